@@ -1,0 +1,37 @@
+# Common settings of every target of the project.
+
+find_program(QM_CCACHE ccache)
+if(QM_CCACHE)
+  set(CMAKE_C_COMPILER_LAUNCHER ${QM_CCACHE})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${QM_CCACHE})
+endif()
+
+set(QM_SANITIZE_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+
+# qm_configure_target(<target>): warnings, visibility and sanitizers.
+function(qm_configure_target target)
+  target_compile_options(${target} PRIVATE
+    -Wall -Wextra
+    -ffp-contract=off
+    $<$<COMPILE_LANGUAGE:CXX>:-fvisibility-inlines-hidden>)
+  set_target_properties(${target} PROPERTIES
+    C_VISIBILITY_PRESET hidden
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+  if(QM_SANITIZE)
+    target_compile_options(${target} PRIVATE ${QM_SANITIZE_FLAGS})
+    target_link_options(${target} PRIVATE ${QM_SANITIZE_FLAGS})
+  endif()
+endfunction()
+
+# qm_glob_sources(<out-var> <dir>...): the .cpp files below the given
+# directories. New files are picked up at the next build.
+function(qm_glob_sources out)
+  set(result)
+  foreach(dir IN LISTS ARGN)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp)
+    list(APPEND result ${found})
+  endforeach()
+  list(SORT result)
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()

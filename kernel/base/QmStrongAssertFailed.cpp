@@ -1,0 +1,3 @@
+#include "base/QmStrongAssertFailed.h"
+
+void ThrowStrongAssertFailed() { throw QmStrongAssertFailed(); }

@@ -1,0 +1,2 @@
+#pragma once
+#define QMFONTMGR_API __attribute__((visibility("default")))

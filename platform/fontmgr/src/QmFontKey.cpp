@@ -1,0 +1,1 @@
+#include "qmfontmgr/QmFontKey.h"

@@ -1,0 +1,2 @@
+#pragma once
+#define QMKGEOM_API __attribute__((visibility("default")))
