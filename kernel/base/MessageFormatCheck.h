@@ -1,0 +1,13 @@
+#pragma once
+// Translated format strings come from files and libraries outside the
+// kernel. A translation is only used as a printf format when the arguments
+// it reads are the ones the kernel passes: its conversions must be the
+// first conversions of the default format, in the same order and with the
+// same argument types.
+#include "base/QmKernelExport.h"
+
+// Whether the wide format `translated` reads no other arguments than the
+// wide format `reference` (a leading run of them, same types). False when
+// either is null or holds a conversion that is not understood.
+QM_KERNEL_API bool AreFormatConversionsCompatible(const char16_t* translated,
+                                                  const char16_t* reference);

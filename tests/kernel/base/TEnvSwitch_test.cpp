@@ -1,0 +1,119 @@
+#include "base/TEnvSwitch.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/TEnvDumpDirectory.h"
+#include "qmos/Env.h"
+#include "qmos/File.h"
+#include "support/ScratchDirectory.h"
+
+namespace {
+
+constexpr char kName[] = "QM_TEST_DUMP_SWITCH";
+
+// Puts a variable back as it was when the test ends.
+class SavedVariable {
+ public:
+  explicit SavedVariable(const char* name) : m_name(name), m_value(qmos::GetEnv(name)) {}
+  ~SavedVariable() {
+    if (m_value)
+      qmos::SetEnv(m_name, m_value->c_str());
+    else
+      qmos::UnsetEnv(m_name);
+  }
+
+ private:
+  const char* m_name;
+  std::optional<std::string> m_value;
+};
+
+TEST(TEnvSwitchTest, SetWhenTheValueIsNotEmpty) {
+  struct Case {
+    const char* value;  // null: unset
+    bool set;
+  } cases[] = {{nullptr, false}, {"", false}, {"0", true}, {"yes", true}};
+  for (const Case& c : cases) {
+    if (c.value != nullptr)
+      qmos::SetEnv(kName, c.value);
+    else
+      qmos::UnsetEnv(kName);
+    const TEnvSwitch s(kName);
+    EXPECT_EQ(s.IsSet(), c.set) << (c.value ? c.value : "(unset)");
+    EXPECT_EQ(s.GetName(), kName);
+    EXPECT_EQ(s.GetValue(), c.value ? c.value : "");
+  }
+  // Read once: a later change does not reach a built switch.
+  qmos::SetEnv(kName, "on");
+  const TEnvSwitch s(kName);
+  qmos::UnsetEnv(kName);
+  EXPECT_TRUE(s.IsSet());
+  EXPECT_EQ(g_UnitTestsSwitch.GetName(), "ZRVQ_UNIT_TESTS");
+}
+
+TEST(TEnvDumpDirectoryTest, UsesTheValueWhenWritable) {
+  ScratchDirectory dir("dump");
+  for (const std::string& value : {dir.Path(), dir.Path() + "/", dir.Path() + "\\"}) {
+    qmos::SetEnv(kName, value.c_str());
+    const TEnvDumpDirectory d(kName);
+    EXPECT_TRUE(d.IsSet()) << value;
+    EXPECT_EQ(d.GetDirectory(), dir.Path() + "/") << value;
+  }
+  // The probe file is gone again.
+  std::vector<qmos::DirEntry> entries;
+  ASSERT_EQ(qmos::ListDirectory(dir.WidePath(), entries), qmos::Status::Ok);
+  EXPECT_TRUE(entries.empty());
+}
+
+TEST(TEnvDumpDirectoryTest, FallsBackToTempThenTmpdirThenTmp) {
+  const SavedVariable savedTemp("TEMP");
+  const SavedVariable savedTmpdir("TMPDIR");
+  ScratchDirectory temp("dumptemp");
+  ScratchDirectory tmpdir("dumptmpdir");
+  ASSERT_TRUE(temp.WriteFile("plain_file", "x"));
+  const std::string missing = temp.File("does_not_exist");
+  const std::string notADirectory = temp.File("plain_file");
+
+  qmos::SetEnv(kName, missing.c_str());
+  qmos::SetEnv("TEMP", temp.Path().c_str());
+  qmos::SetEnv("TMPDIR", tmpdir.Path().c_str());
+  EXPECT_EQ(TEnvDumpDirectory(kName).GetDirectory(), temp.Path() + "/");
+
+  qmos::SetEnv(kName, notADirectory.c_str());
+  qmos::SetEnv("TEMP", missing.c_str());
+  EXPECT_EQ(TEnvDumpDirectory(kName).GetDirectory(), tmpdir.Path() + "/");
+
+  qmos::UnsetEnv("TEMP");
+  qmos::SetEnv("TMPDIR", missing.c_str());
+  const TEnvDumpDirectory last(kName);
+  EXPECT_TRUE(last.IsSet());
+  EXPECT_EQ(last.GetDirectory(), "/tmp/");
+
+  qmos::UnsetEnv(kName);
+  const TEnvDumpDirectory unset(kName);
+  EXPECT_FALSE(unset.IsSet());
+  EXPECT_EQ(unset.GetDirectory(), "");
+}
+
+TEST(TEnvDumpDirectoryTest, FilesInTheDirectory) {
+  ScratchDirectory dir("dumpfiles");
+  qmos::SetEnv(kName, dir.Path().c_str());
+  const TEnvDumpDirectory d(kName);
+  EXPECT_FALSE(d.FileExists("polygons.txt"));
+  for (const char* line : {"first\n", "second\n"}) {
+    std::FILE* f = d.OpenFile("polygons.txt");
+    ASSERT_NE(f, nullptr);
+    std::fputs(line, f);
+    qmos::CloseFile(f);
+  }
+  EXPECT_TRUE(d.FileExists("polygons.txt"));
+  EXPECT_EQ(ScratchDirectory::ReadFile(dir.File("polygons.txt")), "first\nsecond\n");
+  EXPECT_EQ(d.OpenFile(nullptr), nullptr);
+  EXPECT_FALSE(d.FileExists(nullptr));
+}
+
+}  // namespace
