@@ -1,8 +1,122 @@
-// qmdemo: the kernel's demonstration driver.
+// qmdemo: the kernel's demonstration driver. It uses only the kernel's
+// public classes and shows what the kernel can do so far: its base
+// services (messages, units, logging with nested progress, files).
+//
+//   qmdemo [model.prc]
+#include <cstdint>
 #include <cstdio>
+#include <string>
+
+#include "base/MessageCatalogue.h"
+#include "base/QmString.h"
+#include "base/TLogger.h"
+#include "base/TPrintFunctions.h"
+#include "base/TProgress.h"
+#include "base/TStdioFile.h"
+#include "base/TString.h"
+#include "base/UnitsOfMeasure.h"
+
+namespace {
+
+std::string Narrow(const QmString& s) {
+  if (s.IsNull()) return "(null)";
+  char buf[1024];
+  if (s.GetLength() * 3 + 1 > static_cast<int>(sizeof buf)) return "(long)";
+  s.ToUtf8(buf);
+  return buf;
+}
+
+// Line feeds shown as "\n", so that a message fits on one line.
+std::string Visible(const std::string& text) {
+  std::string out;
+  for (char c : text) out += c == '\n' ? std::string("\\n") : std::string(1, c);
+  return out;
+}
+
+// Host progress callbacks: the demo's "progress bar".
+int32_t g_progressSize = 0;
+void ShowSize(int32_t steps) {
+  g_progressSize = steps;
+  std::printf("  progress: %d steps in all\n", steps);
+}
+void ShowPosition(int32_t position) {
+  std::printf("  progress: %3d / %d\n", position, g_progressSize);
+}
+void ShowEnd() { std::printf("  progress: done\n"); }
+
+void ShowMessages() {
+  std::printf("Messages (set DULOMSGS and DULOLNG to read a translated catalogue):\n");
+  const char16_t* ids[][2] = {
+      {u"STEP:2502", u"Data are corrupted\n"},
+      {u"STEP:2550", u"Not enough memory to write PRC file\n"},
+      {u"GENERAL:17", u"\n  ERROR %d: [%s]\n"},
+  };
+  for (const auto& id : ids) {
+    const QmString text(LookUpMessageText(id[0], id[1]));
+    std::printf("  %-12s -> \"%s\"\n", Narrow(QmString(id[0])).c_str(),
+                Visible(Narrow(text)).c_str());
+  }
+}
+
+void ShowUnits() {
+  std::printf("\nLength units:\n");
+  for (uint32_t id = 0; id < kLengthUnitCount; ++id) {
+    const double factor = GetLengthUnitFactor(id);
+    std::printf("  %2u %-16s %-7s %.15g mm\n", id, Narrow(GetLengthUnitName(id)).c_str(),
+                Narrow(GetLengthUnitAbbreviation(factor)).c_str(), factor);
+  }
+  const double probes[] = {25.4, 304.8, 25.4000508001016, 2.0};
+  for (double f : probes)
+    std::printf("  factor %.13g mm is unit %u\n", f, GetLengthUnitFromFactor(f));
+}
+
+void ShowProgress() {
+  std::printf("\nA job of 100 ticks: a first step of 60 ticks done in 3 parts, then 40 more:\n");
+  TPrintFunctions host = g_PrintFunctions;
+  host.m_progressSize = &ShowSize;
+  host.m_progressPosition = &ShowPosition;
+  host.m_progressEnd = &ShowEnd;
+
+  TLogger log(TLogger::kModeStdout, nullptr, nullptr, 2, false);
+  TProgress job(host, 100, 0);
+  job.SetRange(100);
+  log.SetIndentationLevel(1);
+  log.Printf("first step\n");
+  {
+    TProgress step(&job, 60, 0);
+    step.SetRange(3);
+    log.SetIndentationLevel(2);
+    for (int part = 1; part <= 3; ++part) {
+      log.Printf("part %d of 3\n", part);
+      step.Increment(1);
+    }
+  }
+  log.SetIndentationLevel(1);
+  log.Printf("second step\n");
+  job.Increment(40);
+  job.Finish();
+}
+
+int DescribeFile(const char* path) {
+  std::printf("\nModel file %s:\n", path);
+  TStdioFile* file = TStdioFile::Open(TString(path), TStdioFile::kBinary);
+  if (file == nullptr) {
+    std::printf("  cannot open it\n");
+    return 1;
+  }
+  std::printf("  %lld bytes\n", static_cast<long long>(file->GetLength()));
+  std::printf("  reading PRC models comes with the PRC reader\n");
+  delete file;
+  return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  (void)argv;
-  std::printf("qmdemo: %d argument(s)\n", argc - 1);
+  std::printf("QmKernel demonstration\n\n");
+  ShowMessages();
+  ShowUnits();
+  ShowProgress();
+  if (argc > 1) return DescribeFile(argv[1]);
   return 0;
 }

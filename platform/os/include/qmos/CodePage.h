@@ -3,7 +3,9 @@
 // WideCharToMultiByte. Code page 0 (ANSI) and 3 (thread ANSI) are
 // Windows-1252 through our own table, so results never depend on the
 // machine's locale; 65001 (UTF-8), 1252 and 28591 (Latin-1) are our own
-// code; other code pages go through iconv under the name "CP<n>".
+// code; other code pages go through iconv under the name "CP<n>" (932 is
+// "CP932"; a few, such as 28592 or 20127, under their iconv character-set
+// names).
 #include <cstddef>
 #include <cstdint>
 
@@ -25,15 +27,19 @@ inline constexpr uint32_t kFlagErrInvalidChars = 8;  // MB_ERR_INVALID_CHARS
 QMOS_API int MultiByteToWide(uint32_t codePage, uint32_t flags, const char* in, int inLen,
                              char16_t* out, int outCap);
 
-// WideCharToMultiByte: unmappable characters become '?', never a failure.
+// WideCharToMultiByte: unmappable characters become '?' (one per
+// character, a surrogate pair included), never a failure; for 65001 an
+// unpaired surrogate becomes U+FFFD.
 // Returns bytes needed (outCap 0) or written, 0 on failure.
 QMOS_API int WideToMultiByte(uint32_t codePage, uint32_t flags, const char16_t* in, int inLen,
                              char* out, int outCap);
 
 // Code page of a C-runtime locale name ("French_France.1252", ".932",
-// "fr_FR.UTF-8", "C"): a trailing ".NNNN" gives NNNN; otherwise the
-// locale's codeset resolved through the system. Returns false when the
-// locale is unknown.
+// "fr_FR.UTF-8", "C"): a trailing ".NNNN" gives NNNN; "C" and "POSIX"
+// (and a locale whose codeset is plain ASCII) give the ANSI code page 0;
+// otherwise the codeset of the installed locale, or, for a locale not
+// installed here, the character set named after its dot. Returns false
+// when neither tells a code page.
 QMOS_API bool CodePageOfLocale(const char* localeName, uint32_t* codePage);
 
 // Whether a code page can be converted here.

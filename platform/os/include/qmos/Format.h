@@ -9,7 +9,13 @@
 //  - %p: 16 upper-case hex digits, no "0x"
 //  - %n is accepted and stores the count of units written so far
 // Numeric conversions are rendered through the C library with a rebuilt
-// narrow specification, so digits match glibc's printf.
+// narrow specification, so digits match glibc's printf. 'L', 'F' and 'N'
+// prefixes are ignored (floating arguments are doubles); 'l' is the
+// native long. A null string argument prints "(null)".
+// Narrow text is taken as UTF-8 (bytes that are not valid UTF-8 as
+// Windows-1252, so 8-bit legacy text still shows); char16_t text in a
+// narrow result is written as UTF-8. Precision bounds how many units of a
+// string argument are read and written.
 #include <cstdarg>
 #include <cstddef>
 #include <string>

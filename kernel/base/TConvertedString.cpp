@@ -1,0 +1,5 @@
+#include "base/TConvertedString.h"
+
+#include <cstdlib>
+
+TConvertedString::~TConvertedString() { std::free(m_pBuffer); }
