@@ -22,6 +22,13 @@ function(qm_configure_target target)
     target_compile_options(${target} PRIVATE ${QM_SANITIZE_FLAGS})
     target_link_options(${target} PRIVATE ${QM_SANITIZE_FLAGS})
   endif()
+  if(QM_BUILD_FUZZ)
+    # Coverage for the fuzzer in every library; the fuzz programs add the
+    # fuzzer's own main.
+    set(fuzz_flags -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+    target_compile_options(${target} PRIVATE ${fuzz_flags})
+    target_link_options(${target} PRIVATE ${fuzz_flags})
+  endif()
 endfunction()
 
 # qm_glob_sources(<out-var> <dir>...): the .cpp files below the given

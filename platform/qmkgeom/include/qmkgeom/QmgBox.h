@@ -1,0 +1,35 @@
+#pragma once
+// Axis-aligned 3D box: minimum x, y, z then maximum x, y, z. The empty box
+// is minimum (1, 0, 0), maximum (-1, 0, 0); a box is valid when its
+// minimum is not above its maximum on any axis. Stream form: the format's
+// BoundingBox, six Doubles (minimum then maximum).
+#include "qmkgeom/QmKGeomExport.h"
+#include "qmkgeom/QmgVector3d.h"
+
+class QMKGEOM_API QmgBox {
+ public:
+  QmgBox() = default;
+  QmgBox(double minX, double minY, double minZ, double maxX, double maxY, double maxZ)
+      : m_min(minX, minY, minZ), m_max(maxX, maxY, maxZ) {}
+  QmgBox(const QmgBox&) = default;
+  QmgBox& operator=(const QmgBox&) = default;
+  ~QmgBox() = default;
+
+  bool IsValid() const {
+    return m_min.m_dX <= m_max.m_dX && m_min.m_dY <= m_max.m_dY && m_min.m_dZ <= m_max.m_dZ;
+  }
+  bool IsEmpty() const { return !IsValid(); }
+  void SetEmpty() { *this = QmgBox(); }
+  // Grows to hold the point (an empty box becomes the point).
+  void Extend(const QmgVector3d& point);
+  // Grows to hold the other box (an empty one changes nothing).
+  void Extend(const QmgBox& other);
+  bool operator==(const QmgBox& o) const { return m_min == o.m_min && m_max == o.m_max; }
+  void Serialize(QmgSerialization& writer) const;
+  bool Deserialize(QmgDeserialization& reader);
+
+  QmgVector3d m_min{1.0, 0.0, 0.0};
+  QmgVector3d m_max{-1.0, 0.0, 0.0};
+};
+
+using QmgBoundingBox = QmgBox;

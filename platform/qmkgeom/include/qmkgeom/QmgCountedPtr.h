@@ -1,0 +1,31 @@
+#pragma once
+// A counted reference to a QmgCountedObject: one pointer, holding one
+// reference for as long as it points at the object.
+#include <utility>
+
+#include "qmkgeom/QmgCountedObject.h"
+
+template <class T>
+class QmgCountedPtr {
+ public:
+  QmgCountedPtr() = default;
+  QmgCountedPtr(T* object) : m_p(object) {  // NOLINT: implicit on purpose
+    if (m_p) m_p->AddReference();
+  }
+  QmgCountedPtr(const QmgCountedPtr& other) : QmgCountedPtr(other.m_p) {}
+  QmgCountedPtr(QmgCountedPtr&& other) noexcept : m_p(std::exchange(other.m_p, nullptr)) {}
+  ~QmgCountedPtr() { QmgCountedObject::Release(m_p); }
+  QmgCountedPtr& operator=(QmgCountedPtr other) noexcept {
+    std::swap(m_p, other.m_p);
+    return *this;
+  }
+  T* Get() const { return m_p; }
+  T* operator->() const { return m_p; }
+  T& operator*() const { return *m_p; }
+  explicit operator bool() const { return m_p != nullptr; }
+  void Reset() { QmgCountedPtr().Swap(*this); }
+  void Swap(QmgCountedPtr& other) noexcept { std::swap(m_p, other.m_p); }
+
+ private:
+  T* m_p = nullptr;
+};

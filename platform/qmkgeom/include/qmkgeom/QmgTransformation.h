@@ -1,0 +1,29 @@
+#pragma once
+// A placement with its derived data: the frame and whether it is the
+// identity. Stream form: that of its placement.
+#include <cstdint>
+
+#include "qmkgeom/QmKGeomExport.h"
+#include "qmkgeom/QmgAxis2Placement.h"
+
+class QMKGEOM_API QmgTransformation {
+ public:
+  QmgTransformation() = default;
+
+  // The frame at origin with its x axis along the first direction, its y
+  // axis in the plane of both directions towards the second, and
+  // z = x cross y (right-handed, unit axes, scale 1). 0 on success; 20
+  // when the first direction is null or both are parallel (the frame is
+  // left unchanged). The flag is reserved (0).
+  uint32_t Init(const QmgVector3d& origin, const QmgVector3d& firstDirection,
+                const QmgVector3d& secondDirection, int32_t flag = 0);
+  uint32_t Init(const double origin[3], const double firstDirection[3], const double secondDirection[3],
+                int32_t flag = 0);
+  const QmgAxis2Placement& GetPlacement() const { return m_placement; }
+  bool IsIdentity() const { return m_bIdentity; }
+  void Serialize(QmgSerialization& writer) const { m_placement.Serialize(writer); }
+  bool Deserialize(QmgDeserialization& reader);
+
+  QmgAxis2Placement m_placement;
+  bool m_bIdentity = true;
+};

@@ -1,0 +1,3 @@
+#include "qmkgeom/QmgByteArrayTarget.h"
+
+QmgByteArrayTarget::~QmgByteArrayTarget() = default;

@@ -1,0 +1,3 @@
+#include "qmkgeom/QmgCountedObject.h"
+
+QmgCountedObject::~QmgCountedObject() = default;
