@@ -1,0 +1,6 @@
+#include "core/QmEntityRootServices.h"
+
+QmEntityRootServices& EntityRootServices() {
+  static QmEntityRootServices services;
+  return services;
+}

@@ -1,0 +1,3 @@
+#include "core/QmMemoryManageableObject.h"
+
+QmMemoryManageableObject::~QmMemoryManageableObject() = default;
