@@ -4,9 +4,11 @@
 #include <new>
 
 #include "core/QmPRCBase.h"
+#include "core/QmSessionGraphicsTables.h"
+#include "graphic/QmCategory1LineStyle.h"
+#include "graphic/QmCategory1LineStyles.h"
+#include "graphic/QmRgbColors.h"
 #include "core/QmWideText.h"
-
-QmPhysics::~QmPhysics() = default;
 
 void* QmGraphics::operator new(std::size_t bytes) {
   void* block = std::malloc(bytes);
@@ -43,4 +45,41 @@ QmGraphics::QmGraphics(const QmGraphics& other)
   DuplicateWideText(m_pName, other.m_pName);
 }
 
+QmGraphics& QmGraphics::operator=(const QmGraphics& other) {
+  if (this == &other) return *this;
+  m_usLayer = other.m_usLayer;
+  m_usStyle = other.m_usStyle;
+  m_usBehaviour = other.m_usBehaviour;
+  AssignWideText(m_pName, other.m_pName);
+  m_uiCADIdentifier = other.m_uiCADIdentifier;
+  m_uiCADPersistentIdentifier = other.m_uiCADPersistentIdentifier;
+  m_uiPRCUniqueIdentifier = other.m_uiPRCUniqueIdentifier;
+  m_oPhysics.m_usMaterialIndex = other.m_oPhysics.m_usMaterialIndex;
+  m_oPhysics.m_usSecondValue = other.m_oPhysics.m_usSecondValue;
+  return *this;
+}
+
 QmGraphics::~QmGraphics() { FreeWideText(m_pName); }
+
+bool QmGraphics::operator==(const QmGraphics& other) const {
+  if (this == &other) return true;
+  return m_usLayer == other.m_usLayer && m_usStyle == other.m_usStyle && m_usBehaviour == other.m_usBehaviour &&
+         m_uiCADIdentifier == other.m_uiCADIdentifier &&
+         m_uiCADPersistentIdentifier == other.m_uiCADPersistentIdentifier &&
+         m_uiPRCUniqueIdentifier == other.m_uiPRCUniqueIdentifier && WideTextEqual(m_pName, other.m_pName) &&
+         m_oPhysics == other.m_oPhysics;
+}
+
+void QmGraphics::SetColour(float red, float green, float blue, bool apply, bool son) {
+  const QmSessionGraphicsTables& tables = SessionGraphicsTables();
+  if (tables.colours == nullptr || tables.lineStyles == nullptr) return;
+  const uint32_t colour = tables.colours->AddColor(red, green, blue);
+  // A colour (not a material), the continuous pattern 0, width 0.1, opaque.
+  QmCategory1LineStyle style;
+  style.m_uiColourOrMaterial = colour;
+  style.SetLinePatternIndex(0);
+  style.m_fWidth = 0.1f;
+  style.m_ucTransparency = 255;
+  m_usStyle = tables.lineStyles->AddLineStyle(style, nullptr);
+  if (apply) m_usBehaviour |= son ? kQmGraphicsSonHeritageColour : kQmGraphicsFatherHeritageColour;
+}

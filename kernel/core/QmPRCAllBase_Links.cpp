@@ -1,25 +1,81 @@
 // The parts of the entity roots that read attribute entries and father
-// lists. The classes of those entries (the modeller-attribute array, the
-// pointer attribute, the father list and the linked item) come with the
-// attribute code; until then no entity can hold one, and these bodies give
-// the answers of an entity that has none.
+// lists: the modeller-attribute lookups of every entity, the father-list
+// clean-up its destructor and assignments run, and the linked-from test.
 #include "base/QmStrongAssertFailed.h"
+#include "core/QmAdditionalDataLookup.h"
+#include "core/QmArrayOfCyclicReferenceFathers.h"
+#include "core/QmArrayOfModellerAttributes.h"
+#include "core/QmFatherList.h"
 #include "core/QmPRCAllBase.h"
+#include "core/QmPointerAttribute.h"
+#include "product/QmLinkedItem.h"
+#include "qmkgeom/QmgArrayOfAdditionalData.h"
 
-QmArrayOfModellerAttributes* QmPRCAllBase::GetAttributes() const { return nullptr; }
+namespace {
 
-QmArrayOfModellerAttributes* QmPRCAllBase::FindAttributes() const { return nullptr; }
+constexpr uint32_t kModellerAttributesKind = qm::ident::TypeOf<qm::ident::QmArrayOfModellerAttributes>();
+constexpr uint32_t kPointerAttributeKind = qm::ident::TypeOf<qm::ident::QmPointerAttribute>();
 
-uint32_t RemoveCyclicReferenceFathers(QmPRCAllBase*) { return 0; }
+QmArrayOfModellerAttributes* AsModellerAttributes(QmgAdditionalData* entry) {
+  return entry != nullptr && entry->IsKindOf(kModellerAttributesKind)
+             ? static_cast<QmArrayOfModellerAttributes*>(entry)
+             : nullptr;
+}
 
-bool HasCyclicReferenceFathers(const QmPRCAllBase*) { return false; }
+// Drops a linked item's reference to an entity that is being destroyed or
+// assigned. The entity is never deleted from here: it is either already
+// on its way out or still in the hands of the caller of its assignment.
+void DropLinkToEntity(QmLinkedItem* item) {
+  QmPRCAllBase* target = item->m_pTarget;
+  item->m_pTarget = nullptr;
+  if (target->m_uiCount != 0 && target->m_uiCount != kQmgExclusiveCount) --target->m_uiCount;
+}
 
-bool IsLinkedFrom(const QmPRCAllBase*, QmPRCAllBase* other) {
+}  // namespace
+
+QmArrayOfModellerAttributes* QmPRCAllBase::GetAttributes() const {
+  const QmgArrayOfAdditionalData* data = GetAdditionalDataConst();
+  return data ? AsModellerAttributes(data->Find(kQmKindModellerAttributes)) : nullptr;
+}
+
+QmArrayOfModellerAttributes* QmPRCAllBase::FindAttributes() const {
+  return AsModellerAttributes(FindAdditionalDataByKind(this, kQmKindModellerAttributes));
+}
+
+uint32_t RemoveCyclicReferenceFathers(QmPRCAllBase* entity) {
+  if (entity == nullptr) return 0;
+  const uint32_t index = FindAdditionalDataIndexByKind(entity, kQmKindFatherList);
+  if (index == kQmgNotFound) return 0;
+  QmgAdditionalData* entry = entity->GetAdditionalData()->GetAt(index);
+  if (!entry->IsKindOf(kPointerAttributeKind)) return 0;
+  auto* list = dynamic_cast<QmArrayOfCyclicReferenceFathers*>(static_cast<QmPointerAttribute*>(entry)->GetObject());
+  if (list == nullptr) return 0;
+  // The fathers' links to this entity go first; a father cannot go away
+  // meanwhile, the list still holds it.
+  for (uint32_t f = 0; f < list->GetCount(); ++f) {
+    QmPRCAllBase* father = list->GetFather(f);
+    uint32_t count = 0;
+    QmLinkedItem** items = father->GetLinkedItems(count);
+    for (uint32_t i = 0; i < count; ++i) {
+      if (items == nullptr || items[i] == nullptr) ThrowStrongAssertFailed();
+      if (items[i]->m_pTarget == entity) DropLinkToEntity(items[i]);
+    }
+  }
+  // Then the list: releasing the fathers may run their destructors, which
+  // must not find this entity's list any more.
+  RemoveAdditionalDataAtAndPrune(entity, index);
+  return 0;
+}
+
+bool HasCyclicReferenceFathers(const QmPRCAllBase* entity) { return GetCyclicReferenceFathers(entity) != nullptr; }
+
+bool IsLinkedFrom(const QmPRCAllBase* entity, QmPRCAllBase* other) {
   if (other == nullptr) return false;
   uint32_t count = 0;
   QmLinkedItem** items = other->GetLinkedItems(count);
-  for (uint32_t i = 0; i < count; ++i)
+  for (uint32_t i = 0; i < count; ++i) {
     if (items == nullptr || items[i] == nullptr) ThrowStrongAssertFailed();
-  // No linked item can target an entity before linked items exist.
+    if (items[i]->m_pTarget == entity) return true;
+  }
   return false;
 }

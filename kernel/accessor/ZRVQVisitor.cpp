@@ -1,0 +1,3 @@
+#include "accessor/ZRVQVisitor.h"
+
+ZRVQVisitor::~ZRVQVisitor() = default;

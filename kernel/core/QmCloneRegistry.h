@@ -1,0 +1,47 @@
+#pragma once
+// QmCloneRegistry: the record of one deep-copy operation, shared by every
+// copy made during it. It maps each copied source entity to its clone, and
+// keeps, per owner, the copied linked items (entity references) whose
+// targets must still be replaced by clones once the whole graph has been
+// copied (ResolveLinks).
+//
+// Keys are compared as addresses. The clones are not counted by the
+// registry (the copied graph owns them); the pending linked items are held
+// by counted references until they are resolved or the registry goes.
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "base/QmKernelExport.h"
+#include "core/QmCstPtr.h"
+
+class QmPRCAllBase;
+class QmStepEntityReference;
+
+struct QM_KERNEL_API QmCloneRegistry {
+  QmCloneRegistry();
+  QmCloneRegistry(const QmCloneRegistry&) = delete;
+  QmCloneRegistry& operator=(const QmCloneRegistry&) = delete;
+  ~QmCloneRegistry();
+
+  // The recorded clone of the source, or null. A source without one gets an
+  // empty entry, which counts as no clone.
+  QmPRCAllBase* GetClone(const QmPRCAllBase* source);
+
+  // out becomes the clone of the object: 0 when out is set or the object is
+  // null (out null), 0xFFFFFFFF when no clone can be had. A reference on a
+  // topology item without a recorded clone is copied onto the cloned body
+  // by the topology-reference copy, which comes with the topology
+  // references; until then it has no clone.
+  uint32_t CloneReferenceOnTopoItem(QmPRCAllBase* object, QmCstPtr<QmPRCAllBase>& out);
+
+  // For each owner (in address order) and each of its pending linked items
+  // (in order): a linked item whose target has a clone gets the clone as
+  // its target; one whose target has none is removed from the entity
+  // references of an owner that is a product occurrence and kept by other
+  // owners. The pending lists are then emptied.
+  void ResolveLinks();
+
+  std::map<const QmPRCAllBase*, QmPRCAllBase*> m_mapClones;
+  std::map<QmPRCAllBase*, std::vector<QmCstPtr<QmStepEntityReference>>> m_mapPendingLinks;
+};

@@ -1,0 +1,66 @@
+#pragma once
+// QmDeepCloner: deep copies of representation items and product
+// occurrences. It works with a clone registry (not owned) shared by all
+// copies of one operation, and records the prototype chains of the
+// occurrences being copied, so that an instance of a prototype can become
+// a standalone copy with the instance's own overrides applied to a copy of
+// its prototype.
+//
+// A chain record of an occurrence O holds its end (the first occurrence met
+// on the way up O's prototype links that belongs to the copied prototype
+// tree, or null) and its chain (the occurrences passed on that way, from
+// the topmost down to O, O last).
+#include <cstdint>
+#include <deque>
+#include <set>
+#include <unordered_map>
+
+#include "base/QmKernelExport.h"
+
+struct QmCloneRegistry;
+class QmPRCAllBase;
+class QmProductOccurrence;
+class QmStepEntityReference;
+
+class QM_KERNEL_API QmDeepCloner {
+ public:
+  struct ChainRecord {
+    QmProductOccurrence* m_pEnd = nullptr;
+    std::deque<QmProductOccurrence*> m_aChain;
+  };
+
+  explicit QmDeepCloner(QmCloneRegistry* registry);
+  QmDeepCloner(const QmDeepCloner&) = delete;
+  QmDeepCloner& operator=(const QmDeepCloner&) = delete;
+  virtual ~QmDeepCloner();
+
+  // Records clone as the clone of source: 0, or 0xFFFFFFFF when the source
+  // already has one (the first is kept). 20 for a null registry or source.
+  static uint32_t SetClone(QmCloneRegistry* registry, const QmPRCAllBase* source, QmPRCAllBase* clone);
+  // Appends the copied linked item to the owner's pending list: 0, or
+  // 0xFFFFFFFF (nothing changed) for a null linked item; 20 for a null
+  // registry or owner.
+  static uint32_t AddClone(QmCloneRegistry* registry, QmPRCAllBase* owner, QmStepEntityReference* linkedItem);
+
+  // The occurrence whose subtree is copied for O: O itself when it has
+  // neither prototype nor external data; otherwise, with P its prototype
+  // (else its external data), the end of the referenced chain of P's
+  // prototype, else of P's external data, else P.
+  static QmProductOccurrence* FindChainRoot(QmProductOccurrence* occurrence);
+
+  // Records the chain of O and then, recursively, of each of its children.
+  // Nothing for null or an occurrence already recorded. The walk up the
+  // prototype links stops at the first occurrence of the set (the end) or
+  // where there is no further prototype. A chain that loops records
+  // nothing for that occurrence, and its children are not visited.
+  void RecordPrototypeChains(QmProductOccurrence* occurrence, const std::set<QmProductOccurrence*>& copiedTree);
+
+  // The chain record of an occurrence, or null.
+  const ChainRecord* FindChainRecord(const QmProductOccurrence* occurrence) const;
+
+  QmCloneRegistry* GetRegistry() const { return m_pRegistry; }
+
+ private:
+  QmCloneRegistry* m_pRegistry;
+  std::unordered_map<const QmProductOccurrence*, ChainRecord> m_mapChains;
+};

@@ -1,0 +1,6 @@
+#include "core/QmSessionGraphicsTables.h"
+
+QmSessionGraphicsTables& SessionGraphicsTables() {
+  static QmSessionGraphicsTables tables;
+  return tables;
+}

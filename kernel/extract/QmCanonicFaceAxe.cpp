@@ -1,0 +1,3 @@
+#include "extract/QmCanonicFaceAxe.h"
+
+QmCanonicFaceAxe::~QmCanonicFaceAxe() = default;

@@ -1,0 +1,5 @@
+#include "feature/QmFeature.h"
+
+QM_CHECK_IDENTITY(QmFeature, QmBooleanOperand);
+
+QmFeature::~QmFeature() = default;

@@ -1,0 +1,5 @@
+#include "feature/QmFeatureAtom.h"
+
+QM_CHECK_IDENTITY(QmFeatureAtom, QmFeature);
+
+QmFeatureAtom::~QmFeatureAtom() = default;

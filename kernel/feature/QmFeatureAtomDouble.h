@@ -1,0 +1,17 @@
+#pragma once
+// QmFeatureAtomDouble: an atom with a floating value. Type id 1000277.
+// Its typed value object comes with the typed feature API.
+#include <cstdint>
+
+#include "base/QmKernelExport.h"
+#include "core/QmTypeIdentity.h"
+#include "feature/QmFeatureAtom.h"
+
+class QM_KERNEL_API QmFeatureAtomDouble : public QmFeatureAtom {
+  QM_IDENTITY(QmFeatureAtomDouble)
+
+ public:
+  QmFeatureAtomDouble() = default;
+  QmFeatureAtomDouble(const QmFeatureAtomDouble&) = default;
+  ~QmFeatureAtomDouble() override;
+};

@@ -1,0 +1,5 @@
+#include "feature/QmFeatureAtomEnum.h"
+
+QM_CHECK_IDENTITY(QmFeatureAtomEnum, QmFeatureAtomInt);
+
+QmFeatureAtomEnum::~QmFeatureAtomEnum() = default;

@@ -1,0 +1,5 @@
+#include "feature/QmFeatureAtomInt.h"
+
+QM_CHECK_IDENTITY(QmFeatureAtomInt, QmFeatureAtom);
+
+QmFeatureAtomInt::~QmFeatureAtomInt() = default;

@@ -1,0 +1,17 @@
+#pragma once
+// QmFeatureAtomInt: an atom with an integer value. Type id 1000276. Its
+// typed value object comes with the typed feature API.
+#include <cstdint>
+
+#include "base/QmKernelExport.h"
+#include "core/QmTypeIdentity.h"
+#include "feature/QmFeatureAtom.h"
+
+class QM_KERNEL_API QmFeatureAtomInt : public QmFeatureAtom {
+  QM_IDENTITY(QmFeatureAtomInt)
+
+ public:
+  QmFeatureAtomInt() = default;
+  QmFeatureAtomInt(const QmFeatureAtomInt&) = default;
+  ~QmFeatureAtomInt() override;
+};

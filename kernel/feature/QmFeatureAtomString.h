@@ -1,0 +1,24 @@
+#pragma once
+// QmFeatureAtomString: an atom with a text value and a list of further
+// texts. Type id 1000278.
+#include "base/QmKernelExport.h"
+#include "base/QmString.h"
+#include "base/QmTArray.h"
+#include "core/QmTypeIdentity.h"
+#include "feature/QmFeatureAtom.h"
+
+class QM_KERNEL_API QmFeatureAtomString : public QmFeatureAtom {
+  QM_IDENTITY(QmFeatureAtomString)
+
+ public:
+  // The empty text "" (not a null one), no further text.
+  QmFeatureAtomString();
+  QmFeatureAtomString(const QmFeatureAtomString&) = delete;
+  QmFeatureAtomString& operator=(const QmFeatureAtomString&) = delete;
+  // Releases the texts of the list and frees it, then the value.
+  ~QmFeatureAtomString() override;
+
+  QmString m_sValue;
+  // A counted block of texts (core/QmCountedArrays.h).
+  QmArrayBase<QmString> m_asValues;
+};

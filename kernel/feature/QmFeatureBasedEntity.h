@@ -1,0 +1,30 @@
+#pragma once
+// QmFeatureBasedEntity: the feature trees of a product occurrence: the
+// trees it owns alone, two lists of features held by counted
+// references and one counted entity. Type id 1000202, PRC type 0.
+#include <cstdint>
+
+#include "base/QmKernelExport.h"
+#include "core/QmCountedPtrLists.h"
+#include "core/QmCstPtr.h"
+#include "core/QmStep.h"
+#include "core/QmTypeIdentity.h"
+#include "feature/QmFeature.h"
+
+class QM_KERNEL_API QmFeatureBasedEntity : public QmStep {
+  QM_IDENTITY(QmFeatureBasedEntity)
+
+ public:
+  // No tree, no feature, no entity.
+  QmFeatureBasedEntity() = default;
+  QmFeatureBasedEntity(const QmFeatureBasedEntity&) = delete;
+  QmFeatureBasedEntity& operator=(const QmFeatureBasedEntity&) = delete;
+  // Releases the entity and the two lists, then deletes the trees.
+  ~QmFeatureBasedEntity() override;
+
+  // Owned trees: a counted block of pointers (NewOwnedPtrBlock).
+  QmArrayBase<QmFeature*> m_apTrees;
+  QmCountedPtrArray<QmFeature> m_apFeatures;
+  QmCountedPtrArray<QmFeature> m_apReferences;
+  QmCstPtr<QmStep> m_pEntity;
+};

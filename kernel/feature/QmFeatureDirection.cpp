@@ -1,0 +1,5 @@
+#include "feature/QmFeatureDirection.h"
+
+QM_CHECK_IDENTITY(QmFeatureDirection, QmFeatureReference);
+
+QmFeatureDirection::~QmFeatureDirection() = default;

@@ -1,0 +1,5 @@
+#include "feature/QmFeatureGroup.h"
+
+QM_CHECK_IDENTITY(QmFeatureGroup, QmFeature);
+
+QmFeatureGroup::~QmFeatureGroup() = default;

@@ -1,0 +1,5 @@
+#include "feature/QmFeatureLinkedItem.h"
+
+QM_CHECK_IDENTITY(QmFeatureLinkedItem, QmStepExtendedEntityReference);
+
+QmFeatureLinkedItem::~QmFeatureLinkedItem() = default;

@@ -1,0 +1,3 @@
+#include "feature/QmFeatureReferenceGeometry.h"
+
+QmFeatureReferenceGeometry::~QmFeatureReferenceGeometry() = default;

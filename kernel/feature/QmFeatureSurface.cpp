@@ -1,0 +1,5 @@
+#include "feature/QmFeatureSurface.h"
+
+QM_CHECK_IDENTITY(QmFeatureSurface, QmFeatureReference);
+
+QmFeatureSurface::~QmFeatureSurface() = default;

@@ -1,0 +1,3 @@
+#include "feature/QmGenericFeatureTypeData.h"
+
+QmGenericFeatureTypeData::~QmGenericFeatureTypeData() = default;

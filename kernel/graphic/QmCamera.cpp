@@ -1,0 +1,5 @@
+#include "graphic/QmCamera.h"
+
+QM_CHECK_IDENTITY(QmCamera, QmPRCBase);
+
+QmCamera::~QmCamera() = default;

@@ -1,0 +1,5 @@
+#include "graphic/QmDirectionalLight.h"
+
+QM_CHECK_IDENTITY(QmDirectionalLight, QmLight);
+
+QmDirectionalLight::~QmDirectionalLight() = default;

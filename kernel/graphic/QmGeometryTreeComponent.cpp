@@ -1,0 +1,3 @@
+#include "graphic/QmGeometryTreeComponent.h"
+
+QmGeometryTreeComponent::~QmGeometryTreeComponent() = default;

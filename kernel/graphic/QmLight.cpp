@@ -1,0 +1,5 @@
+#include "graphic/QmLight.h"
+
+QM_CHECK_IDENTITY(QmLight, QmPRCBase);
+
+QmLight::~QmLight() = default;

@@ -1,0 +1,5 @@
+#include "graphic/QmLinePattern.h"
+
+QM_CHECK_IDENTITY(QmLinePattern, QmPRCBase);
+
+QmLinePattern::~QmLinePattern() = default;

@@ -1,0 +1,3 @@
+#include "graphic/QmMappingOperator.h"
+
+QmMappingOperator::~QmMappingOperator() = default;

@@ -1,0 +1,3 @@
+#include "graphic/QmMappingType.h"
+
+QmMappingType::~QmMappingType() = default;

@@ -1,0 +1,5 @@
+#include "graphic/QmMaterial.h"
+
+QM_CHECK_IDENTITY(QmMaterial, QmPRCBase);
+
+QmMaterial::~QmMaterial() = default;

@@ -1,0 +1,5 @@
+#include "graphic/QmMaterialGeneric.h"
+
+QM_CHECK_IDENTITY(QmMaterialGeneric, QmMaterial);
+
+QmMaterialGeneric::~QmMaterialGeneric() = default;

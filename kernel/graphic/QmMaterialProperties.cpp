@@ -1,0 +1,5 @@
+#include "graphic/QmMaterialProperties.h"
+
+QM_CHECK_IDENTITY(QmMaterialProperties, QmPRCBase);
+
+QmMaterialProperties::~QmMaterialProperties() = default;

@@ -1,0 +1,3 @@
+#include "graphic/QmMaterials.h"
+
+QmMaterials::~QmMaterials() = default;

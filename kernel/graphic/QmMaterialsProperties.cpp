@@ -1,0 +1,3 @@
+#include "graphic/QmMaterialsProperties.h"
+
+QmMaterialsProperties::~QmMaterialsProperties() = default;

@@ -1,0 +1,3 @@
+#include "graphic/QmPictures.h"
+
+QmPictures::~QmPictures() = default;

@@ -1,0 +1,3 @@
+#include "graphic/QmRgbColor.h"
+
+QmRgbColor::~QmRgbColor() = default;

@@ -1,0 +1,5 @@
+#include "graphic/QmSceneDisplayParameters.h"
+
+QM_CHECK_IDENTITY(QmSceneDisplayParameters, QmPRCBase);
+
+QmSceneDisplayParameters::~QmSceneDisplayParameters() = default;

@@ -1,0 +1,5 @@
+#include "graphic/QmTextureDefinition.h"
+
+QM_CHECK_IDENTITY(QmTextureDefinition, QmPRCBase);
+
+QmTextureDefinition::~QmTextureDefinition() = default;

@@ -1,0 +1,3 @@
+#include "graphic/QmTextureDefinitions.h"
+
+QmTextureDefinitions::~QmTextureDefinitions() = default;

@@ -1,0 +1,5 @@
+#include "graphic/QmTextureTransformation.h"
+
+QM_CHECK_IDENTITY(QmTextureTransformation, QmMemoryManageableObject);
+
+QmTextureTransformation::~QmTextureTransformation() = default;

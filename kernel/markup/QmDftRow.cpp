@@ -1,0 +1,5 @@
+#include "markup/QmDftRow.h"
+
+QM_CHECK_IDENTITY(QmDftRow, QmRow);
+
+QmDftRow::~QmDftRow() = default;

@@ -1,0 +1,5 @@
+#include "markup/QmDimValue.h"
+
+QM_CHECK_IDENTITY(QmDimValue, QmMemoryManageableObject);
+
+QmDimValue::~QmDimValue() = default;

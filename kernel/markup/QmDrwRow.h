@@ -1,0 +1,29 @@
+#pragma once
+// QmDrwRow: a row of a feature control frame in the drawing form: its
+// text, then its tolerance value, projected zone, tolerance per unit
+// and datum, each held by a counted reference. Type id 1000651.
+#include <cstdint>
+
+#include "base/QmKernelExport.h"
+#include "base/QmString.h"
+#include "core/QmCstPtr.h"
+#include "core/QmTypeIdentity.h"
+#include "markup/QmRow.h"
+#include "qmkgeom/QmgCountedObjectWithType.h"
+
+class QM_KERNEL_API QmDrwRow : public QmRow {
+  QM_IDENTITY(QmDrwRow)
+
+ public:
+  // The QmRow defaults; a null text, no part.
+  QmDrwRow() = default;
+  QmDrwRow(const QmDrwRow&) = default;
+  // Releases the four parts (the last first), then the text, then the QmRow part.
+  ~QmDrwRow() override;
+
+  QmString m_sText;
+  QmCstPtr<QmgCountedObjectWithType> m_pToleranceValue;
+  QmCstPtr<QmgCountedObjectWithType> m_pProjectedZone;
+  QmCstPtr<QmgCountedObjectWithType> m_pTolerancePerUnit;
+  QmCstPtr<QmgCountedObjectWithType> m_pDatum;
+};

@@ -1,0 +1,28 @@
+#pragma once
+// QmFeatureFrameControl: a feature control frame: its indicators, its
+// datum reference and its rows, held by counted references. Type id
+// 1000631.
+#include <cstdint>
+
+#include "base/QmKernelExport.h"
+#include "core/QmCountedPtrLists.h"
+#include "core/QmCstPtr.h"
+#include "core/QmTypeIdentity.h"
+#include "markup/QmRow.h"
+#include "markup/QmTolerance.h"
+#include "qmkgeom/QmgCountedObjectWithType.h"
+
+class QM_KERNEL_API QmFeatureFrameControl : public QmTolerance {
+  QM_IDENTITY(QmFeatureFrameControl)
+
+ public:
+  // No indicator, no datum reference, no row.
+  QmFeatureFrameControl() = default;
+  QmFeatureFrameControl(const QmFeatureFrameControl&) = default;
+  // Releases the rows, the datum reference, then the indicators.
+  ~QmFeatureFrameControl() override;
+
+  QmCountedPtrArray<QmgCountedObjectWithType> m_apIndicators;
+  QmCstPtr<QmgCountedObjectWithType> m_pDatumReference;
+  QmCountedPtrArray<QmRow> m_apRows;
+};

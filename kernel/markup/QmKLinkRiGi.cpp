@@ -1,0 +1,3 @@
+#include "markup/QmKLinkRiGi.h"
+
+QmKLinkRiGi::~QmKLinkRiGi() = default;

@@ -1,0 +1,5 @@
+#include "markup/QmKRi.h"
+
+QM_CHECK_IDENTITY(QmKRi, QmMemoryManageableObject);
+
+QmKRi::~QmKRi() = default;

@@ -1,0 +1,3 @@
+#include "markup/QmKRiArrow.h"
+
+QmKRiArrow::~QmKRiArrow() = default;

@@ -1,0 +1,5 @@
+#include "markup/QmKRiBalloon.h"
+
+QM_CHECK_IDENTITY(QmKRiBalloon, QmKRiLink);
+
+QmKRiBalloon::~QmKRiBalloon() = default;

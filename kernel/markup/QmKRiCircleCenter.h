@@ -1,0 +1,17 @@
+#pragma once
+// QmKRiCircleCenter: a circle centre mark with its symbol size. It
+// answers with QmKRiLink's identity.
+#include <cstdint>
+
+#include "base/QmKernelExport.h"
+#include "core/QmTypeIdentity.h"
+#include "markup/QmKRiLink.h"
+
+class QM_KERNEL_API QmKRiCircleCenter : public QmKRiLink {
+ public:
+  QmKRiCircleCenter() = default;
+  QmKRiCircleCenter(const QmKRiCircleCenter&) = default;
+  ~QmKRiCircleCenter() override;
+
+  double m_adSymbolSize[2] = {0.0, 0.0};
+};

@@ -1,0 +1,3 @@
+#include "markup/QmKRiDimValue.h"
+
+QmKRiDimValue::~QmKRiDimValue() = default;

@@ -1,0 +1,3 @@
+#include "markup/QmKRiDimValueCV5.h"
+
+QmKRiDimValueCV5::~QmKRiDimValueCV5() = default;

@@ -1,0 +1,104 @@
+#pragma once
+// QmKRiDimensionCV5 and its nine kinds: dimension drawing items of one source family,
+// with the symbol size (two doubles) and one further double.
+//
+// The nine kinds keep QmKRiDimensionCV5's type id (17) and kind test, but each has
+// its own class name and counts QmKRiDimensionCV5 as one level of depth: the
+// depth of 17 is 0, of 13 (QmKRiLink) 2, of 1 (QmKRiMarkup) 3 for every
+// kind, the linear ones included.
+#include "base/QmKernelExport.h"
+#include "core/QmTypeIdentity.h"
+#include "markup/QmKRiLink.h"
+
+class QM_KERNEL_API QmKRiDimensionCV5 : public QmKRiLink {
+  QM_IDENTITY(QmKRiDimensionCV5)
+
+ public:
+  QmKRiDimensionCV5() = default;
+  QmKRiDimensionCV5(const QmKRiDimensionCV5&) = default;
+  ~QmKRiDimensionCV5() override;
+
+  double m_adSymbolSize[2] = {0.0, 0.0};
+  double m_dValue = 0.0;
+};
+
+class QM_KERNEL_API QmKRiDimensionCV5Angle : public QmKRiDimensionCV5 {
+  QM_IDENTITY(QmKRiDimensionCV5Angle)
+
+ public:
+  QmKRiDimensionCV5Angle() = default;
+  QmKRiDimensionCV5Angle(const QmKRiDimensionCV5Angle&) = default;
+  ~QmKRiDimensionCV5Angle() override;
+};
+
+class QM_KERNEL_API QmKRiDimensionCV5Foreshortened : public QmKRiDimensionCV5 {
+  QM_IDENTITY(QmKRiDimensionCV5Foreshortened)
+
+ public:
+  QmKRiDimensionCV5Foreshortened() = default;
+  QmKRiDimensionCV5Foreshortened(const QmKRiDimensionCV5Foreshortened&) = default;
+  ~QmKRiDimensionCV5Foreshortened() override;
+};
+
+class QM_KERNEL_API QmKRiDimensionCV5Ordinate : public QmKRiDimensionCV5 {
+  QM_IDENTITY(QmKRiDimensionCV5Ordinate)
+
+ public:
+  QmKRiDimensionCV5Ordinate() = default;
+  QmKRiDimensionCV5Ordinate(const QmKRiDimensionCV5Ordinate&) = default;
+  ~QmKRiDimensionCV5Ordinate() override;
+};
+
+class QM_KERNEL_API QmKRiDimensionCV5Linear : public QmKRiDimensionCV5 {
+  QM_IDENTITY(QmKRiDimensionCV5Linear)
+
+ public:
+  QmKRiDimensionCV5Linear() = default;
+  QmKRiDimensionCV5Linear(const QmKRiDimensionCV5Linear&) = default;
+  ~QmKRiDimensionCV5Linear() override;
+};
+
+class QM_KERNEL_API QmKRiDimensionCV5LinearDistance : public QmKRiDimensionCV5Linear {
+  QM_IDENTITY(QmKRiDimensionCV5LinearDistance)
+
+ public:
+  QmKRiDimensionCV5LinearDistance() = default;
+  QmKRiDimensionCV5LinearDistance(const QmKRiDimensionCV5LinearDistance&) = default;
+  ~QmKRiDimensionCV5LinearDistance() override;
+};
+
+class QM_KERNEL_API QmKRiDimensionCV5LinearLength : public QmKRiDimensionCV5Linear {
+  QM_IDENTITY(QmKRiDimensionCV5LinearLength)
+
+ public:
+  QmKRiDimensionCV5LinearLength() = default;
+  QmKRiDimensionCV5LinearLength(const QmKRiDimensionCV5LinearLength&) = default;
+  ~QmKRiDimensionCV5LinearLength() override;
+};
+
+class QM_KERNEL_API QmKRiDimensionCV5LinearCurvilinear : public QmKRiDimensionCV5Linear {
+  QM_IDENTITY(QmKRiDimensionCV5LinearCurvilinear)
+
+ public:
+  QmKRiDimensionCV5LinearCurvilinear() = default;
+  QmKRiDimensionCV5LinearCurvilinear(const QmKRiDimensionCV5LinearCurvilinear&) = default;
+  ~QmKRiDimensionCV5LinearCurvilinear() override;
+};
+
+class QM_KERNEL_API QmKRiDimensionCV5LinearRadius : public QmKRiDimensionCV5Linear {
+  QM_IDENTITY(QmKRiDimensionCV5LinearRadius)
+
+ public:
+  QmKRiDimensionCV5LinearRadius() = default;
+  QmKRiDimensionCV5LinearRadius(const QmKRiDimensionCV5LinearRadius&) = default;
+  ~QmKRiDimensionCV5LinearRadius() override;
+};
+
+class QM_KERNEL_API QmKRiDimensionCV5LinearDiameter : public QmKRiDimensionCV5Linear {
+  QM_IDENTITY(QmKRiDimensionCV5LinearDiameter)
+
+ public:
+  QmKRiDimensionCV5LinearDiameter() = default;
+  QmKRiDimensionCV5LinearDiameter(const QmKRiDimensionCV5LinearDiameter&) = default;
+  ~QmKRiDimensionCV5LinearDiameter() override;
+};

@@ -1,0 +1,3 @@
+#include "markup/QmKRiFrame.h"
+
+QmKRiFrame::~QmKRiFrame() = default;

@@ -1,0 +1,5 @@
+#include "markup/QmKRiLocator.h"
+
+QM_CHECK_IDENTITY(QmKRiLocator, QmKRiLink);
+
+QmKRiLocator::~QmKRiLocator() = default;

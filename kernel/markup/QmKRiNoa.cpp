@@ -1,0 +1,5 @@
+#include "markup/QmKRiNoa.h"
+
+QM_CHECK_IDENTITY(QmKRiNoa, QmKRiNote);
+
+QmKRiNoa::~QmKRiNoa() = default;

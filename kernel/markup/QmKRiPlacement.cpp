@@ -1,0 +1,3 @@
+#include "markup/QmKRiPlacement.h"
+
+QmKRiPlacement::~QmKRiPlacement() = default;

@@ -1,0 +1,5 @@
+#include "markup/QmKRiRoughness.h"
+
+QM_CHECK_IDENTITY(QmKRiRoughness, QmKRiLink);
+
+QmKRiRoughness::~QmKRiRoughness() = default;

@@ -1,0 +1,19 @@
+#pragma once
+// QmKRiSpotWelding: a spot welding drawing item with its symbol size.
+// Type id 10, kind chain 10, 13, 1.
+#include <cstdint>
+
+#include "base/QmKernelExport.h"
+#include "core/QmTypeIdentity.h"
+#include "markup/QmKRiLink.h"
+
+class QM_KERNEL_API QmKRiSpotWelding : public QmKRiLink {
+  QM_IDENTITY(QmKRiSpotWelding)
+
+ public:
+  QmKRiSpotWelding() = default;
+  QmKRiSpotWelding(const QmKRiSpotWelding&) = default;
+  ~QmKRiSpotWelding() override;
+
+  double m_adSymbolSize[2] = {0.0, 0.0};
+};

@@ -1,0 +1,5 @@
+#include "markup/QmKRiTable.h"
+
+QM_CHECK_IDENTITY(QmKRiTable, QmKRiNote);
+
+QmKRiTable::~QmKRiTable() = default;

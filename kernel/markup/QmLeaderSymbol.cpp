@@ -1,0 +1,3 @@
+#include "markup/QmLeaderSymbol.h"
+
+QmLeaderSymbol::~QmLeaderSymbol() = default;

@@ -1,0 +1,3 @@
+#include "markup/QmLinesRichText.h"
+
+QmLinesRichText::~QmLinesRichText() = default;

@@ -1,0 +1,5 @@
+#include "markup/QmMarkup.h"
+
+QM_CHECK_IDENTITY(QmMarkup, QmStep);
+
+QmMarkup::~QmMarkup() = default;

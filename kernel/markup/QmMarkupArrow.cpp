@@ -1,0 +1,5 @@
+#include "markup/QmMarkupArrow.h"
+
+QM_CHECK_IDENTITY(QmMarkupArrow, QmMarkupSymbol);
+
+QmMarkupArrow::~QmMarkupArrow() = default;

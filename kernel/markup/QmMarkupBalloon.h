@@ -1,0 +1,23 @@
+#pragma once
+// QmMarkupBalloon: a balloon markup with its upper and lower texts.
+// Type id 1000613, PRC type 502.
+#include <cstdint>
+
+#include "base/QmKernelExport.h"
+#include "base/QmStringWithFont.h"
+#include "core/QmTypeIdentity.h"
+#include "markup/QmMarkup.h"
+
+class QM_KERNEL_API QmMarkupBalloon : public QmMarkup {
+  QM_IDENTITY(QmMarkupBalloon)
+
+ public:
+  // The QmMarkup defaults; two null texts.
+  QmMarkupBalloon() = default;
+  QmMarkupBalloon(const QmMarkupBalloon&) = default;
+  // Releases the texts, the last first.
+  ~QmMarkupBalloon() override;
+
+  QmStringWithFont m_sUpperText;
+  QmStringWithFont m_sLowerText;
+};

@@ -1,0 +1,16 @@
+#pragma once
+// QmMarkupCoordinate: a coordinate markup. Type id 1000626, PRC type 502.
+#include <cstdint>
+
+#include "base/QmKernelExport.h"
+#include "core/QmTypeIdentity.h"
+#include "markup/QmMarkupText.h"
+
+class QM_KERNEL_API QmMarkupCoordinate : public QmMarkupText {
+  QM_IDENTITY(QmMarkupCoordinate)
+
+ public:
+  QmMarkupCoordinate() = default;
+  QmMarkupCoordinate(const QmMarkupCoordinate&) = default;
+  ~QmMarkupCoordinate() override;
+};

@@ -1,0 +1,5 @@
+#include "markup/QmMarkupDatum.h"
+
+QM_CHECK_IDENTITY(QmMarkupDatum, QmMarkup);
+
+QmMarkupDatum::~QmMarkupDatum() = default;

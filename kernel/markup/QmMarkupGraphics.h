@@ -1,0 +1,17 @@
+#pragma once
+// QmMarkupGraphics: a markup made of graphics only. Type id 1000624,
+// PRC type 502.
+#include <cstdint>
+
+#include "base/QmKernelExport.h"
+#include "core/QmTypeIdentity.h"
+#include "markup/QmMarkup.h"
+
+class QM_KERNEL_API QmMarkupGraphics : public QmMarkup {
+  QM_IDENTITY(QmMarkupGraphics)
+
+ public:
+  QmMarkupGraphics() = default;
+  QmMarkupGraphics(const QmMarkupGraphics&) = default;
+  ~QmMarkupGraphics() override;
+};

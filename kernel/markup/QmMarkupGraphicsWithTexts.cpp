@@ -1,0 +1,5 @@
+#include "markup/QmMarkupGraphicsWithTexts.h"
+
+QM_CHECK_IDENTITY(QmMarkupGraphicsWithTexts, QmMarkupGraphics);
+
+QmMarkupGraphicsWithTexts::~QmMarkupGraphicsWithTexts() = default;

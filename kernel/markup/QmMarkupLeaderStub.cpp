@@ -1,0 +1,3 @@
+#include "markup/QmMarkupLeaderStub.h"
+
+QmMarkupLeaderStub::~QmMarkupLeaderStub() = default;

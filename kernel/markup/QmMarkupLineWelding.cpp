@@ -1,0 +1,5 @@
+#include "markup/QmMarkupLineWelding.h"
+
+QM_CHECK_IDENTITY(QmMarkupLineWelding, QmMarkup);
+
+QmMarkupLineWelding::~QmMarkupLineWelding() = default;

@@ -1,0 +1,5 @@
+#include "markup/QmMarkupLocator.h"
+
+QM_CHECK_IDENTITY(QmMarkupLocator, QmMarkup);
+
+QmMarkupLocator::~QmMarkupLocator() = default;

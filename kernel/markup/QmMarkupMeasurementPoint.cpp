@@ -1,0 +1,5 @@
+#include "markup/QmMarkupMeasurementPoint.h"
+
+QM_CHECK_IDENTITY(QmMarkupMeasurementPoint, QmMarkup);
+
+QmMarkupMeasurementPoint::~QmMarkupMeasurementPoint() = default;

@@ -1,0 +1,5 @@
+#include "markup/QmMarkupNoa.h"
+
+QM_CHECK_IDENTITY(QmMarkupNoa, QmMarkupRichText);
+
+QmMarkupNoa::~QmMarkupNoa() = default;

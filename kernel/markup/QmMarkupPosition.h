@@ -1,0 +1,16 @@
+#pragma once
+// QmMarkupPosition: where a markup is placed. Type id 1000750.
+#include <cstdint>
+
+#include "base/QmKernelExport.h"
+#include "core/QmMemoryManageableObject.h"
+#include "core/QmTypeIdentity.h"
+
+class QM_KERNEL_API QmMarkupPosition : public QmMemoryManageableObject {
+  QM_IDENTITY(QmMarkupPosition)
+
+ public:
+  QmMarkupPosition() = default;
+  QmMarkupPosition(const QmMarkupPosition&) = default;
+  ~QmMarkupPosition() override;
+};

@@ -1,0 +1,23 @@
+#pragma once
+// QmMarkupPosition2d: a position in the plane of the markup: two
+// coordinates, an offset pair and whether it is relative. Type id
+// 1000751.
+#include <cstdint>
+
+#include "base/QmKernelExport.h"
+#include "core/QmTypeIdentity.h"
+#include "markup/QmMarkupPosition.h"
+
+class QM_KERNEL_API QmMarkupPosition2d : public QmMarkupPosition {
+  QM_IDENTITY(QmMarkupPosition2d)
+
+ public:
+  // At (0, 0), offset (0, 0), relative.
+  QmMarkupPosition2d() = default;
+  QmMarkupPosition2d(const QmMarkupPosition2d&) = default;
+  ~QmMarkupPosition2d() override;
+
+  double m_adPoint[2] = {0.0, 0.0};
+  double m_adOffset[2] = {0.0, 0.0};
+  bool m_bIsRelative = true;
+};

@@ -1,0 +1,18 @@
+#pragma once
+// QmMarkupPosition3d: a position in space. Type id 1000752.
+#include <cstdint>
+
+#include "base/QmKernelExport.h"
+#include "core/QmTypeIdentity.h"
+#include "markup/QmMarkupPosition.h"
+
+class QM_KERNEL_API QmMarkupPosition3d : public QmMarkupPosition {
+  QM_IDENTITY(QmMarkupPosition3d)
+
+ public:
+  QmMarkupPosition3d() = default;
+  QmMarkupPosition3d(const QmMarkupPosition3d&) = default;
+  ~QmMarkupPosition3d() override;
+
+  double m_adPoint[3] = {0.0, 0.0, 0.0};
+};

@@ -1,0 +1,5 @@
+#include "markup/QmMarkupPositionReference.h"
+
+QM_CHECK_IDENTITY(QmMarkupPositionReference, QmMarkupPosition);
+
+QmMarkupPositionReference::~QmMarkupPositionReference() = default;

@@ -1,0 +1,24 @@
+#pragma once
+// QmMarkupPositionReference: a position given by an entity and an index
+// into it, with an offset. Type id 1000753.
+#include <cstdint>
+
+#include "base/QmKernelExport.h"
+#include "core/QmTypeIdentity.h"
+#include "markup/QmMarkupPosition.h"
+
+class QmStep;
+
+class QM_KERNEL_API QmMarkupPositionReference : public QmMarkupPosition {
+  QM_IDENTITY(QmMarkupPositionReference)
+
+ public:
+  // No entity, index -1, offset (0, 0, 0).
+  QmMarkupPositionReference() = default;
+  QmMarkupPositionReference(const QmMarkupPositionReference&) = default;
+  ~QmMarkupPositionReference() override;
+
+  QmStep* m_pEntity = nullptr;
+  int32_t m_iIndex = -1;
+  double m_adOffset[3] = {0.0, 0.0, 0.0};
+};

@@ -1,0 +1,5 @@
+#include "markup/QmMarkupRichText.h"
+
+QM_CHECK_IDENTITY(QmMarkupRichText, QmMarkup);
+
+QmMarkupRichText::~QmMarkupRichText() = default;

@@ -1,0 +1,17 @@
+#pragma once
+// QmMarkupRichTextGraphics: a rich text markup drawn as graphics. Type
+// id 1000625, PRC type 502.
+#include <cstdint>
+
+#include "base/QmKernelExport.h"
+#include "core/QmTypeIdentity.h"
+#include "markup/QmMarkupRichText.h"
+
+class QM_KERNEL_API QmMarkupRichTextGraphics : public QmMarkupRichText {
+  QM_IDENTITY(QmMarkupRichTextGraphics)
+
+ public:
+  QmMarkupRichTextGraphics() = default;
+  QmMarkupRichTextGraphics(const QmMarkupRichTextGraphics&) = default;
+  ~QmMarkupRichTextGraphics() override;
+};

@@ -1,0 +1,5 @@
+#include "markup/QmMarkupSpotWelding.h"
+
+QM_CHECK_IDENTITY(QmMarkupSpotWelding, QmMarkup);
+
+QmMarkupSpotWelding::~QmMarkupSpotWelding() = default;

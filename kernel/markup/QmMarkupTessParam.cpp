@@ -1,0 +1,3 @@
+#include "markup/QmMarkupTessParam.h"
+
+QmMarkupTessParam::~QmMarkupTessParam() = default;

@@ -1,0 +1,5 @@
+#include "markup/QmMarkupText.h"
+
+QM_CHECK_IDENTITY(QmMarkupText, QmMarkup);
+
+QmMarkupText::~QmMarkupText() = default;

@@ -1,0 +1,5 @@
+#include "markup/QmMarkupTextProperties.h"
+
+QM_CHECK_IDENTITY(QmMarkupTextProperties, QmMemoryManageableObject);
+
+QmMarkupTextProperties::~QmMarkupTextProperties() = default;

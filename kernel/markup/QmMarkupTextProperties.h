@@ -1,0 +1,34 @@
+#pragma once
+// QmMarkupTextProperties: how the texts of a markup are drawn: font
+// name, style flags, colour, sizes and spacing. Type id 1000663.
+#include <cstdint>
+
+#include "base/QmKernelExport.h"
+#include "base/QmString.h"
+#include "core/QmMemoryManageableObject.h"
+#include "core/QmTypeIdentity.h"
+
+class QM_KERNEL_API QmMarkupTextProperties : public QmMemoryManageableObject {
+  QM_IDENTITY(QmMarkupTextProperties)
+
+ public:
+  // A null font name; flags false, true, true, true; colour 65535; the three sizes -1.0 (not given); width ratio 100; value 0; line count 1.
+  QmMarkupTextProperties() = default;
+  QmMarkupTextProperties(const QmMarkupTextProperties&) = default;
+  // Releases the font name.
+  ~QmMarkupTextProperties() override;
+
+  QmString m_sFontName;
+  uint64_t m_uiStyle = 0;
+  bool m_bIsBold = false;
+  bool m_bIsVisible = true;
+  bool m_bHasFrame = true;
+  bool m_bIsHorizontal = true;
+  uint16_t m_usColor = 65535;
+  double m_dHeight = -1.0;
+  double m_dWidth = -1.0;
+  double m_dSpacing = -1.0;
+  int32_t m_iWidthRatio = 100;
+  uint32_t m_uiValue = 0;
+  uint32_t m_uiLineCount = 1;
+};

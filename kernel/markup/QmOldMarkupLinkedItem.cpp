@@ -1,0 +1,5 @@
+#include "markup/QmOldMarkupLinkedItem.h"
+
+QM_CHECK_IDENTITY(QmOldMarkupLinkedItem, QmLinkedItem);
+
+QmOldMarkupLinkedItem::~QmOldMarkupLinkedItem() = default;

@@ -1,0 +1,3 @@
+#include "markup/QmRoughnessValues.h"
+
+QmRoughnessValues::~QmRoughnessValues() = default;

@@ -1,0 +1,5 @@
+#include "markup/QmSimpleToleranceFormat.h"
+
+QM_CHECK_IDENTITY(QmSimpleToleranceFormat, QmToleranceFormat);
+
+QmSimpleToleranceFormat::~QmSimpleToleranceFormat() = default;

@@ -1,0 +1,5 @@
+#include "markup/QmTableCell.h"
+
+QM_CHECK_IDENTITY(QmTableCell, QmMemoryManageableObject);
+
+QmTableCell::~QmTableCell() = default;

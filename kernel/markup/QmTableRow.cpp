@@ -1,0 +1,5 @@
+#include "markup/QmTableRow.h"
+
+QM_CHECK_IDENTITY(QmTableRow, QmMemoryManageableObject);
+
+QmTableRow::~QmTableRow() = default;

@@ -1,0 +1,5 @@
+#include "markup/QmToleranceFormat.h"
+
+QM_CHECK_IDENTITY(QmToleranceFormat, QmMemoryManageableObject);
+
+QmToleranceFormat::~QmToleranceFormat() = default;

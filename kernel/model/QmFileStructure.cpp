@@ -1,0 +1,5 @@
+#include "model/QmFileStructure.h"
+
+QM_CHECK_IDENTITY(QmFileStructure, QmPRCBase);
+
+QmFileStructure::~QmFileStructure() = default;

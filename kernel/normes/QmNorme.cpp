@@ -1,0 +1,5 @@
+#include "normes/QmNorme.h"
+
+QM_CHECK_IDENTITY(QmNorme, QmMemoryManageableObject);
+
+QmNorme::~QmNorme() = default;

@@ -1,0 +1,3 @@
+#include "normes/QmStandardsMap.h"
+
+QmStandardsMap::~QmStandardsMap() = default;

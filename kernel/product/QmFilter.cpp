@@ -1,0 +1,5 @@
+#include "product/QmFilter.h"
+
+QM_CHECK_IDENTITY(QmFilter, QmPRCBase);
+
+QmFilter::~QmFilter() = default;

@@ -1,0 +1,29 @@
+#pragma once
+// QmFilter: a display filter of a product occurrence. It embeds one filter
+// item of each kind (colours, layers, entity types, entities), in this
+// order, and an active flag. Type id 1000070, PRC type 320.
+#include "base/QmKernelExport.h"
+#include "core/QmPRCBase.h"
+#include "core/QmTypeIdentity.h"
+#include "product/QmColorFilterItem.h"
+#include "product/QmEntityFilterItem.h"
+#include "product/QmLayerFilterItem.h"
+#include "product/QmTypeFilterItem.h"
+
+class QM_KERNEL_API QmFilter : public QmPRCBase {
+  QM_IDENTITY(QmFilter)
+
+ public:
+  // Four default filter items, not active.
+  QmFilter() = default;
+  QmFilter(const QmFilter&) = default;
+  // Destroys the entity, type, layer and colour items (in that order),
+  // then the QmPRCBase part.
+  ~QmFilter() override;
+
+  QmColorFilterItem m_oColorFilter;
+  QmLayerFilterItem m_oLayerFilter;
+  QmTypeFilterItem m_oTypeFilter;
+  QmEntityFilterItem m_oEntityFilter;
+  bool m_bIsActive = false;
+};

@@ -1,0 +1,5 @@
+#include "product/QmFilterItem.h"
+
+QM_CHECK_IDENTITY(QmFilterItem, QmMemoryManageableObject);
+
+QmFilterItem::~QmFilterItem() = default;

@@ -1,0 +1,5 @@
+#include "product/QmLayerFilterItem.h"
+
+QM_CHECK_IDENTITY(QmLayerFilterItem, QmFilterItem);
+
+QmLayerFilterItem::~QmLayerFilterItem() = default;

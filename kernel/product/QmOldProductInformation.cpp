@@ -1,0 +1,3 @@
+#include "product/QmOldProductInformation.h"
+
+QmOldProductInformation::~QmOldProductInformation() = default;

@@ -1,0 +1,3 @@
+#include "product/QmProductInformationGeneric.h"
+
+QmProductInformationGeneric::~QmProductInformationGeneric() = default;

@@ -1,0 +1,5 @@
+#include "product/QmProductRelationshipItem.h"
+
+QM_CHECK_IDENTITY(QmProductRelationshipItem, QmLinkedItem);
+
+QmProductRelationshipItem::~QmProductRelationshipItem() = default;

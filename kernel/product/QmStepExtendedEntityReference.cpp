@@ -1,0 +1,5 @@
+#include "product/QmStepExtendedEntityReference.h"
+
+QM_CHECK_IDENTITY(QmStepExtendedEntityReference, QmStepEntityReference);
+
+QmStepExtendedEntityReference::~QmStepExtendedEntityReference() = default;

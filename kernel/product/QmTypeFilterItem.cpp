@@ -1,0 +1,5 @@
+#include "product/QmTypeFilterItem.h"
+
+QM_CHECK_IDENTITY(QmTypeFilterItem, QmFilterItem);
+
+QmTypeFilterItem::~QmTypeFilterItem() = default;

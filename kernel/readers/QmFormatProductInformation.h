@@ -1,0 +1,302 @@
+#pragma once
+// The product information of the single formats: what each reader keeps
+// about the file a product came from. Copies share strings, copy plain
+// arrays and share the entries of counted lists; each class clones itself
+// through its copy constructor.
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "base/QmKernelExport.h"
+#include "base/QmString.h"
+#include "base/QmTArray.h"
+#include "base/TString.h"
+#include "core/QmCstPtr.h"
+#include "core/QmObjectArray.h"
+#include "product/QmProductInformation.h"
+#include "product/QmProductInformationGeneric.h"
+#include "qmkgeom/QmgCountedObject.h"
+
+class QM_KERNEL_API QmProductInformation3dxmlcorvel : public QmProductInformation {
+  QM_WITHOUT_IDENTITY(QmProductInformation3dxmlcorvel)
+  QM_PRODUCT_INFORMATION_CLONE(QmProductInformation3dxmlcorvel)
+
+ public:
+  QmProductInformation3dxmlcorvel() = default;
+  QmProductInformation3dxmlcorvel(const QmProductInformation3dxmlcorvel&) = default;
+  ~QmProductInformation3dxmlcorvel() override;
+};
+
+class QM_KERNEL_API QmProductInformationCatcorvel : public QmProductInformation {
+  QM_WITHOUT_IDENTITY(QmProductInformationCatcorvel)
+  QM_PRODUCT_INFORMATION_CLONE(QmProductInformationCatcorvel)
+
+ public:
+  // Its six texts start as the empty text.
+  QmProductInformationCatcorvel();
+  QmProductInformationCatcorvel(const QmProductInformationCatcorvel&) = default;
+  ~QmProductInformationCatcorvel() override;
+
+  int32_t m_iRevisionIndex = -1;
+  int32_t m_iVersion = 1;
+  uint32_t m_uiValue0 = 0;
+  uint32_t m_uiValue1 = 0;
+  QmString m_aoTexts[6];
+};
+
+class QM_KERNEL_API QmProductInformationCgrcorvel : public QmProductInformation {
+  QM_WITHOUT_IDENTITY(QmProductInformationCgrcorvel)
+  QM_PRODUCT_INFORMATION_CLONE(QmProductInformationCgrcorvel)
+
+ public:
+  QmProductInformationCgrcorvel() = default;
+  QmProductInformationCgrcorvel(const QmProductInformationCgrcorvel&) = default;
+  ~QmProductInformationCgrcorvel() override;
+};
+
+class QM_KERNEL_API QmProductInformationCv5corvel : public QmProductInformation {
+  QM_WITHOUT_IDENTITY(QmProductInformationCv5corvel)
+  QM_PRODUCT_INFORMATION_CLONE(QmProductInformationCv5corvel)
+
+ public:
+  QmProductInformationCv5corvel() = default;
+  QmProductInformationCv5corvel(const QmProductInformationCv5corvel&) = default;
+  ~QmProductInformationCv5corvel() override;
+
+  QmString m_oPartNumber;
+  uint64_t m_ullValue = 0;
+  uint16_t m_usKind = 1;
+  QmString m_oRevision;
+  QmString m_oDefinition;
+  uint8_t m_ucFlags = 0;
+};
+
+// The additional information of an Ideas product.
+class QM_KERNEL_API QmReaderIdeasAdditionalInfo {
+ public:
+  // The text starts as the empty text.
+  QmReaderIdeasAdditionalInfo();
+  // The text shared, the values and the index list copied, the two counted
+  // lists copied as new blocks whose entries are shared.
+  QmReaderIdeasAdditionalInfo(const QmReaderIdeasAdditionalInfo& other);
+  QmReaderIdeasAdditionalInfo& operator=(const QmReaderIdeasAdditionalInfo&) = delete;
+  // Releases the two counted lists, the index list and the text.
+  virtual ~QmReaderIdeasAdditionalInfo();
+
+  QmString m_oText;
+  int32_t m_aiValues[3] = {-1, -1, -1};
+  QmTArray<int> m_aIndexes;
+  QmArrayBase<QmCstPtr<QmgCountedObject>> m_aFirstEntries;
+  QmArrayBase<QmCstPtr<QmgCountedObject>> m_aSecondEntries;
+  int32_t m_iLast = -1;
+};
+
+class QM_KERNEL_API QmProductInformationIdeascorvel : public QmProductInformation {
+  QM_WITHOUT_IDENTITY(QmProductInformationIdeascorvel)
+  QM_PRODUCT_INFORMATION_CLONE(QmProductInformationIdeascorvel)
+
+ public:
+  // Ends by setting the file path to the empty text.
+  QmProductInformationIdeascorvel();
+  QmProductInformationIdeascorvel(const QmProductInformationIdeascorvel&) = default;
+  ~QmProductInformationIdeascorvel() override;
+
+  QmReaderIdeasAdditionalInfo m_oAdditionalInfo;
+  QmProductInformationGeneric m_oGeneric;
+};
+
+class QM_KERNEL_API QmProductInformationInvcorvel : public QmProductInformation {
+  QM_WITHOUT_IDENTITY(QmProductInformationInvcorvel)
+  QM_PRODUCT_INFORMATION_CLONE(QmProductInformationInvcorvel)
+
+ public:
+  static constexpr double kCopyTolerance = 10.0;
+
+  QmProductInformationInvcorvel() = default;
+  // Copies the values and both index lists; the tolerance of a copy is
+  // always 10.0, whatever the source holds.
+  QmProductInformationInvcorvel(const QmProductInformationInvcorvel& other);
+  ~QmProductInformationInvcorvel() override;
+
+  uint8_t m_ucKind = 0;
+  uint32_t m_uiValue = 0;
+  uint8_t m_aucIdentifier[16] = {};
+  QmTArray<int> m_aFirstIndexes;
+  QmTArray<int> m_aSecondIndexes;
+  double m_dTolerance = 0.0;
+};
+
+class QM_KERNEL_API QmProductInformationJTcorvel : public QmProductInformation {
+  QM_WITHOUT_IDENTITY(QmProductInformationJTcorvel)
+  QM_PRODUCT_INFORMATION_CLONE(QmProductInformationJTcorvel)
+
+ public:
+  QmProductInformationJTcorvel() = default;
+  QmProductInformationJTcorvel(const QmProductInformationJTcorvel&) = default;
+  ~QmProductInformationJTcorvel() override;
+
+  double m_dScale = 1.0;
+  uint16_t m_usFlags = 0;
+};
+
+class QM_KERNEL_API QmProductInformationPdfcorvel : public QmProductInformation {
+  QM_WITHOUT_IDENTITY(QmProductInformationPdfcorvel)
+  QM_PRODUCT_INFORMATION_CLONE(QmProductInformationPdfcorvel)
+
+ public:
+  // The text starts as the empty text.
+  QmProductInformationPdfcorvel();
+  QmProductInformationPdfcorvel(const QmProductInformationPdfcorvel&) = default;
+  ~QmProductInformationPdfcorvel() override;
+
+  uint64_t m_ullValue = 0;
+  uint32_t m_uiPage = 0;
+  QmString m_oText;
+};
+
+class QM_KERNEL_API QmProductInformationProecorvel : public QmProductInformation {
+  QM_WITHOUT_IDENTITY(QmProductInformationProecorvel)
+  QM_PRODUCT_INFORMATION_CLONE(QmProductInformationProecorvel)
+
+ public:
+  QmProductInformationProecorvel() = default;
+  // The text shared, the reference shared, the list a new block of shared
+  // entries.
+  QmProductInformationProecorvel(const QmProductInformationProecorvel& other);
+  // Releases the list, the reference and the text.
+  ~QmProductInformationProecorvel() override;
+
+  QmString m_oText;
+  QmCstPtr<QmgCountedObject> m_pReference;
+  QmArrayBase<QmCstPtr<QmgCountedObject>> m_aEntries;
+};
+
+class QM_KERNEL_API QmProductInformationSdcorvel : public QmProductInformation {
+  QM_WITHOUT_IDENTITY(QmProductInformationSdcorvel)
+  QM_PRODUCT_INFORMATION_CLONE(QmProductInformationSdcorvel)
+
+ public:
+  QmProductInformationSdcorvel() = default;
+  QmProductInformationSdcorvel(const QmProductInformationSdcorvel&) = default;
+  ~QmProductInformationSdcorvel() override;
+};
+
+class QM_KERNEL_API QmProductInformationSecorvel : public QmProductInformation {
+  QM_WITHOUT_IDENTITY(QmProductInformationSecorvel)
+  QM_PRODUCT_INFORMATION_CLONE(QmProductInformationSecorvel)
+
+ public:
+  QmProductInformationSecorvel() = default;
+  QmProductInformationSecorvel(const QmProductInformationSecorvel&) = default;
+  ~QmProductInformationSecorvel() override;
+
+  double m_dScale = 1000.0;
+};
+
+// The additional information of a SolidWorks product.
+class QM_KERNEL_API QmAdditionalProductInformationSlwcorvel {
+ public:
+  // The three texts start as the empty text.
+  QmAdditionalProductInformationSlwcorvel();
+  QmAdditionalProductInformationSlwcorvel(const QmAdditionalProductInformationSlwcorvel&) = default;
+  QmAdditionalProductInformationSlwcorvel& operator=(const QmAdditionalProductInformationSlwcorvel&) = default;
+  virtual ~QmAdditionalProductInformationSlwcorvel();
+
+  QmString m_oConfiguration;
+  QmString m_oDisplayState;
+  int32_t m_iConfigurationIndex = -1;
+  QmString m_oMaterial;
+  uint32_t m_uiValue = 0;
+  double m_dScale = 1.0;
+  uint8_t m_ucFlags = 0;
+};
+
+// A key and its value, both texts.
+struct QmSlwStringRecord {
+  QmString m_oKey;
+  QmString m_oValue;
+};
+
+class QM_KERNEL_API QmProductInformationSlwcorvel : public QmProductInformation {
+  QM_WITHOUT_IDENTITY(QmProductInformationSlwcorvel)
+  QM_PRODUCT_INFORMATION_CLONE(QmProductInformationSlwcorvel)
+
+ public:
+  QmProductInformationSlwcorvel() = default;
+  // The additional information copied, the records copied one by one
+  // (their texts shared).
+  QmProductInformationSlwcorvel(const QmProductInformationSlwcorvel&) = default;
+  ~QmProductInformationSlwcorvel() override;
+
+  QmString m_oTexts[3];
+  QmAdditionalProductInformationSlwcorvel m_oAdditional;
+  QmObjectArray<QmSlwStringRecord> m_aRecords;
+  std::vector<uint32_t> m_aValues;
+};
+
+class QM_KERNEL_API QmProductInformationStepcorvel : public QmProductInformation {
+  QM_WITHOUT_IDENTITY(QmProductInformationStepcorvel)
+  QM_PRODUCT_INFORMATION_CLONE(QmProductInformationStepcorvel)
+
+ public:
+  QmProductInformationStepcorvel() = default;
+  QmProductInformationStepcorvel(const QmProductInformationStepcorvel&) = default;
+  ~QmProductInformationStepcorvel() override;
+
+  double m_dScale = 1.0;
+  double m_dTolerance = 0.001;
+  uint32_t m_uiValue = 0;
+};
+
+class QM_KERNEL_API QmProductInformationTopcorvel : public QmProductInformation {
+  QM_WITHOUT_IDENTITY(QmProductInformationTopcorvel)
+  QM_PRODUCT_INFORMATION_CLONE(QmProductInformationTopcorvel)
+
+ public:
+  QmProductInformationTopcorvel() = default;
+  QmProductInformationTopcorvel(const QmProductInformationTopcorvel&) = default;
+  ~QmProductInformationTopcorvel() override;
+};
+
+class QM_KERNEL_API QmProductInformationU3dcorvel : public QmProductInformation {
+  QM_WITHOUT_IDENTITY(QmProductInformationU3dcorvel)
+  QM_PRODUCT_INFORMATION_CLONE(QmProductInformationU3dcorvel)
+
+ public:
+  QmProductInformationU3dcorvel() = default;
+  QmProductInformationU3dcorvel(const QmProductInformationU3dcorvel&) = default;
+  ~QmProductInformationU3dcorvel() override;
+};
+
+class QM_KERNEL_API QmProductInformationUgcorvel : public QmProductInformation {
+  QM_WITHOUT_IDENTITY(QmProductInformationUgcorvel)
+  QM_PRODUCT_INFORMATION_CLONE(QmProductInformationUgcorvel)
+
+ public:
+  QmProductInformationUgcorvel() = default;
+  // The five texts shared; the values and the three tables copied entry
+  // by entry.
+  QmProductInformationUgcorvel(const QmProductInformationUgcorvel&) = default;
+  ~QmProductInformationUgcorvel() override;
+
+  QmString m_oTexts[4];
+  uint32_t m_uiValue = 0;
+  double m_dScale = 1.0;
+  QmString m_oReferenceSet;
+  std::vector<double> m_aValues;
+  std::map<TString, TString> m_oAttributes;
+  std::map<TString, TString> m_oExpressions;
+  std::map<TString, TString> m_oReferenceSets;
+};
+
+class QM_KERNEL_API QmProductInformationXvlcorvel : public QmProductInformation {
+  QM_WITHOUT_IDENTITY(QmProductInformationXvlcorvel)
+  QM_PRODUCT_INFORMATION_CLONE(QmProductInformationXvlcorvel)
+
+ public:
+  QmProductInformationXvlcorvel() = default;
+  QmProductInformationXvlcorvel(const QmProductInformationXvlcorvel&) = default;
+  ~QmProductInformationXvlcorvel() override;
+
+  QmString m_oText;
+};

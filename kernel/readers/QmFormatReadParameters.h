@@ -1,0 +1,115 @@
+#pragma once
+// The read parameters of the single formats: each adds the options of its
+// format to QmReadParameters. Formats without options of their own still
+// have their class, so that a reader can be given the right kind.
+#include <cstdint>
+
+#include "base/QmKernelExport.h"
+#include "base/QmString.h"
+#include "base/QmTArray.h"
+#include "base/TString.h"
+#include "readers/QmReadParameters.h"
+
+class QM_KERNEL_API QmReadCv5Parameters : public QmReadParameters {
+ public:
+  // The cache directory starts as the empty text.
+  QmReadCv5Parameters();
+  ~QmReadCv5Parameters() override;
+
+  uint64_t m_ullValue = 0;
+  uint8_t m_ucFlag0 = 0;
+  QmString m_oCacheDirectory;
+  uint8_t m_ucFlag1 = 0;
+};
+
+class QM_KERNEL_API QmReadDxfParameters : public QmReadParameters {
+ public:
+  QmReadDxfParameters() = default;
+  // Releases the two font lists.
+  ~QmReadDxfParameters() override;
+
+  QmArrayBase<QmString> m_aFontDirectories;
+  QmArrayBase<QmString> m_aFontNames;
+};
+
+class QM_KERNEL_API QmReadIdeasParameters : public QmReadParameters {
+ public:
+  QmReadIdeasParameters() = default;
+  ~QmReadIdeasParameters() override;
+};
+
+class QM_KERNEL_API QmReadIfcParameters : public QmReadParameters {
+ public:
+  QmReadIfcParameters() = default;
+  ~QmReadIfcParameters() override;
+
+  TString m_oSchema;
+  TString m_oFilter;
+  int32_t m_iRelationMode = 1;
+  uint16_t m_usFlags = 0;
+};
+
+class QM_KERNEL_API QmReadInvParameters : public QmReadParameters {
+ public:
+  QmReadInvParameters() = default;
+  ~QmReadInvParameters() override;
+};
+
+class QM_KERNEL_API QmReadJtParameters : public QmReadParameters {
+ public:
+  QmReadJtParameters() = default;
+  ~QmReadJtParameters() override;
+};
+
+class QM_KERNEL_API QmReadPdfParameters : public QmReadParameters {
+ public:
+  QmReadPdfParameters() = default;
+  ~QmReadPdfParameters() override;
+};
+
+class QM_KERNEL_API QmReadProParameters : public QmReadParameters {
+ public:
+  QmReadProParameters() = default;
+  ~QmReadProParameters() override;
+
+  TString m_oConfiguration;
+};
+
+class QM_KERNEL_API QmReadSlwParameters : public QmReadParameters {
+ public:
+  QmReadSlwParameters() = default;
+  ~QmReadSlwParameters() override;
+
+  QmString m_oConfiguration;
+};
+
+class QM_KERNEL_API QmReadSTLParameters : public QmReadParameters {
+ public:
+  QmReadSTLParameters() = default;
+  ~QmReadSTLParameters() override;
+
+  uint64_t m_ullValue = 0;
+};
+
+class QM_KERNEL_API QmReadU3DParameters : public QmReadParameters {
+ public:
+  QmReadU3DParameters() = default;
+  ~QmReadU3DParameters() override;
+
+  uint64_t m_ullValue = 0;
+};
+
+class QM_KERNEL_API QmReadUgParameters : public QmReadParameters {
+ public:
+  QmReadUgParameters() = default;
+  // Releases the reference-set list.
+  ~QmReadUgParameters() override;
+
+  QmArrayBase<QmString> m_aReferenceSets;
+};
+
+class QM_KERNEL_API QmReadWrlParameters : public QmReadParameters {
+ public:
+  QmReadWrlParameters() = default;
+  ~QmReadWrlParameters() override;
+};

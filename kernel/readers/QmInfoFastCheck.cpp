@@ -1,0 +1,4 @@
+#include "readers/QmInfoFastCheck.h"
+
+QmInfoFastCheck::~QmInfoFastCheck() = default;
+QmPDFInfoFastCheck::~QmPDFInfoFastCheck() = default;

@@ -1,0 +1,70 @@
+#pragma once
+// QmReadParameters: the options of a read, common to every reader: which
+// kinds of data to read, the tessellation settings, the assembly search
+// and the lists of names a reader is told about. One process-wide object
+// holds the current parameters (see GetCurrentReadParameters); the
+// per-format subclasses add the options of one format.
+#include <cstdint>
+
+#include "base/QmKernelExport.h"
+#include "base/QmString.h"
+#include "base/QmTArray.h"
+#include "readers/QmAssemblySearchData.h"
+#include "tessellation/QmTessellationSettings.h"
+
+// How the files of an assembly are searched.
+struct QmAssemblySearchSettings {
+  uint8_t m_aucFlags[3] = {0, 1, 1};
+  QmAssemblySearchData m_oData;
+  uint32_t m_uiMode = 0;
+};
+
+// One entry of the configuration list of a read.
+struct QmReadConfigurationRecord {
+  uint32_t m_uiKind = 0;
+  uint32_t m_uiValue = 0;
+};
+
+class QM_KERNEL_API QmReadParameters {
+ public:
+  static constexpr double kDefaultDate = 49380.0;
+
+  QmReadParameters() = default;
+  QmReadParameters(const QmReadParameters&) = delete;
+  QmReadParameters& operator=(const QmReadParameters&) = delete;
+  // Releases the four name lists, the configuration records, the assembly
+  // search settings and the tessellation settings, then the rest.
+  virtual ~QmReadParameters();
+
+  QmTArray<unsigned int> m_aEntityKinds;
+  uint8_t m_aucReadFlags[7] = {1, 0, 1, 0, 0, 0, 0};
+  QmString m_oConfiguration;
+  int32_t m_iReadMode = 2;
+  uint64_t m_ullValue0 = 0;
+  QmTArray<unsigned int> m_aLayers;
+  uint8_t m_aucGeometryFlags[3] = {1, 1, 1};
+  double m_dDate = kDefaultDate;
+  uint8_t m_aucOptions[5] = {0, 0, 0, 0, 0};
+  int32_t m_iConfigurationIndex = -1;
+  uint64_t m_ullValue1 = 0;
+  QmString m_oDefaultDirectory;
+  QmString m_oLogFile;
+  double m_dScale = 1.0;
+  int32_t m_iUnitMode = 1;
+  uint64_t m_aullValues[4] = {0, 0, 0, 0};
+  uint8_t m_aucFlags[3] = {0, 0, 0};
+  uint8_t m_aucMoreFlags[13] = {};
+  QmTessellationSettings m_oTessellation;
+  QmAssemblySearchSettings m_oAssemblySearch;
+  QmArrayBase<QmReadConfigurationRecord> m_aConfigurationRecords;
+  QmArrayBase<QmString> m_aNames0;
+  QmArrayBase<QmString> m_aNames1;
+  QmArrayBase<QmString> m_aNames2;
+  QmArrayBase<QmString> m_aNames3;
+};
+
+// The process-wide read parameters (null until the reader environment
+// starts). Holders keep a plain pointer to it and never release it.
+QM_KERNEL_API QmReadParameters* GetCurrentReadParameters();
+// Sets the process-wide read parameters; the caller keeps ownership.
+QM_KERNEL_API void SetCurrentReadParameters(QmReadParameters* parameters);

@@ -1,0 +1,3 @@
+#include "readers/QmReaderWriterData.h"
+
+QmReaderWriterData::~QmReaderWriterData() = default;

@@ -1,0 +1,5 @@
+#include "representation/QmBooleanResult.h"
+
+QM_CHECK_IDENTITY(QmBooleanResult, QmCsgSelect);
+
+QmBooleanResult::~QmBooleanResult() = default;

@@ -1,0 +1,25 @@
+#pragma once
+// QmBooleanResult: an inner node of a CSG tree: a boolean operation on
+// two operands, each held by a counted reference. Type id 1000104.
+#include <cstdint>
+
+#include "base/QmKernelExport.h"
+#include "core/QmCstPtr.h"
+#include "core/QmTypeIdentity.h"
+#include "representation/QmCsgBooleanOperand.h"
+#include "representation/QmCsgSelect.h"
+
+class QM_KERNEL_API QmBooleanResult : public QmCsgSelect {
+  QM_IDENTITY(QmBooleanResult)
+
+ public:
+  // Operation 0, no operand.
+  QmBooleanResult() = default;
+  QmBooleanResult(const QmBooleanResult&) = default;
+  // Releases the second operand, then the first.
+  ~QmBooleanResult() override;
+
+  uint32_t m_uiOperation = 0;
+  QmCstPtr<QmCsgBooleanOperand> m_pFirstOperand;
+  QmCstPtr<QmCsgBooleanOperand> m_pSecondOperand;
+};

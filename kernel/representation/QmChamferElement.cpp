@@ -1,0 +1,5 @@
+#include "representation/QmChamferElement.h"
+
+QM_CHECK_IDENTITY(QmChamferElement, QmElement);
+
+QmChamferElement::~QmChamferElement() = default;

@@ -1,0 +1,5 @@
+#include "representation/QmCsgSelect.h"
+
+QM_CHECK_IDENTITY(QmCsgSelect, QmCsgBooleanOperand);
+
+QmCsgSelect::~QmCsgSelect() = default;

@@ -1,0 +1,5 @@
+#include "representation/QmCtxElementFace.h"
+
+QM_CHECK_IDENTITY(QmCtxElementFace, QmCtxElement);
+
+QmCtxElementFace::~QmCtxElementFace() = default;

@@ -1,0 +1,5 @@
+#include "representation/QmCtxElementVariable.h"
+
+QM_CHECK_IDENTITY(QmCtxElementVariable, QmCtxElement);
+
+QmCtxElementVariable::~QmCtxElementVariable() = default;

@@ -1,0 +1,5 @@
+#include "representation/QmCurve.h"
+
+QM_CHECK_IDENTITY(QmCurve, QmRepresentationItem);
+
+QmCurve::~QmCurve() = default;

@@ -1,0 +1,5 @@
+#include "representation/QmDirection.h"
+
+QM_CHECK_IDENTITY(QmDirection, QmCurve);
+
+QmDirection::~QmDirection() = default;

@@ -1,0 +1,30 @@
+#pragma once
+// QmDraftElement: an element of a draft: four plain values, its items,
+// a single item and a second list (counted references), and the two
+// flags that choose which items a placement moves. Type id 1000147.
+#include <cstdint>
+
+#include "base/QmKernelExport.h"
+#include "core/QmCountedPtrLists.h"
+#include "core/QmCstPtr.h"
+#include "core/QmStep.h"
+#include "core/QmTypeIdentity.h"
+#include "representation/QmRepresentationItem.h"
+
+class QM_KERNEL_API QmDraftElement : public QmStep {
+  QM_IDENTITY(QmDraftElement)
+
+ public:
+  // Zeros, empty lists, no item, both flags 1.
+  QmDraftElement() = default;
+  QmDraftElement(const QmDraftElement&) = default;
+  // Releases the second list, the item, then the items.
+  ~QmDraftElement() override;
+
+  uint64_t m_auiValues[4] = {0, 0, 0, 0};
+  QmCountedPtrArray<QmRepresentationItem> m_apItems;
+  QmCstPtr<QmRepresentationItem> m_pItem;
+  QmCountedPtrArray<QmRepresentationItem> m_apSecondItems;
+  uint8_t m_ucPlaceItems = 1;
+  uint8_t m_ucPlaceItem = 1;
+};

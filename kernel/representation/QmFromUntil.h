@@ -1,0 +1,27 @@
+#pragma once
+// QmFromUntil: a primitive bounded by a surface from and a surface until,
+// with two nested operands; all held by counted references. Type id
+// 1000128.
+#include <cstdint>
+
+#include "base/QmKernelExport.h"
+#include "core/QmCstPtr.h"
+#include "core/QmTypeIdentity.h"
+#include "representation/QmCsgPrimitive.h"
+#include "representation/QmRepresentationItem.h"
+
+class QM_KERNEL_API QmFromUntil : public QmCsgPrimitive {
+  QM_IDENTITY(QmFromUntil)
+
+ public:
+  // No surface, no operand.
+  QmFromUntil() = default;
+  QmFromUntil(const QmFromUntil&) = default;
+  // Releases the operands and the surfaces, the last first.
+  ~QmFromUntil() override;
+
+  QmCstPtr<QmRepresentationItem> m_pSurfaceFrom;
+  QmCstPtr<QmRepresentationItem> m_pSurfaceUntil;
+  QmCstPtr<QmCsgSelect> m_pFirstOperand;
+  QmCstPtr<QmCsgSelect> m_pSecondOperand;
+};

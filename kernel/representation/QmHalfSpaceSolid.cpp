@@ -1,0 +1,5 @@
+#include "representation/QmHalfSpaceSolid.h"
+
+QM_CHECK_IDENTITY(QmHalfSpaceSolid, QmCsgPrimitive);
+
+QmHalfSpaceSolid::~QmHalfSpaceSolid() = default;

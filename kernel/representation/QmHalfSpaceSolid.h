@@ -1,0 +1,23 @@
+#pragma once
+// QmHalfSpaceSolid: the half space bounded by a base surface (counted
+// reference). Type id 1000122.
+#include <cstdint>
+
+#include "base/QmKernelExport.h"
+#include "core/QmCstPtr.h"
+#include "core/QmTypeIdentity.h"
+#include "representation/QmCsgPrimitive.h"
+#include "representation/QmRepresentationItem.h"
+
+class QM_KERNEL_API QmHalfSpaceSolid : public QmCsgPrimitive {
+  QM_IDENTITY(QmHalfSpaceSolid)
+
+ public:
+  // No surface.
+  QmHalfSpaceSolid() = default;
+  QmHalfSpaceSolid(const QmHalfSpaceSolid&) = default;
+  // Releases the surface.
+  ~QmHalfSpaceSolid() override;
+
+  QmCstPtr<QmRepresentationItem> m_pBaseSurface;
+};

@@ -1,0 +1,5 @@
+#include "representation/QmHalfSpaceSolidAgreed.h"
+
+QM_CHECK_IDENTITY(QmHalfSpaceSolidAgreed, QmHalfSpaceSolid);
+
+QmHalfSpaceSolidAgreed::~QmHalfSpaceSolidAgreed() = default;

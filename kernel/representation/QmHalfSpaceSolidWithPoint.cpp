@@ -1,0 +1,5 @@
+#include "representation/QmHalfSpaceSolidWithPoint.h"
+
+QM_CHECK_IDENTITY(QmHalfSpaceSolidWithPoint, QmHalfSpaceSolid);
+
+QmHalfSpaceSolidWithPoint::~QmHalfSpaceSolidWithPoint() = default;

@@ -1,0 +1,5 @@
+#include "representation/QmHollowCylinder.h"
+
+QM_CHECK_IDENTITY(QmHollowCylinder, QmRightCircularCylinder);
+
+QmHollowCylinder::~QmHollowCylinder() = default;

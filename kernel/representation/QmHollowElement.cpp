@@ -1,0 +1,5 @@
+#include "representation/QmHollowElement.h"
+
+QM_CHECK_IDENTITY(QmHollowElement, QmElement);
+
+QmHollowElement::~QmHollowElement() = default;

@@ -1,0 +1,5 @@
+#include "representation/QmHollowSphere.h"
+
+QM_CHECK_IDENTITY(QmHollowSphere, QmSphere);
+
+QmHollowSphere::~QmHollowSphere() = default;

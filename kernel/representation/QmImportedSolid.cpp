@@ -1,0 +1,5 @@
+#include "representation/QmImportedSolid.h"
+
+QM_CHECK_IDENTITY(QmImportedSolid, QmCsgPrimitive);
+
+QmImportedSolid::~QmImportedSolid() = default;

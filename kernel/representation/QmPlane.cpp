@@ -1,0 +1,5 @@
+#include "representation/QmPlane.h"
+
+QM_CHECK_IDENTITY(QmPlane, QmBrepModel);
+
+QmPlane::~QmPlane() = default;

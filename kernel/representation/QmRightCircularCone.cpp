@@ -1,0 +1,5 @@
+#include "representation/QmRightCircularCone.h"
+
+QM_CHECK_IDENTITY(QmRightCircularCone, QmCsgPrimitive);
+
+QmRightCircularCone::~QmRightCircularCone() = default;

@@ -1,0 +1,25 @@
+#pragma once
+// QmSgen: a swept solid with further contour lists (definitions held by
+// counted references) and two flags. Type id 1000141.
+#include <cstdint>
+
+#include "base/QmKernelExport.h"
+#include "core/QmCountedPtrLists.h"
+#include "core/QmTypeIdentity.h"
+#include "representation/QmSgenDefinition.h"
+#include "representation/QmSweptAreaSolid.h"
+
+class QM_KERNEL_API QmSgen : public QmSweptAreaSolid {
+  QM_IDENTITY(QmSgen)
+
+ public:
+  // No definition, flags 0.
+  QmSgen() = default;
+  QmSgen(const QmSgen&) = default;
+  // Releases the definitions, then the QmSweptAreaSolid part.
+  ~QmSgen() override;
+
+  QmCountedPtrArray<QmSgenDefinition> m_apDefinitions;
+  uint8_t m_ucFirstFlag = 0;
+  uint8_t m_ucSecondFlag = 0;
+};

@@ -1,0 +1,5 @@
+#include "representation/QmSolidOfLinearExtrusion.h"
+
+QM_CHECK_IDENTITY(QmSolidOfLinearExtrusion, QmSweptAreaSolid);
+
+QmSolidOfLinearExtrusion::~QmSolidOfLinearExtrusion() = default;

@@ -1,0 +1,5 @@
+#include "representation/QmSweep.h"
+
+QM_CHECK_IDENTITY(QmSweep, QmCsgPrimitive);
+
+QmSweep::~QmSweep() = default;

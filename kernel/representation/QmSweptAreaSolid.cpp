@@ -1,0 +1,5 @@
+#include "representation/QmSweptAreaSolid.h"
+
+QM_CHECK_IDENTITY(QmSweptAreaSolid, QmCsgPrimitive);
+
+QmSweptAreaSolid::~QmSweptAreaSolid() = default;

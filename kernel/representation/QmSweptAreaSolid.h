@@ -1,0 +1,23 @@
+#pragma once
+// QmSweptAreaSolid: a solid swept from contours (representation items
+// held by counted references). Type id 1000114.
+#include <cstdint>
+
+#include "base/QmKernelExport.h"
+#include "core/QmCountedPtrLists.h"
+#include "core/QmTypeIdentity.h"
+#include "representation/QmCsgPrimitive.h"
+#include "representation/QmRepresentationItem.h"
+
+class QM_KERNEL_API QmSweptAreaSolid : public QmCsgPrimitive {
+  QM_IDENTITY(QmSweptAreaSolid)
+
+ public:
+  // No contour.
+  QmSweptAreaSolid() = default;
+  QmSweptAreaSolid(const QmSweptAreaSolid&) = default;
+  // Releases the contours.
+  ~QmSweptAreaSolid() override;
+
+  QmCountedPtrArray<QmRepresentationItem> m_apContours;
+};

@@ -1,0 +1,5 @@
+#include "representation/QmThicknessElement.h"
+
+QM_CHECK_IDENTITY(QmThicknessElement, QmElement);
+
+QmThicknessElement::~QmThicknessElement() = default;

@@ -1,0 +1,5 @@
+#include "representation/QmTruncatedPrism.h"
+
+QM_CHECK_IDENTITY(QmTruncatedPrism, QmSolidOfLinearExtrusion);
+
+QmTruncatedPrism::~QmTruncatedPrism() = default;

@@ -1,0 +1,5 @@
+#include "representation/QmVvol.h"
+
+QM_CHECK_IDENTITY(QmVvol, QmSweep);
+
+QmVvol::~QmVvol() = default;

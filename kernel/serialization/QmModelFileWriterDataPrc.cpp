@@ -1,0 +1,3 @@
+#include "serialization/QmModelFileWriterDataPrc.h"
+
+QmModelFileWriterDataPrc::~QmModelFileWriterDataPrc() = default;

@@ -1,0 +1,33 @@
+#pragma once
+// QmModelFileWriterDataPrc: the options of writing a model file as PRC:
+// the options of every writer plus the PRC settings (the version word,
+// the password bytes of a protected stream, the scale and tolerances of
+// the compressed encodings, the tessellation request for items without a
+// tessellation and the names of the written files).
+#include <cstdint>
+
+#include "base/QmKernelExport.h"
+#include "base/QmString.h"
+#include "base/QmTArray.h"
+#include "tessellation/QmGraphicParameters.h"
+#include "writers/QmModelFileWriterData.h"
+
+class QM_KERNEL_API QmModelFileWriterDataPrc : public QmModelFileWriterData {
+ public:
+  QmModelFileWriterDataPrc() = default;
+  // Releases the last text, the request, the first text and the byte
+  // list, then the common options.
+  ~QmModelFileWriterDataPrc() override;
+
+  uint16_t m_usVersion = 0;
+  QmTArray<unsigned char> m_aProtectionBytes;
+  uint64_t m_ullValue = 0;
+  QmString m_oSchemaFile;
+  uint64_t m_aullValues[2] = {0, 0};
+  double m_dScale = 1.0;
+  double m_dUnit = 1.0;
+  double m_dCompressionTolerance = 0.1;
+  QmGraphicParameters m_oTessellation;
+  QmString m_oOutputFile;
+  uint64_t m_ullFlags = 0;
+};

@@ -1,0 +1,3 @@
+#include "serialization/QmPRCFileReadData.h"
+
+QmPRCFileReadData::~QmPRCFileReadData() = default;

@@ -1,0 +1,3 @@
+#include "serialization/QmPRCFileWriteData.h"
+
+QmPRCFileWriteData::~QmPRCFileWriteData() = default;

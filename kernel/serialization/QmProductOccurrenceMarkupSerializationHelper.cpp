@@ -1,0 +1,3 @@
+#include "serialization/QmProductOccurrenceMarkupSerializationHelper.h"
+
+QmProductOccurrenceMarkupSerializationHelper::~QmProductOccurrenceMarkupSerializationHelper() = default;

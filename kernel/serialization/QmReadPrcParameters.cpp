@@ -1,0 +1,3 @@
+#include "serialization/QmReadPrcParameters.h"
+
+QmReadPrcParameters::~QmReadPrcParameters() = default;

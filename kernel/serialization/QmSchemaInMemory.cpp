@@ -1,0 +1,3 @@
+#include "serialization/QmSchemaInMemory.h"
+
+QmSchemaInMemory::~QmSchemaInMemory() = default;

@@ -1,0 +1,46 @@
+#pragma once
+// The PRC side of the out-of-core store: writing one topology context into
+// its swap file and reading it back. The topology serialization provides
+// these; the store (core/QmTopoContextStore.cpp) calls them.
+#include <cstdint>
+#include <cstdio>
+
+#include "base/QmKernelExport.h"
+#include "core/QmCstPtr.h"
+
+class QmTopoContext;
+class QmSchemaInMemory;
+class QmSerialization;
+class QmPRCFileReadData;
+class QmgCountedObject;
+
+// Writes the context (its bodies and their B-rep data) as PRC at the
+// sibling library's current version into the open file, through a file
+// output stream and a layered stream with a buffer of 1,000,000 bytes,
+// the writer holding the context as its current topology context. On
+// success serialData and schema receive (owned by the caller) the writer's
+// record about the context and its schema, and the result is 0; -1 when
+// the writer does not hold this context or writing fails.
+QM_KERNEL_API int32_t WriteTopoContextToSwapFile(QmTopoContext& context, std::FILE* file,
+                                                 QmgCountedObject*& serialData,
+                                                 QmSchemaInMemory*& schema);
+
+// Reads one topology context back from the open file of the given size,
+// with read data for the current version and the context's header,
+// applying the context's kept serial data and schema. 0 and the read
+// context in out, or -1 (out null) when the file cannot be read.
+QM_KERNEL_API int32_t ReadTopoContextFromSwapFile(const QmTopoContext& context, std::FILE* file,
+                                                  uint64_t fileSize, QmCstPtr<QmTopoContext>& out);
+
+// Copies the PRC bits kept in the open swap file into the writer: reads
+// the bit count stored at its start and copies that many bits, 32 at a
+// time (WriteBitField). 1, or 0 on a read failure.
+QM_KERNEL_API int32_t CopySwapFileBitsToWriter(std::FILE* file, QmSerialization& writer);
+
+// Lets the writer's stream (a PRC version below 6300) copy its bytes into
+// the open file. 1, or 0 on failure.
+QM_KERNEL_API int32_t CopyWriterStreamToSwapFile(QmSerialization& writer, std::FILE* file);
+
+// Reads back a context written by CopyWriterStreamToSwapFile. 0, or -1.
+QM_KERNEL_API int32_t LoadTopoContextFromOldVersionSwapFile(QmTopoContext& context, std::FILE* file,
+                                                            QmPRCFileReadData& readData);

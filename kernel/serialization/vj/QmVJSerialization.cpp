@@ -1,0 +1,4 @@
+#include "serialization/vj/QmVJSerialization.h"
+
+QmVJSerialization::~QmVJSerialization() = default;
+QmVJDeserialization::~QmVJDeserialization() = default;

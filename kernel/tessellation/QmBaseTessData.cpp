@@ -1,0 +1,5 @@
+#include "tessellation/QmBaseTessData.h"
+
+QM_CHECK_IDENTITY(QmBaseTessData, QmMemoryManageableObject);
+
+QmBaseTessData::~QmBaseTessData() = default;

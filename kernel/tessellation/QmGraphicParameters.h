@@ -1,0 +1,56 @@
+#pragma once
+// QmGraphicParameters: a tessellation request: how fine a B-rep is to be
+// cut into triangles. When no chord height is given it is derived from the
+// diagonal of the reference box divided by the divisor; the angle is in
+// degrees. The request carries the array that receives the tessellation of
+// each face (a counted reference, shared by copies).
+#include <cstdint>
+
+#include "base/QmKernelExport.h"
+#include "core/QmCstPtr.h"
+#include "core/QmMemoryManageableObject.h"
+#include "core/QmTypeIdentity.h"
+#include "qmkgeom/QmgBox.h"
+
+class QmArrayOfTessData;
+class QmEdgeTessellationMap;
+class QmTessData;
+
+class QM_KERNEL_API QmGraphicParameters : public QmMemoryManageableObject {
+  QM_WITHOUT_IDENTITY(QmGraphicParameters)
+
+ public:
+  static constexpr double kDefaultDivisor = 600.0;
+  static constexpr double kDefaultAngle = 40.0;
+
+  // Divisor 600, angle 40 degrees, flags 1, the other tolerances as below,
+  // and a new empty array of face tessellations.
+  QmGraphicParameters();
+  // The given divisor, angle (degrees) and flags; the rest as the default.
+  QmGraphicParameters(double divisor, double angleDegrees, uint32_t flags);
+  // Values copied; the array of face tessellations, the previous result and
+  // the edge map are shared with the source.
+  QmGraphicParameters(const QmGraphicParameters& other);
+  QmGraphicParameters& operator=(const QmGraphicParameters& other);
+  ~QmGraphicParameters() override;
+
+  QmArrayOfTessData* GetFaceTessellations() const { return m_pFaceTessellations.Get(); }
+
+  double m_dDivisor = kDefaultDivisor;
+  QmgBoundingBox m_oReferenceBox;
+  double m_dChordHeight = 0.0;
+  double m_dAngle = kDefaultAngle;
+  double m_dThirdTolerance = 10.0;
+  double m_dAbsoluteChordHeight = 0.5;
+  double m_dMergeDistance = 0.0;
+  double m_dSecondChordValue = 0.0;
+  uint32_t m_uiFaceSkipStatus = 0;
+  uint32_t m_uiFlags = 1;
+  uint8_t m_aucOptions[4] = {0, 0, 0, 0};
+  QmCstPtr<QmTessData> m_pPreviousResult;
+  QmEdgeTessellationMap* m_pEdgeMap = nullptr;  // not owned
+  QmCstPtr<QmArrayOfTessData> m_pFaceTessellations;
+
+ private:
+  void CopyValues(const QmGraphicParameters& other);
+};

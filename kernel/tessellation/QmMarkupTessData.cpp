@@ -1,0 +1,5 @@
+#include "tessellation/QmMarkupTessData.h"
+
+QM_CHECK_IDENTITY(QmMarkupTessData, QmBaseTessData);
+
+QmMarkupTessData::~QmMarkupTessData() = default;

@@ -1,0 +1,3 @@
+#include "tessellation/QmRefinementMesh.h"
+
+QmRefinementMesh::~QmRefinementMesh() = default;

@@ -1,0 +1,41 @@
+#pragma once
+// QmSolidFaceTessData: the computed tessellation of one face (type id
+// 1000082): its triangles over the point pool of the QmTessData part, its
+// front and back style and its bounding sphere.
+#include <cstdint>
+
+#include "base/QmKernelExport.h"
+#include "base/QmTArray.h"
+#include "core/QmTypeIdentity.h"
+#include "tessellation/QmBoundingSphere.h"
+#include "tessellation/QmTessData.h"
+
+#include "tessellation/QmPoolOfPoints.h"
+
+class QM_KERNEL_API QmSolidFaceTessData : public QmTessData {
+  QM_IDENTITY(QmSolidFaceTessData)
+
+ public:
+  static constexpr uint16_t kNoStyle = 0xFFFF;
+
+  // No point pool, flag byte 1, no styles.
+  QmSolidFaceTessData();
+  // The pool (null allowed) held by a counted reference; the other members
+  // as the default.
+  QmSolidFaceTessData(QmPoolOfPoints* pool, uint8_t flags, uint16_t style, uint16_t backStyle);
+  QmSolidFaceTessData(const QmSolidFaceTessData&) = delete;
+  QmSolidFaceTessData& operator=(const QmSolidFaceTessData&) = delete;
+  ~QmSolidFaceTessData() override;
+
+  QmTArray<bool> m_aEdgeVisibility;
+  uint32_t m_uiTriangleCount = 0;
+  uint32_t m_uiStripCount = 0;
+  uint8_t m_ucFlags = 1;
+  uint16_t m_usStyle = kNoStyle;
+  uint16_t m_usBackStyle = kNoStyle;
+  uint8_t m_ucOnClosedSurface = 0;
+  uint8_t m_ucKind = 2;
+  double m_dParameter0 = -1.0;
+  double m_dParameter1 = -1.0;
+  QmBoundingSphere m_oBoundingSphere;
+};

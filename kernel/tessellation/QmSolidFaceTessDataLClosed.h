@@ -1,0 +1,22 @@
+#pragma once
+// QmSolidFaceTessDataLClosed: the tessellation of a face closed along one
+// parameter direction (type id 1000083); it keeps the indexes of the seam.
+#include <cstdint>
+
+#include "base/QmKernelExport.h"
+#include "base/QmTArray.h"
+#include "core/QmTypeIdentity.h"
+#include "tessellation/QmSolidFaceTessData.h"
+
+class QM_KERNEL_API QmSolidFaceTessDataLClosed : public QmSolidFaceTessData {
+  QM_IDENTITY(QmSolidFaceTessDataLClosed)
+
+ public:
+  // The face defaults (no pool, flag 1, no styles), an empty seam.
+  QmSolidFaceTessDataLClosed();
+  ~QmSolidFaceTessDataLClosed() override;
+
+  uint64_t m_aullSeam[2] = {0, 0};
+  QmTArray<int> m_aSeamIndexes;
+  uint8_t m_ucSeamFlags = 0;
+};

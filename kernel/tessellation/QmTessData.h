@@ -1,0 +1,27 @@
+#pragma once
+// QmTessData: the root of the computed tessellation of one face or one
+// poly B-rep (type id 1000081). It holds the point pool its indexes refer
+// to by a counted reference; copies share the pool.
+#include "base/QmKernelExport.h"
+#include "core/QmCstPtr.h"
+#include "core/QmMemoryManageableObject.h"
+#include "core/QmTypeIdentity.h"
+
+#include "tessellation/QmPoolOfPoints.h"
+
+class QM_KERNEL_API QmTessData : public QmMemoryManageableObject {
+  QM_IDENTITY(QmTessData)
+
+ public:
+  // No point pool.
+  QmTessData();
+  // Shares the source's point pool.
+  QmTessData(const QmTessData& other);
+  QmTessData& operator=(const QmTessData&) = delete;
+  ~QmTessData() override;
+
+  QmPoolOfPoints* GetPoolOfPoints() const { return m_pPoolOfPoints.Get(); }
+  void SetPoolOfPoints(QmPoolOfPoints* pool);
+
+  QmCstPtr<QmPoolOfPoints> m_pPoolOfPoints;
+};

@@ -1,0 +1,11 @@
+#include "tessellation/QmTriangleBasedEntity.h"
+
+QmTriangleBasedEntity::~QmTriangleBasedEntity() = default;
+QmTriangleFan::~QmTriangleFan() = default;
+QmTriangleStripe::~QmTriangleStripe() = default;
+QmTriangleFanNoNormal::~QmTriangleFanNoNormal() = default;
+QmTriangleStripeNoNormal::~QmTriangleStripeNoNormal() = default;
+
+QmPolyFace::~QmPolyFace() { ReleaseCountedPtr(m_pSource); }
+
+QmPolyFaceNoNormal::~QmPolyFaceNoNormal() = default;

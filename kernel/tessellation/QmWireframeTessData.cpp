@@ -1,0 +1,5 @@
+#include "tessellation/QmWireframeTessData.h"
+
+QM_CHECK_IDENTITY(QmWireframeTessData, QmTessData);
+
+QmWireframeTessData::~QmWireframeTessData() = default;

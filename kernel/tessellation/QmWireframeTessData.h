@@ -1,0 +1,18 @@
+#pragma once
+// QmWireframeTessData: the polylines of a wireframe tessellation as index
+// lists into the point pool (type id 1000088).
+#include "base/QmKernelExport.h"
+#include "base/QmTArray.h"
+#include "core/QmTypeIdentity.h"
+#include "tessellation/QmTessData.h"
+
+class QM_KERNEL_API QmWireframeTessData : public QmTessData {
+  QM_IDENTITY(QmWireframeTessData)
+
+ public:
+  QmWireframeTessData() = default;
+  QmWireframeTessData(const QmWireframeTessData&) = delete;
+  ~QmWireframeTessData() override;
+
+  QmTArray<unsigned int> m_aWireIndexes;
+};

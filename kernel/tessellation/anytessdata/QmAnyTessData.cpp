@@ -1,0 +1,5 @@
+#include "tessellation/anytessdata/QmAnyTessData.h"
+
+QM_CHECK_IDENTITY(QmAnyTessData, QmMemoryManageableObject);
+
+QmAnyTessData::~QmAnyTessData() = default;

@@ -1,0 +1,7 @@
+#include "tessellation/anytessdata/QmAnyTessDataPointer.h"
+
+#include "tessellation/anytessdata/QmAnyTessData.h"
+
+QM_CHECK_IDENTITY(QmAnyTessDataPointer, QmMemoryManageableObject);
+
+QmAnyTessDataPointer::~QmAnyTessDataPointer() = default;

@@ -1,0 +1,5 @@
+#include "tools/projectpointcloud/QmProjectPointCloudManager.h"
+
+QM_CHECK_IDENTITY(QmProjectPointCloudManager, QmgCountedObjectWithType);
+
+QmProjectPointCloudManager::~QmProjectPointCloudManager() = default;

@@ -1,0 +1,5 @@
+#include "topology/QmFace.h"
+
+QM_CHECK_IDENTITY(QmFace, QmTopoItem);
+
+QmFace::~QmFace() = default;

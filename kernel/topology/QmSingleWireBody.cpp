@@ -1,0 +1,5 @@
+#include "topology/QmSingleWireBody.h"
+
+QM_CHECK_IDENTITY(QmSingleWireBody, QmBody);
+
+QmSingleWireBody::~QmSingleWireBody() = default;

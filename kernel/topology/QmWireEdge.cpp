@@ -1,0 +1,5 @@
+#include "topology/QmWireEdge.h"
+
+QM_CHECK_IDENTITY(QmWireEdge, QmTopoItem);
+
+QmWireEdge::~QmWireEdge() = default;

@@ -1,0 +1,6 @@
+#include "transformation/QmTransformationStreamServices.h"
+
+QmTransformationStreamServices& TransformationStreamServices() {
+  static QmTransformationStreamServices services;
+  return services;
+}

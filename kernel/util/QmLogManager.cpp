@@ -1,0 +1,3 @@
+#include "util/QmLogManager.h"
+
+QmLogManager::~QmLogManager() = default;

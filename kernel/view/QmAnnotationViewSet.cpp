@@ -1,0 +1,5 @@
+#include "view/QmAnnotationViewSet.h"
+
+QM_CHECK_IDENTITY(QmAnnotationViewSet, QmAnnotationSet);
+
+QmAnnotationViewSet::~QmAnnotationViewSet() = default;

@@ -1,0 +1,5 @@
+#include "view/QmDottingPattern.h"
+
+QM_CHECK_IDENTITY(QmDottingPattern, QmPattern);
+
+QmDottingPattern::~QmDottingPattern() = default;

@@ -1,0 +1,5 @@
+#include "view/QmDrawing.h"
+
+QM_CHECK_IDENTITY(QmDrawing, QmStep);
+
+QmDrawing::~QmDrawing() = default;

@@ -1,0 +1,5 @@
+#include "view/QmDrawingBlock.h"
+
+QM_CHECK_IDENTITY(QmDrawingBlock, QmDrawingRepresentationItem);
+
+QmDrawingBlock::~QmDrawingBlock() = default;

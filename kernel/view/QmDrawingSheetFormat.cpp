@@ -1,0 +1,5 @@
+#include "view/QmDrawingSheetFormat.h"
+
+QM_CHECK_IDENTITY(QmDrawingSheetFormat, QmMemoryManageableObject);
+
+QmDrawingSheetFormat::~QmDrawingSheetFormat() = default;

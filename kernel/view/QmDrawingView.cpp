@@ -1,0 +1,5 @@
+#include "view/QmDrawingView.h"
+
+QM_CHECK_IDENTITY(QmDrawingView, QmStep);
+
+QmDrawingView::~QmDrawingView() = default;

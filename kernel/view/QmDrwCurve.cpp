@@ -1,0 +1,5 @@
+#include "view/QmDrwCurve.h"
+
+QM_CHECK_IDENTITY(QmDrwCurve, QmDrwEntity);
+
+QmDrwCurve::~QmDrwCurve() = default;

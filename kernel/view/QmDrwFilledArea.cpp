@@ -1,0 +1,5 @@
+#include "view/QmDrwFilledArea.h"
+
+QM_CHECK_IDENTITY(QmDrwFilledArea, QmDrwEntity);
+
+QmDrwFilledArea::~QmDrwFilledArea() = default;

@@ -1,0 +1,5 @@
+#include "view/QmDrwVertices.h"
+
+QM_CHECK_IDENTITY(QmDrwVertices, QmDrwEntity);
+
+QmDrwVertices::~QmDrwVertices() = default;

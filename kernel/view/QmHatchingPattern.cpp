@@ -1,0 +1,5 @@
+#include "view/QmHatchingPattern.h"
+
+QM_CHECK_IDENTITY(QmHatchingPattern, QmPattern);
+
+QmHatchingPattern::~QmHatchingPattern() = default;

@@ -1,0 +1,3 @@
+#include "view/QmHatchingPatternLine.h"
+
+QmHatchingPatternLine::~QmHatchingPatternLine() = default;

@@ -1,0 +1,5 @@
+#include "view/QmPattern.h"
+
+QM_CHECK_IDENTITY(QmPattern, QmPRCBase);
+
+QmPattern::~QmPattern() = default;

@@ -1,0 +1,3 @@
+#include "view/QmPatterns.h"
+
+QmPatterns::~QmPatterns() = default;

@@ -1,0 +1,5 @@
+#include "view/QmReferenceFrame.h"
+
+QM_CHECK_IDENTITY(QmReferenceFrame, QmAnnotationTreeElement);
+
+QmReferenceFrame::~QmReferenceFrame() = default;

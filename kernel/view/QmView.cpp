@@ -1,0 +1,5 @@
+#include "view/QmView.h"
+
+QM_CHECK_IDENTITY(QmView, QmStep);
+
+QmView::~QmView() = default;

@@ -1,0 +1,28 @@
+#pragma once
+// QmModelFileWriterData: the options of writing a model file through a
+// writer module: the output paths and names (empty texts when new), the
+// writer's log file and the callback table the writer reports through
+// (the kernel's default functions when new).
+#include <cstdint>
+
+#include "base/QmKernelExport.h"
+#include "base/QmString.h"
+#include "base/TPrintFunctions.h"
+#include "writers/QmWriterData.h"
+
+class QM_KERNEL_API QmModelFileWriterData : public QmWriterData {
+ public:
+  QmModelFileWriterData();
+  ~QmModelFileWriterData() override;
+
+  QmString m_oOutputPath;
+  // Set by the writer's caller before use.
+  uint64_t m_ullWriterValue = 0;
+  QmString m_oOutputName;
+  QmString m_oAuthor;
+  QmString m_oApplication;
+  uint64_t m_ullValue = 0;
+  QmString m_oLogFile;
+  TPrintFunctions m_oPrintFunctions;
+  uint64_t m_aullReserved[2] = {0, 0};
+};

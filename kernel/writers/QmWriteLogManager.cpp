@@ -1,0 +1,3 @@
+#include "writers/QmWriteLogManager.h"
+
+QmWriteLogManager::~QmWriteLogManager() = default;

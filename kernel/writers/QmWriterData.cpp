@@ -1,0 +1,3 @@
+#include "writers/QmWriterData.h"
+
+QmWriterData::~QmWriterData() = default;

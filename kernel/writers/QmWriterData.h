@@ -1,0 +1,22 @@
+#pragma once
+// QmWriterData: what a writer is given: the entity to write (counted) and
+// two values of the write.
+#include <cstdint>
+
+#include "base/QmKernelExport.h"
+#include "core/QmCstPtr.h"
+#include "qmkgeom/QmgCountedObject.h"
+
+class QM_KERNEL_API QmWriterData {
+ public:
+  QmWriterData() = default;
+  QmWriterData(const QmWriterData&) = delete;
+  QmWriterData& operator=(const QmWriterData&) = delete;
+  // Releases the entity.
+  virtual ~QmWriterData();
+
+  QmCstPtr<QmgCountedObject> m_pEntity;
+  uint32_t m_uiFormat = 0;
+  uint32_t m_uiFlags = 0;
+  uint64_t m_ullValue = 0;
+};

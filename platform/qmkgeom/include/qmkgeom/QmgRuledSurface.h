@@ -1,0 +1,39 @@
+#pragma once
+// Ruled surface (kind 15042): S(s, t) = (1 - t) C1(s) + t C2(s') in the
+// local frame, s over the first curve's interval and s' its linear image
+// on the second curve's interval, t in [0, 1].
+#include <cstdint>
+
+#include "qmkgeom/QmKGeomExport.h"
+#include "qmkgeom/QmgCurve.h"
+#include "qmkgeom/QmgSurface.h"
+
+class QMKGEOM_API QmgRuledSurface : public QmgSurface {
+ public:
+  QmgRuledSurface();
+  QmgRuledSurface(const QmgRuledSurface& other);
+  ~QmgRuledSurface() override;
+
+  // 200 for a null or 2D curve or an empty interval.
+  static uint32_t Create(QmgCurve* first, QmgCurve* second, QmgCountedPtr<QmgSurface>* out);
+  uint32_t GetDefinition(QmgCountedPtr<QmgCurve>* first, QmgCountedPtr<QmgCurve>* second) const;
+
+  uint32_t GetType() const override;
+  const char* GetClassName() const override;
+  uint32_t GetPRCType() const override;
+  QmgSurface* Clone() const override;
+  using QmgSurface::Clone;
+  // Exact when both curves convert to B-splines of the same degree, knots
+  // and weights (two circles over the same interval); 22 otherwise.
+  uint32_t ConvertToNurbs(const QmgDomain* domain, const QmgApproximation* settings,
+                          QmgCountedPtr<QmgBSplineSurface>* out) const override;
+  bool SerializePRC(QmgSerialization& writer) const override;
+  bool ReadPRCFields(QmgDeserialization& reader) override;
+
+  uint32_t EvaluateOwn(double s, double t, uint32_t order, QmgVector3d* out, bool sSide, bool tSide) const override;
+  QmgInterval GetOwnRange(int ownDirection) const override;
+  bool IsOwnDirectionExtensible(int ownDirection) const override;
+
+  QmgCountedPtr<QmgCurve> m_first;
+  QmgCountedPtr<QmgCurve> m_second;
+};

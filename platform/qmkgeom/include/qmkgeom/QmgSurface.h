@@ -1,0 +1,414 @@
+#pragma once
+// Base of every surface of the library (kind 15031: every surface answers
+// the kind test for it).
+//
+// Parameters. A surface is evaluated at its parameters (u, v), the ones
+// callers see (face UV coordinates). Each direction has a parameter map
+// (QmgParam1d, kind 14410, or QmgPeriodicParam1d, 14411, for an angle)
+// holding the direction's interval of the domain and the linear map to the
+// surface's own parameter: own = scale * t + offset. Own parameters are
+// those of the stored geometry (radians for angles, lengths along straight
+// directions, knot values of B-splines). When the swap flag is set the map
+// of u gives the own second parameter and the map of v the own first one
+// (the u and v exchange reverses the orientation: this is the reversed
+// orientation mark, HasReversedOrientation).
+//
+// Units of new surfaces: the creation functions give angular directions in
+// degrees (scale pi/180): SetDomain takes the domain in the current units,
+// SetParameterRange then maps the current domain linearly onto a range.
+//
+// Placement. Kinds other than the B-spline surface evaluate in a local
+// frame; the placement (x, y, z axes, origin, scale per axis) takes local
+// points to space: origin + sx x X + sy y Y + sz z Z.
+//
+// Derivatives. Arrays of partial derivatives for an order m hold
+// (m + 1)^2 vectors, entry i (m + 1) + j being d^(i+j) S / du^i dv^j (entry
+// 0 the point). Orders up to kQmgSurfaceMaxDerivativeOrder.
+//
+// Status: 0 success; 20 no solution (no projection found, normal not
+// defined); 22 not available for this kind or in this version of the
+// library (fitting within a tolerance, recognition); 200 bad argument
+// (null output, NaN, out of range) or no memory. Failures are traced.
+#include <cstdint>
+
+#include "qmkgeom/QmKGeomExport.h"
+#include "qmkgeom/QmgApproximation.h"
+#include "qmkgeom/QmgArray.h"
+#include "qmkgeom/QmgAxis2Placement.h"
+#include "qmkgeom/QmgBox.h"
+#include "qmkgeom/QmgCountedPtr.h"
+#include "qmkgeom/QmgDomain.h"
+#include "qmkgeom/QmgObjectWithAdditionalData.h"
+#include "qmkgeom/QmgParam1d.h"
+#include "qmkgeom/QmgTypeIds.h"
+#include "qmkgeom/QmgVector2d.h"
+#include "qmkgeom/QmgVector3d.h"
+
+class QmgCurve;
+class QmgBSplineSurface;
+class QmgSerialization;
+class QmgDeserialization;
+
+inline constexpr uint32_t kQmgSurfaceOk = 0;
+inline constexpr uint32_t kQmgSurfaceNoSolution = 20;
+inline constexpr uint32_t kQmgSurfaceNotAvailable = 22;
+inline constexpr uint32_t kQmgSurfaceBadArgument = 200;
+inline constexpr uint32_t kQmgSurfaceMaxDerivativeOrder = 4;
+inline constexpr uint32_t kQmgSurfaceMaxDerivativeCount = 25;  // (4 + 1)^2
+// Bound written for an unbounded direction (lines, planes, cylinders).
+inline constexpr double kQmgUnboundedParameter = 12345.0;
+
+// One projection of a point on a surface: distance, the residual of the
+// orthogonality condition, (u, v), and the surface point.
+struct QmgSurfacePointResult {
+  double m_dDistance = 0.0;
+  double m_dResidual = 0.0;
+  double m_dU = 0.0;
+  double m_dV = 0.0;
+  QmgVector3d m_point;
+};
+
+// Degenerate sides of a domain (a side whose points collapse to one point,
+// such as the pole rows of a sphere), in the order u min, u max, v min,
+// v max, with the point each collapses to.
+struct QmgDegenerateSides {
+  bool m_bSide[4] = {false, false, false, false};
+  QmgVector3d m_point[4];
+};
+
+class QMKGEOM_API QmgSurface : public QmgObjectWithAdditionalData {
+ public:
+  ~QmgSurface() override;
+
+  // --- identity --------------------------------------------------------
+  uint32_t GetType() const override;  // the kind's type id
+  bool IsKindOf(uint32_t type) const override;
+  const char* GetClassName() const override;
+  uint32_t GetKindOfDepth(uint32_t type) const override;
+  uint32_t GetPRCType() const override;
+  // True for the kinds with exact closed forms (plane, cylinder, cone,
+  // sphere, torus).
+  virtual bool IsAnalytic() const { return false; }
+  bool NeedsNurbsConversion() const { return GetType() != kQmgTypeBSplineSurface && GetType() != kQmgTypePlane; }
+
+  // --- copies ----------------------------------------------------------
+  // A new independent copy (count 0) with its maps, placement and
+  // additional data; null when no memory.
+  virtual QmgSurface* Clone() const = 0;
+  uint32_t Clone(QmgCountedPtr<QmgSurface>* out) const;
+  uint32_t Copy(QmgCountedPtr<QmgSurface>* out) const { return Clone(out); }
+
+  // --- domain and parameter maps ----------------------------------------
+  QmgDomain GetDomain() const;
+  uint32_t GetDomain(QmgDomain* out) const;
+  // The natural domain in the current units (without the restriction of
+  // SetDomain): the whole own range through the maps.
+  QmgDomain GetNaturalDomain() const;
+  // Restricts (or, in a periodic direction, moves) the domain, given in the
+  // current units. 200 for an empty or non-finite domain, a periodic
+  // direction longer than its period, or a bounded direction leaving the
+  // natural range.
+  uint32_t SetDomain(const QmgDomain& domain);
+  uint32_t SetUVDomain(const QmgDomain& domain) { return SetDomain(domain); }
+  uint32_t SetParameterizationDomain(const QmgDomain& domain) { return SetDomain(domain); }
+  uint32_t Trim(const QmgDomain& domain) { return SetDomain(domain); }
+  // Like SetDomain, but bounded directions may go beyond the natural range
+  // where the kind's formula continues (planes, cylinders, cones,
+  // extrusions, ruled surfaces; not spheres, tori or B-splines).
+  uint32_t Extend(const QmgDomain& domain);
+  // Maps the current domain linearly onto the range (the geometry is
+  // kept): 200 for an empty or non-finite range.
+  uint32_t SetParameterRange(const QmgDomain& range);
+  uint32_t Reparametrize(const QmgDomain& range) { return SetParameterRange(range); }
+  uint32_t ReparametrizeToDomain(const QmgDomain& range) { return SetParameterRange(range); }
+  // Sets both maps' scale and offset (own = scale * t + offset); the
+  // domain follows so that the own range is kept. 200 for a zero scale.
+  uint32_t SetParameterMaps(double uScale, double uOffset, double vScale, double vOffset);
+  bool HasParameterMaps() const;  // a map other than identity
+  void GetParameterScales(double* uScale, double* vScale) const;
+  void GetParameterOffsets(double* uOffset, double* vOffset) const;
+
+  // The map objects of u and v, owned by the surface (the caller may edit
+  // scale and offset; the surface reads them at each use).
+  QmgParam1d* GetUParameterization() const { return m_map[0].Get(); }
+  QmgParam1d* GetVParameterization() const { return m_map[1].Get(); }
+  QmgParam1d* GetUParameterizationObject() const { return m_map[0].Get(); }
+  QmgParam1d* GetParameterization(int direction) const { return m_map[direction == 0 ? 0 : 1].Get(); }
+  QmgParam1d* GetFirstSectionCurve() const { return m_map[0].Get(); }
+  QmgParam1d* GetSecondSectionCurve() const { return m_map[1].Get(); }
+  QmgParam1d* GetFirstDefiningCurve() const { return m_map[0].Get(); }
+  QmgParam1d* GetSecondDefiningCurve() const { return m_map[1].Get(); }
+
+  // --- orientation and u/v exchange ----------------------------------------
+  bool HasReversedOrientation() const { return m_bSwapped; }
+  bool IsParameterReversed() const { return m_bSwapped; }
+  // Exchanges u and v (maps and domain follow): the normal flips.
+  void SwapParameters();
+  void SwapUV() { SwapParameters(); }
+  // Reverses the orientation (the normal) by exchanging u and v.
+  uint32_t Reverse() {
+    SwapParameters();
+    return 0;
+  }
+  uint32_t ReverseDirection() { return Reverse(); }
+  // True when the normal at (u, v) points away from the direction.
+  bool NeedsReversalTowards(const QmgVector2d& uv, const QmgVector3d& direction) const;
+  // Reverses when the normal at (u, v) points away from the direction.
+  uint32_t ReverseTowards(const QmgVector2d& uv, const QmgVector3d& direction);
+
+  // --- placement ---------------------------------------------------------
+  bool HasPlacement() const { return GetType() != kQmgTypeBSplineSurface; }
+  const QmgAxis2Placement& GetPlacement() const { return m_placement; }
+  uint32_t GetPlacement(QmgAxis2Placement* out) const;
+  // 200 for a placement with a null or non-finite axis or scale, or for a
+  // B-spline surface (whose control points are in space).
+  uint32_t SetPlacement(const QmgAxis2Placement& placement);
+  // Applies the placement (as a transformation of space) to the surface,
+  // with an extra scale triple (null: none). B-spline control points are
+  // transformed; other kinds compose their placement.
+  uint32_t Transform(const QmgAxis2Placement& placement, const QmgVector3d* scale = nullptr);
+
+  // --- evaluation ----------------------------------------------------------
+  // Point and partials up to the order (see the header note). The
+  // tolerance is accepted for the callers' sake; the evaluation is exact.
+  // flag: reserved (0). uSide / vSide: limits from above (true) or below
+  // at a knot where the derivatives jump. Points outside the domain are
+  // evaluated by the formula where it continues (200 for B-splines when
+  // (u, v) lies outside the knot range by more than 1e-9 of its size).
+  uint32_t EvaluateDerivativesAt(const QmgVector2d& uv, uint32_t order, const double* tolerance, int flag,
+                                 QmgVector3d* out, bool uSide = true, bool vSide = true) const;
+  uint32_t EvaluateDerivatives(const QmgVector2d& uv, uint32_t order, const double* tolerance,
+                               QmgVector3d* out) const {
+    return EvaluateDerivativesAt(uv, order, tolerance, 0, out);
+  }
+  uint32_t Evaluate(const QmgVector2d& uv, QmgVector3d* point) const;
+  uint32_t EvaluatePoint(const QmgVector2d& uv, QmgVector3d* point) const { return Evaluate(uv, point); }
+  uint32_t EvaluateAt(const QmgVector2d& uv, QmgVector3d* point) const { return Evaluate(uv, point); }
+  uint32_t Evaluate(const QmgVector2d& uv, const double* tolerance, QmgVector3d* point) const {
+    (void)tolerance;
+    return Evaluate(uv, point);
+  }
+  // Unit normal Su x Sv / |Su x Sv|. Where that cross product vanishes (a
+  // pole, an apex, a degenerate side) the normal is the limit from inside
+  // the domain and *degenerate is set; 20 when no limit exists either.
+  uint32_t ComputeNormalAt(const QmgVector2d& uv, const double* tolerance, QmgVector3d* normal,
+                           bool* degenerate) const;
+  uint32_t EvaluateNormalAt(const QmgVector2d& uv, const double* tolerance, int flag, QmgVector3d* normal) const {
+    (void)flag;
+    return ComputeNormalAt(uv, tolerance, normal, nullptr);
+  }
+  uint32_t EvaluateNormal(const QmgVector2d& uv, const double* tolerance, QmgVector3d* normal) const {
+    return ComputeNormalAt(uv, tolerance, normal, nullptr);
+  }
+  uint32_t EvaluateNormal(const QmgVector2d& uv, QmgVector3d* normal) const {
+    return ComputeNormalAt(uv, nullptr, normal, nullptr);
+  }
+
+  // --- boxes -----------------------------------------------------------------
+  // A box holding the surface over the domain (null or empty: the whole
+  // domain). For B-spline and analytic kinds a true bound (control net of
+  // the exact form); for procedural kinds a sampled box widened by a sag
+  // estimate. 200 for an unbounded domain direction.
+  virtual uint32_t ComputeBox(const QmgDomain* domain, QmgBox* box) const;
+  uint32_t ComputeBoundingBox(const QmgDomain* domain, QmgBox* box) const { return ComputeBox(domain, box); }
+  uint32_t GetBox(const QmgDomain* domain, QmgBox* box) const { return ComputeBox(domain, box); }
+
+  // --- closure, periodicity, singularities ---------------------------------
+  // Periodic direction (map of kind 14411).
+  bool IsPeriodicInDirection(bool uDirection) const;
+  bool IsPeriodic() const { return IsPeriodicInDirection(true) || IsPeriodicInDirection(false); }
+  bool IsPeriodic(bool uDirection) const { return IsPeriodicInDirection(uDirection); }
+  double GetPeriod(bool uDirection) const;
+  // Closed in the direction over the current domain: the two opposite
+  // sides coincide. option 0: exactly (a periodic direction spanning its
+  // period); otherwise within the tolerance, tested on sample points.
+  bool IsClosedInDirection(bool uDirection, int option = 0) const;
+  bool IsClosedWithin(bool uDirection, double tolerance) const;
+  bool IsClosed() const { return IsClosedInDirection(true) || IsClosedInDirection(false); }
+  bool TestWithTolerance(bool uDirection, double tolerance) const { return IsClosedWithin(uDirection, tolerance); }
+  // A direction whose domain reaches the unbounded marker.
+  bool IsUnbounded() const;
+  // (u, v) is a singular point: Su or Sv vanishes there (within the
+  // tolerance, relative to the surface's size; null: 1e-9). collapsing
+  // receives 0 when the u iso line through the point collapses (Su = 0),
+  // 1 when the v iso line does.
+  uint32_t IsDegenerateAt(const QmgVector2d& uv, const double* tolerance, int* collapsing, bool* degenerate) const;
+  bool IsSingularAt(const QmgVector2d& uv, double tolerance) const;
+  bool IsSingularPoint(const QmgVector2d& uv, double tolerance) const { return IsSingularAt(uv, tolerance); }
+  uint32_t GetSingularity(const QmgVector2d& uv, double tolerance, bool* singular, int* collapsing) const;
+  // The sides of the current domain that collapse to a point (tolerance:
+  // 3D size of the side; null: 1e-9 relative).
+  uint32_t GetDegenerateSides(const double* tolerance, QmgDegenerateSides* sides) const;
+
+  // --- projection -------------------------------------------------------------
+  // Every local nearest point of the surface over the domain, nearest
+  // first; nearestOnly keeps the nearest (all of equal distance within the
+  // tolerance when several, as at the axis of a cylinder). bound: largest
+  // distance accepted (null: none). tolerance (null: 1e-9) decides equal
+  // solutions. allowOutside: 0 keeps (u, v) inside the domain, else the
+  // formula's continuation may be used. results receives the records
+  // (QmgArray storage, the caller frees it with Clear or QmKGeomFree).
+  // 0 with no record when nothing lies within the bound.
+  virtual uint32_t ProjectPoint(const QmgVector3d& point, bool nearestOnly, const double* bound,
+                                const double* tolerance, int allowOutside, QmgArray<QmgSurfacePointResult>* results,
+                                int reserved = 0) const;
+  uint32_t Project(const QmgVector3d& point, bool nearestOnly, const double* bound, const double* tolerance,
+                   int allowOutside, QmgArray<QmgSurfacePointResult>* results, int reserved = 0) const {
+    return ProjectPoint(point, nearestOnly, bound, tolerance, allowOutside, results, reserved);
+  }
+  uint32_t ProjectPointAll(const QmgVector3d& point, const double* tolerance,
+                           QmgArray<QmgSurfacePointResult>* results) const {
+    return ProjectPoint(point, false, nullptr, tolerance, 0, results);
+  }
+  uint32_t ProjectPointGlobal(const QmgVector3d& point, const double* tolerance, QmgSurfacePointResult* result) const;
+  // Newton projection from a start (u, v) inside the domain (null or
+  // empty: the surface's). *found is 1 when it converged to a point within
+  // the domain. problemType 0: nearest point; flags reserved.
+  virtual uint32_t ProjectPointLocal(const QmgDomain* domain, const QmgVector3d& point, const QmgVector2d& start,
+                                     const double* tolerance, int problemType, int flagA, uint8_t* found,
+                                     QmgSurfacePointResult* result, int flagB = 0) const;
+  // Parameters of a point of the surface (nearest projection): 20 when the
+  // point is farther than the tolerance (null: 1e-6).
+  uint32_t InvertPoint(const QmgVector3d& point, const double* tolerance, QmgVector2d* uv) const;
+  uint32_t GetUVOfPoint(const QmgVector3d& point, const double* tolerance, QmgVector2d* uv) const {
+    return InvertPoint(point, tolerance, uv);
+  }
+
+  // --- conversion --------------------------------------------------------------
+  // The exact B-spline form over the domain (null or empty: the current
+  // one), rational where needed, parameterised over the same domain
+  // where the exact form allows (for tori, spheres and circles of
+  // revolution the rational parameter differs from the angle). 22 for
+  // kinds without an exact form, 200 for an unbounded domain; with
+  // m_bNoRational set, 22 for a rational result.
+  virtual uint32_t ConvertToNurbs(const QmgDomain* domain, const QmgApproximation* settings,
+                                  QmgCountedPtr<QmgBSplineSurface>* out) const;
+  // The conversion requests: exact forms are given at once (error 0);
+  // fitting within a tolerance where no exact form exists waits for a
+  // later version of the library (22).
+  uint32_t Approximate(const QmgDomain* domain, const QmgApproximation* settings,
+                       QmgCountedPtr<QmgSurface>* out, double* error) const;
+  uint32_t BuildApproximation(const QmgDomain* domain, const QmgApproximation* settings,
+                              QmgCountedPtr<QmgSurface>* out, double* error) const {
+    return Approximate(domain, settings, out, error);
+  }
+  uint32_t ConvertOnDomain(const QmgDomain* domain, const QmgApproximation* settings,
+                           QmgCountedPtr<QmgSurface>* out, double* error) const {
+    return Approximate(domain, settings, out, error);
+  }
+  // As Approximate; changed is set when the result differs from this
+  // surface, (ku, kv) receive the parameter scale factors (1 when kept).
+  uint32_t Convert(const QmgApproximation* settings, QmgCountedPtr<QmgSurface>* out, bool* changed, double* ku,
+                   double* kv) const;
+
+  // --- PRC ---------------------------------------------------------------------
+  // Writes the surface in the PRC form of its kind (type code first), with
+  // the base information through the writer's callback. false on a write
+  // error or for a surface the format cannot hold.
+  virtual bool SerializePRC(QmgSerialization& writer) const = 0;
+
+  // --- internals for the kinds -----------------------------------------------
+  // Evaluation in own parameters and the local frame: point and partials up
+  // to the order, (order + 1)^2 vectors, index i (order + 1) + j.
+  virtual uint32_t EvaluateOwn(double s, double t, uint32_t order, QmgVector3d* out, bool sSide,
+                               bool tSide) const = 0;
+  // Natural own range of each own direction (0 first, 1 second).
+  virtual QmgInterval GetOwnRange(int ownDirection) const = 0;
+  // Own period of the own direction (0: not periodic).
+  virtual double GetOwnPeriod(int ownDirection) const;
+  // May the own direction be extended beyond its natural range?
+  virtual bool IsOwnDirectionExtensible(int ownDirection) const;
+
+  // Own parameters of (u, v), and back.
+  void ToOwn(double u, double v, double* s, double* t) const;
+  void FromOwn(double s, double t, double* u, double* v) const;
+  // Closed-form candidates of the projection in own parameters (critical
+  // points of the distance in the local frame), for kinds that have them
+  // and a placement that keeps distances proportional; false otherwise.
+  virtual bool GetAnalyticProjections(const QmgVector3d& localPoint, QmgArray<QmgVector2d>* own) const;
+  // The placement is a similarity (orthonormal right- or left-handed
+  // axes, one scale): local distances are proportional to distances.
+  bool IsSimilarityPlacement() const;
+  // Grid of the global projection's first search (per direction).
+  virtual void GetSampleCounts(int* nu, int* nv) const;
+  // Applies a transformation of space to a surface without placement
+  // (B-spline control points); 22 in the base.
+  virtual uint32_t TransformControlPoints(const QmgAxis2Placement& transformation);
+  // Global projection steps: candidates over the domain (grid and Newton),
+  // then seam twins, sorting, bound and nearest filters.
+  uint32_t CollectProjections(const QmgVector3d& point, const QmgDomain& domain, bool allowOutside,
+                              QmgArray<QmgSurfacePointResult>* raw) const;
+  uint32_t FinishProjections(const QmgDomain& domain, bool nearestOnly, const double* bound, const double* tolerance,
+                             const QmgArray<QmgSurfacePointResult>& raw,
+                             QmgArray<QmgSurfacePointResult>* results) const;
+  // Local frame to space (points and vectors).
+  QmgVector3d PlacePoint(const QmgVector3d& local) const;
+  QmgVector3d PlaceVector(const QmgVector3d& local) const;
+  // Space to local frame (through the inverse of the placement).
+  QmgVector3d UnplacePoint(const QmgVector3d& global) const;
+  // A size of the surface (diagonal of the box of a few points) for
+  // relative tolerances.
+  double GetCharacteristicSize() const;
+
+ protected:
+  // New surface: identity placement, maps built by InitMaps.
+  QmgSurface();
+  QmgSurface(const QmgSurface& other);
+  QmgSurface& operator=(const QmgSurface&) = delete;
+
+  // Builds the two maps from the kind's own ranges and periods: the own
+  // direction in angle units gets scale = angleScale (pi/180 for degrees,
+  // 1 for radians). 200 when no memory.
+  uint32_t InitMaps(double angleScale0, double angleScale1);
+  // Builds the maps in own units (scale 1, offset 0) over the given own
+  // ranges.
+  uint32_t InitMapsOver(const QmgInterval& range0, const QmgInterval& range1);
+  // Writes the parts common to every kind except the NURBS and the plane:
+  // type code, base information, extend info, transformation with bit,
+  // UV parameterisation.
+  bool WritePRCHeader(QmgSerialization& writer, uint32_t prcType, bool withTransformation = true,
+                      bool withParameterization = true) const;
+
+ public:
+  // Reads what WritePRCHeader writes after the type code (base
+  // information, extend info, transformation, parameterisation).
+  bool ReadPRCHeader(QmgDeserialization& reader, bool withTransformation = true, bool withParameterization = true);
+  // Reads the fields of the kind after the header; false on a read error
+  // or an invalid definition.
+  virtual bool ReadPRCFields(QmgDeserialization& reader) = 0;
+
+ public:
+  // Helpers shared by the PRC writers and readers of the kinds.
+  // Cartesian body (behaviour Char, then its fields); behaviour 0xFF: the
+  // one the placement needs.
+  static void WritePRCTransformation(QmgSerialization& writer, const QmgAxis2Placement& placement,
+                                     uint8_t behaviour = 0xFF);
+  static bool ReadPRCTransformation(QmgDeserialization& reader, QmgAxis2Placement* placement,
+                                    uint8_t* behaviour);
+  // The behaviour byte that writes the placement exactly.
+  static uint8_t GetPRCBehaviour(const QmgAxis2Placement& placement);
+  // Whether the behaviour byte can carry the placement.
+  static bool CanCarry(uint8_t behaviour, const QmgAxis2Placement& placement);
+  void WritePRCParameterization(QmgSerialization& writer, bool withSwap) const;
+  bool ReadPRCParameterization(QmgDeserialization& reader, bool withSwap);
+  void WritePRCBaseInformation(QmgSerialization& writer) const;
+  bool ReadPRCBaseInformation(QmgDeserialization& reader);
+
+  QmgAxis2Placement m_placement;
+  QmgCountedPtr<QmgParam1d> m_map[2];
+  bool m_bSwapped = false;
+  uint32_t m_uiExtendInfo = 0;  // PRC extend info, kept for the round trip
+  // PRC transformation as read: 0xFF derive from the placement when
+  // writing; 0xFE no transformation; else the behaviour byte. Edits of the
+  // placement reset it.
+  uint8_t m_uiPRCBehaviour = 0xFF;
+};
+
+// Reads one surface in PRC form (type code first): a new surface (count
+// 0) in *out, null for type code 0. false on a read error, an unknown or
+// unsupported type code or an invalid definition (traced). The
+// DeserializeSurface of the readers.
+QMKGEOM_API bool QmKGeomDeserializePRCSurface(QmgDeserialization& reader, QmgCountedPtr<QmgSurface>* out);
+// The same after the caller read the type code.
+QMKGEOM_API bool QmKGeomDeserializePRCSurfaceOfType(QmgDeserialization& reader, uint32_t prcType,
+                                                    QmgCountedPtr<QmgSurface>* out);

@@ -1,0 +1,11 @@
+#pragma once
+// Factory of the procedural surface kinds by PRC type code (revolution,
+// extrusion, ruled, offset, pipe, blend): a new empty surface to read, or
+// null for a code without a kind here.
+#include <cstdint>
+
+#include "qmkgeom/QmKGeomExport.h"
+
+class QmgSurface;
+
+QMKGEOM_API QmgSurface* QmgNewProceduralSurfaceOfPRCType(uint32_t prcType);

@@ -1,0 +1,63 @@
+#pragma once
+// Exact rational quadratic form of conic arcs, shared by the circle,
+// ellipse and hyperbola conversions: pieces of at most a quarter turn
+// (circles) or of half-width at most 1 (hyperbolas), the knots spread
+// evenly over the curve's interval.
+#include <cmath>
+#include <cstdint>
+
+#include "qmkgeom/QmgArray.h"
+#include "qmkgeom/QmgBSplineCurve.h"
+#include "qmkgeom/QmgCurve.h"
+
+namespace qmg_curve {
+
+// Builds the B-spline of the curve over [t0, t1] from the local unit form:
+// hyperbolic false: (cos s, sin s); true: (cosh s, sinh s); each local
+// point (x, y) becomes curve.PlacePoint((ax x, ay y, 0)).
+inline uint32_t BuildConicBSpline(const QmgCurve& curve, double ax, double ay, bool hyperbolic, double t0, double t1,
+                                  QmgCountedPtr<QmgBSplineCurve>* out) {
+  const double s0 = curve.ToOwn(t0);
+  const double s1 = curve.ToOwn(t1);
+  const double sweep = s1 - s0;
+  const double maxPiece = hyperbolic ? 2.0 : 1.5707963267948966;
+  uint32_t pieces = static_cast<uint32_t>(std::ceil(std::fabs(sweep) / maxPiece - 1e-12));
+  if (pieces == 0) pieces = 1;
+  if (pieces > 1000) return 200;
+  const uint32_t count = 2 * pieces + 1;
+  QmgArray<QmgVector3d> points;
+  QmgArray<double> weights;
+  QmgArray<double> knots;
+  if (!points.SetSize(count) || !weights.SetSize(count) || !knots.SetSize(count + 3)) return 200;
+  const double h = 0.5 * sweep / pieces;
+  const double wMid = hyperbolic ? std::cosh(h) : std::cos(h);
+  auto local = [&](double x, double y) { return curve.PlacePoint(QmgVector3d(ax * x, ay * y, 0.0)); };
+  for (uint32_t i = 0; i <= pieces; ++i) {
+    double s = s0 + sweep * static_cast<double>(i) / pieces;
+    if (i == pieces) s = s1;
+    double x = hyperbolic ? std::cosh(s) : std::cos(s);
+    double y = hyperbolic ? std::sinh(s) : std::sin(s);
+    points[2 * i] = local(x, y);
+    weights[2 * i] = 1.0;
+    if (i < pieces) {
+      double m = s + h;
+      double xm = (hyperbolic ? std::cosh(m) : std::cos(m)) / wMid;
+      double ym = (hyperbolic ? std::sinh(m) : std::sin(m)) / wMid;
+      points[2 * i + 1] = local(xm, ym);
+      weights[2 * i + 1] = wMid;
+    }
+  }
+  for (uint32_t k = 0; k < 3; ++k) {
+    knots[k] = t0;
+    knots[count + k] = t1;
+  }
+  for (uint32_t i = 1; i < pieces; ++i) {
+    double t = t0 + (t1 - t0) * static_cast<double>(i) / pieces;
+    knots[1 + 2 * i] = t;
+    knots[2 + 2 * i] = t;
+  }
+  return QmgBSplineCurve::CreateWithFullKnots(points.Data(), count, weights.Data(), knots.Data(), knots.Count(), 2,
+                                              curve.GetDimension(), out);
+}
+
+}  // namespace qmg_curve

@@ -1,0 +1,259 @@
+// Point pools: counting, bounding box, scaling, transformation and the
+// search within a tolerance; the pools' identities and ownership.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+#include "base/QmStrongAssertFailed.h"
+#include "base/QmTArray.h"
+#include "core/QmCstPtr.h"
+#include "qmkgeom/QmgBox.h"
+#include "tessellation/QmNormalizedPoolOfPoints.h"
+#include "tessellation/QmPoolOf.h"
+#include "tessellation/QmPoolOfPoints.h"
+#include "tessellation/QmPoolOfPointsFastFind.h"
+#include "tessellation/QmPoolOfSharedVector.h"
+#include "transformation/QmMatrix.h"
+
+namespace {
+
+using Shared3d = QmPoolOfSharedVector<3, QmgVector3d>;
+using Shared2d = QmPoolOfSharedVector<2, QmgVector2d>;
+
+void Fill(QmTArray<float>& a, std::initializer_list<float> values) {
+  for (float v : values) a.Append(v);
+}
+
+std::vector<float> Floats(const QmTArray<float>& a) {
+  return std::vector<float>(a.GetData(), a.GetData() + a.GetCount());
+}
+
+// Counts the calls of OnPointsChanged and keeps the last matrix.
+class WatchedPool : public QmPoolOfPoints {
+ public:
+  void OnPointsChanged(const QmMatrix* matrix) override {
+    ++m_calls;
+    m_last = matrix;
+  }
+  int m_calls = 0;
+  const QmMatrix* m_last = reinterpret_cast<const QmMatrix*>(1);
+};
+
+QmMatrix Translation(double x, double y, double z) {
+  QmMatrix m;
+  m.m_ad[12] = x;
+  m.m_ad[13] = y;
+  m.m_ad[14] = z;
+  return m;
+}
+
+// ---- identities ----------------------------------------------------------------------
+
+TEST(QmPoolOfPoints, Identities) {
+  QmPoolOfPoints pool;
+  QmNormalizedPoolOfPoints normalized;
+  QmPoolOfPointsFastFind fast;
+  QmTArray<float> coordinates;
+  Shared3d shared(&coordinates);
+  QmPoolOf<3, QmgVector3d> owning;
+
+  EXPECT_EQ(pool.GetType(), 1000085u);
+  EXPECT_STREQ(pool.GetClassName(), "QmPoolOfPoints");
+  EXPECT_EQ(pool.GetKindOfDepth(1000085), 0u);
+  EXPECT_EQ(normalized.GetType(), 1000086u);
+  EXPECT_STREQ(normalized.GetClassName(), "QmNormalizedPoolOfPoints");
+  EXPECT_EQ(normalized.GetKindOfDepth(1000085), 1u);
+  EXPECT_TRUE(normalized.IsKindOf(1000085));
+  EXPECT_FALSE(pool.IsKindOf(1000086));
+  // The fast-search pool answers as the plain pool.
+  EXPECT_EQ(fast.GetType(), 1000085u);
+  EXPECT_STREQ(fast.GetClassName(), "QmPoolOfPoints");
+  EXPECT_EQ(fast.GetKindOfDepth(1000085), 0u);
+  // The shared-vector and owning pools have no identity.
+  for (const QmgCountedObjectWithType* o : {static_cast<const QmgCountedObjectWithType*>(&shared),
+                                            static_cast<const QmgCountedObjectWithType*>(&owning)}) {
+    EXPECT_EQ(o->GetType(), 0u);
+    EXPECT_STREQ(o->GetClassName(), "Unknown");
+    EXPECT_FALSE(o->IsKindOf(1000085));
+    EXPECT_EQ(o->GetKindOfDepth(1000085), 0xFFFFFFFFu);
+  }
+  EXPECT_EQ(pool.GetPRCType(), 0u);
+}
+
+TEST(QmPoolOfPoints, DefaultsAndOwnership) {
+  QmPoolOfPoints pool;
+  EXPECT_EQ(pool.m_iCurrentIndex, -1);
+  EXPECT_EQ(pool.m_ullValue, 0u);
+  EXPECT_EQ(pool.GetCoordinates(), &pool.GetOwnCoordinates());
+  EXPECT_EQ(pool.GetNumberOfPoints(), 0u);
+  EXPECT_EQ(pool.GetReferenceCount(), 0u);
+  QmNormalizedPoolOfPoints normalized;
+  EXPECT_EQ(normalized.m_oNormalizedCoordinates.GetCount(), 0u);
+
+  // A copy owns its own coordinates.
+  Fill(pool.GetOwnCoordinates(), {1, 2, 3});
+  QmPoolOfPoints copy(pool);
+  EXPECT_EQ(copy.GetCoordinates(), &copy.GetOwnCoordinates());
+  EXPECT_EQ(Floats(copy.GetOwnCoordinates()), (std::vector<float>{1, 2, 3}));
+  copy.Scale(2.0);
+  EXPECT_EQ(Floats(pool.GetOwnCoordinates()), (std::vector<float>{1, 2, 3}));
+
+  // Pools are counted objects released through their counted pointers.
+  QmCstPtr<QmPoolOfPoints> held(new QmNormalizedPoolOfPoints);
+  EXPECT_EQ(held->GetReferenceCount(), 1u);
+}
+
+// ---- access and counting ---------------------------------------------------------------
+
+TEST(QmPoolOfPoints, CountsWholePointsOnly) {
+  const struct {
+    uint32_t floats;
+    uint32_t points3d;
+    uint32_t points2d;
+  } cases[] = {{0, 0, 0}, {2, 0, 1}, {3, 1, 1}, {7, 2, 3}, {9, 3, 4}};
+  for (const auto& c : cases) {
+    QmTArray<float> a;
+    for (uint32_t i = 0; i < c.floats; ++i) a.Append(float(i));
+    EXPECT_EQ(Shared3d(&a).GetNumberOfPoints(), c.points3d) << c.floats;
+    EXPECT_EQ(Shared2d(&a).GetNumberOfPoints(), c.points2d) << c.floats;
+  }
+  // No array at all: no point, and every operation is harmless.
+  Shared3d none;
+  EXPECT_EQ(none.GetNumberOfPoints(), 0u);
+  none.Scale(2.0);
+  QmMatrix m = Translation(1, 2, 3);
+  none.Transform(&m);
+  uint32_t index = 0;
+  EXPECT_FALSE(none.FindPoint({0, 0, 0}, 1.0, index));
+  EXPECT_THROW(none.GetPointData(0), QmStrongAssertFailed);
+}
+
+TEST(QmPoolOfPoints, PointDataIsTheSharedArray) {
+  QmTArray<float> a;
+  Fill(a, {1, 2, 3, 4, 5, 6});
+  Shared3d pool(&a);
+  EXPECT_EQ(pool.GetPointData(3), a.GetData() + 3);
+  *pool.GetPointData(4) = 50;
+  EXPECT_EQ(a[4], 50.0f);  // the pool changes the builder's array
+  EXPECT_THROW(pool.GetPointData(6), QmStrongAssertFailed);
+}
+
+// ---- bounding box -------------------------------------------------------------------------
+
+TEST(QmPoolOfPoints, BoundingBox) {
+  QmPoolOfPoints pool;
+  QmgBox box(5, 5, 5, 6, 6, 6);
+  EXPECT_EQ(pool.ComputeBoundingBox(box, nullptr), 0u);
+  EXPECT_EQ(box, QmgBox());  // empty: min x 1, max x -1, the rest 0
+  EXPECT_EQ(box.m_min.m_dX, 1.0);
+  EXPECT_EQ(box.m_max.m_dX, -1.0);
+
+  Fill(pool.GetOwnCoordinates(), {1, 5, -2, -3, 2, 4, 0.5f, 7, 1});
+  pool.ComputeBoundingBox(box, nullptr);
+  EXPECT_EQ(box, QmgBox(-3, 2, -2, 1, 7, 4));
+  QmMatrix t = Translation(10, 20, 30);
+  pool.ComputeBoundingBox(box, &t);
+  EXPECT_EQ(box, QmgBox(7, 22, 28, 11, 27, 34));
+  // A single point is a degenerate box.
+  QmPoolOfPoints one;
+  Fill(one.GetOwnCoordinates(), {1, 2, 3});
+  one.ComputeBoundingBox(box, nullptr);
+  EXPECT_EQ(box, QmgBox(1, 2, 3, 1, 2, 3));
+}
+
+// ---- scale and transform --------------------------------------------------------------------
+
+TEST(QmPoolOfPoints, ScaleMultipliesEveryFloatAndNotifies) {
+  WatchedPool pool;
+  Fill(pool.GetOwnCoordinates(), {1, 2, 3, 4, 5, 6, 7});  // a trailing partial point too
+  pool.Scale(0.5);
+  EXPECT_EQ(Floats(pool.GetOwnCoordinates()), (std::vector<float>{0.5f, 1, 1.5f, 2, 2.5f, 3, 3.5f}));
+  EXPECT_EQ(pool.m_calls, 1);
+  EXPECT_EQ(pool.m_last, nullptr);
+}
+
+TEST(QmPoolOfPoints, TransformMapsPointsUnlessIdentityAndAlwaysNotifies) {
+  QmMatrix identity;
+  QmMatrix translation = Translation(1, -1, 2);
+  double rotationValues[16] = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};  // 90 degrees about z
+  QmMatrix rotation(rotationValues);
+  QmMatrix nearIdentity;
+  nearIdentity.m_ad[3] = 1e-300;  // not exactly the identity: points are mapped
+  const struct {
+    const QmMatrix* matrix;
+    std::vector<float> expected;
+  } cases[] = {
+      {nullptr, {1, 2, 3, 4, 5, 6, 9}},
+      {&identity, {1, 2, 3, 4, 5, 6, 9}},
+      {&translation, {2, 1, 5, 5, 4, 8, 9}},  // the partial point is untouched
+      {&rotation, {-2, 1, 3, -5, 4, 6, 9}},
+      {&nearIdentity, {1, 2, 3, 4, 5, 6, 9}},
+  };
+  for (const auto& c : cases) {
+    WatchedPool pool;
+    Fill(pool.GetOwnCoordinates(), {1, 2, 3, 4, 5, 6, 9});
+    pool.Transform(c.matrix);
+    EXPECT_EQ(Floats(pool.GetOwnCoordinates()), c.expected);
+    EXPECT_EQ(pool.m_calls, 1);
+    EXPECT_EQ(pool.m_last, c.matrix);
+  }
+}
+
+TEST(QmPoolOfPoints, TwoDimensionalPoolScalesAndTransformsPairs) {
+  QmTArray<float> a;
+  Fill(a, {1, 2, 3, 4});
+  Shared2d pool(&a);
+  pool.Scale(2.0);
+  EXPECT_EQ(Floats(a), (std::vector<float>{2, 4, 6, 8}));
+  QmMatrix t = Translation(1, 1, 5);
+  pool.Transform(&t);
+  EXPECT_EQ(Floats(a), (std::vector<float>{3, 5, 7, 9}));
+  uint32_t index = 0;
+  EXPECT_TRUE(pool.FindPoint({7, 9, 0}, 0.1, index));
+  EXPECT_EQ(index, 2u);
+}
+
+// ---- search ---------------------------------------------------------------------------------
+
+TEST(QmPoolOfPoints, FindPointIsStrictAndAnswersTheLastMatch) {
+  QmPoolOfPoints pool;
+  Fill(pool.GetOwnCoordinates(), {0, 0, 0, 1, 0, 0, 0.1f, 0, 0, 5, 5, 5});
+  const struct {
+    QmgVector3d point;
+    double tolerance;
+    bool found;
+    uint32_t index;
+  } cases[] = {
+      {{0, 0, 0}, 0.0, false, 0xFFFFFFFFu},  // tolerance 0 never finds, even the same point
+      {{0, 0, 0}, 0.05, true, 0},
+      {{0, 0, 0}, 0.5, true, 6},             // two within: the later one
+      {{0.05, 0, 0}, 2.0, true, 6},          // three within: the last one
+      {{1, 0, 0}, 1.0, true, 6},             // (0, 0, 0) at exactly 1 is not within
+      {{2, 0, 0}, 1.0, false, 0xFFFFFFFFu},  // (1, 0, 0) at exactly the tolerance
+      {{5, 5, 5}, 1e-6, true, 9},
+      {{9, 9, 9}, 1.0, false, 0xFFFFFFFFu},
+  };
+  for (const auto& c : cases) {
+    uint32_t index = 12345;
+    EXPECT_EQ(pool.FindPoint(c.point, c.tolerance, index), c.found);
+    EXPECT_EQ(index, c.index) << c.point.m_dX << " " << c.tolerance;
+  }
+  QmPoolOfPoints empty;
+  uint32_t index = 0;
+  EXPECT_FALSE(empty.FindPoint({0, 0, 0}, 1.0, index));
+  EXPECT_EQ(index, 0xFFFFFFFFu);
+}
+
+TEST(QmPoolOfPoints, FindPointComparesInSinglePrecision) {
+  // The query is narrowed to float first: a query that rounds onto the
+  // stored point is at distance 0.
+  QmPoolOfPoints pool;
+  Fill(pool.GetOwnCoordinates(), {0.1f, 0, 0});
+  uint32_t index = 0;
+  EXPECT_TRUE(pool.FindPoint({0.1, 0, 0}, 1e-20, index));
+  EXPECT_EQ(index, 0u);
+}
+
+}  // namespace

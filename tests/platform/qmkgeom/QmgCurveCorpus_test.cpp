@@ -1,0 +1,284 @@
+// Curves of real PRC files written by an independent program: a small
+// walker of the file header and of the geometry section reaches the wire
+// bodies; every curve decodes, re-encodes to the same bits, and its
+// geometry matches the corpus manifest.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "QmgCurveTestHelpers.h"
+#include "QmgTestHelpers.h"
+#include "qmkgeom/QmKGeomMemory.h"
+#include "qmkgeom/QmgDeserialization.h"
+#include "qmkgeom/QmgInflater.h"
+#include "qmkgeom/QmgMemoryInputStream.h"
+#include "qmos/File.h"
+
+using namespace qmgcurvetest;
+
+namespace {
+
+const std::string kDir = std::string(QM_SHARED_DIR) + "/corpus/prc/";
+
+std::vector<uint8_t> ReadAll(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  std::FILE* f = qmos::OpenFile(std::string_view(path), "rb");
+  if (f == nullptr) return bytes;
+  uint8_t buf[65536];
+  std::size_t n;
+  while ((n = qmos::ReadFile(f, buf, sizeof(buf))) != 0) bytes.insert(bytes.end(), buf, buf + n);
+  qmos::CloseFile(f);
+  return bytes;
+}
+
+uint32_t U32(const std::vector<uint8_t>& b, std::size_t at) {
+  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
+}
+
+// The inflated geometry section of the first file structure.
+std::vector<uint8_t> GeometrySection(const std::vector<uint8_t>& file) {
+  // Header: 3 + 8 + 32, then N, then per structure UUID (16), reserved,
+  // K, K offsets.
+  std::size_t at = 43;
+  uint32_t structures = U32(file, at);
+  EXPECT_GE(structures, 1u);
+  at += 4 + 16 + 4;
+  uint32_t k = U32(file, at);
+  EXPECT_EQ(k, 6u);
+  at += 4;
+  uint32_t geometry = U32(file, at + 4 * 4);
+  uint32_t extra = U32(file, at + 5 * 4);
+  uint8_t* inflated = nullptr;
+  uint32_t count = 0;
+  EXPECT_EQ(QmgInflater::Inflate(&file[geometry], extra - geometry, &inflated, &count), 0u);
+  std::vector<uint8_t> out(inflated, inflated + count);
+  QmKGeomFree(inflated);
+  return out;
+}
+
+bool SkipString(QmgDeserialization& r) {
+  char* s = nullptr;
+  if (!r.ReadString(&s)) return false;
+  QmKGeomFree(s);
+  return true;
+}
+
+bool SkipEntry(QmgDeserialization& r) {
+  bool isInteger;
+  uint32_t v;
+  if (!r.ReadBit(&isInteger)) return false;
+  return isInteger ? r.ReadUnsignedInteger(&v) : SkipString(r);
+}
+
+// ContentPRCBase: attributes, then the name with its reuse flag.
+bool SkipContentBase(QmgDeserialization& r) {
+  uint32_t n;
+  if (!r.ReadUnsignedInteger(&n)) return false;
+  for (uint32_t i = 0; i < n; ++i) {
+    uint32_t type, keys, valueType;
+    if (!r.ReadUnsignedInteger(&type) || !SkipEntry(r) || !r.ReadUnsignedInteger(&keys)) return false;
+    for (uint32_t k = 0; k < keys; ++k) {
+      int32_t iv;
+      uint32_t uv;
+      double dv;
+      if (!SkipEntry(r) || !r.ReadUnsignedInteger(&valueType)) return false;
+      bool ok = valueType == 1 ? r.ReadInteger(&iv)
+                : valueType == 2 ? r.ReadDouble(&dv)
+                : valueType == 3 ? r.ReadUnsignedInteger(&uv)
+                : valueType == 4 ? SkipString(r)
+                                 : false;
+      if (!ok) return false;
+    }
+  }
+  bool same;
+  if (!r.ReadBit(&same)) return false;
+  return same || SkipString(r);
+}
+
+bool SkipBaseTopology(QmgDeserialization& r) {
+  bool has;
+  if (!r.ReadBit(&has)) return false;
+  uint32_t id;
+  return !has || (SkipContentBase(r) && r.ReadUnsignedInteger(&id));
+}
+
+std::string BitsBetween(const std::vector<uint8_t>& bytes, uint64_t from, uint64_t to) {
+  std::string s;
+  for (uint64_t i = from; i < to; ++i) s += ((bytes[i / 8] >> (7 - i % 8)) & 1) ? '1' : '0';
+  return s;
+}
+
+struct Decoded {
+  QmgCountedPtr<QmgCurve> curve;
+  bool bitExact = false;
+};
+
+// Walks the geometry section and decodes the curves of its single wire
+// bodies; stops quietly at the first body of another kind.
+std::vector<Decoded> WireCurves(const std::vector<uint8_t>& section) {
+  std::vector<Decoded> out;
+  QmgMemoryInputStream in(section.data(), section.size());
+  QmgDeserialization r(&in, 0, false);
+  uint32_t type, contexts;
+  EXPECT_TRUE(r.ReadUnsignedInteger(&type));
+  EXPECT_EQ(type, 306u);
+  EXPECT_TRUE(SkipContentBase(r));
+  EXPECT_TRUE(r.ReadUnsignedInteger(&contexts));
+  for (uint32_t c = 0; c < contexts; ++c) {
+    char behaviour;
+    double granularity, tolerance, value;
+    bool has;
+    uint32_t bodies;
+    EXPECT_TRUE(r.ReadUnsignedInteger(&type));
+    EXPECT_EQ(type, 141u);
+    EXPECT_TRUE(SkipContentBase(r));
+    EXPECT_TRUE(r.ReadCharacter(&behaviour) && r.ReadDouble(&granularity) && r.ReadDouble(&tolerance));
+    EXPECT_TRUE(r.ReadBit(&has));
+    if (has) {
+      EXPECT_TRUE(r.ReadDouble(&value));
+    }
+    EXPECT_TRUE(r.ReadBit(&has));
+    if (has) {
+      EXPECT_TRUE(r.ReadDouble(&value));
+    }
+    EXPECT_TRUE(r.ReadUnsignedInteger(&bodies));
+    for (uint32_t b = 0; b < bodies; ++b) {
+      EXPECT_TRUE(r.ReadUnsignedInteger(&type));
+      if (type != 153) return out;
+      bool stored;
+      char boxBehaviour;
+      EXPECT_TRUE(SkipBaseTopology(r) && r.ReadCharacter(&boxBehaviour));
+      EXPECT_TRUE(r.ReadBit(&stored));
+      EXPECT_FALSE(stored);
+      EXPECT_TRUE(r.ReadUnsignedInteger(&type));
+      EXPECT_EQ(type, 145u) << "wire edge";
+      EXPECT_TRUE(SkipBaseTopology(r));
+      EXPECT_TRUE(r.ReadBit(&stored));
+      EXPECT_FALSE(stored);
+      Decoded d;
+      uint64_t start = in.Bits().Position();
+      EXPECT_TRUE(QmKGeomDeserializePRCCurve(r, &d.curve));
+      uint64_t end = in.Bits().Position();
+      if (!d.curve) return out;
+      std::string again = qmgtest::BitsOf([&](QmgSerialization& w) { d.curve->SerializePRC(w); });
+      d.bitExact = again == BitsBetween(section, start, end);
+      bool hasInterval;
+      EXPECT_TRUE(r.ReadBit(&hasInterval));
+      if (hasInterval) {
+        double lo, hi;
+        EXPECT_TRUE(r.ReadDouble(&lo) && r.ReadDouble(&hi));
+      }
+      out.push_back(d);
+    }
+  }
+  return out;
+}
+
+QmgBox ControlBox(const QmgCurve& c) {
+  QmgBox box;
+  EXPECT_EQ(c.ComputeBox(nullptr, &box), 0u);
+  return box;
+}
+
+}  // namespace
+
+TEST(QmgCurveCorpus, WiresOfTheDrawingFrontEnd) {
+  std::vector<uint8_t> file = ReadAll(kDir + "wires_curves.prc");
+  ASSERT_EQ(file.size(), 1137u);
+  std::vector<Decoded> curves = WireCurves(GeometrySection(file));
+  // The manifest's items, in order: kind and box of the stored points.
+  struct Item {
+    uint32_t kind;
+    QmgVector3d lo, hi;
+  };
+  const Item items[] = {
+      {kQmgTypePolyline, {0, 0, 0}, {10, 0, 0}},     {kQmgTypePolyline, {10, 0, 0}, {10, 10, 0}},
+      {kQmgTypePolyline, {10, 10, 0}, {10, 10, 10}}, {kQmgTypePolyline, {10, 10, 10}, {10, 10, 10}},
+      {kQmgTypeBSplineCurve, {0, -10, 5}, {20, 10, 5}}, {kQmgTypePolyline, {20, 0, 5}, {20, 0, 5}},
+      {kQmgTypeBSplineCurve, {0, 0, -5}, {5, 5, -5}},   {kQmgTypeBSplineCurve, {-5, 0, -5}, {0, 5, -5}},
+      {kQmgTypeBSplineCurve, {-5, -5, -5}, {0, 0, -5}}, {kQmgTypeBSplineCurve, {0, -5, -5}, {5, 0, -5}},
+  };
+  ASSERT_EQ(curves.size(), std::size(items));
+  for (std::size_t i = 0; i < curves.size(); ++i) {
+    SCOPED_TRACE(i);
+    const QmgCurve& c = *curves[i].curve;
+    EXPECT_TRUE(curves[i].bitExact);
+    EXPECT_EQ(c.GetType(), items[i].kind);
+    QmgBox box = ControlBox(c);
+    EXPECT_LE(Dist(box.m_min, items[i].lo), 1e-9);
+    EXPECT_LE(Dist(box.m_max, items[i].hi), 1e-9);
+  }
+}
+
+TEST(QmgCurveCorpus, KindsOfTheWriterLibrary) {
+  std::vector<uint8_t> file = ReadAll(kDir + "supp_curves.prc");
+  ASSERT_EQ(file.size(), 721u);
+  std::vector<Decoded> curves = WireCurves(GeometrySection(file));
+  ASSERT_GE(curves.size(), 4u);
+  for (const Decoded& d : curves) EXPECT_TRUE(d.bitExact) << d.curve->GetClassName();
+  // A composite: polyline (0,0,0)-(5,0,0), a transformed half circle taken
+  // backwards, a segment (5,4,0)-(0,4,0).
+  const QmgCurve& comp = *curves[0].curve;
+  ASSERT_EQ(comp.GetType(), kQmgTypeCompositeCurve);
+  const QmgCompositeCurve& cc = static_cast<const QmgCompositeCurve&>(comp);
+  ASSERT_EQ(cc.GetCount(), 3u);
+  EXPECT_EQ(cc.GetCurve(0)->GetType(), kQmgTypePolyline);
+  EXPECT_EQ(cc.GetCurve(1)->GetType(), kQmgTypeCircle);
+  EXPECT_FALSE(cc.GetSense(1));
+  EXPECT_EQ(cc.GetCurve(2)->GetType(), kQmgTypeBSplineCurve);
+  QmgVector3d a, b;
+  ASSERT_EQ(comp.GetEndPoints(&a, &b), 0u);
+  EXPECT_LE(Dist(a, QmgVector3d(0, 0, 0)), 1e-12);
+  EXPECT_LE(Dist(b, QmgVector3d(0, 4, 0)), 1e-12);
+  // The writer gives each part a unit of the composite's parameter.
+  EXPECT_EQ(comp.GetInterval(), QmgInterval(0.0, 3.0));
+  // The arc: radius 2 scaled by 1.5 about (5, 2, 0), x axis (0, -1, 0).
+  const QmgCurve& arc = *cc.GetCurve(1);
+  QmgVector3d as, ae, mid;
+  ASSERT_EQ(arc.GetEndPoints(&as, &ae), 0u);
+  ASSERT_EQ(arc.EvaluatePoint(kPi / 2, &mid), 0u);
+  EXPECT_LE(Dist(as, QmgVector3d(5, -1, 0)), 1e-12);
+  EXPECT_LE(Dist(ae, QmgVector3d(5, 5, 0)), 1e-12);
+  EXPECT_LE(Dist(mid, QmgVector3d(8, 2, 0)), 1e-12);
+  // Taken backwards in the composite: its second unit runs from (5, 5, 0).
+  ASSERT_EQ(comp.EvaluateDerivativesAt(1.0, 0, 0.0, false, &mid, false), 0u);
+  EXPECT_LE(Dist(mid, QmgVector3d(5, 0, 0)), 1e-12) << "the polyline's end (from below)";
+  QmgVector3d d[2];
+  ASSERT_EQ(comp.EvaluateDerivativesAt(1.0, 1, 0.0, false, d, true), 0u);
+  EXPECT_LE(Dist(d[0], QmgVector3d(5, 5, 0)), 1e-12);
+  // Circle of radius 3 about (-4, -5, 6).
+  const QmgCurve& circle = *curves[1].curve;
+  ASSERT_EQ(circle.GetType(), kQmgTypeCircle);
+  for (double t : {0.0, 1.0, 2.5}) {
+    QmgVector3d p;
+    ASSERT_EQ(circle.EvaluatePoint(t, &p), 0u);
+    EXPECT_NEAR(Dist(p, QmgVector3d(-4, -5, 6)), 3.0, 1e-12);
+  }
+  // The 2D polyline with its 2D transformation.
+  const QmgCurve& poly = *curves[2].curve;
+  ASSERT_EQ(poly.GetType(), kQmgTypePolyline);
+  EXPECT_EQ(poly.GetDimension(), 2u);
+  QmgVector3d p;
+  ASSERT_EQ(poly.EvaluatePoint(1.0, &p), 0u);
+  EXPECT_LE(Dist(p, QmgVector3d(7 + 1.8, 8 + 2.4, 0)), 1e-12);
+  ASSERT_EQ(poly.EvaluatePoint(2.0, &p), 0u);
+  EXPECT_LE(Dist(p, QmgVector3d(7 + 3 * (0.6 - 0.8), 8 + 3 * (0.8 + 0.6), 0)), 1e-12);
+  // The 2D rational quarter circle: every point at the same distance from
+  // the centre of its end tangents.
+  const QmgCurve& quarter = *curves[3].curve;
+  ASSERT_EQ(quarter.GetType(), kQmgTypeBSplineCurve);
+  EXPECT_EQ(quarter.GetDimension(), 2u);
+  EXPECT_TRUE(static_cast<const QmgBSplineCurve&>(quarter).IsRational());
+  QmgVector3d s, e;
+  ASSERT_EQ(quarter.GetEndPoints(&s, &e), 0u);
+  QmgInterval iv = quarter.GetInterval();
+  double r0 = -1;
+  for (int i = 0; i <= 8; ++i) {
+    ASSERT_EQ(quarter.EvaluatePoint(iv.m_dMin + iv.Length() * i / 8, &p), 0u);
+    double r = Dist(p, QmgVector3d(0, 0, 0));
+    if (r0 < 0) r0 = r;
+    EXPECT_NEAR(r, r0, 1e-12);
+  }
+}

@@ -1,0 +1,299 @@
+// PRC records of the curve kinds: bit-exact round trips, the fixed layouts,
+// and bad input (hostile records, invalid definitions) giving a status.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "QmgCurveTestHelpers.h"
+#include "QmgTestHelpers.h"
+#include "qmkgeom/QmKGeomTrace.h"
+
+using namespace qmgcurvetest;
+using qmgtest::BitsOf;
+using qmgtest::BytesOf;
+
+namespace {
+
+std::vector<uint8_t> Write(const QmgCurve& c) {
+  return BytesOf([&](QmgSerialization& w) { EXPECT_TRUE(c.SerializePRC(w)); });
+}
+
+QmgCountedPtr<QmgCurve> Read(const std::vector<uint8_t>& bytes, bool expectOk = true) {
+  QmgMemoryInputStream in(bytes.data(), bytes.size());
+  QmgDeserialization r(&in, 0, false);
+  QmgCountedPtr<QmgCurve> c;
+  bool ok = QmKGeomDeserializePRCCurve(r, &c);
+  EXPECT_EQ(ok, expectOk);
+  if (!ok) {
+    EXPECT_FALSE(c);
+  }
+  return c;
+}
+
+}  // namespace
+
+TEST(QmgCurvePRC, EveryKindRoundTripsBitExactly) {
+  for (const NamedCurve& nc : AllKinds()) {
+    std::vector<uint8_t> first = Write(*nc.curve);
+    QmgCountedPtr<QmgCurve> back = Read(first);
+    ASSERT_TRUE(back) << nc.name;
+    EXPECT_EQ(back->GetType(), nc.curve->GetType()) << nc.name;
+    EXPECT_EQ(back->GetDimension(), nc.curve->GetDimension()) << nc.name;
+    EXPECT_EQ(Write(*back), first) << nc.name;
+    QmgInterval iv = nc.curve->GetInterval();
+    for (double f : {0.0, 0.35, 1.0}) {
+      QmgVector3d a, b;
+      double t = iv.m_dMin + f * iv.Length();
+      ASSERT_EQ(nc.curve->EvaluatePoint(t, &a), 0u);
+      ASSERT_EQ(back->EvaluatePoint(t, &b), 0u);
+      EXPECT_EQ(a, b) << nc.name << " at " << f;
+    }
+  }
+}
+
+TEST(QmgCurvePRC, LayoutOfALineAndACircle) {
+  // A line along x without placement over [0, 2]: type 22, no base
+  // information, extend info 0, is-3D, no transformation, interval, a, b.
+  QmgCountedPtr<QmgCurve> line;
+  ASSERT_EQ(QmKGeomCreateParametricLine(QmgVector3d(0, 0, 0), QmgVector3d(1, 0, 0), QmgInterval(0, 2), 3, &line), 0u);
+  std::string bits = BitsOf([&](QmgSerialization& w) { ASSERT_TRUE(line->SerializePRC(w)); });
+  std::string expected = BitsOf([](QmgSerialization& w) {
+    w.WriteUnsignedInteger(22);
+    w.WriteBit(false);
+    w.WriteUnsignedInteger(0);
+    w.WriteBit(true);
+    w.WriteBit(false);
+    w.WriteDouble(0.0);
+    w.WriteDouble(2.0);
+    w.WriteDouble(1.0);
+    w.WriteDouble(0.0);
+  });
+  EXPECT_EQ(bits, expected);
+  // A translated circle: behaviour 0x01 and the origin.
+  QmgAxis2Placement p;
+  p.m_origin = QmgVector3d(-4, -5, 6);
+  QmgCountedPtr<QmgCurve> circle;
+  ASSERT_EQ(QmKGeomCreateArcCurve(p, 3.0, 0.0, 2 * kPi, 3, &circle), 0u);
+  bits = BitsOf([&](QmgSerialization& w) { ASSERT_TRUE(circle->SerializePRC(w)); });
+  expected = BitsOf([](QmgSerialization& w) {
+    w.WriteUnsignedInteger(14);
+    w.WriteBit(false);
+    w.WriteUnsignedInteger(0);
+    w.WriteBit(true);
+    w.WriteBit(true);
+    w.WriteCharacter(0x01);
+    w.WriteDouble(-4);
+    w.WriteDouble(-5);
+    w.WriteDouble(6);
+    w.WriteDouble(0.0);
+    w.WriteDouble(2 * kPi);
+    w.WriteDouble(1.0);
+    w.WriteDouble(0.0);
+    w.WriteDouble(3.0);
+  });
+  EXPECT_EQ(bits, expected);
+}
+
+TEST(QmgCurvePRC, BehaviourBytesOfReadTransformationsAreKept) {
+  // A 2D polyline with translate + rotate + uniform scale (0x0B) as files
+  // carry it: rewritten with the same byte and values.
+  std::vector<uint8_t> bytes = BytesOf([](QmgSerialization& w) {
+    w.WriteUnsignedInteger(25);
+    w.WriteBit(false);
+    w.WriteUnsignedInteger(0);
+    w.WriteBit(false);  // 2D
+    w.WriteBit(true);
+    w.WriteCharacter(0x0B);
+    w.WriteDouble(7);
+    w.WriteDouble(8);
+    w.WriteDouble(0.6);
+    w.WriteDouble(0.8);
+    w.WriteDouble(-0.8);
+    w.WriteDouble(0.6);
+    w.WriteDouble(3.0);
+    w.WriteDouble(0);
+    w.WriteDouble(2);
+    w.WriteDouble(1);
+    w.WriteDouble(0);
+    w.WriteUnsignedInteger(3);
+    for (double v : {0.0, 0.0, 1.0, 0.0, 1.0, 1.0}) w.WriteDouble(v);
+  });
+  QmgCountedPtr<QmgCurve> c = Read(bytes);
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->GetDimension(), 2u);
+  QmgVector3d p;
+  ASSERT_EQ(c->EvaluatePoint(1.0, &p), 0u);
+  // (1, 0) scaled by 3 along (0.6, 0.8), moved by (7, 8).
+  EXPECT_LE(Dist(p, QmgVector3d(7 + 1.8, 8 + 2.4, 0)), 1e-12);
+  EXPECT_EQ(Write(*c), bytes);
+}
+
+TEST(QmgCurvePRC, HostileAndInvalidRecordsGiveAStatus) {
+  QmKGeomClearTrace();
+  auto nurbs = [](uint32_t degree, uint32_t lastPoint, uint32_t lastKnot, double weight, double knot) {
+    return BytesOf([=](QmgSerialization& w) {
+      w.WriteUnsignedInteger(13);
+      w.WriteBit(false);
+      w.WriteUnsignedInteger(0);
+      w.WriteBit(true);
+      w.WriteBit(true);  // rational
+      w.WriteUnsignedInteger(degree);
+      w.WriteUnsignedInteger(lastPoint);
+      w.WriteUnsignedInteger(lastKnot);
+      for (uint32_t i = 0; i <= lastPoint && i < 8; ++i) {
+        w.WriteDouble(i);
+        w.WriteDouble(0);
+        w.WriteDouble(0);
+        w.WriteDouble(weight);
+      }
+      for (uint32_t i = 0; i <= lastKnot && i < 16; ++i) w.WriteDouble(i <= degree ? knot : 1.0);
+      w.WriteUnsignedInteger(1);
+      w.WriteUnsignedInteger(0);
+    });
+  };
+  EXPECT_TRUE(Read(nurbs(1, 1, 3, 1.0, 0.0)));                   // a valid one
+  Read(nurbs(1, 1, 4, 1.0, 0.0), false);                         // knots do not match
+  Read(nurbs(26, 30, 57, 1.0, 0.0), false);                      // degree above the maximum
+  Read(nurbs(1, 1, 3, -1.0, 0.0), false);                        // negative weight
+  Read(nurbs(1, 1, 3, 1.0, std::nan("")), false);                // NaN knot
+  Read(nurbs(1, 1, 3, 1.0, 2.0), false);                         // decreasing knots
+  Read(nurbs(2, 4000000000u, 4000000003u, 1.0, 0.0), false);     // hostile count, no data
+  auto circle = [](double radius) {
+    return BytesOf([=](QmgSerialization& w) {
+      w.WriteUnsignedInteger(14);
+      w.WriteBit(false);
+      w.WriteUnsignedInteger(0);
+      w.WriteBit(true);
+      w.WriteBit(false);
+      w.WriteDouble(0);
+      w.WriteDouble(1);
+      w.WriteDouble(1);
+      w.WriteDouble(0);
+      w.WriteDouble(radius);
+    });
+  };
+  EXPECT_TRUE(Read(circle(2.0)));
+  Read(circle(-2.0), false);
+  Read(circle(std::nan("")), false);
+  // Truncated records of every kind.
+  for (const NamedCurve& nc : AllKinds()) {
+    std::vector<uint8_t> full = Write(*nc.curve);
+    for (size_t n : {size_t(1), full.size() / 2, full.size() - 1}) {
+      if (n >= full.size()) continue;
+      std::vector<uint8_t> cut(full.begin(), full.begin() + static_cast<long>(n));
+      QmgMemoryInputStream in(cut.data(), cut.size());
+      QmgDeserialization r(&in, 0, false);
+      QmgCountedPtr<QmgCurve> c;
+      bool ok = QmKGeomDeserializePRCCurve(r, &c);
+      if (!ok) {
+        EXPECT_FALSE(c) << nc.name;
+      }
+    }
+  }
+  // Unknown and absent curves.
+  std::vector<uint8_t> helix = BytesOf([](QmgSerialization& w) { w.WriteUnsignedInteger(19); });
+  Read(helix, false);
+  std::vector<uint8_t> none = BytesOf([](QmgSerialization& w) { w.WriteUnsignedInteger(0); });
+  EXPECT_FALSE(Read(none, true));
+  EXPECT_GT(QmKGeomTraceTotal(), 0u);
+}
+
+TEST(QmgCurveCreation, BadInputGivesAStatus) {
+  const double nan = std::nan("");
+  QmgCountedPtr<QmgCurve> c;
+  QmgAxis2Placement flat;
+  flat.m_yAxis = QmgVector3d(1, 0, 0);  // zero-area frame
+  QmgAxis2Placement zero;
+  zero.m_zAxis = QmgVector3d(0, 0, 0);  // zero-length axis
+  struct Case {
+    const char* name;
+    uint32_t status;
+  };
+  const QmgVector3d one[1] = {{0, 0, 0}};
+  const QmgVector3d nanPts[2] = {{0, 0, 0}, {nan, 0, 0}};
+  const Case cases[] = {
+      {"coincident line points", QmKGeomCreateLineCurve(QmgVector3d(1, 1, 1), QmgVector3d(1, 1, 1), 3, &c)},
+      {"NaN line point", QmKGeomCreateLineCurve(QmgVector3d(nan, 0, 0), QmgVector3d(1, 1, 1), 3, &c)},
+      {"bad dimension", QmKGeomCreateLineCurve(QmgVector3d(0, 0, 0), QmgVector3d(1, 1, 1), 4, &c)},
+      {"zero axis direction", QmKGeomCreateAxisLine(QmgVector3d(0, 0, 0), QmgVector3d(0, 0, 0), &c)},
+      {"negative radius", QmKGeomCreateCircleCurve(QmgAxis2Placement(), -1.0, &c, 0.0, 360.0, 3)},
+      {"zero radius", QmKGeomCreateArcCurve(QmgAxis2Placement(), 0.0, 0.0, 1.0, 3, &c)},
+      {"NaN radius", QmKGeomCreateArcCurve(QmgAxis2Placement(), nan, 0.0, 1.0, 3, &c)},
+      {"empty arc", QmKGeomCreateArcCurve(QmgAxis2Placement(), 1.0, 1.0, 1.0, 3, &c)},
+      {"arc over a turn", QmKGeomCreateCircleCurve(QmgAxis2Placement(), 1.0, &c, 0.0, 400.0, 3)},
+      {"flat placement", QmKGeomCreateCircleCurve(flat, 1.0, &c, 0.0, 360.0, 3)},
+      {"zero-length axis", QmKGeomCreateCircleCurve(zero, 1.0, &c, 0.0, 360.0, 3)},
+      {"negative ellipse radius", QmKGeomCreateEllipseCurve(QmgAxis2Placement(), 1.0, -2.0, 3, &c)},
+      {"zero focal length", QmgParabola::Create(QmgAxis2Placement(), 0.0, QmgInterval(0, 1), 3, &c)},
+      {"NaN hyperbola", QmgHyperbola::Create(QmgAxis2Placement(), nan, 1.0, QmgInterval(0, 1), 3, &c)},
+      {"one-point polyline", QmKGeomCreatePolylineCurve(one, 1, 3, &c)},
+      {"NaN polyline", QmKGeomCreatePolylineCurve(nanPts, 2, 3, &c)},
+      {"null polyline", QmKGeomCreatePolylineCurve(nullptr, 2, 3, &c)},
+      {"null offset basis", QmgOffsetCurve::Create(nullptr, QmgVector3d(0, 0, 1), 1.0, &c)},
+      {"null surface", QmKGeomCombineCountedGeometries(nullptr, nullptr, &c)},
+  };
+  for (const Case& k : cases) {
+    EXPECT_EQ(k.status, 200u) << k.name;
+    EXPECT_FALSE(c) << k.name;
+  }
+  // B-spline definitions.
+  const QmgVector3d pts[4] = {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {3, 1, 0}};
+  const double knots[2] = {0, 1};
+  const uint32_t mults[2] = {4, 4};
+  const uint32_t badMults[2] = {3, 4};
+  const double w[4] = {1, 0, 1, 1};
+  const double decreasing[2] = {1, 0};
+  QmgCountedPtr<QmgBSplineCurve> b;
+  EXPECT_EQ(QmgBSplineCurve::Create(pts, 4, nullptr, knots, mults, 2, 3, 3, 0, &b), 0u);
+  EXPECT_EQ(QmgBSplineCurve::Create(pts, 4, nullptr, knots, badMults, 2, 3, 3, 0, &b), 200u) << "knots vs points";
+  EXPECT_EQ(QmgBSplineCurve::Create(pts, 4, nullptr, knots, mults, 2, 26, 3, 0, &b), 200u) << "degree";
+  EXPECT_EQ(QmgBSplineCurve::Create(pts, 4, nullptr, knots, mults, 2, 0, 3, 0, &b), 200u) << "degree 0";
+  EXPECT_EQ(QmgBSplineCurve::Create(pts, 4, w, knots, mults, 2, 3, 3, 0, &b), 200u) << "zero weight";
+  EXPECT_EQ(QmgBSplineCurve::Create(pts, 4, nullptr, decreasing, mults, 2, 3, 3, 0, &b), 200u);
+  EXPECT_EQ(QmgBSplineCurve::Create(nanPts, 2, nullptr, knots, mults, 2, 1, 3, 0, &b), 200u);
+  EXPECT_FALSE(b);
+  // Operations with bad arguments.
+  ASSERT_EQ(QmKGeomCreateLineCurve(QmgVector3d(0, 0, 0), QmgVector3d(1, 0, 0), 3, &c), 0u);
+  EXPECT_EQ(c->SetInterval(QmgInterval(nan, 1.0)), 200u);
+  EXPECT_EQ(c->SetInterval(QmgInterval(2.0, 1.0)), 200u);
+  EXPECT_EQ(c->Clone(nullptr), 200u);
+  EXPECT_EQ(c->ComputeBox(nullptr, nullptr), 200u);
+  QmgCountedPtr<QmgCurve> spline = MakeBSpline(false);
+  EXPECT_EQ(spline->SetInterval(QmgInterval(-1.0, 2.0)), 200u) << "beyond the knots";
+  EXPECT_EQ(spline->SetPlacement(Tilted()), 200u);
+}
+
+TEST(QmgCurvePRC, TrimmedCurvesAreWrittenAsTheirBasisKind) {
+  std::vector<QmgCountedPtr<QmgCurve>> bases;
+  QmgCountedPtr<QmgCurve> c;
+  ASSERT_EQ(QmKGeomCreateCircleCurve(Tilted(), 2.0, &c, 0.0, 360.0, 3), 0u);
+  bases.push_back(c);
+  bases.push_back(MakeBSpline(true));
+  ASSERT_EQ(QmKGeomCreateLineCurve(QmgVector3d(0, 0, 0), QmgVector3d(3, 4, 0), 3, &c), 0u);
+  bases.push_back(c);
+  for (const QmgCountedPtr<QmgCurve>& basis : bases) {
+    QmgInterval iv = basis->GetInterval();
+    QmgCountedPtr<QmgCurve> trimmed;
+    ASSERT_EQ(QmgTrimmedCurve::Create(basis.Get(), QmgInterval(iv.m_dMin + 0.25 * iv.Length(), iv.m_dMin + 0.75 * iv.Length()),
+                                      &trimmed),
+              0u);
+    ASSERT_EQ(static_cast<QmgTrimmedCurve&>(*trimmed).GetBasisCurve()->GetType(), basis->GetType());
+    ASSERT_EQ(trimmed->SetParameterRange(QmgInterval(0.0, 1.0)), 0u);
+    ASSERT_EQ(trimmed->Reverse(), 0u);
+    QmgCountedPtr<QmgCurve> back = Read(Write(*trimmed));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->GetType(), basis->GetType());
+    for (double t : {0.0, 0.3, 1.0}) {
+      QmgVector3d a, b, s;
+      ASSERT_EQ(trimmed->EvaluatePoint(t, &a), 0u);
+      ASSERT_EQ(back->EvaluatePoint(t, &b), 0u);
+      ASSERT_EQ(basis->EvaluatePoint(iv.m_dMin + (0.75 - 0.5 * t) * iv.Length(), &s), 0u);
+      EXPECT_LE(Dist(a, b), 1e-12) << basis->GetClassName();
+      EXPECT_LE(Dist(a, s), 1e-12) << basis->GetClassName();
+    }
+  }
+  QmgCountedPtr<QmgCurve> bad;
+  EXPECT_EQ(QmgTrimmedCurve::Create(MakeBSpline(false).Get(), QmgInterval(-1, 2), &bad), 200u);
+  EXPECT_EQ(QmgTrimmedCurve::Create(nullptr, QmgInterval(0, 1), &bad), 200u);
+}
