@@ -14,4 +14,9 @@ class QM_KERNEL_API QmMaterial : public QmPRCBase {
   QmMaterial() = default;
   QmMaterial(const QmMaterial&) = default;
   ~QmMaterial() override;
+
+  // A new material (count 0) of the nearest class that has a copy of its
+  // own (QmMaterialGeneric, QmMaterialCatiav5, QmMaterialProe, else
+  // QmMaterial); null when the pool has no memory.
+  virtual QmMaterial* Clone() const;
 };

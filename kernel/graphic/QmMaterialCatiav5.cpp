@@ -10,3 +10,5 @@ void QmMaterialCatiav5::SetValues(int32_t value, double factor) {
 }
 
 QmMaterialCatiav5::~QmMaterialCatiav5() = default;
+
+QmMaterial* QmMaterialCatiav5::Clone() const { return new QmMaterialCatiav5(*this); }

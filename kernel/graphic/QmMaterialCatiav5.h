@@ -14,6 +14,8 @@ class QM_KERNEL_API QmMaterialCatiav5 : public QmMaterial {
   QmMaterialCatiav5(const QmMaterialCatiav5&) = default;
   ~QmMaterialCatiav5() override;
 
+  QmMaterial* Clone() const override;
+
   // Sets the integer and the double member.
   void SetValues(int32_t value, double factor);
 

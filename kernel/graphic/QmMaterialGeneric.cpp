@@ -3,3 +3,5 @@
 QM_CHECK_IDENTITY(QmMaterialGeneric, QmMaterial);
 
 QmMaterialGeneric::~QmMaterialGeneric() = default;
+
+QmMaterial* QmMaterialGeneric::Clone() const { return new QmMaterialGeneric(*this); }

@@ -17,6 +17,8 @@ class QM_KERNEL_API QmMaterialGeneric : public QmMaterial {
   QmMaterialGeneric(const QmMaterialGeneric&) = default;
   ~QmMaterialGeneric() override;
 
+  QmMaterial* Clone() const override;
+
   int32_t m_iAmbient = -1;
   int32_t m_iDiffuse = -1;
   int32_t m_iEmissive = -1;

@@ -15,3 +15,5 @@ void QmMaterialProe::SetValues(int32_t first, float second, float third, int32_t
 }
 
 QmMaterialProe::~QmMaterialProe() = default;
+
+QmMaterial* QmMaterialProe::Clone() const { return new QmMaterialProe(*this); }

@@ -14,6 +14,8 @@ class QM_KERNEL_API QmMaterialProe : public QmMaterial {
   QmMaterialProe(const QmMaterialProe&) = default;
   ~QmMaterialProe() override;
 
+  QmMaterial* Clone() const override;
+
   // Sets the six members in order.
   void SetValues(int32_t first, float second, float third, int32_t fourth, float fifth, float sixth);
 

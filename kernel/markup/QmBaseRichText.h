@@ -1,6 +1,6 @@
 #pragma once
-// QmBaseRichText: the root of the rich-text pieces of a markup text: its
-// parent piece, its font key, its text, its options, font size and kind,
+// QmBaseRichText: the root of the rich-text parts of a markup text: its
+// parent part, its font key, its text, its options, font size and kind,
 // its scales and its visibility. No type identity.
 #include <cstdint>
 

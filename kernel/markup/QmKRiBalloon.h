@@ -10,6 +10,7 @@
 
 class QM_KERNEL_API QmKRiBalloon : public QmKRiLink {
   QM_IDENTITY(QmKRiBalloon)
+  QM_KRI_CLONE(QmKRiBalloon)
 
  public:
   // A null text and font name.

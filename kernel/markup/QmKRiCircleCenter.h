@@ -9,6 +9,8 @@
 
 class QM_KERNEL_API QmKRiCircleCenter : public QmKRiLink {
  public:
+  QM_KRI_CLONE(QmKRiCircleCenter)
+
   QmKRiCircleCenter() = default;
   QmKRiCircleCenter(const QmKRiCircleCenter&) = default;
   ~QmKRiCircleCenter() override;

@@ -9,6 +9,7 @@
 
 class QM_KERNEL_API QmKRiFastener : public QmKRiLink {
   QM_IDENTITY(QmKRiFastener)
+  QM_KRI_CLONE(QmKRiFastener)
 
  public:
   QmKRiFastener() = default;

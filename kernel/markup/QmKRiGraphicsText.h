@@ -11,6 +11,8 @@
 
 class QM_KERNEL_API QmKRiGraphicsText : public QmKRiNote {
  public:
+  QM_KRI_CLONE(QmKRiGraphicsText)
+
   QmKRiGraphicsText() = default;
   // The QmKRiNote copy, the graphics shared, the value copied.
   QmKRiGraphicsText(const QmKRiGraphicsText&) = default;

@@ -9,6 +9,7 @@
 
 class QM_KERNEL_API QmKRiLineWelding : public QmKRiLink {
   QM_IDENTITY(QmKRiLineWelding)
+  QM_KRI_CLONE(QmKRiLineWelding)
 
  public:
   QmKRiLineWelding() = default;

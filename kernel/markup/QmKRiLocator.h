@@ -9,6 +9,7 @@
 
 class QM_KERNEL_API QmKRiLocator : public QmKRiLink {
   QM_IDENTITY(QmKRiLocator)
+  QM_KRI_CLONE(QmKRiLocator)
 
  public:
   QmKRiLocator() = default;

@@ -16,6 +16,7 @@
 
 class QM_KERNEL_API QmKRiMarkup : public QmKRi {
   QM_IDENTITY(QmKRiMarkup)
+  QM_KRI_CLONE(QmKRiMarkup)
 
  public:
   // No placement, no item, default font keys.

@@ -9,6 +9,7 @@
 
 class QM_KERNEL_API QmKRiMeasurementPoint : public QmKRiLink {
   QM_IDENTITY(QmKRiMeasurementPoint)
+  QM_KRI_CLONE(QmKRiMeasurementPoint)
 
  public:
   QmKRiMeasurementPoint() = default;

@@ -11,6 +11,7 @@
 
 class QM_KERNEL_API QmKRiNote : public QmKRiLink {
   QM_IDENTITY(QmKRiNote)
+  QM_KRI_CLONE(QmKRiNote)
 
  public:
   QmKRiNote() = default;

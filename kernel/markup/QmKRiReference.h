@@ -10,6 +10,7 @@
 
 class QM_KERNEL_API QmKRiReference : public QmKRiLink {
   QM_IDENTITY(QmKRiReference)
+  QM_KRI_CLONE(QmKRiReference)
 
  public:
   // A null text and font name.

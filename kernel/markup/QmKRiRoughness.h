@@ -9,6 +9,7 @@
 
 class QM_KERNEL_API QmKRiRoughness : public QmKRiLink {
   QM_IDENTITY(QmKRiRoughness)
+  QM_KRI_CLONE(QmKRiRoughness)
 
  public:
   QmKRiRoughness() = default;

@@ -9,6 +9,7 @@
 
 class QM_KERNEL_API QmKRiSpotWelding : public QmKRiLink {
   QM_IDENTITY(QmKRiSpotWelding)
+  QM_KRI_CLONE(QmKRiSpotWelding)
 
  public:
   QmKRiSpotWelding() = default;

@@ -9,6 +9,7 @@
 
 class QM_KERNEL_API QmKRiTolerance : public QmKRiLink {
   QM_IDENTITY(QmKRiTolerance)
+  QM_KRI_CLONE(QmKRiTolerance)
 
  public:
   QmKRiTolerance() = default;

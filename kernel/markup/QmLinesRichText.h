@@ -1,5 +1,5 @@
 #pragma once
-// QmLinesRichText: a rich-text piece made of lines of text; its content
+// QmLinesRichText: a rich-text part made of lines of text; its content
 // comes with the markup rich text. No type identity.
 #include "base/QmKernelExport.h"
 #include "core/QmTypeIdentity.h"

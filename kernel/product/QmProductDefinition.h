@@ -13,6 +13,7 @@
 #include "core/QmTypeIdentity.h"
 #include "product/QmProductInformation.h"
 #include "qmkgeom/QmgBox.h"
+#include "product/QmProductLoadState.h"
 
 class QmProductRelationship;
 class QmRepresentationItem;
@@ -43,8 +44,6 @@ class QM_KERNEL_API QmProductDefinition : public QmStep {
   uint64_t m_aullValues[4] = {0, 0, 0, 0};
   QmgBoundingBox m_oBoundingBox;
   QmExclusivePtr<QmProductInformation> m_pProductInformation;
-  uint32_t m_uiState = 0;
-  int32_t m_iLoadStatus = -2;
-  int32_t m_iKind = 3;
+  QmProductLoadState m_sLoadState;
   void* m_apReserved[6] = {};
 };

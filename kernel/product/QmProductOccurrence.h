@@ -17,6 +17,7 @@
 #include "core/QmTypeIdentity.h"
 #include "product/QmFilter.h"
 #include "product/QmStepEntityReference.h"
+#include "product/QmProductLoadState.h"
 
 class QM_KERNEL_API QmProductOccurrence : public QmStep {
   QM_IDENTITY(QmProductOccurrence)
@@ -73,4 +74,5 @@ class QM_KERNEL_API QmProductOccurrence : public QmStep {
   QmCstPtr<QmProductOccurrence> m_pPrototype;
   QmCstPtr<QmProductOccurrence> m_pExternalData;
   QmProductOccurrence* m_pParent = nullptr;
+  QmProductLoadState m_sLoadState;
 };

@@ -10,6 +10,7 @@
 
 class QM_KERNEL_API QmBlock : public QmCsgPrimitive {
   QM_IDENTITY(QmBlock)
+  QM_BOOLEAN_OPERAND_CLONE(QmBlock)
 
  public:
   // The identity placement, lengths 0.

@@ -3,3 +3,7 @@
 QM_CHECK_IDENTITY(QmBooleanOperand, QmStep);
 
 QmBooleanOperand::~QmBooleanOperand() = default;
+
+QmBooleanOperand* QmBooleanOperand::Clone() const { return nullptr; }
+
+QmBooleanOperand* QmBooleanOperand::CloneWithMap(QmMapPtrToPtr*) const { return Clone(); }

@@ -5,6 +5,13 @@
 #include "core/QmStep.h"
 #include "core/QmTypeIdentity.h"
 
+class QmMapPtrToPtr;
+
+// In the body of a concrete operand class: its Clone, a new object of the
+// class made by its copy constructor (null when the pool has no memory).
+#define QM_BOOLEAN_OPERAND_CLONE(Class) \
+  QmBooleanOperand* Clone() const override { return new Class(*this); }
+
 class QM_KERNEL_API QmBooleanOperand : public QmStep {
   QM_IDENTITY(QmBooleanOperand)
 
@@ -13,4 +20,11 @@ class QM_KERNEL_API QmBooleanOperand : public QmStep {
   QmBooleanOperand(const QmBooleanOperand&) = default;
   QmBooleanOperand& operator=(const QmBooleanOperand&) = delete;
   ~QmBooleanOperand() override;
+
+  // A new object of this operand's own class, built by its copy
+  // constructor, count 0; null when the pool has no memory. The abstract
+  // operand classes have no copy of their own and give null.
+  virtual QmBooleanOperand* Clone() const;
+  // The same as Clone; the map is not used.
+  virtual QmBooleanOperand* CloneWithMap(QmMapPtrToPtr* map) const;
 };

@@ -11,6 +11,7 @@
 
 class QM_KERNEL_API QmBooleanResult : public QmCsgSelect {
   QM_IDENTITY(QmBooleanResult)
+  QM_BOOLEAN_OPERAND_CLONE(QmBooleanResult)
 
  public:
   // Operation 0, no operand.

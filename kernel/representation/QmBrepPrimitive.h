@@ -9,6 +9,7 @@
 
 class QM_KERNEL_API QmBrepPrimitive : public QmCsgPrimitive {
   QM_IDENTITY(QmBrepPrimitive)
+  QM_BOOLEAN_OPERAND_CLONE(QmBrepPrimitive)
 
  public:
   // No model.

@@ -11,6 +11,7 @@
 
 class QM_KERNEL_API QmChamfer : public QmCsgPrimitive {
   QM_IDENTITY(QmChamfer)
+  QM_BOOLEAN_OPERAND_CLONE(QmChamfer)
 
  public:
   // No element.

@@ -11,6 +11,7 @@
 
 class QM_KERNEL_API QmClosePrimitive : public QmCsgPrimitive {
   QM_IDENTITY(QmClosePrimitive)
+  QM_BOOLEAN_OPERAND_CLONE(QmClosePrimitive)
 
  public:
   // No element.

@@ -9,6 +9,7 @@
 
 class QM_KERNEL_API QmCsgPrimitive : public QmCsgSelect {
   QM_IDENTITY(QmCsgPrimitive)
+  QM_BOOLEAN_OPERAND_CLONE(QmCsgPrimitive)
 
  public:
   // No item.

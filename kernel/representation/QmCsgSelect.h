@@ -7,6 +7,7 @@
 
 class QM_KERNEL_API QmCsgSelect : public QmCsgBooleanOperand {
   QM_IDENTITY(QmCsgSelect)
+  QM_BOOLEAN_OPERAND_CLONE(QmCsgSelect)
 
  public:
   QmCsgSelect() = default;

@@ -11,6 +11,7 @@
 
 class QM_KERNEL_API QmDirectTransformationPrimitive : public QmTransformationPrimitive {
   QM_IDENTITY(QmDirectTransformationPrimitive)
+  QM_BOOLEAN_OPERAND_CLONE(QmDirectTransformationPrimitive)
 
  public:
   // Flag 0 and value 7, signed value 1, no transformation.

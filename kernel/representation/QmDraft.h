@@ -11,6 +11,7 @@
 
 class QM_KERNEL_API QmDraft : public QmCsgPrimitive {
   QM_IDENTITY(QmDraft)
+  QM_BOOLEAN_OPERAND_CLONE(QmDraft)
 
  public:
   // No element.

@@ -11,6 +11,7 @@
 
 class QM_KERNEL_API QmFillet : public QmCsgPrimitive {
   QM_IDENTITY(QmFillet)
+  QM_BOOLEAN_OPERAND_CLONE(QmFillet)
 
  public:
   // No element.

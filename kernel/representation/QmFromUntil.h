@@ -12,6 +12,7 @@
 
 class QM_KERNEL_API QmFromUntil : public QmCsgPrimitive {
   QM_IDENTITY(QmFromUntil)
+  QM_BOOLEAN_OPERAND_CLONE(QmFromUntil)
 
  public:
   // No surface, no operand.

@@ -11,6 +11,7 @@
 
 class QM_KERNEL_API QmHalfSpaceSolid : public QmCsgPrimitive {
   QM_IDENTITY(QmHalfSpaceSolid)
+  QM_BOOLEAN_OPERAND_CLONE(QmHalfSpaceSolid)
 
  public:
   // No surface.

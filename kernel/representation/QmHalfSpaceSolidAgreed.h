@@ -9,6 +9,7 @@
 
 class QM_KERNEL_API QmHalfSpaceSolidAgreed : public QmHalfSpaceSolid {
   QM_IDENTITY(QmHalfSpaceSolidAgreed)
+  QM_BOOLEAN_OPERAND_CLONE(QmHalfSpaceSolidAgreed)
 
  public:
   // Agreed (flag 1).

@@ -10,6 +10,7 @@
 
 class QM_KERNEL_API QmHalfSpaceSolidWithPoint : public QmHalfSpaceSolid {
   QM_IDENTITY(QmHalfSpaceSolidWithPoint)
+  QM_BOOLEAN_OPERAND_CLONE(QmHalfSpaceSolidWithPoint)
 
  public:
   QmHalfSpaceSolidWithPoint() = default;

@@ -11,6 +11,7 @@
 
 class QM_KERNEL_API QmHollow : public QmCsgPrimitive {
   QM_IDENTITY(QmHollow)
+  QM_BOOLEAN_OPERAND_CLONE(QmHollow)
 
  public:
   // No element.

@@ -10,6 +10,7 @@
 
 class QM_KERNEL_API QmHollowCylinder : public QmRightCircularCylinder {
   QM_IDENTITY(QmHollowCylinder)
+  QM_BOOLEAN_OPERAND_CLONE(QmHollowCylinder)
 
  public:
   QmHollowCylinder() = default;

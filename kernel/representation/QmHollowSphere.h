@@ -9,6 +9,7 @@
 
 class QM_KERNEL_API QmHollowSphere : public QmSphere {
   QM_IDENTITY(QmHollowSphere)
+  QM_BOOLEAN_OPERAND_CLONE(QmHollowSphere)
 
  public:
   QmHollowSphere() = default;

@@ -13,6 +13,7 @@
 
 class QM_KERNEL_API QmImportedSolid : public QmCsgPrimitive {
   QM_IDENTITY(QmImportedSolid)
+  QM_BOOLEAN_OPERAND_CLONE(QmImportedSolid)
 
  public:
   // No object.

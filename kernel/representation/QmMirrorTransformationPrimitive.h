@@ -11,6 +11,7 @@
 
 class QM_KERNEL_API QmMirrorTransformationPrimitive : public QmTransformationPrimitive {
   QM_IDENTITY(QmMirrorTransformationPrimitive)
+  QM_BOOLEAN_OPERAND_CLONE(QmMirrorTransformationPrimitive)
 
  public:
   // Flag 0 and value 0 (not 7), no plane.

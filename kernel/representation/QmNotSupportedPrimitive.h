@@ -8,6 +8,7 @@
 
 class QM_KERNEL_API QmNotSupportedPrimitive : public QmCsgPrimitive {
   QM_IDENTITY(QmNotSupportedPrimitive)
+  QM_BOOLEAN_OPERAND_CLONE(QmNotSupportedPrimitive)
 
  public:
   // The empty text "" (not a null one).

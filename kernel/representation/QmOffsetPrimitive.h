@@ -11,6 +11,7 @@
 
 class QM_KERNEL_API QmOffsetPrimitive : public QmCsgPrimitive {
   QM_IDENTITY(QmOffsetPrimitive)
+  QM_BOOLEAN_OPERAND_CLONE(QmOffsetPrimitive)
 
  public:
   // No skin.

@@ -11,6 +11,7 @@
 
 class QM_KERNEL_API QmPipe : public QmCsgPrimitive {
   QM_IDENTITY(QmPipe)
+  QM_BOOLEAN_OPERAND_CLONE(QmPipe)
 
  public:
   // No curve.

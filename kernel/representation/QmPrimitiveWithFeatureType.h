@@ -11,6 +11,7 @@
 
 class QM_KERNEL_API QmPrimitiveWithFeatureType : public QmCsgPrimitive {
   QM_IDENTITY(QmPrimitiveWithFeatureType)
+  QM_BOOLEAN_OPERAND_CLONE(QmPrimitiveWithFeatureType)
 
  public:
   // Feature type 1000121 (QmNotSupportedPrimitive), no reference.

@@ -13,6 +13,7 @@
 
 class QM_KERNEL_API QmProjectionPrimitive : public QmCsgPrimitive {
   QM_IDENTITY(QmProjectionPrimitive)
+  QM_BOOLEAN_OPERAND_CLONE(QmProjectionPrimitive)
 
  public:
   // No surface, no plane, vector (0, 0, 0).

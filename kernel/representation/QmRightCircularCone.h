@@ -10,6 +10,7 @@
 
 class QM_KERNEL_API QmRightCircularCone : public QmCsgPrimitive {
   QM_IDENTITY(QmRightCircularCone)
+  QM_BOOLEAN_OPERAND_CLONE(QmRightCircularCone)
 
  public:
   QmRightCircularCone() = default;

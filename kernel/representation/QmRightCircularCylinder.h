@@ -10,6 +10,7 @@
 
 class QM_KERNEL_API QmRightCircularCylinder : public QmCsgPrimitive {
   QM_IDENTITY(QmRightCircularCylinder)
+  QM_BOOLEAN_OPERAND_CLONE(QmRightCircularCylinder)
 
  public:
   QmRightCircularCylinder() = default;

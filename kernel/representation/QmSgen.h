@@ -11,6 +11,7 @@
 
 class QM_KERNEL_API QmSgen : public QmSweptAreaSolid {
   QM_IDENTITY(QmSgen)
+  QM_BOOLEAN_OPERAND_CLONE(QmSgen)
 
  public:
   // No definition, flags 0.

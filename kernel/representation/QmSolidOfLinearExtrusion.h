@@ -10,6 +10,7 @@
 
 class QM_KERNEL_API QmSolidOfLinearExtrusion : public QmSweptAreaSolid {
   QM_IDENTITY(QmSolidOfLinearExtrusion)
+  QM_BOOLEAN_OPERAND_CLONE(QmSolidOfLinearExtrusion)
 
  public:
   QmSolidOfLinearExtrusion() = default;

@@ -10,6 +10,7 @@
 
 class QM_KERNEL_API QmSolidOfRevolution : public QmSweptAreaSolid {
   QM_IDENTITY(QmSolidOfRevolution)
+  QM_BOOLEAN_OPERAND_CLONE(QmSolidOfRevolution)
 
  public:
   QmSolidOfRevolution() = default;

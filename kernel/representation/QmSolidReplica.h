@@ -12,6 +12,7 @@
 
 class QM_KERNEL_API QmSolidReplica : public QmCsgBooleanOperand {
   QM_IDENTITY(QmSolidReplica)
+  QM_BOOLEAN_OPERAND_CLONE(QmSolidReplica)
 
  public:
   // No solid, no placement.

@@ -9,6 +9,7 @@
 
 class QM_KERNEL_API QmSphere : public QmCsgPrimitive {
   QM_IDENTITY(QmSphere)
+  QM_BOOLEAN_OPERAND_CLONE(QmSphere)
 
  public:
   QmSphere() = default;

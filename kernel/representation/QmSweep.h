@@ -15,6 +15,7 @@
 
 class QM_KERNEL_API QmSweep : public QmCsgPrimitive {
   QM_IDENTITY(QmSweep)
+  QM_BOOLEAN_OPERAND_CLONE(QmSweep)
 
  public:
   // No spine or profile, the identity placement, no item, direction (0, 0, 0).

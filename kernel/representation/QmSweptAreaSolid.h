@@ -11,6 +11,7 @@
 
 class QM_KERNEL_API QmSweptAreaSolid : public QmCsgPrimitive {
   QM_IDENTITY(QmSweptAreaSolid)
+  QM_BOOLEAN_OPERAND_CLONE(QmSweptAreaSolid)
 
  public:
   // No contour.

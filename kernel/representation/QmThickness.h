@@ -11,6 +11,7 @@
 
 class QM_KERNEL_API QmThickness : public QmCsgPrimitive {
   QM_IDENTITY(QmThickness)
+  QM_BOOLEAN_OPERAND_CLONE(QmThickness)
 
  public:
   // No element.

@@ -10,6 +10,7 @@
 
 class QM_KERNEL_API QmTorus : public QmCsgPrimitive {
   QM_IDENTITY(QmTorus)
+  QM_BOOLEAN_OPERAND_CLONE(QmTorus)
 
  public:
   QmTorus() = default;

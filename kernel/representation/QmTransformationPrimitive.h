@@ -9,6 +9,7 @@
 
 class QM_KERNEL_API QmTransformationPrimitive : public QmCsgPrimitive {
   QM_IDENTITY(QmTransformationPrimitive)
+  QM_BOOLEAN_OPERAND_CLONE(QmTransformationPrimitive)
 
  public:
   // Flag 0, value 7.

@@ -12,6 +12,7 @@
 
 class QM_KERNEL_API QmTruncatedPrism : public QmSolidOfLinearExtrusion {
   QM_IDENTITY(QmTruncatedPrism)
+  QM_BOOLEAN_OPERAND_CLONE(QmTruncatedPrism)
 
  public:
   // Vector (0, 0, 0), no plane, value 0, both flags 1.

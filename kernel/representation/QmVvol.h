@@ -8,6 +8,7 @@
 
 class QM_KERNEL_API QmVvol : public QmSweep {
   QM_IDENTITY(QmVvol)
+  QM_BOOLEAN_OPERAND_CLONE(QmVvol)
 
  public:
   QmVvol() = default;

@@ -17,7 +17,7 @@ namespace {
 enum class Length { None, HH, H, L, LL, Size, IntMax, PtrDiff, Int32 };
 
 struct Spec {
-  std::string flags;  // as given, for the rebuilt narrow specification
+  std::string flags;  // as given, for the rebuilt narrow conversion
   bool left = false;
   int width = 0;
   int precision = -1;  // -1: none
@@ -119,7 +119,7 @@ void UnitBody(std::string& body, bool wide, int value) {
   }
 }
 
-// Renders a narrow printf specification with one value through the C
+// Renders a narrow printf conversion with one value through the C
 // library; false when the library refuses it.
 template <typename T>
 bool Render(std::string& out, const std::string& spec, T value) {

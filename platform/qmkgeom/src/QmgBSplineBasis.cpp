@@ -295,3 +295,53 @@ bool QmgBSplineBasis::Restrict(uint32_t degree, QmgArray<double>* knots, QmgArra
   *points = newPoints;
   return true;
 }
+
+bool QmgBSplineBasis::ElevateDegree(uint32_t degree, QmgArray<double>* knots, QmgArray<double>* points,
+                                    uint32_t stride, uint32_t newDegree) {
+  const uint32_t p = degree;
+  const uint32_t q = newDegree;
+  if (q < p || q > kQmgBSplineMaxDegree || stride == 0 || stride > 8) return false;
+  if (q == p) return true;
+  // Full multiplicity p at every interior knot.
+  QmgArray<double> distinct;
+  QmgArray<uint32_t> mult;
+  if (!CompressKnots(knots->Data(), knots->Count(), &distinct, &mult)) return false;
+  if (distinct.Count() < 2) return false;
+  for (uint32_t j = 1; j + 1 < distinct.Count(); ++j)
+    if (mult[j] < p && !InsertKnot(p, knots, points, stride, distinct[j], p)) return false;
+  if (!CompressKnots(knots->Data(), knots->Count(), &distinct, &mult)) return false;
+  if (mult[0] != p + 1 || mult[distinct.Count() - 1] != p + 1) return false;  // clamped ends only
+  const uint32_t r = q - p;
+  QmgArray<double> newKnots;
+  QmgArray<double> newPoints;
+  for (uint32_t k = 0; k <= q; ++k) newKnots.Append(distinct[0]);
+  uint32_t start = 0;
+  const uint32_t n = points->Count() / stride;
+  for (uint32_t seg = 0; seg + 1 < distinct.Count(); ++seg) {
+    if (start + p >= n) return false;
+    const double* P = points->Data() + static_cast<std::size_t>(start) * stride;
+    // Elevated Bezier points Q_i, i = 0..q.
+    const bool shared = seg > 0 && mult[seg] == p;
+    for (uint32_t i = 0; i <= q; ++i) {
+      if (i == 0 && shared) continue;  // the previous piece's last point
+      double Q[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+      const uint32_t jlo = i > r ? i - r : 0;
+      const uint32_t jhi = i < p ? i : p;
+      const double c = Binomial(q, i);
+      for (uint32_t j = jlo; j <= jhi; ++j) {
+        double f = Binomial(p, j) * Binomial(r, i - j) / c;
+        for (uint32_t k = 0; k < stride; ++k) Q[k] += f * P[j * stride + k];
+      }
+      for (uint32_t k = 0; k < stride; ++k) newPoints.Append(Q[k]);
+    }
+    const bool last = seg + 2 == distinct.Count();
+    const uint32_t m = last ? q + 1 : (mult[seg + 1] == p ? q : q + 1);
+    for (uint32_t k = 0; k < m; ++k) newKnots.Append(distinct[seg + 1]);
+    // The next piece starts p points on, one more after a break.
+    start += p + (last ? 0 : mult[seg + 1] - p);
+  }
+  if (newKnots.Count() != newPoints.Count() / stride + q + 1) return false;
+  *knots = newKnots;
+  *points = newPoints;
+  return true;
+}

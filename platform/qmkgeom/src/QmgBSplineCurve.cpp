@@ -358,13 +358,19 @@ bool QmgBSplineCurve::DeserializePRC(QmgDeserialization& reader, QmgCountedPtr<Q
   }
   const uint32_t dim = curve->m_uiDimension;
   const uint32_t stride = dim + (rational ? 1u : 0u);
+  // Grow while reading, so that a count the data does not hold cannot
+  // reserve memory.
   QmgArray<double> c;
   QmgArray<double> k;
-  if (!c.SetSize((lastPoint + 1) * stride) || !k.SetSize(lastKnot + 1)) return false;
-  for (uint32_t i = 0; i < c.Count(); ++i)
-    if (!reader.ReadDouble(&c[i])) return false;
-  for (uint32_t i = 0; i < k.Count(); ++i)
-    if (!reader.ReadDouble(&k[i])) return false;
+  const uint64_t coefficientCount = static_cast<uint64_t>(lastPoint + 1) * stride;
+  for (uint64_t i = 0; i < coefficientCount; ++i) {
+    double v;
+    if (!reader.ReadDouble(&v) || c.Append(v) == 0xFFFFFFFFu) return false;
+  }
+  for (uint32_t i = 0; i <= lastKnot; ++i) {
+    double v;
+    if (!reader.ReadDouble(&v) || k.Append(v) == 0xFFFFFFFFu) return false;
+  }
   if (!reader.ReadUnsignedInteger(&curve->m_uiKnotType) || !reader.ReadUnsignedInteger(&curve->m_uiCurveForm))
     return false;
   if (curve->SetFromHomogeneous(degree, dim, rational, k, c) != 0) {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "QmgCurveUtil.h"
+#include "qmkgeom/QmgBSplineBasis.h"
 #include "qmkgeom/QmgBSplineCurve.h"
 #include "qmkgeom/QmgDeserialization.h"
 #include "qmkgeom/QmgSerialization.h"
@@ -250,16 +251,114 @@ uint32_t QmgCompositeCurve::ComputeBox(const QmgInterval* interval, QmgBox* box)
   return 0;
 }
 
-// The parts have exact forms, but joining them needs degree elevation
-// (later version); the box comes from the parts.
-bool QmgCompositeCurve::HasExactBSplineForm() const { return false; }
+bool QmgCompositeCurve::HasExactBSplineForm() const {
+  for (uint32_t i = 0; i < m_parts.Count(); ++i)
+    if (!m_parts[i]->HasExactBSplineForm()) return false;
+  return m_parts.Count() != 0;
+}
 
-uint32_t QmgCompositeCurve::ConvertToBSpline(const QmgInterval*, const QmgApproximation*,
+// The parts' exact forms in the composite's own parameter, raised to a
+// common degree (and made rational when one is), joined end to end: a
+// knot of multiplicity degree where the parts meet, degree + 1 where they
+// do not (the B-spline then jumps as the composite does).
+uint32_t QmgCompositeCurve::ConvertToBSpline(const QmgInterval* interval, const QmgApproximation* settings,
                                              QmgCountedPtr<QmgBSplineCurve>* out) const {
-  // Joining parts of different degrees needs degree elevation, which comes
-  // with the fitting of a later version of the library.
-  if (out != nullptr) *out = QmgCountedPtr<QmgBSplineCurve>();
-  return QMG_CURVE_FAIL(kQmgCurveNotAvailable);
+  if (out == nullptr) return QMG_CURVE_FAIL(200);
+  *out = QmgCountedPtr<QmgBSplineCurve>();
+  QmgInterval iv = interval != nullptr && !interval->IsEmpty() ? *interval : GetInterval();
+  if (iv.IsEmpty() || !IsFinite(iv) || !(iv.m_dMin < iv.m_dMax)) return QMG_CURVE_FAIL(200);
+  double s0 = ToOwn(iv.m_dMin), s1 = ToOwn(iv.m_dMax);
+  if (s0 > s1) std::swap(s0, s1);
+  QmgArray<QmgBSplineCurve*> pieces;  // counted references
+  auto release = [&]() {
+    for (uint32_t i = 0; i < pieces.Count(); ++i) QmgCountedObject::Release(pieces[i]);
+    pieces.m_uiCount = 0;
+  };
+  uint32_t degree = 1;
+  bool rational = false;
+  for (uint32_t i = 0; i < m_parts.Count(); ++i) {
+    const double lo = std::max(s0, m_starts[i]), hi = std::min(s1, m_starts[i] + 1.0);
+    if (!(lo < hi)) continue;
+    QmgInterval piv = m_parts[i]->GetInterval();
+    const double L = piv.Length();
+    QmgInterval sub = m_senses[i] ? QmgInterval(piv.m_dMin + (lo - m_starts[i]) * L, piv.m_dMin + (hi - m_starts[i]) * L)
+                                  : QmgInterval(piv.m_dMax - (hi - m_starts[i]) * L, piv.m_dMax - (lo - m_starts[i]) * L);
+    QmgCountedPtr<QmgBSplineCurve> b;
+    uint32_t status = m_parts[i]->ConvertToBSpline(&sub, settings, &b);
+    if (status == 0 && !m_senses[i]) status = b->Reverse();
+    if (status == 0) status = b->SetParameterRange(QmgInterval(lo, hi));
+    if (status != 0) {
+      release();
+      return status;
+    }
+    degree = std::max(degree, b->GetDegree());
+    rational = rational || b->IsRational();
+    b->AddReference();
+    pieces.Append(b.Get());
+  }
+  if (pieces.Count() == 0) return QMG_CURVE_FAIL(200);
+  const uint32_t dim = m_uiDimension;
+  const uint32_t stride = dim + (rational ? 1u : 0u);
+  QmgArray<double> knots;
+  QmgArray<double> coefs;
+  bool ok = true;
+  for (uint32_t i = 0; i < pieces.Count() && ok; ++i) {
+    QmgBSplineCurve* b = pieces[i];
+    QmgArray<double> k = b->GetFullKnots();
+    QmgArray<double> c;
+    // Homogeneous coefficients with the common stride.
+    const uint32_t n = b->GetControlPointCount();
+    for (uint32_t j = 0; j < n; ++j) {
+      const double* src = b->GetCoefficients().Data() + j * b->Stride();
+      for (uint32_t d = 0; d < dim; ++d) c.Append(src[d]);
+      if (rational) c.Append(b->IsRational() ? src[dim] : 1.0);
+    }
+    ok = QmgBSplineBasis::ElevateDegree(b->GetDegree(), &k, &c, stride, degree);
+    if (!ok) break;
+    if (i == 0) {
+      knots = k;
+      coefs = c;
+      continue;
+    }
+    // Meeting ends share a control point (the next piece's weights scaled
+    // to the shared weight); others keep both.
+    const uint32_t last = coefs.Count() - stride;
+    double wa = rational ? coefs[last + dim] : 1.0;
+    double wb = rational ? c[dim] : 1.0;
+    bool meet = true;
+    double size = 0.0;
+    for (uint32_t d = 0; d < dim; ++d) {
+      double pa = coefs[last + d] / wa, pb = c[d] / wb;
+      size = std::max(size, std::fabs(pa));
+      if (std::fabs(pa - pb) > 1e-12 * std::max(1.0, std::fabs(pa))) meet = false;
+    }
+    const uint32_t drop = meet ? 1u : 0u;
+    if (meet && rational && wa != wb)
+      for (uint32_t j = 0; j < c.Count(); ++j) c[j] *= wa / wb;
+    // Knots: the end run of the first loses one copy when they meet; the
+    // next piece's start run is dropped.
+    knots.m_uiCount -= drop;
+    for (uint32_t j = degree + 1; j < k.Count(); ++j) knots.Append(k[j]);
+    for (uint32_t j = drop * stride; j < c.Count(); ++j) coefs.Append(c[j]);
+  }
+  release();
+  if (!ok) return QMG_CURVE_FAIL(200);
+  {
+    QmgCountedPtr<QmgBSplineCurve> b;
+    // A one-piece curve first, then filled with the joined form.
+    const QmgVector3d two[2] = {QmgVector3d(0, 0, 0), QmgVector3d(1, 0, 0)};
+    const double k4[4] = {0, 0, 1, 1};
+    uint32_t status = QmgBSplineCurve::CreateWithFullKnots(two, 2, nullptr, k4, 4, 1, dim, &b);
+    if (status != 0) return status;
+    status = b->SetFromHomogeneous(degree, dim, rational, knots, coefs);
+    if (status != 0) return status;
+    if (m_map->GetScale() < 0.0) status = b->Reverse();
+    if (status == 0) status = b->SetParameterRange(iv);
+    if (status == 0 && m_bHasPlacement) status = b->Transform(m_placement, nullptr);
+    if (status != 0) return status;
+    *out = b;
+  }
+  return 0;
 }
 
 uint32_t QmgCompositeCurve::ConvertSubGeometries(const QmgApproximation* settings, QmgCountedPtr<QmgCurve>* out) const {

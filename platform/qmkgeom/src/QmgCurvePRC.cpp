@@ -200,10 +200,32 @@ bool QmgCurve::WritePRCHeader(QmgSerialization& writer) const {
   return !writer.HasError();
 }
 
+namespace {
+
+// Curves hold curves (composites, offsets, curves on surfaces): a record
+// nested deeper than this is refused rather than read on an exhausted
+// stack.
+constexpr int kMaxCurveNesting = 64;
+thread_local int tlsCurveNesting = 0;
+
+struct NestingGuard {
+  NestingGuard() { ++tlsCurveNesting; }
+  ~NestingGuard() { --tlsCurveNesting; }
+  bool TooDeep() const { return tlsCurveNesting > kMaxCurveNesting; }
+};
+
+}  // namespace
+
 bool QmKGeomDeserializePRCCurveOfType(QmgDeserialization& reader, uint32_t prcType, QmgCountedPtr<QmgCurve>* out) {
   if (out == nullptr) return false;
   *out = QmgCountedPtr<QmgCurve>();
   if (prcType == 0) return true;
+  NestingGuard guard;
+  if (guard.TooDeep()) {
+    reader.SetErrorOnce(1);
+    QMG_CURVE_FAIL(200);
+    return false;
+  }
   bool ok = false;
   switch (prcType) {
     case 13: ok = QmgBSplineCurve::DeserializePRC(reader, out); break;

@@ -29,6 +29,19 @@ QmgCurve* QmgTrimmedCurve::Clone() const { return new QmgTrimmedCurve(*this); }
 uint32_t QmgTrimmedCurve::Create(const QmgCurve* basis, const QmgInterval& interval, QmgCountedPtr<QmgCurve>* out) {
   if (out == nullptr) return QMG_CURVE_FAIL(200);
   *out = QmgCountedPtr<QmgCurve>();
+  QmgTrimmedCurve* c = new QmgTrimmedCurve();
+  if (c == nullptr || !c->m_map) {
+    delete c;
+    return QMG_CURVE_FAIL(200);
+  }
+  QmgCountedPtr<QmgCurve> holder(c);
+  uint32_t status = c->Init(basis, interval);
+  if (status != 0) return status;
+  *out = holder;
+  return 0;
+}
+
+uint32_t QmgTrimmedCurve::Init(const QmgCurve* basis, const QmgInterval& interval) {
   if (basis == nullptr || !IsFinite(interval) || interval.IsEmpty()) return QMG_CURVE_FAIL(200);
   QmgInterval natural = basis->GetInterval();
   double slack = 1e-9 * (natural.Length() + 1.0);
@@ -36,22 +49,15 @@ uint32_t QmgTrimmedCurve::Create(const QmgCurve* basis, const QmgInterval& inter
   if (!continues && (interval.m_dMin < natural.m_dMin - slack || interval.m_dMax > natural.m_dMax + slack))
     return QMG_CURVE_FAIL(200);
   if (basis->GetPeriod() > 0.0 && interval.Length() > basis->GetPeriod() * (1.0 + 1e-12)) return QMG_CURVE_FAIL(200);
-  QmgTrimmedCurve* c = new QmgTrimmedCurve();
-  if (c == nullptr || !c->m_map) {
-    delete c;
-    return QMG_CURVE_FAIL(200);
-  }
-  QmgCountedPtr<QmgCurve> holder(c);
-  c->m_uiDimension = basis->GetDimension();
-  c->m_basis = QmKGeomCreateCurveCopy(basis);
-  if (!c->m_basis) return QMG_CURVE_FAIL(200);
-  c->m_basisRange = interval;
+  m_uiDimension = basis->GetDimension();
+  m_basis = QmKGeomCreateCurveCopy(basis);
+  if (!m_basis) return QMG_CURVE_FAIL(200);
+  m_basisRange = interval;
   if (!continues) {
-    c->m_basisRange.m_dMin = std::max(interval.m_dMin, natural.m_dMin);
-    c->m_basisRange.m_dMax = std::min(interval.m_dMax, natural.m_dMax);
+    m_basisRange.m_dMin = std::max(interval.m_dMin, natural.m_dMin);
+    m_basisRange.m_dMax = std::min(interval.m_dMax, natural.m_dMax);
   }
-  c->m_map->SetInterval(c->m_basisRange);
-  *out = holder;
+  m_map->SetInterval(m_basisRange);
   return 0;
 }
 

@@ -115,3 +115,40 @@ TEST(QmGraphicsClasses, TablesReleaseTheirEntries) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(QmGraphicsClasses, MaterialCloneKeepsItsClass) {
+  QmMaterialProe proe;
+  proe.SetValues(3, 1.5f, 2.5f, 4, 0.5f, 0.25f);
+  QmMaterialCatiav5 catia;
+  catia.SetValues(9, 0.75);
+  QmMaterialGeneric generic;
+  generic.m_iDiffuse = 12;
+  QmTextureApplication texture;
+
+  QmMaterial* proeClone = proe.Clone();
+  ASSERT_NE(proeClone, nullptr);
+  auto* proeCopy = dynamic_cast<QmMaterialProe*>(proeClone);
+  ASSERT_NE(proeCopy, nullptr);
+  EXPECT_EQ(proeCopy->m_iFourth, 4);
+  EXPECT_EQ(proeCopy->m_fSixth, 0.25f);
+  EXPECT_EQ(proeClone->GetReferenceCount(), 0u);
+
+  QmMaterial* catiaClone = catia.Clone();
+  ASSERT_NE(dynamic_cast<QmMaterialCatiav5*>(catiaClone), nullptr);
+  EXPECT_EQ(static_cast<QmMaterialCatiav5*>(catiaClone)->m_dFactor, 0.75);
+
+  QmMaterial* genericClone = generic.Clone();
+  EXPECT_EQ(genericClone->GetType(), 1001602u);
+  EXPECT_EQ(static_cast<QmMaterialGeneric*>(genericClone)->m_iDiffuse, 12);
+
+  // A texture application has no copy of its own: it is cloned as a
+  // material.
+  QmMaterial* textureClone = texture.Clone();
+  EXPECT_EQ(textureClone->GetType(), 1001604u);
+
+  for (QmMaterial* clone : {proeClone, catiaClone, genericClone, textureClone}) delete clone;
+}
+
+}  // namespace

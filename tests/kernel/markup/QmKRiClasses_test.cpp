@@ -226,3 +226,65 @@ TEST(QmKRiClasses, DimensionWireCopiesItsBlocks) {
 }
 
 }  // namespace
+
+namespace {
+
+template <class T>
+QmKRi* MakeItem() {
+  return new T;
+}
+
+TEST(QmKRiClasses, CloneMakesTheNearestClassWithACopyOfItsOwn) {
+  struct Case {
+    QmKRi* (*make)();
+    const char* cloneName;
+  };
+  const Case cases[] = {
+      {&MakeItem<QmKRi>, "QmKRi"},
+      {&MakeItem<QmKRiMarkup>, "QmKRiMarkup"},
+      {&MakeItem<QmKRiView>, "QmKRiMarkup"},
+      {&MakeItem<QmKRiLink>, "QmKRiMarkup"},
+      {&MakeItem<QmKRiGraphics>, "QmKRiMarkup"},
+      {&MakeItem<QmKRiCADDimensionAngle>, "QmKRiMarkup"},
+      {&MakeItem<QmKRiDimensionCV5LinearRadius>, "QmKRiMarkup"},
+      {&MakeItem<QmKRiBalloon>, "QmKRiBalloon"},
+      {&MakeItem<QmKRiCircleCenter>, "QmKRiLink"},
+      {&MakeItem<QmKRiFastener>, "QmKRiFastener"},
+      {&MakeItem<QmKRiGraphicsText>, "QmKRiNote"},
+      {&MakeItem<QmKRiLineWelding>, "QmKRiLineWelding"},
+      {&MakeItem<QmKRiLocator>, "QmKRiLocator"},
+      {&MakeItem<QmKRiMeasurementPoint>, "QmKRiMeasurementPoint"},
+      {&MakeItem<QmKRiNote>, "QmKRiNote"},
+      {&MakeItem<QmKRiTable>, "QmKRiNote"},
+      {&MakeItem<QmKRiNoa>, "QmKRiNote"},
+      {&MakeItem<QmKRiReference>, "QmKRiReference"},
+      {&MakeItem<QmKRiRoughness>, "QmKRiRoughness"},
+      {&MakeItem<QmKRiSpotWelding>, "QmKRiSpotWelding"},
+      {&MakeItem<QmKRiTolerance>, "QmKRiTolerance"},
+  };
+  for (const Case& c : cases) {
+    QmKRi* source = c.make();
+    SCOPED_TRACE(source->GetClassName());
+    QmKRi* clone = source->Clone();
+    ASSERT_NE(clone, nullptr);
+    EXPECT_STREQ(clone->GetClassName(), c.cloneName);
+    EXPECT_EQ(clone->GetReferenceCount(), 0u);
+    delete clone;
+    delete source;
+  }
+}
+
+TEST(QmKRiClasses, CloneOfAGraphicsTextKeepsItsGraphics) {
+  QmKRiGraphicsText text;
+  text.m_pGraphics = new QmKRiArrow;
+  text.m_adLayout[1] = 5.0;
+  QmKRi* clone = text.Clone();
+  ASSERT_NE(clone, nullptr);
+  auto* copy = static_cast<QmKRiGraphicsText*>(clone);
+  EXPECT_EQ(copy->m_pGraphics.Get(), text.m_pGraphics.Get());
+  EXPECT_EQ(copy->m_adLayout[1], 0.0);
+  EXPECT_EQ(text.m_pGraphics->GetReferenceCount(), 2u);
+  delete clone;
+}
+
+}  // namespace

@@ -57,9 +57,7 @@ TEST(ProductStructureClasses, DefinitionDefaults) {
   EXPECT_TRUE(definition.m_oBoundingBox.IsEmpty());
   EXPECT_EQ(definition.m_oBoundingBox.m_min.m_dX, 1.0);
   EXPECT_EQ(definition.m_oBoundingBox.m_max.m_dX, -1.0);
-  EXPECT_EQ(definition.m_uiState, 0u);
-  EXPECT_EQ(definition.m_iLoadStatus, -2);
-  EXPECT_EQ(definition.m_iKind, 3);
+  EXPECT_EQ(definition.m_sLoadState, (QmProductLoadState{0, -2, 3}));
   EXPECT_EQ(definition.m_aRepresentationItems.GetCount(), 0u);
 
   QmPartDefinition part;

@@ -26,6 +26,8 @@ TEST(QmProductOccurrence, Identity) {
   EXPECT_STREQ(o->GetClassName(), "QmProductOccurrence");
   EXPECT_TRUE(o->IsKindOf(1000041));
   EXPECT_EQ(o->GetPRCType(), 310u);
+  // Nothing loaded yet: flags 0, load level -2, second level 3.
+  EXPECT_EQ(o->m_sLoadState, (QmProductLoadState{0, -2, 3}));
   QmCstPtr<QmStepEntityReference> r(new QmStepEntityReference);
   EXPECT_EQ(r->GetType(), 1000903u);
   EXPECT_EQ(r->GetPRCType(), 203u);

@@ -273,3 +273,59 @@ TEST(QmCsgClasses, BrepPrimitiveDeletesItsModel) {
 }
 
 }  // namespace
+
+namespace {
+
+template <class T>
+QmBooleanOperand* Make() {
+  return new T;
+}
+
+TEST(QmCsgClasses, CloneMakesAnObjectOfTheSameClass) {
+  QmBooleanOperand* (*const makers[])() = {
+      &Make<QmBlock>, &Make<QmBooleanResult>, &Make<QmBrepPrimitive>, &Make<QmChamfer>,
+      &Make<QmClosePrimitive>, &Make<QmCsgPrimitive>, &Make<QmCsgSelect>,
+      &Make<QmDirectTransformationPrimitive>, &Make<QmDraft>, &Make<QmFillet>, &Make<QmFromUntil>,
+      &Make<QmHalfSpaceSolid>, &Make<QmHalfSpaceSolidAgreed>, &Make<QmHalfSpaceSolidWithPoint>,
+      &Make<QmHollow>, &Make<QmHollowCylinder>, &Make<QmHollowSphere>, &Make<QmImportedSolid>,
+      &Make<QmMirrorTransformationPrimitive>, &Make<QmNotSupportedPrimitive>, &Make<QmOffsetPrimitive>,
+      &Make<QmPipe>, &Make<QmPrimitiveWithFeatureType>, &Make<QmProjectionPrimitive>,
+      &Make<QmRightCircularCone>, &Make<QmRightCircularCylinder>, &Make<QmSgen>,
+      &Make<QmSolidOfLinearExtrusion>, &Make<QmSolidOfRevolution>, &Make<QmSolidReplica>,
+      &Make<QmSphere>, &Make<QmSweep>, &Make<QmSweptAreaSolid>, &Make<QmThickness>, &Make<QmTorus>,
+      &Make<QmTransformationPrimitive>, &Make<QmTruncatedPrism>, &Make<QmVvol>,
+  };
+  for (auto make : makers) {
+    QmBooleanOperand* source = make();
+    SCOPED_TRACE(source->GetClassName());
+    source->AddReference();
+    for (QmBooleanOperand* clone : {source->Clone(), source->CloneWithMap(nullptr)}) {
+      ASSERT_NE(clone, nullptr);
+      EXPECT_NE(clone, source);
+      EXPECT_EQ(clone->GetType(), source->GetType());
+      EXPECT_STREQ(clone->GetClassName(), source->GetClassName());
+      EXPECT_EQ(clone->GetReferenceCount(), 0u);
+      delete clone;
+    }
+    EXPECT_EQ(source->GetReferenceCount(), 1u);
+    QmgCountedObject::Release(source);
+  }
+  // The abstract operands have no copy of their own.
+  EXPECT_EQ(QmCsgBooleanOperand().Clone(), nullptr);
+}
+
+TEST(QmCsgClasses, CloneOfAPipeSharesItsCurve) {
+  QmPipe pipe;
+  pipe.m_pCurve = new QmCurve;
+  pipe.m_adValues[1] = 0.5;
+  QmBooleanOperand* clone = pipe.Clone();
+  ASSERT_NE(clone, nullptr);
+  auto* copy = static_cast<QmPipe*>(clone);
+  EXPECT_EQ(copy->m_pCurve.Get(), pipe.m_pCurve.Get());
+  EXPECT_EQ(pipe.m_pCurve->GetReferenceCount(), 2u);
+  EXPECT_EQ(copy->m_adValues[1], 0.5);
+  delete clone;
+  EXPECT_EQ(pipe.m_pCurve->GetReferenceCount(), 1u);
+}
+
+}  // namespace

@@ -38,7 +38,11 @@ TEST(QmgCurvePRC, EveryKindRoundTripsBitExactly) {
     std::vector<uint8_t> first = Write(*nc.curve);
     QmgCountedPtr<QmgCurve> back = Read(first);
     ASSERT_TRUE(back) << nc.name;
-    EXPECT_EQ(back->GetType(), nc.curve->GetType()) << nc.name;
+    // A derived intersection curve comes back as the intersection curve
+    // restricted to its piece.
+    uint32_t expectedType = nc.curve->GetType() == kQmgTypeDerivedIntersectionCurve ? kQmgTypeIntersectionCurve
+                                                                                     : nc.curve->GetType();
+    EXPECT_EQ(back->GetType(), expectedType) << nc.name;
     EXPECT_EQ(back->GetDimension(), nc.curve->GetDimension()) << nc.name;
     EXPECT_EQ(Write(*back), first) << nc.name;
     QmgInterval iv = nc.curve->GetInterval();
@@ -296,4 +300,84 @@ TEST(QmgCurvePRC, TrimmedCurvesAreWrittenAsTheirBasisKind) {
   QmgCountedPtr<QmgCurve> bad;
   EXPECT_EQ(QmgTrimmedCurve::Create(MakeBSpline(false).Get(), QmgInterval(-1, 2), &bad), 200u);
   EXPECT_EQ(QmgTrimmedCurve::Create(nullptr, QmgInterval(0, 1), &bad), 200u);
+}
+
+TEST(QmgCurvePRC, DeeplyNestedCompositesAreRefused) {
+  // Composites of one composite of one composite ... 100000 deep: the
+  // reader gives up with a status instead of running out of stack.
+  std::vector<uint8_t> bytes = BytesOf([](QmgSerialization& w) {
+    for (int i = 0; i < 100000; ++i) {
+      w.WriteUnsignedInteger(15);
+      w.WriteBit(false);
+      w.WriteUnsignedInteger(0);
+      w.WriteBit(true);
+      w.WriteBit(false);
+      w.WriteDouble(0);
+      w.WriteDouble(1);
+      w.WriteDouble(1);
+      w.WriteDouble(0);
+      w.WriteUnsignedInteger(1);
+      w.WriteBit(false);
+    }
+  });
+  Read(bytes, false);
+}
+
+namespace {
+
+// A writer and a reader of the kernel's kind: the base information of a
+// geometry goes through their callbacks.
+class InfoWriter : public QmgSerialization {
+ public:
+  using QmgSerialization::QmgSerialization;
+  bool SerializeGeometryBaseInformation(const QmgCountedObjectWithType* object) override {
+    seen = object;
+    WriteBit(true);
+    WriteUnsignedInteger(0);  // no attributes
+    WriteBit(true);           // the current name
+    WriteUnsignedInteger(77);
+    return true;
+  }
+  const QmgCountedObjectWithType* seen = nullptr;
+};
+
+class InfoReader : public QmgDeserialization {
+ public:
+  InfoReader(QmgInputStream* in) : QmgDeserialization(in, 0, false) {}
+  bool DeserializeGeometryBaseInformation(QmgCountedObjectWithType* object) override {
+    seen = object;
+    bool has, same;
+    uint32_t attributes;
+    return ReadBit(&has) && has && ReadUnsignedInteger(&attributes) && ReadBit(&same) && ReadUnsignedInteger(&id);
+  }
+  QmgCountedObjectWithType* seen = nullptr;
+  uint32_t id = 0;
+};
+
+}  // namespace
+
+TEST(QmgCurvePRC, BaseInformationGoesThroughTheCallbacks) {
+  QmgCountedPtr<QmgCurve> c;
+  ASSERT_EQ(QmKGeomCreateCircleCurve(Tilted(), 2.0, &c, 0.0, 360.0, 3), 0u);
+  std::vector<uint8_t> bytes;
+  {
+    QmgMemoryOutputStream out(bytes);
+    InfoWriter w(&out);
+    ASSERT_TRUE(c->SerializePRC(w));
+    EXPECT_EQ(w.seen, c.Get());
+    ASSERT_TRUE(w.Flush());
+  }
+  {
+    QmgMemoryInputStream in(bytes.data(), bytes.size());
+    InfoReader r(&in);
+    QmgCountedPtr<QmgCurve> back;
+    ASSERT_TRUE(QmKGeomDeserializePRCCurve(r, &back));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(r.seen, back.Get());
+    EXPECT_EQ(r.id, 77u);
+  }
+  // The library's own reader skips the information it cannot keep.
+  QmgCountedPtr<QmgCurve> plain = Read(bytes);
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->GetType(), kQmgTypeCircle);
 }

@@ -13,6 +13,7 @@
 #include "qmkgeom/QmgCompositeCurve.h"
 #include "qmkgeom/QmgCurveOnSurface.h"
 #include "qmkgeom/QmgCylinder.h"
+#include "qmkgeom/QmgDerivedIntersectionCurve.h"
 #include "qmkgeom/QmgEllipse.h"
 #include "qmkgeom/QmgHyperbola.h"
 #include "qmkgeom/QmgIntersectionCurve.h"
@@ -124,6 +125,9 @@ inline std::vector<NamedCurve> AllKinds() {
     }
     EXPECT_EQ(QmgIntersectionCurve::Create(nullptr, nullptr, pts, 3, &c), 0u);
     add("intersection", c);
+    QmgCountedPtr<QmgCurve> derived;
+    EXPECT_EQ(QmgDerivedIntersectionCurve::Create(static_cast<QmgIntersectionCurve*>(c.Get()), 0.2, 1.0, &derived), 0u);
+    if (derived) v.push_back({"derived intersection", derived});
   }
   // Reversed copies of a few kinds.
   for (size_t i = 0, n = v.size(); i < n; ++i) {

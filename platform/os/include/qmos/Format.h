@@ -9,7 +9,7 @@
 //  - %p: 16 upper-case hex digits, no "0x"
 //  - %n is accepted and stores the count of units written so far
 // Numeric conversions are rendered through the C library with a rebuilt
-// narrow specification, so digits match glibc's printf. 'L', 'F' and 'N'
+// narrow conversion, so digits match glibc's printf. 'L', 'F' and 'N'
 // prefixes are ignored (floating arguments are doubles); 'l' is the
 // native long. A null string argument prints "(null)".
 // Narrow text is taken as UTF-8 (bytes that are not valid UTF-8 as

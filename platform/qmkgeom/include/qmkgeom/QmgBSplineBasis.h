@@ -60,6 +60,11 @@ struct QMKGEOM_API QmgBSplineBasis {
   // [a, b] is empty or leaves the range.
   static bool Restrict(uint32_t degree, QmgArray<double>* knots, QmgArray<double>* points, uint32_t stride,
                        double a, double b);
+  // Raises the degree to newDegree (the curve is unchanged): Bezier
+  // decomposition, elevation of each piece, reassembly. false for a lower
+  // degree, one above kQmgBSplineMaxDegree or no memory.
+  static bool ElevateDegree(uint32_t degree, QmgArray<double>* knots, QmgArray<double>* points, uint32_t stride,
+                            uint32_t newDegree);
   // Binomial coefficient (n <= 40).
   static double Binomial(uint32_t n, uint32_t k);
 };

@@ -47,6 +47,8 @@ class QMKGEOM_API QmgTrimmedCurve : public QmgCurve {
   QmgCountedPtr<QmgCurve> m_basis;
   QmgInterval m_basisRange;  // the part of the basis parameter in use
 
- private:
+ protected:
   QmgTrimmedCurve() : QmgCurve(3) {}
+  // Fills a new trimmed curve (this) from the basis and interval.
+  uint32_t Init(const QmgCurve* basis, const QmgInterval& interval);
 };
