@@ -1,6 +1,7 @@
 #define QMG_SOURCE_NAME "QmgBSplineCurve"
 #include "qmkgeom/QmgBSplineCurve.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -216,17 +217,18 @@ uint32_t QmgBSplineCurve::SetParameterRange(const QmgInterval& range) {
   if (!IsFinite(range) || !(range.m_dMin < range.m_dMax)) return QMG_CURVE_FAIL(200);
   QmgInterval r = GetOwnRange();
   if (!(r.m_dMin < r.m_dMax)) return QMG_CURVE_FAIL(200);
-  double k = (range.m_dMax - range.m_dMin) / (r.m_dMax - r.m_dMin);
-  for (uint32_t i = 0; i < m_knots.Count(); ++i) m_knots[i] = range.m_dMin + (m_knots[i] - r.m_dMin) * k;
-  // Exact ends.
+  // Affine map of every knot; the ends of the range exactly.
+  const double k = (range.m_dMax - range.m_dMin) / (r.m_dMax - r.m_dMin);
   const uint32_t n = GetControlPointCount();
-  for (uint32_t i = 0; i <= m_uiDegree; ++i) {
-    if (m_knots[i] > range.m_dMin || i == m_uiDegree) m_knots[i] = std::min(m_knots[i], range.m_dMin);
+  for (uint32_t i = 0; i < m_knots.Count(); ++i) {
+    double v = range.m_dMin + (m_knots[i] - r.m_dMin) * k;
+    if (m_knots[i] == r.m_dMin) v = range.m_dMin;
+    if (m_knots[i] == r.m_dMax) v = range.m_dMax;
+    m_knots[i] = v;
   }
-  m_knots[m_uiDegree] = range.m_dMin;
-  m_knots[n] = range.m_dMax;
-  for (uint32_t i = n; i < m_knots.Count(); ++i) m_knots[i] = std::max(m_knots[i], range.m_dMax);
-  for (uint32_t i = 0; i < m_uiDegree; ++i) m_knots[i] = std::min(m_knots[i], range.m_dMin);
+  // Rounding must not break the order around the ends.
+  for (uint32_t i = m_uiDegree; i-- > 0;) m_knots[i] = std::min(m_knots[i], m_knots[i + 1]);
+  for (uint32_t i = n + 1; i < m_knots.Count(); ++i) m_knots[i] = std::max(m_knots[i], m_knots[i - 1]);
   ResetMap();
   return 0;
 }

@@ -6,12 +6,15 @@
 
 #include "QmgCurveUtil.h"
 #include "qmkgeom/QmgBSplineCurve.h"
+#include "qmkgeom/QmgBlendBoundaryCurve.h"
 #include "qmkgeom/QmgCircle.h"
 #include "qmkgeom/QmgCompositeCurve.h"
 #include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgCurveOnSurface.h"
 #include "qmkgeom/QmgDeserialization.h"
 #include "qmkgeom/QmgEllipse.h"
+#include "qmkgeom/QmgEquationCurve.h"
+#include "qmkgeom/QmgHelixCurve.h"
 #include "qmkgeom/QmgGeometryBaseInformation.h"
 #include "qmkgeom/QmgHyperbola.h"
 #include "qmkgeom/QmgIntersectionCurve.h"
@@ -21,6 +24,7 @@
 #include "qmkgeom/QmgPeriodicParam1d.h"
 #include "qmkgeom/QmgPolyline.h"
 #include "qmkgeom/QmgSerialization.h"
+#include "qmkgeom/QmgTransformCurve.h"
 
 using namespace qmg_curve;
 
@@ -228,20 +232,22 @@ bool QmKGeomDeserializePRCCurveOfType(QmgDeserialization& reader, uint32_t prcTy
   }
   bool ok = false;
   switch (prcType) {
+    case 12: ok = QmgBlendBoundaryCurve::DeserializePRC(reader, out); break;
     case 13: ok = QmgBSplineCurve::DeserializePRC(reader, out); break;
     case 14: ok = QmgCircle::DeserializePRC(reader, out); break;
     case 15: ok = QmgCompositeCurve::DeserializePRC(reader, out); break;
     case 16: ok = QmgCurveOnSurface::DeserializePRC(reader, out); break;
     case 17: ok = QmgEllipse::DeserializePRC(reader, out); break;
+    case 18: ok = QmgEquationCurve::DeserializePRC(reader, out); break;
+    case 19: ok = QmgHelixCurve::DeserializePRC(reader, out); break;
     case 20: ok = QmgHyperbola::DeserializePRC(reader, out); break;
     case 21: ok = QmgIntersectionCurve::DeserializePRC(reader, out); break;
     case 22: ok = QmgLine::DeserializePRC(reader, out); break;
     case 23: ok = QmgOffsetCurve::DeserializePRC(reader, out); break;
     case 24: ok = QmgParabola::DeserializePRC(reader, out); break;
     case 25: ok = QmgPolyline::DeserializePRC(reader, out); break;
+    case 26: ok = QmgTransformCurve::DeserializePRC(reader, out); break;
     default:
-      // Blend boundaries (12), equation (18), helix (19) and transform (26)
-      // curves need the mathematical functions of a later version.
       reader.SetErrorOnce(1);
       QMG_CURVE_FAIL(kQmgCurveNotAvailable);
       return false;

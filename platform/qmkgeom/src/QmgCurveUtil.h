@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "QmgGeometryUtil.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgAxis2Placement.h"
 #include "qmkgeom/QmgInterval.h"
@@ -11,40 +12,17 @@
 
 namespace qmg_curve {
 
-inline constexpr double kPi = 3.14159265358979323846;
-inline constexpr double kTwoPi = 6.28318530717958647692;
-inline constexpr double kDegree = kPi / 180.0;
+using ::qmg_geometry::DCos;
+using ::qmg_geometry::Distance;
+using ::qmg_geometry::DSin;
+using ::qmg_geometry::Fail;
+using ::qmg_geometry::IsFinite;
+using ::qmg_geometry::kDegree;
+using ::qmg_geometry::kPi;
+using ::qmg_geometry::kTwoPi;
+using ::qmg_geometry::Length;
 
-inline uint32_t Fail(uint32_t status, const char16_t* source, int line) {
-  QmKGeomTraceError(status, source, line, 0);
-  return status;
-}
-
-// k-th derivative of cos and sin at x.
-inline double DCos(uint32_t k, double x) {
-  switch (k & 3u) {
-    case 0: return std::cos(x);
-    case 1: return -std::sin(x);
-    case 2: return -std::cos(x);
-    default: return std::sin(x);
-  }
-}
-inline double DSin(uint32_t k, double x) {
-  switch (k & 3u) {
-    case 0: return std::sin(x);
-    case 1: return std::cos(x);
-    case 2: return -std::sin(x);
-    default: return -std::cos(x);
-  }
-}
-
-inline bool IsFinite(double v) { return std::isfinite(v); }
-inline bool IsFinite(const QmgVector3d& v) {
-  return std::isfinite(v.m_dX) && std::isfinite(v.m_dY) && std::isfinite(v.m_dZ);
-}
 inline bool IsFinite(const QmgInterval& i) { return std::isfinite(i.m_dMin) && std::isfinite(i.m_dMax); }
-inline double Length(const QmgVector3d& v) { return std::sqrt(v.SquaredLength()); }
-inline double Distance(const QmgVector3d& a, const QmgVector3d& b) { return Length(a - b); }
 
 // The linear part of a placement as three columns (axis times scale).
 struct Affine {

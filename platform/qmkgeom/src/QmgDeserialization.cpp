@@ -7,6 +7,9 @@
 #include "qmkgeom/QmKGeomMemory.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmKGeomVersion.h"
+#include "qmkgeom/QmgCountedPtr.h"
+#include "qmkgeom/QmgCurve.h"
+#include "qmkgeom/QmgSurface.h"
 #include "qmkgeom/QmgDataInputStream.h"
 #include "qmkgeom/QmgMemoryInputStream.h"
 
@@ -244,13 +247,41 @@ bool QmgDeserialization::ExecuteSchemaTokens(const uint32_t*, uint32_t) {
   return false;
 }
 
-bool QmgDeserialization::ReadObjectOfType(uint32_t, void*) {
+namespace {
+
+// PRC type codes of the curve and surface families.
+constexpr uint32_t kPrcCurveCategory = 10;
+constexpr uint32_t kPrcSurfaceCategory = 75;
+bool IsCurveType(uint32_t t) { return t > kPrcCurveCategory && t <= 26; }
+bool IsSurfaceType(uint32_t t) { return t > kPrcSurfaceCategory && t <= 94; }
+
+}  // namespace
+
+bool QmgDeserialization::DeserializeCurve(QmgCountedPtr<QmgCurve>* out) {
+  return QmKGeomDeserializePRCCurve(*this, out);
+}
+
+bool QmgDeserialization::DeserializeSurface(QmgCountedPtr<QmgSurface>* out) {
+  return QmKGeomDeserializePRCSurface(*this, out);
+}
+
+bool QmgDeserialization::ReadObjectOfType(uint32_t prcType, void* destination) {
+  if (destination != nullptr && IsCurveType(prcType))
+    return QmKGeomDeserializePRCCurveOfType(*this, prcType,
+                                            static_cast<QmgCountedPtr<QmgCurve>*>(destination));
+  if (destination != nullptr && IsSurfaceType(prcType))
+    return QmKGeomDeserializePRCSurfaceOfType(
+        *this, prcType, static_cast<QmgCountedPtr<QmgSurface>*>(destination));
   SetErrorOnce(kQmgStreamCorrupt);
   QmKGeomTraceError(0xFFFFFFFFu, kSource, __LINE__, 0);
   return false;
 }
 
-bool QmgDeserialization::ReadObjectOfCategory(uint32_t, void*) {
+bool QmgDeserialization::ReadObjectOfCategory(uint32_t category, void* destination) {
+  if (destination != nullptr && category == kPrcCurveCategory)
+    return DeserializeCurve(static_cast<QmgCountedPtr<QmgCurve>*>(destination));
+  if (destination != nullptr && category == kPrcSurfaceCategory)
+    return DeserializeSurface(static_cast<QmgCountedPtr<QmgSurface>*>(destination));
   SetErrorOnce(kQmgStreamCorrupt);
   QmKGeomTraceError(0xFFFFFFFFu, kSource, __LINE__, 0);
   return false;

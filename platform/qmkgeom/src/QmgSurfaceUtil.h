@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "QmgGeometryUtil.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgAxis2Placement.h"
 #include "qmkgeom/QmgDomain.h"
@@ -11,37 +12,16 @@
 
 namespace qmg_surface {
 
-inline constexpr double kPi = 3.14159265358979323846;
-inline constexpr double kTwoPi = 6.28318530717958647692;
-inline constexpr double kDegree = kPi / 180.0;
+using ::qmg_geometry::DCos;
+using ::qmg_geometry::Distance;
+using ::qmg_geometry::DSin;
+using ::qmg_geometry::Fail;
+using ::qmg_geometry::IsFinite;
+using ::qmg_geometry::kDegree;
+using ::qmg_geometry::kPi;
+using ::qmg_geometry::kTwoPi;
+using ::qmg_geometry::Length;
 
-// Traces the failure at the caller's place and returns the status.
-inline uint32_t Fail(uint32_t status, const char16_t* source, int line) {
-  QmKGeomTraceError(status, source, line, 0);
-  return status;
-}
-
-// k-th derivative of cos and sin at x.
-inline double DCos(uint32_t k, double x) {
-  switch (k & 3u) {
-    case 0: return std::cos(x);
-    case 1: return -std::sin(x);
-    case 2: return -std::cos(x);
-    default: return std::sin(x);
-  }
-}
-inline double DSin(uint32_t k, double x) {
-  switch (k & 3u) {
-    case 0: return std::sin(x);
-    case 1: return std::cos(x);
-    case 2: return -std::sin(x);
-    default: return -std::cos(x);
-  }
-}
-
-inline bool IsFinite(const QmgVector3d& v) {
-  return std::isfinite(v.m_dX) && std::isfinite(v.m_dY) && std::isfinite(v.m_dZ);
-}
 inline bool IsFinite(const QmgDomain& d) {
   return std::isfinite(d.m_min.m_dX) && std::isfinite(d.m_min.m_dY) && std::isfinite(d.m_max.m_dX) &&
          std::isfinite(d.m_max.m_dY);
@@ -51,7 +31,6 @@ inline bool IsUnboundedDomain(const QmgDomain& d) {
   return std::fabs(d.m_min.m_dX) >= m || std::fabs(d.m_max.m_dX) >= m || std::fabs(d.m_min.m_dY) >= m ||
          std::fabs(d.m_max.m_dY) >= m;
 }
-inline double Length(const QmgVector3d& v) { return std::sqrt(v.SquaredLength()); }
 
 // Placement usable as a frame: finite values, axes and scales not null.
 inline bool IsUsablePlacement(const QmgAxis2Placement& p) {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "QmgCurveTestHelpers.h"
+#include "QmgTestHelpers.h"
 #include "qmkgeom/QmgPeriodicParam1d.h"
 
 using namespace qmgcurvetest;
@@ -322,4 +323,86 @@ TEST(QmgCurveEvaluate, CompositesJoinAndDecompose) {
   QmKGeomReleaseCurves(&chains);
   QmgCurve* open[2] = {a.Get(), far.Get()};
   EXPECT_EQ(QmKGeomCreateCurveFromPointData(open, 2, 1, 0, 3, &loop), 200u);
+}
+
+TEST(QmgCurveEvaluate, EquationAndHelixCurves) {
+  for (const NamedCurve& nc : AllKinds()) {
+    if (nc.name == "equation") {
+      for (double t : {-0.5, 0.7, 1.9}) {
+        QmgVector3d p;
+        ASSERT_EQ(nc.curve->EvaluatePoint(t, &p), 0u);
+        QmgVector3d e(1 + 2 * t + 0.5 * t * t, 2 * std::cos(1.5 * t + 0.3) + 1, (1 + t) / (2 + t * t));
+        EXPECT_LE(Dist(p, e), 1e-14);
+      }
+    }
+    if (nc.name == "helix") {
+      // Start (3, 0, 1) about the axis through (1, 0, 0) along z: radius 2
+      // growing 0.3 per turn, rising 2 per turn.
+      for (double s : {0.0, kPi / 2, 3 * kPi}) {
+        QmgVector3d p;
+        ASSERT_EQ(nc.curve->EvaluatePoint(s, &p), 0u);
+        double r = 2 + 0.3 * s / (2 * kPi);
+        QmgVector3d e(1 + r * std::cos(s), r * std::sin(s), 1 + 2 * s / (2 * kPi));
+        EXPECT_LE(Dist(p, e), 1e-13) << s;
+      }
+    }
+  }
+  // A variable-pitch helix as files carry it: r = 1 + 0.1 s, z = 0.5 s,
+  // angle = s, axis z, start direction x.
+  std::vector<uint8_t> bytes = qmgtest::BytesOf([](QmgSerialization& w) {
+    w.WriteUnsignedInteger(19);
+    w.WriteBit(false);
+    w.WriteUnsignedInteger(0);
+    w.WriteBit(true);
+    w.WriteBit(false);
+    for (double v : {0.0, 6.0, 1.0, 0.0}) w.WriteDouble(v);
+    w.WriteCharacter(1);
+    w.WriteBit(true);
+    for (double v : {1.0, 0.0, 0.0}) w.WriteDouble(v);
+    for (double v : {0.0, 1.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0}) w.WriteDouble(v);
+    auto poly = [&](double a, double b) {
+      w.WriteUnsignedInteger(902);
+      w.WriteUnsignedInteger(2);
+      w.WriteDouble(a);
+      w.WriteDouble(b);
+    };
+    poly(1.0, 0.1);
+    poly(0.0, 0.5);
+    poly(0.0, 1.0);
+  });
+  QmgMemoryInputStream in(bytes.data(), bytes.size());
+  QmgDeserialization r(&in, 0, false);
+  QmgCountedPtr<QmgCurve> h;
+  ASSERT_TRUE(QmKGeomDeserializePRCCurve(r, &h));
+  ASSERT_TRUE(h);
+  for (double s : {0.5, 2.0, 5.0}) {
+    QmgVector3d p;
+    ASSERT_EQ(h->EvaluatePoint(s, &p), 0u);
+    double rr = 1 + 0.1 * s;
+    EXPECT_LE(Dist(p, QmgVector3d(rr * std::cos(s), rr * std::sin(s), 0.5 * s)), 1e-14);
+    ExpectDerivativesMatch(*h, s, 2e-5, "variable helix");
+  }
+  // Rewritten bit for bit.
+  EXPECT_EQ(qmgtest::BytesOf([&](QmgSerialization& w) { h->SerializePRC(w); }), bytes);
+  // Functions without a formula (arctan-cos) are kept but not evaluated.
+  QmgMathFunction1d* x = new QmgMathFunction1d();
+  x->m_uiType = 905;
+  for (double v : {1.0, 2.0, 3.0, 4.0, 5.0}) x->m_values.Append(v);
+  const double one[1] = {1.0};
+  QmgCountedPtr<QmgCurve> c;
+  EXPECT_EQ(QmgEquationCurve::Create(x, QmgMathFunction1d::CreatePolynomial(one, 1), nullptr, QmgInterval(0, 1), &c),
+            200u);
+}
+
+TEST(QmgCurveEvaluate, TransformCurveIsTheImageOfItsBasis) {
+  for (const NamedCurve& nc : AllKinds()) {
+    if (nc.name != "transform") continue;
+    for (double t : {0.0, 0.9, 2.0}) {
+      QmgVector3d p;
+      ASSERT_EQ(nc.curve->EvaluatePoint(t, &p), 0u);
+      // (cos t, sin t, 0) through the columns (0,2,0), (-1,0,0), (0.5,0,1) plus (1,1,1).
+      QmgVector3d e(1 - std::sin(t), 1 + 2 * std::cos(t), 1);
+      EXPECT_LE(Dist(p, e), 1e-15);
+    }
+  }
 }

@@ -198,6 +198,13 @@ TEST(QmgCurvePRC, HostileAndInvalidRecordsGiveAStatus) {
   // Unknown and absent curves.
   std::vector<uint8_t> helix = BytesOf([](QmgSerialization& w) { w.WriteUnsignedInteger(19); });
   Read(helix, false);
+  for (uint32_t code : {11u, 27u, 80u, 201u}) {
+    std::vector<uint8_t> unknown = BytesOf([=](QmgSerialization& w) {
+      w.WriteUnsignedInteger(code);
+      for (int i = 0; i < 8; ++i) w.WriteDouble(1.0);
+    });
+    Read(unknown, false);
+  }
   std::vector<uint8_t> none = BytesOf([](QmgSerialization& w) { w.WriteUnsignedInteger(0); });
   EXPECT_FALSE(Read(none, true));
   EXPECT_GT(QmKGeomTraceTotal(), 0u);
@@ -380,4 +387,86 @@ TEST(QmgCurvePRC, BaseInformationGoesThroughTheCallbacks) {
   QmgCountedPtr<QmgCurve> plain = Read(bytes);
   ASSERT_TRUE(plain);
   EXPECT_EQ(plain->GetType(), kQmgTypeCircle);
+}
+
+TEST(QmgCurvePRC, RandomDataNeverCrashes) {
+  // Each curve type code followed by pseudo-random bits, and each valid
+  // record with bits flipped: the reader answers, whatever it answers.
+  uint64_t state = 0x9E3779B97F4A7C15ull;
+  auto next = [&state]() {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  for (uint32_t type = 12; type <= 26; ++type) {
+    for (int trial = 0; trial < 150; ++trial) {
+      std::vector<uint8_t> bytes = BytesOf([&](QmgSerialization& w) {
+        w.WriteUnsignedInteger(type);
+        int n = static_cast<int>(next() % 96);
+        for (int i = 0; i < n; ++i) w.WriteBitField(static_cast<uint32_t>(next()), 32);
+      });
+      QmgMemoryInputStream in(bytes.data(), bytes.size());
+      QmgDeserialization r(&in, 0, false);
+      QmgCountedPtr<QmgCurve> c;
+      if (QmKGeomDeserializePRCCurve(r, &c) && c) {
+        QmgVector3d p;
+        c->EvaluatePoint(c->GetInterval().m_dMin, &p);
+      }
+    }
+  }
+  for (const NamedCurve& nc : AllKinds()) {
+    std::vector<uint8_t> good = Write(*nc.curve);
+    for (int trial = 0; trial < 60; ++trial) {
+      std::vector<uint8_t> bad = good;
+      size_t bit = next() % (bad.size() * 8);
+      bad[bit / 8] ^= static_cast<uint8_t>(0x80 >> (bit % 8));
+      QmgMemoryInputStream in(bad.data(), bad.size());
+      QmgDeserialization r(&in, 0, false);
+      QmgCountedPtr<QmgCurve> c;
+      if (QmKGeomDeserializePRCCurve(r, &c) && c) {
+        QmgVector3d d[3];
+        QmgInterval iv = c->GetInterval();
+        c->EvaluateDerivativesAt(iv.m_dMin + 0.5 * iv.Length(), 2, 0.0, false, d);
+        QmgBox box;
+        c->ComputeBox(nullptr, &box);
+      }
+    }
+  }
+}
+
+TEST(QmgCurvePRC, BlendBoundaryCurvesAreKeptFieldByField) {
+  std::vector<uint8_t> bytes = BytesOf([](QmgSerialization& w) {
+    w.WriteUnsignedInteger(12);
+    w.WriteBit(false);
+    w.WriteUnsignedInteger(0);
+    w.WriteBit(true);
+    w.WriteBit(false);
+    for (double v : {0.0, 2.0, 1.0, 0.0}) w.WriteDouble(v);
+    w.WriteBit(false);
+    w.WriteUnsignedInteger(0);  // no blend surface
+    w.WriteInteger(-3);
+    w.WriteUnsignedInteger(3);
+    for (double v : {0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 1.0, 2.0, 0.0}) w.WriteDouble(v);
+    w.WriteDouble(0.01);
+    w.WriteDouble(0.1);
+    w.WriteBit(false);
+    w.WriteUnsignedInteger(0);  // no bound surface
+    w.WriteBit(true);
+    w.WriteBit(false);
+    w.WriteBit(true);
+    w.WriteDouble(0.5);
+    w.WriteDouble(2.0);
+    for (double v : {0.0, 0.0, 0.0}) w.WriteDouble(v);
+    w.WriteUnsignedInteger(1);
+    for (double v : {1.0, 2.0, 0.0}) w.WriteDouble(v);
+    w.WriteUnsignedInteger(3);
+  });
+  QmgCountedPtr<QmgCurve> c = Read(bytes);
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->GetType(), kQmgTypeBlendBoundaryCurve);
+  QmgVector3d p;
+  ASSERT_EQ(c->EvaluatePoint(1.5, &p), 0u);
+  EXPECT_EQ(p, QmgVector3d(1, 1, 0));
+  EXPECT_EQ(Write(*c), bytes);
 }

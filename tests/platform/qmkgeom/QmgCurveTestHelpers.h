@@ -9,18 +9,22 @@
 
 #include "qmkgeom/QmKGeomCurveCreation.h"
 #include "qmkgeom/QmgBSplineCurve.h"
+#include "qmkgeom/QmgBlendBoundaryCurve.h"
 #include "qmkgeom/QmgCircle.h"
 #include "qmkgeom/QmgCompositeCurve.h"
 #include "qmkgeom/QmgCurveOnSurface.h"
 #include "qmkgeom/QmgCylinder.h"
 #include "qmkgeom/QmgDerivedIntersectionCurve.h"
 #include "qmkgeom/QmgEllipse.h"
+#include "qmkgeom/QmgEquationCurve.h"
+#include "qmkgeom/QmgHelixCurve.h"
 #include "qmkgeom/QmgHyperbola.h"
 #include "qmkgeom/QmgIntersectionCurve.h"
 #include "qmkgeom/QmgLine.h"
 #include "qmkgeom/QmgOffsetCurve.h"
 #include "qmkgeom/QmgParabola.h"
 #include "qmkgeom/QmgPolyline.h"
+#include "qmkgeom/QmgTransformCurve.h"
 #include "qmkgeom/QmgTrimmedCurve.h"
 
 namespace qmgcurvetest {
@@ -128,6 +132,30 @@ inline std::vector<NamedCurve> AllKinds() {
     QmgCountedPtr<QmgCurve> derived;
     EXPECT_EQ(QmgDerivedIntersectionCurve::Create(static_cast<QmgIntersectionCurve*>(c.Get()), 0.2, 1.0, &derived), 0u);
     if (derived) v.push_back({"derived intersection", derived});
+  }
+  {
+    const double px[3] = {1.0, 2.0, 0.5};
+    QmgMathFunction1d* x = QmgMathFunction1d::CreatePolynomial(px, 3);
+    QmgMathFunction1d* y = new QmgMathFunction1d();
+    y->m_uiType = 903;
+    for (double d : {2.0, 0.3, 1.5, 1.0}) y->m_values.Append(d);
+    const double pn[2] = {1.0, 1.0}, pd[3] = {2.0, 0.0, 1.0};
+    QmgMathFunction1d* z = new QmgMathFunction1d();
+    z->m_uiType = 904;
+    z->m_children.Append(QmgMathFunction1d::CreatePolynomial(pn, 2));
+    z->m_children.Append(QmgMathFunction1d::CreatePolynomial(pd, 3));
+    EXPECT_EQ(QmgEquationCurve::Create(x, y, z, QmgInterval(-1.0, 2.0), &c), 0u);
+    add("equation", c);
+    EXPECT_EQ(QmgHelixCurve::Create(QmgVector3d(1, 0, 0), QmgVector3d(0, 0, 2), QmgVector3d(3, 0, 1), 2.0, 0.3, true,
+                                    QmgInterval(0.0, 4 * kPi), &c),
+              0u);
+    add("helix", c);
+    const QmgVector3d columns[3] = {{0, 2, 0}, {-1, 0, 0}, {0.5, 0, 1}};
+    QmgCountedPtr<QmgCurve> arc;
+    EXPECT_EQ(QmKGeomCreateArcCurve(QmgAxis2Placement(), 1.0, 0.0, 2.0, 3, &arc), 0u);
+    EXPECT_EQ(QmgTransformCurve::Create(arc.Get(), QmgMathFunction3d::CreateLinear(columns, QmgVector3d(1, 1, 1)), &c),
+              0u);
+    add("transform", c);
   }
   // Reversed copies of a few kinds.
   for (size_t i = 0, n = v.size(); i < n; ++i) {

@@ -12,6 +12,10 @@
 #include "qmkgeom/QmgInputStream.h"
 
 class QmgCountedObjectWithType;
+class QmgCurve;
+class QmgSurface;
+template <class T>
+class QmgCountedPtr;
 class QmgMemoryInputStream;
 class QmgDataInputStream;
 
@@ -101,8 +105,16 @@ class QMKGEOM_API QmgDeserialization {
   // kernel's reader overrides it with its token interpreter. The base
   // has none and fails.
   virtual bool ExecuteSchemaTokens(const uint32_t* tokens, uint32_t count);
-  // Library objects by PRC type (curves, surfaces...): none yet in this
-  // library, so these fail with error 1 (traced).
+  // One curve or surface in PRC form, type code first: a new object
+  // (count 0) in *out, null for type code 0; false on a read error or an
+  // unknown or invalid record (traced).
+  bool DeserializeCurve(QmgCountedPtr<QmgCurve>* out);
+  bool DeserializeSurface(QmgCountedPtr<QmgSurface>* out);
+  // Library objects by PRC type, after the caller read the type code:
+  // curve codes (11 to 26) fill a QmgCountedPtr<QmgCurve>, surface codes
+  // (76 to 94) a QmgCountedPtr<QmgSurface> that destination points to.
+  // By category (10 curve, 75 surface) the type code is read first. Any
+  // other type or category fails with error 1 (traced).
   virtual bool ReadObjectOfType(uint32_t prcType, void* destination);
   virtual bool ReadObjectOfCategory(uint32_t category, void* destination);
   // Base information of a curve or surface object, called back by the
