@@ -15,6 +15,12 @@
 #include "base/TStdioFile.h"
 #include "base/TString.h"
 #include "base/UnitsOfMeasure.h"
+#include "core/QmCstPtr.h"
+#include "product/QmKernelStart.h"
+#include "product/QmProductOccurrence.h"
+#include "product/QmStepSession.h"
+#include "representation/QmCoordinateSystem.h"
+#include "transformation/QmCartesianTransformation3d.h"
 
 namespace {
 
@@ -97,6 +103,48 @@ void ShowProgress() {
   job.Finish();
 }
 
+QmCstPtr<QmProductOccurrence> NewOccurrence(const char16_t* name) {
+  QmCstPtr<QmProductOccurrence> o(new QmProductOccurrence);
+  o->SetNameW(name);
+  return o;
+}
+
+void PrintTree(const QmProductOccurrence& o, int depth) {
+  std::printf("  %*s%-*s %s (type %u, PRC type %u)\n", depth * 2, "", 12 - depth * 2,
+              Narrow(QmString(o.GetName())).c_str(), o.GetClassName(), o.GetType(), o.GetPRCType());
+  const auto& children = o.GetChildren();
+  for (uint32_t i = 0; i < children.GetCount(); ++i)
+    if (const QmProductOccurrence* child = children.GetAt(i)) PrintTree(*child, depth + 1);
+}
+
+QmCstPtr<QmCoordinateSystem> NewFrame(double x, double y, double z) {
+  QmgAxis2Placement placement;
+  placement.m_origin = QmgVector3d(x, y, z);
+  QmCstPtr<QmCoordinateSystem> frame(new QmCoordinateSystem);
+  frame->SetTransformation(new QmCartesianTransformation3d(placement, false, 1.0));
+  return frame;
+}
+
+void ShowModelObjects() {
+  std::printf("\nModel objects (kernel started):\n");
+  QmKernelStarter kernel;
+  QmCstPtr<QmProductOccurrence> root = NewOccurrence(u"Assembly");
+  QmCstPtr<QmProductOccurrence> bracket = NewOccurrence(u"Bracket");
+  root->AddChild(bracket.Get());
+  root->AddChild(NewOccurrence(u"Bolt").Get());
+  bracket->AddChild(NewOccurrence(u"Washer").Get());
+  PrintTree(*root, 0);
+
+  // Placements equal within 1e-12 are stored once in the session's table.
+  QmStepSession* session = GetGlobalSession();
+  const int32_t a = session->FindOrAddSharedEntity(NewFrame(10, 0, 0).Get(), 1e-12);
+  const int32_t b = session->FindOrAddSharedEntity(NewFrame(10, 1e-14, 0).Get(), 1e-12);
+  const int32_t c = session->FindOrAddSharedEntity(NewFrame(0, 25, 0).Get(), 1e-12);
+  std::printf("  placements at (10,0,0), (10,1e-14,0), (0,25,0) share entries %d, %d, %d; "
+              "the session holds %u\n",
+              a, b, c, session->GetSharedEntityCount());
+}
+
 int DescribeFile(const char* path) {
   std::printf("\nModel file %s:\n", path);
   TStdioFile* file = TStdioFile::Open(TString(path), TStdioFile::kBinary);
@@ -117,6 +165,7 @@ int main(int argc, char** argv) {
   ShowMessages();
   ShowUnits();
   ShowProgress();
+  ShowModelObjects();
   if (argc > 1) return DescribeFile(argv[1]);
   return 0;
 }
