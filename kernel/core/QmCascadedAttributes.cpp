@@ -1,5 +1,8 @@
 #include "core/QmCascadedAttributes.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "base/QmStrongAssertFailed.h"
 #include "core/QmGraphics.h"
 #include "core/QmSessionGraphicsTables.h"
@@ -8,7 +11,12 @@
 #include "graphic/QmCategory1LineStyles.h"
 #include "product/QmLinkedItem.h"
 #include "product/QmLinkedItemData.h"
+#include "product/QmPartDefinition.h"
+#include "product/QmProductDefinition.h"
+#include "product/QmProductOccurrence.h"
+#include "product/QmProductRelationship.h"
 #include "product/QmStepEntityReference.h"
+#include "representation/QmGeometricSet.h"
 #include "representation/QmReferenceOnTopoItem.h"
 
 namespace {
@@ -16,6 +24,10 @@ namespace {
 constexpr uint32_t kProductRelationshipKind = qm::ident::TypeOf<qm::ident::QmProductRelationship>();
 constexpr uint32_t kReferenceOnTopoItemKind = qm::ident::TypeOf<qm::ident::QmReferenceOnTopoItem>();
 constexpr uint32_t kFaceKind = qm::ident::TypeOf<qm::ident::QmFace>();
+constexpr uint32_t kProductDefinitionKind = qm::ident::TypeOf<qm::ident::QmProductDefinition>();
+constexpr uint32_t kPartDefinitionKind = qm::ident::TypeOf<qm::ident::QmPartDefinition>();
+constexpr uint32_t kProductOccurrenceKind = qm::ident::TypeOf<qm::ident::QmProductOccurrence>();
+constexpr uint32_t kGeometricSetKind = qm::ident::TypeOf<qm::ident::QmGeometricSet>();
 
 const QmReferenceOnTopoItem* AsTopoReference(const QmPRCAllBase* target) {
   return target != nullptr && target->IsKindOf(kReferenceOnTopoItemKind)
@@ -378,9 +390,105 @@ uint32_t QmCascadedAttributes::ComputePendingPath(QmPRCAllBase* node, QmLinkedIt
   return 1;
 }
 
-void SetActivePathFlag(QmStep* entity, bool flag) {
-  if (entity == nullptr) return;
+namespace {
+
+void SetMark(QmStep* entity, bool flag) {
   QmGraphics* g = entity->GetOrCreateGraphics();
   g->m_usBehaviour = static_cast<uint16_t>(flag ? (g->m_usBehaviour | kQmGraphicsActivePathMark)
                                                 : (g->m_usBehaviour & ~kQmGraphicsActivePathMark));
+}
+
+// The entities on the way from the walk's start to the current one, so
+// that a set or a tree that contains itself ends the walk instead of
+// looping.
+using WalkPath = std::vector<const QmStep*>;
+
+bool OnPath(const WalkPath& path, const QmStep* entity) {
+  return std::find(path.begin(), path.end(), entity) != path.end();
+}
+
+const QmGeometricSet* AsGeometricSet(const QmStep* entity) {
+  return entity->IsKindOf(kGeometricSetKind) ? static_cast<const QmGeometricSet*>(entity) : nullptr;
+}
+
+void SetActivePathFlagOn(QmStep* entity, bool flag, WalkPath& path) {
+  if (const QmGeometricSet* set = AsGeometricSet(entity); set != nullptr && !OnPath(path, entity)) {
+    path.push_back(entity);
+    const auto& members = set->m_aElements;
+    for (uint32_t i = members.GetCount(); i-- > 0;)
+      if (QmStep* member = members.GetAt(i)) SetActivePathFlagOn(member, flag, path);
+    path.pop_back();
+  }
+  SetMark(entity, flag);
+}
+
+bool IsTarget(const QmPRCAllBase* entity, const QmEntityReferenceList& references) {
+  for (uint32_t i = 0; i < references.GetCount(); ++i) {
+    const QmStepEntityReference* reference = references[i];
+    if (reference == nullptr) ThrowStrongAssertFailed();
+    if (reference->GetTarget() == entity) return true;
+  }
+  return false;
+}
+
+uint32_t MarkPath(QmStep* entity, const QmEntityReferenceList& references, bool flag, WalkPath& path);
+
+// Walks every entity of the array; true when one of them answered 1.
+template <class T>
+bool MarkEach(const QmCountedPtrArray<T>& entities, const QmEntityReferenceList& references, bool flag,
+              WalkPath& path) {
+  bool marked = false;
+  for (uint32_t i = 0; i < entities.GetCount(); ++i)
+    if (MarkPath(entities.GetAt(i), references, flag, path) != 0) marked = true;
+  return marked;
+}
+
+uint32_t MarkPath(QmStep* entity, const QmEntityReferenceList& references, bool flag, WalkPath& path) {
+  if (entity == nullptr || OnPath(path, entity)) return 0;
+  if (IsTarget(entity, references)) {
+    SetActivePathFlagOn(entity, flag, path);
+    return 1;
+  }
+  if (entity->IsKindOf(kProductRelationshipKind))
+    return MarkPath(static_cast<QmProductRelationship*>(entity)->GetRelatedDefinition(), references, flag, path);
+
+  path.push_back(entity);
+  bool marked = false;
+  if (entity->IsKindOf(kProductDefinitionKind)) {
+    auto* definition = static_cast<QmProductDefinition*>(entity);
+    marked = MarkEach(definition->m_aRepresentationItems, references, flag, path);
+    const auto& relationships = definition->m_aRelationships;
+    for (uint32_t i = 0; i < relationships.GetCount(); ++i) {
+      QmStep* relationship = relationships.GetAt(i);
+      if (relationship != nullptr && IsTarget(relationship, references)) {
+        SetMark(relationship, flag);
+        marked = true;
+      }
+    }
+  } else if (entity->IsKindOf(kPartDefinitionKind)) {
+    marked = MarkEach(static_cast<QmPartDefinition*>(entity)->m_aRepresentationItems, references, flag, path);
+  } else if (entity->IsKindOf(kProductOccurrenceKind)) {
+    // The occurrence's part definition joins this walk when occurrences
+    // hold one (product structure services); the son occurrences follow.
+    marked = MarkEach(static_cast<QmProductOccurrence*>(entity)->m_aChildren, references, flag, path);
+  } else if (const QmGeometricSet* set = AsGeometricSet(entity)) {
+    marked = MarkEach(set->m_aElements, references, flag, path);
+  }
+  path.pop_back();
+  if (!marked) return 0;
+  SetActivePathFlagOn(entity, flag, path);
+  return 1;
+}
+
+}  // namespace
+
+void SetActivePathFlag(QmStep* entity, bool flag) {
+  if (entity == nullptr) return;
+  WalkPath path;
+  SetActivePathFlagOn(entity, flag, path);
+}
+
+uint32_t MarkPathEntities(QmStep* entity, const QmEntityReferenceList& references, bool flag) {
+  WalkPath path;
+  return MarkPath(entity, references, flag, path);
 }

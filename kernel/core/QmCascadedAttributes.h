@@ -110,5 +110,17 @@ class QM_KERNEL_API QmCascadedAttributes : public QmgMemoryObject {
 };
 
 // Sets (flag true) or clears bit 0x4000 of the entity's behaviour, creating
-// a default graphics block when it has none.
+// a default graphics block when it has none. A geometric set first does the
+// same to its members (nested sets included), last member first.
 QM_KERNEL_API void SetActivePathFlag(QmStep* entity, bool flag);
+
+// Marks (flag true) or unmarks with SetActivePathFlag the entities that
+// lead to a target of the references: an entity that is a target is
+// marked, and so is every product definition, part definition, product
+// occurrence and geometric set with a marked entity below it; a product
+// relationship answers for its related definition, and the relationships
+// of a product definition that are targets get their mark directly.
+// Returns 1 when something at or below the entity was marked, else 0. An
+// entity met again below itself (a cycle) answers 0 there. A null entry of
+// the references ends in ThrowStrongAssertFailed.
+QM_KERNEL_API uint32_t MarkPathEntities(QmStep* entity, const QmEntityReferenceList& references, bool flag);

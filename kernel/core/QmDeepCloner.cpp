@@ -2,13 +2,36 @@
 
 #include <vector>
 
+#include "core/QmArrayOfModellerAttributes.h"
 #include "core/QmCloneRegistry.h"
+#include "core/QmGraphics.h"
+#include "core/QmModellerAttributeFunctions.h"
+#include "core/QmWideText.h"
 #include "product/QmProductOccurrence.h"
 #include "product/QmStepEntityReference.h"
 
 namespace {
 constexpr uint32_t kStatusNothingToActOn = 20;
 constexpr uint32_t kStatusNotAvailable = 0xFFFFFFFFu;
+constexpr uint32_t kProductOccurrenceKind = qm::ident::TypeOf<qm::ident::QmProductOccurrence>();
+
+// The values of a chain occurrence's block that are set win over the
+// clone's: the style (with the behaviour word), the layer, a non-empty
+// name and the physics of a material.
+void MergeGraphics(const QmGraphics& from, QmProductOccurrence& into) {
+  QmGraphics* to = into.GetOrCreateGraphics();
+  if (from.m_usStyle != kQmNoStyle) {
+    to->m_usStyle = from.m_usStyle;
+    to->m_usBehaviour = from.m_usBehaviour;
+  }
+  if (from.m_usLayer != kQmNoLayer) to->m_usLayer = from.m_usLayer;
+  if (from.GetName() != nullptr && from.GetName()[0] != u'\0') AssignWideText(to->m_pName, from.GetName());
+  if (from.m_oPhysics.m_usMaterialIndex != kQmNoMaterial) {
+    to->m_oPhysics.m_usMaterialIndex = from.m_oPhysics.m_usMaterialIndex;
+    to->m_oPhysics.m_usSecondValue = from.m_oPhysics.m_usSecondValue;
+  }
+}
+
 }  // namespace
 
 QmDeepCloner::QmDeepCloner(QmCloneRegistry* registry) : m_pRegistry(registry) {
@@ -62,6 +85,51 @@ void QmDeepCloner::RecordPrototypeChains(QmProductOccurrence* occurrence,
   for (uint32_t i = 0; i < occurrence->GetChildren().GetCount(); ++i)
     children.push_back(occurrence->GetChildren().GetAt(i));
   for (QmProductOccurrence* child : children) RecordPrototypeChains(child, copiedTree);
+}
+
+uint32_t QmDeepCloner::MergeClonedOccurrence(QmProductOccurrence* source, QmProductOccurrence* clone) {
+  if (source == nullptr || clone == nullptr) return kStatusNothingToActOn;
+  std::set<const QmProductOccurrence*> merging;
+  MergeChain(source, clone, merging);
+  return 0;
+}
+
+void QmDeepCloner::MergeChain(QmProductOccurrence* source, QmProductOccurrence* clone,
+                              std::set<const QmProductOccurrence*>& merging) {
+  // A source met again below itself (a tree that contains itself) is not
+  // merged a second time.
+  if (!merging.insert(source).second) return;
+  if (const ChainRecord* record = FindChainRecord(source)) {
+    for (QmProductOccurrence* link : record->m_aChain) {
+      // The clone's own values are already its own.
+      if (link == clone) continue;
+      if (const QmGraphics* g = link->GetGraphics()) MergeGraphics(*g, *clone);
+      const uint32_t references = link->m_aEntityReferences.GetCount();
+      for (uint32_t i = 0; i < references; ++i) {
+        const QmStepEntityReference* reference = link->m_aEntityReferences.GetAt(i);
+        if (reference == nullptr) continue;
+        QmCstPtr<QmStepEntityReference> copy(new QmStepEntityReference(*reference));
+        if (!copy) continue;
+        copy->m_pPlacement = nullptr;
+        clone->AddEntityReference(copy);
+        AddClone(m_pRegistry, clone, copy.Get());
+      }
+      if (const QmArrayOfModellerAttributes* attributes = link->GetAttributes()) {
+        for (uint32_t i = 0; i < attributes->GetCount(); ++i) AddModellerAttribute(clone, attributes->GetAt(i));
+      }
+    }
+  }
+  if (m_pRegistry == nullptr || clone->m_aChildren.GetCount() != source->m_aChildren.GetCount()) return;
+  // Merging may change the children's arrays; they are taken first.
+  std::vector<QmCstPtr<QmProductOccurrence>> children;
+  for (uint32_t i = 0; i < source->m_aChildren.GetCount(); ++i) children.emplace_back(source->m_aChildren.GetAt(i));
+  for (const QmCstPtr<QmProductOccurrence>& child : children) {
+    const ChainRecord* record = child ? FindChainRecord(child.Get()) : nullptr;
+    if (record == nullptr || record->m_pEnd == nullptr) continue;
+    QmPRCAllBase* cloned = m_pRegistry->GetClone(record->m_pEnd);
+    if (cloned != nullptr && cloned->IsKindOf(kProductOccurrenceKind))
+      MergeChain(child.Get(), static_cast<QmProductOccurrence*>(cloned), merging);
+  }
 }
 
 const QmDeepCloner::ChainRecord* QmDeepCloner::FindChainRecord(const QmProductOccurrence* occurrence) const {

@@ -55,6 +55,20 @@ class QM_KERNEL_API QmDeepCloner {
   // nothing for that occurrence, and its children are not visited.
   void RecordPrototypeChains(QmProductOccurrence* occurrence, const std::set<QmProductOccurrence*>& copiedTree);
 
+  // Applies the local overrides of O's prototype chain (recorded by
+  // RecordPrototypeChains) to T, the clone made for O, from the top of the
+  // chain down to O, so that lower occurrences win: the graphics values
+  // that are set (style with behaviour, layer, name, physics; T's block
+  // created when needed), copies of the entity references (target shared,
+  // no placement; each registered with AddClone for link resolution) and
+  // the modeller attributes not yet present. Then each child of O whose
+  // chain ends at an occurrence with a cloned occurrence is merged into
+  // that clone, when T has as many children as O. 20 when either is null,
+  // else 0. The markups, product information, location and part definition
+  // of the chain join the merge when occurrences hold them (product
+  // structure services).
+  uint32_t MergeClonedOccurrence(QmProductOccurrence* source, QmProductOccurrence* clone);
+
   // The chain record of an occurrence, or null.
   const ChainRecord* FindChainRecord(const QmProductOccurrence* occurrence) const;
 
@@ -62,5 +76,8 @@ class QM_KERNEL_API QmDeepCloner {
 
  private:
   QmCloneRegistry* m_pRegistry;
+  void MergeChain(QmProductOccurrence* source, QmProductOccurrence* clone,
+                  std::set<const QmProductOccurrence*>& merging);
+
   std::unordered_map<const QmProductOccurrence*, ChainRecord> m_mapChains;
 };

@@ -99,6 +99,10 @@ QmGraphics* QmStep::GetOrCreateGraphics() {
 
 QmGraphics* QmStep::GetGraphicsOrDefault() const { return m_pGraphics ? m_pGraphics : new QmGraphics(); }
 
+void QmStep::SetColour(float red, float green, float blue, bool apply, bool son) {
+  GetOrCreateGraphics()->SetColour(red, green, blue, apply, son);
+}
+
 uint16_t QmStep::GetLayer() const { return m_pGraphics ? m_pGraphics->m_usLayer : 0; }
 
 void QmStep::SetGraphics(QmGraphics* graphics) {

@@ -75,6 +75,11 @@ class QM_KERNEL_API QmStep : public QmPRCAllBase {
   // Destroys the current block (when it is another one) and keeps the
   // given one; null detaches.
   void SetGraphics(QmGraphics* graphics);
+  // QmGraphics::SetColour on the block, created first when there is none:
+  // the colour (components 0 to 1) and a continuous line style with it
+  // found or added in the session's tables; with apply, the son (son) or
+  // father heritage bit of colour is added.
+  void SetColour(float red, float green, float blue, bool apply, bool son);
 
   QmGraphics* m_pGraphics = nullptr;
 };

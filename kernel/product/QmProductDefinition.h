@@ -36,6 +36,24 @@ class QM_KERNEL_API QmProductDefinition : public QmStep {
   // is replaced by its Clone. Null detaches.
   void SetProductInformation(QmProductInformation* information);
 
+  // Appends the item (one more reference) to the representation items.
+  void AddRepresentationItem(QmRepresentationItem* item);
+  // The relationship's related definition lists this definition among its
+  // sub-products, then the relationship is appended (counted) to this
+  // definition's relationships. A null relationship or one without related
+  // definition ends in ThrowStrongAssertFailed.
+  void AddRelationship(QmProductRelationship* relationship);
+  // The relationship's related definition drops this definition from its
+  // sub-products (even when the relationship is not listed here); then the
+  // first equal entry of the relationships is removed. A null relationship
+  // or one without related definition ends in ThrowStrongAssertFailed.
+  void RemoveRelationship(QmProductRelationship* relationship);
+  // Appends the entity (counted) to the sub-products; duplicates allowed.
+  void AddSubProduct(QmStep* entity);
+  // Removes the first sub-product equal to the entity; nothing when it is
+  // not listed.
+  void RemoveSubProduct(const QmStep* entity);
+
   QmCountedPtrArray<QmStep> m_aRepresentationItems;
   QmCountedPtrArray<QmStep> m_aRelationships;
   QmCountedPtrArray<QmStep> m_aSubProducts;

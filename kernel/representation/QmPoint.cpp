@@ -1,5 +1,23 @@
 #include "representation/QmPoint.h"
 
+#include <cstdlib>
+#include <cstring>
+
 QM_CHECK_IDENTITY(QmPoint, QmRepresentationItem);
 
-QmPoint::~QmPoint() = default;
+QmPoint::QmPoint(const QmPoint& other) : QmRepresentationItem(other) {
+  if (other.m_pCoordinates == nullptr) return;
+  m_pCoordinates = static_cast<double*>(std::malloc(3 * sizeof(double)));
+  if (m_pCoordinates != nullptr) std::memcpy(m_pCoordinates, other.m_pCoordinates, 3 * sizeof(double));
+}
+
+QmPoint::~QmPoint() { std::free(m_pCoordinates); }
+
+QmPoint* QmPoint::Clone() const { return new QmPoint(*this); }
+
+uint32_t QmPoint::Accept(ZRVQVisitor& visitor) {
+  QmCstPtr<QmPoint> self(this);
+  const uint32_t code = QmRepresentationItem::Accept(visitor);
+  if (code != 0) return code;
+  return AcceptAs(visitor, QmItemVisitKind::Point);
+}

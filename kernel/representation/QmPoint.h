@@ -1,10 +1,8 @@
 #pragma once
-// QmPoint: a point item (type id 1000051, PRC 236): the point (a sibling
-// library object, counted), null when new.
+// QmPoint: a point item (type id 1000051, PRC 236): an owned buffer of
+// three coordinates (malloc'ed), null when the item has no point.
 #include "base/QmKernelExport.h"
-#include "core/QmCstPtr.h"
 #include "core/QmTypeIdentity.h"
-#include "qmkgeom/QmgCountedObject.h"
 #include "representation/QmRepresentationItem.h"
 
 class QM_KERNEL_API QmPoint : public QmRepresentationItem {
@@ -12,9 +10,17 @@ class QM_KERNEL_API QmPoint : public QmRepresentationItem {
 
  public:
   QmPoint() = default;
-  QmPoint(const QmPoint&) = delete;
+  // Takes the buffer over.
+  explicit QmPoint(double* coordinates) : m_pCoordinates(coordinates) {}
+  // A new buffer with the source's values when it has one.
+  QmPoint(const QmPoint& other);
   QmPoint& operator=(const QmPoint&) = delete;
+  // Frees the buffer.
   ~QmPoint() override;
 
-  QmCstPtr<QmgCountedObject> m_pPoint;
+  QmPoint* Clone() const override;
+  QmPoint* DeepClone() const override { return Clone(); }
+  uint32_t Accept(ZRVQVisitor& visitor) override;
+
+  double* m_pCoordinates = nullptr;
 };

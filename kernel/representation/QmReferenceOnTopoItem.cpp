@@ -1,6 +1,45 @@
 #include "representation/QmReferenceOnTopoItem.h"
 
+#include "base/QmStrongAssertFailed.h"
+#include "qmkgeom/QmgAdditionalDataBaseTypes.h"
+#include "representation/QmTopologyPathServices.h"
+#include "topology/QmCoEdge.h"
+#include "topology/QmFace.h"
+#include "topology/QmLoop.h"
+
 QM_CHECK_IDENTITY(QmReferenceOnTopoItem, QmStep);
+
+namespace {
+namespace id = qm::ident;
+constexpr uint32_t kKindFaceSplitList = 106;
+
+QmFace* FaceAt(const QmBody* body, uint32_t index) {
+  QmTopologyPathServices& s = TopologyPathServices();
+  return body != nullptr && s.facePointer != nullptr ? s.facePointer(*body, index) : nullptr;
+}
+
+// (face, loop, co-edge) leads to a co-edge that has an edge.
+bool PathExists(const QmBody* body, uint32_t f, uint32_t l, uint32_t c) {
+  if (body == nullptr) ThrowStrongAssertFailed();
+  QmTopologyPathServices& s = TopologyPathServices();
+  const QmFace* face = FaceAt(body, f);
+  if (face == nullptr || s.loopCount == nullptr || s.loopAt == nullptr) return false;
+  if (l >= s.loopCount(*face)) return false;
+  QmCstPtr<QmLoop> loop(s.loopAt(*face, l));
+  if (!loop || s.coEdgeCount == nullptr || s.coEdgeAt == nullptr) return false;
+  if (c >= s.coEdgeCount(*loop)) return false;
+  QmCstPtr<QmCoEdge> coEdge(s.coEdgeAt(*loop, c));
+  return coEdge && s.coEdgeHasEdge != nullptr && s.coEdgeHasEdge(*coEdge);
+}
+
+// The face's list of the indices of the faces made from it, or null.
+const QmgAdditionalDataBaseTypes* SplitListOf(const QmTopoItem& item) {
+  QmgCountedPtr<QmgAdditionalData> data = item.FindAdditionalData(kKindFaceSplitList);
+  if (!data || data->GetType() != kQmgTypeAdditionalDataBaseTypes) return nullptr;
+  // The entry stays in the item's array: the pointer outlives the handle.
+  return static_cast<const QmgAdditionalDataBaseTypes*>(data.Get());
+}
+}  // namespace
 
 QmReferenceOnTopoItem::QmReferenceOnTopoItem(const QmReferenceOnTopoItem& other)
     : QmStep(other),
@@ -12,3 +51,63 @@ QmReferenceOnTopoItem::QmReferenceOnTopoItem(const QmReferenceOnTopoItem& other)
       m_aIndexes(other.m_aIndexes) {}
 
 QmReferenceOnTopoItem::~QmReferenceOnTopoItem() = default;
+
+bool QmReferenceOnTopoItem::IsValid() const {
+  const QmBody* body = m_pBody.Get();
+  if (body == nullptr) return m_uiKind == kNothingReferenced;
+  const uint32_t n = m_aIndexes.GetCount();
+  if (m_uiKind == id::TypeOf<id::QmBrepData>()) return n == 0;
+  if (m_uiKind == id::TypeOf<id::QmFace>()) {
+    for (uint32_t i = 0; i < n; ++i)
+      if (FaceAt(body, m_aIndexes[i]) == nullptr) return false;
+    return true;
+  }
+  if (m_uiKind == id::TypeOf<id::QmEdge>() || m_uiKind == id::TypeOf<id::QmCoEdge>()) {
+    if (n % 3 != 0) return false;
+    for (uint32_t i = 0; i < n; i += 3)
+      if (!PathExists(body, m_aIndexes[i], m_aIndexes[i + 1], m_aIndexes[i + 2])) return false;
+    return true;
+  }
+  if (m_uiKind == id::TypeOf<id::QmVertex>()) {
+    if (n % 4 != 0) return false;
+    for (uint32_t i = 0; i < n; i += 4) {
+      if (!PathExists(body, m_aIndexes[i], m_aIndexes[i + 1], m_aIndexes[i + 2])) return false;
+      if (m_aIndexes[i + 3] > 1) return false;
+    }
+    return true;
+  }
+  return false;
+}
+
+uint32_t QmReferenceOnTopoItem::RemapFacesToBody(QmCstPtr<QmBrepData> body) {
+  if (m_uiKind != id::TypeOf<id::QmFace>()) return 0;
+  const QmBody* target = body.Get();
+  QmTArray<const QmTopoItem*> items;
+  for (uint32_t i = 0; i < m_aItems.GetCount(); ++i) {
+    const QmTopoItem* item = m_aItems[i];
+    if (item == nullptr) continue;
+    const QmgAdditionalDataBaseTypes* list = SplitListOf(*item);
+    if (list == nullptr || !item->IsKindOf(id::TypeOf<id::QmFace>())) continue;
+    for (uint32_t k = 0; k < list->m_aiIntegers.Count(); ++k)
+      if (const QmFace* face = FaceAt(target, static_cast<uint32_t>(list->m_aiIntegers[k]))) items.Append(face);
+  }
+  QmTArray<uint32_t> indexes;
+  if (m_pBody) {
+    for (uint32_t i = 0; i < m_aIndexes.GetCount(); ++i) {
+      const QmFace* old = FaceAt(m_pBody.Get(), m_aIndexes[i]);
+      if (old == nullptr) continue;
+      const QmgAdditionalDataBaseTypes* list = SplitListOf(*old);
+      if (list == nullptr) continue;
+      for (uint32_t k = 0; k < list->m_aiIntegers.Count(); ++k) {
+        const uint32_t index = static_cast<uint32_t>(list->m_aiIntegers[k]);
+        if (FaceAt(target, index) != nullptr) indexes.Append(index);
+      }
+    }
+  }
+  m_aItems = items;
+  m_aIndexes = indexes;
+  m_pBody = body.Get();
+  m_pStoredTessellation = nullptr;
+  m_pComputedTessellation = nullptr;
+  return 0;
+}

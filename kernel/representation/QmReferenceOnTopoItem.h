@@ -15,6 +15,7 @@
 #include "tessellation/QmBaseTessData.h"
 #include "tessellation/anytessdata/QmAnyTessData.h"
 #include "topology/QmBody.h"
+#include "topology/QmBrepData.h"
 
 class QM_KERNEL_API QmReferenceOnTopoItem : public QmStep {
   QM_IDENTITY(QmReferenceOnTopoItem)
@@ -28,6 +29,19 @@ class QM_KERNEL_API QmReferenceOnTopoItem : public QmStep {
   QmReferenceOnTopoItem(const QmReferenceOnTopoItem& other);
   QmReferenceOnTopoItem& operator=(const QmReferenceOnTopoItem&) = delete;
   ~QmReferenceOnTopoItem() override;
+
+  // Whether the kind, the body and the index path fit together: without
+  // body only kind 1000001; a whole body takes no index; faces one face
+  // index each; edges and co-edges triples (face, loop, co-edge) that lead
+  // to a co-edge with an edge; vertices such triples followed by an end 0
+  // or 1. Any other kind is invalid.
+  bool IsValid() const;
+  // Moves a face reference onto the body its faces were split into: each
+  // old face's kind-106 list (the indices of its new faces) replaces it,
+  // in the items and in the indices alike; faces without a list, or whose
+  // new faces do not exist, drop out. The body becomes the new one and
+  // both tessellations are dropped. Other kinds do not change. 0.
+  uint32_t RemapFacesToBody(QmCstPtr<QmBrepData> body);
 
   QmCstPtr<QmBody> m_pBody;
   QmCstPtr<QmAnyTessData> m_pStoredTessellation;

@@ -1,5 +1,245 @@
 #include "representation/QmSet.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "base/CheckedAllocation.h"
+#include "base/QmStrongAssertFailed.h"
+#include "core/QmGraphics.h"
+#include "qmkgeom/QmKGeomTrace.h"
+#include "representation/QmTessellationRequest.h"
+#include "tessellation/QmProductTessellation.h"
+
 QM_CHECK_IDENTITY(QmSet, QmRepresentationItem);
 
-QmSet::~QmSet() = default;
+namespace {
+namespace id = qm::ident;
+constexpr const char16_t* kSource = u"representation/set";
+constexpr uint32_t kAbsoluteChordFlag = 0x200;
+
+bool Holds(const QmArrayBase<QmCstPtr<QmRepresentationItem>>& array, const QmRepresentationItem* item) {
+  for (uint32_t i = 0; i < array.m_uiCount; ++i)
+    if (array.m_pData[i].Get() == item) return true;
+  return false;
+}
+
+void AddOnce(QmArrayBase<QmCstPtr<QmRepresentationItem>>& array, QmRepresentationItem* item) {
+  if (!Holds(array, item)) AddToCountedPtrArray(array, item);
+}
+
+// The item at index; a null slot is a broken invariant (AddItem keeps
+// nulls out).
+QmRepresentationItem& ItemAt(const QmCountedPtrArray<QmRepresentationItem>& items, uint32_t index) {
+  QmRepresentationItem* item = items.GetAt(index);
+  if (item == nullptr) ThrowStrongAssertFailed();
+  return *item;
+}
+
+// Appends to a plain pointer array (the QmTArray storage and growth rule).
+template <class T>
+void AppendPointer(QmArrayBase<T*>& array, T* value) {
+  if (array.m_uiCount == array.m_uiCapacity) {
+    const uint32_t capacity = QmArrayGrowth(array.m_uiCount);
+    auto* block = static_cast<T**>(AllocateZeroed(CheckedMultiplyUInt32(capacity, sizeof(T*))));
+    for (uint32_t i = 0; i < array.m_uiCount; ++i) block[i] = array.m_pData[i];
+    SafeFree(array.m_pData);
+    array.m_pData = block;
+    array.m_uiCapacity = capacity;
+  }
+  array.m_pData[array.m_uiCount++] = value;
+}
+
+void Merge(QmgBox& into, const QmgBox& box) {
+  into.m_min = QmgVector3d(std::min(into.m_min.m_dX, box.m_min.m_dX), std::min(into.m_min.m_dY, box.m_min.m_dY),
+                           std::min(into.m_min.m_dZ, box.m_min.m_dZ));
+  into.m_max = QmgVector3d(std::max(into.m_max.m_dX, box.m_max.m_dX), std::max(into.m_max.m_dY, box.m_max.m_dY),
+                           std::max(into.m_max.m_dZ, box.m_max.m_dZ));
+}
+}  // namespace
+
+QmSet::QmSet(const QmSet& other)
+    : QmRepresentationItem(other),
+      m_aItems(other.m_aItems),
+      m_uiBoxValid(other.m_uiBoxValid),
+      m_oBoundingBox(other.m_oBoundingBox),
+      m_uiElementType(other.m_uiElementType),
+      m_oLookupIndex(other.m_oLookupIndex),
+      m_uiIndexInUse(other.m_uiIndexInUse) {}
+
+QmSet::~QmSet() { m_oLookupIndex.clear(); }
+
+QmSet* QmSet::Clone() const { return new QmSet(*this); }
+
+uint32_t QmSet::GetBrepModels(QmArrayBase<QmBrepModel*>& out) {
+  out.m_uiCount = 0;
+  for (uint32_t i = 0; i < m_aItems.GetCount(); ++i) {
+    QmTArray<QmBrepModel*> models;
+    ItemAt(m_aItems, i).GetBrepModels(models);
+    for (uint32_t k = 0; k < models.GetCount(); ++k) AppendPointer(out, models[k]);
+  }
+  return 0;
+}
+
+uint32_t QmSet::GetPolyBrepModels(QmArrayBase<QmPolyBrepModel*>& out) {
+  out.m_uiCount = 0;
+  for (uint32_t i = 0; i < m_aItems.GetCount(); ++i) {
+    QmTArray<QmPolyBrepModel*> models;
+    ItemAt(m_aItems, i).GetPolyBrepModels(models);
+    for (uint32_t k = 0; k < models.GetCount(); ++k) AppendPointer(out, models[k]);
+  }
+  return 0;
+}
+
+uint32_t QmSet::ComputeBoundingBox(QmgBox& box, int32_t flag) {
+  if (m_uiBoxValid == 1) {
+    box = m_oBoundingBox;
+    return 0;
+  }
+  for (uint32_t i = 0; i < m_aItems.GetCount(); ++i) {
+    QmgBox itemBox;
+    if (ItemAt(m_aItems, i).ComputeBoundingBox(itemBox, flag) != 0) continue;
+    if (m_oBoundingBox.IsValid()) {
+      if (itemBox.IsValid()) Merge(m_oBoundingBox, itemBox);
+    } else {
+      m_oBoundingBox = itemBox.IsValid() ? itemBox : QmgBox();
+    }
+  }
+  if (!m_oBoundingBox.IsValid()) return 0xFFFFFFFFu;
+  m_uiBoxValid = 1;
+  box = m_oBoundingBox;
+  return 0;
+}
+
+bool QmSet::SetChordHeight(QmGraphicParameters& parameters) {
+  QmgBox box;
+  if (ComputeBoundingBox(box, 1) != 0) return false;
+  const double dx = box.m_max.m_dX - box.m_min.m_dX;
+  const double dy = box.m_max.m_dY - box.m_min.m_dY;
+  const double dz = box.m_max.m_dZ - box.m_min.m_dZ;
+  parameters.m_oReferenceBox = box;
+  parameters.m_dChordHeight = std::sqrt(dx * dx + dy * dy + dz * dz) / parameters.m_dDivisor;
+  return true;
+}
+
+uint32_t QmSet::Tessellate(uint32_t options, QmProductTessellation& job) {
+  const QmTessellationSettings saved = job.m_oSettings;
+  if ((job.m_oSettings.m_oParameters.m_uiFlags & kAbsoluteChordFlag) == 0) {
+    QmGraphicParameters derived(job.m_oSettings.m_oParameters);
+    if (SetChordHeight(derived)) job.m_oSettings.m_oParameters = derived;
+  }
+  for (uint32_t i = 0; i < m_aItems.GetCount(); ++i) ItemAt(m_aItems, i).Tessellate(options, job);
+  job.m_oSettings = saved;
+  return 0;
+}
+
+uint32_t QmSet::ConvertTessellation(QmTessellationRequest& request) {
+  QmGraphicParameters derived(request.m_oParameters);
+  if (SetChordHeight(derived)) request.m_oParameters = derived;
+  for (uint32_t i = 0; i < m_aItems.GetCount(); ++i) ItemAt(m_aItems, i).ConvertTessellation(request);
+  return 0;
+}
+
+uint32_t QmSet::CollectItems(QmTArray<QmRepresentationItem*>& items) {
+  items.SetCapacity(items.GetCount() + m_aItems.GetCount());
+  for (uint32_t i = 0; i < m_aItems.GetCount(); ++i) ItemAt(m_aItems, i).CollectItems(items);
+  return 0;
+}
+
+uint32_t QmSet::CollectGeometry(QmTArray<QmBody*>& geometry) {
+  for (uint32_t i = 0; i < m_aItems.GetCount(); ++i) ItemAt(m_aItems, i).CollectGeometry(geometry);
+  return 0;
+}
+
+uint32_t QmSet::Accept(ZRVQVisitor& visitor) {
+  QmRepresentationItemServices& services = RepresentationItemServices();
+  QmCstPtr<QmSet> self(this);
+  if (services.enter != nullptr) {
+    const uint32_t code = services.enter(visitor, QmItemVisitKind::Set, *this);
+    if (code != 0) return code;
+  }
+  for (uint32_t i = 0; i < m_aItems.GetCount(); ++i) {
+    const uint32_t code = ItemAt(m_aItems, i).Accept(visitor);
+    if (code != 0) return code;
+  }
+  return services.leave != nullptr ? services.leave(visitor, QmItemVisitKind::Set, *this) : 0;
+}
+
+void QmSet::UnlinkReferencingItems() {
+  QmRepresentationItem::UnlinkReferencingItems();
+  for (uint32_t i = 0; i < m_aItems.GetCount(); ++i) ItemAt(m_aItems, i).UnlinkReferencingItems();
+}
+
+QmCstPtr<QmRepresentationItem>& QmSet::FindByCADIdentifier(QmCstPtr<QmRepresentationItem>& out,
+                                                           uint32_t identifier) {
+  if (m_pGraphics != nullptr && m_pGraphics->m_uiCADIdentifier == identifier) {
+    out = this;
+    return out;
+  }
+  out = nullptr;
+  for (uint32_t i = 0; i < m_aItems.GetCount(); ++i) {
+    QmRepresentationItem* item = m_aItems.GetAt(i);
+    if (item == nullptr) continue;
+    if (item->FindByCADIdentifier(out, identifier)) return out;
+  }
+  return out;
+}
+
+uint32_t QmSet::AddItem(const QmCstPtr<QmRepresentationItem>& item) {
+  if (!item) {
+    QmKGeomTraceError(200, kSource, __LINE__, 0);
+    return 200;
+  }
+  if (m_uiIndexInUse == 1 && m_oLookupIndex.size() == m_aItems.GetCount()) {
+    if (m_oLookupIndex.insert(item.Get()).second) m_aItems.Append(item.Get());
+    return 0;
+  }
+  bool present = false;
+  for (uint32_t i = 0; i < m_aItems.GetCount() && !present; ++i) present = m_aItems.GetAt(i) == item.Get();
+  if (!present) m_aItems.Append(item.Get());
+  m_uiIndexInUse = 0;
+  return 0;
+}
+
+uint32_t QmSet::CheckElementType() const {
+  if (m_uiElementType == 0 || m_uiElementType == id::TypeOf<id::QmGeometricSet>() ||
+      m_uiElementType == id::TypeOf<id::QmFeatureBasedEntity>())
+    return 0;
+  QmKGeomTraceError(200, kSource, __LINE__, 0);
+  return 0xFFFFFFFFu;
+}
+
+uint32_t QmSet::CollectLeafItems(QmArrayBase<QmCstPtr<QmRepresentationItem>>& leaves) const {
+  for (uint32_t i = 0; i < m_aItems.GetCount(); ++i) {
+    QmRepresentationItem& item = ItemAt(m_aItems, i);
+    if (item.IsKindOf(id::TypeOf<id::QmSet>()))
+      static_cast<const QmSet&>(item).CollectLeafItems(leaves);
+    else
+      AddOnce(leaves, &item);
+  }
+  return 0;
+}
+
+uint32_t QmSet::SplitItemsByKind(QmArrayBase<QmCstPtr<QmRepresentationItem>>& points,
+                                 QmArrayBase<QmCstPtr<QmRepresentationItem>>& curves,
+                                 QmArrayBase<QmCstPtr<QmRepresentationItem>>& surfaces,
+                                 QmArrayBase<QmCstPtr<QmRepresentationItem>>& others) const {
+  QmRepresentationItemServices& services = RepresentationItemServices();
+  for (uint32_t i = 0; i < m_aItems.GetCount(); ++i) {
+    QmRepresentationItem& item = ItemAt(m_aItems, i);
+    if (item.IsKindOf(id::TypeOf<id::QmPoint>()))
+      AddOnce(points, &item);
+    else if (item.IsKindOf(id::TypeOf<id::QmCurve>()))
+      AddOnce(curves, &item);
+    else if (item.IsKindOf(id::TypeOf<id::QmBrepModel>()) && services.isSurfaceModel != nullptr &&
+             services.isSurfaceModel(item))
+      AddOnce(surfaces, &item);
+    else if (!item.IsKindOf(id::TypeOf<id::QmSet>()))
+      AddOnce(others, &item);
+  }
+  for (uint32_t i = 0; i < m_aItems.GetCount(); ++i) {
+    QmRepresentationItem& item = ItemAt(m_aItems, i);
+    if (item.IsKindOf(id::TypeOf<id::QmSet>()))
+      static_cast<const QmSet&>(item).SplitItemsByKind(points, curves, surfaces, others);
+  }
+  return 0;
+}

@@ -6,12 +6,13 @@
 // white, the current colour white.
 #include <array>
 #include <cstdint>
-#include <vector>
 
 #include "base/QmKernelExport.h"
 #include "base/QmTArray.h"
+#include "core/QmObjectArray.h"
 #include "markup/QmMarkupTessParam.h"
 #include "tessellation/QmGraphicParameters.h"
+#include "tessellation/QmMarkupColourStack.h"
 #include "transformation/QmMatrix.h"
 
 struct QmMarkupTessSettings {
@@ -21,14 +22,20 @@ struct QmMarkupTessSettings {
 };
 
 struct QM_KERNEL_API QmMarkupTessGraphicState {
-  using Colour = std::array<uint8_t, 3>;
+  using Colour = QmMarkupColourStack::Colour;
 
   // One identity placement and white on the stacks.
   QmMarkupTessGraphicState();
 
+  // Appends a copy of the matrix to the placement stack (growth by the
+  // kernel's rule; on growth the entries are copied into the new block).
+  void PushMatrix(const QmMatrix& matrix);
+  // Appends the colour to the colour stack (growth by the kernel's rule).
+  void PushColor(const Colour& colour);
+
   QmTArray<float> m_aPoints;
   QmTArray<unsigned int> m_aIndexes;
-  std::vector<QmMatrix> m_aPlacements;
-  std::vector<Colour> m_aColours;
+  QmObjectArray<QmMatrix> m_aPlacements;
+  QmMarkupColourStack m_aColours;
   Colour m_oCurrentColour = {255, 255, 255};
 };

@@ -18,3 +18,5 @@ QmPolyBrepData::QmPolyBrepData(const QmPolyBrepData& other) : QmTessData(other) 
 }
 
 QmPolyBrepData::~QmPolyBrepData() = default;
+
+QmTessData* QmPolyBrepData::Clone() const { return new QmPolyBrepData(*this); }

@@ -45,6 +45,10 @@ class QM_KERNEL_API QmPolyBrepData : public QmTessData {
   QmPolyBrepData& operator=(const QmPolyBrepData&) = delete;
   ~QmPolyBrepData() override;
 
+  // A copy made by the copy constructor above (count 0); null when the
+  // pool has no memory.
+  QmTessData* Clone() const override;
+
   QmObjectArray<QmPolyFace> m_aPolyFaces;
   QmObjectArray<QmPolyBrepFaceRecord> m_aFaceRecords;
   QmObjectArray<QmTriangleFan> m_aFans;

@@ -11,4 +11,6 @@ QmTessData::QmTessData(const QmTessData& other)
 
 QmTessData::~QmTessData() = default;
 
+QmTessData* QmTessData::Clone() const { return new QmTessData(*this); }
+
 void QmTessData::SetPoolOfPoints(QmPoolOfPoints* pool) { m_pPoolOfPoints = pool; }

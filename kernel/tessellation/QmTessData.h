@@ -20,6 +20,11 @@ class QM_KERNEL_API QmTessData : public QmMemoryManageableObject {
   QmTessData& operator=(const QmTessData&) = delete;
   ~QmTessData() override;
 
+  // A new object of this class (count 0) built by the copy constructor of
+  // the nearest class that has a copy of its own, sharing the point pool;
+  // null when the pool has no memory.
+  virtual QmTessData* Clone() const;
+
   QmPoolOfPoints* GetPoolOfPoints() const { return m_pPoolOfPoints.Get(); }
   void SetPoolOfPoints(QmPoolOfPoints* pool);
 

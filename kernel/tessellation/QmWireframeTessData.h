@@ -11,8 +11,14 @@ class QM_KERNEL_API QmWireframeTessData : public QmTessData {
 
  public:
   QmWireframeTessData() = default;
-  QmWireframeTessData(const QmWireframeTessData&) = delete;
+  // Shares the point pool; the wire indexes copied.
+  QmWireframeTessData(const QmWireframeTessData& other);
+  QmWireframeTessData& operator=(const QmWireframeTessData&) = delete;
   ~QmWireframeTessData() override;
+
+  // A copy made by the copy constructor above (count 0); null when the
+  // pool has no memory.
+  QmTessData* Clone() const override;
 
   QmTArray<unsigned int> m_aWireIndexes;
 };

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "base/QmKernelExport.h"
+#include "core/QmCountedPtrLists.h"
 #include "core/QmCstPtr.h"
 #include "core/QmTypeIdentity.h"
 #include "markup/QmMarkup.h"
@@ -18,6 +19,15 @@ class QM_KERNEL_API QmAnnotationItem : public QmAnnotationEntity {
   QmAnnotationItem(const QmAnnotationItem&) = default;
   // Releases the markup.
   ~QmAnnotationItem() override;
+
+  // Appends the item's markup (when it has one) to markups unless that
+  // pointer is already there; then, when items is given, appends this item
+  // to it unless it is already there. Both take one more reference.
+  void CollectMarkupAndItem(QmArrayBase<QmCstPtr<QmMarkup>>& markups,
+                            QmArrayBase<QmCstPtr<QmAnnotationItem>>* items);
+  // The same on arrays of counted-pointer entries with a flag.
+  void CollectMarkupAndItemEntries(QmArrayBase<QmCountedPtrEntry<QmMarkup>>& markups,
+                                   QmArrayBase<QmCountedPtrEntry<QmAnnotationItem>>* items);
 
   QmCstPtr<QmMarkup> m_pMarkup;
 };

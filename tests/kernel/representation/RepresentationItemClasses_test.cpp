@@ -43,13 +43,13 @@ TEST(RepresentationItemClasses, Defaults) {
   EXPECT_EQ(items.m_uiBoxValid, 0u);
   EXPECT_TRUE(items.m_oBoundingBox.IsEmpty());
 
-  EXPECT_EQ(QmPoint().m_pPoint.Get(), nullptr);
+  EXPECT_EQ(QmPoint().m_pCoordinates, nullptr);
   EXPECT_EQ(QmPolyBrepModel().m_uiLegacyType, 0u);
   QmPlane plane;
   EXPECT_EQ(plane.GetBrepData(), nullptr);
   QmDirection direction;
   EXPECT_EQ(direction.m_pBody.Get(), nullptr);
-  EXPECT_EQ(direction.m_aullValues[3], 0u);
+  EXPECT_EQ(direction.m_pOrigin, nullptr);
 
   QmCurveRecord record;
   EXPECT_EQ(record.m_pCurve, nullptr);

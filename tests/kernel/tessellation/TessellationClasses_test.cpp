@@ -139,9 +139,9 @@ TEST(TessellationClasses, MarkupTessellationRecordsDefaults) {
   EXPECT_EQ(settings.m_usMode, 1u);
   QmMarkupTessGraphicState state;
   EXPECT_EQ(state.m_aPoints.GetCount(), 0u);
-  ASSERT_EQ(state.m_aPlacements.size(), 1u);
+  ASSERT_EQ(state.m_aPlacements.GetCount(), 1u);
   EXPECT_TRUE(state.m_aPlacements[0].IsIdentity());
-  ASSERT_EQ(state.m_aColours.size(), 1u);
+  ASSERT_EQ(state.m_aColours.GetCount(), 1u);
   for (uint8_t c : state.m_aColours[0]) EXPECT_EQ(c, 255u);
   for (uint8_t c : state.m_oCurrentColour) EXPECT_EQ(c, 255u);
 }

@@ -1,0 +1,6 @@
+#include "representation/QmCurveBodyServices.h"
+
+QmCurveBodyServices& CurveBodyServices() {
+  static QmCurveBodyServices table;
+  return table;
+}

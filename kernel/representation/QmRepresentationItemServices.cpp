@@ -1,0 +1,6 @@
+#include "representation/QmRepresentationItemServices.h"
+
+QmRepresentationItemServices& RepresentationItemServices() {
+  static QmRepresentationItemServices table;
+  return table;
+}

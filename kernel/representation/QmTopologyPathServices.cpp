@@ -1,0 +1,6 @@
+#include "representation/QmTopologyPathServices.h"
+
+QmTopologyPathServices& TopologyPathServices() {
+  static QmTopologyPathServices table;
+  return table;
+}

@@ -1,0 +1,298 @@
+#include "representation/QmCurve.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "accessor/ZRVQVisitor.h"
+#include "qmkgeom/QmgLine.h"
+#include "representation/QmCurveBodyServices.h"
+#include "representation/QmDirection.h"
+#include "representation/QmPoint.h"
+#include "tessellation/Qm3DTessData.h"
+#include "topology/QmWireEdge.h"
+#include "transformation/QmCartesianTransformation3d.h"
+
+namespace {
+
+// Stand-ins for the topology's wire body and edge: they keep what the
+// curve item asks them to keep.
+class FakeEdge : public QmWireEdge {
+ public:
+  QmgCountedPtr<QmgCurve> curve;
+  QmgInterval interval;
+};
+class FakeBody : public QmSingleWireBody {
+ public:
+  QmCstPtr<QmWireEdge> edge;
+  QmRepresentationItem* owner = nullptr;
+  double scale = 1.0;
+};
+FakeEdge& EdgeOf(const QmWireEdge& e) { return const_cast<FakeEdge&>(static_cast<const FakeEdge&>(e)); }
+FakeBody& BodyOf(const QmBody& b) { return const_cast<FakeBody&>(static_cast<const FakeBody&>(b)); }
+
+int g_scaled = 0;
+
+class QmCurveWithBodies : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_saved = CurveBodyServices();
+    g_scaled = 0;
+    QmCurveBodyServices& s = CurveBodyServices();
+    s.createWireBody = [](QmTopoContext*, uint8_t, QmSingleWireBody*& out) -> uint32_t {
+      out = new FakeBody();
+      return 0;
+    };
+    s.newWireEdge = [](QmgCurve& c) -> QmWireEdge* {
+      auto* e = new FakeEdge();
+      e->curve = &c;
+      return e;
+    };
+    s.setWireEdge = [](QmSingleWireBody& b, QmWireEdge* e) -> uint32_t {
+      BodyOf(b).edge = e;
+      return 0;
+    };
+    s.getWireEdge = [](const QmSingleWireBody& b) { return BodyOf(b).edge.Get(); };
+    s.edgeCurve = [](const QmWireEdge& e) { return EdgeOf(e).curve.Get(); };
+    s.edgeInterval = [](const QmWireEdge& e) {
+      return EdgeOf(e).interval.IsEmpty() ? EdgeOf(e).curve->GetInterval() : EdgeOf(e).interval;
+    };
+    s.setEdgeInterval = [](QmWireEdge& e, const QmgInterval& i) -> uint32_t {
+      const QmgInterval own = EdgeOf(e).curve->GetInterval();
+      if (i.m_dMin < own.m_dMin || i.m_dMax > own.m_dMax) return 0xFFFFFFFFu;
+      EdgeOf(e).interval = i;
+      return 0;
+    };
+    s.isCurveInterval = [](const QmWireEdge& e) { return EdgeOf(e).interval.IsEmpty(); };
+    s.isBodyEmpty = [](const QmSingleWireBody& b) { return !BodyOf(b).edge; };
+    s.copyWireBody = [](const QmSingleWireBody& b) -> QmSingleWireBody* {
+      auto* copy = new FakeBody();
+      auto* e = new FakeEdge();
+      e->curve = EdgeOf(*BodyOf(b).edge).curve;
+      e->interval = EdgeOf(*BodyOf(b).edge).interval;
+      copy->edge = e;
+      copy->scale = BodyOf(b).scale;
+      return copy;
+    };
+    s.setOwnerItem = [](QmBody& b, QmRepresentationItem* owner) { BodyOf(b).owner = owner; };
+    s.getScale = [](const QmBody& b) { return BodyOf(b).scale; };
+    s.scaleBody = [](QmCstPtr<QmSingleWireBody>& b, double k) -> uint32_t {
+      ++g_scaled;
+      BodyOf(*b).scale = 1.0;
+      (void)k;
+      return 0;
+    };
+  }
+  void TearDown() override { CurveBodyServices() = m_saved; }
+  QmCurveBodyServices m_saved;
+};
+
+QmgCountedPtr<QmgCurve> Line(double x, double y, double z) {
+  QmgCountedPtr<QmgCurve> line;
+  const QmgInterval unit(0.0, 1.0);
+  EXPECT_EQ(QmgLine::Create(QmgVector3d(0, 0, 0), QmgVector3d(x, y, z), &line, &unit), 0u);
+  return line;
+}
+
+class Visitor : public ZRVQVisitor {};
+
+}  // namespace
+
+TEST_F(QmCurveWithBodies, ACurveItemWithoutCurveHasNoBody) {
+  QmCurve item(nullptr, nullptr);
+  EXPECT_EQ(item.GetBody(), nullptr);
+  EXPECT_TRUE(item.HasNoGeometry());
+  EXPECT_EQ(item.GetCurve(), nullptr);
+  EXPECT_EQ(item.GetScale(), 1.0);
+  EXPECT_EQ(item.GetInterval(), QmgInterval(1.0, -1.0));
+  EXPECT_FALSE(item.IsTrimmed());
+  EXPECT_FALSE(item.IsComposite());
+  const double scale = 2.0;
+  EXPECT_EQ(item.SetScale(&scale), 200u);
+  EXPECT_EQ(item.ScaleGeometry(2.0), 200u);
+  const QmCartesianTransformation3d t;
+  EXPECT_EQ(item.TransformGeometry(t, 0.0), 200u);
+  EXPECT_EQ(item.RestrictCurveToInterval(), 200u);
+  QmgBox box;
+  EXPECT_EQ(item.ComputeBoundingBox(box, 0), 200u);
+  EXPECT_TRUE(box.IsEmpty());
+  QmTArray<QmBody*> bodies;
+  EXPECT_EQ(item.CollectGeometry(bodies), 0u);
+  EXPECT_EQ(bodies.GetCount(), 0u);
+  const QmCurveRecord record = QmCurve::GetCurveAndInterval(item);
+  EXPECT_EQ(record.m_pCurve, nullptr);
+  EXPECT_EQ(record.m_dStart, 1.0);
+  EXPECT_EQ(record.m_dEnd, -1.0);
+  EXPECT_EQ(GetCurveRecordContextScale(record), 1.0);
+}
+
+TEST_F(QmCurveWithBodies, SettingCurves) {
+  QmgCountedPtr<QmgCurve> a = Line(1, 0, 0);
+  QmgCountedPtr<QmgCurve> b = Line(0, 1, 0);
+  QmCurve item;
+  EXPECT_EQ(item.SetCurve(a.Get()), 0u);
+  ASSERT_NE(item.GetBody(), nullptr);
+  QmSingleWireBody* body = item.GetBody();
+  EXPECT_EQ(item.GetCurve(), a.Get());
+  EXPECT_FALSE(item.HasNoGeometry());
+  QmWireEdge* edge = BodyOf(*body).edge.Get();
+  EXPECT_EQ(item.SetCurve(a.Get()), 0u);  // the same curve: nothing
+  EXPECT_EQ(BodyOf(*body).edge.Get(), edge);
+  EXPECT_EQ(item.SetCurve(b.Get()), 0u);  // a new edge in the same body
+  EXPECT_EQ(item.GetBody(), body);
+  EXPECT_EQ(item.GetCurve(), b.Get());
+  QmTArray<QmBody*> bodies;
+  item.CollectGeometry(bodies);
+  ASSERT_EQ(bodies.GetCount(), 1u);
+  EXPECT_EQ(bodies[0], body);
+  EXPECT_EQ(item.SetCurve(nullptr), 0u);
+  EXPECT_EQ(item.GetBody(), nullptr);
+}
+
+TEST_F(QmCurveWithBodies, CreateRestrictsToTheInterval) {
+  QmgCountedPtr<QmgCurve> line = Line(1, 0, 0);
+  QmCurve* out = reinterpret_cast<QmCurve*>(1);
+  EXPECT_EQ(QmCurve::Create(nullptr, nullptr, nullptr, out), 200u);
+  EXPECT_EQ(out, nullptr);
+  const QmgInterval outside(-1.0, 0.5);
+  EXPECT_EQ(QmCurve::Create(line.Get(), &outside, nullptr, out), 0xFFFFFFFFu);
+  EXPECT_EQ(out, nullptr);
+  const QmgInterval inside(0.25, 0.5);
+  ASSERT_EQ(QmCurve::Create(line.Get(), &inside, nullptr, out), 0u);
+  ASSERT_NE(out, nullptr);
+  QmCstPtr<QmCurve> held(out);
+  EXPECT_EQ(held->GetReferenceCount(), 1u);  // handed out with count 0
+  EXPECT_EQ(held->GetInterval(), inside);
+  EXPECT_TRUE(held->IsTrimmed());
+  QmCurve* whole = nullptr;
+  ASSERT_EQ(QmCurve::Create(line.Get(), nullptr, nullptr, whole), 0u);
+  QmCstPtr<QmCurve> heldWhole(whole);
+  EXPECT_FALSE(whole->IsTrimmed());
+  EXPECT_EQ(whole->GetInterval(), QmgInterval(0.0, 1.0));
+}
+
+TEST_F(QmCurveWithBodies, CopyHasItsOwnBodyAndNoTessellation) {
+  QmgCountedPtr<QmgCurve> line = Line(1, 0, 0);
+  QmCstPtr<QmCurve> source(new QmCurve(line.Get(), nullptr));
+  QmCstPtr<Qm3DWireTessData> wire(new Qm3DWireTessData);
+  EXPECT_EQ(source->SetTessellation(wire.Get()), 0u);
+  QmCstPtr<QmCurve> copy(source->Clone());
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(copy->GetType(), 1000052u);
+  EXPECT_EQ(copy->GetTessellation(), nullptr);
+  ASSERT_NE(copy->GetBody(), nullptr);
+  EXPECT_NE(copy->GetBody(), source->GetBody());
+  EXPECT_EQ(BodyOf(*copy->GetBody()).owner, copy.Get());
+  EXPECT_EQ(copy->GetCurve(), line.Get());
+  // The source is unchanged.
+  EXPECT_EQ(source->GetTessellation(), wire.Get());
+  EXPECT_EQ(BodyOf(*source->GetBody()).owner, nullptr);
+}
+
+TEST_F(QmCurveWithBodies, OnlyWireTessellationsAreKept) {
+  QmCurve item;
+  QmCstPtr<Qm3DWireTessData> wire(new Qm3DWireTessData);
+  QmCstPtr<Qm3DTessData> surface(new Qm3DTessData);
+  EXPECT_EQ(item.SetTessellation(wire.Get()), 0u);
+  EXPECT_EQ(item.SetTessellation(wire.Get()), 0u);
+  EXPECT_EQ(wire->GetReferenceCount(), 2u);
+  EXPECT_EQ(item.SetTessellation(surface.Get()), 200u);
+  EXPECT_EQ(item.GetTessellation(), wire.Get());
+  EXPECT_EQ(item.SetTessellation(nullptr), 0u);
+  EXPECT_EQ(item.GetTessellation(), nullptr);
+  EXPECT_EQ(wire->GetReferenceCount(), 1u);
+}
+
+TEST_F(QmCurveWithBodies, ScaleGeometryBackToOneDoesNothing) {
+  QmgCountedPtr<QmgCurve> line = Line(1, 0, 0);
+  QmCurve item(line.Get(), nullptr);
+  BodyOf(*item.GetBody()).scale = 4.0;
+  EXPECT_EQ(item.GetScale(), 4.0);
+  EXPECT_EQ(item.ScaleGeometry(0.25), 0u);
+  EXPECT_EQ(g_scaled, 0);
+  EXPECT_EQ(item.ScaleGeometry(0.5), 0u);
+  EXPECT_EQ(g_scaled, 1);
+}
+
+TEST_F(QmCurveWithBodies, DirectionWithoutCurvePassesThroughTheOrigin) {
+  const double v[3] = {0, 0, 2};
+  QmDirection direction(v, nullptr, nullptr);
+  QmgCurve* curve = direction.GetCurve();
+  ASSERT_NE(curve, nullptr);
+  QmgVector3d p;
+  ASSERT_EQ(curve->EvaluatePoint(0.0, &p), 0u);
+  EXPECT_EQ(p, QmgVector3d(0, 0, 0));
+  ASSERT_EQ(curve->EvaluatePoint(1.0, &p), 0u);
+  EXPECT_EQ(p, QmgVector3d(0, 0, 2));
+
+  auto* origin = static_cast<double*>(std::malloc(3 * sizeof(double)));
+  origin[0] = 1;
+  origin[1] = 2;
+  origin[2] = 3;
+  const double w[3] = {1, 0, 0};
+  EXPECT_EQ(direction.SetDirection(w, origin), 0u);
+  EXPECT_EQ(direction.m_pOrigin, origin);
+  ASSERT_EQ(direction.GetCurve()->EvaluatePoint(1.0, &p), 0u);
+  EXPECT_EQ(p, QmgVector3d(2, 2, 3));
+  // A copy has its own origin buffer with the same values.
+  QmCstPtr<QmDirection> copy(direction.Clone());
+  ASSERT_NE(copy->m_pOrigin, nullptr);
+  EXPECT_NE(copy->m_pOrigin, origin);
+  EXPECT_EQ(copy->m_pOrigin[1], 2.0);
+  EXPECT_EQ(copy->m_adDirection[0], 1.0);
+  EXPECT_EQ(copy->GetType(), 1000064u);
+  // A null direction makes no line: the line's status, the curve kept.
+  QmgCurve* before = direction.GetCurve();
+  const double zero[3] = {0, 0, 0};
+  EXPECT_NE(direction.SetDirection(zero, nullptr), 0u);
+  EXPECT_EQ(direction.GetCurve(), before);
+}
+
+TEST(QmPoint, CopyHasItsOwnBuffer) {
+  auto* xyz = static_cast<double*>(std::malloc(3 * sizeof(double)));
+  xyz[0] = 1;
+  xyz[1] = 2;
+  xyz[2] = 3;
+  QmPoint point(xyz);
+  QmCstPtr<QmPoint> copy(point.Clone());
+  ASSERT_NE(copy->m_pCoordinates, nullptr);
+  EXPECT_NE(copy->m_pCoordinates, xyz);
+  EXPECT_EQ(copy->m_pCoordinates[2], 3.0);
+  QmCstPtr<QmPoint> empty(QmPoint().Clone());
+  EXPECT_EQ(empty->m_pCoordinates, nullptr);
+  QmgBox box;
+  EXPECT_EQ(point.ComputeBoundingBox(box, 0), 0xFFFFFFFFu);
+}
+
+namespace {
+int g_enters[8];
+int g_leaves[8];
+uint32_t g_failOn = 99;
+}  // namespace
+
+TEST(QmCurve, AcceptStopsWhenEnterCurveFails) {
+  const QmRepresentationItemServices saved = RepresentationItemServices();
+  RepresentationItemServices().enter = [](ZRVQVisitor&, QmItemVisitKind k, QmRepresentationItem&) -> uint32_t {
+    ++g_enters[static_cast<int>(k)];
+    return static_cast<uint32_t>(k) == g_failOn ? 5u : 0u;
+  };
+  RepresentationItemServices().leave = [](ZRVQVisitor&, QmItemVisitKind k, QmRepresentationItem&) -> uint32_t {
+    ++g_leaves[static_cast<int>(k)];
+    return 0;
+  };
+  QmCstPtr<QmCurve> curve(new QmCurve);
+  QmCstPtr<QmPoint> point(new QmPoint);
+  Visitor visitor;
+  EXPECT_EQ(curve->Accept(visitor), 0u);
+  EXPECT_EQ(g_enters[0], 1);
+  EXPECT_EQ(g_leaves[0], 1);
+  EXPECT_EQ(g_enters[1], 1);
+  EXPECT_EQ(g_leaves[1], 1);
+  g_failOn = static_cast<uint32_t>(QmItemVisitKind::Curve);
+  EXPECT_EQ(curve->Accept(visitor), 5u);
+  EXPECT_EQ(g_leaves[1], 1);  // no leave-curve call
+  EXPECT_EQ(point->Accept(visitor), 0u);
+  EXPECT_EQ(g_enters[2], 1);
+  EXPECT_EQ(g_leaves[2], 1);
+  RepresentationItemServices() = saved;
+}

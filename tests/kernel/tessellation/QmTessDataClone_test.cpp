@@ -1,0 +1,80 @@
+// Clone of the computed tessellations: the class of the copy, its count,
+// the point pool shared, the members copied.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "core/QmCstPtr.h"
+#include "tessellation/QmPolyBrepData.h"
+#include "tessellation/QmPoolOfPoints.h"
+#include "tessellation/QmSolidFaceTessData.h"
+#include "tessellation/QmTessData.h"
+#include "tessellation/QmWireframeTessData.h"
+
+namespace {
+
+template <class T>
+QmTessData* MakeData() {
+  return new T;
+}
+
+TEST(QmTessDataClone, CloneMakesTheNearestClassWithACopyOfItsOwnAndSharesThePool) {
+  struct Case {
+    QmTessData* (*make)();
+    const char* cloneName;
+  };
+  const Case cases[] = {
+      {&MakeData<QmTessData>, "QmTessData"},
+      {&MakeData<QmPolyBrepData>, "QmPolyBrepData"},
+      {&MakeData<QmWireframeTessData>, "QmWireframeTessData"},
+      // No copy of its own: cloned as its base.
+      {&MakeData<QmSolidFaceTessData>, "QmTessData"},
+  };
+  QmCstPtr<QmPoolOfPoints> pool(new QmPoolOfPoints);
+  for (const Case& c : cases) {
+    QmCstPtr<QmTessData> source(c.make());
+    SCOPED_TRACE(source->GetClassName());
+    source->SetPoolOfPoints(pool.Get());
+    ASSERT_EQ(pool->GetReferenceCount(), 2u);
+    QmTessData* clone = source->Clone();
+    ASSERT_NE(clone, nullptr);
+    EXPECT_STREQ(clone->GetClassName(), c.cloneName);
+    EXPECT_EQ(clone->GetReferenceCount(), 0u);
+    EXPECT_EQ(clone->GetPoolOfPoints(), pool.Get());
+    EXPECT_EQ(pool->GetReferenceCount(), 3u);
+    delete clone;
+    EXPECT_EQ(pool->GetReferenceCount(), 2u);
+  }
+  EXPECT_EQ(pool->GetReferenceCount(), 1u);
+}
+
+TEST(QmTessDataClone, ClonesCopyTheirMembers) {
+  QmPolyBrepData poly;
+  QmPolyBrepEdgeRecord edge;
+  edge.m_aiIndexes[0] = 7;
+  edge.m_usValue = 3;
+  poly.m_aEdgeRecords.Append(edge);
+  poly.m_dTolerance = 0.25;
+  poly.m_ucEntityFlags = 5;
+  QmCstPtr<QmTessData> polyClone(poly.Clone());
+  ASSERT_NE(polyClone.Get(), nullptr);
+  const auto& polyCopy = static_cast<const QmPolyBrepData&>(*polyClone.Get());
+  ASSERT_EQ(polyCopy.m_aEdgeRecords.GetCount(), 1u);
+  EXPECT_EQ(polyCopy.m_aEdgeRecords[0].m_aiIndexes[0], 7);
+  EXPECT_EQ(polyCopy.m_aEdgeRecords[0].m_usValue, 3u);
+  EXPECT_EQ(polyCopy.m_dTolerance, 0.25);
+  EXPECT_EQ(polyCopy.m_ucEntityFlags, 5u);
+
+  QmWireframeTessData wire;
+  for (unsigned int i : {4u, 1u, 9u}) wire.m_aWireIndexes.Append(i);
+  QmCstPtr<QmTessData> wireClone(wire.Clone());
+  ASSERT_NE(wireClone.Get(), nullptr);
+  auto& wireCopy = static_cast<QmWireframeTessData&>(*wireClone.Get());
+  ASSERT_EQ(wireCopy.m_aWireIndexes.GetCount(), 3u);
+  EXPECT_EQ(wireCopy.m_aWireIndexes[2], 9u);
+  // The copy has its own block: changing it leaves the source alone.
+  wireCopy.m_aWireIndexes[2] = 2;
+  EXPECT_EQ(wire.m_aWireIndexes[2], 9u);
+}
+
+}  // namespace
