@@ -1,11 +1,12 @@
 # The two commands of the README, and a few conveniences.
 #   make demo [MODEL=path.prc]   build the release tree and run the driver
 #   make test                    build the sanitizer tree and run every test
+#   make fuzz-smoke              build the fuzz targets and run each briefly
 
 JOBS ?= $(shell nproc)
 MODEL ?=
 
-.PHONY: deps demo test bench fuzz clean
+.PHONY: deps demo test bench fuzz fuzz-smoke clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -31,6 +32,20 @@ bench: deps build/release/build.ninja
 fuzz: deps
 	cmake --preset fuzz
 	cmake --build build/fuzz -j $(JOBS)
+
+# A short run of every fuzz target: keeps them building and catches the
+# obvious crashes. Real fuzzing runs them for hours.
+FUZZ_SECONDS ?= 5
+fuzz-smoke: fuzz
+	@mkdir -p build/fuzz/logs
+	@for f in build/fuzz/bin/fuzz_*; do \
+	  log=build/fuzz/logs/$$(basename $$f).log; \
+	  if "$$f" -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 > $$log 2>&1; then \
+	    echo "$$(basename $$f): $$(grep -o 'Done [0-9]* runs.*' $$log)"; \
+	  else \
+	    tail -n 40 $$log; echo "$$(basename $$f) failed"; exit 1; \
+	  fi; \
+	done
 
 clean:
 	rm -rf build

@@ -150,10 +150,14 @@ TEST(QmPHasAttribute, ClassesWithoutCopyLeaveNoObject) {
   QmPHasAttribute copy(owner);
   EXPECT_EQ(copy.GetObject(), nullptr);
   EXPECT_EQ(copy.GetKind(), 10301u);
-  // Without a registered clone even representation items give none.
+  // Without a registered clone even representation items give none (the
+  // representation items register theirs when the library loads).
+  const QmOwnedCopyServices saved = OwnedCopyServices();
+  OwnedCopyServices().representationItemClone = nullptr;
   QmgCountedPtr<FakeItem> item(new FakeItem);
   EXPECT_EQ(TakeOwnedCopy(item.Get()), nullptr);
   EXPECT_EQ(TakeOwnedCopy(nullptr), nullptr);
+  OwnedCopyServices() = saved;
 }
 
 TEST(QmPHasAttribute, OwnedObjectSurvivesCountedReferences) {
