@@ -1,10 +1,133 @@
 #include "representation/QmBrepModel.h"
 
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
 #include "base/CheckedAllocation.h"
+#include "base/MessageCatalogue.h"
+#include "base/QmStrongAssertFailed.h"
+#include "base/TPrintFunctions.h"
+#include "core/QmStepOnDisk.h"
+#include "core/QmCountedArrays.h"
+#include "core/QmPointerAttribute.h"
+#include "qmkgeom/QmKGeomTrace.h"
+#include "qmkgeom/QmgArrayOfAdditionalData.h"
+#include "qmos/Env.h"
+#include "product/QmStepEntityReference.h"
+#include "representation/QmReferenceOnTopoItem.h"
+#include "representation/QmRepresentationItemServices.h"
+#include "representation/QmTessellationRequest.h"
+#include "tessellation/QmArrayOfTessData.h"
+#include "tessellation/QmBrepTessellators.h"
+#include "tessellation/QmGraphicParameters.h"
+#include "tessellation/QmNormalizedPoolOfPoints.h"
+#include "tessellation/QmProductTessellation.h"
+#include "tessellation/QmTessData.h"
+#include "topology/QmBrepDataServices.h"
+#include "topology/QmFace.h"
+#include "topology/QmTopoContext.h"
+#include "zrlibwrapper/QmBrepModelBridge.h"
 
 QM_CHECK_IDENTITY(QmBrepModel, QmRepresentationItem);
 
-QmBrepModel::~QmBrepModel() = default;
+namespace {
+
+constexpr const char16_t* kSource = u"qmbrepmodel";
+constexpr uint32_t kNotAvailable = 0xFFFFFFFFu;
+constexpr int32_t kGeometryKindPlane = 15011;
+constexpr double kDegreesToRadians = 0.017453292519943295;
+
+uint32_t Traced(uint32_t status, int line) {
+  if (status != 0) QmKGeomTraceError(status, kSource, line, 0);
+  return status;
+}
+
+uint32_t LoopCount(const QmFace& face) {
+  auto* count = BrepDataServices().countLoops;
+  return count != nullptr ? count(face) : 0;
+}
+
+// The wrapper a face of a one-face body gets.
+QmNewPureFace* NewSingleFaceWrapper(QmBrepModel* model, QmFace* face) {
+  auto* kindOf = BrepDataServices().faceSurfaceKind;
+  if (face == nullptr || kindOf == nullptr) return new QmNewPureFace(model, 0);
+  bool bounded = false;
+  const int32_t kind = kindOf(*face, bounded);
+  if (kind == 0) return new QmNewPureVoidFace(model, 0);
+  if (kind != kGeometryKindPlane) return new QmNewPureFace(model, 0);
+  if (LoopCount(*face) != 0 || !bounded) return new QmNewPureTrimmedPlanarFace(model, 0);
+  return new QmNewPureUntrimmedPlanarFace(model, 0);
+}
+
+void Warn(const char16_t* text) {
+  if (g_PrintFunctions.m_warning != nullptr) g_PrintFunctions.m_warning(nullptr, u"%s", text);
+}
+
+// Removes element i of a counted array, keeping the order.
+void RemoveAt(QmArrayBase<QmCstPtr<QmStepEntityReference>>& array, uint32_t i) {
+  for (uint32_t j = i; j + 1 < array.m_uiCount; ++j) array.m_pData[j] = array.m_pData[j + 1];
+  array.m_pData[array.m_uiCount - 1] = nullptr;
+  --array.m_uiCount;
+}
+
+// The reference on topology items an entity reference points at, or null.
+QmReferenceOnTopoItem* TopoReferenceOf(const QmStepEntityReference* reference) {
+  if (reference == nullptr) return nullptr;
+  QmPRCAllBase* target = reference->GetTarget();
+  if (target == nullptr || !target->IsKindOf(qm::ident::TypeOf<qm::ident::QmReferenceOnTopoItem>())) return nullptr;
+  return static_cast<QmReferenceOnTopoItem*>(target);
+}
+
+}  // namespace
+
+void CollectBrepFaces(const QmBrepData& body, QmTArray<QmFace*>& faces) {
+  for (uint32_t c = 0; c < body.m_aConnexes.m_uiCount; ++c) {
+    const QmConnex* connex = body.m_aConnexes.m_pData[c].Get();
+    if (connex == nullptr) continue;
+    for (uint32_t s = 0; s < connex->m_aShells.m_uiCount; ++s) {
+      const QmShell* shell = connex->m_aShells.m_pData[s].Get();
+      if (shell == nullptr) continue;
+      for (uint32_t f = 0; f < shell->m_aFaces.m_uiCount; ++f) faces.Append(shell->m_aFaces.m_pData[f].Get());
+    }
+  }
+}
+
+// ---- construction ----------------------------------------------------------------
+
+QmBrepModel::QmBrepModel(const QmBrepModel& other)
+    : QmRepresentationItem(other), m_pBrepData(other.m_pBrepData), m_uiLegacyTypeId(other.m_uiLegacyTypeId) {
+  RebuildPureFaces(0xFFFFFFFFu);
+}
+
+QmBrepModel::~QmBrepModel() {
+  m_pFloatCache.reset();
+  ClearCountedPtrArray(m_aPureFaces);
+  ClearCountedPtrArray(m_aConstructionEntities);
+  m_pTessellation = nullptr;
+  m_pBrepData = nullptr;
+}
+
+uint32_t QmBrepModel::Create(QmBrepData* body, uint32_t legacyTypeId, QmBrepModel*& out) {
+  out = nullptr;
+  if (body == nullptr) return Traced(200, __LINE__);
+  auto* model = new QmBrepModel();
+  if (const uint32_t status = model->SetBrepData(body); status != 0) {
+    delete model;
+    return Traced(status, __LINE__);
+  }
+  model->m_uiLegacyTypeId = legacyTypeId;
+  model->RebuildPureFaces(0xFFFFFFFFu);
+  out = model;
+  return 0;
+}
+
+QmRepresentationItem* QmBrepModel::Clone() const { return new QmBrepModel(*this); }
+
+QmRepresentationItem* QmBrepModel::DeepClone() const { return new QmBrepModel(*this); }
+
+// ---- representation item ---------------------------------------------------------
 
 uint32_t QmBrepModel::GetBrepModels(QmArrayBase<QmBrepModel*>& out) {
   // The new block is had before the old one goes, so a failure leaves the
@@ -16,4 +139,518 @@ uint32_t QmBrepModel::GetBrepModels(QmArrayBase<QmBrepModel*>& out) {
   out.m_pData[0] = this;
   out.m_uiCount = 1;
   return 0;
+}
+
+uint32_t QmBrepModel::ComputeBoundingBox(QmgBox& box, int32_t flag) {
+  if (QmAnyTessData* stored = GetStoredTessellation(); stored != nullptr) {
+    if (auto* storedBox = RepresentationItemServices().storedBox; storedBox != nullptr) {
+      QmgBox candidate;
+      if (storedBox(*stored, candidate) == 0) {
+        box = candidate;
+        return 0;
+      }
+    }
+  }
+  QmBrepData* body = m_pBrepData.Get();
+  if (body == nullptr) return Traced(200, __LINE__);
+  auto* compute = BrepDataServices().computeBoundingBox;
+  if (compute == nullptr) return Traced(kNotAvailable, __LINE__);
+  if (const uint32_t status = compute(*body, box, flag); status != 0) return Traced(status, __LINE__);
+  const double scale = GetScale();
+  if (scale != 1.0) {
+    box.m_min = QmgVector3d(box.m_min.m_dX * scale, box.m_min.m_dY * scale, box.m_min.m_dZ * scale);
+    box.m_max = QmgVector3d(box.m_max.m_dX * scale, box.m_max.m_dY * scale, box.m_max.m_dZ * scale);
+  }
+  return 0;
+}
+
+bool QmBrepModel::HasNoGeometry() const {
+  const QmBrepData* body = m_pBrepData.Get();
+  if (body == nullptr) return true;
+  if (const QmTopoContext* context = body->GetTopoContext(); context != nullptr && !context->IsInMemory())
+    return false;
+  return body->GetNumberOfConnexes() == 0;
+}
+
+uint32_t QmBrepModel::CollectGeometry(QmTArray<QmBody*>& geometry) {
+  if (m_pBrepData) geometry.Append(m_pBrepData.Get());
+  return 0;
+}
+
+bool QmBrepModel::HasPointerAttributeKind2013() const {
+  if (HasNoGeometry() || !m_pBrepData) return false;
+  const QmgArrayOfAdditionalData* data = m_pBrepData->GetAdditionalDataConst();
+  if (data == nullptr) return false;
+  for (uint32_t i = 0; i < data->GetCount(); ++i) {
+    const QmgAdditionalData* entry = data->GetAt(i);
+    if (entry != nullptr && entry->IsKindOf(qm::ident::TypeOf<qm::ident::QmPointerAttribute>()) &&
+        entry->GetKind() == kQmKindParsedData)
+      return true;
+  }
+  return false;
+}
+
+uint32_t QmBrepModel::ComputeTessellationStyles(const QmCascadedAttributes* parent, uint32_t flags) {
+  if (!m_pTessellation) return Traced(200, __LINE__);
+  auto* apply = RepresentationItemServices().applyTessellationStyles;
+  return apply != nullptr ? apply(*this, *m_pTessellation, parent, flags) : 22u;
+}
+
+// ---- body ---------------------------------------------------------------------------
+
+uint32_t QmBrepModel::SetBrepData(QmBrepData* body) {
+  m_pBrepData = body;
+  if (body != nullptr) {
+    if (auto* setOwner = BrepDataServices().setOwnerItem; setOwner != nullptr) setOwner(*body, this);
+  }
+  m_pFloatCache.reset();
+  return 0;
+}
+
+double QmBrepModel::GetScale() const {
+  const QmBrepData* body = m_pBrepData.Get();
+  auto* getScale = BrepDataServices().getScale;
+  if (body == nullptr || getScale == nullptr) return 1.0;
+  return getScale(*body);
+}
+
+uint32_t QmBrepModel::SetScale(const double* scale) {
+  QmBrepData* body = m_pBrepData.Get();
+  if (body == nullptr || scale == nullptr) return Traced(200, __LINE__);
+  auto* setScale = BrepDataServices().setScale;
+  if (setScale == nullptr) return Traced(kNotAvailable, __LINE__);
+  return Traced(setScale(*body, *scale), __LINE__);
+}
+
+double QmBrepModel::GetTolerance() const {
+  const QmBrepData* body = m_pBrepData.Get();
+  if (body == nullptr) return 0.0;
+  auto* getTolerance = BrepDataServices().getTolerance;
+  return (getTolerance != nullptr ? getTolerance(*body) : 0.0) * GetScale();
+}
+
+// ---- kind ---------------------------------------------------------------------------
+
+uint32_t QmBrepModel::GetBrepKind() const {
+  switch (m_uiLegacyTypeId) {
+    case kQmLegacyManifoldSolidBrep:
+      return kQmBrepKindSolid;
+    case kQmLegacyShellBasedSurfaceModel:
+      return kQmBrepKindShell;
+    case kQmLegacyPlane:
+    case kQmLegacyUntrimmedSurface:
+      return kQmBrepKindUntrimmedSurface;
+    case kQmLegacyTrimmedSurface:
+      return kQmBrepKindTrimmedFace;
+    default:
+      break;
+  }
+  const QmBrepData* body = m_pBrepData.Get();
+  if (body == nullptr) return kQmBrepKindUnknown;
+  if (auto* isClosed = BrepDataServices().isClosed; isClosed != nullptr && isClosed(*body)) return kQmBrepKindSolid;
+  QmTArray<QmFace*> faces;
+  CollectBrepFaces(*body, faces);
+  if (faces.GetCount() >= 2) return kQmBrepKindShell;
+  if (faces.GetCount() == 0) return kQmBrepKindUnknown;
+  return faces[0] != nullptr && LoopCount(*faces[0]) != 0 ? kQmBrepKindTrimmedFace : kQmBrepKindUntrimmedSurface;
+}
+
+uint32_t QmBrepModel::ComputeLegacyTypeId() {
+  switch (m_uiLegacyTypeId) {
+    case kQmLegacyManifoldSolidBrep:
+    case kQmLegacyShellBasedSurfaceModel:
+    case kQmLegacyUntrimmedSurface:
+    case kQmLegacyTrimmedSurface:
+    case 1000105:
+    case 1000200:
+      return 0;
+    default:
+      break;
+  }
+  const QmBrepData* body = m_pBrepData.Get();
+  if (body == nullptr) return Traced(200, __LINE__);
+  if (auto* isClosed = BrepDataServices().isClosed; isClosed != nullptr && isClosed(*body)) {
+    m_uiLegacyTypeId = kQmLegacyManifoldSolidBrep;
+    return 0;
+  }
+  QmTArray<QmFace*> faces;
+  CollectBrepFaces(*body, faces);
+  if (faces.GetCount() == 0) return kNotAvailable;
+  if (faces.GetCount() >= 2)
+    m_uiLegacyTypeId = kQmLegacyShellBasedSurfaceModel;
+  else
+    m_uiLegacyTypeId = faces[0] != nullptr && LoopCount(*faces[0]) != 0 ? kQmLegacyTrimmedSurface
+                                                                         : kQmLegacyUntrimmedSurface;
+  return 0;
+}
+
+// ---- pure faces -------------------------------------------------------------------
+
+void QmBrepModel::RebuildPureFaces(uint32_t n) {
+  QmBrepData* body = m_pBrepData.Get();
+  if (body == nullptr) return;
+  for (uint32_t i = 0; i < m_aPureFaces.m_uiCount; ++i) m_aPureFaces.m_pData[i] = nullptr;
+  m_aPureFaces.m_uiCount = 0;
+  if (n == 0xFFFFFFFFu) n = body->CountFaces();
+  if (n > m_aPureFaces.m_uiCapacity) {
+    // The slots were all released above, so nothing needs copying.
+    QmCstPtr<QmNewPureFace>* block = NewCountedPtrBlock<QmNewPureFace>(n);
+    ClearCountedPtrArray(m_aPureFaces);
+    m_aPureFaces.m_pData = block;
+    m_aPureFaces.m_uiCapacity = n;
+  }
+  m_aPureFaces.m_uiCount = n;
+  if (n == 1) {
+    QmTArray<QmFace*> faces;
+    CollectBrepFaces(*body, faces);
+    m_aPureFaces.m_pData[0] = NewSingleFaceWrapper(this, faces.GetCount() != 0 ? faces[0] : nullptr);
+    return;
+  }
+  for (uint32_t i = 0; i < n; ++i) m_aPureFaces.m_pData[i] = new QmNewPureFace(this, static_cast<int32_t>(i));
+}
+
+QmCstPtr<QmNewPureFace>& QmBrepModel::GetPureFace(QmCstPtr<QmNewPureFace>& out, uint32_t index) {
+  if (index >= m_aPureFaces.m_uiCount && m_aPureFaces.m_uiCount == 0) RebuildPureFaces(0xFFFFFFFFu);
+  if (index >= m_aPureFaces.m_uiCount)
+    out = nullptr;
+  else
+    out = m_aPureFaces.m_pData[index];
+  return out;
+}
+
+uint32_t QmBrepModel::GetNumberOfFaces() const {
+  if (m_aPureFaces.m_uiCount != 0) return m_aPureFaces.m_uiCount;
+  const QmRepresentationItemServices& services = RepresentationItemServices();
+  if (QmAnyTessData* stored = GetStoredTessellation(); stored != nullptr) {
+    return services.storedFaceRecordCount != nullptr ? services.storedFaceRecordCount(*stored) : 0;
+  }
+  if (m_pTessellation) {
+    return services.computedFaceCount != nullptr ? services.computedFaceCount(*m_pTessellation) : 0;
+  }
+  return 0;
+}
+
+// ---- conversion -------------------------------------------------------------------
+
+uint32_t QmBrepModel::CopyAndConvert(const uint8_t* options, QmBrepModel*& out, void* extra) {
+  out = nullptr;
+  if (const std::optional<std::string> holes = qmos::GetEnv("NQJ_REMOVE_HOLES"); holes.has_value()) {
+    // A diagnostic switch: the holes go from this model's own body.
+    const double scale = GetScale();
+    double threshold = std::atof(holes->c_str());
+    if (scale != 0.0) threshold /= scale;
+    QmBrepData* body = m_pBrepData.Get();
+    if (threshold != 0.0 && body != nullptr) {
+      auto* removeHoles = BrepDataServices().removeHoles;
+      const uint32_t status = removeHoles != nullptr ? removeHoles(*body, threshold) : kNotAvailable;
+      if (status != 0) return Traced(status, __LINE__);
+      RemoveTessellation(true);
+    }
+    return 0;
+  }
+  auto* model = new QmBrepModel();
+  const uint32_t status = QmBrepModelConvertByBridge(*this, options, *model, extra);
+  const bool partial = options != nullptr && options[0] != 0;
+  if (status != 0 && (!partial || !model->m_pBrepData)) {
+    delete model;
+    return status;
+  }
+  CopyGraphicsAttributesAndPlacement(*model, *this);
+  out = model;
+  return status;
+}
+
+uint32_t QmBrepModel::Convert(const uint8_t* options, QmArrayBase<QmCstPtr<QmStepEntityReference>>& linkedItems,
+                              QmArrayBase<QmCstPtr<QmStepEntityReference>>& references) {
+  if (HasNoGeometry()) return 0;
+  QmBrepModel* converted = nullptr;
+  if (const uint32_t status = CopyAndConvert(options, converted, nullptr); status != 0) {
+    QmCstPtr<QmBrepModel> drop(converted);
+    return status;
+  }
+  if (converted == nullptr) return 0;
+  QmCstPtr<QmBrepModel> hold(converted);
+  QmCstPtr<QmBrepData> oldBody(m_pBrepData);
+  QmCstPtr<QmBrepData> newBody(converted->m_pBrepData);
+  SetBrepData(newBody.Get());
+  ShareStoredTessellation(QmCstPtr<QmAnyTessData>());
+  m_pTessellation = nullptr;
+  // The wrappers name faces by index: they follow the new body.
+  RebuildPureFaces(0xFFFFFFFFu);
+
+  for (uint32_t i = 0; i < linkedItems.m_uiCount;) {
+    QmReferenceOnTopoItem* reference = TopoReferenceOf(linkedItems.m_pData[i].Get());
+    if (reference != nullptr && reference->m_pBody.Get() == oldBody.Get()) {
+      reference->RemapFacesToBody(newBody);
+      RemoveAt(linkedItems, i);
+    } else {
+      ++i;
+    }
+  }
+  for (uint32_t i = 0; i < references.m_uiCount;) {
+    QmReferenceOnTopoItem* reference = TopoReferenceOf(references.m_pData[i].Get());
+    if (reference != nullptr) {
+      reference->m_pBody = oldBody.Get();
+      reference->RemapFacesToBody(newBody);
+      RemoveAt(references, i);
+    } else {
+      ++i;
+    }
+  }
+  return 0;
+}
+
+// ---- tessellation -----------------------------------------------------------------
+
+uint32_t QmBrepModel::SetTessellation(QmBaseTessData* tessellation) {
+  if (tessellation == nullptr) return RemoveTessellation(false);
+  if (!tessellation->IsKindOf(qm::ident::TypeOf<qm::ident::Qm3DTessData>())) return Traced(200, __LINE__);
+  m_pTessellation = static_cast<Qm3DTessData*>(tessellation);
+  return 0;
+}
+
+uint32_t QmBrepModel::RemoveTessellation(bool force) {
+  if (!m_pTessellation) return 0;
+  if (!force && GetStoredTessellation() == nullptr) return Traced(200, __LINE__);
+  m_pTessellation = nullptr;
+  return 0;
+}
+
+uint32_t QmBrepModel::ConvertTessellation(QmTessellationRequest& request) { return TessellateBody(request, nullptr); }
+
+uint32_t QmBrepModel::PrepareTessellationParameters(QmGraphicParameters& parameters, QmGraphicParameters& copy,
+                                                    bool& derived, bool keepChord) {
+  parameters.m_pPreviousResult = nullptr;
+  if (QmArrayOfTessData* faces = parameters.GetFaceTessellations(); faces != nullptr) {
+    ClearCountedPtrArray(faces->m_aTessData);
+    faces->m_oBoundingSphere.Reset();
+  }
+  SetTessOptionBytes(parameters.m_aucOptions[0], parameters.m_aucOptions[1]);
+
+  derived = false;
+  if (parameters.m_dChordHeight == 0.0) {
+    derived = true;
+    QmgBox box;
+    if (const uint32_t status = ComputeBoundingBox(box, 1); status != 0) return status;
+    double diagonal = 1.0;
+    if (box.IsValid()) diagonal = std::sqrt((box.m_max - box.m_min).SquaredLength());
+    parameters.m_oReferenceBox = box;
+    if ((parameters.m_uiFlags & kQmTessFlagAbsoluteChord) != 0) {
+      const double absolute = parameters.m_dAbsoluteChordHeight;
+      if (!(absolute > 0.0)) {
+        Traced(200, __LINE__);
+        return kNotAvailable;
+      }
+      const double ratio = diagonal / absolute;
+      if (ratio < 50.0)
+        Warn(u"Very low level of detail for tessellation\n");
+      else if (ratio > 10000.0)
+        Warn(u"Very high level of detail for tessellation\n");
+      parameters.m_dChordHeight = absolute;
+    } else {
+      parameters.m_dChordHeight = diagonal / parameters.m_dDivisor;
+    }
+  }
+
+  copy = parameters;
+  const double scale = GetScale();
+  if (scale != 0.0) {
+    copy.m_dChordHeight /= scale;
+    copy.m_dSecondChordValue /= scale;
+  }
+
+  QmBrepData* body = m_pBrepData.Get();
+  if (body == nullptr || body->GetTopoContext() == nullptr) ThrowStrongAssertFailed();
+  const QmTopoContext* context = body->GetTopoContext();
+  SetTessSmallestFaceThickness(context->m_dSmallestFaceThickness);
+  SetTessGranularity(context->m_dGranularity);
+
+  const double granularity = TessellatorSettings().m_dGranularity;
+  if (!keepChord && copy.m_dChordHeight < granularity) copy.m_dChordHeight = 10.0 * granularity;
+  return 0;
+}
+
+uint32_t QmBrepModel::ComputeTessellation(QmGraphicParameters& parameters) {
+  if (!m_pBrepData) return Traced(200, __LINE__);
+  if (parameters.GetFaceTessellations() == nullptr) parameters.m_pFaceTessellations = new QmArrayOfTessData();
+  QmGraphicParameters prepared;
+  bool derived = false;
+  if (const uint32_t status = PrepareTessellationParameters(parameters, prepared, derived, false); status != 0)
+    return status;
+  auto* tessellateFaces = BrepTessellators().tessellateFaces;
+  if (tessellateFaces == nullptr) return kNotAvailable;
+  QmArrayOfTessData& faces = *parameters.GetFaceTessellations();
+  const uint32_t failed = tessellateFaces(*m_pBrepData, prepared, faces);
+  if (failed == kNotAvailable) return failed;
+  parameters.m_uiFaceSkipStatus = 0;
+  if (failed != 0) {
+    if (failed > faces.GetCount() / 5) {
+      Warn(LookUpMessageText(u"STEP:101", u"Tessellation failed\n"));
+    } else {
+      if (g_PrintFunctions.m_warning != nullptr)
+        g_PrintFunctions.m_warning(nullptr, LookUpMessageText(u"STEP:102", u"Skip %d faces during tessellation\n"),
+                                   static_cast<int>(failed));
+      parameters.m_uiFaceSkipStatus = 1;
+    }
+  }
+  return 0;
+}
+
+uint32_t QmBrepModel::RunTessellator(QmGraphicParameters& parameters, const QmTArray<QmFace*>& faceList,
+                                     bool forJob) {
+  QmBrepData* body = m_pBrepData.Get();
+  if (body == nullptr) return Traced(200, __LINE__);
+  const QmBrepTessellators& tessellators = BrepTessellators();
+  const uint32_t flags = parameters.m_uiFlags;
+  if ((flags & kQmTessFlagRefinementMesh) != 0) {
+    if (tessellators.refinementMesh == nullptr) return kNotAvailable;
+    if (parameters.GetFaceTessellations() == nullptr) parameters.m_pFaceTessellations = new QmArrayOfTessData();
+    QmGraphicParameters prepared;
+    bool derived = false;
+    if (const uint32_t status = PrepareTessellationParameters(parameters, prepared, derived, false); status != 0)
+      return status;
+    QmArrayOfTessData& faces = *parameters.GetFaceTessellations();
+    faces.SetPoolOfPoints(new QmNormalizedPoolOfPoints());
+    tessellators.refinementMesh(*body, faces, prepared.m_dThirdTolerance, prepared.m_dAngle * kDegreesToRadians,
+                                prepared.m_dAbsoluteChordHeight);
+    parameters.m_uiFaceSkipStatus = 0;
+  } else if ((flags & (kQmTessFlagIterative | kQmTessFlagIterativeAlt)) != 0) {
+    if (tessellators.iterativeTessellate == nullptr) return kNotAvailable;
+    if (parameters.GetFaceTessellations() == nullptr) parameters.m_pFaceTessellations = new QmArrayOfTessData();
+    QmGraphicParameters prepared;
+    bool derived = false;
+    if (const uint32_t status = PrepareTessellationParameters(parameters, prepared, derived, true); status != 0)
+      return status;
+    QmArrayOfTessData& faces = *parameters.GetFaceTessellations();
+    auto* pool = new QmNormalizedPoolOfPoints();
+    faces.SetPoolOfPoints(pool);
+    const bool failed = tessellators.iterativeTessellate(prepared, faces, *body, *pool) != 0;
+    if (failed && g_PrintFunctions.m_error != nullptr)
+      g_PrintFunctions.m_error(nullptr, u"%s", u"Body Tessellation failed\n");
+    parameters.m_uiFaceSkipStatus = failed && forJob ? 2 : 0;
+  } else {
+    if (tessellators.tessellateFaces == nullptr || tessellators.triangulateFace == nullptr) return kNotAvailable;
+    if (!forJob) {
+      parameters.m_pFaceTessellations = new QmArrayOfTessData();
+      parameters.m_pPreviousResult = nullptr;
+    }
+    parameters.m_uiFlags |= kQmTessFlagStandardA | kQmTessFlagStandardB;
+    if (const uint32_t status = ComputeTessellation(parameters); status != 0) return status;
+    QmArrayOfTessData& faces = *parameters.GetFaceTessellations();
+    const double scale = GetScale();
+    for (uint32_t i = 0; i < faces.GetCount() && i < faceList.GetCount(); ++i) {
+      QmTessData* record = faces.GetAt(i);
+      if (record == nullptr || faceList[i] == nullptr) continue;
+      tessellators.triangulateFace(*record, *faceList[i], i, scale, parameters.m_dChordHeight);
+    }
+  }
+
+  return 0;
+}
+
+uint32_t QmBrepModel::TessellateBody(QmTessellationRequest& request, Qm3DTessData* target) {
+  QmGraphicParameters& parameters = request.m_oParameters;
+  if (target == nullptr && m_pTessellation) return 0;
+  if (target == nullptr && GetStoredTessellation() != nullptr) {
+    auto* convert = RepresentationItemServices().storedToComputed;
+    QmBaseTessData* computed = nullptr;
+    if (convert != nullptr && convert(*GetStoredTessellation(), request, computed) == 0 && computed != nullptr) {
+      QmCstPtr<QmBaseTessData> hold(computed);
+      if (SetTessellation(computed) == 0) return 0;
+    }
+    return 1;
+  }
+  QmBrepData* body = m_pBrepData.Get();
+  if (body == nullptr) return Traced(200, __LINE__);
+  QmTArray<QmFace*> faceList;
+  CollectBrepFaces(*body, faceList);
+
+  if (const uint32_t status = RunTessellator(parameters, faceList, false); status != 0) return status;
+  const QmBrepTessellators& tessellators = BrepTessellators();
+  QmArrayOfTessData* faces = parameters.GetFaceTessellations();
+  if (parameters.m_dMergeDistance > 0.0) {
+    if (tessellators.mergeFaces == nullptr) return kNotAvailable;
+    tessellators.mergeFaces(*faces, parameters.m_dMergeDistance);
+  }
+  if (tessellators.buildOutput == nullptr) return kNotAvailable;
+  if (target != nullptr) {
+    if (tessellators.buildOutput(*faces, *target) != 0) return 1;
+    target->m_usFlags |= 0x2;
+    return 0;
+  }
+  QmCstPtr<Qm3DTessData> output(new Qm3DTessData());
+  if (tessellators.buildOutput(*faces, *output) != 0) return 1;
+  output->m_usFlags |= 0x2;
+  SetTessellation(output.Get());
+  return 0;
+}
+
+namespace {
+// The surface test of the B-rep models that the set items call.
+const bool g_registered = [] {
+  RepresentationItemServices().isSurfaceModel = [](const QmRepresentationItem& item) {
+    return static_cast<const QmBrepModel&>(item).IsSurface();
+  };
+  return true;
+}();
+}  // namespace
+
+uint32_t QmBrepModel::Tessellate(uint32_t options, QmProductTessellation& job) {
+  const bool force = (options & 0xFFu) != 0;
+  const QmBrepTessellators& tessellators = BrepTessellators();
+  const int32_t mode = tessellators.jobMode != nullptr ? tessellators.jobMode(job) : 0;
+  const QmRepresentationItemServices& services = RepresentationItemServices();
+  const uint32_t outputKind = services.tessellationForm != nullptr ? services.tessellationForm(job) : 0;
+  if (m_pTessellation && !force) {
+    if (mode >= 2) DropTopology();
+    return 0;
+  }
+  QmTessellationRequest request;
+  request.m_oParameters = job.m_oSettings.m_oParameters;
+  request.m_ucFirstFlag = 0;
+  request.m_ucKeepStoredForm = 0;
+  QmGraphicParameters& parameters = request.m_oParameters;
+
+  if (QmAnyTessData* stored = GetStoredTessellation(); stored != nullptr && !force) {
+    if (outputKind != 2) {
+      if (services.addProducedTessellation != nullptr) services.addProducedTessellation(job, *stored);
+    } else if (ConvertTessellation(request) == 0) {
+      ShareStoredTessellation(QmCstPtr<QmAnyTessData>());
+    }
+    return 0;
+  }
+
+  QmBrepData* body = m_pBrepData.Get();
+  if (body == nullptr) return Traced(200, __LINE__);
+  QmStepProtectedInMemory guard(this);
+  QmTArray<QmFace*> faceList;
+  CollectBrepFaces(*body, faceList);
+  if (outputKind != 2) parameters.m_pFaceTessellations = new QmArrayOfTessData();
+  if (const uint32_t status = RunTessellator(parameters, faceList, true); status != 0) return status;
+  QmArrayOfTessData* faces = parameters.GetFaceTessellations();
+  if (parameters.m_dMergeDistance > 0.0) {
+    if (tessellators.mergeFaces == nullptr) return kNotAvailable;
+    tessellators.mergeFaces(*faces, parameters.m_dMergeDistance);
+  }
+  uint32_t status = 0;
+  if (outputKind == 0) {
+    if (tessellators.makeStoredTessellation == nullptr) return kNotAvailable;
+    QmAnyTessData* made = nullptr;
+    status = tessellators.makeStoredTessellation(*faces, made);
+    if (status == 0 && made != nullptr) {
+      QmCstPtr<QmAnyTessData> stored(made);
+      if (tessellators.takeStoredSettings != nullptr) tessellators.takeStoredSettings(*made, parameters);
+      if (services.addProducedTessellation != nullptr) services.addProducedTessellation(job, *made);
+      ShareStoredTessellation(stored);
+    }
+  } else if (outputKind == 1) {
+    if (tessellators.tessellationHook == nullptr) return kNotAvailable;
+    status = tessellators.tessellationHook(*this, parameters);
+  }
+  if (mode >= 2) DropTopology();
+  return status;
+}
+
+void QmBrepModel::DropTopology() {
+  if (QmBrepData* body = m_pBrepData.Get(); body != nullptr) ClearCountedPtrArray(body->m_aConnexes);
 }

@@ -1,28 +1,195 @@
 #pragma once
 // QmBrepModel: a representation item holding one B-rep body (type id
-// 1000065, PRC type 232).
+// 1000065, PRC type 232): the body (shared, its owner pointing back at the
+// model), the computed tessellation of that body, one pure-face wrapper per
+// face, and the legacy type id telling which legacy item kind the model
+// stands for.
+//
+// The body's own operations (scale, box, closedness, faces' surfaces, hole
+// removal) are reached through BrepDataServices() (topology), the
+// tessellators through BrepTessellators() (tessellation) and the NURBS
+// conversion through QmBrepModelConvertByBridge.
+//
+// Status codes: 0 success, 200 missing body or argument, 20 unsupported
+// legacy kind, 0xFFFFFFFF an index out of range, a kind that cannot be
+// told, or an operation that is not available.
 #include <cstdint>
+#include <memory>
 
 #include "base/QmKernelExport.h"
+#include "base/QmTArray.h"
 #include "core/QmCstPtr.h"
 #include "core/QmTypeIdentity.h"
+#include "representation/QmNewPureFace.h"
 #include "representation/QmRepresentationItem.h"
+#include "tessellation/Qm3DTessData.h"
 #include "topology/QmBrepData.h"
+
+class QmFace;
+class QmGraphicParameters;
+
+// Legacy type ids a model may stand for.
+inline constexpr uint32_t kQmLegacyManifoldSolidBrep = 1000026;
+inline constexpr uint32_t kQmLegacyShellBasedSurfaceModel = 1000028;
+inline constexpr uint32_t kQmLegacyPlane = 1000055;
+inline constexpr uint32_t kQmLegacyUntrimmedSurface = 1000057;
+inline constexpr uint32_t kQmLegacyTrimmedSurface = 1000058;
+
+// Kinds of a model (QmBrepModel::GetBrepKind).
+inline constexpr uint32_t kQmBrepKindUntrimmedSurface = 0;
+inline constexpr uint32_t kQmBrepKindTrimmedFace = 1;
+inline constexpr uint32_t kQmBrepKindShell = 2;
+inline constexpr uint32_t kQmBrepKindSolid = 3;
+inline constexpr uint32_t kQmBrepKindUnknown = 0xFFFFFFFFu;
+
+// Tessellation flag bits read by the model.
+inline constexpr uint32_t kQmTessFlagStandardA = 0x1;
+inline constexpr uint32_t kQmTessFlagStandardB = 0x4;
+inline constexpr uint32_t kQmTessFlagRefinementMesh = 0x40;
+inline constexpr uint32_t kQmTessFlagIterative = 0x80;
+inline constexpr uint32_t kQmTessFlagIterativeAlt = 0x1000;
+inline constexpr uint32_t kQmTessFlagAbsoluteChord = 0x200;
 
 class QM_KERNEL_API QmBrepModel : public QmRepresentationItem {
   QM_IDENTITY(QmBrepModel)
 
  public:
+  // No body, tessellation, cache or wrappers; legacy type id 0.
   QmBrepModel() = default;
-  QmBrepModel(const QmBrepModel&) = delete;
+  // The representation-item copy; the body shared (not copied), no
+  // computed tessellation, the legacy type id copied, then the wrappers
+  // rebuilt for the body.
+  QmBrepModel(const QmBrepModel& other);
   QmBrepModel& operator=(const QmBrepModel&) = delete;
   ~QmBrepModel() override;
 
-  // The body, null when the model has none.
-  QmBrepData* GetBrepData() const { return m_pBrepData.Get(); }
+  // ---- creation ----------------------------------------------------------
+  // Null body: 200. Else a new model (count 0) with the body, the legacy
+  // type id and its wrappers built.
+  static uint32_t Create(QmBrepData* body, uint32_t legacyTypeId, QmBrepModel*& out);
+
+  // ---- overrides of the representation item ------------------------------
   // Empties the array, sets its capacity to exactly 1 and appends this
   // model (no reference taken). Returns 0.
   uint32_t GetBrepModels(QmArrayBase<QmBrepModel*>& out) override;
+  // The pure-face count.
+  uint32_t GetNumberOfGeometricEntities() const override { return m_aPureFaces.m_uiCount; }
+  // The stored tessellation's box when it has one; else the body's box
+  // times the body's scale. 200 without body.
+  uint32_t ComputeBoundingBox(QmgBox& box, int32_t flag) override;
+  // The standard face tessellation of the body into the parameters' array
+  // (no Delaunay pass); 0, 0xFFFFFFFF or a status.
+  uint32_t ComputeTessellation(QmGraphicParameters& parameters) override;
+  // True without body or without connex; false while the body's context is
+  // swapped out.
+  bool HasNoGeometry() const override;
+  QmRepresentationItem* Clone() const override;
+  QmRepresentationItem* DeepClone() const override;
+  // TessellateBody with no target.
+  uint32_t ConvertTessellation(QmTessellationRequest& request) override;
+  // Null: RemoveTessellation(false). Else it must be a Qm3DTessData (200).
+  uint32_t SetTessellation(QmBaseTessData* tessellation) override;
+  // Without computed tessellation 0; without force and without stored
+  // tessellation 200 (kept); else released, 0.
+  uint32_t RemoveTessellation(bool force) override;
+  QmBaseTessData* GetTessellation() const override { return m_pTessellation.Get(); }
+  // False without geometry; true when the body's additional data holds a
+  // pointer attribute of kind 2013 (parsed data).
+  bool HasPointerAttributeKind2013() const override;
+  // 200 without computed tessellation; else the cascaded attributes worked
+  // out from the parent's and applied to the tessellation's face records
+  // (22 until the styles code registers).
+  uint32_t ComputeTessellationStyles(const QmCascadedAttributes* parent, uint32_t flags) override;
+  // Appends the body (not counted) when there is one; 0.
+  uint32_t CollectGeometry(QmTArray<QmBody*>& geometry) override;
+
+  // ---- tessellation -------------------------------------------------------
+  // Tessellates the body by the request's flags: 0x40 the refinement mesh,
+  // 0x80 or 0x1000 the iterative tessellator, otherwise the standard face
+  // tessellation followed by the Delaunay pass of every face; then the
+  // merge pass and the output builder. The output goes to the target, or
+  // becomes the model's computed tessellation. 0 success, 1 failure of the
+  // output, or a status (0xFFFFFFFF when a tessellator is not available).
+  uint32_t TessellateBody(QmTessellationRequest& request, Qm3DTessData* target);
+  // Tessellates the model for a product tessellation job (the low byte of
+  // options forces): an existing computed tessellation is kept; a stored
+  // one goes to the job (or, when the job keeps the face tessellations in
+  // its own array, is converted); otherwise the tessellator chosen by the
+  // job's flags runs and its result becomes a stored tessellation (handed
+  // to the job too), goes to the tessellation hook, or stays in the job's
+  // array. A job mode of 2 or more drops the body's topology afterwards.
+  uint32_t Tessellate(uint32_t options, QmProductTessellation& job) override;
+  // Completes the request's parameters P into the copy C in body units:
+  // the chord height derived from the model's box when not given (derived
+  // set true), the process-wide tessellator settings written. keepChord
+  // skips raising a chord height below the granularity.
+  uint32_t PrepareTessellationParameters(QmGraphicParameters& parameters, QmGraphicParameters& copy,
+                                         bool& derived, bool keepChord);
+
+  // ---- kind -----------------------------------------------------------------
+  uint32_t GetBrepKind() const;
+  bool IsSolid() const { return GetBrepKind() == kQmBrepKindSolid; }
+  bool IsShell() const { return GetBrepKind() == kQmBrepKindShell; }
+  bool IsSurface() const { return GetBrepKind() < 2; }
+  // Keeps a known legacy type id; else computes it from the body.
+  uint32_t ComputeLegacyTypeId();
+  uint32_t GetLegacyTypeId() const { return m_uiLegacyTypeId; }
+
+  // ---- body -----------------------------------------------------------------
+  QmBrepData* GetBrepData() const { return m_pBrepData.Get(); }
+  // Replaces the body (counted), points the body's owner at the model and
+  // drops the float-array cache; 0. The wrappers are not rebuilt.
+  uint32_t SetBrepData(QmBrepData* body);
+  // The body's scale; 1.0 without body.
+  double GetScale() const;
+  // 200 without body, else the body's status.
+  uint32_t SetScale(const double* scale);
+  // The body's tolerance times the scale; 0 without body.
+  double GetTolerance() const;
+
+  // ---- conversion ------------------------------------------------------------
+  // With NQJ_REMOVE_HOLES set to a non-zero size: removes the holes below
+  // that size (divided by the scale) from this model's own body, and the
+  // computed tessellation with them; no new model. Otherwise a new model
+  // (count 0) converted by the NURBS bridge, with this model's graphics,
+  // placement and additional data; the bridge's status.
+  uint32_t CopyAndConvert(const uint8_t* options, QmBrepModel*& out, void* extra);
+
+  // Replaces the body by its conversion (CopyAndConvert): the tessellations
+  // are dropped, the wrappers rebuilt, and the references on topology items
+  // of the old body (in linkedItems, and every one in references) are moved
+  // onto the new body and removed from their array. A model without
+  // geometry, or a conversion that gives no new model, changes nothing; a
+  // failing conversion leaves the model unchanged and returns its status.
+  uint32_t Convert(const uint8_t* options, QmArrayBase<QmCstPtr<QmStepEntityReference>>& linkedItems,
+                   QmArrayBase<QmCstPtr<QmStepEntityReference>>& references) override;
+
+  // ---- pure faces ----------------------------------------------------------
+  // Rebuilds the wrappers: n = 0xFFFFFFFF means the body's face count.
+  void RebuildPureFaces(uint32_t n);
+  // The wrapper of a face (one more reference), null when out of range.
+  QmCstPtr<QmNewPureFace>& GetPureFace(QmCstPtr<QmNewPureFace>& out, uint32_t index);
+  uint32_t GetNumberOfFaces() const;
 
   QmCstPtr<QmBrepData> m_pBrepData;
+  QmCstPtr<Qm3DTessData> m_pTessellation;
+
+ private:
+  // The tessellator chosen by the parameters' flags, into the parameters'
+  // array; forJob: the array is the caller's and an iterative failure is
+  // recorded as face-skip status 2.
+  uint32_t RunTessellator(QmGraphicParameters& parameters, const QmTArray<QmFace*>& faceList, bool forJob);
+  // Releases the body's connexes (the tessellation is kept).
+  void DropTopology();
+
+ public:
+  uint32_t m_uiLegacyTypeId = 0;
+  // Counted block (QmCountedArrays.h).
+  QmArrayBase<QmCstPtr<QmStep>> m_aConstructionEntities;
+  std::shared_ptr<QmTArray<float>> m_pFloatCache;
+  // Counted block (QmCountedArrays.h), one wrapper per face.
+  QmArrayBase<QmCstPtr<QmNewPureFace>> m_aPureFaces;
 };
+
+// The faces of a body in connex, shell and face order (not counted).
+QM_KERNEL_API void CollectBrepFaces(const QmBrepData& body, QmTArray<QmFace*>& faces);

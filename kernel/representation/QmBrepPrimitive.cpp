@@ -33,3 +33,7 @@ QmBrepPrimitive::QmBrepPrimitive(const QmBrepPrimitive& other) : QmCsgPrimitive(
 }
 
 QmBrepPrimitive::~QmBrepPrimitive() = default;
+
+void QmBrepPrimitive::TransformByPlacement(const QmTransformation3d& t) {
+  PlaceRepresentationItem(RequiredCsgMember(m_pBrepModel.Get()), t);
+}

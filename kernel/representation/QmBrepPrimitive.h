@@ -20,6 +20,9 @@ class QM_KERNEL_API QmBrepPrimitive : public QmCsgPrimitive {
   // Deletes the model.
   ~QmBrepPrimitive() override;
 
+  // Gives the model the placement (ThrowStrongAssertFailed without one).
+  void TransformByPlacement(const QmTransformation3d& t) override;
+
   QmExclusivePtr<QmBrepModel> m_pBrepModel;
 };
 

@@ -37,9 +37,9 @@ class QM_KERNEL_API QmCoordinateSystem : public QmRepresentationItem {
   uint32_t ApplyTransformation(const QmTransformation3d& t) override;
   // A new coordinate system (count 0) copying the representation item base
   // and sharing the transformation; null when no memory can be had.
-  virtual QmCoordinateSystem* Clone() const;
+  QmCoordinateSystem* Clone() const override;
   // The same as Clone: deep copies share the transformation too.
-  virtual QmCoordinateSystem* DeepClone() const;
+  QmCoordinateSystem* DeepClone() const override;
   // The counted transformation pointer.
   virtual QmCstPtr<QmTransformation3d>& GetTransformation() { return m_pTransformation; }
   const QmCstPtr<QmTransformation3d>& GetTransformation() const { return m_pTransformation; }

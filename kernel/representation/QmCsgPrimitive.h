@@ -20,6 +20,8 @@ class QM_KERNEL_API QmCsgPrimitive : public QmCsgSelect {
   // Deletes the item; then the QmCsgBooleanOperand part.
   ~QmCsgPrimitive() override;
 
+  bool IsPrimitive() const override { return true; }
+
   // Keeps the item as the primitive's own: adopted when nobody holds it
   // (count 0), else its clone is kept. Null removes the item.
   void SetItem(QmRepresentationItem* item);

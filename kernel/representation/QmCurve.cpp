@@ -163,7 +163,7 @@ uint32_t QmCurve::CollectGeometry(QmTArray<QmBody*>& geometry) {
 }
 
 uint32_t QmCurve::Accept(ZRVQVisitor& visitor) {
-  QmCstPtr<QmCurve> self(this);
+  const HoldDuringCall hold(*this);
   const uint32_t code = QmRepresentationItem::Accept(visitor);
   if (code != 0) return code;
   return AcceptAs(visitor, QmItemVisitKind::Curve);

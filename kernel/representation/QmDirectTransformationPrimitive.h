@@ -22,6 +22,8 @@ class QM_KERNEL_API QmDirectTransformationPrimitive : public QmTransformationPri
   // Deletes the transformation.
   ~QmDirectTransformationPrimitive() override;
 
+  virtual int32_t GetSignedValue() const { return m_iValue; }
+
   int32_t m_iValue = 1;
   QmExclusivePtr<QmCartesianTransformation3d> m_pDirectTransformation;
 };

@@ -20,5 +20,8 @@ class QM_KERNEL_API QmDraft : public QmCsgPrimitive {
   // Releases the elements.
   ~QmDraft() override;
 
+  // QmDraftElement::TransformByPlacement on each element, in list order.
+  void TransformByPlacement(const QmTransformation3d& t) override;
+
   QmCountedPtrArray<QmDraftElement> m_apElements;
 };

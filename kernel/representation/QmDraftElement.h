@@ -11,6 +11,8 @@
 #include "core/QmTypeIdentity.h"
 #include "representation/QmRepresentationItem.h"
 
+class QmTransformation3d;
+
 class QM_KERNEL_API QmDraftElement : public QmStep {
   QM_IDENTITY(QmDraftElement)
 
@@ -20,6 +22,12 @@ class QM_KERNEL_API QmDraftElement : public QmStep {
   QmDraftElement(const QmDraftElement&) = default;
   // Releases the second list, the item, then the items.
   ~QmDraftElement() override;
+
+  // With the first flag set, gives each item of the item list the
+  // placement (a null entry ends in ThrowStrongAssertFailed before any is
+  // placed); with the second flag set, gives the single item, when there is
+  // one, the placement.
+  void TransformByPlacement(const QmTransformation3d& t);
 
   uint64_t m_auiValues[4] = {0, 0, 0, 0};
   QmCountedPtrArray<QmRepresentationItem> m_apItems;

@@ -21,6 +21,11 @@ class QM_KERNEL_API QmFromUntil : public QmCsgPrimitive {
   // Releases the operands and the surfaces, the last first.
   ~QmFromUntil() override;
 
+  // Gives the surfaces that are present the placement; each nested operand
+  // that is present gets a transformation of its own: its old one
+  // composed with t (old x t), or a copy of t when it had none.
+  void TransformByPlacement(const QmTransformation3d& t) override;
+
   QmCstPtr<QmRepresentationItem> m_pSurfaceFrom;
   QmCstPtr<QmRepresentationItem> m_pSurfaceUntil;
   QmCstPtr<QmCsgSelect> m_pFirstOperand;

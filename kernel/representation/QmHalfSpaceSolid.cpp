@@ -3,3 +3,5 @@
 QM_CHECK_IDENTITY(QmHalfSpaceSolid, QmCsgPrimitive);
 
 QmHalfSpaceSolid::~QmHalfSpaceSolid() = default;
+
+void QmHalfSpaceSolid::SetAgreed(bool) {}

@@ -20,5 +20,10 @@ class QM_KERNEL_API QmHalfSpaceSolid : public QmCsgPrimitive {
   // Releases the surface.
   ~QmHalfSpaceSolid() override;
 
+  // Whether the half space is agreed: always here.
+  virtual bool IsAgreed() const { return true; }
+  // Nothing here.
+  virtual void SetAgreed(bool agreed);
+
   QmCstPtr<QmRepresentationItem> m_pBaseSurface;
 };

@@ -17,5 +17,11 @@ class QM_KERNEL_API QmHalfSpaceSolidAgreed : public QmHalfSpaceSolid {
   QmHalfSpaceSolidAgreed(const QmHalfSpaceSolidAgreed&) = default;
   ~QmHalfSpaceSolidAgreed() override;
 
+  bool IsAgreed() const override { return m_ucAgreed != 0; }
+  void SetAgreed(bool agreed) override { m_ucAgreed = agreed ? 1 : 0; }
+  // When the base surface holds exactly one B-rep model, gives that model
+  // the placement; otherwise nothing.
+  void TransformByPlacement(const QmTransformation3d& t) override;
+
   uint8_t m_ucAgreed = 1;
 };

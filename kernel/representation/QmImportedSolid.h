@@ -18,7 +18,10 @@ class QM_KERNEL_API QmImportedSolid : public QmCsgPrimitive {
  public:
   // No object.
   QmImportedSolid() = default;
-  QmImportedSolid(const QmImportedSolid&) = default;
+  // The QmCsgPrimitive copy (with a clone of the additional data); the
+  // object shared; the copy's linked pointer attribute then holds the
+  // source's linked object (only when the source has such an attribute).
+  QmImportedSolid(const QmImportedSolid& other);
   // Releases the object.
   ~QmImportedSolid() override;
 

@@ -20,5 +20,9 @@ class QM_KERNEL_API QmMirrorTransformationPrimitive : public QmTransformationPri
   // Releases the plane.
   ~QmMirrorTransformationPrimitive() override;
 
+  // Gives the mirror plane the placement (ThrowStrongAssertFailed without
+  // one).
+  void TransformByPlacement(const QmTransformation3d& t) override;
+
   QmCstPtr<QmPlane> m_pMirrorPlane;
 };

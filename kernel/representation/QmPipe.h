@@ -20,6 +20,9 @@ class QM_KERNEL_API QmPipe : public QmCsgPrimitive {
   // Releases the curve.
   ~QmPipe() override;
 
+  // Gives the curve the placement (ThrowStrongAssertFailed without one).
+  void TransformByPlacement(const QmTransformation3d& t) override;
+
   QmCstPtr<QmCurve> m_pCurve;
   double m_adValues[2] = {0.0, 0.0};
 };

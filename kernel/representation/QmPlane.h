@@ -1,14 +1,42 @@
 #pragma once
 // QmPlane: a plane item (type id 1000055, PRC 235): a B-rep model of one
-// planar face; it starts with the B-rep model's defaults.
+// face on a plane. Its legacy type id is always 1000055.
 #include "base/QmKernelExport.h"
 #include "core/QmTypeIdentity.h"
 #include "representation/QmBrepModel.h"
+
+class QmgSurface;
+class QmgAxis2Placement;
 
 class QM_KERNEL_API QmPlane : public QmBrepModel {
   QM_IDENTITY(QmPlane)
 
  public:
-  QmPlane() = default;
+  // No body.
+  QmPlane() { m_uiLegacyTypeId = kQmLegacyPlane; }
+  // A one-face body on the surface, with no topology context of its own
+  // (creation flags 8), and its wrapper. A body that cannot be made is a
+  // strong assertion.
+  explicit QmPlane(QmgSurface& surface);
+  // Takes the body (SetBrepData); the wrappers are not built here.
+  explicit QmPlane(QmBrepData* body);
+  // The B-rep model copy: the body shared, the wrappers rebuilt.
+  QmPlane(const QmPlane& other) = default;
   ~QmPlane() override;
+
+  QmRepresentationItem* Clone() const override;
+  // A plane with the source's graphics, additional data and placement but
+  // no body: the new plane has no geometry until one is set.
+  QmRepresentationItem* DeepClone() const override;
+
+  // The surface of the single face, null unless the body has exactly one
+  // face with a surface.
+  QmgSurface* GetSingleSurface() const;
+  QmgSurface* GetSingleSurfaceInMemory() const;
+  // GetSingleSurface when that surface is a plane, else null.
+  QmgSurface* GetPlaneSurface() const;
+  QmgSurface* GetPlaneSurfaceInMemory() const;
+  // The plane surface's placement copied into out; out unchanged when the
+  // item has no plane surface. Returns out.
+  QmgAxis2Placement& GetPlanePlacement(QmgAxis2Placement& out) const;
 };

@@ -16,7 +16,7 @@ QmPoint::~QmPoint() { std::free(m_pCoordinates); }
 QmPoint* QmPoint::Clone() const { return new QmPoint(*this); }
 
 uint32_t QmPoint::Accept(ZRVQVisitor& visitor) {
-  QmCstPtr<QmPoint> self(this);
+  const HoldDuringCall hold(*this);
   const uint32_t code = QmRepresentationItem::Accept(visitor);
   if (code != 0) return code;
   return AcceptAs(visitor, QmItemVisitKind::Point);

@@ -22,6 +22,10 @@ class QM_KERNEL_API QmProjectionPrimitive : public QmCsgPrimitive {
   // Releases the plane, then the surface.
   ~QmProjectionPrimitive() override;
 
+  // Gives the base surface the placement (ThrowStrongAssertFailed without
+  // one); the reference plane and the vector are not changed.
+  void TransformByPlacement(const QmTransformation3d& t) override;
+
   QmCstPtr<QmRepresentationItem> m_pBaseSurface;
   QmCstPtr<QmPlane> m_pReferencePlane;
   QmgVector3d m_oVector;

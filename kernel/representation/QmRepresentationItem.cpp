@@ -179,9 +179,21 @@ uint32_t QmRepresentationItem::Convert(const uint8_t*, QmArrayBase<QmCstPtr<QmSt
   return 0;
 }
 
+QmRepresentationItem::HoldDuringCall::HoldDuringCall(QmRepresentationItem& item)
+    : m_oItem(item), m_bWasUncounted(item.m_uiCount == 0) {
+  m_oItem.AddReference();
+}
+
+QmRepresentationItem::HoldDuringCall::~HoldDuringCall() {
+  if (m_bWasUncounted && m_oItem.m_uiCount == 1)
+    m_oItem.m_uiCount = 0;
+  else
+    QmgCountedObject::Release(&m_oItem);
+}
+
 uint32_t QmRepresentationItem::AcceptAs(ZRVQVisitor& visitor, QmItemVisitKind kind) {
   QmRepresentationItemServices& services = RepresentationItemServices();
-  QmCstPtr<QmRepresentationItem> self(this);
+  const HoldDuringCall hold(*this);
   if (services.enter != nullptr) {
     const uint32_t code = services.enter(visitor, kind, *this);
     if (code != 0) return code;

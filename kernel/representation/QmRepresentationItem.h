@@ -138,6 +138,8 @@ class QM_KERNEL_API QmRepresentationItem : public QmStep {
   // the unregistering status.
   uint32_t RemoveLinkedItem(QmStepExtendedEntityReference* linkedItem);
   const QmCountedPtrArray<QmStepExtendedEntityReference>& GetLinkedItems() const { return m_aLinkedItems; }
+  // The root's form stays visible beside the item's own.
+  using QmStep::GetLinkedItems;
 
   // ---- reserved markers and the construction link ----------------------
   bool IsAdditionalGeometry() const;
@@ -175,6 +177,21 @@ class QM_KERNEL_API QmRepresentationItem : public QmStep {
   QmCstPtr<QmAnyTessData> m_pStoredTessellation;
 
  protected:
+  // Keeps the item alive for the length of a call (a visitor may drop the
+  // last outside reference). An item that nobody counts yet is left with
+  // count 0 afterwards instead of being deleted under its caller.
+  class QM_KERNEL_API HoldDuringCall {
+   public:
+    explicit HoldDuringCall(QmRepresentationItem& item);
+    ~HoldDuringCall();
+    HoldDuringCall(const HoldDuringCall&) = delete;
+    HoldDuringCall& operator=(const HoldDuringCall&) = delete;
+
+   private:
+    QmRepresentationItem& m_oItem;
+    bool m_bWasUncounted;
+  };
+
   // The enter / tessellation / leave sequence of Accept for the given
   // visitor kind (the kinds with an enter operation of their own call it
   // after the base sequence).

@@ -9,6 +9,7 @@
 
 #include "base/QmKernelExport.h"
 #include "base/QmTArray.h"
+#include "qmkgeom/QmgBox.h"
 
 class QmStep;
 class QmStepExtendedEntityReference;
@@ -17,6 +18,13 @@ class QmAnyTessData;
 class QmBaseTessData;
 class QmGraphicParameters;
 class ZRVQVisitor;
+class QmPolyBrepData;
+class Qm3DTessData;
+struct QmFaceTessData;
+struct QmTessPhysicalAccumulator;
+class QmProductTessellation;
+class QmCascadedAttributes;
+struct QmTessellationRequest;
 
 // The enter and leave pairs of the visitor that the items call.
 enum class QmItemVisitKind : uint8_t { RepresentationItem, Curve, Point, Set, PolyBrepModel };
@@ -47,6 +55,43 @@ struct QmRepresentationItemServices {
   // QmBrepModel::IsSurface (the B-rep models' own test). Unregistered:
   // false.
   bool (*isSurfaceModel)(const QmRepresentationItem& brepModel) = nullptr;
+
+  // The tessellation services the poly B-rep models call.
+  // QmBaseTessData::GetNumberOfFaces / QmAnyTessData::GetNumberOfFaceTessData.
+  // Unregistered: 0.
+  uint32_t (*computedFaceCount)(const QmBaseTessData& tessellation) = nullptr;
+  uint32_t (*storedFaceRecordCount)(const QmAnyTessData& stored) = nullptr;
+  // The boxes of both forms, without transformation. Unregistered:
+  // 0xFFFFFFFF.
+  uint32_t (*computedBox)(QmBaseTessData& tessellation, QmgBox& box) = nullptr;
+  uint32_t (*storedBox)(QmAnyTessData& stored, QmgBox& box) = nullptr;
+  // A new stored tessellation of the class with the type id (count 0),
+  // filled from the computed one (QmAnyTessData::FromBaseTessData or
+  // FromWireTessData). Unregistered: 22.
+  uint32_t (*makeStoredTessData)(uint32_t typeId, QmBaseTessData& from, QmAnyTessData*& out) = nullptr;
+  // QmAnyTessData::ToBaseTessData (count 0). Unregistered: 22.
+  uint32_t (*storedToComputed)(QmAnyTessData& stored, QmTessellationRequest& request, QmBaseTessData*& out) = nullptr;
+  // The product tessellation's tessellation form (0: the stored form is
+  // wanted) and its list of produced tessellations. Unregistered: 0 and
+  // nothing appended.
+  uint32_t (*tessellationForm)(const QmProductTessellation& job) = nullptr;
+  void (*addProducedTessellation)(QmProductTessellation& job, QmAnyTessData& stored) = nullptr;
+  // The cascaded attributes of the model worked out from the parent's and
+  // applied to its computed tessellation's face records. Unregistered: 22.
+  uint32_t (*applyTessellationStyles)(QmRepresentationItem& item, QmBaseTessData& tessellation,
+                                      const QmCascadedAttributes* parent, uint32_t flags) = nullptr;
+
+  // QmPolyBrepData::TriangulatePolyFaces with the data's own point pool,
+  // and QmStoredSRawTessData::AddTessData (raw, data, style index, flag).
+  // Unregistered: nothing / 22.
+  uint32_t (*triangulatePolyBrepData)(QmPolyBrepData& data) = nullptr;
+  uint32_t (*addRawTessData)(QmAnyTessData& raw, QmPolyBrepData& data, uint16_t styleIndex, uint8_t flag) = nullptr;
+
+  // ComputeTessDataPhysicalProperties: the triangles of one face record
+  // added to the sums. Unregistered: the properties are not available.
+  void (*accumulateFaceProperties)(const Qm3DTessData& tessellation, const QmFaceTessData& record,
+                                   const double reference[3], const double scale[3],
+                                   QmTessPhysicalAccumulator& sums) = nullptr;
 
   // The visitor: ZRVQVisitor::Enter<Kind> / Leave<Kind> with a counted
   // handle to the item, and the computed tessellation's own accept.

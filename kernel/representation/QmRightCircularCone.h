@@ -17,6 +17,8 @@ class QM_KERNEL_API QmRightCircularCone : public QmCsgPrimitive {
   QmRightCircularCone(const QmRightCircularCone&) = default;
   ~QmRightCircularCone() override;
 
+  const QmgVector3d* GetAxis() const override { return &m_oAxis; }
+
   QmgVector3d m_oPosition;
   QmgVector3d m_oAxis;
   double m_dRadius = 0.0;

@@ -17,6 +17,10 @@ class QM_KERNEL_API QmRightCircularCylinder : public QmCsgPrimitive {
   QmRightCircularCylinder(const QmRightCircularCylinder&) = default;
   ~QmRightCircularCylinder() override;
 
+  // The position moves with t's translation, the axis direction without.
+  void TransformByPlacement(const QmTransformation3d& t) override;
+  const QmgVector3d* GetAxis() const override { return &m_oAxis; }
+
   QmgVector3d m_oPosition;
   QmgVector3d m_oAxis;
   double m_dHeight = 0.0;

@@ -152,7 +152,7 @@ uint32_t QmSet::CollectGeometry(QmTArray<QmBody*>& geometry) {
 
 uint32_t QmSet::Accept(ZRVQVisitor& visitor) {
   QmRepresentationItemServices& services = RepresentationItemServices();
-  QmCstPtr<QmSet> self(this);
+  const HoldDuringCall hold(*this);
   if (services.enter != nullptr) {
     const uint32_t code = services.enter(visitor, QmItemVisitKind::Set, *this);
     if (code != 0) return code;

@@ -20,6 +20,10 @@ class QM_KERNEL_API QmSgen : public QmSweptAreaSolid {
   // Releases the definitions, then the QmSweptAreaSolid part.
   ~QmSgen() override;
 
+  // Appends a new definition holding a copy of the contour list (the
+  // contours shared, one more reference each); returns its index.
+  uint32_t AddDefinition(const QmCountedPtrArray<QmRepresentationItem>& contours);
+
   QmCountedPtrArray<QmSgenDefinition> m_apDefinitions;
   uint8_t m_ucFirstFlag = 0;
   uint8_t m_ucSecondFlag = 0;

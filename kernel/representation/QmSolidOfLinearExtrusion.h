@@ -17,6 +17,8 @@ class QM_KERNEL_API QmSolidOfLinearExtrusion : public QmSweptAreaSolid {
   QmSolidOfLinearExtrusion(const QmSolidOfLinearExtrusion&) = default;
   ~QmSolidOfLinearExtrusion() override;
 
+  const QmgVector3d* GetAxis() const override { return &m_oExtrusion; }
+
   QmgVector3d m_oExtrusion;
   double m_dValue = 0.0;
 };

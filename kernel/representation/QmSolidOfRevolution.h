@@ -17,6 +17,8 @@ class QM_KERNEL_API QmSolidOfRevolution : public QmSweptAreaSolid {
   QmSolidOfRevolution(const QmSolidOfRevolution&) = default;
   ~QmSolidOfRevolution() override;
 
+  const QmgVector3d* GetAxis() const override { return &m_oAxisDirection; }
+
   QmgVector3d m_oAxisOrigin;
   QmgVector3d m_oAxisDirection;
   double m_adValues[2] = {0.0, 0.0};

@@ -24,6 +24,14 @@ class QM_KERNEL_API QmSweep : public QmCsgPrimitive {
   // Releases the item, destroys the placement, releases the profile, then the spine.
   ~QmSweep() override;
 
+  // Gives the spine and then the profile the placement; moves the embedded
+  // placement (its X and Y axes without translation, its origin with it,
+  // rebuilt as a right-handed frame of scale 1; kept as it was when the
+  // moved axes are parallel); then gives the further item the placement.
+  // A missing spine, profile or item ends in ThrowStrongAssertFailed before
+  // anything changes.
+  void TransformByPlacement(const QmTransformation3d& t) override;
+
   QmCstPtr<QmCurve> m_pSpine;
   QmCstPtr<QmCurve> m_pProfile;
   QmgAxis2Placement m_oPlacement;

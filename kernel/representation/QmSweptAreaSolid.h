@@ -20,5 +20,10 @@ class QM_KERNEL_API QmSweptAreaSolid : public QmCsgPrimitive {
   // Releases the contours.
   ~QmSweptAreaSolid() override;
 
+  // Gives each contour the placement, in list order; the vectors and
+  // planes of the swept and extruded kinds are not changed. A null contour
+  // ends in ThrowStrongAssertFailed before any contour is placed.
+  void TransformByPlacement(const QmTransformation3d& t) override;
+
   QmCountedPtrArray<QmRepresentationItem> m_apContours;
 };

@@ -17,6 +17,8 @@ class QM_KERNEL_API QmTorus : public QmCsgPrimitive {
   QmTorus(const QmTorus&) = default;
   ~QmTorus() override;
 
+  const QmgVector3d* GetAxis() const override { return &m_oAxis; }
+
   QmgVector3d m_oPosition;
   double m_dMajorRadius = 0.0;
   double m_dMinorRadius = 0.0;

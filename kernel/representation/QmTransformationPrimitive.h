@@ -17,6 +17,9 @@ class QM_KERNEL_API QmTransformationPrimitive : public QmCsgPrimitive {
   QmTransformationPrimitive(const QmTransformationPrimitive&) = default;
   ~QmTransformationPrimitive() override;
 
+  virtual uint8_t GetFlag() const { return m_ucFlag; }
+  virtual uint32_t GetValue() const { return m_uiValue; }
+
   // The two values given (the mirror primitive starts with 0 and 0).
   QmTransformationPrimitive(uint8_t flag, uint32_t value);
 

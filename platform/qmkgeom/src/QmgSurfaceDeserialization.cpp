@@ -25,12 +25,30 @@ QmgSurface* NewSurfaceOfType(uint32_t prcType) {
   }
 }
 
+// Surfaces hold surfaces (offsets of offsets) and curves that hold
+// surfaces again: a record nested deeper than this is refused rather than
+// read on an exhausted stack.
+constexpr int kMaxSurfaceNesting = 64;
+thread_local int tlsSurfaceNesting = 0;
+
+struct NestingGuard {
+  NestingGuard() { ++tlsSurfaceNesting; }
+  ~NestingGuard() { --tlsSurfaceNesting; }
+  bool TooDeep() const { return tlsSurfaceNesting > kMaxSurfaceNesting; }
+};
+
 }  // namespace
 
 bool QmKGeomDeserializePRCSurfaceOfType(QmgDeserialization& reader, uint32_t prcType, QmgCountedPtr<QmgSurface>* out) {
   if (out == nullptr) return false;
   *out = QmgCountedPtr<QmgSurface>();
   if (prcType == 0) return true;  // no surface
+  NestingGuard guard;
+  if (guard.TooDeep()) {
+    reader.SetErrorOnce(1);
+    QMG_FAIL(kQmgSurfaceBadArgument);
+    return false;
+  }
   QmgCountedPtr<QmgSurface> s(NewSurfaceOfType(prcType));
   if (!s) {
     // Unknown or unsupported kind: its layout cannot be skipped.

@@ -1,14 +1,22 @@
 #include "qmkgeom/QmgSurfaceKinds.h"
 
+#include "qmkgeom/QmgBlendProeNeu.h"
+#include "qmkgeom/QmgBlendXt.h"
+#include "qmkgeom/QmgOffsetSurface.h"
+#include "qmkgeom/QmgPipeSurface.h"
 #include "qmkgeom/QmgRuledSurface.h"
 #include "qmkgeom/QmgSurfOfExtrusion.h"
 #include "qmkgeom/QmgSurfOfRevolution.h"
 
 QmgSurface* QmgNewProceduralSurfaceOfPRCType(uint32_t prcType) {
   switch (prcType) {
+    case 77: return new QmgBlendXt();
+    case 78: return new QmgBlendProeNeu();
+    case 84: return new QmgOffsetSurface();
+    case 85: return new QmgPipeSurface();
     case 87: return new QmgRuledSurface();
     case 89: return new QmgSurfOfRevolution();
     case 90: return new QmgSurfOfExtrusion();
-    default: return nullptr;  // offset, pipe, blends and the rest: a later stage
+    default: return nullptr;  // blend 03 and the rest: a later stage
   }
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "qmkgeom/QmgDeserialization.h"
+#include "qmkgeom/QmgGeometryBaseInformation.h"
 #include "qmkgeom/QmgPeriodicParam1d.h"
 #include "qmkgeom/QmgSerialization.h"
 #include "qmkgeom/QmgSurface.h"
@@ -137,23 +138,11 @@ bool QmgSurface::ReadPRCTransformation(QmgDeserialization& r, QmgAxis2Placement*
   return true;
 }
 
-void QmgSurface::WritePRCBaseInformation(QmgSerialization& w) const {
-  if (!w.SerializeGeometryBaseInformation(this)) w.WriteBit(false);
-}
+void QmgSurface::WritePRCBaseInformation(QmgSerialization& w) const { QmKGeomWriteGeometryBaseInformation(w, this); }
 
-bool QmgSurface::ReadPRCBaseInformation(QmgDeserialization& r) {
-  if (r.DeserializeGeometryBaseInformation(this)) return true;
-  if (r.HasError()) return false;
-  bool has = false;
-  if (!r.ReadBit(&has)) return false;
-  if (has) {
-    // Attributes and names need the kernel reader's name state.
-    r.SetErrorOnce(1);
-    QMG_FAIL(kQmgSurfaceNotAvailable);
-    return false;
-  }
-  return true;
-}
+// Through the kernel reader's callback when there is one; the library's
+// own reader skips the attributes, name and identifier a file carries.
+bool QmgSurface::ReadPRCBaseInformation(QmgDeserialization& r) { return QmKGeomReadGeometryBaseInformation(r, this); }
 
 void QmgSurface::WritePRCParameterization(QmgSerialization& w, bool withSwap) const {
   if (withSwap) w.WriteBit(m_bSwapped);

@@ -8,6 +8,7 @@
 #include "qmkgeom/QmgLine.h"
 #include "representation/QmCurveBodyServices.h"
 #include "representation/QmDirection.h"
+#include "representation/QmOldCompositeCurve.h"
 #include "representation/QmPoint.h"
 #include "tessellation/Qm3DTessData.h"
 #include "topology/QmWireEdge.h"
@@ -295,4 +296,16 @@ TEST(QmCurve, AcceptStopsWhenEnterCurveFails) {
   EXPECT_EQ(g_enters[2], 1);
   EXPECT_EQ(g_leaves[2], 1);
   RepresentationItemServices() = saved;
+}
+
+TEST_F(QmCurveWithBodies, TheLegacyCompositeCurveKeepsItsClass) {
+  QmgCountedPtr<QmgCurve> line = Line(1, 0, 0);
+  QmOldCompositeCurve item(line.Get(), nullptr);
+  EXPECT_EQ(item.GetType(), 1000060u);
+  EXPECT_TRUE(item.IsKindOf(1000052));
+  QmCstPtr<QmCurve> copy(item.Clone());
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(copy->GetType(), 1000060u);
+  EXPECT_EQ(copy->GetCurve(), line.Get());
+  EXPECT_NE(copy->GetBody(), item.GetBody());
 }

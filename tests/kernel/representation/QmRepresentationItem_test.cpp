@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "accessor/ZRVQVisitor.h"
 #include "base/QmStrongAssertFailed.h"
 #include "core/QmGraphics.h"
@@ -12,6 +14,11 @@
 #include "qmkgeom/QmgArrayOfAdditionalData.h"
 #include "representation/QmCoordinateSystem.h"
 #include "representation/QmCsgSelect.h"
+#include "representation/QmCurve.h"
+#include "representation/QmPoint.h"
+#include "representation/QmPolyBrepModel.h"
+#include "representation/QmPolyWire.h"
+#include "representation/QmSet.h"
 #include "representation/QmPointSet.h"
 #include "representation/QmTessellationRequest.h"
 #include "tessellation/Qm3DTessData.h"
@@ -280,6 +287,17 @@ TEST_F(RepresentationItemServicesTest, AcceptStopsAtTheFirstNonZeroCode) {
   EXPECT_EQ(item->Accept(visitor), 3u);
   EXPECT_EQ(g_calls.left, 1);  // no leave call
   EXPECT_EQ(item->GetReferenceCount(), 1u);
+  // An item nobody counts yet survives its visit, still uncounted.
+  g_calls.enterCode = 0;
+  TestItem loose;
+  QmSet looseSet;
+  QmCurve looseCurve;
+  EXPECT_EQ(loose.Accept(visitor), 7u);
+  EXPECT_EQ(looseSet.Accept(visitor), 7u);
+  EXPECT_EQ(looseCurve.Accept(visitor), 7u);
+  EXPECT_EQ(loose.GetReferenceCount(), 0u);
+  EXPECT_EQ(looseSet.GetReferenceCount(), 0u);
+  EXPECT_EQ(looseCurve.GetReferenceCount(), 0u);
 }
 
 TEST(QmRepresentationItem, CopyGraphicsAttributesAndPlacement) {
@@ -308,4 +326,47 @@ TEST(QmRepresentationItem, ConstructionLinkCopiesItemsThroughTheirClone) {
   EXPECT_NE(copy, &cs);
   EXPECT_EQ(copy->GetType(), 1000062u);
   delete copy;
+}
+
+
+namespace {
+class ItemsWithSession : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(StartKernel(0, nullptr), 0u); }
+  void TearDown() override { StopKernel(); }
+};
+
+QmCartesianTransformation3d* Shift(double x) {
+  QmgAxis2Placement p;
+  p.m_origin = QmgVector3d(x, 0, 0);
+  const double s[3] = {1, 1, 1};
+  return new QmCartesianTransformation3d(p, s, false);
+}
+}  // namespace
+
+TEST_F(ItemsWithSession, CopiesShareThePlacementAndMoveOnTheirOwn) {
+  std::vector<QmCstPtr<QmRepresentationItem>> kinds = {
+      QmCstPtr<QmRepresentationItem>(new QmPoint),   QmCstPtr<QmRepresentationItem>(new QmPointSet),
+      QmCstPtr<QmRepresentationItem>(new QmPolyWire), QmCstPtr<QmRepresentationItem>(new QmPolyBrepModel),
+      QmCstPtr<QmRepresentationItem>(new QmSet),     QmCstPtr<QmRepresentationItem>(new QmCurve),
+  };
+  QmCstPtr<QmTransformation3d> shift(Shift(2.0));
+  QmCstPtr<QmCoordinateSystem> placement(new QmCoordinateSystem);
+  placement->SetTransformation(Shift(1.0));
+  for (QmCstPtr<QmRepresentationItem>& item : kinds) {
+    QmCoordinateSystem* shared = item->SetCoordinateSystem(placement.Get());
+    ASSERT_NE(shared, nullptr);
+    QmCstPtr<QmRepresentationItem> copy(item->Clone());
+    ASSERT_TRUE(copy) << item->GetClassName();
+    EXPECT_EQ(copy->GetType(), item->GetType());
+    EXPECT_EQ(copy->GetCoordinateSystem(), shared) << item->GetClassName();
+    // Moving the copy gives it another shared entry; the source stays.
+    EXPECT_EQ(copy->ApplyTransformation(*shift), 0u);
+    EXPECT_NE(copy->GetCoordinateSystem(), shared);
+    EXPECT_EQ(item->GetCoordinateSystem(), shared);
+    // Items moved alike end on one entry.
+    EXPECT_EQ(item->ApplyTransformation(*shift), 0u);
+    EXPECT_EQ(item->GetCoordinateSystem(), copy->GetCoordinateSystem()) << item->GetClassName();
+  }
+  EXPECT_EQ(GetGlobalSession()->GetSharedEntityCount(), 2u);
 }

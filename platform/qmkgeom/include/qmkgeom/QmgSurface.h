@@ -274,6 +274,35 @@ class QMKGEOM_API QmgSurface : public QmgObjectWithAdditionalData {
     return InvertPoint(point, tolerance, uv);
   }
 
+  // --- iso curves and limits -----------------------------------------------------
+  // The iso curve at the value: firstFixed false, the curve on which the
+  // second parameter has the value (running in u); true, the curve on
+  // which the first parameter has it (running in v). It runs over the
+  // domain's range of the running parameter, with that parameter as its
+  // own: C(w) = S(w, value) or S(value, w). Exact: lines and circles for
+  // planes, cylinders, cones, spheres and tori with a similarity placement,
+  // a B-spline curve for a B-spline surface; otherwise a curve on a copy of
+  // the surface. A periodic direction takes the value modulo its period.
+  // The tolerance is accepted for the callers' sake. 200 for a null
+  // output, a non-finite value or one outside a bounded direction's range
+  // (beyond 1e-9 of its size).
+  uint32_t GetIsoCurve(double value, double tolerance, bool firstFixed, QmgCountedPtr<QmgCurve>* out) const;
+  uint32_t CreateIsoCurve(double value, double tolerance, bool firstFixed, QmgCountedPtr<QmgCurve>* out) const {
+    return GetIsoCurve(value, tolerance, firstFixed, out);
+  }
+  // The parameter at which the surface ends in a point (a cone's apex):
+  // *firstDirection true when the value is one of u. 20 for kinds without
+  // such a limit.
+  uint32_t GetLimitParameter(bool* firstDirection, double* value) const;
+
+  // The parameter box, within the current domain, of the part of the
+  // surface that lies in the 3D box widened by the tolerance: the union of
+  // the cells of a subdivision of the domain (down to 1/32 of each
+  // direction's range) whose patch boxes (ComputeBox) meet the box, so a
+  // bound of that part. 20 when no cell meets the box; 200 for a null
+  // output, an empty or non-finite box, or an unbounded domain.
+  uint32_t ComputeUVBoxOfBox(const QmgBox& box, double tolerance, QmgDomain* uvBox) const;
+
   // --- conversion --------------------------------------------------------------
   // The exact B-spline form over the domain (null or empty: the current
   // one), rational where needed, parameterised over the same domain

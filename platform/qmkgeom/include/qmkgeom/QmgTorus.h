@@ -29,6 +29,10 @@ class QMKGEOM_API QmgTorus : public QmgSurface {
                          QmgVector3d* scale) const;
   // Centre, major and minor radius, scale.
   uint32_t GetData(QmgVector3d* origin, double* majorRadius, double* minorRadius, QmgVector3d* scale) const;
+  // The circle of the tube's centres (radius R in the placement's xy
+  // plane), parameterised like the surface's angle around the axis over
+  // the full turn. 22 for a placement that is not a similarity.
+  uint32_t GetCentreCircle(QmgCountedPtr<QmgCurve>* out) const;
   bool IsSelfIntersecting() const;
   // Whether the point at (u, v) lies on the outer part of a
   // self-intersecting torus (the part farther from the axis than the

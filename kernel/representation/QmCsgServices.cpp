@@ -1,0 +1,6 @@
+#include "representation/QmCsgServices.h"
+
+QmCsgServices& CsgServices() {
+  static QmCsgServices table;
+  return table;
+}

@@ -1,0 +1,7 @@
+#include "representation/QmOldCompositeCurve.h"
+
+QM_CHECK_IDENTITY(QmOldCompositeCurve, QmCurve);
+
+QmOldCompositeCurve::~QmOldCompositeCurve() = default;
+
+QmOldCompositeCurve* QmOldCompositeCurve::Clone() const { return new QmOldCompositeCurve(*this); }

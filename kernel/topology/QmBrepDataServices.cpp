@@ -1,0 +1,6 @@
+#include "topology/QmBrepDataServices.h"
+
+QmBrepDataServices& BrepDataServices() {
+  static QmBrepDataServices table;
+  return table;
+}

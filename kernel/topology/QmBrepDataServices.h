@@ -1,0 +1,53 @@
+#pragma once
+// The B-rep body operations that the B-rep model items call. Bodies,
+// faces and their geometry belong to the B-rep topology, which registers
+// its functions here; an entry that is not registered gives the answer
+// noted beside it, so a model stays usable (empty answers, clean statuses)
+// before the topology operations exist.
+#include <cstdint>
+
+#include "base/QmKernelExport.h"
+#include "qmkgeom/QmgBox.h"
+
+class QmBody;
+class QmgSurface;
+class QmTopoContext;
+class QmBrepData;
+class QmFace;
+class QmRepresentationItem;
+
+// The answer of an operation that nobody has registered.
+inline constexpr uint32_t kQmBrepStatusNotAvailable = 0xFFFFFFFFu;
+
+struct QmBrepDataServices {
+  // QmBody::GetScale. Unregistered: 1.0.
+  double (*getScale)(const QmBody& body) = nullptr;
+  // QmBody::SetScale. Unregistered: 0xFFFFFFFF.
+  uint32_t (*setScale)(QmBody& body, double scale) = nullptr;
+  // QmBody::GetTolerance (body units). Unregistered: 0.0.
+  double (*getTolerance)(const QmBody& body) = nullptr;
+  // Points the body's owner at the item. Unregistered: nothing.
+  void (*setOwnerItem)(QmBody& body, QmRepresentationItem* owner) = nullptr;
+  // QmBrepData::ComputeBoundingBox (body, box, flag), in body units.
+  // Unregistered: 0xFFFFFFFF, box unchanged.
+  uint32_t (*computeBoundingBox)(QmBrepData& body, QmgBox& box, int32_t flag) = nullptr;
+  // QmBrepData::IsClosed. Unregistered: false.
+  bool (*isClosed)(const QmBrepData& body) = nullptr;
+  // The number of loops of a face. Unregistered: 0.
+  uint32_t (*countLoops)(const QmFace& face) = nullptr;
+  // The geometry kind of the face's surface (0: the face has none); bounded
+  // receives the surface's own bounded query. Unregistered: -1 (the kind
+  // cannot be told; the face gets a plain wrapper).
+  int32_t (*faceSurfaceKind)(const QmFace& face, bool& bounded) = nullptr;
+  // The face's surface (not counted), null without one. Unregistered: null.
+  QmgSurface* (*faceSurface)(const QmFace& face) = nullptr;
+  // CreateBrepDataFromSurface (surface, context or null, creation flags):
+  // a one-face body on the surface (count 0). Unregistered: null.
+  QmBrepData* (*createFromSurface)(QmgSurface& surface, QmTopoContext* context, uint32_t flags) = nullptr;
+  // The body's hole removal: removes from the body the holes smaller than
+  // the threshold (body units). Unregistered: 0xFFFFFFFF.
+  uint32_t (*removeHoles)(QmBrepData& body, double threshold) = nullptr;
+};
+
+// The process-wide table (all entries null until their owners register).
+QM_KERNEL_API QmBrepDataServices& BrepDataServices();

@@ -1,0 +1,215 @@
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "QmBrepModelTestSupport.h"
+#include "core/QmCstPtr.h"
+#include "qmos/Env.h"
+#include "representation/QmBrepModel.h"
+#include "representation/QmCoordinateSystem.h"
+#include "product/QmStepEntityReference.h"
+#include "representation/QmReferenceOnTopoItem.h"
+
+namespace {
+
+using breptest::NewBody;
+
+struct BridgeCall {
+  int calls = 0;
+  uint32_t status = 0;
+  bool giveBody = true;
+  uint8_t option = 0;
+};
+BridgeCall g_bridge;
+
+struct HolesCall {
+  int calls = 0;
+  double threshold = 0.0;
+  uint32_t status = 0;
+};
+HolesCall g_holes;
+
+class BrepModelConvertTest : public breptest::BrepModelTest {
+ protected:
+  void SetUp() override {
+    BrepModelTest::SetUp();
+    qmos::UnsetEnv("NQJ_REMOVE_HOLES");
+    g_bridge = BridgeCall();
+    g_holes = HolesCall();
+    BrepDataServices().removeHoles = [](QmBrepData&, double threshold) {
+      ++g_holes.calls;
+      g_holes.threshold = threshold;
+      return g_holes.status;
+    };
+    source = nullptr;
+    ASSERT_EQ(QmBrepModel::Create(NewBody(nullptr, 2), 1000028, model), 0u);
+    source = model;
+    tessellation = new Qm3DTessData;
+    ASSERT_EQ(source->SetTessellation(tessellation.Get()), 0u);
+    source->SetCoordinateSystemPointer(&placement);
+    source->SetNameW(u"part");
+  }
+  void TearDown() override {
+    source->SetCoordinateSystemPointer(nullptr);
+    qmos::UnsetEnv("NQJ_REMOVE_HOLES");
+    BrepModelTest::TearDown();
+  }
+  static void UseBridge() {
+    RegisterBrepModelBridge([](const QmBrepModel&, const uint8_t* options, QmBrepModel& target, void*) {
+      ++g_bridge.calls;
+      g_bridge.option = options != nullptr ? options[0] : 0xFF;
+      if (g_bridge.giveBody) target.SetBrepData(NewBody(nullptr, 1));
+      return g_bridge.status;
+    });
+  }
+
+  QmBrepModel* model = nullptr;
+  QmCstPtr<QmBrepModel> source;
+  QmCstPtr<Qm3DTessData> tessellation;
+  QmCoordinateSystem placement;
+};
+
+TEST_F(BrepModelConvertTest, WithoutBridgeNothingIsHandedOut) {
+  QmBrepModel* out = reinterpret_cast<QmBrepModel*>(0x1);
+  EXPECT_EQ(source->CopyAndConvert(nullptr, out, nullptr), 0xFFFFFFFFu);
+  EXPECT_EQ(out, nullptr);
+  EXPECT_EQ(source->GetTessellation(), tessellation.Get());
+}
+
+TEST_F(BrepModelConvertTest, BridgeResultGetsGraphicsAndPlacementAndLeavesTheSourceUnchanged) {
+  UseBridge();
+  QmBrepData* body = source->GetBrepData();
+  QmBrepModel* out = nullptr;
+  const uint8_t options[] = {0};
+  ASSERT_EQ(source->CopyAndConvert(options, out, nullptr), 0u);
+  ASSERT_NE(out, nullptr);
+  EXPECT_EQ(out->GetReferenceCount(), 0u);
+  QmCstPtr<QmBrepModel> converted(out);
+  EXPECT_NE(converted->GetBrepData(), body);
+  EXPECT_EQ(converted->GetCoordinateSystem(), &placement);
+  ASSERT_NE(converted->GetName(), nullptr);
+  EXPECT_EQ(std::u16string(converted->GetName()), u"part");
+  EXPECT_EQ(source->GetBrepData(), body);
+  EXPECT_EQ(source->GetTessellation(), tessellation.Get());
+  EXPECT_EQ(source->GetNumberOfGeometricEntities(), 2u);
+  EXPECT_EQ(g_holes.calls, 0);
+}
+
+TEST_F(BrepModelConvertTest, FailedBridgeKeepsAPartialResultOnlyWhenAskedAndBodied) {
+  struct Case {
+    uint8_t option;
+    bool giveBody;
+    bool kept;
+  };
+  const Case cases[] = {{0, true, false}, {1, false, false}, {1, true, true}};
+  UseBridge();
+  for (const Case& c : cases) {
+    g_bridge.status = 7;
+    g_bridge.giveBody = c.giveBody;
+    QmBrepModel* out = nullptr;
+    const uint8_t options[] = {c.option};
+    EXPECT_EQ(source->CopyAndConvert(options, out, nullptr), 7u);
+    EXPECT_EQ(out != nullptr, c.kept) << int(c.option) << c.giveBody;
+    QmCstPtr<QmBrepModel> hold(out);
+    if (out != nullptr) {
+      EXPECT_EQ(out->GetCoordinateSystem(), &placement);
+    }
+  }
+}
+
+TEST_F(BrepModelConvertTest, RemoveHolesSwitchActsOnTheModelsOwnBody) {
+  UseBridge();
+  UseScale(2.0);
+  qmos::SetEnv("NQJ_REMOVE_HOLES", "5");
+  QmBrepData* body = source->GetBrepData();
+  QmBrepModel* out = reinterpret_cast<QmBrepModel*>(0x1);
+  EXPECT_EQ(source->CopyAndConvert(nullptr, out, nullptr), 0u);
+  EXPECT_EQ(out, nullptr);
+  EXPECT_EQ(g_bridge.calls, 0);
+  EXPECT_EQ(g_holes.calls, 1);
+  EXPECT_DOUBLE_EQ(g_holes.threshold, 2.5);
+  EXPECT_EQ(source->GetBrepData(), body);
+  EXPECT_EQ(source->GetTessellation(), nullptr);  // removed by force
+}
+
+TEST_F(BrepModelConvertTest, RemoveHolesFailureIsReturnedAndKeepsTheTessellation) {
+  qmos::SetEnv("NQJ_REMOVE_HOLES", "1.5");
+  g_holes.status = 33;
+  QmBrepModel* out = nullptr;
+  EXPECT_EQ(source->CopyAndConvert(nullptr, out, nullptr), 33u);
+  EXPECT_EQ(out, nullptr);
+  EXPECT_EQ(source->GetTessellation(), tessellation.Get());
+  // Not registered at all: not available.
+  BrepDataServices().removeHoles = nullptr;
+  EXPECT_EQ(source->CopyAndConvert(nullptr, out, nullptr), 0xFFFFFFFFu);
+}
+
+TEST_F(BrepModelConvertTest, RemoveHolesSwitchAtZeroOrWithoutBodyDoesNothing) {
+  UseBridge();
+  qmos::SetEnv("NQJ_REMOVE_HOLES", "0");
+  QmBrepModel* out = nullptr;
+  EXPECT_EQ(source->CopyAndConvert(nullptr, out, nullptr), 0u);
+  EXPECT_EQ(out, nullptr);
+  EXPECT_EQ(g_holes.calls, 0);
+  EXPECT_EQ(g_bridge.calls, 0);
+  EXPECT_EQ(source->GetTessellation(), tessellation.Get());
+
+  qmos::SetEnv("NQJ_REMOVE_HOLES", "3");
+  QmBrepModel empty;
+  EXPECT_EQ(empty.CopyAndConvert(nullptr, out, nullptr), 0u);
+  EXPECT_EQ(g_holes.calls, 0);
+}
+
+using ReferenceArray = QmArrayBase<QmCstPtr<QmStepEntityReference>>;
+
+// An array of n entity references, each pointing at the given target.
+void Fill(ReferenceArray& array, std::initializer_list<QmPRCAllBase*> targets) {
+  array.m_pData = NewCountedPtrBlock<QmStepEntityReference>(static_cast<uint32_t>(targets.size()));
+  array.m_uiCapacity = static_cast<uint32_t>(targets.size());
+  for (QmPRCAllBase* target : targets) {
+    auto* reference = new QmStepEntityReference;
+    reference->SetTarget(target);
+    array.m_pData[array.m_uiCount++] = reference;
+  }
+}
+
+TEST_F(BrepModelConvertTest, ConvertWithoutGeometryOrBridgeChangesNothing) {
+  ReferenceArray linked, references;
+  QmBrepModel empty;
+  EXPECT_EQ(empty.Convert(nullptr, linked, references), 0u);
+  QmBrepData* body = source->GetBrepData();
+  EXPECT_EQ(source->Convert(nullptr, linked, references), 0xFFFFFFFFu);
+  EXPECT_EQ(source->GetBrepData(), body);
+  EXPECT_EQ(source->GetTessellation(), tessellation.Get());
+}
+
+TEST_F(BrepModelConvertTest, ConvertReplacesTheBodyAndMovesTheReferences) {
+  UseBridge();
+  QmCstPtr<QmBrepData> oldBody(source->GetBrepData());
+  QmCstPtr<QmReferenceOnTopoItem> onOld(new QmReferenceOnTopoItem);
+  onOld->m_pBody = oldBody.Get();
+  QmCstPtr<QmReferenceOnTopoItem> elsewhere(new QmReferenceOnTopoItem);
+  QmCstPtr<QmBrepData> otherBody(NewBody(nullptr, 1));
+  elsewhere->m_pBody = otherBody.Get();
+  QmCstPtr<QmReferenceOnTopoItem> inReferences(new QmReferenceOnTopoItem);
+  ReferenceArray linked, references;
+  Fill(linked, {onOld.Get(), elsewhere.Get(), source.Get()});
+  Fill(references, {inReferences.Get(), source.Get()});
+  QmStepEntityReference* keptLinked = linked.m_pData[1].Get();
+
+  ASSERT_EQ(source->Convert(nullptr, linked, references), 0u);
+  EXPECT_NE(source->GetBrepData(), oldBody.Get());
+  EXPECT_NE(source->GetBrepData(), nullptr);
+  EXPECT_EQ(source->GetTessellation(), nullptr);
+  EXPECT_EQ(source->GetNumberOfGeometricEntities(), 1u);  // wrappers follow the new body
+  EXPECT_EQ(source->GetCoordinateSystem(), &placement);
+  ASSERT_EQ(linked.m_uiCount, 2u);
+  EXPECT_EQ(linked.m_pData[0].Get(), keptLinked);
+  EXPECT_EQ(linked.m_pData[1]->GetTarget(), source.Get());
+  ASSERT_EQ(references.m_uiCount, 1u);
+  EXPECT_EQ(references.m_pData[0]->GetTarget(), source.Get());
+  ClearCountedPtrArray(linked);
+  ClearCountedPtrArray(references);
+}
+
+}  // namespace

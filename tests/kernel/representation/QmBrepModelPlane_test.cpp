@@ -1,0 +1,120 @@
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "QmBrepModelTestSupport.h"
+#include "base/QmStrongAssertFailed.h"
+#include "core/QmCstPtr.h"
+#include "qmkgeom/QmgAxis2Placement.h"
+#include "qmkgeom/QmgCylinder.h"
+#include "qmkgeom/QmgPlane.h"
+#include "representation/QmCoordinateSystem.h"
+#include "representation/QmPlane.h"
+
+namespace {
+
+using breptest::NewBody;
+
+QmgSurface* g_faceSurface = nullptr;
+
+class PlaneTest : public breptest::BrepModelTest {
+ protected:
+  void SetUp() override {
+    BrepModelTest::SetUp();
+    g_faceSurface = nullptr;
+    BrepDataServices().faceSurface = [](const QmFace&) { return g_faceSurface; };
+    BrepDataServices().faceSurfaceKind = [](const QmFace&, bool& bounded) {
+      bounded = true;
+      return g_faceSurface != nullptr ? static_cast<int32_t>(g_faceSurface->GetType()) : 0;
+    };
+  }
+};
+
+TEST_F(PlaneTest, ConstructionKeepsTheLegacyTypeIdOfAPlane) {
+  QmPlane empty;
+  EXPECT_EQ(empty.GetLegacyTypeId(), 1000055u);
+  EXPECT_EQ(empty.GetBrepKind(), 0u);
+  EXPECT_EQ(empty.GetBrepData(), nullptr);
+
+  QmPlane onBody(NewBody(nullptr, 1));
+  EXPECT_EQ(onBody.GetLegacyTypeId(), 1000055u);
+  EXPECT_NE(onBody.GetBrepData(), nullptr);
+  EXPECT_EQ(onBody.m_aPureFaces.m_uiCount, 0u);  // not rebuilt by this constructor
+}
+
+TEST_F(PlaneTest, ConstructionFromASurface) {
+  QmgCountedPtr<QmgSurface> surface(new QmgPlane);
+  // Without the topology's body creation a plane cannot be made.
+  EXPECT_THROW({ QmPlane failed(*surface); }, QmStrongAssertFailed);
+
+  BrepDataServices().createFromSurface = [](QmgSurface&, QmTopoContext* context, uint32_t flags) -> QmBrepData* {
+    EXPECT_EQ(context, nullptr);
+    EXPECT_EQ(flags, 8u);
+    return NewBody(nullptr, 1);
+  };
+  g_faceSurface = surface.Get();
+  QmCstPtr<QmPlane> plane(new QmPlane(*surface));
+  EXPECT_EQ(plane->GetLegacyTypeId(), 1000055u);
+  EXPECT_EQ(plane->GetBrepKind(), 0u);
+  ASSERT_EQ(plane->m_aPureFaces.m_uiCount, 1u);
+  EXPECT_NE(dynamic_cast<QmNewPureUntrimmedPlanarFace*>(plane->m_aPureFaces.m_pData[0].Get()), nullptr);
+  EXPECT_EQ(plane->GetPlaneSurface(), surface.Get());
+  EXPECT_EQ(plane->GetPlaneSurfaceInMemory(), surface.Get());
+}
+
+TEST_F(PlaneTest, PlaneSurfaceAndPlacement) {
+  QmgAxis2Placement frame;
+  frame.m_origin = QmgVector3d(1.0, 2.0, 3.0);
+  QmgCountedPtr<QmgSurface> plane;
+  ASSERT_EQ(QmgPlane::Create(frame, &plane), 0u);
+  QmgCountedPtr<QmgSurface> cylinder(new QmgCylinder);
+
+  QmCstPtr<QmPlane> item(new QmPlane(NewBody(nullptr, 1)));
+  g_faceSurface = plane.Get();
+  QmgAxis2Placement out;
+  EXPECT_EQ(&item->GetPlanePlacement(out), &out);
+  EXPECT_EQ(out.m_origin, QmgVector3d(1.0, 2.0, 3.0));
+
+  g_faceSurface = cylinder.Get();
+  EXPECT_EQ(item->GetSingleSurface(), cylinder.Get());
+  EXPECT_EQ(item->GetPlaneSurface(), nullptr);
+  QmgAxis2Placement untouched;
+  item->GetPlanePlacement(untouched);
+  EXPECT_EQ(untouched, QmgAxis2Placement());
+
+  QmCstPtr<QmPlane> two(new QmPlane(NewBody(nullptr, 2)));
+  EXPECT_EQ(two->GetSingleSurface(), nullptr);
+  QmPlane empty;
+  EXPECT_EQ(empty.GetPlaneSurface(), nullptr);
+}
+
+TEST_F(PlaneTest, CloneSharesTheBodyDeepCloneTakesNone) {
+  QmBrepData* body = NewBody(nullptr, 1);
+  QmCstPtr<QmPlane> plane(new QmPlane(body));
+  QmCoordinateSystem placement;
+  plane->SetCoordinateSystemPointer(&placement);
+  plane->SetNameW(u"floor");
+
+  QmCstPtr<QmRepresentationItem> clone(plane->Clone());
+  ASSERT_NE(clone.Get(), nullptr);
+  EXPECT_EQ(clone->GetType(), plane->GetType());
+  auto* copy = static_cast<QmPlane*>(clone.Get());
+  EXPECT_EQ(copy->GetBrepData(), body);
+  EXPECT_EQ(copy->GetLegacyTypeId(), 1000055u);
+  EXPECT_EQ(copy->m_aPureFaces.m_uiCount, 1u);
+
+  QmCstPtr<QmRepresentationItem> deep(plane->DeepClone());
+  ASSERT_NE(deep.Get(), nullptr);
+  EXPECT_EQ(deep->GetType(), plane->GetType());
+  auto* bare = static_cast<QmPlane*>(deep.Get());
+  EXPECT_EQ(bare->GetBrepData(), nullptr);
+  EXPECT_TRUE(bare->HasNoGeometry());
+  EXPECT_EQ(bare->GetLegacyTypeId(), 1000055u);
+  EXPECT_EQ(bare->GetCoordinateSystem(), &placement);
+  ASSERT_NE(bare->GetName(), nullptr);
+  EXPECT_EQ(std::u16string(bare->GetName()), u"floor");
+  EXPECT_EQ(plane->GetBrepData(), body);
+  plane->SetCoordinateSystemPointer(nullptr);
+}
+
+}  // namespace

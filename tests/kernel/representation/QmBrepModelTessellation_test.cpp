@@ -1,0 +1,454 @@
+#include <cmath>
+#include <cstdarg>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "QmBrepModelTestSupport.h"
+#include "base/TPrintFunctions.h"
+#include "core/QmCstPtr.h"
+#include "representation/QmBrepModel.h"
+#include "representation/QmTessellationRequest.h"
+#include "tessellation/QmArrayOfTessData.h"
+#include "tessellation/QmGraphicParameters.h"
+#include "tessellation/QmTessData.h"
+#include "representation/QmRepresentationItemServices.h"
+#include "tessellation/QmProductTessellation.h"
+#include "tessellation/anytessdata/QmAnyTessData.h"
+
+namespace {
+
+using breptest::NewBody;
+
+// What the tessellator doubles saw.
+struct Calls {
+  int standard = 0;
+  int triangulated = 0;
+  int iterative = 0;
+  int refinement = 0;
+  int merged = 0;
+  int built = 0;
+  double preparedChord = 0.0;
+  double triangulationChord = 0.0;
+  double angleRadians = 0.0;
+  bool poolGiven = false;
+  uint32_t records = 3;
+  uint32_t failed = 0;
+  uint32_t iterativeStatus = 0;
+  uint32_t outputStatus = 0;
+  double diagonal = -1.0;  // < 0: the box double leaves the box empty
+  std::vector<std::u16string> warnings;
+  std::vector<std::u16string> errors;
+  std::vector<int> warningNumbers;
+};
+Calls g_calls;
+
+int CaptureWarning(const char16_t*, const char16_t* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const std::u16string f(format);
+  if (f == u"%s") {
+    g_calls.warnings.emplace_back(va_arg(args, const char16_t*));
+  } else {
+    g_calls.warnings.push_back(f);
+    if (f.find(u"%d") != std::u16string::npos) g_calls.warningNumbers.push_back(va_arg(args, int));
+  }
+  va_end(args);
+  return 0;
+}
+
+int CaptureError(const char16_t*, const char16_t* format, ...) {
+  va_list args;
+  va_start(args, format);
+  if (std::u16string(format) == u"%s") g_calls.errors.emplace_back(va_arg(args, const char16_t*));
+  va_end(args);
+  return 0;
+}
+
+void RegisterAll() {
+  QmBrepTessellators& t = BrepTessellators();
+  t.tessellateFaces = [](QmBrepData&, QmGraphicParameters& p, QmArrayOfTessData& faces) {
+    ++g_calls.standard;
+    g_calls.preparedChord = p.m_dChordHeight;
+    for (uint32_t i = 0; i < g_calls.records; ++i) faces.Add(new QmTessData);
+    return g_calls.failed;
+  };
+  t.triangulateFace = [](QmTessData&, QmFace&, uint32_t, double, double chord) {
+    ++g_calls.triangulated;
+    g_calls.triangulationChord = chord;
+    return 0u;
+  };
+  t.iterativeTessellate = [](QmGraphicParameters& p, QmArrayOfTessData& faces, QmBrepData&, QmPoolOfPoints& pool) {
+    ++g_calls.iterative;
+    g_calls.preparedChord = p.m_dChordHeight;
+    g_calls.poolGiven = faces.GetPoolOfPoints() == &pool;
+    return g_calls.iterativeStatus;
+  };
+  t.refinementMesh = [](QmBrepData&, QmArrayOfTessData& faces, double, double angle, double) {
+    ++g_calls.refinement;
+    g_calls.angleRadians = angle;
+    g_calls.poolGiven = faces.GetPoolOfPoints() != nullptr;
+    return 0u;
+  };
+  t.mergeFaces = [](QmArrayOfTessData&, double) {
+    ++g_calls.merged;
+    return 0u;
+  };
+  t.buildOutput = [](QmArrayOfTessData&, Qm3DTessData&) {
+    ++g_calls.built;
+    return g_calls.outputStatus;
+  };
+  BrepDataServices().computeBoundingBox = [](QmBrepData&, QmgBox& box, int32_t) {
+    if (g_calls.diagonal >= 0.0) box = QmgBox(0.0, 0.0, 0.0, g_calls.diagonal, 0.0, 0.0);
+    return 0u;
+  };
+}
+
+class BrepModelTessellationTest : public breptest::BrepModelTest {
+ protected:
+  void SetUp() override {
+    BrepModelTest::SetUp();
+    g_calls = Calls();
+    savedWarning = g_PrintFunctions.m_warning;
+    savedError = g_PrintFunctions.m_error;
+    g_PrintFunctions.m_warning = &CaptureWarning;
+    g_PrintFunctions.m_error = &CaptureError;
+    context = new QmTopoContext;
+    context->m_dGranularity = 0.01;
+    context->m_dSmallestFaceThickness = 0.002;
+    QmBrepModel* out = nullptr;
+    ASSERT_EQ(QmBrepModel::Create(NewBody(context.Get(), 3), 0, out), 0u);
+    model = out;
+    request.m_oParameters.m_dChordHeight = 0.5;
+  }
+  void TearDown() override {
+    g_PrintFunctions.m_warning = savedWarning;
+    g_PrintFunctions.m_error = savedError;
+    BrepModelTest::TearDown();
+  }
+
+  TPrintContextFunction savedWarning = nullptr;
+  TPrintContextFunction savedError = nullptr;
+  QmCstPtr<QmTopoContext> context;
+  QmCstPtr<QmBrepModel> model;
+  QmTessellationRequest request;
+};
+
+TEST_F(BrepModelTessellationTest, DispatchChoosesTheTessellatorByFlags) {
+  struct Case {
+    uint32_t flags;
+    int standard, iterative, refinement;
+  };
+  const Case cases[] = {{0x0, 1, 0, 0},    {0x1, 1, 0, 0},     {0x40, 0, 0, 1},
+                        {0x80, 0, 1, 0},   {0x1000, 0, 1, 0},  {0x40 | 0x80, 0, 0, 1}};
+  RegisterAll();
+  for (const Case& c : cases) {
+    g_calls = Calls();
+    model->RemoveTessellation(true);
+    QmTessellationRequest r;
+    r.m_oParameters.m_dChordHeight = 0.5;
+    r.m_oParameters.m_uiFlags = c.flags;
+    ASSERT_EQ(model->TessellateBody(r, nullptr), 0u) << c.flags;
+    EXPECT_EQ(g_calls.standard, c.standard) << c.flags;
+    EXPECT_EQ(g_calls.iterative, c.iterative) << c.flags;
+    EXPECT_EQ(g_calls.refinement, c.refinement) << c.flags;
+    EXPECT_EQ(g_calls.triangulated, c.standard * 3) << c.flags;  // one Delaunay pass per face
+    EXPECT_EQ(g_calls.built, 1);
+    EXPECT_EQ(g_calls.merged, 0);
+    if (c.standard != 0) {
+      EXPECT_EQ(r.m_oParameters.m_uiFlags & 0x5u, 0x5u);
+      EXPECT_EQ(g_calls.triangulationChord, 0.5);
+    } else {
+      EXPECT_TRUE(g_calls.poolGiven) << c.flags;
+    }
+    ASSERT_NE(model->GetTessellation(), nullptr);
+    EXPECT_EQ(static_cast<Qm3DTessData*>(model->GetTessellation())->m_usFlags & 0x2, 0x2);
+  }
+}
+
+TEST_F(BrepModelTessellationTest, RefinementMeshGetsTheAngleInRadians) {
+  RegisterAll();
+  request.m_oParameters.m_uiFlags = 0x40;
+  ASSERT_EQ(model->TessellateBody(request, nullptr), 0u);
+  EXPECT_DOUBLE_EQ(g_calls.angleRadians, 40.0 * 3.14159265358979323846 / 180.0);
+}
+
+TEST_F(BrepModelTessellationTest, UnregisteredTessellatorsAreNotAvailable) {
+  for (uint32_t flags : {0x0u, 0x40u, 0x80u, 0x1000u}) {
+    request.m_oParameters.m_uiFlags = flags;
+    EXPECT_EQ(model->TessellateBody(request, nullptr), 0xFFFFFFFFu) << flags;
+    EXPECT_EQ(model->GetTessellation(), nullptr);
+  }
+  // Tessellators without an output builder: still not available.
+  RegisterAll();
+  BrepTessellators().buildOutput = nullptr;
+  EXPECT_EQ(model->TessellateBody(request, nullptr), 0xFFFFFFFFu);
+  EXPECT_EQ(model->GetTessellation(), nullptr);
+}
+
+TEST_F(BrepModelTessellationTest, ExistingTessellationTargetAndOutputFailure) {
+  RegisterAll();
+  QmCstPtr<Qm3DTessData> existing(new Qm3DTessData);
+  model->SetTessellation(existing.Get());
+  EXPECT_EQ(model->TessellateBody(request, nullptr), 0u);
+  EXPECT_EQ(g_calls.standard, 0);
+
+  QmCstPtr<Qm3DTessData> target(new Qm3DTessData);
+  EXPECT_EQ(model->TessellateBody(request, target.Get()), 0u);
+  EXPECT_EQ(g_calls.built, 1);
+  EXPECT_EQ(target->m_usFlags & 0x2, 0x2);
+  EXPECT_EQ(target->GetReferenceCount(), 1u);
+  EXPECT_EQ(model->GetTessellation(), existing.Get());
+
+  model->RemoveTessellation(true);
+  g_calls.outputStatus = 5;
+  EXPECT_EQ(model->TessellateBody(request, nullptr), 1u);
+  EXPECT_EQ(model->GetTessellation(), nullptr);
+
+  QmBrepModel empty;
+  EXPECT_EQ(empty.TessellateBody(request, nullptr), 200u);
+}
+
+TEST_F(BrepModelTessellationTest, MergePassRunsWithAMergeDistance) {
+  RegisterAll();
+  request.m_oParameters.m_dMergeDistance = 0.1;
+  ASSERT_EQ(model->TessellateBody(request, nullptr), 0u);
+  EXPECT_EQ(g_calls.merged, 1);
+}
+
+TEST_F(BrepModelTessellationTest, IterativeFailureIsReportedAndTheOutputStillBuilt) {
+  RegisterAll();
+  g_calls.iterativeStatus = 9;
+  request.m_oParameters.m_uiFlags = 0x80;
+  EXPECT_EQ(model->TessellateBody(request, nullptr), 0u);
+  ASSERT_EQ(g_calls.errors.size(), 1u);
+  EXPECT_EQ(g_calls.errors[0], u"Body Tessellation failed\n");
+  EXPECT_EQ(request.m_oParameters.m_uiFaceSkipStatus, 0u);
+}
+
+TEST_F(BrepModelTessellationTest, SettingsWrittenAndChordRaisedToTheGranularity) {
+  RegisterAll();
+  request.m_oParameters.m_dChordHeight = 0.001;
+  request.m_oParameters.m_aucOptions[0] = 3;
+  request.m_oParameters.m_aucOptions[1] = 4;
+  ASSERT_EQ(model->TessellateBody(request, nullptr), 0u);
+  EXPECT_EQ(TessellatorSettings().m_dGranularity, 0.01);
+  EXPECT_EQ(TessellatorSettings().m_dSmallestFaceThickness, 0.002);
+  EXPECT_EQ(TessellatorSettings().m_aucOptionBytes[0], 3);
+  EXPECT_EQ(TessellatorSettings().m_aucOptionBytes[1], 4);
+  EXPECT_DOUBLE_EQ(g_calls.preparedChord, 0.1);  // 10 x granularity
+  EXPECT_EQ(request.m_oParameters.m_dChordHeight, 0.001);
+
+  // The iterative tessellator keeps the chord as given.
+  model->RemoveTessellation(true);
+  request.m_oParameters.m_uiFlags = 0x80;
+  ASSERT_EQ(model->TessellateBody(request, nullptr), 0u);
+  EXPECT_DOUBLE_EQ(g_calls.preparedChord, 0.001);
+}
+
+TEST_F(BrepModelTessellationTest, PreparedChordIsInBodyUnits) {
+  RegisterAll();
+  UseScale(2.0);
+  QmGraphicParameters p;
+  p.m_dChordHeight = 0.5;
+  p.m_dSecondChordValue = 0.25;
+  QmGraphicParameters c;
+  bool derived = true;
+  ASSERT_EQ(model->PrepareTessellationParameters(p, c, derived, true), 0u);
+  EXPECT_FALSE(derived);
+  EXPECT_EQ(c.m_dChordHeight, 0.25);
+  EXPECT_EQ(c.m_dSecondChordValue, 0.125);
+  EXPECT_EQ(p.m_dChordHeight, 0.5);
+}
+
+TEST_F(BrepModelTessellationTest, DerivedChordHeight) {
+  RegisterAll();
+  struct Case {
+    double diagonal;  // < 0: empty box
+    uint32_t flags;
+    double absolute;
+    uint32_t status;
+    double chord;
+    const char16_t* warning;
+  };
+  const Case cases[] = {
+      {-1.0, 0x0, 0.5, 0, 1.0 / 600.0, nullptr},
+      {1200.0, 0x0, 0.5, 0, 2.0, nullptr},
+      {20.0, 0x200, 0.5, 0, 0.5, u"Very low level of detail for tessellation\n"},
+      {6000.0, 0x200, 0.5, 0, 0.5, u"Very high level of detail for tessellation\n"},
+      {100.0, 0x200, 0.5, 0, 0.5, nullptr},
+      {100.0, 0x200, 0.0, 0xFFFFFFFFu, 0.0, nullptr},
+  };
+  for (const Case& k : cases) {
+    g_calls.diagonal = k.diagonal;
+    g_calls.warnings.clear();
+    QmGraphicParameters p;
+    p.m_uiFlags = k.flags;
+    p.m_dAbsoluteChordHeight = k.absolute;
+    QmGraphicParameters c;
+    bool derived = false;
+    ASSERT_EQ(model->PrepareTessellationParameters(p, c, derived, true), k.status) << k.diagonal;
+    EXPECT_TRUE(derived);
+    if (k.status != 0) continue;
+    EXPECT_DOUBLE_EQ(p.m_dChordHeight, k.chord) << k.diagonal;
+    EXPECT_DOUBLE_EQ(c.m_dChordHeight, k.chord) << k.diagonal;
+    EXPECT_EQ(p.m_oReferenceBox.IsValid(), k.diagonal >= 0.0);
+    if (k.warning == nullptr) {
+      EXPECT_TRUE(g_calls.warnings.empty()) << k.diagonal;
+    } else {
+      ASSERT_EQ(g_calls.warnings.size(), 1u);
+      EXPECT_EQ(g_calls.warnings[0], k.warning);
+    }
+  }
+}
+
+TEST_F(BrepModelTessellationTest, FailedFacesAreWarningsNotFailures) {
+  RegisterAll();
+  g_calls.records = 10;
+  struct Case {
+    uint32_t failed;
+    uint32_t skipStatus;
+    const char16_t* message;
+  };
+  const Case cases[] = {{0, 0, nullptr},
+                        {2, 1, u"Skip %d faces during tessellation\n"},
+                        {3, 0, u"Tessellation failed\n"}};
+  for (const Case& k : cases) {
+    g_calls.failed = k.failed;
+    g_calls.warnings.clear();
+    g_calls.warningNumbers.clear();
+    QmGraphicParameters p;
+    p.m_dChordHeight = 0.5;
+    p.m_uiFaceSkipStatus = 7;
+    EXPECT_EQ(model->ComputeTessellation(p), 0u) << k.failed;
+    EXPECT_EQ(p.m_uiFaceSkipStatus, k.skipStatus) << k.failed;
+    EXPECT_EQ(p.GetFaceTessellations()->GetCount(), 10u);
+    if (k.message == nullptr) {
+      EXPECT_TRUE(g_calls.warnings.empty());
+    } else {
+      ASSERT_EQ(g_calls.warnings.size(), 1u);
+      EXPECT_EQ(g_calls.warnings[0], k.message);
+    }
+  }
+  EXPECT_TRUE(g_calls.warningNumbers.empty());  // the last case has no number
+  g_calls.failed = 2;
+  g_calls.warnings.clear();
+  QmGraphicParameters p;
+  p.m_dChordHeight = 0.5;
+  ASSERT_EQ(model->ComputeTessellation(p), 0u);
+  ASSERT_EQ(g_calls.warningNumbers.size(), 1u);
+  EXPECT_EQ(g_calls.warningNumbers[0], 2);
+
+  g_calls.failed = 0xFFFFFFFFu;
+  EXPECT_EQ(model->ComputeTessellation(p), 0xFFFFFFFFu);
+}
+
+// What the job doubles saw.
+struct JobCalls {
+  uint32_t outputKind = 0;
+  int32_t mode = 0;
+  std::vector<QmAnyTessData*> produced;
+  int hooked = 0;
+  int madeStored = 0;
+};
+JobCalls g_job;
+
+class BrepModelJobTest : public BrepModelTessellationTest {
+ protected:
+  void SetUp() override {
+    BrepModelTessellationTest::SetUp();
+    g_job = JobCalls();
+    RegisterAll();
+    saved = RepresentationItemServices();
+    QmRepresentationItemServices& services = RepresentationItemServices();
+    services.tessellationForm = [](const QmProductTessellation&) { return g_job.outputKind; };
+    services.addProducedTessellation = [](QmProductTessellation&, QmAnyTessData& stored) {
+      g_job.produced.push_back(&stored);
+    };
+    services.storedToComputed = [](QmAnyTessData&, QmTessellationRequest&, QmBaseTessData*& out) {
+      out = new Qm3DTessData;
+      return 0u;
+    };
+    QmBrepTessellators& t = BrepTessellators();
+    t.jobMode = [](const QmProductTessellation&) { return g_job.mode; };
+    t.makeStoredTessellation = [](QmArrayOfTessData&, QmAnyTessData*& out) {
+      ++g_job.madeStored;
+      out = new QmAnyTessData;
+      return 0u;
+    };
+    t.tessellationHook = [](QmRepresentationItem&, QmGraphicParameters&) {
+      ++g_job.hooked;
+      return 0u;
+    };
+    job.m_oSettings.m_oParameters.m_dChordHeight = 0.5;
+  }
+  void TearDown() override {
+    RepresentationItemServices() = saved;
+    BrepModelTessellationTest::TearDown();
+  }
+
+  QmRepresentationItemServices saved;
+  QmProductTessellation job;
+};
+
+TEST_F(BrepModelJobTest, AnExistingTessellationIsKeptUnlessForced) {
+  QmCstPtr<Qm3DTessData> existing(new Qm3DTessData);
+  model->SetTessellation(existing.Get());
+  EXPECT_EQ(model->Tessellate(0, job), 0u);
+  EXPECT_EQ(g_calls.standard, 0);
+  EXPECT_EQ(model->GetBrepData()->GetNumberOfConnexes(), 1u);
+  g_job.mode = 2;  // keep only the tessellation
+  EXPECT_EQ(model->Tessellate(0, job), 0u);
+  EXPECT_EQ(model->GetBrepData()->GetNumberOfConnexes(), 0u);
+  EXPECT_EQ(model->GetTessellation(), existing.Get());
+}
+
+TEST_F(BrepModelJobTest, AStoredTessellationGoesToTheJobOrIsConverted) {
+  QmCstPtr<QmAnyTessData> stored(new QmAnyTessData);
+  model->ShareStoredTessellation(stored);
+  EXPECT_EQ(model->Tessellate(0, job), 0u);
+  ASSERT_EQ(g_job.produced.size(), 1u);
+  EXPECT_EQ(g_job.produced[0], stored.Get());
+  EXPECT_EQ(g_calls.standard, 0);
+
+  g_job.outputKind = 2;
+  EXPECT_EQ(model->Tessellate(0, job), 0u);
+  EXPECT_NE(model->GetTessellation(), nullptr);
+  EXPECT_EQ(model->GetStoredTessellation(), nullptr);
+  EXPECT_EQ(stored->GetReferenceCount(), 1u);
+}
+
+TEST_F(BrepModelJobTest, ResultGoesWhereTheOutputKindSays) {
+  for (uint32_t kind : {0u, 1u, 2u}) {
+    g_job = JobCalls();
+    g_job.outputKind = kind;
+    g_calls.standard = 0;
+    model->ShareStoredTessellation(QmCstPtr<QmAnyTessData>());
+    ASSERT_EQ(model->Tessellate(1, job), 0u) << kind;
+    EXPECT_EQ(g_calls.standard, 1);
+    EXPECT_EQ(g_job.madeStored, kind == 0 ? 1 : 0);
+    EXPECT_EQ(g_job.hooked, kind == 1 ? 1 : 0);
+    EXPECT_EQ(model->GetStoredTessellation() != nullptr, kind == 0);
+    EXPECT_EQ(g_job.produced.size(), kind == 0 ? 1u : 0u);
+    // Only with kind 2 do the face tessellations land in the job's array.
+    EXPECT_EQ(job.m_oSettings.m_oParameters.GetFaceTessellations()->GetCount(), kind == 2 ? 3u : 0u) << kind;
+    EXPECT_EQ(model->GetBrepData()->GetNumberOfConnexes(), 1u);
+  }
+  g_job.mode = 3;
+  ASSERT_EQ(model->Tessellate(1, job), 0u);
+  EXPECT_EQ(model->GetBrepData()->GetNumberOfConnexes(), 0u);
+}
+
+TEST_F(BrepModelJobTest, UnregisteredStepsAreNotAvailable) {
+  BrepTessellators().makeStoredTessellation = nullptr;
+  EXPECT_EQ(model->Tessellate(1, job), 0xFFFFFFFFu);
+  EXPECT_EQ(model->GetStoredTessellation(), nullptr);
+  g_job.outputKind = 1;
+  BrepTessellators().tessellationHook = nullptr;
+  EXPECT_EQ(model->Tessellate(1, job), 0xFFFFFFFFu);
+  QmBrepModel empty;
+  EXPECT_EQ(empty.Tessellate(1, job), 200u);
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+// Rolling-ball blends (PRC blend 01) and blends between two surfaces
+// (blend 02): records are read, kept and written
+// back bit-exactly, with and without their tangent curve; evaluation
+// answers "not available"; bad records and arguments fail cleanly.
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <vector>
+
+#include "QmgTestHelpers.h"
+#include "qmkgeom/QmKGeomCurveCreation.h"
+#include "qmkgeom/QmgBlendProeNeu.h"
+#include "qmkgeom/QmgBlendXt.h"
+#include "qmkgeom/QmgPlane.h"
+
+using qmgtest::BytesOf;
+
+namespace {
+
+QmgCountedPtr<QmgCurve> Polyline(double dy, double dz) {
+  QmgVector3d p[] = {{0, dy, dz}, {1, dy, dz}, {2, 1 + dy, dz}, {3, 1 + dy, 1 + dz}};
+  QmgCountedPtr<QmgCurve> c;
+  EXPECT_EQ(QmKGeomCreatePolylineCurve(p, 4, 3, &c), 0u);
+  return c;
+}
+
+std::vector<uint8_t> Write(const QmgSurface& s) {
+  return BytesOf([&](QmgSerialization& w) { EXPECT_TRUE(s.SerializePRC(w)); });
+}
+
+bool Read(const std::vector<uint8_t>& bytes, size_t size, QmgCountedPtr<QmgSurface>* out) {
+  QmgMemoryInputStream in(bytes.data(), size);
+  QmgDeserialization r(&in, 0, false);
+  return QmKGeomDeserializePRCSurface(r, out);
+}
+
+}  // namespace
+
+TEST(QmgSurfaceBlend, RecordsRoundTripAndEvaluationIsNotAvailable) {
+  QmgCountedPtr<QmgCurve> centre = Polyline(0, 0), origin = Polyline(1, 0), tangent = Polyline(0, 1);
+  for (QmgCurve* t : {static_cast<QmgCurve*>(nullptr), tangent.Get()}) {
+    QmgCountedPtr<QmgSurface> s;
+    ASSERT_EQ(QmgBlendXt::Create(centre.Get(), origin.Get(), t, &s), 0u);
+    EXPECT_EQ(s->GetType(), kQmgTypeBlendXt);
+    EXPECT_EQ(s->GetPRCType(), 77u);
+    EXPECT_EQ(static_cast<QmgBlendXt*>(s.Get())->GetSpineCurve(), centre.Get());
+    std::vector<uint8_t> first = Write(*s);
+    QmgCountedPtr<QmgSurface> back;
+    ASSERT_TRUE(Read(first, first.size(), &back));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->GetType(), kQmgTypeBlendXt);
+    EXPECT_EQ(static_cast<QmgBlendXt*>(back.Get())->GetTangentCurve() != nullptr, t != nullptr);
+    EXPECT_EQ(Write(*back), first);
+    QmgCountedPtr<QmgSurface> copy;
+    ASSERT_EQ(back->Clone(&copy), 0u);
+    EXPECT_EQ(Write(*copy), first);
+    QmgVector3d p;
+    EXPECT_EQ(back->Evaluate(QmgVector2d(0.5, 0.5), &p), kQmgSurfaceNotAvailable);
+    QmgBox box;
+    EXPECT_NE(back->ComputeBox(nullptr, &box), 0u);
+    for (size_t n = 0; n + 1 < first.size(); ++n) {
+      QmgCountedPtr<QmgSurface> none;
+      EXPECT_FALSE(Read(first, n, &none));
+      EXPECT_FALSE(none);
+    }
+  }
+  QmgCountedPtr<QmgSurface> s;
+  EXPECT_EQ(QmgBlendXt::Create(nullptr, origin.Get(), nullptr, &s), kQmgSurfaceBadArgument);
+  EXPECT_EQ(QmgBlendXt::Create(centre.Get(), nullptr, nullptr, &s), kQmgSurfaceBadArgument);
+  EXPECT_FALSE(s);
+}
+
+TEST(QmgSurfaceBlend, BlendsBetweenTwoSurfacesRoundTrip) {
+  QmgCountedPtr<QmgCurve> centre = Polyline(0, 0), rail0 = Polyline(1, 0), rail1 = Polyline(0, 1);
+  QmgCountedPtr<QmgSurface> floor, wall;
+  ASSERT_EQ(QmgPlane::Create(QmgAxis2Placement(), &floor), 0u);
+  QmgAxis2Placement side;
+  side.m_origin = QmgVector3d(0, 1, 0);
+  side.m_yAxis = QmgVector3d(0, 0, 1);
+  side.m_zAxis = QmgVector3d(0, -1, 0);
+  ASSERT_EQ(QmgPlane::Create(side, &wall), 0u);
+  QmgCountedPtr<QmgSurface> s;
+  ASSERT_EQ(QmgBlendProeNeu::Create(floor.Get(), rail0.Get(), wall.Get(), rail1.Get(), centre.Get(), 1.0, 1.5, &s), 0u);
+  QmgBlendProeNeu* b = static_cast<QmgBlendProeNeu*>(s.Get());
+  b->m_bBoundSense[1] = false;
+  b->m_uiParameterizationType = 2;
+  b->m_cliff[1] = floor;
+  EXPECT_EQ(s->GetType(), kQmgTypeBlendProeNeu);
+  EXPECT_EQ(s->GetPRCType(), 78u);
+  std::vector<uint8_t> first = Write(*s);
+  QmgCountedPtr<QmgSurface> back;
+  ASSERT_TRUE(Read(first, first.size(), &back));
+  ASSERT_TRUE(back);
+  QmgBlendProeNeu* c = static_cast<QmgBlendProeNeu*>(back.Get());
+  EXPECT_EQ(c->m_dRadius[1], 1.5);
+  EXPECT_FALSE(c->m_bBoundSense[1]);
+  EXPECT_FALSE(c->m_cliff[0]);
+  EXPECT_TRUE(c->m_cliff[1]);
+  EXPECT_EQ(c->m_uiParameterizationType, 2u);
+  EXPECT_EQ(Write(*back), first);
+  QmgCountedPtr<QmgSurface> copy;
+  ASSERT_EQ(back->Clone(&copy), 0u);
+  EXPECT_EQ(Write(*copy), first);
+  QmgVector3d p;
+  EXPECT_EQ(back->Evaluate(QmgVector2d(0.5, 0.5), &p), kQmgSurfaceNotAvailable);
+  for (size_t n = 0; n + 1 < first.size(); n += 3) {
+    QmgCountedPtr<QmgSurface> none;
+    EXPECT_FALSE(Read(first, n, &none));
+    EXPECT_FALSE(none);
+  }
+  b->m_dRadius[0] = std::numeric_limits<double>::quiet_NaN();
+  std::vector<uint8_t> bad = Write(*s);
+  QmgCountedPtr<QmgSurface> none;
+  EXPECT_FALSE(Read(bad, bad.size(), &none));
+  EXPECT_EQ(QmgBlendProeNeu::Create(nullptr, nullptr, nullptr, nullptr, nullptr, 1.0, 1.0, &none), kQmgSurfaceBadArgument);
+  EXPECT_EQ(QmgBlendProeNeu::Create(nullptr, nullptr, nullptr, nullptr, centre.Get(), 1.0,
+                                    std::numeric_limits<double>::infinity(), &none),
+            kQmgSurfaceBadArgument);
+}
