@@ -255,6 +255,38 @@ uint32_t QmBrepModel::GetBrepKind() const {
   return faces[0] != nullptr && LoopCount(*faces[0]) != 0 ? kQmBrepKindTrimmedFace : kQmBrepKindUntrimmedSurface;
 }
 
+bool QmBrepModel::IsBoundedTrimmedFace() const {
+  return GetBrepKind() == kQmBrepKindTrimmedFace && (HasAnyUVCurve() || HasAny3DEdgeCurve());
+}
+
+namespace {
+bool AskBody(const QmBrepData* body, bool (*query)(const QmBrepData&)) {
+  return body != nullptr && query != nullptr && query(*body);
+}
+}  // namespace
+
+bool QmBrepModel::HasAny3DEdgeCurve() const { return AskBody(m_pBrepData.Get(), BrepDataServices().hasAny3DEdgeCurve); }
+
+bool QmBrepModel::HasAll3DEdgeCurves() const {
+  return AskBody(m_pBrepData.Get(), BrepDataServices().hasAll3DEdgeCurves);
+}
+
+bool QmBrepModel::HasAllUVCurves() const {
+  auto* query = BrepDataServices().hasAllUVCurves;
+  return m_pBrepData && query != nullptr && query(*m_pBrepData, false);
+}
+
+bool QmBrepModel::HasAnyUVCurve() const { return AskBody(m_pBrepData.Get(), BrepDataServices().hasAnyUVCurve); }
+
+bool QmBrepModel::HasComplexFace() const { return AskBody(m_pBrepData.Get(), BrepDataServices().hasComplexFace); }
+
+uint32_t QmBrepModel::CheckConsistency(uint8_t options) {
+  if (!m_pBrepData) return Traced(200, __LINE__);
+  auto* check = BrepDataServices().checkConsistency;
+  if (check == nullptr) return kNotAvailable;
+  return check(*m_pBrepData, static_cast<uint32_t>(options) << 2, nullptr);
+}
+
 uint32_t QmBrepModel::ComputeLegacyTypeId() {
   switch (m_uiLegacyTypeId) {
     case kQmLegacyManifoldSolidBrep:
@@ -493,7 +525,64 @@ uint32_t QmBrepModel::ComputeTessellation(QmGraphicParameters& parameters) {
       parameters.m_uiFaceSkipStatus = 1;
     }
   }
+
+  const QmBrepTessellators& tessellators = BrepTessellators();
+  const double scale = GetScale();
+  if (derived && tessellators.faceTessellationsBox != nullptr) {
+    QmgBox box;
+    if (tessellators.faceTessellationsBox(faces, box) == 0) {
+      parameters.m_oReferenceBox = box;
+      if (auto* setBox = BrepDataServices().setBoundingBox; setBox != nullptr) setBox(*m_pBrepData, box, 0x20);
+      if (scale != 1.0) {
+        QmgBox& b = parameters.m_oReferenceBox;
+        b.m_min = QmgVector3d(b.m_min.m_dX * scale, b.m_min.m_dY * scale, b.m_min.m_dZ * scale);
+        b.m_max = QmgVector3d(b.m_max.m_dX * scale, b.m_max.m_dY * scale, b.m_max.m_dZ * scale);
+      }
+    }
+  }
+  // The spheres go back to model units.
+  if (!derived && !faces.m_oBoundingSphere.IsEmpty()) {
+    if (scale != 1.0) {
+      faces.m_oBoundingSphere.Scale(static_cast<float>(scale));
+      if (tessellators.scaleRecordSpheres != nullptr) tessellators.scaleRecordSpheres(faces, scale);
+    }
+  } else if (tessellators.recomputeSpheres != nullptr) {
+    tessellators.recomputeSpheres(faces, derived || scale != 1.0);
+  }
+
+  OrientFaceRecords(faces);
   return 0;
+}
+
+void QmBrepModel::OrientFaceRecords(QmArrayOfTessData& faces) {
+  QmBrepData& body = *m_pBrepData;
+  bool undetermined = false;
+  for (uint32_t c = 0; c < body.m_aConnexes.m_uiCount && !undetermined; ++c) {
+    const QmConnex* connex = body.m_aConnexes.m_pData[c].Get();
+    for (uint32_t s = 0; connex != nullptr && s < connex->m_aShells.m_uiCount && !undetermined; ++s) {
+      const QmShell* shell = connex->m_aShells.m_pData[s].Get();
+      if (shell == nullptr) continue;
+      for (uint32_t f = 0; f < shell->m_aFaceOrientations.GetCount(); ++f)
+        if (shell->m_aFaceOrientations.GetData()[f] == 2) undetermined = true;
+    }
+  }
+  if (!undetermined) return;
+  if (auto* recompute = BrepDataServices().recomputeShellOrientations; recompute != nullptr) recompute(body);
+  auto* setReversed = BrepTessellators().setRecordReversed;
+  if (setReversed == nullptr) return;
+  uint32_t record = 0;
+  for (uint32_t c = 0; c < body.m_aConnexes.m_uiCount; ++c) {
+    const QmConnex* connex = body.m_aConnexes.m_pData[c].Get();
+    for (uint32_t s = 0; connex != nullptr && s < connex->m_aShells.m_uiCount; ++s) {
+      const QmShell* shell = connex->m_aShells.m_pData[s].Get();
+      if (shell == nullptr) continue;
+      for (uint32_t f = 0; f < shell->GetNumberOfFaces(); ++f, ++record) {
+        QmTessData* tess = record < faces.GetCount() ? faces.GetAt(record) : nullptr;
+        const bool reversed = f < shell->m_aFaceOrientations.GetCount() && shell->m_aFaceOrientations.GetData()[f] != 0;
+        if (tess != nullptr) setReversed(*tess, reversed);
+      }
+    }
+  }
 }
 
 uint32_t QmBrepModel::RunTessellator(QmGraphicParameters& parameters, const QmTArray<QmFace*>& faceList,

@@ -25,6 +25,7 @@
 #include "tessellation/Qm3DTessData.h"
 #include "topology/QmBrepData.h"
 
+class QmArrayOfTessData;
 class QmFace;
 class QmGraphicParameters;
 
@@ -131,6 +132,8 @@ class QM_KERNEL_API QmBrepModel : public QmRepresentationItem {
   bool IsSolid() const { return GetBrepKind() == kQmBrepKindSolid; }
   bool IsShell() const { return GetBrepKind() == kQmBrepKindShell; }
   bool IsSurface() const { return GetBrepKind() < 2; }
+  // Kind 1 with at least one UV curve or 3D edge curve in the body.
+  bool IsBoundedTrimmedFace() const;
   // Keeps a known legacy type id; else computes it from the body.
   uint32_t ComputeLegacyTypeId();
   uint32_t GetLegacyTypeId() const { return m_uiLegacyTypeId; }
@@ -146,6 +149,17 @@ class QM_KERNEL_API QmBrepModel : public QmRepresentationItem {
   uint32_t SetScale(const double* scale);
   // The body's tolerance times the scale; 0 without body.
   double GetTolerance() const;
+
+  // Body queries; false without body.
+  bool HasAny3DEdgeCurve() const;
+  bool HasAll3DEdgeCurves() const;
+  // Point loops are not skipped.
+  bool HasAllUVCurves() const;
+  bool HasAnyUVCurve() const;
+  bool HasComplexFace() const;
+  // The body's consistency check with the options shifted left by two
+  // bits; 200 without body.
+  uint32_t CheckConsistency(uint8_t options);
 
   // ---- conversion ------------------------------------------------------------
   // With NQJ_REMOVE_HOLES set to a non-zero size: removes the holes below
@@ -179,6 +193,10 @@ class QM_KERNEL_API QmBrepModel : public QmRepresentationItem {
   // array; forJob: the array is the caller's and an iterative failure is
   // recorded as face-skip status 2.
   uint32_t RunTessellator(QmGraphicParameters& parameters, const QmTArray<QmFace*>& faceList, bool forJob);
+  // When some shell has a face of undetermined orientation (2): the shell
+  // orientations are worked out again and every face record, in connex,
+  // shell and face order, takes its face's orientation as reversed flag.
+  void OrientFaceRecords(QmArrayOfTessData& faces);
   // Releases the body's connexes (the tessellation is kept).
   void DropTopology();
 

@@ -12,6 +12,7 @@
 
 #include "base/QmKernelExport.h"
 #include "base/QmTArray.h"
+#include "qmkgeom/QmgBox.h"
 
 class QmArrayOfTessData;
 class QmBrepData;
@@ -47,6 +48,17 @@ struct QmBrepTessellators {
   // The output builder: fills the computed tessellation from the array.
   // 0 on success.
   uint32_t (*buildOutput)(QmArrayOfTessData& faces, Qm3DTessData& output) = nullptr;
+
+  // The box of the face tessellations (QmArrayOfTessData::ComputeBoundingBox
+  // without transformation), in body units. 0 on success.
+  uint32_t (*faceTessellationsBox)(QmArrayOfTessData& faces, QmgBox& box) = nullptr;
+  // Every face record's bounding sphere multiplied by the factor.
+  void (*scaleRecordSpheres)(QmArrayOfTessData& faces, double factor) = nullptr;
+  // The spheres of the array and of its records computed again from the
+  // points (force: also those that are set).
+  void (*recomputeSpheres)(QmArrayOfTessData& faces, bool force) = nullptr;
+  // Sets the reversed flag of a face record.
+  void (*setRecordReversed)(QmTessData& record, bool reversed) = nullptr;
 
   // For a product tessellation job:
   // A new stored tessellation (QmCalcArrayOfSolidFaceTessData, count 0)

@@ -44,6 +44,20 @@ struct QmBrepDataServices {
   // CreateBrepDataFromSurface (surface, context or null, creation flags):
   // a one-face body on the surface (count 0). Unregistered: null.
   QmBrepData* (*createFromSurface)(QmgSurface& surface, QmTopoContext* context, uint32_t flags) = nullptr;
+  // Curve queries over the whole body. Unregistered: false.
+  bool (*hasAny3DEdgeCurve)(const QmBrepData& body) = nullptr;
+  bool (*hasAll3DEdgeCurves)(const QmBrepData& body) = nullptr;
+  bool (*hasAllUVCurves)(const QmBrepData& body, bool skipPointLoops) = nullptr;
+  bool (*hasAnyUVCurve)(const QmBrepData& body) = nullptr;
+  bool (*hasComplexFace)(const QmBrepData& body) = nullptr;
+  // QmBrepData::CheckConsistency (body, options, report or null).
+  // Unregistered: 0xFFFFFFFF.
+  uint32_t (*checkConsistency)(QmBrepData& body, uint32_t options, void* report) = nullptr;
+  // QmBrepData::SetBoundingBox (body, box, mode; 0x20: approximate).
+  void (*setBoundingBox)(QmBrepData& body, const QmgBox& box, uint32_t mode) = nullptr;
+  // The shell orientations worked out again (OrientationQuery,
+  // FirstBodyCheck, SecondBodyCheck). Unregistered: nothing.
+  void (*recomputeShellOrientations)(QmBrepData& body) = nullptr;
   // The body's hole removal: removes from the body the holes smaller than
   // the threshold (body units). Unregistered: 0xFFFFFFFF.
   uint32_t (*removeHoles)(QmBrepData& body, double threshold) = nullptr;

@@ -2,6 +2,7 @@
 
 #include "qmkgeom/QmgBlendProeNeu.h"
 #include "qmkgeom/QmgBlendXt.h"
+#include "qmkgeom/QmgGenericFilletCatia.h"
 #include "qmkgeom/QmgOffsetSurface.h"
 #include "qmkgeom/QmgPipeSurface.h"
 #include "qmkgeom/QmgRuledSurface.h"
@@ -12,11 +13,12 @@ QmgSurface* QmgNewProceduralSurfaceOfPRCType(uint32_t prcType) {
   switch (prcType) {
     case 77: return new QmgBlendXt();
     case 78: return new QmgBlendProeNeu();
+    case 79: return new QmgGenericFilletCatia();
     case 84: return new QmgOffsetSurface();
     case 85: return new QmgPipeSurface();
     case 87: return new QmgRuledSurface();
     case 89: return new QmgSurfOfRevolution();
     case 90: return new QmgSurfOfExtrusion();
-    default: return nullptr;  // blend 03 and the rest: a later stage
+    default: return nullptr;  // the rest: a later stage
   }
 }

@@ -183,6 +183,7 @@ bool QmgSurface::ReadPRCParameterization(QmgDeserialization& r, bool withSwap) {
 
 bool QmgSurface::WritePRCHeader(QmgSerialization& w, uint32_t prcType, bool withTransformation,
                                 bool withParameterization) const {
+  if (withParameterization && (!m_map[0] || !m_map[1])) return false;  // a surface never set up
   w.WriteUnsignedInteger(prcType);
   WritePRCBaseInformation(w);
   w.WriteUnsignedInteger(m_uiExtendInfo);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "QmBrepModelTestSupport.h"
+#include "base/QmStrongAssertFailed.h"
 #include "base/TPrintFunctions.h"
 #include "core/QmCstPtr.h"
 #include "representation/QmBrepModel.h"
@@ -449,6 +450,58 @@ TEST_F(BrepModelJobTest, UnregisteredStepsAreNotAvailable) {
   EXPECT_EQ(model->Tessellate(1, job), 0xFFFFFFFFu);
   QmBrepModel empty;
   EXPECT_EQ(empty.Tessellate(1, job), 200u);
+}
+
+TEST_F(BrepModelTessellationTest, DerivedChordTakesTheBoxOfTheFaceTessellations) {
+  RegisterAll();
+  UseScale(2.0);
+  g_calls.diagonal = 10.0;
+  static uint32_t boxMode = 0;
+  BrepTessellators().faceTessellationsBox = [](QmArrayOfTessData&, QmgBox& box) {
+    box = QmgBox(0.0, 0.0, 0.0, 1.0, 2.0, 3.0);
+    return 0u;
+  };
+  BrepDataServices().setBoundingBox = [](QmBrepData&, const QmgBox& box, uint32_t mode) {
+    EXPECT_EQ(box, QmgBox(0.0, 0.0, 0.0, 1.0, 2.0, 3.0));
+    boxMode = mode;
+  };
+  QmGraphicParameters p;  // chord height 0: derived
+  ASSERT_EQ(model->ComputeTessellation(p), 0u);
+  EXPECT_EQ(boxMode, 0x20u);
+  EXPECT_EQ(p.m_oReferenceBox, QmgBox(0.0, 0.0, 0.0, 2.0, 4.0, 6.0));  // back in model units
+}
+
+TEST_F(BrepModelTessellationTest, UndeterminedShellOrientationsAreWorkedOutAgain) {
+  RegisterAll();
+  static std::vector<bool> reversed;
+  static int recomputed = 0;
+  BrepTessellators().setRecordReversed = [](QmTessData&, bool r) { reversed.push_back(r); };
+  BrepDataServices().recomputeShellOrientations = [](QmBrepData& body) {
+    ++recomputed;
+    QmTArray<uint8_t>& o = body.m_aConnexes.m_pData[0]->m_aShells.m_pData[0]->m_aFaceOrientations;
+    o.GetData()[1] = 1;
+  };
+  QmTArray<uint8_t>& orientations = model->GetBrepData()->m_aConnexes.m_pData[0]->m_aShells.m_pData[0]->m_aFaceOrientations;
+  for (uint8_t o : {0, 0, 1}) orientations.Append(o);
+  QmGraphicParameters p;
+  p.m_dChordHeight = 0.5;
+  ASSERT_EQ(model->ComputeTessellation(p), 0u);
+  EXPECT_EQ(recomputed, 0);  // all determined: nothing done
+  EXPECT_TRUE(reversed.empty());
+
+  orientations.GetData()[1] = 2;
+  ASSERT_EQ(model->ComputeTessellation(p), 0u);
+  EXPECT_EQ(recomputed, 1);
+  EXPECT_EQ(reversed, (std::vector<bool>{false, true, true}));
+}
+
+TEST_F(BrepModelTessellationTest, ABodyWithoutContextIsAStrongAssertion) {
+  RegisterAll();
+  QmBrepModel* out = nullptr;
+  ASSERT_EQ(QmBrepModel::Create(NewBody(nullptr, 1), 0, out), 0u);
+  QmCstPtr<QmBrepModel> orphan(out);
+  EXPECT_THROW(orphan->TessellateBody(request, nullptr), QmStrongAssertFailed);
+  EXPECT_EQ(orphan->GetTessellation(), nullptr);
 }
 
 }  // namespace

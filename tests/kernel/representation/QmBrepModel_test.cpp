@@ -303,4 +303,37 @@ TEST_F(BrepModelTest, TessellationStylesNeedAComputedTessellation) {
   RepresentationItemServices() = saved;
 }
 
+TEST_F(BrepModelTest, BodyQueriesAndConsistencyCheck) {
+  QmBrepModel empty;
+  EXPECT_FALSE(empty.HasAny3DEdgeCurve());
+  EXPECT_FALSE(empty.HasAllUVCurves());
+  EXPECT_FALSE(empty.IsBoundedTrimmedFace());
+  EXPECT_EQ(empty.CheckConsistency(1), 200u);
+
+  QmCstPtr<QmBrepModel> model(NewModel(NewBody(nullptr, 1)));
+  EXPECT_FALSE(model->HasAnyUVCurve());  // nothing registered
+  EXPECT_EQ(model->CheckConsistency(1), 0xFFFFFFFFu);
+  BrepDataServices().checkConsistency = [](QmBrepData&, uint32_t options, void* report) {
+    EXPECT_EQ(report, nullptr);
+    return options;
+  };
+  EXPECT_EQ(model->CheckConsistency(3), 12u);
+
+  static bool skipped = true;
+  BrepDataServices().hasAllUVCurves = [](const QmBrepData&, bool skip) {
+    skipped = skip;
+    return true;
+  };
+  EXPECT_TRUE(model->HasAllUVCurves());
+  EXPECT_FALSE(skipped);
+
+  // A bounded trimmed face: one face with loops, and some curve.
+  BrepDataServices().countLoops = [](const QmFace&) { return 1u; };
+  EXPECT_FALSE(model->IsBoundedTrimmedFace());
+  BrepDataServices().hasAnyUVCurve = [](const QmBrepData&) { return true; };
+  EXPECT_TRUE(model->IsBoundedTrimmedFace());
+  QmCstPtr<QmBrepModel> shell(NewModel(NewBody(nullptr, 2)));
+  EXPECT_FALSE(shell->IsBoundedTrimmedFace());
+}
+
 }  // namespace

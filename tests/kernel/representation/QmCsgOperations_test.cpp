@@ -42,6 +42,8 @@
 #include "representation/QmTruncatedPrism.h"
 #include "representation/QmVvol.h"
 #include "extract/QmExtractParameters.h"
+#include "transformation/QmGeneralTransformation3d.h"
+#include "transformation/QmMatrix.h"
 
 namespace {
 
@@ -377,6 +379,22 @@ TEST_F(CsgPlacementTest, ItemPrimitivesPlaceTheirItem) {
 
   QmSweptAreaSolid empty;  // no contour: nothing to do
   empty.TransformByPlacement(t);
+}
+
+TEST_F(CsgPlacementTest, AGeneralTransformationPlacesByItsCartesianForm) {
+  double translation[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 9, 1};
+  const QmGeneralTransformation3d moved{QmMatrix(translation)};
+  QmPipe pipe;
+  pipe.m_pCurve = new QmCurve;
+  pipe.TransformByPlacement(moved);
+  EXPECT_TRUE(Near(PlacedOrigin(*pipe.m_pCurve.Get()), 0.0, 0.0, 9.0));
+
+  double shear[16] = {1, 0, 0, 0, 0.5, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  const QmGeneralTransformation3d sheared{QmMatrix(shear)};
+  QmPipe other;
+  other.m_pCurve = new QmCurve;
+  EXPECT_THROW(other.TransformByPlacement(sheared), QmStrongAssertFailed);
+  EXPECT_EQ(other.m_pCurve->GetCoordinateSystem(), nullptr);
 }
 
 TEST_F(CsgPlacementTest, MissingRequiredMembersAssertBeforeAnythingChanges) {

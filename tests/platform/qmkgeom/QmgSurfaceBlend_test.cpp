@@ -4,6 +4,7 @@
 // answers "not available"; bad records and arguments fail cleanly.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "qmkgeom/QmKGeomCurveCreation.h"
 #include "qmkgeom/QmgBlendProeNeu.h"
 #include "qmkgeom/QmgBlendXt.h"
+#include "qmkgeom/QmgGenericFilletCatia.h"
 #include "qmkgeom/QmgPlane.h"
 
 using qmgtest::BytesOf;
@@ -116,4 +118,69 @@ TEST(QmgSurfaceBlend, BlendsBetweenTwoSurfacesRoundTrip) {
   EXPECT_EQ(QmgBlendProeNeu::Create(nullptr, nullptr, nullptr, nullptr, centre.Get(), 1.0,
                                     std::numeric_limits<double>::infinity(), &none),
             kQmgSurfaceBadArgument);
+}
+
+TEST(QmgSurfaceBlend, ThreeRailFilletsRoundTrip) {
+  // A record written field by field: two elements.
+  auto record = [](uint32_t n, uint32_t announced, double firstValue) {
+    return BytesOf([&](QmgSerialization& w) {
+      w.WriteUnsignedInteger(79);
+      w.WriteBit(false);
+      w.WriteUnsignedInteger(0);
+      w.WriteBit(false);
+      w.WriteBit(false);  // no exchange
+      QmgDomain(0, 0, 1, 1).Serialize(w);
+      for (double x : {1.0, 1.0, 0.0, 0.0}) w.WriteDouble(x);
+      w.WriteUnsignedInteger(announced);
+      for (uint32_t i = 0; i < n; ++i) w.WriteDouble(i == 0 ? firstValue : double(i));
+      for (uint32_t i = 0; i < n; ++i) w.WriteInteger(i == 0 || i + 1 == n ? 4 : 1);
+      for (int block = 0; block < 3; ++block) {
+        for (uint32_t i = 0; i < 3 * n; ++i) {
+          w.WriteDouble(block + 0.5 * i);
+          w.WriteDouble(-1.0 * i);
+          w.WriteDouble(0.25);
+        }
+        for (uint32_t i = 0; i < n; ++i) w.WriteDouble(0.1 * (block + i));
+      }
+      for (double x : {0.5, 0.0, 1.0}) w.WriteDouble(x);
+      for (int i = 0; i < 6; ++i) w.WriteInteger(i - 2);
+      for (char c : {'a', 'b', 'c'}) w.WriteCharacter(c);
+      w.WriteUnsignedInteger(2);
+      w.WriteDouble(3.5);
+      w.WriteDouble(-1.0);
+    });
+  };
+  std::vector<uint8_t> good = record(2, 2, 0.0);
+  QmgCountedPtr<QmgSurface> s;
+  ASSERT_TRUE(Read(good, good.size(), &s));
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->GetType(), kQmgTypeGenericFilletCatia);
+  EXPECT_EQ(s->GetPRCType(), 79u);
+  auto* f = static_cast<QmgGenericFilletCatia*>(s.Get());
+  EXPECT_EQ(f->m_parameters.Count(), 2u);
+  EXPECT_EQ(f->m_points.Count(), 6u);
+  EXPECT_EQ(f->m_supplementary.Count(), 2u);
+  EXPECT_EQ(f->m_cReserved[2], 'c');
+  EXPECT_EQ(Write(*s), good);
+  QmgCountedPtr<QmgSurface> copy;
+  ASSERT_EQ(s->Clone(&copy), 0u);
+  EXPECT_EQ(Write(*copy), good);
+  QmgVector3d p;
+  EXPECT_EQ(s->Evaluate(QmgVector2d(0.5, 0.5), &p), kQmgSurfaceNotAvailable);
+  // Truncations, a huge announced count, a NaN value.
+  for (size_t n = 0; n + 1 < good.size(); n += 5) {
+    QmgCountedPtr<QmgSurface> none;
+    EXPECT_FALSE(Read(good, n, &none));
+  }
+  std::vector<uint8_t> huge = record(2, 0xFFFFFFF0u, 0.0), nan = record(2, 2, std::nan(""));
+  QmgCountedPtr<QmgSurface> none;
+  EXPECT_FALSE(Read(huge, huge.size(), &none));
+  EXPECT_FALSE(Read(nan, nan.size(), &none));
+  EXPECT_FALSE(none);
+  // Inconsistent arrays are not written.
+  f->m_angles.Append(1.0);
+  std::vector<uint8_t> bytes = BytesOf([&](QmgSerialization& w) { EXPECT_FALSE(s->SerializePRC(w)); });
+  // A surface never set up is not written either.
+  QmgGenericFilletCatia bare;
+  bytes = BytesOf([&](QmgSerialization& w) { EXPECT_FALSE(bare.SerializePRC(w)); });
 }
