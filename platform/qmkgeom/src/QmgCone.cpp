@@ -138,11 +138,7 @@ bool QmgCone::GetAnalyticProjections(const QmgVector3d& q, QmgArray<QmgVector2d>
 }
 
 uint32_t QmgCone::ComputeBox(const QmgDomain* domain, QmgBox* box) const {
-  if (box == nullptr) return QMG_FAIL(kQmgSurfaceBadArgument);
-  QmgCountedPtr<QmgBSplineSurface> n;
-  uint32_t status = ConvertToNurbs(domain, nullptr, &n);
-  if (status != 0) return status;
-  return n->ComputeBox(nullptr, box);
+  return ComputeBoxOfExactForm(domain, box);
 }
 
 uint32_t QmgCone::ConvertToNurbs(const QmgDomain* domain, const QmgApproximation* settings,

@@ -72,11 +72,7 @@ bool QmgCylinder::GetAnalyticProjections(const QmgVector3d& q, QmgArray<QmgVecto
 }
 
 uint32_t QmgCylinder::ComputeBox(const QmgDomain* domain, QmgBox* box) const {
-  if (box == nullptr) return QMG_FAIL(kQmgSurfaceBadArgument);
-  QmgCountedPtr<QmgBSplineSurface> n;
-  uint32_t status = ConvertToNurbs(domain, nullptr, &n);
-  if (status != 0) return status;
-  return n->ComputeBox(nullptr, box);
+  return ComputeBoxOfExactForm(domain, box);
 }
 
 uint32_t QmgCylinder::ConvertToNurbs(const QmgDomain* domain, const QmgApproximation* settings,

@@ -77,11 +77,7 @@ bool QmgSphere::GetAnalyticProjections(const QmgVector3d& q, QmgArray<QmgVector2
 }
 
 uint32_t QmgSphere::ComputeBox(const QmgDomain* domain, QmgBox* box) const {
-  if (box == nullptr) return QMG_FAIL(kQmgSurfaceBadArgument);
-  QmgCountedPtr<QmgBSplineSurface> n;
-  uint32_t status = ConvertToNurbs(domain, nullptr, &n);
-  if (status != 0) return status;
-  return n->ComputeBox(nullptr, box);
+  return ComputeBoxOfExactForm(domain, box);
 }
 
 uint32_t QmgSphere::ConvertToNurbs(const QmgDomain* domain, const QmgApproximation* settings,

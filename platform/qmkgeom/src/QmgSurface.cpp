@@ -418,6 +418,14 @@ double QmgSurface::GetCharacteristicSize() const {
   return size > 0.0 ? size : std::max(Length(box.m_min), 1.0);
 }
 
+uint32_t QmgSurface::ComputeBoxOfExactForm(const QmgDomain* domain, QmgBox* box) const {
+  if (box == nullptr) return QMG_FAIL(kQmgSurfaceBadArgument);
+  QmgCountedPtr<QmgBSplineSurface> n;
+  uint32_t status = ConvertToNurbs(domain, nullptr, &n);
+  if (status != 0) return status;
+  return n->ComputeBox(nullptr, box);
+}
+
 uint32_t QmgSurface::ComputeBox(const QmgDomain* domain, QmgBox* box) const {
   if (box == nullptr) return QMG_FAIL(kQmgSurfaceBadArgument);
   QmgDomain d = (domain == nullptr || domain->IsEmpty()) ? GetDomain() : *domain;

@@ -99,11 +99,7 @@ bool QmgTorus::GetAnalyticProjections(const QmgVector3d& q, QmgArray<QmgVector2d
 }
 
 uint32_t QmgTorus::ComputeBox(const QmgDomain* domain, QmgBox* box) const {
-  if (box == nullptr) return QMG_FAIL(kQmgSurfaceBadArgument);
-  QmgCountedPtr<QmgBSplineSurface> n;
-  uint32_t status = ConvertToNurbs(domain, nullptr, &n);
-  if (status != 0) return status;
-  return n->ComputeBox(nullptr, box);
+  return ComputeBoxOfExactForm(domain, box);
 }
 
 uint32_t QmgTorus::ConvertToNurbs(const QmgDomain* domain, const QmgApproximation* settings,

@@ -210,6 +210,9 @@ class QMKGEOM_API QmgSurface : public QmgObjectWithAdditionalData {
   // the exact form); for procedural kinds a sampled box widened by a sag
   // estimate. 200 for an unbounded domain direction.
   virtual uint32_t ComputeBox(const QmgDomain* domain, QmgBox* box) const;
+  // The box of the exact B-spline form over the domain (null or empty:
+  // the whole domain): a true bound, for the kinds that have that form.
+  uint32_t ComputeBoxOfExactForm(const QmgDomain* domain, QmgBox* box) const;
   uint32_t ComputeBoundingBox(const QmgDomain* domain, QmgBox* box) const { return ComputeBox(domain, box); }
   uint32_t GetBox(const QmgDomain* domain, QmgBox* box) const { return ComputeBox(domain, box); }
 
