@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/CheckedAllocation.h"
+#include "base/DebugStatistics.h"
 #include "base/MessageCatalogue.h"
 #include "base/QmStrongAssertFailed.h"
 #include "base/TPrintFunctions.h"
@@ -554,6 +555,34 @@ uint32_t QmBrepModel::ComputeTessellation(QmGraphicParameters& parameters) {
   return 0;
 }
 
+bool QmBrepModel::FixFiliformFace(QmTessData& record, QmFace& face, const QmGraphicParameters& parameters) {
+  const QmBrepTessellators& tessellators = BrepTessellators();
+  const QmBrepDataServices& topology = BrepDataServices();
+  if (tessellators.isOnClosedSurface == nullptr || !tessellators.isOnClosedSurface(record)) return false;
+  if (LoopCount(face) != 1 || topology.getLoop == nullptr) return false;
+  QmLoop* loop = topology.getLoop(face, 0);
+  if (loop == nullptr) return false;
+  if (topology.isVertexLoop == nullptr || topology.isVertexLoop(*loop)) return false;
+  if (topology.neighboursInSameLoop == nullptr || topology.neighboursInSameLoop(*loop)) return false;
+  if (topology.tessellateLoop == nullptr) return false;
+
+  QmGraphicParameters local;
+  const double scale = GetScale();
+  local.m_dChordHeight = parameters.m_dChordHeight / (scale != 0.0 ? scale : 1.0) / 10.0;
+  local.m_dAngle = parameters.m_dAngle;
+  const uint8_t mode = topology.getLoopMode != nullptr ? topology.getLoopMode(*loop) : 0;
+  if (topology.setLoopMode != nullptr) topology.setLoopMode(*loop, 2);
+  double out = 0.0;
+  const uint32_t status = topology.tessellateLoop(*loop, face, record, local, out);
+  if (topology.setLoopMode != nullptr) topology.setLoopMode(*loop, mode);
+  if (status != 0 || !(out < 1e-6)) return false;
+  if (tessellators.clearRecordCounts != nullptr) tessellators.clearRecordCounts(record);
+  if (AreDebugStatisticsEnabled())
+    RecordDebugStatistic(nullptr, g_PrintFunctions.m_message, nullptr,
+                         "QMKERNEL_TESS_STANDARD_FILIFORM_FACE_ON_CLOSED_SURFACE_FIXED", nullptr, nullptr);
+  return true;
+}
+
 void QmBrepModel::OrientFaceRecords(QmArrayOfTessData& faces) {
   QmBrepData& body = *m_pBrepData;
   bool undetermined = false;
@@ -631,6 +660,7 @@ uint32_t QmBrepModel::RunTessellator(QmGraphicParameters& parameters, const QmTA
       QmTessData* record = faces.GetAt(i);
       if (record == nullptr || faceList[i] == nullptr) continue;
       tessellators.triangulateFace(*record, *faceList[i], i, scale, parameters.m_dChordHeight);
+      if (body->GetTopoContext() != nullptr) FixFiliformFace(*record, *faceList[i], parameters);
     }
   }
 

@@ -27,6 +27,7 @@
 
 class QmArrayOfTessData;
 class QmFace;
+class QmTessData;
 class QmGraphicParameters;
 
 // Legacy type ids a model may stand for.
@@ -193,6 +194,12 @@ class QM_KERNEL_API QmBrepModel : public QmRepresentationItem {
   // array; forJob: the array is the caller's and an iterative failure is
   // recorded as face-skip status 2.
   uint32_t RunTessellator(QmGraphicParameters& parameters, const QmTArray<QmFace*>& faceList, bool forJob);
+  // The repair of a thread-like face on a closed surface after its
+  // Delaunay pass: a face record on a closed surface whose face has one
+  // loop (not a point loop, not closed on itself) gets the loop tessellated
+  // alone at a tenth of the chord height; when the loop's out value is
+  // below 1e-6 the face gives no triangles. True when repaired.
+  bool FixFiliformFace(QmTessData& record, QmFace& face, const QmGraphicParameters& parameters);
   // When some shell has a face of undetermined orientation (2): the shell
   // orientations are worked out again and every face record, in connex,
   // shell and face order, takes its face's orientation as reversed flag.

@@ -60,6 +60,12 @@ struct QmBrepTessellators {
   // Sets the reversed flag of a face record.
   void (*setRecordReversed)(QmTessData& record, bool reversed) = nullptr;
 
+  // Whether a face record is marked as lying on a closed surface.
+  // Unregistered: false (no thread-like face repair).
+  bool (*isOnClosedSurface)(const QmTessData& record) = nullptr;
+  // Sets both counts of a face record to 0: the face gives no triangles.
+  void (*clearRecordCounts)(QmTessData& record) = nullptr;
+
   // For a product tessellation job:
   // A new stored tessellation (QmCalcArrayOfSolidFaceTessData, count 0)
   // filled from the array. 0 on success.

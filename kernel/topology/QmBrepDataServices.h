@@ -14,6 +14,9 @@ class QmgSurface;
 class QmTopoContext;
 class QmBrepData;
 class QmFace;
+class QmGraphicParameters;
+class QmLoop;
+class QmTessData;
 class QmRepresentationItem;
 
 // The answer of an operation that nobody has registered.
@@ -58,6 +61,21 @@ struct QmBrepDataServices {
   // The shell orientations worked out again (OrientationQuery,
   // FirstBodyCheck, SecondBodyCheck). Unregistered: nothing.
   void (*recomputeShellOrientations)(QmBrepData& body) = nullptr;
+  // Loop i of a face (not counted), null when there is none.
+  QmLoop* (*getLoop)(const QmFace& face, uint32_t index) = nullptr;
+  // QmLoop::IsVertexLoop. Unregistered: true (left alone).
+  bool (*isVertexLoop)(const QmLoop& loop) = nullptr;
+  // Whether every co-edge of the loop has its neighbour in the same loop.
+  // Unregistered: true (left alone).
+  bool (*neighboursInSameLoop)(const QmLoop& loop) = nullptr;
+  // The loop's mode byte.
+  uint8_t (*getLoopMode)(const QmLoop& loop) = nullptr;
+  void (*setLoopMode)(QmLoop& loop, uint8_t mode) = nullptr;
+  // QmLoop::TessellateLoop: the loop alone in the face's UV domain into the
+  // face record; out receives the loop tessellation's out value. 0 on
+  // success. Unregistered: 0xFFFFFFFF.
+  uint32_t (*tessellateLoop)(QmLoop& loop, QmFace& face, QmTessData& record, QmGraphicParameters& parameters,
+                             double& out) = nullptr;
   // The body's hole removal: removes from the body the holes smaller than
   // the threshold (body units). Unregistered: 0xFFFFFFFF.
   uint32_t (*removeHoles)(QmBrepData& body, double threshold) = nullptr;

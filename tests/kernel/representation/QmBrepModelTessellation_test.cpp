@@ -14,6 +14,7 @@
 #include "tessellation/QmArrayOfTessData.h"
 #include "tessellation/QmGraphicParameters.h"
 #include "tessellation/QmTessData.h"
+#include "topology/QmLoop.h"
 #include "representation/QmRepresentationItemServices.h"
 #include "tessellation/QmProductTessellation.h"
 #include "tessellation/anytessdata/QmAnyTessData.h"
@@ -502,6 +503,73 @@ TEST_F(BrepModelTessellationTest, ABodyWithoutContextIsAStrongAssertion) {
   QmCstPtr<QmBrepModel> orphan(out);
   EXPECT_THROW(orphan->TessellateBody(request, nullptr), QmStrongAssertFailed);
   EXPECT_EQ(orphan->GetTessellation(), nullptr);
+}
+
+// The doubles of the thread-like face repair.
+struct Filiform {
+  bool closed = true;
+  uint32_t loops = 1;
+  bool vertexLoop = false;
+  bool sameLoop = false;
+  double out = 1e-7;
+  uint8_t mode = 5;
+  uint8_t modeDuringCall = 0;
+  double localChord = 0.0;
+  int cleared = 0;
+  int loopCalls = 0;
+};
+Filiform g_fil;
+QmLoop g_loop;
+
+TEST_F(BrepModelTessellationTest, ThreadLikeFaceRepair) {
+  RegisterAll();
+  UseScale(2.0);
+  QmBrepTessellators& t = BrepTessellators();
+  t.isOnClosedSurface = [](const QmTessData&) { return g_fil.closed; };
+  t.clearRecordCounts = [](QmTessData&) { ++g_fil.cleared; };
+  QmBrepDataServices& b = BrepDataServices();
+  b.countLoops = [](const QmFace&) { return g_fil.loops; };
+  b.getLoop = [](const QmFace&, uint32_t) { return &g_loop; };
+  b.isVertexLoop = [](const QmLoop&) { return g_fil.vertexLoop; };
+  b.neighboursInSameLoop = [](const QmLoop&) { return g_fil.sameLoop; };
+  b.getLoopMode = [](const QmLoop&) { return g_fil.mode; };
+  b.setLoopMode = [](QmLoop&, uint8_t mode) { g_fil.mode = mode; };
+  b.tessellateLoop = [](QmLoop&, QmFace&, QmTessData&, QmGraphicParameters& p, double& out) {
+    ++g_fil.loopCalls;
+    g_fil.modeDuringCall = g_fil.mode;
+    g_fil.localChord = p.m_dChordHeight;
+    out = g_fil.out;
+    return 0u;
+  };
+  struct Case {
+    const char* name;
+    void (*change)(Filiform&);
+    int loopCalls;
+    int cleared;
+  };
+  const Case cases[] = {
+      {"repaired", [](Filiform&) {}, 3, 3},
+      {"open surface", [](Filiform& f) { f.closed = false; }, 0, 0},
+      {"two loops", [](Filiform& f) { f.loops = 2; }, 0, 0},
+      {"point loop", [](Filiform& f) { f.vertexLoop = true; }, 0, 0},
+      {"closed on itself", [](Filiform& f) { f.sameLoop = true; }, 0, 0},
+      {"thick enough", [](Filiform& f) { f.out = 1e-3; }, 3, 0},
+  };
+  for (const Case& c : cases) {
+    g_fil = Filiform();
+    c.change(g_fil);
+    model->RemoveTessellation(true);
+    QmTessellationRequest r;
+    r.m_oParameters.m_dChordHeight = 0.5;
+    ASSERT_EQ(model->TessellateBody(r, nullptr), 0u) << c.name;
+    EXPECT_EQ(g_fil.loopCalls, c.loopCalls) << c.name;
+    EXPECT_EQ(g_fil.cleared, c.cleared) << c.name;
+    EXPECT_EQ(g_fil.mode, 5) << c.name;  // restored
+    if (c.loopCalls != 0) {
+      EXPECT_EQ(g_fil.modeDuringCall, 2) << c.name;
+      EXPECT_DOUBLE_EQ(g_fil.localChord, 0.5 / 2.0 / 10.0) << c.name;
+    }
+  }
 }
 
 }  // namespace
