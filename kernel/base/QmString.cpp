@@ -15,12 +15,10 @@
 namespace {
 
 // A buffer for units + 1 UTF-16 units. The size is computed in 64 bits;
-// a product that overflows asks for the largest size so that the
-// allocation fails.
+// a size that overflows fails as an allocation no heap can satisfy.
 char16_t* AllocUnits(uint64_t units) {
-  uint64_t bytes = UINT64_MAX;
-  if (units < UINT64_MAX / 2 - 1) bytes = (units + 1) * sizeof(char16_t);
-  void* p = std::malloc(static_cast<std::size_t>(bytes));
+  if (units >= UINT64_MAX / 2 - 1) throw std::bad_alloc();
+  void* p = std::malloc(static_cast<std::size_t>((units + 1) * sizeof(char16_t)));
   if (p == nullptr) throw std::bad_alloc();
   return static_cast<char16_t*>(p);
 }
