@@ -414,9 +414,10 @@ const QmGeometricSet* AsGeometricSet(const QmStep* entity) {
 void SetActivePathFlagOn(QmStep* entity, bool flag, WalkPath& path) {
   if (const QmGeometricSet* set = AsGeometricSet(entity); set != nullptr && !OnPath(path, entity)) {
     path.push_back(entity);
-    const auto& members = set->m_aElements;
-    for (uint32_t i = members.GetCount(); i-- > 0;)
-      if (QmStep* member = members.GetAt(i)) SetActivePathFlagOn(member, flag, path);
+    // Every member list, walked from the last member back.
+    for (const auto* members : {&set->m_aOtherItems, &set->m_aSurfaces, &set->m_aCurves, &set->m_aPoints})
+      for (uint32_t i = members->GetCount(); i-- > 0;)
+        if (QmStep* member = members->GetAt(i)) SetActivePathFlagOn(member, flag, path);
     path.pop_back();
   }
   SetMark(entity, flag);
@@ -472,7 +473,8 @@ uint32_t MarkPath(QmStep* entity, const QmEntityReferenceList& references, bool 
     // hold one (product structure services); the son occurrences follow.
     marked = MarkEach(static_cast<QmProductOccurrence*>(entity)->m_aChildren, references, flag, path);
   } else if (const QmGeometricSet* set = AsGeometricSet(entity)) {
-    marked = MarkEach(set->m_aElements, references, flag, path);
+    for (const auto* members : {&set->m_aPoints, &set->m_aCurves, &set->m_aSurfaces, &set->m_aOtherItems})
+      if (MarkEach(*members, references, flag, path)) marked = true;
   }
   path.pop_back();
   if (!marked) return 0;

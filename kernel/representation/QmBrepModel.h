@@ -162,6 +162,27 @@ class QM_KERNEL_API QmBrepModel : public QmRepresentationItem {
   // bits; 200 without body.
   uint32_t CheckConsistency(uint8_t options);
 
+  // ---- physical properties (QmBrepModelPhysicalProperties.cpp) ----------------
+  // The mass properties from the exact geometry, with the tolerance the
+  // accuracy (0 coarse to 1 finest) gives, scaled by *scale (area s^2,
+  // volume s^3, centres s, surface inertia s^4, volume inertia s^5).
+  // Inertias: Ixx, Iyy, Izz, then the products xy, xz, yz. The exact
+  // computation's status (0xFFFFFFFF while it is not available); 200 for a
+  // missing argument.
+  uint32_t ComputePhysicalProperties(const double* scale, double volumeCentre[3], double surfaceCentre[3],
+                                     double* area, double* volume, uint8_t* closed, double surfaceInertia[6],
+                                     double volumeInertia[6], double accuracy);
+  // The same from a tessellation: the computed one when the body has no
+  // connex, else a new one of the request (or of parameters the accuracy
+  // gives), the coordinates scaled per axis. The volume is -1.0 when the
+  // body is not closed. 0; 404 when a face record marks a failed face
+  // (count 0); 0xFFFFFFFF when the tessellation fails; 22 while the face
+  // accumulation is not available; 200 for a missing argument.
+  uint32_t ComputeTessellationPhysicalProperties(const double* scale, double volumeCentre[3],
+                                                 double surfaceCentre[3], double* area, double* volume,
+                                                 uint8_t* closed, double surfaceInertia[6], double volumeInertia[6],
+                                                 double accuracy, uint32_t* count, QmTessellationRequest* request);
+
   // ---- conversion ------------------------------------------------------------
   // With NQJ_REMOVE_HOLES set to a non-zero size: removes the holes below
   // that size (divided by the scale) from this model's own body, and the

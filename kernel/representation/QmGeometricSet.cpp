@@ -1,5 +1,224 @@
 #include "representation/QmGeometricSet.h"
 
+#include <cmath>
+
+#include "base/CheckedAllocation.h"
+#include "base/QmStrongAssertFailed.h"
+#include "core/QmGraphics.h"
+#include "representation/QmBrepModel.h"
+#include "representation/QmTessellationRequest.h"
+#include "tessellation/QmProductTessellation.h"
+
 QM_CHECK_IDENTITY(QmGeometricSet, QmRepresentationItem);
 
+namespace {
+namespace id = qm::ident;
+using ItemList = QmArrayBase<QmCstPtr<QmRepresentationItem>>;
+
+// The member at index; a null slot breaks the invariant (the add
+// operations never store null).
+QmRepresentationItem& MemberAt(const QmCountedPtrArray<QmRepresentationItem>& list, uint32_t index) {
+  QmRepresentationItem* item = list.GetAt(index);
+  if (item == nullptr) ThrowStrongAssertFailed();
+  return *item;
+}
+
+void AppendOnce(ItemList& list, QmRepresentationItem* item) {
+  if (FindCountedPtrInArray(list, item) == 0xFFFFFFFFu) AddToCountedPtrArray(list, item);
+}
+
+// One gather step: the set's points, curves and surfaces not yet listed,
+// its other items that are not geometric sets, then its nested sets.
+void Gather(const QmGeometricSet& set, ItemList& points, ItemList& curves, ItemList& surfaces, ItemList& others) {
+  ItemList* lists[] = {&points, &curves, &surfaces, &others};
+  const QmCountedPtrArray<QmRepresentationItem>* sources[] = {&set.m_aPoints, &set.m_aCurves, &set.m_aSurfaces,
+                                                              &set.m_aOtherItems};
+  for (int k = 0; k < 4; ++k) {
+    const uint32_t wanted = lists[k]->m_uiCount + sources[k]->GetCount();
+    if (wanted > lists[k]->m_uiCapacity) SetCountedPtrArrayCapacity(*lists[k], wanted);
+  }
+  for (int k = 0; k < 3; ++k)
+    for (uint32_t i = 0; i < sources[k]->GetCount(); ++i) AppendOnce(*lists[k], sources[k]->GetAt(i));
+  const uint32_t setKind = id::TypeOf<id::QmGeometricSet>();
+  for (uint32_t i = 0; i < set.m_aOtherItems.GetCount(); ++i) {
+    QmRepresentationItem& item = MemberAt(set.m_aOtherItems, i);
+    if (!item.IsKindOf(setKind)) AppendOnce(others, &item);
+  }
+  for (uint32_t i = 0; i < set.m_aOtherItems.GetCount(); ++i) {
+    QmRepresentationItem& item = MemberAt(set.m_aOtherItems, i);
+    if (item.IsKindOf(setKind)) Gather(static_cast<const QmGeometricSet&>(item), points, curves, surfaces, others);
+  }
+}
+
+// Appends to a plain pointer array (the QmTArray storage and growth rule).
+template <class T>
+void AppendPointer(QmArrayBase<T*>& array, T* value) {
+  if (array.m_uiCount == array.m_uiCapacity) {
+    const uint32_t capacity = QmArrayGrowth(array.m_uiCount);
+    auto* block = static_cast<T**>(AllocateZeroed(CheckedMultiplyUInt32(capacity, sizeof(T*))));
+    for (uint32_t i = 0; i < array.m_uiCount; ++i) block[i] = array.m_pData[i];
+    SafeFree(array.m_pData);
+    array.m_pData = block;
+    array.m_uiCapacity = capacity;
+  }
+  array.m_pData[array.m_uiCount++] = value;
+}
+
+template <class T>
+void AppendPointers(QmArrayBase<T*>& out, const QmTArray<T*>& from) {
+  for (uint32_t i = 0; i < from.GetCount(); ++i) AppendPointer(out, from[i]);
+}
+}  // namespace
+
+QmGeometricSet::QmGeometricSet(const QmGeometricSet& other)
+    : QmRepresentationItem(other),
+      m_aPoints(other.m_aPoints),
+      m_aCurves(other.m_aCurves),
+      m_aSurfaces(other.m_aSurfaces),
+      m_aOtherItems(other.m_aOtherItems),
+      m_oBoundingBox(other.m_oBoundingBox),
+      m_bBoxValid(other.m_bBoxValid) {}
+
+// Members go in the order other items, surfaces, curves, points (reverse
+// declaration order).
 QmGeometricSet::~QmGeometricSet() = default;
+
+void QmGeometricSet::AddTo(QmCountedPtrArray<QmRepresentationItem>& list, QmRepresentationItem* item, bool mark) {
+  if (item == nullptr) return;
+  if (!mark) {
+    list.Append(item);
+    return;
+  }
+  if (item->GetGraphics() == nullptr) item->SetGraphics(new QmGraphics);
+  QmCstPtr<QmRepresentationItem> stored(item);
+  if ((item->GetGraphics()->m_usBehaviour & kMemberMark) != 0) {
+    // Already a marked member of some geometric set: this set gets a clone.
+    // A kind without a clone keeps the item itself rather than losing it.
+    if (QmRepresentationItem* clone = item->Clone()) {
+      stored = clone;
+      if (clone->GetGraphics() == nullptr) clone->SetGraphics(new QmGraphics(*item->GetGraphics()));
+    }
+  }
+  stored->GetGraphics()->m_usBehaviour |= kMemberMark;
+  list.Append(stored.Get());
+}
+
+void QmGeometricSet::AddPoint(QmRepresentationItem* item, bool mark) { AddTo(m_aPoints, item, mark); }
+void QmGeometricSet::AddCurve(QmRepresentationItem* item, bool mark) { AddTo(m_aCurves, item, mark); }
+void QmGeometricSet::AddSurface(QmRepresentationItem* item, bool mark) { AddTo(m_aSurfaces, item, mark); }
+void QmGeometricSet::AddOtherItem(QmRepresentationItem* item, bool mark) { AddTo(m_aOtherItems, item, mark); }
+
+void QmGeometricSet::AddRepresentationItem(QmRepresentationItem* item, bool mark) {
+  if (item == nullptr) return;
+  if (item->IsKindOf(id::TypeOf<id::QmPoint>())) {
+    AddPoint(item, mark);
+  } else if (item->IsKindOf(id::TypeOf<id::QmCurve>())) {
+    AddCurve(item, mark);
+  } else if (item->IsKindOf(id::TypeOf<id::QmBrepModel>()) && static_cast<QmBrepModel*>(item)->IsSurface()) {
+    AddSurface(item, mark);
+  } else {
+    AddOtherItem(item, mark);
+  }
+}
+
+uint32_t QmGeometricSet::GetAllElements(QmArrayBase<QmCstPtr<QmRepresentationItem>>& out) const {
+  QmCountedPtrArray<QmRepresentationItem> points, curves, surfaces, others;
+  Gather(*this, points, curves, surfaces, others);
+  SetCountedPtrArrayCapacity(out, points.GetCount() + curves.GetCount() + surfaces.GetCount() + others.GetCount());
+  for (const auto* list : {&points, &curves, &surfaces, &others})
+    for (uint32_t i = 0; i < list->GetCount(); ++i) AddToCountedPtrArray(out, list->GetAt(i));
+  return 0;
+}
+
+uint32_t QmGeometricSet::GetBrepModels(QmArrayBase<QmBrepModel*>& out) {
+  out.m_uiCount = 0;
+  for (const auto* list : {&m_aSurfaces, &m_aOtherItems})
+    for (uint32_t i = 0; i < list->GetCount(); ++i) {
+      QmTArray<QmBrepModel*> models;
+      MemberAt(*list, i).GetBrepModels(models);
+      AppendPointers(out, models);
+    }
+  return 0;
+}
+
+uint32_t QmGeometricSet::GetPolyBrepModels(QmArrayBase<QmPolyBrepModel*>& out) {
+  out.m_uiCount = 0;
+  for (uint32_t i = 0; i < m_aOtherItems.GetCount(); ++i) {
+    QmTArray<QmPolyBrepModel*> models;
+    MemberAt(m_aOtherItems, i).GetPolyBrepModels(models);
+    AppendPointers(out, models);
+  }
+  return 0;
+}
+
+uint32_t QmGeometricSet::GetNumberOfGeometricEntities() const {
+  uint32_t count = m_aPoints.GetCount() + m_aCurves.GetCount() + m_aSurfaces.GetCount();
+  for (uint32_t i = 0; i < m_aOtherItems.GetCount(); ++i)
+    count += MemberAt(m_aOtherItems, i).GetNumberOfGeometricEntities();
+  return count;
+}
+
+uint32_t QmGeometricSet::GetNumberOfItems() const {
+  uint32_t count = m_aPoints.GetCount() + m_aCurves.GetCount() + m_aSurfaces.GetCount();
+  for (uint32_t i = 0; i < m_aOtherItems.GetCount(); ++i) count += MemberAt(m_aOtherItems, i).GetNumberOfItems();
+  return count;
+}
+
+uint32_t QmGeometricSet::ComputeBoundingBox(QmgBox& box, int32_t flag) {
+  if (m_bBoxValid) {
+    box = m_oBoundingBox;
+    return 0;
+  }
+  QmgBox merged;
+  for (const auto* list : {&m_aPoints, &m_aCurves, &m_aSurfaces, &m_aOtherItems})
+    for (uint32_t i = 0; i < list->GetCount(); ++i) {
+      QmgBox itemBox;
+      if (MemberAt(*list, i).ComputeBoundingBox(itemBox, flag) != 0 || !itemBox.IsValid()) continue;
+      if (merged.IsValid())
+        merged.Extend(itemBox);
+      else
+        merged = itemBox;
+    }
+  if (!merged.IsValid()) return 0xFFFFFFFFu;
+  m_oBoundingBox = merged;
+  m_bBoxValid = true;
+  box = merged;
+  return 0;
+}
+
+bool QmGeometricSet::SetChordHeight(QmGraphicParameters& parameters) {
+  QmgBox box;
+  if (ComputeBoundingBox(box, 1) != 0) return false;
+  const double dx = box.m_max.m_dX - box.m_min.m_dX;
+  const double dy = box.m_max.m_dY - box.m_min.m_dY;
+  const double dz = box.m_max.m_dZ - box.m_min.m_dZ;
+  parameters.m_oReferenceBox = box;
+  parameters.m_dChordHeight = std::sqrt(dx * dx + dy * dy + dz * dz) / parameters.m_dDivisor;
+  return true;
+}
+
+uint32_t QmGeometricSet::Tessellate(uint32_t options, QmProductTessellation& job) {
+  const QmTessellationSettings saved = job.m_oSettings;
+  QmGraphicParameters derived(job.m_oSettings.m_oParameters);
+  if (SetChordHeight(derived)) job.m_oSettings.m_oParameters = derived;
+  for (const auto* list : {&m_aPoints, &m_aCurves, &m_aSurfaces, &m_aOtherItems})
+    for (uint32_t i = 0; i < list->GetCount(); ++i) MemberAt(*list, i).Tessellate(options, job);
+  job.m_oSettings = saved;
+  return 0;
+}
+
+uint32_t QmGeometricSet::ConvertTessellation(QmTessellationRequest& request) {
+  QmGraphicParameters derived(request.m_oParameters);
+  if (SetChordHeight(derived)) request.m_oParameters = derived;
+  for (const auto* list : {&m_aCurves, &m_aSurfaces, &m_aOtherItems})
+    for (uint32_t i = 0; i < list->GetCount(); ++i) MemberAt(*list, i).ConvertTessellation(request);
+  return 0;
+}
+
+uint32_t QmGeometricSet::CollectItems(QmTArray<QmRepresentationItem*>& items) {
+  items.SetCapacity(items.GetCount() + m_aPoints.GetCount() + m_aCurves.GetCount() + m_aSurfaces.GetCount());
+  for (const auto* list : {&m_aPoints, &m_aCurves, &m_aSurfaces})
+    for (uint32_t i = 0; i < list->GetCount(); ++i) items.Append(list->GetAt(i));
+  for (uint32_t i = 0; i < m_aOtherItems.GetCount(); ++i) MemberAt(m_aOtherItems, i).CollectItems(items);
+  return 0;
+}

@@ -1,6 +1,14 @@
 #pragma once
 // QmGeometricSet: a legacy set of geometric items (type id 1000054, PRC
-// 239): its elements (counted) and their bounding box, empty when new.
+// 239). Its members are sorted into four counted lists: points, curves
+// (directions, composite curves and poly-lines included), surfaces (B-rep
+// models of a surface kind) and every other item, nested geometric sets
+// included. The cached box is empty and not valid when new; nothing here
+// clears it once it is filled. A set only grows.
+//
+// Membership mark: bit 15 (0x8000) of a member's graphics behaviour word
+// marks an item put into a geometric set with the mark flag; adding an
+// already marked item with the flag stores a clone of it instead.
 #include <cstdint>
 
 #include "base/QmKernelExport.h"
@@ -13,13 +21,57 @@ class QM_KERNEL_API QmGeometricSet : public QmRepresentationItem {
   QM_IDENTITY(QmGeometricSet)
 
  public:
+  static constexpr uint16_t kMemberMark = 0x8000;
+
   QmGeometricSet() = default;
-  QmGeometricSet(const QmGeometricSet&) = delete;
+  // The representation-item copy; each list copied in order with one new
+  // reference per member; the box and its valid byte copied.
+  QmGeometricSet(const QmGeometricSet& other);
   QmGeometricSet& operator=(const QmGeometricSet&) = delete;
   ~QmGeometricSet() override;
 
-  QmCountedPtrArray<QmRepresentationItem> m_aElements;
-  uint64_t m_aullValues[6] = {};
+  // Append to their own list; a null item is ignored. With mark, the item
+  // (or, when it already carries the mark, its clone) is marked first.
+  void AddPoint(QmRepresentationItem* item, bool mark);
+  void AddCurve(QmRepresentationItem* item, bool mark);
+  void AddSurface(QmRepresentationItem* item, bool mark);
+  void AddOtherItem(QmRepresentationItem* item, bool mark);
+  // Sorts by kind: points, curves, surface B-rep models, anything else.
+  void AddRepresentationItem(QmRepresentationItem* item, bool mark);
+  // The flattened member list, nested geometric sets walked in their
+  // place: points, curves, surfaces, then other items, each address once
+  // per kind. 0.
+  uint32_t GetAllElements(QmArrayBase<QmCstPtr<QmRepresentationItem>>& out) const;
+
+  uint32_t GetBrepModels(QmArrayBase<QmBrepModel*>& out) override;
+  uint32_t GetPolyBrepModels(QmArrayBase<QmPolyBrepModel*>& out) override;
+  uint32_t GetNumberOfGeometricEntities() const override;
+  uint32_t GetNumberOfItems() const override;
+  // The cached box when valid; otherwise the union of the members' valid
+  // boxes, which is then cached (valid 1). 0xFFFFFFFF when no member has
+  // one.
+  uint32_t ComputeBoundingBox(QmgBox& box, int32_t flag) override;
+  // Every member tessellates with the set's box as reference box and its
+  // diagonal over the divisor as chord height; the job's settings are
+  // restored afterwards. 0.
+  uint32_t Tessellate(uint32_t options, QmProductTessellation& job) override;
+  QmGeometricSet* Clone() const override { return new QmGeometricSet(*this); }
+  // The set's box and chord height go into the request's parameters (and
+  // stay there); then curves, surfaces and other items convert (points
+  // are skipped). 0.
+  uint32_t ConvertTessellation(QmTessellationRequest& request) override;
+  // Points, curves and surfaces appended, then the other items' own
+  // collections; not the set itself. 0.
+  uint32_t CollectItems(QmTArray<QmRepresentationItem*>& items) override;
+
+  QmCountedPtrArray<QmRepresentationItem> m_aPoints;
+  QmCountedPtrArray<QmRepresentationItem> m_aCurves;
+  QmCountedPtrArray<QmRepresentationItem> m_aSurfaces;
+  QmCountedPtrArray<QmRepresentationItem> m_aOtherItems;
   QmgBoundingBox m_oBoundingBox;
   bool m_bBoxValid = false;
+
+ private:
+  void AddTo(QmCountedPtrArray<QmRepresentationItem>& list, QmRepresentationItem* item, bool mark);
+  bool SetChordHeight(QmGraphicParameters& parameters);
 };

@@ -8,15 +8,23 @@
 //   QmNewPureTrimmedPlanarFace     a trimmed planar face
 //   QmNewPureUntrimmedPlanarFace   an untrimmed planar face
 //
-// Their operations (geometry of the face, writing by plug-in) come with
-// the representation items.
+// GetKindFlags gives the two flags writers store per face: is-planar (out,
+// may be null) and the result (void or untrimmed). The face queries reach
+// the owner's body; the face's surface comes from the topology through
+// BrepDataServices(). Status 200 (traced) marks a missing owner or face.
 #include <cstdint>
 
 #include "base/QmKernelExport.h"
+#include "base/QmTArray.h"
 #include "core/QmMemoryManageableObject.h"
 #include "core/QmTypeIdentity.h"
 
 class QmBrepModel;
+class QmBrepData;
+class QmFace;
+class QmGraphics;
+class QmgSurface;
+class QmgCurve;
 
 class QM_KERNEL_API QmNewPureFace : public QmMemoryManageableObject {
   QM_WITHOUT_IDENTITY(QmNewPureFace)
@@ -27,6 +35,54 @@ class QM_KERNEL_API QmNewPureFace : public QmMemoryManageableObject {
   QmNewPureFace(QmBrepModel* owner, int32_t faceIndex) : m_pOwner(owner), m_iFaceIndex(faceIndex) {}
   QmNewPureFace(const QmNewPureFace&) = default;
   ~QmNewPureFace() override;
+
+  // Plain face: not planar, false.
+  virtual bool GetKindFlags(uint8_t* isPlanar) const;
+
+  // The owner's scale (1.0 without owner) and tolerance (1e-05 without
+  // owner).
+  double GetScale() const;
+  double GetTolerance() const;
+  // The owner's body; null without owner.
+  QmBrepData* GetBrepData() const;
+  // The body's face at the wrapper's index with its orientation in its
+  // shell (orientation may be null). Without owner, body or face: null and
+  // orientation 2.
+  QmFace* GetFace(uint8_t* orientation) const;
+  // The face's surface, not counted. Without owner 200 is traced; without
+  // owner, body, face or surface: null.
+  QmgSurface* GetFaceSurface() const;
+  QmgSurface* GetSurface() const { return GetFaceSurface(); }
+  // The face's graphics block, not copied. Without owner, body or face:
+  // 200 traced, null.
+  QmGraphics* GetFaceGraphics() const;
+  QmGraphics* GetFaceGraphicsByHandle() const;
+  // A new copy of the face's surface (count 0, the caller owns it); with
+  // scaled set and a scale other than 1.0 it is scaled uniformly (a failed
+  // scaling destroys it and gives null). Without surface: 200 traced,
+  // null.
+  QmgSurface* CopyFaceSurface(bool scaled) const;
+  // A new one-face model (count 0, legacy type 1000058) on a copy of the
+  // face, or, for a face without loops, on the face's whole surface. The
+  // new body's context gets the source context's four tolerance values and
+  // the model a copy of the face's graphics. 200 (traced) without face,
+  // context or a one-face result; builder statuses are traced and
+  // returned.
+  uint32_t CreateFaceModel(QmBrepModel*& out) const;
+
+  // The face's curves by loop: loop sizes, one new curve per co-edge (the
+  // caller owns them; null where a co-edge has none) and same-sense flags.
+  // All out arrays start empty. With scaled set and a scale other than 1.0
+  // the 3D curves are scaled uniformly (never the UV curves). 200 (traced)
+  // without owner or face, 0xFFFFFFFF without body; a failing query or
+  // scaling is traced and returned.
+  uint32_t GetEdgeCurves(QmTArray<uint32_t>& loopSizes, QmTArray<QmgCurve*>& curves, QmTArray<uint8_t>& sameSense,
+                         bool scaled) const;
+  uint32_t GetUVCurves(QmTArray<uint32_t>& loopSizes, QmTArray<QmgCurve*>& curves,
+                       QmTArray<uint8_t>& sameSense) const;
+  uint32_t GetCoEdgeCurves(QmTArray<uint32_t>& loopSizes, QmTArray<QmgCurve*>& curves,
+                           QmTArray<QmgCurve*>& uvCurves, QmTArray<uint8_t>& sameSense,
+                           QmTArray<uint8_t>& uvSameSense, bool scaled) const;
 
   QmBrepModel* m_pOwner = nullptr;
   int32_t m_iFaceIndex = -1;
@@ -40,6 +96,8 @@ class QM_KERNEL_API QmNewPureVoidFace : public QmNewPureFace {
   QmNewPureVoidFace(QmBrepModel* owner, int32_t faceIndex) : QmNewPureFace(owner, faceIndex) {}
   QmNewPureVoidFace(const QmNewPureVoidFace&) = default;
   ~QmNewPureVoidFace() override;
+  // Not planar, true.
+  bool GetKindFlags(uint8_t* isPlanar) const override;
 };
 
 class QM_KERNEL_API QmNewPureTrimmedPlanarFace : public QmNewPureFace {
@@ -50,6 +108,8 @@ class QM_KERNEL_API QmNewPureTrimmedPlanarFace : public QmNewPureFace {
   QmNewPureTrimmedPlanarFace(QmBrepModel* owner, int32_t faceIndex) : QmNewPureFace(owner, faceIndex) {}
   QmNewPureTrimmedPlanarFace(const QmNewPureTrimmedPlanarFace&) = default;
   ~QmNewPureTrimmedPlanarFace() override;
+  // Planar, false.
+  bool GetKindFlags(uint8_t* isPlanar) const override;
 };
 
 class QM_KERNEL_API QmNewPureUntrimmedPlanarFace : public QmNewPureFace {
@@ -60,4 +120,6 @@ class QM_KERNEL_API QmNewPureUntrimmedPlanarFace : public QmNewPureFace {
   QmNewPureUntrimmedPlanarFace(QmBrepModel* owner, int32_t faceIndex) : QmNewPureFace(owner, faceIndex) {}
   QmNewPureUntrimmedPlanarFace(const QmNewPureUntrimmedPlanarFace&) = default;
   ~QmNewPureUntrimmedPlanarFace() override;
+  // Planar, true.
+  bool GetKindFlags(uint8_t* isPlanar) const override;
 };

@@ -19,6 +19,7 @@ class QmBaseTessData;
 class QmGraphicParameters;
 class ZRVQVisitor;
 class QmPolyBrepData;
+class QmBrepData;
 class Qm3DTessData;
 struct QmFaceTessData;
 struct QmTessPhysicalAccumulator;
@@ -71,6 +72,25 @@ struct QmRepresentationItemServices {
   uint32_t (*makeStoredTessData)(uint32_t typeId, QmBaseTessData& from, QmAnyTessData*& out) = nullptr;
   // QmAnyTessData::ToBaseTessData (count 0). Unregistered: 22.
   uint32_t (*storedToComputed)(QmAnyTessData& stored, QmTessellationRequest& request, QmBaseTessData*& out) = nullptr;
+  // The legacy faceted B-rep's tessellation services.
+  // QmAnyTessData::GetNumberOfPrimitives / QmBaseTessData::GetNumberOfPrimitives
+  // / QmPolyBrepData::GetNumberOfEntities. Unregistered: 0.
+  uint32_t (*storedPrimitiveCount)(const QmAnyTessData& stored) = nullptr;
+  uint32_t (*computedPrimitiveCount)(const QmBaseTessData& tessellation) = nullptr;
+  uint32_t (*polyBrepEntityCount)(const QmPolyBrepData& data) = nullptr;
+  // QmTessData::ComputeBoundingBox of poly data, without transformation.
+  // Unregistered: 0xFFFFFFFF.
+  uint32_t (*polyBrepBox)(QmPolyBrepData& data, QmgBox& box) = nullptr;
+  // CopyPolyBrepData: a copy with its own point pool (count 0).
+  // Unregistered: null.
+  QmPolyBrepData* (*copyPolyBrepData)(const QmPolyBrepData& data) = nullptr;
+  // QmStoredSCalcTessData::CloneInto / QmStoredSRawTessData::CloneInto: a
+  // copy of a stored surface tessellation of either kind (count 0).
+  // Unregistered: null.
+  QmAnyTessData* (*cloneStoredSurfaceTessData)(const QmAnyTessData& stored) = nullptr;
+  // QmStoredSTessData::CreateBrepData: a B-rep body built from the stored
+  // surface tessellation (count 0). Unregistered: 0xFFFFFFFF.
+  uint32_t (*storedToBrepData)(QmAnyTessData& stored, QmBrepData*& out) = nullptr;
   // The product tessellation's tessellation form (0: the stored form is
   // wanted) and its list of produced tessellations. Unregistered: 0 and
   // nothing appended.

@@ -7,10 +7,12 @@
 #include <cstdint>
 
 #include "base/QmKernelExport.h"
+#include "base/QmTArray.h"
 #include "qmkgeom/QmgBox.h"
 
 class QmBody;
 class QmgSurface;
+class QmgCurve;
 class QmTopoContext;
 class QmBrepData;
 class QmFace;
@@ -76,6 +78,30 @@ struct QmBrepDataServices {
   // success. Unregistered: 0xFFFFFFFF.
   uint32_t (*tessellateLoop)(QmLoop& loop, QmFace& face, QmTessData& record, QmGraphicParameters& parameters,
                              double& out) = nullptr;
+  // QmFace::GetEdgeCurves / QmFace::GetUVCurves: per loop its co-edge
+  // count; per co-edge a new copy of its edge's 3D curve (or of its
+  // parameter-space curve, null when it has none), owned by the caller,
+  // and whether its orientation is 1. Unregistered: 0xFFFFFFFF.
+  uint32_t (*faceEdgeCurves)(const QmFace& face, QmTArray<uint32_t>& loopSizes, QmTArray<QmgCurve*>& curves,
+                             QmTArray<uint8_t>& sameSense) = nullptr;
+  uint32_t (*faceUVCurves)(const QmFace& face, QmTArray<uint32_t>& loopSizes, QmTArray<QmgCurve*>& curves,
+                           QmTArray<uint8_t>& sameSense) = nullptr;
+  // QmFace::GetCoEdgeCurves: both kinds at once (a null 3D entry for a
+  // co-edge whose edge has no 3D curve). Unregistered: 0xFFFFFFFF.
+  uint32_t (*faceCoEdgeCurves)(const QmFace& face, QmTArray<uint32_t>& loopSizes, QmTArray<QmgCurve*>& curves,
+                               QmTArray<QmgCurve*>& uvCurves, QmTArray<uint8_t>& sameSense,
+                               QmTArray<uint8_t>& uvSameSense) = nullptr;
+  // CreateBrepDataFromFace (face, orientation, context, context behaviour):
+  // a new body (count 0) holding a copy of the face. Unregistered:
+  // 0xFFFFFFFF.
+  uint32_t (*createFromFace)(const QmFace& face, uint8_t orientation, QmTopoContext& context, uint8_t behaviour,
+                             QmBrepData*& out) = nullptr;
+  // CreateBrepDataFromSurfaceWithTolerance: a body of one face on the
+  // whole surface (count 0). Unregistered: 0xFFFFFFFF.
+  uint32_t (*createFromSurfaceWithTolerance)(QmgSurface& surface, double tolerance, QmBrepData*& out) = nullptr;
+  // CopyBrepData: a deep copy of the body (count 0), null when it cannot
+  // be made. Unregistered: null.
+  QmBrepData* (*copyBrepData)(const QmBrepData& body) = nullptr;
   // The body's hole removal: removes from the body the holes smaller than
   // the threshold (body units). Unregistered: 0xFFFFFFFF.
   uint32_t (*removeHoles)(QmBrepData& body, double threshold) = nullptr;

@@ -125,10 +125,10 @@ TEST(QmMarkPathEntities, GeometricSetsMarkAllTheirMembersOnTheWay) {
   QmCstPtr<QmPoint> sibling(new QmPoint);
   QmCstPtr<QmPoint> deep(new QmPoint);
   QmCstPtr<QmPoint> elsewhere(new QmPoint);
-  nested->m_aElements.Append(deep.Get());
-  set->m_aElements.Append(target.Get());
-  set->m_aElements.Append(sibling.Get());
-  set->m_aElements.Append(nested.Get());
+  nested->AddRepresentationItem(deep.Get(), false);
+  set->AddRepresentationItem(target.Get(), false);
+  set->AddRepresentationItem(sibling.Get(), false);
+  set->AddRepresentationItem(nested.Get(), false);
   part->m_aRepresentationItems.Append(set.Get());
   part->m_aRepresentationItems.Append(elsewhere.Get());
 
@@ -148,15 +148,15 @@ TEST(QmMarkPathEntities, GeometricSetsMarkAllTheirMembersOnTheWay) {
 TEST(QmMarkPathEntities, CyclesEndAndNullReferencesAssert) {
   QmCstPtr<QmGeometricSet> set(new QmGeometricSet);
   QmCstPtr<QmPoint> point(new QmPoint);
-  set->m_aElements.Append(point.Get());
-  set->m_aElements.Append(set.Get());  // the set holds itself
+  set->AddRepresentationItem(point.Get(), false);
+  set->AddRepresentationItem(set.Get(), false);  // the set holds itself
   References refs{point.Get()};
   EXPECT_EQ(MarkPathEntities(set.Get(), refs.list, true), 1u);
   EXPECT_TRUE(Marked(set.Get()));
   EXPECT_TRUE(Marked(point.Get()));
   SetActivePathFlag(set.Get(), false);
   EXPECT_FALSE(Marked(point.Get()));
-  set->m_aElements.Clear();  // breaks the cycle so that the set can go
+  set->m_aOtherItems.Clear();  // breaks the cycle so that the set can go
 
   QmCstPtr<QmProductOccurrence> root(new QmProductOccurrence);
   QmEntityReferenceList withNull;

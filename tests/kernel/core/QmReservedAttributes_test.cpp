@@ -77,7 +77,9 @@ TEST(QmReservedAttributes, FittingAttributesBecomeTypedData) {
     EXPECT_EQ(entry->m_aiIntegers.Count(), c.integers);
     EXPECT_EQ(entry->m_adDoubles.Count(), c.reals);
     EXPECT_EQ(entry->m_acCharacters.Count(), c.bytes);
-    if (c.reals == 3) EXPECT_EQ(entry->m_adDoubles[2], 3.0);
+    if (c.reals == 3) {
+      EXPECT_EQ(entry->m_adDoubles[2], 3.0);
+    }
   }
 }
 

@@ -1,0 +1,6 @@
+#include "representation/QmCadIdentifierServices.h"
+
+QmCadIdentifierServices& CadIdentifierServices() {
+  static QmCadIdentifierServices table;
+  return table;
+}

@@ -1,0 +1,6 @@
+#include "representation/QmCompressionPreparationServices.h"
+
+QmCompressionPreparationServices& CompressionPreparationServices() {
+  static QmCompressionPreparationServices table;
+  return table;
+}

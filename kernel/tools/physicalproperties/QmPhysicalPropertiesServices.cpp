@@ -1,0 +1,6 @@
+#include "tools/physicalproperties/QmPhysicalPropertiesServices.h"
+
+QmPhysicalPropertiesServices& PhysicalPropertiesServices() {
+  static QmPhysicalPropertiesServices table;
+  return table;
+}
