@@ -16,7 +16,7 @@
 
 class QmBrepData;
 class QmBrepModel;
-class QmFaceTessData;
+struct QmFaceTessData;
 class QmProductOccurrence;
 class QmReferenceOnTopoItem;
 class QmStep;
