@@ -59,7 +59,8 @@ class ModuleCopies {
     std::size_t start = 0;
     while (start < tail.size()) {
       const std::size_t cut = tail.find('/', start);
-      dir_ += "/" + tail.substr(start, cut == std::string::npos ? std::string::npos : cut - start);
+      dir_ += '/';
+      dir_.append(tail, start, cut == std::string::npos ? std::string::npos : cut - start);
       Make(dir_);
       if (cut == std::string::npos) break;
       start = cut + 1;

@@ -98,7 +98,7 @@ bool SkipContentBase(QmgDeserialization& r) {
 }
 
 bool SkipBaseTopology(QmgDeserialization& r) {
-  bool has;
+  bool has = false;
   if (!r.ReadBit(&has)) return false;
   uint32_t id;
   return !has || (SkipContentBase(r) && r.ReadUnsignedInteger(&id));
@@ -129,7 +129,7 @@ std::vector<Decoded> WireCurves(const std::vector<uint8_t>& section) {
   for (uint32_t c = 0; c < contexts; ++c) {
     char behaviour;
     double granularity, tolerance, value;
-    bool has;
+    bool has = false;
     uint32_t bodies;
     EXPECT_TRUE(r.ReadUnsignedInteger(&type));
     EXPECT_EQ(type, 141u);
@@ -164,7 +164,7 @@ std::vector<Decoded> WireCurves(const std::vector<uint8_t>& section) {
       if (!d.curve) return out;
       std::string again = qmgtest::BitsOf([&](QmgSerialization& w) { d.curve->SerializePRC(w); });
       d.bitExact = again == BitsBetween(section, start, end);
-      bool hasInterval;
+      bool hasInterval = false;
       EXPECT_TRUE(r.ReadBit(&hasInterval));
       if (hasInterval) {
         double lo, hi;
