@@ -7,6 +7,7 @@
 #include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgTypeIds.h"
 #include "representation/QmCurveBodyServices.h"
+#include "topology/QmBrepDataServices.h"
 #include "topology/QmTopoContext.h"
 #include "topology/QmWireEdge.h"
 
@@ -43,7 +44,7 @@ uint32_t MakeBody(QmgCurve& curve, QmTopoContext* context, QmCstPtr<QmSingleWire
 double GetCurveRecordContextScale(const QmCurveRecord& record) {
   if (record.m_pContext == nullptr) return 1.0;
   const int32_t bodies = record.m_pContext->GetNumberOfBodies();
-  QmCurveBodyServices& s = Services();
+  const QmBrepDataServices& s = BrepDataServices();
   // The scale belongs to the context; any of its bodies answers it.
   if (bodies > 0 && s.getScale != nullptr) return s.getScale(*record.m_pContext->GetBody(0));
   return 1.0;
@@ -62,7 +63,8 @@ QmCurve::QmCurve(const QmCurve& other) : QmRepresentationItem(other) {
     return;
   }
   m_pBody = s.copyWireBody(*other.m_pBody);
-  if (m_pBody && s.setOwnerItem != nullptr) s.setOwnerItem(*m_pBody, this);
+  if (auto* setOwner = BrepDataServices().setOwnerItem; m_pBody && setOwner != nullptr)
+    setOwner(*m_pBody, this);
 }
 
 QmCurve::~QmCurve() {
@@ -192,14 +194,14 @@ QmgCurve* QmCurve::GetCurve() const {
 }
 
 double QmCurve::GetScale() const {
-  QmCurveBodyServices& s = Services();
-  return m_pBody && s.getScale != nullptr ? s.getScale(*m_pBody) : 1.0;
+  auto* getScale = BrepDataServices().getScale;
+  return m_pBody && getScale != nullptr ? getScale(*m_pBody) : 1.0;
 }
 
 uint32_t QmCurve::SetScale(const double* scale) {
   if (!m_pBody || scale == nullptr) return Traced(200, __LINE__);
-  QmCurveBodyServices& s = Services();
-  return Traced(s.setScale != nullptr ? s.setScale(*m_pBody, *scale) : kQmStatusNotImplemented, __LINE__);
+  auto* setScale = BrepDataServices().setScale;
+  return Traced(setScale != nullptr ? setScale(*m_pBody, *scale) : kQmStatusNotImplemented, __LINE__);
 }
 
 QmgInterval QmCurve::GetInterval() const {

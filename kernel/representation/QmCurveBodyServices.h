@@ -48,11 +48,8 @@ struct QmCurveBodyServices {
   bool (*isBodyEmpty)(const QmSingleWireBody& body) = nullptr;
   // CopyWireBody: a deep copy (count 0), null when it cannot be made.
   QmSingleWireBody* (*copyWireBody)(const QmSingleWireBody& body) = nullptr;
-  // Sets the item that owns the body. Unregistered: nothing.
-  void (*setOwnerItem)(QmBody& body, QmRepresentationItem* owner) = nullptr;
-  // QmBody::GetScale / SetScale. Unregistered: 1.0 / 22.
-  double (*getScale)(const QmBody& body) = nullptr;
-  uint32_t (*setScale)(QmBody& body, double scale) = nullptr;
+  // The body's owner and scale are the topology table's entries
+  // (BrepDataServices(): setOwnerItem, getScale, setScale).
   // ScaleBody: may replace the body by a copy when its context is shared.
   uint32_t (*scaleBody)(QmCstPtr<QmSingleWireBody>& body, double factor) = nullptr;
   // TransformBody (body, transformation, the real value passed on).

@@ -6,6 +6,7 @@
 #include "topology/QmCoEdge.h"
 #include "topology/QmFace.h"
 #include "topology/QmLoop.h"
+#include "topology/QmBrepDataServices.h"
 
 QM_CHECK_IDENTITY(QmReferenceOnTopoItem, QmStep);
 
@@ -23,9 +24,10 @@ bool PathExists(const QmBody* body, uint32_t f, uint32_t l, uint32_t c) {
   if (body == nullptr) ThrowStrongAssertFailed();
   QmTopologyPathServices& s = TopologyPathServices();
   const QmFace* face = FaceAt(body, f);
-  if (face == nullptr || s.loopCount == nullptr || s.loopAt == nullptr) return false;
-  if (l >= s.loopCount(*face)) return false;
-  QmCstPtr<QmLoop> loop(s.loopAt(*face, l));
+  const QmBrepDataServices& topology = BrepDataServices();
+  if (face == nullptr || topology.countLoops == nullptr || topology.getLoop == nullptr) return false;
+  if (l >= topology.countLoops(*face)) return false;
+  QmCstPtr<QmLoop> loop(topology.getLoop(*face, l));
   if (!loop || s.coEdgeCount == nullptr || s.coEdgeAt == nullptr) return false;
   if (c >= s.coEdgeCount(*loop)) return false;
   QmCstPtr<QmCoEdge> coEdge(s.coEdgeAt(*loop, c));

@@ -17,9 +17,8 @@ struct QmTopologyPathServices {
   // QmBrepData::GetFacePointer (no orientation asked): faces numbered over
   // the connexes and shells of the body.
   QmFace* (*facePointer)(const QmBody& body, uint32_t index) = nullptr;
-  // The face's loop array, read through its IFace interface.
-  uint32_t (*loopCount)(const QmFace& face) = nullptr;
-  QmLoop* (*loopAt)(const QmFace& face, uint32_t index) = nullptr;
+  // The loops of a face are the topology table's entries
+  // (BrepDataServices(): countLoops, getLoop).
   uint32_t (*coEdgeCount)(const QmLoop& loop) = nullptr;
   QmCoEdge* (*coEdgeAt)(const QmLoop& loop, uint32_t index) = nullptr;
   bool (*coEdgeHasEdge)(const QmCoEdge& coEdge) = nullptr;

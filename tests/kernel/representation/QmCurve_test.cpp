@@ -13,6 +13,7 @@
 #include "tessellation/Qm3DTessData.h"
 #include "topology/QmWireEdge.h"
 #include "transformation/QmCartesianTransformation3d.h"
+#include "topology/QmBrepDataServices.h"
 
 namespace {
 
@@ -75,8 +76,9 @@ class QmCurveWithBodies : public ::testing::Test {
       copy->scale = BodyOf(b).scale;
       return copy;
     };
-    s.setOwnerItem = [](QmBody& b, QmRepresentationItem* owner) { BodyOf(b).owner = owner; };
-    s.getScale = [](const QmBody& b) { return BodyOf(b).scale; };
+    QmBrepDataServices& topology = BrepDataServices();
+    topology.setOwnerItem = [](QmBody& b, QmRepresentationItem* owner) { BodyOf(b).owner = owner; };
+    topology.getScale = [](const QmBody& b) { return BodyOf(b).scale; };
     s.scaleBody = [](QmCstPtr<QmSingleWireBody>& b, double k) -> uint32_t {
       ++g_scaled;
       BodyOf(*b).scale = 1.0;
@@ -84,8 +86,12 @@ class QmCurveWithBodies : public ::testing::Test {
       return 0;
     };
   }
-  void TearDown() override { CurveBodyServices() = m_saved; }
+  void TearDown() override {
+    CurveBodyServices() = m_saved;
+    BrepDataServices() = m_savedTopology;
+  }
   QmCurveBodyServices m_saved;
+  QmBrepDataServices m_savedTopology = BrepDataServices();
 };
 
 QmgCountedPtr<QmgCurve> Line(double x, double y, double z) {

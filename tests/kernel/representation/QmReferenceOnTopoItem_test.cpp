@@ -10,6 +10,7 @@
 #include "topology/QmCoEdge.h"
 #include "topology/QmFace.h"
 #include "topology/QmLoop.h"
+#include "topology/QmBrepDataServices.h"
 
 namespace {
 
@@ -58,8 +59,13 @@ class ReferenceOnTopoItemWithTopology : public ::testing::Test {
       const auto& faces = static_cast<const FakeBody&>(b).faces;
       return i < faces.size() ? faces[i].Get() : nullptr;
     };
-    s.loopCount = [](const QmFace& f) { return static_cast<uint32_t>(static_cast<const FakeFace&>(f).loops.size()); };
-    s.loopAt = [](const QmFace& f, uint32_t i) -> QmLoop* { return static_cast<const FakeFace&>(f).loops[i].Get(); };
+    m_savedTopology = BrepDataServices();
+    BrepDataServices().countLoops = [](const QmFace& f) {
+      return static_cast<uint32_t>(static_cast<const FakeFace&>(f).loops.size());
+    };
+    BrepDataServices().getLoop = [](const QmFace& f, uint32_t i) -> QmLoop* {
+      return static_cast<const FakeFace&>(f).loops[i].Get();
+    };
     s.coEdgeCount = [](const QmLoop& l) {
       return static_cast<uint32_t>(static_cast<const FakeLoop&>(l).coEdges.size());
     };
@@ -68,8 +74,12 @@ class ReferenceOnTopoItemWithTopology : public ::testing::Test {
     };
     s.coEdgeHasEdge = [](const QmCoEdge& c) { return static_cast<const FakeCoEdge&>(c).hasEdge; };
   }
-  void TearDown() override { TopologyPathServices() = m_saved; }
+  void TearDown() override {
+    TopologyPathServices() = m_saved;
+    BrepDataServices() = m_savedTopology;
+  }
   QmTopologyPathServices m_saved;
+  QmBrepDataServices m_savedTopology;
 };
 
 constexpr uint32_t kBody = 1000012, kFace = 1000009, kEdge = 1000006, kCoEdge = 1000007, kVertex = 1000002;
