@@ -11,24 +11,19 @@
 
 #include "qmos/Env.h"
 #include "qmos/Text.h"
+#include "support/ScratchDirectory.h"
 
 namespace {
 
 // A fresh directory under the temporary directory, removed at the end.
 class TempDir {
  public:
-  TempDir() {
-    std::string t = qmos::ToNativePath(qmos::TempDirectory()) + "qmos_test_XXXXXX";
-    std::vector<char> buf(t.begin(), t.end());
-    buf.push_back('\0');
-    path_ = ::mkdtemp(buf.data());
-  }
-  ~TempDir() { std::system(("rm -rf '" + path_ + "'").c_str()); }
-  const std::string& path() const { return path_; }
-  std::u16string u16(const std::string& rest = "") const { return qmos::Utf8ToUtf16(path_ + rest); }
+  TempDir() : scratch_("qmos_file") {}
+  const std::string& path() const { return scratch_.Path(); }
+  std::u16string u16(const std::string& rest = "") const { return qmos::Utf8ToUtf16(path() + rest); }
 
  private:
-  std::string path_;
+  ScratchDirectory scratch_;
 };
 
 TEST(FileTest, NativePathsUseSlashes) {

@@ -10,23 +10,18 @@
 
 #include "qmos/File.h"
 #include "qmos/Text.h"
+#include "support/ScratchDirectory.h"
 
 namespace {
 
 class ScratchDir {
  public:
-  ScratchDir() {
-    std::string t = qmos::ToNativePath(qmos::TempDirectory()) + "qmos_secure_XXXXXX";
-    std::vector<char> buf(t.begin(), t.end());
-    buf.push_back('\0');
-    path_ = ::mkdtemp(buf.data());
-  }
-  ~ScratchDir() { std::system(("rm -rf '" + path_ + "'").c_str()); }
-  std::string native(const std::string& rest) const { return path_ + rest; }
-  std::u16string u16(const std::string& rest) const { return qmos::Utf8ToUtf16(path_ + rest); }
+  ScratchDir() : scratch_("qmos_secure") {}
+  std::string native(const std::string& rest) const { return scratch_.Path() + rest; }
+  std::u16string u16(const std::string& rest) const { return qmos::Utf8ToUtf16(native(rest)); }
 
  private:
-  std::string path_;
+  ScratchDirectory scratch_;
 };
 
 TEST(SecureFileTest, PrivateDirectoryIsMadeWith0700WhateverTheUmask) {
