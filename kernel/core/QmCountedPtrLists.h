@@ -76,6 +76,15 @@ inline void ReserveCountedPtrArray(QmArrayBase<QmCstPtr<T>>& array, uint32_t n) 
   array.m_uiCount = n;
 }
 
+// Releases every element and leaves n null slots (the block grows to
+// exactly n when it is smaller).
+template <class T>
+inline void ResetCountedPtrArray(QmArrayBase<QmCstPtr<T>>& array, uint32_t n) {
+  for (uint32_t i = 0; i < array.m_uiCount; ++i) array.m_pData[i] = nullptr;
+  array.m_uiCount = 0;
+  ReserveCountedPtrArray(array, n);
+}
+
 // Sets the capacity to exactly n; 0 frees the block. The first elements
 // keep their references, those beyond n are released, and the count drops
 // to n when it was above.

@@ -322,17 +322,8 @@ uint32_t QmBrepModel::ComputeLegacyTypeId() {
 void QmBrepModel::RebuildPureFaces(uint32_t n) {
   QmBrepData* body = m_pBrepData.Get();
   if (body == nullptr) return;
-  for (uint32_t i = 0; i < m_aPureFaces.m_uiCount; ++i) m_aPureFaces.m_pData[i] = nullptr;
-  m_aPureFaces.m_uiCount = 0;
   if (n == 0xFFFFFFFFu) n = body->CountFaces();
-  if (n > m_aPureFaces.m_uiCapacity) {
-    // The slots were all released above, so nothing needs copying.
-    QmCstPtr<QmNewPureFace>* block = NewCountedPtrBlock<QmNewPureFace>(n);
-    ClearCountedPtrArray(m_aPureFaces);
-    m_aPureFaces.m_pData = block;
-    m_aPureFaces.m_uiCapacity = n;
-  }
-  m_aPureFaces.m_uiCount = n;
+  ResetCountedPtrArray(m_aPureFaces, n);
   if (n == 1) {
     QmTArray<QmFace*> faces;
     CollectBrepFaces(*body, faces);

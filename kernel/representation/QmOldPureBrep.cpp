@@ -74,17 +74,8 @@ uint32_t QmOldPureBrep::GetNumberOfFaces() const {
 void QmOldPureBrep::RebuildPureFaces(uint32_t n) {
   QmBrepData* body = m_pBrepData.Get();
   if (body == nullptr) return;
-  for (uint32_t i = 0; i < m_aPureFaces.m_uiCount; ++i) m_aPureFaces.m_pData[i] = nullptr;
-  m_aPureFaces.m_uiCount = 0;
   if (n == 0xFFFFFFFFu) n = body->CountFaces();
-  if (n > m_aPureFaces.m_uiCapacity) {
-    // The slots were all released above, so nothing needs copying.
-    QmCstPtr<QmPureFace>* block = NewCountedPtrBlock<QmPureFace>(n);
-    ClearCountedPtrArray(m_aPureFaces);
-    m_aPureFaces.m_pData = block;
-    m_aPureFaces.m_uiCapacity = n;
-  }
-  m_aPureFaces.m_uiCount = n;
+  ResetCountedPtrArray(m_aPureFaces, n);
   for (uint32_t i = 0; i < n; ++i) m_aPureFaces.m_pData[i] = new QmPureFace(this, i);
 }
 

@@ -171,6 +171,23 @@ TEST_F(CountedArrays, ClearCountedPtrArrayReleasesEverySlotLastFirst) {
   ClearCountedPtrArray(a);  // again: nothing
 }
 
+TEST_F(CountedArrays, ResetReleasesEveryElementAndLeavesNullSlots) {
+  QmArrayBase<QmCstPtr<Probe>> a;
+  for (int i = 1; i <= 3; ++i) AddToCountedPtrArray(a, new Probe(i));
+  const uint32_t capacity = a.m_uiCapacity;  // 5
+  ResetCountedPtrArray(a, 2);  // fits: the block stays
+  EXPECT_EQ(DeathLog(), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(a.m_uiCount, 2u);
+  EXPECT_EQ(a.m_uiCapacity, capacity);
+  EXPECT_EQ(a.m_pData[0].Get(), nullptr);
+  EXPECT_EQ(a.m_pData[1].Get(), nullptr);
+  ResetCountedPtrArray(a, 9);  // grows to exactly 9
+  EXPECT_EQ(a.m_uiCount, 9u);
+  EXPECT_EQ(a.m_uiCapacity, 9u);
+  for (uint32_t i = 0; i < 9; ++i) EXPECT_EQ(a.m_pData[i].Get(), nullptr);
+  ClearCountedPtrArray(a);
+}
+
 TEST_F(CountedArrays, ClearingAnArrayWithoutBlockOnlyZeroesIt) {
   QmArrayBase<QmCstPtr<Probe>> a;
   a.m_uiCount = 3;  // a stray count without storage
