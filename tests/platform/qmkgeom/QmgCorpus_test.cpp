@@ -4,6 +4,8 @@
 // corpus manifest. The files are read from the shared directory at run time.
 #include <gtest/gtest.h>
 
+#include "QmgTestHelpers.h"
+
 #include <string>
 #include <vector>
 
@@ -16,18 +18,8 @@
 
 namespace {
 
-const std::string kDir = std::string(QM_SHARED_DIR) + "/corpus/prc/";
-
-std::vector<uint8_t> ReadAll(const std::string& path) {
-  std::vector<uint8_t> bytes;
-  std::FILE* f = qmos::OpenFile(std::string_view(path), "rb");
-  if (f == nullptr) return bytes;
-  uint8_t buf[65536];
-  std::size_t n;
-  while ((n = qmos::ReadFile(f, buf, sizeof(buf))) != 0) bytes.insert(bytes.end(), buf, buf + n);
-  qmos::CloseFile(f);
-  return bytes;
-}
+const std::string& kDir = qmgtest::kCorpusDir;
+using qmgtest::ReadAll;
 
 struct Expected {
   std::string file;

@@ -20,18 +20,8 @@ using namespace qmgcurvetest;
 
 namespace {
 
-const std::string kDir = std::string(QM_SHARED_DIR) + "/corpus/prc/";
-
-std::vector<uint8_t> ReadAll(const std::string& path) {
-  std::vector<uint8_t> bytes;
-  std::FILE* f = qmos::OpenFile(std::string_view(path), "rb");
-  if (f == nullptr) return bytes;
-  uint8_t buf[65536];
-  std::size_t n;
-  while ((n = qmos::ReadFile(f, buf, sizeof(buf))) != 0) bytes.insert(bytes.end(), buf, buf + n);
-  qmos::CloseFile(f);
-  return bytes;
-}
+const std::string& kDir = qmgtest::kCorpusDir;
+using qmgtest::ReadAll;
 
 uint32_t U32(const std::vector<uint8_t>& b, std::size_t at) {
   return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);

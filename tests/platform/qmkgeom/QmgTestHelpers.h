@@ -9,6 +9,7 @@
 #include "qmkgeom/QmgMemoryInputStream.h"
 #include "qmkgeom/QmgMemoryOutputStream.h"
 #include "qmkgeom/QmgSerialization.h"
+#include "qmos/File.h"
 
 namespace qmgtest {
 
@@ -53,6 +54,22 @@ inline std::vector<uint8_t> BytesOf(const std::function<void(QmgSerialization&)>
   QmgSerialization w(&out);
   write(w);
   w.Flush();
+  return bytes;
+}
+
+// The corpus of PRC files written by an independent program, read from
+// the shared folder beside the repository at run time.
+inline const std::string kCorpusDir = std::string(QM_SHARED_DIR) + "/corpus/prc/";
+
+// The whole content of a file, empty when it cannot be read.
+inline std::vector<uint8_t> ReadAll(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  std::FILE* f = qmos::OpenFile(std::string_view(path), "rb");
+  if (f == nullptr) return bytes;
+  uint8_t buf[65536];
+  std::size_t n;
+  while ((n = qmos::ReadFile(f, buf, sizeof(buf))) != 0) bytes.insert(bytes.end(), buf, buf + n);
+  qmos::CloseFile(f);
   return bytes;
 }
 
