@@ -1,31 +1,16 @@
 #include "representation/QmCsgPrimitive.h"
 
-#include "base/QmStrongAssertFailed.h"
 #include "base/QmuMallocException.h"
 
 QM_CHECK_IDENTITY(QmCsgPrimitive, QmCsgSelect);
 
-namespace {
-
-// The item's virtual clone, once the representation items give it one.
-// Until then an item cannot be copied without losing its class, so the
-// copy fails loudly instead of sharing or slicing the item.
-template <class Item>
-Item* CloneThroughVirtual(const Item& item) {
-  if constexpr (requires(const Item& i) { i.Clone(); }) {
-    Item* copy = item.Clone();
-    if (copy == nullptr) throw QmuMallocException{static_cast<uint32_t>(sizeof(Item))};
-    return copy;
-  } else {
-    (void)item;
-    ThrowStrongAssertFailed();
-  }
-}
-
-}  // namespace
-
+// The item's own virtual clone, so that it keeps its class; a copy that
+// cannot be made fails loudly rather than sharing the item between two
+// exclusive owners.
 QmRepresentationItem* CloneRepresentationItem(const QmRepresentationItem& item) {
-  return CloneThroughVirtual(item);
+  QmRepresentationItem* copy = item.Clone();
+  if (copy == nullptr) throw QmuMallocException{static_cast<uint32_t>(sizeof(QmRepresentationItem))};
+  return copy;
 }
 
 QmCsgPrimitive::QmCsgPrimitive(const QmCsgPrimitive& other) : QmCsgSelect(other) {
