@@ -97,11 +97,12 @@ uint32_t QmgCone::EvaluateOwn(double s, double t, uint32_t order, QmgVector3d* o
   uint32_t m1 = order + 1;
   double k = std::tan(m_dSemiAngle);
   double rho = m_dRadius + t * k;
+  const TrigAt ts(s);
   for (uint32_t i = 0; i <= order; ++i)
     for (uint32_t j = 0; j <= order; ++j) {
       QmgVector3d v;
       double radial = j == 0 ? rho : (j == 1 ? k : 0.0);
-      if (j <= 1) v = QmgVector3d(radial * DCos(i, s), radial * DSin(i, s), 0.0);
+      if (j <= 1) v = QmgVector3d(radial * ts.DCos(i), radial * ts.DSin(i), 0.0);
       if (i == 0) v.m_dZ = j == 0 ? t : (j == 1 ? 1.0 : 0.0);
       out[i * m1 + j] = v;
     }

@@ -42,10 +42,11 @@ QmgSurface* QmgCylinder::Clone() const { return new QmgCylinder(*this); }
 
 uint32_t QmgCylinder::EvaluateOwn(double s, double t, uint32_t order, QmgVector3d* out, bool, bool) const {
   uint32_t m1 = order + 1;
+  const TrigAt ts(s);
   for (uint32_t i = 0; i <= order; ++i)
     for (uint32_t j = 0; j <= order; ++j) {
       QmgVector3d v;
-      if (j == 0) v = QmgVector3d(m_dRadius * DCos(i, s), m_dRadius * DSin(i, s), i == 0 ? t : 0.0);
+      if (j == 0) v = QmgVector3d(m_dRadius * ts.DCos(i), m_dRadius * ts.DSin(i), i == 0 ? t : 0.0);
       else if (i == 0 && j == 1) v = QmgVector3d(0, 0, 1);
       out[i * m1 + j] = v;
     }

@@ -38,6 +38,30 @@ inline double DSin(uint32_t k, double x) {
   }
 }
 
+// cos and sin of one angle, computed once, with their k-th derivatives:
+// evaluations that need several derivative orders at the same angle use
+// this instead of calling the trigonometric functions for every entry.
+struct TrigAt {
+  double c, s;
+  explicit TrigAt(double x) : c(std::cos(x)), s(std::sin(x)) {}
+  double DCos(uint32_t k) const {
+    switch (k & 3u) {
+      case 0: return c;
+      case 1: return -s;
+      case 2: return -c;
+      default: return s;
+    }
+  }
+  double DSin(uint32_t k) const {
+    switch (k & 3u) {
+      case 0: return s;
+      case 1: return c;
+      case 2: return -s;
+      default: return -c;
+    }
+  }
+};
+
 inline bool IsFinite(double v) { return std::isfinite(v); }
 inline bool IsFinite(const QmgVector3d& v) {
   return std::isfinite(v.m_dX) && std::isfinite(v.m_dY) && std::isfinite(v.m_dZ);

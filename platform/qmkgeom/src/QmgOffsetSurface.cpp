@@ -3,11 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "qmkgeom/QmgBSplineSurface.h"
+#include "qmkgeom/QmgCone.h"
+#include "qmkgeom/QmgCylinder.h"
 #include "qmkgeom/QmgDeserialization.h"
 #include "qmkgeom/QmgPeriodicParam1d.h"
+#include "qmkgeom/QmgPlane.h"
 #include "qmkgeom/QmgSerialization.h"
+#include "qmkgeom/QmgSphere.h"
+#include "qmkgeom/QmgTorus.h"
 
 #define QMG_SOURCE_NAME "QmgOffsetSurface.cpp"
+#include "QmgSurfaceForms.h"
 #include "QmgSurfaceUtil.h"
 
 using namespace qmg_surface;
@@ -240,4 +247,102 @@ bool QmgOffsetSurface::ReadPRCFields(QmgDeserialization& r) {
     m_map[k] = map;
   }
   return true;
+}
+
+// --- exact conversion -------------------------------------------------------
+
+namespace {
+
+// Whether the candidate, in its own user parameters, passes through the
+// offset's points at the same own parameters over a grid of the ranges.
+bool MatchesOffset(const QmgOffsetSurface& offset, const QmgSurface& candidate, double s0, double s1, double t0,
+                   double t1) {
+  const int n = 5;
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) {
+      double s = s0 + (s1 - s0) * i / (n - 1), t = t0 + (t1 - t0) * j / (n - 1);
+      QmgVector3d p, q;
+      if (offset.EvaluateOwn(s, t, 0, &p, false, false) != 0) return false;
+      if (candidate.Evaluate(QmgVector2d(s, t), &q) != 0) return false;
+      if (Distance(p, q) > 1e-9 * (1.0 + Length(p))) return false;
+    }
+  return true;
+}
+
+// The surface of the basis's kind that the offset by sign * distance
+// gives, or null when the basis is of another kind.
+QmgCountedPtr<QmgSurface> SameKindOffset(const QmgSurface& basis, double distance, double sign) {
+  double d = sign * distance;
+  // Radii are in the basis's local units: the distance is divided by the
+  // placement's scale, which must be uniform (otherwise the basis is not
+  // of its nominal shape in space and no same-kind offset exists).
+  const QmgVector3d& k = basis.m_placement.m_scale;
+  double scale = std::fabs(k.m_dX);
+  if (!(scale > 0.0) || std::fabs(std::fabs(k.m_dY) - scale) > 1e-15 * scale ||
+      std::fabs(std::fabs(k.m_dZ) - scale) > 1e-15 * scale)
+    return QmgCountedPtr<QmgSurface>();
+  double local = d / scale;
+  QmgSurface* copy = nullptr;
+  if (dynamic_cast<const QmgPlane*>(&basis) != nullptr) {
+    copy = basis.Clone();
+    if (copy == nullptr) return QmgCountedPtr<QmgSurface>();
+    QmgVector3d z = copy->m_placement.m_zAxis;
+    double len = Length(z);
+    // A plane's frame is never degenerate; the grid check refuses it if so.
+    if (len > 0.0) copy->m_placement.m_origin = copy->m_placement.m_origin + z * (d / len);
+  } else if (dynamic_cast<const QmgCylinder*>(&basis) != nullptr) {
+    copy = basis.Clone();
+    if (copy != nullptr) static_cast<QmgCylinder*>(copy)->m_dRadius += local;
+  } else if (dynamic_cast<const QmgSphere*>(&basis) != nullptr) {
+    copy = basis.Clone();
+    if (copy != nullptr) static_cast<QmgSphere*>(copy)->m_dRadius += local;
+  } else if (dynamic_cast<const QmgTorus*>(&basis) != nullptr) {
+    copy = basis.Clone();
+    if (copy != nullptr) static_cast<QmgTorus*>(copy)->m_dMinorRadius += local;
+  } else if (dynamic_cast<const QmgCone*>(&basis) != nullptr) {
+    // The normal of a cone makes the semi-angle with the radial direction:
+    // the radius grows by d cos(a) and the section moves by -d sin(a)
+    // along the axis.
+    copy = basis.Clone();
+    if (copy != nullptr) {
+      QmgCone& cone = *static_cast<QmgCone*>(copy);
+      double a = cone.m_dSemiAngle;
+      cone.m_dRadius += local * std::cos(a);
+      cone.m_placement.m_origin =
+          cone.m_placement.m_origin + cone.m_placement.m_zAxis * (cone.m_placement.m_scale.m_dZ * (-local * std::sin(a)));
+      cone.SetSemiAngle(a);  // the apex parameter follows the radius
+    }
+  }
+  return QmgCountedPtr<QmgSurface>(copy);
+}
+
+}  // namespace
+
+uint32_t QmgOffsetSurface::ConvertToNurbs(const QmgDomain* domain, const QmgApproximation* settings,
+                                          QmgCountedPtr<QmgBSplineSurface>* out) const {
+  if (out == nullptr) return QMG_FAIL(kQmgSurfaceBadArgument);
+  *out = QmgCountedPtr<QmgBSplineSurface>();
+  if (!m_basis || !std::isfinite(m_dDistance)) return QMG_FAIL(kQmgSurfaceBadArgument);
+  QmgDomain d = (domain == nullptr || domain->IsEmpty()) ? GetDomain() : *domain;
+  if (!IsFinite(d) || d.IsEmpty()) return QMG_FAIL(kQmgSurfaceBadArgument);
+  double s0, s1, t0, t1;
+  OwnRanges(*this, d, &s0, &s1, &t0, &t1);
+  if (std::fabs(t0) >= kQmgUnboundedParameter || std::fabs(t1) >= kQmgUnboundedParameter ||
+      std::fabs(s0) >= kQmgUnboundedParameter || std::fabs(s1) >= kQmgUnboundedParameter)
+    return QMG_FAIL(kQmgSurfaceBadArgument);
+  // The side of the offset follows the basis's normal, which the basis's
+  // parameters orient: of the two same-kind candidates, the one through
+  // the offset's points.
+  for (double sign : {1.0, -1.0}) {
+    QmgCountedPtr<QmgSurface> candidate(SameKindOffset(*m_basis, m_dDistance, sign));
+    if (!candidate) return QMG_FAIL(kQmgSurfaceNotAvailable);  // no same-kind offset
+    if (!MatchesOffset(*this, *candidate, s0, s1, t0, t1)) continue;
+    QmgDomain own(s0, t0, s1, t1);
+    QmgCountedPtr<QmgBSplineSurface> net;
+    uint32_t status = candidate->ConvertToNurbs(&own, settings, &net);
+    if (status != 0) return status;
+    // The net is in the offset's local frame and own parameters.
+    return Finish(*this, d, true, net, out);
+  }
+  return QMG_FAIL(kQmgSurfaceNotAvailable);
 }

@@ -47,10 +47,11 @@ QmgSurface* QmgSphere::Clone() const { return new QmgSphere(*this); }
 uint32_t QmgSphere::EvaluateOwn(double s, double t, uint32_t order, QmgVector3d* out, bool, bool) const {
   uint32_t m1 = order + 1;
   double r = m_dRadius;
+  const TrigAt ts(s), tt(t);
   for (uint32_t i = 0; i <= order; ++i)
     for (uint32_t j = 0; j <= order; ++j) {
-      double ct = DCos(j, t);
-      out[i * m1 + j] = QmgVector3d(r * ct * DCos(i, s), r * ct * DSin(i, s), i == 0 ? r * DSin(j, t) : 0.0);
+      double ct = tt.DCos(j);
+      out[i * m1 + j] = QmgVector3d(r * ct * ts.DCos(i), r * ct * ts.DSin(i), i == 0 ? r * tt.DSin(j) : 0.0);
     }
   return 0;
 }

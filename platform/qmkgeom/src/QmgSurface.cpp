@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <utility>
 
 #include "qmkgeom/QmgBSplineSurface.h"
@@ -312,7 +313,11 @@ uint32_t QmgSurface::EvaluateDerivativesAt(const QmgVector2d& uv, uint32_t order
   bool sSide = m_bSwapped ? vSide : uSide, tSide = m_bSwapped ? uSide : vSide;
   if ((m_bSwapped ? kv : ku) < 0.0) sSide = !sSide;
   if ((m_bSwapped ? ku : kv) < 0.0) tSide = !tSide;
-  QmgVector3d own[kQmgSurfaceMaxDerivativeCount];
+  // Only the (order + 1)^2 entries in use are cleared: clearing the whole
+  // table cost more than evaluating a quadric.
+  alignas(QmgVector3d) unsigned char ownStorage[sizeof(QmgVector3d) * kQmgSurfaceMaxDerivativeCount];
+  QmgVector3d* own = reinterpret_cast<QmgVector3d*>(ownStorage);
+  for (uint32_t k = 0, n = (order + 1) * (order + 1); k < n; ++k) new (own + k) QmgVector3d();
   uint32_t status = EvaluateOwn(s, t, order, own, sSide, tSide);
   if (status != 0) return status;
   uint32_t m1 = order + 1;

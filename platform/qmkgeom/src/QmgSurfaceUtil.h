@@ -15,6 +15,7 @@ namespace qmg_surface {
 using ::qmg_geometry::DCos;
 using ::qmg_geometry::Distance;
 using ::qmg_geometry::DSin;
+using ::qmg_geometry::TrigAt;
 using ::qmg_geometry::Fail;
 using ::qmg_geometry::IsFinite;
 using ::qmg_geometry::kDegree;

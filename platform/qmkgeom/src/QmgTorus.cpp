@@ -66,10 +66,11 @@ QmgSurface* QmgTorus::Clone() const { return new QmgTorus(*this); }
 uint32_t QmgTorus::EvaluateOwn(double s, double t, uint32_t order, QmgVector3d* out, bool, bool) const {
   uint32_t m1 = order + 1;
   const double R = m_dMajorRadius, r = m_dMinorRadius;
+  const TrigAt ts(s), tt(t);
   for (uint32_t i = 0; i <= order; ++i)
     for (uint32_t j = 0; j <= order; ++j) {
-      double rho = r * DCos(j, t) + (j == 0 ? R : 0.0);
-      out[i * m1 + j] = QmgVector3d(rho * DCos(i, s), rho * DSin(i, s), i == 0 ? r * DSin(j, t) : 0.0);
+      double rho = r * tt.DCos(j) + (j == 0 ? R : 0.0);
+      out[i * m1 + j] = QmgVector3d(rho * ts.DCos(i), rho * ts.DSin(i), i == 0 ? r * tt.DSin(j) : 0.0);
     }
   return 0;
 }

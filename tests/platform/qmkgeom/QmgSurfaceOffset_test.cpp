@@ -12,6 +12,7 @@
 #include "QmgSurfaceTestHelpers.h"
 #include "QmgTestHelpers.h"
 #include "qmkgeom/QmgBSplineSurface.h"
+#include "qmkgeom/QmgCone.h"
 #include "qmkgeom/QmgCylinder.h"
 #include "qmkgeom/QmgOffsetSurface.h"
 #include "qmkgeom/QmgPlane.h"
@@ -362,4 +363,73 @@ TEST(QmgSurfacePRC, BaseInformationIsSkippedByTheLibraryReader) {
   // A damaged attribute (wrong type code) is refused.
   std::vector<uint8_t> bad = rich;
   Read(std::vector<uint8_t>(bad.begin(), bad.begin() + 6), false);
+}
+
+namespace {
+
+// The B-spline form lies on the offset (distance, since the rational form
+// may change the parameterisation) and covers the same corners.
+void ExpectExactForm(const std::string& name, const QmgSurface& offset, const QmgDomain& domain) {
+  QmgCountedPtr<QmgBSplineSurface> nurbs;
+  ASSERT_EQ(offset.ConvertToNurbs(&domain, nullptr, &nurbs), 0u) << name;
+  ASSERT_TRUE(nurbs) << name;
+  QmgDomain d = nurbs->GetDomain();
+  double size = 1.0;
+  for (int i = 0; i <= 6; ++i)
+    for (int j = 0; j <= 6; ++j) {
+      QmgVector2d uv(d.m_min.m_dX + (d.m_max.m_dX - d.m_min.m_dX) * i / 6.0,
+                     d.m_min.m_dY + (d.m_max.m_dY - d.m_min.m_dY) * j / 6.0);
+      QmgVector3d p;
+      ASSERT_EQ(nurbs->Evaluate(uv, &p), 0u) << name;
+      size = std::max(size, std::sqrt(p.SquaredLength()));
+      EXPECT_LE(DistanceToSurface(offset, p), 1e-9 * size) << name << " at " << i << "," << j;
+    }
+  for (QmgVector2d corner : {domain.m_min, domain.m_max}) {
+    QmgVector3d want;
+    ASSERT_EQ(offset.Evaluate(corner, &want), 0u);
+    QmgSurfacePointResult r;
+    double tol = 1e-13;
+    ASSERT_EQ(nurbs->ProjectPointGlobal(want, &tol, &r), 0u) << name;
+    EXPECT_LE(r.m_dDistance, 1e-9 * size) << name;
+  }
+}
+
+}  // namespace
+
+TEST(QmgSurfaceOffset, OffsetsOfQuadricsConvertExactly) {
+  for (const ClosedForm& c : ClosedForms()) {
+    QmgCountedPtr<QmgSurface> s = Offset(c.basis.Get(), c.distance);
+    QmgDomain d = s->GetDomain();
+    QmgDomain bounded(std::max(d.m_min.m_dX, -4.0), std::max(d.m_min.m_dY, -3.0), std::min(d.m_max.m_dX, 4.0),
+                      std::min(d.m_max.m_dY, 3.0));
+    ExpectExactForm(c.name, *s, bounded);
+  }
+  // A cone, on both sides: the section moves along the axis.
+  QmgCountedPtr<QmgSurface> cone;
+  ASSERT_EQ(QmgCone::Create(TiltedPlacement(1.5), 2.0, 30.0, &cone), 0u);
+  for (double distance : {0.4, -0.6}) {
+    QmgCountedPtr<QmgSurface> s = Offset(cone.Get(), distance);
+    ExpectExactForm("cone " + std::to_string(distance), *s, QmgDomain(0.5, -1.0, 5.0, 2.0));
+  }
+}
+
+TEST(QmgSurfaceOffset, OffsetsWithoutAnExactFormAreRefused) {
+  QmgCountedPtr<QmgSurface> patch = BicubicPatch();
+  QmgCountedPtr<QmgSurface> s = Offset(patch.Get(), 0.1);
+  QmgCountedPtr<QmgBSplineSurface> nurbs;
+  EXPECT_EQ(s->ConvertToNurbs(nullptr, nullptr, &nurbs), 22u);
+  EXPECT_FALSE(nurbs);
+  // A sphere placed with a non-uniform scale is an ellipsoid: no sphere
+  // is its offset.
+  QmgAxis2Placement squashed;
+  squashed.m_scale = QmgVector3d(1.0, 1.0, 0.5);
+  QmgCountedPtr<QmgSurface> ellipsoid;
+  ASSERT_EQ(QmgSphere::Create(squashed, 2.0, &ellipsoid), 0u);
+  QmgCountedPtr<QmgSurface> o = Offset(ellipsoid.Get(), 0.5);
+  EXPECT_EQ(o->ConvertToNurbs(nullptr, nullptr, &nurbs), 22u);
+  // An unbounded domain has no finite net.
+  QmgCountedPtr<QmgSurface> cyl;
+  ASSERT_EQ(QmgCylinder::Create(QmgAxis2Placement(), 1.0, &cyl), 0u);
+  QmgCountedPtr<QmgSurface> oc = Offset(cyl.Get(), 0.5);
+  EXPECT_NE(oc->ConvertToNurbs(nullptr, nullptr, &nurbs), 0u);
 }

@@ -39,6 +39,13 @@ class QMKGEOM_API QmgOffsetSurface : public QmgSurface {
                         int allowOutside, QmgArray<QmgSurfacePointResult>* results,
                         int reserved = 0) const override;
 
+  // The offset of a plane, cylinder, cone, sphere or torus is a surface of
+  // the same kind with the same parameters (a moved plane, a changed
+  // radius, a cone moved along its axis): that surface's exact form. Other
+  // bases have no exact rational offset: 22, until fitting exists.
+  uint32_t ConvertToNurbs(const QmgDomain* domain, const QmgApproximation* settings,
+                          QmgCountedPtr<QmgBSplineSurface>* out) const override;
+
   uint32_t EvaluateOwn(double s, double t, uint32_t order, QmgVector3d* out, bool sSide, bool tSide) const override;
   QmgInterval GetOwnRange(int ownDirection) const override;
   double GetOwnPeriod(int ownDirection) const override;
