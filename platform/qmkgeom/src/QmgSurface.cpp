@@ -13,13 +13,6 @@
 
 using namespace qmg_surface;
 
-namespace {
-
-// True when the exposed domain bound is the unbounded marker (or beyond).
-bool IsUnboundedValue(double x) { return std::fabs(x) >= kQmgUnboundedParameter * (1.0 - 1e-12); }
-
-}  // namespace
-
 QmgSurface::QmgSurface() = default;
 
 QmgSurface::QmgSurface(const QmgSurface& other)

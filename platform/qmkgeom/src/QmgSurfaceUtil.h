@@ -8,6 +8,7 @@
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgAxis2Placement.h"
 #include "qmkgeom/QmgDomain.h"
+#include "qmkgeom/QmgSurface.h"
 #include "qmkgeom/QmgVector3d.h"
 
 namespace qmg_surface {
@@ -27,10 +28,11 @@ inline bool IsFinite(const QmgDomain& d) {
   return std::isfinite(d.m_min.m_dX) && std::isfinite(d.m_min.m_dY) && std::isfinite(d.m_max.m_dX) &&
          std::isfinite(d.m_max.m_dY);
 }
+// True when a domain bound is the unbounded marker (or beyond).
+inline bool IsUnboundedValue(double x) { return std::fabs(x) >= kQmgUnboundedParameter * (1.0 - 1e-12); }
 inline bool IsUnboundedDomain(const QmgDomain& d) {
-  const double m = 12345.0 * (1.0 - 1e-12);
-  return std::fabs(d.m_min.m_dX) >= m || std::fabs(d.m_max.m_dX) >= m || std::fabs(d.m_min.m_dY) >= m ||
-         std::fabs(d.m_max.m_dY) >= m;
+  return IsUnboundedValue(d.m_min.m_dX) || IsUnboundedValue(d.m_max.m_dX) || IsUnboundedValue(d.m_min.m_dY) ||
+         IsUnboundedValue(d.m_max.m_dY);
 }
 
 // Placement usable as a frame: finite values, axes and scales not null.
