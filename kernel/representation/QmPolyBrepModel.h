@@ -92,6 +92,14 @@ class QM_KERNEL_API QmPolyBrepModel : public QmRepresentationItem {
   bool IsShell() const { return m_uiLegacyType == kFacetedSurface; }
   bool IsSolid() const { return m_uiLegacyType == kFacetedSolid || m_uiLegacyType == kFacetedCsgSolid; }
   // Only 1000029 and 1000030 are taken; any other value is ignored.
+  // A new model from a legacy faceted solid (1000029), faceted surface
+  // (1000030) or faceted CSG solid (1000139; its CSG tree moves out of it
+  // and becomes the model's construction entity): the legacy item's
+  // faceted part gives the tessellations, the item its type, graphics,
+  // placement and additional data. 200 (traced) for null or a missing
+  // part, 20 (untraced) for other kinds; nothing goes out on failure.
+  static uint32_t CreateFromLegacy(QmRepresentationItem* legacy, QmCstPtr<QmPolyBrepModel>& out);
+
   void SetLegacyType(uint32_t type) {
     if (type == kFacetedSolid || type == kFacetedSurface) m_uiLegacyType = type;
   }

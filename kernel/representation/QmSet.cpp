@@ -6,7 +6,9 @@
 #include "base/CheckedAllocation.h"
 #include "base/QmStrongAssertFailed.h"
 #include "core/QmGraphics.h"
+#include "feature/QmFeatureBasedEntity.h"
 #include "qmkgeom/QmKGeomTrace.h"
+#include "representation/QmGeometricSet.h"
 #include "representation/QmTessellationRequest.h"
 #include "tessellation/QmProductTessellation.h"
 
@@ -66,7 +68,10 @@ QmSet::QmSet(const QmSet& other)
       m_oLookupIndex(other.m_oLookupIndex),
       m_uiIndexInUse(other.m_uiIndexInUse) {}
 
-QmSet::~QmSet() { m_oLookupIndex.clear(); }
+QmSet::~QmSet() {
+  m_oLookupIndex.clear();
+  ReleaseCountedPtr(m_pExtraData);
+}
 
 QmSet* QmSet::Clone() const { return new QmSet(*this); }
 
@@ -241,5 +246,94 @@ uint32_t QmSet::SplitItemsByKind(QmArrayBase<QmCstPtr<QmRepresentationItem>>& po
     if (item.IsKindOf(id::TypeOf<id::QmSet>()))
       static_cast<const QmSet&>(item).SplitItemsByKind(points, curves, surfaces, others);
   }
+  return 0;
+}
+
+// ---- conversions with the legacy kinds ------------------------------------------
+
+namespace {
+uint32_t TracedSet(uint32_t status, int line) {
+  QmKGeomTraceError(status, kSource, line, 0);
+  return status;
+}
+
+// Graphics (a new copy), stored tessellation (shared), placement pointer
+// and a clone of the additional data, from one item to another.
+void CopyLegacyMembers(const QmRepresentationItem& from, QmRepresentationItem& to) {
+  to.CopyGraphicsAndAttributes(from);
+  to.ShareStoredTessellation(from.m_pStoredTessellation);
+  to.SetCoordinateSystemPointer(from.GetCoordinateSystem());
+}
+}  // namespace
+
+uint32_t QmSet::FillFromGeometricSet(const QmGeometricSet& from, QmCountedPtrArray<QmRepresentationItem>& items) {
+  items.Clear();
+  const QmCountedPtrArray<QmRepresentationItem>* lists[] = {&from.m_aPoints, &from.m_aCurves, &from.m_aSurfaces,
+                                                            &from.m_aOtherItems};
+  uint32_t total = 0;
+  for (const auto* list : lists) total += list->GetCount();
+  if (total != 0) {
+    items.m_pData = NewCountedPtrBlock<QmRepresentationItem>(total);
+    items.m_uiCapacity = total;
+  }
+  for (const auto* list : lists)
+    for (uint32_t i = 0; i < list->GetCount(); ++i) items.Append(list->GetAt(i));
+  return 0;
+}
+
+uint32_t QmSet::AddItemsToGeometricSet(const QmCountedPtrArray<QmRepresentationItem>& items, QmGeometricSet* to) {
+  if (to == nullptr) return TracedSet(200, __LINE__);
+  for (uint32_t i = 0; i < items.GetCount(); ++i)
+    if (QmRepresentationItem* item = items.GetAt(i); item != nullptr) to->AddRepresentationItem(item, false);
+  return 0;
+}
+
+uint32_t QmSet::CreateFromLegacy(const QmStep* legacy, QmCstPtr<QmSet>& out) {
+  ReleaseCountedPtr(out);
+  if (legacy == nullptr) return TracedSet(200, __LINE__);
+  const uint32_t type = legacy->GetType();
+  const bool geometricSet = type == id::TypeOf<id::QmGeometricSet>();
+  if (!geometricSet && type != id::TypeOf<id::QmFeatureBasedEntity>()) return 20;
+  QmCstPtr<QmSet> set(new QmSet());
+  if (geometricSet) {
+    const auto& from = static_cast<const QmGeometricSet&>(*legacy);
+    if (const uint32_t status = FillFromGeometricSet(from, set->m_aItems); status != 0)
+      return TracedSet(status, __LINE__);
+    set->m_uiBoxValid = from.m_bBoxValid ? 1 : 0;
+    if (set->m_uiBoxValid == 1) const_cast<QmGeometricSet&>(from).ComputeBoundingBox(set->m_oBoundingBox, 0);
+  } else {
+    const auto& from = static_cast<const QmFeatureBasedEntity&>(*legacy);
+    if (const uint32_t status = QmSetExtraData::CreateFromFeatureBasedEntity(&from, set->m_aItems, set->m_pExtraData);
+        status != 0)
+      return TracedSet(status, __LINE__);
+  }
+  set->m_uiElementType = type;
+  // The entity's graphics; a block that says nothing of its own behaviour
+  // is marked as set by the entity.
+  set->CopyGraphicsAndAttributes(*legacy);
+  if (QmGraphics* graphics = set->GetGraphics(); graphics != nullptr && (graphics->m_usBehaviour & 0x0001) == 0)
+    graphics->m_usBehaviour |= 0x0002;
+  if (geometricSet) {
+    const auto& item = static_cast<const QmRepresentationItem&>(*legacy);
+    set->ShareStoredTessellation(item.m_pStoredTessellation);
+    set->SetCoordinateSystemPointer(item.GetCoordinateSystem());
+  }
+  out = set;
+  return 0;
+}
+
+uint32_t QmSet::ConvertToGeometricSet(QmCstPtr<QmGeometricSet>& out) {
+  ReleaseCountedPtr(out);
+  if (const uint32_t status = CheckElementType(); status != 0) return TracedSet(status, __LINE__);
+  if (m_uiElementType != id::TypeOf<id::QmGeometricSet>()) return 0xFFFFFFFFu;
+  QmCstPtr<QmGeometricSet> set(new QmGeometricSet());
+  if (const uint32_t status = AddItemsToGeometricSet(m_aItems, set.Get()); status != 0)
+    return TracedSet(status, __LINE__);
+  if (m_uiBoxValid == 1) {
+    set->m_oBoundingBox = m_oBoundingBox;
+    set->m_bBoxValid = true;
+  }
+  CopyLegacyMembers(*this, *set);
+  out = set;
   return 0;
 }

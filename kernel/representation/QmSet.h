@@ -14,6 +14,9 @@
 #include "core/QmTypeIdentity.h"
 #include "qmkgeom/QmgBox.h"
 #include "representation/QmRepresentationItem.h"
+#include "representation/QmSetExtraData.h"
+
+class QmGeometricSet;
 
 class QM_KERNEL_API QmSet : public QmRepresentationItem {
   QM_IDENTITY(QmSet)
@@ -53,9 +56,27 @@ class QM_KERNEL_API QmSet : public QmRepresentationItem {
   void UnlinkReferencingItems() override;
   QmCstPtr<QmRepresentationItem>& FindByCADIdentifier(QmCstPtr<QmRepresentationItem>& out,
                                                       uint32_t identifier) override;
+  // The legacy geometric set of the same items (points, curves, surfaces
+  // and others filed by kind), with the set's graphics, stored
+  // tessellation, placement and additional data. The element type is
+  // checked first (its failure is returned); 0xFFFFFFFF, untraced, when the
+  // set does not stand for a geometric set.
+  virtual uint32_t ConvertToGeometricSet(QmCstPtr<QmGeometricSet>& out);
 
   // Adds the item unless it is there. 0; 200 (traced) for null.
   uint32_t AddItem(const QmCstPtr<QmRepresentationItem>& item);
+  // A new set from a legacy geometric set or feature-based entity, which
+  // it stands for from then on (its element type), with the entity's
+  // graphics (behaviour marked as set by the entity), stored tessellation,
+  // placement and additional data. 200 (traced) for null; 20, untraced,
+  // for any other kind; a failed fill is returned and nothing goes out.
+  static uint32_t CreateFromLegacy(const QmStep* legacy, QmCstPtr<QmSet>& out);
+  // The set's items become the geometric set's points, curves, surfaces
+  // and other items, in that order (no repeat test). 0.
+  static uint32_t FillFromGeometricSet(const QmGeometricSet& from, QmCountedPtrArray<QmRepresentationItem>& items);
+  // Every non-null item goes into the geometric set, filed by kind. 200
+  // (traced) for a null geometric set.
+  static uint32_t AddItemsToGeometricSet(const QmCountedPtrArray<QmRepresentationItem>& items, QmGeometricSet* to);
   // 0 for the element types 0, 1000054 and 1000202; any other is traced
   // (200) and gives 0xFFFFFFFF.
   uint32_t CheckElementType() const;
@@ -76,6 +97,8 @@ class QM_KERNEL_API QmSet : public QmRepresentationItem {
   uint32_t m_uiElementType = kDefaultElementType;
   std::set<const QmRepresentationItem*> m_oLookupIndex;
   uint32_t m_uiIndexInUse = 1;
+  // Only for a set made from a feature-based entity; copies have none.
+  QmCstPtr<QmSetExtraData> m_pExtraData;
 
  private:
   // Works out the set's chord height into the parameters; false when the
