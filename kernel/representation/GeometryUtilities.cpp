@@ -1,7 +1,12 @@
 #include "representation/GeometryUtilities.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+
+#include "qmkgeom/QmKGeomTrace.h"
+#include "qmkgeom/QmgPlane.h"
+#include "qmkgeom/QmgTransformation.h"
 
 namespace {
 
@@ -252,4 +257,130 @@ bool ComputeLeastSquaresNormal(const QmArrayBase<float>& coordinates, QmgVector3
 uint32_t CopyUInt32(uint32_t value, uint32_t& out) {
   out = value;
   return 0;
+}
+
+// ---- planes from points -----------------------------------------------------------
+
+namespace {
+constexpr const char16_t* kUtilSource = u"representation/gutil";
+
+uint32_t MakePlane(const QmgVector3d& origin, const QmgVector3d& normal, QmgCountedPtr<QmgSurface>& plane) {
+  QmgTransformation frame;
+  if (frame.InitFromDirection(origin, normal) != 0) return 0xFFFFFFFFu;
+  if (QmgPlane::Create(frame.GetPlacement(), &plane) != 0) {
+    plane = QmgCountedPtr<QmgSurface>();
+    return 0xFFFFFFFFu;
+  }
+  return 0;
+}
+}  // namespace
+
+uint32_t CreatePlaneFromPolygon(const QmArrayBase<QmgVector3d>& points, QmgCountedPtr<QmgSurface>& plane) {
+  plane = QmgCountedPtr<QmgSurface>();
+  if (points.m_uiCount == 0) return 0xFFFFFFFFu;
+  QmgVector3d normal;
+  if (!ComputeLeastSquaresNormal(points, normal)) return 0xFFFFFFFFu;
+  QmgVector3d centre;
+  for (uint32_t i = 0; i < points.m_uiCount; ++i) centre = centre + points.m_pData[i];
+  centre = centre * (1.0 / points.m_uiCount);
+  return MakePlane(centre, normal, plane);
+}
+
+uint32_t CreatePlaneFromTessCoordinates(const QmArrayBase<float>& coordinates, QmgCountedPtr<QmgSurface>& plane,
+                                        double normal[3]) {
+  plane = QmgCountedPtr<QmgSurface>();
+  if (coordinates.m_uiCount < 6) return 0xFFFFFFFFu;
+  const float* f = coordinates.m_pData;
+  QmgVector3d n;
+  bool done = false;
+  if (coordinates.m_uiCount == 9) {
+    const QmgVector3d p0(f[0], f[1], f[2]), p1(f[3], f[4], f[5]), p2(f[6], f[7], f[8]);
+    if ((p1 - p0).Dot(p2 - p0) >= 1e-12) {
+      n = stNormalized((p1 - p0).Cross(p2 - p0));
+      done = true;
+    }
+  }
+  if (!done && !ComputeLeastSquaresNormal(coordinates, n)) return 0xFFFFFFFFu;
+  const uint32_t count = coordinates.m_uiCount / 3;
+  QmgVector3d centre;
+  for (uint32_t i = 0; i < count; ++i) centre = centre + QmgVector3d(f[3 * i], f[3 * i + 1], f[3 * i + 2]);
+  centre = centre * (1.0 / count);
+  normal[0] = n.m_dX;
+  normal[1] = n.m_dY;
+  normal[2] = n.m_dZ;
+  return MakePlane(centre, n, plane);
+}
+
+// ---- parameters of a point on a surface ---------------------------------------------
+
+namespace {
+
+// Every pair at which the surface passes through the point; with a
+// reference, the pair nearest to it (the first on ties) goes first.
+uint32_t AllSurfaceParameters(const QmgSurface& surface, const QmgVector3d& point, double projectionTolerance,
+                              const QmgVector2d* reference, QmTArray<QmgVector2d>& parameters) {
+  parameters.m_uiCount = 0;
+  QmgArray<QmgSurfacePointResult> results;
+  const double bound = std::max(projectionTolerance, 0.0);
+  const uint32_t status = surface.ProjectPoint(point, false, &bound, &bound, 0, &results);
+  if (status != 0 || results.Count() == 0) {
+    if (status != 0) QmKGeomTraceError(status, kUtilSource, __LINE__, 0);
+    return 0xFFFFFFFFu;
+  }
+  for (uint32_t i = 0; i < results.Count(); ++i) parameters.Append(QmgVector2d(results[i].m_dU, results[i].m_dV));
+  if (reference != nullptr && parameters.GetCount() >= 2) {
+    uint32_t nearest = 0;
+    double best = 0.0;
+    for (uint32_t i = 0; i < parameters.GetCount(); ++i) {
+      const double du = parameters[i].m_dX - reference->m_dX, dv = parameters[i].m_dY - reference->m_dY;
+      const double d = du * du + dv * dv;
+      if (i == 0 || d < best) {
+        best = d;
+        nearest = i;
+      }
+    }
+    std::swap(parameters[0], parameters[nearest]);
+  }
+  return 0;
+}
+
+// A pair is doubtful where the surface is singular (a pole, an apex):
+// there every parameter of the collapsed side gives the same point.
+bool IsDoubtfulPair(const QmgSurface& surface, const QmgVector2d& pair, double tolerance) {
+  return surface.IsSingularAt(pair, tolerance);
+}
+
+}  // namespace
+
+uint32_t ComputeSurfaceParameters(const QmgSurface& surface, const QmgVector3d& point, double distanceTolerance,
+                                  double projectionTolerance, const QmgVector2d* reference,
+                                  QmTArray<QmgVector2d>& parameters, int flag) {
+  if (reference == nullptr) return AllSurfaceParameters(surface, point, projectionTolerance, nullptr, parameters);
+  QmgSurfacePointResult result;
+  uint8_t found = 0;
+  double tolerance = projectionTolerance;
+  uint32_t status = surface.ProjectPointLocal(nullptr, point, *reference, &tolerance, 0, flag, &found, &result);
+  if (status != 0 || found == 0) {
+    tolerance = 10.0 * projectionTolerance;
+    found = 0;
+    status = surface.ProjectPointLocal(nullptr, point, *reference, &tolerance, 0, flag, &found, &result);
+  }
+  if (status != 0 || found == 0 || result.m_dDistance > 10.0 * distanceTolerance)
+    return AllSurfaceParameters(surface, point, projectionTolerance, reference, parameters);
+  const QmgVector2d pair(result.m_dU, result.m_dV);
+  parameters.m_uiCount = 0;
+  if (result.m_dDistance <= distanceTolerance) {
+    parameters.Append(pair);
+    return 0;
+  }
+  if (!IsDoubtfulPair(surface, pair, distanceTolerance)) {
+    parameters.Append(pair);
+    return 0;
+  }
+  status = AllSurfaceParameters(surface, point, projectionTolerance, reference, parameters);
+  if (parameters.GetCount() == 0) {
+    parameters.Append(pair);
+    return 0;
+  }
+  return status;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // Stand-alone geometric routines shared by the poly B-rep builders, the
 // tessellators, the tessellation metrics, sewing and parameter extraction:
-// line and plane intersection, triangle intersection and containment and
-// best-fit normals. All computation is in double precision.
+// line and plane intersection, triangle intersection and containment,
+// best-fit normals and planes, and the parameters of a point on a surface.
+// All computation is in double precision.
 //
 // Normalising a vector here divides it by its length when its squared
 // length exceeds 1e-24 and otherwise turns it into the zero vector.
@@ -10,6 +11,9 @@
 
 #include "base/QmKernelExport.h"
 #include "base/QmTArray.h"
+#include "qmkgeom/QmgCountedPtr.h"
+#include "qmkgeom/QmgSurface.h"
+#include "qmkgeom/QmgVector2d.h"
 #include "qmkgeom/QmgVector3d.h"
 
 // The point x where the line through l0 along d meets the plane through p0
@@ -48,6 +52,29 @@ QM_KERNEL_API bool ComputeLeastSquaresNormal(const QmArrayBase<QmgVector3d>& poi
 // The same on float coordinates, three per point (a trailing partial point
 // is ignored).
 QM_KERNEL_API bool ComputeLeastSquaresNormal(const QmArrayBase<float>& coordinates, QmgVector3d& normal);
+
+// A plane through the centroid of the points with their least-squares
+// normal; the caller owns it. 0xFFFFFFFF (plane null) without points or
+// usable normal.
+QM_KERNEL_API uint32_t CreatePlaneFromPolygon(const QmArrayBase<QmgVector3d>& points, QmgCountedPtr<QmgSurface>& plane);
+// The same on float coordinates (three per point), with the normal also
+// given out: one triangle whose edges from its first corner make an acute
+// angle gives its own normal, any other input the least-squares normal.
+// 0xFFFFFFFF (plane null) for fewer than two points or no usable normal.
+QM_KERNEL_API uint32_t CreatePlaneFromTessCoordinates(const QmArrayBase<float>& coordinates,
+                                                      QmgCountedPtr<QmgSurface>& plane, double normal[3]);
+
+// The parameters of a point of the surface. Without a reference pair: all
+// pairs at which the surface passes through the point (within the
+// projection tolerance), in the order found. With one: the pair nearest
+// to it when a local projection from it lands within the distance
+// tolerance (ten times that when the pair is not doubtful), else all pairs
+// with the one nearest to the reference first. 0, or 0xFFFFFFFF when no
+// pair is found.
+QM_KERNEL_API uint32_t ComputeSurfaceParameters(const QmgSurface& surface, const QmgVector3d& point,
+                                                double distanceTolerance, double projectionTolerance,
+                                                const QmgVector2d* reference, QmTArray<QmgVector2d>& parameters,
+                                                int flag);
 
 // out := value; 0.
 QM_KERNEL_API uint32_t CopyUInt32(uint32_t value, uint32_t& out);

@@ -7,6 +7,7 @@
 
 #include "QmgTestHelpers.h"
 #include "qmkgeom/QmgNestedBlockWriter.h"
+#include "qmkgeom/QmgTransformation.h"
 
 using qmgtest::BitsOf;
 using qmgtest::BytesOf;
@@ -415,3 +416,32 @@ TEST(QmgPrimitives, AStringLongerThanTheDataFailsWithoutAllocating) {
 }
 
 }  // namespace
+
+TEST(QmgTransformation, InitFromDirectionGivesAFrameAroundTheDirection) {
+  const QmgVector3d directions[] = {QmgVector3d(0, 0, 1), QmgVector3d(0, 0, -3), QmgVector3d(1, 2, 3),
+                                    QmgVector3d(0.001, 0.001, 1), QmgVector3d(1, 0, 0)};
+  for (const QmgVector3d& d : directions) {
+    QmgTransformation t;
+    ASSERT_EQ(t.InitFromDirection(QmgVector3d(1, 2, 3), d), 0u);
+    const QmgAxis2Placement& p = t.GetPlacement();
+    QmgVector3d unit = d;
+    ASSERT_TRUE(unit.Normalize());
+    EXPECT_NEAR(p.m_zAxis.Dot(unit), 1.0, 1e-15);
+    EXPECT_NEAR(p.m_xAxis.SquaredLength(), 1.0, 1e-15);
+    EXPECT_NEAR(p.m_yAxis.SquaredLength(), 1.0, 1e-15);
+    EXPECT_NEAR(p.m_xAxis.Dot(p.m_zAxis), 0.0, 1e-15);
+    EXPECT_NEAR(p.m_xAxis.Dot(p.m_yAxis), 0.0, 1e-15);
+    // Right-handed.
+    const QmgVector3d z = p.m_xAxis.Cross(p.m_yAxis);
+    EXPECT_NEAR(z.Dot(p.m_zAxis), 1.0, 1e-15);
+    EXPECT_EQ(p.m_origin, QmgVector3d(1, 2, 3));
+  }
+  // The world z direction gives the world frame.
+  QmgTransformation up;
+  ASSERT_EQ(up.InitFromDirection(QmgVector3d(), QmgVector3d(0, 0, 1)), 0u);
+  EXPECT_TRUE(up.IsIdentity());
+  QmgTransformation bad;
+  EXPECT_EQ(bad.InitFromDirection(QmgVector3d(), QmgVector3d()), 20u);
+  EXPECT_EQ(bad.InitFromDirection(QmgVector3d(), QmgVector3d(std::nan(""), 0, 1)), 20u);
+  EXPECT_TRUE(bad.IsIdentity());
+}

@@ -19,6 +19,13 @@ class QMKGEOM_API QmgTransformation {
                 const QmgVector3d& secondDirection, int32_t flag = 0);
   uint32_t Init(const double origin[3], const double firstDirection[3], const double secondDirection[3],
                 int32_t flag = 0);
+  // The frame at origin whose z axis is the direction (a plane's normal,
+  // a path's tangent); the library chooses the x axis perpendicular to it
+  // by the arbitrary-axis rule: world z cross the direction, or world y
+  // cross it when the direction lies within 1/64 of the world z axis.
+  // y = z cross x. 0 on success; 20 for a null or non-finite direction
+  // (the frame is left unchanged).
+  uint32_t InitFromDirection(const QmgVector3d& origin, const QmgVector3d& direction);
   const QmgAxis2Placement& GetPlacement() const { return m_placement; }
   bool IsIdentity() const { return m_bIdentity; }
   void Serialize(QmgSerialization& writer) const { m_placement.Serialize(writer); }
