@@ -1,5 +1,6 @@
 #include "qmkgeom/QmgRuledSurface.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "qmkgeom/QmgBSplineSurface.h"
@@ -97,10 +98,24 @@ uint32_t QmgRuledSurface::ConvertToNurbs(const QmgDomain* domain, const QmgAppro
   uint32_t status = CurveToRational(*m_first, s0, s1, &c1);
   if (status == 0) {
     status = CurveToRational(*m_second, b.m_dMin + (s0 - a.m_dMin) * k, b.m_dMin + (s1 - a.m_dMin) * k, &c2);
-    // Both over the surface's s range (the second's knots are its own
-    // range mapped linearly, so equal structures give equal knots here).
-    if (status == 0 && c2.knots.Count() == c1.knots.Count())
-      for (uint32_t i = 0; i < c2.knots.Count(); ++i) c2.knots[i] = c1.knots[i];
+    // Both over the surface's s range: the second's knots are its own
+    // range, mapped linearly onto the first's (the map the surface uses).
+    if (status == 0 && c2.knots.Count() != 0 && c1.knots.Count() != 0) {
+      const double from0 = c2.knots[0], from1 = c2.knots[c2.knots.Count() - 1];
+      const double to0 = c1.knots[0], to1 = c1.knots[c1.knots.Count() - 1];
+      for (uint32_t i = 0; i < c2.knots.Count(); ++i)
+        c2.knots[i] = from1 > from0 ? to0 + (c2.knots[i] - from0) * (to1 - to0) / (from1 - from0) : c2.knots[i];
+      c2.knots[0] = to0;
+      c2.knots[c2.knots.Count() - 1] = to1;
+      bool same = c1.degree == c2.degree && c1.knots.Count() == c2.knots.Count();
+      for (uint32_t i = 0; same && i < c1.knots.Count(); ++i)
+        same = std::fabs(c1.knots[i] - c2.knots[i]) <= 1e-12 * std::max(1.0, std::fabs(to1 - to0));
+      if (same) {
+        for (uint32_t i = 0; i < c2.knots.Count(); ++i) c2.knots[i] = c1.knots[i];
+      } else if (!MakeCompatible(&c1, &c2)) {
+        return QMG_FAIL(kQmgSurfaceNotAvailable);
+      }
+    }
   }
   if (status != 0) return status;
   if (settings != nullptr && settings->m_bNoRational)

@@ -20,6 +20,14 @@ struct RationalCurve {
   QmgArray<double> weights;
 };
 
+// Gives two curves over the same parameter range one structure (the
+// higher degree, the union of their breakpoints) without changing their
+// shapes: both are split into Bezier pieces, raised to the common degree
+// and split again at the other's breakpoints. Curves whose weights were
+// all 1 keep weights of exactly 1. False for curves that are not clamped
+// over the same range.
+bool MakeCompatible(RationalCurve* first, RationalCurve* second);
+
 // Quadratic rational arc of the unit circle in the xy plane from angle a0
 // to a1 (a1 > a0, at most 2 pi), knots at the angles of the segment ends
 // (so the knot range is [a0, a1]).

@@ -9,6 +9,7 @@
 #include "QmgSurfaceTestHelpers.h"
 #include "QmgTestHelpers.h"
 #include "qmkgeom/QmKGeomCurveCreation.h"
+#include "qmkgeom/QmgBSplineCurve.h"
 #include "qmkgeom/QmgBSplineSurface.h"
 #include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgCylinder.h"
@@ -162,4 +163,40 @@ TEST(QmgSurfaceSwept, BadInput) {
   ASSERT_EQ(QmKGeomCreateRevolutionSurface(seg.Get(), {0, 0, 0}, {0, 0, 1}, 5e-9, &s), 0u);
   EXPECT_EQ(static_cast<QmgSurfOfRevolution&>(*s).m_dTolerance, 5e-9);
   EXPECT_EQ(static_cast<QmgSurfOfRevolution&>(*s).GetGeneratrix(), seg.Get());
+}
+
+// A ruled surface between curves of different structure (a straight side
+// and a cubic with interior knots, both non-rational): the B-spline form
+// shares one structure between both sides and follows the surface point
+// for point at the same parameters.
+TEST(QmgSurfaceSwept, RuledBetweenCurvesOfDifferentStructureConvertsExactly) {
+  const QmgVector3d points[6] = {QmgVector3d(0, 0, 2), QmgVector3d(1, 1, 2), QmgVector3d(2, -1, 2.5),
+                                 QmgVector3d(3, 0.5, 2), QmgVector3d(4, 2, 2), QmgVector3d(5, 0, 2)};
+  const double knots[4] = {0.0, 0.3, 0.7, 1.0};
+  const uint32_t mults[4] = {4, 1, 1, 4};
+  QmgCountedPtr<QmgBSplineCurve> cubic;
+  ASSERT_EQ(QmgBSplineCurve::Create(points, 6, nullptr, knots, mults, 4, 3, 3, 0, &cubic), 0u);
+  QmgCountedPtr<QmgCurve> side = Segment(QmgVector3d(0, 0, 0), QmgVector3d(5, 0, 0));
+  QmgCountedPtr<QmgSurface> ruled;
+  ASSERT_EQ(QmgRuledSurface::Create(side.Get(), cubic.Get(), &ruled), 0u);
+  QmgCountedPtr<QmgBSplineSurface> n;
+  ASSERT_EQ(ruled->ConvertToNurbs(nullptr, nullptr, &n), 0u);
+  QmgDomain d = ruled->GetDomain();
+  for (int i = 0; i <= 20; ++i)
+    for (int j = 0; j <= 4; ++j) {
+      const QmgVector2d uv(d.m_min.m_dX + (d.m_max.m_dX - d.m_min.m_dX) * i / 20,
+                           d.m_min.m_dY + (d.m_max.m_dY - d.m_min.m_dY) * j / 4);
+      QmgVector3d want, got;
+      ASSERT_EQ(ruled->Evaluate(uv, &want), 0u);
+      ASSERT_EQ(n->Evaluate(uv, &got), 0u);
+      EXPECT_LE(Dist(want, got), 1e-12) << i << "," << j;
+    }
+  EXPECT_FALSE(n->m_bRational);
+  // A straight side against a circle: rational against non-rational
+  // weights, no exact ruled form.
+  QmgCountedPtr<QmgSurface> cone;
+  ASSERT_EQ(QmgRuledSurface::Create(Segment(QmgVector3d(1, 0, 0), QmgVector3d(-1, 0, 0)).Get(), Circle(2, 1).Get(),
+                                    &cone),
+            0u);
+  EXPECT_EQ(cone->ConvertToNurbs(nullptr, nullptr, &n), 22u);
 }

@@ -23,8 +23,9 @@ class QMKGEOM_API QmgRuledSurface : public QmgSurface {
   uint32_t GetPRCType() const override;
   QmgSurface* Clone() const override;
   using QmgSurface::Clone;
-  // Exact when both curves convert to B-splines of the same degree, knots
-  // and weights (two circles over the same interval); 22 otherwise.
+  // Exact when both curves convert to B-splines whose weights agree once
+  // they share one structure (the higher degree, the union of the knots):
+  // any two non-rational curves, two arcs of the same angles; 22 otherwise.
   uint32_t ConvertToNurbs(const QmgDomain* domain, const QmgApproximation* settings,
                           QmgCountedPtr<QmgBSplineSurface>* out) const override;
   bool SerializePRC(QmgSerialization& writer) const override;
