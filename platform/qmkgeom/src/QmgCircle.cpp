@@ -46,7 +46,10 @@ uint32_t QmgCircle::GetDefinition(QmgAxis2Placement* placement, double* radius, 
   return 0;
 }
 
-uint32_t QmgCircle::Validate() const { return m_dRadius > 0.0 && std::isfinite(m_dRadius) ? 0 : 200; }
+// A stored circle may have radius 0: real writers close a disk with a
+// ruled surface to its centre written as such a circle. Creation still
+// asks for a positive radius.
+uint32_t QmgCircle::Validate() const { return m_dRadius >= 0.0 && std::isfinite(m_dRadius) ? 0 : 200; }
 
 uint32_t QmgCircle::EvaluateOwn(double s, uint32_t order, QmgVector3d* out, bool) const {
   for (uint32_t k = 0; k <= order; ++k) out[k] = QmgVector3d(m_dRadius * DCos(k, s), m_dRadius * DSin(k, s), 0.0);

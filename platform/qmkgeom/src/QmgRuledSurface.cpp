@@ -13,7 +13,25 @@ using namespace qmg_surface;
 
 namespace {
 constexpr uint32_t kMaxCurveOrder = 9;
+
+// Exchanges the two directions of an own-parameter net (degrees, knots,
+// counts and the order of the control points).
+void Transpose(QmgBSplineSurface& net) {
+  const uint32_t stride = net.Stride(), nu = net.m_uiCount[0], nv = net.m_uiCount[1];
+  QmgArray<double> coefficients;
+  coefficients.SetSize(net.m_coefficients.Count());
+  for (uint32_t i = 0; i < nu; ++i)
+    for (uint32_t j = 0; j < nv; ++j)
+      for (uint32_t c = 0; c < stride; ++c)
+        coefficients[(j * nu + i) * stride + c] = net.m_coefficients[(i * nv + j) * stride + c];
+  net.m_coefficients = coefficients;
+  std::swap(net.m_uiCount[0], net.m_uiCount[1]);
+  std::swap(net.m_uiDegree[0], net.m_uiDegree[1]);
+  QmgArray<double> knots = net.m_knots[0];
+  net.m_knots[0] = net.m_knots[1];
+  net.m_knots[1] = knots;
 }
+}  // namespace
 
 QmgRuledSurface::QmgRuledSurface() = default;
 QmgRuledSurface::QmgRuledSurface(const QmgRuledSurface& other) : QmgSurface(other) {
@@ -55,13 +73,16 @@ QmgSurface* QmgRuledSurface::Clone() const {
   return c;
 }
 
+// Own direction 0 runs across the rulings (0 on the first curve, 1 on the
+// second), own direction 1 along the curves: the order PRC files use.
 QmgInterval QmgRuledSurface::GetOwnRange(int d) const {
-  if (d == 1) return QmgInterval(0.0, 1.0);
+  if (d == 0) return QmgInterval(0.0, 1.0);
   return m_first ? m_first->GetInterval() : QmgInterval(0.0, 1.0);
 }
-bool QmgRuledSurface::IsOwnDirectionExtensible(int d) const { return d == 1; }
+bool QmgRuledSurface::IsOwnDirectionExtensible(int d) const { return d == 0; }
 
-uint32_t QmgRuledSurface::EvaluateOwn(double s, double t, uint32_t order, QmgVector3d* out, bool sSide, bool) const {
+uint32_t QmgRuledSurface::EvaluateOwn(double t, double s, uint32_t order, QmgVector3d* out, bool,
+                                      bool sSide) const {
   if (!m_first || !m_second || order > kMaxCurveOrder) return QMG_FAIL(kQmgSurfaceBadArgument);
   QmgInterval a = m_first->GetInterval(), b = m_second->GetInterval();
   // s' = b0 + (s - a0) k on the second curve.
@@ -72,12 +93,13 @@ uint32_t QmgRuledSurface::EvaluateOwn(double s, double t, uint32_t order, QmgVec
   if (status != 0) return status;
   uint32_t m1 = order + 1;
   double ki = 1.0;
-  for (uint32_t i = 0; i <= order; ++i, ki *= k) {
-    QmgVector3d d2 = c2[i] * ki;
-    for (uint32_t j = 0; j <= order; ++j) {
+  // Entry (i, j): i derivatives across the rulings, j along the curves.
+  for (uint32_t j = 0; j <= order; ++j, ki *= k) {
+    QmgVector3d d2 = c2[j] * ki;
+    for (uint32_t i = 0; i <= order; ++i) {
       QmgVector3d v;
-      if (j == 0) v = c1[i] * (1.0 - t) + d2 * t;
-      else if (j == 1) v = d2 - c1[i];
+      if (i == 0) v = c1[j] * (1.0 - t) + d2 * t;
+      else if (i == 1) v = d2 - c1[j];
       out[i * m1 + j] = v;
     }
   }
@@ -91,7 +113,7 @@ uint32_t QmgRuledSurface::ConvertToNurbs(const QmgDomain* domain, const QmgAppro
   QmgDomain d = (domain == nullptr || domain->IsEmpty()) ? GetDomain() : *domain;
   if (!IsFinite(d) || d.IsEmpty() || !m_first || !m_second) return QMG_FAIL(kQmgSurfaceBadArgument);
   double s0, s1, t0, t1;
-  OwnRanges(*this, d, &s0, &s1, &t0, &t1);
+  OwnRanges(*this, d, &t0, &t1, &s0, &s1);
   QmgInterval a = m_first->GetInterval(), b = m_second->GetInterval();
   double k = (b.m_dMax - b.m_dMin) / (a.m_dMax - a.m_dMin);
   RationalCurve c1, c2;
@@ -133,6 +155,9 @@ uint32_t QmgRuledSurface::ConvertToNurbs(const QmgDomain* domain, const QmgAppro
   QmgCountedPtr<QmgBSplineSurface> own;
   status = Rule(lo, hi, t0, t1, &own);
   if (status != 0) return status;
+  // Rule makes the curves' direction the outer one; the surface's own
+  // order has the rulings first.
+  Transpose(*own);
   return Finish(*this, d, true, own, out);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// Ruled surface (kind 15042): S(s, t) = (1 - t) C1(s) + t C2(s') in the
-// local frame, s over the first curve's interval and s' its linear image
-// on the second curve's interval, t in [0, 1].
+// Ruled surface (kind 15042): S(t, s) = (1 - t) C1(s) + t C2(s') in the
+// local frame, t in [0, 1] across the rulings (the first own parameter, as
+// PRC files have it), s over the first curve's interval and s' its linear
+// image on the second curve's interval.
 #include <cstdint>
 
 #include "qmkgeom/QmKGeomExport.h"
