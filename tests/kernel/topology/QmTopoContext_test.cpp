@@ -145,9 +145,9 @@ TEST_F(TopoContextStoreTest, WrittenAndUnchangedContextIsReleasedWithoutTouching
   QmCstPtr<QmBrepData> body(swaptest::NewBody(context.Get(), 51));
   QmCstPtr<QmWireBody> wires(new QmWireBody);
   wires->SetTopoContext(context.Get());
-  wires->m_aWires.m_pData = NewCountedPtrBlock<QmTopoItem>(1);
+  wires->m_aWires.m_pData = NewCountedPtrBlock<QmWireEdge>(1);
   wires->m_aWires.m_uiCount = wires->m_aWires.m_uiCapacity = 1;
-  wires->m_aWires.m_pData[0] = new QmFace;
+  wires->m_aWires.m_pData[0] = new QmWireEdge;
   const std::string file = GiveSwapFile(*context, "written before");
 
   EXPECT_EQ(context->SwapToDisk(), 0);
@@ -265,6 +265,194 @@ TEST_F(TopoContextStoreTest, OldVersionSwapFilesAreRefusedFromVersion6300) {
   }
   // No swap file: nothing to copy.
   EXPECT_EQ(context->ReadFromSwapFile(writer), -1);
+}
+
+// ---- settings, body list and merging -----------------------------------------------------
+
+TEST(QmTopoContextSettings, NewContextHasTheDefaultValues) {
+  for (const uint8_t behaviour : {uint8_t{0}, uint8_t{0x05}}) {
+    QmCstPtr<QmTopoContext> context(new QmTopoContext(behaviour));
+    EXPECT_EQ(context->GetGranularity(), 0.001);
+    EXPECT_EQ(context->GetTolerance(), 0.001);
+    EXPECT_EQ(context->GetSmallestFaceThickness(), 0.1);
+    EXPECT_EQ(context->GetScale(), 1.0);
+    EXPECT_EQ(context->GetBehaviour(), behaviour);
+    EXPECT_FALSE(context->IsCompressed());
+    EXPECT_FALSE(context->AreTolerancesSet());
+    EXPECT_EQ(context->GetScaledGranularity(), 0.001);
+    EXPECT_EQ(context->GetNumberOfBodies(), 0);
+    EXPECT_TRUE(context->IsInMemory());
+  }
+  QmCstPtr<QmTopoContext> plain(new QmTopoContext);
+  EXPECT_EQ(plain->GetBehaviour(), 0);
+  EXPECT_STREQ(plain->GetClassName(), "QmTopoContext");
+  EXPECT_TRUE(plain->IsKindOf(1000044));
+}
+
+TEST(QmTopoContextSettings, BehaviourBitsAreSetAndClearedOneByOne) {
+  QmCstPtr<QmTopoContext> context(new QmTopoContext(0));
+  struct Bit {
+    uint8_t mask;
+    void (QmTopoContext::*set)(bool);
+    bool (QmTopoContext::*test)() const;
+  };
+  const Bit bits[] = {{0x01, &QmTopoContext::SetOuterLoopFirst, &QmTopoContext::IsOuterLoopFirst},
+                      {0x02, &QmTopoContext::SetNoClamp, &QmTopoContext::IsNoClamp},
+                      {0x04, &QmTopoContext::SetNoSplit, &QmTopoContext::IsNoSplit},
+                      {0x08, &QmTopoContext::SetNonNurbs, &QmTopoContext::HasNonNurbs}};
+  for (const Bit& b : bits) {
+    (context.Get()->*b.set)(true);
+    EXPECT_TRUE((context.Get()->*b.test)());
+    EXPECT_EQ(context->GetBehaviour(), b.mask);
+    (context.Get()->*b.set)(false);
+    EXPECT_FALSE((context.Get()->*b.test)());
+    EXPECT_EQ(context->GetBehaviour(), 0);
+  }
+  context->SetBehaviour(0x0F);
+  EXPECT_TRUE(context->HasNonNurbs());
+  context->SetCompressed(3);
+  EXPECT_TRUE(context->IsCompressed());
+}
+
+TEST(QmTopoContextSettings, TolerancesSetExplicitlyOrFromTheSession) {
+  QmCstPtr<QmTopoContext> context(new QmTopoContext(0));
+  const double values[4] = {0.01, 0.002, 0.5, 2.0};
+  context->SetTolerances(values);
+  EXPECT_TRUE(context->AreTolerancesSet());
+  EXPECT_EQ(context->GetScaledGranularity(), 0.02);
+  EXPECT_EQ(context->GetScaledSmallestFaceThickness(), 1.0);
+  EXPECT_EQ(context->GetTolerance(), 0.002);
+
+  // No current model file: 0.001 each, divided by the scale.
+  QmCstPtr<QmTopoContext> fromSession(new QmTopoContext(0));
+  fromSession->m_dScale = 4.0;
+  fromSession->m_dTolerance = 0.3;
+  fromSession->SetTolerancesFromSession();
+  EXPECT_TRUE(fromSession->AreTolerancesSet());
+  EXPECT_DOUBLE_EQ(fromSession->GetGranularity(), 0.00025);
+  EXPECT_DOUBLE_EQ(fromSession->GetSmallestFaceThickness(), 0.00025);
+  EXPECT_EQ(fromSession->GetTolerance(), 0.3);
+  EXPECT_EQ(fromSession->GetScale(), 4.0);
+}
+
+TEST(QmTopoContextSettings, CreateFromCopiesTheSettings) {
+  QmCstPtr<QmTopoContext> out(new QmTopoContext(3));
+  ASSERT_EQ(QmTopoContext::CreateFrom(nullptr, out), 0u);
+  EXPECT_EQ(out->GetBehaviour(), 0);
+  EXPECT_FALSE(out->AreTolerancesSet());
+  EXPECT_EQ(out->GetReferenceCount(), 1u);
+
+  QmCstPtr<QmTopoContext> source(new QmTopoContext(0x0B));
+  const double values[4] = {0.1, 0.2, 0.3, 0.4};
+  source->SetTolerances(values);
+  source->SetCompressed(1);
+  QmCstPtr<QmBrepData> body(new QmBrepData);
+  body->SetTopoContext(source);
+  ASSERT_EQ(QmTopoContext::CreateFrom(source.Get(), out), 0u);
+  EXPECT_NE(out.Get(), source.Get());
+  EXPECT_EQ(out->GetBehaviour(), 0x0B);
+  EXPECT_TRUE(out->IsCompressed());
+  EXPECT_TRUE(out->AreTolerancesSet());
+  EXPECT_EQ(out->GetGranularity(), 0.1);
+  EXPECT_EQ(out->GetTolerance(), 0.2);
+  EXPECT_EQ(out->GetSmallestFaceThickness(), 0.3);
+  EXPECT_EQ(out->GetScale(), 0.4);
+  EXPECT_EQ(out->GetNumberOfBodies(), 0);
+}
+
+TEST(QmTopoContextBodies, RegisterOnceUnregisterInOrder) {
+  QmCstPtr<QmBrepData> a(new QmBrepData), b(new QmBrepData), c(new QmBrepData);
+  QmCstPtr<QmTopoContext> context(new QmTopoContext(0));
+  EXPECT_EQ(context->UnregisterBody(a.Get()), -1);
+  EXPECT_EQ(context->RegisterBody(a.Get()), 0);
+  EXPECT_TRUE(context->IsModified());
+  EXPECT_EQ(context->RegisterBody(a.Get()), 0);
+  EXPECT_EQ(context->GetNumberOfBodies(), 1);
+  EXPECT_EQ(context->RegisterBody(b.Get()), 0);
+  EXPECT_EQ(context->RegisterBody(c.Get()), 0);
+  EXPECT_EQ(context->RegisterBody(nullptr), -1);
+  EXPECT_EQ(context->UnregisterBody(b.Get()), 0);
+  ASSERT_EQ(context->GetNumberOfBodies(), 2);
+  EXPECT_EQ(context->GetBody(0), a.Get());
+  EXPECT_EQ(context->GetBody(1), c.Get());
+  EXPECT_EQ(context->UnregisterBody(b.Get()), -1);
+  EXPECT_EQ(context->UnregisterBody(a.Get()), 0);
+  EXPECT_EQ(context->UnregisterBody(c.Get()), 0);
+
+  // A body of another context is refused.
+  QmCstPtr<QmTopoContext> other(new QmTopoContext(0));
+  b->SetTopoContext(other);
+  EXPECT_EQ(context->RegisterBody(b.Get()), -1);
+  EXPECT_EQ(context->GetNumberOfBodies(), 0);
+  EXPECT_EQ(other->RegisterBody(b.Get()), 0);
+  EXPECT_EQ(other->GetNumberOfBodies(), 1);
+}
+
+TEST(QmTopoContextMerge, ScalesMustAgreeAndBitsCombine) {
+  struct Case {
+    double scale;
+    int32_t status;
+  };
+  const Case cases[] = {{1.0, 0}, {1.0 + 1e-13, 0}, {1.001, -1}, {-1.0, -1}};
+  for (const Case& c : cases) {
+    QmCstPtr<QmTopoContext> target(new QmTopoContext(0x01 | 0x02));
+    QmCstPtr<QmTopoContext> other(new QmTopoContext(0x04));
+    other->m_dScale = c.scale;
+    other->m_dTolerance = 0.01;
+    other->m_dGranularity = 0.5;
+    EXPECT_EQ(QmTopoContext::MergeSettings(*target, *other), c.status) << c.scale;
+    if (c.status == 0) {
+      EXPECT_EQ(target->GetBehaviour(), 0x02 | 0x04);
+      EXPECT_EQ(target->GetTolerance(), 0.01);
+    } else {
+      EXPECT_EQ(target->GetBehaviour(), 0x01 | 0x02);
+      EXPECT_EQ(target->GetTolerance(), 0.001);
+    }
+    EXPECT_EQ(target->GetGranularity(), 0.001);
+    EXPECT_EQ(other->GetBehaviour(), 0x04);
+  }
+  // Outer loop first stays when both have it; non-NURBS joins; a smaller
+  // tolerance does not lower the target's.
+  QmCstPtr<QmTopoContext> target(new QmTopoContext(0x01));
+  target->m_dTolerance = 0.5;
+  QmCstPtr<QmTopoContext> other(new QmTopoContext(0x01 | 0x08));
+  EXPECT_EQ(QmTopoContext::MergeSettings(*target, *other), 0);
+  EXPECT_EQ(target->GetBehaviour(), 0x01 | 0x08);
+  EXPECT_EQ(target->GetTolerance(), 0.5);
+  EXPECT_EQ(QmTopoContext::MergeSettings(*target, *target), 0);
+}
+
+TEST(QmTopoContextMerge, MergeIntoMovesEveryBody) {
+  QmCstPtr<QmBrepData> a(new QmBrepData), b(new QmBrepData), c(new QmBrepData);
+  QmCstPtr<QmTopoContext> target(new QmTopoContext(0));
+  a->SetTopoContext(target);
+  {
+    // The other context is held only by its bodies: it goes when they
+    // have moved.
+    QmCstPtr<QmTopoContext> other(new QmTopoContext(0x02));
+    b->SetTopoContext(other);
+    c->SetTopoContext(other);
+    QmTopoContext& ref = *other;
+    other.Reset();
+    EXPECT_EQ(QmTopoContext::MergeInto(*target, ref), 0);
+  }
+  ASSERT_EQ(target->GetNumberOfBodies(), 3);
+  EXPECT_EQ(target->GetBody(0), a.Get());
+  EXPECT_EQ(target->GetBody(1), c.Get());  // taken from the last to the first
+  EXPECT_EQ(target->GetBody(2), b.Get());
+  EXPECT_EQ(b->GetTopoContext(), target.Get());
+  EXPECT_TRUE(target->IsNoClamp());
+  EXPECT_EQ(target->GetReferenceCount(), 4u);
+
+  // Differing scales: nothing moves.
+  QmCstPtr<QmTopoContext> scaled(new QmTopoContext(0));
+  scaled->m_dScale = 2.0;
+  QmCstPtr<QmBrepData> d(new QmBrepData);
+  d->SetTopoContext(scaled);
+  EXPECT_EQ(QmTopoContext::MergeInto(*target, *scaled), -1);
+  EXPECT_EQ(d->GetTopoContext(), scaled.Get());
+  EXPECT_EQ(target->GetNumberOfBodies(), 3);
+  EXPECT_EQ(QmTopoContext::MergeInto(*target, *target), 0);
 }
 
 }  // namespace

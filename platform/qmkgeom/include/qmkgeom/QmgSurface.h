@@ -302,9 +302,27 @@ class QMKGEOM_API QmgSurface : public QmgObjectWithAdditionalData {
   // surface that lies in the 3D box widened by the tolerance: the union of
   // the cells of a subdivision of the domain (down to 1/32 of each
   // direction's range) whose patch boxes (ComputeBox) meet the box, so a
-  // bound of that part. 20 when no cell meets the box; 200 for a null
-  // output, an empty or non-finite box, or an unbounded domain.
+  // bound of that part. An unbounded direction of a plane, cylinder or cone
+  // is first limited to the range its parameter (a local coordinate) takes
+  // over the box's corners. 20 when no cell meets the box; 200 for a null
+  // output, an empty or non-finite box, or an unbounded domain of another
+  // kind.
   uint32_t ComputeUVBoxOfBox(const QmgBox& box, double tolerance, QmgDomain* uvBox) const;
+
+  // --- images of parameter-space curves (QmgSurfaceCurveImage.cpp) ------------
+  // The 3D image S(c(t)) of the 2D curve over the interval (null or empty:
+  // the curve's), parameterised by t over that interval: an exact line or
+  // circle where c is an iso line of a kind that has those, a line for a
+  // straight c on a plane, else a curve on a copy of this surface.
+  // *tolerance is left as given (the constructions are exact). 200 for a
+  // null or 3D curve, a null output or an empty interval.
+  uint32_t ComputeCurveOnSurface(const QmgCurve* uvCurve, const QmgInterval* interval, double* tolerance,
+                                 QmgCountedPtr<QmgCurve>* out) const;
+  // The directions in which the parameter moves linearly along a fixed 3D
+  // direction (both for planes, the axis direction of cylinders and cones,
+  // the sweep direction of extrusions; none for the other kinds), so that
+  // parameters of the corners of a 3D box bound that direction. 0.
+  uint32_t GetLinearDirections(bool* uLinear, bool* vLinear) const;
 
   // --- conversion --------------------------------------------------------------
   // The exact B-spline form over the domain (null or empty: the current

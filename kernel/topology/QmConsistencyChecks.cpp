@@ -1,0 +1,402 @@
+// The consistency checks below the body: connex, shell (with its
+// connectivity test), loop and co-edge, and the vertex merge that follows
+// the flip of a co-edge. The face level between shell and loop belongs to
+// the face (QmFace::CheckConsistency).
+//
+// Each level returns a status and, given a report, appends a record for
+// every problem it finds (QmConsistencyReport.h). Statuses of several
+// children are merged with QmKGeomCombineStatus; 6 (a curve end outside
+// its vertex's tolerance) is the one combined status that never stops a
+// walk in the stop-early mode.
+#include <cfloat>
+#include <cmath>
+
+#include "qmkgeom/QmKGeomStatus.h"
+#include "qmkgeom/QmgSurface.h"
+#include "topology/QmConsistencyReport.h"
+#include "topology/QmShellSplit.h"
+#include "topology/QmTopoCheckSupport.h"
+
+using namespace qm::topocheck;
+
+namespace {
+
+const char16_t kCoEdgeSource[] = u"topology/coedge";
+const char16_t kShellSource[] = u"topology/shell";
+const char16_t kLoopSource[] = u"topology/loop";
+
+constexpr uint32_t kFaceTypeId = 1000009;
+constexpr uint32_t kOutOfTolerance = 6;
+constexpr uint32_t kNotConnected = 21;
+
+QmConsistencyRecord* PathOf(QmConsistencyReport* report) {
+  return report != nullptr ? &QmConsistencyPathRecord(*report) : nullptr;
+}
+
+void SetShellIndex(QmConsistencyReport* report, int32_t index) {
+  if (QmConsistencyRecord* path = PathOf(report)) path->m_uiShell = static_cast<uint32_t>(index);
+}
+void SetFaceIndex(QmConsistencyReport* report, int32_t index) {
+  if (QmConsistencyRecord* path = PathOf(report)) path->m_uiFace = static_cast<uint32_t>(index);
+}
+void SetCoEdgeIndex(QmConsistencyReport* report, int32_t index) {
+  if (QmConsistencyRecord* path = PathOf(report)) path->m_uiCoEdge = static_cast<uint32_t>(index);
+}
+
+uint32_t Record(QmConsistencyReport* report, uint32_t code) { return QmRecordConsistencyProblem(report, code); }
+
+// The start and the end vertex of the co-edge in its own direction.
+QmVertex* CoEdgeStartVertex(const QmCoEdge& coEdge) {
+  const QmEdge* edge = coEdge.GetEdge();
+  if (edge == nullptr) return nullptr;
+  return coEdge.GetOrientation() == 1 ? edge->GetStartVertex() : edge->GetEndVertex();
+}
+QmVertex* CoEdgeEndVertex(const QmCoEdge& coEdge) {
+  const QmEdge* edge = coEdge.GetEdge();
+  if (edge == nullptr) return nullptr;
+  return coEdge.GetOrientation() == 1 ? edge->GetEndVertex() : edge->GetStartVertex();
+}
+
+// The orientation byte of the face that holds the co-edge, through the map
+// or the shell's father search.
+uint32_t FaceOrientationOf(QmShell& shell, const QmMapPtrToPtr* map, const QmCoEdge& coEdge, uint8_t& out) {
+  void* value = nullptr;
+  if (map != nullptr && map->Lookup(const_cast<QmCoEdge*>(&coEdge), value)) {
+    const auto index = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(value));
+    if (index >= shell.GetNumberOfFaces()) ThrowStrongAssertFailed();
+    out = shell.GetFaceOrientation(index);
+    return 0;
+  }
+  QmTopoItem* face = nullptr;
+  QmTArray<uint32_t> path;
+  const uint32_t status = shell.FindFather(kFaceTypeId, const_cast<QmCoEdge*>(&coEdge), face, &path);
+  if (status != 0) return Traced(status, kCoEdgeSource, __LINE__);
+  if (face == nullptr || path.GetCount() == 0) return Traced(20, kCoEdgeSource, __LINE__);
+  out = shell.GetFaceOrientation(path[0]);
+  return 0;
+}
+
+}  // namespace
+
+// ---- connex -------------------------------------------------------------------------
+
+uint32_t QmConnex::CheckConsistency(QmTopoContext* context, uint8_t flags, QmConsistencyReport* report) {
+  uint32_t result = 0;
+  // A shell checked again after a split holds one connected part; it is
+  // not split a second time, so the walk always ends.
+  QmTArray<uint8_t> splitDone;
+  for (uint32_t i = 0; i < m_aShells.m_uiCount; ++i) {
+    SetShellIndex(report, static_cast<int32_t>(i));
+    QmShell* shell = Required(m_aShells.m_pData[i].Get());
+    while (splitDone.GetCount() <= i) splitDone.Append(0);
+    uint32_t status = shell->CheckConsistency(context, flags, report);
+    if (status == kNotConnected && (flags & kQmCheckRepair) != 0 && splitDone[i] == 0) {
+      splitDone[i] = 1;
+      QmCountedPtrArray<QmShell> parts;
+      const uint32_t split = SplitShellIntoConnectedShells(*shell, 0, parts);
+      // The split's status takes the place of what was gathered so far.
+      result = split;
+      if (parts.GetCount() != 0) {
+        for (uint32_t k = 0; k < parts.GetCount(); ++k) AddShell(QmCstPtr<QmShell>(parts.GetAt(k)));
+        --i;  // shell i again; the appended parts follow in their turn
+        continue;
+      }
+    }
+    if (status != 0) {
+      result = QmKGeomCombineStatus(result, status);
+      if ((flags & kQmCheckStopEarly) != 0 && result != kOutOfTolerance) break;
+    }
+  }
+  SetShellIndex(report, -1);
+  return result;
+}
+
+// ---- shell --------------------------------------------------------------------------
+
+uint32_t QmShell::CheckConnected(const QmMapPtrToPtr& coEdgeFaceIndexMap, QmTArray<uint8_t>* reachedFlags) {
+  const uint32_t count = GetNumberOfFaces();
+  if (count < 2) return 0;
+  QmTArray<uint8_t> local;
+  QmTArray<uint8_t>& reached = reachedFlags != nullptr ? *reachedFlags : local;
+  reached.SetCapacity(0);
+  for (uint32_t i = 0; i < count; ++i) reached.Append(0);
+  reached[0] = 1;
+  QmTArray<uint32_t> work;
+  work.Append(0);
+  while (work.GetCount() != 0) {
+    const uint32_t index = work[work.GetCount() - 1];
+    --work.m_uiCount;
+    const QmFace* face = GetFace(index);
+    if (face == nullptr) continue;
+    ForEachCoEdgeOfFace(*face, [&](QmCoEdge& coEdge) {
+      QmCountedPtrArray<QmCoEdge> neighbours;
+      coEdge.GetNeighboursInShell(*this, &coEdgeFaceIndexMap, true, neighbours, nullptr);
+      if (neighbours.GetCount() == 0) return;
+      void* value = nullptr;
+      if (!coEdgeFaceIndexMap.Lookup(neighbours.GetAt(0), value)) return;
+      const auto other = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(value));
+      if (other < count && reached[other] == 0) {
+        reached[other] = 1;
+        work.Append(other);
+      }
+    });
+  }
+  for (uint32_t i = 0; i < count; ++i)
+    if (reached[i] == 0 && GetFace(i) != nullptr) return kNotConnected;
+  return 0;
+}
+
+uint32_t QmShell::CheckConsistency(QmTopoContext* context, uint8_t flags, QmConsistencyReport* report) {
+  QmMapPtrToPtr map(10);
+  BuildCoEdgeFaceIndexMap(map);
+  if (IsClosed())
+    flags |= kQmCheckNeighbourRequired;
+  else
+    flags &= static_cast<uint8_t>(~kQmCheckNeighbourRequired);
+  flags |= kQmCheckNeighbours;
+
+  if ((flags & kQmCheckSkipConnectivity) == 0) {
+    const uint32_t connected = CheckConnected(map, nullptr);
+    if (connected != 0) return Record(report, connected);
+  }
+
+  uint32_t result = 0;
+  for (uint32_t i = 0; i < GetNumberOfFaces(); ++i) {
+    SetFaceIndex(report, static_cast<int32_t>(i));
+    QmFace* face = Required(GetFace(i));
+    uint32_t status = face->CheckConsistency(context, this, &map, flags, report);
+    const uint8_t orientation = i < m_aFaceOrientations.GetCount() ? m_aFaceOrientations[i] : 2;
+    if (orientation > 2) {
+      status = Record(report, kMinusOne);
+    } else if (orientation == 2 && (status == 0 || status == kOutOfTolerance)) {
+      status = Record(report, 5);
+    }
+    if (status != 0) result = QmKGeomCombineStatus(result, status);
+  }
+  // The face index stays at the last face: a record of the next shell's
+  // connectivity test still carries it.
+  return result;
+}
+
+// ---- loop ---------------------------------------------------------------------------
+
+uint32_t QmLoop::CheckConsistency(QmTopoContext* context, QmShell* shell, QmMapPtrToPtr* coEdgeFaceIndexMap,
+                                  uint8_t flags, QmConsistencyReport* report) {
+  uint32_t result = 0;
+  const uint32_t count = GetCoEdgeCount();
+  for (uint32_t i = 0; i < count; ++i) {
+    SetCoEdgeIndex(report, static_cast<int32_t>(i));
+    QmCoEdge* coEdge = Required(GetCoEdge(i));
+    uint32_t status = coEdge->CheckConsistency(context, shell, coEdgeFaceIndexMap, flags, report);
+    if (status == 0 && coEdge->GetLoop() != this) status = kMinusOne;
+    if (status != 0) {
+      result = QmKGeomCombineStatus(result, status);
+      if ((flags & kQmCheckStopEarly) != 0 && result != kOutOfTolerance) break;
+    }
+  }
+  SetCoEdgeIndex(report, -1);
+  if (result != 0 && result != kOutOfTolerance) return result;
+
+  if (count == 0) {
+    if (GetOrientation() == 2) return QmKGeomCombineStatus(result, Record(report, 4));
+    return result;
+  }
+
+  // The chain: each co-edge starts where the one before it ends.
+  if (count > 1) {
+    const QmCoEdge* first = Required(GetCoEdge(0));
+    QmVertex* chainStart = CoEdgeStartVertex(*first);
+    QmVertex* previousEnd = CoEdgeEndVertex(*first);
+    for (uint32_t i = 1; i < count; ++i) {
+      SetCoEdgeIndex(report, static_cast<int32_t>(i));
+      const QmCoEdge* coEdge = Required(GetCoEdge(i));
+      QmVertex* start = CoEdgeStartVertex(*coEdge);
+      if (previousEnd != nullptr && start != nullptr && previousEnd != start) {
+        result = Record(report, 2);
+        break;
+      }
+      previousEnd = CoEdgeEndVertex(*coEdge);
+      if (i == count - 1 && previousEnd != nullptr && chainStart != nullptr && previousEnd != chainStart) {
+        result = Record(report, 2);
+      }
+    }
+    SetCoEdgeIndex(report, -1);
+  }
+  if (GetOrientation() == 2) return QmKGeomCombineStatus(result, Record(report, 4));
+  return result;
+}
+
+// ---- co-edge ------------------------------------------------------------------------
+
+uint32_t QmCoEdge::CheckConsistency(QmTopoContext* context, QmShell* shell, QmMapPtrToPtr* coEdgeFaceIndexMap,
+                                    uint8_t flags, QmConsistencyReport* report) {
+  QmLoop* loop = GetLoop();
+  if (loop == nullptr) return kMinusOne;
+
+  // The neighbour across the edge within the shell.
+  QmCstPtr<QmCoEdge> neighbour;
+  if (shell != nullptr) {
+    QmCountedPtrArray<QmCoEdge> inShell;
+    GetNeighboursInShell(*shell, coEdgeFaceIndexMap, false, inShell, nullptr);
+    if (inShell.GetCount() > 1)
+      flags &= static_cast<uint8_t>(~kQmCheckNeighbours);
+    else if (inShell.GetCount() == 1)
+      neighbour = inShell.GetAt(0);
+  }
+  QmCoEdge* other = neighbour.Get();
+
+  QmEdge* edge = GetEdge();
+  if (edge == nullptr) {
+    Record(report, kMinusOne);
+    return Traced(200, kCoEdgeSource, __LINE__);
+  }
+
+  // A point co-edge: no geometry, one vertex at both ends, alone in its loop.
+  if (GetUVCurve() == nullptr && edge->GetCurve() == nullptr) {
+    if (edge->GetStartVertex() != edge->GetEndVertex()) return Record(report, kMinusOne);
+    if (loop->GetCoEdgeCount() > 1) return Record(report, 3);
+  }
+
+  bool inconsistent = false;
+  if ((flags & kQmCheckNeighbours) != 0 && ((flags & kQmCheckNeighbourRequired) != 0 || other != nullptr)) {
+    if (other == nullptr) {
+      if (!loop->IsVertexLoop()) return Record(report, 24);
+    } else if (shell != nullptr) {
+      const QmLoop* otherLoop = other->GetLoop();
+      if (otherLoop == nullptr) {
+        Record(report, kMinusOne);
+        return Traced(200, kCoEdgeSource, __LINE__);
+      }
+      uint8_t faceOrientation = 2;
+      uint8_t otherFaceOrientation = 2;
+      uint32_t status = FaceOrientationOf(*shell, coEdgeFaceIndexMap, *this, faceOrientation);
+      if (status != 0) return status;
+      status = FaceOrientationOf(*shell, coEdgeFaceIndexMap, *other, otherFaceOrientation);
+      if (status != 0) return status;
+      const bool sameFaces = faceOrientation == otherFaceOrientation;
+      const bool sameLoops = loop->GetOrientation() == otherLoop->GetOrientation();
+      const bool sameCoEdges = GetOrientation() == other->GetOrientation();
+      // Two consistent uses of an edge run in opposite effective directions.
+      inconsistent = (sameFaces != sameLoops && !sameCoEdges) || (sameFaces == sameLoops && sameCoEdges);
+    }
+  }
+
+  if ((flags & kQmCheckOrientationOnly) != 0 && inconsistent) return Record(report, 2);
+  if (GetUVCurve() != nullptr && GetUVOrientation() == 2) return Record(report, 2);
+  if (GetOrientation() == 2) return Record(report, 2);
+
+  QmVertex* start = edge->GetStartVertex();
+  QmVertex* end = edge->GetEndVertex();
+  if ((start == nullptr || end == nullptr) && (flags & kQmCheckAcceptMissingVertices) == 0)
+    return Record(report, 1);
+  if ((flags & kQmCheckOrientationOnly) != 0) return 0;
+
+  const double contextTolerance = ContextTolerance(context);
+  const double startTolerance = start != nullptr ? Effective(start->GetTolerance(), contextTolerance) : DBL_MAX;
+  const double endTolerance = end != nullptr ? Effective(end->GetTolerance(), contextTolerance) : DBL_MAX;
+
+  if (inconsistent) {
+    if ((flags & kQmCheckRepair) == 0 || start == nullptr || end == nullptr) return Record(report, 2);
+    const double gap = Distance(PointOf(*start), PointOf(*end));
+    if (!(gap < startTolerance) && !(gap < endTolerance)) return Record(report, 2);
+    // Both ends lie at one place: the co-edge may run the other way.
+    SetOrientation(GetOrientation() == 1 ? 0 : 1);
+    if (start != end && shell != nullptr && MergeEndVertexIntoStart(context, *shell) != 0) return 2;
+  }
+
+  // The geometry against the vertices.
+  const double edgeTolerance = Effective(edge->GetTolerance(), contextTolerance);
+  bool curveFits = true;
+  if (const QmgCurve* curve = edge->GetCurve(); curve != nullptr && start != nullptr && end != nullptr) {
+    const QmgInterval interval = edge->GetInterval();
+    QmgVector3d point;
+    curve->EvaluatePoint(interval.m_dMin, &point, kQmgCurveEvaluationTolerance);
+    curveFits = Distance(point, PointOf(*start)) < startTolerance;
+    if (curveFits) {
+      curve->EvaluatePoint(interval.m_dMax, &point, kQmgCurveEvaluationTolerance);
+      curveFits = Distance(point, PointOf(*end)) < endTolerance;
+    }
+  } else if (curve != nullptr && end != nullptr) {
+    // No start vertex: only the end can be compared.
+    QmgVector3d point;
+    curve->EvaluatePoint(edge->GetInterval().m_dMax, &point, kQmgCurveEvaluationTolerance);
+    curveFits = Distance(point, PointOf(*end)) < endTolerance;
+  }
+
+  bool uvFits = true;
+  const QmgCurve* uvCurve = GetUVCurve();
+  const QmgSurface* surface = loop->GetSurface();
+  if (uvCurve != nullptr && surface != nullptr) {
+    const QmgInterval uvInterval = uvCurve->GetInterval();
+    const bool along = GetUVOrientation() == GetOrientation();
+    const double mapTolerance = edgeTolerance / 10.0;
+    auto fits = [&](double parameter, const QmVertex* vertex, double tolerance) {
+      if (vertex == nullptr) return true;
+      QmgVector3d uv;
+      uvCurve->EvaluatePoint(parameter, &uv, kQmgCurveEvaluationTolerance);
+      QmgVector3d point;
+      if (surface->Evaluate(QmgVector2d(uv.m_dX, uv.m_dY), &mapTolerance, &point) != 0) return false;
+      return Distance(point, PointOf(*vertex)) < tolerance;
+    };
+    uvFits = fits(along ? uvInterval.m_dMin : uvInterval.m_dMax, start, startTolerance) &&
+             fits(along ? uvInterval.m_dMax : uvInterval.m_dMin, end, endTolerance);
+  }
+
+  if (curveFits && uvFits) return 0;
+  if (!curveFits) {
+    // The UV curves on both sides fit: the 3D curve is the odd one out.
+    if ((flags & kQmCheckRepair) != 0 && uvCurve != nullptr && uvFits && other != nullptr &&
+        other->GetUVCurve() != nullptr) {
+      edge->SetCurve(nullptr);
+      return 0;
+    }
+    return Record(report, kOutOfTolerance);
+  }
+  if ((flags & kQmCheckRepair) != 0 && edge->GetCurve() != nullptr) {
+    SetUVCurve(nullptr);
+    return 0;
+  }
+  return Record(report, kOutOfTolerance);
+}
+
+uint32_t QmCoEdge::MergeEndVertexIntoStart(QmTopoContext* context, QmShell& shell) {
+  QmEdge* edge = GetEdge();
+  if (edge == nullptr) return Traced(200, kCoEdgeSource, __LINE__);
+  QmVertex* start = edge->GetStartVertex();
+  QmVertex* end = edge->GetEndVertex();
+  if (start == nullptr || end == nullptr) return Traced(200, kCoEdgeSource, __LINE__);
+
+  QmCountedPtrArray<QmCoEdge> atEnd;
+  const uint32_t status = shell.GetCoEdgesAtVertex(end, atEnd);
+  if (status != 0) return Traced(status, kCoEdgeSource, __LINE__);
+
+  const bool startMultiple = start->IsKindOf(kMultipleVertexType);
+  const bool endMultiple = end->IsKindOf(kMultipleVertexType);
+  const QmgVector3d startPoint = PointOf(*start);
+  const QmgVector3d endPoint = PointOf(*end);
+  if (startMultiple && endMultiple) {
+    QmTArray<QmgVector3d> points;
+    QmVertexPointBlock& endPoints = end->GetPoints();
+    for (uint32_t i = 0; i < endPoints.GetCount(); ++i) points.Append(endPoints.GetAt(i));
+    QmVertexPointBlock& startPoints = start->GetPoints();
+    for (uint32_t i = 0; i < points.GetCount(); ++i) startPoints.Append(points[i]);
+    return 0;
+  }
+  const double contextTolerance = ContextTolerance(context);
+  const double endTolerance = Effective(end->GetTolerance(), contextTolerance);
+  const double gap = Distance(startPoint, endPoint);
+  if (start->IsKindOf(kUniqueVertexType)) {
+    if (endTolerance + gap > Effective(start->GetTolerance(), contextTolerance))
+      start->GetStoredTolerance() = endTolerance + gap;
+  } else if (startMultiple) {
+    const QmgVector3d offset = endPoint - startPoint;
+    const double squared = offset.SquaredLength();
+    if (squared > 1e-24) {
+      // A point on the far side of the end vertex's tolerance sphere, so
+      // that the start vertex's spread covers the end vertex.
+      const QmgVector3d direction = offset * (1.0 / std::sqrt(squared));
+      start->GetPoints().Append(startPoint + direction * (endTolerance + gap));
+    }
+  }
+  return 0;
+}

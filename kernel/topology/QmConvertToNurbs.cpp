@@ -1,0 +1,347 @@
+// The driver of the conversion of topology to NURBS: settings, converter
+// state, the walk over connexes, shells, faces, loops and co-edges, the
+// index tags and the problem report. The geometric steps are in
+// QmNurbsConversion.cpp.
+#include "topology/QmConvertToNurbs.h"
+
+#include <algorithm>
+
+#include "base/DebugStatistics.h"
+#include "base/QmStrongAssertFailed.h"
+#include "base/QmuMallocException.h"
+#include "base/TPrintFunctions.h"
+#include "base/TProgress.h"
+#include "core/QmArrayOfModellerAttributes.h"
+#include "core/QmCountedPtrLists.h"
+#include "core/QmGraphics.h"
+#include "core/QmModellerAttributeFunctions.h"
+#include "core/QmTopoContextMemoryGuard.h"
+#include "qmkgeom/QmKGeomTrace.h"
+#include "qmkgeom/QmgAdditionalDataBaseTypes.h"
+#include "topology/QmBrepData.h"
+#include "topology/QmCoEdge.h"
+#include "topology/QmConnex.h"
+#include "topology/QmEdge.h"
+#include "topology/QmFace.h"
+#include "topology/QmLoop.h"
+#include "topology/QmShell.h"
+#include "topology/QmTopoContext.h"
+
+namespace {
+
+constexpr const char16_t* kSource = u"topology/convtonurb";
+constexpr uint32_t kOuterLoopType = 1000016;
+
+uint32_t Fail(uint32_t status, int32_t line) {
+  QmKGeomTraceError(status, kSource, line, 0);
+  return status;
+}
+
+void Record(const char* name, const char* suffix = nullptr) {
+  if (AreDebugStatisticsEnabled()) RecordDebugStatistic(nullptr, g_PrintFunctions.m_message, nullptr, name, suffix, nullptr);
+}
+
+template <class T>
+T* HandOut(QmCstPtr<T>& holder) {
+  T* object = holder.Get();
+  if (object == nullptr) return nullptr;
+  object->AddReference();
+  holder.Reset();
+  --object->m_uiCount;
+  return object;
+}
+
+void CopyGraphicsOnly(const QmStep& source, QmStep& target) {
+  if (source.GetGraphics() != nullptr) target.SetGraphics(new QmGraphics(*source.GetGraphics()));
+}
+
+void CloneAdditionalData(const QmStep& source, QmStep& target) {
+  if (const QmgArrayOfAdditionalData* data = source.GetAdditionalDataConst())
+    target.SetAdditionalData(data->Clone(), 0);
+}
+
+// The entity's kind-106 record, created and attached when it has none.
+QmgAdditionalDataBaseTypes* IndexTag(QmTopoItem& item) {
+  QmgCountedPtr<QmgAdditionalData> found = item.FindAdditionalData(kQmNurbIndexTagKind);
+  if (found) return static_cast<QmgAdditionalDataBaseTypes*>(found.Get());
+  auto* tag = new QmgAdditionalDataBaseTypes(kQmNurbIndexTagKind);
+  if (tag == nullptr || item.AddAdditionalData(tag) != 0) return nullptr;
+  return tag;
+}
+
+// The source face's modeller attributes, each added to the new face.
+void AddModellerAttributes(const QmFace& source, QmFace& target) {
+  const QmArrayOfModellerAttributes* attributes = source.FindAttributes();
+  if (attributes == nullptr) return;
+  for (uint32_t i = 0; i < attributes->GetCount(); ++i) AddModellerAttribute(&target, attributes->GetAt(i));
+}
+
+}  // namespace
+
+// ---- converter state ------------------------------------------------------------------
+
+QmNurbConverter::QmNurbConverter(const QmgApproximation& settings, QmTopoContext* sourceContext,
+                                 QmTArray<QmNurbProblem>* problems)
+    : m_settings(settings),
+      m_pContext(sourceContext),
+      m_pProblems(problems),
+      m_itemMap(10),
+      m_geometryMap(10),
+      m_surfaceFlags(10),
+      m_edgeMap(10),
+      m_edgeIndexMap(10) {
+  m_bTagEdgeIndex = (settings.m_uiTagFlags & 0x2) != 0;
+  m_bTagEdgePairs = (settings.m_uiTagFlags & 0x4) != 0;
+  m_bTagEdgeIdentity = (settings.m_uiIdentityFlags & 0x2) != 0;
+}
+
+QmNurbConverter::~QmNurbConverter() {
+  m_itemMap.RemoveAll();
+  m_geometryMap.RemoveAll();
+  m_surfaceFlags.RemoveAll();
+  m_edgeMap.RemoveAll();
+  m_edgeIndexMap.RemoveAll();
+}
+
+void QmNurbConverter::AddProblem(uint32_t entityType, uint32_t code) {
+  if (m_pProblems == nullptr) return;
+  QmNurbProblem problem;
+  problem.m_uiConnex = m_uiConnex;
+  problem.m_uiShell = m_uiShell;
+  problem.m_uiFace = m_uiFace;
+  problem.m_uiLoop = m_uiLoop;
+  problem.m_uiCoEdge = m_uiCoEdge;
+  problem.m_uiEntityType = entityType;
+  problem.m_uiCode = code;
+  m_pProblems->Append(problem);
+}
+
+void QmNurbConverter::Hold(QmgCountedObject* object) {
+  if (object != nullptr) m_aHeld.emplace_back(object);
+}
+
+bool QmNurbConverter::GetSurfaceFlags(const QmgSurface* surface, uint32_t& flags) const {
+  void* value = nullptr;
+  if (!m_surfaceFlags.Lookup(const_cast<QmgSurface*>(surface), value)) return false;
+  flags = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(value));
+  return true;
+}
+
+void QmNurbConverter::SetSurfaceFlags(const QmgSurface* surface, uint32_t flags) {
+  m_surfaceFlags.SetAt(const_cast<QmgSurface*>(surface), reinterpret_cast<void*>(uintptr_t{flags}));
+}
+
+// ---- UV boxes -----------------------------------------------------------------------------
+
+uint32_t CollectSurfaceUVBoxes(const QmBrepData& source, QmSurfaceUVBoxMap& out) {
+  QmTopoContext* context = source.GetTopoContext();
+  if (context == nullptr) ThrowStrongAssertFailed();
+  QmTArray<QmFace*> faces;
+  uint32_t status = source.GetFaces(faces, nullptr);
+  if (status != 0) return Fail(status, __LINE__);
+  for (uint32_t i = 0; i < faces.GetCount(); ++i) {
+    QmFace* face = faces[i];
+    if (face == nullptr || face->GetSurface() == nullptr) continue;
+    QmgDomain box;
+    if (face->ComputeUVDomain(*context, false, box, true) != 0) face->GetUVDomain(box);
+    if (box.IsEmpty() || !(box.m_max.m_dX > box.m_min.m_dX) || !(box.m_max.m_dY > box.m_min.m_dY)) continue;
+    auto [it, inserted] = out.emplace(face->GetSurface(), box);
+    if (!inserted) MergeUVDomain(it->second, box);
+  }
+  return 0;
+}
+
+// ---- loops and faces ------------------------------------------------------------------------
+
+uint32_t ConvertLoop(QmNurbConverter& converter, const QmLoop& source, const QmgSurface* sourceSurface,
+                     QmCstPtr<QmLoop>& out) {
+  QmCstPtr<QmLoop> loop(source.IsKindOf(kOuterLoopType) ? new QmOuterLoop() : new QmLoop());
+  if (!loop) return Fail(200, __LINE__);
+  const uint8_t orientation = source.GetOrientation();
+  if (orientation != 2) {
+    uint32_t flags = 0;
+    converter.GetSurfaceFlags(sourceSurface, flags);
+    const bool same = orientation == 1;
+    loop->SetOrientation((flags & kQmNurbSwapped) != 0 ? (same ? 0 : 1) : (same ? 1 : 0));
+  }
+  loop->CopyGraphicsAndAttributes(source);
+  for (uint32_t k = 0; k < source.GetCoEdgeCount(); ++k) {
+    converter.m_uiCoEdge = k;
+    const QmCoEdge* coEdge = source.GetCoEdge(k);
+    if (coEdge == nullptr) ThrowStrongAssertFailed();
+    QmCstPtr<QmCoEdge> converted;
+    const uint32_t status = ConvertCoEdge(converter, *coEdge, sourceSurface, converted);
+    if (status != 0) return Fail(status, __LINE__);
+    loop->AddCoEdge(converted.Get());
+  }
+  out = loop;
+  return 0;
+}
+
+uint32_t ConvertFace(QmNurbConverter& converter, const QmFace& source, uint8_t orientation, QmCstPtr<QmFace>& out,
+                     uint8_t& outOrientation, const QmSurfaceUVBoxMap* boxes) {
+  if (source.GetSurface() == nullptr) return Fail(200, __LINE__);
+  QmCstPtr<QmFace> face(new QmFace(nullptr, 1, source.GetOuterLoopIndexSigned(), source.GetStoredUVDomain(),
+                                   source.GetTolerance()));
+  if (!face) return Fail(200, __LINE__);
+  outOrientation = orientation;
+  uint32_t status = ConvertFaceSurface(converter, source, outOrientation, boxes, *face);
+  if (status == kQmNurbSurfaceNotConverted) {
+    // The retry on a healed copy needs face splitting and geometry
+    // shrinking, which are not available here: the status stays.
+    Record("QMKERNEL_COPYANDCONVERT_CONV_SURFACE_ERROR_WORKAROUND_FAILURE");
+  }
+  if (status != 0) return Fail(status, __LINE__);
+  for (uint32_t l = 0; l < source.GetNumberOfLoops(); ++l) {
+    converter.m_uiLoop = l;
+    const QmLoop* loop = source.GetLoop(l);
+    if (loop == nullptr) ThrowStrongAssertFailed();
+    QmCstPtr<QmLoop> converted;
+    status = ConvertLoop(converter, *loop, source.GetSurface(), converted);
+    if (status != 0) return Fail(status, __LINE__);
+    face->AddLoop(converted);
+  }
+  if (converter.m_bTagEdgePairs) {
+    QmTArray<QmCoEdge*> coEdges;
+    face->GetCoEdgePointers(coEdges);
+    for (uint32_t i = 0; i < coEdges.GetCount(); ++i) {
+      QmEdge* edge = coEdges[i]->GetEdge();
+      if (edge == nullptr) continue;
+      QmgAdditionalDataBaseTypes* tag = IndexTag(*edge);
+      if (tag == nullptr) return Fail(200, __LINE__);
+      tag->m_aiIntegers.Append(static_cast<int32_t>(converter.m_uiFaceNumber));
+      tag->m_aiIntegers.Append(static_cast<int32_t>(i));
+    }
+  }
+  CopyGraphicsOnly(source, *face);
+  out = face;
+  return 0;
+}
+
+// ---- the body -------------------------------------------------------------------------------
+
+namespace {
+
+uint32_t ConvertBody(const QmBrepData& source, const QmgApproximation& settings, bool continueOnFailure,
+                     QmCstPtr<QmBrepData>& result, TProgress* progress, QmTArray<QmNurbProblem>* problems) {
+  QmTopoContext* context = source.GetTopoContext();
+  if (context == nullptr) ThrowStrongAssertFailed();
+  QmTopoContextMemoryGuard guard(context);
+  context->LoadFromDisk();
+  QmNurbConverter converter(settings, context, problems);
+
+  if (progress != nullptr) progress->SetRange(static_cast<int32_t>(source.CountFaces()));
+  QmSurfaceUVBoxMap boxes;
+  const QmSurfaceUVBoxMap* usedBoxes = nullptr;
+  if (CollectSurfaceUVBoxes(source, boxes) == 0) {
+    converter.m_pUsedParts = &boxes;
+    if (settings.m_bLimitToUsedDomain) usedBoxes = &boxes;
+  }
+  if (converter.m_bTagEdgeIndex) {
+    QmCountedPtrArray<QmEdge> edges;
+    context->CollectEdges(edges, &source, nullptr);
+    for (uint32_t i = 0; i < edges.GetCount(); ++i)
+      converter.m_edgeIndexMap.SetAt(edges.GetAt(i), reinterpret_cast<void*>(uintptr_t{i} + 1));
+  }
+
+  // The new body on a context with the source's behaviour and values.
+  QmCstPtr<QmTopoContext> newContext(new QmTopoContext(context->GetBehaviour()));
+  if (!newContext) return Fail(200, __LINE__);
+  const double values[4] = {context->GetGranularity(), context->GetTolerance(), context->GetSmallestFaceThickness(),
+                            context->GetScale()};
+  newContext->SetTolerances(values);
+  QmBrepData* raw = nullptr;
+  uint32_t status = QmBrepData::Create(newContext.Get(), newContext->GetBehaviour(), raw);
+  if (status != 0 || raw == nullptr) return Fail(status != 0 ? status : 200, __LINE__);
+  QmCstPtr<QmBrepData> body(raw);
+  CloneAdditionalData(source, *body);
+  if (source.HasBoundingBox())
+    for (int i = 0; i < 6; ++i) body->m_afBox[i] = source.m_afBox[i];
+  if (settings.m_pSurfaceKindsBySubGeometry == nullptr && settings.m_pCurveKindsBySubGeometry == nullptr)
+    newContext->SetNonNurbs(false);
+  CopyGraphicsOnly(source, *body);
+
+  QmTArray<QmFace*> sourceFaces;
+  source.GetFaces(sourceFaces, nullptr);
+  if (!settings.m_bKeepParametrization) {
+    for (uint32_t i = 0; i < sourceFaces.GetCount(); ++i)
+      if (sourceFaces[i] != nullptr && sourceFaces[i]->GetSurface() != nullptr && sourceFaces[i]->HasUVCurves())
+        converter.SetSurfaceFlags(sourceFaces[i]->GetSurface(), kQmNurbHasUVCurves);
+  }
+
+  uint32_t lastFailure = 0;
+  uint32_t produced = 0;
+  const QmArrayBase<QmCstPtr<QmConnex>>& connexes = source.GetConnexArray();
+  for (uint32_t c = 0; c < connexes.m_uiCount; ++c) {
+    converter.m_uiConnex = c;
+    const QmConnex* sourceConnex = connexes.m_pData[c].Get();
+    if (sourceConnex == nullptr) ThrowStrongAssertFailed();
+    QmCstPtr<QmConnex> connex(new QmConnex());
+    if (!connex) return Fail(200, __LINE__);
+    connex->CopyGraphicsAndAttributes(*sourceConnex);
+    for (uint32_t s = 0; s < sourceConnex->GetNumberOfShells(); ++s) {
+      converter.m_uiShell = s;
+      const QmShell* sourceShell = sourceConnex->GetShell(s);
+      if (sourceShell == nullptr) ThrowStrongAssertFailed();
+      QmCstPtr<QmShell> shell(new QmShell(sourceShell->m_ucClosed));
+      if (!shell) return Fail(200, __LINE__);
+      shell->CopyGraphicsAndAttributes(*sourceShell);
+      for (uint32_t f = 0; f < sourceShell->GetNumberOfFaces(); ++f) {
+        converter.m_uiFace = f;
+        const QmFace* sourceFace = sourceShell->GetFace(f);
+        if (sourceFace == nullptr) ThrowStrongAssertFailed();
+        // A loop-less face of the final treatment would first be bounded by
+        // its surface domain; that tool is not available, so the face is
+        // converted as it is.
+        QmCstPtr<QmFace> face;
+        uint8_t faceOrientation = 2;
+        status = ConvertFace(converter, *sourceFace, sourceShell->GetFaceOrientation(f), face, faceOrientation,
+                             usedBoxes);
+        if (status != 0) {
+          if (!continueOnFailure) {
+            Record("QMKERNEL_COPYANDCONVERTTONURB", "Failure");
+            return Fail(status, __LINE__);
+          }
+          lastFailure = status;
+        } else {
+          AddModellerAttributes(*sourceFace, *face);
+          if ((settings.m_uiTagFlags & 0x1) != 0) {
+            QmgAdditionalDataBaseTypes* tag = IndexTag(*face);
+            if (tag == nullptr) return Fail(200, __LINE__);
+            tag->m_aiIntegers.Append(static_cast<int32_t>(produced));
+          }
+          ++produced;
+          shell->AddFace(face, faceOrientation);
+        }
+        if (progress != nullptr && progress->Increment(1)) return Fail(kQmNurbStopped, __LINE__);
+        ++converter.m_uiFaceNumber;
+      }
+      connex->AddShell(shell);
+    }
+    body->AddConnex(connex);
+  }
+  if (settings.m_bFinalTreatment) {
+    // Tolerance healing is a later tool; the vertex pass runs.
+    body->ComputeVertices();
+  }
+  result = body;
+  if (progress != nullptr) progress->Finish();
+  if (lastFailure != 0) Record("QMKERNEL_COPYANDCONVERTTONURB", "Failure");
+  return lastFailure;
+}
+
+}  // namespace
+
+uint32_t CopyAndConvertToNurb(const QmBrepData& source, const QmgApproximation& settings, bool continueOnFailure,
+                              QmBrepData*& out, TProgress* progress, QmTArray<QmNurbProblem>* problems) {
+  QmCstPtr<QmBrepData> result;
+  uint32_t status;
+  try {
+    status = ConvertBody(source, settings, continueOnFailure, result, progress, problems);
+  } catch (const QmuMallocException&) {
+    status = Fail(200, __LINE__);
+    result.Reset();
+  }
+  if (result) out = HandOut(result);
+  return status;
+}

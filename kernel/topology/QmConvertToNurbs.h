@@ -1,0 +1,139 @@
+#pragma once
+// Conversion of topology to NURBS: a new B-rep body with the topology of
+// the source whose geometry follows a set of conversion settings (face
+// surfaces to B-spline surfaces, planes kept; UV curves and edge curves to
+// B-spline curves), with degree, rationality and tolerance limits, UV
+// curves recomputed where a surface had to be re-parametrized, and
+// optional integer tags relating new faces and edges to the source. The
+// source body does not change.
+//
+// The converter maps every source surface, curve, vertex, co-edge and edge
+// to one converted item, so that what the source shares stays shared.
+//
+// Steps that need tools of later subsystems answer as follows: the
+// sub-geometry conversion of surfaces, the removal of coincident control
+// points, the bounding of loop-less faces, the healed-copy retry of a
+// failing surface (face splitting and geometry shrinking), the tolerance
+// healing and the re-parametrization of the final treatment are not
+// available (the conversion goes on without them); UV curves that must be
+// recomputed on a re-parametrized surface are recomputed for straight UV
+// curves (iso lines and other lines whose image stays straight), and
+// others fail with code 11.
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "base/QmKernelExport.h"
+#include "base/QmMapPtrToPtr.h"
+#include "base/QmTArray.h"
+#include "core/QmCstPtr.h"
+#include "qmkgeom/QmgApproximation.h"
+#include "qmkgeom/QmgDomain.h"
+
+class QmBrepData;
+class QmCoEdge;
+class QmEdge;
+class QmFace;
+class QmLoop;
+class QmTopoContext;
+class QmgCountedObject;
+class QmgSurface;
+class TProgress;
+
+// Codes of the problem report and of the conversion steps.
+inline constexpr uint32_t kQmNurbCoEdgeWithoutEdge = 3;
+inline constexpr uint32_t kQmNurbSurfaceNotConverted = 10;
+inline constexpr uint32_t kQmNurbUVCurveNotConverted = 11;
+inline constexpr uint32_t kQmNurbEdgeCurveNotConverted = 12;
+inline constexpr uint32_t kQmNurbStopped = 300;
+
+// Additional-data kinds of the index tags.
+inline constexpr uint32_t kQmNurbIndexTagKind = 106;
+inline constexpr uint32_t kQmNurbIdentityTagKind = 107;
+
+// Surface flags of the converter.
+inline constexpr uint32_t kQmNurbParametrizationKept = 0x1;
+inline constexpr uint32_t kQmNurbHasUVCurves = 0x2;
+inline constexpr uint32_t kQmNurbSwapped = 0x4;
+
+// One problem of the report: where it happened and what it was.
+struct QmNurbProblem {
+  uint32_t m_uiConnex = 0;
+  uint32_t m_uiShell = 0;
+  uint32_t m_uiFace = 0;
+  uint32_t m_uiLoop = 0;
+  uint32_t m_uiCoEdge = 0;
+  uint32_t m_uiEntityType = 0;  // 1000009 face, 1000007 co-edge, 1000006 edge
+  uint32_t m_uiCode = 0;        // 3, 10, 11 or 12
+};
+
+// Source surface -> union of the UV boxes of the faces that use it.
+using QmSurfaceUVBoxMap = std::map<const QmgSurface*, QmgDomain>;
+
+// The state of one conversion.
+class QM_KERNEL_API QmNurbConverter {
+ public:
+  QmNurbConverter(const QmgApproximation& settings, QmTopoContext* sourceContext, QmTArray<QmNurbProblem>* problems);
+  QmNurbConverter(const QmNurbConverter&) = delete;
+  QmNurbConverter& operator=(const QmNurbConverter&) = delete;
+  ~QmNurbConverter();
+
+  // Appends a record at the current indexes (when there is a report).
+  void AddProblem(uint32_t entityType, uint32_t code);
+  // Keeps a converted item or geometry alive as long as the converter.
+  void Hold(QmgCountedObject* object);
+
+  // The surface flags of the source surface; false when none recorded.
+  bool GetSurfaceFlags(const QmgSurface* surface, uint32_t& flags) const;
+  void SetSurfaceFlags(const QmgSurface* surface, uint32_t flags);
+
+  const QmgApproximation& m_settings;
+  QmTopoContext* m_pContext;
+  QmTArray<QmNurbProblem>* m_pProblems;
+
+  QmMapPtrToPtr m_itemMap;       // source co-edge or vertex -> converted
+  QmMapPtrToPtr m_geometryMap;   // source surface or curve -> converted
+  QmMapPtrToPtr m_surfaceFlags;  // source surface -> flags
+  QmMapPtrToPtr m_edgeMap;       // source edge -> first converted co-edge
+  QmMapPtrToPtr m_edgeIndexMap;  // source edge -> index + 1 (tag bit 1)
+  bool m_bTagEdgeIndex = false;
+  bool m_bTagEdgePairs = false;
+  bool m_bTagEdgeIdentity = false;
+  uint32_t m_uiFaceNumber = 0;  // running number of the faces walked
+  // The used part of each source surface, for the surfaces that cannot be
+  // converted whole (unbounded ones); null when not known.
+  const QmSurfaceUVBoxMap* m_pUsedParts = nullptr;
+
+  uint32_t m_uiConnex = 0;
+  uint32_t m_uiShell = 0;
+  uint32_t m_uiFace = 0;
+  uint32_t m_uiLoop = 0;
+  uint32_t m_uiCoEdge = 0;
+
+ private:
+  std::vector<QmCstPtr<QmgCountedObject>> m_aHeld;
+};
+
+// The body converted: out receives the new body (count 0) whenever the walk
+// reaches its end. 0; without continueOnFailure the first failing face's
+// status (nothing handed out); with it the last failure (failing faces left
+// out); 300 when the progress record asked to stop (nothing handed out).
+QM_KERNEL_API uint32_t CopyAndConvertToNurb(const QmBrepData& source, const QmgApproximation& settings,
+                                            bool continueOnFailure, QmBrepData*& out, TProgress* progress,
+                                            QmTArray<QmNurbProblem>* problems);
+
+// For each face of the body, its UV box (from its loops with margins, or
+// its domain) united into the entry of its surface. 0.
+QM_KERNEL_API uint32_t CollectSurfaceUVBoxes(const QmBrepData& source, QmSurfaceUVBoxMap& out);
+
+// The converter's steps.
+QM_KERNEL_API uint32_t ConvertFace(QmNurbConverter& converter, const QmFace& source, uint8_t orientation,
+                                   QmCstPtr<QmFace>& out, uint8_t& outOrientation, const QmSurfaceUVBoxMap* boxes);
+QM_KERNEL_API uint32_t ConvertLoop(QmNurbConverter& converter, const QmLoop& source, const QmgSurface* sourceSurface,
+                                   QmCstPtr<QmLoop>& out);
+// The new face's surface and UV domain; orientation may flip.
+QM_KERNEL_API uint32_t ConvertFaceSurface(QmNurbConverter& converter, const QmFace& source, uint8_t& orientation,
+                                          const QmSurfaceUVBoxMap* boxes, QmFace& newFace);
+QM_KERNEL_API uint32_t ConvertCoEdge(QmNurbConverter& converter, const QmCoEdge& source,
+                                     const QmgSurface* sourceSurface, QmCstPtr<QmCoEdge>& out);
+QM_KERNEL_API uint32_t ConvertEdge(QmNurbConverter& converter, const QmEdge& source, QmCstPtr<QmEdge>& out);

@@ -1,0 +1,6 @@
+#include "topology/tools/QmBrepToolsServices.h"
+
+QmBrepToolsServices& BrepToolsServices() {
+  static QmBrepToolsServices table;
+  return table;
+}

@@ -1,0 +1,330 @@
+#include "QmSampleBodies.h"
+
+#include <cmath>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "core/QmCstPtr.h"
+#include "qmkgeom/QmKGeomCurveCreation.h"
+#include "qmkgeom/QmgAxis2Placement.h"
+#include "qmkgeom/QmgCylinder.h"
+#include "qmkgeom/QmgPlane.h"
+#include "qmkgeom/QmgSphere.h"
+#include "qmkgeom/QmgTorus.h"
+#include "topology/QmBrepData.h"
+#include "topology/QmCoEdge.h"
+#include "topology/QmConnex.h"
+#include "topology/QmEdge.h"
+#include "topology/QmFace.h"
+#include "topology/QmLoop.h"
+#include "topology/QmShell.h"
+#include "topology/QmVertex.h"
+
+namespace {
+
+using Vec3 = QmgVector3d;
+
+constexpr double kPi = 3.14159265358979323846;
+// Tolerance of the sample bodies' topology contexts.
+constexpr double kSampleTolerance = 1e-6;
+
+QmgAxis2Placement Frame(const Vec3& origin, const Vec3& x, const Vec3& y) {
+  QmgAxis2Placement frame;
+  frame.m_origin = origin;
+  frame.m_xAxis = x;
+  frame.m_yAxis = y;
+  frame.m_zAxis = x.Cross(y);
+  frame.Update();
+  return frame;
+}
+
+QmgAxis2Placement Identity() { return Frame(Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(0, 1, 0)); }
+
+QmCstPtr<QmgCurve> Take(const QmgCountedPtr<QmgCurve>& curve) { return QmCstPtr<QmgCurve>(curve.Get()); }
+
+QmCstPtr<QmgCurve> Line3(const Vec3& a, const Vec3& b) {
+  QmgCountedPtr<QmgCurve> curve;
+  QmKGeomCreateLineCurve(a, b, 3, &curve);
+  return Take(curve);
+}
+
+// A straight UV curve from (u0, v0) to (u1, v1).
+QmCstPtr<QmgCurve> LineUV(double u0, double v0, double u1, double v1) {
+  QmgCountedPtr<QmgCurve> curve;
+  QmKGeomCreateLineCurve(Vec3(u0, v0, 0), Vec3(u1, v1, 0), 2, &curve);
+  return Take(curve);
+}
+
+// A full circle in the frame's xy plane, starting on its x axis.
+QmCstPtr<QmgCurve> Circle(const QmgAxis2Placement& frame, double radius, uint32_t dimension) {
+  QmgCountedPtr<QmgCurve> curve;
+  QmKGeomCreateCircleCurve(frame, radius, &curve, 0.0, 360.0, dimension);
+  return Take(curve);
+}
+
+QmCstPtr<QmgSurface> Take(const QmgCountedPtr<QmgSurface>& surface) {
+  return QmCstPtr<QmgSurface>(surface.Get());
+}
+
+// Builds one body: vertices, edges and co-edges (linked into the rings of
+// their edges as they are made), loops, faces, one shell, one connex.
+class BodyBuilder {
+ public:
+  BodyBuilder() {
+    QmBrepData* body = nullptr;
+    if (QmBrepData::Create(nullptr, 0, body) == 0) m_pBody = body;
+    m_pShell = new QmShell(0);
+  }
+
+  bool IsValid() const { return static_cast<bool>(m_pBody); }
+
+  QmVertex* Vertex(const Vec3& point) {
+    QmCstPtr<QmVertex> vertex(new QmUniqueVertex(point, 0.0));
+    m_aVertices.push_back(vertex);
+    return vertex.Get();
+  }
+
+  // An edge from start to end on the curve (its whole interval), or an
+  // edge without curve.
+  QmEdge* Edge(QmVertex* start, QmVertex* end, const QmCstPtr<QmgCurve>& curve) {
+    QmCstPtr<QmEdge> edge(new QmEdge(start, end, curve.Get(), QmgInterval(), 0.0));
+    m_aEdges.push_back(edge);
+    return edge.Get();
+  }
+
+  // A co-edge on the edge in the given sense, its UV curve running with it,
+  // joined to the ring of the edge's earlier co-edges.
+  QmCstPtr<QmCoEdge> Use(QmEdge* edge, uint8_t orientation, const QmCstPtr<QmgCurve>& uvCurve) {
+    QmCstPtr<QmCoEdge> coEdge(new QmCoEdge(orientation, nullptr, uvCurve.Get(), 1, edge));
+    auto first = m_oFirstUse.find(edge);
+    if (first == m_oFirstUse.end())
+      m_oFirstUse.emplace(edge, coEdge.Get());
+    else
+      first->second->SetNeighbour(coEdge.Get());
+    return coEdge;
+  }
+
+  static QmCstPtr<QmLoop> Loop(const std::vector<QmCstPtr<QmCoEdge>>& coEdges) {
+    QmCstPtr<QmLoop> loop(new QmLoop(1));
+    for (const QmCstPtr<QmCoEdge>& coEdge : coEdges) loop->AddCoEdge(coEdge.Get());
+    return loop;
+  }
+
+  QmFace* Face(const QmCstPtr<QmgSurface>& surface, int16_t outerLoop, const QmgDomain& domain,
+               const std::vector<QmCstPtr<QmLoop>>& loops) {
+    QmCstPtr<QmFace> face(new QmFace(surface.Get(), 1, outerLoop, QmgDomain(), 0.0));
+    for (const QmCstPtr<QmLoop>& loop : loops) face->AddLoop(loop);
+    if (!domain.IsEmpty()) face->SetUVDomain(domain);
+    m_pShell->AddFace(face, 1);
+    return face.Get();
+  }
+
+  // The finished body (count 0), its shell's closed flag computed.
+  QmBrepData* Finish() {
+    if (!m_pBody) return nullptr;
+    m_pShell->UpdateClosedFlag();
+    QmCstPtr<QmConnex> connex(new QmConnex());
+    connex->AddShell(m_pShell);
+    m_pBody->AddConnex(connex);
+    m_pBody->SetTolerance(kSampleTolerance);
+    QmBrepData* body = m_pBody.Get();
+    body->AddReference();
+    m_pBody.Reset();
+    body->m_uiCount = 0;
+    return body;
+  }
+
+ private:
+  QmCstPtr<QmBrepData> m_pBody;
+  QmCstPtr<QmShell> m_pShell;
+  std::vector<QmCstPtr<QmVertex>> m_aVertices;
+  std::vector<QmCstPtr<QmEdge>> m_aEdges;
+  std::map<const QmEdge*, QmCoEdge*> m_oFirstUse;
+};
+
+// A planar face: the plane through origin with the axes x and y (its
+// normal x cross y), and loops of point indexes, each in its sense of
+// travel (the outer loop counterclockwise around the normal, holes
+// clockwise). Shared edges are found by their two points.
+struct PlanarFace {
+  Vec3 origin;
+  Vec3 x;
+  Vec3 y;
+  std::vector<std::vector<int>> loops;
+};
+
+QmBrepData* BuildPolyhedron(const std::vector<Vec3>& points, const std::vector<PlanarFace>& faces) {
+  BodyBuilder builder;
+  if (!builder.IsValid()) return nullptr;
+  std::vector<QmVertex*> vertices;
+  for (const Vec3& p : points) vertices.push_back(builder.Vertex(p));
+  // Edge between two points, its curve from the lower index to the higher.
+  std::map<std::pair<int, int>, QmEdge*> edges;
+  auto edgeOf = [&](int a, int b) {
+    const std::pair<int, int> key(std::min(a, b), std::max(a, b));
+    auto found = edges.find(key);
+    if (found != edges.end()) return found->second;
+    QmEdge* edge = builder.Edge(vertices[key.first], vertices[key.second],
+                                Line3(points[key.first], points[key.second]));
+    edges.emplace(key, edge);
+    return edge;
+  };
+  for (const PlanarFace& spec : faces) {
+    const QmgAxis2Placement frame = Frame(spec.origin, spec.x, spec.y);
+    QmgCountedPtr<QmgSurface> plane;
+    if (QmgPlane::Create(frame, &plane) != 0) return nullptr;
+    auto uvOf = [&](int i) {
+      const Vec3 d = points[i] - frame.m_origin;
+      return std::pair<double, double>(d.Dot(frame.m_xAxis), d.Dot(frame.m_yAxis));
+    };
+    QmgDomain domain;
+    std::vector<QmCstPtr<QmLoop>> loops;
+    for (const std::vector<int>& indexes : spec.loops) {
+      std::vector<QmCstPtr<QmCoEdge>> coEdges;
+      for (size_t k = 0; k < indexes.size(); ++k) {
+        const int a = indexes[k];
+        const int b = indexes[(k + 1) % indexes.size()];
+        const auto [u0, v0] = uvOf(a);
+        const auto [u1, v1] = uvOf(b);
+        coEdges.push_back(builder.Use(edgeOf(a, b), a < b ? 1 : 0, LineUV(u0, v0, u1, v1)));
+        MergeUVDomain(domain, QmgDomain(u0, v0, u0, v0));
+      }
+      loops.push_back(BodyBuilder::Loop(coEdges));
+    }
+    builder.Face(Take(plane), 0, domain, loops);
+  }
+  return builder.Finish();
+}
+
+// Corner (i, j, k) of the unit cube has the index i + 2 j + 4 k.
+std::vector<Vec3> CubeCorners() {
+  std::vector<Vec3> corners;
+  for (int k = 0; k < 2; ++k)
+    for (int j = 0; j < 2; ++j)
+      for (int i = 0; i < 2; ++i) corners.emplace_back(i, j, k);
+  return corners;
+}
+
+// The six faces of the unit cube, outward normals, top face last.
+std::vector<PlanarFace> CubeFaces() {
+  return {
+      {Vec3(0, 0, 0), Vec3(0, 1, 0), Vec3(1, 0, 0), {{0, 2, 3, 1}}},  // bottom, -z
+      {Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(0, 0, 1), {{0, 1, 5, 4}}},  // front, -y
+      {Vec3(0, 1, 0), Vec3(0, 0, 1), Vec3(1, 0, 0), {{2, 6, 7, 3}}},  // back, +y
+      {Vec3(0, 0, 0), Vec3(0, 0, 1), Vec3(0, 1, 0), {{0, 4, 6, 2}}},  // left, -x
+      {Vec3(1, 0, 0), Vec3(0, 1, 0), Vec3(0, 0, 1), {{1, 3, 7, 5}}},  // right, +x
+      {Vec3(0, 0, 1), Vec3(1, 0, 0), Vec3(0, 1, 0), {{4, 5, 7, 6}}},  // top, +z
+  };
+}
+
+}  // namespace
+
+QmBrepData* CreateSampleUnitCube() { return BuildPolyhedron(CubeCorners(), CubeFaces()); }
+
+QmBrepData* CreateSampleOpenShell() {
+  std::vector<PlanarFace> faces = CubeFaces();
+  faces.pop_back();
+  return BuildPolyhedron(CubeCorners(), faces);
+}
+
+QmBrepData* CreateSampleFaceWithHole() {
+  const std::vector<Vec3> points = {Vec3(0, 0, 0), Vec3(4, 0, 0), Vec3(4, 4, 0), Vec3(0, 4, 0),
+                                    Vec3(1, 1, 0), Vec3(3, 1, 0), Vec3(3, 3, 0), Vec3(1, 3, 0)};
+  return BuildPolyhedron(points, {{Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(0, 1, 0), {{0, 1, 2, 3}, {4, 7, 6, 5}}}});
+}
+
+QmBrepData* CreateSampleNonManifoldBody() {
+  const std::vector<Vec3> points = {Vec3(0, 0, 0), Vec3(0, 1, 0), Vec3(1, 0, 0),  Vec3(1, 1, 0),
+                                    Vec3(0, 0, 1), Vec3(0, 1, 1), Vec3(-1, 0, 0), Vec3(-1, 1, 0)};
+  return BuildPolyhedron(points, {
+                                     {Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(0, 1, 0), {{0, 2, 3, 1}}},
+                                     {Vec3(0, 0, 0), Vec3(0, 1, 0), Vec3(0, 0, 1), {{0, 1, 5, 4}}},
+                                     {Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(0, 1, 0), {{6, 0, 1, 7}}},
+                                 });
+}
+
+QmBrepData* CreateSampleCylinder() {
+  BodyBuilder builder;
+  if (!builder.IsValid()) return nullptr;
+  QmgCountedPtr<QmgSurface> lateral;
+  QmgCountedPtr<QmgSurface> bottom;
+  QmgCountedPtr<QmgSurface> top;
+  if (QmgCylinder::Create(Identity(), 1.0, &lateral) != 0 ||
+      QmgPlane::Create(Frame(Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(0, -1, 0)), &bottom) != 0 ||
+      QmgPlane::Create(Frame(Vec3(0, 0, 2), Vec3(1, 0, 0), Vec3(0, 1, 0)), &top) != 0)
+    return nullptr;
+  const QmgDomain d = lateral->GetDomain();
+  const double u0 = d.m_min.m_dX;
+  const double u1 = d.m_max.m_dX;
+
+  QmVertex* low = builder.Vertex(Vec3(1, 0, 0));
+  QmVertex* high = builder.Vertex(Vec3(1, 0, 2));
+  QmEdge* bottomCircle = builder.Edge(low, low, Circle(Identity(), 1.0, 3));
+  QmEdge* topCircle = builder.Edge(high, high, Circle(Frame(Vec3(0, 0, 2), Vec3(1, 0, 0), Vec3(0, 1, 0)), 1.0, 3));
+  QmEdge* seam = builder.Edge(low, high, Line3(Vec3(1, 0, 0), Vec3(1, 0, 2)));
+
+  builder.Face(Take(lateral), 0, QmgDomain(u0, 0.0, u1, 2.0),
+               {BodyBuilder::Loop({builder.Use(bottomCircle, 1, LineUV(u0, 0, u1, 0)),
+                                   builder.Use(seam, 1, LineUV(u1, 0, u1, 2)),
+                                   builder.Use(topCircle, 0, LineUV(u1, 2, u0, 2)),
+                                   builder.Use(seam, 0, LineUV(u0, 2, u0, 0))})});
+  // The bottom cap looks down: its UV frame turns the circle clockwise, so
+  // its co-edge runs against the edge, counterclockwise in UV.
+  builder.Face(Take(bottom), 0, QmgDomain(-1, -1, 1, 1),
+               {BodyBuilder::Loop({builder.Use(bottomCircle, 0, Circle(Identity(), 1.0, 2))})});
+  builder.Face(Take(top), 0, QmgDomain(-1, -1, 1, 1),
+               {BodyBuilder::Loop({builder.Use(topCircle, 1, Circle(Identity(), 1.0, 2))})});
+  return builder.Finish();
+}
+
+QmBrepData* CreateSampleSphere() {
+  BodyBuilder builder;
+  if (!builder.IsValid()) return nullptr;
+  QmgCountedPtr<QmgSurface> sphere;
+  if (QmgSphere::Create(Identity(), 1.0, &sphere) != 0) return nullptr;
+  const QmgDomain d = sphere->GetDomain();
+  const double u0 = d.m_min.m_dX;
+  const double u1 = d.m_max.m_dX;
+  const double v0 = d.m_min.m_dY;
+  const double v1 = d.m_max.m_dY;
+
+  QmVertex* south = builder.Vertex(Vec3(0, 0, -1));
+  QmVertex* north = builder.Vertex(Vec3(0, 0, 1));
+  QmgCountedPtr<QmgCurve> meridian;
+  QmKGeomCreateArcCurve(Frame(Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(0, 0, 1)), 1.0, -kPi / 2, kPi / 2, 3, &meridian);
+  QmEdge* seam = builder.Edge(south, north, Take(meridian));
+  QmEdge* northPole = builder.Edge(north, north, QmCstPtr<QmgCurve>());
+  QmEdge* southPole = builder.Edge(south, south, QmCstPtr<QmgCurve>());
+
+  builder.Face(Take(sphere), -1, QmgDomain(),
+               {BodyBuilder::Loop({builder.Use(seam, 1, LineUV(u1, v0, u1, v1)),
+                                   builder.Use(seam, 0, LineUV(u0, v1, u0, v0))}),
+                BodyBuilder::Loop({builder.Use(northPole, 1, QmCstPtr<QmgCurve>())}),
+                BodyBuilder::Loop({builder.Use(southPole, 1, QmCstPtr<QmgCurve>())})});
+  return builder.Finish();
+}
+
+QmBrepData* CreateSampleTorus() {
+  BodyBuilder builder;
+  if (!builder.IsValid()) return nullptr;
+  QmgCountedPtr<QmgSurface> torus;
+  if (QmgTorus::Create(Identity(), 3.0, 1.0, &torus) != 0) return nullptr;
+  const QmgDomain d = torus->GetDomain();
+  const double u0 = d.m_min.m_dX;
+  const double u1 = d.m_max.m_dX;
+  const double v0 = d.m_min.m_dY;
+  const double v1 = d.m_max.m_dY;
+
+  QmVertex* corner = builder.Vertex(Vec3(4, 0, 0));
+  QmEdge* major = builder.Edge(corner, corner, Circle(Identity(), 4.0, 3));
+  QmEdge* minor =
+      builder.Edge(corner, corner, Circle(Frame(Vec3(3, 0, 0), Vec3(1, 0, 0), Vec3(0, 0, 1)), 1.0, 3));
+
+  builder.Face(Take(torus), -1, QmgDomain(),
+               {BodyBuilder::Loop({builder.Use(major, 1, LineUV(u0, v0, u1, v0)),
+                                   builder.Use(minor, 1, LineUV(u1, v0, u1, v1)),
+                                   builder.Use(major, 0, LineUV(u1, v1, u0, v1)),
+                                   builder.Use(minor, 0, LineUV(u0, v1, u0, v0))})});
+  return builder.Finish();
+}

@@ -1,0 +1,43 @@
+#pragma once
+// Sample B-rep bodies built through the kernel's own constructors and the
+// sibling geometry library, for the demo and as test fixtures. Each
+// function returns a new QmBrepData (reference count 0: the caller's first
+// counted reference owns it) in a topology context of its own, or null
+// when it cannot be built.
+//
+// Every body has real geometry: surfaces, 3D edge curves, UV curves of the
+// co-edges, unique vertices, co-edge rings on the shared edges, known
+// orientations of faces, loops and co-edges, and updated closed flags.
+#include <cstdint>
+
+class QmBrepData;
+
+// A unit cube [0, 1]^3: one connex, one closed shell of six planar faces,
+// each face one loop of four co-edges; 12 edges, 8 vertices.
+QmBrepData* CreateSampleUnitCube();
+// A cylinder of radius 1 and height 2 around the z axis, base at z = 0:
+// one closed shell of three faces (lateral face with one loop of four
+// co-edges: bottom circle, seam, top circle, seam again; two planar caps
+// of one loop each); 3 edges (two circles, the seam), 2 vertices.
+QmBrepData* CreateSampleCylinder();
+// A unit sphere at the origin: one closed shell of one face with one loop
+// of four co-edges: the seam (a meridian from the south to the north pole),
+// the degenerate edge of the north pole (no 3D curve, start = end vertex),
+// the seam again in the other sense, the degenerate edge of the south pole;
+// 3 edges, 2 vertices (the poles).
+QmBrepData* CreateSampleSphere();
+// A torus of major radius 3 and minor radius 1 around the z axis: one
+// closed shell of one face with one loop of four co-edges on the two seams
+// (each used twice); 2 edges, 1 vertex.
+QmBrepData* CreateSampleTorus();
+// A square planar face [0, 4] x [0, 4] at z = 0 with a square hole
+// [1, 3] x [1, 3]: one open shell of one face with two loops (outer first,
+// outer loop index 0) of four co-edges each; 8 edges, 8 vertices.
+QmBrepData* CreateSampleFaceWithHole();
+// Three unit squares sharing one edge (the edge x = 0, z = 0 from y = 0 to
+// y = 1): one open shell of three faces; the shared edge has three
+// co-edges in its ring; 10 edges, 8 vertices.
+QmBrepData* CreateSampleNonManifoldBody();
+// An open box: the unit cube without its top face: one open shell of five
+// faces; 12 edges, 8 vertices; the four top edges have one co-edge each.
+QmBrepData* CreateSampleOpenShell();

@@ -1,0 +1,335 @@
+#include "topology/QmConvertToNurbs.h"
+
+#include <gtest/gtest.h>
+
+#include "QmSampleBodies.h"
+#include "base/QmStrongAssertFailed.h"
+#include "kernel/topology/TopologyTestGeometry.h"
+#include "qmkgeom/QmgAdditionalDataBaseTypes.h"
+#include "qmkgeom/QmgCurvePointResult.h"
+#include "qmkgeom/QmgTypeIds.h"
+#include "base/TPrintFunctions.h"
+#include "base/TProgress.h"
+#include "qmos/Env.h"
+#include "topology/QmCopyTopology.h"
+
+namespace {
+
+using topotest::Distance;
+
+struct Fixture {
+  const char* name;
+  QmBrepData* (*make)();
+};
+
+const Fixture kFixtures[] = {
+    {"cube", CreateSampleUnitCube},         {"cylinder", CreateSampleCylinder},
+    {"sphere", CreateSampleSphere},         {"torus", CreateSampleTorus},
+    {"face with hole", CreateSampleFaceWithHole}, {"non-manifold", CreateSampleNonManifoldBody},
+    {"open shell", CreateSampleOpenShell},
+};
+
+constexpr double kTolerance = 1e-6;
+
+double DistanceToSurface(const QmgSurface& surface, const QmgVector3d& point) {
+  QmgArray<QmgSurfacePointResult> results;
+  if (surface.ProjectPoint(point, true, nullptr, nullptr, 0, &results) != 0 || results.Count() == 0) return 1e300;
+  return results[0].m_dDistance;
+}
+
+double DistanceToCurve(const QmgCurve& curve, const QmgInterval& interval, const QmgVector3d& point) {
+  QmgArray<QmgCurvePointResult> results;
+  if (curve.ProjectPoint(&interval, point, true, nullptr, nullptr, 0, &results) != 0 || results.Count() == 0)
+    return 1e300;
+  return results[0].m_dValue;
+}
+
+// Sample points of every converted face and edge, and of the UV curves'
+// images, lie on the source geometry.
+void ExpectConvertedGeometryOnSource(QmBrepData& source, QmBrepData& converted) {
+  QmCountedPtrArray<QmFace> sourceFaces, faces;
+  source.GetTopoContext()->CollectFaces(sourceFaces, &source, true);
+  converted.GetTopoContext()->CollectFaces(faces, &converted, true);
+  ASSERT_EQ(sourceFaces.GetCount(), faces.GetCount());
+  for (uint32_t i = 0; i < faces.GetCount(); ++i) {
+    const QmgSurface* surface = faces.GetAt(i)->GetSurface();
+    ASSERT_NE(surface, nullptr);
+    EXPECT_TRUE(surface->GetType() == kQmgTypePlane || surface->GetType() == kQmgTypeBSplineSurface);
+    const QmgSurface* original = sourceFaces.GetAt(i)->GetSurface();
+    for (const QmgVector2d& uv : topotest::FaceSamples(*faces.GetAt(i))) {
+      QmgVector3d p;
+      ASSERT_EQ(surface->Evaluate(uv, &p), 0u);
+      EXPECT_LE(DistanceToSurface(*original, p), kTolerance) << "face " << i;
+    }
+  }
+  QmCountedPtrArray<QmEdge> sourceEdges, edges;
+  source.GetTopoContext()->CollectEdges(sourceEdges, &source, nullptr);
+  converted.GetTopoContext()->CollectEdges(edges, &converted, nullptr);
+  ASSERT_EQ(sourceEdges.GetCount(), edges.GetCount());
+  for (uint32_t i = 0; i < edges.GetCount(); ++i) {
+    const QmgCurve* original = sourceEdges.GetAt(i)->GetCurve();
+    const QmgCurve* curve = edges.GetAt(i)->GetCurve();
+    ASSERT_EQ(original != nullptr, curve != nullptr) << "edge " << i;
+    if (curve == nullptr) continue;
+    EXPECT_EQ(curve->GetType(), kQmgTypeBSplineCurve);
+    const QmgInterval interval = edges.GetAt(i)->GetInterval();
+    const QmgInterval originalInterval = sourceEdges.GetAt(i)->GetInterval();
+    for (double f : {0.0, 0.2, 0.5, 0.7, 1.0}) {
+      QmgVector3d p;
+      ASSERT_EQ(curve->EvaluatePoint(interval.m_dMin + f * (interval.m_dMax - interval.m_dMin), &p), 0u);
+      EXPECT_LE(DistanceToCurve(*original, originalInterval, p), kTolerance) << "edge " << i;
+    }
+  }
+  topotest::ExpectEdgesMeetVertices(converted, kTolerance);
+  // UV curves: their images on the converted surface lie on the edge.
+  for (uint32_t i = 0; i < faces.GetCount(); ++i) {
+    QmTArray<QmCoEdge*> coEdges;
+    faces.GetAt(i)->GetCoEdgePointers(coEdges);
+    for (uint32_t k = 0; k < coEdges.GetCount(); ++k) {
+      const QmgCurve* uv = coEdges[k]->GetUVCurve();
+      const QmEdge* edge = coEdges[k]->GetEdge();
+      if (uv == nullptr || edge == nullptr || edge->GetCurve() == nullptr) continue;
+      EXPECT_EQ(uv->GetType(), kQmgTypeBSplineCurve);
+      const QmgInterval interval = uv->GetInterval();
+      for (double f : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+        QmgVector3d q, p;
+        ASSERT_EQ(uv->EvaluatePoint(interval.m_dMin + f * (interval.m_dMax - interval.m_dMin), &q), 0u);
+        ASSERT_EQ(faces.GetAt(i)->GetSurface()->Evaluate(QmgVector2d(q.m_dX, q.m_dY), &p), 0u);
+        EXPECT_LE(DistanceToCurve(*edge->GetCurve(), edge->GetInterval(), p), kTolerance)
+            << "face " << i << " co-edge " << k;
+      }
+    }
+  }
+}
+
+TEST(CopyAndConvertToNurb, EveryFixtureConvertsOnTheExactPaths) {
+  for (const Fixture& fixture : kFixtures) {
+    SCOPED_TRACE(fixture.name);
+    QmCstPtr<QmBrepData> source(fixture.make());
+    QmCstPtr<QmBrepData> reference;
+    ASSERT_EQ(CopyBrepData(*source, reference), 0u);
+    QmgApproximation settings;
+    QmTArray<QmNurbProblem> problems;
+    QmBrepData* raw = nullptr;
+    ASSERT_EQ(CopyAndConvertToNurb(*source, settings, false, raw, nullptr, &problems), 0u);
+    ASSERT_NE(raw, nullptr);
+    EXPECT_EQ(raw->GetReferenceCount(), 0u);
+    QmCstPtr<QmBrepData> converted(raw);
+    EXPECT_EQ(problems.GetCount(), 0u);
+    EXPECT_NE(converted->GetTopoContext(), source->GetTopoContext());
+    EXPECT_FALSE(converted->GetTopoContext()->HasNonNurbs());
+    EXPECT_TRUE(topotest::CountItems(*converted) == topotest::CountItems(*source));
+    ExpectConvertedGeometryOnSource(*source, *converted);
+    // The source is not changed.
+    topotest::ExpectMappedGeometry(
+        *reference, *source, [](const QmgVector3d& p) { return p; }, [](const QmgVector3d& n) { return n; }, 0.0);
+  }
+}
+
+TEST(CopyAndConvertToNurb, PlanesAreCopiedAndSharedSurfacesConvertedOnce) {
+  QmCstPtr<QmBrepData> source(CreateSampleNonManifoldBody());
+  QmFace* a = source->GetFace(0, nullptr, nullptr);
+  QmFace* b = source->GetFace(1, nullptr, nullptr);
+  b->SetSurface(a->GetSurface());
+  QmgApproximation settings;
+  QmBrepData* raw = nullptr;
+  ASSERT_EQ(CopyAndConvertToNurb(*source, settings, false, raw, nullptr, nullptr), 0u);
+  QmCstPtr<QmBrepData> converted(raw);
+  QmFace* ca = converted->GetFace(0, nullptr, nullptr);
+  QmFace* cb = converted->GetFace(1, nullptr, nullptr);
+  EXPECT_EQ(ca->GetSurface()->GetType(), kQmgTypePlane);
+  EXPECT_NE(ca->GetSurface(), a->GetSurface());
+  EXPECT_EQ(ca->GetSurface(), cb->GetSurface());
+}
+
+TEST(CopyAndConvertToNurb, FaceAndEdgeTags) {
+  QmCstPtr<QmBrepData> source(CreateSampleUnitCube());
+  QmgApproximation settings;
+  settings.m_uiTagFlags = 0x1 | 0x2 | 0x4;
+  settings.m_uiIdentityFlags = 0x2;
+  QmBrepData* raw = nullptr;
+  ASSERT_EQ(CopyAndConvertToNurb(*source, settings, false, raw, nullptr, nullptr), 0u);
+  QmCstPtr<QmBrepData> converted(raw);
+  for (uint32_t f = 0; f < 6; ++f) {
+    QmgCountedPtr<QmgAdditionalData> tag = converted->GetFace(f, nullptr, nullptr)->FindAdditionalData(106);
+    ASSERT_TRUE(tag);
+    const auto* integers = static_cast<QmgAdditionalDataBaseTypes*>(tag.Get());
+    ASSERT_EQ(integers->m_aiIntegers.Count(), 1u);
+    EXPECT_EQ(integers->m_aiIntegers[0], static_cast<int32_t>(f));
+  }
+  QmCountedPtrArray<QmEdge> sourceEdges, edges;
+  source->GetTopoContext()->CollectEdges(sourceEdges, source.Get(), nullptr);
+  converted->GetTopoContext()->CollectEdges(edges, converted.Get(), nullptr);
+  for (uint32_t i = 0; i < edges.GetCount(); ++i) {
+    QmgCountedPtr<QmgAdditionalData> tag = edges.GetAt(i)->FindAdditionalData(106);
+    ASSERT_TRUE(tag);
+    const auto* integers = static_cast<QmgAdditionalDataBaseTypes*>(tag.Get());
+    // The source index, then a (face, co-edge) pair per co-edge.
+    ASSERT_EQ(integers->m_aiIntegers.Count(), 5u);
+    EXPECT_EQ(integers->m_aiIntegers[0], static_cast<int32_t>(i));
+    QmgCountedPtr<QmgAdditionalData> identity = edges.GetAt(i)->FindAdditionalData(107);
+    ASSERT_TRUE(identity);
+    const auto* halves = static_cast<QmgAdditionalDataBaseTypes*>(identity.Get());
+    ASSERT_EQ(halves->m_aiIntegers.Count(), 2u);
+    const uint64_t address = (uint64_t{static_cast<uint32_t>(halves->m_aiIntegers[1])} << 32) |
+                             static_cast<uint32_t>(halves->m_aiIntegers[0]);
+    EXPECT_EQ(address, reinterpret_cast<uintptr_t>(sourceEdges.GetAt(i)));
+  }
+}
+
+TEST(CopyAndConvertToNurb, CoEdgeWithoutEdgeFailsItsFace) {
+  QmCstPtr<QmBrepData> source(CreateSampleUnitCube());
+  QmCoEdge* coEdge = source->GetFace(1, nullptr, nullptr)->GetLoop(0)->GetCoEdge(2);
+  coEdge->RemoveFromRing();
+  coEdge->SetEdge(nullptr);
+  QmgApproximation settings;
+  settings.m_uiTagFlags = 0x1 | 0x4;
+  QmTArray<QmNurbProblem> problems;
+  QmBrepData* raw = nullptr;
+  EXPECT_EQ(CopyAndConvertToNurb(*source, settings, false, raw, nullptr, &problems), kQmNurbCoEdgeWithoutEdge);
+  EXPECT_EQ(raw, nullptr);
+  ASSERT_EQ(problems.GetCount(), 1u);
+  EXPECT_EQ(problems[0].m_uiFace, 1u);
+  EXPECT_EQ(problems[0].m_uiCoEdge, 2u);
+  EXPECT_EQ(problems[0].m_uiEntityType, 1000007u);
+  EXPECT_EQ(problems[0].m_uiCode, 3u);
+
+  // Continuing: the failing face is left out, the others keep their
+  // numbers; the edge pairs use the running face numbers.
+  ASSERT_EQ(CopyAndConvertToNurb(*source, settings, true, raw, nullptr, &problems), kQmNurbCoEdgeWithoutEdge);
+  ASSERT_NE(raw, nullptr);
+  QmCstPtr<QmBrepData> converted(raw);
+  EXPECT_EQ(problems.GetCount(), 2u);
+  ASSERT_EQ(converted->CountFaces(), 5u);
+  for (uint32_t f = 0; f < 5; ++f) {
+    QmgCountedPtr<QmgAdditionalData> tag = converted->GetFace(f, nullptr, nullptr)->FindAdditionalData(106);
+    ASSERT_TRUE(tag);
+    EXPECT_EQ(static_cast<QmgAdditionalDataBaseTypes*>(tag.Get())->m_aiIntegers[0], static_cast<int32_t>(f));
+  }
+  bool sawFaceTwo = false, sawFaceOne = false;
+  QmCountedPtrArray<QmEdge> edges;
+  converted->GetTopoContext()->CollectEdges(edges, converted.Get(), nullptr);
+  for (uint32_t i = 0; i < edges.GetCount(); ++i) {
+    QmgCountedPtr<QmgAdditionalData> tag = edges.GetAt(i)->FindAdditionalData(106);
+    if (!tag) continue;
+    const auto& values = static_cast<QmgAdditionalDataBaseTypes*>(tag.Get())->m_aiIntegers;
+    for (uint32_t k = 0; k + 1 < values.Count(); k += 2) {
+      if (values[k] == 2) sawFaceTwo = true;
+      if (values[k] == 1) sawFaceOne = true;
+    }
+  }
+  EXPECT_TRUE(sawFaceTwo);
+  EXPECT_FALSE(sawFaceOne);
+}
+
+TEST(CopyAndConvertToNurb, CoincidentControlPointSwitchKeepsTheConversionWorking) {
+  ASSERT_EQ(qmos::SetEnv("NQJW_REMOVE_NURBS_COINCIDENT_CONTROL_POINTS_FOR_ACIS_CHECKER", "1"), qmos::Status::Ok);
+  ASSERT_EQ(qmos::SetEnv("NQJW_REMOVE_NURBS_COINCIDENT_CONTROL_POINTS_FOR_ACIS_CHECKER_TOL", "1e-7"), qmos::Status::Ok);
+  // A body of B-spline faces: the conversion of a converted cylinder.
+  QmCstPtr<QmBrepData> cylinder(CreateSampleCylinder());
+  QmgApproximation settings;
+  QmBrepData* first = nullptr;
+  ASSERT_EQ(CopyAndConvertToNurb(*cylinder, settings, false, first, nullptr, nullptr), 0u);
+  QmCstPtr<QmBrepData> nurbs(first);
+  QmBrepData* second = nullptr;
+  ASSERT_EQ(CopyAndConvertToNurb(*nurbs, settings, false, second, nullptr, nullptr), 0u);
+  QmCstPtr<QmBrepData> again(second);
+  ExpectConvertedGeometryOnSource(*cylinder, *again);
+  qmos::UnsetEnv("NQJW_REMOVE_NURBS_COINCIDENT_CONTROL_POINTS_FOR_ACIS_CHECKER");
+  qmos::UnsetEnv("NQJW_REMOVE_NURBS_COINCIDENT_CONTROL_POINTS_FOR_ACIS_CHECKER_TOL");
+}
+
+TEST(CopyAndConvertToNurb, LimitToUsedDomainAndNoRationalSettings) {
+  QmCstPtr<QmBrepData> source(CreateSampleCylinder());
+  QmgApproximation settings;
+  settings.m_bLimitToUsedDomain = 1;
+  QmBrepData* raw = nullptr;
+  ASSERT_EQ(CopyAndConvertToNurb(*source, settings, false, raw, nullptr, nullptr), 0u);
+  QmCstPtr<QmBrepData> converted(raw);
+  ExpectConvertedGeometryOnSource(*source, *converted);
+
+  // Rational results refused: the exact forms of circles are rational, so
+  // the cylinder's lateral face cannot be converted (fitting is not
+  // available).
+  settings.m_bNoRational = 1;
+  QmTArray<QmNurbProblem> problems;
+  EXPECT_NE(CopyAndConvertToNurb(*source, settings, false, raw, nullptr, &problems), 0u);
+  ASSERT_GE(problems.GetCount(), 1u);
+}
+
+TEST(CopyAndConvertToNurb, PartOfAReparametrizedCurveKeepsItsEnds) {
+  QmCstPtr<QmBrepData> source(CreateSampleCylinder());
+  QmCountedPtrArray<QmEdge> edges;
+  source->GetTopoContext()->CollectEdges(edges, source.Get(), nullptr);
+  QmEdge* circle = nullptr;
+  for (uint32_t i = 0; i < edges.GetCount() && circle == nullptr; ++i)
+    if (edges.GetAt(i)->GetCurve() != nullptr && edges.GetAt(i)->GetCurve()->GetType() != kQmgTypeLine)
+      circle = edges.GetAt(i);
+  ASSERT_NE(circle, nullptr);
+  const QmgInterval whole = circle->GetCurve()->GetInterval();
+  const QmgInterval part(whole.m_dMin + 0.3 * (whole.m_dMax - whole.m_dMin),
+                         whole.m_dMin + 0.8 * (whole.m_dMax - whole.m_dMin));
+  ASSERT_EQ(circle->SetInterval(part), 0u);
+  QmBrepData* raw = nullptr;
+  ASSERT_EQ(CopyAndConvertToNurb(*source, QmgApproximation(), false, raw, nullptr, nullptr), 0u);
+  QmCstPtr<QmBrepData> converted(raw);
+  QmCountedPtrArray<QmEdge> convertedEdges;
+  converted->GetTopoContext()->CollectEdges(convertedEdges, converted.Get(), nullptr);
+  QmEdge* copy = nullptr;
+  for (uint32_t i = 0; i < edges.GetCount(); ++i)
+    if (edges.GetAt(i) == circle) copy = convertedEdges.GetAt(i);
+  ASSERT_NE(copy, nullptr);
+  const QmgInterval interval = copy->GetInterval();
+  QmgVector3d a0, a1, b0, b1;
+  ASSERT_EQ(circle->GetCurve()->EvaluatePoint(part.m_dMin, &a0), 0u);
+  ASSERT_EQ(circle->GetCurve()->EvaluatePoint(part.m_dMax, &a1), 0u);
+  ASSERT_EQ(copy->GetCurve()->EvaluatePoint(interval.m_dMin, &b0), 0u);
+  ASSERT_EQ(copy->GetCurve()->EvaluatePoint(interval.m_dMax, &b1), 0u);
+  EXPECT_LE(Distance(a0, b0), kTolerance);
+  EXPECT_LE(Distance(a1, b1), kTolerance);
+  for (double f : {0.25, 0.5, 0.75}) {
+    QmgVector3d p;
+    ASSERT_EQ(copy->GetCurve()->EvaluatePoint(interval.m_dMin + f * (interval.m_dMax - interval.m_dMin), &p), 0u);
+    EXPECT_LE(DistanceToCurve(*circle->GetCurve(), part, p), kTolerance);
+  }
+}
+
+TEST(CopyAndConvertToNurb, StopRequestedThroughTheProgressRecord) {
+  QmCstPtr<QmBrepData> source(CreateSampleUnitCube());
+  TPrintFunctions table = g_PrintFunctions;
+  uint32_t stop = 1;
+  table.m_stopFlag = &stop;
+  TProgress progress(table, 100, 0);
+  QmBrepData* raw = nullptr;
+  EXPECT_EQ(CopyAndConvertToNurb(*source, QmgApproximation(), false, raw, &progress, nullptr), kQmNurbStopped);
+  EXPECT_EQ(raw, nullptr);
+}
+
+TEST(CopyAndConvertToNurb, SubGeometryListsFallBackToTheWholeConversion) {
+  // The surface sub-geometry conversion is not available: the cylinder is
+  // converted whole; lines and circles go through the curve sub-geometry
+  // conversion.
+  QmgTypeList surfaces, curves;
+  surfaces.Add(kQmgTypeCylinder);
+  curves.Add(kQmgTypeLine);
+  curves.Add(kQmgTypeCircle);
+  QmgApproximation settings;
+  settings.m_pSurfaceKindsBySubGeometry = &surfaces;
+  settings.m_pCurveKindsBySubGeometry = &curves;
+  QmCstPtr<QmBrepData> source(CreateSampleCylinder());
+  source->GetTopoContext()->SetNonNurbs(true);
+  QmBrepData* raw = nullptr;
+  ASSERT_EQ(CopyAndConvertToNurb(*source, settings, false, raw, nullptr, nullptr), 0u);
+  QmCstPtr<QmBrepData> converted(raw);
+  // With type lists the non-NURBS bit is kept as the source had it.
+  EXPECT_TRUE(converted->GetTopoContext()->HasNonNurbs());
+  ExpectConvertedGeometryOnSource(*source, *converted);
+}
+
+TEST(CopyAndConvertToNurb, BodyWithoutContextIsAStrongAssertion) {
+  QmCstPtr<QmBrepData> body(new QmBrepData());
+  QmBrepData* out = nullptr;
+  EXPECT_THROW(CopyAndConvertToNurb(*body, QmgApproximation(), false, out, nullptr, nullptr), QmStrongAssertFailed);
+}
+
+}  // namespace

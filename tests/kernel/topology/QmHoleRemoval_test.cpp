@@ -1,0 +1,235 @@
+// Hole removal on a disc plate (radius 3, z from 0 to 1) with a
+// cylindrical hole of radius 1 on the z axis: a through hole removed or
+// kept by its radius, a blind hole, a boss, and a hole whose rim is the
+// outer loop of its neighbour; the lines printed through the print
+// callback.
+#include <gtest/gtest.h>
+
+#include <cstdarg>
+#include <string>
+#include <vector>
+
+#include "base/TPrintFunctions.h"
+#include "core/QmCstPtr.h"
+#include "qmkgeom/QmKGeomCurveCreation.h"
+#include "qmkgeom/QmgCylinder.h"
+#include "qmkgeom/QmgPlane.h"
+#include "qmos/Format.h"
+#include "topology/QmBrepData.h"
+#include "topology/QmCoEdge.h"
+#include "topology/QmConnex.h"
+#include "topology/QmEdge.h"
+#include "topology/QmFace.h"
+#include "topology/QmFaceGeometryTools.h"
+#include "topology/QmHoleRemoval.h"
+#include "topology/QmLoop.h"
+#include "topology/QmShell.h"
+#include "topology/QmVertex.h"
+
+namespace {
+
+std::vector<std::string> g_lines;
+
+int Capture(const char16_t* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::u16string text = qmos::VFormatU16String(format, args);
+  va_end(args);
+  g_lines.emplace_back(text.begin(), text.end());
+  return static_cast<int>(text.size());
+}
+
+struct CapturePrint {
+  CapturePrint() : saved(g_PrintFunctions.m_message) {
+    g_lines.clear();
+    g_PrintFunctions.m_message = &Capture;
+  }
+  ~CapturePrint() { g_PrintFunctions.m_message = saved; }
+  TPrintMessageFunction saved;
+};
+
+QmgAxis2Placement At(double z, bool down = false) {
+  QmgAxis2Placement p;
+  p.m_origin = QmgVector3d(0, 0, z);
+  if (down) {
+    p.m_yAxis = QmgVector3d(0, -1, 0);
+    p.m_zAxis = QmgVector3d(0, 0, -1);
+  }
+  return p;
+}
+
+enum class Variant { Through, Blind, Boss, RimIsOuterLoop, Seam };
+
+// The plate and its hole; faces in the order top, bottom, outer side, hole
+// (and the hole's bottom for the blind variant).
+struct Plate {
+  explicit Plate(Variant variant) {
+    QmBrepData* made = nullptr;
+    EXPECT_EQ(0u, QmBrepData::Create(nullptr, 0, made));
+    body = made;
+    shell = new QmShell(1);
+    QmgCountedPtr<QmgSurface> top, bottom, side, hole, floor;
+    EXPECT_EQ(0u, QmgPlane::Create(At(1.0), &top));
+    EXPECT_EQ(0u, QmgPlane::Create(At(0.0, true), &bottom));
+    EXPECT_EQ(0u, QmgCylinder::Create(At(0.0), 3.0, &side));
+    EXPECT_EQ(0u, QmgCylinder::Create(At(0.0), 1.0, &hole));
+    EXPECT_EQ(0u, QmgPlane::Create(At(0.5), &floor));
+    const bool blind = variant == Variant::Blind;
+
+    QmEdge* topOuter = Circle(3.0, 1.0);
+    QmEdge* bottomOuter = Circle(3.0, 0.0);
+    QmEdge* topRim = Circle(1.0, 1.0);
+    QmEdge* bottomRim = Circle(1.0, blind ? 0.5 : 0.0);
+
+    QmCoEdge* ot = Use(topOuter, 1, nullptr);
+    QmCoEdge* rt = Use(topRim, 0, nullptr);
+    QmCoEdge* ob = Use(bottomOuter, 0, nullptr);
+    QmCoEdge* st = Use(topOuter, 0, nullptr);
+    QmCoEdge* sb = Use(bottomOuter, 1, nullptr);
+    QmCoEdge* ht = Use(topRim, 1, UV(0, 1, 360, 1));
+    QmCoEdge* hb = Use(bottomRim, 0, UV(360, blind ? 0.5 : 0, 0, blind ? 0.5 : 0));
+    ot->SetNeighbour(st);
+    ob->SetNeighbour(sb);
+    rt->SetNeighbour(ht);
+
+    topFace = AddFace(top.Get(), variant == Variant::RimIsOuterLoop ? 1 : 0, {{ot}, {rt}}, 1);
+    if (blind) {
+      bottomFace = AddFace(bottom.Get(), 0, {{ob}}, 1);
+    } else {
+      QmCoEdge* rb = Use(bottomRim, 1, nullptr);
+      rb->SetNeighbour(hb);
+      bottomFace = AddFace(bottom.Get(), 0, {{ob}, {rb}}, 1);
+    }
+    AddFace(side.Get(), -1, {{st}, {sb}}, 1);
+    if (variant == Variant::Seam) {
+      // One loop around the hole's face: top circle, the seam down, the
+      // bottom circle backwards, the seam up.
+      QmgCountedPtr<QmgCurve> line;
+      EXPECT_EQ(0u, QmKGeomCreateLineCurve(QmgVector3d(1, 0, 0), QmgVector3d(1, 0, 1), 3, &line));
+      QmCstPtr<QmEdge> seam(new QmEdge(bottomRim->GetStartVertex(), topRim->GetStartVertex(), line.Get(),
+                                       QmgInterval(), 0.0));
+      edges.push_back(seam);
+      QmCoEdge* down = Use(seam.Get(), 0, UV(360, 1, 360, 0));
+      QmCoEdge* up = Use(seam.Get(), 1, UV(0, 0, 0, 1));
+      down->SetNeighbour(up);
+      holeFace = AddFace(hole.Get(), -1, {{ht, down, hb, up}}, 0);
+    } else {
+      holeFace = AddFace(hole.Get(), -1, {{ht}, {hb}}, variant == Variant::Boss ? 1 : 0);
+    }
+    if (blind) {
+      QmCoEdge* fb = Use(bottomRim, 1, nullptr);
+      fb->SetNeighbour(hb);
+      AddFace(floor.Get(), 0, {{fb}}, 1);
+    }
+    QmCstPtr<QmConnex> connex(new QmConnex());
+    connex->AddShell(shell);
+    body->AddConnex(connex);
+    body->SetTolerance(1e-6);
+  }
+
+  QmEdge* Circle(double radius, double z) {
+    QmgCountedPtr<QmgCurve> curve;
+    EXPECT_EQ(0u, QmKGeomCreateCircleCurve(At(z), radius, &curve, 0.0, 360.0, 3));
+    QmCstPtr<QmVertex> vertex(new QmUniqueVertex(QmgVector3d(radius, 0, z), 0.0));
+    QmCstPtr<QmEdge> edge(new QmEdge(vertex.Get(), vertex.Get(), curve.Get(), QmgInterval(), 0.0));
+    edges.push_back(edge);
+    return edge.Get();
+  }
+  static QmCstPtr<QmgCurve> UV(double u0, double v0, double u1, double v1) {
+    QmgCountedPtr<QmgCurve> c;
+    EXPECT_EQ(0u, QmKGeomCreateLineCurve(QmgVector3d(u0, v0, 0), QmgVector3d(u1, v1, 0), 2, &c));
+    return QmCstPtr<QmgCurve>(c.Get());
+  }
+  QmCoEdge* Use(QmEdge* edge, uint8_t orientation, const QmCstPtr<QmgCurve>& uv) {
+    QmCstPtr<QmCoEdge> coEdge(new QmCoEdge(orientation, nullptr, uv.Get(), 1, edge));
+    coEdges.push_back(coEdge);
+    return coEdge.Get();
+  }
+  QmFace* AddFace(QmgSurface* surface, int16_t outer, const std::vector<std::vector<QmCoEdge*>>& loops,
+                  uint8_t orientation) {
+    QmCstPtr<QmFace> face(new QmFace(surface, 1, outer, QmgDomain(), 0.0));
+    for (const auto& coEdgesOfLoop : loops) {
+      QmCstPtr<QmLoop> loop(new QmLoop(1));
+      for (QmCoEdge* c : coEdgesOfLoop) loop->AddCoEdge(c);
+      face->AddLoop(loop);
+    }
+    shell->AddFace(face, orientation);
+    return face.Get();
+  }
+
+  QmCstPtr<QmBrepData> body;
+  QmCstPtr<QmShell> shell;
+  std::vector<QmCstPtr<QmEdge>> edges;
+  std::vector<QmCstPtr<QmCoEdge>> coEdges;
+  QmFace* topFace = nullptr;
+  QmFace* bottomFace = nullptr;
+  QmFace* holeFace = nullptr;
+};
+
+bool ShellHolds(const QmShell& shell, const QmFace* face) {
+  for (uint32_t i = 0; i < shell.GetNumberOfFaces(); ++i)
+    if (shell.GetFace(i) == face) return true;
+  return false;
+}
+
+TEST(QmHoleRemoval, HolesReportedAndRemoved) {
+  const std::string through = "Hole Radius:1 Location:(0,0,0) Direction:(0,0,1) Crossing:yes Delete:";
+  struct Case {
+    const char* name;
+    Variant variant;
+    double maximumRadius;
+    std::vector<std::string> lines;
+    bool removed;
+  } cases[] = {
+      {"through hole, small enough", Variant::Through, 2.0,
+       {through + "yes\n", "1 hole(s) removed in current brepdata\n"}, true},
+      {"through hole, too large", Variant::Through, 0.5,
+       {through + "no\n", "0 hole(s) removed in current brepdata\n"}, false},
+      {"blind hole", Variant::Blind, 2.0,
+       {"Hole Radius:1 Location:(0,0,0) Direction:(0,0,1) Crossing:no Delete:no\n",
+        "0 hole(s) removed in current brepdata\n"},
+       false},
+      {"boss", Variant::Boss, 2.0, {"0 hole(s) removed in current brepdata\n"}, false},
+      {"through hole with a seam", Variant::Seam, 2.0,
+       {through + "yes\n", "1 hole(s) removed in current brepdata\n"}, true},
+      {"rim is the outer loop", Variant::RimIsOuterLoop, 2.0,
+       {through + "no\n", "0 hole(s) removed in current brepdata\n"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Plate plate(c.variant);
+    const uint32_t facesBefore = plate.shell->GetNumberOfFaces();
+    const uint32_t topLoops = plate.topFace->GetNumberOfLoops();
+    QmCstPtr<QmFace> hole(plate.holeFace);
+    QmCstPtr<QmLoop> rim(plate.topFace->GetLoop(1));
+    CapturePrint capture;
+    ASSERT_EQ(0u, RemoveHolesOfBody(*plate.body, c.maximumRadius));
+    EXPECT_EQ(c.lines, g_lines);
+    if (c.removed) {
+      EXPECT_EQ(facesBefore - 1, plate.shell->GetNumberOfFaces());
+      EXPECT_FALSE(ShellHolds(*plate.shell, plate.holeFace));
+      EXPECT_EQ(1u, plate.topFace->GetNumberOfLoops());
+      EXPECT_EQ(1u, plate.bottomFace->GetNumberOfLoops());
+      EXPECT_EQ(0, plate.topFace->GetOuterLoopIndexSigned());
+      // The body no longer holds the removed face and rim loop.
+      EXPECT_EQ(1u, hole->m_uiCount);
+      EXPECT_EQ(1u, rim->m_uiCount);
+    } else {
+      EXPECT_EQ(facesBefore, plate.shell->GetNumberOfFaces());
+      EXPECT_EQ(topLoops, plate.topFace->GetNumberOfLoops());
+    }
+  }
+}
+
+TEST(QmHoleRemoval, WindingOfLoops) {
+  Plate plate(Variant::Through);
+  bool winds = false;
+  // The hole's circles go around the cylinder; the plate's rims lie on
+  // planes.
+  ASSERT_EQ(0u, ComputeLoopPeriodicWinding(*plate.holeFace->GetLoop(0), 1e-6, winds));
+  EXPECT_TRUE(winds);
+  ASSERT_EQ(0u, ComputeLoopPeriodicWinding(*plate.topFace->GetLoop(1), 1e-6, winds));
+  EXPECT_FALSE(winds);
+}
+
+}  // namespace
