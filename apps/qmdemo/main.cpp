@@ -16,7 +16,11 @@
 #include "base/TString.h"
 #include "base/UnitsOfMeasure.h"
 #include "core/QmCstPtr.h"
+#include "QmSampleAssembly.h"
+#include "core/QmArrayOfModellerAttributes.h"
+#include "core/QmModellerAttribute.h"
 #include "product/QmKernelStart.h"
+#include "product/QmPartDefinition.h"
 #include "product/QmProductOccurrence.h"
 #include "product/QmStepSession.h"
 #include "representation/QmCoordinateSystem.h"
@@ -145,6 +149,84 @@ void ShowModelObjects() {
               a, b, c, session->GetSharedEntityCount());
 }
 
+std::string FormatBox(const QmgBox& box) {
+  if (!box.IsValid()) return "empty";
+  char text[160];
+  std::snprintf(text, sizeof text, "(%g, %g, %g) - (%g, %g, %g)", box.m_min.m_dX, box.m_min.m_dY, box.m_min.m_dZ,
+                box.m_max.m_dX, box.m_max.m_dY, box.m_max.m_dZ);
+  return text;
+}
+
+// The first value of each of the occurrence's own modeller attributes.
+std::string FormatAttributes(const QmPRCAllBase& entity) {
+  std::string out;
+  const QmArrayOfModellerAttributes* attributes = entity.FindAttributes();
+  if (attributes == nullptr) return out;
+  for (uint32_t i = 0; i < attributes->GetCount(); ++i) {
+    const QmModellerAttribute& attribute = attributes->GetAt(i);
+    QmString title;
+    attribute.GetTitleString(title);
+    out += out.empty() ? " [" : ", ";
+    out += Narrow(title);
+    if (attribute.GetValueCount() != 0) {
+      const QmSingleModellerAttribute& value = attribute.GetValue(0);
+      char number[32];
+      if (const char* text = value.GetString()) {
+        out += std::string("=") + text;
+      } else if (value.GetValueType() == kQmAttributeReal) {
+        std::snprintf(number, sizeof number, "=%g", value.GetReal());
+        out += number;
+      }
+    }
+  }
+  return out.empty() ? out : out + "]";
+}
+
+// Walks the tree through the effective sons: name, placement in the
+// father, attributes, part, and the box of the sub-tree in the father's
+// frame.
+void PrintAssembly(QmProductOccurrence& o, int depth) {
+  const QmgVector3d at = LocationOrigin(o);
+  QmgBox box = ComputePlacedBox(o);
+  QmgBox placed;
+  if (box.IsValid()) {
+    const QmTransformation3d* location = o.FindLocation()->Get();
+    for (int corner = 0; corner < 8; ++corner) {
+      QmgVector3d p((corner & 1) ? box.m_max.m_dX : box.m_min.m_dX, (corner & 2) ? box.m_max.m_dY : box.m_min.m_dY,
+                    (corner & 4) ? box.m_max.m_dZ : box.m_min.m_dZ);
+      if (location != nullptr) location->TransformVector(p, true);
+      placed.Extend(p);
+    }
+  }
+  std::string part;
+  if (QmPartDefinition* definition = o.FindPartDefinition()->Get())
+    part = "part \"" + Narrow(QmString(definition->GetName())) + "\" (" +
+           std::to_string(definition->m_aRepresentationItems.GetCount()) + " B-rep model)" +
+           FormatAttributes(*definition);
+  std::printf("  %*s%s at (%g, %g, %g)%s\n", depth * 2, "", Narrow(QmString(o.FindName())).c_str(), at.m_dX,
+              at.m_dY, at.m_dZ, FormatAttributes(o).c_str());
+  if (!part.empty()) std::printf("  %*s%s\n", depth * 2 + 2, "", part.c_str());
+  std::printf("  %*sbox %s\n", depth * 2 + 2, "", FormatBox(placed).c_str());
+  QmCountedPtrArray<QmProductOccurrence> sons;
+  o.CollectSons(sons);
+  for (uint32_t i = 0; i < sons.GetCount(); ++i)
+    if (QmProductOccurrence* son = sons.GetAt(i)) PrintAssembly(*son, depth + 1);
+}
+
+void ShowSampleAssembly() {
+  std::printf("\nSample assembly (names, placements in the father, boxes in the father's frame):\n");
+  QmKernelStarter kernel;
+  QmSampleAssembly sample = BuildSampleAssembly();
+  PrintAssembly(*sample.m_pRoot, 0);
+  QmTArray<QmPartDefinition*> parts;
+  sample.m_pRoot->CollectPartDefinitions(parts);
+  QmgBox unscaled;
+  sample.m_pRoot->ComputePartBoxes(unscaled);
+  std::printf("  %u part definitions for 4 part occurrences; union of the part boxes in metres (no placements): %s\n",
+              parts.GetCount(), FormatBox(unscaled).c_str());
+  std::printf("  B-rep models %s\n", sample.m_bHasBodies ? "hold real bodies" : "are empty (boxes stored with the parts)");
+}
+
 int DescribeFile(const char* path) {
   std::printf("\nModel file %s:\n", path);
   TStdioFile* file = TStdioFile::Open(TString(path), TStdioFile::kBinary);
@@ -166,6 +248,7 @@ int main(int argc, char** argv) {
   ShowUnits();
   ShowProgress();
   ShowModelObjects();
+  ShowSampleAssembly();
   if (argc > 1) return DescribeFile(argv[1]);
   return 0;
 }

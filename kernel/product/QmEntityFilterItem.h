@@ -1,6 +1,7 @@
 #pragma once
 // QmEntityFilterItem: a filter criterion on given entities, held by
-// counted references. Type id 1000075.
+// counted references (entity references, QmStepEntityReference, in the
+// model; any entity is accepted). Type id 1000075.
 #include "base/QmKernelExport.h"
 #include "core/QmCountedPtrLists.h"
 #include "core/QmPRCAllBase.h"
@@ -13,9 +14,14 @@ class QM_KERNEL_API QmEntityFilterItem : public QmFilterItem {
  public:
   // Not inclusive, no entity.
   QmEntityFilterItem() = default;
-  // The same entities, one more reference each.
-  QmEntityFilterItem(const QmEntityFilterItem&) = default;
-  QmEntityFilterItem& operator=(const QmEntityFilterItem&) = default;
+  // The filter-item part copied, then storage of exactly the source's
+  // count in which every entity reference is a new QmStepEntityReference
+  // (a copy of its QmStep part, the same referenced entity and flags, no
+  // coordinate system); any other entity is shared (one more reference). A
+  // null slot in the source is a broken invariant (ThrowStrongAssertFailed).
+  QmEntityFilterItem(const QmEntityFilterItem& other);
+  // The same copy in place of the current entities.
+  QmEntityFilterItem& operator=(const QmEntityFilterItem& other);
   // Releases every entity.
   ~QmEntityFilterItem() override;
 

@@ -1,3 +1,110 @@
 #include "product/QmProductInformationGeneric.h"
 
+#include "product/QmOldProductInformation.h"
+
+namespace {
+
+// The index of a real key in the stored values, or -1.
+int RealIndex(uint32_t key) {
+  switch (key) {
+    case kQmProductKeySetting1: return 0;
+    case kQmProductKeySetting2: return 1;
+    case kQmProductKeyUnit: return 2;
+    case kQmProductKeySetting8: return 3;
+    case kQmProductKeySetting16: return 4;
+    case kQmProductKeySetting32: return 5;
+    default: return -1;
+  }
+}
+
+}  // namespace
+
+QmProductInformationGeneric::QmProductInformationGeneric(double setting1, double setting2, double unit,
+                                                         double setting8, double setting16, double setting32,
+                                                         uint16_t shortSetting) {
+  SetAllSettings(setting1, setting2, unit, setting8, setting16, setting32, shortSetting);
+}
+
 QmProductInformationGeneric::~QmProductInformationGeneric() = default;
+
+void QmProductInformationGeneric::SetAllSettings(double setting1, double setting2, double unit, double setting8,
+                                                 double setting16, double setting32, uint16_t shortSetting) {
+  m_oValues.m_adValues[0] = setting1;
+  m_oValues.m_adValues[1] = setting2;
+  m_oValues.m_adValues[2] = unit;
+  m_oValues.m_adValues[3] = setting8;
+  m_oValues.m_adValues[4] = setting16;
+  m_oValues.m_adValues[5] = setting32;
+  m_oValues.m_usValue = shortSetting;
+}
+
+void QmProductInformationGeneric::SetDefined(uint32_t key, bool defined) {
+  if (defined)
+    m_uiDefinedKeys |= key;
+  else
+    m_uiDefinedKeys &= ~key;
+}
+
+bool QmProductInformationGeneric::GetStringValue(uint32_t key, QmString& out) const {
+  if (!HasValue(key)) return false;
+  if (key == kQmProductKeyFilePath) {
+    out = m_oFilePath;
+    return true;
+  }
+  if (key == kQmProductKeySecondName) {
+    out = m_oText;
+    return true;
+  }
+  return false;
+}
+
+bool QmProductInformationGeneric::GetShortValue(uint32_t key, uint16_t& out) const {
+  if (!HasValue(key) || key != kQmProductKeyShortSetting) return false;
+  out = m_oValues.m_usValue;
+  return true;
+}
+
+bool QmProductInformationGeneric::GetDoubleValue(uint32_t key, double& out) const {
+  const int index = RealIndex(key);
+  if (!HasValue(key) || index < 0) return false;
+  out = m_oValues.m_adValues[index];
+  return true;
+}
+
+bool QmProductInformationGeneric::GetShortValueOrDefault(uint32_t key, uint16_t& out) const {
+  if (key != kQmProductKeyShortSetting) return false;
+  out = m_oValues.m_usValue;
+  return true;
+}
+
+bool QmProductInformationGeneric::GetDoubleValueOrDefault(uint32_t key, double& out) const {
+  const int index = RealIndex(key);
+  if (index < 0) return false;
+  out = m_oValues.m_adValues[index];
+  return true;
+}
+
+uint32_t QmProductInformationGeneric::InitializeFrom(const QmOldProductInformation& legacy) {
+  m_aStrings = legacy.m_aTexts;
+  m_oValues.m_adValues[0] = legacy.GetSetting1();
+  m_oValues.m_adValues[1] = legacy.GetSetting2();
+  m_oValues.m_adValues[2] = legacy.GetUnit();
+  m_oValues.m_adValues[3] = legacy.GetSetting8();
+  m_oValues.m_adValues[4] = legacy.GetSetting16();
+  m_oValues.m_adValues[5] = legacy.GetSetting32();
+  AssignFilePath(legacy.GetPath());
+  m_oText = legacy.GetSecondName();
+  m_sThirdName = legacy.GetThirdName();
+  m_oValues.m_usValue = legacy.GetShortSetting();
+  m_uiDefinedKeys = legacy.GetMask();
+  return 0;
+}
+
+bool QmProductInformationGeneric::IsSameProduct(const QmProductInformation& other, const void*) const {
+  return other.IsGeneric();
+}
+
+QmString& QmProductInformationGeneric::GetSecondName(QmString& out) const {
+  out = m_oText;
+  return out;
+}

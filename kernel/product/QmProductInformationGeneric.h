@@ -1,8 +1,9 @@
 #pragma once
-// QmProductInformationGeneric: the format-independent product information:
-// a mask telling which keyed values are defined, the six doubles of the
-// keys 1 to 32 (unit, tolerances, scales, extent), the 16-bit value of key
-// 64 and a text.
+// QmProductInformationGeneric: the format-independent product information
+// that the model file embeds, the PRC reader creates and any caller can
+// fill: every keyed setting stored explicitly (the six reals of keys 1 to
+// 32 and the 16-bit value of key 64), the second name of key 256, a format
+// index and the mask of the keys that are defined.
 #include <cstdint>
 
 #include "base/QmKernelExport.h"
@@ -21,11 +22,55 @@ class QM_KERNEL_API QmProductInformationGeneric : public QmProductInformation {
   QM_PRODUCT_INFORMATION_CLONE(QmProductInformationGeneric)
 
  public:
+  // The library defaults, mask 0, format index 0.
   QmProductInformationGeneric() = default;
+  // The six reals in key order and the short setting; mask 0, empty second
+  // name, format index 0.
+  QmProductInformationGeneric(double setting1, double setting2, double unit, double setting8, double setting16,
+                              double setting32, uint16_t shortSetting);
   QmProductInformationGeneric(const QmProductInformationGeneric&) = default;
   ~QmProductInformationGeneric() override;
 
+  void SetSetting1(double value) { m_oValues.m_adValues[0] = value; }
+  void SetSetting2(double value) { m_oValues.m_adValues[1] = value; }
+  void SetUnit(double value) { m_oValues.m_adValues[2] = value; }
+  void SetSetting8(double value) { m_oValues.m_adValues[3] = value; }
+  void SetSetting16(double value) { m_oValues.m_adValues[4] = value; }
+  void SetSetting32(double value) { m_oValues.m_adValues[5] = value; }
+  void SetShortSetting(uint16_t value) { m_oValues.m_usValue = value; }
+  void SetAllSettings(double setting1, double setting2, double unit, double setting8, double setting16,
+                      double setting32, uint16_t shortSetting);
+  // Sets or clears the key's bit in the mask.
+  void SetDefined(uint32_t key, bool defined);
+  void SetFormatIndex(int32_t index) { m_iFormatIndex = index; }
+  void SetSecondName(const QmString& name) { m_oText = name; }
+  // The stored key-64 value, defined or not.
+  uint16_t GetShortSettingStored() const { return m_oValues.m_usValue; }
+
+  // Key 128 the path, 256 the second name, only when defined.
+  bool GetStringValue(uint32_t key, QmString& out) const override;
+  // Key 64, only when defined.
+  bool GetShortValue(uint32_t key, uint16_t& out) const override;
+  // Keys 1, 2, 4, 8, 16, 32, only when defined.
+  bool GetDoubleValue(uint32_t key, double& out) const override;
+  bool HasValue(uint32_t key) const override { return (m_uiDefinedKeys & key) != 0; }
+  uint32_t GetDefinedKeys() const override { return m_uiDefinedKeys; }
+  // Key 64 always answered from the stored value.
+  bool GetShortValueOrDefault(uint32_t key, uint16_t& out) const override;
+  // The six real keys always answered from the stored values.
+  bool GetDoubleValueOrDefault(uint32_t key, double& out) const override;
+  int32_t GetFormatIndex() const override { return m_iFormatIndex; }
+  // The text list, the six reals, the path (without asking the file
+  // system), the second name, the third name, the short setting; the mask
+  // replaced by the legacy mask. 0.
+  uint32_t InitializeFrom(const QmOldProductInformation& legacy) override;
+  // true exactly when the other record is generic too.
+  bool IsSameProduct(const QmProductInformation& other, const void* extra) const override;
+  bool IsGeneric() const override { return true; }
+  QmString& GetSecondName(QmString& out) const override;
+
+  int32_t m_iFormatIndex = 0;
   uint32_t m_uiDefinedKeys = 0;
   QmGenericProductValues m_oValues;
-  QmString m_oText;
+  QmString m_oText;  // the second name (key 256)
 };

@@ -1,33 +1,150 @@
 #include "product/QmProductOccurrence.h"
 
 #include <set>
+#include <vector>
 
 #include "base/QmStrongAssertFailed.h"
+#include "core/QmGraphics.h"
+#include "core/QmPHasAttribute.h"
+#include "graphic/QmCamera.h"
+#include "model/QmBaseAnimation.h"
+#include "product/QmPublicationSet.h"
+#include "markup/QmMarkup.h"
+#include "product/QmAnnotationEntityPaths.h"
+#include "view/QmAnnotationItem.h"
+#include "product/QmPartDefinition.h"
+#include "product/QmProductInformationQueries.h"
+#include "qmkgeom/QmKGeomTrace.h"
+#include "representation/QmCadIdentifierServices.h"
+#include "view/QmAnnotationEntity.h"
+#include "view/QmView.h"
 
 QM_CHECK_IDENTITY(QmProductOccurrence, QmStep);
 
+namespace {
+
+constexpr const char16_t* kSource = u"product/productoccurrence";
+constexpr uint32_t kBadArgument = 200;
+
+uint32_t Traced(uint32_t status, int32_t line) {
+  QmKGeomTraceError(status, kSource, line, 0);
+  return status;
+}
+
+QmTransformation3d* CloneLocation(const QmTransformation3d& t) { return t.Clone(); }
+QmProductInformation* CloneInformation(const QmProductInformation& i) { return i.Clone(); }
+
+// The occurrence that a resolution walk moves to next, or null at the end
+// of the chain or where the chain comes back to an occurrence passed.
+template <class O>
+O* Next(O* next, std::set<const QmProductOccurrence*>& passed) {
+  if (next == nullptr || !passed.insert(next).second) return nullptr;
+  return next;
+}
+
+// Other subsystems find the part definition of an occurrence through the
+// CAD identifier services.
+const bool g_registered = [] {
+  CadIdentifierServices().findPartDefinition = [](QmProductOccurrence& occurrence) -> QmPartDefinition* {
+    return occurrence.FindPartDefinition()->Get();
+  };
+  CadIdentifierServices().collectMarkups = [](QmProductOccurrence& occurrence, QmTArray<QmStep*>& out) {
+    QmCountedPtrArray<QmMarkup> markups;
+    occurrence.CollectMarkups(markups, nullptr);
+    for (uint32_t i = 0; i < markups.GetCount(); ++i) out.Append(markups.GetAt(i));
+  };
+  return true;
+}();
+
+}  // namespace
+
+QmProductOccurrence::QmProductOccurrence() = default;
+
+QmProductOccurrence::QmProductOccurrence(QmProductInformation* information, QmPartDefinition* part,
+                                         QmTransformation3d* location, QmFilter* filter)
+    : QmProductOccurrence(information, location, filter) {
+  m_pPartDefinition = part;
+}
+
+QmProductOccurrence::QmProductOccurrence(QmProductInformation* information, QmTransformation3d* location,
+                                         QmFilter* filter) {
+  SetProductInformation(information);
+  SetLocation(location);
+  SetEntityFilter(filter);
+}
+
 QmProductOccurrence::~QmProductOccurrence() {
-  // The children outlive this occurrence only through other holders: they
-  // must not keep a pointer to it.
+  // The children and the external data outlive this occurrence only
+  // through other holders: they must not keep a pointer to it.
   for (uint32_t i = 0; i < m_aChildren.GetCount(); ++i) {
     QmProductOccurrence* child = m_aChildren.GetAt(i);
     if (child != nullptr && child->m_pParent == this) child->m_pParent = nullptr;
   }
+  if (m_pExternalData && m_pExternalData->m_pParent == this) m_pExternalData->m_pParent = nullptr;
+  // The publications' linked items point at entities that may outlive
+  // this occurrence.
+  if (m_pPublications) m_pPublications->UnlinkAll();
 }
 
-void QmProductOccurrence::AddChild(QmProductOccurrence* child) {
+QmArrayOfModellerAttributes* QmProductOccurrence::GetAttributes() const { return FindAttributes(); }
+
+QmArrayOfModellerAttributes* QmProductOccurrence::FindAttributes() const {
+  std::set<const QmProductOccurrence*> passed{this};
+  for (const QmProductOccurrence* o = this; o != nullptr; o = Next(o->m_pPrototype.Get(), passed))
+    if (QmArrayOfModellerAttributes* own = o->QmStep::FindAttributes()) return own;
+  return nullptr;
+}
+
+// ---- children ------------------------------------------------------------------
+
+bool QmProductOccurrence::IsSelfOrAncestor(const QmProductOccurrence* candidate) const {
+  if (candidate == nullptr) return false;
+  if (candidate == this) return true;
+  for (const QmProductOccurrence* p = m_pParent; p != nullptr; p = p->m_pParent) {
+    if (p == candidate) return true;
+    if (p == this) break;  // a parent chain that loops
+  }
+  // Everything that can be walked from the candidate: its children, its
+  // prototype and its external data, recursively.
+  std::set<const QmProductOccurrence*> seen{candidate};
+  std::vector<const QmProductOccurrence*> pending{candidate};
+  while (!pending.empty()) {
+    const QmProductOccurrence* o = pending.back();
+    pending.pop_back();
+    auto visit = [&](const QmProductOccurrence* next) {
+      if (next != nullptr && seen.insert(next).second) pending.push_back(next);
+    };
+    for (uint32_t i = 0; i < o->m_aChildren.GetCount(); ++i) visit(o->m_aChildren.GetAt(i));
+    visit(o->m_pPrototype.Get());
+    visit(o->m_pExternalData.Get());
+    if (seen.count(this) != 0) return true;
+  }
+  return false;
+}
+
+uint32_t QmProductOccurrence::CheckNewChild(QmProductOccurrence* child, int32_t line) const {
   if (child == nullptr) ThrowStrongAssertFailed();
+  // An occurrence under itself or under one of its descendants would make
+  // every walk of the tree endless and keep the tree alive forever.
+  if (IsSelfOrAncestor(child)) return Traced(kBadArgument, line);
+  return 0;
+}
+
+uint32_t QmProductOccurrence::AddChild(QmProductOccurrence* child) {
+  if (const uint32_t status = CheckNewChild(child, __LINE__); status != 0) return status;
   child->m_pParent = this;
   AddToCountedPtrArray(m_aChildren, child);
+  return 0;
 }
 
-void QmProductOccurrence::InsertChild(uint32_t index, QmProductOccurrence* child) {
-  if (child == nullptr) ThrowStrongAssertFailed();
+uint32_t QmProductOccurrence::InsertChild(uint32_t index, QmProductOccurrence* child) {
+  if (const uint32_t status = CheckNewChild(child, __LINE__); status != 0) return status;
   child->m_pParent = this;
   if (index >= m_aChildren.GetCount())
     AddToCountedPtrArray(m_aChildren, child);
   else
     InsertCountedPtrArrayAt(m_aChildren, index, child);
+  return 0;
 }
 
 uint32_t QmProductOccurrence::RemoveChild(QmProductOccurrence* child) {
@@ -36,8 +153,11 @@ uint32_t QmProductOccurrence::RemoveChild(QmProductOccurrence* child) {
   return RemoveCountedPtrFromArray(m_aChildren, child);
 }
 
-void QmProductOccurrence::ReplaceChild(QmProductOccurrence* oldChild, QmProductOccurrence* newChild) {
+uint32_t QmProductOccurrence::ReplaceChild(QmProductOccurrence* oldChild, QmProductOccurrence* newChild) {
   if (oldChild == nullptr || newChild == nullptr) ThrowStrongAssertFailed();
+  if (newChild != oldChild) {
+    if (const uint32_t status = CheckNewChild(newChild, __LINE__); status != 0) return status;
+  }
   // The new child may be reachable only through the old one.
   QmCstPtr<QmProductOccurrence> held(newChild);
   const uint32_t index = RemoveChild(oldChild);
@@ -46,12 +166,47 @@ void QmProductOccurrence::ReplaceChild(QmProductOccurrence* oldChild, QmProductO
     AddToCountedPtrArray(m_aChildren, newChild);
   else
     InsertCountedPtrArrayAt(m_aChildren, index, newChild);
+  return 0;
 }
+
+void QmProductOccurrence::RemoveAllChildren() {
+  for (uint32_t i = 0; i < m_aChildren.GetCount(); ++i) {
+    QmProductOccurrence* child = m_aChildren.GetAt(i);
+    if (child == nullptr) ThrowStrongAssertFailed();
+    if (child->m_pParent == this) child->m_pParent = nullptr;
+  }
+  m_aChildren.Clear();
+}
+
+void QmProductOccurrence::CollectPartDefinitions(QmTArray<QmPartDefinition*>& out) {
+  std::set<const QmProductOccurrence*> visited{this};
+  std::set<const QmPartDefinition*> parts;
+  for (uint32_t i = 0; i < out.GetCount(); ++i) parts.insert(out[i]);
+  std::vector<QmProductOccurrence*> pending{this};
+  // Depth first, pre-order: an occurrence, then its prototype, its
+  // external data and its children in order.
+  while (!pending.empty()) {
+    QmProductOccurrence* o = pending.back();
+    pending.pop_back();
+    if (QmPartDefinition* part = o->m_pPartDefinition.Get(); part != nullptr && parts.insert(part).second)
+      out.Append(part);
+    std::vector<QmProductOccurrence*> next;
+    if (o->m_pPrototype) next.push_back(o->m_pPrototype.Get());
+    if (o->m_pExternalData) next.push_back(o->m_pExternalData.Get());
+    for (uint32_t i = 0; i < o->m_aChildren.GetCount(); ++i) next.push_back(o->m_aChildren.GetAt(i));
+    for (auto it = next.rbegin(); it != next.rend(); ++it)
+      if (*it != nullptr && visited.insert(*it).second) pending.push_back(*it);
+  }
+}
+
+// ---- filters and entity references ------------------------------------------------
 
 void QmProductOccurrence::AddDisplayFilter(const QmCstPtr<QmFilter>& filter) {
   if (FindCountedPtrInArray(m_aDisplayFilters, filter.Get()) == kQmIndexNotFound)
     AddToCountedPtrArray(m_aDisplayFilters, filter.Get());
 }
+
+QmArrayBase<QmCstPtr<QmFilter>>* QmProductOccurrence::GetDisplayFilters() { return &m_aDisplayFilters; }
 
 void QmProductOccurrence::AddEntityReference(const QmCstPtr<QmStepEntityReference>& reference) {
   if (!reference) return;
@@ -63,30 +218,353 @@ void QmProductOccurrence::RemoveEntityReference(const QmStepEntityReference* ref
 }
 
 const QmArrayBase<QmCstPtr<QmStepEntityReference>>& QmProductOccurrence::GetEntityReferences() const {
-  std::set<const QmProductOccurrence*> seen;
-  const QmProductOccurrence* o = this;
-  while (o->m_aEntityReferences.GetCount() == 0) {
-    const QmProductOccurrence* prototype = o->m_pPrototype.Get();
-    if (prototype == nullptr || !seen.insert(o).second) break;
-    o = prototype;
-    if (seen.count(o) != 0) break;
-  }
-  if (o->m_aEntityReferences.GetCount() == 0) return m_aEntityReferences;
-  return o->m_aEntityReferences;
+  std::set<const QmProductOccurrence*> passed{this};
+  for (const QmProductOccurrence* o = this; o != nullptr; o = Next(o->m_pPrototype.Get(), passed))
+    if (o->m_aEntityReferences.GetCount() != 0) return o->m_aEntityReferences;
+  return m_aEntityReferences;
 }
 
 QmArrayBase<QmCstPtr<QmStepEntityReference>>* QmProductOccurrence::GetOwnEntityReferences() {
   return &m_aEntityReferences;
 }
 
-QmArrayBase<QmCstPtr<QmFilter>>* QmProductOccurrence::GetDisplayFilters() { return &m_aDisplayFilters; }
+void QmProductOccurrence::SetEntityFilter(QmFilter* filter) {
+  m_pEntityFilter.Set(filter, [](const QmFilter& f) { return new QmFilter(f); });
+}
+
+// ---- flags ---------------------------------------------------------------------
+
+int32_t QmProductOccurrence::GetFormatIndex() {
+  QmProductInformation* information = FindProductInformation()->Get();
+  if (information == nullptr) ThrowStrongAssertFailed();
+  return qm::product::FormatIndexOf(*information);
+}
+
+bool QmProductOccurrence::IsContainer(bool* flag) {
+  const uint32_t flags = FindReferencedOccurrence()->m_sLoadState.m_uiFlags;
+  const bool on = (flags & kQmOccurrenceFlagContainer) != 0;
+  if (on && flag != nullptr) *flag = (flags & kQmOccurrenceFlagDefault) != 0;
+  return on;
+}
+
+bool QmProductOccurrence::IsConfiguration(bool* flag) {
+  const uint32_t flags = FindReferencedOccurrence()->m_sLoadState.m_uiFlags;
+  const bool on = (flags & kQmOccurrenceFlagConfiguration) != 0;
+  if (on && flag != nullptr) *flag = (flags & kQmOccurrenceFlagDefault) != 0;
+  return on;
+}
+
+bool QmProductOccurrence::GetFlagBit13() {
+  return (FindReferencedOccurrence()->m_sLoadState.m_uiFlags & kQmOccurrenceFlagBit13) != 0;
+}
+
+bool QmProductOccurrence::GetFlagBit6() const { return (m_sLoadState.m_uiFlags & kQmOccurrenceFlagRemoved) != 0; }
+
+uint32_t QmProductOccurrence::SetFlagBit6(bool on) {
+  const uint32_t former = m_sLoadState.m_uiFlags;
+  if (on)
+    m_sLoadState.m_uiFlags |= kQmOccurrenceFlagRemoved;
+  else
+    m_sLoadState.m_uiFlags &= ~kQmOccurrenceFlagRemoved;
+  return former & ~kQmOccurrenceFlagRemoved;
+}
+
+void QmProductOccurrence::MarkReferencedAsLoaded() { FindReferencedOccurrence()->m_sLoadState.m_iLoadLevel = 4; }
+
+// ---- own members -------------------------------------------------------------------
+
+void QmProductOccurrence::SetPartDefinition(QmPartDefinition* part) { m_pPartDefinition = part; }
+
+void QmProductOccurrence::SetLocation(QmTransformation3d* location) { m_pLocation.Set(location, CloneLocation); }
+
+void QmProductOccurrence::SetProductInformation(QmProductInformation* information) {
+  m_pProductInformation.Set(information, CloneInformation);
+}
+
+// ---- links ---------------------------------------------------------------------
+
+void QmProductOccurrence::SetExternalData(QmProductOccurrence* external) {
+  if (m_pExternalData.Get() == external) {
+    if (external != nullptr) external->m_pParent = this;
+    return;
+  }
+  if (m_pExternalData && m_pExternalData->m_pParent == this) m_pExternalData->m_pParent = nullptr;
+  m_pExternalData = external;
+  if (external != nullptr) external->m_pParent = this;
+}
+
+namespace {
+
+// A new occurrence that instantiates the source: the source's graphics
+// copied, the source as prototype (with its sons and flags), its bit 6.
+QmCstPtr<QmProductOccurrence> NewInstance(QmProductOccurrence& source) {
+  QmCstPtr<QmProductOccurrence> instance(new QmProductOccurrence);
+  if (const QmGraphics* graphics = source.GetGraphics()) instance->SetGraphics(new QmGraphics(*graphics));
+  instance->SetPrototype(&source, true, true);
+  instance->SetFlagBit6(source.GetFlagBit6());
+  return instance;
+}
+
+}  // namespace
+
+void QmProductOccurrence::SetPrototype(QmProductOccurrence* prototype, bool createSons, bool copyFlags) {
+  m_pPrototype = prototype;
+  if (prototype == nullptr) return;
+  if (copyFlags) {
+    constexpr uint32_t kCopied = kQmOccurrenceFlagInternal | kQmOccurrenceFlagDetachOnUnload;
+    m_sLoadState.m_uiFlags = (m_sLoadState.m_uiFlags & ~kCopied) | (prototype->m_sLoadState.m_uiFlags & kCopied);
+  }
+  if (createSons) {
+    // Taken first: the sons of the prototype may be this occurrence's own.
+    QmCountedPtrArray<QmProductOccurrence> sons = prototype->GetEffectiveSons();
+    for (uint32_t i = 0; i < sons.GetCount(); ++i) {
+      QmProductOccurrence* son = sons.GetAt(i);
+      if (son == nullptr) ThrowStrongAssertFailed();
+      // A son that holds this occurrence would instantiate itself forever.
+      if (IsSelfOrAncestor(son)) continue;
+      AddChild(NewInstance(*son).Get());
+    }
+  }
+  if (QmProductOccurrence* external = prototype->m_pExternalData.Get();
+      external != nullptr && !IsSelfOrAncestor(external))
+    SetExternalData(NewInstance(*external).Get());
+}
+
+// ---- annotation entities and views --------------------------------------------------
+
+uint32_t QmProductOccurrence::AddMarkup(QmAnnotationEntity* entity) {
+  if (FindCountedPtrInArray(m_aAnnotationEntities, entity) != kQmIndexNotFound) return kQmIndexNotFound;
+  return AddToCountedPtrArray(m_aAnnotationEntities, entity);
+}
+
+void QmProductOccurrence::AddView(QmView* view) {
+  if (view != nullptr && FindCountedPtrInArray(m_aViews, view) == kQmIndexNotFound)
+    AddToCountedPtrArray(m_aViews, view);
+}
+
+void QmProductOccurrence::AddCamera(QmCamera* camera) {
+  if (camera != nullptr && FindCountedPtrInArray(m_aCameras, camera) == kQmIndexNotFound)
+    AddToCountedPtrArray(m_aCameras, camera);
+}
+
+// ---- effective members -------------------------------------------------------------
 
 QmProductOccurrence* QmProductOccurrence::FindReferencedOccurrence() {
-  std::set<const QmProductOccurrence*> seen{this};
+  std::set<const QmProductOccurrence*> passed{this};
   QmProductOccurrence* o = this;
   for (;;) {
-    QmProductOccurrence* next = o->m_pPrototype ? o->m_pPrototype.Get() : o->m_pExternalData.Get();
-    if (next == nullptr || !seen.insert(next).second) return o;
+    QmProductOccurrence* next = Next(o->m_pPrototype ? o->m_pPrototype.Get() : o->m_pExternalData.Get(), passed);
+    if (next == nullptr) return o;
     o = next;
   }
+}
+
+const QmProductOccurrence* QmProductOccurrence::FindReferencedOccurrence() const {
+  return const_cast<QmProductOccurrence*>(this)->FindReferencedOccurrence();
+}
+
+QmExclusivePtr<QmProductInformation>* QmProductOccurrence::FindProductInformation() {
+  std::set<const QmProductOccurrence*> passed{this};
+  QmProductOccurrence* o = this;
+  for (;;) {
+    QmProductOccurrence* next = nullptr;
+    if (o->m_pPrototype)
+      next = o->m_pPrototype.Get();
+    else if (o->m_pExternalData && o->m_aChildren.GetCount() == 0)
+      next = o->m_pExternalData.Get();
+    next = Next(next, passed);
+    if (next == nullptr) return &o->m_pProductInformation;
+    o = next;
+  }
+}
+
+QmCstPtr<QmProductOccurrence>* QmProductOccurrence::FindExternalData() {
+  std::set<const QmProductOccurrence*> passed{this};
+  QmProductOccurrence* o = this;
+  for (;;) {
+    if (o->m_pExternalData) return &o->m_pExternalData;
+    QmProductOccurrence* next = Next(o->m_pPrototype.Get(), passed);
+    if (next == nullptr) return &o->m_pExternalData;
+    o = next;
+  }
+}
+
+namespace {
+
+QmExclusivePtr<QmTransformation3d>* FindLocationIn(QmProductOccurrence* start,
+                                                   std::set<const QmProductOccurrence*>& passed) {
+  QmProductOccurrence* o = start;
+  for (;;) {
+    QmProductOccurrence* external = o->m_pExternalData.Get();
+    if (external == nullptr && o->m_pPrototype) external = o->m_pPrototype->FindExternalData()->Get();
+    if (external != nullptr && passed.insert(external).second) {
+      QmExclusivePtr<QmTransformation3d>* found = FindLocationIn(external, passed);
+      if (found->Get() != nullptr) return found;
+    }
+    if (o->m_pLocation) return &o->m_pLocation;
+    QmProductOccurrence* next = o->m_pPrototype.Get();
+    if (next == nullptr || !passed.insert(next).second) return &o->m_pLocation;
+    o = next;
+  }
+}
+
+}  // namespace
+
+QmExclusivePtr<QmTransformation3d>* QmProductOccurrence::FindLocation() {
+  std::set<const QmProductOccurrence*> passed{this};
+  return FindLocationIn(this, passed);
+}
+
+namespace {
+
+QmCstPtr<QmPartDefinition>* FindPartIn(QmProductOccurrence* start, QmProductOccurrence** owner,
+                                       std::set<const QmProductOccurrence*>& passed) {
+  if (start->m_pPartDefinition) {
+    if (owner != nullptr) *owner = start;
+    return &start->m_pPartDefinition;
+  }
+  std::set<const QmProductOccurrence*> chain{start};
+  for (QmProductOccurrence* p = start->m_pPrototype.Get(); p != nullptr && chain.insert(p).second;
+       p = p->m_pPrototype.Get()) {
+    // Held while it is read: nothing here may drop it, but the walk does
+    // not rely on that.
+    QmCstPtr<QmProductOccurrence> hold(p);
+    if (p->m_pPartDefinition) {
+      if (owner != nullptr) *owner = p;
+      return &p->m_pPartDefinition;
+    }
+  }
+  if (start->m_aChildren.GetCount() == 0) {
+    QmProductOccurrence* external = start->FindExternalData()->Get();
+    if (external != nullptr && passed.insert(external).second) {
+      QmCstPtr<QmPartDefinition>* found = FindPartIn(external, owner, passed);
+      if (found->Get() != nullptr) return found;
+    }
+  }
+  return &start->m_pPartDefinition;
+}
+
+}  // namespace
+
+QmCstPtr<QmPartDefinition>* QmProductOccurrence::FindPartDefinition(QmProductOccurrence** owner) {
+  std::set<const QmProductOccurrence*> passed{this};
+  return FindPartIn(this, owner, passed);
+}
+
+QmCountedPtrArray<QmProductOccurrence>& QmProductOccurrence::GetEffectiveSons() {
+  std::set<const QmProductOccurrence*> passed{this};
+  QmProductOccurrence* o = this;
+  for (;;) {
+    if (o->m_aChildren.GetCount() != 0) return o->m_aChildren;
+    QmProductOccurrence* next = Next(o->m_pPrototype.Get(), passed);
+    if (next == nullptr) return o->m_aChildren;
+    o = next;
+  }
+}
+
+QmCountedPtrArray<QmAnnotationEntity>& QmProductOccurrence::GetEffectiveAnnotationEntities() {
+  std::set<const QmProductOccurrence*> passed{this};
+  QmProductOccurrence* o = this;
+  for (;;) {
+    if (o->m_aAnnotationEntities.GetCount() != 0) return o->m_aAnnotationEntities;
+    QmProductOccurrence* next = Next(o->m_pPrototype.Get(), passed);
+    if (next == nullptr) return o->m_aAnnotationEntities;
+    o = next;
+  }
+}
+
+QmCountedPtrArray<QmView>& QmProductOccurrence::GetEffectiveViews() {
+  std::set<const QmProductOccurrence*> passed{this};
+  QmProductOccurrence* o = this;
+  for (;;) {
+    if (o->m_aViews.GetCount() != 0) return o->m_aViews;
+    QmProductOccurrence* next = Next(o->m_pPrototype.Get(), passed);
+    if (next == nullptr) return o->m_aViews;
+    o = next;
+  }
+}
+
+namespace {
+
+void CollectSonsInto(QmProductOccurrence& o, QmCountedPtrArray<QmProductOccurrence>& out,
+                     std::set<const QmProductOccurrence*>& passed) {
+  out = o.GetEffectiveSons();
+  QmProductOccurrence* external = o.FindExternalData()->Get();
+  if (external == nullptr || !passed.insert(external).second) return;
+  if (out.GetCount() != 0) {
+    out.Append(external);
+    return;
+  }
+  QmCountedPtrArray<QmProductOccurrence> fresh;
+  CollectSonsInto(*external, fresh, passed);
+  for (uint32_t i = 0; i < fresh.GetCount(); ++i) out.Append(fresh.GetAt(i));
+}
+
+}  // namespace
+
+void QmProductOccurrence::CollectSons(QmCountedPtrArray<QmProductOccurrence>& out) {
+  std::set<const QmProductOccurrence*> passed{this};
+  CollectSonsInto(*this, out, passed);
+}
+
+// ---- publications and the animation library ---------------------------------------
+
+void QmProductOccurrence::AddPublication(QmPublication* publication) {
+  if (publication == nullptr) return;
+  if (!m_pPublications) m_pPublications = new QmPublicationSet;
+  m_pPublications->AddPublication(publication);
+}
+
+namespace {
+constexpr uint32_t kHeldObjectKind = 10302;
+constexpr uint32_t kAnimationLibraryKind = 1001801;
+}  // namespace
+
+QmAnimationLibrary* QmProductOccurrence::GetAnimationLibrary() const {
+  QmgCountedPtr<QmgAdditionalData> entry = FindAdditionalData(kHeldObjectKind);
+  auto* held = dynamic_cast<QmPHasAttribute*>(entry.Get());
+  if (held == nullptr || held->GetObject() == nullptr || !held->GetObject()->IsKindOf(kAnimationLibraryKind))
+    return nullptr;
+  return static_cast<QmAnimationLibrary*>(held->GetObject());
+}
+
+void QmProductOccurrence::SetAnimationLibrary(QmAnimationLibrary* library) {
+  QmgCountedPtr<QmgAdditionalData> entry = FindAdditionalData(kHeldObjectKind);
+  auto* held = dynamic_cast<QmPHasAttribute*>(entry.Get());
+  if (library == nullptr) {
+    if (entry) RemoveAdditionalData(kHeldObjectKind);
+    return;
+  }
+  if (held != nullptr) {
+    held->SetObject(library);
+    return;
+  }
+  AddAdditionalData(new QmPHasAttribute(kHeldObjectKind, library, 1, 0));
+}
+
+// ---- annotation entities by path ---------------------------------------------------
+
+bool QmProductOccurrence::FindAnnotationEntityPath(const QmAnnotationEntity* entity, QmTArray<uint32_t>& path) const {
+  return qm::product::FindAnnotationEntityPath(m_aAnnotationEntities, entity, path);
+}
+
+QmCstPtr<QmAnnotationEntity> QmProductOccurrence::GetAnnotationEntityByPath(const QmTArray<uint32_t>& path) const {
+  return qm::product::GetAnnotationEntityByPath(m_aAnnotationEntities, path);
+}
+
+bool QmProductOccurrence::RemoveAnnotationEntity(const QmAnnotationEntity* entity, bool removeEmptiedSet) {
+  return qm::product::RemoveAnnotationEntity(m_aAnnotationEntities, entity, removeEmptiedSet);
+}
+
+void QmProductOccurrence::CollectMarkups(QmArrayBase<QmCstPtr<QmMarkup>>& markups,
+                                         QmArrayBase<QmCstPtr<QmAnnotationItem>>* items) {
+  std::set<const QmProductOccurrence*> passed{this};
+  QmProductOccurrence* o = this;
+  while (o->m_aAnnotationEntities.GetCount() == 0) {
+    QmProductOccurrence* next = o->m_pPrototype ? o->m_pPrototype.Get() : o->FindExternalData()->Get();
+    next = Next(next, passed);
+    if (next == nullptr) break;
+    o = next;
+  }
+  qm::product::CollectAnnotationMarkups(o->m_aAnnotationEntities, markups, items);
 }

@@ -1,16 +1,54 @@
 #include "product/QmStepSession.h"
 
+#include "base/MessageCatalogue.h"
 #include "base/QmStrongAssertFailed.h"
+#include "base/TPrintFunctions.h"
 #include "core/QmCountedArrays.h"
+#include "core/QmSessionGraphicsTables.h"
+#include "core/QmSwapSettings.h"
+#include "model/QmModelFile.h"
+#include "product/QmKernelStart.h"
+#include "product/QmKernelStartServices.h"
+#include "qmfontmgr/QmFontMgr.h"
 #include "qmkgeom/QmKGeomNotices.h"
+#include "readers/QmReaderHandler.h"
 #include "representation/QmCoordinateSystem.h"
 
 QM_CHECK_IDENTITY(QmStepSession, QmStep);
 
+QmStepSession::QmStepSession() = default;
+
 QmStepSession::~QmStepSession() {
+  // The process-wide objects of a start belong to the global session; a
+  // session made beside it (or after it) leaves them alone.
+  const bool global = GetGlobalSession() == this || GetGlobalSession() == nullptr;
+  if (global) {
+    FontLibRemoveAllFonts();
+    FontLibDeleteFontMgr();
+    ReleaseDefaultReadParameters();
+  }
+  for (uint32_t i = 0; i < m_aReaderHandlers.GetCount(); ++i) {
+    delete m_aReaderHandlers[i];
+    m_aReaderHandlers[i] = nullptr;
+  }
+  m_aReaderHandlers.SetCapacity(0);
+  if (global) ReleaseStartObjects();
   QmKGeomKernelStopping();
+
+  // The tables, last first. Those that the object model reaches through
+  // core/QmSessionGraphicsTables.h are withdrawn there first.
+  QmSessionGraphicsTables& tables = SessionGraphicsTables();
+  if (tables.colours == &m_oColors) tables.colours = nullptr;
+  if (tables.lineStyles == &m_oLineStyles) tables.lineStyles = nullptr;
+  m_oLinePatterns.Clear();
+  if (global) ReleaseSwapSettings();
+  m_sSwapDirectory = QmString();
+  ClearOwnedPtrArray(m_aAttributeUnits);
+  m_aModelFiles.SetCapacity(0);
   ClearCountedPtrArray(m_aSharedEntities);
 }
+
+// ---- shared entities -------------------------------------------------------------
 
 int32_t QmStepSession::FindOrAddSharedEntity(const QmCoordinateSystem* entity, double tolerance) {
   if (entity == nullptr) return -1;
@@ -41,4 +79,139 @@ int32_t QmStepSession::FindOrAddSharedEntity(const QmCoordinateSystem* entity, d
 QmCoordinateSystem* QmStepSession::GetSharedEntity(int32_t index) const {
   if (index < 0 || static_cast<uint32_t>(index) >= m_aSharedEntities.m_uiCount) ThrowStrongAssertFailed();
   return m_aSharedEntities.m_pData[index].Get();
+}
+
+// ---- model files -------------------------------------------------------------------
+
+namespace {
+
+int32_t FindModelFile(const QmTArray<QmModelFile*>& files, const QmModelFile* file) {
+  for (uint32_t i = 0; i < files.GetCount(); ++i)
+    if (files[i] == file) return static_cast<int32_t>(i);
+  return -1;
+}
+
+}  // namespace
+
+void QmStepSession::AddModelFile(QmModelFile* modelFile) {
+  if (modelFile == nullptr || FindModelFile(m_aModelFiles, modelFile) >= 0) return;
+  m_aModelFiles.Append(modelFile);
+}
+
+void QmStepSession::RemoveModelFile(QmModelFile* modelFile) {
+  QmModelFile* current = nullptr;
+  const bool validIndex =
+      m_iCurrentModelFile >= 0 && static_cast<uint32_t>(m_iCurrentModelFile) < m_aModelFiles.GetCount();
+  if (validIndex) {
+    if (m_aModelFiles[m_iCurrentModelFile] == modelFile)
+      m_iCurrentModelFile = -1;
+    else
+      current = m_aModelFiles[m_iCurrentModelFile];
+  }
+  const int32_t index = FindModelFile(m_aModelFiles, modelFile);
+  if (index >= 0) {
+    const uint32_t count = m_aModelFiles.GetCount();
+    for (uint32_t i = static_cast<uint32_t>(index) + 1; i < count; ++i) m_aModelFiles[i - 1] = m_aModelFiles[i];
+    m_aModelFiles[count - 1] = nullptr;
+    m_aModelFiles.m_uiCount = count - 1;
+  }
+  if (current != nullptr && m_aModelFiles.GetCount() != 0) m_iCurrentModelFile = FindModelFile(m_aModelFiles, current);
+  QmKGeomModelFileRemoved();
+}
+
+void QmStepSession::SetCurrentModelFile(QmModelFile* modelFile) {
+  m_iCurrentModelFile = -1;
+  if (modelFile != nullptr) m_iCurrentModelFile = FindModelFile(m_aModelFiles, modelFile);
+}
+
+QmModelFile* QmStepSession::GetCurrentModelFile() const {
+  if (m_iCurrentModelFile < 0 || static_cast<uint32_t>(m_iCurrentModelFile) >= m_aModelFiles.GetCount())
+    return nullptr;
+  return m_aModelFiles[m_iCurrentModelFile];
+}
+
+double QmStepSession::GetCurrentGranularity() const {
+  const QmModelFile* file = GetCurrentModelFile();
+  return file != nullptr ? file->GetSetting1() : 0.001;
+}
+
+double QmStepSession::GetCurrentSmallestFaceThickness() const {
+  const QmModelFile* file = GetCurrentModelFile();
+  return file != nullptr ? file->GetSetting16() : 0.001;
+}
+
+double QmStepSession::GetCurrentSetting2() const {
+  const QmModelFile* file = GetCurrentModelFile();
+  return file != nullptr ? file->GetSetting2() : 1e-6;
+}
+
+double QmStepSession::GetCurrentSetting32() const {
+  const QmModelFile* file = GetCurrentModelFile();
+  return file != nullptr ? file->GetSetting32() : 10000.0;
+}
+
+uint16_t QmStepSession::GetCurrentShortSetting() const {
+  const QmModelFile* file = GetCurrentModelFile();
+  return file != nullptr ? file->GetShortSetting() : 3;
+}
+
+// ---- session-wide settings -----------------------------------------------------
+
+uint32_t QmStepSession::Reset() {
+  if (m_aModelFiles.GetCount() != 0) return 0xFFFFFFFFu;
+  ClearCountedPtrArray(m_aSharedEntities);
+  m_aModelFiles.SetCapacity(0);
+  m_oColors.m_afComponents.SetCapacity(0);
+  m_oMaterials.m_apMaterials.Clear();
+  m_oMaterialProperties.m_apProperties.Clear();
+  // The storage of these two stays allocated; the unit records go, since
+  // the session owns them.
+  m_oDefaultAttributes.m_aAttributes.Resize(0);
+  for (uint32_t i = 0; i < m_aAttributeUnits.m_uiCount; ++i) {
+    QmMemoryManageableObject* unit = m_aAttributeUnits.m_pData[i];
+    m_aAttributeUnits.m_pData[i] = nullptr;
+    if (unit != nullptr) {
+      unit->m_uiCount = 0;
+      delete unit;
+    }
+  }
+  m_aAttributeUnits.m_uiCount = 0;
+  m_oPictures.m_apPictures.Clear();
+  m_oTextureDefinitions.m_apTextures.Clear();
+  m_oLineStyles.m_apStyles.Clear();
+  m_oFillPatterns.m_apPatterns.Clear();
+  m_oLinePatterns.Clear();
+  m_iCurrentModelFile = -1;
+  m_uiSessionValue = 2;
+  if (KernelStartServices().addDefaultLinePatterns != nullptr)
+    KernelStartServices().addDefaultLinePatterns(m_oLinePatterns);
+  return 0;
+}
+
+uint32_t QmStepSession::SetCallbacks(const TPrintFunctions* callbacks) {
+  ReplacePrintFunctions(callbacks);
+  return 0;
+}
+
+bool QmStepSession::LoadMessageLibrary(const QmString& path) { return ::LoadMessageLibrary(path.GetText()); }
+
+void QmStepSession::CreateFontManager(const QmFontMgrInitializationData* fontData) {
+  const QmFontMgrInitializationData defaults;
+  FontLibCreateFontMgr(fontData != nullptr ? fontData : &defaults);
+}
+
+// ---- reader handlers --------------------------------------------------------------
+
+uint32_t QmStepSession::AddReaderHandler(QmReaderHandler* handler) {
+  if (handler == nullptr) return 0xFFFFFFFFu;
+  return m_aReaderHandlers.Append(handler);
+}
+
+void QmStepSession::SetReaderHandlerCapacity(uint32_t capacity) {
+  // Handlers beyond the new capacity would be lost: they are deleted.
+  for (uint32_t i = capacity; i < m_aReaderHandlers.GetCount(); ++i) {
+    delete m_aReaderHandlers[i];
+    m_aReaderHandlers[i] = nullptr;
+  }
+  m_aReaderHandlers.SetCapacity(capacity);
 }

@@ -40,19 +40,20 @@ TEST(QmProductDefinitionMembers, RelationshipsKeepTheRelatedSubProductsInStep) {
   ASSERT_EQ(assembly->m_aRelationships.GetCount(), 2u);
   EXPECT_EQ(assembly->m_aRelationships.GetAt(0), first.Get());
   EXPECT_EQ(first->GetReferenceCount(), 2u);
-  ASSERT_EQ(part->m_aSubProducts.GetCount(), 2u);
+  // The part lists its user once, however many relationships lead to it.
+  ASSERT_EQ(part->m_aSubProducts.GetCount(), 1u);
   EXPECT_EQ(part->m_aSubProducts.GetAt(0), assembly.Get());
-  EXPECT_EQ(assembly->GetReferenceCount(), 3u);
+  EXPECT_EQ(assembly->GetReferenceCount(), 2u);
 
+  // Removing a relationship makes the related definition drop this one.
   assembly->RemoveRelationship(first.Get());
   ASSERT_EQ(assembly->m_aRelationships.GetCount(), 1u);
   EXPECT_EQ(assembly->m_aRelationships.GetAt(0), second.Get());
   EXPECT_EQ(first->GetReferenceCount(), 1u);
-  EXPECT_EQ(part->m_aSubProducts.GetCount(), 1u);
-  EXPECT_EQ(assembly->GetReferenceCount(), 2u);
+  EXPECT_EQ(part->m_aSubProducts.GetCount(), 0u);
+  EXPECT_EQ(assembly->GetReferenceCount(), 1u);
 
-  // A relationship that is not listed still makes the related definition
-  // drop this one.
+  // A relationship that is not listed changes nothing more.
   QmCstPtr<QmProductRelationship> stranger = MakeRelationship(part.Get());
   assembly->RemoveRelationship(stranger.Get());
   EXPECT_EQ(assembly->m_aRelationships.GetCount(), 1u);

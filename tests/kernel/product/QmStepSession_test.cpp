@@ -2,9 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "base/QmStrongAssertFailed.h"
+#include "base/TPrintFunctions.h"
+#include "model/QmModelFile.h"
+#include "product/QmKernelStartServices.h"
+#include "qmfontmgr/QmFontMgr.h"
+#include "qmos/Hooks.h"
+#include "readers/QmReadParameters.h"
+#include "readers/QmReaderHandler.h"
 #include "product/QmKernelStart.h"
 #include "qmkgeom/QmKGeomNotices.h"
 #include "representation/QmCoordinateSystem.h"
@@ -95,4 +103,265 @@ TEST(QmStepSession, TheTableGrowsAndKeepsItsReferences) {
     EXPECT_EQ(session.FindOrAddSharedEntity(new QmCoordinateSystem(), 1e-12), 120);
   }
   for (const auto& cs : held) EXPECT_EQ(cs->GetReferenceCount(), 1u);
+}
+
+// ---- start and stop with the later subsystems' calls recorded ------------------------
+
+
+namespace {
+
+// Records the order of the start services' calls and plays their part.
+struct StartRecorder {
+  static inline std::string log;
+  static inline uint32_t registerStatus = 0;
+  static inline int handlersToRegister = 3;
+  static inline int liveObjects = 0;
+  static inline int liveContexts = 0;
+
+  static void Install() {
+    log.clear();
+    registerStatus = 0;
+    handlersToRegister = 3;
+    QmKernelStartServices& s = KernelStartServices();
+    s.createGxContext = [] { log += "gx+ "; ++liveContexts; };
+    s.deleteGxContext = [] {
+      if (liveContexts > 0) --liveContexts;
+      log += "gx- ";
+    };
+    s.registerReaderHandlers = [](QmStepSession& session) -> uint32_t {
+      log += "readers ";
+      for (int i = 0; i < handlersToRegister; ++i) session.AddReaderHandler(new QmReaderHandler());
+      return registerStatus;
+    };
+    s.createFeatureFunctionsHandlers = []() -> void* { log += "features+ "; ++liveObjects; return new int(1); };
+    s.deleteFeatureFunctionsHandlers = [](void* p) { log += "features- "; --liveObjects; delete static_cast<int*>(p); };
+    s.createDefaultDashTables = []() -> void* { log += "dashes+ "; ++liveObjects; return new int(2); };
+    s.deleteDefaultDashTables = [](void* p) { log += "dashes- "; --liveObjects; delete static_cast<int*>(p); };
+    s.addDefaultLinePatterns = [](QmLinePatternTable& table) {
+      log += "patterns ";
+      for (int i = 0; i < 10; ++i) table.Add(new QmLinePattern());
+    };
+    s.releaseTriangulatorBuffers = [] { log += "triangulator- "; };
+  }
+  static void Uninstall() { KernelStartServices() = QmKernelStartServices(); }
+};
+
+class KernelStartTest : public ::testing::Test {
+ protected:
+  void SetUp() override { StartRecorder::Install(); }
+  void TearDown() override {
+    StopKernel();
+    StartRecorder::Uninstall();
+  }
+};
+
+}  // namespace
+
+TEST_F(KernelStartTest, StartCreatesEverythingInOrderAndStopReleasesIt) {
+  ASSERT_EQ(StartKernel(1, nullptr), 0u);
+  EXPECT_EQ(StartRecorder::log, "gx+ readers features+ dashes+ patterns ");
+  QmStepSession* session = GetGlobalSession();
+  ASSERT_NE(session, nullptr);
+  EXPECT_EQ(session->m_aReaderHandlers.GetCapacity(), 50u);
+  EXPECT_EQ(session->m_aReaderHandlers.GetCount(), 3u);
+  EXPECT_EQ(session->m_oLinePatterns.GetCount(), 10u);
+  EXPECT_NE(GetTessAlloc(), nullptr);
+  EXPECT_TRUE(HasTriangulatorStateHolder());
+  EXPECT_NE(GetFeatureFunctionsHandlers(), nullptr);
+  EXPECT_NE(GetDefaultDashTables(), nullptr);
+  ASSERT_NE(GetCurrentReadParameters(), nullptr);
+  EXPECT_TRUE(QmKGeomIsKernelStarted());
+  ASSERT_NE(FontLibGetFontMgr(), nullptr);
+  EXPECT_EQ(FontLibGetFontMgr()->GetFlag(), 0);  // the default record
+  EXPECT_EQ(session->GetSessionValue(), 2u);
+  EXPECT_EQ(session->GetCurrentModelFileIndex(), -1);
+
+  StartRecorder::log.clear();
+  EXPECT_EQ(StopKernel(), 0u);
+  EXPECT_EQ(StartRecorder::log, "triangulator- features- dashes- gx- ");
+  EXPECT_EQ(GetGlobalSession(), nullptr);
+  EXPECT_EQ(GetTessAlloc(), nullptr);
+  EXPECT_FALSE(HasTriangulatorStateHolder());
+  EXPECT_EQ(GetFeatureFunctionsHandlers(), nullptr);
+  EXPECT_EQ(GetDefaultDashTables(), nullptr);
+  EXPECT_EQ(GetCurrentReadParameters(), nullptr);
+  EXPECT_EQ(FontLibGetFontMgr(), nullptr);
+  EXPECT_FALSE(QmKGeomIsKernelStarted());
+  EXPECT_EQ(StartRecorder::liveObjects, 0);
+  EXPECT_EQ(StartRecorder::liveContexts, 0);
+}
+
+TEST_F(KernelStartTest, StartStopStartLeavesNoSessionStateBehind) {
+  ASSERT_EQ(StartKernel(0, nullptr), 0u);
+  EXPECT_EQ(FontLibGetFontMgr(), nullptr);  // not asked for
+  {
+    // Build, register, release.
+    QmCstPtr<QmModelFile> a = new QmModelFile(), b = new QmModelFile();
+    GetGlobalSession()->SetCurrentModelFile(b.Get());
+    EXPECT_EQ(GetGlobalSession()->GetModelFileCount(), 2u);
+    QmCstPtr<QmCoordinateSystem> cs = Shifted(3);
+    GetGlobalSession()->FindOrAddSharedEntity(cs.Get(), 1e-12);
+    GetGlobalSession()->m_oColors.AddColor(1, 0, 0);
+  }
+  EXPECT_EQ(GetGlobalSession()->GetModelFileCount(), 0u);
+  StopKernel();
+  ASSERT_EQ(StartKernel(1, nullptr), 0u);
+  QmStepSession* session = GetGlobalSession();
+  EXPECT_EQ(session->GetModelFileCount(), 0u);
+  EXPECT_EQ(session->GetCurrentModelFile(), nullptr);
+  EXPECT_EQ(session->GetSharedEntityCount(), 0u);
+  EXPECT_EQ(session->m_oColors.GetCount(), 0u);
+  EXPECT_EQ(session->m_oLinePatterns.GetCount(), 10u);
+  EXPECT_EQ(session->m_aReaderHandlers.GetCount(), 3u);
+  EXPECT_EQ(StartRecorder::liveObjects, 2);
+  EXPECT_EQ(StartRecorder::liveContexts, 1);
+}
+
+TEST_F(KernelStartTest, AFailedRegistrationLeavesAPartlyStartedKernelThatStops) {
+  StartRecorder::registerStatus = 7;
+  EXPECT_EQ(StartKernel(1, nullptr), 0xFFFFFFFFu);
+  EXPECT_EQ(StartRecorder::log, "gx+ readers ");
+  ASSERT_NE(GetGlobalSession(), nullptr);
+  EXPECT_EQ(GetGlobalSession()->m_aReaderHandlers.GetCapacity(), 50u);
+  EXPECT_EQ(GetTessAlloc(), nullptr);
+  EXPECT_EQ(GetCurrentReadParameters(), nullptr);
+  EXPECT_EQ(FontLibGetFontMgr(), nullptr);
+  EXPECT_FALSE(QmKGeomIsKernelStarted());
+  EXPECT_EQ(GetGlobalSession()->m_oLinePatterns.GetCount(), 0u);
+  // Starting again without a stop does not pretend to have started.
+  StartRecorder::registerStatus = 0;
+  EXPECT_EQ(StartKernel(1, nullptr), 0xFFFFFFFFu);
+  EXPECT_EQ(GetTessAlloc(), nullptr);
+  StopKernel();
+  EXPECT_EQ(GetGlobalSession(), nullptr);
+  EXPECT_EQ(StartRecorder::liveContexts, 0);
+  // The next start is a full one.
+  EXPECT_EQ(StartKernel(1, nullptr), 0u);
+  EXPECT_NE(GetTessAlloc(), nullptr);
+}
+
+TEST_F(KernelStartTest, UnregisteredServicesStillStartAndStop) {
+  StartRecorder::Uninstall();
+  ASSERT_EQ(StartKernel(1, nullptr), 0u);
+  EXPECT_EQ(GetGlobalSession()->m_aReaderHandlers.GetCapacity(), 50u);
+  EXPECT_EQ(GetGlobalSession()->m_aReaderHandlers.GetCount(), 0u);
+  EXPECT_NE(GetTessAlloc(), nullptr);
+  EXPECT_EQ(StopKernel(), 0u);
+  EXPECT_EQ(GetTessAlloc(), nullptr);
+}
+
+TEST_F(KernelStartTest, TheFontManagerGetsTheHostsRecord) {
+  QmFontMgrInitializationData data;
+  data.m_ucFlag = 5;
+  ASSERT_EQ(StartKernel(1, &data), 0u);
+  ASSERT_NE(FontLibGetFontMgr(), nullptr);
+  EXPECT_EQ(FontLibGetFontMgr()->GetFlag(), 5);
+}
+
+// ---- the model-file registry ------------------------------------------------------------
+
+TEST_F(KernelStartTest, RemovingModelFilesKeepsTheCurrentOneCurrent) {
+  ASSERT_EQ(StartKernel(0, nullptr), 0u);
+  QmStepSession& session = *GetGlobalSession();
+  struct Case {
+    int current;  // index made current, -1 for none
+    int removed;  // index removed
+    int expected; // index (in the original list) of the current one afterwards, -1 none
+  };
+  const Case cases[] = {{0, 0, -1}, {1, 1, -1}, {2, 2, -1}, {2, 0, 2}, {0, 2, 0}, {1, 0, 1}, {-1, 1, -1}};
+  for (const Case& c : cases) {
+    QmCstPtr<QmModelFile> files[3] = {new QmModelFile(), new QmModelFile(), new QmModelFile()};
+    ASSERT_EQ(session.GetModelFileCount(), 3u);
+    session.SetCurrentModelFile(c.current >= 0 ? files[c.current].Get() : nullptr);
+    const uint32_t before = QmKGeomModelFileRemovedCount();
+    session.RemoveModelFile(files[c.removed].Get());
+    EXPECT_EQ(QmKGeomModelFileRemovedCount(), before + 1);
+    EXPECT_EQ(session.GetModelFileCount(), 2u);
+    EXPECT_EQ(session.GetCurrentModelFile(), c.expected >= 0 ? files[c.expected].Get() : nullptr)
+        << "current " << c.current << " removed " << c.removed;
+    // The removed one leaves the list once more on destruction: no change.
+    session.RemoveModelFile(files[c.removed].Get());
+    EXPECT_EQ(session.GetModelFileCount(), 2u);
+    EXPECT_EQ(session.GetCurrentModelFile(), c.expected >= 0 ? files[c.expected].Get() : nullptr);
+  }
+  EXPECT_EQ(session.GetModelFileCount(), 0u);
+}
+
+TEST_F(KernelStartTest, CurrentModelFileAndItsSettings) {
+  ASSERT_EQ(StartKernel(0, nullptr), 0u);
+  QmStepSession& session = *GetGlobalSession();
+  EXPECT_DOUBLE_EQ(session.GetCurrentGranularity(), 0.001);
+  EXPECT_DOUBLE_EQ(session.GetCurrentSmallestFaceThickness(), 0.001);
+  EXPECT_DOUBLE_EQ(session.GetCurrentSetting2(), 1e-6);
+  EXPECT_DOUBLE_EQ(session.GetCurrentSetting32(), 10000.0);
+  EXPECT_EQ(session.GetCurrentShortSetting(), 3);
+
+  QmCstPtr<QmModelFile> file = new QmModelFile(nullptr, QmString(u"m"), 0.5, 2e-6, 25.4, 2.0, 0.25, 500.0, 7);
+  QmModelFile stranger;  // registered too, but made current below only by pointer
+  session.RemoveModelFile(&stranger);
+  session.SetCurrentModelFile(&stranger);  // not listed
+  EXPECT_EQ(session.GetCurrentModelFileIndex(), -1);
+  session.SetCurrentModelFile(file.Get());
+  EXPECT_EQ(session.GetCurrentModelFile(), file.Get());
+  EXPECT_DOUBLE_EQ(session.GetCurrentGranularity(), 0.5);
+  EXPECT_DOUBLE_EQ(session.GetCurrentSmallestFaceThickness(), 0.25);
+  EXPECT_DOUBLE_EQ(session.GetCurrentSetting2(), 2e-6);
+  EXPECT_DOUBLE_EQ(session.GetCurrentSetting32(), 500.0);
+  EXPECT_EQ(session.GetCurrentShortSetting(), 7);
+  session.SetCurrentModelFile(nullptr);
+  EXPECT_EQ(session.GetCurrentModelFileIndex(), -1);
+}
+
+TEST_F(KernelStartTest, ResetIsRefusedWhileAModelFileLives) {
+  ASSERT_EQ(StartKernel(0, nullptr), 0u);
+  QmStepSession& session = *GetGlobalSession();
+  session.m_oColors.AddColor(0, 1, 0);
+  session.m_oLinePatterns.Add(new QmLinePattern());
+  {
+    QmCstPtr<QmModelFile> file = new QmModelFile();
+    EXPECT_EQ(session.Reset(), 0xFFFFFFFFu);
+    EXPECT_EQ(session.m_oColors.GetCount(), 1u);
+    EXPECT_EQ(session.m_oLinePatterns.GetCount(), 11u);
+  }
+  EXPECT_EQ(session.Reset(), 0u);
+  EXPECT_EQ(session.m_oColors.GetCount(), 0u);
+  EXPECT_EQ(session.m_oLinePatterns.GetCount(), 10u);
+  EXPECT_EQ(session.GetSessionValue(), 2u);
+}
+
+TEST_F(KernelStartTest, ASessionDestroyedWithLiveModelFilesLeavesThemAlone) {
+  ASSERT_EQ(StartKernel(0, nullptr), 0u);
+  QmCstPtr<QmModelFile> file = new QmModelFile();
+  EXPECT_EQ(GetGlobalSession()->GetModelFileCount(), 1u);
+  StopKernel();
+  EXPECT_EQ(file->GetReferenceCount(), 1u);
+  EXPECT_DOUBLE_EQ(file->GetSetting1(), 0.001);
+  // Released after the stop: there is no session to leave.
+}
+
+namespace {
+int HostPrint(const char16_t*, ...) { return 0; }
+}  // namespace
+
+TEST(QmStepSession, SetCallbacksReplacesEveryEntry) {
+  const TPrintFunctions saved = g_PrintFunctions;
+  uint32_t stop = 0;
+  TPrintFunctions block(&HostPrint, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                        nullptr, nullptr, nullptr, &stop);
+  QmStepSession session;
+  EXPECT_EQ(session.SetCallbacks(&block), 0u);
+  EXPECT_EQ(g_PrintFunctions.m_message, &HostPrint);
+  EXPECT_EQ(g_PrintFunctions.m_error, nullptr);  // also the null ones
+  EXPECT_EQ(g_PrintFunctions.m_stopFlag, &stop);
+  EXPECT_EQ(session.SetCallbacks(nullptr), 0u);  // a null block changes nothing
+  EXPECT_EQ(g_PrintFunctions.m_message, &HostPrint);
+  session.SetCallbacks(&saved);
+}
+
+TEST(QmStepSession, LoadMessageLibraryOfAMissingFileIsFalse) {
+  qmos::Hooks hooks = qmos::CurrentHooks();
+  hooks.showMessage = [](std::u16string_view, std::u16string_view) {};
+  qmos::ScopedHooks quiet(hooks);
+  QmStepSession session;
+  EXPECT_FALSE(session.LoadMessageLibrary(QmString(u"/nonexistent/dir/nolib")));
 }

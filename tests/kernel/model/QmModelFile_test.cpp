@@ -1,0 +1,266 @@
+#include "model/QmModelFile.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "base/QmStrongAssertFailed.h"
+#include "model/QmFileStructure.h"
+#include "model/QmModellerInformation.h"
+#include "product/QmKernelStart.h"
+#include "product/QmProductDefinition.h"
+#include "product/QmProductOccurrence.h"
+#include "product/QmProductRelationship.h"
+#include "product/QmStepSession.h"
+
+namespace {
+
+class ModelFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(StartKernel(0, nullptr), 0u); }
+  void TearDown() override { StopKernel(); }
+};
+
+QmgBox Box(double x0, double x1) { return QmgBox(x0, 0, 0, x1, 1, 1); }
+
+// parent uses child through a new relationship.
+void Link(QmProductDefinition* parent, QmProductDefinition* child) {
+  auto* link = new QmProductRelationship();
+  link->SetRelatedDefinition(child);
+  parent->AddRelationship(link);
+}
+
+}  // namespace
+
+TEST_F(ModelFileTest, ConstructionRegistersWithDefaultsAndDestructionLeaves) {
+  QmStepSession& session = *GetGlobalSession();
+  {
+    QmCstPtr<QmModelFile> file = new QmModelFile();
+    EXPECT_EQ(file->GetType(), 1000047u);
+    EXPECT_STREQ(file->GetClassName(), "QmModelFile");
+    ASSERT_NE(file->GetModelName(), nullptr);
+    EXPECT_EQ(file->GetModelName()[0], u'\0');  // empty, not null
+    ASSERT_NE(file->GetModellerInformation(), nullptr);
+    EXPECT_EQ(file->GetModellerInformation()->m_uiCount, 0xFFFFFFFFu);
+    EXPECT_DOUBLE_EQ(file->GetSetting1(), 0.001);
+    EXPECT_DOUBLE_EQ(file->GetSetting2(), 1e-6);
+    EXPECT_DOUBLE_EQ(file->GetUnit(), 1.0);
+    EXPECT_DOUBLE_EQ(file->GetSetting8(), 1.0);
+    EXPECT_DOUBLE_EQ(file->GetSetting16(), 0.001);
+    EXPECT_DOUBLE_EQ(file->GetSetting32(), 10000.0);
+    EXPECT_EQ(file->GetShortSetting(), 3);
+    ASSERT_EQ(session.GetModelFileCount(), 1u);
+    EXPECT_EQ(session.GetModelFile(0), file.Get());
+  }
+  EXPECT_EQ(session.GetModelFileCount(), 0u);
+}
+
+TEST_F(ModelFileTest, ASharedModellerInformationIsCopied) {
+  QmCstPtr<QmModellerInformation> shared = new QmModellerInformation();
+  shared->m_aModellerTypes.Append(static_cast<EModellerType>(24));
+  QmCstPtr<QmModelFile> file = new QmModelFile(QmString(), shared.Get(), nullptr);
+  EXPECT_NE(file->GetModellerInformation(), shared.Get());
+  EXPECT_EQ(shared->GetReferenceCount(), 1u);
+  EXPECT_EQ(file->GetModellerInformation()->m_aModellerTypes.GetCount(), 1u);
+  ASSERT_NE(file->GetModelName(), nullptr);  // a null name gives the empty text
+  // An uncounted one is taken over.
+  auto* own = new QmModellerInformation();
+  file->SetModellerAndSettings(own, QmString(u"n"), 1, 2, 3, 4, 5, 6, 7);
+  EXPECT_EQ(file->GetModellerInformation(), own);
+  EXPECT_DOUBLE_EQ(file->GetUnit(), 3.0);
+  EXPECT_EQ(file->GetShortSetting(), 7);
+}
+
+TEST_F(ModelFileTest, BoundingBoxesAndModelSize) {
+  QmCstPtr<QmModelFile> file = new QmModelFile();
+  EXPECT_FALSE(file->HasValidBoundingBoxes());
+  EXPECT_FALSE(file->GetBoundingBox().IsValid());
+  EXPECT_DOUBLE_EQ(file->GetModelSize(), 10000.0);
+
+  QmCstPtr<QmProductDefinition> a = new QmProductDefinition(), b = new QmProductDefinition(),
+                                child = new QmProductDefinition();
+  a->m_oBoundingBox = Box(0, 2);
+  b->m_oBoundingBox = Box(5, 9);
+  child->m_oBoundingBox = Box(100, 200);  // not a root itself: it counts through b
+  Link(b.Get(), child.Get());
+  file->AddProductDefinition(a.Get());
+  file->AddProductDefinition(b.Get());
+  EXPECT_EQ(file->GetProductDefinitions().GetCount(), 3u);  // the child came with b
+  EXPECT_EQ(file->CountRootProductDefinitions(), 2u);
+  EXPECT_TRUE(file->HasValidBoundingBoxes());
+  const QmgBox box = file->GetBoundingBox();
+  EXPECT_DOUBLE_EQ(box.m_min.m_dX, 0.0);
+  EXPECT_DOUBLE_EQ(box.m_max.m_dX, 200.0);
+  EXPECT_DOUBLE_EQ(file->GetModelSize(), 200.0);
+
+  // One root whose box is not valid (here through its child) empties the
+  // union, although the other root's box is valid.
+  child->m_oBoundingBox.SetEmpty();
+  EXPECT_TRUE(file->HasValidBoundingBoxes());  // no definition has representation items
+  EXPECT_FALSE(file->GetBoundingBox().IsValid());
+  file->ResetBoundingBoxes();
+  EXPECT_FALSE(a->m_oBoundingBox.IsValid());
+}
+
+TEST_F(ModelFileTest, ProductDefinitionsAreAddedOnceAndCollectedByKind) {
+  QmCstPtr<QmModelFile> file = new QmModelFile();
+  QmCstPtr<QmProductDefinition> root = new QmProductDefinition(), part = new QmProductDefinition(),
+                                container = new QmProductDefinition(), configuration = new QmProductDefinition();
+  Link(root.Get(), part.Get());
+  Link(root.Get(), part.Get());  // used twice
+  container->m_sLoadState.m_uiFlags = 0x4;
+  configuration->m_sLoadState.m_uiFlags = 0x8;
+  file->AddProductDefinition(root.Get());
+  file->AddProductDefinition(root.Get());
+  file->AddProductDefinition(container.Get());
+  file->AddProductDefinition(configuration.Get());
+  file->AddProductDefinition(nullptr);
+  ASSERT_EQ(file->GetProductDefinitions().GetCount(), 4u);
+  EXPECT_EQ(file->FindProductDefinitionIndex(part.Get()), 1u);
+  EXPECT_EQ(file->FindProductDefinitionIndex(nullptr), 0xFFFFFFFFu);
+
+  QmCountedPtrArray<QmProductDefinition> out;
+  EXPECT_EQ(file->GetRootProductDefinitions(out), 3u);
+  QmCountedPtrArray<QmProductDefinition> plain;
+  EXPECT_EQ(file->GetPlainRootProductDefinitions(plain), 1u);
+  EXPECT_EQ(plain.GetAt(0), root.Get());
+  EXPECT_EQ(file->CountContainerProductDefinitions(), 1u);
+  EXPECT_EQ(file->CountConfigurationProductDefinitions(), 1u);
+  QmCountedPtrArray<QmProductDefinition> containers;
+  EXPECT_EQ(file->GetContainerProductDefinitions(containers), 1u);
+  EXPECT_EQ(containers.GetCapacity(), 4u);
+
+  file->RemoveProductDefinition(part);
+  EXPECT_EQ(file->GetProductDefinitions().GetCount(), 3u);
+  file->RemoveProductDefinition(part);  // absent: nothing
+  EXPECT_EQ(file->GetProductDefinitions().GetCount(), 3u);
+  file->AddProductDefinition(part.Get());
+  file->ReleaseProductDefinitionLinks();
+  EXPECT_EQ(file->GetProductDefinitions().GetCount(), 0u);
+  EXPECT_EQ(file->GetProductDefinitions().GetCapacity(), 0u);
+  EXPECT_EQ(root->m_aRelationships.GetCount(), 0u);
+  EXPECT_EQ(part->m_aSubProducts.GetCount(), 0u);
+}
+
+TEST_F(ModelFileTest, DestroyingTheModelUnlinksItsProductDefinitions) {
+  QmCstPtr<QmProductDefinition> root = new QmProductDefinition(), part = new QmProductDefinition();
+  {
+    QmCstPtr<QmModelFile> file = new QmModelFile();
+    Link(root.Get(), part.Get());
+    file->AddProductDefinition(root.Get());
+  }
+  // Without the unlinking the two would hold each other forever.
+  EXPECT_EQ(root->m_aRelationships.GetCount(), 0u);
+  EXPECT_EQ(part->m_aSubProducts.GetCount(), 0u);
+  EXPECT_EQ(root->GetReferenceCount(), 1u);
+  EXPECT_EQ(part->GetReferenceCount(), 1u);
+}
+
+TEST_F(ModelFileTest, RootOccurrencesAndTheirIndexList) {
+  QmCstPtr<QmModelFile> file = new QmModelFile();
+  QmCstPtr<QmProductOccurrence> o[3] = {new QmProductOccurrence(), new QmProductOccurrence(),
+                                        new QmProductOccurrence()};
+  for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(file->AddRootOccurrence(o[i].Get(), true), i);
+  EXPECT_EQ(file->AddRootOccurrence(nullptr, true), 0xFFFFFFFFu);
+  file->RemoveRootOccurrence(o[1]);
+  ASSERT_EQ(file->GetRootOccurrenceIndices().GetCount(), 2u);
+  EXPECT_EQ(file->GetRootOccurrenceIndices()[0], 0u);
+  EXPECT_EQ(file->GetRootOccurrenceIndices()[1], 1u);
+  EXPECT_EQ(file->GetRootOccurrences().GetCount(), 2u);
+  EXPECT_EQ(o[1]->GetReferenceCount(), 1u);
+  file->RemoveRootOccurrence(o[1]);  // not there: nothing
+  EXPECT_EQ(file->GetRootOccurrenceIndices().GetCount(), 2u);
+  // Without index: the position in the root list.
+  EXPECT_EQ(file->AddRootOccurrence(o[1].Get(), false), 2u);
+  EXPECT_EQ(file->GetRootOccurrenceIndices().GetCount(), 2u);
+
+  // Top roots: those without a parent.
+  o[0]->AddChild(o[2].Get());
+  QmCountedPtrArray<QmProductOccurrence> top;
+  EXPECT_EQ(file->GetTopRootOccurrences(top), 2u);
+  o[0]->RemoveChild(o[2].Get());
+
+  file->CreateRootOccurrence();  // roots exist: nothing
+  EXPECT_EQ(file->GetRootOccurrences().GetCount(), 3u);
+  file->RemoveAllRootOccurrences();
+  EXPECT_EQ(file->GetRootOccurrences().GetCount(), 0u);
+  EXPECT_EQ(file->GetRootOccurrenceIndices().GetCount(), 2u);  // left as it was
+  file->CreateRootOccurrence();
+  ASSERT_EQ(file->GetRootOccurrences().GetCount(), 1u);
+  EXPECT_NE(file->GetRootOccurrences().GetAt(0)->GetProductInformation(), nullptr);
+  EXPECT_EQ(file->GetRootOccurrenceIndices().GetCount(), 3u);
+}
+
+TEST_F(ModelFileTest, DestructionClearsTheParentsOfItsOccurrences) {
+  QmCstPtr<QmProductOccurrence> child = new QmProductOccurrence();
+  {
+    QmCstPtr<QmModelFile> file = new QmModelFile();
+    QmCstPtr<QmProductOccurrence> root = new QmProductOccurrence();
+    root->AddChild(child.Get());
+    file->AddRootOccurrence(root.Get(), true);
+  }
+  EXPECT_EQ(child->GetParent(), nullptr);
+  EXPECT_EQ(child->GetReferenceCount(), 1u);
+}
+
+TEST_F(ModelFileTest, DefinedUnit) {
+  QmCstPtr<QmModelFile> file = new QmModelFile();
+  double unit = -1;
+  EXPECT_EQ(file->GetDefinedUnit(unit), 303u);
+  EXPECT_EQ(unit, 0.0);
+
+  // Found on a grandchild.
+  QmCstPtr<QmProductOccurrence> root = new QmProductOccurrence(), son = new QmProductOccurrence(),
+                                grandson = new QmProductOccurrence();
+  auto* information = new QmProductInformationGeneric();
+  information->m_oValues.m_adValues[2] = 25.4;
+  information->m_uiDefinedKeys = 4;
+  grandson->SetProductInformation(information);
+  son->AddChild(grandson.Get());
+  root->AddChild(son.Get());
+  file->AddRootOccurrence(root.Get(), true);
+  EXPECT_EQ(file->GetDefinedUnit(unit), 0u);
+  EXPECT_DOUBLE_EQ(unit, 25.4);
+
+  // The model's own definition comes first.
+  file->m_oProductInformation.m_oValues.m_adValues[2] = 1000.0;
+  file->m_oProductInformation.m_uiDefinedKeys = 4;
+  EXPECT_EQ(file->GetDefinedUnit(unit), 0u);
+  EXPECT_DOUBLE_EQ(unit, 1000.0);
+}
+
+TEST_F(ModelFileTest, FiltersAndTheMainFileStructure) {
+  QmCstPtr<QmModelFile> file = new QmModelFile();
+  QmCstPtr<QmFilter> filter = new QmFilter();
+  file->AddFilter(filter);
+  file->AddFilter(filter);
+  EXPECT_EQ(file->GetFilters().GetCount(), 1u);
+  EXPECT_EQ(GetCountedRefMember11(file.Get()).Get(), nullptr);
+  file->SetMainFileStructure(new QmFileStructure());
+  QmCstPtr<QmFileStructure> main = GetCountedRefMember11(file.Get());
+  ASSERT_NE(main.Get(), nullptr);
+  EXPECT_EQ(main->GetReferenceCount(), 2u);
+  EXPECT_EQ(GetCountedRefMember11(nullptr).Get(), nullptr);
+}
+
+TEST(QmModelFileWithoutSession, WorksWithoutRegistering) {
+  ASSERT_EQ(GetGlobalSession(), nullptr);
+  QmCstPtr<QmModelFile> file = new QmModelFile();
+  EXPECT_DOUBLE_EQ(file->GetSetting1(), 0.001);
+}
+
+TEST_F(ModelFileTest, AGivenProductInformationIsAssigned) {
+  QmProductInformationGeneric information;
+  information.AssignFilePath(QmString(u"/data/model.prc"));
+  information.m_oValues.m_adValues[2] = 25.4;
+  information.m_uiDefinedKeys = 4;
+  information.SetFormatIndex(24);
+  QmCstPtr<QmModelFile> file = new QmModelFile(QmString(u"model"), nullptr, &information);
+  EXPECT_EQ(std::u16string(file->m_oProductInformation.GetFilePath().GetText()), u"/data/model.prc");
+  EXPECT_DOUBLE_EQ(file->GetUnit(), 25.4);
+  EXPECT_EQ(file->m_oProductInformation.GetFormatIndex(), 24);
+  double unit = 0;
+  EXPECT_EQ(file->GetDefinedUnit(unit), 0u);
+  EXPECT_DOUBLE_EQ(unit, 25.4);
+  EXPECT_EQ(std::u16string(file->GetModelName()), u"model");
+}

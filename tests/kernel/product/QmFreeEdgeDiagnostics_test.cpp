@@ -1,0 +1,143 @@
+#include "product/QmFreeEdgeDiagnostics.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "model/QmModelFile.h"
+#include "product/QmKernelStart.h"
+#include "product/QmPartDefinition.h"
+#include "product/QmProductOccurrence.h"
+#include "representation/QmBrepModel.h"
+#include "representation/QmPoint.h"
+#include "representation/QmSet.h"
+#include "tessellation/Qm3DTessData.h"
+
+namespace {
+
+// What the double of the tessellation search answers, per tessellation.
+struct SearchDouble {
+  static inline uint32_t code = 0;
+  static inline std::vector<unsigned int> filiform, freeEdges;
+  static inline int calls = 0;
+  static uint32_t Find(const QmBaseTessData&, bool, QmTArray<unsigned int>& f, QmTArray<unsigned int>& e) {
+    ++calls;
+    for (unsigned int v : filiform) f.Append(v);
+    for (unsigned int v : freeEdges) e.Append(v);
+    return code;
+  }
+};
+
+std::u16string NameOf(const QmStep* step) {
+  return step != nullptr && step->GetName() != nullptr ? std::u16string(step->GetName()) : std::u16string();
+}
+
+class DiagnosticsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(StartKernel(0, nullptr), 0u);
+    TessellationDiagnosticServices().findFreeEdgesAndFiliformTriangles = &SearchDouble::Find;
+    SearchDouble::calls = 0;
+    // Ten points on the x axis; point 9 sits on point 4.
+    for (int i = 0; i < 10; ++i) {
+      m_coordinates.Append(static_cast<float>(i == 9 ? 4 : i));
+      m_coordinates.Append(0.0f);
+      m_coordinates.Append(0.0f);
+    }
+    m_model = new QmModelFile();
+    m_part = new QmPartDefinition();
+    m_brep = new QmBrepModel();
+    m_brep->SetNameW(u"Bracket");
+    auto* tessellation = new Qm3DTessData();
+    tessellation->m_pCoordinates = &m_coordinates;
+    ASSERT_EQ(m_brep->SetTessellation(tessellation), 0u);
+    m_part->AddRepresentationItem(m_brep.Get());
+    QmCstPtr<QmProductOccurrence> occurrence = new QmProductOccurrence();
+    occurrence->SetPartDefinition(m_part.Get());
+    m_model->AddRootOccurrence(occurrence.Get(), true);
+  }
+  void TearDown() override {
+    m_model = nullptr;
+    m_part = nullptr;
+    m_brep = nullptr;
+    TessellationDiagnosticServices() = QmTessellationDiagnosticServices();
+    StopKernel();
+  }
+
+  QmTArray<float> m_coordinates;
+  QmCstPtr<QmModelFile> m_model;
+  QmCstPtr<QmPartDefinition> m_part;
+  QmCstPtr<QmBrepModel> m_brep;
+};
+
+}  // namespace
+
+TEST_F(DiagnosticsTest, CleanTessellationsChangeNothing) {
+  SearchDouble::code = 0;
+  SearchDouble::filiform.clear();
+  SearchDouble::freeEdges.clear();
+  uint32_t counters[2] = {77, 88};
+  EXPECT_EQ(m_model->FindFreeEdgesAndFiliformTriangles(counters, true), 0u);
+  EXPECT_EQ(counters[0], 0u);
+  EXPECT_EQ(counters[1], 0u);
+  EXPECT_EQ(m_part->m_aRepresentationItems.GetCount(), 1u);
+  EXPECT_EQ(SearchDouble::calls, 1);
+}
+
+TEST_F(DiagnosticsTest, CountsAndMarkers) {
+  SearchDouble::code = kQmFreeEdgesAndFiliformTrianglesFound;
+  SearchDouble::filiform = {0, 1, 2};
+  SearchDouble::freeEdges = {0, 1, 1, 2, 4, 9};  // the third edge has length zero
+  uint32_t counters[2] = {5, 5};
+  EXPECT_EQ(m_model->FindFreeEdgesAndFiliformTriangles(counters, false), 403u);
+  EXPECT_EQ(counters[0], 3u);
+  EXPECT_EQ(counters[1], 1u);
+  EXPECT_EQ(m_part->m_aRepresentationItems.GetCount(), 1u);  // no markers asked for
+  // Counters start again at 0 on every call.
+  EXPECT_EQ(m_model->FindFreeEdgesAndFiliformTriangles(counters, true), 403u);
+  EXPECT_EQ(counters[0], 3u);
+  EXPECT_EQ(counters[1], 1u);
+
+  ASSERT_EQ(m_part->m_aRepresentationItems.GetCount(), 2u);
+  auto* markers = dynamic_cast<QmSet*>(m_part->m_aRepresentationItems.GetAt(1));
+  ASSERT_NE(markers, nullptr);
+  EXPECT_EQ(NameOf(markers), u"Free Edges & Filiform Tris");
+  ASSERT_EQ(markers->m_aItems.GetCount(), 1u);
+  auto* modelSet = dynamic_cast<QmSet*>(markers->m_aItems.GetAt(0));
+  ASSERT_NE(modelSet, nullptr);
+  EXPECT_EQ(NameOf(modelSet), u"Bracket");
+  ASSERT_EQ(modelSet->m_aItems.GetCount(), 2u);
+  auto* filiform = dynamic_cast<QmSet*>(modelSet->m_aItems.GetAt(0));
+  auto* edges = dynamic_cast<QmSet*>(modelSet->m_aItems.GetAt(1));
+  ASSERT_NE(filiform, nullptr);
+  ASSERT_NE(edges, nullptr);
+  EXPECT_EQ(NameOf(filiform), u"Filiform Tris");
+  ASSERT_EQ(filiform->m_aItems.GetCount(), 1u);
+  EXPECT_EQ(NameOf(filiform->m_aItems.GetAt(0)), u"Filiform Tri0");
+  EXPECT_EQ(NameOf(edges), u"Free edges");
+  ASSERT_EQ(edges->m_aItems.GetCount(), 3u);
+  EXPECT_EQ(NameOf(edges->m_aItems.GetAt(0)), u"Free Edge 0 [0-1]");
+  EXPECT_EQ(NameOf(edges->m_aItems.GetAt(1)), u"Free Edge 1 [1-2]");
+  auto* point = dynamic_cast<QmPoint*>(edges->m_aItems.GetAt(2));
+  ASSERT_NE(point, nullptr);
+  EXPECT_EQ(NameOf(point), u"Free Edge 2 [4-4]*");
+  ASSERT_NE(point->m_pCoordinates, nullptr);
+  EXPECT_DOUBLE_EQ(point->m_pCoordinates[0], 4.0);
+}
+
+TEST_F(DiagnosticsTest, IndicesOutsideTheTessellationAreNotDrawn) {
+  SearchDouble::code = kQmFreeEdgesFound;
+  SearchDouble::filiform.clear();
+  SearchDouble::freeEdges = {3, 4000000000u};
+  uint32_t counters[2];
+  EXPECT_EQ(m_model->FindFreeEdgesAndFiliformTriangles(counters, true), 402u);
+  EXPECT_EQ(counters[0], 1u);
+}
+
+TEST_F(DiagnosticsTest, WithoutTheSearchTheAnswerIsNotAvailable) {
+  TessellationDiagnosticServices() = QmTessellationDiagnosticServices();
+  uint32_t counters[2] = {1, 1};
+  EXPECT_EQ(m_model->FindFreeEdgesAndFiliformTriangles(counters, true), 0xFFFFFFFFu);
+  EXPECT_EQ(counters[0], 0u);
+  EXPECT_EQ(counters[1], 0u);
+}

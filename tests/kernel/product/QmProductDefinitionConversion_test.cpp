@@ -1,0 +1,192 @@
+#include "product/QmProductDefinitionConversion.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/QmGraphics.h"
+#include "model/QmFileStructure.h"
+#include "model/QmModelFile.h"
+#include "product/QmKernelStart.h"
+#include "product/QmPartDefinition.h"
+#include "product/QmProductDefinition.h"
+#include "product/QmProductInformationGeneric.h"
+#include "product/QmProductOccurrence.h"
+#include "product/QmProductRelationship.h"
+#include "product/QmStepEntityReference.h"
+#include "representation/QmCurve.h"
+#include "tessellation/QmProductTessellation.h"
+#include "transformation/QmCartesianTransformation3d.h"
+
+namespace {
+
+class ConversionTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(StartKernel(0, nullptr), 0u); }
+  void TearDown() override { StopKernel(); }
+};
+
+QmProductInformation* FromFile(const char16_t* path) {
+  auto* information = new QmProductInformationGeneric();
+  information->AssignFilePath(QmString(path));
+  return information;
+}
+
+QmProductDefinition* Definition(const char16_t* path, const char16_t* name = nullptr) {
+  auto* definition = new QmProductDefinition(path != nullptr ? FromFile(path) : nullptr);
+  if (path == nullptr) definition->SetProductInformation(nullptr);
+  if (name != nullptr) definition->SetNameW(name);
+  return definition;
+}
+
+QmCartesianTransformation3d* Translation(double x) {
+  QmgAxis2Placement p;
+  p.m_origin = QmgVector3d(x, 0, 0);
+  const double s[3] = {1, 1, 1};
+  return new QmCartesianTransformation3d(p, s, false);
+}
+
+QmProductRelationship* Link(QmProductDefinition* parent, QmProductDefinition* child, double x) {
+  auto* link = new QmProductRelationship(child, Translation(x), nullptr);
+  parent->AddRelationship(link);
+  return link;
+}
+
+std::u16string NameOf(const QmStep* step) {
+  return step != nullptr && step->GetName() != nullptr ? std::u16string(step->GetName()) : std::u16string();
+}
+
+}  // namespace
+
+TEST_F(ConversionTest, TwoUsesShareOnePrototypeAndOnePart) {
+  QmCstPtr<QmModelFile> model = new QmModelFile();
+  QmCstPtr<QmProductDefinition> assembly = Definition(u"/d/a.asm"), bolt = Definition(u"/d/bolt.prt", u"Bolt");
+  QmCstPtr<QmCurve> curve = new QmCurve();
+  bolt->AddRepresentationItem(curve.Get());
+  auto* tessellation = new QmProductTessellation();
+  tessellation->m_oSettings.m_iLevel = 5;
+  AddToCountedPtrArray(tessellation->m_aEntities, curve.Get());
+  bolt->m_pProductTessellation.Adopt(tessellation);
+  Link(assembly.Get(), bolt.Get(), 1);
+  Link(assembly.Get(), bolt.Get(), 2);
+  model->AddProductDefinition(assembly.Get());
+  ASSERT_EQ(model->GetProductDefinitions().GetCount(), 2u);
+
+  EXPECT_EQ(BuildRootOccurrencesFromProductDefinitions(*model, true, nullptr), 0u);
+  EXPECT_EQ(model->GetProductDefinitions().GetCount(), 0u);
+  ASSERT_EQ(model->GetRootOccurrences().GetCount(), 1u);
+  EXPECT_EQ(model->GetRootOccurrenceIndices().GetCount(), 0u);  // added without an index
+  QmProductOccurrence* root = model->GetRootOccurrences().GetAt(0);
+  ASSERT_NE(root->GetProductInformation(), nullptr);
+  EXPECT_EQ(std::u16string(root->GetProductInformation()->GetFilePath().GetText()), u"/d/a.asm");
+  EXPECT_EQ(root->m_sLoadState.m_uiFlags & kQmOccurrenceFlagInternal, 0u);
+  ASSERT_EQ(root->GetChildren().GetCount(), 2u);
+  QmProductOccurrence* first = root->GetChildren().GetAt(0);
+  QmProductOccurrence* second = root->GetChildren().GetAt(1);
+  ASSERT_NE(first->GetPrototype(), nullptr);
+  EXPECT_EQ(first->GetPrototype(), second->GetPrototype());
+  QmProductOccurrence* prototype = first->GetPrototype();
+  ASSERT_NE(prototype->GetPartDefinition(), nullptr);
+  EXPECT_EQ(prototype->GetPartDefinition()->m_aRepresentationItems.GetCount(), 1u);
+  EXPECT_EQ(first->GetPartDefinition(), nullptr);  // the part sits at the end of the prototype chain
+  ASSERT_NE(prototype->GetPartDefinition()->GetProductTessellation(), nullptr);
+  EXPECT_EQ(prototype->GetPartDefinition()->GetProductTessellation()->m_oSettings.m_iLevel, 5);
+  EXPECT_EQ(prototype->GetPartDefinition()->GetProductTessellation()->m_aEntities.m_uiCount, 1u);
+  EXPECT_EQ(bolt->m_pProductTessellation.Get(), nullptr);
+  ASSERT_NE(first->GetLocation(), nullptr);
+  ASSERT_NE(second->GetLocation(), nullptr);
+  EXPECT_NE(first->GetLocation(), second->GetLocation());
+
+  QmCountedPtrArray<QmPartDefinition> parts;
+  model->GetPartDefinitions(parts);
+  EXPECT_EQ(parts.GetCount(), 1u);
+  // Another file: two file structures, the prototype not internal.
+  EXPECT_EQ(model->GetFileStructures().GetCount(), 2u);
+  EXPECT_EQ(prototype->m_sLoadState.m_uiFlags & kQmOccurrenceFlagInternal, 0u);
+  // The definitions no longer hold one another.
+  EXPECT_EQ(assembly->m_aRelationships.GetCount(), 0u);
+}
+
+TEST_F(ConversionTest, AChildFromTheSameFileIsInternal) {
+  QmCstPtr<QmModelFile> model = new QmModelFile();
+  QmCstPtr<QmProductDefinition> assembly = Definition(u"/d/a.asm"), inner = Definition(u"/D/A.ASM");
+  inner->AddRepresentationItem(new QmCurve());
+  Link(assembly.Get(), inner.Get(), 0);
+  model->AddProductDefinition(assembly.Get());
+  BuildRootOccurrencesFromProductDefinitions(*model, false, nullptr);
+  EXPECT_EQ(model->GetProductDefinitions().GetCount(), 2u);  // not released
+  ASSERT_EQ(model->GetFileStructures().GetCount(), 1u);
+  QmProductOccurrence* son = model->GetRootOccurrences().GetAt(0)->GetChildren().GetAt(0);
+  ASSERT_NE(son->GetPrototype(), nullptr);
+  EXPECT_NE(son->GetPrototype()->m_sLoadState.m_uiFlags & kQmOccurrenceFlagInternal, 0u);
+  model->ReleaseProductDefinitions();
+}
+
+TEST_F(ConversionTest, AConfigurationChildCarriesItsOwnInformation) {
+  QmCstPtr<QmModelFile> model = new QmModelFile();
+  QmCstPtr<QmProductDefinition> container = Definition(u"/d/c.asm"), configuration = Definition(u"/d/conf.asm");
+  configuration->m_sLoadState.m_uiFlags |= 0x8;
+  Link(container.Get(), configuration.Get(), 0);
+  model->AddProductDefinition(container.Get());
+  BuildRootOccurrencesFromProductDefinitions(*model, true, nullptr);
+  QmProductOccurrence* son = model->GetRootOccurrences().GetAt(0)->GetChildren().GetAt(0);
+  EXPECT_EQ(son->GetPrototype(), nullptr);
+  ASSERT_NE(son->GetProductInformation(), nullptr);
+  EXPECT_EQ(std::u16string(son->GetProductInformation()->GetFilePath().GetText()), u"/d/conf.asm");
+  EXPECT_TRUE(son->IsConfiguration());
+}
+
+TEST_F(ConversionTest, ALinkWithoutNameShowsTheChildsName) {
+  QmCstPtr<QmModelFile> model = new QmModelFile();
+  QmCstPtr<QmProductDefinition> assembly = Definition(u"/d/a.asm"), part = Definition(u"/d/p.prt", u"Pin");
+  QmProductRelationship* named = Link(assembly.Get(), part.Get(), 0);
+  QmProductRelationship* unnamed = Link(assembly.Get(), part.Get(), 1);
+  named->SetNameW(u"Pin.1");
+  unnamed->SetGraphics(new QmGraphics());
+  model->AddProductDefinition(assembly.Get());
+  BuildRootOccurrencesFromProductDefinitions(*model, true, nullptr);
+  QmProductOccurrence* root = model->GetRootOccurrences().GetAt(0);
+  EXPECT_EQ(NameOf(root->GetChildren().GetAt(0)), u"Pin.1");
+  EXPECT_EQ(NameOf(root->GetChildren().GetAt(1)), u"Pin");
+}
+
+TEST_F(ConversionTest, AFilterOnARelationshipNamesTheSon) {
+  QmCstPtr<QmModelFile> model = new QmModelFile();
+  QmCstPtr<QmProductDefinition> top = Definition(u"/d/top.asm"), sub = Definition(u"/d/sub.asm"),
+                                leaf = Definition(u"/d/leaf.prt");
+  leaf->AddRepresentationItem(new QmCurve());
+  QmProductRelationship* inner = Link(sub.Get(), leaf.Get(), 0);
+  inner->GetOrCreateGraphics()->m_uiCADIdentifier = 42;
+  auto* filter = new QmFilter();
+  filter->m_oEntityFilter.m_bIsInclusive = true;
+  filter->m_oEntityFilter.m_apEntities.Append(new QmStepEntityReference(inner));
+  auto* outer = new QmProductRelationship(sub.Get(), nullptr, filter);
+  top->AddRelationship(outer);
+  model->AddProductDefinition(top.Get());
+  BuildRootOccurrencesFromProductDefinitions(*model, true, nullptr);
+
+  QmProductOccurrence* son = model->GetRootOccurrences().GetAt(0)->GetChildren().GetAt(0);
+  QmFilter* rebuilt = son->GetEntityFilter();
+  ASSERT_NE(rebuilt, nullptr);
+  EXPECT_TRUE(rebuilt->m_oEntityFilter.m_bIsInclusive);
+  ASSERT_EQ(rebuilt->m_oEntityFilter.m_apEntities.GetCount(), 1u);
+  auto* reference = dynamic_cast<QmStepEntityReference*>(rebuilt->m_oEntityFilter.m_apEntities.GetAt(0));
+  ASSERT_NE(reference, nullptr);
+  QmCountedPtrArray<QmProductOccurrence>& grandsons = son->GetEffectiveSons();
+  ASSERT_EQ(grandsons.GetCount(), 1u);
+  EXPECT_EQ(reference->GetTarget(), grandsons.GetAt(0));
+}
+
+TEST_F(ConversionTest, AttachingThePartDefinitionWalksThePrototypeChain) {
+  QmCstPtr<QmProductOccurrence> instance = new QmProductOccurrence(), prototype = new QmProductOccurrence();
+  QmCstPtr<QmPartDefinition> old = new QmPartDefinition(), part = new QmPartDefinition();
+  instance->SetPartDefinition(old.Get());
+  instance->SetPrototype(prototype.Get());
+  part->GetOrCreateGraphics()->m_usLayer = 3;
+  AttachPartDefinitionToPrototypeRoot(*instance, part.Get());
+  EXPECT_EQ(instance->GetPartDefinition(), nullptr);
+  EXPECT_EQ(prototype->GetPartDefinition(), part.Get());
+  ASSERT_NE(prototype->GetGraphics(), nullptr);
+  EXPECT_EQ(prototype->GetGraphics()->m_usLayer, 3);
+  EXPECT_EQ(part->GetGraphics(), nullptr);  // moved
+}
