@@ -1,7 +1,13 @@
 #include "core/QmAttributeEntry.h"
 
+#include <cstdio>
+#include <string>
+
 #include "base/MessageCatalogue.h"
+#include "core/QmModellerAttribute.h"
+#include "core/QmObjectArray.h"
 #include "core/QmWideText.h"
+#include "qmos/CodePage.h"
 
 QM_CHECK_IDENTITY(QmAttributeEntry, QmMemoryManageableObject);
 
@@ -36,24 +42,18 @@ constexpr KeyText kSummaryKeys[] = {
 constexpr uint32_t kFirstSummaryKey = 2;
 constexpr uint32_t kLastSummaryKey = 19;
 
-int HexDigit(char16_t c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  return -1;
-}
-
-// Reads one hexadecimal number as a "%x" scan does: leading blanks, an
-// optional "0x", then digits up to the first other character (wrapping at
-// 32 bits). No digit: 0.
+// The key of a key title: the text in the thread's ANSI code page, read
+// as one hexadecimal number the way "%x" reads it; 0 when no number is
+// read.
 uint32_t ScanHex(const char16_t* text) {
   if (text == nullptr) return 0;
-  while (*text == u' ' || *text == u'\t' || *text == u'\n' || *text == u'\r' || *text == u'\v' || *text == u'\f')
-    ++text;
-  if (text[0] == u'0' && (text[1] == u'x' || text[1] == u'X') && HexDigit(text[2]) >= 0) text += 2;
-  uint32_t value = 0;
-  for (int d; (d = HexDigit(*text)) >= 0; ++text) value = (value << 4) | static_cast<uint32_t>(d);
-  return value;
+  const int bytes = qmos::WideToMultiByte(qmos::kCodePageThreadAnsi, 0, text, -1, nullptr, 0);
+  if (bytes <= 0) return 0;
+  std::string narrow(static_cast<std::size_t>(bytes), '\0');
+  if (qmos::WideToMultiByte(qmos::kCodePageThreadAnsi, 0, text, -1, narrow.data(), bytes) <= 0) return 0;
+  // Read wide and cut to 32 bits, so that a long text keeps its low digits.
+  unsigned long value = 0;
+  return std::sscanf(narrow.c_str(), "%lx", &value) == 1 ? static_cast<uint32_t>(value) : 0;
 }
 
 }  // namespace
@@ -110,4 +110,11 @@ bool QmAttributeEntry::HasSameTitle(const QmAttributeEntry& other) const {
   if (m_bTitleIsKey != other.m_bTitleIsKey) return false;
   if (m_bTitleIsKey) return GetTitleKey() == other.GetTitleKey();
   return WideTextEqual(m_sTitle.GetText(), other.m_sTitle.GetText());
+}
+
+uint32_t QmAttributeEntry::FindAttributeByTitle(const QmObjectArray<QmModellerAttribute>& attributes,
+                                                const QmAttributeEntry& attribute) {
+  for (uint32_t i = 0; i < attributes.GetCount(); ++i)
+    if (attributes[i].HasSameTitle(attribute)) return i;
+  return 0xFFFFFFFFu;
 }

@@ -10,6 +10,10 @@
 #include "core/QmMemoryManageableObject.h"
 #include "core/QmTypeIdentity.h"
 
+class QmModellerAttribute;
+template <class T>
+class QmObjectArray;
+
 class QM_KERNEL_API QmAttributeEntry : public QmMemoryManageableObject {
   QM_IDENTITY(QmAttributeEntry)
 
@@ -39,6 +43,10 @@ class QM_KERNEL_API QmAttributeEntry : public QmMemoryManageableObject {
   // Both keys with the same number, or both texts equal unit by unit (two
   // null texts are equal).
   bool HasSameTitle(const QmAttributeEntry& other) const;
+  // The index of the first attribute of the array with the same title as
+  // attribute, else 0xFFFFFFFF.
+  static uint32_t FindAttributeByTitle(const QmObjectArray<QmModellerAttribute>& attributes,
+                                       const QmAttributeEntry& attribute);
 
   QmString m_sTitle;
   bool m_bTitleIsKey = false;

@@ -52,6 +52,23 @@ inline uint32_t AddToCountedPtrArray(QmArrayBase<QmCstPtr<T>>& array, U* element
   return array.m_uiCount++;
 }
 
+// Constructs the array with n slots: count and capacity n, every slot null
+// or, when source (n counted pointers) is given, holding source[i] (one
+// more reference each). n = 0 gives an empty array without storage.
+// Returns the array.
+template <class T>
+inline QmArrayBase<QmCstPtr<T>>& InitCountedPtrArray(QmArrayBase<QmCstPtr<T>>& array, uint32_t n,
+                                                     const QmCstPtr<T>* source = nullptr) {
+  array.m_pData = nullptr;
+  array.m_uiCount = n;
+  array.m_uiCapacity = n;
+  if (n == 0) return array;
+  array.m_pData = NewCountedPtrBlock<T>(n);
+  if (source != nullptr)
+    for (uint32_t i = 0; i < n; ++i) array.m_pData[i] = source[i];
+  return array;
+}
+
 // Removes the element at the index: nothing for an empty array or an index
 // at or past the count. Later elements move down one place (counted
 // assignments), the last slot is released and the count drops by one.

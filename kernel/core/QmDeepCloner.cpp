@@ -132,6 +132,35 @@ void QmDeepCloner::MergeChain(QmProductOccurrence* source, QmProductOccurrence* 
   }
 }
 
+uint32_t QmDeepCloner::CloneOccurrence(QmProductOccurrence* occurrence, QmCstPtr<QmProductOccurrence>& out) {
+  out.Reset();
+  if (occurrence == nullptr || m_pRegistry == nullptr) return kStatusNothingToActOn;
+  QmProductOccurrence* root = FindChainRoot(occurrence);
+  const bool instance = occurrence->GetPrototype() != nullptr || occurrence->GetExternalData() != nullptr;
+  if (instance && root != occurrence) {
+    out = QmProductOccurrence::DeepCopy(root, m_pRegistry);
+    if (!out) return kStatusNotAvailable;
+    // The root and every occurrence below it through children.
+    std::set<QmProductOccurrence*> copiedTree{root};
+    std::vector<QmProductOccurrence*> pending{root};
+    while (!pending.empty()) {
+      QmProductOccurrence* o = pending.back();
+      pending.pop_back();
+      for (uint32_t i = 0; i < o->GetChildren().GetCount(); ++i) {
+        QmProductOccurrence* child = o->GetChildren().GetAt(i);
+        if (child != nullptr && copiedTree.insert(child).second) pending.push_back(child);
+      }
+    }
+    RecordPrototypeChains(occurrence, copiedTree);
+    MergeClonedOccurrence(occurrence, out.Get());
+  } else {
+    out = QmProductOccurrence::DeepCopy(occurrence, m_pRegistry);
+    if (!out) return kStatusNotAvailable;
+  }
+  m_pRegistry->ResolveLinks();
+  return 0;
+}
+
 const QmDeepCloner::ChainRecord* QmDeepCloner::FindChainRecord(const QmProductOccurrence* occurrence) const {
   auto it = m_mapChains.find(occurrence);
   return it == m_mapChains.end() ? nullptr : &it->second;

@@ -16,10 +16,12 @@
 #include <unordered_map>
 
 #include "base/QmKernelExport.h"
+#include "core/QmCstPtr.h"
 
 struct QmCloneRegistry;
 class QmPRCAllBase;
 class QmProductOccurrence;
+class QmRepresentationItem;
 class QmStepEntityReference;
 
 class QM_KERNEL_API QmDeepCloner {
@@ -68,6 +70,28 @@ class QM_KERNEL_API QmDeepCloner {
   // of the chain join the merge when occurrences hold them (product
   // structure services).
   uint32_t MergeClonedOccurrence(QmProductOccurrence* source, QmProductOccurrence* clone);
+
+  // The deep copy of an occurrence into out (counted; released first). For
+  // an instance (an occurrence with a prototype or external data that is
+  // not its own chain root E), the sub-tree of E is copied, the prototype
+  // chains of O are recorded against E's sub-tree and O's local overrides
+  // are merged into the copy; otherwise O itself is copied. The registry's
+  // pending links are resolved last. 0; 0xFFFFFFFF when the copy fails; 20
+  // for a null occurrence or registry.
+  uint32_t CloneOccurrence(QmProductOccurrence* occurrence, QmCstPtr<QmProductOccurrence>& out);
+
+  // ---- representation items (QmDeepClonerItems.cpp) --------------------------
+  // A deep copy of the item into out (released first): bodies through the
+  // topology copy, sets member by member (members of classes that are not
+  // handled are left out), then CopyItemBase and SetClone. 0, also when the
+  // item's body cannot be copied (no clone then); 20 for a null item or a
+  // class that is not handled. Tessellations are not copied: tessellation
+  // data has no copy of its own yet.
+  uint32_t CloneRepresentationItem(const QmRepresentationItem* item, QmCstPtr<QmRepresentationItem>& out);
+  // The item's coordinate system (shared), graphics block and additional
+  // data (without the father list) onto the clone, and a copy of each of
+  // the item's linked items, registered with AddClone.
+  void CopyItemBase(const QmRepresentationItem& item, QmRepresentationItem& clone);
 
   // The chain record of an occurrence, or null.
   const ChainRecord* FindChainRecord(const QmProductOccurrence* occurrence) const;

@@ -7,9 +7,11 @@
 #include "base/QmKernelExport.h"
 #include "core/QmAttributeEntry.h"
 
-// Value types.
+// Value types: the PRC modeller attribute types 0 to 4, and -1 for a
+// value that was never given a type.
 enum : int32_t {
   kQmAttributeNone = -1,
+  kQmAttributeNull = 0,
   kQmAttributeInteger = 1,
   kQmAttributeReal = 2,
   kQmAttributeTime = 3,

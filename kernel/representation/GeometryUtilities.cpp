@@ -5,6 +5,9 @@
 #include <cmath>
 
 #include "qmkgeom/QmKGeomTrace.h"
+#include "representation/QmBrepModelOnSurface.h"
+#include "representation/QmBrepModel.h"
+#include "qmkgeom/QmKGeomCurveCreation.h"
 #include "qmkgeom/QmgPlane.h"
 #include "qmkgeom/QmgTransformation.h"
 
@@ -383,4 +386,45 @@ uint32_t ComputeSurfaceParameters(const QmgSurface& surface, const QmgVector3d& 
     return 0;
   }
   return status;
+}
+
+// ---- a triangle as a B-rep model ---------------------------------------------------
+
+uint32_t CreateTriangleBrepModel(const QmgVector3d& a, const QmgVector3d& b, const QmgVector3d& c,
+                                 const QmCoordinateSystem* coordinateSystem, QmCstPtr<QmBrepModel>& model) {
+  ReleaseCountedPtr(model);
+  const QmgVector3d u = stNormalized(b - a), v = stNormalized(c - a);
+  const QmgVector3d n = stNormalized(u.Cross(v));
+  QmgTransformation frame;
+  if (const uint32_t status = frame.InitFromDirection(a, n); status != 0) {
+    QmKGeomTraceError(status, kUtilSource, __LINE__, 0);
+    return status;
+  }
+  QmgCountedPtr<QmgSurface> plane;
+  if (const uint32_t status = QmgPlane::Create(frame.GetPlacement(), &plane); status != 0) {
+    QmKGeomTraceError(status, kUtilSource, __LINE__, 0);
+    return status;
+  }
+  const QmgVector3d corners[3] = {a, b, c};
+  QmgCountedPtr<QmgCurve> sides[3];
+  for (int i = 0; i < 3; ++i)
+    if (const uint32_t status = QmKGeomCreateLineCurve(corners[i], corners[(i + 1) % 3], 3, &sides[i]);
+        status != 0) {
+      QmKGeomTraceError(status, kUtilSource, __LINE__, 0);
+      return status;
+    }
+  QmgCurve* const pieces[3] = {sides[0].Get(), sides[1].Get(), sides[2].Get()};
+  QmgCountedPtr<QmgCurve> boundary;
+  if (const uint32_t status = QmKGeomCreateCurveFromPointData(pieces, 3, 1, 0, 3, &boundary); status != 0) {
+    QmKGeomTraceError(status, kUtilSource, __LINE__, 0);
+    return status;
+  }
+  QmTArray<QmgCurve*> curves;
+  curves.Append(boundary.Get());
+  QmBrepModel* made = nullptr;
+  CreateBrepModelOnSurface(*plane, &curves, nullptr, 0, 15, made, nullptr, 0.0);
+  if (made == nullptr) return 0xFFFFFFFFu;
+  model = made;
+  model->SetCoordinateSystem(coordinateSystem);
+  return 0;
 }

@@ -11,10 +11,14 @@
 
 #include "base/QmKernelExport.h"
 #include "base/QmTArray.h"
+#include "core/QmCstPtr.h"
 #include "qmkgeom/QmgCountedPtr.h"
 #include "qmkgeom/QmgSurface.h"
 #include "qmkgeom/QmgVector2d.h"
 #include "qmkgeom/QmgVector3d.h"
+
+class QmBrepModel;
+class QmCoordinateSystem;
 
 // The point x where the line through l0 along d meets the plane through p0
 // with normal n. d and n are normalised first; false (x unchanged) when
@@ -63,6 +67,14 @@ QM_KERNEL_API uint32_t CreatePlaneFromPolygon(const QmArrayBase<QmgVector3d>& po
 // 0xFFFFFFFF (plane null) for fewer than two points or no usable normal.
 QM_KERNEL_API uint32_t CreatePlaneFromTessCoordinates(const QmArrayBase<float>& coordinates,
                                                       QmgCountedPtr<QmgSurface>& plane, double normal[3]);
+
+// A B-rep model of the triangle a b c: one face on its plane bounded by
+// its three sides, with the coordinate system (null: none). 0; a failed
+// construction step's status (traced), or 0xFFFFFFFF when no model could
+// be made (a degenerate triangle).
+QM_KERNEL_API uint32_t CreateTriangleBrepModel(const QmgVector3d& a, const QmgVector3d& b, const QmgVector3d& c,
+                                               const QmCoordinateSystem* coordinateSystem,
+                                               QmCstPtr<QmBrepModel>& model);
 
 // The parameters of a point of the surface. Without a reference pair: all
 // pairs at which the surface passes through the point (within the

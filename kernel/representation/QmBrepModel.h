@@ -206,6 +206,23 @@ class QM_KERNEL_API QmBrepModel : public QmRepresentationItem {
   // The wrapper of a face (one more reference), null when out of range.
   QmCstPtr<QmNewPureFace>& GetPureFace(QmCstPtr<QmNewPureFace>& out, uint32_t index);
   uint32_t GetNumberOfFaces() const;
+  // The face surfaces, wrapper by wrapper (plain pointers; the array is
+  // sized to the wrapper count). 0.
+  uint32_t GetPureFaces(QmTArray<QmgSurface*>& surfaces);
+  // A new trimmed-surface model of face index (-1 up to the face count are
+  // accepted as indexes, anything else is 0xFFFFFFFF) with this model's
+  // placement. 0; 200 (traced) without wrapper; 0xFFFFFFFF when the face
+  // model cannot be made.
+  uint32_t ExtractFaceModel(int32_t index, QmCstPtr<QmRepresentationItem>& out);
+  // The first co-edges of loop A of face A and loop B of face B that use
+  // one edge (their indexes in the loops; 0xFFFFFFFF when none do). 0; 200
+  // (traced) without body. Face or loop indexes out of range are broken
+  // invariants.
+  uint32_t FindSharedEdgeCoEdges(uint32_t faceA, uint32_t loopA, uint32_t faceB, uint32_t loopB, uint32_t& inA,
+                                 uint32_t& inB);
+  // The representation item's visit, then the B-rep model's enter, the
+  // body's visit when the visitor asks for topology, and the leave.
+  uint32_t Accept(ZRVQVisitor& visitor) override;
 
   QmCstPtr<QmBrepData> m_pBrepData;
   QmCstPtr<Qm3DTessData> m_pTessellation;

@@ -13,10 +13,12 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/QmKernelExport.h"
 #include "base/QmTArray.h"
+#include "core/QmCountedPtrLists.h"
 #include "core/QmCstPtr.h"
 #include "core/QmStep.h"
 #include "qmkgeom/QmgCountedObjectWithType.h"
@@ -29,6 +31,7 @@ class QmAnyTessData;
 class QmBaseTessData;
 class QmTopoItem;
 class QmProductOccurrence;
+class QmReferenceOnTopoItem;
 
 inline constexpr uint32_t kQmMapKindFace = 2;
 inline constexpr uint32_t kQmMapKindEdge = 4;
@@ -37,6 +40,8 @@ inline constexpr uint32_t kQmMapKindItem = 32;
 inline constexpr uint32_t kQmMapKindMarkup = 64;
 inline constexpr uint32_t kQmMapKindFeature = 128;
 inline constexpr uint32_t kQmMapKindSonOccurrence = 256;
+// The kind that single-entity lookups (FindEntity) read.
+inline constexpr uint32_t kQmMapKindEntity = 256;
 
 // The map kind of a type id: edge 4, co-edge 8, face 2, representation
 // item 32, markup 64; 0 for any other type.
@@ -97,6 +102,49 @@ class QM_KERNEL_API QmMapCadPrcEntities : public QmgCountedObjectWithType {
   uint32_t AddTessellationFace(const QmCstPtr<QmBody>& body, QmAnyTessData* stored, QmBaseTessData* computed,
                                uint32_t identifier, uint32_t persistentIdentifier, uint32_t index);
 
+  // ---- registration and lookups by identifier text --------------------------
+  // Identifier texts are byte strings; "12" and "12" followed by one zero
+  // byte name the same key (the zero byte is not kept). An empty text is a
+  // key of its own.
+  using Range = std::pair<Entries::const_iterator, Entries::const_iterator>;
+
+  // Registers reference under the CAD identifier of source: the persistent
+  // identifier of its graphics when not 0, else the bytes of its kind-202
+  // data, else its CAD identifier, as text. The kind comes from the type
+  // id. 1 when an entry was inserted; 0 when an entry of that kind and
+  // identifier already carries exactly this index path (an entity that is
+  // not a topology reference carries the empty path); -1 when the source
+  // has no identifier or the type id no kind. The map keeps its own
+  // reference; the caller's is dropped in every case.
+  int32_t AddEntity(QmCstPtr<QmStep> reference, const QmStep* source, uint32_t typeId,
+                    const QmTArray<uint32_t>& path);
+  // Registers a face reference under kind 2: the identifier is the
+  // persistent one when not 0, else the plain one (both 0: -1, nothing
+  // kept). Without duplicates allowed an identifier already present adds
+  // nothing (0); otherwise the reference gets the number of entries with
+  // that identifier as duplicate index (1). The reference names the body,
+  // the stored tessellation when given (else the computed one), the face
+  // type and the face index, and keeps the identifier used.
+  int32_t AddFaceReference(const QmCstPtr<QmBody>& body, const QmCstPtr<QmAnyTessData>& stored,
+                           const QmCstPtr<QmBaseTessData>& computed, uint32_t identifier,
+                           uint32_t persistentIdentifier, uint32_t faceIndex);
+  void SetAllowDuplicates(bool allow) { m_bAllowDuplicates = allow; }
+  bool GetAllowDuplicates() const { return m_bAllowDuplicates; }
+  // The entries of that kind and identifier.
+  Range EqualRange(uint32_t kind, const std::string& identifier) const;
+  // The first non-null entity under kind 256 (FindEntity) or 64
+  // (FindMarkup); true when one was found.
+  bool FindEntity(const std::string& identifier, QmCstPtr<QmStep>& out) const;
+  bool FindMarkup(const std::string& identifier, QmCstPtr<QmStep>& out) const;
+  // Appends a new reference copied from every topology reference under the
+  // kind of the type id and the identifier; true when out is not empty
+  // afterwards.
+  bool FindTopoItems(const std::string& identifier, uint32_t typeId,
+                     QmCountedPtrArray<QmReferenceOnTopoItem>& out) const;
+  bool FindTopoItemsByNumber(uint32_t number, uint32_t typeId, QmCountedPtrArray<QmReferenceOnTopoItem>& out) const;
+  bool FindFaces(const std::string& identifier, QmCountedPtrArray<QmReferenceOnTopoItem>& out) const;
+  bool FindFacesByNumber(uint32_t number, QmCountedPtrArray<QmReferenceOnTopoItem>& out) const;
+
   // ---- builders --------------------------------------------------------------
   // Root rule, then BuildBrepModelMaps.
   uint32_t BuildForBrepModel(QmBrepModel* root, bool faces, bool coEdges, bool edges);
@@ -153,4 +201,8 @@ class QM_KERNEL_API QmMapCadPrcEntities : public QmgCountedObjectWithType {
   Entries m_mEntries;
   uint32_t m_uiCount = 0;
   uint32_t m_uiFlags = 0;
+  bool m_bAllowDuplicates = false;
 };
+
+// The decimal text of the number, without sign or leading zeros.
+QM_KERNEL_API std::string UnsignedToStdString(uint32_t value);

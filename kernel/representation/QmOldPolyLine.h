@@ -16,6 +16,9 @@ class QM_KERNEL_API QmOldPolyLine : public QmCurve {
 
  public:
   QmOldPolyLine() = default;
+  // The curve item over the curve (its wire body in the context, or in one
+  // of its own).
+  QmOldPolyLine(QmgCurve* curve, QmTopoContext* context) : QmCurve(curve, context) {}
   // The curve item's copy.
   QmOldPolyLine(const QmOldPolyLine& other) : QmCurve(other) {}
   QmOldPolyLine& operator=(const QmOldPolyLine&) = delete;

@@ -28,7 +28,7 @@ class QmCascadedAttributes;
 struct QmTessellationRequest;
 
 // The enter and leave pairs of the visitor that the items call.
-enum class QmItemVisitKind : uint8_t { RepresentationItem, Curve, Point, Set, PolyBrepModel };
+enum class QmItemVisitKind : uint8_t { RepresentationItem, Curve, Point, Set, PolyBrepModel, BrepModel };
 
 struct QmRepresentationItemServices {
   // QmStepExtendedEntityReference::AddReferenceFather / RemoveReferenceFather
@@ -119,6 +119,9 @@ struct QmRepresentationItemServices {
   uint32_t (*enter)(ZRVQVisitor& visitor, QmItemVisitKind kind, QmRepresentationItem& item) = nullptr;
   uint32_t (*leave)(ZRVQVisitor& visitor, QmItemVisitKind kind, QmRepresentationItem& item) = nullptr;
   uint32_t (*acceptTessellation)(QmBaseTessData& tessellation, ZRVQVisitor& visitor) = nullptr;
+  // ZRVQVisitorContainer::GetVisitBrepTopology: whether the visitor wants
+  // the bodies of B-rep models visited. Unregistered: false.
+  bool (*visitBrepTopology)(const ZRVQVisitor& visitor) = nullptr;
 };
 
 // The process-wide table (all entries null until their owners register).

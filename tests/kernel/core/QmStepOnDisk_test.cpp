@@ -149,6 +149,7 @@ TEST_F(StepOnDiskTest, EndingAnInMemoryGuardLetsTheStoreSwapTheTreeOut) {
   ASSERT_NE(f, nullptr);
   std::fclose(f);
   context->m_sSwapFilePath = path;
+  context->SetModified(false);  // the body joined before the file was written
   {
     QmStepProtectedInMemory guard(model.Get());
     EXPECT_EQ(context->SwapToDisk(), 0);
