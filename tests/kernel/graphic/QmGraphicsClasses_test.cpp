@@ -8,6 +8,7 @@
 #include "graphic/QmCategory1LineStyles.h"
 #include "graphic/QmDirectionalLight.h"
 #include "graphic/QmGeometryTreeComponent.h"
+#include "graphic/QmLayer.h"
 #include "graphic/QmLight.h"
 #include "graphic/QmLinePattern.h"
 #include "graphic/QmMappingOperator.h"
@@ -15,6 +16,7 @@
 #include "graphic/QmMaterial.h"
 #include "graphic/QmMaterialCatiav5.h"
 #include "graphic/QmMaterialGeneric.h"
+#include "graphic/QmMaterialPhysic.h"
 #include "graphic/QmMaterialProe.h"
 #include "graphic/QmMaterialProperties.h"
 #include "graphic/QmMaterials.h"
@@ -50,6 +52,10 @@ TEST(QmGraphicsClasses, EveryClassDefaultConstructsWithItsCatalogueIdentity) {
       QM_CLASS_CASE(QmMappingType),      QM_CLASS_CASE(QmMappingOperator),
       QM_CLASS_CASE(QmTextureTransformation), QM_CLASS_CASE(QmTextureDefinition),
       QM_CLASS_CASE(QmTextureDefinitions),
+      QM_CLASS_CASE(QmLayer),            QM_CLASS_CASE(QmMaterialPhysic),
+      QM_CLASS_CASE(QmMaterialFiber),    QM_CLASS_CASE(QmMaterialHoneyComb),
+      QM_CLASS_CASE(QmMaterialOrthotropic2D), QM_CLASS_CASE(QmMaterialOrthotropic3D),
+      QM_CLASS_CASE(QmMaterialIsotropic), QM_CLASS_CASE(QmMaterialAnisotropic),
   };
   for (const auto& c : cases) qm::test::CheckDefaultConstruction(c);
 }

@@ -1,0 +1,3 @@
+#include "core/QmSourceForQmg.h"
+
+QmSourceForQmg::~QmSourceForQmg() = default;

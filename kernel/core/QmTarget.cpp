@@ -1,0 +1,3 @@
+#include "core/QmTarget.h"
+
+QmTarget::~QmTarget() = default;

@@ -1,0 +1,5 @@
+#include "graphic/QmLayer.h"
+
+QM_CHECK_IDENTITY(QmLayer, QmStep);
+
+QmLayer::~QmLayer() = default;

@@ -1,0 +1,3 @@
+#include "markup/QmArrayOfOldMarkupLinkedItem.h"
+
+QmArrayOfOldMarkupLinkedItem::~QmArrayOfOldMarkupLinkedItem() = default;

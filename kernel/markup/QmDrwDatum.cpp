@@ -1,0 +1,5 @@
+#include "markup/QmDrwDatum.h"
+
+QM_CHECK_IDENTITY(QmDrwDatum, QmMemoryManageableObject);
+
+QmDrwDatum::~QmDrwDatum() = default;

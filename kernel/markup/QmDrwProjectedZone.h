@@ -1,0 +1,25 @@
+#pragma once
+// QmDrwProjectedZone: the projected tolerance zone of a drawing tolerance
+// (type id 1000656): a text and a plain block of data, a null string and
+// no block by default. The content comes with the markup model.
+#include <cstdint>
+
+#include "base/QmKernelExport.h"
+#include "base/QmString.h"
+#include "core/QmMemoryManageableObject.h"
+#include "core/QmTypeIdentity.h"
+
+class QM_KERNEL_API QmDrwProjectedZone : public QmMemoryManageableObject {
+  QM_IDENTITY(QmDrwProjectedZone)
+
+ public:
+  QmDrwProjectedZone() = default;
+  QmDrwProjectedZone(const QmDrwProjectedZone&) = delete;
+  QmDrwProjectedZone& operator=(const QmDrwProjectedZone&) = delete;
+  // Frees the block (SafeFree), then the text.
+  ~QmDrwProjectedZone() override;
+
+  QmString m_sText;
+  // Allocated with AllocateZeroed; owned.
+  void* m_pData = nullptr;
+};

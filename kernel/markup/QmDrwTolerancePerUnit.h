@@ -1,0 +1,25 @@
+#pragma once
+// QmDrwTolerancePerUnit: a tolerance of a drawing given per unit of
+// length or area (type id 1000655): a counted value and a plain block of
+// data, both empty by default. The content comes with the markup model.
+#include <cstdint>
+
+#include "base/QmKernelExport.h"
+#include "core/QmCstPtr.h"
+#include "core/QmMemoryManageableObject.h"
+#include "core/QmTypeIdentity.h"
+
+class QM_KERNEL_API QmDrwTolerancePerUnit : public QmMemoryManageableObject {
+  QM_IDENTITY(QmDrwTolerancePerUnit)
+
+ public:
+  QmDrwTolerancePerUnit() = default;
+  QmDrwTolerancePerUnit(const QmDrwTolerancePerUnit&) = delete;
+  QmDrwTolerancePerUnit& operator=(const QmDrwTolerancePerUnit&) = delete;
+  // Frees the block (SafeFree), then releases the value.
+  ~QmDrwTolerancePerUnit() override;
+
+  QmCstPtr<QmMemoryManageableObject> m_pValue;
+  // Allocated with AllocateZeroed; owned.
+  void* m_pData = nullptr;
+};

@@ -1,0 +1,5 @@
+#include "markup/QmDrwToleranceValue.h"
+
+QM_CHECK_IDENTITY(QmDrwToleranceValue, QmMemoryManageableObject);
+
+QmDrwToleranceValue::~QmDrwToleranceValue() = default;

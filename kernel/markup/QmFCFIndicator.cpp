@@ -1,0 +1,5 @@
+#include "markup/QmFCFIndicator.h"
+
+QM_CHECK_IDENTITY(QmFCFIndicator, QmMemoryManageableObject);
+
+QmFCFIndicator::~QmFCFIndicator() = default;

@@ -1,0 +1,3 @@
+#include "markup/QmFractionRichText.h"
+
+QmFractionRichText::~QmFractionRichText() = default;

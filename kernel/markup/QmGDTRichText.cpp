@@ -1,0 +1,3 @@
+#include "markup/QmGDTRichText.h"
+
+QmGDTRichText::~QmGDTRichText() = default;

@@ -1,0 +1,3 @@
+#include "markup/QmKListPointGi.h"
+
+QmKListPointGi::~QmKListPointGi() = default;

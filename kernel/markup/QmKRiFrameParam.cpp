@@ -1,0 +1,3 @@
+#include "markup/QmKRiFrameParam.h"
+
+QmKRiFrameParam::~QmKRiFrameParam() = default;

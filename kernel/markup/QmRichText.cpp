@@ -1,0 +1,3 @@
+#include "markup/QmRichText.h"
+
+QmRichText::~QmRichText() = default;

@@ -1,0 +1,3 @@
+#include "markup/QmSeparatorRichText.h"
+
+QmSeparatorRichText::~QmSeparatorRichText() = default;

@@ -1,0 +1,3 @@
+#include "markup/QmTableCellRichText.h"
+
+QmTableCellRichText::~QmTableCellRichText() = default;

@@ -1,0 +1,3 @@
+#include "markup/QmTableRichText.h"
+
+QmTableRichText::~QmTableRichText() = default;

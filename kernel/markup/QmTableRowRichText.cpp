@@ -1,0 +1,3 @@
+#include "markup/QmTableRowRichText.h"
+
+QmTableRowRichText::~QmTableRowRichText() = default;

@@ -1,0 +1,17 @@
+#pragma once
+// QmToleranceSize: a size tolerance of a markup. Type id 1000658.
+// Its content comes with the markup model.
+#include <cstdint>
+
+#include "base/QmKernelExport.h"
+#include "core/QmTypeIdentity.h"
+#include "markup/QmTolerance.h"
+
+class QM_KERNEL_API QmToleranceSize : public QmTolerance {
+  QM_IDENTITY(QmToleranceSize)
+
+ public:
+  QmToleranceSize() = default;
+  QmToleranceSize(const QmToleranceSize&) = default;
+  ~QmToleranceSize() override;
+};

@@ -1,0 +1,5 @@
+#include "markup/QmToleranceSizeValue.h"
+
+QM_CHECK_IDENTITY(QmToleranceSizeValue, QmDimValue);
+
+QmToleranceSizeValue::~QmToleranceSizeValue() = default;

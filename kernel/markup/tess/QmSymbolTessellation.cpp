@@ -1,0 +1,4 @@
+#include "markup/tess/QmSymbolTessellation.h"
+
+QmSymbolTessellation::~QmSymbolTessellation() = default;
+QmCustomSymbolTessellation::~QmCustomSymbolTessellation() = default;

@@ -1,0 +1,3 @@
+#include "serialization/QmOldModellerAttribute.h"
+
+QmOldModellerAttribute::~QmOldModellerAttribute() = default;

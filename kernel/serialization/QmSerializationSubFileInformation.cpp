@@ -1,0 +1,3 @@
+#include "serialization/QmSerializationSubFileInformation.h"
+
+QmSerializationSubFileInformation::~QmSerializationSubFileInformation() = default;

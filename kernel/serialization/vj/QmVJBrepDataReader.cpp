@@ -1,0 +1,3 @@
+#include "serialization/vj/QmVJBrepDataReader.h"
+
+QmVJBrepDataReader::~QmVJBrepDataReader() = default;

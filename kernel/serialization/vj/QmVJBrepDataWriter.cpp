@@ -1,0 +1,3 @@
+#include "serialization/vj/QmVJBrepDataWriter.h"
+
+QmVJBrepDataWriter::~QmVJBrepDataWriter() = default;

@@ -1,0 +1,3 @@
+#include "serialization/vj/QmVJCurveReader.h"
+
+QmVJCurveReader::~QmVJCurveReader() = default;

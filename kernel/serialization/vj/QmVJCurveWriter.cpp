@@ -1,0 +1,3 @@
+#include "serialization/vj/QmVJCurveWriter.h"
+
+QmVJCurveWriter::~QmVJCurveWriter() = default;

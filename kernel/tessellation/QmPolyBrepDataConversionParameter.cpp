@@ -1,0 +1,3 @@
+#include "tessellation/QmPolyBrepDataConversionParameter.h"
+
+QmPolyBrepDataConversionParameter::~QmPolyBrepDataConversionParameter() = default;

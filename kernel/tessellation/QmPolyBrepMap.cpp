@@ -1,0 +1,3 @@
+#include "tessellation/QmPolyBrepMap.h"
+
+QmPolyBrepMap::~QmPolyBrepMap() = default;

@@ -1,0 +1,3 @@
+#include "tessellation/QmPoolOfSharedVector3d.h"
+
+QmPoolOfSharedVector3d::~QmPoolOfSharedVector3d() = default;

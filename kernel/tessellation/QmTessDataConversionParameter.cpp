@@ -1,0 +1,3 @@
+#include "tessellation/QmTessDataConversionParameter.h"
+
+QmTessDataConversionParameter::~QmTessDataConversionParameter() = default;

@@ -1,0 +1,3 @@
+#include "tools/boolean/QmBooleanOperationTrackingData.h"
+
+QmBooleanOperationTrackingData::~QmBooleanOperationTrackingData() = default;

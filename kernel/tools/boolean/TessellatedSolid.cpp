@@ -1,0 +1,7 @@
+#include "tools/boolean/TessellatedSolid.h"
+
+namespace QmKernelTools::Boolean::Tessellated {
+
+Solid::~Solid() = default;
+
+}  // namespace QmKernelTools::Boolean::Tessellated

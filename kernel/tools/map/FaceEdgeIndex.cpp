@@ -1,0 +1,7 @@
+#include "tools/map/FaceEdgeIndex.h"
+
+namespace QmKernelTools::Map {
+
+FaceEdgeIndex::~FaceEdgeIndex() = default;
+
+}  // namespace QmKernelTools::Map

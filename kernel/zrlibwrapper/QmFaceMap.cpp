@@ -1,0 +1,3 @@
+#include "zrlibwrapper/QmFaceMap.h"
+
+QmFaceMap::~QmFaceMap() = default;

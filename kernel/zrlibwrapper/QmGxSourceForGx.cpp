@@ -1,0 +1,3 @@
+#include "zrlibwrapper/QmGxSourceForGx.h"
+
+QmGxSourceForGx::~QmGxSourceForGx() = default;

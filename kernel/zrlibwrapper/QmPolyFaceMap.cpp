@@ -1,0 +1,3 @@
+#include "zrlibwrapper/QmPolyFaceMap.h"
+
+QmPolyFaceMap::~QmPolyFaceMap() = default;
