@@ -1,14 +1,25 @@
 #include "core/QmStepOnDisk.h"
 
+#include <set>
+#include <type_traits>
+
 #include "core/QmPRCAllBase.h"
 #include "core/QmStep.h"
 #include "core/QmSwapSettings.h"
+#include "feature/QmFeatureBasedEntity.h"
+#include "product/QmPartDefinition.h"
+#include "product/QmProductDefinition.h"
+#include "product/QmProductOccurrence.h"
+#include "product/QmProductRelationship.h"
+#include "representation/QmGeometricSet.h"
 #include "representation/QmBrepModel.h"
+#include "representation/QmSet.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmTopoContext.h"
 
 namespace {
 
+namespace id = qm::ident;
 constexpr uint32_t kTopoContextId = 1000014;
 constexpr uint32_t kStepId = 1000041;
 constexpr uint32_t kClientBrepDataId = 1000013;
@@ -16,27 +27,88 @@ constexpr uint32_t kClientBrepDataId = 1000013;
 // Calls visit on every topology context of the entity's tree; through a
 // body, only contexts of bodies that pass bodyFilter.
 //
-// The walk goes into the members of part definitions, product
-// occurrences, product definitions, geometric sets, sets and feature-based
-// entities once those classes carry them; until then these entities are
-// walked through the B-rep models they report, like any other QmStep.
+// The walk of an entity tree down to its topology contexts, by kind of
+// entity: a part definition's items, an occurrence's part definition,
+// children and prototype, a product definition's items and its components, the members
+// of sets and geometric sets, the feature trees of a feature-based entity
+// (when asked), a context itself; any other entity through the B-rep
+// models it reports. Each entity is walked once, so shared sub-trees and
+// trees that loop are harmless.
 template <class Visit, class BodyFilter>
-void ForEachTopoContext(QmPRCAllBase* entity, Visit&& visit, BodyFilter&& bodyFilter) {
-  if (entity == nullptr) return;
-  if (entity->IsKindOf(kTopoContextId)) {
-    visit(static_cast<QmTopoContext*>(entity));
-    return;
+class TopoContextWalk {
+ public:
+  TopoContextWalk(Visit& visit, BodyFilter& filter, bool featureTrees)
+      : m_visit(visit), m_filter(filter), m_bFeatureTrees(featureTrees) {}
+
+  void Walk(QmPRCAllBase* entity) {
+    if (entity == nullptr || !m_seen.insert(entity).second) return;
+    if (entity->IsKindOf(kTopoContextId)) {
+      m_visit(static_cast<QmTopoContext*>(entity));
+      return;
+    }
+    if (!entity->IsKindOf(kStepId)) return;
+    if (entity->IsKindOf(id::TypeOf<id::QmPartDefinition>())) {
+      WalkAll(static_cast<QmPartDefinition*>(entity)->m_aRepresentationItems);
+    } else if (entity->IsKindOf(id::TypeOf<id::QmProductOccurrence>())) {
+      // Its own part definition too: without it a guard on an occurrence
+      // would protect none of the occurrence's own geometry.
+      auto* occurrence = static_cast<QmProductOccurrence*>(entity);
+      Walk(occurrence->GetPartDefinition());
+      WalkAll(occurrence->GetChildren());
+      Walk(occurrence->GetPrototype());
+    } else if (entity->IsKindOf(id::TypeOf<id::QmProductDefinition>())) {
+      auto* product = static_cast<QmProductDefinition*>(entity);
+      WalkAll(product->m_aRepresentationItems);
+      for (uint32_t i = 0; i < product->m_aRelationships.GetCount(); ++i) {
+        QmStep* relationship = product->m_aRelationships.GetAt(i);
+        if (relationship != nullptr && relationship->IsKindOf(id::TypeOf<id::QmProductRelationship>()))
+          Walk(static_cast<QmProductRelationship*>(relationship)->GetChild());
+      }
+    } else if (entity->IsKindOf(id::TypeOf<id::QmGeometricSet>())) {
+      auto* set = static_cast<QmGeometricSet*>(entity);
+      WalkAll(set->m_aPoints);
+      WalkAll(set->m_aCurves);
+      WalkAll(set->m_aSurfaces);
+      WalkAll(set->m_aOtherItems);
+    } else if (entity->IsKindOf(id::TypeOf<id::QmSet>())) {
+      WalkAll(static_cast<QmSet*>(entity)->m_aItems);
+    } else if (entity->IsKindOf(id::TypeOf<id::QmFeatureBasedEntity>())) {
+      if (!m_bFeatureTrees) return;
+      auto* features = static_cast<QmFeatureBasedEntity*>(entity);
+      for (uint32_t i = 0; i < features->m_apTrees.m_uiCount; ++i) Walk(features->m_apTrees.m_pData[i]);
+      WalkAll(features->m_apFeatures);
+      WalkAll(features->m_apReferences);
+      Walk(features->m_pEntity.Get());
+    } else {
+      QmTArray<QmBrepModel*> models;
+      static_cast<QmStep*>(entity)->GetBrepModels(models);
+      for (uint32_t i = 0; i < models.GetCount(); ++i) {
+        const QmBrepModel* model = models[i];
+        if (model == nullptr) continue;
+        QmBrepData* body = model->GetBrepData();
+        if (body == nullptr || !m_filter(*body)) continue;
+        if (QmTopoContext* context = body->GetTopoContext()) m_visit(context);
+      }
+    }
   }
-  if (!entity->IsKindOf(kStepId)) return;
-  QmTArray<QmBrepModel*> models;
-  static_cast<QmStep*>(entity)->GetBrepModels(models);
-  for (uint32_t i = 0; i < models.GetCount(); ++i) {
-    const QmBrepModel* model = models[i];
-    if (model == nullptr) continue;
-    QmBrepData* body = model->GetBrepData();
-    if (body == nullptr || !bodyFilter(*body)) continue;
-    if (QmTopoContext* context = body->GetTopoContext()) visit(context);
+
+ private:
+  template <class T>
+  void WalkAll(const QmCountedPtrArray<T>& entities) {
+    for (uint32_t i = 0; i < entities.GetCount(); ++i) Walk(entities.GetAt(i));
   }
+
+  Visit& m_visit;
+  BodyFilter& m_filter;
+  bool m_bFeatureTrees;
+  std::set<const QmPRCAllBase*> m_seen;
+};
+
+template <class Visit, class BodyFilter>
+void ForEachTopoContext(QmPRCAllBase* entity, Visit&& visit, BodyFilter&& bodyFilter, bool featureTrees = false) {
+  TopoContextWalk<std::remove_reference_t<Visit>, std::remove_reference_t<BodyFilter>> walk(visit, bodyFilter,
+                                                                                          featureTrees);
+  walk.Walk(entity);
 }
 
 bool AnyBody(const QmBrepData&) { return true; }
@@ -102,7 +174,8 @@ void QmStepOnDisk::SwapOutTree(QmPRCAllBase* entity) {
       [](const QmBrepData& body) {
         return !body.IsKindOf(kClientBrepDataId) || body.GetTopoContext() == nullptr ||
                body.GetTopoContext()->IsInMemory();
-      });
+      },
+      true);
 }
 
 void QmStepOnDisk::ForgetContext(QmTopoContext* context) { RemoveFrom(m_aContexts, context); }

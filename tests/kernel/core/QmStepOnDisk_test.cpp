@@ -6,7 +6,11 @@
 #include "core/QmSwapSettings.h"
 #include "kernel/core/SwapTestModels.h"
 #include "qmos/Hooks.h"
+#include "QmSampleAssembly.h"
+#include "representation/QmBrepModel.h"
 #include "support/ScratchDirectory.h"
+#include "topology/QmBrepData.h"
+#include "topology/QmTopoContext.h"
 
 namespace {
 
@@ -161,3 +165,37 @@ TEST_F(StepOnDiskTest, EndingAnInMemoryGuardLetsTheStoreSwapTheTreeOut) {
 }
 
 }  // namespace
+
+// A guard on an occurrence reaches the bodies of every part below it,
+// through children and shared part definitions, each context once.
+TEST_F(StepOnDiskTest, GuardOnAnOccurrenceProtectsTheBodiesOfItsWholeTree) {
+  QmSampleAssembly sample = BuildSampleAssembly();
+  ASSERT_TRUE(sample.m_bHasBodies);
+  auto contextOf = [](QmPartDefinition& part) {
+    const QmRepresentationItem* item = part.m_aRepresentationItems.GetAt(0);
+    return static_cast<const QmBrepModel*>(item)->GetBrepData()->GetTopoContext();
+  };
+  QmTopoContext* block = contextOf(*sample.m_pBlockPart);
+  QmTopoContext* column = contextOf(*sample.m_pColumnPart);
+  ASSERT_NE(block, nullptr);
+  ASSERT_NE(column, nullptr);
+  {
+    QmStepProtectedInMemory guard(sample.m_pRoot.Get());
+    EXPECT_TRUE(block->HasProtector(&guard));
+    EXPECT_TRUE(column->HasProtector(&guard));
+    EXPECT_EQ(block->GetNumberOfProtectors(), 1u);  // two occurrences, one registration
+    // A guard on the sub-assembly alone reaches only the columns.
+    QmStepProtectedInMemory columns(sample.m_pColumnPair.Get());
+    EXPECT_TRUE(column->HasProtector(&columns));
+    EXPECT_FALSE(block->HasProtector(&columns));
+  }
+  EXPECT_EQ(block->GetNumberOfProtectors(), 0u);
+  EXPECT_EQ(column->GetNumberOfProtectors(), 0u);
+  // An occurrence that is its own prototype does not make the walk endless.
+  sample.m_pLid->ReplacePrototype(sample.m_pLid.Get());
+  {
+    QmStepProtectedInMemory guard(sample.m_pLid.Get());
+    EXPECT_TRUE(block->HasProtector(&guard));
+  }
+  sample.m_pLid->ReplacePrototype(nullptr);
+}
