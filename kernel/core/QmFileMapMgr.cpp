@@ -1,6 +1,7 @@
 #include "core/QmFileMapMgr.h"
 
 #include "base/CheckedAllocation.h"
+#include "qmos/File.h"
 
 namespace {
 // Objects are used by one thread at a time; the counter follows that rule.
@@ -12,8 +13,13 @@ QmFileMapMgr::QmFileMapMgr() { ++g_iLiveFileMapMgrs; }
 QmFileMapMgr::QmFileMapMgr(const QmString& path) : m_sPath(path) { ++g_iLiveFileMapMgrs; }
 
 QmFileMapMgr::~QmFileMapMgr() {
-  // Only a heap buffer can exist so far: no operation maps a file yet.
-  if (m_pMappingHandle == nullptr) SafeFree(m_pView);
+  if (m_sPath.IsEmpty()) {
+    SafeFree(m_pView);
+  } else {
+    // The file behind a path belongs to the manager: it goes with it. No
+    // operation maps a view yet, so there is none to unmap.
+    qmos::RemoveFile(m_sPath.GetText());
+  }
   m_pView = nullptr;
   --g_iLiveFileMapMgrs;
 }

@@ -21,7 +21,8 @@ class QM_KERNEL_API QmFileMapMgr : public QmMemoryManageableObject {
   explicit QmFileMapMgr(const QmString& path);
   QmFileMapMgr(const QmFileMapMgr&) = delete;
   QmFileMapMgr& operator=(const QmFileMapMgr&) = delete;
-  // Frees the heap buffer when there is one, then the path; counter - 1.
+  // Without a path frees the heap buffer; with one deletes the file when
+  // it exists. Counter - 1.
   ~QmFileMapMgr() override;
 
   // The number of managers alive in the process.

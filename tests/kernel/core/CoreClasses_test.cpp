@@ -5,6 +5,8 @@
 
 #include "base/CheckedAllocation.h"
 #include "core/QmFileMapMgr.h"
+#include "qmos/File.h"
+#include "support/ScratchDirectory.h"
 #include "core/QmGraphics.h"
 #include "core/QmGraphicsInMemory.h"
 #include "core/QmSourceForQmg.h"
@@ -51,6 +53,19 @@ TEST(CoreClasses, FileMapManagersAreCountedAndStartEmpty) {
   EXPECT_EQ(QmFileMapMgr::GetNumberOfInstances(), before);
   delete[] new QmFileMapMgr[3];
   EXPECT_EQ(QmFileMapMgr::GetNumberOfInstances(), before);
+}
+
+// The file behind a manager's path goes with the manager.
+TEST(CoreClasses, AFileMapManagerDeletesItsFile) {
+  ScratchDirectory dir("filemap");
+  ASSERT_TRUE(dir.WriteFile("view.pmp", "0123"));
+  const std::u16string wide = dir.WidePath() + u"/view.pmp";
+  qmos::FileInfo info;
+  {
+    QmFileMapMgr manager{QmString(wide.c_str())};
+    EXPECT_EQ(qmos::StatPath(wide, info), qmos::Status::Ok);
+  }
+  EXPECT_NE(qmos::StatPath(wide, info), qmos::Status::Ok);
 }
 
 // A copy has blocks of its own with the source's layer, style and
