@@ -134,12 +134,12 @@ bool RemovalRequested(double& tolerance) {
   return true;
 }
 
-// Removal of coincident control points is an operation the sibling library
-// does not offer yet: the surface is left as it is (22, traced).
+// Coincident control points removed by the sibling library (tolerance
+// -1: the library's own).
 uint32_t RemoveCoincidentControlPoints(QmgBSplineSurface& surface, double tolerance) {
-  (void)surface;
-  (void)tolerance;
-  return Fail(kNotAvailable, __LINE__);
+  if (const uint32_t status = surface.RemoveCoincidentControlPoints(tolerance); status != 0)
+    return Fail(status, __LINE__);
+  return 0;
 }
 
 // The sub-geometry conversion of a surface (a surface converted part by

@@ -61,6 +61,14 @@ class QMKGEOM_API QmgBSplineSurface : public QmgSurface {
   QmgVector3d GetControlPoint(uint32_t i, uint32_t j) const;
   double GetWeight(uint32_t i, uint32_t j) const;
 
+  // Removes control points that coincide with their neighbour in either
+  // direction where a knot can go without changing the surface by more
+  // than the tolerance (the usual case: an interior knot of multiplicity
+  // degree + 1 at which the surface is continuous, whose two boundary rows
+  // are the same points). tolerance <= 0: 1e-10 of the control net's size.
+  // 0; *removed (when given) the number of knots removed.
+  uint32_t RemoveCoincidentControlPoints(double tolerance, uint32_t* removed = nullptr);
+
   // An equal surface whose parameters are its own (identity maps, no
   // exchange, knot range = the domain): the form PRC stores.
   uint32_t MakeCanonical(QmgCountedPtr<QmgBSplineSurface>* out) const;
