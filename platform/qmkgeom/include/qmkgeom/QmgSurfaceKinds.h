@@ -1,7 +1,8 @@
 #pragma once
 // Factory of the procedural surface kinds by PRC type code (revolution,
-// extrusion, ruled, offset, pipe, blend): a new empty surface to read, or
-// null for a code without a kind here.
+// extrusion, ruled, from curves, offset, cylindrical, transform, pipe,
+// blend): a new empty surface to read, or null for a code without a kind
+// here.
 #include <cstdint>
 
 #include "qmkgeom/QmKGeomExport.h"

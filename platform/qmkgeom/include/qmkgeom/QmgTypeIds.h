@@ -43,6 +43,13 @@ enum QmgTypeId : uint32_t {
   kQmgTypeRuledSurface = 15042,
   kQmgTypePipeSurface = 15046,
   kQmgTypeGenericFilletCatia = 15047,
+  // Kinds read from PRC records that the kernel neither tests nor ranks:
+  // ids of the library's own, above every surface id the kernel gives a
+  // meaning to (15003-15069), so that no kernel rule applies to them by
+  // accident.
+  kQmgTypeTransformSurface = 15070,    // PRC 93
+  kQmgTypeSurfaceFromCurves = 15071,   // PRC 91
+  kQmgTypeCylindricalSurface = 15072,  // PRC 83
   // additional data (QmgAdditionalDataBaseTypes and its records)
   kQmgTypeAdditionalDataRecord0 = 12070,
   kQmgTypeAdditionalDataRecordA = 12071,
