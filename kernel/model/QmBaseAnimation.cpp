@@ -1,6 +1,7 @@
 #include "model/QmBaseAnimation.h"
 
 #include "base/QmMapPtrToPtr.h"
+#include "core/QmHandOut.h"
 #include "core/QmPHasAttribute.h"
 #include "qmkgeom/QmgCountedObjectWithType.h"
 
@@ -65,11 +66,7 @@ QmBaseAnimation* QmAnimationLibrary::Clone() const {
   QmCstPtr<QmAnimationLibrary> clone(new QmAnimationLibrary(*this));
   ReplaceByClones(clone->m_aResources);
   ReplaceByClones(clone->m_aAnimations);
-  QmAnimationLibrary* out = clone.Get();
-  out->AddReference();
-  clone.Reset();
-  --out->m_uiCount;
-  return out;
+  return QmHandOut(clone);
 }
 
 int32_t QmAnimationLibrary::CollectLinkedItems(QmTArray<QmPRCBase*>& holders,

@@ -4,6 +4,7 @@
 
 #include "base/QmStrongAssertFailed.h"
 #include "core/QmDeepCloner.h"
+#include "core/QmHandOut.h"
 #include "product/QmMechanismStreamServices.h"
 #include "product/QmProductOccurrence.h"
 #include "qmkgeom/QmKGeomTrace.h"
@@ -25,18 +26,6 @@ void ClearItemsOf(QmConstraint& constraint) {
     if (QmConstraintLinkedItem* item = constraint.m_aLinkedItems.GetAt(i))
       item->SetReferencedItems(nullptr, nullptr, &constraint);
 }
-// Gives up the holder's reference without deleting the object: it is
-// handed out with the references others hold on it (none for a plain new
-// object).
-template <class T>
-T* HandOut(QmCstPtr<T>& held) {
-  T* object = held.Get();
-  object->AddReference();
-  held.Reset();
-  --object->m_uiCount;
-  return object;
-}
-
 // Fills a new clone; when filling stops on a broken invariant, what was
 // cloned so far is unlinked and released before the stop goes on.
 template <class T, class Fill>
@@ -48,7 +37,7 @@ T* BuildClone(Fill fill) {
     held->UnlinkReferences();
     throw;
   }
-  return HandOut(held);
+  return QmHandOut(held);
 }
 
 // Marks a set as being walked for the time of a scope.

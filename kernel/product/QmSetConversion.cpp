@@ -1,8 +1,8 @@
 #include "product/QmSetConversion.h"
 
 #include "core/QmGraphics.h"
+#include "core/QmHandOut.h"
 #include "model/QmModelFile.h"
-#include "product/QmHandOut.h"
 #include "product/QmPartDefinition.h"
 #include "representation/QmBrepModel.h"
 #include "representation/QmCoordinateSystem.h"

@@ -92,6 +92,32 @@ class QM_KERNEL_API QmBody : public QmTopoItem {
   uint8_t m_ucFlags = 0;
 };
 
+// A new body of kind B that joins the given context, or a new one with the
+// behaviour (see AttachTopoContext): out receives it with count 0. On a
+// failure the body is deleted and the status returned (out stays null).
+template <class B>
+uint32_t QmCreateAttachedBody(QmTopoContext* context, uint8_t behaviour, B*& out) {
+  out = nullptr;
+  auto* body = new B();
+  if (const uint32_t r = body->AttachTopoContext(context, behaviour); r != 0) {
+    delete body;
+    return r;
+  }
+  out = body;
+  return 0;
+}
+
+// Exchanges the contexts of the two bodies: each leaves its own context
+// and joins the other's.
+inline void QmSwapTopoContexts(QmBody& a, QmBody& b) {
+  QmCstPtr<QmTopoContext> first = a.m_pTopoContext;
+  QmCstPtr<QmTopoContext> second = b.m_pTopoContext;
+  a.SetTopoContext(nullptr);
+  b.SetTopoContext(nullptr);
+  a.SetTopoContext(second);
+  b.SetTopoContext(first);
+}
+
 // Reading access over a body's context for the length of a scope: a memory
 // guard (null context allowed), then the swap-in.
 class QM_KERNEL_API QmBodyReadingAccess {

@@ -5,6 +5,7 @@
 #include "base/QmStrongAssertFailed.h"
 #include "core/QmCountedArrays.h"
 #include "core/QmCountedPtrLists.h"
+#include "core/QmHandOut.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgBox.h"
 #include "representation/QmBrepModel.h"
@@ -51,6 +52,17 @@ void ForEachFace(const QmBrepData& body, F f) {
       for (uint32_t i = 0; i < shell->GetNumberOfFaces(); ++i) f(*shell, i);
     }
   }
+}
+
+// collect(context) fills out from the body's context; without a context
+// out is left empty.
+template <class T, class Collect>
+uint32_t CollectFromContext(QmTopoContext* context, QmArrayBase<QmCstPtr<T>>& out, Collect collect) {
+  if (context == nullptr) {
+    ResetCountedPtrArray(out, 0);
+    return 0;
+  }
+  return collect(*context);
 }
 
 // The face at the global index (no access step).
@@ -166,14 +178,8 @@ bool QmBrepData::IsBodyEmpty() const {
 }
 
 uint32_t QmBrepData::Create(QmTopoContext* context, uint8_t behaviour, QmBrepData*& out) {
-  out = nullptr;
-  auto* body = new QmBrepData();
-  if (const uint32_t r = body->AttachTopoContext(context, behaviour); r != 0) {
-    delete body;
-    return Fail(r, __LINE__);
-  }
-  out = body;
-  return 0;
+  const uint32_t r = QmCreateAttachedBody(context, behaviour, out);
+  return r != 0 ? Fail(r, __LINE__) : 0;
 }
 
 // ---- connexes ---------------------------------------------------------------------
@@ -338,12 +344,8 @@ uint32_t QmBrepData::FindFather(uint32_t typeId, const QmTopoItem* item, QmTopoI
 
 uint32_t QmBrepData::GetVertices(QmArrayBase<QmCstPtr<QmVertex>>& out, QmTopoIndexRecords* records) {
   OpenEditingAccess();
-  QmTopoContext* context = GetTopoContext();
-  if (context == nullptr) {
-    ResetCountedPtrArray(out, 0);
-    return 0;
-  }
-  return context->CollectVertices(out, this, records);
+  return CollectFromContext(GetTopoContext(), out,
+                            [&](QmTopoContext& context) { return context.CollectVertices(out, this, records); });
 }
 
 uint32_t QmBrepData::GetEdgesConst(QmTArray<QmEdge*>& out, QmTopoIndexRecords* records) const {
@@ -358,22 +360,14 @@ uint32_t QmBrepData::GetEdgesConst(QmTArray<QmEdge*>& out, QmTopoIndexRecords* r
 
 uint32_t QmBrepData::GetEdges(QmArrayBase<QmCstPtr<QmEdge>>& out, QmTopoIndexRecords* records) {
   OpenEditingAccess();
-  QmTopoContext* context = GetTopoContext();
-  if (context == nullptr) {
-    ResetCountedPtrArray(out, 0);
-    return 0;
-  }
-  return context->CollectEdges(out, this, records);
+  return CollectFromContext(GetTopoContext(), out,
+                            [&](QmTopoContext& context) { return context.CollectEdges(out, this, records); });
 }
 
 uint32_t QmBrepData::GetCoEdges(QmArrayBase<QmCstPtr<QmCoEdge>>& out, QmTopoIndexRecords* records) {
   OpenEditingAccess();
-  QmTopoContext* context = GetTopoContext();
-  if (context == nullptr) {
-    ResetCountedPtrArray(out, 0);
-    return 0;
-  }
-  return context->CollectCoEdges(out, this, records);
+  return CollectFromContext(GetTopoContext(), out,
+                            [&](QmTopoContext& context) { return context.CollectCoEdges(out, this, records); });
 }
 
 // ---- bounding box ------------------------------------------------------------------
@@ -437,12 +431,7 @@ uint32_t QmBrepData::SwapContent(QmBrepData& other) {
   QmBodyReadingAccess mine(*this);
   QmBodyReadingAccess theirs(other);
   std::swap(m_aConnexes, other.m_aConnexes);
-  QmCstPtr<QmTopoContext> myContext = m_pTopoContext;
-  QmCstPtr<QmTopoContext> theirContext = other.m_pTopoContext;
-  SetTopoContext(nullptr);
-  other.SetTopoContext(nullptr);
-  SetTopoContext(theirContext);
-  other.SetTopoContext(myContext);
+  QmSwapTopoContexts(*this, other);
   std::swap(m_ucFlags, other.m_ucFlags);
   for (int i = 0; i < 6; ++i) std::swap(m_afBox[i], other.m_afBox[i]);
   m_oFatherMap.clear();
@@ -478,11 +467,7 @@ uint32_t CreateBrepDataFromFace(QmFace* face, uint8_t orientation, QmTopoContext
   if (const uint32_t r = body->SetTopoContext(used); r != 0) return Fail(r, __LINE__);
   if (const uint32_t r = body->AddConnex(connex); r != 0) return Fail(r, __LINE__);
   // Handed out with count 0: the caller's first counted reference owns it.
-  QmBrepData* result = body.Get();
-  result->AddReference();
-  body.Reset();
-  result->m_uiCount = 0;
-  out = result;
+  out = QmHandOut(body);
   return 0;
 }
 
@@ -501,11 +486,7 @@ uint32_t CreateBrepDataFromSurface(QmgSurface* surface, QmTopoContext* context, 
   if (const uint32_t r = body->SetTopoContext(used); r != 0) return Fail(r, __LINE__);
   ResetCountedPtrArray(body->m_aConnexes, 1);
   if (const uint32_t r = body->SetConnex(0, connex); r != 0) return Fail(r, __LINE__);
-  QmBrepData* result = body.Get();
-  result->AddReference();
-  body.Reset();
-  result->m_uiCount = 0;
-  out = result;
+  out = QmHandOut(body);
   return 0;
 }
 

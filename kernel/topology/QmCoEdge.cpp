@@ -32,6 +32,51 @@ double SquaredDistance(const QmgVector3d& a, const QmgVector3d& b) {
   return d.Dot(d);
 }
 
+// The co-edge's index in its loop and the loop's co-edge count; false when
+// it has no loop (traced) or the loop does not list it.
+bool IndexInLoop(const QmLoop* loop, const QmCoEdge& coEdge, uint32_t& index, uint32_t& count) {
+  if (loop == nullptr) {
+    QmTopoTrace(kQmTopoMissing, kUnit, __LINE__);
+    return false;
+  }
+  if (!loop->FindCoEdgeIndex(&coEdge, index)) return false;
+  count = loop->GetCoEdgeCount();
+  return true;
+}
+
+// ComputeCurveOrientedStartPoint or ComputeCurveOrientedEndPoint.
+using OrientedPointFunction = uint32_t (*)(const QmgCurve&, uint8_t, QmgVector3d&, const QmgInterval*);
+
+// The co-edge's UV start or end point, by the UV curve and its orientation.
+uint32_t UVPointOf(const QmCstPtr<QmgCurve>& uvCurve, uint8_t uvOrientation, OrientedPointFunction point,
+                   QmgVector2d& out) {
+  if (!uvCurve) return QmTopoTrace(kQmTopoMissing, kUnit, __LINE__);
+  if (uvOrientation == 2) return kQmTopoRefused;
+  QmgVector3d p;
+  point(*uvCurve, uvOrientation, p, nullptr);
+  out = ToUV(p);
+  return kQmTopoOk;
+}
+
+// The surface's point at a UV end point; uvStatus is the status of the
+// UV point's query.
+uint32_t SurfacePointAt(const QmgSurface& surface, uint32_t uvStatus, const QmgVector2d& uv, QmgVector3d& out) {
+  if (uvStatus != kQmTopoOk) return QmTopoTrace(uvStatus, kUnit, __LINE__);
+  const uint32_t status = surface.Evaluate(uv, &out);
+  if (status != kQmTopoOk) return QmTopoTrace(status, kUnit, __LINE__);
+  return kQmTopoOk;
+}
+
+// The start or end point of the edge's curve over the edge's interval, by
+// the co-edge's orientation.
+uint32_t EdgeCurvePointOf(const QmCstPtr<QmEdge>& edge, uint8_t orientation, OrientedPointFunction point,
+                          QmgVector3d& out) {
+  const QmgCurve* curve = edge ? edge->QmWireEdge::GetCurve() : nullptr;
+  if (curve == nullptr) return QmTopoTrace(kQmTopoMissing, kUnit, __LINE__);
+  const QmgInterval interval = edge->QmWireEdge::GetInterval();
+  return point(*curve, orientation == 1 ? 1 : 0, out, &interval);
+}
+
 }  // namespace
 
 QmCoEdge::QmCoEdge(uint8_t orientation, QmCoEdge* neighbour, QmgCurve* uvCurve, uint8_t uvOrientation, QmEdge* edge)
@@ -231,53 +276,31 @@ uint32_t QmCoEdge::RecomputeOrientation(const QmgSurface& surface) {
 // ---- end points --------------------------------------------------------------------------------
 
 uint32_t QmCoEdge::GetUVStartPoint(QmgVector2d& out) const {
-  if (!m_pUVCurve) return QmTopoTrace(kQmTopoMissing, kUnit, __LINE__);
-  if (m_ucUVOrientation == 2) return kQmTopoRefused;
-  QmgVector3d p;
-  ComputeCurveOrientedStartPoint(*m_pUVCurve, m_ucUVOrientation, p, nullptr);
-  out = ToUV(p);
-  return kQmTopoOk;
+  return UVPointOf(m_pUVCurve, m_ucUVOrientation, ComputeCurveOrientedStartPoint, out);
 }
 
 uint32_t QmCoEdge::GetUVEndPoint(QmgVector2d& out) const {
-  if (!m_pUVCurve) return QmTopoTrace(kQmTopoMissing, kUnit, __LINE__);
-  if (m_ucUVOrientation == 2) return kQmTopoRefused;
-  QmgVector3d p;
-  ComputeCurveOrientedEndPoint(*m_pUVCurve, m_ucUVOrientation, p, nullptr);
-  out = ToUV(p);
-  return kQmTopoOk;
+  return UVPointOf(m_pUVCurve, m_ucUVOrientation, ComputeCurveOrientedEndPoint, out);
 }
 
 uint32_t QmCoEdge::Get3DStartPointFromUV(const QmgSurface& surface, QmgVector3d& out) const {
   QmgVector2d uv;
-  uint32_t status = GetUVStartPoint(uv);
-  if (status != kQmTopoOk) return QmTopoTrace(status, kUnit, __LINE__);
-  status = surface.Evaluate(uv, &out);
-  if (status != kQmTopoOk) return QmTopoTrace(status, kUnit, __LINE__);
-  return kQmTopoOk;
+  const uint32_t status = GetUVStartPoint(uv);
+  return SurfacePointAt(surface, status, uv, out);
 }
 
 uint32_t QmCoEdge::Get3DEndPointFromUV(const QmgSurface& surface, QmgVector3d& out) const {
   QmgVector2d uv;
-  uint32_t status = GetUVEndPoint(uv);
-  if (status != kQmTopoOk) return QmTopoTrace(status, kUnit, __LINE__);
-  status = surface.Evaluate(uv, &out);
-  if (status != kQmTopoOk) return QmTopoTrace(status, kUnit, __LINE__);
-  return kQmTopoOk;
+  const uint32_t status = GetUVEndPoint(uv);
+  return SurfacePointAt(surface, status, uv, out);
 }
 
 uint32_t QmCoEdge::Get3DStartPointFromCurve(QmgVector3d& out) const {
-  const QmgCurve* curve = m_pEdge ? m_pEdge->QmWireEdge::GetCurve() : nullptr;
-  if (curve == nullptr) return QmTopoTrace(kQmTopoMissing, kUnit, __LINE__);
-  const QmgInterval interval = m_pEdge->QmWireEdge::GetInterval();
-  return ComputeCurveOrientedStartPoint(*curve, m_ucOrientation == 1 ? 1 : 0, out, &interval);
+  return EdgeCurvePointOf(m_pEdge, m_ucOrientation, ComputeCurveOrientedStartPoint, out);
 }
 
 uint32_t QmCoEdge::Get3DEndPointFromCurve(QmgVector3d& out) const {
-  const QmgCurve* curve = m_pEdge ? m_pEdge->QmWireEdge::GetCurve() : nullptr;
-  if (curve == nullptr) return QmTopoTrace(kQmTopoMissing, kUnit, __LINE__);
-  const QmgInterval interval = m_pEdge->QmWireEdge::GetInterval();
-  return ComputeCurveOrientedEndPoint(*curve, m_ucOrientation == 1 ? 1 : 0, out, &interval);
+  return EdgeCurvePointOf(m_pEdge, m_ucOrientation, ComputeCurveOrientedEndPoint, out);
 }
 
 uint32_t QmCoEdge::Get3DStartPoint(const QmgSurface& surface, QmgVector3d& out) const {
@@ -352,24 +375,14 @@ uint32_t QmCoEdge::GetCached3DCurve(QmCstPtr<QmgCurve>& out, QmBrepData* body) {
 // ---- loop neighbourhood -------------------------------------------------------------------------------
 
 QmCoEdge* QmCoEdge::GetNextInLoop() const {
-  if (m_pLoop == nullptr) {
-    QmTopoTrace(kQmTopoMissing, kUnit, __LINE__);
-    return nullptr;
-  }
-  uint32_t index = 0;
-  if (!m_pLoop->FindCoEdgeIndex(this, index)) return nullptr;
-  const uint32_t count = m_pLoop->GetCoEdgeCount();
+  uint32_t index = 0, count = 0;
+  if (!IndexInLoop(m_pLoop, *this, index, count)) return nullptr;
   return m_pLoop->GetCoEdge(index + 1 < count ? index + 1 : 0);
 }
 
 QmCoEdge* QmCoEdge::GetPreviousInLoop() const {
-  if (m_pLoop == nullptr) {
-    QmTopoTrace(kQmTopoMissing, kUnit, __LINE__);
-    return nullptr;
-  }
-  uint32_t index = 0;
-  if (!m_pLoop->FindCoEdgeIndex(this, index)) return nullptr;
-  const uint32_t count = m_pLoop->GetCoEdgeCount();
+  uint32_t index = 0, count = 0;
+  if (!IndexInLoop(m_pLoop, *this, index, count)) return nullptr;
   return m_pLoop->GetCoEdge(index > 0 ? index - 1 : count - 1);
 }
 

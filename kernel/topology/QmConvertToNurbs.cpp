@@ -14,6 +14,7 @@
 #include "core/QmArrayOfModellerAttributes.h"
 #include "core/QmCountedPtrLists.h"
 #include "core/QmGraphics.h"
+#include "core/QmHandOut.h"
 #include "core/QmModellerAttributeFunctions.h"
 #include "core/QmTopoContextMemoryGuard.h"
 #include "qmkgeom/QmKGeomTrace.h"
@@ -25,6 +26,7 @@
 #include "topology/QmFace.h"
 #include "topology/QmLoop.h"
 #include "topology/QmShell.h"
+#include "topology/QmStepDataCopy.h"
 #include "topology/QmTopoContext.h"
 
 namespace {
@@ -39,25 +41,6 @@ uint32_t Fail(uint32_t status, int32_t line) {
 
 void Record(const char* name, const char* suffix = nullptr) {
   if (AreDebugStatisticsEnabled()) RecordDebugStatistic(nullptr, g_PrintFunctions.m_message, nullptr, name, suffix, nullptr);
-}
-
-template <class T>
-T* HandOut(QmCstPtr<T>& holder) {
-  T* object = holder.Get();
-  if (object == nullptr) return nullptr;
-  object->AddReference();
-  holder.Reset();
-  --object->m_uiCount;
-  return object;
-}
-
-void CopyGraphicsOnly(const QmStep& source, QmStep& target) {
-  if (source.GetGraphics() != nullptr) target.SetGraphics(new QmGraphics(*source.GetGraphics()));
-}
-
-void CloneAdditionalData(const QmStep& source, QmStep& target) {
-  if (const QmgArrayOfAdditionalData* data = source.GetAdditionalDataConst())
-    target.SetAdditionalData(data->Clone(), 0);
 }
 
 // The entity's kind-106 record, created and attached when it has none.
@@ -213,7 +196,7 @@ uint32_t ConvertFace(QmNurbConverter& converter, const QmFace& source, uint8_t o
       tag->m_aiIntegers.Append(static_cast<int32_t>(i));
     }
   }
-  CopyGraphicsOnly(source, *face);
+  QmCopyGraphicsOnly(source, *face);
   out = face;
   return 0;
 }
@@ -254,12 +237,12 @@ uint32_t ConvertBody(const QmBrepData& source, const QmgApproximation& settings,
   uint32_t status = QmBrepData::Create(newContext.Get(), newContext->GetBehaviour(), raw);
   if (status != 0 || raw == nullptr) return Fail(status != 0 ? status : 200, __LINE__);
   QmCstPtr<QmBrepData> body(raw);
-  CloneAdditionalData(source, *body);
+  QmCloneAdditionalData(source, *body);
   if (source.HasBoundingBox())
     for (int i = 0; i < 6; ++i) body->m_afBox[i] = source.m_afBox[i];
   if (settings.m_pSurfaceKindsBySubGeometry == nullptr && settings.m_pCurveKindsBySubGeometry == nullptr)
     newContext->SetNonNurbs(false);
-  CopyGraphicsOnly(source, *body);
+  QmCopyGraphicsOnly(source, *body);
 
   QmTArray<QmFace*> sourceFaces;
   source.GetFaces(sourceFaces, nullptr);
@@ -342,6 +325,6 @@ uint32_t CopyAndConvertToNurb(const QmBrepData& source, const QmgApproximation& 
     status = Fail(200, __LINE__);
     result.Reset();
   }
-  if (result) out = HandOut(result);
+  if (result) out = QmHandOut(result);
   return status;
 }

@@ -11,6 +11,7 @@
 #include "core/QmCascadedAttributes.h"
 #include "core/QmCountedPtrLists.h"
 #include "core/QmGraphics.h"
+#include "core/QmHandOut.h"
 #include "core/QmTopoContextMemoryGuard.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgBSplineCurve.h"
@@ -25,6 +26,7 @@
 #include "topology/QmLoop.h"
 #include "topology/QmShell.h"
 #include "topology/QmSingleWireBody.h"
+#include "topology/QmStepDataCopy.h"
 #include "topology/QmTopoContext.h"
 #include "topology/QmVertex.h"
 #include "topology/QmWireBody.h"
@@ -40,30 +42,6 @@ constexpr uint32_t kBrepDataType = 1000012;
 uint32_t Fail(uint32_t status, int32_t line) {
   QmKGeomTraceError(status, kSource, line, 0);
   return status;
-}
-
-// The held object leaves the holder with count 0.
-template <class T>
-T* HandOut(QmCstPtr<T>& holder) {
-  T* object = holder.Get();
-  if (object == nullptr) return nullptr;
-  object->AddReference();
-  holder.Reset();
-  --object->m_uiCount;
-  return object;
-}
-
-// A copy of the source's graphics block replaces the target's (nothing
-// when the source has none).
-void CopyGraphicsOnly(const QmStep& source, QmStep& target) {
-  if (source.GetGraphics() == nullptr) return;
-  target.SetGraphics(new QmGraphics(*source.GetGraphics()));
-}
-
-// A clone of the source's additional data replaces the target's.
-void CloneAdditionalData(const QmStep& source, QmStep& target) {
-  const QmgArrayOfAdditionalData* data = source.GetAdditionalDataConst();
-  if (data != nullptr) target.SetAdditionalData(data->Clone(), 0);
 }
 
 template <class T>
@@ -101,20 +79,38 @@ struct CopyMaps {
   bool withAdditionalData = true;
 };
 
-// The copy of a curve, once per distinct source curve. status receives the
-// failure of a clone.
-QmgCurve* CopyCurve(CopyMaps& maps, const QmgCurve* source, uint32_t& status) {
+// Whether a copy needs no work: the source is null (copy null) or has
+// been copied before (copy receives the recorded copy, which may be null).
+// status is cleared.
+template <class T>
+bool IsNullOrMapped(const QmMapPtrToPtr& map, const T* source, T*& copy, uint32_t& status) {
   status = 0;
-  if (source == nullptr) return nullptr;
+  copy = nullptr;
+  if (source == nullptr) return true;
   bool found = false;
-  QmgCurve* copy = Lookup<QmgCurve>(maps.curves, source, found);
-  if (found) return copy;
-  copy = source->Clone();
+  copy = Lookup<T>(map, source, found);
+  return found;
+}
+
+// A clone of the curve, held by the maps; null with status set when the
+// clone fails.
+QmgCurve* CloneHeldCurve(CopyMaps& maps, const QmgCurve& source, uint32_t& status) {
+  QmgCurve* copy = source.Clone();
   if (copy == nullptr) {
     status = Fail(kNoMemory, __LINE__);
     return nullptr;
   }
   maps.heldCurves.emplace_back(copy);
+  return copy;
+}
+
+// The copy of a curve, once per distinct source curve. status receives the
+// failure of a clone.
+QmgCurve* CopyCurve(CopyMaps& maps, const QmgCurve* source, uint32_t& status) {
+  QmgCurve* copy = nullptr;
+  if (IsNullOrMapped(maps.curves, source, copy, status)) return copy;
+  copy = CloneHeldCurve(maps, *source, status);
+  if (copy == nullptr) return nullptr;
   maps.curves.SetAt(const_cast<QmgCurve*>(source), copy);
   return copy;
 }
@@ -124,18 +120,11 @@ QmgCurve* CopyCurve(CopyMaps& maps, const QmgCurve* source, uint32_t& status) {
 // so that no boundary curve is lost; a kind without an exact form leaves
 // the co-edge copy without UV curve.
 QmgCurve* CopyUVCurve(CopyMaps& maps, const QmgCurve* source, uint32_t& status) {
-  status = 0;
-  if (source == nullptr) return nullptr;
-  bool found = false;
-  QmgCurve* copy = Lookup<QmgCurve>(maps.curves, source, found);
-  if (found) return copy;
+  QmgCurve* copy = nullptr;
+  if (IsNullOrMapped(maps.curves, source, copy, status)) return copy;
   if (source->GetType() == kQmgTypeBSplineCurve) {
-    copy = source->Clone();
-    if (copy == nullptr) {
-      status = Fail(kNoMemory, __LINE__);
-      return nullptr;
-    }
-    maps.heldCurves.emplace_back(copy);
+    copy = CloneHeldCurve(maps, *source, status);
+    if (copy == nullptr) return nullptr;
   } else {
     QmgCountedPtr<QmgBSplineCurve> exact;
     if (source->ConvertToBSpline(nullptr, nullptr, &exact) == 0 && exact) {
@@ -149,11 +138,8 @@ QmgCurve* CopyUVCurve(CopyMaps& maps, const QmgCurve* source, uint32_t& status) 
 }
 
 QmVertex* CopyVertex(CopyMaps& maps, const QmVertex* source, uint32_t& status) {
-  status = 0;
-  if (source == nullptr) return nullptr;
-  bool found = false;
-  QmVertex* copy = Lookup<QmVertex>(maps.vertices, source, found);
-  if (found) return copy;
+  QmVertex* copy = nullptr;
+  if (IsNullOrMapped(maps.vertices, source, copy, status)) return copy;
   status = source->Clone(copy);
   if (status != 0 || copy == nullptr) {
     status = Fail(status != 0 ? status : kNoMemory, __LINE__);
@@ -176,8 +162,8 @@ QmEdge* CopyEdge(CopyMaps& maps, const QmEdge& source, QmCstPtr<QmEdge>& holder,
     return nullptr;
   }
   holder = copy;
-  CopyGraphicsOnly(source, *copy);
-  if (maps.withAdditionalData) CloneAdditionalData(source, *copy);
+  QmCopyGraphicsOnly(source, *copy);
+  if (maps.withAdditionalData) QmCloneAdditionalData(source, *copy);
   QmVertex* start = CopyVertex(maps, source.GetStartVertex(), status);
   if (status != 0) return nullptr;
   copy->SetStartVertex(start);
@@ -203,12 +189,12 @@ QmCoEdge* NewCoEdge(CopyMaps& maps, const QmCoEdge& source, uint32_t& status) {
   QmCstPtr<QmCoEdge> held(copy);
   copy->SetOrientation(source.GetOrientation());
   copy->SetUVOrientation(source.GetUVOrientation());
-  CopyGraphicsOnly(source, *copy);
-  if (maps.withAdditionalData) CloneAdditionalData(source, *copy);
+  QmCopyGraphicsOnly(source, *copy);
+  if (maps.withAdditionalData) QmCloneAdditionalData(source, *copy);
   QmgCurve* uv = CopyUVCurve(maps, source.GetUVCurve(), status);
   if (status != 0) return nullptr;
   copy->SetUVCurve(uv);
-  return HandOut(held);
+  return QmHandOut(held);
 }
 
 bool InSameRing(const QmCoEdge& a, const QmCoEdge* b) {
@@ -230,8 +216,8 @@ uint32_t CopyLoopOfBody(CopyMaps& maps, const QmLoop& source, QmCstPtr<QmLoop>& 
                                                   : new QmLoop(source.GetOrientation());
   if (loop == nullptr) return Fail(kNoMemory, __LINE__);
   out = loop;
-  CopyGraphicsOnly(source, *loop);
-  CloneAdditionalData(source, *loop);
+  QmCopyGraphicsOnly(source, *loop);
+  QmCloneAdditionalData(source, *loop);
   for (uint32_t k = 0; k < source.GetCoEdgeCount(); ++k) {
     const QmCoEdge* sourceCoEdge = source.GetCoEdge(k);
     if (sourceCoEdge == nullptr) ThrowStrongAssertFailed();
@@ -312,14 +298,14 @@ uint32_t CopyBody(const QmBrepData& source, QmCstPtr<QmBrepData>& copy, const Qm
     if (sourceConnex == nullptr) ThrowStrongAssertFailed();
     QmCstPtr<QmConnex> connex(new QmConnex());
     if (!connex) return Fail(kNoMemory, __LINE__);
-    CloneAdditionalData(*sourceConnex, *connex);
+    QmCloneAdditionalData(*sourceConnex, *connex);
     copy->AddConnex(connex);
     for (uint32_t s = 0; s < sourceConnex->GetNumberOfShells(); ++s) {
       const QmShell* sourceShell = sourceConnex->GetShell(s);
       if (sourceShell == nullptr) ThrowStrongAssertFailed();
       QmCstPtr<QmShell> shell(new QmShell(sourceShell->m_ucClosed));
       if (!shell) return Fail(kNoMemory, __LINE__);
-      CloneAdditionalData(*sourceShell, *shell);
+      QmCloneAdditionalData(*sourceShell, *shell);
       connex->AddShell(shell);
       for (uint32_t f = 0; f < sourceShell->GetNumberOfFaces(); ++f) {
         const QmFace* sourceFace = sourceShell->GetFace(f);
@@ -363,7 +349,7 @@ uint32_t CopyBrepData(const QmBrepData& source, QmBrepData*& out, const QmStep* 
     status = Fail(kNoMemory, __LINE__);
   }
   if (status != 0) return status;  // the partial copy goes with its holder
-  out = HandOut(copy);
+  out = QmHandOut(copy);
   return 0;
 }
 
@@ -400,7 +386,7 @@ uint32_t QmFace::CopyFace(QmFace*& out) const {
     if (sourceLoop == nullptr) ThrowStrongAssertFailed();
     QmCstPtr<QmLoop> loop(new QmLoop(sourceLoop->GetOrientation()));
     if (!loop) return Fail(kNoMemory, __LINE__);
-    CopyGraphicsOnly(*sourceLoop, *loop);
+    QmCopyGraphicsOnly(*sourceLoop, *loop);
     std::vector<std::pair<const QmCoEdge*, QmCoEdge*>> made;
     for (uint32_t k = 0; k < sourceLoop->GetCoEdgeCount(); ++k) {
       const QmCoEdge* sourceCoEdge = sourceLoop->GetCoEdge(k);
@@ -432,7 +418,7 @@ uint32_t QmFace::CopyFace(QmFace*& out) const {
     }
     copy->AddLoop(loop);
   }
-  out = HandOut(copy);
+  out = QmHandOut(copy);
   return 0;
 }
 
@@ -452,8 +438,8 @@ uint32_t CopyWireEdge(const QmWireEdge& source, QmGeometryCopyMap& map, QmWireEd
   }
   QmCstPtr<QmWireEdge> copy(new QmWireEdge(curve, source.GetStoredInterval()));
   if (!copy) return Fail(kNoMemory, __LINE__);
-  CopyGraphicsOnly(source, *copy);
-  out = HandOut(copy);
+  QmCopyGraphicsOnly(source, *copy);
+  out = QmHandOut(copy);
   return 0;
 }
 
@@ -469,28 +455,38 @@ void CopyContextValues(const QmTopoContext& source, QmBody& copy) {
   context->SetBehaviour(source.GetBehaviour());
 }
 
-}  // namespace
-
-uint32_t CopySingleWireBody(const QmSingleWireBody& source, QmSingleWireBody*& out) {
+// The copy of a wire body: a new body of the source's kind with the
+// source context's settings, filled by fill(copy, curve map) with the wire
+// copies (a failure of fill returns its status and drops the copy).
+template <class Body, class Fill>
+uint32_t CopyWireBodyWith(const Body& source, Body*& out, Fill fill) {
   out = nullptr;
   QmTopoContext* context = source.GetTopoContext();
   if (context == nullptr) ThrowStrongAssertFailed();
   QmTopoContextMemoryGuard guard(context);
   context->LoadFromDisk();
   QmGeometryCopyMap map;
-  QmSingleWireBody* raw = nullptr;
-  uint32_t status = QmSingleWireBody::Create(nullptr, context->GetBehaviour(), raw);
+  Body* raw = nullptr;
+  const uint32_t status = Body::Create(nullptr, context->GetBehaviour(), raw);
   if (status != 0 || raw == nullptr) return Fail(status != 0 ? status : kNoMemory, __LINE__);
-  QmCstPtr<QmSingleWireBody> copy(raw);
+  QmCstPtr<Body> copy(raw);
   CopyContextValues(*context, *copy);
-  if (const QmWireEdge* wire = source.GetWireEdge()) {
-    QmWireEdge* wireCopy = nullptr;
-    status = CopyWireEdge(*wire, map, wireCopy);
-    if (status != 0) return Fail(status, __LINE__);
-    copy->SetWireEdge(wireCopy);
-  }
-  out = HandOut(copy);
+  if (const uint32_t r = fill(*copy, map); r != 0) return r;
+  out = QmHandOut(copy);
   return 0;
+}
+
+}  // namespace
+
+uint32_t CopySingleWireBody(const QmSingleWireBody& source, QmSingleWireBody*& out) {
+  return CopyWireBodyWith(source, out, [&](QmSingleWireBody& copy, QmGeometryCopyMap& map) -> uint32_t {
+    if (const QmWireEdge* wire = source.GetWireEdge()) {
+      QmWireEdge* wireCopy = nullptr;
+      if (const uint32_t status = CopyWireEdge(*wire, map, wireCopy); status != 0) return Fail(status, __LINE__);
+      copy.SetWireEdge(wireCopy);
+    }
+    return 0;
+  });
 }
 
 QmSingleWireBody* CopySingleWireBodyOrNull(const QmSingleWireBody& source) {
@@ -499,27 +495,16 @@ QmSingleWireBody* CopySingleWireBodyOrNull(const QmSingleWireBody& source) {
 }
 
 uint32_t CopyWireBody(const QmWireBody& source, QmWireBody*& out) {
-  out = nullptr;
-  QmTopoContext* context = source.GetTopoContext();
-  if (context == nullptr) ThrowStrongAssertFailed();
-  QmTopoContextMemoryGuard guard(context);
-  context->LoadFromDisk();
-  QmGeometryCopyMap map;
-  QmWireBody* raw = nullptr;
-  uint32_t status = QmWireBody::Create(nullptr, context->GetBehaviour(), raw);
-  if (status != 0 || raw == nullptr) return Fail(status != 0 ? status : kNoMemory, __LINE__);
-  QmCstPtr<QmWireBody> copy(raw);
-  CopyContextValues(*context, *copy);
-  const QmArrayBase<QmCstPtr<QmWireEdge>>& wires = source.m_aWires;
-  SetCountedPtrArrayCapacity(copy->m_aWires, wires.m_uiCount);
-  for (uint32_t i = 0; i < wires.m_uiCount; ++i) {
-    const QmWireEdge* wire = wires.m_pData[i].Get();
-    if (wire == nullptr) ThrowStrongAssertFailed();
-    QmWireEdge* wireCopy = nullptr;
-    status = CopyWireEdge(*wire, map, wireCopy);
-    if (status != 0) return Fail(status, __LINE__);
-    copy->AddWireEdge(wireCopy);
-  }
-  out = HandOut(copy);
-  return 0;
+  return CopyWireBodyWith(source, out, [&](QmWireBody& copy, QmGeometryCopyMap& map) -> uint32_t {
+    const QmArrayBase<QmCstPtr<QmWireEdge>>& wires = source.m_aWires;
+    SetCountedPtrArrayCapacity(copy.m_aWires, wires.m_uiCount);
+    for (uint32_t i = 0; i < wires.m_uiCount; ++i) {
+      const QmWireEdge* wire = wires.m_pData[i].Get();
+      if (wire == nullptr) ThrowStrongAssertFailed();
+      QmWireEdge* wireCopy = nullptr;
+      if (const uint32_t status = CopyWireEdge(*wire, map, wireCopy); status != 0) return Fail(status, __LINE__);
+      copy.AddWireEdge(wireCopy);
+    }
+    return 0;
+  });
 }

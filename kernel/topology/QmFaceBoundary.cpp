@@ -11,6 +11,7 @@
 #include "tessellation/QmArrayOfTessData.h"
 #include "tessellation/QmBrepTessellators.h"
 #include "tessellation/QmGraphicParameters.h"
+#include "topology/QmBoxMerging.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmEdge.h"
@@ -50,23 +51,6 @@ bool AppendCopy(QmCountedPtrArray<QmgCurve>& curves, const QmgCurve& curve, cons
     return false;
   curves.Append(copy.Get());
   return true;
-}
-
-void MergeBox(QmgBox& into, const QmgBox& other) {
-  if (other.IsEmpty()) return;
-  if (into.IsEmpty()) {
-    into = other;
-    return;
-  }
-  into.Extend(other);
-}
-
-void ExtendBox(QmgBox& into, const QmgVector3d& point) {
-  if (into.IsEmpty()) {
-    into.m_min = into.m_max = point;
-    return;
-  }
-  into.Extend(point);
 }
 
 }  // namespace
@@ -186,12 +170,12 @@ uint32_t QmFace::ComputeBoundingBox(QmgBox& box) const {
         QmgBox curveBox;
         status = curve->ComputeBox(&interval, &curveBox);
         if (status != 0) return Trace(status, __LINE__);
-        MergeBox(box, curveBox);
+        QmMergeBox(box, curveBox);
       }
       if (const QmEdge* edge = coEdge->GetEdge()) {
         QmgVector3d point;
-        if (const QmVertex* start = edge->GetStartVertex()) ExtendBox(box, start->GetPoint(point));
-        if (const QmVertex* end = edge->GetEndVertex()) ExtendBox(box, end->GetPoint(point));
+        if (const QmVertex* start = edge->GetStartVertex()) QmExtendBox(box, start->GetPoint(point));
+        if (const QmVertex* end = edge->GetEndVertex()) QmExtendBox(box, end->GetPoint(point));
       }
     }
   }

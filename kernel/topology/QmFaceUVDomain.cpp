@@ -12,6 +12,7 @@
 #include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgOffsetSurface.h"
 #include "qmkgeom/QmgSurface.h"
+#include "topology/QmBoxMerging.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmEdge.h"
 #include "topology/QmFace.h"
@@ -30,26 +31,6 @@ uint32_t Trace(uint32_t status, int32_t line) { return QmTopoTrace(status, kSour
 
 // The empty default domain (1, 0, -1, 0).
 QmgDomain EmptyDomain() { return QmgDomain(); }
-
-// Merging rules of boxes: the union of two valid boxes, the valid one of a
-// valid and an empty box, the empty box of two empty ones.
-void MergeBox(QmgBox& into, const QmgBox& other) {
-  if (other.IsEmpty()) return;
-  if (into.IsEmpty()) {
-    into = other;
-    return;
-  }
-  into.Extend(other);
-}
-
-// Extends a box by a point (an empty box becomes the point's box).
-void ExtendBox(QmgBox& into, const QmgVector3d& point) {
-  if (into.IsEmpty()) {
-    into.m_min = into.m_max = point;
-    return;
-  }
-  into.Extend(point);
-}
 
 QmgDomain DomainOf(const QmgBox& box) {
   if (box.IsEmpty()) return EmptyDomain();
@@ -73,6 +54,24 @@ void ExtendDomain(QmgDomain& d, const QmgVector2d& p) {
 }
 
 double Epsilon(double x, double y) { return (std::max(std::fabs(x), std::fabs(y)) + 1.0) * 1e-12; }
+
+// Opens the range [lo, hi] of one direction to the surface's bound at its
+// low end (towardLow) or at its high end; when the other direction is
+// periodic and the range already reaches that bound, the range is opened
+// to the opposite bound instead.
+void OpenToBound(double& lo, double& hi, double surfaceLo, double surfaceHi, bool towardLow, bool periodic) {
+  if (towardLow) {
+    if (periodic && std::fabs(lo - surfaceLo) < Epsilon(lo, surfaceLo))
+      hi = surfaceHi;
+    else
+      lo = surfaceLo;
+  } else {
+    if (periodic && std::fabs(hi - surfaceHi) < Epsilon(hi, surfaceHi))
+      lo = surfaceLo;
+    else
+      hi = surfaceHi;
+  }
+}
 
 // Candidate values of one direction of a curve box (AddCurveBoxToPeriodicUVBox).
 std::vector<double> Candidates(bool periodic, double cmin, double cmax, double smin, double smax, bool& cross) {
@@ -148,7 +147,7 @@ uint32_t AddCurveBoxToPeriodicUVBox(bool periodicU, bool periodicV, const QmgDom
   std::vector<double> us = Candidates(periodicU, c.m_min.m_dX, c.m_max.m_dX, s.m_min.m_dX, s.m_max.m_dX, crossU);
   std::vector<double> vs = Candidates(periodicV, c.m_min.m_dY, c.m_max.m_dY, s.m_min.m_dY, s.m_max.m_dY, crossV);
   for (double u : us)
-    for (double v : vs) ExtendBox(a, QmgVector3d(u, v, 0.0));
+    for (double v : vs) QmExtendBox(a, QmgVector3d(u, v, 0.0));
   return 0;
 }
 
@@ -168,7 +167,7 @@ uint32_t ComputePlainLoopUVBox(const QmFace& face, const QmLoop& loop, bool peri
       uint32_t status = uv->ComputeBox(&interval, &box);
       if (status != 0) return Trace(status, __LINE__);
       if (!periodicU && !periodicV) {
-        MergeBox(uvBox, box);
+        QmMergeBox(uvBox, box);
       } else {
         bool cu = false, cv = false;
         status = AddCurveBoxToPeriodicUVBox(periodicU, periodicV, s, box, uvBox, cu, cv);
@@ -183,7 +182,7 @@ uint32_t ComputePlainLoopUVBox(const QmFace& face, const QmLoop& loop, bool peri
     QmgBox box;
     uint32_t status = curve->ComputeBox(&interval, &box);
     if (status != 0) return Trace(status, __LINE__);
-    MergeBox(box3d, box);
+    QmMergeBox(box3d, box);
     lacking = true;
   }
   if (lacking && box3d.IsValid()) {
@@ -220,10 +219,10 @@ uint32_t ComputePlainLoopUVBox(const QmFace& face, const QmLoop& loop, bool peri
           uint32_t status = ProjectOnSurface(*target, p, t, found, uv);
           if (status != 0) return Trace(kQmTopoRefused, __LINE__);
         }
-        if (found) ExtendBox(mapped, QmgVector3d(uv.m_dX, uv.m_dY, 0.0));
+        if (found) QmExtendBox(mapped, QmgVector3d(uv.m_dX, uv.m_dY, 0.0));
       }
     }
-    MergeBox(uvBox, mapped);
+    QmMergeBox(uvBox, mapped);
   }
   out = DomainOf(uvBox);
   return 0;
@@ -249,7 +248,7 @@ uint32_t ComputeWrappingLoopUVBoxes(QmTopoContext& context, const QmFace& face, 
     uint32_t status = uv->ComputeBox(&interval, &box);
     if (status != 0) return Trace(status, __LINE__);
     if (!periodGiven) {
-      MergeBox(l, box);
+      QmMergeBox(l, box);
     } else {
       bool cu = false, cv = false;
       status = AddCurveBoxToPeriodicUVBox(uPeriod != nullptr, vPeriod != nullptr, s, box, l, cu, cv);
@@ -306,30 +305,10 @@ uint32_t ComputeWrappingLoopUVBoxes(QmTopoContext& context, const QmFace& face, 
   if (r.IsEmpty()) return Trace(kQmTopoRefused, __LINE__);
   if (!shiftedInU) {
     const bool side = o != 0 ? dv > 0.0 : dv <= 0.0;
-    if (side) {
-      if (vPeriod != nullptr && std::fabs(r.m_min.m_dX - s.m_min.m_dX) < Epsilon(r.m_min.m_dX, s.m_min.m_dX))
-        r.m_max.m_dX = s.m_max.m_dX;
-      else
-        r.m_min.m_dX = s.m_min.m_dX;
-    } else {
-      if (vPeriod != nullptr && std::fabs(r.m_max.m_dX - s.m_max.m_dX) < Epsilon(r.m_max.m_dX, s.m_max.m_dX))
-        r.m_min.m_dX = s.m_min.m_dX;
-      else
-        r.m_max.m_dX = s.m_max.m_dX;
-    }
+    OpenToBound(r.m_min.m_dX, r.m_max.m_dX, s.m_min.m_dX, s.m_max.m_dX, side, vPeriod != nullptr);
   } else {
     const bool side = o != 0 ? du > 0.0 : du <= 0.0;
-    if (side) {
-      if (uPeriod != nullptr && std::fabs(r.m_max.m_dY - s.m_max.m_dY) < Epsilon(r.m_max.m_dY, s.m_max.m_dY))
-        r.m_min.m_dY = s.m_min.m_dY;
-      else
-        r.m_max.m_dY = s.m_max.m_dY;
-    } else {
-      if (uPeriod != nullptr && std::fabs(r.m_min.m_dY - s.m_min.m_dY) < Epsilon(r.m_min.m_dY, s.m_min.m_dY))
-        r.m_max.m_dY = s.m_max.m_dY;
-      else
-        r.m_min.m_dY = s.m_min.m_dY;
-    }
+    OpenToBound(r.m_min.m_dY, r.m_max.m_dY, s.m_min.m_dY, s.m_max.m_dY, !side, uPeriod != nullptr);
   }
   r.m_min.m_dX = std::clamp(r.m_min.m_dX, s.m_min.m_dX, s.m_max.m_dX);
   r.m_max.m_dX = std::clamp(r.m_max.m_dX, s.m_min.m_dX, s.m_max.m_dX);

@@ -28,6 +28,7 @@
 #include "topology/QmFaceGeometryTools.h"
 #include "topology/QmLoop.h"
 #include "topology/QmShell.h"
+#include "topology/QmTopoCheckSupport.h"
 #include "topology/QmTopoContext.h"
 #include "topology/QmTopologyStatus.h"
 
@@ -45,20 +46,7 @@ void RecordFailure(const char* name) {
 // order; stops when it returns false.
 template <class Visit>
 void ForEachFace(const QmBrepData& body, Visit visit) {
-  const auto& connexes = body.GetConnexArray();
-  for (uint32_t c = 0; c < connexes.m_uiCount; ++c) {
-    const QmConnex* connex = connexes.m_pData[c].Get();
-    if (connex == nullptr) ThrowStrongAssertFailed();
-    for (uint32_t s = 0; s < connex->GetNumberOfShells(); ++s) {
-      QmShell* shell = connex->GetShell(s);
-      if (shell == nullptr) ThrowStrongAssertFailed();
-      for (uint32_t f = 0; f < shell->GetNumberOfFaces(); ++f) {
-        QmFace* face = shell->GetFace(f);
-        if (face == nullptr) ThrowStrongAssertFailed();
-        if (!visit(*face)) return;
-      }
-    }
-  }
+  qm::topocheck::ForEachFaceWhile(body, [&](QmFace& face, QmShell&, uint32_t) { return visit(face); });
 }
 
 // Every co-edge of the face with its loop, in loop and co-edge order.

@@ -27,6 +27,7 @@
 #include "topology/QmFaceGeometryTools.h"
 #include "topology/QmLoop.h"
 #include "topology/QmShell.h"
+#include "topology/QmTopoCheckSupport.h"
 #include "topology/QmTopoContext.h"
 #include "topology/QmTopologyStatus.h"
 #include "topology/QmVertex.h"
@@ -330,20 +331,10 @@ uint32_t QmBrepData::RemoveHoles(double maximumRadius) {
 
   std::map<const QmFace*, ShellEntry> faceShells;
   LoopFaceMap loopFaces;
-  for (uint32_t c = 0; c < m_aConnexes.m_uiCount; ++c) {
-    const QmConnex* connex = m_aConnexes.m_pData[c].Get();
-    if (connex == nullptr) ThrowStrongAssertFailed();
-    for (uint32_t s = 0; s < connex->GetNumberOfShells(); ++s) {
-      QmShell* shell = connex->GetShell(s);
-      if (shell == nullptr) ThrowStrongAssertFailed();
-      for (uint32_t f = 0; f < shell->GetNumberOfFaces(); ++f) {
-        QmFace* face = shell->GetFace(f);
-        if (face == nullptr) ThrowStrongAssertFailed();
-        faceShells[face] = ShellEntry{shell, shell->GetFaceOrientation(f)};
-        for (uint32_t l = 0; l < face->GetNumberOfLoops(); ++l) loopFaces[LoopAt(*face, l)] = face;
-      }
-    }
-  }
+  qm::topocheck::ForEachFace(*this, [&](QmFace& face, QmShell& shell, uint32_t f) {
+    faceShells[&face] = ShellEntry{&shell, shell.GetFaceOrientation(f)};
+    for (uint32_t l = 0; l < face.GetNumberOfLoops(); ++l) loopFaces[LoopAt(face, l)] = &face;
+  });
   std::deque<CandidatePtr> queue(maps.candidates.begin(), maps.candidates.end());
 
   TPrintMessageFunction print = g_PrintFunctions.m_message;

@@ -3,26 +3,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
-#include "base/QmStrongAssertFailed.h"
-#include "core/QmCountedPtrLists.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgAxis2Placement.h"
 #include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgSurface.h"
-#include "topology/QmBrepData.h"
-#include "topology/QmCoEdge.h"
-#include "topology/QmCopyTopology.h"
-#include "topology/QmEdge.h"
-#include "topology/QmFace.h"
-#include "topology/QmGeometryCopyMap.h"
-#include "topology/QmLoop.h"
-#include "topology/QmSingleWireBody.h"
-#include "topology/QmTopoContext.h"
+#include "topology/QmInPlaceTopologyPass.h"
 #include "topology/QmVertex.h"
 #include "topology/QmWireEdge.h"
-#include "topology/QmWritableGeometry.h"
 
 namespace {
 
@@ -34,10 +22,6 @@ uint32_t Fail(uint32_t status, int32_t line) {
   QmKGeomTraceError(status, kSource, line, 0);
   return status;
 }
-
-// A factor that would collapse or corrupt the geometry is refused before
-// anything changes.
-bool IsUsableFactor(double factor) { return std::isfinite(factor) && factor != 0.0; }
 
 // Scaling about the origin: the identity placement with (f, f, f).
 struct Scaling {
@@ -101,46 +85,27 @@ uint32_t ScaleFace(QmFace& face, double factor, QmGeometryCopyMap& processed,
       if (status != 0) return Fail(status, __LINE__);
     }
   }
-  for (uint32_t l = 0; l < face.GetNumberOfLoops(); ++l) {
-    QmLoop* loop = face.GetLoop(l);
-    if (loop == nullptr) ThrowStrongAssertFailed();
-    for (uint32_t k = 0; k < loop->GetCoEdgeCount(); ++k) {
-      QmCoEdge* coEdge = loop->GetCoEdge(k);
-      if (coEdge == nullptr) ThrowStrongAssertFailed();
-      QmEdge* edge = coEdge->GetEdge();
-      if (edge == nullptr || !QmMarkProcessed(processed, edge)) continue;
-      const uint32_t status = ScaleEdge(*edge, factor, processed);
-      if (status != 0) return Fail(status, __LINE__);
-    }
-  }
-  return 0;
+  const uint32_t status =
+      QmForEachUnprocessedEdge(face, processed, [&](QmEdge& edge) { return ScaleEdge(edge, factor, processed); });
+  return status != 0 ? Fail(status, __LINE__) : 0;
 }
 
 uint32_t ScaleTopoContext(QmTopoContext& context, double factor) {
-  if (!IsUsableFactor(factor)) return Fail(200, __LINE__);
+  if (!QmIsUsableFactor(factor)) return Fail(200, __LINE__);
   // Tolerances are lengths: a mirroring factor leaves them positive.
   const double size = std::fabs(factor);
   const double values[4] = {context.GetGranularity() * size, context.GetTolerance() * size,
                             context.GetSmallestFaceThickness() * size, context.GetScale()};
   context.SetTolerances(values);
 
-  QmCountedPtrArray<QmFace> faces;
-  context.CollectFaces(faces, nullptr, true);
-  QmGeometryCopyMap processed;
-  QmTArray<QmCstPtr<QmgSurface>*> slots;
-  for (uint32_t i = 0; i < faces.GetCount(); ++i) {
-    const uint32_t status = ScaleFace(*faces.GetAt(i), factor, processed, &slots);
-    if (status != 0) return Fail(status, __LINE__);
-  }
-  std::vector<QmgSurface*> surfaces;
-  uint32_t status = QmCollectWritableSurfaces(slots, surfaces);
-  if (status != 0) return Fail(status, __LINE__);
   Scaling s(factor);
-  for (QmgSurface* surface : surfaces) {
-    status = surface->Transform(s.identity, &s.factors);
-    if (status != 0) return Fail(status, __LINE__);
-  }
-  for (uint32_t i = 0; i < faces.GetCount(); ++i) faces.GetAt(i)->AttachLoops();
+  const uint32_t status = QmProcessContextFaces(
+      context,
+      [&](QmFace& face, QmGeometryCopyMap& processed, QmTArray<QmCstPtr<QmgSurface>*>* slots) {
+        return ScaleFace(face, factor, processed, slots);
+      },
+      [&](QmgSurface& surface) { return surface.Transform(s.identity, &s.factors); });
+  if (status != 0) return Fail(status, __LINE__);
   for (int32_t b = 0; b < context.GetNumberOfBodies(); ++b) {
     QmBody* body = context.GetBody(b);
     if (body != nullptr && body->IsKindOf(kBrepDataType)) ScaleStoredBox(*static_cast<QmBrepData*>(body), factor);
@@ -151,30 +116,19 @@ uint32_t ScaleTopoContext(QmTopoContext& context, double factor) {
 uint32_t ScaleBrepData(QmBrepData& body, double factor) {
   QmTopoContext* context = body.GetTopoContext();
   if (context == nullptr) ThrowStrongAssertFailed();
-  if (!IsUsableFactor(factor)) return Fail(200, __LINE__);
+  if (!QmIsUsableFactor(factor)) return Fail(200, __LINE__);
   if (context->GetNumberOfBodies() <= 1) return ScaleTopoContext(*context, factor);
   // A context of its own first: the other bodies stay as they are.
-  QmCstPtr<QmBrepData> copy;
-  uint32_t status = CopyBrepData(body, copy);
-  if (status != 0) return Fail(status, __LINE__);
-  status = ScaleBrepData(*copy, factor);
-  if (status != 0) return Fail(status, __LINE__);
-  status = body.SwapContent(*copy);
-  if (status != 0) return Fail(status, __LINE__);
-  return 0;
+  const uint32_t status = QmProcessOnOwnCopy(body, [&](QmBrepData& copy) { return ScaleBrepData(copy, factor); });
+  return status != 0 ? Fail(status, __LINE__) : 0;
 }
 
 uint32_t ScaleSingleWireBody(QmSingleWireBody& body, double factor) {
-  if (!IsUsableFactor(factor)) return Fail(200, __LINE__);
+  if (!QmIsUsableFactor(factor)) return Fail(200, __LINE__);
   QmTopoContext* context = body.GetTopoContext();
   if (context != nullptr && context->GetNumberOfBodies() > 1) {
-    QmSingleWireBody* raw = nullptr;
-    uint32_t status = CopySingleWireBody(body, raw);
-    if (status != 0) return Fail(status, __LINE__);
-    QmCstPtr<QmSingleWireBody> copy(raw);
-    status = ScaleSingleWireBody(*copy, factor);
-    if (status != 0) return Fail(status, __LINE__);
-    status = body.SwapContent(*copy);
+    const uint32_t status =
+        QmProcessOnOwnCopy(body, [&](QmSingleWireBody& copy) { return ScaleSingleWireBody(copy, factor); });
     return status != 0 ? Fail(status, __LINE__) : 0;
   }
   QmWireEdge* wire = body.GetWireEdge();

@@ -11,27 +11,15 @@
 #include "topology/QmMakeTransform.h"
 
 #include <cmath>
-#include <vector>
 
-#include "base/QmStrongAssertFailed.h"
-#include "core/QmCountedPtrLists.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgAxis2Placement.h"
 #include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgSurface.h"
 #include "qmkgeom/QmgTypeIds.h"
-#include "topology/QmBrepData.h"
-#include "topology/QmCoEdge.h"
-#include "topology/QmCopyTopology.h"
-#include "topology/QmEdge.h"
-#include "topology/QmFace.h"
-#include "topology/QmGeometryCopyMap.h"
-#include "topology/QmLoop.h"
-#include "topology/QmSingleWireBody.h"
-#include "topology/QmTopoContext.h"
+#include "topology/QmInPlaceTopologyPass.h"
 #include "topology/QmVertex.h"
 #include "topology/QmWireEdge.h"
-#include "topology/QmWritableGeometry.h"
 
 namespace {
 
@@ -43,10 +31,6 @@ uint32_t Fail(uint32_t status, int32_t line) {
   QmKGeomTraceError(status, kSource, line, 0);
   return status;
 }
-
-// A factor that would collapse or corrupt the geometry is refused before
-// anything changes.
-bool IsUsableFactor(double factor) { return std::isfinite(factor) && factor != 0.0; }
 
 bool IsUsableVector(const QmgVector3d& v) {
   return std::isfinite(v.m_dX) && std::isfinite(v.m_dY) && std::isfinite(v.m_dZ);
@@ -210,41 +194,22 @@ uint32_t TransformFace(QmFace& face, const QmgAxis2Placement& placement, double 
       if (status != 0) return Fail(status, __LINE__);
     }
   }
-  for (uint32_t l = 0; l < face.GetNumberOfLoops(); ++l) {
-    QmLoop* loop = face.GetLoop(l);
-    if (loop == nullptr) ThrowStrongAssertFailed();
-    for (uint32_t k = 0; k < loop->GetCoEdgeCount(); ++k) {
-      QmCoEdge* coEdge = loop->GetCoEdge(k);
-      if (coEdge == nullptr) ThrowStrongAssertFailed();
-      QmEdge* edge = coEdge->GetEdge();
-      if (edge == nullptr || !QmMarkProcessed(processed, edge)) continue;
-      const uint32_t status = TransformEdge(*edge, placement, factor, processed);
-      if (status != 0) return Fail(status, __LINE__);
-    }
-  }
-  return 0;
+  const uint32_t status = QmForEachUnprocessedEdge(
+      face, processed, [&](QmEdge& edge) { return TransformEdge(edge, placement, factor, processed); });
+  return status != 0 ? Fail(status, __LINE__) : 0;
 }
 
 uint32_t TransformTopoContext(QmTopoContext& context, const QmgAxis2Placement& placement, double factor,
                               bool unit) {
-  if (!IsUsableFactor(factor) || !IsUsablePlacement(placement)) return Fail(200, __LINE__);
+  if (!QmIsUsableFactor(factor) || !IsUsablePlacement(placement)) return Fail(200, __LINE__);
   const QmgAxis2Placement effective = EffectivePlacement(placement, context, unit);
-  QmCountedPtrArray<QmFace> faces;
-  context.CollectFaces(faces, nullptr, true);
-  QmGeometryCopyMap processed;
-  QmTArray<QmCstPtr<QmgSurface>*> slots;
-  for (uint32_t i = 0; i < faces.GetCount(); ++i) {
-    const uint32_t status = TransformFace(*faces.GetAt(i), effective, factor, processed, &slots);
-    if (status != 0) return Fail(status, __LINE__);
-  }
-  std::vector<QmgSurface*> surfaces;
-  uint32_t status = QmCollectWritableSurfaces(slots, surfaces);
+  const uint32_t status = QmProcessContextFaces(
+      context,
+      [&](QmFace& face, QmGeometryCopyMap& processed, QmTArray<QmCstPtr<QmgSurface>*>* slots) {
+        return TransformFace(face, effective, factor, processed, slots);
+      },
+      [&](QmgSurface& surface) { return TransformSurface(surface, effective, factor); });
   if (status != 0) return Fail(status, __LINE__);
-  for (QmgSurface* surface : surfaces) {
-    status = TransformSurface(*surface, effective, factor);
-    if (status != 0) return Fail(status, __LINE__);
-  }
-  for (uint32_t i = 0; i < faces.GetCount(); ++i) faces.GetAt(i)->AttachLoops();
   // Stored boxes no longer hold: the level becomes none.
   for (int32_t b = 0; b < context.GetNumberOfBodies(); ++b) {
     QmBody* body = context.GetBody(b);
@@ -256,31 +221,22 @@ uint32_t TransformTopoContext(QmTopoContext& context, const QmgAxis2Placement& p
 uint32_t TransformBrepData(QmBrepData& body, const QmgAxis2Placement& placement, double factor, bool unit) {
   QmTopoContext* context = body.GetTopoContext();
   if (context == nullptr) ThrowStrongAssertFailed();
-  if (!IsUsableFactor(factor) || !IsUsablePlacement(placement)) return Fail(200, __LINE__);
+  if (!QmIsUsableFactor(factor) || !IsUsablePlacement(placement)) return Fail(200, __LINE__);
   if (context->GetNumberOfBodies() <= 1) return TransformTopoContext(*context, placement, factor, unit);
   // The copy's context carries the same scale, so the unit step is taken
   // here, on the shared context, before the copy is transformed.
   const QmgAxis2Placement effective = EffectivePlacement(placement, *context, unit);
-  QmCstPtr<QmBrepData> copy;
-  uint32_t status = CopyBrepData(body, copy);
-  if (status != 0) return Fail(status, __LINE__);
-  status = TransformBrepData(*copy, effective, factor, false);
-  if (status != 0) return Fail(status, __LINE__);
-  status = body.SwapContent(*copy);
+  const uint32_t status = QmProcessOnOwnCopy(
+      body, [&](QmBrepData& copy) { return TransformBrepData(copy, effective, factor, false); });
   return status != 0 ? Fail(status, __LINE__) : 0;
 }
 
 uint32_t TransformSingleWireBody(QmSingleWireBody& body, const QmgAxis2Placement& placement, double factor) {
-  if (!IsUsableFactor(factor) || !IsUsablePlacement(placement)) return Fail(200, __LINE__);
+  if (!QmIsUsableFactor(factor) || !IsUsablePlacement(placement)) return Fail(200, __LINE__);
   QmTopoContext* context = body.GetTopoContext();
   if (context != nullptr && context->GetNumberOfBodies() > 1) {
-    QmSingleWireBody* raw = nullptr;
-    uint32_t status = CopySingleWireBody(body, raw);
-    if (status != 0) return Fail(status, __LINE__);
-    QmCstPtr<QmSingleWireBody> copy(raw);
-    status = TransformSingleWireBody(*copy, placement, factor);
-    if (status != 0) return Fail(status, __LINE__);
-    status = body.SwapContent(*copy);
+    const uint32_t status = QmProcessOnOwnCopy(
+        body, [&](QmSingleWireBody& copy) { return TransformSingleWireBody(copy, placement, factor); });
     return status != 0 ? Fail(status, __LINE__) : 0;
   }
   QmWireEdge* wire = body.GetWireEdge();

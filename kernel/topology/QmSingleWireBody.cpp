@@ -20,14 +20,8 @@ uint32_t Fail(uint32_t status, int line) {
 QmSingleWireBody::~QmSingleWireBody() { ReleaseCountedPtr(m_pWireEdge); }
 
 uint32_t QmSingleWireBody::Create(QmTopoContext* context, uint8_t behaviour, QmSingleWireBody*& out) {
-  out = nullptr;
-  auto* body = new QmSingleWireBody();
-  if (const uint32_t r = body->AttachTopoContext(context, behaviour); r != 0) {
-    delete body;
-    return Fail(r, __LINE__);
-  }
-  out = body;
-  return 0;
+  const uint32_t r = QmCreateAttachedBody(context, behaviour, out);
+  return r != 0 ? Fail(r, __LINE__) : 0;
 }
 
 uint32_t QmSingleWireBody::GetCompressedPRCType() const { return 155; }
@@ -78,12 +72,7 @@ uint32_t QmSingleWireBody::SwapContent(QmSingleWireBody& other) {
   QmBodyReadingAccess theirs(other);
   std::swap(m_pWireEdge, other.m_pWireEdge);
   if (m_pTopoContext && other.m_pTopoContext) {
-    QmCstPtr<QmTopoContext> myContext = m_pTopoContext;
-    QmCstPtr<QmTopoContext> theirContext = other.m_pTopoContext;
-    SetTopoContext(nullptr);
-    other.SetTopoContext(nullptr);
-    SetTopoContext(theirContext);
-    other.SetTopoContext(myContext);
+    QmSwapTopoContexts(*this, other);
     std::swap(m_ucFlags, other.m_ucFlags);
   }
   return 0;

@@ -58,18 +58,31 @@ inline T* Required(T* item) {
   return item;
 }
 
-// Calls f(face, orientation) for every face of the body in global order
-// (connexes, shells, faces; null entries are broken invariants).
+// Calls f(face, shell, index in the shell) for every face of the body in
+// global order (connexes, shells, faces; null entries are broken
+// invariants) as long as f returns true. False when f stopped the walk.
 template <class F>
-inline void ForEachFace(const QmBrepData& body, F&& f) {
+inline bool ForEachFaceWhile(const QmBrepData& body, F&& f) {
   const auto& connexes = body.GetConnexArray();
   for (uint32_t c = 0; c < connexes.m_uiCount; ++c) {
     const QmConnex* connex = Required(connexes.m_pData[c].Get());
     for (uint32_t s = 0; s < connex->GetNumberOfShells(); ++s) {
       QmShell* shell = Required(connex->GetShell(s));
-      for (uint32_t i = 0; i < shell->GetNumberOfFaces(); ++i) f(*Required(shell->GetFace(i)), *shell, i);
+      for (uint32_t i = 0; i < shell->GetNumberOfFaces(); ++i)
+        if (!f(*Required(shell->GetFace(i)), *shell, i)) return false;
     }
   }
+  return true;
+}
+
+// Calls f(face, shell, index in the shell) for every face of the body in
+// global order (see ForEachFaceWhile).
+template <class F>
+inline void ForEachFace(const QmBrepData& body, F&& f) {
+  ForEachFaceWhile(body, [&](QmFace& face, QmShell& shell, uint32_t index) {
+    f(face, shell, index);
+    return true;
+  });
 }
 
 // Calls f(coEdge) for every co-edge of the face in loop order.

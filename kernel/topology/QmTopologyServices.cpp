@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/QmCountedPtrLists.h"
+#include "core/QmHandOut.h"
 #include "representation/QmCurveBodyServices.h"
 #include "topology/QmBodyGeometry.h"
 #include "topology/QmBrepChecks.h"
@@ -68,10 +69,7 @@ uint32_t CreateFromSurfaceWithTolerance(QmgSurface& surface, double tolerance, Q
   if (const uint32_t r = CreateBrepDataFromSurface(&surface, nullptr, 0, body); r != 0) return r;
   QmCstPtr<QmBrepData> held(body);
   if (const uint32_t r = body->SetTolerance(tolerance); r != 0) return r;
-  body->AddReference();
-  held.Reset();
-  body->m_uiCount = 0;
-  out = body;
+  out = QmHandOut(held);
   return 0;
 }
 

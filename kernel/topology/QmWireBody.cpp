@@ -19,14 +19,8 @@ uint32_t Fail(uint32_t status, int line) {
 QmWireBody::~QmWireBody() { ClearCountedPtrArray(m_aWires); }
 
 uint32_t QmWireBody::Create(QmTopoContext* context, uint8_t behaviour, QmWireBody*& out) {
-  out = nullptr;
-  auto* body = new QmWireBody();
-  if (const uint32_t r = body->AttachTopoContext(context, behaviour); r != 0) {
-    delete body;
-    return Fail(r, __LINE__);
-  }
-  out = body;
-  return 0;
+  const uint32_t r = QmCreateAttachedBody(context, behaviour, out);
+  return r != 0 ? Fail(r, __LINE__) : 0;
 }
 
 QmArrayBase<QmCstPtr<QmWireEdge>>& QmWireBody::GetWireEdges() {

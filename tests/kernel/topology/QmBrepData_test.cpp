@@ -203,7 +203,9 @@ TEST(QmBrepData, SetBoundingBoxLevels) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     QmCstPtr<QmBrepData> body(new QmBrepData());
-    if (c.stored != 0) ASSERT_EQ(body->SetBoundingBox(c.stored, box), 0u);
+    if (c.stored != 0) {
+      ASSERT_EQ(body->SetBoundingBox(c.stored, box), 0u);
+    }
     EXPECT_EQ(body->SetBoundingBox(c.level, c.values), c.result);
     if (c.result == 0) {
       EXPECT_EQ(body->GetBoundingBoxLevel(), c.level);

@@ -4,6 +4,7 @@
 
 #include "QmSampleBodies.h"
 #include "base/QmStrongAssertFailed.h"
+#include "kernel/topology/TopoCoreTestSupport.h"
 #include "kernel/topology/TopologyTestGeometry.h"
 #include "qmkgeom/QmgAdditionalDataBaseTypes.h"
 #include "qmkgeom/QmgCurvePointResult.h"
@@ -17,17 +18,7 @@ namespace {
 
 using topotest::Distance;
 
-struct Fixture {
-  const char* name;
-  QmBrepData* (*make)();
-};
-
-const Fixture kFixtures[] = {
-    {"cube", CreateSampleUnitCube},         {"cylinder", CreateSampleCylinder},
-    {"sphere", CreateSampleSphere},         {"torus", CreateSampleTorus},
-    {"face with hole", CreateSampleFaceWithHole}, {"non-manifold", CreateSampleNonManifoldBody},
-    {"open shell", CreateSampleOpenShell},
-};
+using topotest::SampleCase;
 
 constexpr double kTolerance = 1e-6;
 
@@ -103,7 +94,7 @@ void ExpectConvertedGeometryOnSource(QmBrepData& source, QmBrepData& converted) 
 }
 
 TEST(CopyAndConvertToNurb, EveryFixtureConvertsOnTheExactPaths) {
-  for (const Fixture& fixture : kFixtures) {
+  for (const SampleCase& fixture : topotest::AllSamples()) {
     SCOPED_TRACE(fixture.name);
     QmCstPtr<QmBrepData> source(fixture.make());
     QmCstPtr<QmBrepData> reference;

@@ -5,6 +5,7 @@
 #include "QmSampleBodies.h"
 #include "base/QmStrongAssertFailed.h"
 #include "core/QmGraphics.h"
+#include "kernel/topology/TopoCoreTestSupport.h"
 #include "kernel/topology/TopologyTestGeometry.h"
 #include "qmkgeom/QmKGeomCurveCreation.h"
 #include "qmkgeom/QmgTypeIds.h"
@@ -18,23 +19,12 @@
 namespace {
 
 using topotest::CountItems;
+using topotest::Same;
+using topotest::SampleCase;
 
-struct Fixture {
-  const char* name;
-  QmBrepData* (*make)();
-};
-
-const Fixture kFixtures[] = {
-    {"cube", CreateSampleUnitCube},         {"cylinder", CreateSampleCylinder},
-    {"sphere", CreateSampleSphere},         {"torus", CreateSampleTorus},
-    {"face with hole", CreateSampleFaceWithHole}, {"non-manifold", CreateSampleNonManifoldBody},
-    {"open shell", CreateSampleOpenShell},
-};
-
-QmgVector3d Same(const QmgVector3d& p) { return p; }
 
 TEST(CopyBrepData, KeepsTopologyGeometryAndSharedSurfacesOfEveryFixture) {
-  for (const Fixture& fixture : kFixtures) {
+  for (const SampleCase& fixture : topotest::AllSamples()) {
     SCOPED_TRACE(fixture.name);
     QmCstPtr<QmBrepData> source(fixture.make());
     ASSERT_TRUE(source);

@@ -121,7 +121,9 @@ TEST(QmFace, RemovingALoopMovesTheOuterLoopIndex) {
     ASSERT_EQ(face->GetNumberOfLoops(), c.loops - 1);
     uint32_t k = 0;
     for (uint32_t i = 0; i < c.loops; ++i)
-      if (i != c.removed) EXPECT_EQ(face->GetLoop(k++), loops[i].Get());
+      if (i != c.removed) {
+        EXPECT_EQ(face->GetLoop(k++), loops[i].Get());
+      }
   }
 }
 

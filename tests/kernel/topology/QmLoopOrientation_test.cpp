@@ -21,25 +21,8 @@
 
 namespace {
 
-// Debug statistics switched on, their lines caught from the print
-// callback (each test runs in its own process).
-std::string g_printed;
-
-int CatchPrint(const char16_t* format, ...) {
-  va_list args;
-  va_start(args, format);
-  g_printed += qmos::Utf16ToUtf8(qmos::VFormatU16String(format, args));
-  va_end(args);
-  return 0;
-}
-
-void CatchDebugStatistics() {
-  qmos::SetEnv("ZRVQ_DEBUG_STATISTICS", "1");
-  qmos::SetEnv("ZRVQ_DEBUG_STATISTICS_VERBOSE", "1");
-  RebuildDebugStatistics();
-  g_PrintFunctions.m_message = &CatchPrint;
-  g_printed.clear();
-}
+using topotest::CatchDebugStatistics;
+using topotest::g_printed;
 
 // The orientation bytes of every loop of the body, then of every face in
 // its shell.

@@ -4,6 +4,7 @@
 
 #include "QmSampleBodies.h"
 #include "base/QmStrongAssertFailed.h"
+#include "kernel/topology/TopoCoreTestSupport.h"
 #include "kernel/topology/TopologyTestGeometry.h"
 #include "qmkgeom/QmKGeomCurveCreation.h"
 #include "qmkgeom/QmgAxis2Placement.h"
@@ -17,19 +18,9 @@ namespace {
 
 using topotest::Distance;
 
-struct Fixture {
-  const char* name;
-  QmBrepData* (*make)();
-};
+using topotest::Same;
+using topotest::SampleCase;
 
-const Fixture kFixtures[] = {
-    {"cube", CreateSampleUnitCube},         {"cylinder", CreateSampleCylinder},
-    {"sphere", CreateSampleSphere},         {"torus", CreateSampleTorus},
-    {"face with hole", CreateSampleFaceWithHole}, {"non-manifold", CreateSampleNonManifoldBody},
-    {"open shell", CreateSampleOpenShell},
-};
-
-QmgVector3d Same(const QmgVector3d& p) { return p; }
 
 // A placement: rotation by 90 degrees about z, then a translation.
 QmgAxis2Placement Rotation() {
@@ -86,7 +77,7 @@ TEST(ScaleBrepData, UniqueVertexPointAndToleranceDouble) {
 }
 
 TEST(ScaleBrepData, ScalingACopyLeavesTheSourceSurfacesUnchanged) {
-  for (const Fixture& fixture : kFixtures) {
+  for (const SampleCase& fixture : topotest::AllSamples()) {
     SCOPED_TRACE(fixture.name);
     QmCstPtr<QmBrepData> source(fixture.make());
     QmCstPtr<QmBrepData> reference;
@@ -189,7 +180,7 @@ TEST(TransformBrepData, UnitFlagDividesTheOriginByTheContextScale) {
 
 TEST(TransformBrepData, RotationWithScaleKeepsEveryFixtureConsistent) {
   const QmgAxis2Placement p = Rotation();
-  for (const Fixture& fixture : kFixtures) {
+  for (const SampleCase& fixture : topotest::AllSamples()) {
     SCOPED_TRACE(fixture.name);
     QmCstPtr<QmBrepData> source(fixture.make());
     QmCstPtr<QmBrepData> reference;
@@ -218,7 +209,7 @@ TEST(TransformBrepData, MirrorKeepsOrientationsAndMapsTheGeometry) {
   QmgAxis2Placement mirror;
   mirror.m_xAxis = QmgVector3d(-1, 0, 0);
   mirror.m_origin = QmgVector3d(0, 3, 0);
-  for (const Fixture& fixture : kFixtures) {
+  for (const SampleCase& fixture : topotest::AllSamples()) {
     SCOPED_TRACE(fixture.name);
     QmCstPtr<QmBrepData> body(fixture.make());
     QmCstPtr<QmBrepData> reference;

@@ -144,3 +144,36 @@ inline void ForEachLoop(QmBrepData& body, const std::function<void(QmShell&, QmF
 }
 
 }  // namespace topotest
+
+#include <cstdarg>
+
+#include "base/DebugStatistics.h"
+#include "base/TPrintFunctions.h"
+#include "qmos/Env.h"
+#include "qmos/Format.h"
+#include "qmos/Text.h"
+
+namespace topotest {
+
+// The lines the print callback received since CatchDebugStatistics.
+inline std::string g_printed;
+
+inline int CatchPrint(const char16_t* format, ...) {
+  va_list args;
+  va_start(args, format);
+  g_printed += qmos::Utf16ToUtf8(qmos::VFormatU16String(format, args));
+  va_end(args);
+  return 0;
+}
+
+// Debug statistics switched on (verbose), their lines caught from the print
+// callback into g_printed (each test runs in its own process).
+inline void CatchDebugStatistics() {
+  qmos::SetEnv("ZRVQ_DEBUG_STATISTICS", "1");
+  qmos::SetEnv("ZRVQ_DEBUG_STATISTICS_VERBOSE", "1");
+  RebuildDebugStatistics();
+  g_PrintFunctions.m_message = &CatchPrint;
+  g_printed.clear();
+}
+
+}  // namespace topotest

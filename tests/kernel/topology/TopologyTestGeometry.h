@@ -49,6 +49,9 @@ inline Counts CountItems(QmBrepData& body) {
   return c;
 }
 
+// The identity, for the point or normal map of ExpectMappedGeometry.
+inline QmgVector3d Same(const QmgVector3d& p) { return p; }
+
 inline double Distance(const QmgVector3d& a, const QmgVector3d& b) {
   const QmgVector3d d = a - b;
   return std::sqrt(d.m_dX * d.m_dX + d.m_dY * d.m_dY + d.m_dZ * d.m_dZ);
