@@ -26,6 +26,7 @@
 #include "topology/QmBrepData.h"
 
 class QmArrayOfTessData;
+class QmCurve;
 class QmFace;
 class QmTessData;
 class QmGraphicParameters;
@@ -220,6 +221,17 @@ class QM_KERNEL_API QmBrepModel : public QmRepresentationItem {
   // invariants.
   uint32_t FindSharedEdgeCoEdges(uint32_t faceA, uint32_t loopA, uint32_t faceB, uint32_t loopB, uint32_t& inA,
                                  uint32_t& inB);
+  // out := a new curve item (count 0) for co-edge c of loop l of face f
+  // (QmBrepModelCoEdgeCurve.cpp), with the tolerance (null or 0: the
+  // model's) in body units: the face's curve item of the co-edge
+  // (QmNewPureFace::CreateCoEdgeCurve) when its edge has a 3D curve or
+  // the co-edge has no neighbour on another face; otherwise the join of
+  // the images of both co-edges' UV curves on their faces' surfaces
+  // (QmKGeomJoinCurvesOnSurface), falling back on the face's
+  // BuildCoEdgeCurve. 0xFFFFFFFF for f outside 0..face count or a negative
+  // index, and (traced 200) for a loop or co-edge out of range; 200
+  // (traced) without pure face or body.
+  uint32_t GetCoEdgeCurve(int32_t face, int32_t loop, int32_t coEdge, const double* tolerance, QmCurve*& out);
   // The representation item's visit, then the B-rep model's enter, the
   // body's visit when the visitor asks for topology, and the leave.
   uint32_t Accept(ZRVQVisitor& visitor) override;

@@ -25,6 +25,8 @@ class QmFace;
 class QmGraphics;
 class QmgSurface;
 class QmgCurve;
+class QmCurve;
+class QmModelFileWriterData;
 
 class QM_KERNEL_API QmNewPureFace : public QmMemoryManageableObject {
   QM_WITHOUT_IDENTITY(QmNewPureFace)
@@ -36,6 +38,10 @@ class QM_KERNEL_API QmNewPureFace : public QmMemoryManageableObject {
   QmNewPureFace(const QmNewPureFace&) = default;
   ~QmNewPureFace() override;
 
+  // The loaded writer module's function for the writer data's format
+  // (PureFaceCurveServices().writeByPlugin); -1 when no writer module is
+  // loaded.
+  virtual int32_t WriteByPlugin(QmModelFileWriterData* writerData);
   // Plain face: not planar, false.
   virtual bool GetKindFlags(uint8_t* isPlanar) const;
 
@@ -83,6 +89,36 @@ class QM_KERNEL_API QmNewPureFace : public QmMemoryManageableObject {
   uint32_t GetCoEdgeCurves(QmTArray<uint32_t>& loopSizes, QmTArray<QmgCurve*>& curves,
                            QmTArray<QmgCurve*>& uvCurves, QmTArray<uint8_t>& sameSense,
                            QmTArray<uint8_t>& uvSameSense, bool scaled) const;
+  // Every co-edge's 3D curve by loop (new curves, count 0, the caller owns
+  // them): its edge's curve, or, where the edge has none, the image of its
+  // B-spline UV curve on the face's surface within the model tolerance
+  // (the periodic-surface image when the UV curve leaves the surface's
+  // parameter domain). sameSense holds the 3D flag, or the UV flag for a
+  // computed curve. With scaled set the curves are scaled by the model's
+  // scale. 200 (traced) without surface; 0xFFFFFFFF for a co-edge without
+  // 3D curve whose UV curve is missing or not a B-spline, or an image that
+  // cannot be computed (the curves already placed stay in curves).
+  uint32_t GetCoEdge3DCurves(QmTArray<uint32_t>& loopSizes, QmTArray<QmgCurve*>& curves,
+                             QmTArray<uint8_t>& sameSense, bool scaled) const;
+  // out := a new curve item (count 0) for co-edge c of loop l, in a new
+  // context copied from the body's: a copy of the co-edge's 3D curve, or,
+  // where its edge has none, the curve of its B-spline UV curve on the
+  // face's surface (onSurface: the curve on the surface itself; otherwise
+  // the bridge's 3D curve within the model tolerance). On a face without
+  // loops, or for l not below the loop count, the face's B-spline surface
+  // gives side c of its parameter domain (0 v = vmin, 1 u = umax, 2 v =
+  // vmax, 3 u = umin), approximated within the model tolerance.
+  // 0xFFFFFFFF for a negative index, a co-edge or side out of range or an
+  // unsuitable geometry; 200 (traced) without surface or curve; builder
+  // statuses traced and returned.
+  uint32_t BuildCoEdgeCurve(double tolerance, int32_t loop, int32_t coEdge, bool onSurface, QmCurve*& out) const;
+  // The curve item of BuildCoEdgeCurve (on the surface) named "Edges 3d
+  // <c> Loop <l>": an analytic curve is kept; any other is replaced by its
+  // B-spline approximation within the tolerance, then ten times it (at
+  // most 0.01) and, failing that, a parameter-space curve (kind 14322) by
+  // its own approximation. out receives it with count 0. Failures are
+  // traced and returned; 200 when no item, curve or context results.
+  uint32_t CreateCoEdgeCurve(double tolerance, int32_t loop, int32_t coEdge, QmCurve*& out) const;
 
   QmBrepModel* m_pOwner = nullptr;
   int32_t m_iFaceIndex = -1;

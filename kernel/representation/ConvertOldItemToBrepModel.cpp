@@ -1,0 +1,102 @@
+#include "representation/ConvertOldItemToBrepModel.h"
+
+#include "core/QmGraphics.h"
+#include "qmkgeom/QmKGeomTrace.h"
+#include "qmkgeom/QmgCountedObject.h"
+#include "representation/QmBooleanOperand.h"
+#include "representation/QmBrepModel.h"
+#include "representation/QmOldCsgSolid.h"
+#include "representation/QmOldFacetedModels.h"
+#include "representation/QmOldFeatureBasedSolid.h"
+#include "representation/QmOldPureBrep.h"
+#include "representation/QmOldShellBasedSurfaceModel.h"
+#include "representation/QmOldSolidModel.h"
+#include "representation/QmOldSurfaceModel.h"
+
+namespace {
+
+constexpr const char16_t* kSource = u"qmbrepmodel";
+constexpr uint32_t kLegacyPureBrep = 1000031;
+constexpr uint32_t kLegacyCsgSolid = 1000105;
+constexpr uint32_t kLegacyFeatureBasedSolid = 1000200;
+
+uint32_t Traced(uint32_t status, int line) {
+  if (status != 0) QmKGeomTraceError(status, kSource, line, 0);
+  return status;
+}
+
+}  // namespace
+
+uint32_t ConvertOldItemToBrepModel(QmRepresentationItem* item, QmBrepModel*& out, QmGraphics*& graphics) {
+  out = nullptr;
+  graphics = nullptr;
+  if (item == nullptr) return Traced(200, __LINE__);
+  const uint32_t type = item->GetType();
+  QmRepresentationItem* part = nullptr;
+  QmBooleanOperand* tree = nullptr;
+  switch (type) {
+    case kQmLegacyManifoldSolidBrep:
+      part = static_cast<QmOldSolidModel*>(item)->GetOldBrep();
+      break;
+    case kQmLegacyShellBasedSurfaceModel:
+      part = static_cast<QmOldSurfaceModel*>(item)->GetOldBrep();
+      break;
+    case kQmLegacyUntrimmedSurface:
+    case kQmLegacyTrimmedSurface:
+      if (item->IsKindOf(kLegacyPureBrep)) part = item;
+      break;
+    case kLegacyCsgSolid: {
+      auto* solid = static_cast<QmOldCsgSolid*>(item);
+      part = solid->GetOldBrep();
+      if (solid->GetCsgRoot() != nullptr) {
+        // The solid's reference is handed over: held here while the solid
+        // lets go, so that the tree survives until the model adopts it.
+        tree = solid->GetCsgRoot();
+        tree->AddReference();
+        solid->SetCsgRoot(nullptr);
+      }
+      break;
+    }
+    case kLegacyFeatureBasedSolid:
+      // The base part, when the solid has one. The solid keeps no list of
+      // construction entities of its own, so the model's stays empty.
+      part = static_cast<QmOldSolidModel*>(item)->GetOldBrep();
+      break;
+    default:
+      return 20;
+  }
+
+  QmBrepModel* model = new QmBrepModel();
+  auto* pureBrep = part != nullptr && part->IsKindOf(kLegacyPureBrep) ? static_cast<QmOldPureBrep*>(part) : nullptr;
+  if (pureBrep != nullptr && pureBrep->GetBrepData() != nullptr) model->SetBrepData(pureBrep->GetBrepData());
+  if (part != nullptr) graphics = part->GetGraphics();
+
+  if (type == kLegacyCsgSolid || type == kLegacyFeatureBasedSolid) {
+    // Worked out from the body (the solid's own id tells nothing of it).
+    if (model->ComputeLegacyTypeId() != 0 || model->GetLegacyTypeId() == 0)
+      model->m_uiLegacyTypeId = kQmLegacyManifoldSolidBrep;
+  } else {
+    model->m_uiLegacyTypeId = type;
+  }
+
+  model->CopyGraphicsAndAttributes(*item);
+  // The tree goes in after the item's additional data, which replace the
+  // whole array: in the other order an item with additional data would
+  // lose its tree.
+  if (tree != nullptr) {
+    // Back to the count of the other holders: when there are none (the
+    // solid was the only one), the link adopts the tree itself; otherwise
+    // it keeps a copy as it does for any shared object.
+    if (tree->m_uiCount != kQmgExclusiveCount) --tree->m_uiCount;
+    model->SetConstructionEntity(tree);
+  }
+  if (part != nullptr) {
+    if (QmBaseTessData* computed = part->GetTessellation(); computed != nullptr) model->SetTessellation(computed);
+    if (part->m_pStoredTessellation) model->ShareStoredTessellation(part->m_pStoredTessellation);
+  }
+  model->SetCoordinateSystemPointer(item->GetCoordinateSystem());
+  // One pure face per face, as a model created from a body has.
+  model->RebuildPureFaces(0xFFFFFFFFu);
+  out = model;
+  return 0;
+}

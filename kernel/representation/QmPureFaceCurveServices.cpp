@@ -1,0 +1,6 @@
+#include "representation/QmPureFaceCurveServices.h"
+
+QmPureFaceCurveServices& PureFaceCurveServices() {
+  static QmPureFaceCurveServices services;
+  return services;
+}
