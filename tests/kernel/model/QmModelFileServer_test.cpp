@@ -2,8 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "base/QmStrongAssertFailed.h"
+#include "model/QmModelFileServerServices.h"
 #include "model/QmModellerInformation.h"
+#include "model/QmServerSerializations.h"
+#include "qmkgeom/QmKGeomMemory.h"
+#include "representation/QmOldBrep.h"
+#include "serialization/QmDeserialization.h"
+#include "tessellation/QmArrayOfTessData.h"
+#include "tessellation/QmGraphicParameters.h"
+#include "tessellation/QmSolidFaceTessData.h"
+#include "topology/QmBrepData.h"
+#include "topology/QmTopologyItemServices.h"
 
 namespace {
 
@@ -94,6 +107,288 @@ TEST(ModelFileServerTest, ProductInformationIsAssignedToTheServedFile) {
   EXPECT_EQ(held.m_oText.GetText(), info.m_oText.GetText());
   server.SetProductInformation(*server.GetProductInformation());  // itself: nothing
   EXPECT_EQ(held.m_uiDefinedKeys, 0x41u);
+}
+
+// ---- piecewise writing, with test doubles of the PRC writer ---------------------------
+
+QmModelFileServer* g_pServer = nullptr;
+std::vector<uint32_t> g_aSelected;  // file structures selected, in order
+bool g_bServerWriter = false;
+uint32_t g_uiCompressedCalls = 0;
+double g_adCompressedArgs[4] = {};
+uint32_t g_uiGeometryMode = 0xFFFFFFFFu;
+bool g_bGeometryOnly = false;
+
+// Begins a file: checks the state handed over and writes a file mark.
+uint32_t BeginFile(QmSerialization& writer, QmPRCFileWriteData& data, QmModelFile& root) {
+  EXPECT_EQ(&data, &g_pServer->m_oWriteData);
+  EXPECT_EQ(&root, g_pServer->GetServedModelFile());
+  g_bServerWriter = dynamic_cast<QmServerSerialization*>(&writer) != nullptr;
+  writer.WriteUnsignedInteger(4242);
+  return 0;
+}
+void Select(QmPRCFileWriteData&, uint32_t index) { g_aSelected.push_back(index); }
+// A request: its chord height and the number of its face tessellations.
+uint32_t WriteRequest(QmGraphicParameters& request, QmSerialization& writer) {
+  writer.WriteDouble(request.m_dChordHeight);
+  writer.WriteUnsignedInteger(request.GetFaceTessellations()->GetCount());
+  return 0;
+}
+uint32_t WriteCompressed(QmModelFileServer&, uint32_t, QmGraphicParameters*, double chord, double caller, double r0,
+                         double r1, QmTArray<uint8_t>& out) {
+  ++g_uiCompressedCalls;
+  const double args[4] = {chord, caller, r0, r1};
+  for (int i = 0; i < 4; ++i) g_adCompressedArgs[i] = args[i];
+  for (uint8_t b : {1, 2, 3, 4, 5}) out.Append(b);
+  return 5;
+}
+// The body's native write: a body mark.
+uint32_t WriteBody(QmPRCAllBase&, QmSerialization& writer) {
+  auto* geometry = dynamic_cast<QmGeomSerialization*>(&writer);
+  g_uiGeometryMode = geometry != nullptr ? geometry->m_uiMode : 0xFFFFFFFFu;
+  g_bGeometryOnly = geometry != nullptr && geometry->IsGeometryOnly();
+  writer.WriteUnsignedInteger(154);
+  return 0;
+}
+
+// A model file whose PRC write is a model mark.
+class MarkedModelFile : public QmModelFile {
+ public:
+  uint32_t SerializePRC(QmSerialization& writer) override {
+    writer.WriteUnsignedInteger(77);
+    return 0;
+  }
+};
+
+class ModelFileServerWritingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_pServer = std::make_unique<QmModelFileServer>(m_pFile.Get());
+    g_pServer = m_pServer.get();
+    QmModelFileServerServices& s = ModelFileServerServices();
+    s.beginFile = &BeginFile;
+    s.setCurrentFileStructure = &Select;
+    s.serializeRequest = &WriteRequest;
+    s.writeServedBodyCompressed = &WriteCompressed;
+    TopologyItemServices().serialize = &WriteBody;
+  }
+  void TearDown() override {
+    ModelFileServerServices() = QmModelFileServerServices{};
+    TopologyItemServices().serialize = nullptr;
+    m_pServer.reset();
+  }
+
+  // The bytes handed out, read back as unsigned integers and doubles by
+  // the caller; the buffer is released.
+  struct Bytes {
+    uint8_t* data = nullptr;
+    uint32_t count = 0;
+    ~Bytes() { QmKGeomFree(data); }
+    std::unique_ptr<QmDeserialization> Reader() const {
+      return std::make_unique<QmDeserialization>(data, count, false);
+    }
+  };
+  static uint32_t ReadUnsigned(QmDeserialization& reader) {
+    uint32_t v = 0xDEADu;
+    EXPECT_TRUE(reader.ReadUnsignedInteger(&v));
+    return v;
+  }
+
+  QmCstPtr<QmModelFile> m_pFile{new MarkedModelFile};
+  std::unique_ptr<QmModelFileServer> m_pServer;
+};
+
+TEST_F(ModelFileServerWritingTest, KindAndForwardedOperations) {
+  EXPECT_TRUE(m_pServer->IsKindOf(1000044u));
+  EXPECT_EQ(m_pServer->GetKindOfDepth(1000049u), 0u);
+  EXPECT_EQ(m_pServer->GetKindOfDepth(1000047u), 1u);
+  EXPECT_EQ(m_pServer->GetKindOfDepth(1000044u), 2u);
+
+  m_pFile->m_oProductInformation.m_oValues.m_adValues[2] = 25.4;
+  m_pFile->m_oProductInformation.m_oValues.m_usValue = 3;
+  EXPECT_DOUBLE_EQ(m_pServer->GetUnit(), 25.4);
+  EXPECT_EQ(m_pServer->GetShortSetting(), 3);
+  // The server's own settings are not those answered.
+  m_pServer->QmModelFile::m_oProductInformation.m_oValues.m_adValues[2] = 1.0;
+  EXPECT_DOUBLE_EQ(m_pServer->GetWrappedProductInformation()->m_oValues.m_adValues[2], 25.4);
+  m_pServer->SetNameOrDefault(QmString(u"served"));
+  EXPECT_EQ(QmString(m_pFile->GetModelName()).Compare(u"served"), 0);
+  EXPECT_EQ(QmString(m_pServer->GetModelName()).Compare(u"served"), 0);
+  EXPECT_EQ(&m_pServer->GetProductDefinitions(), &m_pFile->GetProductDefinitions());
+  EXPECT_EQ(&m_pServer->GetRootOccurrences(), &m_pFile->GetRootOccurrences());
+  EXPECT_EQ(m_pServer->HasValidBoundingBoxes(), m_pFile->HasValidBoundingBoxes());
+
+  QmModellerInformation* info = NewInformation({2}, u"m");
+  m_pServer->SetWrappedModellerInformation(info);
+  EXPECT_EQ(m_pServer->GetWrappedModellerInformation(), info);
+
+  QmModelFileServer empty;
+  EXPECT_THROW(empty.GetUnit(), QmStrongAssertFailed);
+  EXPECT_THROW(empty.GetProductDefinitions(), QmStrongAssertFailed);
+  uint8_t* out = nullptr;
+  EXPECT_THROW(empty.WriteToBuffer(false, &out), QmStrongAssertFailed);
+}
+
+TEST_F(ModelFileServerWritingTest, WholeModelIntoABuffer) {
+  for (bool serverMode : {false, true}) {
+    SCOPED_TRACE(serverMode);
+    Bytes bytes;
+    bytes.count = m_pServer->WriteToBuffer(serverMode, &bytes.data);
+    ASSERT_NE(bytes.data, nullptr);
+    ASSERT_GT(bytes.count, 0u);
+    EXPECT_EQ(g_bServerWriter, serverMode);
+    auto reader = bytes.Reader();
+    EXPECT_EQ(ReadUnsigned(*reader), 4242u);
+    EXPECT_EQ(ReadUnsigned(*reader), 77u);
+  }
+  // Without the PRC writer: nothing, and no buffer.
+  ModelFileServerServices().beginFile = nullptr;
+  uint8_t* out = reinterpret_cast<uint8_t*>(this);
+  EXPECT_EQ(m_pServer->WriteToBuffer(false, &out), 0u);
+  EXPECT_EQ(out, nullptr);
+}
+
+TEST_F(ModelFileServerWritingTest, ItemTableAndUnknownModes) {
+  QmCstPtr<QmBrepData> body(new QmBrepData);
+  EXPECT_EQ(m_pServer->AddServedItem(body.Get(), 0xFFFFFFFFu, 1.0, 1.0), 0u);
+  for (uint32_t i = 1; i < 7; ++i) EXPECT_EQ(m_pServer->AddServedItem(body.Get(), i, 1.0, 1.0), i);
+  EXPECT_EQ(m_pServer->GetServedItemCount(), 7u);
+  EXPECT_EQ(body->GetReferenceCount(), 8u);
+  EXPECT_EQ(m_pServer->GetServedItem(6).m_uiFileStructureIndex, 6u);
+
+  for (uint32_t mode : {1u, 2u, 7u, 100u}) {
+    uint8_t* out = reinterpret_cast<uint8_t*>(this);
+    EXPECT_EQ(m_pServer->SerializeItem(0, mode, nullptr, 0.0, &out), 0u) << mode;
+    EXPECT_EQ(out, nullptr);
+  }
+  uint8_t* out = nullptr;
+  EXPECT_THROW(m_pServer->SerializeItem(7, 3, nullptr, 0.0, &out), QmStrongAssertFailed);
+  m_pServer.reset();
+  EXPECT_EQ(body->GetReferenceCount(), 1u);
+}
+
+TEST_F(ModelFileServerWritingTest, GeometryModesSelectTheItemsFileStructure) {
+  struct Case {
+    uint32_t mode;
+    uint32_t writerMode;
+  };
+  QmCstPtr<QmBrepData> body(new QmBrepData);
+  m_pServer->AddServedItem(body.Get(), 2, 1.0, 1.0);
+  for (const Case& c : {Case{3, 1}, Case{4, 2}, Case{6, 0}}) {
+    SCOPED_TRACE(c.mode);
+    g_aSelected.clear();
+    Bytes bytes;
+    bytes.count = m_pServer->SerializeItem(0, c.mode, nullptr, 0.0, &bytes.data);
+    ASSERT_NE(bytes.data, nullptr);
+    EXPECT_EQ(g_uiGeometryMode, c.writerMode);
+    EXPECT_TRUE(g_bGeometryOnly);
+    EXPECT_EQ(g_aSelected, (std::vector<uint32_t>{2u, 0xFFFFFFFFu}));
+    auto reader = bytes.Reader();
+    EXPECT_EQ(ReadUnsigned(*reader), 4242u);
+    int32_t index = -1;
+    EXPECT_TRUE(reader->ReadInteger(&index));
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(ReadUnsigned(*reader), 154u);
+  }
+  // A body write that fails: no bytes.
+  TopologyItemServices().serialize = nullptr;
+  uint8_t* out = nullptr;
+  EXPECT_EQ(m_pServer->SerializeItem(0, 3, nullptr, 0.0, &out), 0xFFFFFFFFu);
+  EXPECT_EQ(out, nullptr);
+}
+
+TEST_F(ModelFileServerWritingTest, CompressedBodyIsMadeOnceAndServedAsCopies) {
+  QmCstPtr<QmBrepData> body(new QmBrepData);
+  m_pServer->AddServedItem(body.Get(), 0xFFFFFFFFu, 0.5, 2.5);
+  QmGraphicParameters request;
+  request.m_dChordHeight = 0.125;
+  Bytes first, second;
+  first.count = m_pServer->SerializeItem(0, 5, &request, 9.0, &first.data);
+  second.count = m_pServer->SerializeItem(0, 5, nullptr, 9.0, &second.data);
+  EXPECT_EQ(g_uiCompressedCalls, 1u);
+  EXPECT_DOUBLE_EQ(g_adCompressedArgs[0], 0.125);
+  EXPECT_DOUBLE_EQ(g_adCompressedArgs[1], 9.0);
+  EXPECT_DOUBLE_EQ(g_adCompressedArgs[2], 0.5);
+  EXPECT_DOUBLE_EQ(g_adCompressedArgs[3], 2.5);
+  ASSERT_EQ(first.count, 5u);
+  ASSERT_EQ(second.count, 5u);
+  EXPECT_NE(first.data, second.data);
+  EXPECT_EQ(std::memcmp(first.data, second.data, 5), 0);
+  EXPECT_EQ(m_pServer->GetServedItem(0).m_aCompressedBytes.GetCount(), 5u);
+
+  // Without the compressed writer and nothing cached: not available.
+  ModelFileServerServices().writeServedBodyCompressed = nullptr;
+  m_pServer->AddServedItem(body.Get(), 0xFFFFFFFFu, 1.0, 1.0);
+  uint8_t* out = nullptr;
+  EXPECT_EQ(m_pServer->SerializeItem(1, 5, nullptr, 0.0, &out), 0xFFFFFFFFu);
+  EXPECT_EQ(out, nullptr);
+}
+
+TEST_F(ModelFileServerWritingTest, TessellationAnswers) {
+  QmCstPtr<QmBrepData> body(new QmBrepData);
+  m_pServer->AddServedItem(body.Get(), 0xFFFFFFFFu, 1.0, 1.0);
+  auto readAnswer = [this](const Bytes& bytes, uint32_t expectedStatus, uint32_t expectedFaces) {
+    auto reader = bytes.Reader();
+    EXPECT_EQ(ReadUnsigned(*reader), 4242u);
+    int32_t index = -1;
+    EXPECT_TRUE(reader->ReadInteger(&index));
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(ReadUnsigned(*reader), expectedStatus);
+    double chord = 0.0;
+    EXPECT_TRUE(reader->ReadDouble(&chord));
+    EXPECT_DOUBLE_EQ(chord, 0.5);
+    EXPECT_EQ(ReadUnsigned(*reader), expectedFaces);
+  };
+
+  // A request that already carries tessellations: written unchanged.
+  QmGraphicParameters carrying;
+  carrying.m_dChordHeight = 0.5;
+  carrying.GetFaceTessellations()->Add(new QmSolidFaceTessData);
+  carrying.GetFaceTessellations()->Add(new QmSolidFaceTessData);
+  Bytes a;
+  a.count = m_pServer->SerializeItem(0, 0, &carrying, 0.0, &a.data);
+  ASSERT_NE(a.data, nullptr);
+  readAnswer(a, 0u, 2u);
+
+  // A request without an array: status -1, and no array afterwards.
+  QmGraphicParameters bare;
+  bare.m_dChordHeight = 0.5;
+  bare.m_pFaceTessellations = nullptr;
+  Bytes b;
+  b.count = m_pServer->SerializeItem(0, 0, &bare, 0.0, &b.data);
+  ASSERT_NE(b.data, nullptr);
+  readAnswer(b, 0xFFFFFFFFu, 0u);
+  EXPECT_EQ(bare.GetFaceTessellations(), nullptr);
+
+  // An empty array on a body that no legacy pure B-rep owns: nothing.
+  QmGraphicParameters empty;
+  uint8_t* out = nullptr;
+  EXPECT_EQ(m_pServer->SerializeItem(0, 0, &empty, 0.0, &out), 0xFFFFFFFFu);
+  EXPECT_EQ(out, nullptr);
+  EXPECT_EQ(m_pServer->SerializeItem(0, 0, nullptr, 0.0, &out), 0xFFFFFFFFu);
+
+  // An empty array on a legacy pure B-rep's body: tessellated by the owner
+  // now, its status written.
+  QmCstPtr<QmBrepData> owned(new QmBrepData);
+  QmCstPtr<QmOldBrep> legacy(new QmOldBrep(owned.Get()));
+  m_pServer->AddServedItem(owned.Get(), 0xFFFFFFFFu, 1.0, 1.0);
+  QmGraphicParameters now;
+  now.m_dChordHeight = 0.5;
+  Bytes c;
+  c.count = m_pServer->SerializeItem(1, 0, &now, 0.0, &c.data);
+  ASSERT_NE(c.data, nullptr);
+  auto reader = c.Reader();
+  EXPECT_EQ(ReadUnsigned(*reader), 4242u);
+  int32_t index = -1;
+  EXPECT_TRUE(reader->ReadInteger(&index));
+  EXPECT_EQ(index, 1);
+  EXPECT_EQ(ReadUnsigned(*reader), legacy->ComputeTessellation(now));
+  EXPECT_NE(now.GetFaceTessellations(), nullptr);
+
+  // Without the request writer: not available.
+  ModelFileServerServices().serializeRequest = nullptr;
+  EXPECT_EQ(m_pServer->SerializeItem(0, 0, &carrying, 0.0, &out), 0xFFFFFFFFu);
+  EXPECT_EQ(out, nullptr);
 }
 
 }  // namespace

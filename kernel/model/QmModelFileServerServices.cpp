@@ -1,0 +1,6 @@
+#include "model/QmModelFileServerServices.h"
+
+QmModelFileServerServices& ModelFileServerServices() {
+  static QmModelFileServerServices services;
+  return services;
+}

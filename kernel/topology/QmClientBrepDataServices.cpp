@@ -1,0 +1,6 @@
+#include "topology/QmClientBrepDataServices.h"
+
+QmClientBrepDataServices& ClientBrepDataServices() {
+  static QmClientBrepDataServices services;
+  return services;
+}
