@@ -3,6 +3,7 @@
 #include "base/QmStrongAssertFailed.h"
 #include "core/QmStepOnDisk.h"
 #include "qmkgeom/QmgSurface.h"
+#include "tessellation/anytessdata/QmStoredTessData.h"
 #include "topology/QmBrepDataServices.h"
 
 QM_CHECK_IDENTITY(QmPlane, QmBrepModel);
@@ -65,4 +66,13 @@ QmgAxis2Placement& QmPlane::GetPlanePlacement(QmgAxis2Placement& out) const {
   QmStepProtectedInMemory guard(const_cast<QmPlane*>(this));
   if (const QmgSurface* surface = GetPlaneSurface(); surface != nullptr) out = surface->GetPlacement();
   return out;
+}
+
+uint32_t QmPlane::Tessellate(uint32_t options, QmProductTessellation& job) {
+  const uint32_t status = QmBrepModel::Tessellate(options, job);
+  if (status != 0) return status;
+  if (QmAnyTessData* stored = GetStoredTessellation();
+      stored != nullptr && stored->IsKindOf(qm::ident::TypeOf<qm::ident::QmStoredTessData>()))
+    static_cast<QmStoredTessData*>(stored)->m_usState |= 0x4;
+  return 0;
 }

@@ -24,6 +24,10 @@ class QM_KERNEL_API QmPlane : public QmBrepModel {
   QmPlane(const QmPlane& other) = default;
   ~QmPlane() override;
 
+  // The B-rep model's tessellation; on success the stored tessellation,
+  // when there is one, is marked with state bit 0x4.
+  uint32_t Tessellate(uint32_t options, QmProductTessellation& job) override;
+
   QmRepresentationItem* Clone() const override;
   // A plane with the source's graphics, additional data and placement but
   // no body: the new plane has no geometry until one is set.

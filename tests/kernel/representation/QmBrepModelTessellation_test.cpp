@@ -10,6 +10,8 @@
 #include "base/TPrintFunctions.h"
 #include "core/QmCstPtr.h"
 #include "representation/QmBrepModel.h"
+#include "representation/QmPlane.h"
+#include "tessellation/anytessdata/QmStoredSTessData.h"
 #include "representation/QmTessellationRequest.h"
 #include "tessellation/QmArrayOfTessData.h"
 #include "tessellation/QmGraphicParameters.h"
@@ -573,3 +575,13 @@ TEST_F(BrepModelTessellationTest, ThreadLikeFaceRepair) {
 }
 
 }  // namespace
+
+TEST_F(BrepModelJobTest, APlaneMarksItsStoredTessellationOnSuccess) {
+  QmCstPtr<QmPlane> plane(new QmPlane(model->GetBrepData()));
+  QmCstPtr<QmAnyTessData> stored(new QmStoredSRawTessData);
+  const uint16_t before = static_cast<QmStoredTessData&>(*stored).m_usState;
+  ASSERT_EQ(before & 0x4, 0);
+  plane->ShareStoredTessellation(stored);
+  EXPECT_EQ(plane->Tessellate(0, job), 0u);
+  EXPECT_EQ(static_cast<QmStoredTessData&>(*stored).m_usState, before | 0x4);
+}
