@@ -48,13 +48,7 @@ uint32_t ConvertOldItemToBrepModel(QmRepresentationItem* item, QmBrepModel*& out
     case kLegacyCsgSolid: {
       auto* solid = static_cast<QmOldCsgSolid*>(item);
       part = solid->GetOldBrep();
-      if (solid->GetCsgRoot() != nullptr) {
-        // The solid's reference is handed over: held here while the solid
-        // lets go, so that the tree survives until the model adopts it.
-        tree = solid->GetCsgRoot();
-        tree->AddReference();
-        solid->SetCsgRoot(nullptr);
-      }
+      tree = solid->TakeCsgRoot();
       break;
     }
     case kLegacyFeatureBasedSolid:
@@ -79,22 +73,12 @@ uint32_t ConvertOldItemToBrepModel(QmRepresentationItem* item, QmBrepModel*& out
     model->m_uiLegacyTypeId = type;
   }
 
-  model->CopyGraphicsAndAttributes(*item);
-  // The tree goes in after the item's additional data, which replace the
-  // whole array: in the other order an item with additional data would
-  // lose its tree.
-  if (tree != nullptr) {
-    // Back to the count of the other holders: when there are none (the
-    // solid was the only one), the link adopts the tree itself; otherwise
-    // it keeps a copy as it does for any shared object.
-    if (tree->m_uiCount != kQmgExclusiveCount) --tree->m_uiCount;
-    model->SetConstructionEntity(tree);
-  }
-  if (part != nullptr) {
-    if (QmBaseTessData* computed = part->GetTessellation(); computed != nullptr) model->SetTessellation(computed);
-    if (part->m_pStoredTessellation) model->ShareStoredTessellation(part->m_pStoredTessellation);
-  }
-  model->SetCoordinateSystemPointer(item->GetCoordinateSystem());
+  QmRepresentationItem::CopyGraphicsAttributesAndPlacement(*model, *item);
+  // After the item's additional data: attaching them replaces the whole
+  // array, so in the other order an item with additional data would lose
+  // its tree.
+  if (tree != nullptr) model->AdoptConstructionEntity(tree);
+  if (part != nullptr) model->TakeTessellationsOf(*part);
   // One pure face per face, as a model created from a body has.
   model->RebuildPureFaces(0xFFFFFFFFu);
   out = model;

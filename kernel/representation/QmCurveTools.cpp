@@ -6,6 +6,7 @@
 #include "qmkgeom/QmgTransformation.h"
 #include "representation/QmCurve.h"
 #include "topology/QmBodyGeometry.h"
+#include "topology/QmMakeTransform.h"
 #include "topology/QmSingleWireBody.h"
 
 namespace {
@@ -32,7 +33,7 @@ uint32_t QmCurveTools::TransformByPlacement(const QmCurve& curve, const QmgAxis2
   QmgTransformation local;
   local.Init(QmgVector3d(placement.m_origin.m_dX / s, placement.m_origin.m_dY / s, placement.m_origin.m_dZ / s),
              placement.m_xAxis, placement.m_yAxis, 0);
-  if (const uint32_t status = TransformBody(*curve.m_pBody, local.GetPlacement(), value); status != 0)
+  if (const uint32_t status = TransformSingleWireBody(*curve.m_pBody, local.GetPlacement(), value); status != 0)
     return Traced(status, __LINE__);
   return 0;
 }

@@ -32,6 +32,16 @@ class QM_KERNEL_API QmOldPureCsgSolid : public QmOldSolidModel {
   QmBooleanOperand* GetCsgRoot() const { return m_pCsgRoot.Get(); }
   // Counted assignment (null: no tree).
   void SetCsgRoot(QmBooleanOperand* root) { m_pCsgRoot = root; }
+  // Takes the tree out of the solid (which keeps none): the caller receives
+  // the solid's reference and hands it on (QmRepresentationItem::
+  // AdoptConstructionEntity). Null without tree.
+  QmBooleanOperand* TakeCsgRoot() {
+    QmBooleanOperand* root = m_pCsgRoot.Get();
+    if (root == nullptr) return nullptr;
+    root->AddReference();
+    m_pCsgRoot = nullptr;
+    return root;
+  }
 
   QmCstPtr<QmBooleanOperand> m_pCsgRoot;
 

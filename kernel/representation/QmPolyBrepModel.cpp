@@ -260,33 +260,19 @@ uint32_t QmPolyBrepModel::CreateFromLegacy(QmRepresentationItem* legacy, QmCstPt
   } else if (type == kFacetedCsgSolid) {
     auto* solid = static_cast<QmOldFacetedCsgSolid*>(legacy);
     part = solid->GetOldPolyBrep();
-    if (part != nullptr && solid->GetCsgRoot() != nullptr) {
-      // The solid's reference is handed over: held here while the solid
-      // lets go, so that the tree survives until the model adopts it.
-      tree = solid->GetCsgRoot();
-      tree->AddReference();
-      solid->SetCsgRoot(nullptr);
-    }
+    if (part != nullptr) tree = solid->TakeCsgRoot();
   } else {
     return 20;
   }
   if (part == nullptr) return Traced(200, __LINE__);
   QmCstPtr<QmPolyBrepModel> model(new QmPolyBrepModel());
   model->m_uiLegacyType = type;
-  model->CopyGraphicsAndAttributes(*legacy);
-  // The tree goes in after the legacy item's additional data, which
-  // replaces the whole array: in the other order a solid with additional
-  // data would lose its tree.
-  if (tree != nullptr) {
-    // Back to the count of the other holders: when there are none (the
-    // solid was the only one), the link adopts the tree itself; otherwise
-    // it keeps a copy as it does for any shared object.
-    if (tree->m_uiCount != kQmgExclusiveCount) --tree->m_uiCount;
-    model->SetConstructionEntity(tree);
-  }
-  if (QmBaseTessData* computed = part->GetTessellation(); computed != nullptr) model->SetTessellation(computed);
-  if (part->m_pStoredTessellation) model->ShareStoredTessellation(part->m_pStoredTessellation);
-  model->SetCoordinateSystemPointer(legacy->GetCoordinateSystem());
+  CopyGraphicsAttributesAndPlacement(*model, *legacy);
+  // After the legacy item's additional data: attaching them replaces the
+  // whole array, so in the other order a solid with additional data would
+  // lose its tree.
+  if (tree != nullptr) model->AdoptConstructionEntity(tree);
+  model->TakeTessellationsOf(*part);
   out = model;
   return 0;
 }

@@ -273,6 +273,18 @@ void QmRepresentationItem::SetAdditionalGeometry() { MarkWith(*this, kQmAddition
 
 void QmRepresentationItem::SetSupplementalGeometry() { MarkWith(*this, kQmSupplementalGeometryTitle); }
 
+uint32_t QmRepresentationItem::AdoptConstructionEntity(QmgCountedObjectWithType* handedOver) {
+  if (handedOver == nullptr) return SetConstructionEntity(nullptr);
+  // Back to the count of the other holders, without deleting.
+  if (handedOver->m_uiCount != kQmgExclusiveCount) --handedOver->m_uiCount;
+  return SetConstructionEntity(handedOver);
+}
+
+void QmRepresentationItem::TakeTessellationsOf(const QmRepresentationItem& part) {
+  if (QmBaseTessData* computed = part.GetTessellation(); computed != nullptr) SetTessellation(computed);
+  if (part.m_pStoredTessellation) ShareStoredTessellation(part.m_pStoredTessellation);
+}
+
 uint32_t QmRepresentationItem::SetConstructionEntity(QmgCountedObjectWithType* entity) {
   if (entity == nullptr) {
     RemoveAdditionalData(kQmKindConstructionLink);

@@ -149,6 +149,15 @@ class QM_KERNEL_API QmRepresentationItem : public QmStep {
   // Null removes the kind-10301 link; otherwise the link owns the entity
   // (an existing link is given it, else a new one is attached). 0.
   uint32_t SetConstructionEntity(QmgCountedObjectWithType* entity);
+  // The same for an entity whose reference the caller hands over (as
+  // TakeCsgRoot gives it): with no other holder the link adopts the entity
+  // itself, otherwise it keeps a copy as for any shared object. Null: none.
+  // Call it after the item's additional data are in place (attaching an
+  // array replaces the whole array, link included).
+  uint32_t AdoptConstructionEntity(QmgCountedObjectWithType* handedOver);
+  // The computed tessellation (counted) and the stored one (shared) of
+  // another item, a legacy item's faceted or B-rep part.
+  void TakeTessellationsOf(const QmRepresentationItem& part);
   // The entity of the construction link when it is of that class (not
   // counted), else null.
   QmCsgSelect* GetConstructionCsgSelect() const;

@@ -257,12 +257,11 @@ uint32_t TracedSet(uint32_t status, int line) {
   return status;
 }
 
-// Graphics (a new copy), stored tessellation (shared), placement pointer
-// and a clone of the additional data, from one item to another.
+// Graphics (a new copy), additional data (a clone), placement pointer and
+// stored tessellation (shared), from one item to another.
 void CopyLegacyMembers(const QmRepresentationItem& from, QmRepresentationItem& to) {
-  to.CopyGraphicsAndAttributes(from);
+  QmRepresentationItem::CopyGraphicsAttributesAndPlacement(to, from);
   to.ShareStoredTessellation(from.m_pStoredTessellation);
-  to.SetCoordinateSystemPointer(from.GetCoordinateSystem());
 }
 }  // namespace
 
@@ -308,16 +307,15 @@ uint32_t QmSet::CreateFromLegacy(const QmStep* legacy, QmCstPtr<QmSet>& out) {
       return TracedSet(status, __LINE__);
   }
   set->m_uiElementType = type;
-  // The entity's graphics; a block that says nothing of its own behaviour
-  // is marked as set by the entity.
-  set->CopyGraphicsAndAttributes(*legacy);
+  // The entity's graphics (and for a geometric set its placement and stored
+  // tessellation); a block that says nothing of its own behaviour is
+  // marked as set by the entity.
+  if (geometricSet)
+    CopyLegacyMembers(static_cast<const QmRepresentationItem&>(*legacy), *set);
+  else
+    set->CopyGraphicsAndAttributes(*legacy);
   if (QmGraphics* graphics = set->GetGraphics(); graphics != nullptr && (graphics->m_usBehaviour & 0x0001) == 0)
     graphics->m_usBehaviour |= 0x0002;
-  if (geometricSet) {
-    const auto& item = static_cast<const QmRepresentationItem&>(*legacy);
-    set->ShareStoredTessellation(item.m_pStoredTessellation);
-    set->SetCoordinateSystemPointer(item.GetCoordinateSystem());
-  }
   out = set;
   return 0;
 }
