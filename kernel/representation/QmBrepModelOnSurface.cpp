@@ -12,6 +12,7 @@
 #include "representation/QmBrepModel.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmCoEdge.h"
+#include "topology/QmCurveOrientedPoints.h"
 #include "topology/QmEdge.h"
 #include "topology/QmFace.h"
 #include "topology/QmLoop.h"
@@ -64,9 +65,13 @@ QmgVector3d OnSurface(const QmgSurface& surface, const QmgVector3d& uv) {
   return p;
 }
 
-QmgVector3d CurvePoint(const QmgCurve& curve, const QmgInterval& interval, bool atEnd) {
+// Where a run along the curve with the orientation starts or ends.
+QmgVector3d RunPoint(const QmgCurve& curve, const QmgInterval& interval, uint8_t orientation, bool atEnd) {
   QmgVector3d p;
-  curve.EvaluatePoint(atEnd ? interval.m_dMax : interval.m_dMin, &p);
+  if (atEnd)
+    ComputeCurveOrientedEndPoint(curve, orientation, p, &interval);
+  else
+    ComputeCurveOrientedStartPoint(curve, orientation, p, &interval);
   return p;
 }
 
@@ -82,21 +87,19 @@ QmgVector3d CoEdgePoint(QmCoEdge& coEdge, const QmgSurface& surface, double tole
   QmEdge* edge = coEdge.GetEdge();
   const QmgCurve* curve = edge != nullptr ? edge->GetCurve() : nullptr;
   const QmgCurve* uv = coEdge.GetUVCurve();
-  const bool forward = coEdge.GetOrientation() == 1;
   if (curve != nullptr) {
-    const QmgVector3d p = CurvePoint(*curve, edge->GetInterval(), atEnd == forward);
+    const QmgVector3d p = RunPoint(*curve, edge->GetInterval(), coEdge.GetOrientation(), atEnd);
     if (uv != nullptr && !curve->IsClosed(tolerance)) {
       const QmgInterval range = uv->GetInterval();
-      const bool uvForward = coEdge.GetUVOrientation() == 1;
-      const QmgVector3d meets = OnSurface(surface, CurvePoint(*uv, range, atEnd == uvForward));
-      const QmgVector3d other = OnSurface(surface, CurvePoint(*uv, range, atEnd != uvForward));
-      if (Distance(meets, p) > Distance(other, p)) coEdge.SetUVOrientation(uvForward ? 0 : 1);
+      const uint8_t uvOrientation = coEdge.GetUVOrientation();
+      const QmgVector3d meets = OnSurface(surface, RunPoint(*uv, range, uvOrientation, atEnd));
+      const QmgVector3d other = OnSurface(surface, RunPoint(*uv, range, uvOrientation, !atEnd));
+      if (Distance(meets, p) > Distance(other, p)) coEdge.SetUVOrientation(uvOrientation == 1 ? 0 : 1);
     }
     return p;
   }
   if (uv == nullptr) return QmgVector3d();
-  const bool uvForward = coEdge.GetUVOrientation() == 1;
-  return OnSurface(surface, CurvePoint(*uv, uv->GetInterval(), atEnd == uvForward));
+  return OnSurface(surface, RunPoint(*uv, uv->GetInterval(), coEdge.GetUVOrientation(), atEnd));
 }
 
 // One vertex per joint of the loop, holding the end of the co-edge before

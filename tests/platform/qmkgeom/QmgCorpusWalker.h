@@ -94,6 +94,12 @@ inline std::string BitsBetween(const std::vector<uint8_t>& bytes, uint64_t from,
   return s;
 }
 
+// The geometry section's record (306) up to its context count.
+inline bool ReadGeometrySectionHeader(QmgDeserialization& r, uint32_t* contexts) {
+  uint32_t type = 0;
+  return r.ReadUnsignedInteger(&type) && type == 306u && SkipContentBase(r) && r.ReadUnsignedInteger(contexts);
+}
+
 // The topological context (141) up to its body count.
 inline bool ReadContextHeader(QmgDeserialization& r, uint32_t* bodies) {
   uint32_t type = 0;

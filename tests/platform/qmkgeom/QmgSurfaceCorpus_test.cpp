@@ -73,10 +73,7 @@ std::vector<Face> BodyFaces(const std::vector<uint8_t>& section) {
   QmgMemoryInputStream in(section.data(), section.size());
   QmgDeserialization r(&in, 0, false);
   uint32_t type = 0, contexts = 0;
-  EXPECT_TRUE(r.ReadUnsignedInteger(&type));
-  EXPECT_EQ(type, 306u);
-  EXPECT_TRUE(SkipContentBase(r));
-  EXPECT_TRUE(r.ReadUnsignedInteger(&contexts));
+  EXPECT_TRUE(ReadGeometrySectionHeader(r, &contexts));
   for (uint32_t c = 0; c < contexts; ++c) {
     uint32_t bodies = 0;
     EXPECT_TRUE(ReadContextHeader(r, &bodies));
