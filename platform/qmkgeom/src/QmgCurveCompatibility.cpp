@@ -1,147 +1,41 @@
 // Two rational B-spline curves brought to one degree and one knot vector,
-// in homogeneous coordinates so that rational curves keep their shapes.
+// in homogeneous coordinates so that rational curves keep their shapes:
+// degree elevation and knot insertion of QmgBSplineBasis.
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "QmgSurfaceForms.h"
+#include "qmkgeom/QmgBSplineBasis.h"
 
 namespace qmg_surface {
 
 namespace {
 
-struct Homogeneous {
-  double x = 0, y = 0, z = 0, w = 1;
-};
+constexpr uint32_t kStride = 4;  // x w, y w, z w, w
 
-Homogeneous Mix(const Homogeneous& a, const Homogeneous& b, double t) {
-  return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t};
-}
-
-// A curve as Bezier pieces: breakpoints b0 < ... < bm and, per piece,
-// degree + 1 homogeneous points (neighbouring pieces share their ends).
-struct Pieces {
-  uint32_t degree = 1;
-  std::vector<double> breaks;
-  std::vector<std::vector<Homogeneous>> pieces;
-};
-
-double Binomial(uint32_t n, uint32_t k) {
-  double r = 1.0;
-  for (uint32_t i = 1; i <= k; ++i) r = r * (n - k + i) / i;
-  return r;
-}
-
-// Splits the clamped curve into Bezier pieces by raising every interior
-// knot to the full multiplicity (knot insertion).
-bool ToPieces(const RationalCurve& c, Pieces* out) {
-  const uint32_t p = c.degree;
-  std::vector<double> knots(c.knots.Data(), c.knots.Data() + c.knots.Count());
-  std::vector<Homogeneous> h;
+QmgArray<double> Homogeneous(const RationalCurve& c) {
+  QmgArray<double> h;
   for (uint32_t i = 0; i < c.points.Count(); ++i) {
     const double w = c.weights.Count() == c.points.Count() ? c.weights[i] : 1.0;
-    h.push_back({c.points[i].m_dX * w, c.points[i].m_dY * w, c.points[i].m_dZ * w, w});
+    h.Append(c.points[i].m_dX * w);
+    h.Append(c.points[i].m_dY * w);
+    h.Append(c.points[i].m_dZ * w);
+    h.Append(w);
   }
-  if (p == 0 || knots.size() != h.size() + p + 1 || h.size() < p + 1) return false;
-  const double a = knots[p], b = knots[knots.size() - p - 1];
-  if (!(a < b)) return false;
-  for (uint32_t i = 0; i <= p; ++i)
-    if (knots[i] != a || knots[knots.size() - 1 - i] != b) return false;  // clamped ends only
-  // Insert each interior knot until it has multiplicity p.
-  for (size_t idx = p + 1; idx + p + 1 < knots.size();) {
-    const double u = knots[idx];
-    size_t last = idx;
-    while (last + 1 < knots.size() && knots[last + 1] == u) ++last;
-    const uint32_t mult = static_cast<uint32_t>(last - idx + 1);
-    if (mult >= p) {
-      idx = last + 1;
-      continue;
-    }
-    // One insertion of u: k is the span with knots[k] <= u < knots[k + 1].
-    const size_t k = last;
-    std::vector<Homogeneous> q(h.size() + 1);
-    for (size_t i = 0; i <= k - p; ++i) q[i] = h[i];
-    for (size_t i = k - p + 1; i <= k; ++i) {
-      const double denom = knots[i + p] - knots[i];
-      const double alpha = denom > 0.0 ? (u - knots[i]) / denom : 0.0;
-      q[i] = Mix(h[i - 1], h[i], alpha);
-    }
-    for (size_t i = k + 1; i < q.size(); ++i) q[i] = h[i - 1];
-    h.swap(q);
-    knots.insert(knots.begin() + static_cast<long>(k + 1), u);
-  }
-  out->degree = p;
-  out->breaks.clear();
-  out->pieces.clear();
-  out->breaks.push_back(a);
-  for (size_t idx = p + 1; idx + p + 1 < knots.size(); idx += p) out->breaks.push_back(knots[idx]);
-  out->breaks.push_back(b);
-  const size_t count = out->breaks.size() - 1;
-  if (h.size() != count * p + 1) return false;
-  for (size_t s = 0; s < count; ++s) out->pieces.emplace_back(h.begin() + static_cast<long>(s * p),
-                                                             h.begin() + static_cast<long>(s * p + p + 1));
-  return true;
+  return h;
 }
 
-void Elevate(Pieces* c, uint32_t degree) {
-  const uint32_t p = c->degree, t = degree - p;
-  if (t == 0) return;
-  for (auto& piece : c->pieces) {
-    std::vector<Homogeneous> q(degree + 1);
-    for (uint32_t i = 0; i <= degree; ++i) {
-      Homogeneous sum{0, 0, 0, 0};
-      const uint32_t lo = i > t ? i - t : 0, hi = std::min(p, i);
-      for (uint32_t j = lo; j <= hi; ++j) {
-        const double f = Binomial(p, j) * Binomial(t, i - j) / Binomial(degree, i);
-        sum.x += f * piece[j].x;
-        sum.y += f * piece[j].y;
-        sum.z += f * piece[j].z;
-        sum.w += f * piece[j].w;
-      }
-      q[i] = sum;
-    }
-    piece.swap(q);
-  }
-  c->degree = degree;
-}
-
-// Splits the piece holding x at x (de Casteljau), unless x is a
-// breakpoint already (within the tolerance).
-void SplitAt(Pieces* c, double x, double tolerance) {
-  for (double b : c->breaks)
-    if (std::fabs(b - x) <= tolerance) return;
-  size_t s = 0;
-  while (s + 1 < c->pieces.size() && c->breaks[s + 1] < x) ++s;
-  const double u = (x - c->breaks[s]) / (c->breaks[s + 1] - c->breaks[s]);
-  std::vector<Homogeneous> work = c->pieces[s], left, right(c->degree + 1);
-  left.push_back(work[0]);
-  right[c->degree] = work[c->degree];
-  for (uint32_t r = 1; r <= c->degree; ++r) {
-    for (uint32_t i = 0; i + r <= c->degree; ++i) work[i] = Mix(work[i], work[i + 1], u);
-    left.push_back(work[0]);
-    right[c->degree - r] = work[c->degree - r];
-  }
-  c->pieces[s] = left;
-  c->pieces.insert(c->pieces.begin() + static_cast<long>(s + 1), right);
-  c->breaks.insert(c->breaks.begin() + static_cast<long>(s + 1), x);
-}
-
-void FromPieces(const Pieces& c, bool keepUnitWeights, RationalCurve* out) {
-  out->degree = c.degree;
-  out->knots.Clear();
+void FromHomogeneous(const QmgArray<double>& h, uint32_t degree, const QmgArray<double>& knots,
+                     bool keepUnitWeights, RationalCurve* out) {
+  out->degree = degree;
+  out->knots = knots;
   out->points.Clear();
   out->weights.Clear();
-  for (uint32_t i = 0; i <= c.degree; ++i) out->knots.Append(c.breaks.front());
-  for (size_t s = 1; s + 1 < c.breaks.size(); ++s)
-    for (uint32_t i = 0; i < c.degree; ++i) out->knots.Append(c.breaks[s]);
-  for (uint32_t i = 0; i <= c.degree; ++i) out->knots.Append(c.breaks.back());
-  for (size_t s = 0; s < c.pieces.size(); ++s)
-    for (size_t i = s == 0 ? 0 : 1; i < c.pieces[s].size(); ++i) {
-      const Homogeneous& h = c.pieces[s][i];
-      const double w = keepUnitWeights ? 1.0 : h.w;
-      out->points.Append(QmgVector3d(h.x / h.w, h.y / h.w, h.z / h.w));
-      out->weights.Append(w);
-    }
+  for (uint32_t k = 0; k + kStride <= h.Count(); k += kStride) {
+    const double w = h[k + 3];
+    out->points.Append(QmgVector3d(h[k] / w, h[k + 1] / w, h[k + 2] / w));
+    out->weights.Append(keepUnitWeights ? 1.0 : w);
+  }
 }
 
 bool AllUnit(const RationalCurve& c) {
@@ -150,27 +44,57 @@ bool AllUnit(const RationalCurve& c) {
   return true;
 }
 
+// Inserts into knots every distinct value of other's that it lacks (values
+// within the tolerance of one of its own count as the same) up to other's
+// multiplicity.
+bool InsertMissing(uint32_t degree, QmgArray<double>* knots, QmgArray<double>* points,
+                   const QmgArray<double>& other, double tolerance) {
+  QmgArray<double> distinct, own;
+  QmgArray<uint32_t> mult, ownMult;
+  if (!QmgBSplineBasis::CompressKnots(other.Data(), other.Count(), &distinct, &mult) ||
+      !QmgBSplineBasis::CompressKnots(knots->Data(), knots->Count(), &own, &ownMult))
+    return false;
+  for (uint32_t j = 1; j + 1 < distinct.Count(); ++j) {
+    double value = distinct[j];
+    uint32_t have = 0;
+    for (uint32_t k = 0; k < own.Count(); ++k)
+      if (std::fabs(own[k] - value) <= tolerance) {
+        value = own[k];
+        have = ownMult[k];
+      }
+    if (have < mult[j] && !QmgBSplineBasis::InsertKnot(degree, knots, points, kStride, value, mult[j])) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool MakeCompatible(RationalCurve* first, RationalCurve* second) {
-  Pieces a, b;
-  if (!ToPieces(*first, &a) || !ToPieces(*second, &b)) return false;
-  const double range = a.breaks.back() - a.breaks.front();
-  const double tolerance = 1e-12 * std::max(1.0, range);
-  if (std::fabs(a.breaks.front() - b.breaks.front()) > tolerance ||
-      std::fabs(a.breaks.back() - b.breaks.back()) > tolerance)
+  if (first->knots.Count() == 0 || second->knots.Count() == 0) return false;
+  const double a0 = first->knots[0], a1 = first->knots[first->knots.Count() - 1];
+  const double tolerance = 1e-12 * std::max(1.0, a1 - a0);
+  if (std::fabs(a0 - second->knots[0]) > tolerance ||
+      std::fabs(a1 - second->knots[second->knots.Count() - 1]) > tolerance)
     return false;
-  const uint32_t degree = std::max(a.degree, b.degree);
-  Elevate(&a, degree);
-  Elevate(&b, degree);
-  const std::vector<double> breaksA = a.breaks, breaksB = b.breaks;
-  for (double x : breaksB) SplitAt(&a, x, tolerance);
-  for (double x : breaksA) SplitAt(&b, x, tolerance);
-  if (a.breaks.size() != b.breaks.size()) return false;
-  b.breaks = a.breaks;  // one knot vector for both
-  const bool unitA = AllUnit(*first), unitB = AllUnit(*second);
-  FromPieces(a, unitA, first);
-  FromPieces(b, unitB, second);
+  const uint32_t degree = std::max(first->degree, second->degree);
+  QmgArray<double> k1 = first->knots, k2 = second->knots;
+  for (uint32_t i = 0; i <= second->degree; ++i) {  // the same range ends, exactly
+    k2[i] = a0;
+    k2[k2.Count() - 1 - i] = a1;
+  }
+  QmgArray<double> h1 = Homogeneous(*first), h2 = Homogeneous(*second);
+  if (!QmgBSplineBasis::ElevateDegree(first->degree, &k1, &h1, kStride, degree) ||
+      !QmgBSplineBasis::ElevateDegree(second->degree, &k2, &h2, kStride, degree))
+    return false;
+  const QmgArray<double> before1 = k1;
+  if (!InsertMissing(degree, &k1, &h1, k2, tolerance) || !InsertMissing(degree, &k2, &h2, before1, tolerance))
+    return false;
+  if (k1.Count() != k2.Count()) return false;
+  for (uint32_t i = 0; i < k1.Count(); ++i)
+    if (std::fabs(k1[i] - k2[i]) > tolerance) return false;
+  const bool unitFirst = AllUnit(*first), unitSecond = AllUnit(*second);
+  FromHomogeneous(h1, degree, k1, unitFirst, first);
+  FromHomogeneous(h2, degree, k1, unitSecond, second);  // one knot vector for both
   return true;
 }
 

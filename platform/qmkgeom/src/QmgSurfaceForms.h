@@ -22,8 +22,8 @@ struct RationalCurve {
 
 // Gives two curves over the same parameter range one structure (the
 // higher degree, the union of their breakpoints) without changing their
-// shapes: both are split into Bezier pieces, raised to the common degree
-// and split again at the other's breakpoints. Curves whose weights were
+// shapes: each is raised to the common degree and receives the other's
+// knots (QmgBSplineBasis). Curves whose weights were
 // all 1 keep weights of exactly 1. False for curves that are not clamped
 // over the same range.
 bool MakeCompatible(RationalCurve* first, RationalCurve* second);
