@@ -118,11 +118,7 @@ uint32_t QmSet::ComputeBoundingBox(QmgBox& box, int32_t flag) {
 bool QmSet::SetChordHeight(QmGraphicParameters& parameters) {
   QmgBox box;
   if (ComputeBoundingBox(box, 1) != 0) return false;
-  const double dx = box.m_max.m_dX - box.m_min.m_dX;
-  const double dy = box.m_max.m_dY - box.m_min.m_dY;
-  const double dz = box.m_max.m_dZ - box.m_min.m_dZ;
-  parameters.m_oReferenceBox = box;
-  parameters.m_dChordHeight = std::sqrt(dx * dx + dy * dy + dz * dz) / parameters.m_dDivisor;
+  parameters.SetChordFromBox(box);
   return true;
 }
 

@@ -1,5 +1,7 @@
 #include "tessellation/QmGraphicParameters.h"
 
+#include <cmath>
+
 #include "base/QmuMallocException.h"
 #include "tessellation/QmArrayOfTessData.h"
 #include "tessellation/QmTessData.h"
@@ -48,4 +50,12 @@ void QmGraphicParameters::CopyValues(const QmGraphicParameters& other) {
   m_pPreviousResult = other.m_pPreviousResult;
   m_pEdgeMap = other.m_pEdgeMap;
   m_pFaceTessellations = other.m_pFaceTessellations;
+}
+
+void QmGraphicParameters::SetChordFromBox(const QmgBox& box) {
+  const double dx = box.m_max.m_dX - box.m_min.m_dX;
+  const double dy = box.m_max.m_dY - box.m_min.m_dY;
+  const double dz = box.m_max.m_dZ - box.m_min.m_dZ;
+  m_oReferenceBox = box;
+  m_dChordHeight = std::sqrt(dx * dx + dy * dy + dz * dz) / m_dDivisor;
 }

@@ -35,6 +35,9 @@ class QM_KERNEL_API QmGraphicParameters : public QmMemoryManageableObject {
   ~QmGraphicParameters() override;
 
   QmArrayOfTessData* GetFaceTessellations() const { return m_pFaceTessellations.Get(); }
+  // The box becomes the reference box and the chord height the length of
+  // its diagonal divided by the divisor: the chord of a whole item or set.
+  void SetChordFromBox(const QmgBox& box);
 
   double m_dDivisor = kDefaultDivisor;
   QmgBoundingBox m_oReferenceBox;

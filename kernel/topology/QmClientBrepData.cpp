@@ -279,10 +279,7 @@ bool QmClientBrepData::RefineFaceTessellations(double divisor, double angleDegre
   for (uint32_t i = 0; i < m_aFirstEntries.m_uiCount; ++i) received.Add(GetReceivedTessellation(i));
   const QmgBox box = BoxOfTessellations(received);
   if (!box.IsValid()) return false;
-  const QmgVector3d d(box.m_max.m_dX - box.m_min.m_dX, box.m_max.m_dY - box.m_min.m_dY,
-                      box.m_max.m_dZ - box.m_min.m_dZ);
-  request.m_dChordHeight = std::sqrt(d.m_dX * d.m_dX + d.m_dY * d.m_dY + d.m_dZ * d.m_dZ) / request.m_dDivisor;
-  request.m_oReferenceBox = box;
+  request.SetChordFromBox(box);
 
   if (services.tessellateFaceInterior == nullptr || services.delaunayTriangulate == nullptr) {
     Fail(kQmClientStatusNotAvailable, __LINE__);
