@@ -8,6 +8,7 @@
 #include <limits>
 #include <vector>
 
+#include "QmgSurfaceTestHelpers.h"
 #include "QmgTestHelpers.h"
 #include "qmkgeom/QmKGeomCurveCreation.h"
 #include "qmkgeom/QmgBlendProeNeu.h"
@@ -17,6 +18,8 @@
 
 using qmgtest::BytesOf;
 
+using qmgsurftest::Write;
+
 namespace {
 
 QmgCountedPtr<QmgCurve> Polyline(double dy, double dz) {
@@ -24,10 +27,6 @@ QmgCountedPtr<QmgCurve> Polyline(double dy, double dz) {
   QmgCountedPtr<QmgCurve> c;
   EXPECT_EQ(QmKGeomCreatePolylineCurve(p, 4, 3, &c), 0u);
   return c;
-}
-
-std::vector<uint8_t> Write(const QmgSurface& s) {
-  return BytesOf([&](QmgSerialization& w) { EXPECT_TRUE(s.SerializePRC(w)); });
 }
 
 bool Read(const std::vector<uint8_t>& bytes, size_t size, QmgCountedPtr<QmgSurface>* out) {

@@ -22,23 +22,11 @@ using qmgsurftest::TiltedPlacement;
 using qmgtest::BitsOf;
 using qmgtest::BytesOf;
 
+using qmgsurftest::Write;
+
+using qmgsurftest::Read;
+
 namespace {
-
-std::vector<uint8_t> Write(const QmgSurface& s) {
-  return BytesOf([&](QmgSerialization& w) { EXPECT_TRUE(s.SerializePRC(w)); });
-}
-
-QmgCountedPtr<QmgSurface> Read(const std::vector<uint8_t>& bytes, bool expectOk = true) {
-  QmgMemoryInputStream in(bytes.data(), bytes.size());
-  QmgDeserialization r(&in, 0, false);
-  QmgCountedPtr<QmgSurface> s;
-  bool ok = QmKGeomDeserializePRCSurface(r, &s);
-  EXPECT_EQ(ok, expectOk);
-  if (!ok) {
-    EXPECT_FALSE(s);
-  }
-  return s;
-}
 
 std::vector<QmgCountedPtr<QmgSurface>> AllKinds() {
   std::vector<QmgCountedPtr<QmgSurface>> out;

@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "QmgTestHelpers.h"
+#include "qmkgeom/QmgDeserialization.h"
+#include "qmkgeom/QmgMemoryInputStream.h"
+#include "qmkgeom/QmgSerialization.h"
 #include "qmkgeom/QmgSurface.h"
 
 namespace qmgsurftest {
@@ -78,6 +82,24 @@ inline double DistanceToSurface(const QmgSurface& s, const QmgVector3d& p) {
   double tol = 1e-13;
   if (s.ProjectPointGlobal(p, &tol, &r) != 0) return 1e300;
   return r.m_dDistance;
+}
+
+// The PRC record of a surface, and a surface read back from one (with the
+// expected outcome; a failed read hands out nothing).
+inline std::vector<uint8_t> Write(const QmgSurface& s) {
+  return qmgtest::BytesOf([&](QmgSerialization& w) { EXPECT_TRUE(s.SerializePRC(w)); });
+}
+
+inline QmgCountedPtr<QmgSurface> Read(const std::vector<uint8_t>& bytes, bool expectOk = true) {
+  QmgMemoryInputStream in(bytes.data(), bytes.size());
+  QmgDeserialization r(&in, 0, false);
+  QmgCountedPtr<QmgSurface> s;
+  const bool ok = QmKGeomDeserializePRCSurface(r, &s);
+  EXPECT_EQ(ok, expectOk);
+  if (!ok) {
+    EXPECT_FALSE(s);
+  }
+  return s;
 }
 
 }  // namespace qmgsurftest

@@ -22,6 +22,10 @@ using qmgsurftest::ExpectDerivativesMatchDifferences;
 using qmgsurftest::TiltedPlacement;
 using qmgtest::BytesOf;
 
+using qmgsurftest::Write;
+
+using qmgsurftest::Read;
+
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -54,22 +58,6 @@ QmgMathFunction3d* NonLinear() {
 QmgCountedPtr<QmgSurface> Transform(QmgSurface* basis, QmgMathFunction3d* f) {
   QmgCountedPtr<QmgSurface> s;
   EXPECT_EQ(QmgTransformSurface::Create(basis, f, &s), 0u);
-  return s;
-}
-
-std::vector<uint8_t> Write(const QmgSurface& s) {
-  return BytesOf([&](QmgSerialization& w) { EXPECT_TRUE(s.SerializePRC(w)); });
-}
-
-QmgCountedPtr<QmgSurface> Read(const std::vector<uint8_t>& bytes, bool expectOk = true) {
-  QmgMemoryInputStream in(bytes.data(), bytes.size());
-  QmgDeserialization r(&in, 0, false);
-  QmgCountedPtr<QmgSurface> s;
-  bool ok = QmKGeomDeserializePRCSurface(r, &s);
-  EXPECT_EQ(ok, expectOk);
-  if (!ok) {
-    EXPECT_FALSE(s);
-  }
   return s;
 }
 
