@@ -1,5 +1,7 @@
 #include "topology/QmBody.h"
 
+#include <cmath>
+
 #include "base/QmStrongAssertFailed.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgObjectWithAdditionalData.h"
@@ -71,14 +73,20 @@ uint32_t StoreContextValue(const QmBody& body, QmTopoContext* context, double& s
 
 }  // namespace
 
+// A scale must be finite and positive, a tolerance finite and not
+// negative; anything else is refused (200) and the context keeps its value.
 uint32_t QmBody::SetScale(const double& scale) {
   QmTopoContext* context = m_pTopoContext.Get();
-  return context == nullptr ? 0 : StoreContextValue(*this, context, context->m_dScale, scale);
+  if (context == nullptr) return 0;
+  if (!std::isfinite(scale) || !(scale > 0.0)) return Fail(200, __LINE__);
+  return StoreContextValue(*this, context, context->m_dScale, scale);
 }
 
 uint32_t QmBody::SetTolerance(double tolerance) {
   QmTopoContext* context = m_pTopoContext.Get();
-  return context == nullptr ? 0 : StoreContextValue(*this, context, context->m_dTolerance, tolerance);
+  if (context == nullptr) return 0;
+  if (!std::isfinite(tolerance) || !(tolerance >= 0.0)) return Fail(200, __LINE__);
+  return StoreContextValue(*this, context, context->m_dTolerance, tolerance);
 }
 
 uint32_t QmBody::SetTopoContext(const QmCstPtr<QmTopoContext>& context) {

@@ -434,7 +434,9 @@ uint32_t QmBrepData::SwapContent(QmBrepData& other) {
   QmSwapTopoContexts(*this, other);
   std::swap(m_ucFlags, other.m_ucFlags);
   for (int i = 0; i < 6; ++i) std::swap(m_afBox[i], other.m_afBox[i]);
+  // Both maps describe the content that just left.
   m_oFatherMap.clear();
+  other.m_oFatherMap.clear();
   return 0;
 }
 
@@ -453,10 +455,14 @@ uint32_t QmBrepData::Accept(ZRVQVisitor& visitor) {
 uint32_t CreateBrepDataFromFace(QmFace* face, uint8_t orientation, QmTopoContext* context, uint8_t behaviour,
                                 QmBrepData*& out) {
   out = nullptr;
+  // A body around no face would fail every later walk.
+  if (face == nullptr) return Fail(200, __LINE__);
   QmCstPtr<QmTopoContext> used(context);
   if (!used) {
     used = new QmTopoContext(behaviour);
-    if (face != nullptr && face->GetTolerance() > 0.0) used->m_dTolerance = face->GetTolerance();
+    // Only a usable face tolerance becomes the body tolerance.
+    const double tolerance = face->GetTolerance();
+    if (std::isfinite(tolerance) && tolerance > 0.0) used->m_dTolerance = tolerance;
   }
   QmCstPtr<QmShell> shell(new QmShell(0));
   if (const uint32_t r = shell->AddFace(face, orientation); r != 0) return Fail(r, __LINE__);

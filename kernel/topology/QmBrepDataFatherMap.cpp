@@ -333,9 +333,14 @@ uint32_t QmBrepData::ShareEdge(QmCoEdge* coEdgeA, QmCoEdge* coEdgeB) {
   if (m_oFatherMap.empty()) BuildFatherMap();
   if (coEdgeA == nullptr || coEdgeB == nullptr || !IsInFatherMap(coEdgeA) || !IsInFatherMap(coEdgeB))
     return Fail(20, __LINE__);
+  // Already sharing: nothing to join, and releasing B's ring would strip
+  // the shared edge from A as well.
+  if (coEdgeA == coEdgeB || (coEdgeB->GetEdge() != nullptr && coEdgeB->GetEdge() == coEdgeA->GetEdge()))
+    return 0;
   QmCountedPtrArray<QmCoEdge> neighbours;
   coEdgeB->GetNeighbours(neighbours);
-  if (QmEdge* edgeB = coEdgeB->GetEdge(); edgeB != nullptr && edgeB != coEdgeA->GetEdge()) {
+  if (FindCountedPtrInArray(neighbours, coEdgeA) != kQmIndexNotFound) return 0;
+  if (QmEdge* edgeB = coEdgeB->GetEdge(); edgeB != nullptr) {
     const auto entry = m_oFatherMap.find(edgeB);
     if (entry != m_oFatherMap.end() && entry->second.size() == size_t{neighbours.GetCount()} + 1) {
       entry->second.clear();
@@ -379,10 +384,13 @@ uint32_t QmBrepData::RefreshFathersBelow(QmLoop* loop) {
   for (uint32_t c = 0; c < loop->GetCoEdgeCount(); ++c) {
     QmCoEdge* coEdge = loop->GetCoEdge(c);
     if (coEdge == nullptr) ThrowStrongAssertFailed();
+    // As the build lists them: the loop once per occurrence of the
+    // co-edge, the co-edge once under its edge and the edge once under
+    // each vertex; fathers that survived the forgetting are not repeated.
     m_oFatherMap[coEdge].push_back(loop);
     if (QmEdge* edge = coEdge->GetEdge(); edge != nullptr) {
-      m_oFatherMap[edge].push_back(coEdge);
-      AddEdgeVertices(*edge, [this](QmVertex* vertex, QmEdge* father) { m_oFatherMap[vertex].push_back(father); });
+      Record(m_oFatherMap, edge, coEdge);
+      AddEdgeVertices(*edge, [this](QmVertex* vertex, QmEdge* father) { Record(m_oFatherMap, vertex, father); });
     }
   }
   return 0;

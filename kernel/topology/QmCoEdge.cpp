@@ -347,7 +347,7 @@ uint32_t QmCoEdge::Get3DCurveAndInterval(QmCstPtr<QmgCurve>& curve, QmgInterval&
   return kQmTopoOk;
 }
 
-uint32_t QmCoEdge::GetCached3DCurve(QmCstPtr<QmgCurve>& out, QmBrepData* body) {
+uint32_t QmCoEdge::GetCached3DCurve(QmCstPtr<QmgCurve>& out, QmBrepData* /*body*/) {
   if (m_pCached3DCurve) {
     out = m_pCached3DCurve;
     return kQmTopoOk;
@@ -355,12 +355,13 @@ uint32_t QmCoEdge::GetCached3DCurve(QmCstPtr<QmgCurve>& out, QmBrepData* body) {
   out.Reset();
   if (m_ucUVOrientation == 2 || m_ucOrientation == 2) return kQmTopoOk;
   if (!m_pEdge || !m_pUVCurve) return QmTopoTrace(kQmTopoMissing, kUnit, __LINE__);
-  QmTArray<QmgSurface*> surfaces;
-  const uint32_t status = m_pEdge->GetSurfaces(body, surfaces);
-  // No surface listed (the body holds no co-edge of the edge): no curve.
-  if (status != kQmTopoOk || surfaces.GetCount() == 0 || surfaces[0] == nullptr) return status;
+  // The UV curve is a curve of this co-edge's own face: only that face's
+  // surface maps it onto the edge (another co-edge's surface would put it
+  // off the edge). Without a surface of its own: no curve.
+  QmgSurface* surface = GetSurface();
+  if (surface == nullptr) return kQmTopoOk;
   QmCstPtr<QmgCurve> made;
-  const uint32_t created = QmgCurveOnSurface::Create(surfaces[0], m_pUVCurve.Get(), &made);
+  const uint32_t created = QmgCurveOnSurface::Create(surface, m_pUVCurve.Get(), &made);
   if (created != kQmTopoOk || !made) return QmTopoTrace(created != kQmTopoOk ? created : kQmTopoMissing, kUnit, __LINE__);
   // The cache runs along the edge.
   if (m_ucUVOrientation != m_ucOrientation) {

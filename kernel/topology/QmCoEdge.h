@@ -148,9 +148,9 @@ class QM_KERNEL_API QmCoEdge : public QmTopoItem, public Kernel::Topology::ICoEd
   // No edge: 200 traced, result -1.
   uint32_t Get3DCurveAndInterval(QmCstPtr<QmgCurve>& curve, QmgInterval& interval) const;
   // The cached 3D curve (running along the edge), computed from the UV
-  // curve and the surface of the edge's first face in the body when
-  // missing. out may be null (orientations unknown, nothing computable).
-  // 0, or the failure of the computation.
+  // curve and this co-edge's own loop surface when missing (the body is
+  // not needed for that). out may be null (orientations unknown, no loop
+  // surface). 0, or the failure of the computation.
   uint32_t GetCached3DCurve(QmCstPtr<QmgCurve>& out, QmBrepData* body);
 
   // ---- loop neighbourhood ------------------------------------------------------------------

@@ -53,6 +53,34 @@ bool AppendCopy(QmCountedPtrArray<QmgCurve>& curves, const QmgCurve& curve, cons
   return true;
 }
 
+// The 3D curves of the face's first loop, for its perimeter. As for the
+// boundary curves, every co-edge needs an edge curve and a known
+// orientation (else -1), except in point loops (an apex, a pole), which
+// have no curve and no length; a first loop that is a point loop leaves
+// nothing to measure (-1).
+uint32_t GetFirstLoopCurves(const QmFace& face, std::vector<const QmgCurve*>& out) {
+  out.clear();
+  const uint32_t loopCount = face.GetNumberOfLoops();
+  if (loopCount == 0) return kQmTopoRefused;
+  for (uint32_t li = 0; li < loopCount; ++li) {
+    const QmLoop* loop = face.GetLoop(li);
+    if (loop == nullptr) ThrowStrongAssertFailed();
+    if (loop->IsVertexLoop()) {
+      if (li == 0) return kQmTopoRefused;
+      continue;
+    }
+    for (uint32_t ci = 0; ci < loop->GetCoEdgeCount(); ++ci) {
+      const QmCoEdge* coEdge = loop->GetCoEdge(ci);
+      if (coEdge == nullptr) ThrowStrongAssertFailed();
+      const QmEdge* edge = coEdge->GetEdge();
+      const QmgCurve* curve = edge != nullptr ? edge->QmWireEdge::GetCurve() : nullptr;
+      if (curve == nullptr || coEdge->GetOrientation() == 2) return kQmTopoRefused;
+      if (li == 0) out.push_back(curve);
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 uint32_t QmFace::GetBoundaryCurves(QmTArray<uint32_t>& counts, QmCountedPtrArray<QmgCurve>& curves,
@@ -162,6 +190,12 @@ uint32_t QmFace::ComputeBoundingBox(QmgBox& box) const {
     for (uint32_t ci = 0; ci < loop->GetCoEdgeCount(); ++ci) {
       const QmCoEdge* coEdge = loop->GetCoEdge(ci);
       if (coEdge == nullptr) ThrowStrongAssertFailed();
+      QmgVector3d pole;
+      if (loop->IsVertexLoop(&pole)) {
+        // A point loop has no curve: it adds its vertex only.
+        QmExtendBox(box, pole);
+        continue;
+      }
       QmCstPtr<QmgCurve> curve;
       QmgInterval interval;
       uint32_t status = coEdge->Get3DCurveAndInterval(curve, interval);
@@ -231,7 +265,7 @@ uint32_t QmFace::ComputeCompactness(QmTopoContext& context, double& ratio, doubl
   QmTopoItemHold hold(this);
   QmCstPtr<QmFace> copy;
   const QmFace* measured = this;
-  if (m_aLoops.m_uiCount == 0 || !HasAllEdgeCurves()) {
+  if (m_aLoops.m_uiCount == 0 || !HasAllEdgeCurvesOutsidePointLoops()) {
     QmFace* made = nullptr;
     uint32_t status = CopyFace(made);
     copy = made;
@@ -240,24 +274,22 @@ uint32_t QmFace::ComputeCompactness(QmTopoContext& context, double& ratio, doubl
       status = copy->ComputeOuterLoop(false, nullptr);
       if (status != 0) return Trace(status, __LINE__);
     }
-    if (!copy->HasAllEdgeCurves()) {
+    if (!copy->HasAllEdgeCurvesOutsidePointLoops()) {
       status = copy->ComputeEdgeCurvesFromUVCurves(context);
       if (status != 0) return Trace(status, __LINE__);
     }
     measured = copy.Get();
   }
-  QmTArray<uint32_t> counts;
-  QmCountedPtrArray<QmgCurve> curves;
-  QmTArray<uint8_t> orientations;
   // Without boundary curves there is no perimeter to measure: the ratio
   // stays 0 and the failure is returned.
-  uint32_t status = measured->GetBoundaryCurves(counts, curves, orientations);
-  if (status != 0 || counts.GetCount() == 0) return Trace(status != 0 ? status : kQmTopoRefused, __LINE__);
+  std::vector<const QmgCurve*> curves;
+  uint32_t status = GetFirstLoopCurves(*measured, curves);
+  if (status != 0) return Trace(status, __LINE__);
   double perimeter = 0.0;
   uint32_t result = 0;
-  for (uint32_t i = 0; i < counts[0] && i < curves.GetCount(); ++i) {
+  for (const QmgCurve* curve : curves) {
     double length = 0.0;
-    status = curves.GetAt(i)->ComputeLength(nullptr, 1e-8, &length);
+    status = curve->ComputeLength(nullptr, 1e-8, &length);
     if (status != 0) {
       result = Trace(status, __LINE__);
       break;

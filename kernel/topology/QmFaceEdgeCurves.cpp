@@ -43,10 +43,29 @@ bool InsideDirection(double lo, double hi, double smin, double smax) {
 }
 
 // The integer part of the quotient, lowered by one when it is negative.
+// Only the cells next to the base cell matter: a quotient beyond them (or
+// not a number) gives 2, a cell with no seam line.
 int CellIndex(double q) {
+  if (!(q > -2.0 && q < 2.0)) return 2;
   int k = static_cast<int>(q);
   if (q < 0.0) k -= 1;
   return k;
+}
+
+// The seam walk takes one step per period that a UV curve spans; curves
+// spanning more periods than this, or lying farther than this many periods
+// from the domain (where a period is lost in the precision of the
+// coordinates), are refused.
+constexpr double kMaxSeamPeriods = 1e6;
+constexpr double kMaxSeamLines = 4096.0;
+
+// Whether the box [lo, hi] of one direction can be walked period by period
+// from the domain [smin, smin + period].
+bool IsWalkableDirection(double lo, double hi, double smin, double period) {
+  if (!std::isfinite(lo) || !std::isfinite(hi) || !std::isfinite(smin) || !std::isfinite(period)) return false;
+  if (!(std::fabs(lo - smin) <= kMaxSeamPeriods * period) || !(std::fabs(hi - smin) <= kMaxSeamPeriods * period))
+    return false;
+  return (hi - lo) / period <= kMaxSeamLines;
 }
 
 // Prepares the process-wide tessellation settings and the loop
@@ -75,6 +94,11 @@ uint32_t ComputeSeamCrossingEdgeCurve(const QmgSurface& surface, bool periodicU,
   const double period[2] = {sMax[0] - sMin[0], sMax[1] - sMin[1]};
   const bool periodic[2] = {periodicU, periodicV};
   if (!(period[0] > 0.0) || !(period[1] > 0.0)) return Trace(kQmTopoRefused, __LINE__);
+  for (int d = 0; d < 2; ++d) {
+    if (!std::isfinite(bMin[d]) || !std::isfinite(bMax[d])) return Trace(kQmTopoRefused, __LINE__);
+    if (periodic[d] && !IsWalkableDirection(bMin[d], bMax[d], sMin[d], period[d]))
+      return Trace(kQmTopoRefused, __LINE__);
+  }
 
   // 1. Split parameters: where the curve crosses the seams of the cells.
   std::vector<double> params;
@@ -84,7 +108,8 @@ uint32_t ComputeSeamCrossingEdgeCurve(const QmgSurface& surface, bool periodicU,
   for (int d = 0; d < 2; ++d) {
     const double x0 = sMin[d] - std::floor((sMin[d] - bMin[d]) / period[d]) * period[d];
     const double m = std::fabs(bMin[d] - bMax[d]) / 10.0;
-    for (double x = x0; x < bMax[d]; x += period[d]) {
+    // Counted steps: an addition of the period always moves on.
+    for (double k = 0.0, x = x0; x < bMax[d] && k <= kMaxSeamLines + 1.0; ++k, x = x0 + k * period[d]) {
       QmgVector3d p0 = d == 0 ? QmgVector3d(x, b.m_min.m_dY - m, 0) : QmgVector3d(b.m_min.m_dX - m, x, 0);
       QmgVector3d p1 = d == 0 ? QmgVector3d(x, b.m_max.m_dY + m, 0) : QmgVector3d(b.m_max.m_dX + m, x, 0);
       if ((p1 - p0).SquaredLength() > 0.0) {
@@ -282,7 +307,11 @@ uint32_t QmFace::ComputeEdgeCurvesFromUVCurves(QmTopoContext& context) {
     QmEdge* edge = coEdge->GetEdge();
     if (edge == nullptr || edge->GetCurve() != nullptr) continue;
     const QmgCurve* uv = coEdge->GetUVCurve();
-    if (uv == nullptr) return Trace(kQmTopoMissing, __LINE__);
+    if (uv == nullptr) {
+      // A point loop (an apex, a pole) has neither curve and needs none.
+      if (coEdge->GetLoop() != nullptr && coEdge->GetLoop()->IsVertexLoop()) continue;
+      return Trace(kQmTopoMissing, __LINE__);
+    }
     const QmgInterval interval = uv->GetInterval();
     QmgCountedPtr<QmgCurve> curve;
     if (surface->ComputeCurveOnSurface(uv, &interval, &tol, &curve) != 0 || !curve) {
@@ -298,7 +327,7 @@ uint32_t QmFace::ComputeEdgeCurvesFromUVCurves(QmTopoContext& context) {
     edge->SetTolerance(std::min(edge->GetTolerance(), tol));
   }
   if (failed == 0) return 0;
-  return HasAllEdgeCurves() ? 0 : Trace(kQmTopoRefused, __LINE__);
+  return HasAllEdgeCurvesOutsidePointLoops() ? 0 : Trace(kQmTopoRefused, __LINE__);
 }
 
 uint32_t QmFace::ComputeLoopOrientations(QmTopoContext& context, uint8_t& changed, uint32_t tessellationOption,

@@ -213,10 +213,18 @@ uint32_t QmBrepData::ComputeEdgeCurvesFromUVCurves(uint8_t flag) {
     edge->SetInterval(curve->GetInterval());
   }
   if (flag != 0) return 0;
-  return HasAllEdgeCurves() ? 0 : kQmTopoRefused;
+  // Point loops (apexes, poles) never get a curve and are not waited for.
+  QmBodyReadingAccess access(*this);
+  bool all = true;
+  ForEachFace(*this, [&](QmFace& face) { return all = face.HasAllEdgeCurvesOutsidePointLoops(); });
+  return all ? 0 : kQmTopoRefused;
 }
 
 uint32_t QmBrepData::TessellateWithContextTolerances() {
+  // A tolerance that is not a finite distance gives no chord to tessellate
+  // with.
+  const double tolerance = GetTolerance();
+  if (!std::isfinite(tolerance) || tolerance < 0.0) return Trace(kQmTopoRefused, __LINE__);
   QmBodyReadingAccess access(*this);
   QmTopoContext* context = GetTopoContext();
   if (context != nullptr) {
@@ -226,12 +234,14 @@ uint32_t QmBrepData::TessellateWithContextTolerances() {
   }
   QmGraphicParameters parameters;
   parameters.m_dAngle = 5.0;
-  const double tolerance = GetTolerance();
   auto* tessellateFaceLoops = FaceGeometryServices().tessellateFaceLoops;
   uint32_t status = 0;
-  // Passes at decreasing chord tolerances, down to the body tolerance (one
-  // pass for a body without tolerance).
-  for (double chord = 100.0 * tolerance;; chord /= 10.0) {
+  // Passes at the chord tolerances 100 t, 10 t and t (one pass for a body
+  // without tolerance); a chord too large to be represented is skipped.
+  const int passes = tolerance > 0.0 ? 3 : 1;
+  for (int pass = 0; pass < passes; ++pass) {
+    const double chord = tolerance * std::pow(10.0, passes - 1 - pass);
+    if (!std::isfinite(chord)) continue;
     status = 0;
     uint32_t shellPosition = 0, faceCounter = 0;
     const auto& connexes = GetConnexArray();
@@ -260,7 +270,7 @@ uint32_t QmBrepData::TessellateWithContextTolerances() {
         }
       }
     }
-    if (status == 0 || !(chord / 10.0 >= tolerance) || !(tolerance > 0.0)) break;
+    if (status == 0) break;
   }
   return status;
 }

@@ -165,14 +165,15 @@ double QmUniqueVertex::GetTolerance() const { return m_dTolerance; }
 
 uint32_t QmUniqueVertex::Scale(double factor) {
   m_point = m_point * factor;
-  m_dTolerance *= factor;
+  // A tolerance is a distance: a mirroring factor keeps it positive.
+  m_dTolerance *= std::fabs(factor);
   return kQmTopoOk;
 }
 
 uint32_t QmUniqueVertex::Transform(const QmgAxis2Placement& placement, double factor) {
   if (MustScale(factor)) {
     m_point = m_point * factor;
-    m_dTolerance *= factor;
+    m_dTolerance *= std::fabs(factor);
   }
   m_point = Place(placement, m_point);
   return kQmTopoOk;

@@ -41,10 +41,9 @@ TEST(QmGeometryMaintenance, EdgeCurvesFromUVCurves) {
     ASSERT_TRUE(body);
     for (QmCoEdge* c : AllCoEdges(*body)) c->GetEdge()->SetCurve(nullptr);
     EXPECT_FALSE(body->HasAnyEdgeCurve());
-    // The sphere's pole edges have neither curve: only the flag lets the
-    // operation answer 0 then.
-    const bool poles = make == &CreateSampleSphere;
-    EXPECT_EQ(poles ? 0xFFFFFFFFu : 0u, body->ComputeEdgeCurvesFromUVCurves(0));
+    // The sphere's pole edges have neither curve and need none: the build
+    // succeeds with and without the flag.
+    EXPECT_EQ(0u, body->ComputeEdgeCurvesFromUVCurves(0));
     EXPECT_EQ(0u, body->ComputeEdgeCurvesFromUVCurves(1));
     for (QmCoEdge* c : AllCoEdges(*body)) {
       QmEdge* edge = c->GetEdge();
