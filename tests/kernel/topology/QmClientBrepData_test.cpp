@@ -38,6 +38,21 @@ std::vector<QmgSurface*> g_aInteriorSurfaces;
 uint32_t g_uiExtendedCalls = 0;
 std::vector<double> g_aDelaunayScales;
 uint8_t g_aucOptions[2] = {0xAA, 0xAA};
+std::vector<std::unique_ptr<QmDelayedItem>> g_aDelayed;
+std::vector<uint32_t> g_aDelayedIndexes;
+
+// Every test starts with nothing recorded by the doubles.
+void ClearRecords() {
+  g_aSelected.clear();
+  g_uiBodyReadStatus = 0;
+  g_aInteriorRequests.clear();
+  g_aInteriorSurfaces.clear();
+  g_uiExtendedCalls = 0;
+  g_aDelaunayScales.clear();
+  g_aucOptions[0] = g_aucOptions[1] = 0xAA;
+  g_aDelayed.clear();
+  g_aDelayedIndexes.clear();
+}
 
 QmPRCFileReadData* ReadDataOf(QmDeserialization&) { return &g_oReadData; }
 void Select(QmPRCFileReadData& data, uint32_t index) {
@@ -95,9 +110,15 @@ uint32_t TessellateFaces(QmBrepData&, QmGraphicParameters&, QmArrayOfTessData& f
   return 0;
 }
 
+// The doubles stand in for the reader and the tessellators; the tables
+// as they were (the library's own entries) come back afterwards.
 class ClientBrepDataTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ClearRecords();
+    m_savedClient = ClientBrepDataServices();
+    m_savedItems = TopologyItemServices();
+    m_savedTessellators = BrepTessellators();
     QmClientBrepDataServices& s = ClientBrepDataServices();
     s.getReadData = &ReadDataOf;
     s.setCurrentFileStructure = &Select;
@@ -110,10 +131,15 @@ class ClientBrepDataTest : public ::testing::Test {
     BrepTessellators().tessellateFaces = &TessellateFaces;
   }
   void TearDown() override {
-    ClientBrepDataServices() = QmClientBrepDataServices{};
-    TopologyItemServices().deserialize = nullptr;
-    BrepTessellators().tessellateFaces = nullptr;
+    ClientBrepDataServices() = m_savedClient;
+    TopologyItemServices() = m_savedItems;
+    BrepTessellators() = m_savedTessellators;
+    ClearRecords();
   }
+
+  QmClientBrepDataServices m_savedClient;
+  QmTopologyItemServices m_savedItems;
+  QmBrepTessellators m_savedTessellators;
 };
 
 // Bytes written by a writer in memory through the data layer.
@@ -417,8 +443,6 @@ TEST_F(ClientBrepDataTest, RefineWorksOnScaledCopiesOfTheSurfaces) {
   EXPECT_EQ(plane->GetPlacement().m_scale.m_dX, 1.0);  // the body's surface is untouched
 }
 
-std::vector<std::unique_ptr<QmDelayedItem>> g_aDelayed;
-std::vector<uint32_t> g_aDelayedIndexes;
 uint32_t ReadContext(QmClientBrepData&, QmDeserialization& reader) {
   uint32_t mark = 0;
   return reader.ReadUnsignedInteger(&mark) && mark == 141 ? 0 : 1;

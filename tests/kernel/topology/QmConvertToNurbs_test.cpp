@@ -5,6 +5,7 @@
 #include "QmSampleBodies.h"
 #include "base/QmStrongAssertFailed.h"
 #include "kernel/topology/TopoCoreTestSupport.h"
+#include "kernel/topology/TopoTestEnvironment.h"
 #include "kernel/topology/TopologyTestGeometry.h"
 #include "qmkgeom/QmgAdditionalDataBaseTypes.h"
 #include "qmkgeom/QmgCurvePointResult.h"
@@ -214,8 +215,11 @@ TEST(CopyAndConvertToNurb, CoEdgeWithoutEdgeFailsItsFace) {
 }
 
 TEST(CopyAndConvertToNurb, CoincidentControlPointSwitchKeepsTheConversionWorking) {
-  ASSERT_EQ(qmos::SetEnv("NQJW_REMOVE_NURBS_COINCIDENT_CONTROL_POINTS_FOR_ACIS_CHECKER", "1"), qmos::Status::Ok);
-  ASSERT_EQ(qmos::SetEnv("NQJW_REMOVE_NURBS_COINCIDENT_CONTROL_POINTS_FOR_ACIS_CHECKER_TOL", "1e-7"), qmos::Status::Ok);
+  topotest::ScopedEnvironmentVariable remove("NQJW_REMOVE_NURBS_COINCIDENT_CONTROL_POINTS_FOR_ACIS_CHECKER", "1");
+  topotest::ScopedEnvironmentVariable tolerance("NQJW_REMOVE_NURBS_COINCIDENT_CONTROL_POINTS_FOR_ACIS_CHECKER_TOL",
+                                                "1e-7");
+  ASSERT_TRUE(remove.IsSet());
+  ASSERT_TRUE(tolerance.IsSet());
   // A body of B-spline faces: the conversion of a converted cylinder.
   QmCstPtr<QmBrepData> cylinder(CreateSampleCylinder());
   QmgApproximation settings;
@@ -226,8 +230,6 @@ TEST(CopyAndConvertToNurb, CoincidentControlPointSwitchKeepsTheConversionWorking
   ASSERT_EQ(CopyAndConvertToNurb(*nurbs, settings, false, second, nullptr, nullptr), 0u);
   QmCstPtr<QmBrepData> again(second);
   ExpectConvertedGeometryOnSource(*cylinder, *again);
-  qmos::UnsetEnv("NQJW_REMOVE_NURBS_COINCIDENT_CONTROL_POINTS_FOR_ACIS_CHECKER");
-  qmos::UnsetEnv("NQJW_REMOVE_NURBS_COINCIDENT_CONTROL_POINTS_FOR_ACIS_CHECKER_TOL");
 }
 
 TEST(CopyAndConvertToNurb, LimitToUsedDomainAndNoRationalSettings) {

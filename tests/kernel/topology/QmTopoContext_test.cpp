@@ -18,6 +18,7 @@
 #include "serialization/QmSerialization.h"
 #include "support/ScratchDirectory.h"
 #include "topology/QmWireBody.h"
+#include "kernel/topology/TopoTestEnvironment.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ qmos::Hooks WithMemory(qmos::MemoryStatus (*status)()) {
 
 // The store enabled at 60 % with 35 % of virtual memory free (memory is
 // short), swap files in a private cache directory under a scratch
-// directory.
+// directory; the store's settings come back afterwards.
 class TopoContextStoreTest : public ::testing::Test {
  protected:
   TopoContextStoreTest() : m_scratch("topostore"), m_hooks(WithMemory(&ShortOfMemory)) {}
@@ -74,6 +75,7 @@ class TopoContextStoreTest : public ::testing::Test {
     return ::lstat(path.c_str(), &st) == 0;
   }
 
+  topotest::ScopedSwapSettings m_swapSettings;
   ScratchDirectory m_scratch;
   qmos::ScopedHooks m_hooks;
 };
@@ -171,7 +173,8 @@ TEST_F(TopoContextStoreTest, NoCacheDirectoryMeansTheContextStaysInMemory) {
   ASSERT_TRUE(other.WriteFile("R5MRCache" + std::to_string(qmos::ProcessId()), "not a directory"));
   ASSERT_EQ(SetSwapBaseDirectory(other.WidePath().c_str()), nullptr);
   // Nor under the temporary directory, where the store looks next.
-  ASSERT_EQ(qmos::SetEnv("TMPDIR", other.Path().c_str()), qmos::Status::Ok);
+  topotest::ScopedEnvironmentVariable temporary("TMPDIR", other.Path().c_str());
+  ASSERT_TRUE(temporary.IsSet());
 
   QmCstPtr<QmTopoContext> context(new QmTopoContext);
   QmCstPtr<QmBrepData> body(swaptest::NewBody(context.Get(), 80));
