@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "QmSampleBodies.h"
@@ -301,6 +302,45 @@ TEST(QmBrepDataFatherMap, ShareEdgeJoinsTwoCoEdgesOnOneEdge) {
   EXPECT_EQ(FathersOf(*t.body, a->GetEdge()), (Fathers{a, b}));
   QmCstPtr<QmCoEdge> stranger(new QmCoEdge());
   EXPECT_EQ(t.body->ShareEdge(a, stranger.Get()), 20u);
+}
+
+TEST(QmBrepDataFatherMap, ShareEdgeOfCoEdgesAlreadySharingKeepsTheEdge) {
+  QmCstPtr<QmBrepData> cube(CreateSampleUnitCube());
+  ASSERT_TRUE(cube);
+  cube->BuildFatherMap();
+  QmCoEdge* a = cube->GetFace(0, nullptr, nullptr)->GetLoop(0)->GetCoEdge(0);
+  QmCoEdge* b = a->GetNextNeighbour();
+  ASSERT_NE(b, nullptr);
+  QmCstPtr<QmEdge> edge(a->GetEdge());
+  ASSERT_EQ(b->GetEdge(), edge.Get());
+  // Either way round, and a co-edge with itself: nothing to join.
+  const std::pair<QmCoEdge*, QmCoEdge*> joins[] = {{a, b}, {b, a}, {a, a}};
+  for (const auto& [first, second] : joins) {
+    EXPECT_EQ(cube->ShareEdge(first, second), 0u);
+    EXPECT_EQ(a->GetEdge(), edge.Get());
+    EXPECT_EQ(b->GetEdge(), edge.Get());
+    EXPECT_EQ(a->GetNextNeighbour(), b);
+    EXPECT_EQ(b->GetNextNeighbour(), a);
+    EXPECT_EQ(FathersOf(*cube, edge.Get()).size(), 2u);
+    EXPECT_TRUE(cube->IsFatherMapCurrent());
+  }
+}
+
+TEST(QmBrepDataFatherMap, RefreshFathersBelowALoopWithSharedEdges) {
+  // Every edge of a cube face is shared with a neighbouring face, so the
+  // edges and corners survive the forgetting and are listed again.
+  QmCstPtr<QmBrepData> cube(CreateSampleUnitCube());
+  ASSERT_TRUE(cube);
+  cube->BuildFatherMap();
+  QmLoop* loop = cube->GetFace(0, nullptr, nullptr)->GetLoop(0);
+  EXPECT_EQ(cube->RefreshFathersBelow(loop), 0u);
+  EXPECT_TRUE(cube->IsFatherMapCurrent());
+  for (uint32_t i = 0; i < loop->GetCoEdgeCount(); ++i) {
+    QmEdge* edge = loop->GetCoEdge(i)->GetEdge();
+    EXPECT_EQ(FathersOf(*cube, edge).size(), 2u) << i;
+    EXPECT_EQ(FathersOf(*cube, edge->GetStartVertex()).size(), 3u) << i;
+    EXPECT_EQ(FathersOf(*cube, loop->GetCoEdge(i)), Fathers{loop}) << i;
+  }
 }
 
 TEST(QmBrepDataFatherMap, RefreshFathersBelowALoop) {

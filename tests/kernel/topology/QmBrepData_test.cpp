@@ -3,6 +3,7 @@
 // levels, the swap of contents, traversal and the father search.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "QmSampleBodies.h"
@@ -11,6 +12,7 @@
 #include "qmkgeom/QmgPlane.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmCoEdge.h"
+#include "topology/QmEdge.h"
 #include "topology/QmLoop.h"
 #include "topology/QmTopologyItemServices.h"
 
@@ -52,6 +54,28 @@ TEST(QmBody, ContextAccessorsWithoutContext) {
   EXPECT_THROW(body->GetContextBehaviour(), QmStrongAssertFailed);
   EXPECT_THROW(body->IsOuterLoopFirst(), QmStrongAssertFailed);
   EXPECT_THROW(body->IsCompressed(), QmStrongAssertFailed);
+}
+
+TEST(QmBody, UnusableScalesAndTolerancesAreRefused) {
+  QmCstPtr<QmBrepData> body = NewBody();
+  ASSERT_TRUE(body);
+  ASSERT_EQ(body->SetScale(2.0), 0u);
+  ASSERT_EQ(body->SetTolerance(0.01), 0u);
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (const double value : {nan, inf, -inf, -1.0}) {
+    SCOPED_TRACE(value);
+    EXPECT_EQ(body->SetScale(value), 200u);
+    EXPECT_EQ(body->GetScale(), 2.0);
+    EXPECT_EQ(body->SetTolerance(value), 200u);
+    EXPECT_EQ(body->GetTolerance(), 0.01);
+  }
+  // A scale of 0 would collapse the body; a tolerance of 0 leaves the
+  // body without one.
+  EXPECT_EQ(body->SetScale(0.0), 200u);
+  EXPECT_EQ(body->GetScale(), 2.0);
+  EXPECT_EQ(body->SetTolerance(0.0), 0u);
+  EXPECT_EQ(body->GetTolerance(), 0.0);
 }
 
 TEST(QmBody, BehaviourBitsComeFromTheContext) {
@@ -307,10 +331,24 @@ TEST(QmBrepData, CreateFromFaceAndFromSurface) {
   EXPECT_EQ(made->GetOuterLoopIndexSigned(), -1);
   EXPECT_EQ(second->m_aConnexes.m_uiCapacity, 1u);
 
-  // An orientation above 2 is refused and builds nothing.
+  // An orientation above 2 is refused and builds nothing, and so is a
+  // missing face.
   QmBrepData* refused = nullptr;
   EXPECT_NE(CreateBrepDataFromFace(face.Get(), 3, nullptr, 0, refused), 0u);
   EXPECT_EQ(refused, nullptr);
+  refused = reinterpret_cast<QmBrepData*>(1);
+  EXPECT_EQ(CreateBrepDataFromFace(nullptr, 1, nullptr, 0, refused), 200u);
+  EXPECT_EQ(refused, nullptr);
+
+  // A face tolerance that is no distance does not become the body's.
+  const double defaultTolerance = QmCstPtr<QmTopoContext>(new QmTopoContext(0))->GetTolerance();
+  for (const double tolerance : {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
+    QmCstPtr<QmFace> odd(new QmFace(plane.Get(), 1, -1, QmgDomain(0, 0, 1, 1), tolerance));
+    QmBrepData* made = nullptr;
+    ASSERT_EQ(CreateBrepDataFromFace(odd.Get(), 1, nullptr, 0, made), 0u);
+    QmCstPtr<QmBrepData> held(made);
+    EXPECT_EQ(held->GetTolerance(), defaultTolerance) << tolerance;
+  }
 }
 
 TEST(QmBrepData, SwapContent) {
@@ -323,6 +361,7 @@ TEST(QmBrepData, SwapContent) {
   const double box[6] = {0, 0, 0, 1, 1, 1};
   cube->SetBoundingBox(0x20, box);
   cube->BuildFatherMap();
+  sphere->BuildFatherMap();
   EXPECT_EQ(cube->SwapContent(*sphere), 0u);
   EXPECT_EQ(cube->CountFaces(), 1u);
   EXPECT_EQ(sphere->CountFaces(), 6u);
@@ -332,7 +371,16 @@ TEST(QmBrepData, SwapContent) {
   EXPECT_EQ(cubeContext->GetBody(0), sphere.Get());
   EXPECT_EQ(sphere->GetBoundingBoxLevel(), 0x20);
   EXPECT_FALSE(cube->HasBoundingBox());
+  // Neither map speaks of the content that left: both are rebuilt from
+  // what the bodies hold now.
   EXPECT_TRUE(cube->GetFatherMap().empty());
+  EXPECT_TRUE(sphere->GetFatherMap().empty());
+  QmEdge* edge = sphere->GetFace(0, nullptr, nullptr)->GetLoop(0)->GetCoEdge(0)->GetEdge();
+  std::vector<QmTopoItem*> users;
+  EXPECT_EQ(sphere->GetCoEdgesOfEdge(edge, users), 0u);
+  EXPECT_EQ(users.size(), 2u);
+  EXPECT_TRUE(sphere->IsFatherMapCurrent());
+  EXPECT_TRUE(cube->IsFatherMapCurrent());
 }
 
 TEST(QmBrepData, FindFatherGivesTheWholePath) {

@@ -23,7 +23,7 @@
 
 namespace {
 
-using topotest::CatchDebugStatistics;
+using topotest::CaughtDebugStatistics;
 using topotest::g_printed;
 
 using topotest::Line;
@@ -206,7 +206,7 @@ TEST(ConsistencyReport, CallerRecordsAreKept) {
 }
 
 TEST(ConsistencyReport, FailureIsRecordedAsDebugEvent) {
-  CatchDebugStatistics();
+  CaughtDebugStatistics caught;
   SquareBody square;
   EXPECT_EQ(square.body->CheckConsistency(0, nullptr), 0u);
   EXPECT_EQ(g_printed, "");

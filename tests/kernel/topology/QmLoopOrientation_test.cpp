@@ -21,7 +21,7 @@
 
 namespace {
 
-using topotest::CatchDebugStatistics;
+using topotest::CaughtDebugStatistics;
 using topotest::g_printed;
 
 // The orientation bytes of every loop of the body, then of every face in
@@ -185,7 +185,7 @@ TEST(LoopOrientation, UnknownBytesStay) {
 }
 
 TEST(LoopOrientation, ReversalIsRecordedAsDebugEvent) {
-  CatchDebugStatistics();
+  CaughtDebugStatistics caught;
   SplitTorus split;
   EXPECT_EQ(split.body->RecalculateLoopOrientationOnClosedSurfaceFaces(), 0u);
   EXPECT_EQ(g_printed, "");

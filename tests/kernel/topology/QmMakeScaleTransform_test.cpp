@@ -8,6 +8,7 @@
 #include "kernel/topology/TopologyTestGeometry.h"
 #include "qmkgeom/QmKGeomCurveCreation.h"
 #include "qmkgeom/QmgAxis2Placement.h"
+#include "topology/QmConsistencyReport.h"
 #include "topology/QmCopyTopology.h"
 #include "topology/QmMakeScale.h"
 #include "topology/QmMakeTransform.h"
@@ -260,6 +261,56 @@ TEST(ScaleBrepData, NegativeFactorKeepsTolerancesPositive) {
   EXPECT_DOUBLE_EQ(body->GetTopoContext()->GetTolerance(), 2.0 * tolerance);
   topotest::ExpectMappedGeometry(
       *reference, *body, [](const QmgVector3d& p) { return p * -2.0; }, Same, 1e-12);
+}
+
+// A cube whose vertices and edges have the tolerance 0.01, one corner
+// moved 0.005 off the ends of its edges' curves (within its tolerance).
+QmCstPtr<QmBrepData> CubeWithLocalTolerances() {
+  QmCstPtr<QmBrepData> body(CreateSampleUnitCube());
+  QmCountedPtrArray<QmVertex> vertices;
+  QmCountedPtrArray<QmEdge> edges;
+  EXPECT_EQ(body->GetVertices(vertices, nullptr), 0u);
+  EXPECT_EQ(body->GetEdges(edges, nullptr), 0u);
+  for (uint32_t i = 0; i < vertices.GetCount(); ++i) static_cast<QmUniqueVertex*>(vertices.GetAt(i))->SetTolerance(0.01);
+  for (uint32_t i = 0; i < edges.GetCount(); ++i) edges.GetAt(i)->SetTolerance(0.01);
+  auto* moved = static_cast<QmUniqueVertex*>(vertices.GetAt(0));
+  QmgVector3d point;
+  moved->SetPoint(moved->GetPoint(point) + QmgVector3d(0.003, 0.004, 0.0));
+  return body;
+}
+
+// Mirroring by a negative factor, through scaling and through transforming:
+// local tolerances scale with the factor's size and the body stays as
+// consistent as it was.
+TEST(TransformBrepData, MirroringScalesLocalTolerancesBySize) {
+  struct Case {
+    const char* name;
+    uint32_t (*mirror)(QmBrepData&);
+  };
+  const Case cases[] = {
+      {"scale", [](QmBrepData& body) { return ScaleBrepData(body, -2.0); }},
+      {"transform", [](QmBrepData& body) { return TransformBrepData(body, QmgAxis2Placement(), -2.0, false); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QmCstPtr<QmBrepData> body = CubeWithLocalTolerances();
+    QmConsistencyReport before;
+    ASSERT_EQ(body->CheckConsistency(0, &before), 0u);
+    ASSERT_EQ(before.GetCount(), 0u);
+    ASSERT_EQ(c.mirror(*body), 0u);
+    QmCountedPtrArray<QmVertex> vertices;
+    QmCountedPtrArray<QmEdge> edges;
+    ASSERT_EQ(body->GetVertices(vertices, nullptr), 0u);
+    ASSERT_EQ(body->GetEdges(edges, nullptr), 0u);
+    for (uint32_t i = 0; i < vertices.GetCount(); ++i) {
+      EXPECT_DOUBLE_EQ(vertices.GetAt(i)->GetTolerance(), 0.02) << i;
+      EXPECT_DOUBLE_EQ(vertices.GetAt(i)->GetToleranceSquared(), 0.0004) << i;
+    }
+    for (uint32_t i = 0; i < edges.GetCount(); ++i) EXPECT_DOUBLE_EQ(edges.GetAt(i)->GetTolerance(), 0.02) << i;
+    QmConsistencyReport after;
+    EXPECT_EQ(body->CheckConsistency(0, &after), 0u);
+    EXPECT_EQ(after.GetCount(), 0u);
+  }
 }
 
 TEST(TransformBrepData, BodyWithoutContextIsAStrongAssertion) {

@@ -152,10 +152,11 @@ inline void ForEachLoop(QmBrepData& body, const std::function<void(QmShell&, QmF
 #include "qmos/Env.h"
 #include "qmos/Format.h"
 #include "qmos/Text.h"
+#include "kernel/topology/TopoTestEnvironment.h"
 
 namespace topotest {
 
-// The lines the print callback received since CatchDebugStatistics.
+// The lines the print callback received while debug statistics are caught.
 inline std::string g_printed;
 
 inline int CatchPrint(const char16_t* format, ...) {
@@ -167,13 +168,33 @@ inline int CatchPrint(const char16_t* format, ...) {
 }
 
 // Debug statistics switched on (verbose), their lines caught from the print
-// callback into g_printed (each test runs in its own process).
-inline void CatchDebugStatistics() {
-  qmos::SetEnv("ZRVQ_DEBUG_STATISTICS", "1");
-  qmos::SetEnv("ZRVQ_DEBUG_STATISTICS_VERBOSE", "1");
-  RebuildDebugStatistics();
-  g_PrintFunctions.m_message = &CatchPrint;
-  g_printed.clear();
-}
+// callback into g_printed, for the lifetime of the object; the switches, the
+// registry and the callback are as before afterwards.
+class CaughtDebugStatistics {
+ public:
+  CaughtDebugStatistics()
+      : m_enabled("ZRVQ_DEBUG_STATISTICS", "1"),
+        m_verbose("ZRVQ_DEBUG_STATISTICS_VERBOSE", "1"),
+        m_savedMessage(g_PrintFunctions.m_message) {
+    RebuildDebugStatistics();
+    g_PrintFunctions.m_message = &CatchPrint;
+    g_printed.clear();
+  }
+  ~CaughtDebugStatistics() {
+    g_PrintFunctions.m_message = m_savedMessage;
+    g_printed.clear();
+  }
+  CaughtDebugStatistics(const CaughtDebugStatistics&) = delete;
+  CaughtDebugStatistics& operator=(const CaughtDebugStatistics&) = delete;
+
+ private:
+  // Rebuilt from the restored switches when the object goes.
+  struct Rebuild {
+    ~Rebuild() { RebuildDebugStatistics(); }
+  } m_rebuild;
+  ScopedEnvironmentVariable m_enabled;
+  ScopedEnvironmentVariable m_verbose;
+  decltype(g_PrintFunctions.m_message) m_savedMessage;
+};
 
 }  // namespace topotest
