@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/QmMapPtrToPtr.h"
+#include "QmSampleBodies.h"
 #include "kernel/topology/TopoCoreTestSupport.h"
 
 namespace {
@@ -301,6 +302,39 @@ TEST(QmCoEdge, CachedCurveRunsAlongTheEdgeAndGoesWithEveryChange) {
   EXPECT_TRUE(cached);
   square.loop->AttachToFace(*square.face);
   EXPECT_EQ(c->GetCached3DCurvePointer(), nullptr);
+}
+
+// Each co-edge of an edge without curve maps its UV curve through its own
+// face's surface: every cached curve runs along the edge, whichever
+// co-edge is asked.
+TEST(QmCoEdge, CachedCurveOfEveryCoEdgeLiesOnTheEdge) {
+  QmCstPtr<QmBrepData> cube(CreateSampleUnitCube());
+  ASSERT_TRUE(cube);
+  QmCoEdge* first = cube->GetFace(0, nullptr, nullptr)->GetLoop(0)->GetCoEdge(0);
+  QmEdge* edge = first->GetEdge();
+  QmCoEdge* second = first->GetNextNeighbour();
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(second->GetSurface(), first->GetSurface());
+  edge->SetCurve(nullptr);
+  QmgVector3d start, end;
+  edge->GetStartVertex()->GetPoint(start);
+  edge->GetEndVertex()->GetPoint(end);
+  for (QmCoEdge* coEdge : {second, first}) {
+    QmCstPtr<QmgCurve> cached;
+    ASSERT_EQ(coEdge->GetCached3DCurve(cached, cube.Get()), 0u);
+    ASSERT_TRUE(cached);
+    QmgVector3d a, b;
+    cached->StartPoint(&a);
+    cached->EndPoint(&b);
+    ExpectNear(a, start.m_dX, start.m_dY, start.m_dZ);
+    ExpectNear(b, end.m_dX, end.m_dY, end.m_dZ);
+  }
+  // A co-edge outside any loop has no surface to map its UV curve: no
+  // curve, no failure.
+  QmCstPtr<QmCoEdge> loose(new QmCoEdge(1, nullptr, UVLine(0, 0, 1, 0).Get(), 1, edge));
+  QmCstPtr<QmgCurve> none;
+  EXPECT_EQ(loose->GetCached3DCurve(none, cube.Get()), 0u);
+  EXPECT_FALSE(none);
 }
 
 TEST(QmCoEdge, CurveAndIntervalFromTheEdgeOrTheLoopSurface) {

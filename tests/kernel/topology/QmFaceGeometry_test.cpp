@@ -279,11 +279,17 @@ void ClearEdgeCurves(QmBrepData& body) {
 }
 
 TEST(QmFaceEdgeCurves, EdgeCurvesFromUVCurves) {
-  for (QmBrepData* (*make)() : {&CreateSampleUnitCube, &CreateSampleCylinder, &CreateSampleFaceWithHole}) {
+  // The sphere's poles are point loops: they need no curve and do not
+  // stop the build of the seam's.
+  for (QmBrepData* (*make)() :
+       {&CreateSampleUnitCube, &CreateSampleCylinder, &CreateSampleFaceWithHole, &CreateSampleSphere}) {
     Body b(make());
     ClearEdgeCurves(*b.body);
-    for (uint32_t f = 0; f < b.body->CountFaces(); ++f)
-      EXPECT_EQ(0u, FaceOf(*b.body, f)->ComputeEdgeCurvesFromUVCurves(b.Context()));
+    for (uint32_t f = 0; f < b.body->CountFaces(); ++f) {
+      QmFace* face = FaceOf(*b.body, f);
+      EXPECT_EQ(0u, face->ComputeEdgeCurvesFromUVCurves(b.Context()));
+      EXPECT_TRUE(face->HasAllEdgeCurvesOutsidePointLoops());
+    }
     ExpectEdgeCurvesMeetVertices(*b.body);
   }
   // A co-edge without UV curve where a curve must be built.
@@ -359,6 +365,55 @@ TEST(QmFaceEdgeCurves, SeamCrossingCurve) {
   ASSERT_EQ(0u, cylinder->Evaluate(QmgVector2d(60, 1), &sb));
   EXPECT_LT(Dist(a, sa), 1e-6);
   EXPECT_LT(Dist(b, sb), 1e-6);
+}
+
+// UV curves that the seam walk cannot follow period by period: beyond
+// the precision of a period, across too many periods, or after a period
+// that adds nothing to the coordinate. Each is refused at once, also by
+// the callers that move UV curves into the domain.
+TEST(QmFaceEdgeCurves, SeamWalkRefusesCurvesFarOutOfTheDomain) {
+  struct Case {
+    const char* name;
+    double u0, u1;
+  };
+  const Case cases[] = {
+      {"far beyond the precision of a period", 1e19, 1e19 + 1e7},
+      {"a billion periods to the left", -3.6e11, -3.6e11 + 90.0},
+      {"across a hundred thousand periods", 0.0, 3.6e7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QmgCountedPtr<QmgSurface> cylinder;
+    ASSERT_EQ(0u, QmgCylinder::Create(QmgAxis2Placement(), 1.0, &cylinder));
+    QmgCountedPtr<QmgCurve> far;
+    ASSERT_EQ(0u, QmKGeomCreateLineCurve(QmgVector3d(c.u0, 1, 0), QmgVector3d(c.u1, 1, 0), 2, &far));
+    double error = 0.0;
+    QmCstPtr<QmgCurve> out;
+    EXPECT_EQ(0xFFFFFFFFu, ComputeSeamCrossingEdgeCurve(*cylinder, true, false, *far, 1e-6, error, out));
+    EXPECT_FALSE(out);
+
+    // The lateral face of the cylinder sample, one co-edge without 3D
+    // curve on that UV line.
+    Body b(CreateSampleCylinder());
+    QmFace* lateral = FaceOnKind(*b.body, kQmgTypeCylinder);
+    ClearEdgeCurves(*b.body);
+    QmCoEdge* coEdge = CoEdgesOf(*lateral)[0];
+    coEdge->SetUVCurve(far.Get());
+    EXPECT_EQ(0xFFFFFFFFu, lateral->MoveUVCurvesIntoDomain(b.Context()));
+    EXPECT_EQ(far.Get(), coEdge->GetUVCurve());
+    b.Context().SetNoClamp(true);
+    EXPECT_NE(0u, lateral->ComputeEdgeCurvesFromUVCurves(b.Context()));
+    EXPECT_NE(0u, b.body->ClampUVCurves());
+    EXPECT_TRUE(b.Context().IsNoClamp());
+  }
+  // The same walk a few periods out is followed.
+  QmgCountedPtr<QmgSurface> cylinder;
+  ASSERT_EQ(0u, QmgCylinder::Create(QmgAxis2Placement(), 1.0, &cylinder));
+  QmgCountedPtr<QmgCurve> near;
+  ASSERT_EQ(0u, QmKGeomCreateLineCurve(QmgVector3d(1000, 1, 0), QmgVector3d(1010, 1, 0), 2, &near));
+  double error = 0.0;
+  QmCstPtr<QmgCurve> out;
+  EXPECT_EQ(0u, ComputeSeamCrossingEdgeCurve(*cylinder, true, false, *near, 1e-6, error, out));
 }
 
 // A loop tessellation standing in for the standard tessellator: the
@@ -488,35 +543,102 @@ TEST(QmFaceBoundary, CurvesOrientationsVerticesAndBox) {
   EXPECT_EQ(0u, orientations.GetCount());
 }
 
+// A point loop (a pole, an apex) adds its vertex to the face box and
+// nothing else.
+TEST(QmFaceBoundary, BoxOfFacesWithPointLoops) {
+  Body sphere(CreateSampleSphere());
+  QmgBox box;
+  ASSERT_EQ(0u, FaceOnKind(*sphere.body, kQmgTypeSphere)->ComputeBoundingBox(box));
+  // The seam meridian in the half plane x >= 0, y = 0, pole to pole.
+  EXPECT_NEAR(0.0, box.m_min.m_dX, 1e-6);
+  EXPECT_NEAR(0.0, box.m_min.m_dY, 1e-6);
+  EXPECT_NEAR(-1.0, box.m_min.m_dZ, 1e-6);
+  EXPECT_NEAR(1.0, box.m_max.m_dX, 1e-6);
+  EXPECT_NEAR(0.0, box.m_max.m_dY, 1e-6);
+  EXPECT_NEAR(1.0, box.m_max.m_dZ, 1e-6);
+
+  ConeFace cone;
+  ASSERT_EQ(0u, cone.face->ComputeBoundingBox(box));
+  QmgVector3d apex;
+  ASSERT_EQ(0u, cone.cone->Evaluate(QmgVector2d(0.0, cone.apexV), &apex));
+  EXPECT_NEAR(-1.0, box.m_min.m_dX, 1e-6);
+  EXPECT_NEAR(1.0, box.m_max.m_dX, 1e-6);
+  EXPECT_NEAR(std::min(0.0, apex.m_dZ), box.m_min.m_dZ, 1e-6);
+  EXPECT_NEAR(std::max(0.0, apex.m_dZ), box.m_max.m_dZ, 1e-6);
+}
+
+// The perimeter is the first loop's length; point loops have none and
+// need no curve.
+TEST(QmFaceBoundary, CompactnessOfFacesWithPointLoops) {
+  Body sphere(CreateSampleSphere());
+  ConeFace cone;
+  struct Case {
+    const char* name;
+    QmFace* face;
+    QmTopoContext* context;
+    double area;
+    double ratio;
+  };
+  const Case cases[] = {
+      // The seam loop runs the meridian twice: perimeter 2 pi.
+      {"sphere", FaceOnKind(*sphere.body, kQmgTypeSphere), &sphere.Context(), 4.0 * kPi, 0.25},
+      // The rim circle of radius 1: 1 for the area of a unit disc.
+      {"cone", cone.face.Get(), cone.context.Get(), kPi, 1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    double ratio = 0.0, area = c.area;
+    ASSERT_EQ(0u, c.face->ComputeCompactness(*c.context, ratio, area));
+    EXPECT_NEAR(c.ratio, ratio, 1e-6);
+  }
+}
+
+// A planar disc of radius 2 bounded by one circle.
+struct DiscFace {
+  DiscFace() {
+    QmgCountedPtr<QmgSurface> plane;
+    EXPECT_EQ(0u, QmgPlane::Create(QmgAxis2Placement(), &plane));
+    QmgCountedPtr<QmgCurve> circle, uvCircle;
+    EXPECT_EQ(0u, QmKGeomCreateCircleCurve(QmgAxis2Placement(), 2.0, &circle, 0.0, 360.0, 3));
+    EXPECT_EQ(0u, QmKGeomCreateCircleCurve(QmgAxis2Placement(), 2.0, &uvCircle, 0.0, 360.0, 2));
+    QmCstPtr<QmVertex> vertex(new QmUniqueVertex(QmgVector3d(2, 0, 0), 0.0));
+    QmCstPtr<QmEdge> edge(new QmEdge(vertex.Get(), vertex.Get(), circle.Get(), QmgInterval(), 0.0));
+    QmCstPtr<QmCoEdge> coEdge(new QmCoEdge(1, nullptr, uvCircle.Get(), 1, edge.Get()));
+    QmCstPtr<QmLoop> loop(new QmLoop(1));
+    loop->AddCoEdge(coEdge.Get());
+    face = new QmFace(plane.Get(), 1, 0, QmgDomain(), 0.0);
+    face->AddLoop(loop);
+    context = new QmTopoContext(0);
+  }
+  QmCstPtr<QmFace> face;
+  QmCstPtr<QmTopoContext> context;
+};
+
 TEST(QmFaceBoundary, CompactnessOfADisc) {
-  QmgCountedPtr<QmgSurface> plane;
-  ASSERT_EQ(0u, QmgPlane::Create(QmgAxis2Placement(), &plane));
-  QmgCountedPtr<QmgCurve> circle, uvCircle;
-  ASSERT_EQ(0u, QmKGeomCreateCircleCurve(QmgAxis2Placement(), 2.0, &circle, 0.0, 360.0, 3));
-  ASSERT_EQ(0u, QmKGeomCreateCircleCurve(QmgAxis2Placement(), 2.0, &uvCircle, 0.0, 360.0, 2));
-  QmCstPtr<QmVertex> vertex(new QmUniqueVertex(QmgVector3d(2, 0, 0), 0.0));
-  QmCstPtr<QmEdge> edge(new QmEdge(vertex.Get(), vertex.Get(), circle.Get(), QmgInterval(), 0.0));
-  QmCstPtr<QmCoEdge> coEdge(new QmCoEdge(1, nullptr, uvCircle.Get(), 1, edge.Get()));
-  QmCstPtr<QmLoop> loop(new QmLoop(1));
-  loop->AddCoEdge(coEdge.Get());
-  QmCstPtr<QmFace> face(new QmFace(plane.Get(), 1, 0, QmgDomain(), 0.0));
-  face->AddLoop(loop);
-  QmCstPtr<QmTopoContext> context(new QmTopoContext(0));
+  DiscFace disc;
+  QmFace* face = disc.face.Get();
   double ratio = 0.0, area = 4.0 * kPi;
-  ASSERT_EQ(0u, face->ComputeCompactness(*context, ratio, area));
+  ASSERT_EQ(0u, face->ComputeCompactness(*disc.context, ratio, area));
   EXPECT_NEAR(1.0, ratio, 1e-6);
   // A quarter of the area gives four times the ratio.
   area = kPi;
-  ASSERT_EQ(0u, face->ComputeCompactness(*context, ratio, area));
+  ASSERT_EQ(0u, face->ComputeCompactness(*disc.context, ratio, area));
   EXPECT_NEAR(4.0, ratio, 1e-6);
-  // Without a tessellator the area cannot be measured: -1 and a failure,
-  // and the face comes out of its temporary body as it went in.
-  area = 0.0;
-  EXPECT_NE(0u, face->ComputeArea(*context, area));
+}
+
+// The area and the area-to-diameter ratio are measured on a tessellation;
+// until the standard tessellator is there they fail (area -1, ratio -1),
+// and the face comes out of its temporary body as it went in. These
+// expectations change when the tessellator arrives.
+TEST(QmFaceBoundary, AreaMeasuresWaitForTheTessellator) {
+  DiscFace disc;
+  QmFace* face = disc.face.Get();
+  double ratio = 0.0, area = 0.0;
+  EXPECT_NE(0u, face->ComputeArea(*disc.context, area));
   EXPECT_EQ(-1.0, area);
   area = 0.0;
   ratio = 5.0;
-  EXPECT_NE(0u, face->ComputeCompactness(*context, ratio, area));
+  EXPECT_NE(0u, face->ComputeCompactness(*disc.context, ratio, area));
   EXPECT_EQ(0.0, ratio);
   EXPECT_EQ(-1.0, face->ComputeAreaToDiameterRatio(0));
   EXPECT_EQ(1u, face->m_uiCount);

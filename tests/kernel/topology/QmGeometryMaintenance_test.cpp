@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "QmSampleBodies.h"
@@ -168,6 +169,51 @@ TEST(QmGeometryMaintenance, OuterLoopsAndLaterSubsystems) {
   ASSERT_EQ(0u, QmBrepData::Create(cube->GetTopoContext(), cube->GetContextBehaviour(), second));
   QmCstPtr<QmBrepData> held(second);
   EXPECT_EQ(0xFFFFFFFFu, cube->ComputeUVTrimmedCurves(0, &output, false, true));
+}
+
+// The chord tolerances the loop step was asked with; the step never finds
+// an outer loop, so every pass runs.
+std::vector<double> g_aChords;
+uint32_t FailingLoopStep(QmFace&, QmBrepData&, uint32_t, uint32_t, double chord, QmGraphicParameters&) {
+  g_aChords.push_back(chord);
+  return 1;
+}
+
+// The outer-loop passes run at 100 t, 10 t and t, a chord too large for a
+// double is skipped, and a body tolerance that is no distance is refused
+// before any pass.
+TEST(QmGeometryMaintenance, OuterLoopPassesAreBoundedByTheTolerance) {
+  struct Case {
+    const char* name;
+    double tolerance;
+    uint32_t status;
+    std::vector<double> chords;
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  const Case cases[] = {
+      {"usual", 0.001, 0xFFFFFFFFu, {0.1, 0.01, 0.001}},
+      {"none", 0.0, 0xFFFFFFFFu, {0.0}},
+      {"huge", 1e307, 0xFFFFFFFFu, {1e308, 1e307}},
+      {"largest", std::numeric_limits<double>::max(), 0xFFFFFFFFu, {std::numeric_limits<double>::max()}},
+      {"infinite", inf, 0xFFFFFFFFu, {}},
+      {"not a number", std::numeric_limits<double>::quiet_NaN(), 0xFFFFFFFFu, {}},
+      {"negative", -1.0, 0xFFFFFFFFu, {}},
+  };
+  QmFaceGeometryServices& services = FaceGeometryServices();
+  const QmFaceGeometryServices saved = services;
+  services.tessellateFaceLoops = &FailingLoopStep;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QmCstPtr<QmBrepData> body(CreateSampleFaceWithHole());
+    body->GetFacePointer(0, nullptr, nullptr)->SetOuterLoopIndex(-1);
+    body->GetTopoContext()->m_dTolerance = c.tolerance;
+    g_aChords.clear();
+    EXPECT_EQ(c.status, body->TessellateWithContextTolerances());
+    ASSERT_EQ(c.chords.size(), g_aChords.size());
+    for (size_t i = 0; i < c.chords.size(); ++i) EXPECT_DOUBLE_EQ(c.chords[i], g_aChords[i]) << i;
+  }
+  services = saved;
+  g_aChords.clear();
 }
 
 TEST(QmGeometryMaintenance, ClampUVCurves) {
