@@ -20,11 +20,11 @@ QmBrepData* CreateSampleUnitCube();
 // co-edges: bottom circle, seam, top circle, seam again; two planar caps
 // of one loop each); 3 edges (two circles, the seam), 2 vertices.
 QmBrepData* CreateSampleCylinder();
-// A unit sphere at the origin: one closed shell of one face with one loop
-// of four co-edges: the seam (a meridian from the south to the north pole),
-// the degenerate edge of the north pole (no 3D curve, start = end vertex),
-// the seam again in the other sense, the degenerate edge of the south pole;
-// 3 edges, 2 vertices (the poles).
+// A unit sphere at the origin: one closed shell of one face with three
+// loops: a loop of two co-edges on the seam (a meridian from the south to
+// the north pole), once in each sense; and two point loops, one per pole,
+// each a single co-edge without UV curve on the pole's degenerate edge (no
+// 3D curve, start = end vertex); 3 edges, 2 vertices (the poles).
 QmBrepData* CreateSampleSphere();
 // A torus of major radius 3 and minor radius 1 around the z axis: one
 // closed shell of one face with one loop of four co-edges on the two seams
