@@ -199,12 +199,14 @@ uint32_t DetectHoleCandidate(QmFace& face, uint8_t orientation, double tolerance
   if (candidate->kind == 0 || face.GetNumberOfLoops() == 0) return 0;
   QmLoop* firstLoop = LoopAt(face, 0);
   if (candidate->kind == 3) {
+    // A half is closed all round: its two lines along the axis border the
+    // other half's loop, its two arcs the rim loops that the hole cut into
+    // the neighbouring faces (or its own loop). A co-edge bordering
+    // nothing leaves an open face, not half of a hole.
     for (uint32_t li = 0; li < face.GetNumberOfLoops(); ++li) {
       const QmLoop* loop = LoopAt(face, li);
-      for (uint32_t ci = 0; ci < loop->GetCoEdgeCount(); ++ci) {
-        const QmLoop* p = PartnerLoop(*CoEdgeAt(*loop, ci));
-        if (p != firstLoop && p != candidate->otherLoop) return 0;
-      }
+      for (uint32_t ci = 0; ci < loop->GetCoEdgeCount(); ++ci)
+        if (PartnerLoop(*CoEdgeAt(*loop, ci)) == nullptr) return 0;
     }
     auto found = maps.byLoop.find(candidate->otherLoop);
     if (found != maps.byLoop.end()) {

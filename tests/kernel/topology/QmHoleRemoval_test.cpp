@@ -1,8 +1,8 @@
 // Hole removal on a disc plate (radius 3, z from 0 to 1) with a
 // cylindrical hole of radius 1 on the z axis: a through hole removed or
-// kept by its radius, a blind hole, a boss, and a hole whose rim is the
-// outer loop of its neighbour; the lines printed through the print
-// callback.
+// kept by its radius, a blind hole, a boss, a hole whose rim is the outer
+// loop of its neighbour, and a hole of two half-cylinder faces; the lines
+// printed through the print callback.
 #include <gtest/gtest.h>
 
 #include <cstdarg>
@@ -58,7 +58,11 @@ QmgAxis2Placement At(double z, bool down = false) {
   return p;
 }
 
-enum class Variant { Through, Blind, Boss, RimIsOuterLoop, Seam };
+// Halves: the through hole made of two half-cylinder faces (u from 0 to
+// 180 and from 180 to 360), each rim circle split into two half arcs;
+// UnequalHalves: the same with the second half on a cylinder of another
+// radius, so that the halves do not pair.
+enum class Variant { Through, Blind, Boss, RimIsOuterLoop, Seam, Halves, UnequalHalves };
 
 // The plate and its hole; faces in the order top, bottom, outer side, hole
 // (and the hole's bottom for the blind variant).
@@ -75,6 +79,10 @@ struct Plate {
     EXPECT_EQ(0u, QmgCylinder::Create(At(0.0), 1.0, &hole));
     EXPECT_EQ(0u, QmgPlane::Create(At(0.5), &floor));
     const bool blind = variant == Variant::Blind;
+    if (variant == Variant::Halves || variant == Variant::UnequalHalves) {
+      BuildHalves(top.Get(), bottom.Get(), side.Get(), hole.Get(), variant == Variant::UnequalHalves);
+      return;
+    }
 
     QmEdge* topOuter = Circle(3.0, 1.0);
     QmEdge* bottomOuter = Circle(3.0, 0.0);
@@ -127,6 +135,84 @@ struct Plate {
     body->SetTolerance(1e-6);
   }
 
+  // The plate around a hole of two half-cylinder faces.
+  void BuildHalves(QmgSurface* top, QmgSurface* bottom, QmgSurface* side, QmgSurface* hole, bool unequal) {
+    QmEdge* topOuter = Circle(3.0, 1.0);
+    QmEdge* bottomOuter = Circle(3.0, 0.0);
+    QmCoEdge* ot = Use(topOuter, 1, nullptr);
+    QmCoEdge* ob = Use(bottomOuter, 0, nullptr);
+    QmCoEdge* st = Use(topOuter, 0, nullptr);
+    QmCoEdge* sb = Use(bottomOuter, 1, nullptr);
+    ot->SetNeighbour(st);
+    ob->SetNeighbour(sb);
+    // Corners at u = 0 (x = 1) and u = 180 (x = -1), top and bottom.
+    QmVertex* t0 = Vertex(1, 0, 1);
+    QmVertex* t1 = Vertex(-1, 0, 1);
+    QmVertex* b0 = Vertex(1, 0, 0);
+    QmVertex* b1 = Vertex(-1, 0, 0);
+    QmEdge* topArc0 = Arc(t0, t1, 1.0, 0.0);      // u 0 to 180
+    QmEdge* topArc1 = Arc(t1, t0, 1.0, 180.0);    // u 180 to 360
+    QmEdge* bottomArc0 = Arc(b0, b1, 0.0, 0.0);
+    QmEdge* bottomArc1 = Arc(b1, b0, 0.0, 180.0);
+    QmEdge* line0 = Line(b0, t0);
+    QmEdge* line1 = Line(b1, t1);
+
+    QmCoEdge* h0Top = Use(topArc0, 1, UV(0, 1, 180, 1));
+    QmCoEdge* h0Down = Use(line1, 0, UV(180, 1, 180, 0));
+    QmCoEdge* h0Bottom = Use(bottomArc0, 0, UV(180, 0, 0, 0));
+    QmCoEdge* h0Up = Use(line0, 1, UV(0, 0, 0, 1));
+    QmCoEdge* h1Top = Use(topArc1, 1, UV(180, 1, 360, 1));
+    QmCoEdge* h1Down = Use(line0, 0, UV(360, 1, 360, 0));
+    QmCoEdge* h1Bottom = Use(bottomArc1, 0, UV(360, 0, 180, 0));
+    QmCoEdge* h1Up = Use(line1, 1, UV(180, 0, 180, 1));
+    h0Down->SetNeighbour(h1Up);
+    h0Up->SetNeighbour(h1Down);
+    QmCoEdge* rt0 = Use(topArc0, 0, nullptr);
+    QmCoEdge* rt1 = Use(topArc1, 0, nullptr);
+    QmCoEdge* rb0 = Use(bottomArc0, 1, nullptr);
+    QmCoEdge* rb1 = Use(bottomArc1, 1, nullptr);
+    rt0->SetNeighbour(h0Top);
+    rt1->SetNeighbour(h1Top);
+    rb0->SetNeighbour(h0Bottom);
+    rb1->SetNeighbour(h1Bottom);
+
+    topFace = AddFace(top, 0, {{ot}, {rt1, rt0}}, 1);
+    bottomFace = AddFace(bottom, 0, {{ob}, {rb0, rb1}}, 1);
+    AddFace(side, -1, {{st}, {sb}}, 1);
+    QmgCountedPtr<QmgSurface> other;
+    if (unequal) EXPECT_EQ(0u, QmgCylinder::Create(At(0.0), 1.5, &other));
+    holeFace = AddFace(hole, -1, {{h0Top, h0Down, h0Bottom, h0Up}}, 0);
+    secondHoleFace = AddFace(unequal ? other.Get() : hole, -1, {{h1Top, h1Down, h1Bottom, h1Up}}, 0);
+    QmCstPtr<QmConnex> connex(new QmConnex());
+    connex->AddShell(shell);
+    body->AddConnex(connex);
+    body->SetTolerance(1e-6);
+  }
+
+  QmVertex* Vertex(double x, double y, double z) {
+    QmCstPtr<QmVertex> vertex(new QmUniqueVertex(QmgVector3d(x, y, z), 0.0));
+    vertices.push_back(vertex);
+    return vertex.Get();
+  }
+  // A half of the unit circle at height z from the start angle (degrees).
+  QmEdge* Arc(QmVertex* from, QmVertex* to, double z, double startDegrees) {
+    QmgCountedPtr<QmgCurve> curve;
+    EXPECT_EQ(0u, QmKGeomCreateCircleCurve(At(z), 1.0, &curve, startDegrees, startDegrees + 180.0, 3));
+    QmCstPtr<QmEdge> edge(new QmEdge(from, to, curve.Get(), QmgInterval(), 0.0));
+    edges.push_back(edge);
+    return edge.Get();
+  }
+  QmEdge* Line(QmVertex* from, QmVertex* to) {
+    QmgVector3d a, b;
+    from->GetPoint(a);
+    to->GetPoint(b);
+    QmgCountedPtr<QmgCurve> curve;
+    EXPECT_EQ(0u, QmKGeomCreateLineCurve(a, b, 3, &curve));
+    QmCstPtr<QmEdge> edge(new QmEdge(from, to, curve.Get(), QmgInterval(), 0.0));
+    edges.push_back(edge);
+    return edge.Get();
+  }
+
   QmEdge* Circle(double radius, double z) {
     QmgCountedPtr<QmgCurve> curve;
     EXPECT_EQ(0u, QmKGeomCreateCircleCurve(At(z), radius, &curve, 0.0, 360.0, 3));
@@ -159,11 +245,13 @@ struct Plate {
 
   QmCstPtr<QmBrepData> body;
   QmCstPtr<QmShell> shell;
+  std::vector<QmCstPtr<QmVertex>> vertices;
   std::vector<QmCstPtr<QmEdge>> edges;
   std::vector<QmCstPtr<QmCoEdge>> coEdges;
   QmFace* topFace = nullptr;
   QmFace* bottomFace = nullptr;
   QmFace* holeFace = nullptr;
+  QmFace* secondHoleFace = nullptr;
 };
 
 bool ShellHolds(const QmShell& shell, const QmFace* face) {
@@ -181,6 +269,11 @@ TEST(QmHoleRemoval, HolesReportedAndRemoved) {
     std::vector<std::string> lines;
     bool removed;
   } cases[] = {
+      // The two halves pair into one hole, removed together; halves that
+      // do not pair are never reported.
+      {"hole of two halves", Variant::Halves, 2.0,
+       {through + "yes\n", "1 hole(s) removed in current brepdata\n"}, true},
+      {"halves that do not pair", Variant::UnequalHalves, 2.0, {"0 hole(s) removed in current brepdata\n"}, false},
       {"through hole, small enough", Variant::Through, 2.0,
        {through + "yes\n", "1 hole(s) removed in current brepdata\n"}, true},
       {"through hole, too large", Variant::Through, 0.5,
@@ -206,8 +299,10 @@ TEST(QmHoleRemoval, HolesReportedAndRemoved) {
     ASSERT_EQ(0u, RemoveHolesOfBody(*plate.body, c.maximumRadius));
     EXPECT_EQ(c.lines, g_lines);
     if (c.removed) {
-      EXPECT_EQ(facesBefore - 1, plate.shell->GetNumberOfFaces());
+      const uint32_t holeFaces = plate.secondHoleFace != nullptr ? 2 : 1;
+      EXPECT_EQ(facesBefore - holeFaces, plate.shell->GetNumberOfFaces());
       EXPECT_FALSE(ShellHolds(*plate.shell, plate.holeFace));
+      EXPECT_FALSE(plate.secondHoleFace != nullptr && ShellHolds(*plate.shell, plate.secondHoleFace));
       EXPECT_EQ(1u, plate.topFace->GetNumberOfLoops());
       EXPECT_EQ(1u, plate.bottomFace->GetNumberOfLoops());
       EXPECT_EQ(0, plate.topFace->GetOuterLoopIndexSigned());
