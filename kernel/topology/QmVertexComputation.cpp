@@ -77,9 +77,16 @@ QmVertex* FindVertexAroundCorner(const QmCoEdge& from, Step firstStep) {
   return nullptr;
 }
 
+bool IsKnown(const QmMapPtrToPtr& existing, const QmVertex* vertex) {
+  void* value = nullptr;
+  return vertex != nullptr && existing.Lookup(const_cast<QmVertex*>(vertex), value);
+}
+
 // Finds or creates the vertex of the edge's start (end) and adds the point
-// to it when it is a multiple vertex.
-void AddPointAtEdgeEnd(QmCoEdge& coEdge, const QmgVector3d& point, Step end) {
+// to it when it is a multiple vertex. A vertex listed in existing (one
+// that was there before the vertex pass) is taken as it is.
+void AddPointAtEdgeEnd(QmCoEdge& coEdge, const QmgVector3d& point, Step end,
+                       const QmMapPtrToPtr* existing = nullptr) {
   QmEdge* edge = coEdge.GetEdge();
   if (edge == nullptr) return;
   QmVertex* found = FindVertexAroundCorner(coEdge, end);
@@ -92,12 +99,8 @@ void AddPointAtEdgeEnd(QmCoEdge& coEdge, const QmgVector3d& point, Step end) {
       edge->SetEndVertex(vertex);
     current = vertex;
   }
+  if (existing != nullptr && IsKnown(*existing, current)) return;
   if (current->IsKindOf(kMultipleVertexType)) current->GetPoints().Append(point);
-}
-
-bool IsKnown(const QmMapPtrToPtr& existing, const QmVertex* vertex) {
-  void* value = nullptr;
-  return vertex != nullptr && existing.Lookup(const_cast<QmVertex*>(vertex), value);
 }
 
 }  // namespace
@@ -205,8 +208,8 @@ uint32_t QmShell::ComputeVertices(QmTopoContext*) {
         QmgVector3d first;
         QmgVector3d last;
         if (coEdge.GetEdgeCurveEnds(first, last) == 0) {
-          if (!startKnown) coEdge.AddPointToStartVertex(first);
-          if (!endKnown) coEdge.AddPointToEndVertex(last);
+          if (!startKnown) AddPointAtEdgeEnd(coEdge, first, Step::kStart, &existing);
+          if (!endKnown) AddPointAtEdgeEnd(coEdge, last, Step::kEnd, &existing);
         }
       }
 
@@ -228,13 +231,13 @@ uint32_t QmShell::ComputeVertices(QmTopoContext*) {
       QmgVector3d point;
       if (!startKnown) {
         if (map(along ? interval.m_dMin : interval.m_dMax, point))
-          coEdge.AddPointToStartVertex(point);
+          AddPointAtEdgeEnd(coEdge, point, Step::kStart, &existing);
         else
           status = kMinusOne;
       }
       if (!endKnown) {
         if (map(along ? interval.m_dMax : interval.m_dMin, point))
-          coEdge.AddPointToEndVertex(point);
+          AddPointAtEdgeEnd(coEdge, point, Step::kEnd, &existing);
         else
           status = kMinusOne;
       }

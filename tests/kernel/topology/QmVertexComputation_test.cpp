@@ -143,6 +143,22 @@ TEST(VertexPass, UniqueVertexAtTheCornerIsTakenUnchanged) {
   EXPECT_EQ(corner->GetTolerance(), 0.0);
 }
 
+// A multiple vertex that was there before the pass and that the corner
+// walk finds: the edge takes it, and it keeps its points.
+TEST(VertexPass, MultipleVertexAtTheCornerIsTakenUnchanged) {
+  SquareBody square;
+  QmCstPtr<QmVertex> corner(new QmMultipleVertex());
+  corner->GetPoints().Append({0.001, 0, 0});
+  square.edges[3]->SetEndVertex(corner.Get());
+  square.edges[0]->SetStartVertex(nullptr);
+  EXPECT_EQ(square.body->ComputeVertices(), 0u);
+  EXPECT_EQ(square.edges[0]->GetStartVertex(), corner.Get());
+  ASSERT_EQ(corner->GetPoints().GetCount(), 1u);
+  QmgVector3d point;
+  ExpectNear(corner->GetPoint(point), 0.001, 0, 0);
+  EXPECT_EQ(corner->GetTolerance(), 0.0);
+}
+
 TEST(VertexPass, CornerWalkStopsOnUnknownOrientation) {
   SquareBody square;
   StripVertices(*square.body);
