@@ -3,6 +3,8 @@
 // levels, the swap of contents, traversal and the father search.
 #include <gtest/gtest.h>
 
+#include "kernel/topology/TopoTestEnvironment.h"
+
 #include <limits>
 #include <vector>
 
@@ -443,7 +445,7 @@ TEST(QmBrepData, ShellPassesOverTheBody) {
 }
 
 TEST(QmBrepData, AcceptWalksDownInOrder) {
-  const QmTopologyItemServices saved = TopologyItemServices();
+  topotest::ScopedRestore<QmTopologyItemServices> restore(TopologyItemServices());
   static std::vector<QmTopoVisitKind> entered;
   static std::vector<QmTopoVisitKind> left;
   entered.clear();
@@ -467,7 +469,6 @@ TEST(QmBrepData, AcceptWalksDownInOrder) {
   EXPECT_EQ(entered[3], QmTopoVisitKind::Face);
   // The shell's leave answered 5: nothing after it.
   EXPECT_EQ(left.back(), QmTopoVisitKind::Shell);
-  TopologyItemServices() = saved;
 }
 
 }  // namespace

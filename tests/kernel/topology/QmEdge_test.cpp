@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "kernel/topology/TopoTestEnvironment.h"
+
 #include <vector>
 
 #include "accessor/ZRVQVisitor.h"
@@ -125,7 +127,7 @@ std::vector<std::string>* g_calls = nullptr;
 TEST(QmEdge, AcceptVisitsTheEndVertexOnlyAfterAStartVertex) {
   std::vector<std::string> calls;
   g_calls = &calls;
-  QmTopologyItemServices saved = TopologyItemServices();
+  topotest::ScopedRestore<QmTopologyItemServices> restore(TopologyItemServices());
   TopologyItemServices().enter = [](ZRVQVisitor&, QmTopoVisitKind kind, QmTopoItem&) -> uint32_t {
     g_calls->push_back("enter " + std::to_string(int(kind)));
     return 0;
@@ -146,7 +148,6 @@ TEST(QmEdge, AcceptVisitsTheEndVertexOnlyAfterAStartVertex) {
   EXPECT_EQ(startOnly->Accept(visitor), 0u);
   EXPECT_EQ(calls, (std::vector<std::string>{"enter " + edge, "enter " + vertex, "leave " + vertex,
                                               "leave " + edge}));
-  TopologyItemServices() = saved;
   g_calls = nullptr;
 }
 

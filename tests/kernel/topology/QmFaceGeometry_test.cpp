@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "QmSampleBodies.h"
+#include "kernel/topology/TopoTestEnvironment.h"
 #include "core/QmCstPtr.h"
 #include "qmkgeom/QmKGeomCurveCreation.h"
 #include "qmkgeom/QmgCurve.h"
@@ -450,8 +451,8 @@ TEST(QmFaceEdgeCurves, OuterLoopSearch) {
   int16_t index = 5;
   // Without a loop tessellator the search fails and the loops keep their
   // orientations.
+  topotest::ScopedRestore<QmTopologyItemServices> restore(TopologyItemServices());
   auto& services = TopologyItemServices();
-  auto saved = services.tessellateLoop;
   services.tessellateLoop = nullptr;
   const uint8_t before = face->GetLoop(0)->GetOrientation();
   EXPECT_EQ(0xFFFFFFFFu, face->FindOuterLoopIndex(b.Context(), index));
@@ -473,7 +474,6 @@ TEST(QmFaceEdgeCurves, OuterLoopSearch) {
   b.Context().SetOuterLoopFirst(true);
   ASSERT_EQ(0u, face->ComputeLoopOrientations(b.Context(), changed, 0, &smallest));
   EXPECT_NEAR(4.0, smallest, 1e-9);
-  services.tessellateLoop = saved;
 
   Body cylinder(CreateSampleCylinder());
   QmFace* lateral = FaceOnKind(*cylinder.body, kQmgTypeCylinder);

@@ -4,6 +4,8 @@
 // search.
 #include <gtest/gtest.h>
 
+#include "kernel/topology/TopoTestEnvironment.h"
+
 #include <vector>
 
 #include "QmSampleBodies.h"
@@ -237,7 +239,7 @@ TEST(QmFace, MergeAndIntersectDomains) {
 }
 
 TEST(QmFace, AcceptStopsAtTheFirstNonZeroAnswer) {
-  const QmTopologyItemServices saved = TopologyItemServices();
+  topotest::ScopedRestore<QmTopologyItemServices> restore(TopologyItemServices());
   static std::vector<QmTopoVisitKind> visited;
   static uint32_t faceAnswer = 0;
   visited.clear();
@@ -261,7 +263,6 @@ TEST(QmFace, AcceptStopsAtTheFirstNonZeroAnswer) {
   ASSERT_FALSE(visited.empty());
   EXPECT_EQ(visited[0], QmTopoVisitKind::Face);
   EXPECT_EQ(visited[1], QmTopoVisitKind::Loop);
-  TopologyItemServices() = saved;
 }
 
 TEST(QmFace, FindFatherGivesThePathDownToTheCoEdge) {

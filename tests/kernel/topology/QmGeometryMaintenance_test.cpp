@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "QmSampleBodies.h"
+#include "kernel/topology/TopoTestEnvironment.h"
 #include "core/QmCstPtr.h"
 #include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgSurface.h"
@@ -199,9 +200,8 @@ TEST(QmGeometryMaintenance, OuterLoopPassesAreBoundedByTheTolerance) {
       {"not a number", std::numeric_limits<double>::quiet_NaN(), 0xFFFFFFFFu, {}},
       {"negative", -1.0, 0xFFFFFFFFu, {}},
   };
-  QmFaceGeometryServices& services = FaceGeometryServices();
-  const QmFaceGeometryServices saved = services;
-  services.tessellateFaceLoops = &FailingLoopStep;
+  topotest::ScopedRestore<QmFaceGeometryServices> restore(FaceGeometryServices());
+  FaceGeometryServices().tessellateFaceLoops = &FailingLoopStep;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     QmCstPtr<QmBrepData> body(CreateSampleFaceWithHole());
@@ -212,7 +212,6 @@ TEST(QmGeometryMaintenance, OuterLoopPassesAreBoundedByTheTolerance) {
     ASSERT_EQ(c.chords.size(), g_aChords.size());
     for (size_t i = 0; i < c.chords.size(); ++i) EXPECT_DOUBLE_EQ(c.chords[i], g_aChords[i]) << i;
   }
-  services = saved;
   g_aChords.clear();
 }
 

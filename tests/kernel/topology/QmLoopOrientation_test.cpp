@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "kernel/topology/TopoTestEnvironment.h"
+
 #include <cstdarg>
 #include <string>
 
@@ -199,12 +201,11 @@ TEST(LoopOrientation, ReversalIsRecordedAsDebugEvent) {
 TEST(LoopOrientation, AnalysisFailureIsReturned) {
   QmCstPtr<QmBrepData> torus(CreateSampleTorus());
   ASSERT_TRUE(torus);
-  const QmSurfaceClosureServices saved = SurfaceClosureServices();
+  topotest::ScopedRestore<QmSurfaceClosureServices> restore(SurfaceClosureServices());
   SurfaceClosureServices().analyseSurfaceClosure = [](const QmgSurface&, double, uint8_t&, uint8_t&) {
     return 22u;
   };
   EXPECT_EQ(torus->RecalculateLoopOrientationOnClosedSurfaceFaces(), 22u);
-  SurfaceClosureServices() = saved;
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "kernel/topology/TopoTestEnvironment.h"
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -269,7 +271,7 @@ std::vector<std::string>* g_calls = nullptr;
 TEST(QmLoop, AcceptWalksTheCoEdgesAndStopsOnANonZeroAnswer) {
   std::vector<std::string> calls;
   g_calls = &calls;
-  const QmTopologyItemServices saved = TopologyItemServices();
+  topotest::ScopedRestore<QmTopologyItemServices> restore(TopologyItemServices());
   TopologyItemServices().enter = [](ZRVQVisitor&, QmTopoVisitKind kind, QmTopoItem&) -> uint32_t {
     g_calls->push_back("e" + std::to_string(int(kind)));
     return kind == QmTopoVisitKind::Edge && g_calls->size() > 4 ? 9u : 0u;
@@ -288,7 +290,6 @@ TEST(QmLoop, AcceptWalksTheCoEdgesAndStopsOnANonZeroAnswer) {
   const std::string C = std::to_string(int(QmTopoVisitKind::CoEdge));
   const std::string E = std::to_string(int(QmTopoVisitKind::Edge));
   EXPECT_EQ(calls, (std::vector<std::string>{"e" + L, "e" + C, "e" + E, "l" + E, "l" + C, "e" + C, "e" + E}));
-  TopologyItemServices() = saved;
   g_calls = nullptr;
 }
 

@@ -9,6 +9,21 @@
 
 namespace topotest {
 
+// A process-wide value (a service table, a setting) as it was when the
+// object was made, put back when it goes.
+template <class T>
+class ScopedRestore {
+ public:
+  explicit ScopedRestore(T& value) : m_rValue(value), m_saved(value) {}
+  ~ScopedRestore() { m_rValue = m_saved; }
+  ScopedRestore(const ScopedRestore&) = delete;
+  ScopedRestore& operator=(const ScopedRestore&) = delete;
+
+ private:
+  T& m_rValue;
+  T m_saved;
+};
+
 // An environment variable set (or removed) for the lifetime of the object;
 // its former value, or its absence, comes back afterwards.
 class ScopedEnvironmentVariable {
