@@ -1,9 +1,11 @@
 // Face geometry on the sample bodies: UV domains (planar faces, the seam
 // of the cylinder, the poles of the sphere, missing UV curves, failures
 // that leave the face alone), edge curves built from UV curves and UV
-// curves moved back into a periodic domain, the seam-crossing curve, the
-// outer loop search, the boundary extraction, the vertices, the box and
-// the compactness of a disc.
+// curves moved back into a periodic domain, the seam-crossing curve and
+// the UV curves it refuses, the outer loop search, the boundary
+// extraction, the vertices, the box and the compactness (of a disc and of
+// faces with point loops), and the area measures that wait for the
+// tessellator.
 #include <gtest/gtest.h>
 
 #include <cmath>
