@@ -71,9 +71,12 @@ bool FindOccurrenceUnit(QmProductOccurrence* occurrence, double& unit, QmTArray<
   for (uint32_t i = 0; i < passed.GetCount(); ++i)
     if (passed[i] == occurrence) return false;
   passed.Append(occurrence);
-  if (const auto* generic = dynamic_cast<const QmProductInformationGeneric*>(occurrence->GetProductInformation())) {
-    if ((generic->m_uiDefinedKeys & kUnitKey) != 0) {
-      unit = generic->m_oValues.m_adValues[2];
+  // Every kind of record answers through its keyed queries (a per-format
+  // record keeps its values in its own fields).
+  if (const QmProductInformation* information = occurrence->GetProductInformation()) {
+    double value = 0.0;
+    if (information->HasValue(kUnitKey) && information->GetDoubleValue(kUnitKey, value)) {
+      unit = value;
       return true;
     }
   }
@@ -109,15 +112,7 @@ QmModelFile::QmModelFile() {
 QmModelFile::QmModelFile(const QmString& name, QmModellerInformation* modeller, const QmProductInformation* information) {
   SetNameOrDefault(name);
   TakeModellerInformation(modeller);
-  if (information != nullptr) {
-    static_cast<QmProductInformation&>(m_oProductInformation) = *information;
-    if (const auto* generic = dynamic_cast<const QmProductInformationGeneric*>(information)) {
-      m_oProductInformation.m_iFormatIndex = generic->m_iFormatIndex;
-      m_oProductInformation.m_oValues = generic->m_oValues;
-      m_oProductInformation.m_oText = generic->m_oText;
-      m_oProductInformation.m_uiDefinedKeys = generic->m_uiDefinedKeys;
-    }
-  }
+  if (information != nullptr) m_oProductInformation.AssignFrom(*information);
   JoinSession();
 }
 
@@ -201,11 +196,10 @@ void QmModelFile::SetModellerAndSettings(QmModellerInformation* modeller, const 
                                          double setting2, double unit, double setting8, double setting16,
                                          double setting32, uint16_t shortSetting) {
   SetNameOrDefault(name);
-  if (modeller != nullptr) {
-    TakeModellerInformation(modeller);
-    const QmTArray<EModellerType>& types = m_pModellerInformation->m_aModellerTypes;
-    m_oProductInformation.SetFormatIndex(types.GetCount() != 0 ? static_cast<int32_t>(types[0]) : 0);
-  }
+  // As the constructor: null gives a new, empty, modeller information.
+  TakeModellerInformation(modeller);
+  const QmTArray<EModellerType>& types = m_pModellerInformation->m_aModellerTypes;
+  m_oProductInformation.SetFormatIndex(types.GetCount() != 0 ? static_cast<int32_t>(types[0]) : 0);
   StoreSettings(setting1, setting2, unit, setting8, setting16, setting32, shortSetting);
 }
 

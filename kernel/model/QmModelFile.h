@@ -65,7 +65,8 @@ class QM_KERNEL_API QmModelFile : public QmPRCBase {
   // A name with a null text sets the empty text.
   virtual void SetNameOrDefault(const QmString& name);
   virtual const char16_t* GetModelName() const { return GetName(); }
-  // As the constructor with settings, on an existing model file. The first
+  // As the constructor with settings, on an existing model file (null: a
+  // new, empty, modeller information replaces the held one). The first
   // modeller type listed (0 when none) becomes the format index of the
   // product information.
   virtual void SetModellerAndSettings(QmModellerInformation* modeller, const QmString& name, double setting1,

@@ -60,13 +60,7 @@ QmModellerInformation** QmModelFileServer::GetModellerInformationRef() {
 }
 
 void QmModelFileServer::SetProductInformation(const QmProductInformationGeneric& information) {
-  QmProductInformationGeneric& target = Served().m_oProductInformation;
-  if (&target == &information) return;
-  // The common part of every product information.
-  target.SetFilePath(information.GetFilePath());
-  target.m_uiDefinedKeys = information.m_uiDefinedKeys;
-  target.m_oValues = information.m_oValues;
-  target.m_oText = information.m_oText;
+  Served().m_oProductInformation.AssignFrom(information);
 }
 
 QmProductInformationGeneric* QmModelFileServer::GetProductInformation() {

@@ -224,10 +224,7 @@ void BuildOccurrence(QmConversion& c, QmProductDefinition& definition, QmProduct
       if (const QmProductTessellation* tessellation = definition.m_pProductTessellation.Get()) {
         // The definition owns its tessellation alone: the part receives one
         // with the same settings and entities, and the definition's goes.
-        auto* moved = new QmProductTessellation();
-        moved->m_oSettings = tessellation->m_oSettings;
-        for (uint32_t i = 0; i < tessellation->m_aEntities.m_uiCount; ++i)
-          AddToCountedPtrArray(moved->m_aEntities, tessellation->m_aEntities.m_pData[i].Get());
+        auto* moved = new QmProductTessellation(*tessellation);
         definition.m_pProductTessellation.Reset();
         part->SetProductTessellation(moved);
       }

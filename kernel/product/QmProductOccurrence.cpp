@@ -11,6 +11,7 @@
 #include "product/QmPublicationSet.h"
 #include "markup/QmMarkup.h"
 #include "product/QmAnnotationEntityPaths.h"
+#include "product/QmOccurrenceWalks.h"
 #include "view/QmAnnotationItem.h"
 #include "product/QmPartDefinition.h"
 #include "product/QmProductInformationQueries.h"
@@ -178,25 +179,8 @@ void QmProductOccurrence::RemoveAllChildren() {
   m_aChildren.Clear();
 }
 
-void QmProductOccurrence::CollectPartDefinitions(QmTArray<QmPartDefinition*>& out) {
-  std::set<const QmProductOccurrence*> visited{this};
-  std::set<const QmPartDefinition*> parts;
-  for (uint32_t i = 0; i < out.GetCount(); ++i) parts.insert(out[i]);
-  std::vector<QmProductOccurrence*> pending{this};
-  // Depth first, pre-order: an occurrence, then its prototype, its
-  // external data and its children in order.
-  while (!pending.empty()) {
-    QmProductOccurrence* o = pending.back();
-    pending.pop_back();
-    if (QmPartDefinition* part = o->m_pPartDefinition.Get(); part != nullptr && parts.insert(part).second)
-      out.Append(part);
-    std::vector<QmProductOccurrence*> next;
-    if (o->m_pPrototype) next.push_back(o->m_pPrototype.Get());
-    if (o->m_pExternalData) next.push_back(o->m_pExternalData.Get());
-    for (uint32_t i = 0; i < o->m_aChildren.GetCount(); ++i) next.push_back(o->m_aChildren.GetAt(i));
-    for (auto it = next.rbegin(); it != next.rend(); ++it)
-      if (*it != nullptr && visited.insert(*it).second) pending.push_back(*it);
-  }
+void QmProductOccurrence::CollectPartDefinitions(QmCountedPtrArray<QmPartDefinition>& out) {
+  CollectOccurrencePartDefinitions(this, out);
 }
 
 // ---- filters and entity references ------------------------------------------------

@@ -118,10 +118,12 @@ class QM_KERNEL_API QmProductOccurrence : public QmStep {
   // Clears the parent of every child whose parent is this occurrence and
   // releases all children.
   virtual void RemoveAllChildren();
-  // The own part definition of every occurrence of the sub-tree (prototypes
-  // and external data entered, each occurrence once) that is the first to
-  // use it, in walk order, appended to out.
-  virtual void CollectPartDefinitions(QmTArray<QmPartDefinition*>& out);
+  // The own part definition of every occurrence of the sub-tree that is
+  // the first to use it, in the order of the plain occurrence walk
+  // (CollectOccurrencePartDefinitions: prototypes and external data
+  // entered, each occurrence once), appended to out with one reference
+  // each; the walk's marks are removed before it returns.
+  virtual void CollectPartDefinitions(QmCountedPtrArray<QmPartDefinition>& out);
 
   // Whether the candidate is this occurrence or lies above it: on its
   // parent chain, or (through children, prototypes and external data)

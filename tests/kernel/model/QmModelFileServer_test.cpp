@@ -98,6 +98,14 @@ TEST(ModelFileServerTest, ProductInformationIsAssignedToTheServedFile) {
   info.m_oValues.m_adValues[0] = 25.4;
   info.m_oValues.m_usValue = 7;
   info.m_oText = QmString(u"text");
+  // The base content: name, factors, the recorded time and size (which no
+  // longer match the file, absent here), texts; and the format index.
+  info.SetName(QmString(u"N"));
+  info.m_dFactorA = 2.0;
+  info.m_uFileTime = 123;
+  info.m_uFileSize = 456;
+  info.m_aStrings.push_back(QmString(u"line"));
+  info.SetFormatIndex(7);
   server.SetProductInformation(info);
   const QmProductInformationGeneric& held = file->m_oProductInformation;
   EXPECT_EQ(held.GetFilePath().Compare(u"/models/a.prc"), 0);
@@ -105,6 +113,15 @@ TEST(ModelFileServerTest, ProductInformationIsAssignedToTheServedFile) {
   EXPECT_DOUBLE_EQ(held.m_oValues.m_adValues[0], 25.4);
   EXPECT_EQ(held.m_oValues.m_usValue, 7);
   EXPECT_EQ(held.m_oText.GetText(), info.m_oText.GetText());
+  ASSERT_NE(held.GetName().GetText(), nullptr);
+  EXPECT_EQ(held.GetName().Compare(u"N"), 0);
+  EXPECT_DOUBLE_EQ(held.m_dFactorA, 2.0);
+  EXPECT_EQ(held.GetFileTime(), 123u);
+  EXPECT_EQ(held.GetFileSize(), 456u);
+  EXPECT_EQ(held.GetFormatIndex(), 7);
+  ASSERT_EQ(held.m_aStrings.size(), 1u);
+  EXPECT_EQ(held.m_aStrings[0].Compare(u"line"), 0);
+  EXPECT_EQ(server.GetWrappedProductInformation(), &held);
   server.SetProductInformation(*server.GetProductInformation());  // itself: nothing
   EXPECT_EQ(held.m_uiDefinedKeys, 0x41u);
 }

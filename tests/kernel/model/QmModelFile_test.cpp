@@ -30,6 +30,21 @@ void Link(QmProductDefinition* parent, QmProductDefinition* child) {
   parent->AddRelationship(link);
 }
 
+// A reader's own record: the unit lives in its own field and is defined
+// when it is not 0.
+class FormatRecord : public QmProductInformation {
+ public:
+  explicit FormatRecord(double unit) : m_dUnit(unit) {}
+  QmProductInformation* Clone() const override { return new FormatRecord(m_dUnit); }
+  bool HasValue(uint32_t key) const override { return key == kQmProductKeyUnit && m_dUnit != 0.0; }
+  bool GetDoubleValue(uint32_t key, double& out) const override {
+    if (!HasValue(key)) return false;
+    out = m_dUnit;
+    return true;
+  }
+  double m_dUnit;
+};
+
 }  // namespace
 
 TEST_F(ModelFileTest, ConstructionRegistersWithDefaultsAndDestructionLeaves) {
@@ -65,10 +80,20 @@ TEST_F(ModelFileTest, ASharedModellerInformationIsCopied) {
   ASSERT_NE(file->GetModelName(), nullptr);  // a null name gives the empty text
   // An uncounted one is taken over.
   auto* own = new QmModellerInformation();
+  own->m_aModellerTypes.Append(static_cast<EModellerType>(24));
   file->SetModellerAndSettings(own, QmString(u"n"), 1, 2, 3, 4, 5, 6, 7);
   EXPECT_EQ(file->GetModellerInformation(), own);
   EXPECT_DOUBLE_EQ(file->GetUnit(), 3.0);
   EXPECT_EQ(file->GetShortSetting(), 7);
+  EXPECT_EQ(file->m_oProductInformation.GetFormatIndex(), 24);
+  // Without one, as the constructor: a new, empty record replaces the held
+  // one, and the format index follows it.
+  file->SetModellerAndSettings(nullptr, QmString(u"n"), 1, 2, 8, 4, 5, 6, 7);
+  ASSERT_NE(file->GetModellerInformation(), nullptr);
+  EXPECT_EQ(file->GetModellerInformation()->m_aModellerTypes.GetCount(), 0u);
+  EXPECT_EQ(file->GetModellerInformation()->m_uiCount, 0xFFFFFFFFu);
+  EXPECT_EQ(file->m_oProductInformation.GetFormatIndex(), 0);
+  EXPECT_DOUBLE_EQ(file->GetUnit(), 8.0);
 }
 
 TEST_F(ModelFileTest, BoundingBoxesAndModelSize) {
@@ -219,6 +244,19 @@ TEST_F(ModelFileTest, DefinedUnit) {
   son->AddChild(grandson.Get());
   root->AddChild(son.Get());
   file->AddRootOccurrence(root.Get(), true);
+  EXPECT_EQ(file->GetDefinedUnit(unit), 0u);
+  EXPECT_DOUBLE_EQ(unit, 25.4);
+
+  // A per-format record answers through its keyed queries.
+  QmCstPtr<QmProductOccurrence> other = new QmProductOccurrence();
+  other->SetProductInformation(new FormatRecord(2.54));
+  file->RemoveAllRootOccurrences();
+  file->AddRootOccurrence(other.Get(), false);
+  file->AddRootOccurrence(root.Get(), false);
+  EXPECT_EQ(file->GetDefinedUnit(unit), 0u);
+  EXPECT_DOUBLE_EQ(unit, 2.54);
+  // A record that does not define the unit is passed over.
+  other->SetProductInformation(new FormatRecord(0.0));
   EXPECT_EQ(file->GetDefinedUnit(unit), 0u);
   EXPECT_DOUBLE_EQ(unit, 25.4);
 
