@@ -3,6 +3,7 @@
 #include "base/QmStrongAssertFailed.h"
 #include "core/QmCascadedAttributes.h"
 #include "model/QmFileStructure.h"
+#include "markup/QmMarkup.h"
 #include "model/QmModellerInformation.h"
 #include "product/QmKernelStart.h"
 #include "product/QmPartDefinition.h"
@@ -334,10 +335,15 @@ void QmModelFile::ReleaseProductDefinitionLinks() {
 }
 
 void QmModelFile::ReleaseProductDefinitions() {
-  // The links of the older structure go first: no imported solid keeps
-  // naming a product definition through its linked pointer.
+  // The links of the older structure go first: no markup and no imported
+  // solid keeps its linked pointer into the older structure. (Markups do
+  // not hold linked items yet; theirs join when they do.)
   for (uint32_t i = 0; i < m_aProductDefinitions.GetCount(); ++i) {
     QmProductDefinition& definition = Definition(m_aProductDefinitions, i);
+    QmCountedPtrArray<QmMarkup> markups;
+    definition.CollectMarkups(markups);
+    for (uint32_t j = 0; j < markups.GetCount(); ++j)
+      if (QmMarkup* markup = markups.GetAt(j)) RemoveLinkedPointerAttribute(*markup);
     for (uint32_t j = 0; j < definition.m_aRepresentationItems.GetCount(); ++j)
       if (auto* solid = dynamic_cast<QmImportedSolid*>(definition.m_aRepresentationItems.GetAt(j)))
         RemoveLinkedPointerAttribute(*solid);

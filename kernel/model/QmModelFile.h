@@ -130,8 +130,9 @@ class QM_KERNEL_API QmModelFile : public QmPRCBase {
   // Every product definition releases its father list, then its child
   // links; then the list is emptied and its storage freed.
   void ReleaseProductDefinitionLinks();
-  // As ReleaseProductDefinitionLinks, after the imported solids of the
-  // product definitions lost their linked pointers (kind 10151).
+  // As ReleaseProductDefinitionLinks, after the markups of the product
+  // definitions' annotation entities and their imported solids lost their
+  // linked pointers (kind 10151).
   virtual void ReleaseProductDefinitions();
   // Every product definition and every root occurrence has no geometry.
   virtual bool HasNoGeometry();

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "base/QmStrongAssertFailed.h"
+#include "core/QmPointerAttribute.h"
+#include "markup/QmMarkup.h"
 #include "model/QmFileStructure.h"
 #include "model/QmModellerInformation.h"
 #include "product/QmKernelStart.h"
@@ -12,6 +14,8 @@
 #include "product/QmProductOccurrence.h"
 #include "product/QmProductRelationship.h"
 #include "product/QmStepSession.h"
+#include "representation/QmImportedSolid.h"
+#include "view/QmAnnotationItem.h"
 
 namespace {
 
@@ -179,6 +183,31 @@ TEST_F(ModelFileTest, DestroyingTheModelUnlinksItsProductDefinitions) {
   EXPECT_EQ(part->m_aSubProducts.GetCount(), 0u);
   EXPECT_EQ(root->GetReferenceCount(), 1u);
   EXPECT_EQ(part->GetReferenceCount(), 1u);
+}
+
+TEST_F(ModelFileTest, ReleasingTheProductDefinitionsDropsTheLinkedPointersOfMarkupsAndImportedSolids) {
+  constexpr uint32_t kLinkedPointer = 10151;
+  QmCstPtr<QmModelFile> file = new QmModelFile();
+  QmCstPtr<QmProductDefinition> assembly = new QmProductDefinition(), part = new QmProductDefinition();
+  Link(assembly.Get(), part.Get());
+  QmCstPtr<QmMarkup> markup = new QmMarkup();
+  ASSERT_EQ(markup->AddAdditionalData(new QmPointerAttribute(kLinkedPointer, part.Get(), 1, 0)), 0u);
+  QmCstPtr<QmAnnotationItem> annotation = new QmAnnotationItem();
+  annotation->m_pMarkup = markup.Get();
+  assembly->AddAnnotationEntity(annotation.Get());
+  QmCstPtr<QmImportedSolid> solid = new QmImportedSolid();
+  ASSERT_EQ(solid->AddAdditionalData(new QmPointerAttribute(kLinkedPointer, part.Get(), 1, 0)), 0u);
+  part->m_aRepresentationItems.Append(solid.Get());
+  file->AddProductDefinition(assembly.Get());
+  ASSERT_EQ(file->GetProductDefinitions().GetCount(), 2u);
+
+  file->ReleaseProductDefinitions();
+  EXPECT_FALSE(markup->FindAdditionalData(kLinkedPointer));
+  EXPECT_FALSE(solid->FindAdditionalData(kLinkedPointer));
+  EXPECT_EQ(file->GetProductDefinitions().GetCount(), 0u);
+  EXPECT_EQ(assembly->m_aRelationships.GetCount(), 0u);
+  EXPECT_EQ(part->GetSubProducts().GetCount(), 0u);
+  EXPECT_EQ(part->GetReferenceCount(), 1u);  // nothing holds it any more
 }
 
 TEST_F(ModelFileTest, RootOccurrencesAndTheirIndexList) {
