@@ -4,9 +4,11 @@
 #include "core/QmCascadedAttributes.h"
 #include "model/QmFileStructure.h"
 #include "markup/QmMarkup.h"
+#include "model/QmModelFileStreamServices.h"
 #include "model/QmModellerInformation.h"
 #include "product/QmKernelStart.h"
 #include "product/QmPartDefinition.h"
+#include "product/QmProductDefinitionConversion.h"
 #include "product/QmProductDefinition.h"
 #include "product/QmProductOccurrence.h"
 #include "product/QmProductRelationship.h"
@@ -182,6 +184,37 @@ QmModelFile::~QmModelFile() {
   ReleaseCountedPtr(m_pMainFileStructure);
   m_auiRootIndices.SetCapacity(0);
   m_aRootOccurrences.Clear();
+}
+
+// ---- native stream and writer module ----------------------------------------------
+
+namespace {
+constexpr uint32_t kNotImplemented = 22;
+}  // namespace
+
+int32_t QmModelFile::WriteByPlugin(QmModelFileWriterData* writerData) {
+  auto body = ModelFileStreamServices().writeByPlugin;
+  return body != nullptr ? body(*this, writerData) : -1;
+}
+
+uint32_t QmModelFile::Serialize(QmSerialization& writer) {
+  auto body = ModelFileStreamServices().serialize;
+  if (body == nullptr) {
+    Trace(kNotImplemented, __LINE__);
+    return kNotImplemented;
+  }
+  return body(*this, writer);
+}
+
+uint32_t QmModelFile::Deserialize(QmDeserialization& reader) {
+  auto body = ModelFileStreamServices().deserialize;
+  if (body == nullptr) {
+    Trace(kNotImplemented, __LINE__);
+    return kNotImplemented;
+  }
+  const uint32_t status = body(*this, reader);
+  if (status != 0) return status;
+  return BuildRootOccurrencesFromProductDefinitions(*this, true, nullptr);
 }
 
 // ---- name and settings -------------------------------------------------------------
@@ -361,6 +394,19 @@ bool QmModelFile::HasNoGeometry() {
   }
   return true;
 }
+
+bool QmModelFile::HasEmptyDrawings() {
+  for (uint32_t i = 0; i < m_aProductDefinitions.GetCount(); ++i)
+    if (!Definition(m_aProductDefinitions, i).HasEmptyDrawings()) return false;
+  for (uint32_t i = 0; i < m_aRootOccurrences.GetCount(); ++i) {
+    QmProductOccurrence* occurrence = m_aRootOccurrences.GetAt(i);
+    if (occurrence == nullptr) ThrowStrongAssertFailed();
+    if (!occurrence->HasEmptyDrawings()) return false;
+  }
+  return true;
+}
+
+bool QmModelFile::IsEmpty() { return HasNoGeometry() && HasEmptyDrawings(); }
 
 uint32_t QmModelFile::GetNumberOfGeometricEntities() {
   uint32_t n = 0;

@@ -32,6 +32,9 @@ class QmProductDefinition;
 class QmProductOccurrence;
 class QmPartDefinition;
 class QmProductInformation;
+class QmModelFileWriterData;
+class QmSerialization;
+class QmDeserialization;
 
 // The status of a search that found nothing.
 inline constexpr uint32_t kQmModelFileNothingFound = 303;
@@ -60,6 +63,20 @@ class QM_KERNEL_API QmModelFile : public QmPRCBase {
   // clears the parent of every occurrence of the tree, then releases its
   // members in reverse order.
   ~QmModelFile() override;
+
+  // ---- native stream and writer module (model/QmModelFileStreamServices.h) -------
+  // The writer module's write of the model file: its answer, -1 when no
+  // writer module is registered.
+  virtual int32_t WriteByPlugin(QmModelFileWriterData* writerData);
+  // The native write of the model file: 0, or the body's status; 22 (traced)
+  // while the native serialization is not registered.
+  virtual uint32_t Serialize(QmSerialization& writer);
+  // The native read; after a successful read the product definitions of
+  // the older structure become the occurrence tree and are released
+  // (BuildRootOccurrencesFromProductDefinitions, default tessellation
+  // parameters). 22 (traced) while the native serialization is not
+  // registered; a failed read is returned as it is, without conversion.
+  virtual uint32_t Deserialize(QmDeserialization& reader);
 
   // ---- name and settings ---------------------------------------------------------
   // A name with a null text sets the empty text.
@@ -136,6 +153,12 @@ class QM_KERNEL_API QmModelFile : public QmPRCBase {
   virtual void ReleaseProductDefinitions();
   // Every product definition and every root occurrence has no geometry.
   virtual bool HasNoGeometry();
+  // Every product definition and every root occurrence has empty drawings
+  // (QmProductDefinition::HasEmptyDrawings, QmProductOccurrence::
+  // HasEmptyDrawings).
+  virtual bool HasEmptyDrawings();
+  // HasNoGeometry and HasEmptyDrawings.
+  virtual bool IsEmpty();
   // The sums over the product definitions and over the part definitions of
   // GetPartDefinitions.
   virtual uint32_t GetNumberOfGeometricEntities();

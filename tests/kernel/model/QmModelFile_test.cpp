@@ -8,13 +8,18 @@
 #include "core/QmPointerAttribute.h"
 #include "markup/QmMarkup.h"
 #include "model/QmFileStructure.h"
+#include "model/QmModelFileStreamServices.h"
 #include "model/QmModellerInformation.h"
+#include "serialization/QmDeserialization.h"
+#include "serialization/QmSerialization.h"
 #include "product/QmKernelStart.h"
 #include "product/QmProductDefinition.h"
 #include "product/QmProductOccurrence.h"
 #include "product/QmProductRelationship.h"
 #include "product/QmStepSession.h"
 #include "representation/QmImportedSolid.h"
+#include "representation/QmRepresentationItem.h"
+#include "view/QmDrawing.h"
 #include "view/QmAnnotationItem.h"
 
 namespace {
@@ -208,6 +213,78 @@ TEST_F(ModelFileTest, ReleasingTheProductDefinitionsDropsTheLinkedPointersOfMark
   EXPECT_EQ(assembly->m_aRelationships.GetCount(), 0u);
   EXPECT_EQ(part->GetSubProducts().GetCount(), 0u);
   EXPECT_EQ(part->GetReferenceCount(), 1u);  // nothing holds it any more
+}
+
+// The native stream bodies, played by the test while the native
+// serialization is not registered.
+class ModelFileStreamTest : public ModelFileTest {
+ protected:
+  void TearDown() override {
+    ModelFileStreamServices() = QmModelFileStreamServices{};
+    ModelFileTest::TearDown();
+  }
+};
+
+TEST_F(ModelFileStreamTest, NativeSlotsGoThroughTheRegisteredBodies) {
+  QmCstPtr<QmModelFile> file = new QmModelFile();
+  QmSerialization writer;
+  QmDeserialization reader(nullptr, 0, false);
+  EXPECT_EQ(file->WriteByPlugin(nullptr), -1);
+  EXPECT_EQ(file->Serialize(writer), 22u);
+  EXPECT_EQ(file->Deserialize(reader), 22u);
+
+  QmModelFileStreamServices& s = ModelFileStreamServices();
+  s.writeByPlugin = [](QmModelFile&, QmModelFileWriterData*) -> int32_t { return 3; };
+  s.serialize = [](QmModelFile&, QmSerialization&) -> uint32_t { return 0; };
+  // A read of the older structure: one assembly using one part.
+  s.deserialize = [](QmModelFile& model, QmDeserialization&) -> uint32_t {
+    QmCstPtr<QmProductDefinition> assembly = new QmProductDefinition(), part = new QmProductDefinition();
+    part->AddRepresentationItem(QmCstPtr<QmRepresentationItem>(new QmRepresentationItem()).Get());
+    Link(assembly.Get(), part.Get());
+    model.AddProductDefinition(assembly.Get());
+    return 0;
+  };
+  EXPECT_EQ(file->WriteByPlugin(nullptr), 3);
+  EXPECT_EQ(file->Serialize(writer), 0u);
+  EXPECT_EQ(file->Deserialize(reader), 0u);
+  // The read ends with the occurrence tree; the definitions are released.
+  EXPECT_EQ(file->GetProductDefinitions().GetCount(), 0u);
+  ASSERT_EQ(file->GetRootOccurrences().GetCount(), 1u);
+  EXPECT_EQ(file->GetRootOccurrences().GetAt(0)->GetChildren().GetCount(), 1u);
+  // A failed read is answered as it is, without a conversion.
+  s.deserialize = [](QmModelFile& model, QmDeserialization&) -> uint32_t {
+    model.AddProductDefinition(QmCstPtr<QmProductDefinition>(new QmProductDefinition()).Get());
+    return 5;
+  };
+  EXPECT_EQ(file->Deserialize(reader), 5u);
+  EXPECT_EQ(file->GetProductDefinitions().GetCount(), 1u);
+  EXPECT_EQ(file->GetRootOccurrences().GetCount(), 1u);
+}
+
+TEST_F(ModelFileTest, EmptyModelsHaveNoGeometryAndEmptyDrawings) {
+  QmCstPtr<QmModelFile> file = new QmModelFile();
+  EXPECT_TRUE(file->IsEmpty());
+  QmCstPtr<QmProductOccurrence> root = new QmProductOccurrence(new QmProductInformationGeneric, nullptr, nullptr);
+  root->m_sLoadState.m_iLoadLevel = 4;
+  file->AddRootOccurrence(root.Get(), false);
+  EXPECT_TRUE(file->HasEmptyDrawings());
+  EXPECT_TRUE(file->IsEmpty());
+  QmCstPtr<QmProductDefinition> definition = new QmProductDefinition();
+  definition->MarkLoaded();
+  file->AddProductDefinition(definition.Get());
+  EXPECT_TRUE(file->IsEmpty());
+  // A drawing with a sheet makes the drawings non-empty.
+  QmCstPtr<QmDrawing> drawing = new QmDrawing();
+  drawing->m_uiSheetCount = 1;
+  definition->AddDrawing(drawing.Get());
+  EXPECT_FALSE(file->HasEmptyDrawings());
+  EXPECT_FALSE(file->IsEmpty());
+  EXPECT_TRUE(file->HasNoGeometry());
+  // An occurrence not known to be loaded is not known to be empty.
+  definition->m_aDrawings.Clear();
+  EXPECT_TRUE(file->IsEmpty());
+  root->m_sLoadState.m_iLoadLevel = -2;
+  EXPECT_FALSE(file->HasEmptyDrawings());
 }
 
 TEST_F(ModelFileTest, RootOccurrencesAndTheirIndexList) {
