@@ -4,10 +4,14 @@
 #include <vector>
 
 #include "base/QmStrongAssertFailed.h"
+#include "core/QmDeepCloner.h"
 #include "core/QmGraphics.h"
 #include "core/QmPHasAttribute.h"
+#include "feature/QmFeatureBasedEntity.h"
 #include "graphic/QmCamera.h"
 #include "model/QmBaseAnimation.h"
+#include "normes/QmNorme.h"
+#include "product/QmPlacementInformation.h"
 #include "product/QmPublicationSet.h"
 #include "markup/QmMarkup.h"
 #include "product/QmAnnotationEntityPaths.h"
@@ -75,6 +79,12 @@ QmProductOccurrence::QmProductOccurrence(QmProductInformation* information, QmTr
 }
 
 QmProductOccurrence::~QmProductOccurrence() {
+  // No entity referenced by a constraint or a flexibility of this assembly
+  // keeps a father record of it once the occurrence lets them go. (A
+  // destructor does not throw: null entries are passed over.)
+  for (uint32_t i = 0; i < m_aAssemblyPlacements.GetCount(); ++i)
+    if (zrvq::mechanism::assembly::QmPlacementInformation* placement = m_aAssemblyPlacements.GetAt(i))
+      placement->UnlinkReferences();
   // The children and the external data outlive this occurrence only
   // through other holders: they must not keep a pointer to it.
   for (uint32_t i = 0; i < m_aChildren.GetCount(); ++i) {
@@ -315,6 +325,34 @@ void QmProductOccurrence::SetPrototype(QmProductOccurrence* prototype, bool crea
 }
 
 // ---- annotation entities and views --------------------------------------------------
+
+void QmProductOccurrence::AddAssemblyPlacement(zrvq::mechanism::assembly::QmPlacementInformation* placement) {
+  if (placement != nullptr) AddToCountedPtrArray(m_aAssemblyPlacements, placement);
+}
+
+void QmProductOccurrence::SetDraftingStandard(QmNorme* standard) { m_pDraftingStandard = standard; }
+
+void QmProductOccurrence::AddFeatureBasedEntity(QmFeatureBasedEntity* entity) {
+  if (entity != nullptr) AddToCountedPtrArray(m_aFeatureBasedEntities, entity);
+}
+
+void QmProductOccurrence::CloneAssemblyMembersInto(QmProductOccurrence& clone, QmCloneRegistry& registry) const {
+  for (uint32_t i = 0; i < m_aFeatureBasedEntities.GetCount(); ++i) {
+    const QmFeatureBasedEntity* entity = m_aFeatureBasedEntities.GetAt(i);
+    if (entity == nullptr) ThrowStrongAssertFailed();
+    QmCstPtr<QmFeatureBasedEntity> copy(new QmFeatureBasedEntity(*entity));
+    QmDeepCloner::SetClone(&registry, entity, copy.Get());
+    clone.AddFeatureBasedEntity(copy.Get());
+  }
+  clone.SetDraftingStandard(m_pDraftingStandard ? new QmNorme(*m_pDraftingStandard) : nullptr);
+  QmDeepCloner cloner(&registry);
+  for (uint32_t i = 0; i < m_aAssemblyPlacements.GetCount(); ++i) {
+    const zrvq::mechanism::assembly::QmPlacementInformation* placement = m_aAssemblyPlacements.GetAt(i);
+    if (placement == nullptr) ThrowStrongAssertFailed();
+    QmCstPtr<zrvq::mechanism::assembly::QmPlacementInformation> copy(placement->DeepClone(cloner));
+    clone.AddAssemblyPlacement(copy.Get());
+  }
+}
 
 uint32_t QmProductOccurrence::AddMarkup(QmAnnotationEntity* entity) {
   if (FindCountedPtrInArray(m_aAnnotationEntities, entity) != kQmIndexNotFound) return kQmIndexNotFound;

@@ -64,6 +64,11 @@ class QmPublicationSet;
 class QmAnimationLibrary;
 class QmMarkup;
 class QmAnnotationItem;
+class QmNorme;
+class QmFeatureBasedEntity;
+namespace zrvq::mechanism::assembly {
+class QmPlacementInformation;
+}
 
 // Bits of the load state's flags that the occurrence reads.
 inline constexpr uint32_t kQmOccurrenceFlagDefault = 0x1;
@@ -89,8 +94,10 @@ class QM_KERNEL_API QmProductOccurrence : public QmStep {
   QmProductOccurrence(QmProductInformation* information, QmTransformation3d* location, QmFilter* filter);
   QmProductOccurrence(const QmProductOccurrence&) = delete;
   QmProductOccurrence& operator=(const QmProductOccurrence&) = delete;
-  // Clears the parent pointer of every child (and of the external data)
-  // that points here, then releases the members.
+  // Makes every assembly placement unlink its references, clears the
+  // parent pointer of every child (and of the external data) that points
+  // here, unlinks the publications' linked items, then releases the
+  // members.
   ~QmProductOccurrence() override;
 
   QmArrayOfModellerAttributes* GetAttributes() const override;
@@ -205,6 +212,22 @@ class QM_KERNEL_API QmProductOccurrence : public QmStep {
   // without looking for duplicates. Null does nothing.
   void AddPublication(QmPublication* publication);
   QmPublicationSet* GetPublications() const { return m_pPublications.Get(); }
+  // ---- assembly mechanism, drafting standard, feature trees ----------------
+  // The constraint sets, connections and flexibilities of the assembly
+  // (counted). Appends; null ignored. The occurrence makes each unlink its
+  // references before it lets them go.
+  void AddAssemblyPlacement(zrvq::mechanism::assembly::QmPlacementInformation* placement);
+  const QmCountedPtrArray<zrvq::mechanism::assembly::QmPlacementInformation>& GetAssemblyPlacements() const {
+    return m_aAssemblyPlacements;
+  }
+  // The drafting standard of the occurrence's markups (counted; null
+  // clears).
+  QmNorme* GetDraftingStandard() const { return m_pDraftingStandard.Get(); }
+  void SetDraftingStandard(QmNorme* standard);
+  // The feature trees (counted). Appends; null ignored.
+  void AddFeatureBasedEntity(QmFeatureBasedEntity* entity);
+  const QmCountedPtrArray<QmFeatureBasedEntity>& GetFeatureBasedEntities() const { return m_aFeatureBasedEntities; }
+
   // The animation library held in the additional data (kind 10302), or
   // null when there is none or it holds another kind of object.
   QmAnimationLibrary* GetAnimationLibrary() const;
@@ -349,8 +372,11 @@ class QM_KERNEL_API QmProductOccurrence : public QmStep {
   QmCstPtr<QmProductOccurrence> m_pPrototype;
   QmCstPtr<QmProductOccurrence> m_pExternalData;
   QmProductLoadState m_sLoadState;
-  QmCountedPtrArray<QmCamera> m_aCameras;
+  QmCountedPtrArray<zrvq::mechanism::assembly::QmPlacementInformation> m_aAssemblyPlacements;
   QmCstPtr<QmPublicationSet> m_pPublications;
+  QmCstPtr<QmNorme> m_pDraftingStandard;
+  QmCountedPtrArray<QmCamera> m_aCameras;
+  QmCountedPtrArray<QmFeatureBasedEntity> m_aFeatureBasedEntities;
   // Set only while the father's visit walks this occurrence.
   QmProductOccurrence* m_pVisitFather = nullptr;
 
@@ -358,4 +384,8 @@ class QM_KERNEL_API QmProductOccurrence : public QmStep {
   uint32_t CheckNewChild(QmProductOccurrence* child, int32_t line) const;
   // DeepClone without the final resolution of the references.
   QmProductOccurrence* CloneSubTree(QmCloneRegistry& registry);
+  // The deep copy's feature trees (copies, recorded in the registry), its
+  // drafting standard (a copy) and its assembly placements (deep clones
+  // through the registry; those that give none are left out).
+  void CloneAssemblyMembersInto(QmProductOccurrence& clone, QmCloneRegistry& registry) const;
 };

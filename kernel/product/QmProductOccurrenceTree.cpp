@@ -239,6 +239,7 @@ QmProductOccurrence* QmProductOccurrence::CloneSubTree(QmCloneRegistry& registry
     QmDeepCloner::AddClone(&registry, clone.Get(), copy.Get());
   }
   clone->m_sLoadState = m_sLoadState;
+  CloneAssemblyMembersInto(*clone, registry);
   for (uint32_t i = 0; i < m_aCameras.GetCount(); ++i) {
     const QmCamera* camera = m_aCameras.GetAt(i);
     if (camera == nullptr) ThrowStrongAssertFailed();
