@@ -8,7 +8,9 @@
 // it leaves), its part definition (counted, shared between occurrences),
 // its own placement, product information and entity filter (exclusive:
 // the occurrence alone owns them), its display filters, entity
-// references, annotation entities, views and cameras (counted), and two
+// references, annotation entities, views and cameras (counted), the
+// assembly mechanism (constraint sets, connections and flexibilities), the
+// drafting standard of its markups and its feature trees (counted), and two
 // links to other occurrences: the prototype (the occurrence it
 // instantiates) and the external data (the occurrence holding what was
 // read from another file).
