@@ -1,6 +1,11 @@
 #include "feature/QmFeatureBasedEntity.h"
 
 #include "core/QmCountedArrays.h"
+#include "qmkgeom/QmKGeomTrace.h"
+
+namespace {
+constexpr uint32_t kNotCopied = 200;
+}  // namespace
 
 QM_CHECK_IDENTITY(QmFeatureBasedEntity, QmStep);
 
@@ -16,7 +21,9 @@ QmFeatureBasedEntity::QmFeatureBasedEntity(const QmFeatureBasedEntity& other) : 
       if (tree == nullptr) continue;
       QmBooleanOperand* copy = tree->Clone();
       if (copy == nullptr || !copy->IsKindOf(qm::ident::TypeOf<qm::ident::QmFeature>())) {
+        // A tree whose class has no copy of its own.
         delete copy;
+        QmKGeomTraceError(kNotCopied, u"feature/featurebasedentity", __LINE__, 0);
         continue;
       }
       copy->m_uiCount = kQmgExclusiveCount;

@@ -18,7 +18,8 @@ class QM_KERNEL_API QmFeatureBasedEntity : public QmStep {
   // No tree, no feature, no entity.
   QmFeatureBasedEntity() = default;
   // The QmStep part copied; each tree cloned by its own class and owned
-  // alone by the copy (a tree whose clone fails is left out); the two
+  // alone by the copy (a tree whose class gives no clone is left out,
+  // traced); the two
   // lists and the entity shared, one more reference each.
   QmFeatureBasedEntity(const QmFeatureBasedEntity& other);
   QmFeatureBasedEntity& operator=(const QmFeatureBasedEntity&) = delete;

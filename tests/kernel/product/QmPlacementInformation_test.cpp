@@ -9,6 +9,7 @@
 #include "QmSampleAssembly.h"
 #include "core/QmArrayOfCyclicReferenceFathers.h"
 #include "core/QmCloneRegistry.h"
+#include "core/QmCountedArrays.h"
 #include "core/QmDeepCloner.h"
 #include "core/QmFatherList.h"
 #include "feature/QmFeatureBasedEntity.h"
@@ -27,6 +28,13 @@ uint32_t FatherUses(const QmPRCAllBase* entity, const QmPRCAllBase* father) {
   const uint32_t index = list->Find(father);
   return index == 0xFFFFFFFFu ? 0 : list->GetUseCount(index);
 }
+
+// A feature node of a class that has a copy of its own (the concrete
+// feature classes come with the features).
+class CopyableFeature : public QmFeature {
+ public:
+  QM_BOOLEAN_OPERAND_CLONE(CopyableFeature)
+};
 
 // A constraint on the part seen in the occurrence.
 QmConstraint* FixedOn(QmPartDefinition* part, QmProductOccurrence* occurrence) {
@@ -358,6 +366,14 @@ TEST(QmConstraintSet, ADeepCopyOfTheAssemblyHasItsOwnMechanismStandardAndFeature
   root.SetDraftingStandard(standard.Get());
   QmCstPtr<QmFeatureBasedEntity> trees(new QmFeatureBasedEntity);
   trees->m_pEntity = bench.m_pBlockPart.Get();
+  // Two trees: one of a class with a copy, one of the abstract node class,
+  // which has none.
+  trees->m_apTrees.m_pData = NewOwnedPtrBlock<QmFeature>(2);
+  trees->m_apTrees.m_uiCapacity = 2;
+  for (QmFeature* tree : {static_cast<QmFeature*>(new CopyableFeature), new QmFeature}) {
+    tree->m_uiCount = kQmgExclusiveCount;
+    trees->m_apTrees.m_pData[trees->m_apTrees.m_uiCount++] = tree;
+  }
   root.AddFeatureBasedEntity(trees.Get());
   root.AddFeatureBasedEntity(nullptr);  // ignored
   ASSERT_EQ(root.GetFeatureBasedEntities().GetCount(), 1u);
@@ -374,6 +390,10 @@ TEST(QmConstraintSet, ADeepCopyOfTheAssemblyHasItsOwnMechanismStandardAndFeature
   EXPECT_NE(treesCopy, trees.Get());
   EXPECT_EQ(registry.GetClone(trees.Get()), treesCopy);
   EXPECT_EQ(treesCopy->m_pEntity.Get(), bench.m_pBlockPart.Get());
+  ASSERT_EQ(treesCopy->m_apTrees.m_uiCount, 1u);  // the copyable tree, as the copy's own
+  EXPECT_NE(dynamic_cast<const CopyableFeature*>(treesCopy->m_apTrees.m_pData[0]), nullptr);
+  EXPECT_NE(treesCopy->m_apTrees.m_pData[0], trees->m_apTrees.m_pData[0]);
+  EXPECT_EQ(treesCopy->m_apTrees.m_pData[0]->GetReferenceCount(), kQmgExclusiveCount);
   // The flexibility is deep-cloned with its own item; the placement that
   // has no deep clone is left out.
   ASSERT_EQ(clone->GetAssemblyPlacements().GetCount(), 1u);
