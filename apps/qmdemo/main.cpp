@@ -218,7 +218,7 @@ void ShowSampleAssembly() {
   QmKernelStarter kernel;
   QmSampleAssembly sample = BuildSampleAssembly();
   PrintAssembly(*sample.m_pRoot, 0);
-  QmTArray<QmPartDefinition*> parts;
+  QmCountedPtrArray<QmPartDefinition> parts;
   sample.m_pRoot->CollectPartDefinitions(parts);
   QmgBox unscaled;
   sample.m_pRoot->ComputePartBoxes(unscaled);

@@ -17,7 +17,11 @@ class QM_KERNEL_API QmFeatureBasedEntity : public QmStep {
  public:
   // No tree, no feature, no entity.
   QmFeatureBasedEntity() = default;
-  QmFeatureBasedEntity(const QmFeatureBasedEntity&) = delete;
+  // The QmStep part copied; each tree cloned by its own class and owned
+  // alone by the copy (a tree whose class gives no clone is left out,
+  // traced); the two
+  // lists and the entity shared, one more reference each.
+  QmFeatureBasedEntity(const QmFeatureBasedEntity& other);
   QmFeatureBasedEntity& operator=(const QmFeatureBasedEntity&) = delete;
   // Releases the entity and the two lists, then deletes the trees.
   ~QmFeatureBasedEntity() override;

@@ -3,9 +3,12 @@
 #include "base/QmStrongAssertFailed.h"
 #include "core/QmCascadedAttributes.h"
 #include "model/QmFileStructure.h"
+#include "markup/QmMarkup.h"
+#include "model/QmModelFileStreamServices.h"
 #include "model/QmModellerInformation.h"
 #include "product/QmKernelStart.h"
 #include "product/QmPartDefinition.h"
+#include "product/QmProductDefinitionConversion.h"
 #include "product/QmProductDefinition.h"
 #include "product/QmProductOccurrence.h"
 #include "product/QmProductRelationship.h"
@@ -71,9 +74,12 @@ bool FindOccurrenceUnit(QmProductOccurrence* occurrence, double& unit, QmTArray<
   for (uint32_t i = 0; i < passed.GetCount(); ++i)
     if (passed[i] == occurrence) return false;
   passed.Append(occurrence);
-  if (const auto* generic = dynamic_cast<const QmProductInformationGeneric*>(occurrence->GetProductInformation())) {
-    if ((generic->m_uiDefinedKeys & kUnitKey) != 0) {
-      unit = generic->m_oValues.m_adValues[2];
+  // Every kind of record answers through its keyed queries (a per-format
+  // record keeps its values in its own fields).
+  if (const QmProductInformation* information = occurrence->GetProductInformation()) {
+    double value = 0.0;
+    if (information->HasValue(kUnitKey) && information->GetDoubleValue(kUnitKey, value)) {
+      unit = value;
       return true;
     }
   }
@@ -109,15 +115,7 @@ QmModelFile::QmModelFile() {
 QmModelFile::QmModelFile(const QmString& name, QmModellerInformation* modeller, const QmProductInformation* information) {
   SetNameOrDefault(name);
   TakeModellerInformation(modeller);
-  if (information != nullptr) {
-    static_cast<QmProductInformation&>(m_oProductInformation) = *information;
-    if (const auto* generic = dynamic_cast<const QmProductInformationGeneric*>(information)) {
-      m_oProductInformation.m_iFormatIndex = generic->m_iFormatIndex;
-      m_oProductInformation.m_oValues = generic->m_oValues;
-      m_oProductInformation.m_oText = generic->m_oText;
-      m_oProductInformation.m_uiDefinedKeys = generic->m_uiDefinedKeys;
-    }
-  }
+  if (information != nullptr) m_oProductInformation.AssignFrom(*information);
   JoinSession();
 }
 
@@ -188,6 +186,37 @@ QmModelFile::~QmModelFile() {
   m_aRootOccurrences.Clear();
 }
 
+// ---- native stream and writer module ----------------------------------------------
+
+namespace {
+constexpr uint32_t kNotImplemented = 22;
+}  // namespace
+
+int32_t QmModelFile::WriteByPlugin(QmModelFileWriterData* writerData) {
+  auto body = ModelFileStreamServices().writeByPlugin;
+  return body != nullptr ? body(*this, writerData) : -1;
+}
+
+uint32_t QmModelFile::Serialize(QmSerialization& writer) {
+  auto body = ModelFileStreamServices().serialize;
+  if (body == nullptr) {
+    Trace(kNotImplemented, __LINE__);
+    return kNotImplemented;
+  }
+  return body(*this, writer);
+}
+
+uint32_t QmModelFile::Deserialize(QmDeserialization& reader) {
+  auto body = ModelFileStreamServices().deserialize;
+  if (body == nullptr) {
+    Trace(kNotImplemented, __LINE__);
+    return kNotImplemented;
+  }
+  const uint32_t status = body(*this, reader);
+  if (status != 0) return status;
+  return BuildRootOccurrencesFromProductDefinitions(*this, true, nullptr);
+}
+
 // ---- name and settings -------------------------------------------------------------
 
 void QmModelFile::SetNameOrDefault(const QmString& name) {
@@ -201,11 +230,10 @@ void QmModelFile::SetModellerAndSettings(QmModellerInformation* modeller, const 
                                          double setting2, double unit, double setting8, double setting16,
                                          double setting32, uint16_t shortSetting) {
   SetNameOrDefault(name);
-  if (modeller != nullptr) {
-    TakeModellerInformation(modeller);
-    const QmTArray<EModellerType>& types = m_pModellerInformation->m_aModellerTypes;
-    m_oProductInformation.SetFormatIndex(types.GetCount() != 0 ? static_cast<int32_t>(types[0]) : 0);
-  }
+  // As the constructor: null gives a new, empty, modeller information.
+  TakeModellerInformation(modeller);
+  const QmTArray<EModellerType>& types = m_pModellerInformation->m_aModellerTypes;
+  m_oProductInformation.SetFormatIndex(types.GetCount() != 0 ? static_cast<int32_t>(types[0]) : 0);
   StoreSettings(setting1, setting2, unit, setting8, setting16, setting32, shortSetting);
 }
 
@@ -340,10 +368,15 @@ void QmModelFile::ReleaseProductDefinitionLinks() {
 }
 
 void QmModelFile::ReleaseProductDefinitions() {
-  // The links of the older structure go first: no imported solid keeps
-  // naming a product definition through its linked pointer.
+  // The links of the older structure go first: no markup and no imported
+  // solid keeps its linked pointer into the older structure. (Markups do
+  // not hold linked items yet; theirs join when they do.)
   for (uint32_t i = 0; i < m_aProductDefinitions.GetCount(); ++i) {
     QmProductDefinition& definition = Definition(m_aProductDefinitions, i);
+    QmCountedPtrArray<QmMarkup> markups;
+    definition.CollectMarkups(markups);
+    for (uint32_t j = 0; j < markups.GetCount(); ++j)
+      if (QmMarkup* markup = markups.GetAt(j)) RemoveLinkedPointerAttribute(*markup);
     for (uint32_t j = 0; j < definition.m_aRepresentationItems.GetCount(); ++j)
       if (auto* solid = dynamic_cast<QmImportedSolid*>(definition.m_aRepresentationItems.GetAt(j)))
         RemoveLinkedPointerAttribute(*solid);
@@ -361,6 +394,19 @@ bool QmModelFile::HasNoGeometry() {
   }
   return true;
 }
+
+bool QmModelFile::HasEmptyDrawings() {
+  for (uint32_t i = 0; i < m_aProductDefinitions.GetCount(); ++i)
+    if (!Definition(m_aProductDefinitions, i).HasEmptyDrawings()) return false;
+  for (uint32_t i = 0; i < m_aRootOccurrences.GetCount(); ++i) {
+    QmProductOccurrence* occurrence = m_aRootOccurrences.GetAt(i);
+    if (occurrence == nullptr) ThrowStrongAssertFailed();
+    if (!occurrence->HasEmptyDrawings()) return false;
+  }
+  return true;
+}
+
+bool QmModelFile::IsEmpty() { return HasNoGeometry() && HasEmptyDrawings(); }
 
 uint32_t QmModelFile::GetNumberOfGeometricEntities() {
   uint32_t n = 0;

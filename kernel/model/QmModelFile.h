@@ -32,6 +32,9 @@ class QmProductDefinition;
 class QmProductOccurrence;
 class QmPartDefinition;
 class QmProductInformation;
+class QmModelFileWriterData;
+class QmSerialization;
+class QmDeserialization;
 
 // The status of a search that found nothing.
 inline constexpr uint32_t kQmModelFileNothingFound = 303;
@@ -61,11 +64,26 @@ class QM_KERNEL_API QmModelFile : public QmPRCBase {
   // members in reverse order.
   ~QmModelFile() override;
 
+  // ---- native stream and writer module (model/QmModelFileStreamServices.h) -------
+  // The writer module's write of the model file: its answer, -1 when no
+  // writer module is registered.
+  virtual int32_t WriteByPlugin(QmModelFileWriterData* writerData);
+  // The native write of the model file: 0, or the body's status; 22 (traced)
+  // while the native serialization is not registered.
+  virtual uint32_t Serialize(QmSerialization& writer);
+  // The native read; after a successful read the product definitions of
+  // the older structure become the occurrence tree and are released
+  // (BuildRootOccurrencesFromProductDefinitions, default tessellation
+  // parameters). 22 (traced) while the native serialization is not
+  // registered; a failed read is returned as it is, without conversion.
+  virtual uint32_t Deserialize(QmDeserialization& reader);
+
   // ---- name and settings ---------------------------------------------------------
   // A name with a null text sets the empty text.
   virtual void SetNameOrDefault(const QmString& name);
   virtual const char16_t* GetModelName() const { return GetName(); }
-  // As the constructor with settings, on an existing model file. The first
+  // As the constructor with settings, on an existing model file (null: a
+  // new, empty, modeller information replaces the held one). The first
   // modeller type listed (0 when none) becomes the format index of the
   // product information.
   virtual void SetModellerAndSettings(QmModellerInformation* modeller, const QmString& name, double setting1,
@@ -129,11 +147,18 @@ class QM_KERNEL_API QmModelFile : public QmPRCBase {
   // Every product definition releases its father list, then its child
   // links; then the list is emptied and its storage freed.
   void ReleaseProductDefinitionLinks();
-  // As ReleaseProductDefinitionLinks, after the imported solids of the
-  // product definitions lost their linked pointers (kind 10151).
+  // As ReleaseProductDefinitionLinks, after the markups of the product
+  // definitions' annotation entities and their imported solids lost their
+  // linked pointers (kind 10151).
   virtual void ReleaseProductDefinitions();
   // Every product definition and every root occurrence has no geometry.
   virtual bool HasNoGeometry();
+  // Every product definition and every root occurrence has empty drawings
+  // (QmProductDefinition::HasEmptyDrawings, QmProductOccurrence::
+  // HasEmptyDrawings).
+  virtual bool HasEmptyDrawings();
+  // HasNoGeometry and HasEmptyDrawings.
+  virtual bool IsEmpty();
   // The sums over the product definitions and over the part definitions of
   // GetPartDefinitions.
   virtual uint32_t GetNumberOfGeometricEntities();

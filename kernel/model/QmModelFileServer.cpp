@@ -60,13 +60,7 @@ QmModellerInformation** QmModelFileServer::GetModellerInformationRef() {
 }
 
 void QmModelFileServer::SetProductInformation(const QmProductInformationGeneric& information) {
-  QmProductInformationGeneric& target = Served().m_oProductInformation;
-  if (&target == &information) return;
-  // The common part of every product information.
-  target.SetFilePath(information.GetFilePath());
-  target.m_uiDefinedKeys = information.m_uiDefinedKeys;
-  target.m_oValues = information.m_oValues;
-  target.m_oText = information.m_oText;
+  Served().m_oProductInformation.AssignFrom(information);
 }
 
 QmProductInformationGeneric* QmModelFileServer::GetProductInformation() {
@@ -78,8 +72,11 @@ QmProductInformationGeneric* QmModelFileServer::GetProductInformation() {
 uint32_t QmModelFileServer::PrepareSerialization(QmSerialization& writer) {
   return Served().PrepareSerialization(writer);
 }
-uint32_t QmModelFileServer::SerializePRC(QmSerialization& writer) { return Served().SerializePRC(writer); }
-uint32_t QmModelFileServer::DeserializePRC(QmDeserialization& reader) { return Served().DeserializePRC(reader); }
+int32_t QmModelFileServer::WriteByPlugin(QmModelFileWriterData* writerData) {
+  return Served().WriteByPlugin(writerData);
+}
+uint32_t QmModelFileServer::Serialize(QmSerialization& writer) { return Served().Serialize(writer); }
+uint32_t QmModelFileServer::Deserialize(QmDeserialization& reader) { return Served().Deserialize(reader); }
 void QmModelFileServer::SetNameOrDefault(const QmString& name) { Served().SetNameOrDefault(name); }
 const char16_t* QmModelFileServer::GetModelName() const { return Served().GetModelName(); }
 void QmModelFileServer::SetModellerAndSettings(QmModellerInformation* modeller, const QmString& name,
@@ -100,6 +97,7 @@ QmgBox QmModelFileServer::GetBoundingBox() const { return Served().GetBoundingBo
 void QmModelFileServer::UpdateProductDefinitions(bool flag) { Served().UpdateProductDefinitions(flag); }
 bool QmModelFileServer::HasValidBoundingBoxes() const { return Served().HasValidBoundingBoxes(); }
 void QmModelFileServer::ResetBoundingBoxes() { Served().ResetBoundingBoxes(); }
+QmgBox& QmModelFileServer::ComputeBoundingBox(QmgBox& box) { return Served().ComputeBoundingBox(box); }
 QmCountedPtrArray<QmProductDefinition>& QmModelFileServer::GetProductDefinitions() {
   return Served().GetProductDefinitions();
 }
@@ -118,6 +116,8 @@ QmCountedPtrArray<QmProductOccurrence>& QmModelFileServer::GetRootOccurrences() 
   return Served().GetRootOccurrences();
 }
 bool QmModelFileServer::HasNoGeometry() { return Served().HasNoGeometry(); }
+bool QmModelFileServer::HasEmptyDrawings() { return Served().HasEmptyDrawings(); }
+bool QmModelFileServer::IsEmpty() { return Served().IsEmpty(); }
 
 // ---- served items ----------------------------------------------------------------------
 
@@ -252,7 +252,7 @@ uint32_t QmModelFileServer::WriteToBuffer(bool serverMode, uint8_t** out) {
     Trace(status, __LINE__);
     return 0;
   }
-  status = served.SerializePRC(writer);
+  status = served.Serialize(writer);
   if (status != 0) {
     Trace(status, __LINE__);
     return 0;
@@ -290,8 +290,14 @@ uint32_t QmModelFileServer::WriteTessellationAnswer(QmServedItem& item, uint32_t
     if (computed != nullptr && computed->m_pFaceRecords != nullptr) {
       const uint32_t n = std::min(computed->m_uiFaceRecordCount, faces.GetCount());
       for (uint32_t i = 0; i < n; ++i) {
-        if (auto* face = dynamic_cast<QmSolidFaceTessData*>(faces.GetAt(i)))
-          face->m_usStyle = computed->m_pFaceRecords[i].m_usStyle;
+        if (auto* face = dynamic_cast<QmSolidFaceTessData*>(faces.GetAt(i))) {
+          const QmFaceTessData& record = computed->m_pFaceRecords[i];
+          face->m_usStyle = record.m_usStyle;
+          face->m_usBehaviour = record.m_usBehaviour;
+          face->m_auiIdentifiers[0] = record.m_uiIdentifier;
+          face->m_auiIdentifiers[1] = record.m_uiPersistentIdentifier;
+          face->m_auiIdentifiers[2] = record.m_uiUniqueIdentifier;
+        }
       }
     }
   }

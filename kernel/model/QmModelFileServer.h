@@ -67,9 +67,11 @@ class QM_KERNEL_API QmModelFileServer : public QmModelFile {
   QmModelFile* GetServedModelFile() const { return m_pServed.Get(); }
 
   // ---- forwarded to the served model file ------------------------------------------
+  // The PRC slots (SerializePRC, DeserializePRC) are the server's own.
   uint32_t PrepareSerialization(QmSerialization& writer) override;
-  uint32_t SerializePRC(QmSerialization& writer) override;
-  uint32_t DeserializePRC(QmDeserialization& reader) override;
+  int32_t WriteByPlugin(QmModelFileWriterData* writerData) override;
+  uint32_t Serialize(QmSerialization& writer) override;
+  uint32_t Deserialize(QmDeserialization& reader) override;
   void SetNameOrDefault(const QmString& name) override;
   const char16_t* GetModelName() const override;
   void SetModellerAndSettings(QmModellerInformation* modeller, const QmString& name, double setting1,
@@ -87,6 +89,7 @@ class QM_KERNEL_API QmModelFileServer : public QmModelFile {
   void UpdateProductDefinitions(bool flag) override;
   bool HasValidBoundingBoxes() const override;
   void ResetBoundingBoxes() override;
+  QmgBox& ComputeBoundingBox(QmgBox& box) override;
   QmCountedPtrArray<QmProductDefinition>& GetProductDefinitions() override;
   void AddProductDefinition(QmProductDefinition* definition) override;
   void RemoveProductDefinition(const QmCstPtr<QmProductDefinition>& definition) override;
@@ -98,6 +101,8 @@ class QM_KERNEL_API QmModelFileServer : public QmModelFile {
   using QmModelFile::GetRootOccurrences;
   QmCountedPtrArray<QmProductOccurrence>& GetRootOccurrences() override;
   bool HasNoGeometry() override;
+  bool HasEmptyDrawings() override;
+  bool IsEmpty() override;
 
   // ---- served items ------------------------------------------------------------------
   // Appends an item (the body counted) and gives its index. The server
@@ -107,7 +112,8 @@ class QM_KERNEL_API QmModelFileServer : public QmModelFile {
   // The item at the index; past the table a broken invariant.
   QmServedItem& GetServedItem(uint32_t index);
 
-  // The whole served model into a new buffer: the byte count, out the
+  // The whole served model (its native write) into a new buffer: the byte
+  // count, out the
   // bytes (null and 0 when nothing could be written). serverMode selects
   // the server writer, which records the served items.
   uint32_t WriteToBuffer(bool serverMode, uint8_t** out);

@@ -173,12 +173,9 @@ bool QmPartDefinition::RemoveAnnotationEntity(const QmAnnotationEntity* entity, 
   return qm::product::RemoveAnnotationEntity(m_aAnnotationEntities, entity, removeEmptiedSet);
 }
 
-void QmPartDefinition::SetProductTessellation(QmProductTessellation* tessellation) {
-  if (tessellation != nullptr && tessellation->GetReferenceCount() != 0) {
-    QmKGeomTraceError(kNotAvailable, kSource, __LINE__, 0);
-    return;
-  }
-  m_pProductTessellation.Adopt(tessellation);
+uint32_t QmPartDefinition::SetProductTessellation(QmProductTessellation* tessellation) {
+  m_pProductTessellation.Set(tessellation, [](const QmProductTessellation& t) { return new QmProductTessellation(t); });
+  return 0;
 }
 
 uint32_t QmPartDefinition::ConvertBreps() {

@@ -84,9 +84,10 @@ class QM_KERNEL_API QmPartDefinition : public QmStep {
   bool RemoveAnnotationEntity(const QmAnnotationEntity* entity, bool removeEmptiedSet);
 
   QmProductTessellation* GetProductTessellation() const { return m_pProductTessellation.Get(); }
-  // Exclusive: a shared tessellation is refused and the own one kept
-  // (a product tessellation has no copy yet); null clears.
-  void SetProductTessellation(QmProductTessellation* tessellation);
+  // Exclusive: a tessellation nobody else counts is kept itself, a shared
+  // one (also one that another holder owns alone) is replaced by its copy;
+  // null clears. 0.
+  uint32_t SetProductTessellation(QmProductTessellation* tessellation);
 
   // Converts the exact geometry of every item (sets flattened) through its
   // conversion with the default options, the references on topology items

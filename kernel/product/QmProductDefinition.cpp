@@ -286,6 +286,16 @@ void QmProductDefinition::UpdateLoadState(int32_t requestedLevel, int32_t reques
 
 bool QmProductDefinition::IsLoadable() const { return m_pProductInformation && m_sLoadState.m_iLoadLevel != 5; }
 
+bool QmProductDefinition::HasEmptyDrawings() const {
+  if (!m_pProductInformation || m_sLoadState.m_iLoadLevel < 0) return false;
+  for (uint32_t i = 0; i < m_aDrawings.GetCount(); ++i) {
+    const QmDrawing* drawing = m_aDrawings.GetAt(i);
+    if (drawing == nullptr) ThrowStrongAssertFailed();
+    if (drawing->m_uiSheetCount != 0 || drawing->m_uiViewCount != 0) return false;
+  }
+  return true;
+}
+
 bool QmProductDefinition::HasNoGeometry() const {
   std::set<const QmProductDefinition*> passed{this};
   return NoGeometry(*this, passed);
@@ -329,15 +339,19 @@ void QmProductDefinition::TakeContentFrom(QmProductDefinition& other) {
     m_pProductInformation.Adopt(theirs->Clone());
     other.m_pProductInformation.Reset();
   }
-  // The product tessellation stays with the other product: an exclusive
-  // member cannot hand its object over, and a tessellation has no copy yet.
+  // The product tessellation goes over too: the other owns it alone, so
+  // this product receives its content and the other's record goes.
+  if (const QmProductTessellation* tessellation = other.m_pProductTessellation.Get()) {
+    m_pProductTessellation.Adopt(new QmProductTessellation(*tessellation));
+    other.m_pProductTessellation.Reset();
+  }
 }
 
 namespace {
 
 void UnloadIn(QmProductDefinition& product, int32_t level, std::set<const QmProductDefinition*>& passed) {
   QmCstPtr<QmProductDefinition> hold(&product);
-  product.m_sLoadState.m_iLoadLevel = level;
+  product.m_sLoadState.SetLoadLevel(level);
   product.m_aRepresentationItems.Clear();
   product.m_aFurtherEntities1.Clear();
   product.m_aFurtherEntities2.Clear();

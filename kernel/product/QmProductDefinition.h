@@ -132,9 +132,13 @@ class QM_KERNEL_API QmProductDefinition : public QmStep {
   void UpdateLoadState(int32_t requestedLevel, int32_t requestedSecondLevel,
                        QmCountedPtrArray<QmProductDefinition>* modified);
   bool IsLoadable() const;
+  // Product information present, level not negative, and no drawing has a
+  // sheet or a view.
+  bool HasEmptyDrawings() const;
   // Product information present, level not negative, no item with
   // geometric entities, and the same for every relationship child.
   bool HasNoGeometry() const;
+  bool IsEmptyProduct() const { return HasNoGeometry() && HasEmptyDrawings(); }
 
   // ---- searches --------------------------------------------------------------
   // Depth first through the relationships' children: the first product
@@ -147,7 +151,8 @@ class QM_KERNEL_API QmProductDefinition : public QmStep {
   // features, annotation entities and further entities taken over;
   // relationships re-added here; box copied; product information taken
   // when this one has none or the two name different files (the other then
-  // has none). The product tessellation is not moved.
+  // has none); the other's product tessellation, when it has one, taken
+  // over (this product's former one goes, the other has none).
   void TakeContentFrom(QmProductDefinition& other);
   // Only -2 and 5: the level set; items, further entities and annotation
   // entities released; box emptied. Level 5 clears the relationships;

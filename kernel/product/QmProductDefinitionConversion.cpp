@@ -118,6 +118,36 @@ void ResolveImportedSolidLinks(const QmProductDefinition& definition, const QmPa
 void BuildOccurrence(QmConversion& c, QmProductDefinition& definition, QmProductOccurrence& occurrence,
                      QmDefinitionPair& pair);
 
+// The graphics overrides of a link are its relationship items that are
+// entity references carrying graphics. One whose target is a child link of
+// the link's child definition gives the son's effective son at that link's
+// position a copy of the graphics; one whose target is any other entity
+// becomes a new entity reference of the son to that entity, with a copy of
+// the graphics.
+void ApplyLinkOverrides(const QmProductRelationship& link, const QmProductDefinition& child,
+                        QmProductOccurrence& son) {
+  constexpr uint32_t kRelationshipKind = 1000046;
+  for (const QmCountedPtrArray<QmStep>* items : {&link.m_aItems1, &link.m_aItems2}) {
+    for (uint32_t i = 0; i < items->GetCount(); ++i) {
+      const auto* override = dynamic_cast<const QmStepEntityReference*>(items->GetAt(i));
+      if (override == nullptr || override->GetGraphics() == nullptr || override->GetTarget() == nullptr) continue;
+      QmPRCAllBase* target = override->GetTarget();
+      const uint32_t position = target->IsKindOf(kRelationshipKind)
+                                    ? FindCountedPtrInArray(child.m_aRelationships, dynamic_cast<QmStep*>(target))
+                                    : kQmIndexNotFound;
+      if (position != kQmIndexNotFound) {
+        QmCountedPtrArray<QmProductOccurrence>& sons = son.GetEffectiveSons();
+        if (position < sons.GetCount() && sons.GetAt(position) != nullptr)
+          sons.GetAt(position)->SetGraphics(new QmGraphics(*override->GetGraphics()));
+        continue;
+      }
+      QmCstPtr<QmStepEntityReference> reference(new QmStepEntityReference(target));
+      reference->SetGraphics(new QmGraphics(*override->GetGraphics()));
+      son.AddEntityReference(reference);
+    }
+  }
+}
+
 // The son of link index (among the links of the definition of the
 // occurrence).
 void ConvertLink(QmConversion& c, QmProductOccurrence& occurrence, uint32_t index, QmStep* linkObject,
@@ -184,6 +214,7 @@ void ConvertLink(QmConversion& c, QmProductOccurrence& occurrence, uint32_t inde
     }
   }
   if (const QmFilter* filter = link->GetFilter()) RebuildFilterFromProductDefinitionFilter(*filter, son);
+  ApplyLinkOverrides(*link, *child, son);
 }
 
 void BuildOccurrence(QmConversion& c, QmProductDefinition& definition, QmProductOccurrence& occurrence,
@@ -224,10 +255,7 @@ void BuildOccurrence(QmConversion& c, QmProductDefinition& definition, QmProduct
       if (const QmProductTessellation* tessellation = definition.m_pProductTessellation.Get()) {
         // The definition owns its tessellation alone: the part receives one
         // with the same settings and entities, and the definition's goes.
-        auto* moved = new QmProductTessellation();
-        moved->m_oSettings = tessellation->m_oSettings;
-        for (uint32_t i = 0; i < tessellation->m_aEntities.m_uiCount; ++i)
-          AddToCountedPtrArray(moved->m_aEntities, tessellation->m_aEntities.m_pData[i].Get());
+        auto* moved = new QmProductTessellation(*tessellation);
         definition.m_pProductTessellation.Reset();
         part->SetProductTessellation(moved);
       }

@@ -19,7 +19,10 @@ class QmProductDefinition;
 class QmMapPtrToPtr;
 
 // Builds the tree from the model's root product definitions (those without
-// fathers), in order; the new file structures copy the tessellation
+// fathers), in order. A link's graphics overrides (its relationship items
+// that are entity references with graphics) go to the occurrences below
+// its son: the effective son of a child link, else a new entity reference
+// of the son. The new file structures copy the tessellation
 // parameters (null: the defaults) into their globals. With
 // releaseDefinitions the model's product definitions are released
 // afterwards. Returns 0.

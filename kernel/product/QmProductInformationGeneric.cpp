@@ -108,3 +108,14 @@ QmString& QmProductInformationGeneric::GetSecondName(QmString& out) const {
   out = m_oText;
   return out;
 }
+
+void QmProductInformationGeneric::AssignFrom(const QmProductInformation& other) {
+  if (&other == this) return;
+  QmProductInformation::operator=(other);
+  if (const auto* generic = dynamic_cast<const QmProductInformationGeneric*>(&other)) {
+    m_iFormatIndex = generic->m_iFormatIndex;
+    m_oValues = generic->m_oValues;
+    m_oText = generic->m_oText;
+    m_uiDefinedKeys = generic->m_uiDefinedKeys;
+  }
+}

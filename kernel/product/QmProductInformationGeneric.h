@@ -44,6 +44,11 @@ class QM_KERNEL_API QmProductInformationGeneric : public QmProductInformation {
   void SetDefined(uint32_t key, bool defined);
   void SetFormatIndex(int32_t index) { m_iFormatIndex = index; }
   void SetSecondName(const QmString& name) { m_oText = name; }
+  // The base content (QmProductInformation::operator=: the recorded time
+  // and size are copied, the file is not asked), then, when the other is
+  // generic, its format index, settings, second name (shared) and mask of
+  // defined keys. Nothing on self-assignment.
+  void AssignFrom(const QmProductInformation& other);
   // The stored key-64 value, defined or not.
   uint16_t GetShortSettingStored() const { return m_oValues.m_usValue; }
 

@@ -4,13 +4,18 @@
 #include <vector>
 
 #include "base/QmStrongAssertFailed.h"
+#include "core/QmDeepCloner.h"
 #include "core/QmGraphics.h"
 #include "core/QmPHasAttribute.h"
+#include "feature/QmFeatureBasedEntity.h"
 #include "graphic/QmCamera.h"
 #include "model/QmBaseAnimation.h"
+#include "normes/QmNorme.h"
+#include "product/QmPlacementInformation.h"
 #include "product/QmPublicationSet.h"
 #include "markup/QmMarkup.h"
 #include "product/QmAnnotationEntityPaths.h"
+#include "product/QmOccurrenceWalks.h"
 #include "view/QmAnnotationItem.h"
 #include "product/QmPartDefinition.h"
 #include "product/QmProductInformationQueries.h"
@@ -74,6 +79,12 @@ QmProductOccurrence::QmProductOccurrence(QmProductInformation* information, QmTr
 }
 
 QmProductOccurrence::~QmProductOccurrence() {
+  // No entity referenced by a constraint or a flexibility of this assembly
+  // keeps a father record of it once the occurrence lets them go. (A
+  // destructor does not throw: null entries are passed over.)
+  for (uint32_t i = 0; i < m_aAssemblyPlacements.GetCount(); ++i)
+    if (zrvq::mechanism::assembly::QmPlacementInformation* placement = m_aAssemblyPlacements.GetAt(i))
+      placement->UnlinkReferences();
   // The children and the external data outlive this occurrence only
   // through other holders: they must not keep a pointer to it.
   for (uint32_t i = 0; i < m_aChildren.GetCount(); ++i) {
@@ -178,25 +189,8 @@ void QmProductOccurrence::RemoveAllChildren() {
   m_aChildren.Clear();
 }
 
-void QmProductOccurrence::CollectPartDefinitions(QmTArray<QmPartDefinition*>& out) {
-  std::set<const QmProductOccurrence*> visited{this};
-  std::set<const QmPartDefinition*> parts;
-  for (uint32_t i = 0; i < out.GetCount(); ++i) parts.insert(out[i]);
-  std::vector<QmProductOccurrence*> pending{this};
-  // Depth first, pre-order: an occurrence, then its prototype, its
-  // external data and its children in order.
-  while (!pending.empty()) {
-    QmProductOccurrence* o = pending.back();
-    pending.pop_back();
-    if (QmPartDefinition* part = o->m_pPartDefinition.Get(); part != nullptr && parts.insert(part).second)
-      out.Append(part);
-    std::vector<QmProductOccurrence*> next;
-    if (o->m_pPrototype) next.push_back(o->m_pPrototype.Get());
-    if (o->m_pExternalData) next.push_back(o->m_pExternalData.Get());
-    for (uint32_t i = 0; i < o->m_aChildren.GetCount(); ++i) next.push_back(o->m_aChildren.GetAt(i));
-    for (auto it = next.rbegin(); it != next.rend(); ++it)
-      if (*it != nullptr && visited.insert(*it).second) pending.push_back(*it);
-  }
+void QmProductOccurrence::CollectPartDefinitions(QmCountedPtrArray<QmPartDefinition>& out) {
+  CollectOccurrencePartDefinitions(this, out);
 }
 
 // ---- filters and entity references ------------------------------------------------
@@ -331,6 +325,34 @@ void QmProductOccurrence::SetPrototype(QmProductOccurrence* prototype, bool crea
 }
 
 // ---- annotation entities and views --------------------------------------------------
+
+void QmProductOccurrence::AddAssemblyPlacement(zrvq::mechanism::assembly::QmPlacementInformation* placement) {
+  if (placement != nullptr) AddToCountedPtrArray(m_aAssemblyPlacements, placement);
+}
+
+void QmProductOccurrence::SetDraftingStandard(QmNorme* standard) { m_pDraftingStandard = standard; }
+
+void QmProductOccurrence::AddFeatureBasedEntity(QmFeatureBasedEntity* entity) {
+  if (entity != nullptr) AddToCountedPtrArray(m_aFeatureBasedEntities, entity);
+}
+
+void QmProductOccurrence::CloneAssemblyMembersInto(QmProductOccurrence& clone, QmCloneRegistry& registry) const {
+  for (uint32_t i = 0; i < m_aFeatureBasedEntities.GetCount(); ++i) {
+    const QmFeatureBasedEntity* entity = m_aFeatureBasedEntities.GetAt(i);
+    if (entity == nullptr) ThrowStrongAssertFailed();
+    QmCstPtr<QmFeatureBasedEntity> copy(new QmFeatureBasedEntity(*entity));
+    QmDeepCloner::SetClone(&registry, entity, copy.Get());
+    clone.AddFeatureBasedEntity(copy.Get());
+  }
+  clone.SetDraftingStandard(m_pDraftingStandard ? new QmNorme(*m_pDraftingStandard) : nullptr);
+  QmDeepCloner cloner(&registry);
+  for (uint32_t i = 0; i < m_aAssemblyPlacements.GetCount(); ++i) {
+    const zrvq::mechanism::assembly::QmPlacementInformation* placement = m_aAssemblyPlacements.GetAt(i);
+    if (placement == nullptr) ThrowStrongAssertFailed();
+    QmCstPtr<zrvq::mechanism::assembly::QmPlacementInformation> copy(placement->DeepClone(cloner));
+    clone.AddAssemblyPlacement(copy.Get());
+  }
+}
 
 uint32_t QmProductOccurrence::AddMarkup(QmAnnotationEntity* entity) {
   if (FindCountedPtrInArray(m_aAnnotationEntities, entity) != kQmIndexNotFound) return kQmIndexNotFound;

@@ -8,7 +8,9 @@
 // it leaves), its part definition (counted, shared between occurrences),
 // its own placement, product information and entity filter (exclusive:
 // the occurrence alone owns them), its display filters, entity
-// references, annotation entities, views and cameras (counted), and two
+// references, annotation entities, views and cameras (counted), the
+// assembly mechanism (constraint sets, connections and flexibilities), the
+// drafting standard of its markups and its feature trees (counted), and two
 // links to other occurrences: the prototype (the occurrence it
 // instantiates) and the external data (the occurrence holding what was
 // read from another file).
@@ -64,6 +66,11 @@ class QmPublicationSet;
 class QmAnimationLibrary;
 class QmMarkup;
 class QmAnnotationItem;
+class QmNorme;
+class QmFeatureBasedEntity;
+namespace zrvq::mechanism::assembly {
+class QmPlacementInformation;
+}
 
 // Bits of the load state's flags that the occurrence reads.
 inline constexpr uint32_t kQmOccurrenceFlagDefault = 0x1;
@@ -89,8 +96,10 @@ class QM_KERNEL_API QmProductOccurrence : public QmStep {
   QmProductOccurrence(QmProductInformation* information, QmTransformation3d* location, QmFilter* filter);
   QmProductOccurrence(const QmProductOccurrence&) = delete;
   QmProductOccurrence& operator=(const QmProductOccurrence&) = delete;
-  // Clears the parent pointer of every child (and of the external data)
-  // that points here, then releases the members.
+  // Makes every assembly placement unlink its references, clears the
+  // parent pointer of every child (and of the external data) that points
+  // here, unlinks the publications' linked items, then releases the
+  // members.
   ~QmProductOccurrence() override;
 
   QmArrayOfModellerAttributes* GetAttributes() const override;
@@ -118,10 +127,12 @@ class QM_KERNEL_API QmProductOccurrence : public QmStep {
   // Clears the parent of every child whose parent is this occurrence and
   // releases all children.
   virtual void RemoveAllChildren();
-  // The own part definition of every occurrence of the sub-tree (prototypes
-  // and external data entered, each occurrence once) that is the first to
-  // use it, in walk order, appended to out.
-  virtual void CollectPartDefinitions(QmTArray<QmPartDefinition*>& out);
+  // The own part definition of every occurrence of the sub-tree that is
+  // the first to use it, in the order of the plain occurrence walk
+  // (CollectOccurrencePartDefinitions: prototypes and external data
+  // entered, each occurrence once), appended to out with one reference
+  // each; the walk's marks are removed before it returns.
+  virtual void CollectPartDefinitions(QmCountedPtrArray<QmPartDefinition>& out);
 
   // Whether the candidate is this occurrence or lies above it: on its
   // parent chain, or (through children, prototypes and external data)
@@ -203,6 +214,22 @@ class QM_KERNEL_API QmProductOccurrence : public QmStep {
   // without looking for duplicates. Null does nothing.
   void AddPublication(QmPublication* publication);
   QmPublicationSet* GetPublications() const { return m_pPublications.Get(); }
+  // ---- assembly mechanism, drafting standard, feature trees ----------------
+  // The constraint sets, connections and flexibilities of the assembly
+  // (counted). Appends; null ignored. The occurrence makes each unlink its
+  // references before it lets them go.
+  void AddAssemblyPlacement(zrvq::mechanism::assembly::QmPlacementInformation* placement);
+  const QmCountedPtrArray<zrvq::mechanism::assembly::QmPlacementInformation>& GetAssemblyPlacements() const {
+    return m_aAssemblyPlacements;
+  }
+  // The drafting standard of the occurrence's markups (counted; null
+  // clears).
+  QmNorme* GetDraftingStandard() const { return m_pDraftingStandard.Get(); }
+  void SetDraftingStandard(QmNorme* standard);
+  // The feature trees (counted). Appends; null ignored.
+  void AddFeatureBasedEntity(QmFeatureBasedEntity* entity);
+  const QmCountedPtrArray<QmFeatureBasedEntity>& GetFeatureBasedEntities() const { return m_aFeatureBasedEntities; }
+
   // The animation library held in the additional data (kind 10302), or
   // null when there is none or it holds another kind of object.
   QmAnimationLibrary* GetAnimationLibrary() const;
@@ -347,8 +374,11 @@ class QM_KERNEL_API QmProductOccurrence : public QmStep {
   QmCstPtr<QmProductOccurrence> m_pPrototype;
   QmCstPtr<QmProductOccurrence> m_pExternalData;
   QmProductLoadState m_sLoadState;
-  QmCountedPtrArray<QmCamera> m_aCameras;
+  QmCountedPtrArray<zrvq::mechanism::assembly::QmPlacementInformation> m_aAssemblyPlacements;
   QmCstPtr<QmPublicationSet> m_pPublications;
+  QmCstPtr<QmNorme> m_pDraftingStandard;
+  QmCountedPtrArray<QmCamera> m_aCameras;
+  QmCountedPtrArray<QmFeatureBasedEntity> m_aFeatureBasedEntities;
   // Set only while the father's visit walks this occurrence.
   QmProductOccurrence* m_pVisitFather = nullptr;
 
@@ -356,4 +386,8 @@ class QM_KERNEL_API QmProductOccurrence : public QmStep {
   uint32_t CheckNewChild(QmProductOccurrence* child, int32_t line) const;
   // DeepClone without the final resolution of the references.
   QmProductOccurrence* CloneSubTree(QmCloneRegistry& registry);
+  // The deep copy's feature trees (copies, recorded in the registry), its
+  // drafting standard (a copy) and its assembly placements (deep clones
+  // through the registry; those that give none are left out).
+  void CloneAssemblyMembersInto(QmProductOccurrence& clone, QmCloneRegistry& registry) const;
 };

@@ -239,6 +239,7 @@ QmProductOccurrence* QmProductOccurrence::CloneSubTree(QmCloneRegistry& registry
     QmDeepCloner::AddClone(&registry, clone.Get(), copy.Get());
   }
   clone->m_sLoadState = m_sLoadState;
+  CloneAssemblyMembersInto(*clone, registry);
   for (uint32_t i = 0; i < m_aCameras.GetCount(); ++i) {
     const QmCamera* camera = m_aCameras.GetAt(i);
     if (camera == nullptr) ThrowStrongAssertFailed();
@@ -453,7 +454,11 @@ void ScalePartBox(QmProductOccurrence& o, QmPartDefinition& part, QmgBox& box) {
   box.Extend(partBox);
 }
 
-void ComputeVisibleIn(QmProductOccurrence& o, QmgBox& box, QmCascadedAttributes& father, Passed& passed) {
+// path holds the occurrences from the walk's start down to o: a shared
+// prototype is entered once under each instance (its visibility may differ
+// from one instance to the next), and only a son that is already on the
+// path, a loop, is left out.
+void ComputeVisibleIn(QmProductOccurrence& o, QmgBox& box, QmCascadedAttributes& father, Passed& path) {
   QmCascadedAttributes own;
   own.ComputeFromFather(&o, father, true, false);
   if (!own.m_bShow || own.m_bRemoved || o.GetFlagBit6()) return;
@@ -466,7 +471,9 @@ void ComputeVisibleIn(QmProductOccurrence& o, QmgBox& box, QmCascadedAttributes&
   for (uint32_t i = 0; i < sons.GetCount(); ++i) {
     QmProductOccurrence* son = sons.GetAt(i);
     if (son == nullptr) ThrowStrongAssertFailed();
-    if (passed.insert(son).second) ComputeVisibleIn(*son, box, own, passed);
+    if (!path.insert(son).second) continue;
+    ComputeVisibleIn(*son, box, own, path);
+    path.erase(son);
   }
 }
 

@@ -32,8 +32,10 @@ QmStepSession::~QmStepSession() {
     m_aReaderHandlers[i] = nullptr;
   }
   m_aReaderHandlers.SetCapacity(0);
-  if (global) ReleaseStartObjects();
-  QmKGeomKernelStopping();
+  if (global) {
+    ReleaseStartObjects();
+    QmKGeomKernelStopping();
+  }
 
   // The tables, last first. Those that the object model reaches through
   // core/QmSessionGraphicsTables.h are withdrawn there first.

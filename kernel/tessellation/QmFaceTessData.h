@@ -19,6 +19,10 @@ struct QM_KERNEL_API QmFaceTessData {
   uint32_t m_uiIdentifier = 0;
   uint32_t m_uiPersistentIdentifier = 0;
   uint16_t m_usStyle = kNoStyle;
+  // Behaviour bits of the face (1: shown) and the third identifier word
+  // (the PRC unique identifier) beside the two above.
+  uint16_t m_usBehaviour = 1;
+  uint32_t m_uiUniqueIdentifier = 0;
   QmTArray<uint32_t> m_aSizesTriangulated;
   QmTArray<uint32_t> m_aSizesWire;
   QmTArray<uint16_t> m_aStyles;

@@ -1,6 +1,16 @@
 #pragma once
-// QmProductTessellation: a tessellation job over a product: the settings
-// and the entities to tessellate (counted references).
+// QmProductTessellation: the tessellation made for a whole part (the job
+// handed to every item of the part, and the record the part keeps): the
+// request and the small settings, then the tessellations produced.
+//
+// Fields, in order:
+//  - m_oSettings: the request (m_oParameters), the two flag bytes (the
+//    16-bit word m_usMode: the first byte, 1 when new, in its low byte, the
+//    second, 0, in its high byte), the first two integers (m_uiOptions 0,
+//    m_iLevel 8);
+//  - m_uiTessellationForm: the third integer (0 when new: the stored form
+//    is wanted; another value asks for the computed form);
+//  - m_aEntities: the tessellations produced (counted references).
 #include <cstdint>
 
 #include "base/QmKernelExport.h"
@@ -17,11 +27,17 @@ class QM_KERNEL_API QmProductTessellation : public QmMemoryManageableObject {
 
  public:
   QmProductTessellation() = default;
-  QmProductTessellation(const QmProductTessellation&) = delete;
-  QmProductTessellation& operator=(const QmProductTessellation&) = delete;
-  // Releases the entities, then the settings.
+  // The request (QmGraphicParameters::operator=), the two flag bytes, the
+  // three integers and the produced tessellations (one more reference
+  // each); the copy starts uncounted.
+  QmProductTessellation(const QmProductTessellation& other);
+  // The same into an existing record (its former tessellations released);
+  // nothing on self-assignment. The reference count stays.
+  QmProductTessellation& operator=(const QmProductTessellation& other);
+  // Releases the tessellations, then the settings.
   ~QmProductTessellation() override;
 
   QmTessellationSettings m_oSettings;
+  uint32_t m_uiTessellationForm = 0;
   QmArrayBase<QmCstPtr<QmStep>> m_aEntities;
 };

@@ -33,6 +33,10 @@ class QM_KERNEL_API QmSolidFaceTessData : public QmTessData {
   uint8_t m_ucFlags = 1;
   uint16_t m_usStyle = kNoStyle;
   uint16_t m_usBackStyle = kNoStyle;
+  // The face's graphics values beside its style: behaviour bits and the
+  // three identifier words (CAD, CAD persistent, PRC unique).
+  uint16_t m_usBehaviour = 0;
+  uint32_t m_auiIdentifiers[3] = {0, 0, 0};
   uint8_t m_ucOnClosedSurface = 0;
   uint8_t m_ucKind = 2;
   double m_dParameter0 = -1.0;

@@ -12,7 +12,13 @@
 #include "qmkgeom/QmKGeomMemory.h"
 #include "representation/QmOldBrep.h"
 #include "serialization/QmDeserialization.h"
+#include "QmSampleAssembly.h"
+#include "product/QmProductDefinition.h"
+#include "product/QmProductOccurrence.h"
+#include "serialization/QmSerialization.h"
+#include "tessellation/Qm3DTessData.h"
 #include "tessellation/QmArrayOfTessData.h"
+#include "tessellation/QmFaceTessData.h"
 #include "tessellation/QmGraphicParameters.h"
 #include "tessellation/QmSolidFaceTessData.h"
 #include "topology/QmBrepData.h"
@@ -98,6 +104,14 @@ TEST(ModelFileServerTest, ProductInformationIsAssignedToTheServedFile) {
   info.m_oValues.m_adValues[0] = 25.4;
   info.m_oValues.m_usValue = 7;
   info.m_oText = QmString(u"text");
+  // The base content: name, factors, the recorded time and size (which no
+  // longer match the file, absent here), texts; and the format index.
+  info.SetName(QmString(u"N"));
+  info.m_dFactorA = 2.0;
+  info.m_uFileTime = 123;
+  info.m_uFileSize = 456;
+  info.m_aStrings.push_back(QmString(u"line"));
+  info.SetFormatIndex(7);
   server.SetProductInformation(info);
   const QmProductInformationGeneric& held = file->m_oProductInformation;
   EXPECT_EQ(held.GetFilePath().Compare(u"/models/a.prc"), 0);
@@ -105,6 +119,15 @@ TEST(ModelFileServerTest, ProductInformationIsAssignedToTheServedFile) {
   EXPECT_DOUBLE_EQ(held.m_oValues.m_adValues[0], 25.4);
   EXPECT_EQ(held.m_oValues.m_usValue, 7);
   EXPECT_EQ(held.m_oText.GetText(), info.m_oText.GetText());
+  ASSERT_NE(held.GetName().GetText(), nullptr);
+  EXPECT_EQ(held.GetName().Compare(u"N"), 0);
+  EXPECT_DOUBLE_EQ(held.m_dFactorA, 2.0);
+  EXPECT_EQ(held.GetFileTime(), 123u);
+  EXPECT_EQ(held.GetFileSize(), 456u);
+  EXPECT_EQ(held.GetFormatIndex(), 7);
+  ASSERT_EQ(held.m_aStrings.size(), 1u);
+  EXPECT_EQ(held.m_aStrings[0].Compare(u"line"), 0);
+  EXPECT_EQ(server.GetWrappedProductInformation(), &held);
   server.SetProductInformation(*server.GetProductInformation());  // itself: nothing
   EXPECT_EQ(held.m_uiDefinedKeys, 0x41u);
 }
@@ -151,13 +174,25 @@ uint32_t WriteBody(QmPRCAllBase&, QmSerialization& writer) {
   return 0;
 }
 
-// A model file whose PRC write is a model mark.
+// A model file whose native write is a model mark; it counts the calls of
+// its other stream slots.
 class MarkedModelFile : public QmModelFile {
  public:
-  uint32_t SerializePRC(QmSerialization& writer) override {
+  uint32_t Serialize(QmSerialization& writer) override {
     writer.WriteUnsignedInteger(77);
     return 0;
   }
+  uint32_t Deserialize(QmDeserialization&) override {
+    ++m_iNativeReads;
+    return 0;
+  }
+  int32_t WriteByPlugin(QmModelFileWriterData*) override { return 9; }
+  uint32_t SerializePRC(QmSerialization&) override {
+    ++m_iPRCWrites;
+    return 0;
+  }
+  int m_iNativeReads = 0;
+  int m_iPRCWrites = 0;
 };
 
 class ModelFileServerWritingTest : public ::testing::Test {
@@ -222,11 +257,49 @@ TEST_F(ModelFileServerWritingTest, KindAndForwardedOperations) {
   m_pServer->SetWrappedModellerInformation(info);
   EXPECT_EQ(m_pServer->GetWrappedModellerInformation(), info);
 
+  // The native slots are the served file's; the PRC slots are the
+  // server's own.
+  auto& marked = static_cast<MarkedModelFile&>(*m_pFile);
+  EXPECT_EQ(m_pServer->WriteByPlugin(nullptr), 9);
+  QmDeserialization reader(nullptr, 0, false);
+  EXPECT_EQ(m_pServer->Deserialize(reader), 0u);
+  EXPECT_EQ(marked.m_iNativeReads, 1);
+  QmSerialization writer;
+  EXPECT_EQ(m_pServer->SerializePRC(writer), 0u);
+  EXPECT_EQ(marked.m_iPRCWrites, 0);
+
   QmModelFileServer empty;
   EXPECT_THROW(empty.GetUnit(), QmStrongAssertFailed);
+  QmgBox box;
+  EXPECT_THROW(empty.ComputeBoundingBox(box), QmStrongAssertFailed);
+  EXPECT_THROW(empty.IsEmpty(), QmStrongAssertFailed);
   EXPECT_THROW(empty.GetProductDefinitions(), QmStrongAssertFailed);
   uint8_t* out = nullptr;
   EXPECT_THROW(empty.WriteToBuffer(false, &out), QmStrongAssertFailed);
+}
+
+TEST_F(ModelFileServerWritingTest, TheBoxAndTheEmptinessAreThoseOfTheServedFile) {
+  QmSampleAssembly sample = BuildSampleAssembly();
+  m_pFile->AddRootOccurrence(sample.m_pRoot.Get(), true);
+  QmgBox served, answered;
+  m_pFile->ComputeBoundingBox(served);
+  ASSERT_TRUE(served.IsValid());
+  EXPECT_EQ(&m_pServer->ComputeBoundingBox(answered), &answered);
+  EXPECT_EQ(answered, served);
+  // The server's own model-file part holds nothing.
+  QmgBox own;
+  m_pServer->QmModelFile::ComputeBoundingBox(own);
+  EXPECT_FALSE(own.IsValid());
+
+  EXPECT_EQ(m_pServer->HasNoGeometry(), m_pFile->HasNoGeometry());
+  EXPECT_EQ(m_pServer->HasEmptyDrawings(), m_pFile->HasEmptyDrawings());
+  EXPECT_EQ(m_pServer->IsEmpty(), m_pFile->IsEmpty());
+  m_pFile->RemoveAllRootOccurrences();
+  EXPECT_TRUE(m_pServer->IsEmpty());  // an empty served file
+  QmCstPtr<QmProductDefinition> unloaded(new QmProductDefinition);  // level -2: not known to be empty
+  m_pFile->AddProductDefinition(unloaded.Get());
+  EXPECT_FALSE(m_pServer->HasEmptyDrawings());
+  EXPECT_FALSE(m_pServer->IsEmpty());
 }
 
 TEST_F(ModelFileServerWritingTest, WholeModelIntoABuffer) {
@@ -389,6 +462,62 @@ TEST_F(ModelFileServerWritingTest, TessellationAnswers) {
   ModelFileServerServices().serializeRequest = nullptr;
   EXPECT_EQ(m_pServer->SerializeItem(0, 0, &carrying, 0.0, &out), 0xFFFFFFFFu);
   EXPECT_EQ(out, nullptr);
+}
+
+// A legacy pure B-rep whose tessellation gives two faces while its computed
+// tessellation records three faces (a stand-in for the tessellator of
+// legacy bodies).
+class TessellatedLegacyBrep : public QmOldBrep {
+ public:
+  explicit TessellatedLegacyBrep(QmBrepData* body) : QmOldBrep(body) {
+    for (uint32_t i = 0; i < 3; ++i) {
+      m_aRecords[i].m_usStyle = static_cast<uint16_t>(10 + i);
+      m_aRecords[i].m_usBehaviour = static_cast<uint16_t>(0x2001 + i);
+      m_aRecords[i].m_uiIdentifier = 100 + i;
+      m_aRecords[i].m_uiPersistentIdentifier = 200 + i;
+      m_aRecords[i].m_uiUniqueIdentifier = 300 + i;
+    }
+  }
+  ~TessellatedLegacyBrep() override {
+    if (m_pTessellation) m_pTessellation->m_pFaceRecords = nullptr;  // the records are this object's
+  }
+  uint32_t ComputeTessellation(QmGraphicParameters& request) override {
+    m_uiRequestFlags = request.m_uiFlags;
+    for (int i = 0; i < 2; ++i) request.GetFaceTessellations()->Add(new QmSolidFaceTessData);
+    m_pTessellation = new Qm3DTessData;
+    m_pTessellation->m_pFaceRecords = m_aRecords;
+    m_pTessellation->m_uiFaceRecordCount = 3;
+    return 0;
+  }
+  QmFaceTessData m_aRecords[3];
+  uint32_t m_uiRequestFlags = 0;
+};
+
+TEST_F(ModelFileServerWritingTest, TessellatedFacesTakeTheGraphicsValuesOfTheirFaces) {
+  QmCstPtr<QmBrepData> body(new QmBrepData);
+  QmCstPtr<TessellatedLegacyBrep> legacy(new TessellatedLegacyBrep(body.Get()));
+  m_pServer->AddServedItem(body.Get(), 0xFFFFFFFFu, 1.0, 1.0);
+  QmGraphicParameters request;
+  request.m_dChordHeight = 0.5;
+  request.m_uiFlags = 0;
+  Bytes bytes;
+  bytes.count = m_pServer->SerializeItem(0, 0, &request, 0.0, &bytes.data);
+  ASSERT_NE(bytes.data, nullptr);
+  EXPECT_EQ(legacy->m_uiRequestFlags & 1u, 1u);  // the owner saw the copy with the first bit
+  EXPECT_EQ(request.m_uiFlags, 0u);
+  QmArrayOfTessData* faces = request.GetFaceTessellations();
+  ASSERT_NE(faces, nullptr);
+  ASSERT_EQ(faces->GetCount(), 2u);  // the smaller of the two counts
+  for (uint32_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    auto* face = dynamic_cast<QmSolidFaceTessData*>(faces->GetAt(i));
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->m_usStyle, 10 + i);
+    EXPECT_EQ(face->m_usBehaviour, 0x2001 + i);
+    EXPECT_EQ(face->m_auiIdentifiers[0], 100 + i);
+    EXPECT_EQ(face->m_auiIdentifiers[1], 200 + i);
+    EXPECT_EQ(face->m_auiIdentifiers[2], 300 + i);
+  }
 }
 
 }  // namespace

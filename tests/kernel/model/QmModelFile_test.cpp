@@ -5,13 +5,22 @@
 #include <string>
 
 #include "base/QmStrongAssertFailed.h"
+#include "core/QmPointerAttribute.h"
+#include "markup/QmMarkup.h"
 #include "model/QmFileStructure.h"
+#include "model/QmModelFileStreamServices.h"
 #include "model/QmModellerInformation.h"
+#include "serialization/QmDeserialization.h"
+#include "serialization/QmSerialization.h"
 #include "product/QmKernelStart.h"
 #include "product/QmProductDefinition.h"
 #include "product/QmProductOccurrence.h"
 #include "product/QmProductRelationship.h"
 #include "product/QmStepSession.h"
+#include "representation/QmImportedSolid.h"
+#include "representation/QmRepresentationItem.h"
+#include "view/QmDrawing.h"
+#include "view/QmAnnotationItem.h"
 
 namespace {
 
@@ -29,6 +38,21 @@ void Link(QmProductDefinition* parent, QmProductDefinition* child) {
   link->SetRelatedDefinition(child);
   parent->AddRelationship(link);
 }
+
+// A reader's own record: the unit lives in its own field and is defined
+// when it is not 0.
+class FormatRecord : public QmProductInformation {
+ public:
+  explicit FormatRecord(double unit) : m_dUnit(unit) {}
+  QmProductInformation* Clone() const override { return new FormatRecord(m_dUnit); }
+  bool HasValue(uint32_t key) const override { return key == kQmProductKeyUnit && m_dUnit != 0.0; }
+  bool GetDoubleValue(uint32_t key, double& out) const override {
+    if (!HasValue(key)) return false;
+    out = m_dUnit;
+    return true;
+  }
+  double m_dUnit;
+};
 
 }  // namespace
 
@@ -65,10 +89,20 @@ TEST_F(ModelFileTest, ASharedModellerInformationIsCopied) {
   ASSERT_NE(file->GetModelName(), nullptr);  // a null name gives the empty text
   // An uncounted one is taken over.
   auto* own = new QmModellerInformation();
+  own->m_aModellerTypes.Append(static_cast<EModellerType>(24));
   file->SetModellerAndSettings(own, QmString(u"n"), 1, 2, 3, 4, 5, 6, 7);
   EXPECT_EQ(file->GetModellerInformation(), own);
   EXPECT_DOUBLE_EQ(file->GetUnit(), 3.0);
   EXPECT_EQ(file->GetShortSetting(), 7);
+  EXPECT_EQ(file->m_oProductInformation.GetFormatIndex(), 24);
+  // Without one, as the constructor: a new, empty record replaces the held
+  // one, and the format index follows it.
+  file->SetModellerAndSettings(nullptr, QmString(u"n"), 1, 2, 8, 4, 5, 6, 7);
+  ASSERT_NE(file->GetModellerInformation(), nullptr);
+  EXPECT_EQ(file->GetModellerInformation()->m_aModellerTypes.GetCount(), 0u);
+  EXPECT_EQ(file->GetModellerInformation()->m_uiCount, 0xFFFFFFFFu);
+  EXPECT_EQ(file->m_oProductInformation.GetFormatIndex(), 0);
+  EXPECT_DOUBLE_EQ(file->GetUnit(), 8.0);
 }
 
 TEST_F(ModelFileTest, BoundingBoxesAndModelSize) {
@@ -156,6 +190,103 @@ TEST_F(ModelFileTest, DestroyingTheModelUnlinksItsProductDefinitions) {
   EXPECT_EQ(part->GetReferenceCount(), 1u);
 }
 
+TEST_F(ModelFileTest, ReleasingTheProductDefinitionsDropsTheLinkedPointersOfMarkupsAndImportedSolids) {
+  constexpr uint32_t kLinkedPointer = 10151;
+  QmCstPtr<QmModelFile> file = new QmModelFile();
+  QmCstPtr<QmProductDefinition> assembly = new QmProductDefinition(), part = new QmProductDefinition();
+  Link(assembly.Get(), part.Get());
+  QmCstPtr<QmMarkup> markup = new QmMarkup();
+  ASSERT_EQ(markup->AddAdditionalData(new QmPointerAttribute(kLinkedPointer, part.Get(), 1, 0)), 0u);
+  QmCstPtr<QmAnnotationItem> annotation = new QmAnnotationItem();
+  annotation->m_pMarkup = markup.Get();
+  assembly->AddAnnotationEntity(annotation.Get());
+  QmCstPtr<QmImportedSolid> solid = new QmImportedSolid();
+  ASSERT_EQ(solid->AddAdditionalData(new QmPointerAttribute(kLinkedPointer, part.Get(), 1, 0)), 0u);
+  part->m_aRepresentationItems.Append(solid.Get());
+  file->AddProductDefinition(assembly.Get());
+  ASSERT_EQ(file->GetProductDefinitions().GetCount(), 2u);
+
+  file->ReleaseProductDefinitions();
+  EXPECT_FALSE(markup->FindAdditionalData(kLinkedPointer));
+  EXPECT_FALSE(solid->FindAdditionalData(kLinkedPointer));
+  EXPECT_EQ(file->GetProductDefinitions().GetCount(), 0u);
+  EXPECT_EQ(assembly->m_aRelationships.GetCount(), 0u);
+  EXPECT_EQ(part->GetSubProducts().GetCount(), 0u);
+  EXPECT_EQ(part->GetReferenceCount(), 1u);  // nothing holds it any more
+}
+
+// The native stream bodies, played by the test while the native
+// serialization is not registered.
+class ModelFileStreamTest : public ModelFileTest {
+ protected:
+  void TearDown() override {
+    ModelFileStreamServices() = QmModelFileStreamServices{};
+    ModelFileTest::TearDown();
+  }
+};
+
+TEST_F(ModelFileStreamTest, NativeSlotsGoThroughTheRegisteredBodies) {
+  QmCstPtr<QmModelFile> file = new QmModelFile();
+  QmSerialization writer;
+  QmDeserialization reader(nullptr, 0, false);
+  EXPECT_EQ(file->WriteByPlugin(nullptr), -1);
+  EXPECT_EQ(file->Serialize(writer), 22u);
+  EXPECT_EQ(file->Deserialize(reader), 22u);
+
+  QmModelFileStreamServices& s = ModelFileStreamServices();
+  s.writeByPlugin = [](QmModelFile&, QmModelFileWriterData*) -> int32_t { return 3; };
+  s.serialize = [](QmModelFile&, QmSerialization&) -> uint32_t { return 0; };
+  // A read of the older structure: one assembly using one part.
+  s.deserialize = [](QmModelFile& model, QmDeserialization&) -> uint32_t {
+    QmCstPtr<QmProductDefinition> assembly = new QmProductDefinition(), part = new QmProductDefinition();
+    part->AddRepresentationItem(QmCstPtr<QmRepresentationItem>(new QmRepresentationItem()).Get());
+    Link(assembly.Get(), part.Get());
+    model.AddProductDefinition(assembly.Get());
+    return 0;
+  };
+  EXPECT_EQ(file->WriteByPlugin(nullptr), 3);
+  EXPECT_EQ(file->Serialize(writer), 0u);
+  EXPECT_EQ(file->Deserialize(reader), 0u);
+  // The read ends with the occurrence tree; the definitions are released.
+  EXPECT_EQ(file->GetProductDefinitions().GetCount(), 0u);
+  ASSERT_EQ(file->GetRootOccurrences().GetCount(), 1u);
+  EXPECT_EQ(file->GetRootOccurrences().GetAt(0)->GetChildren().GetCount(), 1u);
+  // A failed read is answered as it is, without a conversion.
+  s.deserialize = [](QmModelFile& model, QmDeserialization&) -> uint32_t {
+    model.AddProductDefinition(QmCstPtr<QmProductDefinition>(new QmProductDefinition()).Get());
+    return 5;
+  };
+  EXPECT_EQ(file->Deserialize(reader), 5u);
+  EXPECT_EQ(file->GetProductDefinitions().GetCount(), 1u);
+  EXPECT_EQ(file->GetRootOccurrences().GetCount(), 1u);
+}
+
+TEST_F(ModelFileTest, EmptyModelsHaveNoGeometryAndEmptyDrawings) {
+  QmCstPtr<QmModelFile> file = new QmModelFile();
+  EXPECT_TRUE(file->IsEmpty());
+  QmCstPtr<QmProductOccurrence> root = new QmProductOccurrence(new QmProductInformationGeneric, nullptr, nullptr);
+  root->m_sLoadState.m_iLoadLevel = 4;
+  file->AddRootOccurrence(root.Get(), false);
+  EXPECT_TRUE(file->HasEmptyDrawings());
+  EXPECT_TRUE(file->IsEmpty());
+  QmCstPtr<QmProductDefinition> definition = new QmProductDefinition();
+  definition->MarkLoaded();
+  file->AddProductDefinition(definition.Get());
+  EXPECT_TRUE(file->IsEmpty());
+  // A drawing with a sheet makes the drawings non-empty.
+  QmCstPtr<QmDrawing> drawing = new QmDrawing();
+  drawing->m_uiSheetCount = 1;
+  definition->AddDrawing(drawing.Get());
+  EXPECT_FALSE(file->HasEmptyDrawings());
+  EXPECT_FALSE(file->IsEmpty());
+  EXPECT_TRUE(file->HasNoGeometry());
+  // An occurrence not known to be loaded is not known to be empty.
+  definition->m_aDrawings.Clear();
+  EXPECT_TRUE(file->IsEmpty());
+  root->m_sLoadState.m_iLoadLevel = -2;
+  EXPECT_FALSE(file->HasEmptyDrawings());
+}
+
 TEST_F(ModelFileTest, RootOccurrencesAndTheirIndexList) {
   QmCstPtr<QmModelFile> file = new QmModelFile();
   QmCstPtr<QmProductOccurrence> o[3] = {new QmProductOccurrence(), new QmProductOccurrence(),
@@ -219,6 +350,19 @@ TEST_F(ModelFileTest, DefinedUnit) {
   son->AddChild(grandson.Get());
   root->AddChild(son.Get());
   file->AddRootOccurrence(root.Get(), true);
+  EXPECT_EQ(file->GetDefinedUnit(unit), 0u);
+  EXPECT_DOUBLE_EQ(unit, 25.4);
+
+  // A per-format record answers through its keyed queries.
+  QmCstPtr<QmProductOccurrence> other = new QmProductOccurrence();
+  other->SetProductInformation(new FormatRecord(2.54));
+  file->RemoveAllRootOccurrences();
+  file->AddRootOccurrence(other.Get(), false);
+  file->AddRootOccurrence(root.Get(), false);
+  EXPECT_EQ(file->GetDefinedUnit(unit), 0u);
+  EXPECT_DOUBLE_EQ(unit, 2.54);
+  // A record that does not define the unit is passed over.
+  other->SetProductInformation(new FormatRecord(0.0));
   EXPECT_EQ(file->GetDefinedUnit(unit), 0u);
   EXPECT_DOUBLE_EQ(unit, 25.4);
 

@@ -81,11 +81,11 @@ TEST(QmOccurrenceTree, SampleAssemblyShape) {
   // Instanced parts: one part definition under two occurrences each.
   EXPECT_EQ(sample.m_pColumnA->GetPartDefinition(), sample.m_pColumnB->GetPartDefinition());
   EXPECT_EQ(sample.m_pBasePlate->GetPartDefinition(), sample.m_pLid->GetPartDefinition());
-  QmTArray<QmPartDefinition*> parts;
+  QmCountedPtrArray<QmPartDefinition> parts;
   root.CollectPartDefinitions(parts);
   ASSERT_EQ(parts.GetCount(), 2u);
-  EXPECT_EQ(parts[0], sample.m_pBlockPart.Get());
-  EXPECT_EQ(parts[1], sample.m_pColumnPart.Get());
+  EXPECT_EQ(parts.GetAt(0), sample.m_pBlockPart.Get());
+  EXPECT_EQ(parts.GetAt(1), sample.m_pColumnPart.Get());
   // Attributes of the root and of a part.
   ASSERT_NE(root.FindAttributes(), nullptr);
   EXPECT_EQ(root.FindAttributes()->GetCount(), 2u);
@@ -113,6 +113,36 @@ TEST(QmOccurrenceTree, SampleAssemblyShape) {
       EXPECT_PRED2(near, fromBody, expected);
     }
   }
+}
+
+TEST(QmOccurrenceTree, PartDefinitionsComeInWalkOrderWithOneReferenceEach) {
+  // O instantiates P and has its own child C; P has the children C and D.
+  // The walk meets O, P, C, D: parts Z, Y, X, W.
+  Occurrence o = Named(u"O"), p = Named(u"P"), c = Named(u"C"), d = Named(u"D");
+  QmCstPtr<QmPartDefinition> z(new QmPartDefinition), y(new QmPartDefinition), x(new QmPartDefinition),
+      w(new QmPartDefinition);
+  o->SetPartDefinition(z.Get());
+  p->SetPartDefinition(y.Get());
+  c->SetPartDefinition(x.Get());
+  d->SetPartDefinition(w.Get());
+  ASSERT_EQ(p->AddChild(c.Get()), 0u);
+  ASSERT_EQ(p->AddChild(d.Get()), 0u);
+  o->SetPrototype(p.Get());
+  ASSERT_EQ(o->AddChild(c.Get()), 0u);
+  QmCountedPtrArray<QmPartDefinition> parts;
+  o->CollectPartDefinitions(parts);
+  ASSERT_EQ(parts.GetCount(), 4u);
+  const QmPartDefinition* expected[] = {z.Get(), y.Get(), x.Get(), w.Get()};
+  for (uint32_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(parts.GetAt(i), expected[i]) << i;
+    EXPECT_EQ(expected[i]->GetReferenceCount(), 3u) << i;  // test, occurrence, output
+  }
+  // The walk's marks are gone: a second walk finds the same parts.
+  QmCountedPtrArray<QmPartDefinition> again;
+  o->CollectPartDefinitions(again);
+  EXPECT_EQ(again.GetCount(), 4u);
+  parts.Clear();
+  EXPECT_EQ(z->GetReferenceCount(), 3u);
 }
 
 TEST(QmOccurrenceTree, InsertRemoveAndMove) {
@@ -653,6 +683,49 @@ TEST(QmOccurrenceTree, VisiblePartBoxesLeaveHiddenOccurrencesOut) {
   sample.m_pRoot->ComputeVisiblePartBoxes(visible, father);
   EXPECT_NEAR(visible.m_min.m_dY, 0.0, 1e-12);
   EXPECT_NEAR(visible.m_max.m_dZ, 0.001, 1e-12);
+}
+
+TEST(QmOccurrenceTree, VisiblePartBoxesKeepASharedPartShownUnderOneOfItsInstances) {
+  // Prototype P has the son S, whose part has no visibility of its own
+  // (behaviour 0). Instance "shown" shows itself only (1); instance
+  // "heritage" hands its show down to its sons (1 + 2): S is visible under
+  // the second, in whichever order the two come.
+  for (bool heritageFirst : {true, false}) {
+    Occurrence root = Named(u"root"), prototype = Named(u"P"), son = Named(u"S");
+    QmCstPtr<QmPartDefinition> part(new QmPartDefinition);
+    part->ExtendBoundingBox(0, 0, 0);
+    part->ExtendBoundingBox(1000, 1000, 1000);
+    son->SetPartDefinition(part.Get());
+    son->GetOrCreateGraphics()->m_usBehaviour = 0;
+    ASSERT_EQ(prototype->AddChild(son.Get()), 0u);
+    Occurrence shown = Named(u"shown"), heritage = Named(u"heritage");
+    shown->GetOrCreateGraphics()->m_usBehaviour = kQmGraphicsShow;
+    heritage->GetOrCreateGraphics()->m_usBehaviour = kQmGraphicsShow | kQmGraphicsSonHeritageShow;
+    shown->SetPrototype(prototype.Get());
+    heritage->SetPrototype(prototype.Get());
+    for (const Occurrence& instance : heritageFirst ? std::vector<Occurrence>{heritage, shown}
+                                                    : std::vector<Occurrence>{shown, heritage})
+      ASSERT_EQ(root->AddChild(instance.Get()), 0u);
+
+    auto unitCube = [](const QmgBox& b) {
+      return b.IsValid() && std::abs(b.m_min.m_dX) + std::abs(b.m_min.m_dY) + std::abs(b.m_min.m_dZ) < 1e-12 &&
+             std::abs(b.m_max.m_dX - 1) + std::abs(b.m_max.m_dY - 1) + std::abs(b.m_max.m_dZ - 1) < 1e-12;
+    };
+    QmCascadedAttributes father;
+    QmgBox box;
+    root->ComputeVisiblePartBoxes(box, father);
+    EXPECT_TRUE(unitCube(box)) << heritageFirst;
+    // The model file's box goes through the same walk.
+    QmCstPtr<QmModelFile> model(new QmModelFile);
+    model->AddRootOccurrence(root.Get(), false);
+    QmgBox modelBox;
+    EXPECT_TRUE(unitCube(model->ComputeBoundingBox(modelBox))) << heritageFirst;
+    // Hidden under both instances: nothing.
+    heritage->GetOrCreateGraphics()->m_usBehaviour = kQmGraphicsShow;
+    QmgBox none;
+    root->ComputeVisiblePartBoxes(none, father);
+    EXPECT_FALSE(none.IsValid()) << heritageFirst;
+  }
 }
 
 TEST(QmOccurrenceTree, PublicationsAnimationAndViews) {

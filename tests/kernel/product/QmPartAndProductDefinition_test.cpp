@@ -12,11 +12,13 @@
 #include "product/QmPartDefinition.h"
 #include "product/QmProductDefinition.h"
 #include "product/QmProductInformationGeneric.h"
+#include "product/QmProductOccurrence.h"
 #include "product/QmProductRelationship.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "representation/QmBrepModel.h"
 #include "representation/QmPoint.h"
 #include "representation/QmSet.h"
+#include "tessellation/QmProductTessellation.h"
 #include "transformation/QmCartesianTransformation3d.h"
 #include "view/QmDrawing.h"
 #include "view/QmView.h"
@@ -230,6 +232,110 @@ TEST(QmProductDefinitionTree, TakeContentFrom) {
   EXPECT_EQ(target->GetProductInformation()->GetFilePath().Compare(u"source.prt"), 0);
   EXPECT_EQ(source->GetProductInformation(), nullptr);
   child->ClearSubProducts();
+}
+
+TEST(QmProductDefinitionTree, UnloadResetsTheSecondLevelOnlyForTheUnloadingLevels) {
+  // Occurrences and product definitions keep the same load record.
+  const struct {
+    int32_t level;
+    int32_t loadLevel;
+    int32_t secondLevel;
+  } cases[] = {{-2, -2, 3}, {3, 4, 7}, {4, 4, 7}, {5, 5, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.level);
+    Product product(new QmProductDefinition);
+    QmCstPtr<QmProductOccurrence> occurrence(new QmProductOccurrence);
+    for (QmProductLoadState* state : {&product->m_sLoadState, &occurrence->m_sLoadState}) {
+      state->m_iLoadLevel = 4;
+      state->m_iSecondLevel = 7;
+    }
+    product->Unload(c.level);
+    occurrence->Unload(c.level);
+    for (const QmProductLoadState* state : {&product->m_sLoadState, &occurrence->m_sLoadState}) {
+      EXPECT_EQ(state->m_iLoadLevel, c.loadLevel);
+      EXPECT_EQ(state->m_iSecondLevel, c.secondLevel);
+    }
+  }
+}
+
+TEST(QmProductDefinitionTree, ProductTessellationsAreOwnedAloneAndTakenWithTheContent) {
+  QmCstPtr<QmPoint> produced(new QmPoint);
+  QmCstPtr<QmProductTessellation> shared(new QmProductTessellation);
+  shared->m_oSettings.m_oParameters.m_dAngle = 33.0;
+  shared->m_oSettings.m_usMode = 0x0100;  // first flag byte 0, second 1
+  shared->m_oSettings.m_uiOptions = 2;
+  shared->m_uiTessellationForm = 1;
+  AddToCountedPtrArray(shared->m_aEntities, produced.Get());
+
+  Part part(new QmPartDefinition);
+  auto* former = new QmProductTessellation;
+  former->m_oSettings.m_oParameters.m_dAngle = 40.0;
+  EXPECT_EQ(part->SetProductTessellation(former), 0u);
+  EXPECT_EQ(part->GetProductTessellation(), former);  // nobody counted it: kept itself
+  EXPECT_EQ(former->GetReferenceCount(), kQmgExclusiveCount);
+  // A shared one: the part holds its own copy; the caller's stays as it was.
+  EXPECT_EQ(part->SetProductTessellation(shared.Get()), 0u);
+  const QmProductTessellation* held = part->GetProductTessellation();
+  ASSERT_NE(held, nullptr);
+  EXPECT_NE(held, shared.Get());
+  EXPECT_EQ(shared->GetReferenceCount(), 1u);
+  EXPECT_DOUBLE_EQ(held->m_oSettings.m_oParameters.m_dAngle, 33.0);
+  EXPECT_EQ(held->m_oSettings.m_usMode, 0x0100);
+  EXPECT_EQ(held->m_oSettings.m_uiOptions, 2u);
+  EXPECT_EQ(held->m_oSettings.m_iLevel, 8);
+  EXPECT_EQ(held->m_uiTessellationForm, 1u);
+  ASSERT_EQ(held->m_aEntities.m_uiCount, 1u);
+  EXPECT_EQ(held->m_aEntities.m_pData[0].Get(), produced.Get());
+  EXPECT_EQ(produced->GetReferenceCount(), 3u);  // test, original, copy
+  // The tessellation another part owns alone is copied too.
+  Part other(new QmPartDefinition);
+  other->SetProductTessellation(part->GetProductTessellation());
+  EXPECT_NE(other->GetProductTessellation(), part->GetProductTessellation());
+  EXPECT_EQ(part->GetProductTessellation()->GetReferenceCount(), kQmgExclusiveCount);
+  EXPECT_EQ(part->SetProductTessellation(nullptr), 0u);
+  EXPECT_EQ(part->GetProductTessellation(), nullptr);
+
+  // A product definition hands its tessellation over with its content.
+  Product target(new QmProductDefinition), source(new QmProductDefinition), bare(new QmProductDefinition);
+  source->m_pProductTessellation.Adopt(new QmProductTessellation(*shared));
+  target->TakeContentFrom(*source);
+  ASSERT_NE(target->m_pProductTessellation.Get(), nullptr);
+  EXPECT_EQ(source->m_pProductTessellation.Get(), nullptr);
+  EXPECT_DOUBLE_EQ(target->m_pProductTessellation->m_oSettings.m_oParameters.m_dAngle, 33.0);
+  EXPECT_EQ(target->m_pProductTessellation->m_aEntities.m_uiCount, 1u);
+  // From a product without one, the own one stays.
+  target->TakeContentFrom(*bare);
+  EXPECT_NE(target->m_pProductTessellation.Get(), nullptr);
+  target->m_pProductTessellation.Reset();
+  other->SetProductTessellation(nullptr);
+  EXPECT_EQ(produced->GetReferenceCount(), 2u);
+}
+
+TEST(QmProductDefinitionTree, EmptyDrawingsAndEmptyProducts) {
+  const struct {
+    bool information;
+    int32_t level;
+    uint32_t sheets;
+    uint32_t views;
+    bool emptyDrawings;
+  } cases[] = {
+      {true, 4, 0, 0, true},  {true, 4, 1, 0, false}, {true, 4, 0, 2, false},
+      {true, -2, 0, 0, false}, {false, 4, 0, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.information << " " << c.level << " " << c.sheets << " " << c.views);
+    Product product(new QmProductDefinition);
+    if (!c.information) product->SetProductInformation(nullptr);
+    product->m_sLoadState.m_iLoadLevel = c.level;
+    QmCstPtr<QmDrawing> drawing(new QmDrawing);
+    drawing->m_uiSheetCount = c.sheets;
+    drawing->m_uiViewCount = c.views;
+    EXPECT_EQ(product->AddDrawing(drawing.Get()), 0u);
+    EXPECT_EQ(product->HasEmptyDrawings(), c.emptyDrawings);
+    EXPECT_EQ(product->IsEmptyProduct(), c.emptyDrawings);  // no items: no geometry
+    product->AddRepresentationItem(QmCstPtr<QmPoint>(new QmPoint).Get());
+    EXPECT_EQ(product->IsEmptyProduct(), c.emptyDrawings && product->HasNoGeometry());
+  }
 }
 
 TEST(QmProductDefinitionTree, RelationshipItemsStaySorted) {

@@ -9,8 +9,11 @@
 #include "QmSampleAssembly.h"
 #include "core/QmArrayOfCyclicReferenceFathers.h"
 #include "core/QmCloneRegistry.h"
+#include "core/QmCountedArrays.h"
 #include "core/QmDeepCloner.h"
 #include "core/QmFatherList.h"
+#include "feature/QmFeatureBasedEntity.h"
+#include "normes/QmNorme.h"
 #include "product/QmPartDefinition.h"
 #include "product/QmProductOccurrence.h"
 
@@ -25,6 +28,13 @@ uint32_t FatherUses(const QmPRCAllBase* entity, const QmPRCAllBase* father) {
   const uint32_t index = list->Find(father);
   return index == 0xFFFFFFFFu ? 0 : list->GetUseCount(index);
 }
+
+// A feature node of a class that has a copy of its own (the concrete
+// feature classes come with the features).
+class CopyableFeature : public QmFeature {
+ public:
+  QM_BOOLEAN_OPERAND_CLONE(CopyableFeature)
+};
 
 // A constraint on the part seen in the occurrence.
 QmConstraint* FixedOn(QmPartDefinition* part, QmProductOccurrence* occurrence) {
@@ -306,6 +316,7 @@ TEST(QmConstraintSet, MatesOfTheSampleAssemblyAreReleasedWithIt) {
   flexible.Append(bench.m_pColumnA.Get());
   flexible.Append(bench.m_pColumnB.Get());
   QmCstPtr<QmFlexibility> flexibility(new QmFlexibility(flexible));
+  flexible.Clear();
   EXPECT_EQ(flexibility->GetLinkedItemCount(), 2u);
   EXPECT_EQ(FatherUses(bench.m_pColumnA.Get(), distance), 2u);
   EXPECT_EQ(FatherUses(bench.m_pBlockPart.Get(), contact), 1u);
@@ -317,14 +328,93 @@ TEST(QmConstraintSet, MatesOfTheSampleAssemblyAreReleasedWithIt) {
   registry.m_mapPendingLinks.clear();
   EXPECT_EQ(FatherUses(bench.m_pColumnB.Get(), flexibilityCopy.Get()), 2u);
 
-  // The owner's teardown: every placement information unlinks, then goes.
-  for (QmPlacementInformation* p : {static_cast<QmPlacementInformation*>(mates.Get()), matesCopy.Get(),
-                                    static_cast<QmPlacementInformation*>(flexibility.Get()), flexibilityCopy.Get()})
-    p->UnlinkReferences();
+  // The root of the assembly owns the mates and the flexibility, a second
+  // occurrence owns the copies; the test lets go of them all.
+  bench.m_pRoot->AddAssemblyPlacement(mates.Get());
+  bench.m_pRoot->AddAssemblyPlacement(flexibility.Get());
+  ASSERT_EQ(bench.m_pRoot->GetAssemblyPlacements().GetCount(), 2u);
+  QmCstPtr<QmProductOccurrence> copies(new QmProductOccurrence);
+  copies->AddAssemblyPlacement(matesCopy.Get());
+  copies->AddAssemblyPlacement(flexibilityCopy.Get());
+  copies->AddAssemblyPlacement(nullptr);  // ignored
+  EXPECT_EQ(copies->GetAssemblyPlacements().GetCount(), 2u);
+  mates = nullptr;
+  columns = nullptr;
+  flexibility = nullptr;
+  matesCopy = nullptr;
+  flexibilityCopy = nullptr;
+  EXPECT_NE(GetCyclicReferenceFathers(bench.m_pColumnA.Get()), nullptr);  // still owned
+
+  // Each owner's teardown unlinks its placements before they go.
+  bench.m_pRoot = nullptr;
+  copies = nullptr;
   for (QmProductOccurrence* o :
        {bench.m_pBasePlate.Get(), bench.m_pLid.Get(), bench.m_pColumnA.Get(), bench.m_pColumnB.Get()})
     EXPECT_EQ(GetCyclicReferenceFathers(o), nullptr);
   EXPECT_EQ(GetCyclicReferenceFathers(bench.m_pBlockPart.Get()), nullptr);
+}
+
+TEST(QmConstraintSet, ADeepCopyOfTheAssemblyHasItsOwnMechanismStandardAndFeatureTrees) {
+  QmSampleAssembly bench = BuildSampleAssembly();
+  QmProductOccurrence& root = *bench.m_pRoot;
+  QmCountedPtrArray<QmProductOccurrence> flexible;
+  flexible.Append(bench.m_pColumnA.Get());
+  root.AddAssemblyPlacement(QmCstPtr<QmFlexibility>(new QmFlexibility(flexible)).Get());
+  flexible.Clear();
+  root.AddAssemblyPlacement(QmCstPtr<QmPlacementInformation>(new QmPlacementInformation).Get());  // no deep clone
+  QmCstPtr<QmNorme> standard(new QmNorme);
+  root.SetDraftingStandard(standard.Get());
+  QmCstPtr<QmFeatureBasedEntity> trees(new QmFeatureBasedEntity);
+  trees->m_pEntity = bench.m_pBlockPart.Get();
+  // Two trees: one of a class with a copy, one of the abstract node class,
+  // which has none.
+  trees->m_apTrees.m_pData = NewOwnedPtrBlock<QmFeature>(2);
+  trees->m_apTrees.m_uiCapacity = 2;
+  for (QmFeature* tree : {static_cast<QmFeature*>(new CopyableFeature), new QmFeature}) {
+    tree->m_uiCount = kQmgExclusiveCount;
+    trees->m_apTrees.m_pData[trees->m_apTrees.m_uiCount++] = tree;
+  }
+  root.AddFeatureBasedEntity(trees.Get());
+  root.AddFeatureBasedEntity(nullptr);  // ignored
+  ASSERT_EQ(root.GetFeatureBasedEntities().GetCount(), 1u);
+
+  QmCloneRegistry registry;
+  QmCstPtr<QmProductOccurrence> clone(root.DeepClone(registry));
+  ASSERT_TRUE(clone);
+  // The standard and the feature trees are copies (the trees' shared
+  // members stay shared).
+  ASSERT_NE(clone->GetDraftingStandard(), nullptr);
+  EXPECT_NE(clone->GetDraftingStandard(), standard.Get());
+  ASSERT_EQ(clone->GetFeatureBasedEntities().GetCount(), 1u);
+  const QmFeatureBasedEntity* treesCopy = clone->GetFeatureBasedEntities().GetAt(0);
+  EXPECT_NE(treesCopy, trees.Get());
+  EXPECT_EQ(registry.GetClone(trees.Get()), treesCopy);
+  EXPECT_EQ(treesCopy->m_pEntity.Get(), bench.m_pBlockPart.Get());
+  ASSERT_EQ(treesCopy->m_apTrees.m_uiCount, 1u);  // the copyable tree, as the copy's own
+  EXPECT_NE(dynamic_cast<const CopyableFeature*>(treesCopy->m_apTrees.m_pData[0]), nullptr);
+  EXPECT_NE(treesCopy->m_apTrees.m_pData[0], trees->m_apTrees.m_pData[0]);
+  EXPECT_EQ(treesCopy->m_apTrees.m_pData[0]->GetReferenceCount(), kQmgExclusiveCount);
+  // The flexibility is deep-cloned with its own item; the placement that
+  // has no deep clone is left out.
+  ASSERT_EQ(clone->GetAssemblyPlacements().GetCount(), 1u);
+  auto* flexibilityCopy = dynamic_cast<QmFlexibility*>(clone->GetAssemblyPlacements().GetAt(0));
+  ASSERT_NE(flexibilityCopy, nullptr);
+  auto* flexibilitySource = static_cast<QmFlexibility*>(root.GetAssemblyPlacements().GetAt(0));
+  EXPECT_NE(flexibilityCopy, flexibilitySource);
+  ASSERT_EQ(flexibilityCopy->GetLinkedItemCount(), 1u);
+  EXPECT_NE(flexibilityCopy->GetLinkedItem(0), flexibilitySource->GetLinkedItem(0));
+  // Releasing the copy leaves no father record of it anywhere.
+  const uint32_t sourceUses = FatherUses(bench.m_pColumnA.Get(), flexibilitySource);
+  clone = nullptr;
+  EXPECT_EQ(FatherUses(bench.m_pColumnA.Get(), flexibilitySource), sourceUses);
+  const QmArrayOfCyclicReferenceFathers* fathers = GetCyclicReferenceFathers(bench.m_pColumnA.Get());
+  ASSERT_NE(fathers, nullptr);
+  EXPECT_EQ(fathers->GetCount(), 1u);  // the source flexibility alone
+  // Without a standard, the copy has none.
+  root.SetDraftingStandard(nullptr);
+  QmCloneRegistry second;
+  QmCstPtr<QmProductOccurrence> plain(root.DeepClone(second));
+  EXPECT_EQ(plain->GetDraftingStandard(), nullptr);
 }
 
 }  // namespace

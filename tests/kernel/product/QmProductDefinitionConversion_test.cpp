@@ -177,6 +177,43 @@ TEST_F(ConversionTest, AFilterOnARelationshipNamesTheSon) {
   EXPECT_EQ(reference->GetTarget(), grandsons.GetAt(0));
 }
 
+TEST_F(ConversionTest, GraphicsOverridesOfALinkReachTheSonsBelowIt) {
+  QmCstPtr<QmModelFile> model = new QmModelFile();
+  QmCstPtr<QmProductDefinition> top = Definition(u"/d/top.asm"), sub = Definition(u"/d/sub.asm"),
+                                leaf = Definition(u"/d/leaf.prt");
+  QmCstPtr<QmCurve> curve = new QmCurve();
+  leaf->AddRepresentationItem(curve.Get());
+  QmProductRelationship* inner = Link(sub.Get(), leaf.Get(), 0);
+  QmCstPtr<QmProductRelationship> outer = Link(top.Get(), sub.Get(), 0);  // outlives the release
+  // Through the outer link: the inner link's son shows style 5, the curve
+  // style 6; an entry without graphics overrides nothing.
+  auto overrideOf = [](QmPRCAllBase* target, uint16_t style) {
+    auto* entry = new QmStepEntityReference(target);
+    if (style != 0) entry->GetOrCreateGraphics()->m_usStyle = style;
+    return entry;
+  };
+  outer->InsertItem1(overrideOf(inner, 5));
+  outer->InsertItem2(overrideOf(curve.Get(), 6));
+  outer->InsertItem2(overrideOf(leaf.Get(), 0));
+  model->AddProductDefinition(top.Get());
+  BuildRootOccurrencesFromProductDefinitions(*model, true, nullptr);
+
+  QmProductOccurrence* son = model->GetRootOccurrences().GetAt(0)->GetChildren().GetAt(0);
+  QmCountedPtrArray<QmProductOccurrence>& grandsons = son->GetEffectiveSons();
+  ASSERT_EQ(grandsons.GetCount(), 1u);
+  ASSERT_NE(grandsons.GetAt(0)->GetGraphics(), nullptr);
+  EXPECT_EQ(grandsons.GetAt(0)->GetGraphics()->m_usStyle, 5);
+  const QmArrayBase<QmCstPtr<QmStepEntityReference>>& references = *son->GetOwnEntityReferences();
+  ASSERT_EQ(references.m_uiCount, 1u);
+  const QmStepEntityReference* reference = references.m_pData[0].Get();
+  EXPECT_EQ(reference->GetTarget(), curve.Get());
+  ASSERT_NE(reference->GetGraphics(), nullptr);
+  EXPECT_EQ(reference->GetGraphics()->m_usStyle, 6);
+  // The link's own entries are left as they were.
+  EXPECT_EQ(outer->m_aItems1.GetCount(), 1u);
+  EXPECT_EQ(outer->m_aItems2.GetCount(), 2u);
+}
+
 TEST_F(ConversionTest, AttachingThePartDefinitionWalksThePrototypeChain) {
   QmCstPtr<QmProductOccurrence> instance = new QmProductOccurrence(), prototype = new QmProductOccurrence();
   QmCstPtr<QmPartDefinition> old = new QmPartDefinition(), part = new QmPartDefinition();

@@ -339,6 +339,22 @@ TEST_F(KernelStartTest, ASessionDestroyedWithLiveModelFilesLeavesThemAlone) {
   // Released after the stop: there is no session to leave.
 }
 
+TEST_F(KernelStartTest, ASessionMadeBesideTheGlobalOneLeavesTheRunningKernelAlone) {
+  ASSERT_EQ(StartKernel(1, nullptr), 0u);
+  QmStepSession* global = GetGlobalSession();
+  StartRecorder::log.clear();
+  { QmStepSession local; }
+  EXPECT_EQ(GetGlobalSession(), global);
+  EXPECT_TRUE(QmKGeomIsKernelStarted());
+  EXPECT_NE(FontLibGetFontMgr(), nullptr);
+  EXPECT_NE(GetTessAlloc(), nullptr);
+  EXPECT_NE(GetCurrentReadParameters(), nullptr);
+  EXPECT_EQ(StartRecorder::log, "");
+  // The stop of the global session still tells the sibling library.
+  EXPECT_EQ(StopKernel(), 0u);
+  EXPECT_FALSE(QmKGeomIsKernelStarted());
+}
+
 namespace {
 int HostPrint(const char16_t*, ...) { return 0; }
 }  // namespace

@@ -1,0 +1,6 @@
+#include "model/QmModelFileStreamServices.h"
+
+QmModelFileStreamServices& ModelFileStreamServices() {
+  static QmModelFileStreamServices services;
+  return services;
+}
