@@ -46,10 +46,6 @@ std::string KindName(uint32_t type) {
   }
 }
 
-QmgVector3d Point(const JsonValue& triple) {
-  return QmgVector3d(triple.items[0].number, triple.items[1].number, triple.items[2].number);
-}
-
 std::multiset<std::string> Sorted(std::vector<std::string> names) { return {names.begin(), names.end()}; }
 
 // The box of a compressed face's control points.

@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -129,18 +128,20 @@ class JsonReader {
   std::size_t m_at = 0;
 };
 
-// The whole manifest of tests/data/prc; a null value (and a failure)
-// when it cannot be read.
+// The manifest of a corpus folder; a null value when it cannot be read.
+inline JsonValue ReadManifest(const std::string& folder) {
+  JsonValue value;
+  const std::vector<uint8_t> raw = qmgtest::ReadAll(folder + "manifest.json");
+  const std::string text(raw.begin(), raw.end());
+  JsonReader reader(text);
+  if (!reader.Read(&value)) value = JsonValue();
+  return value;
+}
+
+// The manifest of tests/data/prc, read once.
 inline const JsonValue& CorpusManifest() {
-  static const std::unique_ptr<JsonValue> manifest = [] {
-    auto value = std::make_unique<JsonValue>();
-    const std::vector<uint8_t> raw = qmgtest::ReadAll(qmgtest::kCorpusDir + "manifest.json");
-    const std::string text(raw.begin(), raw.end());
-    JsonReader reader(text);
-    if (!reader.Read(value.get())) *value = JsonValue();
-    return value;
-  }();
-  return *manifest;
+  static const JsonValue manifest = ReadManifest(qmgtest::kCorpusDir);
+  return manifest;
 }
 
 }  // namespace qmgcorpus

@@ -66,8 +66,9 @@ inline bool SkipEntry(QmgDeserialization& r) {
   return isInteger ? r.ReadUnsignedInteger(&v) : SkipString(r);
 }
 
-// ContentPRCBase: attributes, then the name with its reuse flag.
-inline bool SkipContentBase(QmgDeserialization& r) {
+// ContentPRCBase: attributes, then the name with its reuse flag; the name
+// (empty when reused or null) goes to name when given.
+inline bool ReadContentBase(QmgDeserialization& r, std::string* name) {
   uint32_t n;
   if (!r.ReadUnsignedInteger(&n)) return false;
   for (uint32_t i = 0; i < n; ++i) {
@@ -88,8 +89,15 @@ inline bool SkipContentBase(QmgDeserialization& r) {
   }
   bool same;
   if (!r.ReadBit(&same)) return false;
-  return same || SkipString(r);
+  if (same) return true;
+  char* text = nullptr;
+  if (!r.ReadString(&text)) return false;
+  if (name != nullptr && text != nullptr) *name = text;
+  QmKGeomFree(text);
+  return true;
 }
+
+inline bool SkipContentBase(QmgDeserialization& r) { return ReadContentBase(r, nullptr); }
 
 inline bool SkipBaseTopology(QmgDeserialization& r) {
   bool has = false;
