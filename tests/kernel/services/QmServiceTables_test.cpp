@@ -16,6 +16,7 @@
 #include "core/QmPHasAttribute.h"
 #include "core/QmSessionGraphicsTables.h"
 #include "model/QmModelFileServerServices.h"
+#include "model/QmModelFileStreamServices.h"
 #include "model/QmUsabilityTreeTraversal.h"
 #include "product/QmFreeEdgeDiagnostics.h"
 #include "product/QmKernelStart.h"
