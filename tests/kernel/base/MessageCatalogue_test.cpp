@@ -32,14 +32,18 @@ void CaptureMessage(std::u16string_view caption, std::u16string_view text) {
 class MessageCatalogueTest : public testing::Test {
  protected:
   void SetUp() override {
-    qmos::UnsetEnv("DULOMSGS");
-    qmos::UnsetEnv("DULOLNG");
+    ReleaseMessageFiles();
     g_messages.clear();
     qmos::Hooks hooks = qmos::DefaultHooks();
     hooks.showMessage = &CaptureMessage;
     m_hooks = std::make_unique<qmos::ScopedHooks>(hooks);
   }
-  void TearDown() override { ReleaseMessageFiles(); }
+  void TearDown() override {
+    // A failed load leaves no resource library loaded; its message goes to
+    // the captured messages.
+    LoadMessageLibrary(nullptr);
+    ReleaseMessageFiles();
+  }
 
   // Points the catalogue at the scratch directory with language "fr".
   void UseFiles() {
@@ -50,6 +54,9 @@ class MessageCatalogueTest : public testing::Test {
     ASSERT_TRUE(m_dir.WriteFile(domain + ".fr", ScrambleMessageFile(domain, "fr", body)));
   }
 
+  // The variables are unset for the test and put back after it.
+  const qmos::ScopedEnv m_savedDirectory{"DULOMSGS", nullptr};
+  const qmos::ScopedEnv m_savedLanguage{"DULOLNG", nullptr};
   ScratchDirectory m_dir{"msgcat"};
   std::unique_ptr<qmos::ScopedHooks> m_hooks;
 };
