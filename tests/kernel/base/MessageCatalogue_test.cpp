@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "qmos/Env.h"
+#include "qmos/File.h"
 #include "qmos/Hooks.h"
 #include "qmos/Text.h"
 #include "support/MessageFileWriter.h"
@@ -188,6 +189,30 @@ TEST_F(MessageCatalogueTest, UnreadableFileIsReported) {
   EXPECT_EQ(LoadMessageFile(u"MISSING", U16(path).c_str(), u"fr"), -1);
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(err, "Unable to read message file " + path + ".\n\n");
+}
+
+// Open descriptors of the process.
+std::size_t OpenDescriptors() {
+  std::vector<qmos::DirEntry> entries;
+  EXPECT_EQ(qmos::ListDirectory(u"/proc/self/fd", entries), qmos::Status::Ok);
+  return entries.size();
+}
+
+// Every load of a file opens a temporary stream; releasing the files
+// closes them, so that loading and releasing again and again uses no more
+// descriptors.
+TEST_F(MessageCatalogueTest, ReleasingClosesTheTemporaryStreams) {
+  WriteDomain("STEP", "1:un\n");
+  WriteDomain("GENERAL", "1:deux\n");
+  UseFiles();
+  const std::size_t before = OpenDescriptors();
+  for (int round = 0; round < 40; ++round) {
+    ASSERT_EQ(U8(LookUpMessageText(u"STEP:1", u"one")), "un");
+    ASSERT_EQ(U8(LookUpMessageText(u"GENERAL:1", u"two")), "deux");
+    EXPECT_EQ(OpenDescriptors(), before + 2);
+    ReleaseMessageFiles();
+  }
+  EXPECT_EQ(OpenDescriptors(), before);
 }
 
 TEST_F(MessageCatalogueTest, TableHoldsAtMost256Domains) {
