@@ -251,6 +251,7 @@ class SavedCallbacks {
 
 TEST(TPrintFunctionsTest, ReplacementReachesTheSiblingAndTheNurbsLibrary) {
   const SavedCallbacks saved;
+  g_hostMessages = 0;
   uint32_t hostFlag = 0;
   const TPrintFunctions host(&HostMessage, &HostError, &HostError, nullptr, nullptr, &HostMessage,
                              nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
