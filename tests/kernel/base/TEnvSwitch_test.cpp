@@ -89,8 +89,11 @@ TEST(TEnvDumpDirectoryTest, FallsBackToTempThenTmpdirThenTmp) {
 TEST(TEnvDumpDirectoryTest, FilesInTheDirectory) {
   const qmos::ScopedEnv savedSwitch(kName);
   ScratchDirectory dir("dumpfiles");
+  // Without a directory the files would go to the current one.
+  ASSERT_FALSE(dir.Path().empty());
   qmos::SetEnv(kName, dir.Path().c_str());
   const TEnvDumpDirectory d(kName);
+  ASSERT_EQ(d.GetDirectory(), dir.Path() + "/");
   EXPECT_FALSE(d.FileExists("polygons.txt"));
   for (const char* line : {"first\n", "second\n"}) {
     std::FILE* f = d.OpenFile("polygons.txt");
