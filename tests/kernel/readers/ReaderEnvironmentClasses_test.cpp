@@ -17,6 +17,7 @@
 #include "readers/QmReaderData.h"
 #include "readers/QmReaderHandler.h"
 #include "readers/QmReaderWriterData.h"
+#include "serialization/QmModelFileWriterDataPrc.h"
 #include "serialization/QmReadPrcParameters.h"
 #include "support/QmClassCatalogueCheck.h"
 #include "tessellation/QmTessData.h"
@@ -386,6 +387,8 @@ TEST(ReaderProductInformation, ReadParametersAnswerTheirFormatCode) {
       {"Ifc", std::make_unique<QmReadIfcParameters>(), 34},
   };
   for (const Code& c : codes) EXPECT_EQ(c.parameters->GetFormatIndex(), c.code) << c.format;
+  // The PRC writer's data answers the PRC code too.
+  EXPECT_EQ(QmModelFileWriterDataPrc().GetFormatIndex(), 24);
 }
 
 }  // namespace
