@@ -1,7 +1,5 @@
 #include "core/QmCloneRegistry.h"
 
-#include <algorithm>
-
 #include "core/QmDeepCloner.h"
 #include "core/QmPRCAllBase.h"
 #include "product/QmProductOccurrence.h"
@@ -85,9 +83,8 @@ void QmCloneRegistry::ResolveLinks() {
   // is taken out first so that it cannot change under the walk.
   auto pending = std::move(m_mapPendingLinks);
   m_mapPendingLinks.clear();
-  // The record of pending links goes with them: a resolved link can no
-  // longer be taken back.
-  std::erase_if(m_aJournal, [](const JournalEntry& entry) { return entry.m_pOwner != nullptr; });
+  // The record keeps its entries, so that every mark taken before stays
+  // valid; taking back a link that was resolved finds nothing to remove.
   for (auto& [owner, links] : pending) {
     for (QmCstPtr<QmStepEntityReference>& link : links) {
       QmStepEntityReference* l = link.Get();
