@@ -14,4 +14,6 @@ class QM_KERNEL_API QmDirectionalLight : public QmLight {
   QmDirectionalLight() = default;
   QmDirectionalLight(const QmDirectionalLight&) = default;
   ~QmDirectionalLight() override;
+
+  int32_t GetLightType() const override { return 2; }
 };

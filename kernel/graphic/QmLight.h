@@ -14,4 +14,7 @@ class QM_KERNEL_API QmLight : public QmPRCBase {
   QmLight() = default;
   QmLight(const QmLight&) = default;
   ~QmLight() override;
+
+  // The kind of light: 0 ambient, 1 point, 2 directional, 3 spot.
+  virtual int32_t GetLightType() const { return 0; }
 };

@@ -14,6 +14,8 @@ class QM_KERNEL_API QmMaterialCatiav5 : public QmMaterial {
   QmMaterialCatiav5(const QmMaterialCatiav5&) = default;
   ~QmMaterialCatiav5() override;
 
+  int32_t GetFormatIndex() const override { return 3; }
+
   QmMaterial* Clone() const override;
 
   // Sets the integer and the double member.

@@ -14,6 +14,8 @@ class QM_KERNEL_API QmMaterialProe : public QmMaterial {
   QmMaterialProe(const QmMaterialProe&) = default;
   ~QmMaterialProe() override;
 
+  int32_t GetFormatIndex() const override { return 16; }
+
   QmMaterial* Clone() const override;
 
   // Sets the six members in order.

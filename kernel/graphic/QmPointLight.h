@@ -13,4 +13,6 @@ class QM_KERNEL_API QmPointLight : public QmLight {
   QmPointLight() = default;
   QmPointLight(const QmPointLight&) = default;
   ~QmPointLight() override;
+
+  int32_t GetLightType() const override { return 1; }
 };

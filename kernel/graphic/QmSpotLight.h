@@ -14,4 +14,6 @@ class QM_KERNEL_API QmSpotLight : public QmPointLight {
   QmSpotLight() = default;
   QmSpotLight(const QmSpotLight&) = default;
   ~QmSpotLight() override;
+
+  int32_t GetLightType() const override { return 3; }
 };
