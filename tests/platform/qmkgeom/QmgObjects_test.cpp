@@ -271,8 +271,22 @@ TEST(QmgObjects, CallbackBlockHandOver) {
   ASSERT_NE(held, nullptr);
   EXPECT_EQ(held[0], reinterpret_cast<void*>(&QmKGeomClearTrace));
   EXPECT_EQ(held[kQmKGeomStopFlagSlot], &stopFlag);
+  // A replacement does not change the block handed out before it; the
+  // copy gives the current slots.
+  static int32_t otherFlag = 0;
+  table[0] = reinterpret_cast<void*>(&QmKGeomTraceTotal);
+  table[kQmKGeomStopFlagSlot] = &otherFlag;
+  QmKGeomSetPrintFunctions(table);
+  EXPECT_EQ(held[0], reinterpret_cast<void*>(&QmKGeomClearTrace));
+  EXPECT_EQ(held[kQmKGeomStopFlagSlot], &stopFlag);
+  void* copy[kQmKGeomCallbackSlots] = {};
+  ASSERT_TRUE(QmKGeomCopyPrintFunctions(copy));
+  EXPECT_EQ(copy[0], reinterpret_cast<void*>(&QmKGeomTraceTotal));
+  EXPECT_EQ(copy[kQmKGeomStopFlagSlot], &otherFlag);
   QmKGeomSetPrintFunctions(nullptr);
   EXPECT_EQ(QmKGeomGetPrintFunctions(), nullptr);
+  EXPECT_FALSE(QmKGeomCopyPrintFunctions(copy));
+  EXPECT_EQ(QmKGeomCopyPrintFunctions(nullptr), false);
 }
 
 TEST(QmgObjects, StatusNoticesVersions) {
