@@ -486,11 +486,6 @@ uint32_t QmgCurve::ComputeLength(const QmgInterval* interval, double tolerance, 
 
 namespace {
 
-// An interval end at the unbounded marker (an unbounded line).
-bool IsUnboundedParameter(double t) {
-  return std::fabs(std::fabs(t) - kQmgCurveUnboundedParameter) <= kQmgCurveUnboundedParameter * 1e-12;
-}
-
 struct Sample {
   double t;
   double g;      // C'(t) . (C(t) - P)
