@@ -56,26 +56,30 @@ uint32_t QmgParabola::EvaluateOwn(double s, uint32_t order, QmgVector3d* out, bo
     for (uint32_t k = 3; k <= order; ++k) out[k] = QmgVector3d();
     return 0;
   }
-  // Form 0: x = s^2 / sqrt(s^2 + 16 f^2), y = sign(s) 2 sqrt(x f).
-  // Derivatives by central differences of the closed form (the form is
-  // only read from files; no caller needs high orders of it).
-  auto point = [f](double u) {
-    double x = u * u / std::sqrt(u * u + 16.0 * f * f);
-    double y = 2.0 * std::sqrt(x * f);
-    return QmgVector3d(x, u < 0.0 ? -y : y, 0.0);
-  };
-  out[0] = point(s);
-  double h = 1e-4 * (1.0 + std::fabs(s));
-  for (uint32_t k = 1; k <= order; ++k) {
-    // k-th central difference.
-    QmgVector3d sum;
-    double binom = 1.0;
-    for (uint32_t i = 0; i <= k; ++i) {
-      double sign = (i % 2 == 0) ? 1.0 : -1.0;
-      sum = sum + point(s + (0.5 * k - i) * h) * (sign * binom);
-      binom = binom * (k - i) / (i + 1);
+  // Form 0: x = s^2 / sqrt(s^2 + 16 f^2), y = sign(s) 2 sqrt(x f), that is
+  // x = s^2 q^(-1/2), y = 2 sqrt(f) s q^(-1/4) with q = s^2 + 16 f^2.
+  // The powers F = q^p satisfy q F' = 2 p s F; differentiated n times:
+  //   q F(n+1) = 2 (p - n) s F(n) + n (2 p - n + 1) F(n-1).
+  const double q = s * s + 16.0 * f * f;
+  auto powers = [&](double p, double* F) {
+    F[0] = std::pow(q, p);
+    for (uint32_t n = 0; n < order; ++n) {
+      const double before = n > 0 ? F[n - 1] : 0.0;
+      F[n + 1] = (2.0 * (p - n) * s * F[n] + n * (2.0 * p - n + 1.0) * before) / q;
     }
-    out[k] = sum * (1.0 / std::pow(h, static_cast<double>(k)));
+  };
+  double g[kQmgCurveMaxDerivativeOrder + 1], h[kQmgCurveMaxDerivativeOrder + 1];
+  powers(-0.5, g);
+  powers(-0.25, h);
+  const double rf = 2.0 * std::sqrt(f);
+  for (uint32_t k = 0; k <= order; ++k) {
+    // x(k) = s^2 g(k) + 2 k s g(k-1) + k (k-1) g(k-2); y(k) = 2 sqrt(f) (s h(k) + k h(k-1)).
+    double x = s * s * g[k];
+    if (k >= 1) x += 2.0 * k * s * g[k - 1];
+    if (k >= 2) x += static_cast<double>(k) * (k - 1) * g[k - 2];
+    double y = s * h[k];
+    if (k >= 1) y += k * h[k - 1];
+    out[k] = QmgVector3d(x, rf * y, 0.0);
   }
   return 0;
 }
