@@ -409,9 +409,15 @@ TEST(QmgCurvePRC, RandomDataNeverCrashes) {
       QmgMemoryInputStream in(bytes.data(), bytes.size());
       QmgDeserialization r(&in, 0, false);
       QmgCountedPtr<QmgCurve> c;
-      if (QmKGeomDeserializePRCCurve(r, &c) && c) {
-        QmgVector3d p;
-        c->EvaluatePoint(c->GetInterval().m_dMin, &p);
+      if (QmKGeomDeserializePRCCurve(r, &c)) {
+        if (c) {
+          QmgVector3d p;
+          c->EvaluatePoint(c->GetInterval().m_dMin, &p);
+        }
+      } else {
+        // A failed read leaves no curve and says why in the stream.
+        EXPECT_FALSE(c) << "type " << type << " trial " << trial;
+        EXPECT_NE(r.GetError(), 0u) << "type " << type << " trial " << trial;
       }
     }
   }
@@ -424,13 +430,47 @@ TEST(QmgCurvePRC, RandomDataNeverCrashes) {
       QmgMemoryInputStream in(bad.data(), bad.size());
       QmgDeserialization r(&in, 0, false);
       QmgCountedPtr<QmgCurve> c;
-      if (QmKGeomDeserializePRCCurve(r, &c) && c) {
-        QmgVector3d d[3];
-        QmgInterval iv = c->GetInterval();
-        c->EvaluateDerivativesAt(iv.m_dMin + 0.5 * iv.Length(), 2, 0.0, false, d);
-        QmgBox box;
-        c->ComputeBox(nullptr, &box);
+      if (QmKGeomDeserializePRCCurve(r, &c)) {
+        if (c) {
+          QmgVector3d d[3];
+          QmgInterval iv = c->GetInterval();
+          c->EvaluateDerivativesAt(iv.m_dMin + 0.5 * iv.Length(), 2, 0.0, false, d);
+          QmgBox box;
+          c->ComputeBox(nullptr, &box);
+        }
+      } else {
+        EXPECT_FALSE(c) << nc.name << " trial " << trial;
+        EXPECT_NE(r.GetError(), 0u) << nc.name << " trial " << trial;
       }
+    }
+  }
+}
+
+TEST(QmgCurvePRC, CircleOfBillionsOfTurnsIsNotConvertedWrongly) {
+  // A circle record whose parameterization sweeps 2^32 + 3 quarter turns:
+  // its conversion must not come out as a few arcs off the circle.
+  const std::vector<uint8_t> bytes = {0x87, 0x2b, 0xc0, 0xa4, 0xb0, 0x54, 0x2b, 0x80, 0x04, 0x01, 0x00};
+  QmgMemoryInputStream in(bytes.data(), bytes.size());
+  QmgDeserialization r(&in, 0, false);
+  QmgCountedPtr<QmgCurve> c;
+  ASSERT_TRUE(QmKGeomDeserializePRCCurve(r, &c));
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->GetType(), kQmgTypeCircle);
+  QmgCountedPtr<QmgBSplineCurve> b;
+  const uint32_t status = c->ConvertToBSpline(nullptr, nullptr, &b);
+  EXPECT_EQ(status, 200u);
+  EXPECT_FALSE(b);
+  QmgBox box;
+  const uint32_t boxStatus = c->ComputeBox(nullptr, &box);
+  if (boxStatus == 0) {
+    // Whatever box it gives holds the points of the curve.
+    const QmgInterval iv = c->GetInterval();
+    for (int i = 0; i <= 64; ++i) {
+      QmgVector3d p;
+      ASSERT_EQ(c->EvaluatePoint(iv.m_dMin + iv.Length() * i / 64.0, &p), 0u);
+      EXPECT_TRUE(p.m_dX >= box.m_min.m_dX - 1e-9 && p.m_dX <= box.m_max.m_dX + 1e-9 &&
+                  p.m_dY >= box.m_min.m_dY - 1e-9 && p.m_dY <= box.m_max.m_dY + 1e-9)
+          << i;
     }
   }
 }
