@@ -524,3 +524,26 @@ TEST(QmgSurfaceAnalytic, BoxesBoundTheSurface) {
   EXPECT_EQ(MakePlane()->ComputeBox(nullptr, &box), kQmgSurfaceBadArgument);  // unbounded
   EXPECT_EQ(MakeCylinder(1)->ComputeBox(nullptr, &box), kQmgSurfaceBadArgument);  // unbounded
 }
+
+TEST(QmgSurfaceAnalytic, ParameterReversalPerDirectionAndExchange) {
+  auto cyl = MakeCylinder(2.0);
+  EXPECT_FALSE(cyl->IsParameterReversed(0));
+  EXPECT_FALSE(cyl->IsParameterReversed(1));
+  EXPECT_FALSE(cyl->IsUVSwapped());
+  // v runs against the height: reversed in v only.
+  QmgVector3d before, after;
+  ASSERT_EQ(cyl->Evaluate(QmgVector2d(30, 1.5), &before), 0u);
+  cyl->GetVParameterization()->SetScale(-1.0);
+  EXPECT_FALSE(cyl->IsParameterReversed(0));
+  EXPECT_TRUE(cyl->IsParameterReversed(1));
+  ASSERT_EQ(cyl->Evaluate(QmgVector2d(30, -1.5), &after), 0u);
+  EXPECT_LE(Dist(before, after), 1e-12);
+  // The exchange is its own flag; the reversed map goes with v to u.
+  cyl->SwapParameters();
+  EXPECT_TRUE(cyl->IsUVSwapped());
+  EXPECT_TRUE(cyl->HasReversedOrientation());
+  EXPECT_TRUE(cyl->IsParameterReversed(0));
+  EXPECT_FALSE(cyl->IsParameterReversed(1));
+  EXPECT_FALSE(cyl->IsParameterReversed(2));
+  EXPECT_FALSE(cyl->IsParameterReversed(-1));
+}
