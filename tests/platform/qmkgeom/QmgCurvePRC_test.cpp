@@ -133,6 +133,31 @@ TEST(QmgCurvePRC, BehaviourBytesOfReadTransformationsAreKept) {
   EXPECT_EQ(Write(*c), bytes);
 }
 
+TEST(QmgCurvePRC, MirrorWithoutRotationReversesTheDefaultZAxis) {
+  // A 3D polyline through (0, 0, 0) and (0, 0, 2) with translate (0x01)
+  // or translate + mirror (0x05): the mirror sends z to -z.
+  for (uint8_t behaviour : {uint8_t{0x01}, uint8_t{0x05}}) {
+    std::vector<uint8_t> bytes = BytesOf([&](QmgSerialization& w) {
+      w.WriteUnsignedInteger(25);
+      w.WriteBit(false);
+      w.WriteUnsignedInteger(0);
+      w.WriteBit(true);  // 3D
+      w.WriteBit(true);
+      w.WriteCharacter(static_cast<char>(behaviour));
+      for (double v : {1.0, 1.0, 1.0}) w.WriteDouble(v);
+      for (double v : {0.0, 1.0, 1.0, 0.0}) w.WriteDouble(v);
+      w.WriteUnsignedInteger(2);
+      for (double v : {0.0, 0.0, 0.0, 0.0, 0.0, 2.0}) w.WriteDouble(v);
+    });
+    QmgCountedPtr<QmgCurve> c = Read(bytes);
+    ASSERT_TRUE(c);
+    QmgVector3d p;
+    ASSERT_EQ(c->EvaluatePoint(1.0, &p), 0u);
+    EXPECT_LE(Dist(p, QmgVector3d(1, 1, behaviour == 0x05 ? -1 : 3)), 1e-12) << int{behaviour};
+    EXPECT_EQ(Write(*c), bytes);
+  }
+}
+
 TEST(QmgCurvePRC, HostileAndInvalidRecordsGiveAStatus) {
   QmKGeomClearTrace();
   auto nurbs = [](uint32_t degree, uint32_t lastPoint, uint32_t lastKnot, double weight, double knot) {
