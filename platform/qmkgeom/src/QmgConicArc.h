@@ -63,4 +63,15 @@ inline uint32_t BuildConicBSpline(const QmgCurve& curve, double ax, double ay, b
                                               curve.GetDimension(), out);
 }
 
+// Writes the exact B-spline form of a conic in its place (for kinds whose
+// own record readers disagree on): the conic's base information,
+// additional data and extend info go with it. false when there is no such
+// form or on a write error.
+inline bool WriteAsBSpline(QmgSerialization& writer, const QmgCurve& conic, QmgCountedPtr<QmgBSplineCurve>& form) {
+  if (!form) return false;
+  form->QmgObjectWithAdditionalData::operator=(conic);
+  form->m_uiExtendInfo = conic.m_uiExtendInfo;
+  return form->SerializePRC(writer);
+}
+
 }  // namespace qmg_curve

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "QmgConicArc.h"
 #include "QmgCurveUtil.h"
 #include "qmkgeom/QmgBSplineCurve.h"
 #include "qmkgeom/QmgDeserialization.h"
@@ -105,12 +106,33 @@ uint32_t QmgParabola::ConvertToBSpline(const QmgInterval* interval, const QmgApp
   return QmgBSplineCurve::CreateWithFullKnots(p, 3, nullptr, knots, 6, 2, m_uiDimension, out);
 }
 
-// The closing type is written as an UnsignedInteger (form 1: 1).
+// Readers disagree on the width of the record's closing type, so the
+// parabola is written as a quadratic B-spline over its interval with the
+// same end points at the same parameters: the exact form for form 1; for
+// form 0 the same arc of the parabola, its parameter running linearly in
+// y between the ends. Reading takes both records.
 bool QmgParabola::SerializePRC(QmgSerialization& writer) const {
-  if (!WritePRCHeader(writer)) return false;
-  writer.WriteDouble(m_dFocalLength);
-  writer.WriteUnsignedInteger(m_uiForm);
-  return !writer.HasError();
+  QmgCountedPtr<QmgBSplineCurve> form;
+  if (m_uiForm == 1) {
+    if (ConvertToBSpline(nullptr, nullptr, &form) != 0) return false;
+    return WriteAsBSpline(writer, *this, form);
+  }
+  const QmgInterval iv = GetInterval();
+  if (iv.IsEmpty() || !IsFinite(iv) || !(iv.m_dMin < iv.m_dMax)) return false;
+  // The arc between the ends in the form-1 parameter r = y / (2 f).
+  QmgVector3d ends[2];
+  const double t[2] = {iv.m_dMin, iv.m_dMax};
+  for (int i = 0; i < 2; ++i)
+    if (EvaluateOwn(ToOwn(t[i]), 0, &ends[i], true) != 0) return false;
+  const double f = m_dFocalLength;
+  const double r0 = ends[0].m_dY / (2.0 * f), r1 = ends[1].m_dY / (2.0 * f);
+  const QmgVector3d local[3] = {QmgVector3d(f * r0 * r0, 2.0 * f * r0, 0.0), QmgVector3d(f * r0 * r1, f * (r0 + r1), 0.0),
+                                QmgVector3d(f * r1 * r1, 2.0 * f * r1, 0.0)};
+  QmgVector3d p[3];
+  for (int i = 0; i < 3; ++i) p[i] = PlacePoint(local[i]);
+  const double knots[6] = {iv.m_dMin, iv.m_dMin, iv.m_dMin, iv.m_dMax, iv.m_dMax, iv.m_dMax};
+  if (QmgBSplineCurve::CreateWithFullKnots(p, 3, nullptr, knots, 6, 2, m_uiDimension, &form) != 0) return false;
+  return WriteAsBSpline(writer, *this, form);
 }
 
 bool QmgParabola::DeserializePRC(QmgDeserialization& reader, QmgCountedPtr<QmgCurve>* out) {

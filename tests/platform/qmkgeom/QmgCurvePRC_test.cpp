@@ -42,9 +42,14 @@ TEST(QmgCurvePRC, EveryKindRoundTripsBitExactly) {
     // restricted to its piece.
     uint32_t expectedType = nc.curve->GetType() == kQmgTypeDerivedIntersectionCurve ? kQmgTypeIntersectionCurve
                                                                                      : nc.curve->GetType();
+    // Parabolas and hyperbolas are written as B-splines (see
+    // ParabolasAndHyperbolasAreWrittenAsBSplinesOnTheCurve).
+    const bool asBSpline = expectedType == kQmgTypeParabola || expectedType == kQmgTypeHyperbola;
+    if (asBSpline) expectedType = kQmgTypeBSplineCurve;
     EXPECT_EQ(back->GetType(), expectedType) << nc.name;
     EXPECT_EQ(back->GetDimension(), nc.curve->GetDimension()) << nc.name;
     EXPECT_EQ(Write(*back), first) << nc.name;
+    if (asBSpline) continue;
     QmgInterval iv = nc.curve->GetInterval();
     for (double f : {0.0, 0.35, 1.0}) {
       QmgVector3d a, b;
@@ -52,6 +57,40 @@ TEST(QmgCurvePRC, EveryKindRoundTripsBitExactly) {
       ASSERT_EQ(nc.curve->EvaluatePoint(t, &a), 0u);
       ASSERT_EQ(back->EvaluatePoint(t, &b), 0u);
       EXPECT_EQ(a, b) << nc.name << " at " << f;
+    }
+  }
+}
+
+TEST(QmgCurvePRC, ParabolasAndHyperbolasAreWrittenAsBSplinesOnTheCurve) {
+  for (const NamedCurve& nc : AllKinds()) {
+    const uint32_t type = nc.curve->GetType();
+    if (type != kQmgTypeParabola && type != kQmgTypeHyperbola) continue;
+    std::vector<uint8_t> bytes = Write(*nc.curve);
+    // Type code 13 (NURBS) leads the record.
+    QmgMemoryInputStream in(bytes.data(), bytes.size());
+    QmgDeserialization r(&in, 0, false);
+    uint32_t code = 0;
+    ASSERT_TRUE(r.ReadUnsignedInteger(&code));
+    EXPECT_EQ(code, 13u) << nc.name;
+    QmgCountedPtr<QmgCurve> back = Read(bytes);
+    ASSERT_TRUE(back) << nc.name;
+    EXPECT_EQ(back->GetType(), kQmgTypeBSplineCurve) << nc.name;
+    // Same interval, same ends, every point on the source curve.
+    const QmgInterval iv = nc.curve->GetInterval();
+    EXPECT_EQ(back->GetInterval().m_dMin, iv.m_dMin) << nc.name;
+    EXPECT_EQ(back->GetInterval().m_dMax, iv.m_dMax) << nc.name;
+    for (int i = 0; i <= 32; ++i) {
+      const double t = iv.m_dMin + iv.Length() * i / 32.0;
+      QmgVector3d p, q;
+      ASSERT_EQ(back->EvaluatePoint(t, &p), 0u);
+      if (i == 0 || i == 32) {
+        ASSERT_EQ(nc.curve->EvaluatePoint(t, &q), 0u);
+        EXPECT_LE(Dist(p, q), 1e-12) << nc.name << " end " << i;
+      }
+      QmgArray<QmgCurvePointResult> foot;
+      ASSERT_EQ(nc.curve->ProjectPoint(nullptr, p, true, nullptr, nullptr, 1, &foot), 0u);
+      ASSERT_GE(foot.Count(), 1u);
+      EXPECT_LE(foot[0].m_dValue, 1e-12) << nc.name << " at " << t;
     }
   }
 }
