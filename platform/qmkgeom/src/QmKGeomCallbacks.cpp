@@ -34,9 +34,7 @@ void QmKGeomSetPrintFunctions(void* const* table) {
   b.present = true;
 }
 
-void QmKGeomSetCallbacks(void* const* table) {
-  QmKGeomSetPrintFunctions(table);
-}
+void QmKGeomSetCallbacks(void* const* table) { QmKGeomSetPrintFunctions(table); }
 
 void* const* QmKGeomGetPrintFunctions() {
   CallbackBlock& b = Block();

@@ -126,7 +126,8 @@ bool QmgParabola::SerializePRC(QmgSerialization& writer) const {
     if (EvaluateOwn(ToOwn(t[i]), 0, &ends[i], true) != 0) return false;
   const double f = m_dFocalLength;
   const double r0 = ends[0].m_dY / (2.0 * f), r1 = ends[1].m_dY / (2.0 * f);
-  const QmgVector3d local[3] = {QmgVector3d(f * r0 * r0, 2.0 * f * r0, 0.0), QmgVector3d(f * r0 * r1, f * (r0 + r1), 0.0),
+  const QmgVector3d local[3] = {QmgVector3d(f * r0 * r0, 2.0 * f * r0, 0.0),
+                                QmgVector3d(f * r0 * r1, f * (r0 + r1), 0.0),
                                 QmgVector3d(f * r1 * r1, 2.0 * f * r1, 0.0)};
   QmgVector3d p[3];
   for (int i = 0; i < 3; ++i) p[i] = PlacePoint(local[i]);

@@ -21,9 +21,9 @@ QmgSurfaceAnalyser::QmgSurfaceAnalyser(const QmgSurface* surface, double toleran
   }
   // A surface that cannot be evaluated has no answers.
   QmgVector3d centre;
-  uint32_t status = surface->Evaluate(QmgVector2d(0.5 * (m_domain.m_min.m_dX + m_domain.m_max.m_dX),
-                                                  0.5 * (m_domain.m_min.m_dY + m_domain.m_max.m_dY)),
-                                      &centre);
+  uint32_t status = surface->Evaluate(
+      QmgVector2d(0.5 * (m_domain.m_min.m_dX + m_domain.m_max.m_dX), 0.5 * (m_domain.m_min.m_dY + m_domain.m_max.m_dY)),
+      &centre);
   if (status != 0) {
     m_uiStatus = status;
     return;
@@ -67,8 +67,7 @@ bool QmgSurfaceAnalyser::IsWholeSurface() const {
   if (m_bClosed[0] && m_bClosed[1]) return true;
   for (int k = 0; k < 2; ++k) {
     const int other = 1 - k;
-    if (m_bClosed[k] && !m_bClosed[other] && m_sides.m_bSide[2 * other] && m_sides.m_bSide[2 * other + 1])
-      return true;
+    if (m_bClosed[k] && !m_bClosed[other] && m_sides.m_bSide[2 * other] && m_sides.m_bSide[2 * other + 1]) return true;
   }
   return false;
 }

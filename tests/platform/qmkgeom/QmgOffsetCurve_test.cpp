@@ -15,9 +15,7 @@ namespace {
 // A circle of radius 3 in the xy plane that counts its evaluations.
 class CountingCircle : public QmgCurve {
  public:
-  explicit CountingCircle(uint32_t* counter) : QmgCurve(3), m_pCounter(counter) {
-    InitMap(QmgInterval(0.0, 2.0), 0.0);
-  }
+  explicit CountingCircle(uint32_t* counter) : QmgCurve(3), m_pCounter(counter) { InitMap(QmgInterval(0.0, 2.0), 0.0); }
   CountingCircle(const CountingCircle& other) : QmgCurve(other), m_pCounter(other.m_pCounter) {}
   QmgCurve* Clone() const override { return new CountingCircle(*this); }
   bool SerializePRC(QmgSerialization&) const override { return false; }
@@ -55,7 +53,7 @@ TEST(QmgOffsetCurve, ChainsEvaluateTheirBasisOncePerEvaluation) {
     uint32_t status;
   };
   // The innermost basis is asked for order + depth; 9 is the highest.
-  const std::vector<Case> cases = {{1, 2, 0},  {3, 2, 0},  {6, 2, 0},  {7, 2, 0},   {8, 1, 0},  {9, 0, 0},
+  const std::vector<Case> cases = {{1, 2, 0},  {3, 2, 0},   {6, 2, 0},   {7, 2, 0},   {8, 1, 0}, {9, 0, 0},
                                    {8, 2, 22}, {10, 0, 22}, {16, 2, 22}, {64, 2, 22}, {1, 8, 0}, {1, 9, 22}};
   for (const Case& c : cases) {
     uint32_t count = 0;

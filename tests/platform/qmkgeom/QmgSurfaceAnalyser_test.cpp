@@ -1,5 +1,7 @@
 // Closure and singularity answers of the surface analyser for the kinds
 // with exact closure and collapsed sides.
+#include "qmkgeom/QmgSurfaceAnalyser.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,7 +14,6 @@
 #include "qmkgeom/QmgCylindricalSurface.h"
 #include "qmkgeom/QmgPlane.h"
 #include "qmkgeom/QmgSphere.h"
-#include "qmkgeom/QmgSurfaceAnalyser.h"
 #include "qmkgeom/QmgTorus.h"
 
 using qmgsurftest::Dist;
@@ -77,8 +78,8 @@ TEST(QmgSurfaceAnalyser, ClosureAndCollapsedSidesOfEachKind) {
       ASSERT_EQ(status, 0u) << c.name;
       for (double f : {0.0, 0.3, 1.0}) {
         QmgVector3d p;
-        ASSERT_EQ(c.s->Evaluate(QmgVector2d(from.m_dX + f * (to.m_dX - from.m_dX), from.m_dY + f * (to.m_dY - from.m_dY)),
-                                &p),
+        ASSERT_EQ(c.s->Evaluate(
+                      QmgVector2d(from.m_dX + f * (to.m_dX - from.m_dX), from.m_dY + f * (to.m_dY - from.m_dY)), &p),
                   0u);
         EXPECT_LE(Dist(p, point), 1e-9) << c.name;
       }

@@ -96,9 +96,9 @@ TEST(QmgUnboundedProjection, FarPointsProjectAndInvertOnUnboundedSurfaces) {
   // Local projection from a start far out.
   uint8_t found = 0;
   QmgSurfacePointResult r;
-  ASSERT_EQ(plane->ProjectPointLocal(nullptr, QmgVector3d(30000, -40000, 2), QmgVector2d(0, 0), nullptr, 0, 0, &found,
-                                     &r),
-            0u);
+  ASSERT_EQ(
+      plane->ProjectPointLocal(nullptr, QmgVector3d(30000, -40000, 2), QmgVector2d(0, 0), nullptr, 0, 0, &found, &r),
+      0u);
   EXPECT_EQ(found, 1);
   EXPECT_NEAR(r.m_dU, 30000.0, 1e-6);
   EXPECT_NEAR(r.m_dV, -40000.0, 1e-6);

@@ -14,4 +14,4 @@ class QmgSurface;
 // surface or output, a direction other than 0 and 1 or non-finite input;
 // the status of the iso curve or of the evaluation otherwise (traced).
 QMKGEOM_API uint32_t QmKGeomDistanceToIsoLine(const QmgSurface* surface, const QmgVector2d& uv, int direction,
-                                               double value, double* distance);
+                                              double value, double* distance);
