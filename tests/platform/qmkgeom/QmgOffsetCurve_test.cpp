@@ -69,6 +69,29 @@ TEST(QmgOffsetCurve, ChainsEvaluateTheirBasisOncePerEvaluation) {
     const double r = 3.0 + 0.1 * c.depth;
     for (uint32_t k = 0; k <= c.order; ++k) EXPECT_NEAR(Dist(d[k], QmgVector3d()), r, 1e-12) << c.depth << " " << k;
   }
+  // A box costs the same basis evaluations whatever the depth of the
+  // chain, and holds the circle of the chain's radius.
+  uint32_t counts[2] = {0, 0};
+  const int depths[2] = {1, 6};
+  for (int i = 0; i < 2; ++i) {
+    uint32_t n = 0;
+    QmgCountedPtr<QmgCurve> chain = Chain(&n, depths[i]);
+    n = 0;
+    QmgBox box;
+    ASSERT_EQ(chain->ComputeBox(nullptr, &box), 0u) << depths[i];
+    counts[i] = n;
+    const double r = 3.0 + 0.1 * depths[i];
+    const QmgInterval iv = chain->GetInterval();
+    for (int k = 0; k <= 16; ++k) {
+      const double a = iv.m_dMin + iv.Length() * k / 16.0;
+      EXPECT_GE(r * std::cos(a), box.m_min.m_dX - 1e-9);
+      EXPECT_LE(r * std::cos(a), box.m_max.m_dX + 1e-9);
+      EXPECT_GE(r * std::sin(a), box.m_min.m_dY - 1e-9);
+      EXPECT_LE(r * std::sin(a), box.m_max.m_dY + 1e-9);
+    }
+  }
+  EXPECT_GT(counts[0], 0u);
+  EXPECT_EQ(counts[1], counts[0]);
   // A box of a deep chain fails quickly: no evaluation reaches the basis.
   uint32_t count = 0;
   QmgCountedPtr<QmgCurve> deep = Chain(&count, 40);
