@@ -339,6 +339,15 @@ void QmMarkupTessData::ReserveTriangles(uint32_t count) {
   CoordinatesForWrite().SetCapacity(static_cast<uint32_t>(wanted));
 }
 
+void QmMarkupTessData::ReserveFloats(uint32_t count) {
+  QmTArray<float>& c = CoordinatesForWrite();
+  if (count > c.GetCapacity()) c.SetCapacity(count);
+}
+
+void QmMarkupTessData::ShrinkCoordinates() {
+  if (m_pCoordinates != nullptr) m_pCoordinates->SetCapacity(m_pCoordinates->GetCount());
+}
+
 void QmMarkupTessData::EndEntity() {
   m_aCodes.Append(m_uiEntityFloats);
   m_uiEntityFloats = 0;

@@ -88,6 +88,10 @@ class QM_KERNEL_API QmMarkupTessData : public QmBaseTessData {
   void AppendQuad(const double a[3], const double b[3], const double c[3], const double d[3]);
   // Coordinate capacity := float count + 9 x count.
   void ReserveTriangles(uint32_t count);
+  // Coordinate capacity := at least count floats.
+  void ReserveFloats(uint32_t count);
+  // Coordinate capacity := the float count.
+  void ShrinkCoordinates();
   // Writes the floats written since the entity began as its count word.
   void EndEntity();
   // Writes count, or the floats since the entity began when count is 0.
