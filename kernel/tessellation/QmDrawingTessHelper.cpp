@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
+
+#include "base/QmuMallocException.h"
 
 #include "qmkgeom/QmKGeomCurveCreation.h"
 #include "qmkgeom/QmKGeomTrace.h"
@@ -105,10 +108,14 @@ int CreateDrawingMarkupTessData(DrawingTessellationContext& context, uint32_t po
   QmMarkupTessData* tessellation = nullptr;
   try {
     tessellation = new QmMarkupTessData();
+    if (tessellation == nullptr) return Traced(kBadArgument, __LINE__);
     const uint64_t floats = uint64_t{4} * pointCount;
     if (floats > 0xFFFFFFFFu) throw std::bad_alloc();
     tessellation->ReserveFloats(static_cast<uint32_t>(floats));
-  } catch (const std::exception&) {
+  } catch (const QmuMallocException&) {
+    delete tessellation;
+    return Traced(kBadArgument, __LINE__);
+  } catch (const std::bad_alloc&) {
     delete tessellation;
     return Traced(kBadArgument, __LINE__);
   }

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <new>
 
+#include "base/QmuMallocException.h"
+
 #include "core/QmSessionGraphicsTables.h"
 #include "graphic/QmRgbColor.h"
 #include "graphic/QmRgbColors.h"
@@ -66,7 +68,9 @@ void QmMarkupTessData::AppendFloat(float value) { CoordinatesForWrite().Append(v
 QmMarkupTessData* QmMarkupTessData::Clone() const {
   try {
     return new QmMarkupTessData(*this);
-  } catch (const std::exception&) {
+  } catch (const QmuMallocException&) {
+    return nullptr;
+  } catch (const std::bad_alloc&) {
     return nullptr;
   }
 }
