@@ -3,9 +3,11 @@
 // stream that the check keeps must walk to its end.
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "qmkgeom/QmgBox.h"
 #include "tessellation/QmMarkupTessData.h"
+#include "tessellation/QmMarkupTessReader.h"
 #include "tessellation/QmMarkupTessWalker.h"
 #include "transformation/QmMatrix.h"
 
@@ -40,6 +42,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (QmMarkupTessData* baked = t.BakeMatrices(QmMatrix())) {
     baked->Validate();
     delete baked;
+  }
+  {
+    QmMarkupTessReader reader(&t, data[0] & 1, 2.0, data[0] & 2);
+    std::vector<QmgVector3d> points;
+    bool filled = false, pointsOnly = false;
+    QmString text;
+    while (reader.ReadNextDrawing(points, filled, pointsOnly, text)) {
+    }
   }
   QmMarkupTessData appended;
   appended.AddText(u"before", nullptr, 0);
