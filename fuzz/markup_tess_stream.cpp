@@ -16,6 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Two bytes of float count, one of text count, then the code words.
   const uint32_t floatCount = (uint32_t{data[0]} | uint32_t{data[1]} << 8) & 0x3FF;
   const uint32_t textCount = data[2] & 0x0F;
+  const bool flag = (data[2] & 0x10) != 0, fill = (data[2] & 0x20) != 0;
   data += 3;
   size -= 3;
 
@@ -44,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     delete baked;
   }
   {
-    QmMarkupTessReader reader(&t, data[0] & 1, 2.0, data[0] & 2);
+    QmMarkupTessReader reader(&t, flag, 2.0, fill);
     std::vector<QmgVector3d> points;
     bool filled = false, pointsOnly = false;
     QmString text;
