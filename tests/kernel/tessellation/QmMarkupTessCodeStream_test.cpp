@@ -12,6 +12,7 @@
 #include "graphic/QmRgbColor.h"
 #include "graphic/QmRgbColors.h"
 #include "qmfontmgr/QmFontKey.h"
+#include "tessellation/QmMarkupSymbols.h"
 #include "tessellation/QmMarkupTessData.h"
 #include "tessellation/QmMarkupTessWalker.h"
 #include "transformation/QmMatrix.h"
@@ -502,6 +503,41 @@ TEST_F(MarkupStream, ArcsConesAndMarkers) {
   square.AddMarker(23, 2.0f, 0.0f, &shift);
   const Floats corner = FloatsOf(square);
   EXPECT_EQ(Floats(corner.begin(), corner.begin() + 3), (Floats{4, -1, 0}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MarkupSymbols, SignsAndTheSymbolEntity) {
+  struct Sign {
+    int32_t kind;
+    std::vector<int> kinds;
+    uint32_t floats;
+  };
+  const int line = QmMarkupTessEntity::kPolyline;
+  for (const Sign& s : {Sign{1, {line, line}, 12}, Sign{2, {line, line, line}, 18}, Sign{3, {line, line}, 12},
+                        Sign{0, {16}, 27}, Sign{4, {16}, 27}, Sign{-1, {16}, 27}}) {
+    SCOPED_TRACE(s.kind);
+    QmMarkupTessData* sign = MakeMarkupSymbolTessellation(s.kind);
+    ASSERT_NE(sign, nullptr);
+    EXPECT_EQ(Kinds(*sign), s.kinds);
+    EXPECT_EQ(sign->GetFloatCount(), s.floats);
+    EXPECT_EQ(sign->m_ucBehaviour & 8, 0);
+    QmgBox box;
+    EXPECT_EQ(sign->ComputeBoundingBox(box), 0);
+    EXPECT_EQ(box.m_max.m_dX, 0.5);
+    EXPECT_EQ(box.m_min.m_dY, -0.5);
+    delete sign;
+  }
+
+  QmMarkupTessData t;
+  EXPECT_EQ(AddMarkupSymbolEntity(t, 1, 2, 3, 7), 2u);
+  EXPECT_EQ(CodesOf(t), (Codes{0x5200001, 3, 7}));
+  EXPECT_EQ(FloatsOf(t), (Floats{1, 2, 3}));
+  EXPECT_EQ(Kinds(t), std::vector<int>{9});
+  t.Validate();
+  EXPECT_EQ(t.GetCodeCount(), 3u);
 }
 
 }  // namespace
