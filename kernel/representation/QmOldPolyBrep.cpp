@@ -80,7 +80,8 @@ uint32_t QmOldPolyBrep::ConvertTessellation(QmTessellationRequest& request) {
     return 0xFFFFFFFFu;
   }
   const QmCstPtr<QmBaseTessData> hold(computed);
-  SetTessellation(computed);
+  // A computed form of the wrong kind is refused; the stored one stays.
+  if (const uint32_t status = SetTessellation(computed); status != 0) return status;
   if (request.m_ucKeepStoredForm == 0) m_pStoredTessellation = nullptr;
   return 0;
 }

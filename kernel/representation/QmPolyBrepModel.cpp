@@ -107,7 +107,8 @@ uint32_t QmPolyBrepModel::ConvertTessellation(QmTessellationRequest& request) {
   if (s.storedToComputed == nullptr || s.storedToComputed(*m_pStoredTessellation, request, computed) != 0)
     return 0xFFFFFFFFu;
   QmCstPtr<QmBaseTessData> held(computed);
-  SetTessellation(computed);
+  // A computed form of the wrong kind is refused; the stored one stays.
+  if (const uint32_t status = SetTessellation(computed); status != 0) return status;
   if (request.m_ucKeepStoredForm == 0) m_pStoredTessellation = nullptr;
   return 0;
 }

@@ -163,6 +163,45 @@ TEST(QmCoordinateSystem, ApplyTransformationComposesInItsOwnFrame) {
   EXPECT_EQ(refm::MaxDiff(MatrixOf(*empty->GetTransformation()), MatrixOf(*t1)), 0);
 }
 
+TEST(QmCoordinateSystem, ApplyTransformationKeepsTheProductOfANonUniformScale) {
+  QmgAxis2Placement identity;
+  const double s[3] = {2, 1, 1};
+  struct Case {
+    const char* name;
+    bool shared;
+  };
+  for (const Case& c : {Case{"sole holder", false}, Case{"shared", true}}) {
+    SCOPED_TRACE(c.name);
+    QmCstPtr<QmCoordinateSystem> cs = MakeCs(new QmCartesianTransformation3d(identity, s, false));
+    QmCstPtr<QmTransformation3d> other;
+    if (c.shared) other = cs->GetTransformation();
+    const refm::Mat before = MatrixOf(*cs->GetTransformation());
+    QmCstPtr<QmTransformation3d> turn = Turn(0.7853981633974483, 1.0);
+    EXPECT_EQ(cs->ApplyTransformation(*turn), 0u);
+    // S x T has no Cartesian form: a general transformation holds it.
+    EXPECT_EQ(cs->GetTransformation()->GetType(), 1000575u);
+    EXPECT_LT(refm::MaxDiff(GlobalOf(*cs), refm::Multiply(before, MatrixOf(*turn))), 1e-14);
+  }
+  // A singular transformation places nothing: 200 and no change.
+  QmCstPtr<QmCoordinateSystem> cs = MakeCs(Turn(0.3, 1.0));
+  QmTransformation3d* own = cs->GetTransformation().Get();
+  const refm::Mat before = MatrixOf(*own);
+  const double flat[3] = {1, 1, 0};
+  QmMatrix flatMatrix;
+  flatMatrix.m_ad[10] = 0;
+  const QmCartesianTransformation3d flatCartesian(identity, flat, false);
+  const QmGeneralTransformation3d flatGeneral(flatMatrix);
+  for (const QmTransformation3d* t : {static_cast<const QmTransformation3d*>(&flatCartesian),
+                                      static_cast<const QmTransformation3d*>(&flatGeneral)}) {
+    EXPECT_EQ(cs->ApplyTransformation(*t), 200u);
+    EXPECT_EQ(cs->GetTransformation().Get(), own);
+    EXPECT_EQ(refm::MaxDiff(MatrixOf(*own), before), 0);
+  }
+  QmCstPtr<QmCoordinateSystem> empty = MakeCs(nullptr);
+  EXPECT_EQ(empty->ApplyTransformation(flatCartesian), 200u);
+  EXPECT_FALSE(empty->GetTransformation());
+}
+
 TEST(QmCoordinateSystem, ClonesShareTheTransformationAndLeaveTheSourceUnchanged) {
   QmCstPtr<QmCoordinateSystem> parent = MakeCs(Translation(0, 0, 5));
   QmCstPtr<QmCoordinateSystem> cs = MakeCs(Turn(1.0, 3.0));

@@ -12,9 +12,11 @@
 #include "product/QmKernelStart.h"
 #include "product/QmStepSession.h"
 #include "qmkgeom/QmgArrayOfAdditionalData.h"
+#include "representation/QmBrepModel.h"
 #include "representation/QmCoordinateSystem.h"
 #include "representation/QmCsgSelect.h"
 #include "representation/QmCurve.h"
+#include "representation/QmPlane.h"
 #include "representation/QmPoint.h"
 #include "representation/QmPolyBrepModel.h"
 #include "representation/QmPolyWire.h"
@@ -292,12 +294,17 @@ TEST_F(RepresentationItemServicesTest, AcceptStopsAtTheFirstNonZeroCode) {
   TestItem loose;
   QmSet looseSet;
   QmCurve looseCurve;
-  EXPECT_EQ(loose.Accept(visitor), 7u);
-  EXPECT_EQ(looseSet.Accept(visitor), 7u);
-  EXPECT_EQ(looseCurve.Accept(visitor), 7u);
-  EXPECT_EQ(loose.GetReferenceCount(), 0u);
-  EXPECT_EQ(looseSet.GetReferenceCount(), 0u);
-  EXPECT_EQ(looseCurve.GetReferenceCount(), 0u);
+  QmBrepModel looseModel;
+  QmPlane loosePlane;
+  QmPoint loosePoint;
+  QmPolyBrepModel loosePolyModel;
+  QmRepresentationItem* const looseItems[] = {&loose,      &looseSet,   &looseCurve,    &looseModel,
+                                              &loosePlane, &loosePoint, &loosePolyModel};
+  for (QmRepresentationItem* each : looseItems) {
+    SCOPED_TRACE(each->GetType());
+    EXPECT_EQ(each->Accept(visitor), 7u);
+    EXPECT_EQ(each->GetReferenceCount(), 0u);
+  }
 }
 
 TEST(QmRepresentationItem, CopyGraphicsAttributesAndPlacement) {
