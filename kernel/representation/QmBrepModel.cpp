@@ -17,6 +17,7 @@
 #include "qmkgeom/QmgArrayOfAdditionalData.h"
 #include "qmos/Env.h"
 #include "product/QmStepEntityReference.h"
+#include "representation/QmCompressionPreparationServices.h"
 #include "representation/QmReferenceOnTopoItem.h"
 #include "representation/QmRepresentationItemServices.h"
 #include "representation/QmTessellationRequest.h"
@@ -485,7 +486,12 @@ uint32_t QmBrepModel::PrepareTessellationParameters(QmGraphicParameters& paramet
 
   QmBrepData* body = m_pBrepData.Get();
   if (body == nullptr || body->GetTopoContext() == nullptr) ThrowStrongAssertFailed();
-  const QmTopoContext* context = body->GetTopoContext();
+  QmTopoContext* context = body->GetTopoContext();
+  // A context without tolerances of its own takes the session's.
+  if (context->m_ucTolerancesSet == 0) {
+    auto* fromSession = CompressionPreparationServices().setTolerancesFromSession;
+    if (fromSession != nullptr) fromSession(*context);
+  }
   SetTessSmallestFaceThickness(context->m_dSmallestFaceThickness);
   SetTessGranularity(context->m_dGranularity);
 
