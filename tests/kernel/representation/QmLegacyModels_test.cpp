@@ -133,6 +133,14 @@ TEST_F(QmLegacyModels, PolyBrepConvertTessellation) {
   QmCstPtr<QmOldPolyBrep> failing(new QmOldPolyBrep(new QmStoredSCalcTessData, nullptr));
   EXPECT_EQ(failing->ConvertTessellation(request), 0xFFFFFFFFu);
   EXPECT_NE(failing->GetStoredTessellation(), nullptr);
+  // A computed form of the wrong kind is refused and the stored one kept.
+  RepresentationItemServices().storedToComputed = [](QmAnyTessData&, QmTessellationRequest&, QmBaseTessData*& out) {
+    out = new Qm3DWireTessData;
+    return 0u;
+  };
+  EXPECT_EQ(failing->ConvertTessellation(request), 200u);
+  EXPECT_NE(failing->GetStoredTessellation(), nullptr);
+  EXPECT_EQ(failing->GetTessellation(), nullptr);
 }
 
 TEST_F(QmLegacyModels, PolyBrepCopyKeepsOnlySurfaceStoredForms) {

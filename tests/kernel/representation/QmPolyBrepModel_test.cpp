@@ -210,6 +210,17 @@ TEST_F(PolyBrepModelWithServices, ConvertTessellation) {
   request.m_ucKeepStoredForm = 0;
   EXPECT_EQ(dropping.ConvertTessellation(request), 0u);
   EXPECT_EQ(dropping.GetStoredTessellation(), nullptr);
+  // A computed form of the wrong kind is refused and the stored one kept.
+  RepresentationItemServices().storedToComputed = [](QmAnyTessData&, QmTessellationRequest&,
+                                                     QmBaseTessData*& out) -> uint32_t {
+    out = new Qm3DWireTessData();
+    return 0;
+  };
+  QmPolyBrepModel refusing;
+  refusing.ShareStoredTessellation(stored);
+  EXPECT_EQ(refusing.ConvertTessellation(request), 200u);
+  EXPECT_EQ(refusing.GetStoredTessellation(), stored.Get());
+  EXPECT_EQ(refusing.GetTessellation(), nullptr);
 }
 
 TEST_F(PolyBrepModelWithServices, CreateTriangulatesPolyFaces) {

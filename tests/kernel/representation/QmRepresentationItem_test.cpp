@@ -12,6 +12,7 @@
 #include "product/QmKernelStart.h"
 #include "product/QmStepSession.h"
 #include "qmkgeom/QmgArrayOfAdditionalData.h"
+#include "representation/QmBlock.h"
 #include "representation/QmBrepModel.h"
 #include "representation/QmCoordinateSystem.h"
 #include "representation/QmCsgSelect.h"
@@ -185,6 +186,12 @@ TEST(QmRepresentationItem, ConstructionLinkOwnsItsEntity) {
   EXPECT_EQ(item.GetAdditionalData()->GetCount(), 1u);
   EXPECT_EQ(item.SetConstructionEntity(nullptr), 0u);
   EXPECT_EQ(item.GetConstructionFeatureBasedEntity(), nullptr);
+  // The getters test the kind: a CSG tree is always of a kind derived from
+  // the CSG select (a block here).
+  auto* block = new QmBlock();
+  EXPECT_EQ(item.SetConstructionEntity(block), 0u);
+  EXPECT_EQ(item.GetConstructionCsgSelect(), block);
+  EXPECT_EQ(item.GetConstructionFeatureBasedEntity(), nullptr);
 }
 
 TEST_F(RepresentationItemServicesTest, CopySharesStoredTessellationButNotLinkedItems) {
@@ -269,6 +276,24 @@ TEST_F(RepresentationItemServicesTest, ConvertStoredTessellation) {
   EXPECT_EQ(item.TriangulateStoredPolyFaces(), 0xFFFFFFFFu);
   TestItem bare;
   EXPECT_EQ(bare.TriangulateStoredPolyFaces(), 0xFFFFFFFFu);
+}
+
+TEST_F(RepresentationItemServicesTest, AnItemThatRefusesTheComputedFormKeepsTheStoredOne) {
+  // A set keeps no computed tessellation of its own; a curve takes wire
+  // tessellations only, not the surface one made here.
+  QmSet set;
+  QmCurve curve;
+  QmPoint point;
+  for (QmRepresentationItem* item : {static_cast<QmRepresentationItem*>(&set), static_cast<QmRepresentationItem*>(&curve),
+                                     static_cast<QmRepresentationItem*>(&point)}) {
+    SCOPED_TRACE(item->GetType());
+    QmCstPtr<QmAnyTessData> stored(new QmAnyTessData);
+    item->ShareStoredTessellation(stored);
+    EXPECT_EQ(item->ConvertStoredTessellation(nullptr), 20u);
+    EXPECT_EQ(item->GetStoredTessellation(), stored.Get());
+    EXPECT_EQ(item->GetTessellation(), nullptr);
+    item->ShareStoredTessellation(QmCstPtr<QmAnyTessData>());
+  }
 }
 
 TEST_F(RepresentationItemServicesTest, ConvertStoredTessellationWithoutTheServiceFails) {
