@@ -334,6 +334,15 @@ void QmBrepModel::RebuildPureFaces(uint32_t n) {
   for (uint32_t i = 0; i < n; ++i) m_aPureFaces.m_pData[i] = new QmNewPureFace(this, static_cast<int32_t>(i));
 }
 
+bool QmBrepModel::GetFirstPureFaceFlags(uint8_t* isPlanar) const {
+  const QmNewPureFace* first = m_aPureFaces.m_uiCount != 0 ? m_aPureFaces.m_pData[0].Get() : nullptr;
+  if (first == nullptr) {
+    if (isPlanar != nullptr) *isPlanar = 0;
+    return true;
+  }
+  return first->GetKindFlags(isPlanar);
+}
+
 QmCstPtr<QmNewPureFace>& QmBrepModel::GetPureFace(QmCstPtr<QmNewPureFace>& out, uint32_t index) {
   if (index >= m_aPureFaces.m_uiCount && m_aPureFaces.m_uiCount == 0) RebuildPureFaces(0xFFFFFFFFu);
   if (index >= m_aPureFaces.m_uiCount)
@@ -497,6 +506,15 @@ uint32_t QmBrepModel::PrepareTessellationParameters(QmGraphicParameters& paramet
 
   const double granularity = TessellatorSettings().m_dGranularity;
   if (!keepChord && copy.m_dChordHeight < granularity) copy.m_dChordHeight = 10.0 * granularity;
+  return 0;
+}
+
+uint32_t QmBrepModel::RecomputeParameterBox(QmGraphicParameters& parameters) {
+  QmArrayOfTessData* faces = parameters.GetFaceTessellations();
+  auto* faceBox = BrepTessellators().faceTessellationsBox;
+  QmgBox box;
+  if (faces == nullptr || faceBox == nullptr || faceBox(*faces, box) != 0) return kNotAvailable;
+  parameters.m_oReferenceBox = box;
   return 0;
 }
 

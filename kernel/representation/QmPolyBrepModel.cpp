@@ -234,6 +234,11 @@ uint32_t QmPolyBrepModel::ComputeTessellationPhysicalProperties(const double sca
   return 0;
 }
 
+uint32_t QmPolyBrepModel::Create(const QmBaseTessData&, uint32_t, QmCstPtr<QmPolyBrepModel>& out) {
+  out = nullptr;
+  return Traced(0xFFFFFFFFu, __LINE__);
+}
+
 uint32_t QmPolyBrepModel::Create(QmPolyBrepData& data, uint32_t legacyType, QmCstPtr<QmPolyBrepModel>& out) {
   out = nullptr;
   QmRepresentationItemServices& s = Services();

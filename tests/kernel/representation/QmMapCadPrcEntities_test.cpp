@@ -628,4 +628,31 @@ TEST(QmMapCadPrcEntities, EveryFaceEdgeAndCoEdgeOfARealBodyIsEntered) {
   EXPECT_EQ(references.GetCount(), 24u);
 }
 
+TEST(QmMapCadPrcEntities, ACountedRootOutlivesItsCallersReference) {
+  QmMapCadPrcEntities map;
+  {
+    QmCstPtr<QmBrepData> cube(CreateSampleUnitCube());
+    ASSERT_TRUE(cube);
+    QmTArray<QmFace*> faces;
+    cube->GetFaces(faces, nullptr);
+    for (uint32_t f = 0; f < faces.GetCount(); ++f) SetIds(*faces[f], 100 + f, 0);
+    QmEdge* edge = faces[0]->GetLoop(0)->GetCoEdge(0)->GetEdge();
+    SetIds(*edge, 200, 0);
+    QmBrepModel* made = nullptr;
+    ASSERT_EQ(QmBrepModel::Create(cube.Get(), 0, made), 0u);
+    QmCstPtr<QmBrepModel> model(made);
+    EXPECT_EQ(map.BuildForBrepModel(model.Get(), true, false, false), 0u);
+    EXPECT_EQ(model->GetReferenceCount(), 2u);  // the map holds its root
+  }
+  // The caller's references are gone; a later build still reaches the root.
+  ASSERT_NE(map.GetRoot(), nullptr);
+  EXPECT_EQ(map.BuildBrepModelMaps(false, false, true), 0u);
+  EXPECT_EQ(Texts(map, 4), std::vector<std::string>{"200"});
+  // An uncounted root stays its caller's: the map does not count it.
+  QmBrepModel loose;
+  EXPECT_EQ(map.BuildForBrepModel(&loose, true, false, false), 1u);
+  EXPECT_EQ(loose.GetReferenceCount(), 0u);
+  EXPECT_EQ(map.GetRoot(), &loose);
+}
+
 }  // namespace
