@@ -507,6 +507,22 @@ TEST_F(BrepModelTessellationTest, DerivedChordTakesTheBoxOfTheFaceTessellations)
   EXPECT_EQ(p.m_oReferenceBox, QmgBox(0.0, 0.0, 0.0, 2.0, 4.0, 6.0));  // back in model units
 }
 
+TEST_F(BrepModelTessellationTest, RecomputeParameterBoxTakesTheFaceTessellationsBox) {
+  QmGraphicParameters p;
+  p.m_oReferenceBox = QmgBox(7, 7, 7, 8, 8, 8);
+  // Without face tessellations, or without their box, nothing changes.
+  EXPECT_EQ(QmBrepModel::RecomputeParameterBox(p), 0xFFFFFFFFu);
+  p.m_pFaceTessellations = new QmArrayOfTessData();
+  EXPECT_EQ(QmBrepModel::RecomputeParameterBox(p), 0xFFFFFFFFu);
+  EXPECT_EQ(p.m_oReferenceBox, QmgBox(7, 7, 7, 8, 8, 8));
+  BrepTessellators().faceTessellationsBox = [](QmArrayOfTessData&, QmgBox& box) {
+    box = QmgBox(0.0, -1.0, 0.0, 1.0, 2.0, 3.0);
+    return 0u;
+  };
+  EXPECT_EQ(QmBrepModel::RecomputeParameterBox(p), 0u);
+  EXPECT_EQ(p.m_oReferenceBox, QmgBox(0.0, -1.0, 0.0, 1.0, 2.0, 3.0));
+}
+
 TEST_F(BrepModelTessellationTest, UndeterminedShellOrientationsAreWorkedOutAgain) {
   RegisterAll();
   static std::vector<bool> reversed;

@@ -7,6 +7,7 @@
 #include "accessor/ZRVQVisitor.h"
 #include "core/QmPointerAttribute.h"
 #include "extract/QmExtractParameters.h"
+#include "qmkgeom/QmKGeomTrace.h"
 #include "representation/QmSet.h"
 #include "representation/QmTessPhysicalAccumulator.h"
 #include "tessellation/QmFaceTessData.h"
@@ -359,4 +360,13 @@ TEST_F(PolyBrepModelWithServices, CreateFromPolyBrepData) {
   }
   EXPECT_EQ(triangulated, 2);
   EXPECT_EQ(added, 4);
+  // Any other tessellation is not supported: the out model is cleared.
+  const Qm3DTessData computed;
+  ASSERT_TRUE(out);
+  QmKGeomClearTrace();
+  EXPECT_EQ(QmPolyBrepModel::Create(computed, 1000029, out), 0xFFFFFFFFu);
+  EXPECT_FALSE(out);
+  QmKGeomTraceEntry last;
+  ASSERT_TRUE(QmKGeomLastTrace(&last));
+  EXPECT_EQ(last.status, 0xFFFFFFFFu);
 }
