@@ -7,6 +7,7 @@
 #include "representation/QmRepresentationItemServices.h"
 #include "representation/QmTessellationRequest.h"
 #include "tessellation/Qm3DTessData.h"
+#include "qmkgeom/QmKGeomTrace.h"
 #include "tessellation/Qm3DWireTessData.h"
 #include "tessellation/QmPolyBrepData.h"
 #include "tessellation/anytessdata/QmStoredSTessData.h"
@@ -168,6 +169,15 @@ TEST_F(QmLegacyModels, PolyBrepCopyKeepsOnlySurfaceStoredForms) {
   QmCstPtr<QmOldPolyBrep> wire(new QmOldPolyBrep(new QmStoredWTessData, nullptr));
   QmCstPtr<QmOldPolyBrep> wireCopy(wire->Clone());
   EXPECT_EQ(wireCopy->GetStoredTessellation(), nullptr);
+
+  // Poly data that cannot be copied is missing from the copy, and traced.
+  RepresentationItemServices().copyPolyBrepData = [](const QmPolyBrepData&) -> QmPolyBrepData* { return nullptr; };
+  QmKGeomClearTrace();
+  QmCstPtr<QmOldPolyBrep> withoutData(source->Clone());
+  EXPECT_EQ(withoutData->m_pPolyBrepData.Get(), nullptr);
+  QmKGeomTraceEntry last;
+  ASSERT_TRUE(QmKGeomLastTrace(&last));
+  EXPECT_EQ(last.status, 22u);
 }
 
 TEST_F(QmLegacyModels, ConvertToOldBrep) {
