@@ -22,6 +22,7 @@
 #include "core/QmTypeIdentity.h"
 #include "product/QmStepExtendedEntityReference.h"
 #include "qmkgeom/QmgBox.h"
+#include "representation/QmPlacementHold.h"
 #include "representation/QmRepresentationItemServices.h"
 #include "tessellation/anytessdata/QmAnyTessData.h"
 
@@ -180,8 +181,9 @@ class QM_KERNEL_API QmRepresentationItem : public QmStep {
   // without one.
   uint32_t TriangulateStoredPolyFaces();
 
-  // Not owned: a shared-table entry or null.
-  QmCoordinateSystem* m_pCoordinateSystem = nullptr;
+  // A shared-table entry or null, held while the item names it (the table
+  // may be cleared first).
+  QmPlacementHold m_pCoordinateSystem;
   QmCountedPtrArray<QmStepExtendedEntityReference> m_aLinkedItems;
   QmCstPtr<QmAnyTessData> m_pStoredTessellation;
 

@@ -260,7 +260,7 @@ TEST_F(WithSession, PlacementWithinTheToleranceOfASharedOneBecomesThatEntry) {
   QmCstPtr<QmCoordinateSystem> far = MakeCs(Translation(1 + 1e-9, 2, 3));
   TestItem a, b, c;
   EXPECT_EQ(a.SetCoordinateSystem(first.Get()), first.Get());
-  EXPECT_EQ(first->GetReferenceCount(), 2u);  // the table holds one
+  EXPECT_EQ(first->GetReferenceCount(), 3u);  // the table holds one, the item one
   EXPECT_EQ(b.SetCoordinateSystem(near.Get()), first.Get());
   EXPECT_EQ(b.GetCoordinateSystem(), first.Get());
   EXPECT_EQ(near->GetReferenceCount(), 1u);  // not added
@@ -279,6 +279,39 @@ TEST_F(WithSession, PlacementWithinTheToleranceOfASharedOneBecomesThatEntry) {
   // An item copy shares its placement.
   const TestItem copy(c);
   EXPECT_EQ(copy.GetCoordinateSystem(), far.Get());
+}
+
+TEST(QmRepresentationItem, APlacementOutlivesTheSessionsTable) {
+  TestItem item, moved;
+  {
+    ASSERT_EQ(StartKernel(0, nullptr), 0u);
+    QmCstPtr<QmCoordinateSystem> cs = MakeCs(Translation(1, 2, 3));
+    ASSERT_NE(item.SetCoordinateSystem(cs.Get()), nullptr);
+    QmCstPtr<QmTransformation3d> shift = Translation(0, 0, 5);
+    ASSERT_EQ(moved.ApplyTransformation(*shift), 0u);
+    // The session's table is cleared with the session: the items' own
+    // holds keep their placements.
+    const uint32_t count = item.GetCoordinateSystem()->GetReferenceCount();
+    StopKernel();
+    EXPECT_EQ(item.GetCoordinateSystem()->GetReferenceCount(), count - 1);
+  }
+  ASSERT_NE(item.GetCoordinateSystem(), nullptr);
+  QmMatrix m;
+  ASSERT_EQ(item.GetCoordinateSystem()->GetGlobalMatrix(m), 0);
+  EXPECT_EQ(m.GetTranslation(), QmgVector3d(1, 2, 3));
+  ASSERT_NE(moved.GetCoordinateSystem(), nullptr);
+  ASSERT_EQ(moved.GetCoordinateSystem()->GetGlobalMatrix(m), 0);
+  EXPECT_EQ(m.GetTranslation(), QmgVector3d(0, 0, 5));
+  // A copy holds the placement too; the last holder lets it go.
+  const TestItem copy(item);
+  EXPECT_EQ(copy.GetCoordinateSystem(), item.GetCoordinateSystem());
+  EXPECT_EQ(item.GetCoordinateSystem()->GetReferenceCount(), 2u);
+  // A coordinate system nobody counts is not counted by the item either.
+  QmCoordinateSystem local;
+  item.SetCoordinateSystemPointer(&local);
+  EXPECT_EQ(local.GetReferenceCount(), 0u);
+  EXPECT_EQ(copy.GetCoordinateSystem()->GetReferenceCount(), 1u);
+  item.SetCoordinateSystemPointer(nullptr);
 }
 
 TEST(QmRepresentationItem, SettingAPlacementNeedsTheSession) {
