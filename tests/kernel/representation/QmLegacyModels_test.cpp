@@ -23,10 +23,7 @@ class QmLegacyModels : public breptest::BrepModelTest {
     BrepModelTest::SetUp();
     RepresentationItemServices() = QmRepresentationItemServices();
   }
-  void TearDown() override {
-    RepresentationItemServices() = QmRepresentationItemServices();
-    BrepModelTest::TearDown();
-  }
+  void TearDown() override { BrepModelTest::TearDown(); }  // the library's registrations come back
 };
 
 TEST_F(QmLegacyModels, Identities) {
