@@ -72,10 +72,11 @@ void Fill(const L& list, std::vector<QmTopologyEntityWithPath<T>>& out) {
   }
 }
 
-class CadMapTest : public breptest::BrepModelTest {
+// The maps and references on the library's own registrations; only the
+// part definition of an occurrence is stood in for.
+class CadMapTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    breptest::BrepModelTest::SetUp();
     m_saved = std::make_unique<breptest::SavedServiceTables>();
     g_walk = FakeWalk();
     g_part = nullptr;
@@ -84,7 +85,6 @@ class CadMapTest : public breptest::BrepModelTest {
   void TearDown() override {
     g_walk = FakeWalk();
     m_saved.reset();
-    breptest::BrepModelTest::TearDown();
   }
   // A walk of hand-made edges and co-edges with paths of any length, for
   // the rules the builders apply to the paths they are given.
@@ -603,7 +603,7 @@ TEST(QmMapCadPrcEntities, EveryFaceEdgeAndCoEdgeOfARealBodyIsEntered) {
   EXPECT_EQ(Texts(map, 2).size(), 6u);
   EXPECT_EQ(Texts(map, 4).size(), 12u);
   EXPECT_EQ(Texts(map, 8).size(), 24u);
-  // Each entry names its piece by a path the reference itself accepts.
+  // Each entry names its entity by a path the reference itself accepts.
   for (uint32_t kind : {2u, 4u, 8u})
     for (const std::string& text : Texts(map, kind)) {
       const QmReferenceOnTopoItem* r = Only(map, kind, text);
