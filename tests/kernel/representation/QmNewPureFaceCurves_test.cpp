@@ -99,7 +99,9 @@ void Drop(QmTArray<QmgCurve*>& curves) {
 
 class QmNewPureFaceCurves : public ::testing::Test {
  protected:
-  void TearDown() override { PureFaceCurveServices() = QmPureFaceCurveServices(); }
+  void SetUp() override { m_saved = PureFaceCurveServices(); }
+  void TearDown() override { PureFaceCurveServices() = m_saved; }
+  QmPureFaceCurveServices m_saved;
 };
 
 }  // namespace
