@@ -6,7 +6,9 @@
 // and face fields and body checks of the preparation for compressed
 // writing (CompressionPreparationServices()), the edge and co-edge walks
 // of the CAD identifier maps (CadIdentifierServices()) and the shells'
-// closed flag of the physical properties (PhysicalPropertiesServices()).
+// closed flag of the physical properties (PhysicalPropertiesServices()),
+// and the seam-aware 3D curve of a UV curve on a periodic surface that the
+// pure faces ask for (PureFaceCurveServices()).
 // The loop and face tessellation and the curve item's box and
 // tessellation belong to the tessellators and stay with them.
 #include <cstdint>
@@ -18,6 +20,7 @@
 #include "representation/QmCadIdentifierServices.h"
 #include "representation/QmCompressionPreparationServices.h"
 #include "representation/QmCurveBodyServices.h"
+#include "representation/QmPureFaceCurveServices.h"
 #include "representation/QmTopologyPathServices.h"
 #include "tools/physicalproperties/QmPhysicalPropertiesServices.h"
 #include "topology/QmBodyGeometry.h"
@@ -27,6 +30,7 @@
 #include "topology/QmCoEdge.h"
 #include "topology/QmCopyTopology.h"
 #include "topology/QmFace.h"
+#include "topology/QmFaceGeometryTools.h"
 #include "topology/QmHoleRemoval.h"
 #include "topology/QmLoop.h"
 #include "topology/QmShell.h"
@@ -318,10 +322,26 @@ void RegisterPhysicalPropertiesServices() {
   };
 }
 
+void RegisterPureFaceCurveServices() {
+  // A UV curve that leaves the parameter domain of a periodic surface gets
+  // the seam-aware construction of the edge curves; no curve when every
+  // piece maps harmlessly (the caller then takes the surface's own image).
+  PureFaceCurveServices().computeCurveOnPeriodicSurface = [](const QmgSurface& surface, bool uPeriodic,
+                                                             bool vPeriodic, const QmgCurve& uvCurve,
+                                                             double tolerance, QmgCountedPtr<QmgCurve>* out) {
+    if (out == nullptr) return 200u;
+    double error = 0.0;
+    QmCstPtr<QmgCurve> curve;
+    const uint32_t status = ComputeSeamCrossingEdgeCurve(surface, uPeriodic, vPeriodic, uvCurve, tolerance, error, curve);
+    *out = curve;
+    return status;
+  };
+}
+
 // Registers when the library loads.
 const bool g_bTopologyServicesRegistered =
     (RegisterTopologyServices(), RegisterWireBodyServices(), RegisterTopologyPathServices(),
      RegisterCompressionPreparationServices(), RegisterCadIdentifierServices(), RegisterPhysicalPropertiesServices(),
-     true);
+     RegisterPureFaceCurveServices(), true);
 
 }  // namespace
