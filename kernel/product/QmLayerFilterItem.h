@@ -15,5 +15,11 @@ class QM_KERNEL_API QmLayerFilterItem : public QmFilterItem {
   QmLayerFilterItem& operator=(const QmLayerFilterItem&) = default;
   ~QmLayerFilterItem() override;
 
+  // Whether the layer passes: listed layers answer (wanted == inclusive),
+  // others, also with an empty list, (wanted != inclusive). With wanted
+  // true an inclusive item keeps the listed layers, an exclusive one the
+  // others.
+  bool IsAccepted(uint16_t layer, bool wanted) const;
+
   QmTArray<unsigned short> m_ausLayers;
 };
