@@ -291,6 +291,35 @@ TEST_F(GraphicsTablesTest, AFileStructureKeepsTheFirstIdentityItGave) {
   EXPECT_EQ(table.GetIdentities(2).GetCount(), 1u);
 }
 
+TEST(QmFileStructureIdentities, RecordsStaySortedAndTheFirstOfEachFileIsKept) {
+  QmFileStructureIdentities ids;
+  const struct {
+    uint32_t id[4];
+    const char16_t* name;
+    int32_t result;
+  } cases[] = {
+      {{5, 0, 0, 0}, u"five", 0},  {{1, 9, 9, 9}, u"one", 0},   {{3, 0, 0, 1}, u"three", 0},
+      {{3, 0, 0, 0}, u"three0", 0}, {{5, 0, 0, 0}, u"again", 1}, {{0, 0, 0, 0}, u"zero", -1},
+  };
+  for (const auto& c : cases) {
+    QmPRCBaseWithFileStructure record;
+    record.SetNameW(c.name);
+    for (int i = 0; i < 4; ++i) record.m_auiFileStructureId[i] = c.id[i];
+    EXPECT_EQ(ids.Insert(record), c.result) << Text(c.name).size();
+  }
+  const char16_t* order[] = {u"one", u"three0", u"three", u"five"};
+  ASSERT_EQ(ids.GetCount(), 4u);
+  for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(Text(ids.Get(i).GetName()), Text(order[i]));
+  const uint32_t five[4] = {5, 0, 0, 0}, absent[4] = {4, 0, 0, 0};
+  ASSERT_NE(ids.Find(five), nullptr);
+  EXPECT_EQ(Text(ids.Find(five)->GetName()), Text(u"five"));
+  EXPECT_EQ(ids.Find(absent), nullptr);
+  EXPECT_EQ(ids.Find(nullptr), nullptr);
+  const QmFileStructureIdentities copy(ids);
+  EXPECT_EQ(copy.GetCount(), 4u);
+  EXPECT_NE(&copy.Get(0), &ids.Get(0));
+}
+
 // ---- line styles -------------------------------------------------------------------
 
 TEST_F(GraphicsTablesTest, StyleWordsReadAndWriteTheirBits) {
