@@ -1,6 +1,8 @@
 # The two commands of the README, and a few conveniences.
 #   make demo [MODEL=path.prc]   build the release tree and run the driver
-#   make test                    build the sanitizer tree and run every test
+#   make test                    build the sanitizer tree, run every test program
+#                                once whole in random order, then every test
+#                                through CTest (its summary comes last)
 #   make fuzz-smoke              build the fuzz targets and run each briefly
 
 JOBS ?= $(shell nproc)
@@ -21,9 +23,16 @@ demo: deps build/release/build.ninja
 	cmake --build build/release -j $(JOBS) --target qmdemo
 	./build/release/bin/qmdemo $(MODEL)
 
+# The shuffled pass runs each program as one process (tests that leave
+# process-wide state behind show up there); CTest then runs each test in a
+# process of its own. Both always run; the target fails when either does.
+# QM_SHUFFLE_SEED replays an order.
 test: deps build/test/build.ninja
 	cmake --build build/test -j $(JOBS)
-	cd build/test && ctest -j $(JOBS) --output-on-failure --timeout 300
+	@status=0; \
+	QM_SHUFFLE_JOBS=$(JOBS) bash scripts/run-shuffled-tests.sh build/test || status=1; \
+	(cd build/test && ctest -j $(JOBS) --output-on-failure --timeout 300) || status=1; \
+	exit $$status
 
 bench: deps build/release/build.ninja
 	cmake --build build/release -j $(JOBS)

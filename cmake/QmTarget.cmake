@@ -28,8 +28,10 @@ function(qm_configure_target target)
   endif()
   if(QM_BUILD_FUZZ)
     # Coverage for the fuzzer in every library; the fuzz programs add the
-    # fuzzer's own main.
-    set(fuzz_flags -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+    # fuzzer's own main. Every sanitizer finding, undefined behaviour too,
+    # ends the run, so that the fuzzer keeps the input.
+    set(fuzz_flags -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
+        -fno-omit-frame-pointer)
     target_compile_options(${target} PRIVATE ${fuzz_flags})
     target_link_options(${target} PRIVATE ${fuzz_flags})
   endif()

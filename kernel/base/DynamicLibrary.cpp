@@ -13,7 +13,8 @@ namespace {
 // Paths of modules are limited to 260 characters, terminator included.
 constexpr std::size_t kMaxModulePath = 260;
 
-std::once_flag g_hostSearch;
+std::mutex g_hostSearch;
+bool g_hostSearched = false;
 bool g_hostFound = false;
 char16_t g_hostDirectory[kMaxModulePath] = {};
 
@@ -35,7 +36,19 @@ void SearchHostDirectory() {
 
 }  // namespace
 
-void FindHostDirectory() { std::call_once(g_hostSearch, SearchHostDirectory); }
+void FindHostDirectory() {
+  std::lock_guard<std::mutex> lock(g_hostSearch);
+  if (g_hostSearched) return;
+  SearchHostDirectory();
+  g_hostSearched = true;
+}
+
+void ForgetHostDirectory() {
+  std::lock_guard<std::mutex> lock(g_hostSearch);
+  g_hostSearched = false;
+  g_hostFound = false;
+  g_hostDirectory[0] = 0;
+}
 
 void GetFileBaseName(const char16_t* path, QmString& name) {
   QmString directory;

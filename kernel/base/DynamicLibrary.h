@@ -13,6 +13,10 @@ class QmString;
 // nothing.
 QM_KERNEL_API void FindHostDirectory();
 
+// Forgets the result of the search, so that the next call searches again.
+// For tests: in normal use the host directory is searched once per process.
+QM_KERNEL_API void ForgetHostDirectory();
+
 // The file name of path without directory and extension.
 QM_KERNEL_API void GetFileBaseName(const char16_t* path, QmString& name);
 

@@ -12,6 +12,17 @@ bool StartsWith(const char16_t* s, const char16_t* prefix) {
   return true;
 }
 
+// Skips a width or precision; false when it exceeds what a destination
+// keeps.
+bool SkipFieldNumber(const char16_t*& f) {
+  int value = 0;
+  for (; IsDigit(*f); ++f) {
+    value = value * 10 + (*f - u'0');
+    if (value > kMaxTranslatedFieldWidth) return false;
+  }
+  return true;
+}
+
 // Argument kinds, one character per argument read from the list:
 // '4' 32-bit integer (also promoted characters), '8' 64-bit integer,
 // 'l' long, 'd' double, 'D' long double, 'W' wide string, 'N' narrow
@@ -29,16 +40,16 @@ bool ArgumentKinds(const char16_t* f, std::u16string& kinds) {
     if (*f == u'*') {
       kinds += u'4';
       ++f;
-    } else {
-      while (IsDigit(*f)) ++f;
+    } else if (!SkipFieldNumber(f)) {
+      return false;
     }
     if (*f == u'.') {
       ++f;
       if (*f == u'*') {
         kinds += u'4';
         ++f;
-      } else {
-        while (IsDigit(*f)) ++f;
+      } else if (!SkipFieldNumber(f)) {
+        return false;
       }
     }
     std::u16string length;

@@ -524,6 +524,14 @@ void QmString::FormatV(const char16_t* format, va_list args) {
     const int n = qmos::VFormatU16(buffer, static_cast<std::size_t>(estimate) + 1, format, ap);
     va_end(ap);
     if (n >= 0) {
+      // The estimate can be far above the text (each plain character
+      // counts the rest of the format): the text keeps a block of its own
+      // length.
+      if (static_cast<uint64_t>(n) < estimate) {
+        void* fitted =
+            std::realloc(buffer, (static_cast<std::size_t>(n) + 1) * sizeof(char16_t));
+        if (fitted != nullptr) buffer = static_cast<char16_t*>(fitted);
+      }
       ReplaceBody(buffer);
       return;
     }

@@ -3,6 +3,11 @@
 #include <cmath>
 #include <limits>
 
+struct TProgress::HostCopy {
+  TPrintFunctions callbacks;
+  bool open;
+};
+
 struct TProgress::SavedSlots {
   TProgressStartFunction start;
   TProgressSizeFunction size;
@@ -28,20 +33,17 @@ int32_t ToInt32(double v) {
 }  // namespace
 
 TProgress::TProgress(TPrintFunctions& table, int32_t ticks, uint8_t suspend)
-    : m_table(&table), m_ticks(ticks), m_share(ticks) {
-  m_hostTable = new TPrintFunctions(table);
-  m_ownsHostTable = true;
+    : m_table(&table), m_host(std::make_shared<HostCopy>(HostCopy{table, true})),
+      m_previous(g_currentRange), m_ticks(ticks), m_share(ticks) {
   // A table already driven by an open range holds forwarders; reporting
   // through them from here would loop, so the copy keeps the defaults.
-  if (m_hostTable->m_progressStart == &ForwardStart)
-    m_hostTable->m_progressStart = &ProgressStartDefault;
-  if (m_hostTable->m_progressSize == &ForwardSize)
-    m_hostTable->m_progressSize = &ProgressSizeDefault;
-  if (m_hostTable->m_progressPosition == &ForwardPosition)
-    m_hostTable->m_progressPosition = &ProgressPositionDefault;
-  if (m_hostTable->m_progressEnd == &ForwardEnd) m_hostTable->m_progressEnd = &ProgressEndDefault;
-  if (m_hostTable->m_progressTitle == &ForwardTitle)
-    m_hostTable->m_progressTitle = &ProgressTitleDefault;
+  TPrintFunctions& host = m_host->callbacks;
+  if (host.m_progressStart == &ForwardStart) host.m_progressStart = &ProgressStartDefault;
+  if (host.m_progressSize == &ForwardSize) host.m_progressSize = &ProgressSizeDefault;
+  if (host.m_progressPosition == &ForwardPosition)
+    host.m_progressPosition = &ProgressPositionDefault;
+  if (host.m_progressEnd == &ForwardEnd) host.m_progressEnd = &ProgressEndDefault;
+  if (host.m_progressTitle == &ForwardTitle) host.m_progressTitle = &ProgressTitleDefault;
   SaveAndForward();
   g_currentRange = this;
   g_suspendForwarding = suspend;
@@ -49,15 +51,22 @@ TProgress::TProgress(TPrintFunctions& table, int32_t ticks, uint8_t suspend)
 }
 
 TProgress::TProgress(TProgress* parent, int32_t ticks, uint8_t suspend)
-    : m_parent(parent), m_ticks(ticks) {
+    : m_parent(parent), m_previous(g_currentRange), m_ticks(ticks) {
   if (parent != nullptr) {
     m_base = parent->m_accumulated + parent->m_base;
     m_share = ticks * parent->m_scale;
     m_table = parent->m_table;
-    m_hostTable = parent->m_hostTable;
+    m_host = parent->m_host;
     m_depth = parent->m_depth + 1;
   } else {
     m_share = ticks;
+  }
+  // Under a top-level range that already finished, the table holds the
+  // host's own callbacks again: such a range leaves the table and the
+  // current range alone.
+  if (m_table != nullptr && !IsHostOpen()) {
+    m_fraction = m_base;
+    return;
   }
   if (m_table != nullptr) SaveAndForward();
   g_currentRange = this;
@@ -70,6 +79,13 @@ TProgress::~TProgress() { Finish(); }
 TProgress* TProgress::GetCurrent() { return g_currentRange; }
 
 bool TProgress::IsSuspended() { return g_suspendForwarding != 0; }
+
+bool TProgress::IsHostOpen() const { return m_host != nullptr && m_host->open; }
+
+const TPrintFunctions* TProgress::Host() const {
+  if (m_finished || m_table == nullptr || !IsHostOpen()) return nullptr;
+  return &m_host->callbacks;
+}
 
 void TProgress::SaveAndForward() {
   m_saved = std::make_unique<SavedSlots>(
@@ -99,16 +115,17 @@ void TProgress::SetRange(int32_t count) {
     m_scale = 1.0;
     m_ticks = count;
     m_share = count;
-    if (m_hostTable != nullptr && m_hostTable->m_progressSize != nullptr)
-      m_hostTable->m_progressSize(count);
+    const TPrintFunctions* host = Host();
+    if (host != nullptr && host->m_progressSize != nullptr) host->m_progressSize(count);
   }
   m_scale = count != 0 ? m_share / count : 0.0;
 }
 
 int32_t TProgress::SetRangeForItemCount(int32_t ticks, int32_t items) {
   m_scale = ticks != 0 ? m_share / ticks : m_share;
-  if (m_parent == nullptr && m_hostTable != nullptr && m_hostTable->m_progressSize != nullptr)
-    m_hostTable->m_progressSize(ticks);
+  const TPrintFunctions* host = Host();
+  if (m_parent == nullptr && host != nullptr && host->m_progressSize != nullptr)
+    host->m_progressSize(ticks);
   return (ticks > 0 && ticks < items) ? items / ticks + 1 : 1;
 }
 
@@ -127,11 +144,13 @@ void TProgress::Reparent(TProgress* parent, int32_t ticks) {
 void TProgress::ReportIfDue() {
   if (!(m_fraction > 1.0)) return;
   m_fraction -= std::floor(m_fraction);
-  if (m_table != nullptr && m_hostTable != nullptr && m_hostTable->m_progressPosition != nullptr)
-    m_hostTable->m_progressPosition(ToInt32(std::floor(m_base + m_accumulated)));
+  const TPrintFunctions* host = Host();
+  if (host != nullptr && host->m_progressPosition != nullptr)
+    host->m_progressPosition(ToInt32(std::floor(m_base + m_accumulated)));
 }
 
 bool TProgress::Increment(int32_t n) {
+  if (m_finished) return IsProgressStopRequested(m_table);
   const double amount = n * m_scale;
   m_accumulated += amount;
   m_fraction += amount;
@@ -140,6 +159,7 @@ bool TProgress::Increment(int32_t n) {
 }
 
 bool TProgress::SetPosition(int32_t n) {
+  if (m_finished) return IsProgressStopRequested(m_table);
   m_accumulated = m_fraction = n * m_scale;
   ReportIfDue();
   return IsProgressStopRequested(m_table);
@@ -147,37 +167,46 @@ bool TProgress::SetPosition(int32_t n) {
 
 bool TProgress::Finish() {
   if (m_finished) return IsProgressStopRequested(m_table);
-  m_finished = true;
+  if (m_table != nullptr && !IsHostOpen()) {
+    // The top-level range already finished and gave the table back.
+    m_finished = true;
+    m_saved.reset();
+    if (g_currentRange == this) g_currentRange = m_previous;
+    return IsProgressStopRequested(m_table);
+  }
   if (m_table != nullptr && m_parent != nullptr) {
+    m_finished = true;
     m_parent->Increment(m_ticks);
     m_ticks = 0;
     RestoreSaved();
     g_currentRange = m_parent;
   } else if (m_table != nullptr) {
-    m_table->m_progressStart = m_hostTable->m_progressStart;
-    m_table->m_progressSize = m_hostTable->m_progressSize;
-    m_table->m_progressPosition = m_hostTable->m_progressPosition;
-    m_table->m_progressEnd = m_hostTable->m_progressEnd;
-    m_table->m_progressTitle = m_hostTable->m_progressTitle;
-    if (m_table->m_progressEnd != nullptr) m_table->m_progressEnd();
-  }
-  if (m_ownsHostTable) {
-    delete m_hostTable;
-    m_hostTable = nullptr;
-    m_ownsHostTable = false;
+    const TProgressEndFunction end = m_host->callbacks.m_progressEnd;
+    m_finished = true;
+    // The slots go back to what they held when this range opened: the
+    // host's callbacks, or the forwarders of the range that was open then.
+    RestoreSaved();
+    m_host->open = false;
+    if (end != nullptr) end();
+    // No range of this one is left behind as the current one.
+    TProgress* current = g_currentRange;
+    if (current == this || (current != nullptr && current->m_host == m_host))
+      g_currentRange = m_previous;
+  } else {
+    m_finished = true;
   }
   m_saved.reset();
   // A closed range is never left behind as the current one.
-  if (g_currentRange == this) g_currentRange = m_parent;
+  if (g_currentRange == this) g_currentRange = m_parent != nullptr ? m_parent : m_previous;
   return IsProgressStopRequested(m_table);
 }
 
 void TProgress::ForwardStart(int32_t value) {
   TProgress* current = g_currentRange;
   if (g_suspendForwarding != 0 || current == nullptr) return;
-  if (current->m_parent == nullptr && current->m_hostTable != nullptr &&
-      current->m_hostTable->m_progressStart != nullptr)
-    current->m_hostTable->m_progressStart(value);
+  const TPrintFunctions* host = current->Host();
+  if (current->m_parent == nullptr && host != nullptr && host->m_progressStart != nullptr)
+    host->m_progressStart(value);
 }
 
 void TProgress::ForwardSize(int32_t steps) {
@@ -201,7 +230,7 @@ void TProgress::ForwardEnd() {
 void TProgress::ForwardTitle(const char16_t* title) {
   TProgress* current = g_currentRange;
   if (current == nullptr) return;
-  if (current->m_depth == 0 && current->m_hostTable != nullptr &&
-      current->m_hostTable->m_progressTitle != nullptr)
-    current->m_hostTable->m_progressTitle(title);
+  const TPrintFunctions* host = current->Host();
+  if (current->m_depth == 0 && host != nullptr && host->m_progressTitle != nullptr)
+    host->m_progressTitle(title);
 }

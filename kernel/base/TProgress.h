@@ -15,7 +15,10 @@ class QM_KERNEL_API TProgress {
  public:
   // Top-level range on a callback table. The host's
   // callbacks are copied first; reports go through that copy. ticks is the
-  // range's own size.
+  // range's own size. On a table that already holds the forwarders of an
+  // open range, the copy keeps the defaults in their place, and finishing
+  // puts those forwarders back and makes the range that was current again
+  // the current one.
   TProgress(TPrintFunctions& table, int32_t ticks, uint8_t suspend);
   // Range nested in parent (null: a top-level range without a table) that
   // stands for ticks of the parent's ticks.
@@ -34,6 +37,8 @@ class QM_KERNEL_API TProgress {
   // Attaches the range to another parent, taking ticks of it.
   void Reparent(TProgress* parent, int32_t ticks);
   // Advances by n ticks / moves to tick n. Return whether a stop is requested.
+  // A finished range, and every range of a top-level range that finished,
+  // reports nothing.
   bool Increment(int32_t n);
   bool SetPosition(int32_t n);
   // Closes the range (once; the destructor calls it too). Returns whether a
@@ -54,10 +59,15 @@ class QM_KERNEL_API TProgress {
 
  private:
   struct SavedSlots;
+  struct HostCopy;
 
   void SaveAndForward();
   void RestoreSaved();
   void ReportIfDue();
+  // The host's callbacks this range reports through, or null when it
+  // reports nothing (no table, finished, or its top-level range finished).
+  const TPrintFunctions* Host() const;
+  bool IsHostOpen() const;
 
   // Placed in the table's slots 8 to 12 while a range is open.
   static void ForwardStart(int32_t value);
@@ -68,11 +78,14 @@ class QM_KERNEL_API TProgress {
 
   TPrintFunctions* m_table = nullptr;
   std::unique_ptr<SavedSlots> m_saved;
-  TPrintFunctions* m_hostTable = nullptr;  // owned by the top-level range
+  // Shared by a top-level range and its descendants; the top-level range
+  // closes it when it finishes.
+  std::shared_ptr<HostCopy> m_host;
   TProgress* m_parent = nullptr;
+  // The current range when this one opened.
+  TProgress* m_previous = nullptr;
   int32_t m_depth = 0;
   bool m_finished = false;
-  bool m_ownsHostTable = false;
   int32_t m_ticks = 0;
   double m_base = 0.0;
   double m_share = 0.0;

@@ -30,7 +30,9 @@ QmTopoContext* SingleTopoContext(QmStep& entity) {
 // ---- groups ----------------------------------------------------------------------
 
 QmProtectedInMemoryGroup::~QmProtectedInMemoryGroup() {
+  // The guards still walk their entities when they lift their protection.
   for (uint32_t i = m_aGuards.GetCount(); i != 0; --i) delete m_aGuards[i - 1];
+  for (uint32_t i = m_aHeld.GetCount(); i != 0; --i) QmgCountedObject::Release(m_aHeld[i - 1]);
 }
 
 void QmProtectedInMemoryGroup::Release() {
@@ -64,6 +66,8 @@ int32_t QmArrayOfProtectedInMemory::Add(QmStep* entity, int32_t index) {
     }
   }
   QmProtectedInMemoryGroup& group = *m_aGroups[position];
+  group.m_aHeld.Append(entity);
+  entity->AddReference();
   auto* guard = new QmStepProtectedInMemory(entity);
   try {
     group.m_aGuards.Append(guard);

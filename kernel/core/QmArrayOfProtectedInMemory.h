@@ -13,12 +13,15 @@ class QmStep;
 class QmTopoContext;
 class QmStepProtectedInMemory;
 
-// The guards of the entities of one topology context.
+// The guards of the entities of one topology context. The group holds one
+// counted reference to each guarded entity, so that an entity stays alive
+// while its guard (and the array) may still reach it.
 struct QM_KERNEL_API QmProtectedInMemoryGroup {
   QmProtectedInMemoryGroup() = default;
   QmProtectedInMemoryGroup(const QmProtectedInMemoryGroup&) = delete;
   QmProtectedInMemoryGroup& operator=(const QmProtectedInMemoryGroup&) = delete;
-  // Destroys the guards (lifting their protection).
+  // Destroys the guards (lifting their protection), then drops the
+  // references to the entities.
   ~QmProtectedInMemoryGroup();
 
   // Every guard retargeted to no entity.
@@ -27,6 +30,9 @@ struct QM_KERNEL_API QmProtectedInMemoryGroup {
   QmTArray<QmStepProtectedInMemory*> m_aGuards;
   QmTArray<int32_t> m_aIndexes;
   QmTopoContext* m_pContext = nullptr;
+  // The entities guarded, one counted reference each (parallel to the
+  // guards).
+  QmTArray<QmStep*> m_aHeld;
 };
 
 class QM_KERNEL_API QmArrayOfProtectedInMemory {
@@ -38,9 +44,11 @@ class QM_KERNEL_API QmArrayOfProtectedInMemory {
   virtual ~QmArrayOfProtectedInMemory();
 
   // Protects the entity in the group of its topology context (made when
-  // new) with the caller's index. The entity's B-rep models must all
-  // belong to exactly one context, else -1 (also for a null entity) and
-  // nothing is protected. Returns the group's position.
+  // new) with the caller's index; the group takes a counted reference to
+  // it, so a caller may release its own while the array lives. The
+  // entity's B-rep models must all belong to exactly one context, else -1
+  // (also for a null entity) and nothing is protected. Returns the group's
+  // position.
   virtual int32_t Add(QmStep* entity, int32_t index);
 
   // The next protected entity, group by group, with its caller index;
@@ -75,7 +83,8 @@ class QM_KERNEL_API QmArrayOfProtectedInMemoryByContext : public QmArrayOfProtec
   ~QmArrayOfProtectedInMemoryByContext() override;
 
   // Add with the pointed entity, then releases the caller's counted
-  // pointer. Returns the result of Add.
+  // pointer: the caller's reference moves into the array. Returns the
+  // result of Add.
   virtual int32_t AddCounted(QmCstPtr<QmStep>& entity, int32_t index);
 };
 

@@ -469,9 +469,12 @@ uint32_t MarkPath(QmStep* entity, const QmEntityReferenceList& references, bool 
   } else if (entity->IsKindOf(kPartDefinitionKind)) {
     marked = MarkEach(static_cast<QmPartDefinition*>(entity)->m_aRepresentationItems, references, flag, path);
   } else if (entity->IsKindOf(kProductOccurrenceKind)) {
-    // The occurrence's part definition joins this walk when occurrences
-    // hold one (product structure services); the son occurrences follow.
-    marked = MarkEach(static_cast<QmProductOccurrence*>(entity)->m_aChildren, references, flag, path);
+    // The part definition that applies to the occurrence (its own or its
+    // prototype's), then the son occurrences.
+    auto* occurrence = static_cast<QmProductOccurrence*>(entity);
+    const QmCstPtr<QmPartDefinition>* part = occurrence->FindPartDefinition();
+    if (part != nullptr && MarkPath(part->Get(), references, flag, path) != 0) marked = true;
+    if (MarkEach(occurrence->m_aChildren, references, flag, path)) marked = true;
   } else if (const QmGeometricSet* set = AsGeometricSet(entity)) {
     for (const auto* members : {&set->m_aPoints, &set->m_aCurves, &set->m_aSurfaces, &set->m_aOtherItems})
       if (MarkEach(*members, references, flag, path)) marked = true;

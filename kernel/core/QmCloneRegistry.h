@@ -8,6 +8,7 @@
 // Keys are compared as addresses. The clones are not counted by the
 // registry (the copied graph owns them); the pending linked items are held
 // by counted references until they are resolved or the registry goes.
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -30,18 +31,40 @@ struct QM_KERNEL_API QmCloneRegistry {
 
   // out becomes the clone of the object: 0 when out is set or the object is
   // null (out null), 0xFFFFFFFF when no clone can be had. A reference on a
-  // topology item without a recorded clone is copied onto the cloned body
-  // by the topology-reference copy, which comes with the topology
-  // references; until then it has no clone.
+  // topology item without a recorded clone, whose body's owner item was
+  // cloned, is copied onto the clone's body (same kind and index path, the
+  // items found again in the new body; tessellations shared) and recorded
+  // as its clone.
   uint32_t CloneReferenceOnTopoItem(QmPRCAllBase* object, QmCstPtr<QmPRCAllBase>& out);
 
   // For each owner (in address order) and each of its pending linked items
   // (in order): a linked item whose target has a clone gets the clone as
-  // its target; one whose target has none is removed from the entity
-  // references of an owner that is a product occurrence and kept by other
-  // owners. The pending lists are then emptied.
+  // its target. An extended reference whose target has a clone, or that
+  // has no target but a context occurrence, gets both replaced (the clone
+  // of its context, null when that has none), the owner moving from the
+  // originals' fathers to the copies'. A link whose target has no clone is
+  // removed from the entity references of an owner that is a product
+  // occurrence and kept by other owners. The pending lists are then
+  // emptied.
   void ResolveLinks();
+
+  // The position of the record of what was recorded so far; RollBack to it
+  // takes back every clone and pending link recorded after it, newest
+  // first, so that a copy that is abandoned leaves nothing that names its
+  // objects.
+  std::size_t Mark() const { return m_aJournal.size(); }
+  void RollBack(std::size_t mark);
 
   std::map<const QmPRCAllBase*, QmPRCAllBase*> m_mapClones;
   std::map<QmPRCAllBase*, std::vector<QmCstPtr<QmStepEntityReference>>> m_mapPendingLinks;
+
+  // One entry per clone recorded (source and clone) or pending link added
+  // (owner and link), in order.
+  struct JournalEntry {
+    const QmPRCAllBase* m_pSource = nullptr;
+    QmPRCAllBase* m_pClone = nullptr;
+    QmPRCAllBase* m_pOwner = nullptr;
+    const QmStepEntityReference* m_pLink = nullptr;
+  };
+  std::vector<JournalEntry> m_aJournal;
 };

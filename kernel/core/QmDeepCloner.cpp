@@ -7,8 +7,12 @@
 #include "core/QmGraphics.h"
 #include "core/QmModellerAttributeFunctions.h"
 #include "core/QmWideText.h"
+#include "product/QmPartDefinition.h"
+#include "product/QmProductInformation.h"
+#include "product/QmProductInformationEntry.h"
 #include "product/QmProductOccurrence.h"
 #include "product/QmStepEntityReference.h"
+#include "transformation/QmTransformation3d.h"
 
 namespace {
 constexpr uint32_t kStatusNothingToActOn = 20;
@@ -32,6 +36,25 @@ void MergeGraphics(const QmGraphics& from, QmProductOccurrence& into) {
   }
 }
 
+// A chain occurrence's product information entries join the clone's
+// record; a clone without record receives a copy of the chain end's
+// (nothing when the end has none either).
+void MergeProductInformation(const QmProductOccurrence& from, const QmProductOccurrence* end,
+                             QmProductOccurrence& into) {
+  const QmProductInformation* information = from.GetProductInformation();
+  if (information == nullptr || information->m_aEntries.empty()) return;
+  if (QmProductInformation* target = into.GetProductInformation()) {
+    for (const QmProductInformationEntry* entry : information->m_aEntries) {
+      if (entry == nullptr) continue;
+      if (QmProductInformationEntry* copy = entry->Clone()) target->AddEntry(copy);
+    }
+    return;
+  }
+  const QmProductInformation* endInformation = end != nullptr ? end->GetProductInformation() : nullptr;
+  if (endInformation == nullptr) return;
+  if (QmProductInformation* copy = endInformation->Clone()) into.m_pProductInformation.Adopt(copy);
+}
+
 }  // namespace
 
 QmDeepCloner::QmDeepCloner(QmCloneRegistry* registry) : m_pRegistry(registry) {
@@ -46,6 +69,7 @@ uint32_t QmDeepCloner::SetClone(QmCloneRegistry* registry, const QmPRCAllBase* s
   QmPRCAllBase*& entry = registry->m_mapClones[source];
   if (entry != nullptr) return kStatusNotAvailable;
   entry = clone;
+  registry->m_aJournal.push_back({source, clone, nullptr, nullptr});
   return 0;
 }
 
@@ -53,6 +77,7 @@ uint32_t QmDeepCloner::AddClone(QmCloneRegistry* registry, QmPRCAllBase* owner, 
   if (linkedItem == nullptr) return kStatusNotAvailable;
   if (registry == nullptr || owner == nullptr) return kStatusNothingToActOn;
   registry->m_mapPendingLinks[owner].emplace_back(linkedItem);
+  registry->m_aJournal.push_back({nullptr, nullptr, owner, linkedItem});
   return 0;
 }
 
@@ -100,10 +125,19 @@ void QmDeepCloner::MergeChain(QmProductOccurrence* source, QmProductOccurrence* 
   // merged a second time.
   if (!merging.insert(source).second) return;
   if (const ChainRecord* record = FindChainRecord(source)) {
+    // The part definition that the lowest occurrence of the chain holds
+    // wins; it starts as the clone's own.
+    QmPartDefinition* candidate = clone->GetPartDefinition();
     for (QmProductOccurrence* link : record->m_aChain) {
       // The clone's own values are already its own.
       if (link == clone) continue;
       if (const QmGraphics* g = link->GetGraphics()) MergeGraphics(*g, *clone);
+      MergeProductInformation(*link, record->m_pEnd, *clone);
+      if (const QmTransformation3d* location = link->GetLocation()) {
+        QmTransformation3d* copy = location->Clone();
+        if (copy != nullptr) clone->m_pLocation.Adopt(copy);
+      }
+      if (QmPartDefinition* own = link->GetPartDefinition()) candidate = own;
       const uint32_t references = link->m_aEntityReferences.GetCount();
       for (uint32_t i = 0; i < references; ++i) {
         const QmStepEntityReference* reference = link->m_aEntityReferences.GetAt(i);
@@ -117,6 +151,15 @@ void QmDeepCloner::MergeChain(QmProductOccurrence* source, QmProductOccurrence* 
       if (const QmArrayOfModellerAttributes* attributes = link->GetAttributes()) {
         for (uint32_t i = 0; i < attributes->GetCount(); ++i) AddModellerAttribute(clone, attributes->GetAt(i));
       }
+    }
+    // A part definition other than the one that applies to the clone is
+    // deep-copied (a copy already made in this operation is reused); its
+    // links wait for the resolution at the end of the whole copy.
+    const QmCstPtr<QmPartDefinition>* applying = clone->FindPartDefinition();
+    QmPartDefinition* current = applying != nullptr ? applying->Get() : nullptr;
+    if (candidate != nullptr && candidate != current && m_pRegistry != nullptr) {
+      QmCstPtr<QmPartDefinition> copy(candidate->DeepClone(*m_pRegistry, false));
+      if (copy) clone->SetPartDefinition(copy.Get());
     }
   }
   if (m_pRegistry == nullptr || clone->m_aChildren.GetCount() != source->m_aChildren.GetCount()) return;

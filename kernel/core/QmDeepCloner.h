@@ -62,13 +62,16 @@ class QM_KERNEL_API QmDeepCloner {
   // chain down to O, so that lower occurrences win: the graphics values
   // that are set (style with behaviour, layer, name, physics; T's block
   // created when needed), copies of the entity references (target shared,
-  // no placement; each registered with AddClone for link resolution) and
-  // the modeller attributes not yet present. Then each child of O whose
-  // chain ends at an occurrence with a cloned occurrence is merged into
-  // that clone, when T has as many children as O. 20 when either is null,
-  // else 0. The markups, product information, location and part definition
-  // of the chain join the merge when occurrences hold them (product
-  // structure services).
+  // no placement; each registered with AddClone for link resolution), the
+  // product information entries (added to T's record as copies; T without
+  // record receives a copy of the chain end's), a copy of the location,
+  // and the modeller attributes not yet present. The part definition of
+  // the lowest chain occurrence that has one, when it is not the one that
+  // applies to T, is deep-copied into T (a copy already made is reused).
+  // Then each child of O whose chain ends at an occurrence with a cloned
+  // occurrence is merged into that clone, when T has as many children as
+  // O. 20 when either is null, else 0. Markups wait for the markup
+  // subsystem's copies.
   uint32_t MergeClonedOccurrence(QmProductOccurrence* source, QmProductOccurrence* clone);
 
   // The deep copy of an occurrence into out (counted; released first). For

@@ -9,6 +9,7 @@
 #include "graphic/QmCategory1LineStyles.h"
 #include "graphic/QmRgbColors.h"
 #include "core/QmWideText.h"
+#include "qmkgeom/QmKGeomTrace.h"
 
 void* QmGraphics::operator new(std::size_t bytes) {
   void* block = std::malloc(bytes);
@@ -72,7 +73,11 @@ bool QmGraphics::operator==(const QmGraphics& other) const {
 
 void QmGraphics::SetColour(float red, float green, float blue, bool apply, bool son) {
   const QmSessionGraphicsTables& tables = SessionGraphicsTables();
-  if (tables.colours == nullptr || tables.lineStyles == nullptr) return;
+  if (tables.colours == nullptr || tables.lineStyles == nullptr) {
+    // Without a session there is no table to hold the colour.
+    QmKGeomTraceError(0xFFFFFFFFu, u"core/graphics", __LINE__, 0);
+    return;
+  }
   const uint32_t colour = tables.colours->AddColor(red, green, blue);
   // A colour (not a material), the continuous pattern 0, width 0.1, opaque.
   QmCategory1LineStyle style;

@@ -70,7 +70,8 @@ class QM_KERNEL_API QmGraphics : public QmgMemoryObject {
   // the style index becomes this block's. With the apply flag the
   // behaviour gains son heritage of colour (son flag set) or father
   // heritage of colour; no bit is cleared. Without the session's tables
-  // (QmSessionGraphicsTables.h) the block is left unchanged.
+  // (QmSessionGraphicsTables.h) the block is left unchanged and the
+  // refusal is traced (0xFFFFFFFF).
   void SetColour(float red, float green, float blue, bool apply, bool son);
 
   uint16_t m_usLayer = kQmNoLayer;

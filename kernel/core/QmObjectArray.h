@@ -96,6 +96,16 @@ class QmObjectArray {
     }
     m_uiCount = count;
   }
+  // Grows the storage to exactly capacity when it is smaller (the
+  // elements assigned into it); the count does not change.
+  void Reserve(uint32_t capacity) {
+    if (capacity <= m_uiCapacity) return;
+    T* block = NewBlock(capacity);
+    for (uint32_t i = 0; i < m_uiCount; ++i) block[i] = m_pData[i];
+    delete[] m_pData;
+    m_pData = block;
+    m_uiCapacity = capacity;
+  }
   void Release() {
     delete[] m_pData;
     m_pData = nullptr;

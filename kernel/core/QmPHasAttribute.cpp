@@ -45,18 +45,25 @@ QmgAdditionalData* QmPHasAttribute::Clone() const { return new QmPHasAttribute(*
 
 void QmPHasAttribute::SetObject(QmgCountedObjectWithType* object) {
   if (object == m_pObject) return;
+  // The new object is taken (or copied) while the old one still lives: the
+  // new one may be reachable only through the old one.
+  QmgCountedObjectWithType* kept = KeptFor(object);
   DeleteHeld();
-  Adopt(object);
+  m_pObject = kept;
 }
 
-void QmPHasAttribute::Adopt(QmgCountedObjectWithType* object) {
-  if (object == nullptr) return;
+QmgCountedObjectWithType* QmPHasAttribute::KeptFor(QmgCountedObjectWithType* object) {
+  if (object == nullptr) return nullptr;
   // An object someone else references (or owns) is not taken away from
   // them: a copy is kept instead.
   QmgCountedObjectWithType* kept = object->m_uiCount == 0 ? object : TakeOwnedCopy(object);
-  if (kept == nullptr) return;
-  kept->m_uiCount = kQmgExclusiveCount;
-  m_pObject = kept;
+  if (kept != nullptr) kept->m_uiCount = kQmgExclusiveCount;
+  return kept;
+}
+
+void QmPHasAttribute::Adopt(QmgCountedObjectWithType* object) {
+  QmgCountedObjectWithType* kept = KeptFor(object);
+  if (kept != nullptr) m_pObject = kept;
 }
 
 void QmPHasAttribute::DeleteHeld() {

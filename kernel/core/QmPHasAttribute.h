@@ -33,8 +33,9 @@ class QM_KERNEL_API QmPHasAttribute : public QmgAdditionalData {
   // and a refused read until it registers).
   virtual uint32_t Serialize(QmgSerialization& writer) const;
   bool Deserialize(QmgDeserialization& reader) override;
-  // Nothing for the object already held; otherwise the held object is
-  // deleted and the new one kept with the constructor's rule.
+  // Nothing for the object already held; otherwise the new one is kept
+  // with the constructor's rule (taken or copied first, so an object that
+  // only the old one holds survives), then the old one is deleted.
   virtual void SetObject(QmgCountedObjectWithType* object);
 
   QmgCountedObjectWithType* GetObject() const { return m_pObject; }
@@ -43,6 +44,8 @@ class QM_KERNEL_API QmPHasAttribute : public QmgAdditionalData {
 
  private:
   void Adopt(QmgCountedObjectWithType* object);
+  // The object to keep for the given one (itself or a copy), marked owned.
+  static QmgCountedObjectWithType* KeptFor(QmgCountedObjectWithType* object);
   void DeleteHeld();
 };
 

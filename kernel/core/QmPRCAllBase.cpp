@@ -2,7 +2,7 @@
 
 #include "core/QmEntityRootServices.h"
 
-QmPRCAllBase::~QmPRCAllBase() { RemoveCyclicReferenceFathers(this); }
+QmPRCAllBase::~QmPRCAllBase() { RemoveCyclicReferenceFathersOnDestruction(this); }
 
 QmLinkedItem** QmPRCAllBase::GetLinkedItems(uint32_t& count) {
   count = 0;

@@ -53,6 +53,9 @@ class QM_KERNEL_API QmPRCAllBase : public QmMemoryManageableObject {
 // The entity leaves the linked items of every father that points at it and
 // drops its father list. Returns 0.
 QM_KERNEL_API uint32_t RemoveCyclicReferenceFathers(QmPRCAllBase* entity);
+// The same for a destructor: never throws; a null linked item of a father
+// is skipped and traced.
+QM_KERNEL_API void RemoveCyclicReferenceFathersOnDestruction(QmPRCAllBase* entity) noexcept;
 
 // ---- predicates over any entity --------------------------------------------------
 // True when the entity is of a kind that links and markups may reference.

@@ -9,6 +9,7 @@
 #include "core/QmPRCAllBase.h"
 #include "core/QmPointerAttribute.h"
 #include "product/QmLinkedItem.h"
+#include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgArrayOfAdditionalData.h"
 
 namespace {
@@ -42,7 +43,14 @@ QmArrayOfModellerAttributes* QmPRCAllBase::FindAttributes() const {
   return AsModellerAttributes(FindAdditionalDataByKind(this, kQmKindModellerAttributes));
 }
 
-uint32_t RemoveCyclicReferenceFathers(QmPRCAllBase* entity) {
+namespace {
+
+constexpr const char16_t* kSource = u"core/prcallbase";
+
+// The father-list clean-up. A father that hands out a null linked item
+// breaks an invariant: an assignment stops with the strong assertion,
+// while a destructor (which never throws) skips the item and traces it.
+uint32_t RemoveFathers(QmPRCAllBase* entity, bool destroying) {
   if (entity == nullptr) return 0;
   const uint32_t index = FindAdditionalDataIndexByKind(entity, kQmKindFatherList);
   if (index == kQmgNotFound) return 0;
@@ -57,7 +65,12 @@ uint32_t RemoveCyclicReferenceFathers(QmPRCAllBase* entity) {
     uint32_t count = 0;
     QmLinkedItem** items = father->GetLinkedItems(count);
     for (uint32_t i = 0; i < count; ++i) {
-      if (items == nullptr || items[i] == nullptr) ThrowStrongAssertFailed();
+      if (items == nullptr || items[i] == nullptr) {
+        if (!destroying) ThrowStrongAssertFailed();
+        QmKGeomTraceError(200, kSource, __LINE__, 0);
+        if (items == nullptr) break;
+        continue;
+      }
       if (items[i]->m_pTarget == entity) DropLinkToEntity(items[i]);
     }
   }
@@ -65,6 +78,20 @@ uint32_t RemoveCyclicReferenceFathers(QmPRCAllBase* entity) {
   // must not find this entity's list any more.
   RemoveAdditionalDataAtAndPrune(entity, index);
   return 0;
+}
+
+}  // namespace
+
+uint32_t RemoveCyclicReferenceFathers(QmPRCAllBase* entity) { return RemoveFathers(entity, false); }
+
+void RemoveCyclicReferenceFathersOnDestruction(QmPRCAllBase* entity) noexcept {
+  try {
+    RemoveFathers(entity, true);
+  } catch (...) {
+    // Only an allocation inside a father's GetLinkedItems can end here;
+    // the entity goes regardless.
+    QmKGeomTraceError(200, kSource, __LINE__, 0);
+  }
 }
 
 bool HasCyclicReferenceFathers(const QmPRCAllBase* entity) { return GetCyclicReferenceFathers(entity) != nullptr; }

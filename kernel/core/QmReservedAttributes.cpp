@@ -8,11 +8,16 @@
 #include "core/QmModellerAttributeFunctions.h"
 #include "core/QmPointerAttribute.h"
 #include "core/ZrParsedData.h"
+#include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgAdditionalDataBaseTypes.h"
 #include "qmkgeom/QmgArrayOfAdditionalData.h"
 #include "qmkgeom/QmgCountedPtr.h"
 
 namespace {
+
+constexpr const char16_t* kSource = u"core/reservedattributes";
+constexpr uint32_t kStatusBadArgument = 200;
+constexpr uint64_t kLargestExportedSize = 0x7FFFFFFF;
 
 constexpr uint32_t kModellerAttributesKind = qm::ident::TypeOf<qm::ident::QmArrayOfModellerAttributes>();
 constexpr uint32_t kPointerAttributeKind = qm::ident::TypeOf<qm::ident::QmPointerAttribute>();
@@ -149,6 +154,16 @@ char* TerminatedCopy(const void* bytes, uint64_t count) {
   return text;
 }
 
+// The bytes read back from their text (up to the first 0, zeros after
+// it) are the bytes themselves.
+bool SurvivesAsText(const uint8_t* bytes, uint64_t count) {
+  const void* zero = count != 0 ? std::memchr(bytes, 0, count) : nullptr;
+  if (zero == nullptr) return true;
+  for (const uint8_t* p = static_cast<const uint8_t*>(zero); p != bytes + count; ++p)
+    if (*p != 0) return false;
+  return true;
+}
+
 bool IsBaseTypes(const QmgAdditionalData* entry) { return entry->IsKindOf(kQmgTypeAdditionalDataBaseTypes); }
 
 }  // namespace
@@ -223,7 +238,18 @@ int ExportReservedAttribute(QmArrayOfModellerAttributes& target, const QmgAdditi
       if (!entry->IsKindOf(kPointerAttributeKind)) return 0;
       auto* data = dynamic_cast<ZrParsedData*>(static_cast<const QmPointerAttribute*>(entry)->GetObject());
       if (data == nullptr) return 0;
-      char* text = TerminatedCopy(data->m_pBuffer, data->m_pBuffer ? data->m_uiSize : 0);
+      // The attribute carries the bytes as a text and the size and read
+      // position as 32-bit integers; a reader fills the bytes after the
+      // text with zeros. A buffer with a byte other than 0 after a 0 byte,
+      // or whose size or position does not fit, cannot travel without
+      // loss, so it is not exported at all.
+      const uint64_t size = data->m_pBuffer ? data->m_uiSize : 0;
+      if (size > kLargestExportedSize || data->m_uiReadPosition > kLargestExportedSize ||
+          !SurvivesAsText(data->m_pBuffer, size)) {
+        QmKGeomTraceError(kStatusBadArgument, kSource, __LINE__, 0);
+        return 0;
+      }
+      char* text = TerminatedCopy(data->m_pBuffer, size);
       if (text == nullptr) return 0;
       QmModellerAttribute a = TitledAttribute(kParsedData);
       a.AddInteger(static_cast<int32_t>(data->m_uiIdentifier));

@@ -36,5 +36,8 @@ QM_KERNEL_API void ConvertReservedAttributes(const QmArrayOfModellerAttributes& 
 // Turns a typed entry (kinds 10500 to 10503, 10505, 10600, 202, 2013) into
 // the reserved attribute appended to target, or appends copies of every
 // attribute of a kind-11000 entry. 1 when the entry was handled, 0 for
-// any other kind or an entry whose class or values do not fit.
+// any other kind or an entry whose class or values do not fit. Parsed data
+// travels as a text with a 32-bit size and position: a buffer that holds
+// a 0 byte, or whose size or read position is above 2^31 - 1, would lose
+// data and is refused (0, traced).
 QM_KERNEL_API int ExportReservedAttribute(QmArrayOfModellerAttributes& target, const QmgAdditionalData* entry);

@@ -24,6 +24,8 @@ QM_CHECK_BASE_IDENTITY(QmSingleModellerAttribute, QmSingleModellerAttribute, QmA
 
 void SetSessionUnitCountFunction(QmSessionUnitCountFunction function) { g_pfnSessionUnitCount = function; }
 
+QmSessionUnitCountFunction GetSessionUnitCountFunction() { return g_pfnSessionUnitCount; }
+
 QmSingleModellerAttribute::QmSingleModellerAttribute(const char* utf8) {
   m_iType = kQmAttributeString;
   m_uValue.pString = DuplicateUtf8(utf8);

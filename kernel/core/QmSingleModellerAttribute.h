@@ -86,3 +86,4 @@ class QM_KERNEL_API QmSingleModellerAttribute : public QmAttributeEntry {
 // unit index is refused.
 using QmSessionUnitCountFunction = int64_t (*)();
 QM_KERNEL_API void SetSessionUnitCountFunction(QmSessionUnitCountFunction function);
+QM_KERNEL_API QmSessionUnitCountFunction GetSessionUnitCountFunction();

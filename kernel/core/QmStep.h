@@ -11,6 +11,7 @@
 #include "base/QmKernelExport.h"
 #include "base/QmString.h"
 #include "base/QmTArray.h"
+#include "core/QmCstPtr.h"
 #include "core/QmPRCAllBase.h"
 #include "core/QmTypeIdentity.h"
 
@@ -83,3 +84,10 @@ class QM_KERNEL_API QmStep : public QmPRCAllBase {
 
   QmGraphics* m_pGraphics = nullptr;
 };
+
+class QmStepEntityReference;
+
+// A new entity reference to the entity (counted), whose graphics block is
+// a copy of the entity's (a default block when it has none), stored in out
+// and returned. A null entity gives null (out released).
+QM_KERNEL_API QmStepEntityReference* CreateEntityReferenceTo(QmStep* entity, QmCstPtr<QmStepEntityReference>& out);

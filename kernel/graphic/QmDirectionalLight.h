@@ -20,7 +20,7 @@ class QM_KERNEL_API QmDirectionalLight : public QmLight {
   QmDirectionalLight& operator=(const QmDirectionalLight& other);
   ~QmDirectionalLight() override;
 
-  uint32_t GetLightType() const override { return 2; }
+  int32_t GetLightType() const override { return 2; }
   QmLight* Clone() const override;
 
   double m_adDirection[3] = {0.0, 0.0, 0.0};

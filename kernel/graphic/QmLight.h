@@ -22,7 +22,7 @@ class QM_KERNEL_API QmLight : public QmPRCBase {
   ~QmLight() override;
 
   // 0 ambient, 1 point, 2 directional, 3 spot.
-  virtual uint32_t GetLightType() const { return 0; }
+  virtual int32_t GetLightType() const { return 0; }
   virtual uint32_t GetAmbientColorIndex() const { return m_uiAmbient; }
   virtual uint32_t GetDiffuseColorIndex() const { return m_uiDiffuse; }
   virtual uint32_t GetSpecularColorIndex() const { return m_uiSpecular; }

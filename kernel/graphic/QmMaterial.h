@@ -23,7 +23,7 @@ class QM_KERNEL_API QmMaterial : public QmPRCBase {
   QmMaterial(const QmMaterial&) = default;
   ~QmMaterial() override;
 
-  virtual uint32_t GetFormatIndex() const { return 0; }
+  virtual int32_t GetFormatIndex() const { return 0; }
   // A new material (count 0) of the nearest class that has a copy of its
   // own (QmMaterialGeneric, QmMaterialCatiav5, QmMaterialProe, else
   // QmMaterial); null when the pool has no memory.

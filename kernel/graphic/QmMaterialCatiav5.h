@@ -15,7 +15,7 @@ class QM_KERNEL_API QmMaterialCatiav5 : public QmMaterial {
   QmMaterialCatiav5(const QmMaterialCatiav5&) = default;
   ~QmMaterialCatiav5() override;
 
-  uint32_t GetFormatIndex() const override { return 3; }
+  int32_t GetFormatIndex() const override { return 3; }
   QmMaterial* Clone() const override;
   // The same object; else format index 3, the same QmPRCBase part unless
   // ignoreIdentity, the same colour index and an equal value.

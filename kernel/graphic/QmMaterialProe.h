@@ -21,7 +21,7 @@ class QM_KERNEL_API QmMaterialProe : public QmMaterial {
   QmMaterialProe(const QmMaterialProe&) = default;
   ~QmMaterialProe() override;
 
-  uint32_t GetFormatIndex() const override { return 16; }
+  int32_t GetFormatIndex() const override { return 16; }
   QmMaterial* Clone() const override;
   // The same object; else format index 16, the same QmPRCBase part unless
   // ignoreIdentity, the same two colour indices and equal factors and

@@ -19,7 +19,7 @@ class QM_KERNEL_API QmPointLight : public QmLight {
   QmPointLight& operator=(const QmPointLight& other);
   ~QmPointLight() override;
 
-  uint32_t GetLightType() const override { return 1; }
+  int32_t GetLightType() const override { return 1; }
   QmLight* Clone() const override;
 
   double m_adLocation[3] = {0.0, 0.0, 0.0};

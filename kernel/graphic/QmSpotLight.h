@@ -21,7 +21,7 @@ class QM_KERNEL_API QmSpotLight : public QmPointLight {
   QmSpotLight& operator=(const QmSpotLight& other);
   ~QmSpotLight() override;
 
-  uint32_t GetLightType() const override { return 3; }
+  int32_t GetLightType() const override { return 3; }
   QmLight* Clone() const override;
 
   double m_adDirection[3] = {0.0, 0.0, 0.0};

@@ -20,5 +20,11 @@ class QM_KERNEL_API QmKRiBalloon : public QmKRiLink {
   ~QmKRiBalloon() override;
 
   QmStringWithFont m_sText;
+  // The symbol size copied out; true.
+  bool GetSymbolSize(double out[2]) const {
+    CopySymbolSizeOut(m_adSymbolSize, out);
+    return true;
+  }
+
   double m_adSymbolSize[2] = {0.0, 0.0};
 };

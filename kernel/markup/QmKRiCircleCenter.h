@@ -15,5 +15,8 @@ class QM_KERNEL_API QmKRiCircleCenter : public QmKRiLink {
   QmKRiCircleCenter(const QmKRiCircleCenter&) = default;
   ~QmKRiCircleCenter() override;
 
+  // The symbol size copied in (nothing when size is the member itself).
+  void SetSymbolSize(const double size[2]) { CopySymbolSizeIn(m_adSymbolSize, size); }
+
   double m_adSymbolSize[2] = {0.0, 0.0};
 };

@@ -18,6 +18,9 @@ class QM_KERNEL_API QmKRiDimensionCV5 : public QmKRiLink {
   QmKRiDimensionCV5(const QmKRiDimensionCV5&) = default;
   ~QmKRiDimensionCV5() override;
 
+  // The symbol size copied in (nothing when size is the member itself).
+  void SetSymbolSize(const double size[2]) { CopySymbolSizeIn(m_adSymbolSize, size); }
+
   double m_adSymbolSize[2] = {0.0, 0.0};
   double m_dValue = 0.0;
 };

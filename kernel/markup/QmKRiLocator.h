@@ -16,5 +16,19 @@ class QM_KERNEL_API QmKRiLocator : public QmKRiLink {
   QmKRiLocator(const QmKRiLocator&) = default;
   ~QmKRiLocator() override;
 
+  // The symbol size copied out; true.
+  bool GetSymbolSize(double out[2]) const {
+    CopySymbolSizeOut(m_adSymbolSize, out);
+    return true;
+  }
+  // The symbol size copied in (nothing when size is the member itself),
+  // which is the size of the item's symbol; true.
+  bool SetSymbolSize(const double size[2]) {
+    CopySymbolSizeIn(m_adSymbolSize, size);
+    return true;
+  }
+  // The symbol size saved into the two doubles of the markup part.
+  void SaveAnchor() { CopySymbolSizeOut(m_adSymbolSize, m_adSavedSymbolSize); }
+
   double m_adSymbolSize[2] = {0.0, 0.0};
 };

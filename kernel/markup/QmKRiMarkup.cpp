@@ -1,5 +1,7 @@
 #include "markup/QmKRiMarkup.h"
 
+#include "base/QmStrongAssertFailed.h"
+
 QM_CHECK_IDENTITY(QmKRiMarkup, QmKRi);
 
 QmKRiMarkup::QmKRiMarkup(const QmKRiMarkup& other)
@@ -15,3 +17,9 @@ QmKRiMarkup::QmKRiMarkup(const QmKRiMarkup& other)
 }
 
 QmKRiMarkup::~QmKRiMarkup() = default;
+
+void QmKRiMarkup::SetPlacementItem(const QmCstPtr<QmgCountedObjectWithType>& item) {
+  QmKRiPlacement* placement = m_pPlacement.Get();
+  if (placement == nullptr) ThrowStrongAssertFailed();
+  placement->m_pItem = item;
+}

@@ -16,5 +16,8 @@ class QM_KERNEL_API QmKRiMeasurementPoint : public QmKRiLink {
   QmKRiMeasurementPoint(const QmKRiMeasurementPoint&) = default;
   ~QmKRiMeasurementPoint() override;
 
+  // The symbol size copied in (nothing when size is the member itself).
+  void SetSymbolSize(const double size[2]) { CopySymbolSizeIn(m_adSymbolSize, size); }
+
   double m_adSymbolSize[2] = {0.0, 0.0};
 };

@@ -21,6 +21,19 @@ class QM_KERNEL_API QmKRiNote : public QmKRiLink {
   QmKRiNote(const QmKRiNote& other);
   ~QmKRiNote() override;
 
+  // The anchor point and its byte flag.
+  void SetAnchor(const double point[3], uint8_t flag) {
+    for (int i = 0; i < 3; ++i) m_adAnchor[i] = point[i];
+    m_aucAnchorBytes[0] = flag;
+  }
+  // The anchor copied to the saved anchor.
+  void SaveAnchor() {
+    for (int i = 0; i < 3; ++i) m_adSavedAnchor[i] = m_adAnchor[i];
+  }
+  void GetSavedAnchor(double out[3]) const {
+    for (int i = 0; i < 3; ++i) out[i] = m_adSavedAnchor[i];
+  }
+
   double m_adAnchor[3] = {0.0, 0.0, 0.0};
   uint32_t m_uiAnchorValue = 0;
   uint8_t m_aucAnchorBytes[3] = {0, 0, 0};

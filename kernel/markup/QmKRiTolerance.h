@@ -16,6 +16,12 @@ class QM_KERNEL_API QmKRiTolerance : public QmKRiLink {
   QmKRiTolerance(const QmKRiTolerance&) = default;
   ~QmKRiTolerance() override;
 
+  // The anchor point and its byte flag.
+  void SetAnchor(const double point[3], uint8_t flag) {
+    for (int i = 0; i < 3; ++i) m_adAnchor[i] = point[i];
+    m_ucAnchorFlag = flag;
+  }
+
   double m_adAnchor[3] = {0.0, 0.0, 0.0};
   uint8_t m_ucAnchorFlag = 0;
 };

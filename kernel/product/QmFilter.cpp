@@ -10,3 +10,8 @@ bool QmFilter::IsColorAccepted(uint32_t value, bool wanted) const {
     if (values[i] == value) return wanted == m_oColorFilter.m_bIsInclusive;
   return wanted != m_oColorFilter.m_bIsInclusive;
 }
+
+bool IsLayerAccepted(const QmFilter* filter, uint16_t layer) {
+  if (filter == nullptr || !filter->m_bIsActive) return true;
+  return filter->m_oLayerFilter.IsAccepted(layer, true);
+}

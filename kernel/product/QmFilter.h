@@ -37,3 +37,7 @@ class QM_KERNEL_API QmFilter : public QmPRCBase {
   QmEntityFilterItem m_oEntityFilter;
   bool m_bIsActive = false;
 };
+
+// Whether the layer passes the filter: true without a filter or when it is
+// not active; otherwise the answer of its layer item for wanted layers.
+QM_KERNEL_API bool IsLayerAccepted(const QmFilter* filter, uint16_t layer);

@@ -1,5 +1,7 @@
 #pragma once
 // QmLayerFilterItem: a filter criterion on layer indexes. Type id 1000073.
+#include <cstdint>
+
 #include "base/QmKernelExport.h"
 #include "base/QmTArray.h"
 #include "core/QmTypeIdentity.h"
@@ -15,10 +17,8 @@ class QM_KERNEL_API QmLayerFilterItem : public QmFilterItem {
   QmLayerFilterItem& operator=(const QmLayerFilterItem&) = default;
   ~QmLayerFilterItem() override;
 
-  // Whether the layer passes: listed layers answer (wanted == inclusive),
-  // others, also with an empty list, (wanted != inclusive). With wanted
-  // true an inclusive item keeps the listed layers, an exclusive one the
-  // others.
+  // A listed layer is accepted when wanted equals the inclusive flag; any
+  // other layer (also with an empty list) when it differs from it.
   bool IsAccepted(uint16_t layer, bool wanted) const;
 
   QmTArray<unsigned short> m_ausLayers;

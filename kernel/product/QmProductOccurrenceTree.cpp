@@ -194,9 +194,12 @@ QmProductOccurrence* QmProductOccurrence::CloneSubTree(QmCloneRegistry& registry
   QmCstPtr<QmProductOccurrence> clone(new QmProductOccurrence);
   // Recorded at once, so that a prototype or external-data link that comes
   // back here finds this clone instead of copying again.
+  const std::size_t mark = registry.Mark();
   QmDeepCloner::SetClone(&registry, this, clone.Get());
+  // An abandoned copy takes back everything recorded for it and below it
+  // (clones and pending links), since all of that goes with the clone.
   auto abandon = [&]() -> QmProductOccurrence* {
-    registry.m_mapClones.erase(this);
+    registry.RollBack(mark);
     return nullptr;
   };
 

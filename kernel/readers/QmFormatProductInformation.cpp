@@ -50,6 +50,8 @@ QmReaderIdeasAdditionalInfo::~QmReaderIdeasAdditionalInfo() {
 }
 
 QmProductInformationIdeascorvel::QmProductInformationIdeascorvel() { SetFilePath(EmptyText()); }
+QmProductInformationIdeascorvel::QmProductInformationIdeascorvel(const QmProductInformationIdeascorvel& other)
+    : QmProductInformation(other), m_oAdditionalInfo(other.m_oAdditionalInfo) {}
 QmProductInformationIdeascorvel::~QmProductInformationIdeascorvel() = default;
 
 QmProductInformationInvcorvel::QmProductInformationInvcorvel(const QmProductInformationInvcorvel& other)
@@ -69,12 +71,12 @@ QmProductInformationPdfcorvel::QmProductInformationPdfcorvel() : m_oText(EmptyTe
 QmProductInformationPdfcorvel::~QmProductInformationPdfcorvel() = default;
 
 QmProductInformationProecorvel::QmProductInformationProecorvel(const QmProductInformationProecorvel& other)
-    : QmProductInformation(other), m_oText(other.m_oText), m_pReference(other.m_pReference) {
-  CopyCountedList(m_aEntries, other.m_aEntries);
-}
+    : QmProductInformation(other), m_oText(other.m_oText), m_pReference(other.m_pReference) {}
 QmProductInformationProecorvel::~QmProductInformationProecorvel() { ClearCountedPtrArray(m_aEntries); }
 
 QmProductInformationSdcorvel::~QmProductInformationSdcorvel() = default;
+QmProductInformationSecorvel::QmProductInformationSecorvel(const QmProductInformationSecorvel& other)
+    : QmProductInformation(other), m_dScale(kCopyScale) {}
 QmProductInformationSecorvel::~QmProductInformationSecorvel() = default;
 
 QmAdditionalProductInformationSlwcorvel::QmAdditionalProductInformationSlwcorvel()

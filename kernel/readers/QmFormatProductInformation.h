@@ -2,7 +2,10 @@
 // The product information of the single formats: what each reader keeps
 // about the file a product came from. Copies share strings, copy plain
 // arrays and share the entries of counted lists; each class clones itself
-// through its copy constructor.
+// through its copy constructor. A few copies start some members anew
+// rather than copying them: the Invcorvel tolerance (10.0), the Secorvel
+// scale (1000.0), the Proecorvel list (empty) and the generic record
+// inside the Ideascorvel record (empty).
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -17,9 +20,16 @@
 #include "product/QmProductInformationGeneric.h"
 #include "qmkgeom/QmgCountedObject.h"
 
+// The modeller type code of the format (EModellerType), the answer of
+// GetFormatIndex.
+#define QM_PRODUCT_INFORMATION_FORMAT(code) \
+ public:                                    \
+  int32_t GetFormatIndex() const override { return code; }
+
 class QM_KERNEL_API QmProductInformation3dxmlcorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformation3dxmlcorvel)
   QM_PRODUCT_INFORMATION_CLONE(QmProductInformation3dxmlcorvel)
+  QM_PRODUCT_INFORMATION_FORMAT(29)
 
  public:
   QmProductInformation3dxmlcorvel() = default;
@@ -30,6 +40,7 @@ class QM_KERNEL_API QmProductInformation3dxmlcorvel : public QmProductInformatio
 class QM_KERNEL_API QmProductInformationCatcorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationCatcorvel)
   QM_PRODUCT_INFORMATION_CLONE(QmProductInformationCatcorvel)
+  QM_PRODUCT_INFORMATION_FORMAT(2)
 
  public:
   // Its six texts start as the empty text.
@@ -47,6 +58,7 @@ class QM_KERNEL_API QmProductInformationCatcorvel : public QmProductInformation 
 class QM_KERNEL_API QmProductInformationCgrcorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationCgrcorvel)
   QM_PRODUCT_INFORMATION_CLONE(QmProductInformationCgrcorvel)
+  QM_PRODUCT_INFORMATION_FORMAT(23)
 
  public:
   QmProductInformationCgrcorvel() = default;
@@ -57,6 +69,7 @@ class QM_KERNEL_API QmProductInformationCgrcorvel : public QmProductInformation 
 class QM_KERNEL_API QmProductInformationCv5corvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationCv5corvel)
   QM_PRODUCT_INFORMATION_CLONE(QmProductInformationCv5corvel)
+  QM_PRODUCT_INFORMATION_FORMAT(3)
 
  public:
   QmProductInformationCv5corvel() = default;
@@ -94,11 +107,14 @@ class QM_KERNEL_API QmReaderIdeasAdditionalInfo {
 class QM_KERNEL_API QmProductInformationIdeascorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationIdeascorvel)
   QM_PRODUCT_INFORMATION_CLONE(QmProductInformationIdeascorvel)
+  QM_PRODUCT_INFORMATION_FORMAT(19)
 
  public:
   // Ends by setting the file path to the empty text.
   QmProductInformationIdeascorvel();
-  QmProductInformationIdeascorvel(const QmProductInformationIdeascorvel&) = default;
+  // The common part and the additional information copied; the embedded
+  // generic record of a copy starts empty, whatever the source holds.
+  QmProductInformationIdeascorvel(const QmProductInformationIdeascorvel& other);
   ~QmProductInformationIdeascorvel() override;
 
   QmReaderIdeasAdditionalInfo m_oAdditionalInfo;
@@ -108,6 +124,7 @@ class QM_KERNEL_API QmProductInformationIdeascorvel : public QmProductInformatio
 class QM_KERNEL_API QmProductInformationInvcorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationInvcorvel)
   QM_PRODUCT_INFORMATION_CLONE(QmProductInformationInvcorvel)
+  QM_PRODUCT_INFORMATION_FORMAT(30)
 
  public:
   static constexpr double kCopyTolerance = 10.0;
@@ -129,6 +146,7 @@ class QM_KERNEL_API QmProductInformationInvcorvel : public QmProductInformation 
 class QM_KERNEL_API QmProductInformationJTcorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationJTcorvel)
   QM_PRODUCT_INFORMATION_CLONE(QmProductInformationJTcorvel)
+  QM_PRODUCT_INFORMATION_FORMAT(20)
 
  public:
   QmProductInformationJTcorvel() = default;
@@ -142,6 +160,7 @@ class QM_KERNEL_API QmProductInformationJTcorvel : public QmProductInformation {
 class QM_KERNEL_API QmProductInformationPdfcorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationPdfcorvel)
   QM_PRODUCT_INFORMATION_CLONE(QmProductInformationPdfcorvel)
+  QM_PRODUCT_INFORMATION_FORMAT(32)
 
  public:
   // The text starts as the empty text.
@@ -157,11 +176,12 @@ class QM_KERNEL_API QmProductInformationPdfcorvel : public QmProductInformation 
 class QM_KERNEL_API QmProductInformationProecorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationProecorvel)
   QM_PRODUCT_INFORMATION_CLONE(QmProductInformationProecorvel)
+  QM_PRODUCT_INFORMATION_FORMAT(16)
 
  public:
   QmProductInformationProecorvel() = default;
-  // The text shared, the reference shared, the list a new block of shared
-  // entries.
+  // The text shared, the reference shared; the list of a copy starts
+  // empty, whatever the source holds.
   QmProductInformationProecorvel(const QmProductInformationProecorvel& other);
   // Releases the list, the reference and the text.
   ~QmProductInformationProecorvel() override;
@@ -174,6 +194,7 @@ class QM_KERNEL_API QmProductInformationProecorvel : public QmProductInformation
 class QM_KERNEL_API QmProductInformationSdcorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationSdcorvel)
   QM_PRODUCT_INFORMATION_CLONE(QmProductInformationSdcorvel)
+  QM_PRODUCT_INFORMATION_FORMAT(28)
 
  public:
   QmProductInformationSdcorvel() = default;
@@ -184,11 +205,16 @@ class QM_KERNEL_API QmProductInformationSdcorvel : public QmProductInformation {
 class QM_KERNEL_API QmProductInformationSecorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationSecorvel)
   QM_PRODUCT_INFORMATION_CLONE(QmProductInformationSecorvel)
+  QM_PRODUCT_INFORMATION_FORMAT(37)
 
  public:
   QmProductInformationSecorvel() = default;
-  QmProductInformationSecorvel(const QmProductInformationSecorvel&) = default;
+  // The common part copied; the scale of a copy is always 1000.0,
+  // whatever the source holds.
+  QmProductInformationSecorvel(const QmProductInformationSecorvel& other);
   ~QmProductInformationSecorvel() override;
+
+  static constexpr double kCopyScale = 1000.0;
 
   double m_dScale = 1000.0;
 };
@@ -220,6 +246,7 @@ struct QmSlwStringRecord {
 class QM_KERNEL_API QmProductInformationSlwcorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationSlwcorvel)
   QM_PRODUCT_INFORMATION_CLONE(QmProductInformationSlwcorvel)
+  QM_PRODUCT_INFORMATION_FORMAT(22)
 
  public:
   QmProductInformationSlwcorvel() = default;
@@ -251,6 +278,7 @@ class QM_KERNEL_API QmProductInformationStepcorvel : public QmProductInformation
 class QM_KERNEL_API QmProductInformationTopcorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationTopcorvel)
   QM_PRODUCT_INFORMATION_CLONE(QmProductInformationTopcorvel)
+  QM_PRODUCT_INFORMATION_FORMAT(27)
 
  public:
   QmProductInformationTopcorvel() = default;
@@ -261,6 +289,7 @@ class QM_KERNEL_API QmProductInformationTopcorvel : public QmProductInformation 
 class QM_KERNEL_API QmProductInformationU3dcorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationU3dcorvel)
   QM_PRODUCT_INFORMATION_CLONE(QmProductInformationU3dcorvel)
+  QM_PRODUCT_INFORMATION_FORMAT(33)
 
  public:
   QmProductInformationU3dcorvel() = default;
@@ -271,6 +300,7 @@ class QM_KERNEL_API QmProductInformationU3dcorvel : public QmProductInformation 
 class QM_KERNEL_API QmProductInformationUgcorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationUgcorvel)
   QM_PRODUCT_INFORMATION_CLONE(QmProductInformationUgcorvel)
+  QM_PRODUCT_INFORMATION_FORMAT(5)
 
  public:
   QmProductInformationUgcorvel() = default;
@@ -292,6 +322,7 @@ class QM_KERNEL_API QmProductInformationUgcorvel : public QmProductInformation {
 class QM_KERNEL_API QmProductInformationXvlcorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationXvlcorvel)
   QM_PRODUCT_INFORMATION_CLONE(QmProductInformationXvlcorvel)
+  QM_PRODUCT_INFORMATION_FORMAT(25)
 
  public:
   QmProductInformationXvlcorvel() = default;

@@ -12,6 +12,7 @@
 
 class QM_KERNEL_API QmReadCv5Parameters : public QmReadParameters {
  public:
+  int32_t GetFormatIndex() const override { return 3; }
   // The cache directory starts as the empty text.
   QmReadCv5Parameters();
   ~QmReadCv5Parameters() override;
@@ -24,6 +25,7 @@ class QM_KERNEL_API QmReadCv5Parameters : public QmReadParameters {
 
 class QM_KERNEL_API QmReadDxfParameters : public QmReadParameters {
  public:
+  int32_t GetFormatIndex() const override { return 14; }
   QmReadDxfParameters() = default;
   // Releases the two font lists.
   ~QmReadDxfParameters() override;
@@ -34,12 +36,14 @@ class QM_KERNEL_API QmReadDxfParameters : public QmReadParameters {
 
 class QM_KERNEL_API QmReadIdeasParameters : public QmReadParameters {
  public:
+  int32_t GetFormatIndex() const override { return 19; }
   QmReadIdeasParameters() = default;
   ~QmReadIdeasParameters() override;
 };
 
 class QM_KERNEL_API QmReadIfcParameters : public QmReadParameters {
  public:
+  int32_t GetFormatIndex() const override { return 34; }
   QmReadIfcParameters() = default;
   ~QmReadIfcParameters() override;
 
@@ -51,24 +55,28 @@ class QM_KERNEL_API QmReadIfcParameters : public QmReadParameters {
 
 class QM_KERNEL_API QmReadInvParameters : public QmReadParameters {
  public:
+  int32_t GetFormatIndex() const override { return 30; }
   QmReadInvParameters() = default;
   ~QmReadInvParameters() override;
 };
 
 class QM_KERNEL_API QmReadJtParameters : public QmReadParameters {
  public:
+  int32_t GetFormatIndex() const override { return 20; }
   QmReadJtParameters() = default;
   ~QmReadJtParameters() override;
 };
 
 class QM_KERNEL_API QmReadPdfParameters : public QmReadParameters {
  public:
+  int32_t GetFormatIndex() const override { return 32; }
   QmReadPdfParameters() = default;
   ~QmReadPdfParameters() override;
 };
 
 class QM_KERNEL_API QmReadProParameters : public QmReadParameters {
  public:
+  int32_t GetFormatIndex() const override { return 16; }
   QmReadProParameters() = default;
   ~QmReadProParameters() override;
 
@@ -77,6 +85,7 @@ class QM_KERNEL_API QmReadProParameters : public QmReadParameters {
 
 class QM_KERNEL_API QmReadSlwParameters : public QmReadParameters {
  public:
+  int32_t GetFormatIndex() const override { return 22; }
   QmReadSlwParameters() = default;
   ~QmReadSlwParameters() override;
 
@@ -85,6 +94,7 @@ class QM_KERNEL_API QmReadSlwParameters : public QmReadParameters {
 
 class QM_KERNEL_API QmReadSTLParameters : public QmReadParameters {
  public:
+  int32_t GetFormatIndex() const override { return 12; }
   QmReadSTLParameters() = default;
   ~QmReadSTLParameters() override;
 
@@ -93,6 +103,7 @@ class QM_KERNEL_API QmReadSTLParameters : public QmReadParameters {
 
 class QM_KERNEL_API QmReadU3DParameters : public QmReadParameters {
  public:
+  int32_t GetFormatIndex() const override { return 33; }
   QmReadU3DParameters() = default;
   ~QmReadU3DParameters() override;
 
@@ -101,6 +112,7 @@ class QM_KERNEL_API QmReadU3DParameters : public QmReadParameters {
 
 class QM_KERNEL_API QmReadUgParameters : public QmReadParameters {
  public:
+  int32_t GetFormatIndex() const override { return 5; }
   QmReadUgParameters() = default;
   // Releases the reference-set list.
   ~QmReadUgParameters() override;
@@ -110,6 +122,7 @@ class QM_KERNEL_API QmReadUgParameters : public QmReadParameters {
 
 class QM_KERNEL_API QmReadWrlParameters : public QmReadParameters {
  public:
+  int32_t GetFormatIndex() const override { return 13; }
   QmReadWrlParameters() = default;
   ~QmReadWrlParameters() override;
 };

@@ -19,3 +19,5 @@ QmReadParameters::~QmReadParameters() {
   SafeFree(m_aConfigurationRecords.m_pData);
   m_aConfigurationRecords = {};
 }
+
+int32_t QmReadParameters::GetFormatIndex() const { return 0; }

@@ -36,6 +36,10 @@ class QM_KERNEL_API QmReadParameters {
   // search settings and the tessellation settings, then the rest.
   virtual ~QmReadParameters();
 
+  // The modeller type code (EModellerType) of the format the parameters
+  // are for; 0 for the common parameters.
+  virtual int32_t GetFormatIndex() const;
+
   QmTArray<unsigned int> m_aEntityKinds;
   uint8_t m_aucReadFlags[7] = {1, 0, 1, 0, 0, 0, 0};
   QmString m_oConfiguration;

@@ -4,6 +4,7 @@
 #include "qmkgeom/QmgAdditionalDataBaseTypes.h"
 #include "representation/QmTopologyPathServices.h"
 #include "topology/QmCoEdge.h"
+#include "topology/QmEdge.h"
 #include "topology/QmFace.h"
 #include "topology/QmLoop.h"
 #include "topology/QmBrepDataServices.h"
@@ -32,6 +33,18 @@ bool PathExists(const QmBody* body, uint32_t f, uint32_t l, uint32_t c) {
   if (c >= s.coEdgeCount(*loop)) return false;
   QmCstPtr<QmCoEdge> coEdge(s.coEdgeAt(*loop, c));
   return coEdge && s.coEdgeHasEdge != nullptr && s.coEdgeHasEdge(*coEdge);
+}
+
+// The co-edge at (face, loop, co-edge), or null.
+QmCstPtr<QmCoEdge> CoEdgeAt(const QmBody* body, uint32_t f, uint32_t l, uint32_t c) {
+  QmTopologyPathServices& s = TopologyPathServices();
+  const QmFace* face = FaceAt(body, f);
+  const QmBrepDataServices& topology = BrepDataServices();
+  if (face == nullptr || topology.countLoops == nullptr || topology.getLoop == nullptr) return nullptr;
+  if (l >= topology.countLoops(*face)) return nullptr;
+  QmCstPtr<QmLoop> loop(topology.getLoop(*face, l));
+  if (!loop || s.coEdgeCount == nullptr || s.coEdgeAt == nullptr || c >= s.coEdgeCount(*loop)) return nullptr;
+  return QmCstPtr<QmCoEdge>(s.coEdgeAt(*loop, c));
 }
 
 // The face's list of the indices of the faces made from it, or null.
@@ -111,5 +124,48 @@ uint32_t QmReferenceOnTopoItem::RemapFacesToBody(QmCstPtr<QmBrepData> body) {
   m_pBody = body.Get();
   m_pStoredTessellation = nullptr;
   m_pComputedTessellation = nullptr;
+  return 0;
+}
+
+uint32_t QmReferenceOnTopoItem::MoveToBody(QmBody* body) {
+  if (body == nullptr) return 0xFFFFFFFFu;
+  const uint32_t n = m_aIndexes.GetCount();
+  QmTArray<const QmTopoItem*> items;
+  bool found = true;
+  if (m_uiKind == id::TypeOf<id::QmBrepData>()) {
+    if (m_aItems.GetCount() != 0) items.Append(body);
+  } else if (m_uiKind == id::TypeOf<id::QmFace>()) {
+    // Face records of a tessellation name no topology item.
+    if (m_aItems.GetCount() != 0) {
+      for (uint32_t i = 0; i < n && found; ++i) {
+        const QmFace* face = FaceAt(body, m_aIndexes[i]);
+        found = face != nullptr;
+        if (found) items.Append(face);
+      }
+    }
+  } else if (m_uiKind == id::TypeOf<id::QmEdge>() || m_uiKind == id::TypeOf<id::QmCoEdge>() ||
+             m_uiKind == id::TypeOf<id::QmVertex>()) {
+    const uint32_t step = m_uiKind == id::TypeOf<id::QmVertex>() ? 4 : 3;
+    if (n % step != 0) return 0xFFFFFFFFu;
+    for (uint32_t i = 0; i < n && found; i += step) {
+      QmCstPtr<QmCoEdge> coEdge = CoEdgeAt(body, m_aIndexes[i], m_aIndexes[i + 1], m_aIndexes[i + 2]);
+      const QmEdge* edge = coEdge ? coEdge->GetEdge() : nullptr;
+      const QmTopoItem* item = nullptr;
+      if (m_uiKind == id::TypeOf<id::QmCoEdge>())
+        item = coEdge.Get();
+      else if (m_uiKind == id::TypeOf<id::QmEdge>())
+        item = edge;
+      else if (edge != nullptr && m_aIndexes[i + 3] <= 1)
+        item = m_aIndexes[i + 3] == 0 ? edge->GetStartVertex() : edge->GetEndVertex();
+      found = item != nullptr;
+      if (found) items.Append(item);
+    }
+    if (m_aItems.GetCount() == 0) items.m_uiCount = 0;
+  } else if (m_uiKind != kNothingReferenced) {
+    return 0xFFFFFFFFu;
+  }
+  if (!found) return 0xFFFFFFFFu;
+  m_aItems = items;
+  m_pBody = body;
   return 0;
 }

@@ -42,6 +42,12 @@ class QM_KERNEL_API QmReferenceOnTopoItem : public QmStep {
   // new faces do not exist, drop out. The body becomes the new one and
   // both tessellations are dropped. Other kinds do not change. 0.
   uint32_t RemapFacesToBody(QmCstPtr<QmBrepData> body);
+  // Moves the reference onto a body of the same structure (a copy of its
+  // body): the same kind and index path, the items found again along the
+  // path in the new body (a whole-body reference names the new body). 0;
+  // 0xFFFFFFFF, nothing changed, for a null body or a path that leads
+  // nowhere in it.
+  uint32_t MoveToBody(QmBody* body);
 
   QmCstPtr<QmBody> m_pBody;
   QmCstPtr<QmAnyTessData> m_pStoredTessellation;

@@ -19,6 +19,8 @@ class QM_KERNEL_API QmModelFileWriterDataPrc : public QmModelFileWriterData {
   // list, then the common options.
   ~QmModelFileWriterDataPrc() override;
 
+  int32_t GetFormatIndex() const override { return 24; }
+
   uint16_t m_usVersion = 0;
   QmTArray<unsigned char> m_aProtectionBytes;
   uint64_t m_ullValue = 0;

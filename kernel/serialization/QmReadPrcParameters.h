@@ -1,6 +1,8 @@
 #pragma once
 // QmReadPrcParameters: the read parameters of a PRC read; it adds no
 // option to QmReadParameters.
+#include <cstdint>
+
 #include "base/QmKernelExport.h"
 #include "readers/QmReadParameters.h"
 
@@ -8,4 +10,6 @@ class QM_KERNEL_API QmReadPrcParameters : public QmReadParameters {
  public:
   QmReadPrcParameters() = default;
   ~QmReadPrcParameters() override;
+
+  int32_t GetFormatIndex() const override { return 24; }
 };

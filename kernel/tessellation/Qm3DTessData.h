@@ -20,6 +20,14 @@ class QM_KERNEL_API Qm3DTessData : public QmBaseTessData {
   Qm3DTessData() = default;
   ~Qm3DTessData() override;
 
+  // The floats of the normal and of the texture-coordinate arrays (0
+  // without the array) and the number of face records.
+  uint32_t GetNumberOfNormalCoordinates() const { return m_aNormals.m_pData != nullptr ? m_aNormals.m_uiCount : 0; }
+  uint32_t GetNumberOfTextureCoordinates() const {
+    return m_aTextureCoordinates.m_pData != nullptr ? m_aTextureCoordinates.m_uiCount : 0;
+  }
+  uint32_t GetNumberOfFaces() const { return m_uiFaceRecordCount; }
+
   QmArrayBase<float> m_aNormals;
   QmArrayBase<float> m_aTextureCoordinates;
   QmTArray<unsigned int> m_aWireIndexes;

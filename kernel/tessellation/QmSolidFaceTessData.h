@@ -27,6 +27,13 @@ class QM_KERNEL_API QmSolidFaceTessData : public QmTessData {
   QmSolidFaceTessData& operator=(const QmSolidFaceTessData&) = delete;
   ~QmSolidFaceTessData() override;
 
+  // Empties the array, then appends the face's style unless it has none.
+  // 0.
+  virtual uint32_t GetStyleIndexes(QmTArray<uint16_t>& out) const;
+  // The loop index at the position; a position at or past the count ends
+  // in ThrowStrongAssertFailed.
+  int32_t GetLoopIndex(uint32_t position) const;
+
   QmTArray<bool> m_aEdgeVisibility;
   uint32_t m_uiTriangleCount = 0;
   uint32_t m_uiStripCount = 0;
@@ -42,4 +49,6 @@ class QM_KERNEL_API QmSolidFaceTessData : public QmTessData {
   double m_dParameter0 = -1.0;
   double m_dParameter1 = -1.0;
   QmBoundingSphere m_oBoundingSphere;
+  // The loop of the face each boundary run of the triangles follows.
+  QmTArray<int> m_aLoopIndexes;
 };

@@ -6,3 +6,8 @@ QmSolidFaceTessDataLClosed::QmSolidFaceTessDataLClosed()
     : QmSolidFaceTessData(nullptr, 1, kNoStyle, kNoStyle) {}
 
 QmSolidFaceTessDataLClosed::~QmSolidFaceTessDataLClosed() = default;
+
+uint32_t QmSolidFaceTessDataLClosed::GetStyleIndexes(QmTArray<uint16_t>& out) const {
+  out = m_aStyleIndexes;
+  return 0;
+}

@@ -16,7 +16,11 @@ class QM_KERNEL_API QmSolidFaceTessDataLClosed : public QmSolidFaceTessData {
   QmSolidFaceTessDataLClosed();
   ~QmSolidFaceTessDataLClosed() override;
 
+  // Its own style indexes are copied into the array. 0.
+  uint32_t GetStyleIndexes(QmTArray<uint16_t>& out) const override;
+
   uint64_t m_aullSeam[2] = {0, 0};
   QmTArray<int> m_aSeamIndexes;
   uint8_t m_ucSeamFlags = 0;
+  QmTArray<uint16_t> m_aStyleIndexes;
 };

@@ -26,6 +26,15 @@ class QM_KERNEL_API QmTessData : public QmMemoryManageableObject {
   virtual QmTessData* Clone() const;
 
   QmPoolOfPoints* GetPoolOfPoints() const { return m_pPoolOfPoints.Get(); }
+  // The point accessors below read the point pool; without one they end
+  // in ThrowStrongAssertFailed.
+  // The pool's number of points.
+  uint32_t GetNumberOfPoints() const;
+  // false, the outputs unchanged, for an index at or past the number of
+  // points; otherwise the point's three coordinates and true.
+  bool GetPoint(uint32_t index, float& x, float& y, float& z) const;
+  // The pool's coordinates (x, y, z per point); null when it has none.
+  float* GetPoints() const;
   void SetPoolOfPoints(QmPoolOfPoints* pool);
 
   QmCstPtr<QmPoolOfPoints> m_pPoolOfPoints;

@@ -15,6 +15,9 @@ class QM_KERNEL_API QmWriterData {
   // Releases the entity.
   virtual ~QmWriterData();
 
+  // The modeller type code (EModellerType) of the format written; 0 here.
+  virtual int32_t GetFormatIndex() const { return 0; }
+
   QmCstPtr<QmgCountedObject> m_pEntity;
   uint32_t m_uiFormat = 0;
   uint32_t m_uiFlags = 0;

@@ -1,13 +1,15 @@
 #include "zrlibwrapper/QmBrepModelBridge.h"
 
-namespace {
-QmBrepModelBridgeFunction g_bridge = nullptr;
-}  // namespace
+QmBrepModelBridgeServices& BrepModelBridgeServices() {
+  static QmBrepModelBridgeServices table;
+  return table;
+}
 
-void RegisterBrepModelBridge(QmBrepModelBridgeFunction function) { g_bridge = function; }
+void RegisterBrepModelBridge(QmBrepModelBridgeFunction function) { BrepModelBridgeServices().convert = function; }
 
 uint32_t QmBrepModelConvertByBridge(const QmBrepModel& source, const uint8_t* options, QmBrepModel& target,
                                     void* extra) {
-  if (g_bridge == nullptr) return 0xFFFFFFFFu;
-  return g_bridge(source, options, target, extra);
+  QmBrepModelBridgeFunction convert = BrepModelBridgeServices().convert;
+  if (convert == nullptr) return 0xFFFFFFFFu;
+  return convert(source, options, target, extra);
 }

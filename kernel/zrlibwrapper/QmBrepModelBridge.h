@@ -12,6 +12,12 @@ class QmBrepModel;
 using QmBrepModelBridgeFunction = uint32_t (*)(const QmBrepModel& source, const uint8_t* options,
                                                QmBrepModel& target, void* extra);
 
+struct QmBrepModelBridgeServices {
+  QmBrepModelBridgeFunction convert = nullptr;
+};
+
+// The process-wide table (null until the bridge registers).
+QM_KERNEL_API QmBrepModelBridgeServices& BrepModelBridgeServices();
 // Registers (or, with null, removes) the bridge's conversion.
 QM_KERNEL_API void RegisterBrepModelBridge(QmBrepModelBridgeFunction function);
 // Runs the registered conversion; 0xFFFFFFFF when none is registered.

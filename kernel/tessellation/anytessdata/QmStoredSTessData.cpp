@@ -21,3 +21,5 @@ QmSCalcTessData::~QmSCalcTessData() = default;
 QmCalcArrayOfSolidFaceTessData::~QmCalcArrayOfSolidFaceTessData() = default;
 QmStoredArrayOfSolidFaceTessData::~QmStoredArrayOfSolidFaceTessData() = default;
 QmStoredArrayOfSolidFaceTessDataPolyFace::~QmStoredArrayOfSolidFaceTessDataPolyFace() = default;
+
+QmStoredFaceTessData* QmStoredSRawTessData::GetFace(uint32_t) { return &m_oFace; }

@@ -40,6 +40,9 @@ class QM_KERNEL_API QmStoredSRawTessData : public QmStoredSTessData {
   QmStoredSRawTessData();
   ~QmStoredSRawTessData() override;
 
+  // The single face record, whatever the index.
+  QmStoredFaceTessData* GetFace(uint32_t index);
+
   QmStoredFaceTessData m_oFace;
   QmTArray<float> m_aTextureCoordinates;
 };

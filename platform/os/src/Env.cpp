@@ -32,4 +32,23 @@ std::vector<std::string> EnvironmentBlock() {
   return entries;
 }
 
+ScopedEnv::ScopedEnv(const char* name) : name_(name != nullptr ? name : ""), saved_(GetEnv(name)) {}
+
+ScopedEnv::ScopedEnv(const char* name, const char* value) : ScopedEnv(name) {
+  if (value != nullptr) {
+    SetEnv(name, value);
+  } else {
+    UnsetEnv(name);
+  }
+}
+
+ScopedEnv::~ScopedEnv() {
+  if (name_.empty()) return;
+  if (saved_.has_value()) {
+    SetEnv(name_.c_str(), saved_->c_str());
+  } else {
+    UnsetEnv(name_.c_str());
+  }
+}
+
 }  // namespace qmos

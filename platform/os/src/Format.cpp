@@ -1,11 +1,13 @@
 #include "qmos/Format.h"
 
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "Cp1252.h"
 #include "Utf8Detail.h"
@@ -32,22 +34,71 @@ void NarrowToUnits(std::string_view s, std::u16string& out) {
   detail::DecodeUtf8(s, out, detail::kCp1252ToUnicode.data());
 }
 
-void AppendAscii(std::u16string& out, std::string_view s) {
-  for (char c : s) out.push_back(static_cast<unsigned char>(c));
-}
-void AppendAscii(std::string& out, std::string_view s) { out.append(s); }
+// Where formatted text goes: a caller's buffer that keeps a bounded number
+// of units, or a growing string. It counts every unit of the full result,
+// kept or not, so that a long result costs no more memory than its kept
+// part.
+template <typename Ch>
+class Sink {
+ public:
+  // Keeps at most keep units in buffer, which has room for keep + 1 (the
+  // terminator). A null buffer keeps nothing.
+  Sink(Ch* buffer, std::size_t keep) : m_buffer(buffer), m_keep(buffer != nullptr ? keep : 0) {}
+  explicit Sink(std::basic_string<Ch>& grow) : m_string(&grow) {}
+
+  void Put(Ch c) { Append(&c, 1); }
+  void Append(const Ch* s, std::size_t n) {
+    m_total += n;
+    if (m_string != nullptr) {
+      m_string->append(s, n);
+      return;
+    }
+    const std::size_t room = m_keep - m_kept;
+    const std::size_t k = n < room ? n : room;
+    if (k > 0) std::memcpy(m_buffer + m_kept, s, k * sizeof(Ch));
+    m_kept += k;
+  }
+  void Append(const std::basic_string<Ch>& s) { Append(s.data(), s.size()); }
+  void AppendAscii(const char* s, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+      if (m_string == nullptr && m_kept == m_keep) {
+        m_total += n - i;
+        return;
+      }
+      Put(static_cast<Ch>(static_cast<unsigned char>(s[i])));
+    }
+  }
+  void Fill(std::size_t n, Ch c) {
+    m_total += n;
+    if (m_string != nullptr) {
+      m_string->append(n, c);
+      return;
+    }
+    const std::size_t room = m_keep - m_kept;
+    const std::size_t k = n < room ? n : room;
+    for (std::size_t i = 0; i < k; ++i) m_buffer[m_kept + i] = c;
+    m_kept += k;
+  }
+  // Length of the full result so far.
+  uint64_t Total() const { return m_total; }
+  void Terminate() {
+    if (m_buffer != nullptr) m_buffer[m_kept] = 0;
+  }
+
+ private:
+  Ch* m_buffer = nullptr;
+  std::size_t m_keep = 0;
+  std::size_t m_kept = 0;
+  std::basic_string<Ch>* m_string = nullptr;
+  uint64_t m_total = 0;
+};
 
 template <typename Ch>
-void Pad(std::basic_string<Ch>& out, std::size_t n, Ch c) {
-  out.append(n, c);
-}
-
-template <typename Ch>
-void AppendPadded(std::basic_string<Ch>& out, const std::basic_string<Ch>& body, const Spec& spec) {
+void AppendPadded(Sink<Ch>& out, const std::basic_string<Ch>& body, const Spec& spec) {
   const std::size_t w = spec.width > 0 ? static_cast<std::size_t>(spec.width) : 0;
-  if (!spec.left && body.size() < w) Pad(out, w - body.size(), static_cast<Ch>(' '));
-  out.append(body);
-  if (spec.left && body.size() < w) Pad(out, w - body.size(), static_cast<Ch>(' '));
+  if (!spec.left && body.size() < w) out.Fill(w - body.size(), static_cast<Ch>(' '));
+  out.Append(body);
+  if (spec.left && body.size() < w) out.Fill(w - body.size(), static_cast<Ch>(' '));
 }
 
 // Whether a string or character conversion takes wide (char16_t)
@@ -149,6 +200,99 @@ std::string NarrowSpec(const Spec& spec, const char* length, char conv) {
   return s;
 }
 
+// Widths up to this are given to the C library as they are. A wider field
+// is padded here, so that its padding is counted, not built.
+constexpr int kMaxRenderedWidth = 1024;
+// More digits than any 64-bit value has (22 in octal): a greater integer
+// precision only adds leading zeros.
+constexpr int kMaxIntegerPrecision = 64;
+// More digits than the exact decimal expansion of any double has (at most
+// 1,074 after the point, 767 significant): a greater precision only adds
+// trailing zeros.
+constexpr int kMaxFloatPrecision = 1100;
+
+bool IsIntegerConversion(char conv) { return std::strchr("diouxX", conv) != nullptr; }
+
+// Writes text with n1 copies of c1 inserted at at1 and n2 copies of c2 at
+// at2 (at1 <= at2 <= text size).
+template <typename Ch>
+void EmitWithInserts(Sink<Ch>& out, const std::string& text, std::size_t at1, std::size_t n1,
+                     char c1, std::size_t at2, std::size_t n2, char c2) {
+  out.AppendAscii(text.data(), at1);
+  out.Fill(n1, static_cast<Ch>(c1));
+  out.AppendAscii(text.data() + at1, at2 - at1);
+  out.Fill(n2, static_cast<Ch>(c2));
+  out.AppendAscii(text.data() + at2, text.size() - at2);
+}
+
+// Formats one numeric conversion. Fields the C library would have to
+// build in full (a huge width or precision) are rendered at a bounded size
+// and the missing padding and zeros are written through the sink, where
+// they are counted once the caller's buffer is full.
+template <typename Ch, typename T>
+bool EmitNumber(Sink<Ch>& out, const Spec& spec, const char* length, char conv, T value) {
+  Spec bounded = spec;
+  std::size_t zeros = 0;
+  const bool integer = IsIntegerConversion(conv);
+  const int maxPrecision = integer ? kMaxIntegerPrecision : kMaxFloatPrecision;
+  if (spec.precision > maxPrecision) {
+    bounded.precision = maxPrecision;
+    bool addsZeros = true;
+    if constexpr (std::is_floating_point_v<T>) {
+      // %g drops trailing zeros unless '#' is given; infinities and NaN
+      // ignore the precision.
+      const bool keepsZeros = spec.flags.find('#') != std::string::npos;
+      addsZeros = std::isfinite(value) && (keepsZeros || (conv != 'g' && conv != 'G'));
+    }
+    if (addsZeros) zeros = static_cast<std::size_t>(spec.precision - maxPrecision);
+  }
+  if (zeros == 0 && spec.width <= kMaxRenderedWidth) {
+    std::string text;
+    if (!Render(text, NarrowSpec(bounded, length, conv), value)) return false;
+    out.AppendAscii(text.data(), text.size());
+    return true;
+  }
+  bounded.width = 0;
+  std::string text;
+  if (!Render(text, NarrowSpec(bounded, length, conv), value)) return false;
+  // Where the extra zeros go: before the first digit of an integer, before
+  // the exponent of a floating value, else at the end.
+  std::size_t zerosAt = text.size();
+  if (zeros > 0) {
+    if (integer) {
+      zerosAt = text.size() - static_cast<std::size_t>(maxPrecision);
+    } else {
+      const std::size_t exponent =
+          text.find_last_of((conv == 'a' || conv == 'A') ? "pP" : "eE");
+      if (exponent != std::string::npos) zerosAt = exponent;
+    }
+  }
+  const uint64_t full = text.size() + static_cast<uint64_t>(zeros);
+  const uint64_t width = spec.width > 0 ? static_cast<uint64_t>(spec.width) : 0;
+  const std::size_t pad = width > full ? static_cast<std::size_t>(width - full) : 0;
+  if (pad == 0 || spec.left) {
+    EmitWithInserts(out, text, zerosAt, zeros, '0', text.size(), pad, ' ');
+    return true;
+  }
+  // The C library decides where the padding goes and with what (spaces in
+  // front, or zeros after the sign and base prefix): ask it for a field one
+  // wider than the text and see where the new character went.
+  Spec probe = bounded;
+  probe.width = static_cast<int>(text.size() + 1);
+  std::string padded;
+  if (!Render(padded, NarrowSpec(probe, length, conv), value) || padded.size() != text.size() + 1)
+    return false;
+  std::size_t padAt = 0;
+  while (padAt < text.size() && padded[padAt] == text[padAt]) ++padAt;
+  const char padChar = padded[padAt];
+  if (padAt <= zerosAt) {
+    EmitWithInserts(out, text, padAt, pad, padChar, zerosAt, zeros, '0');
+  } else {
+    EmitWithInserts(out, text, zerosAt, zeros, '0', padAt, pad, padChar);
+  }
+  return true;
+}
+
 bool IsConversion(int c) {
   return c != 0 && std::strchr("diouxXeEfFgGaAcCsSpn%", c) != nullptr;
 }
@@ -169,7 +313,7 @@ bool ReadNumber(const Ch*& p, int& value) {
 // The formatter. Returns false for an invalid format (out then holds what
 // was produced up to there).
 template <typename Ch>
-bool FormatCore(std::basic_string<Ch>& out, const Ch* fmt, va_list args) {
+bool FormatCore(Sink<Ch>& out, const Ch* fmt, va_list args) {
   if (fmt == nullptr) return false;
   va_list ap;
   va_copy(ap, args);
@@ -177,7 +321,7 @@ bool FormatCore(std::basic_string<Ch>& out, const Ch* fmt, va_list args) {
   const Ch* p = fmt;
   while (*p != 0) {
     if (*p != '%') {
-      out.push_back(*p++);
+      out.Put(*p++);
       continue;
     }
     ++p;
@@ -261,11 +405,10 @@ bool FormatCore(std::basic_string<Ch>& out, const Ch* fmt, va_list args) {
       break;
     }
     ++p;
-    std::string narrow;
     std::basic_string<Ch> body;
     switch (static_cast<char>(conv)) {
       case '%':
-        out.push_back('%');
+        out.Put('%');
         break;
       case 'c':
       case 'C': {
@@ -303,8 +446,7 @@ bool FormatCore(std::basic_string<Ch>& out, const Ch* fmt, va_list args) {
           case Length::PtrDiff: v = static_cast<long long>(va_arg(ap, ptrdiff_t)); break;
           default: v = va_arg(ap, int); break;
         }
-        if (!Render(narrow, NarrowSpec(spec, "ll", static_cast<char>(conv)), v)) ok = false;
-        AppendAscii(out, narrow);
+        if (!EmitNumber(out, spec, "ll", static_cast<char>(conv), v)) ok = false;
         break;
       }
       case 'o':
@@ -322,8 +464,7 @@ bool FormatCore(std::basic_string<Ch>& out, const Ch* fmt, va_list args) {
           case Length::PtrDiff: v = static_cast<unsigned long long>(va_arg(ap, ptrdiff_t)); break;
           default: v = va_arg(ap, unsigned); break;
         }
-        if (!Render(narrow, NarrowSpec(spec, "ll", static_cast<char>(conv)), v)) ok = false;
-        AppendAscii(out, narrow);
+        if (!EmitNumber(out, spec, "ll", static_cast<char>(conv), v)) ok = false;
         break;
       }
       case 'e':
@@ -335,8 +476,7 @@ bool FormatCore(std::basic_string<Ch>& out, const Ch* fmt, va_list args) {
       case 'a':
       case 'A': {
         const double v = va_arg(ap, double);
-        if (!Render(narrow, NarrowSpec(spec, "", static_cast<char>(conv)), v)) ok = false;
-        AppendAscii(out, narrow);
+        if (!EmitNumber(out, spec, "", static_cast<char>(conv), v)) ok = false;
         break;
       }
       case 'p': {
@@ -344,12 +484,12 @@ bool FormatCore(std::basic_string<Ch>& out, const Ch* fmt, va_list args) {
         char digits[24];
         std::snprintf(digits, sizeof digits, "%016llX",
                       static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(v)));
-        AppendAscii(body, digits);
+        for (const char* d = digits; *d != 0; ++d) body.push_back(static_cast<unsigned char>(*d));
         AppendPadded(out, body, spec);
         break;
       }
       case 'n': {
-        const std::size_t count = out.size();
+        const std::size_t count = static_cast<std::size_t>(out.Total());
         switch (spec.length) {
           case Length::HH: *va_arg(ap, signed char*) = static_cast<signed char>(count); break;
           case Length::H: *va_arg(ap, short*) = static_cast<short>(count); break;
@@ -372,16 +512,14 @@ bool FormatCore(std::basic_string<Ch>& out, const Ch* fmt, va_list args) {
 
 template <typename Ch>
 int FormatInto(Ch* out, std::size_t cap, const Ch* fmt, va_list args) {
-  std::basic_string<Ch> s;
-  const bool ok = FormatCore(s, fmt, args);
-  if (cap > 0 && out != nullptr) {
-    const std::size_t n = s.size() < cap ? s.size() : cap - 1;
-    std::memcpy(out, s.data(), n * sizeof(Ch));
-    out[n] = 0;
-  }
-  if (!ok || s.size() > static_cast<std::size_t>(INT_MAX)) return -1;
-  if (cap > 0 && s.size() >= cap) return -1;
-  return static_cast<int>(s.size());
+  // Only what the caller keeps is built; the rest is counted.
+  Sink<Ch> sink(cap > 0 ? out : nullptr, cap > 0 ? cap - 1 : 0);
+  const bool ok = FormatCore(sink, fmt, args);
+  sink.Terminate();
+  const uint64_t total = sink.Total();
+  if (!ok || total > static_cast<uint64_t>(INT_MAX)) return -1;
+  if (cap > 0 && total >= cap) return -1;
+  return static_cast<int>(total);
 }
 
 }  // namespace
@@ -400,7 +538,8 @@ int FormatU16(char16_t* out, std::size_t cap, const char16_t* fmt, ...) {
 
 std::u16string VFormatU16String(const char16_t* fmt, va_list args) {
   std::u16string s;
-  FormatCore(s, fmt, args);
+  Sink<char16_t> sink(s);
+  FormatCore(sink, fmt, args);
   return s;
 }
 
@@ -426,7 +565,8 @@ int FormatNarrow(char* out, std::size_t cap, const char* fmt, ...) {
 
 std::string VFormatNarrowString(const char* fmt, va_list args) {
   std::string s;
-  FormatCore(s, fmt, args);
+  Sink<char> sink(s);
+  FormatCore(sink, fmt, args);
   return s;
 }
 

@@ -4,11 +4,13 @@
 
 #include <dlfcn.h>
 #include <link.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "OsErrorHelpers.h"
 #include "qmos/File.h"
@@ -69,6 +71,39 @@ int FindCallback(struct dl_phdr_info* info, std::size_t, void* data) {
   return 0;
 }
 
+// name as an absolute path: a relative name is taken from the current
+// directory. "." components and doubled separators go; ".." stays, and
+// links are not resolved, as both depend on the links on the way.
+std::string AbsolutePath(const char* name) {
+  std::string path;
+  if (name[0] != '/') {
+    char cwd[PATH_MAX];
+    if (::getcwd(cwd, sizeof cwd) == nullptr) return std::string();
+    path = cwd;
+  }
+  std::string_view rest(name);
+  while (!rest.empty()) {
+    const std::size_t slash = rest.find('/');
+    const std::string_view part = rest.substr(0, slash);
+    rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+    if (part.empty() || part == ".") continue;
+    path += '/';
+    path += part;
+  }
+  return path.empty() ? std::string("/") : path;
+}
+
+// The file a module was loaded from, as an absolute path. Links are not
+// resolved, so the directory is the one the module was loaded from, not
+// the one a link points to.
+bool AbsoluteModulePath(const char* name, std::u16string& out) {
+  if (name == nullptr || name[0] == '\0') return false;
+  const std::string path = AbsolutePath(name);
+  if (path.empty()) return false;
+  out = Utf8ToUtf16(path);
+  return true;
+}
+
 }  // namespace
 
 std::string ToModuleFileName(std::u16string_view name) {
@@ -104,7 +139,12 @@ ModuleHandle LoadModuleNative(const std::string& nativePath, OsError* err) {
     return nullptr;
   }
   ::dlerror();
-  void* h = ::dlopen(nativePath.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // A relative path is made absolute now, so that the module's file name
+  // does not depend on later changes of the current directory. A bare name
+  // goes through the loader's search.
+  const std::string path =
+      nativePath.find('/') != std::string::npos ? AbsolutePath(nativePath.c_str()) : nativePath;
+  void* h = ::dlopen(path.empty() ? nativePath.c_str() : path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (h == nullptr) {
     KeepDlError("cannot load module");
     detail::Fail(err, "dlopen", ENOENT);
@@ -134,23 +174,15 @@ bool ModuleFileName(ModuleHandle module, std::u16string& out) {
   out.clear();
   if (module == nullptr) return false;
   struct link_map* map = nullptr;
-  if (::dlinfo(module, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr || map->l_name == nullptr ||
-      map->l_name[0] == '\0')
-    return false;
-  char resolved[PATH_MAX];
-  if (::realpath(map->l_name, resolved) == nullptr) return false;
-  out = Utf8ToUtf16(resolved);
-  return true;
+  if (::dlinfo(module, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr) return false;
+  return AbsoluteModulePath(map->l_name, out);
 }
 
 bool ModuleFileNameOfAddress(const void* address, std::u16string& out) {
   out.clear();
   Dl_info info{};
-  if (address == nullptr || ::dladdr(address, &info) == 0 || info.dli_fname == nullptr) return false;
-  char resolved[PATH_MAX];
-  if (::realpath(info.dli_fname, resolved) == nullptr) return false;
-  out = Utf8ToUtf16(resolved);
-  return true;
+  if (address == nullptr || ::dladdr(address, &info) == 0) return false;
+  return AbsoluteModulePath(info.dli_fname, out);
 }
 
 std::u16string LastModuleError() { return g_lastError; }

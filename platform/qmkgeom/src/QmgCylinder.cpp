@@ -85,8 +85,7 @@ uint32_t QmgCylinder::ConvertToNurbs(const QmgDomain* domain, const QmgApproxima
   if (!IsFinite(d) || d.IsEmpty()) return QMG_FAIL(kQmgSurfaceBadArgument);
   double s0, s1, t0, t1;
   OwnRanges(*this, d, &s0, &s1, &t0, &t1);
-  if (std::fabs(t0) >= kQmgUnboundedParameter || std::fabs(t1) >= kQmgUnboundedParameter)
-    return QMG_FAIL(kQmgSurfaceBadArgument);
+  if (IsUnboundedDomain(d)) return QMG_FAIL(kQmgSurfaceBadArgument);
   RationalCurve profile;
   if (!Segment(QmgVector3d(m_dRadius, 0, t0), QmgVector3d(m_dRadius, 0, t1), t0, t1, &profile))
     return QMG_FAIL(kQmgSurfaceBadArgument);

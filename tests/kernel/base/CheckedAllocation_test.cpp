@@ -8,6 +8,14 @@
 #include "base/QmStrongAssertFailed.h"
 #include "base/QmuMallocException.h"
 
+// Several tests of this program ask for blocks no heap can give and expect
+// the null or the exception the C library's allocator gives; under the
+// address sanitizer the allocator must then return null too, not end the
+// process. (ASAN_OPTIONS can still override it.)
+extern "C" __attribute__((visibility("default"), used)) const char* __asan_default_options() {
+  return "allocator_may_return_null=1";
+}
+
 namespace {
 
 constexpr int32_t kMin = std::numeric_limits<int32_t>::min();

@@ -1,6 +1,7 @@
 #include "base/DynamicLibrary.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -9,9 +10,8 @@
 #include "qmos/File.h"
 #include "qmos/Module.h"
 #include "qmos/Text.h"
+#include "support/ScratchDirectory.h"
 
-// Each test runs in its own process: the host directory is searched once
-// per process, so every test starts with a fresh search.
 namespace {
 
 const std::string kModDir = QM_TEST_MODULE_DIR;
@@ -30,6 +30,10 @@ std::string Beside(void* module, const std::string& name) {
   return file.substr(0, file.rfind('/') + 1) + name;
 }
 
+bool StartsWith(const std::string& s, const std::string& prefix) {
+  return s.compare(0, prefix.size(), prefix) == 0;
+}
+
 bool CopyFile(const std::string& from, const std::string& to) {
   std::FILE* in = qmos::OpenFile(std::string_view(from), "rb");
   if (in == nullptr) return false;
@@ -46,46 +50,53 @@ bool CopyFile(const std::string& from, const std::string& to) {
   return qmos::CloseFile(out) == 0 && ok;
 }
 
-// A directory of copied modules below the build tree, removed again at the
-// end of the test.
+// Copies of the test modules in a scratch directory, removed again at the
+// end of the test (also folders nested deeper than the scratch directory
+// itself removes).
 class ModuleCopies {
  public:
-  // tail: the path below the test's own directory ("" for none).
-  explicit ModuleCopies(const std::string& tail = "") {
-    const std::string build = kModDir.substr(0, kModDir.find_last_of('/'));
-    const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
-    dir_ = build + "/hostcopies_" + test;
-    Make(dir_);
+  ModuleCopies() : m_scratch("hostcopies") {}
+  ~ModuleCopies() {
+    for (auto it = m_files.rbegin(); it != m_files.rend(); ++it) qmos::RemoveFile(U(*it));
+    for (auto it = m_dirs.rbegin(); it != m_dirs.rend(); ++it) qmos::RemoveDirectory(U(*it));
+  }
+  ModuleCopies(const ModuleCopies&) = delete;
+  ModuleCopies& operator=(const ModuleCopies&) = delete;
+
+  const std::string& Root() const { return m_scratch.Path(); }
+  // Makes the folders of tail ("a/b/c") below the root; returns the last.
+  std::string MakeDirs(const std::string& tail) {
+    std::string dir = Root();
     std::size_t start = 0;
     while (start < tail.size()) {
       const std::size_t cut = tail.find('/', start);
-      dir_ += '/';
-      dir_.append(tail, start, cut == std::string::npos ? std::string::npos : cut - start);
-      Make(dir_);
+      dir += '/';
+      dir.append(tail, start, cut == std::string::npos ? std::string::npos : cut - start);
+      if (qmos::MakeDirectory(U(dir)) == qmos::Status::Ok) m_dirs.push_back(dir);
       if (cut == std::string::npos) break;
       start = cut + 1;
     }
+    return dir;
   }
-  ~ModuleCopies() {
-    for (const std::string& f : files_) qmos::RemoveFile(U(f));
-    for (auto it = dirs_.rbegin(); it != dirs_.rend(); ++it) qmos::RemoveDirectory(U(*it));
-  }
-  // Copies testmods/<from> as <dir>/<to>; returns the new path.
+  // Copies testmods/<from> as <root>/<to>; returns the new path.
   std::string Copy(const std::string& from, const std::string& to) {
-    const std::string target = dir_ + "/" + to;
+    const std::string target = Root() + "/" + to;
     EXPECT_TRUE(CopyFile(kModDir + "/" + from, target)) << target;
-    files_.push_back(target);
+    m_files.push_back(target);
     return target;
   }
-  const std::string& Dir() const { return dir_; }
+  // A symbolic link <root>/<to> to target; returns the link's path.
+  std::string Link(const std::string& target, const std::string& to) {
+    const std::string link = Root() + "/" + to;
+    EXPECT_EQ(::symlink(target.c_str(), link.c_str()), 0) << link;
+    m_files.push_back(link);
+    return link;
+  }
 
  private:
-  void Make(const std::string& d) {
-    if (qmos::MakeDirectory(U(d)) == qmos::Status::Ok) dirs_.push_back(d);
-  }
-  std::string dir_;
-  std::vector<std::string> files_;
-  std::vector<std::string> dirs_;
+  ScratchDirectory m_scratch;
+  std::vector<std::string> m_files;
+  std::vector<std::string> m_dirs;
 };
 
 void* LoadHost(const std::string& path) {
@@ -94,7 +105,34 @@ void* LoadHost(const std::string& path) {
   return host;
 }
 
-TEST(DynamicLibraryTest, ModulesComeFromTheHostDirectory) {
+// The host directory is searched once per process and the modules a test
+// loads stay in the process: every test starts with a fresh search and
+// without the test modules, and leaves none of them loaded.
+class DynamicLibraryTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    UnloadTestModules();
+    ForgetHostDirectory();
+  }
+  void TearDown() override {
+    UnloadTestModules();
+    ForgetHostDirectory();
+  }
+
+  static void UnloadTestModules() {
+    for (const char16_t* name : {u"R5MLIBS", u"R5MLIBSCPP", u"plainmod"}) {
+      // Each round releases one reference the test took.
+      for (int round = 0; round < 16; ++round) {
+        void* module = qmos::FindLoadedModule(name);
+        if (module == nullptr) break;
+        qmos::UnloadModule(module);
+      }
+      EXPECT_EQ(qmos::FindLoadedModule(name), nullptr) << qmos::Utf16ToUtf8(name);
+    }
+  }
+};
+
+TEST_F(DynamicLibraryTest, ModulesComeFromTheHostDirectory) {
   void* host = LoadHost(kModDir + "/libR5MLIBS.so");
   EXPECT_EQ(GetLoadedModuleHandle(u"plainmod.dll"), nullptr);
 
@@ -113,7 +151,7 @@ TEST(DynamicLibraryTest, ModulesComeFromTheHostDirectory) {
   }
 }
 
-TEST(DynamicLibraryTest, WithoutHostOnlyTheSystemSearch) {
+TEST_F(DynamicLibraryTest, WithoutHostOnlyTheSystemSearch) {
   // testmods/ is on no search path: a bare name is not found there.
   EXPECT_EQ(LoadDynamicLibrary(u"plainmod.dll"), nullptr);
   EXPECT_EQ(LoadDynamicLibrary(u"no_such_module.dll"), nullptr);
@@ -130,13 +168,13 @@ TEST(DynamicLibraryTest, WithoutHostOnlyTheSystemSearch) {
   EXPECT_NE(LoadDynamicLibrary(u"libz.so.1"), nullptr);
 }
 
-TEST(DynamicLibraryTest, HostIsSearchedOnlyOnce) {
+TEST_F(DynamicLibraryTest, HostIsSearchedOnlyOnce) {
   FindHostDirectory();
   LoadHost(kModDir + "/libR5MLIBS.so");
   EXPECT_EQ(LoadDynamicLibrary(u"plainmod.dll"), nullptr);
 }
 
-TEST(DynamicLibraryTest, LoadedModuleIsReturnedWithoutLoading) {
+TEST_F(DynamicLibraryTest, LoadedModuleIsReturnedWithoutLoading) {
   ModuleCopies copies;
   const std::string copy = copies.Copy("libplainmod.so", "libplainmod.so");
   void* early = qmos::LoadModuleNative(copy);
@@ -145,10 +183,10 @@ TEST(DynamicLibraryTest, LoadedModuleIsReturnedWithoutLoading) {
   void* module = LoadDynamicLibrary(u"plainmod.dll");
   EXPECT_EQ(module, early);
   EXPECT_EQ(FileOf(module), FileOf(early));
-  EXPECT_NE(FileOf(module).find("/hostcopies_"), std::string::npos);
+  EXPECT_TRUE(StartsWith(FileOf(module), copies.Root())) << FileOf(module);
 }
 
-TEST(DynamicLibraryTest, SecondHostName) {
+TEST_F(DynamicLibraryTest, SecondHostName) {
   ModuleCopies copies;
   const std::string host = copies.Copy("libR5MLIBS.so", "libR5MLIBSCPP.so");
   copies.Copy("libplainmod.so", "libplainmod.so");
@@ -158,29 +196,43 @@ TEST(DynamicLibraryTest, SecondHostName) {
   EXPECT_EQ(FileOf(module), Beside(hostModule, "libplainmod.so"));
 }
 
-TEST(DynamicLibraryTest, FirstHostNameWins) {
+TEST_F(DynamicLibraryTest, FirstHostNameWins) {
   ModuleCopies copies;
   LoadHost(copies.Copy("libR5MLIBS.so", "libR5MLIBSCPP.so"));
   copies.Copy("libplainmod.so", "libplainmod.so");
   LoadHost(kModDir + "/libR5MLIBS.so");
   void* module = LoadDynamicLibrary(u"plainmod.dll");
   ASSERT_NE(module, nullptr);
-  EXPECT_EQ(FileOf(module).find("/hostcopies_"), std::string::npos) << FileOf(module);
+  EXPECT_FALSE(StartsWith(FileOf(module), copies.Root())) << FileOf(module);
   EXPECT_NE(FileOf(module).find("/testmods/libplainmod.so"), std::string::npos);
+}
+
+// The host library is reached through a link in another folder: its
+// directory is the folder it was loaded from, where the link lies.
+TEST_F(DynamicLibraryTest, HostReachedThroughALinkUsesTheLinksDirectory) {
+  ModuleCopies copies;
+  copies.MakeDirs("real");
+  copies.MakeDirs("link");
+  const std::string target = copies.Copy("libR5MLIBS.so", "real/libR5MLIBS.so");
+  const std::string link = copies.Link(target, "link/libR5MLIBS.so");
+  const std::string plain = copies.Copy("libplainmod.so", "link/libplainmod.so");
+  void* host = LoadHost(link);
+  EXPECT_EQ(FileOf(host), link);
+  void* module = LoadDynamicLibrary(u"plainmod.dll");
+  ASSERT_NE(module, nullptr);
+  EXPECT_EQ(FileOf(module), plain);
 }
 
 // Loads a host copy whose full path has exactly `length` characters, with
 // plainmod beside it; returns the file of the module that
 // LoadDynamicLibrary then gives ("" for none).
-std::string LoadBesideHostOfLength(std::size_t length) {
-  const std::string build = kModDir.substr(0, kModDir.find_last_of('/'));
-  const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
-  const std::size_t fixed = (build + "/hostcopies_" + test + "/libR5MLIBS.so").size();
+std::string LoadBesideHostOfLength(ModuleCopies& copies, std::size_t length) {
+  const std::size_t fixed = (copies.Root() + "/libR5MLIBS.so").size();
   if (fixed + 2 > length) {
-    ADD_FAILURE() << "build tree path too long for this test";
+    ADD_FAILURE() << "scratch path too long for this test";
     return std::string();
   }
-  std::size_t remaining = length - fixed;  // taken by "seg/seg/.../" below the test folder
+  std::size_t remaining = length - fixed;  // taken by "seg/seg/.../" below the root
   std::string tail;
   while (remaining > 0) {
     std::size_t seg = remaining - 1 < 200 ? remaining - 1 : 200;
@@ -189,28 +241,28 @@ std::string LoadBesideHostOfLength(std::size_t length) {
     tail += std::string(seg, 'd');
     remaining -= seg + 1;
   }
-  auto* copies = new ModuleCopies(tail);
-  const std::string host = copies->Copy("libR5MLIBS.so", "libR5MLIBS.so");
-  copies->Copy("libplainmod.so", "libplainmod.so");
+  copies.MakeDirs(tail);
+  const std::string host = copies.Copy("libR5MLIBS.so", tail + "/libR5MLIBS.so");
+  copies.Copy("libplainmod.so", tail + "/libplainmod.so");
   EXPECT_EQ(host.size(), length);
   void* h = LoadHost(host);
   EXPECT_EQ(FileOf(h).size(), length) << FileOf(h);
   void* module = LoadDynamicLibrary(u"plainmod.dll");
-  const std::string file = module != nullptr ? FileOf(module) : std::string();
-  delete copies;
-  return file;
+  return module != nullptr ? FileOf(module) : std::string();
 }
 
-TEST(DynamicLibraryTest, HostPathJustBelowTheLimit) {
-  const std::string file = LoadBesideHostOfLength(259);
-  EXPECT_NE(file.find("/hostcopies_"), std::string::npos) << file;
+TEST_F(DynamicLibraryTest, HostPathJustBelowTheLimit) {
+  ModuleCopies copies;
+  const std::string file = LoadBesideHostOfLength(copies, 259);
+  EXPECT_TRUE(StartsWith(file, copies.Root())) << file;
 }
 
-TEST(DynamicLibraryTest, HostPathAtTheLimitLeavesTheDirectoryUnset) {
-  EXPECT_EQ(LoadBesideHostOfLength(260), "");
+TEST_F(DynamicLibraryTest, HostPathAtTheLimitLeavesTheDirectoryUnset) {
+  ModuleCopies copies;
+  EXPECT_EQ(LoadBesideHostOfLength(copies, 260), "");
 }
 
-TEST(DynamicLibraryTest, FileBaseName) {
+TEST(DynamicLibraryNamesTest, FileBaseName) {
   struct Case {
     const char16_t* path;
     const char16_t* name;

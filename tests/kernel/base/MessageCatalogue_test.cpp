@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "qmos/Env.h"
+#include "qmos/File.h"
 #include "qmos/Hooks.h"
 #include "qmos/Text.h"
 #include "support/MessageFileWriter.h"
@@ -32,14 +33,18 @@ void CaptureMessage(std::u16string_view caption, std::u16string_view text) {
 class MessageCatalogueTest : public testing::Test {
  protected:
   void SetUp() override {
-    qmos::UnsetEnv("DULOMSGS");
-    qmos::UnsetEnv("DULOLNG");
+    ReleaseMessageFiles();
     g_messages.clear();
     qmos::Hooks hooks = qmos::DefaultHooks();
     hooks.showMessage = &CaptureMessage;
     m_hooks = std::make_unique<qmos::ScopedHooks>(hooks);
   }
-  void TearDown() override { ReleaseMessageFiles(); }
+  void TearDown() override {
+    // A failed load leaves no resource library loaded; its message goes to
+    // the captured messages.
+    LoadMessageLibrary(nullptr);
+    ReleaseMessageFiles();
+  }
 
   // Points the catalogue at the scratch directory with language "fr".
   void UseFiles() {
@@ -50,6 +55,9 @@ class MessageCatalogueTest : public testing::Test {
     ASSERT_TRUE(m_dir.WriteFile(domain + ".fr", ScrambleMessageFile(domain, "fr", body)));
   }
 
+  // The variables are unset for the test and put back after it.
+  const qmos::ScopedEnv m_savedDirectory{"DULOMSGS", nullptr};
+  const qmos::ScopedEnv m_savedLanguage{"DULOLNG", nullptr};
   ScratchDirectory m_dir{"msgcat"};
   std::unique_ptr<qmos::ScopedHooks> m_hooks;
 };
@@ -181,6 +189,30 @@ TEST_F(MessageCatalogueTest, UnreadableFileIsReported) {
   EXPECT_EQ(LoadMessageFile(u"MISSING", U16(path).c_str(), u"fr"), -1);
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(err, "Unable to read message file " + path + ".\n\n");
+}
+
+// Open descriptors of the process.
+std::size_t OpenDescriptors() {
+  std::vector<qmos::DirEntry> entries;
+  EXPECT_EQ(qmos::ListDirectory(u"/proc/self/fd", entries), qmos::Status::Ok);
+  return entries.size();
+}
+
+// Every load of a file opens a temporary stream; releasing the files
+// closes them, so that loading and releasing again and again uses no more
+// descriptors.
+TEST_F(MessageCatalogueTest, ReleasingClosesTheTemporaryStreams) {
+  WriteDomain("STEP", "1:un\n");
+  WriteDomain("GENERAL", "1:deux\n");
+  UseFiles();
+  const std::size_t before = OpenDescriptors();
+  for (int round = 0; round < 40; ++round) {
+    ASSERT_EQ(U8(LookUpMessageText(u"STEP:1", u"one")), "un");
+    ASSERT_EQ(U8(LookUpMessageText(u"GENERAL:1", u"two")), "deux");
+    EXPECT_EQ(OpenDescriptors(), before + 2);
+    ReleaseMessageFiles();
+  }
+  EXPECT_EQ(OpenDescriptors(), before);
 }
 
 TEST_F(MessageCatalogueTest, TableHoldsAtMost256Domains) {

@@ -29,6 +29,16 @@ TEST(MessageFormatCheckTest, Cases) {
       {u"%y", u"%d", false},  // unknown conversion
       {u"ends with %", u"%d", false},
       {u"%d", u"%", false},  // reference not understood
+      // Widths and precisions stay within what a destination keeps.
+      {u"%1023d %.1023s", u"%d %s", true},
+      {u"%1024d", u"%d", false},
+      {u"%.1024d", u"%d", false},
+      {u"%5.1024f", u"%f", false},
+      {u"%99999999d", u"%d", false},
+      {u"%.99999999d", u"%d", false},
+      {u"%2147483647d", u"%d", false},
+      {u"%99999999999999999999999d", u"%d", false},
+      {u"%0001023d", u"%d", true},  // leading zeros are flags
       {nullptr, u"%d", false},
       {u"%d", nullptr, false},
   };

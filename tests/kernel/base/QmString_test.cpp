@@ -1,6 +1,7 @@
 #include "base/QmString.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <cstdlib>
 #include <sstream>
@@ -273,6 +274,21 @@ TEST(QmString, FormatUsesTheWideRules) {
   s.Format((longFormat + u"%d").c_str(), 5);
   EXPECT_EQ(s.GetLength(), 200001);
   EXPECT_EQ(s.GetAt(200000), u'5');
+}
+
+// The length estimate of a plain format grows with the square of its
+// length (500,500 units for 1,000); the text keeps a block of its own
+// length all the same.
+TEST(QmString, FormattedTextKeepsABlockOfItsOwnLength) {
+  const std::u16string plain(1000, u'p');
+  QmString s;
+  s.Format(plain.c_str());
+  ASSERT_EQ(s.GetLength(), 1000);
+  EXPECT_EQ(Text(s), plain);
+  EXPECT_LT(malloc_usable_size(const_cast<char16_t*>(s.GetText())), 8192u);
+  s.Format(u"%d %s", 42, u"units");
+  EXPECT_EQ(Text(s), u"42 units");
+  EXPECT_LT(malloc_usable_size(const_cast<char16_t*>(s.GetText())), 256u);
 }
 
 TEST(QmString, Utf8Conversions) {

@@ -16,23 +16,8 @@ namespace {
 
 constexpr char kName[] = "QM_TEST_DUMP_SWITCH";
 
-// Puts a variable back as it was when the test ends.
-class SavedVariable {
- public:
-  explicit SavedVariable(const char* name) : m_name(name), m_value(qmos::GetEnv(name)) {}
-  ~SavedVariable() {
-    if (m_value)
-      qmos::SetEnv(m_name, m_value->c_str());
-    else
-      qmos::UnsetEnv(m_name);
-  }
-
- private:
-  const char* m_name;
-  std::optional<std::string> m_value;
-};
-
 TEST(TEnvSwitchTest, SetWhenTheValueIsNotEmpty) {
+  const qmos::ScopedEnv savedSwitch(kName);
   struct Case {
     const char* value;  // null: unset
     bool set;
@@ -56,6 +41,7 @@ TEST(TEnvSwitchTest, SetWhenTheValueIsNotEmpty) {
 }
 
 TEST(TEnvDumpDirectoryTest, UsesTheValueWhenWritable) {
+  const qmos::ScopedEnv savedSwitch(kName);
   ScratchDirectory dir("dump");
   for (const std::string& value : {dir.Path(), dir.Path() + "/", dir.Path() + "\\"}) {
     qmos::SetEnv(kName, value.c_str());
@@ -70,8 +56,9 @@ TEST(TEnvDumpDirectoryTest, UsesTheValueWhenWritable) {
 }
 
 TEST(TEnvDumpDirectoryTest, FallsBackToTempThenTmpdirThenTmp) {
-  const SavedVariable savedTemp("TEMP");
-  const SavedVariable savedTmpdir("TMPDIR");
+  const qmos::ScopedEnv savedSwitch(kName);
+  const qmos::ScopedEnv savedTemp("TEMP");
+  const qmos::ScopedEnv savedTmpdir("TMPDIR");
   ScratchDirectory temp("dumptemp");
   ScratchDirectory tmpdir("dumptmpdir");
   ASSERT_TRUE(temp.WriteFile("plain_file", "x"));
@@ -100,9 +87,13 @@ TEST(TEnvDumpDirectoryTest, FallsBackToTempThenTmpdirThenTmp) {
 }
 
 TEST(TEnvDumpDirectoryTest, FilesInTheDirectory) {
+  const qmos::ScopedEnv savedSwitch(kName);
   ScratchDirectory dir("dumpfiles");
+  // Without a directory the files would go to the current one.
+  ASSERT_FALSE(dir.Path().empty());
   qmos::SetEnv(kName, dir.Path().c_str());
   const TEnvDumpDirectory d(kName);
+  ASSERT_EQ(d.GetDirectory(), dir.Path() + "/");
   EXPECT_FALSE(d.FileExists("polygons.txt"));
   for (const char* line : {"first\n", "second\n"}) {
     std::FILE* f = d.OpenFile("polygons.txt");

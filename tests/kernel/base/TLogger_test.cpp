@@ -89,6 +89,7 @@ TEST(TLoggerTest, ModesAndIndentation) {
 }
 
 TEST(TLoggerTest, DebuggerOutputIsCutTo1023Bytes) {
+  g_debugText.clear();
   qmos::Hooks hooks = qmos::DefaultHooks();
   hooks.debugOutput = &CaptureDebug;
   qmos::ScopedHooks scoped(hooks);

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
@@ -18,9 +22,28 @@
 
 namespace {
 
-void NoMessageFiles() {
-  qmos::UnsetEnv("DULOMSGS");
-  qmos::UnsetEnv("DULOLNG");
+// The message-file variables, unset or set for one test and put back
+// after it; the catalogue forgets the files it loaded either way.
+class MessageFiles {
+ public:
+  MessageFiles() { ReleaseMessageFiles(); }
+  MessageFiles(const std::string& directory, const char* language) : MessageFiles() {
+    qmos::SetEnv("DULOMSGS", directory.c_str());
+    qmos::SetEnv("DULOLNG", language);
+  }
+  ~MessageFiles() { ReleaseMessageFiles(); }
+  MessageFiles(const MessageFiles&) = delete;
+  MessageFiles& operator=(const MessageFiles&) = delete;
+
+ private:
+  const qmos::ScopedEnv m_directory{"DULOMSGS", nullptr};
+  const qmos::ScopedEnv m_language{"DULOLNG", nullptr};
+};
+
+// The number in the first header of text ("ERROR 12: ..." gives 12).
+int FirstNumber(const std::string& text) {
+  const std::size_t digit = text.find_first_of("0123456789");
+  return digit == std::string::npos ? -1 : std::atoi(text.c_str() + digit);
 }
 
 // The counters run for the whole process; where a test does not check the
@@ -77,42 +100,80 @@ TEST(TPrintFunctionsTest, GlobalTableHoldsTheDefaults) {
   EXPECT_EQ(own.m_stopFlag, t.m_stopFlag);
 }
 
+// The counters run for the whole process and are never reset: the numbers
+// follow from the first error and the first warning of the test (1 and 1
+// when no other test printed before).
 TEST(TPrintFunctionsTest, ErrorsAndWarningsAreNumbered) {
-  NoMessageFiles();
+  const MessageFiles none;
+  const std::string firstError = Captured([] { PrintErrorDefault(nullptr, u"first %d\n", 7); });
+  const int e = FirstNumber(firstError);
+  ASSERT_GE(e, 1);
+  EXPECT_EQ(firstError, "\n  ERROR " + std::to_string(e) + ": \n  first 7\n");
+  const std::string firstWarning = Captured([] { PrintWarningDefault(nullptr, u"careful\n"); });
+  const int w = FirstNumber(firstWarning);
+  ASSERT_GE(w, 1);
+  EXPECT_EQ(firstWarning, "\n  WARNING " + std::to_string(w) + " :\n  careful\n");
   const std::string out = Captured([] {
-    PrintErrorDefault(nullptr, u"first %d\n", 7);
     PrintErrorDefault(nullptr, u"second %s\n", u"text");
-    PrintWarningDefault(nullptr, u"careful\n");
     PrintErrorDefault(u"Part.prt", u"third\n");
     PrintWarningDefault(u"Asm", u"again\n");
   });
-  EXPECT_EQ(out,
-            "\n  ERROR 1: \n  first 7\n"
-            "\n  ERROR 2: \n  second text\n"
-            "\n  WARNING 1 :\n  careful\n"
-            "\n  ERROR 3: [Part.prt]\nthird\n"
-            "\n  WARNING 2 : [Asm]\nagain\n");
+  EXPECT_EQ(out, "\n  ERROR " + std::to_string(e + 1) + ": \n  second text\n" +
+                     "\n  ERROR " + std::to_string(e + 2) + ": [Part.prt]\nthird\n" +
+                     "\n  WARNING " + std::to_string(w + 1) + " : [Asm]\nagain\n");
 }
 
 TEST(TPrintFunctionsTest, HeadersComeFromTheMessageFile) {
-  ReleaseMessageFiles();
   ScratchDirectory dir("printfn");
   ASSERT_TRUE(dir.WriteFile("GENERAL.fr", ScrambleMessageFile("GENERAL", "fr",
                                                               "1:\\n  ERREUR %d : \n"
                                                               "2:\\n  ATTENTION %s %d\\n\n")));
-  qmos::SetEnv("DULOMSGS", dir.Path().c_str());
-  qmos::SetEnv("DULOLNG", "fr");
+  const MessageFiles files(dir.Path(), "fr");
   const std::string out = Captured([] {
     PrintErrorDefault(nullptr, u"Data are corrupted\n");
     // A translation that would read other arguments is not used.
     PrintWarningDefault(nullptr, u"w\n");
   });
   EXPECT_EQ(WithoutCounts(out), "\n  ERREUR # : Data are corrupted\n\n  WARNING # :\n  w\n");
-  ReleaseMessageFiles();
+}
+
+// A translated header whose width or precision is larger than the header
+// buffer is refused; one at the limit is cut to the buffer. Either way the
+// print costs no more memory than its buffers.
+TEST(TPrintFunctionsTest, HugeHeaderFieldsStayWithinTheBuffer) {
+  struct Case {
+    const char* entry;     // GENERAL:1 as the file gives it
+    std::string expected;  // the header and text printed, counts as '#'
+  } cases[] = {
+      {"1:\\n  ERREUR %99999999d: \\n  \n", "\n  ERROR #: \n  Data are corrupted\n"},
+      {"1:\\n  ERREUR %.99999999d: \\n  \n", "\n  ERROR #: \n  Data are corrupted\n"},
+      {"1:\\n  ERREUR %2147483647d: \\n  \n", "\n  ERROR #: \n  Data are corrupted\n"},
+      {"1:\\n  ERREUR %-1023d|\\n  \n", ""},  // accepted, cut to 1,023 units
+  };
+  rusage before{};
+  getrusage(RUSAGE_SELF, &before);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    ScratchDirectory dir("printhuge");
+    ASSERT_TRUE(dir.WriteFile("GENERAL.fr", ScrambleMessageFile("GENERAL", "fr", c.entry)));
+    const MessageFiles files(dir.Path(), "fr");
+    const std::string out = Captured([] { PrintErrorDefault(nullptr, u"Data are corrupted\n"); });
+    if (!c.expected.empty()) {
+      EXPECT_EQ(WithoutCounts(out), c.expected);
+    } else {
+      const std::string header = "\n  ERREUR ";
+      ASSERT_EQ(out.compare(0, header.size(), header), 0) << out.substr(0, 40);
+      EXPECT_EQ(out.size(), 1023u + std::string("Data are corrupted\n").size());
+      EXPECT_EQ(out.substr(1023), "Data are corrupted\n");
+    }
+  }
+  rusage after{};
+  getrusage(RUSAGE_SELF, &after);
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 32 * 1024) << "peak memory grew (KiB)";
 }
 
 TEST(TPrintFunctionsTest, TextsAreCutTo1023Units) {
-  NoMessageFiles();
+  const MessageFiles none;
   const std::u16string longText(2000, u'a');
   static std::u16string s_text;
   s_text = longText;
@@ -164,7 +225,33 @@ int g_hostMessages = 0;
 int HostMessage(const char16_t*, ...) { return ++g_hostMessages; }
 int HostError(const char16_t*, const char16_t*, ...) { return 0; }
 
+// Puts back the kernel's table, the block the sibling library holds and the
+// NURBS library's interrupt flag.
+class SavedCallbacks {
+ public:
+  SavedCallbacks() : m_table(g_PrintFunctions), m_interrupt(GxGetInterruptFlag()) {
+    void* const* sibling = QmKGeomGetPrintFunctions();
+    m_hadSibling = sibling != nullptr;
+    if (m_hadSibling) std::copy(sibling, sibling + kQmKGeomCallbackSlots, m_sibling);
+  }
+  ~SavedCallbacks() {
+    g_PrintFunctions = m_table;
+    QmKGeomSetPrintFunctions(m_hadSibling ? m_sibling : nullptr);
+    GxSetInterruptFlag(m_interrupt);
+  }
+  SavedCallbacks(const SavedCallbacks&) = delete;
+  SavedCallbacks& operator=(const SavedCallbacks&) = delete;
+
+ private:
+  TPrintFunctions m_table;
+  uint32_t* m_interrupt;
+  bool m_hadSibling = false;
+  void* m_sibling[kQmKGeomCallbackSlots] = {};
+};
+
 TEST(TPrintFunctionsTest, ReplacementReachesTheSiblingAndTheNurbsLibrary) {
+  const SavedCallbacks saved;
+  g_hostMessages = 0;
   uint32_t hostFlag = 0;
   const TPrintFunctions host(&HostMessage, &HostError, &HostError, nullptr, nullptr, &HostMessage,
                              nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,

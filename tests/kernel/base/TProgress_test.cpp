@@ -32,6 +32,9 @@ class TProgressTest : public testing::Test {
     m_table.m_stopFlag = &m_stop;
   }
 
+  // Every test closes its ranges; none may be left behind as the current one.
+  void TearDown() override { EXPECT_EQ(TProgress::GetCurrent(), nullptr); }
+
   bool HostSlotsInPlace() const {
     return m_table.m_progressStart == &HostStart && m_table.m_progressSize == &HostSize &&
            m_table.m_progressPosition == &HostPosition && m_table.m_progressEnd == &HostEnd &&
@@ -128,6 +131,91 @@ TEST_F(TProgressTest, SubOperationsReportThroughTheTable) {
   EXPECT_EQ(TProgress::GetCurrent(), nullptr);
   top.Finish();
   EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "end"), 1);
+}
+
+// The top-level range is closed while its child is still open: by more
+// forwarded ends than the sub-operations opened, or by its owner. The child
+// then reports nothing and leaves the host's table alone.
+TEST_F(TProgressTest, NothingIsReportedAfterTheTopLevelRangeFinished) {
+  struct Case {
+    const char* name;
+    void (*closeTop)(TPrintFunctions& table, TProgress& top);
+    Calls expected;
+  } cases[] = {
+      {"two forwarded ends",
+       [](TPrintFunctions& table, TProgress&) {
+         table.m_progressEnd();  // closes the child
+         table.m_progressEnd();  // closes the top level
+       },
+       {"size 100", "pos 50", "end"}},
+      {"top level finished first", [](TPrintFunctions&, TProgress& top) { top.Finish(); },
+       {"size 100", "end"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_calls.clear();
+    {
+      TProgress top(m_table, 100, 0);
+      top.SetRange(100);
+      TProgress child(&top, 50, 0);
+      child.SetRange(10);
+      c.closeTop(m_table, top);
+      EXPECT_TRUE(top.IsFinished());
+      EXPECT_TRUE(HostSlotsInPlace());
+      EXPECT_EQ(TProgress::GetCurrent(), nullptr);
+
+      child.Increment(5);
+      child.SetPosition(9);
+      child.SetRange(4);
+      top.SetRange(7);
+      top.Increment(3);
+      {
+        // A range opened under the finished top level does not take the table.
+        TProgress late(&child, 2, 0);
+        late.SetRange(1);
+        late.Increment(1);
+        EXPECT_TRUE(HostSlotsInPlace());
+        EXPECT_EQ(TProgress::GetCurrent(), nullptr);
+      }
+      child.Finish();
+      EXPECT_TRUE(HostSlotsInPlace());
+      EXPECT_EQ(TProgress::GetCurrent(), nullptr);
+    }
+    EXPECT_EQ(g_calls, c.expected);
+  }
+}
+
+// A lower operation opens its own top-level range on a table whose slots
+// already forward to an open range: its reports stay out of the host's
+// bar, and when it ends the enclosing child drives the bar again.
+TEST_F(TProgressTest, TopLevelRangeOnAForwardedTable) {
+  TProgress top(m_table, 100, 0);
+  top.SetRange(100);
+  TProgress child(&top, 50, 0);
+  child.SetRange(10);
+  const TProgressPositionFunction forwarding = m_table.m_progressPosition;
+  {
+    TProgress inner(m_table, 4, 0);
+    EXPECT_EQ(TProgress::GetCurrent(), &inner);
+    inner.SetRange(4);
+    inner.Increment(3);
+    // Calls through the table reach the inner range without looping back
+    // into the forwarders.
+    m_table.m_progressSize(8);
+    m_table.m_progressPosition(6);
+    m_table.m_progressStart(1);
+    m_table.m_progressTitle(u"inner");
+  }
+  EXPECT_EQ(g_calls, (Calls{"size 100"}));
+  EXPECT_FALSE(child.IsFinished());
+  EXPECT_EQ(TProgress::GetCurrent(), &child);
+  EXPECT_EQ(m_table.m_progressPosition, forwarding);
+
+  m_table.m_progressPosition(4);
+  EXPECT_EQ(g_calls, (Calls{"size 100", "pos 20"}));
+  m_table.m_progressEnd();
+  EXPECT_TRUE(child.IsFinished());
+  EXPECT_EQ(TProgress::GetCurrent(), &top);
 }
 
 TEST_F(TProgressTest, SuspendedForwardingIgnoresCalls) {

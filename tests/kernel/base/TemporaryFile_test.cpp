@@ -9,6 +9,7 @@
 
 #include "base/EnvironmentValue.h"
 #include "qmos/Clock.h"
+#include "qmos/Env.h"
 #include "qmos/File.h"
 #include "qmos/Text.h"
 
@@ -31,6 +32,7 @@ class TemporaryFileTest : public testing::Test {
     ASSERT_TRUE(SetEnvironmentValue("TMPDIR", dir_.c_str(), true));
   }
   void TearDown() override { qmos::RemoveDirectory(qmos::Utf8ToUtf16(dir_)); }
+  const qmos::ScopedEnv m_savedTmpdir{"TMPDIR"};
   std::string dir_;
 };
 

@@ -39,20 +39,21 @@ class ArrayOfProtectedTest : public ::testing::Test {
 };
 
 TEST_F(ArrayOfProtectedTest, EntitiesAreGroupedByTheirOneContext) {
-  Assembly both({m_a1.Get(), m_b1.Get()});
-  Assembly sameContext({m_a1.Get(), m_a2.Get()});
-  Assembly none({});
+  QmCstPtr<Assembly> both(new Assembly({m_a1.Get(), m_b1.Get()}));
+  QmCstPtr<Assembly> sameContext(new Assembly({m_a1.Get(), m_a2.Get()}));
+  QmCstPtr<Assembly> none(new Assembly({}));
   QmArrayOfProtectedInMemoryByIndex array;  // goes before the entities it guards
   EXPECT_EQ(array.Add(nullptr, 0), -1);
-  EXPECT_EQ(array.Add(&both, 0), -1);
-  EXPECT_EQ(array.Add(&none, 0), -1);
+  EXPECT_EQ(array.Add(both.Get(), 0), -1);
+  EXPECT_EQ(array.Add(none.Get(), 0), -1);
+  EXPECT_EQ(both->GetReferenceCount(), 1u);  // a refused entity is not held
   EXPECT_EQ(m_a->GetNumberOfProtectors(), 0u);
   EXPECT_EQ(m_b->GetNumberOfProtectors(), 0u);
   EXPECT_EQ(array.GetNumberOfGroups(), 0u);
 
   EXPECT_EQ(array.Add(m_a1.Get(), 10), 0);
   EXPECT_EQ(array.Add(m_b1.Get(), 11), 1);
-  EXPECT_EQ(array.Add(&sameContext, 12), 0);
+  EXPECT_EQ(array.Add(sameContext.Get(), 12), 0);
   EXPECT_EQ(array.GetNumberOfGroups(), 2u);
   EXPECT_EQ(array.GetGroup(0)->m_pContext, m_a.Get());
   EXPECT_EQ(array.GetGroup(0)->m_aGuards.GetCount(), 2u);
@@ -125,14 +126,61 @@ TEST_F(ArrayOfProtectedTest, ReleaseUpToIndexAndBrokenGroups) {
   EXPECT_EQ(index, -1);
 }
 
-TEST_F(ArrayOfProtectedTest, AddCountedReleasesTheCallersPointer) {
-  QmArrayOfProtectedInMemoryByContext array;
-  QmCstPtr<QmStep> held(m_b1.Get());
-  EXPECT_EQ(m_b1->GetReferenceCount(), 2u);
-  EXPECT_EQ(array.AddCounted(held, 4), 0);
-  EXPECT_FALSE(held);
+TEST_F(ArrayOfProtectedTest, AddCountedMovesTheCallersReferenceIntoTheArray) {
+  {
+    QmArrayOfProtectedInMemoryByContext array;
+    QmCstPtr<QmStep> held(m_b1.Get());
+    EXPECT_EQ(m_b1->GetReferenceCount(), 2u);
+    EXPECT_EQ(array.AddCounted(held, 4), 0);
+    EXPECT_FALSE(held);
+    EXPECT_EQ(m_b1->GetReferenceCount(), 2u);  // the fixture's and the array's
+    EXPECT_EQ(m_b->GetNumberOfProtectors(), 1u);
+  }
   EXPECT_EQ(m_b1->GetReferenceCount(), 1u);
-  EXPECT_EQ(m_b->GetNumberOfProtectors(), 1u);
+  EXPECT_EQ(m_b->GetNumberOfProtectors(), 0u);
+}
+
+// An entity watching its own end, for the cases where the array holds the
+// last reference.
+class WatchedModel : public QmBrepModel {
+ public:
+  explicit WatchedModel(QmTopoContext* context, bool& destroyed) : m_destroyed(destroyed) {
+    m_pBrepData = swaptest::NewBody(context, 1);
+  }
+  ~WatchedModel() override { m_destroyed = true; }
+  bool& m_destroyed;
+};
+
+// The caller hands over (AddCounted) or drops (Add) its last reference
+// while the array lives: the entity stays alive and guarded until the
+// array ends, and every call on the array still reaches it.
+TEST_F(ArrayOfProtectedTest, AnEntityWhoseCallerLetsGoLivesAsLongAsTheArray) {
+  for (const bool counted : {true, false}) {
+    SCOPED_TRACE(counted ? "AddCounted" : "Add, then the caller releases");
+    bool destroyed = false;
+    {
+      QmArrayOfProtectedInMemoryByContext array;
+      QmCstPtr<QmStep> held(new WatchedModel(m_b.Get(), destroyed));
+      QmStep* entity = held.Get();
+      if (counted) {
+        EXPECT_EQ(array.AddCounted(held, 4), 0);
+        EXPECT_FALSE(held);
+      } else {
+        EXPECT_EQ(array.Add(entity, 4), 0);
+        ReleaseCountedPtr(held);
+      }
+      EXPECT_FALSE(destroyed);
+      EXPECT_EQ(entity->GetReferenceCount(), 1u);
+      EXPECT_EQ(m_b->GetNumberOfProtectors(), 1u);
+      int32_t index = 0;
+      bool last = false;
+      EXPECT_EQ(array.GetNext(false, index, last), entity);
+      EXPECT_EQ(index, 4);
+      EXPECT_TRUE(last);
+    }
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(m_b->GetNumberOfProtectors(), 0u);
+  }
 }
 
 TEST_F(ArrayOfProtectedTest, DestroyingTheArrayLiftsEveryProtection) {

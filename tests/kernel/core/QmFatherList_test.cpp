@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/QmString.h"
+#include "base/QmStrongAssertFailed.h"
 #include "core/QmArrayOfCyclicReferenceFathers.h"
 #include "core/QmFatherList.h"
 #include "core/QmPRCBase.h"
@@ -12,6 +13,7 @@
 #include "core/QmStep.h"
 #include "product/QmLinkedItem.h"
 #include "product/QmLinkedItemData.h"
+#include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgArrayOfAdditionalData.h"
 #include "qmkgeom/QmgCountedPtr.h"
 
@@ -121,15 +123,59 @@ TEST(QmFatherList, DestroyedTargetLeavesTheLinkEmpty) {
   EXPECT_EQ(father->GetReferenceCount(), 1u);
 }
 
+// Entities that record their destruction.
+template <class Base>
+class Watched : public Base {
+ public:
+  explicit Watched(bool& destroyed) : m_destroyed(destroyed) {}
+  ~Watched() override { m_destroyed = true; }
+  bool& m_destroyed;
+};
+
 TEST(QmFatherList, TargetReleasedByTheLinkOwnerGoesWithTheCycleBroken) {
   // The usual life: the link holds the target, the target's list holds the
   // father; the father removes its link and the fathers entry, then both go.
-  auto* father = new Father;
+  bool fatherGone = false;
+  bool targetGone = false;
+  auto* father = new Watched<Father>(fatherGone);
   father->AddReference();
-  auto* target = new QmStep;
+  auto* target = new Watched<QmStep>(targetGone);
   father->Link(target);
-  RemoveCyclicReferenceFather(target, father);
+  EXPECT_EQ(father->GetReferenceCount(), 2u);  // ours and the target's list
+  EXPECT_EQ(RemoveCyclicReferenceFather(target, father), 0u);
+  EXPECT_FALSE(HasCyclicReferenceFathers(target));
+  EXPECT_EQ(father->GetReferenceCount(), 1u);
+  EXPECT_FALSE(targetGone);
   QmgCountedObject::Release(father);  // drops the link, which drops the target
+  EXPECT_TRUE(fatherGone);
+  EXPECT_TRUE(targetGone);
+}
+
+// A father that hands out a null linked item breaks an invariant. An
+// assignment stops with the strong assertion; a destructor never throws:
+// it skips the item, traces it and still drops the father list.
+TEST(QmFatherList, ANullLinkedItemOfAFatherIsSkippedWhenTheTargetIsDestroyed) {
+  QmgCountedPtr<Father> father(new Father);
+  auto* target = new QmPRCBase;
+  target->AddReference();
+  QmLinkedItem* link = father->Link(target);
+  father->m_items.insert(father->m_items.begin(), nullptr);
+
+  QmPRCBase source;
+  EXPECT_THROW(*target = source, QmStrongAssertFailed);
+  EXPECT_TRUE(HasCyclicReferenceFathers(target));
+
+  QmKGeomClearTrace();
+  target->m_uiCount = 0;
+  EXPECT_NO_THROW(delete target);
+  EXPECT_EQ(link->GetTarget(), nullptr);  // the item after the null one left it
+  EXPECT_GE(QmKGeomTraceCount(), 1u);
+  QmKGeomTraceEntry entry;
+  ASSERT_TRUE(QmKGeomLastTrace(&entry));
+  EXPECT_EQ(entry.status, 200u);
+  EXPECT_EQ(father->GetReferenceCount(), 1u);  // the list's reference went
+  father->m_items.erase(father->m_items.begin());
+  QmKGeomClearTrace();
 }
 
 TEST(QmFatherList, AssignmentLeavesTheFathers) {

@@ -67,6 +67,35 @@ TEST(QmMarkPathEntities, MarksTheOccurrencesDownToTheTargetOnly) {
   EXPECT_EQ(MarkPathEntities(nullptr, refs.list, true), 0u);
 }
 
+// occurrence -> part -> point, the point targeted: the walk goes through
+// the part definition that applies to the occurrence, its own or its
+// prototype's.
+TEST(QmMarkPathEntities, OccurrencesWalkIntoTheirPartDefinition) {
+  for (const bool throughPrototype : {false, true}) {
+    SCOPED_TRACE(throughPrototype ? "the prototype's part" : "its own part");
+    QmCstPtr<QmProductOccurrence> occurrence(new QmProductOccurrence);
+    QmCstPtr<QmProductOccurrence> prototype(new QmProductOccurrence);
+    QmCstPtr<QmPartDefinition> part(new QmPartDefinition);
+    QmCstPtr<QmPoint> point(new QmPoint);
+    QmCstPtr<QmPoint> other(new QmPoint);
+    part->m_aRepresentationItems.Append(point.Get());
+    part->m_aRepresentationItems.Append(other.Get());
+    if (throughPrototype) {
+      occurrence->SetPrototype(prototype.Get());
+      prototype->SetPartDefinition(part.Get());
+    } else {
+      occurrence->SetPartDefinition(part.Get());
+    }
+    References refs{point.Get()};
+    EXPECT_EQ(MarkPathEntities(occurrence.Get(), refs.list, true), 1u);
+    EXPECT_TRUE(Marked(occurrence.Get()));
+    EXPECT_TRUE(Marked(part.Get()));
+    EXPECT_TRUE(Marked(point.Get()));
+    EXPECT_EQ(other->GetGraphics(), nullptr);
+    EXPECT_EQ(prototype->GetGraphics(), nullptr);
+  }
+}
+
 TEST(QmMarkPathEntities, ProductDefinitionsMarkTheirItemsAndTargetedRelationships) {
   QmCstPtr<QmProductDefinition> definition(new QmProductDefinition);
   QmCstPtr<QmProductDefinition> part(new QmProductDefinition);

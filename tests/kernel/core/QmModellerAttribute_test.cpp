@@ -160,13 +160,14 @@ TEST(QmSingleModellerAttribute, UnitsNeedASessionTable) {
   r.SetUnit(0);
   EXPECT_FALSE(r.GetUnit(unit));
   // With a session table of 3 units, indices below 3 are kept.
+  const QmSessionUnitCountFunction registered = GetSessionUnitCountFunction();
   SetSessionUnitCountFunction([]() -> int64_t { return 3; });
   r.SetUnit(2);
   EXPECT_TRUE(r.GetUnit(unit));
   EXPECT_EQ(unit, 2);
   r.SetUnit(3);
   EXPECT_FALSE(r.GetUnit(unit));
-  SetSessionUnitCountFunction(nullptr);
+  SetSessionUnitCountFunction(registered);
   // Units take no part in equality.
   QmSingleModellerAttribute a, b;
   a.SetReal(1.0);

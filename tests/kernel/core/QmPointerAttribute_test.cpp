@@ -9,6 +9,8 @@
 #include "core/QmStep.h"
 #include "qmkgeom/QmgArrayOfAdditionalData.h"
 #include "qmkgeom/QmgCountedPtr.h"
+#include "representation/QmPoint.h"
+#include "representation/QmSet.h"
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmSerialization.h"
 
@@ -158,6 +160,23 @@ TEST(QmPHasAttribute, ClassesWithoutCopyLeaveNoObject) {
   EXPECT_EQ(TakeOwnedCopy(item.Get()), nullptr);
   EXPECT_EQ(TakeOwnedCopy(nullptr), nullptr);
   OwnedCopyServices() = saved;
+}
+
+// The new object is held only by the object the attribute owns: it is
+// taken (here copied, since the set counts it) before the old one goes.
+TEST(QmPHasAttribute, SetObjectWithAnObjectOnlyTheHeldOneReaches) {
+  auto* set = new QmSet;
+  auto* point = new QmPoint;
+  ASSERT_EQ(set->AddItem(QmCstPtr<QmRepresentationItem>(point)), 0u);
+  ASSERT_EQ(point->GetReferenceCount(), 1u);
+  QmPHasAttribute owner(10301, set, 1, 1);
+  ASSERT_EQ(owner.GetObject(), set);
+
+  owner.SetObject(point);  // destroys the set, and with it the point
+  QmgCountedObjectWithType* kept = owner.GetObject();
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->GetType(), QmPoint().GetType());
+  EXPECT_EQ(kept->GetReferenceCount(), 0xFFFFFFFFu);
 }
 
 TEST(QmPHasAttribute, OwnedObjectSurvivesCountedReferences) {

@@ -2,7 +2,9 @@
 // read, and back before a write.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "base/QmString.h"
 #include "core/QmArrayOfModellerAttributes.h"
@@ -10,6 +12,7 @@
 #include "core/QmPointerAttribute.h"
 #include "core/QmReservedAttributes.h"
 #include "core/ZrParsedData.h"
+#include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgAdditionalDataBaseTypes.h"
 #include "qmkgeom/QmgArrayOfAdditionalData.h"
 #include "qmkgeom/QmgCountedPtr.h"
@@ -184,6 +187,61 @@ TEST(QmReservedAttributes, ParsedDataLongerThanItsTextIsZeroFilled) {
   EXPECT_EQ(data->m_pBuffer[0], 'a');
   EXPECT_EQ(data->m_pBuffer[2], 0);
   EXPECT_EQ(data->m_pBuffer[100], 0);
+}
+
+// Parsed data travels as a text with a 32-bit size and position; what the
+// reader gets back (the text, zeros after it) must be what was written,
+// else the export is refused and traced rather than losing bytes.
+TEST(QmReservedAttributes, ParsedDataIsExportedOnlyWhenItComesBackWhole) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    uint64_t size;  // the size recorded (above the buffer's for the refused huge size)
+    uint64_t position;
+    bool exported;
+  };
+  const Case cases[] = {
+      {"plain text", {'a', 'b', 'c'}, 3, 1, true},
+      {"zeros at the end", {'a', 0, 0}, 3, 0, true},
+      {"all zeros", {0, 0}, 2, 0, true},
+      {"empty", {}, 0, 0, true},
+      {"a byte after a 0", {1, 0, 2}, 3, 0, false},
+      {"size beyond 32 bits", {'a'}, 0x80000000ull, 0, false},
+      {"position beyond 32 bits", {'a'}, 1, 0x80000000ull, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QmgCountedPtr<ZrParsedData> data(new ZrParsedData);
+    auto* buffer = static_cast<uint8_t*>(std::calloc(c.bytes.size() + 1, 1));
+    ASSERT_NE(buffer, nullptr);
+    if (!c.bytes.empty()) std::memcpy(buffer, c.bytes.data(), c.bytes.size());
+    data->AdoptBuffer(buffer, c.bytes.size(), c.bytes.size() + 1);
+    data->m_uiIdentifier = 0xFFFFFFF0u;
+    QmgCountedPtr<QmPointerAttribute> entry(new QmPointerAttribute(2013, data.Get(), 1, 1));
+    const uint64_t realSize = data->m_uiSize;
+    data->m_uiSize = c.size;  // a refused export reads no byte past the buffer
+    data->m_uiReadPosition = c.position;
+    QmArrayOfModellerAttributes written;
+    QmKGeomClearTrace();
+    ASSERT_EQ(ExportReservedAttribute(written, entry.Get()), c.exported ? 1 : 0);
+    data->m_uiSize = realSize;
+    if (!c.exported) {
+      EXPECT_EQ(written.GetCount(), 0u);
+      EXPECT_EQ(QmKGeomTraceCount(), 1u);
+      continue;
+    }
+    EXPECT_EQ(QmKGeomTraceCount(), 0u);
+    QmgArrayOfAdditionalData target;
+    ConvertReservedAttributes(written, target);
+    ASSERT_EQ(target.GetCount(), 1u);
+    auto* back = dynamic_cast<ZrParsedData*>(static_cast<QmPointerAttribute*>(target.GetAt(0))->GetObject());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->m_uiIdentifier, 0xFFFFFFF0u);
+    ASSERT_EQ(back->m_uiSize, c.size);
+    EXPECT_EQ(back->m_uiReadPosition, c.position);
+    for (uint64_t i = 0; i < c.size; ++i) EXPECT_EQ(back->m_pBuffer[i], c.bytes[i]) << i;
+  }
+  QmKGeomClearTrace();
 }
 
 TEST(QmReservedAttributes, ExportedTypedDataConvertsBack) {

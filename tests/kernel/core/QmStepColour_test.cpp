@@ -8,6 +8,7 @@
 #include "core/QmStep.h"
 #include "graphic/QmCategory1LineStyles.h"
 #include "graphic/QmRgbColors.h"
+#include "qmkgeom/QmKGeomTrace.h"
 
 namespace {
 
@@ -44,6 +45,24 @@ TEST(QmStepColour, SetColourCreatesOrUpdatesTheBlock) {
   EXPECT_EQ(own->m_usBehaviour, 0x0001);
   EXPECT_EQ(t.colours.GetCount(), 1u);
   EXPECT_EQ(t.styles.GetCount(), 1u);
+}
+
+// Without the session's tables nothing changes, and the call says so in
+// the trace.
+TEST(QmStepColour, WithoutTheSessionTablesTheBlockIsLeftAndTheRefusalTraced) {
+  const QmSessionGraphicsTables saved = SessionGraphicsTables();
+  SessionGraphicsTables() = {};
+  QmGraphics block;
+  block.m_usStyle = 3;
+  QmKGeomClearTrace();
+  block.SetColour(1.0f, 0.0f, 0.0f, true, true);
+  EXPECT_EQ(block.m_usStyle, 3u);
+  EXPECT_EQ(block.m_usBehaviour, QmGraphics().m_usBehaviour);
+  QmKGeomTraceEntry entry;
+  ASSERT_TRUE(QmKGeomLastTrace(&entry));
+  EXPECT_EQ(entry.status, 0xFFFFFFFFu);
+  QmKGeomClearTrace();
+  SessionGraphicsTables() = saved;
 }
 
 }  // namespace

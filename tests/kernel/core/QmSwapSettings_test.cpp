@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <optional>
 #include <string>
 
 #include "core/QmSwapFile.h"
@@ -23,11 +24,25 @@ std::string CacheName() { return "R5MRCache" + std::to_string(qmos::ProcessId())
 
 std::string Narrow(const char16_t* text) { return text != nullptr ? qmos::Utf16ToUtf8(text) : "<null>"; }
 
-// Every test starts from the initial settings and leaves no directory.
+// Every test starts from the initial settings and leaves no directory; the
+// temporary directory of the process is given back as it was.
 class SwapSettingsTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetSwapSettings(); }
-  void TearDown() override { ResetSwapSettings(); }
+  void SetUp() override {
+    m_savedTemporary = qmos::GetEnv("TMPDIR");
+    ResetSwapSettings();
+  }
+  void TearDown() override {
+    ResetSwapSettings();
+    if (m_savedTemporary.has_value()) {
+      EXPECT_EQ(qmos::SetEnv("TMPDIR", m_savedTemporary->c_str()), qmos::Status::Ok);
+    } else {
+      EXPECT_EQ(qmos::UnsetEnv("TMPDIR"), qmos::Status::Ok);
+    }
+  }
+
+ private:
+  std::optional<std::string> m_savedTemporary;
 };
 
 TEST_F(SwapSettingsTest, StartsDisabledWithMinimumSize50AndNoDirectory) {

@@ -3,6 +3,8 @@
 // states and the product information of the formats.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "core/QmCountedPtrLists.h"
 #include "readers/QmAssemblySearchData.h"
 #include "readers/QmFormatProductInformation.h"
@@ -15,6 +17,7 @@
 #include "readers/QmReaderData.h"
 #include "readers/QmReaderHandler.h"
 #include "readers/QmReaderWriterData.h"
+#include "serialization/QmModelFileWriterDataPrc.h"
 #include "serialization/QmReadPrcParameters.h"
 #include "support/QmClassCatalogueCheck.h"
 #include "tessellation/QmTessData.h"
@@ -297,11 +300,95 @@ TEST(ReaderEnvironmentClasses, CopiesShareCountedEntriesAndCopyTables) {
   EXPECT_EQ(s->m_aRecords[0].m_oKey.GetText(), slw.m_aRecords[0].m_oKey.GetText());
   EXPECT_EQ(s->m_oAdditional.m_iConfigurationIndex, 2);
 
+  // The Proecorvel copy shares its reference; its list starts empty.
   QmProductInformationProecorvel proe;
   proe.m_pReference = entry.Get();
   AddToCountedPtrArray(proe.m_aEntries, entry.Get());
   QmCstPtr<QmProductInformation> proeCopy(proe.Clone());
-  EXPECT_EQ(entry->GetReferenceCount(), 7u);
+  auto* p = dynamic_cast<QmProductInformationProecorvel*>(proeCopy.Get());
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->m_pReference.Get(), entry.Get());
+  EXPECT_EQ(p->m_aEntries.m_uiCount, 0u);
+  EXPECT_EQ(p->m_aEntries.m_uiCapacity, 0u);
+  EXPECT_EQ(p->m_aEntries.m_pData, nullptr);
+  EXPECT_EQ(proe.m_aEntries.m_uiCount, 1u);
+  EXPECT_EQ(entry->GetReferenceCount(), 6u);  // ours, the source's two, the copy's reference
+}
+
+// The copies that start members anew rather than copying them, and the
+// modeller type code each format answers.
+TEST(ReaderProductInformation, CopyRulesAndFormatCodes) {
+  QmProductInformationSecorvel se;
+  se.m_dScale = 25.4;
+  se.SetName(QmString(u"part"));
+  QmCstPtr<QmProductInformation> seCopy(se.Clone());
+  auto* seClone = dynamic_cast<QmProductInformationSecorvel*>(seCopy.Get());
+  ASSERT_NE(seClone, nullptr);
+  EXPECT_EQ(seClone->m_dScale, 1000.0);
+  EXPECT_EQ(seClone->GetName().GetText(), se.GetName().GetText());  // the common part is copied
+
+  QmProductInformationIdeascorvel ideas;
+  ideas.m_oGeneric.SetDefined(1, true);
+  ideas.m_oGeneric.SetDefined(2, true);
+  ideas.m_oGeneric.SetDefined(4, true);
+  ideas.m_oGeneric.SetUnit(25.4);
+  ideas.m_oAdditionalInfo.m_aiValues[1] = 4;
+  ASSERT_EQ(ideas.m_oGeneric.GetDefinedKeys(), 7u);
+  QmCstPtr<QmProductInformation> ideasCopy(ideas.Clone());
+  auto* ideasClone = dynamic_cast<QmProductInformationIdeascorvel*>(ideasCopy.Get());
+  ASSERT_NE(ideasClone, nullptr);
+  EXPECT_EQ(ideasClone->m_oGeneric.GetDefinedKeys(), 0u);
+  EXPECT_EQ(ideasClone->m_oAdditionalInfo.m_aiValues[1], 4);
+
+  struct Code {
+    const char* format;
+    QmProductInformation* record;
+    int32_t code;
+  };
+  const Code codes[] = {
+      {"Catcorvel", new QmProductInformationCatcorvel, 2},   {"Cv5corvel", new QmProductInformationCv5corvel, 3},
+      {"Ugcorvel", new QmProductInformationUgcorvel, 5},     {"Proecorvel", new QmProductInformationProecorvel, 16},
+      {"Ideascorvel", new QmProductInformationIdeascorvel, 19}, {"JTcorvel", new QmProductInformationJTcorvel, 20},
+      {"Slwcorvel", new QmProductInformationSlwcorvel, 22},  {"Cgrcorvel", new QmProductInformationCgrcorvel, 23},
+      {"Xvlcorvel", new QmProductInformationXvlcorvel, 25},  {"Topcorvel", new QmProductInformationTopcorvel, 27},
+      {"Sdcorvel", new QmProductInformationSdcorvel, 28},    {"3dxmlcorvel", new QmProductInformation3dxmlcorvel, 29},
+      {"Invcorvel", new QmProductInformationInvcorvel, 30},  {"Pdfcorvel", new QmProductInformationPdfcorvel, 32},
+      {"U3dcorvel", new QmProductInformationU3dcorvel, 33},  {"Secorvel", new QmProductInformationSecorvel, 37},
+  };
+  for (const Code& c : codes) {
+    QmCstPtr<QmProductInformation> held(c.record);
+    EXPECT_EQ(held->GetFormatIndex(), c.code) << c.format;
+    QmCstPtr<QmProductInformation> clone(held->Clone());
+    EXPECT_EQ(clone->GetFormatIndex(), c.code) << c.format;
+  }
+}
+
+TEST(ReaderProductInformation, ReadParametersAnswerTheirFormatCode) {
+  struct Code {
+    const char* format;
+    std::unique_ptr<QmReadParameters> parameters;
+    int32_t code;
+  };
+  Code codes[] = {
+      {"common", std::make_unique<QmReadParameters>(), 0},
+      {"Cv5", std::make_unique<QmReadCv5Parameters>(), 3},
+      {"Ug", std::make_unique<QmReadUgParameters>(), 5},
+      {"STL", std::make_unique<QmReadSTLParameters>(), 12},
+      {"Wrl", std::make_unique<QmReadWrlParameters>(), 13},
+      {"Dxf", std::make_unique<QmReadDxfParameters>(), 14},
+      {"Pro", std::make_unique<QmReadProParameters>(), 16},
+      {"Ideas", std::make_unique<QmReadIdeasParameters>(), 19},
+      {"Jt", std::make_unique<QmReadJtParameters>(), 20},
+      {"Slw", std::make_unique<QmReadSlwParameters>(), 22},
+      {"Prc", std::make_unique<QmReadPrcParameters>(), 24},
+      {"Inv", std::make_unique<QmReadInvParameters>(), 30},
+      {"Pdf", std::make_unique<QmReadPdfParameters>(), 32},
+      {"U3D", std::make_unique<QmReadU3DParameters>(), 33},
+      {"Ifc", std::make_unique<QmReadIfcParameters>(), 34},
+  };
+  for (const Code& c : codes) EXPECT_EQ(c.parameters->GetFormatIndex(), c.code) << c.format;
+  // The PRC writer's data answers the PRC code too.
+  EXPECT_EQ(QmModelFileWriterDataPrc().GetFormatIndex(), 24);
 }
 
 }  // namespace

@@ -25,6 +25,30 @@ TEST(EnvTest, SetReadAndRemove) {
   EXPECT_FALSE(qmos::GetEnv(nullptr).has_value());
 }
 
+TEST(EnvTest, ScopedEnvPutsTheStateBack) {
+  const char* name = "QMOS_SCOPED_ENV_TEST";
+  ASSERT_FALSE(qmos::GetEnv(name).has_value());
+  {
+    qmos::ScopedEnv set(name, "one");
+    EXPECT_EQ(qmos::GetEnv(name).value_or(""), "one");
+    {
+      qmos::ScopedEnv removed(name, nullptr);
+      EXPECT_FALSE(qmos::GetEnv(name).has_value());
+      {
+        qmos::ScopedEnv kept(name);
+        qmos::SetEnv(name, "two");
+      }
+      EXPECT_FALSE(qmos::GetEnv(name).has_value());
+    }
+    EXPECT_EQ(qmos::GetEnv(name).value_or(""), "one");
+    {
+      qmos::ScopedEnv empty(name, "");  // an empty value is kept as it is
+      EXPECT_EQ(qmos::GetEnv(name).value_or("x"), "");
+    }
+  }
+  EXPECT_FALSE(qmos::GetEnv(name).has_value());
+}
+
 TEST(ClockTest, SteadyAndConsistent) {
   const uint64_t a = qmos::SteadyNanos();
   const uint64_t b = qmos::SteadyNanos();

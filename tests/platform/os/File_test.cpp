@@ -105,6 +105,7 @@ TEST(FileTest, DirectoriesAndSortedListing) {
 
 TEST(FileTest, TempDirectoryFollowsTmpdir) {
   TempDir dir;
+  const qmos::ScopedEnv savedTmpdir("TMPDIR");
   ASSERT_EQ(qmos::SetEnv("TMPDIR", dir.path().c_str()), qmos::Status::Ok);
   EXPECT_EQ(qmos::TempDirectory(), dir.u16("/"));
   qmos::UnsetEnv("TMPDIR");

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -102,6 +107,106 @@ TEST(Format, TruncationIsOurs) {
   char one[1] = {'#'};
   EXPECT_EQ(qmos::FormatNarrow(one, 1, "x"), -1);
   EXPECT_EQ(one[0], 0);
+}
+
+std::string CLibrary(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  va_list measure;
+  va_copy(measure, args);
+  const int n = std::vsnprintf(nullptr, 0, format, measure);
+  va_end(measure);
+  std::vector<char> text(static_cast<std::size_t>(n > 0 ? n : 0) + 1);
+  std::vsnprintf(text.data(), text.size(), format, args);
+  va_end(args);
+  return std::string(text.data(), static_cast<std::size_t>(n > 0 ? n : 0));
+}
+
+// Fields wider or more precise than the formatter hands to the C library
+// as they are: the padding and zeros it adds itself must give the C
+// library's text.
+TEST(Format, WideFieldsMatchTheCLibrary) {
+  struct IntCase {
+    const char* format;
+    int value;
+  } ints[] = {
+      {"%3000d", -5},     {"%-3000d|", 5},    {"%03000d", -42},   {"%+03000d", 42},
+      {"% 03000d", 42},   {"%#03000x", 255},  {"%#3000X", 255},   {"%3000.1500d", 7},
+      {"%.1500d", -7},    {"%#.1500o", 8},    {"%#.1500x", 0},    {"%.1500u", 0},
+      {"%02000.1500d", 3}, {"%-2000.1500i|", -3}, {"%+.100d", 9},
+  };
+  for (const IntCase& c : ints)
+    EXPECT_EQ(FormatNarrowString(c.format, c.value), CLibrary(c.format, c.value)) << c.format;
+  struct FloatCase {
+    const char* format;
+    double value;
+  } floats[] = {
+      {"%3000f", 1.5},          {"%03000f", -1.5},        {"%-3000e|", 2.5},
+      {"%+03000g", 0.001},      {"%.1500f", 0.1},         {"%.1500f", 1e300},
+      {"%.1500e", 1e-300},      {"%.1500E", 5e-324},      {"%.1500g", 0.1},
+      {"%#.1500g", 0.1},        {"%#.1500g", 1e-300},     {"%#.1500G", 1e300},
+      {"%.1500a", 1.5},         {"%03000a", -1.5},        {"%#.1500A", 0.0},
+      {"%03000f", INFINITY},    {"%.1500f", -NAN},        {"%.1500e", INFINITY},
+      {"%3000.1500e", 2.5},     {"%03000.1500e", -2.5},   {"%-3000.1500f|", 0.5},
+      {"%#.1500f", 3.0},        {"%#.1500e", 0.0},
+  };
+  for (const FloatCase& c : floats)
+    EXPECT_EQ(FormatNarrowString(c.format, c.value), CLibrary(c.format, c.value)) << c.format;
+  // The wide formatter takes the same path.
+  EXPECT_EQ(FormatU16String(u"%02000d", -1).size(), 2000u);
+  EXPECT_EQ(FormatU16String(u"%.1500d", 1).substr(1495), u"00001");
+}
+
+// A huge width or precision (a hostile or broken format) costs the
+// formatter no more than the buffer it fills: the result is cut, the
+// measure counts without building.
+TEST(Format, HugeFieldsStayWithinTheBuffer) {
+  enum class Arg { Int, Double, Pointer };
+  struct Case {
+    const char16_t* format;
+    Arg arg;               // 1, 1.0 or a null pointer
+    const char16_t* kept;  // what a 16-unit buffer holds
+    long long length;      // the full length, -1 above INT_MAX
+  } cases[] = {
+      {u"E %99999999d", Arg::Int, u"E              ", 2 + 99999999LL},
+      {u"E %-99999999d", Arg::Int, u"E 1            ", 2 + 99999999LL},
+      {u"E %099999999d", Arg::Int, u"E 0000000000000", 2 + 99999999LL},
+      {u"E %.99999999d", Arg::Int, u"E 0000000000000", 2 + 99999999LL},
+      {u"E %2147483647d", Arg::Int, u"E              ", -1},
+      {u"%2147483647d", Arg::Int, u"               ", 2147483647LL},
+      {u"%.2147483647d", Arg::Int, u"000000000000000", 2147483647LL},
+      {u"%.99999999f", Arg::Double, u"1.0000000000000", 2 + 99999999LL},
+      {u"%.99999999e", Arg::Double, u"1.0000000000000", 2 + 99999999LL + 4},
+      {u"%99999999p", Arg::Pointer, u"               ", 99999999LL},
+  };
+  rusage before{};
+  getrusage(RUSAGE_SELF, &before);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.format, c.format + std::char_traits<char16_t>::length(c.format)));
+    char16_t out[16];
+    int written = 0;
+    int measured = 0;
+    switch (c.arg) {
+      case Arg::Int:
+        written = qmos::FormatU16(out, 16, c.format, 1);
+        measured = qmos::FormatU16(nullptr, 0, c.format, 1);
+        break;
+      case Arg::Double:
+        written = qmos::FormatU16(out, 16, c.format, 1.0);
+        measured = qmos::FormatU16(nullptr, 0, c.format, 1.0);
+        break;
+      case Arg::Pointer:
+        written = qmos::FormatU16(out, 16, c.format, static_cast<void*>(nullptr));
+        measured = qmos::FormatU16(nullptr, 0, c.format, static_cast<void*>(nullptr));
+        break;
+    }
+    EXPECT_EQ(written, -1);
+    EXPECT_EQ(std::u16string(out), c.kept);
+    EXPECT_EQ(measured, c.length > INT32_MAX ? -1 : c.length);
+  }
+  rusage after{};
+  getrusage(RUSAGE_SELF, &after);
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 32 * 1024) << "peak memory grew (KiB)";
 }
 
 TEST(Format, InvalidFormatsFailCleanly) {

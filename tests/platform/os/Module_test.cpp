@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <string>
 
+#include "qmos/File.h"
 #include "qmos/Text.h"
+#include "support/ScratchDirectory.h"
 
 namespace {
 
@@ -52,6 +56,35 @@ TEST(ModuleTest, LoadResolveAndFindByBaseName) {
 
   // The lookup took no reference: one unload releases the module.
   qmos::UnloadModule(h);
+}
+
+// A module's file name is the path it was loaded by, made absolute: a link
+// is not resolved to its target, so its folder is the folder the module
+// was loaded from.
+TEST(ModuleTest, FileNameKeepsTheLoadingPath) {
+  ScratchDirectory dir("modlink");
+  const std::string link = dir.File("libosprobe.so");
+  ASSERT_EQ(::symlink((kModDir + "/libosprobe.so").c_str(), link.c_str()), 0);
+  ASSERT_EQ(qmos::FindLoadedModule(u"osprobe"), nullptr);
+  std::u16string file;
+
+  qmos::ModuleHandle h = qmos::LoadModuleNative(link);
+  ASSERT_NE(h, nullptr) << qmos::Utf16ToUtf8(qmos::LastModuleError());
+  ASSERT_TRUE(qmos::ModuleFileName(h, file));
+  EXPECT_EQ(qmos::Utf16ToUtf8(file), link);
+  qmos::UnloadModule(h);
+
+  // A relative path is taken from the current directory.
+  const std::string saved = qmos::CurrentDirectory();
+  ASSERT_EQ(::chdir(dir.Path().c_str()), 0);
+  const std::string here = qmos::CurrentDirectory();
+  h = qmos::LoadModuleNative(".//./libosprobe.so");
+  EXPECT_EQ(::chdir(saved.c_str()), 0);
+  ASSERT_NE(h, nullptr) << qmos::Utf16ToUtf8(qmos::LastModuleError());
+  ASSERT_TRUE(qmos::ModuleFileName(h, file));
+  EXPECT_EQ(qmos::Utf16ToUtf8(file), here + "/libosprobe.so");
+  qmos::UnloadModule(h);
+  EXPECT_EQ(qmos::FindLoadedModule(u"osprobe"), nullptr);
 }
 
 TEST(ModuleTest, MissingModuleReportsTheSystemText) {

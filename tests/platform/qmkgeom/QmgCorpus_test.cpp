@@ -1,7 +1,7 @@
 // Real PRC files written by an independent program: file header, file
 // structure headers, every section inflated through the streams, and the
 // first fields of the globals and model file sections, against the
-// corpus manifest. The files are read from the shared directory at run time.
+// corpus manifest. The files are read from tests/data/prc.
 #include <gtest/gtest.h>
 
 #include "QmgTestHelpers.h"

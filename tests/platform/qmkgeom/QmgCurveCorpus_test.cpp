@@ -22,55 +22,14 @@ using namespace qmgcorpus;
 
 namespace {
 
-const std::string& kDir = qmgtest::kCorpusDir;
-using qmgtest::ReadAll;
+using Decoded = WireCurve;
 
-struct Decoded {
-  QmgCountedPtr<QmgCurve> curve;
-  bool bitExact = false;
-};
-
-// Walks the geometry section and decodes the curves of its single wire
-// bodies; stops quietly at the first body of another kind.
-std::vector<Decoded> WireCurves(const std::vector<uint8_t>& section) {
-  std::vector<Decoded> out;
-  QmgMemoryInputStream in(section.data(), section.size());
-  QmgDeserialization r(&in, 0, false);
-  uint32_t type = 0, contexts = 0;
-  EXPECT_TRUE(ReadGeometrySectionHeader(r, &contexts));
-  for (uint32_t c = 0; c < contexts; ++c) {
-    uint32_t bodies = 0;
-    EXPECT_TRUE(ReadContextHeader(r, &bodies));
-    for (uint32_t b = 0; b < bodies; ++b) {
-      EXPECT_TRUE(r.ReadUnsignedInteger(&type));
-      if (type != 153) return out;
-      bool stored;
-      char boxBehaviour;
-      EXPECT_TRUE(SkipBaseTopology(r) && r.ReadCharacter(&boxBehaviour));
-      EXPECT_TRUE(r.ReadBit(&stored));
-      EXPECT_FALSE(stored);
-      EXPECT_TRUE(r.ReadUnsignedInteger(&type));
-      EXPECT_EQ(type, 145u) << "wire edge";
-      EXPECT_TRUE(SkipBaseTopology(r));
-      EXPECT_TRUE(r.ReadBit(&stored));
-      EXPECT_FALSE(stored);
-      Decoded d;
-      uint64_t start = in.Bits().Position();
-      EXPECT_TRUE(QmKGeomDeserializePRCCurve(r, &d.curve));
-      uint64_t end = in.Bits().Position();
-      if (!d.curve) return out;
-      std::string again = qmgtest::BitsOf([&](QmgSerialization& w) { d.curve->SerializePRC(w); });
-      d.bitExact = again == BitsBetween(section, start, end);
-      bool hasInterval = false;
-      EXPECT_TRUE(r.ReadBit(&hasInterval));
-      if (hasInterval) {
-        double lo, hi;
-        EXPECT_TRUE(r.ReadDouble(&lo) && r.ReadDouble(&hi));
-      }
-      out.push_back(d);
-    }
-  }
-  return out;
+// The curves of a file whose bodies are all single wire bodies.
+std::vector<Decoded> WireCurves(const std::string& name, std::size_t bytes) {
+  SectionBodies walked = WalkFile(name, bytes);
+  EXPECT_EQ(walked.stoppedBefore, 0u) << name;
+  for (uint32_t type : walked.bodies) EXPECT_EQ(type, kSingleWireBody) << name;
+  return walked.curves;
 }
 
 QmgBox ControlBox(const QmgCurve& c) {
@@ -82,9 +41,7 @@ QmgBox ControlBox(const QmgCurve& c) {
 }  // namespace
 
 TEST(QmgCurveCorpus, WiresOfTheDrawingFrontEnd) {
-  std::vector<uint8_t> file = ReadAll(kDir + "wires_curves.prc");
-  ASSERT_EQ(file.size(), 1137u);
-  std::vector<Decoded> curves = WireCurves(GeometrySection(file));
+  std::vector<Decoded> curves = WireCurves("wires_curves.prc", 1137);
   // The manifest's items, in order: kind and box of the stored points.
   struct Item {
     uint32_t kind;
@@ -110,9 +67,7 @@ TEST(QmgCurveCorpus, WiresOfTheDrawingFrontEnd) {
 }
 
 TEST(QmgCurveCorpus, KindsOfTheWriterLibrary) {
-  std::vector<uint8_t> file = ReadAll(kDir + "supp_curves.prc");
-  ASSERT_EQ(file.size(), 721u);
-  std::vector<Decoded> curves = WireCurves(GeometrySection(file));
+  std::vector<Decoded> curves = WireCurves("supp_curves.prc", 721);
   ASSERT_GE(curves.size(), 4u);
   for (const Decoded& d : curves) EXPECT_TRUE(d.bitExact) << d.curve->GetClassName();
   // A composite: polyline (0,0,0)-(5,0,0), a transformed half circle taken

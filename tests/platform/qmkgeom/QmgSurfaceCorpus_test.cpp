@@ -23,99 +23,14 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-struct Face {
-  QmgCountedPtr<QmgSurface> surface;
-  bool bitExact = false;
-  bool hasDomain = false;
-  QmgDomain domain;
-  uint32_t loops = 0;
-};
+using Face = FaceSurface;
 
-bool ReadItemHeader(QmgDeserialization& r, uint32_t expectedType) {
-  bool stored = true;
-  uint32_t type = 0;
-  if (!r.ReadBit(&stored) || stored || !r.ReadUnsignedInteger(&type)) return false;
-  EXPECT_EQ(type, expectedType);
-  return type == expectedType && SkipBaseTopology(r);
-}
-
-// One face (149) with its surface; the corpus writer gives faces no loops.
-bool ReadFace(QmgDeserialization& r, QmgMemoryInputStream& in, const std::vector<uint8_t>& section, Face* face) {
-  if (!ReadItemHeader(r, 149)) return false;
-  bool stored = true;
-  if (!r.ReadBit(&stored) || stored) return false;
-  const uint64_t start = in.Bits().Position();
-  if (!QmKGeomDeserializePRCSurface(r, &face->surface) || !face->surface) {
-    ADD_FAILURE() << "surface record at bit " << start << " error " << r.GetError();
-    return false;
-  }
-  const uint64_t end = in.Bits().Position();
-  const std::string again = qmgtest::BitsOf([&](QmgSerialization& w) { face->surface->SerializePRC(w); });
-  face->bitExact = again == BitsBetween(section, start, end);
-  bool has = false;
-  if (!r.ReadBit(&has)) return false;
-  face->hasDomain = has;
-  if (has && !(r.ReadDouble(&face->domain.m_min.m_dX) && r.ReadDouble(&face->domain.m_min.m_dY) &&
-               r.ReadDouble(&face->domain.m_max.m_dX) && r.ReadDouble(&face->domain.m_max.m_dY)))
-    return false;
-  double tolerance;
-  if (!r.ReadBit(&has) || (has && !r.ReadDouble(&tolerance))) return false;
-  int32_t outer;
-  if (!r.ReadUnsignedInteger(&face->loops) || !r.ReadInteger(&outer)) return false;
-  EXPECT_EQ(face->loops, 0u);
-  EXPECT_EQ(outer, -1);
-  return face->loops == 0;
-}
-
-// The faces of the plain B-rep bodies (154) of the geometry section.
-std::vector<Face> BodyFaces(const std::vector<uint8_t>& section) {
-  std::vector<Face> out;
-  QmgMemoryInputStream in(section.data(), section.size());
-  QmgDeserialization r(&in, 0, false);
-  uint32_t type = 0, contexts = 0;
-  EXPECT_TRUE(ReadGeometrySectionHeader(r, &contexts));
-  for (uint32_t c = 0; c < contexts; ++c) {
-    uint32_t bodies = 0;
-    EXPECT_TRUE(ReadContextHeader(r, &bodies));
-    for (uint32_t b = 0; b < bodies; ++b) {
-      EXPECT_TRUE(r.ReadUnsignedInteger(&type));
-      EXPECT_EQ(type, 154u);
-      if (type != 154) return out;
-      char boxBehaviour = 0;
-      uint32_t connexes = 0;
-      EXPECT_TRUE(SkipBaseTopology(r) && r.ReadCharacter(&boxBehaviour) && r.ReadUnsignedInteger(&connexes));
-      for (uint32_t k = 0; k < connexes; ++k) {
-        uint32_t shells = 0;
-        EXPECT_TRUE(ReadItemHeader(r, 151) && r.ReadUnsignedInteger(&shells));
-        for (uint32_t s = 0; s < shells; ++s) {
-          bool closed = false;
-          uint32_t faces = 0;
-          EXPECT_TRUE(ReadItemHeader(r, 150) && r.ReadBit(&closed) && r.ReadUnsignedInteger(&faces));
-          for (uint32_t f = 0; f < faces; ++f) {
-            Face face;
-            char orientation = 0;
-            EXPECT_TRUE(ReadFace(r, in, section, &face));
-            EXPECT_TRUE(r.ReadCharacter(&orientation));
-            if (!face.surface) return out;
-            out.push_back(face);
-          }
-        }
-      }
-      if ((boxBehaviour & 0x03) != 0)
-        for (int i = 0; i < 6; ++i) {
-          double v;
-          EXPECT_TRUE(r.ReadDouble(&v));
-        }
-    }
-  }
-  return out;
-}
-
+// The faces of a file whose bodies are all plain B-rep bodies.
 std::vector<Face> FacesOf(const std::string& name, std::size_t bytes) {
-  std::vector<uint8_t> file = qmgtest::ReadAll(qmgtest::kCorpusDir + name);
-  EXPECT_EQ(file.size(), bytes) << name;
-  if (file.size() != bytes) return {};
-  return BodyFaces(GeometrySection(file));
+  SectionBodies walked = WalkFile(name, bytes);
+  EXPECT_EQ(walked.stoppedBefore, 0u) << name;
+  for (uint32_t type : walked.bodies) EXPECT_EQ(type, kBrepData) << name;
+  return walked.faces;
 }
 
 // The box of a B-spline surface's dehomogenised control points.

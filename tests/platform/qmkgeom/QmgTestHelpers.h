@@ -57,9 +57,12 @@ inline std::vector<uint8_t> BytesOf(const std::function<void(QmgSerialization&)>
   return bytes;
 }
 
-// The corpus of PRC files written by an independent program, read from
-// the shared folder beside the repository at run time.
-inline const std::string kCorpusDir = std::string(QM_SHARED_DIR) + "/corpus/prc/";
+// The corpus of PRC files written by an independent program, kept in the
+// repository (tests/data/prc, with the scenes and the manifest).
+inline const std::string kCorpusDir = std::string(QM_TEST_DATA_DIR) + "/prc/";
+// The second corpus (tessellated meshes), written by another independent
+// program (tests/data/prc-nanoprc, with its manifest).
+inline const std::string kSecondCorpusDir = std::string(QM_TEST_DATA_DIR) + "/prc-nanoprc/";
 
 // The whole content of a file, empty when it cannot be read.
 inline std::vector<uint8_t> ReadAll(const std::string& path) {

@@ -18,4 +18,20 @@ QMOS_API Status UnsetEnv(const char* name);
 // Every "NAME=value" entry of the environment block, in block order.
 QMOS_API std::vector<std::string> EnvironmentBlock();
 
+// Keeps the state of one variable (its value, or that it is unset) and
+// puts it back when the object goes out of scope.
+class QMOS_API ScopedEnv {
+ public:
+  explicit ScopedEnv(const char* name);
+  // The same, then sets the variable to value (null: removes it).
+  ScopedEnv(const char* name, const char* value);
+  ~ScopedEnv();
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  std::string name_;
+  std::optional<std::string> saved_;
+};
+
 }  // namespace qmos

@@ -31,9 +31,10 @@ QMOS_API ModuleHandle LoadModuleNative(const std::string& nativePath, OsError* e
 QMOS_API void* ResolveSymbol(ModuleHandle module, const char* name);
 // Releases one reference.
 QMOS_API void UnloadModule(ModuleHandle module);
-// Full path of a loaded module (UTF-16, '/' separators). False when unknown.
+// Full path of a loaded module (UTF-16, '/' separators): the path it was
+// loaded by, made absolute, links not resolved. False when unknown.
 QMOS_API bool ModuleFileName(ModuleHandle module, std::u16string& out);
-// Full path of the module that contains the given address.
+// Full path of the module that contains the given address, in the same form.
 QMOS_API bool ModuleFileNameOfAddress(const void* address, std::u16string& out);
 
 // Text of the last failed load or lookup on this thread ("" when none).
