@@ -391,6 +391,24 @@ TEST_F(GraphicsTablesTest, StylesAreOneEntryPerContent) {
   styles.GetLineStyle(copy, 0);
   EXPECT_EQ(copy.GetName(), nullptr);
   EXPECT_THROW(styles.GetLineStyle(copy, 3), QmStrongAssertFailed);
+
+  // The pattern and the material in the context of a file structure.
+  FindOrAddLinePattern(session->m_oLinePatterns, Pattern({2, 2}, 0, false, u"dashes"), kFileB);
+  QmCategory1LineStyle dashed;
+  dashed.SetLinePatternIndex(2);
+  QmLinePattern pattern;
+  dashed.GetLinePatternInContext(pattern, kFileB);
+  EXPECT_EQ(Text(pattern.GetName()), Text(u"dashes"));
+  dashed.GetLinePatternInContext(pattern, kFileA);
+  EXPECT_EQ(pattern.GetName(), nullptr);
+  QmCstPtr<QmMaterial> material(new QmMaterialGeneric());
+  material->SetNameW(u"paint");
+  dashed.SetMaterialIndex(static_cast<int32_t>(session->m_oMaterials.AddMaterial(material, false, kFileB)));
+  QmCstPtr<QmMaterial> inContext;
+  dashed.GetMaterialInContext(inContext, kFileB);
+  EXPECT_EQ(Text(inContext->GetName()), Text(u"paint"));
+  dashed.GetMaterialInContext(inContext, nullptr);
+  EXPECT_EQ(inContext->GetName(), nullptr);
 }
 
 TEST_F(GraphicsTablesTest, StylesFromDashesUseTheDefaultPatterns) {
