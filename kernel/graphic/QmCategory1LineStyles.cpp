@@ -6,8 +6,9 @@ QmCategory1LineStyles::~QmCategory1LineStyles() = default;
 
 uint16_t QmCategory1LineStyles::AddLineStyle(const QmCategory1LineStyle& style, const uint32_t fileStructureId[4]) {
   const uint32_t n = m_apStyles.GetCount();
-  // Styles appended to the array directly get empty identity lists.
-  if (m_aIdentities.size() < n) m_aIdentities.resize(n);
+  // The lists follow the styles, also when the style array was changed
+  // directly (new styles get empty lists).
+  if (m_aIdentities.size() != n) m_aIdentities.resize(n);
   const bool withFile = IsFileStructureIdSet(fileStructureId);
   for (uint32_t i = 0; i < n && i < kQmNoLineStyle; ++i) {
     const QmCategory1LineStyle* stored = m_apStyles.GetAt(i);

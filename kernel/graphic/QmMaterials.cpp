@@ -22,7 +22,7 @@ uint32_t QmMaterials::AddMaterial(const QmCstPtr<QmMaterial>& candidate, bool, c
     return 0xFFFFFFFFu;
   }
   const uint32_t n = m_apMaterials.GetCount();
-  if (m_aIdentities.size() < n) m_aIdentities.resize(n);
+  if (m_aIdentities.size() != n) m_aIdentities.resize(n);
   const bool withFile = IsFileStructureIdSet(fileStructureId);
   for (uint32_t i = 0; i < n; ++i) {
     const QmMaterial* stored = m_apMaterials.GetAt(i);

@@ -30,7 +30,7 @@ uint32_t QmPictures::AddPicture(QmCstPtr<QmPicture>& candidate, const uint32_t f
     return 0xFFFFFFFFu;
   }
   const uint32_t n = m_apPictures.GetCount();
-  if (m_aIdentities.size() < n) m_aIdentities.resize(n);
+  if (m_aIdentities.size() != n) m_aIdentities.resize(n);
   const bool withFile = IsFileStructureIdSet(fileStructureId);
   for (uint32_t i = 0; i < n; ++i) {
     const QmPicture* stored = m_apPictures.GetAt(i);

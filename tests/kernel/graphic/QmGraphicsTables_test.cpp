@@ -392,6 +392,16 @@ TEST_F(GraphicsTablesTest, StylesAreOneEntryPerContent) {
   EXPECT_EQ(copy.GetName(), nullptr);
   EXPECT_THROW(styles.GetLineStyle(copy, 3), QmStrongAssertFailed);
 
+  // Emptying the style array directly leaves no stale identity behind.
+  styles.m_apStyles.Clear();
+  QmCategory1LineStyle fresh;
+  fresh.SetNameW(u"fresh");
+  EXPECT_EQ(styles.AddLineStyle(fresh, kFileB), 0u);
+  styles.GetLineStyle(copy, 0, kFileA);
+  EXPECT_EQ(copy.GetName(), nullptr);
+  styles.GetLineStyle(copy, 0, kFileB);
+  EXPECT_EQ(Text(copy.GetName()), Text(u"fresh"));
+
   // The pattern and the material in the context of a file structure.
   FindOrAddLinePattern(session->m_oLinePatterns, Pattern({2, 2}, 0, false, u"dashes"), kFileB);
   QmCategory1LineStyle dashed;
