@@ -264,7 +264,36 @@ void WriteLegacyHeader(QmSerialization& writer) {
   }
 }
 
-bool ReadLegacyHeader(QmDeserialization& reader) {
+bool CheckFileStructureHeaders(QmDeserialization& reader) {
+  QmDeserializationHelper* data = reader.GetFileReadData();
+  if (data == nullptr || !data->m_bModelFileHeaderRead) {
+    TraceLayout(__LINE__);
+    return false;
+  }
+  for (uint32_t i = 0; i < data->GetFileStructureCount(); ++i) {
+    QmFileStructureInfo& info = data->GetFileStructureReadData(i)->GetFileStructureInfo();
+    QmPRCIdentifier id;
+    QmPRCIdentifier application;
+    uint32_t files = 0;
+    if (!ReadFileStructureHeader(reader, info.m_aSectionOffsets[0], id, application, files)) return false;
+    const int32_t size = info.m_aSectionSizes[0];
+    const bool fits = size >= static_cast<int32_t>(kQmPRCFileStructureHeaderBytes) &&
+                      static_cast<uint64_t>(files) * 4 <= static_cast<uint64_t>(size) - kQmPRCFileStructureHeaderBytes;
+    if (id != info.GetIdentifier() || !fits) {
+      reader.SetErrorOnce(kQmgStreamCorrupt);
+      TraceLayout(__LINE__);
+      return false;
+    }
+  }
+  if (reader.GetStream() == nullptr || !reader.GetStream()->Seek(data->m_uiModelFileStart)) {
+    reader.SetErrorOnce(kQmgStreamCorrupt);
+    TraceLayout(__LINE__);
+    return false;
+  }
+  return true;
+}
+
+bool ReadLegacyHeader(QmDeserialization& reader, bool fieldsOnly) {
   QmDeserializationHelper* data = reader.GetFileReadData();
   if (data == nullptr) return false;
   auto fail = [&reader](int line) {
@@ -301,6 +330,7 @@ bool ReadLegacyHeader(QmDeserialization& reader) {
   if (!reader.ReadCharacter(&flags)) return fail(__LINE__);
   options.SetSecondFlags(static_cast<uint8_t>(flags));
   reader.GetHeaderRecord().SetKey(key);
+  if (fieldsOnly) return true;
   reader.GetHeaderRecord().BuildScrambler(true);
   if (options.m_uiVersion < kCompressedStreamVersion || !options.TestFlag(QmPRCWriteOptions::kCompressedStream)) {
     return true;

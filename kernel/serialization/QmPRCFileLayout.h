@@ -69,6 +69,14 @@ QM_KERNEL_API bool ReadFileStructureHeader(QmDeserialization& reader, uint32_t o
 QM_KERNEL_API void WriteIdentifier(const QmPRCIdentifier& id, QmSerialization& writer);
 QM_KERNEL_API bool ReadIdentifier(QmPRCIdentifier& id, QmDeserialization& reader);
 
+// Checks the header of every file structure of the reader's read data
+// (read by ReadModelFileHeader): it must be there, name the file structure
+// of the table and leave room for its uncompressed files. Leaves the reader
+// at the start of the model-file data. False with the stream error set.
+QM_KERNEL_API bool CheckFileStructureHeaders(QmDeserialization& reader);
+
 // The header below 6300; the writer skips it in stream mode below 4195.
+// With fieldsOnly the reader reads the fields and builds nothing (no
+// descrambler, no compressed part): the quick check of a file.
 QM_KERNEL_API void WriteLegacyHeader(QmSerialization& writer);
-QM_KERNEL_API bool ReadLegacyHeader(QmDeserialization& reader);
+QM_KERNEL_API bool ReadLegacyHeader(QmDeserialization& reader, bool fieldsOnly = false);

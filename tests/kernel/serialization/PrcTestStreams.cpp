@@ -4,6 +4,7 @@
 
 #include "model/QmFileStructure.h"
 #include "qmkgeom/QmgDataOutputStream.h"
+#include "qmkgeom/QmgLegacyOutputStream.h"
 #include "qmkgeom/QmgMemoryOutputStream.h"
 #include "qmos/Format.h"
 #include "serialization/QmPRCFileLayout.h"
@@ -115,6 +116,21 @@ std::vector<uint8_t> BuildFile(const FileSpec& spec) {
   const auto end = static_cast<uint32_t>(layer.Tell());
   layer.Seek(0);
   writer.SerializeFileStructureIndexes(end);
+  writer.Flush();
+  return bytes;
+}
+
+std::vector<uint8_t> BuildLegacyFile(uint32_t version, bool compressedStream) {
+  std::vector<uint8_t> bytes;
+  QmgMemoryOutputStream memory(bytes);
+  QmSerialization writer;
+  QmgLegacyOutputStream layer(&writer, &memory);
+  writer.SetStream(&layer);
+  QmSerializationHelper data(version);
+  if (compressedStream) data.GetOptions().SetSecondFlags(QmPRCWriteOptions::kCompressedStream);
+  QmCstPtr<QmFileStructure> root(new QmFileStructure);
+  writer.BeginFile(&data, root.Get(), nullptr);
+  for (uint32_t i = 0; i < 16; ++i) writer.WriteUnsignedInteger(0x40000000u + i);
   writer.Flush();
   return bytes;
 }

@@ -26,6 +26,10 @@ struct FileSpec {
 // written twice as the writer does (zero offsets, then the real ones).
 std::vector<uint8_t> BuildFile(const FileSpec& spec);
 
+// A single-stream file below 6300: its header (with a compressed stream
+// when asked), no header strings, no referenced files, then some numbers.
+std::vector<uint8_t> BuildLegacyFile(uint32_t version, bool compressedStream);
+
 // The file-structure identifiers the last BuildFile gave.
 const std::vector<QmPRCIdentifier>& LastIdentifiers();
 
