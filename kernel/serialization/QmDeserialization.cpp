@@ -8,7 +8,9 @@
 #include "model/QmModelFile.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmKGeomVersion.h"
+#include "qmkgeom/QmgAdditionalDataBaseTypes.h"
 #include "qmkgeom/QmgInputStream.h"
+#include "qmkgeom/QmgObjectWithAdditionalData.h"
 #include "qmkgeom/QmgStream.h"
 #include "readers/QmInfoLoadFile.h"
 #include "serialization/QmDeserializationHelper.h"
@@ -26,8 +28,10 @@ constexpr uint32_t kGraphicsRepeatKernelVersion = 23256;
 // Bytes reserved ahead of a string's reading; longer strings grow as
 // their bytes arrive, so a hostile count cannot make us allocate it all.
 constexpr uint32_t kReserveLimit = 1u << 16;
-// Sizes of the smallest entries of the file-structure table.
-constexpr uint64_t kTableEntryBytes = 24;
+// The least room one file structure takes in a file: its entry in the
+// table (identifier, reserved word, count and six offsets) and its own
+// header.
+constexpr uint64_t kTableEntryBytes = 16 + 4 + 4 + 6 * 4 + 47;
 
 void TraceOverflow(int line) {
   QmKGeomTraceError(static_cast<uint32_t>(-1), u"serialization/serialize2", line, 0);
@@ -179,8 +183,8 @@ int QmDeserialization::ReadModelFileHeader() {
 
   uint32_t count = 0;
   if (!ReadUnsigned32(&count)) return fail(__LINE__);
-  // Every entry takes at least 24 bytes: a count beyond the data is
-  // corrupt, and nothing is allocated for it.
+  // Every file structure takes at least kTableEntryBytes: a count beyond
+  // the data is corrupt, and nothing is allocated for it.
   if (count > RemainingBytes(*this) / kTableEntryBytes) return fail(__LINE__);
   data->ClearFileStructureReadData();
   data->GetIdentifierTable().Clear();
@@ -402,6 +406,35 @@ int QmDeserialization::DeserializeGraphics(QmPRCGraphicsRecord& out) {
   const bool keep = !(m_pReadData != nullptr && m_pReadData->GetNestedReadData() == nullptr &&
                       GetKernelVersion() >= kGraphicsRepeatKernelVersion);
   if (keep) m_oPreviousGraphics = out;
+  return 1;
+}
+
+int QmDeserialization::ReadUserData(uint32_t kind, QmgObjectWithAdditionalData* entity) {
+  uint32_t bits = 0;
+  if (!ReadUnsignedInteger(&bits)) {
+    SetErrorOnce(kQmgStreamCorrupt);
+    TraceFailure(__LINE__);
+    return 0;
+  }
+  if (bits == 0) return 1;
+  // The words are kept as they arrive: memory follows the data actually
+  // read, never the count the data claims.
+  QmgArray<int32_t> words;
+  words.Append(static_cast<int32_t>(bits));
+  for (uint32_t left = bits; left != 0;) {
+    const uint32_t n = left < 32 ? left : 32;
+    uint32_t word = 0;
+    if (!ReadBits(n, &word) || words.Append(static_cast<int32_t>(word)) == 0xFFFFFFFFu) {
+      SetErrorOnce(kQmgStreamCorrupt);
+      TraceFailure(__LINE__);
+      return 0;
+    }
+    left -= n;
+  }
+  if (entity == nullptr || entity->FindAdditionalData(kind).Get() != nullptr) return 1;
+  auto* record = new QmgAdditionalDataBaseTypes(kind);
+  record->m_aiIntegers = words;
+  if (entity->AddAdditionalData(record) != 0) delete record;
   return 1;
 }
 

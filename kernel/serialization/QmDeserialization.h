@@ -19,6 +19,7 @@
 class QmDeserializationHelper;
 class QmInfoLoadFile;
 class QmModelFile;
+class QmgObjectWithAdditionalData;
 class TPrintFunctions;
 
 class QM_KERNEL_API QmDeserialization : public QmgDeserialization {
@@ -117,6 +118,12 @@ class QM_KERNEL_API QmDeserialization : public QmgDeserialization {
   // the read data has no nested data and the kernel version is 23256 or
   // more.
   int DeserializeGraphics(QmPRCGraphicsRecord& out);
+  // User data: the bit count, then the bits as 32-bit words and the rest.
+  // With an entity that has no additional data of the kind, the words
+  // become its record (the bit count first); otherwise they are dropped.
+  // 1 on success; 0 (traced) when the data ends first.
+  int ReadUserData(uint32_t kind, QmgObjectWithAdditionalData* entity);
+
   // Ends the current bit data; the previous name and graphics return to
   // their initial values.
   bool Flush() override;

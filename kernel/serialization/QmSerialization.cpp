@@ -8,7 +8,9 @@
 #include "model/QmModelFile.h"
 #include "qmkgeom/QmKGeomMemory.h"
 #include "qmkgeom/QmKGeomVersion.h"
+#include "qmkgeom/QmgAdditionalDataBaseTypes.h"
 #include "qmkgeom/QmgDeflater.h"
+#include "qmkgeom/QmgObjectWithAdditionalData.h"
 #include "qmkgeom/QmgStream.h"
 #include "qmos/Text.h"
 #include "serialization/QmPRCFileLayout.h"
@@ -288,6 +290,21 @@ void QmSerialization::SerializeGraphics(const QmPRCGraphicsRecord& graphics) {
   if (repeats) m_oPreviousGraphics = graphics;
 }
 
+bool QmSerialization::WriteUserData(uint32_t kind, const QmgObjectWithAdditionalData* entity) {
+  if (entity == nullptr) return false;
+  const QmgCountedPtr<QmgAdditionalData> found = entity->FindAdditionalData(kind);
+  const auto* record = dynamic_cast<const QmgAdditionalDataBaseTypes*>(found.Get());
+  if (record == nullptr || !record->IsWrittenWithOwner() || record->m_aiIntegers.Count() == 0) return false;
+  const auto bits = static_cast<uint32_t>(record->m_aiIntegers[0]);
+  const uint32_t words = bits / 32;
+  const uint32_t rest = bits % 32;
+  if (static_cast<uint64_t>(record->m_aiIntegers.Count()) < 1ull + words + (rest != 0 ? 1 : 0)) return false;
+  WriteUnsignedInteger(bits);
+  for (uint32_t i = 0; i < words; ++i) WriteBitField(static_cast<uint32_t>(record->m_aiIntegers[1 + i]), 32, 11);
+  if (rest != 0) WriteBitField(static_cast<uint32_t>(record->m_aiIntegers[1 + words]), rest, 11);
+  return true;
+}
+
 bool QmSerialization::Flush() {
   const bool ok = QmgSerialization::Flush();
   m_oPreviousString = QmString(u"");
@@ -343,23 +360,4 @@ int32_t QmSerialization::FindFontName(const QmString& name) const {
     if (m_oFontNames[i].Compare(name.GetText()) == 0) return static_cast<int32_t>(i);
   }
   return -1;
-}
-
-// ---- nested blocks ----------------------------------------------------------------------
-
-QmSerializationNestedBlock::QmSerializationNestedBlock(QmSerialization& writer)
-    : m_rWriter(writer), m_oBlock(&writer), m_pSaved(writer.GetFileWriteData()) {
-  if (m_pSaved != nullptr) {
-    QmSerializationHelper* nested = m_pSaved->GetNestedWriteData();
-    writer.SetFileWriteData(nested != nullptr ? nested : m_pSaved);
-  }
-}
-
-QmSerializationNestedBlock::~QmSerializationNestedBlock() { End(); }
-
-void QmSerializationNestedBlock::End() {
-  if (m_bEnded) return;
-  m_bEnded = true;
-  m_rWriter.SetFileWriteData(m_pSaved);
-  m_oBlock.End();
 }

@@ -11,8 +11,8 @@
 
 #include "base/QmKernelExport.h"
 #include "base/QmString.h"
-#include "qmkgeom/QmgNestedBlockWriter.h"
 #include "qmkgeom/QmgSerialization.h"
+#include "serialization/QmPRCGraphicsRecord.h"
 #include "serialization/QmPRCStreamHeader.h"
 
 class QmSerializationHelper;
@@ -20,14 +20,11 @@ class QmWriterData;
 class QmWriteLogManager;
 class QmModelFile;
 class QmgCountedObjectWithType;
+class QmgObjectWithAdditionalData;
 class TPrintFunctions;
 
-// The three fields of a graphics record that the writer repeats.
-struct QmPRCGraphicsRecord {
-  uint16_t m_usLayer = 0xFFFF;
-  uint16_t m_usStyle = 0xFFFF;
-  uint16_t m_usBehaviour = 1;
-};
+// The kind of additional data that carries an entity's PRC user data.
+inline constexpr uint32_t kQmPRCUserDataKind = 10152;
 
 class QM_KERNEL_API QmSerialization : public QmgSerialization {
  public:
@@ -131,6 +128,14 @@ class QM_KERNEL_API QmSerialization : public QmgSerialization {
   // and the behaviour as two characters, low byte first.
   void SerializeGraphics(const QmPRCGraphicsRecord& graphics);
 
+  // The entity's user data of the kind when it carries some (a record of
+  // base types marked written, whose integers are the bit count and the
+  // words): the bit count, each full 32-bit word, then the remaining bits
+  // of the next word; true. Otherwise (also for a record too short for its
+  // bit count) nothing is written and false returned: the caller writes
+  // its own user data in a nested block.
+  bool WriteUserData(uint32_t kind, const QmgObjectWithAdditionalData* entity);
+
   // Ends the output; the previous name and graphics return to their
   // initial values.
   bool Flush() override;
@@ -163,22 +168,4 @@ class QM_KERNEL_API QmSerialization : public QmgSerialization {
   QmString m_oPreviousString;
   QmPRCGraphicsRecord m_oPreviousGraphics;
   std::vector<QmString> m_oFontNames;
-};
-
-// A nested user-data block: while it lives the writer's primitives go into
-// the block and the write data's nested data (or the write data itself) is
-// the file write data; the end writes the block and restores it.
-class QM_KERNEL_API QmSerializationNestedBlock {
- public:
-  explicit QmSerializationNestedBlock(QmSerialization& writer);
-  QmSerializationNestedBlock(const QmSerializationNestedBlock&) = delete;
-  QmSerializationNestedBlock& operator=(const QmSerializationNestedBlock&) = delete;
-  ~QmSerializationNestedBlock();
-  void End();
-
- private:
-  QmSerialization& m_rWriter;
-  QmgNestedBlockWriter m_oBlock;
-  QmSerializationHelper* m_pSaved;
-  bool m_bEnded = false;
 };

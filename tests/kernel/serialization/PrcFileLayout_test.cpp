@@ -16,13 +16,17 @@
 #include "qmkgeom/QmgMemoryInputStream.h"
 #include "qmkgeom/QmgMemoryOutputStream.h"
 #include "qmkgeom/QmgStream.h"
+#include "qmkgeom/QmgAdditionalDataBaseTypes.h"
+#include "qmkgeom/QmgObjectWithAdditionalData.h"
 #include "readers/QmInfoLoadFile.h"
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmDeserializationHelper.h"
 #include "serialization/QmMD5Digest.h"
 #include "serialization/QmPRCFileLayout.h"
 #include "serialization/QmSerialization.h"
+#include "serialization/QmDeserializationNestedRead.h"
 #include "serialization/QmSerializationHelper.h"
+#include "serialization/QmSerializationNestedBlock.h"
 #include "writers/QmWriteLogManager.h"
 #include "writers/QmWriterData.h"
 
@@ -236,6 +240,168 @@ TEST(PrcRepeats, HostileStringCountFailsWithoutAllocating) {
   QmString out;
   EXPECT_FALSE(r.ReadWideString(out));
   EXPECT_EQ(r.GetError(), static_cast<uint32_t>(kQmgStreamCorrupt));
+}
+
+class UserDataHolder : public QmgObjectWithAdditionalData {};
+
+QmgAdditionalDataBaseTypes* UserDataOf(const QmgObjectWithAdditionalData& entity) {
+  return dynamic_cast<QmgAdditionalDataBaseTypes*>(entity.FindAdditionalData(kQmPRCUserDataKind).Get());
+}
+
+TEST(PrcUserData, WordsTravelAndKeepExistingData) {
+  const struct {
+    const char* what;
+    std::vector<int32_t> integers;
+    bool written;
+    uint64_t bits;  // bits in the stream, 0 when nothing is written
+  } cases[] = {
+      {"33 bits: the count, one word and one bit", {33, 0x12345678, 1}, true, 10 + 32 + 1},
+      {"a whole word", {32, -1}, true, 10 + 32},
+      {"fewer words than the count says", {65, 1, 2}, false, 0},
+      {"no count", {}, false, 0},
+  };
+  for (const auto& c : cases) {
+    UserDataHolder source;
+    auto* record = new QmgAdditionalDataBaseTypes(kQmPRCUserDataKind);
+    for (int32_t v : c.integers) record->m_aiIntegers.Append(v);
+    source.AddAdditionalData(record);
+    uint64_t bits = 0;
+    bool written = false;
+    const std::vector<uint8_t> bytes =
+        FlushedBytes([&](QmSerialization& w) { written = w.WriteUserData(kQmPRCUserDataKind, &source); }, nullptr, &bits);
+    EXPECT_EQ(written, c.written) << c.what;
+    EXPECT_EQ(bits, c.bits) << c.what;
+    if (!c.written) continue;
+
+    UserDataHolder fresh;
+    QmDeserialization r(bytes.data(), bytes.size(), true);
+    ASSERT_EQ(r.ReadUserData(kQmPRCUserDataKind, &fresh), 1) << c.what;
+    ASSERT_NE(UserDataOf(fresh), nullptr);
+    ASSERT_EQ(UserDataOf(fresh)->m_aiIntegers.Count(), c.integers.size()) << c.what;
+    for (uint32_t i = 0; i < c.integers.size(); ++i) {
+      EXPECT_EQ(UserDataOf(fresh)->m_aiIntegers[i], c.integers[i]) << c.what << " " << i;
+    }
+    // An entity that already carries user data keeps it.
+    UserDataHolder holder;
+    auto* own = new QmgAdditionalDataBaseTypes(kQmPRCUserDataKind);
+    own->m_aiIntegers.Append(7);
+    holder.AddAdditionalData(own);
+    QmDeserialization again(bytes.data(), bytes.size(), true);
+    ASSERT_EQ(again.ReadUserData(kQmPRCUserDataKind, &holder), 1);
+    ASSERT_EQ(UserDataOf(holder)->m_aiIntegers.Count(), 1u);
+    EXPECT_EQ(UserDataOf(holder)->m_aiIntegers[0], 7);
+  }
+  // A count of zero, and a count the data cannot hold.
+  const std::vector<uint8_t> zero = {0x00};
+  QmDeserialization r(zero.data(), zero.size(), true);
+  UserDataHolder none;
+  EXPECT_EQ(r.ReadUserData(kQmPRCUserDataKind, &none), 1);
+  EXPECT_EQ(UserDataOf(none), nullptr);
+  const std::vector<uint8_t> claim = FlushedBytes([](QmSerialization& w) { w.WriteUnsignedInteger(0xFFFFFFFFu); }, nullptr);
+  QmDeserialization r2(claim.data(), claim.size(), true);
+  EXPECT_EQ(r2.ReadUserData(kQmPRCUserDataKind, &none), 0);
+  EXPECT_NE(r2.GetError(), 0u);
+  EXPECT_EQ(UserDataOf(none), nullptr);
+}
+
+TEST(PrcNesting, BlocksSwitchToTheNestedDataAndBack) {
+  QmSerializationHelper data(7000);
+  QmSerializationHelper* nested = data.MakeNestedWriteData();
+  EXPECT_EQ(data.MakeNestedWriteData(), nested) << "made once";
+  EXPECT_EQ(nested->GetVersion(), 7000u);
+  uint64_t bits = 0;
+  const std::vector<uint8_t> bytes = FlushedBytes(
+      [&](QmSerialization& w) {
+        {
+          QmSerializationNestedBlock block(w);
+          EXPECT_EQ(w.GetFileWriteData(), nested);
+          w.WriteUnsignedInteger(5);  // 10 bits inside the block
+        }
+        EXPECT_EQ(w.GetFileWriteData(), &data);
+      },
+      &data, &bits);
+  EXPECT_EQ(bits, 10u + 10u) << "user data: the bit count 10, then the 10 bits";
+
+  QmDeserializationHelper readData;
+  QmDeserializationHelper* nestedRead = readData.MakeNestedReadData();
+  QmDeserialization r(bytes.data(), bytes.size(), true);
+  r.SetFileReadData(&readData);
+  uint32_t count = 0;
+  uint32_t value = 0;
+  ASSERT_TRUE(r.ReadUnsignedInteger(&count));
+  EXPECT_EQ(count, 10u);
+  {
+    QmDeserializationNestedRead guard(r);
+    EXPECT_EQ(r.GetFileReadData(), nestedRead);
+    ASSERT_TRUE(r.ReadUnsignedInteger(&value));
+  }
+  EXPECT_EQ(r.GetFileReadData(), &readData);
+  EXPECT_EQ(value, 5u);
+  // Without nested data the block keeps the data it had.
+  QmSerializationHelper plain;
+  FlushedBytes(
+      [&](QmSerialization& w) {
+        QmSerializationNestedBlock block(w);
+        EXPECT_EQ(w.GetFileWriteData(), &plain);
+      },
+      &plain);
+}
+
+TEST(PrcSetup, SubStreamsCopyTheirParentAndPasswordsAreChecked) {
+  QmSerializationHelper data;
+  QmSerializationHelper child;
+  std::vector<uint8_t> bytes;
+  QmgMemoryOutputStream out(bytes);
+  QmSerialization parent(&out);
+  QmWriterData writerData;
+  uint32_t stop = 0;
+  TPrintFunctions table = prctest::MakeRecordingTable(&stop);
+  parent.SetCallbacks(&table);
+  parent.SetWriterData(&writerData);
+  QmCstPtr<QmFileStructure> root(new QmFileStructure);
+  parent.BeginFile(&data, root.Get(), nullptr);
+  EXPECT_EQ(parent.SetPassword(""), -1);
+  EXPECT_EQ(parent.SetPassword(std::string(256, 'p').c_str()), -1);
+  EXPECT_EQ(parent.SetPassword("secret"), 0);
+  EXPECT_STREQ(parent.GetPassword(), "secret");
+  QmSerialization sub;
+  sub.CopySetup(parent, &child);
+  EXPECT_EQ(sub.GetFileWriteData(), &child);
+  EXPECT_EQ(sub.GetCurrentWriteData(), &data);
+  EXPECT_EQ(sub.GetRoot(), root.Get());
+  EXPECT_EQ(sub.GetWriterData(), &writerData);
+  EXPECT_EQ(sub.GetCallbacks(), &table);
+  EXPECT_STREQ(sub.GetPassword(), "secret");
+  stop = 1;
+  EXPECT_TRUE(sub.IsCancelledOrFailed()) << "the stop flag";
+
+  QmDeserializationHelper readData;
+  QmInfoLoadFile record;
+  const uint8_t none = 0;
+  QmDeserialization reader(&none, 0, true);
+  reader.SetCallbacks(&table);
+  reader.SetStatusRecord(&record);
+  reader.m_ullSpare = 1;
+  QmDeserialization subReader;
+  EXPECT_EQ(subReader.CopySetup(reader, &readData), 1);
+  EXPECT_EQ(subReader.GetFileReadData(), &readData);
+  EXPECT_EQ(subReader.GetStatusRecord(), &record);
+  EXPECT_EQ(subReader.GetCallbacks(), &table);
+  EXPECT_EQ(subReader.m_ullSpare, 1u);
+  EXPECT_TRUE(subReader.IsCancelled());
+}
+
+TEST(PrcSetup, StreamModeWritesCompressedStreamWithPlainTessellation) {
+  QmSerializationHelper data(5000);
+  data.m_ucStreamMode = 1;
+  data.GetOptions().SetCompression(true, true);
+  QmSerialization writer;
+  writer.BeginFile(&data, nullptr, nullptr);
+  EXPECT_EQ(writer.GetSaveParameterByte(), 1);
+  EXPECT_TRUE(writer.TestSaveParameterFlagB());
+  EXPECT_FALSE(writer.IsBrepCompressed());
+  EXPECT_FALSE(writer.IsTessellationCompressed());
+  EXPECT_TRUE(writer.IsTessellationWritten());
 }
 
 // ---- statuses and messages ------------------------------------------------------------
