@@ -97,7 +97,9 @@ int32_t PrcFastCheck(void* fastCheck) {
 int32_t FastCheckHeader(QmInfoFastCheck& fastCheck, QmPRCWriteOptions& options) {
   const std::u16string_view path = PathOf(fastCheck.GetPath());
   qmos::FileInfo info;
-  if (path.empty() || qmos::StatPath(path, info) != qmos::Status::Ok) {
+  // Only a regular file can be a PRC file (a directory opens, then fails
+  // every read).
+  if (path.empty() || qmos::StatPath(path, info) != qmos::Status::Ok || !info.isRegular) {
     fastCheck.SetStatus(QmDeserialization::kReadCannotOpen);
     return -1;
   }

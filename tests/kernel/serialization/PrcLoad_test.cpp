@@ -3,6 +3,8 @@
 // statuses each gives.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -204,6 +206,9 @@ TEST_F(PrcLoadTest, QuickCheckStatuses) {
   QmInfoFastCheck missing(Wide(m_oScratch.File("none.prc")));
   EXPECT_EQ(PrcFastCheck(&missing), -1);
   EXPECT_EQ(missing.GetStatus(), -1002);
+  QmInfoFastCheck directory(Wide(m_oScratch.Path()));
+  EXPECT_EQ(PrcFastCheck(&directory), -1);
+  EXPECT_EQ(directory.GetStatus(), -1002) << "a directory is no file to read";
   EXPECT_EQ(PrcFastCheck(nullptr), -1);
 }
 
@@ -211,7 +216,11 @@ TEST_F(PrcLoadTest, LargeFileIsRefusedAfterAGoodHeader) {
   const std::string path = Write("large.prc", prctest::BuildFile(FileSpec()));
   std::error_code error;
   std::filesystem::resize_file(path, 2147483648ull, error);
-  if (error) GTEST_SKIP() << "no sparse file of 2 GiB here";
+  struct stat st {};
+  if (error || ::stat(path.c_str(), &st) != 0 || static_cast<uint64_t>(st.st_blocks) * 512 > (1u << 20)) {
+    std::filesystem::resize_file(path, 0, error);
+    GTEST_SKIP() << "no sparse file of 2 GiB here";
+  }
   QmInfoFastCheck check(Wide(path));
   QmPRCWriteOptions options(0);
   EXPECT_EQ(FastCheckHeader(check, options), -1);
