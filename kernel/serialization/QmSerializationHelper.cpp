@@ -33,7 +33,17 @@ QmSerializationHelper::~QmSerializationHelper() {
   for (QmSerializationHelper* child : m_aFileStructureWriteData) delete child;
 }
 
-void QmSerializationHelper::Reset() { m_ucResetFlag = 1; }
+void QmSerializationHelper::Reset() {
+  m_ucResetFlag = 1;
+  m_oUnitIndexes.clear();
+}
+
+bool QmSerializationHelper::RegisterTessellation(const QmMemoryManageableObject* tessellation) {
+  if (tessellation == nullptr || !m_oRegisteredTessellations.insert(tessellation).second) return false;
+  m_aTessellations.push_back(tessellation);
+  if (m_pNested != nullptr) m_pNested->m_oRegisteredTessellations.insert(tessellation);
+  return true;
+}
 
 bool QmSerializationHelper::IsUncompressedCurrentVersionWrite() const {
   return m_oOptions.m_uiVersion >= kQmKGeomDataStreamVersion &&

@@ -12,6 +12,8 @@
 //
 // A model-file server marks its record as serving another model file.
 #include <cstdint>
+#include <set>
+#include <unordered_set>
 #include <vector>
 
 #include "base/QmKernelExport.h"
@@ -21,6 +23,7 @@
 #include "serialization/QmPRCWriteOptions.h"
 
 class QmFileStructure;
+class QmMemoryManageableObject;
 class QmSerialization;
 
 class QM_KERNEL_API QmSerializationHelper {
@@ -53,6 +56,16 @@ class QM_KERNEL_API QmSerializationHelper {
 
   QmFileStructureInfo& GetFileStructureInfo() { return m_oFileStructureInfo; }
   const QmFileStructureInfo& GetFileStructureInfo() const { return m_oFileStructureInfo; }
+
+  // ---- registrations of the pre-pass ------------------------------------------------
+  // True when the unit index is new to this data (the first insertion
+  // registers the unit's description).
+  bool RegisterUnitIndex(uint16_t unitIndex) { return m_oUnitIndexes.insert(unitIndex).second; }
+  const std::set<uint16_t>& GetUnitIndexes() const { return m_oUnitIndexes; }
+  // False when the tessellation is registered already; else it joins the
+  // tessellation table (and, with nested data, the nested data's set).
+  bool RegisterTessellation(const QmMemoryManageableObject* tessellation);
+  uint32_t GetTessellationCount() const { return static_cast<uint32_t>(m_aTessellations.size()); }
 
   // ---- file structures of a file ---------------------------------------------------
   QmSerializationHelper* GetParent() const { return m_pParent; }
@@ -104,6 +117,9 @@ class QM_KERNEL_API QmSerializationHelper {
 
  private:
   QmPRCWriteOptions m_oOptions;
+  std::vector<const QmMemoryManageableObject*> m_aTessellations;
+  std::unordered_set<const QmMemoryManageableObject*> m_oRegisteredTessellations;
+  std::set<uint16_t> m_oUnitIndexes;
   std::vector<UncompressedFile> m_aUncompressedFiles;
   QmFileStructureInfo m_oFileStructureInfo;
   QmPRCIdentifier m_oSavedIdentifier;

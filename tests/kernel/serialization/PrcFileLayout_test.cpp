@@ -27,6 +27,7 @@
 #include "serialization/QmDeserializationNestedRead.h"
 #include "serialization/QmSerializationHelper.h"
 #include "serialization/QmSerializationNestedBlock.h"
+#include "tessellation/QmTessData.h"
 #include "writers/QmWriteLogManager.h"
 #include "writers/QmWriterData.h"
 
@@ -123,6 +124,24 @@ TEST(PrcIdentifiers, FileStructureIdentifiersAreAssignedOnceAndKept) {
   first->GetFileStructureInfo().SetIdentifier(QmPRCIdentifier(9, 9, 9, 9));
   first->AssignFileStructureIdentifier(0);
   EXPECT_EQ(first->GetFileStructureInfo().GetIdentifier(), idA);
+}
+
+TEST(PrcOptions, RegistrationsAreMadeOnce) {
+  QmSerializationHelper data;
+  EXPECT_TRUE(data.RegisterUnitIndex(3));
+  EXPECT_FALSE(data.RegisterUnitIndex(3));
+  EXPECT_TRUE(data.RegisterUnitIndex(0));
+  data.Reset();
+  EXPECT_TRUE(data.RegisterUnitIndex(3)) << "a new write starts without units";
+  QmCstPtr<QmTessData> a(new QmTessData);
+  QmCstPtr<QmTessData> b(new QmTessData);
+  data.MakeNestedWriteData();
+  EXPECT_TRUE(data.RegisterTessellation(a.Get()));
+  EXPECT_FALSE(data.RegisterTessellation(a.Get()));
+  EXPECT_TRUE(data.RegisterTessellation(b.Get()));
+  EXPECT_FALSE(data.RegisterTessellation(nullptr));
+  EXPECT_EQ(data.GetTessellationCount(), 2u);
+  EXPECT_FALSE(data.GetNestedWriteData()->RegisterTessellation(a.Get())) << "known to the nested data";
 }
 
 TEST(PrcOptions, VersionsAndFlags) {
