@@ -13,6 +13,7 @@
 #include "qmkgeom/QmgObjectWithAdditionalData.h"
 #include "qmkgeom/QmgStream.h"
 #include "readers/QmInfoLoadFile.h"
+#include "readers/QmReadParameters.h"
 #include "serialization/QmDeserializationHelper.h"
 #include "serialization/QmPRCFileLayout.h"
 
@@ -245,6 +246,12 @@ bool QmDeserialization::IsCancelled() const { return IsProgressStopRequested(&Ta
 
 void QmDeserialization::SetStatus(int32_t status) {
   if (m_pStatusRecord != nullptr) m_pStatusRecord->m_iStatus = status;
+}
+
+void QmDeserialization::SetReadParameterMode(bool on) {
+  if (on && m_pStatusRecord != nullptr && m_pStatusRecord->m_pReadParameters != nullptr) {
+    m_pStatusRecord->m_pReadParameters->m_iReadMode = 2;
+  }
 }
 
 int QmDeserialization::CopySetup(const QmDeserialization& parent, QmDeserializationHelper* readData) {

@@ -87,6 +87,9 @@ class QM_KERNEL_API QmDeserialization : public QmgDeserialization {
   QmInfoLoadFile* GetStatusRecord() const { return m_pStatusRecord; }
   // Stores the status in the status record, when there is one.
   void SetStatus(int32_t status);
+  // With a status record that has read parameters and a true flag, sets
+  // their read mode to 2.
+  void SetReadParameterMode(bool on);
 
   // A reader for a sub-stream: the parent's header record, caller data,
   // callbacks, status record and spare value, with readData attached.

@@ -13,7 +13,11 @@ QmDeserializationHelper::~QmDeserializationHelper() {
   for (QmDeserializationHelper* child : m_aFileStructureReadData) delete child;
 }
 
-void QmDeserializationHelper::Reset() {}
+void QmDeserializationHelper::Reset() {
+  m_pCurrentMarkupHelper = nullptr;
+  m_pCurrentOccurrenceRecord = nullptr;
+  m_ullCurrentSectionValue = 0;
+}
 
 QmDeserializationHelper* QmDeserializationHelper::GetRoot() {
   QmDeserializationHelper* root = this;

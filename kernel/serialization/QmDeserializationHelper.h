@@ -19,6 +19,9 @@
 #include "serialization/QmPRCIdentifier.h"
 #include "serialization/QmPRCWriteOptions.h"
 
+class QmProductMarkupSerializationHelper;
+class QmProductOccurrenceToSerialize;
+
 class QM_KERNEL_API QmDeserializationHelper {
  public:
   struct UncompressedFile {
@@ -71,6 +74,14 @@ class QM_KERNEL_API QmDeserializationHelper {
   QmFileStructureIdentifierTable& GetIdentifierTable() { return GetRoot()->m_oIdentifierTable; }
   int32_t FindFileStructureIndex(const QmPRCIdentifier& id);
 
+  // ---- sections being read (see QmDeserializationSectionGuard) --------------------
+  QmProductMarkupSerializationHelper* GetCurrentMarkupHelper() const { return m_pCurrentMarkupHelper; }
+  QmProductOccurrenceToSerialize* GetCurrentOccurrenceRecord() const { return m_pCurrentOccurrenceRecord; }
+  uint64_t GetCurrentSectionValue() const { return m_ullCurrentSectionValue; }
+  void SetCurrentMarkupHelper(QmProductMarkupSerializationHelper* helper) { m_pCurrentMarkupHelper = helper; }
+  void SetCurrentOccurrenceRecord(QmProductOccurrenceToSerialize* record) { m_pCurrentOccurrenceRecord = record; }
+  void SetCurrentSectionValue(uint64_t value) { m_ullCurrentSectionValue = value; }
+
   // ---- nested read data ----------------------------------------------------------------------
   // Creates (once) the read data used inside user-data blocks: a copy of
   // the options, the same file structure, the same third read flag and
@@ -100,5 +111,8 @@ class QM_KERNEL_API QmDeserializationHelper {
   std::vector<QmDeserializationHelper*> m_aFileStructureReadData;  // owned
   QmFileStructureIdentifierTable m_oIdentifierTable;
   QmDeserializationHelper* m_pParent = nullptr;
+  QmProductMarkupSerializationHelper* m_pCurrentMarkupHelper = nullptr;
+  QmProductOccurrenceToSerialize* m_pCurrentOccurrenceRecord = nullptr;
+  uint64_t m_ullCurrentSectionValue = 0;
   QmDeserializationHelper* m_pNested = nullptr;  // owned
 };

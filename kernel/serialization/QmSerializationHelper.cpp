@@ -36,6 +36,9 @@ QmSerializationHelper::~QmSerializationHelper() {
 void QmSerializationHelper::Reset() {
   m_ucResetFlag = 1;
   m_oUnitIndexes.clear();
+  m_pCurrentMarkupHelper = nullptr;
+  m_pCurrentOccurrenceRecord = nullptr;
+  m_ullCurrentSectionValue = 0;
 }
 
 bool QmSerializationHelper::RegisterTessellation(const QmMemoryManageableObject* tessellation) {

@@ -24,6 +24,8 @@
 
 class QmFileStructure;
 class QmMemoryManageableObject;
+class QmProductMarkupSerializationHelper;
+class QmProductOccurrenceToSerialize;
 class QmSerialization;
 
 class QM_KERNEL_API QmSerializationHelper {
@@ -100,6 +102,14 @@ class QM_KERNEL_API QmSerializationHelper {
   void WriteDigestEntries(QmSerialization& writer);
   const QmPRCIdentifier& GetSavedIdentifier() const { return m_oSavedIdentifier; }
 
+  // ---- sections being written (see QmSerializationSectionGuard) -------------------
+  QmProductMarkupSerializationHelper* GetCurrentMarkupHelper() const { return m_pCurrentMarkupHelper; }
+  QmProductOccurrenceToSerialize* GetCurrentOccurrenceRecord() const { return m_pCurrentOccurrenceRecord; }
+  uint64_t GetCurrentSectionValue() const { return m_ullCurrentSectionValue; }
+  void SetCurrentMarkupHelper(QmProductMarkupSerializationHelper* helper) { m_pCurrentMarkupHelper = helper; }
+  void SetCurrentOccurrenceRecord(QmProductOccurrenceToSerialize* record) { m_pCurrentOccurrenceRecord = record; }
+  void SetCurrentSectionValue(uint64_t value) { m_ullCurrentSectionValue = value; }
+
   // ---- nested write data -----------------------------------------------------------------
   // Creates (once) the write data used inside user-data blocks: a copy of
   // the options, the same parent and the same file structure.
@@ -126,5 +136,8 @@ class QM_KERNEL_API QmSerializationHelper {
   std::vector<QmSerializationHelper*> m_aFileStructureWriteData;  // owned
   QmFileStructureIdentifierTable m_oIdentifierTable;
   QmSerializationHelper* m_pParent = nullptr;
+  QmProductMarkupSerializationHelper* m_pCurrentMarkupHelper = nullptr;
+  QmProductOccurrenceToSerialize* m_pCurrentOccurrenceRecord = nullptr;
+  uint64_t m_ullCurrentSectionValue = 0;
   QmSerializationHelper* m_pNested = nullptr;  // owned
 };

@@ -19,12 +19,15 @@
 #include "qmkgeom/QmgAdditionalDataBaseTypes.h"
 #include "qmkgeom/QmgObjectWithAdditionalData.h"
 #include "readers/QmInfoLoadFile.h"
+#include "readers/QmReadParameters.h"
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmDeserializationHelper.h"
 #include "serialization/QmMD5Digest.h"
 #include "serialization/QmPRCFileLayout.h"
 #include "serialization/QmSerialization.h"
 #include "serialization/QmDeserializationNestedRead.h"
+#include "serialization/QmDeserializationSectionGuard.h"
+#include "serialization/QmSerializationSectionGuard.h"
 #include "serialization/QmSerializationHelper.h"
 #include "serialization/QmSerializationNestedBlock.h"
 #include "tessellation/QmTessData.h"
@@ -408,6 +411,52 @@ TEST(PrcSetup, SubStreamsCopyTheirParentAndPasswordsAreChecked) {
   EXPECT_EQ(subReader.GetCallbacks(), &table);
   EXPECT_EQ(subReader.m_ullSpare, 1u);
   EXPECT_TRUE(subReader.IsCancelled());
+}
+
+template <class Data, class Guard>
+void CheckSectionGuards() {
+  Data data;
+  auto* helper = reinterpret_cast<QmProductMarkupSerializationHelper*>(0x10);
+  auto* record = reinterpret_cast<QmProductOccurrenceToSerialize*>(0x20);
+  {
+    Guard outer(data, record);
+    EXPECT_EQ(data.GetCurrentOccurrenceRecord(), record);
+    {
+      Guard markup(data, helper);
+      Guard value(data, uint64_t{7});
+      EXPECT_EQ(data.GetCurrentMarkupHelper(), helper);
+      EXPECT_EQ(data.GetCurrentOccurrenceRecord(), record);
+      EXPECT_EQ(data.GetCurrentSectionValue(), 7u);
+      data.SetCurrentOccurrenceRecord(nullptr);  // changed inside: restored at the end
+    }
+    EXPECT_EQ(data.GetCurrentMarkupHelper(), nullptr);
+    EXPECT_EQ(data.GetCurrentOccurrenceRecord(), record);
+    EXPECT_EQ(data.GetCurrentSectionValue(), 0u);
+  }
+  EXPECT_EQ(data.GetCurrentOccurrenceRecord(), nullptr);
+  data.SetCurrentSectionValue(3);
+  data.Reset();
+  EXPECT_EQ(data.GetCurrentSectionValue(), 0u);
+}
+
+TEST(PrcSetup, SectionGuardsRestoreAllThreeValues) {
+  CheckSectionGuards<QmSerializationHelper, QmSerializationSectionGuard>();
+  CheckSectionGuards<QmDeserializationHelper, QmDeserializationSectionGuard>();
+}
+
+TEST(PrcSetup, ReadParameterModeNeedsAStatusRecord) {
+  QmReadParameters parameters;
+  parameters.m_iReadMode = 5;
+  QmInfoLoadFile record;
+  record.m_pReadParameters = &parameters;
+  const uint8_t none = 0;
+  QmDeserialization reader(&none, 0, true);
+  reader.SetReadParameterMode(true);
+  reader.SetStatusRecord(&record);
+  reader.SetReadParameterMode(false);
+  EXPECT_EQ(parameters.m_iReadMode, 5);
+  reader.SetReadParameterMode(true);
+  EXPECT_EQ(parameters.m_iReadMode, 2);
 }
 
 TEST(PrcSetup, StreamModeWritesCompressedStreamWithPlainTessellation) {
