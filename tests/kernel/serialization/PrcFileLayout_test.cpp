@@ -37,7 +37,7 @@
 namespace {
 
 using prctest::BuildFile;
-using prctest::FileSpec;
+using prctest::FilePlan;
 
 std::string Hex(const uint8_t* bytes, std::size_t n) {
   static const char* digits = "0123456789abcdef";
@@ -629,11 +629,11 @@ ReadResult ReadLayout(const std::vector<uint8_t>& bytes, QmDeserializationHelper
 }
 
 TEST(PrcFileLayout, WrittenTableReadsBack) {
-  FileSpec spec;
-  spec.fileStructures = 3;
-  spec.minimal = 7094;
-  spec.headerFiles = {{1, 2, 3}, {}};
-  const std::vector<uint8_t> bytes = BuildFile(spec);
+  FilePlan plan;
+  plan.fileStructures = 3;
+  plan.minimal = 7094;
+  plan.headerFiles = {{1, 2, 3}, {}};
+  const std::vector<uint8_t> bytes = BuildFile(plan);
   ASSERT_GT(bytes.size(), 200u);
   EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 3), "PRC");
   EXPECT_EQ(prctest::GetWord(bytes, prctest::kMinimalVersionAt), 7094u);
@@ -670,19 +670,19 @@ TEST(PrcFileLayout, WrittenTableReadsBack) {
   }
 
   // The kernel's own application identifier makes it one of ours.
-  SetKernelApplicationId(spec.application);
+  SetKernelApplicationId(plan.application);
   QmDeserializationHelper own;
   own.SetReadFlag(QmDeserializationHelper::kFlagForeignFile, 0);
-  ASSERT_EQ(ReadLayout(BuildFile(spec), own).ok, 1);
+  ASSERT_EQ(ReadLayout(BuildFile(plan), own).ok, 1);
   EXPECT_FALSE(own.IsForeignFile());
   // A caller that marks the file foreign keeps it so.
   QmDeserializationHelper forced;
-  ASSERT_EQ(ReadLayout(BuildFile(spec), forced).ok, 1);
+  ASSERT_EQ(ReadLayout(BuildFile(plan), forced).ok, 1);
   EXPECT_TRUE(forced.IsForeignFile());
 }
 
 TEST(PrcFileLayout, BadHeadersAndTablesFailWithTheirStatus) {
-  const std::vector<uint8_t> good = BuildFile(FileSpec());
+  const std::vector<uint8_t> good = BuildFile(FilePlan());
   const uint32_t fsCountAt = prctest::kFileStructureCountAt;
   const std::size_t offsetsAt = fsCountAt + 4 + 16 + 4 + 4;  // first section offset
   const struct {

@@ -28,7 +28,7 @@
 
 namespace {
 
-using prctest::FileSpec;
+using prctest::FilePlan;
 
 const std::string kCorpus = std::string(QM_TEST_DATA_DIR) + "/prc/";
 
@@ -178,10 +178,10 @@ TEST_F(PrcLoadTest, HandlerEntries) {
 }
 
 TEST_F(PrcLoadTest, QuickCheckStatuses) {
-  FileSpec newer;
+  FilePlan newer;
   newer.minimal = 9000;
   newer.authoring = 9000;
-  std::vector<uint8_t> good = prctest::BuildFile(FileSpec());
+  std::vector<uint8_t> good = prctest::BuildFile(FilePlan());
   const struct {
     const char* what;
     std::vector<uint8_t> bytes;
@@ -213,7 +213,7 @@ TEST_F(PrcLoadTest, QuickCheckStatuses) {
 }
 
 TEST_F(PrcLoadTest, LargeFileIsRefusedAfterAGoodHeader) {
-  const std::string path = Write("large.prc", prctest::BuildFile(FileSpec()));
+  const std::string path = Write("large.prc", prctest::BuildFile(FilePlan()));
   std::error_code error;
   std::filesystem::resize_file(path, 2147483648ull, error);
   struct stat st {};
@@ -311,7 +311,7 @@ TEST_F(PrcLoadTest, ReadOptionsReachTheReadParameters) {
 
 TEST_F(PrcLoadTest, BrokenFilesGiveAStatus) {
   const std::vector<uint8_t> sphere = ReadAll(kCorpus + "sphere_analytic.prc");
-  FileSpec newer;
+  FilePlan newer;
   newer.minimal = 9000;
   newer.authoring = 9000;
   uint32_t stop = 0;

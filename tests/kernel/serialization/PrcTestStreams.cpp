@@ -72,25 +72,25 @@ uint32_t GetWord(const std::vector<uint8_t>& bytes, std::size_t at) {
 
 const std::vector<QmPRCIdentifier>& LastIdentifiers() { return g_aLastIds; }
 
-std::vector<uint8_t> BuildFile(const FileSpec& spec) {
+std::vector<uint8_t> BuildFile(const FilePlan& plan) {
   std::vector<uint8_t> bytes;
   QmgMemoryOutputStream memory(bytes);
   QmgDataOutputStream layer(&memory, 1000000, true);
-  QmSerializationHelper root(spec.authoring);
-  root.GetOptions().m_uiMinimalVersion = spec.minimal;
+  QmSerializationHelper root(plan.authoring);
+  root.GetOptions().m_uiMinimalVersion = plan.minimal;
   QmCstPtr<QmFileStructure> own(new QmFileStructure);
-  own->SetApplicationIdentifier(spec.application.m_auiWords);
+  own->SetApplicationIdentifier(plan.application.m_auiWords);
   root.GetFileStructureInfo().SetFileStructure(own.Get(), 0);
   root.GetFileStructureInfo().m_aSectionOffsets.assign(1, 0);
-  for (const auto& f : spec.headerFiles) root.GetUncompressedFiles().push_back({f, false});
+  for (const auto& f : plan.headerFiles) root.GetUncompressedFiles().push_back({f, false});
   std::vector<QmCstPtr<QmFileStructure>> structures;
-  for (uint32_t i = 0; i < spec.fileStructures; ++i) {
+  for (uint32_t i = 0; i < plan.fileStructures; ++i) {
     structures.emplace_back(new QmFileStructure);
     root.MakeFileStructureWriteData(structures.back().Get(), 0);
   }
   root.AssignFileStructureIdentifier(-1);
   g_aLastIds.clear();
-  for (uint32_t i = 0; i < spec.fileStructures; ++i) {
+  for (uint32_t i = 0; i < plan.fileStructures; ++i) {
     QmSerializationHelper* child = root.GetFileStructureWriteData(i);
     child->AssignFileStructureIdentifier(static_cast<int32_t>(i));
     g_aLastIds.push_back(child->GetFileStructureInfo().GetIdentifier());
@@ -100,10 +100,10 @@ std::vector<uint8_t> BuildFile(const FileSpec& spec) {
   writer.SetStream(&layer);
   writer.BeginFile(&root, nullptr, nullptr);
   writer.SerializeFileStructureIndexes(0);
-  for (uint32_t i = 0; i < spec.fileStructures; ++i) {
+  for (uint32_t i = 0; i < plan.fileStructures; ++i) {
     QmFileStructureInfo& info = root.GetFileStructureWriteData(i)->GetFileStructureInfo();
     info.m_aSectionOffsets[0] = static_cast<uint32_t>(layer.Tell());
-    WriteFileStructureHeader(writer, info.GetIdentifier(), spec.application);
+    WriteFileStructureHeader(writer, info.GetIdentifier(), plan.application);
     for (uint32_t s = 1; s < QmFileStructureInfo::kSectionCount; ++s) {
       info.m_aSectionOffsets[s] = static_cast<uint32_t>(layer.Tell());
       writer.WriteUnsignedInteger(1000 * i + s);

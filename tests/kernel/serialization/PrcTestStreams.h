@@ -13,7 +13,7 @@ namespace prctest {
 
 // What a built file holds: its file structures' identifiers, their
 // uncompressed files and the header's uncompressed files.
-struct FileSpec {
+struct FilePlan {
   uint32_t minimal = 8137;
   uint32_t authoring = 8137;
   uint32_t fileStructures = 1;
@@ -24,7 +24,7 @@ struct FileSpec {
 // A complete file: header, table, each file structure's own header and
 // five (small, compressed) sections, the model-file data; the header is
 // written twice as the writer does (zero offsets, then the real ones).
-std::vector<uint8_t> BuildFile(const FileSpec& spec);
+std::vector<uint8_t> BuildFile(const FilePlan& plan);
 
 // A single-stream file below 6300: its header (with a compressed stream
 // when asked), no header strings, no referenced files, then some numbers.
