@@ -1,15 +1,21 @@
 # The two commands of the README, and a few conveniences.
 #   make demo [MODEL=path.prc]   build the release tree and run the driver
 #   make test                    build the sanitizer tree and run every test
+#   make bench                   build the release tree and run every benchmark
+#                                (installs Open CASCADE, which the surface
+#                                benchmark compares with)
 #   make fuzz-smoke              build the fuzz targets and run each briefly
 
 JOBS ?= $(shell nproc)
 MODEL ?=
 
-.PHONY: deps demo test bench fuzz fuzz-smoke clean
+.PHONY: deps bench-deps demo test bench fuzz fuzz-smoke clean
 
 deps:
 	@bash scripts/install-deps.sh
+
+bench-deps:
+	@bash scripts/install-deps.sh --bench
 
 build/release/build.ninja: | deps
 	cmake --preset release
@@ -25,7 +31,10 @@ test: deps build/test/build.ninja
 	cmake --build build/test -j $(JOBS)
 	cd build/test && ctest -j $(JOBS) --output-on-failure --timeout 300
 
-bench: deps build/release/build.ninja
+# The configure step runs again so that a tree configured before the
+# comparison's packages were installed picks them up.
+bench: bench-deps build/release/build.ninja
+	cmake build/release
 	cmake --build build/release -j $(JOBS)
 	@for b in build/release/bin/bench_*; do [ -x "$$b" ] && "$$b"; done
 

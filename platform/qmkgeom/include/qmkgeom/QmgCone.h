@@ -43,6 +43,8 @@ class QMKGEOM_API QmgCone : public QmgSurface {
   // for 0, |a| >= pi/2 or non-finite.
   uint32_t SetSemiAngle(double radians);
   double GetSemiAngle() const { return m_dSemiAngle; }
+  // tan of the semi-angle (kept by SetSemiAngle for the evaluation).
+  double TanOfSemiAngle() const;
   double GetRadius() const { return m_dRadius; }
 
   uint32_t GetType() const override;
@@ -67,4 +69,10 @@ class QMKGEOM_API QmgCone : public QmgSurface {
   double m_dRadius = 1.0;
   double m_dSemiAngle = 0.7853981633974483;
   double m_dApexParameter = -1.0;
+
+ private:
+  // tan of m_dTanAngle, set by SetSemiAngle (tan 0 = 0 holds for the
+  // initial pair).
+  double m_dTanAngle = 0.0;
+  double m_dTan = 0.0;
 };

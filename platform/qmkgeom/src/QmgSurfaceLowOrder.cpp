@@ -1,0 +1,123 @@
+// Scalar code: pairing the products of cos and sin into vector
+// operations makes the compiler reload the two results of sincos as one
+// vector from memory, a load that stalls on the two stores that wrote them.
+#pragma GCC optimize("no-tree-slp-vectorize")
+
+#include "QmgSurfaceLowOrder.h"
+
+#include "qmkgeom/QmgCone.h"
+#include "qmkgeom/QmgCylinder.h"
+#include "qmkgeom/QmgSphere.h"
+#include "qmkgeom/QmgTorus.h"
+
+#define QMG_SOURCE_NAME "QmgSurfaceLowOrder.cpp"
+#include "QmgSurfaceUtil.h"
+
+namespace qmg_surface {
+
+namespace {
+
+// Which coordinates of a local vector may be other than 0: all, x and y,
+// z only, none. The placement skips the others (a product with 0 is not
+// dropped by the compiler).
+enum class Shape { kFull, kPlanar, kAxial, kZero };
+
+// The local table to space: the placement's scaled columns and origin,
+// then the maps' factors, and one test for non-finite values (the general
+// case's test, done on the values before they are stored). Scalars
+// throughout: the results are stored once, coordinate by coordinate.
+// Entry shapes: of d/dt, d/ds and d2/dsdt (the point is full).
+template <Shape kT, Shape kS, Shape kST>
+[[gnu::always_inline]] inline uint32_t Place(const QmgSurface& surface, double ku, double kv, uint32_t order,
+                                             const LocalTable& l, QmgVector3d* out) {
+  const QmgAxis2Placement& p = surface.m_placement;
+  const double sx = p.m_scale.m_dX, sy = p.m_scale.m_dY, sz = p.m_scale.m_dZ;
+  const double col[3][3] = {{p.m_xAxis.m_dX * sx, p.m_xAxis.m_dY * sx, p.m_xAxis.m_dZ * sx},
+                            {p.m_yAxis.m_dX * sy, p.m_yAxis.m_dY * sy, p.m_yAxis.m_dZ * sy},
+                            {p.m_zAxis.m_dX * sz, p.m_zAxis.m_dY * sz, p.m_zAxis.m_dZ * sz}};
+  // x * 0 is 0 for a finite x and NaN otherwise.
+  double test = 0.0;
+  auto place = [&](Shape shape, const double* v, double k, QmgVector3d* o) {
+    double r[3];
+    for (int i = 0; i < 3; ++i) {
+      switch (shape) {
+        case Shape::kFull: r[i] = (col[0][i] * v[0] + col[1][i] * v[1] + col[2][i] * v[2]) * k; break;
+        case Shape::kPlanar: r[i] = (col[0][i] * v[0] + col[1][i] * v[1]) * k; break;
+        case Shape::kAxial: r[i] = col[2][i] * v[2] * k; break;
+        case Shape::kZero: r[i] = 0.0; break;
+      }
+    }
+    if (shape != Shape::kZero) test += r[0] * 0.0 + r[1] * 0.0 + r[2] * 0.0;
+    o->m_dX = r[0];
+    o->m_dY = r[1];
+    o->m_dZ = r[2];
+  };
+  {
+    const double* v = l[0];
+    const double x = col[0][0] * v[0] + col[1][0] * v[1] + col[2][0] * v[2] + p.m_origin.m_dX;
+    const double y = col[0][1] * v[0] + col[1][1] * v[1] + col[2][1] * v[2] + p.m_origin.m_dY;
+    const double z = col[0][2] * v[0] + col[1][2] * v[1] + col[2][2] * v[2] + p.m_origin.m_dZ;
+    test += x * 0.0 + y * 0.0 + z * 0.0;
+    out[0].m_dX = x;
+    out[0].m_dY = y;
+    out[0].m_dZ = z;
+  }
+  if (order == 1) {
+    // Exchanged parameters exchange the two first partials.
+    const bool swapped = surface.m_bSwapped;
+    place(kT, l[1], swapped ? ku : kv, out + (swapped ? 2 : 1));
+    place(kS, l[2], swapped ? kv : ku, out + (swapped ? 1 : 2));
+    place(kST, l[3], ku * kv, out + 3);
+  }
+  if (!(test == 0.0)) return QMG_FAIL(kQmgSurfaceBadArgument);
+  return 0;
+}
+
+}  // namespace
+
+uint32_t EvaluateLowOrder(const QmgSurface& surface, const QmgVector2d& uv, uint32_t order, bool uSide, bool vSide,
+                          QmgVector3d* out) {
+  if (out == nullptr || !std::isfinite(uv.m_dX) || !std::isfinite(uv.m_dY) || !surface.m_map[0] ||
+      !surface.m_map[1])
+    return QMG_FAIL(kQmgSurfaceBadArgument);
+  const QmgParam1d& mapU = *surface.m_map[0];
+  const QmgParam1d& mapV = *surface.m_map[1];
+  const double a = mapU.ToOwn(uv.m_dX), b = mapV.ToOwn(uv.m_dY);
+  const double ku = mapU.GetOwnScale(), kv = mapV.GetOwnScale();
+  const bool swapped = surface.m_bSwapped;
+  const double s = swapped ? b : a, t = swapped ? a : b;
+  LocalTable own;
+  switch (surface.GetType()) {
+    case kQmgTypeTorus: {
+      const QmgTorus& torus = static_cast<const QmgTorus&>(surface);
+      TorusLowOrder(torus.m_dMajorRadius, torus.m_dMinorRadius, s, t, order, own);
+      return Place<Shape::kFull, Shape::kPlanar, Shape::kPlanar>(surface, ku, kv, order, own, out);
+    }
+    case kQmgTypeSphere:
+      SphereLowOrder(static_cast<const QmgSphere&>(surface).m_dRadius, s, t, order, own);
+      return Place<Shape::kFull, Shape::kPlanar, Shape::kPlanar>(surface, ku, kv, order, own, out);
+    case kQmgTypeCylinder:
+      CylinderLowOrder(static_cast<const QmgCylinder&>(surface).m_dRadius, s, t, order, own);
+      return Place<Shape::kAxial, Shape::kPlanar, Shape::kZero>(surface, ku, kv, order, own, out);
+    case kQmgTypeCone: {
+      const QmgCone& cone = static_cast<const QmgCone&>(surface);
+      ConeLowOrder(cone.m_dRadius, cone.TanOfSemiAngle(), s, t, order, own);
+      return Place<Shape::kFull, Shape::kPlanar, Shape::kPlanar>(surface, ku, kv, order, own, out);
+    }
+    default:
+      break;
+  }
+  // Other kinds: their EvaluateOwn, with the sides in own directions (a
+  // map that reverses its direction reverses the side). The entries they
+  // leave alone are 0.
+  bool sSide = swapped ? vSide : uSide, tSide = swapped ? uSide : vSide;
+  if ((swapped ? kv : ku) < 0.0) sSide = !sSide;
+  if ((swapped ? ku : kv) < 0.0) tSide = !tSide;
+  QmgVector3d table[4];
+  uint32_t status = surface.EvaluateOwn(s, t, order, table, sSide, tSide);
+  if (status != 0) return status;
+  for (uint32_t k = 0, n = order == 0 ? 1 : 4; k < n; ++k) Set(own[k], table[k].m_dX, table[k].m_dY, table[k].m_dZ);
+  return Place<Shape::kFull, Shape::kFull, Shape::kFull>(surface, ku, kv, order, own, out);
+}
+
+}  // namespace qmg_surface
