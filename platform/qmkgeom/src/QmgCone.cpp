@@ -72,12 +72,6 @@ uint32_t QmgCone::SetSemiAngle(double radians) {
   return 0;
 }
 
-double QmgCone::TanOfSemiAngle() const {
-  // The kernel may set the semi-angle directly: the kept tangent serves
-  // only the angle it was computed for.
-  return m_dTanAngle == m_dSemiAngle ? m_dTan : std::tan(m_dSemiAngle);
-}
-
 uint32_t QmgCone::GetDefinition(QmgAxis2Placement* placement, double* radius, double* halfAngleDegrees,
                                 QmgVector3d* scale) const {
   if (placement != nullptr) *placement = m_placement;

@@ -35,10 +35,11 @@ template <Shape kT, Shape kS, Shape kST>
   const double col[3][3] = {{p.m_xAxis.m_dX * sx, p.m_xAxis.m_dY * sx, p.m_xAxis.m_dZ * sx},
                             {p.m_yAxis.m_dX * sy, p.m_yAxis.m_dY * sy, p.m_yAxis.m_dZ * sy},
                             {p.m_zAxis.m_dX * sz, p.m_zAxis.m_dY * sz, p.m_zAxis.m_dZ * sz}};
-  // x * 0 is 0 for a finite x and NaN otherwise.
-  double test = 0.0;
-  auto place = [&](Shape shape, const double* v, double k, QmgVector3d* o) {
-    double r[3];
+  // x * 0 is 0 for a finite x and NaN otherwise; the sums of these run
+  // as a tree (a chain of additions would be the longest path of the
+  // evaluation).
+  auto probe = [](const double* r) { return (r[0] * 0.0 + r[1] * 0.0) + r[2] * 0.0; };
+  auto place = [&](Shape shape, const double* v, double k, double* r) {
     for (int i = 0; i < 3; ++i) {
       switch (shape) {
         case Shape::kFull: r[i] = (col[0][i] * v[0] + col[1][i] * v[1] + col[2][i] * v[2]) * k; break;
@@ -47,30 +48,49 @@ template <Shape kT, Shape kS, Shape kST>
         case Shape::kZero: r[i] = 0.0; break;
       }
     }
-    if (shape != Shape::kZero) test += r[0] * 0.0 + r[1] * 0.0 + r[2] * 0.0;
+  };
+  auto store = [](const double* r, QmgVector3d* o) {
     o->m_dX = r[0];
     o->m_dY = r[1];
     o->m_dZ = r[2];
   };
-  {
-    const double* v = l[0];
-    const double x = col[0][0] * v[0] + col[1][0] * v[1] + col[2][0] * v[2] + p.m_origin.m_dX;
-    const double y = col[0][1] * v[0] + col[1][1] * v[1] + col[2][1] * v[2] + p.m_origin.m_dY;
-    const double z = col[0][2] * v[0] + col[1][2] * v[1] + col[2][2] * v[2] + p.m_origin.m_dZ;
-    test += x * 0.0 + y * 0.0 + z * 0.0;
-    out[0].m_dX = x;
-    out[0].m_dY = y;
-    out[0].m_dZ = z;
-  }
+  const double* v = l[0];
+  const double point[3] = {col[0][0] * v[0] + col[1][0] * v[1] + col[2][0] * v[2] + p.m_origin.m_dX,
+                           col[0][1] * v[0] + col[1][1] * v[1] + col[2][1] * v[2] + p.m_origin.m_dY,
+                           col[0][2] * v[0] + col[1][2] * v[1] + col[2][2] * v[2] + p.m_origin.m_dZ};
+  double test = probe(point);
   if (order == 1) {
     // Exchanged parameters exchange the two first partials.
     const bool swapped = surface.m_bSwapped;
-    place(kT, l[1], swapped ? ku : kv, out + (swapped ? 2 : 1));
-    place(kS, l[2], swapped ? kv : ku, out + (swapped ? 1 : 2));
-    place(kST, l[3], ku * kv, out + 3);
+    double dt[3], ds[3], dst[3];
+    place(kT, l[1], swapped ? ku : kv, dt);
+    place(kS, l[2], swapped ? kv : ku, ds);
+    place(kST, l[3], ku * kv, dst);
+    test = (test + probe(dt)) + (probe(ds) + (kST == Shape::kZero ? 0.0 : probe(dst)));
+    store(dt, out + (swapped ? 2 : 1));
+    store(ds, out + (swapped ? 1 : 2));
+    store(dst, out + 3);
   }
+  store(point, out);
   if (!(test == 0.0)) return QMG_FAIL(kQmgSurfaceBadArgument);
   return 0;
+}
+
+// Other kinds: their EvaluateOwn, with the sides in own directions (a
+// map that reverses its direction reverses the side). The entries they
+// leave alone are 0. Apart, so that the quadrics' path keeps a small frame.
+[[gnu::noinline]] uint32_t EvaluateOtherLowOrder(const QmgSurface& surface, double s, double t, double ku, double kv,
+                                                 uint32_t order, bool uSide, bool vSide, QmgVector3d* out) {
+  const bool swapped = surface.m_bSwapped;
+  bool sSide = swapped ? vSide : uSide, tSide = swapped ? uSide : vSide;
+  if ((swapped ? kv : ku) < 0.0) sSide = !sSide;
+  if ((swapped ? ku : kv) < 0.0) tSide = !tSide;
+  QmgVector3d table[4];
+  uint32_t status = surface.EvaluateOwn(s, t, order, table, sSide, tSide);
+  if (status != 0) return status;
+  LocalTable own;
+  for (uint32_t k = 0, n = order == 0 ? 1 : 4; k < n; ++k) Set(own[k], table[k].m_dX, table[k].m_dY, table[k].m_dZ);
+  return Place<Shape::kFull, Shape::kFull, Shape::kFull>(surface, ku, kv, order, own, out);
 }
 
 }  // namespace
@@ -105,19 +125,8 @@ uint32_t EvaluateLowOrder(const QmgSurface& surface, const QmgVector2d& uv, uint
       return Place<Shape::kFull, Shape::kPlanar, Shape::kPlanar>(surface, ku, kv, order, own, out);
     }
     default:
-      break;
+      return EvaluateOtherLowOrder(surface, s, t, ku, kv, order, uSide, vSide, out);
   }
-  // Other kinds: their EvaluateOwn, with the sides in own directions (a
-  // map that reverses its direction reverses the side). The entries they
-  // leave alone are 0.
-  bool sSide = swapped ? vSide : uSide, tSide = swapped ? uSide : vSide;
-  if ((swapped ? kv : ku) < 0.0) sSide = !sSide;
-  if ((swapped ? ku : kv) < 0.0) tSide = !tSide;
-  QmgVector3d table[4];
-  uint32_t status = surface.EvaluateOwn(s, t, order, table, sSide, tSide);
-  if (status != 0) return status;
-  for (uint32_t k = 0, n = order == 0 ? 1 : 4; k < n; ++k) Set(own[k], table[k].m_dX, table[k].m_dY, table[k].m_dZ);
-  return Place<Shape::kFull, Shape::kFull, Shape::kFull>(surface, ku, kv, order, own, out);
 }
 
 }  // namespace qmg_surface
