@@ -1,12 +1,15 @@
-// Scalar code: pairing the products of cos and sin into vector
-// operations makes the compiler reload the two results of sincos as one
-// vector from memory, a load that stalls on the two stores that wrote them.
-#pragma GCC optimize("no-tree-slp-vectorize")
+// Scalar code: vector operations on these few values make the compiler
+// reload pairs of values as one vector from memory, a load that stalls on
+// the two separate stores that wrote them.
+#pragma GCC optimize("no-tree-vectorize")
 
 #include "QmgSurfaceLowOrder.h"
 
+#include <typeinfo>
+
 #include "qmkgeom/QmgCone.h"
 #include "qmkgeom/QmgCylinder.h"
+#include "qmkgeom/QmgPeriodicParam1d.h"
 #include "qmkgeom/QmgSphere.h"
 #include "qmkgeom/QmgTorus.h"
 
@@ -39,12 +42,15 @@ template <Shape kT, Shape kS, Shape kST>
   // as a tree (a chain of additions would be the longest path of the
   // evaluation).
   auto probe = [](const double* r) { return (r[0] * 0.0 + r[1] * 0.0) + r[2] * 0.0; };
+  // The maps' factor goes into the local coordinates first (fewer
+  // products than scaling the placed vector).
   auto place = [&](Shape shape, const double* v, double k, double* r) {
+    const double a = v[0] * k, b = v[1] * k, c = v[2] * k;
     for (int i = 0; i < 3; ++i) {
       switch (shape) {
-        case Shape::kFull: r[i] = (col[0][i] * v[0] + col[1][i] * v[1] + col[2][i] * v[2]) * k; break;
-        case Shape::kPlanar: r[i] = (col[0][i] * v[0] + col[1][i] * v[1]) * k; break;
-        case Shape::kAxial: r[i] = col[2][i] * v[2] * k; break;
+        case Shape::kFull: r[i] = col[0][i] * a + col[1][i] * b + col[2][i] * c; break;
+        case Shape::kPlanar: r[i] = col[0][i] * a + col[1][i] * b; break;
+        case Shape::kAxial: r[i] = col[2][i] * c; break;
         case Shape::kZero: r[i] = 0.0; break;
       }
     }
@@ -93,6 +99,22 @@ template <Shape kT, Shape kS, Shape kST>
   return Place<Shape::kFull, Shape::kFull, Shape::kFull>(surface, ku, kv, order, own, out);
 }
 
+// A map whose ToOwn and GetOwnScale are its scale and offset: the two
+// plain kinds (a false answer only costs the general way).
+inline bool IsPlainMap(const QmgParam1d& map) {
+  const std::type_info* type = &typeid(map);
+  return type == &typeid(QmgPeriodicParam1d) || type == &typeid(QmgParam1d);
+}
+
+// The maps through their own functions, then the kind's EvaluateOwn.
+[[gnu::noinline]] uint32_t EvaluateThroughMaps(const QmgSurface& surface, const QmgVector2d& uv, uint32_t order,
+                                               bool uSide, bool vSide, QmgVector3d* out) {
+  const double a = surface.m_map[0]->ToOwn(uv.m_dX), b = surface.m_map[1]->ToOwn(uv.m_dY);
+  const double ku = surface.m_map[0]->GetOwnScale(), kv = surface.m_map[1]->GetOwnScale();
+  const bool swapped = surface.m_bSwapped;
+  return EvaluateOtherLowOrder(surface, swapped ? b : a, swapped ? a : b, ku, kv, order, uSide, vSide, out);
+}
+
 }  // namespace
 
 uint32_t EvaluateLowOrder(const QmgSurface& surface, const QmgVector2d& uv, uint32_t order, bool uSide, bool vSide,
@@ -102,31 +124,37 @@ uint32_t EvaluateLowOrder(const QmgSurface& surface, const QmgVector2d& uv, uint
     return QMG_FAIL(kQmgSurfaceBadArgument);
   const QmgParam1d& mapU = *surface.m_map[0];
   const QmgParam1d& mapV = *surface.m_map[1];
-  const double a = mapU.ToOwn(uv.m_dX), b = mapV.ToOwn(uv.m_dY);
-  const double ku = mapU.GetOwnScale(), kv = mapV.GetOwnScale();
+  // Plain linear maps (the usual ones) are read directly; others (a map
+  // over a reference) through their own functions, apart.
+  if (!IsPlainMap(mapU) || !IsPlainMap(mapV)) return EvaluateThroughMaps(surface, uv, order, uSide, vSide, out);
+  const double a = mapU.Map(uv.m_dX), b = mapV.Map(uv.m_dY);
+  const double ku = mapU.m_dScale, kv = mapV.m_dScale;
   const bool swapped = surface.m_bSwapped;
   const double s = swapped ? b : a, t = swapped ? a : b;
   LocalTable own;
-  switch (surface.GetType()) {
-    case kQmgTypeTorus: {
-      const QmgTorus& torus = static_cast<const QmgTorus&>(surface);
-      TorusLowOrder(torus.m_dMajorRadius, torus.m_dMinorRadius, s, t, order, own);
-      return Place<Shape::kFull, Shape::kPlanar, Shape::kPlanar>(surface, ku, kv, order, own, out);
-    }
-    case kQmgTypeSphere:
-      SphereLowOrder(static_cast<const QmgSphere&>(surface).m_dRadius, s, t, order, own);
-      return Place<Shape::kFull, Shape::kPlanar, Shape::kPlanar>(surface, ku, kv, order, own, out);
-    case kQmgTypeCylinder:
-      CylinderLowOrder(static_cast<const QmgCylinder&>(surface).m_dRadius, s, t, order, own);
-      return Place<Shape::kAxial, Shape::kPlanar, Shape::kZero>(surface, ku, kv, order, own, out);
-    case kQmgTypeCone: {
-      const QmgCone& cone = static_cast<const QmgCone&>(surface);
-      ConeLowOrder(cone.m_dRadius, cone.TanOfSemiAngle(), s, t, order, own);
-      return Place<Shape::kFull, Shape::kPlanar, Shape::kPlanar>(surface, ku, kv, order, own, out);
-    }
-    default:
-      return EvaluateOtherLowOrder(surface, s, t, ku, kv, order, uSide, vSide, out);
+  // The kind from the object's type information, without a call. (Two
+  // copies of a type's information, were a build to make them, would only
+  // send the kind to the general path.)
+  const std::type_info* type = &typeid(surface);
+  if (type == &typeid(QmgTorus)) {
+    const QmgTorus& torus = static_cast<const QmgTorus&>(surface);
+    TorusLowOrder(torus.m_dMajorRadius, torus.m_dMinorRadius, s, t, order, own);
+    return Place<Shape::kFull, Shape::kPlanar, Shape::kPlanar>(surface, ku, kv, order, own, out);
   }
+  if (type == &typeid(QmgSphere)) {
+    SphereLowOrder(static_cast<const QmgSphere&>(surface).m_dRadius, s, t, order, own);
+    return Place<Shape::kFull, Shape::kPlanar, Shape::kPlanar>(surface, ku, kv, order, own, out);
+  }
+  if (type == &typeid(QmgCylinder)) {
+    CylinderLowOrder(static_cast<const QmgCylinder&>(surface).m_dRadius, s, t, order, own);
+    return Place<Shape::kAxial, Shape::kPlanar, Shape::kZero>(surface, ku, kv, order, own, out);
+  }
+  if (type == &typeid(QmgCone)) {
+    const QmgCone& cone = static_cast<const QmgCone&>(surface);
+    ConeLowOrder(cone.m_dRadius, cone.TanOfSemiAngle(), s, t, order, own);
+    return Place<Shape::kFull, Shape::kPlanar, Shape::kPlanar>(surface, ku, kv, order, own, out);
+  }
+  return EvaluateOtherLowOrder(surface, s, t, ku, kv, order, uSide, vSide, out);
 }
 
 }  // namespace qmg_surface

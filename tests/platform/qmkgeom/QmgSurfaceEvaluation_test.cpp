@@ -17,6 +17,7 @@
 #include "qmkgeom/QmgCone.h"
 #include "qmkgeom/QmgCylinder.h"
 #include "qmkgeom/QmgPlane.h"
+#include "qmkgeom/QmgReferenceParam1d.h"
 #include "qmkgeom/QmgSphere.h"
 #include "qmkgeom/QmgTorus.h"
 
@@ -320,6 +321,35 @@ TEST(QmgSurfaceEvaluation, FirstPartialsAgreeWithHigherOrders) {
             ExpectClose(d1[i * 2 + j], d3[i * 4 + j], what + ", against order 3");
           }
       }
+    }
+}
+
+// A map over a reference map (own = reference(scale t + offset)) goes
+// through the maps' own functions: the point and first partials still
+// agree with the general evaluation and with the chain rule.
+TEST(QmgSurfaceEvaluation, MapsOverAReferenceMap) {
+  QmgCountedPtr<QmgSurface> s;
+  ASSERT_EQ(QmgTorus::Create(SkewScaledPlacement(), 4.0, 1.0, &s), 0u);
+  const double scale = s->m_map[0]->GetScale();
+  // t -> 2 t + 1 -> (pi / 180) (2 t + 1) + 0.25: degrees of the old map
+  // again, through a reference.
+  s->m_map[0] = new QmgReferenceParam1d(QmgInterval(0.0, 179.5), 2.0, 1.0,
+                                        new QmgParam1d(QmgInterval(1.0, 360.0), scale, 0.25));
+  QmgCountedPtr<QmgSurface> plain;
+  ASSERT_EQ(QmgTorus::Create(SkewScaledPlacement(), 4.0, 1.0, &plain), 0u);
+  for (double u : {0.5, 33.0, 101.25, 170.0})
+    for (double v : {-20.0, 45.0, 300.0}) {
+      QmgVector3d d1[4], d2[9], want[4];
+      ASSERT_EQ(s->EvaluateDerivativesAt(QmgVector2d(u, v), 1, nullptr, 0, d1), 0u);
+      ASSERT_EQ(s->EvaluateDerivativesAt(QmgVector2d(u, v), 2, nullptr, 0, d2), 0u);
+      // The same angle on the plain torus: u' = 2 u + 1 + 0.25 / scale.
+      ASSERT_EQ(plain->EvaluateDerivativesAt(QmgVector2d(2.0 * u + 1.0 + 0.25 / scale, v), 1, nullptr, 0, want), 0u);
+      ExpectClose(d1[0], want[0], "point");
+      ExpectClose(d1[1], want[1], "d/dv");
+      ExpectClose(d1[2], want[2] * 2.0, "d/du");
+      ExpectClose(d1[3], want[3] * 2.0, "d2/dudv");
+      for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j) ExpectClose(d1[i * 2 + j], d2[i * 3 + j], "against order 2");
     }
 }
 
