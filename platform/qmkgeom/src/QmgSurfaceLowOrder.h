@@ -20,10 +20,11 @@ uint32_t EvaluateLowOrder(const QmgSurface& surface, const QmgVector2d& uv, uint
                           QmgVector3d* out);
 
 // cos and sin of one angle, within 2 units in the last place of std::cos
-// and std::sin. Angles up to 1e5 in magnitude: reduction by pi / 2 in
-// three parts (the first two products with the quotient are exact), then
-// the Taylor-like minimax polynomials of sin and cos on [-pi/4, pi/4].
-// Larger or non-finite angles: the C library.
+// and std::sin. Angles up to 1e5 in magnitude: reduction by pi / 2 in two
+// parts (the product of the quotient with the first, of 33 bits, is exact;
+// the reduced angle is off by less than 1e-26), then the minimax
+// polynomials of sin and cos on [-pi/4, pi/4]. Larger or non-finite
+// angles: the C library.
 struct SinCos {
   double c, s;
   explicit SinCos(double x) {
@@ -32,12 +33,11 @@ struct SinCos {
       return;
     }
     constexpr double kTwoOverPi = 6.36619772367581382433e-01;
-    constexpr double kHalfPi1 = 1.57079632673412561417e+00;  // 33 bits
-    constexpr double kHalfPi2 = 6.07710050630396597660e-11;  // next 33 bits
-    constexpr double kHalfPi3 = 2.02226624879595063154e-21;  // the rest
-    constexpr double kRound = 6755399441055744.0;            // 1.5 * 2^52
-    const double n = (x * kTwoOverPi + kRound) - kRound;     // nearest integer
-    const double r = ((x - n * kHalfPi1) - n * kHalfPi2) - n * kHalfPi3;
+    constexpr double kHalfPi1 = 1.57079632673412561417e+00;   // 33 bits
+    constexpr double kHalfPi1Tail = 6.07710050650619224932e-11;  // pi / 2 - kHalfPi1
+    constexpr double kRound = 6755399441055744.0;                // 1.5 * 2^52
+    const double n = (x * kTwoOverPi + kRound) - kRound;         // nearest integer
+    const double r = (x - n * kHalfPi1) - n * kHalfPi1Tail;
     // The polynomials in z = r^2, evaluated in pairs of terms (Estrin's
     // scheme: a shorter chain of dependent operations than Horner's).
     const double z = r * r, z2 = z * z, z4 = z2 * z2;
@@ -50,13 +50,15 @@ struct SinCos {
     const double sr = r + (z * r) * sinPoly;
     const double hz = 0.5 * z, w = 1.0 - hz;
     const double cr = w + (((1.0 - w) - hz) + z2 * cosPoly);
-    // Quadrant: (sin, cos) of r turned by n quarter turns, without a
-    // branch (the quadrant of successive calls is not predictable).
-    const unsigned q = static_cast<unsigned>(static_cast<long long>(n)) & 3u;
-    const double pair[2] = {sr, cr};
-    constexpr double kSign[4] = {1.0, 1.0, -1.0, -1.0};
-    s = pair[q & 1u] * kSign[q];
-    c = pair[(q & 1u) ^ 1u] * kSign[(q + 1u) & 3u];
+    // Quadrant: (sin, cos) of r turned by n quarter turns, as products
+    // with 0 and +-1 from a table (no branch: the quadrant of successive
+    // calls is not predictable; the factors are known long before sr and
+    // cr).
+    static constexpr double kTurn[4][4] = {
+        {1.0, 0.0, 0.0, 1.0}, {0.0, 1.0, -1.0, 0.0}, {-1.0, 0.0, 0.0, -1.0}, {0.0, -1.0, 1.0, 0.0}};
+    const double* f = kTurn[static_cast<unsigned>(static_cast<long long>(n)) & 3u];
+    s = sr * f[0] + cr * f[1];
+    c = sr * f[2] + cr * f[3];
   }
 };
 
