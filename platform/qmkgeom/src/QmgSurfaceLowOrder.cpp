@@ -1,7 +1,9 @@
 // Scalar code: vector operations on these few values make the compiler
 // reload pairs of values as one vector from memory, a load that stalls on
 // the two separate stores that wrote them.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC optimize("no-tree-vectorize")
+#endif
 
 #include "QmgSurfaceLowOrder.h"
 
