@@ -29,8 +29,9 @@ enum class Shape { kFull, kPlanar, kAxial, kZero };
 
 // The local table to space: the placement's scaled columns and origin,
 // then the maps' factors, and one test for non-finite values (the general
-// case's test, done on the values before they are stored). Scalars
-// throughout: the results are stored once, coordinate by coordinate.
+// case's test, done on the values before they are stored; 200, which the
+// caller traces). Scalars throughout: the results are stored once,
+// coordinate by coordinate.
 // Entry shapes: of d/dt, d/ds and d2/dsdt (the point is full).
 template <Shape kT, Shape kS, Shape kST>
 [[gnu::always_inline]] inline uint32_t Place(const QmgSurface& surface, double ku, double kv, uint32_t order,
@@ -80,8 +81,37 @@ template <Shape kT, Shape kS, Shape kST>
     store(dst, out + 3);
   }
   store(point, out);
-  if (!(test == 0.0)) return QMG_FAIL(kQmgSurfaceBadArgument);
-  return 0;
+  return test == 0.0 ? 0 : kQmgSurfaceBadArgument;
+}
+
+// The quadrics and the torus at angles within the range of SinCosInRange:
+// functions without calls (a small frame, no saved registers).
+[[gnu::noinline]] uint32_t PlaceTorus(const QmgTorus& torus, double s, double t, double ku, double kv, uint32_t order,
+                                      QmgVector3d* out) {
+  LocalTable own;
+  TorusLowOrder<SinCosInRange>(torus.m_dMajorRadius, torus.m_dMinorRadius, s, t, order, own);
+  return Place<Shape::kFull, Shape::kPlanar, Shape::kPlanar>(torus, ku, kv, order, own, out);
+}
+
+[[gnu::noinline]] uint32_t PlaceSphere(const QmgSphere& sphere, double s, double t, double ku, double kv,
+                                       uint32_t order, QmgVector3d* out) {
+  LocalTable own;
+  SphereLowOrder<SinCosInRange>(sphere.m_dRadius, s, t, order, own);
+  return Place<Shape::kFull, Shape::kPlanar, Shape::kPlanar>(sphere, ku, kv, order, own, out);
+}
+
+[[gnu::noinline]] uint32_t PlaceCylinder(const QmgCylinder& cylinder, double s, double t, double ku, double kv,
+                                         uint32_t order, QmgVector3d* out) {
+  LocalTable own;
+  CylinderLowOrder<SinCosInRange>(cylinder.m_dRadius, s, t, order, own);
+  return Place<Shape::kAxial, Shape::kPlanar, Shape::kZero>(cylinder, ku, kv, order, own, out);
+}
+
+[[gnu::noinline]] uint32_t PlaceCone(const QmgCone& cone, double s, double t, double ku, double kv, uint32_t order,
+                                     QmgVector3d* out) {
+  LocalTable own;
+  ConeLowOrder<SinCosInRange>(cone.m_dRadius, cone.TanOfSemiAngle(), s, t, order, own);
+  return Place<Shape::kFull, Shape::kPlanar, Shape::kPlanar>(cone, ku, kv, order, own, out);
 }
 
 // Other kinds: their EvaluateOwn, with the sides in own directions (a
@@ -98,7 +128,8 @@ template <Shape kT, Shape kS, Shape kST>
   if (status != 0) return status;
   LocalTable own;
   for (uint32_t k = 0, n = order == 0 ? 1 : 4; k < n; ++k) Set(own[k], table[k].m_dX, table[k].m_dY, table[k].m_dZ);
-  return Place<Shape::kFull, Shape::kFull, Shape::kFull>(surface, ku, kv, order, own, out);
+  status = Place<Shape::kFull, Shape::kFull, Shape::kFull>(surface, ku, kv, order, own, out);
+  return status == 0 ? 0 : QMG_FAIL(status);
 }
 
 // A map whose ToOwn and GetOwnScale are its scale and offset: the two
@@ -133,30 +164,24 @@ uint32_t EvaluateLowOrder(const QmgSurface& surface, const QmgVector2d& uv, uint
   const double ku = mapU.m_dScale, kv = mapV.m_dScale;
   const bool swapped = surface.m_bSwapped;
   const double s = swapped ? b : a, t = swapped ? a : b;
-  LocalTable own;
   // The kind from the object's type information, without a call. (Two
   // copies of a type's information, were a build to make them, would only
-  // send the kind to the general path.)
+  // send the kind to the general path.) Angles beyond the range of
+  // SinCosInRange take the general path too.
   const std::type_info* type = &typeid(surface);
-  if (type == &typeid(QmgTorus)) {
-    const QmgTorus& torus = static_cast<const QmgTorus&>(surface);
-    TorusLowOrder(torus.m_dMajorRadius, torus.m_dMinorRadius, s, t, order, own);
-    return Place<Shape::kFull, Shape::kPlanar, Shape::kPlanar>(surface, ku, kv, order, own, out);
-  }
-  if (type == &typeid(QmgSphere)) {
-    SphereLowOrder(static_cast<const QmgSphere&>(surface).m_dRadius, s, t, order, own);
-    return Place<Shape::kFull, Shape::kPlanar, Shape::kPlanar>(surface, ku, kv, order, own, out);
-  }
-  if (type == &typeid(QmgCylinder)) {
-    CylinderLowOrder(static_cast<const QmgCylinder&>(surface).m_dRadius, s, t, order, own);
-    return Place<Shape::kAxial, Shape::kPlanar, Shape::kZero>(surface, ku, kv, order, own, out);
-  }
-  if (type == &typeid(QmgCone)) {
-    const QmgCone& cone = static_cast<const QmgCone&>(surface);
-    ConeLowOrder(cone.m_dRadius, cone.TanOfSemiAngle(), s, t, order, own);
-    return Place<Shape::kFull, Shape::kPlanar, Shape::kPlanar>(surface, ku, kv, order, own, out);
-  }
-  return EvaluateOtherLowOrder(surface, s, t, ku, kv, order, uSide, vSide, out);
+  auto inRange = [](double angle) { return std::fabs(angle) <= kSinCosRange; };
+  uint32_t status;
+  if (type == &typeid(QmgTorus) && inRange(s) && inRange(t))
+    status = PlaceTorus(static_cast<const QmgTorus&>(surface), s, t, ku, kv, order, out);
+  else if (type == &typeid(QmgSphere) && inRange(s) && inRange(t))
+    status = PlaceSphere(static_cast<const QmgSphere&>(surface), s, t, ku, kv, order, out);
+  else if (type == &typeid(QmgCylinder) && inRange(s))
+    status = PlaceCylinder(static_cast<const QmgCylinder&>(surface), s, t, ku, kv, order, out);
+  else if (type == &typeid(QmgCone) && inRange(s))
+    status = PlaceCone(static_cast<const QmgCone&>(surface), s, t, ku, kv, order, out);
+  else
+    return EvaluateOtherLowOrder(surface, s, t, ku, kv, order, uSide, vSide, out);
+  return status == 0 ? 0 : QMG_FAIL(status);
 }
 
 }  // namespace qmg_surface

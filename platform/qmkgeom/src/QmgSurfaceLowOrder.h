@@ -19,21 +19,18 @@ namespace qmg_surface {
 uint32_t EvaluateLowOrder(const QmgSurface& surface, const QmgVector2d& uv, uint32_t order, bool uSide, bool vSide,
                           QmgVector3d* out);
 
-// cos and sin of one angle, within 2 units in the last place of std::cos
-// and std::sin. Angles up to 1e5 in magnitude: reduction by pi / 2 in two
+// cos and sin of an angle of magnitude up to kSinCosRange, within 2 units
+// in the last place of std::cos and std::sin: reduction by pi / 2 in two
 // parts (the product of the quotient with the first, of 33 bits, is exact;
 // the reduced angle is off by less than 1e-26), then the minimax
-// polynomials of sin and cos on [-pi/4, pi/4]. Larger or non-finite
-// angles: the C library.
-struct SinCos {
+// polynomials of sin and cos on [-pi/4, pi/4].
+inline constexpr double kSinCosRange = 1e5;
+
+struct SinCosInRange {
   double c, s;
-  explicit SinCos(double x) {
-    if (!(std::fabs(x) <= 1e5)) {
-      ::sincos(x, &s, &c);
-      return;
-    }
+  explicit SinCosInRange(double x) {
     constexpr double kTwoOverPi = 6.36619772367581382433e-01;
-    constexpr double kHalfPi1 = 1.57079632673412561417e+00;   // 33 bits
+    constexpr double kHalfPi1 = 1.57079632673412561417e+00;      // 33 bits
     constexpr double kHalfPi1Tail = 6.07710050650619224932e-11;  // pi / 2 - kHalfPi1
     constexpr double kRound = 6755399441055744.0;                // 1.5 * 2^52
     const double n = (x * kTwoOverPi + kRound) - kRound;         // nearest integer
@@ -62,7 +59,22 @@ struct SinCos {
   }
 };
 
-// Local frame, own parameters: l[i * 2 + j] = d^(i+j) / ds^i dt^j (order
+// Any angle: the C library beyond kSinCosRange (and for non-finite ones).
+struct SinCos {
+  double c, s;
+  explicit SinCos(double x) {
+    if (!(std::fabs(x) <= kSinCosRange)) {
+      ::sincos(x, &s, &c);
+      return;
+    }
+    const SinCosInRange t(x);
+    c = t.c;
+    s = t.s;
+  }
+};
+
+// Local frame, own parameters (Trig: SinCos, or SinCosInRange for angles
+// known to be within its range): l[i * 2 + j] = d^(i+j) / ds^i dt^j (order
 // 0: entry 0 only), as three coordinates.
 using LocalTable = double[4][3];
 
@@ -72,9 +84,10 @@ inline void Set(double* v, double x, double y, double z) {
   v[2] = z;
 }
 
+template <class Trig = SinCos>
 inline void TorusLowOrder(double majorRadius, double minorRadius, double s, double t, uint32_t order,
                           LocalTable& l) {
-  const SinCos ts(s), tt(t);
+  const Trig ts(s), tt(t);
   const double r = minorRadius, rho = r * tt.c + majorRadius;
   Set(l[0], rho * ts.c, rho * ts.s, r * tt.s);
   if (order == 0) return;
@@ -84,8 +97,9 @@ inline void TorusLowOrder(double majorRadius, double minorRadius, double s, doub
   Set(l[3], rhoT * -ts.s, rhoT * ts.c, 0.0);
 }
 
+template <class Trig = SinCos>
 inline void SphereLowOrder(double r, double s, double t, uint32_t order, LocalTable& l) {
-  const SinCos ts(s), tt(t);
+  const Trig ts(s), tt(t);
   const double rc = r * tt.c;
   Set(l[0], rc * ts.c, rc * ts.s, r * tt.s);
   if (order == 0) return;
@@ -95,8 +109,9 @@ inline void SphereLowOrder(double r, double s, double t, uint32_t order, LocalTa
   Set(l[3], rs * -ts.s, rs * ts.c, 0.0);
 }
 
+template <class Trig = SinCos>
 inline void CylinderLowOrder(double r, double s, double t, uint32_t order, LocalTable& l) {
-  const SinCos ts(s);
+  const Trig ts(s);
   Set(l[0], r * ts.c, r * ts.s, t);
   if (order == 0) return;
   Set(l[1], 0.0, 0.0, 1.0);
@@ -105,8 +120,9 @@ inline void CylinderLowOrder(double r, double s, double t, uint32_t order, Local
 }
 
 // k: tan of the semi-angle.
+template <class Trig = SinCos>
 inline void ConeLowOrder(double r, double k, double s, double t, uint32_t order, LocalTable& l) {
-  const SinCos ts(s);
+  const Trig ts(s);
   const double rho = r + t * k;
   Set(l[0], rho * ts.c, rho * ts.s, t);
   if (order == 0) return;
