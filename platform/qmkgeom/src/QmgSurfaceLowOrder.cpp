@@ -38,9 +38,16 @@ template <Shape kT, Shape kS, Shape kST>
                                              const LocalTable& l, QmgVector3d* out) {
   const QmgAxis2Placement& p = surface.m_placement;
   const double sx = p.m_scale.m_dX, sy = p.m_scale.m_dY, sz = p.m_scale.m_dZ;
-  const double col[3][3] = {{p.m_xAxis.m_dX * sx, p.m_xAxis.m_dY * sx, p.m_xAxis.m_dZ * sx},
-                            {p.m_yAxis.m_dX * sy, p.m_yAxis.m_dY * sy, p.m_yAxis.m_dZ * sy},
-                            {p.m_zAxis.m_dX * sz, p.m_zAxis.m_dY * sz, p.m_zAxis.m_dZ * sz}};
+  // Unit scales (the usual placement) leave the axes as they are.
+  double col[3][3] = {{p.m_xAxis.m_dX, p.m_xAxis.m_dY, p.m_xAxis.m_dZ},
+                      {p.m_yAxis.m_dX, p.m_yAxis.m_dY, p.m_yAxis.m_dZ},
+                      {p.m_zAxis.m_dX, p.m_zAxis.m_dY, p.m_zAxis.m_dZ}};
+  if (!(sx == 1.0 && sy == 1.0 && sz == 1.0))
+    for (int i = 0; i < 3; ++i) {
+      col[0][i] *= sx;
+      col[1][i] *= sy;
+      col[2][i] *= sz;
+    }
   // x * 0 is 0 for a finite x and NaN otherwise; the sums of these run
   // as a tree (a chain of additions would be the longest path of the
   // evaluation).
@@ -171,12 +178,13 @@ uint32_t EvaluateLowOrder(const QmgSurface& surface, const QmgVector2d& uv, uint
   const std::type_info* type = &typeid(surface);
   auto inRange = [](double angle) { return std::fabs(angle) <= kSinCosRange; };
   uint32_t status;
-  if (type == &typeid(QmgTorus) && inRange(s) && inRange(t))
+  // The most frequent kinds first.
+  if (type == &typeid(QmgCylinder) && inRange(s))
+    status = PlaceCylinder(static_cast<const QmgCylinder&>(surface), s, t, ku, kv, order, out);
+  else if (type == &typeid(QmgTorus) && inRange(s) && inRange(t))
     status = PlaceTorus(static_cast<const QmgTorus&>(surface), s, t, ku, kv, order, out);
   else if (type == &typeid(QmgSphere) && inRange(s) && inRange(t))
     status = PlaceSphere(static_cast<const QmgSphere&>(surface), s, t, ku, kv, order, out);
-  else if (type == &typeid(QmgCylinder) && inRange(s))
-    status = PlaceCylinder(static_cast<const QmgCylinder&>(surface), s, t, ku, kv, order, out);
   else if (type == &typeid(QmgCone) && inRange(s))
     status = PlaceCone(static_cast<const QmgCone&>(surface), s, t, ku, kv, order, out);
   else
