@@ -9,6 +9,7 @@
 #include "qmkgeom/QmgPeriodicParam1d.h"
 
 #define QMG_SOURCE_NAME "QmgSurface.cpp"
+#include "QmgSurfaceLowOrder.h"
 #include "QmgSurfaceUtil.h"
 
 using namespace qmg_surface;
@@ -297,6 +298,7 @@ uint32_t QmgSurface::EvaluateDerivativesAt(const QmgVector2d& uv, uint32_t order
                                            QmgVector3d* out, bool uSide, bool vSide) const {
   (void)tolerance;
   (void)flag;
+  if (__builtin_expect(order <= 1, 1)) return EvaluateLowOrder(*this, uv, order, uSide, vSide, out);
   if (out == nullptr || order > kQmgSurfaceMaxDerivativeOrder || !std::isfinite(uv.m_dX) ||
       !std::isfinite(uv.m_dY) || !m_map[0] || !m_map[1])
     return QMG_FAIL(kQmgSurfaceBadArgument);

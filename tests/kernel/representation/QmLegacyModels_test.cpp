@@ -7,6 +7,7 @@
 #include "representation/QmRepresentationItemServices.h"
 #include "representation/QmTessellationRequest.h"
 #include "tessellation/Qm3DTessData.h"
+#include "qmkgeom/QmKGeomTrace.h"
 #include "tessellation/Qm3DWireTessData.h"
 #include "tessellation/QmPolyBrepData.h"
 #include "tessellation/anytessdata/QmStoredSTessData.h"
@@ -22,10 +23,7 @@ class QmLegacyModels : public breptest::BrepModelTest {
     BrepModelTest::SetUp();
     RepresentationItemServices() = QmRepresentationItemServices();
   }
-  void TearDown() override {
-    RepresentationItemServices() = QmRepresentationItemServices();
-    BrepModelTest::TearDown();
-  }
+  void TearDown() override { BrepModelTest::TearDown(); }  // the library's registrations come back
 };
 
 TEST_F(QmLegacyModels, Identities) {
@@ -133,6 +131,14 @@ TEST_F(QmLegacyModels, PolyBrepConvertTessellation) {
   QmCstPtr<QmOldPolyBrep> failing(new QmOldPolyBrep(new QmStoredSCalcTessData, nullptr));
   EXPECT_EQ(failing->ConvertTessellation(request), 0xFFFFFFFFu);
   EXPECT_NE(failing->GetStoredTessellation(), nullptr);
+  // A computed form of the wrong kind is refused and the stored one kept.
+  RepresentationItemServices().storedToComputed = [](QmAnyTessData&, QmTessellationRequest&, QmBaseTessData*& out) {
+    out = new Qm3DWireTessData;
+    return 0u;
+  };
+  EXPECT_EQ(failing->ConvertTessellation(request), 200u);
+  EXPECT_NE(failing->GetStoredTessellation(), nullptr);
+  EXPECT_EQ(failing->GetTessellation(), nullptr);
 }
 
 TEST_F(QmLegacyModels, PolyBrepCopyKeepsOnlySurfaceStoredForms) {
@@ -160,6 +166,15 @@ TEST_F(QmLegacyModels, PolyBrepCopyKeepsOnlySurfaceStoredForms) {
   QmCstPtr<QmOldPolyBrep> wire(new QmOldPolyBrep(new QmStoredWTessData, nullptr));
   QmCstPtr<QmOldPolyBrep> wireCopy(wire->Clone());
   EXPECT_EQ(wireCopy->GetStoredTessellation(), nullptr);
+
+  // Poly data that cannot be copied is missing from the copy, and traced.
+  RepresentationItemServices().copyPolyBrepData = [](const QmPolyBrepData&) -> QmPolyBrepData* { return nullptr; };
+  QmKGeomClearTrace();
+  QmCstPtr<QmOldPolyBrep> withoutData(source->Clone());
+  EXPECT_EQ(withoutData->m_pPolyBrepData.Get(), nullptr);
+  QmKGeomTraceEntry last;
+  ASSERT_TRUE(QmKGeomLastTrace(&last));
+  EXPECT_EQ(last.status, 22u);
 }
 
 TEST_F(QmLegacyModels, ConvertToOldBrep) {
