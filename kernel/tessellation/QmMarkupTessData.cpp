@@ -497,21 +497,22 @@ uint32_t QmMarkupTessData::AddColor(uint8_t red, uint8_t green, uint8_t blue) {
   }
   const uint32_t packed = (uint32_t{blue} << 16) | (uint32_t{green} << 8) | red;
   uint32_t index = 0xFFFFFFFFu;
-  if (QmRgbColors* table = SessionGraphicsTables().colours)
-    index = 3 * table->AddColor(ByteChannel(red), ByteChannel(green), ByteChannel(blue));
+  if (QmRgbColors* table = SessionGraphicsTables().colours) {
+    const float rgb[3] = {ByteChannel(red), ByteChannel(green), ByteChannel(blue)};
+    index = table->AddColorComponents(rgb);
+  }
   WriteColor(packed, index);
   return index;
 }
 
 void QmMarkupTessData::AddColorIndex(int64_t colourIndex) {
   const QmRgbColors* table = SessionGraphicsTables().colours;
-  if (table == nullptr || colourIndex < 0 || colourIndex % 3 != 0 ||
-      colourIndex + 2 >= int64_t{table->m_afComponents.GetCount()})
-    return;
+  if (table == nullptr || colourIndex < 0 || colourIndex > 0xFFFFFFFE) return;
   const uint32_t i = static_cast<uint32_t>(colourIndex);
-  const uint32_t packed = (uint32_t{ChannelByte(table->m_afComponents[i + 2])} << 16) |
-                          (uint32_t{ChannelByte(table->m_afComponents[i + 1])} << 8) |
-                          ChannelByte(table->m_afComponents[i]);
+  float rgb[3];
+  if (!table->GetColor(i, rgb)) return;  // not a red index of the table
+  const uint32_t packed =
+      (uint32_t{ChannelByte(rgb[2])} << 16) | (uint32_t{ChannelByte(rgb[1])} << 8) | ChannelByte(rgb[0]);
   WriteColor(packed, i);
 }
 

@@ -123,10 +123,8 @@ bool QmMarkupTessReader::ReadNextDrawing(std::vector<QmgVector3d>& points, bool&
         m_uiLinePattern = 0;
         const QmCategory1LineStyles* styles = SessionGraphicsTables().lineStyles;
         if (e.m_bBegin && styles != nullptr && ints[0] < styles->GetCount())
-          if (const QmCategory1LineStyle* style = styles->GetStyle(ints[0])) {
-            const uint32_t pattern = style->GetLinePatternIndex();
-            m_uiLinePattern = pattern < 10 ? pattern : 10;
-          }
+          if (const QmCategory1LineStyle* style = styles->GetStyle(ints[0]))
+            m_uiLinePattern = style->GetStandardLinePatternIndex();
         break;
       }
       case QmMarkupTessEntity::kMatrix:
