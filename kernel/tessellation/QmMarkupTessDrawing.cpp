@@ -10,11 +10,14 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// Direction angle of (x, y) in degrees, in [0, 360).
+// Direction angle of (x, y) in degrees, in [0, 360); a component below
+// 1e-12 snaps the angle to an axis (the zero vector gives 0).
 double AngleDegrees(double x, double y) {
-  double a = std::atan2(y, x) * 180.0 / kPi;
+  if (std::fabs(y) < 1e-12) return x < 0.0 ? 180.0 : 0.0;
+  if (std::fabs(x) < 1e-12) return y < 0.0 ? 270.0 : 90.0;
+  double a = std::atan(y / x) * 180.0 / kPi;
+  if (x < 0.0) a += 180.0;
   if (a < 0.0) a += 360.0;
-  if (a >= 360.0) a -= 360.0;
   return a;
 }
 
