@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/QmKernelExport.h"
+#include "qmkgeom/QmgSchema.h"
 #include "serialization/QmFileStructureIdentifierTable.h"
 #include "serialization/QmFileStructureInfo.h"
 #include "serialization/QmPRCIdentifier.h"
@@ -91,6 +92,10 @@ class QM_KERNEL_API QmDeserializationHelper {
 
   std::vector<UncompressedFile>& GetUncompressedFiles() { return m_aUncompressedFiles; }
 
+  // The schema read from this file structure's schema section; the
+  // reader skips through it the content of types it reads only in part.
+  QmgSchema& GetSchema() { return m_oSchema; }
+
   // Whether the header and file-structure table of a 6300 file were read
   // into this data (they are read once).
   bool m_bModelFileHeaderRead = false;
@@ -115,4 +120,5 @@ class QM_KERNEL_API QmDeserializationHelper {
   QmProductOccurrenceToSerialize* m_pCurrentOccurrenceRecord = nullptr;
   uint64_t m_ullCurrentSectionValue = 0;
   QmDeserializationHelper* m_pNested = nullptr;  // owned
+  QmgSchema m_oSchema;
 };

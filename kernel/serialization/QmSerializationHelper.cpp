@@ -39,6 +39,7 @@ void QmSerializationHelper::Reset() {
   m_pCurrentMarkupHelper = nullptr;
   m_pCurrentOccurrenceRecord = nullptr;
   m_ullCurrentSectionValue = 0;
+  m_oSchema.SetRequiredVersion(kQmgSchemaBaseVersion);
 }
 
 bool QmSerializationHelper::RegisterTessellation(const QmMemoryManageableObject* tessellation) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base/QmKernelExport.h"
+#include "qmkgeom/QmgSchema.h"
 #include "serialization/QmFileStructureIdentifierTable.h"
 #include "serialization/QmFileStructureInfo.h"
 #include "serialization/QmPRCIdentifier.h"
@@ -118,6 +119,11 @@ class QM_KERNEL_API QmSerializationHelper {
 
   std::vector<UncompressedFile>& GetUncompressedFiles() { return m_aUncompressedFiles; }
 
+  // The schema written with this file structure: the descriptions the
+  // entities add while they are prepared, and the version their content
+  // needs (7094 after Reset).
+  QmgSchema& GetSchema() { return m_oSchema; }
+
   // 1 in the record of a model file server built around a model file.
   uint8_t m_ucServesModelFile = 0;
   // Set by writers that stream entities without a file layout.
@@ -140,4 +146,5 @@ class QM_KERNEL_API QmSerializationHelper {
   QmProductOccurrenceToSerialize* m_pCurrentOccurrenceRecord = nullptr;
   uint64_t m_ullCurrentSectionValue = 0;
   QmSerializationHelper* m_pNested = nullptr;  // owned
+  QmgSchema m_oSchema;
 };
