@@ -18,6 +18,7 @@
 
 #include "base/QmKernelExport.h"
 #include "qmkgeom/QmgSchema.h"
+#include "serialization/QmEntityRegistrationTable.h"
 #include "serialization/QmFileStructureIdentifierTable.h"
 #include "serialization/QmFileStructureInfo.h"
 #include "serialization/QmPRCIdentifier.h"
@@ -97,10 +98,22 @@ class QM_KERNEL_API QmSerializationHelper {
   // position returned (0 otherwise).
   uint32_t AssignFileStructureIdentifier(int32_t index);
   // Writes what the identifier of the file structure is digested from:
-  // for each registered type its code, then each entity's name and
-  // identifier. Nothing yet: the registration table comes with the
-  // serialization of the entities.
+  // the registration table's digest entries.
   void WriteDigestEntries(QmSerialization& writer);
+
+  // ---- entities of the file structure -----------------------------------------------
+  QmEntityRegistrationTable& GetRegistrationTable() { return m_oRegistrationTable; }
+  // Gives the entity its identifier in the information's file structure
+  // (reused when the information's flag says the structures are written
+  // again as they are). -1 without file structure; 0 (nothing registered)
+  // without nested data.
+  uint32_t RegisterEntity(QmPRCAllBase* entity);
+  // The reference to an entity written with this file: from this data's
+  // table, else from the first other file structure of the root whose
+  // table holds it (0). Without one: -1 when the entity's identifier is
+  // still the default, else 0 with this file structure and the entity's
+  // own identifier.
+  int32_t FindWrittenEntityIndex(QmPRCAllBase* entity, QmPRCEntityReference& out);
   const QmPRCIdentifier& GetSavedIdentifier() const { return m_oSavedIdentifier; }
 
   // ---- sections being written (see QmSerializationSectionGuard) -------------------
@@ -147,4 +160,5 @@ class QM_KERNEL_API QmSerializationHelper {
   uint64_t m_ullCurrentSectionValue = 0;
   QmSerializationHelper* m_pNested = nullptr;  // owned
   QmgSchema m_oSchema;
+  QmEntityRegistrationTable m_oRegistrationTable;
 };
