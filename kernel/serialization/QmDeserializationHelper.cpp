@@ -79,6 +79,7 @@ int QmDeserializationHelper::EnterReadEntity(QmPRCAllBase* entity) {
 }
 
 int32_t QmDeserializationHelper::RegisterReadEntity(QmPRCAllBase* newEntity, QmPRCAllBase* oldEntity) {
+  if (m_oLinkTables.m_bEnterReadEntities) m_oLinkTables.ReplaceLinkTarget(newEntity, oldEntity);
   return m_oRegistrationTable.ReplaceEntity(newEntity, oldEntity, GetDefaultUniqueId());
 }
 
@@ -112,4 +113,9 @@ QmDeserializationHelper* QmDeserializationHelper::FindReadDataOfEntity(QmPRCAllB
     if (other != nullptr && other != this && holds(other)) return other;
   }
   return nullptr;
+}
+
+int QmDeserializationHelper::RegisterLinkTarget(QmPRCAllBase* entity) {
+  if (IsLinkTargetKind(entity, GetVersion())) m_oLinkTables.RegisterLinkTarget(entity);
+  return 0;
 }

@@ -17,6 +17,7 @@
 #include "qmkgeom/QmgSchema.h"
 #include "serialization/QmEntityRegistrationTable.h"
 #include "serialization/QmFileStructureIdentifierTable.h"
+#include "serialization/QmLinkTargetTables.h"
 #include "serialization/QmFileStructureInfo.h"
 #include "serialization/QmPRCIdentifier.h"
 #include "serialization/QmPRCWriteOptions.h"
@@ -102,8 +103,9 @@ class QM_KERNEL_API QmDeserializationHelper {
   // entered without nested read data; 0 for an entity whose identifier is
   // still the default; else 1.
   int EnterReadEntity(QmPRCAllBase* entity);
-  // The new entity takes the old one's entry (same type and identifier):
-  // 0 when it did, -1 otherwise.
+  // The new entity takes the old one's place: first in the target list
+  // when read entities enter it, then in the registration table (same
+  // type and identifier): 0 when it did, -1 otherwise.
   int32_t RegisterReadEntity(QmPRCAllBase* newEntity, QmPRCAllBase* oldEntity);
   // The entity a reference names: in the read data of the reference's
   // file structure (this one, or the root's child of its index), by type
@@ -115,6 +117,13 @@ class QM_KERNEL_API QmDeserializationHelper {
   // identifier, else the first other file structure of the root that
   // does, else null.
   QmDeserializationHelper* FindReadDataOfEntity(QmPRCAllBase* entity);
+
+  // ---- targets of linked items -------------------------------------------------------
+  QmLinkReadTables& GetLinkReadTables() { return m_oLinkTables; }
+  // Enters the entity in the target list when it is of a kind that can be
+  // a target at this data's version (IsLinkTargetKind). Returns 0.
+  int RegisterLinkTarget(QmPRCAllBase* entity);
+  void AddLinkOwner(QmPRCAllBase* owner) { m_oLinkTables.AddLinkOwner(owner); }
 
   // The schema read from this file structure's schema section; the
   // reader skips through it the content of types it reads only in part.
@@ -146,4 +155,5 @@ class QM_KERNEL_API QmDeserializationHelper {
   QmDeserializationHelper* m_pNested = nullptr;  // owned
   QmgSchema m_oSchema;
   QmEntityRegistrationTable m_oRegistrationTable;
+  QmLinkReadTables m_oLinkTables;
 };

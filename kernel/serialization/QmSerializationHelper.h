@@ -20,6 +20,7 @@
 #include "qmkgeom/QmgSchema.h"
 #include "serialization/QmEntityRegistrationTable.h"
 #include "serialization/QmFileStructureIdentifierTable.h"
+#include "serialization/QmLinkTargetTables.h"
 #include "serialization/QmFileStructureInfo.h"
 #include "serialization/QmPRCIdentifier.h"
 #include "serialization/QmPRCWriteOptions.h"
@@ -114,6 +115,16 @@ class QM_KERNEL_API QmSerializationHelper {
   // still the default, else 0 with this file structure and the entity's
   // own identifier.
   int32_t FindWrittenEntityIndex(QmPRCAllBase* entity, QmPRCEntityReference& out);
+
+  // ---- targets of linked items -------------------------------------------------------
+  QmLinkWriteTables& GetLinkWriteTables() { return m_oLinkTables; }
+  // An owner whose linked items are written (file index: its external
+  // file, -1 for this file); -1 when registered already.
+  int32_t RegisterLinkOwner(QmPRCAllBase* owner, int32_t fileIndex) {
+    return m_oLinkTables.RegisterLinkOwner(owner, fileIndex);
+  }
+  uint32_t AddLinkEntity(QmPRCAllBase* entity) { return m_oLinkTables.AddLinkEntity(entity); }
+  int32_t GetWrittenEntityIndex(const QmPRCAllBase* entity) const { return m_oLinkTables.GetWrittenEntityIndex(entity); }
   const QmPRCIdentifier& GetSavedIdentifier() const { return m_oSavedIdentifier; }
 
   // ---- sections being written (see QmSerializationSectionGuard) -------------------
@@ -161,4 +172,5 @@ class QM_KERNEL_API QmSerializationHelper {
   QmSerializationHelper* m_pNested = nullptr;  // owned
   QmgSchema m_oSchema;
   QmEntityRegistrationTable m_oRegistrationTable;
+  QmLinkWriteTables m_oLinkTables;
 };

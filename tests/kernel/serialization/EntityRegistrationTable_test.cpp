@@ -13,6 +13,7 @@
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmDeserializationHelper.h"
 #include "serialization/QmEntityRegistrationTable.h"
+#include "serialization/QmLinkTargetTables.h"
 #include "serialization/QmSerialization.h"
 #include "serialization/QmSerializationHelper.h"
 
@@ -180,6 +181,66 @@ TEST(EntityRegistration, WriteAndReadDataUseTheirTables) {
   SetPRCUniqueId(parts[1].Get(), id);
   EXPECT_EQ(read.RegisterReadEntity(parts[1].Get(), parts[0].Get()), 0);
   EXPECT_EQ(read.FindEntityByReference(here), parts[1].Get());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LinkTargetTables, WriteSideIndexesAndOwners) {
+  auto parts = MakeParts(3);
+  QmLinkWriteTables tables;
+  EXPECT_EQ(tables.RegisterLinkOwner(parts[0].Get(), -1), 0);
+  EXPECT_EQ(tables.RegisterLinkOwner(parts[1].Get(), 2), 1);
+  EXPECT_EQ(tables.RegisterLinkOwner(parts[0].Get(), 3), -1) << "an owner registers once";
+  EXPECT_EQ(tables.m_aOwnerFileIndexes, (std::vector<int32_t>{-1, 2}));
+
+  EXPECT_EQ(tables.AddLinkEntity(parts[1].Get()), 0u);
+  EXPECT_EQ(tables.AddLinkEntity(parts[2].Get()), 1u);
+  EXPECT_EQ(tables.AddLinkEntity(parts[1].Get()), 0u);
+  tables.ResetWrittenIndexes();
+  EXPECT_TRUE(tables.m_bHasWrittenIndexes);
+  EXPECT_EQ(tables.GetWrittenEntityIndex(parts[2].Get()), -1) << "not written yet";
+  tables.m_iCounter = 4;
+  EXPECT_EQ(tables.SetWrittenEntityIndex(1), 0);
+  EXPECT_EQ(tables.SetWrittenEntityIndex(2), -1);
+  EXPECT_EQ(tables.GetWrittenEntityIndex(parts[2].Get()), 4);
+  EXPECT_EQ(tables.GetWrittenEntityIndex(parts[0].Get()), -1) << "not listed";
+}
+
+TEST(LinkTargetTables, ReadSideTargetsAndReplacement) {
+  auto parts = MakeParts(3);
+  QmLinkReadTables tables;
+  EXPECT_EQ(tables.RegisterLinkTarget(parts[0].Get()), 0);
+  EXPECT_EQ(tables.RegisterLinkTarget(parts[0].Get()), -1);
+  EXPECT_EQ(tables.ReplaceLinkTarget(parts[1].Get(), parts[0].Get()), 0) << "takes the old one's place";
+  EXPECT_EQ(tables.GetTarget(0), parts[1].Get());
+  EXPECT_EQ(tables.ReplaceLinkTarget(parts[2].Get(), parts[0].Get()), 1) << "old one absent: appended";
+  EXPECT_EQ(tables.ReplaceLinkTarget(parts[2].Get(), parts[0].Get()), -1) << "already present";
+  EXPECT_EQ(tables.GetTarget(7), nullptr) << "an index beyond the list gives no target";
+  tables.Clear();
+  EXPECT_EQ(tables.GetTargetCount(), 0u);
+
+  // The read data enters only kinds that can be targets: a product
+  // occurrence from 6131, not a part definition.
+  QmDeserializationHelper read(8137);
+  QmCstPtr<QmProductOccurrence> occurrence(new QmProductOccurrence);
+  read.RegisterLinkTarget(occurrence.Get());
+  read.RegisterLinkTarget(parts[0].Get());
+  ASSERT_EQ(read.GetLinkReadTables().GetTargetCount(), 1u);
+  EXPECT_EQ(read.GetLinkReadTables().GetTarget(0), occurrence.Get());
+  EXPECT_FALSE(IsLinkTargetKind(occurrence.Get(), 6000));
+
+  // A replaced read entity takes the old one's place in the target list
+  // too when read entities enter it.
+  read.GetLinkReadTables().m_bEnterReadEntities = true;
+  read.MakeNestedReadData();
+  QmCstPtr<QmProductOccurrence> converted(new QmProductOccurrence);
+  SetPRCUniqueId(occurrence.Get(), 3);
+  SetPRCUniqueId(converted.Get(), 3);
+  read.EnterReadEntity(occurrence.Get());
+  EXPECT_EQ(read.RegisterReadEntity(converted.Get(), occurrence.Get()), 0);
+  EXPECT_EQ(read.GetLinkReadTables().GetTarget(0), converted.Get());
 }
 
 }  // namespace
