@@ -467,6 +467,15 @@ QmString QmDeserialization::GetFontName(int32_t index) const {
 
 // ---- schema ---------------------------------------------------------------------------
 
+int QmDeserialization::ReadSchemaSection() {
+  if (m_pReadData == nullptr || GetVersion() < kQmgSchemaBaseVersion) return 1;
+  if (QmgSchema::Deserialize(&m_pReadData->GetSchema(), *this)) return 1;
+  m_pReadData->GetSchema().Clear();
+  SetErrorOnce(kQmgStreamCorrupt);
+  TraceFailure(__LINE__);
+  return 0;
+}
+
 int QmDeserialization::SkipSchemaContent(uint32_t prcType) {
   if (m_pReadData == nullptr) return 1;
   return QmgSchema::SkipTypeContent(&m_pReadData->GetSchema(), prcType, *this) ? 1 : 0;

@@ -128,6 +128,11 @@ class QM_KERNEL_API QmDeserialization : public QmgDeserialization {
   int ReadUserData(uint32_t kind, QmgObjectWithAdditionalData* entity);
 
   // ---- schema ---------------------------------------------------------------------------
+  // The twin of QmSerialization::WriteSchemaSection: from version 7094
+  // the section replaces the read data's schema. Non-zero on success
+  // (also below 7094 and without read data); a malformed section fails
+  // with stream error 1 and leaves the schema empty.
+  int ReadSchemaSection();
   // Reads and drops, by the schema of the file read data, the content of
   // a type that follows what the caller read of it (all of it for a type
   // the caller does not read). Non-zero on success, also when the schema

@@ -164,3 +164,10 @@ QmSerializationHelper* QmSerializationHelper::MakeNestedWriteData() {
                                                    m_oFileStructureInfo.m_ucFlag);
   return m_pNested;
 }
+
+void QmSerializationHelper::RaiseMinimalVersionToSchema() {
+  const uint32_t required = m_oSchema.GetRequiredVersion();
+  for (QmSerializationHelper* data : {this, m_pNested, GetRoot()}) {
+    if (data != nullptr && data->m_oOptions.m_uiMinimalVersion < required) data->m_oOptions.m_uiMinimalVersion = required;
+  }
+}

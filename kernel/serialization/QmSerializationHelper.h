@@ -147,6 +147,10 @@ class QM_KERNEL_API QmSerializationHelper {
   // entities add while they are prepared, and the version their content
   // needs (7094 after Reset).
   QmgSchema& GetSchema() { return m_oSchema; }
+  // When the file structure is written: the minimal version for reading
+  // of this data, its nested data and the root data rises to the
+  // schema's required version where it is lower.
+  void RaiseMinimalVersionToSchema();
 
   // 1 in the record of a model file server built around a model file.
   uint8_t m_ucServesModelFile = 0;

@@ -333,3 +333,50 @@ TEST(SchemaEntityReaders, KernelTypesListed) {
 }
 
 }  // namespace
+
+namespace {
+
+// The schema of a file structure travels from version 7094 on; the
+// entities' descriptions raise the minimal version for reading to what
+// the schema requires.
+TEST(SchemaSection, TravelsWithTheFileStructureFrom7094) {
+  for (uint32_t version : {7093u, 7094u}) {
+    SCOPED_TRACE(version);
+    QmSerializationHelper write(version);
+    QmPhysics().SerializeSchema(&write.GetSchema());
+    std::vector<uint8_t> bytes;
+    {
+      QmgMemoryOutputStream out(bytes);
+      QmSerialization w(&out);
+      w.BeginFile(&write, nullptr, nullptr);
+      w.WriteSchemaSection();
+      w.WriteUnsignedInteger(kSentinel);
+      w.Flush();
+    }
+    QmgMemoryInputStream in(bytes.data(), bytes.size());
+    QmDeserialization r(&in, 0, false);
+    QmDeserializationHelper read(version);
+    r.SetFileReadData(&read);
+    ASSERT_TRUE(r.ReadSchemaSection());
+    EXPECT_EQ(QmgSchema::HasTypeDescription(&read.GetSchema(), 802), version >= 7094);
+    uint32_t v = 0;
+    ASSERT_TRUE(r.ReadUnsignedInteger(&v));
+    EXPECT_EQ(v, kSentinel);
+  }
+
+  QmSerializationHelper root;
+  root.GetOptions().m_uiMinimalVersion = 6300;
+  QmSerializationHelper* child = root.MakeFileStructureWriteData(nullptr, 0);
+  child->MakeNestedWriteData();
+  child->GetOptions().m_uiMinimalVersion = 6300;
+  child->GetNestedWriteData()->GetOptions().m_uiMinimalVersion = 8000;
+  child->GetSchema().SetRequiredVersion(7095);
+  child->RaiseMinimalVersionToSchema();
+  EXPECT_EQ(child->GetOptions().m_uiMinimalVersion, 7095u);
+  EXPECT_EQ(root.GetOptions().m_uiMinimalVersion, 7095u);
+  EXPECT_EQ(child->GetNestedWriteData()->GetOptions().m_uiMinimalVersion, 8000u) << "never lowered";
+  child->Reset();
+  EXPECT_EQ(child->GetSchema().GetRequiredVersion(), 7094u);
+}
+
+}  // namespace
