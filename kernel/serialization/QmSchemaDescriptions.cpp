@@ -5,6 +5,10 @@
 
 #include "core/QmAttributeStreamServices.h"
 #include "core/QmEntityRootServices.h"
+#include "serialization/QmSerialization.h"
+#include "serialization/QmSerializationHelper.h"
+#include "transformation/QmTransformation3d.h"
+#include "transformation/QmTransformationStreamServices.h"
 #include "qmkgeom/QmgSchema.h"
 #include "serialization/QmSchemaToken.h"
 
@@ -51,6 +55,14 @@ const bool kRegistered = [] {
   EntityRootServices().stepSerializeSchema = [](QmStep&, QmgSchema* schema) { QmSchemaDescriptions::Describe(schema, 2); };
   AttributeStreamServices().physicsSerializeSchema = [](const QmPhysics&, QmgSchema* schema) {
     QmSchemaDescriptions::Describe(schema, 802);
+  };
+  // A transformation describes its type in the schema of the file write
+  // data (only the general transformation's content grew).
+  TransformationStreamServices().serializeSchemaPRC = [](QmTransformation3d& t, QmSerialization& writer) -> uint32_t {
+    QmSerializationHelper* data = writer.GetFileWriteData();
+    if (data != nullptr && QmSchemaDescriptions::IsDescribed(t.GetPRCType()))
+      QmSchemaDescriptions::Describe(&data->GetSchema(), t.GetPRCType());
+    return 0;
   };
   return true;
 }();

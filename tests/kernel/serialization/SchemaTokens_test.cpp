@@ -7,7 +7,10 @@
 
 #include "base/QmStrongAssertFailed.h"
 #include "core/QmPhysics.h"
+#include "core/QmCstPtr.h"
 #include "core/QmStep.h"
+#include "transformation/QmCartesianTransformation3d.h"
+#include "transformation/QmGeneralTransformation3d.h"
 #include "qmkgeom/QmKGeomVersion.h"
 #include "qmkgeom/QmgMemoryInputStream.h"
 #include "qmkgeom/QmgMemoryOutputStream.h"
@@ -377,6 +380,27 @@ TEST(SchemaSection, TravelsWithTheFileStructureFrom7094) {
   EXPECT_EQ(child->GetNestedWriteData()->GetOptions().m_uiMinimalVersion, 8000u) << "never lowered";
   child->Reset();
   EXPECT_EQ(child->GetSchema().GetRequiredVersion(), 7094u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SchemaDescriptions, TransformationsDescribeInTheWriteDataSchema) {
+  QmSerializationHelper data;
+  QmSerialization writer;
+  writer.BeginFile(&data, nullptr, nullptr);
+  QmCstPtr<QmGeneralTransformation3d> general(new QmGeneralTransformation3d);
+  QmCstPtr<QmCartesianTransformation3d> cartesian(new QmCartesianTransformation3d);
+  ASSERT_EQ(general->GetPRCType(), 207u);
+  EXPECT_EQ(general->SerializeSchemaPRC(writer), 0u);
+  EXPECT_EQ(cartesian->SerializeSchemaPRC(writer), 0u);
+  EXPECT_EQ(data.GetSchema().GetCount(), 1u) << "only the general transformation is described";
+  EXPECT_EQ(QmgSchema::FindTypeEntry(&data.GetSchema(), 207)->GetTokens(),
+            (std::vector<uint32_t>{19, 39, 1, 20, 7331, 15, 26, 16, 1, 21, 21}));
+  EXPECT_EQ(general->SerializeSchemaPRC(writer), 0u);
+  EXPECT_EQ(QmgSchema::FindTypeEntry(&data.GetSchema(), 207)->GetDescriptionStrings().size(), 1u)
+      << "described once";
 }
 
 }  // namespace
