@@ -9,6 +9,10 @@
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmKGeomVersion.h"
 #include "qmkgeom/QmgAdditionalDataBaseTypes.h"
+#include "qmkgeom/QmgCountedPtr.h"
+#include "qmkgeom/QmgCurve.h"
+#include "qmkgeom/QmgSchema.h"
+#include "qmkgeom/QmgSurface.h"
 #include "qmkgeom/QmgInputStream.h"
 #include "qmkgeom/QmgObjectWithAdditionalData.h"
 #include "qmkgeom/QmgStream.h"
@@ -16,6 +20,8 @@
 #include "readers/QmReadParameters.h"
 #include "serialization/QmDeserializationHelper.h"
 #include "serialization/QmPRCFileLayout.h"
+#include "serialization/QmSchemaEntityReaders.h"
+#include "serialization/QmSchemaInterpreter.h"
 
 namespace {
 
@@ -457,4 +463,70 @@ void QmDeserialization::AddFontName(const QmString& name) { m_oFontNames.push_ba
 QmString QmDeserialization::GetFontName(int32_t index) const {
   if (index < 0 || static_cast<std::size_t>(index) >= m_oFontNames.size()) return QmString();
   return m_oFontNames[static_cast<std::size_t>(index)];
+}
+
+// ---- schema ---------------------------------------------------------------------------
+
+int QmDeserialization::ReadSchemaSection() {
+  if (m_pReadData == nullptr || GetVersion() < kQmgSchemaBaseVersion) return 1;
+  if (QmgSchema::Deserialize(&m_pReadData->GetSchema(), *this)) return 1;
+  m_pReadData->GetSchema().Clear();
+  SetErrorOnce(kQmgStreamCorrupt);
+  TraceFailure(__LINE__);
+  return 0;
+}
+
+int QmDeserialization::SkipSchemaContent(uint32_t prcType) {
+  if (m_pReadData == nullptr) return 1;
+  return QmgSchema::SkipTypeContent(&m_pReadData->GetSchema(), prcType, *this) ? 1 : 0;
+}
+
+bool QmDeserialization::ExecuteSchemaTokens(const uint32_t* tokens, uint32_t count) {
+  if (!QmSchemaInterpreter::Execute(*this, tokens, count)) {
+    SetErrorOnce(kQmgStreamCorrupt);
+    QmKGeomTraceError(0xFFFFFFFFu, u"serialization/deserialization", __LINE__, 0);
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+// The type codes a kernel category holds.
+bool InKernelCategory(uint32_t category, uint32_t type) {
+  switch (category) {
+    case 140: return type > 140 && type < 170;
+    case 230: return type > 230 && type < 300;
+    case 502: return type >= 500 && type < 600;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+int QmDeserialization::ReadEntityOfCategory(uint32_t category) {
+  if (category == 140 || category == 230 || category == 502) {
+    uint32_t type = 0;
+    if (!ReadUnsignedInteger(&type)) {
+      SetErrorOnce(kQmgStreamCorrupt);
+      TraceFailure(__LINE__);
+      return 0;
+    }
+    if (type == 0) return 1;
+    bool handled = false;
+    if (InKernelCategory(category, type) && QmSchemaEntityReaders::ReadAndDrop(*this, type, handled) && handled)
+      return 1;
+    SetErrorOnce(kQmgStreamCorrupt);
+    TraceFailure(__LINE__);
+    return 0;
+  }
+  if (category == 10) {
+    QmgCountedPtr<QmgCurve> curve;
+    return ReadObjectOfCategory(category, &curve) ? 1 : 0;
+  }
+  if (category == 75) {
+    QmgCountedPtr<QmgSurface> surface;
+    return ReadObjectOfCategory(category, &surface) ? 1 : 0;
+  }
+  return ReadObjectOfCategory(category, nullptr) ? 1 : 0;
 }

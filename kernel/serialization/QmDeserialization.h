@@ -127,6 +127,27 @@ class QM_KERNEL_API QmDeserialization : public QmgDeserialization {
   // 1 on success; 0 (traced) when the data ends first.
   int ReadUserData(uint32_t kind, QmgObjectWithAdditionalData* entity);
 
+  // ---- schema ---------------------------------------------------------------------------
+  // The twin of QmSerialization::WriteSchemaSection: from version 7094
+  // the section replaces the read data's schema. Non-zero on success
+  // (also below 7094 and without read data); a malformed section fails
+  // with stream error 1 and leaves the schema empty.
+  int ReadSchemaSection();
+  // Reads and drops, by the schema of the file read data, the content of
+  // a type that follows what the caller read of it (all of it for a type
+  // the caller does not read). Non-zero on success, also when the schema
+  // does not describe the type or there is no read data.
+  int SkipSchemaContent(uint32_t prcType);
+  // Runs a token list (QmSchemaInterpreter). On failure traces, sets
+  // stream error 1 when none is set, and returns false.
+  bool ExecuteSchemaTokens(const uint32_t* tokens, uint32_t count) override;
+  // One entity of a category, its type code read first, dropped: 140
+  // topology items, 230 representation items and 502 markups by the
+  // kernel's readers; other categories by the library (curves 10,
+  // surfaces 75). Type code 0 is no entity. Non-zero on success; an
+  // unknown category or type fails with stream error 1.
+  int ReadEntityOfCategory(uint32_t category);
+
   // Ends the current bit data; the previous name and graphics return to
   // their initial values.
   bool Flush() override;

@@ -1,5 +1,7 @@
 #include "serialization/QmDeserializationHelper.h"
 
+#include "core/QmPRCAllBase.h"
+
 QmDeserializationHelper::QmDeserializationHelper() = default;
 
 QmDeserializationHelper::QmDeserializationHelper(uint32_t version) {
@@ -64,4 +66,56 @@ QmDeserializationHelper* QmDeserializationHelper::MakeNestedReadData() {
   m_pNested->m_pParent = m_pParent;
   m_pNested->m_aUncompressedFiles = m_aUncompressedFiles;
   return m_pNested;
+}
+
+// ---- entities read -------------------------------------------------------------------
+
+int QmDeserializationHelper::EnterReadEntity(QmPRCAllBase* entity) {
+  if (m_pNested == nullptr) return 1;
+  const uint32_t defaultId = GetDefaultUniqueId();
+  if (entity == nullptr || GetPRCUniqueId(entity, defaultId) == defaultId) return 0;
+  m_oRegistrationTable.RegisterForRead(entity, defaultId);
+  return 1;
+}
+
+int32_t QmDeserializationHelper::RegisterReadEntity(QmPRCAllBase* newEntity, QmPRCAllBase* oldEntity) {
+  if (m_oLinkTables.m_bEnterReadEntities) m_oLinkTables.ReplaceLinkTarget(newEntity, oldEntity);
+  return m_oRegistrationTable.ReplaceEntity(newEntity, oldEntity, GetDefaultUniqueId());
+}
+
+QmPRCAllBase* QmDeserializationHelper::FindEntityByReference(const QmPRCEntityReference& reference) {
+  if (static_cast<int32_t>(reference.m_uiId) < 0) return nullptr;
+  QmDeserializationHelper* data = this;
+  for (int guard = 0; data != nullptr && guard < 64; ++guard) {
+    QmDeserializationHelper* holder = data;
+    if (reference.m_oFileStructure != data->m_oFileStructureInfo.GetIdentifier()) {
+      const int32_t index = data->FindFileStructureIndex(reference.m_oFileStructure);
+      holder = index >= 0 ? data->GetFileStructureReadData(static_cast<uint32_t>(index)) : nullptr;
+      if (holder == nullptr) return nullptr;
+    }
+    if (QmPRCAllBase* found = holder->m_oRegistrationTable.FindById(reference.m_uiType, reference.m_uiId)) return found;
+    if (data->m_pNested != nullptr) return nullptr;
+    data = data->m_pParent;
+  }
+  return nullptr;
+}
+
+QmDeserializationHelper* QmDeserializationHelper::FindReadDataOfEntity(QmPRCAllBase* entity) {
+  if (entity == nullptr) return nullptr;
+  auto holds = [entity](QmDeserializationHelper* data) {
+    const uint32_t id = GetPRCUniqueId(entity, data->GetDefaultUniqueId());
+    return data->m_oRegistrationTable.FindById(entity->GetPRCType(), id) == entity;
+  };
+  if (holds(this)) return this;
+  const uint32_t count = GetFileStructureCount();
+  for (uint32_t i = 0; i < count; ++i) {
+    QmDeserializationHelper* other = GetFileStructureReadData(i);
+    if (other != nullptr && other != this && holds(other)) return other;
+  }
+  return nullptr;
+}
+
+int QmDeserializationHelper::RegisterLinkTarget(QmPRCAllBase* entity) {
+  if (IsLinkTargetKind(entity, GetVersion())) m_oLinkTables.RegisterLinkTarget(entity);
+  return 0;
 }

@@ -14,7 +14,10 @@
 #include <vector>
 
 #include "base/QmKernelExport.h"
+#include "qmkgeom/QmgSchema.h"
+#include "serialization/QmEntityRegistrationTable.h"
 #include "serialization/QmFileStructureIdentifierTable.h"
+#include "serialization/QmLinkTargetTables.h"
 #include "serialization/QmFileStructureInfo.h"
 #include "serialization/QmPRCIdentifier.h"
 #include "serialization/QmPRCWriteOptions.h"
@@ -91,6 +94,41 @@ class QM_KERNEL_API QmDeserializationHelper {
 
   std::vector<UncompressedFile>& GetUncompressedFiles() { return m_aUncompressedFiles; }
 
+  // ---- entities read -------------------------------------------------------------------
+  QmEntityRegistrationTable& GetRegistrationTable() { return m_oRegistrationTable; }
+  // The identifier an entity has before it is given one, by this data's
+  // version.
+  uint32_t GetDefaultUniqueId() const { return QmDefaultPRCUniqueId(GetVersion()); }
+  // Enters a read entity under its type and identifier. 1 and nothing
+  // entered without nested read data; 0 for an entity whose identifier is
+  // still the default; else 1.
+  int EnterReadEntity(QmPRCAllBase* entity);
+  // The new entity takes the old one's place: first in the target list
+  // when read entities enter it, then in the registration table (same
+  // type and identifier): 0 when it did, -1 otherwise.
+  int32_t RegisterReadEntity(QmPRCAllBase* newEntity, QmPRCAllBase* oldEntity);
+  // The entity a reference names: in the read data of the reference's
+  // file structure (this one, or the root's child of its index), by type
+  // and identifier; when absent there, a data with nested read data gives
+  // null and any other asks its parent. Null for the default identifier
+  // -1 and for an unknown file structure.
+  QmPRCAllBase* FindEntityByReference(const QmPRCEntityReference& reference);
+  // This data when its table holds the entity under its type and
+  // identifier, else the first other file structure of the root that
+  // does, else null.
+  QmDeserializationHelper* FindReadDataOfEntity(QmPRCAllBase* entity);
+
+  // ---- targets of linked items -------------------------------------------------------
+  QmLinkReadTables& GetLinkReadTables() { return m_oLinkTables; }
+  // Enters the entity in the target list when it is of a kind that can be
+  // a target at this data's version (IsLinkTargetKind). Returns 0.
+  int RegisterLinkTarget(QmPRCAllBase* entity);
+  void AddLinkOwner(QmPRCAllBase* owner) { m_oLinkTables.AddLinkOwner(owner); }
+
+  // The schema read from this file structure's schema section; the
+  // reader skips through it the content of types it reads only in part.
+  QmgSchema& GetSchema() { return m_oSchema; }
+
   // Whether the header and file-structure table of a 6300 file were read
   // into this data (they are read once).
   bool m_bModelFileHeaderRead = false;
@@ -115,4 +153,7 @@ class QM_KERNEL_API QmDeserializationHelper {
   QmProductOccurrenceToSerialize* m_pCurrentOccurrenceRecord = nullptr;
   uint64_t m_ullCurrentSectionValue = 0;
   QmDeserializationHelper* m_pNested = nullptr;  // owned
+  QmgSchema m_oSchema;
+  QmEntityRegistrationTable m_oRegistrationTable;
+  QmLinkReadTables m_oLinkTables;
 };

@@ -9,6 +9,7 @@
 #include "qmkgeom/QmKGeomMemory.h"
 #include "qmkgeom/QmKGeomVersion.h"
 #include "qmkgeom/QmgAdditionalDataBaseTypes.h"
+#include "qmkgeom/QmgSchema.h"
 #include "qmkgeom/QmgDeflater.h"
 #include "qmkgeom/QmgObjectWithAdditionalData.h"
 #include "qmkgeom/QmgStream.h"
@@ -360,4 +361,9 @@ int32_t QmSerialization::FindFontName(const QmString& name) const {
     if (m_oFontNames[i].Compare(name.GetText()) == 0) return static_cast<int32_t>(i);
   }
   return -1;
+}
+
+void QmSerialization::WriteSchemaSection() {
+  if (m_pFileWriteData == nullptr || GetVersion() < kQmgSchemaBaseVersion) return;
+  QmgSchema::Write(&m_pFileWriteData->GetSchema(), *this);
 }

@@ -67,6 +67,10 @@ class QM_KERNEL_API QmSerialization : public QmgSerialization {
   int BeginFile(QmSerializationHelper* writeData, QmgCountedObjectWithType* root,
                 const std::vector<QmString>* headerStrings);
   QmSerializationHelper* GetFileWriteData() const { return m_pFileWriteData; }
+  // The schema section of a file structure (before the type code of the
+  // entity that opens its section): the file write data's schema, from
+  // version 7094 on; nothing below it or without write data.
+  void WriteSchemaSection();
   QmSerializationHelper* GetCurrentWriteData() const { return m_pCurrentWriteData; }
   // Replaces the file write data (nested blocks do so for their length).
   void SetFileWriteData(QmSerializationHelper* writeData) { m_pFileWriteData = writeData; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "core/QmPRCAllBase.h"
 #include "model/QmFileStructure.h"
 #include "qmkgeom/QmKGeomVersion.h"
 #include "qmkgeom/QmgDataOutputStream.h"
@@ -39,6 +40,7 @@ void QmSerializationHelper::Reset() {
   m_pCurrentMarkupHelper = nullptr;
   m_pCurrentOccurrenceRecord = nullptr;
   m_ullCurrentSectionValue = 0;
+  m_oSchema.SetRequiredVersion(kQmgSchemaBaseVersion);
 }
 
 bool QmSerializationHelper::RegisterTessellation(const QmMemoryManageableObject* tessellation) {
@@ -91,7 +93,35 @@ int32_t QmSerializationHelper::FindFileStructureIndex(const QmPRCIdentifier& id)
   return GetIdentifierTable().Find(id, GetFileStructureCount());
 }
 
-void QmSerializationHelper::WriteDigestEntries(QmSerialization&) {}
+void QmSerializationHelper::WriteDigestEntries(QmSerialization& writer) { m_oRegistrationTable.WriteDigestEntries(writer); }
+
+uint32_t QmSerializationHelper::RegisterEntity(QmPRCAllBase* entity) {
+  QmFileStructure* fileStructure = m_oFileStructureInfo.GetFileStructure();
+  if (fileStructure == nullptr) return 0xFFFFFFFFu;
+  if (m_pNested == nullptr) return 0;
+  return m_oRegistrationTable.RegisterForWrite(entity, m_oFileStructureInfo.m_ucFlag != 0, fileStructure);
+}
+
+int32_t QmSerializationHelper::FindWrittenEntityIndex(QmPRCAllBase* entity, QmPRCEntityReference& out) {
+  if (entity == nullptr) return -1;
+  const uint32_t defaultId = QmDefaultPRCUniqueId(GetVersion());
+  QmSerializationHelper* holder = nullptr;
+  if (m_oRegistrationTable.IsRegistered(entity) == 0) {
+    holder = this;
+  } else {
+    const uint32_t count = GetFileStructureCount();
+    for (uint32_t i = 0; i < count && holder == nullptr; ++i) {
+      QmSerializationHelper* other = GetFileStructureWriteData(i);
+      if (other != nullptr && other != this && other->m_oRegistrationTable.IsRegistered(entity) == 0) holder = other;
+    }
+  }
+  const uint32_t id = GetPRCUniqueId(entity, defaultId);
+  if (holder == nullptr && id == defaultId) return -1;
+  out.m_oFileStructure = (holder != nullptr ? holder : this)->m_oFileStructureInfo.GetIdentifier();
+  out.m_uiType = entity->GetPRCType();
+  out.m_uiId = id;
+  return 0;
+}
 
 uint32_t QmSerializationHelper::AssignFileStructureIdentifier(int32_t index) {
   QmFileStructureInfo& info = m_oFileStructureInfo;
@@ -133,4 +163,11 @@ QmSerializationHelper* QmSerializationHelper::MakeNestedWriteData() {
   m_pNested->m_oFileStructureInfo.SetFileStructure(m_oFileStructureInfo.GetFileStructure(),
                                                    m_oFileStructureInfo.m_ucFlag);
   return m_pNested;
+}
+
+void QmSerializationHelper::RaiseMinimalVersionToSchema() {
+  const uint32_t required = m_oSchema.GetRequiredVersion();
+  for (QmSerializationHelper* data : {this, m_pNested, GetRoot()}) {
+    if (data != nullptr && data->m_oOptions.m_uiMinimalVersion < required) data->m_oOptions.m_uiMinimalVersion = required;
+  }
 }

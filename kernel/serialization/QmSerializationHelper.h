@@ -17,7 +17,10 @@
 #include <vector>
 
 #include "base/QmKernelExport.h"
+#include "qmkgeom/QmgSchema.h"
+#include "serialization/QmEntityRegistrationTable.h"
 #include "serialization/QmFileStructureIdentifierTable.h"
+#include "serialization/QmLinkTargetTables.h"
 #include "serialization/QmFileStructureInfo.h"
 #include "serialization/QmPRCIdentifier.h"
 #include "serialization/QmPRCWriteOptions.h"
@@ -96,10 +99,32 @@ class QM_KERNEL_API QmSerializationHelper {
   // position returned (0 otherwise).
   uint32_t AssignFileStructureIdentifier(int32_t index);
   // Writes what the identifier of the file structure is digested from:
-  // for each registered type its code, then each entity's name and
-  // identifier. Nothing yet: the registration table comes with the
-  // serialization of the entities.
+  // the registration table's digest entries.
   void WriteDigestEntries(QmSerialization& writer);
+
+  // ---- entities of the file structure -----------------------------------------------
+  QmEntityRegistrationTable& GetRegistrationTable() { return m_oRegistrationTable; }
+  // Gives the entity its identifier in the information's file structure
+  // (reused when the information's flag says the structures are written
+  // again as they are). -1 without file structure; 0 (nothing registered)
+  // without nested data.
+  uint32_t RegisterEntity(QmPRCAllBase* entity);
+  // The reference to an entity written with this file: from this data's
+  // table, else from the first other file structure of the root whose
+  // table holds it (0). Without one: -1 when the entity's identifier is
+  // still the default, else 0 with this file structure and the entity's
+  // own identifier.
+  int32_t FindWrittenEntityIndex(QmPRCAllBase* entity, QmPRCEntityReference& out);
+
+  // ---- targets of linked items -------------------------------------------------------
+  QmLinkWriteTables& GetLinkWriteTables() { return m_oLinkTables; }
+  // An owner whose linked items are written (file index: its external
+  // file, -1 for this file); -1 when registered already.
+  int32_t RegisterLinkOwner(QmPRCAllBase* owner, int32_t fileIndex) {
+    return m_oLinkTables.RegisterLinkOwner(owner, fileIndex);
+  }
+  uint32_t AddLinkEntity(QmPRCAllBase* entity) { return m_oLinkTables.AddLinkEntity(entity); }
+  int32_t GetWrittenEntityIndex(const QmPRCAllBase* entity) const { return m_oLinkTables.GetWrittenEntityIndex(entity); }
   const QmPRCIdentifier& GetSavedIdentifier() const { return m_oSavedIdentifier; }
 
   // ---- sections being written (see QmSerializationSectionGuard) -------------------
@@ -117,6 +142,15 @@ class QM_KERNEL_API QmSerializationHelper {
   QmSerializationHelper* GetNestedWriteData() const { return m_pNested; }
 
   std::vector<UncompressedFile>& GetUncompressedFiles() { return m_aUncompressedFiles; }
+
+  // The schema written with this file structure: the descriptions the
+  // entities add while they are prepared, and the version their content
+  // needs (7094 after Reset).
+  QmgSchema& GetSchema() { return m_oSchema; }
+  // When the file structure is written: the minimal version for reading
+  // of this data, its nested data and the root data rises to the
+  // schema's required version where it is lower.
+  void RaiseMinimalVersionToSchema();
 
   // 1 in the record of a model file server built around a model file.
   uint8_t m_ucServesModelFile = 0;
@@ -140,4 +174,7 @@ class QM_KERNEL_API QmSerializationHelper {
   QmProductOccurrenceToSerialize* m_pCurrentOccurrenceRecord = nullptr;
   uint64_t m_ullCurrentSectionValue = 0;
   QmSerializationHelper* m_pNested = nullptr;  // owned
+  QmgSchema m_oSchema;
+  QmEntityRegistrationTable m_oRegistrationTable;
+  QmLinkWriteTables m_oLinkTables;
 };

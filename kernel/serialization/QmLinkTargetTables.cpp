@@ -1,0 +1,117 @@
+#include "serialization/QmLinkTargetTables.h"
+
+#include "core/QmPRCAllBase.h"
+
+namespace {
+
+// Type ids of the kinds that can be link targets.
+constexpr uint32_t kRepresentationItem = 1000050;
+constexpr uint32_t kReferenceOnTopoItem = 1000077;
+constexpr uint32_t kProductOccurrence = 1000901;
+constexpr uint32_t kMarkup = 1000601;
+constexpr uint32_t kMarkupLeader = 1000618;
+constexpr uint32_t kProductDefinition = 1000045;
+constexpr uint32_t kProductRelationship = 1000046;
+constexpr uint32_t kLinkedItem = 1000043;
+
+}  // namespace
+
+// ---- writing ---------------------------------------------------------------------------
+
+int32_t QmLinkWriteTables::RegisterLinkOwner(QmPRCAllBase* owner, int32_t fileIndex) {
+  if (owner == nullptr || m_oOwnerPositions.count(owner) != 0) return -1;
+  const uint32_t position = static_cast<uint32_t>(m_aOwners.size());
+  m_aOwners.push_back(owner);
+  m_aOwnerFileIndexes.push_back(fileIndex);
+  m_oOwnerPositions.emplace(owner, position);
+  return static_cast<int32_t>(position);
+}
+
+uint32_t QmLinkWriteTables::AddLinkEntity(QmPRCAllBase* entity) {
+  auto it = m_oEntityPositions.find(entity);
+  if (it != m_oEntityPositions.end()) return it->second;
+  const uint32_t position = static_cast<uint32_t>(m_aEntities.size());
+  m_aEntities.push_back(entity);
+  m_oEntityPositions.emplace(entity, position);
+  return position;
+}
+
+void QmLinkWriteTables::ResetWrittenIndexes() {
+  m_aWrittenIndexes.assign(m_aEntities.size(), -1);
+  m_bHasWrittenIndexes = !m_aWrittenIndexes.empty();
+}
+
+int32_t QmLinkWriteTables::FindLinkEntity(const QmPRCAllBase* entity) const {
+  auto it = m_oEntityPositions.find(entity);
+  return it != m_oEntityPositions.end() ? static_cast<int32_t>(it->second) : -1;
+}
+
+int32_t QmLinkWriteTables::GetWrittenEntityIndex(const QmPRCAllBase* entity) const {
+  const int32_t position = FindLinkEntity(entity);
+  if (position < 0 || static_cast<uint32_t>(position) >= m_aWrittenIndexes.size()) return -1;
+  return m_aWrittenIndexes[static_cast<uint32_t>(position)];
+}
+
+int32_t QmLinkWriteTables::SetWrittenEntityIndex(uint32_t position) {
+  if (position >= m_aWrittenIndexes.size()) return -1;
+  m_aWrittenIndexes[position] = m_iCounter;
+  return 0;
+}
+
+void QmLinkWriteTables::Clear() {
+  m_iCounter = 0;
+  m_bHasWrittenIndexes = false;
+  m_aEntities.clear();
+  m_aWrittenIndexes.clear();
+  m_aOwners.clear();
+  m_aOwnerFileIndexes.clear();
+  m_oEntityPositions.clear();
+  m_oOwnerPositions.clear();
+}
+
+// ---- reading ---------------------------------------------------------------------------
+
+int32_t QmLinkReadTables::Find(const QmPRCAllBase* entity) const {
+  auto it = m_oPositions.find(entity);
+  return it != m_oPositions.end() ? static_cast<int32_t>(it->second) : -1;
+}
+
+int32_t QmLinkReadTables::RegisterLinkTarget(QmPRCAllBase* entity) {
+  if (entity == nullptr || Find(entity) >= 0) return -1;
+  const uint32_t position = static_cast<uint32_t>(m_aTargets.size());
+  m_aTargets.emplace_back(entity);
+  m_oPositions.emplace(entity, position);
+  return static_cast<int32_t>(position);
+}
+
+int32_t QmLinkReadTables::ReplaceLinkTarget(QmPRCAllBase* newEntity, QmPRCAllBase* oldEntity) {
+  if (newEntity == nullptr) return -1;
+  const int32_t old = Find(oldEntity);
+  if (old < 0 || Find(newEntity) >= 0) return RegisterLinkTarget(newEntity);
+  m_oPositions.erase(oldEntity);
+  m_aTargets[static_cast<uint32_t>(old)] = newEntity;
+  m_oPositions.emplace(newEntity, static_cast<uint32_t>(old));
+  return old;
+}
+
+QmPRCAllBase* QmLinkReadTables::GetTarget(uint32_t position) const {
+  return position < m_aTargets.size() ? m_aTargets[position].Get() : nullptr;
+}
+
+void QmLinkReadTables::Clear() {
+  m_aTargets.clear();
+  m_oPositions.clear();
+  m_aOwners.clear();
+  m_bEnterReadEntities = false;
+}
+
+bool IsLinkTargetKind(const QmPRCAllBase* entity, uint32_t version) {
+  if (entity == nullptr) return false;
+  auto is = [entity](uint32_t id) { return entity->IsKindOf(id); };
+  if (is(kRepresentationItem)) return true;
+  if (version >= 6131)
+    return is(kReferenceOnTopoItem) || is(kProductOccurrence) || is(kMarkup) || is(kMarkupLeader);
+  if (is(kProductDefinition) || is(kProductRelationship)) return true;
+  if (version >= 3336 && (is(kLinkedItem) || is(kReferenceOnTopoItem))) return true;
+  return version >= 4191 && (is(kMarkup) || is(kMarkupLeader));
+}

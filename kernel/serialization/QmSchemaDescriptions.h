@@ -1,0 +1,25 @@
+#pragma once
+// QmSchemaDescriptions: the schema descriptions the kernel's classes add
+// to the schema written with a file structure (the table is
+// QmSchemaDescriptions.def). Describing a type: a record that exists and
+// needs no description is left alone; one that needs it is refilled (its
+// tokens and versions emptied, its description text kept once); a new
+// record is added to the schema. A type described "once" is described
+// only when the schema lacks it.
+#include <cstdint>
+#include <vector>
+
+#include "base/QmKernelExport.h"
+
+class QmgSchema;
+
+class QM_KERNEL_API QmSchemaDescriptions {
+ public:
+  // Whether the table describes the type.
+  static bool IsDescribed(uint32_t type);
+  // The types of the table, ascending.
+  static std::vector<uint32_t> GetTypes();
+  // Describes the type in the schema; false for a null schema or a type
+  // outside the table.
+  static bool Describe(QmgSchema* schema, uint32_t type);
+};

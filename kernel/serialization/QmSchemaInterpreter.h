@@ -1,0 +1,28 @@
+#pragma once
+// QmSchemaInterpreter: runs a schema description's token list (see
+// QmSchemaToken.h) against a PRC reader, reading and dropping the data it
+// describes. Only the first construct of the list runs (a description is
+// one outermost block).
+//
+// A run is bounded whatever the list holds: constructs nest at most
+// kMaxDepth deep, variable numbers stay below kMaxVariable, and at most
+// kMaxSteps constructs are evaluated (repeats included); beyond, the run
+// fails. Dividing by zero, or the smallest integer by -1, fails too. A
+// version block whose version this library already knows is passed over
+// without reading.
+#include <cstdint>
+
+#include "base/QmKernelExport.h"
+
+class QmDeserialization;
+
+class QM_KERNEL_API QmSchemaInterpreter {
+ public:
+  static constexpr uint32_t kMaxDepth = 256;
+  static constexpr uint32_t kMaxVariable = 4096;
+  static constexpr uint64_t kMaxSteps = 1u << 24;
+
+  // Non-zero when the construct ran; false (traced) on a failed read or
+  // a malformed list. An empty list throws QmStrongAssertFailed.
+  static bool Execute(QmDeserialization& reader, const uint32_t* tokens, uint32_t count);
+};
