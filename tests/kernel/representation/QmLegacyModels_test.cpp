@@ -7,6 +7,7 @@
 #include "representation/QmRepresentationItemServices.h"
 #include "representation/QmTessellationRequest.h"
 #include "tessellation/Qm3DTessData.h"
+#include "tessellation/QmFaceTessData.h"
 #include "tessellation/Qm3DWireTessData.h"
 #include "tessellation/QmPolyBrepData.h"
 #include "tessellation/anytessdata/QmStoredSTessData.h"
@@ -18,14 +19,17 @@ using breptest::NewBody;
 
 class QmLegacyModels : public breptest::BrepModelTest {
  protected:
+  // The entries the tests set are restored afterwards; the registered ones
+  // (the tessellation data's counts among them) stay in place.
   void SetUp() override {
     BrepModelTest::SetUp();
-    RepresentationItemServices() = QmRepresentationItemServices();
+    m_saved = RepresentationItemServices();
   }
   void TearDown() override {
-    RepresentationItemServices() = QmRepresentationItemServices();
+    RepresentationItemServices() = m_saved;
     BrepModelTest::TearDown();
   }
+  QmRepresentationItemServices m_saved;
 };
 
 TEST_F(QmLegacyModels, Identities) {
@@ -62,7 +66,6 @@ TEST_F(QmLegacyModels, PolyBrepCountsAndBoxes) {
 
   QmRepresentationItemServices& s = RepresentationItemServices();
   s.storedPrimitiveCount = [](const QmAnyTessData&) { return 7u; };
-  s.computedPrimitiveCount = [](const QmBaseTessData&) { return 5u; };
   s.polyBrepEntityCount = [](const QmPolyBrepData&) { return 3u; };
   s.polyBrepBox = [](QmPolyBrepData&, QmgBox& b) {
     b = QmgBox(0, 0, 0, 1, 1, 1);
@@ -78,7 +81,12 @@ TEST_F(QmLegacyModels, PolyBrepCountsAndBoxes) {
   EXPECT_EQ(poly->ComputeBoundingBox(box, 0), 0u);
   EXPECT_EQ(box, QmgBox(0, 0, 0, 1, 1, 1));  // the poly data comes first
   poly->m_pStoredTessellation = nullptr;
-  poly->SetTessellation(QmCstPtr<Qm3DTessData>(new Qm3DTessData).Get());
+  // A computed tessellation of one face record with five triangles.
+  QmCstPtr<Qm3DTessData> computed(new Qm3DTessData);
+  QmFaceTessData* record = computed->SetNumberOfFaces(1);
+  record->m_usUsedEntitiesFlag = kQmTessTriangle;
+  record->m_aSizesTriangulated.Append(5);
+  poly->SetTessellation(computed.Get());
   EXPECT_EQ(poly->GetNumberOfGeometricEntities(), 5u);
   poly->RemoveTessellation(false);
   EXPECT_EQ(poly->GetNumberOfGeometricEntities(), 3u);
