@@ -21,6 +21,8 @@
 #include "base/QmTArray.h"
 
 class QmBaseTessData;
+class Qm3DTessData;
+class QmSolidFaceTessData;
 
 // The kinds of primitives of a face record.
 inline constexpr uint16_t kQmTessTriangle = 0x0002;
@@ -78,6 +80,20 @@ struct QM_KERNEL_API QmFaceTessData {
   // entries; skipped counts them over all records of the tessellation.
   bool CheckIndexesAfterRead(const QmBaseTessData& tessellation, QmTArray<uint32_t>& indexes,
                              const QmTArray<uint32_t>& wireIndexes, bool normalsOmitted, uint32_t& skipped);
+
+  // Fills this empty record from a computed face: identifiers, behaviour
+  // and style; one wire per stripe of every loop (bit 14 for a stripe of
+  // kind 2, bit 15 on the last of its loop; the working loops are filled
+  // from the loops first when empty), the points appended to the target's
+  // wire index array; the triangles (Triangle, or TriangleTextured with one
+  // texture index per vertex, three per triangle in triangle order) and the
+  // strips (TriangleStripe) appended to its triangulated index array. Point
+  // indexes P become P + pointOffset, or map[P / 3] x 3 with a point map;
+  // normal indexes get the normal offset. Negative stripe indexes are
+  // skipped. Returns 0.
+  uint32_t SetFromSolidFaceTessData(Qm3DTessData& target, QmSolidFaceTessData& face, uint32_t pointOffset,
+                                    uint32_t normalOffset, const QmTArray<uint32_t>* pointMap,
+                                    const QmTArray<uint32_t>* textureIndexes);
 
   uint32_t m_uiIdentifier = 0;
   uint32_t m_uiPersistentIdentifier = 0;

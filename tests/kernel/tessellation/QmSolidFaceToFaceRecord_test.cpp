@@ -1,0 +1,154 @@
+// Computed face tessellations over a shared pool: stripes and loops, and the
+// face records made from them in a 3D tessellation.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/QmCstPtr.h"
+#include "tessellation/Qm3DTessData.h"
+#include "tessellation/QmFaceTessData.h"
+#include "tessellation/QmPoolOfPoints.h"
+#include "tessellation/QmSolidFaceTessData.h"
+#include "tessellation/QmStripe.h"
+#include "tessellation/QmTessDataPhysicalProperties.h"
+
+namespace {
+
+template <class T>
+std::vector<T> Values(const QmTArray<T>& a) {
+  return std::vector<T>(a.GetData(), a.GetData() + a.GetCount());
+}
+
+QmCstPtr<QmStripe> Stripe(const std::vector<int>& points, uint8_t kind = 3) {
+  QmCstPtr<QmStripe> s(new QmStripe);
+  s->m_ucKind = kind;
+  for (int p : points) s->m_aIndexes.Append(p);
+  return s;
+}
+
+TEST(QmSolidFaceToFaceRecord, StripesAndLoops) {
+  const uint8_t kinds[] = {0, 1, 2, 3, 4, 7};
+  const uint8_t expected[] = {2, 1, 2, 3, 2, 3};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(Stripe({}, kinds[i])->GetKind(), expected[i]) << int(kinds[i]);
+  QmCstPtr<QmStripe> s = Stripe({3, 6, 9}, 1);
+  s->Reverse();
+  EXPECT_EQ(Values(s->m_aIndexes), (std::vector<int>{9, 6, 3}));
+  QmCstPtr<QmStripe> copy(s->Clone());
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(copy->GetKind(), 1u);
+  copy->m_aIndexes[0] = 0;
+  EXPECT_EQ(s->m_aIndexes[0], 9);
+
+  // Two triangles sharing an edge use four distinct points.
+  QmSolidFaceTessData face;
+  face.m_aTriangles.Append(QmFaceTriangle{{{0, 0}, {3, 0}, {6, 0}}});
+  face.m_aTriangles.Append(QmFaceTriangle{{{6, 0}, {3, 0}, {9, 0}}});
+  const QmFaceVertex strip[] = {{9, 0}, {12, 0}, {0, 0}};
+  face.AddTriangleStrip(strip, 3);
+  QmTArray<uint32_t> points;
+  points.Append(99);
+  EXPECT_EQ(face.CollectPointIndexes(points), 0u);
+  EXPECT_EQ(Values(points), (std::vector<uint32_t>{0, 3, 6, 9, 12}));
+}
+
+TEST(QmSolidFaceToFaceRecord, OffsetsMapsTexturesAndWires) {
+  QmSolidFaceTessData face;
+  face.m_usStyle = 7;
+  face.m_usBehaviour = 3;
+  face.m_auiIdentifiers[0] = 11;
+  face.m_auiIdentifiers[1] = 12;
+  face.m_auiIdentifiers[2] = 13;
+  face.m_aTriangles.Append(QmFaceTriangle{{{0, 0}, {3, 3}, {6, 6}}});
+  face.m_aTriangles.Append(QmFaceTriangle{{{6, 0}, {3, 3}, {9, 6}}});
+  QmCstPtr<QmArrayOfStripes> loop(new QmArrayOfStripes);
+  loop->Add(Stripe({0, 3}).Get());
+  loop->Add(Stripe({3, -1, 6}, 2).Get());  // a negative index is skipped
+  loop->Add(Stripe({6, 9, 0}).Get());
+  face.AddLoop(loop.Get());
+
+  // Offsets, no map, no texture indexes.
+  QmCstPtr<Qm3DTessData> target(new Qm3DTessData);
+  target->m_aWireIndexes.Append(77);
+  target->m_aTriangulatedIndexes.Append(88);
+  QmFaceTessData r;
+  EXPECT_EQ(r.SetFromSolidFaceTessData(*target, face, 30, 12, nullptr, nullptr), 0u);
+  EXPECT_EQ(r.m_usUsedEntitiesFlag, kQmTessTriangle);
+  EXPECT_EQ(Values(r.m_aSizesTriangulated), (std::vector<uint32_t>{2}));
+  EXPECT_EQ(r.m_uiStartTriangulated, 1u);
+  EXPECT_EQ(Values(target->m_aTriangulatedIndexes),
+            (std::vector<unsigned int>{88, 12, 30, 15, 33, 18, 36, 12, 36, 15, 33, 18, 39}));
+  EXPECT_EQ(r.m_uiStartWire, 1u);
+  EXPECT_EQ(Values(r.m_aSizesWire), (std::vector<uint32_t>{2, 2 | 0x4000u, 3 | 0x8000u}));
+  EXPECT_EQ(Values(target->m_aWireIndexes), (std::vector<unsigned int>{77, 30, 33, 33, 36, 36, 39, 30}));
+  EXPECT_EQ(r.m_uiIdentifier, 11u);
+  EXPECT_EQ(r.m_uiPersistentIdentifier, 12u);
+  EXPECT_EQ(r.m_uiUniqueIdentifier, 13u);
+  EXPECT_EQ(r.m_usBehaviour, 3u);
+  EXPECT_EQ(Values(r.m_aStyles), (std::vector<uint16_t>{7}));
+  // The working loops were filled from the loops.
+  ASSERT_EQ(face.m_aWorkLoops.m_uiCount, 1u);
+  EXPECT_EQ(face.m_aWorkLoops.m_pData[0].Get(), loop.Get());
+  EXPECT_EQ(r.GetTriangleCount(), 2u);
+  EXPECT_EQ(r.GetNumberOfClosedWires(), 1u);
+
+  // A point map and texture indexes.
+  QmTArray<uint32_t> map;
+  for (uint32_t p : {5u, 4u, 3u, 2u}) map.Append(p);
+  QmTArray<uint32_t> textures;
+  for (uint32_t t : {0u, 2u, 4u, 4u, 2u, 6u}) textures.Append(t);
+  QmCstPtr<Qm3DTessData> mapped(new Qm3DTessData);
+  QmFaceTessData m;
+  EXPECT_EQ(m.SetFromSolidFaceTessData(*mapped, face, 0, 0, &map, &textures), 0u);
+  EXPECT_EQ(m.m_usUsedEntitiesFlag, kQmTessTriangleTextured);
+  EXPECT_EQ(m.m_usNumberOfTextureCoordinateIndexes, 1u);
+  EXPECT_EQ(Values(mapped->m_aTriangulatedIndexes),
+            (std::vector<unsigned int>{0, 0, 15, 3, 2, 12, 6, 4, 9, 0, 4, 9, 3, 2, 12, 6, 6, 6}));
+  EXPECT_EQ(Values(mapped->m_aWireIndexes), (std::vector<unsigned int>{15, 12, 12, 9, 9, 6, 15}));
+}
+
+// The unit cube as six computed faces over one shared pool: each face a
+// loop of four edge stripes, alternately two triangles and one strip.
+TEST(QmSolidFaceToFaceRecord, CubeFacesBecomeValidRecordsWithExactProperties) {
+  QmCstPtr<QmPoolOfPoints> pool(new QmPoolOfPoints);
+  for (uint32_t i = 0; i < 8; ++i) pool->AddPoint(float(i & 1), float((i >> 1) & 1), float((i >> 2) & 1));
+  const uint32_t quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  QmCstPtr<Qm3DTessData> cube(new Qm3DTessData);
+  cube->SetCoordinatesCopy(*pool->GetCoordinates());
+  for (int i = 0; i < 18; ++i) cube->GetNormalsForWrite().Append(0.0f);
+  QmFaceTessData* records = cube->SetNumberOfFaces(6);
+  for (uint32_t f = 0; f < 6; ++f) {
+    QmCstPtr<QmSolidFaceTessData> face(new QmSolidFaceTessData(pool.Get(), 1, static_cast<uint16_t>(f), 0xFFFF));
+    const uint32_t a = 3 * quads[f][0], b = 3 * quads[f][1], c = 3 * quads[f][2], d = 3 * quads[f][3];
+    const uint32_t n = 3 * f;
+    if (f % 2 == 0) {
+      face->m_aTriangles.Append(QmFaceTriangle{{{a, n}, {b, n}, {c, n}}});
+      face->m_aTriangles.Append(QmFaceTriangle{{{a, n}, {c, n}, {d, n}}});
+    } else {
+      const QmFaceVertex strip[] = {{a, n}, {b, n}, {d, n}, {c, n}};
+      face->AddTriangleStrip(strip, 4);
+    }
+    QmCstPtr<QmArrayOfStripes> loop(new QmArrayOfStripes);
+    const int corners[5] = {int(a), int(b), int(c), int(d), int(a)};
+    for (int e = 0; e < 4; ++e) loop->Add(Stripe({corners[e], corners[e + 1]}).Get());
+    face->AddLoop(loop.Get());
+    EXPECT_EQ(records[f].SetFromSolidFaceTessData(*cube, *face, 0, 0, nullptr, nullptr), 0u);
+  }
+  EXPECT_EQ(cube->GetNumberOfTriangles(), 12u);
+  EXPECT_EQ(cube->m_aWireIndexes.GetCount(), 48u);
+  uint32_t skipped = 0;
+  QmTessPhysicalAccumulator sums;
+  const double centre[3] = {0.5, 0.5, 0.5};
+  const double unit[3] = {1, 1, 1};
+  for (uint32_t f = 0; f < 6; ++f) {
+    EXPECT_TRUE(records[f].CheckIndexesAfterRead(*cube, cube->m_aTriangulatedIndexes, cube->m_aWireIndexes, false,
+                                                 skipped))
+        << f;
+    EXPECT_EQ(records[f].GetNumberOfClosedWires(), 1u);
+    ComputeTessDataPhysicalProperties(records[f], *cube, unit, centre, sums);
+  }
+  EXPECT_NEAR(sums.m_dArea, 6.0, 1e-12);
+  EXPECT_NEAR(sums.m_dVolume, 1.0, 1e-12);
+  EXPECT_EQ(sums.m_uiTriangles, 12u);
+}
+
+}  // namespace
