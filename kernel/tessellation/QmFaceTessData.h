@@ -41,6 +41,16 @@ inline constexpr uint16_t kQmTessTriangleStripeOneNormalTextured = 0x8000;
 inline constexpr uint32_t kQmTessOneNormalEntry = 0x40000000u;
 inline constexpr uint32_t kQmTessClosedWire = 0x8000u;
 
+// A boundary edge: its smaller and larger point index, and two words whose
+// use depends on the table (for the shared edge table: the first and the
+// second face, 0xFFFFFFFF for none).
+struct QmTessEdgeRecord {
+  int32_t m_iLow = 0;
+  int32_t m_iHigh = 0;
+  uint32_t m_uiWord0 = 0xFFFFFFFFu;
+  uint32_t m_uiWord1 = 0xFFFFFFFFu;
+};
+
 struct QM_KERNEL_API QmFaceTessData {
   static constexpr uint16_t kNoStyle = 0xFFFF;
 
@@ -94,6 +104,24 @@ struct QM_KERNEL_API QmFaceTessData {
   uint32_t SetFromSolidFaceTessData(Qm3DTessData& target, QmSolidFaceTessData& face, uint32_t pointOffset,
                                     uint32_t normalOffset, const QmTArray<uint32_t>* pointMap,
                                     const QmTArray<uint32_t>* textureIndexes);
+
+  // The edges that occur once among the boundary edges of the face's
+  // primitives (sorted by smaller then larger index, signed), or none for a
+  // face without triangles.
+  void GetFreeEdges(const Qm3DTessData& tessellation, QmTArray<QmTessEdgeRecord>& freeEdges) const;
+  // One closed wire (bit 15) per loop of free edges, its points appended to
+  // the tessellation's wire index array. Returns 0.
+  uint32_t ComputeWiresFromBoundaryLoops(Qm3DTessData& tessellation);
+  // Adds the face's free edges to the shared edge table: an edge already in
+  // the table gets this face as its second face, a new one is appended with
+  // this face as its first. The table is sorted afterwards. Returns 0.
+  uint32_t CollectBoundaryEdges(const Qm3DTessData& tessellation, uint32_t faceIndex,
+                                QmTArray<QmTessEdgeRecord>& table);
+  // One wire per run of the table's edges of this face that separate the
+  // same two faces (bit 15 when the run returns to its start, and on the
+  // last wire). A face without table edges gets no wire. Returns 0.
+  uint32_t ComputeWiresFromSharedEdges(Qm3DTessData& tessellation, uint32_t faceIndex,
+                                       const QmTArray<QmTessEdgeRecord>& table);
 
   uint32_t m_uiIdentifier = 0;
   uint32_t m_uiPersistentIdentifier = 0;

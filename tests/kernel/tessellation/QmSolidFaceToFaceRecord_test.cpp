@@ -152,3 +152,78 @@ TEST(QmSolidFaceToFaceRecord, CubeFacesBecomeValidRecordsWithExactProperties) {
 }
 
 }  // namespace
+
+namespace {
+
+// A unit cube of six records, each a quad as two triangles or one strip.
+QmCstPtr<Qm3DTessData> TriangleCube(uint32_t faces = 6) {
+  QmCstPtr<Qm3DTessData> cube(new Qm3DTessData);
+  for (uint32_t i = 0; i < 8; ++i)
+    for (float v : {float(i & 1), float((i >> 1) & 1), float((i >> 2) & 1)}) cube->GetCoordinatesForWrite().Append(v);
+  const uint32_t quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  QmFaceTessData* records = cube->SetNumberOfFaces(faces);
+  for (uint32_t f = 0; f < faces; ++f) {
+    QmFaceTessData& r = records[f];
+    r.m_uiStartTriangulated = cube->m_aTriangulatedIndexes.GetCount();
+    const uint32_t a = 3 * quads[f][0], b = 3 * quads[f][1], c = 3 * quads[f][2], d = 3 * quads[f][3];
+    if (f % 2 == 0) {
+      r.m_usUsedEntitiesFlag = kQmTessTriangle;
+      r.m_aSizesTriangulated.Append(2);
+      for (uint32_t p : {a, b, c, a, c, d}) cube->m_aTriangulatedIndexes.Append(0), cube->m_aTriangulatedIndexes.Append(p);
+    } else {
+      r.m_usUsedEntitiesFlag = kQmTessTriangleStripe;
+      r.m_aSizesTriangulated.Append(1);
+      r.m_aSizesTriangulated.Append(4);
+      for (uint32_t p : {a, b, d, c}) cube->m_aTriangulatedIndexes.Append(0), cube->m_aTriangulatedIndexes.Append(p);
+    }
+  }
+  return cube;
+}
+
+TEST(QmFaceWires, BoundaryLoopsGiveOneClosedWirePerLoop) {
+  for (uint32_t f : {0u, 1u}) {  // two triangles, a strip
+    SCOPED_TRACE(f);
+    QmCstPtr<Qm3DTessData> cube = TriangleCube(2);
+    QmFaceTessData& r = *cube->GetFaceTessData(f);
+    QmTArray<QmTessEdgeRecord> free;
+    r.GetFreeEdges(*cube, free);
+    EXPECT_EQ(free.GetCount(), 4u);  // the diagonal is an inner edge
+    cube->m_aWireIndexes.Append(5);
+    EXPECT_EQ(r.ComputeWiresFromBoundaryLoops(*cube), 0u);
+    EXPECT_EQ(r.m_uiStartWire, 1u);
+    EXPECT_EQ(Values(r.m_aSizesWire), (std::vector<uint32_t>{4 | kQmTessClosedWire}));
+    EXPECT_EQ(cube->m_aWireIndexes.GetCount(), 5u);
+  }
+  // A record without triangles gets no wire.
+  QmCstPtr<Qm3DTessData> cube = TriangleCube(1);
+  QmFaceTessData empty;
+  EXPECT_EQ(empty.ComputeWiresFromBoundaryLoops(*cube), 0u);
+  EXPECT_EQ(empty.m_aSizesWire.GetCount(), 0u);
+}
+
+TEST(QmFaceWires, SharedEdgesOfAClosedCube) {
+  QmCstPtr<Qm3DTessData> cube = TriangleCube();
+  QmTArray<QmTessEdgeRecord> table;
+  for (uint32_t f = 0; f < 6; ++f) EXPECT_EQ(cube->GetFaceTessData(f)->CollectBoundaryEdges(*cube, f, table), 0u);
+  ASSERT_EQ(table.GetCount(), 12u);
+  for (uint32_t i = 0; i < table.GetCount(); ++i) {
+    EXPECT_NE(table[i].m_uiWord1, 0xFFFFFFFFu) << i;  // closed: every edge has two faces
+    EXPECT_NE(table[i].m_uiWord0, table[i].m_uiWord1);
+  }
+  for (uint32_t f = 0; f < 6; ++f) {
+    QmFaceTessData& r = *cube->GetFaceTessData(f);
+    EXPECT_EQ(r.ComputeWiresFromSharedEdges(*cube, f, table), 0u);
+    // Each side is shared with another neighbour: four wires of two points.
+    EXPECT_EQ(Values(r.m_aSizesWire), (std::vector<uint32_t>{2, 2, 2, 2 | kQmTessClosedWire})) << f;
+  }
+  EXPECT_EQ(cube->m_aWireIndexes.GetCount(), 48u);
+  // An open box: the edges of the missing face have one face only.
+  QmCstPtr<Qm3DTessData> open = TriangleCube(5);
+  QmTArray<QmTessEdgeRecord> openTable;
+  for (uint32_t f = 0; f < 5; ++f) open->GetFaceTessData(f)->CollectBoundaryEdges(*open, f, openTable);
+  uint32_t single = 0;
+  for (uint32_t i = 0; i < openTable.GetCount(); ++i) single += openTable[i].m_uiWord1 == 0xFFFFFFFFu ? 1 : 0;
+  EXPECT_EQ(single, 4u);
+}
+
+}  // namespace
