@@ -4,7 +4,10 @@
 
 #include <vector>
 
+#include "core/QmCountedPtrLists.h"
 #include "core/QmCstPtr.h"
+#include "tessellation/QmArrayOfTessData.h"
+#include "tessellation/QmBrepTessellators.h"
 #include "tessellation/Qm3DTessData.h"
 #include "tessellation/QmFaceTessData.h"
 #include "tessellation/QmPoolOfPoints.h"
@@ -224,6 +227,36 @@ TEST(QmFaceWires, SharedEdgesOfAClosedCube) {
   uint32_t single = 0;
   for (uint32_t i = 0; i < openTable.GetCount(); ++i) single += openTable[i].m_uiWord1 == 0xFFFFFFFFu ? 1 : 0;
   EXPECT_EQ(single, 4u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(QmSolidFaceToFaceRecord, RegisteredRecordOperations) {
+  const QmBrepTessellators& t = BrepTessellators();
+  ASSERT_NE(t.scaleRecordSpheres, nullptr);
+  ASSERT_NE(t.isOnClosedSurface, nullptr);
+  ASSERT_NE(t.clearRecordCounts, nullptr);
+  QmArrayOfTessData faces;
+  QmCstPtr<QmSolidFaceTessData> face(new QmSolidFaceTessData);
+  face->m_oBoundingSphere = QmBoundingSphere(1, 2, 3, 4);
+  face->m_ucOnClosedSurface = 1;
+  face->m_uiTriangleCount = 5;
+  face->m_uiStripCount = 2;
+  face->m_aTriangles.Append(QmFaceTriangle{});
+  AddToCountedPtrArray(faces.m_aTessData, face.Get());
+  AddToCountedPtrArray(faces.m_aTessData, static_cast<QmTessData*>(new QmTessData));  // not a face: left alone
+  t.scaleRecordSpheres(faces, 2.0);
+  EXPECT_EQ(face->m_oBoundingSphere.m_afCenter[2], 6.0f);
+  EXPECT_EQ(face->m_oBoundingSphere.m_fRadius, 8.0f);
+  EXPECT_TRUE(t.isOnClosedSurface(*face));
+  EXPECT_FALSE(t.isOnClosedSurface(*faces.GetAt(1)));
+  t.clearRecordCounts(*face);
+  t.clearRecordCounts(*faces.GetAt(1));
+  EXPECT_EQ(face->m_uiTriangleCount, 0u);
+  EXPECT_EQ(face->m_uiStripCount, 0u);
+  EXPECT_EQ(face->m_aTriangles.GetCount(), 0u);
 }
 
 }  // namespace
