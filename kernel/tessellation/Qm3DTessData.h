@@ -46,6 +46,13 @@ class QM_KERNEL_API Qm3DTessData : public QmBaseTessData {
   void ShareTextureCoordinates(QmSharedFloatArray* holder);
   QmSharedFloatArray* GetNormalsHolder() const { return m_pNormals; }
   QmSharedFloatArray* GetTextureCoordinatesHolder() const { return m_pTextureCoordinates; }
+  // Builds the normals from the triangles: a corner gets the area-weighted
+  // normal of the triangles of its face around its vertex that meet across
+  // smooth edges (two triangles of one face record whose normals differ by
+  // less than the crease angle, in radians), else its triangle's own normal;
+  // the normal entries of the face records are rewritten. pointCount: the
+  // coordinate floats / 3. 0, or 0xFFFFFFFF when a corner finds no normal.
+  uint32_t RecalculateNormals(uint32_t pointCount, const double* creaseAngle, uint32_t flag);
   // Replaces the face records by count empty records owned by this
   // tessellation (0: none); returns the array.
   QmFaceTessData* SetNumberOfFaces(uint32_t count);
