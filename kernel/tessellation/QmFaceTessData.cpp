@@ -164,3 +164,29 @@ bool QmFaceTessData::CheckIndexesAfterRead(const QmBaseTessData& tessellation, Q
   const uint64_t width = (m_aucRGBAVertices[0] & 1) != 0 ? 4 : 3;
   return colours == 1 + width * GetNumberOfVertexReferences();
 }
+
+void QmFaceTessData::RemapIndexes(const QmTArray<uint32_t>& pointMap, const QmTArray<uint32_t>& normalMap,
+                                  QmTArray<uint32_t>& indexes) const {
+  const bool trianglesOnly = m_aSizesTriangulated.GetCount() == 1 && (m_usUsedEntitiesFlag & kQmTessTriangle) != 0;
+  auto entry = [&](uint64_t at) -> uint32_t& {
+    if (at > 0xFFFFFFFFu) ThrowStrongAssertFailed();
+    return indexes[static_cast<uint32_t>(at)];
+  };
+  qmtess::ForEachPrimitive(*this, [&](const qmtess::FacePrimitive& p) {
+    if (trianglesOnly && p.kind != kQmTessTriangle) return false;
+    const uint64_t base = uint64_t{m_uiStartTriangulated} + p.firstEntry;
+    if (p.oneNormal) {
+      uint32_t& n = entry(base);
+      n = normalMap[n / 3];
+    }
+    for (uint32_t v = 0; v < p.vertexCount; ++v) {
+      if (!p.oneNormal) {
+        uint32_t& n = entry(base + p.NormalEntry(v));
+        n = normalMap[n / 3];
+      }
+      uint32_t& pt = entry(base + p.PointEntry(v));
+      pt = pointMap[pt / 3];
+    }
+    return true;
+  });
+}

@@ -105,6 +105,13 @@ struct QM_KERNEL_API QmFaceTessData {
                                     uint32_t normalOffset, const QmTArray<uint32_t>* pointMap,
                                     const QmTArray<uint32_t>* textureIndexes);
 
+  // Rewrites the record's entries after points or normals were merged:
+  // every normal entry N becomes normalMap[N / 3], every point entry P
+  // pointMap[P / 3] (the maps hold new float indexes by old number); texture
+  // entries stay. A map position past its map ends in
+  // ThrowStrongAssertFailed.
+  void RemapIndexes(const QmTArray<uint32_t>& pointMap, const QmTArray<uint32_t>& normalMap,
+                    QmTArray<uint32_t>& indexes) const;
   // The edges that occur once among the boundary edges of the face's
   // primitives (sorted by smaller then larger index, signed), or none for a
   // face without triangles.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "base/QmStrongAssertFailed.h"
 #include "core/QmCstPtr.h"
 #include "tessellation/Qm3DTessData.h"
 #include "tessellation/QmFaceTessData.h"
@@ -48,6 +49,12 @@ TEST(Qm3DTessDataNormals, SingleTriangleGetsFlatNormals) {
     EXPECT_EQ(t->m_aTriangulatedIndexes[2 * c], 3 * (2 * c + 1)) << c;  // the second of its vertex's two
     ExpectNear(Normal(*t, c), {0, 0, 1});
   }
+  // A point count beyond the coordinates is cut to them; a point index past
+  // them is refused.
+  EXPECT_EQ(t->RecalculateNormals(0x7FFFFFFFu, &crease, 1), 0u);
+  EXPECT_EQ(t->GetNumberOfNormalCoordinates(), 18u);
+  t->m_aTriangulatedIndexes[5] = 9;
+  EXPECT_THROW(t->RecalculateNormals(3, &crease, 1), QmStrongAssertFailed);
 }
 
 TEST(Qm3DTessDataNormals, SmoothingAcrossOneFaceOnly) {

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "base/QmStrongAssertFailed.h"
 #include "core/QmCstPtr.h"
 #include "representation/QmRepresentationItemServices.h"
 #include "tessellation/Qm3DTessData.h"
@@ -331,6 +332,31 @@ TEST(QmFaceTessData, PhysicalPropertiesOfOneTriangleThroughTheService) {
   RepresentationItemServices().accumulateFaceProperties(*t, empty, reference, unit, s);
   EXPECT_EQ(s.m_uiTriangles, 1u);
   EXPECT_DOUBLE_EQ(s.m_dArea, 0.5);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(QmFaceTessData, RemapIndexesRewritesNormalsAndPointsOnly) {
+  QmFaceTessData r;
+  r.m_usUsedEntitiesFlag = kQmTessTriangleTextured | kQmTessTriangleFanOneNormal;
+  r.m_usNumberOfTextureCoordinateIndexes = 1;
+  // Kinds in bit order: the fan (0x40) before the textured triangle (0x200).
+  Set<uint32_t>(r.m_aSizesTriangulated, {1, 3 | kQmTessOneNormalEntry, 1});
+  r.m_uiStartTriangulated = 1;
+  QmTArray<uint32_t> indexes;
+  //                     one-normal fan: N, P x 3   textured triangle: (N, T, P) x 3
+  Set<uint32_t>(indexes, {99, 3, 0, 3, 6, /**/ 0, 4, 0, 3, 6, 3, 3, 2, 6});
+  QmTArray<uint32_t> points, normals;
+  Set<uint32_t>(points, {30, 33, 36});
+  Set<uint32_t>(normals, {60, 63});
+  r.RemapIndexes(points, normals, indexes);
+  EXPECT_EQ(std::vector<uint32_t>(indexes.GetData(), indexes.GetData() + indexes.GetCount()),
+            (std::vector<uint32_t>{99, 63, 30, 33, 36, 60, 4, 30, 63, 6, 33, 63, 2, 36}));
+  // A position past a map is refused.
+  Set<uint32_t>(points, {30});
+  EXPECT_THROW(r.RemapIndexes(points, normals, indexes), QmStrongAssertFailed);
 }
 
 }  // namespace
