@@ -116,6 +116,19 @@ struct QM_KERNEL_API QmFaceTessData {
   // primitives (sorted by smaller then larger index, signed), or none for a
   // face without triangles.
   void GetFreeEdges(const Qm3DTessData& tessellation, QmTArray<QmTessEdgeRecord>& freeEdges) const;
+  // The face's boundary loops split into wires at corners: a wire goes on
+  // while each turn stays within the angle (degrees) and keeps its sense
+  // (the first turn of a loop is judged by the angle alone); the corner
+  // point ends one wire and starts the next; the last wire of a loop gets
+  // bit 15. A face without free edges gets the wires of its primitives'
+  // edges. With edgePairs, every boundary edge of every primitive is
+  // appended to it. 1 when a loop point is not below the float count, else
+  // 0.
+  uint32_t ComputeWiresFromBoundary(Qm3DTessData& tessellation, const float* coordinates, uint32_t floatCount,
+                                    double angleDegrees, QmTArray<QmTessEdgeRecord>* edgePairs);
+  // One wire per primitive: the points around it, bit 15 on each. 0, or
+  // 0xFFFFFFFF for a face without primitives.
+  uint32_t ComputeWiresFromPrimitiveEdges(Qm3DTessData& tessellation);
   // One closed wire (bit 15) per loop of free edges, its points appended to
   // the tessellation's wire index array. Returns 0.
   uint32_t ComputeWiresFromBoundaryLoops(Qm3DTessData& tessellation);

@@ -1,6 +1,8 @@
 // The wires of a face record rebuilt from its triangles: loops of free
 // boundary edges, and runs of edges shared with the same neighbour face.
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <vector>
 
 #include "base/QmStrongAssertFailed.h"
@@ -9,6 +11,8 @@
 #include "tessellation/QmFaceTessData.h"
 
 namespace {
+
+using Vec3 = std::array<double, 3>;
 
 bool Before(const QmTessEdgeRecord& a, const QmTessEdgeRecord& b) {
   return a.m_iLow != b.m_iLow ? a.m_iLow < b.m_iLow : a.m_iHigh < b.m_iHigh;
@@ -123,7 +127,102 @@ std::vector<std::vector<int32_t>> TraceLoops(const std::vector<QmTessEdgeRecord>
   return loops;
 }
 
+// The point indexes around each primitive.
+std::vector<std::vector<int32_t>> PrimitiveBoundaries(const QmFaceTessData& record, const Qm3DTessData& t) {
+  std::vector<std::vector<int32_t>> out;
+  const QmTArray<unsigned int>& ix = t.m_aTriangulatedIndexes;
+  qmtess::ForEachPrimitive(record, [&](const qmtess::FacePrimitive& p) {
+    std::vector<int32_t> points;
+    for (uint32_t v : BoundaryOrder(p)) {
+      const uint64_t at = uint64_t{record.m_uiStartTriangulated} + p.firstEntry + p.PointEntry(v);
+      if (at >= ix.GetCount()) ThrowStrongAssertFailed();
+      points.push_back(static_cast<int32_t>(ix[static_cast<uint32_t>(at)]));
+    }
+    if (!points.empty()) out.push_back(std::move(points));
+    return true;
+  });
+  return out;
+}
+
 }  // namespace
+
+uint32_t QmFaceTessData::ComputeWiresFromPrimitiveEdges(Qm3DTessData& tessellation) {
+  const std::vector<std::vector<int32_t>> boundaries = PrimitiveBoundaries(*this, tessellation);
+  if (boundaries.empty()) return 0xFFFFFFFFu;
+  if (m_aSizesWire.GetCount() == 0) m_uiStartWire = tessellation.m_aWireIndexes.GetCount();
+  for (const std::vector<int32_t>& points : boundaries) {
+    for (int32_t p : points) tessellation.m_aWireIndexes.Append(static_cast<uint32_t>(p));
+    m_aSizesWire.Append((static_cast<uint32_t>(points.size()) & 0xFFFFu) | kQmTessClosedWire);
+  }
+  return 0;
+}
+
+uint32_t QmFaceTessData::ComputeWiresFromBoundary(Qm3DTessData& tessellation, const float* coordinates,
+                                                  uint32_t floatCount, double angleDegrees,
+                                                  QmTArray<QmTessEdgeRecord>* edgePairs) {
+  if (GetTriangleCount() == 0) return 0;
+  if (edgePairs != nullptr) {
+    std::vector<QmTessEdgeRecord> all;
+    BoundaryEdges(*this, tessellation, all);
+    for (const QmTessEdgeRecord& e : all) edgePairs->Append(e);
+  }
+  std::vector<QmTessEdgeRecord> free;
+  FreeEdges(*this, tessellation, free);
+  if (free.empty()) {
+    ComputeWiresFromPrimitiveEdges(tessellation);
+    return 0;
+  }
+  StartWires(*this, tessellation);
+  const double limit = angleDegrees * 3.14159265358979323846 / 180.0;
+  for (const std::vector<int32_t>& loop : TraceLoops(free)) {
+    for (int32_t p : loop)
+      if (p < 0 || coordinates == nullptr || static_cast<uint64_t>(p) + 2 >= floatCount) return 1;
+    auto append = [&](int32_t p) { tessellation.m_aWireIndexes.Append(static_cast<uint32_t>(p)); };
+    if (loop.size() == 2) {
+      append(loop[0]);
+      append(loop[1]);
+      m_aSizesWire.Append(2u | kQmTessClosedWire);
+      continue;
+    }
+    auto direction = [&](size_t i) {
+      Vec3 d{};
+      for (int k = 0; k < 3; ++k) d[k] = double{coordinates[loop[i + 1] + k]} - double{coordinates[loop[i] + k]};
+      const double l2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+      if (!(l2 > 1e-24)) return Vec3{0, 0, 0};
+      const double l = std::sqrt(l2);
+      return Vec3{d[0] / l, d[1] / l, d[2] / l};
+    };
+    append(loop[0]);
+    append(loop[1]);
+    uint32_t count = 2;
+    Vec3 previous = direction(0);
+    Vec3 previousCross{};
+    for (size_t i = 1; i + 1 < loop.size(); ++i) {
+      const Vec3 next = direction(i);
+      const double dot = previous[0] * next[0] + previous[1] * next[1] + previous[2] * next[2];
+      const Vec3 cross{previous[1] * next[2] - previous[2] * next[1], previous[2] * next[0] - previous[0] * next[2],
+                       previous[0] * next[1] - previous[1] * next[0]};
+      bool goesOn = dot > 0.0 && dot <= 1.0 + 1e-15 && std::acos(std::min(dot, 1.0)) <= limit;
+      if (goesOn && i > 1) {
+        const double side = cross[0] * previousCross[0] + cross[1] * previousCross[1] + cross[2] * previousCross[2];
+        goesOn = side > 0.0;
+      }
+      if (goesOn) {
+        append(loop[i + 1]);
+        ++count;
+      } else {
+        m_aSizesWire.Append(count);
+        append(loop[i]);
+        append(loop[i + 1]);
+        count = 2;
+      }
+      previous = next;
+      previousCross = cross;
+    }
+    m_aSizesWire.Append(count | kQmTessClosedWire);
+  }
+  return 0;
+}
 
 void QmFaceTessData::GetFreeEdges(const Qm3DTessData& tessellation, QmTArray<QmTessEdgeRecord>& freeEdges) const {
   std::vector<QmTessEdgeRecord> free;

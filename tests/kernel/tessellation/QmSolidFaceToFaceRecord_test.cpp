@@ -260,3 +260,71 @@ TEST(QmSolidFaceToFaceRecord, RegisteredRecordOperations) {
 }
 
 }  // namespace
+
+#include <cmath>
+
+namespace {
+
+TEST(QmFaceWires, BoundaryLoopsSplitAtCorners) {
+  // A square of two triangles: a new wire at every corner the walk passes.
+  {
+    QmCstPtr<Qm3DTessData> square = TriangleCube(1);
+    QmFaceTessData& r = *square->GetFaceTessData(0);
+    QmTArray<QmTessEdgeRecord> pairs;
+    const QmTArray<float>& xyz = square->GetCoordinatesForWrite();
+    EXPECT_EQ(r.ComputeWiresFromBoundary(*square, xyz.GetData(), xyz.GetCount(), 30.0, &pairs), 0u);
+    EXPECT_EQ(Values(r.m_aSizesWire), (std::vector<uint32_t>{2, 2, 2 | kQmTessClosedWire}));
+    EXPECT_EQ(square->m_aWireIndexes.GetCount(), 6u);
+    EXPECT_EQ(pairs.GetCount(), 6u);  // every boundary edge of both triangles
+    // A point index at the float count ends the face with 1.
+    QmFaceTessData again = r;
+    again.m_aSizesWire.SetCapacity(0);
+    EXPECT_EQ(again.ComputeWiresFromBoundary(*square, xyz.GetData(), 9, 30.0, nullptr), 1u);
+  }
+  // A regular 36-gon as one fan: one wire, since no turn exceeds 30 degrees
+  // and the sense never changes.
+  {
+    QmCstPtr<Qm3DTessData> disc(new Qm3DTessData);
+    QmTArray<float>& xyz = disc->GetCoordinatesForWrite();
+    for (float v : {0.f, 0.f, 0.f}) xyz.Append(v);
+    for (int i = 0; i < 36; ++i) {
+      xyz.Append(static_cast<float>(std::cos(i * M_PI / 18)));
+      xyz.Append(static_cast<float>(std::sin(i * M_PI / 18)));
+      xyz.Append(0.0f);
+    }
+    QmFaceTessData* r = disc->SetNumberOfFaces(1);
+    r->m_usUsedEntitiesFlag = kQmTessTriangleFan;
+    r->m_aSizesTriangulated.Append(1);
+    r->m_aSizesTriangulated.Append(38);
+    for (int i = 0; i < 38; ++i) {
+      disc->m_aTriangulatedIndexes.Append(0);
+      disc->m_aTriangulatedIndexes.Append(i == 0 ? 0 : 3 * (1 + (i - 1) % 36));
+    }
+    EXPECT_EQ(r->ComputeWiresFromBoundary(*disc, xyz.GetData(), xyz.GetCount(), 30.0, nullptr), 0u);
+    EXPECT_EQ(Values(r->m_aSizesWire), (std::vector<uint32_t>{36 | kQmTessClosedWire}));
+  }
+  // A closed cube held as one face record has no free edge: the wires of
+  // its primitives, each closed.
+  {
+    QmCstPtr<Qm3DTessData> cube = TriangleCube();
+    QmFaceTessData whole;
+    whole.m_usUsedEntitiesFlag = kQmTessTriangle | kQmTessTriangleStripe;
+    // The triangle faces (0, 2, 4) and the strip faces (1, 3, 5) of the cube
+    // lie interleaved in the index array; gather them kind by kind.
+    QmTArray<unsigned int> ordered;
+    for (uint32_t pass = 0; pass < 2; ++pass)
+      for (uint32_t f = pass; f < 6; f += 2) {
+        const QmFaceTessData& r = *cube->GetFaceTessData(f);
+        for (uint32_t e = 0; e < (pass == 0 ? 12u : 8u); ++e) ordered.Append(cube->m_aTriangulatedIndexes[r.m_uiStartTriangulated + e]);
+      }
+    cube->m_aTriangulatedIndexes = ordered;
+    for (uint32_t v : {6u, 3u, 4u, 4u, 4u}) whole.m_aSizesTriangulated.Append(v);
+    const QmTArray<float>& xyz = cube->GetCoordinatesForWrite();
+    EXPECT_EQ(whole.ComputeWiresFromBoundary(*cube, xyz.GetData(), xyz.GetCount(), 30.0, nullptr), 0u);
+    EXPECT_EQ(whole.m_aSizesWire.GetCount(), 9u);
+    for (uint32_t i = 0; i < 9; ++i)
+      EXPECT_EQ(whole.m_aSizesWire[i], (i < 6 ? 3u : 4u) | kQmTessClosedWire) << i;
+  }
+}
+
+}  // namespace
