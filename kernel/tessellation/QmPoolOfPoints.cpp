@@ -20,6 +20,7 @@ uint32_t QmPoolOfPoints::AddPoint(float x, float y, float z) {
   const uint32_t index = m_pCoordinates->Append(x);
   m_pCoordinates->Append(y);
   m_pCoordinates->Append(z);
+  AddToIndex(index);
   return index;
 }
 

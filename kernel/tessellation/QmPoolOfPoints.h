@@ -18,6 +18,9 @@ class QM_KERNEL_API QmPoolOfPoints : public QmPoolOf<3, QmgVector3d> {
   // Appends the point's three floats to the array in use and returns the
   // index of its first float. It never searches (FindPoint does).
   uint32_t AddPoint(float x, float y, float z);
+  // Offers a new point (by its float index) to the search index of pools
+  // that keep one; nothing here.
+  virtual void AddToIndex(uint32_t /*floatIndex*/) {}
   uint32_t AddPoint(const QmgVector3d& point) {
     return AddPoint(static_cast<float>(point.m_dX), static_cast<float>(point.m_dY), static_cast<float>(point.m_dZ));
   }

@@ -8,6 +8,7 @@
 #include "tessellation/QmNormalizedPoolOfPoints.h"
 #include "tessellation/QmPointHash.h"
 #include "tessellation/QmPoolOfPoints.h"
+#include "tessellation/QmPoolOfPointsFastFind.h"
 
 namespace {
 
@@ -102,6 +103,51 @@ TEST(QmPointMerge, CoordinateArraysAreMergedInPlace) {
   ASSERT_EQ(MergeCoincidentCoordinates(0.01f, xyz, remap, 0.0), 0u);
   EXPECT_EQ(Values(xyz), (std::vector<float>{0, 0, 0, 0.2f, 0, 0}));
   EXPECT_EQ(Values(remap), (std::vector<uint32_t>{0, 3}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(QmPointMerge, LinearSearchReportsTheLastMatchAndTheOrderedSearchTheNearest) {
+  const float points[][3] = {{0.0f, 0, 0}, {5, 5, 5}, {0.05f, 0, 0}, {0.02f, 0, 0}, {-3, 1, 2}};
+  QmCstPtr<QmPoolOfPoints> linear(new QmPoolOfPoints);
+  QmCstPtr<QmPoolOfPointsFastFind> fast(new QmPoolOfPointsFastFind);
+  for (const auto& p : points) {
+    linear->AddPoint(p[0], p[1], p[2]);
+    fast->AddPoint(p[0], p[1], p[2]);
+  }
+  EXPECT_EQ(fast->m_oIndexByX.GetCount(), 5u);
+  struct Case {
+    QmgVector3d query;
+    double tolerance;
+    bool found;
+    uint32_t linearIndex, fastIndex;
+  };
+  const Case cases[] = {
+      {QmgVector3d(0.03, 0, 0), 0.1, true, 9, 9},      // 0.02 is nearest and also the last within reach
+      {QmgVector3d(0.005, 0, 0), 0.1, true, 9, 0},     // linear: last match; ordered: nearest
+      {QmgVector3d(0.05, 0, 0), 0.1, true, 9, 6},      // exact hit
+      {QmgVector3d(-3, 1, 2.001), 0.01, true, 12, 12},
+      {QmgVector3d(2, 2, 2), 0.1, false, 0xFFFFFFFFu, 0xFFFFFFFFu},
+      {QmgVector3d(100, 0, 0), 0.1, false, 0xFFFFFFFFu, 0xFFFFFFFFu},  // past every index
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.query.m_dX);
+    uint32_t at = 7;
+    EXPECT_EQ(linear->FindPoint(c.query, c.tolerance, at), c.found);
+    EXPECT_EQ(at, c.linearIndex);
+    at = 7;
+    EXPECT_EQ(fast->FindPoint(c.query, c.tolerance, at), c.found);
+    EXPECT_EQ(at, c.fastIndex);
+  }
+  // Scaling the points rebuilds the indexes.
+  fast->Scale(2.0);
+  uint32_t at = 0;
+  EXPECT_TRUE(fast->FindPoint(QmgVector3d(10, 10, 10), 0.01, at));
+  EXPECT_EQ(at, 3u);
+  QmCstPtr<QmPoolOfPointsFastFind> empty(new QmPoolOfPointsFastFind);
+  EXPECT_FALSE(empty->FindPoint(QmgVector3d(0, 0, 0), 1.0, at));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // face records made from them in a 3D tessellation.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "core/QmCountedPtrLists.h"
@@ -260,8 +261,6 @@ TEST(QmSolidFaceToFaceRecord, RegisteredRecordOperations) {
 }
 
 }  // namespace
-
-#include <cmath>
 
 namespace {
 
