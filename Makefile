@@ -3,15 +3,21 @@
 #   make test                    build the sanitizer tree, run every test program
 #                                once whole in random order, then every test
 #                                through CTest (its summary comes last)
+#   make bench                   build the release tree and run every benchmark
+#                                (installs Open CASCADE, which the surface
+#                                benchmark compares with)
 #   make fuzz-smoke              build the fuzz targets and run each briefly
 
 JOBS ?= $(shell nproc)
 MODEL ?=
 
-.PHONY: deps demo test bench fuzz fuzz-smoke clean
+.PHONY: deps bench-deps demo test bench fuzz fuzz-smoke clean
 
 deps:
 	@bash scripts/install-deps.sh
+
+bench-deps:
+	@bash scripts/install-deps.sh --bench
 
 build/release/build.ninja: | deps
 	cmake --preset release
@@ -34,7 +40,10 @@ test: deps build/test/build.ninja
 	(cd build/test && ctest -j $(JOBS) --output-on-failure --timeout 300) || status=1; \
 	exit $$status
 
-bench: deps build/release/build.ninja
+# The configure step runs again so that a tree configured before the
+# comparison's packages were installed picks them up.
+bench: bench-deps build/release/build.ninja
+	cmake build/release
 	cmake --build build/release -j $(JOBS)
 	@for b in build/release/bin/bench_*; do [ -x "$$b" ] && "$$b"; done
 

@@ -1,7 +1,18 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, and only those that are
 # missing. Safe to run any number of times.
+#   --bench   also the packages only the benchmarks use (Open CASCADE's
+#             development packages, which the surface benchmark compares
+#             with); the default set leaves them out.
 set -euo pipefail
+
+bench=0
+for arg in "$@"; do
+  case "$arg" in
+    --bench) bench=1 ;;
+    *) echo "install-deps.sh: unknown option $arg (known: --bench)" >&2; exit 2 ;;
+  esac
+done
 
 packages=(
   build-essential cmake ninja-build pkg-config ccache
@@ -9,6 +20,9 @@ packages=(
   zlib1g-dev libstb-dev libfreetype-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
 )
+if [ "$bench" -eq 1 ]; then
+  packages+=(libocct-modeling-data-dev libocct-modeling-algorithms-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,12 +1,17 @@
-// Evaluation of points and first derivatives of a bicubic B-spline surface
-// and of a torus, and point projection onto them (calls per second in the
-// items_per_second counter).
+// Evaluation of points, and of points with first derivatives, of a bicubic
+// B-spline surface, a torus, a sphere, a cylinder and a cone, and point
+// projection onto the B-spline surface and the torus (calls per second in
+// the items_per_second counter).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "qmkgeom/QmgBSplineSurface.h"
+#include "qmkgeom/QmgCone.h"
+#include "qmkgeom/QmgCylinder.h"
+#include "qmkgeom/QmgSphere.h"
 #include "qmkgeom/QmgTorus.h"
 
 namespace {
@@ -33,8 +38,32 @@ QmgCountedPtr<QmgSurface> MakeTorus() {
   return s;
 }
 
+QmgCountedPtr<QmgSurface> MakeSphere() {
+  QmgCountedPtr<QmgSurface> s;
+  QmgSphere::Create(QmgAxis2Placement(), 3.0, &s);
+  return s;
+}
+
+QmgCountedPtr<QmgSurface> MakeCylinder() {
+  QmgCountedPtr<QmgSurface> s;
+  QmgCylinder::Create(QmgAxis2Placement(), 2.0, &s);
+  return s;
+}
+
+QmgCountedPtr<QmgSurface> MakeCone() {
+  QmgCountedPtr<QmgSurface> s;
+  QmgCone::Create(QmgAxis2Placement(), 2.0, 30.0, &s);
+  return s;
+}
+
+// 64 parameters spread over the domain; an unbounded v direction (the
+// cylinder's and the cone's axis) is sampled over [-2, 3].
 std::vector<QmgVector2d> Parameters(const QmgSurface& s) {
   QmgDomain d = s.GetDomain();
+  if (d.m_max.m_dY >= kQmgUnboundedParameter) {
+    d.m_min.m_dY = -2.0;
+    d.m_max.m_dY = 3.0;
+  }
   std::vector<QmgVector2d> uv;
   for (int i = 0; i < 64; ++i)
     uv.emplace_back(d.m_min.m_dX + (d.m_max.m_dX - d.m_min.m_dX) * ((i * 37) % 64) / 63.0,
@@ -42,12 +71,12 @@ std::vector<QmgVector2d> Parameters(const QmgSurface& s) {
   return uv;
 }
 
-void Evaluate(benchmark::State& state, const QmgSurface& s) {
+void Evaluate(benchmark::State& state, const QmgSurface& s, uint32_t order) {
   std::vector<QmgVector2d> uv = Parameters(s);
   QmgVector3d d[4];
   size_t k = 0;
   for (auto _ : state) {
-    s.EvaluateDerivativesAt(uv[k++ & 63], 1, nullptr, 0, d);
+    s.EvaluateDerivativesAt(uv[k++ & 63], order, nullptr, 0, d);
     benchmark::DoNotOptimize(d);
   }
   state.SetItemsProcessed(state.iterations());
@@ -71,14 +100,43 @@ void Project(benchmark::State& state, const QmgSurface& s) {
   state.SetItemsProcessed(state.iterations());
 }
 
-void BM_BSplineEvaluateFirstDerivatives(benchmark::State& state) { Evaluate(state, *MakeBicubic()); }
-void BM_TorusEvaluateFirstDerivatives(benchmark::State& state) { Evaluate(state, *MakeTorus()); }
+void BM_BSplineEvaluatePoint(benchmark::State& state) { Evaluate(state, *MakeBicubic(), 0); }
+void BM_BSplineEvaluateFirstDerivatives(benchmark::State& state) { Evaluate(state, *MakeBicubic(), 1); }
+void BM_TorusEvaluatePoint(benchmark::State& state) { Evaluate(state, *MakeTorus(), 0); }
+void BM_TorusEvaluateFirstDerivatives(benchmark::State& state) { Evaluate(state, *MakeTorus(), 1); }
+void BM_SphereEvaluatePoint(benchmark::State& state) { Evaluate(state, *MakeSphere(), 0); }
+void BM_SphereEvaluateFirstDerivatives(benchmark::State& state) { Evaluate(state, *MakeSphere(), 1); }
+void BM_CylinderEvaluatePoint(benchmark::State& state) { Evaluate(state, *MakeCylinder(), 0); }
+void BM_CylinderEvaluateFirstDerivatives(benchmark::State& state) { Evaluate(state, *MakeCylinder(), 1); }
+void BM_ConeEvaluatePoint(benchmark::State& state) { Evaluate(state, *MakeCone(), 0); }
+void BM_ConeEvaluateFirstDerivatives(benchmark::State& state) { Evaluate(state, *MakeCone(), 1); }
 void BM_BSplineProjectPoint(benchmark::State& state) { Project(state, *MakeBicubic()); }
 void BM_TorusProjectPoint(benchmark::State& state) { Project(state, *MakeTorus()); }
 
+#ifndef QM_BENCH_WITH_OCCT
+// Built without Open CASCADE's development packages: say so at start, so
+// that a run without the comparison is never mistaken for one with it.
+struct ComparisonNotice {
+  ComparisonNotice() {
+    std::fprintf(stderr,
+                 "bench_qmkgeom_surfaces: no comparison with Open CASCADE in this build (install "
+                 "libocct-modeling-data-dev and libocct-modeling-algorithms-dev, e.g. with "
+                 "scripts/install-deps.sh --bench, and configure again)\n");
+  }
+} g_comparisonNotice;
+#endif
+
 }  // namespace
 
+BENCHMARK(BM_BSplineEvaluatePoint);
 BENCHMARK(BM_BSplineEvaluateFirstDerivatives);
+BENCHMARK(BM_TorusEvaluatePoint);
 BENCHMARK(BM_TorusEvaluateFirstDerivatives);
+BENCHMARK(BM_SphereEvaluatePoint);
+BENCHMARK(BM_SphereEvaluateFirstDerivatives);
+BENCHMARK(BM_CylinderEvaluatePoint);
+BENCHMARK(BM_CylinderEvaluateFirstDerivatives);
+BENCHMARK(BM_ConeEvaluatePoint);
+BENCHMARK(BM_ConeEvaluateFirstDerivatives);
 BENCHMARK(BM_BSplineProjectPoint);
 BENCHMARK(BM_TorusProjectPoint);

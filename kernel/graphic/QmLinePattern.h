@@ -7,6 +7,7 @@
 #include "base/QmKernelExport.h"
 #include "base/QmTArray.h"
 #include "core/QmPRCBase.h"
+#include "core/QmPRCBaseWithFileStructure.h"
 #include "core/QmTypeIdentity.h"
 
 class QM_KERNEL_API QmLinePattern : public QmPRCBase {
@@ -15,9 +16,25 @@ class QM_KERNEL_API QmLinePattern : public QmPRCBase {
  public:
   // No dash, phase 0, lengths not real.
   QmLinePattern() = default;
+  // The identity (attributes cloned, name, identifiers) and the content.
   QmLinePattern(const QmLinePattern&) = default;
+  QmLinePattern& operator=(const QmLinePattern& other);
   // Frees the dash array.
   ~QmLinePattern() override;
+
+  // The same object, or the same QmPRCBase part and the same content.
+  bool operator==(const QmLinePattern& other) const;
+  bool operator!=(const QmLinePattern& other) const { return !(*this == other); }
+  // The same object, or the same number of lengths, every length, the
+  // phase and the flag exactly equal (a NaN never matches); the identity
+  // is not compared.
+  bool IsSameContent(const QmLinePattern& other) const;
+
+  // Copies lengths, phase and flag into content (which keeps its own
+  // identity), and this pattern's identity with the file structure into
+  // record.
+  void ExtractIdentity(const uint32_t fileStructureId[4], QmLinePattern& content,
+                       QmPRCBaseWithFileStructure& record) const;
 
   QmTArray<float> m_afLengths;
   float m_fPhase = 0.0f;

@@ -1,3 +1,75 @@
 #include "graphic/QmMaterials.h"
 
+#include "base/QmStrongAssertFailed.h"
+#include "qmkgeom/QmKGeomTrace.h"
+
 QmMaterials::~QmMaterials() = default;
+
+const QmFileStructureIdentities& QmMaterials::GetIdentities(uint32_t index) const {
+  if (index >= m_aIdentities.size()) ThrowStrongAssertFailed();
+  return m_aIdentities[index];
+}
+
+uint32_t QmMaterials::Append(QmMaterial* material) {
+  m_aIdentities.resize(m_apMaterials.GetCount());
+  m_aIdentities.emplace_back();
+  return m_apMaterials.Append(material);
+}
+
+uint32_t QmMaterials::AddMaterial(const QmCstPtr<QmMaterial>& candidate, bool, const uint32_t fileStructureId[4]) {
+  if (!candidate) {
+    QmKGeomTraceError(200, u"graphic/materials", __LINE__, 0);
+    return 0xFFFFFFFFu;
+  }
+  const uint32_t n = m_apMaterials.GetCount();
+  if (m_aIdentities.size() != n) m_aIdentities.resize(n);
+  const bool withFile = IsFileStructureIdSet(fileStructureId);
+  for (uint32_t i = 0; i < n; ++i) {
+    const QmMaterial* stored = m_apMaterials.GetAt(i);
+    if (stored == nullptr) ThrowStrongAssertFailed();
+    if (!candidate->IsEqual(*stored, false)) continue;
+    if (withFile) {
+      QmPRCBaseWithFileStructure record;
+      candidate->ExtractIdentity(fileStructureId, nullptr, record);
+      m_aIdentities[i].Insert(record);
+    }
+    return i;
+  }
+  if (!withFile) return Append(candidate.Get());
+  QmMaterial* made = nullptr;
+  QmPRCBaseWithFileStructure record;
+  candidate->ExtractIdentity(fileStructureId, &made, record);
+  QmCstPtr<QmMaterial> content(made);
+  // A kind without a content copy of its own is kept as it is.
+  const uint32_t index =
+      Append((candidate->HasPhysicallyBasedAttributes() || !content) ? candidate.Get() : content.Get());
+  m_aIdentities[index].Insert(record);
+  return index;
+}
+
+uint32_t QmMaterials::AddMaterials(const QmCountedPtrArray<QmMaterial>& candidates, QmTArray<unsigned int>& indices,
+                                   bool unused, const uint32_t fileStructureId[4]) {
+  const uint32_t n = candidates.GetCount();
+  indices.SetCapacity(0);
+  if (n != 0) indices.SetCapacity(n);
+  m_aIdentities.reserve(m_apMaterials.GetCount() + n);
+  for (uint32_t i = 0; i < n; ++i)
+    indices.Append(AddMaterial(QmCstPtr<QmMaterial>(candidates.GetAt(i)), unused, fileStructureId));
+  return 0;
+}
+
+void QmMaterials::GetMaterial(QmCstPtr<QmMaterial>& out, uint32_t index, const uint32_t fileStructureId[4]) const {
+  const QmMaterial* stored = m_apMaterials.GetAt(index);
+  if (stored == nullptr) ThrowStrongAssertFailed();
+  QmCstPtr<QmMaterial> copy(stored->Clone());
+  if (!copy) ThrowStrongAssertFailed();
+  if (index < m_aIdentities.size())
+    if (const QmPRCBaseWithFileStructure* record = m_aIdentities[index].Find(fileStructureId))
+      AssignIdentity(*copy, *record);
+  out = copy;
+}
+
+void QmMaterials::Clear() {
+  m_apMaterials.Clear();
+  std::vector<QmFileStructureIdentities>().swap(m_aIdentities);
+}

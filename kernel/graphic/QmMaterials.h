@@ -1,12 +1,21 @@
 #pragma once
-// QmMaterials: the session's table of materials, each held by a
-// counted reference. No type identity.
+// QmMaterials: the session's table of materials, each held by a counted
+// reference, with the identities it carries per file structure
+// (QmFileStructureIdentities). No type identity.
+//
+// Materials are found or added with QmMaterial::IsEqual(stored, false):
+// names, attributes and CAD identifiers take part, so two materials equal
+// in content but named differently are two entries.
 #include <cstdint>
+#include <vector>
 
 #include "base/QmKernelExport.h"
+#include "base/QmTArray.h"
 #include "core/QmCountedPtrLists.h"
+#include "core/QmCstPtr.h"
 #include "core/QmMemoryManageableObject.h"
 #include "core/QmTypeIdentity.h"
+#include "graphic/QmFileStructureIdentities.h"
 #include "graphic/QmMaterial.h"
 
 class QM_KERNEL_API QmMaterials : public QmMemoryManageableObject {
@@ -19,5 +28,34 @@ class QM_KERNEL_API QmMaterials : public QmMemoryManageableObject {
   // Releases every material.
   ~QmMaterials() override;
 
+  uint32_t GetCount() const { return m_apMaterials.GetCount(); }
+  // The stored material; an index at or past the count ends in
+  // ThrowStrongAssertFailed.
+  QmMaterial* GetAt(uint32_t index) const { return m_apMaterials.GetAt(index); }
+  const QmFileStructureIdentities& GetIdentities(uint32_t index) const;
+
+  // The index of the first stored material equal to the candidate, else
+  // of the entry appended: the candidate itself (a new reference) without
+  // a file structure; with one a content-only copy, or the candidate
+  // itself when it carries physically based attributes. With a file
+  // structure the candidate's identity is recorded for it on the entry (an
+  // existing record is kept). The flag is not used. 0xFFFFFFFF (traced
+  // 200) for a null candidate.
+  uint32_t AddMaterial(const QmCstPtr<QmMaterial>& candidate, bool unused = false,
+                       const uint32_t fileStructureId[4] = nullptr);
+  // Adds each candidate in order, its index into indices. Returns 0.
+  uint32_t AddMaterials(const QmCountedPtrArray<QmMaterial>& candidates, QmTArray<unsigned int>& indices,
+                        bool unused = false, const uint32_t fileStructureId[4] = nullptr);
+  // A clone of the material at index carrying the identity recorded for
+  // the file structure; an index at or past the count, or an empty entry,
+  // ends in ThrowStrongAssertFailed.
+  void GetMaterial(QmCstPtr<QmMaterial>& out, uint32_t index, const uint32_t fileStructureId[4] = nullptr) const;
+  // Releases every material and the identity lists.
+  void Clear();
+
   QmCountedPtrArray<QmMaterial> m_apMaterials;
+
+ private:
+  uint32_t Append(QmMaterial* material);
+  std::vector<QmFileStructureIdentities> m_aIdentities;
 };

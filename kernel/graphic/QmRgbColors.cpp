@@ -1,22 +1,55 @@
 #include "graphic/QmRgbColors.h"
 
-#include <cmath>
+#include "base/QmStrongAssertFailed.h"
 
 QmRgbColors::~QmRgbColors() = default;
 
-namespace {
-long Step255(float component) { return std::lround(static_cast<double>(component) * 255.0); }
-}  // namespace
+bool QmRgbColors::IsValidColorIndex(uint32_t index) const {
+  return index < m_afComponents.GetCount() && index % 3 == 0;
+}
+
+bool QmRgbColors::GetColor(uint32_t index, float out[3]) const {
+  if (!IsValidColorIndex(index)) return false;
+  for (uint32_t i = 0; i < 3; ++i) out[i] = m_afComponents[index + i];
+  return true;
+}
+
+QmRgbColor QmRgbColors::GetRgbColor(uint32_t index) const {
+  float rgb[3];
+  if (!GetColor(index, rgb)) return QmRgbColor();
+  return QmRgbColor(rgb);
+}
 
 uint32_t QmRgbColors::AddColor(float red, float green, float blue) {
-  const uint32_t count = GetCount();
-  for (uint32_t i = 0; i < count; ++i) {
-    if (Step255(m_afComponents[3 * i]) == Step255(red) && Step255(m_afComponents[3 * i + 1]) == Step255(green) &&
-        Step255(m_afComponents[3 * i + 2]) == Step255(blue))
+  const uint32_t floats = m_afComponents.GetCount() - m_afComponents.GetCount() % 3;
+  const float* data = m_afComponents.GetData();
+  for (uint32_t i = 0; i < floats; i += 3) {
+    if (IsSameColorChannel(red, data[i]) && IsSameColorChannel(green, data[i + 1]) &&
+        IsSameColorChannel(blue, data[i + 2]))
       return i;
   }
+  const uint32_t index = m_afComponents.GetCount();
   m_afComponents.Append(red);
   m_afComponents.Append(green);
   m_afComponents.Append(blue);
-  return count;
+  return index;
+}
+
+uint32_t QmRgbColors::AddColor(const QmRgbColor& colour) {
+  return AddColor(colour.m_fRed, colour.m_fGreen, colour.m_fBlue);
+}
+
+uint32_t QmRgbColors::AddColorComponents(const float rgb[3]) { return AddColor(QmRgbColor(rgb)); }
+
+uint32_t QmRgbColors::AddColors(const QmTArray<float>& triples, QmTArray<unsigned int>& indices) {
+  const uint32_t n = triples.GetCount();
+  if (n % 3 != 0) ThrowStrongAssertFailed();
+  const uint64_t needed = uint64_t{m_afComponents.GetCount()} + n;
+  if (needed > 0xFFFFFFFFu) ThrowStrongAssertFailed();
+  if (needed > m_afComponents.GetCapacity()) m_afComponents.SetCapacity(static_cast<uint32_t>(needed));
+  const uint32_t colours = n / 3;
+  if (indices.GetCapacity() < colours) indices.SetCapacity(colours);
+  indices.m_uiCount = colours;
+  for (uint32_t k = 0; k < colours; ++k) indices.GetData()[k] = AddColorComponents(triples.GetData() + 3 * k);
+  return 0;
 }

@@ -15,4 +15,6 @@ class QM_KERNEL_API QmTextureApplication : public QmMaterial {
   QmTextureApplication() = default;
   QmTextureApplication(const QmTextureApplication&) = default;
   ~QmTextureApplication() override;
+
+  bool IsTextureApplication() const override { return true; }
 };

@@ -43,3 +43,20 @@ QmEntityFilterItem& QmEntityFilterItem::operator=(const QmEntityFilterItem& othe
 }
 
 QmEntityFilterItem::~QmEntityFilterItem() = default;
+
+int32_t QmEntityFilterItem::AddEntity(const QmCstPtr<QmStep>& entity) {
+  if (!entity) ThrowStrongAssertFailed();
+  // Representation item, product definition, product relationship,
+  // product occurrence.
+  static constexpr uint32_t kAccepted[] = {1000050, 1000045, 1000046, 1000901};
+  bool accepted = false;
+  for (uint32_t type : kAccepted) accepted = accepted || entity->IsKindOf(type);
+  if (!accepted) return -1;
+  for (uint32_t i = 0; i < m_apEntities.GetCount(); ++i) {
+    const auto* reference = dynamic_cast<const QmStepEntityReference*>(m_apEntities.GetAt(i));
+    if (reference != nullptr && reference->GetTarget() == entity.Get()) return 0;
+  }
+  QmCstPtr<QmStepEntityReference> reference(new QmStepEntityReference(entity.Get()));
+  m_apEntities.Append(reference.Get());
+  return 0;
+}

@@ -4,7 +4,9 @@
 // model; any entity is accepted). Type id 1000075.
 #include "base/QmKernelExport.h"
 #include "core/QmCountedPtrLists.h"
+#include "core/QmCstPtr.h"
 #include "core/QmPRCAllBase.h"
+#include "core/QmStep.h"
 #include "core/QmTypeIdentity.h"
 #include "product/QmFilterItem.h"
 
@@ -24,6 +26,12 @@ class QM_KERNEL_API QmEntityFilterItem : public QmFilterItem {
   QmEntityFilterItem& operator=(const QmEntityFilterItem& other);
   // Releases every entity.
   ~QmEntityFilterItem() override;
+
+  // Adds a reference to a representation item, product definition,
+  // product relationship or product occurrence: 0, also when a member
+  // reference already targets that very entity (nothing added). Another
+  // kind: -1. A null entity ends in ThrowStrongAssertFailed.
+  int32_t AddEntity(const QmCstPtr<QmStep>& entity);
 
   QmCountedPtrArray<QmPRCAllBase> m_apEntities;
 };

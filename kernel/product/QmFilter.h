@@ -21,6 +21,16 @@ class QM_KERNEL_API QmFilter : public QmPRCBase {
   // then the QmPRCBase part.
   ~QmFilter() override;
 
+  // The layer item's test (QmLayerFilterItem::IsAccepted).
+  bool IsLayerAccepted(uint16_t layer, bool wanted) const { return m_oLayerFilter.IsAccepted(layer, wanted); }
+  // The same rule on the colour item's values.
+  bool IsColorAccepted(uint32_t value, bool wanted) const;
+  // True only when the layer item lists nothing and its inclusive flag
+  // differs from wanted.
+  bool IsNoLayerAccepted(bool wanted) const {
+    return m_oLayerFilter.m_ausLayers.GetCount() == 0 && m_oLayerFilter.m_bIsInclusive != wanted;
+  }
+
   QmColorFilterItem m_oColorFilter;
   QmLayerFilterItem m_oLayerFilter;
   QmTypeFilterItem m_oTypeFilter;

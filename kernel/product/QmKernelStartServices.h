@@ -10,7 +10,7 @@
 #include "base/QmKernelExport.h"
 
 class QmStepSession;
-class QmLinePatternTable;
+class QmLinePatterns;
 
 struct QmKernelStartServices {
   // CreateGxContext / DeleteGxContext: the NURBS library's process-wide
@@ -31,7 +31,7 @@ struct QmKernelStartServices {
   void (*deleteDefaultDashTables)(void* tables) = nullptr;
   // AddDefaultLinePatterns (table): the ten default line patterns at
   // indices 0 to 9. Unregistered: nothing added.
-  void (*addDefaultLinePatterns)(QmLinePatternTable& table) = nullptr;
+  void (*addDefaultLinePatterns)(QmLinePatterns& table) = nullptr;
   // ReleaseTriangulatorBuffers: frees the Delaunay triangulator's
   // process-wide buffers. Unregistered: nothing.
   void (*releaseTriangulatorBuffers)() = nullptr;

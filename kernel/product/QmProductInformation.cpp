@@ -337,10 +337,11 @@ void WriteGenericMaterial(QmSerialization& writer, const QmCstPtr<QmMaterialGene
   const QmMaterialGeneric& m = material ? *material : defaults;
   const QmRgbColors* table = SessionGraphicsTables().colours;
   for (int32_t index : {m.m_iAmbient, m.m_iDiffuse, m.m_iEmissive, m.m_iSpecular}) {
-    if (index < 0 || table == nullptr || static_cast<uint32_t>(index) >= table->GetCount()) {
+    float rgb[3];
+    if (index < 0 || table == nullptr || !table->GetColor(static_cast<uint32_t>(index), rgb)) {
       for (int i = 0; i < 3; ++i) writer.WriteDouble(-1.0);
     } else {
-      for (int i = 0; i < 3; ++i) writer.WriteDouble(table->m_afComponents[3 * static_cast<uint32_t>(index) + i]);
+      for (float c : rgb) writer.WriteDouble(static_cast<double>(c));
     }
   }
   for (float s : {m.m_fShininess, m.m_fAmbientAlpha, m.m_fDiffuseAlpha, m.m_fEmissiveAlpha, m.m_fSpecularAlpha})

@@ -22,10 +22,8 @@ constexpr uint32_t kGroup21[] = {1u << 21, 1u << 22, 1u << 23};
 constexpr uint32_t kGroup24[] = {1u << 24, 1u << 25, 1u << 26};
 constexpr uint32_t kGroup27[] = {1u << 27, 1u << 28};
 
-bool IsIdentityTransformation(const QmTransformation3d& t) {
-  return t.GetType() == qm::ident::TypeOf<qm::ident::QmCartesianTransformation3d>() &&
-         static_cast<const QmCartesianTransformation3d&>(t).IsIdentity();
-}
+// The identity of either kind (a general one exactly the identity matrix).
+bool IsIdentityTransformation(const QmTransformation3d& t) { return t.IsIdentityWithin(0.0, 0.0, 0.0); }
 
 template <std::size_t N>
 bool SetFirstOf(uint32_t& flags, uint32_t source, const uint32_t (&bits)[N]) {

@@ -2,8 +2,8 @@
 // QmStepEntityReference: a reference from the product tree to an entity
 // (type id 1000903, PRC 203): the referenced entity (counted, may be null),
 // the coordinate system it is seen in (a shared coordinate system of the
-// session's table, not counted; null is the identity) and a 32-bit flags
-// word.
+// session's table, held while named so that clearing the table cannot
+// leave it dangling; null is the identity) and a 32-bit flags word.
 //
 // The flags word holds several groups that share bits 0-6; each group is
 // told apart by its own marker bit and each getter looks at its own marker
@@ -22,6 +22,7 @@
 #include "core/QmPRCAllBase.h"
 #include "core/QmStep.h"
 #include "core/QmTypeIdentity.h"
+#include "representation/QmPlacementHold.h"
 
 class QmCoordinateSystem;
 class QmTransformation3d;
@@ -66,7 +67,8 @@ class QM_KERNEL_API QmStepEntityReference : public QmStep {
   uint32_t GetFlags() const { return m_uiValue; }
   void SetFlags(uint32_t flags) { m_uiValue = flags; }
 
-  // Places the reference in t: the identity changes nothing (0). With a
+  // Places the reference in t: the identity (of either kind of
+  // transformation) changes nothing (0). With a
   // coordinate system, a copy of it is transformed (the shared entry stays
   // as it is); a failure keeps the old one and answers the status
   // (traced). Without one, a new coordinate system holding a Cartesian
@@ -101,7 +103,8 @@ class QM_KERNEL_API QmStepEntityReference : public QmStep {
   bool GetGroup27(uint32_t& value) const;
 
   QmCstPtr<QmPRCAllBase> m_pTarget;
-  QmCoordinateSystem* m_pPlacement = nullptr;
+  // A shared-table entry or null, held while the reference names it.
+  QmPlacementHold m_pPlacement;
   uint32_t m_uiValue = 0;
 };
 

@@ -163,8 +163,8 @@ uint32_t QmStepSession::Reset() {
   if (m_aModelFiles.GetCount() != 0) return 0xFFFFFFFFu;
   ClearCountedPtrArray(m_aSharedEntities);
   m_aModelFiles.SetCapacity(0);
-  m_oColors.m_afComponents.SetCapacity(0);
-  m_oMaterials.m_apMaterials.Clear();
+  m_oColors.Clear();
+  m_oMaterials.Clear();
   m_oMaterialProperties.m_apProperties.Clear();
   // The storage of these two stays allocated; the unit records go, since
   // the session owns them.
@@ -178,9 +178,9 @@ uint32_t QmStepSession::Reset() {
     }
   }
   m_aAttributeUnits.m_uiCount = 0;
-  m_oPictures.m_apPictures.Clear();
+  m_oPictures.Clear();
   m_oTextureDefinitions.m_apTextures.Clear();
-  m_oLineStyles.m_apStyles.Clear();
+  m_oLineStyles.Clear();
   m_oFillPatterns.m_apPatterns.Clear();
   m_oLinePatterns.Clear();
   m_iCurrentModelFile = -1;

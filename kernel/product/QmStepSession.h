@@ -34,7 +34,7 @@
 #include "graphic/QmRgbColors.h"
 #include "graphic/QmTextureDefinitions.h"
 #include "normes/QmStandardsMap.h"
-#include "product/QmLinePatternTable.h"
+#include "graphic/QmLinePatterns.h"
 #include "view/QmPatterns.h"
 
 class QmCoordinateSystem;
@@ -149,7 +149,7 @@ class QM_KERNEL_API QmStepSession : public QmStep {
   uint32_t m_uiSwapValue = 50;
   QmString m_sSwapDirectory;
   void* m_pSwapPointer = nullptr;
-  QmLinePatternTable m_oLinePatterns;
+  QmLinePatterns m_oLinePatterns;
   QmTArray<QmReaderHandler*> m_aReaderHandlers;  // owned
   uint32_t m_uiSessionValue = 2;
 };

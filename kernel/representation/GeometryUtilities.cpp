@@ -228,12 +228,18 @@ bool IntersectTrianglesFromArrays(const double a[9], const double b[9], double p
 }
 
 bool IsPointInTriangle(const QmgVector3d& a, const QmgVector3d& b, const QmgVector3d& c, const QmgVector3d& x) {
+  // x counts as on the line of an edge when its distance from that line is
+  // within 1e-6 of the triangle's longest edge, so that the test does not
+  // depend on the triangle's size. |edge x (x - start)| is the edge's
+  // length times that distance.
+  const double ab = stSq(b - a), bc = stSq(c - b), ca = stSq(a - c);
+  const double tolerance = 1e-12 * std::max({ab, bc, ca});
   const QmgVector3d n1 = (b - a).Cross(x - a);
-  if (stSq(n1) <= 1e-6) return stOnSegment(a, b, x);
+  if (stSq(n1) <= tolerance * ab) return stOnSegment(a, b, x);
   const QmgVector3d n2 = (c - b).Cross(x - b);
-  if (stSq(n2) <= 1e-6) return stOnSegment(b, c, x);
+  if (stSq(n2) <= tolerance * bc) return stOnSegment(b, c, x);
   const QmgVector3d n3 = (a - c).Cross(x - c);
-  if (stSq(n3) <= 1e-6) return stOnSegment(c, a, x);
+  if (stSq(n3) <= tolerance * ca) return stOnSegment(c, a, x);
   const QmgVector3d u1 = stNormalized(n1), u2 = stNormalized(n2), u3 = stNormalized(n3);
   return u1.Dot(u2) >= 0 && u3.Dot(u1) >= 0 && u3.Dot(u2) >= 0;
 }

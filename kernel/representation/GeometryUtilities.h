@@ -46,7 +46,8 @@ QM_KERNEL_API bool IntersectTrianglesFromArrays(const double a[9], const double 
                                                 double segmentTol, QmgVector3d& p, QmgVector3d& q);
 
 // Whether x (expected in the triangle's plane) lies in the triangle a b c,
-// its edges and vertices included.
+// its edges and vertices included; a point within 1e-6 of the longest
+// edge's length from an edge's line counts as on that line.
 QM_KERNEL_API bool IsPointInTriangle(const QmgVector3d& a, const QmgVector3d& b, const QmgVector3d& c,
                                      const QmgVector3d& x);
 

@@ -17,6 +17,7 @@
 #include "qmkgeom/QmgArrayOfAdditionalData.h"
 #include "qmos/Env.h"
 #include "product/QmStepEntityReference.h"
+#include "representation/QmCompressionPreparationServices.h"
 #include "representation/QmReferenceOnTopoItem.h"
 #include "representation/QmRepresentationItemServices.h"
 #include "representation/QmTessellationRequest.h"
@@ -333,6 +334,15 @@ void QmBrepModel::RebuildPureFaces(uint32_t n) {
   for (uint32_t i = 0; i < n; ++i) m_aPureFaces.m_pData[i] = new QmNewPureFace(this, static_cast<int32_t>(i));
 }
 
+bool QmBrepModel::GetFirstPureFaceFlags(uint8_t* isPlanar) const {
+  const QmNewPureFace* first = m_aPureFaces.m_uiCount != 0 ? m_aPureFaces.m_pData[0].Get() : nullptr;
+  if (first == nullptr) {
+    if (isPlanar != nullptr) *isPlanar = 0;
+    return true;
+  }
+  return first->GetKindFlags(isPlanar);
+}
+
 QmCstPtr<QmNewPureFace>& QmBrepModel::GetPureFace(QmCstPtr<QmNewPureFace>& out, uint32_t index) {
   if (index >= m_aPureFaces.m_uiCount && m_aPureFaces.m_uiCount == 0) RebuildPureFaces(0xFFFFFFFFu);
   if (index >= m_aPureFaces.m_uiCount)
@@ -485,12 +495,26 @@ uint32_t QmBrepModel::PrepareTessellationParameters(QmGraphicParameters& paramet
 
   QmBrepData* body = m_pBrepData.Get();
   if (body == nullptr || body->GetTopoContext() == nullptr) ThrowStrongAssertFailed();
-  const QmTopoContext* context = body->GetTopoContext();
+  QmTopoContext* context = body->GetTopoContext();
+  // A context without tolerances of its own takes the session's.
+  if (context->m_ucTolerancesSet == 0) {
+    auto* fromSession = CompressionPreparationServices().setTolerancesFromSession;
+    if (fromSession != nullptr) fromSession(*context);
+  }
   SetTessSmallestFaceThickness(context->m_dSmallestFaceThickness);
   SetTessGranularity(context->m_dGranularity);
 
   const double granularity = TessellatorSettings().m_dGranularity;
   if (!keepChord && copy.m_dChordHeight < granularity) copy.m_dChordHeight = 10.0 * granularity;
+  return 0;
+}
+
+uint32_t QmBrepModel::RecomputeParameterBox(QmGraphicParameters& parameters) {
+  QmArrayOfTessData* faces = parameters.GetFaceTessellations();
+  auto* faceBox = BrepTessellators().faceTessellationsBox;
+  QmgBox box;
+  if (faces == nullptr || faceBox == nullptr || faceBox(*faces, box) != 0) return kNotAvailable;
+  parameters.m_oReferenceBox = box;
   return 0;
 }
 

@@ -128,6 +128,10 @@ class QM_KERNEL_API QmBrepModel : public QmRepresentationItem {
   // skips raising a chord height below the granularity.
   uint32_t PrepareTessellationParameters(QmGraphicParameters& parameters, QmGraphicParameters& copy,
                                          bool& derived, bool keepChord);
+  // The parameters' reference box becomes the box of their face
+  // tessellations (no transformation). 0; 0xFFFFFFFF, box unchanged, when
+  // the parameters have no face tessellations or their box cannot be had.
+  static uint32_t RecomputeParameterBox(QmGraphicParameters& parameters);
 
   // ---- kind -----------------------------------------------------------------
   uint32_t GetBrepKind() const;
@@ -204,6 +208,9 @@ class QM_KERNEL_API QmBrepModel : public QmRepresentationItem {
   // ---- pure faces ----------------------------------------------------------
   // Rebuilds the wrappers: n = 0xFFFFFFFF means the body's face count.
   void RebuildPureFaces(uint32_t n);
+  // The kind flags of the first wrapper (is-planar in the out byte, which
+  // may be null); without wrappers is-planar 0 and true.
+  bool GetFirstPureFaceFlags(uint8_t* isPlanar) const;
   // The wrapper of a face (one more reference), null when out of range.
   QmCstPtr<QmNewPureFace>& GetPureFace(QmCstPtr<QmNewPureFace>& out, uint32_t index);
   uint32_t GetNumberOfFaces() const;

@@ -73,7 +73,7 @@ uint32_t QmBrepModel::FindSharedEdgeCoEdges(uint32_t faceA, uint32_t loopA, uint
 }
 
 uint32_t QmBrepModel::Accept(ZRVQVisitor& visitor) {
-  QmCstPtr<QmBrepModel> hold(this);
+  const HoldDuringCall hold(*this);
   if (const uint32_t code = QmRepresentationItem::Accept(visitor); code != 0) return code;
   QmRepresentationItemServices& services = RepresentationItemServices();
   if (services.enter != nullptr)

@@ -25,13 +25,20 @@ QmCoordinateSystem::~QmCoordinateSystem() = default;
 
 uint32_t QmCoordinateSystem::ApplyTransformation(const QmTransformation3d& t) {
   if (stIsCartesian(t) && static_cast<const QmCartesianTransformation3d&>(t).GetBehaviour() == 0) return 0;
+  // A singular transformation has no inverse and cannot place anything.
+  QmMatrix m, inverse;
+  if (t.GetMatrix(m) != 0 || !inverse.SetInverse(m)) {
+    QmKGeomTraceError(200, kSource, __LINE__, 0);
+    return 200;
+  }
   QmTransformation3d* replacement = nullptr;
   if (m_pTransformation) {
     QmTransformation3d& s = *m_pTransformation;
-    if (stIsCartesian(s) && stIsCartesian(t) && s.GetReferenceCount() == 1) {
-      static_cast<QmCartesianTransformation3d&>(s).ComposeInPlace(static_cast<const QmCartesianTransformation3d&>(t));
+    // In place only when the product keeps a Cartesian form; otherwise the
+    // general product replaces it.
+    if (stIsCartesian(s) && stIsCartesian(t) && s.GetReferenceCount() == 1 &&
+        static_cast<QmCartesianTransformation3d&>(s).ComposeInPlace(static_cast<const QmCartesianTransformation3d&>(t)))
       return 0;
-    }
     replacement = s.Compose(t);
   } else {
     replacement = t.Clone();

@@ -31,9 +31,11 @@ class QM_KERNEL_API QmCoordinateSystem : public QmRepresentationItem {
 
   // The transformation becomes S x t (t applies in this system's own frame,
   // before S); nothing for a Cartesian identity. S is changed in place only
-  // when both are Cartesian and this system holds the only reference to S;
-  // otherwise a new transformation replaces it. 0, or 200 (traced) when no
-  // memory can be had.
+  // when both are Cartesian, this system holds the only reference to S and
+  // the product keeps a Cartesian form; otherwise a new transformation
+  // replaces it (a general one when the product of Cartesian ones has no
+  // Cartesian form). 0, or 200 (traced, nothing changed) when t is
+  // singular or no memory can be had.
   uint32_t ApplyTransformation(const QmTransformation3d& t) override;
   // A new coordinate system (count 0) copying the representation item base
   // and sharing the transformation; null when no memory can be had.

@@ -115,7 +115,7 @@ QmWireEdge* QmCurve::GetWireEdge() const {
 
 uint32_t QmCurve::ComputeBoundingBox(QmgBox& box, int32_t flag) {
   QmCurveBodyServices& s = Services();
-  if (GetCurve() == nullptr) return 200;
+  if (GetCurve() == nullptr) return Traced(200, __LINE__);
   return s.computeBoundingBox != nullptr ? s.computeBoundingBox(*this, box, flag) : kQmStatusNotImplemented;
 }
 

@@ -1,5 +1,6 @@
 #include "representation/QmFromUntil.h"
 
+#include "qmkgeom/QmKGeomTrace.h"
 #include "transformation/QmCartesianTransformation3d.h"
 
 QM_CHECK_IDENTITY(QmFromUntil, QmCsgPrimitive);
@@ -13,7 +14,10 @@ namespace {
 void ComposeOperandTransformation(QmCsgBooleanOperand& operand, const QmCartesianTransformation3d& t) {
   const QmCartesianTransformation3d* old = operand.GetTransformation();
   QmCartesianTransformation3d* composed = CopyCartesianTransformation(old != nullptr ? *old : t);
-  if (old != nullptr) composed->ComposeInPlace(t);
+  // An operand holds a Cartesian transformation only: a product without a
+  // Cartesian form (a non-uniform scale with a rotation) or with a singular
+  // operand leaves the old one, traced.
+  if (old != nullptr && !composed->ComposeInPlace(t)) QmKGeomTraceError(200, u"representation/fromuntil", __LINE__, 0);
   operand.m_pTransformation.Adopt(composed);
 }
 

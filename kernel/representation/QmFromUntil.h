@@ -23,7 +23,8 @@ class QM_KERNEL_API QmFromUntil : public QmCsgPrimitive {
 
   // Gives the surfaces that are present the placement; each nested operand
   // that is present gets a transformation of its own: its old one
-  // composed with t (old x t), or a copy of t when it had none.
+  // composed with t (old x t), or a copy of t when it had none. A product
+  // without a Cartesian form keeps the old one (200 traced).
   void TransformByPlacement(const QmTransformation3d& t) override;
 
   QmCstPtr<QmRepresentationItem> m_pSurfaceFrom;

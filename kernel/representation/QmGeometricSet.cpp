@@ -5,7 +5,10 @@
 #include "base/CheckedAllocation.h"
 #include "base/QmStrongAssertFailed.h"
 #include "core/QmGraphics.h"
+#include "qmkgeom/QmKGeomTrace.h"
 #include "representation/QmBrepModel.h"
+#include "representation/QmMemberWalkGuard.h"
+#include "representation/QmSet.h"
 #include "representation/QmTessellationRequest.h"
 #include "tessellation/QmProductTessellation.h"
 
@@ -13,6 +16,7 @@ QM_CHECK_IDENTITY(QmGeometricSet, QmRepresentationItem);
 
 namespace {
 namespace id = qm::ident;
+constexpr const char16_t* kSource = u"representation/geometricset";
 using ItemList = QmArrayBase<QmCstPtr<QmRepresentationItem>>;
 
 // The member at index; a null slot breaks the invariant (the add
@@ -30,6 +34,8 @@ void AppendOnce(ItemList& list, QmRepresentationItem* item) {
 // One gather step: the set's points, curves and surfaces not yet listed,
 // its other items that are not geometric sets, then its nested sets.
 void Gather(const QmGeometricSet& set, ItemList& points, ItemList& curves, ItemList& surfaces, ItemList& others) {
+  const QmMemberWalkGuard walk(set.m_uiWalksInProgress, QmMemberWalk::Gather);
+  if (!walk.Entered()) return;
   ItemList* lists[] = {&points, &curves, &surfaces, &others};
   const QmCountedPtrArray<QmRepresentationItem>* sources[] = {&set.m_aPoints, &set.m_aCurves, &set.m_aSurfaces,
                                                               &set.m_aOtherItems};
@@ -83,11 +89,15 @@ QmGeometricSet::QmGeometricSet(const QmGeometricSet& other)
 // declaration order).
 QmGeometricSet::~QmGeometricSet() = default;
 
-void QmGeometricSet::AddTo(QmCountedPtrArray<QmRepresentationItem>& list, QmRepresentationItem* item, bool mark) {
-  if (item == nullptr) return;
+uint32_t QmGeometricSet::AddTo(QmCountedPtrArray<QmRepresentationItem>& list, QmRepresentationItem* item, bool mark) {
+  if (item == nullptr) return 0;
+  if (QmSet::MembersReach(*item, *this)) {
+    QmKGeomTraceError(20, kSource, __LINE__, 0);
+    return 20;
+  }
   if (!mark) {
     list.Append(item);
-    return;
+    return 0;
   }
   if (item->GetGraphics() == nullptr) item->SetGraphics(new QmGraphics);
   QmCstPtr<QmRepresentationItem> stored(item);
@@ -101,24 +111,23 @@ void QmGeometricSet::AddTo(QmCountedPtrArray<QmRepresentationItem>& list, QmRepr
   }
   stored->GetGraphics()->m_usBehaviour |= kMemberMark;
   list.Append(stored.Get());
+  return 0;
 }
 
-void QmGeometricSet::AddPoint(QmRepresentationItem* item, bool mark) { AddTo(m_aPoints, item, mark); }
-void QmGeometricSet::AddCurve(QmRepresentationItem* item, bool mark) { AddTo(m_aCurves, item, mark); }
-void QmGeometricSet::AddSurface(QmRepresentationItem* item, bool mark) { AddTo(m_aSurfaces, item, mark); }
-void QmGeometricSet::AddOtherItem(QmRepresentationItem* item, bool mark) { AddTo(m_aOtherItems, item, mark); }
+uint32_t QmGeometricSet::AddPoint(QmRepresentationItem* item, bool mark) { return AddTo(m_aPoints, item, mark); }
+uint32_t QmGeometricSet::AddCurve(QmRepresentationItem* item, bool mark) { return AddTo(m_aCurves, item, mark); }
+uint32_t QmGeometricSet::AddSurface(QmRepresentationItem* item, bool mark) { return AddTo(m_aSurfaces, item, mark); }
+uint32_t QmGeometricSet::AddOtherItem(QmRepresentationItem* item, bool mark) {
+  return AddTo(m_aOtherItems, item, mark);
+}
 
-void QmGeometricSet::AddRepresentationItem(QmRepresentationItem* item, bool mark) {
-  if (item == nullptr) return;
-  if (item->IsKindOf(id::TypeOf<id::QmPoint>())) {
-    AddPoint(item, mark);
-  } else if (item->IsKindOf(id::TypeOf<id::QmCurve>())) {
-    AddCurve(item, mark);
-  } else if (item->IsKindOf(id::TypeOf<id::QmBrepModel>()) && static_cast<QmBrepModel*>(item)->IsSurface()) {
-    AddSurface(item, mark);
-  } else {
-    AddOtherItem(item, mark);
-  }
+uint32_t QmGeometricSet::AddRepresentationItem(QmRepresentationItem* item, bool mark) {
+  if (item == nullptr) return 0;
+  if (item->IsKindOf(id::TypeOf<id::QmPoint>())) return AddPoint(item, mark);
+  if (item->IsKindOf(id::TypeOf<id::QmCurve>())) return AddCurve(item, mark);
+  if (item->IsKindOf(id::TypeOf<id::QmBrepModel>()) && static_cast<QmBrepModel*>(item)->IsSurface())
+    return AddSurface(item, mark);
+  return AddOtherItem(item, mark);
 }
 
 uint32_t QmGeometricSet::GetAllElements(QmArrayBase<QmCstPtr<QmRepresentationItem>>& out) const {
@@ -131,6 +140,11 @@ uint32_t QmGeometricSet::GetAllElements(QmArrayBase<QmCstPtr<QmRepresentationIte
 }
 
 uint32_t QmGeometricSet::GetBrepModels(QmArrayBase<QmBrepModel*>& out) {
+  const QmMemberWalkGuard walk(m_uiWalksInProgress, QmMemberWalk::BrepModels);
+  if (!walk.Entered()) {
+    out.m_uiCount = 0;
+    return 0;
+  }
   out.m_uiCount = 0;
   for (const auto* list : {&m_aSurfaces, &m_aOtherItems})
     for (uint32_t i = 0; i < list->GetCount(); ++i) {
@@ -142,6 +156,11 @@ uint32_t QmGeometricSet::GetBrepModels(QmArrayBase<QmBrepModel*>& out) {
 }
 
 uint32_t QmGeometricSet::GetPolyBrepModels(QmArrayBase<QmPolyBrepModel*>& out) {
+  const QmMemberWalkGuard walk(m_uiWalksInProgress, QmMemberWalk::PolyBrepModels);
+  if (!walk.Entered()) {
+    out.m_uiCount = 0;
+    return 0;
+  }
   out.m_uiCount = 0;
   for (uint32_t i = 0; i < m_aOtherItems.GetCount(); ++i) {
     QmTArray<QmPolyBrepModel*> models;
@@ -152,6 +171,8 @@ uint32_t QmGeometricSet::GetPolyBrepModels(QmArrayBase<QmPolyBrepModel*>& out) {
 }
 
 uint32_t QmGeometricSet::GetNumberOfGeometricEntities() const {
+  const QmMemberWalkGuard walk(m_uiWalksInProgress, QmMemberWalk::CountEntities);
+  if (!walk.Entered()) return 0;
   uint32_t count = m_aPoints.GetCount() + m_aCurves.GetCount() + m_aSurfaces.GetCount();
   for (uint32_t i = 0; i < m_aOtherItems.GetCount(); ++i)
     count += MemberAt(m_aOtherItems, i).GetNumberOfGeometricEntities();
@@ -159,6 +180,8 @@ uint32_t QmGeometricSet::GetNumberOfGeometricEntities() const {
 }
 
 uint32_t QmGeometricSet::GetNumberOfItems() const {
+  const QmMemberWalkGuard walk(m_uiWalksInProgress, QmMemberWalk::CountItems);
+  if (!walk.Entered()) return 0;
   uint32_t count = m_aPoints.GetCount() + m_aCurves.GetCount() + m_aSurfaces.GetCount();
   for (uint32_t i = 0; i < m_aOtherItems.GetCount(); ++i) count += MemberAt(m_aOtherItems, i).GetNumberOfItems();
   return count;
@@ -169,6 +192,8 @@ uint32_t QmGeometricSet::ComputeBoundingBox(QmgBox& box, int32_t flag) {
     box = m_oBoundingBox;
     return 0;
   }
+  const QmMemberWalkGuard walk(m_uiWalksInProgress, QmMemberWalk::BoundingBox);
+  if (!walk.Entered()) return 0xFFFFFFFFu;
   QmgBox merged;
   for (const auto* list : {&m_aPoints, &m_aCurves, &m_aSurfaces, &m_aOtherItems})
     for (uint32_t i = 0; i < list->GetCount(); ++i) {
@@ -194,6 +219,8 @@ bool QmGeometricSet::SetChordHeight(QmGraphicParameters& parameters) {
 }
 
 uint32_t QmGeometricSet::Tessellate(uint32_t options, QmProductTessellation& job) {
+  const QmMemberWalkGuard walk(m_uiWalksInProgress, QmMemberWalk::Tessellate);
+  if (!walk.Entered()) return 0;
   const QmTessellationSettings saved = job.m_oSettings;
   QmGraphicParameters derived(job.m_oSettings.m_oParameters);
   if (SetChordHeight(derived)) job.m_oSettings.m_oParameters = derived;
@@ -204,6 +231,8 @@ uint32_t QmGeometricSet::Tessellate(uint32_t options, QmProductTessellation& job
 }
 
 uint32_t QmGeometricSet::ConvertTessellation(QmTessellationRequest& request) {
+  const QmMemberWalkGuard walk(m_uiWalksInProgress, QmMemberWalk::ConvertTessellation);
+  if (!walk.Entered()) return 0;
   QmGraphicParameters derived(request.m_oParameters);
   if (SetChordHeight(derived)) request.m_oParameters = derived;
   for (const auto* list : {&m_aCurves, &m_aSurfaces, &m_aOtherItems})
@@ -212,6 +241,8 @@ uint32_t QmGeometricSet::ConvertTessellation(QmTessellationRequest& request) {
 }
 
 uint32_t QmGeometricSet::CollectItems(QmTArray<QmRepresentationItem*>& items) {
+  const QmMemberWalkGuard walk(m_uiWalksInProgress, QmMemberWalk::CollectItems);
+  if (!walk.Entered()) return 0;
   items.SetCapacity(items.GetCount() + m_aPoints.GetCount() + m_aCurves.GetCount() + m_aSurfaces.GetCount());
   for (const auto* list : {&m_aPoints, &m_aCurves, &m_aSurfaces})
     for (uint32_t i = 0; i < list->GetCount(); ++i) items.Append(list->GetAt(i));

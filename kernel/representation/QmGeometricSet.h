@@ -30,14 +30,16 @@ class QM_KERNEL_API QmGeometricSet : public QmRepresentationItem {
   QmGeometricSet& operator=(const QmGeometricSet&) = delete;
   ~QmGeometricSet() override;
 
-  // Append to their own list; a null item is ignored. With mark, the item
-  // (or, when it already carries the mark, its clone) is marked first.
-  void AddPoint(QmRepresentationItem* item, bool mark);
-  void AddCurve(QmRepresentationItem* item, bool mark);
-  void AddSurface(QmRepresentationItem* item, bool mark);
-  void AddOtherItem(QmRepresentationItem* item, bool mark);
+  // Append to their own list; a null item is ignored (0). With mark, the
+  // item (or, when it already carries the mark, its clone) is marked
+  // first. The set itself, or an item whose members (through sets and
+  // geometric sets) hold the set, is refused: 20 (traced), nothing added.
+  uint32_t AddPoint(QmRepresentationItem* item, bool mark);
+  uint32_t AddCurve(QmRepresentationItem* item, bool mark);
+  uint32_t AddSurface(QmRepresentationItem* item, bool mark);
+  uint32_t AddOtherItem(QmRepresentationItem* item, bool mark);
   // Sorts by kind: points, curves, surface B-rep models, anything else.
-  void AddRepresentationItem(QmRepresentationItem* item, bool mark);
+  uint32_t AddRepresentationItem(QmRepresentationItem* item, bool mark);
   // The flattened member list, nested geometric sets walked in their
   // place: points, curves, surfaces, then other items, each address once
   // per kind. 0.
@@ -70,8 +72,10 @@ class QM_KERNEL_API QmGeometricSet : public QmRepresentationItem {
   QmCountedPtrArray<QmRepresentationItem> m_aOtherItems;
   QmgBoundingBox m_oBoundingBox;
   bool m_bBoxValid = false;
+  // The walks over the members now in progress (QmMemberWalkGuard).
+  mutable uint32_t m_uiWalksInProgress = 0;
 
  private:
-  void AddTo(QmCountedPtrArray<QmRepresentationItem>& list, QmRepresentationItem* item, bool mark);
+  uint32_t AddTo(QmCountedPtrArray<QmRepresentationItem>& list, QmRepresentationItem* item, bool mark);
   bool SetChordHeight(QmGraphicParameters& parameters);
 };

@@ -170,6 +170,14 @@ uint32_t QmMapCadPrcEntities::AddTessellationFace(const QmCstPtr<QmBody>& body, 
   return 0;
 }
 
+void QmMapCadPrcEntities::SetRoot(QmStep* root) {
+  m_pRoot = root;
+  if (root != nullptr && root->GetReferenceCount() != 0)
+    m_pRootHold = root;
+  else
+    m_pRootHold = nullptr;
+}
+
 void QmMapCadPrcEntities::ApplyRootRule(const QmStep* root) {
   if (m_pRoot != nullptr && m_pRoot != root) {
     RemoveAll();
@@ -192,7 +200,7 @@ void QmMapCadPrcEntities::TakeKinds(bool& faces, bool& coEdges, bool& edges) {
 
 uint32_t QmMapCadPrcEntities::BuildForBrepModel(QmBrepModel* root, bool faces, bool coEdges, bool edges) {
   ApplyRootRule(root);
-  m_pRoot = root;
+  SetRoot(root);
   return BuildBrepModelMaps(faces, coEdges, edges);
 }
 
@@ -269,7 +277,7 @@ void QmMapCadPrcEntities::AddCoEdges(QmRepresentationItem*, QmBrepData* body) {
 uint32_t QmMapCadPrcEntities::BuildForOccurrence(QmProductOccurrence* root, bool faces, bool coEdges, bool edges,
                                                  bool items) {
   ApplyRootRule(root);
-  m_pRoot = root;
+  SetRoot(root);
   return BuildOccurrenceMaps(faces, coEdges, edges, items);
 }
 
@@ -352,7 +360,7 @@ uint32_t QmMapCadPrcEntities::BuildForMarkups(QmProductOccurrence* root) {
   ApplyRootRule(root);
   if ((m_uiFlags & kQmMapKindMarkup) != 0) return 0;
   m_uiFlags |= kQmMapKindMarkup;
-  m_pRoot = root;
+  SetRoot(root);
   QmCadIdentifierServices& services = CadIdentifierServices();
   if (root == nullptr || services.collectMarkups == nullptr) return 0;
   QmTArray<QmStep*> markups;

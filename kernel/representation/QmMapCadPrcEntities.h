@@ -196,8 +196,14 @@ class QM_KERNEL_API QmMapCadPrcEntities : public QmgCountedObjectWithType {
   void WalkSons(QmProductOccurrence& occurrence, QmTArray<uint32_t>& path, bool& stopped, uint32_t depth,
                 std::vector<const QmProductOccurrence*>& ancestors);
 
-  // Not counted: the caller keeps the root alive while it uses the map.
+  // The root of the last build; a later build of the same root goes on
+  // from it. A root that somebody counts is held (m_pRootHold) so that it
+  // cannot go while the map names it; an uncounted root stays its
+  // caller's.
+  void SetRoot(QmStep* root);
+
   QmStep* m_pRoot = nullptr;
+  QmCstPtr<QmStep> m_pRootHold;
   Entries m_mEntries;
   uint32_t m_uiCount = 0;
   uint32_t m_uiFlags = 0;

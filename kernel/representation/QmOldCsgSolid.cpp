@@ -1,12 +1,11 @@
 #include "representation/QmOldCsgSolid.h"
 
-#include "base/QmStrongAssertFailed.h"
-
 QM_CHECK_IDENTITY(QmOldCsgSolid, QmOldPureCsgSolid);
 
 QmOldCsgSolid::QmOldCsgSolid(const QmOldCsgSolid& other) : QmOldPureCsgSolid(other) {
-  if (!other.m_pBrepPart) ThrowStrongAssertFailed();
-  m_pBrepPart = other.m_pBrepPart->Clone();
+  // A solid of its CSG tree alone (no B-rep part) is a valid solid: its
+  // copy has no part either.
+  if (other.m_pBrepPart) m_pBrepPart = other.m_pBrepPart->Clone();
 }
 
 QmOldCsgSolid::~QmOldCsgSolid() { ReleaseCountedPtr(m_pBrepPart); }

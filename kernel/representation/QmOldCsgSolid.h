@@ -16,9 +16,9 @@ class QM_KERNEL_API QmOldCsgSolid : public QmOldPureCsgSolid {
   // No tree, no part.
   QmOldCsgSolid() = default;
   // The QmOldPureCsgSolid copy, then a new B-rep part of its own, a copy
-  // of the source's (made by the part's clone). A source without part
-  // ends in ThrowStrongAssertFailed; a part that cannot be copied leaves
-  // the copy without part.
+  // of the source's (made by the part's clone). A source without part (a
+  // solid of its tree alone) gives a copy without part, as does a part
+  // that cannot be copied.
   QmOldCsgSolid(const QmOldCsgSolid& other);
   // Releases the part, then the QmOldPureCsgSolid part.
   ~QmOldCsgSolid() override;

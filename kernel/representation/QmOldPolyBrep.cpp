@@ -1,5 +1,6 @@
 #include "representation/QmOldPolyBrep.h"
 
+#include "core/QmEntityRootServices.h"
 #include "core/QmGraphics.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "representation/QmCoordinateSystem.h"
@@ -33,6 +34,8 @@ QmOldPolyBrep::QmOldPolyBrep(QmAnyTessData* stored, QmPolyBrepData* data) : m_pP
 QmOldPolyBrep::QmOldPolyBrep(const QmOldPolyBrep& other) : QmRepresentationItem() {
   if (const QmPolyBrepData* data = other.m_pPolyBrepData.Get(); data != nullptr) {
     if (auto* copy = Services().copyPolyBrepData; copy != nullptr) m_pPolyBrepData = copy(*data);
+    // A copy cannot fail: a copy without the poly data is at least traced.
+    if (!m_pPolyBrepData) Traced(kQmStatusNotImplemented, __LINE__);
   }
   if (const QmAnyTessData* stored = other.GetStoredTessellation(); stored != nullptr) {
     const bool surfaceKind = stored->IsKindOf(id::TypeOf<id::QmStoredSCalcTessData>()) ||
@@ -80,7 +83,8 @@ uint32_t QmOldPolyBrep::ConvertTessellation(QmTessellationRequest& request) {
     return 0xFFFFFFFFu;
   }
   const QmCstPtr<QmBaseTessData> hold(computed);
-  SetTessellation(computed);
+  // A computed form of the wrong kind is refused; the stored one stays.
+  if (const uint32_t status = SetTessellation(computed); status != 0) return status;
   if (request.m_ucKeepStoredForm == 0) m_pStoredTessellation = nullptr;
   return 0;
 }

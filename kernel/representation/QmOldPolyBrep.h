@@ -23,8 +23,10 @@ class QM_KERNEL_API QmOldPolyBrep : public QmRepresentationItem {
   // Both taken as counted references; no computed tessellation.
   QmOldPolyBrep(QmAnyTessData* stored, QmPolyBrepData* data);
   // No graphics, attributes or placement of the source; its own copy of
-  // the poly data; a copy of a stored surface tessellation (calculated or
-  // raw kind; any other kind is not copied); no computed tessellation.
+  // the poly data (when it cannot be copied, or while the copy service is
+  // not there, the copy has none and status 22 is traced); a copy of a
+  // stored surface tessellation (calculated or raw kind; any other kind is
+  // not copied); no computed tessellation.
   QmOldPolyBrep(const QmOldPolyBrep& other);
   QmOldPolyBrep& operator=(const QmOldPolyBrep&) = delete;
   // Releases the tessellation, then the poly data, then the base.

@@ -6,11 +6,12 @@
 //   QmOldPlane                       an untrimmed plane; it answers with the
 //                                    identity of QmOldUntrimmedSurface
 // Copies copy the body whole (the legacy pure B-rep copy); deep clones
-// share it. The choice of the pure-face kinds per face comes with the
-// legacy items' operations.
+// share it. Every face gets the pure-face kind of its surface: planar
+// faces their planar wrappers, whatever the number of faces.
 #include <cstdint>
 
 #include "base/QmKernelExport.h"
+#include "base/QmTArray.h"
 #include "core/QmTypeIdentity.h"
 #include "representation/QmOldPureBrep.h"
 
@@ -20,11 +21,28 @@ class QM_KERNEL_API QmOldSurface : public QmOldPureBrep {
  public:
   // No body, no wrappers, no tessellation.
   QmOldSurface() = default;
-  // The legacy pure B-rep copy: the body copied whole, wrappers rebuilt.
-  QmOldSurface(const QmOldSurface& other) : QmOldPureBrep(other) {}
+  // The legacy pure B-rep copy: the body copied whole, wrappers rebuilt
+  // with the surfaces' kinds.
+  QmOldSurface(const QmOldSurface& other);
   ~QmOldSurface() override;
 
   QmRepresentationItem* Clone() const override = 0;
+
+  // One wrapper per face of the body (n is not used: a surface's wrappers
+  // always follow its faces); nothing without body. A face on a plane
+  // gets a trimmed planar wrapper when it has loops, else an untrimmed one
+  // when the surface is bounded and a trimmed one when not; a face on any
+  // other surface a plain wrapper; a face without surface a void one.
+  void RebuildPureFaces(uint32_t n) override;
+  // The wrappers from the two kind flags a writer stored per face (the
+  // flags GetKindFlags reports): both an untrimmed planar wrapper,
+  // is-planar alone a trimmed planar one, the second alone a void one,
+  // neither a plain one; one wrapper per is-planar flag. 0, or 200
+  // (traced, nothing changed) when the second list is shorter.
+  uint32_t RebuildPureFacesFromFlags(const QmTArray<uint8_t>& isPlanar, const QmTArray<uint8_t>& second);
+  // The kind flags of the first wrapper (is-planar in the out byte, which
+  // may be null); without wrappers is-planar 0 and true.
+  bool GetFirstPureFaceFlags(uint8_t* isPlanar) const;
 
  protected:
   // The deep-clone step of a legacy pure B-rep: graphics, attributes and

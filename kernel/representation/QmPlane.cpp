@@ -43,8 +43,14 @@ QmgSurface* QmPlane::GetSingleSurface() const {
   if (body == nullptr || faceSurface == nullptr) return nullptr;
   QmTArray<QmFace*> faces;
   CollectBrepFaces(*body, faces);
-  if (faces.GetCount() != 1 || faces[0] == nullptr) return nullptr;
-  return faceSurface(*faces[0]);
+  // The one surface every face lies on (faces may share it).
+  QmgSurface* shared = nullptr;
+  for (uint32_t i = 0; i < faces.GetCount(); ++i) {
+    QmgSurface* surface = faces[i] != nullptr ? faceSurface(*faces[i]) : nullptr;
+    if (surface == nullptr || (shared != nullptr && surface != shared)) return nullptr;
+    shared = surface;
+  }
+  return shared;
 }
 
 QmgSurface* QmPlane::GetSingleSurfaceInMemory() const {

@@ -33,8 +33,9 @@ class QM_KERNEL_API QmPlane : public QmBrepModel {
   // no body: the new plane has no geometry until one is set.
   QmRepresentationItem* DeepClone() const override;
 
-  // The surface of the single face, null unless the body has exactly one
-  // face with a surface.
+  // The one surface that every face of the body lies on (several faces may
+  // share it); null without faces, when a face has no surface or when the
+  // faces lie on different surfaces.
   QmgSurface* GetSingleSurface() const;
   QmgSurface* GetSingleSurfaceInMemory() const;
   // GetSingleSurface when that surface is a plane, else null.

@@ -107,7 +107,8 @@ uint32_t QmPolyBrepModel::ConvertTessellation(QmTessellationRequest& request) {
   if (s.storedToComputed == nullptr || s.storedToComputed(*m_pStoredTessellation, request, computed) != 0)
     return 0xFFFFFFFFu;
   QmCstPtr<QmBaseTessData> held(computed);
-  SetTessellation(computed);
+  // A computed form of the wrong kind is refused; the stored one stays.
+  if (const uint32_t status = SetTessellation(computed); status != 0) return status;
   if (request.m_ucKeepStoredForm == 0) m_pStoredTessellation = nullptr;
   return 0;
 }
@@ -231,6 +232,11 @@ uint32_t QmPolyBrepModel::ComputeTessellationPhysicalProperties(const double sca
   if (!closed) volume = -1.0;
   if (triangles != nullptr) *triangles = sums.m_uiTriangles;
   return 0;
+}
+
+uint32_t QmPolyBrepModel::Create(const QmBaseTessData&, uint32_t, QmCstPtr<QmPolyBrepModel>& out) {
+  out = nullptr;
+  return Traced(0xFFFFFFFFu, __LINE__);
 }
 
 uint32_t QmPolyBrepModel::Create(QmPolyBrepData& data, uint32_t legacyType, QmCstPtr<QmPolyBrepModel>& out) {

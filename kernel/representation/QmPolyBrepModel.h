@@ -88,6 +88,9 @@ class QM_KERNEL_API QmPolyBrepModel : public QmRepresentationItem {
   // flags ask for it (0x01 or 0x10). 0; 22 while the tessellation services
   // are not there (no model).
   static uint32_t Create(QmPolyBrepData& data, uint32_t legacyType, QmCstPtr<QmPolyBrepModel>& out);
+  // Any other tessellation is not supported: out cleared, 0xFFFFFFFF
+  // (traced).
+  static uint32_t Create(const QmBaseTessData& other, uint32_t legacyType, QmCstPtr<QmPolyBrepModel>& out);
 
   bool IsShell() const { return m_uiLegacyType == kFacetedSurface; }
   bool IsSolid() const { return m_uiLegacyType == kFacetedSolid || m_uiLegacyType == kFacetedCsgSolid; }

@@ -94,25 +94,18 @@ uint32_t QmRepresentationItem::ApplyTransformation(const QmTransformation3d& t) 
   if (t.GetType() == Id<qm::ident::QmCartesianTransformation3d>() &&
       static_cast<const QmCartesianTransformation3d&>(t).GetBehaviour() == 0)
     return 0;
-  QmCstPtr<QmCoordinateSystem> placed;
-  if (m_pCoordinateSystem != nullptr) {
-    placed = m_pCoordinateSystem->Clone();
-    if (!placed) {
-      QmKGeomTraceError(200, kSource, __LINE__, 0);
-      return 200;
-    }
-    const uint32_t status = placed->ApplyTransformation(t);
-    if (status != 0) {
-      QmKGeomTraceError(status, kSource, __LINE__, 0);
-      return status;
-    }
-  } else {
-    placed = new QmCoordinateSystem();
-    if (!placed) {
-      QmKGeomTraceError(200, kSource, __LINE__, 0);
-      return 200;
-    }
-    placed->SetTransformation(t.Clone());
+  // A copy of the placement (a new one without) takes t; the coordinate
+  // system refuses a singular t.
+  QmCstPtr<QmCoordinateSystem> placed =
+      m_pCoordinateSystem != nullptr ? m_pCoordinateSystem->Clone() : new QmCoordinateSystem();
+  if (!placed) {
+    QmKGeomTraceError(200, kSource, __LINE__, 0);
+    return 200;
+  }
+  const uint32_t status = placed->ApplyTransformation(t);
+  if (status != 0) {
+    QmKGeomTraceError(status, kSource, __LINE__, 0);
+    return status;
   }
   QmStepSession* session = GetGlobalSession();
   if (session == nullptr) return 0xFFFFFFFFu;
@@ -301,14 +294,14 @@ uint32_t QmRepresentationItem::SetConstructionEntity(QmgCountedObjectWithType* e
 QmCsgSelect* QmRepresentationItem::GetConstructionCsgSelect() const {
   QmPHasAttribute* link = ConstructionLink(*this);
   if (link == nullptr || link->GetObject() == nullptr) return nullptr;
-  if (link->GetObject()->GetType() != Id<qm::ident::QmCsgSelect>()) return nullptr;
+  if (!link->GetObject()->IsKindOf(Id<qm::ident::QmCsgSelect>())) return nullptr;
   return static_cast<QmCsgSelect*>(link->GetObject());
 }
 
 QmFeatureBasedEntity* QmRepresentationItem::GetConstructionFeatureBasedEntity() const {
   QmPHasAttribute* link = ConstructionLink(*this);
   if (link == nullptr || link->GetObject() == nullptr) return nullptr;
-  if (link->GetObject()->GetType() != Id<qm::ident::QmFeatureBasedEntity>()) return nullptr;
+  if (!link->GetObject()->IsKindOf(Id<qm::ident::QmFeatureBasedEntity>())) return nullptr;
   return static_cast<QmFeatureBasedEntity*>(link->GetObject());
 }
 
@@ -341,7 +334,11 @@ uint32_t QmRepresentationItem::ConvertStoredTessellation(const QmTessellationReq
   QmBaseTessData* computed = nullptr;
   if (services.createBaseTessData(*m_pStoredTessellation, local.m_oParameters, computed) != 0) return 20;
   QmCstPtr<QmBaseTessData> held(computed);
-  SetTessellation(computed);
+  // An item that does not take the computed form keeps its stored one.
+  if (SetTessellation(computed) != 0 || GetTessellation() != computed) {
+    QmKGeomTraceError(20, kSource, __LINE__, 0);
+    return 20;
+  }
   m_pStoredTessellation = nullptr;
   return 0;
 }

@@ -6,9 +6,11 @@
 //
 // Placement: the item's local coordinate system, null meaning the
 // identity. It is always an entry of the global session's table of shared
-// entities (QmStepSession::FindOrAddSharedEntity), which holds the
-// reference; the item never counts it. Equal placements are therefore one
-// object and compare by address.
+// entities (QmStepSession::FindOrAddSharedEntity), which holds a
+// reference; the item holds one more for as long as it names it
+// (QmPlacementHold), so that clearing the table (kernel stop, session
+// reset) leaves no item with a dangling placement. Equal placements are
+// one object and compare by address.
 //
 // Status codes: 0 success, 0xFFFFFFFF not available for this kind, 20
 // nothing to act on, 22 not implemented, 200 missing argument or member.
@@ -22,6 +24,7 @@
 #include "core/QmTypeIdentity.h"
 #include "product/QmStepExtendedEntityReference.h"
 #include "qmkgeom/QmgBox.h"
+#include "representation/QmPlacementHold.h"
 #include "representation/QmRepresentationItemServices.h"
 #include "tessellation/anytessdata/QmAnyTessData.h"
 
@@ -71,8 +74,9 @@ class QM_KERNEL_API QmRepresentationItem : public QmStep {
   // shared entry of its placement x t (t applies first), or no placement
   // when that is the identity within 1e-12. Nothing for a Cartesian
   // identity (0). Without a global session the placement is
-  // unchanged and the result is 0xFFFFFFFF; a failing composition is traced
-  // and its status returned, the placement unchanged.
+  // unchanged and the result is 0xFFFFFFFF; a failing composition (200 for
+  // a singular t) is traced and its status returned, the placement
+  // unchanged.
   virtual uint32_t ApplyTransformation(const QmTransformation3d& t);
   // The item's box in its own frame. 0xFFFFFFFF here.
   virtual uint32_t ComputeBoundingBox(QmgBox& box, int32_t flag);
@@ -158,8 +162,8 @@ class QM_KERNEL_API QmRepresentationItem : public QmStep {
   // The computed tessellation (counted) and the stored one (shared) of
   // another item, a legacy item's faceted or B-rep part.
   void TakeTessellationsOf(const QmRepresentationItem& part);
-  // The entity of the construction link when it is of that class (not
-  // counted), else null.
+  // The entity of the construction link when it is of that kind (any
+  // class derived from it; not counted), else null.
   QmCsgSelect* GetConstructionCsgSelect() const;
   QmFeatureBasedEntity* GetConstructionFeatureBasedEntity() const;
   // A new copy of the source's graphics block and a clone of its
@@ -172,7 +176,8 @@ class QM_KERNEL_API QmRepresentationItem : public QmStep {
   QmAnyTessData* GetStoredTessellation() const { return m_pStoredTessellation.Get(); }
   // 20 without either tessellation; 0 with a computed one (nothing done);
   // otherwise the stored one is converted and, on success, becomes the
-  // computed one and is released (0); a failed conversion keeps it (20).
+  // computed one and is released (0); a failed conversion, or an item
+  // that does not take the computed form, keeps it (20, traced).
   uint32_t ConvertStoredTessellation(const QmTessellationRequest* request);
   // The stored tessellation becomes the given one (counted).
   void ShareStoredTessellation(const QmCstPtr<QmAnyTessData>& stored) { m_pStoredTessellation = stored; }
@@ -180,8 +185,9 @@ class QM_KERNEL_API QmRepresentationItem : public QmStep {
   // without one.
   uint32_t TriangulateStoredPolyFaces();
 
-  // Not owned: a shared-table entry or null.
-  QmCoordinateSystem* m_pCoordinateSystem = nullptr;
+  // A shared-table entry or null, held while the item names it (the table
+  // may be cleared first).
+  QmPlacementHold m_pCoordinateSystem;
   QmCountedPtrArray<QmStepExtendedEntityReference> m_aLinkedItems;
   QmCstPtr<QmAnyTessData> m_pStoredTessellation;
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
+#include <vector>
 
 #include "base/CheckedAllocation.h"
 #include "base/QmStrongAssertFailed.h"
@@ -9,6 +11,7 @@
 #include "feature/QmFeatureBasedEntity.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "representation/QmGeometricSet.h"
+#include "representation/QmMemberWalkGuard.h"
 #include "representation/QmTessellationRequest.h"
 #include "tessellation/QmProductTessellation.h"
 
@@ -76,6 +79,11 @@ QmSet::~QmSet() {
 QmSet* QmSet::Clone() const { return new QmSet(*this); }
 
 uint32_t QmSet::GetBrepModels(QmArrayBase<QmBrepModel*>& out) {
+  const QmMemberWalkGuard walk(m_uiWalksInProgress, QmMemberWalk::BrepModels);
+  if (!walk.Entered()) {
+    out.m_uiCount = 0;
+    return 0;
+  }
   out.m_uiCount = 0;
   for (uint32_t i = 0; i < m_aItems.GetCount(); ++i) {
     QmTArray<QmBrepModel*> models;
@@ -86,6 +94,11 @@ uint32_t QmSet::GetBrepModels(QmArrayBase<QmBrepModel*>& out) {
 }
 
 uint32_t QmSet::GetPolyBrepModels(QmArrayBase<QmPolyBrepModel*>& out) {
+  const QmMemberWalkGuard walk(m_uiWalksInProgress, QmMemberWalk::PolyBrepModels);
+  if (!walk.Entered()) {
+    out.m_uiCount = 0;
+    return 0;
+  }
   out.m_uiCount = 0;
   for (uint32_t i = 0; i < m_aItems.GetCount(); ++i) {
     QmTArray<QmPolyBrepModel*> models;
@@ -100,6 +113,8 @@ uint32_t QmSet::ComputeBoundingBox(QmgBox& box, int32_t flag) {
     box = m_oBoundingBox;
     return 0;
   }
+  const QmMemberWalkGuard walk(m_uiWalksInProgress, QmMemberWalk::BoundingBox);
+  if (!walk.Entered()) return 0xFFFFFFFFu;
   for (uint32_t i = 0; i < m_aItems.GetCount(); ++i) {
     QmgBox itemBox;
     if (ItemAt(m_aItems, i).ComputeBoundingBox(itemBox, flag) != 0) continue;
@@ -123,6 +138,8 @@ bool QmSet::SetChordHeight(QmGraphicParameters& parameters) {
 }
 
 uint32_t QmSet::Tessellate(uint32_t options, QmProductTessellation& job) {
+  const QmMemberWalkGuard walk(m_uiWalksInProgress, QmMemberWalk::Tessellate);
+  if (!walk.Entered()) return 0;
   const QmTessellationSettings saved = job.m_oSettings;
   if ((job.m_oSettings.m_oParameters.m_uiFlags & kAbsoluteChordFlag) == 0) {
     QmGraphicParameters derived(job.m_oSettings.m_oParameters);
@@ -134,6 +151,8 @@ uint32_t QmSet::Tessellate(uint32_t options, QmProductTessellation& job) {
 }
 
 uint32_t QmSet::ConvertTessellation(QmTessellationRequest& request) {
+  const QmMemberWalkGuard walk(m_uiWalksInProgress, QmMemberWalk::ConvertTessellation);
+  if (!walk.Entered()) return 0;
   QmGraphicParameters derived(request.m_oParameters);
   if (SetChordHeight(derived)) request.m_oParameters = derived;
   for (uint32_t i = 0; i < m_aItems.GetCount(); ++i) ItemAt(m_aItems, i).ConvertTessellation(request);
@@ -141,17 +160,23 @@ uint32_t QmSet::ConvertTessellation(QmTessellationRequest& request) {
 }
 
 uint32_t QmSet::CollectItems(QmTArray<QmRepresentationItem*>& items) {
+  const QmMemberWalkGuard walk(m_uiWalksInProgress, QmMemberWalk::CollectItems);
+  if (!walk.Entered()) return 0;
   items.SetCapacity(items.GetCount() + m_aItems.GetCount());
   for (uint32_t i = 0; i < m_aItems.GetCount(); ++i) ItemAt(m_aItems, i).CollectItems(items);
   return 0;
 }
 
 uint32_t QmSet::CollectGeometry(QmTArray<QmBody*>& geometry) {
+  const QmMemberWalkGuard walk(m_uiWalksInProgress, QmMemberWalk::CollectGeometry);
+  if (!walk.Entered()) return 0;
   for (uint32_t i = 0; i < m_aItems.GetCount(); ++i) ItemAt(m_aItems, i).CollectGeometry(geometry);
   return 0;
 }
 
 uint32_t QmSet::Accept(ZRVQVisitor& visitor) {
+  const QmMemberWalkGuard walk(m_uiWalksInProgress, QmMemberWalk::Accept);
+  if (!walk.Entered()) return 0;
   QmRepresentationItemServices& services = RepresentationItemServices();
   const HoldDuringCall hold(*this);
   if (services.enter != nullptr) {
@@ -166,6 +191,8 @@ uint32_t QmSet::Accept(ZRVQVisitor& visitor) {
 }
 
 void QmSet::UnlinkReferencingItems() {
+  const QmMemberWalkGuard walk(m_uiWalksInProgress, QmMemberWalk::Unlink);
+  if (!walk.Entered()) return;
   QmRepresentationItem::UnlinkReferencingItems();
   for (uint32_t i = 0; i < m_aItems.GetCount(); ++i) ItemAt(m_aItems, i).UnlinkReferencingItems();
 }
@@ -177,6 +204,8 @@ QmCstPtr<QmRepresentationItem>& QmSet::FindByCADIdentifier(QmCstPtr<QmRepresenta
     return out;
   }
   out = nullptr;
+  const QmMemberWalkGuard walk(m_uiWalksInProgress, QmMemberWalk::FindByIdentifier);
+  if (!walk.Entered()) return out;
   for (uint32_t i = 0; i < m_aItems.GetCount(); ++i) {
     QmRepresentationItem* item = m_aItems.GetAt(i);
     if (item == nullptr) continue;
@@ -185,10 +214,39 @@ QmCstPtr<QmRepresentationItem>& QmSet::FindByCADIdentifier(QmCstPtr<QmRepresenta
   return out;
 }
 
+bool QmSet::MembersReach(const QmRepresentationItem& item, const QmRepresentationItem& target) {
+  const uint32_t setKind = id::TypeOf<id::QmSet>();
+  const uint32_t geometricSetKind = id::TypeOf<id::QmGeometricSet>();
+  std::vector<const QmRepresentationItem*> pending{&item};
+  std::unordered_set<const QmRepresentationItem*> seen{&item};
+  auto visit = [&](const QmCountedPtrArray<QmRepresentationItem>& members) {
+    for (uint32_t i = 0; i < members.GetCount(); ++i) {
+      const QmRepresentationItem* member = members.GetAt(i);
+      if (member != nullptr && seen.insert(member).second) pending.push_back(member);
+    }
+  };
+  while (!pending.empty()) {
+    const QmRepresentationItem* current = pending.back();
+    pending.pop_back();
+    if (current == &target) return true;
+    if (current->IsKindOf(setKind)) {
+      visit(static_cast<const QmSet*>(current)->m_aItems);
+    } else if (current->IsKindOf(geometricSetKind)) {
+      const auto* set = static_cast<const QmGeometricSet*>(current);
+      for (const auto* list : {&set->m_aPoints, &set->m_aCurves, &set->m_aSurfaces, &set->m_aOtherItems}) visit(*list);
+    }
+  }
+  return false;
+}
+
 uint32_t QmSet::AddItem(const QmCstPtr<QmRepresentationItem>& item) {
   if (!item) {
     QmKGeomTraceError(200, kSource, __LINE__, 0);
     return 200;
+  }
+  if (MembersReach(*item, *this)) {
+    QmKGeomTraceError(20, kSource, __LINE__, 0);
+    return 20;
   }
   if (m_uiIndexInUse == 1 && m_oLookupIndex.size() == m_aItems.GetCount()) {
     if (m_oLookupIndex.insert(item.Get()).second) m_aItems.Append(item.Get());
@@ -210,6 +268,8 @@ uint32_t QmSet::CheckElementType() const {
 }
 
 uint32_t QmSet::CollectLeafItems(QmArrayBase<QmCstPtr<QmRepresentationItem>>& leaves) const {
+  const QmMemberWalkGuard walk(m_uiWalksInProgress, QmMemberWalk::LeafItems);
+  if (!walk.Entered()) return 0;
   for (uint32_t i = 0; i < m_aItems.GetCount(); ++i) {
     QmRepresentationItem& item = ItemAt(m_aItems, i);
     if (item.IsKindOf(id::TypeOf<id::QmSet>()))
@@ -224,6 +284,8 @@ uint32_t QmSet::SplitItemsByKind(QmArrayBase<QmCstPtr<QmRepresentationItem>>& po
                                  QmArrayBase<QmCstPtr<QmRepresentationItem>>& curves,
                                  QmArrayBase<QmCstPtr<QmRepresentationItem>>& surfaces,
                                  QmArrayBase<QmCstPtr<QmRepresentationItem>>& others) const {
+  const QmMemberWalkGuard walk(m_uiWalksInProgress, QmMemberWalk::SplitByKind);
+  if (!walk.Entered()) return 0;
   QmRepresentationItemServices& services = RepresentationItemServices();
   for (uint32_t i = 0; i < m_aItems.GetCount(); ++i) {
     QmRepresentationItem& item = ItemAt(m_aItems, i);

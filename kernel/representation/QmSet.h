@@ -63,8 +63,14 @@ class QM_KERNEL_API QmSet : public QmRepresentationItem {
   // set does not stand for a geometric set.
   virtual uint32_t ConvertToGeometricSet(QmCstPtr<QmGeometricSet>& out);
 
-  // Adds the item unless it is there. 0; 200 (traced) for null.
+  // Adds the item unless it is there. 0; 200 (traced) for null; 20
+  // (traced, nothing added) for the set itself or an item whose members
+  // (through sets and geometric sets) hold the set: a set never holds
+  // itself.
   uint32_t AddItem(const QmCstPtr<QmRepresentationItem>& item);
+  // Whether target is item itself or is reached from it through the
+  // members of sets and geometric sets.
+  static bool MembersReach(const QmRepresentationItem& item, const QmRepresentationItem& target);
   // A new set from a legacy geometric set or feature-based entity, which
   // it stands for from then on (its element type), with the entity's
   // graphics (behaviour marked as set by the entity), stored tessellation,
@@ -99,6 +105,8 @@ class QM_KERNEL_API QmSet : public QmRepresentationItem {
   uint32_t m_uiIndexInUse = 1;
   // Only for a set made from a feature-based entity; copies have none.
   QmCstPtr<QmSetExtraData> m_pExtraData;
+  // The walks over the members now in progress (QmMemberWalkGuard).
+  mutable uint32_t m_uiWalksInProgress = 0;
 
  private:
   // Works out the set's chord height into the parameters; false when the

@@ -2,18 +2,70 @@
 
 #include <string>
 
+#include "base/MessageCatalogue.h"
+#include "base/TPrintFunctions.h"
+#include "model/QmFileStructure.h"
+#include "model/QmModelFile.h"
 #include "qmkgeom/QmKGeomTrace.h"
+#include "qmkgeom/QmKGeomVersion.h"
+#include "qmkgeom/QmgAdditionalDataBaseTypes.h"
+#include "qmkgeom/QmgInputStream.h"
+#include "qmkgeom/QmgObjectWithAdditionalData.h"
 #include "qmkgeom/QmgStream.h"
+#include "readers/QmInfoLoadFile.h"
+#include "readers/QmReadParameters.h"
+#include "serialization/QmDeserializationHelper.h"
+#include "serialization/QmPRCFileLayout.h"
 
 namespace {
 
 constexpr uint32_t kUtf8StringVersion = 4190;
+constexpr uint32_t kHeaderBitFirst = 6103;
+constexpr uint32_t kHeaderBitLast = 6173;
+constexpr uint32_t kReferencedFilesVersion = 6003;
+// From this kernel version a graphics record read outside nested data is
+// not repeated.
+constexpr uint32_t kGraphicsRepeatKernelVersion = 23256;
 // Bytes reserved ahead of a string's reading; longer strings grow as
 // their bytes arrive, so a hostile count cannot make us allocate it all.
 constexpr uint32_t kReserveLimit = 1u << 16;
+// The least room one file structure takes in a file: its entry in the
+// table (identifier, reserved word, count and six offsets) and its own
+// header.
+constexpr uint64_t kTableEntryBytes = 16 + 4 + 4 + 6 * 4 + 47;
 
 void TraceOverflow(int line) {
   QmKGeomTraceError(static_cast<uint32_t>(-1), u"serialization/serialize2", line, 0);
+}
+
+void TraceFailure(int line) { QmKGeomTraceError(1, u"serialization/deserialization", line, 0); }
+
+const TPrintFunctions& Table(const TPrintFunctions* own) { return own != nullptr ? *own : g_PrintFunctions; }
+
+struct ReadMessage {
+  uint32_t code;
+  int32_t status;
+  const char16_t* id;
+  const char16_t* text;
+};
+
+constexpr ReadMessage kReadMessages[] = {
+    {kQmgStreamCorrupt, QmDeserialization::kReadFailure, u"STEP:2550", u"PRC file is corrupted\n"},
+    {kQmgStreamNoMemory, QmDeserialization::kReadNoMemory, u"STEP:2551", u"Not enough memory to read PRC file\n"},
+    {kQmgStreamSystem, QmDeserialization::kReadCannotOpen, u"STEP:2552", u"System error when reading file\n"},
+    {kQmgStreamEndOfData, QmDeserialization::kReadFailure, u"STEP:2553", u"Unexpected end of file\n"},
+    {kQmgStreamDecompression, QmDeserialization::kReadDecompression, u"STEP:2554", u"File decompression failed\n"},
+    {kQmgStreamPassword, QmDeserialization::kReadFailure, u"STEP:2555", u"Invalid password\n"},
+    {kQmgStreamLaterVersion, QmDeserialization::kReadUndocumented, u"STEP:2557",
+     u"PRC file is from a later version\n"},
+};
+
+// Bytes left in the reader's source, or a bound that no real file passes
+// when the source cannot tell.
+uint64_t RemainingBytes(const QmDeserialization& reader) {
+  uint64_t left = 0;
+  if (reader.GetStream() != nullptr && reader.GetStream()->RemainingBytes(&left)) return left;
+  return UINT32_MAX;
 }
 
 }  // namespace
@@ -27,6 +79,239 @@ QmDeserialization::QmDeserialization(const uint8_t* bytes, std::size_t count, bo
     : QmgDeserialization(bytes, count, olderThan6300) {}
 
 QmDeserialization::~QmDeserialization() = default;
+
+// ---- versions and options ------------------------------------------------------------
+
+uint32_t QmDeserialization::GetVersion() const {
+  return m_pReadData != nullptr ? m_pReadData->GetVersion() : QmgDeserialization::GetVersion();
+}
+
+uint32_t QmDeserialization::GetKernelVersion() const {
+  return m_pReadData != nullptr ? m_pReadData->GetKernelVersion() : QmgDeserialization::GetKernelVersion();
+}
+
+uint32_t QmDeserialization::GetMinimalVersion() const {
+  return m_pReadData != nullptr ? m_pReadData->GetMinimalVersion() : 0;
+}
+
+uint32_t QmDeserialization::GetAuthoringVersion() const {
+  if (m_pReadData == nullptr) return 0;
+  const QmPRCWriteOptions& options = m_pReadData->GetOptions();
+  return options.m_uiVersion >= kQmKGeomDataStreamVersion ? options.m_uiVersion : options.m_uiLegacyAuthoringVersion;
+}
+
+bool QmDeserialization::TestReadParameterFlagA() const {
+  if (m_pReadData == nullptr) return false;
+  const uint32_t version = m_pReadData->GetVersion();
+  return version >= 1 && version < kQmKGeomDataStreamVersion && (m_pReadData->GetOptions().m_ucSecondFlags & 1u) != 0;
+}
+
+bool QmDeserialization::TestReadParameterFlagB() const {
+  return m_pReadData != nullptr && m_pReadData->GetOptions().TestFlag(QmPRCWriteOptions::kCompressedStream);
+}
+
+uint8_t QmDeserialization::GetReadParameterByte() const {
+  return m_pReadData != nullptr ? m_pReadData->GetReadFlag(QmDeserializationHelper::kFlagReadParameter) : 0;
+}
+
+bool QmDeserialization::IsForeignFile() const { return m_pReadData == nullptr || m_pReadData->IsForeignFile(); }
+
+// ---- binding to a file ----------------------------------------------------------------
+
+int QmDeserialization::ReadHeader(QmDeserializationHelper* readData, QmgCountedObjectWithType* callerData) {
+  m_pReadData = readData;
+  m_pCallerData = callerData;
+  if (GetStream() != nullptr && GetStream()->IsDataStream()) return 1;
+  if (readData == nullptr) {
+    TraceFailure(__LINE__);
+    return 0;
+  }
+  if (!ReadLegacyHeader(*this)) return 0;
+
+  uint32_t count = 0;
+  if (!ReadUnsignedInteger(&count)) {
+    SetErrorOnce(kQmgStreamCorrupt);
+    return 0;
+  }
+  auto& strings = m_oHeader.GetHeaderStrings();
+  strings.clear();
+  for (uint32_t i = 0; i < count; ++i) {
+    QmString text;
+    if (!ReadWideString(text)) return 0;
+    strings.push_back(text);
+  }
+  const uint32_t version = readData->GetVersion();
+  if (version >= kHeaderBitFirst && version <= kHeaderBitLast) {
+    bool bit = false;
+    if (!ReadBit(&bit) || bit) {
+      SetErrorOnce(kQmgStreamCorrupt);
+      TraceFailure(__LINE__);
+      return 0;
+    }
+  }
+  if (version < kReferencedFilesVersion) return 1;
+  uint32_t files = 0;
+  if (!ReadUnsignedInteger(&files)) {
+    SetErrorOnce(kQmgStreamCorrupt);
+    return 0;
+  }
+  if (files == 0) return 1;
+  auto list = std::make_shared<QmPRCReferencedFileList>();
+  for (uint32_t i = 0; i < files; ++i) {
+    QmString name;
+    if (!ReadWideString(name)) return 0;
+    list->m_aNames.push_back(name);
+  }
+  if (!ReadWideString(list->m_oBaseName)) return 0;
+  readData->GetOptions().m_pReferencedFiles = list;
+  return 1;
+}
+
+int QmDeserialization::ReadModelFileHeader() {
+  QmDeserializationHelper* data = m_pReadData;
+  if (data == nullptr) {
+    TraceFailure(__LINE__);
+    return 0;
+  }
+  if (data->m_bModelFileHeaderRead) return 1;
+  auto fail = [this](int line) {
+    SetErrorOnce(kQmgStreamCorrupt);
+    SetStatus(kReadFailure);
+    TraceFailure(line);
+    return 0;
+  };
+  if (!ReadFileHeaderAndApplication(*this)) return 0;
+
+  uint32_t count = 0;
+  if (!ReadUnsigned32(&count)) return fail(__LINE__);
+  // Every file structure takes at least kTableEntryBytes: a count beyond
+  // the data is corrupt, and nothing is allocated for it.
+  if (count > RemainingBytes(*this) / kTableEntryBytes) return fail(__LINE__);
+  data->ClearFileStructureReadData();
+  data->GetIdentifierTable().Clear();
+  for (uint32_t i = 0; i < count; ++i) {
+    QmDeserializationHelper* child = data->MakeFileStructureReadData();
+    child->SetFileStructureIndex(static_cast<int32_t>(i));
+    QmFileStructureInfo& info = child->GetFileStructureInfo();
+    info.SetFileStructure(new QmFileStructure, 0);
+    if (!ReadFileStructureInformation(info, *this)) return fail(__LINE__);
+    if (info.m_aSectionOffsets.size() < QmFileStructureInfo::kSectionCount) return fail(__LINE__);
+    data->GetIdentifierTable().Insert(info.GetIdentifier(), static_cast<int32_t>(i));
+  }
+  uint32_t modelFileStart = 0;
+  uint32_t endOfFile = 0;
+  if (!ReadUnsigned32(&modelFileStart) || !ReadUnsigned32(&endOfFile)) return fail(__LINE__);
+  data->m_uiModelFileStart = modelFileStart;
+  data->m_uiEndOfFile = endOfFile;
+  data->GetFileStructureInfo().m_aSectionOffsets.assign(1, modelFileStart);
+
+  // Sections: each file structure runs to the next one, the last to the
+  // model file, the model file to the end of the file.
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t end = i + 1 < count
+                             ? data->GetFileStructureReadData(i + 1)->GetFileStructureInfo().m_aSectionOffsets[0]
+                             : modelFileStart;
+    if (!data->GetFileStructureReadData(i)->GetFileStructureInfo().ComputeSectionSizes(end)) return fail(__LINE__);
+  }
+  if (!data->GetFileStructureInfo().ComputeSectionSizes(endOfFile)) return fail(__LINE__);
+
+  uint32_t files = 0;
+  if (!ReadUnsigned32(&files)) return fail(__LINE__);
+  if (files > RemainingBytes(*this) / 4) return fail(__LINE__);
+  auto& list = data->GetUncompressedFiles();
+  list.clear();
+  for (uint32_t i = 0; i < files; ++i) {
+    uint32_t size = 0;
+    if (!ReadUnsigned32(&size) || size > RemainingBytes(*this)) return fail(__LINE__);
+    QmDeserializationHelper::UncompressedFile file;
+    file.m_aBytes.resize(size);
+    if (size != 0 && !ReadBytes(size, file.m_aBytes.data())) return fail(__LINE__);
+    list.push_back(std::move(file));
+  }
+  // The table ends before the first part it points to, and the end of the
+  // file is where the data ends.
+  const uint64_t tableEnd = GetStream()->Tell();
+  const uint32_t first = count != 0 ? data->GetFileStructureReadData(0)->GetFileStructureInfo().m_aSectionOffsets[0]
+                                    : modelFileStart;
+  if (first < tableEnd) return fail(__LINE__);
+  uint64_t left = 0;
+  if (GetStream()->RemainingBytes(&left) && endOfFile > tableEnd + left) return fail(__LINE__);
+  data->m_bModelFileHeaderRead = true;
+  return 1;
+}
+
+QmModelFile* QmDeserialization::GetModelFile() const { return dynamic_cast<QmModelFile*>(m_pCallerData); }
+
+bool QmDeserialization::IsCancelled() const { return IsProgressStopRequested(&Table(m_pCallbacks)); }
+
+void QmDeserialization::SetStatus(int32_t status) {
+  if (m_pStatusRecord != nullptr) m_pStatusRecord->m_iStatus = status;
+}
+
+void QmDeserialization::SetReadParameterMode(bool on) {
+  if (on && m_pStatusRecord != nullptr && m_pStatusRecord->m_pReadParameters != nullptr) {
+    m_pStatusRecord->m_pReadParameters->m_iReadMode = 2;
+  }
+}
+
+int QmDeserialization::CopySetup(const QmDeserialization& parent, QmDeserializationHelper* readData) {
+  m_oHeader = parent.m_oHeader;
+  m_pCallerData = parent.m_pCallerData;
+  m_pCallbacks = parent.m_pCallbacks;
+  m_pStatusRecord = parent.m_pStatusRecord;
+  m_ucHasStatus = parent.m_ucHasStatus;
+  m_ullSpare = parent.m_ullSpare;
+  m_pReadData = readData;
+  return 1;
+}
+
+// ---- status and messages --------------------------------------------------------------
+
+int32_t QmDeserialization::GetReadStatus() const {
+  const uint32_t code = GetError();
+  if (code == kQmgStreamOk) return 0;
+  for (const ReadMessage& m : kReadMessages) {
+    if (m.code == code) return m.status;
+  }
+  return kReadUndocumented;
+}
+
+void QmDeserialization::ReportReadError() const {
+  const TPrintFunctions& table = Table(m_pCallbacks);
+  if (IsProgressStopRequested(&table) || m_pStatusRecord == nullptr) return;
+  const uint32_t code = GetError();
+  if (code == kQmgStreamOk) return;
+  m_pStatusRecord->m_iStatus = GetReadStatus();
+  const char16_t* id = u"STEP:2556";
+  const char16_t* text = u"Undocumented PRC read error\n";
+  for (const ReadMessage& m : kReadMessages) {
+    if (m.code == code) {
+      id = m.id;
+      text = m.text;
+      break;
+    }
+  }
+  const char16_t* message = LookUpMessageText(id, text);
+  if (code == kQmgStreamLaterVersion) {
+    if (table.m_warning != nullptr) table.m_warning(nullptr, u"%s", message);
+  } else if (table.m_error != nullptr) {
+    table.m_error(nullptr, u"%s", message);
+  }
+}
+
+void QmDeserialization::BeginReadProgress() const {
+  const TPrintFunctions& table = Table(m_pCallbacks);
+  if (table.m_progressStart != nullptr) table.m_progressStart(3);
+  if (table.m_progressSize != nullptr) table.m_progressSize(20);
+}
+
+void QmDeserialization::EndReadProgress() const {
+  if (HasError()) return;
+  const TPrintFunctions& table = Table(m_pCallbacks);
+  if (table.m_progressEnd != nullptr) table.m_progressEnd();
+}
+
+// ---- strings, names and graphics ----------------------------------------------------
 
 int QmDeserialization::ReadWideString(QmString& out) {
   uint32_t present = 0;
@@ -47,7 +332,8 @@ int QmDeserialization::ReadWideString(QmString& out) {
     out.Empty();
     return 1;
   }
-  const bool utf8 = GetVersion() >= kUtf8StringVersion;
+  const uint32_t version = GetVersion();
+  const bool utf8 = version >= kUtf8StringVersion;
   // The terminator must fit in 32 bits: one byte for UTF-8, two for UTF-16.
   if (n > UINT32_MAX - (utf8 ? 1u : 2u)) {
     TraceOverflow(__LINE__);
@@ -72,6 +358,9 @@ int QmDeserialization::ReadWideString(QmString& out) {
     }
     bytes.push_back(c);
   }
+  if (version < kQmKGeomDataStreamVersion) {
+    m_oHeader.Descramble(reinterpret_cast<uint8_t*>(bytes.data()), bytes.size());
+  }
   if (utf8) {
     Utf8ToQmString(bytes.c_str(), out);
     return 1;
@@ -83,6 +372,84 @@ int QmDeserialization::ReadWideString(QmString& out) {
   }
   out.AssignWide(units.c_str());
   return 1;
+}
+
+int QmDeserialization::ReadRepeatableString(QmString& out) {
+  bool same = false;
+  if (!ReadBit(&same)) {
+    SetErrorOnce(kQmgStreamCorrupt);
+    return 0;
+  }
+  if (same) {
+    out = m_oPreviousString;
+    return 1;
+  }
+  if (!ReadWideString(out)) return 0;
+  m_oPreviousString = out;
+  return 1;
+}
+
+int QmDeserialization::DeserializeGraphics(QmPRCGraphicsRecord& out) {
+  bool same = false;
+  if (!ReadBit(&same)) {
+    SetErrorOnce(kQmgStreamCorrupt);
+    return 0;
+  }
+  if (same) {
+    out = m_oPreviousGraphics;
+    return 1;
+  }
+  uint32_t layer = 0;
+  uint32_t style = 0;
+  char low = 0;
+  char high = 0;
+  if (!ReadUnsignedInteger(&layer) || !ReadUnsignedInteger(&style) || !ReadCharacter(&low) || !ReadCharacter(&high)) {
+    SetErrorOnce(kQmgStreamCorrupt);
+    return 0;
+  }
+  out.m_usLayer = static_cast<uint16_t>(layer - 1u);
+  out.m_usStyle = static_cast<uint16_t>(style - 1u);
+  out.m_usBehaviour = static_cast<uint16_t>(static_cast<uint8_t>(low) | (static_cast<uint8_t>(high) << 8));
+  const bool keep = !(m_pReadData != nullptr && m_pReadData->GetNestedReadData() == nullptr &&
+                      GetKernelVersion() >= kGraphicsRepeatKernelVersion);
+  if (keep) m_oPreviousGraphics = out;
+  return 1;
+}
+
+int QmDeserialization::ReadUserData(uint32_t kind, QmgObjectWithAdditionalData* entity) {
+  uint32_t bits = 0;
+  if (!ReadUnsignedInteger(&bits)) {
+    SetErrorOnce(kQmgStreamCorrupt);
+    TraceFailure(__LINE__);
+    return 0;
+  }
+  if (bits == 0) return 1;
+  // The words are kept as they arrive: memory follows the data actually
+  // read, never the count the data claims.
+  QmgArray<int32_t> words;
+  words.Append(static_cast<int32_t>(bits));
+  for (uint32_t left = bits; left != 0;) {
+    const uint32_t n = left < 32 ? left : 32;
+    uint32_t word = 0;
+    if (!ReadBits(n, &word) || words.Append(static_cast<int32_t>(word)) == 0xFFFFFFFFu) {
+      SetErrorOnce(kQmgStreamCorrupt);
+      TraceFailure(__LINE__);
+      return 0;
+    }
+    left -= n;
+  }
+  if (entity == nullptr || entity->FindAdditionalData(kind).Get() != nullptr) return 1;
+  auto* record = new QmgAdditionalDataBaseTypes(kind);
+  record->m_aiIntegers = words;
+  if (entity->AddAdditionalData(record) != 0) delete record;
+  return 1;
+}
+
+bool QmDeserialization::Flush() {
+  const bool ok = QmgDeserialization::Flush();
+  m_oPreviousString = QmString(u"");
+  m_oPreviousGraphics = QmPRCGraphicsRecord();
+  return ok;
 }
 
 void QmDeserialization::AddFontName(const QmString& name) { m_oFontNames.push_back(name); }

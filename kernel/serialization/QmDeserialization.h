@@ -1,8 +1,11 @@
 #pragma once
 // QmDeserialization: the kernel's PRC reader over the sibling library's
-// bit-stream reader, the twin of QmSerialization. This form carries what
-// the base services need: the wide-string reader by version and the
-// font-name table of the stream.
+// bit-stream reader, the twin of QmSerialization. It adds the versions of
+// the data (held by the attached file read data), the header record with
+// the string descrambler of older streams, the repeat state of names and
+// graphics, the caller's status record and callback table, the readers of
+// the file header and file-structure table, the read statuses and their
+// messages, and the font-name table of the stream.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -10,9 +13,27 @@
 #include "base/QmKernelExport.h"
 #include "base/QmString.h"
 #include "qmkgeom/QmgDeserialization.h"
+#include "serialization/QmPRCStreamHeader.h"
+#include "serialization/QmSerialization.h"
+
+class QmDeserializationHelper;
+class QmInfoLoadFile;
+class QmModelFile;
+class QmgObjectWithAdditionalData;
+class TPrintFunctions;
 
 class QM_KERNEL_API QmDeserialization : public QmgDeserialization {
  public:
+  // Read statuses.
+  static constexpr int32_t kReadCannotOpen = -1002;
+  static constexpr int32_t kReadNoValidHeader = -1003;
+  static constexpr int32_t kReadNoMemory = -1004;
+  static constexpr int32_t kReadFailure = -1006;
+  static constexpr int32_t kReadNewerVersion = -1007;
+  static constexpr int32_t kReadDecompression = -1011;
+  static constexpr int32_t kReadTooLarge = -1016;
+  static constexpr int32_t kReadUndocumented = -1099;
+
   QmDeserialization();
   // Over a stream (the top layer, not owned); olderThan6300 as the base.
   QmDeserialization(QmgInputStream* stream, int reserved, bool olderThan6300);
@@ -20,10 +41,98 @@ class QM_KERNEL_API QmDeserialization : public QmgDeserialization {
   QmDeserialization(const uint8_t* bytes, std::size_t count, bool olderThan6300);
   ~QmDeserialization() override;
 
+  // ---- versions and options --------------------------------------------------------
+  // The read data's versions; without read data the base's version
+  // (SetVersion, by default the library's current one).
+  uint32_t GetVersion() const override;
+  uint32_t GetKernelVersion() const override;
+  uint32_t GetMinimalVersion() const;
+  // 0 without read data; the version from 6300, else the legacy
+  // authoring version.
+  uint32_t GetAuthoringVersion() const;
+  const char* GetPassword() const override { return m_oHeader.GetPassword(); }
+  bool TestReadParameterFlagA() const;
+  bool TestReadParameterFlagB() const;
+  uint8_t GetReadParameterByte() const;
+  // Whether the file was written by another application (true without
+  // read data).
+  bool IsForeignFile() const;
+
+  // ---- binding to a file --------------------------------------------------------------
+  // Keeps both; from 6300 (data stream) returns 1 at once: the header is
+  // read with ReadModelFileHeader. Below 6300 reads the header and its
+  // lists (strings, referenced files). 1 on success, else 0.
+  int ReadHeader(QmDeserializationHelper* readData, QmgCountedObjectWithType* callerData);
+  // The header and file-structure table of a 6300 file (once per read
+  // data): the header, N entries, the model-file start, the end-of-file
+  // offset, the section sizes (checked against each other and the data
+  // size) and the uncompressed files. 1 on success, else 0 with the status
+  // record set.
+  int ReadModelFileHeader();
+  QmDeserializationHelper* GetFileReadData() const { return m_pReadData; }
+  void SetFileReadData(QmDeserializationHelper* readData) { m_pReadData = readData; }
+  QmgCountedObjectWithType* GetCallerData() const { return m_pCallerData; }
+  QmModelFile* GetModelFile() const;
+
+  void SetCallbacks(TPrintFunctions* table) { m_pCallbacks = table; }
+  TPrintFunctions* GetCallbacks() const { return m_pCallbacks; }
+  bool IsCancelled() const;
+
+  // The caller's load record (not owned); its status receives -1006 and
+  // -1007 and the read status of ReportReadError.
+  void SetStatusRecord(QmInfoLoadFile* record) {
+    m_pStatusRecord = record;
+    m_ucHasStatus = record != nullptr ? 1 : 0;
+  }
+  QmInfoLoadFile* GetStatusRecord() const { return m_pStatusRecord; }
+  // Stores the status in the status record, when there is one.
+  void SetStatus(int32_t status);
+  // With a status record that has read parameters and a true flag, sets
+  // their read mode to 2.
+  void SetReadParameterMode(bool on);
+
+  // A reader for a sub-stream: the parent's header record, caller data,
+  // callbacks, status record and spare value, with readData attached.
+  int CopySetup(const QmDeserialization& parent, QmDeserializationHelper* readData);
+
+  // ---- status and messages ------------------------------------------------------------
+  // The stream error as a read status: 0; 1, 4 and 6 -1006; 2 -1004; 3
+  // -1002; 5 -1011; others -1099.
+  int32_t GetReadStatus() const;
+  // Stores the read status in the status record and reports the message
+  // of the stream error (a later version through the message callback,
+  // the others through the error callback). Nothing when stopped, without
+  // status record or without error.
+  void ReportReadError() const;
+  // The progress of the read: start (3) and step count (20); the end
+  // only when the stream has no error.
+  void BeginReadProgress() const;
+  void EndReadProgress() const;
+
+  // ---- strings, names and graphics ----------------------------------------------------
   // Reads a wide string written by QmSerialization::WriteWideString into
   // out (a presence bit 0 gives the null text). Non-zero on success; a
   // failed read sets error 1 (corrupt data) when none is set yet.
   int ReadWideString(QmString& out);
+  // The twin of QmSerialization::WriteRepeatableString.
+  int ReadRepeatableString(QmString& out);
+  // The twin of QmSerialization::SerializeGraphics: a 1 bit repeats the
+  // previous graphics; a read record becomes the previous graphics unless
+  // the read data has no nested data and the kernel version is 23256 or
+  // more.
+  int DeserializeGraphics(QmPRCGraphicsRecord& out);
+  // User data: the bit count, then the bits as 32-bit words and the rest.
+  // With an entity that has no additional data of the kind, the words
+  // become its record (the bit count first); otherwise they are dropped.
+  // 1 on success; 0 (traced) when the data ends first.
+  int ReadUserData(uint32_t kind, QmgObjectWithAdditionalData* entity);
+
+  // Ends the current bit data; the previous name and graphics return to
+  // their initial values.
+  bool Flush() override;
+
+  QmPRCStreamHeader& GetHeaderRecord() { return m_oHeader; }
+  uint64_t m_ullSpare = 0;
 
   // The font-name table of the stream, filled while the file is read.
   void AddFontName(const QmString& name);
@@ -33,5 +142,13 @@ class QM_KERNEL_API QmDeserialization : public QmgDeserialization {
   uint32_t GetFontNameCount() const { return static_cast<uint32_t>(m_oFontNames.size()); }
 
  private:
+  QmPRCStreamHeader m_oHeader;
+  QmgCountedObjectWithType* m_pCallerData = nullptr;
+  QmDeserializationHelper* m_pReadData = nullptr;
+  TPrintFunctions* m_pCallbacks = nullptr;
+  QmString m_oPreviousString;
+  QmPRCGraphicsRecord m_oPreviousGraphics;
+  QmInfoLoadFile* m_pStatusRecord = nullptr;
+  uint8_t m_ucHasStatus = 0;
   std::vector<QmString> m_oFontNames;
 };

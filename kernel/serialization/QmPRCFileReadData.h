@@ -1,20 +1,12 @@
 #pragma once
-// QmPRCFileReadData: what the PRC reader keeps about one file while it
-// reads it (deserialization helpers, topology-context serial data,
-// cameras, entity filter items, lookup tables: they come with the PRC
-// reader); a model file server marks its record as serving another model
-// file.
-#include <cstdint>
-
+// QmPRCFileReadData: the name under which the model-file server, the
+// client B-rep data and the out-of-core store hold the read data of a PRC
+// file; it is the file read data QmDeserializationHelper and adds nothing.
 #include "base/QmKernelExport.h"
+#include "serialization/QmDeserializationHelper.h"
 
-class QM_KERNEL_API QmPRCFileReadData {
+class QM_KERNEL_API QmPRCFileReadData : public QmDeserializationHelper {
  public:
-  QmPRCFileReadData() = default;
-  QmPRCFileReadData(const QmPRCFileReadData&) = delete;
-  QmPRCFileReadData& operator=(const QmPRCFileReadData&) = delete;
-  virtual ~QmPRCFileReadData();
-
-  // 1 in the record of a model file server built around a model file.
-  uint8_t m_ucServesModelFile = 0;
+  using QmDeserializationHelper::QmDeserializationHelper;
+  ~QmPRCFileReadData() override;
 };

@@ -1,18 +1,12 @@
 #pragma once
-// QmPRCFileWriteData: what the PRC writer keeps about one file while it
-// writes it. Its tables come with the PRC writer; a model file server
-// marks its record as serving another model file.
-#include <cstdint>
-
+// QmPRCFileWriteData: the name under which the model-file server and its
+// service entries hold the write data of a PRC file; it is the file write
+// data QmSerializationHelper and adds nothing.
 #include "base/QmKernelExport.h"
+#include "serialization/QmSerializationHelper.h"
 
-class QM_KERNEL_API QmPRCFileWriteData {
+class QM_KERNEL_API QmPRCFileWriteData : public QmSerializationHelper {
  public:
-  QmPRCFileWriteData() = default;
-  QmPRCFileWriteData(const QmPRCFileWriteData&) = delete;
-  QmPRCFileWriteData& operator=(const QmPRCFileWriteData&) = delete;
-  virtual ~QmPRCFileWriteData();
-
-  // 1 in the record of a model file server built around a model file.
-  uint8_t m_ucServesModelFile = 0;
+  using QmSerializationHelper::QmSerializationHelper;
+  ~QmPRCFileWriteData() override;
 };

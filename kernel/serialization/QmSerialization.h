@@ -1,29 +1,154 @@
 #pragma once
 // QmSerialization: the kernel's PRC writer over the sibling library's
-// bit-stream writer. This form carries what the base services need: the
-// kernel's wide-string encoding by version and the font-name table.
+// bit-stream writer. It adds what the stream does not know: the versions
+// and write options (held by the attached file write data), the header
+// record with the string scrambler of older streams, the repeat state of
+// names and graphics, nested user-data blocks, the callback table with its
+// stop flag, the writer data and write log that receive the statistics,
+// and the font-name table of the stream.
 #include <cstdint>
 #include <vector>
 
 #include "base/QmKernelExport.h"
 #include "base/QmString.h"
 #include "qmkgeom/QmgSerialization.h"
+#include "serialization/QmPRCGraphicsRecord.h"
+#include "serialization/QmPRCStreamHeader.h"
+
+class QmSerializationHelper;
+class QmWriterData;
+class QmWriteLogManager;
+class QmModelFile;
+class QmgCountedObjectWithType;
+class QmgObjectWithAdditionalData;
+class TPrintFunctions;
+
+// The kind of additional data that carries an entity's PRC user data.
+inline constexpr uint32_t kQmPRCUserDataKind = 10152;
 
 class QM_KERNEL_API QmSerialization : public QmgSerialization {
  public:
+  // Write statuses.
+  static constexpr int32_t kWriteSystemError = -2002;
+  static constexpr int32_t kWriteNoMemory = -2004;
+  static constexpr int32_t kWriteOtherError = -2099;
+
   QmSerialization();
   // Writer over a stream (the top layer, not owned).
   explicit QmSerialization(QmgOutputStream* stream);
+  // Writer of a root entity (kept, not owned).
+  explicit QmSerialization(QmgCountedObjectWithType* root);
   ~QmSerialization() override;
 
+  // ---- versions and options --------------------------------------------------------
+  // The file write data's version; without write data the base's version
+  // (SetVersion, by default the library's current one).
+  uint32_t GetVersion() const override;
+  uint32_t GetKernelVersion() const override;
+  const char* GetPassword() const override { return m_oHeader.GetPassword(); }
+  // Version 1 to 6299 and bit 0 of the second option byte.
+  bool TestSaveParameterFlagA() const;
+  // Option bit 1 (compressed stream).
+  bool TestSaveParameterFlagB() const;
+  // The stream-mode flag of the write data (0 without).
+  uint8_t GetSaveParameterByte() const;
+  bool IsBrepCompressed() const;
+  bool IsBrepRemoved() const;
+  bool IsTessellationCompressed() const;
+  bool IsTessellationWritten() const;
+  // Version at least 6300, the library's current one, neither compressed
+  // B-rep nor B-rep removed.
+  bool IsUncompressedCurrentVersionWrite() const;
+
+  // ---- binding to a file --------------------------------------------------------------
+  // Binds the writer to a file (see the file layout): the write data's
+  // options, and below 6300 the header, its strings and the referenced
+  // files. Returns 1.
+  int BeginFile(QmSerializationHelper* writeData, QmgCountedObjectWithType* root,
+                const std::vector<QmString>* headerStrings);
+  QmSerializationHelper* GetFileWriteData() const { return m_pFileWriteData; }
+  QmSerializationHelper* GetCurrentWriteData() const { return m_pCurrentWriteData; }
+  // Replaces the file write data (nested blocks do so for their length).
+  void SetFileWriteData(QmSerializationHelper* writeData) { m_pFileWriteData = writeData; }
+  // The root entity when it is a model file, else null.
+  QmModelFile* GetModelFile() const;
+
+  // Keeps the table (not owned); the stop flag of its last slot is polled.
+  void SetCallbacks(TPrintFunctions* table) { m_pCallbacks = table; }
+  TPrintFunctions* GetCallbacks() const { return m_pCallbacks; }
+  // The export's writer data and the write log that receives the
+  // statistics (neither owned).
+  void SetWriterData(QmWriterData* writerData, QmWriteLogManager* writeLog = nullptr) {
+    m_pWriterData = writerData;
+    m_pWriteLog = writeLog;
+  }
+  QmWriterData* GetWriterData() const { return m_pWriterData; }
+  // Hands the text to the output stream; kept when the stream accepts it.
+  // 0, or -1 when the stream refuses it, it is empty or 256 bytes or more.
+  int32_t SetPassword(const char* text);
+
+  // A writer for a sub-stream: copies the parent's header record, root,
+  // current write data, writer data and callbacks, and attaches writeData.
+  void CopySetup(const QmSerialization& parent, QmSerializationHelper* writeData);
+
+  // ---- status and messages ------------------------------------------------------------
+  // The stop flag is set or the stream reports an error.
+  bool IsCancelledOrFailed() const;
+  // The stream error as a write status: 0, -2004 (no memory), -2002
+  // (system), else -2099.
+  int32_t GetWriteStatus() const;
+  // Reports the stream error's message through the error callback; not
+  // without writer data or write log, when stopped, or without an error.
+  void ReportWriteError() const;
+  // The stream error when there is one, else 0 (the log's summary and
+  // report come with the write log).
+  uint32_t FinishWriteLog() const;
+  // The B-rep, tessellation and attribute lines of the write statistics,
+  // through the print callback; only with writer data and a write log.
+  void PrintWriteStatistics(int32_t phase) const;
+  // The B-rep compression tolerance (of the compressed coder).
+  double GetBrepCompressionTolerance() const { return m_dBrepCompressionTolerance; }
+  void SetBrepCompressionTolerance(double tolerance) { m_dBrepCompressionTolerance = tolerance; }
+
+  // ---- strings, names and graphics ------------------------------------------------------
   // Writes the string's text as a wide string.
   void WriteQmString(const QmString& text);
   // A wide string: a presence bit (a null text writes only that bit);
-  // from version 4190 the UTF-8 byte count and bytes; below 4190 twice the
-  // unit count and the UTF-16 bytes (little-endian), each byte in 8-bit
-  // groups.
+  // from version 4190 the UTF-8 byte count and bytes (scrambled below
+  // 6300 when the header built a scrambler); below 4190 twice the unit
+  // count and the UTF-16 bytes (little-endian), each byte in 8-bit groups.
   void WriteWideString(const char16_t* text) override;
+  // A name with the repeat bit: 1 when it equals the previous name (null
+  // and empty count as the empty name), else 0 and the string, which
+  // becomes the previous name.
+  void WriteRepeatableString(const QmString& text);
+  // A graphics record with the repeat bit: 1 alone when the file write
+  // data has nested data and the record equals the previous one (layer,
+  // style, low 14 behaviour bits); else 0, the layer + 1, the style + 1
+  // and the behaviour as two characters, low byte first.
+  void SerializeGraphics(const QmPRCGraphicsRecord& graphics);
 
+  // The entity's user data of the kind when it carries some (a record of
+  // base types marked written, whose integers are the bit count and the
+  // words): the bit count, each full 32-bit word, then the remaining bits
+  // of the next word; true. Otherwise (also for a record too short for its
+  // bit count) nothing is written and false returned: the caller writes
+  // its own user data in a nested block.
+  bool WriteUserData(uint32_t kind, const QmgObjectWithAdditionalData* entity);
+
+  // Ends the output; the previous name and graphics return to their
+  // initial values.
+  bool Flush() override;
+
+  // ---- file layout from version 6300 ------------------------------------------------------
+  // The file header, the file-structure table, the model-file start and
+  // the end-of-file offset; with an end-of-file offset 0 also the
+  // uncompressed files (deflated first when flagged).
+  bool SerializeFileStructureIndexes(uint32_t endOfFileOffset);
+
+  QmPRCStreamHeader& GetHeaderRecord() { return m_oHeader; }
+
+  // ---- font names ----------------------------------------------------------------------
   // The font-name table: AddFontName appends a name unless an equal one
   // is held; FindFontName gives the index of the equal name, or -1.
   void AddFontName(const QmString& name);
@@ -32,5 +157,15 @@ class QM_KERNEL_API QmSerialization : public QmgSerialization {
   const QmString& GetFontNameAt(uint32_t index) const { return m_oFontNames[index]; }
 
  private:
+  QmPRCStreamHeader m_oHeader;
+  QmSerializationHelper* m_pCurrentWriteData = nullptr;
+  QmSerializationHelper* m_pFileWriteData = nullptr;
+  QmWriterData* m_pWriterData = nullptr;
+  QmWriteLogManager* m_pWriteLog = nullptr;
+  TPrintFunctions* m_pCallbacks = nullptr;
+  double m_adBodyValues[2] = {1.0, 1.0};
+  double m_dBrepCompressionTolerance = 0.0;
+  QmString m_oPreviousString;
+  QmPRCGraphicsRecord m_oPreviousGraphics;
   std::vector<QmString> m_oFontNames;
 };

@@ -1,14 +1,28 @@
 // Fills the body operations that the representation items call with the
 // topology's own functions when the library loads: the B-rep body table
-// (BrepDataServices(), QmBrepDataServices.h) and the wire-body entries of
-// the curve item's table (CurveBodyServices(), QmCurveBodyServices.h). The
-// loop tessellation and the curve item's box and tessellation belong to
-// the tessellators and stay with them.
+// (BrepDataServices(), QmBrepDataServices.h), the wire-body entries of the
+// curve item's table (CurveBodyServices(), QmCurveBodyServices.h), the
+// walks of the references on topology (TopologyPathServices()), the loop
+// and face fields and body checks of the preparation for compressed
+// writing (CompressionPreparationServices()), the edge and co-edge walks
+// of the CAD identifier maps (CadIdentifierServices()) and the shells'
+// closed flag of the physical properties (PhysicalPropertiesServices()),
+// and the seam-aware 3D curve of a UV curve on a periodic surface that the
+// pure faces ask for (PureFaceCurveServices()).
+// The loop and face tessellation and the curve item's box and
+// tessellation belong to the tessellators and stay with them.
 #include <cstdint>
+#include <unordered_set>
+#include <vector>
 
 #include "core/QmCountedPtrLists.h"
 #include "core/QmHandOut.h"
+#include "representation/QmCadIdentifierServices.h"
+#include "representation/QmCompressionPreparationServices.h"
 #include "representation/QmCurveBodyServices.h"
+#include "representation/QmPureFaceCurveServices.h"
+#include "representation/QmTopologyPathServices.h"
+#include "tools/physicalproperties/QmPhysicalPropertiesServices.h"
 #include "topology/QmBodyGeometry.h"
 #include "topology/QmBrepChecks.h"
 #include "topology/QmBrepData.h"
@@ -16,8 +30,10 @@
 #include "topology/QmCoEdge.h"
 #include "topology/QmCopyTopology.h"
 #include "topology/QmFace.h"
+#include "topology/QmFaceGeometryTools.h"
 #include "topology/QmHoleRemoval.h"
 #include "topology/QmLoop.h"
+#include "topology/QmShell.h"
 #include "topology/QmSingleWireBody.h"
 #include "topology/QmTopoContext.h"
 
@@ -199,7 +215,133 @@ void RegisterWireBodyServices() {
   s.restrictCurveToInterval = [](QmSingleWireBody& body) { return body.TrimCurveToInterval(); };
 }
 
+QmFace* FaceOfBody(const QmBody& body, uint32_t index) {
+  if (!body.IsKindOf(qm::ident::TypeOf<qm::ident::QmBrepData>())) return nullptr;
+  return static_cast<const QmBrepData&>(body).GetFace(index, nullptr, nullptr);
+}
+
+QmCoEdge* CoEdgeOfLoop(const QmLoop& loop, uint32_t index) {
+  return index < loop.GetCoEdgeCount() ? loop.GetCoEdge(index) : nullptr;
+}
+
+void RegisterTopologyPathServices() {
+  QmTopologyPathServices& s = TopologyPathServices();
+  s.facePointer = &FaceOfBody;
+  s.coEdgeCount = [](const QmLoop& loop) { return loop.GetCoEdgeCount(); };
+  s.coEdgeAt = &CoEdgeOfLoop;
+  s.coEdgeHasEdge = [](const QmCoEdge& coEdge) { return coEdge.GetEdge() != nullptr; };
+}
+
+// Every co-edge of the body with its path (global face index, loop index,
+// co-edge index), faces in connex, shell and face order.
+template <class Visit>
+void ForEachCoEdgeWithPath(const QmBrepData& body, Visit visit) {
+  QmTArray<QmFace*> faces;
+  body.GetFaces(faces, nullptr);
+  for (uint32_t f = 0; f < faces.GetCount(); ++f) {
+    const QmFace* face = faces[f];
+    if (face == nullptr) continue;
+    for (uint32_t l = 0; l < face->GetNumberOfLoops(); ++l) {
+      const QmLoop* loop = face->GetLoop(l);
+      if (loop == nullptr) continue;
+      for (uint32_t c = 0; c < loop->GetCoEdgeCount(); ++c)
+        if (QmCoEdge* coEdge = loop->GetCoEdge(c); coEdge != nullptr) visit(*coEdge, f, l, c);
+    }
+  }
+}
+
+template <class T>
+QmTopologyEntityWithPath<T> WithPath(T* entity, uint32_t face, uint32_t loop, uint32_t coEdge) {
+  QmTopologyEntityWithPath<T> entry;
+  entry.m_pEntity = entity;
+  entry.m_aPath.Append(face);
+  entry.m_aPath.Append(loop);
+  entry.m_aPath.Append(coEdge);
+  return entry;
+}
+
+// Each edge once, with the path of its first co-edge.
+uint32_t EdgesWithPaths(QmBrepData& body, std::vector<QmTopologyEntityWithPath<QmEdge>>& out) {
+  std::unordered_set<const QmEdge*> seen;
+  ForEachCoEdgeWithPath(body, [&](QmCoEdge& coEdge, uint32_t f, uint32_t l, uint32_t c) {
+    QmEdge* edge = coEdge.GetEdge();
+    if (edge != nullptr && seen.insert(edge).second) out.push_back(WithPath(edge, f, l, c));
+  });
+  return 0;
+}
+
+uint32_t CoEdgesWithPaths(QmBrepData& body, std::vector<QmTopologyEntityWithPath<QmCoEdge>>& out) {
+  ForEachCoEdgeWithPath(body, [&](QmCoEdge& coEdge, uint32_t f, uint32_t l, uint32_t c) {
+    out.push_back(WithPath(&coEdge, f, l, c));
+  });
+  return 0;
+}
+
+// The body check before compressed writing: the shells' face orientations
+// worked out again; 0 when that passes.
+uint32_t CheckFaceOrientations(QmBrepData& body) { return body.OrientShells(); }
+
+// The second check: no face orientation is left undetermined. 0, or 4.
+uint32_t CheckOrientationsSettled(QmBrepData& body) {
+  QmArrayBase<QmCstPtr<QmConnex>>& connexes = body.GetConnexes();
+  for (uint32_t c = 0; c < connexes.m_uiCount; ++c) {
+    const QmConnex* connex = connexes.m_pData[c].Get();
+    if (connex == nullptr) continue;
+    for (uint32_t h = 0; h < connex->m_aShells.m_uiCount; ++h) {
+      const QmShell* shell = connex->m_aShells.m_pData[h].Get();
+      if (shell == nullptr) continue;
+      for (uint32_t f = 0; f < shell->m_aFaceOrientations.GetCount(); ++f)
+        if (shell->m_aFaceOrientations[f] == 2) return 4;
+    }
+  }
+  return 0;
+}
+
+void RegisterCompressionPreparationServices() {
+  QmCompressionPreparationServices& s = CompressionPreparationServices();
+  s.loopOrientation = [](const QmLoop& loop) { return loop.GetOrientation(); };
+  s.outerLoopIndex = [](const QmFace& face) { return face.GetOuterLoopIndex(); };
+  s.setOuterLoopIndex = [](QmFace& face, uint16_t index) { face.SetOuterLoopIndex(static_cast<int16_t>(index)); };
+  s.faceTolerance = [](const QmFace& face) { return face.GetTolerance(); };
+  s.firstBodyCheck = &CheckFaceOrientations;
+  s.secondBodyCheck = &CheckOrientationsSettled;
+  s.setTolerancesFromSession = [](QmTopoContext& context) { context.SetTolerancesFromSession(); };
+}
+
+void RegisterCadIdentifierServices() {
+  QmCadIdentifierServices& s = CadIdentifierServices();
+  s.edgesWithPaths = &EdgesWithPaths;
+  s.coEdgesWithPaths = &CoEdgesWithPaths;
+}
+
+void RegisterPhysicalPropertiesServices() {
+  PhysicalPropertiesServices().updateShellClosedFlag = [](QmShell& shell) {
+    // A failed update leaves the stored flag, which is then the answer.
+    shell.UpdateClosedFlag();
+    return shell.IsClosed();
+  };
+}
+
+void RegisterPureFaceCurveServices() {
+  // A UV curve that leaves the parameter domain of a periodic surface gets
+  // the seam-aware construction of the edge curves; no curve when every
+  // piece maps harmlessly (the caller then takes the surface's own image).
+  PureFaceCurveServices().computeCurveOnPeriodicSurface = [](const QmgSurface& surface, bool uPeriodic,
+                                                             bool vPeriodic, const QmgCurve& uvCurve,
+                                                             double tolerance, QmgCountedPtr<QmgCurve>* out) {
+    if (out == nullptr) return 200u;
+    double error = 0.0;
+    QmCstPtr<QmgCurve> curve;
+    const uint32_t status = ComputeSeamCrossingEdgeCurve(surface, uPeriodic, vPeriodic, uvCurve, tolerance, error, curve);
+    *out = curve;
+    return status;
+  };
+}
+
 // Registers when the library loads.
-const bool g_bTopologyServicesRegistered = (RegisterTopologyServices(), RegisterWireBodyServices(), true);
+const bool g_bTopologyServicesRegistered =
+    (RegisterTopologyServices(), RegisterWireBodyServices(), RegisterTopologyPathServices(),
+     RegisterCompressionPreparationServices(), RegisterCadIdentifierServices(), RegisterPhysicalPropertiesServices(),
+     RegisterPureFaceCurveServices(), true);
 
 }  // namespace

@@ -118,17 +118,22 @@ void QmCartesianTransformation3d::ComputeScaleBehaviour() {
 }
 
 uint8_t QmCartesianTransformation3d::SetMirror(bool mirror) {
-  if (mirror != IsMirror()) m_ucBehaviour ^= kQmBehaviourMirror;
+  if (mirror != IsMirror()) {
+    m_ucBehaviour ^= kQmBehaviourMirror;
+    ClearInverseCache();
+  }
   return m_ucBehaviour;
 }
 
 void QmCartesianTransformation3d::SetUniformScale(double s) {
+  ClearInverseCache();
   m_sScale = QmgVector3d(s, s, s);
   m_ucBehaviour &= static_cast<uint8_t>(~(kQmBehaviourUniformScale | kQmBehaviourNonUniformScale));
   if (!AreEqual(s, 1.0)) m_ucBehaviour |= kQmBehaviourUniformScale;
 }
 
 void QmCartesianTransformation3d::SetScale(const QmgVector3d& s) {
+  ClearInverseCache();
   m_ucBehaviour &= static_cast<uint8_t>(~(kQmBehaviourUniformScale | kQmBehaviourNonUniformScale));
   m_sScale = s;
   ComputeScaleBehaviour();
@@ -213,16 +218,22 @@ uint32_t QmCartesianTransformation3d::InverseTransformPoint(QmgVector3d& v, bool
   return 0;
 }
 
-void QmCartesianTransformation3d::ComposeInPlace(const QmCartesianTransformation3d& other) {
-  if (m_pInverseMatrix == nullptr && ComputeInverseMatrix() != 0) return;
-  if (other.m_pInverseMatrix == nullptr && other.ComputeInverseMatrix() != 0) return;
+bool QmCartesianTransformation3d::ComposeInPlace(const QmCartesianTransformation3d& other) {
+  if (m_pInverseMatrix == nullptr && ComputeInverseMatrix() != 0) return false;
+  if (other.m_pInverseMatrix == nullptr && other.ComputeInverseMatrix() != 0) return false;
   // (this x other)^-1 = other^-1 x this^-1.
   const QmMatrix n = *other.m_pInverseMatrix * *m_pInverseMatrix;
   QmMatrix t;
-  if (!t.SetInverse(n)) return;
+  if (!t.SetInverse(n)) return false;
+  // A placement with scale factors has perpendicular axes: a product whose
+  // columns are not (a non-uniform scale with a rotation) has no Cartesian
+  // form.
+  uint8_t bits = 0;
+  if (t.ComputeBehaviour(false, bits) != 0 || (bits & (kQmBehaviourNonOrthogonal | kQmBehaviourHomogeneous)) != 0)
+    return false;
   QmgAxis2Placement placement;
   QmgVector3d scale;
-  if (!t.GetAxisPlacementAndScale(placement, &scale, true)) return;
+  if (!t.GetAxisPlacementAndScale(placement, &scale, true)) return false;
   *m_pInverseMatrix = n;
   m_sAxis2Placement = placement;
   m_sScale = scale;
@@ -230,6 +241,7 @@ void QmCartesianTransformation3d::ComposeInPlace(const QmCartesianTransformation
   ComputePlacementBehaviour(m_sAxis2Placement);
   ComputeScaleBehaviour();
   if (t.GetDeterminant() < 0.0) m_ucBehaviour |= kQmBehaviourMirror;
+  return true;
 }
 
 // ---- the virtual operations ------------------------------------------------------------------
@@ -329,8 +341,11 @@ bool QmCartesianTransformation3d::IsMirror() const { return (m_ucBehaviour & kQm
 QmTransformation3d* QmCartesianTransformation3d::Compose(const QmTransformation3d& other) const {
   if (other.GetType() != GetType()) return QmTransformation3d::Compose(other);
   auto* result = new QmCartesianTransformation3d(*this);
-  if (result != nullptr) result->ComposeInPlace(static_cast<const QmCartesianTransformation3d&>(other));
-  return result;
+  if (result == nullptr || result->ComposeInPlace(static_cast<const QmCartesianTransformation3d&>(other)))
+    return result;
+  // No Cartesian form (or a singular operand): the general product.
+  delete result;
+  return QmTransformation3d::Compose(other);
 }
 
 QmCstPtr<QmCartesianTransformation3d>& QmCartesianTransformation3d::GetCartesianTransformation(

@@ -57,7 +57,9 @@ class QM_KERNEL_API QmCartesianTransformation3d : public QmTransformation3d {
   // Bit 4.
   bool IsMirror() const override;
   // With a Cartesian other: a Cartesian copy of this composed in place
-  // with other. Otherwise a general transformation of this x other.
+  // with other. Otherwise, and when the product has no Cartesian form
+  // (a non-uniform scale with a rotation gives non-perpendicular axes) or
+  // an operand is singular, a general transformation of this x other.
   QmTransformation3d* Compose(const QmTransformation3d& other) const override;
   // A new copy, counted.
   QmCstPtr<QmCartesianTransformation3d>& GetCartesianTransformation(
@@ -69,14 +71,13 @@ class QM_KERNEL_API QmCartesianTransformation3d : public QmTransformation3d {
   bool HasScale() const { return (m_ucBehaviour & 24) != 0; }
   // Bit 16.
   bool IsNonUniformScale() const { return (m_ucBehaviour & 16) != 0; }
-  // Sets or clears bit 4; returns the behaviour byte. The cached inverse
-  // is left as it is.
+  // Sets or clears bit 4; returns the behaviour byte. A change drops the
+  // cached inverse.
   uint8_t SetMirror(bool mirror);
   // Scale := (s, s, s); bit 8 unless s equals 1 (relative tolerance), bit
-  // 16 cleared. The cached inverse is left as it is.
+  // 16 cleared. The cached inverse is dropped.
   void SetUniformScale(double s);
-  // Scale := s with its behaviour bits. The cached inverse is left as it
-  // is.
+  // Scale := s with its behaviour bits. The cached inverse is dropped.
   void SetScale(const QmgVector3d& s);
   const QmgVector3d& GetScale() const { return m_sScale; }
   const QmgAxis2Placement& GetPlacement() const { return m_sAxis2Placement; }
@@ -92,8 +93,11 @@ class QM_KERNEL_API QmCartesianTransformation3d : public QmTransformation3d {
   // v := M^-1 v, its translation added only when withTranslation. 0, or the
   // status (traced) when M is singular.
   uint32_t InverseTransformPoint(QmgVector3d& v, bool withTranslation) const;
-  // this := this x other. Nothing changes when either is singular.
-  void ComposeInPlace(const QmCartesianTransformation3d& other);
+  // this := this x other; true. Nothing changes and the result is false
+  // when either is singular or when the product has no Cartesian form
+  // (its axes are not perpendicular); Compose then gives the general
+  // product.
+  bool ComposeInPlace(const QmCartesianTransformation3d& other);
   // Exact equality of origin, X axis, Z axis, scale and behaviour byte.
   bool operator==(const QmCartesianTransformation3d& other) const;
   bool operator!=(const QmCartesianTransformation3d& other) const { return !(*this == other); }

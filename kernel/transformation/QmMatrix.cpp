@@ -281,19 +281,16 @@ bool QmMatrix::SetInverse(const QmMatrix& other) {
 bool QmMatrix::Invert() { return SetInverse(*this); }
 
 bool QmMatrix::SetMirror(const QmgVector3d& point, const QmgVector3d& normal) {
-  // The plane's own normal, rebuilt from the projections of the unit points.
-  QmgVector3d q[3];
-  const QmgVector3d units[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-  for (int i = 0; i < 3; ++i)
-    if (QmKGeomProjectPointOnPlane(point, normal, units[i], &q[i]) != 0) return false;
-  const QmgVector3d n = (q[1] - q[0]).Cross(q[2] - q[0]);
-  const double sq = n.SquaredLength();
-  if (!(sq >= 1e-12)) return false;
-  const QmgVector3d u = n * (1.0 / std::sqrt(sq));
+  // The reflection I - 2 u u^T about the plane through point with unit
+  // normal u, and the translation 2 (u . point) u. Any plane with a normal
+  // has one; a null normal gives none.
+  const double sq = normal.SquaredLength();
+  if (!(sq > 1e-24)) return false;
+  const QmgVector3d u = normal * (1.0 / std::sqrt(sq));
   const double uc[3] = {u.m_dX, u.m_dY, u.m_dZ};
   for (int c = 0; c < 3; ++c)
     for (int r = 0; r < 3; ++r) m_ad[4 * c + r] = (r == c ? 1.0 : 0.0) - 2.0 * uc[r] * uc[c];
-  const double d = 2.0 * u.Dot(q[0]);
+  const double d = 2.0 * u.Dot(point);
   m_ad[12] = d * u.m_dX;
   m_ad[13] = d * u.m_dY;
   m_ad[14] = d * u.m_dZ;
@@ -327,9 +324,15 @@ QmgVector2d QmMatrix::TransformPoint2d(const QmgVector2d& p) const {
 }
 
 QmBox2d& QmMatrix::TransformBox2d(const QmBox2d& in, QmBox2d& out) const {
+  // An empty box stays empty; a box's image is bounded by the images of
+  // its four corners (two are not enough once the matrix turns).
   QmBox2d result;
-  result.Extend(TransformPoint2d(in.m_min));
-  result.Extend(TransformPoint2d(in.m_max));
+  if (!in.IsEmpty()) {
+    result.Extend(TransformPoint2d(in.m_min));
+    result.Extend(TransformPoint2d(in.m_max));
+    result.Extend(TransformPoint2d(QmgVector2d(in.m_min.m_dX, in.m_max.m_dY)));
+    result.Extend(TransformPoint2d(QmgVector2d(in.m_max.m_dX, in.m_min.m_dY)));
+  }
   out = result;
   return out;
 }

@@ -91,11 +91,10 @@ class QM_KERNEL_API QmMatrix {
   bool SetInverse(const QmMatrix& other);
   bool Invert();
   // Rotation entries and translation := the reflection about the plane
-  // through point with the given normal (the bottom row is kept). The
-  // plane's normal is rebuilt from the projections of the three unit
-  // points onto it: false and unchanged when those are collinear (planes
-  // whose normal is perpendicular to (1, 1, 1), such as x = y) or the
-  // normal is null.
+  // through point with the given normal (the bottom row is kept): I -
+  // 2 u u^T with u the unit normal, and the translation 2 (u . point) u.
+  // false and unchanged when the normal is null (squared length not above
+  // 1e-24).
   bool SetMirror(const QmgVector3d& point, const QmgVector3d& normal);
   // Divides each axis column and the matching translation component by the
   // column's length, unless the volume scale is 1 within 1e-6. Returns
@@ -106,8 +105,8 @@ class QM_KERNEL_API QmMatrix {
   QmgVector3d& TransformPoint(const QmgVector3d& p, QmgVector3d& out) const;
   // (m0 x + m4 y + m12, m1 x + m5 y + m13).
   QmgVector2d TransformPoint2d(const QmgVector2d& p) const;
-  // out := the box of the two transformed stored corners of in; returns
-  // out.
+  // out := the box of the four transformed corners of in (empty for an
+  // empty in); returns out.
   QmBox2d& TransformBox2d(const QmBox2d& in, QmBox2d& out) const;
 
   // Every coefficient == the identity's (a NaN gives false).

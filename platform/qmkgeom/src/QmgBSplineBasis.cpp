@@ -1,5 +1,6 @@
 #include "qmkgeom/QmgBSplineBasis.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -212,6 +213,51 @@ bool QmgBSplineBasis::CompressKnots(const double* full, uint32_t count, QmgArray
   return true;
 }
 
+namespace {
+
+// Inserts t = U[n], the end of the range of a basis whose end knots are
+// not all equal, r times, one copy at a time: each new point is
+// alpha P[i] + (1 - alpha) P[i - 1] with alpha = (t - U[i]) / (U[i + p] -
+// U[i]) clamped to [0, 1], and t goes after its copies.
+bool InsertAtRangeEnd(uint32_t p, QmgArray<double>* knots, QmgArray<double>* points, uint32_t stride, double t,
+                      uint32_t r) {
+  for (uint32_t step = 0; step < r; ++step) {
+    const uint32_t n = points->Count() / stride;
+    const double* U = knots->Data();
+    const double* P = points->Data();
+    QmgArray<double> newKnots;
+    QmgArray<double> newPoints;
+    if (!newKnots.SetSize(knots->Count() + 1) || !newPoints.SetSize((n + 1) * stride)) return false;
+    uint32_t k = 0;  // last index with U[k] <= t
+    while (k + 1 < knots->Count() && U[k + 1] <= t) ++k;
+    if (k + 1 >= knots->Count()) return false;  // no knot beyond t: a clamped end
+    for (uint32_t i = 0; i <= k; ++i) newKnots[i] = U[i];
+    newKnots[k + 1] = t;
+    for (uint32_t i = k + 1; i < knots->Count(); ++i) newKnots[i + 1] = U[i];
+    for (uint32_t i = 0; i <= n; ++i) {
+      double alpha;
+      if (i == 0) {
+        alpha = 1.0;
+      } else if (i == n) {
+        alpha = 0.0;  // t <= U[n]
+      } else {
+        const double span = U[i + p] - U[i];
+        alpha = span > 0.0 ? std::clamp((t - U[i]) / span, 0.0, 1.0) : (t >= U[i] ? 1.0 : 0.0);
+      }
+      for (uint32_t c = 0; c < stride; ++c) {
+        const double here = i < n ? P[i * stride + c] : 0.0;
+        const double before = i > 0 ? P[(i - 1) * stride + c] : 0.0;
+        newPoints[i * stride + c] = alpha == 1.0 ? here : alpha == 0.0 ? before : alpha * here + (1.0 - alpha) * before;
+      }
+    }
+    *knots = newKnots;
+    *points = newPoints;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool QmgBSplineBasis::InsertKnot(uint32_t degree, QmgArray<double>* knots, QmgArray<double>* points,
                                  uint32_t stride, double t, uint32_t target) {
   const uint32_t p = degree;
@@ -225,7 +271,7 @@ bool QmgBSplineBasis::InsertKnot(uint32_t degree, QmgArray<double>* knots, QmgAr
   for (uint32_t i = 0; i < knots->Count(); ++i)
     if (U[i] == t) ++s;
   if (s >= target) return true;
-  if (t == U[n]) return false;  // an open end cannot take more copies here
+  if (t == U[n]) return InsertAtRangeEnd(p, knots, points, stride, t, target - s);
   const uint32_t r = target - s;
   // Span k with U[k] <= t < U[k + 1].
   const uint32_t k = FindSpan(p, U, n, t, true);

@@ -34,6 +34,70 @@ void ReverseBlocks(QmgArray<double>* a, uint32_t count, uint32_t blockSize) {
     for (uint32_t c = 0; c < blockSize; ++c) std::swap((*a)[i * blockSize + c], (*a)[k * blockSize + c]);
 }
 
+
+// The degree + 1 non-zero basis functions at t on the span (the triangle
+// of QmgBSplineBasis::BasisFunctions) and, when derivative is given, their
+// first derivatives: p (N[r-1, p-1] / (u[r+p-1] - u[r-1]) - N[r, p-1] /
+// (u[r+p] - u[r])) from the quotients of the triangle's last row.
+inline void BasisAndFirstDerivative(uint32_t span, double t, uint32_t p, const double* knots, double* values,
+                                    double* derivative) {
+  double left[kQmgBSplineMaxDegree + 1];
+  double right[kQmgBSplineMaxDegree + 1];
+  double quotient[kQmgBSplineMaxDegree + 1];
+  values[0] = 1.0;
+  for (uint32_t j = 1; j <= p; ++j) {
+    left[j] = t - knots[span + 1 - j];
+    right[j] = knots[span + j] - t;
+    double saved = 0.0;
+    for (uint32_t r = 0; r < j; ++r) {
+      double denominator = right[r + 1] + left[j - r];
+      double temp = denominator != 0.0 ? values[r] / denominator : 0.0;
+      quotient[r] = temp;
+      values[r] = saved + right[r + 1] * temp;
+      saved = left[j - r] * temp;
+    }
+    values[j] = saved;
+  }
+  if (derivative == nullptr) return;
+  if (p == 0) {
+    derivative[0] = 0.0;
+    return;
+  }
+  const double factor = static_cast<double>(p);
+  derivative[0] = -factor * quotient[0];
+  for (uint32_t r = 1; r < p; ++r) derivative[r] = factor * (quotient[r - 1] - quotient[r]);
+  derivative[p] = factor * quotient[p - 1];
+}
+
+// Point and first partials (order 1) of the net on the spans, in
+// homogeneous coordinates when kStride is 4: hom[k * 2 + l] the partial
+// d^(k+l) / ds^k dt^l, with the sums in the order of the general case.
+template <uint32_t kStride>
+inline void TensorLowOrder(const double* coefficients, uint32_t nt, uint32_t spanS, uint32_t spanT, uint32_t p,
+                           uint32_t q, const double* ns, const double* ds, const double* nt0, const double* dt,
+                           uint32_t order, double (*hom)[4]) {
+  double sum[4][4] = {};
+  for (uint32_t a = 0; a <= p; ++a) {
+    const double* row = coefficients + ((spanS - p + a) * nt + (spanT - q)) * kStride;
+    double t0[kStride] = {}, t1[kStride] = {};
+    for (uint32_t b = 0; b <= q; ++b)
+      for (uint32_t c = 0; c < kStride; ++c) t0[c] += nt0[b] * row[b * kStride + c];
+    if (order == 1)
+      for (uint32_t b = 0; b <= q; ++b)
+        for (uint32_t c = 0; c < kStride; ++c) t1[c] += dt[b] * row[b * kStride + c];
+    for (uint32_t c = 0; c < kStride; ++c) {
+      sum[0][c] += ns[a] * t0[c];
+      if (order == 1) {
+        sum[1][c] += ns[a] * t1[c];
+        sum[2][c] += ds[a] * t0[c];
+        sum[3][c] += ds[a] * t1[c];
+      }
+    }
+  }
+  for (uint32_t k = 0; k < 4; ++k)
+    for (uint32_t c = 0; c < 4; ++c) hom[k][c] = c < kStride ? sum[k][c] : 0.0;
+}
+
 }  // namespace
 
 QmgBSplineSurface::QmgBSplineSurface() = default;
@@ -228,6 +292,48 @@ void QmgBSplineSurface::GetSampleCounts(int* nu, int* nv) const {
 uint32_t QmgBSplineSurface::EvaluateOwn(double s, double t, uint32_t order, QmgVector3d* out, bool sSide,
                                         bool tSide) const {
   if (order > kMaxInternalOrder) return QMG_FAIL(kQmgSurfaceBadArgument);
+  if (order <= 1) {
+    // The point and the first partials: the basis functions and their
+    // first derivatives straight from the triangle, into fixed buffers.
+    const double params[2] = {s, t};
+    const bool sides[2] = {sSide, tSide};
+    uint32_t spans[2];
+    double values[2][kQmgBSplineMaxDegree + 1], derivatives[2][kQmgBSplineMaxDegree + 1];
+    for (int k = 0; k < 2; ++k) {
+      QmgInterval r = QmgBSplineSurface::GetOwnRange(k);
+      double tol = 1e-9 * (r.m_dMax - r.m_dMin);
+      if (!(params[k] >= r.m_dMin - tol && params[k] <= r.m_dMax + tol)) return QMG_FAIL(kQmgSurfaceBadArgument);
+      double x = std::clamp(params[k], r.m_dMin, r.m_dMax);
+      spans[k] = QmgBSplineBasis::FindSpan(m_uiDegree[k], m_knots[k].Data(), m_uiCount[k], x, sides[k]);
+      BasisAndFirstDerivative(spans[k], x, m_uiDegree[k], m_knots[k].Data(), values[k],
+                              order == 1 ? derivatives[k] : nullptr);
+    }
+    double hom[4][4];
+    if (m_bRational)
+      TensorLowOrder<4>(m_coefficients.Data(), m_uiCount[1], spans[0], spans[1], m_uiDegree[0], m_uiDegree[1],
+                        values[0], derivatives[0], values[1], derivatives[1], order, hom);
+    else
+      TensorLowOrder<3>(m_coefficients.Data(), m_uiCount[1], spans[0], spans[1], m_uiDegree[0], m_uiDegree[1],
+                        values[0], derivatives[0], values[1], derivatives[1], order, hom);
+    // hom[0] point, hom[1] d/dt, hom[2] d/ds, hom[3] d2/dsdt: the own
+    // table's order.
+    const uint32_t n = order == 0 ? 1 : 4;
+    if (!m_bRational) {
+      for (uint32_t k = 0; k < n; ++k) out[k] = QmgVector3d(hom[k][0], hom[k][1], hom[k][2]);
+      return 0;
+    }
+    const double w0 = hom[0][3];
+    if (!(w0 > 0.0)) return QMG_FAIL(kQmgSurfaceBadArgument);
+    const double inverse = 1.0 / w0;
+    auto a = [&hom](int k) { return QmgVector3d(hom[k][0], hom[k][1], hom[k][2]); };
+    out[0] = a(0) * inverse;
+    if (order == 1) {
+      out[1] = (a(1) - out[0] * hom[1][3]) * inverse;
+      out[2] = (a(2) - out[0] * hom[2][3]) * inverse;
+      out[3] = (((a(3) - out[2] * hom[1][3]) - out[1] * hom[2][3]) - out[0] * hom[3][3]) * inverse;
+    }
+    return 0;
+  }
   const double params[2] = {s, t};
   const bool sides[2] = {sSide, tSide};
   uint32_t spans[2];

@@ -23,7 +23,12 @@ QmgCompositeCurve::QmgCompositeCurve(const QmgCompositeCurve& other)
       return;
     }
     copy->AddReference();
-    m_parts.Append(copy);
+    if (m_parts.Append(copy) == 0xFFFFFFFFu) {
+      QmgCountedObject::Release(copy);
+      ReleaseParts();
+      m_map = QmgCountedPtr<QmgParam1d>();
+      return;
+    }
   }
 }
 
@@ -84,9 +89,9 @@ uint32_t QmgCompositeCurve::Create(QmgCurve* const* parts, const bool* senses, u
   QmgCountedPtr<QmgCompositeCurve> holder(c);
   for (uint32_t i = 0; i < count; ++i) {
     if (parts[i] == nullptr) return QMG_CURVE_FAIL(200);
+    if (c->m_parts.Append(parts[i]) == 0xFFFFFFFFu) return QMG_CURVE_FAIL(200);
     parts[i]->AddReference();
-    c->m_parts.Append(parts[i]);
-    c->m_senses.Append(senses == nullptr || senses[i] ? 1 : 0);
+    if (c->m_senses.Append(senses == nullptr || senses[i] ? 1 : 0) == 0xFFFFFFFFu) return QMG_CURVE_FAIL(200);
   }
   if (c->Validate() != 0) return QMG_CURVE_FAIL(200);
   c->Update();
@@ -431,9 +436,17 @@ bool QmgCompositeCurve::DeserializePRC(QmgDeserialization& reader, QmgCountedPtr
       QMG_CURVE_FAIL(200);
       return false;
     }
+    if (c->m_parts.Append(part.Get()) == 0xFFFFFFFFu) {
+      reader.SetErrorOnce(2);
+      QMG_CURVE_FAIL(200);
+      return false;
+    }
     part->AddReference();
-    c->m_parts.Append(part.Get());
-    c->m_senses.Append(sense ? 1 : 0);
+    if (c->m_senses.Append(sense ? 1 : 0) == 0xFFFFFFFFu) {
+      reader.SetErrorOnce(2);
+      QMG_CURVE_FAIL(200);
+      return false;
+    }
   }
   bool closed = false;
   if (!reader.ReadBit(&closed)) return false;

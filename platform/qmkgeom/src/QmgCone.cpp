@@ -8,6 +8,7 @@
 
 #define QMG_SOURCE_NAME "QmgCone.cpp"
 #include "QmgSurfaceForms.h"
+#include "QmgSurfaceLowOrder.h"
 #include "QmgSurfaceUtil.h"
 
 using namespace qmg_surface;
@@ -66,6 +67,8 @@ uint32_t QmgCone::SetSemiAngle(double radians) {
   if (!IsValidSemiAngle(radians)) return QMG_FAIL(kQmgSurfaceBadArgument);
   m_dSemiAngle = radians;
   m_dApexParameter = -m_dRadius * std::cos(radians) / std::sin(radians);
+  m_dTanAngle = radians;
+  m_dTan = std::tan(radians);
   return 0;
 }
 
@@ -94,8 +97,14 @@ uint32_t QmgCone::GetPRCType() const { return 81; }
 QmgSurface* QmgCone::Clone() const { return new QmgCone(*this); }
 
 uint32_t QmgCone::EvaluateOwn(double s, double t, uint32_t order, QmgVector3d* out, bool, bool) const {
+  double k = TanOfSemiAngle();
+  if (order <= 1) {
+    LocalTable l;
+    ConeLowOrder(m_dRadius, k, s, t, order, l);
+    CopyTable(l, order, out);
+    return 0;
+  }
   uint32_t m1 = order + 1;
-  double k = std::tan(m_dSemiAngle);
   double rho = m_dRadius + t * k;
   const TrigAt ts(s);
   for (uint32_t i = 0; i <= order; ++i)
@@ -151,8 +160,7 @@ uint32_t QmgCone::ConvertToNurbs(const QmgDomain* domain, const QmgApproximation
   if (!IsFinite(d) || d.IsEmpty()) return QMG_FAIL(kQmgSurfaceBadArgument);
   double s0, s1, t0, t1;
   OwnRanges(*this, d, &s0, &s1, &t0, &t1);
-  if (std::fabs(t0) >= kQmgUnboundedParameter || std::fabs(t1) >= kQmgUnboundedParameter)
-    return QMG_FAIL(kQmgSurfaceBadArgument);
+  if (IsUnboundedDomain(d)) return QMG_FAIL(kQmgSurfaceBadArgument);
   double k = std::tan(m_dSemiAngle);
   RationalCurve profile;
   if (!Segment(QmgVector3d(m_dRadius + t0 * k, 0, t0), QmgVector3d(m_dRadius + t1 * k, 0, t1), t0, t1, &profile))

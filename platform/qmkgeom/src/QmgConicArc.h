@@ -21,9 +21,12 @@ inline uint32_t BuildConicBSpline(const QmgCurve& curve, double ax, double ay, b
   const double s1 = curve.ToOwn(t1);
   const double sweep = s1 - s0;
   const double maxPiece = hyperbolic ? 2.0 : 1.5707963267948966;
-  uint32_t pieces = static_cast<uint32_t>(std::ceil(std::fabs(sweep) / maxPiece - 1e-12));
+  // The piece count is checked as a double: a sweep of many periods must
+  // not reach the integer conversion.
+  const double wanted = std::ceil(std::fabs(sweep) / maxPiece - 1e-12);
+  if (!(wanted <= 1000.0)) return 200;
+  uint32_t pieces = static_cast<uint32_t>(wanted);
   if (pieces == 0) pieces = 1;
-  if (pieces > 1000) return 200;
   const uint32_t count = 2 * pieces + 1;
   QmgArray<QmgVector3d> points;
   QmgArray<double> weights;
@@ -58,6 +61,17 @@ inline uint32_t BuildConicBSpline(const QmgCurve& curve, double ax, double ay, b
   }
   return QmgBSplineCurve::CreateWithFullKnots(points.Data(), count, weights.Data(), knots.Data(), knots.Count(), 2,
                                               curve.GetDimension(), out);
+}
+
+// Writes the exact B-spline form of a conic in its place (for kinds whose
+// own record readers disagree on): the conic's base information,
+// additional data and extend info go with it. false when there is no such
+// form or on a write error.
+inline bool WriteAsBSpline(QmgSerialization& writer, const QmgCurve& conic, QmgCountedPtr<QmgBSplineCurve>& form) {
+  if (!form) return false;
+  form->QmgObjectWithAdditionalData::operator=(conic);
+  form->m_uiExtendInfo = conic.m_uiExtendInfo;
+  return form->SerializePRC(writer);
 }
 
 }  // namespace qmg_curve

@@ -614,9 +614,11 @@ uint32_t QmgCurve::ProjectPoint(const QmgInterval* interval, const QmgVector3d& 
         }
       }
     }
-    // Feet beyond the ends for continued kinds.
-    if (allowOutside != 0 && IsOwnExtensible()) {
+    // Feet beyond the ends for continued kinds: when the caller allows
+    // it, and always beyond an end at the unbounded marker (no end).
+    if (IsOwnExtensible()) {
       for (int side = 0; side < 2; ++side) {
+        if (allowOutside == 0 && !IsUnboundedParameter(side == 0 ? iv.m_dMin : iv.m_dMax)) continue;
         const Sample& e = side == 0 ? above[0] : below[n - 1];
         bool outward = side == 0 ? e.g > 0.0 : e.g < 0.0;
         if (!outward) continue;
@@ -673,11 +675,25 @@ uint32_t QmgCurve::ProjectPointLocal(const QmgVector3d& point, double guess, con
   QmgInterval iv = interval != nullptr && !interval->IsEmpty() ? *interval : GetInterval();
   if (iv.IsEmpty() || !IsFinite(iv)) return QMG_CURVE_FAIL(kQmgCurveBadArgument);
   const double ptol = tolerance != nullptr && *tolerance > 0.0 ? *tolerance : 1e-12;
-  double t = std::clamp(guess, iv.m_dMin, iv.m_dMax);
+  // Ends: none at the unbounded marker of a continued kind, none across
+  // the seam of a closed periodic curve over its whole period (the result
+  // comes back into the interval).
+  double lo = iv.m_dMin, hi = iv.m_dMax;
+  const double period = GetPeriod();
+  const bool acrossSeam = period > 0.0 && iv.Length() >= period * (1.0 - 1e-12);
+  if (acrossSeam || (IsOwnExtensible() && IsUnboundedParameter(lo))) lo = -HUGE_VAL;
+  if (acrossSeam || (IsOwnExtensible() && IsUnboundedParameter(hi))) hi = HUGE_VAL;
+  double t = std::clamp(guess, lo, hi);
   const double span = iv.m_dMax - iv.m_dMin;
   for (int iter = 0; iter < 60; ++iter) {
     QmgVector3d d[3];
-    uint32_t status = EvaluateDerivativesAt(t, 2, 0.0, false, d, true);
+    double at = t;
+    if (acrossSeam) {
+      at = iv.m_dMin + std::fmod(t - iv.m_dMin, period);
+      if (at < iv.m_dMin) at += period;
+    }
+    const bool beyond = at < iv.m_dMin || at > iv.m_dMax;
+    uint32_t status = EvaluateDerivativesAt(at, 2, 0.0, beyond, d, true);
     if (status != 0) return status;
     QmgVector3d r = d[0] - point;
     double g = d[1].Dot(r);
@@ -689,19 +705,25 @@ uint32_t QmgCurve::ProjectPointLocal(const QmgVector3d& point, double guess, con
       *converged = true;
       break;
     }
-    if ((t <= iv.m_dMin && g > 0.0) || (t >= iv.m_dMax && g < 0.0)) {
+    if ((t <= lo && g > 0.0) || (t >= hi && g < 0.0)) {
       *converged = true;  // an end where the distance grows inwards
       break;
     }
     double dt = dg > 0.0 ? -g / dg : (g > 0.0 ? -0.1 * span : 0.1 * span);
-    if (std::fabs(dt) > 0.5 * span) dt = dt > 0.0 ? 0.5 * span : -0.5 * span;
-    double next = std::clamp(t + dt, iv.m_dMin, iv.m_dMax);
+    if (std::fabs(dt) > 0.5 * span && !std::isinf(lo + hi)) dt = dt > 0.0 ? 0.5 * span : -0.5 * span;
+    if (acrossSeam && std::fabs(dt) > 0.5 * period) dt = dt > 0.0 ? 0.5 * period : -0.5 * period;
+    double next = std::clamp(t + dt, lo, hi);
     if (std::fabs(next - t) <= 1e-15 * (1.0 + std::fabs(t))) {
-      *converged = std::fabs(g) <= 1e-8 * speed * std::max(dist, 1e-300) || next == iv.m_dMin || next == iv.m_dMax;
+      *converged = std::fabs(g) <= 1e-8 * speed * std::max(dist, 1e-300) || next == lo || next == hi;
       t = next;
       break;
     }
     t = next;
+  }
+  if (acrossSeam) {
+    double wrapped = iv.m_dMin + std::fmod(t - iv.m_dMin, period);
+    if (wrapped < iv.m_dMin) wrapped += period;
+    t = wrapped;
   }
   *parameter = t;
   return kQmgCurveOk;

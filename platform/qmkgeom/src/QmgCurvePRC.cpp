@@ -110,8 +110,10 @@ static bool ReadCartesianBody(QmgDeserialization& r, QmgAxis2Placement* p, uint8
   } else if (b & kRotate) {
     if (!ReadVector(r, &p->m_xAxis, is3d) || !ReadVector(r, &p->m_yAxis, is3d)) return false;
     p->m_zAxis = is3d ? p->m_xAxis.Cross(p->m_yAxis) : QmgVector3d(0, 0, 1);
-    if ((b & kMirror) && is3d) p->m_zAxis = p->m_zAxis * -1.0;
   }
+  // The mirror reverses the derived last axis, of the given axes or of the
+  // default ones (no rotation); with all axes given nothing is derived.
+  if ((b & kMirror) && is3d && !(b & kNonOrthogonal)) p->m_zAxis = p->m_zAxis * -1.0;
   if (b & kScale) {
     QmgVector3d s(1, 1, 1);
     if (!ReadVector(r, &s, is3d)) return false;

@@ -7,6 +7,7 @@
 #include "QmgGeometryUtil.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgAxis2Placement.h"
+#include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgInterval.h"
 #include "qmkgeom/QmgVector3d.h"
 
@@ -23,6 +24,11 @@ using ::qmg_geometry::kTwoPi;
 using ::qmg_geometry::Length;
 
 inline bool IsFinite(const QmgInterval& i) { return std::isfinite(i.m_dMin) && std::isfinite(i.m_dMax); }
+
+// An interval end at the unbounded marker of a line: no end at all.
+inline bool IsUnboundedParameter(double t) {
+  return std::fabs(std::fabs(t) - kQmgCurveUnboundedParameter) <= kQmgCurveUnboundedParameter * 1e-12;
+}
 
 // The linear part of a placement as three columns (axis times scale).
 struct Affine {

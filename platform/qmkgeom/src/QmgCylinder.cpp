@@ -8,6 +8,7 @@
 
 #define QMG_SOURCE_NAME "QmgCylinder.cpp"
 #include "QmgSurfaceForms.h"
+#include "QmgSurfaceLowOrder.h"
 #include "QmgSurfaceUtil.h"
 
 using namespace qmg_surface;
@@ -41,6 +42,12 @@ uint32_t QmgCylinder::GetPRCType() const { return 82; }
 QmgSurface* QmgCylinder::Clone() const { return new QmgCylinder(*this); }
 
 uint32_t QmgCylinder::EvaluateOwn(double s, double t, uint32_t order, QmgVector3d* out, bool, bool) const {
+  if (order <= 1) {
+    LocalTable l;
+    CylinderLowOrder(m_dRadius, s, t, order, l);
+    CopyTable(l, order, out);
+    return 0;
+  }
   uint32_t m1 = order + 1;
   const TrigAt ts(s);
   for (uint32_t i = 0; i <= order; ++i)
@@ -85,8 +92,7 @@ uint32_t QmgCylinder::ConvertToNurbs(const QmgDomain* domain, const QmgApproxima
   if (!IsFinite(d) || d.IsEmpty()) return QMG_FAIL(kQmgSurfaceBadArgument);
   double s0, s1, t0, t1;
   OwnRanges(*this, d, &s0, &s1, &t0, &t1);
-  if (std::fabs(t0) >= kQmgUnboundedParameter || std::fabs(t1) >= kQmgUnboundedParameter)
-    return QMG_FAIL(kQmgSurfaceBadArgument);
+  if (IsUnboundedDomain(d)) return QMG_FAIL(kQmgSurfaceBadArgument);
   RationalCurve profile;
   if (!Segment(QmgVector3d(m_dRadius, 0, t0), QmgVector3d(m_dRadius, 0, t1), t0, t1, &profile))
     return QMG_FAIL(kQmgSurfaceBadArgument);

@@ -287,4 +287,31 @@ bool QmgDeserialization::ReadObjectOfCategory(uint32_t category, void* destinati
   return false;
 }
 
+bool QmgDeserialization::DeserializeObject(uint32_t code, QmgCountedPtr<QmgCountedObjectWithType>* out) {
+  if (out == nullptr) {
+    QmKGeomTraceError(0xFFFFFFFFu, kSource, __LINE__, 0);
+    return false;
+  }
+  *out = QmgCountedPtr<QmgCountedObjectWithType>();
+  if (code == kPrcCurveCategory || IsCurveType(code)) {
+    QmgCountedPtr<QmgCurve> curve;
+    const bool ok = code == kPrcCurveCategory ? DeserializeCurve(&curve)
+                                              : QmKGeomDeserializePRCCurveOfType(*this, code, &curve);
+    if (!ok) return false;
+    *out = QmgCountedPtr<QmgCountedObjectWithType>(curve.Get());
+    return true;
+  }
+  if (code == kPrcSurfaceCategory || IsSurfaceType(code)) {
+    QmgCountedPtr<QmgSurface> surface;
+    const bool ok = code == kPrcSurfaceCategory ? DeserializeSurface(&surface)
+                                                : QmKGeomDeserializePRCSurfaceOfType(*this, code, &surface);
+    if (!ok) return false;
+    *out = QmgCountedPtr<QmgCountedObjectWithType>(surface.Get());
+    return true;
+  }
+  SetErrorOnce(kQmgStreamCorrupt);
+  QmKGeomTraceError(0xFFFFFFFFu, kSource, __LINE__, 0);
+  return false;
+}
+
 bool QmgDeserialization::DeserializeGeometryBaseInformation(QmgCountedObjectWithType*) { return false; }

@@ -79,14 +79,13 @@ uint32_t QmgHyperbola::ConvertToBSpline(const QmgInterval* interval, const QmgAp
   return status != 0 ? QMG_CURVE_FAIL(status) : 0;
 }
 
-// Semi image axis first (what files carry), then the semi axis and the
-// type as an UnsignedInteger.
+// Readers disagree on the width of the record's closing type, so the
+// hyperbola is written as its exact rational B-spline over its interval
+// (same end points at the same parameters). Reading takes both records.
 bool QmgHyperbola::SerializePRC(QmgSerialization& writer) const {
-  if (!WritePRCHeader(writer)) return false;
-  writer.WriteDouble(m_dSemiImageAxis);
-  writer.WriteDouble(m_dSemiAxis);
-  writer.WriteUnsignedInteger(m_uiHyperbolaType);
-  return !writer.HasError();
+  QmgCountedPtr<QmgBSplineCurve> form;
+  if (ConvertToBSpline(nullptr, nullptr, &form) != 0) return false;
+  return WriteAsBSpline(writer, *this, form);
 }
 
 bool QmgHyperbola::DeserializePRC(QmgDeserialization& reader, QmgCountedPtr<QmgCurve>* out) {

@@ -125,7 +125,11 @@ uint32_t QmgLine::ProjectPoint(const QmgInterval* interval, const QmgVector3d& p
   uint32_t status = EvaluateDerivativesAt(0.0, 1, 0.0, true, d);
   if (status != 0) return status;
   double t = (point - d[0]).Dot(d[1]) / d[1].SquaredLength();
-  if (allowOutside == 0) t = std::clamp(t, iv.m_dMin, iv.m_dMax);
+  if (allowOutside == 0) {
+    // Ends at the unbounded marker do not hold the foot.
+    if (!IsUnboundedParameter(iv.m_dMin)) t = std::max(t, iv.m_dMin);
+    if (!IsUnboundedParameter(iv.m_dMax)) t = std::min(t, iv.m_dMax);
+  }
   QmgVector3d foot = d[0] + d[1] * t;
   QmgCurvePointResult r;
   r.m_dValue = Distance(foot, point);

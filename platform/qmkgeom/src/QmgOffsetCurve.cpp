@@ -63,49 +63,42 @@ void QmgOffsetCurve::GetOwnBreaks(QmgArray<double>* breaks) const {
   for (uint32_t i = 0; i < own.Count(); ++i) breaks->Append(m_basis->FromOwn(own[i]));
 }
 
-uint32_t QmgOffsetCurve::EvaluateUpTo2(double s, uint32_t order, QmgVector3d* out, bool fromAbove) const {
-  QmgVector3d b[4];
-  uint32_t status = m_basis->EvaluateDerivativesAt(s, order + 1, 0.0, true, b, fromAbove);
-  if (status != 0) return status;
-  const QmgVector3d T = b[1].Cross(m_normal);
-  const double L = Length(T);
-  if (!(L > 1e-300)) return QMG_CURVE_FAIL(kQmgCurveNoSolution);
-  const QmgVector3d u = T * (1.0 / L);
-  out[0] = b[0] + u * m_dDistance;
-  if (order >= 1) {
-    const QmgVector3d T1 = b[2].Cross(m_normal);
-    const double L1 = u.Dot(T1);
-    const QmgVector3d u1 = (T1 - u * L1) * (1.0 / L);
-    out[1] = b[1] + u1 * m_dDistance;
-    if (order >= 2) {
-      const QmgVector3d T2 = b[3].Cross(m_normal);
-      const double L2 = u1.Dot(T1) + u.Dot(T2);
-      const QmgVector3d u2 = (T2 - u1 * (2.0 * L1) - u * L2) * (1.0 / L);
-      out[2] = b[2] + u2 * m_dDistance;
-    }
-  }
-  return 0;
-}
-
 uint32_t QmgOffsetCurve::EvaluateOwn(double s, uint32_t order, QmgVector3d* out, bool fromAbove) const {
   if (!m_basis) return QMG_CURVE_FAIL(200);
-  uint32_t status = EvaluateUpTo2(s, order < 2 ? order : 2, out, fromAbove);
-  if (status != 0 || order <= 2) return status;
-  // Orders above 2: central differences of the second derivative.
-  const double h = 1e-4 * (1.0 + std::fabs(s));
-  for (uint32_t k = 3; k <= order; ++k) {
-    QmgVector3d sum;
-    double binom = 1.0;
-    const uint32_t n = k - 2;
-    for (uint32_t i = 0; i <= n; ++i) {
-      QmgVector3d d[3];
-      status = EvaluateUpTo2(s + (0.5 * n - i) * h, 2, d, fromAbove);
-      if (status != 0) return status;
-      sum = sum + d[2] * (((i % 2) == 0 ? 1.0 : -1.0) * binom);
-      binom = binom * (n - i) / (i + 1);
-    }
-    out[k] = sum * (1.0 / std::pow(h, static_cast<double>(n)));
+  // Order k needs the basis to order k + 1 (one basis evaluation, so a
+  // chain of offsets costs one evaluation per level); the orders the
+  // basis cannot give are not available here either.
+  if (order + 1 > kQmgCurveMaxDerivativeOrder) return QMG_CURVE_FAIL(kQmgCurveNotAvailable);
+  QmgVector3d b[kQmgCurveMaxDerivativeOrder + 1];
+  uint32_t status = m_basis->EvaluateDerivativesAt(s, order + 1, 0.0, true, b, fromAbove);
+  if (status != 0) return status;
+  // T = B' x N = L u with |u| = 1. With S = T.T = L^2, the derivatives
+  // of L and u follow from the Leibniz rule:
+  //   2 L L(k) = S(k) - sum_{j=1}^{k-1} C(k,j) L(j) L(k-j)
+  //   L u(k)   = T(k) - sum_{j=1}^{k} C(k,j) L(j) u(k-j)
+  QmgVector3d T[kQmgCurveMaxDerivativeOrder];
+  QmgVector3d u[kQmgCurveMaxDerivativeOrder];
+  double L[kQmgCurveMaxDerivativeOrder];
+  double C[kQmgCurveMaxDerivativeOrder][kQmgCurveMaxDerivativeOrder];
+  for (uint32_t k = 0; k <= order; ++k) {
+    C[k][0] = C[k][k] = 1.0;
+    for (uint32_t j = 1; j < k; ++j) C[k][j] = C[k - 1][j - 1] + C[k - 1][j];
+    T[k] = b[k + 1].Cross(m_normal);
   }
+  L[0] = Length(T[0]);
+  if (!(L[0] > 1e-300)) return QMG_CURVE_FAIL(kQmgCurveNoSolution);
+  u[0] = T[0] * (1.0 / L[0]);
+  for (uint32_t k = 1; k <= order; ++k) {
+    double Sk = 0.0;
+    for (uint32_t j = 0; j <= k; ++j) Sk += C[k][j] * T[j].Dot(T[k - j]);
+    double rest = 0.0;
+    for (uint32_t j = 1; j < k; ++j) rest += C[k][j] * L[j] * L[k - j];
+    L[k] = (Sk - rest) / (2.0 * L[0]);
+    QmgVector3d v = T[k];
+    for (uint32_t j = 1; j <= k; ++j) v = v - u[k - j] * (C[k][j] * L[j]);
+    u[k] = v * (1.0 / L[0]);
+  }
+  for (uint32_t k = 0; k <= order; ++k) out[k] = b[k] + u[k] * m_dDistance;
   return 0;
 }
 

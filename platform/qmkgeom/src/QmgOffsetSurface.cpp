@@ -327,9 +327,7 @@ uint32_t QmgOffsetSurface::ConvertToNurbs(const QmgDomain* domain, const QmgAppr
   if (!IsFinite(d) || d.IsEmpty()) return QMG_FAIL(kQmgSurfaceBadArgument);
   double s0, s1, t0, t1;
   OwnRanges(*this, d, &s0, &s1, &t0, &t1);
-  if (std::fabs(t0) >= kQmgUnboundedParameter || std::fabs(t1) >= kQmgUnboundedParameter ||
-      std::fabs(s0) >= kQmgUnboundedParameter || std::fabs(s1) >= kQmgUnboundedParameter)
-    return QMG_FAIL(kQmgSurfaceBadArgument);
+  if (IsUnboundedDomain(d)) return QMG_FAIL(kQmgSurfaceBadArgument);
   // The side of the offset follows the basis's normal, which the basis's
   // parameters orient: of the two same-kind candidates, the one through
   // the offset's points.

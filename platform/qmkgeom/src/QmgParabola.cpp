@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "QmgConicArc.h"
 #include "QmgCurveUtil.h"
 #include "qmkgeom/QmgBSplineCurve.h"
 #include "qmkgeom/QmgDeserialization.h"
@@ -56,26 +57,30 @@ uint32_t QmgParabola::EvaluateOwn(double s, uint32_t order, QmgVector3d* out, bo
     for (uint32_t k = 3; k <= order; ++k) out[k] = QmgVector3d();
     return 0;
   }
-  // Form 0: x = s^2 / sqrt(s^2 + 16 f^2), y = sign(s) 2 sqrt(x f).
-  // Derivatives by central differences of the closed form (the form is
-  // only read from files; no caller needs high orders of it).
-  auto point = [f](double u) {
-    double x = u * u / std::sqrt(u * u + 16.0 * f * f);
-    double y = 2.0 * std::sqrt(x * f);
-    return QmgVector3d(x, u < 0.0 ? -y : y, 0.0);
-  };
-  out[0] = point(s);
-  double h = 1e-4 * (1.0 + std::fabs(s));
-  for (uint32_t k = 1; k <= order; ++k) {
-    // k-th central difference.
-    QmgVector3d sum;
-    double binom = 1.0;
-    for (uint32_t i = 0; i <= k; ++i) {
-      double sign = (i % 2 == 0) ? 1.0 : -1.0;
-      sum = sum + point(s + (0.5 * k - i) * h) * (sign * binom);
-      binom = binom * (k - i) / (i + 1);
+  // Form 0: x = s^2 / sqrt(s^2 + 16 f^2), y = sign(s) 2 sqrt(x f), that is
+  // x = s^2 q^(-1/2), y = 2 sqrt(f) s q^(-1/4) with q = s^2 + 16 f^2.
+  // The powers F = q^p satisfy q F' = 2 p s F; differentiated n times:
+  //   q F(n+1) = 2 (p - n) s F(n) + n (2 p - n + 1) F(n-1).
+  const double q = s * s + 16.0 * f * f;
+  auto powers = [&](double p, double* F) {
+    F[0] = std::pow(q, p);
+    for (uint32_t n = 0; n < order; ++n) {
+      const double before = n > 0 ? F[n - 1] : 0.0;
+      F[n + 1] = (2.0 * (p - n) * s * F[n] + n * (2.0 * p - n + 1.0) * before) / q;
     }
-    out[k] = sum * (1.0 / std::pow(h, static_cast<double>(k)));
+  };
+  double g[kQmgCurveMaxDerivativeOrder + 1], h[kQmgCurveMaxDerivativeOrder + 1];
+  powers(-0.5, g);
+  powers(-0.25, h);
+  const double rf = 2.0 * std::sqrt(f);
+  for (uint32_t k = 0; k <= order; ++k) {
+    // x(k) = s^2 g(k) + 2 k s g(k-1) + k (k-1) g(k-2); y(k) = 2 sqrt(f) (s h(k) + k h(k-1)).
+    double x = s * s * g[k];
+    if (k >= 1) x += 2.0 * k * s * g[k - 1];
+    if (k >= 2) x += static_cast<double>(k) * (k - 1) * g[k - 2];
+    double y = s * h[k];
+    if (k >= 1) y += k * h[k - 1];
+    out[k] = QmgVector3d(x, rf * y, 0.0);
   }
   return 0;
 }
@@ -101,12 +106,34 @@ uint32_t QmgParabola::ConvertToBSpline(const QmgInterval* interval, const QmgApp
   return QmgBSplineCurve::CreateWithFullKnots(p, 3, nullptr, knots, 6, 2, m_uiDimension, out);
 }
 
-// The closing type is written as an UnsignedInteger (form 1: 1).
+// Readers disagree on the width of the record's closing type, so the
+// parabola is written as a quadratic B-spline over its interval with the
+// same end points at the same parameters: the exact form for form 1; for
+// form 0 the same arc of the parabola, its parameter running linearly in
+// y between the ends. Reading takes both records.
 bool QmgParabola::SerializePRC(QmgSerialization& writer) const {
-  if (!WritePRCHeader(writer)) return false;
-  writer.WriteDouble(m_dFocalLength);
-  writer.WriteUnsignedInteger(m_uiForm);
-  return !writer.HasError();
+  QmgCountedPtr<QmgBSplineCurve> form;
+  if (m_uiForm == 1) {
+    if (ConvertToBSpline(nullptr, nullptr, &form) != 0) return false;
+    return WriteAsBSpline(writer, *this, form);
+  }
+  const QmgInterval iv = GetInterval();
+  if (iv.IsEmpty() || !IsFinite(iv) || !(iv.m_dMin < iv.m_dMax)) return false;
+  // The arc between the ends in the form-1 parameter r = y / (2 f).
+  QmgVector3d ends[2];
+  const double t[2] = {iv.m_dMin, iv.m_dMax};
+  for (int i = 0; i < 2; ++i)
+    if (EvaluateOwn(ToOwn(t[i]), 0, &ends[i], true) != 0) return false;
+  const double f = m_dFocalLength;
+  const double r0 = ends[0].m_dY / (2.0 * f), r1 = ends[1].m_dY / (2.0 * f);
+  const QmgVector3d local[3] = {QmgVector3d(f * r0 * r0, 2.0 * f * r0, 0.0),
+                                QmgVector3d(f * r0 * r1, f * (r0 + r1), 0.0),
+                                QmgVector3d(f * r1 * r1, 2.0 * f * r1, 0.0)};
+  QmgVector3d p[3];
+  for (int i = 0; i < 3; ++i) p[i] = PlacePoint(local[i]);
+  const double knots[6] = {iv.m_dMin, iv.m_dMin, iv.m_dMin, iv.m_dMax, iv.m_dMax, iv.m_dMax};
+  if (QmgBSplineCurve::CreateWithFullKnots(p, 3, nullptr, knots, 6, 2, m_uiDimension, &form) != 0) return false;
+  return WriteAsBSpline(writer, *this, form);
 }
 
 bool QmgParabola::DeserializePRC(QmgDeserialization& reader, QmgCountedPtr<QmgCurve>* out) {

@@ -8,6 +8,7 @@
 
 #define QMG_SOURCE_NAME "QmgSphere.cpp"
 #include "QmgSurfaceForms.h"
+#include "QmgSurfaceLowOrder.h"
 #include "QmgSurfaceUtil.h"
 
 using namespace qmg_surface;
@@ -45,6 +46,12 @@ uint32_t QmgSphere::GetPRCType() const { return 88; }
 QmgSurface* QmgSphere::Clone() const { return new QmgSphere(*this); }
 
 uint32_t QmgSphere::EvaluateOwn(double s, double t, uint32_t order, QmgVector3d* out, bool, bool) const {
+  if (order <= 1) {
+    LocalTable l;
+    SphereLowOrder(m_dRadius, s, t, order, l);
+    CopyTable(l, order, out);
+    return 0;
+  }
   uint32_t m1 = order + 1;
   double r = m_dRadius;
   const TrigAt ts(s), tt(t);

@@ -9,6 +9,7 @@
 #include "qmkgeom/QmgPeriodicParam1d.h"
 
 #define QMG_SOURCE_NAME "QmgSurface.cpp"
+#include "QmgSurfaceLowOrder.h"
 #include "QmgSurfaceUtil.h"
 
 using namespace qmg_surface;
@@ -297,6 +298,7 @@ uint32_t QmgSurface::EvaluateDerivativesAt(const QmgVector2d& uv, uint32_t order
                                            QmgVector3d* out, bool uSide, bool vSide) const {
   (void)tolerance;
   (void)flag;
+  if (__builtin_expect(order <= 1, 1)) return EvaluateLowOrder(*this, uv, order, uSide, vSide, out);
   if (out == nullptr || order > kQmgSurfaceMaxDerivativeOrder || !std::isfinite(uv.m_dX) ||
       !std::isfinite(uv.m_dY) || !m_map[0] || !m_map[1])
     return QMG_FAIL(kQmgSurfaceBadArgument);
@@ -570,11 +572,31 @@ uint32_t QmgSurface::GetDegenerateSides(const double* tolerance, QmgDegenerateSi
 namespace {
 
 struct Newton {
+  Newton(const QmgSurface& surface, const QmgDomain& domain, const QmgVector3d& point, bool clampToDomain,
+         double characteristic)
+      : s(surface), d(domain), p(point), clamp(clampToDomain), size(characteristic) {
+    lo[0] = d.m_min.m_dX;
+    lo[1] = d.m_min.m_dY;
+    hi[0] = d.m_max.m_dX;
+    hi[1] = d.m_max.m_dY;
+    // The unbounded marker is no bound.
+    for (int k = 0; k < 2; ++k) {
+      if (IsUnboundedValue(lo[k])) lo[k] = -HUGE_VAL;
+      if (IsUnboundedValue(hi[k])) hi[k] = HUGE_VAL;
+    }
+  }
+  // Lets the parameter of direction k run freely (a closed periodic
+  // direction: the caller brings the result back into the domain).
+  void Free(int k) {
+    lo[k] = -HUGE_VAL;
+    hi[k] = HUGE_VAL;
+  }
   const QmgSurface& s;
   QmgDomain d;
   QmgVector3d p;
   bool clamp;
   double size;  // of the surface, for the convergence test
+  double lo[2], hi[2];  // clamping bounds when clamp is set
 };
 
 // Damped Newton on f = |S - P|^2 / 2 inside the box. Returns true when
@@ -596,8 +618,8 @@ bool RunNewton(const Newton& nw, QmgVector2d* uv, QmgVector3d* foot, double* dis
     double lsu = Length(su), lsv = Length(sv), lr = Length(r);
     // Orthogonality reached (relative to the derivative sizes).
     double ou = lsu > 0.0 ? std::fabs(gu) / lsu : 0.0, ov = lsv > 0.0 ? std::fabs(gv) / lsv : 0.0;
-    bool uAtBound = nw.clamp && ((u <= d.m_min.m_dX && gu > 0.0) || (u >= d.m_max.m_dX && gu < 0.0));
-    bool vAtBound = nw.clamp && ((v <= d.m_min.m_dY && gv > 0.0) || (v >= d.m_max.m_dY && gv < 0.0));
+    bool uAtBound = nw.clamp && ((u <= nw.lo[0] && gu > 0.0) || (u >= nw.hi[0] && gu < 0.0));
+    bool vAtBound = nw.clamp && ((v <= nw.lo[1] && gv > 0.0) || (v >= nw.hi[1] && gv < 0.0));
     double scaleTol = 1e-15 * (lr + 1e-300) + 1e-15 * nw.size;
     if ((uAtBound || ou <= scaleTol) && (vAtBound || ov <= scaleTol)) {
       converged = true;
@@ -627,8 +649,8 @@ bool RunNewton(const Newton& nw, QmgVector2d* uv, QmgVector3d* foot, double* dis
       }
       double nu = u + du, nv = v + dv;
       if (nw.clamp) {
-        nu = std::clamp(nu, d.m_min.m_dX, d.m_max.m_dX);
-        nv = std::clamp(nv, d.m_min.m_dY, d.m_max.m_dY);
+        nu = std::clamp(nu, nw.lo[0], nw.hi[0]);
+        nv = std::clamp(nv, nw.lo[1], nw.hi[1]);
       }
       QmgVector3d e2[9];
       if (nw.s.EvaluateDerivativesAt(QmgVector2d(nu, nv), 2, nullptr, 0, e2) != 0) return false;
@@ -666,15 +688,26 @@ bool RunNewton(const Newton& nw, QmgVector2d* uv, QmgVector3d* foot, double* dis
   return converged;
 }
 
-void AddUnique(QmgArray<QmgSurfacePointResult>& results, const QmgSurfacePointResult& r, double tolerance,
-               double uTol, double vTol) {
+void AddUnique(QmgArray<QmgSurfacePointResult>& results, const QmgSurfacePointResult& r, double uTol, double vTol) {
   for (uint32_t i = 0; i < results.Count(); ++i) {
     QmgSurfacePointResult& o = results[i];
     if (std::fabs(o.m_dU - r.m_dU) <= uTol && std::fabs(o.m_dV - r.m_dV) <= vTol) {
       if (r.m_dDistance < o.m_dDistance) o = r;
       return;
     }
-    (void)tolerance;
+  }
+  results.Append(r);
+}
+
+// One result per 3D point (a pole or an axis reached from many starts),
+// the nearest kept.
+void AddUniquePoint(QmgArray<QmgSurfacePointResult>& results, const QmgSurfacePointResult& r, double tolerance) {
+  for (uint32_t i = 0; i < results.Count(); ++i) {
+    QmgSurfacePointResult& o = results[i];
+    if (Distance(o.m_point, r.m_point) <= tolerance) {
+      if (r.m_dDistance < o.m_dDistance) o = r;
+      return;
+    }
   }
   results.Append(r);
 }
@@ -693,11 +726,31 @@ uint32_t QmgSurface::ProjectPointLocal(const QmgDomain* domain, const QmgVector3
   *found = 0;
   QmgDomain d = (domain == nullptr || domain->IsEmpty()) ? GetDomain() : *domain;
   if (!IsFinite(d) || d.IsEmpty()) return QMG_FAIL(kQmgSurfaceBadArgument);
-  QmgVector2d uv(std::clamp(start.m_dX, d.m_min.m_dX, d.m_max.m_dX), std::clamp(start.m_dY, d.m_min.m_dY, d.m_max.m_dY));
-  Newton nw{*this, d, point, true, GetCharacteristicSize()};
+  Newton nw(*this, d, point, true, GetCharacteristicSize());
+  // A closed periodic direction over its whole period has no end: the
+  // search crosses its seam and the result comes back into the domain.
+  double period[2] = {0.0, 0.0};
+  for (int k = 0; k < 2; ++k) {
+    const QmgParam1d* m = m_map[k].Get();
+    double p = m != nullptr && m->IsClosed() ? m->GetPeriod() : 0.0;
+    const double span = k == 0 ? d.m_max.m_dX - d.m_min.m_dX : d.m_max.m_dY - d.m_min.m_dY;
+    if (p > 0.0 && span >= p * (1.0 - 1e-12)) {
+      period[k] = p;
+      nw.Free(k);
+    }
+  }
+  QmgVector2d uv(std::clamp(start.m_dX, nw.lo[0], nw.hi[0]), std::clamp(start.m_dY, nw.lo[1], nw.hi[1]));
   QmgVector3d foot;
   double distance = 0.0, residual = 0.0;
   bool ok = RunNewton(nw, &uv, &foot, &distance, &residual);
+  for (int k = 0; k < 2; ++k) {
+    if (period[k] == 0.0) continue;
+    double& x = k == 0 ? uv.m_dX : uv.m_dY;
+    const double lo = k == 0 ? d.m_min.m_dX : d.m_min.m_dY;
+    double wrapped = lo + std::fmod(x - lo, period[k]);
+    if (wrapped < lo) wrapped += period[k];
+    x = wrapped;
+  }
   double tol = tolerance != nullptr && *tolerance > 0.0 ? *tolerance : 1e-9;
   result->m_dDistance = distance;
   result->m_dResidual = residual;
@@ -760,8 +813,12 @@ uint32_t QmgSurface::ProjectPoint(const QmgVector3d& point, bool nearestOnly, co
           if (std::fabs(shifted - lo[dir] - period) <= tol[dir]) shifted = lo[dir];
           uv[dir] = shifted;
         }
-        if (!(uv[dir] >= lo[dir] - tol[dir] && uv[dir] <= hi[dir] + tol[dir])) inside = false;
-        uv[dir] = std::clamp(uv[dir], lo[dir], hi[dir]);
+        // The unbounded marker is no bound; feet outside a real bound are
+        // dropped, or kept where they are when the caller allows it.
+        const double from = IsUnboundedValue(lo[dir]) ? -HUGE_VAL : lo[dir];
+        const double to = IsUnboundedValue(hi[dir]) ? HUGE_VAL : hi[dir];
+        if (!(uv[dir] >= from - tol[dir] && uv[dir] <= to + tol[dir])) inside = false;
+        if (inside || !allowOutside) uv[dir] = std::clamp(uv[dir], from, to);
       }
       if (!inside && !allowOutside) continue;
       QmgVector3d e[9];
@@ -782,7 +839,8 @@ uint32_t QmgSurface::ProjectPoint(const QmgVector3d& point, bool nearestOnly, co
       double nlo = dir == 0 ? natural.m_min.m_dX : natural.m_min.m_dY;
       double nhi = dir == 0 ? natural.m_max.m_dX : natural.m_max.m_dY;
       double t = 1e-9 * (nhi - nlo);
-      if (lo[dir] > nlo + t || hi[dir] < nhi - t) needGeneric = true;
+      if ((!IsUnboundedValue(lo[dir]) && lo[dir] > nlo + t) || (!IsUnboundedValue(hi[dir]) && hi[dir] < nhi - t))
+        needGeneric = true;
     }
   }
   if (needGeneric) {
@@ -809,7 +867,7 @@ uint32_t QmgSurface::CollectProjections(const QmgVector3d& point, const QmgDomai
       if (st != 0) return st;
       dist[static_cast<uint32_t>(i * (nv + 1) + j)] = (p - point).SquaredLength();
     }
-  Newton nw{*this, d, point, !allowOutside, GetCharacteristicSize()};
+  Newton nw(*this, d, point, !allowOutside, GetCharacteristicSize());
   auto at = [&](int i, int j) { return dist[static_cast<uint32_t>(i * (nv + 1) + j)]; };
   int starts = 0;
   double best = at(0, 0);
@@ -857,11 +915,13 @@ uint32_t QmgSurface::FinishProjections(const QmgDomain& d, bool nearestOnly, con
   double tol = tolerance != nullptr && *tolerance > 0.0 ? *tolerance : 1e-9;
   double dirTol[2] = {1e-9 * (d.m_max.m_dX - d.m_min.m_dX) + 1e-12, 1e-9 * (d.m_max.m_dY - d.m_min.m_dY) + 1e-12};
   double sameTol[2] = {1e-7 * (d.m_max.m_dX - d.m_min.m_dX) + 1e-12, 1e-7 * (d.m_max.m_dY - d.m_min.m_dY) + 1e-12};
+  QmgArray<QmgSurfacePointResult> points;
+  for (uint32_t i = 0; i < raw.Count(); ++i)
+    if (std::isfinite(raw[i].m_dDistance)) AddUniquePoint(points, raw[i], tol);
   QmgArray<QmgSurfacePointResult> all;
-  for (uint32_t i = 0; i < raw.Count(); ++i) {
-    const QmgSurfacePointResult& r = raw[i];
-    if (!std::isfinite(r.m_dDistance)) continue;
-    AddUnique(all, r, tol, sameTol[0], sameTol[1]);
+  for (uint32_t i = 0; i < points.Count(); ++i) {
+    const QmgSurfacePointResult& r = points[i];
+    AddUnique(all, r, sameTol[0], sameTol[1]);
     // Parameters on the seam of a closed periodic direction: both sides.
     for (int dir = 0; dir < 2; ++dir) {
       const QmgParam1d* m = m_map[dir].Get();
@@ -873,10 +933,10 @@ uint32_t QmgSurface::FinishProjections(const QmgDomain& d, bool nearestOnly, con
       double* slot = dir == 0 ? &twin.m_dU : &twin.m_dV;
       if (std::fabs(x - lo) <= dirTol[dir] && lo + period <= hi + dirTol[dir]) {
         *slot = hi;
-        AddUnique(all, twin, tol, sameTol[0], sameTol[1]);
+        AddUnique(all, twin, sameTol[0], sameTol[1]);
       } else if (std::fabs(x - hi) <= dirTol[dir] && hi - period >= lo - dirTol[dir]) {
         *slot = lo;
-        AddUnique(all, twin, tol, sameTol[0], sameTol[1]);
+        AddUnique(all, twin, sameTol[0], sameTol[1]);
       }
     }
   }
@@ -945,7 +1005,8 @@ uint32_t QmgSurface::Approximate(const QmgDomain* domain, const QmgApproximation
 uint32_t QmgSurface::Convert(const QmgApproximation* settings, QmgCountedPtr<QmgSurface>* out, bool* changed,
                              double* ku, double* kv) const {
   uint32_t status = Approximate(nullptr, settings, out, nullptr);
-  if (changed != nullptr) *changed = status == 0;
+  // Changed only when the result is of another kind than this surface.
+  if (changed != nullptr) *changed = status == 0 && out != nullptr && *out && (*out)->GetType() != GetType();
   if (ku != nullptr) *ku = 1.0;
   if (kv != nullptr) *kv = 1.0;
   return status;

@@ -59,7 +59,8 @@ bool QmgSurface::CanCarry(uint8_t b, const QmgAxis2Placement& p) {
   } else if (b & kRotate) {
     QmgVector3d z = p.m_xAxis.Cross(p.m_yAxis);
     if (!(p.m_zAxis == ((b & kMirror) ? z * -1.0 : z))) return false;
-  } else if (!IsIdentityAxes(p)) {
+  } else if (!(p.m_xAxis == QmgVector3d(1, 0, 0) && p.m_yAxis == QmgVector3d(0, 1, 0) &&
+               p.m_zAxis == QmgVector3d(0, 0, (b & kMirror) ? -1.0 : 1.0))) {
     return false;
   }
   const QmgVector3d& s = p.m_scale;
@@ -108,8 +109,10 @@ bool QmgSurface::ReadPRCTransformation(QmgDeserialization& r, QmgAxis2Placement*
   } else if (b & kRotate) {
     if (!ReadVector(r, &q.m_xAxis) || !ReadVector(r, &q.m_yAxis)) return false;
     q.m_zAxis = q.m_xAxis.Cross(q.m_yAxis);
-    if (b & kMirror) q.m_zAxis = q.m_zAxis * -1.0;
   }
+  // The mirror reverses the derived last axis, of the given axes or of the
+  // default ones (no rotation); with all axes given nothing is derived.
+  if ((b & kMirror) && !(b & kNonOrthogonal)) q.m_zAxis = q.m_zAxis * -1.0;
   if (b & kScale) {
     if (!ReadVector(r, &q.m_scale)) return false;
   } else if (b & kUniformScale) {

@@ -92,13 +92,19 @@ bool BoundByCorners(const QmgSurface& surface, const QmgBox& box, QmgDomain* dom
     const QmgParam1d* map = surface.m_map[k].Get();
     if (map == nullptr) return false;
     double a = map->FromOwn(ownLo[own]), b = map->FromOwn(ownHi[own]);
-    double from = std::max(*mins[k], std::min(a, b)), to = std::min(*maxs[k], std::max(a, b));
+    // A side at the unbounded marker does not limit the range.
+    const double lowest = IsUnboundedValue(*mins[k]) ? -HUGE_VAL : *mins[k];
+    const double highest = IsUnboundedValue(*maxs[k]) ? HUGE_VAL : *maxs[k];
+    double from = std::max(lowest, std::min(a, b)), to = std::min(highest, std::max(a, b));
     if (!std::isfinite(from) || !std::isfinite(to)) return false;
-    if (from > to) from = to = std::clamp(from, *mins[k], *maxs[k]);  // the box misses the extent
+    if (from > to) from = to = std::clamp(from, lowest, highest);  // the box misses the extent
+    // A range that happens to end on the marker value is moved off it.
+    if (IsUnboundedValue(from)) from -= kQmgUnboundedParameter * 1e-9;
+    if (IsUnboundedValue(to)) to += kQmgUnboundedParameter * 1e-9;
     *mins[k] = from;
     *maxs[k] = to;
   }
-  return !IsUnboundedDomain(*domain);
+  return IsFinite(*domain) && !IsUnboundedDomain(*domain);
 }
 
 }  // namespace

@@ -28,8 +28,11 @@ inline bool IsFinite(const QmgDomain& d) {
   return std::isfinite(d.m_min.m_dX) && std::isfinite(d.m_min.m_dY) && std::isfinite(d.m_max.m_dX) &&
          std::isfinite(d.m_max.m_dY);
 }
-// True when a domain bound is the unbounded marker (or beyond).
-inline bool IsUnboundedValue(double x) { return std::fabs(x) >= kQmgUnboundedParameter * (1.0 - 1e-12); }
+// True when a domain bound is the unbounded marker. The marker stands for
+// no bound at all; any other value, even one beyond it, is a real bound.
+inline bool IsUnboundedValue(double x) {
+  return std::fabs(std::fabs(x) - kQmgUnboundedParameter) <= kQmgUnboundedParameter * 1e-12;
+}
 inline bool IsUnboundedDomain(const QmgDomain& d) {
   return IsUnboundedValue(d.m_min.m_dX) || IsUnboundedValue(d.m_max.m_dX) || IsUnboundedValue(d.m_min.m_dY) ||
          IsUnboundedValue(d.m_max.m_dY);

@@ -8,6 +8,7 @@
 
 #define QMG_SOURCE_NAME "QmgTorus.cpp"
 #include "QmgSurfaceForms.h"
+#include "QmgSurfaceLowOrder.h"
 #include "QmgSurfaceUtil.h"
 
 using namespace qmg_surface;
@@ -64,6 +65,12 @@ uint32_t QmgTorus::GetPRCType() const { return 92; }
 QmgSurface* QmgTorus::Clone() const { return new QmgTorus(*this); }
 
 uint32_t QmgTorus::EvaluateOwn(double s, double t, uint32_t order, QmgVector3d* out, bool, bool) const {
+  if (order <= 1) {
+    LocalTable l;
+    TorusLowOrder(m_dMajorRadius, m_dMinorRadius, s, t, order, l);
+    CopyTable(l, order, out);
+    return 0;
+  }
   uint32_t m1 = order + 1;
   const double R = m_dMajorRadius, r = m_dMinorRadius;
   const TrigAt ts(s), tt(t);

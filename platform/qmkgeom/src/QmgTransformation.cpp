@@ -55,3 +55,31 @@ bool QmgTransformation::Deserialize(QmgDeserialization& reader) {
   m_bIdentity = m_placement.IsIdentity();
   return true;
 }
+
+uint32_t QmgTransformation::TransformPoint(const QmgAxis2Placement& placement, const QmgVector3d& point,
+                                           QmgVector3d* out, int toFrame) {
+  const QmgAxis2Placement& p = placement;
+  auto finite = [](const QmgVector3d& v) {
+    return std::isfinite(v.m_dX) && std::isfinite(v.m_dY) && std::isfinite(v.m_dZ);
+  };
+  if (out == nullptr || !finite(point) || !finite(p.m_origin) || !finite(p.m_xAxis) || !finite(p.m_yAxis) ||
+      !finite(p.m_zAxis) || !finite(p.m_scale)) {
+    QmKGeomTraceError(200, u"qmkgeom/transformation", __LINE__, 0);
+    return 200;
+  }
+  const QmgVector3d a = p.m_xAxis * p.m_scale.m_dX, b = p.m_yAxis * p.m_scale.m_dY, c = p.m_zAxis * p.m_scale.m_dZ;
+  if (toFrame == 0) {
+    *out = p.m_origin + a * point.m_dX + b * point.m_dY + c * point.m_dZ;
+    return 0;
+  }
+  // Cramer's rule on the columns a, b, c.
+  const double det = a.Cross(b).Dot(c);
+  const double size = a.SquaredLength() * b.SquaredLength() * c.SquaredLength();
+  if (!(det * det > 1e-24 * size) || !(size > 0.0)) {
+    QmKGeomTraceError(20, u"qmkgeom/transformation", __LINE__, 0);
+    return 20;
+  }
+  const QmgVector3d r = point - p.m_origin;
+  *out = QmgVector3d(r.Cross(b).Dot(c) / det, a.Cross(r).Dot(c) / det, a.Cross(b).Dot(r) / det);
+  return 0;
+}

@@ -10,6 +10,7 @@
 #include "qmos/Env.h"
 #include "qmos/File.h"
 #include "qmos/Format.h"
+#include "qmos/Module.h"
 #include "qmos/Text.h"
 
 // The registry is process-wide; each test runs in its own process.
@@ -140,6 +141,47 @@ TEST_F(AutoCloseSectionTest, AnInheritedAddressIsNeverAdopted) {
   EXPECT_EQ(SizeOnDisk("own.bin"), 3u);
   EXPECT_FALSE(qmos::GetEnv(kVariable).has_value());
   for (unsigned char byte : notARegistry) EXPECT_EQ(byte, 0);
+}
+
+// A second module of the process, built with its own copy of the sections,
+// adopts the registry the kernel published: its sections nest with the
+// kernel's, its end closes the kernel's streams of its section, and the
+// last end resets its pointer too, so that it starts a new registry after.
+TEST_F(AutoCloseSectionTest, ASecondModuleAdoptsThePublishedRegistry) {
+  qmos::ModuleHandle module = qmos::LoadModuleNative(std::string(QM_TEST_MODULE_DIR) + "/libautoclosemod.so");
+  ASSERT_NE(module, nullptr) << qmos::Utf16ToUtf8(qmos::LastModuleError());
+  auto* begin = reinterpret_cast<void (*)()>(qmos::ResolveSymbol(module, "AutoCloseModBegin"));
+  auto* end = reinterpret_cast<void (*)()>(qmos::ResolveSymbol(module, "AutoCloseModEnd"));
+  auto* add = reinterpret_cast<void (*)(std::FILE*)>(qmos::ResolveSymbol(module, "AutoCloseModRegister"));
+  ASSERT_TRUE(begin != nullptr && end != nullptr && add != nullptr);
+
+  TFileUtils::BeginAutoCloseSection();
+  const auto published = qmos::GetEnv(kVariable);
+  ASSERT_TRUE(published.has_value());
+  std::FILE* outer = OpenPending("outer.bin", true);
+  begin();
+  EXPECT_EQ(qmos::GetEnv(kVariable), published);  // adopted, not replaced
+  OpenPending("kernel.bin", true);                // the module's section
+  add(OpenPending("module.bin", false));
+  end();
+  EXPECT_EQ(SizeOnDisk("kernel.bin"), 3u);
+  EXPECT_EQ(SizeOnDisk("module.bin"), 3u);
+  EXPECT_EQ(SizeOnDisk("outer.bin"), 0u);  // the kernel's section is still open
+  EXPECT_EQ(qmos::GetEnv(kVariable), published);
+  TFileUtils::EndAutoCloseSection();
+  EXPECT_EQ(SizeOnDisk("outer.bin"), 3u);
+  EXPECT_FALSE(qmos::GetEnv(kVariable).has_value());
+  (void)outer;
+
+  // The registry is gone for both modules: the module publishes a new one,
+  // which the kernel adopts in turn.
+  begin();
+  ASSERT_TRUE(qmos::GetEnv(kVariable).has_value());
+  OpenPending("again.bin", true);
+  end();
+  EXPECT_EQ(SizeOnDisk("again.bin"), 3u);
+  EXPECT_FALSE(qmos::GetEnv(kVariable).has_value());
+  qmos::UnloadModule(module);
 }
 
 TEST(EnvironmentValueTest, SetAndClear) {

@@ -69,6 +69,12 @@ TEST(TEnvDumpDirectoryTest, FallsBackToTempThenTmpdirThenTmp) {
   qmos::SetEnv("TEMP", temp.Path().c_str());
   qmos::SetEnv("TMPDIR", tmpdir.Path().c_str());
   EXPECT_EQ(TEnvDumpDirectory(kName).GetDirectory(), temp.Path() + "/");
+  // A directory where no file can be made, whoever runs the test.
+  qmos::FileInfo proc;
+  if (qmos::StatPath(std::string_view("/proc"), proc) == qmos::Status::Ok && proc.isDirectory) {
+    qmos::SetEnv(kName, "/proc");
+    EXPECT_EQ(TEnvDumpDirectory(kName).GetDirectory(), temp.Path() + "/");
+  }
 
   qmos::SetEnv(kName, notADirectory.c_str());
   qmos::SetEnv("TEMP", missing.c_str());

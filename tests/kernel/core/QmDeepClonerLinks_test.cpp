@@ -33,25 +33,11 @@ namespace {
 
 using Occurrence = QmCstPtr<QmProductOccurrence>;
 
-// The walks of a topology path. The B-rep topology fills this table when
-// it registers them; until then the fixture puts the topology's own
-// functions there and gives the table back as it was.
+// Copies of references on the topology of the sample cube; the walks of
+// their paths are the topology's own registrations.
 class TopologyPathFixture : public ::testing::Test {
  protected:
-  void SetUp() override {
-    m_saved = TopologyPathServices();
-    QmTopologyPathServices& s = TopologyPathServices();
-    if (s.facePointer == nullptr)
-      s.facePointer = [](const QmBody& body, uint32_t index) -> QmFace* {
-        return const_cast<QmBrepData&>(static_cast<const QmBrepData&>(body)).GetFacePointer(index, nullptr, nullptr);
-      };
-    if (s.coEdgeCount == nullptr) s.coEdgeCount = [](const QmLoop& loop) { return loop.GetCoEdgeCount(); };
-    if (s.coEdgeAt == nullptr)
-      s.coEdgeAt = [](const QmLoop& loop, uint32_t index) -> QmCoEdge* { return loop.GetCoEdge(index); };
-    if (s.coEdgeHasEdge == nullptr)
-      s.coEdgeHasEdge = [](const QmCoEdge& coEdge) { return coEdge.GetEdge() != nullptr; };
-  }
-  void TearDown() override { TopologyPathServices() = m_saved; }
+  void SetUp() override { ASSERT_NE(TopologyPathServices().facePointer, nullptr); }
 
   // A B-rep model of the sample cube that owns its body.
   static QmCstPtr<QmBrepModel> Cube() {
@@ -74,7 +60,6 @@ class TopologyPathFixture : public ::testing::Test {
     return reference;
   }
 
-  QmTopologyPathServices m_saved;
 };
 
 using CloneReferenceOnTopoItemTest = TopologyPathFixture;

@@ -91,7 +91,9 @@ TEST(QmGraphicsClasses, MaterialsStartWithTheirValues) {
 
 TEST(QmGraphicsClasses, SceneAndPatternDefaults) {
   QmSceneDisplayParameters scene;
-  EXPECT_EQ(scene.m_iBackgroundStyle, -1);
+  EXPECT_EQ(scene.m_usBackgroundStyle, 0xFFFFu);
+  EXPECT_EQ(scene.m_usDefaultStyle, 0xFFFFu);
+  EXPECT_EQ(scene.m_pCamera.Get(), nullptr);
   EXPECT_EQ(scene.m_apClippingPlanes.GetCount(), 0u);
   EXPECT_EQ(scene.m_ausDefaultStyles.GetData(), nullptr);
   EXPECT_EQ(scene.m_auiDefaultStyleTypes.GetCapacity(), 0u);

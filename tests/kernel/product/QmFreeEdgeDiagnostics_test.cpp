@@ -134,7 +134,9 @@ TEST_F(DiagnosticsTest, IndicesOutsideTheTessellationAreNotDrawn) {
   EXPECT_EQ(counters[0], 1u);
 }
 
-TEST_F(DiagnosticsTest, WithoutTheSearchTheAnswerIsNotAvailable) {
+// The search itself waits for the tessellation subsystem; until it
+// registers, the answer is "not available" with cleared counters.
+TEST_F(DiagnosticsTest, WhileTheSearchWaitsTheAnswerIsNotAvailable) {
   TessellationDiagnosticServices() = QmTessellationDiagnosticServices();
   uint32_t counters[2] = {1, 1};
   EXPECT_EQ(m_model->FindFreeEdgesAndFiliformTriangles(counters, true), 0xFFFFFFFFu);

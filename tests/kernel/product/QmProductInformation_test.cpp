@@ -446,6 +446,7 @@ TEST(QmProductInformation, OldStreamsCarryTheLegacyRecord) {
 
 TEST(QmProductInformation, GenericMaterialThroughTheNativeStream) {
   QmCstPtr<QmRgbColors> colours(new QmRgbColors);
+  const QmSessionGraphicsTables saved = SessionGraphicsTables();
   SessionGraphicsTables().colours = colours.Get();
   QmCstPtr<QmMaterialGeneric> material(new QmMaterialGeneric);
   material->m_iAmbient = static_cast<int32_t>(colours->AddColor(1.0f, 0.0f, 0.0f));
@@ -484,7 +485,7 @@ TEST(QmProductInformation, GenericMaterialThroughTheNativeStream) {
   QmCstPtr<QmMaterialGeneric> none;
   EXPECT_EQ(ReadGenericMaterial(cut, none), 0);
   EXPECT_FALSE(none);
-  SessionGraphicsTables().colours = nullptr;
+  SessionGraphicsTables() = saved;
 }
 
 }  // namespace

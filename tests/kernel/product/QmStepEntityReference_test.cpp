@@ -16,6 +16,7 @@
 #include "representation/QmCoordinateSystem.h"
 #include "accessor/ZRVQVisitor.h"
 #include "transformation/QmCartesianTransformation3d.h"
+#include "transformation/QmGeneralTransformation3d.h"
 
 namespace {
 
@@ -168,6 +169,11 @@ TEST_F(QmStepEntityReferenceInSession, ApplyingATransformationStoresASharedSyste
   const QmCartesianTransformation3d identity;
   EXPECT_EQ(a.ApplyTransformation(identity), 0u);
   EXPECT_EQ(a.GetCoordinateSystem(), nullptr);
+  // The identity as a general transformation changes nothing either.
+  const QmGeneralTransformation3d generalIdentity;
+  EXPECT_EQ(a.ApplyTransformation(generalIdentity), 0u);
+  EXPECT_EQ(a.GetCoordinateSystem(), nullptr);
+  EXPECT_EQ(session->GetSharedEntityCount(), 0u);
 
   const QmCartesianTransformation3d shift = Shift(2);
   EXPECT_EQ(a.ApplyTransformation(shift), 0u);
@@ -184,6 +190,24 @@ TEST_F(QmStepEntityReferenceInSession, ApplyingATransformationStoresASharedSyste
   EXPECT_TRUE(QmCoordinateSystem::IsEqual(before, Shifted(2).Get(), 1e-12));
   EXPECT_TRUE(QmCoordinateSystem::IsEqual(a.GetCoordinateSystem(), Shifted(4).Get(), 1e-12));
   EXPECT_EQ(session->GetSharedEntityCount(), 2u);
+}
+
+TEST(QmStepEntityReference, APlacementOutlivesTheSessionsTable) {
+  QmStepEntityReference reference;
+  ASSERT_EQ(StartKernel(0, nullptr), 0u);
+  {
+    QmCstPtr<QmCoordinateSystem> cs = Shifted(7);
+    ASSERT_NE(reference.SetCoordinateSystem(cs.Get()), nullptr);
+  }
+  // The table lets its entries go with the session; the reference keeps
+  // its own hold.
+  StopKernel();
+  ASSERT_NE(reference.GetCoordinateSystem(), nullptr);
+  EXPECT_EQ(reference.GetCoordinateSystem()->GetReferenceCount(), 1u);
+  EXPECT_TRUE(QmCoordinateSystem::IsEqual(reference.GetCoordinateSystem(), Shifted(7).Get(), 1e-12));
+  // Without a session the identity of either kind still changes nothing.
+  EXPECT_EQ(reference.ApplyTransformation(QmGeneralTransformation3d()), 0u);
+  EXPECT_EQ(reference.ApplyTransformation(QmCartesianTransformation3d()), 0u);
 }
 
 TEST(QmStepEntityReference, WithoutASessionNothingIsShared) {

@@ -118,7 +118,12 @@ struct StartRecorder {
   static inline int liveObjects = 0;
   static inline int liveContexts = 0;
 
+  // The registrations the library made when it loaded, put back after
+  // each test.
+  static inline QmKernelStartServices saved;
+
   static void Install() {
+    saved = KernelStartServices();
     log.clear();
     registerStatus = 0;
     handlersToRegister = 3;
@@ -137,13 +142,13 @@ struct StartRecorder {
     s.deleteFeatureFunctionsHandlers = [](void* p) { log += "features- "; --liveObjects; delete static_cast<int*>(p); };
     s.createDefaultDashTables = []() -> void* { log += "dashes+ "; ++liveObjects; return new int(2); };
     s.deleteDefaultDashTables = [](void* p) { log += "dashes- "; --liveObjects; delete static_cast<int*>(p); };
-    s.addDefaultLinePatterns = [](QmLinePatternTable& table) {
+    s.addDefaultLinePatterns = [](QmLinePatterns& table) {
       log += "patterns ";
-      for (int i = 0; i < 10; ++i) table.Add(new QmLinePattern());
+      for (int i = 0; i < 10; ++i) table.Append(QmLinePattern());
     };
     s.releaseTriangulatorBuffers = [] { log += "triangulator- "; };
   }
-  static void Uninstall() { KernelStartServices() = QmKernelStartServices(); }
+  static void Uninstall() { KernelStartServices() = saved; }
 };
 
 class KernelStartTest : public ::testing::Test {
@@ -316,7 +321,7 @@ TEST_F(KernelStartTest, ResetIsRefusedWhileAModelFileLives) {
   ASSERT_EQ(StartKernel(0, nullptr), 0u);
   QmStepSession& session = *GetGlobalSession();
   session.m_oColors.AddColor(0, 1, 0);
-  session.m_oLinePatterns.Add(new QmLinePattern());
+  session.m_oLinePatterns.Append(QmLinePattern());
   {
     QmCstPtr<QmModelFile> file = new QmModelFile();
     EXPECT_EQ(session.Reset(), 0xFFFFFFFFu);

@@ -134,6 +134,7 @@ TEST(ConvertOldItemToBrepModel, ACsgSolidHandsItsTreeOver) {
     QmgCountedPtr<QmgAdditionalData> link = r.model->FindAdditionalData(kQmKindConstructionLink);
     ASSERT_TRUE(link);
     EXPECT_EQ(static_cast<QmPHasAttribute*>(link.Get())->GetObject(), tree);
+    EXPECT_EQ(r.model->GetConstructionCsgSelect(), tree);
     EXPECT_TRUE(r.model->FindAdditionalData(4711));
   }
   // A tree shared with another holder stays with it (the link keeps a copy

@@ -100,6 +100,17 @@ TEST(GeometryUtilities, IsPointInTriangle) {
   // Orientation does not matter.
   EXPECT_TRUE(IsPointInTriangle(a, c, b, {1, 1, 0}));
   EXPECT_FALSE(IsPointInTriangle(a, c, b, {3, 3, 0}));
+  // The answer does not depend on the triangle's size: the same points
+  // scaled from tessellation size up to large parts.
+  for (double scale : {1e-4, 0.01, 1.0, 1e3}) {
+    SCOPED_TRACE(scale);
+    const QmgVector3d sa(0, 0, 0), sb(scale, 0, 0), sc(0, scale, 0);
+    EXPECT_FALSE(IsPointInTriangle(sa, sb, sc, QmgVector3d(0.5, 0.85, 0) * scale));  // beyond bc
+    EXPECT_TRUE(IsPointInTriangle(sa, sb, sc, QmgVector3d(0.5, 0.45, 0) * scale));
+    EXPECT_TRUE(IsPointInTriangle(sa, sb, sc, QmgVector3d(0.5, 0, 0) * scale));    // on ab
+    EXPECT_FALSE(IsPointInTriangle(sa, sb, sc, QmgVector3d(0.5, -0.01, 0) * scale));
+    EXPECT_FALSE(IsPointInTriangle(sa, sb, sc, QmgVector3d(1.2, 0, 0) * scale));  // on ab's line, beyond b
+  }
 }
 
 TEST(GeometryUtilities, LeastSquaresNormal) {

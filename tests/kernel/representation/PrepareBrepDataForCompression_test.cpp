@@ -2,133 +2,114 @@
 
 #include <gtest/gtest.h>
 
-#include <vector>
+#include <algorithm>
 
 #include "QmBrepModelTestSupport.h"
+#include "QmSampleBodies.h"
 #include "representation/QmCompressionPreparationServices.h"
 #include "tessellation/QmBrepTessellators.h"
 #include "tessellation/QmGraphicParameters.h"
+#include "topology/QmBrepChecks.h"
 #include "topology/QmLoop.h"
 
 namespace {
 
-// Stand-ins for the topology fields the preparation reads.
-class FakeLoop : public QmLoop {
- public:
-  uint8_t orientation = 0;
-  // What the edge tessellation settles an undetermined orientation to.
-  uint8_t settled = 1;
-};
-class FakeFace : public QmFace {
- public:
-  std::vector<QmCstPtr<FakeLoop>> loops;
-  uint16_t outer = 0;
-  double tolerance = 0.0;
-  // What the tessellation fixes the outer loop to.
-  uint16_t fixedOuter = 1;
-};
-
+// What the tessellator doubles saw. The loop and face tessellators are not
+// built yet: the tests stand in for them; everything else is the
+// topology's own registration.
 struct Record {
   int edgeTessellations = 0;
   int tessellations = 0;
   double chordHeight = 0.0;
   double angle = 0.0;
   uint32_t faceIndex = 0;
-  int secondChecks = 0;
-  uint32_t firstAnswer = 0;
-  uint32_t secondAnswer = 0;
   uint8_t contextFlag = 0xAA;
-  uint32_t consistencyOptions = 0;
-  int sessionTolerances = 0;
 };
 Record g;
 
-class PrepareForCompressionTest : public breptest::BrepModelTest {
+class PrepareForCompressionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    breptest::BrepModelTest::SetUp();
     g = Record();
-    CompressionPreparationServices() = QmCompressionPreparationServices();
-    QmBrepDataServices& b = BrepDataServices();
-    b.countLoops = [](const QmFace& f) { return static_cast<uint32_t>(static_cast<const FakeFace&>(f).loops.size()); };
-    b.getLoop = [](const QmFace& f, uint32_t i) -> QmLoop* { return static_cast<const FakeFace&>(f).loops[i].Get(); };
-    b.getTolerance = [](const QmBody&) { return 0.01; };
-    b.checkConsistency = [](QmBrepData&, uint32_t options, void*) {
-      g.consistencyOptions = options;
-      return 77u;
-    };
-    QmCompressionPreparationServices& s = CompressionPreparationServices();
-    s.setTessContextFlag = [](uint8_t flag) { g.contextFlag = flag; };
-    s.loopOrientation = [](const QmLoop& l) { return static_cast<const FakeLoop&>(l).orientation; };
-    s.outerLoopIndex = [](const QmFace& f) { return static_cast<const FakeFace&>(f).outer; };
-    s.setOuterLoopIndex = [](QmFace& f, uint16_t i) { static_cast<FakeFace&>(f).outer = i; };
-    s.faceTolerance = [](const QmFace& f) { return static_cast<const FakeFace&>(f).tolerance; };
-    s.computeEdgeTessellation = [](QmFace& f, QmTopoContext&) {
+    m_savedTessellator = TessellatorSettings();
+    m_saved = std::make_unique<breptest::SavedServiceTables>();
+    CompressionPreparationServices().setTessContextFlag = [](uint8_t flag) { g.contextFlag = flag; };
+  }
+  void TearDown() override {
+    SetTessGranularity(m_savedTessellator.m_dGranularity);
+    SetTessSmallestFaceThickness(m_savedTessellator.m_dSmallestFaceThickness);
+    m_saved.reset();
+  }
+  // The edge tessellation settles every undetermined loop of the face.
+  static void UseEdgeTessellation() {
+    CompressionPreparationServices().computeEdgeTessellation = [](QmFace& face, QmTopoContext&) {
       ++g.edgeTessellations;
-      for (auto& l : static_cast<FakeFace&>(f).loops)
-        if (l->orientation == 2) l->orientation = l->settled;
+      for (uint32_t i = 0; i < face.GetNumberOfLoops(); ++i)
+        if (face.GetLoop(i)->GetOrientation() == 2) face.GetLoop(i)->SetOrientation(1);
       return 0u;
     };
-    s.firstBodyCheck = [](QmBrepData&) { return g.firstAnswer; };
-    s.secondBodyCheck = [](QmBrepData&) {
-      ++g.secondChecks;
-      return g.secondAnswer;
-    };
-    s.setTolerancesFromSession = [](QmTopoContext& c) {
-      ++g.sessionTolerances;
-      c.m_dGranularity = 0.5;
-      c.m_dSmallestFaceThickness = 0.25;
-      c.m_ucTolerancesSet = 1;
-    };
-    s.tessellateFace = [](QmFace& f, uint32_t index, QmShell&, QmBrepData&, QmGraphicParameters& p) {
+  }
+  // The face tessellation fixes the outer loop to the first one.
+  static void UseFaceTessellation() {
+    CompressionPreparationServices().tessellateFace = [](QmFace& face, uint32_t index, QmShell&, QmBrepData&,
+                                                         QmGraphicParameters& p) {
       ++g.tessellations;
       g.chordHeight = p.m_dChordHeight;
       g.angle = p.m_dAngle;
       g.faceIndex = index;
-      auto& face = static_cast<FakeFace&>(f);
-      face.outer = face.fixedOuter;
+      face.SetOuterLoopIndex(0);
       return 0u;
     };
   }
-  void TearDown() override {
-    CompressionPreparationServices() = QmCompressionPreparationServices();
-    SetTessGranularity(0.0);
-    SetTessSmallestFaceThickness(0.0);
-    breptest::BrepModelTest::TearDown();
+  static QmFace& FaceOf(QmBrepData& body, uint32_t index) {
+    QmFace* face = body.GetFace(index, nullptr, nullptr);
+    EXPECT_NE(face, nullptr);
+    return *face;
   }
-  // A body of one shell with n faces of the given loop counts.
-  QmCstPtr<QmBrepData> Body(std::initializer_list<int> loopCounts, bool withContext = true) {
-    QmCstPtr<QmTopoContext> context(withContext ? new QmTopoContext : nullptr);
-    if (context) context->m_dScale = 2.0;
-    QmCstPtr<QmBrepData> body(breptest::NewBody(context.Get(), 0));
-    QmShell* shell = body->m_aConnexes.m_pData[0]->m_aShells.m_pData[0].Get();
-    for (int n : loopCounts) {
-      auto* face = new FakeFace;
-      for (int i = 0; i < n; ++i) face->loops.emplace_back(new FakeLoop);
-      AddToCountedPtrArray(shell->m_aFaces, face);
-      shell->m_aFaceOrientations.Append(0);
-      faces.push_back(face);
-    }
-    return body;
-  }
-  std::vector<FakeFace*> faces;
+
+  QmTessellatorSettings m_savedTessellator;
+  std::unique_ptr<breptest::SavedServiceTables> m_saved;
 };
 
-TEST_F(PrepareForCompressionTest, KnownLoopsPassWithTheConsistencyAnswer) {
-  QmCstPtr<QmBrepData> body = Body({1, 2, 0});
-  body->GetTopoContext()->m_bCompressed = true;
-  uint32_t status = 0;
-  EXPECT_EQ(PrepareBrepDataForCompression(*body, status), 0u);
-  EXPECT_EQ(status, 77u);
-  EXPECT_EQ(g.consistencyOptions, 4u);
-  EXPECT_EQ(g.contextFlag, 1);
-  EXPECT_EQ(g.edgeTessellations, 0);
-  EXPECT_EQ(g.tessellations, 0);
-  EXPECT_EQ(g.secondChecks, 0);  // no undetermined face orientation
+TEST_F(PrepareForCompressionTest, EverySampleBodyPassesWithTheConsistencyAnswer) {
+  // The sphere's face has three loops (the seam and the two poles) and no
+  // known outer loop: only the face tessellation can tell it.
+  const struct {
+    const char* name;
+    QmBrepData* (*make)();
+    bool needsFaceTessellation;
+  } bodies[] = {
+      {"cube", &CreateSampleUnitCube, false},
+      {"cylinder", &CreateSampleCylinder, false},
+      {"sphere", &CreateSampleSphere, true},
+      {"torus", &CreateSampleTorus, false},
+      {"face with hole", &CreateSampleFaceWithHole, false},
+      {"non-manifold", &CreateSampleNonManifoldBody, false},
+      {"open shell", &CreateSampleOpenShell, false},
+  };
+  for (const auto& b : bodies) {
+    SCOPED_TRACE(b.name);
+    QmCstPtr<QmBrepData> body(b.make());
+    ASSERT_TRUE(body);
+    uint32_t status = 0xAB;
+    if (b.needsFaceTessellation) {
+      EXPECT_EQ(PrepareBrepDataForCompression(*body, status), 0xFFFFFFFFu);
+      EXPECT_EQ(status, 14u);
+      UseFaceTessellation();
+    }
+    g.tessellations = 0;
+    EXPECT_EQ(PrepareBrepDataForCompression(*body, status), 0u);
+    EXPECT_EQ(status, QmCheckBrepDataConsistency(*body, 4, nullptr));
+    EXPECT_EQ(g.contextFlag, 0);
+    // Every loop orientation is known: no edge tessellation.
+    EXPECT_EQ(g.edgeTessellations, 0);
+    EXPECT_EQ(g.tessellations, b.needsFaceTessellation ? 1 : 0);
+    CompressionPreparationServices().tessellateFace = nullptr;
+  }
 }
 
 TEST_F(PrepareForCompressionTest, WithoutTopologyContextFailsAtOnce) {
-  QmCstPtr<QmBrepData> body = Body({1}, false);
+  QmCstPtr<QmBrepData> body(breptest::NewBody(nullptr, 0));
   uint32_t status = 0;
   EXPECT_EQ(PrepareBrepDataForCompression(*body, status), 0xFFFFFFFFu);
   EXPECT_EQ(status, 0xFFFFFFFFu);
@@ -136,91 +117,86 @@ TEST_F(PrepareForCompressionTest, WithoutTopologyContextFailsAtOnce) {
 }
 
 TEST_F(PrepareForCompressionTest, UndeterminedLoopsAreWorkedOut) {
-  QmCstPtr<QmBrepData> body = Body({2});
-  faces[0]->loops[1]->orientation = 2;
+  QmCstPtr<QmBrepData> body(CreateSampleUnitCube());
+  ASSERT_TRUE(body);
+  QmLoop* loop = FaceOf(*body, 3).GetLoop(0);
+  loop->SetOrientation(2);
   uint32_t status = 0;
-  EXPECT_EQ(PrepareBrepDataForCompression(*body, status), 0u);
-  EXPECT_EQ(g.edgeTessellations, 1);
-  EXPECT_EQ(faces[0]->loops[1]->orientation, 1);
-  // A loop that stays undetermined gives 4.
-  faces[0]->loops[0]->orientation = 2;
-  faces[0]->loops[0]->settled = 2;
+  // Without the edge tessellation the loop stays undetermined: 4.
   EXPECT_EQ(PrepareBrepDataForCompression(*body, status), 0xFFFFFFFFu);
   EXPECT_EQ(status, 4u);
+  UseEdgeTessellation();
+  EXPECT_EQ(PrepareBrepDataForCompression(*body, status), 0u);
+  EXPECT_EQ(g.edgeTessellations, 1);
+  EXPECT_EQ(loop->GetOrientation(), 1);
+  EXPECT_EQ(status, QmCheckBrepDataConsistency(*body, 4, nullptr));
 }
 
 TEST_F(PrepareForCompressionTest, UndeterminedOuterLoopIsTessellatedOnce) {
-  QmCstPtr<QmBrepData> body = Body({1, 2});
-  faces[0]->outer = 0xFFFF;
-  faces[1]->outer = 0xFFFF;
-  faces[1]->tolerance = 0.03;  // larger than the body's 0.01
+  QmCstPtr<QmBrepData> body(CreateSampleFaceWithHole());
+  ASSERT_TRUE(body);
+  QmFace& face = FaceOf(*body, 0);
+  ASSERT_EQ(face.GetNumberOfLoops(), 2u);
+  face.SetOuterLoopIndex(-1);
+  QmTopoContext& context = *body->GetTopoContext();
+  ASSERT_FALSE(context.AreTolerancesSet());
   uint32_t status = 0;
-  EXPECT_EQ(PrepareBrepDataForCompression(*body, status), 0u);
-  EXPECT_EQ(faces[0]->outer, 0);  // one loop: no tessellation
-  EXPECT_EQ(faces[1]->outer, 1);
-  EXPECT_EQ(g.tessellations, 1);
-  EXPECT_EQ(g.faceIndex, 1u);
-  EXPECT_DOUBLE_EQ(g.chordHeight, 3.0);
-  EXPECT_DOUBLE_EQ(g.angle, 10.0);
-  EXPECT_EQ(g.sessionTolerances, 1);
-  EXPECT_DOUBLE_EQ(TessellatorSettings().m_dGranularity, 1.0);  // scale 2 x 0.5
-  EXPECT_DOUBLE_EQ(TessellatorSettings().m_dSmallestFaceThickness, 0.5);
-
-  // A tessellation that cannot tell the outer loop gives 14.
-  faces[1]->outer = 0xFFFF;
-  faces[1]->fixedOuter = 0xFFFF;
+  // Without the face tessellation the outer loop stays unknown: 14.
   EXPECT_EQ(PrepareBrepDataForCompression(*body, status), 0xFFFFFFFFu);
   EXPECT_EQ(status, 14u);
-  EXPECT_EQ(g.sessionTolerances, 1);  // the context keeps its tolerances
+  EXPECT_EQ(face.GetOuterLoopIndex(), 0xFFFF);
+  // The context took the session's tolerances, and the tessellator the
+  // context's scaled ones.
+  EXPECT_TRUE(context.AreTolerancesSet());
+  EXPECT_DOUBLE_EQ(context.GetGranularity(), 0.001 / context.GetScale());
+  EXPECT_DOUBLE_EQ(TessellatorSettings().m_dGranularity, context.GetScaledGranularity());
+  EXPECT_DOUBLE_EQ(TessellatorSettings().m_dSmallestFaceThickness, context.GetScaledSmallestFaceThickness());
+
+  UseFaceTessellation();
+  face.SetOuterLoopIndex(-1);
+  EXPECT_EQ(PrepareBrepDataForCompression(*body, status), 0u);
+  EXPECT_EQ(status, QmCheckBrepDataConsistency(*body, 4, nullptr));
+  EXPECT_EQ(g.tessellations, 1);
+  EXPECT_EQ(g.faceIndex, 0u);
+  EXPECT_EQ(face.GetOuterLoopIndex(), 0u);
+  EXPECT_DOUBLE_EQ(g.chordHeight, 100.0 * std::max(body->GetTolerance(), face.GetTolerance()));
+  EXPECT_DOUBLE_EQ(g.angle, 10.0);
 }
 
-TEST_F(PrepareForCompressionTest, BodyChecks) {
-  struct Case {
-    bool undeterminedFace;
-    uint32_t first, second;
-    uint32_t result, status;
-    int secondChecks;
-  } cases[] = {
-      {false, 0, 9, 0, 77, 0},
-      {true, 0, 0, 0, 77, 1},
-      {true, 0, 9, 0xFFFFFFFFu, 9, 1},
-      {true, 5, 9, 0xFFFFFFFFu, 5, 0},
-      {false, 5, 0, 0xFFFFFFFFu, 5, 0},
-  };
-  for (const Case& c : cases) {
-    faces.clear();
-    QmCstPtr<QmBrepData> body = Body({1});
-    body->m_aConnexes.m_pData[0]->m_aShells.m_pData[0]->m_aFaceOrientations[0] = c.undeterminedFace ? 2 : 1;
-    g.firstAnswer = c.first;
-    g.secondAnswer = c.second;
-    g.secondChecks = 0;
-    uint32_t status = 0;
-    EXPECT_EQ(PrepareBrepDataForCompression(*body, status), c.result);
-    EXPECT_EQ(status, c.status);
-    EXPECT_EQ(g.secondChecks, c.secondChecks);
-  }
+TEST_F(PrepareForCompressionTest, UndeterminedFaceOrientationsAreWorkedOutByTheBodyChecks) {
+  QmCstPtr<QmBrepData> body(CreateSampleUnitCube());
+  ASSERT_TRUE(body);
+  QmShell* shell = body->m_aConnexes.m_pData[0]->m_aShells.m_pData[0].Get();
+  const uint8_t known = shell->m_aFaceOrientations[4];
+  shell->m_aFaceOrientations[4] = 2;
+  uint32_t status = 0;
+  EXPECT_EQ(PrepareBrepDataForCompression(*body, status), 0u);
+  EXPECT_EQ(status, QmCheckBrepDataConsistency(*body, 4, nullptr));
+  EXPECT_EQ(shell->m_aFaceOrientations[4], known);
 }
 
 TEST_F(PrepareForCompressionTest, OuterLoopOfFacesWithoutOrWithOneLoop) {
-  QmCstPtr<QmBrepData> body = Body({0, 1});
+  QmCstPtr<QmBrepData> body(CreateSampleUnitCube());
+  ASSERT_TRUE(body);
   QmTopoContext& context = *body->GetTopoContext();
   QmShell& shell = *body->m_aConnexes.m_pData[0]->m_aShells.m_pData[0];
-  faces[0]->outer = 3;
-  EXPECT_EQ(ComputeFaceOuterLoopByTessellation(context, shell, *faces[0], 0, 0.1, *body), 0u);
-  EXPECT_EQ(faces[0]->outer, 0xFFFF);
-  faces[1]->outer = 0xFFFF;
-  EXPECT_EQ(ComputeFaceOuterLoopByTessellation(context, shell, *faces[1], 1, 0.1, *body), 0u);
-  EXPECT_EQ(faces[1]->outer, 0);
+  QmFace& one = FaceOf(*body, 1);
+  one.SetOuterLoopIndex(-1);
+  EXPECT_EQ(ComputeFaceOuterLoopByTessellation(context, shell, one, 1, 0.1, *body), 0u);
+  EXPECT_EQ(one.GetOuterLoopIndex(), 0u);
+  QmCstPtr<QmFace> none(new QmFace);
+  none->SetOuterLoopIndex(3);
+  EXPECT_EQ(ComputeFaceOuterLoopByTessellation(context, shell, *none, 6, 0.1, *body), 0u);
+  EXPECT_EQ(none->GetOuterLoopIndex(), 0xFFFF);
   EXPECT_EQ(g.tessellations, 0);
-  // Without the tessellator the status says it is not available.
-  CompressionPreparationServices().tessellateFace = nullptr;
-  faces.clear();
-  QmCstPtr<QmBrepData> two = Body({2});
-  EXPECT_EQ(ComputeFaceOuterLoopByTessellation(*two->GetTopoContext(),
-                                               *two->m_aConnexes.m_pData[0]->m_aShells.m_pData[0], *faces[0], 0,
-                                               0.1, *two),
+  // Two loops without the face tessellator: not available.
+  QmCstPtr<QmBrepData> hole(CreateSampleFaceWithHole());
+  ASSERT_TRUE(hole);
+  EXPECT_EQ(ComputeFaceOuterLoopByTessellation(*hole->GetTopoContext(),
+                                               *hole->m_aConnexes.m_pData[0]->m_aShells.m_pData[0],
+                                               FaceOf(*hole, 0), 0, 0.1, *hole),
             0xFFFFFFFFu);
-  EXPECT_EQ(faces[0]->outer, 0xFFFF);
+  EXPECT_EQ(FaceOf(*hole, 0).GetOuterLoopIndex(), 0xFFFF);
 }
 
 }  // namespace

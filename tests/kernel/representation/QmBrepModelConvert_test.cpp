@@ -1,8 +1,12 @@
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "QmBrepModelTestSupport.h"
+#include "QmSampleBodies.h"
+#include "qmkgeom/QmgAdditionalDataBaseTypes.h"
 #include "core/QmCstPtr.h"
 #include "qmos/Env.h"
 #include "representation/QmBrepModel.h"
@@ -208,6 +212,60 @@ TEST_F(BrepModelConvertTest, ConvertReplacesTheBodyAndMovesTheReferences) {
   EXPECT_EQ(linked.m_pData[1]->GetTarget(), source.Get());
   ASSERT_EQ(references.m_uiCount, 1u);
   EXPECT_EQ(references.m_pData[0]->GetTarget(), source.Get());
+  ClearCountedPtrArray(linked);
+  ClearCountedPtrArray(references);
+}
+
+// On real bodies: the bridge (not built yet, a stand-in here) gives a new
+// body and records on each old face the indexes of the faces made from
+// it; the references on faces follow onto the new body through the
+// topology's own path services.
+TEST(QmBrepModelConvert, FaceReferencesFollowOntoTheNewBody) {
+  struct Restore {
+    ~Restore() { RegisterBrepModelBridge(nullptr); }
+  } restore;
+  QmBrepModel* made = nullptr;
+  ASSERT_EQ(QmBrepModel::Create(CreateSampleUnitCube(), 0, made), 0u);
+  QmCstPtr<QmBrepModel> model(made);
+  QmCstPtr<QmBrepData> oldBody(model->GetBrepData());
+  RegisterBrepModelBridge([](const QmBrepModel& from, const uint8_t*, QmBrepModel& target, void*) -> uint32_t {
+    // Old face i became new face 5 - i.
+    QmTArray<QmFace*> faces;
+    from.GetBrepData()->GetFaces(faces, nullptr);
+    for (uint32_t i = 0; i < faces.GetCount(); ++i) {
+      auto* list = new QmgAdditionalDataBaseTypes(106);
+      list->m_aiIntegers.Append(static_cast<int32_t>(5 - i));
+      faces[i]->AddAdditionalData(list);
+    }
+    target.SetBrepData(CreateSampleUnitCube());
+    return 0;
+  });
+  auto onFaces = [&](std::initializer_list<uint32_t> indexes) {
+    QmCstPtr<QmReferenceOnTopoItem> r(new QmReferenceOnTopoItem);
+    r->m_pBody = oldBody.Get();
+    r->m_uiKind = 1000009;
+    for (uint32_t i : indexes) r->m_aIndexes.Append(i);
+    EXPECT_TRUE(r->IsValid());
+    return r;
+  };
+  QmCstPtr<QmReferenceOnTopoItem> linkedFaces = onFaces({0, 4});
+  QmCstPtr<QmReferenceOnTopoItem> otherFaces = onFaces({1});
+  otherFaces->m_pBody = nullptr;  // a reference of R takes the old body first
+  ReferenceArray linked, references;
+  Fill(linked, {linkedFaces.Get()});
+  Fill(references, {otherFaces.Get()});
+  ASSERT_EQ(model->Convert(nullptr, linked, references), 0u);
+  QmBrepData* newBody = model->GetBrepData();
+  ASSERT_NE(newBody, oldBody.Get());
+  EXPECT_EQ(linked.m_uiCount, 0u);
+  EXPECT_EQ(references.m_uiCount, 0u);
+  for (const auto& [reference, expected] :
+       {std::pair{linkedFaces.Get(), std::vector<uint32_t>{5, 1}}, std::pair{otherFaces.Get(), std::vector<uint32_t>{4}}}) {
+    EXPECT_EQ(reference->m_pBody.Get(), newBody);
+    ASSERT_EQ(reference->m_aIndexes.GetCount(), expected.size());
+    for (uint32_t i = 0; i < expected.size(); ++i) EXPECT_EQ(reference->m_aIndexes[i], expected[i]);
+    EXPECT_TRUE(reference->IsValid());
+  }
   ClearCountedPtrArray(linked);
   ClearCountedPtrArray(references);
 }

@@ -77,8 +77,7 @@ class PhysicalPropertiesTest : public breptest::BrepModelTest {
   }
   void TearDown() override {
     RepresentationItemServices() = m_savedItems;
-    PhysicalPropertiesServices() = QmPhysicalPropertiesServices();
-    breptest::BrepModelTest::TearDown();
+    breptest::BrepModelTest::TearDown();  // puts the library's registrations back
   }
   // A model without body holding a computed tessellation of the records.
   static QmCstPtr<QmBrepModel> TessellatedModel(uint32_t legacy) {

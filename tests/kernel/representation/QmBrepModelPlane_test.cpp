@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "QmBrepModelTestSupport.h"
+#include "QmSampleBodies.h"
 #include "base/QmStrongAssertFailed.h"
 #include "core/QmCstPtr.h"
 #include "qmkgeom/QmgAxis2Placement.h"
@@ -82,8 +83,9 @@ TEST_F(PlaneTest, PlaneSurfaceAndPlacement) {
   item->GetPlanePlacement(untouched);
   EXPECT_EQ(untouched, QmgAxis2Placement());
 
+  // Two faces on the one surface share it.
   QmCstPtr<QmPlane> two(new QmPlane(NewBody(nullptr, 2)));
-  EXPECT_EQ(two->GetSingleSurface(), nullptr);
+  EXPECT_EQ(two->GetSingleSurface(), cylinder.Get());
   QmPlane empty;
   EXPECT_EQ(empty.GetPlaneSurface(), nullptr);
 }
@@ -115,6 +117,26 @@ TEST_F(PlaneTest, CloneSharesTheBodyDeepCloneTakesNone) {
   EXPECT_EQ(std::u16string(bare->GetName()), u"floor");
   EXPECT_EQ(plane->GetBrepData(), body);
   plane->SetCoordinateSystemPointer(nullptr);
+}
+
+// On real bodies: several faces on one surface give it; faces on
+// different surfaces give none.
+TEST(QmPlane, SingleSurfaceOfSeveralFacesOnOneSurface) {
+  QmCstPtr<QmBrepData> cube(CreateSampleUnitCube());
+  ASSERT_TRUE(cube);
+  QmCstPtr<QmPlane> plane(new QmPlane(cube.Get()));
+  EXPECT_EQ(plane->GetSingleSurface(), nullptr);  // six planes
+  QmTArray<QmFace*> faces;
+  cube->GetFaces(faces, nullptr);
+  ASSERT_EQ(faces.GetCount(), 6u);
+  QmgSurface* shared = faces[0]->GetSurface();
+  for (uint32_t i = 1; i < 6; ++i) faces[i]->SetSurface(shared);
+  EXPECT_EQ(plane->GetSingleSurface(), shared);
+  EXPECT_EQ(plane->GetSingleSurfaceInMemory(), shared);
+  EXPECT_EQ(plane->GetPlaneSurface(), shared);
+  QmgCountedPtr<QmgSurface> cylinder(new QmgCylinder);
+  faces[3]->SetSurface(cylinder.Get());
+  EXPECT_EQ(plane->GetSingleSurface(), nullptr);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "QmBrepModelTestSupport.h"
+#include "product/QmKernelStart.h"
+#include "product/QmStepSession.h"
 #include "base/QmStrongAssertFailed.h"
 #include "base/TPrintFunctions.h"
 #include "core/QmCstPtr.h"
@@ -119,8 +121,10 @@ class BrepModelTessellationTest : public breptest::BrepModelTest {
     g_PrintFunctions.m_warning = &CaptureWarning;
     g_PrintFunctions.m_error = &CaptureError;
     context = new QmTopoContext;
+    // A context with tolerances of its own.
     context->m_dGranularity = 0.01;
     context->m_dSmallestFaceThickness = 0.002;
+    context->m_ucTolerancesSet = 1;
     QmBrepModel* out = nullptr;
     ASSERT_EQ(QmBrepModel::Create(NewBody(context.Get(), 3), 0, out), 0u);
     model = out;
@@ -249,6 +253,35 @@ TEST_F(BrepModelTessellationTest, SettingsWrittenAndChordRaisedToTheGranularity)
   request.m_oParameters.m_uiFlags = 0x80;
   ASSERT_EQ(model->TessellateBody(request, nullptr), 0u);
   EXPECT_DOUBLE_EQ(g_calls.preparedChord, 0.001);
+}
+
+TEST_F(BrepModelTessellationTest, AContextWithoutTolerancesTakesTheSessions) {
+  ASSERT_EQ(StartKernel(0, nullptr), 0u);
+  struct StopAtEnd {
+    ~StopAtEnd() { StopKernel(); }
+  } stop;
+  RegisterAll();
+  QmCstPtr<QmTopoContext> fresh(new QmTopoContext);
+  fresh->m_dScale = 2.0;
+  ASSERT_FALSE(fresh->AreTolerancesSet());
+  QmBrepModel* out = nullptr;
+  ASSERT_EQ(QmBrepModel::Create(NewBody(fresh.Get(), 2), 0, out), 0u);
+  QmCstPtr<QmBrepModel> scaled(out);
+  ASSERT_EQ(scaled->TessellateBody(request, nullptr), 0u);
+  // The session's granularity and thickness (no model file: 0.001 each),
+  // in the context's units.
+  EXPECT_TRUE(fresh->AreTolerancesSet());
+  const QmStepSession* session = GetGlobalSession();
+  ASSERT_NE(session, nullptr);
+  EXPECT_DOUBLE_EQ(fresh->GetGranularity(), session->GetCurrentGranularity() / 2.0);
+  EXPECT_DOUBLE_EQ(fresh->GetSmallestFaceThickness(), session->GetCurrentSmallestFaceThickness() / 2.0);
+  EXPECT_DOUBLE_EQ(TessellatorSettings().m_dGranularity, fresh->GetGranularity());
+  EXPECT_DOUBLE_EQ(TessellatorSettings().m_dSmallestFaceThickness, fresh->GetSmallestFaceThickness());
+  // Tolerances once set stay.
+  fresh->m_dGranularity = 0.25;
+  scaled->RemoveTessellation(true);
+  ASSERT_EQ(scaled->TessellateBody(request, nullptr), 0u);
+  EXPECT_EQ(TessellatorSettings().m_dGranularity, 0.25);
 }
 
 TEST_F(BrepModelTessellationTest, PreparedChordIsInBodyUnits) {
@@ -472,6 +505,22 @@ TEST_F(BrepModelTessellationTest, DerivedChordTakesTheBoxOfTheFaceTessellations)
   ASSERT_EQ(model->ComputeTessellation(p), 0u);
   EXPECT_EQ(boxMode, 0x20u);
   EXPECT_EQ(p.m_oReferenceBox, QmgBox(0.0, 0.0, 0.0, 2.0, 4.0, 6.0));  // back in model units
+}
+
+TEST_F(BrepModelTessellationTest, RecomputeParameterBoxTakesTheFaceTessellationsBox) {
+  QmGraphicParameters p;
+  p.m_oReferenceBox = QmgBox(7, 7, 7, 8, 8, 8);
+  // Without face tessellations, or without their box, nothing changes.
+  EXPECT_EQ(QmBrepModel::RecomputeParameterBox(p), 0xFFFFFFFFu);
+  p.m_pFaceTessellations = new QmArrayOfTessData();
+  EXPECT_EQ(QmBrepModel::RecomputeParameterBox(p), 0xFFFFFFFFu);
+  EXPECT_EQ(p.m_oReferenceBox, QmgBox(7, 7, 7, 8, 8, 8));
+  BrepTessellators().faceTessellationsBox = [](QmArrayOfTessData&, QmgBox& box) {
+    box = QmgBox(0.0, -1.0, 0.0, 1.0, 2.0, 3.0);
+    return 0u;
+  };
+  EXPECT_EQ(QmBrepModel::RecomputeParameterBox(p), 0u);
+  EXPECT_EQ(p.m_oReferenceBox, QmgBox(0.0, -1.0, 0.0, 1.0, 2.0, 3.0));
 }
 
 TEST_F(BrepModelTessellationTest, UndeterminedShellOrientationsAreWorkedOutAgain) {

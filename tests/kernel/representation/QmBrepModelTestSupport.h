@@ -1,13 +1,21 @@
 #pragma once
 // Test support for the B-rep model tests: small bodies built from the
-// topology classes, and a fixture that empties the service tables before
-// and after each test so the doubles of one test never leak into another.
+// topology classes, and a fixture that saves the service tables before
+// each test and restores them afterwards so the doubles of one test never
+// leak into another.
 #include <cstdint>
+#include <memory>
 
 #include <gtest/gtest.h>
 
 #include "core/QmCountedArrays.h"
 #include "representation/QmBrepModel.h"
+#include "representation/QmCadIdentifierServices.h"
+#include "representation/QmCompressionPreparationServices.h"
+#include "representation/QmCurveBodyServices.h"
+#include "representation/QmPureFaceCurveServices.h"
+#include "representation/QmRepresentationItemServices.h"
+#include "representation/QmTopologyPathServices.h"
 #include "tessellation/QmBrepTessellators.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmBrepDataServices.h"
@@ -15,6 +23,7 @@
 #include "topology/QmFace.h"
 #include "topology/QmShell.h"
 #include "topology/QmTopoContext.h"
+#include "tools/physicalproperties/QmPhysicalPropertiesServices.h"
 #include "zrlibwrapper/QmBrepModelBridge.h"
 
 namespace breptest {
@@ -43,13 +52,53 @@ inline QmBrepData* NewBody(QmTopoContext* context, uint32_t faces) {
 // The scale the getScale double reports (1.0 unless a test changes it).
 inline double g_scale = 1.0;
 
+// The service tables the B-rep model tests replace entries of, saved when
+// made and put back when destroyed, so that a test's doubles never outlive
+// it and the library's own registrations come back.
+class SavedServiceTables {
+ public:
+  SavedServiceTables() = default;
+  SavedServiceTables(const SavedServiceTables&) = delete;
+  SavedServiceTables& operator=(const SavedServiceTables&) = delete;
+  ~SavedServiceTables() {
+    BrepDataServices() = m_brepData;
+    BrepTessellators() = m_tessellators;
+    CompressionPreparationServices() = m_compression;
+    TopologyPathServices() = m_topologyPaths;
+    CadIdentifierServices() = m_cadIdentifiers;
+    RepresentationItemServices() = m_items;
+    CurveBodyServices() = m_curveBodies;
+    PureFaceCurveServices() = m_pureFaceCurves;
+    PhysicalPropertiesServices() = m_physicalProperties;
+  }
+
+ private:
+  QmBrepDataServices m_brepData = BrepDataServices();
+  QmBrepTessellators m_tessellators = BrepTessellators();
+  QmCompressionPreparationServices m_compression = CompressionPreparationServices();
+  QmTopologyPathServices m_topologyPaths = TopologyPathServices();
+  QmCadIdentifierServices m_cadIdentifiers = CadIdentifierServices();
+  QmRepresentationItemServices m_items = RepresentationItemServices();
+  QmCurveBodyServices m_curveBodies = CurveBodyServices();
+  QmPureFaceCurveServices m_pureFaceCurves = PureFaceCurveServices();
+  QmPhysicalPropertiesServices m_physicalProperties = PhysicalPropertiesServices();
+};
+
+// The model logic on hand-made bodies: every test starts with empty body
+// and tessellator tables, so that it states each body answer it relies
+// on, and the library's own registrations come back afterwards (no bridge
+// is built: none is registered).
 class BrepModelTest : public ::testing::Test {
  protected:
-  void SetUp() override { Reset(); }
-  void TearDown() override { Reset(); }
-  static void Reset() {
+  void SetUp() override {
+    m_saved = std::make_unique<SavedServiceTables>();
     BrepDataServices() = QmBrepDataServices();
     BrepTessellators() = QmBrepTessellators();
+    RegisterBrepModelBridge(nullptr);
+    g_scale = 1.0;
+  }
+  void TearDown() override {
+    m_saved.reset();
     RegisterBrepModelBridge(nullptr);
     g_scale = 1.0;
   }
@@ -57,6 +106,9 @@ class BrepModelTest : public ::testing::Test {
     g_scale = scale;
     BrepDataServices().getScale = [](const QmBody&) { return g_scale; };
   }
+
+ private:
+  std::unique_ptr<SavedServiceTables> m_saved;
 };
 
 }  // namespace breptest

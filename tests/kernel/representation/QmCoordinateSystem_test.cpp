@@ -163,6 +163,45 @@ TEST(QmCoordinateSystem, ApplyTransformationComposesInItsOwnFrame) {
   EXPECT_EQ(refm::MaxDiff(MatrixOf(*empty->GetTransformation()), MatrixOf(*t1)), 0);
 }
 
+TEST(QmCoordinateSystem, ApplyTransformationKeepsTheProductOfANonUniformScale) {
+  QmgAxis2Placement identity;
+  const double s[3] = {2, 1, 1};
+  struct Case {
+    const char* name;
+    bool shared;
+  };
+  for (const Case& c : {Case{"sole holder", false}, Case{"shared", true}}) {
+    SCOPED_TRACE(c.name);
+    QmCstPtr<QmCoordinateSystem> cs = MakeCs(new QmCartesianTransformation3d(identity, s, false));
+    QmCstPtr<QmTransformation3d> other;
+    if (c.shared) other = cs->GetTransformation();
+    const refm::Mat before = MatrixOf(*cs->GetTransformation());
+    QmCstPtr<QmTransformation3d> turn = Turn(0.7853981633974483, 1.0);
+    EXPECT_EQ(cs->ApplyTransformation(*turn), 0u);
+    // S x T has no Cartesian form: a general transformation holds it.
+    EXPECT_EQ(cs->GetTransformation()->GetType(), 1000575u);
+    EXPECT_LT(refm::MaxDiff(GlobalOf(*cs), refm::Multiply(before, MatrixOf(*turn))), 1e-14);
+  }
+  // A singular transformation places nothing: 200 and no change.
+  QmCstPtr<QmCoordinateSystem> cs = MakeCs(Turn(0.3, 1.0));
+  QmTransformation3d* own = cs->GetTransformation().Get();
+  const refm::Mat before = MatrixOf(*own);
+  const double flat[3] = {1, 1, 0};
+  QmMatrix flatMatrix;
+  flatMatrix.m_ad[10] = 0;
+  const QmCartesianTransformation3d flatCartesian(identity, flat, false);
+  const QmGeneralTransformation3d flatGeneral(flatMatrix);
+  for (const QmTransformation3d* t : {static_cast<const QmTransformation3d*>(&flatCartesian),
+                                      static_cast<const QmTransformation3d*>(&flatGeneral)}) {
+    EXPECT_EQ(cs->ApplyTransformation(*t), 200u);
+    EXPECT_EQ(cs->GetTransformation().Get(), own);
+    EXPECT_EQ(refm::MaxDiff(MatrixOf(*own), before), 0);
+  }
+  QmCstPtr<QmCoordinateSystem> empty = MakeCs(nullptr);
+  EXPECT_EQ(empty->ApplyTransformation(flatCartesian), 200u);
+  EXPECT_FALSE(empty->GetTransformation());
+}
+
 TEST(QmCoordinateSystem, ClonesShareTheTransformationAndLeaveTheSourceUnchanged) {
   QmCstPtr<QmCoordinateSystem> parent = MakeCs(Translation(0, 0, 5));
   QmCstPtr<QmCoordinateSystem> cs = MakeCs(Turn(1.0, 3.0));
@@ -221,7 +260,7 @@ TEST_F(WithSession, PlacementWithinTheToleranceOfASharedOneBecomesThatEntry) {
   QmCstPtr<QmCoordinateSystem> far = MakeCs(Translation(1 + 1e-9, 2, 3));
   TestItem a, b, c;
   EXPECT_EQ(a.SetCoordinateSystem(first.Get()), first.Get());
-  EXPECT_EQ(first->GetReferenceCount(), 2u);  // the table holds one
+  EXPECT_EQ(first->GetReferenceCount(), 3u);  // the table holds one, the item one
   EXPECT_EQ(b.SetCoordinateSystem(near.Get()), first.Get());
   EXPECT_EQ(b.GetCoordinateSystem(), first.Get());
   EXPECT_EQ(near->GetReferenceCount(), 1u);  // not added
@@ -240,6 +279,39 @@ TEST_F(WithSession, PlacementWithinTheToleranceOfASharedOneBecomesThatEntry) {
   // An item copy shares its placement.
   const TestItem copy(c);
   EXPECT_EQ(copy.GetCoordinateSystem(), far.Get());
+}
+
+TEST(QmRepresentationItem, APlacementOutlivesTheSessionsTable) {
+  TestItem item, moved;
+  {
+    ASSERT_EQ(StartKernel(0, nullptr), 0u);
+    QmCstPtr<QmCoordinateSystem> cs = MakeCs(Translation(1, 2, 3));
+    ASSERT_NE(item.SetCoordinateSystem(cs.Get()), nullptr);
+    QmCstPtr<QmTransformation3d> shift = Translation(0, 0, 5);
+    ASSERT_EQ(moved.ApplyTransformation(*shift), 0u);
+    // The session's table is cleared with the session: the items' own
+    // holds keep their placements.
+    const uint32_t count = item.GetCoordinateSystem()->GetReferenceCount();
+    StopKernel();
+    EXPECT_EQ(item.GetCoordinateSystem()->GetReferenceCount(), count - 1);
+  }
+  ASSERT_NE(item.GetCoordinateSystem(), nullptr);
+  QmMatrix m;
+  ASSERT_EQ(item.GetCoordinateSystem()->GetGlobalMatrix(m), 0);
+  EXPECT_EQ(m.GetTranslation(), QmgVector3d(1, 2, 3));
+  ASSERT_NE(moved.GetCoordinateSystem(), nullptr);
+  ASSERT_EQ(moved.GetCoordinateSystem()->GetGlobalMatrix(m), 0);
+  EXPECT_EQ(m.GetTranslation(), QmgVector3d(0, 0, 5));
+  // A copy holds the placement too; the last holder lets it go.
+  const TestItem copy(item);
+  EXPECT_EQ(copy.GetCoordinateSystem(), item.GetCoordinateSystem());
+  EXPECT_EQ(item.GetCoordinateSystem()->GetReferenceCount(), 2u);
+  // A coordinate system nobody counts is not counted by the item either.
+  QmCoordinateSystem local;
+  item.SetCoordinateSystemPointer(&local);
+  EXPECT_EQ(local.GetReferenceCount(), 0u);
+  EXPECT_EQ(copy.GetCoordinateSystem()->GetReferenceCount(), 1u);
+  item.SetCoordinateSystemPointer(nullptr);
 }
 
 TEST(QmRepresentationItem, SettingAPlacementNeedsTheSession) {

@@ -141,11 +141,19 @@ TEST(QmCsgLegacySolids, ACloneOwnsItsTreeAndExactPartAndADeepCloneSharesThem) {
   EXPECT_EQ(std::u16string(shared->GetName()), u"solid");
 }
 
-TEST(QmCsgLegacySolids, CopyingAnExactSolidWithoutPartAsserts) {
+TEST(QmCsgLegacySolids, AnExactSolidOfItsTreeAloneCopiesWithoutPart) {
   QmOldCsgSolid source;
   source.SetCsgRoot(NewTree());
-  EXPECT_THROW(QmOldCsgSolid copy(source), QmStrongAssertFailed);
+  QmCstPtr<QmRepresentationItem> clone = source.Clone();
+  ASSERT_TRUE(clone);
+  auto* copy = static_cast<QmOldCsgSolid*>(clone.Get());
+  EXPECT_EQ(copy->GetOldBrep(), nullptr);
+  ASSERT_NE(copy->GetCsgRoot(), nullptr);
+  EXPECT_NE(copy->GetCsgRoot(), source.GetCsgRoot());  // a tree of its own
   EXPECT_EQ(source.GetCsgRoot()->GetReferenceCount(), 1u);
+  QmCstPtr<QmRepresentationItem> deep = source.DeepClone();
+  ASSERT_TRUE(deep);
+  EXPECT_EQ(static_cast<QmOldCsgSolid*>(deep.Get())->GetCsgRoot(), source.GetCsgRoot());
 }
 
 TEST(QmCsgLegacySolids, AFacetedCopySharesItsPart) {

@@ -21,6 +21,7 @@
 #include "representation/QmDraft.h"
 #include "representation/QmDraftElement.h"
 #include "representation/QmFromUntil.h"
+#include "qmkgeom/QmKGeomTrace.h"
 #include "representation/QmHalfSpaceSolid.h"
 #include "representation/QmHalfSpaceSolidAgreed.h"
 #include "representation/QmHollowCylinder.h"
@@ -488,6 +489,26 @@ TEST_F(CsgPlacementTest, FromUntilComposesTheNestedOperandsTransformations) {
 
   QmFromUntil empty;  // nothing present: nothing to do
   empty.TransformByPlacement(t);
+
+  // A non-uniformly scaled operand turned by 45 degrees has no Cartesian
+  // transformation: it keeps its own and the refusal is traced.
+  const double stretch[3] = {2.0, 1.0, 1.0};
+  auto* stretched = new QmSphere;
+  stretched->SetTransformation(new QmCartesianTransformation3d(QmgAxis2Placement(), stretch, false));
+  const QmCartesianTransformation3d before(*stretched->GetTransformation());
+  QmFromUntil turned;
+  turned.m_pFirstOperand = stretched;
+  QmgAxis2Placement eighth;
+  const double h = std::sqrt(0.5);
+  eighth.m_xAxis = QmgVector3d(h, h, 0.0);
+  eighth.m_yAxis = QmgVector3d(-h, h, 0.0);
+  const double one[3] = {1.0, 1.0, 1.0};
+  QmKGeomClearTrace();
+  turned.TransformByPlacement(QmCartesianTransformation3d(eighth, one, false));
+  EXPECT_TRUE(*stretched->GetTransformation() == before);
+  QmKGeomTraceEntry last;
+  ASSERT_TRUE(QmKGeomLastTrace(&last));
+  EXPECT_EQ(last.status, 200u);
 }
 
 TEST_F(CsgPlacementTest, AnAgreedHalfSpacePlacesItsOnlyBrepModel) {

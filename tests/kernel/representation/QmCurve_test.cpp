@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "accessor/ZRVQVisitor.h"
+#include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgLine.h"
 #include "representation/QmCurveBodyServices.h"
 #include "representation/QmDirection.h"
@@ -121,8 +122,12 @@ TEST_F(QmCurveWithBodies, ACurveItemWithoutCurveHasNoBody) {
   EXPECT_EQ(item.TransformGeometry(t, 0.0), 200u);
   EXPECT_EQ(item.RestrictCurveToInterval(), 200u);
   QmgBox box;
+  QmKGeomClearTrace();
   EXPECT_EQ(item.ComputeBoundingBox(box, 0), 200u);
   EXPECT_TRUE(box.IsEmpty());
+  QmKGeomTraceEntry last;
+  ASSERT_TRUE(QmKGeomLastTrace(&last));  // the missing curve is traced
+  EXPECT_EQ(last.status, 200u);
   QmTArray<QmBody*> bodies;
   EXPECT_EQ(item.CollectGeometry(bodies), 0u);
   EXPECT_EQ(bodies.GetCount(), 0u);

@@ -7,7 +7,7 @@
 #include "representation/QmRepresentationItemServices.h"
 #include "representation/QmTessellationRequest.h"
 #include "tessellation/Qm3DTessData.h"
-#include "tessellation/QmFaceTessData.h"
+#include "qmkgeom/QmKGeomTrace.h"
 #include "tessellation/Qm3DWireTessData.h"
 #include "tessellation/QmPolyBrepData.h"
 #include "tessellation/anytessdata/QmStoredSTessData.h"
@@ -19,17 +19,11 @@ using breptest::NewBody;
 
 class QmLegacyModels : public breptest::BrepModelTest {
  protected:
-  // The entries the tests set are restored afterwards; the registered ones
-  // (the tessellation data's counts among them) stay in place.
   void SetUp() override {
     BrepModelTest::SetUp();
-    m_saved = RepresentationItemServices();
+    RepresentationItemServices() = QmRepresentationItemServices();
   }
-  void TearDown() override {
-    RepresentationItemServices() = m_saved;
-    BrepModelTest::TearDown();
-  }
-  QmRepresentationItemServices m_saved;
+  void TearDown() override { BrepModelTest::TearDown(); }  // the library's registrations come back
 };
 
 TEST_F(QmLegacyModels, Identities) {
@@ -66,6 +60,7 @@ TEST_F(QmLegacyModels, PolyBrepCountsAndBoxes) {
 
   QmRepresentationItemServices& s = RepresentationItemServices();
   s.storedPrimitiveCount = [](const QmAnyTessData&) { return 7u; };
+  s.computedPrimitiveCount = [](const QmBaseTessData&) { return 5u; };
   s.polyBrepEntityCount = [](const QmPolyBrepData&) { return 3u; };
   s.polyBrepBox = [](QmPolyBrepData&, QmgBox& b) {
     b = QmgBox(0, 0, 0, 1, 1, 1);
@@ -81,12 +76,7 @@ TEST_F(QmLegacyModels, PolyBrepCountsAndBoxes) {
   EXPECT_EQ(poly->ComputeBoundingBox(box, 0), 0u);
   EXPECT_EQ(box, QmgBox(0, 0, 0, 1, 1, 1));  // the poly data comes first
   poly->m_pStoredTessellation = nullptr;
-  // A computed tessellation of one face record with five triangles.
-  QmCstPtr<Qm3DTessData> computed(new Qm3DTessData);
-  QmFaceTessData* record = computed->SetNumberOfFaces(1);
-  record->m_usUsedEntitiesFlag = kQmTessTriangle;
-  record->m_aSizesTriangulated.Append(5);
-  poly->SetTessellation(computed.Get());
+  poly->SetTessellation(QmCstPtr<Qm3DTessData>(new Qm3DTessData).Get());
   EXPECT_EQ(poly->GetNumberOfGeometricEntities(), 5u);
   poly->RemoveTessellation(false);
   EXPECT_EQ(poly->GetNumberOfGeometricEntities(), 3u);
@@ -141,6 +131,14 @@ TEST_F(QmLegacyModels, PolyBrepConvertTessellation) {
   QmCstPtr<QmOldPolyBrep> failing(new QmOldPolyBrep(new QmStoredSCalcTessData, nullptr));
   EXPECT_EQ(failing->ConvertTessellation(request), 0xFFFFFFFFu);
   EXPECT_NE(failing->GetStoredTessellation(), nullptr);
+  // A computed form of the wrong kind is refused and the stored one kept.
+  RepresentationItemServices().storedToComputed = [](QmAnyTessData&, QmTessellationRequest&, QmBaseTessData*& out) {
+    out = new Qm3DWireTessData;
+    return 0u;
+  };
+  EXPECT_EQ(failing->ConvertTessellation(request), 200u);
+  EXPECT_NE(failing->GetStoredTessellation(), nullptr);
+  EXPECT_EQ(failing->GetTessellation(), nullptr);
 }
 
 TEST_F(QmLegacyModels, PolyBrepCopyKeepsOnlySurfaceStoredForms) {
@@ -168,6 +166,15 @@ TEST_F(QmLegacyModels, PolyBrepCopyKeepsOnlySurfaceStoredForms) {
   QmCstPtr<QmOldPolyBrep> wire(new QmOldPolyBrep(new QmStoredWTessData, nullptr));
   QmCstPtr<QmOldPolyBrep> wireCopy(wire->Clone());
   EXPECT_EQ(wireCopy->GetStoredTessellation(), nullptr);
+
+  // Poly data that cannot be copied is missing from the copy, and traced.
+  RepresentationItemServices().copyPolyBrepData = [](const QmPolyBrepData&) -> QmPolyBrepData* { return nullptr; };
+  QmKGeomClearTrace();
+  QmCstPtr<QmOldPolyBrep> withoutData(source->Clone());
+  EXPECT_EQ(withoutData->m_pPolyBrepData.Get(), nullptr);
+  QmKGeomTraceEntry last;
+  ASSERT_TRUE(QmKGeomLastTrace(&last));
+  EXPECT_EQ(last.status, 22u);
 }
 
 TEST_F(QmLegacyModels, ConvertToOldBrep) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "QmBrepModelTestSupport.h"
+#include "QmSampleBodies.h"
 #include "core/QmGraphics.h"
 #include "core/QmModellerAttribute.h"
 #include "core/QmModellerAttributeFunctions.h"
@@ -19,6 +20,7 @@
 #include "tessellation/anytessdata/QmStoredSTessData.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmEdge.h"
+#include "topology/QmLoop.h"
 
 namespace {
 
@@ -70,13 +72,23 @@ void Fill(const L& list, std::vector<QmTopologyEntityWithPath<T>>& out) {
   }
 }
 
-class CadMapTest : public breptest::BrepModelTest {
+// The maps and references on the library's own registrations; only the
+// part definition of an occurrence is stood in for.
+class CadMapTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    breptest::BrepModelTest::SetUp();
-    CadIdentifierServices() = QmCadIdentifierServices();
+    m_saved = std::make_unique<breptest::SavedServiceTables>();
     g_walk = FakeWalk();
     g_part = nullptr;
+    CadIdentifierServices().findPartDefinition = [](QmProductOccurrence&) { return g_part; };
+  }
+  void TearDown() override {
+    g_walk = FakeWalk();
+    m_saved.reset();
+  }
+  // A walk of hand-made edges and co-edges with paths of any length, for
+  // the rules the builders apply to the paths they are given.
+  static void UseFakeWalk() {
     CadIdentifierServices().edgesWithPaths = [](QmBrepData&, std::vector<QmTopologyEntityWithPath<QmEdge>>& out) {
       Fill(g_walk.edges, out);
       return 0u;
@@ -86,13 +98,8 @@ class CadMapTest : public breptest::BrepModelTest {
       Fill(g_walk.coEdges, out);
       return 0u;
     };
-    CadIdentifierServices().findPartDefinition = [](QmProductOccurrence&) { return g_part; };
   }
-  void TearDown() override {
-    g_walk = FakeWalk();
-    CadIdentifierServices() = QmCadIdentifierServices();
-    breptest::BrepModelTest::TearDown();
-  }
+  std::unique_ptr<breptest::SavedServiceTables> m_saved;
   static QmCstPtr<QmBrepModel> Model(QmBrepData* body) {
     QmBrepModel* out = nullptr;
     QmBrepModel::Create(body, 0, out);
@@ -178,6 +185,7 @@ TEST_F(CadMapTest, EdgePathsLoseTheirFourthIndexCoEdgePathsDoNot) {
   SetIds(*edge, 21, 0);
   SetIds(*shortEdge, 22, 0);
   SetIds(*coEdge, 31, 0);
+  UseFakeWalk();
   g_walk.edges = {{edge, {1, 2, 3, 4, 5}}, {shortEdge, {0, 1, 2}}};
   g_walk.coEdges = {{coEdge, {1, 2, 3, 4, 5}}};
   QmCstPtr<QmBrepModel> model = Model(body.Get());
@@ -541,6 +549,7 @@ TEST_F(CadMapTest, ReferencesOnEdgesAndTessellationFaces) {
   QmCstPtr<QmBrepData> body(NewBody(nullptr, 0));
   QmCstPtr<QmEdge> edge(new QmEdge), bare(new QmEdge);
   SetIds(*edge, 3, 0);
+  UseFakeWalk();
   g_walk.edges = {{bare, {0, 0, 0}}, {edge, {1, 2, 3, 4, 5}}};
   QmCountedPtrArray<QmReferenceOnTopoItem> references;
   QmTopologyReferenceMap map;
@@ -563,6 +572,87 @@ TEST_F(CadMapTest, ReferencesOnEdgesAndTessellationFaces) {
   model->m_pTessellation->m_pFaceRecords = nullptr;
   model->m_pTessellation->m_uiFaceRecordCount = 0;
   references.Clear();
+}
+
+// ---- the topology's own walks on a real body -------------------------------
+
+TEST(QmMapCadPrcEntities, EveryFaceEdgeAndCoEdgeOfARealBodyIsEntered) {
+  QmCstPtr<QmBrepData> cube(CreateSampleUnitCube());
+  ASSERT_TRUE(cube);
+  QmTArray<QmFace*> faces;
+  cube->GetFaces(faces, nullptr);
+  ASSERT_EQ(faces.GetCount(), 6u);
+  // Faces 100.., edges 200.. (each once), co-edges 300..
+  uint32_t edges = 0, coEdges = 0;
+  for (uint32_t f = 0; f < 6; ++f) {
+    SetIds(*faces[f], 100 + f, 0);
+    QmLoop* loop = faces[f]->GetLoop(0);
+    for (uint32_t c = 0; c < loop->GetCoEdgeCount(); ++c) {
+      SetIds(*loop->GetCoEdge(c), 300 + coEdges++, 0);
+      QmEdge* edge = loop->GetCoEdge(c)->GetEdge();
+      if (edge->GetGraphics() == nullptr) SetIds(*edge, 200 + edges++, 0);
+    }
+  }
+  ASSERT_EQ(edges, 12u);
+  ASSERT_EQ(coEdges, 24u);
+  QmBrepModel* made = nullptr;
+  ASSERT_EQ(QmBrepModel::Create(cube.Get(), 0, made), 0u);
+  QmCstPtr<QmBrepModel> model(made);
+  QmMapCadPrcEntities map;
+  EXPECT_EQ(map.BuildForBrepModel(model.Get(), true, true, true), 0u);
+  EXPECT_EQ(Texts(map, 2).size(), 6u);
+  EXPECT_EQ(Texts(map, 4).size(), 12u);
+  EXPECT_EQ(Texts(map, 8).size(), 24u);
+  // Each entry names its entity by a path the reference itself accepts.
+  for (uint32_t kind : {2u, 4u, 8u})
+    for (const std::string& text : Texts(map, kind)) {
+      const QmReferenceOnTopoItem* r = Only(map, kind, text);
+      ASSERT_NE(r, nullptr) << text;
+      EXPECT_EQ(r->m_pBody.Get(), cube.Get());
+      EXPECT_TRUE(r->IsValid()) << text;
+    }
+  // The co-edge path leads to that very co-edge.
+  const QmReferenceOnTopoItem* r = Only(map, 8, "305");
+  ASSERT_NE(r, nullptr);
+  ASSERT_EQ(PathOf(*r).size(), 3u);
+  ASSERT_EQ(r->m_aItems.GetCount(), 1u);
+  EXPECT_EQ(faces[r->m_aIndexes[0]]->GetLoop(r->m_aIndexes[1])->GetCoEdge(r->m_aIndexes[2]), r->m_aItems[0]);
+
+  // Topology references on the edges of the body: one per edge, all valid.
+  QmCountedPtrArray<QmReferenceOnTopoItem> references;
+  QmTopologyReferenceMap referenceMap;
+  EXPECT_EQ(CreateTopologyReferences(nullptr, 1000006, cube.Get(), references, referenceMap), 0u);
+  EXPECT_EQ(references.GetCount(), 12u);
+  for (uint32_t i = 0; i < references.GetCount(); ++i) EXPECT_TRUE(references.GetAt(i)->IsValid()) << i;
+  EXPECT_EQ(CreateTopologyReferences(nullptr, 1000007, cube.Get(), references, referenceMap), 0u);
+  EXPECT_EQ(references.GetCount(), 24u);
+}
+
+TEST(QmMapCadPrcEntities, ACountedRootOutlivesItsCallersReference) {
+  QmMapCadPrcEntities map;
+  {
+    QmCstPtr<QmBrepData> cube(CreateSampleUnitCube());
+    ASSERT_TRUE(cube);
+    QmTArray<QmFace*> faces;
+    cube->GetFaces(faces, nullptr);
+    for (uint32_t f = 0; f < faces.GetCount(); ++f) SetIds(*faces[f], 100 + f, 0);
+    QmEdge* edge = faces[0]->GetLoop(0)->GetCoEdge(0)->GetEdge();
+    SetIds(*edge, 200, 0);
+    QmBrepModel* made = nullptr;
+    ASSERT_EQ(QmBrepModel::Create(cube.Get(), 0, made), 0u);
+    QmCstPtr<QmBrepModel> model(made);
+    EXPECT_EQ(map.BuildForBrepModel(model.Get(), true, false, false), 0u);
+    EXPECT_EQ(model->GetReferenceCount(), 2u);  // the map holds its root
+  }
+  // The caller's references are gone; a later build still reaches the root.
+  ASSERT_NE(map.GetRoot(), nullptr);
+  EXPECT_EQ(map.BuildBrepModelMaps(false, false, true), 0u);
+  EXPECT_EQ(Texts(map, 4), std::vector<std::string>{"200"});
+  // An uncounted root stays its caller's: the map does not count it.
+  QmBrepModel loose;
+  EXPECT_EQ(map.BuildForBrepModel(&loose, true, false, false), 1u);
+  EXPECT_EQ(loose.GetReferenceCount(), 0u);
+  EXPECT_EQ(map.GetRoot(), &loose);
 }
 
 }  // namespace

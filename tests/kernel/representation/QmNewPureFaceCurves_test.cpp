@@ -13,6 +13,7 @@
 #include "qmkgeom/QmgBSplineCurve.h"
 #include "qmkgeom/QmgBSplineSurface.h"
 #include "qmkgeom/QmgCurve.h"
+#include "qmkgeom/QmgCylinder.h"
 #include "qmkgeom/QmgDomain.h"
 #include "qmkgeom/QmgPlane.h"
 #include "qmkgeom/QmgTypeIds.h"
@@ -99,7 +100,9 @@ void Drop(QmTArray<QmgCurve*>& curves) {
 
 class QmNewPureFaceCurves : public ::testing::Test {
  protected:
-  void TearDown() override { PureFaceCurveServices() = QmPureFaceCurveServices(); }
+  void SetUp() override { m_saved = PureFaceCurveServices(); }
+  void TearDown() override { PureFaceCurveServices() = m_saved; }
+  QmPureFaceCurveServices m_saved;
 };
 
 }  // namespace
@@ -436,4 +439,30 @@ TEST_F(QmNewPureFaceCurves, EveryFixtureBody) {
       Drop(curves);
     }
   }
+}
+
+// The 3D curve of a UV curve beyond the parameter domain of a periodic
+// surface comes from the topology's seam-aware construction: a curve
+// across the seam ends on the surface points its UV ends map to, and one
+// inside the domain needs none.
+TEST_F(QmNewPureFaceCurves, UVCurvesBeyondAPeriodicDomainGetTheirSeamAwareCurve) {
+  auto* periodic = PureFaceCurveServices().computeCurveOnPeriodicSurface;
+  ASSERT_NE(periodic, nullptr);
+  QmgCountedPtr<QmgSurface> cylinder;
+  ASSERT_EQ(QmgCylinder::Create(QmgAxis2Placement(), 1.0, &cylinder), 0u);
+  QmgCountedPtr<QmgCurve> inside, across;
+  ASSERT_EQ(QmKGeomCreateLineCurve(QmgVector3d(10, 1, 0), QmgVector3d(200, 1, 0), 2, &inside), 0u);
+  ASSERT_EQ(QmKGeomCreateLineCurve(QmgVector3d(300, 1, 0), QmgVector3d(420, 1, 0), 2, &across), 0u);
+  QmgCountedPtr<QmgCurve> out;
+  EXPECT_EQ(periodic(*cylinder, true, false, *inside, 1e-6, &out), 0u);
+  EXPECT_FALSE(out);
+  ASSERT_EQ(periodic(*cylinder, true, false, *across, 1e-6, &out), 0u);
+  ASSERT_TRUE(out);
+  QmgVector3d a, b, sa, sb;
+  ASSERT_EQ(out->GetEndPoints(&a, &b), 0u);
+  ASSERT_EQ(cylinder->Evaluate(QmgVector2d(300, 1), &sa), 0u);
+  ASSERT_EQ(cylinder->Evaluate(QmgVector2d(60, 1), &sb), 0u);
+  EXPECT_LT(Dist(a, sa), 1e-6);
+  EXPECT_LT(Dist(b, sb), 1e-6);
+  EXPECT_EQ(periodic(*cylinder, true, false, *across, 1e-6, nullptr), 200u);
 }

@@ -82,6 +82,7 @@ TEST(QmPolyBrepModelFromLegacy, AFacetedCsgSolidHandsItsTreeOver) {
   // The link owns the very tree (marked exclusive), which goes with the
   // model (the leak checker would see it otherwise).
   EXPECT_EQ(static_cast<QmPHasAttribute*>(link.Get())->GetObject(), tree);
+  EXPECT_EQ(model->GetConstructionCsgSelect(), tree);
   EXPECT_EQ(tree->GetReferenceCount(), kQmgExclusiveCount);
   EXPECT_TRUE(model->FindAdditionalData(4711));
 }

@@ -7,6 +7,7 @@
 #include "accessor/ZRVQVisitor.h"
 #include "core/QmPointerAttribute.h"
 #include "extract/QmExtractParameters.h"
+#include "qmkgeom/QmKGeomTrace.h"
 #include "representation/QmSet.h"
 #include "representation/QmTessPhysicalAccumulator.h"
 #include "tessellation/Qm3DTessData.h"
@@ -211,6 +212,17 @@ TEST_F(PolyBrepModelWithServices, ConvertTessellation) {
   request.m_ucKeepStoredForm = 0;
   EXPECT_EQ(dropping.ConvertTessellation(request), 0u);
   EXPECT_EQ(dropping.GetStoredTessellation(), nullptr);
+  // A computed form of the wrong kind is refused and the stored one kept.
+  RepresentationItemServices().storedToComputed = [](QmAnyTessData&, QmTessellationRequest&,
+                                                     QmBaseTessData*& out) -> uint32_t {
+    out = new Qm3DWireTessData();
+    return 0;
+  };
+  QmPolyBrepModel refusing;
+  refusing.ShareStoredTessellation(stored);
+  EXPECT_EQ(refusing.ConvertTessellation(request), 200u);
+  EXPECT_EQ(refusing.GetStoredTessellation(), stored.Get());
+  EXPECT_EQ(refusing.GetTessellation(), nullptr);
 }
 
 TEST_F(PolyBrepModelWithServices, CreateTriangulatesPolyFaces) {
@@ -392,4 +404,13 @@ TEST_F(PolyBrepModelWithServices, CreateFromPolyBrepData) {
   }
   EXPECT_EQ(triangulated, 2);
   EXPECT_EQ(added, 4);
+  // Any other tessellation is not supported: the out model is cleared.
+  const Qm3DTessData computed;
+  ASSERT_TRUE(out);
+  QmKGeomClearTrace();
+  EXPECT_EQ(QmPolyBrepModel::Create(computed, 1000029, out), 0xFFFFFFFFu);
+  EXPECT_FALSE(out);
+  QmKGeomTraceEntry last;
+  ASSERT_TRUE(QmKGeomLastTrace(&last));
+  EXPECT_EQ(last.status, 0xFFFFFFFFu);
 }

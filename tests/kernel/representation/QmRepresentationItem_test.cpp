@@ -12,9 +12,12 @@
 #include "product/QmKernelStart.h"
 #include "product/QmStepSession.h"
 #include "qmkgeom/QmgArrayOfAdditionalData.h"
+#include "representation/QmBlock.h"
+#include "representation/QmBrepModel.h"
 #include "representation/QmCoordinateSystem.h"
 #include "representation/QmCsgSelect.h"
 #include "representation/QmCurve.h"
+#include "representation/QmPlane.h"
 #include "representation/QmPoint.h"
 #include "representation/QmPolyBrepModel.h"
 #include "representation/QmPolyWire.h"
@@ -183,6 +186,12 @@ TEST(QmRepresentationItem, ConstructionLinkOwnsItsEntity) {
   EXPECT_EQ(item.GetAdditionalData()->GetCount(), 1u);
   EXPECT_EQ(item.SetConstructionEntity(nullptr), 0u);
   EXPECT_EQ(item.GetConstructionFeatureBasedEntity(), nullptr);
+  // The getters test the kind: a CSG tree is always of a kind derived from
+  // the CSG select (a block here).
+  auto* block = new QmBlock();
+  EXPECT_EQ(item.SetConstructionEntity(block), 0u);
+  EXPECT_EQ(item.GetConstructionCsgSelect(), block);
+  EXPECT_EQ(item.GetConstructionFeatureBasedEntity(), nullptr);
 }
 
 TEST_F(RepresentationItemServicesTest, CopySharesStoredTessellationButNotLinkedItems) {
@@ -269,6 +278,24 @@ TEST_F(RepresentationItemServicesTest, ConvertStoredTessellation) {
   EXPECT_EQ(bare.TriangulateStoredPolyFaces(), 0xFFFFFFFFu);
 }
 
+TEST_F(RepresentationItemServicesTest, AnItemThatRefusesTheComputedFormKeepsTheStoredOne) {
+  // A set keeps no computed tessellation of its own; a curve takes wire
+  // tessellations only, not the surface one made here.
+  QmSet set;
+  QmCurve curve;
+  QmPoint point;
+  for (QmRepresentationItem* item : {static_cast<QmRepresentationItem*>(&set), static_cast<QmRepresentationItem*>(&curve),
+                                     static_cast<QmRepresentationItem*>(&point)}) {
+    SCOPED_TRACE(item->GetType());
+    QmCstPtr<QmAnyTessData> stored(new QmAnyTessData);
+    item->ShareStoredTessellation(stored);
+    EXPECT_EQ(item->ConvertStoredTessellation(nullptr), 20u);
+    EXPECT_EQ(item->GetStoredTessellation(), stored.Get());
+    EXPECT_EQ(item->GetTessellation(), nullptr);
+    item->ShareStoredTessellation(QmCstPtr<QmAnyTessData>());
+  }
+}
+
 TEST_F(RepresentationItemServicesTest, ConvertStoredTessellationWithoutTheServiceFails) {
   RepresentationItemServices().createBaseTessData = nullptr;
   TestItem item;
@@ -292,12 +319,17 @@ TEST_F(RepresentationItemServicesTest, AcceptStopsAtTheFirstNonZeroCode) {
   TestItem loose;
   QmSet looseSet;
   QmCurve looseCurve;
-  EXPECT_EQ(loose.Accept(visitor), 7u);
-  EXPECT_EQ(looseSet.Accept(visitor), 7u);
-  EXPECT_EQ(looseCurve.Accept(visitor), 7u);
-  EXPECT_EQ(loose.GetReferenceCount(), 0u);
-  EXPECT_EQ(looseSet.GetReferenceCount(), 0u);
-  EXPECT_EQ(looseCurve.GetReferenceCount(), 0u);
+  QmBrepModel looseModel;
+  QmPlane loosePlane;
+  QmPoint loosePoint;
+  QmPolyBrepModel loosePolyModel;
+  QmRepresentationItem* const looseItems[] = {&loose,      &looseSet,   &looseCurve,    &looseModel,
+                                              &loosePlane, &loosePoint, &loosePolyModel};
+  for (QmRepresentationItem* each : looseItems) {
+    SCOPED_TRACE(each->GetType());
+    EXPECT_EQ(each->Accept(visitor), 7u);
+    EXPECT_EQ(each->GetReferenceCount(), 0u);
+  }
 }
 
 TEST(QmRepresentationItem, CopyGraphicsAttributesAndPlacement) {

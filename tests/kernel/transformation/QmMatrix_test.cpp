@@ -388,7 +388,7 @@ TEST(QmMatrix, RemoveScale) {
   EXPECT_TRUE(flat.IsEqualWithin(flatBefore, 1e-300));
 }
 
-TEST(QmMatrix, TransformBox2dUsesTheTwoStoredCorners) {
+TEST(QmMatrix, TransformBox2dBoundsTheImageOfTheBox) {
   const QmMatrix rot = refm::ToKernel(refm::Rotation(0, 0, 1, M_PI / 2));
   QmBox2d out(7, 7, 8, 8);
   const QmBox2d& r = rot.TransformBox2d(QmBox2d(1, 2, 3, 5), out);
@@ -400,8 +400,19 @@ TEST(QmMatrix, TransformBox2dUsesTheTwoStoredCorners) {
   EXPECT_NEAR(out.m_max.m_dY, 3, 1e-15);
   QmMatrix shift;
   shift.SetTranslation(10, 20, 0);
-  shift.TransformBox2d(QmBox2d(), out);  // the empty box's corners (1, 0) and (-1, 0)
-  EXPECT_EQ(out, QmBox2d(9, 20, 11, 20));
+  // An empty box stays empty.
+  shift.TransformBox2d(QmBox2d(), out);
+  EXPECT_TRUE(out.IsEmpty());
+  EXPECT_EQ(out, QmBox2d());
+  // Under a turn of 45 degrees the image of the unit square reaches the
+  // images of all four corners: x in [-0.707, 0.707], y in [0, 1.414].
+  const QmMatrix turn = refm::ToKernel(refm::Rotation(0, 0, 1, M_PI / 4));
+  turn.TransformBox2d(QmBox2d(0, 0, 1, 1), out);
+  const double h = std::sqrt(0.5);
+  EXPECT_NEAR(out.m_min.m_dX, -h, 1e-15);
+  EXPECT_NEAR(out.m_min.m_dY, 0, 1e-15);
+  EXPECT_NEAR(out.m_max.m_dX, h, 1e-15);
+  EXPECT_NEAR(out.m_max.m_dY, 2 * h, 1e-15);
 }
 
 TEST(QmMatrix, StreamOutput) {
@@ -415,7 +426,9 @@ TEST(QmMatrix, StreamOutput) {
 TEST(QmMatrix, SetMirrorReflectsAboutThePlane) {
   const struct {
     QmgVector3d point, normal;
-  } planes[] = {{{0, 0, 3}, {0, 0, 2}}, {{1, 2, 3}, {1, 2, 2}}, {{-4, 0, 1}, {0.3, -1, 0.2}}};
+  } planes[] = {{{0, 0, 3}, {0, 0, 2}},  {{1, 2, 3}, {1, 2, 2}},  {{-4, 0, 1}, {0.3, -1, 0.2}},
+                // Normals perpendicular to (1, 1, 1): the plane x = y and others.
+                {{0, 0, 0}, {1, -1, 0}}, {{2, 1, -3}, {1, 1, -2}}, {{0, 5, 0}, {0, 3, -3}}};
   for (const auto& pl : planes) {
     QmMatrix m;
     m.m_ad[7] = 0.5;  // the bottom row is kept
@@ -440,7 +453,7 @@ TEST(QmMatrix, SetMirrorReflectsAboutThePlane) {
   // Degenerate constructions change nothing.
   QmMatrix m = Diag(2, 3, 4);
   const QmMatrix before = m;
-  EXPECT_FALSE(m.SetMirror({0, 0, 0}, {1, -1, 0}));  // the plane x = y
   EXPECT_FALSE(m.SetMirror({0, 0, 0}, {0, 0, 0}));
+  EXPECT_FALSE(m.SetMirror({1, 2, 3}, {1e-13, 0, 0}));
   EXPECT_TRUE(m.IsEqualWithin(before, 1e-300));
 }

@@ -177,28 +177,65 @@ TEST(QmCartesianTransformation3d, SingularTransformationHasNoInverse) {
   const double s2[3] = {2, 2, 2};
   QmCartesianTransformation3d regular(kTilted, s2, false);
   const QmCartesianTransformation3d before(regular);
-  regular.ComposeInPlace(t);
+  EXPECT_FALSE(regular.ComposeInPlace(t));
   EXPECT_TRUE(regular == before);
   QmCartesianTransformation3d singular(t);
-  singular.ComposeInPlace(before);
+  EXPECT_FALSE(singular.ComposeInPlace(before));
   EXPECT_TRUE(singular == t);
+  // Compose still gives the product, as a general transformation.
+  QmCstPtr<QmTransformation3d> product = Own(before.Compose(t));
+  ASSERT_TRUE(product);
+  EXPECT_EQ(product->GetType(), kGeneralId);
+  EXPECT_LT(refm::MaxDiff(MatrixOf(*product), refm::Multiply(MatrixOf(before), MatrixOf(t))), 1e-14);
+}
+
+// Whether the columns of the upper-left block are mutually perpendicular
+// (relative to their lengths): the products a placement with scale factors
+// can stand for.
+bool HasPerpendicularColumns(const refm::Mat& m) {
+  long double length[3] = {0, 0, 0};
+  for (int c = 0; c < 3; ++c)
+    for (int r = 0; r < 3; ++r) length[c] += m[r][c] * m[r][c];
+  for (int a = 0; a < 3; ++a)
+    for (int b = a + 1; b < 3; ++b) {
+      long double dot = 0;
+      for (int r = 0; r < 3; ++r) dot += m[r][a] * m[r][b];
+      if (std::fabs(static_cast<double>(dot)) > 1e-9 * std::sqrt(static_cast<double>(length[a] * length[b])))
+        return false;
+    }
+  return true;
 }
 
 TEST(QmCartesianTransformation3d, CompositionMatchesTheMatrixProduct) {
-  const double s1[3] = {2, 2, 2}, s2[3] = {1, 1, 1}, s3[3] = {0.5, 0.5, 0.5};
+  const double s1[3] = {2, 2, 2}, s2[3] = {1, 1, 1}, s3[3] = {0.5, 0.5, 0.5}, s4[3] = {2, 1, 1}, s5[3] = {1, 2, 3};
+  const QmgAxis2Placement rotation45 =
+      Frame({0, 0, 0}, {std::sqrt(0.5), std::sqrt(0.5), 0}, {-std::sqrt(0.5), std::sqrt(0.5), 0});
+  const QmgAxis2Placement quarterTurn = Frame({3, 0, 0}, {0, 1, 0}, {-1, 0, 0});
   const QmCartesianTransformation3d cases[] = {
       QmCartesianTransformation3d(kTilted, s1, false),
       QmCartesianTransformation3d(Frame({0, 5, 0}, {0, 0, 1}, {1, 0, 0}), s2, true),
       QmCartesianTransformation3d(Frame({-1, 0, 2}, {1, -1, 2}, {0, 1, 3}), s3, false),
       QmCartesianTransformation3d(),
+      // Non-uniform scales: with a rotation their product has no Cartesian
+      // form; with a quarter turn or a shift it keeps one.
+      QmCartesianTransformation3d(QmgAxis2Placement(), s4, false),
+      QmCartesianTransformation3d(rotation45, s2, false),
+      QmCartesianTransformation3d(quarterTurn, s2, false),
+      QmCartesianTransformation3d(kTilted, s5, true),
   };
+  int general = 0;
   for (const auto& a : cases)
     for (const auto& b : cases) {
       const refm::Mat expected = refm::Multiply(MatrixOf(a), MatrixOf(b));
       QmCstPtr<QmTransformation3d> c = Own(a.Compose(b));
       ASSERT_TRUE(c);
-      EXPECT_EQ(c->GetType(), kCartesianId);
       EXPECT_LT(refm::MaxDiff(MatrixOf(*c), expected), 1e-13);
+      if (!HasPerpendicularColumns(expected)) {
+        ++general;
+        EXPECT_EQ(c->GetType(), kGeneralId);
+        continue;
+      }
+      EXPECT_EQ(c->GetType(), kCartesianId);
       const auto& cart = static_cast<const QmCartesianTransformation3d&>(*c);
       EXPECT_EQ(cart.IsMirror(), a.IsMirror() != b.IsMirror());
       // The translation, mirror and scale bits agree with the matrix's own
@@ -207,16 +244,60 @@ TEST(QmCartesianTransformation3d, CompositionMatchesTheMatrixProduct) {
       uint8_t bits = 0;
       ASSERT_EQ(refm::ToKernel(expected).ComputeBehaviour(false, bits), 0);
       EXPECT_EQ(cart.GetBehaviour() & 0x1D, bits & 0x1D);
-      // The cached inverse is the inverse of the product.
+      // The cached inverse is the inverse of the product, and it agrees
+      // with the placement and scale: a point mapped forward comes back.
       ASSERT_NE(cart.GetCachedInverse(), nullptr);
       EXPECT_LT(refm::MaxDiff(refm::Multiply(refm::FromKernel(*cart.GetCachedInverse()), expected), refm::Identity()),
                 1e-13);
+      QmgVector3d p(1, 1, 0);
+      cart.TransformVector(p, true);
+      ASSERT_EQ(cart.InverseTransformPoint(p, true), 0u);
+      EXPECT_LT(std::sqrt((p - QmgVector3d(1, 1, 0)).SquaredLength()), 1e-12);
     }
+  EXPECT_GT(general, 0);
   // Composing leaves both operands unchanged.
   const QmCartesianTransformation3d a0(cases[0]), b0(cases[1]);
   QmCstPtr<QmTransformation3d> c = Own(cases[0].Compose(cases[1]));
   EXPECT_TRUE(a0 == cases[0]);
   EXPECT_TRUE(b0 == cases[1]);
+  // In place, a product without a Cartesian form leaves this unchanged
+  // and says so.
+  QmCartesianTransformation3d scaled(cases[4]);
+  EXPECT_FALSE(scaled.ComposeInPlace(cases[5]));
+  EXPECT_TRUE(scaled == cases[4]);
+  EXPECT_TRUE(scaled.ComposeInPlace(cases[6]));
+}
+
+TEST(QmCartesianTransformation3d, SettersDropTheCachedInverse) {
+  const double s[3] = {1, 1, 1};
+  QmCartesianTransformation3d t(kTilted, s, false);
+  const QmgVector3d point(2, 4, 6);
+  struct Case {
+    const char* name;
+    void (*change)(QmCartesianTransformation3d&);
+  };
+  const Case cases[] = {
+      {"uniform scale", [](QmCartesianTransformation3d& x) { x.SetUniformScale(2); }},
+      {"scale", [](QmCartesianTransformation3d& x) { x.SetScale(QmgVector3d(1, 1, 3)); }},
+      {"mirror", [](QmCartesianTransformation3d& x) { x.SetMirror(true); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QmCartesianTransformation3d changed(t);
+    QmgVector3d v = point;
+    ASSERT_EQ(changed.InverseTransformPoint(v, true), 0u);  // builds the cache
+    c.change(changed);
+    // The inverse of the changed transformation, not of the old one.
+    v = point;
+    ASSERT_EQ(changed.InverseTransformPoint(v, true), 0u);
+    changed.TransformVector(v, true);
+    EXPECT_LT(std::sqrt((v - point).SquaredLength()), 1e-12);
+    // Composing through the cache keeps the new scale and mirror.
+    QmCartesianTransformation3d shift(Frame({5, 0, 0}, {1, 0, 0}, {0, 1, 0}), s, false);
+    const refm::Mat expected = refm::Multiply(MatrixOf(changed), MatrixOf(shift));
+    ASSERT_TRUE(changed.ComposeInPlace(shift));
+    EXPECT_LT(refm::MaxDiff(MatrixOf(changed), expected), 1e-13);
+  }
 }
 
 TEST(QmCartesianTransformation3d, CompositionWithAGeneralTransformationIsGeneral) {
@@ -376,7 +457,9 @@ TEST(QmTransformation3d, CopiesAndClonesAreIndependent) {
   ASSERT_TRUE(clone);
   auto& c = static_cast<QmCartesianTransformation3d&>(*clone);
   c.SetUniformScale(5);
-  c.ComposeInPlace(copy);
+  const refm::Mat expected = refm::Multiply(MatrixOf(c), MatrixOf(copy));
+  EXPECT_TRUE(c.ComposeInPlace(copy));
+  EXPECT_LT(refm::MaxDiff(MatrixOf(c), expected), 1e-12);
   EXPECT_TRUE(a == copy);
 
   QmCartesianTransformation3d assigned;

@@ -16,6 +16,14 @@ QmgVector3d Place(const QmgAxis2Placement& p, double x, double y) {
   return p.m_origin + p.m_xAxis * (x * p.m_scale.m_dX) + p.m_yAxis * (y * p.m_scale.m_dY);
 }
 
+
+// Highest derivative order each kind gives; the others answer 22 above it.
+uint32_t HighestOrder(const QmgCurve& c) {
+  if (c.GetType() == kQmgTypeCurveOnSurface) return 4;
+  if (c.GetType() == kQmgTypeOffsetCurve) return kQmgCurveMaxDerivativeOrder - 1;
+  return kQmgCurveMaxDerivativeOrder;
+}
+
 }  // namespace
 
 TEST(QmgCurveEvaluate, ClosedForms) {
@@ -62,11 +70,56 @@ TEST(QmgCurveEvaluate, DerivativesMatchFiniteDifferencesForEveryKind) {
     // with the order-0 evaluation.
     QmgVector3d d[kQmgCurveMaxDerivativeOrder + 1], p;
     double t = iv.m_dMin + 0.4 * iv.Length();
-    uint32_t order = nc.curve->GetType() == kQmgTypeCurveOnSurface ? 4 : kQmgCurveMaxDerivativeOrder;
+    uint32_t order = HighestOrder(*nc.curve);
     ASSERT_EQ(nc.curve->EvaluateDerivativesAt(t, order, 0.0, false, d), 0u) << nc.name;
     ASSERT_EQ(nc.curve->EvaluatePoint(t, &p), 0u);
     EXPECT_LE(Dist(d[0], p), 1e-12) << nc.name;
   }
+}
+
+TEST(QmgCurveEvaluate, HigherOrdersMatchDifferencesOfTheOrderBelow) {
+  for (const NamedCurve& nc : AllKinds()) {
+    const QmgCurve& c = *nc.curve;
+    const QmgInterval iv = c.GetInterval();
+    const uint32_t top = HighestOrder(c);
+    ASSERT_GE(top, 4u) << nc.name;
+    const double h = 1e-4 * std::max(1.0, iv.Length());
+    for (double f : {0.29, 0.71}) {
+      const double t = iv.m_dMin + f * iv.Length();
+      QmgVector3d d[kQmgCurveMaxDerivativeOrder + 1], p[kQmgCurveMaxDerivativeOrder + 1],
+          m[kQmgCurveMaxDerivativeOrder + 1];
+      ASSERT_EQ(c.EvaluateDerivativesAt(t, top, 0.0, false, d), 0u) << nc.name;
+      ASSERT_EQ(c.EvaluateDerivativesAt(t + h, top, 0.0, false, p), 0u) << nc.name;
+      ASSERT_EQ(c.EvaluateDerivativesAt(t - h, top, 0.0, false, m), 0u) << nc.name;
+      for (uint32_t k = 1; k <= top; ++k) {
+        const QmgVector3d fd = (p[k - 1] - m[k - 1]) * (0.5 / h);
+        // Relative to the orders around k (the truncation error of the
+        // difference grows with order k + 2).
+        double scale = 1e-9;
+        for (uint32_t j = k - 1; j <= std::min(k + 1, top); ++j) scale = std::max(scale, Dist(d[j], QmgVector3d()));
+        EXPECT_LE(Dist(fd, d[k]), 1e-5 * scale) << nc.name << " order " << k << " at t = " << t;
+      }
+    }
+    // Above the highest order: not available, never a made-up value.
+    if (top < kQmgCurveMaxDerivativeOrder) {
+      QmgVector3d d[kQmgCurveMaxDerivativeOrder + 1];
+      EXPECT_EQ(c.EvaluateDerivativesAt(iv.m_dMin + 0.5 * iv.Length(), top + 1, 0.0, false, d),
+                kQmgCurveNotAvailable)
+          << nc.name;
+    }
+  }
+}
+
+TEST(QmgCurveEvaluate, OffsetOfAnArcIsACircleAtEveryOrder) {
+  // An arc of radius 3 offset by -0.7 in its plane: a circle of radius 2.3,
+  // so every derivative has length 2.3 (parameter in radians).
+  QmgCountedPtr<QmgCurve> arc, offset;
+  ASSERT_EQ(QmKGeomCreateArcCurve(QmgAxis2Placement(), 3.0, 0.0, 2.0, 3, &arc), 0u);
+  ASSERT_EQ(QmgOffsetCurve::Create(arc.Get(), QmgVector3d(0, 0, 1), -0.7, &offset), 0u);
+  QmgVector3d d[kQmgCurveMaxDerivativeOrder + 1];
+  ASSERT_EQ(offset->EvaluateDerivativesAt(1.1, kQmgCurveMaxDerivativeOrder - 1, 0.0, false, d), 0u);
+  for (uint32_t k = 0; k < kQmgCurveMaxDerivativeOrder; ++k)
+    EXPECT_NEAR(Dist(d[k], QmgVector3d()), 2.3, 1e-12) << "order " << k;
 }
 
 TEST(QmgCurveEvaluate, CurveOnSurfaceIsTheSurfaceAtTheUVPoint) {

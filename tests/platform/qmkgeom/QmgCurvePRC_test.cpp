@@ -42,9 +42,14 @@ TEST(QmgCurvePRC, EveryKindRoundTripsBitExactly) {
     // restricted to its piece.
     uint32_t expectedType = nc.curve->GetType() == kQmgTypeDerivedIntersectionCurve ? kQmgTypeIntersectionCurve
                                                                                      : nc.curve->GetType();
+    // Parabolas and hyperbolas are written as B-splines (see
+    // ParabolasAndHyperbolasAreWrittenAsBSplinesOnTheCurve).
+    const bool asBSpline = expectedType == kQmgTypeParabola || expectedType == kQmgTypeHyperbola;
+    if (asBSpline) expectedType = kQmgTypeBSplineCurve;
     EXPECT_EQ(back->GetType(), expectedType) << nc.name;
     EXPECT_EQ(back->GetDimension(), nc.curve->GetDimension()) << nc.name;
     EXPECT_EQ(Write(*back), first) << nc.name;
+    if (asBSpline) continue;
     QmgInterval iv = nc.curve->GetInterval();
     for (double f : {0.0, 0.35, 1.0}) {
       QmgVector3d a, b;
@@ -52,6 +57,40 @@ TEST(QmgCurvePRC, EveryKindRoundTripsBitExactly) {
       ASSERT_EQ(nc.curve->EvaluatePoint(t, &a), 0u);
       ASSERT_EQ(back->EvaluatePoint(t, &b), 0u);
       EXPECT_EQ(a, b) << nc.name << " at " << f;
+    }
+  }
+}
+
+TEST(QmgCurvePRC, ParabolasAndHyperbolasAreWrittenAsBSplinesOnTheCurve) {
+  for (const NamedCurve& nc : AllKinds()) {
+    const uint32_t type = nc.curve->GetType();
+    if (type != kQmgTypeParabola && type != kQmgTypeHyperbola) continue;
+    std::vector<uint8_t> bytes = Write(*nc.curve);
+    // Type code 13 (NURBS) leads the record.
+    QmgMemoryInputStream in(bytes.data(), bytes.size());
+    QmgDeserialization r(&in, 0, false);
+    uint32_t code = 0;
+    ASSERT_TRUE(r.ReadUnsignedInteger(&code));
+    EXPECT_EQ(code, 13u) << nc.name;
+    QmgCountedPtr<QmgCurve> back = Read(bytes);
+    ASSERT_TRUE(back) << nc.name;
+    EXPECT_EQ(back->GetType(), kQmgTypeBSplineCurve) << nc.name;
+    // Same interval, same ends, every point on the source curve.
+    const QmgInterval iv = nc.curve->GetInterval();
+    EXPECT_EQ(back->GetInterval().m_dMin, iv.m_dMin) << nc.name;
+    EXPECT_EQ(back->GetInterval().m_dMax, iv.m_dMax) << nc.name;
+    for (int i = 0; i <= 32; ++i) {
+      const double t = iv.m_dMin + iv.Length() * i / 32.0;
+      QmgVector3d p, q;
+      ASSERT_EQ(back->EvaluatePoint(t, &p), 0u);
+      if (i == 0 || i == 32) {
+        ASSERT_EQ(nc.curve->EvaluatePoint(t, &q), 0u);
+        EXPECT_LE(Dist(p, q), 1e-12) << nc.name << " end " << i;
+      }
+      QmgArray<QmgCurvePointResult> foot;
+      ASSERT_EQ(nc.curve->ProjectPoint(nullptr, p, true, nullptr, nullptr, 1, &foot), 0u);
+      ASSERT_GE(foot.Count(), 1u);
+      EXPECT_LE(foot[0].m_dValue, 1e-12) << nc.name << " at " << t;
     }
   }
 }
@@ -131,6 +170,31 @@ TEST(QmgCurvePRC, BehaviourBytesOfReadTransformationsAreKept) {
   // (1, 0) scaled by 3 along (0.6, 0.8), moved by (7, 8).
   EXPECT_LE(Dist(p, QmgVector3d(7 + 1.8, 8 + 2.4, 0)), 1e-12);
   EXPECT_EQ(Write(*c), bytes);
+}
+
+TEST(QmgCurvePRC, MirrorWithoutRotationReversesTheDefaultZAxis) {
+  // A 3D polyline through (0, 0, 0) and (0, 0, 2) with translate (0x01)
+  // or translate + mirror (0x05): the mirror sends z to -z.
+  for (uint8_t behaviour : {uint8_t{0x01}, uint8_t{0x05}}) {
+    std::vector<uint8_t> bytes = BytesOf([&](QmgSerialization& w) {
+      w.WriteUnsignedInteger(25);
+      w.WriteBit(false);
+      w.WriteUnsignedInteger(0);
+      w.WriteBit(true);  // 3D
+      w.WriteBit(true);
+      w.WriteCharacter(static_cast<char>(behaviour));
+      for (double v : {1.0, 1.0, 1.0}) w.WriteDouble(v);
+      for (double v : {0.0, 1.0, 1.0, 0.0}) w.WriteDouble(v);
+      w.WriteUnsignedInteger(2);
+      for (double v : {0.0, 0.0, 0.0, 0.0, 0.0, 2.0}) w.WriteDouble(v);
+    });
+    QmgCountedPtr<QmgCurve> c = Read(bytes);
+    ASSERT_TRUE(c);
+    QmgVector3d p;
+    ASSERT_EQ(c->EvaluatePoint(1.0, &p), 0u);
+    EXPECT_LE(Dist(p, QmgVector3d(1, 1, behaviour == 0x05 ? -1 : 3)), 1e-12) << int{behaviour};
+    EXPECT_EQ(Write(*c), bytes);
+  }
 }
 
 TEST(QmgCurvePRC, HostileAndInvalidRecordsGiveAStatus) {
@@ -409,9 +473,15 @@ TEST(QmgCurvePRC, RandomDataNeverCrashes) {
       QmgMemoryInputStream in(bytes.data(), bytes.size());
       QmgDeserialization r(&in, 0, false);
       QmgCountedPtr<QmgCurve> c;
-      if (QmKGeomDeserializePRCCurve(r, &c) && c) {
-        QmgVector3d p;
-        c->EvaluatePoint(c->GetInterval().m_dMin, &p);
+      if (QmKGeomDeserializePRCCurve(r, &c)) {
+        if (c) {
+          QmgVector3d p;
+          c->EvaluatePoint(c->GetInterval().m_dMin, &p);
+        }
+      } else {
+        // A failed read leaves no curve and says why in the stream.
+        EXPECT_FALSE(c) << "type " << type << " trial " << trial;
+        EXPECT_NE(r.GetError(), 0u) << "type " << type << " trial " << trial;
       }
     }
   }
@@ -424,13 +494,47 @@ TEST(QmgCurvePRC, RandomDataNeverCrashes) {
       QmgMemoryInputStream in(bad.data(), bad.size());
       QmgDeserialization r(&in, 0, false);
       QmgCountedPtr<QmgCurve> c;
-      if (QmKGeomDeserializePRCCurve(r, &c) && c) {
-        QmgVector3d d[3];
-        QmgInterval iv = c->GetInterval();
-        c->EvaluateDerivativesAt(iv.m_dMin + 0.5 * iv.Length(), 2, 0.0, false, d);
-        QmgBox box;
-        c->ComputeBox(nullptr, &box);
+      if (QmKGeomDeserializePRCCurve(r, &c)) {
+        if (c) {
+          QmgVector3d d[3];
+          QmgInterval iv = c->GetInterval();
+          c->EvaluateDerivativesAt(iv.m_dMin + 0.5 * iv.Length(), 2, 0.0, false, d);
+          QmgBox box;
+          c->ComputeBox(nullptr, &box);
+        }
+      } else {
+        EXPECT_FALSE(c) << nc.name << " trial " << trial;
+        EXPECT_NE(r.GetError(), 0u) << nc.name << " trial " << trial;
       }
+    }
+  }
+}
+
+TEST(QmgCurvePRC, CircleOfBillionsOfTurnsIsNotConvertedWrongly) {
+  // A circle record whose parameterization sweeps 2^32 + 3 quarter turns:
+  // its conversion must not come out as a few arcs off the circle.
+  const std::vector<uint8_t> bytes = {0x87, 0x2b, 0xc0, 0xa4, 0xb0, 0x54, 0x2b, 0x80, 0x04, 0x01, 0x00};
+  QmgMemoryInputStream in(bytes.data(), bytes.size());
+  QmgDeserialization r(&in, 0, false);
+  QmgCountedPtr<QmgCurve> c;
+  ASSERT_TRUE(QmKGeomDeserializePRCCurve(r, &c));
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->GetType(), kQmgTypeCircle);
+  QmgCountedPtr<QmgBSplineCurve> b;
+  const uint32_t status = c->ConvertToBSpline(nullptr, nullptr, &b);
+  EXPECT_EQ(status, 200u);
+  EXPECT_FALSE(b);
+  QmgBox box;
+  const uint32_t boxStatus = c->ComputeBox(nullptr, &box);
+  if (boxStatus == 0) {
+    // Whatever box it gives holds the points of the curve.
+    const QmgInterval iv = c->GetInterval();
+    for (int i = 0; i <= 64; ++i) {
+      QmgVector3d p;
+      ASSERT_EQ(c->EvaluatePoint(iv.m_dMin + iv.Length() * i / 64.0, &p), 0u);
+      EXPECT_TRUE(p.m_dX >= box.m_min.m_dX - 1e-9 && p.m_dX <= box.m_max.m_dX + 1e-9 &&
+                  p.m_dY >= box.m_min.m_dY - 1e-9 && p.m_dY <= box.m_max.m_dY + 1e-9)
+          << i;
     }
   }
 }

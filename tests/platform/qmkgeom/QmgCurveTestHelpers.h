@@ -81,6 +81,10 @@ inline std::vector<NamedCurve> AllKinds() {
   add("ellipse arc", c);
   EXPECT_EQ(QmgParabola::Create(Tilted(), 0.75, QmgInterval(-2.0, 1.5), 3, &c), 0u);
   add("parabola", c);
+  // The parameterisation read from files.
+  EXPECT_EQ(QmgParabola::Create(Tilted(), 0.75, QmgInterval(-2.0, 1.5), 3, &c), 0u);
+  if (c) static_cast<QmgParabola*>(c.Get())->m_uiForm = 0;
+  add("form-0 parabola", c);
   EXPECT_EQ(QmgHyperbola::Create(Tilted(), 1.5, 0.8, QmgInterval(-1.2, 2.0), 3, &c), 0u);
   add("hyperbola", c);
   const QmgVector3d pl[4] = {{0, 0, 0}, {1, 0, 0}, {2, 1, 0}, {3, 1, 1}};

@@ -82,4 +82,54 @@ TEST(QmgObjectDispatch, OtherTypesAndMissingDestinationsFail) {
   EXPECT_FALSE(r.ReadObjectOfCategory(11, nullptr));
 }
 
+TEST(QmgObjectDispatch, ObjectsOfTheLibraryFamiliesByCode) {
+  const Records rec = Write();
+  struct Case {
+    const char* name;
+    const std::vector<uint8_t>* bytes;
+    uint32_t code;
+    bool readTypeFirst;  // the caller already read the object's type code
+    uint32_t expectedPRCType;
+    bool isCurve;
+  };
+  const Case cases[] = {
+      {"curve family", &rec.curve, 10, false, rec.curveType, true},
+      {"surface family", &rec.surface, 75, false, rec.surfaceType, false},
+      {"curve type", &rec.curve, rec.curveType, true, rec.curveType, true},
+      {"surface type", &rec.surface, rec.surfaceType, true, rec.surfaceType, false},
+  };
+  for (const Case& c : cases) {
+    QmgMemoryInputStream in(c.bytes->data(), c.bytes->size());
+    QmgDeserialization r(&in, 0, false);
+    if (c.readTypeFirst) {
+      uint32_t type = 0;
+      ASSERT_TRUE(r.ReadUnsignedInteger(&type));
+    }
+    QmgCountedPtr<QmgCountedObjectWithType> object;
+    ASSERT_TRUE(r.DeserializeObject(c.code, &object)) << c.name;
+    ASSERT_TRUE(object) << c.name;
+    EXPECT_EQ(object->GetPRCType(), c.expectedPRCType) << c.name;
+    EXPECT_EQ(dynamic_cast<QmgCurve*>(object.Get()) != nullptr, c.isCurve) << c.name;
+    EXPECT_EQ(dynamic_cast<QmgSurface*>(object.Get()) != nullptr, !c.isCurve) << c.name;
+    EXPECT_FALSE(r.HasError()) << c.name;
+  }
+  // Family codes that are not the library's, and a record of another
+  // family under a curve code.
+  for (uint32_t code : {0u, 140u, 230u, 502u, 27u, 95u}) {
+    QmgMemoryInputStream in(rec.curve.data(), rec.curve.size());
+    QmgDeserialization r(&in, 0, false);
+    QmgCountedPtr<QmgCountedObjectWithType> object;
+    EXPECT_FALSE(r.DeserializeObject(code, &object)) << code;
+    EXPECT_FALSE(object) << code;
+    EXPECT_TRUE(r.HasError()) << code;
+  }
+  QmgMemoryInputStream in(rec.surface.data(), rec.surface.size());
+  QmgDeserialization r(&in, 0, false);
+  QmgCountedPtr<QmgCountedObjectWithType> object;
+  EXPECT_FALSE(r.DeserializeObject(10, &object));
+  EXPECT_FALSE(object);
+  EXPECT_TRUE(r.HasError());
+  EXPECT_FALSE(r.DeserializeObject(10, nullptr));
+}
+
 }  // namespace

@@ -271,8 +271,22 @@ TEST(QmgObjects, CallbackBlockHandOver) {
   ASSERT_NE(held, nullptr);
   EXPECT_EQ(held[0], reinterpret_cast<void*>(&QmKGeomClearTrace));
   EXPECT_EQ(held[kQmKGeomStopFlagSlot], &stopFlag);
+  // A replacement does not change the block handed out before it; the
+  // copy gives the current slots.
+  static int32_t otherFlag = 0;
+  table[0] = reinterpret_cast<void*>(&QmKGeomTraceTotal);
+  table[kQmKGeomStopFlagSlot] = &otherFlag;
+  QmKGeomSetPrintFunctions(table);
+  EXPECT_EQ(held[0], reinterpret_cast<void*>(&QmKGeomClearTrace));
+  EXPECT_EQ(held[kQmKGeomStopFlagSlot], &stopFlag);
+  void* copy[kQmKGeomCallbackSlots] = {};
+  ASSERT_TRUE(QmKGeomCopyPrintFunctions(copy));
+  EXPECT_EQ(copy[0], reinterpret_cast<void*>(&QmKGeomTraceTotal));
+  EXPECT_EQ(copy[kQmKGeomStopFlagSlot], &otherFlag);
   QmKGeomSetPrintFunctions(nullptr);
   EXPECT_EQ(QmKGeomGetPrintFunctions(), nullptr);
+  EXPECT_FALSE(QmKGeomCopyPrintFunctions(copy));
+  EXPECT_EQ(QmKGeomCopyPrintFunctions(nullptr), false);
 }
 
 TEST(QmgObjects, StatusNoticesVersions) {
@@ -362,6 +376,78 @@ TEST(QmgObjects, TransformationInit) {
   EXPECT_EQ(t.Init(QmgVector3d(), QmgVector3d(1, 0, 0), QmgVector3d(2, 0, 0)), 20u);
   EXPECT_EQ(t.Init(QmgVector3d(), QmgVector3d(), QmgVector3d(0, 1, 0)), 20u);
   EXPECT_TRUE(t.GetPlacement().m_origin == QmgVector3d(1, 2, 3));  // unchanged on failure
+}
+
+TEST(QmgObjects, TransformPointIntoAndOutOfAFrame) {
+  // A plane's frame through (1, 2, 3) with x along world y: world points
+  // come out in its 2D coordinates, and go back.
+  QmgTransformation t;
+  ASSERT_EQ(t.Init(QmgVector3d(1, 2, 3), QmgVector3d(0, 2, 0), QmgVector3d(-1, 1, 0)), 0u);
+  QmgAxis2Placement scaled = t.GetPlacement();
+  scaled.m_scale = QmgVector3d(2, 4, 0.5);
+  struct Case {
+    const QmgAxis2Placement* p;
+    QmgVector3d world, frame;
+  };
+  const Case cases[] = {{&t.GetPlacement(), {1, 5, 3}, {3, 0, 0}},
+                        {&t.GetPlacement(), {-1, 2, 7}, {0, 2, 4}},
+                        {&scaled, {-1, 2, 7}, {0, 0.5, 8}},
+                        {&scaled, {1, 2, 3}, {0, 0, 0}}};
+  for (const Case& c : cases) {
+    QmgVector3d local, back;
+    ASSERT_EQ(QmgTransformation::TransformPoint(*c.p, c.world, &local, 1), 0u);
+    EXPECT_NEAR(local.m_dX, c.frame.m_dX, 1e-14);
+    EXPECT_NEAR(local.m_dY, c.frame.m_dY, 1e-14);
+    EXPECT_NEAR(local.m_dZ, c.frame.m_dZ, 1e-14);
+    ASSERT_EQ(QmgTransformation::TransformPoint(*c.p, local, &back, 0), 0u);
+    EXPECT_NEAR(back.m_dX, c.world.m_dX, 1e-14);
+    EXPECT_NEAR(back.m_dY, c.world.m_dY, 1e-14);
+    EXPECT_NEAR(back.m_dZ, c.world.m_dZ, 1e-14);
+    // In place.
+    QmgVector3d same = c.world;
+    ASSERT_EQ(QmgTransformation::TransformPoint(*c.p, same, &same, 1), 0u);
+    EXPECT_NEAR(same.m_dY, c.frame.m_dY, 1e-14);
+  }
+  // Degenerate frames and bad arguments.
+  QmgAxis2Placement flat;
+  flat.m_scale = QmgVector3d(1, 0, 1);
+  QmgVector3d out(7, 7, 7);
+  EXPECT_EQ(QmgTransformation::TransformPoint(flat, QmgVector3d(1, 1, 1), &out, 1), 20u);
+  EXPECT_TRUE(out == QmgVector3d(7, 7, 7));
+  EXPECT_EQ(QmgTransformation::TransformPoint(t.GetPlacement(), QmgVector3d(1, 1, 1), nullptr, 1), 200u);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_EQ(QmgTransformation::TransformPoint(t.GetPlacement(), QmgVector3d(nan, 1, 1), &out, 1), 200u);
+}
+
+TEST(QmgObjects, DomainIntersectLine) {
+  const QmgDomain d(0, 0, 4, 2);
+  struct Case {
+    QmgVector2d origin, direction;
+    bool meets;
+    double t1, t2;
+  };
+  const Case cases[] = {
+      {{-1, 1}, {1, 0}, true, 1, 5},       // across in u
+      {{2, 5}, {0, -2}, true, 1.5, 2.5},   // across in v, scaled direction
+      {{-1, -1}, {1, 1}, true, 1, 3},      // diagonal through a corner
+      {{5, 1}, {1, 0}, true, -5, -1},      // behind the origin
+      {{-1, 3}, {1, 0}, false, 0, 0},      // above the domain
+      {{0, 0}, {1, -1}, true, 0, 0},       // touches a corner only
+      {{4, 1}, {0, 1}, true, -1, 1},       // along a side
+      {{1, 1}, {0, 0}, true, 0, 0},        // null direction inside
+      {{5, 1}, {0, 0}, false, 0, 0},       // null direction outside
+  };
+  for (const Case& c : cases) {
+    double t1 = -99, t2 = -99;
+    EXPECT_EQ(d.IntersectLine(c.origin, c.direction, &t1, &t2), c.meets) << c.origin.m_dX << " " << c.origin.m_dY;
+    if (!c.meets) continue;
+    EXPECT_DOUBLE_EQ(t1, c.t1) << c.origin.m_dX << " " << c.origin.m_dY;
+    EXPECT_DOUBLE_EQ(t2, c.t2) << c.origin.m_dX << " " << c.origin.m_dY;
+  }
+  double t1 = 0, t2 = 0;
+  EXPECT_FALSE(QmgDomain().IntersectLine(QmgVector2d(0, 0), QmgVector2d(1, 0), &t1, &t2));
+  EXPECT_FALSE(d.IntersectLine(QmgVector2d(0, 0), QmgVector2d(1, 0), nullptr, &t2));
+  EXPECT_FALSE(d.IntersectLine(QmgVector2d(std::numeric_limits<double>::quiet_NaN(), 0), QmgVector2d(1, 0), &t1, &t2));
 }
 
 TEST(QmgObjects, ValuesSerializeAndDeserialize) {

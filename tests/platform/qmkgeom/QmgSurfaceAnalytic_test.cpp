@@ -524,3 +524,69 @@ TEST(QmgSurfaceAnalytic, BoxesBoundTheSurface) {
   EXPECT_EQ(MakePlane()->ComputeBox(nullptr, &box), kQmgSurfaceBadArgument);  // unbounded
   EXPECT_EQ(MakeCylinder(1)->ComputeBox(nullptr, &box), kQmgSurfaceBadArgument);  // unbounded
 }
+
+TEST(QmgSurfaceAnalytic, ParameterReversalPerDirectionAndExchange) {
+  auto cyl = MakeCylinder(2.0);
+  EXPECT_FALSE(cyl->IsParameterReversed(0));
+  EXPECT_FALSE(cyl->IsParameterReversed(1));
+  EXPECT_FALSE(cyl->IsUVSwapped());
+  // v runs against the height: reversed in v only.
+  QmgVector3d before, after;
+  ASSERT_EQ(cyl->Evaluate(QmgVector2d(30, 1.5), &before), 0u);
+  cyl->GetVParameterization()->SetScale(-1.0);
+  EXPECT_FALSE(cyl->IsParameterReversed(0));
+  EXPECT_TRUE(cyl->IsParameterReversed(1));
+  ASSERT_EQ(cyl->Evaluate(QmgVector2d(30, -1.5), &after), 0u);
+  EXPECT_LE(Dist(before, after), 1e-12);
+  // The exchange is its own flag; the reversed map goes with v to u.
+  cyl->SwapParameters();
+  EXPECT_TRUE(cyl->IsUVSwapped());
+  EXPECT_TRUE(cyl->HasReversedOrientation());
+  EXPECT_TRUE(cyl->IsParameterReversed(0));
+  EXPECT_FALSE(cyl->IsParameterReversed(1));
+  EXPECT_FALSE(cyl->IsParameterReversed(2));
+  EXPECT_FALSE(cyl->IsParameterReversed(-1));
+}
+
+TEST(QmgSurfaceAnalytic, ProjectionGivesOneRecordPerPoint) {
+  // The axis of an ellipsoid beyond its poles (searched, not closed form):
+  // every start ends on the pole, which is one point (with at most its seam
+  // twin).
+  QmgAxis2Placement stretched;
+  stretched.m_scale = QmgVector3d(1, 1, 2);
+  auto ellipsoid = MakeSphere(1.0, stretched);
+  struct Case {
+    const char* name;
+    QmgSurface* s;
+    QmgVector3d point;
+    double distance;
+  };
+  const Case cases[] = {{"north pole", ellipsoid.Get(), {0, 0, 3}, 1.0},
+                        {"south pole", ellipsoid.Get(), {0, 0, -2.5}, 0.5}};
+  for (const Case& c : cases) {
+    QmgArray<QmgSurfacePointResult> all;
+    ASSERT_EQ(c.s->ProjectPoint(c.point, true, nullptr, nullptr, 0, &all), 0u) << c.name;
+    ASSERT_GE(all.Count(), 1u) << c.name;
+    EXPECT_LE(all.Count(), 2u) << c.name;
+    EXPECT_NEAR(all[0].m_dDistance, c.distance, 1e-9) << c.name;
+    for (uint32_t i = 1; i < all.Count(); ++i) {
+      // Only a seam twin shares the point.
+      EXPECT_LE(Dist(all[i].m_point, all[0].m_point), 1e-9) << c.name;
+      EXPECT_NE(all[i].m_dU, all[0].m_dU) << c.name;
+    }
+  }
+}
+
+TEST(QmgSurfaceAnalytic, ConvertMarksOnlyAChangeOfKind) {
+  auto torus = MakeTorus(3.0, 1.0);
+  QmgCountedPtr<QmgSurface> nurbs;
+  bool changed = false;
+  ASSERT_EQ(torus->Convert(nullptr, &nurbs, &changed, nullptr, nullptr), 0u);
+  EXPECT_TRUE(changed);
+  ASSERT_TRUE(nurbs);
+  QmgCountedPtr<QmgSurface> again;
+  changed = true;
+  ASSERT_EQ(nurbs->Convert(nullptr, &again, &changed, nullptr, nullptr), 0u);
+  EXPECT_FALSE(changed);
+  EXPECT_EQ(again->GetType(), nurbs->GetType());
+}

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "QmgSurfaceTestHelpers.h"
+#include "qmkgeom/QmKGeomApproximateSurface.h"
 #include "qmkgeom/QmgBSplineSurface.h"
+#include "qmkgeom/QmgOffsetSurface.h"
 #include "qmkgeom/QmgCone.h"
 #include "qmkgeom/QmgCylinder.h"
 #include "qmkgeom/QmgPlane.h"
@@ -325,4 +327,28 @@ TEST(QmgSurfaceBSpline, ExactConversionOfElementaryKinds) {
   QmgCountedPtr<QmgSurface> inf;
   ASSERT_EQ(QmgCylinder::Create(p, 1.0, &inf), 0u);
   EXPECT_EQ(inf->ConvertToNurbs(nullptr, nullptr, &n), kQmgSurfaceBadArgument);
+}
+
+TEST(QmgSurfaceBSpline, ApproximateSurfaceGivesExactFormsAndRefusesFitting) {
+  QmgCountedPtr<QmgSurface> torus, bounded, offset;
+  ASSERT_EQ(QmgTorus::Create(TiltedPlacement(), 3.0, 1.0, &torus), 0u);
+  ASSERT_EQ(QmgCylinder::Create(TiltedPlacement(), 1.0, &bounded), 0u);
+  ASSERT_EQ(bounded->SetDomain(QmgDomain(0, -1, 270, 2)), 0u);
+  for (QmgSurface* s : {torus.Get(), bounded.Get()}) {
+    QmgCountedPtr<QmgSurface> b;
+    ASSERT_EQ(QmKGeomApproximateSurface(s, 0, 1e-6, &b), 0u) << s->GetClassName();
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->GetType(), kQmgTypeBSplineSurface);
+    EXPECT_LE(MaxDistanceOfConversion(*s, nullptr), 1e-12) << s->GetClassName();
+  }
+  // An offset of a free-form patch needs fitting: 22 and no surface.
+  QmgCountedPtr<QmgSurface> patch(Bicubic(false).Get());
+  ASSERT_EQ(QmgOffsetSurface::Create(patch.Get(), 0.1, &offset), 0u);
+  QmgCountedPtr<QmgSurface> none;
+  EXPECT_EQ(QmKGeomApproximateSurface(offset.Get(), 0, 1e-6, &none), kQmgSurfaceNotAvailable);
+  EXPECT_FALSE(none);
+  // Bad arguments.
+  EXPECT_EQ(QmKGeomApproximateSurface(nullptr, 0, 1e-6, &none), kQmgSurfaceBadArgument);
+  EXPECT_EQ(QmKGeomApproximateSurface(torus.Get(), 0, -1.0, &none), kQmgSurfaceBadArgument);
+  EXPECT_EQ(QmKGeomApproximateSurface(torus.Get(), 0, 1e-6, nullptr), kQmgSurfaceBadArgument);
 }

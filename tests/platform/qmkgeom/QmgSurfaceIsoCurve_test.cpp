@@ -11,6 +11,7 @@
 
 #include "QmgSurfaceTestHelpers.h"
 #include "qmkgeom/QmKGeomCurveCreation.h"
+#include "qmkgeom/QmKGeomDistanceToIsoLine.h"
 #include "qmkgeom/QmgBSplineSurface.h"
 #include "qmkgeom/QmgCone.h"
 #include "qmkgeom/QmgCurve.h"
@@ -205,4 +206,38 @@ TEST(QmgSurfaceIsoCurve, CentreCircleAndConeLimit) {
   double v = 0.0;
   EXPECT_EQ(cyl->GetLimitParameter(&first, &v), kQmgSurfaceNoSolution);
   EXPECT_EQ(cone->GetLimitParameter(nullptr, &v), kQmgSurfaceBadArgument);
+}
+
+TEST(QmgSurfaceIsoCurve, DistanceFromASurfacePointToAnIsoLine) {
+  QmgCountedPtr<QmgSurface> cylinder, plane, sphere;
+  ASSERT_EQ(QmgCylinder::Create(TiltedPlacement(), 2.0, &cylinder), 0u);
+  ASSERT_EQ(QmgPlane::Create(TiltedPlacement(), &plane), 0u);
+  ASSERT_EQ(QmgSphere::Create(QmgAxis2Placement(), 1.0, &sphere), 0u);
+  struct Case {
+    const char* name;
+    QmgSurface* s;
+    QmgVector2d uv;
+    int direction;
+    double value, distance;
+  };
+  const double kChord60 = 2.0 * 2.0 * std::sin(30.0 * 3.14159265358979323846 / 180.0);
+  const std::vector<Case> cases = {
+      {"cylinder ruling", cylinder.Get(), {30, 1}, 0, 90, kChord60},
+      {"cylinder circle", cylinder.Get(), {30, 1}, 1, 3, 2.0},
+      {"cylinder on the line", cylinder.Get(), {45, 1}, 0, 45, 0.0},
+      {"plane u line", plane.Get(), {1, 2}, 0, 5, 4.0},
+      {"plane v line", plane.Get(), {1, 2}, 1, -1, 3.0},
+      {"sphere pole row", sphere.Get(), {10, 0}, 1, 90, std::sqrt(2.0)},
+  };
+  for (const Case& c : cases) {
+    double d = -1.0;
+    ASSERT_EQ(QmKGeomDistanceToIsoLine(c.s, c.uv, c.direction, c.value, &d), 0u) << c.name;
+    EXPECT_NEAR(d, c.distance, 1e-9) << c.name;
+  }
+  double d = 0.0;
+  EXPECT_EQ(QmKGeomDistanceToIsoLine(nullptr, QmgVector2d(0, 0), 0, 1.0, &d), 200u);
+  EXPECT_EQ(QmKGeomDistanceToIsoLine(plane.Get(), QmgVector2d(0, 0), 2, 1.0, &d), 200u);
+  EXPECT_EQ(QmKGeomDistanceToIsoLine(plane.Get(), QmgVector2d(0, 0), 0, std::numeric_limits<double>::quiet_NaN(), &d),
+            200u);
+  EXPECT_EQ(QmKGeomDistanceToIsoLine(plane.Get(), QmgVector2d(0, 0), 0, 1.0, nullptr), 200u);
 }

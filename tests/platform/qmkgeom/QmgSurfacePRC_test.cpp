@@ -201,6 +201,46 @@ TEST(QmgSurfacePRC, ForeignBehaviourBytesAreKept) {
   EXPECT_LE(Dist(p, QmgVector3d(1, 2, 13)), 1e-12);  // the apex
 }
 
+TEST(QmgSurfacePRC, MirrorReversesTheDerivedAxisWithOrWithoutRotation) {
+  // A cylinder of radius 2 moved to (1, 2, 3): the mirror alone reverses
+  // the default z axis; with a rotation it reverses x cross y; with all
+  // axes given it changes nothing.
+  struct Case {
+    const char* name;
+    uint8_t behaviour;
+    std::vector<double> body;  // after the translation
+    QmgVector3d expected;      // the point at u = 0, v = 10
+  };
+  const std::vector<Case> cases = {
+      {"translate", 0x01, {}, {3, 2, 13}},
+      {"translate mirror", 0x05, {}, {3, 2, -7}},
+      {"rotate mirror", 0x07, {0, 1, 0, -1, 0, 0}, {1, 4, -7}},
+      {"rotate", 0x03, {0, 1, 0, -1, 0, 0}, {1, 4, 13}},
+      {"all axes mirror", 0x25, {1, 0, 0, 0, 1, 0, 0, 0, 1}, {3, 2, 13}},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> bytes = BytesOf([&](QmgSerialization& w) {
+      w.WriteUnsignedInteger(82);
+      w.WriteBit(false);
+      w.WriteUnsignedInteger(0);
+      w.WriteBit(true);
+      w.WriteCharacter(static_cast<char>(c.behaviour));
+      for (double x : {1.0, 2.0, 3.0}) w.WriteDouble(x);
+      for (double x : c.body) w.WriteDouble(x);
+      w.WriteBit(false);
+      for (double x : {0.0, 0.0, 6.283185307179586, 20.0, 1.0, 1.0, 0.0, 0.0}) w.WriteDouble(x);
+      w.WriteDouble(2.0);
+    });
+    QmgCountedPtr<QmgSurface> s = Read(bytes);
+    ASSERT_TRUE(s) << c.name;
+    QmgVector3d p;
+    ASSERT_EQ(s->Evaluate(QmgVector2d(0, 10), &p), 0u) << c.name;
+    EXPECT_LE(Dist(p, c.expected), 1e-12) << c.name;
+    // Written back unchanged, and read again to the same geometry.
+    EXPECT_EQ(Write(*s), bytes) << c.name;
+  }
+}
+
 TEST(QmgSurfacePRC, BadRecordsAreRefused) {
   QmgCountedPtr<QmgSurface> s;
   ASSERT_EQ(QmgTorus::Create(TiltedPlacement(), 3.0, 1.0, &s), 0u);

@@ -15,5 +15,10 @@ inline constexpr std::size_t kQmKGeomStopFlagSlot = 13;
 QMKGEOM_API void QmKGeomSetPrintFunctions(void* const* table);
 // Same operation under the name the session uses.
 QMKGEOM_API void QmKGeomSetCallbacks(void* const* table);
-// The block last handed over, or null.
+// The block last handed over, or null. The block stays whole until the
+// second replacement after this call; QmKGeomCopyPrintFunctions gives a
+// copy that no replacement can change.
 QMKGEOM_API void* const* QmKGeomGetPrintFunctions();
+// Copies the current 14 slots into out; false (out unchanged) when no
+// block is set.
+QMKGEOM_API bool QmKGeomCopyPrintFunctions(void** out);

@@ -4,6 +4,7 @@
 // (radians; negative when the radius shrinks along z), s an angle
 // (periodic, created in degrees), t along the axis. The apex lies at
 // t = -r cos a / sin a (the apex parameter, own units).
+#include <cmath>
 #include <cstdint>
 
 #include "qmkgeom/QmKGeomExport.h"
@@ -43,6 +44,10 @@ class QMKGEOM_API QmgCone : public QmgSurface {
   // for 0, |a| >= pi/2 or non-finite.
   uint32_t SetSemiAngle(double radians);
   double GetSemiAngle() const { return m_dSemiAngle; }
+  // tan of the semi-angle (kept by SetSemiAngle for the evaluation; the
+  // kernel may set the semi-angle directly, so the kept value serves only
+  // the angle it was computed for).
+  double TanOfSemiAngle() const { return m_dTanAngle == m_dSemiAngle ? m_dTan : std::tan(m_dSemiAngle); }
   double GetRadius() const { return m_dRadius; }
 
   uint32_t GetType() const override;
@@ -67,4 +72,10 @@ class QMKGEOM_API QmgCone : public QmgSurface {
   double m_dRadius = 1.0;
   double m_dSemiAngle = 0.7853981633974483;
   double m_dApexParameter = -1.0;
+
+ private:
+  // tan of m_dTanAngle, set by SetSemiAngle (tan 0 = 0 holds for the
+  // initial pair).
+  double m_dTanAngle = 0.0;
+  double m_dTan = 0.0;
 };

@@ -54,6 +54,10 @@ inline constexpr uint32_t kQmgCurveOk = 0;
 inline constexpr uint32_t kQmgCurveNoSolution = 20;
 inline constexpr uint32_t kQmgCurveNotAvailable = 22;
 inline constexpr uint32_t kQmgCurveBadArgument = 200;
+// Highest derivative order a curve may be asked for. Most kinds give every
+// order up to it; a curve on a surface gives orders up to the surface's
+// highest (kQmgSurfaceMaxDerivativeOrder, 4) and an offset curve up to 8
+// (less in chains of offsets): above that they answer 22.
 inline constexpr uint32_t kQmgCurveMaxDerivativeOrder = 9;
 // Evaluation tolerance the callers pass.
 inline constexpr double kQmgCurveEvaluationTolerance = 5e-9;

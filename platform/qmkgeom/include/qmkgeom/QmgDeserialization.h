@@ -117,6 +117,13 @@ class QMKGEOM_API QmgDeserialization {
   // other type or category fails with error 1 (traced).
   virtual bool ReadObjectOfType(uint32_t prcType, void* destination);
   virtual bool ReadObjectOfCategory(uint32_t category, void* destination);
+  // One object of the library's own families after the caller read its
+  // family code: 10 (curves) and 75 (surfaces) read the object's type
+  // code and then its record; a curve or surface type code (11 to 26, 76
+  // to 94) reads the record of that type. *out receives the new object
+  // (null for type code 0). Any other code fails with error 1 (traced),
+  // leaving *out null.
+  virtual bool DeserializeObject(uint32_t code, QmgCountedPtr<QmgCountedObjectWithType>* out);
   // Base information of a curve or surface object, called back by the
   // library's readers; the kernel's reader overrides it. The base fails.
   virtual bool DeserializeGeometryBaseInformation(QmgCountedObjectWithType* object);

@@ -1,7 +1,9 @@
 #pragma once
 // Hyperbola branch (kind 14307, PRC hyperbola 20): (a cosh s, b sinh s, 0)
 // in its placement, a the semi axis (along x), b the semi image axis. The
-// format's closing type value is kept for the round trip.
+// format's closing type value is kept as read; in PRC the hyperbola is
+// written as its rational B-spline form (readers disagree on the width of
+// that type), and read in both forms.
 #include <cstdint>
 
 #include "qmkgeom/QmKGeomExport.h"

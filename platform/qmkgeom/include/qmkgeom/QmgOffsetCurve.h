@@ -1,8 +1,9 @@
 #pragma once
 // Offset of a curve in a plane (PRC offset curve 23): B(s) + d u(s) with
 // u = (B' x N) / |B' x N|, N the offset plane's normal. Own parameter: the
-// basis curve's parameter. Derivatives exact up to order 2, higher ones by
-// central differences.
+// basis curve's parameter. Derivatives are exact; order k needs the basis
+// to order k + 1, so orders above 8 (and, in chains of offsets, orders
+// the innermost basis cannot give) answer 22.
 #include <cstdint>
 
 #include "qmkgeom/QmKGeomExport.h"
@@ -43,5 +44,4 @@ class QMKGEOM_API QmgOffsetCurve : public QmgCurve {
 
  private:
   QmgOffsetCurve() : QmgCurve(3) {}
-  uint32_t EvaluateUpTo2(double s, uint32_t order, QmgVector3d* out, bool fromAbove) const;
 };

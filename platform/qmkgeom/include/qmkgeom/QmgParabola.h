@@ -3,7 +3,9 @@
 // placement: form 1 (the default) is (f s^2, 2 f s, 0), the vertex at the
 // origin, the focus at (f, 0, 0); form 0 is the format's other
 // parameterisation x = s^2 / sqrt(s^2 + 16 f^2), y = 2 sqrt(x f) with the
-// sign of s. The form is kept for the round trip.
+// sign of s. In PRC the parabola is written as a quadratic B-spline over
+// its interval (readers disagree on the width of the record's closing
+// type) and read in both forms.
 #include <cstdint>
 
 #include "qmkgeom/QmKGeomExport.h"

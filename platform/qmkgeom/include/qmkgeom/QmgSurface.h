@@ -141,7 +141,16 @@ class QMKGEOM_API QmgSurface : public QmgObjectWithAdditionalData {
 
   // --- orientation and u/v exchange ----------------------------------------
   bool HasReversedOrientation() const { return m_bSwapped; }
-  bool IsParameterReversed() const { return m_bSwapped; }
+  // The u/v exchange flag (set by SwapParameters).
+  bool IsUVSwapped() const { return m_bSwapped; }
+  // Direction 0 (u) or 1 (v): the parameter runs against the surface's own
+  // parameter of that direction (its map has a negative scale). false
+  // for another direction.
+  bool IsParameterReversed(int direction) const {
+    if (direction != 0 && direction != 1) return false;
+    const QmgParam1d* m = m_map[direction].Get();
+    return m != nullptr && m->GetOwnScale() < 0.0;
+  }
   // Exchanges u and v (maps and domain follow): the normal flips.
   void SwapParameters();
   void SwapUV() { SwapParameters(); }

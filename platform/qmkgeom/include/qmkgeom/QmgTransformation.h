@@ -26,6 +26,14 @@ class QMKGEOM_API QmgTransformation {
   // y = z cross x. 0 on success; 20 for a null or non-finite direction
   // (the frame is left unchanged).
   uint32_t InitFromDirection(const QmgVector3d& origin, const QmgVector3d& direction);
+  // A point between world space and the frame of a placement (axes times
+  // scale, then the origin). toFrame 1: out receives the coordinates of
+  // the world point in the frame (a plane's 2D coordinates in x and y);
+  // toFrame 0: out receives the world point of frame coordinates. out may
+  // be the point. 0 on success; 200 for a null out or non-finite values;
+  // 20 when the frame's axes are degenerate (out unchanged).
+  static uint32_t TransformPoint(const QmgAxis2Placement& placement, const QmgVector3d& point, QmgVector3d* out,
+                                 int toFrame);
   const QmgAxis2Placement& GetPlacement() const { return m_placement; }
   bool IsIdentity() const { return m_bIdentity; }
   void Serialize(QmgSerialization& writer) const { m_placement.Serialize(writer); }

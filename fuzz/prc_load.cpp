@@ -1,0 +1,81 @@
+// Whole PRC files from outside: the quick header check and the load must
+// answer any bytes with a status, without crashing, reading out of bounds,
+// leaking or allocating what the data merely claims.
+//
+// Each input is written to a temporary file and loaded through PrcLoad
+// (the quick check first, then the header, the file-structure table and
+// every file structure's header), and read once more from memory through
+// the reader's layout functions. Seed it with the corpus:
+//   build/fuzz/bin/fuzz_prc_load tests/data/prc
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "base/QmString.h"
+#include "base/TPrintFunctions.h"
+#include "model/QmModelFile.h"
+#include "readers/QmInfoFastCheck.h"
+#include "readers/QmInfoLoadFile.h"
+#include "serialization/PrcReaderEntry.h"
+#include "serialization/QmDeserialization.h"
+#include "serialization/QmDeserializationHelper.h"
+#include "serialization/QmPRCFileLayout.h"
+#include "serialization/QmPRCWriteOptions.h"
+
+namespace {
+
+int Quiet(const char16_t*, ...) { return 0; }
+int QuietContext(const char16_t*, const char16_t*, ...) { return 0; }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  g_PrintFunctions.m_message = &Quiet;
+  g_PrintFunctions.m_error = &QuietContext;
+  g_PrintFunctions.m_warning = &QuietContext;
+  g_PrintFunctions.m_progressStart = nullptr;
+  g_PrintFunctions.m_progressSize = nullptr;
+  g_PrintFunctions.m_progressEnd = nullptr;
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  {
+    for (bool older : {false, true}) {
+      QmDeserializationHelper readData;
+      QmInfoLoadFile record;
+      QmDeserialization reader(data, size, older);
+      reader.SetStatusRecord(&record);
+      if (reader.ReadHeader(&readData, nullptr) == 1 && !older && reader.ReadModelFileHeader() == 1) {
+        CheckFileStructureHeaders(reader);
+      }
+      reader.ReportReadError();
+    }
+  }
+
+  char path[] = "/tmp/qmk_fuzz_prcXXXXXX";
+  const int fd = ::mkstemp(path);
+  if (fd < 0) return 0;
+  if (::write(fd, data, size) != static_cast<ssize_t>(size)) {
+    ::close(fd);
+    ::unlink(path);
+    return 0;
+  }
+  ::close(fd);
+  QmString widePath;
+  Utf8ToQmString(path, widePath);
+  {
+    QmInfoFastCheck check(widePath);
+    QmPRCWriteOptions options(0);
+    FastCheckHeader(check, options);
+    QmModelFile model;
+    QmInfoLoadFile info;
+    info.m_oFileName = widePath;
+    PrcLoad(info, model);
+  }
+  ::unlink(path);
+  return 0;
+}

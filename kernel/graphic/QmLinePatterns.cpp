@@ -1,0 +1,86 @@
+#include "graphic/QmLinePatterns.h"
+
+#include "base/QmStrongAssertFailed.h"
+#include "base/QmTArray.h"
+#include "graphic/QmStandardLinePatternDashes.h"
+
+const QmLinePattern& QmLinePatterns::GetAt(uint32_t index) const {
+  if (index >= m_aPatterns.size()) ThrowStrongAssertFailed();
+  return m_aPatterns[index];
+}
+
+const QmFileStructureIdentities& QmLinePatterns::GetIdentities(uint32_t index) const {
+  if (index >= m_aIdentities.size()) ThrowStrongAssertFailed();
+  return m_aIdentities[index];
+}
+
+void QmLinePatterns::GetLinePattern(QmLinePattern& out, uint32_t index, const uint32_t fileStructureId[4]) const {
+  out = GetAt(index);
+  if (const QmPRCBaseWithFileStructure* record = m_aIdentities[index].Find(fileStructureId))
+    AssignIdentity(out, *record);
+}
+
+uint32_t QmLinePatterns::Append(const QmLinePattern& pattern) {
+  const uint32_t n = GetCount();
+  if (n == 0xFFFFFFFFu) ThrowStrongAssertFailed();
+  if (m_aPatterns.size() == m_aPatterns.capacity()) {
+    m_aPatterns.reserve(QmArrayGrowth(n));
+    m_aIdentities.reserve(QmArrayGrowth(n));
+  }
+  m_aPatterns.push_back(pattern);
+  m_aIdentities.emplace_back();
+  return n;
+}
+
+void QmLinePatterns::Reserve(uint32_t n) {
+  if (n == 0) {
+    Clear();
+    return;
+  }
+  if (n < m_aPatterns.size()) {
+    m_aPatterns.resize(n);
+    m_aIdentities.resize(n);
+  }
+  m_aPatterns.reserve(n);
+  m_aIdentities.reserve(n);
+}
+
+void QmLinePatterns::Clear() {
+  std::vector<QmLinePattern>().swap(m_aPatterns);
+  std::vector<QmFileStructureIdentities>().swap(m_aIdentities);
+}
+
+uint32_t QmLinePatterns::FindOrAdd(const QmLinePattern& candidate, const uint32_t fileStructureId[4]) {
+  const uint32_t n = GetCount();
+  const bool withFile = IsFileStructureIdSet(fileStructureId);
+  for (uint32_t i = 0; i < n; ++i) {
+    if (!m_aPatterns[i].IsSameContent(candidate)) continue;
+    if (withFile) {
+      QmPRCBaseWithFileStructure record;
+      ExtractPRCBaseIdentity(candidate, fileStructureId, record);
+      m_aIdentities[i].Insert(record);
+    }
+    return i;
+  }
+  if (!withFile) return Append(candidate);
+  QmLinePattern content;
+  QmPRCBaseWithFileStructure record;
+  candidate.ExtractIdentity(fileStructureId, content, record);
+  const uint32_t index = Append(content);
+  m_aIdentities[index].Insert(record);
+  return index;
+}
+
+uint32_t FindOrAddLinePattern(QmLinePatterns& table, const QmLinePattern& candidate,
+                              const uint32_t fileStructureId[4]) {
+  return table.FindOrAdd(candidate, fileStructureId);
+}
+
+void BuildDefaultLinePatterns(QmLinePatterns& table) {
+  table.Reserve(table.GetCount() + kQmDefaultLinePatternCount);
+  for (uint32_t k = 0; k < kQmDefaultLinePatternCount; ++k) {
+    QmLinePattern pattern;
+    GetDefaultLinePatternLengths(k, pattern.m_afLengths);
+    table.Append(pattern);
+  }
+}

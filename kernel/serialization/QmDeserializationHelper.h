@@ -1,0 +1,118 @@
+#pragma once
+// QmDeserializationHelper: the read data of one PRC file or file
+// structure, the twin of QmSerializationHelper. This form holds the
+// options and versions found in the header, the four read flags, the
+// index of the file structure, the file-structure information, the child
+// read data of a 6300 file (owned by the root) with their identifier table,
+// the uncompressed files that follow the file header, the referenced files
+// of an older file and the nested read data used inside user-data blocks.
+// The registries through which references resolve come with the reading
+// of the entities.
+//
+// A model-file server marks its record as serving another model file.
+#include <cstdint>
+#include <vector>
+
+#include "base/QmKernelExport.h"
+#include "serialization/QmFileStructureIdentifierTable.h"
+#include "serialization/QmFileStructureInfo.h"
+#include "serialization/QmPRCIdentifier.h"
+#include "serialization/QmPRCWriteOptions.h"
+
+class QmProductMarkupSerializationHelper;
+class QmProductOccurrenceToSerialize;
+
+class QM_KERNEL_API QmDeserializationHelper {
+ public:
+  struct UncompressedFile {
+    std::vector<uint8_t> m_aBytes;
+    bool m_bFlag = false;
+  };
+  // Read flags: the first is returned by the reader's read-parameter
+  // byte; the second tells that the file was written by another
+  // application; the third is set by the PRC load; the fourth renames read
+  // entities after their references.
+  static constexpr int kFlagReadParameter = 0;
+  static constexpr int kFlagForeignFile = 1;
+  static constexpr int kFlagThird = 2;
+  static constexpr int kFlagRenameEntities = 3;
+
+  // Read flags (0, 1, 1, 0), file-structure index -1.
+  QmDeserializationHelper();
+  // The same with version, minimal version and kernel version set.
+  explicit QmDeserializationHelper(uint32_t version);
+  QmDeserializationHelper(const QmDeserializationHelper&) = delete;
+  QmDeserializationHelper& operator=(const QmDeserializationHelper&) = delete;
+  virtual ~QmDeserializationHelper();
+
+  void Reset();
+
+  QmPRCWriteOptions& GetOptions() { return m_oOptions; }
+  const QmPRCWriteOptions& GetOptions() const { return m_oOptions; }
+  uint32_t GetVersion() const { return m_oOptions.m_uiVersion; }
+  uint32_t GetMinimalVersion() const { return m_oOptions.m_uiMinimalVersion; }
+  uint32_t GetKernelVersion() const { return m_oOptions.m_uiKernelVersion; }
+
+  uint8_t GetReadFlag(int which) const { return m_aucReadFlags[which]; }
+  void SetReadFlag(int which, uint8_t value) { m_aucReadFlags[which] = value; }
+  bool IsForeignFile() const { return m_aucReadFlags[kFlagForeignFile] != 0; }
+
+  int32_t GetFileStructureIndex() const { return m_iFileStructureIndex; }
+  void SetFileStructureIndex(int32_t index) { m_iFileStructureIndex = index; }
+  QmFileStructureInfo& GetFileStructureInfo() { return m_oFileStructureInfo; }
+
+  // ---- file structures of a 6300 file ---------------------------------------------------
+  QmDeserializationHelper* GetParent() const { return m_pParent; }
+  QmDeserializationHelper* GetRoot();
+  // A new child read data (copy of the options and flags, this one's root
+  // as parent), appended to the root's list, which owns it.
+  QmDeserializationHelper* MakeFileStructureReadData();
+  QmDeserializationHelper* GetFileStructureReadData(uint32_t index);
+  uint32_t GetFileStructureCount();
+  // Drops the child read data of the root (their entities with them).
+  void ClearFileStructureReadData();
+  QmFileStructureIdentifierTable& GetIdentifierTable() { return GetRoot()->m_oIdentifierTable; }
+  int32_t FindFileStructureIndex(const QmPRCIdentifier& id);
+
+  // ---- sections being read (see QmDeserializationSectionGuard) --------------------
+  QmProductMarkupSerializationHelper* GetCurrentMarkupHelper() const { return m_pCurrentMarkupHelper; }
+  QmProductOccurrenceToSerialize* GetCurrentOccurrenceRecord() const { return m_pCurrentOccurrenceRecord; }
+  uint64_t GetCurrentSectionValue() const { return m_ullCurrentSectionValue; }
+  void SetCurrentMarkupHelper(QmProductMarkupSerializationHelper* helper) { m_pCurrentMarkupHelper = helper; }
+  void SetCurrentOccurrenceRecord(QmProductOccurrenceToSerialize* record) { m_pCurrentOccurrenceRecord = record; }
+  void SetCurrentSectionValue(uint64_t value) { m_ullCurrentSectionValue = value; }
+
+  // ---- nested read data ----------------------------------------------------------------------
+  // Creates (once) the read data used inside user-data blocks: a copy of
+  // the options, the same file structure, the same third read flag and
+  // parent, and a copy of the uncompressed files.
+  QmDeserializationHelper* MakeNestedReadData();
+  QmDeserializationHelper* GetNestedReadData() const { return m_pNested; }
+
+  std::vector<UncompressedFile>& GetUncompressedFiles() { return m_aUncompressedFiles; }
+
+  // Whether the header and file-structure table of a 6300 file were read
+  // into this data (they are read once).
+  bool m_bModelFileHeaderRead = false;
+  // Where the model file's data starts and where the file ends, as the
+  // header gives them (6300 files).
+  uint32_t m_uiModelFileStart = 0;
+  uint32_t m_uiEndOfFile = 0;
+
+  // 1 in the record of a model file server built around a model file.
+  uint8_t m_ucServesModelFile = 0;
+
+ private:
+  QmPRCWriteOptions m_oOptions;
+  uint8_t m_aucReadFlags[4] = {0, 1, 1, 0};
+  int32_t m_iFileStructureIndex = -1;
+  std::vector<UncompressedFile> m_aUncompressedFiles;
+  QmFileStructureInfo m_oFileStructureInfo;
+  std::vector<QmDeserializationHelper*> m_aFileStructureReadData;  // owned
+  QmFileStructureIdentifierTable m_oIdentifierTable;
+  QmDeserializationHelper* m_pParent = nullptr;
+  QmProductMarkupSerializationHelper* m_pCurrentMarkupHelper = nullptr;
+  QmProductOccurrenceToSerialize* m_pCurrentOccurrenceRecord = nullptr;
+  uint64_t m_ullCurrentSectionValue = 0;
+  QmDeserializationHelper* m_pNested = nullptr;  // owned
+};

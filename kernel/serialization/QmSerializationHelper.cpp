@@ -1,0 +1,136 @@
+#include "serialization/QmSerializationHelper.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "model/QmFileStructure.h"
+#include "qmkgeom/QmKGeomVersion.h"
+#include "qmkgeom/QmgDataOutputStream.h"
+#include "qmkgeom/QmgMemoryOutputStream.h"
+#include "serialization/QmMD5Digest.h"
+#include "serialization/QmSerialization.h"
+
+namespace {
+
+uint32_t CurrentTimeWord() {
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::seconds>(now).count());
+}
+
+uint32_t DigestWord(const uint8_t* bytes) {
+  return static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
+         (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
+}
+
+}  // namespace
+
+QmSerializationHelper::QmSerializationHelper() { Reset(); }
+
+QmSerializationHelper::QmSerializationHelper(uint32_t version) : m_oOptions(version) { Reset(); }
+
+QmSerializationHelper::~QmSerializationHelper() {
+  delete m_pNested;
+  for (QmSerializationHelper* child : m_aFileStructureWriteData) delete child;
+}
+
+void QmSerializationHelper::Reset() {
+  m_ucResetFlag = 1;
+  m_oUnitIndexes.clear();
+  m_pCurrentMarkupHelper = nullptr;
+  m_pCurrentOccurrenceRecord = nullptr;
+  m_ullCurrentSectionValue = 0;
+}
+
+bool QmSerializationHelper::RegisterTessellation(const QmMemoryManageableObject* tessellation) {
+  if (tessellation == nullptr || !m_oRegisteredTessellations.insert(tessellation).second) return false;
+  m_aTessellations.push_back(tessellation);
+  if (m_pNested != nullptr) m_pNested->m_oRegisteredTessellations.insert(tessellation);
+  return true;
+}
+
+bool QmSerializationHelper::IsUncompressedCurrentVersionWrite() const {
+  return m_oOptions.m_uiVersion >= kQmKGeomDataStreamVersion &&
+         m_oOptions.m_uiVersion == QmKGeomGetCurrentPRCVersion() &&
+         !m_oOptions.TestFlag(QmPRCWriteOptions::kCompressedBrep) && !m_oOptions.TestFlag(QmPRCWriteOptions::kNoBrep);
+}
+
+QmSerializationHelper* QmSerializationHelper::GetRoot() {
+  QmSerializationHelper* root = this;
+  while (root->m_pParent != nullptr) root = root->m_pParent;
+  return root;
+}
+
+QmSerializationHelper* QmSerializationHelper::MakeFileStructureWriteData(QmFileStructure* fileStructure,
+                                                                         uint8_t flag) {
+  auto* child = new QmSerializationHelper;
+  child->m_oOptions = m_oOptions;
+  child->m_oFileStructureInfo.SetFileStructure(fileStructure, flag);
+  child->m_pParent = GetRoot();
+  GetRoot()->AddFileStructureWriteData(child);
+  return child;
+}
+
+uint32_t QmSerializationHelper::AddFileStructureWriteData(QmSerializationHelper* child) {
+  auto& list = GetRoot()->m_aFileStructureWriteData;
+  auto at = std::find(list.begin(), list.end(), child);
+  if (at != list.end()) return static_cast<uint32_t>(at - list.begin());
+  list.push_back(child);
+  return static_cast<uint32_t>(list.size() - 1);
+}
+
+QmSerializationHelper* QmSerializationHelper::GetFileStructureWriteData(uint32_t index) {
+  auto& list = GetRoot()->m_aFileStructureWriteData;
+  return index < list.size() ? list[index] : nullptr;
+}
+
+uint32_t QmSerializationHelper::GetFileStructureCount() {
+  return static_cast<uint32_t>(GetRoot()->m_aFileStructureWriteData.size());
+}
+
+int32_t QmSerializationHelper::FindFileStructureIndex(const QmPRCIdentifier& id) {
+  return GetIdentifierTable().Find(id, GetFileStructureCount());
+}
+
+void QmSerializationHelper::WriteDigestEntries(QmSerialization&) {}
+
+uint32_t QmSerializationHelper::AssignFileStructureIdentifier(int32_t index) {
+  QmFileStructureInfo& info = m_oFileStructureInfo;
+  if ((info.m_uiState == 5 || info.m_uiState == 6) && !m_oSavedIdentifier.IsZero() &&
+      info.GetIdentifier() != m_oSavedIdentifier) {
+    info.SetIdentifier(m_oSavedIdentifier);
+  }
+  if (info.GetIdentifier().IsZero()) {
+    std::vector<uint8_t> bytes;
+    {
+      QmgMemoryOutputStream memory(bytes);
+      QmgDataOutputStream layer(&memory, 1000000, true);
+      QmSerializationHelper digestData;
+      QmSerialization writer;
+      writer.SetStream(&layer);
+      writer.BeginFile(&digestData, nullptr, nullptr);
+      WriteDigestEntries(writer);
+      writer.Flush();
+    }
+    uint8_t digest[QmMD5Digest::kDigestBytes];
+    QmMD5Digest::Compute(bytes.data(), bytes.size(), digest);
+    const QmPRCIdentifier id(DigestWord(digest) ^ DigestWord(digest + 4), DigestWord(digest + 8) ^ DigestWord(digest + 12),
+                             static_cast<uint32_t>(index), CurrentTimeWord());
+    info.SetIdentifier(id);
+    if (info.m_uiState == 4 || info.m_uiState == 1) m_oSavedIdentifier = id;
+  }
+  if (m_pParent == nullptr) {
+    m_oIdentifierTable.Resize(GetFileStructureCount());
+    return 0;
+  }
+  return GetIdentifierTable().Insert(info.GetIdentifier(), index);
+}
+
+QmSerializationHelper* QmSerializationHelper::MakeNestedWriteData() {
+  if (m_pNested != nullptr) return m_pNested;
+  m_pNested = new QmSerializationHelper;
+  m_pNested->m_oOptions = m_oOptions;
+  m_pNested->m_pParent = m_pParent;
+  m_pNested->m_oFileStructureInfo.SetFileStructure(m_oFileStructureInfo.GetFileStructure(),
+                                                   m_oFileStructureInfo.m_ucFlag);
+  return m_pNested;
+}

@@ -1,0 +1,195 @@
+// Scalar code: vector operations on these few values make the compiler
+// reload pairs of values as one vector from memory, a load that stalls on
+// the two separate stores that wrote them.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC optimize("no-tree-vectorize")
+#endif
+
+#include "QmgSurfaceLowOrder.h"
+
+#include <typeinfo>
+
+#include "qmkgeom/QmgCone.h"
+#include "qmkgeom/QmgCylinder.h"
+#include "qmkgeom/QmgPeriodicParam1d.h"
+#include "qmkgeom/QmgSphere.h"
+#include "qmkgeom/QmgTorus.h"
+
+#define QMG_SOURCE_NAME "QmgSurfaceLowOrder.cpp"
+#include "QmgSurfaceUtil.h"
+
+namespace qmg_surface {
+
+namespace {
+
+// Which coordinates of a local vector may be other than 0: all, x and y,
+// z only, none. The placement skips the others (a product with 0 is not
+// dropped by the compiler).
+enum class Shape { kFull, kPlanar, kAxial, kZero };
+
+// The local table to space: the placement's scaled columns and origin,
+// then the maps' factors, and one test for non-finite values (the general
+// case's test, done on the values before they are stored; 200, which the
+// caller traces). Scalars throughout: the results are stored once,
+// coordinate by coordinate.
+// Entry shapes: of d/dt, d/ds and d2/dsdt (the point is full).
+template <Shape kT, Shape kS, Shape kST>
+[[gnu::always_inline]] inline uint32_t Place(const QmgSurface& surface, double ku, double kv, uint32_t order,
+                                             const LocalTable& l, QmgVector3d* out) {
+  const QmgAxis2Placement& p = surface.m_placement;
+  const double sx = p.m_scale.m_dX, sy = p.m_scale.m_dY, sz = p.m_scale.m_dZ;
+  // Unit scales (the usual placement) leave the axes as they are.
+  double col[3][3] = {{p.m_xAxis.m_dX, p.m_xAxis.m_dY, p.m_xAxis.m_dZ},
+                      {p.m_yAxis.m_dX, p.m_yAxis.m_dY, p.m_yAxis.m_dZ},
+                      {p.m_zAxis.m_dX, p.m_zAxis.m_dY, p.m_zAxis.m_dZ}};
+  if (!(sx == 1.0 && sy == 1.0 && sz == 1.0))
+    for (int i = 0; i < 3; ++i) {
+      col[0][i] *= sx;
+      col[1][i] *= sy;
+      col[2][i] *= sz;
+    }
+  // x * 0 is 0 for a finite x and NaN otherwise; the sums of these run
+  // as a tree (a chain of additions would be the longest path of the
+  // evaluation).
+  auto probe = [](const double* r) { return (r[0] * 0.0 + r[1] * 0.0) + r[2] * 0.0; };
+  // The maps' factor goes into the local coordinates first (fewer
+  // products than scaling the placed vector).
+  auto place = [&](Shape shape, const double* v, double k, double* r) {
+    const double a = v[0] * k, b = v[1] * k, c = v[2] * k;
+    for (int i = 0; i < 3; ++i) {
+      switch (shape) {
+        case Shape::kFull: r[i] = col[0][i] * a + col[1][i] * b + col[2][i] * c; break;
+        case Shape::kPlanar: r[i] = col[0][i] * a + col[1][i] * b; break;
+        case Shape::kAxial: r[i] = col[2][i] * c; break;
+        case Shape::kZero: r[i] = 0.0; break;
+      }
+    }
+  };
+  auto store = [](const double* r, QmgVector3d* o) {
+    o->m_dX = r[0];
+    o->m_dY = r[1];
+    o->m_dZ = r[2];
+  };
+  const double* v = l[0];
+  const double point[3] = {col[0][0] * v[0] + col[1][0] * v[1] + col[2][0] * v[2] + p.m_origin.m_dX,
+                           col[0][1] * v[0] + col[1][1] * v[1] + col[2][1] * v[2] + p.m_origin.m_dY,
+                           col[0][2] * v[0] + col[1][2] * v[1] + col[2][2] * v[2] + p.m_origin.m_dZ};
+  double test = probe(point);
+  if (order == 1) {
+    // Exchanged parameters exchange the two first partials.
+    const bool swapped = surface.m_bSwapped;
+    double dt[3], ds[3], dst[3];
+    place(kT, l[1], swapped ? ku : kv, dt);
+    place(kS, l[2], swapped ? kv : ku, ds);
+    place(kST, l[3], ku * kv, dst);
+    test = (test + probe(dt)) + (probe(ds) + (kST == Shape::kZero ? 0.0 : probe(dst)));
+    store(dt, out + (swapped ? 2 : 1));
+    store(ds, out + (swapped ? 1 : 2));
+    store(dst, out + 3);
+  }
+  store(point, out);
+  return test == 0.0 ? 0 : kQmgSurfaceBadArgument;
+}
+
+// The quadrics and the torus at angles within the range of SinCosInRange:
+// functions without calls (a small frame, no saved registers).
+[[gnu::noinline]] uint32_t PlaceTorus(const QmgTorus& torus, double s, double t, double ku, double kv, uint32_t order,
+                                      QmgVector3d* out) {
+  LocalTable own;
+  TorusLowOrder<SinCosInRange>(torus.m_dMajorRadius, torus.m_dMinorRadius, s, t, order, own);
+  return Place<Shape::kFull, Shape::kPlanar, Shape::kPlanar>(torus, ku, kv, order, own, out);
+}
+
+[[gnu::noinline]] uint32_t PlaceSphere(const QmgSphere& sphere, double s, double t, double ku, double kv,
+                                       uint32_t order, QmgVector3d* out) {
+  LocalTable own;
+  SphereLowOrder<SinCosInRange>(sphere.m_dRadius, s, t, order, own);
+  return Place<Shape::kFull, Shape::kPlanar, Shape::kPlanar>(sphere, ku, kv, order, own, out);
+}
+
+[[gnu::noinline]] uint32_t PlaceCylinder(const QmgCylinder& cylinder, double s, double t, double ku, double kv,
+                                         uint32_t order, QmgVector3d* out) {
+  LocalTable own;
+  CylinderLowOrder<SinCosInRange>(cylinder.m_dRadius, s, t, order, own);
+  return Place<Shape::kAxial, Shape::kPlanar, Shape::kZero>(cylinder, ku, kv, order, own, out);
+}
+
+[[gnu::noinline]] uint32_t PlaceCone(const QmgCone& cone, double s, double t, double ku, double kv, uint32_t order,
+                                     QmgVector3d* out) {
+  LocalTable own;
+  ConeLowOrder<SinCosInRange>(cone.m_dRadius, cone.TanOfSemiAngle(), s, t, order, own);
+  return Place<Shape::kFull, Shape::kPlanar, Shape::kPlanar>(cone, ku, kv, order, own, out);
+}
+
+// Other kinds: their EvaluateOwn, with the sides in own directions (a
+// map that reverses its direction reverses the side). The entries they
+// leave alone are 0. Apart, so that the quadrics' path keeps a small frame.
+[[gnu::noinline]] uint32_t EvaluateOtherLowOrder(const QmgSurface& surface, double s, double t, double ku, double kv,
+                                                 uint32_t order, bool uSide, bool vSide, QmgVector3d* out) {
+  const bool swapped = surface.m_bSwapped;
+  bool sSide = swapped ? vSide : uSide, tSide = swapped ? uSide : vSide;
+  if ((swapped ? kv : ku) < 0.0) sSide = !sSide;
+  if ((swapped ? ku : kv) < 0.0) tSide = !tSide;
+  QmgVector3d table[4];
+  uint32_t status = surface.EvaluateOwn(s, t, order, table, sSide, tSide);
+  if (status != 0) return status;
+  LocalTable own;
+  for (uint32_t k = 0, n = order == 0 ? 1 : 4; k < n; ++k) Set(own[k], table[k].m_dX, table[k].m_dY, table[k].m_dZ);
+  status = Place<Shape::kFull, Shape::kFull, Shape::kFull>(surface, ku, kv, order, own, out);
+  return status == 0 ? 0 : QMG_FAIL(status);
+}
+
+// A map whose ToOwn and GetOwnScale are its scale and offset: the two
+// plain kinds (a false answer only costs the general way).
+inline bool IsPlainMap(const QmgParam1d& map) {
+  const std::type_info* type = &typeid(map);
+  return type == &typeid(QmgPeriodicParam1d) || type == &typeid(QmgParam1d);
+}
+
+// The maps through their own functions, then the kind's EvaluateOwn.
+[[gnu::noinline]] uint32_t EvaluateThroughMaps(const QmgSurface& surface, const QmgVector2d& uv, uint32_t order,
+                                               bool uSide, bool vSide, QmgVector3d* out) {
+  const double a = surface.m_map[0]->ToOwn(uv.m_dX), b = surface.m_map[1]->ToOwn(uv.m_dY);
+  const double ku = surface.m_map[0]->GetOwnScale(), kv = surface.m_map[1]->GetOwnScale();
+  const bool swapped = surface.m_bSwapped;
+  return EvaluateOtherLowOrder(surface, swapped ? b : a, swapped ? a : b, ku, kv, order, uSide, vSide, out);
+}
+
+}  // namespace
+
+uint32_t EvaluateLowOrder(const QmgSurface& surface, const QmgVector2d& uv, uint32_t order, bool uSide, bool vSide,
+                          QmgVector3d* out) {
+  if (out == nullptr || !std::isfinite(uv.m_dX) || !std::isfinite(uv.m_dY) || !surface.m_map[0] ||
+      !surface.m_map[1])
+    return QMG_FAIL(kQmgSurfaceBadArgument);
+  const QmgParam1d& mapU = *surface.m_map[0];
+  const QmgParam1d& mapV = *surface.m_map[1];
+  // Plain linear maps (the usual ones) are read directly; others (a map
+  // over a reference) through their own functions, apart.
+  if (!IsPlainMap(mapU) || !IsPlainMap(mapV)) return EvaluateThroughMaps(surface, uv, order, uSide, vSide, out);
+  const double a = mapU.Map(uv.m_dX), b = mapV.Map(uv.m_dY);
+  const double ku = mapU.m_dScale, kv = mapV.m_dScale;
+  const bool swapped = surface.m_bSwapped;
+  const double s = swapped ? b : a, t = swapped ? a : b;
+  // The kind from the object's type information, without a call. (Two
+  // copies of a type's information, were a build to make them, would only
+  // send the kind to the general path.) Angles beyond the range of
+  // SinCosInRange take the general path too.
+  const std::type_info* type = &typeid(surface);
+  auto inRange = [](double angle) { return std::fabs(angle) <= kSinCosRange; };
+  uint32_t status;
+  // The most frequent kinds first.
+  if (type == &typeid(QmgCylinder) && inRange(s))
+    status = PlaceCylinder(static_cast<const QmgCylinder&>(surface), s, t, ku, kv, order, out);
+  else if (type == &typeid(QmgTorus) && inRange(s) && inRange(t))
+    status = PlaceTorus(static_cast<const QmgTorus&>(surface), s, t, ku, kv, order, out);
+  else if (type == &typeid(QmgSphere) && inRange(s) && inRange(t))
+    status = PlaceSphere(static_cast<const QmgSphere&>(surface), s, t, ku, kv, order, out);
+  else if (type == &typeid(QmgCone) && inRange(s))
+    status = PlaceCone(static_cast<const QmgCone&>(surface), s, t, ku, kv, order, out);
+  else
+    return EvaluateOtherLowOrder(surface, s, t, ku, kv, order, uSide, vSide, out);
+  return status == 0 ? 0 : QMG_FAIL(status);
+}
+
+}  // namespace qmg_surface
