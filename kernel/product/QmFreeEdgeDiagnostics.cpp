@@ -13,6 +13,7 @@
 #include "representation/QmPoint.h"
 #include "representation/QmSet.h"
 #include "tessellation/QmBaseTessData.h"
+#include "tessellation/QmSharedFloatArray.h"
 #include "tessellation/QmProductTessellation.h"
 
 QmTessellationDiagnosticServices& TessellationDiagnosticServices() {
@@ -39,7 +40,8 @@ QmSet* NamedSet(const char16_t* name) {
 // The point of a vertex index, read as floats and widened; false when the
 // index lies outside the coordinates.
 bool PointAt(const QmBaseTessData& tessellation, unsigned int index, QmgVector3d& out) {
-  const QmTArray<float>* coordinates = tessellation.m_pCoordinates;
+  const QmSharedFloatArray* holder = tessellation.GetCoordinatesHolder();
+  const QmTArray<float>* coordinates = holder != nullptr ? &holder->m_aValues : nullptr;
   if (coordinates == nullptr || uint64_t{index} * 3 + 2 >= coordinates->GetCount()) return false;
   const float* p = coordinates->GetData() + uint64_t{index} * 3;
   out = QmgVector3d(p[0], p[1], p[2]);

@@ -47,8 +47,8 @@ struct QmRepresentationItemServices {
   uint32_t (*createBaseTessData)(QmAnyTessData& stored, const QmGraphicParameters& parameters,
                                  QmBaseTessData*& out) = nullptr;
   // QmBaseTessData::GetCoordinatesForWrite: the tessellation's float
-  // coordinates, made private first when they are shared (and created when
-  // there are none). Unregistered: null.
+  // coordinates (created when there are none; a shared array is not
+  // copied). Unregistered: null.
   QmTArray<float>* (*coordinatesForWrite)(QmBaseTessData& tessellation) = nullptr;
   // QmAnyTessData::TriangulatePolyFaces. Unregistered: 0xFFFFFFFF.
   uint32_t (*triangulatePolyFaces)(QmAnyTessData& stored) = nullptr;

@@ -1,8 +1,8 @@
 #pragma once
-// Qm3DTessData: the computed surface tessellation of a body (type id
-// 1000228, PRC 172): normals, texture coordinates, the wire and triangle
-// index lists, the face records and the crease angle used to recompute
-// normals (-1: not set).
+// Qm3DTessData: the surface tessellation of a body (type id 1000228, PRC
+// 172): normals and texture coordinates (counted holders, shared like the
+// coordinates), the wire and triangulated index arrays, the face records
+// and the crease angle used to recompute normals (-1: not set).
 #include <cstdint>
 
 #include "base/QmKernelExport.h"
@@ -18,21 +18,51 @@ class QM_KERNEL_API Qm3DTessData : public QmBaseTessData {
 
  public:
   Qm3DTessData() = default;
+  // Frees its face records and releases its holders.
   ~Qm3DTessData() override;
 
   // The floats of the normal and of the texture-coordinate arrays (0
   // without the array) and the number of face records.
-  uint32_t GetNumberOfNormalCoordinates() const { return m_aNormals.m_pData != nullptr ? m_aNormals.m_uiCount : 0; }
-  uint32_t GetNumberOfTextureCoordinates() const {
-    return m_aTextureCoordinates.m_pData != nullptr ? m_aTextureCoordinates.m_uiCount : 0;
-  }
-  uint32_t GetNumberOfFaces() const { return m_uiFaceRecordCount; }
+  uint32_t GetNumberOfNormalCoordinates() const override;
+  uint32_t GetNumberOfTextureCoordinates() const override;
+  uint32_t GetNumberOfFaces() const override { return m_uiFaceRecordCount; }
+  // Sums over the face records.
+  uint32_t GetNumberOfTriangles() const override;
+  uint32_t GetNumberOfPrimitives() const override;
+  QmFaceTessData* GetFaceTessData(uint32_t index) const override;
+  QmFaceTessData* GetFaceTessDataArray(uint32_t& count) const override;
+  // The base's coordinates, then the normals, texture coordinates, index
+  // arrays and face records.
+  void Clear() override;
+  // Private copies of every array; bit 0 of the second state byte (bit 8
+  // of m_usFlags) is cleared in the copy.
+  QmBaseTessData* Clone() const override;
 
-  QmArrayBase<float> m_aNormals;
-  QmArrayBase<float> m_aTextureCoordinates;
+  // The normals and texture coordinates, created empty when there are
+  // none; a shared array is not copied.
+  QmTArray<float>& GetNormalsForWrite();
+  QmTArray<float>& GetTextureCoordinatesForWrite();
+  void ShareNormals(QmSharedFloatArray* holder);
+  void ShareTextureCoordinates(QmSharedFloatArray* holder);
+  QmSharedFloatArray* GetNormalsHolder() const { return m_pNormals; }
+  QmSharedFloatArray* GetTextureCoordinatesHolder() const { return m_pTextureCoordinates; }
+  // Builds the normals from the triangles: a corner gets the area-weighted
+  // normal of the triangles of its face around its vertex that meet across
+  // smooth edges (two triangles of one face record whose normals differ by
+  // less than the crease angle, in radians), else its triangle's own normal;
+  // the normal entries of the face records are rewritten. pointCount: the
+  // coordinate floats / 3. 0, or 0xFFFFFFFF when a corner finds no normal.
+  uint32_t RecalculateNormals(uint32_t pointCount, const double* creaseAngle, uint32_t flag);
+  // Replaces the face records by count empty records owned by this
+  // tessellation (0: none); returns the array.
+  QmFaceTessData* SetNumberOfFaces(uint32_t count);
+
+  QmSharedFloatArray* m_pNormals = nullptr;
+  QmSharedFloatArray* m_pTextureCoordinates = nullptr;
   QmTArray<unsigned int> m_aWireIndexes;
   QmTArray<unsigned int> m_aTriangulatedIndexes;
   QmBoundingSphere m_oBoundingSphere;
+  // Owned: allocated by SetNumberOfFaces (new[]).
   QmFaceTessData* m_pFaceRecords = nullptr;
   uint32_t m_uiFaceRecordCount = 0;
   uint8_t m_ucMustRecalculateNormals = 0;

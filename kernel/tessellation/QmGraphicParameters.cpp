@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "base/QmuMallocException.h"
+#include "base/TPrintFunctions.h"
+#include "qmkgeom/QmKGeomTrace.h"
 #include "tessellation/QmArrayOfTessData.h"
 #include "tessellation/QmTessData.h"
 
@@ -52,10 +54,40 @@ void QmGraphicParameters::CopyValues(const QmGraphicParameters& other) {
   m_pFaceTessellations = other.m_pFaceTessellations;
 }
 
-void QmGraphicParameters::SetChordFromBox(const QmgBox& box) {
+double QmGraphicParameters::BoxDiagonal(const QmgBox& box) {
+  if (!box.IsValid()) return 1.0;
   const double dx = box.m_max.m_dX - box.m_min.m_dX;
   const double dy = box.m_max.m_dY - box.m_min.m_dY;
   const double dz = box.m_max.m_dZ - box.m_min.m_dZ;
+  return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+void QmGraphicParameters::SetChordFromBox(const QmgBox& box) {
   m_oReferenceBox = box;
-  m_dChordHeight = std::sqrt(dx * dx + dy * dy + dz * dz) / m_dDivisor;
+  m_dChordHeight = BoxDiagonal(box) / m_dDivisor;
+}
+
+uint32_t QmGraphicParameters::DeriveChordHeight(const QmgBox& modelBox, bool& derived) {
+  derived = false;
+  if (m_dChordHeight != 0.0) return 0;
+  derived = true;
+  const double diagonal = BoxDiagonal(modelBox);
+  m_oReferenceBox = modelBox;
+  if ((m_uiFlags & kAbsoluteChordFlag) == 0) {
+    m_dChordHeight = diagonal / m_dDivisor;
+    return 0;
+  }
+  if (!(m_dAbsoluteChordHeight > 0.0)) {
+    QmKGeomTraceError(200, u"tessellation/graphicparameters", __LINE__, 0);
+    return 0xFFFFFFFFu;
+  }
+  const double ratio = diagonal / m_dAbsoluteChordHeight;
+  const char16_t* report = nullptr;
+  if (ratio < 50.0)
+    report = u"Very low level of detail for tessellation\n";
+  else if (ratio > 10000.0)
+    report = u"Very high level of detail for tessellation\n";
+  if (report != nullptr && g_PrintFunctions.m_warning != nullptr) g_PrintFunctions.m_warning(nullptr, u"%s", report);
+  m_dChordHeight = m_dAbsoluteChordHeight;
+  return 0;
 }

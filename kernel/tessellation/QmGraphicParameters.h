@@ -22,6 +22,9 @@ class QM_KERNEL_API QmGraphicParameters : public QmMemoryManageableObject {
  public:
   static constexpr double kDefaultDivisor = 600.0;
   static constexpr double kDefaultAngle = 40.0;
+  // Flag: the absolute chord height is used instead of one derived from
+  // the model's box.
+  static constexpr uint32_t kAbsoluteChordFlag = 0x200;
 
   // Divisor 600, angle 40 degrees, flags 1, the other tolerances as below,
   // and a new empty array of face tessellations.
@@ -37,7 +40,20 @@ class QM_KERNEL_API QmGraphicParameters : public QmMemoryManageableObject {
   QmArrayOfTessData* GetFaceTessellations() const { return m_pFaceTessellations.Get(); }
   // The box becomes the reference box and the chord height the length of
   // its diagonal divided by the divisor: the chord of a whole item or set.
+  // An empty or inverted box counts as a diagonal of 1.
   void SetChordFromBox(const QmgBox& box);
+  // The chord-height rule, run before a model is tessellated. A chord
+  // height that is not 0 is kept (derived false). Otherwise (derived true)
+  // the model's box becomes the reference box and the chord height is its
+  // diagonal (1 for an empty or inverted box) divided by the divisor, or,
+  // with the absolute-chord flag, the absolute chord height; a ratio of
+  // diagonal to absolute chord below 50 or above 10000 is reported as a
+  // very low or very high level of detail. With the flag and an absolute
+  // chord height that is not positive: 200 traced, -1 (0xFFFFFFFF) and the
+  // chord height stays 0.
+  uint32_t DeriveChordHeight(const QmgBox& modelBox, bool& derived);
+  // The length of the box's diagonal, 1 for an empty or inverted box.
+  static double BoxDiagonal(const QmgBox& box);
 
   double m_dDivisor = kDefaultDivisor;
   QmgBoundingBox m_oReferenceBox;

@@ -53,15 +53,9 @@ QmMarkupTessData::QmMarkupTessData(const QmMarkupTessData& other) : QmBaseTessDa
 
 QmMarkupTessData::~QmMarkupTessData() { ReleaseCoordinates(); }
 
-QmTArray<float>& QmMarkupTessData::CoordinatesForWrite() {
-  if (m_pCoordinates == nullptr) m_pCoordinates = new QmTArray<float>();
-  return *m_pCoordinates;
-}
+QmTArray<float>& QmMarkupTessData::CoordinatesForWrite() { return GetCoordinatesForWrite(); }
 
-void QmMarkupTessData::ReleaseCoordinates() {
-  delete m_pCoordinates;
-  m_pCoordinates = nullptr;
-}
+void QmMarkupTessData::ReleaseCoordinates() { QmBaseTessData::Clear(); }
 
 void QmMarkupTessData::AppendFloat(float value) { CoordinatesForWrite().Append(value); }
 
@@ -93,7 +87,7 @@ void QmMarkupTessData::Reset() {
 void QmMarkupTessData::CopyContent(const QmMarkupTessData& other) {
   if (&other == this) return;
   Reset();
-  if (other.m_pCoordinates != nullptr) CoordinatesForWrite() = *other.m_pCoordinates;
+  if (other.m_pCoordinates != nullptr) CoordinatesForWrite() = other.m_pCoordinates->m_aValues;
   m_aCodes = other.m_aCodes;
   m_aTexts = other.m_aTexts;
   m_sLabel = other.m_sLabel;
@@ -118,7 +112,7 @@ int QmMarkupTessData::Append(const QmMarkupTessData& other) {
   const QmObjectArray<QmString> texts = other.m_aTexts;
   const uint32_t otherFloats = other.GetFloatCount();
   QmTArray<float> floats;
-  if (otherFloats != 0) floats = *other.m_pCoordinates;
+  if (otherFloats != 0) floats = other.m_pCoordinates->m_aValues;
 
   const uint32_t codeBase = m_aCodes.GetCount();
   const uint32_t textBase = m_aTexts.GetCount();
@@ -349,7 +343,7 @@ void QmMarkupTessData::ReserveFloats(uint32_t count) {
 }
 
 void QmMarkupTessData::ShrinkCoordinates() {
-  if (m_pCoordinates != nullptr) m_pCoordinates->SetCapacity(m_pCoordinates->GetCount());
+  if (m_pCoordinates != nullptr) m_pCoordinates->m_aValues.SetCapacity(m_pCoordinates->m_aValues.GetCount());
 }
 
 void QmMarkupTessData::EndEntity() {

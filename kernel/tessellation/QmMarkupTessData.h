@@ -20,6 +20,7 @@
 #include "qmkgeom/QmgBox.h"
 #include "qmkgeom/QmgVector3d.h"
 #include "tessellation/QmBaseTessData.h"
+#include "tessellation/QmSharedFloatArray.h"
 
 class QmMatrix;
 class QmRgbColor;
@@ -162,8 +163,8 @@ class QM_KERNEL_API QmMarkupTessData : public QmBaseTessData {
   // --- Read access ---------------------------------------------------
   uint32_t GetCodeCount() const { return m_aCodes.GetCount(); }
   const uint32_t* GetCodes() const { return m_aCodes.GetData(); }
-  uint32_t GetFloatCount() const { return m_pCoordinates ? m_pCoordinates->GetCount() : 0; }
-  const float* GetFloats() const { return m_pCoordinates ? m_pCoordinates->GetData() : nullptr; }
+  uint32_t GetFloatCount() const { return GetNumberOfCoordinates(); }
+  const float* GetFloats() const { return m_pCoordinates ? m_pCoordinates->m_aValues.GetData() : nullptr; }
   uint32_t GetTextCount() const { return m_aTexts.GetCount(); }
 
   QmTArray<unsigned> m_aCodes;

@@ -1,8 +1,9 @@
 #pragma once
 // QmPoolOfPoints: the 3D point pool of computed tessellations and poly
-// B-rep data (type id 1000085). The operations it adds for filling the
-// pool come with the tessellation data.
+// B-rep data (type id 1000085): points are appended, found near a given
+// point, and merged when they share a cell of the point hash.
 #include "base/QmKernelExport.h"
+#include "core/QmCstPtr.h"
 #include "core/QmTypeIdentity.h"
 #include "tessellation/QmPoolOf.h"
 
@@ -13,4 +14,40 @@ class QM_KERNEL_API QmPoolOfPoints : public QmPoolOf<3, QmgVector3d> {
   QmPoolOfPoints() = default;
   QmPoolOfPoints(const QmPoolOfPoints&) = default;
   ~QmPoolOfPoints() override;
+
+  // Appends the point's three floats to the array in use and returns the
+  // index of its first float. It never searches (FindPoint does).
+  uint32_t AddPoint(float x, float y, float z);
+  // Offers a new point (by its float index) to the search index of pools
+  // that keep one; nothing here.
+  virtual void AddToIndex(uint32_t /*floatIndex*/) {}
+  uint32_t AddPoint(const QmgVector3d& point) {
+    return AddPoint(static_cast<float>(point.m_dX), static_cast<float>(point.m_dY), static_cast<float>(point.m_dZ));
+  }
+  // Merges the points that share a cell of the point hash (QmPointHash.h).
+  // remap[i] = the new float index of old point i. Without any merge the
+  // remap is 0, 3, 6, ... and out is this pool; otherwise out is a new pool
+  // of the representing points in their order. 0, or 200 (nothing changed)
+  // when the new pool cannot be allocated.
+  uint32_t MergeCoincident(float tolerance, QmTArray<uint32_t>& remap, QmCstPtr<QmPoolOfPoints>& out);
 };
+
+// Merges coincident points of a coordinate array in place: the array takes
+// the merged coordinates and remap[i] the new float index of old point i.
+// When the reference length is above 1e-12 and the tolerance not below it,
+// the tolerance becomes a tenth of the reference length. 0, or 200 with the
+// array unchanged when memory runs out.
+QM_KERNEL_API uint32_t MergeCoincidentCoordinates(float tolerance, QmTArray<float>& coordinates,
+                                                  QmTArray<uint32_t>& remap, double referenceLength);
+
+namespace qmtess {
+// Exchanges the storage of two arrays.
+template <class T>
+void SwapArrays(QmTArray<T>& a, QmTArray<T>& b) {
+  QmArrayBase<T>& x = a;
+  QmArrayBase<T>& y = b;
+  const QmArrayBase<T> t = x;
+  x = y;
+  y = t;
+}
+}  // namespace qmtess

@@ -1,5 +1,95 @@
 #include "tessellation/QmPoolOfPointsFastFind.h"
 
+#include <algorithm>
+
 QM_CHECK_BASE_IDENTITY(QmPoolOfPointsFastFind, QmPoolOfPointsFastFind, QmPoolOfPoints);
 
 QmPoolOfPointsFastFind::~QmPoolOfPointsFastFind() = default;
+
+namespace {
+// Index entries are float indexes, ordered by the coordinate of the axis,
+// then by the index.
+struct AxisOrder {
+  const float* data;
+  int axis;
+  bool operator()(uint32_t a, uint32_t b) const {
+    const float ca = data[a + axis], cb = data[b + axis];
+    return ca != cb ? ca < cb : a < b;
+  }
+};
+
+void Insert(QmTArray<uint32_t>& index, const float* data, int axis, uint32_t floatIndex) {
+  const AxisOrder order{data, axis};
+  uint32_t* begin = index.GetData();
+  uint32_t* end = begin != nullptr ? begin + index.GetCount() : nullptr;
+  uint32_t* at = begin != nullptr ? std::lower_bound(begin, end, floatIndex, order) : nullptr;
+  if (at != end && at != nullptr && *at == floatIndex) return;
+  const uint32_t position = at != nullptr ? static_cast<uint32_t>(at - begin) : 0;
+  index.Append(floatIndex);
+  for (uint32_t i = index.GetCount() - 1; i > position; --i) index[i] = index[i - 1];
+  index[position] = floatIndex;
+}
+}  // namespace
+
+void QmPoolOfPointsFastFind::RebuildIndex() {
+  QmTArray<uint32_t>* indexes[3] = {&m_oIndexByX, &m_oIndexByY, &m_oIndexByZ};
+  const uint32_t points = GetNumberOfPoints();
+  for (int a = 0; a < 3; ++a) {
+    QmTArray<uint32_t>& index = *indexes[a];
+    index.SetCapacity(0);
+    index.SetCapacity(points);
+    for (uint32_t i = 0; i < points; ++i) index.Append(3 * i);
+    if (points > 1) std::sort(index.GetData(), index.GetData() + points, AxisOrder{m_pCoordinates->GetData(), a});
+  }
+}
+
+void QmPoolOfPointsFastFind::AddToIndex(uint32_t floatIndex) {
+  if (m_pCoordinates == nullptr || uint64_t{floatIndex} + 2 >= m_pCoordinates->GetCount()) return;
+  const float* data = m_pCoordinates->GetData();
+  Insert(m_oIndexByX, data, 0, floatIndex);
+  Insert(m_oIndexByY, data, 1, floatIndex);
+  Insert(m_oIndexByZ, data, 2, floatIndex);
+}
+
+void QmPoolOfPointsFastFind::OnPointsChanged(const QmMatrix*) { RebuildIndex(); }
+
+bool QmPoolOfPointsFastFind::FindPoint(const QmgVector3d& point, double tolerance, uint32_t& floatIndex) {
+  floatIndex = 0xFFFFFFFFu;
+  if (m_pCoordinates == nullptr || m_pCoordinates->GetData() == nullptr) return false;
+  const float* data = m_pCoordinates->GetData();
+  const float q[3] = {static_cast<float>(point.m_dX), static_cast<float>(point.m_dY), static_cast<float>(point.m_dZ)};
+  const QmTArray<uint32_t>* indexes[3] = {&m_oIndexByX, &m_oIndexByY, &m_oIndexByZ};
+  uint32_t position[3];
+  for (int a = 0; a < 3; ++a) {
+    const QmTArray<uint32_t>& index = *indexes[a];
+    const uint32_t* begin = index.GetData();
+    if (begin == nullptr) return false;
+    const uint32_t* end = begin + index.GetCount();
+    const double low = double{q[a]} - tolerance;
+    const uint32_t* at =
+        std::lower_bound(begin, end, low, [data, a](uint32_t e, double v) { return double{data[e + a]} < v; });
+    if (at == end) return false;
+    position[a] = static_cast<uint32_t>(at - begin);
+  }
+  double best = tolerance * tolerance;
+  bool found = false;
+  for (bool walking = true; walking;) {
+    for (int a = 0; a < 3 && walking; ++a) {
+      const uint32_t entry = (*indexes[a])[position[a]];
+      if (!(double{data[entry + a]} - double{q[a]} < tolerance)) {
+        walking = false;
+        break;
+      }
+      const float dx = data[entry] - q[0], dy = data[entry + 1] - q[1], dz = data[entry + 2] - q[2];
+      const double d2 = double(dx * dx + dy * dy + dz * dz);
+      if (d2 <= best) {
+        floatIndex = entry;
+        best = d2;
+        found = true;
+        if (d2 == 0.0) walking = false;
+      }
+      if (++position[a] >= indexes[a]->GetCount()) walking = false;
+    }
+  }
+  return found;
+}

@@ -1,9 +1,9 @@
 #pragma once
-// QmPoolOfPointsFastFind: a point pool with three search indexes ordered by
-// x, y and z, for large pools that are searched repeatedly. It answers
-// with the identity of QmPoolOfPoints. Its index-based FindPoint,
-// OnPointsChanged (which rebuilds the indexes) and the index release come
-// with the tessellation data; until then it searches like QmPoolOfPoints.
+// QmPoolOfPointsFastFind: a point pool with three search indexes, the float
+// indexes of its points ordered by x, y and z (then by index), for large
+// pools that are searched repeatedly. It answers with the identity of
+// QmPoolOfPoints. Points added through AddPoint enter the indexes; a change
+// of all points (scale, transform) rebuilds them.
 #include <cstdint>
 
 #include "base/QmKernelExport.h"
@@ -15,6 +15,18 @@ class QM_KERNEL_API QmPoolOfPointsFastFind : public QmPoolOfPoints {
   QmPoolOfPointsFastFind() = default;
   QmPoolOfPointsFastFind(const QmPoolOfPointsFastFind&) = default;
   ~QmPoolOfPointsFastFind() override;
+
+  // The closest point within the tolerance among those the ordered walk
+  // visits: from the first entry of each index not below the query minus
+  // the tolerance, the three indexes are stepped in turn while the entry's
+  // coordinate stays below the query plus the tolerance; an exact hit ends
+  // the walk. True when a point was found.
+  bool FindPoint(const QmgVector3d& point, double tolerance, uint32_t& floatIndex) override;
+  void OnPointsChanged(const QmMatrix* matrix) override;
+  // Clears the indexes and enters every point.
+  void RebuildIndex();
+  // Enters the point at the float index (once).
+  void AddToIndex(uint32_t floatIndex) override;
 
   QmTArray<uint32_t> m_oIndexByX;
   QmTArray<uint32_t> m_oIndexByY;

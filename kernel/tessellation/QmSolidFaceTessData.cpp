@@ -1,7 +1,11 @@
 #include "tessellation/QmSolidFaceTessData.h"
 
+#include <unordered_set>
+
 #include "base/QmStrongAssertFailed.h"
+#include "core/QmCountedPtrLists.h"
 #include "tessellation/QmPoolOfPoints.h"
+#include "tessellation/QmStripe.h"
 
 QM_CHECK_IDENTITY(QmSolidFaceTessData, QmTessData);
 
@@ -13,7 +17,29 @@ QmSolidFaceTessData::QmSolidFaceTessData(QmPoolOfPoints* pool, uint8_t flags, ui
   SetPoolOfPoints(pool);
 }
 
-QmSolidFaceTessData::~QmSolidFaceTessData() = default;
+QmSolidFaceTessData::~QmSolidFaceTessData() {
+  ClearCountedPtrArray(m_aWorkLoops);
+  ClearCountedPtrArray(m_aLoops);
+}
+
+uint32_t QmSolidFaceTessData::AddLoop(QmArrayOfStripes* loop) { return AddToCountedPtrArray(m_aLoops, loop); }
+
+uint32_t QmSolidFaceTessData::AddTriangleStrip(const QmFaceVertex* vertices, uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i) m_aStripVertices.Append(vertices[i]);
+  return m_aStripLengths.Append(count);
+}
+
+uint32_t QmSolidFaceTessData::CollectPointIndexes(QmTArray<uint32_t>& out) const {
+  out.SetCapacity(0);
+  std::unordered_set<uint32_t> seen;
+  auto add = [&](uint32_t point) {
+    if (seen.insert(point).second) out.Append(point);
+  };
+  for (uint32_t t = 0; t < m_aTriangles.GetCount(); ++t)
+    for (const QmFaceVertex& v : m_aTriangles[t].m_aVertices) add(v.m_uiPoint);
+  for (uint32_t i = 0; i < m_aStripVertices.GetCount(); ++i) add(m_aStripVertices[i].m_uiPoint);
+  return 0;
+}
 
 uint32_t QmSolidFaceTessData::GetStyleIndexes(QmTArray<uint16_t>& out) const {
   out.m_uiCount = 0;

@@ -1,16 +1,30 @@
 #pragma once
 // QmSolidFaceTessData: the computed tessellation of one face (type id
-// 1000082): its triangles over the point pool of the QmTessData part, its
-// front and back style and its bounding sphere.
+// 1000082) over the point pool of the QmTessData part, shared by every face
+// of a body: its boundary loops (chains of stripes), its single triangles
+// and triangle strips (vertices as coordinate index, point number x 3, and
+// normal index), its front and back style and its bounding sphere.
 #include <cstdint>
 
 #include "base/QmKernelExport.h"
 #include "base/QmTArray.h"
+#include "core/QmCstPtr.h"
 #include "core/QmTypeIdentity.h"
 #include "tessellation/QmBoundingSphere.h"
 #include "tessellation/QmTessData.h"
 
 #include "tessellation/QmPoolOfPoints.h"
+
+class QmArrayOfStripes;
+
+// One vertex of a face's triangles and strips.
+struct QmFaceVertex {
+  uint32_t m_uiPoint = 0;
+  uint32_t m_uiNormal = 0;
+};
+struct QmFaceTriangle {
+  QmFaceVertex m_aVertices[3];
+};
 
 class QM_KERNEL_API QmSolidFaceTessData : public QmTessData {
   QM_IDENTITY(QmSolidFaceTessData)
@@ -33,6 +47,22 @@ class QM_KERNEL_API QmSolidFaceTessData : public QmTessData {
   // The loop index at the position; a position at or past the count ends
   // in ThrowStrongAssertFailed.
   int32_t GetLoopIndex(uint32_t position) const;
+  // Appends a loop (one more reference) to the boundary loops.
+  uint32_t AddLoop(QmArrayOfStripes* loop);
+  // Appends a strip of the vertices; returns its position.
+  uint32_t AddTriangleStrip(const QmFaceVertex* vertices, uint32_t count);
+  // Empties the array, then appends every distinct coordinate index of the
+  // triangles and then of the strips, in order of first use. 0.
+  uint32_t CollectPointIndexes(QmTArray<uint32_t>& out) const;
+
+  // Working loops of the tessellators and the boundary loops of the face.
+  QmArrayBase<QmCstPtr<QmArrayOfStripes>> m_aWorkLoops;
+  QmArrayBase<QmCstPtr<QmArrayOfStripes>> m_aLoops;
+  QmTArray<QmFaceTriangle> m_aTriangles;
+  // The strips: their vertices one strip after the other, and the vertex
+  // count of each.
+  QmTArray<QmFaceVertex> m_aStripVertices;
+  QmTArray<uint32_t> m_aStripLengths;
 
   QmTArray<bool> m_aEdgeVisibility;
   uint32_t m_uiTriangleCount = 0;

@@ -1,11 +1,14 @@
 #pragma once
-// QmStripe: one strip of triangles while strips are being built from a
-// triangle list: its point indexes, the working blocks of the builder and
-// the strip kind (3 when new).
+// QmStripe: one piece of a face's boundary loop (or of an iso-line), or one
+// strip of triangles while strips are being built: its point indexes
+// (coordinate indexes in the pool, point number x 3; negative values are
+// skipped by every reader), the working blocks of the builder and the kind
+// (3 when new). QmArrayOfStripes: one loop, its stripes in loop order.
 #include <cstdint>
 
 #include "base/QmKernelExport.h"
 #include "base/QmTArray.h"
+#include "core/QmCstPtr.h"
 #include "core/QmMemoryManageableObject.h"
 #include "core/QmTypeIdentity.h"
 
@@ -21,6 +24,17 @@ class QM_KERNEL_API QmStripe : public QmMemoryManageableObject {
   // Frees the three working blocks (sibling-library memory), then the
   // index array.
   ~QmStripe() override;
+
+  // The two low bits of the kind, 0 read as 2: 1, 2 or 3.
+  uint8_t GetKind() const {
+    const uint8_t kind = m_ucKind & 3;
+    return kind == 0 ? 2 : kind;
+  }
+  // Reverses the point indexes in place.
+  void Reverse();
+  // A new stripe (count 0) of the same kind with a copy of the point
+  // indexes; null when there is no memory.
+  QmStripe* Clone() const;
 
   QmTArray<int> m_aIndexes;
   void* m_pBlock0 = nullptr;
@@ -39,5 +53,15 @@ class QM_KERNEL_API QmArrayOfStripes : public QmMemoryManageableObject {
   QmArrayOfStripes() = default;
   QmArrayOfStripes(const QmArrayOfStripes&) = delete;
   QmArrayOfStripes& operator=(const QmArrayOfStripes&) = delete;
+  // Releases the stripes.
   ~QmArrayOfStripes() override;
+
+  uint32_t GetCount() const { return m_aStripes.m_uiCount; }
+  // The stripe at the position; a position past the count ends in
+  // ThrowStrongAssertFailed.
+  QmStripe& GetStripe(uint32_t position) const;
+  // Appends the stripe (one more reference); returns its position.
+  uint32_t Add(QmStripe* stripe);
+
+  QmArrayBase<QmCstPtr<QmStripe>> m_aStripes;
 };

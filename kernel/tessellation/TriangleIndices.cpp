@@ -4,6 +4,7 @@
 
 #include "qmkgeom/QmKGeomTrace.h"
 #include "tessellation/QmBaseTessData.h"
+#include "tessellation/QmSharedFloatArray.h"
 
 namespace QmKernel::Tessellation {
 
@@ -200,7 +201,7 @@ int TriangleIndices::WriteTessIndexes(uint32_t kind, std::vector<uint32_t>& out,
 
 bool TriangleOnTessData::GetPoints(QmgVector3d points[3]) const {
   if (m_pTessData == nullptr || m_pTessData->m_pCoordinates == nullptr) return false;
-  const QmTArray<float>& xyz = *m_pTessData->m_pCoordinates;
+  const QmTArray<float>& xyz = m_pTessData->m_pCoordinates->m_aValues;
   for (uint32_t k = 0; k < 3; ++k)
     if (m_aPoints[k] == kNone || uint64_t{m_aPoints[k]} + 3 > xyz.GetCount()) return false;
   for (uint32_t k = 0; k < 3; ++k) {

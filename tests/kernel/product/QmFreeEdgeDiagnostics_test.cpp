@@ -49,7 +49,7 @@ class DiagnosticsTest : public ::testing::Test {
     m_brep = new QmBrepModel();
     m_brep->SetNameW(u"Bracket");
     auto* tessellation = new Qm3DTessData();
-    tessellation->m_pCoordinates = &m_coordinates;
+    tessellation->SetCoordinatesCopy(m_coordinates);
     ASSERT_EQ(m_brep->SetTessellation(tessellation), 0u);
     m_part->AddRepresentationItem(m_brep.Get());
     QmCstPtr<QmProductOccurrence> occurrence = new QmProductOccurrence();

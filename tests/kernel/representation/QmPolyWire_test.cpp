@@ -15,24 +15,11 @@
 
 namespace {
 
-// Coordinates handed out for writing: the test keeps them (the
-// tessellation code that will own them is not part of this library yet).
-std::vector<std::unique_ptr<QmTArray<float>>> g_coordinates;
-
+// The wires write their points through the real coordinate accessor that
+// the tessellation data registers.
 class PolyWireWithCoordinates : public ::testing::Test {
  protected:
-  void SetUp() override {
-    m_saved = RepresentationItemServices();
-    RepresentationItemServices().coordinatesForWrite = [](QmBaseTessData& t) {
-      if (t.m_pCoordinates == nullptr) {
-        g_coordinates.push_back(std::make_unique<QmTArray<float>>());
-        t.m_pCoordinates = g_coordinates.back().get();
-      }
-      return t.m_pCoordinates;
-    };
-  }
-  void TearDown() override { RepresentationItemServices() = m_saved; }
-  QmRepresentationItemServices m_saved;
+  void SetUp() override { ASSERT_NE(RepresentationItemServices().coordinatesForWrite, nullptr); }
 };
 
 QmTArray<QmgVector3d> Points(uint32_t n, double start) {
@@ -104,12 +91,12 @@ TEST_F(PolyWireWithCoordinates, AddPolylineWritesTheImplicitPolylineOut) {
   QmPolyWire wire{QmCstPtr<Qm3DWireTessData>(new Qm3DWireTessData)};
   EXPECT_EQ(QmPolyWire::AddPolyline(wire, Points(3, 0), false), 0u);
   EXPECT_EQ(wire.m_pWire->m_aWireIndexes.GetCount(), 0u);
-  EXPECT_EQ(wire.m_pWire->m_pCoordinates->GetCount(), 9u);
+  EXPECT_EQ(wire.m_pWire->GetNumberOfCoordinates(), 9u);
   EXPECT_EQ(QmPolyWire::AddPolyline(wire, Points(2, 10), true), 0u);
   const std::vector<unsigned int> expected = {3, 0, 3, 6, 2, 9, 12};
   const QmTArray<unsigned int>& indexes = wire.m_pWire->m_aWireIndexes;
   EXPECT_EQ(std::vector<unsigned int>(indexes.GetData(), indexes.GetData() + indexes.GetCount()), expected);
-  const QmTArray<float>& xyz = *wire.m_pWire->m_pCoordinates;
+  const QmTArray<float>& xyz = wire.m_pWire->GetCoordinatesForWrite();
   ASSERT_EQ(xyz.GetCount(), 15u);
   EXPECT_EQ(xyz.GetCapacity(), 15u);  // reserved exactly
   EXPECT_EQ(xyz[12], 11.0f);
@@ -123,7 +110,7 @@ TEST_F(PolyWireWithCoordinates, CreateFromPointsAndCurves) {
   ASSERT_TRUE(out);
   EXPECT_EQ(out->GetReferenceCount(), 1u);
   ASSERT_NE(out->GetTessellation(), nullptr);
-  EXPECT_EQ(out->m_pWire->m_pCoordinates->GetCount(), 12u);
+  EXPECT_EQ(out->m_pWire->GetNumberOfCoordinates(), 12u);
   EXPECT_EQ(out->m_pWire->m_aWireIndexes.GetCount(), 0u);
   EXPECT_TRUE(out->HasNoGeometry());
 
@@ -132,7 +119,7 @@ TEST_F(PolyWireWithCoordinates, CreateFromPointsAndCurves) {
   ASSERT_EQ(QmgLine::Create(QmgVector3d(0, 0, 0), QmgVector3d(0, 2, 0), &line, &unit), 0u);
   const double at[3] = {0.0, 0.5, 1.0};
   ASSERT_EQ(QmPolyWire::CreateFromCurve(*line, at, 3, out), 0u);
-  const QmTArray<float>& xyz = *out->m_pWire->m_pCoordinates;
+  const QmTArray<float>& xyz = out->m_pWire->GetCoordinatesForWrite();
   ASSERT_EQ(xyz.GetCount(), 9u);
   EXPECT_EQ(xyz[4], 1.0f);
   EXPECT_EQ(xyz[7], 2.0f);

@@ -159,10 +159,10 @@ TEST_F(Drawing, VerticesPicturesAndFilledAreas) {
 TEST_F(Drawing, TheNewTessellationHasRoomForFourFloatsAPoint) {
   EXPECT_EQ(Tess().GetFloatCount(), 0u);
   ASSERT_NE(Tess().m_pCoordinates, nullptr);
-  EXPECT_GE(Tess().m_pCoordinates->GetCapacity(), 32u);
+  EXPECT_GE(Tess().m_pCoordinates->m_aValues.GetCapacity(), 32u);
   Tess().AddPointFloats(1, 2, 3);
   Tess().ShrinkCoordinates();
-  EXPECT_EQ(Tess().m_pCoordinates->GetCapacity(), 3u);
+  EXPECT_EQ(Tess().m_pCoordinates->m_aValues.GetCapacity(), 3u);
 }
 
 }  // namespace

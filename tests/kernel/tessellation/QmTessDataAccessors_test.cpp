@@ -53,19 +53,17 @@ TEST(QmTessDataAccessors, BodyTessellationCounts) {
   EXPECT_EQ(data->GetNumberOfNormalCoordinates(), 0u);
   EXPECT_EQ(data->GetNumberOfTextureCoordinates(), 0u);
   EXPECT_EQ(data->GetNumberOfFaces(), 0u);
-  float normals[6] = {};
-  float texture[4] = {};
-  data->m_aNormals.m_pData = normals;
-  data->m_aNormals.m_uiCount = 6;
-  data->m_aTextureCoordinates.m_pData = texture;
-  data->m_aTextureCoordinates.m_uiCount = 4;
-  data->m_uiFaceRecordCount = 3;
+  for (int i = 0; i < 6; ++i) data->GetNormalsForWrite().Append(0.0f);
+  for (int i = 0; i < 4; ++i) data->GetTextureCoordinatesForWrite().Append(0.0f);
+  data->SetNumberOfFaces(3);
   EXPECT_EQ(data->GetNumberOfNormalCoordinates(), 6u);
   EXPECT_EQ(data->GetNumberOfTextureCoordinates(), 4u);
   EXPECT_EQ(data->GetNumberOfFaces(), 3u);
-  data->m_aNormals = {};
-  data->m_aTextureCoordinates = {};
-  data->m_uiFaceRecordCount = 0;
+  EXPECT_EQ(data->GetNumberOfFaceTessData(), 3u);
+  data->Clear();
+  EXPECT_EQ(data->GetNumberOfNormalCoordinates(), 0u);
+  EXPECT_EQ(data->GetNumberOfTextureCoordinates(), 0u);
+  EXPECT_EQ(data->GetNumberOfFaces(), 0u);
 }
 
 TEST(QmTessDataAccessors, FaceStyleAndLoopIndexes) {

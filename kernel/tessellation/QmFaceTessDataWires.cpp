@@ -1,0 +1,320 @@
+// The wires of a face record rebuilt from its triangles: loops of free
+// boundary edges, and runs of edges shared with the same neighbour face.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "base/QmStrongAssertFailed.h"
+#include "tessellation/Qm3DTessData.h"
+#include "tessellation/QmFacePrimitiveWalk.h"
+#include "tessellation/QmFaceTessData.h"
+
+namespace {
+
+using Vec3 = std::array<double, 3>;
+
+bool Before(const QmTessEdgeRecord& a, const QmTessEdgeRecord& b) {
+  return a.m_iLow != b.m_iLow ? a.m_iLow < b.m_iLow : a.m_iHigh < b.m_iHigh;
+}
+bool Same(const QmTessEdgeRecord& a, const QmTessEdgeRecord& b) {
+  return a.m_iLow == b.m_iLow && a.m_iHigh == b.m_iHigh;
+}
+
+// The boundary points of a primitive, in order around it: a triangle's
+// three vertices, a fan's vertices, a strip's even vertices forward and its
+// odd vertices backward.
+std::vector<uint32_t> BoundaryOrder(const qmtess::FacePrimitive& p) {
+  std::vector<uint32_t> order;
+  if (p.vertexCount < 3) return order;
+  if (qmtess::IsTriangleKind(p.kind) || qmtess::IsFanKind(p.kind)) {
+    for (uint32_t v = 0; v < p.vertexCount; ++v) order.push_back(v);
+    return order;
+  }
+  for (uint32_t v = 0; v < p.vertexCount; v += 2) order.push_back(v);
+  const uint32_t lastOdd = p.vertexCount % 2 == 0 ? p.vertexCount - 1 : p.vertexCount - 2;
+  for (uint32_t v = lastOdd;; v -= 2) {
+    order.push_back(v);
+    if (v < 2) break;
+  }
+  return order;
+}
+
+void BoundaryEdges(const QmFaceTessData& record, const Qm3DTessData& t, std::vector<QmTessEdgeRecord>& edges) {
+  const QmTArray<unsigned int>& ix = t.m_aTriangulatedIndexes;
+  qmtess::ForEachPrimitive(record, [&](const qmtess::FacePrimitive& p) {
+    const std::vector<uint32_t> order = BoundaryOrder(p);
+    std::vector<int32_t> points;
+    for (uint32_t v : order) {
+      const uint64_t at = uint64_t{record.m_uiStartTriangulated} + p.firstEntry + p.PointEntry(v);
+      if (at >= ix.GetCount()) ThrowStrongAssertFailed();
+      points.push_back(static_cast<int32_t>(ix[static_cast<uint32_t>(at)]));
+    }
+    for (size_t i = 0; i < points.size(); ++i) {
+      const int32_t a = points[i], b = points[(i + 1) % points.size()];
+      if (a == b) continue;
+      QmTessEdgeRecord e;
+      e.m_iLow = std::min(a, b);
+      e.m_iHigh = std::max(a, b);
+      edges.push_back(e);
+    }
+    return true;
+  });
+}
+
+void FreeEdges(const QmFaceTessData& record, const Qm3DTessData& t, std::vector<QmTessEdgeRecord>& out) {
+  out.clear();
+  if (record.GetTriangleCount() == 0) return;
+  std::vector<QmTessEdgeRecord> edges;
+  BoundaryEdges(record, t, edges);
+  std::sort(edges.begin(), edges.end(), Before);
+  for (size_t i = 0; i < edges.size(); ++i) {
+    const bool twin = (i > 0 && Same(edges[i - 1], edges[i])) || (i + 1 < edges.size() && Same(edges[i + 1], edges[i]));
+    if (!twin) out.push_back(edges[i]);
+  }
+}
+
+void StartWires(QmFaceTessData& record, const Qm3DTessData& t) {
+  if (record.m_aSizesWire.GetCount() != 0) return;
+  record.m_aSizesWire.SetCapacity(10);
+  record.m_uiStartWire = t.m_aWireIndexes.GetCount();
+}
+
+// Loops of free edges: each edge in both directions, sorted; a loop goes on
+// from the twin of its last edge to the neighbouring entry that starts at
+// its end point.
+std::vector<std::vector<int32_t>> TraceLoops(const std::vector<QmTessEdgeRecord>& free) {
+  struct Directed {
+    int32_t from, to;
+    bool taken;
+  };
+  std::vector<Directed> d;
+  for (const QmTessEdgeRecord& e : free) {
+    d.push_back({e.m_iLow, e.m_iHigh, false});
+    d.push_back({e.m_iHigh, e.m_iLow, false});
+  }
+  auto less = [](const Directed& a, const Directed& b) { return a.from != b.from ? a.from < b.from : a.to < b.to; };
+  std::sort(d.begin(), d.end(), less);
+  auto twinOf = [&](size_t i) {
+    const Directed key{d[i].to, d[i].from, false};
+    return static_cast<size_t>(std::lower_bound(d.begin(), d.end(), key, less) - d.begin());
+  };
+  std::vector<std::vector<int32_t>> loops;
+  for (size_t first = 0; first < d.size(); ++first) {
+    if (d[first].taken) continue;
+    std::vector<int32_t> loop = {d[first].from, d[first].to};
+    size_t current = first;
+    d[current].taken = d[twinOf(current)].taken = true;
+    while (loop.back() != loop.front()) {
+      const size_t twin = twinOf(current);
+      const int32_t end = loop.back();
+      size_t next = d.size();
+      if (twin + 1 < d.size() && d[twin + 1].from == end && !d[twin + 1].taken)
+        next = twin + 1;
+      else if (twin > 0 && d[twin - 1].from == end && !d[twin - 1].taken)
+        next = twin - 1;
+      if (next == d.size()) break;
+      current = next;
+      d[current].taken = d[twinOf(current)].taken = true;
+      if (d[current].to != loop.front()) {
+        loop.push_back(d[current].to);
+      } else {
+        break;
+      }
+    }
+    loops.push_back(std::move(loop));
+  }
+  return loops;
+}
+
+// The point indexes around each primitive.
+std::vector<std::vector<int32_t>> PrimitiveBoundaries(const QmFaceTessData& record, const Qm3DTessData& t) {
+  std::vector<std::vector<int32_t>> out;
+  const QmTArray<unsigned int>& ix = t.m_aTriangulatedIndexes;
+  qmtess::ForEachPrimitive(record, [&](const qmtess::FacePrimitive& p) {
+    std::vector<int32_t> points;
+    for (uint32_t v : BoundaryOrder(p)) {
+      const uint64_t at = uint64_t{record.m_uiStartTriangulated} + p.firstEntry + p.PointEntry(v);
+      if (at >= ix.GetCount()) ThrowStrongAssertFailed();
+      points.push_back(static_cast<int32_t>(ix[static_cast<uint32_t>(at)]));
+    }
+    if (!points.empty()) out.push_back(std::move(points));
+    return true;
+  });
+  return out;
+}
+
+}  // namespace
+
+uint32_t QmFaceTessData::ComputeWiresFromPrimitiveEdges(Qm3DTessData& tessellation) {
+  const std::vector<std::vector<int32_t>> boundaries = PrimitiveBoundaries(*this, tessellation);
+  if (boundaries.empty()) return 0xFFFFFFFFu;
+  if (m_aSizesWire.GetCount() == 0) m_uiStartWire = tessellation.m_aWireIndexes.GetCount();
+  for (const std::vector<int32_t>& points : boundaries) {
+    for (int32_t p : points) tessellation.m_aWireIndexes.Append(static_cast<uint32_t>(p));
+    m_aSizesWire.Append((static_cast<uint32_t>(points.size()) & 0xFFFFu) | kQmTessClosedWire);
+  }
+  return 0;
+}
+
+uint32_t QmFaceTessData::ComputeWiresFromBoundary(Qm3DTessData& tessellation, const float* coordinates,
+                                                  uint32_t floatCount, double angleDegrees,
+                                                  QmTArray<QmTessEdgeRecord>* edgePairs) {
+  if (GetTriangleCount() == 0) return 0;
+  if (edgePairs != nullptr) {
+    std::vector<QmTessEdgeRecord> all;
+    BoundaryEdges(*this, tessellation, all);
+    for (const QmTessEdgeRecord& e : all) edgePairs->Append(e);
+  }
+  std::vector<QmTessEdgeRecord> free;
+  FreeEdges(*this, tessellation, free);
+  if (free.empty()) {
+    ComputeWiresFromPrimitiveEdges(tessellation);
+    return 0;
+  }
+  StartWires(*this, tessellation);
+  const double limit = angleDegrees * 3.14159265358979323846 / 180.0;
+  for (const std::vector<int32_t>& loop : TraceLoops(free)) {
+    for (int32_t p : loop)
+      if (p < 0 || coordinates == nullptr || static_cast<uint64_t>(p) + 2 >= floatCount) return 1;
+    auto append = [&](int32_t p) { tessellation.m_aWireIndexes.Append(static_cast<uint32_t>(p)); };
+    if (loop.size() == 2) {
+      append(loop[0]);
+      append(loop[1]);
+      m_aSizesWire.Append(2u | kQmTessClosedWire);
+      continue;
+    }
+    auto direction = [&](size_t i) {
+      Vec3 d{};
+      for (int k = 0; k < 3; ++k) d[k] = double{coordinates[loop[i + 1] + k]} - double{coordinates[loop[i] + k]};
+      const double l2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+      if (!(l2 > 1e-24)) return Vec3{0, 0, 0};
+      const double l = std::sqrt(l2);
+      return Vec3{d[0] / l, d[1] / l, d[2] / l};
+    };
+    append(loop[0]);
+    append(loop[1]);
+    uint32_t count = 2;
+    Vec3 previous = direction(0);
+    Vec3 previousCross{};
+    for (size_t i = 1; i + 1 < loop.size(); ++i) {
+      const Vec3 next = direction(i);
+      const double dot = previous[0] * next[0] + previous[1] * next[1] + previous[2] * next[2];
+      const Vec3 cross{previous[1] * next[2] - previous[2] * next[1], previous[2] * next[0] - previous[0] * next[2],
+                       previous[0] * next[1] - previous[1] * next[0]};
+      bool goesOn = dot > 0.0 && dot <= 1.0 + 1e-15 && std::acos(std::min(dot, 1.0)) <= limit;
+      if (goesOn && i > 1) {
+        const double side = cross[0] * previousCross[0] + cross[1] * previousCross[1] + cross[2] * previousCross[2];
+        goesOn = side > 0.0;
+      }
+      if (goesOn) {
+        append(loop[i + 1]);
+        ++count;
+      } else {
+        m_aSizesWire.Append(count);
+        append(loop[i]);
+        append(loop[i + 1]);
+        count = 2;
+      }
+      previous = next;
+      previousCross = cross;
+    }
+    m_aSizesWire.Append(count | kQmTessClosedWire);
+  }
+  return 0;
+}
+
+void QmFaceTessData::GetFreeEdges(const Qm3DTessData& tessellation, QmTArray<QmTessEdgeRecord>& freeEdges) const {
+  std::vector<QmTessEdgeRecord> free;
+  FreeEdges(*this, tessellation, free);
+  freeEdges.SetCapacity(0);
+  for (const QmTessEdgeRecord& e : free) freeEdges.Append(e);
+}
+
+uint32_t QmFaceTessData::ComputeWiresFromBoundaryLoops(Qm3DTessData& tessellation) {
+  std::vector<QmTessEdgeRecord> free;
+  FreeEdges(*this, tessellation, free);
+  if (free.empty()) return 0;
+  StartWires(*this, tessellation);
+  for (const std::vector<int32_t>& loop : TraceLoops(free)) {
+    for (int32_t p : loop) tessellation.m_aWireIndexes.Append(static_cast<uint32_t>(p));
+    m_aSizesWire.Append(static_cast<uint32_t>(loop.size()) | kQmTessClosedWire);
+  }
+  return 0;
+}
+
+uint32_t QmFaceTessData::CollectBoundaryEdges(const Qm3DTessData& tessellation, uint32_t faceIndex,
+                                              QmTArray<QmTessEdgeRecord>& table) {
+  std::vector<QmTessEdgeRecord> free;
+  FreeEdges(*this, tessellation, free);
+  const uint32_t before = table.GetCount();
+  for (QmTessEdgeRecord e : free) {
+    const QmTessEdgeRecord* begin = table.GetData();
+    const QmTessEdgeRecord* end = begin != nullptr ? begin + before : nullptr;
+    const QmTessEdgeRecord* found = begin != nullptr ? std::lower_bound(begin, end, e, Before) : nullptr;
+    if (found != end && found != nullptr && Same(*found, e)) {
+      table[static_cast<uint32_t>(found - begin)].m_uiWord1 = faceIndex;
+      continue;
+    }
+    e.m_uiWord0 = faceIndex;
+    e.m_uiWord1 = 0xFFFFFFFFu;
+    table.Append(e);
+  }
+  if (table.GetCount() > 1) std::stable_sort(table.GetData(), table.GetData() + table.GetCount(), Before);
+  return 0;
+}
+
+uint32_t QmFaceTessData::ComputeWiresFromSharedEdges(Qm3DTessData& tessellation, uint32_t faceIndex,
+                                                     const QmTArray<QmTessEdgeRecord>& table) {
+  std::vector<QmTessEdgeRecord> mine;
+  for (uint32_t i = 0; i < table.GetCount(); ++i)
+    if (table[i].m_uiWord0 == faceIndex || table[i].m_uiWord1 == faceIndex) mine.push_back(table[i]);
+  if (mine.empty() || GetTriangleCount() == 0) return 0;
+  StartWires(*this, tessellation);
+  std::vector<bool> taken(mine.size(), false);
+  std::vector<int32_t> points;
+  auto samePair = [](const QmTessEdgeRecord& a, const QmTessEdgeRecord& b) {
+    return (a.m_uiWord0 == b.m_uiWord0 && a.m_uiWord1 == b.m_uiWord1) ||
+           (a.m_uiWord0 == b.m_uiWord1 && a.m_uiWord1 == b.m_uiWord0);
+  };
+  bool havePrevious = false;
+  int32_t previousEnd = 0;
+  for (size_t left = mine.size(); left > 0;) {
+    size_t start = mine.size();
+    if (havePrevious)
+      for (size_t i = 0; i < mine.size() && start == mine.size(); ++i)
+        if (!taken[i] && (mine[i].m_iLow == previousEnd || mine[i].m_iHigh == previousEnd)) start = i;
+    if (start == mine.size())
+      for (size_t i = 0; i < mine.size() && start == mine.size(); ++i)
+        if (!taken[i]) start = i;
+    taken[start] = true;
+    --left;
+    std::vector<int32_t> chain;
+    if (havePrevious && mine[start].m_iHigh == previousEnd)
+      chain = {mine[start].m_iHigh, mine[start].m_iLow};
+    else
+      chain = {mine[start].m_iLow, mine[start].m_iHigh};
+    for (bool grown = true; grown && chain.back() != chain.front();) {
+      grown = false;
+      for (size_t i = 0; i < mine.size(); ++i) {
+        if (taken[i] || !samePair(mine[i], mine[start])) continue;
+        const int32_t end = chain.back();
+        if (mine[i].m_iLow != end && mine[i].m_iHigh != end) continue;
+        chain.push_back(mine[i].m_iLow == end ? mine[i].m_iHigh : mine[i].m_iLow);
+        taken[i] = true;
+        --left;
+        grown = true;
+        break;
+      }
+    }
+    const bool closed = chain.size() > 2 && chain.back() == chain.front();
+    if (closed) chain.pop_back();
+    m_aSizesWire.Append(static_cast<uint32_t>(chain.size()) | (closed ? kQmTessClosedWire : 0u));
+    points.insert(points.end(), chain.begin(), chain.end());
+    previousEnd = closed ? chain.front() : chain.back();
+    havePrevious = true;
+  }
+  for (int32_t p : points) tessellation.m_aWireIndexes.Append(static_cast<uint32_t>(p));
+  m_aSizesWire[m_aSizesWire.GetCount() - 1] |= kQmTessClosedWire;
+  return 0;
+}

@@ -1,0 +1,64 @@
+// Fills the entries that the tessellation data provides, when the library
+// loads: in the representation items' table the coordinate accessor, the
+// face and primitive counts and the box of a computed tessellation, and the
+// physical properties of its face records; in the B-rep tessellators' table
+// the face-tessellation record operations.
+#include "representation/QmRepresentationItemServices.h"
+#include "tessellation/Qm3DTessData.h"
+#include "tessellation/QmArrayOfTessData.h"
+#include "tessellation/QmBrepTessellators.h"
+#include "tessellation/QmSolidFaceTessData.h"
+#include "tessellation/QmBaseTessData.h"
+#include "tessellation/QmTessDataPhysicalProperties.h"
+
+namespace {
+
+uint32_t ComputedBox(QmBaseTessData& tessellation, QmgBox& box) {
+  double values[6];
+  const uint32_t status = tessellation.ComputeBoundingBox(values, nullptr);
+  box = QmgBox(values[0], values[1], values[2], values[3], values[4], values[5]);
+  return status;
+}
+
+QmSolidFaceTessData* AsFace(QmTessData* record) {
+  return record != nullptr && record->IsKindOf(qm::ident::TypeOf<qm::ident::QmSolidFaceTessData>())
+             ? static_cast<QmSolidFaceTessData*>(record)
+             : nullptr;
+}
+
+void RegisterFaceRecordServices() {
+  QmBrepTessellators& t = BrepTessellators();
+  t.scaleRecordSpheres = [](QmArrayOfTessData& faces, double factor) {
+    for (uint32_t i = 0; i < faces.GetCount(); ++i)
+      if (QmSolidFaceTessData* face = AsFace(faces.GetAt(i))) face->m_oBoundingSphere.Scale(factor);
+  };
+  t.isOnClosedSurface = [](const QmTessData& record) {
+    const QmSolidFaceTessData* face = AsFace(const_cast<QmTessData*>(&record));
+    return face != nullptr && face->m_ucOnClosedSurface != 0;
+  };
+  t.clearRecordCounts = [](QmTessData& record) {
+    if (QmSolidFaceTessData* face = AsFace(&record)) {
+      face->m_uiTriangleCount = 0;
+      face->m_uiStripCount = 0;
+      face->m_aTriangles.SetCapacity(0);
+      face->m_aStripVertices.SetCapacity(0);
+      face->m_aStripLengths.SetCapacity(0);
+    }
+  };
+}
+
+void RegisterTessellationServices() {
+  QmRepresentationItemServices& s = RepresentationItemServices();
+  s.coordinatesForWrite = [](QmBaseTessData& t) { return &t.GetCoordinatesForWrite(); };
+  s.computedFaceCount = [](const QmBaseTessData& t) { return t.GetNumberOfFaces(); };
+  s.computedPrimitiveCount = [](const QmBaseTessData& t) { return t.GetNumberOfPrimitives(); };
+  s.computedBox = &ComputedBox;
+  s.accumulateFaceProperties = [](const Qm3DTessData& t, const QmFaceTessData& record, const double reference[3],
+                                  const double scale[3], QmTessPhysicalAccumulator& sums) {
+    ComputeTessDataPhysicalProperties(record, t, scale, reference, sums);
+  };
+}
+
+const bool g_bTessellationServicesRegistered = (RegisterTessellationServices(), RegisterFaceRecordServices(), true);
+
+}  // namespace
