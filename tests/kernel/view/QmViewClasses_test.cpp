@@ -59,8 +59,12 @@ TEST(QmViewClasses, EveryClassDefaultConstructsWithItsCatalogueIdentity) {
 
 TEST(QmViewClasses, NonZeroDefaults) {
   QmView view;
-  EXPECT_EQ(view.m_usIsAnnotationView, 0);
-  EXPECT_EQ(view.m_usIsDefault, 1);
+  EXPECT_FALSE(view.m_bFlagA);
+  EXPECT_FALSE(view.m_bFlagB);
+  EXPECT_TRUE(view.m_bFlagC);
+  EXPECT_FALSE(view.m_bFlagD);
+  EXPECT_EQ(view.m_uiTailValue, 0u);
+  EXPECT_FALSE(view.HasPlaneOrCamera());
   QmDrawing drawing;
   EXPECT_EQ(drawing.m_iActiveSheet, -1);
   QmDrawingSheet sheet;
@@ -110,9 +114,8 @@ TEST(QmViewClasses, DestructorsReleaseEntriesAndMembers) {
   QmgCountedObject::Release(block);
 
   QmReferenceFrame frame;
-  frame.m_apDatums.Append(new QmAnnotationItem);
-  frame.m_apEntities.Append(new QmAnnotationSet);
-  frame.m_apEntries.Append(new QmAnnotationTreeElement);
+  frame.m_aRows.Append(new QmRow);
+  frame.m_aLinkedItems.Append(new QmMarkupLinkedItem);
 }
 
 }  // namespace
