@@ -433,7 +433,7 @@ bool QmProductOccurrence::HasEmptyDrawings() {
   for (uint32_t i = 0; i < part->m_aDrawings.GetCount(); ++i) {
     const QmDrawing* drawing = part->m_aDrawings.GetAt(i);
     if (drawing == nullptr) ThrowStrongAssertFailed();
-    if (drawing->m_uiSheetCount != 0 || drawing->m_uiViewCount != 0) return false;
+    if (drawing->HasContent()) return false;
   }
   return true;
 }

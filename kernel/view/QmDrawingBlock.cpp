@@ -1,5 +1,143 @@
 #include "view/QmDrawingBlock.h"
 
+#include "core/QmGraphics.h"
+#include "markup/QmMarkup.h"
+#include "qmkgeom/QmKGeomTrace.h"
+#include "tessellation/QmMarkupTessData.h"
+#include "view/QmDrwEntity.h"
+
 QM_CHECK_IDENTITY(QmDrawingBlock, QmDrawingRepresentationItem);
 
-QmDrawingBlock::~QmDrawingBlock() = default;
+namespace {
+
+constexpr const char16_t* kSource = u"wire/drawingrepitems/drawingblock";
+
+uint32_t stRefuse(uint32_t status, int32_t line) {
+  QmKGeomTraceError(status, kSource, line, 0);
+  return status;
+}
+
+// The kinds whose geometry goes once the block was tessellated: curves,
+// vertices, filled areas and 3D curves.
+bool stIsReleasedKind(uint32_t type) {
+  return type == 1000165u || type == 1000166u || type == 1000168u || type == 1000170u;
+}
+
+}  // namespace
+
+QmDrawingBlock::QmDrawingBlock(const QmDrawingBlock& other)
+    : QmDrawingRepresentationItem(other), m_apEntities(other.m_apEntities) {}
+
+QmDrawingBlock::~QmDrawingBlock() {
+  for (uint32_t i = 0; i < m_apKeptGraphics.GetCount(); ++i) delete m_apKeptGraphics[i];
+  m_apKeptGraphics.SetCapacity(0);
+  m_pTessellation.Reset();
+  m_apSubBlocks.Clear();
+  m_apMarkups.Clear();
+  m_apEntities.Clear();
+}
+
+uint32_t QmDrawingBlock::Create(QmDrawingBlock*& out) {
+  out = new QmDrawingBlock;  // the pool gives null on failure
+  if (out == nullptr) return stRefuse(200, __LINE__);
+  return 0;
+}
+
+uint32_t QmDrawingBlock::AddEntity(QmDrwEntity* entity) {
+  if (entity == nullptr) return stRefuse(200, __LINE__);
+  m_apEntities.Append(entity);
+  return 0;
+}
+
+uint32_t QmDrawingBlock::AddMarkup(QmMarkup* markup) {
+  if (markup == nullptr) return stRefuse(200, __LINE__);
+  m_apMarkups.Append(markup);
+  return 0;
+}
+
+uint32_t QmDrawingBlock::AddSubBlock(QmDrawingBlock* block) {
+  if (block == nullptr) return stRefuse(200, __LINE__);
+  m_apSubBlocks.Append(block);
+  return 0;
+}
+
+QmDrwEntity* QmDrawingBlock::GetEntity(uint32_t index) const {
+  return index < m_apEntities.GetCount() ? m_apEntities.GetAt(index) : nullptr;
+}
+
+QmMarkup* QmDrawingBlock::GetMarkup(uint32_t index) const {
+  return index < m_apMarkups.GetCount() ? m_apMarkups.GetAt(index) : nullptr;
+}
+
+QmDrawingBlock* QmDrawingBlock::GetSubBlock(uint32_t index) const {
+  return index < m_apSubBlocks.GetCount() ? m_apSubBlocks.GetAt(index) : nullptr;
+}
+
+QmGraphics* QmDrawingBlock::GetEntityGraphics(uint32_t index) const {
+  if (index >= m_apEntities.GetCount()) return nullptr;
+  if (const QmDrwEntity* entity = m_apEntities.GetAt(index)) return entity->GetGraphics();
+  return index < m_apKeptGraphics.GetCount() ? m_apKeptGraphics[index] : nullptr;
+}
+
+bool QmDrawingBlock::IsEmpty() const {
+  return m_apEntities.GetCount() == 0 && m_apMarkups.GetCount() == 0 && m_apSubBlocks.GetCount() == 0;
+}
+
+uint32_t QmDrawingBlock::CollectGraphics(QmTArray<QmGraphics*>& graphics) const {
+  graphics.SetCapacity(0);
+  graphics.Append(GetGraphics());
+  for (uint32_t i = 0; i < m_apEntities.GetCount(); ++i)
+    if (const QmDrwEntity* entity = m_apEntities.GetAt(i)) graphics.Append(entity->GetGraphics());
+  return 0;
+}
+
+QmRepresentationItem* QmDrawingBlock::Clone() const { return new QmDrawingBlock(*this); }
+
+QmRepresentationItem* QmDrawingBlock::DeepClone() const { return new QmDrawingBlock(*this); }
+
+uint32_t QmDrawingBlock::SetTessellation(QmBaseTessData* tessellation) {
+  if (tessellation == nullptr) return RemoveTessellation(false);
+  auto* markupTessellation = dynamic_cast<QmMarkupTessData*>(tessellation);
+  if (markupTessellation == nullptr) return stRefuse(200, __LINE__);
+  m_pTessellation = markupTessellation;
+  return 0;
+}
+
+uint32_t QmDrawingBlock::RemoveTessellation(bool force) {
+  if (!m_pTessellation) return 0;
+  if (!force && GetStoredTessellation() == nullptr) return stRefuse(200, __LINE__);
+  m_pTessellation.Reset();
+  return 0;
+}
+
+QmBaseTessData* QmDrawingBlock::GetTessellation() const { return m_pTessellation.Get(); }
+
+uint32_t QmDrawingBlock::ReleaseEntityGeometry() {
+  if (m_apKeptGraphics.GetCount() != 0) return 0;
+  const uint32_t count = m_apEntities.GetCount();
+  m_apKeptGraphics.SetCapacity(count);
+  for (uint32_t i = 0; i < count; ++i) m_apKeptGraphics.Append(nullptr);
+  for (uint32_t i = 0; i < count; ++i) {
+    QmDrwEntity* entity = m_apEntities.GetAt(i);
+    if (entity == nullptr) continue;
+    if (const QmGraphics* graphics = entity->GetGraphics()) m_apKeptGraphics[i] = new QmGraphics(*graphics);
+    if (stIsReleasedKind(entity->GetType())) m_apEntities[i].Reset();
+  }
+  uint32_t status = 0;
+  for (uint32_t i = 0; i < m_apSubBlocks.GetCount(); ++i) {
+    QmDrawingBlock* block = m_apSubBlocks.GetAt(i);
+    if (block == nullptr) continue;
+    const uint32_t result = block->ReleaseEntityGeometry();
+    if (result != 0) status = result;
+  }
+  return status;
+}
+
+bool QmDrawingBlock::HasNoGeometry() const {
+  if (m_apEntities.GetCount() != 0 && m_apKeptGraphics.GetCount() == 0) return false;
+  for (uint32_t i = 0; i < m_apSubBlocks.GetCount(); ++i) {
+    const QmDrawingBlock* block = m_apSubBlocks.GetAt(i);
+    if (block != nullptr && !block->HasNoGeometry()) return false;
+  }
+  return true;
+}

@@ -1,17 +1,88 @@
 #pragma once
-// QmDrawingBlock: a block of a drawing (a group of drawing entities).
-// Type id 1000163, PRC type 1307.
+// QmDrawingBlock: the representation item that carries 2D drawing content:
+// drawing entities, markups and nested blocks (each counted), placed by the
+// item's placement; the graphics kept for its entities once their geometry
+// was released; its markup tessellation. Type id 1000163, PRC type 1307.
 #include <cstdint>
 
 #include "base/QmKernelExport.h"
+#include "base/QmTArray.h"
+#include "core/QmCountedPtrLists.h"
+#include "core/QmCstPtr.h"
 #include "core/QmTypeIdentity.h"
 #include "view/QmDrawingRepresentationItem.h"
+#include "tessellation/QmMarkupTessData.h"
+#include "view/QmDrwEntity.h"
+#include "markup/QmMarkup.h"
+
+class QmDrwEntity;
+class QmGraphics;
+class QmMarkup;
+class QmMarkupTessData;
 
 class QM_KERNEL_API QmDrawingBlock : public QmDrawingRepresentationItem {
   QM_IDENTITY(QmDrawingBlock)
 
  public:
+  // No entity, markup, sub-block, kept graphics or tessellation.
   QmDrawingBlock() = default;
-  QmDrawingBlock(const QmDrawingBlock&) = default;
+  // The representation-item part; every entity shared. No markup,
+  // sub-block, kept graphics or tessellation.
+  QmDrawingBlock(const QmDrawingBlock& other);
+  QmDrawingBlock& operator=(const QmDrawingBlock&) = delete;
+  // Deletes the kept graphics; releases tessellation, sub-blocks, markups
+  // and entities.
   ~QmDrawingBlock() override;
+
+  // A default block (count 0) into out. 0; 200 when allocation fails.
+  static uint32_t Create(QmDrawingBlock*& out);
+
+  // Append (counted). 0; 200 for null.
+  uint32_t AddEntity(QmDrwEntity* entity);
+  uint32_t AddMarkup(QmMarkup* markup);
+  uint32_t AddSubBlock(QmDrawingBlock* block);
+  // The entry, or null past the count.
+  QmDrwEntity* GetEntity(uint32_t index) const;
+  QmMarkup* GetMarkup(uint32_t index) const;
+  QmDrawingBlock* GetSubBlock(uint32_t index) const;
+  uint32_t GetEntityCount() const { return m_apEntities.GetCount(); }
+  uint32_t GetMarkupCount() const { return m_apMarkups.GetCount(); }
+  uint32_t GetSubBlockCount() const { return m_apSubBlocks.GetCount(); }
+
+  // Null past the entity count; the entity's own graphics while it is
+  // held; otherwise the kept copy of that index, or null.
+  QmGraphics* GetEntityGraphics(uint32_t index) const;
+  // True when the block has no entity, markup or sub-block.
+  bool IsEmpty() const;
+  // graphics is cleared, then receives the block's own graphics (perhaps
+  // null) and that of every entity present, in order. 0.
+  uint32_t CollectGraphics(QmTArray<QmGraphics*>& graphics) const;
+
+  // Copies by the copy constructor (count 0).
+  QmRepresentationItem* Clone() const override;
+  QmRepresentationItem* DeepClone() const override;
+
+  // A markup tessellation replaces the kept one (counted); null removes it
+  // as an unforced RemoveTessellation; another kind is refused with 200.
+  uint32_t SetTessellation(QmBaseTessData* tessellation) override;
+  // 0 when there is none; 200 unforced while the item has no stored
+  // tessellation; otherwise the tessellation is released.
+  uint32_t RemoveTessellation(bool force) override;
+  QmBaseTessData* GetTessellation() const override;
+
+  // Once only (kept graphics already there: 0): keeps a copy of the
+  // graphics of each entity, then releases the curves, 3D curves, vertices
+  // and filled areas (their places left null); pictures and other kinds
+  // stay. The same in every sub-block; the last non-zero status of a
+  // sub-block, else 0.
+  uint32_t ReleaseEntityGeometry();
+  // False when the block has entities and no kept graphics yet, or a
+  // sub-block answers false; true otherwise.
+  bool HasNoGeometry() const override;
+
+  QmCountedPtrArray<QmDrwEntity> m_apEntities;
+  QmCountedPtrArray<QmMarkup> m_apMarkups;
+  QmCountedPtrArray<QmDrawingBlock> m_apSubBlocks;
+  QmTArray<QmGraphics*> m_apKeptGraphics;  // owned, one per entity once filled
+  QmCstPtr<QmMarkupTessData> m_pTessellation;
 };

@@ -18,6 +18,9 @@
 #include "core/QmStep.h"
 #include "core/QmTypeIdentity.h"
 #include "qmkgeom/QmgCountedPtr.h"
+#include "tessellation/QmMarkupTessData.h"
+#include "markup/QmMarkupLinkedItem.h"
+#include "product/QmFilter.h"
 
 struct QmCloneRegistry;
 class QmAnnotationEntity;
