@@ -3,7 +3,9 @@
 #include "core/QmGraphics.h"
 #include "markup/QmMarkup.h"
 #include "qmkgeom/QmKGeomTrace.h"
+#include "representation/QmCoordinateSystem.h"
 #include "tessellation/QmMarkupTessData.h"
+#include "transformation/QmMatrix.h"
 #include "view/QmDrwEntity.h"
 
 QM_CHECK_IDENTITY(QmDrawingBlock, QmDrawingRepresentationItem);
@@ -57,6 +59,8 @@ uint32_t QmDrawingBlock::AddMarkup(QmMarkup* markup) {
 
 uint32_t QmDrawingBlock::AddSubBlock(QmDrawingBlock* block) {
   if (block == nullptr) return stRefuse(200, __LINE__);
+  // A block that holds this one (or is it) would make every walk endless.
+  if (block->Holds(this)) return stRefuse(20, __LINE__);
   m_apSubBlocks.Append(block);
   return 0;
 }
@@ -140,4 +144,95 @@ bool QmDrawingBlock::HasNoGeometry() const {
     if (block != nullptr && !block->HasNoGeometry()) return false;
   }
   return true;
+}
+
+bool QmDrawingBlock::GetBlockMatrix(const QmMatrix* parent, QmMatrix& out) const {
+  const QmCoordinateSystem* placement = GetCoordinateSystem();
+  if (placement == nullptr) {
+    if (parent == nullptr) return false;
+    out = *parent;
+    return true;
+  }
+  QmMatrix own;
+  placement->GetGlobalMatrix(own);
+  out = parent != nullptr ? *parent * own : own;
+  return true;
+}
+
+uint32_t QmDrawingBlock::ComputeBoundingBoxWithMatrix(const QmMatrix* parent, QmgBox& box) const {
+  QmgBox result;
+  QmMatrix matrix;
+  const QmMatrix* blockMatrix = GetBlockMatrix(parent, matrix) ? &matrix : nullptr;
+  // Two valid boxes give their union; an empty result takes a valid box.
+  auto unite = [&result](const QmgBox& part) {
+    if (part.IsValid()) result.Extend(part);
+  };
+  for (uint32_t i = 0; i < m_apEntities.GetCount(); ++i) {
+    const QmDrwEntity* entity = m_apEntities.GetAt(i);
+    if (entity == nullptr) continue;
+    QmgBox part;
+    const uint32_t status = entity->ComputeBoundingBox(part, blockMatrix);
+    if (status != 0) return stRefuse(status, __LINE__);
+    unite(part);
+  }
+  for (uint32_t i = 0; i < m_apSubBlocks.GetCount(); ++i) {
+    const QmDrawingBlock* block = m_apSubBlocks.GetAt(i);
+    if (block == nullptr) continue;
+    QmgBox part;
+    const uint32_t status = block->ComputeBoundingBoxWithMatrix(blockMatrix, part);
+    if (status != 0) return stRefuse(status, __LINE__);
+    unite(part);
+  }
+  box = result;
+  return 0;
+}
+
+uint32_t QmDrawingBlock::ComputeBoundingBox(QmgBox& box, int32_t) {
+  const uint32_t status = ComputeBoundingBoxWithMatrix(nullptr, box);
+  if (status != 0) return stRefuse(status, __LINE__);
+  return 0;
+}
+
+uint32_t QmDrawingBlock::CollectMarkups(const QmMatrix* parent, QmTArray<QmMarkup*>& markups,
+                                        QmTArray<QmMatrix*>& matrices) const {
+  markups.SetCapacity(0);
+  matrices.SetCapacity(0);
+  QmMatrix matrix;
+  const QmMatrix* blockMatrix = GetBlockMatrix(parent, matrix) ? &matrix : nullptr;
+  for (uint32_t i = 0; i < m_apMarkups.GetCount(); ++i) {
+    QmMarkup* markup = m_apMarkups.GetAt(i);
+    if (markup == nullptr) continue;
+    markups.Append(markup);
+    matrices.Append(blockMatrix != nullptr ? new QmMatrix(*blockMatrix) : nullptr);
+  }
+  for (uint32_t i = 0; i < m_apSubBlocks.GetCount(); ++i) {
+    const QmDrawingBlock* block = m_apSubBlocks.GetAt(i);
+    if (block == nullptr) continue;
+    QmTArray<QmMarkup*> subMarkups;
+    QmTArray<QmMatrix*> subMatrices;
+    block->CollectMarkups(blockMatrix, subMarkups, subMatrices);
+    for (uint32_t k = 0; k < subMarkups.GetCount(); ++k) {
+      markups.Append(subMarkups[k]);
+      matrices.Append(subMatrices[k]);
+    }
+  }
+  return 0;
+}
+
+uint32_t QmDrawingBlock::GetTessellationPointCount(const QmGraphicParameters& parameters) const {
+  uint32_t count = 0;
+  for (uint32_t i = 0; i < m_apEntities.GetCount(); ++i)
+    if (const QmDrwEntity* entity = m_apEntities.GetAt(i)) count += entity->GetTessellationPointCount(parameters);
+  for (uint32_t i = 0; i < m_apSubBlocks.GetCount(); ++i)
+    if (const QmDrawingBlock* block = m_apSubBlocks.GetAt(i)) count += block->GetTessellationPointCount(parameters);
+  return count;
+}
+
+bool QmDrawingBlock::Holds(const QmDrawingBlock* block) const {
+  if (block == this) return true;
+  for (uint32_t i = 0; i < m_apSubBlocks.GetCount(); ++i) {
+    const QmDrawingBlock* sub = m_apSubBlocks.GetAt(i);
+    if (sub != nullptr && sub->Holds(block)) return true;
+  }
+  return false;
 }

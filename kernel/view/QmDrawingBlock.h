@@ -10,13 +10,16 @@
 #include "core/QmCountedPtrLists.h"
 #include "core/QmCstPtr.h"
 #include "core/QmTypeIdentity.h"
+#include "qmkgeom/QmgBox.h"
 #include "view/QmDrawingRepresentationItem.h"
 #include "tessellation/QmMarkupTessData.h"
 #include "view/QmDrwEntity.h"
 #include "markup/QmMarkup.h"
 
 class QmDrwEntity;
+class QmGraphicParameters;
 class QmGraphics;
+class QmMatrix;
 class QmMarkup;
 class QmMarkupTessData;
 
@@ -37,7 +40,8 @@ class QM_KERNEL_API QmDrawingBlock : public QmDrawingRepresentationItem {
   // A default block (count 0) into out. 0; 200 when allocation fails.
   static uint32_t Create(QmDrawingBlock*& out);
 
-  // Append (counted). 0; 200 for null.
+  // Append (counted). 0; 200 for null; AddSubBlock gives 20 for this block
+  // or a block that holds it.
   uint32_t AddEntity(QmDrwEntity* entity);
   uint32_t AddMarkup(QmMarkup* markup);
   uint32_t AddSubBlock(QmDrawingBlock* block);
@@ -57,6 +61,25 @@ class QM_KERNEL_API QmDrawingBlock : public QmDrawingRepresentationItem {
   // graphics is cleared, then receives the block's own graphics (perhaps
   // null) and that of every entity present, in order. 0.
   uint32_t CollectGraphics(QmTArray<QmGraphics*>& graphics) const;
+
+  // The block matrix: the parent matrix times the global matrix of the
+  // placement, either alone when the other is missing. False (out left)
+  // when there is neither.
+  bool GetBlockMatrix(const QmMatrix* parent, QmMatrix& out) const;
+  // The union of the boxes of the entities and, recursively, of the
+  // sub-blocks, under the block matrix; the empty box for none. A failure
+  // of an entity or sub-block is traced and returned.
+  uint32_t ComputeBoundingBoxWithMatrix(const QmMatrix* parent, QmgBox& box) const;
+  // ComputeBoundingBoxWithMatrix without a parent matrix.
+  uint32_t ComputeBoundingBox(QmgBox& box, int32_t flag) override;
+  // Both arrays are cleared, then receive each markup of the block and its
+  // sub-blocks (in order, sub-blocks after the block's own) with a new
+  // copy of its block matrix, or null without one. The caller owns the
+  // matrices. 0.
+  uint32_t CollectMarkups(const QmMatrix* parent, QmTArray<QmMarkup*>& markups, QmTArray<QmMatrix*>& matrices) const;
+  // The sum of the entities' point counts over the block and its
+  // sub-blocks.
+  uint32_t GetTessellationPointCount(const QmGraphicParameters& parameters) const;
 
   // Copies by the copy constructor (count 0).
   QmRepresentationItem* Clone() const override;
@@ -79,6 +102,9 @@ class QM_KERNEL_API QmDrawingBlock : public QmDrawingRepresentationItem {
   // False when the block has entities and no kept graphics yet, or a
   // sub-block answers false; true otherwise.
   bool HasNoGeometry() const override;
+
+  // Whether the block is this one or lies below it.
+  bool Holds(const QmDrawingBlock* block) const;
 
   QmCountedPtrArray<QmDrwEntity> m_apEntities;
   QmCountedPtrArray<QmMarkup> m_apMarkups;

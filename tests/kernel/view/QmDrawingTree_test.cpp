@@ -14,6 +14,9 @@
 #include "qmkgeom/QmgPolyline.h"
 #include "qmkgeom/QmgVector3d.h"
 #include "tessellation/Qm3DTessData.h"
+#include "tessellation/QmGraphicParameters.h"
+#include "transformation/QmMatrix.h"
+#include "qmkgeom/QmgBox.h"
 #include "tessellation/QmMarkupTessData.h"
 #include "view/QmDrawing.h"
 #include "view/QmDrawingBlock.h"
@@ -304,6 +307,55 @@ TEST(QmDrawingBlocks, ContentCopiesAndTessellation) {
   EXPECT_TRUE(block->HasNoGeometry());
   EXPECT_EQ(block->ReleaseEntityGeometry(), 0u);
   EXPECT_EQ(block->GetEntityGraphics(0), kept) << "a second call changes nothing";
+}
+
+TEST(QmDrawingBlocks, BoxesMarkupsAndPointCounts) {
+  TraceScope trace;
+  QmDrawingBlock block;
+  QmgBox box(0, 0, 0, 1, 1, 1);
+  EXPECT_EQ(block.ComputeBoundingBox(box, 0), 0u);
+  EXPECT_EQ(box, QmgBox()) << "an empty block gives the empty box";
+  QmgCountedPtr<QmgCurve> segment;
+  ASSERT_EQ(QmgPolyline::Create(std::initializer_list<QmgVector3d>{{0, 0, 0}, {2, 1, 0}}.begin(), 2, 2, &segment), 0u);
+  auto curve = Held(new QmDrwCurve);
+  curve->SetCurve(segment.Get());
+  block.AddEntity(curve.Get());
+  auto sub = Held(new QmDrawingBlock);
+  auto picture = Held(new QmDrwPicture);
+  picture->m_adSize[0] = 5;
+  picture->m_adSize[1] = 0.5;
+  sub->AddEntity(picture.Get());
+  QmCstPtr<QmMarkup> own(new QmMarkup), below(new QmMarkup);
+  block.AddMarkup(own.Get());
+  sub->AddMarkup(below.Get());
+  block.AddSubBlock(sub.Get());
+  EXPECT_EQ(sub->AddSubBlock(&block), 20u) << "a block may not hold itself";
+  EXPECT_EQ(block.AddSubBlock(&block), 20u);
+  ASSERT_EQ(block.ComputeBoundingBox(box, 0), 0u);
+  EXPECT_EQ(box, QmgBox(0, 0, 0, 5, 1, 0));
+  double shift[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1};
+  const QmMatrix parent(shift);
+  ASSERT_EQ(block.ComputeBoundingBoxWithMatrix(&parent, box), 0u);
+  EXPECT_EQ(box, QmgBox(1, 2, 3, 6, 3, 3));
+
+  QmTArray<QmMarkup*> markups;
+  QmTArray<QmMatrix*> matrices;
+  ASSERT_EQ(block.CollectMarkups(nullptr, markups, matrices), 0u);
+  ASSERT_EQ(markups.GetCount(), 2u);
+  EXPECT_EQ(markups[0], own.Get());
+  EXPECT_EQ(markups[1], below.Get());
+  EXPECT_EQ(matrices[0], nullptr);
+  EXPECT_EQ(matrices[1], nullptr);
+  ASSERT_EQ(block.CollectMarkups(&parent, markups, matrices), 0u);
+  ASSERT_EQ(matrices.GetCount(), 2u);
+  for (uint32_t i = 0; i < 2; ++i) {
+    ASSERT_NE(matrices[i], nullptr);
+    EXPECT_EQ(matrices[i]->GetTranslation(), QmgVector3d(1, 2, 3));
+    delete matrices[i];
+  }
+
+  QmGraphicParameters parameters;
+  EXPECT_EQ(block.GetTessellationPointCount(parameters), 2u);  // the polyline's points
 }
 
 TEST(QmDrawingBlocks, Operators) {
