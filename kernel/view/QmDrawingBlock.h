@@ -10,11 +10,11 @@
 #include "core/QmCountedPtrLists.h"
 #include "core/QmCstPtr.h"
 #include "core/QmTypeIdentity.h"
-#include "qmkgeom/QmgBox.h"
-#include "view/QmDrawingRepresentationItem.h"
-#include "tessellation/QmMarkupTessData.h"
-#include "view/QmDrwEntity.h"
 #include "markup/QmMarkup.h"
+#include "qmkgeom/QmgBox.h"
+#include "tessellation/QmMarkupTessData.h"
+#include "view/QmDrawingRepresentationItem.h"
+#include "view/QmDrwEntity.h"
 
 class QmDrwEntity;
 class QmGraphicParameters;

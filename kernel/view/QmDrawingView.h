@@ -13,9 +13,9 @@
 #include "core/QmCstPtr.h"
 #include "core/QmStep.h"
 #include "core/QmTypeIdentity.h"
+#include "product/QmFilter.h"
 #include "view/QmDrawingBlock.h"
 #include "view/QmDrwClipFrame.h"
-#include "product/QmFilter.h"
 
 class QmDrwEntity;
 class QmFilter;

@@ -17,10 +17,10 @@
 #include "core/QmCstPtr.h"
 #include "core/QmStep.h"
 #include "core/QmTypeIdentity.h"
-#include "qmkgeom/QmgCountedPtr.h"
-#include "tessellation/QmMarkupTessData.h"
 #include "markup/QmMarkupLinkedItem.h"
 #include "product/QmFilter.h"
+#include "qmkgeom/QmgCountedPtr.h"
+#include "tessellation/QmMarkupTessData.h"
 
 struct QmCloneRegistry;
 class QmAnnotationEntity;
