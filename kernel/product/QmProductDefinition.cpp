@@ -291,7 +291,7 @@ bool QmProductDefinition::HasEmptyDrawings() const {
   for (uint32_t i = 0; i < m_aDrawings.GetCount(); ++i) {
     const QmDrawing* drawing = m_aDrawings.GetAt(i);
     if (drawing == nullptr) ThrowStrongAssertFailed();
-    if (drawing->m_uiSheetCount != 0 || drawing->m_uiViewCount != 0) return false;
+    if (drawing->HasContent()) return false;
   }
   return true;
 }

@@ -250,10 +250,25 @@ QmProductOccurrence* QmProductOccurrence::CloneSubTree(QmCloneRegistry& registry
     QmDeepCloner::SetClone(&registry, camera, copy.Get());
     clone->AddCamera(copy.Get());
   }
-  // Views and annotation entities are shared with the source until their
-  // own deep copies exist.
-  for (uint32_t i = 0; i < m_aViews.GetCount(); ++i) clone->AddView(m_aViews.GetAt(i));
-  for (uint32_t i = 0; i < m_aAnnotationEntities.GetCount(); ++i) clone->AddMarkup(m_aAnnotationEntities.GetAt(i));
+  // The views first, so that the view sets of the annotation entities find
+  // their views' copies; an entity without a deep copy of its own is
+  // shared. The views then take the copies of their other annotations.
+  for (uint32_t i = 0; i < m_aViews.GetCount(); ++i) {
+    QmView* view = m_aViews.GetAt(i);
+    if (view == nullptr) ThrowStrongAssertFailed();
+    QmCstPtr<QmView> copy(view->DeepClone(registry));
+    clone->AddView(copy.Get());
+  }
+  for (uint32_t i = 0; i < m_aAnnotationEntities.GetCount(); ++i) {
+    QmAnnotationEntity* entity = m_aAnnotationEntities.GetAt(i);
+    if (entity == nullptr) ThrowStrongAssertFailed();
+    QmCstPtr<QmAnnotationEntity> copy(entity->DeepClone(registry));
+    clone->AddMarkup(copy ? copy.Get() : entity);
+  }
+  for (uint32_t i = 0; i < m_aViews.GetCount(); ++i) {
+    QmView* view = m_aViews.GetAt(i);
+    if (auto* copy = dynamic_cast<QmView*>(registry.GetClone(view))) view->CopyAnnotationsInto(*copy, registry);
+  }
   if (m_pPublications) clone->m_pPublications = m_pPublications->DeepClone(&registry);
   return QmHandOut(clone);
 }
@@ -418,7 +433,7 @@ bool QmProductOccurrence::HasEmptyDrawings() {
   for (uint32_t i = 0; i < part->m_aDrawings.GetCount(); ++i) {
     const QmDrawing* drawing = part->m_aDrawings.GetAt(i);
     if (drawing == nullptr) ThrowStrongAssertFailed();
-    if (drawing->m_uiSheetCount != 0 || drawing->m_uiViewCount != 0) return false;
+    if (drawing->HasContent()) return false;
   }
   return true;
 }

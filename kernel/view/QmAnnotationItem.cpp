@@ -1,5 +1,9 @@
 #include "view/QmAnnotationItem.h"
 
+#include "core/QmCloneRegistry.h"
+#include "core/QmDeepCloner.h"
+#include "core/QmHandOut.h"
+
 QM_CHECK_IDENTITY(QmAnnotationItem, QmAnnotationEntity);
 
 QmAnnotationItem::~QmAnnotationItem() = default;
@@ -22,4 +26,58 @@ void QmAnnotationItem::CollectMarkupAndItemEntries(QmArrayBase<QmCountedPtrEntry
   if (markup != nullptr && FindCountedPtrEntry(markups, markup) == kQmIndexNotFound)
     AppendCountedPtrPair(markups, markup);
   if (items != nullptr && FindCountedPtrEntry(*items, this) == kQmIndexNotFound) AppendCountedPtrPair(*items, this);
+}
+
+void QmAnnotationItem::CollectMarkups(QmArrayBase<QmCstPtr<QmMarkup>>& markups,
+                                      QmArrayBase<QmCstPtr<QmAnnotationEntity>>* entities) {
+  QmMarkup* markup = m_pMarkup.Get();
+  if (markup != nullptr && FindCountedPtrInArray(markups, markup) == kQmIndexNotFound)
+    AddToCountedPtrArray(markups, markup);
+  if (entities != nullptr && FindCountedPtrInArray(*entities, this) == kQmIndexNotFound)
+    AddToCountedPtrArray(*entities, static_cast<QmAnnotationEntity*>(this));
+}
+
+void QmAnnotationItem::CollectMarkupPairs(QmArrayBase<QmCountedPtrEntry<QmMarkup>>& markups,
+                                          QmArrayBase<QmCountedPtrEntry<QmAnnotationEntity>>* entities) {
+  QmMarkup* markup = m_pMarkup.Get();
+  if (markup != nullptr && FindCountedPtrEntry(markups, markup) == kQmIndexNotFound)
+    AppendCountedPtrPair(markups, markup);
+  if (entities != nullptr && FindCountedPtrEntry(*entities, this) == kQmIndexNotFound)
+    AppendCountedPtrPair(*entities, static_cast<QmAnnotationEntity*>(this));
+}
+
+QmAnnotationEntity* QmAnnotationItem::Clone(const MarkupArray* oldMarkups, const MarkupArray* newMarkups,
+                                            const ViewArray*, const ViewArray*) const {
+  auto* copy = new QmAnnotationItem(*this);
+  QmMarkup* markup = m_pMarkup.Get();
+  if (markup == nullptr) return copy;
+  if (oldMarkups != nullptr && newMarkups != nullptr && oldMarkups->m_uiCount == newMarkups->m_uiCount) {
+    for (uint32_t i = 0; i < oldMarkups->m_uiCount; ++i) {
+      if (oldMarkups->m_pData[i] == markup) {
+        copy->m_pMarkup = newMarkups->m_pData[i];
+        return copy;
+      }
+    }
+  }
+  copy->m_pMarkup = QmCopyAnnotationMarkup(markup);
+  return copy;
+}
+
+QmAnnotationEntity* QmAnnotationItem::CloneShallow() const { return new QmAnnotationItem(*this); }
+
+QmAnnotationEntity* QmAnnotationItem::DeepClone(QmCloneRegistry& registry) const {
+  if (auto* recorded = dynamic_cast<QmAnnotationEntity*>(registry.GetClone(this))) return recorded;
+  QmCstPtr<QmAnnotationItem> copy(new QmAnnotationItem(*this));
+  QmMarkup* markup = m_pMarkup.Get();
+  if (markup != nullptr) {
+    if (auto* clone = dynamic_cast<QmMarkup*>(registry.GetClone(markup))) {
+      copy->m_pMarkup = clone;
+    } else {
+      QmMarkup* fresh = QmCopyAnnotationMarkup(markup);
+      copy->m_pMarkup = fresh;
+      if (fresh != markup) QmDeepCloner::SetClone(&registry, markup, fresh);
+    }
+  }
+  QmDeepCloner::SetClone(&registry, this, copy.Get());
+  return QmHandOut(copy);
 }

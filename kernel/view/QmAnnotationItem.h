@@ -29,5 +29,25 @@ class QM_KERNEL_API QmAnnotationItem : public QmAnnotationEntity {
   void CollectMarkupAndItemEntries(QmArrayBase<QmCountedPtrEntry<QmMarkup>>& markups,
                                    QmArrayBase<QmCountedPtrEntry<QmAnnotationItem>>* items);
 
+  void CollectMarkups(QmArrayBase<QmCstPtr<QmMarkup>>& markups,
+                      QmArrayBase<QmCstPtr<QmAnnotationEntity>>* entities) override;
+  void CollectMarkupPairs(QmArrayBase<QmCountedPtrEntry<QmMarkup>>& markups,
+                          QmArrayBase<QmCountedPtrEntry<QmAnnotationEntity>>* entities) override;
+
+  // The copy holds the markup found at the same index of newMarkups when
+  // both markup arrays are given with the same count and the markup is in
+  // oldMarkups; otherwise a copy of the markup (QmCopyAnnotationMarkup).
+  QmAnnotationEntity* Clone(const MarkupArray* oldMarkups, const MarkupArray* newMarkups,
+                            const ViewArray* oldViews, const ViewArray* newViews) const override;
+  // The copy shares the markup.
+  QmAnnotationEntity* CloneShallow() const override;
+  // The copy holds the markup's recorded clone; without one, a copy of the
+  // markup (QmCopyAnnotationMarkup), recorded as its clone when it is a new
+  // object. The copy is recorded as this item's clone; an item already
+  // copied in the registry gives its recorded clone.
+  QmAnnotationEntity* DeepClone(QmCloneRegistry& registry) const override;
+
+  QmMarkup* GetMarkup() const { return m_pMarkup.Get(); }
+
   QmCstPtr<QmMarkup> m_pMarkup;
 };

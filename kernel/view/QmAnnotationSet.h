@@ -1,9 +1,10 @@
 #pragma once
-// QmAnnotationSet: a set of annotation entities, each held by a counted
-// reference. Type id 1000702, PRC type 505.
+// QmAnnotationSet: a set of annotation entities (its children), each held
+// by a counted reference. Type id 1000702, PRC type 505.
 #include <cstdint>
 
 #include "base/QmKernelExport.h"
+#include "base/QmTArray.h"
 #include "core/QmCountedPtrLists.h"
 #include "core/QmTypeIdentity.h"
 #include "view/QmAnnotationEntity.h"
@@ -12,11 +13,51 @@ class QM_KERNEL_API QmAnnotationSet : public QmAnnotationEntity {
   QM_IDENTITY(QmAnnotationSet)
 
  public:
-  // No entry.
+  // No child.
   QmAnnotationSet() = default;
+  // The QmStep part copied; every child shared.
   QmAnnotationSet(const QmAnnotationSet&) = default;
-  // Releases every entry.
+  // Releases every child.
   ~QmAnnotationSet() override;
 
+  bool IsAnnotationSet() const override { return true; }
+
+  // Appends the entity as a child unless it already is one (or is null):
+  // the new child's index, or 0xFFFFFFFF.
+  uint32_t AddAnnotation(QmAnnotationEntity* entity);
+  // Removes the entity from the children, searching the child sets too;
+  // with removeEmptied, a child set left without children by the removal
+  // is removed as well, at every level. True when the entity was found.
+  bool RemoveAnnotation(const QmAnnotationEntity* entity, bool removeEmptied);
+  // The child indexes from this set down to the entity; a direct child is
+  // preferred over a deeper occurrence. False (path unchanged) when the
+  // entity is nowhere below.
+  bool FindPath(const QmAnnotationEntity* entity, QmTArray<uint32_t>& path) const;
+  // The children become those of source, which is left without any; a
+  // copy of source's graphics and attributes, when it has them, replaces
+  // this set's. 0.
+  uint32_t TakeContent(QmAnnotationSet& source);
+
+  void CollectMarkups(QmArrayBase<QmCstPtr<QmMarkup>>& markups,
+                      QmArrayBase<QmCstPtr<QmAnnotationEntity>>* entities) override;
+  void CollectMarkupPairs(QmArrayBase<QmCountedPtrEntry<QmMarkup>>& markups,
+                          QmArrayBase<QmCountedPtrEntry<QmAnnotationEntity>>* entities) override;
+
+  // The copy constructor, then each child replaced by its Clone.
+  QmAnnotationEntity* Clone(const MarkupArray* oldMarkups, const MarkupArray* newMarkups,
+                            const ViewArray* oldViews, const ViewArray* newViews) const override;
+  // The copy constructor (children shared).
+  QmAnnotationEntity* CloneShallow() const override;
+  // The copy constructor, then each child replaced by its DeepClone (a
+  // child without one stays shared); recorded as this set's clone, and a
+  // set already copied in the registry gives its recorded clone.
+  QmAnnotationEntity* DeepClone(QmCloneRegistry& registry) const override;
+
   QmCountedPtrArray<QmAnnotationEntity> m_apEntries;
+
+ protected:
+  // Replaces the children of copy by their Clone or DeepClone.
+  void CloneChildrenInto(QmAnnotationSet& copy, const MarkupArray* oldMarkups, const MarkupArray* newMarkups,
+                         const ViewArray* oldViews, const ViewArray* newViews) const;
+  void DeepCloneChildrenInto(QmAnnotationSet& copy, QmCloneRegistry& registry) const;
 };

@@ -13,10 +13,19 @@ class QM_KERNEL_API QmAnnotationTolSet : public QmAnnotationSet {
  public:
   // The QmAnnotationSet defaults; no name.
   QmAnnotationTolSet() = default;
-  QmAnnotationTolSet(const QmAnnotationTolSet&) = delete;
+  // The QmAnnotationSet copy (children shared); no name.
+  QmAnnotationTolSet(const QmAnnotationTolSet& other) : QmAnnotationSet(other) {}
   QmAnnotationTolSet& operator=(const QmAnnotationTolSet&) = delete;
   // Releases the names, then the QmAnnotationSet part (its entries).
   ~QmAnnotationTolSet() override;
+
+  bool IsAnnotationTolSet() const override { return true; }
+
+  // As for a set; the copies carry no name.
+  QmAnnotationEntity* Clone(const MarkupArray* oldMarkups, const MarkupArray* newMarkups,
+                            const ViewArray* oldViews, const ViewArray* newViews) const override;
+  QmAnnotationEntity* CloneShallow() const override;
+  QmAnnotationEntity* DeepClone(QmCloneRegistry& registry) const override;
 
   // A counted block of texts (core/QmCountedArrays.h).
   QmArrayBase<QmString> m_asNames;

@@ -275,7 +275,7 @@ TEST_F(ModelFileTest, EmptyModelsHaveNoGeometryAndEmptyDrawings) {
   EXPECT_TRUE(file->IsEmpty());
   // A drawing with a sheet makes the drawings non-empty.
   QmCstPtr<QmDrawing> drawing = new QmDrawing();
-  drawing->m_uiSheetCount = 1;
+  drawing->AddSheet(QmCstPtr<QmDrawingSheet>(new QmDrawingSheet).Get());
   definition->AddDrawing(drawing.Get());
   EXPECT_FALSE(file->HasEmptyDrawings());
   EXPECT_FALSE(file->IsEmpty());

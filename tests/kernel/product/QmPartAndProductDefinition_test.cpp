@@ -328,8 +328,8 @@ TEST(QmProductDefinitionTree, EmptyDrawingsAndEmptyProducts) {
     if (!c.information) product->SetProductInformation(nullptr);
     product->m_sLoadState.m_iLoadLevel = c.level;
     QmCstPtr<QmDrawing> drawing(new QmDrawing);
-    drawing->m_uiSheetCount = c.sheets;
-    drawing->m_uiViewCount = c.views;
+    for (uint32_t i = 0; i < c.sheets; ++i) drawing->AddSheet(QmCstPtr<QmDrawingSheet>(new QmDrawingSheet).Get());
+    for (uint32_t i = 0; i < c.views; ++i) drawing->m_apOtherEntities.Append(new QmDrawingView);
     EXPECT_EQ(product->AddDrawing(drawing.Get()), 0u);
     EXPECT_EQ(product->HasEmptyDrawings(), c.emptyDrawings);
     EXPECT_EQ(product->IsEmptyProduct(), c.emptyDrawings);  // no items: no geometry

@@ -59,15 +59,28 @@ TEST(QmViewClasses, EveryClassDefaultConstructsWithItsCatalogueIdentity) {
 
 TEST(QmViewClasses, NonZeroDefaults) {
   QmView view;
-  EXPECT_EQ(view.m_usIsAnnotationView, 0);
-  EXPECT_EQ(view.m_usIsDefault, 1);
+  EXPECT_FALSE(view.m_bFlagA);
+  EXPECT_FALSE(view.m_bFlagB);
+  EXPECT_TRUE(view.m_bFlagC);
+  EXPECT_FALSE(view.m_bFlagD);
+  EXPECT_EQ(view.m_uiTailValue, 0u);
+  EXPECT_FALSE(view.HasPlaneOrCamera());
   QmDrawing drawing;
-  EXPECT_EQ(drawing.m_iActiveSheet, -1);
+  EXPECT_EQ(drawing.GetActiveSheet(), 0xFFFFFFFFu);
   QmDrawingSheet sheet;
   EXPECT_EQ(sheet.m_dScale, 1.0);
-  EXPECT_TRUE(sheet.m_bIsShown);
-  EXPECT_EQ(sheet.m_usLayer, 65535);
-  EXPECT_EQ(sheet.m_usStyle, 65535);
+  EXPECT_TRUE(sheet.m_bFlag);
+  EXPECT_EQ(sheet.m_usFirstStyle, 65535);
+  EXPECT_EQ(sheet.m_usSecondStyle, 65535);
+  QmDrawingView drawingView;
+  EXPECT_EQ(drawingView.m_dScale, 1.0);
+  EXPECT_EQ(drawingView.m_uiViewType, 0xFFFFFFFFu);
+  QmDrwClipFrame frame;
+  EXPECT_EQ(frame.m_iKind, -1);
+  EXPECT_EQ(frame.m_adDomain[0], 1.0);
+  EXPECT_EQ(frame.m_adDomain[2], -1.0);
+  EXPECT_EQ(frame.m_usStyle, 65535);
+  EXPECT_EQ(QmDrwOperator().GetOperatorType(), -1);
   QmAnnotationViewSet viewSet;
   EXPECT_EQ(viewSet.GetView(), nullptr);
   QmDrawingSheetFormat format;
@@ -100,8 +113,8 @@ TEST(QmViewClasses, DestructorsReleaseEntriesAndMembers) {
   auto* sheet = new QmDrawingSheet;
   auto* block = new QmDrawingBlock;
   block->AddReference();
-  sheet->m_apBlocks.Append(block);
-  sheet->m_pBackground = block;
+  sheet->AddEntityReference(block);
+  sheet->m_pBlock = block;
   sheet->m_pFormat = new QmDrawingSheetFormat;
   sheet->m_apViews.Append(new QmDrawingView);
   EXPECT_EQ(block->GetReferenceCount(), 3u);
@@ -110,9 +123,8 @@ TEST(QmViewClasses, DestructorsReleaseEntriesAndMembers) {
   QmgCountedObject::Release(block);
 
   QmReferenceFrame frame;
-  frame.m_apDatums.Append(new QmAnnotationItem);
-  frame.m_apEntities.Append(new QmAnnotationSet);
-  frame.m_apEntries.Append(new QmAnnotationTreeElement);
+  frame.m_aRows.Append(new QmRow);
+  frame.m_aLinkedItems.Append(new QmMarkupLinkedItem);
 }
 
 }  // namespace
