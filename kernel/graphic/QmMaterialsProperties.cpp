@@ -27,7 +27,7 @@ uint16_t QmMaterialsProperties::AddMaterialProperties(QmCstPtr<QmMaterialPropert
 uint32_t QmMaterialsProperties::AddMaterialsProperties(const QmCountedPtrArray<QmMaterialProperties>& candidates,
                                                        QmTArray<unsigned int>& indices) {
   const uint32_t n = candidates.GetCount();
-  ReserveCountedPtrArray(m_apProperties, m_apProperties.GetCount() + n);
+  if (m_apProperties.GetCount() + n > m_apProperties.GetCapacity()) SetCountedPtrArrayCapacity(m_apProperties, m_apProperties.GetCount() + n);
   indices.SetCapacity(0);
   if (n != 0) indices.SetCapacity(n);
   for (uint32_t i = 0; i < n; ++i) {

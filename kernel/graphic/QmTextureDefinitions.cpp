@@ -50,7 +50,7 @@ uint32_t QmTextureDefinitions::AddTextureDefinitions(const QmCountedPtrArray<QmT
                                                      QmTArray<unsigned int>& indices,
                                                      const uint32_t fileStructureId[4]) {
   const uint32_t n = candidates.GetCount();
-  ReserveCountedPtrArray(m_apTextures, m_apTextures.GetCount() + n);
+  if (m_apTextures.GetCount() + n > m_apTextures.GetCapacity()) SetCountedPtrArrayCapacity(m_apTextures, m_apTextures.GetCount() + n);
   m_aIdentities.reserve(m_apTextures.GetCount() + n);
   indices.SetCapacity(0);
   if (n != 0) indices.SetCapacity(n);
