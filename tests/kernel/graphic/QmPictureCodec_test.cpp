@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "graphic/QmPicture.h"
@@ -98,19 +100,49 @@ Bytes HandMadeBmp(uint32_t w, uint32_t h, const Bytes& rgbTopDown, uint32_t anno
   return b;
 }
 
-TEST(QmPictureCodec, HandMadeBmpDecodesToItsPixels) {
+Bytes HandMadePnm(uint32_t w, uint32_t h, const Bytes& rgbTopDown) {
+  const std::string header = "P6\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n";
+  Bytes b(header.begin(), header.end());
+  b.insert(b.end(), rgbTopDown.begin(), rgbTopDown.end());
+  return b;
+}
+
+// An uncompressed true-colour TGA stored top to bottom, pixels blue,
+// green, red.
+Bytes HandMadeTga(uint32_t w, uint32_t h, const Bytes& rgbTopDown) {
+  Bytes b = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  Put16(b, w);
+  Put16(b, h);
+  b.push_back(24);
+  b.push_back(0x20);
+  for (std::size_t i = 0; i < rgbTopDown.size(); i += 3)
+    b.insert(b.end(), {rgbTopDown[i + 2], rgbTopDown[i + 1], rgbTopDown[i]});
+  return b;
+}
+
+TEST(QmPictureCodec, HandMadeFilesDecodeToTheirPixels) {
   const Bytes rgb = {255, 0, 0, 0, 255, 0, 0, 0, 255, 10, 20, 30, 200, 100, 50, 1, 2, 3};
-  const Bytes file = HandMadeBmp(3, 2, rgb, 2);
-  uint32_t w = 0, h = 0;
-  const Bytes pixels = Decode(Picture(kQmPictureBmp, file), w, h);
-  ASSERT_EQ(w, 3u);
-  ASSERT_EQ(h, 2u);
-  ASSERT_EQ(pixels.size(), 24u);
-  for (uint32_t i = 0; i < 6; ++i) {
-    EXPECT_EQ(pixels[4 * i], rgb[3 * i]) << i;
-    EXPECT_EQ(pixels[4 * i + 1], rgb[3 * i + 1]) << i;
-    EXPECT_EQ(pixels[4 * i + 2], rgb[3 * i + 2]) << i;
-    EXPECT_EQ(pixels[4 * i + 3], 255) << i;
+  const struct {
+    const char* name;
+    uint32_t format;
+    Bytes file;
+  } cases[] = {
+      {"bmp", kQmPictureBmp, HandMadeBmp(3, 2, rgb, 2)},
+      {"pnm", kQmPictureUnknown, HandMadePnm(3, 2, rgb)},
+      {"tga", kQmPictureTga, HandMadeTga(3, 2, rgb)},
+  };
+  for (const auto& c : cases) {
+    uint32_t w = 0, h = 0;
+    const Bytes pixels = Decode(Picture(c.format, c.file), w, h);
+    ASSERT_EQ(w, 3u) << c.name;
+    ASSERT_EQ(h, 2u) << c.name;
+    ASSERT_EQ(pixels.size(), 24u) << c.name;
+    for (uint32_t i = 0; i < 6; ++i) {
+      EXPECT_EQ(pixels[4 * i], rgb[3 * i]) << c.name << " " << i;
+      EXPECT_EQ(pixels[4 * i + 1], rgb[3 * i + 1]) << c.name << " " << i;
+      EXPECT_EQ(pixels[4 * i + 2], rgb[3 * i + 2]) << c.name << " " << i;
+      EXPECT_EQ(pixels[4 * i + 3], 255) << c.name << " " << i;
+    }
   }
 }
 
