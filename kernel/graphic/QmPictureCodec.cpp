@@ -107,6 +107,9 @@ int32_t DecodePictureBytes(const unsigned char* bytes, uint32_t count, uint32_t&
   int w = 0, h = 0, components = 0;
   if (stbi_info_from_memory(bytes, length, &w, &h, &components) == 0) return -1;
   if (w <= 0 || h <= 0 || !IsWithinPixelBound(static_cast<uint64_t>(w), static_cast<uint64_t>(h))) return -1;
+  // No image format packs more pixels than this into one byte of its file;
+  // a header that claims more describes data that is not there.
+  if (static_cast<uint64_t>(w) * static_cast<uint64_t>(h) > uint64_t{count} * kQmPictureMaxPixelsPerByte) return -1;
   if (IsTruncatedBmp(bytes, count)) return -1;
   int w2 = 0, h2 = 0;
   unsigned char* decoded = stbi_load_from_memory(bytes, length, &w2, &h2, &components, 4);

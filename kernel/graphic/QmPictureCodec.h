@@ -10,8 +10,9 @@
 // JPEG (3) or copied as raw pixels (5).
 //
 // Decoding refuses a picture whose header announces more than
-// kQmPictureMaxPixels pixels before any pixel memory is allocated, as it
-// refuses raw pixels of that size.
+// kQmPictureMaxPixels pixels, or more than kQmPictureMaxPixelsPerByte
+// pixels per byte of the file, before any pixel memory is allocated; raw
+// pixels beyond the bound are refused too.
 #include <cstdint>
 
 #include "base/QmKernelExport.h"
@@ -22,6 +23,10 @@
 // The largest picture (width x height) that is decoded or encoded: 2^28
 // pixels, 1 GiB of raw pixels (16384 x 16384).
 inline constexpr uint64_t kQmPictureMaxPixels = uint64_t{1} << 28;
+// The most pixels an image file may announce per byte of the file: 16384,
+// well above what the densest encodings reach (1-bit deflated PNG about
+// 8300, GIF and JPEG a few thousand at most).
+inline constexpr uint64_t kQmPictureMaxPixelsPerByte = 16384;
 // The quality given to the JPEG encoder (1 to 100).
 inline constexpr int kQmPictureJpegQuality = 90;
 

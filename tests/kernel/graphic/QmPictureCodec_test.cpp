@@ -244,6 +244,15 @@ TEST(QmPictureCodec, BadImageBytesGiveTheFailureStatus) {
   hugeBmp[19] = 0x40;
   hugeBmp[22] = 0x20;  // ... by 16416
   hugeBmp[23] = 0x40;
+  // More pixels than any encoding packs into so few bytes.
+  const std::string pnmHeader = "P6\n4000 3000\n255\n";
+  const Bytes hugePnm(pnmHeader.begin(), pnmHeader.end());
+  Bytes hugeTga = HandMadeTga(1, 1, {1, 2, 3});
+  hugeTga[12] = hugeTga[14] = 0xFF;  // 65535 x 65535 from 21 bytes
+  hugeTga[13] = hugeTga[15] = 0xFF;
+  Bytes wideTga = HandMadeTga(1, 1, {1, 2, 3});
+  wideTga[13] = 0x10;  // 4097 x 100
+  wideTga[14] = 100;
   const Bytes shortBmp = HandMadeBmp(4, 2, Bytes(24, 7), 50);
   const Bytes rgb(48, 9);
   Bytes cutBmp = HandMadeBmp(4, 4, rgb, 4);
@@ -265,6 +274,9 @@ TEST(QmPictureCodec, BadImageBytesGiveTheFailureStatus) {
       {"png beyond the pixel bound", kQmPicturePng, hugePng},
       {"bmp beyond the pixel bound", kQmPictureBmp, hugeBmp},
       {"bmp announcing more rows than it holds", kQmPictureBmp, shortBmp},
+      {"pnm announcing 12 million pixels in 18 bytes", kQmPictureUnknown, hugePnm},
+      {"tga beyond the pixel bound", kQmPictureTga, hugeTga},
+      {"tga announcing 400 thousand pixels in 21 bytes", kQmPictureTga, wideTga},
       {"bmp cut short", kQmPictureBmp, cutBmp},
       {"jpeg header only", kQmPictureJpeg, corruptJpeg},
       {"text", kQmPictureText, {'h', 'i', 0}},
