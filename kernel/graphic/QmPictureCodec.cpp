@@ -111,6 +111,12 @@ int32_t DecodePictureBytes(const unsigned char* bytes, uint32_t count, uint32_t&
   // a header that claims more describes data that is not there.
   if (static_cast<uint64_t>(w) * static_cast<uint64_t>(h) > uint64_t{count} * kQmPictureMaxPixelsPerByte) return -1;
   if (IsTruncatedBmp(bytes, count)) return -1;
+  // The decoder converts 16-bit PNM samples to four channels with its
+  // 8-bit routine and then reads twice the bytes it wrote: such files are
+  // refused.
+  if (count >= 2 && bytes[0] == 'P' && (bytes[1] == '5' || bytes[1] == '6') &&
+      stbi_is_16_bit_from_memory(bytes, length) != 0)
+    return -1;
   int w2 = 0, h2 = 0;
   unsigned char* decoded = stbi_load_from_memory(bytes, length, &w2, &h2, &components, 4);
   if (decoded == nullptr) return -1;

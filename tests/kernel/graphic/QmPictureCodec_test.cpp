@@ -253,6 +253,11 @@ TEST(QmPictureCodec, BadImageBytesGiveTheFailureStatus) {
   Bytes wideTga = HandMadeTga(1, 1, {1, 2, 3});
   wideTga[13] = 0x10;  // 4097 x 100
   wideTga[14] = 100;
+  // 16-bit samples (a maximum value above 255), which the decoder cannot
+  // give as four channels.
+  const std::string deepHeader = "P6\n2 2\n2455\n";
+  Bytes deepPnm(deepHeader.begin(), deepHeader.end());
+  deepPnm.resize(deepPnm.size() + 24, 7);
   const Bytes shortBmp = HandMadeBmp(4, 2, Bytes(24, 7), 50);
   const Bytes rgb(48, 9);
   Bytes cutBmp = HandMadeBmp(4, 4, rgb, 4);
@@ -275,6 +280,7 @@ TEST(QmPictureCodec, BadImageBytesGiveTheFailureStatus) {
       {"bmp beyond the pixel bound", kQmPictureBmp, hugeBmp},
       {"bmp announcing more rows than it holds", kQmPictureBmp, shortBmp},
       {"pnm announcing 12 million pixels in 18 bytes", kQmPictureUnknown, hugePnm},
+      {"16-bit pnm", kQmPictureUnknown, deepPnm},
       {"tga beyond the pixel bound", kQmPictureTga, hugeTga},
       {"tga announcing 400 thousand pixels in 21 bytes", kQmPictureTga, wideTga},
       {"bmp cut short", kQmPictureBmp, cutBmp},
