@@ -1,6 +1,7 @@
 #include "graphic/QmMaterials.h"
 
 #include "base/QmStrongAssertFailed.h"
+#include "graphic/QmTextureApplication.h"
 #include "qmkgeom/QmKGeomTrace.h"
 
 QmMaterials::~QmMaterials() = default;
@@ -67,6 +68,29 @@ void QmMaterials::GetMaterial(QmCstPtr<QmMaterial>& out, uint32_t index, const u
     if (const QmPRCBaseWithFileStructure* record = m_aIdentities[index].Find(fileStructureId))
       AssignIdentity(*copy, *record);
   out = copy;
+}
+
+uint32_t QmMaterials::AddTextureApplicationChain(const QmCstPtr<QmMaterial>& first, uint32_t nextIndex) {
+  if (!first) return 0xFFFFFFFFu;
+  QmCountedPtrArray<QmTextureApplication> copies;
+  QmCstPtr<QmMaterial> current = first;
+  // A chain longer than the table comes back on itself.
+  const uint32_t limit = m_apMaterials.GetCount() + 1;
+  while (current && current->IsTextureApplication() && copies.GetCount() < limit) {
+    const auto* application = dynamic_cast<const QmTextureApplication*>(current.Get());
+    if (application == nullptr) break;
+    copies.Append(new QmTextureApplication(*application));
+    const int32_t next = application->GetNextTextureIndex();
+    if (next < 1 || static_cast<uint32_t>(next) >= m_apMaterials.GetCount()) break;
+    current = m_apMaterials.GetAt(static_cast<uint32_t>(next));
+  }
+  uint32_t running = nextIndex;
+  for (uint32_t i = copies.GetCount(); i-- > 0;) {
+    QmTextureApplication* copy = copies.GetAt(i);
+    copy->SetNextTextureIndex(static_cast<int32_t>(running));
+    running = AddMaterial(QmCstPtr<QmMaterial>(copy));
+  }
+  return running;
 }
 
 void QmMaterials::Clear() {

@@ -50,6 +50,17 @@ class QM_KERNEL_API QmMaterials : public QmMemoryManageableObject {
   // the file structure; an index at or past the count, or an empty entry,
   // ends in ThrowStrongAssertFailed.
   void GetMaterial(QmCstPtr<QmMaterial>& out, uint32_t index, const uint32_t fileStructureId[4] = nullptr) const;
+  // Re-adds a chain of texture applications: from first, while the
+  // material is a texture application, a copy of it is taken and the
+  // chain followed through its next-application index (an index below 1,
+  // or not within the table, ends it; so does a chain that comes back on
+  // itself, after as many steps as the table has entries). Then, from the
+  // last copy back to the first, each copy's next index becomes the
+  // running index (nextIndex at first) and the copy is added
+  // (AddMaterial); its index becomes the running index, which is
+  // returned: that of the re-added first application. 0xFFFFFFFF for a
+  // null first material.
+  uint32_t AddTextureApplicationChain(const QmCstPtr<QmMaterial>& first, uint32_t nextIndex);
   // Releases every material and the identity lists.
   void Clear();
 

@@ -133,7 +133,8 @@ TEST(QmGraphicsClasses, MaterialCloneKeepsItsClass) {
   catia.SetValues(9, 0.75);
   QmMaterialGeneric generic;
   generic.m_iDiffuse = 12;
-  QmTextureApplication texture;
+  QmTextureApplication texture(5);
+  texture.m_iNextTextureIndex = 7;
 
   QmMaterial* proeClone = proe.Clone();
   ASSERT_NE(proeClone, nullptr);
@@ -151,10 +152,11 @@ TEST(QmGraphicsClasses, MaterialCloneKeepsItsClass) {
   EXPECT_EQ(genericClone->GetType(), 1001602u);
   EXPECT_EQ(static_cast<QmMaterialGeneric*>(genericClone)->m_iDiffuse, 12);
 
-  // A texture application has no copy of its own: it is cloned as a
-  // material.
   QmMaterial* textureClone = texture.Clone();
-  EXPECT_EQ(textureClone->GetType(), 1001604u);
+  EXPECT_EQ(textureClone->GetType(), 1001611u);
+  ASSERT_NE(dynamic_cast<QmTextureApplication*>(textureClone), nullptr);
+  EXPECT_EQ(static_cast<QmTextureApplication*>(textureClone)->m_iSupportingMaterialIndex, 5);
+  EXPECT_EQ(static_cast<QmTextureApplication*>(textureClone)->m_iNextTextureIndex, 7);
 
   for (QmMaterial* clone : {proeClone, catiaClone, genericClone, textureClone}) delete clone;
 }
