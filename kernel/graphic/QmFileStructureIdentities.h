@@ -8,6 +8,7 @@
 // The helpers below take a file-structure identifier as four words, or
 // null for none.
 #include <cstdint>
+#include <vector>
 
 #include "base/QmKernelExport.h"
 #include "core/QmCountedPtrLists.h"
@@ -50,3 +51,23 @@ QM_KERNEL_API void AssignIdentity(QmPRCBase& object, const QmPRCBase& record);
 // Removes the identity of the object: no attributes, no name,
 // identifiers 0.
 QM_KERNEL_API void ClearIdentity(QmPRCBase& object);
+
+// The find half of a table's find-or-add: the first of the n entries that
+// isEqual(i) accepts, with the candidate's identity in the file structure
+// (written by extract into a record) added to that entry's list when the
+// identifier is set; n when no entry is equal. identities holds one list
+// per entry.
+template <class IsEqual, class Extract>
+uint32_t FindEqualEntryRecordingIdentity(std::vector<QmFileStructureIdentities>& identities, uint32_t n,
+                                         const uint32_t fileStructureId[4], IsEqual isEqual, Extract extract) {
+  for (uint32_t i = 0; i < n; ++i) {
+    if (!isEqual(i)) continue;
+    if (IsFileStructureIdSet(fileStructureId)) {
+      QmPRCBaseWithFileStructure record;
+      extract(record);
+      identities[i].Insert(record);
+    }
+    return i;
+  }
+  return n;
+}

@@ -52,17 +52,11 @@ void QmLinePatterns::Clear() {
 
 uint32_t QmLinePatterns::FindOrAdd(const QmLinePattern& candidate, const uint32_t fileStructureId[4]) {
   const uint32_t n = GetCount();
-  const bool withFile = IsFileStructureIdSet(fileStructureId);
-  for (uint32_t i = 0; i < n; ++i) {
-    if (!m_aPatterns[i].IsSameContent(candidate)) continue;
-    if (withFile) {
-      QmPRCBaseWithFileStructure record;
-      ExtractPRCBaseIdentity(candidate, fileStructureId, record);
-      m_aIdentities[i].Insert(record);
-    }
-    return i;
-  }
-  if (!withFile) return Append(candidate);
+  const uint32_t found = FindEqualEntryRecordingIdentity(
+      m_aIdentities, n, fileStructureId, [&](uint32_t i) { return m_aPatterns[i].IsSameContent(candidate); },
+      [&](QmPRCBaseWithFileStructure& record) { ExtractPRCBaseIdentity(candidate, fileStructureId, record); });
+  if (found < n) return found;
+  if (!IsFileStructureIdSet(fileStructureId)) return Append(candidate);
   QmLinePattern content;
   QmPRCBaseWithFileStructure record;
   candidate.ExtractIdentity(fileStructureId, content, record);

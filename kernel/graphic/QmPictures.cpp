@@ -31,19 +31,16 @@ uint32_t QmPictures::AddPicture(QmCstPtr<QmPicture>& candidate, const uint32_t f
   }
   const uint32_t n = m_apPictures.GetCount();
   if (m_aIdentities.size() != n) m_aIdentities.resize(n);
-  const bool withFile = IsFileStructureIdSet(fileStructureId);
-  for (uint32_t i = 0; i < n; ++i) {
-    const QmPicture* stored = m_apPictures.GetAt(i);
-    if (stored == nullptr) ThrowStrongAssertFailed();
-    if (!stored->IsEqual(*held, true)) continue;
-    if (withFile) {
-      QmPRCBaseWithFileStructure record;
-      held->ExtractIdentity(fileStructureId, nullptr, record);
-      m_aIdentities[i].Insert(record);
-    }
-    return i;
-  }
-  if (!withFile) return Append(held.Get());
+  const uint32_t found = FindEqualEntryRecordingIdentity(
+      m_aIdentities, n, fileStructureId,
+      [&](uint32_t i) {
+        const QmPicture* stored = m_apPictures.GetAt(i);
+        if (stored == nullptr) ThrowStrongAssertFailed();
+        return stored->IsEqual(*held, true);
+      },
+      [&](QmPRCBaseWithFileStructure& record) { held->ExtractIdentity(fileStructureId, nullptr, record); });
+  if (found < n) return found;
+  if (!IsFileStructureIdSet(fileStructureId)) return Append(held.Get());
   QmPicture* made = nullptr;
   QmPRCBaseWithFileStructure record;
   held->ExtractIdentity(fileStructureId, &made, record);

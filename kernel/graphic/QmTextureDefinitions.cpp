@@ -24,19 +24,16 @@ uint32_t QmTextureDefinitions::AddTextureDefinition(const QmCstPtr<QmTextureDefi
   }
   const uint32_t n = m_apTextures.GetCount();
   if (m_aIdentities.size() != n) m_aIdentities.resize(n);
-  const bool withFile = IsFileStructureIdSet(fileStructureId);
-  for (uint32_t i = 0; i < n; ++i) {
-    const QmTextureDefinition* stored = m_apTextures.GetAt(i);
-    if (stored == nullptr) ThrowStrongAssertFailed();
-    if (!candidate->IsEqual(*stored, true)) continue;
-    if (withFile) {
-      QmPRCBaseWithFileStructure record;
-      candidate->ExtractIdentity(fileStructureId, nullptr, record);
-      m_aIdentities[i].Insert(record);
-    }
-    return i;
-  }
-  if (!withFile) return Append(candidate.Get());
+  const uint32_t found = FindEqualEntryRecordingIdentity(
+      m_aIdentities, n, fileStructureId,
+      [&](uint32_t i) {
+        const QmTextureDefinition* stored = m_apTextures.GetAt(i);
+        if (stored == nullptr) ThrowStrongAssertFailed();
+        return candidate->IsEqual(*stored, true);
+      },
+      [&](QmPRCBaseWithFileStructure& record) { candidate->ExtractIdentity(fileStructureId, nullptr, record); });
+  if (found < n) return found;
+  if (!IsFileStructureIdSet(fileStructureId)) return Append(candidate.Get());
   QmTextureDefinition* made = nullptr;
   QmPRCBaseWithFileStructure record;
   candidate->ExtractIdentity(fileStructureId, &made, record);

@@ -17,6 +17,7 @@
 #include "view/QmAnnotationEntity.h"
 #include "view/QmDrawing.h"
 #include "view/QmView.h"
+#include "view/QmViewDeepCopy.h"
 
 QM_CHECK_IDENTITY(QmPartDefinition, QmStep);
 
@@ -224,25 +225,9 @@ QmPartDefinition* QmPartDefinition::DeepClone(QmCloneRegistry& registry, bool re
     }
     clone->m_aRepresentationItems.Append(copy.Get());
   }
-  // The views first, so that the view sets of the annotation entities find
-  // their views' copies; an entity without a deep copy of its own is
-  // shared. The views then take the copies of their other annotations.
-  for (uint32_t i = 0; i < m_aViews.GetCount(); ++i) {
-    QmView* view = m_aViews.GetAt(i);
-    if (view == nullptr) ThrowStrongAssertFailed();
-    QmCstPtr<QmView> copy(view->DeepClone(registry));
-    clone->AddView(copy.Get());
-  }
-  for (uint32_t i = 0; i < m_aAnnotationEntities.GetCount(); ++i) {
-    QmAnnotationEntity* entity = m_aAnnotationEntities.GetAt(i);
-    if (entity == nullptr) ThrowStrongAssertFailed();
-    QmCstPtr<QmAnnotationEntity> copy(entity->DeepClone(registry));
-    clone->AddAnnotationEntity(copy ? copy.Get() : entity);
-  }
-  for (uint32_t i = 0; i < m_aViews.GetCount(); ++i) {
-    QmView* view = m_aViews.GetAt(i);
-    if (auto* copy = dynamic_cast<QmView*>(registry.GetClone(view))) view->CopyAnnotationsInto(*copy, registry);
-  }
+  DeepCloneViewsAndAnnotations(
+      m_aViews, m_aAnnotationEntities, registry, [&](QmView* view) { clone->AddView(view); },
+      [&](QmAnnotationEntity* entity) { clone->AddAnnotationEntity(entity); });
   clone->m_oBoundingBox = m_oBoundingBox;
   if (resolve) registry.ResolveLinks();
   QmDeepCloner::SetClone(&registry, this, clone.Get());

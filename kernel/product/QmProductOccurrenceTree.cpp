@@ -22,6 +22,7 @@
 #include "view/QmAnnotationEntity.h"
 #include "view/QmDrawing.h"
 #include "view/QmView.h"
+#include "view/QmViewDeepCopy.h"
 
 namespace {
 
@@ -250,25 +251,9 @@ QmProductOccurrence* QmProductOccurrence::CloneSubTree(QmCloneRegistry& registry
     QmDeepCloner::SetClone(&registry, camera, copy.Get());
     clone->AddCamera(copy.Get());
   }
-  // The views first, so that the view sets of the annotation entities find
-  // their views' copies; an entity without a deep copy of its own is
-  // shared. The views then take the copies of their other annotations.
-  for (uint32_t i = 0; i < m_aViews.GetCount(); ++i) {
-    QmView* view = m_aViews.GetAt(i);
-    if (view == nullptr) ThrowStrongAssertFailed();
-    QmCstPtr<QmView> copy(view->DeepClone(registry));
-    clone->AddView(copy.Get());
-  }
-  for (uint32_t i = 0; i < m_aAnnotationEntities.GetCount(); ++i) {
-    QmAnnotationEntity* entity = m_aAnnotationEntities.GetAt(i);
-    if (entity == nullptr) ThrowStrongAssertFailed();
-    QmCstPtr<QmAnnotationEntity> copy(entity->DeepClone(registry));
-    clone->AddMarkup(copy ? copy.Get() : entity);
-  }
-  for (uint32_t i = 0; i < m_aViews.GetCount(); ++i) {
-    QmView* view = m_aViews.GetAt(i);
-    if (auto* copy = dynamic_cast<QmView*>(registry.GetClone(view))) view->CopyAnnotationsInto(*copy, registry);
-  }
+  DeepCloneViewsAndAnnotations(
+      m_aViews, m_aAnnotationEntities, registry, [&](QmView* view) { clone->AddView(view); },
+      [&](QmAnnotationEntity* entity) { clone->AddMarkup(entity); });
   if (m_pPublications) clone->m_pPublications = m_pPublications->DeepClone(&registry);
   return QmHandOut(clone);
 }
