@@ -107,11 +107,64 @@ template <Shape kT, Shape kS, Shape kST>
   return Place<Shape::kFull, Shape::kPlanar, Shape::kPlanar>(sphere, ku, kv, order, own, out);
 }
 
+[[gnu::noinline]] uint32_t EvaluateOtherLowOrder(const QmgSurface& surface, double s, double t, double ku, double kv,
+                                                 uint32_t order, bool uSide, bool vSide, QmgVector3d* out);
+
+// The cylinder, the most frequent kind, placed straight from the cos c
+// and sin s of its angle: the radius and the scales of x and y go into
+// those axes while the angle is being reduced, so that from c and s on a
+// coordinate is two products and two sums (point: x c + y s + (z t + o);
+// d/ds: y (c k) - x (s k) with the map's factor k; d/dt: the z axis times
+// its scale and the map's factor; d2/dsdt: 0). The point alone (kOrder 0)
+// or with the partials (1). The status is the caller's (traced), so that
+// the caller passes on to this function without a frame of its own.
+template <uint32_t kOrder>
 [[gnu::noinline]] uint32_t PlaceCylinder(const QmgCylinder& cylinder, double s, double t, double ku, double kv,
-                                         uint32_t order, QmgVector3d* out) {
-  LocalTable own;
-  CylinderLowOrder<SinCosInRange>(cylinder.m_dRadius, s, t, order, own);
-  return Place<Shape::kAxial, Shape::kPlanar, Shape::kZero>(cylinder, ku, kv, order, own, out);
+                                         QmgVector3d* out) {
+  const SinCosInRange ts(s);
+  const QmgAxis2Placement& p = cylinder.m_placement;
+  const double r = cylinder.m_dRadius;
+  const double rx = r * p.m_scale.m_dX, ry = r * p.m_scale.m_dY, sz = p.m_scale.m_dZ;
+  const double x[3] = {p.m_xAxis.m_dX * rx, p.m_xAxis.m_dY * rx, p.m_xAxis.m_dZ * rx};
+  const double y[3] = {p.m_yAxis.m_dX * ry, p.m_yAxis.m_dY * ry, p.m_yAxis.m_dZ * ry};
+  const double* z = &p.m_zAxis.m_dX;
+  const double* o = &p.m_origin.m_dX;
+  const double zt = sz * t;
+  double point[3];
+  for (int i = 0; i < 3; ++i) point[i] = (x[i] * ts.c + y[i] * ts.s) + (z[i] * zt + o[i]);
+  // x * 0 is 0 for a finite x and NaN otherwise (see Place).
+  auto probe = [](const double* v) { return (v[0] * 0.0 + v[1] * 0.0) + v[2] * 0.0; };
+  double test = probe(point);
+  if constexpr (kOrder == 1) {
+    // Exchanged parameters exchange the two first partials and their
+    // factors.
+    const bool swapped = cylinder.m_bSwapped;
+    const double ks = swapped ? kv : ku, kt = (swapped ? ku : kv) * sz;
+    const double ck = ts.c * ks, sk = ts.s * ks;
+    double ds[3], dt[3];
+    for (int i = 0; i < 3; ++i) {
+      ds[i] = y[i] * ck - x[i] * sk;
+      dt[i] = z[i] * kt;
+    }
+    test = (test + probe(dt)) + probe(ds);
+    QmgVector3d* outS = out + (swapped ? 1 : 2);
+    QmgVector3d* outT = out + (swapped ? 2 : 1);
+    outS->m_dX = ds[0];
+    outS->m_dY = ds[1];
+    outS->m_dZ = ds[2];
+    outT->m_dX = dt[0];
+    outT->m_dY = dt[1];
+    outT->m_dZ = dt[2];
+    out[3].m_dX = out[3].m_dY = out[3].m_dZ = 0.0;
+  }
+  out->m_dX = point[0];
+  out->m_dY = point[1];
+  out->m_dZ = point[2];
+  if (__builtin_expect(test == 0.0, 1)) return 0;
+  // Non-finite values: the products are grouped otherwise than in the
+  // general way (the radius times the scales first), which may overflow
+  // where that way does not; that way decides (the cylinder has no sides).
+  return EvaluateOtherLowOrder(cylinder, s, t, ku, kv, kOrder, true, true, out);
 }
 
 [[gnu::noinline]] uint32_t PlaceCone(const QmgCone& cone, double s, double t, double ku, double kv, uint32_t order,
@@ -179,9 +232,11 @@ uint32_t EvaluateLowOrder(const QmgSurface& surface, const QmgVector2d& uv, uint
   auto inRange = [](double angle) { return std::fabs(angle) <= kSinCosRange; };
   uint32_t status;
   // The most frequent kinds first.
-  if (type == &typeid(QmgCylinder) && inRange(s))
-    status = PlaceCylinder(static_cast<const QmgCylinder&>(surface), s, t, ku, kv, order, out);
-  else if (type == &typeid(QmgTorus) && inRange(s) && inRange(t))
+  if (type == &typeid(QmgCylinder) && inRange(s)) {
+    const QmgCylinder& cylinder = static_cast<const QmgCylinder&>(surface);
+    return order == 0 ? PlaceCylinder<0>(cylinder, s, t, ku, kv, out) : PlaceCylinder<1>(cylinder, s, t, ku, kv, out);
+  }
+  if (type == &typeid(QmgTorus) && inRange(s) && inRange(t))
     status = PlaceTorus(static_cast<const QmgTorus&>(surface), s, t, ku, kv, order, out);
   else if (type == &typeid(QmgSphere) && inRange(s) && inRange(t))
     status = PlaceSphere(static_cast<const QmgSphere&>(surface), s, t, ku, kv, order, out);
