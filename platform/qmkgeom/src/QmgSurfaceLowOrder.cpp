@@ -7,6 +7,9 @@
 
 #include "QmgSurfaceLowOrder.h"
 
+#include <cstddef>
+#include <cstring>
+#include <type_traits>
 #include <typeinfo>
 
 #include "qmkgeom/QmgCone.h"
@@ -110,6 +113,26 @@ template <Shape kT, Shape kS, Shape kST>
 [[gnu::noinline]] uint32_t EvaluateOtherLowOrder(const QmgSurface& surface, double s, double t, double ku, double kv,
                                                  uint32_t order, bool uSide, bool vSide, QmgVector3d* out);
 
+// The x and y coordinates of a vector as one value of two lanes (GCC's
+// vector extension; the operations act lane by lane, a scalar operand on
+// both): the cylinder's placement in half the operations. Loads and
+// stores are of the two coordinates at once: the first 16 bytes of a
+// QmgVector3d.
+typedef double Pair __attribute__((vector_size(16)));
+static_assert(std::is_standard_layout_v<QmgVector3d> && offsetof(QmgVector3d, m_dX) == 0 &&
+              offsetof(QmgVector3d, m_dY) == sizeof(double));
+
+inline Pair LoadPair(const QmgVector3d& v) {
+  Pair r;
+  std::memcpy(&r, &v, sizeof r);
+  return r;
+}
+
+inline void StorePair(Pair value, double z, QmgVector3d* v) {
+  std::memcpy(static_cast<void*>(v), &value, sizeof value);
+  v->m_dZ = z;
+}
+
 // The cylinder, the most frequent kind, placed straight from the cos c
 // and sin s of its angle: the radius and the scales of x and y go into
 // those axes while the angle is being reduced, so that from c and s on a
@@ -125,42 +148,31 @@ template <uint32_t kOrder>
   const QmgAxis2Placement& p = cylinder.m_placement;
   const double r = cylinder.m_dRadius;
   const double rx = r * p.m_scale.m_dX, ry = r * p.m_scale.m_dY, sz = p.m_scale.m_dZ;
-  const double x[3] = {p.m_xAxis.m_dX * rx, p.m_xAxis.m_dY * rx, p.m_xAxis.m_dZ * rx};
-  const double y[3] = {p.m_yAxis.m_dX * ry, p.m_yAxis.m_dY * ry, p.m_yAxis.m_dZ * ry};
-  const double* z = &p.m_zAxis.m_dX;
-  const double* o = &p.m_origin.m_dX;
+  // Axes: x and y coordinates as pairs, z coordinates apart.
+  const Pair x = LoadPair(p.m_xAxis) * rx, y = LoadPair(p.m_yAxis) * ry, z = LoadPair(p.m_zAxis);
+  const double xz = p.m_xAxis.m_dZ * rx, yz = p.m_yAxis.m_dZ * ry, zz = p.m_zAxis.m_dZ;
   const double zt = sz * t;
-  double point[3];
-  for (int i = 0; i < 3; ++i) point[i] = (x[i] * ts.c + y[i] * ts.s) + (z[i] * zt + o[i]);
+  const Pair point = (x * ts.c + y * ts.s) + (z * zt + LoadPair(p.m_origin));
+  const double pointZ = (xz * ts.c + yz * ts.s) + (zz * zt + p.m_origin.m_dZ);
   // x * 0 is 0 for a finite x and NaN otherwise (see Place).
-  auto probe = [](const double* v) { return (v[0] * 0.0 + v[1] * 0.0) + v[2] * 0.0; };
-  double test = probe(point);
+  Pair probe = point * 0.0;
+  double probeZ = pointZ * 0.0;
   if constexpr (kOrder == 1) {
     // Exchanged parameters exchange the two first partials and their
     // factors.
     const bool swapped = cylinder.m_bSwapped;
     const double ks = swapped ? kv : ku, kt = (swapped ? ku : kv) * sz;
     const double ck = ts.c * ks, sk = ts.s * ks;
-    double ds[3], dt[3];
-    for (int i = 0; i < 3; ++i) {
-      ds[i] = y[i] * ck - x[i] * sk;
-      dt[i] = z[i] * kt;
-    }
-    test = (test + probe(dt)) + probe(ds);
-    QmgVector3d* outS = out + (swapped ? 1 : 2);
-    QmgVector3d* outT = out + (swapped ? 2 : 1);
-    outS->m_dX = ds[0];
-    outS->m_dY = ds[1];
-    outS->m_dZ = ds[2];
-    outT->m_dX = dt[0];
-    outT->m_dY = dt[1];
-    outT->m_dZ = dt[2];
+    const Pair ds = y * ck - x * sk, dt = z * kt;
+    const double dsZ = yz * ck - xz * sk, dtZ = zz * kt;
+    probe = (probe + dt * 0.0) + ds * 0.0;
+    probeZ = (probeZ + dtZ * 0.0) + dsZ * 0.0;
+    StorePair(ds, dsZ, out + (swapped ? 1 : 2));
+    StorePair(dt, dtZ, out + (swapped ? 2 : 1));
     out[3].m_dX = out[3].m_dY = out[3].m_dZ = 0.0;
   }
-  out->m_dX = point[0];
-  out->m_dY = point[1];
-  out->m_dZ = point[2];
-  if (__builtin_expect(test == 0.0, 1)) return 0;
+  StorePair(point, pointZ, out);
+  if (__builtin_expect((probe[0] + probe[1]) + probeZ == 0.0, 1)) return 0;
   // Non-finite values: the products are grouped otherwise than in the
   // general way (the radius times the scales first), which may overflow
   // where that way does not; that way decides (the cylinder has no sides).
