@@ -113,9 +113,12 @@ template <Shape kT, Shape kS, Shape kST>
 [[gnu::noinline]] uint32_t EvaluateOtherLowOrder(const QmgSurface& surface, double s, double t, double ku, double kv,
                                                  uint32_t order, bool uSide, bool vSide, QmgVector3d* out);
 
-// The x and y coordinates of a vector as one Pair: the cylinder's
-// placement in half the operations. Loads and stores are of the two
-// coordinates at once: the first 16 bytes of a QmgVector3d.
+// The x and y coordinates of a vector as one value of two lanes (GCC's
+// vector extension; the operations act lane by lane, a scalar operand on
+// both): the cylinder's placement in half the operations. Loads and
+// stores are of the two coordinates at once: the first 16 bytes of a
+// QmgVector3d.
+typedef double Pair __attribute__((vector_size(16)));
 static_assert(std::is_standard_layout_v<QmgVector3d> && offsetof(QmgVector3d, m_dX) == 0 &&
               offsetof(QmgVector3d, m_dY) == sizeof(double));
 

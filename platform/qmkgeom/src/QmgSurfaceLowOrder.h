@@ -7,7 +7,6 @@
 // formulas are the ones their EvaluateOwn uses for these orders.
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 #include "qmkgeom/QmgVector2d.h"
 #include "qmkgeom/QmgVector3d.h"
@@ -27,10 +26,6 @@ uint32_t EvaluateLowOrder(const QmgSurface& surface, const QmgVector2d& uv, uint
 // polynomials of sin and cos on [-pi/4, pi/4].
 inline constexpr double kSinCosRange = 1e5;
 
-// Two doubles as the lanes of one value (GCC's vector extension): the
-// operations act lane by lane, a scalar operand on both lanes.
-typedef double Pair __attribute__((vector_size(16)));
-
 struct SinCosInRange {
   double c, s;
   explicit SinCosInRange(double x) {
@@ -41,33 +36,26 @@ struct SinCosInRange {
     const double n = (x * kTwoOverPi + kRound) - kRound;         // nearest integer
     const double r = (x - n * kHalfPi1) - n * kHalfPi1Tail;
     // The polynomials in z = r^2, evaluated in pairs of terms (Estrin's
-    // scheme: a shorter chain of dependent operations than Horner's), the
-    // two side by side as the lanes of one Pair (sin's first).
+    // scheme: a shorter chain of dependent operations than Horner's).
     const double z = r * r, z2 = z * z, z4 = z2 * z2;
-    constexpr Pair c0 = {-1.66666666666666324348e-01, 4.16666666666666019037e-02};
-    constexpr Pair c1 = {8.33333333332248946124e-03, -1.38888888888741095749e-03};
-    constexpr Pair c2 = {-1.98412698298579493134e-04, 2.48015872894767294178e-05};
-    constexpr Pair c3 = {2.75573137070700676789e-06, -2.75573143513906633035e-07};
-    constexpr Pair c4 = {-2.50507602534068634195e-08, 2.08757232129817482790e-09};
-    constexpr Pair c5 = {1.58969099521155010221e-10, -1.13596475577881948265e-11};
-    const Pair poly = (c0 + z * c1) + z2 * (c2 + z * c3) + z4 * (c4 + z * c5);
-    const double sinPoly = poly[0], cosPoly = poly[1];
+    const double sinPoly = (-1.66666666666666324348e-01 + z * 8.33333333332248946124e-03) +
+                           z2 * (-1.98412698298579493134e-04 + z * 2.75573137070700676789e-06) +
+                           z4 * (-2.50507602534068634195e-08 + z * 1.58969099521155010221e-10);
+    const double cosPoly = (4.16666666666666019037e-02 + z * -1.38888888888741095749e-03) +
+                           z2 * (2.48015872894767294178e-05 + z * -2.75573143513906633035e-07) +
+                           z4 * (2.08757232129817482790e-09 + z * -1.13596475577881948265e-11);
     const double sr = r + (z * r) * sinPoly;
     const double hz = 0.5 * z, w = 1.0 - hz;
     const double cr = w + (((1.0 - w) - hz) + z2 * cosPoly);
     // Quadrant: (sin, cos) of r turned by n quarter turns, as products
     // with 0 and +-1 from a table (no branch: the quadrant of successive
     // calls is not predictable; the factors are known long before sr and
-    // cr): (sin, cos) = sr (f[0], f[1]) + cr (f[2], f[3]).
-    alignas(16) static constexpr double kTurn[4][4] = {
-        {1.0, 0.0, 0.0, 1.0}, {0.0, -1.0, 1.0, 0.0}, {-1.0, 0.0, 0.0, -1.0}, {0.0, 1.0, -1.0, 0.0}};
+    // cr).
+    static constexpr double kTurn[4][4] = {
+        {1.0, 0.0, 0.0, 1.0}, {0.0, 1.0, -1.0, 0.0}, {-1.0, 0.0, 0.0, -1.0}, {0.0, -1.0, 1.0, 0.0}};
     const double* f = kTurn[static_cast<unsigned>(static_cast<long long>(n)) & 3u];
-    Pair fromSr, fromCr;
-    std::memcpy(&fromSr, f, sizeof fromSr);
-    std::memcpy(&fromCr, f + 2, sizeof fromCr);
-    const Pair sc = sr * fromSr + cr * fromCr;
-    s = sc[0];
-    c = sc[1];
+    s = sr * f[0] + cr * f[1];
+    c = sr * f[2] + cr * f[3];
   }
 };
 
