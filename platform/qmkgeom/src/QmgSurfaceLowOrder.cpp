@@ -7,6 +7,9 @@
 
 #include "QmgSurfaceLowOrder.h"
 
+#include <cstddef>
+#include <cstring>
+#include <type_traits>
 #include <typeinfo>
 
 #include "qmkgeom/QmgCone.h"
@@ -107,11 +110,73 @@ template <Shape kT, Shape kS, Shape kST>
   return Place<Shape::kFull, Shape::kPlanar, Shape::kPlanar>(sphere, ku, kv, order, own, out);
 }
 
+[[gnu::noinline]] uint32_t EvaluateOtherLowOrder(const QmgSurface& surface, double s, double t, double ku, double kv,
+                                                 uint32_t order, bool uSide, bool vSide, QmgVector3d* out);
+
+// The x and y coordinates of a vector as one value of two lanes (GCC's
+// vector extension; the operations act lane by lane, a scalar operand on
+// both): the cylinder's placement in half the operations. Loads and
+// stores are of the two coordinates at once: the first 16 bytes of a
+// QmgVector3d.
+typedef double Pair __attribute__((vector_size(16)));
+static_assert(std::is_standard_layout_v<QmgVector3d> && offsetof(QmgVector3d, m_dX) == 0 &&
+              offsetof(QmgVector3d, m_dY) == sizeof(double));
+
+inline Pair LoadPair(const QmgVector3d& v) {
+  Pair r;
+  std::memcpy(&r, &v, sizeof r);
+  return r;
+}
+
+inline void StorePair(Pair value, double z, QmgVector3d* v) {
+  std::memcpy(static_cast<void*>(v), &value, sizeof value);
+  v->m_dZ = z;
+}
+
+// The cylinder, the most frequent kind, placed straight from the cos c
+// and sin s of its angle: the radius and the scales of x and y go into
+// those axes while the angle is being reduced, so that from c and s on a
+// coordinate is two products and two sums (point: x c + y s + (z t + o);
+// d/ds: y (c k) - x (s k) with the map's factor k; d/dt: the z axis times
+// its scale and the map's factor; d2/dsdt: 0). The point alone (kOrder 0)
+// or with the partials (1). The status is the caller's (traced), so that
+// the caller passes on to this function without a frame of its own.
+template <uint32_t kOrder>
 [[gnu::noinline]] uint32_t PlaceCylinder(const QmgCylinder& cylinder, double s, double t, double ku, double kv,
-                                         uint32_t order, QmgVector3d* out) {
-  LocalTable own;
-  CylinderLowOrder<SinCosInRange>(cylinder.m_dRadius, s, t, order, own);
-  return Place<Shape::kAxial, Shape::kPlanar, Shape::kZero>(cylinder, ku, kv, order, own, out);
+                                         QmgVector3d* out) {
+  const SinCosInRange ts(s);
+  const QmgAxis2Placement& p = cylinder.m_placement;
+  const double r = cylinder.m_dRadius;
+  const double rx = r * p.m_scale.m_dX, ry = r * p.m_scale.m_dY, sz = p.m_scale.m_dZ;
+  // Axes: x and y coordinates as pairs, z coordinates apart.
+  const Pair x = LoadPair(p.m_xAxis) * rx, y = LoadPair(p.m_yAxis) * ry, z = LoadPair(p.m_zAxis);
+  const double xz = p.m_xAxis.m_dZ * rx, yz = p.m_yAxis.m_dZ * ry, zz = p.m_zAxis.m_dZ;
+  const double zt = sz * t;
+  const Pair point = (x * ts.c + y * ts.s) + (z * zt + LoadPair(p.m_origin));
+  const double pointZ = (xz * ts.c + yz * ts.s) + (zz * zt + p.m_origin.m_dZ);
+  // x * 0 is 0 for a finite x and NaN otherwise (see Place).
+  Pair probe = point * 0.0;
+  double probeZ = pointZ * 0.0;
+  if constexpr (kOrder == 1) {
+    // Exchanged parameters exchange the two first partials and their
+    // factors.
+    const bool swapped = cylinder.m_bSwapped;
+    const double ks = swapped ? kv : ku, kt = (swapped ? ku : kv) * sz;
+    const double ck = ts.c * ks, sk = ts.s * ks;
+    const Pair ds = y * ck - x * sk, dt = z * kt;
+    const double dsZ = yz * ck - xz * sk, dtZ = zz * kt;
+    probe = (probe + dt * 0.0) + ds * 0.0;
+    probeZ = (probeZ + dtZ * 0.0) + dsZ * 0.0;
+    StorePair(ds, dsZ, out + (swapped ? 1 : 2));
+    StorePair(dt, dtZ, out + (swapped ? 2 : 1));
+    out[3].m_dX = out[3].m_dY = out[3].m_dZ = 0.0;
+  }
+  StorePair(point, pointZ, out);
+  if (__builtin_expect((probe[0] + probe[1]) + probeZ == 0.0, 1)) return 0;
+  // Non-finite values: the products are grouped otherwise than in the
+  // general way (the radius times the scales first), which may overflow
+  // where that way does not; that way decides (the cylinder has no sides).
+  return EvaluateOtherLowOrder(cylinder, s, t, ku, kv, kOrder, true, true, out);
 }
 
 [[gnu::noinline]] uint32_t PlaceCone(const QmgCone& cone, double s, double t, double ku, double kv, uint32_t order,
@@ -179,9 +244,11 @@ uint32_t EvaluateLowOrder(const QmgSurface& surface, const QmgVector2d& uv, uint
   auto inRange = [](double angle) { return std::fabs(angle) <= kSinCosRange; };
   uint32_t status;
   // The most frequent kinds first.
-  if (type == &typeid(QmgCylinder) && inRange(s))
-    status = PlaceCylinder(static_cast<const QmgCylinder&>(surface), s, t, ku, kv, order, out);
-  else if (type == &typeid(QmgTorus) && inRange(s) && inRange(t))
+  if (type == &typeid(QmgCylinder) && inRange(s)) {
+    const QmgCylinder& cylinder = static_cast<const QmgCylinder&>(surface);
+    return order == 0 ? PlaceCylinder<0>(cylinder, s, t, ku, kv, out) : PlaceCylinder<1>(cylinder, s, t, ku, kv, out);
+  }
+  if (type == &typeid(QmgTorus) && inRange(s) && inRange(t))
     status = PlaceTorus(static_cast<const QmgTorus&>(surface), s, t, ku, kv, order, out);
   else if (type == &typeid(QmgSphere) && inRange(s) && inRange(t))
     status = PlaceSphere(static_cast<const QmgSphere&>(surface), s, t, ku, kv, order, out);

@@ -425,4 +425,25 @@ TEST(QmgSurfaceEvaluation, NonFiniteResultsAndBadArgumentsAreRefused) {
   EXPECT_EQ(s->EvaluateDerivativesAt(QmgVector2d(1e-300, 1.0), 1, nullptr, 0, d), 200u);
 }
 
+// A radius times a scale beyond the largest double, where the values
+// themselves stay finite: the y axis scaled by 1e300 at angle 0 (no y
+// term in the point; d/du along y about 1.7e307).
+TEST(QmgSurfaceEvaluation, CylinderWithAnOverflowingRadiusTimesScaleIsStillEvaluated) {
+  QmgAxis2Placement p;
+  p.m_scale = QmgVector3d(1.0, 1e300, 1.0);
+  QmgCountedPtr<QmgSurface> s;
+  ASSERT_EQ(QmgCylinder::Create(p, 1e9, &s), 0u);
+  double su, sv;
+  s->GetParameterScales(&su, &sv);
+  const QmgVector2d uv(0.0, 2.0);
+  QmgVector3d point, d[4];
+  ASSERT_EQ(s->EvaluateDerivativesAt(uv, 0, nullptr, 0, &point), 0u);
+  ExpectClose(point, QmgVector3d(1e9, 0.0, 2.0 * sv), "order 0");
+  ASSERT_EQ(s->EvaluateDerivativesAt(uv, 1, nullptr, 0, d), 0u);
+  ExpectClose(d[0], QmgVector3d(1e9, 0.0, 2.0 * sv), "point");
+  ExpectClose(d[1], QmgVector3d(0.0, 0.0, sv), "d/dv");
+  ExpectClose(d[2], QmgVector3d(0.0, 1e300 * (1e9 * su), 0.0), "d/du");
+  ExpectClose(d[3], QmgVector3d(), "d2/dudv");
+}
+
 }  // namespace
