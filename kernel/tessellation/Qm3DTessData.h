@@ -57,6 +57,29 @@ class QM_KERNEL_API Qm3DTessData : public QmBaseTessData {
   // tessellation (0: none); returns the array.
   QmFaceTessData* SetNumberOfFaces(uint32_t count);
 
+  // Appends the point, normal and (with textures given and a textured
+  // face) texture indexes of every triangle of face record face, fans and
+  // strips split into triangles: 0, or 20 for a face not below the count.
+  // An entry past the triangulated index array ends in
+  // ThrowStrongAssertFailed.
+  uint32_t CollectFaceTriangles(uint32_t face, QmTArray<unsigned int>& points, QmTArray<unsigned int>& normals,
+                                QmTArray<unsigned int>* textures) const;
+  // Empties both outputs, then toggles the edges of every triangle (and,
+  // when solid is false, every pair of consecutive points of every wire) in
+  // a set of point-index pairs; triangles with two equal point indexes go
+  // to degenerate (three indexes each) instead. The edges left, ascending,
+  // go to freeEdges as (smaller, larger). 0, or 402 when an edge is left.
+  uint32_t FindFreeEdges(bool solid, QmTArray<unsigned int>& degenerate, QmTArray<unsigned int>& freeEdges) const;
+  // Appends the unit normal of the triangle of point indexes a, b, c and
+  // gives its index: true. A triangle without normal gives index 0 and
+  // false, the zero vector being appended when there is no normal yet.
+  bool AddTriangleNormal(uint32_t a, uint32_t b, uint32_t c, uint32_t& normalIndex);
+  // One normal per triangle of a fan or strip of point indexes; normals
+  // receives one index per point (the first normal repeats after the
+  // triangles' own). False when no triangle has a normal.
+  bool ComputeFanNormals(const QmTArray<unsigned int>& fan, QmTArray<unsigned int>& normals);
+  bool ComputeStripNormals(const QmTArray<unsigned int>& strip, QmTArray<unsigned int>& normals);
+
   QmSharedFloatArray* m_pNormals = nullptr;
   QmSharedFloatArray* m_pTextureCoordinates = nullptr;
   QmTArray<unsigned int> m_aWireIndexes;

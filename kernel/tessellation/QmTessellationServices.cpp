@@ -3,6 +3,7 @@
 // face and primitive counts and the box of a computed tessellation, and the
 // physical properties of its face records; in the B-rep tessellators' table
 // the face-tessellation record operations.
+#include "product/QmFreeEdgeDiagnostics.h"
 #include "representation/QmRepresentationItemServices.h"
 #include "tessellation/Qm3DTessData.h"
 #include "tessellation/QmArrayOfTessData.h"
@@ -10,6 +11,7 @@
 #include "tessellation/QmSolidFaceTessData.h"
 #include "tessellation/QmBaseTessData.h"
 #include "tessellation/QmTessDataPhysicalProperties.h"
+#include "qmkgeom/QmKGeomTrace.h"
 
 namespace {
 
@@ -47,7 +49,23 @@ void RegisterFaceRecordServices() {
   };
 }
 
+// Free edges (402) and degenerate triangles (401) of a 3D tessellation; 403
+// for both. Other tessellations are refused (0xFFFFFFFF).
+uint32_t FindFreeEdgesAndDegenerateTriangles(const QmBaseTessData& tessellation, bool solid,
+                                             QmTArray<unsigned int>& degenerate, QmTArray<unsigned int>& freeEdges) {
+  degenerate.SetCapacity(0);
+  freeEdges.SetCapacity(0);
+  if (!tessellation.IsKindOf(qm::ident::TypeOf<qm::ident::Qm3DTessData>())) {
+    QmKGeomTraceError(0xFFFFFFFFu, u"tessdata/3dtessdata", __LINE__, 0);
+    return 0xFFFFFFFFu;
+  }
+  uint32_t code = static_cast<const Qm3DTessData&>(tessellation).FindFreeEdges(solid, degenerate, freeEdges);
+  if (degenerate.GetCount() != 0) code |= kQmFiliformTrianglesFound;
+  return code;
+}
+
 void RegisterTessellationServices() {
+  TessellationDiagnosticServices().findFreeEdgesAndFiliformTriangles = &FindFreeEdgesAndDegenerateTriangles;
   QmRepresentationItemServices& s = RepresentationItemServices();
   s.coordinatesForWrite = [](QmBaseTessData& t) { return &t.GetCoordinatesForWrite(); };
   s.computedFaceCount = [](const QmBaseTessData& t) { return t.GetNumberOfFaces(); };

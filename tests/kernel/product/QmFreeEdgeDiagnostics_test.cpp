@@ -36,6 +36,7 @@ class DiagnosticsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(StartKernel(0, nullptr), 0u);
+    m_savedServices = TessellationDiagnosticServices();
     TessellationDiagnosticServices().findFreeEdgesAndFiliformTriangles = &SearchDouble::Find;
     SearchDouble::calls = 0;
     // Ten points on the x axis; point 9 sits on point 4.
@@ -60,10 +61,11 @@ class DiagnosticsTest : public ::testing::Test {
     m_model = nullptr;
     m_part = nullptr;
     m_brep = nullptr;
-    TessellationDiagnosticServices() = QmTessellationDiagnosticServices();
+    TessellationDiagnosticServices() = m_savedServices;
     StopKernel();
   }
 
+  QmTessellationDiagnosticServices m_savedServices;
   QmTArray<float> m_coordinates;
   QmCstPtr<QmModelFile> m_model;
   QmCstPtr<QmPartDefinition> m_part;
