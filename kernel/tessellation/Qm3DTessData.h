@@ -12,6 +12,9 @@
 #include "tessellation/QmBoundingSphere.h"
 
 struct QmFaceTessData;
+class QmBrepData;
+class QmFace;
+class QmTessDataConversionParameter;
 
 class QM_KERNEL_API Qm3DTessData : public QmBaseTessData {
   QM_IDENTITY(Qm3DTessData)
@@ -79,6 +82,22 @@ class QM_KERNEL_API Qm3DTessData : public QmBaseTessData {
   // triangles' own). False when no triangle has a normal.
   bool ComputeFanNormals(const QmTArray<unsigned int>& fan, QmTArray<unsigned int>& normals);
   bool ComputeStripNormals(const QmTArray<unsigned int>& strip, QmTArray<unsigned int>& normals);
+
+  // A faceted B-rep of the triangles: one planar face per triangle (a loop
+  // of three co-edges AB, BC, CA), edges and vertices shared by point
+  // index, all in one shell of one connex of a new body (topology context
+  // tolerance 1e-4); each face carries the line style of its face record
+  // (its first line attribute, else 65535). Triangles with two equal point
+  // indexes or without area are left out. out receives the body with count
+  // 0, as creation operations hand out (QmHandOut).
+  // Returns 0.
+  uint32_t ConvertToBrepData(QmBrepData*& out) const;
+  // Builds the triangle face of point indexes a, b, c into face: its plane
+  // (normal (B - A) x (C - A), given as floats) and outer loop. orientation
+  // receives 1. 0, or 0xFFFFFFFF for a degenerate triangle or an edge that
+  // cannot be made.
+  uint32_t MakeTriangleFace(uint32_t a, uint32_t b, uint32_t c, QmFace& face, uint8_t& orientation,
+                            QmTessDataConversionParameter& parameter) const;
 
   QmSharedFloatArray* m_pNormals = nullptr;
   QmSharedFloatArray* m_pTextureCoordinates = nullptr;
