@@ -78,6 +78,20 @@ class QM_KERNEL_API Qm3DTessData : public QmBaseTessData {
   // The same from a block of text in memory.
   static uint32_t ReadText(const char* text, std::size_t size, QmCstPtr<Qm3DTessData>& out);
 
+  // A cube of side 100 centred at the origin for tests: eight points, six
+  // normals (+x, -x, +y, -y, +z, -z), and on textured kinds the texture
+  // coordinates (0, 0), (1, 0), (0, 1), (1, 1). Its six sides (top, +y,
+  // bottom, -y, +x, -x) go into one face record or one each (bit 0 of the
+  // flags set for six), laid out by kind: 0x2, 0x4, 0x8, 0x20, 0x40, 0x80
+  // and their textured forms (0x200 ... 0x8000) their own, any other kind
+  // stored as given over the entries of plain triangles. Each side has two
+  // triangles, one strip or one fan and one closed wire of five points;
+  // with colours, every vertex reference gets its side's RGBA colour.
+  // Textured records carry textureStyle as their line attribute, others
+  // 65535. The new tessellation goes into out.
+  static void MakeSampleCube(QmCstPtr<Qm3DTessData>& out, bool singleFace, uint16_t kind, uint16_t textureStyle,
+                             bool colours);
+
   QmSharedFloatArray* m_pNormals = nullptr;
   QmSharedFloatArray* m_pTextureCoordinates = nullptr;
   QmTArray<unsigned int> m_aWireIndexes;
