@@ -25,19 +25,16 @@ uint32_t QmPatterns::AddPattern(const QmCstPtr<QmPattern>& candidate, const uint
   // The lists follow the entries, also when the entry array was changed
   // directly (new entries get empty lists).
   if (m_aIdentities.size() != n) m_aIdentities.resize(n);
-  const bool withFile = IsFileStructureIdSet(fileStructureId);
-  for (uint32_t i = 0; i < n; ++i) {
-    const QmPattern* stored = m_apPatterns.GetAt(i);
-    if (stored == nullptr) ThrowStrongAssertFailed();
-    if (!candidate->IsEqual(*stored)) continue;
-    if (withFile) {
-      QmPRCBaseWithFileStructure record;
-      candidate->ExtractIdentity(fileStructureId, nullptr, record);
-      m_aIdentities[i].Insert(record);
-    }
-    return i;
-  }
-  if (!withFile) return Append(candidate.Get());
+  const uint32_t found = FindEqualEntryRecordingIdentity(
+      m_aIdentities, n, fileStructureId,
+      [&](uint32_t i) {
+        const QmPattern* stored = m_apPatterns.GetAt(i);
+        if (stored == nullptr) ThrowStrongAssertFailed();
+        return candidate->IsEqual(*stored);
+      },
+      [&](QmPRCBaseWithFileStructure& record) { candidate->ExtractIdentity(fileStructureId, nullptr, record); });
+  if (found < n) return found;
+  if (!IsFileStructureIdSet(fileStructureId)) return Append(candidate.Get());
   QmPattern* made = nullptr;
   QmPRCBaseWithFileStructure record;
   const int32_t status = candidate->ExtractIdentity(fileStructureId, &made, record);
