@@ -218,6 +218,8 @@ int32_t QmFileGraphicsTables::AddWrittenColour(int32_t sessionColourIndex) {
 
 void QmFileGraphicsTables::BuildWrittenTables() {
   if (m_bBuilt) return;
+  m_bBuilt = true;
+  if (m_aPictureList.empty() && m_aMaterialList.empty() && m_oStyles.GetCount() == 0) return;
   QmStepSession& session = Session();
   // Pictures in registration order.
   for (int32_t i : m_aPictureList) {
@@ -287,7 +289,7 @@ void QmFileGraphicsTables::BuildWrittenTables() {
   m_bBuilt = true;
 }
 
-bool QmFileGraphicsTables::WritePRC(QmSerialization& w) const {
+bool QmFileGraphicsTables::WritePRC(QmSerialization& w, uint32_t firstPictureFile) const {
   if (!m_bBuilt) ThrowStrongAssertFailed();
   // The picture field holds PNG, JPEG and the four raw forms only.
   for (uint32_t k = 0; k < m_oPictures.GetCount(); ++k) {
@@ -309,7 +311,7 @@ bool QmFileGraphicsTables::WritePRC(QmSerialization& w) const {
     w.WriteUnsignedInteger(kPictureType);
     WriteBase(w, picture, false);
     w.WriteInteger(static_cast<int32_t>(format));
-    w.WriteUnsignedInteger(k + 1);
+    w.WriteUnsignedInteger(firstPictureFile + k + 1);
     w.WriteUnsignedInteger(picture->m_uiWidth);
     w.WriteUnsignedInteger(picture->m_uiHeight);
   }
@@ -363,7 +365,7 @@ bool QmFileGraphicsTables::WritePRC(QmSerialization& w) const {
 }
 
 bool QmFileGraphicsTables::ReadPRC(QmDeserialization& r, QmFileIndexMaps& maps,
-                                   const std::vector<std::vector<unsigned char>>* pictureFiles) {
+                                   const std::vector<const std::vector<unsigned char>*>& pictureFiles) {
   QmStepSession& session = Session();
   // Counts come from the stream: entries are read one by one (each takes
   // bits of the stream), never reserved ahead.
@@ -388,7 +390,8 @@ bool QmFileGraphicsTables::ReadPRC(QmDeserialization& r, QmFileIndexMaps& maps,
     if (!ReadPlusOne(r, file)) return false;
     if (!r.ReadUnsignedInteger(&width) || !r.ReadUnsignedInteger(&height)) return Fail(r, __LINE__);
     if (format < 0 || format > 5) return Fail(r, __LINE__);
-    if (file != -1 && (pictureFiles == nullptr || file >= static_cast<int64_t>(pictureFiles->size())))
+    if (file != -1 && (file >= static_cast<int64_t>(pictureFiles.size()) ||
+                       pictureFiles[static_cast<std::size_t>(file)] == nullptr))
       return Fail(r, __LINE__);
     auto* picture = new QmPicture;
     QmCstPtr<QmPicture> held(picture);
@@ -397,7 +400,7 @@ bool QmFileGraphicsTables::ReadPRC(QmDeserialization& r, QmFileIndexMaps& maps,
     picture->m_uiHeight = height;
     if (!name.IsNull()) picture->SetName(name);
     if (file != -1)
-      for (unsigned char b : (*pictureFiles)[static_cast<std::size_t>(file)]) picture->m_aucData.Append(b);
+      for (unsigned char b : *pictureFiles[static_cast<std::size_t>(file)]) picture->m_aucData.Append(b);
     maps.Append(QmFileIndexMaps::kPictures, static_cast<int32_t>(session.m_oPictures.AddPicture(held)));
   }
 

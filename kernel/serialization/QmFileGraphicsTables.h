@@ -47,11 +47,12 @@ class QM_KERNEL_API QmFileGraphicsTables {
   // The graphics part of the globals section, from the colours to the fill
   // patterns. Write needs built tables. Read adds what it reads to the
   // session tables and records file index -> session index in maps;
-  // pictureFiles are the file structure's uncompressed files that pictures
-  // refer to (may be null when the stream has no pictures).
-  bool WritePRC(QmSerialization& writer) const;
+  // Picture k keeps its bytes in the uncompressed file firstPictureFile + k
+  // of the file structure; on reading, pictureFiles are the file
+  // structure's uncompressed files.
+  bool WritePRC(QmSerialization& writer, uint32_t firstPictureFile = 0) const;
   static bool ReadPRC(QmDeserialization& reader, QmFileIndexMaps& maps,
-                      const std::vector<std::vector<unsigned char>>* pictureFiles);
+                      const std::vector<const std::vector<unsigned char>*>& pictureFiles);
 
   // The written tables.
   QmRgbColors m_oColours;

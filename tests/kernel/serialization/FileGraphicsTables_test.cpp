@@ -21,9 +21,11 @@
 #include "qmkgeom/QmgMemoryInputStream.h"
 #include "qmkgeom/QmgMemoryOutputStream.h"
 #include "serialization/QmDeserialization.h"
+#include "serialization/QmDeserializationHelper.h"
 #include "serialization/QmFileGraphicsTables.h"
 #include "serialization/QmFileIndexMaps.h"
 #include "serialization/QmSerialization.h"
+#include "serialization/QmSerializationHelper.h"
 
 namespace {
 
@@ -261,7 +263,9 @@ TEST_F(FileGraphicsTablesTest, TablesReadBackIntoAFreshSession) {
   QmDeserialization r(&in, 0, false);
   r.SetVersion(kVersion);
   QmFileIndexMaps maps;
-  ASSERT_TRUE(QmFileGraphicsTables::ReadPRC(r, maps, &files));
+  std::vector<const std::vector<unsigned char>*> fileRefs;
+  for (const auto& f : files) fileRefs.push_back(&f);
+  ASSERT_TRUE(QmFileGraphicsTables::ReadPRC(r, maps, fileRefs));
   EXPECT_EQ(r.GetError(), 0u);
   ASSERT_EQ(maps.GetCount(QmFileIndexMaps::kStyles), 3u);
 
@@ -309,6 +313,44 @@ TEST_F(FileGraphicsTablesTest, TablesReadBackIntoAFreshSession) {
   EXPECT_TRUE(found);
   EXPECT_EQ(maps.GetMapped4(3), -1);
   EXPECT_EQ(maps.GetMapped4(-1), -1);
+}
+
+// Through the file write and read data: the pictures' bytes travel as
+// uncompressed files after those already there; the read data's reset
+// empties its maps.
+TEST_F(FileGraphicsTablesTest, PicturesTravelAsUncompressedFilesOfTheWriteData) {
+  const uint32_t picture = AddPicture(kQmPictureGrey, {42, 43}, 2, 1);
+  std::vector<uint8_t> bytes;
+  std::vector<QmSerializationHelper::UncompressedFile> files;
+  {
+    QmSerializationHelper writeData;
+    writeData.GetUncompressedFiles().push_back({{1, 2, 3}, false});
+    writeData.GetGraphicsTables().RegisterPicture(static_cast<int32_t>(picture));
+    QmgMemoryOutputStream out(bytes);
+    QmSerialization w(&out);
+    w.SetVersion(kVersion);
+    ASSERT_TRUE(writeData.WriteGraphicsTables(w));
+    w.Flush();
+    files = writeData.GetUncompressedFiles();
+  }
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_EQ(files[1].m_aBytes, (std::vector<uint8_t>{42, 43}));
+
+  RestartKernel();
+  QmDeserializationHelper readData;
+  for (const auto& f : files) readData.GetUncompressedFiles().push_back({f.m_aBytes, false});
+  QmgMemoryInputStream in(bytes.data(), bytes.size());
+  QmDeserialization r(&in, 0, false);
+  r.SetVersion(kVersion);
+  ASSERT_TRUE(readData.ReadGraphicsTables(r));
+  const QmPicture* back = session->m_oPictures.GetAt(static_cast<uint32_t>(readData.GetIndexMaps().GetMapped3(0)));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->m_uiFormat, kQmPictureGrey);
+  EXPECT_EQ(back->m_uiWidth, 2u);
+  ASSERT_EQ(back->m_aucData.GetCount(), 2u);
+  EXPECT_EQ(back->m_aucData[1], 43);
+  readData.Reset();
+  EXPECT_EQ(readData.GetIndexMaps().GetMapped3(0), -1);
 }
 
 TEST_F(FileGraphicsTablesTest, PictureFormatsWithoutAStreamCodeFailTheWrite) {
@@ -436,8 +478,7 @@ TEST_F(FileGraphicsTablesTest, HostileStreamsGiveAReadFailure) {
     QmDeserialization r(&in, 0, false);
     r.SetVersion(kVersion);
     QmFileIndexMaps maps;
-    const std::vector<std::vector<unsigned char>> noFiles;
-    EXPECT_FALSE(QmFileGraphicsTables::ReadPRC(r, maps, &noFiles)) << c.name;
+    EXPECT_FALSE(QmFileGraphicsTables::ReadPRC(r, maps, {})) << c.name;
     EXPECT_NE(r.GetError(), 0u) << c.name;
     EXPECT_LE(session->m_oColors.GetCount(), colours + 1) << c.name;
     EXPECT_EQ(session->m_oLineStyles.GetCount(), styles) << c.name;
