@@ -253,6 +253,24 @@ void QmFileGraphicsTables::BuildWrittenTables() {
     if (auto* generic = dynamic_cast<QmMaterialGeneric*>(copy.Get())) {
       for (int32_t* field : {&generic->m_iAmbient, &generic->m_iDiffuse, &generic->m_iEmissive, &generic->m_iSpecular})
         *field = AddWrittenColour(*field);
+    } else if (!source->IsTextureApplication()) {
+      // Materials of other forms are written as the generic material of
+      // their resolved colours.
+      auto* resolved = new QmMaterialGeneric();
+      copy = resolved;
+      QmString name;
+      resolved->SetName(source->GetNameString(name));
+      float rgb[3];
+      auto colour = [&](bool known) { return known ? static_cast<int32_t>(m_oColours.AddColorComponents(rgb)) : -1; };
+      resolved->m_iAmbient = colour(source->GetAmbientColor(rgb));
+      resolved->m_iDiffuse = colour(source->GetDiffuseColor(rgb));
+      resolved->m_iEmissive = colour(source->GetEmissiveColor(rgb));
+      resolved->m_iSpecular = colour(source->GetSpecularColor(rgb));
+      resolved->m_fShininess = source->GetShininess();
+      resolved->m_fAmbientAlpha = source->GetAmbientAlpha();
+      resolved->m_fDiffuseAlpha = source->GetDiffuseAlpha();
+      resolved->m_fEmissiveAlpha = source->GetEmissiveAlpha();
+      resolved->m_fSpecularAlpha = source->GetSpecularAlpha();
     }
     m_oMaterials.m_apMaterials.Append(copy.Get());
   }
@@ -291,6 +309,13 @@ void QmFileGraphicsTables::BuildWrittenTables() {
 
 bool QmFileGraphicsTables::WritePRC(QmSerialization& w, uint32_t firstPictureFile) const {
   if (!m_bBuilt) ThrowStrongAssertFailed();
+  // Texture applications are not written yet: refused rather than lost.
+  for (uint32_t k = 0; k < m_oMaterials.GetCount(); ++k) {
+    if (dynamic_cast<const QmMaterialGeneric*>(m_oMaterials.GetAt(k)) == nullptr) {
+      QmKGeomTraceError(200, u"serialization/serialize2", __LINE__, 0);
+      return false;
+    }
+  }
   // The picture field holds PNG, JPEG and the four raw forms only.
   for (uint32_t k = 0; k < m_oPictures.GetCount(); ++k) {
     const uint32_t format = m_oPictures.GetAt(k)->m_uiFormat;
@@ -321,8 +346,6 @@ bool QmFileGraphicsTables::WritePRC(QmSerialization& w, uint32_t firstPictureFil
   for (uint32_t k = 0; k < m_oMaterials.GetCount(); ++k) {
     const QmMaterial* material = m_oMaterials.GetAt(k);
     const auto* generic = dynamic_cast<const QmMaterialGeneric*>(material);
-    QmMaterialGeneric none;
-    if (generic == nullptr) generic = &none;
     w.WriteUnsignedInteger(kMaterialType);
     WriteBase(w, material, true);
     for (int32_t c : {generic->m_iAmbient, generic->m_iDiffuse, generic->m_iEmissive, generic->m_iSpecular})

@@ -14,6 +14,8 @@
 #include "graphic/QmCategory1LineStyle.h"
 #include "graphic/QmLinePatterns.h"
 #include "graphic/QmMaterialGeneric.h"
+#include "graphic/QmMaterialProe.h"
+#include "graphic/QmTextureApplication.h"
 #include "graphic/QmPicture.h"
 #include "product/QmKernelStart.h"
 #include "product/QmStepSession.h"
@@ -353,17 +355,47 @@ TEST_F(FileGraphicsTablesTest, PicturesTravelAsUncompressedFilesOfTheWriteData) 
   EXPECT_EQ(readData.GetIndexMaps().GetMapped3(0), -1);
 }
 
-TEST_F(FileGraphicsTablesTest, PictureFormatsWithoutAStreamCodeFailTheWrite) {
+// Materials of another form are written as the generic material of their
+// resolved colours; entries the stream cannot hold fail the write instead
+// of being written wrong.
+TEST_F(FileGraphicsTablesTest, OtherMaterialFormsAndUnwritableEntries) {
+  const uint32_t red = session->m_oColors.AddColor(1, 0, 0);
+  QmCstPtr<QmMaterial> proe(new QmMaterialProe(red, 0.5f, 1.0f, red, 0.25f, 9.0f));
+  const uint32_t proeIndex = session->m_oMaterials.AddMaterial(proe);
+  QmFileGraphicsTables converted;
+  converted.RegisterMaterial(static_cast<int32_t>(proeIndex));
+  converted.BuildWrittenTables();
+  const auto* generic = dynamic_cast<const QmMaterialGeneric*>(converted.m_oMaterials.GetAt(0));
+  ASSERT_NE(generic, nullptr);
+  float expected[3];
+  ASSERT_TRUE(proe->GetDiffuseColor(expected));
+  float written[3];
+  ASSERT_TRUE(converted.m_oColours.GetColor(static_cast<uint32_t>(generic->m_iDiffuse), written));
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(written[k], expected[k]);
+  EXPECT_EQ(generic->m_fShininess, proe->GetShininess());
+  Write(converted);
+
   QmFileGraphicsTables tables;
   const uint32_t bmp = AddPicture(kQmPictureBmp, {1}, 1, 1);
-  QmFileGraphicsTables late;
-  late.RegisterPicture(static_cast<int32_t>(bmp));
-  late.BuildWrittenTables();
-  std::vector<uint8_t> bytes;
-  QmgMemoryOutputStream out(bytes);
-  QmSerialization w(&out);
-  w.SetVersion(kVersion);
-  EXPECT_FALSE(late.WritePRC(w));
+  QmCstPtr<QmMaterial> texture(new QmTextureApplication());
+  const uint32_t textureIndex = session->m_oMaterials.AddMaterial(texture);
+  struct Case {
+    const char* name;
+    bool picture;
+  };
+  for (const Case& c : {Case{"bitmap picture", true}, Case{"texture application", false}}) {
+    QmFileGraphicsTables late;
+    if (c.picture)
+      late.RegisterPicture(static_cast<int32_t>(bmp));
+    else
+      late.RegisterMaterial(static_cast<int32_t>(textureIndex));
+    late.BuildWrittenTables();
+    std::vector<uint8_t> bytes;
+    QmgMemoryOutputStream out(bytes);
+    QmSerialization w(&out);
+    w.SetVersion(kVersion);
+    EXPECT_FALSE(late.WritePRC(w)) << c.name;
+  }
   // Registered after the first tables were made: beyond their maps.
   tables.RegisterPicture(static_cast<int32_t>(bmp));
   EXPECT_EQ(tables.GetWrittenPictureIndex(static_cast<int32_t>(bmp)), -1);
