@@ -4,8 +4,10 @@
 #include "base/QmString.h"
 #include "core/QmCstPtr.h"
 #include "graphic/QmLinePattern.h"
+#include "graphic/QmMappingType.h"
 #include "graphic/QmMaterialGeneric.h"
 #include "graphic/QmPicture.h"
+#include "graphic/QmTextureDefinition.h"
 #include "product/QmKernelStart.h"
 #include "product/QmStepSession.h"
 #include "qmkgeom/QmKGeomTrace.h"
@@ -18,7 +20,11 @@ namespace {
 constexpr uint32_t kStyleType = 701;
 constexpr uint32_t kMaterialType = 702;
 constexpr uint32_t kPictureType = 703;
+constexpr uint32_t kTextureDefinitionType = 712;
 constexpr uint32_t kLinePatternType = 721;
+constexpr uint32_t kOperatorMapping = 3;
+constexpr uint32_t kBlendFunction = 3;
+constexpr uint8_t kAlphaTestMode = 0x2;
 
 QmStepSession& Session() {
   QmStepSession* session = GetGlobalSession();
@@ -155,6 +161,7 @@ void QmFileGraphicsTables::ResetIndexMaps() {
   m_aStyleMap.assign(session != nullptr ? session->m_oLineStyles.GetCount() : 0, -1);
   m_aMaterialMap.assign(session != nullptr ? session->m_oMaterials.GetCount() : 0, -1);
   m_aPictureMap.assign(session != nullptr ? session->m_oPictures.GetCount() : 0, -1);
+  m_aTextureMap.assign(session != nullptr ? session->m_oTextureDefinitions.GetCount() : 0, -1);
 }
 
 void QmFileGraphicsTables::Reset() {
@@ -165,6 +172,8 @@ void QmFileGraphicsTables::Reset() {
   m_oPictures.Clear();
   m_aMaterialList.clear();
   m_aPictureList.clear();
+  m_oTextureDefinitions.Clear();
+  m_aTextureList.clear();
   m_bBuilt = false;
   ResetIndexMaps();
 }
@@ -196,6 +205,16 @@ void QmFileGraphicsTables::RegisterPicture(int32_t sessionIndex) {
   RegisterIndex(sessionIndex, m_aPictureMap, m_aPictureList);
 }
 
+void QmFileGraphicsTables::RegisterTextureDefinition(int32_t sessionIndex) {
+  if (!RegisterIndex(sessionIndex, m_aTextureMap, m_aTextureList)) return;
+  const QmTextureDefinition* definition = Session().m_oTextureDefinitions.GetAt(static_cast<uint32_t>(sessionIndex));
+  if (definition != nullptr) RegisterPicture(definition->m_iPictureIndex);
+}
+
+int32_t QmFileGraphicsTables::GetWrittenTextureDefinitionIndex(int32_t sessionIndex) const {
+  return Lookup(m_aTextureMap, sessionIndex);
+}
+
 int32_t QmFileGraphicsTables::GetWrittenStyleIndex(uint32_t sessionIndex) const {
   return Lookup(m_aStyleMap, sessionIndex);
 }
@@ -219,7 +238,8 @@ int32_t QmFileGraphicsTables::AddWrittenColour(int32_t sessionColourIndex) {
 void QmFileGraphicsTables::BuildWrittenTables() {
   if (m_bBuilt) return;
   m_bBuilt = true;
-  if (m_aPictureList.empty() && m_aMaterialList.empty() && m_oStyles.GetCount() == 0) return;
+  if (m_aPictureList.empty() && m_aMaterialList.empty() && m_aTextureList.empty() && m_oStyles.GetCount() == 0)
+    return;
   QmStepSession& session = Session();
   // Pictures in registration order.
   for (int32_t i : m_aPictureList) {
@@ -228,6 +248,13 @@ void QmFileGraphicsTables::BuildWrittenTables() {
     QmString name;
     copy->SetName(source->GetNameString(name));
     m_oPictures.m_apPictures.Append(copy.Get());
+  }
+
+  // Texture definitions in registration order, their picture renumbered.
+  for (int32_t i : m_aTextureList) {
+    QmCstPtr<QmTextureDefinition> copy(new QmTextureDefinition(*session.m_oTextureDefinitions.GetAt(static_cast<uint32_t>(i))));
+    copy->m_iPictureIndex = GetWrittenPictureIndex(copy->m_iPictureIndex);
+    m_oTextureDefinitions.m_apTextures.Append(copy.Get());
   }
 
   // Materials: those of the styles first, then the ones registered directly.
@@ -309,6 +336,17 @@ void QmFileGraphicsTables::BuildWrittenTables() {
 
 bool QmFileGraphicsTables::WritePRC(QmSerialization& w, uint32_t firstPictureFile) const {
   if (!m_bBuilt) ThrowStrongAssertFailed();
+  // Texture definitions with a mapping operator or a texture transformation
+  // are not written yet: refused rather than lost.
+  for (uint32_t k = 0; k < m_oTextureDefinitions.GetCount(); ++k) {
+    const QmTextureDefinition* t = m_oTextureDefinitions.GetAt(k);
+    if (t->GetTextureTransformation() != nullptr ||
+        (t->GetMappingObject() != nullptr && t->GetMappingObject()->GetMappingType() == kOperatorMapping) ||
+        t->m_ucDimension < 1 || t->m_ucDimension > 3) {
+      QmKGeomTraceError(200, u"serialization/serialize2", __LINE__, 0);
+      return false;
+    }
+  }
   // Texture applications are not written yet: refused rather than lost.
   for (uint32_t k = 0; k < m_oMaterials.GetCount(); ++k) {
     if (dynamic_cast<const QmMaterialGeneric*>(m_oMaterials.GetAt(k)) == nullptr) {
@@ -340,7 +378,38 @@ bool QmFileGraphicsTables::WritePRC(QmSerialization& w, uint32_t firstPictureFil
     w.WriteUnsignedInteger(picture->m_uiWidth);
     w.WriteUnsignedInteger(picture->m_uiHeight);
   }
-  w.WriteUnsignedInteger(0);  // texture definitions
+  w.WriteUnsignedInteger(m_oTextureDefinitions.GetCount());
+  for (uint32_t k = 0; k < m_oTextureDefinitions.GetCount(); ++k) {
+    const QmTextureDefinition& t = *m_oTextureDefinitions.GetAt(k);
+    w.WriteUnsignedInteger(kTextureDefinitionType);
+    WriteBase(w, &t, true);
+    w.WriteUnsignedInteger(static_cast<uint32_t>(t.m_iPictureIndex + 1));
+    w.WriteCharacter(static_cast<char>(t.m_ucDimension));
+    w.WriteInteger(t.GetMappingObject() != nullptr ? static_cast<int32_t>(t.GetMappingObject()->GetMappingType()) : 0);
+    w.WriteUnsignedInteger(t.m_uiMappingAttributes);
+    w.WriteUnsignedInteger(t.m_adMappingAttributesIntensities.GetCount());
+    for (uint32_t i = 0; i < t.m_adMappingAttributesIntensities.GetCount(); ++i)
+      w.WriteDouble(t.m_adMappingAttributesIntensities[i]);
+    w.WriteUnsignedInteger(t.m_aucMappingAttributesComponents.GetCount());
+    for (uint32_t i = 0; i < t.m_aucMappingAttributesComponents.GetCount(); ++i)
+      w.WriteCharacter(static_cast<char>(t.m_aucMappingAttributesComponents[i]));
+    w.WriteInteger(static_cast<int32_t>(t.m_uiTextureFunction));
+    if (t.m_uiTextureFunction == kBlendFunction)
+      for (double c : t.m_adBlendColor) w.WriteDouble(c);
+    for (int pair = 0; pair < 2; ++pair) {
+      w.WriteInteger(static_cast<int32_t>(t.m_auiBlendParameters[2 * pair]));
+      if (t.m_auiBlendParameters[2 * pair] != 0) w.WriteInteger(static_cast<int32_t>(t.m_auiBlendParameters[2 * pair + 1]));
+    }
+    w.WriteCharacter(static_cast<char>(t.m_ucApplyingMode));
+    if ((t.m_ucApplyingMode & kAlphaTestMode) != 0) {
+      w.WriteInteger(static_cast<int32_t>(t.m_uiAlphaTestFunction));
+      w.WriteDouble(t.m_dAlphaTestReference);
+    }
+    w.WriteInteger(static_cast<int32_t>(t.m_uiWrappingModeS));
+    if (t.m_ucDimension > 1) w.WriteInteger(static_cast<int32_t>(t.m_uiWrappingModeT));
+    if (t.m_ucDimension > 2) w.WriteInteger(static_cast<int32_t>(t.m_uiWrappingModeR));
+    w.WriteBit(false);  // no texture transformation
+  }
   // Materials.
   w.WriteUnsignedInteger(m_oMaterials.GetCount());
   for (uint32_t k = 0; k < m_oMaterials.GetCount(); ++k) {
@@ -428,7 +497,64 @@ bool QmFileGraphicsTables::ReadPRC(QmDeserialization& r, QmFileIndexMaps& maps,
   }
 
   if (!r.ReadUnsignedInteger(&n)) return Fail(r, __LINE__);
-  if (n != 0) return Fail(r, __LINE__);  // texture definitions are not read yet
+  for (uint32_t k = 0; k < n; ++k) {
+    QmString name;
+    QmCstPtr<QmTextureDefinition> held(new QmTextureDefinition());
+    QmTextureDefinition& t = *held.Get();
+    int32_t picture = -1;
+    char c = 0;
+    int32_t v = 0;
+    uint32_t count = 0;
+    if (!ReadType(r, kTextureDefinitionType) || !ReadBase(r, name, true)) return false;
+    if (!ReadMapped(r, maps, QmFileIndexMaps::kPictures, picture)) return false;
+    t.m_iPictureIndex = picture;
+    if (!r.ReadCharacter(&c)) return Fail(r, __LINE__);
+    if (c < 1 || c > 3) return Fail(r, __LINE__);
+    t.m_ucDimension = static_cast<uint8_t>(c);
+    if (!r.ReadInteger(&v)) return Fail(r, __LINE__);
+    // Mapping operators (with their transformation) are not read yet.
+    if (v < 0 || static_cast<uint32_t>(v) >= kOperatorMapping) return Fail(r, __LINE__);
+    if (v != 0) t.SetMappingObject(new QmMappingType(static_cast<uint32_t>(v)));
+    if (!r.ReadUnsignedInteger(&t.m_uiMappingAttributes) || !r.ReadUnsignedInteger(&count)) return Fail(r, __LINE__);
+    for (uint32_t i = 0; i < count; ++i) {
+      double d = 0.0;
+      if (!r.ReadDouble(&d)) return Fail(r, __LINE__);
+      t.m_adMappingAttributesIntensities.Append(d);
+    }
+    if (!r.ReadUnsignedInteger(&count)) return Fail(r, __LINE__);
+    for (uint32_t i = 0; i < count; ++i) {
+      if (!r.ReadCharacter(&c)) return Fail(r, __LINE__);
+      t.m_aucMappingAttributesComponents.Append(static_cast<unsigned char>(c));
+    }
+    if (!r.ReadInteger(&v)) return Fail(r, __LINE__);
+    t.m_uiTextureFunction = static_cast<uint32_t>(v);
+    if (t.m_uiTextureFunction == kBlendFunction)
+      for (double& d : t.m_adBlendColor)
+        if (!r.ReadDouble(&d)) return Fail(r, __LINE__);
+    for (int pair = 0; pair < 2; ++pair) {
+      if (!r.ReadInteger(&v)) return Fail(r, __LINE__);
+      t.m_auiBlendParameters[2 * pair] = static_cast<uint32_t>(v);
+      if (v != 0 && !r.ReadInteger(&v)) return Fail(r, __LINE__);
+      t.m_auiBlendParameters[2 * pair + 1] = t.m_auiBlendParameters[2 * pair] != 0 ? static_cast<uint32_t>(v) : 0;
+    }
+    if (!r.ReadCharacter(&c)) return Fail(r, __LINE__);
+    t.m_ucApplyingMode = static_cast<uint8_t>(c);
+    if ((t.m_ucApplyingMode & kAlphaTestMode) != 0) {
+      if (!r.ReadInteger(&v) || !r.ReadDouble(&t.m_dAlphaTestReference)) return Fail(r, __LINE__);
+      t.m_uiAlphaTestFunction = static_cast<uint32_t>(v);
+    }
+    uint32_t* modes[3] = {&t.m_uiWrappingModeS, &t.m_uiWrappingModeT, &t.m_uiWrappingModeR};
+    for (uint32_t d = 0; d < t.m_ucDimension; ++d) {
+      if (!r.ReadInteger(&v)) return Fail(r, __LINE__);
+      *modes[d] = static_cast<uint32_t>(v);
+    }
+    bool transformed = false;
+    if (!r.ReadBit(&transformed)) return Fail(r, __LINE__);
+    if (transformed) return Fail(r, __LINE__);  // texture transformations are not read yet
+    if (!name.IsNull()) t.SetName(name);
+    maps.Append(QmFileIndexMaps::kTextureDefinitions,
+                static_cast<int32_t>(session.m_oTextureDefinitions.AddTextureDefinition(held)));
+  }
 
   if (!r.ReadUnsignedInteger(&n)) return Fail(r, __LINE__);
   for (uint32_t k = 0; k < n; ++k) {

@@ -13,6 +13,7 @@
 #include "graphic/QmMaterials.h"
 #include "graphic/QmPictures.h"
 #include "graphic/QmRgbColors.h"
+#include "graphic/QmTextureDefinitions.h"
 #include "serialization/QmFileIndexMaps.h"
 
 class QmSerialization;
@@ -30,6 +31,8 @@ class QM_KERNEL_API QmFileGraphicsTables {
   void RegisterStyle(uint16_t sessionIndex);
   void RegisterMaterial(int32_t sessionIndex);
   void RegisterPicture(int32_t sessionIndex);
+  // Also registers the definition's picture.
+  void RegisterTextureDefinition(int32_t sessionIndex);
 
   // Fills the written tables from the registrations (once, after the
   // registrations).
@@ -39,6 +42,7 @@ class QM_KERNEL_API QmFileGraphicsTables {
   int32_t GetWrittenStyleIndex(uint32_t sessionIndex) const;
   int32_t GetWrittenMaterialIndex(int32_t sessionIndex) const;
   int32_t GetWrittenPictureIndex(int32_t sessionIndex) const;
+  int32_t GetWrittenTextureDefinitionIndex(int32_t sessionIndex) const;
 
   // Empties the written tables and the registrations.
   void Reset();
@@ -60,6 +64,7 @@ class QM_KERNEL_API QmFileGraphicsTables {
   QmCategory1LineStyles m_oStyles;
   std::vector<QmLinePattern> m_aLinePatterns;
   QmPictures m_oPictures;
+  QmTextureDefinitions m_oTextureDefinitions;
 
  private:
   uint32_t AddWrittenStyle(uint32_t sessionIndex);
@@ -70,5 +75,7 @@ class QM_KERNEL_API QmFileGraphicsTables {
   std::vector<int32_t> m_aPictureMap;
   std::vector<int32_t> m_aMaterialList;
   std::vector<int32_t> m_aPictureList;
+  std::vector<int32_t> m_aTextureMap;
+  std::vector<int32_t> m_aTextureList;
   bool m_bBuilt = false;
 };

@@ -13,9 +13,11 @@
 #include "core/QmCstPtr.h"
 #include "graphic/QmCategory1LineStyle.h"
 #include "graphic/QmLinePatterns.h"
+#include "graphic/QmMappingType.h"
 #include "graphic/QmMaterialGeneric.h"
 #include "graphic/QmMaterialProe.h"
 #include "graphic/QmTextureApplication.h"
+#include "graphic/QmTextureDefinition.h"
 #include "graphic/QmPicture.h"
 #include "product/QmKernelStart.h"
 #include "product/QmStepSession.h"
@@ -317,6 +319,75 @@ TEST_F(FileGraphicsTablesTest, TablesReadBackIntoAFreshSession) {
   EXPECT_EQ(maps.GetMapped4(-1), -1);
 }
 
+TEST_F(FileGraphicsTablesTest, TextureDefinitionsCarryTheirPictureAndSettings) {
+  AddPicture(kQmPictureGrey, {5}, 1, 1);  // not registered: shifts the session index
+  const uint32_t picture = AddPicture(kQmPictureRgb, {1, 2, 3}, 1, 1);
+  QmCstPtr<QmTextureDefinition> held(new QmTextureDefinition());
+  QmTextureDefinition& t = *held.Get();
+  t.m_iPictureIndex = static_cast<int32_t>(picture);
+  t.m_ucDimension = 2;
+  t.SetMappingObject(new QmMappingType(2));
+  t.m_uiMappingAttributes = 0x5;
+  t.m_adMappingAttributesIntensities.Append(0.5);
+  t.m_adMappingAttributesIntensities.Append(1.0);
+  t.m_aucMappingAttributesComponents.Append(0x7);
+  t.m_aucMappingAttributesComponents.Append(0x8);
+  t.m_uiTextureFunction = 3;
+  t.m_adBlendColor[0] = 0.25;
+  t.m_adBlendColor[3] = 1.0;
+  t.m_auiBlendParameters[0] = 4;
+  t.m_auiBlendParameters[1] = 5;
+  t.m_ucApplyingMode = 0x3;
+  t.m_uiAlphaTestFunction = 6;
+  t.m_dAlphaTestReference = 0.75;
+  t.m_uiWrappingModeS = 2;
+  t.m_uiWrappingModeT = 3;
+  const uint32_t definition = session->m_oTextureDefinitions.AddTextureDefinition(held);
+  QmFileGraphicsTables tables;
+  tables.RegisterTextureDefinition(static_cast<int32_t>(definition));
+  tables.RegisterTextureDefinition(static_cast<int32_t>(definition));
+  tables.BuildWrittenTables();
+  EXPECT_EQ(tables.GetWrittenTextureDefinitionIndex(static_cast<int32_t>(definition)), 0);
+  EXPECT_EQ(tables.GetWrittenPictureIndex(static_cast<int32_t>(picture)), 0);
+  ASSERT_EQ(tables.m_oTextureDefinitions.GetCount(), 1u);
+  EXPECT_EQ(tables.m_oTextureDefinitions.GetAt(0)->m_iPictureIndex, 0);
+  const std::vector<uint8_t> bytes = Write(tables);
+  const std::vector<unsigned char> pictureBytes = {1, 2, 3};
+
+  RestartKernel();
+  AddPicture(kQmPictureGrey, {9}, 1, 1);
+  QmgMemoryInputStream in(bytes.data(), bytes.size());
+  QmDeserialization r(&in, 0, false);
+  r.SetVersion(kVersion);
+  QmFileIndexMaps maps;
+  ASSERT_TRUE(QmFileGraphicsTables::ReadPRC(r, maps, {&pictureBytes}));
+  const QmTextureDefinition* back =
+      session->m_oTextureDefinitions.GetAt(static_cast<uint32_t>(maps.GetMapped5(0)));
+  ASSERT_NE(back, nullptr);
+  const QmPicture* backPicture = session->m_oPictures.GetAt(static_cast<uint32_t>(back->m_iPictureIndex));
+  ASSERT_NE(backPicture, nullptr);
+  EXPECT_EQ(backPicture->m_uiFormat, kQmPictureRgb);
+  EXPECT_EQ(back->m_ucDimension, 2);
+  ASSERT_NE(back->GetMappingObject(), nullptr);
+  EXPECT_EQ(back->GetMappingObject()->GetMappingType(), 2u);
+  EXPECT_EQ(back->m_uiMappingAttributes, 0x5u);
+  ASSERT_EQ(back->m_adMappingAttributesIntensities.GetCount(), 2u);
+  EXPECT_EQ(back->m_adMappingAttributesIntensities[0], 0.5);
+  ASSERT_EQ(back->m_aucMappingAttributesComponents.GetCount(), 2u);
+  EXPECT_EQ(back->m_aucMappingAttributesComponents[1], 0x8);
+  EXPECT_EQ(back->m_uiTextureFunction, 3u);
+  EXPECT_EQ(back->m_adBlendColor[0], 0.25);
+  EXPECT_EQ(back->m_adBlendColor[3], 1.0);
+  EXPECT_EQ(back->m_auiBlendParameters[0], 4u);
+  EXPECT_EQ(back->m_auiBlendParameters[1], 5u);
+  EXPECT_EQ(back->m_auiBlendParameters[2], 0u);
+  EXPECT_EQ(back->m_ucApplyingMode, 0x3);
+  EXPECT_EQ(back->m_uiAlphaTestFunction, 6u);
+  EXPECT_EQ(back->m_dAlphaTestReference, 0.75);
+  EXPECT_EQ(back->m_uiWrappingModeS, 2u);
+  EXPECT_EQ(back->m_uiWrappingModeT, 3u);
+}
+
 // Through the file write and read data: the pictures' bytes travel as
 // uncompressed files after those already there; the read data's reset
 // empties its maps.
@@ -379,16 +450,22 @@ TEST_F(FileGraphicsTablesTest, OtherMaterialFormsAndUnwritableEntries) {
   const uint32_t bmp = AddPicture(kQmPictureBmp, {1}, 1, 1);
   QmCstPtr<QmMaterial> texture(new QmTextureApplication());
   const uint32_t textureIndex = session->m_oMaterials.AddMaterial(texture);
+  QmCstPtr<QmTextureDefinition> byOperator(new QmTextureDefinition());
+  byOperator->SetMappingObject(new QmMappingType(3));
+  const uint32_t operatorIndex = session->m_oTextureDefinitions.AddTextureDefinition(byOperator);
+  enum Kind { kPicture, kMaterial, kTexture };
   struct Case {
     const char* name;
-    bool picture;
+    Kind kind;
+    uint32_t index;
   };
-  for (const Case& c : {Case{"bitmap picture", true}, Case{"texture application", false}}) {
+  for (const Case& c : {Case{"bitmap picture", kPicture, bmp}, Case{"texture application", kMaterial, textureIndex},
+                        Case{"mapping operator", kTexture, operatorIndex}}) {
     QmFileGraphicsTables late;
-    if (c.picture)
-      late.RegisterPicture(static_cast<int32_t>(bmp));
-    else
-      late.RegisterMaterial(static_cast<int32_t>(textureIndex));
+    const auto i = static_cast<int32_t>(c.index);
+    if (c.kind == kPicture) late.RegisterPicture(i);
+    if (c.kind == kMaterial) late.RegisterMaterial(i);
+    if (c.kind == kTexture) late.RegisterTextureDefinition(i);
     late.BuildWrittenTables();
     std::vector<uint8_t> bytes;
     QmgMemoryOutputStream out(bytes);
@@ -440,10 +517,19 @@ TEST_F(FileGraphicsTablesTest, HostileStreamsGiveAReadFailure) {
          w.WriteUnsignedInteger(1);
          w.WriteUnsignedInteger(1);
        }},
-      {"texture definitions", [](QmSerialization& w) {
+      {"texture definition count beyond the data", [](QmSerialization& w) {
+         w.WriteUnsignedInteger(0);
+         w.WriteUnsignedInteger(0);
+         w.WriteUnsignedInteger(0x7FFFFFFFu);
+       }},
+      {"texture definition of dimension 4", [](QmSerialization& w) {
          w.WriteUnsignedInteger(0);
          w.WriteUnsignedInteger(0);
          w.WriteUnsignedInteger(1);
+         w.WriteUnsignedInteger(712);
+         sBase(w);
+         w.WriteUnsignedInteger(0);
+         w.WriteCharacter(4);
        }},
       {"material colour beyond the colours",
        [](QmSerialization& w) {
