@@ -29,10 +29,10 @@ class QM_KERNEL_API QmFileIndexMaps {
   uint32_t GetCount(Map map) const { return static_cast<uint32_t>(m_aMaps[map].size()); }
   int32_t GetMapped(Map map, int64_t fileIndex) const;
 
+  // The lookups used by the readers of materials, pictures and texture
+  // definitions.
   int32_t GetMapped1(int64_t i) const { return GetMapped(kMaterials, i); }
-  int32_t GetMapped2(int64_t i) const { return GetMapped(kLinePatterns, i); }
   int32_t GetMapped3(int64_t i) const { return GetMapped(kPictures, i); }
-  int32_t GetMapped4(int64_t i) const { return GetMapped(kStyles, i); }
   int32_t GetMapped5(int64_t i) const { return GetMapped(kTextureDefinitions, i); }
 
  private:

@@ -273,7 +273,7 @@ TEST_F(FileGraphicsTablesTest, TablesReadBackIntoAFreshSession) {
   EXPECT_EQ(r.GetError(), 0u);
   ASSERT_EQ(maps.GetCount(QmFileIndexMaps::kStyles), 3u);
 
-  const QmCategory1LineStyle* thin = session->m_oLineStyles.GetStyle(static_cast<uint32_t>(maps.GetMapped4(0)));
+  const QmCategory1LineStyle* thin = session->m_oLineStyles.GetStyle(static_cast<uint32_t>(maps.GetMapped(QmFileIndexMaps::kStyles, 0)));
   ASSERT_NE(thin, nullptr);
   EXPECT_EQ(thin->m_fWidth, 0.25f);
   EXPECT_EQ(session->m_oColors.GetRgbColor(thin->m_uiColourOrMaterial), QmRgbColor(0, 0, 1));
@@ -286,7 +286,7 @@ TEST_F(FileGraphicsTablesTest, TablesReadBackIntoAFreshSession) {
   EXPECT_EQ(std::u16string(thin->GetName()), u"thin");
 
   const QmCategory1LineStyle* withMaterial =
-      session->m_oLineStyles.GetStyle(static_cast<uint32_t>(maps.GetMapped4(1)));
+      session->m_oLineStyles.GetStyle(static_cast<uint32_t>(maps.GetMapped(QmFileIndexMaps::kStyles, 1)));
   ASSERT_NE(withMaterial, nullptr);
   ASSERT_TRUE(withMaterial->IsMaterial());
   const auto* steel = dynamic_cast<const QmMaterialGeneric*>(
@@ -299,7 +299,7 @@ TEST_F(FileGraphicsTablesTest, TablesReadBackIntoAFreshSession) {
   EXPECT_EQ(steel->m_fDiffuseAlpha, 0.5f);
   EXPECT_EQ(std::u16string(steel->GetName()), u"steel");
 
-  const QmCategory1LineStyle* drawnBack = session->m_oLineStyles.GetStyle(static_cast<uint32_t>(maps.GetMapped4(2)));
+  const QmCategory1LineStyle* drawnBack = session->m_oLineStyles.GetStyle(static_cast<uint32_t>(maps.GetMapped(QmFileIndexMaps::kStyles, 2)));
   ASSERT_NE(drawnBack, nullptr);
   ASSERT_TRUE(drawnBack->IsVPicture());
   const QmPicture* png = session->m_oPictures.GetAt(drawnBack->GetVPictureIndex());
@@ -315,8 +315,8 @@ TEST_F(FileGraphicsTablesTest, TablesReadBackIntoAFreshSession) {
     found = found || (p->m_uiFormat == kQmPictureRgba && p->m_aucData.GetCount() == 4 && p->m_aucData[3] == 6);
   }
   EXPECT_TRUE(found);
-  EXPECT_EQ(maps.GetMapped4(3), -1);
-  EXPECT_EQ(maps.GetMapped4(-1), -1);
+  EXPECT_EQ(maps.GetMapped(QmFileIndexMaps::kStyles, 3), -1);
+  EXPECT_EQ(maps.GetMapped(QmFileIndexMaps::kStyles, -1), -1);
 }
 
 TEST_F(FileGraphicsTablesTest, TextureDefinitionsCarryTheirPictureAndSettings) {
