@@ -181,7 +181,7 @@ uint32_t QmStepSession::Reset() {
   m_oPictures.Clear();
   m_oTextureDefinitions.m_apTextures.Clear();
   m_oLineStyles.Clear();
-  m_oFillPatterns.m_apPatterns.Clear();
+  m_oFillPatterns.Clear();
   m_oLinePatterns.Clear();
   m_iCurrentModelFile = -1;
   m_uiSessionValue = 2;

@@ -1,6 +1,7 @@
 #include "serialization/QmDeserializationHelper.h"
 
 #include "core/QmPRCAllBase.h"
+#include "serialization/QmFileGraphicsTables.h"
 
 QmDeserializationHelper::QmDeserializationHelper() = default;
 
@@ -15,7 +16,15 @@ QmDeserializationHelper::~QmDeserializationHelper() {
   for (QmDeserializationHelper* child : m_aFileStructureReadData) delete child;
 }
 
+bool QmDeserializationHelper::ReadGraphicsTables(QmDeserialization& reader) {
+  std::vector<const std::vector<unsigned char>*> files;
+  files.reserve(m_aUncompressedFiles.size());
+  for (const UncompressedFile& file : m_aUncompressedFiles) files.push_back(&file.m_aBytes);
+  return QmFileGraphicsTables::ReadPRC(reader, m_oIndexMaps, files);
+}
+
 void QmDeserializationHelper::Reset() {
+  m_oIndexMaps.Clear();
   m_pCurrentMarkupHelper = nullptr;
   m_pCurrentOccurrenceRecord = nullptr;
   m_ullCurrentSectionValue = 0;

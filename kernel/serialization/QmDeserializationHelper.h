@@ -16,12 +16,14 @@
 #include "base/QmKernelExport.h"
 #include "qmkgeom/QmgSchema.h"
 #include "serialization/QmEntityRegistrationTable.h"
+#include "serialization/QmFileIndexMaps.h"
 #include "serialization/QmFileStructureIdentifierTable.h"
 #include "serialization/QmLinkTargetTables.h"
 #include "serialization/QmFileStructureInfo.h"
 #include "serialization/QmPRCIdentifier.h"
 #include "serialization/QmPRCWriteOptions.h"
 
+class QmDeserialization;
 class QmProductMarkupSerializationHelper;
 class QmProductOccurrenceToSerialize;
 
@@ -94,6 +96,12 @@ class QM_KERNEL_API QmDeserializationHelper {
 
   std::vector<UncompressedFile>& GetUncompressedFiles() { return m_aUncompressedFiles; }
 
+  // File index -> session index of the graphics read for this file
+  // structure; ReadGraphicsTables reads the tables into the session (the
+  // pictures' bytes from the uncompressed files) and fills the maps.
+  QmFileIndexMaps& GetIndexMaps() { return m_oIndexMaps; }
+  bool ReadGraphicsTables(QmDeserialization& reader);
+
   // ---- entities read -------------------------------------------------------------------
   QmEntityRegistrationTable& GetRegistrationTable() { return m_oRegistrationTable; }
   // The identifier an entity has before it is given one, by this data's
@@ -145,6 +153,7 @@ class QM_KERNEL_API QmDeserializationHelper {
   uint8_t m_aucReadFlags[4] = {0, 1, 1, 0};
   int32_t m_iFileStructureIndex = -1;
   std::vector<UncompressedFile> m_aUncompressedFiles;
+  QmFileIndexMaps m_oIndexMaps;
   QmFileStructureInfo m_oFileStructureInfo;
   std::vector<QmDeserializationHelper*> m_aFileStructureReadData;  // owned
   QmFileStructureIdentifierTable m_oIdentifierTable;

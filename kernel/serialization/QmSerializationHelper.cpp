@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "core/QmPRCAllBase.h"
+#include "graphic/QmPicture.h"
 #include "model/QmFileStructure.h"
 #include "qmkgeom/QmKGeomVersion.h"
 #include "qmkgeom/QmgDataOutputStream.h"
@@ -34,8 +35,22 @@ QmSerializationHelper::~QmSerializationHelper() {
   for (QmSerializationHelper* child : m_aFileStructureWriteData) delete child;
 }
 
+bool QmSerializationHelper::WriteGraphicsTables(QmSerialization& writer) {
+  m_oGraphicsTables.BuildWrittenTables();
+  const uint32_t first = static_cast<uint32_t>(m_aUncompressedFiles.size());
+  const QmPictures& pictures = m_oGraphicsTables.m_oPictures;
+  for (uint32_t k = 0; k < pictures.GetCount(); ++k) {
+    const QmTArray<unsigned char>& data = pictures.GetAt(k)->m_aucData;
+    UncompressedFile file;
+    if (data.GetCount() != 0) file.m_aBytes.assign(data.GetData(), data.GetData() + data.GetCount());
+    m_aUncompressedFiles.push_back(std::move(file));
+  }
+  return m_oGraphicsTables.WritePRC(writer, first);
+}
+
 void QmSerializationHelper::Reset() {
   m_ucResetFlag = 1;
+  m_oGraphicsTables.Reset();
   m_oUnitIndexes.clear();
   m_pCurrentMarkupHelper = nullptr;
   m_pCurrentOccurrenceRecord = nullptr;

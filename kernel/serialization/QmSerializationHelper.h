@@ -19,6 +19,7 @@
 #include "base/QmKernelExport.h"
 #include "qmkgeom/QmgSchema.h"
 #include "serialization/QmEntityRegistrationTable.h"
+#include "serialization/QmFileGraphicsTables.h"
 #include "serialization/QmFileStructureIdentifierTable.h"
 #include "serialization/QmLinkTargetTables.h"
 #include "serialization/QmFileStructureInfo.h"
@@ -147,6 +148,13 @@ class QM_KERNEL_API QmSerializationHelper {
   // entities add while they are prepared, and the version their content
   // needs (7094 after Reset).
   QmgSchema& GetSchema() { return m_oSchema; }
+
+  // The graphics tables of this file structure: registrations of the
+  // pre-pass, then the written tables. WriteGraphicsTables builds them when
+  // that is not done yet, appends the pictures' bytes to the uncompressed
+  // files and writes the tables.
+  QmFileGraphicsTables& GetGraphicsTables() { return m_oGraphicsTables; }
+  bool WriteGraphicsTables(QmSerialization& writer);
   // When the file structure is written: the minimal version for reading
   // of this data, its nested data and the root data rises to the
   // schema's required version where it is lower.
@@ -177,4 +185,5 @@ class QM_KERNEL_API QmSerializationHelper {
   QmgSchema m_oSchema;
   QmEntityRegistrationTable m_oRegistrationTable;
   QmLinkWriteTables m_oLinkTables;
+  QmFileGraphicsTables m_oGraphicsTables;
 };

@@ -3,7 +3,9 @@
 // 172): normals and texture coordinates (counted holders, shared like the
 // coordinates), the wire and triangulated index arrays, the face records
 // and the crease angle used to recompute normals (-1: not set).
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 #include "base/QmKernelExport.h"
 #include "base/QmTArray.h"
@@ -15,6 +17,8 @@ struct QmFaceTessData;
 class QmBrepData;
 class QmFace;
 class QmTessDataConversionParameter;
+template <class T>
+class QmCstPtr;
 
 class QM_KERNEL_API Qm3DTessData : public QmBaseTessData {
   QM_IDENTITY(Qm3DTessData)
@@ -98,6 +102,37 @@ class QM_KERNEL_API Qm3DTessData : public QmBaseTessData {
   // cannot be made.
   uint32_t MakeTriangleFace(uint32_t a, uint32_t b, uint32_t c, QmFace& face, uint8_t& orientation,
                             QmTessDataConversionParameter& parameter) const;
+
+  // Reads the text form: white-space separated numbers giving, in order,
+  // the coordinate float count N and N floats, the flag byte (low byte of
+  // m_usFlags), the normal float count and floats, the texture float count
+  // and floats, the wire index count and entries, the triangulated index
+  // count and entries, the sphere (radius, then centre x, y, z), the face
+  // record count F, the must-recalculate value (non-zero: true), the
+  // recalculation flags and the crease angle. F default face records are
+  // made; nothing else is read for them. A new tessellation is stored in
+  // out before reading. 0, or 0xFFFFFFFF when a value is missing or not a
+  // number of its kind, a count is negative or not a multiple of its group
+  // (3 for points and normals, 2 for texture coordinates), an index entry
+  // is negative, a triangulated entry lies past every array, or F exceeds
+  // the index entries by more than 65536; what was read stays in out.
+  static uint32_t ReadText(std::FILE* file, QmCstPtr<Qm3DTessData>& out);
+  // The same from a block of text in memory.
+  static uint32_t ReadText(const char* text, std::size_t size, QmCstPtr<Qm3DTessData>& out);
+
+  // A cube of side 100 centred at the origin for tests: eight points, six
+  // normals (+x, -x, +y, -y, +z, -z), and on textured kinds the texture
+  // coordinates (0, 0), (1, 0), (0, 1), (1, 1). Its six sides (top, +y,
+  // bottom, -y, +x, -x) go into one face record or one each (bit 0 of the
+  // flags set for six), laid out by kind: 0x2, 0x4, 0x8, 0x20, 0x40, 0x80
+  // and their textured forms (0x200 ... 0x8000) their own, any other kind
+  // stored as given over the entries of plain triangles. Each side has two
+  // triangles, one strip or one fan and one closed wire of five points;
+  // with colours, every vertex reference gets its side's RGBA colour.
+  // Textured records carry textureStyle as their line attribute, others
+  // 65535. The new tessellation goes into out.
+  static void MakeSampleCube(QmCstPtr<Qm3DTessData>& out, bool singleFace, uint16_t kind, uint16_t textureStyle,
+                             bool colours);
 
   QmSharedFloatArray* m_pNormals = nullptr;
   QmSharedFloatArray* m_pTextureCoordinates = nullptr;

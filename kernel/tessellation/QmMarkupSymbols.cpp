@@ -4,8 +4,13 @@
 #include <vector>
 
 #include "base/QmuMallocException.h"
+#include "core/QmCstPtr.h"
+#include "product/QmKernelStart.h"
+#include "product/QmStepSession.h"
 #include "tessellation/QmMarkupTessCodes.h"
 #include "tessellation/QmMarkupTessData.h"
+#include "view/QmPatterns.h"
+#include "view/QmVPicturePattern.h"
 
 QmMarkupTessData* MakeMarkupSymbolTessellation(int32_t kind) {
   QmMarkupTessData* sign = new QmMarkupTessData();
@@ -55,4 +60,42 @@ uint32_t AddMarkupSymbolEntity(QmMarkupTessData& tessellation, float x, float y,
   tessellation.AddPointFloats(x, y, z);
   tessellation.m_aCodes.Append(3);
   return tessellation.m_aCodes.Append(patternIndex);
+}
+
+namespace {
+
+uint32_t MakeSymbolPattern(int32_t kind) {
+  QmStepSession* session = GetGlobalSession();
+  if (session == nullptr) return 0xFFFFFFFFu;
+  QmCstPtr<QmMarkupTessData> sign(MakeMarkupSymbolTessellation(kind));
+  if (!sign) return 0xFFFFFFFFu;
+  QmVPicturePattern* made = nullptr;
+  if (QmVPicturePattern::CreateFromTessellation(sign, 1.0, 1.0, made) != 0) return 0xFFFFFFFFu;
+  return session->m_oFillPatterns.AddPattern(QmCstPtr<QmPattern>(made));
+}
+
+}  // namespace
+
+uint32_t MakeSymbolPlusPattern() { return MakeSymbolPattern(1); }
+uint32_t MakeSymbolStarPattern() { return MakeSymbolPattern(2); }
+uint32_t MakeSymbolCrossPattern() { return MakeSymbolPattern(3); }
+uint32_t MakeSymbolOctagonPattern() { return MakeSymbolPattern(0); }
+
+uint32_t QmMarkupTessData::AddSymbol(float x, float y, float z, int32_t kind) {
+  uint32_t patternIndex = 0;
+  switch (kind) {
+    case 1:
+      patternIndex = MakeSymbolPlusPattern();
+      break;
+    case 2:
+      patternIndex = MakeSymbolStarPattern();
+      break;
+    case 3:
+      patternIndex = MakeSymbolCrossPattern();
+      break;
+    default:
+      patternIndex = MakeSymbolOctagonPattern();
+      break;
+  }
+  return AddMarkupSymbolEntity(*this, x, y, z, patternIndex);
 }

@@ -21,3 +21,12 @@ QM_KERNEL_API QmMarkupTessData* MakeMarkupSymbolTessellation(int32_t kind);
 // code word appended.
 QM_KERNEL_API uint32_t AddMarkupSymbolEntity(QmMarkupTessData& tessellation, float x, float y, float z,
                                              uint32_t patternIndex);
+
+// Each makes its sign afresh (MakeMarkupSymbolTessellation), turns it into
+// a vector-picture fill pattern of size 1 x 1 and finds or adds that in
+// the session's fill-pattern table: the pattern index; 0xFFFFFFFF without
+// a session or memory.
+QM_KERNEL_API uint32_t MakeSymbolPlusPattern();
+QM_KERNEL_API uint32_t MakeSymbolStarPattern();
+QM_KERNEL_API uint32_t MakeSymbolCrossPattern();
+QM_KERNEL_API uint32_t MakeSymbolOctagonPattern();

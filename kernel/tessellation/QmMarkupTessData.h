@@ -132,6 +132,11 @@ class QM_KERNEL_API QmMarkupTessData : public QmBaseTessData {
   // loops than a code word can count.
   int AddPattern(uint32_t value1, uint32_t value2, uint32_t value3, std::vector<std::vector<QmgVector3d>> loops);
   void AddCylinder(float baseRadius, float topRadius, float height);
+  // A symbol entity at the position showing the built-in sign of the kind
+  // (1 plus, 2 star, 3 cross, any other the filled octagon), found or added
+  // as a fill pattern in the session's table (QmMarkupSymbols.h). Returns
+  // the index of the last code word appended.
+  uint32_t AddSymbol(float x, float y, float z, int32_t kind);
 
   // The process-wide colour override of AddColor (black and off at load).
   static void SetColorOverride(const QmRgbColor& colour);

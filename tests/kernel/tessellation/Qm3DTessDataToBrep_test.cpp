@@ -146,6 +146,29 @@ TEST(Qm3DTessDataToBrep, FacesEdgesVerticesAndClosure) {
   }
 }
 
+// The sample cube in every layout: twelve triangles over eight points give
+// a closed faceted body, and the triangles leave no free edge.
+TEST(Qm3DTessDataToBrep, SampleCubesInEveryLayout) {
+  for (const uint16_t kind : {0x2, 0x4, 0x8, 0x20, 0x40, 0x80, 0x200, 0x400, 0x800, 0x2000, 0x4000, 0x8000})
+    for (const bool single : {false, true}) {
+      SCOPED_TRACE(testing::Message() << std::hex << kind << " single " << single);
+      QmCstPtr<Qm3DTessData> cube;
+      Qm3DTessData::MakeSampleCube(cube, single, kind, 4, false);
+      ASSERT_TRUE(cube);
+      QmTArray<unsigned int> degenerate, freeEdges;
+      EXPECT_EQ(cube->FindFreeEdges(true, degenerate, freeEdges), 0u);
+      QmBrepData* out = nullptr;
+      ASSERT_EQ(cube->ConvertToBrepData(out), 0u);
+      QmCstPtr<QmBrepData> body(out);
+      const Counts got = Count(*body);
+      EXPECT_EQ(got.faces, 12u);
+      EXPECT_EQ(got.edges, 18u);
+      EXPECT_EQ(got.vertices, 8u);
+      EXPECT_TRUE(got.closed);
+      EXPECT_TRUE(got.consistent);
+    }
+}
+
 TEST(Qm3DTessDataToBrep, FacesCarryTheStyleOfTheirRecord) {
   QmCstPtr<Qm3DTessData> t =
       Tessellation(kSquare, {Triangles({{0, 1, 2}}, {7, 9}), Triangles({{0, 2, 3}})});

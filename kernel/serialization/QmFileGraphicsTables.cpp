@@ -1,0 +1,632 @@
+#include "serialization/QmFileGraphicsTables.h"
+
+#include "base/QmStrongAssertFailed.h"
+#include "base/QmString.h"
+#include "core/QmCstPtr.h"
+#include "graphic/QmLinePattern.h"
+#include "graphic/QmMappingType.h"
+#include "graphic/QmMaterialGeneric.h"
+#include "graphic/QmPicture.h"
+#include "graphic/QmTextureDefinition.h"
+#include "product/QmKernelStart.h"
+#include "product/QmStepSession.h"
+#include "qmkgeom/QmKGeomTrace.h"
+#include "qmkgeom/QmgStream.h"
+#include "serialization/QmDeserialization.h"
+#include "serialization/QmSerialization.h"
+
+namespace {
+
+constexpr uint32_t kStyleType = 701;
+constexpr uint32_t kMaterialType = 702;
+constexpr uint32_t kPictureType = 703;
+constexpr uint32_t kTextureDefinitionType = 712;
+constexpr uint32_t kLinePatternType = 721;
+constexpr uint32_t kOperatorMapping = 3;
+constexpr uint32_t kBlendFunction = 3;
+constexpr uint8_t kAlphaTestMode = 0x2;
+
+QmStepSession& Session() {
+  QmStepSession* session = GetGlobalSession();
+  if (session == nullptr) ThrowStrongAssertFailed();
+  return *session;
+}
+
+// Registers i in map and list unless it is out of range or already there.
+bool RegisterIndex(int32_t i, std::vector<int32_t>& map, std::vector<int32_t>& list) {
+  if (i < 0 || static_cast<std::size_t>(i) >= map.size() || map[static_cast<std::size_t>(i)] != -1) return false;
+  map[static_cast<std::size_t>(i)] = static_cast<int32_t>(list.size());
+  list.push_back(i);
+  return true;
+}
+
+int32_t Lookup(const std::vector<int32_t>& map, int64_t i) {
+  return i < 0 || i >= static_cast<int64_t>(map.size()) ? -1 : map[static_cast<std::size_t>(i)];
+}
+
+// Both colour indexes invalid, or both valid with equal colours.
+bool StyleColoursEqual(const QmCategory1LineStyle& a, const QmCategory1LineStyle& b) {
+  const QmRgbColors& colours = Session().m_oColors;
+  const bool validA = !a.IsMaterial() && colours.IsValidColorIndex(a.m_uiColourOrMaterial);
+  const bool validB = !b.IsMaterial() && colours.IsValidColorIndex(b.m_uiColourOrMaterial);
+  if (validA != validB) return false;
+  if (!validA) return true;
+  return colours.GetRgbColor(a.m_uiColourOrMaterial) == colours.GetRgbColor(b.m_uiColourOrMaterial);
+}
+
+bool LinePatternsEqual(const QmCategory1LineStyle& a, const QmCategory1LineStyle& b) {
+  if (a.IsVPicture() != b.IsVPicture()) return false;
+  if (a.IsVPicture()) return a.GetVPictureIndex() == b.GetVPictureIndex();
+  const uint32_t pa = a.GetLinePatternIndex();
+  const uint32_t pb = b.GetLinePatternIndex();
+  const QmLinePatterns& patterns = Session().m_oLinePatterns;
+  if (pa == pb) return true;
+  return pa < patterns.GetCount() && pb < patterns.GetCount() && patterns.GetAt(pa) == patterns.GetAt(pb);
+}
+
+bool MaterialsEqual(int32_t a, int32_t b) {
+  if (a == b) return true;
+  const QmMaterials& materials = Session().m_oMaterials;
+  if (a < 0 || b < 0 || static_cast<uint32_t>(a) >= materials.GetCount() ||
+      static_cast<uint32_t>(b) >= materials.GetCount())
+    return false;
+  return materials.GetAt(static_cast<uint32_t>(a))->IsEqual(*materials.GetAt(static_cast<uint32_t>(b)), false);
+}
+
+bool StylesEqual(const QmCategory1LineStyle& a, const QmCategory1LineStyle& b) {
+  if (a.m_fWidth != b.m_fWidth || !LinePatternsEqual(a, b) || a.IsMaterial() != b.IsMaterial()) return false;
+  if (a.IsMaterial()) return MaterialsEqual(a.GetMaterialIndex(), b.GetMaterialIndex());
+  if (a.IsTransparencyDefined() != b.IsTransparencyDefined()) return false;
+  if (!StyleColoursEqual(a, b)) return false;
+  if (a.m_ucTransparency != b.m_ucTransparency) return false;
+  for (int k = 0; k < 3; ++k)
+    if (a.m_aucAdditional[k] != b.m_aucAdditional[k]) return false;
+  return true;
+}
+
+void WriteBase(QmSerialization& w, const QmPRCBase* entity, bool withIdentifiers) {
+  w.WriteUnsignedInteger(0);  // attributes
+  QmString name;
+  if (entity != nullptr) entity->GetNameString(name);
+  w.WriteRepeatableString(name);
+  if (withIdentifiers) {
+    w.WriteUnsignedInteger(0);  // CAD identifier
+    w.WriteUnsignedInteger(0);  // CAD persistent identifier
+    w.WriteUnsignedInteger(0);  // unique identifier
+  }
+}
+
+bool Fail(QmDeserialization& r, int line, uint32_t code = kQmgStreamCorrupt) {
+  r.SetErrorOnce(code);
+  QmKGeomTraceError(code, u"serialization/serialize2", line, 0);
+  return false;
+}
+
+bool ReadBase(QmDeserialization& r, QmString& name, bool withIdentifiers) {
+  uint32_t attributes = 0;
+  if (!r.ReadUnsignedInteger(&attributes)) return Fail(r, __LINE__);
+  // Attributes of graphics entries are not kept by this reader.
+  if (attributes != 0) return Fail(r, __LINE__);
+  if (!r.ReadRepeatableString(name)) return false;
+  for (int k = 0; withIdentifiers && k < 3; ++k) {
+    uint32_t id = 0;
+    if (!r.ReadUnsignedInteger(&id)) return Fail(r, __LINE__);
+  }
+  return true;
+}
+
+bool ReadType(QmDeserialization& r, uint32_t expected) {
+  uint32_t type = 0;
+  if (!r.ReadUnsignedInteger(&type)) return Fail(r, __LINE__);
+  return type == expected || Fail(r, __LINE__);
+}
+
+bool ReadPlusOne(QmDeserialization& r, int64_t& out) {
+  uint32_t v = 0;
+  if (!r.ReadUnsignedInteger(&v)) return Fail(r, __LINE__);
+  out = static_cast<int64_t>(v) - 1;
+  return true;
+}
+
+// A file index read from the stream, translated through a map: -1 stays
+// -1, anything else must be a known entry.
+bool ReadMapped(QmDeserialization& r, const QmFileIndexMaps& maps, QmFileIndexMaps::Map map, int32_t& out) {
+  int64_t i = 0;
+  if (!ReadPlusOne(r, i)) return false;
+  if (i == -1) {
+    out = -1;
+    return true;
+  }
+  // A colour index names the red component of a colour: a multiple of 3.
+  if (map == QmFileIndexMaps::kColours && i % 3 != 0) return Fail(r, __LINE__);
+  out = maps.GetMapped(map, i);
+  return out != -1 || Fail(r, __LINE__);
+}
+
+bool ReadFloat(QmDeserialization& r, float& out) {
+  double d = 0.0;
+  if (!r.ReadDouble(&d)) return Fail(r, __LINE__);
+  out = static_cast<float>(d);
+  return true;
+}
+
+}  // namespace
+
+QmFileGraphicsTables::QmFileGraphicsTables() { ResetIndexMaps(); }
+
+QmFileGraphicsTables::~QmFileGraphicsTables() = default;
+
+void QmFileGraphicsTables::ResetIndexMaps() {
+  const QmStepSession* session = GetGlobalSession();
+  m_aStyleMap.assign(session != nullptr ? session->m_oLineStyles.GetCount() : 0, -1);
+  m_aMaterialMap.assign(session != nullptr ? session->m_oMaterials.GetCount() : 0, -1);
+  m_aPictureMap.assign(session != nullptr ? session->m_oPictures.GetCount() : 0, -1);
+  m_aTextureMap.assign(session != nullptr ? session->m_oTextureDefinitions.GetCount() : 0, -1);
+}
+
+void QmFileGraphicsTables::Reset() {
+  m_oColours.Clear();
+  m_oMaterials.Clear();
+  m_oStyles.Clear();
+  m_aLinePatterns.clear();
+  m_oPictures.Clear();
+  m_aMaterialList.clear();
+  m_aPictureList.clear();
+  m_oTextureDefinitions.Clear();
+  m_aTextureList.clear();
+  m_bBuilt = false;
+  ResetIndexMaps();
+}
+
+uint32_t QmFileGraphicsTables::AddWrittenStyle(uint32_t sessionIndex) {
+  const QmCategory1LineStyle* style = Session().m_oLineStyles.GetStyle(sessionIndex);
+  if (style == nullptr) ThrowStrongAssertFailed();
+  for (uint32_t w = 0; w < m_oStyles.m_apStyles.GetCount(); ++w)
+    if (StylesEqual(*m_oStyles.m_apStyles.GetAt(w), *style)) return w;
+  const uint32_t w = m_oStyles.m_apStyles.GetCount();
+  QmCstPtr<QmCategory1LineStyle> copy(new QmCategory1LineStyle(*style));
+  m_oStyles.m_apStyles.Append(copy.Get());
+  return w;
+}
+
+void QmFileGraphicsTables::RegisterStyle(uint16_t sessionIndex) {
+  if (sessionIndex == kQmNoLineStyle || sessionIndex >= m_aStyleMap.size() || m_aStyleMap[sessionIndex] != -1) return;
+  m_aStyleMap[sessionIndex] = static_cast<int32_t>(AddWrittenStyle(sessionIndex));
+  // A style drawn with a picture needs the picture in the file.
+  const QmCategory1LineStyle* style = Session().m_oLineStyles.GetStyle(sessionIndex);
+  if (style->IsVPicture()) RegisterPicture(static_cast<int32_t>(style->GetVPictureIndex()));
+}
+
+void QmFileGraphicsTables::RegisterMaterial(int32_t sessionIndex) {
+  RegisterIndex(sessionIndex, m_aMaterialMap, m_aMaterialList);
+}
+
+void QmFileGraphicsTables::RegisterPicture(int32_t sessionIndex) {
+  RegisterIndex(sessionIndex, m_aPictureMap, m_aPictureList);
+}
+
+void QmFileGraphicsTables::RegisterTextureDefinition(int32_t sessionIndex) {
+  if (!RegisterIndex(sessionIndex, m_aTextureMap, m_aTextureList)) return;
+  const QmTextureDefinition* definition = Session().m_oTextureDefinitions.GetAt(static_cast<uint32_t>(sessionIndex));
+  if (definition != nullptr) RegisterPicture(definition->m_iPictureIndex);
+}
+
+int32_t QmFileGraphicsTables::GetWrittenTextureDefinitionIndex(int32_t sessionIndex) const {
+  return Lookup(m_aTextureMap, sessionIndex);
+}
+
+int32_t QmFileGraphicsTables::GetWrittenStyleIndex(uint32_t sessionIndex) const {
+  return Lookup(m_aStyleMap, sessionIndex);
+}
+
+int32_t QmFileGraphicsTables::GetWrittenMaterialIndex(int32_t sessionIndex) const {
+  const int32_t registered = Lookup(m_aMaterialMap, sessionIndex);
+  return registered == -1 || !m_bBuilt ? -1 : m_aMaterialList[static_cast<std::size_t>(registered)];
+}
+
+int32_t QmFileGraphicsTables::GetWrittenPictureIndex(int32_t sessionIndex) const {
+  return Lookup(m_aPictureMap, sessionIndex);
+}
+
+int32_t QmFileGraphicsTables::AddWrittenColour(int32_t sessionColourIndex) {
+  if (sessionColourIndex < 0) return -1;
+  float rgb[3];
+  if (!Session().m_oColors.GetColor(static_cast<uint32_t>(sessionColourIndex), rgb)) return -1;
+  return static_cast<int32_t>(m_oColours.AddColorComponents(rgb));
+}
+
+void QmFileGraphicsTables::BuildWrittenTables() {
+  if (m_bBuilt) return;
+  m_bBuilt = true;
+  if (m_aPictureList.empty() && m_aMaterialList.empty() && m_aTextureList.empty() && m_oStyles.GetCount() == 0)
+    return;
+  QmStepSession& session = Session();
+  // Pictures in registration order.
+  for (int32_t i : m_aPictureList) {
+    const QmPicture* source = session.m_oPictures.GetAt(static_cast<uint32_t>(i));
+    QmCstPtr<QmPicture> copy(source->CloneContent());
+    QmString name;
+    copy->SetName(source->GetNameString(name));
+    m_oPictures.m_apPictures.Append(copy.Get());
+  }
+
+  // Texture definitions in registration order, their picture renumbered.
+  for (int32_t i : m_aTextureList) {
+    QmCstPtr<QmTextureDefinition> copy(new QmTextureDefinition(*session.m_oTextureDefinitions.GetAt(static_cast<uint32_t>(i))));
+    copy->m_iPictureIndex = GetWrittenPictureIndex(copy->m_iPictureIndex);
+    m_oTextureDefinitions.m_apTextures.Append(copy.Get());
+  }
+
+  // Materials: those of the styles first, then the ones registered directly.
+  std::vector<int32_t> materials;
+  auto position = [&](int32_t sessionMaterial) {
+    for (std::size_t k = 0; k < materials.size(); ++k)
+      if (materials[k] == sessionMaterial) return static_cast<int32_t>(k);
+    materials.push_back(sessionMaterial);
+    return static_cast<int32_t>(materials.size() - 1);
+  };
+  for (uint32_t w = 0; w < m_oStyles.m_apStyles.GetCount(); ++w) {
+    QmCategory1LineStyle& style = *m_oStyles.m_apStyles.GetAt(w);
+    if (style.IsMaterial()) {
+      const int32_t m = style.GetMaterialIndex();
+      if (m < 0 || static_cast<uint32_t>(m) >= session.m_oMaterials.GetCount()) ThrowStrongAssertFailed();
+      style.SetMaterialIndex(position(m));
+    }
+  }
+  for (int32_t& entry : m_aMaterialList) entry = position(entry);
+  for (int32_t m : materials) {
+    const QmMaterial* source = session.m_oMaterials.GetAt(static_cast<uint32_t>(m));
+    QmCstPtr<QmMaterial> copy(source->Clone());
+    if (auto* generic = dynamic_cast<QmMaterialGeneric*>(copy.Get())) {
+      for (int32_t* field : {&generic->m_iAmbient, &generic->m_iDiffuse, &generic->m_iEmissive, &generic->m_iSpecular})
+        *field = AddWrittenColour(*field);
+    } else if (!source->IsTextureApplication()) {
+      // Materials of other forms are written as the generic material of
+      // their resolved colours.
+      auto* resolved = new QmMaterialGeneric();
+      copy = resolved;
+      QmString name;
+      resolved->SetName(source->GetNameString(name));
+      float rgb[3];
+      auto colour = [&](bool known) { return known ? static_cast<int32_t>(m_oColours.AddColorComponents(rgb)) : -1; };
+      resolved->m_iAmbient = colour(source->GetAmbientColor(rgb));
+      resolved->m_iDiffuse = colour(source->GetDiffuseColor(rgb));
+      resolved->m_iEmissive = colour(source->GetEmissiveColor(rgb));
+      resolved->m_iSpecular = colour(source->GetSpecularColor(rgb));
+      resolved->m_fShininess = source->GetShininess();
+      resolved->m_fAmbientAlpha = source->GetAmbientAlpha();
+      resolved->m_fDiffuseAlpha = source->GetDiffuseAlpha();
+      resolved->m_fEmissiveAlpha = source->GetEmissiveAlpha();
+      resolved->m_fSpecularAlpha = source->GetSpecularAlpha();
+    }
+    m_oMaterials.m_apMaterials.Append(copy.Get());
+  }
+
+  // Colours and line patterns of the styles, then the styles renumbered.
+  std::vector<std::pair<uint32_t, uint32_t>> patterns;  // session -> written
+  for (uint32_t w = 0; w < m_oStyles.m_apStyles.GetCount(); ++w) {
+    QmCategory1LineStyle& style = *m_oStyles.m_apStyles.GetAt(w);
+    if (!style.IsMaterial() && style.m_uiColourOrMaterial != kQmNoColourOrMaterial) {
+      const int32_t c = AddWrittenColour(static_cast<int32_t>(style.m_uiColourOrMaterial));
+      style.SetRgbColorIndex(c == -1 ? kQmNoColourOrMaterial : static_cast<uint32_t>(c));
+    }
+    if (!style.IsVPicture()) {
+      const uint32_t p = style.GetLinePatternIndex();
+      uint32_t written = static_cast<uint32_t>(m_aLinePatterns.size());
+      bool found = false;
+      for (const auto& entry : patterns)
+        if (entry.first == p) {
+          written = entry.second;
+          found = true;
+        }
+      if (!found) {
+        m_aLinePatterns.push_back(p < session.m_oLinePatterns.GetCount() ? session.m_oLinePatterns.GetAt(p)
+                                                                         : QmLinePattern());
+        patterns.emplace_back(p, written);
+      }
+      style.SetLinePatternIndex(written);
+    } else {
+      const int32_t picture = GetWrittenPictureIndex(static_cast<int32_t>(style.GetVPictureIndex()));
+      if (picture < 0) ThrowStrongAssertFailed();
+      style.SetVPictureIndex(static_cast<uint32_t>(picture));
+    }
+  }
+  m_bBuilt = true;
+}
+
+bool QmFileGraphicsTables::WritePRC(QmSerialization& w, uint32_t firstPictureFile) const {
+  if (!m_bBuilt) ThrowStrongAssertFailed();
+  // Texture definitions with a mapping operator or a texture transformation
+  // are not written yet: refused rather than lost.
+  for (uint32_t k = 0; k < m_oTextureDefinitions.GetCount(); ++k) {
+    const QmTextureDefinition* t = m_oTextureDefinitions.GetAt(k);
+    if (t->GetTextureTransformation() != nullptr ||
+        (t->GetMappingObject() != nullptr && t->GetMappingObject()->GetMappingType() == kOperatorMapping) ||
+        t->m_ucDimension < 1 || t->m_ucDimension > 3) {
+      QmKGeomTraceError(200, u"serialization/serialize2", __LINE__, 0);
+      return false;
+    }
+  }
+  // Texture applications are not written yet: refused rather than lost.
+  for (uint32_t k = 0; k < m_oMaterials.GetCount(); ++k) {
+    if (dynamic_cast<const QmMaterialGeneric*>(m_oMaterials.GetAt(k)) == nullptr) {
+      QmKGeomTraceError(200, u"serialization/serialize2", __LINE__, 0);
+      return false;
+    }
+  }
+  // The picture field holds PNG, JPEG and the four raw forms only.
+  for (uint32_t k = 0; k < m_oPictures.GetCount(); ++k) {
+    const uint32_t format = m_oPictures.GetAt(k)->m_uiFormat;
+    if (format < kQmPicturePng || format > kQmPictureGreyAlpha) {
+      QmKGeomTraceError(200, u"serialization/serialize2", __LINE__, 0);
+      return false;
+    }
+  }
+  // Colours.
+  w.WriteUnsignedInteger(m_oColours.GetCount());
+  for (uint32_t i = 0; i < m_oColours.GetFloatCount(); ++i) w.WriteDouble(m_oColours.m_afComponents[i]);
+  // Pictures; picture k keeps its bytes in the uncompressed file k.
+  w.WriteUnsignedInteger(m_oPictures.GetCount());
+  for (uint32_t k = 0; k < m_oPictures.GetCount(); ++k) {
+    const QmPicture* picture = m_oPictures.GetAt(k);
+    uint32_t format = 0;
+    PictureFormatToPrc(picture->m_uiFormat, format);
+    w.WriteUnsignedInteger(kPictureType);
+    WriteBase(w, picture, false);
+    w.WriteInteger(static_cast<int32_t>(format));
+    w.WriteUnsignedInteger(firstPictureFile + k + 1);
+    w.WriteUnsignedInteger(picture->m_uiWidth);
+    w.WriteUnsignedInteger(picture->m_uiHeight);
+  }
+  w.WriteUnsignedInteger(m_oTextureDefinitions.GetCount());
+  for (uint32_t k = 0; k < m_oTextureDefinitions.GetCount(); ++k) {
+    const QmTextureDefinition& t = *m_oTextureDefinitions.GetAt(k);
+    w.WriteUnsignedInteger(kTextureDefinitionType);
+    WriteBase(w, &t, true);
+    w.WriteUnsignedInteger(static_cast<uint32_t>(t.m_iPictureIndex + 1));
+    w.WriteCharacter(static_cast<char>(t.m_ucDimension));
+    w.WriteInteger(t.GetMappingObject() != nullptr ? static_cast<int32_t>(t.GetMappingObject()->GetMappingType()) : 0);
+    w.WriteUnsignedInteger(t.m_uiMappingAttributes);
+    w.WriteUnsignedInteger(t.m_adMappingAttributesIntensities.GetCount());
+    for (uint32_t i = 0; i < t.m_adMappingAttributesIntensities.GetCount(); ++i)
+      w.WriteDouble(t.m_adMappingAttributesIntensities[i]);
+    w.WriteUnsignedInteger(t.m_aucMappingAttributesComponents.GetCount());
+    for (uint32_t i = 0; i < t.m_aucMappingAttributesComponents.GetCount(); ++i)
+      w.WriteCharacter(static_cast<char>(t.m_aucMappingAttributesComponents[i]));
+    w.WriteInteger(static_cast<int32_t>(t.m_uiTextureFunction));
+    if (t.m_uiTextureFunction == kBlendFunction)
+      for (double c : t.m_adBlendColor) w.WriteDouble(c);
+    for (int pair = 0; pair < 2; ++pair) {
+      w.WriteInteger(static_cast<int32_t>(t.m_auiBlendParameters[2 * pair]));
+      if (t.m_auiBlendParameters[2 * pair] != 0) w.WriteInteger(static_cast<int32_t>(t.m_auiBlendParameters[2 * pair + 1]));
+    }
+    w.WriteCharacter(static_cast<char>(t.m_ucApplyingMode));
+    if ((t.m_ucApplyingMode & kAlphaTestMode) != 0) {
+      w.WriteInteger(static_cast<int32_t>(t.m_uiAlphaTestFunction));
+      w.WriteDouble(t.m_dAlphaTestReference);
+    }
+    w.WriteInteger(static_cast<int32_t>(t.m_uiWrappingModeS));
+    if (t.m_ucDimension > 1) w.WriteInteger(static_cast<int32_t>(t.m_uiWrappingModeT));
+    if (t.m_ucDimension > 2) w.WriteInteger(static_cast<int32_t>(t.m_uiWrappingModeR));
+    w.WriteBit(false);  // no texture transformation
+  }
+  // Materials.
+  w.WriteUnsignedInteger(m_oMaterials.GetCount());
+  for (uint32_t k = 0; k < m_oMaterials.GetCount(); ++k) {
+    const QmMaterial* material = m_oMaterials.GetAt(k);
+    const auto* generic = dynamic_cast<const QmMaterialGeneric*>(material);
+    w.WriteUnsignedInteger(kMaterialType);
+    WriteBase(w, material, true);
+    for (int32_t c : {generic->m_iAmbient, generic->m_iDiffuse, generic->m_iEmissive, generic->m_iSpecular})
+      w.WriteUnsignedInteger(static_cast<uint32_t>(c + 1));
+    for (float v : {generic->m_fShininess, generic->m_fAmbientAlpha, generic->m_fDiffuseAlpha,
+                    generic->m_fEmissiveAlpha, generic->m_fSpecularAlpha})
+      w.WriteDouble(v);
+  }
+  // Line patterns.
+  w.WriteUnsignedInteger(static_cast<uint32_t>(m_aLinePatterns.size()));
+  for (const QmLinePattern& pattern : m_aLinePatterns) {
+    w.WriteUnsignedInteger(kLinePatternType);
+    WriteBase(w, &pattern, true);
+    w.WriteUnsignedInteger(pattern.m_afLengths.GetCount());
+    for (uint32_t i = 0; i < pattern.m_afLengths.GetCount(); ++i) w.WriteDouble(pattern.m_afLengths[i]);
+    w.WriteDouble(pattern.m_fPhase);
+    w.WriteBit(pattern.m_bIsRealLength);
+  }
+  // Line styles.
+  w.WriteUnsignedInteger(m_oStyles.GetCount());
+  for (uint32_t k = 0; k < m_oStyles.GetCount(); ++k) {
+    const QmCategory1LineStyle& style = *m_oStyles.GetStyle(k);
+    w.WriteUnsignedInteger(kStyleType);
+    WriteBase(w, &style, true);
+    w.WriteDouble(style.m_fWidth);
+    w.WriteBit(style.IsVPicture());
+    w.WriteUnsignedInteger((style.IsVPicture() ? style.GetVPictureIndex() : (style.m_uiPattern & kQmLineStyleIndexMask)) + 1);
+    w.WriteBit(style.IsMaterial());
+    w.WriteUnsignedInteger(style.IsMaterial() ? static_cast<uint32_t>(style.GetMaterialIndex() + 1)
+                                              : style.m_uiColourOrMaterial + 1);
+    w.WriteBit(style.IsTransparencyDefined());
+    if (style.IsTransparencyDefined()) w.WriteCharacter(static_cast<char>(style.m_ucTransparency));
+    for (uint8_t extra : style.m_aucAdditional) {
+      w.WriteBit(extra != 0);
+      if (extra != 0) w.WriteCharacter(static_cast<char>(extra));
+    }
+  }
+  w.WriteUnsignedInteger(0);  // fill patterns
+  return true;
+}
+
+bool QmFileGraphicsTables::ReadPRC(QmDeserialization& r, QmFileIndexMaps& maps,
+                                   const std::vector<const std::vector<unsigned char>*>& pictureFiles) {
+  QmStepSession& session = Session();
+  // Counts come from the stream: entries are read one by one (each takes
+  // bits of the stream), never reserved ahead.
+  uint32_t n = 0;
+  if (!r.ReadUnsignedInteger(&n)) return Fail(r, __LINE__);
+  for (uint32_t k = 0; k < n; ++k) {
+    float rgb[3];
+    for (float& c : rgb)
+      if (!ReadFloat(r, c)) return false;
+    const uint32_t s = session.m_oColors.AddColorComponents(rgb);
+    for (uint32_t c = 0; c < 3; ++c) maps.Append(QmFileIndexMaps::kColours, static_cast<int32_t>(s + c));
+  }
+
+  if (!r.ReadUnsignedInteger(&n)) return Fail(r, __LINE__);
+  for (uint32_t k = 0; k < n; ++k) {
+    QmString name;
+    int32_t format = 0;
+    int64_t file = 0;
+    uint32_t width = 0, height = 0;
+    if (!ReadType(r, kPictureType) || !ReadBase(r, name, false)) return false;
+    if (!r.ReadInteger(&format)) return Fail(r, __LINE__);
+    if (!ReadPlusOne(r, file)) return false;
+    if (!r.ReadUnsignedInteger(&width) || !r.ReadUnsignedInteger(&height)) return Fail(r, __LINE__);
+    if (format < 0 || format > 5) return Fail(r, __LINE__);
+    if (file != -1 && (file >= static_cast<int64_t>(pictureFiles.size()) ||
+                       pictureFiles[static_cast<std::size_t>(file)] == nullptr))
+      return Fail(r, __LINE__);
+    auto* picture = new QmPicture;
+    QmCstPtr<QmPicture> held(picture);
+    PrcToPictureFormat(static_cast<uint32_t>(format), picture->m_uiFormat);
+    picture->m_uiWidth = width;
+    picture->m_uiHeight = height;
+    if (!name.IsNull()) picture->SetName(name);
+    if (file != -1)
+      for (unsigned char b : *pictureFiles[static_cast<std::size_t>(file)]) picture->m_aucData.Append(b);
+    maps.Append(QmFileIndexMaps::kPictures, static_cast<int32_t>(session.m_oPictures.AddPicture(held)));
+  }
+
+  if (!r.ReadUnsignedInteger(&n)) return Fail(r, __LINE__);
+  for (uint32_t k = 0; k < n; ++k) {
+    QmString name;
+    QmCstPtr<QmTextureDefinition> held(new QmTextureDefinition());
+    QmTextureDefinition& t = *held.Get();
+    int32_t picture = -1;
+    char c = 0;
+    int32_t v = 0;
+    uint32_t count = 0;
+    if (!ReadType(r, kTextureDefinitionType) || !ReadBase(r, name, true)) return false;
+    if (!ReadMapped(r, maps, QmFileIndexMaps::kPictures, picture)) return false;
+    t.m_iPictureIndex = picture;
+    if (!r.ReadCharacter(&c)) return Fail(r, __LINE__);
+    if (c < 1 || c > 3) return Fail(r, __LINE__);
+    t.m_ucDimension = static_cast<uint8_t>(c);
+    if (!r.ReadInteger(&v)) return Fail(r, __LINE__);
+    // Mapping operators (with their transformation) are not read yet.
+    if (v < 0 || static_cast<uint32_t>(v) >= kOperatorMapping) return Fail(r, __LINE__);
+    if (v != 0) t.SetMappingObject(new QmMappingType(static_cast<uint32_t>(v)));
+    if (!r.ReadUnsignedInteger(&t.m_uiMappingAttributes) || !r.ReadUnsignedInteger(&count)) return Fail(r, __LINE__);
+    for (uint32_t i = 0; i < count; ++i) {
+      double d = 0.0;
+      if (!r.ReadDouble(&d)) return Fail(r, __LINE__);
+      t.m_adMappingAttributesIntensities.Append(d);
+    }
+    if (!r.ReadUnsignedInteger(&count)) return Fail(r, __LINE__);
+    for (uint32_t i = 0; i < count; ++i) {
+      if (!r.ReadCharacter(&c)) return Fail(r, __LINE__);
+      t.m_aucMappingAttributesComponents.Append(static_cast<unsigned char>(c));
+    }
+    if (!r.ReadInteger(&v)) return Fail(r, __LINE__);
+    t.m_uiTextureFunction = static_cast<uint32_t>(v);
+    if (t.m_uiTextureFunction == kBlendFunction)
+      for (double& d : t.m_adBlendColor)
+        if (!r.ReadDouble(&d)) return Fail(r, __LINE__);
+    for (int pair = 0; pair < 2; ++pair) {
+      if (!r.ReadInteger(&v)) return Fail(r, __LINE__);
+      t.m_auiBlendParameters[2 * pair] = static_cast<uint32_t>(v);
+      if (v != 0 && !r.ReadInteger(&v)) return Fail(r, __LINE__);
+      t.m_auiBlendParameters[2 * pair + 1] = t.m_auiBlendParameters[2 * pair] != 0 ? static_cast<uint32_t>(v) : 0;
+    }
+    if (!r.ReadCharacter(&c)) return Fail(r, __LINE__);
+    t.m_ucApplyingMode = static_cast<uint8_t>(c);
+    if ((t.m_ucApplyingMode & kAlphaTestMode) != 0) {
+      if (!r.ReadInteger(&v) || !r.ReadDouble(&t.m_dAlphaTestReference)) return Fail(r, __LINE__);
+      t.m_uiAlphaTestFunction = static_cast<uint32_t>(v);
+    }
+    uint32_t* modes[3] = {&t.m_uiWrappingModeS, &t.m_uiWrappingModeT, &t.m_uiWrappingModeR};
+    for (uint32_t d = 0; d < t.m_ucDimension; ++d) {
+      if (!r.ReadInteger(&v)) return Fail(r, __LINE__);
+      *modes[d] = static_cast<uint32_t>(v);
+    }
+    bool transformed = false;
+    if (!r.ReadBit(&transformed)) return Fail(r, __LINE__);
+    if (transformed) return Fail(r, __LINE__);  // texture transformations are not read yet
+    if (!name.IsNull()) t.SetName(name);
+    maps.Append(QmFileIndexMaps::kTextureDefinitions,
+                static_cast<int32_t>(session.m_oTextureDefinitions.AddTextureDefinition(held)));
+  }
+
+  if (!r.ReadUnsignedInteger(&n)) return Fail(r, __LINE__);
+  for (uint32_t k = 0; k < n; ++k) {
+    QmString name;
+    int32_t colours[4];
+    float values[5];
+    if (!ReadType(r, kMaterialType) || !ReadBase(r, name, true)) return false;
+    for (int32_t& c : colours)
+      if (!ReadMapped(r, maps, QmFileIndexMaps::kColours, c)) return false;
+    for (float& v : values)
+      if (!ReadFloat(r, v)) return false;
+    auto* material = new QmMaterialGeneric(static_cast<uint32_t>(colours[0]), static_cast<uint32_t>(colours[1]),
+                                           static_cast<uint32_t>(colours[2]), static_cast<uint32_t>(colours[3]),
+                                           values[0], values[1], values[2], values[3], values[4]);
+    QmCstPtr<QmMaterial> held(material);
+    if (!name.IsNull()) material->SetName(name);
+    maps.Append(QmFileIndexMaps::kMaterials, static_cast<int32_t>(session.m_oMaterials.AddMaterial(held)));
+  }
+
+  if (!r.ReadUnsignedInteger(&n)) return Fail(r, __LINE__);
+  for (uint32_t k = 0; k < n; ++k) {
+    QmString name;
+    QmLinePattern pattern;
+    uint32_t lengths = 0;
+    if (!ReadType(r, kLinePatternType) || !ReadBase(r, name, true)) return false;
+    if (!r.ReadUnsignedInteger(&lengths)) return Fail(r, __LINE__);
+    for (uint32_t i = 0; i < lengths; ++i) {
+      float v = 0.0f;
+      if (!ReadFloat(r, v)) return false;
+      pattern.m_afLengths.Append(v);
+    }
+    bool real = false;
+    if (!ReadFloat(r, pattern.m_fPhase) || !r.ReadBit(&real)) return Fail(r, __LINE__);
+    pattern.m_bIsRealLength = real;
+    if (!name.IsNull()) pattern.SetName(name);
+    maps.Append(QmFileIndexMaps::kLinePatterns, static_cast<int32_t>(session.m_oLinePatterns.FindOrAdd(pattern)));
+  }
+
+  if (!r.ReadUnsignedInteger(&n)) return Fail(r, __LINE__);
+  for (uint32_t k = 0; k < n; ++k) {
+    QmString name;
+    QmCategory1LineStyle style;
+    bool flag = false;
+    int32_t index = -1;
+    if (!ReadType(r, kStyleType) || !ReadBase(r, name, true)) return false;
+    if (!ReadFloat(r, style.m_fWidth) || !r.ReadBit(&flag)) return Fail(r, __LINE__);
+    if (!ReadMapped(r, maps, flag ? QmFileIndexMaps::kPictures : QmFileIndexMaps::kLinePatterns, index)) return false;
+    if (flag)
+      style.SetVPictureIndex(static_cast<uint32_t>(index));
+    else
+      style.SetLinePatternIndex(index == -1 ? 0u : static_cast<uint32_t>(index));
+    if (!r.ReadBit(&flag)) return Fail(r, __LINE__);
+    if (!ReadMapped(r, maps, flag ? QmFileIndexMaps::kMaterials : QmFileIndexMaps::kColours, index)) return false;
+    if (flag)
+      style.SetMaterialIndex(index);
+    else
+      style.SetRgbColorIndex(index == -1 ? kQmNoColourOrMaterial : static_cast<uint32_t>(index));
+    if (!r.ReadBit(&flag)) return Fail(r, __LINE__);
+    style.SetTransparencyDefined(flag);
+    char c = 0;
+    if (flag && !r.ReadCharacter(&c)) return Fail(r, __LINE__);
+    if (flag) style.m_ucTransparency = static_cast<uint8_t>(c);
+    for (uint8_t& extra : style.m_aucAdditional) {
+      if (!r.ReadBit(&flag)) return Fail(r, __LINE__);
+      if (flag && !r.ReadCharacter(&c)) return Fail(r, __LINE__);
+      extra = flag ? static_cast<uint8_t>(c) : 0;
+    }
+    if (!name.IsNull()) style.SetName(name);
+    maps.Append(QmFileIndexMaps::kStyles, session.m_oLineStyles.AddLineStyle(style));
+  }
+
+  if (!r.ReadUnsignedInteger(&n)) return Fail(r, __LINE__);
+  if (n != 0) return Fail(r, __LINE__);  // fill patterns are not read yet
+  return true;
+}

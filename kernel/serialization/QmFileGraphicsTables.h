@@ -1,0 +1,81 @@
+#pragma once
+// The graphics tables of one file structure: the session entries that the
+// file structure's entities use, registered while the entities are
+// prepared, gathered into the file's own smaller tables with their
+// references renumbered, and written to or read from the globals section
+// (colours, pictures, texture definitions, materials, line patterns, line
+// styles, fill patterns).
+#include <cstdint>
+#include <vector>
+
+#include "base/QmKernelExport.h"
+#include "graphic/QmCategory1LineStyles.h"
+#include "graphic/QmMaterials.h"
+#include "graphic/QmPictures.h"
+#include "graphic/QmRgbColors.h"
+#include "graphic/QmTextureDefinitions.h"
+#include "serialization/QmFileIndexMaps.h"
+
+class QmSerialization;
+class QmDeserialization;
+class QmLinePattern;
+
+class QM_KERNEL_API QmFileGraphicsTables {
+ public:
+  QmFileGraphicsTables();
+  QmFileGraphicsTables(const QmFileGraphicsTables&) = delete;
+  QmFileGraphicsTables& operator=(const QmFileGraphicsTables&) = delete;
+  ~QmFileGraphicsTables();
+
+  // Registration; invalid and repeated indexes are ignored.
+  void RegisterStyle(uint16_t sessionIndex);
+  void RegisterMaterial(int32_t sessionIndex);
+  void RegisterPicture(int32_t sessionIndex);
+  // Also registers the definition's picture.
+  void RegisterTextureDefinition(int32_t sessionIndex);
+
+  // Fills the written tables from the registrations (once, after the
+  // registrations).
+  void BuildWrittenTables();
+
+  // Session index -> written index; -1 when not registered.
+  int32_t GetWrittenStyleIndex(uint32_t sessionIndex) const;
+  int32_t GetWrittenMaterialIndex(int32_t sessionIndex) const;
+  int32_t GetWrittenPictureIndex(int32_t sessionIndex) const;
+  int32_t GetWrittenTextureDefinitionIndex(int32_t sessionIndex) const;
+
+  // Empties the written tables and the registrations.
+  void Reset();
+  void ResetIndexMaps();
+
+  // The graphics part of the globals section, from the colours to the fill
+  // patterns. Write needs built tables. Read adds what it reads to the
+  // session tables and records file index -> session index in maps;
+  // Picture k keeps its bytes in the uncompressed file firstPictureFile + k
+  // of the file structure; on reading, pictureFiles are the file
+  // structure's uncompressed files.
+  bool WritePRC(QmSerialization& writer, uint32_t firstPictureFile = 0) const;
+  static bool ReadPRC(QmDeserialization& reader, QmFileIndexMaps& maps,
+                      const std::vector<const std::vector<unsigned char>*>& pictureFiles);
+
+  // The written tables.
+  QmRgbColors m_oColours;
+  QmMaterials m_oMaterials;
+  QmCategory1LineStyles m_oStyles;
+  std::vector<QmLinePattern> m_aLinePatterns;
+  QmPictures m_oPictures;
+  QmTextureDefinitions m_oTextureDefinitions;
+
+ private:
+  uint32_t AddWrittenStyle(uint32_t sessionIndex);
+  int32_t AddWrittenColour(int32_t sessionColourIndex);
+
+  std::vector<int32_t> m_aStyleMap;
+  std::vector<int32_t> m_aMaterialMap;
+  std::vector<int32_t> m_aPictureMap;
+  std::vector<int32_t> m_aMaterialList;
+  std::vector<int32_t> m_aPictureList;
+  std::vector<int32_t> m_aTextureMap;
+  std::vector<int32_t> m_aTextureList;
+  bool m_bBuilt = false;
+};

@@ -1,0 +1,40 @@
+#pragma once
+// Maps from the indexes of a file structure's graphics tables back to the
+// indexes of the session tables they were read into. Filled while the
+// graphics tables of a file structure are read; a lookup outside a map
+// answers -1.
+#include <cstdint>
+#include <vector>
+
+#include "base/QmKernelExport.h"
+
+class QM_KERNEL_API QmFileIndexMaps {
+ public:
+  // The maps, by what they translate.
+  enum Map : uint32_t {
+    kColours = 0,            // file colour index (3 per colour) -> session colour index
+    kMaterials = 1,          // file material -> session material
+    kLinePatterns = 2,       // file line pattern -> session line pattern
+    kPictures = 3,           // file picture -> session picture
+    kStyles = 4,             // file line style -> session line style
+    kTextureDefinitions = 5  // file texture definition -> session texture definition
+  };
+  static constexpr uint32_t kMapCount = 6;
+
+  QmFileIndexMaps() = default;
+  ~QmFileIndexMaps() = default;
+
+  void Clear();
+  void Append(Map map, int32_t sessionIndex) { m_aMaps[map].push_back(sessionIndex); }
+  uint32_t GetCount(Map map) const { return static_cast<uint32_t>(m_aMaps[map].size()); }
+  int32_t GetMapped(Map map, int64_t fileIndex) const;
+
+  // The lookups used by the readers of materials, pictures and texture
+  // definitions.
+  int32_t GetMapped1(int64_t i) const { return GetMapped(kMaterials, i); }
+  int32_t GetMapped3(int64_t i) const { return GetMapped(kPictures, i); }
+  int32_t GetMapped5(int64_t i) const { return GetMapped(kTextureDefinitions, i); }
+
+ private:
+  std::vector<int32_t> m_aMaps[kMapCount];
+};
