@@ -37,13 +37,14 @@ QmSet* NamedSet(const char16_t* name) {
   return set;
 }
 
-// The point of a vertex index, read as floats and widened; false when the
-// index lies outside the coordinates.
+// The point of a vertex index (as tessellations index their points: the
+// position of the point's first coordinate, point number x 3), read as
+// floats and widened; false when the index lies outside the coordinates.
 bool PointAt(const QmBaseTessData& tessellation, unsigned int index, QmgVector3d& out) {
   const QmSharedFloatArray* holder = tessellation.GetCoordinatesHolder();
   const QmTArray<float>* coordinates = holder != nullptr ? &holder->m_aValues : nullptr;
-  if (coordinates == nullptr || uint64_t{index} * 3 + 2 >= coordinates->GetCount()) return false;
-  const float* p = coordinates->GetData() + uint64_t{index} * 3;
+  if (coordinates == nullptr || uint64_t{index} + 2 >= coordinates->GetCount()) return false;
+  const float* p = coordinates->GetData() + index;
   out = QmgVector3d(p[0], p[1], p[2]);
   return true;
 }

@@ -12,6 +12,7 @@
 #include "representation/QmPoint.h"
 #include "representation/QmSet.h"
 #include "tessellation/Qm3DTessData.h"
+#include "tessellation/QmFaceTessData.h"
 
 namespace {
 
@@ -88,8 +89,9 @@ TEST_F(DiagnosticsTest, CleanTessellationsChangeNothing) {
 
 TEST_F(DiagnosticsTest, CountsAndMarkers) {
   SearchDouble::code = kQmFreeEdgesAndFiliformTrianglesFound;
-  SearchDouble::filiform = {0, 1, 2};
-  SearchDouble::freeEdges = {0, 1, 1, 2, 4, 9};  // the third edge has length zero
+  // Vertex indices as tessellations give them: point number x 3.
+  SearchDouble::filiform = {0, 3, 6};
+  SearchDouble::freeEdges = {0, 3, 3, 6, 12, 27};  // the third edge has length zero
   uint32_t counters[2] = {5, 5};
   EXPECT_EQ(m_model->FindFreeEdgesAndFiliformTriangles(counters, false), 403u);
   EXPECT_EQ(counters[0], 3u);
@@ -118,11 +120,11 @@ TEST_F(DiagnosticsTest, CountsAndMarkers) {
   EXPECT_EQ(NameOf(filiform->m_aItems.GetAt(0)), u"Filiform Tri0");
   EXPECT_EQ(NameOf(edges), u"Free edges");
   ASSERT_EQ(edges->m_aItems.GetCount(), 3u);
-  EXPECT_EQ(NameOf(edges->m_aItems.GetAt(0)), u"Free Edge 0 [0-1]");
-  EXPECT_EQ(NameOf(edges->m_aItems.GetAt(1)), u"Free Edge 1 [1-2]");
+  EXPECT_EQ(NameOf(edges->m_aItems.GetAt(0)), u"Free Edge 0 [0-3]");
+  EXPECT_EQ(NameOf(edges->m_aItems.GetAt(1)), u"Free Edge 1 [3-6]");
   auto* point = dynamic_cast<QmPoint*>(edges->m_aItems.GetAt(2));
   ASSERT_NE(point, nullptr);
-  EXPECT_EQ(NameOf(point), u"Free Edge 2 [4-4]*");
+  EXPECT_EQ(NameOf(point), u"Free Edge 2 [12-12]*");
   ASSERT_NE(point->m_pCoordinates, nullptr);
   EXPECT_DOUBLE_EQ(point->m_pCoordinates[0], 4.0);
 }
@@ -136,12 +138,44 @@ TEST_F(DiagnosticsTest, IndicesOutsideTheTessellationAreNotDrawn) {
   EXPECT_EQ(counters[0], 1u);
 }
 
-// The search itself waits for the tessellation subsystem; until it
-// registers, the answer is "not available" with cleared counters.
-TEST_F(DiagnosticsTest, WhileTheSearchWaitsTheAnswerIsNotAvailable) {
+// Without a registered search (the tessellation library registers it when
+// it loads; the fixture puts the table back), the answer is "not
+// available" with cleared counters.
+TEST_F(DiagnosticsTest, WithoutTheSearchTheAnswerIsNotAvailable) {
   TessellationDiagnosticServices() = QmTessellationDiagnosticServices();
   uint32_t counters[2] = {1, 1};
   EXPECT_EQ(m_model->FindFreeEdgesAndFiliformTriangles(counters, true), 0xFFFFFFFFu);
   EXPECT_EQ(counters[0], 0u);
   EXPECT_EQ(counters[1], 0u);
+}
+
+// The tessellation library's own search, on the sample cube tessellation
+// (six face records): the closed cube has no free edge; without its last
+// face (and without the faces' closing wires) the four edges of the hole
+// are free, and their markers are drawn at the cube's points.
+TEST_F(DiagnosticsTest, TheRegisteredSearchFindsTheEdgesOfAnOpenCube) {
+  TessellationDiagnosticServices() = m_savedServices;
+  ASSERT_NE(TessellationDiagnosticServices().findFreeEdgesAndFiliformTriangles, nullptr);
+  QmCstPtr<Qm3DTessData> cube;
+  Qm3DTessData::MakeSampleCube(cube, false, 0x2, 0xFFFF, false);
+  ASSERT_TRUE(cube);
+  ASSERT_EQ(cube->GetNumberOfFaces(), 6u);
+  ASSERT_EQ(m_brep->SetTessellation(cube.Get()), 0u);
+  uint32_t counters[2] = {9, 9};
+  EXPECT_EQ(m_model->FindFreeEdgesAndFiliformTriangles(counters, true), 0u);
+  EXPECT_EQ(counters[0], 0u);
+  EXPECT_EQ(counters[1], 0u);
+  EXPECT_EQ(m_part->m_aRepresentationItems.GetCount(), 1u);
+
+  auto* stored = dynamic_cast<Qm3DTessData*>(const_cast<QmBaseTessData*>(m_brep->GetTessellation()));
+  ASSERT_NE(stored, nullptr);
+  ASSERT_EQ(stored->GetNumberOfFaces(), 6u);
+  stored->m_uiFaceRecordCount = 5;  // the last record stays owned by the array
+  // The model has no solid body, so closing wires of the faces would count
+  // as edges too: the faces keep their triangles only.
+  for (uint32_t f = 0; f < 5; ++f) stored->m_pFaceRecords[f].m_aSizesWire.SetCapacity(0);
+  EXPECT_EQ(m_model->FindFreeEdgesAndFiliformTriangles(counters, true), static_cast<uint32_t>(kQmFreeEdgesFound));
+  EXPECT_EQ(counters[0], 4u);
+  EXPECT_EQ(counters[1], 0u);
+  EXPECT_EQ(m_part->m_aRepresentationItems.GetCount(), 2u);
 }
