@@ -25,9 +25,7 @@ bool QmDeserializationHelper::ReadGraphicsTables(QmDeserialization& reader) {
 
 void QmDeserializationHelper::Reset() {
   m_oIndexMaps.Clear();
-  m_pCurrentMarkupHelper = nullptr;
-  m_pCurrentOccurrenceRecord = nullptr;
-  m_ullCurrentSectionValue = 0;
+  ResetSectionState();
 }
 
 QmDeserializationHelper* QmDeserializationHelper::GetRoot() {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/QmKernelExport.h"
+#include "serialization/QmSectionState.h"
 #include "qmkgeom/QmgSchema.h"
 #include "serialization/QmEntityRegistrationTable.h"
 #include "serialization/QmFileIndexMaps.h"
@@ -27,7 +28,9 @@ class QmDeserialization;
 class QmProductMarkupSerializationHelper;
 class QmProductOccurrenceToSerialize;
 
-class QM_KERNEL_API QmDeserializationHelper {
+// The sections being written or read are its QmSectionState
+// (QmSerializationSectionGuard, QmDeserializationSectionGuard).
+class QM_KERNEL_API QmDeserializationHelper : public QmSectionState {
  public:
   struct UncompressedFile {
     std::vector<uint8_t> m_aBytes;
@@ -78,14 +81,6 @@ class QM_KERNEL_API QmDeserializationHelper {
   void ClearFileStructureReadData();
   QmFileStructureIdentifierTable& GetIdentifierTable() { return GetRoot()->m_oIdentifierTable; }
   int32_t FindFileStructureIndex(const QmPRCIdentifier& id);
-
-  // ---- sections being read (see QmDeserializationSectionGuard) --------------------
-  QmProductMarkupSerializationHelper* GetCurrentMarkupHelper() const { return m_pCurrentMarkupHelper; }
-  QmProductOccurrenceToSerialize* GetCurrentOccurrenceRecord() const { return m_pCurrentOccurrenceRecord; }
-  uint64_t GetCurrentSectionValue() const { return m_ullCurrentSectionValue; }
-  void SetCurrentMarkupHelper(QmProductMarkupSerializationHelper* helper) { m_pCurrentMarkupHelper = helper; }
-  void SetCurrentOccurrenceRecord(QmProductOccurrenceToSerialize* record) { m_pCurrentOccurrenceRecord = record; }
-  void SetCurrentSectionValue(uint64_t value) { m_ullCurrentSectionValue = value; }
 
   // ---- nested read data ----------------------------------------------------------------------
   // Creates (once) the read data used inside user-data blocks: a copy of
@@ -158,9 +153,6 @@ class QM_KERNEL_API QmDeserializationHelper {
   std::vector<QmDeserializationHelper*> m_aFileStructureReadData;  // owned
   QmFileStructureIdentifierTable m_oIdentifierTable;
   QmDeserializationHelper* m_pParent = nullptr;
-  QmProductMarkupSerializationHelper* m_pCurrentMarkupHelper = nullptr;
-  QmProductOccurrenceToSerialize* m_pCurrentOccurrenceRecord = nullptr;
-  uint64_t m_ullCurrentSectionValue = 0;
   QmDeserializationHelper* m_pNested = nullptr;  // owned
   QmgSchema m_oSchema;
   QmEntityRegistrationTable m_oRegistrationTable;

@@ -52,9 +52,7 @@ void QmSerializationHelper::Reset() {
   m_ucResetFlag = 1;
   m_oGraphicsTables.Reset();
   m_oUnitIndexes.clear();
-  m_pCurrentMarkupHelper = nullptr;
-  m_pCurrentOccurrenceRecord = nullptr;
-  m_ullCurrentSectionValue = 0;
+  ResetSectionState();
   m_oSchema.SetRequiredVersion(kQmgSchemaBaseVersion);
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base/QmKernelExport.h"
+#include "serialization/QmSectionState.h"
 #include "qmkgeom/QmgSchema.h"
 #include "serialization/QmEntityRegistrationTable.h"
 #include "serialization/QmFileGraphicsTables.h"
@@ -32,7 +33,9 @@ class QmProductMarkupSerializationHelper;
 class QmProductOccurrenceToSerialize;
 class QmSerialization;
 
-class QM_KERNEL_API QmSerializationHelper {
+// The sections being written or read are its QmSectionState
+// (QmSerializationSectionGuard, QmDeserializationSectionGuard).
+class QM_KERNEL_API QmSerializationHelper : public QmSectionState {
  public:
   // One file written after the file header, deflated first when flagged.
   struct UncompressedFile {
@@ -128,14 +131,6 @@ class QM_KERNEL_API QmSerializationHelper {
   int32_t GetWrittenEntityIndex(const QmPRCAllBase* entity) const { return m_oLinkTables.GetWrittenEntityIndex(entity); }
   const QmPRCIdentifier& GetSavedIdentifier() const { return m_oSavedIdentifier; }
 
-  // ---- sections being written (see QmSerializationSectionGuard) -------------------
-  QmProductMarkupSerializationHelper* GetCurrentMarkupHelper() const { return m_pCurrentMarkupHelper; }
-  QmProductOccurrenceToSerialize* GetCurrentOccurrenceRecord() const { return m_pCurrentOccurrenceRecord; }
-  uint64_t GetCurrentSectionValue() const { return m_ullCurrentSectionValue; }
-  void SetCurrentMarkupHelper(QmProductMarkupSerializationHelper* helper) { m_pCurrentMarkupHelper = helper; }
-  void SetCurrentOccurrenceRecord(QmProductOccurrenceToSerialize* record) { m_pCurrentOccurrenceRecord = record; }
-  void SetCurrentSectionValue(uint64_t value) { m_ullCurrentSectionValue = value; }
-
   // ---- nested write data -----------------------------------------------------------------
   // Creates (once) the write data used inside user-data blocks: a copy of
   // the options, the same parent and the same file structure.
@@ -178,9 +173,6 @@ class QM_KERNEL_API QmSerializationHelper {
   std::vector<QmSerializationHelper*> m_aFileStructureWriteData;  // owned
   QmFileStructureIdentifierTable m_oIdentifierTable;
   QmSerializationHelper* m_pParent = nullptr;
-  QmProductMarkupSerializationHelper* m_pCurrentMarkupHelper = nullptr;
-  QmProductOccurrenceToSerialize* m_pCurrentOccurrenceRecord = nullptr;
-  uint64_t m_ullCurrentSectionValue = 0;
   QmSerializationHelper* m_pNested = nullptr;  // owned
   QmgSchema m_oSchema;
   QmEntityRegistrationTable m_oRegistrationTable;

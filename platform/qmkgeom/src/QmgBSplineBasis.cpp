@@ -37,25 +37,6 @@ uint32_t QmgBSplineBasis::FindSpan(uint32_t degree, const double* knots, uint32_
   return low;
 }
 
-void QmgBSplineBasis::BasisFunctions(uint32_t span, double t, uint32_t degree, const double* knots,
-                                     double* values) {
-  double left[kQmgBSplineMaxDegree + 1];
-  double right[kQmgBSplineMaxDegree + 1];
-  values[0] = 1.0;
-  for (uint32_t j = 1; j <= degree; ++j) {
-    left[j] = t - knots[span + 1 - j];
-    right[j] = knots[span + j] - t;
-    double saved = 0.0;
-    for (uint32_t r = 0; r < j; ++r) {
-      double denominator = right[r + 1] + left[j - r];
-      double temp = denominator != 0.0 ? values[r] / denominator : 0.0;
-      values[r] = saved + right[r + 1] * temp;
-      saved = left[j - r] * temp;
-    }
-    values[j] = saved;
-  }
-}
-
 void QmgBSplineBasis::DerivativeBasisFunctions(uint32_t span, double t, uint32_t degree, uint32_t order,
                                                const double* knots, double* ders) {
   const uint32_t p = degree;

@@ -35,40 +35,6 @@ void ReverseBlocks(QmgArray<double>* a, uint32_t count, uint32_t blockSize) {
 }
 
 
-// The degree + 1 non-zero basis functions at t on the span (the triangle
-// of QmgBSplineBasis::BasisFunctions) and, when derivative is given, their
-// first derivatives: p (N[r-1, p-1] / (u[r+p-1] - u[r-1]) - N[r, p-1] /
-// (u[r+p] - u[r])) from the quotients of the triangle's last row.
-inline void BasisAndFirstDerivative(uint32_t span, double t, uint32_t p, const double* knots, double* values,
-                                    double* derivative) {
-  double left[kQmgBSplineMaxDegree + 1];
-  double right[kQmgBSplineMaxDegree + 1];
-  double quotient[kQmgBSplineMaxDegree + 1];
-  values[0] = 1.0;
-  for (uint32_t j = 1; j <= p; ++j) {
-    left[j] = t - knots[span + 1 - j];
-    right[j] = knots[span + j] - t;
-    double saved = 0.0;
-    for (uint32_t r = 0; r < j; ++r) {
-      double denominator = right[r + 1] + left[j - r];
-      double temp = denominator != 0.0 ? values[r] / denominator : 0.0;
-      quotient[r] = temp;
-      values[r] = saved + right[r + 1] * temp;
-      saved = left[j - r] * temp;
-    }
-    values[j] = saved;
-  }
-  if (derivative == nullptr) return;
-  if (p == 0) {
-    derivative[0] = 0.0;
-    return;
-  }
-  const double factor = static_cast<double>(p);
-  derivative[0] = -factor * quotient[0];
-  for (uint32_t r = 1; r < p; ++r) derivative[r] = factor * (quotient[r - 1] - quotient[r]);
-  derivative[p] = factor * quotient[p - 1];
-}
-
 // Point and first partials (order 1) of the net on the spans, in
 // homogeneous coordinates when kStride is 4: hom[k * 2 + l] the partial
 // d^(k+l) / ds^k dt^l, with the sums in the order of the general case.
@@ -305,7 +271,7 @@ uint32_t QmgBSplineSurface::EvaluateOwn(double s, double t, uint32_t order, QmgV
       if (!(params[k] >= r.m_dMin - tol && params[k] <= r.m_dMax + tol)) return QMG_FAIL(kQmgSurfaceBadArgument);
       double x = std::clamp(params[k], r.m_dMin, r.m_dMax);
       spans[k] = QmgBSplineBasis::FindSpan(m_uiDegree[k], m_knots[k].Data(), m_uiCount[k], x, sides[k]);
-      BasisAndFirstDerivative(spans[k], x, m_uiDegree[k], m_knots[k].Data(), values[k],
+      QmgBSplineBasis::BasisFunctionsAndFirstDerivatives(spans[k], x, m_uiDegree[k], m_knots[k].Data(), values[k],
                               order == 1 ? derivatives[k] : nullptr);
     }
     double hom[4][4];

@@ -23,7 +23,15 @@ struct QMKGEOM_API QmgBSplineBasis {
   // left. t outside the range gives the first or last span.
   static uint32_t FindSpan(uint32_t degree, const double* knots, uint32_t controlCount, double t, bool fromAbove);
   // The degree + 1 non-zero basis functions at t on the span.
-  static void BasisFunctions(uint32_t span, double t, uint32_t degree, const double* knots, double* values);
+  static void BasisFunctions(uint32_t span, double t, uint32_t degree, const double* knots, double* values) {
+    BasisFunctionsAndFirstDerivatives(span, t, degree, knots, values, nullptr);
+  }
+  // The same and, when derivative is given, their first derivatives:
+  // p (N[r-1, p-1] / (u[r+p-1] - u[r-1]) - N[r, p-1] / (u[r+p] - u[r]))
+  // from the quotients of the triangle's last row. Inline: the surface's
+  // low-order evaluation calls it on its hot path.
+  static inline void BasisFunctionsAndFirstDerivatives(uint32_t span, double t, uint32_t degree,
+                                                       const double* knots, double* values, double* derivative);
   // Basis functions and their derivatives up to the order:
   // ders[k * (degree + 1) + j] = d^k N_{span - degree + j} / dt^k (zero
   // above the degree). ders holds (order + 1) (degree + 1) doubles.
@@ -68,3 +76,33 @@ struct QMKGEOM_API QmgBSplineBasis {
   // Binomial coefficient (n <= 40).
   static double Binomial(uint32_t n, uint32_t k);
 };
+
+inline void QmgBSplineBasis::BasisFunctionsAndFirstDerivatives(uint32_t span, double t, uint32_t p, const double* knots,
+                                                               double* values, double* derivative) {
+  double left[kQmgBSplineMaxDegree + 1];
+  double right[kQmgBSplineMaxDegree + 1];
+  double quotient[kQmgBSplineMaxDegree + 1];
+  values[0] = 1.0;
+  for (uint32_t j = 1; j <= p; ++j) {
+    left[j] = t - knots[span + 1 - j];
+    right[j] = knots[span + j] - t;
+    double saved = 0.0;
+    for (uint32_t r = 0; r < j; ++r) {
+      double denominator = right[r + 1] + left[j - r];
+      double temp = denominator != 0.0 ? values[r] / denominator : 0.0;
+      quotient[r] = temp;
+      values[r] = saved + right[r + 1] * temp;
+      saved = left[j - r] * temp;
+    }
+    values[j] = saved;
+  }
+  if (derivative == nullptr) return;
+  if (p == 0) {
+    derivative[0] = 0.0;
+    return;
+  }
+  const double factor = static_cast<double>(p);
+  derivative[0] = -factor * quotient[0];
+  for (uint32_t r = 1; r < p; ++r) derivative[r] = factor * (quotient[r - 1] - quotient[r]);
+  derivative[p] = factor * quotient[p - 1];
+}
