@@ -34,6 +34,11 @@ class QM_KERNEL_API QmFileStructureGlobals : public QmFileStructureSection {
   QmFileStructureGlobals() = default;
   ~QmFileStructureGlobals() override;
 
+  // PRC content, through FileStructureSectionServices().
+  uint32_t SerializePRC(QmSerialization& writer) override;
+  uint32_t PrepareSerializationPRC(QmSerialization& writer) override;
+  uint32_t DeserializePRC(QmDeserialization& reader) override;
+
   QmGraphicParameters& GetTessellationParameters() { return m_oTessellationParameters; }
 
   QmGraphicParameters m_oTessellationParameters;
@@ -46,6 +51,10 @@ class QM_KERNEL_API QmFileStructureTree : public QmFileStructureSection {
  public:
   QmFileStructureTree() = default;
   ~QmFileStructureTree() override;
+
+  // PRC content, through FileStructureSectionServices().
+  uint32_t SerializePRC(QmSerialization& writer) override;
+  uint32_t DeserializePRC(QmDeserialization& reader) override;
 };
 
 // Type id 1001703, PRC type 305.
@@ -55,6 +64,10 @@ class QM_KERNEL_API QmFileStructureTessellation : public QmFileStructureSection 
  public:
   QmFileStructureTessellation() = default;
   ~QmFileStructureTessellation() override;
+
+  // PRC content, through FileStructureSectionServices().
+  uint32_t SerializePRC(QmSerialization& writer) override;
+  uint32_t DeserializePRC(QmDeserialization& reader) override;
 };
 
 // Type id 1001704, PRC type 306.
@@ -64,6 +77,10 @@ class QM_KERNEL_API QmFileStructureGeometry : public QmFileStructureSection {
  public:
   QmFileStructureGeometry() = default;
   ~QmFileStructureGeometry() override;
+
+  // PRC content, through FileStructureSectionServices().
+  uint32_t SerializePRC(QmSerialization& writer) override;
+  uint32_t DeserializePRC(QmDeserialization& reader) override;
 };
 
 // Type id 1001705, PRC type 307.
@@ -73,4 +90,8 @@ class QM_KERNEL_API QmFileStructureExtraGeometry : public QmFileStructureSection
  public:
   QmFileStructureExtraGeometry() = default;
   ~QmFileStructureExtraGeometry() override;
+
+  // PRC content, through FileStructureSectionServices().
+  uint32_t SerializePRC(QmSerialization& writer) override;
+  uint32_t DeserializePRC(QmDeserialization& reader) override;
 };
