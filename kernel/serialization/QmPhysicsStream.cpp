@@ -143,11 +143,12 @@ uint32_t QmPhysicsStream::SerializePRC(const QmMaterialProperties& properties, Q
   return 1;
 }
 
-uint32_t QmPhysicsStream::PrepareSerializationPRC(const QmMaterialProperties& properties,
-                                                  QmSerializationHelper& writeData) {
-  SerializeSchema(kQmPrcTypeMaterialProperties, &writeData.GetSchema());
+uint32_t QmPhysicsStream::PrepareSerializationPRC(const QmMaterialProperties& properties, QmSerialization& writer) {
+  QmSerializationHelper* data = writer.GetFileWriteData();
+  if (data == nullptr) return 1;
+  SerializeSchema(kQmPrcTypeMaterialProperties, &data->GetSchema());
   const uint32_t code = GetPRCType(properties.m_pMaterialPhysic.Get());
-  if (code != 0) SerializeSchema(code, &writeData.GetSchema());
+  if (code != 0) SerializeSchema(code, &data->GetSchema());
   return 1;
 }
 

@@ -49,7 +49,7 @@ class QM_KERNEL_API QmPhysicsStream {
   static uint32_t SerializePRC(const QmMaterialProperties& properties, QmSerialization& writer);
   // Describes 801 (and the physical material's type) in the write data's
   // schema.
-  static uint32_t PrepareSerializationPRC(const QmMaterialProperties& properties, QmSerializationHelper& writeData);
+  static uint32_t PrepareSerializationPRC(const QmMaterialProperties& properties, QmSerialization& writer);
   static int DeserializePRC(QmMaterialProperties& properties, QmDeserialization& reader);
 
   // ---- physical materials, 804 to 809 (no base content).

@@ -47,14 +47,14 @@ class QM_KERNEL_API QmSceneStream {
   // The base pre-pass, then (without a user-data sub-context) the camera
   // joins the write data's camera list once. Its position in the list, or
   // -1 when it is not listed.
-  static int32_t PrepareSerializationPRC(const QmCamera& camera, QmSerializationHelper& writeData);
+  static int32_t PrepareSerializationPRC(const QmCamera& camera, QmSerialization& writer);
 
   // ---- scene display parameters, 741 (written without label).
   static uint32_t SerializePRC(const QmSceneDisplayParameters& scene, QmSerialization& writer);
   static int DeserializePRC(QmSceneDisplayParameters& scene, QmDeserialization& reader);
   // Pre-pass of the lights and the camera; registers the background,
   // default and per-type styles.
-  static uint32_t PrepareSerializationPRC(const QmSceneDisplayParameters& scene, QmSerializationHelper& writeData);
+  static uint32_t PrepareSerializationPRC(const QmSceneDisplayParameters& scene, QmSerialization& writer);
 
   // ---- schema descriptions of the directional light (8030: intensity)
   // and of the scene display parameters (8137: the additional bit).

@@ -34,14 +34,14 @@ class QM_KERNEL_API QmTextureStream {
  public:
   // ---- picture, 703: base content, the PRC format (in-memory - 2), the
   // uncompressed-file position + 1 (0 when not registered), width, height.
-  static uint32_t PrepareSerializationPRC(const QmPicture& picture, QmSerializationHelper& writeData);
+  static uint32_t PrepareSerializationPRC(const QmPicture& picture, QmSerialization& writer);
   static uint32_t SerializePRC(const QmPicture& picture, QmSerialization& writer);
   static int DeserializePRC(QmPicture& picture, QmDeserialization& reader);
 
   // ---- texture definition, 712. The picture is written as its position in
   // the write data's picture table + 1 and read back through the read
   // data's picture map; out-of-range enumerated values read as 0.
-  static uint32_t PrepareSerializationPRC(const QmTextureDefinition& definition, QmSerializationHelper& writeData);
+  static uint32_t PrepareSerializationPRC(const QmTextureDefinition& definition, QmSerialization& writer);
   // Registers the definition's picture with the write data.
   static void RegisterGraphicsReferences(const QmTextureDefinition& definition, QmSerializationHelper& writeData);
   static uint32_t SerializePRC(const QmTextureDefinition& definition, QmSerialization& writer);
@@ -53,7 +53,7 @@ class QM_KERNEL_API QmTextureStream {
   static uint32_t SerializePRC(const QmMappingType* mapping, QmSerialization& writer);
   static int ReadPRCMappingType(QmDeserialization& reader, QmCstPtr<QmMappingType>& out);
   // The operator value of the pre-pass's list of used mapping operators.
-  static uint32_t PrepareSerializationPRC(const QmMappingType& mapping, QmSerializationHelper& writeData);
+  static uint32_t PrepareSerializationPRC(const QmMappingType& mapping, QmSerialization& writer);
 
   // ---- texture transformation, 713: type code, flip S, flip T, 2D, the
   // Cartesian content.
