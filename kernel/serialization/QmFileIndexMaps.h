@@ -17,9 +17,10 @@ class QM_KERNEL_API QmFileIndexMaps {
     kLinePatterns = 2,       // file line pattern -> session line pattern
     kPictures = 3,           // file picture -> session picture
     kStyles = 4,             // file line style -> session line style
-    kTextureDefinitions = 5  // file texture definition -> session texture definition
+    kTextureDefinitions = 5,  // file texture definition -> session texture definition
+    kMaterialProperties = 6   // file material properties -> session material properties
   };
-  static constexpr uint32_t kMapCount = 6;
+  static constexpr uint32_t kMapCount = 7;
 
   QmFileIndexMaps() = default;
   ~QmFileIndexMaps() = default;

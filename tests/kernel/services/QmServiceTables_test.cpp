@@ -40,6 +40,7 @@
 #include "topology/QmTopologyItemServices.h"
 #include "topology/tools/QmBrepToolsServices.h"
 #include "transformation/QmTransformationStreamServices.h"
+#include "view/QmPatternStreamServices.h"
 #include "zrlibwrapper/QmBrepModelBridge.h"
 
 namespace {
