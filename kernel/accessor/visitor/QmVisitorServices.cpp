@@ -23,7 +23,10 @@
 #include "topology/QmLoop.h"
 #include "topology/QmShell.h"
 #include "topology/QmTopologyItemServices.h"
+#include "topology/QmTopoItemHold.h"
 #include "topology/QmVertex.h"
+#include "tessellation/Qm3DTessData.h"
+#include "tessellation/QmFaceTessData.h"
 
 namespace {
 
@@ -123,10 +126,29 @@ uint32_t LeaveTopology(ZRVQVisitor& visitor, QmTopoVisitKind kind, QmTopoItem& i
   return 0;
 }
 
+constexpr uint32_t kType3DTessData = 1000228;
+
+// A 3D tessellation: enter, each face record's enter and leave, leave.
+// Wire and markup tessellations have nothing to visit.
+uint32_t AcceptTessellation(QmBaseTessData& tessellation, ZRVQVisitor& visitor) {
+  if (!tessellation.IsKindOf(kType3DTessData)) return 0;
+  auto& data = static_cast<Qm3DTessData&>(tessellation);
+  const QmTopoItemHold hold(&data);
+  if (const uint32_t status = visitor.Enter3DTessData(QmCstPtr<Qm3DTessData>(&data)); status != 0) return status;
+  uint32_t count = 0;
+  QmFaceTessData* records = data.GetFaceTessDataArray(count);
+  for (uint32_t i = 0; records != nullptr && i < count; ++i) {
+    if (const uint32_t status = visitor.EnterFaceTessData(&records[i]); status != 0) return status;
+    if (const uint32_t status = visitor.LeaveFaceTessData(&records[i]); status != 0) return status;
+  }
+  return visitor.Leave3DTessData(QmCstPtr<Qm3DTessData>(&data));
+}
+
 void RegisterVisitorServices() {
   QmRepresentationItemServices& items = RepresentationItemServices();
   items.enter = EnterItem;
   items.leave = LeaveItem;
+  items.acceptTessellation = AcceptTessellation;
   items.visitBrepTopology = [](const ZRVQVisitor& visitor) {
     const auto* container = dynamic_cast<const ZRVQVisitorContainer*>(&visitor);
     return container != nullptr && container->GetVisitBrepTopology();

@@ -2,19 +2,36 @@
 
 #include "accessor/visitor/ZRVQVisitorContainer.h"
 #include "core/QmCascadedAttributes.h"
+#include "core/QmGraphics.h"
 #include "core/QmStep.h"
 #include "markup/QmMarkup.h"
 #include "product/QmPartDefinition.h"
 #include "product/QmProductOccurrence.h"
 #include "product/QmStepEntityReference.h"
 #include "product/QmStepExtendedEntityReference.h"
+#include "representation/QmBrepModel.h"
+#include "representation/QmReferenceOnTopoItem.h"
 #include "representation/QmRepresentationItem.h"
 #include "representation/QmSet.h"
 #include "view/QmAnnotationItem.h"
 #include "view/QmAnnotationSet.h"
 #include "view/QmAnnotationTolSet.h"
 #include "view/QmAnnotationViewSet.h"
+#include "tessellation/QmBaseTessData.h"
+#include "tessellation/QmFaceTessData.h"
 #include "view/QmView.h"
+
+namespace {
+
+constexpr uint32_t kKindBrepModel = 1000065;
+
+// A record whose state the visitor follows: one style, no colour per vertex.
+bool FollowsRecord(const QmFaceTessData& record) {
+  const QmTArray<uint8_t>& colours = record.m_aucRGBAVertices;
+  return (colours.GetCount() <= 1 || (colours[0] & 1) == 0) && record.m_aStyles.GetCount() == 1;
+}
+
+}  // namespace
 
 ZRVQVisitorColorMaterials::ZRVQVisitorColorMaterials() = default;
 
@@ -126,13 +143,11 @@ uint32_t ZRVQVisitorColorMaterials::EnterProductOccurrence(QmCstPtr<QmProductOcc
   QmProductOccurrence* occurrence = handle.Get();
   if (occurrence == nullptr || occurrence->m_aEntityReferences.GetCount() == 0 || m_vAttributes.empty()) return 0;
   // The occurrence's own references override the graphics of the entities
-  // below it; the state holds them counted.
+  // below it; the state holds them counted (an owned list takes a
+  // reference on each).
   auto* overrides = new QmEntityReferenceList();
   for (uint32_t i = 0; i < occurrence->m_aEntityReferences.GetCount(); ++i) {
-    QmStepEntityReference* reference = occurrence->m_aEntityReferences.GetAt(i);
-    if (reference == nullptr) continue;
-    reference->AddReference();
-    overrides->Append(reference);
+    if (QmStepEntityReference* reference = occurrence->m_aEntityReferences.GetAt(i)) overrides->Append(reference);
   }
   m_vAttributes.back()->SetOverrides(overrides, true);
   return 0;
@@ -150,5 +165,39 @@ uint32_t ZRVQVisitorColorMaterials::EnterRepresentationItem(QmCstPtr<QmRepresent
 
 uint32_t ZRVQVisitorColorMaterials::LeaveRepresentationItem(QmCstPtr<QmRepresentationItem>) {
   m_pCurrentItem = nullptr;
+  return PopAttributes();
+}
+
+// ---- face records ----------------------------------------------------------------------------
+
+uint32_t ZRVQVisitorColorMaterials::EnterFaceTessData(QmFaceTessData* record) {
+  if (!m_pCurrentItem || record == nullptr || !FollowsRecord(*record)) return 0;
+  QmRepresentationItem& item = *m_pCurrentItem;
+  QmBaseTessData* tessellation = item.GetTessellation();
+  // The face's number is its place among the tessellation's records.
+  uint32_t count = 0;
+  const QmFaceTessData* records = tessellation != nullptr ? tessellation->GetFaceTessDataArray(count) : nullptr;
+  if (records == nullptr || record < records || record >= records + count) return 0;
+  const auto index = static_cast<uint32_t>(record - records);
+  QmReferenceOnTopoItem face;
+  if (item.IsKindOf(kKindBrepModel)) face.m_pBody = static_cast<QmBrepModel&>(item).GetBrepData();
+  face.m_pComputedTessellation = tessellation;
+  QmGraphics graphics;
+  graphics.m_usLayer = 65535;
+  graphics.m_usStyle = record->m_aStyles[0];
+  graphics.m_usBehaviour = record->m_usBehaviour;
+  if (m_vAttributes.empty()) m_vAttributes.push_back(new QmCascadedAttributes());
+  auto* state = new QmCascadedAttributes();
+  state->ComputeFromFatherWithPath(&graphics, &face, index, *m_vAttributes.back(), true, false);
+  m_vAttributes.push_back(state);
+  return OnAttributesPushed(*state);
+}
+
+uint32_t ZRVQVisitorColorMaterials::LeaveFaceTessData(QmFaceTessData* record) {
+  if (!m_pCurrentItem || record == nullptr || !FollowsRecord(*record)) return 0;
+  QmBaseTessData* tessellation = m_pCurrentItem->GetTessellation();
+  uint32_t count = 0;
+  const QmFaceTessData* records = tessellation != nullptr ? tessellation->GetFaceTessDataArray(count) : nullptr;
+  if (records == nullptr || record < records || record >= records + count) return 0;
   return PopAttributes();
 }

@@ -24,6 +24,12 @@ class QM_KERNEL_API ZRVQVisitorColorMaterials : public ZRVQVisitor {
   explicit ZRVQVisitorColorMaterials(ZRVQVisitorContainer* parent);
   ~ZRVQVisitorColorMaterials() override;
 
+  // A face record of the current item's 3D tessellation with one style and
+  // no colour per vertex pushes (leaves pop) the state of that face: its
+  // style and behaviour, or the graphics that an occurrence's reference
+  // gives to that face of the item.
+  uint32_t EnterFaceTessData(QmFaceTessData* record) override;
+  uint32_t LeaveFaceTessData(QmFaceTessData* record) override;
   uint32_t EnterView(QmCstPtr<QmView> handle) override;
   uint32_t LeaveView(QmCstPtr<QmView> handle) override;
   uint32_t EnterAnnotationItem(QmCstPtr<QmAnnotationItem> handle) override;

@@ -380,3 +380,38 @@ TEST(ZRVQVisitorContainer, AnOccurrenceThatLeadsBackToItselfEndsTheWalk) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ZRVQVisitorContainer, ATessellationVisitsEachFaceRecordInsideItsItem) {
+  SmallModel m;
+  QmCstPtr<Qm3DTessData> cube;
+  Qm3DTessData::MakeSampleCube(cube, false, 0x2, 65535, false);
+  ASSERT_EQ(m.item->SetTessellation(cube.Get()), 0u);
+  Walk walk;
+  walk.Add("V");
+  EXPECT_EQ(m.model->Accept(*walk.container), 0u);
+  Log expected = {"EnterRepresentationItem B", "Enter3DTessData"};
+  for (int i = 0; i < 6; ++i) {
+    expected.push_back("EnterFaceTessData");
+    expected.push_back("LeaveFaceTessData");
+  }
+  expected.push_back("Leave3DTessData");
+  expected.push_back("LeaveRepresentationItem B");
+  const Log& log = *walk.log;
+  const auto first = std::find(log.begin(), log.end(), "EnterRepresentationItem B");
+  ASSERT_NE(first, log.end());
+  ASSERT_GE(log.end() - first, static_cast<std::ptrdiff_t>(expected.size()));
+  EXPECT_EQ(Log(first, first + static_cast<std::ptrdiff_t>(expected.size())), expected);
+
+  // A record's enter that stops ends the walk there.
+  Walk stopped;
+  Recorder* r = stopped.Add("V");
+  r->m_sStopAt = "EnterFaceTessData";
+  r->m_uiCode = kQmVisitStop;
+  EXPECT_EQ(m.model->Accept(*stopped.container), kQmVisitStop);
+  EXPECT_EQ(stopped.log->back(), "EnterFaceTessData");
+  EXPECT_EQ(std::count(stopped.log->begin(), stopped.log->end(), "EnterFaceTessData"), 1);
+}
+
+}  // namespace

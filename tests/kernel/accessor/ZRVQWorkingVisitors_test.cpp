@@ -29,6 +29,9 @@
 #include "product/QmFilter.h"
 #include "product/QmKernelStart.h"
 #include "qmkgeom/QmgAxis2Placement.h"
+#include "representation/QmReferenceOnTopoItem.h"
+#include "tessellation/Qm3DTessData.h"
+#include "tessellation/QmFaceTessData.h"
 #include "representation/QmCoordinateSystem.h"
 #include "transformation/QmCartesianTransformation3d.h"
 
@@ -95,8 +98,16 @@ class Probe : public ZRVQVisitor {
     m_aSeen.push_back(seen);
     return 0;
   }
+  uint32_t EnterFaceTessData(QmFaceTessData*) override {
+    auto* colours = m_pParent->FindVisitorAs<ZRVQVisitorColorMaterials>("CascadedAttribute");
+    QmCascadedAttributes attributes;
+    if (colours != nullptr && colours->GetCurrentAttributes(attributes) == 0)
+      m_mFaceColours[m_aPath.back()].push_back(attributes.m_oLineStyle.m_uiColourOrMaterial);
+    return 0;
+  }
   std::vector<std::string> m_aPath;
   std::vector<Seen> m_aSeen;
+  std::map<std::string, std::vector<uint32_t>> m_mFaceColours;
 };
 
 class WorkingVisitors : public ::testing::Test {
@@ -214,6 +225,43 @@ TEST_F(WorkingVisitors, TheColoursVisitorGivesTheCascadedColourAtEachNode) {
     auto* visitor = container->FindVisitorAs<ZRVQVisitorColorMaterials>("CascadedAttribute");
     EXPECT_EQ(visitor->GetDepth(), 1u);
   }
+}
+
+TEST_F(WorkingVisitors, FaceRecordsGetTheirStyleOrTheOneAnOccurrenceGivesThatFace) {
+  const uint16_t blue = Style(3), red = Style(6);
+  QmCstPtr<Qm3DTessData> cube;
+  Qm3DTessData::MakeSampleCube(cube, false, 0x2, 65535, false);
+  uint32_t count = 0;
+  QmFaceTessData* records = cube->GetFaceTessDataArray(count);
+  ASSERT_EQ(count, 6u);
+  for (uint32_t i = 0; i < count; ++i) {
+    records[i].m_aStyles = QmTArray<uint16_t>();
+    records[i].m_aStyles.Append(blue);
+  }
+  // A record with two styles is not followed (it keeps the item's state).
+  records[5].m_aStyles.Append(red);
+  QmRepresentationItem* block = Body(*sample.m_pBlockPart);
+  ASSERT_EQ(block->SetTessellation(cube.Get()), 0u);
+  // The lid colours face 2 of the block's tessellation red.
+  QmCstPtr<QmReferenceOnTopoItem> face(new QmReferenceOnTopoItem());
+  face->m_uiKind = 1000009;
+  face->m_aIndexes.Append(2);
+  face->m_pComputedTessellation = cube.Get();
+  QmCstPtr<QmStepEntityReference> reference(new QmStepEntityReference(face.Get()));
+  SetGraphics(*reference, kQmGraphicsShow, red);
+  sample.m_pLid->AddEntityReference(reference);
+
+  auto container = Container(true);
+  auto* probe = new Probe(container.get());
+  container->AddVisitor(probe);
+  EXPECT_EQ(model->Accept(*container), 0u);
+  const uint32_t none = 0xFFFFFFFFu;
+  EXPECT_EQ(probe->m_mFaceColours["Base plate"], (std::vector<uint32_t>{3, 3, 3, 3, 3, none}));
+  EXPECT_EQ(probe->m_mFaceColours["Lid"], (std::vector<uint32_t>{3, 3, 6, 3, 3, none}));
+  // The tessellation's points (a cube of side 100 about the origin) give
+  // the block's box in place of its body's.
+  ExpectBox(ComputeModelFileBox(*model, QmCstPtr<QmPRCAllBase>(), true), QmgBox(-50, -50, -50, 50, 50, 53));
+  EXPECT_EQ(container->FindVisitorAs<ZRVQVisitorColorMaterials>("CascadedAttribute")->GetDepth(), 1u);
 }
 
 TEST_F(WorkingVisitors, TheActiveFilterVisitorSkipsWhatTheFilterHides) {
