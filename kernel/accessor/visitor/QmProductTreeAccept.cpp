@@ -130,8 +130,10 @@ uint32_t QmProductOccurrence::Accept(ZRVQVisitor& visitor) {
     if (IsOnTraversalChain(*son, *this)) continue;
     son->m_pVisitFather = this;
     const uint32_t status = son->Accept(visitor);
-    if (status != 0) return status;
+    // Cleared also when the son stopped the walk: outside a walk no
+    // occurrence names a traversal parent (which might not outlive it).
     son->m_pVisitFather = nullptr;
+    if (status != 0) return status;
   }
 
   for (uint32_t i = 0; i < references.GetCount(); ++i) {

@@ -106,6 +106,7 @@ TEST(ZRVQVisitorContainer, AStopCodeEndsTheWalkWhereItIsReturned) {
     EXPECT_EQ(m.model->Accept(*walk.container), kQmVisitStop);
     ASSERT_FALSE(walk.log->empty());
     EXPECT_EQ(walk.log->back(), c.last);  // no leave of any ancestor, no model-file leave
+    EXPECT_EQ(m.son->GetTraversalParent(), nullptr);
   }
   // The model file's own enter does not stop anything.
   SmallModel m;
