@@ -15,6 +15,7 @@
 #include "core/QmEntityRootServices.h"
 #include "core/QmPHasAttribute.h"
 #include "core/QmSessionGraphicsTables.h"
+#include "markup/QmMarkupBoxServices.h"
 #include "model/QmFileStructureSectionServices.h"
 #include "model/QmModelFileServerServices.h"
 #include "model/QmModelFileStreamServices.h"
