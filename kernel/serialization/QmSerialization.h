@@ -149,6 +149,9 @@ class QM_KERNEL_API QmSerialization : public QmgSerialization {
   // the end-of-file offset; with an end-of-file offset 0 also the
   // uncompressed files (deflated first when flagged).
   bool SerializeFileStructureIndexes(uint32_t endOfFileOffset);
+  // The write data's uncompressed files: the count, then each file's size
+  // and bytes (deflated first when flagged; size 0 when that fails).
+  void WriteUncompressedFiles(QmSerializationHelper& data);
 
   QmPRCStreamHeader& GetHeaderRecord() { return m_oHeader; }
 
