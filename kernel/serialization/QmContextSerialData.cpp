@@ -158,7 +158,7 @@ int QmContextSerialData::GetBodySerialInfo(uint32_t index, uint32_t& serialType,
 
 // ---- reference tables ------------------------------------------------------------------------
 
-uint32_t QmContextSerialData::GetOrAdd(int table, QmPRCAllBase* entity, bool& isNew) {
+uint32_t QmContextSerialData::GetOrAdd(int table, QmgObjectWithAdditionalData* entity, bool& isNew) {
   isNew = true;
   if (entity == nullptr) return 0;
   if (auto found = m_oReferenceMap.find(entity); found != m_oReferenceMap.end()) {
@@ -171,18 +171,18 @@ uint32_t QmContextSerialData::GetOrAdd(int table, QmPRCAllBase* entity, bool& is
   return index;
 }
 
-uint32_t QmContextSerialData::GetOrAddReferenceIndexA(QmPRCAllBase* e, bool& isNew) { return GetOrAdd(0, e, isNew); }
-uint32_t QmContextSerialData::GetOrAddReferenceIndexB(QmPRCAllBase* e, bool& isNew) { return GetOrAdd(1, e, isNew); }
-uint32_t QmContextSerialData::GetOrAddReferenceIndexC(QmPRCAllBase* e, bool& isNew) { return GetOrAdd(2, e, isNew); }
+uint32_t QmContextSerialData::GetOrAddReferenceIndexA(QmgObjectWithAdditionalData* e, bool& isNew) { return GetOrAdd(0, e, isNew); }
+uint32_t QmContextSerialData::GetOrAddReferenceIndexB(QmgObjectWithAdditionalData* e, bool& isNew) { return GetOrAdd(1, e, isNew); }
+uint32_t QmContextSerialData::GetOrAddReferenceIndexC(QmgObjectWithAdditionalData* e, bool& isNew) { return GetOrAdd(2, e, isNew); }
 
-uint32_t QmContextSerialData::FindReferenceIndex(const QmPRCAllBase* entity) const {
+uint32_t QmContextSerialData::FindReferenceIndex(const QmgObjectWithAdditionalData* entity) const {
   if (entity == nullptr) return 0;
   auto found = m_oReferenceMap.find(entity);
   return found != m_oReferenceMap.end() ? found->second : 0;
 }
 
-uint32_t QmContextSerialData::AddReading(int table, QmPRCAllBase* entity, uint32_t index) {
-  std::vector<QmCstPtr<QmPRCAllBase>>& entries = m_aReferences[table];
+uint32_t QmContextSerialData::AddReading(int table, QmgObjectWithAdditionalData* entity, uint32_t index) {
+  std::vector<QmCstPtr<QmgObjectWithAdditionalData>>& entries = m_aReferences[table];
   if (index == 0) {
     entries.emplace_back(entity);
     return static_cast<uint32_t>(entries.size() - 1);
@@ -194,18 +194,18 @@ uint32_t QmContextSerialData::AddReading(int table, QmPRCAllBase* entity, uint32
   return 0;
 }
 
-QmPRCAllBase* QmContextSerialData::GetReading(int table, uint32_t index) const {
-  const std::vector<QmCstPtr<QmPRCAllBase>>& entries = m_aReferences[table];
+QmgObjectWithAdditionalData* QmContextSerialData::GetReading(int table, uint32_t index) const {
+  const std::vector<QmCstPtr<QmgObjectWithAdditionalData>>& entries = m_aReferences[table];
   if (index == 0 || index > entries.size()) return nullptr;
   return entries[index - 1].Get();
 }
 
-uint32_t QmContextSerialData::AddReferenceA(QmPRCAllBase* e, uint32_t index) { return AddReading(0, e, index); }
-uint32_t QmContextSerialData::AddReferenceB(QmPRCAllBase* e, uint32_t index) { return AddReading(1, e, index); }
-uint32_t QmContextSerialData::AddReferenceC(QmPRCAllBase* e, uint32_t index) { return AddReading(2, e, index); }
-QmPRCAllBase* QmContextSerialData::GetReferenceA(uint32_t index) const { return GetReading(0, index); }
-QmPRCAllBase* QmContextSerialData::GetReferenceB(uint32_t index) const { return GetReading(1, index); }
-QmPRCAllBase* QmContextSerialData::GetReferenceC(uint32_t index) const { return GetReading(2, index); }
+uint32_t QmContextSerialData::AddReferenceA(QmgObjectWithAdditionalData* e, uint32_t index) { return AddReading(0, e, index); }
+uint32_t QmContextSerialData::AddReferenceB(QmgObjectWithAdditionalData* e, uint32_t index) { return AddReading(1, e, index); }
+uint32_t QmContextSerialData::AddReferenceC(QmgObjectWithAdditionalData* e, uint32_t index) { return AddReading(2, e, index); }
+QmgObjectWithAdditionalData* QmContextSerialData::GetReferenceA(uint32_t index) const { return GetReading(0, index); }
+QmgObjectWithAdditionalData* QmContextSerialData::GetReferenceB(uint32_t index) const { return GetReading(1, index); }
+QmgObjectWithAdditionalData* QmContextSerialData::GetReferenceC(uint32_t index) const { return GetReading(2, index); }
 
 void QmContextSerialData::ClearReferences() {
   for (int t = 0; t < 3; ++t) {

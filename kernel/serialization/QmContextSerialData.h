@@ -12,7 +12,8 @@
 // the table's counter, raised by one); every later meeting finds it in the
 // one entity map shared by the three tables. Reading: entities are
 // appended in the order they are met, so that the writer's indexes name
-// them. Index 0 means none.
+// them. Index 0 means none. Topology items use table A, the curves and
+// surfaces of topology items tables B and C.
 //
 // A record is counted so that the out-of-core store can keep the record of
 // a swapped context (without its context) as the context's serial data.
@@ -23,10 +24,12 @@
 #include "base/QmKernelExport.h"
 #include "core/QmCstPtr.h"
 #include "qmkgeom/QmgCountedObject.h"
+#include "qmkgeom/QmgObjectWithAdditionalData.h"
 #include "serialization/QmPRCGraphicsRecord.h"
 
 class QmBody;
 class QmPRCAllBase;
+class QmgObjectWithAdditionalData;
 class QmTopoContext;
 class QmSerialization;
 class QmDeserialization;
@@ -95,21 +98,21 @@ class QM_KERNEL_API QmContextSerialData : public QmgCountedObject {
   // ---- reference tables ---------------------------------------------------------------
   // The entity's index and whether it is new (then it entered table X);
   // a null entity gives 0 and new, nothing added.
-  uint32_t GetOrAddReferenceIndexA(QmPRCAllBase* entity, bool& isNew);
-  uint32_t GetOrAddReferenceIndexB(QmPRCAllBase* entity, bool& isNew);
-  uint32_t GetOrAddReferenceIndexC(QmPRCAllBase* entity, bool& isNew);
+  uint32_t GetOrAddReferenceIndexA(QmgObjectWithAdditionalData* entity, bool& isNew);
+  uint32_t GetOrAddReferenceIndexB(QmgObjectWithAdditionalData* entity, bool& isNew);
+  uint32_t GetOrAddReferenceIndexC(QmgObjectWithAdditionalData* entity, bool& isNew);
   // The index an entity was given in any table, 0 when absent.
-  uint32_t FindReferenceIndex(const QmPRCAllBase* entity) const;
+  uint32_t FindReferenceIndex(const QmgObjectWithAdditionalData* entity) const;
   // Reading: index 0 appends the entity (may be null) and gives its
   // 0-based position; an index below the count replaces that position; a
   // larger index does nothing (0).
-  uint32_t AddReferenceA(QmPRCAllBase* entity, uint32_t index);
-  uint32_t AddReferenceB(QmPRCAllBase* entity, uint32_t index);
-  uint32_t AddReferenceC(QmPRCAllBase* entity, uint32_t index);
+  uint32_t AddReferenceA(QmgObjectWithAdditionalData* entity, uint32_t index);
+  uint32_t AddReferenceB(QmgObjectWithAdditionalData* entity, uint32_t index);
+  uint32_t AddReferenceC(QmgObjectWithAdditionalData* entity, uint32_t index);
   // The entity of a 1-based index, null for 0 or beyond the table.
-  QmPRCAllBase* GetReferenceA(uint32_t index) const;
-  QmPRCAllBase* GetReferenceB(uint32_t index) const;
-  QmPRCAllBase* GetReferenceC(uint32_t index) const;
+  QmgObjectWithAdditionalData* GetReferenceA(uint32_t index) const;
+  QmgObjectWithAdditionalData* GetReferenceB(uint32_t index) const;
+  QmgObjectWithAdditionalData* GetReferenceC(uint32_t index) const;
   // Empties the three tables and the entity map.
   void ClearReferences();
 
@@ -132,9 +135,9 @@ class QM_KERNEL_API QmContextSerialData : public QmgCountedObject {
   int ApplyFaceGraphics();
 
  private:
-  uint32_t GetOrAdd(int table, QmPRCAllBase* entity, bool& isNew);
-  uint32_t AddReading(int table, QmPRCAllBase* entity, uint32_t index);
-  QmPRCAllBase* GetReading(int table, uint32_t index) const;
+  uint32_t GetOrAdd(int table, QmgObjectWithAdditionalData* entity, bool& isNew);
+  uint32_t AddReading(int table, QmgObjectWithAdditionalData* entity, uint32_t index);
+  QmgObjectWithAdditionalData* GetReading(int table, uint32_t index) const;
 
   uint8_t m_ucMode;
   QmCstPtr<QmTopoContext> m_pContext;
@@ -147,7 +150,7 @@ class QM_KERNEL_API QmContextSerialData : public QmgCountedObject {
   std::vector<uint8_t> m_aFaceFlags;
   std::vector<QmPRCGraphicsRecord> m_aFaceRecords;
   uint32_t m_auiCounters[3] = {0, 0, 0};
-  std::vector<QmCstPtr<QmPRCAllBase>> m_aReferences[3];
-  std::unordered_map<const QmPRCAllBase*, uint32_t> m_oReferenceMap;
+  std::vector<QmCstPtr<QmgObjectWithAdditionalData>> m_aReferences[3];
+  std::unordered_map<const QmgObjectWithAdditionalData*, uint32_t> m_oReferenceMap;
   bool m_bContextRead = false;
 };

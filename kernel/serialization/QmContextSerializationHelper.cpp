@@ -327,7 +327,7 @@ int QmContextSerializationHelper::ApplyDeferredTolerances(QmDeserialization& rea
 
 // ---- reference tables ----------------------------------------------------------------------
 
-uint32_t QmContextSerializationHelper::GetOrAddReferenceIndexA(QmPRCAllBase* entity, bool& isNew) {
+uint32_t QmContextSerializationHelper::GetOrAddReferenceIndexA(QmgObjectWithAdditionalData* entity, bool& isNew) {
   if (m_pCurrent == nullptr) {
     isNew = true;
     return 0;
@@ -335,7 +335,7 @@ uint32_t QmContextSerializationHelper::GetOrAddReferenceIndexA(QmPRCAllBase* ent
   return m_pCurrent->GetOrAddReferenceIndexA(entity, isNew);
 }
 
-uint32_t QmContextSerializationHelper::GetOrAddReferenceIndexB(QmPRCAllBase* entity, bool& isNew) {
+uint32_t QmContextSerializationHelper::GetOrAddReferenceIndexB(QmgObjectWithAdditionalData* entity, bool& isNew) {
   if (m_pCurrent == nullptr) {
     isNew = true;
     return 0;
@@ -343,7 +343,7 @@ uint32_t QmContextSerializationHelper::GetOrAddReferenceIndexB(QmPRCAllBase* ent
   return m_pCurrent->GetOrAddReferenceIndexB(entity, isNew);
 }
 
-uint32_t QmContextSerializationHelper::GetOrAddReferenceIndexC(QmPRCAllBase* entity, bool& isNew) {
+uint32_t QmContextSerializationHelper::GetOrAddReferenceIndexC(QmgObjectWithAdditionalData* entity, bool& isNew) {
   if (m_pCurrent == nullptr) {
     isNew = true;
     return 0;
@@ -351,25 +351,25 @@ uint32_t QmContextSerializationHelper::GetOrAddReferenceIndexC(QmPRCAllBase* ent
   return m_pCurrent->GetOrAddReferenceIndexC(entity, isNew);
 }
 
-uint32_t QmContextSerializationHelper::FindReferenceIndex(const QmPRCAllBase* entity) const {
+uint32_t QmContextSerializationHelper::FindReferenceIndex(const QmgObjectWithAdditionalData* entity) const {
   return m_pCurrent != nullptr ? m_pCurrent->FindReferenceIndex(entity) : 0;
 }
 
-QmPRCAllBase* QmContextSerializationHelper::GetReferenceA(uint32_t index) const {
+QmgObjectWithAdditionalData* QmContextSerializationHelper::GetReferenceA(uint32_t index) const {
   return m_pCurrent != nullptr ? m_pCurrent->GetReferenceA(index) : nullptr;
 }
-QmPRCAllBase* QmContextSerializationHelper::GetReferenceC(uint32_t index) const {
+QmgObjectWithAdditionalData* QmContextSerializationHelper::GetReferenceC(uint32_t index) const {
   return m_pCurrent != nullptr ? m_pCurrent->GetReferenceC(index) : nullptr;
 }
-QmPRCAllBase* QmContextSerializationHelper::GetReferenceB(uint32_t index) const {
+QmgObjectWithAdditionalData* QmContextSerializationHelper::GetReferenceB(uint32_t index) const {
   return m_pCurrent != nullptr ? m_pCurrent->GetReferenceB(index) : nullptr;
 }
-uint32_t QmContextSerializationHelper::AddReferenceA(QmPRCAllBase* entity, uint32_t index) {
+uint32_t QmContextSerializationHelper::AddReferenceA(QmgObjectWithAdditionalData* entity, uint32_t index) {
   return m_pCurrent != nullptr ? m_pCurrent->AddReferenceA(entity, index) : 0;
 }
-uint32_t QmContextSerializationHelper::AddReferenceC(QmPRCAllBase* entity, uint32_t index) {
+uint32_t QmContextSerializationHelper::AddReferenceC(QmgObjectWithAdditionalData* entity, uint32_t index) {
   return m_pCurrent != nullptr ? m_pCurrent->AddReferenceC(entity, index) : 0;
 }
-uint32_t QmContextSerializationHelper::AddReferenceB(QmPRCAllBase* entity, uint32_t index) {
+uint32_t QmContextSerializationHelper::AddReferenceB(QmgObjectWithAdditionalData* entity, uint32_t index) {
   return m_pCurrent != nullptr ? m_pCurrent->AddReferenceB(entity, index) : 0;
 }

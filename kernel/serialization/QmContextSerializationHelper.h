@@ -29,6 +29,7 @@
 class QmBody;
 class QmContextSerialData;
 class QmPRCAllBase;
+class QmgObjectWithAdditionalData;
 class QmTopoContext;
 class QmSerialization;
 class QmDeserialization;
@@ -113,16 +114,16 @@ class QM_KERNEL_API QmContextSerializationHelper {
   void Clear();
 
   // ---- reference tables of the current record (none: new 0, 0, null) ---------------------
-  uint32_t GetOrAddReferenceIndexA(QmPRCAllBase* entity, bool& isNew);
-  uint32_t GetOrAddReferenceIndexB(QmPRCAllBase* entity, bool& isNew);
-  uint32_t GetOrAddReferenceIndexC(QmPRCAllBase* entity, bool& isNew);
-  uint32_t FindReferenceIndex(const QmPRCAllBase* entity) const;
-  virtual QmPRCAllBase* GetReferenceA(uint32_t index) const;
-  virtual QmPRCAllBase* GetReferenceC(uint32_t index) const;
-  virtual QmPRCAllBase* GetReferenceB(uint32_t index) const;
-  virtual uint32_t AddReferenceA(QmPRCAllBase* entity, uint32_t index);
-  virtual uint32_t AddReferenceC(QmPRCAllBase* entity, uint32_t index);
-  virtual uint32_t AddReferenceB(QmPRCAllBase* entity, uint32_t index);
+  uint32_t GetOrAddReferenceIndexA(QmgObjectWithAdditionalData* entity, bool& isNew);
+  uint32_t GetOrAddReferenceIndexB(QmgObjectWithAdditionalData* entity, bool& isNew);
+  uint32_t GetOrAddReferenceIndexC(QmgObjectWithAdditionalData* entity, bool& isNew);
+  uint32_t FindReferenceIndex(const QmgObjectWithAdditionalData* entity) const;
+  virtual QmgObjectWithAdditionalData* GetReferenceA(uint32_t index) const;
+  virtual QmgObjectWithAdditionalData* GetReferenceC(uint32_t index) const;
+  virtual QmgObjectWithAdditionalData* GetReferenceB(uint32_t index) const;
+  virtual uint32_t AddReferenceA(QmgObjectWithAdditionalData* entity, uint32_t index);
+  virtual uint32_t AddReferenceC(QmgObjectWithAdditionalData* entity, uint32_t index);
+  virtual uint32_t AddReferenceB(QmgObjectWithAdditionalData* entity, uint32_t index);
 
  private:
   std::unordered_map<const QmTopoContext*, uint32_t> m_oContextMap;  // 1-based position

@@ -166,17 +166,71 @@ bool HasAttributes(const QmPRCAllBase& entity) {
 }
 
 // ---- geometry objects ------------------------------------------------------------------
-void WriteCurve(QmSerialization& writer, const QmgCurve* curve) {
-  if (curve == nullptr || !curve->SerializePRC(writer)) {
-    if (curve == nullptr) writer.WriteUnsignedInteger(0, "PRC_TYPE_ROOT");
+// A curve (table B) or surface (table C) of a topology item: a bit telling
+// that it was written already, then its index, or its record (code 0 for
+// none).
+enum GeometryTable { kCurves, kSurfaces };
+
+void WriteGeometry(QmSerialization& writer, const QmgObjectWithAdditionalData* geometry, GeometryTable table) {
+  QmContextSerializationHelper* helper = QmTopologyPRC::GetContextHelper(writer);
+  bool isNew = true;
+  auto* entity = const_cast<QmgObjectWithAdditionalData*>(geometry);
+  uint32_t index = 0;
+  if (helper != nullptr)
+    index = table == kCurves ? helper->GetOrAddReferenceIndexB(entity, isNew)
+                             : helper->GetOrAddReferenceIndexC(entity, isNew);
+  writer.WriteBoolean(!isNew);
+  if (!isNew) {
+    writer.WriteUnsignedInteger(index);
+    return;
   }
+  if (geometry == nullptr) {
+    writer.WriteUnsignedInteger(0, "PRC_TYPE_ROOT");
+    return;
+  }
+  if (table == kCurves)
+    static_cast<const QmgCurve*>(geometry)->SerializePRC(writer);
+  else
+    static_cast<const QmgSurface*>(geometry)->SerializePRC(writer);
 }
 
-void WriteSurface(QmSerialization& writer, const QmgSurface* surface) {
-  if (surface == nullptr)
-    writer.WriteUnsignedInteger(0, "PRC_TYPE_ROOT");
-  else
-    surface->SerializePRC(writer);
+void WriteCurve(QmSerialization& writer, const QmgCurve* curve) { WriteGeometry(writer, curve, kCurves); }
+void WriteSurface(QmSerialization& writer, const QmgSurface* surface) { WriteGeometry(writer, surface, kSurfaces); }
+
+// The twin: out receives the curve (or none). A reference to an entry that
+// is not a curve fails.
+int ReadCurve(QmDeserialization& reader, QmgCountedPtr<QmgCurve>& out) {
+  out = QmgCountedPtr<QmgCurve>();
+  QmContextSerializationHelper* helper = QmTopologyPRC::GetContextHelper(reader);
+  bool stored = false;
+  if (!reader.ReadBoolean(&stored)) return 0;
+  if (stored) {
+    uint32_t index = 0;
+    if (!reader.ReadUnsignedInteger(&index)) return 0;
+    QmgObjectWithAdditionalData* entry = helper != nullptr ? helper->GetReferenceB(index) : nullptr;
+    if (entry != nullptr) out = static_cast<QmgCurve*>(entry);
+    return 1;
+  }
+  if (!reader.DeserializeCurve(&out)) return 0;
+  if (out && helper != nullptr) helper->AddReferenceB(out.Get(), 0);
+  return 1;
+}
+
+int ReadSurface(QmDeserialization& reader, QmgCountedPtr<QmgSurface>& out) {
+  out = QmgCountedPtr<QmgSurface>();
+  QmContextSerializationHelper* helper = QmTopologyPRC::GetContextHelper(reader);
+  bool stored = false;
+  if (!reader.ReadBoolean(&stored)) return 0;
+  if (stored) {
+    uint32_t index = 0;
+    if (!reader.ReadUnsignedInteger(&index)) return 0;
+    QmgObjectWithAdditionalData* entry = helper != nullptr ? helper->GetReferenceC(index) : nullptr;
+    if (entry != nullptr) out = static_cast<QmgSurface*>(entry);
+    return 1;
+  }
+  if (!reader.DeserializeSurface(&out)) return 0;
+  if (out && helper != nullptr) helper->AddReferenceC(out.Get(), 0);
+  return 1;
 }
 
 // ---- records ---------------------------------------------------------------------------------
@@ -275,7 +329,7 @@ void WriteWireEdgeContent(QmWireEdge& edge, QmSerialization& writer) {
 int ReadWireEdgeContent(QmWireEdge& edge, QmDeserialization& reader) {
   if (!QmTopologyPRC::ReadItemBaseContent(edge, reader)) return 0;
   QmgCountedPtr<QmgCurve> curve;
-  if (!reader.DeserializeCurve(&curve)) return QM_FAIL(reader);
+  if (!ReadCurve(reader, curve)) return QM_FAIL(reader);
   edge.SetCurve(curve.Get());
   bool has = false;
   if (!reader.ReadBoolean(&has)) return QM_FAIL(reader);
@@ -335,7 +389,7 @@ int ReadCoEdge(QmCoEdge& coEdge, QmDeserialization& reader) {
   if (!edge || !edge->IsKindOf(kIdEdge)) return QM_FAIL(reader);
   coEdge.SetEdge(static_cast<QmEdge*>(edge.Get()));
   QmgCountedPtr<QmgCurve> uvCurve;
-  if (!reader.DeserializeCurve(&uvCurve)) return QM_FAIL(reader);
+  if (!ReadCurve(reader, uvCurve)) return QM_FAIL(reader);
   coEdge.SetUVCurve(uvCurve.Get());
   char orientation = 0, uvOrientation = 0;
   if (!reader.ReadCharacter(&orientation) || !reader.ReadCharacter(&uvOrientation)) return QM_FAIL(reader);
@@ -384,7 +438,7 @@ int ReadLoop(QmLoop& loop, QmDeserialization& reader) {
     if (!reader.ReadUnsignedInteger(&neighbourIndex)) return QM_FAIL(reader);
     loop.AddCoEdge(coEdge);
     if (neighbourIndex != 0) {
-      QmPRCAllBase* other = helper != nullptr ? helper->GetReferenceA(neighbourIndex) : nullptr;
+      QmgObjectWithAdditionalData* other = helper != nullptr ? helper->GetReferenceA(neighbourIndex) : nullptr;
       if (other == nullptr || !static_cast<QmTopoItem*>(other)->IsKindOf(kIdCoEdge)) return QM_FAIL(reader);
       QmCoEdge* neighbour = static_cast<QmCoEdge*>(other);
       // The ring shares one edge: a neighbour on another edge is corrupt.
@@ -418,7 +472,7 @@ void WriteFace(QmFace& face, QmSerialization& writer) {
 int ReadFace(QmFace& face, QmDeserialization& reader) {
   if (!QmTopologyPRC::ReadItemBaseContent(face, reader)) return 0;
   QmgCountedPtr<QmgSurface> surface;
-  if (!reader.DeserializeSurface(&surface)) return QM_FAIL(reader);
+  if (!ReadSurface(reader, surface)) return QM_FAIL(reader);
   face.SetSurface(surface.Get());
   bool has = false;
   if (!reader.ReadBoolean(&has)) return QM_FAIL(reader);
@@ -770,7 +824,7 @@ int QmTopologyPRC::ReadTopologyEntity(QmDeserialization& reader, QmCstPtr<QmTopo
   uint32_t value = 0;
   if (!reader.ReadUnsignedInteger(&value)) return QM_FAIL(reader);
   if (readAlready) {
-    QmPRCAllBase* entity = helper != nullptr ? helper->GetReferenceA(value) : nullptr;
+    QmgObjectWithAdditionalData* entity = helper != nullptr ? helper->GetReferenceA(value) : nullptr;
     out = entity != nullptr ? static_cast<QmTopoItem*>(entity) : nullptr;
     return 1;
   }
