@@ -11,6 +11,7 @@
 //
 // A model-file server marks its record as serving another model file.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "base/QmKernelExport.h"
@@ -28,6 +29,7 @@
 class QmDeserialization;
 class QmCoordinateSystem;
 class QmRepresentationItem;
+class QmContextSerializationHelper;
 class QmProductMarkupSerializationHelper;
 class QmProductOccurrenceToSerialize;
 
@@ -178,6 +180,10 @@ class QM_KERNEL_API QmDeserializationHelper : public QmSectionState {
   // (their codes, in reading order; kept in the root's data).
   std::vector<uint32_t>& GetUnreadSections() { return GetRoot()->m_aUnreadSections; }
 
+  // The topology contexts of this file structure (made on first use;
+  // QmContextSerializationHelper.cpp).
+  QmContextSerializationHelper& GetContextHelper();
+
  private:
   QmPRCWriteOptions m_oOptions;
   uint8_t m_aucReadFlags[4] = {0, 1, 1, 0};
@@ -198,4 +204,5 @@ class QM_KERNEL_API QmDeserializationHelper : public QmSectionState {
   QmPRCTreeRecords m_oTreeRecords;
   std::vector<uint32_t> m_aUnreadSections;
   bool m_bSubContext = false;
+  std::shared_ptr<QmContextSerializationHelper> m_pContextHelper;
 };

@@ -12,6 +12,7 @@
 //
 // A model-file server marks its record as serving another model file.
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <unordered_set>
 #include <vector>
@@ -31,6 +32,7 @@
 class QmFileStructure;
 class QmCoordinateSystem;
 class QmMemoryManageableObject;
+class QmContextSerializationHelper;
 class QmProductMarkupSerializationHelper;
 class QmProductOccurrenceToSerialize;
 class QmSerialization;
@@ -179,6 +181,10 @@ class QM_KERNEL_API QmSerializationHelper : public QmSectionState {
   // tables (set when the tables are built).
   uint32_t m_uiFirstPictureFile = 0;
 
+  // The topology contexts of this file structure (made on first use;
+  // QmContextSerializationHelper.cpp).
+  QmContextSerializationHelper& GetContextHelper();
+
  private:
   QmPRCWriteOptions m_oOptions;
   std::vector<const QmMemoryManageableObject*> m_aTessellations;
@@ -197,4 +203,5 @@ class QM_KERNEL_API QmSerializationHelper : public QmSectionState {
   QmFileGraphicsTables m_oGraphicsTables;
   std::vector<QmCstPtr<QmCoordinateSystem>> m_aCoordinateSystems;
   QmPRCTreeRecords m_oTreeRecords;
+  std::shared_ptr<QmContextSerializationHelper> m_pContextHelper;
 };
