@@ -240,6 +240,8 @@ int QmTessDataPRCReader::ReadFace(QmFaceTessData& face, QmDeserialization& reade
 
 int QmTessDataPRCReader::Read3D(Qm3DTessData& t, QmDeserialization& reader) {
   if (!ReadBaseContent(t, reader)) return 0;
+  // Three floats a point.
+  if (t.GetNumberOfCoordinates() % 3 != 0) return Corrupt(reader, __LINE__);
   const uint32_t version = reader.GetVersion();
   bool faces = false;
   if (!reader.ReadBit(&faces)) return Corrupt(reader, __LINE__);
@@ -260,6 +262,7 @@ int QmTessDataPRCReader::Read3D(Qm3DTessData& t, QmDeserialization& reader) {
   t.m_ucMustRecalculateNormals = recalculate ? 1 : 0;
   uint32_t count = 0;
   if (!reader.ReadUnsignedInteger(&count)) return Corrupt(reader, __LINE__);
+  if (count % 3 != 0) return Corrupt(reader, __LINE__);
   if (count != 0 && !ReadFloats(reader, t.GetNormalsForWrite(), count)) return Corrupt(reader, __LINE__);
   QmTArray<uint32_t> triangulated;
   if (!ReadUnsigneds(reader, t.m_aWireIndexes) || !ReadUnsigneds(reader, triangulated) ||
@@ -283,6 +286,7 @@ int QmTessDataPRCReader::Read3D(Qm3DTessData& t, QmDeserialization& reader) {
   for (uint32_t f = 0; f < count; ++f) array[f] = records[f];
   records.clear();
   if (!reader.ReadUnsignedInteger(&count)) return Corrupt(reader, __LINE__);
+  if (count % 2 != 0) return Corrupt(reader, __LINE__);
   if (count != 0 && !ReadFloats(reader, t.GetTextureCoordinatesForWrite(), count)) return Corrupt(reader, __LINE__);
   if (version < kRecalculateVersion) {
     double angle = 0.0;
@@ -297,6 +301,7 @@ int QmTessDataPRCReader::Read3D(Qm3DTessData& t, QmDeserialization& reader) {
 
 int QmTessDataPRCReader::ReadWire(Qm3DWireTessData& t, QmDeserialization& reader) {
   if (!ReadBaseContent(t, reader)) return 0;
+  if (t.GetNumberOfCoordinates() % 3 != 0) return Corrupt(reader, __LINE__);
   bool colours = false;
   if (!ReadUnsigneds(reader, t.m_aWireIndexes) || !reader.ReadBit(&colours)) return Corrupt(reader, __LINE__);
   if (colours) {
