@@ -25,6 +25,7 @@
 #include "serialization/QmPRCIdentifier.h"
 #include "serialization/QmPRCTreeRecords.h"
 #include "serialization/QmPRCWriteOptions.h"
+#include "serialization/QmTessellationSerializationHelper.h"
 
 class QmDeserialization;
 class QmCoordinateSystem;
@@ -184,6 +185,12 @@ class QM_KERNEL_API QmDeserializationHelper : public QmSectionState {
   // QmContextSerializationHelper.cpp).
   QmContextSerializationHelper& GetContextHelper();
 
+  // The tessellation table of the file structure's tessellation section,
+  // and whether tessellations keep their PRC form when they are attached
+  // (else they are converted to their stored form).
+  QmTessellationSerializationHelper& GetTessellationTable() { return m_oTessellationTable; }
+  bool m_bKeepPRCTessellationForm = false;
+
  private:
   QmPRCWriteOptions m_oOptions;
   uint8_t m_aucReadFlags[4] = {0, 1, 1, 0};
@@ -205,4 +212,5 @@ class QM_KERNEL_API QmDeserializationHelper : public QmSectionState {
   std::vector<uint32_t> m_aUnreadSections;
   bool m_bSubContext = false;
   std::shared_ptr<QmContextSerializationHelper> m_pContextHelper;
+  QmTessellationSerializationHelper m_oTessellationTable{QmTessellationSerializationHelper::kModeReading};
 };

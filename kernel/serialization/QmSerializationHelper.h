@@ -28,6 +28,7 @@
 #include "serialization/QmPRCIdentifier.h"
 #include "serialization/QmPRCTreeRecords.h"
 #include "serialization/QmPRCWriteOptions.h"
+#include "serialization/QmTessellationSerializationHelper.h"
 
 class QmFileStructure;
 class QmCoordinateSystem;
@@ -185,6 +186,9 @@ class QM_KERNEL_API QmSerializationHelper : public QmSectionState {
   // QmContextSerializationHelper.cpp).
   QmContextSerializationHelper& GetContextHelper();
 
+  // The tessellation table of the file structure's tessellation section.
+  QmTessellationSerializationHelper& GetTessellationTable() { return m_oTessellationTable; }
+
  private:
   QmPRCWriteOptions m_oOptions;
   std::vector<const QmMemoryManageableObject*> m_aTessellations;
@@ -204,4 +208,5 @@ class QM_KERNEL_API QmSerializationHelper : public QmSectionState {
   std::vector<QmCstPtr<QmCoordinateSystem>> m_aCoordinateSystems;
   QmPRCTreeRecords m_oTreeRecords;
   std::shared_ptr<QmContextSerializationHelper> m_pContextHelper;
+  QmTessellationSerializationHelper m_oTessellationTable{QmTessellationSerializationHelper::kModeWriting};
 };
