@@ -11,8 +11,8 @@
 #include "core/QmCstPtr.h"
 #include "core/QmMemoryManageableObject.h"
 #include "core/QmTypeIdentity.h"
+#include "topology/QmBrepData.h"
 
-class QmBrepData;
 class QmCoEdge;
 class QmFace;
 class QmShell;

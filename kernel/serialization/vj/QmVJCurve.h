@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "qmkgeom/QmgCountedPtr.h"
+#include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgVector3d.h"
 
 #include "base/QmKernelExport.h"

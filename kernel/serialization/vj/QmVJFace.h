@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "qmkgeom/QmgCountedPtr.h"
+#include "qmkgeom/QmgBSplineSurface.h"
+#include "qmkgeom/QmgSurface.h"
 #include "qmkgeom/QmgVector3d.h"
 
 #include "base/QmKernelExport.h"
