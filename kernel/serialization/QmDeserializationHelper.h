@@ -23,6 +23,7 @@
 #include "serialization/QmFileStructureInfo.h"
 #include "serialization/QmPRCIdentifier.h"
 #include "serialization/QmPRCWriteOptions.h"
+#include "serialization/QmTessellationSerializationHelper.h"
 
 class QmDeserialization;
 class QmProductMarkupSerializationHelper;
@@ -143,6 +144,12 @@ class QM_KERNEL_API QmDeserializationHelper : public QmSectionState {
   // 1 in the record of a model file server built around a model file.
   uint8_t m_ucServesModelFile = 0;
 
+  // The tessellation table of the file structure's tessellation section,
+  // and whether tessellations keep their PRC form when they are attached
+  // (else they are converted to their stored form).
+  QmTessellationSerializationHelper& GetTessellationTable() { return m_oTessellationTable; }
+  bool m_bKeepPRCTessellationForm = false;
+
  private:
   QmPRCWriteOptions m_oOptions;
   uint8_t m_aucReadFlags[4] = {0, 1, 1, 0};
@@ -157,4 +164,5 @@ class QM_KERNEL_API QmDeserializationHelper : public QmSectionState {
   QmgSchema m_oSchema;
   QmEntityRegistrationTable m_oRegistrationTable;
   QmLinkReadTables m_oLinkTables;
+  QmTessellationSerializationHelper m_oTessellationTable{QmTessellationSerializationHelper::kModeReading};
 };

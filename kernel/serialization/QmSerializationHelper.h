@@ -26,6 +26,7 @@
 #include "serialization/QmFileStructureInfo.h"
 #include "serialization/QmPRCIdentifier.h"
 #include "serialization/QmPRCWriteOptions.h"
+#include "serialization/QmTessellationSerializationHelper.h"
 
 class QmFileStructure;
 class QmMemoryManageableObject;
@@ -162,6 +163,9 @@ class QM_KERNEL_API QmSerializationHelper : public QmSectionState {
   // 1 after Reset.
   uint8_t m_ucResetFlag = 1;
 
+  // The tessellation table of the file structure's tessellation section.
+  QmTessellationSerializationHelper& GetTessellationTable() { return m_oTessellationTable; }
+
  private:
   QmPRCWriteOptions m_oOptions;
   std::vector<const QmMemoryManageableObject*> m_aTessellations;
@@ -178,4 +182,5 @@ class QM_KERNEL_API QmSerializationHelper : public QmSectionState {
   QmEntityRegistrationTable m_oRegistrationTable;
   QmLinkWriteTables m_oLinkTables;
   QmFileGraphicsTables m_oGraphicsTables;
+  QmTessellationSerializationHelper m_oTessellationTable{QmTessellationSerializationHelper::kModeWriting};
 };
