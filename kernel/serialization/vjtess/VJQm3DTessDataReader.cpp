@@ -760,7 +760,8 @@ int32_t VJQm3DTessDataReader::DecodeMesh() {
     tess.m_ucMustRecalculateNormals = 1;
     tess.m_ucNormalsRecalculationFlags = m_ucRecomputeOptions;
     tess.m_fCreaseAngle = m_fCreaseAngle;
-    const double crease = m_fCreaseAngle;
+    // The tessellation keeps its crease angle in degrees, as the plain form.
+    const double crease = static_cast<double>(m_fCreaseAngle) * 3.14159265358979323846 / 180.0;
     (void)tess.RecalculateNormals(placeCount, &crease, 1);
   }
   return 0;
