@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CompressedTessMeshes.h"
+#include "CompressedTessTestFiles.h"
 #include "serialization/vjtess/VJNormalCoding.h"
 #include "tessellation/QmFaceTessData.h"
 
@@ -98,4 +99,79 @@ TEST(CompressedTessRoundTrip, RecalculatedNormalsTravelAsOrientationBitsAndTheCr
   const Comparison r = Compare(*sphere, *decoded, 0.01, false);
   EXPECT_TRUE(r.sameTriangles);
   EXPECT_LE(r.worstDistance, 0.01);
+}
+
+TEST(CompressedTessRoundTrip, CorpusMeshesComeBackWithTheirTrianglesPointsAndColours) {
+  for (const char* file : {"mesh_triangles.prc", "mesh_vertex_colours.prc", "large_mesh.prc"}) {
+    SCOPED_TRACE(file);
+    const auto meshes = ReadSectionMeshes(std::string(QM_TEST_DATA_DIR) + "/prc/" + file);
+    ASSERT_FALSE(meshes.empty());
+    for (const QmCstPtr<Qm3DTessData>& mesh : meshes) {
+      QmCompressedTessParameters parameters;
+      parameters.m_ucRecalculateNormals = mesh->m_ucMustRecalculateNormals;
+      QmCstPtr<Qm3DTessData> decoded;
+      int32_t read = 0;
+      ASSERT_EQ(RoundTrip(*mesh, parameters, decoded, &read), 1);
+      ASSERT_EQ(read, 0);
+      QmTArray<float>& c = mesh->GetCoordinatesForWrite();
+      double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+      for (uint32_t i = 0; i < c.GetCount(); ++i) {
+        lo[i % 3] = std::min(lo[i % 3], double{c[i]});
+        hi[i % 3] = std::max(hi[i % 3], double{c[i]});
+      }
+      const double diagonal = std::sqrt((hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]) +
+                                        (hi[2] - lo[2]) * (hi[2] - lo[2]));
+      const double tolerance = std::min(0.01, double{static_cast<float>(diagonal) / 1000.0f});
+      const Comparison r = Compare(*mesh, *decoded, tolerance, mesh->m_ucMustRecalculateNormals == 0);
+      EXPECT_GT(r.sourceTriangles, 0u);
+      EXPECT_EQ(r.decodedTriangles, r.sourceTriangles);
+      EXPECT_TRUE(r.sameTriangles);
+      EXPECT_LE(r.worstDistance, tolerance);
+      EXPECT_TRUE(r.sameColours);
+      if (mesh->m_ucMustRecalculateNormals == 0) EXPECT_LE(r.worstNormalAngle, kFlatAngle + 2 * GetNormalMatchAngle());
+    }
+  }
+}
+
+TEST(CompressedTessRoundTrip, TessellationsTheFormCannotHoldAreLeftToThePlainForm) {
+  // A face-less tessellation of two face records.
+  QmCstPtr<Qm3DTessData> cube;
+  Qm3DTessData::MakeSampleCube(cube, false, kQmTessTriangle, 0xFFFF, false);
+  cube->m_usFlags = static_cast<uint16_t>(cube->m_usFlags & ~1u);
+  QmCompressedTessParameters parameters;
+  QmCstPtr<Qm3DTessData> decoded;
+  int32_t read = 0;
+  std::vector<uint8_t> bytes;
+  EXPECT_EQ(RoundTrip(*cube, parameters, decoded, &read, &bytes), -1);
+  EXPECT_LE(bytes.size(), 1u) << "nothing written";
+  // A point 2^31 tolerances away from the others fails the quantisation
+  // whatever the tolerance: no retry helps.
+  QmCstPtr<Qm3DTessData> far;
+  Qm3DTessData::MakeSampleCube(far, true, kQmTessTriangle, 0xFFFF, false);
+  double tolerance = 1e-8;
+  parameters.m_pdTolerance = &tolerance;
+  EXPECT_EQ(RoundTrip(*far, parameters, decoded, &read, &bytes), -1);
+  EXPECT_EQ(parameters.m_pdTolerance, &tolerance) << "the block is given back as it came";
+  // Colours on strips are not carried by the form.
+  QmCstPtr<Qm3DTessData> strips;
+  Qm3DTessData::MakeSampleCube(strips, false, kQmTessTriangleStripe, 0xFFFF, true);
+  QmCompressedTessParameters plain;
+  EXPECT_EQ(RoundTrip(*strips, plain, decoded, &read), -1);
+}
+
+TEST(CompressedTessRoundTrip, FaceLessTessellationGoesThroughCreaseRegions) {
+  // One face record without the has-faces flag: the six sides become
+  // regions across the cube's 90-degree edges, each coded flat.
+  QmCstPtr<Qm3DTessData> cube, decoded;
+  Qm3DTessData::MakeSampleCube(cube, true, kQmTessTriangle, 0xFFFF, false);
+  cube->m_usFlags = static_cast<uint16_t>(cube->m_usFlags & ~1u);
+  QmCompressedTessParameters parameters;
+  int32_t read = 0;
+  ASSERT_EQ(RoundTrip(*cube, parameters, decoded, &read), 1);
+  ASSERT_EQ(read, 0);
+  EXPECT_EQ(decoded->GetNumberOfFaces(), 1u);
+  EXPECT_EQ(decoded->m_usFlags & 1u, 0u);
+  const Comparison r = Compare(*cube, *decoded, 0.01, true);
+  EXPECT_TRUE(r.sameTriangles);
+  EXPECT_LE(r.worstNormalAngle, 2 * GetNormalMatchAngle());
 }
