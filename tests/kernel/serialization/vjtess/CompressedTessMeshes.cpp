@@ -10,9 +10,24 @@
 #include "qmkgeom/QmgMemoryOutputStream.h"
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmSerialization.h"
+#include "serialization/vj/QmVJCoderTolerances.h"
+#include "serialization/vjtess/VJNormalCoding.h"
 #include "tessellation/QmFaceTessData.h"
 
 namespace vjtesstest {
+
+CoderState::CoderState()
+    : m_dEpsilon(GetVJEpsilon()), m_dHundredth(GetVJHundredthTolerance()), m_dBase(*GetVJBaseTolerance()),
+      m_dTenth(GetVJTenthTolerance()), m_dShared(GetVJSharedHundredthTolerance()), m_uiAngleBits(GetNormalAngleBits()) {}
+
+CoderState::~CoderState() {
+  SetVJEpsilon(m_dEpsilon);
+  SetVJHundredthTolerance(m_dHundredth);
+  SetVJBaseTolerance(m_dBase);
+  SetVJTenthTolerance(m_dTenth);
+  SetVJSharedHundredthTolerance(m_dShared);
+  SetNormalAngleBits(m_uiAngleBits);
+}
 
 void MakeSphere(QmCstPtr<Qm3DTessData>& out, double radius, uint32_t stacks, uint32_t slices) {
   out = new Qm3DTessData;

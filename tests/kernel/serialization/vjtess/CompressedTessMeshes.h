@@ -6,11 +6,25 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "core/QmCstPtr.h"
 #include "serialization/vjtess/QmCompressedTessCoder.h"
 #include "tessellation/Qm3DTessData.h"
 
 namespace vjtesstest {
+
+// The coder's process-wide settings (tolerances, normal angle width), which
+// every write and read changes: saved and given back around each test.
+class CoderState : public ::testing::Test {
+ protected:
+  CoderState();
+  ~CoderState() override;
+
+ private:
+  double m_dEpsilon, m_dHundredth, m_dBase, m_dTenth, m_dShared;
+  uint32_t m_uiAngleBits;
+};
 
 inline constexpr uint32_t kStreamVersion = 8137;
 

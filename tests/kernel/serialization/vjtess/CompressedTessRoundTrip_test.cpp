@@ -14,6 +14,8 @@
 
 using namespace vjtesstest;
 
+class CompressedTessRoundTrip : public CoderState {};
+
 namespace {
 
 // The largest deviation of a coded normal: the angle step on both angles,
@@ -28,7 +30,7 @@ struct CubeCase {
 
 }  // namespace
 
-TEST(CompressedTessRoundTrip, SampleCubesOfEveryLayoutComeBackWithTheirTrianglesNormalsAndAttributes) {
+TEST_F(CompressedTessRoundTrip, SampleCubesOfEveryLayoutComeBackWithTheirTrianglesNormalsAndAttributes) {
   const CubeCase cases[] = {
       {true, kQmTessTriangle, false},           {false, kQmTessTriangle, false},
       {true, kQmTessTriangle, true},            {false, kQmTessTriangle, true},
@@ -62,7 +64,7 @@ TEST(CompressedTessRoundTrip, SampleCubesOfEveryLayoutComeBackWithTheirTriangles
   }
 }
 
-TEST(CompressedTessRoundTrip, SphereOfAHundredThousandTrianglesKeepsItsTopologyAndPoints) {
+TEST_F(CompressedTessRoundTrip, SphereOfAHundredThousandTrianglesKeepsItsTopologyAndPoints) {
   QmCstPtr<Qm3DTessData> sphere, decoded;
   MakeSphere(sphere, 50.0, 224, 224);  // 2 x 224 x 223 = 99,904 triangles
   const uint32_t triangles = sphere->GetNumberOfTriangles();
@@ -82,7 +84,7 @@ TEST(CompressedTessRoundTrip, SphereOfAHundredThousandTrianglesKeepsItsTopologyA
   EXPECT_LT(bytes.size(), std::size_t{triangles} * 8);
 }
 
-TEST(CompressedTessRoundTrip, RecalculatedNormalsTravelAsOrientationBitsAndTheCreaseAngle) {
+TEST_F(CompressedTessRoundTrip, RecalculatedNormalsTravelAsOrientationBitsAndTheCreaseAngle) {
   QmCstPtr<Qm3DTessData> sphere, decoded;
   MakeSphere(sphere, 10.0, 12, 16);
   sphere->m_ucMustRecalculateNormals = 1;
@@ -101,7 +103,7 @@ TEST(CompressedTessRoundTrip, RecalculatedNormalsTravelAsOrientationBitsAndTheCr
   EXPECT_LE(r.worstDistance, 0.01);
 }
 
-TEST(CompressedTessRoundTrip, CorpusMeshesComeBackWithTheirTrianglesPointsAndColours) {
+TEST_F(CompressedTessRoundTrip, CorpusMeshesComeBackWithTheirTrianglesPointsAndColours) {
   for (const char* file : {"mesh_triangles.prc", "mesh_vertex_colours.prc", "large_mesh.prc"}) {
     SCOPED_TRACE(file);
     const auto meshes = ReadSectionMeshes(std::string(QM_TEST_DATA_DIR) + "/prc/" + file);
@@ -133,7 +135,7 @@ TEST(CompressedTessRoundTrip, CorpusMeshesComeBackWithTheirTrianglesPointsAndCol
   }
 }
 
-TEST(CompressedTessRoundTrip, TessellationsTheFormCannotHoldAreLeftToThePlainForm) {
+TEST_F(CompressedTessRoundTrip, TessellationsTheFormCannotHoldAreLeftToThePlainForm) {
   // A face-less tessellation of two face records.
   QmCstPtr<Qm3DTessData> cube;
   Qm3DTessData::MakeSampleCube(cube, false, kQmTessTriangle, 0xFFFF, false);
@@ -159,7 +161,7 @@ TEST(CompressedTessRoundTrip, TessellationsTheFormCannotHoldAreLeftToThePlainFor
   EXPECT_EQ(RoundTrip(*strips, plain, decoded, &read), -1);
 }
 
-TEST(CompressedTessRoundTrip, FaceLessTessellationGoesThroughCreaseRegions) {
+TEST_F(CompressedTessRoundTrip, FaceLessTessellationGoesThroughCreaseRegions) {
   // One face record without the has-faces flag: the six sides become
   // regions across the cube's 90-degree edges, each coded flat.
   QmCstPtr<Qm3DTessData> cube, decoded;
