@@ -3,7 +3,10 @@
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmDeserializationHelper.h"
 #include "serialization/QmFileIndexMaps.h"
+#include "serialization/QmSerialization.h"
+#include "serialization/QmSerializationHelper.h"
 #include "serialization/vjtess/VJQm3DTessDataReader.h"
+#include "serialization/vjtess/VJQm3DTessDataWriter.h"
 #include "tessellation/Qm3DTessData.h"
 
 int32_t ReadCompressed3DTessData(QmDeserialization& reader, Qm3DTessData& tessellation) {
@@ -23,8 +26,11 @@ int32_t ReadCompressed3DTessData(QmDeserialization& reader, Qm3DTessData& tessel
 
 int32_t WriteCompressedTessData(QmSerialization& writer, Qm3DTessData& tessellation,
                                 QmCompressedTessParameters& parameters) {
-  (void)writer;
-  (void)tessellation;
-  (void)parameters;
-  return -1;  // not compressed: the caller writes the plain form
+  // Readers of streams before 7031 place the first vertices without the
+  // origin this writer stores: such streams get the plain form.
+  if (writer.GetVersion() < 7031) return -1;
+  QmSerializationHelper* writeData = writer.GetFileWriteData();
+  VJQm3DTessDataWriter coder(writer, tessellation, writeData != nullptr ? &writeData->GetGraphicsTables() : nullptr);
+  if (coder.Prepare(parameters) != 0) return -1;
+  return coder.Encode() == 0 ? 1 : -1;
 }

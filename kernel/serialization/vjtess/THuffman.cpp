@@ -161,6 +161,14 @@ bool THuffman<T>::WriteCodeTable() {
 
 template <class T>
 bool THuffman<T>::Encode() {
+  if (m_aSymbols.empty() && m_iRoot < 0) {
+    // An empty array: a table without values and no symbol.
+    m_oBits.WriteBits(0, m_ucWidth + 1u);
+    m_oBits.WriteBits(1, 8);
+    m_oBits.WriteBits(0, 32);
+    m_oBits.Flush();
+    return true;
+  }
   if (m_aTable.empty() && !CountFrequencies()) return false;
   if (m_iRoot < 0 && !BuildTree()) return false;
   if (!WriteCodeTable()) return false;

@@ -41,7 +41,8 @@ class QM_KERNEL_API THuffman {
   virtual ~THuffman() = default;
 
   // Codes the symbols into the bit buffer (flushed); false when a symbol
-  // lies outside the alphabet or the tree is deeper than 63 levels.
+  // lies outside the alphabet or the tree is deeper than 63 levels. An
+  // empty array gives a table without values and a count of 0.
   bool Encode();
   // Decodes the section into the symbols; false on a malformed table, a
   // missing marker bit, a path off the tree or the end of the data.

@@ -183,7 +183,8 @@ int32_t VJQm3DTessDataReader::ReadContent() {
     uint32_t n = 0;
     if (!s.ReadUnsignedInteger(&n) || !ReadBits(s, n, m_aNormalBits)) return VJ_FAIL();
     if (!ReadShortSection(s, static_cast<uint8_t>(width), m_aNormalCodes)) return VJ_FAIL();
-    if (!ReadBits(s, faceEntries, m_aFlatFaces)) return VJ_FAIL();
+    // One flat flag per face index (regions too when the tessellation has no faces).
+    if (!ReadBits(s, m_uiFaceCount, m_aFlatFaces)) return VJ_FAIL();
   } else {
     if (!ReadBits(s, static_cast<uint32_t>(m_aFaceIndices.size()), m_aFlipBits)) return VJ_FAIL();
     double crease = 0.0;
@@ -191,7 +192,7 @@ int32_t VJQm3DTessDataReader::ReadContent() {
     if (!s.ReadDouble(&crease) || !s.ReadCharacter(&options)) return VJ_FAIL();
     m_fCreaseAngle = static_cast<float>(crease);
     m_ucRecomputeOptions = static_cast<uint8_t>(options);
-    m_aFlatFaces.assign(faceEntries, 0);
+    m_aFlatFaces.assign(m_uiFaceCount, 0);
   }
   // Colours.
   bool some = false;
@@ -319,8 +320,9 @@ struct VJQm3DTessDataReader::Impl {
   std::vector<DecodedTriangle> triangles;
   std::vector<int32_t> gates;  // stack, top at the back
   std::vector<std::vector<uint16_t>> faceStyles;
-  std::vector<uint8_t> faceSeen;     // a triangle of the face was decoded
-  std::vector<PrcPt> faceNormal;     // flat faces
+  std::vector<uint8_t> faceSeen;     // a triangle of the face record was decoded
+  std::vector<uint8_t> flatSeen;     // by face index
+  std::vector<PrcPt> faceNormal;     // flat faces, by face index
   size_t eventCursor = 0, faceCursor = 0, refCursor = 0, styleCursor = 0, colourCursor = 0;
   size_t normalBitCursor = 0, normalCodeCursor = 0, texReusedCursor = 0, texValueCursor = 0;
   uint32_t nextVertex = 0;
@@ -519,10 +521,12 @@ struct VJQm3DTessDataReader::Impl {
     uint32_t o = 0;
     PrcPt corner[3];  // normals at a, b, c
     if (!r.m_bRecompute) {
-      if (r.m_aFlatFaces[f] != 0) {
-        if (firstOfFace && !DecodeCornerNormal(vertices[static_cast<size_t>(a)], pa, pb, pc, faceNormal[f]))
+      const size_t fi = static_cast<size_t>(t.face);
+      if (r.m_aFlatFaces[fi] != 0) {
+        if (flatSeen[fi] == 0 && !DecodeCornerNormal(vertices[static_cast<size_t>(a)], pa, pb, pc, faceNormal[fi]))
           return false;
-        corner[0] = corner[1] = corner[2] = faceNormal[f];
+        flatSeen[fi] = 1;
+        corner[0] = corner[1] = corner[2] = faceNormal[fi];
       } else {
         if (!DecodeCornerNormal(vertices[static_cast<size_t>(a)], pa, pb, pc, corner[0]) ||
             !DecodeCornerNormal(vertices[static_cast<size_t>(b)], pa, pb, pc, corner[1]) ||
@@ -563,7 +567,8 @@ int32_t VJQm3DTessDataReader::DecodeMesh() {
   m.triangles.reserve(m_aFaceIndices.size());
   m.faceStyles.resize(faceEntries);
   m.faceSeen.assign(faceEntries, 0);
-  m.faceNormal.resize(faceEntries);
+  m.flatSeen.assign(m_uiFaceCount, 0);
+  m.faceNormal.resize(m_uiFaceCount);
   const PrcPt origin = m_oOrigin;
 
   for (;;) {
@@ -755,7 +760,8 @@ int32_t VJQm3DTessDataReader::DecodeMesh() {
     tess.m_ucMustRecalculateNormals = 1;
     tess.m_ucNormalsRecalculationFlags = m_ucRecomputeOptions;
     tess.m_fCreaseAngle = m_fCreaseAngle;
-    const double crease = m_fCreaseAngle;
+    // The tessellation keeps its crease angle in degrees, as the plain form.
+    const double crease = static_cast<double>(m_fCreaseAngle) * 3.14159265358979323846 / 180.0;
     (void)tess.RecalculateNormals(placeCount, &crease, 1);
   }
   return 0;

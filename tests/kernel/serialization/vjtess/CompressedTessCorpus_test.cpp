@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "CompressedTessMeshes.h"
 #include "CompressedTessTestFiles.h"
 #include "core/QmCstPtr.h"
 #include "serialization/vjtess/QmCompressedTessCoder.h"
@@ -17,6 +18,8 @@
 #include "tessellation/QmFaceTessData.h"
 
 using namespace vjtesstest;
+
+class CompressedTessCorpus : public CoderState {};
 
 namespace {
 
@@ -76,7 +79,7 @@ std::vector<std::array<uint32_t, 3>> Triangles(const Qm3DTessData& tess) {
 
 }  // namespace
 
-TEST(CompressedTessCorpus, SecondWriterFilesDecodeWithTheirCountsAndPositions) {
+TEST_F(CompressedTessCorpus, SecondWriterFilesDecodeWithTheirCountsAndPositions) {
   for (const CorpusCase& c : kCases) {
     SCOPED_TRACE(c.compressed);
     QmCstPtr<Qm3DTessData> tess(new Qm3DTessData);

@@ -3,7 +3,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/QmString.h"
+#include "core/QmTypeIdentity.h"
 #include "qmkgeom/QmKGeomMemory.h"
+#include "qmkgeom/QmgInputStream.h"
+#include "serialization/QmDeserializationHelper.h"
+#include "serialization/QmFileStructureInfo.h"
+#include "serialization/QmTessellationSerializationHelper.h"
 
 namespace vjtesstest {
 
@@ -85,6 +91,33 @@ bool ReadPlainMesh(QmDeserialization& reader, std::vector<double>& coordinates, 
   for (uint32_t i = 0; i < n; ++i)
     if (!reader.ReadUnsignedInteger(&triangulated[i])) return false;
   return true;
+}
+
+std::vector<QmCstPtr<Qm3DTessData>> ReadSectionMeshes(const std::string& path) {
+  std::vector<QmCstPtr<Qm3DTessData>> out;
+  const std::vector<uint8_t> bytes = ReadFileBytes(path);
+  QmDeserializationHelper data;
+  data.SetReadFlag(QmDeserializationHelper::kFlagForeignFile, 0);
+  QmDeserialization reader(bytes.data(), bytes.size(), false);
+  if (bytes.empty() || reader.ReadHeader(&data, nullptr) != 1 || reader.ReadModelFileHeader() != 1) return out;
+  QmDeserializationHelper* structure = data.GetFileStructureReadData(0);
+  if (structure == nullptr) return out;
+  const QmFileStructureInfo& info = structure->GetFileStructureInfo();
+  uint32_t code = 0, attributes = 0;
+  QmString name;
+  if (info.m_aSectionOffsets.size() < 5 || !reader.GetStream()->Seek(info.m_aSectionOffsets[3]) ||
+      !reader.ReadUnsignedInteger(&code) || code != 305 || !reader.ReadUnsignedInteger(&attributes) ||
+      attributes != 0 || !reader.ReadRepeatableString(name))
+    return out;
+  reader.SetFileReadData(structure);
+  QmTessellationSerializationHelper& table = structure->GetTessellationTable();
+  if (table.ReadPRCSection(reader, true) == 0) return out;
+  for (uint32_t i = 0;; ++i) {
+    QmMemoryManageableObject* t = table.GetTessellation(i);
+    if (t == nullptr) break;
+    if (t->IsKindOf(qm::ident::TypeOf<qm::ident::Qm3DTessData>())) out.emplace_back(static_cast<Qm3DTessData*>(t));
+  }
+  return out;
 }
 
 }  // namespace vjtesstest

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "core/QmCstPtr.h"
 #include "serialization/QmDeserialization.h"
+#include "tessellation/Qm3DTessData.h"
 
 namespace vjtesstest {
 
@@ -22,5 +24,9 @@ std::unique_ptr<QmDeserialization> OpenFirstTessellation(const std::vector<uint8
 // The point coordinates and triangulated index array of a plain 3D
 // tessellation (172, version 7047 or later) whose type code was read.
 bool ReadPlainMesh(QmDeserialization& reader, std::vector<double>& coordinates, std::vector<uint32_t>& triangulated);
+
+// The 3D tessellations of a file's tessellation section, read through the
+// file layout and the tessellation table (empty when the read fails).
+std::vector<QmCstPtr<Qm3DTessData>> ReadSectionMeshes(const std::string& path);
 
 }  // namespace vjtesstest
