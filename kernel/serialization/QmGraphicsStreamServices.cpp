@@ -2,6 +2,7 @@
 // provide to the object model: the stream bodies of the physics part of
 // every graphics block.
 #include "core/QmAttributeStreamServices.h"
+#include "core/QmEntityRootServices.h"
 #include "core/QmPhysics.h"
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmPhysicsStream.h"
