@@ -68,7 +68,8 @@ bool QmCartesianTransformationContent::ComputeBehaviour(const QmMatrix& matrix, 
 }
 
 int QmCartesianTransformationContent::WriteCartesianTransformationContent(const QmMatrix& matrix,
-                                                                          QmSerialization& writer, bool twoD) {
+                                                                          QmSerialization& writer, bool twoD,
+                                                                          bool flipS, bool flipT) {
   uint8_t b = 0;
   if (!ComputeBehaviour(matrix, twoD, b)) {
     QmKGeomTraceError(200, kSource, __LINE__, 0);
@@ -92,7 +93,7 @@ int QmCartesianTransformationContent::WriteCartesianTransformationContent(const 
     if (!twoD) WriteVector(writer, Scaled(y, 1.0 / ny), twoD);
   }
   if (b & kQmBehaviourNonUniformScale)
-    WriteVector(writer, {nx, ny, nz}, twoD);
+    WriteVector(writer, {twoD && flipS ? -nx : nx, twoD && flipT ? -ny : ny, nz}, twoD);
   else if (b & kQmBehaviourUniformScale)
     writer.WriteDouble(nx);
   if (b & kQmBehaviourHomogeneous) {

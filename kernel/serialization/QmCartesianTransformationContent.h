@@ -16,8 +16,12 @@ class QmDeserialization;
 class QM_KERNEL_API QmCartesianTransformationContent {
  public:
   // Non-zero on success; fails (traced, nothing written) for a matrix that
-  // has no 2D form when one is asked, or with a null axis.
-  static int WriteCartesianTransformationContent(const QmMatrix& matrix, QmSerialization& writer, bool twoD);
+  // has no 2D form when one is asked, or with a null axis. A 2D reader
+  // negates a non-uniform scale for the flips of a texture transformation:
+  // the writer writes that scale negated for the same flips, so that the
+  // matrix reads back as it was.
+  static int WriteCartesianTransformationContent(const QmMatrix& matrix, QmSerialization& writer, bool twoD,
+                                                 bool flipS = false, bool flipT = false);
   // Builds the matrix in place (the caller gives the identity). Fails for
   // a failed primitive read and for mirror with non-orthogonal axes.
   static int ReadCartesianTransformationContent(QmMatrix& matrix, QmDeserialization& reader, bool twoD, bool flipS,

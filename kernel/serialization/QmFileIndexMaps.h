@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "base/QmKernelExport.h"
+#include "core/QmCstPtr.h"
+#include "graphic/QmCamera.h"
 
 class QM_KERNEL_API QmFileIndexMaps {
  public:
@@ -35,6 +37,11 @@ class QM_KERNEL_API QmFileIndexMaps {
   int32_t GetMapped1(int64_t i) const { return GetMapped(kMaterials, i); }
   int32_t GetMapped3(int64_t i) const { return GetMapped(kPictures, i); }
   int32_t GetMapped5(int64_t i) const { return GetMapped(kTextureDefinitions, i); }
+
+  // Lists the globals' user-data part fills: the cameras read (each once)
+  // and the mapping-operator values.
+  std::vector<QmCstPtr<QmCamera>> m_apCameras;
+  std::vector<int32_t> m_aMappingOperators;
 
  private:
   std::vector<int32_t> m_aMaps[kMapCount];

@@ -324,8 +324,10 @@ uint32_t QmTextureStream::SerializePRC(const QmTextureTransformation& t, QmSeria
   writer.WriteBit(t.IsFlipS());
   writer.WriteBit(t.IsFlipT());
   writer.WriteBit(t.Is2D());
-  return QmCartesianTransformationContent::WriteCartesianTransformationContent(t.m_sMatrix, writer, t.Is2D()) != 0 ? 1
-                                                                                                                : 0;
+  return QmCartesianTransformationContent::WriteCartesianTransformationContent(t.m_sMatrix, writer, t.Is2D(),
+                                                                           t.IsFlipS(), t.IsFlipT()) != 0
+             ? 1
+             : 0;
 }
 
 int QmTextureStream::DeserializePRC(QmTextureTransformation& t, QmDeserialization& reader) {
