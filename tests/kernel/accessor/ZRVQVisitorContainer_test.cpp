@@ -58,7 +58,8 @@ const std::vector<std::string> kFullWalk = {
     "LeaveProductOccurrence O", "LeaveModelFile"};
 
 struct Walk {
-  explicit Walk(bool reverse = true) : container(reverse ? new ZRVQVisitorContainer() : new ZRVQVisitorContainer(false)) {}
+  explicit Walk(bool reverse = true)
+      : container(reverse ? new ZRVQVisitorContainer() : new ZRVQVisitorContainer(false)) {}
   Recorder* Add(const std::string& name) {
     auto* r = new Recorder(name, container.get(), log);
     container->AddVisitor(r);
