@@ -448,3 +448,45 @@ TEST_F(WorkingVisitors, TheTransformationVisitorGivesUnscaledMatricesAndReferenc
 }
 
 }  // namespace
+
+namespace {
+
+// Records whether each annotation item is shown.
+class AnnotationProbe : public ZRVQVisitor {
+ public:
+  explicit AnnotationProbe(ZRVQVisitorContainer* parent) : ZRVQVisitor("AnnotationProbe", parent) {}
+  uint32_t EnterAnnotationItem(QmCstPtr<QmAnnotationItem> handle) override {
+    QmCascadedAttributes attributes;
+    m_pParent->FindVisitorAs<ZRVQVisitorColorMaterials>("CascadedAttribute")->GetCurrentAttributes(attributes);
+    m_mShown[Narrow(handle->GetName())] = attributes.m_bShow;
+    return 0;
+  }
+  std::map<std::string, bool> m_mShown;
+};
+
+TEST_F(WorkingVisitors, AnnotationItemsAreShownInTheWalkOfTheViewThatHoldsThem) {
+  QmCstPtr<QmView> view(new QmView());
+  QmCstPtr<QmAnnotationItem> inView(new QmAnnotationItem()), onPart(new QmAnnotationItem());
+  inView->SetNameW(u"in view");
+  onPart->SetNameW(u"on part");
+  inView->m_pMarkup = new QmMarkup();
+  onPart->m_pMarkup = new QmMarkup();
+  view->m_aAnnotations.Append(inView.Get());
+  sample.m_pRoot->AddView(view.Get());
+  sample.m_pBlockPart->m_aAnnotationEntities.Append(onPart.Get());
+  struct Case {
+    bool viewIsRoot;
+    std::map<std::string, bool> shown;
+  } cases[] = {{false, {{"on part", true}}}, {true, {{"in view", true}, {"on part", false}}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.viewIsRoot);
+    auto container = Container(false);
+    if (c.viewIsRoot) container->SetRoot(QmCstPtr<QmPRCAllBase>(view.Get()));
+    auto* probe = new AnnotationProbe(container.get());
+    container->AddVisitor(probe);
+    EXPECT_EQ(model->Accept(*container), 0u);
+    EXPECT_EQ(probe->m_mShown, c.shown);
+  }
+}
+
+}  // namespace
