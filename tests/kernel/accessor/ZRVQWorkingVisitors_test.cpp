@@ -4,6 +4,7 @@
 // of its paths (a shared sub-tree included).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -396,7 +397,13 @@ TEST_F(WorkingVisitors, EachVisitCarriesTheProductOfThePlacementsOnItsPath) {
     container->AddVisitor(probe);
     auto* extractor = new ZRVQVisitorRiExtractor(container.get());
     container->AddVisitor(extractor);
+    auto log = std::make_shared<visit_test::Log>();
+    container->AddVisitor(new visit_test::Recorder("Recorder", container.get(), log));
     EXPECT_EQ(model->Accept(*container), 0u);
+    // The shared occurrences are entered under each parent; only their part
+    // waits for the revisit option.
+    EXPECT_EQ(std::count(log->begin(), log->end(), "EnterProductOccurrence Column A"), 2);
+    EXPECT_EQ(std::count(log->begin(), log->end(), "EnterPartDefinition Column"), c.revisit ? 4 : 1);
     ASSERT_EQ(probe->m_aSeen.size(), c.visits.size());
     ASSERT_EQ(extractor->m_vItems.size(), c.visits.size());
     for (size_t i = 0; i < c.visits.size(); ++i) {
