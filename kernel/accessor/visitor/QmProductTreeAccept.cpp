@@ -1,5 +1,6 @@
 // The visits of the product tree: model files, product occurrences, part
-// definitions, views and the annotation tree. They read the traversal
+// definitions, views, the annotation tree with its markups, and feature
+// trees. They read the traversal
 // context of the visitor container they are given (root view, entities
 // already met, removed and skipped entities); a visitor that is not a
 // container gets the walk without context: no view, every part definition
@@ -9,6 +10,7 @@
 #include "accessor/ZRVQVisitor.h"
 #include "accessor/visitor/ZRVQVisitorContainer.h"
 #include "base/QmStrongAssertFailed.h"
+#include "feature/QmFeatureBasedEntity.h"
 #include "markup/QmMarkup.h"
 #include "model/QmModelFile.h"
 #include "product/QmPartDefinition.h"
@@ -187,12 +189,6 @@ uint32_t AcceptSet(Set& set, ZRVQVisitor& visitor, uint32_t (ZRVQVisitor::*enter
   return (visitor.*leave)(QmCstPtr<Set>(&set));
 }
 
-uint32_t AcceptMarkup(QmMarkup& markup, ZRVQVisitor& visitor) {
-  const QmTopoItemHold hold(&markup);
-  if (const uint32_t status = visitor.EnterMarkup(QmCstPtr<QmMarkup>(&markup)); status != 0) return status;
-  return visitor.LeaveMarkup(QmCstPtr<QmMarkup>(&markup));
-}
-
 }  // namespace
 
 uint32_t QmAnnotationEntity::Accept(ZRVQVisitor& visitor) {
@@ -210,7 +206,7 @@ uint32_t QmAnnotationEntity::Accept(ZRVQVisitor& visitor) {
     if (const uint32_t status = visitor.EnterAnnotationItem(QmCstPtr<QmAnnotationItem>(item)); status != 0)
       return status;
     if (QmMarkup* markup = item->GetMarkup(); markup != nullptr) {
-      if (const uint32_t status = AcceptMarkup(*markup, visitor); status != 0) return status;
+      if (const uint32_t status = markup->Accept(visitor); status != 0) return status;
     }
     return visitor.LeaveAnnotationItem(QmCstPtr<QmAnnotationItem>(item));
   }
@@ -222,4 +218,19 @@ uint32_t QmAnnotationEntity::Accept(ZRVQVisitor& visitor) {
   }
   // A plain entity and a reference frame have nothing to visit.
   return 0;
+}
+
+uint32_t QmMarkup::Accept(ZRVQVisitor& visitor) {
+  const QmTopoItemHold hold(this);
+  if (const uint32_t status = visitor.EnterMarkup(QmCstPtr<QmMarkup>(this)); status != 0) return status;
+  return visitor.LeaveMarkup(QmCstPtr<QmMarkup>(this));
+}
+
+// ---- feature trees --------------------------------------------------------------------------
+
+uint32_t QmFeatureBasedEntity::Accept(ZRVQVisitor& visitor) {
+  const QmTopoItemHold hold(this);
+  if (const uint32_t status = visitor.EnterFeatureBasedEntity(QmCstPtr<QmFeatureBasedEntity>(this)); status != 0)
+    return status;
+  return visitor.LeaveFeatureBasedEntity(QmCstPtr<QmFeatureBasedEntity>(this));
 }

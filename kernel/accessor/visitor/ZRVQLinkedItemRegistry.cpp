@@ -43,8 +43,10 @@ void ZRVQLinkedItemRegistry::Register(const QmView& view) {
     QmMarkupLinkedItem* item = items.GetAt(i);
     if (item == nullptr) continue;
     const Key key = KeyOf(*item);
-    if (m_mKeys.find(key) == m_mKeys.end())
-      m_mKeys.emplace(key, std::make_pair(static_cast<uint64_t>(m_aItems.size()), QmCstPtr<QmStep>(item->m_pOccurrence)));
+    if (m_mKeys.find(key) == m_mKeys.end()) {
+      const auto index = static_cast<uint64_t>(m_aItems.size());
+      m_mKeys.emplace(key, std::make_pair(index, QmCstPtr<QmStep>(item->m_pOccurrence)));
+    }
     m_aItems.emplace_back(item);
   }
 }

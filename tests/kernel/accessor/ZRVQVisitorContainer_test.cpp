@@ -58,7 +58,8 @@ const std::vector<std::string> kFullWalk = {
     "LeaveProductOccurrence O", "LeaveModelFile"};
 
 struct Walk {
-  explicit Walk(bool reverse = true) : container(reverse ? new ZRVQVisitorContainer() : new ZRVQVisitorContainer(false)) {}
+  explicit Walk(bool reverse = true)
+      : container(reverse ? new ZRVQVisitorContainer() : new ZRVQVisitorContainer(false)) {}
   Recorder* Add(const std::string& name) {
     auto* r = new Recorder(name, container.get(), log);
     container->AddVisitor(r);
@@ -413,6 +414,69 @@ TEST(ZRVQVisitorContainer, ATessellationVisitsEachFaceRecordInsideItsItem) {
   EXPECT_EQ(m.model->Accept(*stopped.container), kQmVisitStop);
   EXPECT_EQ(stopped.log->back(), "EnterFaceTessData");
   EXPECT_EQ(std::count(stopped.log->begin(), stopped.log->end(), "EnterFaceTessData"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ZRVQVisitorContainer, TheRootViewVisitsEveryAnnotationWhateverAnEarlierOneGives) {
+  QmCstPtr<QmModelFile> model(new QmModelFile());
+  QmCstPtr<QmProductOccurrence> o = Occurrence(u"O");
+  QmCstPtr<QmView> view(new QmView());
+  view->SetNameW(u"V");
+  QmCstPtr<QmAnnotationSet> set(new QmAnnotationSet());
+  set->SetNameW(u"S");
+  QmCstPtr<QmAnnotationItem> item(new QmAnnotationItem());
+  item->SetNameW(u"I");
+  item->m_pMarkup = new QmMarkup();
+  item->m_pMarkup->SetNameW(u"M");
+  set->m_apEntries.Append(item.Get());
+  QmCstPtr<QmAnnotationTreeElement> element(new QmAnnotationTreeElement());
+  element->SetNameW(u"T");
+  view->m_aAnnotations.Append(set.Get());
+  view->m_aAnnotations.Append(element.Get());
+  o->AddView(view.Get());
+  model->AddRootOccurrence(o.Get(), true);
+  struct Case {
+    const char* stopAt;
+    Log expected;
+  } cases[] = {
+      {"",
+       {"EnterView V", "EnterAnnotationSet S", "EnterAnnotationItem I", "EnterMarkup M", "LeaveMarkup M",
+        "LeaveAnnotationItem I", "LeaveAnnotationSet S", "EnterAnnotationTreeElement T", "LeaveAnnotationTreeElement T",
+        "LeaveView V"}},
+      {"EnterAnnotationSet S",
+       {"EnterView V", "EnterAnnotationSet S", "EnterAnnotationTreeElement T", "LeaveAnnotationTreeElement T",
+        "LeaveView V"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stopAt);
+    Walk walk;
+    Recorder* r = walk.Add("V");
+    r->m_sStopAt = c.stopAt;
+    r->m_uiCode = kQmVisitStop;
+    walk.container->SetRoot(QmCstPtr<QmPRCAllBase>(view.Get()));
+    EXPECT_EQ(model->Accept(*walk.container), 0u);
+    const Log& log = *walk.log;
+    const auto first = std::find(log.begin(), log.end(), "EnterView V");
+    ASSERT_NE(first, log.end());
+    ASSERT_GE(log.end() - first, static_cast<std::ptrdiff_t>(c.expected.size()));
+    EXPECT_EQ(Log(first, first + static_cast<std::ptrdiff_t>(c.expected.size())), c.expected);
+  }
+  // A removed root view is not visited.
+  view->GetOrCreateGraphics()->m_usBehaviour = 0x2000;
+  Walk walk;
+  walk.Add("V");
+  walk.container->SetRoot(QmCstPtr<QmPRCAllBase>(view.Get()));
+  EXPECT_EQ(model->Accept(*walk.container), 0u);
+  EXPECT_EQ(std::count(walk.log->begin(), walk.log->end(), "EnterView V"), 0);
+  // A feature-based entity's own visit.
+  QmCstPtr<QmFeatureBasedEntity> features(new QmFeatureBasedEntity());
+  Walk alone;
+  alone.Add("V");
+  EXPECT_EQ(features->Accept(*alone.container), 0u);
+  EXPECT_EQ(*alone.log, (Log{"EnterFeatureBasedEntity", "LeaveFeatureBasedEntity"}));
 }
 
 }  // namespace

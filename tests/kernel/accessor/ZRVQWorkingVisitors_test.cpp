@@ -4,6 +4,7 @@
 // of its paths (a shared sub-tree included).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -396,7 +397,13 @@ TEST_F(WorkingVisitors, EachVisitCarriesTheProductOfThePlacementsOnItsPath) {
     container->AddVisitor(probe);
     auto* extractor = new ZRVQVisitorRiExtractor(container.get());
     container->AddVisitor(extractor);
+    auto log = std::make_shared<visit_test::Log>();
+    container->AddVisitor(new visit_test::Recorder("Recorder", container.get(), log));
     EXPECT_EQ(model->Accept(*container), 0u);
+    // The shared occurrences are entered under each parent; only their part
+    // waits for the revisit option.
+    EXPECT_EQ(std::count(log->begin(), log->end(), "EnterProductOccurrence Column A"), 2);
+    EXPECT_EQ(std::count(log->begin(), log->end(), "EnterPartDefinition Column"), c.revisit ? 4 : 1);
     ASSERT_EQ(probe->m_aSeen.size(), c.visits.size());
     ASSERT_EQ(extractor->m_vItems.size(), c.visits.size());
     for (size_t i = 0; i < c.visits.size(); ++i) {
@@ -445,6 +452,48 @@ TEST_F(WorkingVisitors, TheTransformationVisitorGivesUnscaledMatricesAndReferenc
   EXPECT_EQ(transformation->GetDepth(), 3u);
   for (int i = 0; i < 3; ++i) transformation->PopTransformation();
   EXPECT_EQ(transformation->GetDepth(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Records whether each annotation item is shown.
+class AnnotationProbe : public ZRVQVisitor {
+ public:
+  explicit AnnotationProbe(ZRVQVisitorContainer* parent) : ZRVQVisitor("AnnotationProbe", parent) {}
+  uint32_t EnterAnnotationItem(QmCstPtr<QmAnnotationItem> handle) override {
+    QmCascadedAttributes attributes;
+    m_pParent->FindVisitorAs<ZRVQVisitorColorMaterials>("CascadedAttribute")->GetCurrentAttributes(attributes);
+    m_mShown[Narrow(handle->GetName())] = attributes.m_bShow;
+    return 0;
+  }
+  std::map<std::string, bool> m_mShown;
+};
+
+TEST_F(WorkingVisitors, AnnotationItemsAreShownInTheWalkOfTheViewThatHoldsThem) {
+  QmCstPtr<QmView> view(new QmView());
+  QmCstPtr<QmAnnotationItem> inView(new QmAnnotationItem()), onPart(new QmAnnotationItem());
+  inView->SetNameW(u"in view");
+  onPart->SetNameW(u"on part");
+  inView->m_pMarkup = new QmMarkup();
+  onPart->m_pMarkup = new QmMarkup();
+  view->m_aAnnotations.Append(inView.Get());
+  sample.m_pRoot->AddView(view.Get());
+  sample.m_pBlockPart->m_aAnnotationEntities.Append(onPart.Get());
+  struct Case {
+    bool viewIsRoot;
+    std::map<std::string, bool> shown;
+  } cases[] = {{false, {{"on part", true}}}, {true, {{"in view", true}, {"on part", false}}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.viewIsRoot);
+    auto container = Container(false);
+    if (c.viewIsRoot) container->SetRoot(QmCstPtr<QmPRCAllBase>(view.Get()));
+    auto* probe = new AnnotationProbe(container.get());
+    container->AddVisitor(probe);
+    EXPECT_EQ(model->Accept(*container), 0u);
+    EXPECT_EQ(probe->m_mShown, c.shown);
+  }
 }
 
 }  // namespace
