@@ -26,6 +26,7 @@
 #include "serialization/QmPRCFileLayout.h"
 #include "serialization/QmPRCGlobalTables.h"
 #include "serialization/QmPRCProductTree.h"
+#include "serialization/QmPRCReferencesAndFilters.h"
 #include "serialization/QmSerialization.h"
 #include "serialization/QmSerializationHelper.h"
 #include "serialization/QmSerializationNestedBlock.h"
@@ -328,6 +329,7 @@ int ReadFileStructure(QmDeserialization& reader, QmDeserializationHelper& data) 
     return 0;
   reader.Flush();
   if (!data.GetTreeRecords().Resolve()) return Fail(reader, __LINE__);
+  QmPRCReferencesAndFilters::ResolvePendingTargets(data);
   return 1;
 }
 

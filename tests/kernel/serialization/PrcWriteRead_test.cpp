@@ -15,7 +15,9 @@
 #include "core/QmArrayOfModellerAttributes.h"
 #include "core/QmGraphics.h"
 #include "model/QmModelFile.h"
+#include "product/QmFilter.h"
 #include "product/QmKernelStart.h"
+#include "product/QmStepEntityReference.h"
 #include "product/QmPartDefinition.h"
 #include "product/QmProductOccurrence.h"
 #include "readers/QmInfoLoadFile.h"
@@ -165,6 +167,39 @@ TEST_F(PrcWriteReadTest, EveryCorpusFileWrittenAgainReadsBackWithTheSameTree) {
     ASSERT_EQ(LoadBytes(bytes, read), 0);
     EXPECT_EQ(TreeText(read), TreeText(original));
   }
+}
+
+// An occurrence's filter lists a reference to an item of a part and a
+// layer; read back, the reference reaches the item read.
+TEST_F(PrcWriteReadTest, FiltersAndReferencesFindTheirTargets) {
+  const QmSampleAssembly sample = BuildSampleAssembly();
+  QmModelFile model;
+  model.AddRootOccurrence(sample.m_pRoot.Get(), true);
+  QmRepresentationItem* column = sample.m_pColumnPart->m_aRepresentationItems.GetAt(0);
+  auto* filter = new QmFilter;
+  filter->m_bIsActive = true;
+  filter->m_oLayerFilter.m_bIsInclusive = true;
+  filter->m_oLayerFilter.m_ausLayers.Append(7);
+  filter->m_oEntityFilter.m_apEntities.Append(new QmStepEntityReference(column));
+  filter->m_oColorFilter.m_auiColors.Append(3);
+  sample.m_pRoot->SetEntityFilter(filter);
+  std::vector<uint8_t> bytes;
+  ASSERT_EQ(WriteToMemory(model, bytes), 0);
+  QmModelFile read;
+  ASSERT_EQ(LoadBytes(bytes, read), 0);
+  QmProductOccurrence* root = read.GetRootOccurrences().GetAt(0);
+  const QmFilter* got = root->GetEntityFilter();
+  ASSERT_NE(got, nullptr);
+  EXPECT_TRUE(got->m_bIsActive);
+  ASSERT_EQ(got->m_oLayerFilter.m_ausLayers.GetCount(), 1u);
+  EXPECT_EQ(got->m_oLayerFilter.m_ausLayers[0], 7u);
+  ASSERT_EQ(got->m_oEntityFilter.m_apEntities.GetCount(), 1u);
+  const auto* reference = static_cast<const QmStepEntityReference*>(got->m_oEntityFilter.m_apEntities.GetAt(0));
+  QmPartDefinition* columnPart = root->GetChildren().GetAt(1)->GetChildren().GetAt(0)->GetPartDefinition();
+  ASSERT_NE(columnPart, nullptr);
+  EXPECT_EQ(reference->GetTarget(), columnPart->m_aRepresentationItems.GetAt(0)) << "the item read";
+  // The colour item rides in the user data, which this read keeps raw.
+  EXPECT_EQ(got->m_oColorFilter.m_auiColors.GetCount(), 0u);
 }
 
 TEST_F(PrcWriteReadTest, ExportStatuses) {
