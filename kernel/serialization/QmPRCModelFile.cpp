@@ -16,6 +16,7 @@
 #include "qmkgeom/QmgInputStream.h"
 #include "qmkgeom/QmgOutputStream.h"
 #include "qmkgeom/QmgSchema.h"
+#include "qmkgeom/QmgSchemaDescription.h"
 #include "qmkgeom/QmgStream.h"
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmDeserializationHelper.h"
@@ -25,6 +26,7 @@
 #include "serialization/QmPRCFileLayout.h"
 #include "serialization/QmPRCGlobalTables.h"
 #include "serialization/QmPRCProductTree.h"
+#include "serialization/QmPRCReferencesAndFilters.h"
 #include "serialization/QmSerialization.h"
 #include "serialization/QmSerializationHelper.h"
 #include "serialization/QmSerializationNestedBlock.h"
@@ -313,7 +315,9 @@ int ReadFileStructure(QmDeserialization& reader, QmDeserializationHelper& data) 
   fs->SetApplicationIdentifier(application.m_auiWords);
   // The user data of another application's file structure stays raw.
   if (!IsKernelApplicationId(application)) data.SetReadFlag(QmDeserializationHelper::kFlagForeignFile, 1);
-  if (!data.IsForeignFile()) data.MakeNestedReadData();
+  // The user-data sub-context exists whether or not the user data is
+  // parsed: the repeat of graphics records follows it, as the writer's does.
+  data.MakeNestedReadData();
   const QmFileStructureSectionServices& s = FileStructureSectionServices();
   if (!ReadSectionAt(reader, data, 1, kGlobalsCode, *fs->GetGlobals(), s.globalsDeserializePRC)) return 0;
   if (!ReadSectionAt(reader, data, 2, kTreeCode, *fs->GetTree(), s.treeDeserializePRC)) return 0;
@@ -325,6 +329,7 @@ int ReadFileStructure(QmDeserialization& reader, QmDeserializationHelper& data) 
     return 0;
   reader.Flush();
   if (!data.GetTreeRecords().Resolve()) return Fail(reader, __LINE__);
+  QmPRCReferencesAndFilters::ResolvePendingTargets(data);
   return 1;
 }
 
@@ -459,6 +464,15 @@ void PrepareFileStructure(QmFileStructure& fs, QmSerializationHelper& data, QmSe
   QmPRCBaseContent::PrepareBase(*fs.GetTree(), writer);
   QmPRCBaseContent::PrepareBase(*fs.GetTessellation(), writer);
   QmPRCBaseContent::PrepareBase(*fs.GetGeometry(), writer);
+  // A description of content newer than the stream describes what the
+  // stream does not hold: a reader would look for it. Such descriptions
+  // are emptied.
+  QmgSchema& schema = data.GetSchema();
+  for (const auto& [type, record] : schema.GetTypeDescriptions()) {
+    bool newer = false;
+    for (uint32_t version : record->GetVersions()) newer = newer || version > writer.GetVersion();
+    if (newer) QmgSchema::FindTypeEntry(&schema, type)->Reset();
+  }
   // The graphics tables and their pictures (which go with the file
   // structure's header).
   QmFileGraphicsTables& tables = data.GetGraphicsTables();
