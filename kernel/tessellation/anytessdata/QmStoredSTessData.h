@@ -65,6 +65,9 @@ class QM_KERNEL_API QmStoredSTessData : public QmStoredTessData {
   void Transform(const QmMatrix& matrix) override;
   int32_t ToBaseTessData(const QmTessellationRequest& request, Qm3DTessData** target) override;
   int32_t FromBaseTessData(Qm3DTessData& source) override;
+  // A faceted B-rep body of the triangles (count 0 in *brep): 0, or -1
+  // without triangles.
+  int32_t ToBrepData(QmBrepData** brep) override;
   // Planar texture coordinates (mode 1) over the two longest box axes.
   int32_t ComputeTextureCoordinates(int32_t mode) override;
   // Removes the face's wire and triangulated entries and its record.

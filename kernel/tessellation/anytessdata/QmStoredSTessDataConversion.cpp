@@ -137,3 +137,23 @@ int32_t QmStoredSRawTessData::FromBaseTessData(Qm3DTessData& source) {
   UpdateVertexColorFlags();
   return 0;
 }
+
+int32_t QmStoredSTessData::ToBrepData(QmBrepData** brep) {
+  if (brep == nullptr) return -1;
+  // Through a PRC copy of the triangles (the stored form stays as it is):
+  // one planar face per triangle, edges shared by point.
+  QmTessellationRequest request;
+  request.m_ucKeepStoredForm = 1;
+  request.m_ucFirstFlag = 0;
+  Qm3DTessData* prc = nullptr;
+  if (CreateBaseTessData(request, &prc) != 0 || prc == nullptr) {
+    QmCstPtr<Qm3DTessData> release(prc);
+    return -1;
+  }
+  QmCstPtr<Qm3DTessData> held(prc);
+  if (prc->GetNumberOfTriangles() == 0) return -1;
+  QmBrepData* made = nullptr;
+  const uint32_t status = prc->ConvertToBrepData(made);
+  *brep = made;
+  return status == 0 && made != nullptr ? 0 : -1;
+}
