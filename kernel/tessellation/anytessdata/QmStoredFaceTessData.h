@@ -19,6 +19,7 @@
 
 struct QmFaceTessData;
 class QmStoredSTessData;
+class QmSolidFaceTessData;
 
 // Entity kind groups of the used-entities word.
 inline constexpr uint16_t kQmStoredPolyFaceKinds = 0x1111;
@@ -81,6 +82,16 @@ struct QM_KERNEL_API QmStoredFaceTessData {
   // textured ones included).
   uint64_t GetTriangulatedEntryCount() const;
 
+  // Fills this default record from a computed face: its style, behaviour,
+  // identifiers and sphere; one wire per stripe of every loop (the loops
+  // taken from the face's edge list when it has none), with bit 14 for a
+  // stripe of kind 2 and bit 15 on the last of its loop, and the stripes'
+  // edge identifiers; its triangles (kind 0x2) and strips (0x8). Points are
+  // pointOffset + index, or 3 x renumber[index / 3] with a renumbering
+  // table (a point the table does not number ends in
+  // ThrowStrongAssertFailed); normals normalOffset + index. Returns 0.
+  uint32_t FillFromSolidFace(QmStoredSTessData& target, QmSolidFaceTessData& face, uint32_t pointOffset,
+                             uint32_t normalOffset, const QmTArray<int32_t>& renumber);
   // Fills this default record from a PRC face record, taking its style,
   // vertex-colour, wire-size and triangulated-size arrays over (the PRC
   // record is left with them empty). A PRC record without styles but with

@@ -7,6 +7,8 @@
 #include "representation/QmRepresentationItemServices.h"
 #include "representation/QmTessellationRequest.h"
 #include "tessellation/Qm3DTessData.h"
+#include "tessellation/QmArrayOfTessData.h"
+#include "tessellation/QmBrepTessellators.h"
 #include "tessellation/anytessdata/QmStoredSTessData.h"
 #include "tessellation/anytessdata/QmStoredWTessData.h"
 #include "qmkgeom/QmgBox.h"
@@ -98,7 +100,22 @@ bool StoredFaceIdentifiers(const QmAnyTessData& stored, uint32_t index, uint32_t
   return true;
 }
 
+uint32_t MakeStoredTessellation(QmArrayOfTessData& faces, QmAnyTessData*& out) {
+  out = nullptr;
+  QmCstPtr<QmCalcArrayOfSolidFaceTessData> made(new QmCalcArrayOfSolidFaceTessData);
+  if (made->SetFromArrayOfTessData(faces) != 0) return 0xFFFFFFFFu;
+  out = QmHandOut(made);
+  return 0;
+}
+
+void TakeStoredSettings(QmAnyTessData& stored, const QmGraphicParameters& parameters) {
+  if (auto* calc = dynamic_cast<QmSCalcTessData*>(&stored); calc != nullptr) calc->m_oParameters = parameters;
+}
+
 void RegisterStoredTessServices() {
+  QmBrepTessellators& t = BrepTessellators();
+  t.makeStoredTessellation = &MakeStoredTessellation;
+  t.takeStoredSettings = &TakeStoredSettings;
   QmRepresentationItemServices& s = RepresentationItemServices();
   s.createBaseTessData = &CreateBaseTessData;
   s.storedToComputed = &StoredToComputed;
