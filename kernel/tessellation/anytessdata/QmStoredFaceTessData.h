@@ -106,7 +106,8 @@ struct QM_KERNEL_API QmStoredFaceTessData {
   // newIndexes (the PRC face's start is its count before): per-vertex
   // kinds become triangles (0x2, 0x200), one-normal entities one-normal
   // triangles (0x20, 0x2000); poly-face bits stay. indexes: the stored
-  // triangulated index array.
+  // triangulated index array. 0, or 0xFFFFFFFF (nothing written, nothing
+  // taken) when the face's entities do not fit the index array.
   uint32_t ToTriangulatedFaceTessData(QmFaceTessData& face, const QmTArray<uint32_t>& indexes,
                                       QmTArray<uint32_t>& newIndexes, bool move);
 
