@@ -289,6 +289,22 @@ int32_t QmAnyIteratorTriangleNormal::ComputeNextWithColors(uint32_t out[6], cons
 
 int32_t QmAnyIteratorTriangleNormal::ComputeNext(uint32_t out[6]) { return ComputeNextWithColors(out, nullptr); }
 
+int32_t QmAnyIteratorTriangleNormal::ComputeNextEntries(const uint32_t* entries[6], uint16_t& kind,
+                                                        const uint8_t* colors[3]) {
+  FacePrimitive e;
+  if (!Current(Mode::Triangles, 0xFFFF, e)) return -1;
+  uint32_t v[3];
+  TriangleVertices(e, m_uiStep++, v);
+  const uint32_t* base = Entries();
+  for (int k = 0; k < 3; ++k) {
+    entries[2 * k] = base + e.PointEntry(v[k]);
+    entries[2 * k + 1] = base + e.NormalEntry(v[k]);
+    if (colors != nullptr) colors[k] = ColorOf(v[k]);
+  }
+  kind = e.kind;
+  return 0;
+}
+
 int32_t QmAnyIteratorTriangleNormal::NextWithColors(const float* out[6], const uint8_t* colors[3]) {
   uint32_t values[6];
   if (ComputeNextWithColors(values, colors) != 0) return -1;

@@ -46,6 +46,9 @@ class QM_KERNEL_API QmAnySolidFaceTessDataIterator {
                                  const uint32_t* indexes);
   // Back to the face's first entity.
   void Restart();
+  // The walk ends at an entity whose entries lie past this many entries of
+  // the index array.
+  void LimitIndexCount(uint64_t count) { m_ullIndexCount = count; }
 
   virtual int32_t NextPointIndex(const uint32_t*& /*entry*/) { return -1; }
   // The reported position: + 1 per triangle of a triangle kind, + 1 per
@@ -146,6 +149,11 @@ class QM_KERNEL_API QmAnyIteratorTriangleNormal : public QmAnySolidFaceTessDataI
   // without a normal array).
   int32_t Next(const float* out[6]);
   int32_t NextWithColors(const float* out[6], const uint8_t* colors[3]);
+  // The entries themselves: point and normal entry of each vertex (a
+  // one-normal entity's normal entry at every vertex), and the kind, so that
+  // a caller can read the texture entries before each point entry or
+  // rewrite the index array in place.
+  int32_t ComputeNextEntries(const uint32_t* entries[6], uint16_t& kind, const uint8_t* colors[3]);
 };
 
 // As the triangle-normal iterator, but a one-normal entity's normal is
