@@ -19,6 +19,8 @@
 
 struct QmFaceTessData;
 class QmStoredSTessData;
+class QmMatrix;
+class QmgVector3d;
 class QmSolidFaceTessData;
 
 // Entity kind groups of the used-entities word.
@@ -78,6 +80,15 @@ struct QM_KERNEL_API QmStoredFaceTessData {
   int32_t GetTrianglePoints(const float* coordinates, const uint32_t* indexes, uint32_t t,
                             const float* points[3]) const;
 
+  // Where the line through point along direction (in the frame of the
+  // matrix when given) crosses the face's triangles: the crossings sorted by
+  // x, then y, then z, a crossing within tolerance of the last one kept
+  // dropped; triangles whose plane makes an absolute cosine below tolerance
+  // with the line are missed. The output is emptied first (unless the face
+  // has no sizes). True when it holds a point.
+  bool IntersectLine(const float* coordinates, const uint32_t* triangulatedIndexes, const double point[3],
+                     const double direction[3], const QmMatrix* matrix, double tolerance,
+                     QmTArray<QmgVector3d>& out) const;
   // The number of triangulated index entries the face occupies (every kind,
   // textured ones included).
   uint64_t GetTriangulatedEntryCount() const;
