@@ -11,6 +11,7 @@
 //
 // A model-file server marks its record as serving another model file.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "base/QmKernelExport.h"
@@ -24,10 +25,12 @@
 #include "serialization/QmPRCIdentifier.h"
 #include "serialization/QmPRCTreeRecords.h"
 #include "serialization/QmPRCWriteOptions.h"
+#include "serialization/QmTessellationSerializationHelper.h"
 
 class QmDeserialization;
 class QmCoordinateSystem;
 class QmRepresentationItem;
+class QmContextSerializationHelper;
 class QmProductMarkupSerializationHelper;
 class QmProductOccurrenceToSerialize;
 
@@ -186,6 +189,16 @@ class QM_KERNEL_API QmDeserializationHelper : public QmSectionState {
   // (their codes, in reading order; kept in the root's data).
   std::vector<uint32_t>& GetUnreadSections() { return GetRoot()->m_aUnreadSections; }
 
+  // The topology contexts of this file structure (made on first use;
+  // QmContextSerializationHelper.cpp).
+  QmContextSerializationHelper& GetContextHelper();
+
+  // The tessellation table of the file structure's tessellation section,
+  // and whether tessellations keep their PRC form when they are attached
+  // (else they are converted to their stored form).
+  QmTessellationSerializationHelper& GetTessellationTable() { return m_oTessellationTable; }
+  bool m_bKeepPRCTessellationForm = false;
+
  private:
   QmPRCWriteOptions m_oOptions;
   uint8_t m_aucReadFlags[4] = {0, 1, 1, 0};
@@ -207,4 +220,6 @@ class QM_KERNEL_API QmDeserializationHelper : public QmSectionState {
   std::vector<uint32_t> m_aUnreadSections;
   std::vector<PendingTarget> m_aPendingTargets;
   bool m_bSubContext = false;
+  std::shared_ptr<QmContextSerializationHelper> m_pContextHelper;
+  QmTessellationSerializationHelper m_oTessellationTable{QmTessellationSerializationHelper::kModeReading};
 };

@@ -312,6 +312,8 @@ bool QmSerialization::Flush() {
   const bool ok = QmgSerialization::Flush();
   m_oPreviousString = QmString(u"");
   m_oPreviousGraphics = QmPRCGraphicsRecord();
+  m_usCurrentPhysicsMaterial = 0xFFFF;
+  m_usCurrentPhysicsValue = 0;
   return ok;
 }
 

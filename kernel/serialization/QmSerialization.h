@@ -180,6 +180,12 @@ class QM_KERNEL_API QmSerialization : public QmgSerialization {
   uint32_t GetFontNameCount() const { return static_cast<uint32_t>(m_oFontNames.size()); }
   const QmString& GetFontNameAt(uint32_t index) const { return m_oFontNames[index]; }
 
+  // The current physics record of the repeat framing (material-properties
+  // index 65535 and value 0 until a record is written or read; Flush resets
+  // it).
+  uint16_t m_usCurrentPhysicsMaterial = 0xFFFF;
+  uint16_t m_usCurrentPhysicsValue = 0;
+
  private:
   QmPRCStreamHeader m_oHeader;
   QmSerializationHelper* m_pCurrentWriteData = nullptr;

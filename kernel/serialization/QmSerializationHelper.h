@@ -12,6 +12,7 @@
 //
 // A model-file server marks its record as serving another model file.
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <unordered_set>
 #include <vector>
@@ -27,10 +28,12 @@
 #include "serialization/QmPRCIdentifier.h"
 #include "serialization/QmPRCTreeRecords.h"
 #include "serialization/QmPRCWriteOptions.h"
+#include "serialization/QmTessellationSerializationHelper.h"
 
 class QmFileStructure;
 class QmCoordinateSystem;
 class QmMemoryManageableObject;
+class QmContextSerializationHelper;
 class QmProductMarkupSerializationHelper;
 class QmProductOccurrenceToSerialize;
 class QmSerialization;
@@ -179,6 +182,13 @@ class QM_KERNEL_API QmSerializationHelper : public QmSectionState {
   // tables (set when the tables are built).
   uint32_t m_uiFirstPictureFile = 0;
 
+  // The topology contexts of this file structure (made on first use;
+  // QmContextSerializationHelper.cpp).
+  QmContextSerializationHelper& GetContextHelper();
+
+  // The tessellation table of the file structure's tessellation section.
+  QmTessellationSerializationHelper& GetTessellationTable() { return m_oTessellationTable; }
+
  private:
   QmPRCWriteOptions m_oOptions;
   std::vector<const QmMemoryManageableObject*> m_aTessellations;
@@ -197,4 +207,6 @@ class QM_KERNEL_API QmSerializationHelper : public QmSectionState {
   QmFileGraphicsTables m_oGraphicsTables;
   std::vector<QmCstPtr<QmCoordinateSystem>> m_aCoordinateSystems;
   QmPRCTreeRecords m_oTreeRecords;
+  std::shared_ptr<QmContextSerializationHelper> m_pContextHelper;
+  QmTessellationSerializationHelper m_oTessellationTable{QmTessellationSerializationHelper::kModeWriting};
 };

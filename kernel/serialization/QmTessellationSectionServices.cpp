@@ -1,0 +1,84 @@
+// Registers the PRC content of the tessellation section of a file
+// structure (type 305) in the file structure's section table when the
+// library loads: its code, the base content, the tessellation table of the
+// current write data, and the user data (stored user data, or a nested
+// block holding the sub-context's table); the reader the twin, with the
+// read data's table, and foreign user data kept raw.
+#include "core/QmEntityRootServices.h"
+#include "model/QmFileStructureSection.h"
+#include "model/QmFileStructureSectionServices.h"
+#include "qmkgeom/QmKGeomTrace.h"
+#include "serialization/QmDeserialization.h"
+#include "serialization/QmDeserializationHelper.h"
+#include "serialization/QmDeserializationNestedRead.h"
+#include "serialization/QmSerialization.h"
+#include "serialization/QmSerializationHelper.h"
+#include "serialization/QmSerializationNestedBlock.h"
+#include "serialization/QmTessellationSerializationHelper.h"
+
+namespace {
+
+constexpr uint32_t kSectionType = 305;
+constexpr uint32_t kDataStreamVersion = 6300;
+
+uint32_t Trace(int line) {
+  QmKGeomTraceError(0xFFFFFFFFu, u"serialization/tessellationserializationhelper", line, 0);
+  return 0;
+}
+
+int ReadTable(QmTessellationSerializationHelper& table, QmDeserialization& reader, bool keepPRCForm) {
+  return reader.GetVersion() >= kDataStreamVersion ? table.ReadPRCSection(reader, keepPRCForm)
+                                                    : table.ReadNativeSection(reader, keepPRCForm);
+}
+
+uint32_t SerializeTessellationSection(QmFileStructureTessellation& section, QmSerialization& writer) {
+  QmSerializationHelper* data = writer.GetFileWriteData();
+  auto baseContent = EntityRootServices().prcBaseSerializeBaseContent;
+  // Without the base content writer no section can be written that a
+  // reader would take.
+  if (data == nullptr || baseContent == nullptr) return Trace(__LINE__);
+  writer.WriteUnsignedInteger(kSectionType);
+  baseContent(section, writer);
+  data->GetTessellationTable().WriteSection(writer);
+  if (!writer.WriteUserData(kQmPRCUserDataKind, &section)) {
+    QmSerializationNestedBlock block(writer);
+    QmSerializationHelper* nested = writer.GetFileWriteData();
+    if (nested != nullptr && nested != data) {
+      nested->GetTessellationTable().WriteSection(writer);
+    } else {
+      QmTessellationSerializationHelper empty(QmTessellationSerializationHelper::kModeWriting);
+      empty.WriteSection(writer);
+    }
+    block.End();
+  }
+  return 1;
+}
+
+uint32_t DeserializeTessellationSection(QmFileStructureTessellation& section, QmDeserialization& reader) {
+  QmDeserializationHelper* data = reader.GetFileReadData();
+  auto baseContent = EntityRootServices().prcBaseDeserializePRC;
+  if (data == nullptr || baseContent == nullptr) return Trace(__LINE__);
+  if (baseContent(section, reader) == 0) return Trace(__LINE__);
+  const bool keep = data->m_bKeepPRCTessellationForm;
+  if (!ReadTable(data->GetTessellationTable(), reader, keep)) return Trace(__LINE__);
+  if (!reader.SkipSchemaContent(kSectionType)) return Trace(__LINE__);
+  if (data->IsForeignFile()) return reader.ReadUserData(kQmPRCUserDataKind, &section) != 0 ? 1 : Trace(__LINE__);
+  QmDeserializationNestedRead nested(reader);
+  uint32_t bits = 0;
+  if (!reader.ReadUnsignedInteger(&bits)) return Trace(__LINE__);
+  if (bits == 0) return 1;
+  QmDeserializationHelper* sub = reader.GetFileReadData();
+  if (sub != nullptr && sub != data) return ReadTable(sub->GetTessellationTable(), reader, keep) ? 1 : Trace(__LINE__);
+  QmTessellationSerializationHelper scratch(QmTessellationSerializationHelper::kModeReading);
+  return ReadTable(scratch, reader, keep) ? 1 : Trace(__LINE__);
+}
+
+void RegisterTessellationSectionServices() {
+  QmFileStructureSectionServices& s = FileStructureSectionServices();
+  s.tessellationSerializePRC = SerializeTessellationSection;
+  s.tessellationDeserializePRC = DeserializeTessellationSection;
+}
+
+const bool g_bTessellationSectionServicesRegistered = (RegisterTessellationSectionServices(), true);
+
+}  // namespace
