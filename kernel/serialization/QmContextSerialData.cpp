@@ -96,6 +96,11 @@ void QmContextSerialData::SetBodyAt(uint32_t index, QmBody* body) {
   if (body != nullptr) m_oBodyMap[body] = index;
 }
 
+void QmContextSerialData::ReleaseBodies() {
+  m_aBodies.clear();
+  m_oBodyMap.clear();
+}
+
 uint32_t QmContextSerialData::GetBodyIndex(const QmBody* body) const {
   auto found = m_oBodyMap.find(body);
   return found != m_oBodyMap.end() ? found->second : 0;

@@ -5,7 +5,6 @@
 
 #include "core/QmTopoContextMemoryGuard.h"
 #include "qmkgeom/QmKGeomTrace.h"
-#include "qmkgeom/QmKGeomVersion.h"
 #include "qmkgeom/QmgAdditionalDataBaseTypes.h"
 #include "representation/QmBrepModel.h"
 #include "representation/QmCurve.h"
@@ -121,15 +120,12 @@ uint32_t QmContextSerializationHelper::FindBody(const QmBody* body, uint32_t& co
 
 uint32_t QmContextSerializationHelper::SerializeGeometry(QmSerialization& writer) {
   writer.WriteUnsignedInteger(static_cast<uint32_t>(m_aRecords.size()), "number_of_topological_context");
+  // A swapped-out context is brought back for the time of its write rather
+  // than copied from its swap file: the names in the file's bits were
+  // written against another writer's repeated-name state, which the
+  // reader of this stream would not share.
   for (QmContextSerialData* record : m_aRecords) {
     m_pCurrent = record;
-    QmTopoContext* context = record->GetContext();
-    if (context != nullptr && writer.GetVersion() == QmKGeomGetCurrentPRCVersion() && !record->IsContextInMemory() &&
-        !context->IsCompressed() && writer.IsUncompressedCurrentVersionWrite() &&
-        context->ReadFromSwapFile(writer) == 1) {
-      m_pCurrent = nullptr;
-      continue;
-    }
     record->SerializeContext(writer);
     m_pCurrent = nullptr;
   }
