@@ -60,6 +60,7 @@ void QmContextSerializationHelper::Clear() {
   m_pCurrent = nullptr;
   m_aPendingLinks.clear();
   m_bLinksResolved = false;
+  m_bLinksImported = false;
 }
 
 QmContextSerialData* QmContextSerializationHelper::GetRecord(uint32_t position) const {
@@ -186,7 +187,18 @@ int QmContextSerializationHelper::PrepareLinks(uint32_t contextCount) {
   return 1;
 }
 
+void QmContextSerializationHelper::ImportBodyLinks(QmDeserialization& reader) {
+  if (m_bLinksImported) return;
+  m_bLinksImported = true;
+  QmDeserializationHelper* data = reader.GetFileReadData();
+  if (data == nullptr) return;
+  // The read data keeps holding the items.
+  for (const QmDeserializationHelper::BodyLink& link : data->GetBodyLinks())
+    AddPendingLink(link.m_uiContext, link.m_uiBody, link.m_pItem.Get());
+}
+
 int QmContextSerializationHelper::DeserializeGeometry(QmDeserialization& reader) {
+  ImportBodyLinks(reader);
   uint32_t count = 0;
   if (!reader.ReadUnsignedInteger(&count)) return QM_FAIL(reader);
   if (count == 0) return ResolvePendingLinks(reader);
@@ -227,6 +239,7 @@ int QmContextSerializationHelper::DeserializeSingleContext(QmDeserialization& re
 }
 
 int QmContextSerializationHelper::DeserializeExtraGeometry(QmDeserialization& reader) {
+  ImportBodyLinks(reader);
   uint32_t count = 0;
   if (!reader.ReadUnsignedInteger(&count)) return QM_FAIL(reader);
   const bool withSummary = reader.GetVersion() >= 7045;

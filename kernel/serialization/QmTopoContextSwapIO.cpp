@@ -65,7 +65,9 @@ int32_t WriteTopoContextToSwapFile(QmTopoContext& context, std::FILE* file, QmgC
   kept->AddReference();
   for (int32_t i = 0; i < context.GetNumberOfBodies(); ++i) kept->AddBody(context.GetBody(i), 1.0, 1.0);
   {
+    // Every attribute of the items travels: the reload replaces them.
     QmSerializationHelper writeData;
+    writeData.GetOptions().SetSaveAttributes(true);
     QmgMemoryOutputStream out(bytes);
     QmSerialization writer(&out);
     writer.SetFileWriteData(&writeData);

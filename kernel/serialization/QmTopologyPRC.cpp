@@ -19,6 +19,7 @@
 #include "serialization/QmContextSerializationHelper.h"
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmDeserializationHelper.h"
+#include "serialization/QmPRCBaseContent.h"
 #include "serialization/QmSerialization.h"
 #include "serialization/QmSerializationHelper.h"
 #include "topology/QmBody.h"
@@ -100,66 +101,6 @@ int Fail(QmgDeserialization& reader, int line, uint32_t code = 0xFFFFFFFFu) {
 
 bool IsBrepRemoved(const QmSerialization& writer) { return writer.IsBrepRemoved(); }
 
-// ---- attribute data -------------------------------------------------------------------
-// The modeller attributes of topology items are not carried: the block is
-// written empty. A block read is walked through and dropped.
-void WriteAttributeBlock(QmSerialization& writer) { writer.WriteUnsignedInteger(0, "number_of_attributes"); }
-
-bool SkipTitle(QmDeserialization& reader) {
-  bool isInteger = false;
-  if (!reader.ReadBoolean(&isInteger)) return false;
-  if (isInteger) {
-    uint32_t value = 0;
-    return reader.ReadUnsignedInteger(&value);
-  }
-  QmString text;
-  return reader.ReadWideString(text) != 0;
-}
-
-bool ReadAttributeBlock(QmDeserialization& reader) {
-  uint32_t count = 0;
-  if (!reader.ReadUnsignedInteger(&count)) return false;
-  for (uint32_t i = 0; i < count; ++i) {
-    uint32_t code = 0;
-    if (!reader.ReadUnsignedInteger(&code) || code != kCodeAttribute) return false;
-    if (!SkipTitle(reader)) return false;
-    uint32_t keys = 0;
-    if (!reader.ReadUnsignedInteger(&keys)) return false;
-    for (uint32_t k = 0; k < keys; ++k) {
-      if (!SkipTitle(reader)) return false;
-      int32_t type = 0;
-      if (!reader.ReadInteger(&type)) return false;
-      bool ok = false;
-      switch (type) {
-        case 1: {
-          int32_t v;
-          ok = reader.ReadInteger(&v);
-          break;
-        }
-        case 2: {
-          double v;
-          ok = reader.ReadDouble(&v);
-          break;
-        }
-        case 3: {
-          uint32_t v;
-          ok = reader.ReadUnsignedInteger(&v);
-          break;
-        }
-        case 4: {
-          QmString v;
-          ok = reader.ReadWideString(v) != 0;
-          break;
-        }
-        default:
-          ok = false;
-      }
-      if (!ok) return false;
-    }
-  }
-  return true;
-}
-
 bool HasAttributes(const QmPRCAllBase& entity) {
   const QmArrayOfModellerAttributes* attributes = entity.GetAttributes();
   return attributes != nullptr && attributes->GetCount() != 0;
@@ -237,8 +178,7 @@ int ReadSurface(QmDeserialization& reader, QmgCountedPtr<QmgSurface>& out) {
 void WriteContext(QmTopoContext& context, QmSerialization& writer) {
   if (!context.AreTolerancesSet()) context.SetTolerancesFromSession();
   writer.WriteUnsignedInteger(kCodeContext, "PRC_TYPE_TOPO_Context");
-  WriteAttributeBlock(writer);
-  writer.WriteRepeatableString(QmString(context.GetName()));
+  QmPRCBaseContent::WriteBase(context, writer);
   writer.WriteCharacter(static_cast<char>(context.GetBehaviour() & kQmTopoContextPRCBehaviourMask));
   writer.WriteDouble(context.GetGranularity());
   writer.WriteDouble(context.GetTolerance());
@@ -251,10 +191,7 @@ void WriteContext(QmTopoContext& context, QmSerialization& writer) {
 }
 
 int ReadContext(QmTopoContext& context, QmDeserialization& reader) {
-  if (!ReadAttributeBlock(reader)) return QM_FAIL(reader);
-  QmString name;
-  if (!reader.ReadRepeatableString(name)) return QM_FAIL(reader);
-  if (!name.IsNull()) context.SetNameW(name.GetText());
+  if (!QmPRCBaseContent::ReadBase(context, reader)) return 0;
   char behaviour = 0;
   double values[4] = {0.001, 0.001, 0.1, 1.0};
   if (!reader.ReadCharacter(&behaviour) || !reader.ReadDouble(&values[0]) || !reader.ReadDouble(&values[1]))
@@ -717,7 +654,7 @@ void QmTopologyPRC::WriteItemBaseContent(QmTopoItem& item, QmSerialization& writ
   const bool has = graphics != nullptr || HasAttributes(item);
   writer.WriteBit(has);
   if (!has) return;
-  WriteAttributeBlock(writer);
+  QmPRCBaseContent::WriteAttributeData(item, writer);
   writer.WriteRepeatableString(QmString(graphics != nullptr ? graphics->GetName() : nullptr));
   writer.WriteUnsignedInteger(graphics != nullptr ? graphics->m_uiCADPersistentIdentifier : 0);
 }
@@ -726,7 +663,7 @@ int QmTopologyPRC::ReadItemBaseContent(QmTopoItem& item, QmDeserialization& read
   bool has = false;
   if (!reader.ReadBit(&has)) return QM_FAIL(reader);
   if (has) {
-    if (!ReadAttributeBlock(reader)) return QM_FAIL(reader);
+    if (!QmPRCBaseContent::ReadAttributeData(item, reader)) return 0;
     QmString name;
     uint32_t identifier = 0;
     if (!reader.ReadRepeatableString(name) || !reader.ReadUnsignedInteger(&identifier)) return QM_FAIL(reader);
