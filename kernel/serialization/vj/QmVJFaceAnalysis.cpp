@@ -38,6 +38,14 @@ bool SamplePoint(const QmFace& face, QmgVector3d* point, QmgVector3d* normal) {
   return surface->Evaluate(uv, point) == 0 && surface->EvaluateNormal(uv, &tolerance, normal) == 0;
 }
 
+// The factor of a placement whose three scales are equal (0 otherwise).
+double UniformScale(const QmgVector3d& scale) {
+  const double s = scale.m_dX;
+  const double slack = (std::fabs(s) + 1.0) * 1e-12;
+  if (!(s > 0.0) || std::fabs(scale.m_dY - s) > slack || std::fabs(scale.m_dZ - s) > slack) return 0.0;
+  return s;
+}
+
 bool Radial(const QmgVector3d& p, const QmgVector3d& origin, const QmgVector3d& axis, QmgVector3d* out) {
   *out = (p - origin) - axis * (p - origin).Dot(axis);
   return out->Normalize();
@@ -76,7 +84,7 @@ int32_t AnalyseVJFace(QmFace& face, QmCstPtr<QmVJFace>& out) {
       double radius = 0.0;
       QmgVector3d scale;
       if (static_cast<QmgCylinder*>(surface)->GetDefinition(&placement, &radius, &scale) != 0 || !sampled) break;
-      if (scale != QmgVector3d(1, 1, 1)) break;
+      if (UniformScale(scale) == 0.0) break;
       auto* cylinder = new QmVJAnaCylinder();
       if (cylinder == nullptr) return -1;
       cylinder->m_axisPoint = SnapVJVectorToGrid(placement.m_origin, grid);
@@ -93,7 +101,7 @@ int32_t AnalyseVJFace(QmFace& face, QmCstPtr<QmVJFace>& out) {
       double radius = 0.0;
       QmgVector3d scale;
       if (static_cast<QmgSphere*>(surface)->GetDefinition(&placement, &radius, &scale) != 0 || !sampled) break;
-      if (scale != QmgVector3d(1, 1, 1)) break;
+      if (UniformScale(scale) == 0.0) break;
       auto* sphere = new QmVJAnaSphere();
       if (sphere == nullptr) return -1;
       sphere->SetCenter(SnapVJVectorToGrid(placement.m_origin, grid));
@@ -106,7 +114,10 @@ int32_t AnalyseVJFace(QmFace& face, QmCstPtr<QmVJFace>& out) {
       double major = 0.0, minor = 0.0;
       QmgVector3d scale;
       if (static_cast<QmgTorus*>(surface)->GetDefinition(&placement, &major, &minor, &scale) != 0 || !sampled) break;
-      if (scale != QmgVector3d(1, 1, 1)) break;
+      const double factor = UniformScale(scale);
+      if (factor == 0.0) break;
+      major *= factor;
+      minor *= factor;
       auto* torus = new QmVJAnaTorus();
       if (torus == nullptr) return -1;
       torus->m_center = SnapVJVectorToGrid(placement.m_origin, grid);
@@ -127,7 +138,9 @@ int32_t AnalyseVJFace(QmFace& face, QmCstPtr<QmVJFace>& out) {
       if (static_cast<QmgCone*>(surface)->GetDefinition(&placement, &radius, &halfAngle, &scale) != 0 || !sampled)
         break;
       const double tangent = std::tan(halfAngle * 3.14159265358979323846 / 180.0);
-      if (scale != QmgVector3d(1, 1, 1) || std::fabs(tangent) < 1e-12) break;
+      const double factor = UniformScale(scale);
+      if (factor == 0.0 || std::fabs(tangent) < 1e-12) break;
+      radius *= factor;
       auto* cone = new QmVJAnaCone();
       if (cone == nullptr) return -1;
       cone->m_axisPointA = SnapVJVectorToGrid(placement.m_origin, grid);

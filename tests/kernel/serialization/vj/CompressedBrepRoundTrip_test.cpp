@@ -11,6 +11,7 @@
 #include "QmSampleBodies.h"
 #include "base/TPrintFunctions.h"
 #include "core/QmCstPtr.h"
+#include "qmkgeom/QmgAxis2Placement.h"
 #include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgDeserialization.h"
 #include "qmkgeom/QmgMemoryInputStream.h"
@@ -28,6 +29,7 @@
 #include "topology/QmEdge.h"
 #include "topology/QmFace.h"
 #include "topology/QmLoop.h"
+#include "topology/QmMakeTransform.h"
 #include "topology/QmShell.h"
 #include "topology/QmTopoContext.h"
 #include "topology/QmVertex.h"
@@ -193,6 +195,50 @@ double LargestDeviation(QmBrepData& original, QmBrepData& decoded, uint32_t* sam
   return largest;
 }
 
+// Whether every decoded face faces the same side as its original: the
+// normals seen through the faces' shell orientations agree at the middle of
+// each original face.
+bool SameSides(QmBrepData& original, QmBrepData& decoded) {
+  QmTArray<QmFace*> a, b;
+  QmTArray<uint8_t> oa, ob;
+  original.GetFaces(a, &oa);
+  decoded.GetFaces(b, &ob);
+  for (uint32_t f = 0; f < a.m_uiCount && f < b.m_uiCount; ++f) {
+    const QmgSurface* sa = a[f]->GetSurface();
+    const QmgSurface* sb = b[f]->GetSurface();
+    QmgDomain domain;
+    a[f]->GetUVDomain(domain);
+    if (domain.IsEmpty()) domain = sa->GetDomain();
+    // A point inside the face, away from seams and poles.
+    const QmgVector2d uv(domain.m_min.m_dX + (domain.m_max.m_dX - domain.m_min.m_dX) * 0.37,
+                         domain.m_min.m_dY + (domain.m_max.m_dY - domain.m_min.m_dY) * 0.41);
+    QmgVector3d p, na, nb;
+    if (sa->Evaluate(uv, &p) != 0 || sa->EvaluateNormal(uv, &na) != 0) return false;
+    QmgArray<QmgSurfacePointResult> results;
+    if (sb->ProjectPoint(p, true, nullptr, nullptr, 1, &results) != 0 || results.m_uiCount == 0) return false;
+    if (sb->EvaluateNormal(QmgVector2d(results[0].m_dU, results[0].m_dV), &nb) != 0) return false;
+    const double sideA = (oa[f] == 1) == (a[f]->GetSurfaceSense() == 1) ? 1.0 : -1.0;
+    const double sideB = (ob[f] == 1) == (b[f]->GetSurfaceSense() == 1) ? 1.0 : -1.0;
+    if (na.Dot(nb) * sideA * sideB <= 0.0) return false;
+  }
+  return true;
+}
+
+// An oblique placement that takes the samples off the coder's grid.
+QmgAxis2Placement Oblique() {
+  QmgAxis2Placement frame;
+  frame.m_origin = QmgVector3d(0.12345, -3.3217, 7.771);
+  QmgVector3d x(0.8, 0.5, 0.3), y(-0.5, 0.8, 0.1);
+  x.Normalize();
+  y = y - x * y.Dot(x);
+  y.Normalize();
+  frame.m_xAxis = x;
+  frame.m_yAxis = y;
+  frame.m_zAxis = x.Cross(y);
+  frame.Update();
+  return frame;
+}
+
 TEST_F(CompressedBrepRoundTrip, EverySampleBodyComesBackWithinTheTolerance) {
   const struct {
     const char* name;
@@ -207,9 +253,12 @@ TEST_F(CompressedBrepRoundTrip, EverySampleBodyComesBackWithinTheTolerance) {
       {"open shell", &CreateSampleOpenShell, kQmgTypePlane},
   };
   for (const auto& b : bodies) {
+   for (const bool moved : {false, true}) {
     SCOPED_TRACE(b.name);
+    SCOPED_TRACE(moved ? "moved off the grid" : "as built");
     QmCstPtr<QmBrepData> body(b.make());
     ASSERT_TRUE(body);
+    if (moved) ASSERT_EQ(TransformBrepData(*body, Oblique(), 1.37, false), 0u);
     const Written written = Write(*body);
     ASSERT_EQ(written.result, 1);
     uint32_t error = 0;
@@ -221,8 +270,8 @@ TEST_F(CompressedBrepRoundTrip, EverySampleBodyComesBackWithinTheTolerance) {
     EXPECT_NEAR(tolerance, 0.1, 1e-9);
     uint32_t samples = 0;
     const double deviation = LargestDeviation(*body, *decoded, &samples);
-    std::printf("[ sample   ] %s: %zu bytes, %u points, largest deviation %.3g\n", b.name, written.bytes.size(),
-                samples, deviation);
+    std::printf("[ sample   ] %s%s: %zu bytes, %u points, largest deviation %.3g\n", b.name,
+                moved ? " (moved)" : "", written.bytes.size(), samples, deviation);
     EXPECT_GE(samples, 100u);
     EXPECT_LE(deviation, tolerance);
     QmTArray<QmFace*> faces;
@@ -237,6 +286,8 @@ TEST_F(CompressedBrepRoundTrip, EverySampleBodyComesBackWithinTheTolerance) {
     EXPECT_TRUE(kindSeen) << "an analytic face stays analytic";
     EXPECT_EQ(decoded->CheckConsistency(0, nullptr), 0u);
     EXPECT_TRUE(decoded->GetTopoContext()->IsCompressed());
+    EXPECT_TRUE(SameSides(*body, *decoded)) << "faces keep their side";
+   }
   }
 }
 
