@@ -292,3 +292,36 @@ TEST_F(CompressedBrepRoundTrip, EverySampleBodyComesBackWithinTheTolerance) {
 }
 
 }  // namespace
+
+namespace {
+
+// A face on a surface that no analytic record describes (a sphere
+// stretched along its axis) travels with its surface in the stream's own
+// form and keeps its side.
+TEST_F(CompressedBrepRoundTrip, AFaceWithoutAnalyticRecordTravelsWithItsSurface) {
+  QmCstPtr<QmBrepData> body(CreateSampleSphere());
+  ASSERT_TRUE(body);
+  QmTArray<QmFace*> faces;
+  body->GetFaces(faces, nullptr);
+  ASSERT_EQ(faces.m_uiCount, 1u);
+  QmgCountedPtr<QmgSurface> stretched;
+  ASSERT_EQ(faces[0]->GetSurface()->Clone(&stretched), 0u);
+  QmgAxis2Placement placement = stretched->GetPlacement();
+  placement.m_scale = QmgVector3d(1.0, 1.0, 1.5);
+  ASSERT_EQ(stretched->SetPlacement(placement), 0u);
+  faces[0]->SetSurface(stretched.Get());
+  QmCstPtr<QmVJFace> record;
+  ASSERT_EQ(AnalyseVJFace(*faces[0], record), 0);
+  EXPECT_STREQ(record->GetClassName(), "QmVJAnaGenericFace");
+  const Written written = Write(*body);
+  ASSERT_EQ(written.result, 1);
+  uint32_t error = 0;
+  QmCstPtr<QmBrepData> decoded = Read(written.bytes, &error);
+  ASSERT_TRUE(decoded) << "stream error " << error;
+  EXPECT_TRUE(ShapeOf(*body) == ShapeOf(*decoded));
+  uint32_t samples = 0;
+  EXPECT_LE(LargestDeviation(*body, *decoded, &samples), decoded->GetTolerance());
+  EXPECT_TRUE(SameSides(*body, *decoded));
+}
+
+}  // namespace
