@@ -11,6 +11,7 @@
 //
 // A model-file server marks its record as serving another model file.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "base/QmKernelExport.h"
@@ -25,6 +26,7 @@
 #include "serialization/QmPRCWriteOptions.h"
 
 class QmDeserialization;
+class QmContextSerializationHelper;
 class QmProductMarkupSerializationHelper;
 class QmProductOccurrenceToSerialize;
 
@@ -143,6 +145,10 @@ class QM_KERNEL_API QmDeserializationHelper : public QmSectionState {
   // 1 in the record of a model file server built around a model file.
   uint8_t m_ucServesModelFile = 0;
 
+  // The topology contexts of this file structure (made on first use;
+  // QmContextSerializationHelper.cpp).
+  QmContextSerializationHelper& GetContextHelper();
+
  private:
   QmPRCWriteOptions m_oOptions;
   uint8_t m_aucReadFlags[4] = {0, 1, 1, 0};
@@ -157,4 +163,5 @@ class QM_KERNEL_API QmDeserializationHelper : public QmSectionState {
   QmgSchema m_oSchema;
   QmEntityRegistrationTable m_oRegistrationTable;
   QmLinkReadTables m_oLinkTables;
+  std::shared_ptr<QmContextSerializationHelper> m_pContextHelper;
 };

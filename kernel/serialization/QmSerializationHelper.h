@@ -12,6 +12,7 @@
 //
 // A model-file server marks its record as serving another model file.
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <unordered_set>
 #include <vector>
@@ -29,6 +30,7 @@
 
 class QmFileStructure;
 class QmMemoryManageableObject;
+class QmContextSerializationHelper;
 class QmProductMarkupSerializationHelper;
 class QmProductOccurrenceToSerialize;
 class QmSerialization;
@@ -162,6 +164,10 @@ class QM_KERNEL_API QmSerializationHelper : public QmSectionState {
   // 1 after Reset.
   uint8_t m_ucResetFlag = 1;
 
+  // The topology contexts of this file structure (made on first use;
+  // QmContextSerializationHelper.cpp).
+  QmContextSerializationHelper& GetContextHelper();
+
  private:
   QmPRCWriteOptions m_oOptions;
   std::vector<const QmMemoryManageableObject*> m_aTessellations;
@@ -178,4 +184,5 @@ class QM_KERNEL_API QmSerializationHelper : public QmSectionState {
   QmEntityRegistrationTable m_oRegistrationTable;
   QmLinkWriteTables m_oLinkTables;
   QmFileGraphicsTables m_oGraphicsTables;
+  std::shared_ptr<QmContextSerializationHelper> m_pContextHelper;
 };
