@@ -1,6 +1,7 @@
 #include "serialization/vj/QmVJFaceAnalysis.h"
 
 #include <cmath>
+#include <vector>
 #include <new>
 
 #include "qmkgeom/QmgAxis2Placement.h"
@@ -56,6 +57,51 @@ bool CanWrite(const QmgSurface& surface) {
   QmgMemoryOutputStream memory;
   QmgSerialization trial(&memory);
   return surface.SerializePRC(trial);
+}
+
+// A B-spline face that is in fact planar: the surface's iso curves at
+// eleven values of each parameter are straight within T and every one of
+// them lies within 1 degree of the plane of the two families' mean
+// directions. The normal is that plane's, pointing the way of the
+// surface's normal at the middle of the domain.
+bool RecognisePlane(const QmgSurface& surface, const QmgDomain& box, QmgVector3d* normal) {
+  const double tolerance = *GetVJBaseTolerance();
+  constexpr int kSteps = 10;
+  std::vector<QmgVector3d> directions[2];
+  QmgVector3d sums[2];
+  for (int family = 0; family < 2; ++family) {
+    for (int i = 0; i <= kSteps; ++i) {
+      QmgVector3d points[kSteps + 1];
+      for (int j = 0; j <= kSteps; ++j) {
+        const double a = static_cast<double>(i) / kSteps;
+        const double b = static_cast<double>(j) / kSteps;
+        const double u = box.m_min.m_dX + (box.m_max.m_dX - box.m_min.m_dX) * (family == 0 ? a : b);
+        const double v = box.m_min.m_dY + (box.m_max.m_dY - box.m_min.m_dY) * (family == 0 ? b : a);
+        if (surface.Evaluate(QmgVector2d(u, v), &points[j]) != 0) return false;
+      }
+      QmgVector3d direction = points[kSteps] - points[0];
+      if (!direction.Normalize()) return false;
+      for (const QmgVector3d& p : points) {
+        const QmgVector3d d = p - points[0];
+        if ((d - direction * d.Dot(direction)).SquaredLength() > tolerance * tolerance) return false;
+      }
+      directions[family].push_back(direction);
+      // Directions of one family point the same way along the parameter.
+      sums[family] = sums[family] + direction;
+    }
+  }
+  QmgVector3d n = sums[0].Cross(sums[1]);
+  if (!n.Normalize()) return false;
+  const double limit = std::sin(1.0 * 3.14159265358979323846 / 180.0);
+  for (const auto& family : directions)
+    for (const QmgVector3d& d : family)
+      if (std::fabs(d.Dot(n)) >= limit) return false;
+  QmgVector3d surfaceNormal;
+  const double evaluation = 5e-9;
+  const QmgVector2d middle((box.m_min.m_dX + box.m_max.m_dX) / 2.0, (box.m_min.m_dY + box.m_max.m_dY) / 2.0);
+  if (surface.EvaluateNormal(middle, &evaluation, &surfaceNormal) != 0) return false;
+  *normal = n.Dot(surfaceNormal) < 0.0 ? n * -1.0 : n;
+  return true;
 }
 
 }  // namespace
@@ -151,6 +197,17 @@ int32_t AnalyseVJFace(QmFace& face, QmCstPtr<QmVJFace>& out) {
       break;
     }
     case kQmgTypeBSplineSurface: {
+      QmgDomain box;
+      face.GetUVDomain(box);
+      if (box.IsEmpty()) box = surface->GetDomain();
+      QmgVector3d n;
+      if (face.GetNumberOfLoops() > 0 && RecognisePlane(*surface, box, &n)) {
+        auto* plane = new QmVJAnaPlane();
+        if (plane == nullptr) return -1;
+        plane->m_normal = n;
+        record = plane;
+        break;
+      }
       auto* bspline = new QmVJAnaBSplineSurface();
       if (bspline == nullptr) return -1;
       if (bspline->PrepareFromSurface(*static_cast<QmgBSplineSurface*>(surface))) {

@@ -12,6 +12,7 @@
 #include "base/TPrintFunctions.h"
 #include "core/QmCstPtr.h"
 #include "qmkgeom/QmgAxis2Placement.h"
+#include "qmkgeom/QmgBSplineSurface.h"
 #include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgDeserialization.h"
 #include "qmkgeom/QmgMemoryInputStream.h"
@@ -20,6 +21,8 @@
 #include "qmkgeom/QmgSurface.h"
 #include "qmkgeom/QmgTypeIds.h"
 #include "representation/QmCompressionPreparationServices.h"
+#include "serialization/vj/QmVJCoderPrimitives.h"
+#include "serialization/vj/QmVJCoderTolerances.h"
 #include "serialization/vj/QmVJCompressedBrep.h"
 #include "serialization/vj/QmVJFace.h"
 #include "serialization/vj/QmVJFaceAnalysis.h"
@@ -52,10 +55,13 @@ class CompressedBrepRoundTrip : public ::testing::Test {
     m_savedPrint = g_PrintFunctions;
     g_PrintFunctions.m_message = &Record;
     Messages().clear();
+    m_savedBase = *GetVJBaseTolerance();
   }
   void TearDown() override {
     CompressionPreparationServices() = m_saved;
     g_PrintFunctions = m_savedPrint;
+    // Every write and read sets the coder tolerances.
+    SetVJCoderTolerances(m_savedBase);
   }
   static std::vector<std::u16string>& Messages() {
     static std::vector<std::u16string> messages;
@@ -68,6 +74,7 @@ class CompressedBrepRoundTrip : public ::testing::Test {
 
   QmCompressionPreparationServices m_saved;
   TPrintFunctions m_savedPrint = g_PrintFunctions;
+  double m_savedBase = 0.0;
 };
 
 struct Written {
@@ -322,6 +329,79 @@ TEST_F(CompressedBrepRoundTrip, AFaceWithoutAnalyticRecordTravelsWithItsSurface)
   uint32_t samples = 0;
   EXPECT_LE(LargestDeviation(*body, *decoded, &samples), decoded->GetTolerance());
   EXPECT_TRUE(SameSides(*body, *decoded));
+}
+
+}  // namespace
+
+namespace {
+
+// The cube with its first face on a bilinear B-spline surface through the
+// face's corners, the far corner raised by lift along the normal.
+QmCstPtr<QmBrepData> CubeWithBSplineFace(double lift) {
+  QmCstPtr<QmBrepData> body(CreateSampleUnitCube());
+  QmTArray<QmFace*> faces;
+  body->GetFaces(faces, nullptr);
+  QmFace& face = *faces[0];
+  const QmgSurface* plane = face.GetSurface();
+  QmgDomain domain;
+  face.GetUVDomain(domain);
+  QmgArray<QmgVector3d> points;
+  QmgVector3d p, normal;
+  for (double u : {domain.m_min.m_dX, domain.m_max.m_dX}) {
+    for (double v : {domain.m_min.m_dY, domain.m_max.m_dY}) {
+      plane->Evaluate(QmgVector2d(u, v), &p);
+      points.Append(p);
+    }
+  }
+  plane->EvaluateNormal(QmgVector2d(domain.m_min.m_dX, domain.m_min.m_dY), &normal);
+  points[3] = points[3] + normal * lift;
+  QmgArray<double> uKnots, vKnots;
+  QmgArray<uint32_t> multiplicities;
+  uKnots.Append(domain.m_min.m_dX);
+  uKnots.Append(domain.m_max.m_dX);
+  vKnots.Append(domain.m_min.m_dY);
+  vKnots.Append(domain.m_max.m_dY);
+  multiplicities.Append(2);
+  multiplicities.Append(2);
+  QmgCountedPtr<QmgBSplineSurface> bspline;
+  EXPECT_EQ(QmgBSplineSurface::Create(points, nullptr, uKnots, vKnots, multiplicities, multiplicities, 1, 1, 0, 0,
+                                      &bspline),
+            0u);
+  face.SetSurface(bspline.Get());
+  return body;
+}
+
+TEST_F(CompressedBrepRoundTrip, APlanarBSplineFaceIsWrittenAsAPlane) {
+  const struct {
+    double lift;
+    const char* record;
+    uint32_t decodedKind;
+  } cases[] = {
+      {0.0, "QmVJAnaPlane", kQmgTypePlane},
+      {0.3, "QmVJAnaBSplineSurface", kQmgTypeBSplineSurface},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.record);
+    QmCstPtr<QmBrepData> body = CubeWithBSplineFace(c.lift);
+    QmTArray<QmFace*> faces;
+    body->GetFaces(faces, nullptr);
+    QmCstPtr<QmVJFace> record;
+    SetVJCoderTolerances(0.1);
+    ASSERT_EQ(AnalyseVJFace(*faces[0], record), 0);
+    EXPECT_STREQ(record->GetClassName(), c.record);
+    const Written written = Write(*body);
+    ASSERT_EQ(written.result, 1);
+    uint32_t error = 0;
+    QmCstPtr<QmBrepData> decoded = Read(written.bytes, &error);
+    ASSERT_TRUE(decoded) << "stream error " << error;
+    QmTArray<QmFace*> back;
+    decoded->GetFaces(back, nullptr);
+    ASSERT_NE(back[0]->GetSurface(), nullptr);
+    EXPECT_EQ(back[0]->GetSurface()->GetType(), c.decodedKind);
+    uint32_t samples = 0;
+    EXPECT_LE(LargestDeviation(*body, *decoded, &samples), decoded->GetTolerance());
+    EXPECT_TRUE(SameSides(*body, *decoded));
+  }
 }
 
 }  // namespace
