@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "CompressedBrepTestFiles.h"
 #include "QmSampleBodies.h"
 #include "base/TPrintFunctions.h"
 #include "core/QmCstPtr.h"
@@ -21,6 +22,10 @@
 #include "qmkgeom/QmgSurface.h"
 #include "qmkgeom/QmgTypeIds.h"
 #include "representation/QmCompressionPreparationServices.h"
+#include "serialization/QmContextSerializationHelper.h"
+#include "serialization/QmDeserialization.h"
+#include "serialization/QmSerialization.h"
+#include "serialization/QmSerializationHelper.h"
 #include "serialization/vj/QmVJCoderPrimitives.h"
 #include "serialization/vj/QmVJCoderTolerances.h"
 #include "serialization/vj/QmVJCompressedBrep.h"
@@ -402,6 +407,38 @@ TEST_F(CompressedBrepRoundTrip, APlanarBSplineFaceIsWrittenAsAPlane) {
     EXPECT_LE(LargestDeviation(*body, *decoded, &samples), decoded->GetTolerance());
     EXPECT_TRUE(SameSides(*body, *decoded));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The geometry section of the topology writes a body compressed when the
+// write options ask for it, through QmBrepData::SerializeCompressed; the
+// section then holds a type-156 body that the coder reads back.
+TEST_F(CompressedBrepRoundTrip, TheGeometrySectionWritesBodiesCompressedWhenAsked) {
+  QmCstPtr<QmBrepData> cube(CreateSampleUnitCube());
+  std::vector<uint8_t> bytes;
+  {
+    QmSerializationHelper data;
+    data.GetOptions().SetBrepCompressed(true);
+    QmgMemoryOutputStream out(bytes);
+    QmSerialization writer(&out);
+    writer.SetFileWriteData(&data);
+    cube->PrepareSerializationPRC(writer);
+    data.GetContextHelper().SerializeGeometry(writer);
+    writer.Flush();
+    writer.SetFileWriteData(nullptr);
+  }
+  QmgMemoryInputStream in(bytes.data(), bytes.size());
+  QmDeserialization reader(&in, 0, false);
+  cbreptest::ReadBodies read = cbreptest::ReadSectionBodies(reader, reader.GetVersion(), false);
+  ASSERT_TRUE(read.ok) << "stream error " << read.error;
+  ASSERT_EQ(read.bodies.size(), 1u);
+  EXPECT_TRUE(read.plainBodies.empty());
+  EXPECT_TRUE(ShapeOf(*cube) == ShapeOf(*read.bodies[0]));
+  uint32_t samples = 0;
+  EXPECT_LE(LargestDeviation(*cube, *read.bodies[0], &samples), read.bodies[0]->GetTolerance());
 }
 
 }  // namespace

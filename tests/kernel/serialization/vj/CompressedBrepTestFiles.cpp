@@ -57,13 +57,22 @@ std::vector<uint8_t> GeometrySectionBytes(const std::vector<uint8_t>& file, uint
 }
 
 ReadBodies ReadCompressedBodies(const std::vector<uint8_t>& section, uint32_t version) {
+  QmDeserialization reader(section.data(), section.size(), false);
+  return ReadSectionBodies(reader, version);
+}
+
+ReadBodies ReadSectionBodies(QmDeserialization& reader, uint32_t version, bool sectionHeader) {
   ReadBodies out;
   QmDeserializationHelper readData;
-  QmDeserialization reader(section.data(), section.size(), false);
   reader.SetVersion(version);
+  // The read data is the reader's only for the walk.
+  struct Detach {
+    QmDeserialization& reader;
+    ~Detach() { reader.SetFileReadData(nullptr); }
+  } detach{reader};
   reader.SetFileReadData(&readData);
   uint32_t type = 0, contexts = 0;
-  if (!reader.ReadUnsignedInteger(&type) || type != 306 || !SkipBase(reader)) return out;
+  if (sectionHeader && (!reader.ReadUnsignedInteger(&type) || type != 306 || !SkipBase(reader))) return out;
   if (!reader.ReadUnsignedInteger(&contexts)) return out;
   for (uint32_t c = 0; c < contexts; ++c) {
     char behaviour = 0;

@@ -10,6 +10,8 @@
 #include "topology/QmBrepData.h"
 
 
+class QmDeserialization;
+
 namespace cbreptest {
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
@@ -28,5 +30,9 @@ struct ReadBodies {
 // Every body of every context: compressed ones with the coder, plain ones
 // with the topology's reader; stops at the first body that does not read.
 ReadBodies ReadCompressedBodies(const std::vector<uint8_t>& section, uint32_t version);
+// The same over a reader of uncompressed geometry data (its read data is
+// set for the walk and taken away again); without the section header the
+// data starts at the context count.
+ReadBodies ReadSectionBodies(QmDeserialization& reader, uint32_t version, bool sectionHeader = true);
 
 }  // namespace cbreptest
