@@ -37,6 +37,7 @@
 #include "tools/physicalproperties/QmPhysicalPropertiesServices.h"
 #include "topology/QmBrepDataServices.h"
 #include "topology/QmClientBrepDataServices.h"
+#include "topology/QmCompressedBrepServices.h"
 #include "topology/QmFaceGeometryTools.h"
 #include "topology/QmLoopOrientation.h"
 #include "topology/QmTopologyItemServices.h"
