@@ -201,6 +201,7 @@ const bool g_bBaseContentRegistered = [] {
   s.prcAllBasePrepareSerializationPRC = &QmPRCBaseContent::PrepareAllBase;
   s.prcBasePrepareSerializationPRC = &QmPRCBaseContent::PrepareBase;
   s.stepPrepareSerializationPRC = &QmPRCBaseContent::PrepareStep;
+  s.prcBaseSerializeBaseContent = &QmPRCBaseContent::WriteBase;
   return true;
 }();
 
