@@ -14,6 +14,7 @@
 #include "serialization/QmTopologyPRC.h"
 #include "topology/QmBody.h"
 #include "topology/QmBrepData.h"
+#include "topology/QmCompressedBrepServices.h"
 #include "topology/QmFace.h"
 #include "topology/QmSingleWireBody.h"
 #include "topology/QmTopoContext.h"
@@ -303,8 +304,8 @@ int QmContextSerialData::DeserializeBody(QmDeserialization& reader, QmCstPtr<QmB
   uint32_t code = 0;
   if (!reader.ReadUnsignedInteger(&code)) return QM_FAIL(reader);
   if (code == 0) return 1;
-  if (code == kQmSerialTypeCompressedBrepData || code == kQmSerialTypeCompressedSingleWireBody) {
-    // Compressed bodies come with the compressed B-rep coder.
+  if (code == kQmSerialTypeCompressedSingleWireBody) {
+    // The compressed coder reads no single wire body.
     return QM_FAIL(reader);
   }
   QmBody* made = nullptr;
@@ -321,7 +322,17 @@ int QmContextSerialData::DeserializeBody(QmDeserialization& reader, QmCstPtr<QmB
   QmCstPtr<QmBody> body(made);
   // The body joins the record's context before its content is read.
   if (m_pContext) body->SetTopoContext(m_pContext);
-  if (!QmTopologyPRC::Read(*body, reader)) return 0;
+  if (code == kQmSerialTypeCompressedBrepData) {
+    auto read = CompressedBrepServices().readCompressedBrepData;
+    if (read == nullptr || !m_pContext) return QM_FAIL(reader);
+    if (read(reader, static_cast<QmBrepData&>(*body)) != 1) {
+      reader.SetErrorOnce(1);
+      return 0;
+    }
+    m_pContext->SetCompressed(1);
+  } else if (!QmTopologyPRC::Read(*body, reader)) {
+    return 0;
+  }
   serialType = code;
   out = body;
   return 1;

@@ -25,6 +25,7 @@
 #include "topology/QmBody.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmCoEdge.h"
+#include "topology/QmCompressedBrepServices.h"
 #include "topology/QmConnex.h"
 #include "topology/QmEdge.h"
 #include "topology/QmFace.h"
@@ -777,10 +778,7 @@ int QmTopologyPRC::ReadTopologyEntity(QmDeserialization& reader, QmCstPtr<QmTopo
     reader.SetErrorOnce(1);
     return 0;
   }
-  if (value == 155 || value == 156) {
-    // Compressed bodies are read by the geometry section's body reader.
-    return QM_FAIL(reader);
-  }
+  if (value == 155) return QM_FAIL(reader);  // no reader of compressed single wire bodies
   QmTopoItem* created = nullptr;
   try {
     created = CreateByCode(value);
@@ -793,7 +791,20 @@ int QmTopologyPRC::ReadTopologyEntity(QmDeserialization& reader, QmCstPtr<QmTopo
   }
   QmCstPtr<QmTopoItem> entity(created);
   if (helper != nullptr) helper->AddReferenceA(entity.Get(), 0);
-  if (!Read(*entity, reader)) return 0;
+  if (value == 156) {
+    auto read = CompressedBrepServices().readCompressedBrepData;
+    QmTopoContext* context = GetCurrentTopoContext(reader);
+    if (read == nullptr || context == nullptr) return QM_FAIL(reader);
+    auto* body = static_cast<QmBrepData*>(entity.Get());
+    body->SetTopoContext(context);
+    if (read(reader, *body) != 1) {
+      reader.SetErrorOnce(1);
+      return 0;
+    }
+    context->SetCompressed(1);
+  } else if (!Read(*entity, reader)) {
+    return 0;
+  }
   out = entity;
   return 1;
 }
