@@ -143,6 +143,8 @@ class QM_KERNEL_API QmDeserializationHelper : public QmSectionState {
 
   // 1 in the record of a model file server built around a model file.
   uint8_t m_ucServesModelFile = 0;
+  // 1 when the caller reads a file written as one file structure.
+  uint8_t m_ucSingleStructure = 0;
 
   // The tessellation table of the file structure's tessellation section,
   // and whether tessellations keep their PRC form when they are attached

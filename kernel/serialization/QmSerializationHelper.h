@@ -162,6 +162,9 @@ class QM_KERNEL_API QmSerializationHelper : public QmSectionState {
   uint8_t m_ucStreamMode = 0;
   // 1 after Reset.
   uint8_t m_ucResetFlag = 1;
+  // 1 when the model is written as one file structure whose tree section
+  // is the model file data.
+  uint8_t m_ucSingleStructure = 0;
 
   // The tessellation table of the file structure's tessellation section.
   QmTessellationSerializationHelper& GetTessellationTable() { return m_oTessellationTable; }

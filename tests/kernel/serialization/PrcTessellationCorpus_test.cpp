@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "model/QmFileStructureSection.h"
 #include "serialization/QmCompressedTessellationServices.h"
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmDeserializationHelper.h"
@@ -28,11 +29,13 @@ std::vector<uint8_t> ReadAll(const std::string& path) {
 }
 
 // A corpus file opened up to its first file structure's tessellation
-// section, whose table is read with the PRC forms kept.
+// section, which is read through the file structure's section table with
+// the PRC forms kept.
 struct SectionRead {
   std::vector<uint8_t> bytes;
   QmDeserializationHelper data;
   std::unique_ptr<QmDeserialization> reader;
+  QmFileStructureTessellation section;
   bool ok = false;
 
   explicit SectionRead(const std::string& path) : bytes(ReadAll(path)) {
@@ -43,15 +46,13 @@ struct SectionRead {
     if (structure == nullptr) return;
     const QmFileStructureInfo& info = structure->GetFileStructureInfo();
     uint32_t code = 0;
-    uint32_t attributes = 0;
-    QmString name;
-    // The section's code and its base content: no attribute and a name.
+    // The section's code, then its content through the registered reader.
     if (info.m_aSectionOffsets.size() != 6 || !reader->GetStream()->Seek(info.m_aSectionOffsets[3]) ||
-        !reader->ReadUnsignedInteger(&code) || code != 305 || !reader->ReadUnsignedInteger(&attributes) ||
-        attributes != 0 || !reader->ReadRepeatableString(name))
+        !reader->ReadUnsignedInteger(&code) || code != 305)
       return;
     reader->SetFileReadData(structure);
-    ok = structure->GetTessellationTable().ReadPRCSection(*reader, true) != 0;
+    structure->m_bKeepPRCTessellationForm = true;
+    ok = section.DeserializePRC(*reader) != 0;
   }
   QmTessellationSerializationHelper& Table() { return data.GetFileStructureReadData(0)->GetTessellationTable(); }
   Qm3DTessData* Mesh(uint32_t number) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/QmCstPtr.h"
+#include "model/QmFileStructureSection.h"
 #include "representation/QmPolyBrepModel.h"
 #include "representation/QmPolyWire.h"
 #include "serialization/QmTessDataPRCReader.h"
@@ -266,6 +267,34 @@ TEST(PrcTessellationTable, SharedTessellationIsWrittenOnceAndReadBackShared) {
     EXPECT_EQ(late->GetTessellation(), read.GetTessellation(1));
     EXPECT_EQ(read.LinkOrRecord(3, late.Get(), true), 0) << "no tessellation 2";
   }
+}
+
+// The section as the file structure writes it: its code, base content,
+// table and the sub-context's table in its user data; read back into the
+// read data's tables, links resolved in both.
+TEST(PrcTessellationTable, SectionThroughTheSectionTable) {
+  QmCstPtr<Qm3DTessData> cube, inNested;
+  Qm3DTessData::MakeSampleCube(cube, false, 0x2, 0xFFFF, false);
+  Qm3DTessData::MakeSampleCube(inNested, true, 0x4, 0xFFFF, false);
+  MemoryWriter w(8137);
+  w.Data().GetTessellationTable().AddTessellation(cube.Get());
+  w.Data().MakeNestedWriteData()->GetTessellationTable().AddTessellation(inNested.Get());
+  QmFileStructureTessellation section;
+  ASSERT_EQ(section.SerializePRC(w.Writer()), 1u);
+  MemoryReader r(w.Finish(), 8137);
+  QmCstPtr<QmPolyBrepModel> item(new QmPolyBrepModel), nestedItem(new QmPolyBrepModel);
+  r.Data().m_bKeepPRCTessellationForm = true;
+  r.Data().GetTessellationTable().AddPendingLink(1, item.Get());
+  r.Data().MakeNestedReadData()->GetTessellationTable().AddPendingLink(1, nestedItem.Get());
+  uint32_t code = 0;
+  ASSERT_TRUE(r.Reader().ReadUnsignedInteger(&code));
+  EXPECT_EQ(code, 305u);
+  QmFileStructureTessellation read;
+  ASSERT_NE(read.DeserializePRC(r.Reader()), 0u) << r.Reader().GetError();
+  ASSERT_NE(item->GetTessellation(), nullptr);
+  ASSERT_NE(nestedItem->GetTessellation(), nullptr);
+  EXPECT_EQ(item->GetTessellation()->GetNumberOfFaces(), 6u);
+  EXPECT_EQ(nestedItem->GetTessellation()->GetNumberOfFaces(), 1u);
 }
 
 // A stream below 6300 writes the native form with each entry's number.
