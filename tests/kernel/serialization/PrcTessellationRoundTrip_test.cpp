@@ -333,9 +333,52 @@ TEST(PrcTessellationTable, LinkToAMissingNumberFailsTheResolution) {
   EXPECT_EQ(read.ReadPRCSection(r.Reader(), true), 0);
 }
 
-// Without keeping the PRC form, a tessellation that has no stored form yet
-// stays with its item in its PRC form; a poly wire always keeps it.
-TEST(PrcTessellationTable, ItemsKeepThePRCFormWhenNoStoredFormIsMade) {
+// Without keeping the PRC form an item's 3D tessellation becomes its stored
+// tessellation, of the class its flags and face records choose.
+TEST(PrcTessellationTable, ItemsGetStoredTessellations) {
+  struct Case {
+    bool singleFace;  // one record, no has-faces flag
+    bool calculated;
+    uint32_t storedType;
+  };
+  const Case cases[] = {
+      {true, false, id::TypeOf<id::QmStoredSRawTessData>()},
+      {false, false, id::TypeOf<id::QmStoredArrayOfSolidFaceTessData>()},
+      {false, true, id::TypeOf<id::QmCalcArrayOfSolidFaceTessData>()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.storedType);
+    QmCstPtr<Qm3DTessData> cube;
+    Qm3DTessData::MakeSampleCube(cube, c.singleFace, 0x2, 0xFFFF, false);
+    if (c.calculated) cube->m_usFlags = static_cast<uint16_t>(cube->m_usFlags | 2);
+    MemoryWriter w(8137);
+    w.Data().GetTessellationTable().AddTessellation(cube.Get());
+    w.Data().GetTessellationTable().WriteSection(w.Writer());
+    MemoryReader r(w.Finish(), 8137);
+    QmCstPtr<QmPolyBrepModel> item(new QmPolyBrepModel);
+    QmTessellationSerializationHelper& read = r.Data().GetTessellationTable();
+    read.AddPendingLink(1, item.Get());
+    ASSERT_NE(read.ReadPRCSection(r.Reader(), false), 0);
+    ASSERT_NE(item->GetStoredTessellation(), nullptr);
+    EXPECT_EQ(item->GetStoredTessellation()->GetType(), c.storedType);
+    EXPECT_EQ(item->GetTessellation(), nullptr) << "the PRC form is dropped once stored";
+    EXPECT_EQ(item->GetStoredTessellation(), read.GetTessellation(0)) << "the table holds the stored form";
+    // Written again, the stored form travels as its PRC form.
+    MemoryWriter again(8137);
+    again.Data().GetTessellationTable().AddTessellation(item->GetStoredTessellation());
+    again.Data().GetTessellationTable().WriteSection(again.Writer());
+    MemoryReader back(again.Finish(), 8137);
+    ASSERT_NE(back.Data().GetTessellationTable().ReadPRCSection(back.Reader(), true), 0);
+    QmMemoryManageableObject* t = back.Data().GetTessellationTable().GetTessellation(0);
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(t->IsKindOf(id::TypeOf<id::Qm3DTessData>()));
+    EXPECT_EQ(static_cast<Qm3DTessData*>(t)->GetNumberOfTriangles(), 12u);
+    EXPECT_EQ(Values(static_cast<Qm3DTessData*>(t)->m_pCoordinates), Values(cube->m_pCoordinates));
+  }
+}
+
+// A poly wire always keeps the PRC form.
+TEST(PrcTessellationTable, PolyWiresKeepThePRCForm) {
   QmCstPtr<Qm3DWireTessData> wire(new Qm3DWireTessData);
   for (int i = 0; i < 6; ++i) wire->GetCoordinatesForWrite().Append(static_cast<float>(i));
   MemoryWriter w(8137);
