@@ -1,0 +1,58 @@
+#pragma once
+// QmVJBitBuffer: a growable run of bits held in 32-bit words, filled from
+// bit 0 of each word upward, with its own read position. The compressed
+// coders keep every Huffman section (and the texture reuse bits) in one.
+// In a PRC stream it travels as an UnsignedInteger word count, each word
+// as four 8-bit fields (low byte first), then an UnsignedInteger number of
+// bits used in the last word.
+#include <cstdint>
+#include <vector>
+
+#include "base/QmKernelExport.h"
+
+class QmgSerialization;
+class QmgDeserialization;
+
+class QM_KERNEL_API QmVJBitBuffer {
+ public:
+  QmVJBitBuffer() = default;
+
+  // Writing.
+  void AppendBit(uint32_t bit);
+  // The low n bits of value (n up to 32), least significant first.
+  void WriteBits(uint32_t value, uint32_t n);
+  // Appends the current word and records how many of its bits are used.
+  void Flush();
+  // Forgets every bit and both positions.
+  void Clear();
+
+  // Reading from the start (RewindRead) onward: 0 or 1, -1 at the end.
+  int32_t ReadBit();
+  // n bits (up to 32) assembled least significant first; false at the end.
+  bool ReadBits(uint32_t n, uint32_t* value);
+  void RewindRead() {
+    m_uiReadWord = 0;
+    m_uiReadBit = 0;
+  }
+  // Bits that can still be read.
+  uint64_t GetRemainingBits() const;
+  // Bits held after Flush (words before the last x 32 + bits used in it).
+  uint64_t GetBitCount() const;
+
+  // The stream form. ReadFromStream replaces the content; false (and the
+  // buffer empty) when the stream ends first or the last word's bit count
+  // exceeds 32.
+  void WriteToStream(QmgSerialization& stream) const;
+  bool ReadFromStream(QmgDeserialization& stream);
+
+  const std::vector<uint32_t>& GetWords() const { return m_aWords; }
+  uint32_t GetBitsUsedInLastWord() const { return m_uiLastBits; }
+
+ private:
+  std::vector<uint32_t> m_aWords;
+  uint32_t m_uiCurrent = 0;
+  uint32_t m_uiBitPos = 0;
+  uint32_t m_uiLastBits = 0;
+  uint32_t m_uiReadWord = 0;
+  uint32_t m_uiReadBit = 0;
+};

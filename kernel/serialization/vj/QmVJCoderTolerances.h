@@ -1,0 +1,52 @@
+#pragma once
+// The process-wide tolerances of the compressed coders (B-rep and
+// tessellation), the quantisation of values on the base tolerance's grid
+// and the fixed-width integer forms both coders write. One coding run at a
+// time: the tolerances are plain globals and the last setter wins.
+#include <cstdint>
+
+#include "base/QmKernelExport.h"
+
+class QmgSerialization;
+class QmgDeserialization;
+
+QM_KERNEL_API void SetVJEpsilon(double value);
+// base / 100, base, base / 10 and the shared base / 100 slot.
+QM_KERNEL_API void SetVJHundredthTolerance(double value);
+QM_KERNEL_API void SetVJBaseTolerance(double value);
+QM_KERNEL_API void SetVJTenthTolerance(double value);
+QM_KERNEL_API void SetVJSharedHundredthTolerance(double value);
+QM_KERNEL_API double GetVJEpsilon();
+QM_KERNEL_API double GetVJHundredthTolerance();
+QM_KERNEL_API double GetVJTenthTolerance();
+QM_KERNEL_API double GetVJSharedHundredthTolerance();
+// The address of the base tolerance: the quantiser divides by the value there.
+QM_KERNEL_API const double* GetVJBaseTolerance();
+
+// Quantises value on the base tolerance's grid: m = |value| / base, the
+// nearest integer (a tie goes to the larger), negated for a negative
+// value. width receives GetVJSignedWidth of it. 0; -1 when m exceeds 2^30
+// (width 31, integer -1), the width reaches 32 or the base is not a
+// positive finite number.
+QM_KERNEL_API int32_t QuantizeVJValue(double value, int32_t* width, int32_t* integer);
+// 2 when |value| < 2, else ceil(log2 |value|) + 2.
+QM_KERNEL_API int32_t GetVJSignedWidth(int64_t value);
+// 1 when value < 2, else ceil(log2 value) + 1.
+QM_KERNEL_API int32_t GetVJUnsignedWidth(uint32_t value);
+// The multiple of step nearest to value (a tie goes to the larger
+// magnitude), positive only when value > 0; value itself when
+// |value / step| exceeds 4294967295 or is not a number.
+QM_KERNEL_API double SnapToVJGrid(double value, double step);
+
+// One bit (1: negative), then |value| in width - 1 bits, most significant
+// first; width 1 writes the sign only. Returns 1.
+QM_KERNEL_API int32_t WriteVJSignedValue(QmgSerialization& stream, int32_t value, uint32_t width);
+// value in n bits, most significant first.
+QM_KERNEL_API void WriteVJUnsignedBits(QmgSerialization& stream, uint32_t value, uint32_t n);
+// GetVJUnsignedWidth(value) in 5 bits, then value in that many bits.
+QM_KERNEL_API void WriteVJLengthedValue(QmgSerialization& stream, uint32_t value);
+
+// The reading twins. ReadVJSignedValue: width 1 to 32 (a width of 1 gives
+// 0); false at the end of the data or for a width outside 1 to 32.
+QM_KERNEL_API bool ReadVJSignedValue(QmgDeserialization& stream, int32_t width, int32_t* value);
+QM_KERNEL_API bool ReadVJSizedUnsigned(QmgDeserialization& stream, uint32_t* value);

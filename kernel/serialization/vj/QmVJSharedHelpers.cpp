@@ -1,0 +1,29 @@
+#include "serialization/vj/QmVJSharedHelpers.h"
+
+#include "core/QmFatherList.h"
+#include "qmkgeom/QmgCountedObject.h"
+
+namespace {
+bool g_bContextToleranceUsed = false;
+double g_dContextTolerance = 0.0;
+}  // namespace
+
+bool IsVJContextToleranceUsed() { return g_bContextToleranceUsed; }
+double GetVJContextTolerance() { return g_dContextTolerance; }
+void SetVJContextToleranceUsed(bool used) { g_bContextToleranceUsed = used; }
+void SetVJContextTolerance(double tolerance) { g_dContextTolerance = tolerance; }
+
+QmgCountedObject* GetVJLink(const QmgObjectWithAdditionalData* object) {
+  return object != nullptr ? GetPointerAttribute10001(object) : nullptr;
+}
+
+int32_t SetVJLink(QmgObjectWithAdditionalData* object, QmgCountedObject* value) {
+  if (object == nullptr) return -1;
+  SetPointerAttribute10001(object, value);
+  return 0;
+}
+
+void CopyCountedPointer(QmgCountedObject*& target, QmgCountedObject* source) {
+  target = source;
+  if (source != nullptr) source->AddReference();
+}

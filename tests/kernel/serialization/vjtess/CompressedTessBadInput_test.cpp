@@ -1,0 +1,131 @@
+// Malformed compressed tessellations: truncated or damaged streams, counts
+// that disagree, vertex references past the decoded points. The reader
+// answers -1 and never reads outside its data.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "CompressedTessMeshes.h"
+#include "qmkgeom/QmgMemoryInputStream.h"
+#include "qmkgeom/QmgMemoryOutputStream.h"
+#include "serialization/QmDeserialization.h"
+#include "serialization/QmSerialization.h"
+#include "serialization/vj/QmVJCoderTolerances.h"
+#include "tessellation/QmFaceTessData.h"
+
+using namespace vjtesstest;
+
+class CompressedTessBadInput : public CoderState {};
+
+namespace {
+
+int32_t Decode(const std::vector<uint8_t>& bytes, bool typeCode = true) {
+  QmgMemoryInputStream in(bytes.data(), bytes.size());
+  QmDeserialization r(&in, 0, false);
+  r.SetVersion(kStreamVersion);
+  uint32_t type = 173;
+  if (typeCode && (!r.ReadUnsignedInteger(&type) || type != 173)) return -2;
+  QmCstPtr<Qm3DTessData> t(new Qm3DTessData);
+  return ReadCompressed3DTessData(r, *t);
+}
+
+std::vector<uint8_t> Encoded(bool singleFace, uint16_t kind, bool colours) {
+  QmCstPtr<Qm3DTessData> cube, decoded;
+  Qm3DTessData::MakeSampleCube(cube, singleFace, kind, 0xFFFF, colours);
+  QmCompressedTessParameters parameters;
+  int32_t read = 0;
+  std::vector<uint8_t> bytes;
+  EXPECT_EQ(RoundTrip(*cube, parameters, decoded, &read, &bytes), 1);
+  return bytes;
+}
+
+// A hand-made stream of one triangle: three corner events (flags), the
+// references given, and every section in the plain form.
+std::vector<uint8_t> OneTriangle(const std::vector<int>& flags, const std::vector<int32_t>& references) {
+  std::vector<uint8_t> bytes;
+  QmgMemoryOutputStream out(bytes);
+  QmSerialization w(&out);
+  w.SetVersion(kStreamVersion);
+  w.WriteBit(false);  // is calculated
+  w.WriteBit(true);   // has faces
+  w.WriteDouble(0.5);
+  for (int i = 0; i < 12; ++i) w.WriteBitField(0, 8);  // origin
+  const int news = static_cast<int>(flags.size()) - static_cast<int>(references.size());
+  w.WriteBit(false);
+  w.WriteUnsignedInteger(static_cast<uint32_t>(3 * news));
+  for (int i = 0; i < 3 * news; ++i) w.WriteCharacter(4);
+  for (int i = 0; i < 3 * news; ++i) WriteVJSignedValue(w, 1 + i, 4);
+  w.WriteBit(false);
+  w.WriteUnsignedInteger(1);
+  w.WriteCharacter(0);  // gate symbol
+  w.WriteBit(false);
+  w.WriteUnsignedInteger(1);
+  w.WriteCharacter(2);  // face index 0 in 2 bits
+  WriteVJSignedValue(w, 0, 2);
+  w.WriteUnsignedInteger(static_cast<uint32_t>(flags.size()));
+  for (int f : flags) w.WriteBit(f != 0);
+  w.WriteUnsignedInteger(static_cast<uint32_t>(references.size()));
+  for (size_t i = 0; i < references.size(); ++i) w.WriteCharacter(i == 0 ? 8 : 0);
+  int32_t previous = 0;
+  for (int32_t r : references) {
+    WriteVJSignedValue(w, r - previous, 8);
+    previous = r;
+  }
+  w.WriteBit(true);   // normals recalculated
+  w.WriteBit(false);  // orientation of the triangle
+  w.WriteDouble(30.0);
+  w.WriteCharacter(0);
+  w.WriteBit(false);  // no colours
+  w.WriteBit(false);  // one style per face
+  w.WriteBit(false);
+  w.WriteUnsignedInteger(1);
+  w.WriteCharacter(0);
+  w.WriteCharacter(0);
+  w.WriteBit(true);   // no texture coordinates
+  w.WriteBit(false);  // no behaviours
+  w.Flush();
+  return bytes;
+}
+
+}  // namespace
+
+TEST_F(CompressedTessBadInput, HandMadeTriangleDecodesAndBadReferencesFail) {
+  EXPECT_EQ(Decode(OneTriangle({0, 0, 0}, {}), false), 0);
+  struct Case {
+    std::vector<int> flags;
+    std::vector<int32_t> references;
+  };
+  const Case bad[] = {
+      {{0, 0, 1}, {5}},     // past the decoded points
+      {{0, 0, 1}, {2}},     // the vertex about to be placed
+      {{0, 0, 1}, {1}},     // a triangle with two equal corners
+      {{0, 0, 1}, {-1}},    // negative
+      {{1, 0, 0}, {0}},     // before any vertex
+      {{0, 0, 1, 1}, {0}},  // fewer references than set flags
+  };
+  for (const Case& c : bad) {
+    SCOPED_TRACE(c.references.empty() ? 0 : c.references[0]);
+    EXPECT_EQ(Decode(OneTriangle(c.flags, c.references), false), -1);
+  }
+}
+
+TEST_F(CompressedTessBadInput, TruncatedStreamsFail) {
+  for (const auto& bytes : {Encoded(true, kQmTessTriangle, true), Encoded(false, kQmTessTriangleTextured, false)}) {
+    ASSERT_EQ(Decode(bytes), 0);
+    for (size_t keep = 0; keep + 1 < bytes.size(); ++keep) {
+      const std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(keep));
+      EXPECT_NE(Decode(cut), 0) << keep;
+    }
+  }
+}
+
+TEST_F(CompressedTessBadInput, DamagedStreamsNeverReadOutsideTheirData) {
+  const std::vector<uint8_t> good = Encoded(true, kQmTessTriangleTextured, false);
+  uint32_t failed = 0;
+  for (size_t bit = 0; bit < good.size() * 8; ++bit) {
+    std::vector<uint8_t> damaged = good;
+    damaged[bit / 8] = static_cast<uint8_t>(damaged[bit / 8] ^ (0x80u >> (bit % 8)));
+    if (Decode(damaged) != 0) ++failed;
+  }
+  EXPECT_GT(failed, 0u);
+}
