@@ -189,16 +189,28 @@ TEST(PrcTessellationCorpus, MeshesWithoutNormalsGetThemRecomputed) {
   }
 }
 
-TEST(PrcTessellationCorpus, CompressedMeshesNeedTheCoder) {
+TEST(PrcTessellationCorpus, CompressedMeshesThroughTheCoder) {
   const bool coder = CompressedTessellationServices().readCompressed != nullptr;
-  for (const char* file : {"cube_compressed.prc", "sphere_compressed.prc", "teapot_compressed.prc"}) {
-    SCOPED_TRACE(file);
-    SectionRead read(kNano + file);
-    if (coder) {
-      EXPECT_TRUE(read.ok);
-    } else {
+  struct Case {
+    const char* file;
+    uint32_t points, triangles, faces;
+  };
+  for (const Case& c : {Case{"cube_compressed.prc", 8, 12, 1}, Case{"sphere_compressed.prc", 994, 1984, 1},
+                        Case{"teapot_compressed.prc", 2081, 4032, 2048}}) {
+    SCOPED_TRACE(c.file);
+    SectionRead read(kNano + c.file);
+    if (!coder) {
       EXPECT_FALSE(read.ok) << "refused, not read as something else";
       EXPECT_NE(read.reader->GetError(), 0u);
+      continue;
     }
+    ASSERT_TRUE(read.ok);
+    ASSERT_EQ(read.Table().GetCount(), 1u);
+    Qm3DTessData* t = read.Mesh(0);
+    ASSERT_NE(t, nullptr);
+    EXPECT_NE(t->m_usFlags & 0x80, 0) << "marked as read from the compressed form";
+    EXPECT_EQ(t->GetNumberOfCoordinates(), c.points * 3);
+    EXPECT_EQ(t->GetNumberOfTriangles(), c.triangles);
+    EXPECT_EQ(t->GetNumberOfFaces(), c.faces);
   }
 }
