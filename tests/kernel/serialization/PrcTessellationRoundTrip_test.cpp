@@ -409,6 +409,7 @@ struct Record3D {
   bool colours = false;
   bool optimised = false;
   uint32_t textureCount = 0;
+  bool recalculate = false;
 };
 
 std::vector<uint8_t> Write(const Record3D& d) {
@@ -420,9 +421,15 @@ std::vector<uint8_t> Write(const Record3D& d) {
   for (double v : d.points) s.WriteDouble(v);
   s.WriteBit(true);   // faces
   s.WriteBit(false);  // loops
-  s.WriteBit(false);  // recalculate
-  s.WriteUnsignedInteger(3);
-  for (int i = 0; i < 3; ++i) s.WriteDouble(i == 2 ? 1.0 : 0.0);
+  s.WriteBit(d.recalculate);
+  if (d.recalculate) {
+    s.WriteCharacter(0);
+    s.WriteDouble(30.0);
+    s.WriteUnsignedInteger(0);
+  } else {
+    s.WriteUnsignedInteger(3);
+    for (int i = 0; i < 3; ++i) s.WriteDouble(i == 2 ? 1.0 : 0.0);
+  }
   s.WriteUnsignedInteger(static_cast<uint32_t>(d.wire.size()));
   for (uint32_t e : d.wire) s.WriteUnsignedInteger(e);
   s.WriteUnsignedInteger(d.triangulatedCount);
@@ -532,6 +539,27 @@ TEST(PrcTessellationBadInput, EntriesPastTheArraysAreDropped) {
     EXPECT_EQ(t.m_pFaceRecords[0].m_usUsedEntitiesFlag != 0, c.faceKept);
     EXPECT_EQ(t.m_aWireIndexes.GetCount() != 0, c.wireKept && !d.wire.empty());
   }
+}
+
+// Normals left out of the stream: a record that starts before the normal
+// entries the records before it left out is emptied (it once ended the
+// read with a broken-invariant exception).
+TEST(PrcTessellationBadInput, RecordsOverlappingLeftOutNormals) {
+  Record3D d;
+  d.recalculate = true;
+  d.triangulated = {0, 3, 6};
+  d.triangulatedCount = 3;
+  d.faces = d.faceCount = 2;
+  const ReadResult r = Read(Write(d));
+  ASSERT_NE(r.ok, 0);
+  EXPECT_EQ(r.error, 0u);
+  ASSERT_TRUE(r.t);
+  const Qm3DTessData& t = static_cast<const Qm3DTessData&>(*r.t);
+  ASSERT_EQ(t.GetNumberOfFaces(), 2u);
+  EXPECT_EQ(t.m_pFaceRecords[0].m_usUsedEntitiesFlag, 0x0002);
+  EXPECT_EQ(t.m_pFaceRecords[1].m_usUsedEntitiesFlag, 0) << "emptied";
+  EXPECT_EQ(t.m_aTriangulatedIndexes.GetCount(), 6u) << "N P N P N P";
+  EXPECT_EQ(t.GetNumberOfTriangles(), 1u);
 }
 
 // Every prefix of a good section fails cleanly.
