@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "base/QmStrongAssertFailed.h"
+
 #include "qmkgeom/QmgBox.h"
 #include "qmkgeom/QmgStream.h"
 #include "serialization/QmCompactVertexColors.h"
@@ -542,6 +544,15 @@ uint32_t QmStoredTessDataRecord::PrepareSerialization(QmAnyTessData& t, QmSerial
 }
 
 int QmStoredTessDataRecord::ReadNativeTessellation(QmDeserialization& r, QmCstPtr<QmMemoryManageableObject>& out) {
+  // A broken invariant met on outside data ends this read only.
+  try {
+    return ReadNativeByType(r, out);
+  } catch (const QmStrongAssertFailed&) {
+    return Fail(r);
+  }
+}
+
+int QmStoredTessDataRecord::ReadNativeByType(QmDeserialization& r, QmCstPtr<QmMemoryManageableObject>& out) {
   out = nullptr;
   uint32_t type = 0;
   if (!r.ReadTypeId(&type)) return Fail(r);

@@ -57,4 +57,7 @@ class QM_KERNEL_API QmStoredTessDataRecord {
   // The identifier pair by version (see the source).
   static void WriteIdentifierPair(QmSerialization& writer, const uint32_t pair[2]);
   static int ReadIdentifierPair(QmDeserialization& reader, uint32_t pair[2]);
+
+ private:
+  static int ReadNativeByType(QmDeserialization& reader, QmCstPtr<QmMemoryManageableObject>& out);
 };
