@@ -51,12 +51,14 @@ void ForEachFace(QmBrepData& body, F f) {
 }
 
 // The edge's curve is one the curve records can code: none (a point
-// loop), a line, or a circle of equal scales.
+// loop), a line, a circle of equal scales, or any bounded curve (a Hermite
+// chain).
 bool IsCodableEdgeCurve(const QmEdge& edge) {
   const QmgCurve* curve = edge.GetCurve();
   if (curve == nullptr) return edge.GetStartVertex() == edge.GetEndVertex();
   if (curve->GetType() == kQmgTypeLine) return true;
-  if (curve->GetType() != kQmgTypeCircle) return false;
+  // Any other curve but a circle travels as a Hermite chain.
+  if (curve->GetType() != kQmgTypeCircle) return !edge.GetInterval().IsEmpty();
   QmgAxis2Placement placement;
   double radius = 0.0;
   QmgVector3d scale;
