@@ -221,6 +221,39 @@ QmVJCurve* BuildHermite(const QmgCurve& curve, const QmgInterval& range, const Q
 
 }  // namespace
 
+QmVJCurve* BuildVJCurveOf(const QmgCurve* curve, const QmgInterval& range, const QmgVector3d& s,
+                          const QmgVector3d& e, bool against) {
+  QmVJCurve* record = nullptr;
+  const double grid = GetVJSharedHundredthTolerance();
+  if (curve == nullptr || curve->GetType() == kQmgTypeLine) {
+    // A line, or the zero-length line of a point loop.
+    auto* line = new QmVJLine();
+    if (line == nullptr) return nullptr;
+    line->m_start = SnapVJVectorToGrid(s, grid);
+    line->m_end = SnapVJVectorToGrid(e, grid);
+    return line;
+  }
+  if (range.IsEmpty()) return nullptr;
+  if (curve->GetType() == kQmgTypeCircle) {
+    const auto* circle = static_cast<const QmgCircle*>(curve);
+    QmgAxis2Placement placement;
+    double radius = 0.0;
+    QmgVector3d scale;
+    if (circle->GetDefinition(&placement, &radius, &scale) == 0 &&
+        std::fabs(scale.m_dX - scale.m_dY) <=
+            (std::fmax(std::fabs(scale.m_dX), std::fabs(scale.m_dY)) + 1.0) * 1e-12) {
+      // The normal of the travel along the curve's parameter.
+      QmgVector3d derivatives[2];
+      if (curve->Evaluate((range.m_dMin + range.m_dMax) / 2.0, 1e-9, 1, derivatives) != 0) return nullptr;
+      QmgVector3d z = (derivatives[0] - placement.m_origin).Cross(derivatives[1]);
+      if (!z.Normalize()) return nullptr;
+      return BuildCircle(s, e, placement.m_origin, z, *curve, range, against);
+    }
+  }
+  record = BuildHermite(*curve, range, s, e, against);
+  return record;
+}
+
 bool MakeVJStraightLine(const QmgVector3d& start, const QmgVector3d& end, QmgCountedPtr<QmgCurve>* out) {
   const QmgVector3d d = end - start;
   const double length = std::sqrt(d.SquaredLength());
@@ -253,37 +286,7 @@ bool BuildVJCurve(QmCoEdge& coEdge, QmCstPtr<QmVJCurve>& out) {
   const bool against = coEdge.GetOrientation() == 0;
   const QmgVector3d s = PointOf(GetVJCoEdgeStartVertex(coEdge));
   const QmgVector3d e = PointOf(GetVJCoEdgeEndVertex(coEdge));
-  const QmgCurve* curve = edge->GetCurve();
-  QmVJCurve* record = nullptr;
-  const double grid = GetVJSharedHundredthTolerance();
-  if (curve == nullptr || curve->GetType() == kQmgTypeLine) {
-    // A line, or the zero-length line of a point loop.
-    auto* line = new QmVJLine();
-    if (line == nullptr) return false;
-    line->m_start = SnapVJVectorToGrid(s, grid);
-    line->m_end = SnapVJVectorToGrid(e, grid);
-    record = line;
-  } else if (curve->GetType() == kQmgTypeCircle) {
-    const auto* circle = static_cast<const QmgCircle*>(curve);
-    QmgAxis2Placement placement;
-    double radius = 0.0;
-    QmgVector3d scale;
-    if (circle->GetDefinition(&placement, &radius, &scale) != 0) return false;
-    if (std::fabs(scale.m_dX - scale.m_dY) > (std::fmax(std::fabs(scale.m_dX), std::fabs(scale.m_dY)) + 1.0) * 1e-12)
-      return false;
-    // The normal of the travel along the curve's parameter.
-    const QmgInterval range = edge->GetInterval();
-    if (range.IsEmpty()) return false;
-    QmgVector3d derivatives[2];
-    if (curve->Evaluate((range.m_dMin + range.m_dMax) / 2.0, 1e-9, 1, derivatives) != 0) return false;
-    QmgVector3d z = (derivatives[0] - placement.m_origin).Cross(derivatives[1]);
-    if (!z.Normalize()) return false;
-    record = BuildCircle(s, e, placement.m_origin, z, *curve, range, against);
-  } else {
-    const QmgInterval range = edge->GetInterval();
-    if (range.IsEmpty()) return false;
-    record = BuildHermite(*curve, range, s, e, against);
-  }
+  QmVJCurve* record = BuildVJCurveOf(edge->GetCurve(), edge->GetInterval(), s, e, against);
   if (record == nullptr) return false;
   edgeRecord->m_pCurve = record;
   out = record;
