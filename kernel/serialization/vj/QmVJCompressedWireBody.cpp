@@ -91,6 +91,10 @@ int32_t ReadCompressedWireBodyFromStream(QmgDeserialization& stream, uint32_t au
   QmCstPtr<QmWireEdge> edge(new QmWireEdge(curve.Get(), QmgInterval()));
   body.SetWireEdge(edge);
   if (QmTopoContext* context = body.GetTopoContext(); context != nullptr) context->SetCompressed(1);
+  if (auto* reader = dynamic_cast<QmDeserialization*>(&stream); reader != nullptr && !reader->SkipSchemaContent(155)) {
+    stream.SetErrorOnce(1);
+    return 0;
+  }
   return 1;
 }
 
