@@ -34,4 +34,7 @@ class QM_KERNEL_API QmFileMapMgr : public QmMemoryManageableObject {
   // The view of the mapped file, or the heap buffer (AllocateZeroed) when
   // the path is empty.
   void* m_pView = nullptr;
+  // The number of bytes of the view or buffer (0 when unknown); readers of
+  // the image stay within it.
+  uint64_t m_ullSize = 0;
 };

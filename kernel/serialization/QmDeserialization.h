@@ -17,6 +17,9 @@
 #include "serialization/QmSerialization.h"
 
 class QmDeserializationHelper;
+class QmPRCAllBase;
+template <class T>
+class QmCstPtr;
 class QmInfoLoadFile;
 class QmModelFile;
 class QmgObjectWithAdditionalData;
@@ -148,6 +151,30 @@ class QM_KERNEL_API QmDeserialization : public QmgDeserialization {
   // unknown category or type fails with stream error 1.
   int ReadEntityOfCategory(uint32_t category);
 
+  // ---- type codes, entities and user data --------------------------------------------
+  // The twin of QmSerialization::WriteTypeCode: below 6300 a type id;
+  // from 6300 a PRC code of the type-code table, mapped to its internal
+  // id. Fails (0, traced) on a code outside the table and, when expected
+  // is not 0, on an id other than expected.
+  int ReadTypeCode(uint32_t& typeId, uint32_t expected);
+  // One entity of a family, its PRC code read first: 230 representation
+  // items, and any family whose classes registered with
+  // QmPRCEntityFactory (topology 140, markups 502 ...). Code 0 gives
+  // success and no entity; a code without a class is skipped through the
+  // schema. Non-zero on success; out holds the entity (counted) or null.
+  int DeserializeEntityByCode(uint32_t family, QmCstPtr<QmPRCAllBase>& out);
+  // User data is kept raw: there is no read data, or its file structure's
+  // user data is foreign (another application, a later version, or the
+  // read parameters ask for it).
+  bool IsUserDataForeign() const;
+  // Passes over a whole entity of a code the caller does not read (its
+  // code already read), by the file's schema. Fails (stream error 1) when
+  // the schema does not describe the code: the entity's end cannot be
+  // found, and reading on would take its content for what follows.
+  int SkipUnknownEntity(uint32_t prcCode);
+  // The single-structure flag of the read data (the caller's).
+  bool IsSingleStructure() const;
+
   // Ends the current bit data; the previous name and graphics return to
   // their initial values.
   bool Flush() override;
@@ -161,6 +188,12 @@ class QM_KERNEL_API QmDeserialization : public QmgDeserialization {
   // the table.
   QmString GetFontName(int32_t index) const;
   uint32_t GetFontNameCount() const { return static_cast<uint32_t>(m_oFontNames.size()); }
+
+  // The current physics record of the repeat framing (material-properties
+  // index 65535 and value 0 until a record is written or read; Flush resets
+  // it).
+  uint16_t m_usCurrentPhysicsMaterial = 0xFFFF;
+  uint16_t m_usCurrentPhysicsValue = 0;
 
  private:
   QmPRCStreamHeader m_oHeader;

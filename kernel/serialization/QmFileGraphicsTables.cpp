@@ -3,7 +3,9 @@
 #include "base/QmStrongAssertFailed.h"
 #include "base/QmString.h"
 #include "core/QmCstPtr.h"
+#include "graphic/QmCamera.h"
 #include "graphic/QmLinePattern.h"
+#include "graphic/QmMaterialProperties.h"
 #include "graphic/QmMappingType.h"
 #include "graphic/QmMaterialGeneric.h"
 #include "graphic/QmPicture.h"
@@ -174,6 +176,11 @@ void QmFileGraphicsTables::Reset() {
   m_aPictureList.clear();
   m_oTextureDefinitions.Clear();
   m_aTextureList.clear();
+  m_aPictureFiles.clear();
+  m_uiFirstUncompressedFile = 0;
+  m_apCameras.clear();
+  m_aMappingOperators.clear();
+  m_apMaterialProperties.clear();
   m_bBuilt = false;
   ResetIndexMaps();
 }
@@ -629,4 +636,30 @@ bool QmFileGraphicsTables::ReadPRC(QmDeserialization& r, QmFileIndexMaps& maps,
   if (!r.ReadUnsignedInteger(&n)) return Fail(r, __LINE__);
   if (n != 0) return Fail(r, __LINE__);  // fill patterns are not read yet
   return true;
+}
+
+int32_t QmFileGraphicsTables::RegisterUncompressedFile(const QmTArray<unsigned char>* data, bool raw) {
+  if (data == nullptr || FindUncompressedFile(data, raw) != -1) return -1;
+  m_aPictureFiles.push_back({data, raw});
+  return static_cast<int32_t>(m_aPictureFiles.size() - 1);
+}
+
+int32_t QmFileGraphicsTables::FindUncompressedFile(const QmTArray<unsigned char>* data, bool raw) const {
+  for (std::size_t k = 0; k < m_aPictureFiles.size(); ++k)
+    if (m_aPictureFiles[k].m_pData == data && m_aPictureFiles[k].m_bRaw == raw) return static_cast<int32_t>(k);
+  return -1;
+}
+
+int32_t QmFileGraphicsTables::RegisterMaterialProperties(QmMaterialProperties* properties) {
+  if (properties == nullptr) return -1;
+  const int32_t found = FindMaterialProperties(properties);
+  if (found != -1) return found;
+  m_apMaterialProperties.emplace_back(properties);
+  return static_cast<int32_t>(m_apMaterialProperties.size() - 1);
+}
+
+int32_t QmFileGraphicsTables::FindMaterialProperties(const QmMaterialProperties* properties) const {
+  for (std::size_t k = 0; k < m_apMaterialProperties.size(); ++k)
+    if (m_apMaterialProperties[k].Get() == properties) return static_cast<int32_t>(k);
+  return -1;
 }

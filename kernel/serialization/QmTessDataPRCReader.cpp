@@ -1,6 +1,7 @@
 #include "serialization/QmTessDataPRCReader.h"
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "core/QmSessionGraphicsTables.h"
@@ -31,8 +32,9 @@ constexpr uint32_t kLoopsVersion = 7039;
 constexpr uint32_t kRecalculateVersion = 7047;
 constexpr uint8_t kCompressedFormFlag = 0x80;
 // The first block of an array read from a stream; it grows as values
-// really arrive, so that a count larger than the data allocates little.
-constexpr uint32_t kFirstBlock = 1u << 14;
+// really arrive, so that a count larger than the data allocates at most
+// this block.
+constexpr uint32_t kFirstBlock = 1u << 20;
 
 int Trace(int line) {
   QmKGeomTraceError(0xFFFFFFFFu, u"serialization/serialtessdata", line, 0);
@@ -65,9 +67,11 @@ bool ReadArray(QmTArray<T>& out, uint32_t count, ReadOne readOne) {
 }
 
 bool ReadFloats(QmDeserialization& reader, QmTArray<float>& out, uint32_t count) {
-  return ReadArray(out, count, [&reader](float& v) {
+  // The stream's form of doubles is the same for the whole array.
+  const bool legacy = reader.GetStream() != nullptr && reader.GetStream()->UsesLegacyDoubles();
+  return ReadArray(out, count, [&reader, legacy](float& v) {
     double d = 0.0;
-    if (!reader.ReadDouble(&d)) return false;
+    if (!(legacy ? reader.ReadDoubleLegacy(&d) : reader.ReadDoubleISO(&d))) return false;
     v = static_cast<float>(d);
     return true;
   });
@@ -118,7 +122,9 @@ bool ReadColourBlock(QmDeserialization& reader, QmTArray<uint8_t>& block, uint64
 bool InstallTriangulatedIndexes(Qm3DTessData& t, QmTArray<uint32_t>& read, bool recalculate) {
   if (read.GetCount() == 0) return true;
   if (!recalculate) {
-    t.m_aTriangulatedIndexes = read;
+    std::swap(t.m_aTriangulatedIndexes.m_pData, read.m_pData);
+    std::swap(t.m_aTriangulatedIndexes.m_uiCount, read.m_uiCount);
+    std::swap(t.m_aTriangulatedIndexes.m_uiCapacity, read.m_uiCapacity);
     return true;
   }
   uint64_t last = 0;
@@ -271,7 +277,7 @@ int QmTessDataPRCReader::Read3D(Qm3DTessData& t, QmDeserialization& reader) {
   // Every face record is at least a few bits: the records grow as they are
   // read.
   std::vector<QmFaceTessData> records;
-  records.reserve(count < kFirstBlock ? count : kFirstBlock);
+  records.reserve(count < 4096 ? count : 4096);
   for (uint32_t f = 0; f < count; ++f) {
     uint32_t code = 0;
     if (!reader.ReadUnsignedInteger(&code)) return Corrupt(reader, __LINE__);

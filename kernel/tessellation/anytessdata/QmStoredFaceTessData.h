@@ -1,21 +1,120 @@
 #pragma once
-// QmStoredFaceTessData: the face record of a stored raw solid tessellation:
-// the face's identifiers, style and the sizes of its triangle entities.
+// QmStoredFaceTessData: the record of one face of a stored solid
+// tessellation. It says which stretch of the tessellation's wire and
+// triangulated index arrays belongs to the face and how it is organised:
+// the used-entities word (one bit per entity kind, the kinds laid out in
+// ascending bit order), the triangulated sizes (per triangle kind its
+// triangle count; per fan or strip kind the number of fans or strips, then
+// one entry per fan or strip: vertex count in bits 0-29, bit 30 one normal
+// for the whole entity), the wire sizes (bits 0-13 the number of wire
+// indexes, bit 14 an edge stripe of kind 2, bit 15 the wire closes its
+// loop), the styles, vertex colours and identifiers of the face. Every
+// index is a float offset into its array. The record never points to its
+// tessellation: operations that read the arrays take them as arguments.
 #include <cstdint>
 
 #include "base/QmKernelExport.h"
 #include "base/QmTArray.h"
+#include "tessellation/QmBoundingSphere.h"
+
+struct QmFaceTessData;
+class QmStoredSTessData;
+
+// Entity kind groups of the used-entities word.
+inline constexpr uint16_t kQmStoredPolyFaceKinds = 0x1111;
+inline constexpr uint16_t kQmStoredTriangleKinds = 0x2222;
+inline constexpr uint16_t kQmStoredFanKinds = 0x4444;
+inline constexpr uint16_t kQmStoredStripKinds = 0x8888;
+inline constexpr uint16_t kQmStoredWireSizeMask = 0x3FFF;
+inline constexpr uint16_t kQmStoredWireEdgeKind2 = 0x4000;
+inline constexpr uint16_t kQmStoredWireClosing = 0x8000;
+inline constexpr uint32_t kQmStoredSizeMask = 0x3FFFFFFFu;
+inline constexpr uint32_t kQmStoredOneNormalEntity = 0x40000000u;
 
 struct QM_KERNEL_API QmStoredFaceTessData {
   static constexpr uint16_t kNoStyle = 0xFFFF;
 
   QmStoredFaceTessData() = default;
   QmStoredFaceTessData(const QmStoredFaceTessData&) = default;
+  // Copies every field, arrays by content.
   QmStoredFaceTessData& operator=(const QmStoredFaceTessData&) = default;
   ~QmStoredFaceTessData() = default;
 
-  uint32_t m_uiIdentifier = 0;
-  uint32_t m_uiPersistentIdentifier = 0;
-  uint16_t m_usStyle = kNoStyle;
-  QmTArray<uint32_t> m_aSizes;
+  // Size entry i masked with 0x3FFFFFFF, and with all its bits; 0 when i is
+  // not below the count.
+  uint32_t GetMaskedTriangulatedSize(uint32_t i) const;
+  uint32_t GetTriangulatedSize(uint32_t i) const;
+  // Wire size i masked with 0x3FFF; a position out of range ends in
+  // ThrowStrongAssertFailed, as does SetWireClosing.
+  uint32_t GetWireSize(int32_t i) const;
+  void SetWireClosing(int32_t i, bool closing);
+  // The number of wires carrying the closing bit.
+  uint32_t GetClosingWireCount() const;
+  // The transparency (0-255) of the first style: 255 without a style or
+  // for a style index not below the session's line-style count.
+  uint8_t GetStyleTransparency() const;
+
+  // The entities, counted in layout order (a triangle of a triangle kind,
+  // a fan or a strip each one entity), and the triangles (a fan or strip
+  // of m vertices has m - 2). Poly-face kinds hold none.
+  uint32_t GetEntityCount() const;
+  uint32_t GetEntityCountOfKinds(uint16_t mask) const;
+  uint32_t GetTriangleCount() const;
+  // Entity k: the address of its first index entry (indexes + the face's
+  // start + its place; meaningless for null indexes), its vertex count,
+  // one-normal flag and kind bit. All outputs 0 when there is no entity k.
+  // Returns 0.
+  uint32_t LocateEntity(const uint32_t* indexes, uint32_t k, const uint32_t*& first, uint32_t& vertexCount,
+                        uint8_t& oneNormal, uint16_t& kind) const;
+  // 1 for a triangle, m - 2 for a fan or strip, 0 without entity k.
+  uint32_t GetEntityTriangleCount(uint32_t k) const;
+  // The point-index entries of the three vertices of triangle t, in
+  // triangle order (fan j: 0, j + 1, j + 2; strip j: j, j + 1, j + 2 for even
+  // j, j + 2, j + 1, j for odd j). Only the untextured kinds are searched.
+  // 0, or -1 when t is past them.
+  int32_t LocateTriangle(const uint32_t* indexes, uint32_t t, const uint32_t* entries[3]) const;
+  // The same as pointers to the x coordinate of each point.
+  int32_t GetTrianglePoints(const float* coordinates, const uint32_t* indexes, uint32_t t,
+                            const float* points[3]) const;
+
+  // The number of triangulated index entries the face occupies (every kind,
+  // textured ones included).
+  uint64_t GetTriangulatedEntryCount() const;
+
+  // Fills this default record from a PRC face record, taking its style,
+  // vertex-colour, wire-size and triangulated-size arrays over (the PRC
+  // record is left with them empty). A PRC record without styles but with
+  // a face style keeps that style. Returns 0.
+  uint32_t FillFromFaceTessData(QmFaceTessData& face);
+  // Fills a PRC face record from this record: identifiers, behaviour,
+  // first style (65535 when none) and all styles, used entities, starts,
+  // wire and triangulated sizes, vertex colours and texture index count.
+  // move: the arrays are taken over and this record keeps them empty.
+  uint32_t ToFaceTessData(QmFaceTessData& face, bool move);
+  // The same with every fan and strip split into triangles, written into
+  // newIndexes (the PRC face's start is its count before): per-vertex
+  // kinds become triangles (0x2, 0x200), one-normal entities one-normal
+  // triangles (0x20, 0x2000); poly-face bits stay. indexes: the stored
+  // triangulated index array.
+  uint32_t ToTriangulatedFaceTessData(QmFaceTessData& face, const QmTArray<uint32_t>& indexes,
+                                      QmTArray<uint32_t>& newIndexes, bool move);
+
+  QmTArray<uint16_t> m_aStyles;
+  // Byte 0: bit 0 four components (RGBA), else three; then the colours.
+  // Fewer than two bytes: no vertex colours.
+  QmTArray<uint8_t> m_aucVertexColors;
+  uint16_t m_usBehaviour = 1;
+  // Plain, persistent and in-memory identifiers; the first two travel with
+  // the file.
+  uint32_t m_auiIdentifiers[3] = {0, 0, 0};
+  uint32_t m_uiWireStart = 0;
+  QmTArray<uint16_t> m_aWireSizes;
+  QmTArray<int32_t> m_aWireEdgeIdentifiers;
+  uint32_t m_uiExtraWireStart = 0;
+  QmTArray<uint16_t> m_aExtraWireSizes;
+  uint16_t m_usUsedEntities = 0;
+  uint32_t m_uiTriangulatedStart = 0;
+  QmTArray<uint32_t> m_aTriangulatedSizes;
+  QmBoundingSphere m_oBoundingSphere;
+  uint16_t m_usTextureIndexCount = 0;
 };

@@ -1,17 +1,26 @@
 #pragma once
-// The stored surface tessellations (the "S" family): the common part with
-// its shared arrays, bounding sphere and crease angle (-1: not set), the
-// raw form with its face record, the poly-face forms and the calculated
-// forms that embed the request they were computed with.
+// The stored surface tessellations (the "S" family). The common part
+// holds the normals and texture coordinates (counted float holders, shared
+// like the coordinates), the wire and triangulated indexes (counted index
+// holders), the bounding sphere and the normal settings (crease angle -1:
+// none). The calculated forms hold one face record per face, the raw form
+// one record for all entities; the poly-face forms keep poly-B-rep data
+// pending until first use.
 #include <cstdint>
+#include <vector>
 
 #include "base/QmKernelExport.h"
 #include "base/QmTArray.h"
+#include "core/QmCstPtr.h"
 #include "core/QmTypeIdentity.h"
 #include "tessellation/QmBoundingSphere.h"
 #include "tessellation/QmGraphicParameters.h"
 #include "tessellation/anytessdata/QmStoredFaceTessData.h"
 #include "tessellation/anytessdata/QmStoredTessData.h"
+
+class QmSharedIndexArray;
+class QmPolyBrepData;
+class QmgAxis2Placement;
 
 class QM_KERNEL_API QmStoredSTessData : public QmStoredTessData {
   QM_IDENTITY(QmStoredSTessData)
@@ -20,15 +29,202 @@ class QM_KERNEL_API QmStoredSTessData : public QmStoredTessData {
   static constexpr uint16_t kDefaultState = 32;
 
   QmStoredSTessData();
+  // Releases the triangulated indexes, wire indexes, texture coordinates
+  // and normals (the coordinates go with the base).
   ~QmStoredSTessData() override;
 
-  // The arrays of the stored form, shared between stored tessellations and
-  // managed by the stored-tessellation code.
-  void* m_apSharedArrays[8] = {};
+  int32_t WriteToFile(std::FILE* stream, uint32_t* bytes) override;
+  int32_t ReadFromFile(QmCstPtr<QmFileMapMgr> image, uint32_t* bytes) override;
+  uint64_t GetSwapByteCount() const override;
+
+  // The box of the points used by the faces (of every point when there are
+  // no face records), through the matrix when given: 0, or -1 without
+  // points.
+  int32_t ComputeBoundingBox(double box[6], const QmMatrix* matrix) override;
+  // Extends the frame's intervals by every point. Returns 0.
+  int32_t ExtendBoxInFrame(QmTessFrameBox& box) override;
+  // The sphere of the box (computed when not valid); with force, or with an
+  // empty sphere, the sphere is set. 0, or -1 without points.
+  int32_t ComputeBoundingSphere(double box[6], bool force) override;
+
+  float* GetNormals() const override;
+  uint32_t GetNumberOfNormals() const override;
+  uint32_t* GetTriangulatedIndexes() const override;
+  uint32_t* GetWireIndexes() const override;
+  float* GetTextureCoordinates() const override;
+  uint32_t GetNumberOfTextureCoordinates() const override;
+  bool MustRecalculateNormals() const override { return m_ucMustRecalculateNormals != 0; }
+  uint8_t GetNormalsRecalculationFlags() const override { return m_ucNormalsRecalculationFlags; }
+  double GetCreaseAngle() const override { return m_fCreaseAngle; }
+  bool UsesEntityOutlines() const override { return (m_usState & kQmStoredEntityOutlines) != 0; }
+  uint32_t GetNumberOfTriangles() const override;
+  uint32_t GetNumberOfPrimitives() const override;
+
+  // Points through the matrix, normals through its linear part (not
+  // renormalised); nothing after a reload from a file image.
+  void Transform(const QmMatrix& matrix) override;
+  int32_t ToBaseTessData(const QmTessellationRequest& request, Qm3DTessData** target) override;
+  int32_t FromBaseTessData(Qm3DTessData& source) override;
+  // Planar texture coordinates (mode 1) over the two longest box axes.
+  int32_t ComputeTextureCoordinates(int32_t mode) override;
+  // Removes the face's wire and triangulated entries and its record.
+  int32_t RemoveFace(uint32_t face) override;
+
+  uint32_t GetMemorySize() const override;
+  uint32_t GetNumberOfWireIndexes() const;
+  uint32_t GetNumberOfTriangulatedIndexes() const;
+  void SetMustRecalculateNormals(bool recalculate);
+  void SetNormalsRecalculationFlags(uint8_t flags) { m_ucNormalsRecalculationFlags = flags; }
+  void SetCreaseAngle(float angle) { m_fCreaseAngle = angle; }
+  // The placement's axes scaled by scale and its origin; -1 after a reload
+  // from a file image. ScaleCoordinates scales the points only.
+  int32_t TransformScaled(const QmgAxis2Placement& placement, double scale);
+  int32_t ScaleCoordinates(const double scale[3]);
+  // Merges points, then normals, within the tolerance (points: at most a
+  // tenth of the shortest edge with limitByShortestEdge) and remaps the
+  // indexes. Without normals it only marks the normals for recalculation.
+  // 0, or -1 when a merge fails.
+  int32_t MergeCoincidentPoints(float tolerance, bool limitByShortestEdge);
+  // Wire indexes through the point map (new float offset by old point
+  // number); a number past the map ends in ThrowStrongAssertFailed.
+  virtual void RemapIndexes(const QmTArray<int32_t>& pointMap, const QmTArray<int32_t>& normalMap);
+  // The shortest edge of the triangles (degenerate: an edge of length 0
+  // was met): false without triangles.
+  bool ComputeMinimumEdgeLength(double* length, bool* degenerate);
+
+  // The normal of the triangle of point indexes i0, i1, i2 appended to the
+  // normals, its float offset in *normalIndex (a degenerate triangle reuses
+  // normal 0, appending the zero vector to an empty array). Always true.
+  bool AddTriangleNormal(uint32_t i0, uint32_t i1, uint32_t i2, uint32_t* normalIndex);
+  // One normal index per point of the fan (centre: the normalised sum of
+  // its triangles' normals; last rim point: the last triangle's) or strip
+  // (the last two points: the first triangle's). False without triangles.
+  bool ComputeFanNormalIndexes(const QmTArray<uint32_t>& fan, QmTArray<uint32_t>& normals);
+  bool ComputeStripNormalIndexes(const QmTArray<uint32_t>& strip, QmTArray<uint32_t>& normals);
+  // The two longest axes of the box, longest first: false on a tie that
+  // leaves no choice.
+  static bool ChooseTextureAxes(const QmTessFrameBox& box, uint32_t* first, uint32_t* second);
+
+  // The arrays, created empty when absent; shared arrays are not copied.
+  QmTArray<float>& GetNormalsForWrite();
+  QmTArray<float>& GetTextureCoordinatesForWrite();
+  QmTArray<uint32_t>& GetTriangulatedIndicesForWrite();
+  QmTArray<uint32_t>& GetWireIndicesForWrite();
+  void ShareNormals(QmSharedFloatArray* holder);
+  void ShareTextureCoordinates(QmSharedFloatArray* holder);
+  void ShareTriangulatedIndexes(QmSharedIndexArray* holder);
+  void ShareWireIndexes(QmSharedIndexArray* holder);
+
+  QmSharedFloatArray* m_pNormals = nullptr;
+  QmSharedFloatArray* m_pTextureCoordinates = nullptr;
+  QmSharedIndexArray* m_pWireIndexes = nullptr;
+  QmSharedIndexArray* m_pTriangulatedIndexes = nullptr;
   QmBoundingSphere m_oBoundingSphere;
   uint8_t m_ucMustRecalculateNormals = 0;
   uint8_t m_ucNormalsRecalculationFlags = 0;
   float m_fCreaseAngle = -1.0f;
+};
+
+// The box and sphere helpers shared by the solid classes.
+namespace qmstored {
+// The empty box (1, 0, 0)-(-1, 0, 0).
+void SetEmptyBox(double box[6]);
+bool IsValidBox(const double box[6]);
+// Extends box by the point, through the matrix when given.
+void AddPointToBox(double box[6], const float* point, const QmMatrix* matrix);
+}  // namespace qmstored
+
+class QM_KERNEL_API QmStoredSCalcTessData : public QmStoredSTessData {
+  QM_IDENTITY(QmStoredSCalcTessData)
+
+ public:
+  QmStoredSCalcTessData() = default;
+  ~QmStoredSCalcTessData() override;
+
+  uint32_t GetNumberOfFaces() const override { return static_cast<uint32_t>(m_aFaces.size()); }
+  // The record of that index; out of range ends in ThrowStrongAssertFailed.
+  QmStoredFaceTessData* GetFace(int32_t index) override;
+  const QmStoredFaceTessData* GetFaces(uint32_t* count) const override;
+  QmStoredFaceTessData* GetFaces(uint32_t* count) override;
+  // Bit 9 when every record has vertex colours (also without records), bit
+  // 8 when some do, neither when none.
+  void UpdateVertexColorFlags() override;
+  bool HasFaceWithSeveralStyles() const override;
+  int32_t ToBaseTessData(const QmTessellationRequest& request, Qm3DTessData** target) override;
+  int32_t FromBaseTessData(Qm3DTessData& source) override;
+  // Wire indexes, then every face's triangulated entries.
+  void RemapIndexes(const QmTArray<int32_t>& pointMap, const QmTArray<int32_t>& normalMap) override;
+  // As the solid form, then each vertex gets a texture index (point number
+  // x 2) before its point index and the faces switch to the textured kinds.
+  int32_t ComputeTextureCoordinates(int32_t mode) override;
+  // A new tessellation of the same class sharing nothing (count 0 in
+  // *target): copies of the arrays, the records and the settings.
+  virtual int32_t CloneInto(QmStoredTessData** target) const;
+
+  // The records become count default records (kept ones unchanged); the
+  // first record, or null for none.
+  QmStoredFaceTessData* SetNumberOfFaces(uint32_t count);
+
+  std::vector<QmStoredFaceTessData> m_aFaces;
+
+  // Copies this object's content into a new empty object of its class.
+  void CopyContentInto(QmStoredSCalcTessData& target) const;
+};
+
+class QM_KERNEL_API QmSCalcTessData : public QmStoredSCalcTessData {
+  QM_IDENTITY(QmSCalcTessData)
+
+ public:
+  QmSCalcTessData() = default;
+  ~QmSCalcTessData() override;
+
+  bool IsCalculated() const override { return true; }
+  int32_t CloneInto(QmStoredTessData** target) const override;
+
+  QmGraphicParameters m_oParameters;
+};
+
+class QM_KERNEL_API QmCalcArrayOfSolidFaceTessData : public QmSCalcTessData {
+  QM_IDENTITY(QmCalcArrayOfSolidFaceTessData)
+
+ public:
+  QmCalcArrayOfSolidFaceTessData() = default;
+  ~QmCalcArrayOfSolidFaceTessData() override;
+
+  bool IsCalculated() const override { return true; }
+  // As the calculated form, and the PRC tessellation is marked calculated.
+  int32_t ToBaseTessData(const QmTessellationRequest& request, Qm3DTessData** target) override;
+  int32_t CloneInto(QmStoredTessData** target) const override;
+};
+
+class QM_KERNEL_API QmStoredArrayOfSolidFaceTessData : public QmStoredSCalcTessData {
+  QM_IDENTITY(QmStoredArrayOfSolidFaceTessData)
+
+ public:
+  QmStoredArrayOfSolidFaceTessData() = default;
+  ~QmStoredArrayOfSolidFaceTessData() override;
+
+  int32_t CloneInto(QmStoredTessData** target) const override;
+};
+
+class QM_KERNEL_API QmStoredArrayOfSolidFaceTessDataPolyFace : public QmStoredArrayOfSolidFaceTessData {
+  QM_IDENTITY(QmStoredArrayOfSolidFaceTessDataPolyFace)
+
+ public:
+  QmStoredArrayOfSolidFaceTessDataPolyFace();
+  ~QmStoredArrayOfSolidFaceTessDataPolyFace() override;
+
+  // Only once the pending entries are converted are there arrays to swap;
+  // before that both write and read nothing and answer 0.
+  int32_t WriteToFile(std::FILE* stream, uint32_t* bytes) override;
+  int32_t ReadFromFile(QmCstPtr<QmFileMapMgr> image, uint32_t* bytes) override;
+
+  // One pending poly-B-rep entry per future face, with its style and
+  // behaviour; converted once the face records are made from them.
+  std::vector<QmCstPtr<QmPolyBrepData>> m_aPending;
+  QmTArray<unsigned short> m_aStyles;
+  QmTArray<unsigned char> m_aBehaviours;
+  uint8_t m_ucConverted = 0;
 };
 
 class QM_KERNEL_API QmStoredSRawTessData : public QmStoredSTessData {
@@ -42,66 +238,38 @@ class QM_KERNEL_API QmStoredSRawTessData : public QmStoredSTessData {
 
   // The single face record, whatever the index.
   QmStoredFaceTessData* GetFace(uint32_t index);
+  QmStoredFaceTessData* GetFace(int32_t index) override;
+  uint32_t GetNumberOfFaces() const override { return 1; }
+  const QmStoredFaceTessData* GetFaces(uint32_t* count) const override;
+  QmStoredFaceTessData* GetFaces(uint32_t* count) override;
+  bool HasNoStyles() const override { return m_oFace.m_aStyles.GetCount() == 0; }
+  const uint16_t* GetFaceStyles(int32_t face, uint32_t* count) const override;
+  bool HasFaceWithSeveralStyles() const override { return m_oFace.m_aStyles.GetCount() > 1; }
+  void UpdateVertexColorFlags() override;
+  int32_t ToBaseTessData(const QmTessellationRequest& request, Qm3DTessData** target) override;
+  int32_t FromBaseTessData(Qm3DTessData& source) override;
+  void RemapIndexes(const QmTArray<int32_t>& pointMap, const QmTArray<int32_t>& normalMap) override;
+  virtual int32_t CloneInto(QmStoredTessData** target) const;
 
   QmStoredFaceTessData m_oFace;
-  QmTArray<float> m_aTextureCoordinates;
+  // Four floats (centre, radius) per entity, filled on demand.
+  QmTArray<float> m_aEntitySpheres;
 };
 
 class QM_KERNEL_API QmStoredSRawTessDataPolyFace : public QmStoredSRawTessData {
   QM_IDENTITY(QmStoredSRawTessDataPolyFace)
 
  public:
-  QmStoredSRawTessDataPolyFace() = default;
+  QmStoredSRawTessDataPolyFace();
   ~QmStoredSRawTessDataPolyFace() override;
 
-  uint64_t m_ullValue = 0;
+  int32_t WriteToFile(std::FILE* stream, uint32_t* bytes) override;
+  int32_t ReadFromFile(QmCstPtr<QmFileMapMgr> image, uint32_t* bytes) override;
+  int32_t CloneInto(QmStoredTessData** target) const override;
+
+  // The pending poly-B-rep data, its style (0xFFFF: none) and whether it
+  // has been converted into the face record.
+  QmCstPtr<QmPolyBrepData> m_pPendingData;
   uint16_t m_usStyle = 0xFFFF;
-  uint8_t m_ucFlags = 0;
-};
-
-class QM_KERNEL_API QmStoredSCalcTessData : public QmStoredSTessData {
-  QM_IDENTITY(QmStoredSCalcTessData)
-
- public:
-  QmStoredSCalcTessData() = default;
-  ~QmStoredSCalcTessData() override;
-};
-
-class QM_KERNEL_API QmSCalcTessData : public QmStoredSCalcTessData {
-  QM_IDENTITY(QmSCalcTessData)
-
- public:
-  QmSCalcTessData() = default;
-  ~QmSCalcTessData() override;
-
-  QmGraphicParameters m_oParameters;
-};
-
-class QM_KERNEL_API QmCalcArrayOfSolidFaceTessData : public QmSCalcTessData {
-  QM_IDENTITY(QmCalcArrayOfSolidFaceTessData)
-
- public:
-  QmCalcArrayOfSolidFaceTessData() = default;
-  ~QmCalcArrayOfSolidFaceTessData() override;
-};
-
-class QM_KERNEL_API QmStoredArrayOfSolidFaceTessData : public QmStoredSCalcTessData {
-  QM_IDENTITY(QmStoredArrayOfSolidFaceTessData)
-
- public:
-  QmStoredArrayOfSolidFaceTessData() = default;
-  ~QmStoredArrayOfSolidFaceTessData() override;
-};
-
-class QM_KERNEL_API QmStoredArrayOfSolidFaceTessDataPolyFace : public QmStoredArrayOfSolidFaceTessData {
-  QM_IDENTITY(QmStoredArrayOfSolidFaceTessDataPolyFace)
-
- public:
-  QmStoredArrayOfSolidFaceTessDataPolyFace() = default;
-  ~QmStoredArrayOfSolidFaceTessDataPolyFace() override;
-
-  uint64_t m_aullValues[2] = {0, 0};
-  QmTArray<unsigned short> m_aStyles;
-  QmTArray<unsigned char> m_aFlags;
-  uint8_t m_ucFlags = 0;
+  uint8_t m_ucConverted = 0;
 };

@@ -13,6 +13,13 @@ class QM_KERNEL_API QmStoredWTessData : public QmStoredTessData {
   QmStoredWTessData() = default;
   ~QmStoredWTessData() override;
 
+  // Coordinates, then the wire starts.
+  int32_t WriteToFile(std::FILE* stream, uint32_t* bytes) override;
+  int32_t ReadFromFile(QmCstPtr<QmFileMapMgr> image, uint32_t* bytes) override;
+  uint64_t GetSwapByteCount() const override;
+  uint32_t* GetWireStarts() override { return m_aWireIndexes.GetData(); }
+
+  // The wire starts: per wire its point count word, then its points.
   QmTArray<unsigned int> m_aWireIndexes;
 };
 

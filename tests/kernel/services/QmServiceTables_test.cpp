@@ -15,7 +15,9 @@
 #include "core/QmEntityRootServices.h"
 #include "core/QmPHasAttribute.h"
 #include "core/QmSessionGraphicsTables.h"
+#include "markup/QmMarkupBoxServices.h"
 #include "model/QmFileStructureSectionServices.h"
+#include "serialization/QmPRCItemLinkServices.h"
 #include "model/QmModelFileServerServices.h"
 #include "model/QmModelFileStreamServices.h"
 #include "model/QmUsabilityTreeTraversal.h"
@@ -36,11 +38,13 @@
 #include "tools/physicalproperties/QmPhysicalPropertiesServices.h"
 #include "topology/QmBrepDataServices.h"
 #include "topology/QmClientBrepDataServices.h"
+#include "topology/QmCompressedBrepServices.h"
 #include "topology/QmFaceGeometryTools.h"
 #include "topology/QmLoopOrientation.h"
 #include "topology/QmTopologyItemServices.h"
 #include "topology/tools/QmBrepToolsServices.h"
 #include "transformation/QmTransformationStreamServices.h"
+#include "view/QmPatternStreamServices.h"
 #include "zrlibwrapper/QmBrepModelBridge.h"
 
 namespace {

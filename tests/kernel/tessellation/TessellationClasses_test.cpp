@@ -208,7 +208,11 @@ TEST(TessellationClasses, TessellationDataDefaults) {
   EXPECT_EQ(s.GetState(), 32u);
   EXPECT_EQ(s.m_fCreaseAngle, -1.0f);
   ExpectEmptySphere(s.m_oBoundingSphere);
-  for (void* p : s.m_apSharedArrays) EXPECT_EQ(p, nullptr);
+  EXPECT_EQ(s.m_pCoordinates, nullptr);
+  EXPECT_EQ(s.m_pNormals, nullptr);
+  EXPECT_EQ(s.m_pTextureCoordinates, nullptr);
+  EXPECT_EQ(s.m_pWireIndexes, nullptr);
+  EXPECT_EQ(s.m_pTriangulatedIndexes, nullptr);
   QmStoredSRawTessData raw;
   EXPECT_EQ(raw.GetState(), 1040u);
   EXPECT_EQ(raw.m_fCreaseAngle, -1.0f);

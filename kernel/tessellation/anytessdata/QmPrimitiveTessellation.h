@@ -1,0 +1,55 @@
+#pragma once
+// The tessellated primitive builders: each fills a new, empty stored solid
+// tessellation with the triangulated surface of a simple solid (points,
+// normals, optional texture coordinates, triangulated indexes, the face
+// outlines as wires when the parameters' state flags are exactly 32, and
+// one face record per face), then gives it the parameters' state flags.
+// They answer false, writing nothing, for degenerate dimensions. Every
+// closed solid comes out as a consistently oriented surface whose normals
+// point out of it (for positive dimensions).
+#include <cstdint>
+
+#include "base/QmKernelExport.h"
+#include "base/QmTArray.h"
+
+class QmStoredSCalcTessData;
+class QmStoredSRawTessData;
+struct QmPrimitiveTessParameters;
+
+// A box spanning origin +- (a, b, c): six faces of one strip each; with one
+// extent zero, the rectangle of the other two (one face). False when all
+// three are zero.
+QM_KERNEL_API bool CreateBoxTessellation(QmStoredSCalcTessData& target, float a, float b, float c,
+                                         const QmPrimitiveTessParameters& parameters);
+// A cone of base radius r whose base circle lies parallel to the x-z
+// plane; axis runs from the base centre to the apex (from the apex to the
+// base centre with apexAtOrigin). Faces: the base disc, the lateral fan.
+// False for |r| <= 1e-6 or fewer than 2 circle points.
+QM_KERNEL_API bool CreateConeTessellation(QmStoredSCalcTessData& target, float r, const double axis[3],
+                                          bool apexAtOrigin, const QmPrimitiveTessParameters& parameters);
+// A cylinder or truncated cone of bottom radius r1 (at the origin) and top
+// radius r2 (at origin + axis): top disc, bottom disc, lateral strip; a
+// cone when one radius is zero. False for two zero radii, a zero axis or
+// fewer than 2 circle points.
+QM_KERNEL_API bool CreateCylinderTessellation(QmStoredSCalcTessData& target, float r1, float r2,
+                                              const double axis[3], const QmPrimitiveTessParameters& parameters);
+// A torus (sector) around the z axis: tube radius r, centre-circle radius
+// R, sweep angle in degrees from +x towards +y; 72 strips of 37 tube steps
+// and two end caps. Only the state flags are read. Always true.
+QM_KERNEL_API bool CreateTorusTessellation(QmStoredSCalcTessData& target, float r, float R, float angleDegrees,
+                                           const QmPrimitiveTessParameters& parameters);
+// A pyramid over the w x h rectangle from the origin along +x and +z, the
+// apex at the rectangle's centre + apex. Faces: the base, four triangles.
+QM_KERNEL_API bool CreatePyramidTessellation(QmStoredSCalcTessData& target, float w, float h, float, float,
+                                             const double apex[3], const QmPrimitiveTessParameters& parameters);
+// A sphere of the radius (0: 1) in the one face record of a raw stored
+// tessellation: pole triangles and four-vertex band strips. False for fewer
+// than 5 circle points (no latitude ring).
+QM_KERNEL_API bool CreateSphereTessellation(QmStoredSRawTessData& target, float radius,
+                                            const QmPrimitiveTessParameters& parameters);
+// The lower half of an ellipsoid of radius a in x and z and depth b (0
+// reads as 1), closed by a flat disc at the origin's height. The state
+// flags become 16. Texture coordinates are written for the curved face
+// only. False for fewer than 2 circle points.
+QM_KERNEL_API bool CreateDomeTessellation(QmStoredSCalcTessData& target, float a, float b,
+                                          const QmPrimitiveTessParameters& parameters);

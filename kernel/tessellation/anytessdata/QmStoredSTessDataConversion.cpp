@@ -1,0 +1,139 @@
+// Conversion between the stored solid tessellations and the PRC 3D
+// tessellation. Both forms have the same array layout, so the float arrays
+// are shared and the index arrays and face records copied (the stored form
+// kept) or moved (the stored form consumed); with triangles only, fans and
+// strips become separate triangles face by face.
+#include "representation/QmTessellationRequest.h"
+#include "tessellation/Qm3DTessData.h"
+#include "tessellation/QmFaceTessData.h"
+#include "tessellation/QmSharedFloatArray.h"
+#include "tessellation/anytessdata/QmSharedIndexArray.h"
+#include "tessellation/anytessdata/QmStoredSTessData.h"
+
+namespace {
+
+constexpr uint16_t kPrcHasFaces = 0x01;
+constexpr uint16_t kPrcCalculated = 0x02;
+constexpr uint16_t kPrcHasLoops = 0x04;
+constexpr uint16_t kPrcCompressed = 0x80;
+constexpr uint16_t kPrcSourceKept = 0x100;
+
+bool TrianglesOnly(const QmTessellationRequest& request) { return request.m_ucFirstFlag != 0; }
+bool KeepSource(const QmTessellationRequest& request) { return request.m_ucKeepStoredForm != 0; }
+
+void SetBit(uint16_t& word, uint16_t bit, bool on) {
+  word = on ? static_cast<uint16_t>(word | bit) : static_cast<uint16_t>(word & ~bit);
+}
+
+void TakeIndexes(QmTArray<uint32_t>& to, QmSharedIndexArray* from, bool keep) {
+  if (from == nullptr) return;
+  if (keep)
+    to = from->m_aValues;
+  else
+    QmMoveArrayStorage(to, from->m_aValues);
+}
+
+// The face records into the PRC tessellation, each by the routine the
+// request asks for.
+void FacesToPrc(QmStoredFaceTessData* faces, uint32_t count, const QmStoredSTessData& stored,
+                const QmTessellationRequest& request, Qm3DTessData& target) {
+  QmFaceTessData* records = target.SetNumberOfFaces(count);
+  static const QmTArray<uint32_t> kNone;
+  const QmTArray<uint32_t>& indexes =
+      stored.m_pTriangulatedIndexes != nullptr ? stored.m_pTriangulatedIndexes->m_aValues : kNone;
+  for (uint32_t i = 0; i < count; ++i) {
+    if (TrianglesOnly(request))
+      faces[i].ToTriangulatedFaceTessData(records[i], indexes, target.m_aTriangulatedIndexes, !KeepSource(request));
+    else
+      faces[i].ToFaceTessData(records[i], !KeepSource(request));
+  }
+}
+
+}  // namespace
+
+int32_t QmStoredSTessData::ToBaseTessData(const QmTessellationRequest& request, Qm3DTessData** target) {
+  if (target == nullptr) return -1;
+  if (*target == nullptr) *target = new Qm3DTessData;
+  Qm3DTessData& prc = **target;
+  const bool keep = KeepSource(request);
+  SetBit(prc.m_usFlags, kPrcSourceKept, keep);
+  prc.ShareCoordinates(m_pCoordinates);
+  SetBit(prc.m_usFlags, kPrcCompressed, IsCompressed());
+  prc.ShareNormals(m_pNormals);
+  prc.ShareTextureCoordinates(m_pTextureCoordinates);
+  TakeIndexes(prc.m_aWireIndexes, m_pWireIndexes, keep);
+  if (!TrianglesOnly(request)) TakeIndexes(prc.m_aTriangulatedIndexes, m_pTriangulatedIndexes, keep);
+  prc.m_oBoundingSphere = m_oBoundingSphere;
+  prc.m_ucMustRecalculateNormals = MustRecalculateNormals() ? 1 : 0;
+  prc.m_fCreaseAngle = static_cast<float>(GetCreaseAngle());
+  prc.m_ucNormalsRecalculationFlags = GetNormalsRecalculationFlags();
+  return 0;
+}
+
+int32_t QmStoredSCalcTessData::ToBaseTessData(const QmTessellationRequest& request, Qm3DTessData** target) {
+  if (const int32_t status = QmStoredSTessData::ToBaseTessData(request, target); status != 0) return status;
+  Qm3DTessData& prc = **target;
+  FacesToPrc(m_aFaces.data(), static_cast<uint32_t>(m_aFaces.size()), *this, request, prc);
+  if (!KeepSource(request)) m_aFaces.clear();
+  SetBit(prc.m_usFlags, kPrcHasFaces, !HasNoFaces());
+  SetBit(prc.m_usFlags, kPrcHasLoops, !HasNoLoops());
+  return 0;
+}
+
+int32_t QmCalcArrayOfSolidFaceTessData::ToBaseTessData(const QmTessellationRequest& request, Qm3DTessData** target) {
+  if (const int32_t status = QmStoredSCalcTessData::ToBaseTessData(request, target); status != 0) return status;
+  SetBit((*target)->m_usFlags, kPrcCalculated, true);
+  return 0;
+}
+
+int32_t QmStoredSRawTessData::ToBaseTessData(const QmTessellationRequest& request, Qm3DTessData** target) {
+  if (const int32_t status = QmStoredSTessData::ToBaseTessData(request, target); status != 0) return status;
+  Qm3DTessData& prc = **target;
+  FacesToPrc(&m_oFace, 1, *this, request, prc);
+  if (!KeepSource(request)) m_oFace = QmStoredFaceTessData();
+  SetBit(prc.m_usFlags, kPrcHasFaces, !HasNoFaces());
+  SetBit(prc.m_usFlags, kPrcHasLoops, !HasNoLoops());
+  return 0;
+}
+
+int32_t QmStoredSTessData::FromBaseTessData(Qm3DTessData& source) {
+  QmStoredTessData::FromBaseTessData(source);
+  if (source.m_pNormals != nullptr) QmMoveArrayStorage(GetNormalsForWrite(), source.m_pNormals->m_aValues);
+  const bool hadWires = source.m_aWireIndexes.GetCount() != 0;
+  QmMoveArrayStorage(GetWireIndicesForWrite(), source.m_aWireIndexes);
+  m_usState = static_cast<uint16_t>((m_usState & ~(kQmStoredEntityOutlines | kQmStoredCreaseWires)) |
+                                    (hadWires ? kQmStoredCreaseWires : kQmStoredEntityOutlines));
+  if (source.m_pTextureCoordinates != nullptr)
+    QmMoveArrayStorage(GetTextureCoordinatesForWrite(), source.m_pTextureCoordinates->m_aValues);
+  QmMoveArrayStorage(GetTriangulatedIndicesForWrite(), source.m_aTriangulatedIndexes);
+  SetCompressed((source.m_usFlags & kPrcCompressed) != 0);
+  m_oBoundingSphere = source.m_oBoundingSphere;
+  SetMustRecalculateNormals(source.m_ucMustRecalculateNormals != 0);
+  SetCreaseAngle(source.m_fCreaseAngle);
+  SetNormalsRecalculationFlags(source.m_ucNormalsRecalculationFlags);
+  return 0;
+}
+
+int32_t QmStoredSCalcTessData::FromBaseTessData(Qm3DTessData& source) {
+  QmStoredSTessData::FromBaseTessData(source);
+  uint32_t count = 0;
+  QmFaceTessData* records = source.GetFaceTessDataArray(count);
+  m_aFaces.clear();
+  m_aFaces.resize(count);
+  for (uint32_t i = 0; i < count; ++i) m_aFaces[i].FillFromFaceTessData(records[i]);
+  UpdateVertexColorFlags();
+  return 0;
+}
+
+int32_t QmStoredSRawTessData::FromBaseTessData(Qm3DTessData& source) {
+  // One record holds every entity: a PRC tessellation of several faces
+  // does not fit and is left as it is.
+  uint32_t count = 0;
+  QmFaceTessData* records = source.GetFaceTessDataArray(count);
+  if (count > 1) return -1;
+  QmStoredSTessData::FromBaseTessData(source);
+  m_oFace = QmStoredFaceTessData();
+  if (count == 1) m_oFace.FillFromFaceTessData(records[0]);
+  UpdateVertexColorFlags();
+  return 0;
+}
