@@ -154,6 +154,21 @@ TEST_F(CompressedTessRoundTrip, TessellationsTheFormCannotHoldAreLeftToThePlainF
   parameters.m_pdTolerance = &tolerance;
   EXPECT_EQ(RoundTrip(*far, parameters, decoded, &read, &bytes), -1);
   EXPECT_EQ(parameters.m_pdTolerance, &tolerance) << "the block is given back as it came";
+  // Plain and textured triangles in one face record.
+  QmCstPtr<Qm3DTessData> mixed(new Qm3DTessData);
+  for (float v : {0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 1.f, 0.f, 1.f, 1.f, 0.f}) mixed->GetCoordinatesForWrite().Append(v);
+  for (float v : {0.f, 0.f, 1.f}) mixed->GetNormalsForWrite().Append(v);
+  for (float v : {0.f, 0.f, 1.f, 0.f, 1.f, 1.f}) mixed->GetTextureCoordinatesForWrite().Append(v);
+  for (uint32_t e : {0u, 0u, 0u, 3u, 0u, 6u}) mixed->m_aTriangulatedIndexes.Append(e);
+  for (uint32_t e : {0u, 0u, 3u, 0u, 2u, 9u, 0u, 4u, 6u}) mixed->m_aTriangulatedIndexes.Append(e);
+  QmFaceTessData* record = mixed->SetNumberOfFaces(1);
+  record->m_usUsedEntitiesFlag = kQmTessTriangle | kQmTessTriangleTextured;
+  record->m_usNumberOfTextureCoordinateIndexes = 1;
+  record->m_aSizesTriangulated.Append(1);
+  record->m_aSizesTriangulated.Append(1);
+  mixed->m_usFlags |= 1;
+  QmCompressedTessParameters mixedParameters;
+  EXPECT_EQ(RoundTrip(*mixed, mixedParameters, decoded, &read), -1);
   // Colours on strips are not carried by the form.
   QmCstPtr<Qm3DTessData> strips;
   Qm3DTessData::MakeSampleCube(strips, false, kQmTessTriangleStripe, 0xFFFF, true);
