@@ -11,6 +11,7 @@
 #include "graphic/QmPicture.h"
 #include "graphic/QmTextureDefinition.h"
 #include "product/QmKernelStart.h"
+#include "normes/QmStandardsMap.h"
 #include "product/QmStepSession.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgStream.h"
@@ -181,6 +182,7 @@ void QmFileGraphicsTables::Reset() {
   m_apCameras.clear();
   m_aMappingOperators.clear();
   m_apMaterialProperties.clear();
+  m_aStandards.clear();
   m_bBuilt = false;
   ResetIndexMaps();
 }
@@ -661,5 +663,20 @@ int32_t QmFileGraphicsTables::RegisterMaterialProperties(QmMaterialProperties* p
 int32_t QmFileGraphicsTables::FindMaterialProperties(const QmMaterialProperties* properties) const {
   for (std::size_t k = 0; k < m_apMaterialProperties.size(); ++k)
     if (m_apMaterialProperties[k].Get() == properties) return static_cast<int32_t>(k);
+  return -1;
+}
+
+void QmFileGraphicsTables::RegisterStandard(int32_t sessionPosition) {
+  const QmStepSession* session = GetGlobalSession();
+  if (sessionPosition < 0 || session == nullptr ||
+      static_cast<uint32_t>(sessionPosition) >= session->m_oStandards.GetCount() ||
+      GetWrittenStandardIndex(sessionPosition) != -1)
+    return;
+  m_aStandards.push_back(sessionPosition);
+}
+
+int32_t QmFileGraphicsTables::GetWrittenStandardIndex(int32_t sessionPosition) const {
+  for (std::size_t k = 0; k < m_aStandards.size(); ++k)
+    if (m_aStandards[k] == sessionPosition) return static_cast<int32_t>(k);
   return -1;
 }
