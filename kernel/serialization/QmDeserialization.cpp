@@ -19,6 +19,7 @@
 #include "readers/QmInfoLoadFile.h"
 #include "readers/QmReadParameters.h"
 #include "serialization/QmDeserializationHelper.h"
+#include "serialization/QmPRCEntityFactory.h"
 #include "serialization/QmPRCFileLayout.h"
 #include "serialization/QmSchemaEntityReaders.h"
 #include "serialization/QmSchemaInterpreter.h"
@@ -531,4 +532,78 @@ int QmDeserialization::ReadEntityOfCategory(uint32_t category) {
     return ReadObjectOfCategory(category, &surface) ? 1 : 0;
   }
   return ReadObjectOfCategory(category, nullptr) ? 1 : 0;
+}
+
+// ---- type codes, entities and user data --------------------------------------------
+
+namespace {
+
+struct TypeCodeRow {
+  uint32_t prc;
+  uint32_t typeId;
+  bool written;
+};
+
+constexpr TypeCodeRow kTypeCodes[] = {
+#define QM_PRC_TYPE_CODE(prc, typeId, written) {prc, typeId, written != 0},
+#include "serialization/QmPRCTypeCodes.def"
+#undef QM_PRC_TYPE_CODE
+};
+
+}  // namespace
+
+int QmDeserialization::ReadTypeCode(uint32_t& typeId, uint32_t expected) {
+  if (GetVersion() < kQmKGeomDataStreamVersion) {
+    if (!ReadTypeId(&typeId)) {
+      SetErrorOnce(kQmgStreamCorrupt);
+      TraceFailure(__LINE__);
+      return 0;
+    }
+  } else {
+    uint32_t code = 0;
+    if (!ReadUnsignedInteger(&code)) {
+      SetErrorOnce(kQmgStreamCorrupt);
+      TraceFailure(__LINE__);
+      return 0;
+    }
+    bool found = false;
+    for (const TypeCodeRow& row : kTypeCodes) {
+      if (row.prc == code) {
+        typeId = row.typeId;
+        found = true;
+        break;
+      }
+    }
+    if (!found) {
+      TraceFailure(__LINE__);
+      return 0;
+    }
+  }
+  if (expected != 0 && typeId != expected) {
+    TraceFailure(__LINE__);
+    return 0;
+  }
+  return 1;
+}
+
+int QmDeserialization::DeserializeEntityByCode(uint32_t family, QmCstPtr<QmPRCAllBase>& out) {
+  return QmPRCEntityFactory::ReadWithCode(*this, family, out);
+}
+
+bool QmDeserialization::IsUserDataForeign() const { return m_pReadData == nullptr || m_pReadData->IsForeignFile(); }
+
+bool QmDeserialization::IsSingleStructure() const {
+  return m_pReadData != nullptr && m_pReadData->m_ucSingleStructure != 0;
+}
+
+int QmDeserialization::SkipUnknownEntity(uint32_t prcCode) {
+  if (m_pReadData == nullptr || !QmgSchema::HasTypeDescription(&m_pReadData->GetSchema(), prcCode)) {
+    SetErrorOnce(kQmgStreamCorrupt);
+    TraceFailure(__LINE__);
+    return 0;
+  }
+  if (SkipSchemaContent(prcCode) != 0) return 1;
+  SetErrorOnce(kQmgStreamCorrupt);
+  TraceFailure(__LINE__);
+  return 0;
 }

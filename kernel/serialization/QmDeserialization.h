@@ -17,6 +17,9 @@
 #include "serialization/QmSerialization.h"
 
 class QmDeserializationHelper;
+class QmPRCAllBase;
+template <class T>
+class QmCstPtr;
 class QmInfoLoadFile;
 class QmModelFile;
 class QmgObjectWithAdditionalData;
@@ -147,6 +150,30 @@ class QM_KERNEL_API QmDeserialization : public QmgDeserialization {
   // surfaces 75). Type code 0 is no entity. Non-zero on success; an
   // unknown category or type fails with stream error 1.
   int ReadEntityOfCategory(uint32_t category);
+
+  // ---- type codes, entities and user data --------------------------------------------
+  // The twin of QmSerialization::WriteTypeCode: below 6300 a type id;
+  // from 6300 a PRC code of the type-code table, mapped to its internal
+  // id. Fails (0, traced) on a code outside the table and, when expected
+  // is not 0, on an id other than expected.
+  int ReadTypeCode(uint32_t& typeId, uint32_t expected);
+  // One entity of a family, its PRC code read first: 230 representation
+  // items, and any family whose classes registered with
+  // QmPRCEntityFactory (topology 140, markups 502 ...). Code 0 gives
+  // success and no entity; a code without a class is skipped through the
+  // schema. Non-zero on success; out holds the entity (counted) or null.
+  int DeserializeEntityByCode(uint32_t family, QmCstPtr<QmPRCAllBase>& out);
+  // User data is kept raw: there is no read data, or its file structure's
+  // user data is foreign (another application, a later version, or the
+  // read parameters ask for it).
+  bool IsUserDataForeign() const;
+  // Passes over a whole entity of a code the caller does not read (its
+  // code already read), by the file's schema. Fails (stream error 1) when
+  // the schema does not describe the code: the entity's end cannot be
+  // found, and reading on would take its content for what follows.
+  int SkipUnknownEntity(uint32_t prcCode);
+  // The single-structure flag of the read data (the caller's).
+  bool IsSingleStructure() const;
 
   // Ends the current bit data; the previous name and graphics return to
   // their initial values.

@@ -22,9 +22,12 @@
 #include "serialization/QmLinkTargetTables.h"
 #include "serialization/QmFileStructureInfo.h"
 #include "serialization/QmPRCIdentifier.h"
+#include "serialization/QmPRCTreeRecords.h"
 #include "serialization/QmPRCWriteOptions.h"
 
 class QmDeserialization;
+class QmCoordinateSystem;
+class QmRepresentationItem;
 class QmProductMarkupSerializationHelper;
 class QmProductOccurrenceToSerialize;
 
@@ -88,6 +91,8 @@ class QM_KERNEL_API QmDeserializationHelper : public QmSectionState {
   // parent, and a copy of the uncompressed files.
   QmDeserializationHelper* MakeNestedReadData();
   QmDeserializationHelper* GetNestedReadData() const { return m_pNested; }
+  // Whether this is the read data of a user-data block.
+  bool IsUserDataSubContext() const { return m_bSubContext; }
 
   std::vector<UncompressedFile>& GetUncompressedFiles() { return m_aUncompressedFiles; }
 
@@ -142,6 +147,44 @@ class QM_KERNEL_API QmDeserializationHelper : public QmSectionState {
 
   // 1 in the record of a model file server built around a model file.
   uint8_t m_ucServesModelFile = 0;
+  // 1 when the caller reads a file written as one file structure.
+  uint8_t m_ucSingleStructure = 0;
+
+  // ---- links of the representation items read ---------------------------------------
+  // An item that refers to a body of the file structure's topology
+  // (context index and body index, 1-based) or to a tessellation of its
+  // tessellation table (1-based): recorded while the tree is read, resolved
+  // by the topology and tessellation sections.
+  struct BodyLink {
+    uint32_t m_uiContext = 0;
+    uint32_t m_uiBody = 0;
+    QmCstPtr<QmRepresentationItem> m_pItem;
+  };
+  struct TessellationLink {
+    uint32_t m_uiIndex = 0;
+    QmCstPtr<QmRepresentationItem> m_pItem;
+  };
+  void LinkBody(uint32_t context, uint32_t body, QmRepresentationItem* item);
+  void LinkTessellation(uint32_t index, QmRepresentationItem* item);
+  std::vector<BodyLink>& GetBodyLinks() { return m_aBodyLinks; }
+  std::vector<TessellationLink>& GetTessellationLinks() { return m_aTessellationLinks; }
+
+  // Entity references whose target was named before it was read: resolved
+  // once the file structure is read (ResolvePendingTargets).
+  struct PendingTarget {
+    QmCstPtr<QmPRCAllBase> m_pReference;
+    QmPRCEntityReference m_oTarget;
+  };
+  std::vector<PendingTarget>& GetPendingTargets() { return m_aPendingTargets; }
+
+  // The reference coordinate systems of the globals section, by file
+  // position (counted here; items keep them as their placement).
+  std::vector<QmCstPtr<QmCoordinateSystem>>& GetCoordinateSystems() { return m_aCoordinateSystems; }
+  // The tree section's part definitions, occurrences and their records.
+  QmPRCTreeRecords& GetTreeRecords() { return m_oTreeRecords; }
+  // Sections passed over because their content's reader is not there
+  // (their codes, in reading order; kept in the root's data).
+  std::vector<uint32_t>& GetUnreadSections() { return GetRoot()->m_aUnreadSections; }
 
  private:
   QmPRCWriteOptions m_oOptions;
@@ -157,4 +200,11 @@ class QM_KERNEL_API QmDeserializationHelper : public QmSectionState {
   QmgSchema m_oSchema;
   QmEntityRegistrationTable m_oRegistrationTable;
   QmLinkReadTables m_oLinkTables;
+  std::vector<BodyLink> m_aBodyLinks;
+  std::vector<TessellationLink> m_aTessellationLinks;
+  std::vector<QmCstPtr<QmCoordinateSystem>> m_aCoordinateSystems;
+  QmPRCTreeRecords m_oTreeRecords;
+  std::vector<uint32_t> m_aUnreadSections;
+  std::vector<PendingTarget> m_aPendingTargets;
+  bool m_bSubContext = false;
 };

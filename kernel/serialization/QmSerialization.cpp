@@ -8,6 +8,7 @@
 #include "model/QmModelFile.h"
 #include "qmkgeom/QmKGeomMemory.h"
 #include "qmkgeom/QmKGeomVersion.h"
+#include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgAdditionalDataBaseTypes.h"
 #include "qmkgeom/QmgSchema.h"
 #include "qmkgeom/QmgDeflater.h"
@@ -16,6 +17,7 @@
 #include "qmos/Text.h"
 #include "serialization/QmPRCFileLayout.h"
 #include "serialization/QmSerializationHelper.h"
+#include "serialization/QmSerializationNestedBlock.h"
 
 namespace {
 
@@ -330,6 +332,11 @@ bool QmSerialization::SerializeFileStructureIndexes(uint32_t endOfFileOffset) {
   WriteUnsigned32(ownOffsets.empty() ? 0 : ownOffsets[0], nullptr, 0);
   WriteUnsigned32(endOfFileOffset, nullptr, 0);
   if (endOfFileOffset != 0) return !HasError();
+  WriteUncompressedFiles(data);
+  return !HasError();
+}
+
+void QmSerialization::WriteUncompressedFiles(QmSerializationHelper& data) {
   auto& files = data.GetUncompressedFiles();
   WriteUnsigned32(static_cast<uint32_t>(files.size()), nullptr, 0);
   for (const auto& file : files) {
@@ -349,7 +356,6 @@ bool QmSerialization::SerializeFileStructureIndexes(uint32_t endOfFileOffset) {
     WriteByteBlock(packedSize, packed);
     QmKGeomFree(packed);
   }
-  return !HasError();
 }
 
 // ---- font names ----------------------------------------------------------------------
@@ -368,4 +374,48 @@ int32_t QmSerialization::FindFontName(const QmString& name) const {
 void QmSerialization::WriteSchemaSection() {
   if (m_pFileWriteData == nullptr || GetVersion() < kQmgSchemaBaseVersion) return;
   QmgSchema::Write(&m_pFileWriteData->GetSchema(), *this);
+}
+
+// ---- type codes, entities and user data --------------------------------------------
+
+namespace {
+
+struct TypeCodeRow {
+  uint32_t prc;
+  uint32_t typeId;
+  bool written;
+};
+
+constexpr TypeCodeRow kTypeCodes[] = {
+#define QM_PRC_TYPE_CODE(prc, typeId, written) {prc, typeId, written != 0},
+#include "serialization/QmPRCTypeCodes.def"
+#undef QM_PRC_TYPE_CODE
+};
+
+}  // namespace
+
+void QmSerialization::WriteTypeCode(uint32_t typeId) {
+  if (GetVersion() < kQmKGeomDataStreamVersion) {
+    WriteTypeId(typeId);
+    return;
+  }
+  for (const TypeCodeRow& row : kTypeCodes) {
+    if (row.written && row.typeId == typeId) {
+      WriteUnsignedInteger(row.prc);
+      return;
+    }
+  }
+  QmKGeomTraceError(typeId, u"serialization/serialize3", __LINE__, 0);
+  WriteUnsignedInteger(0);
+}
+
+bool QmSerialization::IsSingleStructure() const {
+  return m_pFileWriteData != nullptr && m_pFileWriteData->m_ucSingleStructure != 0;
+}
+
+bool QmSerialization::WriteStoredUserDataOrEmptyBlock(const QmgObjectWithAdditionalData* entity) {
+  if (WriteUserData(kQmPRCUserDataKind, entity)) return true;
+  QmSerializationNestedBlock block(*this);
+  block.End();
+  return false;
 }

@@ -149,8 +149,28 @@ class QM_KERNEL_API QmSerialization : public QmgSerialization {
   // the end-of-file offset; with an end-of-file offset 0 also the
   // uncompressed files (deflated first when flagged).
   bool SerializeFileStructureIndexes(uint32_t endOfFileOffset);
+  // The write data's uncompressed files: the count, then each file's size
+  // and bytes (deflated first when flagged; size 0 when that fails).
+  void WriteUncompressedFiles(QmSerializationHelper& data);
 
   QmPRCStreamHeader& GetHeaderRecord() { return m_oHeader; }
+
+  // ---- type codes, entities and user data --------------------------------------------
+  // Below version 6300 the internal type id as it is; from 6300 the PRC code
+  // of the type-code table's written row for the id (QmPRCTypeCodes.def);
+  // any other id is traced and written as 0, which no reader accepts.
+  void WriteTypeCode(uint32_t typeId);
+  // The single-structure flag of the attached file write data (false
+  // without one).
+  bool IsSingleStructure() const;
+  // The entity's stored user data when it keeps some (WriteUserData with
+  // the kind), else an empty nested block. True when stored data was
+  // written.
+  bool WriteStoredUserDataOrEmptyBlock(const QmgObjectWithAdditionalData* entity);
+  // The graphics record that a converted item writes in place of its own,
+  // or null (not owned).
+  const QmPRCGraphicsRecord* GetPendingGraphics() const { return m_pPendingGraphics; }
+  void SetPendingGraphics(const QmPRCGraphicsRecord* graphics) { m_pPendingGraphics = graphics; }
 
   // ---- font names ----------------------------------------------------------------------
   // The font-name table: AddFontName appends a name unless an equal one
@@ -178,4 +198,5 @@ class QM_KERNEL_API QmSerialization : public QmgSerialization {
   QmString m_oPreviousString;
   QmPRCGraphicsRecord m_oPreviousGraphics;
   std::vector<QmString> m_oFontNames;
+  const QmPRCGraphicsRecord* m_pPendingGraphics = nullptr;
 };

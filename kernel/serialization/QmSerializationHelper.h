@@ -25,9 +25,11 @@
 #include "serialization/QmLinkTargetTables.h"
 #include "serialization/QmFileStructureInfo.h"
 #include "serialization/QmPRCIdentifier.h"
+#include "serialization/QmPRCTreeRecords.h"
 #include "serialization/QmPRCWriteOptions.h"
 
 class QmFileStructure;
+class QmCoordinateSystem;
 class QmMemoryManageableObject;
 class QmProductMarkupSerializationHelper;
 class QmProductOccurrenceToSerialize;
@@ -161,6 +163,21 @@ class QM_KERNEL_API QmSerializationHelper : public QmSectionState {
   uint8_t m_ucStreamMode = 0;
   // 1 after Reset.
   uint8_t m_ucResetFlag = 1;
+  // 1 when the model is written as one file structure whose tree section
+  // is the model file data.
+  uint8_t m_ucSingleStructure = 0;
+
+  // ---- reference coordinate systems and the tree ----------------------------------
+  // Appends a coordinate system that the table does not hold (true); its
+  // position is its file position.
+  bool RegisterCoordinateSystem(QmCoordinateSystem* coordinateSystem);
+  // Its 0-based position, -1 when absent (or null).
+  int32_t GetCoordinateSystemIndex(const QmCoordinateSystem* coordinateSystem) const;
+  const std::vector<QmCstPtr<QmCoordinateSystem>>& GetCoordinateSystems() const { return m_aCoordinateSystems; }
+  QmPRCTreeRecords& GetTreeRecords() { return m_oTreeRecords; }
+  // The uncompressed file that holds the first picture of the graphics
+  // tables (set when the tables are built).
+  uint32_t m_uiFirstPictureFile = 0;
 
  private:
   QmPRCWriteOptions m_oOptions;
@@ -178,4 +195,6 @@ class QM_KERNEL_API QmSerializationHelper : public QmSectionState {
   QmEntityRegistrationTable m_oRegistrationTable;
   QmLinkWriteTables m_oLinkTables;
   QmFileGraphicsTables m_oGraphicsTables;
+  std::vector<QmCstPtr<QmCoordinateSystem>> m_aCoordinateSystems;
+  QmPRCTreeRecords m_oTreeRecords;
 };

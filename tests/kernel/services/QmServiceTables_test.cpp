@@ -16,6 +16,8 @@
 #include "core/QmPHasAttribute.h"
 #include "core/QmSessionGraphicsTables.h"
 #include "model/QmFileStructureSectionServices.h"
+#include "pdf/QmPdfOutputServices.h"
+#include "serialization/QmPRCItemLinkServices.h"
 #include "model/QmModelFileServerServices.h"
 #include "model/QmModelFileStreamServices.h"
 #include "model/QmUsabilityTreeTraversal.h"

@@ -1,0 +1,420 @@
+#include "serialization/QmPRCBaseContent.h"
+
+#include <new>
+#include <string_view>
+
+#include "core/QmArrayOfModellerAttributes.h"
+#include "core/QmAttributeStreamServices.h"
+#include "core/QmEntityRootServices.h"
+#include "core/QmGraphics.h"
+#include "core/QmModellerAttribute.h"
+#include "core/QmPRCAllBase.h"
+#include "core/QmPRCBase.h"
+#include "core/QmSingleModellerAttribute.h"
+#include "core/QmStep.h"
+#include "core/QmWideText.h"
+#include "qmkgeom/QmKGeomMemory.h"
+#include "qmkgeom/QmKGeomTrace.h"
+#include "qmkgeom/QmgArrayOfAdditionalData.h"
+#include "qmkgeom/QmgObjectWithAdditionalData.h"
+#include "qmkgeom/QmgSchema.h"
+#include "qmkgeom/QmgStream.h"
+#include "serialization/QmDeserialization.h"
+#include "serialization/QmDeserializationHelper.h"
+#include "serialization/QmEntityRegistrationTable.h"
+#include "serialization/QmSerialization.h"
+#include "serialization/QmSerializationHelper.h"
+
+namespace {
+
+// From this version CAD identifiers travel with the unique identifier.
+constexpr uint32_t kCadIdentifierVersion = 7043;
+// From this version a step carries its physics record.
+constexpr uint32_t kPhysicsVersion = 15083;
+constexpr uint32_t kAttributeCode = 201;
+constexpr char16_t kReservedPrefix[] = u"__PRC_RESERVED_ATTRIBUTE";
+constexpr char16_t kUnitAttributeTitle[] = u"__PRC_RESERVED_ATTRIBUTE_UNIT";
+
+int Fail(QmDeserialization& reader, int line) {
+  reader.SetErrorOnce(kQmgStreamCorrupt);
+  QmKGeomTraceError(0xFFFFFFFFu, u"serialization/serialize3", line, 0);
+  return 0;
+}
+
+bool IsReserved(const QmAttributeEntry& entry) {
+  QmString title;
+  entry.GetTitle(title);
+  if (title.IsNull()) return false;
+  return std::u16string_view(title.GetText()).starts_with(kReservedPrefix);
+}
+
+bool HasTitle(const QmAttributeEntry& entry, const char16_t* text) {
+  if (entry.IsTitleKey()) return false;
+  QmString title;
+  entry.GetTitle(title);
+  return !title.IsNull() && std::u16string_view(title.GetText()) == text;
+}
+
+// ---- titles, values, attributes ---------------------------------------------------
+
+void WriteTitle(const QmAttributeEntry& entry, QmSerialization& writer) {
+  writer.WriteBit(entry.IsTitleKey());
+  if (entry.IsTitleKey()) {
+    writer.WriteUnsignedInteger(entry.GetTitleKey());
+  } else {
+    QmString title;
+    entry.GetTitle(title);
+    writer.WriteQmString(title);
+  }
+}
+
+bool ReadTitle(QmAttributeEntry& entry, QmDeserialization& reader) {
+  bool key = false;
+  if (!reader.ReadBit(&key)) return false;
+  if (key) {
+    uint32_t value = 0;
+    if (!reader.ReadUnsignedInteger(&value)) return false;
+    entry.SetTitleKey(value);
+    return true;
+  }
+  QmString title;
+  if (!reader.ReadWideString(title)) return false;
+  entry.SetTitle(title);
+  return true;
+}
+
+void WriteValue(const QmSingleModellerAttribute& value, QmSerialization& writer) {
+  WriteTitle(value, writer);
+  writer.WriteInteger(value.GetValueType());
+  switch (value.GetValueType()) {
+    case kQmAttributeInteger: writer.WriteInteger(value.GetInteger()); break;
+    case kQmAttributeReal: writer.WriteDouble(value.GetReal()); break;
+    case kQmAttributeTime: writer.WriteUnsignedInteger(value.GetTime()); break;
+    case kQmAttributeString: writer.WriteString(value.GetString()); break;
+    default: break;
+  }
+}
+
+bool ReadValue(QmSingleModellerAttribute& value, QmDeserialization& reader) {
+  if (!ReadTitle(value, reader)) return false;
+  int32_t type = 0;
+  if (!reader.ReadInteger(&type)) return false;
+  if (type < kQmAttributeNone || type > kQmAttributeString) type = kQmAttributeNone;
+  switch (type) {
+    case kQmAttributeInteger: {
+      int32_t v = 0;
+      if (!reader.ReadInteger(&v)) return false;
+      value.SetInteger(v);
+      break;
+    }
+    case kQmAttributeReal: {
+      double v = 0.0;
+      if (!reader.ReadDouble(&v)) return false;
+      value.SetReal(v);
+      break;
+    }
+    case kQmAttributeTime: {
+      uint32_t v = 0;
+      if (!reader.ReadUnsignedInteger(&v)) return false;
+      value.SetTime(v);
+      break;
+    }
+    case kQmAttributeString: {
+      char* text = nullptr;
+      if (!reader.ReadString(&text)) return false;
+      value.SetString(text != nullptr ? text : "");
+      QmKGeomFree(text);
+      break;
+    }
+    default: value.SetValueType(kQmAttributeNone); break;
+  }
+  return true;
+}
+
+void WriteAttribute(const QmModellerAttribute& attribute, QmSerialization& writer) {
+  writer.WriteUnsignedInteger(kAttributeCode, "PRC_TYPE_MISC_Attribute");
+  WriteTitle(attribute, writer);
+  writer.WriteUnsignedInteger(attribute.GetValueCount());
+  for (uint32_t i = 0; i < attribute.GetValueCount(); ++i) WriteValue(attribute.GetValue(i), writer);
+}
+
+bool ReadAttribute(QmModellerAttribute& attribute, QmDeserialization& reader) {
+  if (!ReadTitle(attribute, reader)) return false;
+  uint32_t count = 0;
+  if (!reader.ReadUnsignedInteger(&count)) return false;
+  // Values are appended as they are read: memory follows the data, never
+  // the count the data claims.
+  for (uint32_t i = 0; i < count; ++i) {
+    QmSingleModellerAttribute value;
+    if (!ReadValue(value, reader)) return false;
+    attribute.Resize(i + 1);
+    attribute.GetValue(i) = value;
+  }
+  return reader.SkipSchemaContent(kAttributeCode) != 0;
+}
+
+const QmArrayOfModellerAttributes* AsAttributes(const QmgAdditionalData* item) {
+  return item != nullptr && item->GetKind() == kQmKindModellerAttributes
+             ? dynamic_cast<const QmArrayOfModellerAttributes*>(item)
+             : nullptr;
+}
+
+// ---- graphics record ------------------------------------------------------------------
+
+QmPRCGraphicsRecord WrittenRecord(const QmGraphics& graphics, QmSerialization& writer) {
+  QmPRCGraphicsRecord record;
+  record.m_usLayer = graphics.m_usLayer;
+  record.m_usBehaviour = graphics.m_usBehaviour;
+  record.m_usStyle = kQmNoStyle;
+  if (graphics.m_usStyle != kQmNoStyle) {
+    QmSerializationHelper* data = writer.GetFileWriteData();
+    const int32_t written = data != nullptr ? data->GetGraphicsTables().GetWrittenStyleIndex(graphics.m_usStyle) : -1;
+    if (written >= 0 && written < kQmNoStyle) record.m_usStyle = static_cast<uint16_t>(written);
+  }
+  return record;
+}
+
+uint16_t SessionStyle(uint16_t fileStyle, QmDeserialization& reader) {
+  if (fileStyle == kQmNoStyle) return kQmNoStyle;
+  QmDeserializationHelper* data = reader.GetFileReadData();
+  const int32_t mapped = data != nullptr ? data->GetIndexMaps().GetMapped(QmFileIndexMaps::kStyles, fileStyle) : -1;
+  return mapped >= 0 && mapped < kQmNoStyle ? static_cast<uint16_t>(mapped) : kQmNoStyle;
+}
+
+// ---- registered root bodies ---------------------------------------------------------
+
+uint32_t AllBaseRead(QmPRCAllBase& entity, QmDeserialization& reader) {
+  return QmPRCBaseContent::ReadAllBase(entity, reader) != 0 ? 1u : 0u;
+}
+uint32_t BaseRead(QmPRCBase& entity, QmDeserialization& reader) {
+  return QmPRCBaseContent::ReadBase(entity, reader) != 0 ? 1u : 0u;
+}
+uint32_t StepRead(QmStep& entity, QmDeserialization& reader) {
+  return QmPRCBaseContent::ReadStep(entity, reader) != 0 ? 1u : 0u;
+}
+
+const bool g_bBaseContentRegistered = [] {
+  QmEntityRootServices& s = EntityRootServices();
+  s.prcAllBaseDeserializePRC = &AllBaseRead;
+  s.prcBaseDeserializePRC = &BaseRead;
+  s.stepDeserializePRC = &StepRead;
+  s.prcAllBasePrepareSerializationPRC = &QmPRCBaseContent::PrepareAllBase;
+  s.prcBasePrepareSerializationPRC = &QmPRCBaseContent::PrepareBase;
+  s.stepPrepareSerializationPRC = &QmPRCBaseContent::PrepareStep;
+  return true;
+}();
+
+}  // namespace
+
+// ---- attribute data ---------------------------------------------------------------------
+
+uint32_t QmPRCBaseContent::WriteAttributeData(const QmgObjectWithAdditionalData& entity, QmSerialization& writer) {
+  const QmSerializationHelper* data = writer.GetFileWriteData();
+  const bool save = data != nullptr && data->GetOptions().TestFlag(QmPRCWriteOptions::kSaveAttributes);
+  const QmgArrayOfAdditionalData* items = entity.GetAdditionalDataConst();
+  // Collected first: the count comes before the attributes.
+  std::vector<const QmModellerAttribute*> written;
+  for (uint32_t i = 0; items != nullptr && i < items->GetCount(); ++i) {
+    const QmgAdditionalData* item = items->GetAt(i);
+    const QmArrayOfModellerAttributes* attributes = AsAttributes(item);
+    if (attributes == nullptr || !item->IsWrittenWithOwner()) continue;
+    for (uint32_t a = 0; a < attributes->GetCount(); ++a) {
+      const QmModellerAttribute& attribute = attributes->GetAt(a);
+      if (save || IsReserved(attribute)) written.push_back(&attribute);
+    }
+  }
+  writer.WriteUnsignedInteger(static_cast<uint32_t>(written.size()));
+  for (const QmModellerAttribute* attribute : written) WriteAttribute(*attribute, writer);
+  return 1;
+}
+
+int QmPRCBaseContent::ReadAttributeData(QmgObjectWithAdditionalData& entity, QmDeserialization& reader) {
+  uint32_t count = 0;
+  if (!reader.ReadUnsignedInteger(&count)) return Fail(reader, __LINE__);
+  if (count == 0) return 1;
+  QmCstPtr<QmArrayOfModellerAttributes> array;
+  try {
+    array = new QmArrayOfModellerAttributes;
+  } catch (const std::bad_alloc&) {
+    reader.SetErrorOnce(kQmgStreamNoMemory);
+    return 0;
+  }
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t code = 0;
+    if (!reader.ReadUnsignedInteger(&code)) return Fail(reader, __LINE__);
+    if (code != kAttributeCode) {
+      if (reader.SkipUnknownEntity(code) == 0) return 0;
+      continue;
+    }
+    QmModellerAttribute attribute;
+    if (!ReadAttribute(attribute, reader)) return Fail(reader, __LINE__);
+    // The units of values ride in a reserved attribute of their own; its
+    // ranks name the file's unit table, which the values do not keep.
+    if (HasTitle(attribute, kUnitAttributeTitle)) continue;
+    array->Append(attribute);
+  }
+  if (array->GetCount() == 0) return 1;
+  entity.RemoveAdditionalData(kQmKindModellerAttributes);
+  return entity.AddAdditionalData(array.Get()) == 0 ? 1 : Fail(reader, __LINE__);
+}
+
+// ---- writers ----------------------------------------------------------------------------
+
+uint32_t QmPRCBaseContent::WriteAllBase(QmPRCAllBase& entity, QmSerialization& writer) {
+  return WriteAttributeData(entity, writer);
+}
+
+uint32_t QmPRCBaseContent::WriteBase(QmPRCBase& entity, QmSerialization& writer) {
+  WriteAttributeData(entity, writer);
+  QmString name;
+  entity.GetNameString(name);
+  writer.WriteRepeatableString(name);
+  if (IsReferencablePRCType(entity.GetPRCType())) {
+    if (writer.GetVersion() >= kCadIdentifierVersion) {
+      writer.WriteUnsignedInteger(entity.m_uiCADIdentifier);
+      writer.WriteUnsignedInteger(entity.m_uiCADPersistentIdentifier);
+    }
+    writer.WriteUnsignedInteger(entity.m_uiPRCUniqueIdentifier);
+  }
+  return 1;
+}
+
+uint32_t QmPRCBaseContent::WriteStep(QmStep& entity, QmSerialization& writer) {
+  WriteAttributeData(entity, writer);
+  const QmGraphics defaults;
+  const QmGraphics& graphics = entity.GetGraphics() != nullptr ? *entity.GetGraphics() : defaults;
+  QmString name;
+  if (graphics.GetName() != nullptr) name = QmString(graphics.GetName());
+  writer.WriteRepeatableString(name);
+  if (writer.GetVersion() >= kCadIdentifierVersion) {
+    writer.WriteUnsignedInteger(graphics.m_uiCADIdentifier);
+    writer.WriteUnsignedInteger(graphics.m_uiCADPersistentIdentifier);
+  }
+  writer.WriteUnsignedInteger(graphics.m_uiPRCUniqueIdentifier);
+  const QmPRCGraphicsRecord* pending = writer.GetPendingGraphics();
+  writer.SerializeGraphics(pending != nullptr ? *pending : WrittenRecord(graphics, writer));
+  if (writer.GetVersion() >= kPhysicsVersion) {
+    // The physics record belongs to the physical materials; a stream that
+    // needs it cannot be written without them.
+    auto body = AttributeStreamServices().physicsSerialize;
+    if (body == nullptr || body(graphics.m_oPhysics, writer) == kQmStatusNotImplemented) {
+      QmKGeomTraceError(kQmStatusNotImplemented, u"serialization/serialize3", __LINE__, 0);
+      writer.SetError(kQmgStreamCorrupt);
+    }
+  }
+  return 1;
+}
+
+// ---- readers ----------------------------------------------------------------------------
+
+int QmPRCBaseContent::ReadAllBase(QmPRCAllBase& entity, QmDeserialization& reader) {
+  return ReadAttributeData(entity, reader) != 0 ? 1 : Fail(reader, __LINE__);
+}
+
+int QmPRCBaseContent::ReadBase(QmPRCBase& entity, QmDeserialization& reader) {
+  if (ReadAttributeData(entity, reader) == 0) return Fail(reader, __LINE__);
+  QmString name;
+  if (!reader.ReadRepeatableString(name)) return Fail(reader, __LINE__);
+  entity.SetName(name);
+  if (IsReferencablePRCType(entity.GetPRCType())) {
+    if (reader.GetVersion() >= kCadIdentifierVersion) {
+      if (!reader.ReadUnsignedInteger(&entity.m_uiCADIdentifier) ||
+          !reader.ReadUnsignedInteger(&entity.m_uiCADPersistentIdentifier))
+        return Fail(reader, __LINE__);
+    }
+    if (!reader.ReadUnsignedInteger(&entity.m_uiPRCUniqueIdentifier)) return Fail(reader, __LINE__);
+    if (QmDeserializationHelper* data = reader.GetFileReadData()) data->EnterReadEntity(&entity);
+  }
+  return reader.SkipSchemaContent(1) != 0 ? 1 : Fail(reader, __LINE__);
+}
+
+int QmPRCBaseContent::ReadStep(QmStep& entity, QmDeserialization& reader) {
+  if (ReadAttributeData(entity, reader) == 0) return Fail(reader, __LINE__);
+  QmGraphics* graphics = nullptr;
+  try {
+    graphics = new QmGraphics;
+  } catch (const std::bad_alloc&) {
+    reader.SetErrorOnce(kQmgStreamNoMemory);
+    return 0;
+  }
+  auto drop = [&](int line) {
+    delete graphics;
+    return Fail(reader, line);
+  };
+  QmString name;
+  if (!reader.ReadRepeatableString(name)) return drop(__LINE__);
+  if (!name.IsNull() && name.GetText()[0] != 0) AssignWideText(graphics->m_pName, name.GetText());
+  if (reader.GetVersion() >= kCadIdentifierVersion) {
+    if (!reader.ReadUnsignedInteger(&graphics->m_uiCADIdentifier) ||
+        !reader.ReadUnsignedInteger(&graphics->m_uiCADPersistentIdentifier))
+      return drop(__LINE__);
+  }
+  if (!reader.ReadUnsignedInteger(&graphics->m_uiPRCUniqueIdentifier)) return drop(__LINE__);
+  if (reader.SkipSchemaContent(1) == 0) return drop(__LINE__);
+  QmPRCGraphicsRecord record;
+  if (!reader.DeserializeGraphics(record)) return drop(__LINE__);
+  graphics->m_usLayer = record.m_usLayer;
+  graphics->m_usStyle = SessionStyle(record.m_usStyle, reader);
+  graphics->m_usBehaviour = record.m_usBehaviour;
+  if (reader.GetVersion() >= kPhysicsVersion) {
+    auto body = AttributeStreamServices().physicsDeserialize;
+    QmPhysics physics;
+    if (body == nullptr || !body(physics, reader)) return drop(__LINE__);
+    graphics->m_oPhysics = physics;
+  }
+  entity.SetGraphics(graphics);
+  return reader.SkipSchemaContent(2) != 0 ? 1 : Fail(reader, __LINE__);
+}
+
+// ---- pre-passes -------------------------------------------------------------------------
+
+uint32_t QmPRCBaseContent::PrepareAllBase(QmPRCAllBase& entity, QmSerialization& writer) {
+  QmSerializationHelper* data = writer.GetFileWriteData();
+  if (data == nullptr) return 0;
+  entity.SerializeSchema(&data->GetSchema());
+  QmSerializationHelper* nested = data->GetNestedWriteData();
+  if (nested == nullptr) return 0;
+  const QmgArrayOfAdditionalData* items = entity.GetAdditionalDataConst();
+  for (uint32_t i = 0; items != nullptr && i < items->GetCount(); ++i) {
+    const QmArrayOfModellerAttributes* attributes = AsAttributes(items->GetAt(i));
+    if (attributes == nullptr || !items->GetAt(i)->IsWrittenWithOwner()) continue;
+    for (uint32_t a = 0; a < attributes->GetCount(); ++a) {
+      const QmModellerAttribute& attribute = attributes->GetAt(a);
+      for (uint32_t v = 0; v < attribute.GetValueCount(); ++v) {
+        uint16_t unit = 0;
+        if (attribute.GetValue(v).GetUnit(unit)) nested->RegisterUnitIndex(unit);
+      }
+    }
+  }
+  return 0;
+}
+
+uint32_t QmPRCBaseContent::PrepareBase(QmPRCBase& entity, QmSerialization& writer) {
+  PrepareAllBase(entity, writer);
+  QmSerializationHelper* data = writer.GetFileWriteData();
+  if (data != nullptr && IsReferencablePRCType(entity.GetPRCType())) data->RegisterEntity(&entity);
+  return 0;
+}
+
+uint32_t QmPRCBaseContent::PrepareStep(QmStep& entity, QmSerialization& writer) {
+  PrepareAllBase(entity, writer);
+  QmSerializationHelper* data = writer.GetFileWriteData();
+  const QmGraphics* graphics = entity.GetGraphics();
+  if (data != nullptr && graphics != nullptr && graphics->m_usStyle != kQmNoStyle)
+    data->GetGraphicsTables().RegisterStyle(graphics->m_usStyle);
+  return 0;
+}
+
+// ---- user data ----------------------------------------------------------------------------
+
+int QmPRCBaseContent::BeginUserData(QmPRCAllBase& entity, QmDeserialization& reader, bool kernelFields,
+                                    bool& readKernelFields, uint32_t& bits) {
+  readKernelFields = false;
+  bits = 0;
+  if (!kernelFields || reader.IsUserDataForeign()) {
+    return reader.ReadUserData(kQmPRCUserDataKind, &entity) != 0 ? 1 : Fail(reader, __LINE__);
+  }
+  if (!reader.ReadUnsignedInteger(&bits)) return Fail(reader, __LINE__);
+  readKernelFields = true;
+  return 1;
+}

@@ -1,0 +1,67 @@
+#pragma once
+// QmPRCBaseContent: the content that opens every entity in a PRC stream,
+// by the entity's root class:
+//   QmPRCAllBase  attributes
+//   QmPRCBase     attributes, name (repeatable string), and for a
+//                 referencable PRC type the CAD identifier and CAD
+//                 persistent identifier (from version 7043) and the PRC
+//                 unique identifier
+//   QmStep        attributes, name and identifiers (always, taken from its
+//                 graphics block), the graphics record with its repeat
+//                 bit, the physics record (from version 15083)
+// After the fields of each level the reader passes over what the file's
+// schema declares beyond them (levels 1 and 2).
+//
+// The readers are the roots' DeserializePRC (registered in
+// core/QmEntityRootServices.h when the library loads); the writers are
+// called by the entity writers first, before their own fields.
+//
+// The attribute data is the PRC form of the entity's modeller
+// attributes: a count, then per attribute the code 201, its title (a bit
+// telling whether it is a key, then the key or the text), the value count
+// and per value the title, the type (Integer) and the value. Without the
+// save-attributes option only reserved attributes
+// ("__PRC_RESERVED_ATTRIBUTE...") are written. The reserved unit
+// attribute is not kept when read.
+#include <cstdint>
+
+#include "base/QmKernelExport.h"
+
+class QmPRCAllBase;
+class QmPRCBase;
+class QmStep;
+class QmgObjectWithAdditionalData;
+class QmSerialization;
+class QmDeserialization;
+
+class QM_KERNEL_API QmPRCBaseContent {
+ public:
+  // Writers; each returns 1.
+  static uint32_t WriteAttributeData(const QmgObjectWithAdditionalData& entity, QmSerialization& writer);
+  static uint32_t WriteAllBase(QmPRCAllBase& entity, QmSerialization& writer);
+  static uint32_t WriteBase(QmPRCBase& entity, QmSerialization& writer);
+  static uint32_t WriteStep(QmStep& entity, QmSerialization& writer);
+
+  // Readers; non-zero on success. The attribute data read replaces the
+  // entity's modeller attributes (other additional data stays).
+  static int ReadAttributeData(QmgObjectWithAdditionalData& entity, QmDeserialization& reader);
+  static int ReadAllBase(QmPRCAllBase& entity, QmDeserialization& reader);
+  static int ReadBase(QmPRCBase& entity, QmDeserialization& reader);
+  // The step gets a new graphics block only when every field was read.
+  static int ReadStep(QmStep& entity, QmDeserialization& reader);
+
+  // Pre-passes on the writer's file write data: the schema description
+  // of the entity; a QmPRCBase of a referencable type is registered; a
+  // step's style and material properties are registered.
+  static uint32_t PrepareAllBase(QmPRCAllBase& entity, QmSerialization& writer);
+  static uint32_t PrepareBase(QmPRCBase& entity, QmSerialization& writer);
+  static uint32_t PrepareStep(QmStep& entity, QmSerialization& writer);
+
+  // The user data that ends an entity, read: raw (kept on the entity as
+  // its stored user data) when user data is foreign or kernelFields is
+  // false; else the bit count is read and returned in bits, and the caller
+  // reads its kernel fields (inside QmDeserializationNestedRead).
+  // Non-zero on success; readKernelFields tells the caller which case it is.
+  static int BeginUserData(QmPRCAllBase& entity, QmDeserialization& reader, bool kernelFields, bool& readKernelFields,
+                           uint32_t& bits);
+};

@@ -1,0 +1,156 @@
+#include "serialization/QmPRCTreeRecords.h"
+
+#include "product/QmPartDefinition.h"
+#include "product/QmProductOccurrence.h"
+#include "qmkgeom/QmKGeomTrace.h"
+#include "qmkgeom/QmgStream.h"
+#include "serialization/QmDeserialization.h"
+#include "serialization/QmPRCFileLayout.h"
+#include "serialization/QmSerialization.h"
+
+namespace {
+
+int Fail(QmDeserialization& reader, int line) {
+  reader.SetErrorOnce(kQmgStreamCorrupt);
+  QmKGeomTraceError(0xFFFFFFFFu, u"serialization/serializeproducttree", line, 0);
+  return 0;
+}
+
+// A son list longer than this is corrupt: it would need more occurrences
+// than a stream can hold.
+constexpr uint32_t kLargestSonCount = 1u << 24;
+
+}  // namespace
+
+QmPRCTreeRecords::QmPRCTreeRecords() = default;
+QmPRCTreeRecords::~QmPRCTreeRecords() = default;
+
+void QmPRCTreeRecords::Clear() {
+  m_aParts.clear();
+  m_aOccurrences.clear();
+  m_aRecords.clear();
+  m_oPartIndex.clear();
+  m_oOccurrenceIndex.clear();
+  m_uiCurrent = 0;
+}
+
+void QmPRCTreeRecords::AddOccurrence(QmProductOccurrence* occurrence) {
+  // An explicit stack: deep trees do not exhaust the call stack.
+  std::vector<QmProductOccurrence*> pending{occurrence};
+  while (!pending.empty()) {
+    QmProductOccurrence* o = pending.back();
+    pending.pop_back();
+    if (o == nullptr || m_oOccurrenceIndex.count(o) != 0) continue;
+    m_oOccurrenceIndex[o] = static_cast<uint32_t>(m_aOccurrences.size());
+    m_aOccurrences.emplace_back(o);
+    if (QmPartDefinition* part = o->GetPartDefinition(); part != nullptr && m_oPartIndex.count(part) == 0) {
+      m_oPartIndex[part] = static_cast<uint32_t>(m_aParts.size());
+      m_aParts.emplace_back(part);
+    }
+    pending.push_back(o->GetExternalData());
+    pending.push_back(o->GetPrototype());
+    const auto& sons = o->GetChildren();
+    for (uint32_t i = sons.GetCount(); i-- > 0;) pending.push_back(sons.GetAt(i));
+  }
+}
+
+void QmPRCTreeRecords::Collect(const QmCstPtr<QmProductOccurrence>* roots, uint32_t rootCount,
+                               std::vector<uint32_t>& rootPositions) {
+  Clear();
+  rootPositions.clear();
+  for (uint32_t i = 0; i < rootCount; ++i) {
+    QmProductOccurrence* root = roots[i].Get();
+    if (root == nullptr) continue;
+    AddOccurrence(root);
+    rootPositions.push_back(m_oOccurrenceIndex[root]);
+  }
+}
+
+int32_t QmPRCTreeRecords::FindPart(const QmPartDefinition* part) const {
+  const auto it = m_oPartIndex.find(part);
+  return it != m_oPartIndex.end() ? static_cast<int32_t>(it->second) : -1;
+}
+
+int32_t QmPRCTreeRecords::FindOccurrence(const QmProductOccurrence* occurrence) const {
+  const auto it = m_oOccurrenceIndex.find(occurrence);
+  return it != m_oOccurrenceIndex.end() ? static_cast<int32_t>(it->second) : -1;
+}
+
+void QmPRCTreeRecords::WriteRecord(const QmProductOccurrence& occurrence, QmSerialization& writer) const {
+  if (m_uiCurrent == 0) return;
+  writer.WriteUnsignedInteger(static_cast<uint32_t>(FindPart(occurrence.GetPartDefinition()) + 1), "Part position");
+  const int32_t prototype = FindOccurrence(occurrence.GetPrototype());
+  writer.WriteUnsignedInteger(static_cast<uint32_t>(prototype + 1), "Prototype position");
+  if (prototype >= 0) writer.WriteBit(true, "Proto Same File");
+  const int32_t external = FindOccurrence(occurrence.GetExternalData());
+  writer.WriteUnsignedInteger(static_cast<uint32_t>(external + 1), "External Data position");
+  if (external >= 0) writer.WriteBit(true, "External Data Same File");
+  const auto& sons = occurrence.GetChildren();
+  std::vector<uint32_t> positions;
+  for (uint32_t i = 0; i < sons.GetCount(); ++i) {
+    const int32_t son = FindOccurrence(sons.GetAt(i));
+    if (son >= 0) positions.push_back(static_cast<uint32_t>(son));
+  }
+  writer.WriteUnsignedInteger(static_cast<uint32_t>(positions.size()), "Nb Sons");
+  for (uint32_t son : positions) writer.WriteUnsignedInteger(son, "Son position");
+}
+
+int QmPRCTreeRecords::ReadRecord(QmProductOccurrence& occurrence, QmDeserialization& reader) {
+  QmPRCOccurrenceRecord record;
+  record.m_pOccurrence = &occurrence;
+  if (!reader.ReadUnsignedInteger(&record.m_uiPart) || !reader.ReadUnsignedInteger(&record.m_uiPrototype))
+    return Fail(reader, __LINE__);
+  if (record.m_uiPrototype != 0) {
+    if (!reader.ReadBit(&record.m_bPrototypeSameFile)) return Fail(reader, __LINE__);
+    if (!record.m_bPrototypeSameFile && !ReadIdentifier(record.m_oPrototypeFile, reader)) return Fail(reader, __LINE__);
+  }
+  if (!reader.ReadUnsignedInteger(&record.m_uiExternalData)) return Fail(reader, __LINE__);
+  if (record.m_uiExternalData != 0) {
+    if (!reader.ReadBit(&record.m_bExternalDataSameFile)) return Fail(reader, __LINE__);
+    if (!record.m_bExternalDataSameFile && !ReadIdentifier(record.m_oExternalDataFile, reader))
+      return Fail(reader, __LINE__);
+  }
+  uint32_t sons = 0;
+  if (!reader.ReadUnsignedInteger(&sons) || sons > kLargestSonCount) return Fail(reader, __LINE__);
+  for (uint32_t i = 0; i < sons; ++i) {
+    uint32_t son = 0;
+    if (!reader.ReadUnsignedInteger(&son)) return Fail(reader, __LINE__);
+    record.m_aSons.push_back(son);
+  }
+  m_aRecords.push_back(std::move(record));
+  return 1;
+}
+
+int QmPRCTreeRecords::Resolve() {
+  const uint32_t occurrences = static_cast<uint32_t>(m_aOccurrences.size());
+  for (QmPRCOccurrenceRecord& record : m_aRecords) {
+    QmProductOccurrence* o = record.m_pOccurrence.Get();
+    if (o == nullptr) continue;
+    if (record.m_uiPart != 0) {
+      if (record.m_uiPart > m_aParts.size()) return 0;
+      o->SetPartDefinition(m_aParts[record.m_uiPart - 1].Get());
+    }
+    // Links into other file structures resolve with the model file (not
+    // kept here).
+    if (record.m_uiPrototype != 0 && record.m_bPrototypeSameFile) {
+      if (record.m_uiPrototype > occurrences) return 0;
+      QmProductOccurrence* prototype = m_aOccurrences[record.m_uiPrototype - 1].Get();
+      if (prototype == o) return 0;
+      o->SetPrototype(prototype);
+    }
+    if (record.m_uiExternalData != 0 && record.m_bExternalDataSameFile) {
+      if (record.m_uiExternalData > occurrences) return 0;
+      QmProductOccurrence* external = m_aOccurrences[record.m_uiExternalData - 1].Get();
+      if (external == o) return 0;
+      o->SetExternalData(external);
+    }
+    for (uint32_t son : record.m_aSons) {
+      if (son >= occurrences) return 0;
+      QmProductOccurrence* child = m_aOccurrences[son].Get();
+      // A son that would close a cycle or that has a parent already is
+      // refused by AddChild.
+      if (o->AddChild(child) != 0) return 0;
+    }
+  }
+  return 1;
+}

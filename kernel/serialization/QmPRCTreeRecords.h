@@ -1,0 +1,79 @@
+#pragma once
+// QmPRCTreeRecords: the part definitions and product occurrences of one
+// file structure's tree section, by position, and the record that links
+// each occurrence to its part, prototype, external data and sons:
+//   part position + 1, prototype position + 1 (then, with a prototype,
+//   whether it is in the same file structure and, when not, that file
+//   structure's identifier), external-data position + 1 (the same), the
+//   number of sons and each son's position.
+// The writer collects the lists before the tree is written (Collect); the
+// reader appends what it reads and links the records once the structure
+// is read (Resolve). The current record is the one of the occurrence
+// being written or read.
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "base/QmKernelExport.h"
+#include "core/QmCstPtr.h"
+#include "serialization/QmPRCIdentifier.h"
+
+class QmFileStructure;
+class QmPartDefinition;
+class QmProductOccurrence;
+class QmSerialization;
+class QmDeserialization;
+
+struct QM_KERNEL_API QmPRCOccurrenceRecord {
+  QmCstPtr<QmProductOccurrence> m_pOccurrence;
+  uint32_t m_uiPart = 0;
+  uint32_t m_uiPrototype = 0;
+  uint32_t m_uiExternalData = 0;
+  bool m_bPrototypeSameFile = true;
+  bool m_bExternalDataSameFile = true;
+  QmPRCIdentifier m_oPrototypeFile;
+  QmPRCIdentifier m_oExternalDataFile;
+  std::vector<uint32_t> m_aSons;
+};
+
+class QM_KERNEL_API QmPRCTreeRecords {
+ public:
+  QmPRCTreeRecords();
+  ~QmPRCTreeRecords();
+  QmPRCTreeRecords(const QmPRCTreeRecords&) = delete;
+  QmPRCTreeRecords& operator=(const QmPRCTreeRecords&) = delete;
+
+  void Clear();
+
+  // ---- writer --------------------------------------------------------------------------
+  // Every occurrence reachable from the roots (sons, prototypes, external
+  // data), each once, parents before their sons, and their part
+  // definitions; the roots' positions go to rootPositions.
+  void Collect(const QmCstPtr<QmProductOccurrence>* roots, uint32_t rootCount, std::vector<uint32_t>& rootPositions);
+  // Position of a collected entity, -1 when absent.
+  int32_t FindPart(const QmPartDefinition* part) const;
+  int32_t FindOccurrence(const QmProductOccurrence* occurrence) const;
+  // The current occurrence's record (nothing without one).
+  void WriteRecord(const QmProductOccurrence& occurrence, QmSerialization& writer) const;
+
+  // ---- reader --------------------------------------------------------------------------
+  // Reads the record of the occurrence that is being read into a new
+  // entry. Non-zero on success.
+  int ReadRecord(QmProductOccurrence& occurrence, QmDeserialization& reader);
+  // Links each record's part, prototype, external data and sons (same
+  // file structure only; a position outside the lists fails). Non-zero on
+  // success.
+  int Resolve();
+
+  std::vector<QmCstPtr<QmPartDefinition>> m_aParts;
+  std::vector<QmCstPtr<QmProductOccurrence>> m_aOccurrences;
+  std::vector<QmPRCOccurrenceRecord> m_aRecords;
+  // While an occurrence is written or read: 1, else 0.
+  uint32_t m_uiCurrent = 0;
+
+ private:
+  void AddOccurrence(QmProductOccurrence* occurrence);
+
+  std::unordered_map<const void*, uint32_t> m_oPartIndex;
+  std::unordered_map<const void*, uint32_t> m_oOccurrenceIndex;
+};
