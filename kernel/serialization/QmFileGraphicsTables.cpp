@@ -140,8 +140,12 @@ bool ReadMapped(QmDeserialization& r, const QmFileIndexMaps& maps, QmFileIndexMa
     out = -1;
     return true;
   }
-  // A colour index names the red component of a colour: a multiple of 3.
-  if (map == QmFileIndexMaps::kColours && i % 3 != 0) return Fail(r, __LINE__);
+  // A colour index names the red component of a colour; any other
+  // component position is no colour (as the writer treats it).
+  if (map == QmFileIndexMaps::kColours && i % 3 != 0) {
+    out = -1;
+    return true;
+  }
   out = maps.GetMapped(map, i);
   return out != -1 || Fail(r, __LINE__);
 }
