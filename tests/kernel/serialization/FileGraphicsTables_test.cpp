@@ -13,7 +13,11 @@
 #include "core/QmCstPtr.h"
 #include "graphic/QmCategory1LineStyle.h"
 #include "graphic/QmLinePatterns.h"
+#include "graphic/QmMappingOperator.h"
 #include "graphic/QmMappingType.h"
+#include "graphic/QmTextureTransformation.h"
+#include "transformation/QmCartesianTransformation3d.h"
+#include "transformation/QmMatrix.h"
 #include "graphic/QmMaterialGeneric.h"
 #include "graphic/QmMaterialProe.h"
 #include "graphic/QmTextureApplication.h"
@@ -386,6 +390,45 @@ TEST_F(FileGraphicsTablesTest, TextureDefinitionsCarryTheirPictureAndSettings) {
   EXPECT_EQ(back->m_dAlphaTestReference, 0.75);
   EXPECT_EQ(back->m_uiWrappingModeS, 2u);
   EXPECT_EQ(back->m_uiWrappingModeT, 3u);
+}
+
+// A texture definition mapped by an operator with its transformation, and
+// with a texture transformation, travels through the tables whole.
+TEST_F(FileGraphicsTablesTest, MappingOperatorsAndTextureTransformationsTravel) {
+  QmCstPtr<QmTextureDefinition> held(new QmTextureDefinition());
+  auto* op = new QmMappingOperator();
+  op->m_uiOperator = 2;
+  QmgAxis2Placement placement;
+  placement.m_origin = QmgVector3d(1.0, 2.0, 3.0);
+  const double scale[3] = {1.0, 1.0, 1.0};
+  op->SetTransformation(new QmCartesianTransformation3d(placement, scale, false));
+  held->SetMappingObject(op);
+  held->SetTextureTransformation(new QmTextureTransformation(0.5, 0.25, 0.0, 0.0, 0.3, 2.0, 3.0, false, true));
+  const uint32_t definition = session->m_oTextureDefinitions.AddTextureDefinition(held);
+  QmFileGraphicsTables tables;
+  tables.RegisterTextureDefinition(static_cast<int32_t>(definition));
+  tables.BuildWrittenTables();
+  const std::vector<uint8_t> bytes = Write(tables);
+
+  RestartKernel();
+  QmgMemoryInputStream in(bytes.data(), bytes.size());
+  QmDeserialization r(&in, 0, false);
+  r.SetVersion(kVersion);
+  QmFileIndexMaps maps;
+  ASSERT_TRUE(QmFileGraphicsTables::ReadPRC(r, maps, {}));
+  const QmTextureDefinition* back = session->m_oTextureDefinitions.GetAt(static_cast<uint32_t>(maps.GetMapped5(0)));
+  ASSERT_NE(back, nullptr);
+  const auto* readOperator = dynamic_cast<const QmMappingOperator*>(back->GetMappingObject());
+  ASSERT_NE(readOperator, nullptr);
+  EXPECT_EQ(readOperator->GetOperator(), 2u);
+  ASSERT_NE(readOperator->GetTransformation(), nullptr);
+  QmMatrix m;
+  readOperator->GetTransformation()->GetMatrix(m);
+  EXPECT_EQ(m[12], 1.0);
+  EXPECT_EQ(m[14], 3.0);
+  ASSERT_NE(back->GetTextureTransformation(), nullptr);
+  QmTextureTransformation expected(0.5, 0.25, 0.0, 0.0, 0.3, 2.0, 3.0, false, true);
+  EXPECT_TRUE(back->GetTextureTransformation()->IsEqual(expected, 1e-12));
 }
 
 // Through the file write and read data: the pictures' bytes travel as
