@@ -55,6 +55,13 @@ QM_KERNEL_API bool CreateExtrusionTessellation(QmStoredSCalcTessData& target, fl
 QM_KERNEL_API bool CreateTruncatedPyramidTessellation(QmStoredSCalcTessData& target, float a, float b, float c,
                                                       float d, float, float, const double direction[3],
                                                       const QmPrimitiveTessParameters& parameters);
+// The transition from a circle of radius r at the origin's height to the
+// 2A x 2B rectangle centred at origin + direction (dx and dz move the
+// circle too): circle cap, rectangle cap, lateral strip; with r = 0 the
+// pyramid over the A x B rectangle. False for fewer than 8 circle points.
+QM_KERNEL_API bool CreateTransitionTessellation(QmStoredSCalcTessData& target, float r, float A, float B, float,
+                                                float, const double direction[3],
+                                                const QmPrimitiveTessParameters& parameters);
 // A sphere of the radius (0: 1) in the one face record of a raw stored
 // tessellation: pole triangles and four-vertex band strips. False for fewer
 // than 5 circle points (no latitude ring).

@@ -205,6 +205,15 @@ std::vector<Solid> Solids() {
          return CreateTruncatedPyramidTessellation(t, 1, 1, 2, 2, 0, 0, d, p);
        }),
        -1, 7.0 / 3},
+      {"transition up", Calc([](QmStoredSCalcTessData& t, const QmPrimitiveTessParameters& p) {
+         return CreateTransitionTessellation(t, 1.0f, 1.0f, 1.0f, 0, 0, kUp, p);
+       }),
+       -1, -1},
+      {"transition down, moved", Calc([](QmStoredSCalcTessData& t, const QmPrimitiveTessParameters& p) {
+         const double d[3] = {0.5, -2.0, 0.25};
+         return CreateTransitionTessellation(t, 1.0f, 1.5f, 1.0f, 0, 0, d, p);
+       }),
+       -1, -1},
       {"dome", Calc([](QmStoredSCalcTessData& t, const QmPrimitiveTessParameters& p) {
          return CreateDomeTessellation(t, 1.5f, 1.5f, p);
        }),
@@ -235,7 +244,9 @@ TEST(QmPrimitiveTessellation, SolidsAreClosedOrientedAndConverge) {
         EXPECT_GT(r.triangles, 0u);
         EXPECT_EQ(r.unpairedEdges, 0u);
         EXPECT_EQ(r.inwardNormals, 0u);
-        const double volumeError = std::fabs(r.volume - solid.volume) / solid.volume;
+        // A solid without a closed form must at least enclose a volume.
+        const double volumeError = solid.volume > 0 ? std::fabs(r.volume - solid.volume) / solid.volume : 0.0;
+        if (solid.volume <= 0) EXPECT_GT(r.volume, 0.0);
         EXPECT_LE(volumeError, lastVolumeError + 1e-12);
         lastVolumeError = volumeError;
         if (solid.area > 0) {
@@ -355,6 +366,9 @@ TEST(QmPrimitiveTessellation, DegenerateInputBuildsNothing) {
          return CreateCylinderTessellation(t, 1, 1, kUp, p);
        }},
       {"dome of one point", [](QmStoredSCalcTessData& t) { return CreateDomeTessellation(t, 1, 1, Circle(1)); }},
+      {"transition of five circle points", [](QmStoredSCalcTessData& t) {
+         return CreateTransitionTessellation(t, 1, 1, 1, 0, 0, kUp, Circle(5));
+       }},
       {"profile of two points", [](QmStoredSCalcTessData& t) {
          return CreateExtrusionTessellation(t, 0, 0, kUp, Profile({0, 0, 0, 1, 0, 0}), QmPrimitiveTessParameters());
        }},
