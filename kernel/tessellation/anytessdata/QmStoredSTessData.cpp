@@ -229,3 +229,29 @@ QmStoredArrayOfSolidFaceTessDataPolyFace::QmStoredArrayOfSolidFaceTessDataPolyFa
 QmStoredArrayOfSolidFaceTessDataPolyFace::~QmStoredArrayOfSolidFaceTessDataPolyFace() = default;
 QmStoredSRawTessDataPolyFace::QmStoredSRawTessDataPolyFace() = default;
 QmStoredSRawTessDataPolyFace::~QmStoredSRawTessDataPolyFace() = default;
+
+bool QmStoredSTessData::GetEntityPoints(int32_t face, uint32_t a, uint32_t b, QmTArray<float>& points) {
+  const uint32_t floats = GetNumberOfCoordinates();
+  const float* coordinates = floats == 0 ? nullptr : m_pCoordinates->m_aValues.GetData();
+  if (face == -1) {
+    if (coordinates == nullptr) return false;
+    points = m_pCoordinates->m_aValues;
+    return true;
+  }
+  uint32_t count = 0;
+  const QmStoredFaceTessData* faces = GetFaces(&count);
+  if (face < 0 || static_cast<uint32_t>(face) >= count) return false;
+  const QmStoredFaceTessData& record = faces[face];
+  if (!UsesEntityOutlines())
+    return record.AppendWirePoints(coordinates, GetWireIndexes(), a, b, points, floats, GetNumberOfWireIndexes());
+  const uint32_t* indexes = GetTriangulatedIndexes();
+  const uint32_t indexCount = GetNumberOfTriangulatedIndexes();
+  if (a != 0xFFFFFFFFu)
+    return b == 0xFFFFFFFFu ? record.AppendEntityBoundsPoints(coordinates, indexes, a, points, floats, indexCount)
+                            : record.AppendEntityBoundsEdgePoints(coordinates, indexes, a, b, points, floats, indexCount);
+  const uint32_t entities = record.GetEntityCount();
+  // Every outline as the bounds walk gives it: without the closing point.
+  for (uint32_t k = 0; k < entities; ++k)
+    if (record.AppendEntityBoundsPoints(coordinates, indexes, k, points, floats, indexCount)) points.m_uiCount -= 3;
+  return false;
+}

@@ -65,6 +65,11 @@ class QM_KERNEL_API QmStoredSTessData : public QmStoredTessData {
   bool UsesEntityOutlines() const override { return (m_usState & kQmStoredEntityOutlines) != 0; }
   uint32_t GetNumberOfTriangles() const override;
   uint32_t GetNumberOfPrimitives() const override;
+  // Face -1: all coordinates. With entity outlines: the outline of entity a
+  // of the face (edge b, or the whole with b = -1), or with a = -1 every
+  // entity's outline (then false). With stored wires: loop a, wire b (-1:
+  // all). False for a face out of range.
+  bool GetEntityPoints(int32_t face, uint32_t entityOrLoop, uint32_t edgeOrWire, QmTArray<float>& points) override;
 
   // Points through the matrix, normals through its linear part (not
   // renormalised); nothing after a reload from a file image.
