@@ -106,6 +106,12 @@ TEST(QmGraphics, HeapBlocksAreReleasedWithTheirNames) {
 }
 
 TEST(QmPhysics, StreamSlotsWaitForTheirBodies) {
+  // The serialization registers the bodies when the library loads: the
+  // slots are checked here without them, and the table restored after.
+  const QmAttributeStreamServices registered = AttributeStreamServices();
+  AttributeStreamServices().physicsSerialize = nullptr;
+  AttributeStreamServices().physicsDeserialize = nullptr;
+  AttributeStreamServices().physicsSerializeSchema = nullptr;
   QmPhysics physics;
   EXPECT_EQ(physics.GetPRCType(), 802u);
   QmSerialization writer;
@@ -122,6 +128,7 @@ TEST(QmPhysics, StreamSlotsWaitForTheirBodies) {
   AttributeStreamServices().physicsSerialize = [](const QmPhysics&, QmgSerialization&) -> uint32_t { return 0; };
   EXPECT_EQ(physics.Serialize(writer), 0u);
   AttributeStreamServices() = saved;
+  AttributeStreamServices() = registered;
 }
 
 }  // namespace
