@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "transformation/QmTransformationStreamServices.h"
+
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -531,10 +533,17 @@ TEST(QmTransformation3d, StreamOutput) {
 
 TEST(QmTransformation3d, StreamSlotsWaitForTheirBodies) {
   // Without registered serialization bodies the slots say "not implemented".
+  // The serialization registers its bodies when the library loads: they
+  // are taken out for the check and the table restored after.
+  const QmTransformationStreamServices registered = TransformationStreamServices();
+  TransformationStreamServices().cartesianSerializePRC = nullptr;
+  TransformationStreamServices().generalSerializePRC = nullptr;
+  TransformationStreamServices().writeByPlugin = nullptr;
   QmCartesianTransformation3d c;
   QmGeneralTransformation3d g;
   QmSerialization writer;
   EXPECT_EQ(c.SerializePRC(writer), 22u);
   EXPECT_EQ(g.SerializePRC(writer), 22u);
   EXPECT_EQ(c.WriteByPlugin(nullptr), -1);
+  TransformationStreamServices() = registered;
 }
