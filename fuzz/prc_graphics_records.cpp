@@ -1,6 +1,7 @@
-// The graphics records of a file structure's globals and of scene
-// settings, read from hostile bytes: every reader must end with a status,
-// never crash, hang or allocate what the data merely claims.
+// The graphics records of a file structure's globals, scene settings,
+// drafting standards and assembly constraints, read from hostile bytes:
+// every reader must end with a status, never crash, hang or allocate what
+// the data merely claims.
 //
 // The first byte picks the record and the stream version, the rest is the
 // record's bit stream. Seeds: any PRC file of tests/data/prc (its bytes
@@ -24,6 +25,7 @@
 #include "normes/QmNorme.h"
 #include "normes/QmStandard.h"
 #include "product/QmKernelStart.h"
+#include "product/QmPlacementInformation.h"
 #include "qmkgeom/QmgMemoryInputStream.h"
 #include "serialization/QmCartesianTransformationContent.h"
 #include "serialization/QmDeserialization.h"
@@ -78,6 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 11: { QmCstPtr<QmLight> l; QmSceneStream::ReadPRCLight(r, l); break; }
     case 12: { QmCamera c; QmSceneStream::DeserializePRC(c, r); break; }
     case 13: { QmCstPtr<QmNorme> n; QmCstPtr<QmStandard> s; QmStandardStream::ReadNorme(r, n); QmStandardStream::ReadStandard(r, s); break; }
+    case 15: { zrvq::mechanism::assembly::QmConnection set; set.DeserializePRC(r); break; }
     case 14: { QmGlobalsKernelTables::ReadStandards(r); QmGlobalsKernelTables::ReadCameras(r); QmGlobalsKernelTables::ReadMaterialProperties(r); break; }
     default: { QmSceneDisplayParameters s; QmSceneStream::DeserializePRC(s, r); break; }
   }
