@@ -266,8 +266,9 @@ bool QmVJBrepDataReader::CompleteEdgeCurve(QmEdge& edge, QmCoEdge& coEdge) {
   if (edge.GetEndVertex() != nullptr) edge.GetEndVertex()->GetPoint(end);
   QmgCountedPtr<QmgCurve> curve;
   if (auto* record = dynamic_cast<QmVJCurve*>(GetVJTarget(&edge)); record != nullptr) {
+    // The edge runs as the co-edge that read its record: from its start
+    // to its end vertex, whichever of its co-edges comes here first.
     if (record->BuildCurve(start, end, &curve)) {
-      if (record->m_pFirstCoEdge == &coEdge && coEdge.GetNextNeighbour() == nullptr) return false;
       edge.SetCurve(curve.Get());
       AttachVJObject(&edge, nullptr);
       return true;

@@ -275,11 +275,8 @@ bool ReadLoops(QmVJDeserialization& state, QmFace& face, uint8_t faceOrientation
     if (!Bit(state, &orientation)) return false;
     QmCstPtr<QmLoop> loop(new QmLoop(orientation ? 1 : 0));
     CoEdgeRead read;
-    bool first = true;
     for (;;) {
       if (!ReadCoEdge(state, face, faceOrientation, *loop, read, iso)) return false;
-      (void)first;
-      first = false;
       if (read.status != 0) break;
     }
     if (state.GetAuthoringVersion() >= 3098 && IsZeroLengthLineLoop(*loop)) loop->GetCoEdge(0)->GetEdge()->SetCurve(nullptr);
@@ -324,11 +321,7 @@ int32_t QmVJFace::WriteBaseRecord(QmFace& face, uint8_t orientation, QmVJSeriali
     stream.WriteBit((loop->GetOrientation() == 1) != m_bReversed);
     if (loop->IsVertexLoop()) {
       // A point loop travels as a zero-length line on its edge.
-      QmCoEdge* coEdge = loop->GetCoEdge(0);
-      QmEdge* edge = coEdge->GetEdge();
-      const bool ok = WriteCoEdge(*coEdge, state);
-      (void)edge;
-      if (!ok) return 0;
+      if (!WriteCoEdge(*loop->GetCoEdge(0), state)) return 0;
     } else {
       for (uint32_t k = 0; k < loop->GetCoEdgeCount(); ++k) {
         if (!WriteCoEdge(*loop->GetCoEdge(k), state)) return 0;

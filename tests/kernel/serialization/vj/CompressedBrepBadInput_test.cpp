@@ -21,7 +21,11 @@
 #include "serialization/vj/QmVJCoderTolerances.h"
 #include "serialization/vj/QmVJCompressedBrep.h"
 #include "topology/QmBrepData.h"
+#include "qmkgeom/QmgCurve.h"
+#include "topology/QmCoEdge.h"
+#include "topology/QmEdge.h"
 #include "topology/QmFace.h"
+#include "topology/QmLoop.h"
 
 namespace {
 
@@ -248,6 +252,74 @@ TEST(CompressedBrepBadInput, TheSourceKernelAttributeGoesOnlyWithASuccessfulRead
     EXPECT_EQ(ReadCompressedBrepDataFromStream(reader, kVersion, kVersion, *body), damaged ? 0 : 1);
     EXPECT_EQ(FindModellerAttribute(body.Get(), u"SOURCE_MODELING_KERNEL") != nullptr, damaged);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A vertex named by index before its full record reads as a placeholder;
+// the edge whose curve waited for it is built once the body is read.
+TEST(CompressedBrepBadInput, AVertexReferencedBeforeItsPointGetsItLater) {
+  // The points are written on the grid of T = 0.1; the tolerances are
+  // put back afterwards.
+  struct Restore {
+    double base = *GetVJBaseTolerance();
+    ~Restore() { SetVJCoderTolerances(base); }
+  } restore;
+  Content content;
+  content.Header(0.1, 2);
+  QmgSerialization& w = content.W();
+  SetVJCoderTolerances(0.1);
+  const QmgVector3d p0(1, 2, 0), p1(3, 2, 0);
+  w.WriteBit(true);  // one connex, one shell
+  w.WriteBit(true);  // one face
+  WriteVJKindCode(w, kQmVJAnaPlane);
+  w.WriteDouble(0.0);
+  w.WriteDouble(0.0);
+  w.WriteBit(true);  // normal (0, 0, 1)
+  w.WriteBit(true);  // face orientation
+  w.WriteBit(true);  // has loops
+  w.WriteBit(true);  // loop orientation
+  // Co-edge A, a line from vertex 1 (not known yet) to vertex 0 (new).
+  w.WriteBit(true);
+  WriteVJKindCode(w, kQmVJLine);
+  w.WriteBit(false);
+  WriteVJUnsignedBits(w, 1, 2);
+  w.WriteBit(true);
+  WriteVJPoint(w, p0);
+  // Co-edge B, a line from vertex 0 to vertex 1 (its point now).
+  w.WriteBit(true);
+  WriteVJKindCode(w, kQmVJLine);
+  w.WriteBit(false);
+  WriteVJUnsignedBits(w, 0, 2);
+  w.WriteBit(true);
+  WriteVJPoint(w, p1);
+  w.WriteBit(true);
+  WriteVJKindCode(w, kQmVJEndOfFace);
+  w.WriteBit(false);  // the face is not an iso face
+  w.WriteBit(false);  // the face's base content
+  const std::vector<uint8_t> bytes = content.Bytes();
+  QmgMemoryInputStream memory(bytes.data(), bytes.size());
+  QmgDeserialization reader(&memory, 0, false);
+  reader.SetVersion(kVersion);
+  QmBrepData* raw = nullptr;
+  ASSERT_EQ(QmBrepData::Create(nullptr, 0, raw), 0u);
+  QmCstPtr<QmBrepData> body(raw);
+  ASSERT_EQ(ReadCompressedBrepDataFromStream(reader, kVersion, kVersion, *body), 1) << reader.GetError();
+  QmTArray<QmFace*> faces;
+  body->GetFaces(faces, nullptr);
+  ASSERT_EQ(faces.m_uiCount, 1u);
+  ASSERT_EQ(faces[0]->GetNumberOfLoops(), 1u);
+  const QmEdge* a = faces[0]->GetLoop(0)->GetCoEdge(0)->GetEdge();
+  ASSERT_NE(a->GetCurve(), nullptr);
+  QmgVector3d start, end;
+  const QmgInterval range = a->GetInterval();
+  a->GetCurve()->EvaluatePoint(range.m_dMin, &start);
+  a->GetCurve()->EvaluatePoint(range.m_dMax, &end);
+  EXPECT_NEAR(std::sqrt((start - p1).SquaredLength()), 0.0, 1e-9);
+  EXPECT_NEAR(std::sqrt((end - p0).SquaredLength()), 0.0, 1e-9);
+  ASSERT_NE(faces[0]->GetSurface(), nullptr);
 }
 
 }  // namespace
