@@ -226,7 +226,8 @@ bool QmVJBrepDataReader::ReadFace(QmFace& face, uint8_t& orientation) {
     if (state.GetStatus() == 0) state.SetStatus(1);
     return false;
   }
-  if (!record->IsIso() && GetVJTarget(&face) == nullptr) AttachVJObject(&face, record.Get());
+  // Iso records too: the shell's iso bits are checked against them.
+  if (GetVJTarget(&face) == nullptr) AttachVJObject(&face, record.Get());
   if (face.GetNumberOfLoops() == 1) face.SetOuterLoopIndex(0);
   return true;
 }

@@ -1,7 +1,11 @@
 #include "serialization/vj/QmVJFace.h"
 
+#include <cmath>
+
 #include "core/QmCstPtr.h"
+#include "qmkgeom/QmgAxis2Placement.h"
 #include "qmkgeom/QmgCurve.h"
+#include "qmkgeom/QmgPlane.h"
 #include "qmkgeom/QmgDeserialization.h"
 #include "qmkgeom/QmgInterval.h"
 #include "qmkgeom/QmgSerialization.h"
@@ -10,6 +14,7 @@
 #include "serialization/vj/QmVJCoderTolerances.h"
 #include "serialization/vj/QmVJCurve.h"
 #include "serialization/vj/QmVJCurveBuilder.h"
+#include "serialization/vj/QmVJEdge.h"
 #include "serialization/vj/QmVJSerialization.h"
 #include "serialization/vj/QmVJTopologyRecords.h"
 #include "topology/QmCoEdge.h"
@@ -128,6 +133,27 @@ uint8_t SecondCoEdgeOrientation(QmVJDeserialization& state, const QmCoEdge& full
   return refAlike != fullAlike ? 1 : 0;
 }
 
+// A co-edge of the loop (being read) joins the edge of the index that a
+// full record made: its sense follows from the edge's first co-edge.
+bool JoinEdge(QmVJDeserialization& state, const QmFace& face, uint8_t faceOrientation, const QmLoop& loop,
+              QmCoEdge& coEdge, uint32_t index) {
+  QmCoEdge* first = state.m_aEdgeCoEdges[index];
+  if (first == nullptr || first->GetLoop() == nullptr) {
+    state.SetStatus(1);
+    return false;
+  }
+  coEdge.SetNeighbour(first);
+  if (state.m_oCoEdgeFaces.count(first) == 0) {
+    coEdge.SetOrientation(first->GetOrientation());
+  } else if (first->GetLoop() == &loop) {
+    coEdge.SetOrientation(first->GetOrientation() == 0 ? 1 : 0);
+  } else {
+    coEdge.SetOrientation(
+        SecondCoEdgeOrientation(state, *first, face, faceOrientation, loop.GetOrientation(), faceOrientation));
+  }
+  return true;
+}
+
 struct CoEdgeRead {
   // 0 after a co-edge, 1 after an end-of-loop marker, 2 after the end of
   // the face.
@@ -241,20 +267,7 @@ bool ReadCoEdge(QmVJDeserialization& state, QmFace& face, uint8_t faceOrientatio
   }
   QmCstPtr<QmEdge> edge = state.m_aEdges[index];
   if (edge) {
-    QmCoEdge* first = state.m_aEdgeCoEdges[index];
-    if (first == nullptr || first->GetLoop() == nullptr) {
-      state.SetStatus(1);
-      return false;
-    }
-    coEdge->SetNeighbour(first);
-    if (state.m_oCoEdgeFaces.count(first) == 0) {
-      coEdge->SetOrientation(first->GetOrientation());
-    } else if (first->GetLoop() == &loop) {
-      coEdge->SetOrientation(first->GetOrientation() == 0 ? 1 : 0);
-    } else {
-      coEdge->SetOrientation(
-          SecondCoEdgeOrientation(state, *first, face, faceOrientation, loop.GetOrientation(), faceOrientation));
-    }
+    if (!JoinEdge(state, face, faceOrientation, loop, *coEdge, index)) return false;
   } else {
     edge = new QmEdge();
     edge->SetTolerance(*GetVJBaseTolerance());
@@ -312,7 +325,7 @@ int32_t QmVJFace::WriteBaseRecord(QmFace& face, uint8_t orientation, QmVJSeriali
   state.m_aFacesWithBaseData.push_back(&face);
   const bool faceBit = (orientation == 1) != m_bReversed;
   stream.WriteBit(faceBit);
-  if (IsIso()) return 0;
+  if (IsIso()) return WriteIsoRecord(face, state);
   const uint32_t loops = face.GetNumberOfLoops();
   stream.WriteBit(loops != 0);
   if (loops == 0) return 1;
@@ -339,9 +352,10 @@ int32_t QmVJFace::ReadBaseRecord(QmVJDeserialization& state, QmFace& face, bool&
   if (!Bit(state, &bit)) return 0;
   orientation = bit;
   if (IsIso()) {
-    // Iso faces are not decoded by this coder.
-    state.SetStatus(1);
-    return 0;
+    state.m_iMode = 0;
+    const int32_t result = ReadIsoRecord(state, face, bit ? 1 : 0);
+    state.m_iMode = -1;
+    return result;
   }
   state.m_iMode = 1;
   bool hasLoops = false;
@@ -356,9 +370,6 @@ int32_t QmVJFace::ReadBaseRecord(QmVJDeserialization& state, QmFace& face, bool&
   return result;
 }
 
-int32_t QmVJIsoPlane::Read(QmVJDeserialization& state, QmFace& face, bool& orientation) {
-  return ReadBaseRecord(state, face, orientation);
-}
 int32_t QmVJIsoCylinder::Read(QmVJDeserialization& state, QmFace& face, bool& orientation) {
   return ReadBaseRecord(state, face, orientation);
 }
@@ -397,4 +408,196 @@ int32_t QmVJAnaSurfOfRevolution::Read(QmVJDeserialization& state, QmFace&, bool&
 int32_t QmVJAnaSweep::Read(QmVJDeserialization& state, QmFace&, bool&) {
   state.SetStatus(1);
   return 0;
+}
+
+// ---- iso faces ---------------------------------------------------------------------------------
+
+int32_t QmVJFace::WriteIsoRecord(QmFace& face, QmVJSerialization& state) {
+  QmgSerialization& stream = state.Stream();
+  if (face.GetNumberOfLoops() != 1 || face.GetLoop(0)->GetCoEdgeCount() != 4) return 0;
+  QmLoop* loop = face.GetLoop(0);
+  QmCoEdge* co[4] = {loop->GetCoEdge(0), loop->GetCoEdge(1), loop->GetCoEdge(2), loop->GetCoEdge(3)};
+  stream.WriteBit((loop->GetOrientation() == 1) != m_bReversed);
+  if (!WriteCoEdge(*co[0], state) || !WriteCoEdge(*co[1], state)) return 0;
+  bool bothNew = true;
+  for (int k = 2; k < 4; ++k) {
+    auto* record = dynamic_cast<QmVJEdge*>(GetVJTarget(co[k]->GetEdge()));
+    if (record == nullptr) return 0;
+    if (record->m_pCreatingCoEdge != co[k]) {
+      stream.WriteBit(false);
+      WriteVJUnsignedBits(stream, record->m_uiIndex, state.m_uiIndexWidth);
+      bothNew = false;
+    } else {
+      stream.WriteBit(true);
+      ++state.m_uiEdgesWritten;
+    }
+  }
+  if (bothNew) {
+    QmVertex* corner = GetVJCoEdgeEndVertex(*co[2]);
+    if (corner == nullptr || !WriteVJVertexRef(state, co[2], *corner)) return 0;
+  }
+  return 1;
+}
+
+int32_t QmVJFace::ReadIsoRecord(QmVJDeserialization& state, QmFace& face, uint8_t faceOrientation) {
+  QmgDeserialization& stream = state.Stream();
+  bool orientation = false;
+  if (!Bit(state, &orientation)) return 0;
+  QmCstPtr<QmLoop> loop(new QmLoop(orientation ? 1 : 0));
+  for (int k = 0; k < 2; ++k) {
+    CoEdgeRead read;
+    if (!ReadCoEdge(state, face, faceOrientation, *loop, read, true)) return 0;
+    if (read.status != 0) {
+      // An end marker where an iso face's co-edge must be.
+      state.SetStatus(1);
+      return 0;
+    }
+  }
+  face.AddLoop(loop);
+  if (!RebuildSurface(face)) {
+    state.SetStatus(1);
+    return 0;
+  }
+  QmCstPtr<QmCoEdge> far[2] = {QmCstPtr<QmCoEdge>(new QmCoEdge()), QmCstPtr<QmCoEdge>(new QmCoEdge())};
+  bool isNew[2] = {true, true};
+  for (int k = 0; k < 2; ++k) {
+    state.m_oCoEdgeFaces[far[k].Get()] = &face;
+    bool bit = false;
+    if (!Bit(state, &bit)) return 0;
+    isNew[k] = bit;
+    if (bit) continue;
+    uint32_t index = 0;
+    if (!ReadVJUnsignedBits(stream, state.m_uiIndexWidth, &index)) return 0;
+    if (!state.ReserveEdge(index) || !state.m_aEdges[index] ||
+        !JoinEdge(state, face, faceOrientation, *loop, *far[k], index)) {
+      state.SetStatus(1);
+      return 0;
+    }
+    far[k]->SetEdge(state.m_aEdges[index].Get());
+  }
+  QmVertex* corner = nullptr;
+  if (isNew[0] && isNew[1]) {
+    bool hasPoint = false;
+    if (!ReadVJVertexRef(state, corner, hasPoint)) return 0;
+    if (corner == nullptr || !hasPoint) {
+      state.SetStatus(1);
+      return 0;
+    }
+  }
+  // Co-edges 0 and 1 meet at one corner.
+  QmCoEdge* first = loop->GetCoEdge(0);
+  QmCoEdge* second = loop->GetCoEdge(1);
+  if (GetVJCoEdgeEndVertex(*first) != GetVJCoEdgeStartVertex(*second)) {
+    first->SetOrientation(first->GetOrientation() == 0 ? 1 : 0);
+    if (GetVJCoEdgeEndVertex(*first) != GetVJCoEdgeStartVertex(*second)) {
+      first->SetOrientation(first->GetOrientation() == 0 ? 1 : 0);
+      second->SetOrientation(second->GetOrientation() == 0 ? 1 : 0);
+    }
+  }
+  QmVertex* v0 = GetVJCoEdgeStartVertex(*first);
+  QmVertex* v1 = GetVJCoEdgeEndVertex(*first);
+  QmVertex* v2 = GetVJCoEdgeEndVertex(*second);
+  if (v0 == nullptr || v1 == nullptr || v2 == nullptr || v1 != GetVJCoEdgeStartVertex(*second)) {
+    state.SetStatus(1);
+    return 0;
+  }
+  // The fourth corner from an existing far edge.
+  for (int k = 0; k < 2 && corner == nullptr; ++k) {
+    if (isNew[k]) continue;
+    const QmEdge* edge = far[k]->GetEdge();
+    const QmVertex* known = k == 0 ? v2 : v0;
+    corner = edge->GetStartVertex() == known ? edge->GetEndVertex() : edge->GetStartVertex();
+  }
+  if (corner == nullptr) {
+    state.SetStatus(1);
+    return 0;
+  }
+  // The new far edges: co-edge 2 from V2 to V3, co-edge 3 from V3 to V0,
+  // each rebuilt from the geometry already known.
+  QmVertex* ends[2][2] = {{v2, corner}, {corner, v0}};
+  for (int k = 0; k < 2; ++k) {
+    if (!isNew[k]) continue;
+    QmgVector3d s, e;
+    ends[k][0]->GetPoint(s);
+    ends[k][1]->GetPoint(e);
+    QmgCountedPtr<QmgCurve> curve;
+    if (!MakeVJStraightLine(s, e, &curve)) {
+      state.SetStatus(1);
+      return 0;
+    }
+    const uint32_t n = state.NextEdgeIndex(true);
+    if (!state.ReserveEdge(n)) {
+      state.SetStatus(1);
+      return 0;
+    }
+    QmCstPtr<QmEdge> edge(new QmEdge(ends[k][0], ends[k][1], curve.Get(), QmgInterval(), *GetVJBaseTolerance()));
+    state.m_aEdges[n] = edge;
+    state.m_aEdgeCoEdges[n] = far[k].Get();
+    state.AdvanceEdgeIndex(true);
+    far[k]->SetOrientation(1);
+    far[k]->SetEdge(edge.Get());
+  }
+  loop->AddCoEdge(far[0].Get());
+  loop->AddCoEdge(far[1].Get());
+  return 1;
+}
+
+// ---- the iso plane ----------------------------------------------------------------------------
+
+int32_t QmVJIsoPlane::Write(QmFace& face, uint8_t orientation, QmVJSerialization& state) {
+  QmgSerialization& stream = state.Stream();
+  WriteVJKindCode(stream, kQmVJIsoPlane);
+  stream.WriteDouble(m_normal.m_dX);
+  stream.WriteDouble(m_normal.m_dY);
+  stream.WriteBit(m_normal.m_dZ > 0.0);
+  return WriteBaseRecord(face, orientation, state);
+}
+
+int32_t QmVJIsoPlane::Read(QmVJDeserialization& state, QmFace& face, bool& orientation) {
+  QmgDeserialization& stream = state.Stream();
+  double x = 0.0, y = 0.0;
+  bool positive = false;
+  if (!stream.ReadDouble(&x) || !stream.ReadDouble(&y) || !stream.ReadBit(&positive)) return 0;
+  if (!std::isfinite(x) || !std::isfinite(y)) {
+    state.SetStatus(1);
+    return 0;
+  }
+  const double z = std::sqrt(std::fabs(1.0 - x * x - y * y));
+  m_normal = QmgVector3d(x, y, positive ? z : -z);
+  return ReadBaseRecord(state, face, orientation);
+}
+
+bool QmVJIsoPlane::RebuildSurface(QmFace& face) {
+  if (face.GetNumberOfLoops() == 0 || face.GetLoop(0)->GetCoEdgeCount() < 2) return false;
+  const QmLoop* loop = face.GetLoop(0);
+  const QmVertex* a = GetVJCoEdgeStartVertex(*loop->GetCoEdge(0));
+  const QmVertex* b = GetVJCoEdgeEndVertex(*loop->GetCoEdge(0));
+  const QmVertex* c = GetVJCoEdgeEndVertex(*loop->GetCoEdge(1));
+  if (a == nullptr || b == nullptr || c == nullptr) return false;
+  const QmgVector3d origin = PointOf(a);
+  QmgVector3d normal = m_normal;
+  if (normal.SquaredLength() <= 1e-24) {
+    QmgVector3d u = PointOf(b) - origin, v = PointOf(c) - origin;
+    u.Normalize();
+    v.Normalize();
+    normal = u.Cross(v);
+    if (!normal.Normalize()) return false;
+    if (loop->GetOrientation() == 0) normal = normal * -1.0;
+  }
+  QmgVector3d x(1.0, 0.0, 0.0);
+  x = x - normal * x.Dot(normal);
+  if (!x.Normalize()) {
+    x = QmgVector3d(0.0, 1.0, 0.0) - normal * normal.m_dY;
+    if (!x.Normalize()) return false;
+  }
+  QmgAxis2Placement frame;
+  frame.m_origin = origin;
+  frame.m_zAxis = normal;
+  frame.m_xAxis = x;
+  frame.m_yAxis = normal.Cross(x);
+  frame.Update();
+  QmgCountedPtr<QmgSurface> plane;
+  if (QmgPlane::Create(frame, &plane) != 0) return false;
+  face.SetSurface(plane.Get());
+  return true;
 }

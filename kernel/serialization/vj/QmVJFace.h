@@ -47,9 +47,14 @@ class QM_KERNEL_API QmVJFace : public QmTarget {
   // error set.
   virtual int32_t Read(QmVJDeserialization& state, QmFace& face, bool& orientation);
 
-  // The frame every kind shares: base content place, orientation, loops.
+  // The frame every kind shares: base content place, orientation, loops
+  // (for an iso face: its loop orientation, its first two co-edges in full,
+  // the other two as edge indexes or rebuilt from the opposite ones, and
+  // the far corner when both are rebuilt).
   int32_t WriteBaseRecord(QmFace& face, uint8_t orientation, QmVJSerialization& state);
   int32_t ReadBaseRecord(QmVJDeserialization& state, QmFace& face, bool& orientation);
+  int32_t WriteIsoRecord(QmFace& face, QmVJSerialization& state);
+  int32_t ReadIsoRecord(QmVJDeserialization& state, QmFace& face, uint8_t faceOrientation);
 
   // Every orientation bit of the record is turned over (the rebuilt surface
   // runs against the kernel face's surface).
@@ -221,6 +226,8 @@ class QM_KERNEL_API QmVJIsoPlane : public QmVJPlane {
   ~QmVJIsoPlane() override;
 
   bool IsIso() const override { return true; }
+  bool RebuildSurface(QmFace& face) override;
+  int32_t Write(QmFace& face, uint8_t orientation, QmVJSerialization& state) override;
   int32_t Read(QmVJDeserialization& state, QmFace& face, bool& orientation) override;
 };
 

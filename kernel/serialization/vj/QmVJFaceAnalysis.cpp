@@ -7,7 +7,9 @@
 #include "qmkgeom/QmgAxis2Placement.h"
 #include "qmkgeom/QmgBSplineSurface.h"
 #include "qmkgeom/QmgCone.h"
+#include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgCylinder.h"
+#include "qmkgeom/QmgLine.h"
 #include "qmkgeom/QmgMemoryOutputStream.h"
 #include "qmkgeom/QmgPlane.h"
 #include "qmkgeom/QmgSerialization.h"
@@ -18,7 +20,10 @@
 #include "serialization/vj/QmVJCoderPrimitives.h"
 #include "serialization/vj/QmVJCoderTolerances.h"
 #include "serialization/vj/QmVJFace.h"
+#include "topology/QmCoEdge.h"
+#include "topology/QmEdge.h"
 #include "topology/QmFace.h"
+#include "topology/QmLoop.h"
 
 namespace {
 
@@ -50,6 +55,44 @@ double UniformScale(const QmgVector3d& scale) {
 bool Radial(const QmgVector3d& p, const QmgVector3d& origin, const QmgVector3d& axis, QmgVector3d* out) {
   *out = (p - origin) - axis * (p - origin).Dot(axis);
   return out->Normalize();
+}
+
+// A face bounded by the rectangle of four iso-parameter lines of its
+// surface: one loop of four co-edges on straight edges, whose UV curves
+// are straight lines of constant u and constant v in turn.
+bool IsIsoFace(const QmFace& face) {
+  if (face.GetNumberOfLoops() != 1) return false;
+  const QmLoop* loop = face.GetLoop(0);
+  if (loop->GetCoEdgeCount() != 4) return false;
+  int previous = -1;
+  for (uint32_t k = 0; k < 4; ++k) {
+    const QmCoEdge* coEdge = loop->GetCoEdge(k);
+    const QmEdge* edge = coEdge->GetEdge();
+    if (edge == nullptr || edge->GetCurve() == nullptr || edge->GetCurve()->GetType() != kQmgTypeLine) return false;
+    if (edge->GetStartVertex() == edge->GetEndVertex()) return false;
+    // The UV curve stays on one line of constant v (along u) or u.
+    const QmgCurve* uv = coEdge->GetUVCurve();
+    if (uv == nullptr) return false;
+    const QmgInterval range = uv->GetInterval();
+    if (range.IsEmpty()) return false;
+    QmgVector3d samples[5];
+    for (int i = 0; i < 5; ++i)
+      if (uv->EvaluatePoint(range.m_dMin + (range.m_dMax - range.m_dMin) * i / 4.0, &samples[i]) != 0) return false;
+    const double du = std::fabs(samples[4].m_dX - samples[0].m_dX);
+    const double dv = std::fabs(samples[4].m_dY - samples[0].m_dY);
+    const double slack = 1e-9 * (std::fmax(du, dv) + 1.0);
+    bool constantU = true, constantV = true;
+    for (const QmgVector3d& p : samples) {
+      constantU = constantU && std::fabs(p.m_dX - samples[0].m_dX) <= slack;
+      constantV = constantV && std::fabs(p.m_dY - samples[0].m_dY) <= slack;
+    }
+    int along = -1;
+    if (constantV && !constantU) along = 0;
+    if (constantU && !constantV) along = 1;
+    if (along < 0 || along == previous) return false;
+    previous = along;
+  }
+  return true;
 }
 
 // The surface in the stream's own form can be written.
@@ -118,6 +161,19 @@ int32_t AnalyseVJFace(QmFace& face, QmCstPtr<QmVJFace>& out) {
     case kQmgTypePlane: {
       QmgVector3d origin, n;
       if (static_cast<QmgPlane*>(surface)->GetDefinition(&origin, &n) != 0 || !sampled) break;
+      if (IsIsoFace(face)) {
+        // The normal on the grid, its z recomputed as the reader does.
+        auto* iso = new QmVJIsoPlane();
+        if (iso == nullptr) return -1;
+        QmgVector3d n = normal;
+        if (!n.Normalize()) n = QmgVector3d();
+        n = SnapVJVectorToGrid(n, grid);
+        const double zz = 1.0 - n.m_dX * n.m_dX - n.m_dY * n.m_dY;
+        const double z = zz > 0.0 ? std::sqrt(zz) : 0.0;
+        iso->m_normal = QmgVector3d(n.m_dX, n.m_dY, n.m_dZ > 0.0 ? z : -z);
+        record = iso;
+        break;
+      }
       auto* plane = new QmVJAnaPlane();
       if (plane == nullptr) return -1;
       // The normal of the face's surface, as the reader takes it.
