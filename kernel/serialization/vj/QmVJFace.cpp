@@ -5,7 +5,11 @@
 #include "core/QmCstPtr.h"
 #include "qmkgeom/QmgAxis2Placement.h"
 #include "qmkgeom/QmgCurve.h"
+#include "qmkgeom/QmgCircle.h"
+#include "qmkgeom/QmgCylinder.h"
+#include "qmkgeom/QmgDomain.h"
 #include "qmkgeom/QmgPlane.h"
+#include "qmkgeom/QmgSurface.h"
 #include "qmkgeom/QmgDeserialization.h"
 #include "qmkgeom/QmgInterval.h"
 #include "qmkgeom/QmgSerialization.h"
@@ -148,8 +152,11 @@ bool JoinEdge(QmVJDeserialization& state, const QmFace& face, uint8_t faceOrient
   } else if (first->GetLoop() == &loop) {
     coEdge.SetOrientation(first->GetOrientation() == 0 ? 1 : 0);
   } else {
-    coEdge.SetOrientation(
-        SecondCoEdgeOrientation(state, *first, face, faceOrientation, loop.GetOrientation(), faceOrientation));
+    // The rule holds for a first co-edge that runs with its edge; one that
+    // runs against it (the rebuilt far side of an iso face) turns it over.
+    const uint8_t sense =
+        SecondCoEdgeOrientation(state, *first, face, faceOrientation, loop.GetOrientation(), faceOrientation);
+    coEdge.SetOrientation(first->GetOrientation() == 0 ? (sense == 0 ? 1 : 0) : sense);
   }
   return true;
 }
@@ -370,9 +377,6 @@ int32_t QmVJFace::ReadBaseRecord(QmVJDeserialization& state, QmFace& face, bool&
   return result;
 }
 
-int32_t QmVJIsoCylinder::Read(QmVJDeserialization& state, QmFace& face, bool& orientation) {
-  return ReadBaseRecord(state, face, orientation);
-}
 int32_t QmVJIsoTorus::Read(QmVJDeserialization& state, QmFace& face, bool& orientation) {
   return ReadBaseRecord(state, face, orientation);
 }
@@ -513,15 +517,46 @@ int32_t QmVJFace::ReadIsoRecord(QmVJDeserialization& state, QmFace& face, uint8_
     return 0;
   }
   // The new far edges: co-edge 2 from V2 to V3, co-edge 3 from V3 to V0,
-  // each rebuilt from the geometry already known.
+  // each a copy of the opposite side's curve moved by the vector between
+  // the corners (a straight side between the corners when that side has
+  // no curve).
   QmVertex* ends[2][2] = {{v2, corner}, {corner, v0}};
+  const QmCoEdge* opposite[2] = {first, second};
+  const QmgVector3d p0 = PointOf(v0), p1 = PointOf(v1), p2 = PointOf(v2);
+  const QmgVector3d moves[2] = {p2 - p1, p0 - p1};
   for (int k = 0; k < 2; ++k) {
     if (!isNew[k]) continue;
     QmgVector3d s, e;
     ends[k][0]->GetPoint(s);
     ends[k][1]->GetPoint(e);
     QmgCountedPtr<QmgCurve> curve;
-    if (!MakeVJStraightLine(s, e, &curve)) {
+    uint8_t sense = 1;
+    QmVertex* edgeStart = ends[k][0];
+    QmVertex* edgeEnd = ends[k][1];
+    const QmEdge* source = opposite[k]->GetEdge();
+    const QmgCurve* sourceCurve = source != nullptr ? source->GetCurve() : nullptr;
+    if (sourceCurve != nullptr && sourceCurve->GetType() != kQmgTypeLine) {
+      QmgCurve* copy = sourceCurve->Clone();
+      QmgAxis2Placement move;
+      move.m_origin = moves[k];
+      if (copy == nullptr || copy->Transform(move) != 0) {
+        delete copy;
+        state.SetStatus(1);
+        return 0;
+      }
+      curve = QmgCountedPtr<QmgCurve>(copy);
+      if (!source->GetInterval().IsEmpty() && copy->SetInterval(source->GetInterval()) != 0) {
+        state.SetStatus(1);
+        return 0;
+      }
+      // The copy runs as the opposite side's edge, against the loop when
+      // that side runs with its edge.
+      if (opposite[k]->GetOrientation() != 0) {
+        sense = 0;
+        edgeStart = ends[k][1];
+        edgeEnd = ends[k][0];
+      }
+    } else if (!MakeVJStraightLine(s, e, &curve)) {
       state.SetStatus(1);
       return 0;
     }
@@ -530,11 +565,11 @@ int32_t QmVJFace::ReadIsoRecord(QmVJDeserialization& state, QmFace& face, uint8_
       state.SetStatus(1);
       return 0;
     }
-    QmCstPtr<QmEdge> edge(new QmEdge(ends[k][0], ends[k][1], curve.Get(), QmgInterval(), *GetVJBaseTolerance()));
+    QmCstPtr<QmEdge> edge(new QmEdge(edgeStart, edgeEnd, curve.Get(), QmgInterval(), *GetVJBaseTolerance()));
     state.m_aEdges[n] = edge;
     state.m_aEdgeCoEdges[n] = far[k].Get();
     state.AdvanceEdgeIndex(true);
-    far[k]->SetOrientation(1);
+    far[k]->SetOrientation(sense);
     far[k]->SetEdge(edge.Get());
   }
   loop->AddCoEdge(far[0].Get());
@@ -599,5 +634,61 @@ bool QmVJIsoPlane::RebuildSurface(QmFace& face) {
   QmgCountedPtr<QmgSurface> plane;
   if (QmgPlane::Create(frame, &plane) != 0) return false;
   face.SetSurface(plane.Get());
+  return true;
+}
+
+// ---- the iso cylinder -------------------------------------------------------------------------
+
+int32_t QmVJIsoCylinder::Write(QmFace& face, uint8_t orientation, QmVJSerialization& state) {
+  WriteVJKindCode(state.Stream(), kQmVJIsoCylinder);
+  return WriteBaseRecord(face, orientation, state);
+}
+
+int32_t QmVJIsoCylinder::Read(QmVJDeserialization& state, QmFace& face, bool& orientation) {
+  return ReadBaseRecord(state, face, orientation);
+}
+
+bool QmVJIsoCylinder::RebuildSurface(QmFace& face) {
+  // The circle among the first two sides gives the frame and the radius,
+  // the other side the axis direction.
+  if (face.GetNumberOfLoops() == 0 || face.GetLoop(0)->GetCoEdgeCount() < 2) return false;
+  const QmLoop* loop = face.GetLoop(0);
+  const QmCoEdge* sides[2] = {loop->GetCoEdge(0), loop->GetCoEdge(1)};
+  int circle = -1;
+  for (int k = 0; k < 2 && circle < 0; ++k) {
+    const QmEdge* edge = sides[k]->GetEdge();
+    if (edge != nullptr && edge->GetCurve() != nullptr && edge->GetCurve()->GetType() == kQmgTypeCircle) circle = k;
+  }
+  if (circle < 0) {
+    QmVJIsoPlane plane;
+    return plane.RebuildSurface(face);
+  }
+  QmgAxis2Placement placement;
+  double radius = 0.0;
+  QmgVector3d scale;
+  const auto* arc = static_cast<const QmgCircle*>(sides[circle]->GetEdge()->GetCurve());
+  if (arc->GetDefinition(&placement, &radius, &scale) != 0) return false;
+  radius *= scale.m_dX;
+  const QmEdge* other = sides[1 - circle]->GetEdge();
+  QmgVector3d axis = placement.m_zAxis;
+  if (other != nullptr && other->GetStartVertex() != nullptr && other->GetEndVertex() != nullptr) {
+    QmgVector3d d = PointOf(other->GetEndVertex()) - PointOf(other->GetStartVertex());
+    if (d.Normalize()) axis = d.Dot(placement.m_zAxis) < 0.0 ? d * -1.0 : d;
+  }
+  QmgVector3d x = placement.m_xAxis - axis * placement.m_xAxis.Dot(axis);
+  if (!x.Normalize()) return false;
+  QmgAxis2Placement frame;
+  frame.m_origin = placement.m_origin;
+  frame.m_zAxis = axis;
+  frame.m_xAxis = x;
+  frame.m_yAxis = axis.Cross(x);
+  frame.Update();
+  QmgCountedPtr<QmgSurface> cylinder;
+  if (QmgCylinder::Create(frame, radius, &cylinder) != 0) return false;
+  constexpr double kUnbounded = 12345.0;
+  if (cylinder->SetDomain(QmgDomain(0.0, -kUnbounded, 360.0, kUnbounded)) != 0 ||
+      cylinder->SetParameterRange(QmgDomain(0.0, -kUnbounded, 2.0 * 3.14159265358979323846 * radius, kUnbounded)) != 0)
+    return false;
+  face.SetSurface(cylinder.Get());
   return true;
 }

@@ -241,6 +241,8 @@ class QM_KERNEL_API QmVJIsoCylinder : public QmVJCylinder {
   ~QmVJIsoCylinder() override;
 
   bool IsIso() const override { return true; }
+  bool RebuildSurface(QmFace& face) override;
+  int32_t Write(QmFace& face, uint8_t orientation, QmVJSerialization& state) override;
   int32_t Read(QmVJDeserialization& state, QmFace& face, bool& orientation) override;
 };
 

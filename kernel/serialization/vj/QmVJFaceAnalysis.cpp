@@ -60,7 +60,7 @@ bool Radial(const QmgVector3d& p, const QmgVector3d& origin, const QmgVector3d& 
 // A face bounded by the rectangle of four iso-parameter lines of its
 // surface: one loop of four co-edges on straight edges, whose UV curves
 // are straight lines of constant u and constant v in turn.
-bool IsIsoFace(const QmFace& face) {
+bool IsIsoFace(const QmFace& face, bool circles = false) {
   if (face.GetNumberOfLoops() != 1) return false;
   const QmLoop* loop = face.GetLoop(0);
   if (loop->GetCoEdgeCount() != 4) return false;
@@ -68,8 +68,10 @@ bool IsIsoFace(const QmFace& face) {
   for (uint32_t k = 0; k < 4; ++k) {
     const QmCoEdge* coEdge = loop->GetCoEdge(k);
     const QmEdge* edge = coEdge->GetEdge();
-    if (edge == nullptr || edge->GetCurve() == nullptr || edge->GetCurve()->GetType() != kQmgTypeLine) return false;
-    if (edge->GetStartVertex() == edge->GetEndVertex()) return false;
+    if (edge == nullptr || edge->GetCurve() == nullptr) return false;
+    const uint32_t kind = edge->GetCurve()->GetType();
+    if (kind != kQmgTypeLine && !(circles && kind == kQmgTypeCircle)) return false;
+    if (edge->GetStartVertex() == edge->GetEndVertex() && kind == kQmgTypeLine) return false;
     // The UV curve stays on one line of constant v (along u) or u.
     const QmgCurve* uv = coEdge->GetUVCurve();
     if (uv == nullptr) return false;
@@ -187,6 +189,14 @@ int32_t AnalyseVJFace(QmFace& face, QmCstPtr<QmVJFace>& out) {
       QmgVector3d scale;
       if (static_cast<QmgCylinder*>(surface)->GetDefinition(&placement, &radius, &scale) != 0 || !sampled) break;
       if (UniformScale(scale) == 0.0) break;
+      if (IsIsoFace(face, true)) {
+        auto* iso = new QmVJIsoCylinder();
+        if (iso == nullptr) return -1;
+        QmgVector3d radial;
+        reversed = Radial(point, placement.m_origin, placement.m_zAxis, &radial) && radial.Dot(normal) < 0.0;
+        record = iso;
+        break;
+      }
       auto* cylinder = new QmVJAnaCylinder();
       if (cylinder == nullptr) return -1;
       cylinder->m_axisPoint = SnapVJVectorToGrid(placement.m_origin, grid);

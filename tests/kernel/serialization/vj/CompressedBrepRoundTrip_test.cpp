@@ -486,9 +486,9 @@ TEST_F(CompressedBrepRoundTrip, EdgesOnFreeFormCurvesTravelAsHermiteChains) {
 
 namespace {
 
-// The record each sample face gets: a plane face bounded by four
-// iso-parameter lines is an iso plane (its last two sides implied by the
-// first two), other analytic faces keep their analytic records.
+// The record each sample face gets: a plane or cylinder face bounded by
+// four iso-parameter lines is an iso face (its last two sides implied by
+// the first two), other analytic faces keep their analytic records.
 TEST_F(CompressedBrepRoundTrip, EachFaceKindGetsItsRecord) {
   const struct {
     QmBrepData* (*make)();
@@ -496,7 +496,7 @@ TEST_F(CompressedBrepRoundTrip, EachFaceKindGetsItsRecord) {
   } cases[] = {
       {&CreateSampleUnitCube, "QmVJIsoPlane QmVJIsoPlane QmVJIsoPlane QmVJIsoPlane QmVJIsoPlane QmVJIsoPlane"},
       {&CreateSampleFaceWithHole, "QmVJAnaPlane"},
-      {&CreateSampleCylinder, "QmVJAnaCylinder QmVJAnaPlane QmVJAnaPlane"},
+      {&CreateSampleCylinder, "QmVJIsoCylinder QmVJAnaPlane QmVJAnaPlane"},
       {&CreateSampleSphere, "QmVJAnaSphere"},
       {&CreateSampleTorus, "QmVJAnaTorus"},
   };
