@@ -1,9 +1,12 @@
 #include "serialization/vj/QmVJFace.h"
 
 #include <cmath>
+#include <utility>
 
 #include "core/QmCstPtr.h"
+#include "qmkgeom/QmKGeomCurveCreation.h"
 #include "qmkgeom/QmgAxis2Placement.h"
+#include "qmkgeom/QmgBSplineSurface.h"
 #include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgCircle.h"
 #include "qmkgeom/QmgCylinder.h"
@@ -395,9 +398,6 @@ int32_t QmVJIsoSurfOfRevolution::Read(QmVJDeserialization& state, QmFace& face, 
 int32_t QmVJIsoSweep::Read(QmVJDeserialization& state, QmFace& face, bool& orientation) {
   return ReadBaseRecord(state, face, orientation);
 }
-int32_t QmVJIsoBSplineSurface::Read(QmVJDeserialization& state, QmFace& face, bool& orientation) {
-  return ReadBaseRecord(state, face, orientation);
-}
 
 // The extrusion, revolution and sweep records have no kind code: no stream
 // holds them.
@@ -691,4 +691,157 @@ bool QmVJIsoCylinder::RebuildSurface(QmFace& face) {
     return false;
   face.SetSurface(cylinder.Get());
   return true;
+}
+
+// ---- the iso B-spline face --------------------------------------------------------------------
+
+bool QmVJIsoBSplineSurface::RebuildSurface(QmFace& face) { return face.GetSurface() != nullptr; }
+
+int32_t QmVJIsoBSplineSurface::Read(QmVJDeserialization& state, QmFace& face, bool& orientation) {
+  state.m_aFacesWithBaseData.push_back(QmCstPtr<QmFace>(&face));
+  bool bit = false;
+  if (!Bit(state, &bit)) return 0;
+  orientation = bit;
+  state.m_iMode = 0;
+  struct ModeBack {
+    QmVJDeserialization& state;
+    ~ModeBack() { state.m_iMode = -1; }
+  } modeBack{state};
+  const uint8_t faceOrientation = bit ? 1 : 0;
+  bool loopOrientation = false, a = false, b = false, d = false;
+  if (!Bit(state, &loopOrientation) || !Bit(state, &a) || !Bit(state, &b) || !Bit(state, &d)) return 0;
+  m_ucSideA = a ? 1 : 0;
+  m_ucSideB = b ? 1 : 0;
+  m_ucSideD = d ? 1 : 0;
+  if (!ReadRecord(state)) return 0;
+  QmgCountedPtr<QmgBSplineSurface> surface;
+  if (!BuildDecodedSurface(&surface)) {
+    state.SetStatus(1);
+    return 0;
+  }
+  face.SetSurface(surface.Get());
+  QmCstPtr<QmLoop> loop(new QmLoop(loopOrientation ? 1 : 0));
+  QmCstPtr<QmCoEdge> co[4];
+  bool isNew[4] = {false, false, false, false};
+  uint32_t kinds[4] = {0, 0, 0, 0};
+  QmCstPtr<QmVJCurve> circles[4];
+  for (int k = 0; k < 4; ++k) {
+    co[k] = new QmCoEdge();
+    state.m_oCoEdgeFaces[co[k].Get()] = &face;
+    if (!Bit(state, &bit)) return 0;
+    if (bit) {
+      uint32_t index = 0;
+      if (!ReadVJUnsignedBits(state.Stream(), state.m_uiIndexWidth, &index)) return 0;
+      if (!state.ReserveEdge(index) || !state.m_aEdges[index] ||
+          !JoinEdge(state, face, faceOrientation, *loop, *co[k], index)) {
+        state.SetStatus(1);
+        return 0;
+      }
+      co[k]->SetEdge(state.m_aEdges[index].Get());
+      continue;
+    }
+    isNew[k] = true;
+    bool first = false;
+    if (!Bit(state, &first)) return 0;
+    if (first) {
+      kinds[k] = 1;
+      continue;
+    }
+    bool second = false;
+    if (!Bit(state, &second)) return 0;
+    kinds[k] = second ? 2 : 0;
+    if (second) {
+      circles[k] = CreateVJCurveRecord(state, kQmVJCircle);
+      if (!circles[k]) return 0;
+      state.m_aRecordsRead.push_back(QmCstPtr<QmTarget>(circles[k].Get()));
+      if (!circles[k]->Read(state)) {
+        if (state.GetStatus() == 0) state.SetStatus(1);
+        return 0;
+      }
+    }
+  }
+  // Corners: between two rebuilt sides read here, else from the existing
+  // edges in their co-edges' directions.
+  QmVertex* corners[4] = {nullptr, nullptr, nullptr, nullptr};
+  for (int k = 0; k < 4; ++k) {
+    if (!isNew[k] || !isNew[(k + 3) % 4]) continue;
+    bool hasPoint = false;
+    if (!ReadVJVertexRef(state, corners[k], hasPoint)) return 0;
+    if (corners[k] == nullptr || !hasPoint) {
+      state.SetStatus(1);
+      return 0;
+    }
+  }
+  for (int k = 0; k < 4; ++k) {
+    if (isNew[k]) continue;
+    QmVertex* start = GetVJCoEdgeStartVertex(*co[k]);
+    QmVertex* end = GetVJCoEdgeEndVertex(*co[k]);
+    if (corners[k] == nullptr) corners[k] = start;
+    if (corners[(k + 1) % 4] == nullptr) corners[(k + 1) % 4] = end;
+  }
+  for (QmVertex* corner : corners) {
+    if (corner == nullptr) {
+      state.SetStatus(1);
+      return 0;
+    }
+  }
+  const QmgDomain domain = surface->GetDomain();
+  const double u0 = domain.m_min.m_dX, v0 = domain.m_min.m_dY, u1 = domain.m_max.m_dX, v1 = domain.m_max.m_dY;
+  int side = m_ucSideA + 2 * m_ucSideB;
+  for (int k = 0; k < 4; ++k, side = (side + (m_ucSideD != 0 ? 1 : 3)) % 4) {
+    if (!isNew[k]) continue;
+    QmVertex* start = corners[k];
+    QmVertex* end = corners[(k + 1) % 4];
+    const QmgVector3d s = PointOf(start), e = PointOf(end);
+    // The side's iso curve and its UV segment, turned to run from the
+    // start corner to the end corner.
+    const bool uFixed = side == 0 || side == 2;
+    const double value = side == 0 ? u0 : side == 1 ? v0 : side == 2 ? u1 : v1;
+    QmgVector3d uvA = uFixed ? QmgVector3d(value, v0, 0) : QmgVector3d(u0, value, 0);
+    QmgVector3d uvB = uFixed ? QmgVector3d(value, v1, 0) : QmgVector3d(u1, value, 0);
+    QmgCountedPtr<QmgCurve> iso;
+    if (surface->CreateIsoCurve(value, GetVJHundredthTolerance(), uFixed, &iso) != 0 || !iso) {
+      state.SetStatus(1);
+      return 0;
+    }
+    QmgVector3d isoStart;
+    const QmgInterval isoRange = iso->GetInterval();
+    if (iso->EvaluatePoint(isoRange.m_dMin, &isoStart) != 0) {
+      state.SetStatus(1);
+      return 0;
+    }
+    if ((isoStart - e).SquaredLength() < (isoStart - s).SquaredLength()) {
+      iso->Reverse();
+      std::swap(uvA, uvB);
+    }
+    QmgCountedPtr<QmgCurve> uv;
+    if (QmKGeomCreateLineCurve(uvA, uvB, 2, &uv) != 0) uv.Reset();
+    QmgCountedPtr<QmgCurve> curve;
+    if (kinds[k] == 1) {
+      curve = iso;
+    } else if (kinds[k] == 2) {
+      if (!circles[k]->BuildCurve(s, e, &curve) && !MakeVJStraightLine(s, e, &curve)) {
+        state.SetStatus(1);
+        return 0;
+      }
+    } else if (!MakeVJStraightLine(s, e, &curve)) {
+      state.SetStatus(1);
+      return 0;
+    }
+    const uint32_t n = state.NextEdgeIndex(true);
+    if (!state.ReserveEdge(n)) {
+      state.SetStatus(1);
+      return 0;
+    }
+    QmCstPtr<QmEdge> edge(new QmEdge(start, end, curve.Get(), QmgInterval(), *GetVJBaseTolerance()));
+    state.m_aEdges[n] = edge;
+    state.m_aEdgeCoEdges[n] = co[k].Get();
+    state.AdvanceEdgeIndex(true);
+    co[k]->SetOrientation(1);
+    co[k]->SetEdge(edge.Get());
+    if (uv) co[k]->SetUVCurveAndOrientation(uv.Get(), 1);
+  }
+  for (int k = 0; k < 4; ++k) loop->AddCoEdge(co[k].Get());
+  face.AddLoop(loop);
+  return 1;
 }

@@ -334,7 +334,19 @@ class QM_KERNEL_API QmVJIsoBSplineSurface : public QmVJBSplineSurface {
   ~QmVJIsoBSplineSurface() override;
 
   bool IsIso() const override { return true; }
+  // The face's own record: orientation, loop orientation, the three side
+  // bits, the surface record, then per side an edge index or how the
+  // reader rebuilds the side (the surface's iso curve, a straight segment
+  // or a circle record), then the corners between two rebuilt sides.
   int32_t Read(QmVJDeserialization& state, QmFace& face, bool& orientation) override;
+  // The surface is set while the face is read.
+  bool RebuildSurface(QmFace& face) override;
+
+  // Side of co-edge 0: a + 2 b (0 u = umin, 1 v = vmin, 2 u = umax,
+  // 3 v = vmax); d: the next co-edge lies on the next side.
+  uint8_t m_ucSideA = 0;
+  uint8_t m_ucSideB = 0;
+  uint8_t m_ucSideD = 1;
 };
 
 // The analytic form (1001121).
