@@ -152,7 +152,9 @@ int32_t QmVJBrepDataWriter::Prepare(double baseTolerance) {
       QmLoop* loop = face.GetLoop(0);
       for (uint32_t k = 0; k < loop->GetCoEdgeCount() && result == 0; ++k) {
         QmCoEdge& coEdge = *loop->GetCoEdge(k);
-        if (GetVJTarget(coEdge.GetEdge()) == nullptr && !RegisterEdge(coEdge, k >= 2 ? 1 : 0)) result = -1;
+        // Every side of an iso B-spline face is implied by its surface.
+        const uint8_t implied = (k >= 2 || record->IsKindOf(qm::ident::TypeOf<qm::ident::QmVJIsoBSplineSurface>())) ? 1 : 0;
+        if (GetVJTarget(coEdge.GetEdge()) == nullptr && !RegisterEdge(coEdge, implied)) result = -1;
       }
     }
   });

@@ -845,3 +845,47 @@ int32_t QmVJIsoBSplineSurface::Read(QmVJDeserialization& state, QmFace& face, bo
   face.AddLoop(loop);
   return 1;
 }
+
+int32_t QmVJIsoBSplineSurface::Write(QmFace& face, uint8_t orientation, QmVJSerialization& state) {
+  QmgSerialization& stream = state.Stream();
+  WriteVJKindCode(stream, kQmVJIsoBSplineSurface);
+  state.m_aFacesWithBaseData.push_back(&face);
+  stream.WriteBit(orientation == 1);
+  if (face.GetNumberOfLoops() != 1 || face.GetLoop(0)->GetCoEdgeCount() != 4) return 0;
+  QmLoop* loop = face.GetLoop(0);
+  stream.WriteBit(loop->GetOrientation() == 1);
+  stream.WriteBit(m_ucSideA != 0);
+  stream.WriteBit(m_ucSideB != 0);
+  stream.WriteBit(m_ucSideD != 0);
+  if (WriteRecord(state) != 1) return 0;
+  QmCoEdge* co[4] = {loop->GetCoEdge(0), loop->GetCoEdge(1), loop->GetCoEdge(2), loop->GetCoEdge(3)};
+  bool isNew[4];
+  for (int k = 0; k < 4; ++k) {
+    auto* record = dynamic_cast<QmVJEdge*>(GetVJTarget(co[k]->GetEdge()));
+    if (record == nullptr) return 0;
+    isNew[k] = record->m_pCreatingCoEdge == co[k];
+    if (!isNew[k]) {
+      stream.WriteBit(true);
+      WriteVJUnsignedBits(stream, record->m_uiIndex, state.m_uiIndexWidth);
+      continue;
+    }
+    stream.WriteBit(false);
+    ++state.m_uiEdgesWritten;
+    if (m_usSideKinds[k] == 1) {
+      stream.WriteBit(true);
+    } else if (m_usSideKinds[k] == 0) {
+      stream.WriteBit(false);
+      stream.WriteBit(false);
+    } else {
+      stream.WriteBit(false);
+      stream.WriteBit(true);
+      if (!m_pSideCircles[k] || !m_pSideCircles[k]->Write(state, co[k])) return 0;
+    }
+  }
+  for (int k = 0; k < 4; ++k) {
+    if (!isNew[k] || !isNew[(k + 3) % 4]) continue;
+    QmVertex* corner = GetVJCoEdgeStartVertex(*co[k]);
+    if (corner == nullptr || !WriteVJVertexRef(state, co[k == 0 ? 0 : k - 1], *corner)) return 0;
+  }
+  return 1;
+}

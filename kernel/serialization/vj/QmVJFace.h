@@ -17,7 +17,9 @@
 #include "qmkgeom/QmgVector3d.h"
 
 #include "base/QmKernelExport.h"
+#include "core/QmCstPtr.h"
 #include "core/QmTarget.h"
+#include "serialization/vj/QmVJCurve.h"
 #include "core/QmTypeIdentity.h"
 
 class QmFace;
@@ -204,6 +206,9 @@ class QM_KERNEL_API QmVJBSplineSurface : public QmVJFace {
   double m_dWeightStep = 0.0;
   uint32_t m_uiWeightBits = 0;
   uint8_t m_ucClosed[2] = {0, 0};
+  // Writer side: the net and the normalised knots the reader will decode.
+  std::vector<QmgVector3d> m_aDecodedPoints;
+  std::vector<double> m_aDecodedKnots[2];
 };
 
 // A face whose surface is coded as it is (1001170).
@@ -341,6 +346,11 @@ class QM_KERNEL_API QmVJIsoBSplineSurface : public QmVJBSplineSurface {
   int32_t Read(QmVJDeserialization& state, QmFace& face, bool& orientation) override;
   // The surface is set while the face is read.
   bool RebuildSurface(QmFace& face) override;
+  int32_t Write(QmFace& face, uint8_t orientation, QmVJSerialization& state) override;
+  // How the reader rebuilds each side the face writes: 0 straight, 1 the
+  // surface's iso curve, 2 a circle (its record kept here).
+  uint16_t m_usSideKinds[4] = {1, 1, 1, 1};
+  QmCstPtr<QmVJCurve> m_pSideCircles[4];
 
   // Side of co-edge 0: a + 2 b (0 u = umin, 1 v = vmin, 2 u = umax,
   // 3 v = vmax); d: the next co-edge lies on the next side.

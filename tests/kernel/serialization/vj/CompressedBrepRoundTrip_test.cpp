@@ -385,7 +385,9 @@ TEST_F(CompressedBrepRoundTrip, APlanarBSplineFaceIsWrittenAsAPlane) {
     uint32_t decodedKind;
   } cases[] = {
       {0.0, "QmVJAnaPlane", kQmgTypePlane},
-      {0.3, "QmVJAnaBSplineSurface", kQmgTypeBSplineSurface},
+      // A bent face bounded by its surface's sides: an iso B-spline face,
+      // its sides rebuilt from the surface (two of them straight).
+      {0.3, "QmVJIsoBSplineSurface", kQmgTypeBSplineSurface},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.record);
