@@ -145,6 +145,16 @@ bool PrepareIsoBSplineFace(const QmFace& face, QmVJIsoBSplineSurface& record) {
     else if (on(a.m_dX, domain.m_max.m_dX) && on(b.m_dX, domain.m_max.m_dX)) side = 2;
     else if (on(a.m_dY, domain.m_max.m_dY) && on(b.m_dY, domain.m_max.m_dY)) side = 3;
     if (side < 0) return false;
+    // The whole UV curve runs on that side.
+    for (int i = 1; i < 4; ++i) {
+      QmgVector3d m;
+      if (uv->EvaluatePoint(range.m_dMin + (range.m_dMax - range.m_dMin) * i / 4.0, &m) != 0) return false;
+      const bool onSide = side == 0   ? on(m.m_dX, domain.m_min.m_dX)
+                          : side == 1 ? on(m.m_dY, domain.m_min.m_dY)
+                          : side == 2 ? on(m.m_dX, domain.m_max.m_dX)
+                                      : on(m.m_dY, domain.m_max.m_dY);
+      if (!onSide) return false;
+    }
     sides[k] = side;
   }
   const int step = (sides[1] - sides[0] + 4) % 4;
