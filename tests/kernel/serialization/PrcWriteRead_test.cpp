@@ -119,7 +119,8 @@ std::string TreeText(QmModelFile& model) {
           const QmGraphics* g = item->GetGraphics();
           out << " [" << item->GetPRCType() << " '" << Utf8(item->GetName()) << "'"
               << (item->GetCoordinateSystem() != nullptr ? " placed" : "")
-              << (g != nullptr && g->m_usStyle != kQmNoStyle ? " styled" : "");
+              << (g != nullptr && g->m_usStyle != kQmNoStyle ? " styled" : "")
+              << (item->GetTessellation() != nullptr || item->GetStoredTessellation() != nullptr ? " tessellated" : "");
           if (item->IsKindOf(qm::ident::TypeOf<qm::ident::QmSet>()))
             out << " of " << static_cast<const QmSet*>(item)->m_aItems.GetCount();
           out << "]";
