@@ -91,7 +91,10 @@ void TakeInternalVersion(QmPRCBase& entity, QmDeserializationHelper* data) {
   QmPRCVersionRecord record;
   TakePRCInternalVersionAttribute(&entity, record);
   if (data == nullptr || record.m_iInternalVersion <= 0) return;
+  // The user-data sub-context shares the version.
   data->GetOptions().m_uiKernelVersion = static_cast<uint32_t>(record.m_iInternalVersion);
+  if (QmDeserializationHelper* nested = data->GetNestedReadData())
+    nested->GetOptions().m_uiKernelVersion = static_cast<uint32_t>(record.m_iInternalVersion);
   if (static_cast<uint32_t>(record.m_iInternalVersion) > QmKGeomGetCurrentAuthoringVersion())
     data->SetReadFlag(QmDeserializationHelper::kFlagForeignFile, 1);
 }
@@ -520,6 +523,10 @@ uint32_t QmPRCModelFile::Write(QmModelFile& model, QmSerialization& writer) {
     return kNotSupported;
   if (!writer.IsReady()) return writer.GetError() != 0 ? writer.GetError() : kQmgStreamCorrupt;
   const uint64_t start = writer.GetStream()->Tell();
+  // The file's own description names the writing application in the file
+  // header, as each file structure's does in its own.
+  if (top->GetFileStructureInfo().GetFileStructure() == nullptr)
+    top->GetFileStructureInfo().SetFileStructure(new QmFileStructure, 0);
 
   // One file structure holds the model's root occurrences.
   QmFileStructure* fs = model.GetMainFileStructure();
