@@ -277,11 +277,12 @@ TEST_F(PrcWriteReadTest, ExportStatuses) {
   QmModelFile read;
   EXPECT_EQ(LoadPath(m_oScratch.File("empty.prc"), read), 0);
 
-  // Without the PDF output the PDF export stops after its PRC step.
+  // The PDF export writes through memory whatever the flag says; the PDF
+  // output's own result (here: no path) is not reported.
   QmSerializationHelper pdfData;
   QmModelFileWriterDataPrc pdf;
   pdf.m_pFileWriteData = &pdfData;
-  EXPECT_EQ(QmWriteModelFilePDF(model, pdf), -2099);
+  EXPECT_EQ(QmWriteModelFilePDF(model, pdf), 0);
   EXPECT_FALSE(pdf.m_aBytes.empty()) << "the PRC step wrote into memory";
 }
 

@@ -166,3 +166,36 @@ TEST(TopologyPRCSections, AFileStructureWithoutContextsWritesCountZero) {
   EXPECT_EQ(item->GetBrepData(), nullptr);
   ASSERT_EQ(ReadSection<QmFileStructureExtraGeometry>(bytes.extra, readData, 307), 1u);
 }
+// In a compressed context a body that compresses travels as 156 with its
+// tolerance in the summary; one that does not (the sphere's pole loops)
+// travels plain with the reserved attribute, which the reader removes,
+// marking the context compressed again.
+TEST(TopologyPRCSections, CompressedContextsKeepTheirStateThroughAFailedCompression) {
+  struct Case {
+    QmBrepData* (*create)();
+    uint32_t serialType;
+  };
+  for (const Case& c : {Case{&CreateSampleUnitCube, 156}, Case{&CreateSampleSphere, 154}}) {
+    SCOPED_TRACE(c.serialType);
+    QmCstPtr<QmBrepData> body(c.create());
+    body->GetTopoContext()->SetCompressed(1);
+    QmSerializationHelper writeData;
+    const Written bytes = WriteSections({body.Get()}, writeData);
+    EXPECT_EQ(writeData.GetContextHelper().GetRecord(0)->GetSerialTypes(), std::vector<uint32_t>{c.serialType});
+    EXPECT_EQ(body->GetAttributes() != nullptr, c.serialType == 154);
+
+    QmDeserializationHelper readData;
+    ASSERT_EQ(ReadSection<QmFileStructureGeometry>(bytes.geometry, readData, 306), 1u);
+    ASSERT_EQ(ReadSection<QmFileStructureExtraGeometry>(bytes.extra, readData, 307), 1u);
+    QmContextSerialData* record = readData.GetContextHelper().GetRecord(0);
+    ASSERT_NE(record, nullptr);
+    ASSERT_NE(record->GetBody(1), nullptr);
+    EXPECT_TRUE(record->GetContext()->IsCompressed());
+    EXPECT_EQ(record->GetBody(1)->GetAttributes(), nullptr);
+    uint32_t serialType = 0;
+    double tolerance = 0.0;
+    ASSERT_EQ(record->GetBodySerialInfo(1, serialType, tolerance), 1);
+    EXPECT_EQ(serialType, c.serialType);
+    EXPECT_EQ(tolerance >= 0.0, c.serialType == 156);
+  }
+}

@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "QmSampleBodies.h"
+#include "base/QmString.h"
 #include "core/QmCstPtr.h"
+#include "core/QmModellerAttribute.h"
+#include "core/QmModellerAttributeFunctions.h"
 #include "qmkgeom/QmgDeserialization.h"
 #include "qmkgeom/QmgMemoryInputStream.h"
 #include "qmkgeom/QmgMemoryOutputStream.h"
@@ -216,6 +219,34 @@ TEST(CompressedBrepBadInput, CountsAndIndexesPastTheDataAreRefused) {
     uint32_t error = 0;
     EXPECT_EQ(ReadBytes(content.Bytes(), &error), 0) << c.what;
     EXPECT_NE(error, 0u) << c.what;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The source's modelling-kernel attribute no longer describes a body read
+// from compressed data: it goes after a successful read and stays after a
+// failed one.
+TEST(CompressedBrepBadInput, TheSourceKernelAttributeGoesOnlyWithASuccessfulRead) {
+  const std::vector<uint8_t> whole = WrittenBody(&CreateSampleUnitCube);
+  for (const bool damaged : {false, true}) {
+    std::vector<uint8_t> bytes = whole;
+    if (damaged) bytes.resize(bytes.size() / 2);
+    QmBrepData* raw = nullptr;
+    ASSERT_EQ(QmBrepData::Create(nullptr, 0, raw), 0u);
+    QmCstPtr<QmBrepData> body(raw);
+    QmModellerAttribute attribute;
+    QmString title;
+    Utf8ToQmString("SOURCE_MODELING_KERNEL", title);
+    attribute.SetTitle(title);
+    ASSERT_EQ(AddModellerAttribute(body.Get(), attribute), 0u);
+    QmgMemoryInputStream memory(bytes.data(), bytes.size());
+    QmgDeserialization reader(&memory, 0, false);
+    reader.SetVersion(kVersion);
+    EXPECT_EQ(ReadCompressedBrepDataFromStream(reader, kVersion, kVersion, *body), damaged ? 0 : 1);
+    EXPECT_EQ(FindModellerAttribute(body.Get(), u"SOURCE_MODELING_KERNEL") != nullptr, damaged);
   }
 }
 

@@ -13,6 +13,7 @@
 #include "base/TPrintFunctions.h"
 #include "core/QmCstPtr.h"
 #include "qmkgeom/QmgAxis2Placement.h"
+#include "qmkgeom/QmgBSplineCurve.h"
 #include "qmkgeom/QmgBSplineSurface.h"
 #include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgDeserialization.h"
@@ -439,6 +440,45 @@ TEST_F(CompressedBrepRoundTrip, TheGeometrySectionWritesBodiesCompressedWhenAske
   EXPECT_TRUE(ShapeOf(*cube) == ShapeOf(*read.bodies[0]));
   uint32_t samples = 0;
   EXPECT_LE(LargestDeviation(*cube, *read.bodies[0], &samples), read.bodies[0]->GetTolerance());
+}
+
+}  // namespace
+
+namespace {
+
+// Edge curves that are neither lines nor circles (here the cylinder's
+// circles as rational B-splines) travel as Hermite chains within the
+// tolerance.
+TEST_F(CompressedBrepRoundTrip, EdgesOnFreeFormCurvesTravelAsHermiteChains) {
+  for (const double requested : {0.1, 0.001}) {
+    SCOPED_TRACE(requested);
+    QmCstPtr<QmBrepData> body(CreateSampleCylinder());
+    QmCountedPtrArray<QmEdge> edges;
+    body->GetConnexArray().m_pData[0]->GetEdges(edges);
+    uint32_t converted = 0;
+    for (uint32_t e = 0; e < edges.GetCount(); ++e) {
+      QmEdge* edge = edges.GetAt(e);
+      if (edge->GetCurve() == nullptr || edge->GetCurve()->GetType() != kQmgTypeCircle) continue;
+      const QmgInterval range = edge->GetInterval();
+      QmgCountedPtr<QmgBSplineCurve> bspline;
+      ASSERT_EQ(edge->GetCurve()->ConvertToBSpline(&range, nullptr, &bspline), 0u);
+      edge->SetCurve(bspline.Get());
+      ++converted;
+    }
+    ASSERT_EQ(converted, 2u);
+    const Written written = Write(*body, 8137, requested);
+    ASSERT_EQ(written.result, 1);
+    uint32_t error = 0;
+    QmCstPtr<QmBrepData> decoded = Read(written.bytes, &error);
+    ASSERT_TRUE(decoded) << "stream error " << error;
+    EXPECT_TRUE(ShapeOf(*body) == ShapeOf(*decoded));
+    uint32_t samples = 0;
+    const double deviation = LargestDeviation(*body, *decoded, &samples);
+    std::printf("[ sample   ] cylinder on B-spline edges, T %g: %zu bytes, largest deviation %.3g\n",
+                decoded->GetTolerance(), written.bytes.size(), deviation);
+    EXPECT_LE(deviation, decoded->GetTolerance());
+    EXPECT_EQ(decoded->CheckConsistency(0, nullptr), 0u);
+  }
 }
 
 }  // namespace
