@@ -539,5 +539,13 @@ uint32_t QmPRCRepresentationItems::PrepareItem(QmRepresentationItem& item, QmSer
   if (!item.IsKindOf(qm::ident::TypeOf<qm::ident::QmPlane>())) data->RegisterEntity(&item);
   if (QmCoordinateSystem* cs = item.GetCoordinateSystem(); cs != nullptr && data->RegisterCoordinateSystem(cs))
     PrepareCoordinateSystemRow(*cs, writer);
+  // The item's body joins the file structure's topology, so that its body
+  // link names it.
+  QmBody* body = nullptr;
+  if (item.IsKindOf(qm::ident::TypeOf<qm::ident::QmBrepModel>()))
+    body = static_cast<QmBrepModel&>(item).GetBrepData();
+  else if (item.IsKindOf(qm::ident::TypeOf<qm::ident::QmCurve>()))
+    body = static_cast<QmCurve&>(item).GetBody();
+  if (body != nullptr) body->PrepareSerializationPRC(writer);
   return 0;
 }
