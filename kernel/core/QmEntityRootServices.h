@@ -26,6 +26,9 @@ struct QmEntityRootServices {
   uint32_t (*prcAllBasePrepareSerializationPRC)(QmPRCAllBase& entity, QmSerialization& writer) = nullptr;
   uint32_t (*prcBasePrepareSerializationPRC)(QmPRCBase& entity, QmSerialization& writer) = nullptr;
   uint32_t (*stepPrepareSerializationPRC)(QmStep& entity, QmSerialization& writer) = nullptr;
+  // PRC base content of a QmPRCBase (attributes, name, identifiers) as the
+  // sections of a file structure write it after their code.
+  uint32_t (*prcBaseSerializeBaseContent)(QmPRCBase& entity, QmSerialization& writer) = nullptr;
   // PRC read of the attribute block (and the base part), per root.
   uint32_t (*prcAllBaseDeserializePRC)(QmPRCAllBase& entity, QmDeserialization& reader) = nullptr;
   uint32_t (*prcBaseDeserializePRC)(QmPRCBase& entity, QmDeserialization& reader) = nullptr;

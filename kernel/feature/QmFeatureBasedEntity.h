@@ -11,6 +11,8 @@
 #include "core/QmTypeIdentity.h"
 #include "feature/QmFeature.h"
 
+class ZRVQVisitor;
+
 class QM_KERNEL_API QmFeatureBasedEntity : public QmStep {
   QM_IDENTITY(QmFeatureBasedEntity)
 
@@ -25,6 +27,10 @@ class QM_KERNEL_API QmFeatureBasedEntity : public QmStep {
   QmFeatureBasedEntity& operator=(const QmFeatureBasedEntity&) = delete;
   // Releases the entity and the two lists, then deletes the trees.
   ~QmFeatureBasedEntity() override;
+
+  // Enter and (when it gave 0) leave of the visitor; the first non-zero
+  // result is returned.
+  virtual uint32_t Accept(ZRVQVisitor& visitor);
 
   // Owned trees: a counted block of pointers (NewOwnedPtrBlock).
   QmArrayBase<QmFeature*> m_apTrees;

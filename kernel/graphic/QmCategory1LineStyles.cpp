@@ -28,7 +28,7 @@ uint16_t QmCategory1LineStyles::AddLineStyle(const QmCategory1LineStyle& style, 
     style.ExtractIdentity(fileStructureId, *copy, record);
   else
     *copy = style;
-  m_aIdentities.emplace_back();
+  AppendFileStructureIdentities(m_aIdentities, QmFileStructureIdentities());
   m_apStyles.Append(copy.Get());
   if (withFile) m_aIdentities.back().Insert(record);
   return static_cast<uint16_t>(n);

@@ -70,3 +70,9 @@ const QmPRCBaseWithFileStructure* QmFileStructureIdentities::Find(const uint32_t
       return m_apRecords.GetAt(i);
   return nullptr;
 }
+
+uint32_t AppendFileStructureIdentities(std::vector<QmFileStructureIdentities>& lists,
+                                       const QmFileStructureIdentities& list) {
+  lists.push_back(list);
+  return static_cast<uint32_t>(lists.size() - 1);
+}

@@ -37,6 +37,10 @@ class QM_KERNEL_API QmFileStructureIdentities {
   QmCountedPtrArray<QmPRCBaseWithFileStructure> m_apRecords;
 };
 
+// Appends a copy of the list to a table's lists; the new list's index.
+QM_KERNEL_API uint32_t AppendFileStructureIdentities(std::vector<QmFileStructureIdentities>& lists,
+                                                     const QmFileStructureIdentities& list);
+
 // -1, 0 or 1 as a is below, equal to or above b, word by word.
 QM_KERNEL_API int CompareFileStructureIds(const uint32_t a[4], const uint32_t b[4]);
 // Whether the identifier is given and not all zero.

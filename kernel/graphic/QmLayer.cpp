@@ -3,6 +3,7 @@
 #include "base/QmString.h"
 #include "core/QmDeepCloner.h"
 #include "core/QmFatherList.h"
+#include "core/QmGraphics.h"
 #include "core/QmPRCAllBase.h"
 
 QM_CHECK_IDENTITY(QmLayer, QmStep);
@@ -26,6 +27,29 @@ QmLayer::QmLayer(const QmLayer& other)
     QmCstPtr<QmStepEntityReference> copy(new QmStepEntityReference(*source));
     AddMember(copy);
   }
+}
+
+QmLayer& QmLayer::operator=(const QmLayer& other) {
+  if (&other == this) return *this;
+  QmGraphics* graphics = other.GetGraphics() != nullptr ? new QmGraphics(*other.GetGraphics()) : nullptr;
+  SetGraphics(graphics);
+  const QmgArrayOfAdditionalData* data = other.GetAdditionalDataConst();
+  SetAdditionalData(data != nullptr ? data->Clone() : nullptr, 0);
+  m_iIntegerProperty = other.m_iIntegerProperty;
+  m_sTextProperty = other.m_sTextProperty;
+  m_uiLayerNumber = other.m_uiLayerNumber;
+  UnlinkMembers();
+  QmCountedPtrArray<QmStepEntityReference> shared;
+  for (uint32_t i = 0; i < other.m_apMembers.GetCount(); ++i) shared.Append(other.m_apMembers.GetAt(i));
+  m_apMembers.Clear();
+  for (uint32_t i = 0; i < shared.GetCount(); ++i) {
+    QmStepEntityReference* member = shared.GetAt(i);
+    if (member == nullptr) continue;
+    QmPRCAllBase* target = member->GetTarget();
+    if (target != nullptr && IsReferencableEntity(target)) AddCyclicReferenceFather(target, this);
+    m_apMembers.Append(member);
+  }
+  return *this;
 }
 
 QmLayer::~QmLayer() { UnlinkMembers(); }

@@ -30,7 +30,13 @@ class QM_KERNEL_API QmLayer : public QmStep {
   // The QmStep part, integer, text and number copied; every member becomes
   // a new reference on the same target (same fields) added with AddMember.
   QmLayer(const QmLayer& other);
-  QmLayer& operator=(const QmLayer&) = delete;
+  // The QmStep part (a clone of the attributes and a copy of the graphics
+  // block, or none when the source has none), integer, text and number;
+  // the members become the source's own reference objects, shared. The
+  // layer leaves the fathers of its old members' targets and becomes a
+  // father of the new ones', so that the targets never keep a layer that
+  // no longer lists them.
+  QmLayer& operator=(const QmLayer& other);
   // UnlinkMembers, then the members are released.
   ~QmLayer() override;
 

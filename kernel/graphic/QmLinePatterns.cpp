@@ -28,7 +28,7 @@ uint32_t QmLinePatterns::Append(const QmLinePattern& pattern) {
     m_aIdentities.reserve(QmArrayGrowth(n));
   }
   m_aPatterns.push_back(pattern);
-  m_aIdentities.emplace_back();
+  AppendFileStructureIdentities(m_aIdentities, QmFileStructureIdentities());
   return n;
 }
 

@@ -13,7 +13,7 @@ const QmFileStructureIdentities& QmMaterials::GetIdentities(uint32_t index) cons
 
 uint32_t QmMaterials::Append(QmMaterial* material) {
   m_aIdentities.resize(m_apMaterials.GetCount());
-  m_aIdentities.emplace_back();
+  AppendFileStructureIdentities(m_aIdentities, QmFileStructureIdentities());
   return m_apMaterials.Append(material);
 }
 

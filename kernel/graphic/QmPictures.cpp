@@ -18,7 +18,7 @@ const QmFileStructureIdentities& QmPictures::GetIdentities(uint32_t index) const
 
 uint32_t QmPictures::Append(QmPicture* picture) {
   m_aIdentities.resize(m_apPictures.GetCount());
-  m_aIdentities.emplace_back();
+  AppendFileStructureIdentities(m_aIdentities, QmFileStructureIdentities());
   return m_apPictures.Append(picture);
 }
 

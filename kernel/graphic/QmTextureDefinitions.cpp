@@ -12,7 +12,7 @@ const QmFileStructureIdentities& QmTextureDefinitions::GetIdentities(uint32_t in
 
 uint32_t QmTextureDefinitions::Append(QmTextureDefinition* definition) {
   m_aIdentities.resize(m_apTextures.GetCount());
-  m_aIdentities.emplace_back();
+  AppendFileStructureIdentities(m_aIdentities, QmFileStructureIdentities());
   return m_apTextures.Append(definition);
 }
 

@@ -9,6 +9,8 @@
 #include "core/QmStep.h"
 #include "core/QmTypeIdentity.h"
 
+class ZRVQVisitor;
+
 class QM_KERNEL_API QmMarkup : public QmStep {
   QM_IDENTITY(QmMarkup)
 
@@ -17,6 +19,10 @@ class QM_KERNEL_API QmMarkup : public QmStep {
   QmMarkup() = default;
   QmMarkup(const QmMarkup&) = default;
   ~QmMarkup() override;
+
+  // Enter and (when it gave 0) leave of the visitor, for every kind of
+  // markup; the first non-zero result is returned.
+  virtual uint32_t Accept(ZRVQVisitor& visitor);
 
   int32_t m_iTessellationIndex = -1;
   uint16_t m_usBehaviour = 0;

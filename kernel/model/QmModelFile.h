@@ -35,6 +35,7 @@ class QmProductInformation;
 class QmModelFileWriterData;
 class QmSerialization;
 class QmDeserialization;
+class ZRVQVisitor;
 
 // The status of a search that found nothing.
 inline constexpr uint32_t kQmModelFileNothingFound = 303;
@@ -205,6 +206,10 @@ class QM_KERNEL_API QmModelFile : public QmPRCBase {
   // The occurrence that represents the model's default configuration, or
   // null.
   virtual void GetDefaultOccurrence(QmCstPtr<QmProductOccurrence>& out);
+  // Enter (its result ignored); each root occurrence's Accept with no
+  // traversal parent, up to the first non-zero result, which is returned;
+  // leave (ignored) when no root stopped the walk.
+  virtual uint32_t Accept(ZRVQVisitor& visitor);
 
   // ---- model-wide conversions (product/QmSetConversion.cpp) ---------------------
   // Every generic set among the representation items of the model's part

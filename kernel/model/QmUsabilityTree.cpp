@@ -233,7 +233,7 @@ uint32_t BuildTree(QmModelFile* model, std::unique_ptr<Tree>& out, TreeLevel lev
   auto tree = std::make_unique<Tree>();
   UsabilityTreeServices& services = GetUsabilityTreeServices();
   const uint32_t status = services.acceptModel != nullptr ? services.acceptModel(*model, *tree, level)
-                                                          : TraverseModelIntoTree(*model, *tree, level);
+                                                          : kBuildTreeTraversalFailed;
   if (status != 0) {
     QmKGeomTraceError(kBuildTreeTraversalFailed, kSource, __LINE__, 0);
     return kBuildTreeTraversalFailed;

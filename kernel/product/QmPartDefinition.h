@@ -25,6 +25,7 @@ class QmDrawing;
 class QmBody;
 class QmMarkup;
 class QmAnnotationItem;
+class ZRVQVisitor;
 struct QmCloneRegistry;
 
 // Behaviour bit of a representation item placed in a part definition.
@@ -60,6 +61,9 @@ class QM_KERNEL_API QmPartDefinition : public QmStep {
   // The cached box; when it is not valid it is rebuilt first from the
   // items' boxes (valid ones only).
   QmgBox ComputeBoundingBox();
+  // Enter; the annotations; the container's root view when it is one of the
+  // views and not removed; the representation items; leave.
+  virtual uint32_t Accept(ZRVQVisitor& visitor);
   void ResetBoundingBox() { m_oBoundingBox.SetEmpty(); }
   bool HasValidBoundingBox() const { return m_oBoundingBox.IsValid(); }
 

@@ -65,6 +65,7 @@ class QmPublication;
 class QmPublicationSet;
 class QmAnimationLibrary;
 class QmMarkup;
+class ZRVQVisitor;
 class QmAnnotationItem;
 class QmNorme;
 class QmFeatureBasedEntity;
@@ -268,6 +269,18 @@ class QM_KERNEL_API QmProductOccurrence : public QmStep {
   // out becomes the effective sons, then the effective external data is
   // added: itself when there were sons, else its own collected sons.
   void CollectSons(QmCountedPtrArray<QmProductOccurrence>& out);
+
+  // ---- visits ----------------------------------------------------------------
+  // Enter; the entity references' enter; the root view of the container
+  // when it is one of the effective views and not removed; the effective
+  // annotations; the part definition on its first meeting (or each time when
+  // the container revisits); the sons not skipped, each with this occurrence
+  // as its traversal parent; the references' leave; leave. The first
+  // non-zero result ends the visit and is returned.
+  virtual uint32_t Accept(ZRVQVisitor& visitor);
+  // The occurrence through which the current walk reached this one (null for
+  // a root and outside walks).
+  QmProductOccurrence* GetTraversalParent() const { return m_pVisitFather; }
 
   // ---- tree operations (QmProductOccurrenceTree.cpp) ----------------------
   // The deep copy of this occurrence through the registry (one clone per

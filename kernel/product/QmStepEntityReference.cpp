@@ -4,6 +4,7 @@
 #include "product/QmStepSession.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "representation/QmCoordinateSystem.h"
+#include "topology/QmTopoItemHold.h"
 #include "transformation/QmCartesianTransformation3d.h"
 #include "transformation/QmTransformation3d.h"
 
@@ -134,6 +135,9 @@ uint32_t QmStepEntityReference::ApplyTransformation(const QmTransformation3d& t)
 }
 
 uint32_t QmStepEntityReference::Accept(ZRVQVisitor& visitor) {
+  // The visitor releases the handles it gets: a reference nobody counts yet
+  // must outlive them.
+  const QmTopoItemHold hold(this);
   const QmEntityReferenceVisitServices& services = EntityReferenceVisitServices();
   uint32_t result = services.enter != nullptr ? services.enter(visitor, *this) : 0;
   if (result == 0) result = services.leave != nullptr ? services.leave(visitor, *this) : 0;

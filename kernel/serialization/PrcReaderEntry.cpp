@@ -4,6 +4,7 @@
 #include <new>
 #include <vector>
 
+#include "base/QmStrongAssertFailed.h"
 #include "base/TFileUtils.h"
 #include "base/TPrintFunctions.h"
 #include "model/QmModelFile.h"
@@ -204,7 +205,14 @@ int32_t PrcLoad(QmInfoLoadFile& context, QmModelFile& modelFile) {
                                                        : QmDeserialization::kReadFailure;
   }
 
-  const uint32_t result = modelFile.Deserialize(reader);
+  uint32_t result = 1;
+  try {
+    result = modelFile.Deserialize(reader);
+  } catch (const QmStrongAssertFailed&) {
+    reader.SetErrorOnce(kQmgStreamCorrupt);
+  } catch (const std::bad_alloc&) {
+    reader.SetErrorOnce(kQmgStreamNoMemory);
+  }
   if (result == kNotSupported) {
     // The layout is read and sound; the content needs the model file's
     // PRC read, which is not there yet.

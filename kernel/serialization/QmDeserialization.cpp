@@ -456,6 +456,8 @@ bool QmDeserialization::Flush() {
   const bool ok = QmgDeserialization::Flush();
   m_oPreviousString = QmString(u"");
   m_oPreviousGraphics = QmPRCGraphicsRecord();
+  m_usCurrentPhysicsMaterial = 0xFFFF;
+  m_usCurrentPhysicsValue = 0;
   return ok;
 }
 

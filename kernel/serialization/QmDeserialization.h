@@ -189,6 +189,12 @@ class QM_KERNEL_API QmDeserialization : public QmgDeserialization {
   QmString GetFontName(int32_t index) const;
   uint32_t GetFontNameCount() const { return static_cast<uint32_t>(m_oFontNames.size()); }
 
+  // The current physics record of the repeat framing (material-properties
+  // index 65535 and value 0 until a record is written or read; Flush resets
+  // it).
+  uint16_t m_usCurrentPhysicsMaterial = 0xFFFF;
+  uint16_t m_usCurrentPhysicsValue = 0;
+
  private:
   QmPRCStreamHeader m_oHeader;
   QmgCountedObjectWithType* m_pCallerData = nullptr;

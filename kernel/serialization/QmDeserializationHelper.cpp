@@ -1,6 +1,8 @@
 #include "serialization/QmDeserializationHelper.h"
 
 #include "core/QmPRCAllBase.h"
+#include "representation/QmCoordinateSystem.h"
+#include "representation/QmRepresentationItem.h"
 #include "serialization/QmFileGraphicsTables.h"
 
 QmDeserializationHelper::QmDeserializationHelper() = default;
@@ -70,6 +72,8 @@ QmDeserializationHelper* QmDeserializationHelper::MakeNestedReadData() {
   m_pNested->m_oFileStructureInfo.SetFileStructure(m_oFileStructureInfo.GetFileStructure(),
                                                    m_oFileStructureInfo.m_ucFlag);
   m_pNested->m_aucReadFlags[kFlagThird] = m_aucReadFlags[kFlagThird];
+  m_pNested->m_aucReadFlags[kFlagForeignFile] = m_aucReadFlags[kFlagForeignFile];
+  m_pNested->m_bSubContext = true;
   m_pNested->m_pParent = m_pParent;
   m_pNested->m_aUncompressedFiles = m_aUncompressedFiles;
   return m_pNested;
@@ -125,4 +129,19 @@ QmDeserializationHelper* QmDeserializationHelper::FindReadDataOfEntity(QmPRCAllB
 int QmDeserializationHelper::RegisterLinkTarget(QmPRCAllBase* entity) {
   if (IsLinkTargetKind(entity, GetVersion())) m_oLinkTables.RegisterLinkTarget(entity);
   return 0;
+}
+
+void QmDeserializationHelper::LinkBody(uint32_t context, uint32_t body, QmRepresentationItem* item) {
+  BodyLink link;
+  link.m_uiContext = context;
+  link.m_uiBody = body;
+  link.m_pItem = item;
+  m_aBodyLinks.push_back(link);
+}
+
+void QmDeserializationHelper::LinkTessellation(uint32_t index, QmRepresentationItem* item) {
+  TessellationLink link;
+  link.m_uiIndex = index;
+  link.m_pItem = item;
+  m_aTessellationLinks.push_back(link);
 }

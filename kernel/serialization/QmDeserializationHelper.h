@@ -11,6 +11,7 @@
 //
 // A model-file server marks its record as serving another model file.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "base/QmKernelExport.h"
@@ -22,10 +23,14 @@
 #include "serialization/QmLinkTargetTables.h"
 #include "serialization/QmFileStructureInfo.h"
 #include "serialization/QmPRCIdentifier.h"
+#include "serialization/QmPRCTreeRecords.h"
 #include "serialization/QmPRCWriteOptions.h"
 #include "serialization/QmTessellationSerializationHelper.h"
 
 class QmDeserialization;
+class QmCoordinateSystem;
+class QmRepresentationItem;
+class QmContextSerializationHelper;
 class QmProductMarkupSerializationHelper;
 class QmProductOccurrenceToSerialize;
 
@@ -89,6 +94,8 @@ class QM_KERNEL_API QmDeserializationHelper : public QmSectionState {
   // parent, and a copy of the uncompressed files.
   QmDeserializationHelper* MakeNestedReadData();
   QmDeserializationHelper* GetNestedReadData() const { return m_pNested; }
+  // Whether this is the read data of a user-data block.
+  bool IsUserDataSubContext() const { return m_bSubContext; }
 
   std::vector<UncompressedFile>& GetUncompressedFiles() { return m_aUncompressedFiles; }
 
@@ -146,6 +153,46 @@ class QM_KERNEL_API QmDeserializationHelper : public QmSectionState {
   // 1 when the caller reads a file written as one file structure.
   uint8_t m_ucSingleStructure = 0;
 
+  // ---- links of the representation items read ---------------------------------------
+  // An item that refers to a body of the file structure's topology
+  // (context index and body index, 1-based) or to a tessellation of its
+  // tessellation table (1-based): recorded while the tree is read, resolved
+  // by the topology and tessellation sections.
+  struct BodyLink {
+    uint32_t m_uiContext = 0;
+    uint32_t m_uiBody = 0;
+    QmCstPtr<QmRepresentationItem> m_pItem;
+  };
+  struct TessellationLink {
+    uint32_t m_uiIndex = 0;
+    QmCstPtr<QmRepresentationItem> m_pItem;
+  };
+  void LinkBody(uint32_t context, uint32_t body, QmRepresentationItem* item);
+  void LinkTessellation(uint32_t index, QmRepresentationItem* item);
+  std::vector<BodyLink>& GetBodyLinks() { return m_aBodyLinks; }
+  std::vector<TessellationLink>& GetTessellationLinks() { return m_aTessellationLinks; }
+
+  // Entity references whose target was named before it was read: resolved
+  // once the file structure is read (ResolvePendingTargets).
+  struct PendingTarget {
+    QmCstPtr<QmPRCAllBase> m_pReference;
+    QmPRCEntityReference m_oTarget;
+  };
+  std::vector<PendingTarget>& GetPendingTargets() { return m_aPendingTargets; }
+
+  // The reference coordinate systems of the globals section, by file
+  // position (counted here; items keep them as their placement).
+  std::vector<QmCstPtr<QmCoordinateSystem>>& GetCoordinateSystems() { return m_aCoordinateSystems; }
+  // The tree section's part definitions, occurrences and their records.
+  QmPRCTreeRecords& GetTreeRecords() { return m_oTreeRecords; }
+  // Sections passed over because their content's reader is not there
+  // (their codes, in reading order; kept in the root's data).
+  std::vector<uint32_t>& GetUnreadSections() { return GetRoot()->m_aUnreadSections; }
+
+  // The topology contexts of this file structure (made on first use;
+  // QmContextSerializationHelper.cpp).
+  QmContextSerializationHelper& GetContextHelper();
+
   // The tessellation table of the file structure's tessellation section,
   // and whether tessellations keep their PRC form when they are attached
   // (else they are converted to their stored form).
@@ -166,5 +213,13 @@ class QM_KERNEL_API QmDeserializationHelper : public QmSectionState {
   QmgSchema m_oSchema;
   QmEntityRegistrationTable m_oRegistrationTable;
   QmLinkReadTables m_oLinkTables;
+  std::vector<BodyLink> m_aBodyLinks;
+  std::vector<TessellationLink> m_aTessellationLinks;
+  std::vector<QmCstPtr<QmCoordinateSystem>> m_aCoordinateSystems;
+  QmPRCTreeRecords m_oTreeRecords;
+  std::vector<uint32_t> m_aUnreadSections;
+  std::vector<PendingTarget> m_aPendingTargets;
+  bool m_bSubContext = false;
+  std::shared_ptr<QmContextSerializationHelper> m_pContextHelper;
   QmTessellationSerializationHelper m_oTessellationTable{QmTessellationSerializationHelper::kModeReading};
 };

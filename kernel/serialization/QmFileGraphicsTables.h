@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "base/QmKernelExport.h"
+#include "graphic/QmCamera.h"
 #include "graphic/QmCategory1LineStyles.h"
+#include "graphic/QmMaterialProperties.h"
 #include "graphic/QmMaterials.h"
 #include "graphic/QmPictures.h"
 #include "graphic/QmRgbColors.h"
@@ -57,6 +59,37 @@ class QM_KERNEL_API QmFileGraphicsTables {
   bool WritePRC(QmSerialization& writer, uint32_t firstPictureFile = 0) const;
   static bool ReadPRC(QmDeserialization& reader, QmFileIndexMaps& maps,
                       const std::vector<const std::vector<unsigned char>*>& pictureFiles);
+
+  // ---- lists of the globals' user-data part and of the physics --------------------
+  // Uncompressed files of the pictures: one entry per pixel array and
+  // raw-or-encoded form. Register returns the new position, -1 when the
+  // pair is listed already; Find gives its position or -1. The positions
+  // count from m_uiFirstUncompressedFile in the write data's files.
+  int32_t RegisterUncompressedFile(const QmTArray<unsigned char>* data, bool raw);
+  int32_t FindUncompressedFile(const QmTArray<unsigned char>* data, bool raw) const;
+  struct PictureFile {
+    const QmTArray<unsigned char>* m_pData;
+    bool m_bRaw;
+  };
+  std::vector<PictureFile> m_aPictureFiles;
+  uint32_t m_uiFirstUncompressedFile = 0;
+  // Cameras listed for the globals (each once, held).
+  std::vector<QmCstPtr<QmCamera>> m_apCameras;
+  // Mapping-operator values used by the texture definitions written.
+  std::vector<int32_t> m_aMappingOperators;
+  // Material properties written (session objects, held), by position.
+  std::vector<QmCstPtr<QmMaterialProperties>> m_apMaterialProperties;
+  // Position of the object in m_apMaterialProperties, appended when absent.
+  int32_t RegisterMaterialProperties(QmMaterialProperties* properties);
+  int32_t FindMaterialProperties(const QmMaterialProperties* properties) const;
+
+  // Drafting standards: session positions in stream order. Register gives
+  // a new position a stream position (-1, a position outside the session's
+  // table or one registered already are skipped); the written index is -1
+  // for a position that was not registered.
+  void RegisterStandard(int32_t sessionPosition);
+  int32_t GetWrittenStandardIndex(int32_t sessionPosition) const;
+  std::vector<int32_t> m_aStandards;
 
   // The written tables.
   QmRgbColors m_oColours;

@@ -2,6 +2,8 @@
 
 void QmFileIndexMaps::Clear() {
   for (auto& map : m_aMaps) map.clear();
+  m_apCameras.clear();
+  m_aMappingOperators.clear();
 }
 
 int32_t QmFileIndexMaps::GetMapped(Map map, int64_t fileIndex) const {

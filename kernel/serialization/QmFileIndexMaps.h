@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "base/QmKernelExport.h"
+#include "core/QmCstPtr.h"
+#include "graphic/QmCamera.h"
 
 class QM_KERNEL_API QmFileIndexMaps {
  public:
@@ -17,9 +19,11 @@ class QM_KERNEL_API QmFileIndexMaps {
     kLinePatterns = 2,       // file line pattern -> session line pattern
     kPictures = 3,           // file picture -> session picture
     kStyles = 4,             // file line style -> session line style
-    kTextureDefinitions = 5  // file texture definition -> session texture definition
+    kTextureDefinitions = 5,  // file texture definition -> session texture definition
+    kMaterialProperties = 6,  // file material properties -> session material properties
+    kStandards = 7            // file drafting standard -> session drafting standard
   };
-  static constexpr uint32_t kMapCount = 6;
+  static constexpr uint32_t kMapCount = 8;
 
   QmFileIndexMaps() = default;
   ~QmFileIndexMaps() = default;
@@ -34,6 +38,11 @@ class QM_KERNEL_API QmFileIndexMaps {
   int32_t GetMapped1(int64_t i) const { return GetMapped(kMaterials, i); }
   int32_t GetMapped3(int64_t i) const { return GetMapped(kPictures, i); }
   int32_t GetMapped5(int64_t i) const { return GetMapped(kTextureDefinitions, i); }
+
+  // Lists the globals' user-data part fills: the cameras read (each once)
+  // and the mapping-operator values.
+  std::vector<QmCstPtr<QmCamera>> m_apCameras;
+  std::vector<int32_t> m_aMappingOperators;
 
  private:
   std::vector<int32_t> m_aMaps[kMapCount];

@@ -181,13 +181,17 @@ bool ReadFileStructureInformation(QmFileStructureInfo& info, QmDeserialization& 
 }
 
 bool WriteFileStructureHeader(QmSerialization& writer, const QmPRCIdentifier& id,
-                              const QmPRCIdentifier& application) {
+                              const QmPRCIdentifier& application, QmSerializationHelper* files) {
   QmSerializationHelper* data = writer.GetFileWriteData();
   if (data == nullptr) return false;
   uint8_t bytes[kQmPRCFileHeaderBytes];
   BuildHeader(bytes, data->GetOptions().m_uiMinimalVersion, data->GetOptions().m_uiVersion, id, application);
   writer.WriteByteBlock(kQmPRCFileHeaderBytes, bytes);
-  writer.WriteUnsigned32(0, nullptr, 0);
+  if (files != nullptr) {
+    writer.WriteUncompressedFiles(*files);
+  } else {
+    writer.WriteUnsigned32(0, nullptr, 0);
+  }
   return !writer.HasError();
 }
 

@@ -28,6 +28,7 @@
 class QmSerialization;
 class QmDeserialization;
 class QmDeserializationHelper;
+class QmSerializationHelper;
 class QmFileStructureInfo;
 
 inline constexpr uint32_t kQmPRCLegacyMagic = 9121966;
@@ -59,8 +60,10 @@ QM_KERNEL_API bool ReadFileStructureInformation(QmFileStructureInfo& info, QmDes
 // versions, its identifier, the application identifier and its
 // uncompressed files. ReadFileStructureHeader moves the reader to the
 // offset; identifier and application receive the words read.
+// With files, their uncompressed files follow (else none).
 QM_KERNEL_API bool WriteFileStructureHeader(QmSerialization& writer, const QmPRCIdentifier& id,
-                                            const QmPRCIdentifier& application);
+                                            const QmPRCIdentifier& application,
+                                            QmSerializationHelper* files = nullptr);
 QM_KERNEL_API bool ReadFileStructureHeader(QmDeserialization& reader, uint32_t offset, QmPRCIdentifier& id,
                                            QmPRCIdentifier& application, uint32_t& uncompressedFiles);
 

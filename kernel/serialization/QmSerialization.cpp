@@ -312,6 +312,8 @@ bool QmSerialization::Flush() {
   const bool ok = QmgSerialization::Flush();
   m_oPreviousString = QmString(u"");
   m_oPreviousGraphics = QmPRCGraphicsRecord();
+  m_usCurrentPhysicsMaterial = 0xFFFF;
+  m_usCurrentPhysicsValue = 0;
   return ok;
 }
 
@@ -330,6 +332,11 @@ bool QmSerialization::SerializeFileStructureIndexes(uint32_t endOfFileOffset) {
   WriteUnsigned32(ownOffsets.empty() ? 0 : ownOffsets[0], nullptr, 0);
   WriteUnsigned32(endOfFileOffset, nullptr, 0);
   if (endOfFileOffset != 0) return !HasError();
+  WriteUncompressedFiles(data);
+  return !HasError();
+}
+
+void QmSerialization::WriteUncompressedFiles(QmSerializationHelper& data) {
   auto& files = data.GetUncompressedFiles();
   WriteUnsigned32(static_cast<uint32_t>(files.size()), nullptr, 0);
   for (const auto& file : files) {
@@ -349,7 +356,6 @@ bool QmSerialization::SerializeFileStructureIndexes(uint32_t endOfFileOffset) {
     WriteByteBlock(packedSize, packed);
     QmKGeomFree(packed);
   }
-  return !HasError();
 }
 
 // ---- font names ----------------------------------------------------------------------

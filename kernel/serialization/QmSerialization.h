@@ -149,6 +149,9 @@ class QM_KERNEL_API QmSerialization : public QmgSerialization {
   // the end-of-file offset; with an end-of-file offset 0 also the
   // uncompressed files (deflated first when flagged).
   bool SerializeFileStructureIndexes(uint32_t endOfFileOffset);
+  // The write data's uncompressed files: the count, then each file's size
+  // and bytes (deflated first when flagged; size 0 when that fails).
+  void WriteUncompressedFiles(QmSerializationHelper& data);
 
   QmPRCStreamHeader& GetHeaderRecord() { return m_oHeader; }
 
@@ -176,6 +179,12 @@ class QM_KERNEL_API QmSerialization : public QmgSerialization {
   int32_t FindFontName(const QmString& name) const;
   uint32_t GetFontNameCount() const { return static_cast<uint32_t>(m_oFontNames.size()); }
   const QmString& GetFontNameAt(uint32_t index) const { return m_oFontNames[index]; }
+
+  // The current physics record of the repeat framing (material-properties
+  // index 65535 and value 0 until a record is written or read; Flush resets
+  // it).
+  uint16_t m_usCurrentPhysicsMaterial = 0xFFFF;
+  uint16_t m_usCurrentPhysicsValue = 0;
 
  private:
   QmPRCStreamHeader m_oHeader;

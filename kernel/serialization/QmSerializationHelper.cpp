@@ -4,6 +4,8 @@
 #include <chrono>
 
 #include "core/QmPRCAllBase.h"
+#include "representation/QmCoordinateSystem.h"
+#include "representation/QmRepresentationItem.h"
 #include "graphic/QmPicture.h"
 #include "model/QmFileStructure.h"
 #include "qmkgeom/QmKGeomVersion.h"
@@ -183,4 +185,17 @@ void QmSerializationHelper::RaiseMinimalVersionToSchema() {
   for (QmSerializationHelper* data : {this, m_pNested, GetRoot()}) {
     if (data != nullptr && data->m_oOptions.m_uiMinimalVersion < required) data->m_oOptions.m_uiMinimalVersion = required;
   }
+}
+
+bool QmSerializationHelper::RegisterCoordinateSystem(QmCoordinateSystem* coordinateSystem) {
+  if (coordinateSystem == nullptr || GetCoordinateSystemIndex(coordinateSystem) >= 0) return false;
+  m_aCoordinateSystems.emplace_back(coordinateSystem);
+  return true;
+}
+
+int32_t QmSerializationHelper::GetCoordinateSystemIndex(const QmCoordinateSystem* coordinateSystem) const {
+  if (coordinateSystem == nullptr) return -1;
+  for (std::size_t i = 0; i < m_aCoordinateSystems.size(); ++i)
+    if (m_aCoordinateSystems[i].Get() == coordinateSystem) return static_cast<int32_t>(i);
+  return -1;
 }

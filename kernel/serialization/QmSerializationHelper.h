@@ -12,6 +12,7 @@
 //
 // A model-file server marks its record as serving another model file.
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <unordered_set>
 #include <vector>
@@ -25,11 +26,14 @@
 #include "serialization/QmLinkTargetTables.h"
 #include "serialization/QmFileStructureInfo.h"
 #include "serialization/QmPRCIdentifier.h"
+#include "serialization/QmPRCTreeRecords.h"
 #include "serialization/QmPRCWriteOptions.h"
 #include "serialization/QmTessellationSerializationHelper.h"
 
 class QmFileStructure;
+class QmCoordinateSystem;
 class QmMemoryManageableObject;
+class QmContextSerializationHelper;
 class QmProductMarkupSerializationHelper;
 class QmProductOccurrenceToSerialize;
 class QmSerialization;
@@ -166,6 +170,22 @@ class QM_KERNEL_API QmSerializationHelper : public QmSectionState {
   // is the model file data.
   uint8_t m_ucSingleStructure = 0;
 
+  // ---- reference coordinate systems and the tree ----------------------------------
+  // Appends a coordinate system that the table does not hold (true); its
+  // position is its file position.
+  bool RegisterCoordinateSystem(QmCoordinateSystem* coordinateSystem);
+  // Its 0-based position, -1 when absent (or null).
+  int32_t GetCoordinateSystemIndex(const QmCoordinateSystem* coordinateSystem) const;
+  const std::vector<QmCstPtr<QmCoordinateSystem>>& GetCoordinateSystems() const { return m_aCoordinateSystems; }
+  QmPRCTreeRecords& GetTreeRecords() { return m_oTreeRecords; }
+  // The uncompressed file that holds the first picture of the graphics
+  // tables (set when the tables are built).
+  uint32_t m_uiFirstPictureFile = 0;
+
+  // The topology contexts of this file structure (made on first use;
+  // QmContextSerializationHelper.cpp).
+  QmContextSerializationHelper& GetContextHelper();
+
   // The tessellation table of the file structure's tessellation section.
   QmTessellationSerializationHelper& GetTessellationTable() { return m_oTessellationTable; }
 
@@ -185,5 +205,8 @@ class QM_KERNEL_API QmSerializationHelper : public QmSectionState {
   QmEntityRegistrationTable m_oRegistrationTable;
   QmLinkWriteTables m_oLinkTables;
   QmFileGraphicsTables m_oGraphicsTables;
+  std::vector<QmCstPtr<QmCoordinateSystem>> m_aCoordinateSystems;
+  QmPRCTreeRecords m_oTreeRecords;
+  std::shared_ptr<QmContextSerializationHelper> m_pContextHelper;
   QmTessellationSerializationHelper m_oTessellationTable{QmTessellationSerializationHelper::kModeWriting};
 };

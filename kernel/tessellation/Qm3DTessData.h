@@ -8,10 +8,13 @@
 #include <cstdio>
 
 #include "base/QmKernelExport.h"
+#include "base/QmString.h"
 #include "base/QmTArray.h"
 #include "core/QmTypeIdentity.h"
 #include "tessellation/QmBaseTessData.h"
 #include "tessellation/QmBoundingSphere.h"
+
+class QmTextureApplication;
 
 struct QmFaceTessData;
 class QmBrepData;
@@ -131,8 +134,28 @@ class QM_KERNEL_API Qm3DTessData : public QmBaseTessData {
   // with colours, every vertex reference gets its side's RGBA colour.
   // Textured records carry textureStyle as their line attribute, others
   // 65535. The new tessellation goes into out.
+  // A textured kind given the texture style 65535 first makes one from test
+  // texture 1 without transformation (MakeTestTextureStyle).
   static void MakeSampleCube(QmCstPtr<Qm3DTessData>& out, bool singleFace, uint16_t kind, uint16_t textureStyle,
                              bool colours);
+
+  // Test textures by number: 1 to 3 read "texture1.bmp", "texture2.png" and
+  // "texture3.jpg" whole from the test picture directory (none set: they
+  // make nothing); 4 to 7 generate a 32 x 32 checker picture of 3, 4, 1 and
+  // 2 bytes per pixel. Each texture gets a white generic material of its own
+  // in the session; with transformation, the texture is moved by (0.5, 0.5)
+  // and turned by pi / 4. The application carries the mapping-attribute
+  // word given. False (out null) when nothing could be made.
+  static bool MakeTestTexture(int32_t number, bool withTransformation, uint32_t applicationCode,
+                              QmCstPtr<QmTextureApplication>& out);
+  // A line style in the session's table applying the listed test textures
+  // as one chain (the first heads it, the next links in list order); out
+  // is 65535 when no texture was made.
+  static void MakeTestTextureStyle(const QmTArray<int>& numbers, bool withTransformation, uint16_t& out);
+  // The directory the picture test textures are read from (kernel path;
+  // empty: none). A process setting.
+  static void SetTestPictureDirectory(const QmString& directory);
+  static const QmString& GetTestPictureDirectory();
 
   QmSharedFloatArray* m_pNormals = nullptr;
   QmSharedFloatArray* m_pTextureCoordinates = nullptr;

@@ -86,9 +86,14 @@ void AppendSide(Qm3DTessData& t, QmFaceTessData& record, const Side& side, const
 
 void Qm3DTessData::MakeSampleCube(QmCstPtr<Qm3DTessData>& out, bool singleFace, uint16_t kind,
                                   uint16_t textureStyle, bool colours) {
+  const KindLayout kl = LayoutOf(kind);
+  if (kl.textured && textureStyle == 0xFFFF) {
+    QmTArray<int> first;
+    first.Append(1);
+    MakeTestTextureStyle(first, false, textureStyle);
+  }
   out = new Qm3DTessData;
   Qm3DTessData& t = *out;
-  const KindLayout kl = LayoutOf(kind);
   QmTArray<float>& points = t.GetCoordinatesForWrite();
   for (const auto& p : kPoints)
     for (float v : p) points.Append(v);

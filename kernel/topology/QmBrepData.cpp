@@ -1,4 +1,5 @@
 #include "topology/QmBrepData.h"
+#include "topology/QmCompressedBrepServices.h"
 
 #include <cmath>
 
@@ -170,7 +171,12 @@ QmBrepData::~QmBrepData() {
 
 uint32_t QmBrepData::GetCompressedPRCType() const { return 156; }
 
-uint32_t QmBrepData::SerializeCompressed(QmSerialization&) { return Fail(0xFFFFFFFFu, __LINE__); }
+uint32_t QmBrepData::SerializeCompressed(QmSerialization& writer) {
+  // 1 when written compressed; otherwise the caller writes the plain form.
+  auto* write = CompressedBrepServices().writeCompressedBrepData;
+  if (write == nullptr) return 0xFFFFFFFFu;
+  return write(writer, *this) == 1 ? 1 : 0;
+}
 
 bool QmBrepData::IsBodyEmpty() const {
   if (const QmTopoContext* context = GetTopoContext(); context != nullptr && !context->IsInMemory()) return false;

@@ -50,8 +50,9 @@ class QM_KERNEL_API QmBrepData : public QmBody {
 
   // ---- body slots ----------------------------------------------------------------
   uint32_t GetCompressedPRCType() const override;
-  // The compressed form is written by the compressed B-rep coder; without
-  // it: 0xFFFFFFFF.
+  // The compressed form, written by the compressed B-rep coder
+  // (topology/QmCompressedBrepServices.h): 1 when written; any other
+  // answer leaves the plain form to the caller (0xFFFFFFFF without coder).
   uint32_t SerializeCompressed(QmSerialization& writer) override;
   // False while the context is swapped out; else true without connex.
   bool IsBodyEmpty() const override;

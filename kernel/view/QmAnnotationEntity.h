@@ -24,6 +24,7 @@
 struct QmCloneRegistry;
 class QmMarkup;
 class QmView;
+class ZRVQVisitor;
 
 class QM_KERNEL_API QmAnnotationEntity : public QmStep {
   QM_IDENTITY(QmAnnotationEntity)
@@ -40,6 +41,12 @@ class QM_KERNEL_API QmAnnotationEntity : public QmStep {
   virtual bool IsAnnotationViewSet() const { return false; }
   virtual bool IsAnnotationTolSet() const { return false; }
   virtual bool IsReferenceFrame() const { return false; }
+
+  // The visit of the annotation tree: a set enters its kind, accepts each
+  // child and leaves; an item enters, accepts its markup (enter and leave
+  // markup) and leaves; a tree element enters and leaves. A plain entity and
+  // a reference frame visit nothing (0).
+  virtual uint32_t Accept(ZRVQVisitor& visitor);
 
   // Appends the markups below this entity to markups, each once (compared
   // by identity), and, when entities is given, the items and sets passed

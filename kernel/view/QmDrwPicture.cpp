@@ -48,6 +48,36 @@ uint32_t QmDrwPicture::Create(int32_t pictureIndex, const double size[2], const 
   return 0;
 }
 
+uint32_t QmDrwPicture::CreateFromData(uint32_t format, const QmTArray<unsigned char>& data, const double size[2],
+                                      QmDrwPicture*& out) {
+  out = nullptr;
+  if (GetPictureBytesPerPixel(format) != 0) return 20;
+  uint32_t index = 0;
+  const int32_t status = AddEncodedPicture(format, data, index);
+  if (status != 0) {
+    QmKGeomTraceError(status, kSource, __LINE__, 0);
+    return static_cast<uint32_t>(status);
+  }
+  const double origin[2] = {0.0, 0.0};
+  return Create(static_cast<int32_t>(index), size, origin, out);
+}
+
+uint32_t QmDrwPicture::CreateFromPixels(uint32_t format, const QmTArray<unsigned char>& pixels, uint32_t width,
+                                        uint32_t height, const double size[2], QmDrwPicture*& out) {
+  out = nullptr;
+  if (format != kQmPictureRgb && format != kQmPictureRgba) return 20;
+  const uint64_t needed = uint64_t{width} * height * GetPictureBytesPerPixel(format);
+  if (needed > pixels.GetCount()) return 0xFFFFFFFFu;
+  uint32_t index = 0;
+  const int32_t status = AddBitmapPicture(format, pixels, width, height, index);
+  if (status != 0) {
+    QmKGeomTraceError(status, kSource, __LINE__, 0);
+    return static_cast<uint32_t>(status);
+  }
+  const double origin[2] = {0.0, 0.0};
+  return Create(static_cast<int32_t>(index), size, origin, out);
+}
+
 const QmPicture& QmDrwPicture::GetPictureConst() const {
   static const QmPicture* const empty = [] {
     auto* picture = new QmPicture;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "base/QmKernelExport.h"
+#include "base/QmTArray.h"
 #include "core/QmTypeIdentity.h"
 #include "view/QmDrwEntity.h"
 
@@ -22,6 +23,17 @@ class QM_KERNEL_API QmDrwPicture : public QmDrwEntity {
   // the index is not within the session's picture table; 200 when
   // allocation fails.
   static uint32_t Create(int32_t pictureIndex, const double size[2], const double position[2], QmDrwPicture*& out);
+  // The encoded data (any format but the raw bitmaps 4 to 7, which give
+  // 20) become a new picture of the session's table; the entity refers to
+  // it with the size, at position (0, 0). The table's status when the
+  // picture cannot be added (traced).
+  static uint32_t CreateFromData(uint32_t format, const QmTArray<unsigned char>& data, const double size[2],
+                                 QmDrwPicture*& out);
+  // Raw pixels of format 4 (3 bytes per pixel) or 5 (4 bytes), else 20;
+  // -1 when width x height pixels need more bytes than given. Otherwise as
+  // CreateFromData.
+  static uint32_t CreateFromPixels(uint32_t format, const QmTArray<unsigned char>& pixels, uint32_t width,
+                                   uint32_t height, const double size[2], QmDrwPicture*& out);
 
   // The session picture of the index, or a static empty picture when the
   // index is not within the table.

@@ -12,7 +12,7 @@ const QmFileStructureIdentities& QmPatterns::GetIdentities(uint32_t index) const
 
 uint32_t QmPatterns::Append(QmPattern* pattern) {
   m_aIdentities.resize(m_apPatterns.GetCount());
-  m_aIdentities.emplace_back();
+  AppendFileStructureIdentities(m_aIdentities, QmFileStructureIdentities());
   return m_apPatterns.Append(pattern);
 }
 

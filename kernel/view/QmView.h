@@ -31,6 +31,7 @@ class QmMarkupTessData;
 class QmSceneDisplayParameters;
 class QmgAxis2Placement;
 class QmgSurface;
+class ZRVQVisitor;
 
 class QM_KERNEL_API QmView : public QmStep {
   QM_IDENTITY(QmView)
@@ -73,6 +74,9 @@ class QM_KERNEL_API QmView : public QmStep {
   // Removes the annotation when it is there; true when it was.
   bool RemoveAnnotation(const QmAnnotationEntity* entity);
   const QmCountedPtrArray<QmAnnotationEntity>& GetAnnotations() const { return m_aAnnotations; }
+  // Enter; every annotation's Accept (their results not examined); leave,
+  // whose result is returned.
+  virtual uint32_t Accept(ZRVQVisitor& visitor);
 
   // The markups of the annotations, each once (appended counted). 0.
   uint32_t CollectMarkups(QmArrayBase<QmCstPtr<QmMarkup>>& markups) const;

@@ -1,12 +1,30 @@
 #pragma once
 // The face records of the compressed B-rep coder: one class per surface
 // kind, each with an iso-parameter form (QmVJIso...) and an analytic form
-// (QmVJAna...). Their content comes with the coder.
+// (QmVJAna...). A record writes the face's kind code, its orientation, its
+// loops (co-edges with their edge curves and vertex references) and what
+// its kind stores of the surface; on reading, the record rebuilds the
+// surface once the whole body is read (RebuildSurface).
+//
+// The iso forms and the analytic extrusion, revolution and sweep records
+// are not written by this coder; reading an iso record fails cleanly.
 #include <cstdint>
+#include <vector>
+
+#include "qmkgeom/QmgCountedPtr.h"
+#include "qmkgeom/QmgBSplineSurface.h"
+#include "qmkgeom/QmgSurface.h"
+#include "qmkgeom/QmgVector3d.h"
 
 #include "base/QmKernelExport.h"
 #include "core/QmTarget.h"
 #include "core/QmTypeIdentity.h"
+
+class QmFace;
+class QmgSurface;
+class QmgBSplineSurface;
+class QmVJSerialization;
+class QmVJDeserialization;
 
 // The face record of the compressed B-rep coder (type id 1001142).
 class QM_KERNEL_API QmVJFace : public QmTarget {
@@ -16,6 +34,26 @@ class QM_KERNEL_API QmVJFace : public QmTarget {
   QmVJFace() = default;
   QmVJFace(const QmVJFace&) = default;
   ~QmVJFace() override;
+
+  // Iso kinds (faces bounded by four iso-parameter edges).
+  virtual bool IsIso() const { return false; }
+  // Sets the kernel face's surface from the stored values and the face's
+  // vertices and edge curves; false when no surface could be made.
+  virtual bool RebuildSurface(QmFace& face);
+  // The whole record (kind code first). 1 written; 0 on a failure of the
+  // loops (the stream then holds the record up to the failure).
+  virtual int32_t Write(QmFace& face, uint8_t orientation, QmVJSerialization& state);
+  // The record after its kind code. Non-zero on success; 0 with the stream
+  // error set.
+  virtual int32_t Read(QmVJDeserialization& state, QmFace& face, bool& orientation);
+
+  // The frame every kind shares: base content place, orientation, loops.
+  int32_t WriteBaseRecord(QmFace& face, uint8_t orientation, QmVJSerialization& state);
+  int32_t ReadBaseRecord(QmVJDeserialization& state, QmFace& face, bool& orientation);
+
+  // Every orientation bit of the record is turned over (the rebuilt surface
+  // runs against the kernel face's surface).
+  bool m_bReversed = false;
 };
 
 // A face on a coded surface of this kind (1001161).
@@ -26,6 +64,8 @@ class QM_KERNEL_API QmVJPlane : public QmVJFace {
   QmVJPlane() = default;
   QmVJPlane(const QmVJPlane&) = default;
   ~QmVJPlane() override;
+
+  QmgVector3d m_normal;
 };
 
 // A face on a coded surface of this kind (1001162).
@@ -36,6 +76,9 @@ class QM_KERNEL_API QmVJCylinder : public QmVJFace {
   QmVJCylinder() = default;
   QmVJCylinder(const QmVJCylinder&) = default;
   ~QmVJCylinder() override;
+
+  QmgVector3d m_axisPoint;
+  QmgVector3d m_axisDirection;
 };
 
 // A face on a coded surface of this kind (1001163).
@@ -46,6 +89,14 @@ class QM_KERNEL_API QmVJTorus : public QmVJFace {
   QmVJTorus() = default;
   QmVJTorus(const QmVJTorus&) = default;
   ~QmVJTorus() override;
+
+  // Centre, major radius vector A (where u starts), minor radius vector B,
+  // both in the mid plane; the axis is along A x B.
+  QmgVector3d m_center;
+  QmgVector3d m_majorVector;
+  QmgVector3d m_minorVector;
+  QmgVector3d m_middlePoint;
+  bool m_bHasMiddlePoint = false;
 };
 
 // A face on a coded surface of this kind (1001164).
@@ -56,6 +107,9 @@ class QM_KERNEL_API QmVJSphere : public QmVJFace {
   QmVJSphere() = default;
   QmVJSphere(const QmVJSphere&) = default;
   ~QmVJSphere() override;
+
+  void SetCenter(const QmgVector3d& center) { m_center = center; }
+  QmgVector3d m_center;
 };
 
 // A face on a coded surface of this kind (1001165).
@@ -66,6 +120,9 @@ class QM_KERNEL_API QmVJCone : public QmVJFace {
   QmVJCone() = default;
   QmVJCone(const QmVJCone&) = default;
   ~QmVJCone() override;
+
+  QmgVector3d m_axisPointA;
+  QmgVector3d m_axisPointB;
 };
 
 // A face on a coded surface of this kind (1001166).
@@ -106,6 +163,42 @@ class QM_KERNEL_API QmVJBSplineSurface : public QmVJFace {
   QmVJBSplineSurface() = default;
   QmVJBSplineSurface(const QmVJBSplineSurface&) = default;
   ~QmVJBSplineSurface() override;
+
+  // The record of the surface (prediction-coded control net, run-length
+  // multiplicities, knot-vector kinds, quantised weights). Prepares from a
+  // surface; false when the surface cannot be coded.
+  bool PrepareFromSurface(const QmgBSplineSurface& surface);
+  // 1 written; 0 on a stream or data failure; -1 for a degree above 31.
+  int32_t WriteRecord(QmVJSerialization& state);
+  int32_t ReadRecord(QmVJDeserialization& state);
+  // The surface the reader will decode from the prepared or read fields.
+  bool BuildDecodedSurface(QmgCountedPtr<QmgBSplineSurface>* out) const;
+  bool RebuildSurface(QmFace& face) override;
+
+  uint32_t m_uiDegreeU = 0;
+  uint32_t m_uiDegreeV = 0;
+  // Coded values on the writer side, decoded points on the reader side;
+  // point (i, j) at i * cols + j.
+  std::vector<QmgVector3d> m_aPoints;
+  std::vector<uint32_t> m_aPointCodes;
+  double m_dLargestEdgeDelta = 0.0;
+  double m_dLargestInterior = 0.0;
+  uint32_t m_uiRows = 0;
+  uint32_t m_uiCols = 0;
+  // Per direction (0: u, 1: v): the multiplicity of every distinct knot,
+  // the same-as-previous flags, the knot-vector kind (0 uniform, 1
+  // general, 2 uniform with special end spans), the knot bit count and
+  // step, and the coded (writer) or decoded normalised (reader) knots.
+  std::vector<uint32_t> m_aMultiplicities[2];
+  std::vector<uint8_t> m_aSameMultiplicity[2];
+  uint8_t m_ucKnotKind[2] = {0, 0};
+  uint32_t m_uiKnotBits[2] = {0, 0};
+  double m_dKnotStep[2] = {0.0, 0.0};
+  std::vector<double> m_aKnots[2];
+  std::vector<double> m_aWeights;
+  double m_dWeightStep = 0.0;
+  uint32_t m_uiWeightBits = 0;
+  uint8_t m_ucClosed[2] = {0, 0};
 };
 
 // A face whose surface is coded as it is (1001170).
@@ -126,6 +219,9 @@ class QM_KERNEL_API QmVJIsoPlane : public QmVJPlane {
   QmVJIsoPlane() = default;
   QmVJIsoPlane(const QmVJIsoPlane&) = default;
   ~QmVJIsoPlane() override;
+
+  bool IsIso() const override { return true; }
+  int32_t Read(QmVJDeserialization& state, QmFace& face, bool& orientation) override;
 };
 
 // The form coded on the iso-parameter grid (1001112).
@@ -136,6 +232,9 @@ class QM_KERNEL_API QmVJIsoCylinder : public QmVJCylinder {
   QmVJIsoCylinder() = default;
   QmVJIsoCylinder(const QmVJIsoCylinder&) = default;
   ~QmVJIsoCylinder() override;
+
+  bool IsIso() const override { return true; }
+  int32_t Read(QmVJDeserialization& state, QmFace& face, bool& orientation) override;
 };
 
 // The form coded on the iso-parameter grid (1001113).
@@ -146,6 +245,9 @@ class QM_KERNEL_API QmVJIsoTorus : public QmVJTorus {
   QmVJIsoTorus() = default;
   QmVJIsoTorus(const QmVJIsoTorus&) = default;
   ~QmVJIsoTorus() override;
+
+  bool IsIso() const override { return true; }
+  int32_t Read(QmVJDeserialization& state, QmFace& face, bool& orientation) override;
 };
 
 // The form coded on the iso-parameter grid (1001114).
@@ -156,6 +258,9 @@ class QM_KERNEL_API QmVJIsoSphere : public QmVJSphere {
   QmVJIsoSphere() = default;
   QmVJIsoSphere(const QmVJIsoSphere&) = default;
   ~QmVJIsoSphere() override;
+
+  bool IsIso() const override { return true; }
+  int32_t Read(QmVJDeserialization& state, QmFace& face, bool& orientation) override;
 };
 
 // The form coded on the iso-parameter grid (1001115).
@@ -166,6 +271,9 @@ class QM_KERNEL_API QmVJIsoCone : public QmVJCone {
   QmVJIsoCone() = default;
   QmVJIsoCone(const QmVJIsoCone&) = default;
   ~QmVJIsoCone() override;
+
+  bool IsIso() const override { return true; }
+  int32_t Read(QmVJDeserialization& state, QmFace& face, bool& orientation) override;
 };
 
 // The form coded on the iso-parameter grid (1001116).
@@ -176,6 +284,9 @@ class QM_KERNEL_API QmVJIsoSurfOfExtrusion : public QmVJSurfOfExtrusion {
   QmVJIsoSurfOfExtrusion() = default;
   QmVJIsoSurfOfExtrusion(const QmVJIsoSurfOfExtrusion&) = default;
   ~QmVJIsoSurfOfExtrusion() override;
+
+  bool IsIso() const override { return true; }
+  int32_t Read(QmVJDeserialization& state, QmFace& face, bool& orientation) override;
 };
 
 // The form coded on the iso-parameter grid (1001117).
@@ -186,6 +297,9 @@ class QM_KERNEL_API QmVJIsoSurfOfRevolution : public QmVJSurfOfRevolution {
   QmVJIsoSurfOfRevolution() = default;
   QmVJIsoSurfOfRevolution(const QmVJIsoSurfOfRevolution&) = default;
   ~QmVJIsoSurfOfRevolution() override;
+
+  bool IsIso() const override { return true; }
+  int32_t Read(QmVJDeserialization& state, QmFace& face, bool& orientation) override;
 };
 
 // The form coded on the iso-parameter grid (1001118).
@@ -196,6 +310,9 @@ class QM_KERNEL_API QmVJIsoSweep : public QmVJSweep {
   QmVJIsoSweep() = default;
   QmVJIsoSweep(const QmVJIsoSweep&) = default;
   ~QmVJIsoSweep() override;
+
+  bool IsIso() const override { return true; }
+  int32_t Read(QmVJDeserialization& state, QmFace& face, bool& orientation) override;
 };
 
 // The form coded on the iso-parameter grid (1001119).
@@ -206,6 +323,9 @@ class QM_KERNEL_API QmVJIsoBSplineSurface : public QmVJBSplineSurface {
   QmVJIsoBSplineSurface() = default;
   QmVJIsoBSplineSurface(const QmVJIsoBSplineSurface&) = default;
   ~QmVJIsoBSplineSurface() override;
+
+  bool IsIso() const override { return true; }
+  int32_t Read(QmVJDeserialization& state, QmFace& face, bool& orientation) override;
 };
 
 // The analytic form (1001121).
@@ -216,6 +336,10 @@ class QM_KERNEL_API QmVJAnaPlane : public QmVJPlane {
   QmVJAnaPlane() = default;
   QmVJAnaPlane(const QmVJAnaPlane&) = default;
   ~QmVJAnaPlane() override;
+
+  bool RebuildSurface(QmFace& face) override;
+  int32_t Write(QmFace& face, uint8_t orientation, QmVJSerialization& state) override;
+  int32_t Read(QmVJDeserialization& state, QmFace& face, bool& orientation) override;
 };
 
 // The analytic form (1001122).
@@ -226,6 +350,10 @@ class QM_KERNEL_API QmVJAnaCylinder : public QmVJCylinder {
   QmVJAnaCylinder() = default;
   QmVJAnaCylinder(const QmVJAnaCylinder&) = default;
   ~QmVJAnaCylinder() override;
+
+  bool RebuildSurface(QmFace& face) override;
+  int32_t Write(QmFace& face, uint8_t orientation, QmVJSerialization& state) override;
+  int32_t Read(QmVJDeserialization& state, QmFace& face, bool& orientation) override;
 };
 
 // The analytic form (1001123).
@@ -236,6 +364,10 @@ class QM_KERNEL_API QmVJAnaTorus : public QmVJTorus {
   QmVJAnaTorus() = default;
   QmVJAnaTorus(const QmVJAnaTorus&) = default;
   ~QmVJAnaTorus() override;
+
+  bool RebuildSurface(QmFace& face) override;
+  int32_t Write(QmFace& face, uint8_t orientation, QmVJSerialization& state) override;
+  int32_t Read(QmVJDeserialization& state, QmFace& face, bool& orientation) override;
 };
 
 // The analytic form (1001124).
@@ -246,6 +378,10 @@ class QM_KERNEL_API QmVJAnaSphere : public QmVJSphere {
   QmVJAnaSphere() = default;
   QmVJAnaSphere(const QmVJAnaSphere&) = default;
   ~QmVJAnaSphere() override;
+
+  bool RebuildSurface(QmFace& face) override;
+  int32_t Write(QmFace& face, uint8_t orientation, QmVJSerialization& state) override;
+  int32_t Read(QmVJDeserialization& state, QmFace& face, bool& orientation) override;
 };
 
 // The analytic form (1001125).
@@ -256,6 +392,10 @@ class QM_KERNEL_API QmVJAnaCone : public QmVJCone {
   QmVJAnaCone() = default;
   QmVJAnaCone(const QmVJAnaCone&) = default;
   ~QmVJAnaCone() override;
+
+  bool RebuildSurface(QmFace& face) override;
+  int32_t Write(QmFace& face, uint8_t orientation, QmVJSerialization& state) override;
+  int32_t Read(QmVJDeserialization& state, QmFace& face, bool& orientation) override;
 };
 
 // The analytic form (1001126).
@@ -266,6 +406,8 @@ class QM_KERNEL_API QmVJAnaSurfOfExtrusion : public QmVJSurfOfExtrusion {
   QmVJAnaSurfOfExtrusion() = default;
   QmVJAnaSurfOfExtrusion(const QmVJAnaSurfOfExtrusion&) = default;
   ~QmVJAnaSurfOfExtrusion() override;
+
+  int32_t Read(QmVJDeserialization& state, QmFace& face, bool& orientation) override;
 };
 
 // The analytic form (1001127).
@@ -276,6 +418,8 @@ class QM_KERNEL_API QmVJAnaSurfOfRevolution : public QmVJSurfOfRevolution {
   QmVJAnaSurfOfRevolution() = default;
   QmVJAnaSurfOfRevolution(const QmVJAnaSurfOfRevolution&) = default;
   ~QmVJAnaSurfOfRevolution() override;
+
+  int32_t Read(QmVJDeserialization& state, QmFace& face, bool& orientation) override;
 };
 
 // The analytic form (1001128).
@@ -286,6 +430,8 @@ class QM_KERNEL_API QmVJAnaSweep : public QmVJSweep {
   QmVJAnaSweep() = default;
   QmVJAnaSweep(const QmVJAnaSweep&) = default;
   ~QmVJAnaSweep() override;
+
+  int32_t Read(QmVJDeserialization& state, QmFace& face, bool& orientation) override;
 };
 
 // The analytic form (1001129).
@@ -296,6 +442,9 @@ class QM_KERNEL_API QmVJAnaBSplineSurface : public QmVJBSplineSurface {
   QmVJAnaBSplineSurface() = default;
   QmVJAnaBSplineSurface(const QmVJAnaBSplineSurface&) = default;
   ~QmVJAnaBSplineSurface() override;
+
+  int32_t Write(QmFace& face, uint8_t orientation, QmVJSerialization& state) override;
+  int32_t Read(QmVJDeserialization& state, QmFace& face, bool& orientation) override;
 };
 
 // The analytic form of a generic face (1001131).
@@ -306,4 +455,10 @@ class QM_KERNEL_API QmVJAnaGenericFace : public QmVJGenericFace {
   QmVJAnaGenericFace() = default;
   QmVJAnaGenericFace(const QmVJAnaGenericFace&) = default;
   ~QmVJAnaGenericFace() override;
+
+  bool RebuildSurface(QmFace& face) override;
+  int32_t Write(QmFace& face, uint8_t orientation, QmVJSerialization& state) override;
+  int32_t Read(QmVJDeserialization& state, QmFace& face, bool& orientation) override;
+  // The surface in the stream's own form (counted).
+  QmgCountedPtr<QmgSurface> m_pSurface;
 };

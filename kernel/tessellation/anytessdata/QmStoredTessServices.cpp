@@ -7,6 +7,9 @@
 #include "representation/QmRepresentationItemServices.h"
 #include "representation/QmTessellationRequest.h"
 #include "tessellation/Qm3DTessData.h"
+#include "tessellation/Qm3DWireTessData.h"
+#include "tessellation/QmArrayOfTessData.h"
+#include "tessellation/QmBrepTessellators.h"
 #include "tessellation/anytessdata/QmStoredSTessData.h"
 #include "tessellation/anytessdata/QmStoredWTessData.h"
 #include "qmkgeom/QmgBox.h"
@@ -19,6 +22,15 @@ bool Is3D(const QmBaseTessData& t) { return t.IsKindOf(id::TypeOf<id::Qm3DTessDa
 
 uint32_t ToComputed(QmAnyTessData& stored, const QmTessellationRequest& request, QmBaseTessData*& out, bool create) {
   out = nullptr;
+  if (stored.IsKindOf(id::TypeOf<id::QmStoredWTessData>())) {
+    // Wires share their coordinates and keep their starts.
+    Qm3DWireTessData* wire = nullptr;
+    const int32_t status = stored.ToWireTessData(&wire);
+    QmCstPtr<Qm3DWireTessData> held(wire);
+    if (status != 0 || wire == nullptr) return 0xFFFFFFFFu;
+    out = QmHandOut(held);
+    return 0;
+  }
   Qm3DTessData* prc = nullptr;
   const int32_t status = create ? stored.CreateBaseTessData(request, &prc) : stored.ToBaseTessData(request, &prc);
   if (status != 0) {
@@ -43,6 +55,8 @@ uint32_t StoredToComputed(QmAnyTessData& stored, QmTessellationRequest& request,
 }
 
 QmAnyTessData* NewStored(uint32_t typeId) {
+  if (typeId == id::TypeOf<id::QmStoredWCalcTessData>()) return new QmStoredWCalcTessData;
+  if (typeId == id::TypeOf<id::QmStoredWRawTessData>()) return new QmStoredWRawTessData;
   if (typeId == id::TypeOf<id::QmStoredSCalcTessData>()) return new QmStoredSCalcTessData;
   if (typeId == id::TypeOf<id::QmSCalcTessData>()) return new QmSCalcTessData;
   if (typeId == id::TypeOf<id::QmCalcArrayOfSolidFaceTessData>()) return new QmCalcArrayOfSolidFaceTessData;
@@ -53,13 +67,19 @@ QmAnyTessData* NewStored(uint32_t typeId) {
 
 uint32_t MakeStoredTessData(uint32_t typeId, QmBaseTessData& from, QmAnyTessData*& out) {
   out = nullptr;
-  // Only surface tessellations convert so far; the computed form stays with
-  // its owner otherwise.
-  if (!Is3D(from)) return 22;
+  // Surface and wire tessellations convert; the computed form stays with its
+  // owner otherwise.
+  const bool wire = from.IsKindOf(id::TypeOf<id::Qm3DWireTessData>());
+  if (!Is3D(from) && !wire) return 22;
   QmAnyTessData* made = NewStored(typeId);
-  if (made == nullptr) return 22;
+  if (made == nullptr || made->IsKindOf(id::TypeOf<id::QmStoredWTessData>()) != wire) {
+    QmCstPtr<QmAnyTessData> release(made);
+    return 22;
+  }
   QmCstPtr<QmAnyTessData> held(made);
-  if (made->FromBaseTessData(static_cast<Qm3DTessData&>(from)) != 0) return 0xFFFFFFFFu;
+  const int32_t status = wire ? made->FromWireTessData(static_cast<Qm3DWireTessData&>(from))
+                              : made->FromBaseTessData(static_cast<Qm3DTessData&>(from));
+  if (status != 0) return 0xFFFFFFFFu;
   out = QmHandOut(held);
   return 0;
 }
@@ -98,7 +118,22 @@ bool StoredFaceIdentifiers(const QmAnyTessData& stored, uint32_t index, uint32_t
   return true;
 }
 
+uint32_t MakeStoredTessellation(QmArrayOfTessData& faces, QmAnyTessData*& out) {
+  out = nullptr;
+  QmCstPtr<QmCalcArrayOfSolidFaceTessData> made(new QmCalcArrayOfSolidFaceTessData);
+  if (made->SetFromArrayOfTessData(faces) != 0) return 0xFFFFFFFFu;
+  out = QmHandOut(made);
+  return 0;
+}
+
+void TakeStoredSettings(QmAnyTessData& stored, const QmGraphicParameters& parameters) {
+  if (auto* calc = dynamic_cast<QmSCalcTessData*>(&stored); calc != nullptr) calc->m_oParameters = parameters;
+}
+
 void RegisterStoredTessServices() {
+  QmBrepTessellators& t = BrepTessellators();
+  t.makeStoredTessellation = &MakeStoredTessellation;
+  t.takeStoredSettings = &TakeStoredSettings;
   QmRepresentationItemServices& s = RepresentationItemServices();
   s.createBaseTessData = &CreateBaseTessData;
   s.storedToComputed = &StoredToComputed;

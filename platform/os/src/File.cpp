@@ -118,6 +118,15 @@ Status RemoveFile(std::u16string_view path, OsError* err) {
   return Status::Ok;
 }
 
+Status RenameFile(std::u16string_view from, std::u16string_view to, OsError* err) {
+  const std::string a = ToNativePath(from);
+  const std::string b = ToNativePath(to);
+  if (a.empty() || b.empty()) return Fail(err, "rename", ENOENT);
+  if (::rename(a.c_str(), b.c_str()) != 0) return Fail(err, "rename", errno);
+  Succeed(err);
+  return Status::Ok;
+}
+
 Status MakeDirectory(std::u16string_view path, OsError* err) {
   const std::string p = ToNativePath(path);
   if (p.empty()) return Fail(err, "mkdir", ENOENT);

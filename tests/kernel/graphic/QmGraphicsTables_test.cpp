@@ -318,6 +318,15 @@ TEST(QmFileStructureIdentities, RecordsStaySortedAndTheFirstOfEachFileIsKept) {
   const QmFileStructureIdentities copy(ids);
   EXPECT_EQ(copy.GetCount(), 4u);
   EXPECT_NE(&copy.Get(0), &ids.Get(0));
+
+  // A table's lists take a copy: later changes of the source stay out.
+  std::vector<QmFileStructureIdentities> lists(2);
+  EXPECT_EQ(AppendFileStructureIdentities(lists, ids), 2u);
+  QmPRCBaseWithFileStructure later;
+  later.m_auiFileStructureId[0] = 7;
+  ids.Insert(later);
+  EXPECT_EQ(lists[2].GetCount(), 4u);
+  EXPECT_NE(&lists[2].Get(0), &ids.Get(0));
 }
 
 // ---- line styles -------------------------------------------------------------------

@@ -59,6 +59,35 @@ TEST(QmLayer, MembersRegisterTheLayerWithTheirTargetsAndCopiesToo) {
   EXPECT_EQ(FatherCount(a.Get()), 0u);
 }
 
+TEST(QmLayer, AssignmentSharesTheMembersAndMovesTheRegistration) {
+  QmCstPtr<QmProductOccurrence> a(new QmProductOccurrence()), b(new QmProductOccurrence());
+  QmCstPtr<QmLayer> source(new QmLayer(QmString(u"source"), 4, nullptr));
+  source->m_sTextProperty = "s";
+  source->AddMember(QmCstPtr<QmStepEntityReference>(new QmStepEntityReference(b.Get())));
+  {
+    QmCstPtr<QmLayer> target(new QmLayer(QmString(u"target"), 9, nullptr));
+    target->AddMember(QmCstPtr<QmStepEntityReference>(new QmStepEntityReference(a.Get())));
+    ASSERT_EQ(FatherCount(a.Get()), 1u);
+    *target = *source;
+    EXPECT_EQ(target->m_uiLayerNumber, 4u);
+    EXPECT_EQ(target->m_sTextProperty, "s");
+    EXPECT_EQ(std::u16string(target->GetName()), u"source");
+    EXPECT_NE(target->GetGraphics(), source->GetGraphics());
+    ASSERT_EQ(target->GetMemberCount(), 1u);
+    EXPECT_EQ(target->GetMember(0), source->GetMember(0));  // shared reference object
+    // The old member's target no longer lists the layer; the new one lists both layers.
+    EXPECT_EQ(FatherCount(a.Get()), 0u);
+    EXPECT_EQ(FatherCount(b.Get()), 2u);
+    *target = *target;
+    EXPECT_EQ(FatherCount(b.Get()), 2u);
+    target->UnlinkMembers();
+    EXPECT_EQ(FatherCount(b.Get()), 1u);
+  }
+  EXPECT_EQ(source->GetMember(0)->GetTarget(), b.Get());
+  source->UnlinkMembers();
+  EXPECT_EQ(FatherCount(b.Get()), 0u);
+}
+
 TEST(QmLayer, DeepCloneRecordsTheCopyAndItsMembers) {
   QmCstPtr<QmProductOccurrence> target(new QmProductOccurrence());
   QmCstPtr<QmLayer> layer(new QmLayer());

@@ -13,6 +13,7 @@
 #include "PrcTestStreams.h"
 #include "base/TPrintFunctions.h"
 #include "model/QmModelFile.h"
+#include "product/QmKernelStart.h"
 #include "model/QmModelFileStreamServices.h"
 #include "qmkgeom/QmgStream.h"
 #include "readers/QmInfoFastCheck.h"
@@ -127,8 +128,11 @@ class PrcLoadTest : public ::testing::Test {
     m_oSavedServices = ModelFileStreamServices();
     m_pSavedParameters = GetCurrentReadParameters();
     prctest::Record() = {};
+    // The content merges its graphics into the session's tables.
+    ASSERT_EQ(StartKernel(0, nullptr), 0u);
   }
   void TearDown() override {
+    StopKernel();
     g_PrintFunctions = m_oSavedTable;
     ModelFileStreamServices() = m_oSavedServices;
     SetCurrentReadParameters(m_pSavedParameters);
@@ -174,7 +178,7 @@ TEST_F(PrcLoadTest, HandlerEntries) {
   QmModelFile model;
   QmInfoLoadFile info;
   info.m_oFileName = Wide(kCorpus + "sphere_analytic.prc");
-  EXPECT_EQ(CallReaderLoadFile(handler, &info, &model), kPrcLoadContentNotSupported);
+  EXPECT_EQ(CallReaderLoadFile(handler, &info, &model), 0);
 }
 
 TEST_F(PrcLoadTest, QuickCheckStatuses) {
@@ -228,14 +232,22 @@ TEST_F(PrcLoadTest, LargeFileIsRefusedAfterAGoodHeader) {
   std::filesystem::resize_file(path, 0, error);
 }
 
-TEST_F(PrcLoadTest, CorpusFilesStopCleanlyAfterTheirLayout) {
+TEST_F(PrcLoadTest, CorpusFilesReadTheirTree) {
   for (const CorpusFile& c : kCorpusFiles) {
     QmModelFile model;
     QmInfoLoadFile info;
-    EXPECT_EQ(Load(kCorpus + c.name, model, &info), kPrcLoadContentNotSupported) << c.name;
-    EXPECT_EQ(info.m_iStatus, QmInfoLoadFile::kStatusNotLoaded) << c.name;
-    EXPECT_EQ(model.GetRootOccurrences().GetCount(), 0u) << "nothing made up for an unread content";
+    EXPECT_EQ(Load(kCorpus + c.name, model, &info), 0) << c.name;
+    EXPECT_EQ(model.GetRootOccurrences().GetCount(), 1u) << c.name;
   }
+}
+
+TEST_F(PrcLoadTest, ContentWithoutASessionFailsCleanly) {
+  StopKernel();
+  QmModelFile model;
+  QmInfoLoadFile info;
+  EXPECT_EQ(Load(kCorpus + "sphere_analytic.prc", model, &info), QmDeserialization::kReadFailure);
+  EXPECT_EQ(model.GetRootOccurrences().GetCount(), 0u) << "nothing made up for an unread content";
+  ASSERT_EQ(StartKernel(0, nullptr), 0u);
 }
 
 uint32_t ReadNothing(QmModelFile&, QmDeserialization&) { return 0; }
@@ -298,7 +310,7 @@ TEST_F(PrcLoadTest, ReadOptionsReachTheReadParameters) {
     QmInfoLoadFile info;
     info.m_pReadParameters = &parameters;
     info.m_oFileName = Wide(kCorpus + "points_pixels.prc");
-    EXPECT_EQ(PrcLoad(info, model), kPrcLoadContentNotSupported);
+    EXPECT_EQ(PrcLoad(info, model), 0);
     EXPECT_EQ(parameters.m_iReadMode, second ? 0 : 2);
   }
   QmReadPrcParameters copy;

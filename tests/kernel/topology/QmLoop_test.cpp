@@ -260,10 +260,10 @@ TEST(QmLoop, ComputedKindsAnswerTheirOwnTests) {
   EXPECT_EQ(outer->GetOrientation(), 1);
   EXPECT_EQ(outer->GetPRCType(), 140u);
   EXPECT_EQ(computed->GetPRCType(), 148u);
-  // An outer loop never goes to PRC; the others wait for their writer.
+  // An outer loop never goes to PRC; the others are written.
   QmSerialization writer;
   EXPECT_EQ(outer->SerializePRC(writer), 0u);
-  EXPECT_EQ(plain->SerializePRC(writer), 22u);
+  EXPECT_EQ(plain->SerializePRC(writer), 1u);
 }
 
 std::vector<std::string>* g_calls = nullptr;

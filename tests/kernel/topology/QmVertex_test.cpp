@@ -225,11 +225,12 @@ TEST_F(VertexVisitTest, EachKindVisitsAsItsOwnAndAStopIsReturned) {
   EXPECT_EQ(m_log.calls.size(), 1u);
 }
 
-TEST(QmVertex, SerializationWaitsForItsRegisteredWriter) {
+TEST(QmVertex, SerializationGoesThroughItsRegisteredWriter) {
   QmCstPtr<QmUniqueVertex> vertex(new QmUniqueVertex);
   QmSerialization writer;
-  // Nothing registered: "not implemented", nothing written.
-  EXPECT_EQ(vertex->SerializePRC(writer), 22u);
+  // The PRC record is registered; the native form still waits ("not
+  // implemented", nothing written).
+  EXPECT_EQ(vertex->SerializePRC(writer), 1u);
   EXPECT_EQ(vertex->Serialize(writer), 22u);
 }
 

@@ -299,4 +299,41 @@ TEST_F(QmDrawingPictures, IndexesWithinTheTable) {
   EXPECT_EQ(QmDrwPicture::Create(-1, size, position, picture), 0xFFFFFFFFu);
 }
 
+TEST_F(QmDrawingPictures, DataAndPixelsBecomeSessionPictures) {
+  const double size[2] = {8, 6};
+  QmTArray<unsigned char> bytes;
+  for (int i = 0; i < 15; ++i) bytes.Append(static_cast<unsigned char>(i));
+  struct Case {
+    uint32_t format, width, height, expected;
+  } pixelCases[] = {
+      {kQmPictureRgba, 2, 2, 0xFFFFFFFFu},  // 16 bytes needed, 15 given
+      {kQmPictureRgb, 2, 2, 0},             // 12 bytes needed
+      {kQmPictureGrey, 2, 2, 20},
+      {kQmPicturePng, 2, 2, 20},
+  };
+  for (const Case& c : pixelCases) {
+    QmDrwPicture* picture = nullptr;
+    EXPECT_EQ(QmDrwPicture::CreateFromPixels(c.format, bytes, c.width, c.height, size, picture), c.expected)
+        << c.format;
+    auto held = Held(picture);
+    EXPECT_EQ(picture != nullptr, c.expected == 0) << c.format;
+    if (!held) continue;
+    const QmPicture& stored = held->GetPictureConst();
+    EXPECT_EQ(stored.m_uiFormat, c.format);
+    EXPECT_EQ(stored.m_uiWidth, c.width);
+    EXPECT_EQ(held->m_adSize[1], 6.0);
+    EXPECT_EQ(held->m_adPosition[0], 0.0);
+  }
+  for (uint32_t raw : {kQmPictureRgb, kQmPictureRgba, kQmPictureGrey, kQmPictureGreyAlpha}) {
+    QmDrwPicture* picture = nullptr;
+    EXPECT_EQ(QmDrwPicture::CreateFromData(raw, bytes, size, picture), 20u) << raw;
+    EXPECT_EQ(picture, nullptr);
+  }
+  QmDrwPicture* encoded = nullptr;
+  ASSERT_EQ(QmDrwPicture::CreateFromData(kQmPicturePng, bytes, size, encoded), 0u);
+  auto held = Held(encoded);
+  EXPECT_EQ(held->GetPictureConst().m_uiFormat, kQmPicturePng);
+  EXPECT_EQ(held->GetPictureConst().m_aucData.GetCount(), 15u);
+}
+
 }  // namespace

@@ -59,6 +59,28 @@ TEST(FileTest, WriteReadSeekStatRemove) {
   EXPECT_STREQ(err.call, "stat");
 }
 
+TEST(FileTest, RenameReplacesTheTargetAndReportsAMissingSource) {
+  TempDir dir;
+  for (const char* name : {"/a.tmp", "/b.txt"}) {
+    std::FILE* f = qmos::OpenFile(dir.u16(name), "wb");
+    ASSERT_NE(f, nullptr);
+    qmos::WriteFile(f, name + 1, 1);
+    qmos::CloseFile(f);
+  }
+  EXPECT_EQ(qmos::RenameFile(dir.u16("/a.tmp"), dir.u16("/b.txt")), qmos::Status::Ok);
+  qmos::FileInfo info;
+  EXPECT_EQ(qmos::StatPath(dir.u16("/a.tmp"), info), qmos::Status::NotFound);
+  std::FILE* f = qmos::OpenFile(dir.u16("/b.txt"), "rb");
+  ASSERT_NE(f, nullptr);
+  char back = 0;
+  EXPECT_EQ(qmos::ReadFile(f, &back, 1), 1u);
+  qmos::CloseFile(f);
+  EXPECT_EQ(back, 'a');
+  qmos::OsError err;
+  EXPECT_NE(qmos::RenameFile(dir.u16("/missing"), dir.u16("/c.txt"), &err), qmos::Status::Ok);
+  EXPECT_EQ(err.sysErrno, ENOENT);
+}
+
 TEST(FileTest, TextModeLetterIsAccepted) {
   TempDir dir;
   std::FILE* f = qmos::OpenFile(dir.u16("/t.txt"), "wt");

@@ -39,6 +39,9 @@ QMOS_API Status StatPath(std::u16string_view path, FileInfo& out, OsError* err =
 QMOS_API Status StatPath(std::string_view utf8Path, FileInfo& out, OsError* err = nullptr);
 
 QMOS_API Status RemoveFile(std::u16string_view path, OsError* err = nullptr);
+// Renames a file, replacing the target atomically when it exists (on the
+// same file system).
+QMOS_API Status RenameFile(std::u16string_view from, std::u16string_view to, OsError* err = nullptr);
 QMOS_API Status MakeDirectory(std::u16string_view path, OsError* err = nullptr);
 QMOS_API Status RemoveDirectory(std::u16string_view path, OsError* err = nullptr);
 

@@ -1,0 +1,79 @@
+// The graphics records of a file structure's globals and of scene
+// settings, read from hostile bytes: every reader must end with a status,
+// never crash, hang or allocate what the data merely claims.
+//
+// The first byte picks the record and the stream version, the rest is the
+// record's bit stream. Seeds: any PRC file of tests/data/prc (its bytes
+// read as records), e.g.
+//   build/fuzz/bin/fuzz_prc_graphics_records tests/data/prc
+#include <cstddef>
+#include <cstdint>
+
+#include "core/QmGraphics.h"
+#include "core/QmPhysics.h"
+#include "graphic/QmCamera.h"
+#include "graphic/QmCategory1LineStyles.h"
+#include "graphic/QmLight.h"
+#include "graphic/QmLinePattern.h"
+#include "graphic/QmMaterial.h"
+#include "graphic/QmMaterialProperties.h"
+#include "graphic/QmPicture.h"
+#include "graphic/QmRgbColor.h"
+#include "graphic/QmSceneDisplayParameters.h"
+#include "graphic/QmTextureDefinition.h"
+#include "product/QmKernelStart.h"
+#include "qmkgeom/QmgMemoryInputStream.h"
+#include "serialization/QmCartesianTransformationContent.h"
+#include "serialization/QmDeserialization.h"
+#include "serialization/QmDeserializationHelper.h"
+#include "serialization/QmGraphicsRecordStream.h"
+#include "serialization/QmLineStyleStream.h"
+#include "serialization/QmMaterialStream.h"
+#include "serialization/QmPhysicsStream.h"
+#include "serialization/QmSceneStream.h"
+#include "serialization/QmTextureStream.h"
+#include "transformation/QmMatrix.h"
+#include "view/QmPattern.h"
+
+namespace {
+
+constexpr uint32_t kVersions[] = {3000, 4030, 5100, 5300, 7000, 8137, 15100, 23306};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  StartKernel(0, nullptr);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  const uint8_t pick = data[0];
+  const uint32_t version = kVersions[(pick >> 4) & 7];
+  QmDeserializationHelper readData(version);
+  readData.GetIndexMaps().Append(QmFileIndexMaps::kStyles, 0);
+  readData.GetIndexMaps().Append(QmFileIndexMaps::kPictures, 0);
+  QmDeserializationHelper::UncompressedFile file;
+  file.m_aBytes.assign(data + 1, data + size);
+  readData.GetUncompressedFiles().push_back(file);
+  QmgMemoryInputStream stream(data + 1, size - 1);
+  QmDeserialization r(&stream, 0, false);
+  r.SetFileReadData(&readData);
+  switch (pick & 15) {
+    case 0: { QmGraphics g; QmGraphicsRecordStream::ReadPRCRecord(g, r); QmGraphicsRecordStream::ReadNativeRecord(g, r); break; }
+    case 1: { QmCategory1LineStyles t; QmLineStyleStream::DeserializePRC(t, r); break; }
+    case 2: { QmCategory1LineStyles t; QmLineStyleStream::Deserialize(t, r); break; }
+    case 3: { QmLinePattern p; QmRgbColor c; QmLineStyleStream::DeserializePRC(p, r); QmLineStyleStream::Deserialize(c, r); break; }
+    case 4: { QmCstPtr<QmMaterial> m; QmMaterialStream::ReadPRCMaterial(r, m); break; }
+    case 5: { QmCstPtr<QmMaterial> m; bool vendor = false; QmMaterialStream::ReadNativeMaterial(r, m, vendor); break; }
+    case 6: { QmCstPtr<QmPattern> p; QmMaterialStream::ReadPRCFillPattern(r, p); break; }
+    case 7: { QmPhysics p; QmMaterialProperties m; QmPhysicsStream::ReadRepeatableRecord(r, p); QmPhysicsStream::DeserializePRC(m, r); break; }
+    case 8: { QmPicture p; QmTextureStream::DeserializePRC(p, r); break; }
+    case 9: { QmTextureDefinition t; QmTextureStream::DeserializePRC(t, r); break; }
+    case 10: { QmMatrix m; QmCartesianTransformationContent::ReadCartesianTransformationContent(m, r, (pick & 0x80) != 0, true, false); break; }
+    case 11: { QmCstPtr<QmLight> l; QmSceneStream::ReadPRCLight(r, l); break; }
+    case 12: { QmCamera c; QmSceneStream::DeserializePRC(c, r); break; }
+    default: { QmSceneDisplayParameters s; QmSceneStream::DeserializePRC(s, r); break; }
+  }
+  return 0;
+}

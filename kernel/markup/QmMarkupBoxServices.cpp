@@ -1,0 +1,6 @@
+#include "markup/QmMarkupBoxServices.h"
+
+QmMarkupBoxServices& MarkupBoxServices() {
+  static QmMarkupBoxServices services;
+  return services;
+}

@@ -1,0 +1,137 @@
+#include "serialization/QmPRCGlobalTables.h"
+
+#include "model/QmFileStructure.h"
+#include "product/QmKernelStart.h"
+#include "product/QmStepSession.h"
+#include "qmkgeom/QmKGeomTrace.h"
+#include "qmkgeom/QmgStream.h"
+#include "representation/QmCoordinateSystem.h"
+#include "representation/QmRepresentationItem.h"
+#include "serialization/QmDeserialization.h"
+#include "serialization/QmDeserializationHelper.h"
+#include "serialization/QmPRCRepresentationItems.h"
+#include "serialization/QmSerialization.h"
+#include "serialization/QmSerializationHelper.h"
+
+namespace {
+
+constexpr double kDefaultChordRatio = 2000.0;
+constexpr double kDefaultAngle = 40.0;
+constexpr uint32_t kCamerasVersion = 18015;
+constexpr uint32_t kUnitsVersion = 19045;
+constexpr uint32_t kOperatorsVersion = 22297;
+constexpr uint32_t kPhysicalMaterialsVersion = 15083;
+// The largest count of font keys a family can hold: one per size and
+// attribute byte.
+constexpr uint32_t kLargestFontKeyCount = 1u << 20;
+
+int Fail(QmDeserialization& reader, int line) {
+  reader.SetErrorOnce(kQmgStreamCorrupt);
+  QmKGeomTraceError(0xFFFFFFFFu, u"serialization/serializeproducttree", line, 0);
+  return 0;
+}
+
+// The markup font data: the default font family and the font families
+// with their keys. The fonts of markups are not kept by this reader.
+int ReadFontData(QmDeserialization& reader) {
+  QmString name;
+  if (!reader.ReadWideString(name)) return Fail(reader, __LINE__);
+  uint32_t families = 0;
+  if (!reader.ReadUnsignedInteger(&families)) return Fail(reader, __LINE__);
+  for (uint32_t f = 0; f < families; ++f) {
+    QmString family;
+    uint32_t charset = 0;
+    uint32_t keys = 0;
+    if (!reader.ReadWideString(family) || !reader.ReadUnsignedInteger(&charset) || !reader.ReadUnsignedInteger(&keys) ||
+        keys > kLargestFontKeyCount)
+      return Fail(reader, __LINE__);
+    for (uint32_t k = 0; k < keys; ++k) {
+      uint32_t size = 0;
+      char attributes = 0;
+      if (!reader.ReadUnsignedInteger(&size) || !reader.ReadCharacter(&attributes)) return Fail(reader, __LINE__);
+    }
+    reader.AddFontName(family);
+  }
+  return 1;
+}
+
+// A counted list that must be empty: its entries travel in records that
+// this reader does not read.
+int ReadEmptyList(QmDeserialization& reader, int line) {
+  uint32_t count = 0;
+  if (!reader.ReadUnsignedInteger(&count) || count != 0) return Fail(reader, line);
+  return 1;
+}
+
+}  // namespace
+
+uint32_t QmWriteGlobalTables(QmSerialization& writer, bool withoutMarkups) {
+  QmSerializationHelper* data = writer.GetFileWriteData();
+  if (data == nullptr) return 0;
+  QmFileStructure* fs = data->GetFileStructureInfo().GetFileStructure();
+  writer.WriteDouble(fs != nullptr ? fs->GetGlobals()->GetTessellationParameters().m_dDivisor : kDefaultChordRatio);
+  writer.WriteDouble(fs != nullptr ? fs->GetGlobals()->GetTessellationParameters().m_dAngle : kDefaultAngle);
+  if (!withoutMarkups) {
+    writer.WriteQmString(QmString(u""));
+    writer.WriteUnsignedInteger(0);
+  }
+  // The graphics tables are built before the file structure's header,
+  // which carries their pictures.
+  if (!data->GetGraphicsTables().WritePRC(writer, data->m_uiFirstPictureFile)) return 0;
+  const auto& systems = data->GetCoordinateSystems();
+  writer.WriteUnsignedInteger(static_cast<uint32_t>(systems.size()));
+  for (const auto& cs : systems) QmPRCRepresentationItems::WriteItem(cs.Get(), writer);
+  if (data->GetNestedWriteData() == nullptr) {
+    // The kernel's tables (inside the user data block).
+    writer.WriteUnsignedInteger(0);  // drafting standards
+    const uint32_t kv = writer.GetKernelVersion();
+    if (kv >= kCamerasVersion) writer.WriteUnsignedInteger(0);
+    if (kv >= kUnitsVersion) writer.WriteUnsignedInteger(0);
+    if (kv >= kOperatorsVersion) writer.WriteUnsignedInteger(0);
+  }
+  if (writer.GetVersion() >= kPhysicalMaterialsVersion) writer.WriteUnsignedInteger(0);
+  return 1;
+}
+
+uint32_t QmReadGlobalTables(QmDeserialization& reader, bool withoutMarkups) {
+  QmDeserializationHelper* data = reader.GetFileReadData();
+  // The tables merge into the session's: there must be one.
+  if (data == nullptr || GetGlobalSession() == nullptr) return static_cast<uint32_t>(Fail(reader, __LINE__));
+  double ratio = kDefaultChordRatio;
+  double angle = kDefaultAngle;
+  if (!reader.ReadDouble(&ratio) || !reader.ReadDouble(&angle)) return static_cast<uint32_t>(Fail(reader, __LINE__));
+  if (QmFileStructure* fs = data->GetFileStructureInfo().GetFileStructure()) {
+    fs->GetGlobals()->GetTessellationParameters().m_dDivisor = ratio;
+    fs->GetGlobals()->GetTessellationParameters().m_dAngle = angle;
+  }
+  if (!withoutMarkups && !ReadFontData(reader)) return 0;
+  if (!data->ReadGraphicsTables(reader)) return static_cast<uint32_t>(Fail(reader, __LINE__));
+  uint32_t systems = 0;
+  if (!reader.ReadUnsignedInteger(&systems)) return static_cast<uint32_t>(Fail(reader, __LINE__));
+  auto& list = data->GetCoordinateSystems();
+  list.clear();
+  for (uint32_t i = 0; i < systems; ++i) {
+    QmCstPtr<QmRepresentationItem> item;
+    if (!QmPRCRepresentationItems::ReadItem(reader, item)) return 0;
+    QmCoordinateSystem* cs = nullptr;
+    if (item.Get() != nullptr && item->IsKindOf(qm::ident::TypeOf<qm::ident::QmCoordinateSystem>()))
+      cs = static_cast<QmCoordinateSystem*>(item.Get());
+    // Equal placements are shared through the session's table.
+    if (cs != nullptr) {
+      if (QmStepSession* session = GetGlobalSession()) {
+        const int32_t index = session->FindOrAddSharedEntity(cs, 1e-12);
+        if (index >= 0) cs = session->GetSharedEntity(index);
+      }
+    }
+    list.emplace_back(cs);
+  }
+  if (data->IsUserDataSubContext()) {
+    if (!ReadEmptyList(reader, __LINE__)) return 0;
+    const uint32_t kv = reader.GetKernelVersion();
+    if (kv >= kCamerasVersion && !ReadEmptyList(reader, __LINE__)) return 0;
+    if (kv >= kUnitsVersion && !ReadEmptyList(reader, __LINE__)) return 0;
+    if (kv >= kOperatorsVersion && !ReadEmptyList(reader, __LINE__)) return 0;
+  }
+  if (reader.GetVersion() >= kPhysicalMaterialsVersion && !ReadEmptyList(reader, __LINE__)) return 0;
+  return 1;
+}

@@ -1,0 +1,6 @@
+#include "serialization/QmPRCItemLinkServices.h"
+
+QmPRCItemLinkServices& PRCItemLinkServices() {
+  static QmPRCItemLinkServices services;
+  return services;
+}

@@ -1,0 +1,483 @@
+// The entities of a file structure's tree section in PRC form: part
+// definitions (311) and product occurrences (310). Their rows of the entity
+// factory (family 300) are registered when the library loads.
+//
+// An occurrence writes its standard content (tree record, product
+// behaviour, unit, product flags and type, location, entity references,
+// markups, views, filters, scene display parameters), then the kernel's
+// fields in its user data block. A part definition writes its box, its
+// representation items, markups and views; its user data holds the count
+// of its native entities.
+#include <new>
+
+#include "core/QmPRCAllBase.h"
+#include "product/QmFilter.h"
+#include "product/QmPartDefinition.h"
+#include "product/QmProductInformationGeneric.h"
+#include "product/QmProductOccurrence.h"
+#include "product/QmStepEntityReference.h"
+#include "qmkgeom/QmKGeomTrace.h"
+#include "qmkgeom/QmgStream.h"
+#include "representation/QmRepresentationItem.h"
+#include "serialization/QmDeserialization.h"
+#include "serialization/QmDeserializationHelper.h"
+#include "serialization/QmDeserializationNestedRead.h"
+#include "serialization/QmPRCBaseContent.h"
+#include "serialization/QmPRCEntityFactory.h"
+#include "serialization/QmPRCProductTree.h"
+#include "serialization/QmPRCRepresentationItems.h"
+#include "serialization/QmPRCTransformations.h"
+#include "serialization/QmSerialization.h"
+#include "serialization/QmSerializationHelper.h"
+#include "serialization/QmSerializationNestedBlock.h"
+#include "transformation/QmTransformation3d.h"
+#include "view/QmAnnotationEntity.h"
+#include "view/QmView.h"
+
+namespace {
+
+constexpr uint32_t kFamily = 300;
+constexpr uint32_t kOccurrence = 310;
+constexpr uint32_t kPart = 311;
+constexpr uint32_t kEntityReference = 203;
+constexpr uint32_t kView = 501;
+constexpr uint32_t kFilter = 320;
+constexpr uint32_t kSceneDisplayParameters = 741;
+// From this version the occurrence's product data carries its behaviour,
+// flags and type; from 7031 its scene display parameters replace the
+// older list of lights and cameras.
+constexpr uint32_t kProductDataVersion = 7043;
+constexpr uint32_t kSceneParametersVersion = 7031;
+constexpr uint32_t kUnitKey = 4;
+constexpr uint32_t kFlagOldProduct = 1u << 1;
+constexpr uint32_t kFlagTypeThree = 1u << 5;
+constexpr uint32_t kFlagBehaviour = 1u << 6;
+
+// Kernel versions of the occurrence's user-data fields.
+constexpr uint32_t kFlag10Version = 17348;
+constexpr uint32_t kCamerasVersion = 18015;
+constexpr uint32_t kMechanismsVersion = 18105;
+constexpr uint32_t kFlag12Version = 18135;
+constexpr uint32_t kFeatureEntitiesVersion = 18229;
+constexpr uint32_t kFlag13Version = 19129;
+constexpr uint32_t kGroupVersion = 20048;
+constexpr uint32_t kFlag8Version = 22041;
+constexpr uint32_t kPublicationsVersion = 23256;
+constexpr uint32_t kLayersVersion = 24166;
+constexpr uint32_t kGroupFirstBit = 14;
+constexpr uint32_t kGroupLastBit = 19;
+
+int Fail(QmDeserialization& reader, int line) {
+  reader.SetErrorOnce(kQmgStreamCorrupt);
+  QmKGeomTraceError(0xFFFFFFFFu, u"serialization/serializeproducttree", line, 0);
+  return 0;
+}
+
+bool IsOf(const QmPRCAllBase* entity, uint32_t typeId) { return entity != nullptr && entity->IsKindOf(typeId); }
+
+// A counted list of entities of any family: each with its code, through
+// the factory (code 0 for an entry without a writer).
+template <class List>
+void WriteList(const List& list, QmSerialization& writer) {
+  writer.WriteUnsignedInteger(list.GetCount());
+  for (uint32_t i = 0; i < list.GetCount(); ++i) QmPRCEntityFactory::Write(list.GetAt(i), writer);
+}
+
+// Reads a counted list; each entity read is handed to keep.
+template <class Keep>
+int ReadList(QmDeserialization& reader, Keep keep) {
+  uint32_t count = 0;
+  if (!reader.ReadUnsignedInteger(&count)) return Fail(reader, __LINE__);
+  for (uint32_t i = 0; i < count; ++i) {
+    QmCstPtr<QmPRCAllBase> entity;
+    if (!QmPRCEntityFactory::ReadWithCode(reader, 0, entity)) return 0;
+    if (entity.Get() != nullptr) keep(entity.Get());
+  }
+  return 1;
+}
+
+// ---- markups ------------------------------------------------------------------------------
+
+// The markups block: linked items, leaders, markups, annotation entities.
+void WriteMarkups(const QmCountedPtrArray<QmAnnotationEntity>& annotations, QmSerialization& writer) {
+  writer.WriteUnsignedInteger(0);  // linked items
+  writer.WriteUnsignedInteger(0);  // leaders
+  writer.WriteUnsignedInteger(0);  // markups
+  WriteList(annotations, writer);
+}
+
+template <class Owner>
+int ReadMarkups(Owner& owner, QmDeserialization& reader, uint32_t& dropped) {
+  auto drop = [&dropped](QmPRCAllBase*) { ++dropped; };
+  if (!ReadList(reader, drop) || !ReadList(reader, drop) || !ReadList(reader, drop)) return 0;
+  return ReadList(reader, [&](QmPRCAllBase* e) {
+    if (IsOf(e, qm::ident::TypeOf<qm::ident::QmAnnotationEntity>()))
+      owner.AddAnnotationEntityRead(static_cast<QmAnnotationEntity*>(e));
+    else
+      ++dropped;
+  });
+}
+
+struct OccurrenceOwner {
+  QmProductOccurrence& o;
+  void AddAnnotationEntityRead(QmAnnotationEntity* e) { o.AddMarkup(e); }
+};
+struct PartOwner {
+  QmPartDefinition& p;
+  void AddAnnotationEntityRead(QmAnnotationEntity* e) { p.AddAnnotationEntity(e); }
+};
+
+// ---- occurrences ---------------------------------------------------------------------------
+
+int32_t ProductType(const QmProductOccurrence& o) {
+  if ((o.m_sLoadState.m_uiFlags & kFlagTypeThree) != 0) return 3;
+  const int32_t s = o.m_sLoadState.m_iLoadLevel;
+  if (s == -1) return 2;
+  if (s >= 0 && s <= 4) return 4;
+  if (s == 5) return 1;
+  return 0;
+}
+
+void WriteUnit(const QmProductInformation* information, QmSerialization& writer) {
+  const QmProductInformationGeneric defaults;
+  const QmProductInformation& info = information != nullptr ? *information : defaults;
+  double unit = 1.0;
+  const bool fromCad = info.HasValue(kUnitKey) && info.GetDoubleValue(kUnitKey, unit);
+  if (!fromCad) info.GetDoubleValueOrDefault(kUnitKey, unit);
+  writer.WriteBit(fromCad);
+  writer.WriteDouble(unit);
+}
+
+uint32_t WriteOccurrence(QmPRCAllBase& entity, QmSerialization& writer) {
+  auto& o = static_cast<QmProductOccurrence&>(entity);
+  if (writer.GetModelFile() == nullptr) return 0;
+  QmSerializationHelper* data = writer.GetFileWriteData();
+  const uint32_t v = writer.GetVersion();
+  const uint32_t kv = writer.GetKernelVersion();
+  writer.WriteUnsignedInteger(kOccurrence, "PRC_TYPE_ASM_ProductOccurrence");
+  QmPRCBaseContent::WriteStep(o, writer);
+  if (data != nullptr) data->GetTreeRecords().WriteRecord(o, writer);
+  const uint32_t flags = o.m_sLoadState.m_uiFlags;
+  if (writer.IsSingleStructure()) {
+    // The product information travels in its native record, which this
+    // writer does not write.
+    writer.WriteBoolean(false);
+    return 1;
+  }
+  if (v >= kProductDataVersion) writer.WriteCharacter((flags & kFlagBehaviour) != 0 ? 1 : 0);
+  WriteUnit(o.GetProductInformation(), writer);
+  if (v >= kProductDataVersion) {
+    writer.WriteCharacter(static_cast<char>(flags & 0x1Fu));
+    writer.WriteInteger(ProductType(o));
+  } else {
+    writer.WriteBit((flags & kFlagOldProduct) != 0);
+  }
+  QmTransformation3d* location = o.GetLocation();
+  writer.WriteBoolean(location != nullptr);
+  if (location != nullptr) location->SerializePRC(writer);
+  WriteList(o.m_aEntityReferences, writer);
+  WriteMarkups(o.m_aAnnotationEntities, writer);
+  WriteList(o.m_aViews, writer);
+  writer.WriteBoolean(o.GetEntityFilter() != nullptr);
+  if (o.GetEntityFilter() != nullptr) QmPRCEntityFactory::Write(o.GetEntityFilter(), writer);
+  WriteList(o.m_aDisplayFilters, writer);
+  writer.WriteUnsignedInteger(0);  // scene display parameters
+  if (writer.WriteUserData(kQmPRCUserDataKind, &o)) return 1;
+  QmSerializationNestedBlock block(writer);
+  writer.WriteBoolean(false);  // product information (native record)
+  writer.WriteBoolean(false);  // single structure
+  if (v < kProductDataVersion) writer.WriteCharacter((flags & kFlagBehaviour) != 0 ? 1 : 0);
+  writer.WriteBoolean(false);  // drafting standard
+  if (kv >= kFlag10Version) writer.WriteBit((flags & (1u << 10)) != 0);
+  if (kv >= kCamerasVersion) writer.WriteUnsignedInteger(0);
+  if (kv >= kMechanismsVersion) writer.WriteUnsignedInteger(0);
+  if (kv >= kFlag12Version) writer.WriteBit((flags & (1u << 12)) != 0);
+  if (kv >= kFeatureEntitiesVersion) writer.WriteUnsignedInteger(0);
+  if (kv >= kFlag13Version) writer.WriteBit((flags & (1u << 13)) != 0);
+  if (kv >= kGroupVersion) {
+    uint32_t group = 0;
+    for (uint32_t bit = kGroupFirstBit; bit <= kGroupLastBit && group == 0; ++bit)
+      if ((flags & (1u << bit)) != 0) group = 1u << bit;
+    writer.WriteUnsignedInteger(group);
+  }
+  if (kv >= kFlag8Version) writer.WriteBit((flags & (1u << 8)) != 0);
+  if (kv >= kPublicationsVersion) writer.WriteBit(false);
+  if (kv >= kLayersVersion) writer.WriteUnsignedInteger(0);
+  block.End();
+  return 1;
+}
+
+void SetFlag(uint32_t& flags, uint32_t bit, bool on) { flags = on ? (flags | bit) : (flags & ~bit); }
+
+int ReadFlagBit(QmDeserialization& reader, uint32_t& flags, uint32_t bit) {
+  bool on = false;
+  if (!reader.ReadBit(&on)) return Fail(reader, __LINE__);
+  SetFlag(flags, 1u << bit, on);
+  return 1;
+}
+
+// The kernel's fields of an occurrence (inside its user data block).
+int ReadOccurrenceKernelFields(QmProductOccurrence& o, QmDeserialization& reader) {
+  const uint32_t v = reader.GetVersion();
+  const uint32_t kv = reader.GetKernelVersion();
+  uint32_t& flags = o.m_sLoadState.m_uiFlags;
+  bool present = false;
+  // Product information, drafting standards, cameras, mechanisms, feature
+  // entities and publications travel in native records that this reader
+  // does not read: a block that holds one fails the occurrence.
+  if (!reader.ReadBoolean(&present) || present) return Fail(reader, __LINE__);
+  bool single = false;
+  if (!reader.ReadBoolean(&single)) return Fail(reader, __LINE__);
+  if (v < kProductDataVersion) {
+    char behaviour = 0;
+    if (!reader.ReadCharacter(&behaviour)) return Fail(reader, __LINE__);
+    SetFlag(flags, kFlagBehaviour, (behaviour & 1) != 0);
+  }
+  if (!reader.ReadBoolean(&present) || present) return Fail(reader, __LINE__);
+  if (kv >= kFlag10Version && !ReadFlagBit(reader, flags, 10)) return 0;
+  uint32_t count = 0;
+  if (kv >= kCamerasVersion && (!reader.ReadUnsignedInteger(&count) || count != 0)) return Fail(reader, __LINE__);
+  if (kv >= kMechanismsVersion && (!reader.ReadUnsignedInteger(&count) || count != 0)) return Fail(reader, __LINE__);
+  if (kv >= kFlag12Version && !ReadFlagBit(reader, flags, 12)) return 0;
+  if (kv >= kFeatureEntitiesVersion && (!reader.ReadUnsignedInteger(&count) || count != 0))
+    return Fail(reader, __LINE__);
+  if (kv >= kFlag13Version && !ReadFlagBit(reader, flags, 13)) return 0;
+  if (kv >= kGroupVersion) {
+    uint32_t group = 0;
+    if (!reader.ReadUnsignedInteger(&group)) return Fail(reader, __LINE__);
+    for (uint32_t bit = kGroupFirstBit; bit <= kGroupLastBit; ++bit)
+      if (group == (1u << bit)) flags |= group;
+  }
+  if (kv >= kFlag8Version && !ReadFlagBit(reader, flags, 8)) return 0;
+  if (kv >= kPublicationsVersion && (!reader.ReadBit(&present) || present)) return Fail(reader, __LINE__);
+  if (kv >= kLayersVersion && (!reader.ReadUnsignedInteger(&count) || count != 0)) return Fail(reader, __LINE__);
+  return 1;
+}
+
+uint32_t ReadOccurrence(QmPRCAllBase& entity, QmDeserialization& reader) {
+  auto& o = static_cast<QmProductOccurrence&>(entity);
+  QmDeserializationHelper* data = reader.GetFileReadData();
+  if (data == nullptr) return static_cast<uint32_t>(Fail(reader, __LINE__));
+  if (!QmPRCBaseContent::ReadStep(o, reader)) return 0;
+  data->EnterReadEntity(&o);
+  if (!data->GetTreeRecords().ReadRecord(o, reader)) return 0;
+  data->GetTreeRecords().m_aOccurrences.emplace_back(&o);
+  if (reader.IsSingleStructure()) {
+    bool present = false;
+    if (!reader.ReadBoolean(&present) || present) return static_cast<uint32_t>(Fail(reader, __LINE__));
+    return 1;
+  }
+  const uint32_t v = reader.GetVersion();
+  uint32_t behaviour = 0;
+  if (v >= kProductDataVersion) {
+    char c = 0;
+    if (!reader.ReadCharacter(&c)) return static_cast<uint32_t>(Fail(reader, __LINE__));
+    behaviour = (c & 1) != 0 ? kFlagBehaviour : 0;
+  }
+  bool fromCad = false;
+  double unit = 1.0;
+  if (!reader.ReadBit(&fromCad) || !reader.ReadDouble(&unit)) return static_cast<uint32_t>(Fail(reader, __LINE__));
+  auto* information = new QmProductInformationGeneric;
+  information->SetUnit(unit);
+  information->SetDefined(kUnitKey, fromCad);
+  o.SetProductInformation(information);
+  if (v >= kProductDataVersion) {
+    char c = 0;
+    int32_t type = 0;
+    if (!reader.ReadCharacter(&c) || !reader.ReadInteger(&type)) return static_cast<uint32_t>(Fail(reader, __LINE__));
+    o.m_sLoadState.m_uiFlags = (static_cast<uint8_t>(c) & ~kFlagBehaviour) | behaviour;
+    o.m_sLoadState.m_iLoadLevel = -2;
+    switch (type) {
+      case 1: o.m_sLoadState.m_iLoadLevel = 5; break;
+      case 2: o.m_sLoadState.m_iLoadLevel = -1; break;
+      case 3: o.m_sLoadState.m_uiFlags |= kFlagTypeThree; break;
+      case 4: o.m_sLoadState.m_iLoadLevel = 4; break;
+      default: break;
+    }
+  } else {
+    bool old = false;
+    if (!reader.ReadBit(&old)) return static_cast<uint32_t>(Fail(reader, __LINE__));
+    SetFlag(o.m_sLoadState.m_uiFlags, kFlagOldProduct, old);
+  }
+  bool hasLocation = false;
+  if (!reader.ReadBoolean(&hasLocation)) return static_cast<uint32_t>(Fail(reader, __LINE__));
+  if (hasLocation) {
+    uint32_t code = 0;
+    QmTransformation3d* location = nullptr;
+    if (!reader.ReadUnsignedInteger(&code)) return static_cast<uint32_t>(Fail(reader, __LINE__));
+    if (!QmPRCTransformations::ReadByCode(reader, code, location)) return 0;
+    if (location != nullptr) o.SetLocation(location);
+  }
+  if (!ReadList(reader, [&](QmPRCAllBase* e) {
+        if (IsOf(e, qm::ident::TypeOf<qm::ident::QmStepEntityReference>()))
+          o.AddEntityReference(static_cast<QmStepEntityReference*>(e));
+      }))
+    return 0;
+  uint32_t dropped = 0;
+  OccurrenceOwner owner{o};
+  if (!ReadMarkups(owner, reader, dropped)) return 0;
+  if (!ReadList(reader, [&](QmPRCAllBase* e) {
+        if (IsOf(e, qm::ident::TypeOf<qm::ident::QmView>())) o.AddView(static_cast<QmView*>(e));
+      }))
+    return 0;
+  bool hasFilter = false;
+  if (!reader.ReadBoolean(&hasFilter)) return static_cast<uint32_t>(Fail(reader, __LINE__));
+  if (hasFilter) {
+    // The occurrence owns its filter alone: the filter is made here and
+    // handed over before anyone counts it (a counted one would be copied,
+    // and references waiting for their targets would stay with the copy's
+    // original).
+    uint32_t code = 0;
+    if (!reader.ReadUnsignedInteger(&code)) return static_cast<uint32_t>(Fail(reader, __LINE__));
+    const QmPRCEntityClass* row = QmPRCEntityFactory::Find(code);
+    if (code != kFilter || row == nullptr) {
+      if (code != 0 && !reader.SkipUnknownEntity(code)) return 0;
+    } else {
+      QmPRCAllBase* filter = row->create();
+      if (row->read(*filter, reader) == 0) {
+        delete filter;
+        return static_cast<uint32_t>(Fail(reader, __LINE__));
+      }
+      o.SetEntityFilter(static_cast<QmFilter*>(filter));
+    }
+  }
+  if (!ReadList(reader, [&](QmPRCAllBase* e) {
+        if (IsOf(e, qm::ident::TypeOf<qm::ident::QmFilter>())) o.AddDisplayFilter(static_cast<QmFilter*>(e));
+      }))
+    return 0;
+  if (v >= kSceneParametersVersion) {
+    // Scene display parameters are read (and kept) by the graphics.
+    if (!ReadList(reader, [](QmPRCAllBase*) {})) return 0;
+  } else {
+    // The older list of lights and cameras is not read.
+    return static_cast<uint32_t>(Fail(reader, __LINE__));
+  }
+  if (!reader.SkipSchemaContent(kOccurrence)) return static_cast<uint32_t>(Fail(reader, __LINE__));
+  bool parse = false;
+  uint32_t bits = 0;
+  if (!QmPRCBaseContent::BeginUserData(o, reader, true, parse, bits)) return 0;
+  if (!parse) return 1;
+  QmDeserializationNestedRead nested(reader);
+  return ReadOccurrenceKernelFields(o, reader) != 0 ? 1u : 0u;
+}
+
+uint32_t PrepareOccurrence(QmPRCAllBase& entity, QmSerialization& writer) {
+  auto& o = static_cast<QmProductOccurrence&>(entity);
+  QmPRCBaseContent::PrepareStep(o, writer);
+  if (QmSerializationHelper* data = writer.GetFileWriteData()) data->RegisterEntity(&o);
+  if (writer.IsSingleStructure()) return 0;
+  if (QmTransformation3d* location = o.GetLocation()) location->PrepareSerializationPRC(writer);
+  for (uint32_t i = 0; i < o.m_aEntityReferences.GetCount(); ++i)
+    QmPRCEntityFactory::Prepare(o.m_aEntityReferences.GetAt(i), writer);
+  for (uint32_t i = 0; i < o.m_aAnnotationEntities.GetCount(); ++i)
+    QmPRCEntityFactory::Prepare(o.m_aAnnotationEntities.GetAt(i), writer);
+  for (uint32_t i = 0; i < o.m_aViews.GetCount(); ++i) QmPRCEntityFactory::Prepare(o.m_aViews.GetAt(i), writer);
+  QmPRCEntityFactory::Prepare(o.GetEntityFilter(), writer);
+  for (uint32_t i = 0; i < o.m_aDisplayFilters.GetCount(); ++i)
+    QmPRCEntityFactory::Prepare(o.m_aDisplayFilters.GetAt(i), writer);
+  return 0;
+}
+
+// ---- part definitions ------------------------------------------------------------------------
+
+void WriteBox(const QmgBox& box, QmSerialization& writer) {
+  writer.WriteDouble(box.m_min.m_dX);
+  writer.WriteDouble(box.m_min.m_dY);
+  writer.WriteDouble(box.m_min.m_dZ);
+  writer.WriteDouble(box.m_max.m_dX);
+  writer.WriteDouble(box.m_max.m_dY);
+  writer.WriteDouble(box.m_max.m_dZ);
+}
+
+bool ReadBox(QmgBox& box, QmDeserialization& reader) {
+  return reader.ReadDouble(&box.m_min.m_dX) && reader.ReadDouble(&box.m_min.m_dY) &&
+         reader.ReadDouble(&box.m_min.m_dZ) && reader.ReadDouble(&box.m_max.m_dX) &&
+         reader.ReadDouble(&box.m_max.m_dY) && reader.ReadDouble(&box.m_max.m_dZ);
+}
+
+uint32_t WritePart(QmPRCAllBase& entity, QmSerialization& writer) {
+  auto& part = static_cast<QmPartDefinition&>(entity);
+  if (writer.GetModelFile() == nullptr) return 0;
+  writer.WriteUnsignedInteger(kPart);
+  QmPRCBaseContent::WriteStep(part, writer);
+  if (writer.IsSingleStructure()) return 1;
+  WriteBox(part.m_oBoundingBox, writer);
+  writer.WriteUnsignedInteger(part.m_aRepresentationItems.GetCount());
+  for (uint32_t i = 0; i < part.m_aRepresentationItems.GetCount(); ++i) {
+    QmPRCRepresentationItems::WriteItem(part.m_aRepresentationItems.GetAt(i), writer);
+    if (writer.IsCancelledOrFailed()) return 0;
+  }
+  WriteMarkups(part.m_aAnnotationEntities, writer);
+  WriteList(part.m_aViews, writer);
+  if (writer.WriteUserData(kQmPRCUserDataKind, &part)) return 1;
+  QmSerializationNestedBlock block(writer);
+  // Native entities are not written by this writer.
+  writer.WriteUnsignedInteger(0);
+  block.End();
+  return 1;
+}
+
+uint32_t ReadPart(QmPRCAllBase& entity, QmDeserialization& reader) {
+  auto& part = static_cast<QmPartDefinition&>(entity);
+  QmDeserializationHelper* data = reader.GetFileReadData();
+  if (data == nullptr) return static_cast<uint32_t>(Fail(reader, __LINE__));
+  if (!QmPRCBaseContent::ReadStep(part, reader)) return 0;
+  data->EnterReadEntity(&part);
+  data->GetTreeRecords().m_aParts.emplace_back(&part);
+  if (reader.IsSingleStructure()) return 1;
+  if (!ReadBox(part.m_oBoundingBox, reader)) return static_cast<uint32_t>(Fail(reader, __LINE__));
+  uint32_t count = 0;
+  if (!reader.ReadUnsignedInteger(&count)) return static_cast<uint32_t>(Fail(reader, __LINE__));
+  for (uint32_t i = 0; i < count; ++i) {
+    QmCstPtr<QmRepresentationItem> item;
+    if (!QmPRCRepresentationItems::ReadItem(reader, item)) return 0;
+    if (item.Get() != nullptr) part.m_aRepresentationItems.Append(item.Get());
+  }
+  uint32_t dropped = 0;
+  PartOwner owner{part};
+  if (!ReadMarkups(owner, reader, dropped)) return 0;
+  if (!ReadList(reader, [&](QmPRCAllBase* e) {
+        if (IsOf(e, qm::ident::TypeOf<qm::ident::QmView>())) part.AddView(static_cast<QmView*>(e));
+      }))
+    return 0;
+  if (!reader.SkipSchemaContent(kPart)) return static_cast<uint32_t>(Fail(reader, __LINE__));
+  bool parse = false;
+  uint32_t bits = 0;
+  if (!QmPRCBaseContent::BeginUserData(part, reader, true, parse, bits)) return 0;
+  if (!parse || bits == 0) return 1;
+  QmDeserializationNestedRead nested(reader);
+  uint32_t natives = 0;
+  // Native entities are not read: a block that holds some fails the part.
+  if (!reader.ReadUnsignedInteger(&natives) || natives != 0) return static_cast<uint32_t>(Fail(reader, __LINE__));
+  return 1;
+}
+
+uint32_t PreparePart(QmPRCAllBase& entity, QmSerialization& writer) {
+  auto& part = static_cast<QmPartDefinition&>(entity);
+  QmPRCBaseContent::PrepareStep(part, writer);
+  if (QmSerializationHelper* data = writer.GetFileWriteData()) data->RegisterEntity(&part);
+  for (uint32_t i = 0; i < part.m_aRepresentationItems.GetCount(); ++i)
+    QmPRCEntityFactory::Prepare(part.m_aRepresentationItems.GetAt(i), writer);
+  for (uint32_t i = 0; i < part.m_aAnnotationEntities.GetCount(); ++i)
+    QmPRCEntityFactory::Prepare(part.m_aAnnotationEntities.GetAt(i), writer);
+  for (uint32_t i = 0; i < part.m_aViews.GetCount(); ++i) QmPRCEntityFactory::Prepare(part.m_aViews.GetAt(i), writer);
+  return 0;
+}
+
+const bool g_bTreeRegistered = [] {
+  QmPRCEntityFactory::Register(kOccurrence, {kFamily, []() -> QmPRCAllBase* { return new QmProductOccurrence; },
+                                             &ReadOccurrence, &WriteOccurrence, &PrepareOccurrence});
+  QmPRCEntityFactory::Register(
+      kPart, {kFamily, []() -> QmPRCAllBase* { return new QmPartDefinition; }, &ReadPart, &WritePart, &PreparePart});
+  return true;
+}();
+
+}  // namespace
+
+int QmPRCProductTree::ReadUnit(QmDeserialization& reader, bool& fromCad, double& unit) {
+  return reader.ReadBit(&fromCad) && reader.ReadDouble(&unit) ? 1 : Fail(reader, __LINE__);
+}
+
+void QmPRCProductTree::WriteUnit(const QmProductInformation* information, QmSerialization& writer) {
+  ::WriteUnit(information, writer);
+}

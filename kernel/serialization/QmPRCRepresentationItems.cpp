@@ -1,0 +1,543 @@
+#include "serialization/QmPRCRepresentationItems.h"
+
+#include <cstdlib>
+#include <new>
+
+#include "core/QmPRCAllBase.h"
+#include "qmkgeom/QmKGeomTrace.h"
+#include "qmkgeom/QmgAdditionalDataBaseTypes.h"
+#include "qmkgeom/QmgStream.h"
+#include "representation/QmBrepModel.h"
+#include "representation/QmCoordinateSystem.h"
+#include "representation/QmCurve.h"
+#include "representation/QmDirection.h"
+#include "representation/QmPlane.h"
+#include "representation/QmPoint.h"
+#include "representation/QmPointSet.h"
+#include "representation/QmPolyBrepModel.h"
+#include "representation/QmPolyWire.h"
+#include "representation/QmRepresentationItem.h"
+#include "representation/QmSet.h"
+#include "serialization/QmDeserialization.h"
+#include "serialization/QmDeserializationHelper.h"
+#include "serialization/QmDeserializationNestedRead.h"
+#include "serialization/QmPRCBaseContent.h"
+#include "serialization/QmPRCEntityFactory.h"
+#include "serialization/QmPRCItemLinkServices.h"
+#include "serialization/QmPRCTransformations.h"
+#include "serialization/QmSerialization.h"
+#include "serialization/QmSerializationHelper.h"
+#include "serialization/QmSerializationNestedBlock.h"
+#include "transformation/QmTransformation3d.h"
+
+namespace {
+
+constexpr uint32_t kFamily = 230;
+constexpr uint32_t kItemLevel = 231;
+constexpr uint32_t kBrepModel = 232;
+constexpr uint32_t kCurve = 233;
+constexpr uint32_t kDirection = 234;
+constexpr uint32_t kPlane = 235;
+constexpr uint32_t kPointSet = 236;
+constexpr uint32_t kPolyBrepModel = 237;
+constexpr uint32_t kPolyWire = 238;
+constexpr uint32_t kSet = 239;
+constexpr uint32_t kCoordinateSystem = 240;
+// From this kernel version the user data of bodies carries the
+// standard-geometry bit.
+constexpr uint32_t kStandardGeometryKernelVersion = 16252;
+constexpr uint32_t kCurveTypeId = 1000052;
+constexpr uint32_t kCurveTypeKind = 110;
+
+int Fail(QmDeserialization& reader, int line) {
+  reader.SetErrorOnce(kQmgStreamCorrupt);
+  QmKGeomTraceError(0xFFFFFFFFu, u"serialization/serialize3", line, 0);
+  return 0;
+}
+
+template <class T>
+T& As(QmPRCAllBase& entity) {
+  return static_cast<T&>(entity);
+}
+
+void WriteVector(double x, double y, double z, QmSerialization& writer) {
+  writer.WriteDouble(x);
+  writer.WriteDouble(y);
+  writer.WriteDouble(z);
+}
+
+bool ReadVector(double v[3], QmDeserialization& reader) {
+  return reader.ReadDouble(&v[0]) && reader.ReadDouble(&v[1]) && reader.ReadDouble(&v[2]);
+}
+
+// ---- bodies -----------------------------------------------------------------------------
+
+// The body link of the item in the writer's current write data.
+bool FindBody(const QmRepresentationItem& item, QmSerialization& writer, uint32_t& context, uint32_t& body) {
+  QmSerializationHelper* data = writer.GetFileWriteData();
+  auto find = PRCItemLinkServices().findBody;
+  context = body = 0;
+  return data != nullptr && find != nullptr && find(*data, item, context, body) && context != 0 && body != 0;
+}
+
+bool HasOnlyStandardGeometry(const QmRepresentationItem& item, QmSerialization& writer) {
+  QmSerializationHelper* data = writer.GetFileWriteData();
+  auto test = PRCItemLinkServices().hasOnlyStandardGeometry;
+  return data == nullptr || test == nullptr || test(*data, item);
+}
+
+void WriteBodyLink(const QmRepresentationItem& item, bool hasBody, QmSerialization& writer) {
+  uint32_t context = 0;
+  uint32_t body = 0;
+  const bool found = hasBody && FindBody(item, writer, context, body);
+  writer.WriteBoolean(found);
+  if (found) {
+    writer.WriteUnsignedInteger(context);
+    writer.WriteUnsignedInteger(body);
+  }
+}
+
+int ReadBodyLink(QmRepresentationItem& item, QmDeserialization& reader) {
+  bool hasBody = false;
+  if (!reader.ReadBoolean(&hasBody)) return Fail(reader, __LINE__);
+  if (!hasBody) return 1;
+  uint32_t context = 0;
+  uint32_t body = 0;
+  if (!reader.ReadUnsignedInteger(&context) || !reader.ReadUnsignedInteger(&body)) return Fail(reader, __LINE__);
+  if (QmDeserializationHelper* data = reader.GetFileReadData()) data->LinkBody(context, body, &item);
+  return 1;
+}
+
+// The standard-geometry bit and, without it, the body link in the
+// user-data sub-context (inside the block).
+void WriteKernelBodyLink(const QmRepresentationItem& item, bool hasBody, QmSerialization& writer) {
+  if (writer.GetKernelVersion() < kStandardGeometryKernelVersion) return;
+  uint32_t context = 0;
+  uint32_t body = 0;
+  const bool standard = !hasBody || HasOnlyStandardGeometry(item, writer) || !FindBody(item, writer, context, body);
+  writer.WriteBit(standard);
+  if (!standard) {
+    writer.WriteUnsignedInteger(context);
+    writer.WriteUnsignedInteger(body);
+  }
+}
+
+int ReadKernelBodyLink(QmRepresentationItem& item, QmDeserialization& reader) {
+  if (reader.GetKernelVersion() < kStandardGeometryKernelVersion) return 1;
+  bool standard = true;
+  if (!reader.ReadBit(&standard)) return Fail(reader, __LINE__);
+  if (standard) return 1;
+  uint32_t context = 0;
+  uint32_t body = 0;
+  if (!reader.ReadUnsignedInteger(&context) || !reader.ReadUnsignedInteger(&body)) return Fail(reader, __LINE__);
+  if (QmDeserializationHelper* data = reader.GetFileReadData()) data->LinkBody(context, body, &item);
+  return 1;
+}
+
+// A user data block that holds no kernel field: stored data, or empty.
+uint32_t EndWithoutKernelFields(QmRepresentationItem& item, QmSerialization& writer) {
+  writer.WriteStoredUserDataOrEmptyBlock(&item);
+  return 1;
+}
+
+int ReadRawUserData(QmRepresentationItem& item, QmDeserialization& reader) {
+  return reader.ReadUserData(kQmPRCUserDataKind, &item) != 0 ? 1 : Fail(reader, __LINE__);
+}
+
+// ---- B-rep models and planes --------------------------------------------------------------
+
+uint32_t WriteBrepModel(QmPRCAllBase& entity, QmSerialization& writer) {
+  auto& model = As<QmBrepModel>(entity);
+  const bool plane = model.GetPRCType() == kPlane;
+  writer.WriteUnsignedInteger(plane ? kPlane : kBrepModel, plane ? "PRC_TYPE_RI_Plane" : "PRC_TYPE_RI_BrepModel");
+  if (QmPRCRepresentationItems::WriteItemContent(model, writer) == 0) return 0;
+  const bool hasBody = model.GetBrepData() != nullptr;
+  WriteBodyLink(model, hasBody, writer);
+  if (plane) return EndWithoutKernelFields(model, writer);
+  const uint32_t legacy = model.GetLegacyTypeId();
+  writer.WriteBit(!(legacy == kQmLegacyUntrimmedSurface || legacy == kQmLegacyTrimmedSurface ||
+                    legacy == kQmLegacyShellBasedSurfaceModel));
+  if (writer.WriteUserData(kQmPRCUserDataKind, &model)) return 1;
+  QmSerializationNestedBlock block(writer);
+  writer.WriteUnsignedInteger(legacy);
+  writer.WriteBoolean(false);  // no held object
+  writer.WriteUnsignedInteger(0);  // no feature
+  // A converted item's graphics go into its standard part.
+  writer.WriteBoolean(false);
+  WriteKernelBodyLink(model, hasBody, writer);
+  block.End();
+  return 1;
+}
+
+uint32_t ReadBrepModel(QmPRCAllBase& entity, QmDeserialization& reader) {
+  auto& model = As<QmBrepModel>(entity);
+  if (!QmPRCRepresentationItems::ReadItemContent(model, reader) || !ReadBodyLink(model, reader)) return 0;
+  bool closed = true;
+  if (!reader.ReadBit(&closed)) return Fail(reader, __LINE__);
+  model.m_uiLegacyTypeId = closed ? kQmLegacyManifoldSolidBrep : kQmLegacyShellBasedSurfaceModel;
+  if (!reader.SkipSchemaContent(kBrepModel)) return Fail(reader, __LINE__);
+  bool parse = false;
+  uint32_t bits = 0;
+  if (!QmPRCBaseContent::BeginUserData(model, reader, true, parse, bits)) return 0;
+  if (!parse || bits == 0) return 1;
+  QmDeserializationNestedRead nested(reader);
+  uint32_t legacy = 0;
+  bool held = false;
+  uint32_t features = 0;
+  bool pending = false;
+  if (!reader.ReadUnsignedInteger(&legacy) || !reader.ReadBoolean(&held)) return Fail(reader, __LINE__);
+  model.m_uiLegacyTypeId = legacy;
+  // Held objects, features and pending graphics travel in native records
+  // that this reader does not read.
+  if (held || !reader.ReadUnsignedInteger(&features) || features != 0) return Fail(reader, __LINE__);
+  if (!reader.ReadBoolean(&pending) || pending) return Fail(reader, __LINE__);
+  return ReadKernelBodyLink(model, reader) != 0 ? 1u : 0u;
+}
+
+uint32_t ReadPlane(QmPRCAllBase& entity, QmDeserialization& reader) {
+  auto& plane = As<QmBrepModel>(entity);
+  if (!QmPRCRepresentationItems::ReadItemContent(plane, reader) || !ReadBodyLink(plane, reader)) return 0;
+  if (!reader.SkipSchemaContent(kPlane)) return Fail(reader, __LINE__);
+  return ReadRawUserData(plane, reader) != 0 ? 1u : 0u;
+}
+
+// ---- curves and directions ------------------------------------------------------------------
+
+void WriteCurveFields(QmCurve& curve, QmSerialization& writer) {
+  const bool hasBody = curve.GetBody() != nullptr;
+  WriteBodyLink(curve, hasBody, writer);
+  if (writer.WriteUserData(kQmPRCUserDataKind, &curve)) return;
+  QmSerializationNestedBlock block(writer);
+  writer.WriteUnsignedInteger(curve.GetType());
+  WriteKernelBodyLink(curve, hasBody, writer);
+  block.End();
+}
+
+int ReadCurveFields(QmCurve& curve, QmDeserialization& reader) {
+  if (!ReadBodyLink(curve, reader)) return 0;
+  if (!reader.SkipSchemaContent(kCurve)) return Fail(reader, __LINE__);
+  bool parse = false;
+  uint32_t bits = 0;
+  if (!QmPRCBaseContent::BeginUserData(curve, reader, true, parse, bits)) return 0;
+  if (!parse) return 1;
+  QmDeserializationNestedRead nested(reader);
+  uint32_t type = 0;
+  if (!reader.ReadUnsignedInteger(&type)) return Fail(reader, __LINE__);
+  if (type != kCurveTypeId) {
+    // The curve stands for a legacy class: its id is kept beside it.
+    auto* kept = new QmgAdditionalDataBaseTypes(kCurveTypeKind);
+    kept->m_aiIntegers.Append(static_cast<int32_t>(type));
+    curve.RemoveAdditionalData(kCurveTypeKind);
+    if (curve.AddAdditionalData(kept) != 0) delete kept;
+  }
+  return ReadKernelBodyLink(curve, reader);
+}
+
+uint32_t WriteCurve(QmPRCAllBase& entity, QmSerialization& writer) {
+  auto& curve = As<QmCurve>(entity);
+  writer.WriteUnsignedInteger(kCurve, "PRC_TYPE_RI_Curve");
+  if (QmPRCRepresentationItems::WriteItemContent(curve, writer) == 0) return 0;
+  WriteCurveFields(curve, writer);
+  return 1;
+}
+
+uint32_t ReadCurve(QmPRCAllBase& entity, QmDeserialization& reader) {
+  auto& curve = As<QmCurve>(entity);
+  return QmPRCRepresentationItems::ReadItemContent(curve, reader) && ReadCurveFields(curve, reader) ? 1u : 0u;
+}
+
+uint32_t WriteDirection(QmPRCAllBase& entity, QmSerialization& writer) {
+  auto& direction = As<QmDirection>(entity);
+  writer.WriteUnsignedInteger(kDirection, "PRC_TYPE_RI_Direction");
+  if (QmPRCRepresentationItems::WriteItemContent(direction, writer) == 0) return 0;
+  WriteCurveFields(direction, writer);
+  writer.WriteBoolean(direction.m_pOrigin != nullptr);
+  if (direction.m_pOrigin != nullptr)
+    WriteVector(direction.m_pOrigin[0], direction.m_pOrigin[1], direction.m_pOrigin[2], writer);
+  WriteVector(direction.m_adDirection[0], direction.m_adDirection[1], direction.m_adDirection[2], writer);
+  return EndWithoutKernelFields(direction, writer);
+}
+
+uint32_t ReadDirection(QmPRCAllBase& entity, QmDeserialization& reader) {
+  auto& direction = As<QmDirection>(entity);
+  if (!QmPRCRepresentationItems::ReadItemContent(direction, reader) || !ReadCurveFields(direction, reader)) return 0;
+  bool hasOrigin = false;
+  if (!reader.ReadBoolean(&hasOrigin)) return Fail(reader, __LINE__);
+  if (hasOrigin) {
+    double origin[3];
+    if (!ReadVector(origin, reader)) return Fail(reader, __LINE__);
+    auto* kept = static_cast<double*>(std::malloc(3 * sizeof(double)));
+    if (kept == nullptr) {
+      reader.SetErrorOnce(kQmgStreamNoMemory);
+      return 0;
+    }
+    for (int i = 0; i < 3; ++i) kept[i] = origin[i];
+    std::free(direction.m_pOrigin);
+    direction.m_pOrigin = kept;
+  }
+  if (!ReadVector(direction.m_adDirection, reader)) return Fail(reader, __LINE__);
+  if (!reader.SkipSchemaContent(kDirection)) return Fail(reader, __LINE__);
+  return ReadRawUserData(direction, reader) != 0 ? 1u : 0u;
+}
+
+// ---- points and point sets ------------------------------------------------------------------
+
+uint32_t WritePointSet(QmPRCAllBase& entity, QmSerialization& writer) {
+  auto& set = As<QmPointSet>(entity);
+  writer.WriteUnsignedInteger(kPointSet, "PRC_TYPE_RI_PointSet");
+  if (QmPRCRepresentationItems::WriteItemContent(set, writer) == 0) return 0;
+  const QmTArray<QmgVector3d>& points = set.GetPoints();
+  writer.WriteUnsignedInteger(points.GetCount());
+  for (uint32_t i = 0; i < points.GetCount(); ++i) WriteVector(points[i].m_dX, points[i].m_dY, points[i].m_dZ, writer);
+  return EndWithoutKernelFields(set, writer);
+}
+
+uint32_t WritePoint(QmPRCAllBase& entity, QmSerialization& writer) {
+  auto& point = As<QmPoint>(entity);
+  writer.WriteUnsignedInteger(kPointSet, "PRC_TYPE_RI_PointSet");
+  if (QmPRCRepresentationItems::WriteItemContent(point, writer) == 0) return 0;
+  writer.WriteUnsignedInteger(point.m_pCoordinates != nullptr ? 1 : 0);
+  if (point.m_pCoordinates != nullptr)
+    WriteVector(point.m_pCoordinates[0], point.m_pCoordinates[1], point.m_pCoordinates[2], writer);
+  // A point keeps no user data of its own.
+  QmSerializationNestedBlock block(writer);
+  block.End();
+  return 1;
+}
+
+uint32_t ReadPointSet(QmPRCAllBase& entity, QmDeserialization& reader) {
+  auto& set = As<QmPointSet>(entity);
+  if (!QmPRCRepresentationItems::ReadItemContent(set, reader)) return 0;
+  uint32_t count = 0;
+  if (!reader.ReadUnsignedInteger(&count)) return Fail(reader, __LINE__);
+  QmTArray<QmgVector3d>& points = set.GetPoints();
+  for (uint32_t i = 0; i < count; ++i) {
+    double v[3];
+    if (!ReadVector(v, reader)) return Fail(reader, __LINE__);
+    points.Append(QmgVector3d(v[0], v[1], v[2]));
+  }
+  if (!reader.SkipSchemaContent(kPointSet)) return Fail(reader, __LINE__);
+  return ReadRawUserData(set, reader) != 0 ? 1u : 0u;
+}
+
+// ---- poly B-rep models and poly wires --------------------------------------------------------
+
+uint32_t WritePolyBrepModel(QmPRCAllBase& entity, QmSerialization& writer) {
+  auto& model = As<QmPolyBrepModel>(entity);
+  writer.WriteUnsignedInteger(kPolyBrepModel, "PRC_TYPE_RI_PolyBrepModel");
+  if (QmPRCRepresentationItems::WriteItemContent(model, writer) == 0) return 0;
+  writer.WriteBit(model.m_uiLegacyType != QmPolyBrepModel::kFacetedSurface);
+  if (writer.WriteUserData(kQmPRCUserDataKind, &model)) return 1;
+  QmSerializationNestedBlock block(writer);
+  writer.WriteUnsignedInteger(model.m_uiLegacyType);
+  block.End();
+  return 1;
+}
+
+uint32_t ReadPolyBrepModel(QmPRCAllBase& entity, QmDeserialization& reader) {
+  auto& model = As<QmPolyBrepModel>(entity);
+  if (!QmPRCRepresentationItems::ReadItemContent(model, reader)) return 0;
+  bool closed = true;
+  if (!reader.ReadBit(&closed)) return Fail(reader, __LINE__);
+  model.m_uiLegacyType = closed ? QmPolyBrepModel::kFacetedSolid : QmPolyBrepModel::kFacetedSurface;
+  if (!reader.SkipSchemaContent(kPolyBrepModel)) return Fail(reader, __LINE__);
+  bool parse = false;
+  uint32_t bits = 0;
+  if (!QmPRCBaseContent::BeginUserData(model, reader, true, parse, bits)) return 0;
+  if (!parse || bits == 0) return 1;
+  QmDeserializationNestedRead nested(reader);
+  uint32_t legacy = 0;
+  if (!reader.ReadUnsignedInteger(&legacy)) return Fail(reader, __LINE__);
+  model.m_uiLegacyType = legacy;
+  return 1;
+}
+
+uint32_t WritePolyWire(QmPRCAllBase& entity, QmSerialization& writer) {
+  auto& wire = As<QmPolyWire>(entity);
+  writer.WriteUnsignedInteger(kPolyWire, "PRC_TYPE_RI_PolyWire");
+  if (QmPRCRepresentationItems::WriteItemContent(wire, writer) == 0) return 0;
+  return EndWithoutKernelFields(wire, writer);
+}
+
+uint32_t ReadPolyWire(QmPRCAllBase& entity, QmDeserialization& reader) {
+  auto& wire = As<QmPolyWire>(entity);
+  if (!QmPRCRepresentationItems::ReadItemContent(wire, reader)) return 0;
+  if (!reader.SkipSchemaContent(kPolyWire)) return Fail(reader, __LINE__);
+  return ReadRawUserData(wire, reader) != 0 ? 1u : 0u;
+}
+
+// ---- coordinate systems -----------------------------------------------------------------------
+
+uint32_t WriteCoordinateSystem(QmPRCAllBase& entity, QmSerialization& writer) {
+  auto& cs = As<QmCoordinateSystem>(entity);
+  writer.WriteUnsignedInteger(kCoordinateSystem, "PRC_TYPE_RI_CoordinateSystem");
+  if (QmPRCRepresentationItems::WriteItemContent(cs, writer) == 0) return 0;
+  QmTransformation3d* t = cs.GetTransformation().Get();
+  // A coordinate system without a transformation cannot be read back: the
+  // stream is marked as holding corrupt data.
+  if (t == nullptr || t->SerializePRC(writer) != 1) {
+    QmKGeomTraceError(0xFFFFFFFFu, u"serialization/serialize3", __LINE__, 0);
+    writer.SetError(kQmgStreamCorrupt);
+    return 0;
+  }
+  return EndWithoutKernelFields(cs, writer);
+}
+
+uint32_t ReadCoordinateSystem(QmPRCAllBase& entity, QmDeserialization& reader) {
+  auto& cs = As<QmCoordinateSystem>(entity);
+  if (!QmPRCRepresentationItems::ReadItemContent(cs, reader)) return 0;
+  uint32_t code = 0;
+  if (!reader.ReadUnsignedInteger(&code)) return Fail(reader, __LINE__);
+  QmTransformation3d* t = nullptr;
+  if (!QmPRCTransformations::ReadByCode(reader, code, t)) return 0;
+  if (t != nullptr) cs.SetTransformation(t);
+  if (!reader.SkipSchemaContent(kCoordinateSystem)) return Fail(reader, __LINE__);
+  return ReadRawUserData(cs, reader) != 0 ? 1u : 0u;
+}
+
+// ---- sets ---------------------------------------------------------------------------------------
+
+uint32_t WriteSet(QmPRCAllBase& entity, QmSerialization& writer) {
+  auto& set = As<QmSet>(entity);
+  writer.WriteUnsignedInteger(kSet, "PRC_TYPE_RI_Set");
+  if (QmPRCRepresentationItems::WriteItemContent(set, writer) == 0) return 0;
+  writer.WriteUnsignedInteger(set.m_aItems.GetCount());
+  for (uint32_t i = 0; i < set.m_aItems.GetCount(); ++i)
+    QmPRCRepresentationItems::WriteItem(set.m_aItems.GetAt(i), writer);
+  if (writer.WriteUserData(kQmPRCUserDataKind, &set)) return 1;
+  QmSerializationNestedBlock block(writer);
+  writer.WriteUnsignedInteger(set.m_uiElementType);
+  // The feature-based extension (item lists and feature parameters) is
+  // not written by this writer.
+  writer.WriteBoolean(false);
+  block.End();
+  return 1;
+}
+
+uint32_t ReadSet(QmPRCAllBase& entity, QmDeserialization& reader) {
+  auto& set = As<QmSet>(entity);
+  if (!QmPRCRepresentationItems::ReadItemContent(set, reader)) return 0;
+  uint32_t count = 0;
+  if (!reader.ReadUnsignedInteger(&count)) return Fail(reader, __LINE__);
+  for (uint32_t i = 0; i < count; ++i) {
+    QmCstPtr<QmRepresentationItem> child;
+    if (!QmPRCRepresentationItems::ReadItem(reader, child)) return 0;
+    if (child.Get() != nullptr) set.AddItem(child);
+  }
+  if (!reader.SkipSchemaContent(kSet)) return Fail(reader, __LINE__);
+  bool parse = false;
+  uint32_t bits = 0;
+  if (!QmPRCBaseContent::BeginUserData(set, reader, true, parse, bits)) return 0;
+  if (!parse) return 1;
+  QmDeserializationNestedRead nested(reader);
+  uint32_t legacy = 0;
+  bool extra = false;
+  if (!reader.ReadUnsignedInteger(&legacy) || !reader.ReadBoolean(&extra)) return Fail(reader, __LINE__);
+  set.m_uiElementType = legacy;
+  // The feature-based extension holds native feature records that this
+  // reader does not read.
+  return extra ? static_cast<uint32_t>(Fail(reader, __LINE__)) : 1u;
+}
+
+uint32_t PrepareItemRow(QmPRCAllBase& entity, QmSerialization& writer) {
+  return QmPRCRepresentationItems::PrepareItem(static_cast<QmRepresentationItem&>(entity), writer);
+}
+
+uint32_t PrepareSetRow(QmPRCAllBase& entity, QmSerialization& writer) {
+  auto& set = As<QmSet>(entity);
+  QmPRCRepresentationItems::PrepareItem(set, writer);
+  for (uint32_t i = 0; i < set.m_aItems.GetCount(); ++i) QmPRCEntityFactory::Prepare(set.m_aItems.GetAt(i), writer);
+  return 0;
+}
+
+uint32_t PrepareCoordinateSystemRow(QmPRCAllBase& entity, QmSerialization& writer) {
+  auto& cs = As<QmCoordinateSystem>(entity);
+  QmPRCRepresentationItems::PrepareItem(cs, writer);
+  if (QmTransformation3d* t = cs.GetTransformation().Get()) t->PrepareSerializationPRC(writer);
+  return 0;
+}
+
+template <class T>
+QmPRCAllBase* Create() {
+  return new T;
+}
+
+const bool g_bItemsRegistered = [] {
+  QmPRCEntityFactory::Register(kBrepModel, {kFamily, &Create<QmBrepModel>, &ReadBrepModel, &WriteBrepModel,
+                                            &PrepareItemRow});
+  QmPRCEntityFactory::Register(kCurve, {kFamily, &Create<QmCurve>, &ReadCurve, &WriteCurve, &PrepareItemRow});
+  QmPRCEntityFactory::Register(kDirection,
+                               {kFamily, &Create<QmDirection>, &ReadDirection, &WriteDirection, &PrepareItemRow});
+  QmPRCEntityFactory::Register(kPlane, {kFamily, &Create<QmPlane>, &ReadPlane, &WriteBrepModel, &PrepareItemRow});
+  // Points travel as point sets; a point set read stays a point set.
+  QmPRCEntityFactory::Register(kPointSet,
+                               {kFamily, &Create<QmPointSet>, &ReadPointSet, &WritePointSet, &PrepareItemRow});
+  QmPRCEntityFactory::Register(kPolyBrepModel, {kFamily, &Create<QmPolyBrepModel>, &ReadPolyBrepModel,
+                                                &WritePolyBrepModel, &PrepareItemRow});
+  QmPRCEntityFactory::Register(kPolyWire,
+                               {kFamily, &Create<QmPolyWire>, &ReadPolyWire, &WritePolyWire, &PrepareItemRow});
+  QmPRCEntityFactory::Register(kSet, {kFamily, &Create<QmSet>, &ReadSet, &WriteSet, &PrepareSetRow});
+  QmPRCEntityFactory::Register(kCoordinateSystem, {kFamily, &Create<QmCoordinateSystem>, &ReadCoordinateSystem,
+                                                   &WriteCoordinateSystem, &PrepareCoordinateSystemRow});
+  return true;
+}();
+
+}  // namespace
+
+uint32_t QmPRCRepresentationItems::WriteItem(QmRepresentationItem* item, QmSerialization& writer) {
+  if (item == nullptr) {
+    writer.WriteUnsignedInteger(0, "PRC_TYPE_ROOT");
+    return 0;
+  }
+  // A point writes itself as a point set (the code 236 names both).
+  if (item->IsKindOf(qm::ident::TypeOf<qm::ident::QmPoint>())) return WritePoint(*item, writer);
+  return QmPRCEntityFactory::Write(item, writer);
+}
+
+int QmPRCRepresentationItems::ReadItem(QmDeserialization& reader, QmCstPtr<QmRepresentationItem>& out) {
+  out = nullptr;
+  QmCstPtr<QmPRCAllBase> entity;
+  if (!QmPRCEntityFactory::ReadWithCode(reader, kFamily, entity)) return 0;
+  out = static_cast<QmRepresentationItem*>(entity.Get());
+  return 1;
+}
+
+uint32_t QmPRCRepresentationItems::WriteItemContent(QmRepresentationItem& item, QmSerialization& writer) {
+  if (QmPRCBaseContent::WriteStep(item, writer) == 0) return 0;
+  QmSerializationHelper* data = writer.GetFileWriteData();
+  const int32_t cs = data != nullptr ? data->GetCoordinateSystemIndex(item.GetCoordinateSystem()) : -1;
+  writer.WriteUnsignedInteger(static_cast<uint32_t>(cs + 1));
+  uint32_t tessellation = 0;
+  const QmBaseTessData* held = item.GetTessellation();
+  auto find = PRCItemLinkServices().findTessellation;
+  const bool written = item.HasNoGeometry() || writer.IsTessellationWritten() ||
+                       (item.IsKindOf(qm::ident::TypeOf<qm::ident::QmBrepModel>()) &&
+                        static_cast<QmBrepModel&>(item).GetBrepData() != nullptr &&
+                        !HasOnlyStandardGeometry(item, writer));
+  if (written && held != nullptr && data != nullptr && find != nullptr) tessellation = find(*data, *held);
+  writer.WriteUnsignedInteger(tessellation);
+  return 1;
+}
+
+int QmPRCRepresentationItems::ReadItemContent(QmRepresentationItem& item, QmDeserialization& reader) {
+  if (!QmPRCBaseContent::ReadStep(item, reader)) return 0;
+  QmDeserializationHelper* data = reader.GetFileReadData();
+  if (data != nullptr) data->EnterReadEntity(&item);
+  uint32_t cs = 0;
+  uint32_t tessellation = 0;
+  if (!reader.ReadUnsignedInteger(&cs) || !reader.ReadUnsignedInteger(&tessellation)) return Fail(reader, __LINE__);
+  if (data != nullptr && cs != 0 && cs <= data->GetCoordinateSystems().size())
+    item.SetCoordinateSystemPointer(data->GetCoordinateSystems()[cs - 1].Get());
+  if (data != nullptr && tessellation != 0) data->LinkTessellation(tessellation, &item);
+  return reader.SkipSchemaContent(kItemLevel) != 0 ? 1 : Fail(reader, __LINE__);
+}
+
+uint32_t QmPRCRepresentationItems::PrepareItem(QmRepresentationItem& item, QmSerialization& writer) {
+  QmPRCBaseContent::PrepareStep(item, writer);
+  QmSerializationHelper* data = writer.GetFileWriteData();
+  if (data == nullptr) return 0;
+  if (!item.IsKindOf(qm::ident::TypeOf<qm::ident::QmPlane>())) data->RegisterEntity(&item);
+  if (QmCoordinateSystem* cs = item.GetCoordinateSystem(); cs != nullptr && data->RegisterCoordinateSystem(cs))
+    PrepareCoordinateSystemRow(*cs, writer);
+  return 0;
+}

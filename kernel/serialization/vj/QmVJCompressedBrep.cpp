@@ -1,0 +1,114 @@
+#include "serialization/vj/QmVJCompressedBrep.h"
+
+#include <cmath>
+
+#include "base/MessageCatalogue.h"
+#include "base/TPrintFunctions.h"
+#include "core/QmCstPtr.h"
+#include "core/QmModellerAttributeFunctions.h"
+#include "qmkgeom/QmKGeomTrace.h"
+#include "qmkgeom/QmgDeserialization.h"
+#include "qmkgeom/QmgSerialization.h"
+#include "serialization/QmDeserialization.h"
+#include "serialization/QmSerialization.h"
+#include "serialization/vj/QmVJBaseContent.h"
+#include "serialization/vj/QmVJBrepDataReader.h"
+#include "serialization/vj/QmVJBrepDataWriter.h"
+#include "serialization/vj/QmVJSerialization.h"
+#include "topology/QmBrepData.h"
+#include "topology/QmCopyTopology.h"
+#include "topology/QmTopoContext.h"
+
+namespace {
+
+void ReportUncompressed(TPrintFunctions* callbacks) {
+  const char16_t* text = LookUpMessageText(u"STEP:2500", kQmVJUncompressedMessage);
+  if (callbacks != nullptr && callbacks != &g_PrintFunctions && callbacks->m_message != nullptr)
+    callbacks->m_message(u"%s", text);
+  if (g_PrintFunctions.m_message != nullptr) g_PrintFunctions.m_message(u"%s", text);
+}
+
+// The factor of the body's tolerance that becomes the base tolerance.
+uint32_t ToleranceFactor(const QmBrepData& body, double requested, double tolerance) {
+  const QmTopoContext* context = body.GetTopoContext();
+  if (context != nullptr && context->IsCompressed()) return 1;
+  const double r = requested / tolerance;
+  if (!(r >= 1.0)) return 1;
+  if (r >= 4294967295.0) return 0xFFFFFFFFu;
+  return static_cast<uint32_t>(std::floor(r));
+}
+
+// 1 written; 0 refused (nothing written); -1 refused with the status
+// message.
+int32_t WriteBody(QmgSerialization& stream, uint32_t version, QmBrepData& body, double requested,
+                  TPrintFunctions* callbacks) {
+  if (!(requested > 0.0) || !std::isfinite(requested)) requested = 0.1;
+  auto refuse = [&](bool message) {
+    if (version < 6300) stream.WriteBoolean(false);
+    if (message) ReportUncompressed(callbacks);
+    return 0;
+  };
+  if (!body.GetCoEdgePairs(nullptr)) return refuse(true);
+  QmCstPtr<QmBrepData> copy;
+  if (CopyBrepData(body, copy) != 0 || !copy) return refuse(true);
+  double tolerance = body.GetTolerance();
+  if (!(tolerance >= 1e-12) || !std::isfinite(tolerance)) tolerance = 1e-8;
+  const uint32_t factor = ToleranceFactor(body, requested, tolerance);
+  QmVJSerialization state(&stream);
+  state.m_uiToleranceFactor = factor;
+  state.m_dRequestedTolerance = requested;
+  QmVJBrepDataWriter writer(state, copy.Get());
+  const int32_t prepared = writer.Prepare(static_cast<double>(factor) * tolerance);
+  if (prepared != 0) return refuse(prepared < 0);
+  if (version < 6300) {
+    stream.WriteBoolean(true);
+  } else {
+    stream.WriteUnsignedInteger(156);
+    WriteVJBodyBaseContent(stream, body);
+  }
+  writer.WriteContent();
+  return 1;
+}
+
+}  // namespace
+
+int32_t WriteCompressedBrepDataToStream(QmgSerialization& stream, uint32_t version, QmBrepData& body,
+                                        double requestedTolerance) {
+  return WriteBody(stream, version, body, requestedTolerance, nullptr);
+}
+
+int32_t WriteCompressedBrepData(QmSerialization& writer, QmBrepData& body) {
+  return WriteBody(writer, writer.GetVersion(), body, writer.GetBrepCompressionTolerance(), writer.GetCallbacks());
+}
+
+int32_t ReadCompressedBrepDataFromStream(QmgDeserialization& stream, uint32_t version, uint32_t authoringVersion,
+                                         QmBrepData& body) {
+  if (version >= 6300 && !ReadVJBodyBaseContent(stream, body)) {
+    QmKGeomTraceError(0xFFFFFFFFu, u"serialization/vj/vjwriter", __LINE__, 0);
+    stream.SetErrorOnce(1);
+    return 0;
+  }
+  QmVJDeserialization state(&stream, authoringVersion);
+  int32_t result = 0;
+  {
+    QmVJBrepDataReader reader(state, body);
+    result = reader.Read();
+  }
+  if (result != 1) {
+    stream.SetErrorOnce(1);
+    return 0;
+  }
+  // The modelling kernel of the source no longer describes decoded data.
+  if (QmModellerAttribute* kernel = FindModellerAttribute(&body, u"SOURCE_MODELING_KERNEL"); kernel != nullptr)
+    RemoveModellerAttribute(&body, *kernel);
+  // What the file's schema declares beyond the known content.
+  if (auto* reader = dynamic_cast<QmDeserialization*>(&stream); reader != nullptr && !reader->SkipSchemaContent(156)) {
+    stream.SetErrorOnce(1);
+    return 0;
+  }
+  return 1;
+}
+
+int32_t ReadCompressedBrepData(QmDeserialization& reader, QmBrepData& body) {
+  return ReadCompressedBrepDataFromStream(reader, reader.GetVersion(), reader.GetAuthoringVersion(), body);
+}

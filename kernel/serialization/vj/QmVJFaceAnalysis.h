@@ -1,0 +1,18 @@
+#pragma once
+// The writer's choice of a record for each face: an analytic record for
+// planes, cylinders, cones, spheres and tori (the reader rebuilds them from
+// a few values and the face's boundary), the B-spline record for B-spline
+// surfaces, and the surface in the stream's own form for any other kind.
+// The record's reversed flag is set when the surface the reader will
+// rebuild runs against the face's own surface.
+#include <cstdint>
+
+#include "base/QmKernelExport.h"
+#include "core/QmCstPtr.h"
+
+class QmFace;
+class QmVJFace;
+
+// 0 and the record; -1 when the face cannot be coded (no surface, a
+// surface that cannot be written).
+QM_KERNEL_API int32_t AnalyseVJFace(QmFace& face, QmCstPtr<QmVJFace>& out);

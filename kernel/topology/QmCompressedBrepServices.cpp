@@ -1,0 +1,6 @@
+#include "topology/QmCompressedBrepServices.h"
+
+QmCompressedBrepServices& CompressedBrepServices() {
+  static QmCompressedBrepServices services;
+  return services;
+}

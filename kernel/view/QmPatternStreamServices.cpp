@@ -1,0 +1,6 @@
+#include "view/QmPatternStreamServices.h"
+
+QmPatternStreamServices& PatternStreamServices() {
+  static QmPatternStreamServices services;
+  return services;
+}
