@@ -508,7 +508,9 @@ uint32_t QmPRCRepresentationItems::WriteItemContent(QmRepresentationItem& item, 
   const int32_t cs = data != nullptr ? data->GetCoordinateSystemIndex(item.GetCoordinateSystem()) : -1;
   writer.WriteUnsignedInteger(static_cast<uint32_t>(cs + 1));
   uint32_t tessellation = 0;
-  const QmBaseTessData* held = item.GetTessellation();
+  // The PRC form, else the stored form (a file read and written again).
+  const QmMemoryManageableObject* held = item.GetTessellation();
+  if (held == nullptr) held = item.GetStoredTessellation();
   auto find = PRCItemLinkServices().findTessellation;
   const bool written = item.HasNoGeometry() || writer.IsTessellationWritten() ||
                        (item.IsKindOf(qm::ident::TypeOf<qm::ident::QmBrepModel>()) &&

@@ -81,10 +81,10 @@ uint32_t DeserializeTessellationSection(QmFileStructureTessellation& section, Qm
 // The reference an item writes. The tree is written before the
 // tessellation section, so a tessellation that the pre-pass did not
 // register is registered here and still written with the section.
-uint32_t FindItemTessellation(QmSerializationHelper& data, const QmBaseTessData& tessellation) {
+uint32_t FindItemTessellation(QmSerializationHelper& data, const QmMemoryManageableObject& tessellation) {
   QmTessellationSerializationHelper& table = data.GetTessellationTable();
   if (table.FindTessellation(&tessellation) < 0)
-    table.AddTessellation(const_cast<QmBaseTessData*>(&tessellation));
+    table.AddTessellation(const_cast<QmMemoryManageableObject*>(&tessellation));
   return table.GetReference(&tessellation);
 }
 

@@ -129,3 +129,35 @@ TEST_F(PrcTessellationLoadTest, SharedTessellationWrittenOnceAndReadBackShared) 
   EXPECT_NE(items[2]->GetStoredTessellation(), items[0]->GetStoredTessellation());
   EXPECT_EQ(items[0]->GetStoredTessellation()->GetNumberOfPrimitives(), 12u) << "six faces of two triangles";
 }
+
+// A file read (its meshes in their stored form) and written again keeps
+// its meshes.
+TEST_F(PrcTessellationLoadTest, ReadMeshesAreWrittenAgain) {
+  QmModelFile model;
+  QmInfoLoadFile info;
+  Utf8ToQmString((std::string(QM_TEST_DATA_DIR) + "/prc/mesh_vertex_colours.prc").c_str(), info.m_oFileName);
+  ASSERT_EQ(PrcLoad(info, model), 0);
+  QmSerializationHelper data;
+  QmModelFileWriterDataPrc writerData;
+  writerData.m_pFileWriteData = &data;
+  writerData.m_ucIntoMemory = 1;
+  ASSERT_EQ(QmWriteModelFilePRC(model, writerData), 0);
+  ScratchDirectory scratch("prctessagain");
+  ASSERT_TRUE(scratch.WriteFile("again.prc", std::string(writerData.m_aBytes.begin(), writerData.m_aBytes.end())));
+  QmModelFile read;
+  QmInfoLoadFile again;
+  Utf8ToQmString(scratch.File("again.prc").c_str(), again.m_oFileName);
+  ASSERT_EQ(PrcLoad(again, read), 0);
+  QmPolyBrepModel* item = nullptr;
+  for (uint32_t r = 0; r < read.GetRootOccurrences().GetCount() && item == nullptr; ++r)
+    item = FindPolyBrep(read.GetRootOccurrences().GetAt(r));
+  ASSERT_NE(item, nullptr);
+  ASSERT_NE(item->GetStoredTessellation(), nullptr);
+  QmBaseTessData* computed = nullptr;
+  ASSERT_EQ(RepresentationItemServices().createBaseTessData(*item->GetStoredTessellation(), QmGraphicParameters(),
+                                                            computed),
+            0u);
+  QmCstPtr<QmBaseTessData> held(computed);
+  EXPECT_EQ(held->GetNumberOfTriangles(), 2u);
+  EXPECT_EQ(held->GetNumberOfCoordinates(), 12u);
+}
