@@ -436,6 +436,7 @@ int QmTessDataPRCReader::ReadTessellation(QmDeserialization& reader, QmCstPtr<Qm
       auto read = CompressedTessellationServices().readCompressed;
       if (read == nullptr || read(reader, *t) != 0) return Corrupt(reader, __LINE__);
       t->m_usFlags = static_cast<uint16_t>(t->m_usFlags | kCompressedFormFlag);
+      if (t->Rework(Qm3DTessData::kReworkAfterCompressedRead) != 0) return Corrupt(reader, __LINE__);
       out = t.Get();
       return 1;
     }

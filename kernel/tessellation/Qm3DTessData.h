@@ -77,6 +77,10 @@ class QM_KERNEL_API Qm3DTessData : public QmBaseTessData {
   // and rewrites the streams. 0, or the point merge's status with nothing
   // changed.
   uint32_t RemoveDuplicatedVertices(double tolerance, bool useSmallestEdge);
+  // The rework a reader runs on a tessellation decoded from the compressed
+  // form (options 32): the decoded streams are kept as they are. 0.
+  uint32_t Rework(uint32_t options);
+  static constexpr uint32_t kReworkAfterCompressedRead = 32;
   QmSharedFloatArray* GetNormalsHolder() const { return m_pNormals; }
   QmSharedFloatArray* GetTextureCoordinatesHolder() const { return m_pTextureCoordinates; }
   // Builds the normals from the triangles: a corner gets the area-weighted

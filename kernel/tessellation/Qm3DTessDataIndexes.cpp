@@ -136,3 +136,5 @@ uint32_t Qm3DTessData::RemoveDuplicatedVertices(double tolerance, bool useSmalle
   RemapPointIndexes(pointMap, normalMap);
   return normalStatus;
 }
+
+uint32_t Qm3DTessData::Rework(uint32_t) { return 0; }
