@@ -91,7 +91,10 @@ void TakeInternalVersion(QmPRCBase& entity, QmDeserializationHelper* data) {
   QmPRCVersionRecord record;
   TakePRCInternalVersionAttribute(&entity, record);
   if (data == nullptr || record.m_iInternalVersion <= 0) return;
+  // The user-data sub-context shares the version.
   data->GetOptions().m_uiKernelVersion = static_cast<uint32_t>(record.m_iInternalVersion);
+  if (QmDeserializationHelper* nested = data->GetNestedReadData())
+    nested->GetOptions().m_uiKernelVersion = static_cast<uint32_t>(record.m_iInternalVersion);
   if (static_cast<uint32_t>(record.m_iInternalVersion) > QmKGeomGetCurrentAuthoringVersion())
     data->SetReadFlag(QmDeserializationHelper::kFlagForeignFile, 1);
 }
@@ -106,12 +109,12 @@ uint32_t GlobalsWrite(QmFileStructureGlobals& section, QmSerialization& writer) 
   writer.WriteUnsignedInteger(0);
   if (!QmWriteGlobalTables(writer, false)) return 0;
   if (writer.WriteUserData(kQmPRCUserDataKind, &section)) return 1;
-  // The kernel's own globals tables are not written yet: the block is
-  // empty, and a reader of this kernel stops at its bit count 0.
+  // The block holds the tables of the user-data sub-context, and the
+  // kernel's own tables after them.
   QmSerializationNestedBlock block(writer);
+  const uint32_t written = data != nullptr && data->GetNestedWriteData() != nullptr ? QmWriteGlobalTables(writer, false) : 1;
   block.End();
-  (void)data;
-  return 1;
+  return written;
 }
 
 uint32_t GlobalsPrepare(QmFileStructureGlobals& section, QmSerialization& writer) {
@@ -474,7 +477,9 @@ void PrepareFileStructure(QmFileStructure& fs, QmSerializationHelper& data, QmSe
     if (newer) QmgSchema::FindTypeEntry(&schema, type)->Reset();
   }
   // The graphics tables and their pictures (which go with the file
-  // structure's header).
+  // structure's header); the sub-context's tables (of content inside user
+  // data) are built too.
+  if (QmSerializationHelper* nested = data.GetNestedWriteData()) nested->GetGraphicsTables().BuildWrittenTables();
   QmFileGraphicsTables& tables = data.GetGraphicsTables();
   tables.BuildWrittenTables();
   data.m_uiFirstPictureFile = static_cast<uint32_t>(data.GetUncompressedFiles().size());
@@ -520,6 +525,10 @@ uint32_t QmPRCModelFile::Write(QmModelFile& model, QmSerialization& writer) {
     return kNotSupported;
   if (!writer.IsReady()) return writer.GetError() != 0 ? writer.GetError() : kQmgStreamCorrupt;
   const uint64_t start = writer.GetStream()->Tell();
+  // The file's own description names the writing application in the file
+  // header, as each file structure's does in its own.
+  if (top->GetFileStructureInfo().GetFileStructure() == nullptr)
+    top->GetFileStructureInfo().SetFileStructure(new QmFileStructure, 0);
 
   // One file structure holds the model's root occurrences.
   QmFileStructure* fs = model.GetMainFileStructure();

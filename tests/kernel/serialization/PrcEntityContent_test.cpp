@@ -13,6 +13,7 @@
 #include "core/QmGraphics.h"
 #include "core/QmModellerAttribute.h"
 #include "model/QmModelFile.h"
+#include "model/QmServerSerializations.h"
 #include "product/QmKernelStart.h"
 #include "product/QmPartDefinition.h"
 #include "qmkgeom/QmgAdditionalDataBaseTypes.h"
@@ -370,6 +371,19 @@ TEST_F(PrcEntityContentTest, TransformationBehaviours) {
     EXPECT_EQ(read.m_sAxis2Placement.m_origin.m_dX, (c.behaviour & 1) != 0 ? 11.0 : 10.0);
     EXPECT_EQ(read.m_sScale.m_dZ, (c.behaviour & 24) != 0 ? c.scale : 1.0);
   }
+}
+
+TEST_F(PrcEntityContentTest, ServerWriterKeepsItsFlagAndServer) {
+  QmSerialization plain;
+  plain.SetServerFlag(true);
+  EXPECT_FALSE(plain.IsServerFlagSet()) << "the plain writer has no server";
+  EXPECT_EQ(plain.GetServerData(), nullptr);
+  QmServerSerialization none(nullptr, true);
+  EXPECT_TRUE(none.IsServerFlagSet());
+  EXPECT_EQ(none.GetServerData(), nullptr);
+  EXPECT_EQ(none.GetRoot(), nullptr) << "no server, no root entity";
+  none.SetServerFlag(false);
+  EXPECT_FALSE(none.IsServerFlagSet());
 }
 
 }  // namespace

@@ -26,6 +26,8 @@
 #include "serialization/PrcReaderEntry.h"
 #include "serialization/QmModelFileWriterDataPrc.h"
 #include "serialization/QmPRCExport.h"
+#include "serialization/QmReadPrcParameters.h"
+#include "representation/QmBrepModel.h"
 #include "serialization/QmSerializationHelper.h"
 #include "support/ScratchDirectory.h"
 #include "transformation/QmTransformation3d.h"
@@ -119,7 +121,8 @@ std::string TreeText(QmModelFile& model) {
           const QmGraphics* g = item->GetGraphics();
           out << " [" << item->GetPRCType() << " '" << Utf8(item->GetName()) << "'"
               << (item->GetCoordinateSystem() != nullptr ? " placed" : "")
-              << (g != nullptr && g->m_usStyle != kQmNoStyle ? " styled" : "");
+              << (g != nullptr && g->m_usStyle != kQmNoStyle ? " styled" : "")
+              << (item->GetTessellation() != nullptr || item->GetStoredTessellation() != nullptr ? " tessellated" : "");
           if (item->IsKindOf(qm::ident::TypeOf<qm::ident::QmSet>()))
             out << " of " << static_cast<const QmSet*>(item)->m_aItems.GetCount();
           out << "]";
@@ -200,6 +203,41 @@ TEST_F(PrcWriteReadTest, FiltersAndReferencesFindTheirTargets) {
   EXPECT_EQ(reference->GetTarget(), columnPart->m_aRepresentationItems.GetAt(0)) << "the item read";
   // The colour item rides in the user data, which this read keeps raw.
   EXPECT_EQ(got->m_oColorFilter.m_auiColors.GetCount(), 0u);
+}
+
+// Read as the kernel's own data (the read parameters ask for it), the
+// kernel's fields in the user data come back: a B-rep model's legacy kind
+// and a filter's colours; read as another application's, they stay raw
+// and only the standard part is known.
+TEST_F(PrcWriteReadTest, KernelUserDataComesBackWhenParsed) {
+  const QmSampleAssembly sample = BuildSampleAssembly();
+  QmModelFile model;
+  model.AddRootOccurrence(sample.m_pRoot.Get(), true);
+  auto* brep = static_cast<QmBrepModel*>(sample.m_pBlockPart->m_aRepresentationItems.GetAt(0));
+  brep->m_uiLegacyTypeId = kQmLegacyTrimmedSurface;
+  auto* filter = new QmFilter;
+  filter->m_oColorFilter.m_auiColors.Append(3);
+  sample.m_pRoot->SetEntityFilter(filter);
+  std::vector<uint8_t> bytes;
+  ASSERT_EQ(WriteToMemory(model, bytes), 0);
+  m_oScratch.WriteFile("own.prc", std::string(bytes.begin(), bytes.end()));
+  for (bool parsed : {true, false}) {
+    SCOPED_TRACE(parsed);
+    QmReadPrcParameters parameters;
+    parameters.m_aucPrcOptions[0] = parsed ? 1 : 0;
+    QmInfoLoadFile info;
+    info.m_pReadParameters = &parameters;
+    Utf8ToQmString(m_oScratch.File("own.prc").c_str(), info.m_oFileName);
+    QmModelFile read;
+    ASSERT_EQ(PrcLoad(info, read), 0);
+    QmProductOccurrence* root = read.GetRootOccurrences().GetAt(0);
+    const auto* readBrep =
+        static_cast<const QmBrepModel*>(root->GetChildren().GetAt(0)->GetPartDefinition()->m_aRepresentationItems.GetAt(0));
+    EXPECT_EQ(readBrep->m_uiLegacyTypeId, parsed ? kQmLegacyTrimmedSurface : kQmLegacyShellBasedSurfaceModel);
+    ASSERT_NE(root->GetEntityFilter(), nullptr);
+    EXPECT_EQ(root->GetEntityFilter()->m_oColorFilter.m_auiColors.GetCount(), parsed ? 1u : 0u);
+    EXPECT_EQ(TreeText(read), TreeText(model));
+  }
 }
 
 TEST_F(PrcWriteReadTest, ExportStatuses) {
