@@ -241,9 +241,18 @@ void ExpectSourceMesh(const Mesh& mesh, const Source& source, double allowance, 
   EXPECT_TRUE(expected == got) << (winding ? "triangles with their winding" : "triangles");
 }
 
-// The tessellation facts of one manifest entry against a read. The box of
-// a compressed mesh is the source box within the allowance.
-void ExpectManifestMeshes(const minijson::Value& entry, const ModelFacts& facts, bool compressedRead) {
+// The distance to its source vertex that a point of the entry's mesh may
+// have: 2 x the stored tolerance of a compressed file, 0 for a plain one,
+// plus what a later compressed write adds.
+double Allowance(const minijson::Value& entry, double added) {
+  const minijson::Value& t = entry["tessellations"][0];
+  return (t["type_code"].number == 173 ? 2 * t["tolerance"].number : 0.0) + added;
+}
+
+// The tessellation facts of one manifest entry against a read. The box is
+// the source box within the allowance.
+void ExpectManifestMeshes(const minijson::Value& entry, const ModelFacts& facts, bool compressedRead,
+                          double allowance) {
   ASSERT_EQ(facts.status, 0);
   const minijson::Value& listed = entry["tessellations"];
   ASSERT_EQ(facts.meshes.size(), listed.Size());
@@ -251,7 +260,6 @@ void ExpectManifestMeshes(const minijson::Value& entry, const ModelFacts& facts,
   for (std::size_t m = 0; m < listed.Size(); ++m) {
     const minijson::Value& t = listed[m];
     const Mesh& mesh = facts.meshes[m];
-    const bool compressedFile = t["type_code"].number == 173;
     EXPECT_EQ(mesh.compressed, compressedRead) << "the kind read";
     EXPECT_EQ(mesh.points.size(), 3 * static_cast<std::size_t>(t["points"].number));
     EXPECT_EQ(mesh.triangles.size(), static_cast<std::size_t>(t["triangles"].number));
@@ -263,7 +271,6 @@ void ExpectManifestMeshes(const minijson::Value& entry, const ModelFacts& facts,
       for (const auto& [count, faces] : t["triangles_per_face"].members)
         EXPECT_EQ(perFace[count], static_cast<uint32_t>(faces.number)) << "faces of " << count << " triangles";
     }
-    const double allowance = compressedFile ? 2 * t["tolerance"].number : 0.0;
     for (int c = 0; c < 3; ++c) {
       EXPECT_NEAR(mesh.box[c], bbox[0][c].number, allowance) << "box minimum " << c;
       EXPECT_NEAR(mesh.box[3 + c], bbox[1][c].number, allowance) << "box maximum " << c;
@@ -341,8 +348,10 @@ class NanoPrcCorpusTest : public ::testing::Test {
   // The facts of a file against its manifest entry: the meshes, and for a
   // compressed file with a plain twin its points and triangles against
   // the twin's; for a plain file its own stored points and triangles.
-  void ExpectFileFacts(const minijson::Value& entry, const ModelFacts& facts, bool compressedRead) {
-    ExpectManifestMeshes(entry, facts, compressedRead);
+  void ExpectFileFacts(const minijson::Value& entry, const ModelFacts& facts, bool compressedRead,
+                       double added = 0.0) {
+    const double allowance = Allowance(entry, added);
+    ExpectManifestMeshes(entry, facts, compressedRead, allowance);
     if (facts.meshes.size() != 1) return;
     const std::string name = entry["file"].text;
     const bool compressedFile = entry["tessellations"][0]["type_code"].number == 173;
@@ -350,7 +359,6 @@ class NanoPrcCorpusTest : public ::testing::Test {
     if (twin.empty()) return;
     const Source source = PlainTwin(twin);
     ASSERT_FALSE(source.points.empty()) << twin;
-    const double allowance = compressedFile ? 2 * entry["tessellations"][0]["tolerance"].number : 0.0;
     ExpectSourceMesh(facts.meshes[0], source, allowance, !compressedFile);
   }
 
@@ -449,24 +457,27 @@ TEST_F(NanoPrcCorpusTest, ThePdfCarriesThePrcStreamOfItsModel) {
   }
 }
 
-// Written again plain, a model keeps its tree and its meshes exactly;
-// written with compressed tessellation it keeps its tree, reads as
-// compressed and keeps the manifest's facts.
+// Written again, a model keeps its tree. A plain mesh written plain keeps
+// its points and triangles exactly; a mesh written with compressed
+// tessellation, or read from the compressed form (which the writer keeps),
+// reads as compressed with the manifest's facts, its points within the
+// tolerance our coder chooses when none is registered: min(0.01,
+// diagonal / 1000). The source winding of a plain file is kept.
 TEST_F(NanoPrcCorpusTest, EveryModelWrittenAgainKeepsItsFacts) {
   for (const minijson::Value* entry : PrcEntries(m_oManifest)) {
     const std::string name = (*entry)["file"].text;
     const bool compressedFile = (*entry)["tessellations"][0]["type_code"].number == 173;
     const ModelFacts first = Read(kNano + name);
     ASSERT_EQ(first.status, 0) << name;
+    const double coderTolerance = std::min(0.01, (*entry)["source_mesh"]["bbox_diagonal"].number / 1000);
     for (const bool compressed : {false, true}) {
       SCOPED_TRACE(name + (compressed ? " written with compressed tessellation" : " written plain"));
       const ModelFacts again = ReadWrittenAgain(kNano + name, compressed);
       ASSERT_EQ(again.status, 0);
       EXPECT_EQ(again.tree, first.tree);
-      // A mesh read from the compressed form keeps it.
       const bool compressedRead = compressed || compressedFile;
-      ExpectFileFacts(*entry, again, compressedRead);
-      if (compressedRead != compressedFile || again.meshes.size() != first.meshes.size()) continue;
+      ExpectFileFacts(*entry, again, compressedRead, compressedRead ? coderTolerance : 0.0);
+      if (compressedRead || again.meshes.size() != first.meshes.size()) continue;
       for (std::size_t m = 0; m < again.meshes.size(); ++m) {
         EXPECT_EQ(again.meshes[m].points, first.meshes[m].points);
         EXPECT_EQ(again.meshes[m].triangles, first.meshes[m].triangles);
