@@ -5,8 +5,8 @@
 // The first byte chooses the form: even, one body (the UnsignedInteger
 // 156, then its base content and content) at version 8137; odd, an
 // uncompressed geometry section (its contexts and their bodies, as the
-// corpus files hold them). Seed it with the corpus's inflated geometry
-// sections:
+// corpus files hold them). Seeds: the corpus's inflated geometry sections
+// (*.geometry) and the sample bodies written by the coder (*.body):
 //   build/fuzz/bin/fuzz_compressed_brep fuzz/seeds/compressed_brep
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,7 @@
-// The graphics records of a file structure's globals and of scene
-// settings, read from hostile bytes: every reader must end with a status,
-// never crash, hang or allocate what the data merely claims.
+// The graphics records of a file structure's globals, scene settings,
+// drafting standards and assembly constraints, read from hostile bytes:
+// every reader must end with a status, never crash, hang or allocate what
+// the data merely claims.
 //
 // The first byte picks the record and the stream version, the rest is the
 // record's bit stream. Seeds: any PRC file of tests/data/prc (its bytes
@@ -21,16 +22,21 @@
 #include "graphic/QmRgbColor.h"
 #include "graphic/QmSceneDisplayParameters.h"
 #include "graphic/QmTextureDefinition.h"
+#include "normes/QmNorme.h"
+#include "normes/QmStandard.h"
 #include "product/QmKernelStart.h"
+#include "product/QmPlacementInformation.h"
 #include "qmkgeom/QmgMemoryInputStream.h"
 #include "serialization/QmCartesianTransformationContent.h"
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmDeserializationHelper.h"
+#include "serialization/QmGlobalsKernelTables.h"
 #include "serialization/QmGraphicsRecordStream.h"
 #include "serialization/QmLineStyleStream.h"
 #include "serialization/QmMaterialStream.h"
 #include "serialization/QmPhysicsStream.h"
 #include "serialization/QmSceneStream.h"
+#include "serialization/QmStandardStream.h"
 #include "serialization/QmTextureStream.h"
 #include "transformation/QmMatrix.h"
 #include "view/QmPattern.h"
@@ -73,6 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 10: { QmMatrix m; QmCartesianTransformationContent::ReadCartesianTransformationContent(m, r, (pick & 0x80) != 0, true, false); break; }
     case 11: { QmCstPtr<QmLight> l; QmSceneStream::ReadPRCLight(r, l); break; }
     case 12: { QmCamera c; QmSceneStream::DeserializePRC(c, r); break; }
+    case 13: { QmCstPtr<QmNorme> n; QmCstPtr<QmStandard> s; QmStandardStream::ReadNorme(r, n); QmStandardStream::ReadStandard(r, s); break; }
+    case 15: { zrvq::mechanism::assembly::QmConnection set; set.DeserializePRC(r); break; }
+    case 14: { QmGlobalsKernelTables::ReadStandards(r); QmGlobalsKernelTables::ReadCameras(r); QmGlobalsKernelTables::ReadMaterialProperties(r); break; }
     default: { QmSceneDisplayParameters s; QmSceneStream::DeserializePRC(s, r); break; }
   }
   return 0;

@@ -11,11 +11,8 @@ namespace {
 
 constexpr uint32_t kNone = 0xFFFFFFFFu;
 
-uint16_t LowestKind(uint16_t remaining) {
-  for (const uint16_t kind : qmtess::kKindsInOrder)
-    if ((remaining & kind) != 0) return kind;
-  return 0;
-}
+// The kinds go in ascending bit order: the lowest bit left is the next.
+uint16_t LowestKind(uint16_t remaining) { return static_cast<uint16_t>(remaining & (~remaining + 1u)); }
 
 }  // namespace
 

@@ -187,6 +187,7 @@ void QmFileGraphicsTables::Reset() {
   m_aMappingOperators.clear();
   m_apMaterialProperties.clear();
   m_aStandards.clear();
+  m_apConstraints.clear();
   m_bBuilt = false;
   ResetIndexMaps();
 }

@@ -91,6 +91,10 @@ class QM_KERNEL_API QmFileGraphicsTables {
   int32_t GetWrittenStandardIndex(int32_t sessionPosition) const;
   std::vector<int32_t> m_aStandards;
 
+  // Assembly constraints written so far, in the order of their records;
+  // a constraint met again is written as its position + 1.
+  std::vector<QmCstPtr<QmPRCBase>> m_apConstraints;
+
   // The written tables.
   QmRgbColors m_oColours;
   QmMaterials m_oMaterials;

@@ -4,6 +4,7 @@ void QmFileIndexMaps::Clear() {
   for (auto& map : m_aMaps) map.clear();
   m_apCameras.clear();
   m_aMappingOperators.clear();
+  m_apConstraints.clear();
 }
 
 int32_t QmFileIndexMaps::GetMapped(Map map, int64_t fileIndex) const {

@@ -8,6 +8,7 @@
 
 #include "base/QmKernelExport.h"
 #include "core/QmCstPtr.h"
+#include "core/QmPRCBase.h"
 #include "graphic/QmCamera.h"
 
 class QM_KERNEL_API QmFileIndexMaps {
@@ -43,6 +44,8 @@ class QM_KERNEL_API QmFileIndexMaps {
   // and the mapping-operator values.
   std::vector<QmCstPtr<QmCamera>> m_apCameras;
   std::vector<int32_t> m_aMappingOperators;
+  // Assembly constraints read so far, in the order of their records.
+  std::vector<QmCstPtr<QmPRCBase>> m_apConstraints;
 
  private:
   std::vector<int32_t> m_aMaps[kMapCount];

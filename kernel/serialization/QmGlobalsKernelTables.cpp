@@ -18,6 +18,8 @@
 namespace {
 
 constexpr const char16_t* kSource = u"serialization/serializeproducttree";
+// From this version material properties carry their fields.
+constexpr uint32_t kPhysicsVersion = 15083;
 
 int Fail(QmDeserialization& reader, int line) { return QmStreamFailure(reader, kSource, line); }
 
@@ -130,6 +132,9 @@ int QmGlobalsKernelTables::ReadMaterialProperties(QmDeserialization& reader) {
   if (!ReadContext(reader, data, session)) return Fail(reader, __LINE__);
   uint32_t count = 0;
   if (!reader.ReadUnsignedInteger(&count)) return Fail(reader, __LINE__);
+  // Before 15083 an entry holds nothing at all: entries there are corrupt
+  // data (and a count of them would be read without end).
+  if (count != 0 && reader.GetVersion() < kPhysicsVersion) return Fail(reader, __LINE__);
   for (uint32_t k = 0; k < count; ++k) {
     QmCstPtr<QmMaterialProperties> properties(new QmMaterialProperties());
     if (!QmPhysicsStream::DeserializePRC(*properties, reader)) return 0;

@@ -54,6 +54,29 @@ class QM_KERNEL_API Qm3DTessData : public QmBaseTessData {
   QmTArray<float>& GetTextureCoordinatesForWrite();
   void ShareNormals(QmSharedFloatArray* holder);
   void ShareTextureCoordinates(QmSharedFloatArray* holder);
+  // A new private holder with a copy of the array replaces the current one.
+  void SetNormalsCopy(const QmTArray<float>& normals);
+  void SetTextureCoordinatesCopy(const QmTArray<float>& textureCoordinates);
+
+  // The checks after the content was read from a stream (read: the
+  // triangulated stream as read): a wire index past the coordinates or not
+  // on a point empties the wire index array and the faces' wires; a face
+  // record whose entries do not fit is emptied (its identifiers and
+  // behaviour stay). True.
+  bool CheckIndexesAfterRead(QmTArray<uint32_t>& read, bool mustRecalculateNormals);
+  // Rewrites the wire and triangulated streams after points or normals were
+  // merged (maps: new float index by old number). A wire index whose point
+  // lies beyond the map ends in ThrowStrongAssertFailed.
+  void RemapPointIndexes(const QmTArray<uint32_t>& pointMap, const QmTArray<uint32_t>& normalMap);
+  // The shortest edge of all triangles that is longer than 1e-6 (squared
+  // lengths below 1e-12 are degenerate: they set hasDegenerate and are left
+  // out). False, length untouched, when no edge was taken.
+  bool GetSmallestEdgeLength(double& length, uint8_t& hasDegenerate) const;
+  // Merges coincident points, then coincident normals, within the
+  // tolerance (with useSmallestEdge, at most a tenth of the shortest edge)
+  // and rewrites the streams. 0, or the point merge's status with nothing
+  // changed.
+  uint32_t RemoveDuplicatedVertices(double tolerance, bool useSmallestEdge);
   QmSharedFloatArray* GetNormalsHolder() const { return m_pNormals; }
   QmSharedFloatArray* GetTextureCoordinatesHolder() const { return m_pTextureCoordinates; }
   // Builds the normals from the triangles: a corner gets the area-weighted

@@ -43,14 +43,16 @@ QmgVector3d& ReadPoint3dFromFloats(QmgVector3d& point, const QmTArray<float>& va
 
 void QmBaseTessData::SetCoordinatesCopy(const QmTArray<float>& coordinates) {
   QmSharedFloatArray* copy = QmSharedFloatArray::CreateCopy(coordinates);
-  Clear();
+  // Only the coordinates are replaced: a derived tessellation keeps its
+  // other arrays and records.
+  QmBaseTessData::Clear();
   m_pCoordinates = copy;
 }
 
 void QmBaseTessData::ShareCoordinates(QmSharedFloatArray* holder) {
   if (holder == m_pCoordinates) return;
   if (holder != nullptr) holder->AddOwner();
-  Clear();
+  QmBaseTessData::Clear();
   m_pCoordinates = holder;
 }
 

@@ -165,4 +165,7 @@ struct QM_KERNEL_API QmFaceTessData {
   // visit before the record is visited, so that a visitor handed the bare
   // record reads its face number here.
   uint32_t m_uiFaceIndex = 0;
+  // 1 when the body's tessellation found no computed tessellation for the
+  // face (it failed or was skipped).
+  uint8_t m_ucNoTessellation = 0;
 };

@@ -275,16 +275,19 @@ int32_t QmVJBSplineSurface::ReadRecord(QmVJDeserialization& state) {
 }
 
 bool QmVJBSplineSurface::BuildDecodedSurface(QmgCountedPtr<QmgBSplineSurface>* out) const {
+  // After preparation the coded fields stand beside what they decode to;
+  // after reading the fields are the decoded values.
+  const bool prepared = !m_aDecodedPoints.empty();
   QmgArray<QmgVector3d> points;
   QmgArray<double> weights;
   QmgArray<double> knots[2];
   QmgArray<uint32_t> multiplicities[2];
-  for (const QmgVector3d& p : m_aPoints)
+  for (const QmgVector3d& p : prepared ? m_aDecodedPoints : m_aPoints)
     if (points.Append(p) == 0xFFFFFFFFu) return false;
   for (double w : m_aWeights)
     if (weights.Append(w) == 0xFFFFFFFFu) return false;
   for (int dir = 0; dir < 2; ++dir) {
-    for (double k : m_aKnots[dir])
+    for (double k : prepared ? m_aDecodedKnots[dir] : m_aKnots[dir])
       if (knots[dir].Append(k) == 0xFFFFFFFFu) return false;
     for (uint32_t m : m_aMultiplicities[dir])
       if (multiplicities[dir].Append(m) == 0xFFFFFFFFu) return false;
@@ -424,6 +427,18 @@ bool QmVJBSplineSurface::PrepareFromSurface(const QmgBSplineSurface& surface) {
       const double value = (knots[dir][k] - knots[dir][0]) / range;
       m_aKnots[dir].push_back(value - previous);
       previous = previous + (value - previous);
+    }
+  }
+  // What the reader decodes: the predicted net and the normalised knots.
+  m_aDecodedPoints = decoded;
+  for (int dir = 0; dir < 2; ++dir) {
+    const uint32_t n = knots[dir].m_uiCount;
+    m_aDecodedKnots[dir].assign(n, 0.0);
+    for (uint32_t k = 0; k < n; ++k) m_aDecodedKnots[dir][k] = static_cast<double>(k) / static_cast<double>(n - 1);
+    if (m_ucKnotKind[dir] == 1) {
+      for (uint32_t k = 1; k + 1 < n; ++k) m_aDecodedKnots[dir][k] = m_aDecodedKnots[dir][k - 1] + m_aKnots[dir][k - 1];
+      m_aDecodedKnots[dir][0] = 0.0;
+      m_aDecodedKnots[dir][n - 1] = 1.0;
     }
   }
   // Weights, as raw doubles.

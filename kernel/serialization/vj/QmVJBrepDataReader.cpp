@@ -226,7 +226,8 @@ bool QmVJBrepDataReader::ReadFace(QmFace& face, uint8_t& orientation) {
     if (state.GetStatus() == 0) state.SetStatus(1);
     return false;
   }
-  if (!record->IsIso() && GetVJTarget(&face) == nullptr) AttachVJObject(&face, record.Get());
+  // Iso records too: the shell's iso bits are checked against them.
+  if (GetVJTarget(&face) == nullptr) AttachVJObject(&face, record.Get());
   if (face.GetNumberOfLoops() == 1) face.SetOuterLoopIndex(0);
   return true;
 }
@@ -266,8 +267,9 @@ bool QmVJBrepDataReader::CompleteEdgeCurve(QmEdge& edge, QmCoEdge& coEdge) {
   if (edge.GetEndVertex() != nullptr) edge.GetEndVertex()->GetPoint(end);
   QmgCountedPtr<QmgCurve> curve;
   if (auto* record = dynamic_cast<QmVJCurve*>(GetVJTarget(&edge)); record != nullptr) {
+    // The edge runs as the co-edge that read its record: from its start
+    // to its end vertex, whichever of its co-edges comes here first.
     if (record->BuildCurve(start, end, &curve)) {
-      if (record->m_pFirstCoEdge == &coEdge && coEdge.GetNextNeighbour() == nullptr) return false;
       edge.SetCurve(curve.Get());
       AttachVJObject(&edge, nullptr);
       return true;

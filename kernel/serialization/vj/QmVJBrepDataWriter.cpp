@@ -146,11 +146,24 @@ int32_t QmVJBrepDataWriter::Prepare(double baseTolerance) {
       return;
     }
     AttachVJObject(&face, record.Get());
+    // The edges of an iso face are numbered first: its last two sides are
+    // implied by the first two.
+    if (record->IsIso()) {
+      QmLoop* loop = face.GetLoop(0);
+      for (uint32_t k = 0; k < loop->GetCoEdgeCount() && result == 0; ++k) {
+        QmCoEdge& coEdge = *loop->GetCoEdge(k);
+        // Every side of an iso B-spline face is implied by its surface.
+        const uint8_t implied = (k >= 2 || record->IsKindOf(qm::ident::TypeOf<qm::ident::QmVJIsoBSplineSurface>())) ? 1 : 0;
+        if (GetVJTarget(coEdge.GetEdge()) == nullptr && !RegisterEdge(coEdge, implied)) result = -1;
+      }
+    }
   });
   if (result != 0) return result;
   m_uiVertexCountA = m_uiVertexRecords;
   m_uiEdgeCountB = m_uiEdgeRecords;
   ForEachFace(body, [&](QmShell&, QmFace& face, uint32_t) {
+    auto* record = dynamic_cast<QmVJFace*>(GetVJTarget(&face));
+    if (record != nullptr && record->IsIso()) return;
     ForEachCoEdge(face, [&](QmCoEdge& coEdge) {
       if (result == 0 && GetVJTarget(coEdge.GetEdge()) == nullptr && !RegisterEdge(coEdge, 0)) result = -1;
     });

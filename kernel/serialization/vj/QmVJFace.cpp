@@ -1,7 +1,18 @@
 #include "serialization/vj/QmVJFace.h"
 
+#include <cmath>
+#include <utility>
+
 #include "core/QmCstPtr.h"
+#include "qmkgeom/QmKGeomCurveCreation.h"
+#include "qmkgeom/QmgAxis2Placement.h"
+#include "qmkgeom/QmgBSplineSurface.h"
 #include "qmkgeom/QmgCurve.h"
+#include "qmkgeom/QmgCircle.h"
+#include "qmkgeom/QmgCylinder.h"
+#include "qmkgeom/QmgDomain.h"
+#include "qmkgeom/QmgPlane.h"
+#include "qmkgeom/QmgSurface.h"
 #include "qmkgeom/QmgDeserialization.h"
 #include "qmkgeom/QmgInterval.h"
 #include "qmkgeom/QmgSerialization.h"
@@ -10,6 +21,7 @@
 #include "serialization/vj/QmVJCoderTolerances.h"
 #include "serialization/vj/QmVJCurve.h"
 #include "serialization/vj/QmVJCurveBuilder.h"
+#include "serialization/vj/QmVJEdge.h"
 #include "serialization/vj/QmVJSerialization.h"
 #include "serialization/vj/QmVJTopologyRecords.h"
 #include "topology/QmCoEdge.h"
@@ -128,6 +140,30 @@ uint8_t SecondCoEdgeOrientation(QmVJDeserialization& state, const QmCoEdge& full
   return refAlike != fullAlike ? 1 : 0;
 }
 
+// A co-edge of the loop (being read) joins the edge of the index that a
+// full record made: its sense follows from the edge's first co-edge.
+bool JoinEdge(QmVJDeserialization& state, const QmFace& face, uint8_t faceOrientation, const QmLoop& loop,
+              QmCoEdge& coEdge, uint32_t index) {
+  QmCoEdge* first = state.m_aEdgeCoEdges[index];
+  if (first == nullptr || first->GetLoop() == nullptr) {
+    state.SetStatus(1);
+    return false;
+  }
+  coEdge.SetNeighbour(first);
+  if (state.m_oCoEdgeFaces.count(first) == 0) {
+    coEdge.SetOrientation(first->GetOrientation());
+  } else if (first->GetLoop() == &loop) {
+    coEdge.SetOrientation(first->GetOrientation() == 0 ? 1 : 0);
+  } else {
+    // The rule holds for a first co-edge that runs with its edge; one that
+    // runs against it (the rebuilt far side of an iso face) turns it over.
+    const uint8_t sense =
+        SecondCoEdgeOrientation(state, *first, face, faceOrientation, loop.GetOrientation(), faceOrientation);
+    coEdge.SetOrientation(first->GetOrientation() == 0 ? (sense == 0 ? 1 : 0) : sense);
+  }
+  return true;
+}
+
 struct CoEdgeRead {
   // 0 after a co-edge, 1 after an end-of-loop marker, 2 after the end of
   // the face.
@@ -241,20 +277,7 @@ bool ReadCoEdge(QmVJDeserialization& state, QmFace& face, uint8_t faceOrientatio
   }
   QmCstPtr<QmEdge> edge = state.m_aEdges[index];
   if (edge) {
-    QmCoEdge* first = state.m_aEdgeCoEdges[index];
-    if (first == nullptr || first->GetLoop() == nullptr) {
-      state.SetStatus(1);
-      return false;
-    }
-    coEdge->SetNeighbour(first);
-    if (state.m_oCoEdgeFaces.count(first) == 0) {
-      coEdge->SetOrientation(first->GetOrientation());
-    } else if (first->GetLoop() == &loop) {
-      coEdge->SetOrientation(first->GetOrientation() == 0 ? 1 : 0);
-    } else {
-      coEdge->SetOrientation(
-          SecondCoEdgeOrientation(state, *first, face, faceOrientation, loop.GetOrientation(), faceOrientation));
-    }
+    if (!JoinEdge(state, face, faceOrientation, loop, *coEdge, index)) return false;
   } else {
     edge = new QmEdge();
     edge->SetTolerance(*GetVJBaseTolerance());
@@ -275,11 +298,8 @@ bool ReadLoops(QmVJDeserialization& state, QmFace& face, uint8_t faceOrientation
     if (!Bit(state, &orientation)) return false;
     QmCstPtr<QmLoop> loop(new QmLoop(orientation ? 1 : 0));
     CoEdgeRead read;
-    bool first = true;
     for (;;) {
       if (!ReadCoEdge(state, face, faceOrientation, *loop, read, iso)) return false;
-      (void)first;
-      first = false;
       if (read.status != 0) break;
     }
     if (state.GetAuthoringVersion() >= 3098 && IsZeroLengthLineLoop(*loop)) loop->GetCoEdge(0)->GetEdge()->SetCurve(nullptr);
@@ -315,7 +335,7 @@ int32_t QmVJFace::WriteBaseRecord(QmFace& face, uint8_t orientation, QmVJSeriali
   state.m_aFacesWithBaseData.push_back(&face);
   const bool faceBit = (orientation == 1) != m_bReversed;
   stream.WriteBit(faceBit);
-  if (IsIso()) return 0;
+  if (IsIso()) return WriteIsoRecord(face, state);
   const uint32_t loops = face.GetNumberOfLoops();
   stream.WriteBit(loops != 0);
   if (loops == 0) return 1;
@@ -324,11 +344,7 @@ int32_t QmVJFace::WriteBaseRecord(QmFace& face, uint8_t orientation, QmVJSeriali
     stream.WriteBit((loop->GetOrientation() == 1) != m_bReversed);
     if (loop->IsVertexLoop()) {
       // A point loop travels as a zero-length line on its edge.
-      QmCoEdge* coEdge = loop->GetCoEdge(0);
-      QmEdge* edge = coEdge->GetEdge();
-      const bool ok = WriteCoEdge(*coEdge, state);
-      (void)edge;
-      if (!ok) return 0;
+      if (!WriteCoEdge(*loop->GetCoEdge(0), state)) return 0;
     } else {
       for (uint32_t k = 0; k < loop->GetCoEdgeCount(); ++k) {
         if (!WriteCoEdge(*loop->GetCoEdge(k), state)) return 0;
@@ -346,9 +362,10 @@ int32_t QmVJFace::ReadBaseRecord(QmVJDeserialization& state, QmFace& face, bool&
   if (!Bit(state, &bit)) return 0;
   orientation = bit;
   if (IsIso()) {
-    // Iso faces are not decoded by this coder.
-    state.SetStatus(1);
-    return 0;
+    state.m_iMode = 0;
+    const int32_t result = ReadIsoRecord(state, face, bit ? 1 : 0);
+    state.m_iMode = -1;
+    return result;
   }
   state.m_iMode = 1;
   bool hasLoops = false;
@@ -363,12 +380,6 @@ int32_t QmVJFace::ReadBaseRecord(QmVJDeserialization& state, QmFace& face, bool&
   return result;
 }
 
-int32_t QmVJIsoPlane::Read(QmVJDeserialization& state, QmFace& face, bool& orientation) {
-  return ReadBaseRecord(state, face, orientation);
-}
-int32_t QmVJIsoCylinder::Read(QmVJDeserialization& state, QmFace& face, bool& orientation) {
-  return ReadBaseRecord(state, face, orientation);
-}
 int32_t QmVJIsoTorus::Read(QmVJDeserialization& state, QmFace& face, bool& orientation) {
   return ReadBaseRecord(state, face, orientation);
 }
@@ -387,9 +398,6 @@ int32_t QmVJIsoSurfOfRevolution::Read(QmVJDeserialization& state, QmFace& face, 
 int32_t QmVJIsoSweep::Read(QmVJDeserialization& state, QmFace& face, bool& orientation) {
   return ReadBaseRecord(state, face, orientation);
 }
-int32_t QmVJIsoBSplineSurface::Read(QmVJDeserialization& state, QmFace& face, bool& orientation) {
-  return ReadBaseRecord(state, face, orientation);
-}
 
 // The extrusion, revolution and sweep records have no kind code: no stream
 // holds them.
@@ -404,4 +412,480 @@ int32_t QmVJAnaSurfOfRevolution::Read(QmVJDeserialization& state, QmFace&, bool&
 int32_t QmVJAnaSweep::Read(QmVJDeserialization& state, QmFace&, bool&) {
   state.SetStatus(1);
   return 0;
+}
+
+// ---- iso faces ---------------------------------------------------------------------------------
+
+int32_t QmVJFace::WriteIsoRecord(QmFace& face, QmVJSerialization& state) {
+  QmgSerialization& stream = state.Stream();
+  if (face.GetNumberOfLoops() != 1 || face.GetLoop(0)->GetCoEdgeCount() != 4) return 0;
+  QmLoop* loop = face.GetLoop(0);
+  QmCoEdge* co[4] = {loop->GetCoEdge(0), loop->GetCoEdge(1), loop->GetCoEdge(2), loop->GetCoEdge(3)};
+  stream.WriteBit((loop->GetOrientation() == 1) != m_bReversed);
+  if (!WriteCoEdge(*co[0], state) || !WriteCoEdge(*co[1], state)) return 0;
+  bool bothNew = true;
+  for (int k = 2; k < 4; ++k) {
+    auto* record = dynamic_cast<QmVJEdge*>(GetVJTarget(co[k]->GetEdge()));
+    if (record == nullptr) return 0;
+    if (record->m_pCreatingCoEdge != co[k]) {
+      stream.WriteBit(false);
+      WriteVJUnsignedBits(stream, record->m_uiIndex, state.m_uiIndexWidth);
+      bothNew = false;
+    } else {
+      stream.WriteBit(true);
+      ++state.m_uiEdgesWritten;
+    }
+  }
+  if (bothNew) {
+    QmVertex* corner = GetVJCoEdgeEndVertex(*co[2]);
+    if (corner == nullptr || !WriteVJVertexRef(state, co[2], *corner)) return 0;
+  }
+  return 1;
+}
+
+int32_t QmVJFace::ReadIsoRecord(QmVJDeserialization& state, QmFace& face, uint8_t faceOrientation) {
+  QmgDeserialization& stream = state.Stream();
+  bool orientation = false;
+  if (!Bit(state, &orientation)) return 0;
+  QmCstPtr<QmLoop> loop(new QmLoop(orientation ? 1 : 0));
+  for (int k = 0; k < 2; ++k) {
+    CoEdgeRead read;
+    if (!ReadCoEdge(state, face, faceOrientation, *loop, read, true)) return 0;
+    if (read.status != 0) {
+      // An end marker where an iso face's co-edge must be.
+      state.SetStatus(1);
+      return 0;
+    }
+  }
+  face.AddLoop(loop);
+  if (!RebuildSurface(face)) {
+    state.SetStatus(1);
+    return 0;
+  }
+  QmCstPtr<QmCoEdge> far[2] = {QmCstPtr<QmCoEdge>(new QmCoEdge()), QmCstPtr<QmCoEdge>(new QmCoEdge())};
+  bool isNew[2] = {true, true};
+  for (int k = 0; k < 2; ++k) {
+    state.m_oCoEdgeFaces[far[k].Get()] = &face;
+    bool bit = false;
+    if (!Bit(state, &bit)) return 0;
+    isNew[k] = bit;
+    if (bit) continue;
+    uint32_t index = 0;
+    if (!ReadVJUnsignedBits(stream, state.m_uiIndexWidth, &index)) return 0;
+    if (!state.ReserveEdge(index) || !state.m_aEdges[index] ||
+        !JoinEdge(state, face, faceOrientation, *loop, *far[k], index)) {
+      state.SetStatus(1);
+      return 0;
+    }
+    far[k]->SetEdge(state.m_aEdges[index].Get());
+  }
+  QmVertex* corner = nullptr;
+  if (isNew[0] && isNew[1]) {
+    bool hasPoint = false;
+    if (!ReadVJVertexRef(state, corner, hasPoint)) return 0;
+    if (corner == nullptr || !hasPoint) {
+      state.SetStatus(1);
+      return 0;
+    }
+  }
+  // Co-edges 0 and 1 meet at one corner.
+  QmCoEdge* first = loop->GetCoEdge(0);
+  QmCoEdge* second = loop->GetCoEdge(1);
+  if (GetVJCoEdgeEndVertex(*first) != GetVJCoEdgeStartVertex(*second)) {
+    first->SetOrientation(first->GetOrientation() == 0 ? 1 : 0);
+    if (GetVJCoEdgeEndVertex(*first) != GetVJCoEdgeStartVertex(*second)) {
+      first->SetOrientation(first->GetOrientation() == 0 ? 1 : 0);
+      second->SetOrientation(second->GetOrientation() == 0 ? 1 : 0);
+    }
+  }
+  QmVertex* v0 = GetVJCoEdgeStartVertex(*first);
+  QmVertex* v1 = GetVJCoEdgeEndVertex(*first);
+  QmVertex* v2 = GetVJCoEdgeEndVertex(*second);
+  if (v0 == nullptr || v1 == nullptr || v2 == nullptr || v1 != GetVJCoEdgeStartVertex(*second)) {
+    state.SetStatus(1);
+    return 0;
+  }
+  // The fourth corner from an existing far edge.
+  for (int k = 0; k < 2 && corner == nullptr; ++k) {
+    if (isNew[k]) continue;
+    const QmEdge* edge = far[k]->GetEdge();
+    const QmVertex* known = k == 0 ? v2 : v0;
+    corner = edge->GetStartVertex() == known ? edge->GetEndVertex() : edge->GetStartVertex();
+  }
+  if (corner == nullptr) {
+    state.SetStatus(1);
+    return 0;
+  }
+  // The new far edges: co-edge 2 from V2 to V3, co-edge 3 from V3 to V0,
+  // each a copy of the opposite side's curve moved by the vector between
+  // the corners (a straight side between the corners when that side has
+  // no curve).
+  QmVertex* ends[2][2] = {{v2, corner}, {corner, v0}};
+  const QmCoEdge* opposite[2] = {first, second};
+  const QmgVector3d p0 = PointOf(v0), p1 = PointOf(v1), p2 = PointOf(v2);
+  const QmgVector3d moves[2] = {p2 - p1, p0 - p1};
+  for (int k = 0; k < 2; ++k) {
+    if (!isNew[k]) continue;
+    QmgVector3d s, e;
+    ends[k][0]->GetPoint(s);
+    ends[k][1]->GetPoint(e);
+    QmgCountedPtr<QmgCurve> curve;
+    uint8_t sense = 1;
+    QmVertex* edgeStart = ends[k][0];
+    QmVertex* edgeEnd = ends[k][1];
+    const QmEdge* source = opposite[k]->GetEdge();
+    const QmgCurve* sourceCurve = source != nullptr ? source->GetCurve() : nullptr;
+    if (sourceCurve != nullptr && sourceCurve->GetType() != kQmgTypeLine) {
+      QmgCurve* copy = sourceCurve->Clone();
+      QmgAxis2Placement move;
+      move.m_origin = moves[k];
+      if (copy == nullptr || copy->Transform(move) != 0) {
+        delete copy;
+        state.SetStatus(1);
+        return 0;
+      }
+      curve = QmgCountedPtr<QmgCurve>(copy);
+      if (!source->GetInterval().IsEmpty() && copy->SetInterval(source->GetInterval()) != 0) {
+        state.SetStatus(1);
+        return 0;
+      }
+      // The copy runs as the opposite side's edge, against the loop when
+      // that side runs with its edge.
+      if (opposite[k]->GetOrientation() != 0) {
+        sense = 0;
+        edgeStart = ends[k][1];
+        edgeEnd = ends[k][0];
+      }
+    } else if (!MakeVJStraightLine(s, e, &curve)) {
+      state.SetStatus(1);
+      return 0;
+    }
+    const uint32_t n = state.NextEdgeIndex(true);
+    if (!state.ReserveEdge(n)) {
+      state.SetStatus(1);
+      return 0;
+    }
+    QmCstPtr<QmEdge> edge(new QmEdge(edgeStart, edgeEnd, curve.Get(), QmgInterval(), *GetVJBaseTolerance()));
+    state.m_aEdges[n] = edge;
+    state.m_aEdgeCoEdges[n] = far[k].Get();
+    state.AdvanceEdgeIndex(true);
+    far[k]->SetOrientation(sense);
+    far[k]->SetEdge(edge.Get());
+  }
+  loop->AddCoEdge(far[0].Get());
+  loop->AddCoEdge(far[1].Get());
+  return 1;
+}
+
+// ---- the iso plane ----------------------------------------------------------------------------
+
+int32_t QmVJIsoPlane::Write(QmFace& face, uint8_t orientation, QmVJSerialization& state) {
+  QmgSerialization& stream = state.Stream();
+  WriteVJKindCode(stream, kQmVJIsoPlane);
+  stream.WriteDouble(m_normal.m_dX);
+  stream.WriteDouble(m_normal.m_dY);
+  stream.WriteBit(m_normal.m_dZ > 0.0);
+  return WriteBaseRecord(face, orientation, state);
+}
+
+int32_t QmVJIsoPlane::Read(QmVJDeserialization& state, QmFace& face, bool& orientation) {
+  QmgDeserialization& stream = state.Stream();
+  double x = 0.0, y = 0.0;
+  bool positive = false;
+  if (!stream.ReadDouble(&x) || !stream.ReadDouble(&y) || !stream.ReadBit(&positive)) return 0;
+  if (!std::isfinite(x) || !std::isfinite(y)) {
+    state.SetStatus(1);
+    return 0;
+  }
+  const double z = std::sqrt(std::fabs(1.0 - x * x - y * y));
+  m_normal = QmgVector3d(x, y, positive ? z : -z);
+  return ReadBaseRecord(state, face, orientation);
+}
+
+bool QmVJIsoPlane::RebuildSurface(QmFace& face) {
+  if (face.GetNumberOfLoops() == 0 || face.GetLoop(0)->GetCoEdgeCount() < 2) return false;
+  const QmLoop* loop = face.GetLoop(0);
+  const QmVertex* a = GetVJCoEdgeStartVertex(*loop->GetCoEdge(0));
+  const QmVertex* b = GetVJCoEdgeEndVertex(*loop->GetCoEdge(0));
+  const QmVertex* c = GetVJCoEdgeEndVertex(*loop->GetCoEdge(1));
+  if (a == nullptr || b == nullptr || c == nullptr) return false;
+  const QmgVector3d origin = PointOf(a);
+  QmgVector3d normal = m_normal;
+  if (normal.SquaredLength() <= 1e-24) {
+    QmgVector3d u = PointOf(b) - origin, v = PointOf(c) - origin;
+    u.Normalize();
+    v.Normalize();
+    normal = u.Cross(v);
+    if (!normal.Normalize()) return false;
+    if (loop->GetOrientation() == 0) normal = normal * -1.0;
+  }
+  QmgVector3d x(1.0, 0.0, 0.0);
+  x = x - normal * x.Dot(normal);
+  if (!x.Normalize()) {
+    x = QmgVector3d(0.0, 1.0, 0.0) - normal * normal.m_dY;
+    if (!x.Normalize()) return false;
+  }
+  QmgAxis2Placement frame;
+  frame.m_origin = origin;
+  frame.m_zAxis = normal;
+  frame.m_xAxis = x;
+  frame.m_yAxis = normal.Cross(x);
+  frame.Update();
+  QmgCountedPtr<QmgSurface> plane;
+  if (QmgPlane::Create(frame, &plane) != 0) return false;
+  face.SetSurface(plane.Get());
+  return true;
+}
+
+// ---- the iso cylinder -------------------------------------------------------------------------
+
+int32_t QmVJIsoCylinder::Write(QmFace& face, uint8_t orientation, QmVJSerialization& state) {
+  WriteVJKindCode(state.Stream(), kQmVJIsoCylinder);
+  return WriteBaseRecord(face, orientation, state);
+}
+
+int32_t QmVJIsoCylinder::Read(QmVJDeserialization& state, QmFace& face, bool& orientation) {
+  return ReadBaseRecord(state, face, orientation);
+}
+
+bool QmVJIsoCylinder::RebuildSurface(QmFace& face) {
+  // The circle among the first two sides gives the frame and the radius,
+  // the other side the axis direction.
+  if (face.GetNumberOfLoops() == 0 || face.GetLoop(0)->GetCoEdgeCount() < 2) return false;
+  const QmLoop* loop = face.GetLoop(0);
+  const QmCoEdge* sides[2] = {loop->GetCoEdge(0), loop->GetCoEdge(1)};
+  int circle = -1;
+  for (int k = 0; k < 2 && circle < 0; ++k) {
+    const QmEdge* edge = sides[k]->GetEdge();
+    if (edge != nullptr && edge->GetCurve() != nullptr && edge->GetCurve()->GetType() == kQmgTypeCircle) circle = k;
+  }
+  if (circle < 0) {
+    QmVJIsoPlane plane;
+    return plane.RebuildSurface(face);
+  }
+  QmgAxis2Placement placement;
+  double radius = 0.0;
+  QmgVector3d scale;
+  const auto* arc = static_cast<const QmgCircle*>(sides[circle]->GetEdge()->GetCurve());
+  if (arc->GetDefinition(&placement, &radius, &scale) != 0) return false;
+  radius *= scale.m_dX;
+  const QmEdge* other = sides[1 - circle]->GetEdge();
+  QmgVector3d axis = placement.m_zAxis;
+  if (other != nullptr && other->GetStartVertex() != nullptr && other->GetEndVertex() != nullptr) {
+    QmgVector3d d = PointOf(other->GetEndVertex()) - PointOf(other->GetStartVertex());
+    if (d.Normalize()) axis = d.Dot(placement.m_zAxis) < 0.0 ? d * -1.0 : d;
+  }
+  QmgVector3d x = placement.m_xAxis - axis * placement.m_xAxis.Dot(axis);
+  if (!x.Normalize()) return false;
+  QmgAxis2Placement frame;
+  frame.m_origin = placement.m_origin;
+  frame.m_zAxis = axis;
+  frame.m_xAxis = x;
+  frame.m_yAxis = axis.Cross(x);
+  frame.Update();
+  QmgCountedPtr<QmgSurface> cylinder;
+  if (QmgCylinder::Create(frame, radius, &cylinder) != 0) return false;
+  constexpr double kUnbounded = 12345.0;
+  if (cylinder->SetDomain(QmgDomain(0.0, -kUnbounded, 360.0, kUnbounded)) != 0 ||
+      cylinder->SetParameterRange(QmgDomain(0.0, -kUnbounded, 2.0 * 3.14159265358979323846 * radius, kUnbounded)) != 0)
+    return false;
+  face.SetSurface(cylinder.Get());
+  return true;
+}
+
+// ---- the iso B-spline face --------------------------------------------------------------------
+
+bool QmVJIsoBSplineSurface::RebuildSurface(QmFace& face) { return face.GetSurface() != nullptr; }
+
+int32_t QmVJIsoBSplineSurface::Read(QmVJDeserialization& state, QmFace& face, bool& orientation) {
+  state.m_aFacesWithBaseData.push_back(QmCstPtr<QmFace>(&face));
+  bool bit = false;
+  if (!Bit(state, &bit)) return 0;
+  orientation = bit;
+  state.m_iMode = 0;
+  struct ModeBack {
+    QmVJDeserialization& state;
+    ~ModeBack() { state.m_iMode = -1; }
+  } modeBack{state};
+  const uint8_t faceOrientation = bit ? 1 : 0;
+  bool loopOrientation = false, a = false, b = false, d = false;
+  if (!Bit(state, &loopOrientation) || !Bit(state, &a) || !Bit(state, &b) || !Bit(state, &d)) return 0;
+  m_ucSideA = a ? 1 : 0;
+  m_ucSideB = b ? 1 : 0;
+  m_ucSideD = d ? 1 : 0;
+  if (!ReadRecord(state)) return 0;
+  QmgCountedPtr<QmgBSplineSurface> surface;
+  if (!BuildDecodedSurface(&surface)) {
+    state.SetStatus(1);
+    return 0;
+  }
+  face.SetSurface(surface.Get());
+  QmCstPtr<QmLoop> loop(new QmLoop(loopOrientation ? 1 : 0));
+  QmCstPtr<QmCoEdge> co[4];
+  bool isNew[4] = {false, false, false, false};
+  uint32_t kinds[4] = {0, 0, 0, 0};
+  QmCstPtr<QmVJCurve> circles[4];
+  for (int k = 0; k < 4; ++k) {
+    co[k] = new QmCoEdge();
+    state.m_oCoEdgeFaces[co[k].Get()] = &face;
+    if (!Bit(state, &bit)) return 0;
+    if (bit) {
+      uint32_t index = 0;
+      if (!ReadVJUnsignedBits(state.Stream(), state.m_uiIndexWidth, &index)) return 0;
+      if (!state.ReserveEdge(index) || !state.m_aEdges[index] ||
+          !JoinEdge(state, face, faceOrientation, *loop, *co[k], index)) {
+        state.SetStatus(1);
+        return 0;
+      }
+      co[k]->SetEdge(state.m_aEdges[index].Get());
+      continue;
+    }
+    isNew[k] = true;
+    bool first = false;
+    if (!Bit(state, &first)) return 0;
+    if (first) {
+      kinds[k] = 1;
+      continue;
+    }
+    bool second = false;
+    if (!Bit(state, &second)) return 0;
+    kinds[k] = second ? 2 : 0;
+    if (second) {
+      circles[k] = CreateVJCurveRecord(state, kQmVJCircle);
+      if (!circles[k]) return 0;
+      state.m_aRecordsRead.push_back(QmCstPtr<QmTarget>(circles[k].Get()));
+      if (!circles[k]->Read(state)) {
+        if (state.GetStatus() == 0) state.SetStatus(1);
+        return 0;
+      }
+    }
+  }
+  // Corners: between two rebuilt sides read here, else from the existing
+  // edges in their co-edges' directions.
+  QmVertex* corners[4] = {nullptr, nullptr, nullptr, nullptr};
+  for (int k = 0; k < 4; ++k) {
+    if (!isNew[k] || !isNew[(k + 3) % 4]) continue;
+    bool hasPoint = false;
+    if (!ReadVJVertexRef(state, corners[k], hasPoint)) return 0;
+    if (corners[k] == nullptr || !hasPoint) {
+      state.SetStatus(1);
+      return 0;
+    }
+  }
+  for (int k = 0; k < 4; ++k) {
+    if (isNew[k]) continue;
+    QmVertex* start = GetVJCoEdgeStartVertex(*co[k]);
+    QmVertex* end = GetVJCoEdgeEndVertex(*co[k]);
+    if (corners[k] == nullptr) corners[k] = start;
+    if (corners[(k + 1) % 4] == nullptr) corners[(k + 1) % 4] = end;
+  }
+  for (QmVertex* corner : corners) {
+    if (corner == nullptr) {
+      state.SetStatus(1);
+      return 0;
+    }
+  }
+  const QmgDomain domain = surface->GetDomain();
+  const double u0 = domain.m_min.m_dX, v0 = domain.m_min.m_dY, u1 = domain.m_max.m_dX, v1 = domain.m_max.m_dY;
+  int side = m_ucSideA + 2 * m_ucSideB;
+  for (int k = 0; k < 4; ++k, side = (side + (m_ucSideD != 0 ? 1 : 3)) % 4) {
+    if (!isNew[k]) continue;
+    QmVertex* start = corners[k];
+    QmVertex* end = corners[(k + 1) % 4];
+    const QmgVector3d s = PointOf(start), e = PointOf(end);
+    // The side's iso curve and its UV segment, turned to run from the
+    // start corner to the end corner.
+    const bool uFixed = side == 0 || side == 2;
+    const double value = side == 0 ? u0 : side == 1 ? v0 : side == 2 ? u1 : v1;
+    QmgVector3d uvA = uFixed ? QmgVector3d(value, v0, 0) : QmgVector3d(u0, value, 0);
+    QmgVector3d uvB = uFixed ? QmgVector3d(value, v1, 0) : QmgVector3d(u1, value, 0);
+    QmgCountedPtr<QmgCurve> iso;
+    if (surface->CreateIsoCurve(value, GetVJHundredthTolerance(), uFixed, &iso) != 0 || !iso) {
+      state.SetStatus(1);
+      return 0;
+    }
+    QmgVector3d isoStart;
+    const QmgInterval isoRange = iso->GetInterval();
+    if (iso->EvaluatePoint(isoRange.m_dMin, &isoStart) != 0) {
+      state.SetStatus(1);
+      return 0;
+    }
+    if ((isoStart - e).SquaredLength() < (isoStart - s).SquaredLength()) {
+      iso->Reverse();
+      std::swap(uvA, uvB);
+    }
+    QmgCountedPtr<QmgCurve> uv;
+    if (QmKGeomCreateLineCurve(uvA, uvB, 2, &uv) != 0) uv.Reset();
+    QmgCountedPtr<QmgCurve> curve;
+    if (kinds[k] == 1) {
+      curve = iso;
+    } else if (kinds[k] == 2) {
+      if (!circles[k]->BuildCurve(s, e, &curve) && !MakeVJStraightLine(s, e, &curve)) {
+        state.SetStatus(1);
+        return 0;
+      }
+    } else if (!MakeVJStraightLine(s, e, &curve)) {
+      state.SetStatus(1);
+      return 0;
+    }
+    const uint32_t n = state.NextEdgeIndex(true);
+    if (!state.ReserveEdge(n)) {
+      state.SetStatus(1);
+      return 0;
+    }
+    QmCstPtr<QmEdge> edge(new QmEdge(start, end, curve.Get(), QmgInterval(), *GetVJBaseTolerance()));
+    state.m_aEdges[n] = edge;
+    state.m_aEdgeCoEdges[n] = co[k].Get();
+    state.AdvanceEdgeIndex(true);
+    co[k]->SetOrientation(1);
+    co[k]->SetEdge(edge.Get());
+    if (uv) co[k]->SetUVCurveAndOrientation(uv.Get(), 1);
+  }
+  for (int k = 0; k < 4; ++k) loop->AddCoEdge(co[k].Get());
+  face.AddLoop(loop);
+  return 1;
+}
+
+int32_t QmVJIsoBSplineSurface::Write(QmFace& face, uint8_t orientation, QmVJSerialization& state) {
+  QmgSerialization& stream = state.Stream();
+  WriteVJKindCode(stream, kQmVJIsoBSplineSurface);
+  state.m_aFacesWithBaseData.push_back(&face);
+  stream.WriteBit(orientation == 1);
+  if (face.GetNumberOfLoops() != 1 || face.GetLoop(0)->GetCoEdgeCount() != 4) return 0;
+  QmLoop* loop = face.GetLoop(0);
+  stream.WriteBit(loop->GetOrientation() == 1);
+  stream.WriteBit(m_ucSideA != 0);
+  stream.WriteBit(m_ucSideB != 0);
+  stream.WriteBit(m_ucSideD != 0);
+  if (WriteRecord(state) != 1) return 0;
+  QmCoEdge* co[4] = {loop->GetCoEdge(0), loop->GetCoEdge(1), loop->GetCoEdge(2), loop->GetCoEdge(3)};
+  bool isNew[4];
+  for (int k = 0; k < 4; ++k) {
+    auto* record = dynamic_cast<QmVJEdge*>(GetVJTarget(co[k]->GetEdge()));
+    if (record == nullptr) return 0;
+    isNew[k] = record->m_pCreatingCoEdge == co[k];
+    if (!isNew[k]) {
+      stream.WriteBit(true);
+      WriteVJUnsignedBits(stream, record->m_uiIndex, state.m_uiIndexWidth);
+      continue;
+    }
+    stream.WriteBit(false);
+    ++state.m_uiEdgesWritten;
+    if (m_usSideKinds[k] == 1) {
+      stream.WriteBit(true);
+    } else if (m_usSideKinds[k] == 0) {
+      stream.WriteBit(false);
+      stream.WriteBit(false);
+    } else {
+      stream.WriteBit(false);
+      stream.WriteBit(true);
+      if (!m_pSideCircles[k] || !m_pSideCircles[k]->Write(state, co[k])) return 0;
+    }
+  }
+  for (int k = 0; k < 4; ++k) {
+    if (!isNew[k] || !isNew[(k + 3) % 4]) continue;
+    QmVertex* corner = GetVJCoEdgeStartVertex(*co[k]);
+    if (corner == nullptr || !WriteVJVertexRef(state, co[k == 0 ? 0 : k - 1], *corner)) return 0;
+  }
+  return 1;
 }

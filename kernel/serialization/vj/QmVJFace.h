@@ -17,7 +17,9 @@
 #include "qmkgeom/QmgVector3d.h"
 
 #include "base/QmKernelExport.h"
+#include "core/QmCstPtr.h"
 #include "core/QmTarget.h"
+#include "serialization/vj/QmVJCurve.h"
 #include "core/QmTypeIdentity.h"
 
 class QmFace;
@@ -47,9 +49,14 @@ class QM_KERNEL_API QmVJFace : public QmTarget {
   // error set.
   virtual int32_t Read(QmVJDeserialization& state, QmFace& face, bool& orientation);
 
-  // The frame every kind shares: base content place, orientation, loops.
+  // The frame every kind shares: base content place, orientation, loops
+  // (for an iso face: its loop orientation, its first two co-edges in full,
+  // the other two as edge indexes or rebuilt from the opposite ones, and
+  // the far corner when both are rebuilt).
   int32_t WriteBaseRecord(QmFace& face, uint8_t orientation, QmVJSerialization& state);
   int32_t ReadBaseRecord(QmVJDeserialization& state, QmFace& face, bool& orientation);
+  int32_t WriteIsoRecord(QmFace& face, QmVJSerialization& state);
+  int32_t ReadIsoRecord(QmVJDeserialization& state, QmFace& face, uint8_t faceOrientation);
 
   // Every orientation bit of the record is turned over (the rebuilt surface
   // runs against the kernel face's surface).
@@ -199,6 +206,9 @@ class QM_KERNEL_API QmVJBSplineSurface : public QmVJFace {
   double m_dWeightStep = 0.0;
   uint32_t m_uiWeightBits = 0;
   uint8_t m_ucClosed[2] = {0, 0};
+  // Writer side: the net and the normalised knots the reader will decode.
+  std::vector<QmgVector3d> m_aDecodedPoints;
+  std::vector<double> m_aDecodedKnots[2];
 };
 
 // A face whose surface is coded as it is (1001170).
@@ -221,6 +231,8 @@ class QM_KERNEL_API QmVJIsoPlane : public QmVJPlane {
   ~QmVJIsoPlane() override;
 
   bool IsIso() const override { return true; }
+  bool RebuildSurface(QmFace& face) override;
+  int32_t Write(QmFace& face, uint8_t orientation, QmVJSerialization& state) override;
   int32_t Read(QmVJDeserialization& state, QmFace& face, bool& orientation) override;
 };
 
@@ -234,6 +246,8 @@ class QM_KERNEL_API QmVJIsoCylinder : public QmVJCylinder {
   ~QmVJIsoCylinder() override;
 
   bool IsIso() const override { return true; }
+  bool RebuildSurface(QmFace& face) override;
+  int32_t Write(QmFace& face, uint8_t orientation, QmVJSerialization& state) override;
   int32_t Read(QmVJDeserialization& state, QmFace& face, bool& orientation) override;
 };
 
@@ -325,7 +339,24 @@ class QM_KERNEL_API QmVJIsoBSplineSurface : public QmVJBSplineSurface {
   ~QmVJIsoBSplineSurface() override;
 
   bool IsIso() const override { return true; }
+  // The face's own record: orientation, loop orientation, the three side
+  // bits, the surface record, then per side an edge index or how the
+  // reader rebuilds the side (the surface's iso curve, a straight segment
+  // or a circle record), then the corners between two rebuilt sides.
   int32_t Read(QmVJDeserialization& state, QmFace& face, bool& orientation) override;
+  // The surface is set while the face is read.
+  bool RebuildSurface(QmFace& face) override;
+  int32_t Write(QmFace& face, uint8_t orientation, QmVJSerialization& state) override;
+  // How the reader rebuilds each side the face writes: 0 straight, 1 the
+  // surface's iso curve, 2 a circle (its record kept here).
+  uint16_t m_usSideKinds[4] = {1, 1, 1, 1};
+  QmCstPtr<QmVJCurve> m_pSideCircles[4];
+
+  // Side of co-edge 0: a + 2 b (0 u = umin, 1 v = vmin, 2 u = umax,
+  // 3 v = vmax); d: the next co-edge lies on the next side.
+  uint8_t m_ucSideA = 0;
+  uint8_t m_ucSideB = 0;
+  uint8_t m_ucSideD = 1;
 };
 
 // The analytic form (1001121).

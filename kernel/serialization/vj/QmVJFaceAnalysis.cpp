@@ -7,7 +7,9 @@
 #include "qmkgeom/QmgAxis2Placement.h"
 #include "qmkgeom/QmgBSplineSurface.h"
 #include "qmkgeom/QmgCone.h"
+#include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgCylinder.h"
+#include "qmkgeom/QmgLine.h"
 #include "qmkgeom/QmgMemoryOutputStream.h"
 #include "qmkgeom/QmgPlane.h"
 #include "qmkgeom/QmgSerialization.h"
@@ -17,8 +19,12 @@
 #include "qmkgeom/QmgTypeIds.h"
 #include "serialization/vj/QmVJCoderPrimitives.h"
 #include "serialization/vj/QmVJCoderTolerances.h"
+#include "serialization/vj/QmVJEdge.h"
 #include "serialization/vj/QmVJFace.h"
+#include "topology/QmCoEdge.h"
+#include "topology/QmEdge.h"
 #include "topology/QmFace.h"
+#include "topology/QmLoop.h"
 
 namespace {
 
@@ -50,6 +56,140 @@ double UniformScale(const QmgVector3d& scale) {
 bool Radial(const QmgVector3d& p, const QmgVector3d& origin, const QmgVector3d& axis, QmgVector3d* out) {
   *out = (p - origin) - axis * (p - origin).Dot(axis);
   return out->Normalize();
+}
+
+// A face bounded by the rectangle of four iso-parameter lines of its
+// surface: one loop of four co-edges on straight edges, whose UV curves
+// are straight lines of constant u and constant v in turn.
+bool IsIsoFace(const QmFace& face, bool circles = false) {
+  if (face.GetNumberOfLoops() != 1) return false;
+  const QmLoop* loop = face.GetLoop(0);
+  if (loop->GetCoEdgeCount() != 4) return false;
+  int previous = -1;
+  for (uint32_t k = 0; k < 4; ++k) {
+    const QmCoEdge* coEdge = loop->GetCoEdge(k);
+    const QmEdge* edge = coEdge->GetEdge();
+    if (edge == nullptr || edge->GetCurve() == nullptr) return false;
+    const uint32_t kind = edge->GetCurve()->GetType();
+    if (kind != kQmgTypeLine && !(circles && kind == kQmgTypeCircle)) return false;
+    if (edge->GetStartVertex() == edge->GetEndVertex() && kind == kQmgTypeLine) return false;
+    // The UV curve stays on one line of constant v (along u) or u.
+    const QmgCurve* uv = coEdge->GetUVCurve();
+    if (uv == nullptr) return false;
+    const QmgInterval range = uv->GetInterval();
+    if (range.IsEmpty()) return false;
+    QmgVector3d samples[5];
+    for (int i = 0; i < 5; ++i)
+      if (uv->EvaluatePoint(range.m_dMin + (range.m_dMax - range.m_dMin) * i / 4.0, &samples[i]) != 0) return false;
+    const double du = std::fabs(samples[4].m_dX - samples[0].m_dX);
+    const double dv = std::fabs(samples[4].m_dY - samples[0].m_dY);
+    const double slack = 1e-9 * (std::fmax(du, dv) + 1.0);
+    bool constantU = true, constantV = true;
+    for (const QmgVector3d& p : samples) {
+      constantU = constantU && std::fabs(p.m_dX - samples[0].m_dX) <= slack;
+      constantV = constantV && std::fabs(p.m_dY - samples[0].m_dY) <= slack;
+    }
+    int along = -1;
+    if (constantV && !constantU) along = 0;
+    if (constantU && !constantV) along = 1;
+    if (along < 0 || along == previous) return false;
+    previous = along;
+  }
+  return true;
+}
+
+// The largest distance from 11 points of the curve over its interval to
+// the other curve.
+double CurveDistance(const QmgCurve& curve, const QmgInterval& range, const QmgCurve& other) {
+  double largest = 0.0;
+  const QmgInterval otherRange = other.GetInterval();
+  for (int i = 0; i <= 10; ++i) {
+    QmgVector3d p;
+    if (curve.EvaluatePoint(range.m_dMin + (range.m_dMax - range.m_dMin) * i / 10.0, &p) != 0) return 1e300;
+    QmgArray<QmgCurvePointResult> results;
+    if (other.ProjectPoint(&otherRange, p, true, nullptr, nullptr, 0, &results) != 0 || results.m_uiCount == 0)
+      return 1e300;
+    largest = std::fmax(largest, results[0].m_dValue);
+  }
+  return largest;
+}
+
+// A B-spline face bounded by the sides of its surface's parameter box: one
+// loop of four co-edges whose UV curves run along the sides in turn; each
+// side the reader rebuilds as the surface's iso curve (when the edge is
+// that curve within T / 4), as a straight segment (a line edge) or not at
+// all (the face is then no iso face).
+bool PrepareIsoBSplineFace(const QmFace& face, QmVJIsoBSplineSurface& record) {
+  if (face.GetNumberOfLoops() != 1) return false;
+  const QmLoop* loop = face.GetLoop(0);
+  if (loop->GetCoEdgeCount() != 4) return false;
+  const QmgSurface* surface = face.GetSurface();
+  const QmgDomain domain = surface->GetDomain();
+  const double du = domain.m_max.m_dX - domain.m_min.m_dX, dv = domain.m_max.m_dY - domain.m_min.m_dY;
+  if (!(du > 0.0) || !(dv > 0.0)) return false;
+  const double slack = 1e-9 * (std::fmax(du, dv) + 1.0);
+  int sides[4];
+  for (uint32_t k = 0; k < 4; ++k) {
+    const QmCoEdge* coEdge = loop->GetCoEdge(k);
+    const QmgCurve* uv = coEdge->GetUVCurve();
+    const QmEdge* edge = coEdge->GetEdge();
+    if (uv == nullptr || edge == nullptr || edge->GetCurve() == nullptr) return false;
+    const QmgInterval range = uv->GetInterval();
+    QmgVector3d a, b;
+    if (range.IsEmpty() || uv->EvaluatePoint(range.m_dMin, &a) != 0 || uv->EvaluatePoint(range.m_dMax, &b) != 0)
+      return false;
+    auto on = [&](double x, double value) { return std::fabs(x - value) <= slack; };
+    int side = -1;
+    if (on(a.m_dX, domain.m_min.m_dX) && on(b.m_dX, domain.m_min.m_dX)) side = 0;
+    else if (on(a.m_dY, domain.m_min.m_dY) && on(b.m_dY, domain.m_min.m_dY)) side = 1;
+    else if (on(a.m_dX, domain.m_max.m_dX) && on(b.m_dX, domain.m_max.m_dX)) side = 2;
+    else if (on(a.m_dY, domain.m_max.m_dY) && on(b.m_dY, domain.m_max.m_dY)) side = 3;
+    if (side < 0) return false;
+    // The whole UV curve runs on that side.
+    for (int i = 1; i < 4; ++i) {
+      QmgVector3d m;
+      if (uv->EvaluatePoint(range.m_dMin + (range.m_dMax - range.m_dMin) * i / 4.0, &m) != 0) return false;
+      const bool onSide = side == 0   ? on(m.m_dX, domain.m_min.m_dX)
+                          : side == 1 ? on(m.m_dY, domain.m_min.m_dY)
+                          : side == 2 ? on(m.m_dX, domain.m_max.m_dX)
+                                      : on(m.m_dY, domain.m_max.m_dY);
+      if (!onSide) return false;
+    }
+    sides[k] = side;
+  }
+  const int step = (sides[1] - sides[0] + 4) % 4;
+  if (step != 1 && step != 3) return false;
+  for (int k = 1; k < 4; ++k)
+    if ((sides[k] - sides[k - 1] + 4) % 4 != step) return false;
+  record.m_ucSideA = static_cast<uint8_t>(sides[0] & 1);
+  record.m_ucSideB = static_cast<uint8_t>((sides[0] >> 1) & 1);
+  record.m_ucSideD = step == 1 ? 1 : 0;
+  // The surface the reader decodes, whose sides the rebuilt edges follow.
+  QmgCountedPtr<QmgBSplineSurface> decoded;
+  if (!record.BuildDecodedSurface(&decoded)) return false;
+  const QmgDomain decodedDomain = decoded->GetDomain();
+  const double tolerance = *GetVJBaseTolerance() / 4.0;
+  for (uint32_t k = 0; k < 4; ++k) {
+    const QmEdge* edge = loop->GetCoEdge(k)->GetEdge();
+    const int side = sides[k];
+    const bool uFixed = side == 0 || side == 2;
+    const double value = side == 0   ? decodedDomain.m_min.m_dX
+                         : side == 1 ? decodedDomain.m_min.m_dY
+                         : side == 2 ? decodedDomain.m_max.m_dX
+                                     : decodedDomain.m_max.m_dY;
+    QmgCountedPtr<QmgCurve> iso;
+    const QmgInterval range = edge->GetInterval();
+    if (range.IsEmpty()) return false;
+    if (decoded->CreateIsoCurve(value, tolerance, uFixed, &iso) == 0 && iso &&
+        CurveDistance(*edge->GetCurve(), range, *iso) <= tolerance) {
+      record.m_usSideKinds[k] = 1;
+    } else if (edge->GetCurve()->GetType() == kQmgTypeLine) {
+      record.m_usSideKinds[k] = 0;
+    } else {
+      return false;
+    }
+  }
+  return true;
 }
 
 // The surface in the stream's own form can be written.
@@ -118,6 +258,19 @@ int32_t AnalyseVJFace(QmFace& face, QmCstPtr<QmVJFace>& out) {
     case kQmgTypePlane: {
       QmgVector3d origin, n;
       if (static_cast<QmgPlane*>(surface)->GetDefinition(&origin, &n) != 0 || !sampled) break;
+      if (IsIsoFace(face)) {
+        // The normal on the grid, its z recomputed as the reader does.
+        auto* iso = new QmVJIsoPlane();
+        if (iso == nullptr) return -1;
+        QmgVector3d n = normal;
+        if (!n.Normalize()) n = QmgVector3d();
+        n = SnapVJVectorToGrid(n, grid);
+        const double zz = 1.0 - n.m_dX * n.m_dX - n.m_dY * n.m_dY;
+        const double z = zz > 0.0 ? std::sqrt(zz) : 0.0;
+        iso->m_normal = QmgVector3d(n.m_dX, n.m_dY, n.m_dZ > 0.0 ? z : -z);
+        record = iso;
+        break;
+      }
       auto* plane = new QmVJAnaPlane();
       if (plane == nullptr) return -1;
       // The normal of the face's surface, as the reader takes it.
@@ -131,6 +284,14 @@ int32_t AnalyseVJFace(QmFace& face, QmCstPtr<QmVJFace>& out) {
       QmgVector3d scale;
       if (static_cast<QmgCylinder*>(surface)->GetDefinition(&placement, &radius, &scale) != 0 || !sampled) break;
       if (UniformScale(scale) == 0.0) break;
+      if (IsIsoFace(face, true)) {
+        auto* iso = new QmVJIsoCylinder();
+        if (iso == nullptr) return -1;
+        QmgVector3d radial;
+        reversed = Radial(point, placement.m_origin, placement.m_zAxis, &radial) && radial.Dot(normal) < 0.0;
+        record = iso;
+        break;
+      }
       auto* cylinder = new QmVJAnaCylinder();
       if (cylinder == nullptr) return -1;
       cylinder->m_axisPoint = SnapVJVectorToGrid(placement.m_origin, grid);
@@ -207,6 +368,18 @@ int32_t AnalyseVJFace(QmFace& face, QmCstPtr<QmVJFace>& out) {
         plane->m_normal = n;
         record = plane;
         break;
+      }
+      if (face.GetNumberOfLoops() == 1) {
+        auto* iso = new QmVJIsoBSplineSurface();
+        if (iso == nullptr) return -1;
+        QmCstPtr<QmVJIsoBSplineSurface> held(iso);
+        if (face.GetSurfaceSense() != 0 && iso->PrepareFromSurface(*static_cast<QmgBSplineSurface*>(surface)) &&
+            PrepareIsoBSplineFace(face, *iso)) {
+          // Written without the reversed flag: the decoded surface is the
+          // face's own.
+          out = QmCstPtr<QmVJFace>(iso);
+          return 0;
+        }
       }
       auto* bspline = new QmVJAnaBSplineSurface();
       if (bspline == nullptr) return -1;

@@ -1,5 +1,9 @@
 #include "serialization/vj/QmVJSharedHelpers.h"
 
+#include "qmkgeom/QmgAdditionalDataBaseTypes.h"
+#include "qmkgeom/QmgCountedPtr.h"
+#include "qmkgeom/QmgObjectWithAdditionalData.h"
+
 #include "core/QmFatherList.h"
 #include "qmkgeom/QmgCountedObject.h"
 
@@ -26,4 +30,12 @@ int32_t SetVJLink(QmgObjectWithAdditionalData* object, QmgCountedObject* value) 
 void CopyCountedPointer(QmgCountedObject*& target, QmgCountedObject* source) {
   target = source;
   if (source != nullptr) source->AddReference();
+}
+
+int32_t AddIntegerAttribute(QmgObjectWithAdditionalData* object, const int32_t* value) {
+  if (object == nullptr) return 200;
+  QmgCountedPtr<QmgAdditionalDataBaseTypes> item(new QmgAdditionalDataBaseTypes(kQmVJIntegerAttributeKind));
+  if (value != nullptr) item->m_aiIntegers.Append(*value);
+  item->m_acCharacters.Append('I');
+  return object->AddAdditionalData(item.Get()) == 0 ? 0 : 200;
 }

@@ -22,6 +22,13 @@ QM_KERNEL_API QmgCountedObject* GetVJLink(const QmgObjectWithAdditionalData* obj
 // Sets the link attribute: 0; -1 for a null object.
 QM_KERNEL_API int32_t SetVJLink(QmgObjectWithAdditionalData* object, QmgCountedObject* value);
 
+// Attaches an integer attribute to the object: a typed additional-data
+// item of kind 109 holding the pointed integer (none for a null pointer)
+// and the type code 'I'. 0; 200 for a null object or when the item cannot
+// be attached.
+QM_KERNEL_API int32_t AddIntegerAttribute(QmgObjectWithAdditionalData* object, const int32_t* value);
+inline constexpr uint32_t kQmVJIntegerAttributeKind = 109;
+
 // Stores pointer in slot unless the slot is set already and pointer is not
 // null; true when stored.
 template <class T>

@@ -1,5 +1,6 @@
 #include "tessellation/anytessdata/QmAnyTessData.h"
 
+#include "qmkgeom/QmgBox.h"
 #include "tessellation/Qm3DTessData.h"
 #include "tessellation/anytessdata/QmStoredFaceTessData.h"
 
@@ -13,6 +14,8 @@ int32_t QmAnyTessData::ComputeBoundingBox(double box[6], const QmMatrix*) {
 }
 
 int32_t QmAnyTessData::ExtendBoxInFrame(QmTessFrameBox&) { return -1; }
+
+int32_t QmAnyTessData::ComputeFaceBoundingBoxes(double*, QmTArray<QmgBox>&, const QmMatrix*) { return -1; }
 
 int32_t QmAnyTessData::ComputeBoundingSphere(double*, bool) { return -1; }
 

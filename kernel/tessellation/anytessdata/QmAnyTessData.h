@@ -22,6 +22,7 @@ class Qm3DTessData;
 class Qm3DWireTessData;
 class QmBrepData;
 class QmgTransformation;
+class QmgBox;
 struct QmStoredFaceTessData;
 struct QmTessFrameBox;
 struct QmTessellationRequest;
@@ -58,6 +59,7 @@ class QM_KERNEL_API QmAnyTessData : public QmMemoryManageableObject {
   // given. 0, or -1 when there is nothing to bound.
   virtual int32_t ComputeBoundingBox(double box[6], const QmMatrix* matrix);
   virtual int32_t ExtendBoxInFrame(QmTessFrameBox& box);
+  virtual int32_t ComputeFaceBoundingBoxes(double box[6], QmTArray<QmgBox>& faceBoxes, const QmMatrix* matrix);
   virtual int32_t ComputeBoundingSphere(double box[6], bool force);
 
   virtual uint32_t GetNumberOfTriangles() const { return 0; }

@@ -42,6 +42,26 @@ QM_KERNEL_API bool CreateTorusTessellation(QmStoredSCalcTessData& target, float 
 // apex at the rectangle's centre + apex. Faces: the base, four triangles.
 QM_KERNEL_API bool CreatePyramidTessellation(QmStoredSCalcTessData& target, float w, float h, float, float,
                                              const double apex[3], const QmPrimitiveTessParameters& parameters);
+// The prism of a profile (x, y, z per point, from the origin) swept along
+// direction: the two end caps (fans up to four corners, triangulated
+// polygons beyond) and one strip per side; a profile whose last point
+// repeats the first gets no closing side. False for fewer than 3 points.
+QM_KERNEL_API bool CreateExtrusionTessellation(QmStoredSCalcTessData& target, float, float, const double direction[3],
+                                               const QmTArray<float>& profile,
+                                               const QmPrimitiveTessParameters& parameters);
+// The solid between the c x d rectangle from the origin along +x and +z and
+// the a x b rectangle moved by direction; with a = b = 0 the pyramid over
+// the first one with direction as its apex.
+QM_KERNEL_API bool CreateTruncatedPyramidTessellation(QmStoredSCalcTessData& target, float a, float b, float c,
+                                                      float d, float, float, const double direction[3],
+                                                      const QmPrimitiveTessParameters& parameters);
+// The transition from a circle of radius r at the origin's height to the
+// 2A x 2B rectangle centred at origin + direction (dx and dz move the
+// circle too): circle cap, rectangle cap, lateral strip; with r = 0 the
+// pyramid over the A x B rectangle. False for fewer than 8 circle points.
+QM_KERNEL_API bool CreateTransitionTessellation(QmStoredSCalcTessData& target, float r, float A, float B, float,
+                                                float, const double direction[3],
+                                                const QmPrimitiveTessParameters& parameters);
 // A sphere of the radius (0: 1) in the one face record of a raw stored
 // tessellation: pole triangles and four-vertex band strips. False for fewer
 // than 5 circle points (no latitude ring).

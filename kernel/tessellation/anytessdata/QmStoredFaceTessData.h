@@ -89,6 +89,24 @@ struct QM_KERNEL_API QmStoredFaceTessData {
   bool IntersectLine(const float* coordinates, const uint32_t* triangulatedIndexes, const double point[3],
                      const double direction[3], const QmMatrix* matrix, double tolerance,
                      QmTArray<QmgVector3d>& out) const;
+  // The x, y, z floats of the face's wires appended in wire order: all
+  // (loop -1), one loop (wire -1; true once its closing wire is in), or one
+  // wire of a loop. Loops end at a wire with the closing bit. A point past
+  // coordinateFloats ends the walk with false.
+  bool AppendWirePoints(const float* coordinates, const uint32_t* wireIndexes, uint32_t loop, uint32_t wire,
+                        QmTArray<float>& points, uint64_t coordinateFloats = UINT64_MAX,
+                        uint64_t wireIndexCount = UINT64_MAX) const;
+  // The closed outline of entity k (its first point repeated), or one edge
+  // of it (triangle: 0-1, 1-2, 2-0; fan: 0-1, the rim, last-0; strip: 0-1,
+  // the odd side, the end edge, the even side down to 0). False, nothing
+  // appended, without entity k, for an edge past the entity's, or for a
+  // point or entry outside the arrays.
+  bool AppendEntityBoundsPoints(const float* coordinates, const uint32_t* indexes, uint32_t k,
+                                QmTArray<float>& points, uint64_t coordinateFloats = UINT64_MAX,
+                                uint64_t indexCount = UINT64_MAX) const;
+  bool AppendEntityBoundsEdgePoints(const float* coordinates, const uint32_t* indexes, uint32_t k, uint32_t edge,
+                                    QmTArray<float>& points, uint64_t coordinateFloats = UINT64_MAX,
+                                    uint64_t indexCount = UINT64_MAX) const;
   // The number of triangulated index entries the face occupies (every kind,
   // textured ones included).
   uint64_t GetTriangulatedEntryCount() const;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "qmkgeom/QmgBox.h"
+
 #include "tessellation/QmPolyBrepData.h"
 #include "tessellation/QmSharedFloatArray.h"
 #include "tessellation/anytessdata/QmSharedIndexArray.h"
@@ -131,36 +133,80 @@ uint32_t QmStoredSTessData::GetNumberOfPrimitives() const {
 
 int32_t QmStoredSTessData::ComputeBoundingBox(double box[6], const QmMatrix* matrix) {
   qmstored::SetEmptyBox(box);
+  const float* coordinates = GetCoordinates();
+  if (coordinates == nullptr) return -1;
   const uint32_t floats = GetNumberOfCoordinates();
-  if (floats < 3) return -1;
-  const float* coordinates = m_pCoordinates->m_aValues.GetData();
+  const QmMatrix* m = matrix != nullptr && !matrix->IsIdentity() ? matrix : nullptr;
+  for (uint32_t i = 0; i + 2 < floats; i += 3) qmstored::AddPointToBox(box, coordinates + i, m);
+  return 0;
+}
+
+int32_t QmStoredSTessData::ComputeFaceBoundingBoxes(double box[6], QmTArray<QmgBox>& faceBoxes,
+                                                    const QmMatrix* matrix) {
+  if (ComputeBoundingBox(box, matrix) != 0) return -1;
   uint32_t count = 0;
   const QmStoredFaceTessData* faces = GetFaces(&count);
+  faceBoxes.SetCapacity(0);
+  if (count != 0) faceBoxes.SetCapacity(count);
+  for (uint32_t f = 0; f < count; ++f) {
+    double faceBox[6];
+    if (ComputeFaceBox(faces[f], faceBox, matrix) == 0)
+      faceBoxes.Append(QmgBox(faceBox[0], faceBox[1], faceBox[2], faceBox[3], faceBox[4], faceBox[5]));
+  }
+  return 0;
+}
+
+int32_t QmStoredSTessData::ComputeFaceBox(const QmStoredFaceTessData& face, double box[6], const QmMatrix* matrix) {
+  qmstored::SetEmptyBox(box);
+  const uint32_t floats = GetNumberOfCoordinates();
   const uint32_t* indexes = GetTriangulatedIndexes();
   const uint32_t indexCount = GetNumberOfTriangulatedIndexes();
-  if (count == 0 || indexes == nullptr) {
-    for (uint32_t i = 0; i + 2 < floats; i += 3) qmstored::AddPointToBox(box, coordinates + i, matrix);
-    return 0;
-  }
-  // The points the faces use; entries outside the arrays are passed over.
-  for (uint32_t f = 0; f < count; ++f) {
-    const QmStoredFaceTessData& face = faces[f];
-    qmstored::ForEachEntity(face, [&](const qmstored::FacePrimitive& p) {
-      for (uint32_t v = 0; v < p.vertexCount; ++v) {
-        const uint64_t at = uint64_t{face.m_uiTriangulatedStart} + p.firstEntry + p.PointEntry(v);
-        if (at >= indexCount) return false;
-        const uint32_t point = indexes[at];
-        if (uint64_t{point} + 2 < floats) qmstored::AddPointToBox(box, coordinates + point, matrix);
-      }
-      return true;
-    });
-  }
+  if (floats < 3 || indexes == nullptr) return -1;
+  const float* coordinates = m_pCoordinates->m_aValues.GetData();
+  const QmMatrix* m = matrix != nullptr && !matrix->IsIdentity() ? matrix : nullptr;
+  // Entries outside the arrays are passed over.
+  qmstored::ForEachEntity(face, [&](const qmstored::FacePrimitive& p) {
+    for (uint32_t v = 0; v < p.vertexCount; ++v) {
+      const uint64_t at = uint64_t{face.m_uiTriangulatedStart} + p.firstEntry + p.PointEntry(v);
+      if (at >= indexCount) return false;
+      const uint32_t point = indexes[at];
+      if (uint64_t{point} + 2 < floats) qmstored::AddPointToBox(box, coordinates + point, m);
+    }
+    return true;
+  });
   return qmstored::IsValidBox(box) ? 0 : -1;
 }
 
 int32_t QmStoredSTessData::ComputeBoundingSphere(double box[6], bool force) {
-  if (!force && m_oBoundingSphere.m_fRadius >= 0.0f) return 0;
-  if (!qmstored::IsValidBox(box) && ComputeBoundingBox(box, nullptr) != 0) return -1;
+  if (!force && m_oBoundingSphere.m_fRadius > 0.0f) return 0;
+  if (qmstored::IsValidBox(box)) {
+    m_oBoundingSphere.AddBox(box);
+    return 0;
+  }
+  qmstored::SetEmptyBox(box);
+  uint32_t count = 0;
+  QmStoredFaceTessData* faces = GetFaces(&count);
+  for (uint32_t f = 0; f < count; ++f) {
+    double faceBox[6];
+    if (count == 1 && !force && faces[f].m_oBoundingSphere.m_fRadius >= 0.0f) {
+      m_oBoundingSphere = faces[f].m_oBoundingSphere;
+      return 0;
+    }
+    if (ComputeFaceBox(faces[f], faceBox, nullptr) != 0) {
+      if (count == 1) return -1;
+      continue;
+    }
+    faces[f].m_oBoundingSphere.SetFromBox(faceBox);
+    if (!qmstored::IsValidBox(box)) {
+      for (int k = 0; k < 6; ++k) box[k] = faceBox[k];
+    } else {
+      for (int k = 0; k < 3; ++k) {
+        if (faceBox[k] < box[k]) box[k] = faceBox[k];
+        if (faceBox[k + 3] > box[k + 3]) box[k + 3] = faceBox[k + 3];
+      }
+    }
+  }
+  if (count == 0 && ComputeBoundingBox(box, nullptr) != 0) return -1;
   m_oBoundingSphere.SetFromBox(box);
   return 0;
 }
@@ -183,3 +229,29 @@ QmStoredArrayOfSolidFaceTessDataPolyFace::QmStoredArrayOfSolidFaceTessDataPolyFa
 QmStoredArrayOfSolidFaceTessDataPolyFace::~QmStoredArrayOfSolidFaceTessDataPolyFace() = default;
 QmStoredSRawTessDataPolyFace::QmStoredSRawTessDataPolyFace() = default;
 QmStoredSRawTessDataPolyFace::~QmStoredSRawTessDataPolyFace() = default;
+
+bool QmStoredSTessData::GetEntityPoints(int32_t face, uint32_t a, uint32_t b, QmTArray<float>& points) {
+  const uint32_t floats = GetNumberOfCoordinates();
+  const float* coordinates = floats == 0 ? nullptr : m_pCoordinates->m_aValues.GetData();
+  if (face == -1) {
+    if (coordinates == nullptr) return false;
+    points = m_pCoordinates->m_aValues;
+    return true;
+  }
+  uint32_t count = 0;
+  const QmStoredFaceTessData* faces = GetFaces(&count);
+  if (face < 0 || static_cast<uint32_t>(face) >= count) return false;
+  const QmStoredFaceTessData& record = faces[face];
+  if (!UsesEntityOutlines())
+    return record.AppendWirePoints(coordinates, GetWireIndexes(), a, b, points, floats, GetNumberOfWireIndexes());
+  const uint32_t* indexes = GetTriangulatedIndexes();
+  const uint32_t indexCount = GetNumberOfTriangulatedIndexes();
+  if (a != 0xFFFFFFFFu)
+    return b == 0xFFFFFFFFu ? record.AppendEntityBoundsPoints(coordinates, indexes, a, points, floats, indexCount)
+                            : record.AppendEntityBoundsEdgePoints(coordinates, indexes, a, b, points, floats, indexCount);
+  const uint32_t entities = record.GetEntityCount();
+  // Every outline as the bounds walk gives it: without the closing point.
+  for (uint32_t k = 0; k < entities; ++k)
+    if (record.AppendEntityBoundsPoints(coordinates, indexes, k, points, floats, indexCount)) points.m_uiCount -= 3;
+  return false;
+}

@@ -38,14 +38,19 @@ class QM_KERNEL_API QmStoredSTessData : public QmStoredTessData {
   int32_t ReadFromFile(QmCstPtr<QmFileMapMgr> image, uint32_t* bytes) override;
   uint64_t GetSwapByteCount() const override;
 
-  // The box of the points used by the faces (of every point when there are
-  // no face records), through the matrix when given: 0, or -1 without
-  // points.
+  // The box of the points, through the matrix when given (an identity
+  // matrix is passed over): 0, or -1 without a coordinate array.
   int32_t ComputeBoundingBox(double box[6], const QmMatrix* matrix) override;
+  // The whole box, and one box per face whose points give one (faces
+  // without points are left out). 0, or -1 without coordinates.
+  int32_t ComputeFaceBoundingBoxes(double box[6], QmTArray<QmgBox>& faceBoxes, const QmMatrix* matrix) override;
+  // The box of the points a face's entities use: 0, or -1 for none.
+  int32_t ComputeFaceBox(const QmStoredFaceTessData& face, double box[6], const QmMatrix* matrix);
   // Extends the frame's intervals by every point. Returns 0.
   int32_t ExtendBoxInFrame(QmTessFrameBox& box) override;
-  // The sphere of the box (computed when not valid); with force, or with an
-  // empty sphere, the sphere is set. 0, or -1 without points.
+  // A known sphere is kept unless forced; a valid box given enlarges it;
+  // otherwise the faces' boxes set each face's sphere and together the
+  // tessellation's. 0, or -1 when nothing can be bounded.
   int32_t ComputeBoundingSphere(double box[6], bool force) override;
 
   float* GetNormals() const override;
@@ -60,6 +65,11 @@ class QM_KERNEL_API QmStoredSTessData : public QmStoredTessData {
   bool UsesEntityOutlines() const override { return (m_usState & kQmStoredEntityOutlines) != 0; }
   uint32_t GetNumberOfTriangles() const override;
   uint32_t GetNumberOfPrimitives() const override;
+  // Face -1: all coordinates. With entity outlines: the outline of entity a
+  // of the face (edge b, or the whole with b = -1), or with a = -1 every
+  // entity's outline (then false). With stored wires: loop a, wire b (-1:
+  // all). False for a face out of range.
+  bool GetEntityPoints(int32_t face, uint32_t entityOrLoop, uint32_t edgeOrWire, QmTArray<float>& points) override;
 
   // Points through the matrix, normals through its linear part (not
   // renormalised); nothing after a reload from a file image.

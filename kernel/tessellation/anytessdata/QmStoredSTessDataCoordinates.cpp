@@ -141,11 +141,12 @@ bool QmStoredSTessData::ComputeMinimumEdgeLength(double* length, bool* degenerat
         const uint32_t a = *entries[k], b = *entries[(k + 1) % 3];
         if (uint64_t{a} + 2 >= floats || uint64_t{b} + 2 >= floats) continue;
         const double dx = double{c[a]} - c[b], dy = double{c[a + 1]} - c[b + 1], dz = double{c[a + 2]} - c[b + 2];
-        const double l = std::sqrt(dx * dx + dy * dy + dz * dz);
-        if (l == 0.0) {
+        const double squared = dx * dx + dy * dy + dz * dz;
+        if (squared < 1e-12) {
           if (degenerate != nullptr) *degenerate = true;
           continue;
         }
+        const double l = std::sqrt(squared);
         if (!found || l < best) best = l;
         found = true;
       }

@@ -105,15 +105,19 @@ TEST(QmGraphics, HeapBlocksAreReleasedWithTheirNames) {
   delete copy;
 }
 
-TEST(QmPhysics, StreamSlotsGoThroughTheRegisteredBodies) {
+TEST(QmPhysics, StreamSlotsWaitForTheirBodies) {
+  // The serialization registers the bodies when the library loads: the
+  // slots are checked here without them, and the table restored after.
+  const QmAttributeStreamServices registered = AttributeStreamServices();
+  AttributeStreamServices().physicsSerialize = nullptr;
+  AttributeStreamServices().physicsDeserialize = nullptr;
+  AttributeStreamServices().physicsSerializeSchema = nullptr;
   QmPhysics physics;
   EXPECT_EQ(physics.GetPRCType(), 802u);
   QmSerialization writer;
-  EXPECT_EQ(physics.Serialize(writer), 1u);
-  // From version 15083 the part has a record: an empty stream fails.
+  EXPECT_EQ(physics.Serialize(writer), 22u);
   const uint8_t bytes[1] = {0};
-  QmDeserialization reader(bytes, 0, false);
-  reader.SetVersion(15083);
+  QmDeserialization reader(bytes, 1, false);
   EXPECT_FALSE(physics.Deserialize(reader));
   EXPECT_NE(reader.GetError(), 0u);
   EXPECT_EQ(physics.m_usMaterialIndex, 65535);
@@ -124,6 +128,7 @@ TEST(QmPhysics, StreamSlotsGoThroughTheRegisteredBodies) {
   AttributeStreamServices().physicsSerialize = [](const QmPhysics&, QmgSerialization&) -> uint32_t { return 0; };
   EXPECT_EQ(physics.Serialize(writer), 0u);
   AttributeStreamServices() = saved;
+  AttributeStreamServices() = registered;
 }
 
 }  // namespace

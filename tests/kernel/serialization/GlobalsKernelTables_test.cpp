@@ -14,6 +14,7 @@
 #include "normes/QmNorme.h"
 #include "normes/QmStandardGeneral.h"
 #include "normes/QmStandardsMap.h"
+#include "qmkgeom/QmgStream.h"
 #include "serialization/QmGlobalsKernelTables.h"
 #include "serialization/QmSceneStream.h"
 #include "serialization/QmStandardStream.h"
@@ -99,6 +100,14 @@ TEST_F(GlobalsKernelTablesTest, RowsWithoutReadDataOrPastTheStreamFail) {
     EXPECT_EQ(read[row](held.reader), 0);
     EXPECT_NE(held.reader.GetError(), 0u);
   }
+  // Before 15083 material properties hold no field: a count of them is
+  // refused at once instead of being read without end.
+  QmSerializationHelper oldData(15000);
+  const auto old = gfxtest::Write(oldData, [](QmSerialization& w) { w.WriteUnsignedInteger(0xFFFFFFFF); }, false);
+  QmDeserializationHelper oldRead(15000);
+  gfxtest::Reader held(old, oldRead);
+  EXPECT_EQ(QmGlobalsKernelTables::ReadMaterialProperties(held.reader), 0);
+  EXPECT_EQ(held.reader.GetError(), kQmgStreamCorrupt);
 }
 
 }  // namespace

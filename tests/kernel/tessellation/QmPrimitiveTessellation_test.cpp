@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <tuple>
 #include <utility>
@@ -119,6 +120,12 @@ const double kUp[3] = {0.0, 2.0, 0.0};
 const double kDown[3] = {0.0, -2.0, 0.0};
 const double kSlanted[3] = {0.7, 2.0, -0.3};
 
+QmTArray<float> Profile(std::initializer_list<float> values) {
+  QmTArray<float> a;
+  for (float v : values) a.Append(v);
+  return a;
+}
+
 template <class F>
 std::function<bool(uint32_t, bool, QmCstPtr<QmStoredSTessData>&)> Calc(F f) {
   return [f](uint32_t n, bool textured, QmCstPtr<QmStoredSTessData>& out) {
@@ -180,6 +187,33 @@ std::vector<Solid> Solids() {
          return CreatePyramidTessellation(t, 2.0f, 1.0f, 0, 0, apex, p);
        }),
        -1, 2.0},
+      {"extruded square", Calc([](QmStoredSCalcTessData& t, const QmPrimitiveTessParameters& p) {
+         return CreateExtrusionTessellation(t, 0, 0, kUp, Profile({0, 0, 0, 1, 0, 0, 1, 0, 1, 0, 0, 1}), p);
+       }),
+       2 + 8, 2.0},
+      {"extruded square, downwards", Calc([](QmStoredSCalcTessData& t, const QmPrimitiveTessParameters& p) {
+         return CreateExtrusionTessellation(t, 0, 0, kDown, Profile({0, 0, 0, 1, 0, 0, 1, 0, 1, 0, 0, 1}), p);
+       }),
+       2 + 8, 2.0},
+      {"extruded closed L", Calc([](QmStoredSCalcTessData& t, const QmPrimitiveTessParameters& p) {
+         return CreateExtrusionTessellation(
+             t, 0, 0, kUp, Profile({0, 0, 0, 2, 0, 0, 2, 0, 1, 1, 0, 1, 1, 0, 2, 0, 0, 2, 0, 0, 0}), p);
+       }),
+       2 * 3 + 2 * 8, 6.0},
+      {"truncated pyramid", Calc([](QmStoredSCalcTessData& t, const QmPrimitiveTessParameters& p) {
+         const double d[3] = {0.5, 1.0, 0.5};
+         return CreateTruncatedPyramidTessellation(t, 1, 1, 2, 2, 0, 0, d, p);
+       }),
+       -1, 7.0 / 3},
+      {"transition up", Calc([](QmStoredSCalcTessData& t, const QmPrimitiveTessParameters& p) {
+         return CreateTransitionTessellation(t, 1.0f, 1.0f, 1.0f, 0, 0, kUp, p);
+       }),
+       -1, -1},
+      {"transition down, moved", Calc([](QmStoredSCalcTessData& t, const QmPrimitiveTessParameters& p) {
+         const double d[3] = {0.5, -2.0, 0.25};
+         return CreateTransitionTessellation(t, 1.0f, 1.5f, 1.0f, 0, 0, d, p);
+       }),
+       -1, -1},
       {"dome", Calc([](QmStoredSCalcTessData& t, const QmPrimitiveTessParameters& p) {
          return CreateDomeTessellation(t, 1.5f, 1.5f, p);
        }),
@@ -210,7 +244,9 @@ TEST(QmPrimitiveTessellation, SolidsAreClosedOrientedAndConverge) {
         EXPECT_GT(r.triangles, 0u);
         EXPECT_EQ(r.unpairedEdges, 0u);
         EXPECT_EQ(r.inwardNormals, 0u);
-        const double volumeError = std::fabs(r.volume - solid.volume) / solid.volume;
+        // A solid without a closed form must at least enclose a volume.
+        const double volumeError = solid.volume > 0 ? std::fabs(r.volume - solid.volume) / solid.volume : 0.0;
+        if (solid.volume <= 0) EXPECT_GT(r.volume, 0.0);
         EXPECT_LE(volumeError, lastVolumeError + 1e-12);
         lastVolumeError = volumeError;
         if (solid.area > 0) {
@@ -286,6 +322,33 @@ TEST(QmPrimitiveTessellation, FixedLayoutsAndOutlines) {
   }
 }
 
+TEST(QmPrimitiveTessellation, ExtrusionSidesFollowTheProfile) {
+  struct Case {
+    const char* name;
+    QmTArray<float> profile;
+    uint32_t sides;
+    uint16_t capKinds;
+  };
+  const Case cases[] = {
+      {"open square", Profile({0, 0, 0, 1, 0, 0, 1, 0, 1, 0, 0, 1}), 4, 0x40},
+      {"square closed by its first point", Profile({0, 0, 0, 1, 0, 0, 1, 0, 1, 0, 0, 1, 0, 0, 0}), 4, 0x20},
+      {"open hexagon", Profile({0, 0, 0, 2, 0, 0, 3, 0, 1, 2, 0, 2, 0, 0, 2, -1, 0, 1}), 6, 0x20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QmCstPtr<QmStoredSCalcTessData> t(new QmStoredSCalcTessData);
+    QmPrimitiveTessParameters p;
+    p.m_usStateFlags = 32;
+    ASSERT_TRUE(CreateExtrusionTessellation(*t, 0, 0, kUp, c.profile, p));
+    ASSERT_EQ(t->GetNumberOfFaces(), 3u);
+    EXPECT_EQ(t->GetFace(2)->GetEntityCount(), c.sides);
+    EXPECT_EQ(t->GetFace(0)->m_usUsedEntities, c.capKinds);
+    const uint32_t corners = c.profile.GetCount() / 3;
+    EXPECT_EQ(t->GetNumberOfWireIndexes(), 2 * corners + 2 * corners + 4);
+    EXPECT_EQ(t->GetState(), 32u);
+  }
+}
+
 TEST(QmPrimitiveTessellation, DegenerateInputBuildsNothing) {
   const double zero[3] = {0, 0, 0};
   struct Case {
@@ -303,6 +366,12 @@ TEST(QmPrimitiveTessellation, DegenerateInputBuildsNothing) {
          return CreateCylinderTessellation(t, 1, 1, kUp, p);
        }},
       {"dome of one point", [](QmStoredSCalcTessData& t) { return CreateDomeTessellation(t, 1, 1, Circle(1)); }},
+      {"transition of five circle points", [](QmStoredSCalcTessData& t) {
+         return CreateTransitionTessellation(t, 1, 1, 1, 0, 0, kUp, Circle(5));
+       }},
+      {"profile of two points", [](QmStoredSCalcTessData& t) {
+         return CreateExtrusionTessellation(t, 0, 0, kUp, Profile({0, 0, 0, 1, 0, 0}), QmPrimitiveTessParameters());
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -13,6 +13,9 @@
 #include "tessellation/anytessdata/QmSharedIndexArray.h"
 #include "tessellation/anytessdata/QmStoredSTessData.h"
 #include "tessellation/anytessdata/QmTessFrameBox.h"
+#include "tessellation/anytessdata/QmPrimitiveTessParameters.h"
+#include "tessellation/anytessdata/QmPrimitiveTessellation.h"
+#include "qmkgeom/QmgBox.h"
 
 namespace {
 
@@ -171,6 +174,36 @@ TEST(QmStoredSTessDataCoordinates, RemovingAFaceClosesItsRanges) {
   EXPECT_EQ(t->RemoveFace(0), 0);
   EXPECT_EQ(t->GetNumberOfFaces(), 0u);
   EXPECT_EQ(t->RemoveFace(0), -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(QmStoredSTessDataCoordinates, BoxesAndSpheresOfTheFaces) {
+  QmCstPtr<QmStoredSCalcTessData> box(new QmStoredSCalcTessData);
+  ASSERT_TRUE(CreateBoxTessellation(*box, 1, 2, 3, QmPrimitiveTessParameters()));
+  double whole[6];
+  QmTArray<QmgBox> faces;
+  ASSERT_EQ(box->ComputeFaceBoundingBoxes(whole, faces, nullptr), 0);
+  EXPECT_EQ(faces.GetCount(), 6u);
+  EXPECT_EQ(whole[0], -1.0);
+  EXPECT_EQ(whole[5], 3.0);
+  // The -z side is flat at z = -3.
+  EXPECT_EQ(faces[0].m_min.m_dZ, -3.0);
+  EXPECT_EQ(faces[0].m_max.m_dZ, -3.0);
+  double unset[6] = {1, 0, 0, -1, 0, 0};
+  ASSERT_EQ(box->ComputeBoundingSphere(unset, false), 0);
+  EXPECT_NEAR(box->m_oBoundingSphere.m_fRadius, std::sqrt(1.0 + 4.0 + 9.0), 1e-5);
+  EXPECT_FALSE(box->GetFace(0)->m_oBoundingSphere.IsEmpty());
+  // A face without entities has no box and is left out.
+  box->GetFace(2)->m_usUsedEntities = 0;
+  ASSERT_EQ(box->ComputeFaceBoundingBoxes(whole, faces, nullptr), 0);
+  EXPECT_EQ(faces.GetCount(), 5u);
+  QmCstPtr<QmStoredSCalcTessData> empty(new QmStoredSCalcTessData);
+  double none[6] = {1, 0, 0, -1, 0, 0};
+  EXPECT_EQ(empty->ComputeBoundingSphere(none, true), -1);  // no points bound nothing
+  EXPECT_TRUE(empty->m_oBoundingSphere.IsEmpty());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "transformation/QmTransformationStreamServices.h"
+
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -529,13 +531,19 @@ TEST(QmTransformation3d, StreamOutput) {
   EXPECT_EQ(gd.str(), "\nm_sMatrix\t\n1\t0\t0\t0\n0\t1\t0\t0\n0\t0\t1\t0\n0\t0\t0\t1\n\n");
 }
 
-TEST(QmTransformation3d, StreamSlotsGoThroughTheRegisteredBodies) {
-  // The PRC bodies are registered by the serialization; no writer module
-  // is loaded.
+TEST(QmTransformation3d, StreamSlotsWaitForTheirBodies) {
+  // Without registered serialization bodies the slots say "not implemented".
+  // The serialization registers its bodies when the library loads: they
+  // are taken out for the check and the table restored after.
+  const QmTransformationStreamServices registered = TransformationStreamServices();
+  TransformationStreamServices().cartesianSerializePRC = nullptr;
+  TransformationStreamServices().generalSerializePRC = nullptr;
+  TransformationStreamServices().writeByPlugin = nullptr;
   QmCartesianTransformation3d c;
   QmGeneralTransformation3d g;
   QmSerialization writer;
-  EXPECT_EQ(c.SerializePRC(writer), 1u);
-  EXPECT_EQ(g.SerializePRC(writer), 1u);
+  EXPECT_EQ(c.SerializePRC(writer), 22u);
+  EXPECT_EQ(g.SerializePRC(writer), 22u);
   EXPECT_EQ(c.WriteByPlugin(nullptr), -1);
+  TransformationStreamServices() = registered;
 }

@@ -19,9 +19,16 @@
 #include "representation/QmCompressionPreparationServices.h"
 #include "serialization/vj/QmVJCoderPrimitives.h"
 #include "serialization/vj/QmVJCoderTolerances.h"
+#include "qmkgeom/QmgBSplineSurface.h"
 #include "serialization/vj/QmVJCompressedBrep.h"
+#include "serialization/vj/QmVJFace.h"
+#include "serialization/vj/QmVJSerialization.h"
 #include "topology/QmBrepData.h"
+#include "qmkgeom/QmgCurve.h"
+#include "topology/QmCoEdge.h"
+#include "topology/QmEdge.h"
 #include "topology/QmFace.h"
+#include "topology/QmLoop.h"
 
 namespace {
 
@@ -248,6 +255,159 @@ TEST(CompressedBrepBadInput, TheSourceKernelAttributeGoesOnlyWithASuccessfulRead
     EXPECT_EQ(ReadCompressedBrepDataFromStream(reader, kVersion, kVersion, *body), damaged ? 0 : 1);
     EXPECT_EQ(FindModellerAttribute(body.Get(), u"SOURCE_MODELING_KERNEL") != nullptr, damaged);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A vertex named by index before its full record reads as a placeholder;
+// the edge whose curve waited for it is built once the body is read.
+TEST(CompressedBrepBadInput, AVertexReferencedBeforeItsPointGetsItLater) {
+  // The points are written on the grid of T = 0.1; the tolerances are
+  // put back afterwards.
+  struct Restore {
+    double base = *GetVJBaseTolerance();
+    ~Restore() { SetVJCoderTolerances(base); }
+  } restore;
+  Content content;
+  content.Header(0.1, 2);
+  QmgSerialization& w = content.W();
+  SetVJCoderTolerances(0.1);
+  const QmgVector3d p0(1, 2, 0), p1(3, 2, 0);
+  w.WriteBit(true);  // one connex, one shell
+  w.WriteBit(true);  // one face
+  WriteVJKindCode(w, kQmVJAnaPlane);
+  w.WriteDouble(0.0);
+  w.WriteDouble(0.0);
+  w.WriteBit(true);  // normal (0, 0, 1)
+  w.WriteBit(true);  // face orientation
+  w.WriteBit(true);  // has loops
+  w.WriteBit(true);  // loop orientation
+  // Co-edge A, a line from vertex 1 (not known yet) to vertex 0 (new).
+  w.WriteBit(true);
+  WriteVJKindCode(w, kQmVJLine);
+  w.WriteBit(false);
+  WriteVJUnsignedBits(w, 1, 2);
+  w.WriteBit(true);
+  WriteVJPoint(w, p0);
+  // Co-edge B, a line from vertex 0 to vertex 1 (its point now).
+  w.WriteBit(true);
+  WriteVJKindCode(w, kQmVJLine);
+  w.WriteBit(false);
+  WriteVJUnsignedBits(w, 0, 2);
+  w.WriteBit(true);
+  WriteVJPoint(w, p1);
+  w.WriteBit(true);
+  WriteVJKindCode(w, kQmVJEndOfFace);
+  w.WriteBit(false);  // the face is not an iso face
+  w.WriteBit(false);  // the face's base content
+  const std::vector<uint8_t> bytes = content.Bytes();
+  QmgMemoryInputStream memory(bytes.data(), bytes.size());
+  QmgDeserialization reader(&memory, 0, false);
+  reader.SetVersion(kVersion);
+  QmBrepData* raw = nullptr;
+  ASSERT_EQ(QmBrepData::Create(nullptr, 0, raw), 0u);
+  QmCstPtr<QmBrepData> body(raw);
+  ASSERT_EQ(ReadCompressedBrepDataFromStream(reader, kVersion, kVersion, *body), 1) << reader.GetError();
+  QmTArray<QmFace*> faces;
+  body->GetFaces(faces, nullptr);
+  ASSERT_EQ(faces.m_uiCount, 1u);
+  ASSERT_EQ(faces[0]->GetNumberOfLoops(), 1u);
+  const QmEdge* a = faces[0]->GetLoop(0)->GetCoEdge(0)->GetEdge();
+  ASSERT_NE(a->GetCurve(), nullptr);
+  QmgVector3d start, end;
+  const QmgInterval range = a->GetInterval();
+  a->GetCurve()->EvaluatePoint(range.m_dMin, &start);
+  a->GetCurve()->EvaluatePoint(range.m_dMax, &end);
+  EXPECT_NEAR(std::sqrt((start - p1).SquaredLength()), 0.0, 1e-9);
+  EXPECT_NEAR(std::sqrt((end - p0).SquaredLength()), 0.0, 1e-9);
+  ASSERT_NE(faces[0]->GetSurface(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// An iso B-spline face whose four sides are the surface's own boundary
+// iso curves: the surface record, four two-bit side codes and the four
+// corners rebuild the face, its edges on the surface's sides.
+TEST(CompressedBrepBadInput, AnIsoBSplineFaceRebuildsItsSidesFromTheSurface) {
+  struct Restore {
+    double base = *GetVJBaseTolerance();
+    ~Restore() { SetVJCoderTolerances(base); }
+  } restore;
+  // The Bezier patch of the corpus.
+  const double net[16][3] = {{0, 0, 0},   {10, 0, 5},  {20, 0, -5},  {30, 0, 0},  {0, 10, 5},   {10, 10, 10},
+                             {20, 10, 0}, {30, 10, 5}, {0, 20, -5},  {10, 20, 0}, {20, 20, 10}, {30, 20, -5},
+                             {0, 30, 0},  {10, 30, 5}, {20, 30, -5}, {30, 30, 0}};
+  QmgArray<QmgVector3d> points;
+  for (const auto& p : net) points.Append(QmgVector3d(p[0], p[1], p[2]));
+  QmgArray<double> knots;
+  knots.Append(0.0);
+  knots.Append(1.0);
+  QmgArray<uint32_t> multiplicities;
+  multiplicities.Append(4);
+  multiplicities.Append(4);
+  QmgCountedPtr<QmgBSplineSurface> patch;
+  ASSERT_EQ(QmgBSplineSurface::Create(points, nullptr, knots, knots, multiplicities, multiplicities, 3, 3, 0, 0, &patch),
+            0u);
+  SetVJCoderTolerances(0.01);
+  QmVJIsoBSplineSurface record;
+  ASSERT_TRUE(record.PrepareFromSurface(*patch));
+  Content content;
+  content.Header(0.01, 3);
+  QmgSerialization& w = content.W();
+  w.WriteBit(true);  // one connex, one shell
+  w.WriteBit(true);  // one face
+  WriteVJKindCode(w, kQmVJIsoBSplineSurface);
+  w.WriteBit(true);   // face orientation
+  w.WriteBit(true);   // loop orientation
+  w.WriteBit(false);  // side of co-edge 0: u = umin
+  w.WriteBit(false);
+  w.WriteBit(true);   // the sides in increasing order
+  QmVJSerialization state(&w);
+  ASSERT_EQ(record.WriteRecord(state), 1);
+  for (int k = 0; k < 4; ++k) {
+    w.WriteBit(false);  // a new side
+    w.WriteBit(true);   // the surface's iso curve
+  }
+  // Corner k starts co-edge k: (umin, vmax), (umin, vmin), (umax, vmin),
+  // (umax, vmax); u runs along the rows of the net (y), v along x.
+  const QmgVector3d corners[4] = {QmgVector3d(30, 0, 0), QmgVector3d(0, 0, 0), QmgVector3d(0, 30, 0),
+                                  QmgVector3d(30, 30, 0)};
+  for (const QmgVector3d& corner : corners) {
+    w.WriteBit(true);
+    ASSERT_TRUE(WriteVJPoint(w, corner));
+  }
+  w.WriteBit(true);   // an iso face
+  w.WriteBit(false);  // the face's base content
+  const std::vector<uint8_t> bytes = content.Bytes();
+  QmgMemoryInputStream memory(bytes.data(), bytes.size());
+  QmgDeserialization reader(&memory, 0, false);
+  reader.SetVersion(kVersion);
+  QmBrepData* raw = nullptr;
+  ASSERT_EQ(QmBrepData::Create(nullptr, 0, raw), 0u);
+  QmCstPtr<QmBrepData> body(raw);
+  ASSERT_EQ(ReadCompressedBrepDataFromStream(reader, kVersion, kVersion, *body), 1) << reader.GetError();
+  QmTArray<QmFace*> faces;
+  body->GetFaces(faces, nullptr);
+  ASSERT_EQ(faces.m_uiCount, 1u);
+  ASSERT_NE(faces[0]->GetSurface(), nullptr);
+  ASSERT_EQ(faces[0]->GetNumberOfLoops(), 1u);
+  const QmLoop* loop = faces[0]->GetLoop(0);
+  ASSERT_EQ(loop->GetCoEdgeCount(), 4u);
+  for (uint32_t k = 0; k < 4; ++k) {
+    const QmEdge* edge = loop->GetCoEdge(k)->GetEdge();
+    ASSERT_NE(edge->GetCurve(), nullptr);
+    QmgVector3d start, end;
+    const QmgInterval range = edge->GetInterval();
+    edge->GetCurve()->EvaluatePoint(range.m_dMin, &start);
+    edge->GetCurve()->EvaluatePoint(range.m_dMax, &end);
+    EXPECT_LE(std::sqrt((start - corners[k]).SquaredLength()), 1e-9) << k;
+    EXPECT_LE(std::sqrt((end - corners[(k + 1) % 4]).SquaredLength()), 1e-9) << k;
+  }
+  EXPECT_EQ(body->CheckConsistency(0, nullptr), 0u);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "CompressedBrepTestFiles.h"
@@ -384,7 +385,9 @@ TEST_F(CompressedBrepRoundTrip, APlanarBSplineFaceIsWrittenAsAPlane) {
     uint32_t decodedKind;
   } cases[] = {
       {0.0, "QmVJAnaPlane", kQmgTypePlane},
-      {0.3, "QmVJAnaBSplineSurface", kQmgTypeBSplineSurface},
+      // A bent face bounded by its surface's sides: an iso B-spline face,
+      // its sides rebuilt from the surface (two of them straight).
+      {0.3, "QmVJIsoBSplineSurface", kQmgTypeBSplineSurface},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.record);
@@ -478,6 +481,39 @@ TEST_F(CompressedBrepRoundTrip, EdgesOnFreeFormCurvesTravelAsHermiteChains) {
                 decoded->GetTolerance(), written.bytes.size(), deviation);
     EXPECT_LE(deviation, decoded->GetTolerance());
     EXPECT_EQ(decoded->CheckConsistency(0, nullptr), 0u);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The record each sample face gets: a plane or cylinder face bounded by
+// four iso-parameter lines is an iso face (its last two sides implied by
+// the first two), other analytic faces keep their analytic records.
+TEST_F(CompressedBrepRoundTrip, EachFaceKindGetsItsRecord) {
+  const struct {
+    QmBrepData* (*make)();
+    const char* records;  // the class of each face, in body order
+  } cases[] = {
+      {&CreateSampleUnitCube, "QmVJIsoPlane QmVJIsoPlane QmVJIsoPlane QmVJIsoPlane QmVJIsoPlane QmVJIsoPlane"},
+      {&CreateSampleFaceWithHole, "QmVJAnaPlane"},
+      {&CreateSampleCylinder, "QmVJIsoCylinder QmVJAnaPlane QmVJAnaPlane"},
+      {&CreateSampleSphere, "QmVJAnaSphere"},
+      {&CreateSampleTorus, "QmVJAnaTorus"},
+  };
+  SetVJCoderTolerances(0.1);
+  for (const auto& c : cases) {
+    QmCstPtr<QmBrepData> body(c.make());
+    QmTArray<QmFace*> faces;
+    body->GetFaces(faces, nullptr);
+    std::string records;
+    for (uint32_t f = 0; f < faces.m_uiCount; ++f) {
+      QmCstPtr<QmVJFace> record;
+      ASSERT_EQ(AnalyseVJFace(*faces[f], record), 0);
+      records += std::string(f == 0 ? "" : " ") + record->GetClassName();
+    }
+    EXPECT_EQ(records, c.records);
   }
 }
 

@@ -1,0 +1,29 @@
+#pragma once
+// QmKinematicsStream: assembly constraints (PRC 1501, kinds 1507 to 1510)
+// and the groupings that place components by them (placement information
+// 1503, constraint sets 1504, flexibilities 1505, connections 1506) in PRC
+// streams. A constraint shared by several sets of one file is written
+// once; later occurrences are its position + 1 in the write data's
+// constraint table (from version 18145). The bodies are registered in
+// product/QmMechanismStreamServices.h, which the classes' slots call.
+//
+// The constraints' and flexibilities' linked items are extended entity
+// references; their content belongs to the entity references' PRC form,
+// which does not carry the occurrence yet: an entity with linked items is
+// refused (write: stream error 1; read: failure) rather than misread.
+#include <cstdint>
+
+#include "base/QmKernelExport.h"
+
+class QmPRCAllBase;
+class QmSerialization;
+class QmDeserialization;
+
+class QM_KERNEL_API QmKinematicsStream {
+ public:
+  // Code (where the entity's type writes one) and content.
+  static uint32_t SerializePRC(QmPRCAllBase& entity, QmSerialization& writer);
+  // Content, after the code.
+  static uint32_t DeserializePRC(QmPRCAllBase& entity, QmDeserialization& reader);
+  static uint32_t PrepareSerializationPRC(QmPRCAllBase& entity, QmSerialization& writer);
+};

@@ -1,0 +1,127 @@
+// The points of a stored face's wires and of its entities' outlines.
+#include <vector>
+
+#include "tessellation/anytessdata/QmStoredFaceEntityWalk.h"
+#include "tessellation/anytessdata/QmStoredFaceTessData.h"
+
+namespace {
+
+// The vertex numbers of the closed outline of an entity, or of one edge.
+std::vector<uint32_t> Outline(const qmstored::FacePrimitive& e, int64_t edge, bool& valid) {
+  valid = true;
+  const uint32_t m = e.vertexCount;
+  std::vector<uint32_t> v;
+  if (qmtess::IsTriangleKind(e.kind)) {
+    if (edge < 0) return {0, 1, 2, 0};
+    if (edge > 2) valid = false;
+    else v = {static_cast<uint32_t>(edge), static_cast<uint32_t>((edge + 1) % 3)};
+    return v;
+  }
+  if (m < 2) {
+    valid = false;
+    return v;
+  }
+  if (qmtess::IsFanKind(e.kind)) {
+    if (edge < 0) {
+      for (uint32_t i = 0; i < m; ++i) v.push_back(i);
+      v.push_back(0);
+    } else if (edge == 0) {
+      v = {0, 1};
+    } else if (edge == 1) {
+      for (uint32_t i = 1; i < m; ++i) v.push_back(i);
+    } else if (edge == 2) {
+      v = {m - 1, 0};
+    } else {
+      valid = false;
+    }
+    return v;
+  }
+  const uint32_t lastOdd = m % 2 == 0 ? m - 1 : m - 2;
+  const uint32_t lastEven = m % 2 == 0 ? m - 2 : m - 1;
+  auto odd = [&] {
+    for (uint32_t i = 1; i <= lastOdd; i += 2) v.push_back(i);
+  };
+  auto even = [&] {
+    for (int64_t i = lastEven; i >= 0; i -= 2) v.push_back(static_cast<uint32_t>(i));
+  };
+  if (edge < 0) {
+    v.push_back(0);
+    odd();
+    even();
+  } else if (edge == 0) {
+    v = {0, 1};
+  } else if (edge == 1) {
+    odd();
+  } else if (edge == 2) {
+    v = {lastOdd, lastEven};
+  } else {
+    even();
+  }
+  return v;
+}
+
+bool AppendOutline(const QmStoredFaceTessData& face, const float* c, const uint32_t* indexes, uint32_t k,
+                   int64_t edge, QmTArray<float>& points, uint64_t floats, uint64_t indexCount) {
+  if (k == 0xFFFFFFFFu || indexes == nullptr || c == nullptr) return false;
+  bool found = false, valid = false;
+  std::vector<uint32_t> pointIndexes;
+  uint32_t n = 0;
+  qmstored::ForEachEntity(face, [&](const qmstored::FacePrimitive& e) {
+    if (n++ != k) return true;
+    found = true;
+    const uint64_t base = uint64_t{face.m_uiTriangulatedStart} + e.firstEntry;
+    if (base + e.EntryCount() > indexCount) return false;
+    for (uint32_t vertex : Outline(e, edge, valid)) pointIndexes.push_back(indexes[base + e.PointEntry(vertex)]);
+    return false;
+  });
+  if (!found || !valid || pointIndexes.empty()) return false;
+  for (uint32_t p : pointIndexes)
+    if (uint64_t{p} + 2 >= floats) return false;
+  for (uint32_t p : pointIndexes)
+    for (int x = 0; x < 3; ++x) points.Append(c[p + x]);
+  return true;
+}
+
+}  // namespace
+
+bool QmStoredFaceTessData::AppendEntityBoundsPoints(const float* coordinates, const uint32_t* indexes, uint32_t k,
+                                                    QmTArray<float>& points, uint64_t coordinateFloats,
+                                                    uint64_t indexCount) const {
+  return AppendOutline(*this, coordinates, indexes, k, -1, points, coordinateFloats, indexCount);
+}
+
+bool QmStoredFaceTessData::AppendEntityBoundsEdgePoints(const float* coordinates, const uint32_t* indexes, uint32_t k,
+                                                        uint32_t edge, QmTArray<float>& points,
+                                                        uint64_t coordinateFloats, uint64_t indexCount) const {
+  if (edge == 0xFFFFFFFFu) return false;
+  return AppendOutline(*this, coordinates, indexes, k, edge, points, coordinateFloats, indexCount);
+}
+
+bool QmStoredFaceTessData::AppendWirePoints(const float* coordinates, const uint32_t* wireIndexes, uint32_t loop,
+                                            uint32_t wire, QmTArray<float>& points, uint64_t coordinateFloats,
+                                            uint64_t wireIndexCount) const {
+  uint64_t at = m_uiWireStart;
+  uint32_t currentLoop = 0, position = 0;
+  for (uint32_t w = 0; w < m_aWireSizes.GetCount(); ++w) {
+    const uint16_t size = m_aWireSizes.GetData()[w];
+    const uint32_t count = size & kQmStoredWireSizeMask;
+    const bool closing = (size & kQmStoredWireClosing) != 0;
+    const bool wanted = loop == 0xFFFFFFFFu || (currentLoop == loop && (wire == 0xFFFFFFFFu || position == wire));
+    if (wanted) {
+      if (at + count > wireIndexCount || wireIndexes == nullptr) return false;
+      for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t p = wireIndexes[at + i];
+        if (uint64_t{p} + 2 >= coordinateFloats || coordinates == nullptr) return false;
+        for (int x = 0; x < 3; ++x) points.Append(coordinates[p + x]);
+      }
+      if (loop != 0xFFFFFFFFu && (wire != 0xFFFFFFFFu || closing)) return true;
+    }
+    at += count;
+    ++position;
+    if (closing) {
+      ++currentLoop;
+      position = 0;
+    }
+  }
+  return loop == 0xFFFFFFFFu;
+}

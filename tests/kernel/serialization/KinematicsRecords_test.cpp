@@ -1,0 +1,199 @@
+// Assembly constraints and their groupings in PRC: constraints shared by
+// several sets of one file are written once and read back as one object,
+// each constraint kind keeps its values, versions decide the reference and
+// the code, and bad input is refused.
+#include <gtest/gtest.h>
+
+#include "GraphicsStreamSupport.h"
+#include "product/QmConstraint.h"
+#include "product/QmConstraintLinkedItem.h"
+#include "product/QmPlacementInformation.h"
+#include "qmkgeom/QmgSchema.h"
+#include "qmkgeom/QmgStream.h"
+
+namespace {
+
+using zrvq::mechanism::QmAngleConstraint;
+using zrvq::mechanism::QmConstraint;
+using zrvq::mechanism::QmConstraintLinkedItem;
+using zrvq::mechanism::QmContactConstraint;
+using zrvq::mechanism::QmDistanceConstraint;
+using zrvq::mechanism::QmParallelConstraint;
+using zrvq::mechanism::assembly::QmConnection;
+using zrvq::mechanism::assembly::QmConstraintSet;
+using zrvq::mechanism::assembly::QmFlexibility;
+
+constexpr uint32_t kVersion = 23306;
+
+class KinematicsRecordTest : public gfxtest::SessionTest {};
+
+// Reads a code and the set (or connection) that follows it.
+int ReadSet(QmDeserialization& r, QmCstPtr<QmConstraintSet>& out) {
+  uint32_t code = 0;
+  if (!r.ReadUnsignedInteger(&code)) return 0;
+  if (code == 1506)
+    out = new QmConnection();
+  else if (code == 1504)
+    out = new QmConstraintSet();
+  else
+    return 0;
+  return out->DeserializePRC(r) == 1 ? 1 : 0;
+}
+
+TEST_F(KinematicsRecordTest, SharedConstraintsAreWrittenOnceAndReadAsOne) {
+  QmCstPtr<QmDistanceConstraint> shared(new QmDistanceConstraint());
+  shared->SetName(QmString(u"gap"));
+  shared->m_uiValue = 7;
+  shared->m_dValues[0] = 1.5;
+  shared->m_dValues[2] = -2.0;
+  QmCstPtr<QmContactConstraint> contact(new QmContactConstraint(3, 4));
+  QmCstPtr<QmAngleConstraint> angle(new QmAngleConstraint());
+  angle->m_dValues[1] = 90.0;
+  QmCstPtr<QmParallelConstraint> parallel(new QmParallelConstraint(9));
+  QmCstPtr<QmConstraint> fixed(new QmConstraint(1));
+  fixed->SetSecondWord(5);
+  QmConstraintSet root;
+  root.SetName(QmString(u"root"));
+  auto* first = new QmConnection();
+  first->m_iValue = -3;
+  first->AddConstraint(shared.Get());
+  first->AddConstraint(contact.Get());
+  auto* second = new QmConstraintSet();
+  second->AddConstraint(shared.Get());
+  second->AddConstraint(angle.Get());
+  second->AddConstraint(parallel.Get());
+  root.AddConstraint(fixed.Get());
+  root.AddSubSet(first);
+  root.AddSubSet(second);
+
+  QmSerializationHelper writeData(kVersion);
+  const auto written = gfxtest::Write(writeData, [&](QmSerialization& w) {
+    root.PrepareSerializationPRC(w);
+    EXPECT_EQ(root.SerializePRC(w), 1u);
+  });
+  EXPECT_EQ(writeData.GetGraphicsTables().m_apConstraints.size(), 5u) << "each constraint once";
+
+  QmDeserializationHelper readData(kVersion);
+  QmCstPtr<QmConstraintSet> in;
+  ASSERT_EQ(gfxtest::Read(written, readData, [&](QmDeserialization& r) { return ReadSet(r, in); }), 1);
+  EXPECT_EQ(std::u16string(in->GetName()), u"root");
+  ASSERT_EQ(in->m_aConstraints.GetCount(), 1u);
+  EXPECT_EQ(in->m_aConstraints.GetAt(0)->GetConstraintType(), 1u);
+  EXPECT_EQ(in->m_aConstraints.GetAt(0)->GetSecondWord(), 5u);
+  ASSERT_EQ(in->m_aSubSets.GetCount(), 2u);
+  const auto* a = dynamic_cast<const QmConnection*>(in->m_aSubSets.GetAt(0));
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->m_iValue, -3);
+  const QmConstraintSet* b = in->m_aSubSets.GetAt(1);
+  ASSERT_EQ(a->m_aConstraints.GetCount(), 2u);
+  ASSERT_EQ(b->m_aConstraints.GetCount(), 3u);
+  EXPECT_EQ(a->m_aConstraints.GetAt(0), b->m_aConstraints.GetAt(0)) << "one object for the shared constraint";
+  const auto* distance = dynamic_cast<const QmDistanceConstraint*>(a->m_aConstraints.GetAt(0));
+  ASSERT_NE(distance, nullptr);
+  EXPECT_EQ(std::u16string(distance->GetName()), u"gap");
+  EXPECT_EQ(distance->m_uiValue, 7u);
+  EXPECT_EQ(distance->m_dValues[0], 1.5);
+  EXPECT_EQ(distance->m_dValues[2], -2.0);
+  const auto* c = dynamic_cast<const QmContactConstraint*>(a->m_aConstraints.GetAt(1));
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->m_uiFirst, 3u);
+  EXPECT_EQ(c->m_uiSecond, 4u);
+  const auto* an = dynamic_cast<const QmAngleConstraint*>(b->m_aConstraints.GetAt(1));
+  ASSERT_NE(an, nullptr);
+  EXPECT_EQ(an->m_dValues[1], 90.0);
+  const auto* p = dynamic_cast<const QmParallelConstraint*>(b->m_aConstraints.GetAt(2));
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->m_uiValue, 9u);
+}
+
+TEST_F(KinematicsRecordTest, OlderStreamsCarryNoReferenceAndNoCode) {
+  struct Case {
+    uint32_t version, kernelVersion;
+  } cases[] = {{18000, 18000}, {18145, 18145}, {21000, 20000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    QmCstPtr<QmConstraint> plain(new QmConstraint(8));
+    plain->SetSecondWord(6);
+    QmConstraintSet set;
+    set.AddConstraint(plain.Get());
+    set.AddConstraint(plain.Get());
+    QmSerializationHelper writeData(c.version);
+    writeData.GetOptions().m_uiKernelVersion = c.kernelVersion;
+    QmDeserializationHelper readData(c.version);
+    readData.GetOptions().m_uiKernelVersion = c.kernelVersion;
+    QmCstPtr<QmConstraintSet> in;
+    ASSERT_EQ(gfxtest::Read(gfxtest::Write(writeData, [&](QmSerialization& w) { set.SerializePRC(w); }), readData,
+                            [&](QmDeserialization& r) { return ReadSet(r, in); }),
+              1);
+    ASSERT_EQ(in->m_aConstraints.GetCount(), 2u);
+    EXPECT_EQ(in->m_aConstraints.GetAt(0)->GetConstraintType(), 8u);
+    EXPECT_EQ(in->m_aConstraints.GetAt(0)->GetSecondWord(), c.kernelVersion >= 20283 ? 6u : 0u);
+    // Shared by reference only from 18145.
+    EXPECT_EQ(in->m_aConstraints.GetAt(0) == in->m_aConstraints.GetAt(1), c.version >= 18145);
+  }
+}
+
+TEST_F(KinematicsRecordTest, BadCodesReferencesAndLinkedItemsAreRefused) {
+  using Writer = std::function<void(QmSerialization&)>;
+  const auto base = [](QmSerialization& w) {
+    w.WriteUnsignedInteger(0);  // no attributes
+    w.WriteBit(false);
+    w.WriteBit(false);          // null name
+  };
+  struct Case {
+    const char* name;
+    Writer write;
+  } cases[] = {
+      {"a flexibility among the sub-sets",
+       [&](QmSerialization& w) {
+         w.WriteUnsignedInteger(1504);
+         base(w);
+         w.WriteUnsignedInteger(0);
+         w.WriteUnsignedInteger(1);
+         w.WriteUnsignedInteger(1505);
+       }},
+      {"an unknown constraint code",
+       [&](QmSerialization& w) {
+         w.WriteUnsignedInteger(1504);
+         base(w);
+         w.WriteUnsignedInteger(1);
+         w.WriteInteger(0);
+         w.WriteUnsignedInteger(1503);
+       }},
+      {"a reference past the constraints read",
+       [&](QmSerialization& w) {
+         w.WriteUnsignedInteger(1504);
+         base(w);
+         w.WriteUnsignedInteger(1);
+         w.WriteInteger(4);
+       }},
+      {"a constraint count past the stream",
+       [&](QmSerialization& w) {
+         w.WriteUnsignedInteger(1504);
+         base(w);
+         w.WriteUnsignedInteger(0xFFFFFFFF);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QmSerializationHelper writeData(kVersion);
+    const auto written = gfxtest::Write(writeData, c.write, false);
+    QmDeserializationHelper readData(kVersion);
+    gfxtest::Reader held(written, readData);
+    QmCstPtr<QmConstraintSet> in;
+    EXPECT_EQ(ReadSet(held.reader, in), 0);
+    EXPECT_NE(held.reader.GetError(), 0u);
+  }
+  // Linked items need the extended entity references' content: refused.
+  QmCstPtr<QmConstraint> linked(new QmConstraint(4));
+  linked->m_aLinkedItems.Append(new QmConstraintLinkedItem());
+  QmConstraintSet set;
+  set.AddConstraint(linked.Get());
+  QmSerializationHelper writeData(kVersion);
+  gfxtest::Write(writeData, [&](QmSerialization& w) {
+    EXPECT_NE(set.SerializePRC(w), 1u);
+    EXPECT_NE(w.GetError(), 0u) << "the write fails instead of losing the items";
+  });
+}
+
+}  // namespace
