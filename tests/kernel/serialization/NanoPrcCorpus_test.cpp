@@ -106,6 +106,7 @@ bool TakeItemMesh(const QmRepresentationItem& item, std::vector<Mesh>& meshes) {
   QmAnyTessData* stored = item.GetStoredTessellation();
   if (prc != nullptr && prc->IsKindOf(qm::ident::TypeOf<qm::ident::Qm3DTessData>())) {
     meshes.emplace_back();
+    // Flag 0x80: read from the compressed form.
     return TakeMesh(static_cast<Qm3DTessData&>(*prc), (prc->m_usFlags & 0x80) != 0, meshes.back());
   }
   if (stored == nullptr) return prc == nullptr;
