@@ -354,7 +354,9 @@ class NanoPrcCorpusTest : public ::testing::Test {
     const double allowance = Allowance(entry, added);
     ExpectManifestMeshes(entry, facts, compressedRead, allowance);
     if (facts.meshes.size() != 1) return;
-    const std::string name = entry["file"].text;
+    // A PDF's mesh is that of the PRC file its stream equals.
+    const std::string name =
+        entry.Has("pdf") ? entry["pdf"]["stream_3d"]["identical_to"].text : entry["file"].text;
     const bool compressedFile = entry["tessellations"][0]["type_code"].number == 173;
     const std::string twin = compressedFile ? TwinOf(name) : name;
     if (twin.empty()) return;
