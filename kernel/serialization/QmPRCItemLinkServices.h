@@ -16,7 +16,7 @@
 
 class QmSerializationHelper;
 class QmRepresentationItem;
-class QmBaseTessData;
+class QmMemoryManageableObject;
 
 struct QmPRCItemLinkServices {
   // True with the body link of the item's body in the write data's
@@ -26,8 +26,8 @@ struct QmPRCItemLinkServices {
   // Whether the body's topological context carries only standard geometry.
   bool (*hasOnlyStandardGeometry)(QmSerializationHelper& data, const QmRepresentationItem& item) = nullptr;
   // 1 + the tessellation's position in the write data's tessellation table,
-  // 0 when the table does not hold it.
-  uint32_t (*findTessellation)(QmSerializationHelper& data, const QmBaseTessData& tessellation) = nullptr;
+  // 0 when the table does not hold it (a PRC-form or a stored tessellation).
+  uint32_t (*findTessellation)(QmSerializationHelper& data, const QmMemoryManageableObject& tessellation) = nullptr;
 };
 
 // The process-wide table (all entries null until their owners register).

@@ -151,10 +151,6 @@ const QmMemoryManageableObject* WrittenTessellation(const QmRepresentationItem& 
   return item.GetStoredTessellation();
 }
 
-uint32_t FindTessellation(QmSerializationHelper& data, const QmBaseTessData& tessellation) {
-  return data.GetTessellationTable().GetReference(&tessellation);
-}
-
 // A user data block that holds no kernel field: stored data, or empty.
 uint32_t EndWithoutKernelFields(QmRepresentationItem& item, QmSerialization& writer) {
   writer.WriteStoredUserDataOrEmptyBlock(&item);
@@ -484,7 +480,6 @@ QmPRCAllBase* Create() {
 }
 
 const bool g_bItemsRegistered = [] {
-  PRCItemLinkServices().findTessellation = &FindTessellation;
   QmPRCEntityFactory::Register(kBrepModel, {kFamily, &Create<QmBrepModel>, &ReadBrepModel, &WriteBrepModel,
                                             &PrepareItemRow});
   QmPRCEntityFactory::Register(kCurve, {kFamily, &Create<QmCurve>, &ReadCurve, &WriteCurve, &PrepareItemRow});

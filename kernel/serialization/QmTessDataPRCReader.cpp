@@ -390,9 +390,16 @@ int QmTessDataPRCReader::ReadMarkup(QmMarkupTessData& t, QmDeserialization& read
         codes.Append(style);
       }
     } else {
-      // Font blocks need the file's font-key table, which the files
-      // written here do not carry: refused.
-      return Corrupt(reader, __LINE__);
+      // A font block names a key of the file's font-key table, which is
+      // not read with the file's tables yet: the block gets the default
+      // key (no family, packed word 0). Index 0 names no key.
+      uint32_t index = 0;
+      if (!readWord(second) || !reader.ReadUnsignedInteger(&index) || index == 0) return Corrupt(reader, __LINE__);
+      codes.Append(word + 1);
+      codes.Append(second);
+      codes.Append(0xFFFFFFFFu);
+      codes.Append(0);
+      ++limit;
     }
   }
   // The last entity may have pushed the array past the stream count.

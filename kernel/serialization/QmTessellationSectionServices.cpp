@@ -3,7 +3,8 @@
 // library loads: its code, the base content, the tessellation table of the
 // current write data, and the user data (stored user data, or a nested
 // block holding the sub-context's table); the reader the twin, with the
-// read data's table, and foreign user data kept raw.
+// read data's table, and foreign user data kept raw. Also the tessellation
+// reference that representation items write.
 #include "model/QmFileStructureSection.h"
 #include "model/QmFileStructureSectionServices.h"
 #include "qmkgeom/QmKGeomTrace.h"
@@ -11,10 +12,13 @@
 #include "serialization/QmDeserializationHelper.h"
 #include "serialization/QmDeserializationNestedRead.h"
 #include "serialization/QmPRCBaseContent.h"
+#include "serialization/QmPRCItemLinkServices.h"
 #include "serialization/QmSerialization.h"
 #include "serialization/QmSerializationHelper.h"
 #include "serialization/QmSerializationNestedBlock.h"
+#include "representation/QmRepresentationItem.h"
 #include "serialization/QmTessellationSerializationHelper.h"
+#include "tessellation/QmBaseTessData.h"
 
 namespace {
 
@@ -56,7 +60,12 @@ uint32_t DeserializeTessellationSection(QmFileStructureTessellation& section, Qm
   if (data == nullptr) return Trace(__LINE__);
   if (!QmPRCBaseContent::ReadBase(section, reader)) return Trace(__LINE__);
   const bool keep = data->m_bKeepPRCTessellationForm;
-  if (!ReadTable(data->GetTessellationTable(), reader, keep)) return Trace(__LINE__);
+  // The items read in the tree wait for their tessellations.
+  QmTessellationSerializationHelper& table = data->GetTessellationTable();
+  for (QmDeserializationHelper::TessellationLink& link : data->GetTessellationLinks())
+    if (link.m_pItem) table.AddPendingLink(link.m_uiIndex, link.m_pItem.Get());
+  data->GetTessellationLinks().clear();
+  if (!ReadTable(table, reader, keep)) return Trace(__LINE__);
   if (!reader.SkipSchemaContent(kSectionType)) return Trace(__LINE__);
   bool kernelFields = false;
   uint32_t bits = 0;
@@ -69,10 +78,21 @@ uint32_t DeserializeTessellationSection(QmFileStructureTessellation& section, Qm
   return ReadTable(scratch, reader, keep) ? 1 : Trace(__LINE__);
 }
 
+// The reference an item writes. The tree is written before the
+// tessellation section, so a tessellation that the pre-pass did not
+// register is registered here and still written with the section.
+uint32_t FindItemTessellation(QmSerializationHelper& data, const QmMemoryManageableObject& tessellation) {
+  QmTessellationSerializationHelper& table = data.GetTessellationTable();
+  if (table.FindTessellation(&tessellation) < 0)
+    table.AddTessellation(const_cast<QmMemoryManageableObject*>(&tessellation));
+  return table.GetReference(&tessellation);
+}
+
 void RegisterTessellationSectionServices() {
   QmFileStructureSectionServices& s = FileStructureSectionServices();
   s.tessellationSerializePRC = SerializeTessellationSection;
   s.tessellationDeserializePRC = DeserializeTessellationSection;
+  PRCItemLinkServices().findTessellation = FindItemTessellation;
 }
 
 const bool g_bTessellationSectionServicesRegistered = (RegisterTessellationSectionServices(), true);

@@ -213,6 +213,39 @@ TEST(PrcTessellationRoundTrip, MarkupCodesTextsAndLabel) {
   EXPECT_EQ(r.m_ucBehaviour, 3);
 }
 
+// A font block of another writer's file reads as a block of the default
+// font key; the index 0 names none and fails the read.
+TEST(PrcTessellationRoundTrip, MarkupFontBlocks) {
+  using namespace QmMarkupTessCode;
+  const uint32_t font = TypedCode(kFont);
+  for (uint32_t index : {1u, 0u}) {
+    SCOPED_TRACE(index);
+    MemoryWriter w(8137);
+    QmSerialization& s = w.Writer();
+    s.WriteUnsignedInteger(176);
+    s.WriteBit(false);
+    s.WriteUnsignedInteger(0);  // no floats
+    s.WriteUnsignedInteger(3);  // the font block in the stream
+    s.WriteUnsignedInteger(font | 1);
+    s.WriteUnsignedInteger(0);
+    s.WriteUnsignedInteger(index);
+    s.WriteUnsignedInteger(0);  // texts
+    s.WriteWideString(u"");
+    s.WriteCharacter(0);
+    MemoryReader r(w.Finish(), 8137);
+    QmCstPtr<QmBaseTessData> out;
+    const int ok = QmTessDataPRCReader::ReadTessellation(r.Reader(), out);
+    if (index == 0) {
+      EXPECT_EQ(ok, 0);
+      EXPECT_NE(r.Reader().GetError(), 0u);
+      continue;
+    }
+    ASSERT_NE(ok, 0) << r.Reader().GetError();
+    QmMarkupTessData& m = static_cast<QmMarkupTessData&>(*out);
+    EXPECT_EQ(Values(m.m_aCodes), (std::vector<uint32_t>{font | 2, 0, 0xFFFFFFFFu, 0}));
+  }
+}
+
 // ---- the table --------------------------------------------------------------------------------
 
 // A tessellation held by two items is written once; both items write the
