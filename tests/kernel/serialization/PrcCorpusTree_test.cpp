@@ -132,8 +132,48 @@ void CheckStyle(const minijson::Value& style, const QmRepresentationItem& item) 
   for (int c = 0; c < 3; ++c) EXPECT_NEAR(rgb[c], style["diffuse_rgb"][c].number, 1e-6) << "diffuse " << c;
 }
 
-// The facts of one manifest entry against the model read.
-void CheckFile(const minijson::Value& entry, const std::string& directory) {
+// The name an entity without a name of its own reads as when its writer
+// sets the reuse flag for it: the last name written before it in the tree
+// section (part definitions with their items, then the occurrences, in
+// file order), or none at the section start.
+struct CarriedNames {
+  std::map<int, std::string> occurrences;
+  std::vector<std::string> items;  // in the order of the manifest's parts
+
+  explicit CarriedNames(const minijson::Value& entry) {
+    std::string current;
+    auto step = [&](const minijson::Value& name) {
+      if (!name.IsNull()) current = name.text;
+      return current;
+    };
+    const minijson::Value& parts = entry["part_definitions"];
+    if (parts.kind == minijson::Value::kArray) {
+      for (const minijson::Value& p : parts.items) {
+        step(p["name"]);
+        for (const minijson::Value& item : p["items"].items) items.push_back(step(item["name"]));
+      }
+    }
+    for (const minijson::Value& o : entry["occurrences"].items)
+      occurrences[static_cast<int>(o["index"].number)] = step(o["name"]);
+  }
+};
+
+// A name read against the manifest's: an entity listed without a name
+// reads as empty or, when the writer marks such names as repeated, as the
+// name carried from before it.
+void ExpectName(const std::string& read, const minijson::Value& listed, const std::string* carried) {
+  if (!listed.IsNull()) {
+    EXPECT_EQ(read, listed.text);
+  } else if (carried == nullptr) {
+    EXPECT_EQ(read, std::string());
+  } else {
+    EXPECT_TRUE(read.empty() || read == *carried) << "'" << read << "', carried '" << *carried << "'";
+  }
+}
+
+// The facts of one manifest entry against the model read. namesMayCarry:
+// the writer sets the reuse flag for entities without a name.
+void CheckFile(const minijson::Value& entry, const std::string& directory, bool namesMayCarry = false) {
   const std::string name = entry["file"].text;
   SCOPED_TRACE(name);
   QmModelFile model;
@@ -147,6 +187,7 @@ void CheckFile(const minijson::Value& entry, const std::string& directory) {
   const minijson::Value& roots = mf["root_occurrences"];
   ASSERT_EQ(model.GetRootOccurrences().GetCount(), roots.Size());
 
+  const CarriedNames carried(entry);
   Walk walk;
   for (std::size_t r = 0; r < roots.Size(); ++r)
     MapOccurrence(entry["occurrences"], static_cast<int>(roots[r]["index"].number),
@@ -161,7 +202,7 @@ void CheckFile(const minijson::Value& entry, const std::string& directory) {
     const int index = static_cast<int>(o["index"].number);
     QmProductOccurrence* occurrence = walk.occurrences[index];
     SCOPED_TRACE("occurrence " + std::to_string(index));
-    EXPECT_EQ(NameOf(occurrence), o["name"].IsNull() ? std::string() : o["name"].text);
+    ExpectName(NameOf(occurrence), o["name"], namesMayCarry ? &carried.occurrences.at(index) : nullptr);
     if (o.Has("has_location")) EXPECT_EQ(occurrence->GetLocation() != nullptr, o["has_location"].boolean);
     QmPartDefinition* part = occurrence->GetPartDefinition();
     if (o["part"].IsNull() || o["part"].number < 0) {
@@ -235,7 +276,7 @@ void CheckFile(const minijson::Value& entry, const std::string& directory) {
       for (const minijson::Value& f : p["items"].items) {
         ASSERT_LT(at, items.size());
         EXPECT_EQ(items[at]->GetPRCType(), static_cast<uint32_t>(f["type_code"].number));
-        EXPECT_EQ(NameOf(items[at]), f["name"].IsNull() ? std::string() : f["name"].text);
+        ExpectName(NameOf(items[at]), f["name"], namesMayCarry ? &carried.items.at(at) : nullptr);
         EXPECT_EQ(items[at]->GetCoordinateSystem() != nullptr, !f["local_coordinate_system"].IsNull());
         ++at;
       }
@@ -265,17 +306,18 @@ TEST_F(PrcCorpusTreeTest, EveryAsymptoteFileGivesTheTreeOfItsManifest) {
   for (const minijson::Value& entry : manifest["files"].items) CheckFile(entry, "prc/");
 }
 
+// The second writer sets the name reuse flag for every entity without a
+// name, also after a named one in the same section; by the stream's rule
+// such an entity repeats the last name (its own reader reads no name), so
+// both readings are accepted. Its material's emissive colour index 1 is
+// not the start of a colour and reads as no colour.
 TEST_F(PrcCorpusTreeTest, EveryNanoPrcFileGivesTheTreeOfItsManifest) {
-  // Their material writes the emissive colour index 1, inside the first
-  // colour; the graphics tables refuse a colour index that is not a
-  // multiple of 3, so these files do not load until that rule is settled.
-  GTEST_SKIP() << "material colour index 1 (not a multiple of 3) is refused by the graphics tables";
   const minijson::Value manifest = minijson::ParseFile(kData + "prc-nanoprc/manifest.json");
   ASSERT_GT(manifest["files"].Size(), 0u);
   for (const minijson::Value& entry : manifest["files"].items) {
     const std::string& name = entry["file"].text;
     if (name.size() < 4 || name.compare(name.size() - 4, 4, ".prc") != 0) continue;
-    CheckFile(entry, "prc-nanoprc/");
+    CheckFile(entry, "prc-nanoprc/", true);
   }
 }
 
