@@ -115,7 +115,7 @@ uint32_t PrepareItemRow(QmStep& entity, QmSerialization& writer) {
 
 // ---- curves and directions --------------------------------------------------------------
 
-uint32_t WriteCurveContent(QmCurve& curve, QmSerialization& writer) {
+uint32_t WriteCurveFields(QmCurve& curve, QmSerialization& writer) {
   if (!QmNativeRepresentationItems::WriteItemContent(curve, writer)) return 0;
   const QmgCurve* geometry = curve.GetCurve();
   writer.WriteBoolean(geometry != nullptr);
@@ -125,7 +125,7 @@ uint32_t WriteCurveContent(QmCurve& curve, QmSerialization& writer) {
   return geometry->SerializePRC(writer) ? 1 : 0;
 }
 
-int ReadCurveContent(QmCurve& curve, QmDeserialization& reader) {
+int ReadCurveFields(QmCurve& curve, QmDeserialization& reader) {
   if (!QmNativeRepresentationItems::ReadItemContent(curve, reader)) return 0;
   bool hasCurve = false;
   if (!reader.ReadBoolean(&hasCurve)) return QmStreamFailure(reader, kSource, __LINE__);
@@ -148,12 +148,12 @@ int ReadCurveContent(QmCurve& curve, QmDeserialization& reader) {
 uint32_t WriteCurve(QmStep& entity, QmSerialization& writer) {
   if (writer.GetVersion() >= kPRCVersion) return 1;
   writer.WriteTypeId(kCurveTypeId);
-  return WriteCurveContent(static_cast<QmCurve&>(entity), writer);
+  return WriteCurveFields(static_cast<QmCurve&>(entity), writer);
 }
 
 int ReadCurve(QmStep& entity, QmDeserialization& reader) {
   if (reader.GetVersion() >= kPRCVersion) return 0;
-  return ReadCurveContent(static_cast<QmCurve&>(entity), reader);
+  return ReadCurveFields(static_cast<QmCurve&>(entity), reader);
 }
 
 uint32_t PrepareCurve(QmStep& entity, QmSerialization& writer) {
@@ -166,10 +166,10 @@ uint32_t WriteDirection(QmStep& entity, QmSerialization& writer) {
   if (version >= kPRCVersion) return 1;
   if (version < QmNativeRepresentationItems::kDirectionVersion) {
     writer.WriteTypeId(kCurveTypeId);
-    return WriteCurveContent(direction, writer);
+    return WriteCurveFields(direction, writer);
   }
   writer.WriteTypeId(kDirectionTypeId);
-  if (!WriteCurveContent(direction, writer)) return 0;
+  if (!WriteCurveFields(direction, writer)) return 0;
   writer.WriteBoolean(direction.m_pOrigin != nullptr);
   if (direction.m_pOrigin != nullptr)
     for (int i = 0; i < 3; ++i) writer.WriteDouble(direction.m_pOrigin[i]);
@@ -183,7 +183,7 @@ int ReadDirection(QmStep& entity, QmDeserialization& reader) {
   if (version >= kPRCVersion || version < QmNativeRepresentationItems::kDirectionVersion)
     return QmStreamFailure(reader, kSource, __LINE__);
   const bool withCurve = version >= QmNativeRepresentationItems::kDirectionCurveVersion;
-  if (!(withCurve ? ReadCurveContent(direction, reader) : QmNativeRepresentationItems::ReadItemContent(direction, reader)))
+  if (!(withCurve ? ReadCurveFields(direction, reader) : QmNativeRepresentationItems::ReadItemContent(direction, reader)))
     return 0;
   bool hasOrigin = false;
   if (!reader.ReadBoolean(&hasOrigin)) return QmStreamFailure(reader, kSource, __LINE__);
@@ -327,9 +327,12 @@ const bool g_bNativeItemsRegistered = [] {
 uint32_t QmNativeRepresentationItems::WriteItemContent(QmRepresentationItem& item, QmSerialization& writer) {
   const uint32_t version = writer.GetVersion();
   if (!QmNativeBaseContent::WriteStep(item, writer)) return 0;
+  // The reader has a block when the writer had one, and always after a
+  // PRC base content (which carries the block's fields).
   const QmGraphics* graphics = item.GetGraphics();
-  if (version >= kCADIdentifierVersion && graphics != nullptr && graphics->m_uiCADPersistentIdentifier == 0)
-    writer.WriteUnsignedInteger(graphics->m_uiCADIdentifier);
+  const bool block = graphics != nullptr || (version >= kPRCVersion && QmNativeBaseContent::IsReferencable(item));
+  if (version >= kCADIdentifierVersion && block && (graphics == nullptr || graphics->m_uiCADPersistentIdentifier == 0))
+    writer.WriteUnsignedInteger(graphics != nullptr ? graphics->m_uiCADIdentifier : 0);
   QmCoordinateSystem* cs = item.GetCoordinateSystem();
   writer.WriteBoolean(cs != nullptr);
   QmSerializationHelper* data = writer.GetFileWriteData();
@@ -446,4 +449,12 @@ int QmNativeRepresentationItems::ReadCoordinateSystem(QmCoordinateSystem& cs, Qm
   copy->ApplyTransformation(*global);
   cs.SetCoordinateSystem(copy.Get());
   return 1;
+}
+
+uint32_t QmNativeRepresentationItems::WriteCurveContent(QmCurve& curve, QmSerialization& writer) {
+  return WriteCurveFields(curve, writer);
+}
+
+int QmNativeRepresentationItems::ReadCurveContent(QmCurve& curve, QmDeserialization& reader) {
+  return ReadCurveFields(curve, reader);
 }

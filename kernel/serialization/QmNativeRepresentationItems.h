@@ -30,6 +30,7 @@
 
 class QmRepresentationItem;
 class QmCoordinateSystem;
+class QmCurve;
 class QmSerialization;
 class QmDeserialization;
 
@@ -52,4 +53,8 @@ class QM_KERNEL_API QmNativeRepresentationItems {
   // The coordinate system's content (no type id).
   static uint32_t WriteCoordinateSystemContent(QmCoordinateSystem& cs, QmSerialization& writer);
   static int ReadCoordinateSystem(QmCoordinateSystem& cs, QmDeserialization& reader);
+  // The curve's content (no type id; also the content of the legacy
+  // composite curves and poly-lines).
+  static uint32_t WriteCurveContent(QmCurve& curve, QmSerialization& writer);
+  static int ReadCurveContent(QmCurve& curve, QmDeserialization& reader);
 };

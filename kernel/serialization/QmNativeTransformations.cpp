@@ -30,6 +30,12 @@ const bool g_bNativeTransformationsRegistered = [] {
 
 uint32_t QmNativeTransformations::WriteCartesian(QmCartesianTransformation3d& t, QmSerialization& writer) {
   writer.WriteTypeId(kCartesianTypeId);
+  if (writer.GetVersion() < kScratchItemVersion) {
+    // Older readers take a representation-item content first: an empty one
+    // keeps the record readable.
+    QmCstPtr<QmCoordinateSystem> scratch(new QmCoordinateSystem);
+    if (!QmNativeRepresentationItems::WriteItemContent(*scratch, writer)) return 0;
+  }
   t.GetPlacement().Serialize(writer);
   writer.WriteBit(t.IsMirror());
   writer.WriteDouble(t.GetScale().m_dX);

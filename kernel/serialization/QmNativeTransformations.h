@@ -3,8 +3,8 @@
 // classes, written and read the same way at every version:
 //   1000061 Cartesian: the placement, Bit mirror, Double the first scale
 //           component (read back as a uniform scale); below version 6174
-//           the record starts with a representation-item content, read
-//           and dropped.
+//           the record starts with a representation-item content (written
+//           empty, read and dropped).
 //   1000575 general: the 16 matrix coefficients as Doubles.
 // The slots Serialize / Deserialize of the classes come here (registered
 // in transformation/QmTransformationStreamServices.h); Serialize writes
