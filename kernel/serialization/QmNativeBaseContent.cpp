@@ -269,7 +269,8 @@ uint32_t QmNativeBaseContent::WriteStep(QmStep& entity, QmSerialization& writer)
 
 int QmNativeBaseContent::ReadStep(QmStep& entity, QmDeserialization& reader) {
   const uint32_t version = reader.GetVersion();
-  if (version >= kPRCVersion && IsReferencable(entity)) return static_cast<int>(entity.QmStep::DeserializePRC(reader) != 0);
+  if (version >= kPRCVersion && IsReferencable(entity))
+    return entity.QmStep::DeserializePRC(reader) != 0 ? 1 : QmStreamFailure(reader, kSource, __LINE__);
   bool hasGraphics = false;
   if (!reader.ReadBoolean(&hasGraphics)) return QmStreamFailure(reader, kSource, __LINE__);
   if (hasGraphics) {

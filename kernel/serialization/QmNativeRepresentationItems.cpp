@@ -151,8 +151,12 @@ uint32_t WriteCurve(QmStep& entity, QmSerialization& writer) {
   return WriteCurveFields(static_cast<QmCurve&>(entity), writer);
 }
 
+// From 6300 on these entities come in their PRC form: a native record of
+// them is refused.
+int RefusedFromPRCVersion(QmDeserialization& reader) { return QmStreamFailure(reader, kSource, __LINE__); }
+
 int ReadCurve(QmStep& entity, QmDeserialization& reader) {
-  if (reader.GetVersion() >= kPRCVersion) return 0;
+  if (reader.GetVersion() >= kPRCVersion) return RefusedFromPRCVersion(reader);
   return ReadCurveFields(static_cast<QmCurve&>(entity), reader);
 }
 
@@ -271,7 +275,7 @@ int ReadList(QmGeometricSet& set, uint32_t (QmGeometricSet::*add)(QmRepresentati
 
 int ReadGeometricSet(QmStep& entity, QmDeserialization& reader) {
   auto& set = static_cast<QmGeometricSet&>(entity);
-  if (reader.GetVersion() >= kPRCVersion) return 0;
+  if (reader.GetVersion() >= kPRCVersion) return RefusedFromPRCVersion(reader);
   if (!QmNativeRepresentationItems::ReadItemContent(set, reader)) return 0;
   uint32_t count = 0;
   if (!reader.ReadUnsignedInteger(&count)) return QmStreamFailure(reader, kSource, __LINE__);

@@ -29,6 +29,10 @@
 #include "representation/QmGeometricSet.h"
 #include "representation/QmOldCompositeCurve.h"
 #include "representation/QmPoint.h"
+#include "representation/QmReferenceOnTopoItem.h"
+#include "product/QmStepEntityReference.h"
+#include "serialization/QmNativeReferences.h"
+#include "serialization/QmLinkTargetTables.h"
 #include "serialization/QmNativeAttributeItems.h"
 #include "serialization/QmNativeBaseContent.h"
 #include "serialization/QmNativeEntityFactory.h"
@@ -590,6 +594,103 @@ TEST_F(NativeRecordTest, TruncatedRecordsFailCleanly) {
               }),
               0)
         << version;
+  }
+}
+
+// ---- references ------------------------------------------------------------------------------
+
+TEST_F(NativeRecordTest, TopologyReferencesKeepASingleIndexAsAFace) {
+  struct Case {
+    uint32_t kind;
+    std::vector<uint32_t> indexes;
+    uint32_t readKind;
+    uint32_t readCount;
+  } cases[] = {{1000009, {1, 2, 3}, 1000009, 0}, {1000006, {4}, 1000009, 1}, {1000003, {2}, 1000003, 1}};
+  for (uint32_t version : {4000u, 5000u}) {
+    for (const Case& c : cases) {
+      QmCstPtr<QmReferenceOnTopoItem> reference(new QmReferenceOnTopoItem);
+      reference->m_uiKind = c.kind;
+      for (uint32_t i : c.indexes) reference->m_aIndexes.Append(i);
+      QmSerializationHelper writeData(version);
+      const Written w = Write(writeData, [&](QmSerialization& s) { EXPECT_EQ(QmNativeEntityFactory::Write(*reference, s), 1u); });
+      QmDeserializationHelper readData(version);
+      QmCstPtr<QmReferenceOnTopoItem> back(new QmReferenceOnTopoItem);
+      uint32_t typeId = 0;
+      ASSERT_NE(Read(w, readData, [&](QmDeserialization& d) {
+                  return d.ReadTypeId(&typeId) && typeId == 1000077 && QmNativeEntityFactory::ReadContent(*back, d);
+                }),
+                0);
+      EXPECT_EQ(back->m_uiKind, c.readKind);
+      ASSERT_EQ(back->m_aIndexes.GetCount(), c.readCount);
+      if (c.readCount == 1) EXPECT_EQ(back->m_aIndexes[0], c.indexes[0]);
+    }
+  }
+  // Before 3336 there is no such record.
+  QmCstPtr<QmReferenceOnTopoItem> reference(new QmReferenceOnTopoItem);
+  QmSerializationHelper oldData(3000);
+  EXPECT_EQ(Write(oldData, [&](QmSerialization& s) { QmNativeEntityFactory::Write(*reference, s); }, false).bits, 0u);
+}
+
+TEST_F(NativeRecordTest, EntityReferencesFindTheirTargetByWrittenIndex) {
+  const uint32_t version = 5000;
+  QmCstPtr<QmPoint> point(new QmPoint(Xyz(1, 1, 1)));
+  QmCstPtr<QmPoint> unwritten(new QmPoint(Xyz(2, 2, 2)));
+  QmCstPtr<QmStepEntityReference> toPoint(new QmStepEntityReference);
+  toPoint->SetTarget(point.Get());
+  QmCstPtr<QmStepEntityReference> toUnwritten(new QmStepEntityReference);
+  toUnwritten->SetTarget(unwritten.Get());
+  QmSerializationHelper writeData(version);
+  Write(writeData, [&](QmSerialization& s) {
+    QmNativeEntityFactory::Prepare(*toPoint, s);
+    QmNativeEntityFactory::Prepare(*toUnwritten, s);
+  }, false);
+  writeData.GetLinkWriteTables().ResetWrittenIndexes();
+  const Written w = Write(writeData, [&](QmSerialization& s) {
+    EXPECT_EQ(QmNativeEntityFactory::Write(*point, s), 1u);
+    EXPECT_EQ(QmNativeEntityFactory::Write(*toPoint, s), 1u);
+    EXPECT_EQ(QmNativeEntityFactory::Write(*toUnwritten, s), 1u);
+  });
+  EXPECT_EQ(writeData.GetWrittenEntityIndex(point.Get()), 0);
+  EXPECT_EQ(writeData.GetWrittenEntityIndex(unwritten.Get()), -1);
+  QmDeserializationHelper readData(version);
+  readData.GetLinkReadTables().m_bEnterReadEntities = true;
+  QmCstPtr<QmStep> readPoint;
+  QmCstPtr<QmStepEntityReference> a(new QmStepEntityReference), b(new QmStepEntityReference);
+  ASSERT_NE(Read(w, readData, [&](QmDeserialization& d) {
+              uint32_t t1 = 0, t2 = 0;
+              return d.ReadNewEntity(readPoint) && d.ReadTypeId(&t1) && t1 == 1000903 &&
+                     QmNativeEntityFactory::ReadContent(*a, d) && d.ReadTypeId(&t2) && t2 == 1000903 &&
+                     QmNativeEntityFactory::ReadContent(*b, d);
+            }),
+            0);
+  EXPECT_EQ(a->GetTarget(), readPoint.Get());
+  EXPECT_EQ(b->GetTarget(), nullptr);
+}
+
+TEST_F(NativeRecordTest, HostileBytesEndWithAStatus) {
+  uint32_t seed = 12345;
+  const auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<uint8_t>(seed >> 16);
+  };
+  for (uint32_t version : {2200u, 3100u, 4100u, 5000u, 8137u}) {
+    for (int round = 0; round < 200; ++round) {
+      std::vector<uint8_t> bytes(1 + next() % 64);
+      for (uint8_t& b : bytes) b = next();
+      // Start most inputs with a listed type id so that content readers run.
+      static const uint32_t ids[] = {1000051, 1000052, 1000054, 1000062, 1000064, 1000060, 1000610};
+      QmSerializationHelper writeData(version);
+      Written w = Write(writeData, [&](QmSerialization& s) { s.WriteTypeId(ids[round % 7]); }, false);
+      w.bytes.insert(w.bytes.end(), bytes.begin(), bytes.end());
+      QmDeserializationHelper readData(version);
+      readData.GetLinkReadTables().m_bEnterReadEntities = (round & 1) != 0;
+      Reader r(w, readData);
+      QmCstPtr<QmStep> out;
+      if (r.reader.ReadNewEntity(out) == 0) EXPECT_NE(r.reader.GetError(), 0u) << version << " " << round << DumpTrace();
+      QmKGeomClearTrace();
+      QmCstPtr<QmStep> base(new QmStep);
+      QmNativeBaseContent::ReadStep(*base, r.reader);
+    }
   }
 }
 
