@@ -106,6 +106,11 @@ TEST(QmGraphics, HeapBlocksAreReleasedWithTheirNames) {
 }
 
 TEST(QmPhysics, StreamSlotsWaitForTheirBodies) {
+  // The slots call through the table: without bodies they refuse.
+  const QmAttributeStreamServices registered = AttributeStreamServices();
+  AttributeStreamServices().physicsSerialize = nullptr;
+  AttributeStreamServices().physicsDeserialize = nullptr;
+  AttributeStreamServices().physicsSerializeSchema = nullptr;
   QmPhysics physics;
   EXPECT_EQ(physics.GetPRCType(), 802u);
   QmSerialization writer;
@@ -121,7 +126,7 @@ TEST(QmPhysics, StreamSlotsWaitForTheirBodies) {
   QmAttributeStreamServices saved = AttributeStreamServices();
   AttributeStreamServices().physicsSerialize = [](const QmPhysics&, QmgSerialization&) -> uint32_t { return 0; };
   EXPECT_EQ(physics.Serialize(writer), 0u);
-  AttributeStreamServices() = saved;
+  AttributeStreamServices() = registered;
 }
 
 }  // namespace
