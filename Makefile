@@ -1,5 +1,7 @@
 # The two commands of the README, and a few conveniences.
-#   make demo [MODEL=path.prc]   build the release tree and run the driver
+#   make demo [MODEL=path.prc] [OUT=dir]   build the release tree and run the main
+#                                job: read (or build the sample), print, write
+#                                PRC and 3D PDF into OUT (default out/), read back
 #   make test                    build the sanitizer tree, run every test program
 #                                once whole in random order, then every test
 #                                through CTest (its summary comes last)
@@ -10,6 +12,7 @@
 
 JOBS ?= $(shell nproc)
 MODEL ?=
+OUT ?=
 
 .PHONY: deps bench-deps demo test bench fuzz fuzz-smoke clean
 
@@ -27,7 +30,7 @@ build/test/build.ninja: | deps
 
 demo: deps build/release/build.ninja
 	cmake --build build/release -j $(JOBS) --target qmdemo
-	./build/release/bin/qmdemo $(MODEL)
+	./build/release/bin/qmdemo $(if $(OUT),--out $(OUT)) $(MODEL)
 
 # The shuffled pass runs each program as one process (tests that leave
 # process-wide state behind show up there); CTest then runs each test in a

@@ -3,8 +3,9 @@
 // leaking or allocating what the data merely claims.
 //
 // Each input is written to a temporary file and loaded through PrcLoad
-// (the quick check first, then the header, the file-structure table and
-// every file structure's header), and read once more from memory through
+// (the quick check first, then the header, the file-structure table,
+// every file structure's header, its globals and tree with their entities,
+// and the model file data), and read once more from memory through
 // the reader's layout functions. Seed it with the corpus:
 //   build/fuzz/bin/fuzz_prc_load tests/data/prc
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include "base/QmString.h"
 #include "base/TPrintFunctions.h"
 #include "model/QmModelFile.h"
+#include "product/QmKernelStart.h"
 #include "readers/QmInfoFastCheck.h"
 #include "readers/QmInfoLoadFile.h"
 #include "serialization/PrcReaderEntry.h"
@@ -33,6 +35,9 @@ int QuietContext(const char16_t*, const char16_t*, ...) { return 0; }
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // The content of a file merges its graphics into the session's tables:
+  // with a started kernel the load reaches the tree and its entities.
+  StartKernel(0, nullptr);
   g_PrintFunctions.m_message = &Quiet;
   g_PrintFunctions.m_error = &QuietContext;
   g_PrintFunctions.m_warning = &QuietContext;

@@ -3,8 +3,8 @@
 // past their arrays or allocating what the data merely claims.
 //
 // An input that starts with "PRC" is a whole file: its first file
-// structure's tessellation section is read as the file says (code, base
-// content, then the table). Any other input is raw bit data: its first
+// structure's tessellation section is read through the file structure's
+// section table (code, base content, table, user data). Any other input is raw bit data: its first
 // byte chooses the version (8137, 7040 or 6200) and the section form
 // (PRC or native), and the rest is read as an uncompressed section with
 // two items waiting for their tessellations. Seed it with the corpora:
@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "core/QmCstPtr.h"
+#include "model/QmFileStructureSection.h"
 #include "qmkgeom/QmgDataInputStream.h"
 #include "qmkgeom/QmgMemoryInputStream.h"
 #include "representation/QmPolyBrepModel.h"
@@ -32,14 +33,14 @@ void ReadWholeFile(const uint8_t* data, size_t size) {
   QmDeserializationHelper* structure = file.GetFileStructureReadData(0);
   if (structure == nullptr) return;
   const QmFileStructureInfo& info = structure->GetFileStructureInfo();
-  uint32_t code = 0, attributes = 0;
-  QmString name;
+  uint32_t code = 0;
   if (info.m_aSectionOffsets.size() < 4 || !reader.GetStream()->Seek(info.m_aSectionOffsets[3]) ||
-      !reader.ReadUnsignedInteger(&code) || !reader.ReadUnsignedInteger(&attributes) ||
-      !reader.ReadRepeatableString(name))
+      !reader.ReadUnsignedInteger(&code) || code != 305)
     return;
   reader.SetFileReadData(structure);
-  (void)structure->GetTessellationTable().ReadPRCSection(reader, (size & 1) != 0);
+  structure->m_bKeepPRCTessellationForm = (size & 1) != 0;
+  QmFileStructureTessellation section;
+  (void)section.DeserializePRC(reader);
 }
 
 void ReadRawSection(const uint8_t* data, size_t size) {

@@ -1,254 +1,275 @@
-// qmdemo: the kernel's demonstration driver. It uses only the kernel's
-// public classes and shows what the kernel can do so far: its base
-// services (messages, units, logging with nested progress, files).
+// qmdemo: the kernel's main job, end to end. It reads a PRC file given on
+// the command line (or builds the embedded sample assembly), prints the
+// product tree with names, placements, representation items and bounding
+// boxes, writes the model as PRC and as a one-page 3D PDF into the output
+// folder, reads the written PRC back and reports whether it matches.
 //
-//   qmdemo [model.prc]
+//   qmdemo [--out DIR] [model.prc]
+//
+// The output folder is out/ under the current directory unless --out
+// gives another. Files are written under a temporary name and renamed
+// when complete. Exit codes: 0 done and matching, 1 usage, 2 the input
+// could not be read, 3 a write failed, 4 the written PRC does not read
+// back with the same facts.
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
-#include "base/MessageCatalogue.h"
-#include "base/QmString.h"
-#include "base/TLogger.h"
-#include "base/TPrintFunctions.h"
-#include "base/TProgress.h"
-#include "base/TStdioFile.h"
-#include "base/TString.h"
-#include "base/UnitsOfMeasure.h"
-#include "core/QmCstPtr.h"
+#include "ModelReport.h"
+#include "OutputFile.h"
 #include "QmSampleAssembly.h"
-#include "core/QmArrayOfModellerAttributes.h"
-#include "core/QmModellerAttribute.h"
+#include "accessor/visitor/QmModelFileBox.h"
+#include "base/QmString.h"
+#include "base/TPrintFunctions.h"
+#include "base/TString.h"
+#include "model/QmModelFile.h"
 #include "product/QmKernelStart.h"
-#include "product/QmPartDefinition.h"
-#include "product/QmProductOccurrence.h"
-#include "product/QmStepSession.h"
-#include "representation/QmCoordinateSystem.h"
-#include "transformation/QmCartesianTransformation3d.h"
+#include "qmkgeom/QmgBox.h"
+#include "qmos/File.h"
+#include "qmos/Format.h"
+#include "qmos/Text.h"
+#include "readers/QmInfoFastCheck.h"
+#include "readers/QmInfoLoadFile.h"
+#include "serialization/PrcReaderEntry.h"
+#include "serialization/QmModelFileWriterDataPrc.h"
+#include "serialization/QmPRCExport.h"
+#include "serialization/QmSerializationHelper.h"
 
 namespace {
 
-std::string Narrow(const QmString& s) {
-  if (s.IsNull()) return "(null)";
-  char buf[1024];
-  if (s.GetLength() * 3 + 1 > static_cast<int>(sizeof buf)) return "(long)";
-  s.ToUtf8(buf);
-  return buf;
+using qmdemo::Narrow;
+
+// ---- the host's callbacks: progress as a bar of ten steps, errors and
+// warnings on one line each.
+int32_t g_iSteps = 0;
+int g_iShown = 0;
+bool g_bBarOpen = false;
+void ProgressStart(int32_t) {
+  g_iSteps = 0;
+  g_iShown = 0;
+  g_bBarOpen = true;
+  std::printf("    [");
+  std::fflush(stdout);
 }
-
-// Line feeds shown as "\n", so that a message fits on one line.
-std::string Visible(const std::string& text) {
-  std::string out;
-  for (char c : text) out += c == '\n' ? std::string("\\n") : std::string(1, c);
-  return out;
+// A message ends an open bar's line first.
+void CloseBarLine() {
+  if (!g_bBarOpen) return;
+  std::printf("\n");
+  g_bBarOpen = false;
 }
-
-// Host progress callbacks: the demo's "progress bar".
-int32_t g_progressSize = 0;
-void ShowSize(int32_t steps) {
-  g_progressSize = steps;
-  std::printf("  progress: %d steps in all\n", steps);
+void ProgressSize(int32_t steps) { g_iSteps = steps; }
+void ProgressPosition(int32_t position) {
+  const int tenths = g_iSteps > 0 ? static_cast<int>(10LL * position / g_iSteps) : 0;
+  if (!g_bBarOpen) return;
+  for (; g_iShown < tenths && g_iShown < 10; ++g_iShown) std::printf("#");
+  std::fflush(stdout);
 }
-void ShowPosition(int32_t position) {
-  std::printf("  progress: %3d / %d\n", position, g_progressSize);
+void ProgressEnd() {
+  if (!g_bBarOpen) return;
+  for (; g_iShown < 10; ++g_iShown) std::printf("#");
+  std::printf("]\n");
+  g_bBarOpen = false;
 }
-void ShowEnd() { std::printf("  progress: done\n"); }
+void ProgressTitle(const char16_t*) {}
 
-void ShowMessages() {
-  std::printf("Messages (set DULOMSGS and DULOLNG to read a translated catalogue):\n");
-  const char16_t* ids[][2] = {
-      {u"STEP:2502", u"Data are corrupted\n"},
-      {u"STEP:2550", u"Not enough memory to write PRC file\n"},
-      {u"GENERAL:17", u"\n  ERROR %d: [%s]\n"},
-  };
-  for (const auto& id : ids) {
-    const QmString text(LookUpMessageText(id[0], id[1]));
-    std::printf("  %-12s -> \"%s\"\n", Narrow(QmString(id[0])).c_str(),
-                Visible(Narrow(text)).c_str());
-  }
+std::string Format(const char16_t* format, va_list args) {
+  const std::u16string text = qmos::VFormatU16String(format, args);
+  std::string line = Narrow(text.c_str());
+  while (!line.empty() && line.back() == '\n') line.pop_back();
+  return line;
 }
-
-void ShowUnits() {
-  std::printf("\nLength units:\n");
-  for (uint32_t id = 0; id < kLengthUnitCount; ++id) {
-    const double factor = GetLengthUnitFactor(id);
-    std::printf("  %2u %-16s %-7s %.15g mm\n", id, Narrow(GetLengthUnitName(id)).c_str(),
-                Narrow(GetLengthUnitAbbreviation(factor)).c_str(), factor);
-  }
-  const double probes[] = {25.4, 304.8, 25.4000508001016, 2.0};
-  for (double f : probes)
-    std::printf("  factor %.13g mm is unit %u\n", f, GetLengthUnitFromFactor(f));
-}
-
-void ShowProgress() {
-  std::printf("\nA job of 100 ticks: a first step of 60 ticks done in 3 parts, then 40 more:\n");
-  TPrintFunctions host = g_PrintFunctions;
-  host.m_progressSize = &ShowSize;
-  host.m_progressPosition = &ShowPosition;
-  host.m_progressEnd = &ShowEnd;
-
-  TLogger log(TLogger::kModeStdout, nullptr, nullptr, 2, false);
-  TProgress job(host, 100, 0);
-  job.SetRange(100);
-  log.SetIndentationLevel(1);
-  log.Printf("first step\n");
-  {
-    TProgress step(&job, 60, 0);
-    step.SetRange(3);
-    log.SetIndentationLevel(2);
-    for (int part = 1; part <= 3; ++part) {
-      log.Printf("part %d of 3\n", part);
-      step.Increment(1);
-    }
-  }
-  log.SetIndentationLevel(1);
-  log.Printf("second step\n");
-  job.Increment(40);
-  job.Finish();
-}
-
-QmCstPtr<QmProductOccurrence> NewOccurrence(const char16_t* name) {
-  QmCstPtr<QmProductOccurrence> o(new QmProductOccurrence);
-  o->SetNameW(name);
-  return o;
-}
-
-void PrintTree(const QmProductOccurrence& o, int depth) {
-  std::printf("  %*s%-*s %s (type %u, PRC type %u)\n", depth * 2, "", 12 - depth * 2,
-              Narrow(QmString(o.GetName())).c_str(), o.GetClassName(), o.GetType(), o.GetPRCType());
-  const auto& children = o.GetChildren();
-  for (uint32_t i = 0; i < children.GetCount(); ++i)
-    if (const QmProductOccurrence* child = children.GetAt(i)) PrintTree(*child, depth + 1);
-}
-
-QmCstPtr<QmCoordinateSystem> NewFrame(double x, double y, double z) {
-  QmgAxis2Placement placement;
-  placement.m_origin = QmgVector3d(x, y, z);
-  QmCstPtr<QmCoordinateSystem> frame(new QmCoordinateSystem);
-  frame->SetTransformation(new QmCartesianTransformation3d(placement, false, 1.0));
-  return frame;
-}
-
-void ShowModelObjects() {
-  std::printf("\nModel objects (kernel started):\n");
-  QmKernelStarter kernel;
-  QmCstPtr<QmProductOccurrence> root = NewOccurrence(u"Assembly");
-  QmCstPtr<QmProductOccurrence> bracket = NewOccurrence(u"Bracket");
-  root->AddChild(bracket.Get());
-  root->AddChild(NewOccurrence(u"Bolt").Get());
-  bracket->AddChild(NewOccurrence(u"Washer").Get());
-  PrintTree(*root, 0);
-
-  // Placements equal within 1e-12 are stored once in the session's table.
-  QmStepSession* session = GetGlobalSession();
-  const int32_t a = session->FindOrAddSharedEntity(NewFrame(10, 0, 0).Get(), 1e-12);
-  const int32_t b = session->FindOrAddSharedEntity(NewFrame(10, 1e-14, 0).Get(), 1e-12);
-  const int32_t c = session->FindOrAddSharedEntity(NewFrame(0, 25, 0).Get(), 1e-12);
-  std::printf("  placements at (10,0,0), (10,1e-14,0), (0,25,0) share entries %d, %d, %d; "
-              "the session holds %u\n",
-              a, b, c, session->GetSharedEntityCount());
-}
-
-std::string FormatBox(const QmgBox& box) {
-  if (!box.IsValid()) return "empty";
-  char text[160];
-  std::snprintf(text, sizeof text, "(%g, %g, %g) - (%g, %g, %g)", box.m_min.m_dX, box.m_min.m_dY, box.m_min.m_dZ,
-                box.m_max.m_dX, box.m_max.m_dY, box.m_max.m_dZ);
-  return text;
-}
-
-// The first value of each of the occurrence's own modeller attributes.
-std::string FormatAttributes(const QmPRCAllBase& entity) {
-  std::string out;
-  const QmArrayOfModellerAttributes* attributes = entity.FindAttributes();
-  if (attributes == nullptr) return out;
-  for (uint32_t i = 0; i < attributes->GetCount(); ++i) {
-    const QmModellerAttribute& attribute = attributes->GetAt(i);
-    QmString title;
-    attribute.GetTitleString(title);
-    out += out.empty() ? " [" : ", ";
-    out += Narrow(title);
-    if (attribute.GetValueCount() != 0) {
-      const QmSingleModellerAttribute& value = attribute.GetValue(0);
-      char number[32];
-      if (const char* text = value.GetString()) {
-        out += std::string("=") + text;
-      } else if (value.GetValueType() == kQmAttributeReal) {
-        std::snprintf(number, sizeof number, "=%g", value.GetReal());
-        out += number;
-      }
-    }
-  }
-  return out.empty() ? out : out + "]";
-}
-
-// Walks the tree through the effective sons: name, placement in the
-// father, attributes, part, and the box of the sub-tree in the father's
-// frame.
-void PrintAssembly(QmProductOccurrence& o, int depth) {
-  const QmgVector3d at = LocationOrigin(o);
-  QmgBox box = ComputePlacedBox(o);
-  QmgBox placed;
-  if (box.IsValid()) {
-    const QmTransformation3d* location = o.FindLocation()->Get();
-    for (int corner = 0; corner < 8; ++corner) {
-      QmgVector3d p((corner & 1) ? box.m_max.m_dX : box.m_min.m_dX, (corner & 2) ? box.m_max.m_dY : box.m_min.m_dY,
-                    (corner & 4) ? box.m_max.m_dZ : box.m_min.m_dZ);
-      if (location != nullptr) location->TransformVector(p, true);
-      placed.Extend(p);
-    }
-  }
-  std::string part;
-  if (QmPartDefinition* definition = o.FindPartDefinition()->Get())
-    part = "part \"" + Narrow(QmString(definition->GetName())) + "\" (" +
-           std::to_string(definition->m_aRepresentationItems.GetCount()) + " B-rep model)" +
-           FormatAttributes(*definition);
-  std::printf("  %*s%s at (%g, %g, %g)%s\n", depth * 2, "", Narrow(QmString(o.FindName())).c_str(), at.m_dX,
-              at.m_dY, at.m_dZ, FormatAttributes(o).c_str());
-  if (!part.empty()) std::printf("  %*s%s\n", depth * 2 + 2, "", part.c_str());
-  std::printf("  %*sbox %s\n", depth * 2 + 2, "", FormatBox(placed).c_str());
-  QmCountedPtrArray<QmProductOccurrence> sons;
-  o.CollectSons(sons);
-  for (uint32_t i = 0; i < sons.GetCount(); ++i)
-    if (QmProductOccurrence* son = sons.GetAt(i)) PrintAssembly(*son, depth + 1);
-}
-
-void ShowSampleAssembly() {
-  std::printf("\nSample assembly (names, placements in the father, boxes in the father's frame):\n");
-  QmKernelStarter kernel;
-  QmSampleAssembly sample = BuildSampleAssembly();
-  PrintAssembly(*sample.m_pRoot, 0);
-  QmCountedPtrArray<QmPartDefinition> parts;
-  sample.m_pRoot->CollectPartDefinitions(parts);
-  QmgBox unscaled;
-  sample.m_pRoot->ComputePartBoxes(unscaled);
-  std::printf("  %u part definitions for 4 part occurrences; union of the part boxes in metres (no placements): %s\n",
-              parts.GetCount(), FormatBox(unscaled).c_str());
-  std::printf("  B-rep models %s\n", sample.m_bHasBodies ? "hold real bodies" : "are empty (boxes stored with the parts)");
-}
-
-int DescribeFile(const char* path) {
-  std::printf("\nModel file %s:\n", path);
-  TStdioFile* file = TStdioFile::Open(TString(path), TStdioFile::kBinary);
-  if (file == nullptr) {
-    std::printf("  cannot open it\n");
-    return 1;
-  }
-  std::printf("  %lld bytes\n", static_cast<long long>(file->GetLength()));
-  std::printf("  reading PRC models comes with the PRC reader\n");
-  delete file;
+int PrintError(const char16_t* context, const char16_t* format, ...) {
+  va_list args;
+  va_start(args, format);
+  CloseBarLine();
+  const std::string where = Narrow(context);
+  std::printf("    error%s%s: %s\n", where.empty() ? "" : " ", where.c_str(), Format(format, args).c_str());
+  va_end(args);
   return 0;
+}
+int PrintWarning(const char16_t* context, const char16_t* format, ...) {
+  va_list args;
+  va_start(args, format);
+  CloseBarLine();
+  const std::string where = Narrow(context);
+  std::printf("    warning%s%s: %s\n", where.empty() ? "" : " ", where.c_str(), Format(format, args).c_str());
+  va_end(args);
+  return 0;
+}
+
+TPrintFunctions MakeHostTable() {
+  TPrintFunctions host = g_PrintFunctions;
+  host.m_error = &PrintError;
+  host.m_warning = &PrintWarning;
+  host.m_progressStart = &ProgressStart;
+  host.m_progressSize = &ProgressSize;
+  host.m_progressPosition = &ProgressPosition;
+  host.m_progressEnd = &ProgressEnd;
+  host.m_progressTitle = &ProgressTitle;
+  return host;
+}
+
+const char* ReadStatusText(int32_t status) {
+  switch (status) {
+    case 0: return "read";
+    case -1002: return "the file cannot be opened or read";
+    case -1003: return "not a PRC file (too short or no valid header)";
+    case -1004: return "not enough memory";
+    case -1006: return "the file's content could not be read (damaged or not understood)";
+    case -1007: return "written by a newer version than this library reads";
+    case -1016: return "the file is 2 GiB or larger";
+    case kPrcLoadContentNotSupported: return "a part of the content is not supported yet";
+    default: return "read failure";
+  }
+}
+
+const char* WriteStatusText(int32_t status) {
+  switch (status) {
+    case 0: return "written";
+    case -2002: return "the file cannot be opened or written";
+    case -2004: return "not enough memory";
+    default: return "the model could not be written";
+  }
+}
+
+// The quick header check first, for its precise status (the load itself
+// answers -1006 for any file that fails it), then the load.
+int32_t ReadPrc(const std::string& path, QmModelFile& model, std::string& message) {
+  QmInfoLoadFile info;
+  Utf8ToQmString(path.c_str(), info.m_oFileName);
+  QmInfoFastCheck check(info.m_oFileName);
+  if (PrcFastCheck(&check) != 0) return check.GetStatus() != 0 ? check.GetStatus() : -1006;
+  const int32_t status = PrcLoad(info, model);
+  message = Narrow(info.m_oMessage.GetText());
+  return status;
+}
+
+// Writes the model as PRC (pdfBox null) or as 3D PDF into the file.
+int32_t WriteModel(QmModelFile& model, const std::string& path, TPrintFunctions& host, const double* pdfBox) {
+  QmSerializationHelper data;
+  QmModelFileWriterDataPrc writerData;
+  writerData.m_pFileWriteData = &data;
+  writerData.m_pProgress = &host;
+  writerData.m_pPdfParameters = pdfBox;
+  Utf8ToQmString(path.c_str(), writerData.m_oOutputPath);
+  return pdfBox != nullptr ? QmWriteModelFilePDF(model, writerData) : QmWriteModelFilePRC(model, writerData);
+}
+
+std::string StemOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::size_t dot = name.find_last_of('.');
+  if (dot != std::string::npos && dot > 0) name.resize(dot);
+  return name.empty() ? "model" : name;
+}
+
+int Usage() {
+  std::fprintf(stderr, "usage: qmdemo [--out DIR] [model.prc]\n");
+  return 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::printf("QmKernel demonstration\n\n");
-  ShowMessages();
-  ShowUnits();
-  ShowProgress();
-  ShowModelObjects();
-  ShowSampleAssembly();
-  if (argc > 1) return DescribeFile(argv[1]);
+  std::string input, outDir;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--out") {
+      if (++i >= argc) return Usage();
+      outDir = argv[i];
+    } else if (!arg.empty() && arg[0] == '-') {
+      return Usage();
+    } else if (input.empty()) {
+      input = arg;
+    } else {
+      return Usage();
+    }
+  }
+  if (outDir.empty()) outDir = qmos::CurrentDirectory() + "/out";
+  while (outDir.size() > 1 && outDir.back() == '/') outDir.pop_back();
+
+  QmKernelStarter kernel;
+  TPrintFunctions host = MakeHostTable();
+  ReplacePrintFunctions(&host);
+
+  std::printf("QmKernel: read, print, write PRC and 3D PDF, read back\n\n");
+  QmModelFile model;
+  std::string stem = "sample_assembly";
+  if (!input.empty()) {
+    std::printf("Reading %s\n", input.c_str());
+    std::string message;
+    const int32_t status = ReadPrc(input, model, message);
+    CloseBarLine();
+    if (status != 0) {
+      std::printf("Read status %d: %s%s%s\n", status, ReadStatusText(status), message.empty() ? "" : ": ",
+                  message.c_str());
+      return 2;
+    }
+    stem = StemOf(input);
+  } else {
+    std::printf("No file given: the embedded sample assembly\n");
+    const QmSampleAssembly sample = BuildSampleAssembly();
+    model.SetName(QmString(u"Bench"));
+    model.AddRootOccurrence(sample.m_pRoot.Get(), true);
+  }
+  std::printf("\n");
+  qmdemo::PrintModel(model);
+  const std::vector<std::string> facts = qmdemo::CollectFacts(model);
+
+  if (!qmdemo::MakeFolders(outDir)) {
+    std::printf("Cannot use the output folder %s\n", outDir.c_str());
+    return 3;
+  }
+
+  const QmgBox box = ComputeModelFileBox(model, QmCstPtr<QmPRCAllBase>(), true);
+  double pdfBox[6] = {0, 0, 0, 0, 0, 0};
+  if (box.IsValid()) {
+    const double values[6] = {box.m_min.m_dX, box.m_min.m_dY, box.m_min.m_dZ,
+                              box.m_max.m_dX, box.m_max.m_dY, box.m_max.m_dZ};
+    for (int k = 0; k < 6; ++k) pdfBox[k] = values[k];
+  }
+
+  qmdemo::OutputFile prc(outDir + "/" + stem + ".prc");
+  qmdemo::OutputFile pdf(outDir + "/" + stem + ".pdf");
+  std::printf("\nWriting PRC\n");
+  int32_t status = WriteModel(model, prc.TemporaryPath(), host, nullptr);
+  CloseBarLine();
+  if (status != 0 || !prc.Commit()) {
+    std::printf("Write status %d: %s\n", status, WriteStatusText(status != 0 ? status : -2002));
+    return 3;
+  }
+  std::printf("  %s\n", prc.FinalPath().c_str());
+  std::printf("Writing 3D PDF\n");
+  status = WriteModel(model, pdf.TemporaryPath(), host, pdfBox);
+  CloseBarLine();
+  if (status != 0 || !pdf.Commit()) {
+    std::printf("Write status %d: %s\n", status, WriteStatusText(status != 0 ? status : -2002));
+    return 3;
+  }
+  std::printf("  %s\n", pdf.FinalPath().c_str());
+
+  std::printf("\nReading %s back\n", prc.FinalPath().c_str());
+  QmModelFile back;
+  std::string message;
+  status = ReadPrc(prc.FinalPath(), back, message);
+  CloseBarLine();
+  if (status != 0) {
+    std::printf("Read status %d: %s%s%s\n", status, ReadStatusText(status), message.empty() ? "" : ": ",
+                message.c_str());
+    return 4;
+  }
+  const std::vector<std::string> again = qmdemo::CollectFacts(back);
+  if (again != facts) {
+    std::printf("The written model does not match:\n");
+    for (std::size_t i = 0; i < facts.size() || i < again.size(); ++i) {
+      const std::string a = i < facts.size() ? facts[i] : "(nothing)";
+      const std::string b = i < again.size() ? again[i] : "(nothing)";
+      if (a != b) std::printf("  written: %s\n  read:    %s\n", a.c_str(), b.c_str());
+    }
+    return 4;
+  }
+  std::printf("The written PRC reads back with the same tree (%zu facts match)\n", facts.size());
   return 0;
 }

@@ -8,11 +8,22 @@
 #include "base/QmKernelExport.h"
 #include "serialization/QmSerialization.h"
 
+class QmModelFileServer;
+
 class QM_KERNEL_API QmServerSerialization : public QmSerialization {
  public:
-  explicit QmServerSerialization(uint32_t server) : m_uiServer(server) {}
+  explicit QmServerSerialization(uint32_t server) : m_uiServer(server), m_ucServerFlag(server != 0 ? 1 : 0) {}
+  // For a server: the flag kept, the server's served model file (the
+  // server itself when it serves none) as root entity; a null server gives
+  // no root.
+  QmServerSerialization(QmModelFileServer* server, bool flag);
   ~QmServerSerialization() override;
+  bool IsServerFlagSet() const override { return m_ucServerFlag != 0; }
+  void SetServerFlag(bool flag) override { m_ucServerFlag = flag ? 1 : 0; }
+  QmModelFileServer* GetServerData() const override { return m_pServer; }
   uint32_t m_uiServer = 0;
+  uint8_t m_ucServerFlag = 0;
+  QmModelFileServer* m_pServer = nullptr;
 };
 
 class QM_KERNEL_API QmGeomSerialization : public QmSerialization {

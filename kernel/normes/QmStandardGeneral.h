@@ -5,6 +5,7 @@
 #include "base/QmString.h"
 #include "core/QmTypeIdentity.h"
 #include "normes/QmStandard.h"
+#include "normes/QmStandardAttrib.h"
 
 class QM_KERNEL_API QmStandardGeneral : public QmStandard {
   QM_IDENTITY(QmStandardGeneral)
@@ -16,4 +17,6 @@ class QM_KERNEL_API QmStandardGeneral : public QmStandard {
   ~QmStandardGeneral() override;
 
   QmString m_sName;
+  // The standard's attributes (entries may be null).
+  std::vector<QmCstPtr<QmStandardAttrib>> m_apAttributes;
 };

@@ -1,7 +1,12 @@
 #pragma once
 // QmStandardsMap: the table of drafting standards known to the markup
 // layout. It has no type identity; its content comes with the layout.
+#include <cstdint>
+#include <vector>
+
 #include "base/QmKernelExport.h"
+#include "core/QmCstPtr.h"
+#include "normes/QmStandard.h"
 #include "core/QmMemoryManageableObject.h"
 #include "core/QmTypeIdentity.h"
 
@@ -12,4 +17,9 @@ class QM_KERNEL_API QmStandardsMap : public QmMemoryManageableObject {
   QmStandardsMap() = default;
   QmStandardsMap(const QmStandardsMap&) = default;
   ~QmStandardsMap() override;
+
+  // The session's drafting standards; standard sets refer to them by
+  // position.
+  uint32_t GetCount() const { return static_cast<uint32_t>(m_apStandards.size()); }
+  std::vector<QmCstPtr<QmStandard>> m_apStandards;
 };

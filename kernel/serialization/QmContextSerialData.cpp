@@ -1,9 +1,13 @@
 #include "serialization/QmContextSerialData.h"
 
 #include <new>
+#include <string_view>
 
 #include "core/QmCountedPtrLists.h"
+#include "core/QmArrayOfModellerAttributes.h"
 #include "core/QmGraphics.h"
+#include "core/QmModellerAttribute.h"
+#include "core/QmModellerAttributeFunctions.h"
 #include "core/QmTopoContextMemoryGuard.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgSchema.h"
@@ -14,6 +18,7 @@
 #include "serialization/QmTopologyPRC.h"
 #include "topology/QmBody.h"
 #include "topology/QmBrepData.h"
+#include "topology/QmCompressedBrepServices.h"
 #include "topology/QmFace.h"
 #include "topology/QmSingleWireBody.h"
 #include "topology/QmTopoContext.h"
@@ -38,6 +43,32 @@ bool SkipDescribed(QmDeserialization& reader, uint32_t code) {
   QmDeserializationHelper* data = reader.GetFileReadData();
   if (data == nullptr || !QmgSchema::HasTypeDescription(&data->GetSchema(), code)) return false;
   return reader.SkipSchemaContent(code) != 0;
+}
+
+// The reserved attribute of a body whose compressed write failed while its
+// context was compressed: one integer value 1.
+QmModellerAttribute CompressionErrorAttribute() {
+  QmModellerAttribute attribute;
+  attribute.SetTitle(QmString(kQmCompressionErrorAttributeTitle));
+  attribute.AddInteger(1);
+  return attribute;
+}
+
+// Removes the reserved attributes from the body; true when there was one.
+bool TakeCompressionErrorAttributes(QmBody& body) {
+  QmArrayOfModellerAttributes* attributes = body.GetAttributes();
+  if (attributes == nullptr) return false;
+  bool found = false;
+  const QmString title(kQmCompressionErrorAttributeTitle);
+  for (uint32_t i = attributes->GetCount(); i-- > 0;) {
+    QmString text;
+    attributes->GetAt(i).GetTitle(text);
+    if (text.IsNull() || std::u16string_view(text.GetText()) != std::u16string_view(title.GetText())) continue;
+    RemoveModellerAttributeAt(*attributes, i);
+    found = true;
+  }
+  if (found && attributes->GetCount() == 0) body.RemoveAdditionalData(kQmKindModellerAttributes);
+  return found;
 }
 
 bool IsSameAsDefault(const QmGraphics& graphics) {
@@ -94,6 +125,11 @@ void QmContextSerialData::SetBodyAt(uint32_t index, QmBody* body) {
   if (QmBody* old = m_aBodies[index - 1].Get(); old != nullptr) m_oBodyMap.erase(old);
   m_aBodies[index - 1] = body;
   if (body != nullptr) m_oBodyMap[body] = index;
+}
+
+void QmContextSerialData::ReleaseBodies() {
+  m_aBodies.clear();
+  m_oBodyMap.clear();
 }
 
 uint32_t QmContextSerialData::GetBodyIndex(const QmBody* body) const {
@@ -249,10 +285,15 @@ uint32_t QmContextSerialData::SerializeBody(QmSerialization& writer, QmBody* bod
   const bool removed = writer.IsBrepRemoved();
   const bool compress = writer.IsBrepCompressed() || (body->GetTopoContext() != nullptr && body->IsCompressed());
   const bool empty = removed || body->IsBodyEmpty();
-  if (compress && !removed && body->SerializeCompressed(writer) == 1) {
-    tolerance = writer.GetBrepCompressionTolerance();
-    serialType = empty ? 0 : body->GetCompressedPRCType();
-    return 1;
+  if (compress && !removed) {
+    if (body->SerializeCompressed(writer) == 1) {
+      tolerance = writer.GetBrepCompressionTolerance();
+      serialType = empty ? 0 : body->GetCompressedPRCType();
+      return 1;
+    }
+    // The plain record keeps the context's compressed state for a reader.
+    if (body->GetTopoContext() != nullptr && body->IsCompressed())
+      AddModellerAttribute(body, CompressionErrorAttribute());
   }
   QmTopologyPRC::Write(*body, writer);
   serialType = empty ? 0 : body->GetPRCType();
@@ -298,8 +339,8 @@ int QmContextSerialData::DeserializeBody(QmDeserialization& reader, QmCstPtr<QmB
   uint32_t code = 0;
   if (!reader.ReadUnsignedInteger(&code)) return QM_FAIL(reader);
   if (code == 0) return 1;
-  if (code == kQmSerialTypeCompressedBrepData || code == kQmSerialTypeCompressedSingleWireBody) {
-    // Compressed bodies come with the compressed B-rep coder.
+  if (code == kQmSerialTypeCompressedSingleWireBody) {
+    // The compressed coder reads no single wire body.
     return QM_FAIL(reader);
   }
   QmBody* made = nullptr;
@@ -316,7 +357,18 @@ int QmContextSerialData::DeserializeBody(QmDeserialization& reader, QmCstPtr<QmB
   QmCstPtr<QmBody> body(made);
   // The body joins the record's context before its content is read.
   if (m_pContext) body->SetTopoContext(m_pContext);
-  if (!QmTopologyPRC::Read(*body, reader)) return 0;
+  if (code == kQmSerialTypeCompressedBrepData) {
+    auto read = CompressedBrepServices().readCompressedBrepData;
+    if (read == nullptr || !m_pContext) return QM_FAIL(reader);
+    if (read(reader, static_cast<QmBrepData&>(*body)) != 1) {
+      reader.SetErrorOnce(1);
+      return 0;
+    }
+    m_pContext->SetCompressed(1);
+  } else if (!QmTopologyPRC::Read(*body, reader)) {
+    return 0;
+  }
+  if (TakeCompressionErrorAttributes(*body) && m_pContext) m_pContext->SetCompressed(1);
   serialType = code;
   out = body;
   return 1;

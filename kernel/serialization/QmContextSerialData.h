@@ -74,6 +74,8 @@ class QM_KERNEL_API QmContextSerialData : public QmgCountedObject {
   // Reading: the body (held) under the 1-based index (replacing what was
   // there; the table grows to the index).
   void SetBodyAt(uint32_t index, QmBody* body);
+  // Drops the record's hold on its bodies (their serial types stay).
+  void ReleaseBodies();
   // The body's 1-based index, 0 when absent.
   uint32_t GetBodyIndex(const QmBody* body) const;
   // The body of a 1-based index, null for 0 or beyond the bodies.

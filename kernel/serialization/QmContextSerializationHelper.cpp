@@ -5,7 +5,6 @@
 
 #include "core/QmTopoContextMemoryGuard.h"
 #include "qmkgeom/QmKGeomTrace.h"
-#include "qmkgeom/QmKGeomVersion.h"
 #include "qmkgeom/QmgAdditionalDataBaseTypes.h"
 #include "representation/QmBrepModel.h"
 #include "representation/QmCurve.h"
@@ -61,6 +60,7 @@ void QmContextSerializationHelper::Clear() {
   m_pCurrent = nullptr;
   m_aPendingLinks.clear();
   m_bLinksResolved = false;
+  m_bLinksImported = false;
 }
 
 QmContextSerialData* QmContextSerializationHelper::GetRecord(uint32_t position) const {
@@ -121,15 +121,12 @@ uint32_t QmContextSerializationHelper::FindBody(const QmBody* body, uint32_t& co
 
 uint32_t QmContextSerializationHelper::SerializeGeometry(QmSerialization& writer) {
   writer.WriteUnsignedInteger(static_cast<uint32_t>(m_aRecords.size()), "number_of_topological_context");
+  // A swapped-out context is brought back for the time of its write rather
+  // than copied from its swap file: the names in the file's bits were
+  // written against another writer's repeated-name state, which the
+  // reader of this stream would not share.
   for (QmContextSerialData* record : m_aRecords) {
     m_pCurrent = record;
-    QmTopoContext* context = record->GetContext();
-    if (context != nullptr && writer.GetVersion() == QmKGeomGetCurrentPRCVersion() && !record->IsContextInMemory() &&
-        !context->IsCompressed() && writer.IsUncompressedCurrentVersionWrite() &&
-        context->ReadFromSwapFile(writer) == 1) {
-      m_pCurrent = nullptr;
-      continue;
-    }
     record->SerializeContext(writer);
     m_pCurrent = nullptr;
   }
@@ -190,7 +187,18 @@ int QmContextSerializationHelper::PrepareLinks(uint32_t contextCount) {
   return 1;
 }
 
+void QmContextSerializationHelper::ImportBodyLinks(QmDeserialization& reader) {
+  if (m_bLinksImported) return;
+  m_bLinksImported = true;
+  QmDeserializationHelper* data = reader.GetFileReadData();
+  if (data == nullptr) return;
+  // The read data keeps holding the items.
+  for (const QmDeserializationHelper::BodyLink& link : data->GetBodyLinks())
+    AddPendingLink(link.m_uiContext, link.m_uiBody, link.m_pItem.Get());
+}
+
 int QmContextSerializationHelper::DeserializeGeometry(QmDeserialization& reader) {
+  ImportBodyLinks(reader);
   uint32_t count = 0;
   if (!reader.ReadUnsignedInteger(&count)) return QM_FAIL(reader);
   if (count == 0) return ResolvePendingLinks(reader);
@@ -231,6 +239,7 @@ int QmContextSerializationHelper::DeserializeSingleContext(QmDeserialization& re
 }
 
 int QmContextSerializationHelper::DeserializeExtraGeometry(QmDeserialization& reader) {
+  ImportBodyLinks(reader);
   uint32_t count = 0;
   if (!reader.ReadUnsignedInteger(&count)) return QM_FAIL(reader);
   const bool withSummary = reader.GetVersion() >= 7045;

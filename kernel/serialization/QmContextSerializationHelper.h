@@ -71,7 +71,11 @@ class QM_KERNEL_API QmContextSerializationHelper {
   void AddPendingLink(uint32_t contextIndex, uint32_t bodyIndex, QmPRCAllBase* item);
   const std::vector<PendingLink>& GetPendingLinks() const { return m_aPendingLinks; }
   bool AreLinksResolved() const { return m_bLinksResolved; }
-  // The twins of the section writers; non-zero on success.
+  // Takes over, once, the body links that the item readers recorded in the
+  // read data (QmDeserializationHelper::LinkBody).
+  void ImportBodyLinks(QmDeserialization& reader);
+  // The twins of the section writers; non-zero on success. Both import
+  // the read data's body links first.
   int DeserializeGeometry(QmDeserialization& reader);
   int DeserializeExtraGeometry(QmDeserialization& reader);
   // Reads what SerializeSingleContext wrote into a registry without
@@ -131,4 +135,5 @@ class QM_KERNEL_API QmContextSerializationHelper {
   QmContextSerialData* m_pCurrent = nullptr;
   std::vector<PendingLink> m_aPendingLinks;
   bool m_bLinksResolved = false;
+  bool m_bLinksImported = false;
 };

@@ -172,6 +172,14 @@ class QM_KERNEL_API QmDeserializationHelper : public QmSectionState {
   std::vector<BodyLink>& GetBodyLinks() { return m_aBodyLinks; }
   std::vector<TessellationLink>& GetTessellationLinks() { return m_aTessellationLinks; }
 
+  // Entity references whose target was named before it was read: resolved
+  // once the file structure is read (ResolvePendingTargets).
+  struct PendingTarget {
+    QmCstPtr<QmPRCAllBase> m_pReference;
+    QmPRCEntityReference m_oTarget;
+  };
+  std::vector<PendingTarget>& GetPendingTargets() { return m_aPendingTargets; }
+
   // The reference coordinate systems of the globals section, by file
   // position (counted here; items keep them as their placement).
   std::vector<QmCstPtr<QmCoordinateSystem>>& GetCoordinateSystems() { return m_aCoordinateSystems; }
@@ -210,6 +218,7 @@ class QM_KERNEL_API QmDeserializationHelper : public QmSectionState {
   std::vector<QmCstPtr<QmCoordinateSystem>> m_aCoordinateSystems;
   QmPRCTreeRecords m_oTreeRecords;
   std::vector<uint32_t> m_aUnreadSections;
+  std::vector<PendingTarget> m_aPendingTargets;
   bool m_bSubContext = false;
   std::shared_ptr<QmContextSerializationHelper> m_pContextHelper;
   QmTessellationSerializationHelper m_oTessellationTable{QmTessellationSerializationHelper::kModeReading};

@@ -6,16 +6,19 @@
 #include "graphic/QmCamera.h"
 #include "graphic/QmLinePattern.h"
 #include "graphic/QmMaterialProperties.h"
+#include "graphic/QmMappingOperator.h"
 #include "graphic/QmMappingType.h"
 #include "graphic/QmMaterialGeneric.h"
 #include "graphic/QmPicture.h"
 #include "graphic/QmTextureDefinition.h"
 #include "product/QmKernelStart.h"
+#include "normes/QmStandardsMap.h"
 #include "product/QmStepSession.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgStream.h"
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmSerialization.h"
+#include "serialization/QmTextureStream.h"
 
 namespace {
 
@@ -25,8 +28,6 @@ constexpr uint32_t kPictureType = 703;
 constexpr uint32_t kTextureDefinitionType = 712;
 constexpr uint32_t kLinePatternType = 721;
 constexpr uint32_t kOperatorMapping = 3;
-constexpr uint32_t kBlendFunction = 3;
-constexpr uint8_t kAlphaTestMode = 0x2;
 
 QmStepSession& Session() {
   QmStepSession* session = GetGlobalSession();
@@ -139,8 +140,12 @@ bool ReadMapped(QmDeserialization& r, const QmFileIndexMaps& maps, QmFileIndexMa
     out = -1;
     return true;
   }
-  // A colour index names the red component of a colour: a multiple of 3.
-  if (map == QmFileIndexMaps::kColours && i % 3 != 0) return Fail(r, __LINE__);
+  // A colour index names the red component of a colour; any other
+  // component position is no colour (as the writer treats it).
+  if (map == QmFileIndexMaps::kColours && i % 3 != 0) {
+    out = -1;
+    return true;
+  }
   out = maps.GetMapped(map, i);
   return out != -1 || Fail(r, __LINE__);
 }
@@ -181,6 +186,7 @@ void QmFileGraphicsTables::Reset() {
   m_apCameras.clear();
   m_aMappingOperators.clear();
   m_apMaterialProperties.clear();
+  m_aStandards.clear();
   m_bBuilt = false;
   ResetIndexMaps();
 }
@@ -343,12 +349,14 @@ void QmFileGraphicsTables::BuildWrittenTables() {
 
 bool QmFileGraphicsTables::WritePRC(QmSerialization& w, uint32_t firstPictureFile) const {
   if (!m_bBuilt) ThrowStrongAssertFailed();
-  // Texture definitions with a mapping operator or a texture transformation
-  // are not written yet: refused rather than lost.
+  // A mapping type of the operator code that is no mapping operator has no
+  // record, and a dimension outside 1 to 3 none either: refused rather than
+  // lost.
   for (uint32_t k = 0; k < m_oTextureDefinitions.GetCount(); ++k) {
     const QmTextureDefinition* t = m_oTextureDefinitions.GetAt(k);
-    if (t->GetTextureTransformation() != nullptr ||
-        (t->GetMappingObject() != nullptr && t->GetMappingObject()->GetMappingType() == kOperatorMapping) ||
+    const QmMappingType* mapping = t->GetMappingObject();
+    if ((mapping != nullptr && mapping->GetMappingType() == kOperatorMapping &&
+         dynamic_cast<const QmMappingOperator*>(mapping) == nullptr) ||
         t->m_ucDimension < 1 || t->m_ucDimension > 3) {
       QmKGeomTraceError(200, u"serialization/serialize2", __LINE__, 0);
       return false;
@@ -386,37 +394,8 @@ bool QmFileGraphicsTables::WritePRC(QmSerialization& w, uint32_t firstPictureFil
     w.WriteUnsignedInteger(picture->m_uiHeight);
   }
   w.WriteUnsignedInteger(m_oTextureDefinitions.GetCount());
-  for (uint32_t k = 0; k < m_oTextureDefinitions.GetCount(); ++k) {
-    const QmTextureDefinition& t = *m_oTextureDefinitions.GetAt(k);
-    w.WriteUnsignedInteger(kTextureDefinitionType);
-    WriteBase(w, &t, true);
-    w.WriteUnsignedInteger(static_cast<uint32_t>(t.m_iPictureIndex + 1));
-    w.WriteCharacter(static_cast<char>(t.m_ucDimension));
-    w.WriteInteger(t.GetMappingObject() != nullptr ? static_cast<int32_t>(t.GetMappingObject()->GetMappingType()) : 0);
-    w.WriteUnsignedInteger(t.m_uiMappingAttributes);
-    w.WriteUnsignedInteger(t.m_adMappingAttributesIntensities.GetCount());
-    for (uint32_t i = 0; i < t.m_adMappingAttributesIntensities.GetCount(); ++i)
-      w.WriteDouble(t.m_adMappingAttributesIntensities[i]);
-    w.WriteUnsignedInteger(t.m_aucMappingAttributesComponents.GetCount());
-    for (uint32_t i = 0; i < t.m_aucMappingAttributesComponents.GetCount(); ++i)
-      w.WriteCharacter(static_cast<char>(t.m_aucMappingAttributesComponents[i]));
-    w.WriteInteger(static_cast<int32_t>(t.m_uiTextureFunction));
-    if (t.m_uiTextureFunction == kBlendFunction)
-      for (double c : t.m_adBlendColor) w.WriteDouble(c);
-    for (int pair = 0; pair < 2; ++pair) {
-      w.WriteInteger(static_cast<int32_t>(t.m_auiBlendParameters[2 * pair]));
-      if (t.m_auiBlendParameters[2 * pair] != 0) w.WriteInteger(static_cast<int32_t>(t.m_auiBlendParameters[2 * pair + 1]));
-    }
-    w.WriteCharacter(static_cast<char>(t.m_ucApplyingMode));
-    if ((t.m_ucApplyingMode & kAlphaTestMode) != 0) {
-      w.WriteInteger(static_cast<int32_t>(t.m_uiAlphaTestFunction));
-      w.WriteDouble(t.m_dAlphaTestReference);
-    }
-    w.WriteInteger(static_cast<int32_t>(t.m_uiWrappingModeS));
-    if (t.m_ucDimension > 1) w.WriteInteger(static_cast<int32_t>(t.m_uiWrappingModeT));
-    if (t.m_ucDimension > 2) w.WriteInteger(static_cast<int32_t>(t.m_uiWrappingModeR));
-    w.WriteBit(false);  // no texture transformation
-  }
+  for (uint32_t k = 0; k < m_oTextureDefinitions.GetCount(); ++k)
+    if (!QmTextureStream::SerializePRC(*m_oTextureDefinitions.GetAt(k), w)) return false;
   // Materials.
   w.WriteUnsignedInteger(m_oMaterials.GetCount());
   for (uint32_t k = 0; k < m_oMaterials.GetCount(); ++k) {
@@ -505,60 +484,10 @@ bool QmFileGraphicsTables::ReadPRC(QmDeserialization& r, QmFileIndexMaps& maps,
 
   if (!r.ReadUnsignedInteger(&n)) return Fail(r, __LINE__);
   for (uint32_t k = 0; k < n; ++k) {
-    QmString name;
     QmCstPtr<QmTextureDefinition> held(new QmTextureDefinition());
-    QmTextureDefinition& t = *held.Get();
-    int32_t picture = -1;
-    char c = 0;
-    int32_t v = 0;
-    uint32_t count = 0;
-    if (!ReadType(r, kTextureDefinitionType) || !ReadBase(r, name, true)) return false;
-    if (!ReadMapped(r, maps, QmFileIndexMaps::kPictures, picture)) return false;
-    t.m_iPictureIndex = picture;
-    if (!r.ReadCharacter(&c)) return Fail(r, __LINE__);
-    if (c < 1 || c > 3) return Fail(r, __LINE__);
-    t.m_ucDimension = static_cast<uint8_t>(c);
-    if (!r.ReadInteger(&v)) return Fail(r, __LINE__);
-    // Mapping operators (with their transformation) are not read yet.
-    if (v < 0 || static_cast<uint32_t>(v) >= kOperatorMapping) return Fail(r, __LINE__);
-    if (v != 0) t.SetMappingObject(new QmMappingType(static_cast<uint32_t>(v)));
-    if (!r.ReadUnsignedInteger(&t.m_uiMappingAttributes) || !r.ReadUnsignedInteger(&count)) return Fail(r, __LINE__);
-    for (uint32_t i = 0; i < count; ++i) {
-      double d = 0.0;
-      if (!r.ReadDouble(&d)) return Fail(r, __LINE__);
-      t.m_adMappingAttributesIntensities.Append(d);
-    }
-    if (!r.ReadUnsignedInteger(&count)) return Fail(r, __LINE__);
-    for (uint32_t i = 0; i < count; ++i) {
-      if (!r.ReadCharacter(&c)) return Fail(r, __LINE__);
-      t.m_aucMappingAttributesComponents.Append(static_cast<unsigned char>(c));
-    }
-    if (!r.ReadInteger(&v)) return Fail(r, __LINE__);
-    t.m_uiTextureFunction = static_cast<uint32_t>(v);
-    if (t.m_uiTextureFunction == kBlendFunction)
-      for (double& d : t.m_adBlendColor)
-        if (!r.ReadDouble(&d)) return Fail(r, __LINE__);
-    for (int pair = 0; pair < 2; ++pair) {
-      if (!r.ReadInteger(&v)) return Fail(r, __LINE__);
-      t.m_auiBlendParameters[2 * pair] = static_cast<uint32_t>(v);
-      if (v != 0 && !r.ReadInteger(&v)) return Fail(r, __LINE__);
-      t.m_auiBlendParameters[2 * pair + 1] = t.m_auiBlendParameters[2 * pair] != 0 ? static_cast<uint32_t>(v) : 0;
-    }
-    if (!r.ReadCharacter(&c)) return Fail(r, __LINE__);
-    t.m_ucApplyingMode = static_cast<uint8_t>(c);
-    if ((t.m_ucApplyingMode & kAlphaTestMode) != 0) {
-      if (!r.ReadInteger(&v) || !r.ReadDouble(&t.m_dAlphaTestReference)) return Fail(r, __LINE__);
-      t.m_uiAlphaTestFunction = static_cast<uint32_t>(v);
-    }
-    uint32_t* modes[3] = {&t.m_uiWrappingModeS, &t.m_uiWrappingModeT, &t.m_uiWrappingModeR};
-    for (uint32_t d = 0; d < t.m_ucDimension; ++d) {
-      if (!r.ReadInteger(&v)) return Fail(r, __LINE__);
-      *modes[d] = static_cast<uint32_t>(v);
-    }
-    bool transformed = false;
-    if (!r.ReadBit(&transformed)) return Fail(r, __LINE__);
-    if (transformed) return Fail(r, __LINE__);  // texture transformations are not read yet
-    if (!name.IsNull()) t.SetName(name);
+    if (!ReadType(r, kTextureDefinitionType) || !QmTextureStream::DeserializePRC(*held, r, &maps)) return false;
+    // Dimensions outside 1 to 3 have no wrapping modes of their own.
+    if (held->m_ucDimension < 1 || held->m_ucDimension > 3) return Fail(r, __LINE__);
     maps.Append(QmFileIndexMaps::kTextureDefinitions,
                 static_cast<int32_t>(session.m_oTextureDefinitions.AddTextureDefinition(held)));
   }
@@ -661,5 +590,20 @@ int32_t QmFileGraphicsTables::RegisterMaterialProperties(QmMaterialProperties* p
 int32_t QmFileGraphicsTables::FindMaterialProperties(const QmMaterialProperties* properties) const {
   for (std::size_t k = 0; k < m_apMaterialProperties.size(); ++k)
     if (m_apMaterialProperties[k].Get() == properties) return static_cast<int32_t>(k);
+  return -1;
+}
+
+void QmFileGraphicsTables::RegisterStandard(int32_t sessionPosition) {
+  const QmStepSession* session = GetGlobalSession();
+  if (sessionPosition < 0 || session == nullptr ||
+      static_cast<uint32_t>(sessionPosition) >= session->m_oStandards.GetCount() ||
+      GetWrittenStandardIndex(sessionPosition) != -1)
+    return;
+  m_aStandards.push_back(sessionPosition);
+}
+
+int32_t QmFileGraphicsTables::GetWrittenStandardIndex(int32_t sessionPosition) const {
+  for (std::size_t k = 0; k < m_aStandards.size(); ++k)
+    if (m_aStandards[k] == sessionPosition) return static_cast<int32_t>(k);
   return -1;
 }

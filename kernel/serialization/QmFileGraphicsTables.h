@@ -83,6 +83,14 @@ class QM_KERNEL_API QmFileGraphicsTables {
   int32_t RegisterMaterialProperties(QmMaterialProperties* properties);
   int32_t FindMaterialProperties(const QmMaterialProperties* properties) const;
 
+  // Drafting standards: session positions in stream order. Register gives
+  // a new position a stream position (-1, a position outside the session's
+  // table or one registered already are skipped); the written index is -1
+  // for a position that was not registered.
+  void RegisterStandard(int32_t sessionPosition);
+  int32_t GetWrittenStandardIndex(int32_t sessionPosition) const;
+  std::vector<int32_t> m_aStandards;
+
   // The written tables.
   QmRgbColors m_oColours;
   QmMaterials m_oMaterials;

@@ -20,9 +20,10 @@ class QM_KERNEL_API QmFileIndexMaps {
     kPictures = 3,           // file picture -> session picture
     kStyles = 4,             // file line style -> session line style
     kTextureDefinitions = 5,  // file texture definition -> session texture definition
-    kMaterialProperties = 6   // file material properties -> session material properties
+    kMaterialProperties = 6,  // file material properties -> session material properties
+    kStandards = 7            // file drafting standard -> session drafting standard
   };
-  static constexpr uint32_t kMapCount = 7;
+  static constexpr uint32_t kMapCount = 8;
 
   QmFileIndexMaps() = default;
   ~QmFileIndexMaps() = default;

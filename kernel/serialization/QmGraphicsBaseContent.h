@@ -2,15 +2,10 @@
 // QmGraphicsBaseContent: the base content that every graphics entry of a
 // file structure's tables (styles, patterns, materials, pictures, texture
 // definitions, lights, cameras, scene parameters) writes before its own
-// fields: the attribute block, the name as a repeatable string and, for the
+// fields: the PRC base content of a QmPRCBase (QmPRCBaseContent): the
+// attribute data, the name as a repeatable string and, for the
 // referencable types, the CAD identifiers (from version 7043) and the
-// unique identifier.
-//
-// Reading goes through the entity roots' PRC reader (EntityRootServices)
-// when it is registered; until then, and for writing, the block is handled
-// here with an empty attribute block: an entry that carries modeller
-// attributes writes none of them, and a stream whose entry carries some
-// fails with error 1 instead of being misread.
+// unique identifier. The entity's own PRC type decides referencability.
 #include <cstdint>
 
 #include "base/QmKernelExport.h"
@@ -23,7 +18,8 @@ class QM_KERNEL_API QmGraphicsBaseContent {
  public:
   // True for the PRC types whose entities carry the three identifiers.
   static bool IsReferencableType(uint32_t prcType);
-  // Writes the base content for an entity of the PRC type. Returns 1.
+  // Writes the base content of the entity (prcType: the entity's PRC
+  // type, which the entity answers itself). Returns 1.
   static uint32_t Write(const QmPRCBase& entity, uint32_t prcType, QmSerialization& writer);
   // Reads it into the entity. Non-zero on success; 0 with the stream error
   // set (1, corrupt data) when none is set yet.

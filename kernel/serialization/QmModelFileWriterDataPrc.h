@@ -5,12 +5,16 @@
 // the compressed encodings, the tessellation request for items without a
 // tessellation and the names of the written files).
 #include <cstdint>
+#include <vector>
 
 #include "base/QmKernelExport.h"
 #include "base/QmString.h"
 #include "base/QmTArray.h"
 #include "tessellation/QmGraphicParameters.h"
 #include "writers/QmModelFileWriterData.h"
+
+class QmSerializationHelper;
+class TPrintFunctions;
 
 class QM_KERNEL_API QmModelFileWriterDataPrc : public QmModelFileWriterData {
  public:
@@ -32,4 +36,21 @@ class QM_KERNEL_API QmModelFileWriterDataPrc : public QmModelFileWriterData {
   QmGraphicParameters m_oTessellation;
   QmString m_oOutputFile;
   uint64_t m_ullFlags = 0;
+
+  // ---- the export (QmWriteModelFilePRC) ----------------------------------------------
+  // The file's write data (versions and options; not owned). Without it
+  // the export fails.
+  QmSerializationHelper* m_pFileWriteData = nullptr;
+  // Non-zero: the stream goes into m_aBytes instead of the file at
+  // m_oOutputPath.
+  uint8_t m_ucIntoMemory = 0;
+  std::vector<uint8_t> m_aBytes;
+  // The caller's progress and cancel record: its progress start, size and
+  // end entries and its stop flag (not owned; null: none).
+  TPrintFunctions* m_pProgress = nullptr;
+  // The compression parameters copied into the writer: the B-rep body
+  // factor, the shared factor and the tolerance.
+  double m_adCompression[3] = {1.0, 1.0, 0.1};
+  // The record handed to the PDF output (not owned).
+  const void* m_pPdfParameters = nullptr;
 };

@@ -13,6 +13,7 @@
 #include "core/QmSingleModellerAttribute.h"
 #include "core/QmStep.h"
 #include "core/QmWideText.h"
+#include "qmkgeom/QmKGeomMemory.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgArrayOfAdditionalData.h"
 #include "qmkgeom/QmgObjectWithAdditionalData.h"
@@ -122,7 +123,7 @@ bool ReadValue(QmSingleModellerAttribute& value, QmDeserialization& reader) {
       char* text = nullptr;
       if (!reader.ReadString(&text)) return false;
       value.SetString(text != nullptr ? text : "");
-      delete[] text;
+      QmKGeomFree(text);
       break;
     }
     default: value.SetValueType(kQmAttributeNone); break;
@@ -200,6 +201,7 @@ const bool g_bBaseContentRegistered = [] {
   s.prcAllBasePrepareSerializationPRC = &QmPRCBaseContent::PrepareAllBase;
   s.prcBasePrepareSerializationPRC = &QmPRCBaseContent::PrepareBase;
   s.stepPrepareSerializationPRC = &QmPRCBaseContent::PrepareStep;
+  s.prcBaseSerializeBaseContent = &QmPRCBaseContent::WriteBase;
   return true;
 }();
 

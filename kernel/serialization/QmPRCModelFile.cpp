@@ -16,6 +16,7 @@
 #include "qmkgeom/QmgInputStream.h"
 #include "qmkgeom/QmgOutputStream.h"
 #include "qmkgeom/QmgSchema.h"
+#include "qmkgeom/QmgSchemaDescription.h"
 #include "qmkgeom/QmgStream.h"
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmDeserializationHelper.h"
@@ -25,6 +26,7 @@
 #include "serialization/QmPRCFileLayout.h"
 #include "serialization/QmPRCGlobalTables.h"
 #include "serialization/QmPRCProductTree.h"
+#include "serialization/QmPRCReferencesAndFilters.h"
 #include "serialization/QmSerialization.h"
 #include "serialization/QmSerializationHelper.h"
 #include "serialization/QmSerializationNestedBlock.h"
@@ -89,7 +91,10 @@ void TakeInternalVersion(QmPRCBase& entity, QmDeserializationHelper* data) {
   QmPRCVersionRecord record;
   TakePRCInternalVersionAttribute(&entity, record);
   if (data == nullptr || record.m_iInternalVersion <= 0) return;
+  // The user-data sub-context shares the version.
   data->GetOptions().m_uiKernelVersion = static_cast<uint32_t>(record.m_iInternalVersion);
+  if (QmDeserializationHelper* nested = data->GetNestedReadData())
+    nested->GetOptions().m_uiKernelVersion = static_cast<uint32_t>(record.m_iInternalVersion);
   if (static_cast<uint32_t>(record.m_iInternalVersion) > QmKGeomGetCurrentAuthoringVersion())
     data->SetReadFlag(QmDeserializationHelper::kFlagForeignFile, 1);
 }
@@ -104,12 +109,12 @@ uint32_t GlobalsWrite(QmFileStructureGlobals& section, QmSerialization& writer) 
   writer.WriteUnsignedInteger(0);
   if (!QmWriteGlobalTables(writer, false)) return 0;
   if (writer.WriteUserData(kQmPRCUserDataKind, &section)) return 1;
-  // The kernel's own globals tables are not written yet: the block is
-  // empty, and a reader of this kernel stops at its bit count 0.
+  // The block holds the tables of the user-data sub-context, and the
+  // kernel's own tables after them.
   QmSerializationNestedBlock block(writer);
+  const uint32_t written = data != nullptr && data->GetNestedWriteData() != nullptr ? QmWriteGlobalTables(writer, false) : 1;
   block.End();
-  (void)data;
-  return 1;
+  return written;
 }
 
 uint32_t GlobalsPrepare(QmFileStructureGlobals& section, QmSerialization& writer) {
@@ -313,7 +318,9 @@ int ReadFileStructure(QmDeserialization& reader, QmDeserializationHelper& data) 
   fs->SetApplicationIdentifier(application.m_auiWords);
   // The user data of another application's file structure stays raw.
   if (!IsKernelApplicationId(application)) data.SetReadFlag(QmDeserializationHelper::kFlagForeignFile, 1);
-  if (!data.IsForeignFile()) data.MakeNestedReadData();
+  // The user-data sub-context exists whether or not the user data is
+  // parsed: the repeat of graphics records follows it, as the writer's does.
+  data.MakeNestedReadData();
   const QmFileStructureSectionServices& s = FileStructureSectionServices();
   if (!ReadSectionAt(reader, data, 1, kGlobalsCode, *fs->GetGlobals(), s.globalsDeserializePRC)) return 0;
   if (!ReadSectionAt(reader, data, 2, kTreeCode, *fs->GetTree(), s.treeDeserializePRC)) return 0;
@@ -325,6 +332,7 @@ int ReadFileStructure(QmDeserialization& reader, QmDeserializationHelper& data) 
     return 0;
   reader.Flush();
   if (!data.GetTreeRecords().Resolve()) return Fail(reader, __LINE__);
+  QmPRCReferencesAndFilters::ResolvePendingTargets(data);
   return 1;
 }
 
@@ -459,8 +467,19 @@ void PrepareFileStructure(QmFileStructure& fs, QmSerializationHelper& data, QmSe
   QmPRCBaseContent::PrepareBase(*fs.GetTree(), writer);
   QmPRCBaseContent::PrepareBase(*fs.GetTessellation(), writer);
   QmPRCBaseContent::PrepareBase(*fs.GetGeometry(), writer);
+  // A description of content newer than the stream describes what the
+  // stream does not hold: a reader would look for it. Such descriptions
+  // are emptied.
+  QmgSchema& schema = data.GetSchema();
+  for (const auto& [type, record] : schema.GetTypeDescriptions()) {
+    bool newer = false;
+    for (uint32_t version : record->GetVersions()) newer = newer || version > writer.GetVersion();
+    if (newer) QmgSchema::FindTypeEntry(&schema, type)->Reset();
+  }
   // The graphics tables and their pictures (which go with the file
-  // structure's header).
+  // structure's header); the sub-context's tables (of content inside user
+  // data) are built too.
+  if (QmSerializationHelper* nested = data.GetNestedWriteData()) nested->GetGraphicsTables().BuildWrittenTables();
   QmFileGraphicsTables& tables = data.GetGraphicsTables();
   tables.BuildWrittenTables();
   data.m_uiFirstPictureFile = static_cast<uint32_t>(data.GetUncompressedFiles().size());
@@ -506,6 +525,10 @@ uint32_t QmPRCModelFile::Write(QmModelFile& model, QmSerialization& writer) {
     return kNotSupported;
   if (!writer.IsReady()) return writer.GetError() != 0 ? writer.GetError() : kQmgStreamCorrupt;
   const uint64_t start = writer.GetStream()->Tell();
+  // The file's own description names the writing application in the file
+  // header, as each file structure's does in its own.
+  if (top->GetFileStructureInfo().GetFileStructure() == nullptr)
+    top->GetFileStructureInfo().SetFileStructure(new QmFileStructure, 0);
 
   // One file structure holds the model's root occurrences.
   QmFileStructure* fs = model.GetMainFileStructure();

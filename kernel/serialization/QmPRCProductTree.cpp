@@ -323,10 +323,23 @@ uint32_t ReadOccurrence(QmPRCAllBase& entity, QmDeserialization& reader) {
   bool hasFilter = false;
   if (!reader.ReadBoolean(&hasFilter)) return static_cast<uint32_t>(Fail(reader, __LINE__));
   if (hasFilter) {
-    QmCstPtr<QmPRCAllBase> filter;
-    if (!QmPRCEntityFactory::ReadWithCode(reader, 0, filter)) return 0;
-    if (IsOf(filter.Get(), qm::ident::TypeOf<qm::ident::QmFilter>()))
-      o.SetEntityFilter(static_cast<QmFilter*>(filter.Get()));
+    // The occurrence owns its filter alone: the filter is made here and
+    // handed over before anyone counts it (a counted one would be copied,
+    // and references waiting for their targets would stay with the copy's
+    // original).
+    uint32_t code = 0;
+    if (!reader.ReadUnsignedInteger(&code)) return static_cast<uint32_t>(Fail(reader, __LINE__));
+    const QmPRCEntityClass* row = QmPRCEntityFactory::Find(code);
+    if (code != kFilter || row == nullptr) {
+      if (code != 0 && !reader.SkipUnknownEntity(code)) return 0;
+    } else {
+      QmPRCAllBase* filter = row->create();
+      if (row->read(*filter, reader) == 0) {
+        delete filter;
+        return static_cast<uint32_t>(Fail(reader, __LINE__));
+      }
+      o.SetEntityFilter(static_cast<QmFilter*>(filter));
+    }
   }
   if (!ReadList(reader, [&](QmPRCAllBase* e) {
         if (IsOf(e, qm::ident::TypeOf<qm::ident::QmFilter>())) o.AddDisplayFilter(static_cast<QmFilter*>(e));

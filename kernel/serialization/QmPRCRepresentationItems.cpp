@@ -28,6 +28,10 @@
 #include "serialization/QmSerialization.h"
 #include "serialization/QmSerializationHelper.h"
 #include "serialization/QmSerializationNestedBlock.h"
+#include "serialization/QmTessDataPRCWriter.h"
+#include "serialization/QmTessellationSerializationHelper.h"
+#include "tessellation/anytessdata/QmAnyTessData.h"
+#include "tessellation/QmBaseTessData.h"
 #include "transformation/QmTransformation3d.h"
 
 namespace {
@@ -132,6 +136,23 @@ int ReadKernelBodyLink(QmRepresentationItem& item, QmDeserialization& reader) {
   if (!reader.ReadUnsignedInteger(&context) || !reader.ReadUnsignedInteger(&body)) return Fail(reader, __LINE__);
   if (QmDeserializationHelper* data = reader.GetFileReadData()) data->LinkBody(context, body, &item);
   return 1;
+}
+
+// The tessellation the item writes: when it has no exact geometry, when the
+// options keep tessellations, or when its body holds geometry other than
+// the standard kinds; its computed tessellation, else its stored one.
+const QmMemoryManageableObject* WrittenTessellation(const QmRepresentationItem& item, QmSerialization& writer) {
+  const bool written = item.HasNoGeometry() || writer.IsTessellationWritten() ||
+                       (item.IsKindOf(qm::ident::TypeOf<qm::ident::QmBrepModel>()) &&
+                        static_cast<const QmBrepModel&>(item).GetBrepData() != nullptr &&
+                        !HasOnlyStandardGeometry(item, writer));
+  if (!written) return nullptr;
+  if (const QmBaseTessData* computed = item.GetTessellation()) return computed;
+  return item.GetStoredTessellation();
+}
+
+uint32_t FindTessellation(QmSerializationHelper& data, const QmBaseTessData& tessellation) {
+  return data.GetTessellationTable().GetReference(&tessellation);
 }
 
 // A user data block that holds no kernel field: stored data, or empty.
@@ -463,6 +484,7 @@ QmPRCAllBase* Create() {
 }
 
 const bool g_bItemsRegistered = [] {
+  PRCItemLinkServices().findTessellation = &FindTessellation;
   QmPRCEntityFactory::Register(kBrepModel, {kFamily, &Create<QmBrepModel>, &ReadBrepModel, &WriteBrepModel,
                                             &PrepareItemRow});
   QmPRCEntityFactory::Register(kCurve, {kFamily, &Create<QmCurve>, &ReadCurve, &WriteCurve, &PrepareItemRow});
@@ -508,13 +530,8 @@ uint32_t QmPRCRepresentationItems::WriteItemContent(QmRepresentationItem& item, 
   const int32_t cs = data != nullptr ? data->GetCoordinateSystemIndex(item.GetCoordinateSystem()) : -1;
   writer.WriteUnsignedInteger(static_cast<uint32_t>(cs + 1));
   uint32_t tessellation = 0;
-  const QmBaseTessData* held = item.GetTessellation();
-  auto find = PRCItemLinkServices().findTessellation;
-  const bool written = item.HasNoGeometry() || writer.IsTessellationWritten() ||
-                       (item.IsKindOf(qm::ident::TypeOf<qm::ident::QmBrepModel>()) &&
-                        static_cast<QmBrepModel&>(item).GetBrepData() != nullptr &&
-                        !HasOnlyStandardGeometry(item, writer));
-  if (written && held != nullptr && data != nullptr && find != nullptr) tessellation = find(*data, *held);
+  if (const QmMemoryManageableObject* held = WrittenTessellation(item, writer); held != nullptr && data != nullptr)
+    tessellation = data->GetTessellationTable().GetReference(held);
   writer.WriteUnsignedInteger(tessellation);
   return 1;
 }
@@ -528,7 +545,9 @@ int QmPRCRepresentationItems::ReadItemContent(QmRepresentationItem& item, QmDese
   if (!reader.ReadUnsignedInteger(&cs) || !reader.ReadUnsignedInteger(&tessellation)) return Fail(reader, __LINE__);
   if (data != nullptr && cs != 0 && cs <= data->GetCoordinateSystems().size())
     item.SetCoordinateSystemPointer(data->GetCoordinateSystems()[cs - 1].Get());
-  if (data != nullptr && tessellation != 0) data->LinkTessellation(tessellation, &item);
+  if (data != nullptr && tessellation != 0 &&
+      !data->GetTessellationTable().LinkOrRecord(tessellation, &item, data->m_bKeepPRCTessellationForm))
+    return Fail(reader, __LINE__);
   return reader.SkipSchemaContent(kItemLevel) != 0 ? 1 : Fail(reader, __LINE__);
 }
 
@@ -539,5 +558,11 @@ uint32_t QmPRCRepresentationItems::PrepareItem(QmRepresentationItem& item, QmSer
   if (!item.IsKindOf(qm::ident::TypeOf<qm::ident::QmPlane>())) data->RegisterEntity(&item);
   if (QmCoordinateSystem* cs = item.GetCoordinateSystem(); cs != nullptr && data->RegisterCoordinateSystem(cs))
     PrepareCoordinateSystemRow(*cs, writer);
+  if (const QmMemoryManageableObject* held = WrittenTessellation(item, writer)) {
+    auto* tessellation = const_cast<QmMemoryManageableObject*>(held);
+    data->GetTessellationTable().AddTessellation(tessellation);
+    if (tessellation->IsKindOf(qm::ident::TypeOf<qm::ident::QmBaseTessData>()))
+      QmTessDataPRCWriter::PrepareSerializationPRC(*static_cast<QmBaseTessData*>(tessellation), *data);
+  }
   return 0;
 }

@@ -19,6 +19,7 @@ class QmSerializationHelper;
 class QmWriterData;
 class QmWriteLogManager;
 class QmModelFile;
+class QmModelFileServer;
 class QmgCountedObjectWithType;
 class QmgObjectWithAdditionalData;
 class TPrintFunctions;
@@ -171,6 +172,13 @@ class QM_KERNEL_API QmSerialization : public QmgSerialization {
   // or null (not owned).
   const QmPRCGraphicsRecord* GetPendingGraphics() const { return m_pPendingGraphics; }
   void SetPendingGraphics(const QmPRCGraphicsRecord* graphics) { m_pPendingGraphics = graphics; }
+
+  // ---- the model-file server's writer ---------------------------------------------------
+  // The server flag and the server written for: false, nothing and null
+  // here; QmServerSerialization keeps them.
+  virtual bool IsServerFlagSet() const { return false; }
+  virtual void SetServerFlag(bool) {}
+  virtual QmModelFileServer* GetServerData() const { return nullptr; }
 
   // ---- font names ----------------------------------------------------------------------
   // The font-name table: AddFontName appends a name unless an equal one

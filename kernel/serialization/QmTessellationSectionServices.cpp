@@ -4,13 +4,13 @@
 // current write data, and the user data (stored user data, or a nested
 // block holding the sub-context's table); the reader the twin, with the
 // read data's table, and foreign user data kept raw.
-#include "core/QmEntityRootServices.h"
 #include "model/QmFileStructureSection.h"
 #include "model/QmFileStructureSectionServices.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmDeserializationHelper.h"
 #include "serialization/QmDeserializationNestedRead.h"
+#include "serialization/QmPRCBaseContent.h"
 #include "serialization/QmSerialization.h"
 #include "serialization/QmSerializationHelper.h"
 #include "serialization/QmSerializationNestedBlock.h"
@@ -33,12 +33,9 @@ int ReadTable(QmTessellationSerializationHelper& table, QmDeserialization& reade
 
 uint32_t SerializeTessellationSection(QmFileStructureTessellation& section, QmSerialization& writer) {
   QmSerializationHelper* data = writer.GetFileWriteData();
-  auto baseContent = EntityRootServices().prcBaseSerializeBaseContent;
-  // Without the base content writer no section can be written that a
-  // reader would take.
-  if (data == nullptr || baseContent == nullptr) return Trace(__LINE__);
+  if (data == nullptr) return Trace(__LINE__);
   writer.WriteUnsignedInteger(kSectionType);
-  baseContent(section, writer);
+  QmPRCBaseContent::WriteBase(section, writer);
   data->GetTessellationTable().WriteSection(writer);
   if (!writer.WriteUserData(kQmPRCUserDataKind, &section)) {
     QmSerializationNestedBlock block(writer);
@@ -56,17 +53,16 @@ uint32_t SerializeTessellationSection(QmFileStructureTessellation& section, QmSe
 
 uint32_t DeserializeTessellationSection(QmFileStructureTessellation& section, QmDeserialization& reader) {
   QmDeserializationHelper* data = reader.GetFileReadData();
-  auto baseContent = EntityRootServices().prcBaseDeserializePRC;
-  if (data == nullptr || baseContent == nullptr) return Trace(__LINE__);
-  if (baseContent(section, reader) == 0) return Trace(__LINE__);
+  if (data == nullptr) return Trace(__LINE__);
+  if (!QmPRCBaseContent::ReadBase(section, reader)) return Trace(__LINE__);
   const bool keep = data->m_bKeepPRCTessellationForm;
   if (!ReadTable(data->GetTessellationTable(), reader, keep)) return Trace(__LINE__);
   if (!reader.SkipSchemaContent(kSectionType)) return Trace(__LINE__);
-  if (data->IsForeignFile()) return reader.ReadUserData(kQmPRCUserDataKind, &section) != 0 ? 1 : Trace(__LINE__);
-  QmDeserializationNestedRead nested(reader);
+  bool kernelFields = false;
   uint32_t bits = 0;
-  if (!reader.ReadUnsignedInteger(&bits)) return Trace(__LINE__);
-  if (bits == 0) return 1;
+  if (!QmPRCBaseContent::BeginUserData(section, reader, true, kernelFields, bits)) return Trace(__LINE__);
+  if (!kernelFields || bits == 0) return 1;
+  QmDeserializationNestedRead nested(reader);
   QmDeserializationHelper* sub = reader.GetFileReadData();
   if (sub != nullptr && sub != data) return ReadTable(sub->GetTessellationTable(), reader, keep) ? 1 : Trace(__LINE__);
   QmTessellationSerializationHelper scratch(QmTessellationSerializationHelper::kModeReading);

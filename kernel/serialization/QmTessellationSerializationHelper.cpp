@@ -10,6 +10,7 @@
 #include "serialization/QmSerializationHelper.h"
 #include "serialization/QmTessDataPRCReader.h"
 #include "serialization/QmTessDataPRCWriter.h"
+#include "serialization/QmStoredTessDataRecord.h"
 #include "tessellation/Qm3DTessData.h"
 #include "tessellation/Qm3DWireTessData.h"
 #include "tessellation/QmBaseTessData.h"
@@ -128,7 +129,16 @@ void QmTessellationSerializationHelper::WriteSection(QmSerialization& writer) {
   for (uint32_t i = 0; i < m_aTessellations.size(); ++i) {
     if (writer.IsCancelledOrFailed()) return;
     const QmTessellationCompressionValues values = m_aCompression[i];
-    QmCstPtr<QmBaseTessData> prc = PRCFormOf(m_aTessellations[i].Get());
+    QmMemoryManageableObject* entry = m_aTessellations[i].Get();
+    if (native && version < kDataStreamVersion && IsStored(entry) &&
+        QmStoredTessDataRecord::HasRecord(*static_cast<QmAnyTessData*>(entry))) {
+      // Below 6300 a stored entry is its own native record.
+      if (version < kEntryBitVersion || version >= kCompressedEntryVersion) writer.WriteBit(false);
+      QmStoredTessDataRecord::Serialize(*static_cast<QmAnyTessData*>(entry), writer);
+      if (version < kNumberedEntriesVersion) writer.WriteUnsignedInteger(i);
+      continue;
+    }
+    QmCstPtr<QmBaseTessData> prc = PRCFormOf(entry);
     if (!native) {
       bool written = false;
       if (prc->IsKindOf(id::TypeOf<id::Qm3DTessData>()) &&
@@ -147,7 +157,9 @@ void QmTessellationSerializationHelper::WriteSection(QmSerialization& writer) {
       // compressed flag, or the old unused bit), then from 6300 (entity
       // streams) the entry's PRC record, which the native reader takes by
       // its type code, below 6300 its internal type id and its PRC record.
-      // Stored entries travel in their PRC form.
+      // Stored entries without a native record (and every stored entry
+      // from 6300, whose native reader knows only the PRC codes) travel in
+      // their PRC form.
       if (version < kEntryBitVersion || version >= kCompressedEntryVersion) writer.WriteBit(false);
       if (version < kDataStreamVersion) writer.WriteTypeId(prc->GetType());
       QmTessDataPRCWriter::SerializePRC(*prc, writer);
@@ -252,45 +264,7 @@ int QmTessellationSerializationHelper::ReadNativeSection(QmDeserialization& read
       t->m_usFlags = static_cast<uint16_t>(t->m_usFlags | kCompressedFormFlag);
       entry = t.Get();
     } else {
-      // The native factory: the PRC family of tessellations by their
-      // internal ids (or, from 6300, their PRC codes); the stored classes'
-      // native records are not read here yet and fail.
-      uint32_t type = 0;
-      if (!reader.ReadTypeId(&type)) return Fail(reader, __LINE__);
-      if (version >= kDataStreamVersion) {
-        if (type == 172) type = id::TypeOf<id::Qm3DTessData>();
-        else if (type == 175) type = id::TypeOf<id::Qm3DWireTessData>();
-        else if (type == 176) type = id::TypeOf<id::QmMarkupTessData>();
-        else return Fail(reader, __LINE__);
-      }
-      if (type == 0 && version < kDataStreamVersion) {
-        // No tessellation under this entry.
-      } else {
-        QmCstPtr<QmBaseTessData> t;
-        uint32_t code = 0;
-        if (type == id::TypeOf<id::Qm3DTessData>()) {
-          t = new Qm3DTessData;
-          code = 172;
-        } else if (type == id::TypeOf<id::Qm3DWireTessData>()) {
-          t = new Qm3DWireTessData;
-          code = 175;
-        } else if (type == id::TypeOf<id::QmMarkupTessData>()) {
-          t = new QmMarkupTessData;
-          code = 176;
-        } else {
-          return Fail(reader, __LINE__);
-        }
-        // Below 6300 the PRC record, with its code, follows the id.
-        uint32_t repeated = code;
-        if (version < kDataStreamVersion && (!reader.ReadUnsignedInteger(&repeated) || repeated != code))
-          return Fail(reader, __LINE__);
-        int ok = 0;
-        if (code == 172) ok = QmTessDataPRCReader::Read3D(static_cast<Qm3DTessData&>(*t), reader);
-        else if (code == 175) ok = QmTessDataPRCReader::ReadWire(static_cast<Qm3DWireTessData&>(*t), reader);
-        else ok = QmTessDataPRCReader::ReadMarkup(static_cast<QmMarkupTessData&>(*t), reader);
-        if (!ok) return Fail(reader, __LINE__);
-        entry = t.Get();
-      }
+      if (!QmStoredTessDataRecord::ReadNativeTessellation(reader, entry)) return Fail(reader, __LINE__);
     }
     uint32_t number = i;
     if (version < kNumberedEntriesVersion && !reader.ReadUnsignedInteger(&number)) return Fail(reader, __LINE__);

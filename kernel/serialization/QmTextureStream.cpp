@@ -180,13 +180,18 @@ uint32_t QmTextureStream::SerializePRC(const QmTextureDefinition& t, QmSerializa
   return 1;
 }
 
-int QmTextureStream::DeserializePRC(QmTextureDefinition& t, QmDeserialization& reader) {
+int QmTextureStream::DeserializePRC(QmTextureDefinition& t, QmDeserialization& reader, const QmFileIndexMaps* maps) {
   if (!QmGraphicsBaseContent::Read(t, kQmPrcTypeTextureDefinition, reader)) return 0;
   uint32_t picture = 0;
   char dimension = 0;
   if (!reader.ReadUnsignedInteger(&picture) || !reader.ReadCharacter(&dimension))
     return QmStreamFailure(reader, kSource, __LINE__);
-  t.m_iPictureIndex = picture == 0 ? -1 : MapRead(reader, QmFileIndexMaps::kPictures, int64_t{picture} - 1);
+  if (picture == 0)
+    t.m_iPictureIndex = -1;
+  else if (maps != nullptr)
+    t.m_iPictureIndex = maps->GetMapped(QmFileIndexMaps::kPictures, int64_t{picture} - 1);
+  else
+    t.m_iPictureIndex = MapRead(reader, QmFileIndexMaps::kPictures, int64_t{picture} - 1);
   t.m_ucDimension = static_cast<uint8_t>(dimension);
   QmCstPtr<QmMappingType> mapping;
   if (!ReadPRCMappingType(reader, mapping)) return 0;

@@ -24,6 +24,7 @@ class QmTextureTransformation;
 class QmSerialization;
 class QmDeserialization;
 class QmSerializationHelper;
+class QmFileIndexMaps;
 
 inline constexpr uint32_t kQmPrcTypePicture = 703;
 inline constexpr uint32_t kQmPrcTypeTextureApplication = 711;
@@ -45,7 +46,9 @@ class QM_KERNEL_API QmTextureStream {
   // Registers the definition's picture with the write data.
   static void RegisterGraphicsReferences(const QmTextureDefinition& definition, QmSerializationHelper& writeData);
   static uint32_t SerializePRC(const QmTextureDefinition& definition, QmSerialization& writer);
-  static int DeserializePRC(QmTextureDefinition& definition, QmDeserialization& reader);
+  // maps, when given, stand in for the read data's index maps.
+  static int DeserializePRC(QmTextureDefinition& definition, QmDeserialization& reader,
+                            const QmFileIndexMaps* maps = nullptr);
 
   // ---- mapping type record: the code, for an operator (3) its value and
   // its optional Cartesian transformation (202). Codes above 3 read as a

@@ -1,26 +1,171 @@
 #include "serialization/QmTopoContextSwapIO.h"
 
+#include <cstring>
+#include <vector>
+
+#include "qmkgeom/QmKGeomTrace.h"
+#include "qmkgeom/QmKGeomVersion.h"
+#include "qmkgeom/QmgMemoryInputStream.h"
+#include "qmkgeom/QmgMemoryOutputStream.h"
+#include "serialization/QmContextSerialData.h"
+#include "serialization/QmContextSerializationHelper.h"
+#include "serialization/QmDeserialization.h"
+#include "serialization/QmDeserializationHelper.h"
+#include "serialization/QmSerialization.h"
+#include "serialization/QmSerializationHelper.h"
+#include "topology/QmBody.h"
 #include "topology/QmTopoContext.h"
 
-// The PRC serialization of topology is not part of the kernel yet: until
-// it is, every one of these reports a failure, so that the store keeps
-// every context in memory (its documented behaviour when a write fails).
+// A swap file holds one topology context in PRC at the library's current
+// version: a header of eight bytes, the number of bits that follow
+// (little-endian), then the bits of the context record, its body count and
+// its bodies, as the geometry section of a file structure holds them.
 
-int32_t WriteTopoContextToSwapFile(QmTopoContext&, std::FILE*, QmgCountedObject*& serialData,
+namespace {
+
+constexpr const char16_t* kSource = u"serialization/qmtopocontextswapio";
+constexpr uint64_t kHeaderBytes = 8;
+
+bool WriteAll(std::FILE* file, const void* bytes, std::size_t count) {
+  return count == 0 || std::fwrite(bytes, 1, count, file) == count;
+}
+
+bool ReadAll(std::FILE* file, void* bytes, std::size_t count) {
+  return count == 0 || std::fread(bytes, 1, count, file) == count;
+}
+
+// The bit count of the header, and the bytes after it; false when the file
+// cannot hold what the header announces.
+bool ReadBits(std::FILE* file, uint64_t fileSize, uint64_t& bitCount, std::vector<uint8_t>& bytes) {
+  if (file == nullptr || std::fseek(file, 0, SEEK_SET) != 0) return false;
+  uint8_t header[kHeaderBytes];
+  if (!ReadAll(file, header, sizeof header)) return false;
+  bitCount = 0;
+  for (int i = 7; i >= 0; --i) bitCount = (bitCount << 8) | header[i];
+  const uint64_t byteCount = (bitCount + 7) / 8;
+  if (fileSize < kHeaderBytes || byteCount > fileSize - kHeaderBytes) return false;
+  bytes.resize(static_cast<std::size_t>(byteCount));
+  return ReadAll(file, bytes.data(), bytes.size());
+}
+
+}  // namespace
+
+int32_t WriteTopoContextToSwapFile(QmTopoContext& context, std::FILE* file, QmgCountedObject*& serialData,
                                    QmSchemaInMemory*& schema) {
   serialData = nullptr;
   schema = nullptr;
-  return -1;
+  if (file == nullptr) return -1;
+  std::vector<uint8_t> bytes;
+  uint64_t contextBits = 0;
+  // A PRC write derives unset tolerances from the session; the swap file
+  // keeps the context's own values and leaves the context as it is.
+  const uint8_t valuesSet = context.m_ucTolerancesSet;
+  context.m_ucTolerancesSet = 1;
+  QmContextSerialData* kept = new QmContextSerialData(1, &context);
+  kept->AddReference();
+  for (int32_t i = 0; i < context.GetNumberOfBodies(); ++i) kept->AddBody(context.GetBody(i), 1.0, 1.0);
+  {
+    // Every attribute of the items travels: the reload replaces them.
+    QmSerializationHelper writeData;
+    writeData.GetOptions().SetSaveAttributes(true);
+    QmgMemoryOutputStream out(bytes);
+    QmSerialization writer(&out);
+    writer.SetFileWriteData(&writeData);
+    QmContextSerializationHelper& helper = writeData.GetContextHelper();
+    helper.SetCurrentRecord(kept);
+    kept->SerializeContext(writer);
+    helper.SetCurrentRecord(nullptr);
+    contextBits = writer.CurrentBits().BitCount();
+    context.m_ucTolerancesSet = valuesSet;
+    if (!writer.Flush() || writer.HasError() || bytes.size() < (contextBits + 7) / 8) {
+      QmgCountedObject::Release(kept);
+      return -1;
+    }
+  }
+  uint8_t header[kHeaderBytes];
+  for (uint64_t i = 0; i < kHeaderBytes; ++i) header[i] = static_cast<uint8_t>(contextBits >> (8 * i));
+  if (std::fseek(file, 0, SEEK_SET) != 0 || !WriteAll(file, header, sizeof header) ||
+      !WriteAll(file, bytes.data(), static_cast<std::size_t>((contextBits + 7) / 8)) || std::fflush(file) != 0) {
+    QmgCountedObject::Release(kept);
+    return -1;
+  }
+  // The record stays with the context: without the context and its bodies,
+  // which hold the context.
+  kept->SetContext(nullptr);
+  kept->ReleaseBodies();
+  kept->m_uiCount = 0;
+  serialData = kept;
+  return 0;
 }
 
-int32_t ReadTopoContextFromSwapFile(const QmTopoContext&, std::FILE*, uint64_t,
+int32_t ReadTopoContextFromSwapFile(const QmTopoContext&, std::FILE* file, uint64_t fileSize,
                                     QmCstPtr<QmTopoContext>& out) {
   out = nullptr;
-  return -1;
+  uint64_t bitCount = 0;
+  std::vector<uint8_t> bytes;
+  if (!ReadBits(file, fileSize, bitCount, bytes)) return -1;
+  QmDeserializationHelper readData(QmKGeomGetCurrentPRCVersion());
+  QmgMemoryInputStream in(bytes.data(), bytes.size());
+  QmDeserialization reader(&in, 0, false);
+  reader.SetFileReadData(&readData);
+  QmCstPtr<QmContextSerialData> record(new QmContextSerialData(0, nullptr));
+  QmContextSerializationHelper& helper = readData.GetContextHelper();
+  helper.SetCurrentRecord(record.Get());
+  const int ok = record->DeserializeContext(reader);
+  helper.SetCurrentRecord(nullptr);
+  if (!ok || reader.HasError() || record->GetContext() == nullptr) {
+    QmKGeomTraceError(0xFFFFFFFFu, kSource, __LINE__, 0);
+    return -1;
+  }
+  // The read bodies live as long as the read context: the context keeps the
+  // record, which holds them, and they no longer hold the context.
+  QmTopoContext* read = record->GetContext();
+  for (uint32_t b = 1; b <= record->GetBodyCount(); ++b)
+    if (QmBody* body = record->GetBody(b); body != nullptr) ReleaseCountedPtr(body->m_pTopoContext);
+  out = read;
+  record->SetContext(nullptr);
+  if (read->m_pSerialData != nullptr) {
+    read->m_pSerialData->m_uiCount = 0;
+    delete read->m_pSerialData;
+  }
+  record->AddReference();
+  read->m_pSerialData = record.Get();
+  return 0;
 }
 
-int32_t CopySwapFileBitsToWriter(std::FILE*, QmSerialization&) { return 0; }
+int32_t CopySwapFileBitsToWriter(std::FILE* file, QmSerialization& writer) {
+  if (file == nullptr) return 0;
+  long end = -1;
+  if (std::fseek(file, 0, SEEK_END) == 0) end = std::ftell(file);
+  if (end < 0) return 0;
+  uint64_t bitCount = 0;
+  std::vector<uint8_t> bytes;
+  if (!ReadBits(file, static_cast<uint64_t>(end), bitCount, bytes)) return 0;
+  uint64_t at = 0;
+  for (; at + 32 <= bitCount; at += 32) {
+    const std::size_t b = static_cast<std::size_t>(at / 8);
+    writer.WriteBitField((uint32_t{bytes[b]} << 24) | (uint32_t{bytes[b + 1]} << 16) | (uint32_t{bytes[b + 2]} << 8) |
+                             bytes[b + 3],
+                         32);
+  }
+  for (; at < bitCount; ++at) writer.WriteBit(((bytes[at / 8] >> (7 - at % 8)) & 1) != 0);
+  return 1;
+}
 
-int32_t CopyWriterStreamToSwapFile(QmSerialization&, std::FILE*) { return 0; }
+int32_t CopyWriterStreamToSwapFile(QmSerialization& writer, std::FILE* file) {
+  if (file == nullptr || writer.GetVersion() >= 6300) return 0;
+  if (!writer.Flush()) return 0;
+  const uint8_t* bytes = writer.GetBuffer();
+  const std::size_t count = writer.GetBufferSize();
+  if (bytes == nullptr && count != 0) return 0;
+  if (std::fseek(file, 0, SEEK_SET) != 0 || !WriteAll(file, bytes, count) || std::fflush(file) != 0) return 0;
+  return 1;
+}
 
-int32_t LoadTopoContextFromOldVersionSwapFile(QmTopoContext&, std::FILE*, QmPRCFileReadData&) { return -1; }
+// Contexts of streams below 6300 travel in the native form of topology,
+// which this kernel does not read yet: the reload fails cleanly and the
+// context stays as it is.
+int32_t LoadTopoContextFromOldVersionSwapFile(QmTopoContext&, std::FILE*, QmPRCFileReadData&) {
+  QmKGeomTraceError(22, kSource, __LINE__, 0);
+  return -1;
+}

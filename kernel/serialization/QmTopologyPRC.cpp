@@ -19,11 +19,13 @@
 #include "serialization/QmContextSerializationHelper.h"
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmDeserializationHelper.h"
+#include "serialization/QmPRCBaseContent.h"
 #include "serialization/QmSerialization.h"
 #include "serialization/QmSerializationHelper.h"
 #include "topology/QmBody.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmCoEdge.h"
+#include "topology/QmCompressedBrepServices.h"
 #include "topology/QmConnex.h"
 #include "topology/QmEdge.h"
 #include "topology/QmFace.h"
@@ -99,66 +101,6 @@ int Fail(QmgDeserialization& reader, int line, uint32_t code = 0xFFFFFFFFu) {
 #define QM_FAIL(reader) Fail(reader, __LINE__)
 
 bool IsBrepRemoved(const QmSerialization& writer) { return writer.IsBrepRemoved(); }
-
-// ---- attribute data -------------------------------------------------------------------
-// The modeller attributes of topology items are not carried: the block is
-// written empty. A block read is walked through and dropped.
-void WriteAttributeBlock(QmSerialization& writer) { writer.WriteUnsignedInteger(0, "number_of_attributes"); }
-
-bool SkipTitle(QmDeserialization& reader) {
-  bool isInteger = false;
-  if (!reader.ReadBoolean(&isInteger)) return false;
-  if (isInteger) {
-    uint32_t value = 0;
-    return reader.ReadUnsignedInteger(&value);
-  }
-  QmString text;
-  return reader.ReadWideString(text) != 0;
-}
-
-bool ReadAttributeBlock(QmDeserialization& reader) {
-  uint32_t count = 0;
-  if (!reader.ReadUnsignedInteger(&count)) return false;
-  for (uint32_t i = 0; i < count; ++i) {
-    uint32_t code = 0;
-    if (!reader.ReadUnsignedInteger(&code) || code != kCodeAttribute) return false;
-    if (!SkipTitle(reader)) return false;
-    uint32_t keys = 0;
-    if (!reader.ReadUnsignedInteger(&keys)) return false;
-    for (uint32_t k = 0; k < keys; ++k) {
-      if (!SkipTitle(reader)) return false;
-      int32_t type = 0;
-      if (!reader.ReadInteger(&type)) return false;
-      bool ok = false;
-      switch (type) {
-        case 1: {
-          int32_t v;
-          ok = reader.ReadInteger(&v);
-          break;
-        }
-        case 2: {
-          double v;
-          ok = reader.ReadDouble(&v);
-          break;
-        }
-        case 3: {
-          uint32_t v;
-          ok = reader.ReadUnsignedInteger(&v);
-          break;
-        }
-        case 4: {
-          QmString v;
-          ok = reader.ReadWideString(v) != 0;
-          break;
-        }
-        default:
-          ok = false;
-      }
-      if (!ok) return false;
-    }
-  }
-  return true;
-}
 
 bool HasAttributes(const QmPRCAllBase& entity) {
   const QmArrayOfModellerAttributes* attributes = entity.GetAttributes();
@@ -237,8 +179,7 @@ int ReadSurface(QmDeserialization& reader, QmgCountedPtr<QmgSurface>& out) {
 void WriteContext(QmTopoContext& context, QmSerialization& writer) {
   if (!context.AreTolerancesSet()) context.SetTolerancesFromSession();
   writer.WriteUnsignedInteger(kCodeContext, "PRC_TYPE_TOPO_Context");
-  WriteAttributeBlock(writer);
-  writer.WriteRepeatableString(QmString(context.GetName()));
+  QmPRCBaseContent::WriteBase(context, writer);
   writer.WriteCharacter(static_cast<char>(context.GetBehaviour() & kQmTopoContextPRCBehaviourMask));
   writer.WriteDouble(context.GetGranularity());
   writer.WriteDouble(context.GetTolerance());
@@ -251,10 +192,7 @@ void WriteContext(QmTopoContext& context, QmSerialization& writer) {
 }
 
 int ReadContext(QmTopoContext& context, QmDeserialization& reader) {
-  if (!ReadAttributeBlock(reader)) return QM_FAIL(reader);
-  QmString name;
-  if (!reader.ReadRepeatableString(name)) return QM_FAIL(reader);
-  if (!name.IsNull()) context.SetNameW(name.GetText());
+  if (!QmPRCBaseContent::ReadBase(context, reader)) return 0;
   char behaviour = 0;
   double values[4] = {0.001, 0.001, 0.1, 1.0};
   if (!reader.ReadCharacter(&behaviour) || !reader.ReadDouble(&values[0]) || !reader.ReadDouble(&values[1]))
@@ -717,7 +655,7 @@ void QmTopologyPRC::WriteItemBaseContent(QmTopoItem& item, QmSerialization& writ
   const bool has = graphics != nullptr || HasAttributes(item);
   writer.WriteBit(has);
   if (!has) return;
-  WriteAttributeBlock(writer);
+  QmPRCBaseContent::WriteAttributeData(item, writer);
   writer.WriteRepeatableString(QmString(graphics != nullptr ? graphics->GetName() : nullptr));
   writer.WriteUnsignedInteger(graphics != nullptr ? graphics->m_uiCADPersistentIdentifier : 0);
 }
@@ -726,7 +664,7 @@ int QmTopologyPRC::ReadItemBaseContent(QmTopoItem& item, QmDeserialization& read
   bool has = false;
   if (!reader.ReadBit(&has)) return QM_FAIL(reader);
   if (has) {
-    if (!ReadAttributeBlock(reader)) return QM_FAIL(reader);
+    if (!QmPRCBaseContent::ReadAttributeData(item, reader)) return 0;
     QmString name;
     uint32_t identifier = 0;
     if (!reader.ReadRepeatableString(name) || !reader.ReadUnsignedInteger(&identifier)) return QM_FAIL(reader);
@@ -840,10 +778,7 @@ int QmTopologyPRC::ReadTopologyEntity(QmDeserialization& reader, QmCstPtr<QmTopo
     reader.SetErrorOnce(1);
     return 0;
   }
-  if (value == 155 || value == 156) {
-    // Compressed bodies are read by the geometry section's body reader.
-    return QM_FAIL(reader);
-  }
+  if (value == 155) return QM_FAIL(reader);  // no reader of compressed single wire bodies
   QmTopoItem* created = nullptr;
   try {
     created = CreateByCode(value);
@@ -856,7 +791,20 @@ int QmTopologyPRC::ReadTopologyEntity(QmDeserialization& reader, QmCstPtr<QmTopo
   }
   QmCstPtr<QmTopoItem> entity(created);
   if (helper != nullptr) helper->AddReferenceA(entity.Get(), 0);
-  if (!Read(*entity, reader)) return 0;
+  if (value == 156) {
+    auto read = CompressedBrepServices().readCompressedBrepData;
+    QmTopoContext* context = GetCurrentTopoContext(reader);
+    if (read == nullptr || context == nullptr) return QM_FAIL(reader);
+    auto* body = static_cast<QmBrepData*>(entity.Get());
+    body->SetTopoContext(context);
+    if (read(reader, *body) != 1) {
+      reader.SetErrorOnce(1);
+      return 0;
+    }
+    context->SetCompressed(1);
+  } else if (!Read(*entity, reader)) {
+    return 0;
+  }
   out = entity;
   return 1;
 }

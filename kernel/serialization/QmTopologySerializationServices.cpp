@@ -3,15 +3,18 @@
 // classes (the topology item table) and the geometry and extra-geometry
 // sections of a file structure.
 //
-// A section writes its code, the base content of a section (an empty
-// attribute block and its name), its data and an empty user-data block; the
-// reader receives the section after its code.
+// A section writes its code, its base content, its data and an empty
+// user-data block; the reader receives the section after its code.
 #include "model/QmFileStructureSection.h"
 #include "model/QmFileStructureSectionServices.h"
 #include "qmkgeom/QmKGeomTrace.h"
+#include "representation/QmBrepModel.h"
+#include "representation/QmCurve.h"
+#include "serialization/QmPRCItemLinkServices.h"
 #include "serialization/QmContextSerializationHelper.h"
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmDeserializationHelper.h"
+#include "serialization/QmPRCBaseContent.h"
 #include "serialization/QmSerialization.h"
 #include "serialization/QmSerializationHelper.h"
 #include "serialization/QmTopologyPRC.h"
@@ -23,22 +26,13 @@ constexpr const char16_t* kSource = u"serialization/qmcontextserializationhelper
 constexpr uint32_t kCodeGeometry = 306;
 constexpr uint32_t kCodeExtraGeometry = 307;
 
-void WriteSectionStart(QmPRCAllBase& section, uint32_t code, QmSerialization& writer) {
+void WriteSectionStart(QmPRCBase& section, uint32_t code, QmSerialization& writer) {
   writer.WriteUnsignedInteger(code);
-  writer.WriteUnsignedInteger(0, "number_of_attributes");
-  writer.WriteRepeatableString(QmString(section.GetName()));
+  QmPRCBaseContent::WriteBase(section, writer);
 }
 
-int ReadSectionStart(QmPRCAllBase& section, QmDeserialization& reader) {
-  uint32_t attributes = 0;
-  QmString name;
-  if (!reader.ReadUnsignedInteger(&attributes) || attributes != 0 || !reader.ReadRepeatableString(name)) {
-    QmKGeomTraceError(0xFFFFFFFFu, kSource, __LINE__, 0);
-    reader.SetErrorOnce(1);
-    return 0;
-  }
-  if (!name.IsNull()) section.SetNameW(name.GetText());
-  return reader.SkipSchemaContent(1);
+int ReadSectionStart(QmPRCBase& section, QmDeserialization& reader) {
+  return QmPRCBaseContent::ReadBase(section, reader);
 }
 
 int ReadSectionEnd(QmDeserialization& reader, uint32_t code) {
@@ -90,6 +84,31 @@ uint32_t ExtraGeometryDeserializePRC(QmFileStructureExtraGeometry& section, QmDe
   return ReadSectionEnd(reader, kCodeExtraGeometry);
 }
 
+// The body an item holds: the B-rep data of a B-rep model, the wire body of
+// a curve.
+const QmBody* BodyOf(const QmRepresentationItem& item) {
+  switch (item.GetType()) {
+    case 1000065:
+      return static_cast<const QmBrepModel&>(item).GetBrepData();
+    case 1000052:
+      return static_cast<const QmCurve&>(item).GetBody();
+    default:
+      return nullptr;
+  }
+}
+
+bool FindItemBody(QmSerializationHelper& data, const QmRepresentationItem& item, uint32_t& context,
+                  uint32_t& body) {
+  context = body = 0;
+  const QmBody* held = BodyOf(item);
+  if (held == nullptr) return false;
+  return data.GetContextHelper().FindBody(held, context, body) == 0 && context != 0 && body != 0;
+}
+
+bool ItemHasOnlyStandardGeometry(QmSerializationHelper&, const QmRepresentationItem& item) {
+  return QmTopologyPRC::HasOnlyStandardGeometry(BodyOf(item));
+}
+
 void RegisterTopologySerializationServices() {
   QmTopologyItemServices& t = TopologyItemServices();
   t.serializePRC = &QmTopologyPRC::Write;
@@ -102,6 +121,9 @@ void RegisterTopologySerializationServices() {
   s.geometryDeserializePRC = &GeometryDeserializePRC;
   s.extraGeometrySerializePRC = &ExtraGeometrySerializePRC;
   s.extraGeometryDeserializePRC = &ExtraGeometryDeserializePRC;
+  QmPRCItemLinkServices& l = PRCItemLinkServices();
+  l.findBody = &FindItemBody;
+  l.hasOnlyStandardGeometry = &ItemHasOnlyStandardGeometry;
 }
 
 const bool g_bTopologySerializationServicesRegistered = (RegisterTopologySerializationServices(), true);

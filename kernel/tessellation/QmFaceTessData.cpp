@@ -84,8 +84,10 @@ bool QmFaceTessData::CheckIndexesAfterRead(const QmBaseTessData& tessellation, Q
   const uint32_t k = m_usNumberOfTextureCoordinateIndexes;
   // Reads the entry at the logical position; false when it lies past the
   // array.
+  // A record that starts before the normal entries left out of the
+  // records before it has no entry there.
   auto entryAt = [&](uint32_t*& out) {
-    if (position >= size + skipped) return false;
+    if (position < skipped || position >= size + skipped) return false;
     out = &indexes[static_cast<uint32_t>(position - skipped)];
     ++position;
     return true;

@@ -161,4 +161,8 @@ struct QM_KERNEL_API QmFaceTessData {
   uint16_t m_usNumberOfTextureCoordinateIndexes = 0;
   uint8_t m_ucReversed = 0;
   uint8_t m_ucFailed = 0;
+  // The record's position in its tessellation, written by the tessellation's
+  // visit before the record is visited, so that a visitor handed the bare
+  // record reads its face number here.
+  uint32_t m_uiFaceIndex = 0;
 };

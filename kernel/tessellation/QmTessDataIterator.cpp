@@ -1,7 +1,162 @@
 #include "tessellation/QmTessDataIterator.h"
 
+#include "tessellation/Qm3DTessData.h"
+#include "tessellation/QmFaceTessData.h"
+#include "tessellation/QmSharedFloatArray.h"
+
+QmTessDataIterator::QmTessDataIterator(const QmFaceTessData& face, Qm3DTessData& tessellation, uint16_t style,
+                                       uint8_t allSets) {
+  const float* coordinates = tessellation.GetCoordinatesForWrite().GetData();
+  const float* normals = tessellation.m_pNormals == nullptr ? nullptr : tessellation.m_pNormals->m_aValues.GetData();
+  const float* textures =
+      tessellation.m_pTextureCoordinates == nullptr ? nullptr : tessellation.m_pTextureCoordinates->m_aValues.GetData();
+  m_pFace = &face;
+  m_pfCoordinates = coordinates;
+  m_pfNormals = normals;
+  m_pfTextureCoordinates = textures;
+  m_puiIndexes = tessellation.m_aTriangulatedIndexes.GetData();
+  m_uiIndexCount = tessellation.m_aTriangulatedIndexes.GetCount();
+  m_ucAllSets = allSets;
+  (void)style;
+}
+
 QmTessDataIterator::~QmTessDataIterator() = default;
+
+void QmTessDataIterator::Initialize(const QmFaceTessData& face, const float* coordinates, const float* normals,
+                                    const float* textureCoordinates, const uint32_t* indexes, uint32_t indexCount,
+                                    uint16_t style, uint8_t allSets) {
+  m_pFace = &face;
+  m_pfCoordinates = coordinates;
+  m_pfNormals = normals;
+  m_pfTextureCoordinates = textureCoordinates;
+  m_puiIndexes = indexes;
+  m_uiIndexCount = indexCount;
+  Restart(style, allSets);
+}
+
+void QmTessDataIterator::Restart(uint16_t style, uint8_t allSets) {
+  m_ucAllSets = allSets;
+  m_oView = QmStoredFaceTessData();
+  if (m_pFace != nullptr) {
+    m_oView.m_usUsedEntities = m_pFace->m_usUsedEntitiesFlag;
+    m_oView.m_uiTriangulatedStart = m_pFace->m_uiStartTriangulated;
+    m_oView.m_usTextureIndexCount = m_pFace->m_usNumberOfTextureCoordinateIndexes;
+    m_oView.m_aTriangulatedSizes = m_pFace->m_aSizesTriangulated;
+    m_oView.m_aucVertexColors = m_pFace->m_aucRGBAVertices;
+    m_oView.m_uiWireStart = m_pFace->m_uiStartWire;
+  }
+  SelectTextureSets(style);
+  if (QmAnySolidFaceTessDataIterator* decoder = Decoder(); decoder != nullptr && m_pFace != nullptr) {
+    decoder->Initialize(m_oView, m_pfCoordinates, m_pfNormals, m_pfTextureCoordinates, m_puiIndexes);
+    decoder->LimitIndexCount(m_uiIndexCount);
+  }
+}
+
+void QmTessDataIterator::ResetWithFlag(uint8_t allSets) {
+  m_ucAllSets = allSets;
+  SelectTextureSets(0xFFFF);
+}
+
+void QmTessDataIterator::SelectTextureSets(uint16_t) {
+  m_aIndexes.SetCapacity(0);
+  if (m_pFace == nullptr) return;
+  // All sets on request; the sets named by a style's texture application
+  // are not selected here.
+  if (m_ucAllSets != 0)
+    for (uint32_t s = 0; s < m_pFace->m_usNumberOfTextureCoordinateIndexes; ++s) m_aIndexes.Append(static_cast<int>(s));
+}
+
+// --- triangles -------------------------------------------------------------
+
+QmTessDataIteratorTriangleNormal::QmTessDataIteratorTriangleNormal(const QmFaceTessData& face,
+                                                                   Qm3DTessData& tessellation, uint16_t style,
+                                                                   uint8_t allSets)
+    : QmTessDataIterator(face, tessellation, style, allSets) {
+  Restart(style, allSets);
+}
+
 QmTessDataIteratorTriangleNormal::~QmTessDataIteratorTriangleNormal() = default;
+
+int32_t QmTessDataIteratorTriangleNormal::ComputeNext(uint32_t out[6]) {
+  const uint32_t* entries[6];
+  uint16_t kind = 0;
+  if (m_pFace == nullptr || m_oDecoder.ComputeNextEntries(entries, kind, nullptr) != 0) return -1;
+  for (int k = 0; k < 6; ++k) out[k] = static_cast<uint32_t>(entries[k] - m_puiIndexes);
+  return 0;
+}
+
+int32_t QmTessDataIteratorTriangleNormal::NextIndices(uint32_t out[6]) {
+  const uint32_t* entries[6];
+  uint16_t kind = 0;
+  if (m_pFace == nullptr || m_oDecoder.ComputeNextEntries(entries, kind, nullptr) != 0) return -1;
+  for (int k = 0; k < 6; ++k) out[k] = *entries[k];
+  return 0;
+}
+
+int32_t QmTessDataIteratorTriangleNormal::Next(const float* out[6]) {
+  uint32_t values[6];
+  if (NextIndices(values) != 0) return -1;
+  for (int k = 0; k < 3; ++k) {
+    out[2 * k] = m_pfCoordinates == nullptr ? nullptr : m_pfCoordinates + values[2 * k];
+    out[2 * k + 1] = m_pfNormals == nullptr ? nullptr : m_pfNormals + values[2 * k + 1];
+  }
+  return 0;
+}
+
+int32_t QmTessDataIteratorTriangleNormal::GetNextTriangle(uint32_t out[6], uint32_t* textures) {
+  const uint32_t* entries[6];
+  uint16_t kind = 0;
+  if (m_pFace == nullptr || m_oDecoder.ComputeNextEntries(entries, kind, nullptr) != 0) return -1;
+  for (int k = 0; k < 6; ++k) out[k] = *entries[k];
+  const uint32_t t = m_pFace->m_usNumberOfTextureCoordinateIndexes;
+  const bool textured = (kind & 0xEE00) != 0;
+  const uint32_t sets = m_aIndexes.GetCount();
+  if (textures != nullptr)
+    for (uint32_t v = 0; v < 3; ++v)
+      for (uint32_t s = 0; s < sets; ++s) {
+        const uint32_t set = static_cast<uint32_t>(m_aIndexes[s]);
+        textures[v * sets + s] = textured && set < t ? *(entries[2 * v] - t + set) : 0xFFFFFFFFu;
+      }
+  return 0;
+}
+
+int32_t QmTessDataIteratorTriangleNormal::GetNextTriangleWithColors(uint32_t out[6], const uint8_t* colors[3]) {
+  const uint32_t* entries[6];
+  uint16_t kind = 0;
+  if (m_pFace == nullptr || m_oDecoder.ComputeNextEntries(entries, kind, colors) != 0) return -1;
+  for (int k = 0; k < 6; ++k) out[k] = *entries[k];
+  return 0;
+}
+
+// --- outlines and wires ----------------------------------------------------
+
+QmTessDataIteratorEntitiesBounds::QmTessDataIteratorEntitiesBounds(const QmFaceTessData& face,
+                                                                   Qm3DTessData& tessellation)
+    : QmTessDataIterator(face, tessellation) {
+  Restart();
+}
 QmTessDataIteratorEntitiesBounds::~QmTessDataIteratorEntitiesBounds() = default;
+
+QmTessDataIteratorEntitiesEdges::QmTessDataIteratorEntitiesEdges(const QmFaceTessData& face,
+                                                                 Qm3DTessData& tessellation)
+    : QmTessDataIterator(face, tessellation) {
+  Restart();
+}
 QmTessDataIteratorEntitiesEdges::~QmTessDataIteratorEntitiesEdges() = default;
+
+QmTessDataIteratorWire::QmTessDataIteratorWire(const QmFaceTessData& face, Qm3DTessData& tessellation)
+    : QmTessDataIterator(face, tessellation), m_uiWirePosition(face.m_uiStartWire) {}
 QmTessDataIteratorWire::~QmTessDataIteratorWire() = default;
+
+int32_t QmTessDataIteratorWire::GetNextWire(uint32_t out[5]) {
+  if (m_pFace == nullptr || m_uiWire >= m_pFace->m_aSizesWire.GetCount()) return -1;
+  const uint32_t size = m_pFace->m_aSizesWire.GetData()[m_uiWire];
+  out[0] = m_uiWire;
+  out[1] = m_uiWirePosition;
+  out[2] = size & 0x3FFFu;
+  out[3] = (size & 0x8000u) != 0 ? 1 : 0;
+  out[4] = (size & 0x4000u) != 0 ? 1 : 0;
+  m_uiWirePosition += size & 0x3FFFu;
+  ++m_uiWire;
+  return 0;
+}

@@ -2,7 +2,8 @@
 // The compressed B-rep encoding of bodies (PRC type 156), which the PRC
 // serialization's compressed coder provides above the topology: it
 // registers its entries here when the library loads, and
-// QmBrepData::SerializeCompressed calls through this table.
+// QmBrepData::SerializeCompressed and QmSingleWireBody::SerializeCompressed
+// call through this table.
 //
 // Unregistered: the writer answers 0 (nothing written; the caller writes
 // the plain form), the reader 0.
@@ -11,6 +12,7 @@
 #include "base/QmKernelExport.h"
 
 class QmBrepData;
+class QmSingleWireBody;
 class QmSerialization;
 class QmDeserialization;
 
@@ -19,6 +21,9 @@ struct QmCompressedBrepServices {
   int32_t (*writeCompressedBrepData)(QmSerialization& writer, QmBrepData& body) = nullptr;
   // ReadCompressedBrepData: the body after the type code 156; 1 on success.
   int32_t (*readCompressedBrepData)(QmDeserialization& reader, QmBrepData& body) = nullptr;
+  // The same for a single wire body (PRC type 155).
+  int32_t (*writeCompressedWireBody)(QmSerialization& writer, QmSingleWireBody& body) = nullptr;
+  int32_t (*readCompressedWireBody)(QmDeserialization& reader, QmSingleWireBody& body) = nullptr;
 };
 
 // The process-wide table (all entries null until their owner registers).

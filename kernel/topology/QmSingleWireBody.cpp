@@ -1,4 +1,5 @@
 #include "topology/QmSingleWireBody.h"
+#include "topology/QmCompressedBrepServices.h"
 
 #include "qmkgeom/QmKGeomTrace.h"
 #include "topology/QmTopologyItemServices.h"
@@ -31,7 +32,12 @@ bool QmSingleWireBody::IsBodyEmpty() const {
   return !m_pWireEdge;
 }
 
-uint32_t QmSingleWireBody::SerializeCompressed(QmSerialization&) { return Fail(0xFFFFFFFFu, __LINE__); }
+uint32_t QmSingleWireBody::SerializeCompressed(QmSerialization& writer) {
+  // 1 when written compressed; otherwise the caller writes the plain form.
+  auto* write = CompressedBrepServices().writeCompressedWireBody;
+  if (write == nullptr) return 0xFFFFFFFFu;
+  return write(writer, *this) == 1 ? 1 : 0;
+}
 
 QmCstPtr<QmWireEdge>& QmSingleWireBody::GetWireEdges() {
   OpenEditingAccess();

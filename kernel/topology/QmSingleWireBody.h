@@ -30,8 +30,9 @@ class QM_KERNEL_API QmSingleWireBody : public QmBody {
   // False while the context is swapped out (nothing is loaded to look);
   // else true without wire edge.
   bool IsBodyEmpty() const override;
-  // The compressed form is written by the compressed B-rep coder; without
-  // it: 0xFFFFFFFF.
+  // The compressed form, written by the compressed B-rep coder
+  // (topology/QmCompressedBrepServices.h): 1 when written; any other
+  // answer leaves the plain form to the caller (0xFFFFFFFF without coder).
   uint32_t SerializeCompressed(QmSerialization& writer) override;
 
   // Editing access, then the wire edge.

@@ -138,6 +138,7 @@ uint32_t AcceptTessellation(QmBaseTessData& tessellation, ZRVQVisitor& visitor) 
   uint32_t count = 0;
   QmFaceTessData* records = data.GetFaceTessDataArray(count);
   for (uint32_t i = 0; records != nullptr && i < count; ++i) {
+    records[i].m_uiFaceIndex = i;
     if (const uint32_t status = visitor.EnterFaceTessData(&records[i]); status != 0) return status;
     if (const uint32_t status = visitor.LeaveFaceTessData(&records[i]); status != 0) return status;
   }

@@ -5,10 +5,22 @@
 #include "qmkgeom/QmKGeomMemory.h"
 #include "qmkgeom/QmgDeserialization.h"
 #include "qmkgeom/QmgSerialization.h"
+#include "serialization/QmDeserialization.h"
+#include "serialization/QmSerialization.h"
+#include "serialization/QmTopologyPRC.h"
+#include "topology/QmBody.h"
 
-void WriteVJTopoItemBaseContent(QmgSerialization& stream, const QmTopoItem&) { stream.WriteBit(false); }
+void WriteVJTopoItemBaseContent(QmgSerialization& stream, QmTopoItem& item) {
+  if (auto* writer = dynamic_cast<QmSerialization*>(&stream); writer != nullptr) {
+    QmTopologyPRC::WriteItemBaseContent(item, *writer);
+    return;
+  }
+  stream.WriteBit(false);
+}
 
 bool ReadVJTopoItemBaseContent(QmgDeserialization& stream, QmTopoItem& item) {
+  if (auto* reader = dynamic_cast<QmDeserialization*>(&stream); reader != nullptr)
+    return QmTopologyPRC::ReadItemBaseContent(item, *reader) != 0;
   bool has = false;
   if (!stream.ReadBit(&has)) return false;
   if (!has) return true;
@@ -34,12 +46,14 @@ bool ReadVJTopoItemBaseContent(QmgDeserialization& stream, QmTopoItem& item) {
   return stream.ReadUnsignedInteger(&identifier);
 }
 
-void WriteVJBodyBaseContent(QmgSerialization& stream, const QmTopoItem& body) {
+void WriteVJBodyBaseContent(QmgSerialization& stream, QmBody& body) {
   WriteVJTopoItemBaseContent(stream, body);
   stream.WriteCharacter(0);
 }
 
-bool ReadVJBodyBaseContent(QmgDeserialization& stream, QmTopoItem& body) {
+bool ReadVJBodyBaseContent(QmgDeserialization& stream, QmBody& body) {
+  if (auto* reader = dynamic_cast<QmDeserialization*>(&stream); reader != nullptr)
+    return QmTopologyPRC::ReadBodyBaseContent(body, *reader) != 0;
   if (!ReadVJTopoItemBaseContent(stream, body)) return false;
   char behaviour = 0;
   return stream.ReadCharacter(&behaviour);

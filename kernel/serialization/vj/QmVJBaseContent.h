@@ -1,13 +1,14 @@
 #pragma once
 // The PRC base content of the topology items a compressed body carries:
-// of the body (base information, then the bounding-box behaviour byte)
-// and of each face (base information). The base information is a has-it
-// bit, then the attributes, the name and the CAD identifier.
+// of the body (base information, then the bounding-box behaviour byte,
+// written 0) and of each face (base information: a has-it bit, then the
+// attributes, the name and the CAD identifier).
 //
-// Writing: items are written without base information (their names and
-// attributes are not carried yet). Reading: base information with
-// attributes is refused (stream status 1); a name read is given to the
-// item.
+// Over the kernel's PRC writer and reader (QmSerialization,
+// QmDeserialization) these are the topology's own base-content records
+// (serialization/QmTopologyPRC.h). Over a bare bit stream the items go out
+// without base information, and base information with attributes is
+// refused on reading (stream status 1).
 #include <cstdint>
 
 #include "base/QmKernelExport.h"
@@ -15,8 +16,9 @@
 class QmgSerialization;
 class QmgDeserialization;
 class QmTopoItem;
+class QmBody;
 
-QM_KERNEL_API void WriteVJTopoItemBaseContent(QmgSerialization& stream, const QmTopoItem& item);
+QM_KERNEL_API void WriteVJTopoItemBaseContent(QmgSerialization& stream, QmTopoItem& item);
 QM_KERNEL_API bool ReadVJTopoItemBaseContent(QmgDeserialization& stream, QmTopoItem& item);
-QM_KERNEL_API void WriteVJBodyBaseContent(QmgSerialization& stream, const QmTopoItem& body);
-QM_KERNEL_API bool ReadVJBodyBaseContent(QmgDeserialization& stream, QmTopoItem& body);
+QM_KERNEL_API void WriteVJBodyBaseContent(QmgSerialization& stream, QmBody& body);
+QM_KERNEL_API bool ReadVJBodyBaseContent(QmgDeserialization& stream, QmBody& body);

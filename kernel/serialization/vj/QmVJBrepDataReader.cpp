@@ -84,7 +84,7 @@ QmVJBrepDataReader::~QmVJBrepDataReader() {
   }
   if (m_pState != nullptr) {
     // Faces not reached through the body (a read that failed half-way).
-    for (QmFace* face : m_pState->m_aFacesWithBaseData) AttachVJObject(face, nullptr);
+    for (const QmCstPtr<QmFace>& face : m_pState->m_aFacesWithBaseData) AttachVJObject(face.Get(), nullptr);
     for (auto& edge : m_pState->m_aEdges)
       if (edge) AttachVJObject(edge.Get(), nullptr);
     m_pState->ResetBody();
@@ -144,7 +144,7 @@ int32_t QmVJBrepDataReader::Read() {
         return 0;
       }
     }
-    for (QmFace* face : state.m_aFacesWithBaseData)
+    for (const QmCstPtr<QmFace>& face : state.m_aFacesWithBaseData)
       if (!ReadVJTopoItemBaseContent(stream, *face)) return 0;
   }
   for (QmShell* shell : m_aShells) shell->UpdateClosedFlag();
@@ -293,6 +293,8 @@ bool QmVJBrepDataReader::RestoreFaceOrder(QmShell& shell, const std::vector<uint
     faces[i] = shell.GetFace(i);
     orientations[i] = shell.GetFaceOrientation(i);
   }
+  // Every face must agree with its bit before the shell changes.
+  std::vector<uint32_t> order(n);
   uint32_t nextIso = 0;
   uint32_t nextOther = isoCount;
   for (uint32_t i = 0; i < n; ++i) {
@@ -301,7 +303,8 @@ bool QmVJBrepDataReader::RestoreFaceOrder(QmShell& shell, const std::vector<uint
     auto* record = dynamic_cast<QmVJFace*>(GetVJTarget(faces[from].Get()));
     const bool iso = record != nullptr && record->IsIso();
     if (iso != (isoBits[i] != 0)) return false;
-    shell.SetFace(i, faces[from], orientations[from]);
+    order[i] = from;
   }
+  for (uint32_t i = 0; i < n; ++i) shell.SetFace(i, faces[order[i]], orientations[order[i]]);
   return true;
 }

@@ -51,18 +51,12 @@ void ForEachFace(QmBrepData& body, F f) {
 }
 
 // The edge's curve is one the curve records can code: none (a point
-// loop), a line, or a circle of equal scales.
+// loop), or a curve over a bounded interval (a line, a circle or a
+// Hermite chain).
 bool IsCodableEdgeCurve(const QmEdge& edge) {
   const QmgCurve* curve = edge.GetCurve();
   if (curve == nullptr) return edge.GetStartVertex() == edge.GetEndVertex();
-  if (curve->GetType() == kQmgTypeLine) return true;
-  if (curve->GetType() != kQmgTypeCircle) return false;
-  QmgAxis2Placement placement;
-  double radius = 0.0;
-  QmgVector3d scale;
-  if (static_cast<const QmgCircle*>(curve)->GetDefinition(&placement, &radius, &scale) != 0) return false;
-  return std::fabs(scale.m_dX - scale.m_dY) <= (std::fmax(std::fabs(scale.m_dX), std::fabs(scale.m_dY)) + 1.0) * 1e-12 &&
-         !edge.GetInterval().IsEmpty();
+  return curve->GetType() == kQmgTypeLine || !edge.GetInterval().IsEmpty();
 }
 
 uint32_t IndexWidth(uint32_t m) {

@@ -5,6 +5,7 @@
 #include "base/MessageCatalogue.h"
 #include "base/TPrintFunctions.h"
 #include "core/QmCstPtr.h"
+#include "core/QmModellerAttributeFunctions.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgDeserialization.h"
 #include "qmkgeom/QmgSerialization.h"
@@ -94,6 +95,14 @@ int32_t ReadCompressedBrepDataFromStream(QmgDeserialization& stream, uint32_t ve
     result = reader.Read();
   }
   if (result != 1) {
+    stream.SetErrorOnce(1);
+    return 0;
+  }
+  // The modelling kernel of the source no longer describes decoded data.
+  if (QmModellerAttribute* kernel = FindModellerAttribute(&body, u"SOURCE_MODELING_KERNEL"); kernel != nullptr)
+    RemoveModellerAttribute(&body, *kernel);
+  // What the file's schema declares beyond the known content.
+  if (auto* reader = dynamic_cast<QmDeserialization*>(&stream); reader != nullptr && !reader->SkipSchemaContent(156)) {
     stream.SetErrorOnce(1);
     return 0;
   }

@@ -1,6 +1,8 @@
 // Fills the compressed B-rep entries of the topology when the library
-// loads: QmBrepData::SerializeCompressed writes through the coder.
+// loads: QmBrepData::SerializeCompressed and
+// QmSingleWireBody::SerializeCompressed write through the coder.
 #include "serialization/vj/QmVJCompressedBrep.h"
+#include "serialization/vj/QmVJCompressedWireBody.h"
 #include "topology/QmCompressedBrepServices.h"
 
 namespace {
@@ -9,6 +11,8 @@ void RegisterCompressedBrepServices() {
   QmCompressedBrepServices& s = CompressedBrepServices();
   s.writeCompressedBrepData = &WriteCompressedBrepData;
   s.readCompressedBrepData = &ReadCompressedBrepData;
+  s.writeCompressedWireBody = &WriteCompressedWireBody;
+  s.readCompressedWireBody = &ReadCompressedWireBody;
 }
 
 const bool g_bCompressedBrepServicesRegistered = (RegisterCompressedBrepServices(), true);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "qmkgeom/QmgAxis2Placement.h"
+#include "qmkgeom/QmgBSplineCurve.h"
 #include "qmkgeom/QmgCircle.h"
 #include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgDeserialization.h"
@@ -202,9 +203,96 @@ int32_t QmVJSameVerticesCircle::Read(QmVJDeserialization& state) {
 
 // ---- kinds this coder does not decode --------------------------------------------------------
 
+namespace {
+// The largest chain a Hermite record holds (a 4-bit count width).
+constexpr uint32_t kMaxHermitePoints = 16384;
+}  // namespace
+
+bool QmVJBSplineHermiteCurve::BuildCurve(const QmgVector3d& start, const QmgVector3d& end,
+                                         QmgCountedPtr<QmgCurve>* out) const {
+  const size_t n = m_aTangents.size();
+  if (n < 2 || m_aPoints.size() != n) return false;
+  std::vector<QmgVector3d> chain(n);
+  chain[0] = start;
+  for (size_t i = 1; i + 1 < n; ++i) chain[i] = chain[i - 1] + m_aPoints[i];
+  chain[n - 1] = end;
+  const double floor = GetVJHundredthTolerance();
+  std::vector<double> knots(n);
+  std::vector<uint32_t> multiplicities(n, 3);
+  multiplicities[0] = multiplicities[n - 1] = 4;
+  knots[0] = 0.0;
+  for (size_t i = 1; i < n; ++i) knots[i] = knots[i - 1] + std::fmax(std::sqrt((chain[i] - chain[i - 1]).SquaredLength()), floor);
+  std::vector<QmgVector3d> control;
+  control.reserve(3 * (n - 1) + 1);
+  for (size_t i = 1; i < n; ++i) {
+    const double length = std::sqrt((chain[i] - chain[i - 1]).SquaredLength());
+    control.push_back(chain[i - 1]);
+    control.push_back(chain[i - 1] + Unit(m_aTangents[i - 1]) * (length / 3.0));
+    control.push_back(chain[i] - Unit(m_aTangents[i]) * (length / 3.0));
+  }
+  control.push_back(chain[n - 1]);
+  QmgCountedPtr<QmgBSplineCurve> curve;
+  if (QmgBSplineCurve::Create(control.data(), static_cast<uint32_t>(control.size()), nullptr, knots.data(),
+                              multiplicities.data(), static_cast<uint32_t>(n), 3, 3, 0, &curve) != 0)
+    return false;
+  *out = QmgCountedPtr<QmgCurve>(curve.Get());
+  return true;
+}
+
+int32_t QmVJBSplineHermiteCurve::Write(QmVJSerialization& state, QmCoEdge* coEdge) const {
+  QmgSerialization& stream = state.Stream();
+  const uint32_t n = static_cast<uint32_t>(m_aTangents.size());
+  const uint32_t countWidth = static_cast<uint32_t>(GetVJUnsignedWidth(n));
+  if (n < 2 || n > kMaxHermitePoints || countWidth > 15) return 0;
+  stream.WriteBit(true);
+  WriteVJKindCode(stream, kQmVJHermiteCurve);
+  if (!WriteVJCurveEnds(state, coEdge, m_start, m_end)) return 0;
+  const double step = *GetVJBaseTolerance() / 2.0;
+  WriteVJUnsignedBits(stream, countWidth, 4);
+  WriteVJUnsignedBits(stream, n, countWidth);
+  auto vectors = [&](const std::vector<QmgVector3d>& values, uint32_t width, size_t first, size_t last) {
+    WriteVJUnsignedBits(stream, width, 6);
+    for (size_t i = first; i < last; ++i) {
+      if (width >= 31)
+        values[i].Serialize(stream);
+      else if (!WriteVJSignedQuantizedVector(stream, values[i], step, width))
+        return false;
+    }
+    return true;
+  };
+  if (m_aPoints.size() != n || !vectors(m_aPoints, m_uiPointWidth, 1, n - 1)) return 0;
+  if (!vectors(m_aTangents, m_uiTangentWidth, 0, n)) return 0;
+  return 1;
+}
+
 int32_t QmVJBSplineHermiteCurve::Read(QmVJDeserialization& state) {
-  state.SetStatus(1);
-  return 0;
+  QmgDeserialization& stream = state.Stream();
+  uint32_t countWidth = 0, n = 0;
+  if (!ReadVJUnsignedBits(stream, 4, &countWidth) || !ReadVJUnsignedBits(stream, countWidth, &n)) return 0;
+  if (n < 2 || n > kMaxHermitePoints) {
+    state.SetStatus(1);
+    return 0;
+  }
+  m_aPoints.assign(n, QmgVector3d());
+  m_aTangents.assign(n, QmgVector3d());
+  const double step = *GetVJBaseTolerance() / 2.0;
+  auto vectors = [&](std::vector<QmgVector3d>& out, uint32_t* width, size_t first, size_t last) {
+    if (!ReadVJUnsignedBits(stream, 6, width) || *width == 0) return false;
+    for (size_t i = first; i < last; ++i) {
+      if (*width >= 31) {
+        if (!out[i].Deserialize(stream)) return false;
+        if (!std::isfinite(out[i].m_dX) || !std::isfinite(out[i].m_dY) || !std::isfinite(out[i].m_dZ)) return false;
+      } else if (!ReadVJSignedQuantizedVector(stream, *width, step, &out[i])) {
+        return false;
+      }
+    }
+    return true;
+  };
+  if (!vectors(m_aPoints, &m_uiPointWidth, 1, n - 1) || !vectors(m_aTangents, &m_uiTangentWidth, 0, n)) {
+    if (state.GetStatus() == 0) state.SetStatus(1);
+    return 0;
+  }
+  return 1;
 }
 
 int32_t QmVJCompositeCurve::Read(QmVJDeserialization& state) {

@@ -5,9 +5,10 @@
 // vertex references inside a face) and the body of its kind; on reading it
 // rebuilds the kernel curve from its body and the two end points.
 //
-// The Hermite and composite kinds are not coded by this coder: their
-// records fail cleanly on reading and the writer never builds them.
+// The composite kind is not coded by this coder: its records fail cleanly
+// on reading and the writer never builds them.
 #include <cstdint>
+#include <vector>
 
 #include "qmkgeom/QmgCountedPtr.h"
 #include "qmkgeom/QmgCurve.h"
@@ -134,7 +135,17 @@ class QM_KERNEL_API QmVJBSplineHermiteCurve : public QmVJCurve {
   QmVJBSplineHermiteCurve(const QmVJBSplineHermiteCurve&) = default;
   ~QmVJBSplineHermiteCurve() override;
 
+  bool BuildCurve(const QmgVector3d& start, const QmgVector3d& end, QmgCountedPtr<QmgCurve>* out) const override;
+  int32_t Write(QmVJSerialization& state, QmCoEdge* coEdge) const override;
   int32_t Read(QmVJDeserialization& state) override;
+
+  // The chain's differences d_i = P_i - P_(i-1) at entries 1 to n - 2 (the
+  // record's end points stand for P_0 and P_(n-1)) and one tangent per
+  // point, quantised on T / 2 with the two widths (31: raw doubles).
+  std::vector<QmgVector3d> m_aPoints;
+  std::vector<QmgVector3d> m_aTangents;
+  uint32_t m_uiPointWidth = 0;
+  uint32_t m_uiTangentWidth = 0;
 };
 
 // A curve made of several pieces (1001105).

@@ -1,7 +1,7 @@
 #pragma once
 // Building curve records: on the writer side from a co-edge's edge curve
-// (lines and circles; other curve kinds are not coded and refuse the
-// body's compression), on the reader side the empty record of a kind code,
+// or a wire's curve (lines, circles, any other curve as a Hermite chain),
+// on the reader side the empty record of a kind code,
 // and the straight line that stands in for a curve that cannot be rebuilt.
 #include <cstdint>
 
@@ -12,6 +12,7 @@
 
 class QmCoEdge;
 class QmgCurve;
+class QmgInterval;
 class QmVJCurve;
 class QmVJDeserialization;
 
@@ -24,6 +25,12 @@ QM_KERNEL_API bool MakeVJStraightLine(const QmgVector3d& start, const QmgVector3
 // edge's 3D curve from the co-edge's start to its end vertex, stored in
 // the edge record. false when the edge curve cannot be coded.
 QM_KERNEL_API bool BuildVJCurve(QmCoEdge& coEdge, QmCstPtr<QmVJCurve>& out);
+
+// A new record of a curve over the interval from s to e (against: the
+// curve runs from e to s): a line (also for no curve), a circle, or a
+// Hermite chain. Null when the curve cannot be coded.
+QM_KERNEL_API QmVJCurve* BuildVJCurveOf(const QmgCurve* curve, const QmgInterval& range, const QmgVector3d& s,
+                                        const QmgVector3d& e, bool against);
 
 // The record of a curve kind read from the stream (the circle's sub-kind
 // bits are read here); null with the stream status set (1 for a kind

@@ -341,7 +341,7 @@ int32_t QmVJFace::WriteBaseRecord(QmFace& face, uint8_t orientation, QmVJSeriali
 }
 
 int32_t QmVJFace::ReadBaseRecord(QmVJDeserialization& state, QmFace& face, bool& orientation) {
-  state.m_aFacesWithBaseData.push_back(&face);
+  state.m_aFacesWithBaseData.push_back(QmCstPtr<QmFace>(&face));
   bool bit = false;
   if (!Bit(state, &bit)) return 0;
   orientation = bit;

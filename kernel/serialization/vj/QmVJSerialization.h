@@ -20,6 +20,7 @@
 #include "qmkgeom/QmgCountedObject.h"
 #include "core/QmTarget.h"
 #include "topology/QmEdge.h"
+#include "topology/QmFace.h"
 #include "topology/QmVertex.h"
 
 class QmgSerialization;
@@ -105,7 +106,8 @@ class QM_KERNEL_API QmVJDeserialization {
   QmVertex* m_pLastVertex = nullptr;
   std::unordered_map<const QmCoEdge*, QmFace*> m_oCoEdgeFaces;
   std::unordered_map<const QmFace*, uint8_t> m_oFaceOrientations;
-  std::vector<QmFace*> m_aFacesWithBaseData;
+  // Counted: a body read half-way may lose faces before the reader ends.
+  std::vector<QmCstPtr<QmFace>> m_aFacesWithBaseData;
   // Records that live until the end of the body.
   std::vector<QmCstPtr<QmTarget>> m_aRecordsRead;
 };

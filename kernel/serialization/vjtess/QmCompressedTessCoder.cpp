@@ -1,5 +1,9 @@
 #include "serialization/vjtess/QmCompressedTessCoder.h"
 
+#include <new>
+
+#include "base/QmStrongAssertFailed.h"
+
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmDeserializationHelper.h"
 #include "serialization/QmFileIndexMaps.h"
@@ -18,10 +22,17 @@ int32_t ReadCompressed3DTessData(QmDeserialization& reader, Qm3DTessData& tessel
     if (mapped < 0 || static_cast<uint32_t>(mapped) >= 0xFFFEu) return 0xFFFF;
     return static_cast<uint16_t>(mapped);
   });
-  if (decoder.ReadContent() != 0) return -1;
-  // Content the file's schema declares for the type beyond these fields.
-  (void)reader.SkipSchemaContent(173);
-  return decoder.DecodeMesh() != 0 ? -1 : 0;
+  try {
+    if (decoder.ReadContent() != 0) return -1;
+    // Content the file's schema declares for the type beyond these fields.
+    (void)reader.SkipSchemaContent(173);
+    return decoder.DecodeMesh() != 0 ? -1 : 0;
+  } catch (const QmStrongAssertFailed&) {
+    return -1;
+  } catch (const std::bad_alloc&) {
+    reader.SetErrorOnce(2);
+    return -1;
+  }
 }
 
 int32_t WriteCompressedTessData(QmSerialization& writer, Qm3DTessData& tessellation,
@@ -31,6 +42,13 @@ int32_t WriteCompressedTessData(QmSerialization& writer, Qm3DTessData& tessellat
   if (writer.GetVersion() < 7031) return -1;
   QmSerializationHelper* writeData = writer.GetFileWriteData();
   VJQm3DTessDataWriter coder(writer, tessellation, writeData != nullptr ? &writeData->GetGraphicsTables() : nullptr);
-  if (coder.Prepare(parameters) != 0) return -1;
+  // Nothing is written before Encode, which builds every code first.
+  try {
+    if (coder.Prepare(parameters) != 0) return -1;
+  } catch (const QmStrongAssertFailed&) {
+    return -1;
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
   return coder.Encode() == 0 ? 1 : -1;
 }

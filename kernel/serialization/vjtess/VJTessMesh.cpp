@@ -77,6 +77,8 @@ int32_t VJTessMesh::Build(const Qm3DTessData& constTess, const QmFileGraphicsTab
     } catch (const QmStrongAssertFailed&) {
       return -1;
     }
+    // Textured and plain primitives mixed in one face: not every corner has a coordinate.
+    if (textured && tex.GetCount() != pts.GetCount()) return -1;
     const uint32_t styleCount = rec.m_aStyles.GetCount();
     const uint32_t triangles = pts.GetCount() / 3;
     bool flat = true;

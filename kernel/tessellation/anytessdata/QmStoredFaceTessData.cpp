@@ -211,11 +211,15 @@ uint32_t QmStoredFaceTessData::ToTriangulatedFaceTessData(QmFaceTessData& face, 
   const uint32_t components = coloured && (m_aucVertexColors.GetData()[0] & 1) != 0 ? 4 : 3;
   QmTArray<uint8_t> colourBuckets[4];
   uint64_t reference = 0;
+  bool fits = true;
   qmstored::ForEachEntity(*this, [&](const qmstored::FacePrimitive& p) {
     const bool textured = qmtess::IsTexturedKind(p.kind);
     const int target = (textured ? 2 : 0) + (p.oneNormal ? 1 : 0);
     const uint64_t base = uint64_t{m_uiTriangulatedStart} + p.firstEntry;
-    if (base + p.EntryCount() > available) ThrowStrongAssertFailed();
+    if (base + p.EntryCount() > available) {
+      fits = false;
+      return false;
+    }
     const uint32_t* e = indexes.GetData() + base;
     const uint32_t triangles = qmstored::TrianglesOfEntity(p);
     for (uint32_t j = 0; j < triangles; ++j) {
@@ -241,6 +245,7 @@ uint32_t QmStoredFaceTessData::ToTriangulatedFaceTessData(QmFaceTessData& face, 
     reference += p.vertexCount;
     return true;
   });
+  if (!fits) return 0xFFFFFFFFu;
   face.m_uiStartTriangulated = newIndexes.GetCount();
   face.m_usUsedEntitiesFlag = static_cast<uint16_t>(m_usUsedEntities & kQmStoredPolyFaceKinds);
   face.m_aSizesTriangulated.SetCapacity(0);

@@ -19,6 +19,9 @@
 
 struct QmFaceTessData;
 class QmStoredSTessData;
+class QmMatrix;
+class QmgVector3d;
+class QmSolidFaceTessData;
 
 // Entity kind groups of the used-entities word.
 inline constexpr uint16_t kQmStoredPolyFaceKinds = 0x1111;
@@ -77,10 +80,29 @@ struct QM_KERNEL_API QmStoredFaceTessData {
   int32_t GetTrianglePoints(const float* coordinates, const uint32_t* indexes, uint32_t t,
                             const float* points[3]) const;
 
+  // Where the line through point along direction (in the frame of the
+  // matrix when given) crosses the face's triangles: the crossings sorted by
+  // x, then y, then z, a crossing within tolerance of the last one kept
+  // dropped; triangles whose plane makes an absolute cosine below tolerance
+  // with the line are missed. The output is emptied first (unless the face
+  // has no sizes). True when it holds a point.
+  bool IntersectLine(const float* coordinates, const uint32_t* triangulatedIndexes, const double point[3],
+                     const double direction[3], const QmMatrix* matrix, double tolerance,
+                     QmTArray<QmgVector3d>& out) const;
   // The number of triangulated index entries the face occupies (every kind,
   // textured ones included).
   uint64_t GetTriangulatedEntryCount() const;
 
+  // Fills this default record from a computed face: its style, behaviour,
+  // identifiers and sphere; one wire per stripe of every loop (the loops
+  // taken from the face's edge list when it has none), with bit 14 for a
+  // stripe of kind 2 and bit 15 on the last of its loop, and the stripes'
+  // edge identifiers; its triangles (kind 0x2) and strips (0x8). Points are
+  // pointOffset + index, or 3 x renumber[index / 3] with a renumbering
+  // table (a point the table does not number ends in
+  // ThrowStrongAssertFailed); normals normalOffset + index. Returns 0.
+  uint32_t FillFromSolidFace(QmStoredSTessData& target, QmSolidFaceTessData& face, uint32_t pointOffset,
+                             uint32_t normalOffset, const QmTArray<int32_t>& renumber);
   // Fills this default record from a PRC face record, taking its style,
   // vertex-colour, wire-size and triangulated-size arrays over (the PRC
   // record is left with them empty). A PRC record without styles but with
@@ -95,7 +117,8 @@ struct QM_KERNEL_API QmStoredFaceTessData {
   // newIndexes (the PRC face's start is its count before): per-vertex
   // kinds become triangles (0x2, 0x200), one-normal entities one-normal
   // triangles (0x20, 0x2000); poly-face bits stay. indexes: the stored
-  // triangulated index array.
+  // triangulated index array. 0, or 0xFFFFFFFF (nothing written, nothing
+  // taken) when the face's entities do not fit the index array.
   uint32_t ToTriangulatedFaceTessData(QmFaceTessData& face, const QmTArray<uint32_t>& indexes,
                                       QmTArray<uint32_t>& newIndexes, bool move);
 

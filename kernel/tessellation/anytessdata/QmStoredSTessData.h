@@ -21,6 +21,7 @@
 class QmSharedIndexArray;
 class QmPolyBrepData;
 class QmgAxis2Placement;
+class QmArrayOfTessData;
 
 class QM_KERNEL_API QmStoredSTessData : public QmStoredTessData {
   QM_IDENTITY(QmStoredSTessData)
@@ -65,6 +66,9 @@ class QM_KERNEL_API QmStoredSTessData : public QmStoredTessData {
   void Transform(const QmMatrix& matrix) override;
   int32_t ToBaseTessData(const QmTessellationRequest& request, Qm3DTessData** target) override;
   int32_t FromBaseTessData(Qm3DTessData& source) override;
+  // A faceted B-rep body of the triangles (count 0 in *brep): 0, or -1
+  // without triangles.
+  int32_t ToBrepData(QmBrepData** brep) override;
   // Planar texture coordinates (mode 1) over the two longest box axes.
   int32_t ComputeTextureCoordinates(int32_t mode) override;
   // Removes the face's wire and triangulated entries and its record.
@@ -192,6 +196,13 @@ class QM_KERNEL_API QmCalcArrayOfSolidFaceTessData : public QmSCalcTessData {
   ~QmCalcArrayOfSolidFaceTessData() override;
 
   bool IsCalculated() const override { return true; }
+  // Builds this new tessellation from the per-face tessellations of a B-rep
+  // tessellation over one normalized point pool: the points the faces use
+  // (in pool order, renumbered when unused points come between), the pool's
+  // normals taken over whole, one face record per entry (an empty one for a
+  // null entry) and the array's sphere. 0, or -1 (nothing changed) without
+  // a normalized pool or without points.
+  int32_t SetFromArrayOfTessData(QmArrayOfTessData& source);
   // As the calculated form, and the PRC tessellation is marked calculated.
   int32_t ToBaseTessData(const QmTessellationRequest& request, Qm3DTessData** target) override;
   int32_t CloneInto(QmStoredTessData** target) const override;

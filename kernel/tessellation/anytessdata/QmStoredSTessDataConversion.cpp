@@ -35,18 +35,22 @@ void TakeIndexes(QmTArray<uint32_t>& to, QmSharedIndexArray* from, bool keep) {
 
 // The face records into the PRC tessellation, each by the routine the
 // request asks for.
-void FacesToPrc(QmStoredFaceTessData* faces, uint32_t count, const QmStoredSTessData& stored,
+// False when a face's entities do not fit the index array (triangles only).
+bool FacesToPrc(QmStoredFaceTessData* faces, uint32_t count, const QmStoredSTessData& stored,
                 const QmTessellationRequest& request, Qm3DTessData& target) {
   QmFaceTessData* records = target.SetNumberOfFaces(count);
   static const QmTArray<uint32_t> kNone;
   const QmTArray<uint32_t>& indexes =
       stored.m_pTriangulatedIndexes != nullptr ? stored.m_pTriangulatedIndexes->m_aValues : kNone;
   for (uint32_t i = 0; i < count; ++i) {
-    if (TrianglesOnly(request))
-      faces[i].ToTriangulatedFaceTessData(records[i], indexes, target.m_aTriangulatedIndexes, !KeepSource(request));
-    else
+    if (!TrianglesOnly(request)) {
       faces[i].ToFaceTessData(records[i], !KeepSource(request));
+    } else if (faces[i].ToTriangulatedFaceTessData(records[i], indexes, target.m_aTriangulatedIndexes,
+                                                   !KeepSource(request)) != 0) {
+      return false;
+    }
   }
+  return true;
 }
 
 }  // namespace
@@ -73,7 +77,7 @@ int32_t QmStoredSTessData::ToBaseTessData(const QmTessellationRequest& request, 
 int32_t QmStoredSCalcTessData::ToBaseTessData(const QmTessellationRequest& request, Qm3DTessData** target) {
   if (const int32_t status = QmStoredSTessData::ToBaseTessData(request, target); status != 0) return status;
   Qm3DTessData& prc = **target;
-  FacesToPrc(m_aFaces.data(), static_cast<uint32_t>(m_aFaces.size()), *this, request, prc);
+  if (!FacesToPrc(m_aFaces.data(), static_cast<uint32_t>(m_aFaces.size()), *this, request, prc)) return -1;
   if (!KeepSource(request)) m_aFaces.clear();
   SetBit(prc.m_usFlags, kPrcHasFaces, !HasNoFaces());
   SetBit(prc.m_usFlags, kPrcHasLoops, !HasNoLoops());
@@ -89,7 +93,7 @@ int32_t QmCalcArrayOfSolidFaceTessData::ToBaseTessData(const QmTessellationReque
 int32_t QmStoredSRawTessData::ToBaseTessData(const QmTessellationRequest& request, Qm3DTessData** target) {
   if (const int32_t status = QmStoredSTessData::ToBaseTessData(request, target); status != 0) return status;
   Qm3DTessData& prc = **target;
-  FacesToPrc(&m_oFace, 1, *this, request, prc);
+  if (!FacesToPrc(&m_oFace, 1, *this, request, prc)) return -1;
   if (!KeepSource(request)) m_oFace = QmStoredFaceTessData();
   SetBit(prc.m_usFlags, kPrcHasFaces, !HasNoFaces());
   SetBit(prc.m_usFlags, kPrcHasLoops, !HasNoLoops());
@@ -136,4 +140,24 @@ int32_t QmStoredSRawTessData::FromBaseTessData(Qm3DTessData& source) {
   if (count == 1) m_oFace.FillFromFaceTessData(records[0]);
   UpdateVertexColorFlags();
   return 0;
+}
+
+int32_t QmStoredSTessData::ToBrepData(QmBrepData** brep) {
+  if (brep == nullptr) return -1;
+  // Through a PRC copy of the triangles (the stored form stays as it is):
+  // one planar face per triangle, edges shared by point.
+  QmTessellationRequest request;
+  request.m_ucKeepStoredForm = 1;
+  request.m_ucFirstFlag = 0;
+  Qm3DTessData* prc = nullptr;
+  if (CreateBaseTessData(request, &prc) != 0 || prc == nullptr) {
+    QmCstPtr<Qm3DTessData> release(prc);
+    return -1;
+  }
+  QmCstPtr<Qm3DTessData> held(prc);
+  if (prc->GetNumberOfTriangles() == 0) return -1;
+  QmBrepData* made = nullptr;
+  const uint32_t status = prc->ConvertToBrepData(made);
+  *brep = made;
+  return status == 0 && made != nullptr ? 0 : -1;
 }

@@ -13,6 +13,7 @@
 #include "accessor/visitor/ZRVQTreeVisitor.h"
 #include "core/QmGraphics.h"
 #include "markup/QmMarkupLinkedItem.h"
+#include "tessellation/QmFaceTessData.h"
 
 using visit_test::Log;
 using visit_test::Recorder;
@@ -405,6 +406,11 @@ TEST(ZRVQVisitorContainer, ATessellationVisitsEachFaceRecordInsideItsItem) {
   ASSERT_NE(first, log.end());
   ASSERT_GE(log.end() - first, static_cast<std::ptrdiff_t>(expected.size()));
   EXPECT_EQ(Log(first, first + static_cast<std::ptrdiff_t>(expected.size())), expected);
+  // Each record was told its place before its visit.
+  uint32_t count = 0;
+  QmFaceTessData* records = cube->GetFaceTessDataArray(count);
+  ASSERT_EQ(count, 6u);
+  for (uint32_t i = 0; i < count; ++i) EXPECT_EQ(records[i].m_uiFaceIndex, i);
 
   // A record's enter that stops ends the walk there.
   Walk stopped;

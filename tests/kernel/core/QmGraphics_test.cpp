@@ -105,18 +105,15 @@ TEST(QmGraphics, HeapBlocksAreReleasedWithTheirNames) {
   delete copy;
 }
 
-TEST(QmPhysics, StreamSlotsWaitForTheirBodies) {
-  // The slots call through the table: without bodies they refuse.
-  const QmAttributeStreamServices registered = AttributeStreamServices();
-  AttributeStreamServices().physicsSerialize = nullptr;
-  AttributeStreamServices().physicsDeserialize = nullptr;
-  AttributeStreamServices().physicsSerializeSchema = nullptr;
+TEST(QmPhysics, StreamSlotsGoThroughTheRegisteredBodies) {
   QmPhysics physics;
   EXPECT_EQ(physics.GetPRCType(), 802u);
   QmSerialization writer;
-  EXPECT_EQ(physics.Serialize(writer), 22u);
+  EXPECT_EQ(physics.Serialize(writer), 1u);
+  // From version 15083 the part has a record: an empty stream fails.
   const uint8_t bytes[1] = {0};
-  QmDeserialization reader(bytes, 1, false);
+  QmDeserialization reader(bytes, 0, false);
+  reader.SetVersion(15083);
   EXPECT_FALSE(physics.Deserialize(reader));
   EXPECT_NE(reader.GetError(), 0u);
   EXPECT_EQ(physics.m_usMaterialIndex, 65535);
@@ -126,7 +123,7 @@ TEST(QmPhysics, StreamSlotsWaitForTheirBodies) {
   QmAttributeStreamServices saved = AttributeStreamServices();
   AttributeStreamServices().physicsSerialize = [](const QmPhysics&, QmgSerialization&) -> uint32_t { return 0; };
   EXPECT_EQ(physics.Serialize(writer), 0u);
-  AttributeStreamServices() = registered;
+  AttributeStreamServices() = saved;
 }
 
 }  // namespace

@@ -13,7 +13,11 @@
 #include "core/QmCstPtr.h"
 #include "graphic/QmCategory1LineStyle.h"
 #include "graphic/QmLinePatterns.h"
+#include "graphic/QmMappingOperator.h"
 #include "graphic/QmMappingType.h"
+#include "graphic/QmTextureTransformation.h"
+#include "transformation/QmCartesianTransformation3d.h"
+#include "transformation/QmMatrix.h"
 #include "graphic/QmMaterialGeneric.h"
 #include "graphic/QmMaterialProe.h"
 #include "graphic/QmTextureApplication.h"
@@ -388,6 +392,45 @@ TEST_F(FileGraphicsTablesTest, TextureDefinitionsCarryTheirPictureAndSettings) {
   EXPECT_EQ(back->m_uiWrappingModeT, 3u);
 }
 
+// A texture definition mapped by an operator with its transformation, and
+// with a texture transformation, travels through the tables whole.
+TEST_F(FileGraphicsTablesTest, MappingOperatorsAndTextureTransformationsTravel) {
+  QmCstPtr<QmTextureDefinition> held(new QmTextureDefinition());
+  auto* op = new QmMappingOperator();
+  op->m_uiOperator = 2;
+  QmgAxis2Placement placement;
+  placement.m_origin = QmgVector3d(1.0, 2.0, 3.0);
+  const double scale[3] = {1.0, 1.0, 1.0};
+  op->SetTransformation(new QmCartesianTransformation3d(placement, scale, false));
+  held->SetMappingObject(op);
+  held->SetTextureTransformation(new QmTextureTransformation(0.5, 0.25, 0.0, 0.0, 0.3, 2.0, 3.0, false, true));
+  const uint32_t definition = session->m_oTextureDefinitions.AddTextureDefinition(held);
+  QmFileGraphicsTables tables;
+  tables.RegisterTextureDefinition(static_cast<int32_t>(definition));
+  tables.BuildWrittenTables();
+  const std::vector<uint8_t> bytes = Write(tables);
+
+  RestartKernel();
+  QmgMemoryInputStream in(bytes.data(), bytes.size());
+  QmDeserialization r(&in, 0, false);
+  r.SetVersion(kVersion);
+  QmFileIndexMaps maps;
+  ASSERT_TRUE(QmFileGraphicsTables::ReadPRC(r, maps, {}));
+  const QmTextureDefinition* back = session->m_oTextureDefinitions.GetAt(static_cast<uint32_t>(maps.GetMapped5(0)));
+  ASSERT_NE(back, nullptr);
+  const auto* readOperator = dynamic_cast<const QmMappingOperator*>(back->GetMappingObject());
+  ASSERT_NE(readOperator, nullptr);
+  EXPECT_EQ(readOperator->GetOperator(), 2u);
+  ASSERT_NE(readOperator->GetTransformation(), nullptr);
+  QmMatrix m;
+  readOperator->GetTransformation()->GetMatrix(m);
+  EXPECT_EQ(m[12], 1.0);
+  EXPECT_EQ(m[14], 3.0);
+  ASSERT_NE(back->GetTextureTransformation(), nullptr);
+  QmTextureTransformation expected(0.5, 0.25, 0.0, 0.0, 0.3, 2.0, 3.0, false, true);
+  EXPECT_TRUE(back->GetTextureTransformation()->IsEqual(expected, 1e-12));
+}
+
 // Through the file write and read data: the pictures' bytes travel as
 // uncompressed files after those already there; the read data's reset
 // empties its maps.
@@ -480,6 +523,60 @@ TEST_F(FileGraphicsTablesTest, OtherMaterialFormsAndUnwritableEntries) {
 
 // Streams that a reader must refuse with a status, without growing the
 // session beyond what the stream holds.
+// A colour index that names a green or blue component is no colour when
+// read, as the writer treats it: the material and the style keep none, and
+// the file still reads.
+TEST_F(FileGraphicsTablesTest, ColourIndexesInsideAColourReadAsNoColour) {
+  std::vector<uint8_t> bytes;
+  {
+    QmgMemoryOutputStream out(bytes);
+    QmSerialization w(&out);
+    w.SetVersion(kVersion);
+    const auto base = [&] {
+      w.WriteUnsignedInteger(0);
+      w.WriteBit(true);
+      for (int k = 0; k < 3; ++k) w.WriteUnsignedInteger(0);
+    };
+    w.WriteUnsignedInteger(1);
+    for (double c : {1.0, 0.5, 0.25}) w.WriteDouble(c);
+    w.WriteUnsignedInteger(0);  // pictures
+    w.WriteUnsignedInteger(0);  // texture definitions
+    w.WriteUnsignedInteger(1);
+    w.WriteUnsignedInteger(702);
+    base();
+    for (uint32_t c : {1u, 2u, 3u, 0u}) w.WriteUnsignedInteger(c);  // ambient red, diffuse index 1, emissive index 2
+    for (int k = 0; k < 5; ++k) w.WriteDouble(1.0);
+    w.WriteUnsignedInteger(0);  // line patterns
+    w.WriteUnsignedInteger(1);
+    w.WriteUnsignedInteger(701);
+    base();
+    w.WriteDouble(1.0);
+    w.WriteBit(false);
+    w.WriteUnsignedInteger(0);
+    w.WriteBit(false);
+    w.WriteUnsignedInteger(2);  // colour index 1
+    w.WriteBit(false);
+    for (int k = 0; k < 3; ++k) w.WriteBit(false);
+    w.WriteUnsignedInteger(0);  // fill patterns
+    w.Flush();
+  }
+  QmgMemoryInputStream in(bytes.data(), bytes.size());
+  QmDeserialization r(&in, 0, false);
+  r.SetVersion(kVersion);
+  QmFileIndexMaps maps;
+  ASSERT_TRUE(QmFileGraphicsTables::ReadPRC(r, maps, {}));
+  const auto* material = dynamic_cast<const QmMaterialGeneric*>(
+      session->m_oMaterials.GetAt(static_cast<uint32_t>(maps.GetMapped(QmFileIndexMaps::kMaterials, 0))));
+  ASSERT_NE(material, nullptr);
+  EXPECT_EQ(material->m_iAmbient, maps.GetMapped(QmFileIndexMaps::kColours, 0));
+  EXPECT_EQ(material->m_iDiffuse, -1);
+  EXPECT_EQ(material->m_iEmissive, -1);
+  const QmCategory1LineStyle* style =
+      session->m_oLineStyles.GetStyle(static_cast<uint32_t>(maps.GetMapped(QmFileIndexMaps::kStyles, 0)));
+  ASSERT_NE(style, nullptr);
+  EXPECT_EQ(style->m_uiColourOrMaterial, kQmNoColourOrMaterial);
+}
+
 TEST_F(FileGraphicsTablesTest, HostileStreamsGiveAReadFailure) {
   using Writer = void (*)(QmSerialization&);
   const auto base = [](QmSerialization& w) {
@@ -547,20 +644,8 @@ TEST_F(FileGraphicsTablesTest, HostileStreamsGiveAReadFailure) {
          sBase(w);
          w.WriteUnsignedInteger(0xFFFFFFFFu);
        }},
-      {"style colour not a multiple of 3",
-       [](QmSerialization& w) {
-         w.WriteUnsignedInteger(1);
-         for (int k = 0; k < 3; ++k) w.WriteDouble(1);
-         for (int k = 0; k < 4; ++k) w.WriteUnsignedInteger(0);
-         w.WriteUnsignedInteger(1);
-         w.WriteUnsignedInteger(701);
-         sBase(w);
-         w.WriteDouble(1);
-         w.WriteBit(false);
-         w.WriteUnsignedInteger(0);
-         w.WriteBit(false);
-         w.WriteUnsignedInteger(2);  // colour index 1
-       }},
+      // A style colour inside a colour (not a multiple of 3) reads as no
+      // colour: ColourIndexesInsideAColourReadAsNoColour.
       {"style material that is not there",
        [](QmSerialization& w) {
          for (int k = 0; k < 5; ++k) w.WriteUnsignedInteger(0);

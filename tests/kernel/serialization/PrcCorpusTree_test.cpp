@@ -222,6 +222,11 @@ void CheckFile(const minijson::Value& entry, const std::string& directory) {
       EXPECT_EQ(NameOf(items[i]), f["name"].IsNull() ? std::string() : f["name"].text);
       EXPECT_EQ(items[i]->GetCoordinateSystem() != nullptr, f["has_local_coordinate_system"].boolean);
       CheckStyle(f["style"], *items[i]);
+      // An item with a tessellation reaches it through the tessellation
+      // section.
+      if (f.Has("tessellation") && !f["tessellation"].IsNull())
+        EXPECT_TRUE(items[i]->GetTessellation() != nullptr || items[i]->GetStoredTessellation() != nullptr)
+            << "tessellation";
     }
   } else {
     // Items listed per part definition.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "model/QmFileStructureSection.h"
 #include "serialization/QmCompressedTessellationServices.h"
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmDeserializationHelper.h"
@@ -28,11 +29,13 @@ std::vector<uint8_t> ReadAll(const std::string& path) {
 }
 
 // A corpus file opened up to its first file structure's tessellation
-// section, whose table is read with the PRC forms kept.
+// section, which is read through the file structure's section table with
+// the PRC forms kept.
 struct SectionRead {
   std::vector<uint8_t> bytes;
   QmDeserializationHelper data;
   std::unique_ptr<QmDeserialization> reader;
+  QmFileStructureTessellation section;
   bool ok = false;
 
   explicit SectionRead(const std::string& path) : bytes(ReadAll(path)) {
@@ -43,15 +46,13 @@ struct SectionRead {
     if (structure == nullptr) return;
     const QmFileStructureInfo& info = structure->GetFileStructureInfo();
     uint32_t code = 0;
-    uint32_t attributes = 0;
-    QmString name;
-    // The section's code and its base content: no attribute and a name.
+    // The section's code, then its content through the registered reader.
     if (info.m_aSectionOffsets.size() != 6 || !reader->GetStream()->Seek(info.m_aSectionOffsets[3]) ||
-        !reader->ReadUnsignedInteger(&code) || code != 305 || !reader->ReadUnsignedInteger(&attributes) ||
-        attributes != 0 || !reader->ReadRepeatableString(name))
+        !reader->ReadUnsignedInteger(&code) || code != 305)
       return;
     reader->SetFileReadData(structure);
-    ok = structure->GetTessellationTable().ReadPRCSection(*reader, true) != 0;
+    structure->m_bKeepPRCTessellationForm = true;
+    ok = section.DeserializePRC(*reader) != 0;
   }
   QmTessellationSerializationHelper& Table() { return data.GetFileStructureReadData(0)->GetTessellationTable(); }
   Qm3DTessData* Mesh(uint32_t number) {
@@ -188,16 +189,28 @@ TEST(PrcTessellationCorpus, MeshesWithoutNormalsGetThemRecomputed) {
   }
 }
 
-TEST(PrcTessellationCorpus, CompressedMeshesNeedTheCoder) {
+TEST(PrcTessellationCorpus, CompressedMeshesThroughTheCoder) {
   const bool coder = CompressedTessellationServices().readCompressed != nullptr;
-  for (const char* file : {"cube_compressed.prc", "sphere_compressed.prc", "teapot_compressed.prc"}) {
-    SCOPED_TRACE(file);
-    SectionRead read(kNano + file);
-    if (coder) {
-      EXPECT_TRUE(read.ok);
-    } else {
+  struct Case {
+    const char* file;
+    uint32_t points, triangles, faces;
+  };
+  for (const Case& c : {Case{"cube_compressed.prc", 8, 12, 1}, Case{"sphere_compressed.prc", 994, 1984, 1},
+                        Case{"teapot_compressed.prc", 2081, 4032, 2048}}) {
+    SCOPED_TRACE(c.file);
+    SectionRead read(kNano + c.file);
+    if (!coder) {
       EXPECT_FALSE(read.ok) << "refused, not read as something else";
       EXPECT_NE(read.reader->GetError(), 0u);
+      continue;
     }
+    ASSERT_TRUE(read.ok);
+    ASSERT_EQ(read.Table().GetCount(), 1u);
+    Qm3DTessData* t = read.Mesh(0);
+    ASSERT_NE(t, nullptr);
+    EXPECT_NE(t->m_usFlags & 0x80, 0) << "marked as read from the compressed form";
+    EXPECT_EQ(t->GetNumberOfCoordinates(), c.points * 3);
+    EXPECT_EQ(t->GetNumberOfTriangles(), c.triangles);
+    EXPECT_EQ(t->GetNumberOfFaces(), c.faces);
   }
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/QmCstPtr.h"
+#include "model/QmFileStructureSection.h"
 #include "representation/QmPolyBrepModel.h"
 #include "representation/QmPolyWire.h"
 #include "serialization/QmTessDataPRCReader.h"
@@ -268,6 +269,34 @@ TEST(PrcTessellationTable, SharedTessellationIsWrittenOnceAndReadBackShared) {
   }
 }
 
+// The section as the file structure writes it: its code, base content,
+// table and the sub-context's table in its user data; read back into the
+// read data's tables, links resolved in both.
+TEST(PrcTessellationTable, SectionThroughTheSectionTable) {
+  QmCstPtr<Qm3DTessData> cube, inNested;
+  Qm3DTessData::MakeSampleCube(cube, false, 0x2, 0xFFFF, false);
+  Qm3DTessData::MakeSampleCube(inNested, true, 0x4, 0xFFFF, false);
+  MemoryWriter w(8137);
+  w.Data().GetTessellationTable().AddTessellation(cube.Get());
+  w.Data().MakeNestedWriteData()->GetTessellationTable().AddTessellation(inNested.Get());
+  QmFileStructureTessellation section;
+  ASSERT_EQ(section.SerializePRC(w.Writer()), 1u);
+  MemoryReader r(w.Finish(), 8137);
+  QmCstPtr<QmPolyBrepModel> item(new QmPolyBrepModel), nestedItem(new QmPolyBrepModel);
+  r.Data().m_bKeepPRCTessellationForm = true;
+  r.Data().GetTessellationTable().AddPendingLink(1, item.Get());
+  r.Data().MakeNestedReadData()->GetTessellationTable().AddPendingLink(1, nestedItem.Get());
+  uint32_t code = 0;
+  ASSERT_TRUE(r.Reader().ReadUnsignedInteger(&code));
+  EXPECT_EQ(code, 305u);
+  QmFileStructureTessellation read;
+  ASSERT_NE(read.DeserializePRC(r.Reader()), 0u) << r.Reader().GetError();
+  ASSERT_NE(item->GetTessellation(), nullptr);
+  ASSERT_NE(nestedItem->GetTessellation(), nullptr);
+  EXPECT_EQ(item->GetTessellation()->GetNumberOfFaces(), 6u);
+  EXPECT_EQ(nestedItem->GetTessellation()->GetNumberOfFaces(), 1u);
+}
+
 // A stream below 6300 writes the native form with each entry's number.
 TEST(PrcTessellationTable, NativeSectionOfAnOlderStream) {
   QmCstPtr<Qm3DTessData> cube;
@@ -304,9 +333,52 @@ TEST(PrcTessellationTable, LinkToAMissingNumberFailsTheResolution) {
   EXPECT_EQ(read.ReadPRCSection(r.Reader(), true), 0);
 }
 
-// Without keeping the PRC form, a tessellation that has no stored form yet
-// stays with its item in its PRC form; a poly wire always keeps it.
-TEST(PrcTessellationTable, ItemsKeepThePRCFormWhenNoStoredFormIsMade) {
+// Without keeping the PRC form an item's 3D tessellation becomes its stored
+// tessellation, of the class its flags and face records choose.
+TEST(PrcTessellationTable, ItemsGetStoredTessellations) {
+  struct Case {
+    bool singleFace;  // one record, no has-faces flag
+    bool calculated;
+    uint32_t storedType;
+  };
+  const Case cases[] = {
+      {true, false, id::TypeOf<id::QmStoredSRawTessData>()},
+      {false, false, id::TypeOf<id::QmStoredArrayOfSolidFaceTessData>()},
+      {false, true, id::TypeOf<id::QmCalcArrayOfSolidFaceTessData>()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.storedType);
+    QmCstPtr<Qm3DTessData> cube;
+    Qm3DTessData::MakeSampleCube(cube, c.singleFace, 0x2, 0xFFFF, false);
+    if (c.calculated) cube->m_usFlags = static_cast<uint16_t>(cube->m_usFlags | 2);
+    MemoryWriter w(8137);
+    w.Data().GetTessellationTable().AddTessellation(cube.Get());
+    w.Data().GetTessellationTable().WriteSection(w.Writer());
+    MemoryReader r(w.Finish(), 8137);
+    QmCstPtr<QmPolyBrepModel> item(new QmPolyBrepModel);
+    QmTessellationSerializationHelper& read = r.Data().GetTessellationTable();
+    read.AddPendingLink(1, item.Get());
+    ASSERT_NE(read.ReadPRCSection(r.Reader(), false), 0);
+    ASSERT_NE(item->GetStoredTessellation(), nullptr);
+    EXPECT_EQ(item->GetStoredTessellation()->GetType(), c.storedType);
+    EXPECT_EQ(item->GetTessellation(), nullptr) << "the PRC form is dropped once stored";
+    EXPECT_EQ(item->GetStoredTessellation(), read.GetTessellation(0)) << "the table holds the stored form";
+    // Written again, the stored form travels as its PRC form.
+    MemoryWriter again(8137);
+    again.Data().GetTessellationTable().AddTessellation(item->GetStoredTessellation());
+    again.Data().GetTessellationTable().WriteSection(again.Writer());
+    MemoryReader back(again.Finish(), 8137);
+    ASSERT_NE(back.Data().GetTessellationTable().ReadPRCSection(back.Reader(), true), 0);
+    QmMemoryManageableObject* t = back.Data().GetTessellationTable().GetTessellation(0);
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(t->IsKindOf(id::TypeOf<id::Qm3DTessData>()));
+    EXPECT_EQ(static_cast<Qm3DTessData*>(t)->GetNumberOfTriangles(), 12u);
+    EXPECT_EQ(Values(static_cast<Qm3DTessData*>(t)->m_pCoordinates), Values(cube->m_pCoordinates));
+  }
+}
+
+// A poly wire always keeps the PRC form.
+TEST(PrcTessellationTable, PolyWiresKeepThePRCForm) {
   QmCstPtr<Qm3DWireTessData> wire(new Qm3DWireTessData);
   for (int i = 0; i < 6; ++i) wire->GetCoordinatesForWrite().Append(static_cast<float>(i));
   MemoryWriter w(8137);
@@ -337,6 +409,7 @@ struct Record3D {
   bool colours = false;
   bool optimised = false;
   uint32_t textureCount = 0;
+  bool recalculate = false;
 };
 
 std::vector<uint8_t> Write(const Record3D& d) {
@@ -348,9 +421,15 @@ std::vector<uint8_t> Write(const Record3D& d) {
   for (double v : d.points) s.WriteDouble(v);
   s.WriteBit(true);   // faces
   s.WriteBit(false);  // loops
-  s.WriteBit(false);  // recalculate
-  s.WriteUnsignedInteger(3);
-  for (int i = 0; i < 3; ++i) s.WriteDouble(i == 2 ? 1.0 : 0.0);
+  s.WriteBit(d.recalculate);
+  if (d.recalculate) {
+    s.WriteCharacter(0);
+    s.WriteDouble(30.0);
+    s.WriteUnsignedInteger(0);
+  } else {
+    s.WriteUnsignedInteger(3);
+    for (int i = 0; i < 3; ++i) s.WriteDouble(i == 2 ? 1.0 : 0.0);
+  }
   s.WriteUnsignedInteger(static_cast<uint32_t>(d.wire.size()));
   for (uint32_t e : d.wire) s.WriteUnsignedInteger(e);
   s.WriteUnsignedInteger(d.triangulatedCount);
@@ -460,6 +539,27 @@ TEST(PrcTessellationBadInput, EntriesPastTheArraysAreDropped) {
     EXPECT_EQ(t.m_pFaceRecords[0].m_usUsedEntitiesFlag != 0, c.faceKept);
     EXPECT_EQ(t.m_aWireIndexes.GetCount() != 0, c.wireKept && !d.wire.empty());
   }
+}
+
+// Normals left out of the stream: a record that starts before the normal
+// entries the records before it left out is emptied (it once ended the
+// read with a broken-invariant exception).
+TEST(PrcTessellationBadInput, RecordsOverlappingLeftOutNormals) {
+  Record3D d;
+  d.recalculate = true;
+  d.triangulated = {0, 3, 6};
+  d.triangulatedCount = 3;
+  d.faces = d.faceCount = 2;
+  const ReadResult r = Read(Write(d));
+  ASSERT_NE(r.ok, 0);
+  EXPECT_EQ(r.error, 0u);
+  ASSERT_TRUE(r.t);
+  const Qm3DTessData& t = static_cast<const Qm3DTessData&>(*r.t);
+  ASSERT_EQ(t.GetNumberOfFaces(), 2u);
+  EXPECT_EQ(t.m_pFaceRecords[0].m_usUsedEntitiesFlag, 0x0002);
+  EXPECT_EQ(t.m_pFaceRecords[1].m_usUsedEntitiesFlag, 0) << "emptied";
+  EXPECT_EQ(t.m_aTriangulatedIndexes.GetCount(), 6u) << "N P N P N P";
+  EXPECT_EQ(t.GetNumberOfTriangles(), 1u);
 }
 
 // Every prefix of a good section fails cleanly.

@@ -1,5 +1,5 @@
-// The plain bodies of the PRC corpus: the geometry section of every file
-// whose bodies are all plain reads through the registered section reader
+// The bodies of the PRC corpus: the geometry section of every file with
+// bodies reads; its plain bodies read through the registered section reader
 // into topology that passes the consistency checks, with the kinds of
 // faces the manifest lists, and the surfaces evaluate onto the geometry
 // the manifest describes.
@@ -59,6 +59,7 @@ std::vector<const QmFace*> FacesOf(const QmBrepData& body) {
 struct ReadFile {
   int status = 0;
   std::vector<QmCstPtr<QmBody>> bodies;
+  std::vector<uint32_t> serialTypes;
 };
 
 ReadFile ReadCorpusGeometry(const std::string& name) {
@@ -76,8 +77,10 @@ ReadFile ReadCorpusGeometry(const std::string& name) {
   result.status = static_cast<int>(FileStructureSectionServices().geometryDeserializePRC(*geometry, reader));
   QmContextSerializationHelper& helper = readData.GetContextHelper();
   for (uint32_t r = 0; r < helper.GetRecordCount(); ++r)
-    for (uint32_t b = 1; b <= helper.GetRecord(r)->GetBodyCount(); ++b)
+    for (uint32_t b = 1; b <= helper.GetRecord(r)->GetBodyCount(); ++b) {
       result.bodies.emplace_back(helper.GetRecord(r)->GetBody(b));
+      result.serialTypes.push_back(helper.GetRecord(r)->GetSerialTypes()[b - 1]);
+    }
   return result;
 }
 
@@ -125,15 +128,24 @@ TEST(TopologyPRCCorpus, EveryPlainBodyReadsIntoConsistentTopologyOfTheListedKind
     SCOPED_TRACE(name);
     const JsonValue& kinds = entry["representation_item_kinds"];
     const auto count = [&](const char* key) { return static_cast<std::size_t>(kinds[key].number); };
-    const std::size_t wires = count("RI_Curve / SingleWireBody"), plain = count("RI_BrepModel / BrepData");
-    if (wires + plain == 0 || count("RI_BrepModel / BrepDataCompress") != 0) continue;
+    const std::size_t wires = count("RI_Curve / SingleWireBody"), plain = count("RI_BrepModel / BrepData"),
+                      compressed = count("RI_BrepModel / BrepDataCompress");
+    if (wires + plain + compressed == 0) continue;
     ++readFiles;
     const ReadFile read = ReadCorpusGeometry(name);
     ASSERT_EQ(read.status, 1);
-    std::size_t brepCount = 0, wireCount = 0;
+    std::size_t brepCount = 0, wireCount = 0, compressedCount = 0;
     std::multiset<std::string> readKinds, listedKinds;
-    for (const QmCstPtr<QmBody>& body : read.bodies) {
+    ASSERT_EQ(read.serialTypes.size(), read.bodies.size());
+    for (std::size_t i = 0; i < read.bodies.size(); ++i) {
+      const QmCstPtr<QmBody>& body = read.bodies[i];
       ASSERT_TRUE(body);
+      if (read.serialTypes[i] == 156) {
+        // Read by the compressed coder, which has its own tests.
+        ++compressedCount;
+        EXPECT_TRUE(body->GetTopoContext()->IsCompressed());
+        continue;
+      }
       if (body->IsKindOf(1000018)) {
         ++wireCount;
         const auto& wire = static_cast<const QmSingleWireBody&>(*body);
@@ -157,15 +169,17 @@ TEST(TopologyPRCCorpus, EveryPlainBodyReadsIntoConsistentTopologyOfTheListedKind
     }
     EXPECT_EQ(brepCount, plain);
     EXPECT_EQ(wireCount, wires);
+    EXPECT_EQ(compressedCount, compressed);
     const JsonValue& items = entry["representation_items"];
-    if (items.items.size() != static_cast<std::size_t>(entry["representation_item_count"].number)) continue;
+    if (compressed != 0 ||
+        items.items.size() != static_cast<std::size_t>(entry["representation_item_count"].number))
+      continue;
     for (const JsonValue& item : items.items)
       for (const JsonValue& face : item["faces"].items) listedKinds.insert(face.text);
     EXPECT_EQ(readKinds, listedKinds);
   }
-  // colours_transparency, cylinder_disk, graph_surface, groups_nested,
-  // patch_bezier_plain, sphere_analytic, sphere_nurbs, wires_curves.
-  EXPECT_EQ(readFiles, 8);
+  // Twelve files of the manifest hold bodies.
+  EXPECT_EQ(readFiles, 12);
 }
 
 TEST(TopologyPRCCorpus, SurfacesEvaluateOntoTheDescribedGeometry) {

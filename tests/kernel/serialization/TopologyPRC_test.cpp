@@ -32,6 +32,8 @@
 #include "topology/QmTopoContext.h"
 #include "topology/QmVertex.h"
 
+#include <algorithm>
+
 namespace {
 
 struct Sample {
@@ -83,3 +85,65 @@ TEST_P(TopologyPRCSamples, WriteAndReadBackTheSameTopologyAndGeometry) {
 
 INSTANTIATE_TEST_SUITE_P(Samples, TopologyPRCSamples, ::testing::ValuesIn(kSamples),
                          [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+QmBrepData& OnlyBody(topoprc::ReadResult& read) {
+  EXPECT_EQ(read.status, 1);
+  EXPECT_EQ(read.bodies.size(), 1u);
+  return static_cast<QmBrepData&>(*read.bodies.at(0));
+}
+
+QmEdge* FirstEdge(QmBrepData& body) {
+  return body.m_aConnexes.m_pData[0]->GetShell(0)->GetFace(0)->GetLoop(0)->GetCoEdge(0)->GetEdge();
+}
+
+}  // namespace
+
+// The box bits of a body's behaviour: none, either, or both, and the box
+// with them.
+TEST(TopologyPRCRecords, TheBodyBehaviourCarriesItsBoxBits) {
+  const double box[6] = {0, 0, 0, 1, 2, 3};
+  for (const uint8_t bits : {0x00, 0x10, 0x20, 0x30}) {
+    SCOPED_TRACE(int(bits));
+    QmCstPtr<QmBrepData> body(CreateSampleUnitCube());
+    body->SetFlags(static_cast<uint8_t>((body->GetFlags() & ~0x30) | bits));
+    if (bits != 0) std::copy(box, box + 6, body->m_afBox);
+    topoprc::ReadResult read = topoprc::ReadGeometry(topoprc::WriteGeometry({body.Get()}));
+    QmBrepData& back = OnlyBody(read);
+    EXPECT_EQ(back.GetFlags() & 0x30, bits);
+    if (bits != 0)
+      for (int i = 0; i < 6; ++i) EXPECT_EQ(back.m_afBox[i], static_cast<float>(box[i]));
+  }
+}
+
+// A context whose values were never set takes them from the session when
+// first written, keeps them for the next write, and the reader restores
+// them; a multiple vertex of any kind reads back as a plain multiple vertex
+// with its points.
+TEST(TopologyPRCRecords, UnsetContextValuesAndMultipleVertices) {
+  QmCstPtr<QmBrepData> body(CreateSampleUnitCube());
+  QmTopoContext* context = body->GetTopoContext();
+  context->m_ucTolerancesSet = 0;
+  context->m_dSmallestFaceThickness = 0.7;
+  QmCstPtr<QmMultipleParamVertex> vertex(new QmMultipleParamVertex());
+  vertex->Append(QmgVector3d(0, 0, 0));
+  vertex->Append(QmgVector3d(0, 0, 1e-7));
+  FirstEdge(*body)->SetStartVertex(vertex.Get());
+
+  const std::vector<uint8_t> first = topoprc::WriteGeometry({body.Get()});
+  EXPECT_TRUE(context->AreTolerancesSet());
+  EXPECT_NE(context->GetSmallestFaceThickness(), 0.7);
+  EXPECT_EQ(topoprc::WriteGeometry({body.Get()}), first);
+  topoprc::ReadResult read = topoprc::ReadGeometry(first);
+  QmBrepData& back = OnlyBody(read);
+  const QmTopoContext* readContext = back.GetTopoContext();
+  EXPECT_EQ(readContext->GetGranularity(), context->GetGranularity());
+  EXPECT_EQ(readContext->GetSmallestFaceThickness(), context->GetSmallestFaceThickness());
+  EXPECT_EQ(readContext->GetScale(), context->GetScale());
+  const QmVertex* start = FirstEdge(back)->GetStartVertex();
+  ASSERT_NE(start, nullptr);
+  EXPECT_EQ(start->GetType(), 1000003u);
+  ASSERT_EQ(const_cast<QmVertex*>(start)->GetPoints().GetCount(), 2u);
+  EXPECT_EQ(const_cast<QmVertex*>(start)->GetPoints().GetAt(1).m_dZ, 1e-7);
+}

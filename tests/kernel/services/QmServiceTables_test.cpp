@@ -17,6 +17,7 @@
 #include "core/QmSessionGraphicsTables.h"
 #include "markup/QmMarkupBoxServices.h"
 #include "model/QmFileStructureSectionServices.h"
+#include "pdf/QmPdfOutputServices.h"
 #include "serialization/QmPRCItemLinkServices.h"
 #include "model/QmModelFileServerServices.h"
 #include "model/QmModelFileStreamServices.h"

@@ -193,6 +193,18 @@ TEST(QmStoredTessConversion, AFanOfFiveBecomesThreeTriangles) {
   EXPECT_EQ(Values(prc.m_aSizesTriangulated), (std::vector<uint32_t>{3}));
   EXPECT_EQ(Values(split->m_aTriangulatedIndexes),
             (std::vector<uint32_t>{0, 0, 0, 3, 0, 6, 0, 0, 0, 6, 0, 9, 0, 0, 0, 9, 0, 12}));
+
+  // A record that claims more entries than the index array holds is refused
+  // when its triangles must be read.
+  QmCstPtr<QmStoredSCalcTessData> bad(new QmStoredSCalcTessData);
+  bad->GetTriangulatedIndicesForWrite().Append(0);
+  QmStoredFaceTessData& claim = *bad->SetNumberOfFaces(1);
+  claim.m_usUsedEntities = 0x2;
+  claim.m_aTriangulatedSizes.Append(4);
+  Qm3DTessData* refused = nullptr;
+  EXPECT_EQ(bad->CreateBaseTessData(Request(true, true), &refused), -1);
+  QmCstPtr<Qm3DTessData> heldRefused(refused);
+  EXPECT_EQ(bad->GetNumberOfFaces(), 1u);
 }
 
 TEST(QmStoredTessConversion, StateAndCompressedBitsFollowThePrcTessellation) {

@@ -260,8 +260,7 @@ TEST(QmLoop, ComputedKindsAnswerTheirOwnTests) {
   EXPECT_EQ(outer->GetOrientation(), 1);
   EXPECT_EQ(outer->GetPRCType(), 140u);
   EXPECT_EQ(computed->GetPRCType(), 148u);
-  // An outer loop never goes to PRC; the others go through the registered
-  // topology writer.
+  // An outer loop never goes to PRC; the others are written.
   QmSerialization writer;
   EXPECT_EQ(outer->SerializePRC(writer), 0u);
   EXPECT_EQ(plain->SerializePRC(writer), 1u);

@@ -225,11 +225,11 @@ TEST_F(VertexVisitTest, EachKindVisitsAsItsOwnAndAStopIsReturned) {
   EXPECT_EQ(m_log.calls.size(), 1u);
 }
 
-TEST(QmVertex, SerializationGoesThroughTheRegisteredWriters) {
+TEST(QmVertex, SerializationGoesThroughItsRegisteredWriter) {
   QmCstPtr<QmUniqueVertex> vertex(new QmUniqueVertex);
   QmSerialization writer;
-  // The PRC writer is registered; the native one still says "not
-  // implemented" and writes nothing.
+  // The PRC record is registered; the native form still waits ("not
+  // implemented", nothing written).
   EXPECT_EQ(vertex->SerializePRC(writer), 1u);
   EXPECT_EQ(vertex->Serialize(writer), 22u);
 }

@@ -101,20 +101,61 @@ TEST(CompressedBrepCorpus, BezierPatchAgreesWithItsPlainTwin) {
   ASSERT_EQ(net.uMult.m_uiCount, 2u);
   EXPECT_EQ(net.uMult[0], 4u);
   EXPECT_EQ(net.uMult[1], 4u);
-  // The control points of the plain twin (patch_bezier_plain.prc, the P
-  // array of the source, u index outer), within the file's tolerance.
-  const double twin[16][3] = {{0, 0, 0},   {10, 0, 5},   {20, 0, -5},   {30, 0, 0},   {0, 10, 5},   {10, 10, 10},
-                              {20, 10, 0}, {30, 10, 5},  {0, 20, -5},   {10, 20, 0},  {20, 20, 10}, {30, 20, -5},
-                              {0, 30, 0},  {10, 30, 5},  {20, 30, -5},  {30, 30, 0}};
+  // The plain twin holds the same patch as a plain body.
+  cbreptest::ReadBodies twin = ReadCorpusFile("patch_bezier_plain.prc");
+  ASSERT_TRUE(twin.ok) << "stream error " << twin.error;
+  ASSERT_EQ(twin.plainBodies.size(), 1u);
+  QmFace* twinFace = OnlyFace(*twin.plainBodies[0]);
+  ASSERT_NE(twinFace, nullptr);
+  Net plain;
+  ASSERT_TRUE(NetOf(*twinFace, plain));
+  ASSERT_EQ(plain.points.m_uiCount, 16u);
+  // The source's P array, u index outer, as the manifest states for the twin.
+  EXPECT_EQ(plain.points[5], QmgVector3d(10, 10, 10));
   const double tolerance = read.bodies[0]->GetTolerance();
   EXPECT_GT(tolerance, 0.0);
   double largest = 0.0;
   for (uint32_t k = 0; k < 16; ++k) {
-    const QmgVector3d d = net.points[k] - QmgVector3d(twin[k][0], twin[k][1], twin[k][2]);
+    const QmgVector3d d = net.points[k] - plain.points[k];
     largest = std::fmax(largest, std::sqrt(d.SquaredLength()));
   }
+  // The surfaces agree too (their parameter ranges differ: the decoded
+  // knots are normalised), on a grid over each surface's own domain.
+  const QmgDomain a = face->GetSurface()->GetDomain();
+  const QmgDomain b = twinFace->GetSurface()->GetDomain();
+  double surfaceLargest = 0.0;
+  for (int i = 0; i <= 10; ++i) {
+    for (int j = 0; j <= 10; ++j) {
+      QmgVector3d p, q;
+      face->GetSurface()->Evaluate(QmgVector2d(a.m_min.m_dX + (a.m_max.m_dX - a.m_min.m_dX) * i / 10.0,
+                                               a.m_min.m_dY + (a.m_max.m_dY - a.m_min.m_dY) * j / 10.0),
+                                   &p);
+      twinFace->GetSurface()->Evaluate(QmgVector2d(b.m_min.m_dX + (b.m_max.m_dX - b.m_min.m_dX) * i / 10.0,
+                                                   b.m_min.m_dY + (b.m_max.m_dY - b.m_min.m_dY) * j / 10.0),
+                                       &q);
+      surfaceLargest = std::fmax(surfaceLargest, std::sqrt((p - q).SquaredLength()));
+    }
+  }
+  EXPECT_LE(surfaceLargest, 0.003);
   EXPECT_LE(largest, 0.003) << "largest control-point deviation " << largest;
   EXPECT_EQ(read.bodies[0]->CheckConsistency(0, nullptr), 0u);
+}
+
+TEST(CompressedBrepCorpus, GlyphsOfTheLabelsReadBesideThePlainBodies) {
+  // 76 compressed glyph faces (degree 3 x 3 and 1 x 1) among 5 plain B-rep
+  // bodies and 2 wire bodies of the same geometry section.
+  cbreptest::ReadBodies read = ReadCorpusFile("labels_text.prc");
+  ASSERT_TRUE(read.ok) << "stream error " << read.error;
+  EXPECT_EQ(read.bodies.size(), 76u);
+  EXPECT_EQ(read.plainBodies.size(), 5u);
+  for (const QmCstPtr<QmBrepData>& body : read.bodies) {
+    QmFace* face = OnlyFace(*body);
+    ASSERT_NE(face, nullptr);
+    Net net;
+    ASSERT_TRUE(NetOf(*face, net));
+    EXPECT_TRUE((net.uDegree == 3 && net.vDegree == 3) || (net.uDegree == 1 && net.vDegree == 1));
+    EXPECT_EQ(body->CheckConsistency(0, nullptr), 0u);
+  }
 }
 
 }  // namespace

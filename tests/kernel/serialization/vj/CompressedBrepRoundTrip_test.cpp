@@ -8,9 +8,13 @@
 #include <cstdio>
 #include <vector>
 
+#include "CompressedBrepTestFiles.h"
 #include "QmSampleBodies.h"
 #include "base/TPrintFunctions.h"
 #include "core/QmCstPtr.h"
+#include "qmkgeom/QmgAxis2Placement.h"
+#include "qmkgeom/QmgBSplineCurve.h"
+#include "qmkgeom/QmgBSplineSurface.h"
 #include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgDeserialization.h"
 #include "qmkgeom/QmgMemoryInputStream.h"
@@ -19,6 +23,12 @@
 #include "qmkgeom/QmgSurface.h"
 #include "qmkgeom/QmgTypeIds.h"
 #include "representation/QmCompressionPreparationServices.h"
+#include "serialization/QmContextSerializationHelper.h"
+#include "serialization/QmDeserialization.h"
+#include "serialization/QmSerialization.h"
+#include "serialization/QmSerializationHelper.h"
+#include "serialization/vj/QmVJCoderPrimitives.h"
+#include "serialization/vj/QmVJCoderTolerances.h"
 #include "serialization/vj/QmVJCompressedBrep.h"
 #include "serialization/vj/QmVJFace.h"
 #include "serialization/vj/QmVJFaceAnalysis.h"
@@ -28,6 +38,7 @@
 #include "topology/QmEdge.h"
 #include "topology/QmFace.h"
 #include "topology/QmLoop.h"
+#include "topology/QmMakeTransform.h"
 #include "topology/QmShell.h"
 #include "topology/QmTopoContext.h"
 #include "topology/QmVertex.h"
@@ -50,10 +61,13 @@ class CompressedBrepRoundTrip : public ::testing::Test {
     m_savedPrint = g_PrintFunctions;
     g_PrintFunctions.m_message = &Record;
     Messages().clear();
+    m_savedBase = *GetVJBaseTolerance();
   }
   void TearDown() override {
     CompressionPreparationServices() = m_saved;
     g_PrintFunctions = m_savedPrint;
+    // Every write and read sets the coder tolerances.
+    SetVJCoderTolerances(m_savedBase);
   }
   static std::vector<std::u16string>& Messages() {
     static std::vector<std::u16string> messages;
@@ -66,6 +80,7 @@ class CompressedBrepRoundTrip : public ::testing::Test {
 
   QmCompressionPreparationServices m_saved;
   TPrintFunctions m_savedPrint = g_PrintFunctions;
+  double m_savedBase = 0.0;
 };
 
 struct Written {
@@ -193,6 +208,50 @@ double LargestDeviation(QmBrepData& original, QmBrepData& decoded, uint32_t* sam
   return largest;
 }
 
+// Whether every decoded face faces the same side as its original: the
+// normals seen through the faces' shell orientations agree at the middle of
+// each original face.
+bool SameSides(QmBrepData& original, QmBrepData& decoded) {
+  QmTArray<QmFace*> a, b;
+  QmTArray<uint8_t> oa, ob;
+  original.GetFaces(a, &oa);
+  decoded.GetFaces(b, &ob);
+  for (uint32_t f = 0; f < a.m_uiCount && f < b.m_uiCount; ++f) {
+    const QmgSurface* sa = a[f]->GetSurface();
+    const QmgSurface* sb = b[f]->GetSurface();
+    QmgDomain domain;
+    a[f]->GetUVDomain(domain);
+    if (domain.IsEmpty()) domain = sa->GetDomain();
+    // A point inside the face, away from seams and poles.
+    const QmgVector2d uv(domain.m_min.m_dX + (domain.m_max.m_dX - domain.m_min.m_dX) * 0.37,
+                         domain.m_min.m_dY + (domain.m_max.m_dY - domain.m_min.m_dY) * 0.41);
+    QmgVector3d p, na, nb;
+    if (sa->Evaluate(uv, &p) != 0 || sa->EvaluateNormal(uv, &na) != 0) return false;
+    QmgArray<QmgSurfacePointResult> results;
+    if (sb->ProjectPoint(p, true, nullptr, nullptr, 1, &results) != 0 || results.m_uiCount == 0) return false;
+    if (sb->EvaluateNormal(QmgVector2d(results[0].m_dU, results[0].m_dV), &nb) != 0) return false;
+    const double sideA = (oa[f] == 1) == (a[f]->GetSurfaceSense() == 1) ? 1.0 : -1.0;
+    const double sideB = (ob[f] == 1) == (b[f]->GetSurfaceSense() == 1) ? 1.0 : -1.0;
+    if (na.Dot(nb) * sideA * sideB <= 0.0) return false;
+  }
+  return true;
+}
+
+// An oblique placement that takes the samples off the coder's grid.
+QmgAxis2Placement Oblique() {
+  QmgAxis2Placement frame;
+  frame.m_origin = QmgVector3d(0.12345, -3.3217, 7.771);
+  QmgVector3d x(0.8, 0.5, 0.3), y(-0.5, 0.8, 0.1);
+  x.Normalize();
+  y = y - x * y.Dot(x);
+  y.Normalize();
+  frame.m_xAxis = x;
+  frame.m_yAxis = y;
+  frame.m_zAxis = x.Cross(y);
+  frame.Update();
+  return frame;
+}
+
 TEST_F(CompressedBrepRoundTrip, EverySampleBodyComesBackWithinTheTolerance) {
   const struct {
     const char* name;
@@ -207,9 +266,12 @@ TEST_F(CompressedBrepRoundTrip, EverySampleBodyComesBackWithinTheTolerance) {
       {"open shell", &CreateSampleOpenShell, kQmgTypePlane},
   };
   for (const auto& b : bodies) {
+   for (const bool moved : {false, true}) {
     SCOPED_TRACE(b.name);
+    SCOPED_TRACE(moved ? "moved off the grid" : "as built");
     QmCstPtr<QmBrepData> body(b.make());
     ASSERT_TRUE(body);
+    if (moved) ASSERT_EQ(TransformBrepData(*body, Oblique(), 1.37, false), 0u);
     const Written written = Write(*body);
     ASSERT_EQ(written.result, 1);
     uint32_t error = 0;
@@ -221,8 +283,8 @@ TEST_F(CompressedBrepRoundTrip, EverySampleBodyComesBackWithinTheTolerance) {
     EXPECT_NEAR(tolerance, 0.1, 1e-9);
     uint32_t samples = 0;
     const double deviation = LargestDeviation(*body, *decoded, &samples);
-    std::printf("[ sample   ] %s: %zu bytes, %u points, largest deviation %.3g\n", b.name, written.bytes.size(),
-                samples, deviation);
+    std::printf("[ sample   ] %s%s: %zu bytes, %u points, largest deviation %.3g\n", b.name,
+                moved ? " (moved)" : "", written.bytes.size(), samples, deviation);
     EXPECT_GE(samples, 100u);
     EXPECT_LE(deviation, tolerance);
     QmTArray<QmFace*> faces;
@@ -237,6 +299,185 @@ TEST_F(CompressedBrepRoundTrip, EverySampleBodyComesBackWithinTheTolerance) {
     EXPECT_TRUE(kindSeen) << "an analytic face stays analytic";
     EXPECT_EQ(decoded->CheckConsistency(0, nullptr), 0u);
     EXPECT_TRUE(decoded->GetTopoContext()->IsCompressed());
+    EXPECT_TRUE(SameSides(*body, *decoded)) << "faces keep their side";
+   }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A face on a surface that no analytic record describes (a sphere
+// stretched along its axis) travels with its surface in the stream's own
+// form and keeps its side.
+TEST_F(CompressedBrepRoundTrip, AFaceWithoutAnalyticRecordTravelsWithItsSurface) {
+  QmCstPtr<QmBrepData> body(CreateSampleSphere());
+  ASSERT_TRUE(body);
+  QmTArray<QmFace*> faces;
+  body->GetFaces(faces, nullptr);
+  ASSERT_EQ(faces.m_uiCount, 1u);
+  QmgCountedPtr<QmgSurface> stretched;
+  ASSERT_EQ(faces[0]->GetSurface()->Clone(&stretched), 0u);
+  QmgAxis2Placement placement = stretched->GetPlacement();
+  placement.m_scale = QmgVector3d(1.0, 1.0, 1.5);
+  ASSERT_EQ(stretched->SetPlacement(placement), 0u);
+  faces[0]->SetSurface(stretched.Get());
+  QmCstPtr<QmVJFace> record;
+  ASSERT_EQ(AnalyseVJFace(*faces[0], record), 0);
+  EXPECT_STREQ(record->GetClassName(), "QmVJAnaGenericFace");
+  const Written written = Write(*body);
+  ASSERT_EQ(written.result, 1);
+  uint32_t error = 0;
+  QmCstPtr<QmBrepData> decoded = Read(written.bytes, &error);
+  ASSERT_TRUE(decoded) << "stream error " << error;
+  EXPECT_TRUE(ShapeOf(*body) == ShapeOf(*decoded));
+  uint32_t samples = 0;
+  EXPECT_LE(LargestDeviation(*body, *decoded, &samples), decoded->GetTolerance());
+  EXPECT_TRUE(SameSides(*body, *decoded));
+}
+
+}  // namespace
+
+namespace {
+
+// The cube with its first face on a bilinear B-spline surface through the
+// face's corners, the far corner raised by lift along the normal.
+QmCstPtr<QmBrepData> CubeWithBSplineFace(double lift) {
+  QmCstPtr<QmBrepData> body(CreateSampleUnitCube());
+  QmTArray<QmFace*> faces;
+  body->GetFaces(faces, nullptr);
+  QmFace& face = *faces[0];
+  const QmgSurface* plane = face.GetSurface();
+  QmgDomain domain;
+  face.GetUVDomain(domain);
+  QmgArray<QmgVector3d> points;
+  QmgVector3d p, normal;
+  for (double u : {domain.m_min.m_dX, domain.m_max.m_dX}) {
+    for (double v : {domain.m_min.m_dY, domain.m_max.m_dY}) {
+      plane->Evaluate(QmgVector2d(u, v), &p);
+      points.Append(p);
+    }
+  }
+  plane->EvaluateNormal(QmgVector2d(domain.m_min.m_dX, domain.m_min.m_dY), &normal);
+  points[3] = points[3] + normal * lift;
+  QmgArray<double> uKnots, vKnots;
+  QmgArray<uint32_t> multiplicities;
+  uKnots.Append(domain.m_min.m_dX);
+  uKnots.Append(domain.m_max.m_dX);
+  vKnots.Append(domain.m_min.m_dY);
+  vKnots.Append(domain.m_max.m_dY);
+  multiplicities.Append(2);
+  multiplicities.Append(2);
+  QmgCountedPtr<QmgBSplineSurface> bspline;
+  EXPECT_EQ(QmgBSplineSurface::Create(points, nullptr, uKnots, vKnots, multiplicities, multiplicities, 1, 1, 0, 0,
+                                      &bspline),
+            0u);
+  face.SetSurface(bspline.Get());
+  return body;
+}
+
+TEST_F(CompressedBrepRoundTrip, APlanarBSplineFaceIsWrittenAsAPlane) {
+  const struct {
+    double lift;
+    const char* record;
+    uint32_t decodedKind;
+  } cases[] = {
+      {0.0, "QmVJAnaPlane", kQmgTypePlane},
+      {0.3, "QmVJAnaBSplineSurface", kQmgTypeBSplineSurface},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.record);
+    QmCstPtr<QmBrepData> body = CubeWithBSplineFace(c.lift);
+    QmTArray<QmFace*> faces;
+    body->GetFaces(faces, nullptr);
+    QmCstPtr<QmVJFace> record;
+    SetVJCoderTolerances(0.1);
+    ASSERT_EQ(AnalyseVJFace(*faces[0], record), 0);
+    EXPECT_STREQ(record->GetClassName(), c.record);
+    const Written written = Write(*body);
+    ASSERT_EQ(written.result, 1);
+    uint32_t error = 0;
+    QmCstPtr<QmBrepData> decoded = Read(written.bytes, &error);
+    ASSERT_TRUE(decoded) << "stream error " << error;
+    QmTArray<QmFace*> back;
+    decoded->GetFaces(back, nullptr);
+    ASSERT_NE(back[0]->GetSurface(), nullptr);
+    EXPECT_EQ(back[0]->GetSurface()->GetType(), c.decodedKind);
+    uint32_t samples = 0;
+    EXPECT_LE(LargestDeviation(*body, *decoded, &samples), decoded->GetTolerance());
+    EXPECT_TRUE(SameSides(*body, *decoded));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The geometry section of the topology writes a body compressed when the
+// write options ask for it, through QmBrepData::SerializeCompressed; the
+// section then holds a type-156 body that the coder reads back.
+TEST_F(CompressedBrepRoundTrip, TheGeometrySectionWritesBodiesCompressedWhenAsked) {
+  QmCstPtr<QmBrepData> cube(CreateSampleUnitCube());
+  std::vector<uint8_t> bytes;
+  {
+    QmSerializationHelper data;
+    data.GetOptions().SetBrepCompressed(true);
+    QmgMemoryOutputStream out(bytes);
+    QmSerialization writer(&out);
+    writer.SetFileWriteData(&data);
+    cube->PrepareSerializationPRC(writer);
+    data.GetContextHelper().SerializeGeometry(writer);
+    writer.Flush();
+    writer.SetFileWriteData(nullptr);
+  }
+  QmgMemoryInputStream in(bytes.data(), bytes.size());
+  QmDeserialization reader(&in, 0, false);
+  cbreptest::ReadBodies read = cbreptest::ReadSectionBodies(reader, reader.GetVersion(), false);
+  ASSERT_TRUE(read.ok) << "stream error " << read.error;
+  ASSERT_EQ(read.bodies.size(), 1u);
+  EXPECT_TRUE(read.plainBodies.empty());
+  EXPECT_TRUE(ShapeOf(*cube) == ShapeOf(*read.bodies[0]));
+  uint32_t samples = 0;
+  EXPECT_LE(LargestDeviation(*cube, *read.bodies[0], &samples), read.bodies[0]->GetTolerance());
+}
+
+}  // namespace
+
+namespace {
+
+// Edge curves that are neither lines nor circles (here the cylinder's
+// circles as rational B-splines) travel as Hermite chains within the
+// tolerance.
+TEST_F(CompressedBrepRoundTrip, EdgesOnFreeFormCurvesTravelAsHermiteChains) {
+  for (const double requested : {0.1, 0.001}) {
+    SCOPED_TRACE(requested);
+    QmCstPtr<QmBrepData> body(CreateSampleCylinder());
+    QmCountedPtrArray<QmEdge> edges;
+    body->GetConnexArray().m_pData[0]->GetEdges(edges);
+    uint32_t converted = 0;
+    for (uint32_t e = 0; e < edges.GetCount(); ++e) {
+      QmEdge* edge = edges.GetAt(e);
+      if (edge->GetCurve() == nullptr || edge->GetCurve()->GetType() != kQmgTypeCircle) continue;
+      const QmgInterval range = edge->GetInterval();
+      QmgCountedPtr<QmgBSplineCurve> bspline;
+      ASSERT_EQ(edge->GetCurve()->ConvertToBSpline(&range, nullptr, &bspline), 0u);
+      edge->SetCurve(bspline.Get());
+      ++converted;
+    }
+    ASSERT_EQ(converted, 2u);
+    const Written written = Write(*body, 8137, requested);
+    ASSERT_EQ(written.result, 1);
+    uint32_t error = 0;
+    QmCstPtr<QmBrepData> decoded = Read(written.bytes, &error);
+    ASSERT_TRUE(decoded) << "stream error " << error;
+    EXPECT_TRUE(ShapeOf(*body) == ShapeOf(*decoded));
+    uint32_t samples = 0;
+    const double deviation = LargestDeviation(*body, *decoded, &samples);
+    std::printf("[ sample   ] cylinder on B-spline edges, T %g: %zu bytes, largest deviation %.3g\n",
+                decoded->GetTolerance(), written.bytes.size(), deviation);
+    EXPECT_LE(deviation, decoded->GetTolerance());
+    EXPECT_EQ(decoded->CheckConsistency(0, nullptr), 0u);
   }
 }
 

@@ -3,7 +3,10 @@
 #include <cstdio>
 
 #include "qmkgeom/QmKGeomMemory.h"
+#include "serialization/QmContextSerialData.h"
 #include "serialization/QmDeserialization.h"
+#include "serialization/QmDeserializationHelper.h"
+#include "serialization/QmTopologyPRC.h"
 #include "serialization/vj/QmVJCompressedBrep.h"
 #include "topology/QmBrepData.h"
 
@@ -54,11 +57,22 @@ std::vector<uint8_t> GeometrySectionBytes(const std::vector<uint8_t>& file, uint
 }
 
 ReadBodies ReadCompressedBodies(const std::vector<uint8_t>& section, uint32_t version) {
-  ReadBodies out;
   QmDeserialization reader(section.data(), section.size(), false);
+  return ReadSectionBodies(reader, version);
+}
+
+ReadBodies ReadSectionBodies(QmDeserialization& reader, uint32_t version, bool sectionHeader) {
+  ReadBodies out;
+  QmDeserializationHelper readData;
   reader.SetVersion(version);
+  // The read data is the reader's only for the walk.
+  struct Detach {
+    QmDeserialization& reader;
+    ~Detach() { reader.SetFileReadData(nullptr); }
+  } detach{reader};
+  reader.SetFileReadData(&readData);
   uint32_t type = 0, contexts = 0;
-  if (!reader.ReadUnsignedInteger(&type) || type != 306 || !SkipBase(reader)) return out;
+  if (sectionHeader && (!reader.ReadUnsignedInteger(&type) || type != 306 || !SkipBase(reader))) return out;
   if (!reader.ReadUnsignedInteger(&contexts)) return out;
   for (uint32_t c = 0; c < contexts; ++c) {
     char behaviour = 0;
@@ -74,15 +88,26 @@ ReadBodies ReadCompressedBodies(const std::vector<uint8_t>& section, uint32_t ve
     }
     if (!reader.ReadUnsignedInteger(&bodies)) return out;
     for (uint32_t b = 0; b < bodies; ++b) {
-      if (!reader.ReadUnsignedInteger(&type) || type != 156) return out;
-      QmBrepData* body = nullptr;
-      if (QmBrepData::Create(nullptr, 0, body) != 0) return out;
-      QmCstPtr<QmBrepData> held(body);
-      const int32_t r = ReadCompressedBrepDataFromStream(reader, version, version, *body);
-      out.error = reader.GetError();
-      if (r != 1) return out;
-      out.bodies.push_back(held);
-      out.contextTolerances.push_back(tolerance);
+      if (!reader.ReadUnsignedInteger(&type)) return out;
+      if (type == 156) {
+        QmBrepData* body = nullptr;
+        if (QmBrepData::Create(nullptr, 0, body) != 0) return out;
+        QmCstPtr<QmBrepData> held(body);
+        const int32_t r = ReadCompressedBrepDataFromStream(reader, version, version, *body);
+        out.error = reader.GetError();
+        if (r != 1) return out;
+        out.bodies.push_back(held);
+        out.contextTolerances.push_back(tolerance);
+        continue;
+      }
+      // A plain body, through the topology's own reader.
+      QmCstPtr<QmBody> plain(CreateBodyByPRCCode(type));
+      if (!plain || !QmTopologyPRC::Read(*plain, reader)) {
+        out.error = reader.GetError();
+        return out;
+      }
+      if (plain->IsKindOf(qm::ident::TypeOf<qm::ident::QmBrepData>()))
+        out.plainBodies.push_back(QmCstPtr<QmBrepData>(static_cast<QmBrepData*>(plain.Get())));
     }
   }
   out.ok = true;

@@ -10,6 +10,8 @@
 #include "topology/QmBrepData.h"
 
 
+class QmDeserialization;
+
 namespace cbreptest {
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
@@ -20,11 +22,17 @@ std::vector<uint8_t> GeometrySectionBytes(const std::vector<uint8_t>& file, uint
 struct ReadBodies {
   std::vector<QmCstPtr<QmBrepData>> bodies;
   std::vector<double> contextTolerances;
+  // The plain B-rep bodies met on the way (read by the topology's reader).
+  std::vector<QmCstPtr<QmBrepData>> plainBodies;
   bool ok = false;
   uint32_t error = 0;
 };
-// Every body of every context; stops at the first body that is not of
-// type 156 or does not read.
+// Every body of every context: compressed ones with the coder, plain ones
+// with the topology's reader; stops at the first body that does not read.
 ReadBodies ReadCompressedBodies(const std::vector<uint8_t>& section, uint32_t version);
+// The same over a reader of uncompressed geometry data (its read data is
+// set for the walk and taken away again); without the section header the
+// data starts at the context count.
+ReadBodies ReadSectionBodies(QmDeserialization& reader, uint32_t version, bool sectionHeader = true);
 
 }  // namespace cbreptest

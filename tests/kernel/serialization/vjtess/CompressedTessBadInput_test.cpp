@@ -11,6 +11,7 @@
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmSerialization.h"
 #include "serialization/vj/QmVJCoderTolerances.h"
+#include "serialization/vjtess/VJQm3DTessDataReader.h"
 #include "tessellation/QmFaceTessData.h"
 
 using namespace vjtesstest;
@@ -41,15 +42,17 @@ std::vector<uint8_t> Encoded(bool singleFace, uint16_t kind, bool colours) {
 
 // A hand-made stream of one triangle: three corner events (flags), the
 // references given, and every section in the plain form.
-std::vector<uint8_t> OneTriangle(const std::vector<int>& flags, const std::vector<int32_t>& references) {
+std::vector<uint8_t> OneTriangle(const std::vector<int>& flags, const std::vector<int32_t>& references,
+                                 uint32_t version = kStreamVersion, uint16_t style = 0) {
   std::vector<uint8_t> bytes;
   QmgMemoryOutputStream out(bytes);
   QmSerialization w(&out);
-  w.SetVersion(kStreamVersion);
+  w.SetVersion(version);
   w.WriteBit(false);  // is calculated
   w.WriteBit(true);   // has faces
   w.WriteDouble(0.5);
-  for (int i = 0; i < 12; ++i) w.WriteBitField(0, 8);  // origin
+  if (version >= 7031)
+    for (int i = 0; i < 12; ++i) w.WriteBitField(i == 3 ? 0x41 : 0, 8);  // origin (8, 0, 0)
   const int news = static_cast<int>(flags.size()) - static_cast<int>(references.size());
   w.WriteBit(false);
   w.WriteUnsignedInteger(static_cast<uint32_t>(3 * news));
@@ -79,8 +82,8 @@ std::vector<uint8_t> OneTriangle(const std::vector<int>& flags, const std::vecto
   w.WriteBit(false);  // one style per face
   w.WriteBit(false);
   w.WriteUnsignedInteger(1);
-  w.WriteCharacter(0);
-  w.WriteCharacter(0);
+  w.WriteCharacter(static_cast<char>(style & 0xFF));
+  w.WriteCharacter(static_cast<char>(style >> 8));
   w.WriteBit(true);   // no texture coordinates
   w.WriteBit(false);  // no behaviours
   w.Flush();
@@ -128,4 +131,30 @@ TEST_F(CompressedTessBadInput, DamagedStreamsNeverReadOutsideTheirData) {
     if (Decode(damaged) != 0) ++failed;
   }
   EXPECT_GT(failed, 0u);
+}
+
+TEST_F(CompressedTessBadInput, OlderStreamsPlaceTheFirstPointWithoutOriginAndStylesAreMapped) {
+  // Tolerance 0.5; the residuals 1, 2, 3 / 4, 5, 6 / 7, 8, 9 (x 0.5).
+  for (uint32_t version : {7000u, kStreamVersion}) {
+    SCOPED_TRACE(version);
+    const std::vector<uint8_t> bytes = OneTriangle({0, 0, 0}, {}, version, 3);
+    QmgMemoryInputStream in(bytes.data(), bytes.size());
+    QmDeserialization r(&in, 0, false);
+    r.SetVersion(version);
+    QmCstPtr<Qm3DTessData> t(new Qm3DTessData);
+    VJQm3DTessDataReader reader(r, *t);
+    reader.SetStyleMap([](uint32_t v) { return static_cast<uint16_t>(v + 100); });
+    ASSERT_EQ(reader.ReadContent(), 0);
+    ASSERT_EQ(reader.DecodeMesh(), 0);
+    const double x0 = version >= 7031 ? 8.0 : 0.0;
+    QmTArray<float>& c = t->GetCoordinatesForWrite();
+    ASSERT_EQ(c.GetCount(), 9u);
+    EXPECT_EQ(c[0], x0 + 0.5);
+    EXPECT_EQ(c[1], 1.0f);
+    EXPECT_EQ(c[3], x0 + 0.5 + 2.0);  // second from the first
+    EXPECT_EQ(c[6], x0 + 0.5 + 1.0 + 3.5);  // third from the midpoint of the first two
+    ASSERT_EQ(t->GetNumberOfFaces(), 1u);
+    ASSERT_EQ(t->GetFaceTessData(0)->m_aStyles.GetCount(), 1u);
+    EXPECT_EQ(t->GetFaceTessData(0)->m_aStyles[0], 103u);
+  }
 }

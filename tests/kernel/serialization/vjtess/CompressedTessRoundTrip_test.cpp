@@ -154,6 +154,21 @@ TEST_F(CompressedTessRoundTrip, TessellationsTheFormCannotHoldAreLeftToThePlainF
   parameters.m_pdTolerance = &tolerance;
   EXPECT_EQ(RoundTrip(*far, parameters, decoded, &read, &bytes), -1);
   EXPECT_EQ(parameters.m_pdTolerance, &tolerance) << "the block is given back as it came";
+  // Plain and textured triangles in one face record.
+  QmCstPtr<Qm3DTessData> mixed(new Qm3DTessData);
+  for (float v : {0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 1.f, 0.f, 1.f, 1.f, 0.f}) mixed->GetCoordinatesForWrite().Append(v);
+  for (float v : {0.f, 0.f, 1.f}) mixed->GetNormalsForWrite().Append(v);
+  for (float v : {0.f, 0.f, 1.f, 0.f, 1.f, 1.f}) mixed->GetTextureCoordinatesForWrite().Append(v);
+  for (uint32_t e : {0u, 0u, 0u, 3u, 0u, 6u}) mixed->m_aTriangulatedIndexes.Append(e);
+  for (uint32_t e : {0u, 0u, 3u, 0u, 2u, 9u, 0u, 4u, 6u}) mixed->m_aTriangulatedIndexes.Append(e);
+  QmFaceTessData* record = mixed->SetNumberOfFaces(1);
+  record->m_usUsedEntitiesFlag = kQmTessTriangle | kQmTessTriangleTextured;
+  record->m_usNumberOfTextureCoordinateIndexes = 1;
+  record->m_aSizesTriangulated.Append(1);
+  record->m_aSizesTriangulated.Append(1);
+  mixed->m_usFlags |= 1;
+  QmCompressedTessParameters mixedParameters;
+  EXPECT_EQ(RoundTrip(*mixed, mixedParameters, decoded, &read), -1);
   // Colours on strips are not carried by the form.
   QmCstPtr<Qm3DTessData> strips;
   Qm3DTessData::MakeSampleCube(strips, false, kQmTessTriangleStripe, 0xFFFF, true);
@@ -176,4 +191,35 @@ TEST_F(CompressedTessRoundTrip, FaceLessTessellationGoesThroughCreaseRegions) {
   const Comparison r = Compare(*cube, *decoded, 0.01, true);
   EXPECT_TRUE(r.sameTriangles);
   EXPECT_LE(r.worstNormalAngle, 2 * GetNormalMatchAngle());
+}
+
+TEST_F(CompressedTessRoundTrip, NonManifoldFansAndRepeatedTrianglesAreDetachedNotLost) {
+  // Three triangles on the edge (0, 1), one of them twice, and a
+  // degenerate triangle, which is dropped.
+  QmCstPtr<Qm3DTessData> fan(new Qm3DTessData), decoded;
+  QmTArray<float>& c = fan->GetCoordinatesForWrite();
+  for (float v : {0.f, 0.f, 0.f, 10.f, 0.f, 0.f, 5.f, 6.f, 0.f, 5.f, -6.f, 1.f, 5.f, 0.f, 7.f}) c.Append(v);
+  QmTArray<float>& n = fan->GetNormalsForWrite();
+  for (float v : {0.f, 0.f, 1.f}) n.Append(v);
+  const uint32_t triangles[][3] = {{0, 1, 2}, {1, 0, 3}, {0, 1, 4}, {0, 1, 2}, {2, 2, 3}};
+  for (const auto& t : triangles)
+    for (uint32_t v : t) {
+      fan->m_aTriangulatedIndexes.Append(0);
+      fan->m_aTriangulatedIndexes.Append(3 * v);
+    }
+  QmFaceTessData* face = fan->SetNumberOfFaces(1);
+  face->m_usUsedEntitiesFlag = kQmTessTriangle;
+  face->m_aSizesTriangulated.Append(5);
+  fan->m_usFlags |= 1;
+  QmCompressedTessParameters parameters;
+  int32_t read = 0;
+  ASSERT_EQ(RoundTrip(*fan, parameters, decoded, &read), 1);
+  ASSERT_EQ(read, 0);
+  const Comparison r = Compare(*fan, *decoded, 0.01, false);
+  EXPECT_EQ(r.sourceTriangles, 4u);
+  EXPECT_EQ(r.decodedTriangles, 4u);
+  EXPECT_TRUE(r.sameTriangles);
+  EXPECT_EQ(r.matchedPoints, 5u);
+  EXPECT_LE(r.worstDistance, 0.01);
+  EXPECT_GT(decoded->GetNumberOfCoordinates(), 15u) << "the detached triangles have points of their own";
 }

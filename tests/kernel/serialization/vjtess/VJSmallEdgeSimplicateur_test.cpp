@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "CompressedTessMeshes.h"
+#include "qmkgeom/QmgMemoryInputStream.h"
+#include "serialization/QmDeserialization.h"
+#include "serialization/vjtess/VJQm3DTessDataReader.h"
 #include "serialization/vjtess/VJSmallEdgeSimplicateur.h"
 #include "serialization/vjtess/VJTessMesh.h"
 #include "tessellation/QmFaceTessData.h"
@@ -94,4 +97,44 @@ TEST_F(VJSmallEdgeSimplicateurTest, SimplifiedMeshRoundTripsWithinTheTolerance) 
   const Comparison r = Compare(*grid, *decoded, 0.01, false);
   EXPECT_LE(r.worstDistance, 0.01);
   EXPECT_EQ(r.matchedPoints, 120u) << "the collapsed point is gone";
+}
+
+TEST_F(VJSmallEdgeSimplicateurTest, FailedSimplificationRetriesTenAndAHundredTimesFiner) {
+  // One triangle with a short first edge: at a tolerance above that edge
+  // the collapse removes every triangle and the writer tries again finer.
+  struct Case {
+    double edge;
+    int32_t written;
+    double tolerance;  // of the written stream
+  };
+  const Case cases[] = {{0.05, 1, 0.01}, {0.005, 1, 0.001}, {0.0005, 1, 0.0001}, {0.00005, -1, 0.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edge);
+    QmCstPtr<Qm3DTessData> t(new Qm3DTessData), decoded;
+    for (double v : {0.0, 0.0, 0.0, c.edge, 0.0, 0.0, 50.0, 100.0, 0.0})
+      t->GetCoordinatesForWrite().Append(static_cast<float>(v));
+    for (float v : {0.f, 0.f, 1.f}) t->GetNormalsForWrite().Append(v);
+    for (uint32_t e : {0u, 0u, 0u, 3u, 0u, 6u}) t->m_aTriangulatedIndexes.Append(e);
+    QmFaceTessData* face = t->SetNumberOfFaces(1);
+    face->m_usUsedEntitiesFlag = kQmTessTriangle;
+    face->m_aSizesTriangulated.Append(1);
+    t->m_usFlags |= 1;
+    QmCompressedTessParameters parameters;
+    int32_t read = 0;
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ(RoundTrip(*t, parameters, decoded, &read, &bytes), c.written);
+    EXPECT_EQ(parameters.m_pdTolerance, nullptr) << "the block comes back as it was given";
+    if (c.written != 1) continue;
+    ASSERT_EQ(read, 0);
+    EXPECT_EQ(decoded->GetNumberOfTriangles(), 1u);
+    QmgMemoryInputStream in(bytes.data(), bytes.size());
+    QmDeserialization r(&in, 0, false);
+    r.SetVersion(kStreamVersion);
+    uint32_t type = 0;
+    ASSERT_TRUE(r.ReadUnsignedInteger(&type));
+    QmCstPtr<Qm3DTessData> again(new Qm3DTessData);
+    VJQm3DTessDataReader reader(r, *again);
+    ASSERT_EQ(reader.ReadContent(), 0);
+    EXPECT_NEAR(reader.GetTolerance(), c.tolerance, c.tolerance * 1e-6);
+  }
 }

@@ -1,0 +1,144 @@
+#include "ModelReport.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "accessor/visitor/QmModelFileBox.h"
+#include "accessor/visitor/ZRVQVisitorColorMaterials.h"
+#include "accessor/visitor/ZRVQVisitorComputeBox.h"
+#include "accessor/visitor/ZRVQVisitorContainer.h"
+#include "accessor/visitor/ZRVQVisitorTransfo.h"
+#include "base/QmString.h"
+#include "core/QmCstPtr.h"
+#include "model/QmModelFile.h"
+#include "product/QmPartDefinition.h"
+#include "product/QmProductOccurrence.h"
+#include "qmkgeom/QmgBox.h"
+#include "representation/QmRepresentationItem.h"
+#include "transformation/QmMatrix.h"
+#include "transformation/QmTransformation3d.h"
+
+namespace qmdemo {
+
+std::string Narrow(const char16_t* text) {
+  if (text == nullptr) return "";
+  QmString s(text);
+  std::vector<char> buffer(static_cast<std::size_t>(s.GetLength()) * 3 + 1);
+  s.ToUtf8(buffer.data());
+  return buffer.data();
+}
+
+namespace {
+
+std::string FormatBox(const QmgBox& box) {
+  if (!box.IsValid()) return "empty";
+  char text[200];
+  std::snprintf(text, sizeof text, "(%.6g, %.6g, %.6g) - (%.6g, %.6g, %.6g)", box.m_min.m_dX, box.m_min.m_dY,
+                box.m_min.m_dZ, box.m_max.m_dX, box.m_max.m_dY, box.m_max.m_dZ);
+  return text;
+}
+
+// The placement in the father: its translation, and "rotated" when the
+// axes are not the identity's.
+std::string FormatPlacement(const QmProductOccurrence& o) {
+  const QmTransformation3d* location = o.GetLocation();
+  if (location == nullptr) return "at the father's origin";
+  QmMatrix m;
+  location->GetMatrix(m);
+  double c[16];
+  m.GetCoefficients(c);
+  bool rotated = false;
+  for (int col = 0; col < 3; ++col)
+    for (int row = 0; row < 3; ++row)
+      if (std::fabs(c[4 * col + row] - (row == col ? 1.0 : 0.0)) > 1e-12) rotated = true;
+  char text[160];
+  std::snprintf(text, sizeof text, "at (%.6g, %.6g, %.6g)%s", c[12], c[13], c[14], rotated ? ", rotated" : "");
+  return text;
+}
+
+std::string ItemName(const QmRepresentationItem& item) {
+  const std::string name = Narrow(item.GetName());
+  return name.empty() ? "(no name)" : "\"" + name + "\"";
+}
+
+// The box of the occurrence's sub-tree in its father's frame: the same walk
+// as the model's box, started at the occurrence.
+QmgBox OccurrenceBox(QmProductOccurrence& o) {
+  ZRVQVisitorContainer container;
+  container.SetRevisitPartDefinitions(true);
+  container.AddVisitor(new ZRVQVisitorTransfo(&container));
+  container.AddVisitor(new ZRVQVisitorColorMaterials(&container));
+  auto* box = new ZRVQVisitorComputeBox(&container, true);
+  container.AddVisitor(box);
+  o.Accept(container);
+  return *box->GetBox();
+}
+
+void PrintOccurrence(QmProductOccurrence& o, int depth) {
+  const std::string name = Narrow(o.FindName());
+  const QmgBox box = OccurrenceBox(o);
+  std::printf("  %*s%s  %s  box %s\n", depth * 2, "", name.empty() ? "(no name)" : name.c_str(),
+              FormatPlacement(o).c_str(), FormatBox(box).c_str());
+  if (QmCstPtr<QmPartDefinition>* held = o.FindPartDefinition()) {
+    if (QmPartDefinition* part = held->Get()) {
+      const std::string partName = Narrow(part->GetName());
+      std::printf("  %*s  part %s, %u representation item(s)\n", depth * 2, "",
+                  partName.empty() ? "(no name)" : ("\"" + partName + "\"").c_str(),
+                  part->m_aRepresentationItems.GetCount());
+      for (uint32_t i = 0; i < part->m_aRepresentationItems.GetCount(); ++i) {
+        QmRepresentationItem* item = part->m_aRepresentationItems.GetAt(i);
+        if (item == nullptr) continue;
+        QmgBox itemBox;
+        item->ComputeBoundingBox(itemBox, 0);
+        std::printf("  %*s    %s %s  box %s\n", depth * 2, "", item->GetClassName(), ItemName(*item).c_str(),
+                    FormatBox(itemBox).c_str());
+      }
+    }
+  }
+  QmCountedPtrArray<QmProductOccurrence> sons;
+  o.CollectSons(sons);
+  for (uint32_t i = 0; i < sons.GetCount(); ++i)
+    if (QmProductOccurrence* son = sons.GetAt(i)) PrintOccurrence(*son, depth + 1);
+}
+
+void CollectOccurrence(QmProductOccurrence& o, const std::string& path, std::vector<std::string>& facts) {
+  const std::string here = path + "/" + Narrow(o.FindName());
+  QmCountedPtrArray<QmProductOccurrence> sons;
+  o.CollectSons(sons);
+  facts.push_back("occurrence " + here + ": " + std::to_string(sons.GetCount()) + " son(s), " +
+                  FormatPlacement(o));
+  if (QmCstPtr<QmPartDefinition>* held = o.FindPartDefinition()) {
+    if (QmPartDefinition* part = held->Get()) {
+      facts.push_back("  part " + Narrow(part->GetName()) + ": " +
+                      std::to_string(part->m_aRepresentationItems.GetCount()) + " item(s)");
+      for (uint32_t i = 0; i < part->m_aRepresentationItems.GetCount(); ++i)
+        if (QmRepresentationItem* item = part->m_aRepresentationItems.GetAt(i))
+          facts.push_back(std::string("    item ") + item->GetClassName() + " " + ItemName(*item));
+    }
+  }
+  for (uint32_t i = 0; i < sons.GetCount(); ++i)
+    if (QmProductOccurrence* son = sons.GetAt(i)) CollectOccurrence(*son, here, facts);
+}
+
+}  // namespace
+
+void PrintModel(QmModelFile& model) {
+  const std::string name = Narrow(model.GetName());
+  std::printf("Model \"%s\", unit %.6g mm, %u root occurrence(s), box %s\n", name.c_str(), model.GetUnit(),
+              model.GetRootOccurrences().GetCount(),
+              FormatBox(ComputeModelFileBox(model, QmCstPtr<QmPRCAllBase>(), true)).c_str());
+  for (uint32_t i = 0; i < model.GetRootOccurrences().GetCount(); ++i)
+    if (QmProductOccurrence* root = model.GetRootOccurrences().GetAt(i)) PrintOccurrence(*root, 0);
+}
+
+std::vector<std::string> CollectFacts(QmModelFile& model) {
+  std::vector<std::string> facts;
+  char unit[64];
+  std::snprintf(unit, sizeof unit, "%.9g", model.GetUnit());
+  facts.push_back("model " + Narrow(model.GetName()) + ", unit " + unit + " mm");
+  for (uint32_t i = 0; i < model.GetRootOccurrences().GetCount(); ++i)
+    if (QmProductOccurrence* root = model.GetRootOccurrences().GetAt(i)) CollectOccurrence(*root, "", facts);
+  return facts;
+}
+
+}  // namespace qmdemo

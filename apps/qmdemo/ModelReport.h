@@ -1,0 +1,25 @@
+#pragma once
+// What the demo prints of a model and what it compares after a round trip:
+// the product tree with names, placements, representation items and
+// bounding boxes, and the same facts as comparable lines.
+#include <string>
+#include <vector>
+
+class QmModelFile;
+
+namespace qmdemo {
+
+// The tree, one occurrence per line, indented by depth; each occurrence
+// with its placement in its father, the box of its sub-tree in the father's
+// frame, and its part's representation items (kind, name, box in the
+// part's frame); first the model's box in its own frame.
+void PrintModel(QmModelFile& model);
+
+// One line per fact (model name and unit, each occurrence's path, sons,
+// placement and part, each item's kind and name), in tree order.
+std::vector<std::string> CollectFacts(QmModelFile& model);
+
+// Narrow text of a kernel string (UTF-8).
+std::string Narrow(const char16_t* text);
+
+}  // namespace qmdemo

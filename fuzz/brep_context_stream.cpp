@@ -1,0 +1,49 @@
+// The geometry section's data of a file structure (topology contexts with
+// their bodies) and a swap file's context are hostile input: every reader
+// must stop cleanly on any bits, and nothing read may be left half-linked.
+// The first byte chooses the reader: the geometry data, the extra-geometry
+// data, or one context as a swap file holds it. Seeds: fuzz/seeds/brep_context_stream.
+#include <cstdint>
+#include <cstring>
+
+#include "qmkgeom/QmgMemoryInputStream.h"
+#include "serialization/QmContextSerialData.h"
+#include "serialization/QmContextSerializationHelper.h"
+#include "serialization/QmDeserialization.h"
+#include "serialization/QmDeserializationHelper.h"
+#include "topology/QmBrepData.h"
+#include "topology/QmTopoContext.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  const uint8_t mode = data[0] % 3;
+  ++data;
+  --size;
+  QmDeserializationHelper readData;
+  QmgMemoryInputStream in(data, size);
+  QmDeserialization reader(&in, 0, false);
+  reader.SetFileReadData(&readData);
+  QmContextSerializationHelper& helper = readData.GetContextHelper();
+  if (mode == 0) {
+    if (helper.DeserializeGeometry(reader) != 0) (void)helper.DeserializeExtraGeometry(reader);
+  } else if (mode == 1) {
+    (void)helper.DeserializeExtraGeometry(reader);
+  } else {
+    QmCstPtr<QmContextSerialData> record(new QmContextSerialData(0, nullptr));
+    helper.SetCurrentRecord(record.Get());
+    (void)record->DeserializeContext(reader);
+    helper.SetCurrentRecord(nullptr);
+  }
+  // Whatever was read must be walkable.
+  for (uint32_t r = 0; r < helper.GetRecordCount(); ++r) {
+    QmContextSerialData* record = helper.GetRecord(r);
+    for (uint32_t b = 1; b <= record->GetBodyCount(); ++b) {
+      QmBody* body = record->GetBody(b);
+      if (body != nullptr && body->IsKindOf(1000012)) {
+        QmConsistencyReport report;
+        (void)static_cast<QmBrepData*>(body)->CheckConsistency(0, &report);
+      }
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,6 @@
+#include "pdf/QmPdfOutputServices.h"
+
+QmPdfOutputServices& PdfOutputServices() {
+  static QmPdfOutputServices services;
+  return services;
+}

@@ -1,0 +1,260 @@
+// Entity references (203) and filters (320) in PRC form; their rows of the
+// entity factory (family 0) are registered when the library loads.
+//
+// An entity reference writes its step base content, 1 + the position of
+// its placement among the reference coordinate systems, a has-target bit
+// and the target as a reference on a PRC entity (205 from version 7046,
+// the target's PRC type, whether it lies in the file structure being
+// written, that structure's identifier when not, the target's unique
+// identifier); its user data holds its value from kernel version 14140. A
+// target named before it is read is resolved once its file structure is
+// read. References on topology items (206) are read by the topology.
+//
+// A filter writes its base content, its active bit, its layer item
+// (inclusive bit, count, layers) and its entity item (inclusive bit, count,
+// references); its user data holds the colour and type items (inclusive
+// byte, count, values).
+#include "serialization/QmPRCReferencesAndFilters.h"
+
+#include "product/QmFilter.h"
+#include "product/QmStepEntityReference.h"
+#include "qmkgeom/QmKGeomTrace.h"
+#include "qmkgeom/QmgStream.h"
+#include "representation/QmCoordinateSystem.h"
+#include "serialization/QmDeserialization.h"
+#include "serialization/QmDeserializationHelper.h"
+#include "serialization/QmDeserializationNestedRead.h"
+#include "serialization/QmPRCBaseContent.h"
+#include "serialization/QmPRCEntityFactory.h"
+#include "serialization/QmPRCFileLayout.h"
+#include "serialization/QmSerialization.h"
+#include "serialization/QmSerializationHelper.h"
+#include "serialization/QmSerializationNestedBlock.h"
+
+namespace {
+
+constexpr uint32_t kReferenceCode = 203;
+constexpr uint32_t kReferenceOnPRCBase = 205;
+constexpr uint32_t kFilterCode = 320;
+constexpr uint32_t kReferenceCodeVersion = 7046;
+constexpr uint32_t kValueKernelVersion = 14140;
+constexpr uint32_t kLargestCount = 1u << 24;
+
+int Fail(QmDeserialization& reader, int line) {
+  reader.SetErrorOnce(kQmgStreamCorrupt);
+  QmKGeomTraceError(0xFFFFFFFFu, u"serialization/serialize3", line, 0);
+  return 0;
+}
+
+// ---- entity references ------------------------------------------------------------------
+
+void WriteTarget(QmPRCAllBase* target, QmSerialization& writer) {
+  QmSerializationHelper* data = writer.GetFileWriteData();
+  QmPRCEntityReference record;
+  const bool known = target != nullptr && data != nullptr && data->FindWrittenEntityIndex(target, record) == 0;
+  writer.WriteBit(known);
+  if (!known) return;
+  if (writer.GetVersion() >= kReferenceCodeVersion) writer.WriteUnsignedInteger(kReferenceOnPRCBase);
+  writer.WriteUnsignedInteger(record.m_uiType);
+  const bool same = record.m_oFileStructure == data->GetFileStructureInfo().GetIdentifier();
+  writer.WriteBit(same);
+  if (!same) WriteIdentifier(record.m_oFileStructure, writer);
+  writer.WriteUnsignedInteger(record.m_uiId);
+}
+
+// The target: found among the entities read so far, else resolved later.
+int ReadTarget(QmStepEntityReference& reference, QmDeserialization& reader) {
+  bool hasTarget = false;
+  if (!reader.ReadBoolean(&hasTarget)) return Fail(reader, __LINE__);
+  if (!hasTarget) return 1;
+  if (reader.GetVersion() >= kReferenceCodeVersion) {
+    uint32_t code = 0;
+    if (!reader.ReadUnsignedInteger(&code)) return Fail(reader, __LINE__);
+    if (code != kReferenceOnPRCBase) {
+      // A reference on a topology item, read by its own class.
+      QmCstPtr<QmPRCAllBase> target;
+      if (!QmPRCEntityFactory::Read(reader, code, 0, target)) return 0;
+      if (target.Get() != nullptr && !target->IsKindOf(qm::ident::TypeOf<qm::ident::QmStep>()))
+        return Fail(reader, __LINE__);
+      reference.SetTarget(target.Get());
+      return 1;
+    }
+  }
+  QmDeserializationHelper* data = reader.GetFileReadData();
+  QmDeserializationHelper::PendingTarget pending;
+  bool same = true;
+  if (!reader.ReadUnsignedInteger(&pending.m_oTarget.m_uiType) || !reader.ReadBit(&same))
+    return Fail(reader, __LINE__);
+  if (!same && !ReadIdentifier(pending.m_oTarget.m_oFileStructure, reader)) return 0;
+  if (!reader.ReadUnsignedInteger(&pending.m_oTarget.m_uiId)) return Fail(reader, __LINE__);
+  if (data == nullptr) return 1;
+  if (same) pending.m_oTarget.m_oFileStructure = data->GetFileStructureInfo().GetIdentifier();
+  pending.m_pReference = &reference;
+  data->GetPendingTargets().push_back(pending);
+  return 1;
+}
+
+uint32_t WriteReference(QmPRCAllBase& entity, QmSerialization& writer) {
+  auto& reference = static_cast<QmStepEntityReference&>(entity);
+  writer.WriteUnsignedInteger(kReferenceCode, "PRC_TYPE_MISC_EntityReference");
+  QmPRCBaseContent::WriteStep(reference, writer);
+  QmSerializationHelper* data = writer.GetFileWriteData();
+  const int32_t cs = data != nullptr ? data->GetCoordinateSystemIndex(reference.GetCoordinateSystem()) : -1;
+  writer.WriteUnsignedInteger(static_cast<uint32_t>(cs + 1));
+  WriteTarget(reference.GetTarget(), writer);
+  if (writer.WriteUserData(kQmPRCUserDataKind, &reference)) return 1;
+  QmSerializationNestedBlock block(writer);
+  if (writer.GetKernelVersion() >= kValueKernelVersion) writer.WriteUnsignedInteger(reference.GetFlags());
+  block.End();
+  return 1;
+}
+
+uint32_t ReadReference(QmPRCAllBase& entity, QmDeserialization& reader) {
+  auto& reference = static_cast<QmStepEntityReference&>(entity);
+  if (!QmPRCBaseContent::ReadStep(reference, reader)) return 0;
+  QmDeserializationHelper* data = reader.GetFileReadData();
+  if (data != nullptr) data->EnterReadEntity(&reference);
+  uint32_t cs = 0;
+  if (!reader.ReadUnsignedInteger(&cs)) return static_cast<uint32_t>(Fail(reader, __LINE__));
+  if (data != nullptr && cs != 0 && cs <= data->GetCoordinateSystems().size())
+    reference.m_pPlacement = data->GetCoordinateSystems()[cs - 1].Get();
+  if (!ReadTarget(reference, reader)) return 0;
+  if (!reader.SkipSchemaContent(kReferenceCode)) return static_cast<uint32_t>(Fail(reader, __LINE__));
+  const bool kernelFields = reader.GetKernelVersion() >= kValueKernelVersion;
+  bool parse = false;
+  uint32_t bits = 0;
+  if (!QmPRCBaseContent::BeginUserData(reference, reader, kernelFields, parse, bits)) return 0;
+  if (!parse) return 1;
+  QmDeserializationNestedRead nested(reader);
+  uint32_t value = 0;
+  if (!reader.ReadUnsignedInteger(&value)) return static_cast<uint32_t>(Fail(reader, __LINE__));
+  reference.SetFlags(value);
+  return 1;
+}
+
+uint32_t PrepareReference(QmPRCAllBase& entity, QmSerialization& writer) {
+  auto& reference = static_cast<QmStepEntityReference&>(entity);
+  QmPRCBaseContent::PrepareStep(reference, writer);
+  if (QmSerializationHelper* data = writer.GetFileWriteData()) {
+    data->RegisterEntity(&reference);
+    data->RegisterCoordinateSystem(reference.GetCoordinateSystem());
+  }
+  return 0;
+}
+
+// ---- filters -------------------------------------------------------------------------------
+
+void WriteValues(bool inclusive, const QmTArray<unsigned int>& values, QmSerialization& writer) {
+  writer.WriteCharacter(inclusive ? 1 : 0);
+  writer.WriteUnsignedInteger(values.GetCount());
+  for (uint32_t i = 0; i < values.GetCount(); ++i) writer.WriteUnsignedInteger(values[i]);
+}
+
+int ReadValues(bool& inclusive, QmTArray<unsigned int>& values, QmDeserialization& reader) {
+  char flag = 0;
+  uint32_t count = 0;
+  if (!reader.ReadCharacter(&flag) || !reader.ReadUnsignedInteger(&count) || count > kLargestCount)
+    return Fail(reader, __LINE__);
+  inclusive = flag != 0;
+  values.SetCapacity(0);
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t v = 0;
+    if (!reader.ReadUnsignedInteger(&v)) return Fail(reader, __LINE__);
+    values.Append(v);
+  }
+  return 1;
+}
+
+uint32_t WriteFilter(QmPRCAllBase& entity, QmSerialization& writer) {
+  auto& filter = static_cast<QmFilter&>(entity);
+  writer.WriteUnsignedInteger(kFilterCode);
+  QmPRCBaseContent::WriteBase(filter, writer);
+  writer.WriteBit(filter.m_bIsActive);
+  writer.WriteBit(filter.m_oLayerFilter.m_bIsInclusive);
+  const auto& layers = filter.m_oLayerFilter.m_ausLayers;
+  writer.WriteUnsignedInteger(layers.GetCount());
+  for (uint32_t i = 0; i < layers.GetCount(); ++i) writer.WriteUnsignedInteger(layers[i]);
+  writer.WriteBit(filter.m_oEntityFilter.m_bIsInclusive);
+  const auto& entities = filter.m_oEntityFilter.m_apEntities;
+  writer.WriteUnsignedInteger(entities.GetCount());
+  for (uint32_t i = 0; i < entities.GetCount(); ++i) QmPRCEntityFactory::Write(entities.GetAt(i), writer);
+  if (writer.WriteUserData(kQmPRCUserDataKind, &filter)) return 1;
+  QmSerializationNestedBlock block(writer);
+  WriteValues(filter.m_oColorFilter.m_bIsInclusive, filter.m_oColorFilter.m_auiColors, writer);
+  WriteValues(filter.m_oTypeFilter.m_bIsInclusive, filter.m_oTypeFilter.m_auiTypes, writer);
+  block.End();
+  return 1;
+}
+
+uint32_t ReadFilter(QmPRCAllBase& entity, QmDeserialization& reader) {
+  auto& filter = static_cast<QmFilter&>(entity);
+  if (!QmPRCBaseContent::ReadBase(filter, reader)) return 0;
+  bool active = false;
+  bool inclusive = false;
+  uint32_t count = 0;
+  if (!reader.ReadBit(&active) || !reader.ReadBit(&inclusive) || !reader.ReadUnsignedInteger(&count) ||
+      count > kLargestCount)
+    return static_cast<uint32_t>(Fail(reader, __LINE__));
+  filter.m_bIsActive = active;
+  filter.m_oLayerFilter.m_bIsInclusive = inclusive;
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t layer = 0;
+    if (!reader.ReadUnsignedInteger(&layer)) return static_cast<uint32_t>(Fail(reader, __LINE__));
+    filter.m_oLayerFilter.m_ausLayers.Append(static_cast<uint16_t>(layer));
+  }
+  if (!reader.ReadBit(&inclusive) || !reader.ReadUnsignedInteger(&count) || count > kLargestCount)
+    return static_cast<uint32_t>(Fail(reader, __LINE__));
+  filter.m_oEntityFilter.m_bIsInclusive = inclusive;
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t code = 0;
+    if (!reader.ReadUnsignedInteger(&code)) return static_cast<uint32_t>(Fail(reader, __LINE__));
+    QmCstPtr<QmPRCAllBase> reference;
+    if (code != kReferenceCode) {
+      if (!reader.SkipUnknownEntity(code)) return 0;
+      continue;
+    }
+    if (!QmPRCEntityFactory::Read(reader, code, 0, reference)) return 0;
+    if (reference.Get() != nullptr) filter.m_oEntityFilter.m_apEntities.Append(reference.Get());
+  }
+  if (!reader.SkipSchemaContent(kFilterCode)) return static_cast<uint32_t>(Fail(reader, __LINE__));
+  bool parse = false;
+  uint32_t bits = 0;
+  if (!QmPRCBaseContent::BeginUserData(filter, reader, true, parse, bits)) return 0;
+  if (!parse || bits == 0) return 1;
+  return ReadValues(filter.m_oColorFilter.m_bIsInclusive, filter.m_oColorFilter.m_auiColors, reader) &&
+                 ReadValues(filter.m_oTypeFilter.m_bIsInclusive, filter.m_oTypeFilter.m_auiTypes, reader)
+             ? 1u
+             : 0u;
+}
+
+uint32_t PrepareFilter(QmPRCAllBase& entity, QmSerialization& writer) {
+  auto& filter = static_cast<QmFilter&>(entity);
+  QmPRCBaseContent::PrepareBase(filter, writer);
+  const auto& entities = filter.m_oEntityFilter.m_apEntities;
+  for (uint32_t i = 0; i < entities.GetCount(); ++i) QmPRCEntityFactory::Prepare(entities.GetAt(i), writer);
+  return 0;
+}
+
+const bool g_bReferencesRegistered = [] {
+  QmPRCEntityFactory::Register(kReferenceCode, {0, []() -> QmPRCAllBase* { return new QmStepEntityReference; },
+                                                &ReadReference, &WriteReference, &PrepareReference});
+  QmPRCEntityFactory::Register(
+      kFilterCode, {0, []() -> QmPRCAllBase* { return new QmFilter; }, &ReadFilter, &WriteFilter, &PrepareFilter});
+  return true;
+}();
+
+}  // namespace
+
+uint32_t QmPRCReferencesAndFilters::ResolvePendingTargets(QmDeserializationHelper& data) {
+  uint32_t unresolved = 0;
+  for (QmDeserializationHelper::PendingTarget& pending : data.GetPendingTargets()) {
+    QmPRCAllBase* target = data.FindEntityByReference(pending.m_oTarget);
+    auto* reference = static_cast<QmStepEntityReference*>(pending.m_pReference.Get());
+    if (target != nullptr && target->IsKindOf(qm::ident::TypeOf<qm::ident::QmStep>()))
+      reference->SetTarget(target);
+    else
+      ++unresolved;
+  }
+  data.GetPendingTargets().clear();
+  return unresolved;
+}

@@ -1,0 +1,107 @@
+#include "serialization/vj/QmVJCompressedWireBody.h"
+
+#include <cmath>
+
+#include "core/QmCstPtr.h"
+#include "qmkgeom/QmgCurve.h"
+#include "qmkgeom/QmgDeserialization.h"
+#include "qmkgeom/QmgSerialization.h"
+#include "serialization/QmDeserialization.h"
+#include "serialization/QmSerialization.h"
+#include "serialization/vj/QmVJBaseContent.h"
+#include "serialization/vj/QmVJCoderPrimitives.h"
+#include "serialization/vj/QmVJCoderTolerances.h"
+#include "serialization/vj/QmVJCurve.h"
+#include "serialization/vj/QmVJCurveBuilder.h"
+#include "serialization/vj/QmVJSerialization.h"
+#include "topology/QmSingleWireBody.h"
+#include "topology/QmTopoContext.h"
+#include "topology/QmWireEdge.h"
+
+int32_t WriteCompressedWireBodyToStream(QmgSerialization& stream, uint32_t version, QmSingleWireBody& body,
+                                        double requested) {
+  if (version < 6300) return 0;
+  QmWireEdge* edge = body.GetWireEdge();
+  if (edge == nullptr || edge->GetCurve() == nullptr) return 0;
+  const QmgInterval range = edge->GetInterval();
+  if (range.IsEmpty()) return 0;
+  if (!(requested > 0.0) || !std::isfinite(requested)) requested = 0.1;
+  double tolerance = body.GetTolerance();
+  const double epsilon = tolerance;
+  const QmTopoContext* context = body.GetTopoContext();
+  const double base = (context != nullptr && context->IsCompressed() && tolerance > 0.0) ? tolerance : requested;
+  SetVJEpsilon(epsilon > 0.0 ? epsilon : 1e-9);
+  SetVJHundredthTolerance(base / 100.0);
+  SetVJBaseTolerance(base);
+  SetVJTenthTolerance(base / 10.0);
+  SetVJSharedHundredthTolerance(base / 100.0);
+  QmgVector3d start, end;
+  if (edge->GetCurve()->EvaluatePoint(range.m_dMin, &start) != 0 ||
+      edge->GetCurve()->EvaluatePoint(range.m_dMax, &end) != 0)
+    return 0;
+  // The record is built whole before anything is written.
+  QmCstPtr<QmVJCurve> record(BuildVJCurveOf(edge->GetCurve(), range, start, end, false));
+  if (!record) return 0;
+  stream.WriteUnsignedInteger(155);
+  WriteVJBodyBaseContent(stream, body);
+  stream.WriteDouble(base);
+  QmVJSerialization state(&stream);
+  return record->Write(state, nullptr) == 1 ? 1 : 0;
+}
+
+int32_t ReadCompressedWireBodyFromStream(QmgDeserialization& stream, uint32_t authoringVersion,
+                                         QmSingleWireBody& body) {
+  if (!ReadVJBodyBaseContent(stream, body)) {
+    stream.SetErrorOnce(1);
+    return 0;
+  }
+  double tolerance = 0.0;
+  if (authoringVersion < 6300 || !stream.ReadDouble(&tolerance)) {
+    // Below 6300 the tolerance is a multiple of the model file's unit,
+    // which a wire body alone does not know.
+    stream.SetErrorOnce(1);
+    return 0;
+  }
+  if (!std::isfinite(tolerance) || !(tolerance > 0.0)) {
+    stream.SetErrorOnce(1);
+    return 0;
+  }
+  SetVJCoderTolerances(tolerance);
+  QmVJDeserialization state(&stream, authoringVersion);
+  bool present = false;
+  if (!stream.ReadBit(&present)) return 0;
+  if (!present) {
+    stream.SetErrorOnce(2);
+    return 0;
+  }
+  uint32_t kind = 0;
+  if (!ReadVJKindCode(stream, &kind)) return 0;
+  QmCstPtr<QmVJCurve> record(CreateVJCurveRecord(state, kind));
+  if (!record) return 0;
+  QmgVector3d start, end;
+  if (!ReadVJPoint(stream, &start) || !ReadVJPoint(stream, &end) || !record->Read(state)) {
+    stream.SetErrorOnce(1);
+    return 0;
+  }
+  QmgCountedPtr<QmgCurve> curve;
+  if (!record->BuildCurve(start, end, &curve) && !MakeVJStraightLine(start, end, &curve)) {
+    stream.SetErrorOnce(1);
+    return 0;
+  }
+  QmCstPtr<QmWireEdge> edge(new QmWireEdge(curve.Get(), QmgInterval()));
+  body.SetWireEdge(edge);
+  if (QmTopoContext* context = body.GetTopoContext(); context != nullptr) context->SetCompressed(1);
+  if (auto* reader = dynamic_cast<QmDeserialization*>(&stream); reader != nullptr && !reader->SkipSchemaContent(155)) {
+    stream.SetErrorOnce(1);
+    return 0;
+  }
+  return 1;
+}
+
+int32_t WriteCompressedWireBody(QmSerialization& writer, QmSingleWireBody& body) {
+  return WriteCompressedWireBodyToStream(writer, writer.GetVersion(), body, writer.GetBrepCompressionTolerance());
+}
+
+int32_t ReadCompressedWireBody(QmDeserialization& reader, QmSingleWireBody& body) {
+  return ReadCompressedWireBodyFromStream(reader, reader.GetAuthoringVersion(), body);
+}

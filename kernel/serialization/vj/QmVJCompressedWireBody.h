@@ -1,0 +1,30 @@
+#pragma once
+// The compressed form of a single wire body (PRC type 155, from version
+// 6300): the body's base content, the coder tolerance T as a raw double,
+// then one stand-alone curve record (presence bit, kind code, the two end
+// points on the grid T / 100, the body of its kind).
+//
+// WriteCompressedWireBody: 1 when written (UnsignedInteger 155 first);
+// 0 when nothing was written (below version 6300, a body without curve,
+// a curve that cannot be coded): the caller writes the plain form.
+// ReadCompressedWireBody reads after the type code: 1 on success; 0 with
+// the stream error set (2 for a record that starts with the reference
+// form, which exists only inside faces).
+#include <cstdint>
+
+#include "base/QmKernelExport.h"
+
+class QmSingleWireBody;
+class QmSerialization;
+class QmDeserialization;
+class QmgSerialization;
+class QmgDeserialization;
+
+// Over the kernel's PRC writer and reader (versions, requested tolerance).
+QM_KERNEL_API int32_t WriteCompressedWireBody(QmSerialization& writer, QmSingleWireBody& body);
+QM_KERNEL_API int32_t ReadCompressedWireBody(QmDeserialization& reader, QmSingleWireBody& body);
+
+QM_KERNEL_API int32_t WriteCompressedWireBodyToStream(QmgSerialization& stream, uint32_t version,
+                                                      QmSingleWireBody& body, double requestedTolerance);
+QM_KERNEL_API int32_t ReadCompressedWireBodyFromStream(QmgDeserialization& stream, uint32_t authoringVersion,
+                                                       QmSingleWireBody& body);

@@ -1,0 +1,341 @@
+// Models written as PRC by the export and read back by the built-in reader:
+// the sample assembly and every corpus file (read, written, read again)
+// keep their tree, names, locations, part sharing, items and attributes;
+// the export's statuses; broken files give a status, never a crash.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "QmSampleAssembly.h"
+#include "base/QmString.h"
+#include "base/TPrintFunctions.h"
+#include "core/QmArrayOfModellerAttributes.h"
+#include "core/QmGraphics.h"
+#include "model/QmModelFile.h"
+#include "product/QmFilter.h"
+#include "product/QmKernelStart.h"
+#include "product/QmStepEntityReference.h"
+#include "product/QmPartDefinition.h"
+#include "product/QmProductOccurrence.h"
+#include "readers/QmInfoLoadFile.h"
+#include "representation/QmRepresentationItem.h"
+#include "representation/QmSet.h"
+#include "serialization/PrcReaderEntry.h"
+#include "serialization/QmModelFileWriterDataPrc.h"
+#include "serialization/QmPRCExport.h"
+#include "serialization/QmReadPrcParameters.h"
+#include "representation/QmBrepModel.h"
+#include "serialization/QmSerializationHelper.h"
+#include "support/ScratchDirectory.h"
+#include "transformation/QmTransformation3d.h"
+
+namespace {
+
+const std::string kCorpus = std::string(QM_TEST_DATA_DIR) + "/prc/";
+
+const char* const kCorpusFiles[] = {
+    "closed_solid_compressed.prc", "colours_transparency.prc", "cylinder_disk.prc",  "graph_surface.prc",
+    "groups_nested.prc",           "labels_text.prc",          "large_mesh.prc",     "mesh_triangles.prc",
+    "mesh_vertex_colours.prc",     "patch_bezier_compressed.prc", "patch_bezier_plain.prc", "points_pixels.prc",
+    "sphere_analytic.prc",         "sphere_nurbs.prc",         "tube_thick_lines.prc", "wires_curves.prc",
+    "supp_curves.prc",             "supp_surfaces.prc",
+};
+
+std::string Utf8(const char16_t* text) {
+  std::string out;
+  for (; text != nullptr && *text != 0; ++text) out += *text < 0x80 ? static_cast<char>(*text) : '?';
+  return out;
+}
+
+class PrcWriteReadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_oSavedTable = g_PrintFunctions;
+    ASSERT_EQ(StartKernel(0, nullptr), 0u);
+  }
+  void TearDown() override {
+    StopKernel();
+    g_PrintFunctions = m_oSavedTable;
+  }
+
+  // The model written into memory (status returned) with attributes saved.
+  int32_t WriteToMemory(QmModelFile& model, std::vector<uint8_t>& bytes, uint32_t version = 0) {
+    QmSerializationHelper data;
+    data.GetOptions().m_uiVersion = version;
+    data.GetOptions().SetSaveAttributes(true);
+    QmModelFileWriterDataPrc writerData;
+    writerData.m_pFileWriteData = &data;
+    writerData.m_ucIntoMemory = 1;
+    const int32_t status = QmWriteModelFilePRC(model, writerData);
+    bytes = writerData.m_aBytes;
+    return status;
+  }
+
+  int32_t LoadBytes(const std::vector<uint8_t>& bytes, QmModelFile& model) {
+    m_oScratch.WriteFile("model.prc", std::string(bytes.begin(), bytes.end()));
+    return LoadPath(m_oScratch.File("model.prc"), model);
+  }
+
+  static int32_t LoadPath(const std::string& path, QmModelFile& model) {
+    QmInfoLoadFile info;
+    Utf8ToQmString(path.c_str(), info.m_oFileName);
+    return PrcLoad(info, model);
+  }
+
+  TPrintFunctions m_oSavedTable;
+  ScratchDirectory m_oScratch{"prcwriteread"};
+};
+
+// A text of the whole tree: per occurrence (depth first from the roots)
+// its name, location origin, part (by first meeting), attributes; per
+// part its name and items (kind, name, placement, style set).
+std::string TreeText(QmModelFile& model) {
+  std::ostringstream out;
+  out << "model '" << Utf8(model.GetName()) << "' unit " << model.GetUnit() << "\n";
+  std::map<const QmPartDefinition*, int> parts;
+  std::vector<std::pair<QmProductOccurrence*, int>> pending;
+  for (uint32_t r = model.GetRootOccurrences().GetCount(); r-- > 0;)
+    pending.emplace_back(model.GetRootOccurrences().GetAt(r), 0);
+  while (!pending.empty()) {
+    auto [o, depth] = pending.back();
+    pending.pop_back();
+    out << std::string(2 * depth, ' ') << "'" << Utf8(o->GetName()) << "'";
+    if (const QmTransformation3d* location = o->GetLocation()) {
+      QmgVector3d origin(0, 0, 0);
+      location->TransformVector(origin, true);
+      out << " at (" << origin.m_dX << ", " << origin.m_dY << ", " << origin.m_dZ << ")";
+    }
+    if (const QmArrayOfModellerAttributes* attributes = o->GetAttributes())
+      out << " attributes " << attributes->GetCount();
+    if (const QmPartDefinition* part = o->GetPartDefinition()) {
+      const bool first = parts.count(part) == 0;
+      if (first) parts[part] = static_cast<int>(parts.size());
+      out << " part " << parts[part];
+      if (first) {
+        out << " '" << Utf8(part->GetName()) << "' items";
+        for (uint32_t i = 0; i < part->m_aRepresentationItems.GetCount(); ++i) {
+          const QmRepresentationItem* item = part->m_aRepresentationItems.GetAt(i);
+          const QmGraphics* g = item->GetGraphics();
+          out << " [" << item->GetPRCType() << " '" << Utf8(item->GetName()) << "'"
+              << (item->GetCoordinateSystem() != nullptr ? " placed" : "")
+              << (g != nullptr && g->m_usStyle != kQmNoStyle ? " styled" : "")
+              << (item->GetTessellation() != nullptr || item->GetStoredTessellation() != nullptr ? " tessellated" : "");
+          if (item->IsKindOf(qm::ident::TypeOf<qm::ident::QmSet>()))
+            out << " of " << static_cast<const QmSet*>(item)->m_aItems.GetCount();
+          out << "]";
+        }
+      }
+    }
+    out << "\n";
+    for (uint32_t c = o->GetChildren().GetCount(); c-- > 0;) pending.emplace_back(o->GetChildren().GetAt(c), depth + 1);
+  }
+  return out.str();
+}
+
+TEST_F(PrcWriteReadTest, SampleAssemblyKeepsItsTree) {
+  const QmSampleAssembly sample = BuildSampleAssembly();
+  QmModelFile model;
+  model.SetNameW(u"Sample bench");
+  model.AddRootOccurrence(sample.m_pRoot.Get(), true);
+  std::vector<uint8_t> bytes;
+  ASSERT_EQ(WriteToMemory(model, bytes), 0);
+  ASSERT_GT(bytes.size(), 43u);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 3), "PRC");
+
+  QmModelFile read;
+  ASSERT_EQ(LoadBytes(bytes, read), 0);
+  EXPECT_EQ(TreeText(read), TreeText(model));
+  // The instanced parts are shared again.
+  QmProductOccurrence* pair = read.GetRootOccurrences().GetAt(0)->GetChildren().GetAt(1);
+  EXPECT_EQ(pair->GetChildren().GetAt(0)->GetPartDefinition(), pair->GetChildren().GetAt(1)->GetPartDefinition());
+
+  // Written again, the model read gives the same bytes but for the
+  // identifiers (which carry the time).
+  std::vector<uint8_t> again;
+  ASSERT_EQ(WriteToMemory(read, again), 0);
+  EXPECT_EQ(again.size(), bytes.size());
+}
+
+TEST_F(PrcWriteReadTest, EveryCorpusFileWrittenAgainReadsBackWithTheSameTree) {
+  for (const char* name : kCorpusFiles) {
+    SCOPED_TRACE(name);
+    QmModelFile original;
+    ASSERT_EQ(LoadPath(kCorpus + name, original), 0);
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ(WriteToMemory(original, bytes), 0);
+    QmModelFile read;
+    ASSERT_EQ(LoadBytes(bytes, read), 0);
+    EXPECT_EQ(TreeText(read), TreeText(original));
+  }
+}
+
+// An occurrence's filter lists a reference to an item of a part and a
+// layer; read back, the reference reaches the item read.
+TEST_F(PrcWriteReadTest, FiltersAndReferencesFindTheirTargets) {
+  const QmSampleAssembly sample = BuildSampleAssembly();
+  QmModelFile model;
+  model.AddRootOccurrence(sample.m_pRoot.Get(), true);
+  QmRepresentationItem* column = sample.m_pColumnPart->m_aRepresentationItems.GetAt(0);
+  auto* filter = new QmFilter;
+  filter->m_bIsActive = true;
+  filter->m_oLayerFilter.m_bIsInclusive = true;
+  filter->m_oLayerFilter.m_ausLayers.Append(7);
+  filter->m_oEntityFilter.m_apEntities.Append(new QmStepEntityReference(column));
+  filter->m_oColorFilter.m_auiColors.Append(3);
+  sample.m_pRoot->SetEntityFilter(filter);
+  std::vector<uint8_t> bytes;
+  ASSERT_EQ(WriteToMemory(model, bytes), 0);
+  QmModelFile read;
+  ASSERT_EQ(LoadBytes(bytes, read), 0);
+  QmProductOccurrence* root = read.GetRootOccurrences().GetAt(0);
+  const QmFilter* got = root->GetEntityFilter();
+  ASSERT_NE(got, nullptr);
+  EXPECT_TRUE(got->m_bIsActive);
+  ASSERT_EQ(got->m_oLayerFilter.m_ausLayers.GetCount(), 1u);
+  EXPECT_EQ(got->m_oLayerFilter.m_ausLayers[0], 7u);
+  ASSERT_EQ(got->m_oEntityFilter.m_apEntities.GetCount(), 1u);
+  const auto* reference = static_cast<const QmStepEntityReference*>(got->m_oEntityFilter.m_apEntities.GetAt(0));
+  QmPartDefinition* columnPart = root->GetChildren().GetAt(1)->GetChildren().GetAt(0)->GetPartDefinition();
+  ASSERT_NE(columnPart, nullptr);
+  EXPECT_EQ(reference->GetTarget(), columnPart->m_aRepresentationItems.GetAt(0)) << "the item read";
+  // The colour item rides in the user data, which this read keeps raw.
+  EXPECT_EQ(got->m_oColorFilter.m_auiColors.GetCount(), 0u);
+}
+
+// Read as the kernel's own data (the read parameters ask for it), the
+// kernel's fields in the user data come back: a B-rep model's legacy kind
+// and a filter's colours; read as another application's, they stay raw
+// and only the standard part is known.
+TEST_F(PrcWriteReadTest, KernelUserDataComesBackWhenParsed) {
+  const QmSampleAssembly sample = BuildSampleAssembly();
+  QmModelFile model;
+  model.AddRootOccurrence(sample.m_pRoot.Get(), true);
+  auto* brep = static_cast<QmBrepModel*>(sample.m_pBlockPart->m_aRepresentationItems.GetAt(0));
+  brep->m_uiLegacyTypeId = kQmLegacyTrimmedSurface;
+  auto* filter = new QmFilter;
+  filter->m_oColorFilter.m_auiColors.Append(3);
+  sample.m_pRoot->SetEntityFilter(filter);
+  std::vector<uint8_t> bytes;
+  ASSERT_EQ(WriteToMemory(model, bytes), 0);
+  m_oScratch.WriteFile("own.prc", std::string(bytes.begin(), bytes.end()));
+  for (bool parsed : {true, false}) {
+    SCOPED_TRACE(parsed);
+    QmReadPrcParameters parameters;
+    parameters.m_aucPrcOptions[0] = parsed ? 1 : 0;
+    QmInfoLoadFile info;
+    info.m_pReadParameters = &parameters;
+    Utf8ToQmString(m_oScratch.File("own.prc").c_str(), info.m_oFileName);
+    QmModelFile read;
+    ASSERT_EQ(PrcLoad(info, read), 0);
+    QmProductOccurrence* root = read.GetRootOccurrences().GetAt(0);
+    const auto* readBrep =
+        static_cast<const QmBrepModel*>(root->GetChildren().GetAt(0)->GetPartDefinition()->m_aRepresentationItems.GetAt(0));
+    EXPECT_EQ(readBrep->m_uiLegacyTypeId, parsed ? kQmLegacyTrimmedSurface : kQmLegacyShellBasedSurfaceModel);
+    ASSERT_NE(root->GetEntityFilter(), nullptr);
+    EXPECT_EQ(root->GetEntityFilter()->m_oColorFilter.m_auiColors.GetCount(), parsed ? 1u : 0u);
+    EXPECT_EQ(TreeText(read), TreeText(model));
+  }
+}
+
+TEST_F(PrcWriteReadTest, ExportStatuses) {
+  QmModelFile model;
+  QmModelFileWriterDataPrc noData;
+  EXPECT_EQ(QmWriteModelFilePRC(model, noData), -2099) << "no file write data";
+
+  QmSerializationHelper data;
+  QmModelFileWriterDataPrc toFile;
+  toFile.m_pFileWriteData = &data;
+  Utf8ToQmString((m_oScratch.File("missing") + "/dir/model.prc").c_str(), toFile.m_oOutputPath);
+  EXPECT_EQ(QmWriteModelFilePRC(model, toFile), -2002) << "a path that cannot be opened";
+
+  // Zero versions are completed.
+  QmSerializationHelper zero;
+  zero.GetOptions().m_uiVersion = 0;
+  zero.GetOptions().m_uiMinimalVersion = 0;
+  zero.GetOptions().m_uiKernelVersion = 0;
+  QmModelFileWriterDataPrc completed;
+  completed.m_pFileWriteData = &zero;
+  completed.m_ucIntoMemory = 1;
+  EXPECT_EQ(QmWriteModelFilePRC(model, completed), 0);
+  EXPECT_EQ(zero.GetOptions().m_uiVersion, 8137u);
+  EXPECT_GE(zero.GetOptions().m_uiMinimalVersion, 7094u);
+  EXPECT_EQ(zero.GetOptions().m_uiKernelVersion, 23306u);
+
+  // The native form below 6300 is not written: no empty success.
+  std::vector<uint8_t> bytes;
+  EXPECT_EQ(WriteToMemory(model, bytes, 5000), -2099);
+
+  // Into a file, read back.
+  QmSerializationHelper fileData;
+  QmModelFileWriterDataPrc intoFile;
+  intoFile.m_pFileWriteData = &fileData;
+  Utf8ToQmString(m_oScratch.File("empty.prc").c_str(), intoFile.m_oOutputPath);
+  ASSERT_EQ(QmWriteModelFilePRC(model, intoFile), 0);
+  QmModelFile read;
+  EXPECT_EQ(LoadPath(m_oScratch.File("empty.prc"), read), 0);
+
+  // The PDF export writes through memory whatever the flag says; the PDF
+  // output's own result (here: no path) is not reported.
+  QmSerializationHelper pdfData;
+  QmModelFileWriterDataPrc pdf;
+  pdf.m_pFileWriteData = &pdfData;
+  EXPECT_EQ(QmWriteModelFilePDF(model, pdf), 0);
+  EXPECT_FALSE(pdf.m_aBytes.empty()) << "the PRC step wrote into memory";
+}
+
+uint32_t g_uiStop = 0;
+int g_iStarts = 0;
+int g_iEnds = 0;
+void CountStart(int32_t) { ++g_iStarts; }
+void CountEnd() { ++g_iEnds; }
+
+TEST_F(PrcWriteReadTest, ProgressAndCancel) {
+  const QmSampleAssembly sample = BuildSampleAssembly();
+  QmModelFile model;
+  model.AddRootOccurrence(sample.m_pRoot.Get(), true);
+  TPrintFunctions progress;
+  progress.m_progressStart = &CountStart;
+  progress.m_progressEnd = &CountEnd;
+  progress.m_stopFlag = &g_uiStop;
+  g_iStarts = g_iEnds = 0;
+  g_uiStop = 0;
+  QmSerializationHelper data;
+  QmModelFileWriterDataPrc writerData;
+  writerData.m_pFileWriteData = &data;
+  writerData.m_ucIntoMemory = 1;
+  writerData.m_pProgress = &progress;
+  EXPECT_EQ(QmWriteModelFilePRC(model, writerData), 0);
+  EXPECT_EQ(g_iStarts, 1);
+  EXPECT_EQ(g_iEnds, 1);
+
+  g_uiStop = 1;
+  QmSerializationHelper stopped;
+  writerData.m_pFileWriteData = &stopped;
+  writerData.m_aBytes.clear();
+  EXPECT_NE(QmWriteModelFilePRC(model, writerData), 0) << "a cancelled write is no success";
+  g_uiStop = 0;
+}
+
+// Truncated and damaged files give a status; ASan and UBSan watch the rest.
+TEST_F(PrcWriteReadTest, BrokenFilesGiveAStatus) {
+  for (const char* name : {"groups_nested.prc", "wires_curves.prc", "points_pixels.prc"}) {
+    const std::string original = ScratchDirectory::ReadFile(kCorpus + name);
+    ASSERT_FALSE(original.empty());
+    for (std::size_t cut = 50; cut < original.size(); cut += 37) {
+      QmModelFile model;
+      const std::vector<uint8_t> bytes(original.begin(), original.begin() + static_cast<std::ptrdiff_t>(cut));
+      EXPECT_NE(LoadBytes(bytes, model), 0) << name << " cut at " << cut;
+    }
+    for (std::size_t at = 60; at < original.size(); at += 11) {
+      std::vector<uint8_t> bytes(original.begin(), original.end());
+      bytes[at] ^= 0x5A;
+      QmModelFile model;
+      LoadBytes(bytes, model);  // any status
+    }
+  }
+}
+
+}  // namespace

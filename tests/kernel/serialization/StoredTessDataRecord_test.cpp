@@ -1,0 +1,173 @@
+// The native records of the stored tessellations, in the tessellation
+// section of streams below 6300, and references to them.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/QmCstPtr.h"
+#include "representation/QmRepresentationItemServices.h"
+#include "serialization/QmStoredTessDataRecord.h"
+#include "serialization/QmTessellationSerializationHelper.h"
+#include "tessellation/Qm3DTessData.h"
+#include "tessellation/Qm3DWireTessData.h"
+#include "tessellation/QmGraphicParameters.h"
+#include "tessellation/QmSharedFloatArray.h"
+#include "tessellation/anytessdata/QmAnyTessDataPointer.h"
+#include "tessellation/anytessdata/QmStoredFaceTessData.h"
+#include "tessellation/anytessdata/QmStoredSTessData.h"
+#include "tessellation/anytessdata/QmStoredWTessData.h"
+
+#include "PrcTessellationStreams.h"
+
+namespace id = qm::ident;
+using prctest::MemoryReader;
+using prctest::MemoryWriter;
+
+namespace {
+
+QmCstPtr<QmAnyTessData> Stored(uint32_t type, QmBaseTessData& from) {
+  QmAnyTessData* out = nullptr;
+  auto make = RepresentationItemServices().makeStoredTessData;
+  if (make == nullptr || make(type, from, out) != 0) return QmCstPtr<QmAnyTessData>();
+  return QmCstPtr<QmAnyTessData>(out);
+}
+
+QmCstPtr<Qm3DTessData> AsPRC(QmAnyTessData& stored) {
+  QmBaseTessData* out = nullptr;
+  auto create = RepresentationItemServices().createBaseTessData;
+  if (create == nullptr || create(stored, QmGraphicParameters(), out) != 0 || out == nullptr ||
+      !out->IsKindOf(id::TypeOf<id::Qm3DTessData>()))
+    return QmCstPtr<Qm3DTessData>();
+  return QmCstPtr<Qm3DTessData>(static_cast<Qm3DTessData*>(out));
+}
+
+std::vector<float> Floats(const QmSharedFloatArray* h) {
+  return h != nullptr ? std::vector<float>(h->m_aValues.GetData(), h->m_aValues.GetData() + h->m_aValues.GetCount())
+                      : std::vector<float>();
+}
+
+}  // namespace
+
+TEST(StoredTessDataRecord, SolidClassesThroughTheNativeSection) {
+  struct Case {
+    uint32_t type;
+    bool single;
+    bool colours;
+  };
+  const Case cases[] = {
+      {id::TypeOf<id::QmStoredSRawTessData>(), true, true},
+      {id::TypeOf<id::QmStoredArrayOfSolidFaceTessData>(), false, true},
+      {id::TypeOf<id::QmCalcArrayOfSolidFaceTessData>(), false, false},
+  };
+  for (uint32_t version : {5000u, 6200u, 6290u}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << version << " " << c.type);
+      QmCstPtr<Qm3DTessData> cube;
+      Qm3DTessData::MakeSampleCube(cube, c.single, 0x2, 0xFFFF, c.colours);
+      // The stored form takes the cube's arrays over.
+      const std::vector<float> points = Floats(cube->m_pCoordinates);
+      QmCstPtr<QmAnyTessData> stored = Stored(c.type, *cube);
+      ASSERT_TRUE(stored);
+      ASSERT_TRUE(QmStoredTessDataRecord::HasRecord(*stored));
+      stored->m_auiIdentifiers[1] = 77;
+      MemoryWriter w(version);
+      w.Data().GetTessellationTable().AddTessellation(stored.Get());
+      w.Data().GetTessellationTable().WriteSection(w.Writer());
+      MemoryReader r(w.Finish(), version);
+      QmTessellationSerializationHelper& table = r.Data().GetTessellationTable();
+      ASSERT_NE(table.ReadNativeSection(r.Reader(), true), 0) << r.Reader().GetError();
+      ASSERT_EQ(table.GetCount(), 1u);
+      QmMemoryManageableObject* read = table.GetTessellation(0);
+      ASSERT_NE(read, nullptr);
+      EXPECT_EQ(read->GetType(), c.type);
+      QmAnyTessData& back = *static_cast<QmAnyTessData*>(read);
+      EXPECT_EQ(back.m_auiIdentifiers[1], version >= 4195 ? 77u : 0u);
+      QmCstPtr<Qm3DTessData> prc = AsPRC(back);
+      ASSERT_TRUE(prc);
+      EXPECT_EQ(prc->GetNumberOfTriangles(), 12u);
+      EXPECT_EQ(Floats(prc->m_pCoordinates), points);
+      uint32_t faces = 0, originalFaces = 0;
+      const QmStoredFaceTessData* f = static_cast<const QmAnyTessData&>(back).GetFaces(&faces);
+      const QmStoredFaceTessData* o = static_cast<const QmAnyTessData&>(*stored).GetFaces(&originalFaces);
+      ASSERT_EQ(faces, originalFaces);
+      for (uint32_t i = 0; i < faces; ++i) {
+        EXPECT_EQ(f[i].m_usUsedEntities, o[i].m_usUsedEntities);
+        const bool coloursTravel = version >= 6158;
+        EXPECT_EQ(f[i].m_aucVertexColors.GetCount(), coloursTravel ? o[i].m_aucVertexColors.GetCount() : 0u);
+      }
+    }
+  }
+}
+
+TEST(StoredTessDataRecord, WireClassesBelow6300Only) {
+  QmCstPtr<QmStoredWCalcTessData> stored(new QmStoredWCalcTessData);
+  for (int i = 0; i < 9; ++i) stored->GetCoordinatesForWrite().Append(static_cast<float>(i));
+  for (uint32_t e : {0u, 2u}) stored->m_aWireIndexes.Append(e);
+  const std::vector<float> points = Floats(stored->m_pCoordinates);
+  MemoryWriter w(6200);
+  ASSERT_EQ(QmStoredTessDataRecord::Serialize(*stored, w.Writer()), 1u);
+  MemoryReader r(w.Finish(), 6200);
+  QmCstPtr<QmMemoryManageableObject> back;
+  ASSERT_NE(QmStoredTessDataRecord::ReadNativeTessellation(r.Reader(), back), 0);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->GetType(), id::TypeOf<id::QmStoredWCalcTessData>());
+  EXPECT_EQ(Floats(static_cast<QmStoredWTessData&>(*back).m_pCoordinates), points);
+  EXPECT_EQ(static_cast<QmStoredWTessData&>(*back).m_aWireIndexes.GetCount(), 2u);
+  // From 6300 the wire classes have no native form: refused without a
+  // stream error.
+  MemoryWriter later(8137);
+  later.Writer().WriteUnsignedInteger(1);
+  MemoryReader lr(later.Finish(), 8137);
+  QmCstPtr<QmStoredWCalcTessData> empty(new QmStoredWCalcTessData);
+  EXPECT_EQ(QmStoredTessDataRecord::Deserialize(*empty, lr.Reader()), 0);
+  EXPECT_EQ(lr.Reader().GetError(), 0u);
+}
+
+// A pointer names a stored tessellation by its number + 1; a number that
+// names none, or names a PRC tessellation, gives none.
+TEST(StoredTessDataRecord, PointerToAStoredTessellation) {
+  QmCstPtr<Qm3DTessData> cube;
+  Qm3DTessData::MakeSampleCube(cube, true, 0x2, 0xFFFF, false);
+  QmCstPtr<QmAnyTessData> stored = Stored(id::TypeOf<id::QmStoredSRawTessData>(), *cube);
+  ASSERT_TRUE(stored);
+  MemoryWriter w(6200);
+  QmTessellationSerializationHelper& table = w.Data().GetTessellationTable();
+  table.AddTessellation(stored.Get());
+  table.AddTessellation(cube.Get());
+  QmCstPtr<QmAnyTessDataPointer> p(new QmAnyTessDataPointer), none(new QmAnyTessDataPointer);
+  p->m_pTessData = stored;
+  p->m_iIndex = 5;
+  table.WriteSection(w.Writer());
+  QmStoredTessDataRecord::SerializePointer(*p, w.Writer());
+  QmStoredTessDataRecord::SerializePointer(*none, w.Writer());
+  w.Writer().WriteUnsignedInteger(2);  // a pointer naming the PRC tessellation
+  w.Writer().WriteInteger(0);
+  MemoryReader r(w.Finish(), 6200);
+  ASSERT_NE(r.Data().GetTessellationTable().ReadNativeSection(r.Reader(), true), 0) << r.Reader().GetError();
+  QmCstPtr<QmAnyTessDataPointer> a(new QmAnyTessDataPointer), b(new QmAnyTessDataPointer), c(new QmAnyTessDataPointer);
+  ASSERT_NE(QmStoredTessDataRecord::DeserializePointer(*a, r.Reader()), 0);
+  ASSERT_NE(QmStoredTessDataRecord::DeserializePointer(*b, r.Reader()), 0);
+  ASSERT_NE(QmStoredTessDataRecord::DeserializePointer(*c, r.Reader()), 0);
+  EXPECT_EQ(a->m_pTessData.Get(), r.Data().GetTessellationTable().GetTessellation(0));
+  EXPECT_EQ(a->m_iIndex, 5);
+  EXPECT_FALSE(b->m_pTessData);
+  EXPECT_FALSE(c->m_pTessData) << "not a stored tessellation";
+}
+
+TEST(StoredTessDataRecord, IdentifierPairByVersion) {
+  for (uint32_t version : {3000u, 3500u, 4100u, 4195u, 6200u}) {
+    SCOPED_TRACE(version);
+    const uint32_t pair[2] = {11, 0x01020304};
+    MemoryWriter w(version);
+    QmStoredTessDataRecord::WriteIdentifierPair(w.Writer(), pair);
+    w.Writer().WriteUnsignedInteger(999);
+    MemoryReader r(w.Finish(), version);
+    uint32_t back[2] = {0, 0};
+    ASSERT_NE(QmStoredTessDataRecord::ReadIdentifierPair(r.Reader(), back), 0);
+    EXPECT_EQ(back[0], version < 4029 ? 11u : 0u);
+    EXPECT_EQ(back[1], version < 3336 ? 0u : 0x01020304u);
+    uint32_t next = 0;
+    ASSERT_TRUE(r.Reader().ReadUnsignedInteger(&next));
+    EXPECT_EQ(next, 999u);
+  }
+}

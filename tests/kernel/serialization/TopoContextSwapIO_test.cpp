@@ -1,0 +1,178 @@
+// The swap files of the out-of-core store hold the PRC form of a topology
+// context: a context swapped out and released comes back equal when one of
+// its bodies is touched; a damaged or removed file leaves the context as it
+// was; a body destroyed while its context is swapped out is skipped by the
+// reload its destruction causes; and the bits of a file copy into a writer.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include <unistd.h>
+
+#include "QmSampleBodies.h"
+#include "kernel/serialization/TopologyPRCTestSupport.h"
+#include "kernel/topology/TopoTestEnvironment.h"
+#include "qmkgeom/QmgMemoryInputStream.h"
+#include "qmkgeom/QmgMemoryOutputStream.h"
+#include "qmos/File.h"
+#include "qmos/Hooks.h"
+#include "serialization/QmContextSerialData.h"
+#include "serialization/QmContextSerializationHelper.h"
+#include "serialization/QmDeserialization.h"
+#include "serialization/QmDeserializationHelper.h"
+#include "serialization/QmSerialization.h"
+#include "serialization/QmSerializationHelper.h"
+#include "serialization/QmTopoContextSwapIO.h"
+#include "support/ScratchDirectory.h"
+#include "topology/QmBrepData.h"
+#include "topology/QmTopoContext.h"
+
+namespace {
+
+qmos::MemoryStatus ShortOfMemory() {
+  qmos::MemoryStatus s;
+  s.totalPhysical = s.totalVirtual = 100;
+  s.availablePhysical = s.availableVirtual = 35;
+  return s;
+}
+
+qmos::Hooks WithShortMemory() {
+  qmos::Hooks hooks = qmos::CurrentHooks();
+  hooks.memoryStatus = &ShortOfMemory;
+  return hooks;
+}
+
+// The store enabled with memory short and no minimum size, swap files in a
+// scratch directory; the settings and hooks come back afterwards.
+class TopoContextSwapIOTest : public ::testing::Test {
+ protected:
+  TopoContextSwapIOTest() : m_scratch("toposwapio"), m_hooks(WithShortMemory()) {}
+  void SetUp() override {
+    ResetSwapSettings();
+    SetSwapMemoryThreshold(60);
+    SetSwapMinimumSize(0);
+    ASSERT_NE(SetSwapBaseDirectory(m_scratch.WidePath().c_str()), nullptr);
+  }
+  void TearDown() override { ResetSwapSettings(); }
+
+  static std::string FileOf(const QmTopoContext& context) {
+    return qmos::ToNativePath(context.GetSwapFilePath().GetText());
+  }
+
+  topotest::ScopedSwapSettings m_swapSettings;
+  ScratchDirectory m_scratch;
+  qmos::ScopedHooks m_hooks;
+};
+
+}  // namespace
+
+TEST_F(TopoContextSwapIOTest, ASwappedContextComesBackEqualWhenABodyIsTouched) {
+  for (QmBrepData* (*create)() : {&CreateSampleUnitCube, &CreateSampleCylinder, &CreateSampleNonManifoldBody}) {
+    QmCstPtr<QmBrepData> body(create());
+    QmTopoContext* context = body->GetTopoContext();
+    const std::string before = topoprc::Describe(*body);
+    ASSERT_EQ(context->SwapToDisk(), 0);
+    ASSERT_FALSE(context->IsInMemory());
+    EXPECT_EQ(body->m_aConnexes.m_uiCount, 0u);
+    EXPECT_NE(context->m_pSerialData, nullptr);
+
+    EXPECT_NE(body->GetConnexes().m_uiCount, 0u);
+    EXPECT_TRUE(context->IsInMemory());
+    EXPECT_EQ(topoprc::Describe(*body), before);
+    // Unchanged since: a second swap keeps the file and releases the
+    // content; the reload gives the same again.
+    ASSERT_EQ(context->SwapToDisk(), 0);
+    EXPECT_EQ(context->LoadFromDisk(), 0);
+    EXPECT_EQ(topoprc::Describe(*body), before);
+  }
+}
+
+TEST_F(TopoContextSwapIOTest, ADamagedOrRemovedFileFailsAndLeavesTheContextSwapped) {
+  enum class Damage { Removed, Truncated, Overwritten, HugeCount };
+  for (Damage damage : {Damage::Removed, Damage::Truncated, Damage::Overwritten, Damage::HugeCount}) {
+    SCOPED_TRACE(static_cast<int>(damage));
+    QmCstPtr<QmBrepData> body(CreateSampleUnitCube());
+    QmTopoContext* context = body->GetTopoContext();
+    ASSERT_EQ(context->SwapToDisk(), 0);
+    const std::string file = FileOf(*context);
+    if (damage == Damage::Removed) {
+      ASSERT_EQ(std::remove(file.c_str()), 0);
+    } else {
+      std::FILE* f = std::fopen(file.c_str(), "r+b");
+      ASSERT_NE(f, nullptr);
+      if (damage == Damage::Truncated) {
+        std::fclose(f);
+        f = std::fopen(file.c_str(), "r+b");
+        std::fseek(f, 0, SEEK_END);
+        const long size = std::ftell(f);
+        std::fclose(f);
+        ASSERT_EQ(::truncate(file.c_str(), size / 2), 0);
+      } else if (damage == Damage::Overwritten) {
+        std::fseek(f, 12, SEEK_SET);
+        const char junk[16] = {'\x7f', '\x7f', '\x7f', '\x7f', '\x7f', '\x7f', '\x7f', '\x7f',
+                               '\x7f', '\x7f', '\x7f', '\x7f', '\x7f', '\x7f', '\x7f', '\x7f'};
+        std::fwrite(junk, 1, sizeof junk, f);
+        std::fclose(f);
+      } else {
+        const unsigned char huge[8] = {0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x7f};
+        std::fwrite(huge, 1, sizeof huge, f);
+        std::fclose(f);
+      }
+    }
+    EXPECT_EQ(context->LoadFromDisk(), -1);
+    EXPECT_FALSE(context->IsInMemory());
+    EXPECT_EQ(body->m_aConnexes.m_uiCount, 0u);
+  }
+}
+
+TEST_F(TopoContextSwapIOTest, ABodyDestroyedWhileSwappedIsSkippedByTheReload) {
+  QmCstPtr<QmBrepData> kept(CreateSampleUnitCube());
+  QmCstPtr<QmTopoContext> context(kept->GetTopoContext());
+  QmCstPtr<QmBrepData> dropped(CreateSampleOpenShell());
+  ASSERT_EQ(dropped->SetTopoContext(context), 0u);
+  const std::string before = topoprc::Describe(*kept);
+  ASSERT_EQ(context->SwapToDisk(), 0);
+  ASSERT_FALSE(context->IsInMemory());
+  dropped = nullptr;  // its destruction leaves the context, which reloads
+  EXPECT_EQ(context->GetNumberOfBodies(), 1);
+  EXPECT_TRUE(context->IsInMemory());
+  EXPECT_EQ(topoprc::Describe(*kept), before);
+}
+
+TEST_F(TopoContextSwapIOTest, TheBitsOfASwapFileCopyIntoAWriter) {
+  QmCstPtr<QmBrepData> body(CreateSampleTorus());
+  QmTopoContext* context = body->GetTopoContext();
+  const std::string before = topoprc::Describe(*body);
+  ASSERT_EQ(context->SwapToDisk(), 0);
+  // Some bits first, so that the copy starts inside a byte.
+  std::vector<uint8_t> bytes;
+  {
+    QmgMemoryOutputStream out(bytes);
+    QmSerialization writer(&out);
+    writer.WriteBit(true);
+    writer.WriteBit(false);
+    writer.WriteBit(true);
+    std::FILE* f = std::fopen(FileOf(*context).c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(CopySwapFileBitsToWriter(f, writer), 1);
+    std::fclose(f);
+    writer.Flush();
+  }
+  QmDeserializationHelper readData;
+  QmgMemoryInputStream in(bytes.data(), bytes.size());
+  QmDeserialization reader(&in, 0, false);
+  reader.SetFileReadData(&readData);
+  bool bit = false;
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(reader.ReadBit(&bit));
+  QmCstPtr<QmContextSerialData> record(new QmContextSerialData(0, nullptr));
+  readData.GetContextHelper().SetCurrentRecord(record.Get());
+  ASSERT_EQ(record->DeserializeContext(reader), 1);
+  readData.GetContextHelper().SetCurrentRecord(nullptr);
+  ASSERT_EQ(record->GetBodyCount(), 1u);
+  ASSERT_TRUE(record->GetBody(1)->IsKindOf(1000012));
+  EXPECT_EQ(topoprc::Describe(static_cast<QmBrepData&>(*record->GetBody(1))), before);
+  // No file, or a file that is not a swap file: nothing copied.
+  QmSerialization writer;
+  EXPECT_EQ(CopySwapFileBitsToWriter(nullptr, writer), 0);
+}

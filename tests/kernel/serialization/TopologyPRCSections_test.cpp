@@ -1,0 +1,201 @@
+// The geometry and extra-geometry sections of a file structure through the
+// registered section services: items find their bodies by (context index,
+// body index), bodies of one context share what they share, face graphics
+// and serial types travel in the extra-geometry section, and items whose
+// geometry is left unread receive empty bodies with their tolerance data.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "QmSampleBodies.h"
+#include "core/QmGraphics.h"
+#include "kernel/serialization/TopologyPRCTestSupport.h"
+#include "model/QmFileStructureSection.h"
+#include "model/QmFileStructureSectionServices.h"
+#include "qmkgeom/QmgAdditionalDataBaseTypes.h"
+#include "qmkgeom/QmgMemoryInputStream.h"
+#include "qmkgeom/QmgMemoryOutputStream.h"
+#include "representation/QmBrepModel.h"
+#include "serialization/QmContextSerialData.h"
+#include "serialization/QmContextSerializationHelper.h"
+#include "serialization/QmDeserialization.h"
+#include "serialization/QmDeserializationHelper.h"
+#include "serialization/QmSerialization.h"
+#include "serialization/QmSerializationHelper.h"
+#include "topology/QmBrepData.h"
+#include "topology/QmConnex.h"
+#include "topology/QmFace.h"
+#include "topology/QmShell.h"
+#include "topology/QmTopoContext.h"
+
+namespace {
+
+// Both sections of one write data, each in its own stream.
+struct Written {
+  std::vector<uint8_t> geometry, extra;
+};
+
+Written WriteSections(const std::vector<QmBody*>& bodies, QmSerializationHelper& data) {
+  Written out;
+  QmCstPtr<QmFileStructureGeometry> geometry(new QmFileStructureGeometry());
+  QmCstPtr<QmFileStructureExtraGeometry> extra(new QmFileStructureExtraGeometry());
+  {
+    QmgMemoryOutputStream stream(out.geometry);
+    QmSerialization w(&stream);
+    w.SetFileWriteData(&data);
+    for (QmBody* body : bodies) body->PrepareSerializationPRC(w);
+    EXPECT_EQ(geometry->SerializePRC(w), 1u);
+    w.Flush();
+  }
+  {
+    QmgMemoryOutputStream stream(out.extra);
+    QmSerialization w(&stream);
+    w.SetFileWriteData(&data);
+    EXPECT_EQ(extra->SerializePRC(w), 1u);
+    w.Flush();
+  }
+  return out;
+}
+
+// Reads a section's code and its content; the read data stays the
+// caller's.
+template <class Section>
+uint32_t ReadSection(const std::vector<uint8_t>& bytes, QmDeserializationHelper& data, uint32_t code) {
+  QmgMemoryInputStream in(bytes.data(), bytes.size());
+  QmDeserialization r(&in, 0, false);
+  r.SetFileReadData(&data);
+  uint32_t read = 0;
+  if (!r.ReadUnsignedInteger(&read) || read != code) return 0;
+  QmCstPtr<Section> section(new Section());
+  return section->DeserializePRC(r);
+}
+
+QmFace* FirstFace(QmBrepData& body, uint32_t index) {
+  return body.m_aConnexes.m_pData[0]->GetShell(0)->GetFace(index);
+}
+
+}  // namespace
+
+TEST(TopologyPRCSections, ItemsFindTheirBodiesAndSharedContentStaysShared) {
+  QmCstPtr<QmBrepData> cube(CreateSampleUnitCube());
+  // A second body of the same context on the very same connex.
+  QmCstPtr<QmBrepData> twin(new QmBrepData());
+  ASSERT_EQ(twin->SetTopoContext(cube->GetTopoContext()), 0u);
+  twin->AddConnex(cube->m_aConnexes.m_pData[0]);
+  QmCstPtr<QmBrepData> stranger(CreateSampleTorus());
+
+  QmSerializationHelper writeData;
+  const Written bytes = WriteSections({cube.Get(), twin.Get()}, writeData);
+  uint32_t c = 0, b = 0;
+  QmContextSerializationHelper& registry = writeData.GetContextHelper();
+  EXPECT_EQ(registry.FindBody(cube.Get(), c, b), 0u);
+  EXPECT_EQ(c * 10 + b, 11u);
+  EXPECT_EQ(registry.FindBody(twin.Get(), c, b), 0u);
+  EXPECT_EQ(c * 10 + b, 12u);
+  EXPECT_EQ(registry.FindBody(stranger.Get(), c, b), ~0u);
+  EXPECT_EQ(c + b, 0u);
+  EXPECT_EQ(registry.GetFaceCount(), 12u);
+
+  QmDeserializationHelper readData;
+  QmCstPtr<QmBrepModel> first(new QmBrepModel()), second(new QmBrepModel()), none(new QmBrepModel());
+  readData.GetContextHelper().AddPendingLink(1, 2, second.Get());
+  readData.GetContextHelper().AddPendingLink(1, 1, first.Get());
+  readData.GetContextHelper().AddPendingLink(0, 0, none.Get());
+  ASSERT_EQ(ReadSection<QmFileStructureGeometry>(bytes.geometry, readData, 306), 1u);
+  ASSERT_NE(first->GetBrepData(), nullptr);
+  ASSERT_NE(second->GetBrepData(), nullptr);
+  EXPECT_EQ(none->GetBrepData(), nullptr);
+  EXPECT_EQ(topoprc::Describe(*first->GetBrepData()), topoprc::Describe(*cube));
+  // One connex for both, one context for both.
+  EXPECT_EQ(second->GetBrepData()->m_aConnexes.m_pData[0].Get(), first->GetBrepData()->m_aConnexes.m_pData[0].Get());
+  EXPECT_EQ(second->GetBrepData()->GetTopoContext(), first->GetBrepData()->GetTopoContext());
+  EXPECT_EQ(first->GetBrepData()->GetTopoContext()->GetNumberOfBodies(), 2);
+  ASSERT_EQ(ReadSection<QmFileStructureExtraGeometry>(bytes.extra, readData, 307), 1u);
+}
+
+TEST(TopologyPRCSections, FaceGraphicsAndSerialTypesTravelInTheExtraGeometry) {
+  for (const bool withGraphics : {false, true}) {
+    SCOPED_TRACE(withGraphics);
+    QmCstPtr<QmBrepData> cube(CreateSampleUnitCube());
+    if (withGraphics) {
+      FirstFace(*cube, 2)->GetOrCreateGraphics()->m_usStyle = 3;
+      FirstFace(*cube, 4)->GetOrCreateGraphics();  // the default record
+    }
+    QmSerializationHelper writeData;
+    const Written bytes = WriteSections({cube.Get()}, writeData);
+    QmDeserializationHelper readData;
+    ASSERT_EQ(ReadSection<QmFileStructureGeometry>(bytes.geometry, readData, 306), 1u);
+    ASSERT_EQ(ReadSection<QmFileStructureExtraGeometry>(bytes.extra, readData, 307), 1u);
+    QmContextSerialData* record = readData.GetContextHelper().GetRecord(0);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->GetSerialTypes(), std::vector<uint32_t>{154});
+    auto& back = static_cast<QmBrepData&>(*record->GetBody(1));
+    for (uint32_t f = 0; f < 6; ++f) {
+      const QmGraphics* graphics = FirstFace(back, f)->GetGraphics();
+      const bool expected = withGraphics && (f == 2 || f == 4);
+      ASSERT_EQ(graphics != nullptr, expected) << f;
+      if (graphics != nullptr) EXPECT_EQ(graphics->m_usStyle, f == 2 ? 3 : 0xFFFF);
+    }
+  }
+}
+
+TEST(TopologyPRCSections, ItemsOfUnreadGeometryReceiveEmptyBodiesAndTheirToleranceData) {
+  QmCstPtr<QmBrepData> cube(CreateSampleUnitCube());
+  QmSerializationHelper writeData;
+  const Written bytes = WriteSections({cube.Get()}, writeData);
+  QmDeserializationHelper readData;
+  QmCstPtr<QmBrepModel> item(new QmBrepModel());
+  readData.GetContextHelper().AddPendingLink(1, 1, item.Get());
+  EXPECT_FALSE(readData.GetContextHelper().CanDeferGeometry());
+  ASSERT_EQ(ReadSection<QmFileStructureExtraGeometry>(bytes.extra, readData, 307), 1u);
+  ASSERT_NE(item->GetBrepData(), nullptr);
+  EXPECT_EQ(item->GetBrepData()->m_aConnexes.m_uiCount, 0u);
+  QmgCountedPtr<QmgAdditionalData> tolerance = item->FindAdditionalData(110);
+  ASSERT_TRUE(tolerance);
+  EXPECT_EQ(static_cast<QmgAdditionalDataBaseTypes*>(tolerance.Get())->m_adDoubles.Count(), 0u);
+}
+
+TEST(TopologyPRCSections, AFileStructureWithoutContextsWritesCountZero) {
+  QmSerializationHelper writeData;
+  const Written bytes = WriteSections({}, writeData);
+  QmDeserializationHelper readData;
+  QmCstPtr<QmBrepModel> item(new QmBrepModel());
+  readData.GetContextHelper().AddPendingLink(1, 1, item.Get());
+  ASSERT_EQ(ReadSection<QmFileStructureGeometry>(bytes.geometry, readData, 306), 1u);
+  EXPECT_TRUE(readData.GetContextHelper().AreLinksResolved());
+  EXPECT_EQ(item->GetBrepData(), nullptr);
+  ASSERT_EQ(ReadSection<QmFileStructureExtraGeometry>(bytes.extra, readData, 307), 1u);
+}
+// In a compressed context a body that compresses travels as 156 with its
+// tolerance in the summary; one that does not (the sphere's pole loops)
+// travels plain with the reserved attribute, which the reader removes,
+// marking the context compressed again.
+TEST(TopologyPRCSections, CompressedContextsKeepTheirStateThroughAFailedCompression) {
+  struct Case {
+    QmBrepData* (*create)();
+    uint32_t serialType;
+  };
+  for (const Case& c : {Case{&CreateSampleUnitCube, 156}, Case{&CreateSampleSphere, 154}}) {
+    SCOPED_TRACE(c.serialType);
+    QmCstPtr<QmBrepData> body(c.create());
+    body->GetTopoContext()->SetCompressed(1);
+    QmSerializationHelper writeData;
+    const Written bytes = WriteSections({body.Get()}, writeData);
+    EXPECT_EQ(writeData.GetContextHelper().GetRecord(0)->GetSerialTypes(), std::vector<uint32_t>{c.serialType});
+    EXPECT_EQ(body->GetAttributes() != nullptr, c.serialType == 154);
+
+    QmDeserializationHelper readData;
+    ASSERT_EQ(ReadSection<QmFileStructureGeometry>(bytes.geometry, readData, 306), 1u);
+    ASSERT_EQ(ReadSection<QmFileStructureExtraGeometry>(bytes.extra, readData, 307), 1u);
+    QmContextSerialData* record = readData.GetContextHelper().GetRecord(0);
+    ASSERT_NE(record, nullptr);
+    ASSERT_NE(record->GetBody(1), nullptr);
+    EXPECT_TRUE(record->GetContext()->IsCompressed());
+    EXPECT_EQ(record->GetBody(1)->GetAttributes(), nullptr);
+    uint32_t serialType = 0;
+    double tolerance = 0.0;
+    ASSERT_EQ(record->GetBodySerialInfo(1, serialType, tolerance), 1);
+    EXPECT_EQ(serialType, c.serialType);
+    EXPECT_EQ(tolerance >= 0.0, c.serialType == 156);
+  }
+}
