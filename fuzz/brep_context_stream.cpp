@@ -2,7 +2,7 @@
 // their bodies) and a swap file's context are hostile input: every reader
 // must stop cleanly on any bits, and nothing read may be left half-linked.
 // The first byte chooses the reader: the geometry data, the extra-geometry
-// data, or one context as a swap file holds it. Seeds: fuzz/seeds/brep_context_stream.
+// data, one context as a swap file holds it, or a unit of the native form. Seeds: fuzz/seeds/brep_context_stream.
 #include <cstdint>
 #include <cstring>
 
@@ -11,12 +11,13 @@
 #include "serialization/QmContextSerializationHelper.h"
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmDeserializationHelper.h"
+#include "serialization/QmTopoContextSerialData.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmTopoContext.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
-  const uint8_t mode = data[0] % 3;
+  const uint8_t mode = data[0] % 4;
   ++data;
   --size;
   QmDeserializationHelper readData;
@@ -28,6 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (helper.DeserializeGeometry(reader) != 0) (void)helper.DeserializeExtraGeometry(reader);
   } else if (mode == 1) {
     (void)helper.DeserializeExtraGeometry(reader);
+  } else if (mode == 3) {
+    QmTopoContextSerialData unit(0, nullptr);
+    (void)unit.Deserialize(reader);
   } else {
     QmCstPtr<QmContextSerialData> record(new QmContextSerialData(0, nullptr));
     helper.SetCurrentRecord(record.Get());

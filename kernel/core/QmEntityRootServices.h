@@ -40,6 +40,9 @@ struct QmEntityRootServices {
   void (*stepSerializeSchema)(QmStep& entity, QmgSchema* schema) = nullptr;
   // The QmStep entry of the writer plug-in table.
   int32_t (*stepWriteByPlugin)(QmStep& entity, QmModelFileWriterData* writerData) = nullptr;
+  // Native base content of a QmStep (the records of streams below 6300 and
+  // of the kernel's native form): written by the PRC serialization core.
+  uint32_t (*stepSerializeBaseContent)(QmStep& entity, QmSerialization& writer) = nullptr;
 };
 
 // The process-wide table (all entries null until their owners register).

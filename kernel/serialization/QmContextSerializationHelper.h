@@ -28,6 +28,7 @@
 
 class QmBody;
 class QmContextSerialData;
+class QmTopoContextSerialData;
 class QmPRCAllBase;
 class QmgObjectWithAdditionalData;
 class QmTopoContext;
@@ -117,6 +118,11 @@ class QM_KERNEL_API QmContextSerializationHelper {
   // Deletes the records, the map and the pending links.
   void Clear();
 
+  // The unit of the native form being written or read (not owned), or
+  // null.
+  QmTopoContextSerialData* GetCurrentUnit() const { return m_pCurrentUnit; }
+  void SetCurrentUnit(QmTopoContextSerialData* unit) { m_pCurrentUnit = unit; }
+
   // ---- reference tables of the current record (none: new 0, 0, null) ---------------------
   uint32_t GetOrAddReferenceIndexA(QmgObjectWithAdditionalData* entity, bool& isNew);
   uint32_t GetOrAddReferenceIndexB(QmgObjectWithAdditionalData* entity, bool& isNew);
@@ -136,4 +142,5 @@ class QM_KERNEL_API QmContextSerializationHelper {
   std::vector<PendingLink> m_aPendingLinks;
   bool m_bLinksResolved = false;
   bool m_bLinksImported = false;
+  QmTopoContextSerialData* m_pCurrentUnit = nullptr;
 };

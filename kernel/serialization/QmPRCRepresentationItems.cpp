@@ -564,5 +564,13 @@ uint32_t QmPRCRepresentationItems::PrepareItem(QmRepresentationItem& item, QmSer
     if (tessellation->IsKindOf(qm::ident::TypeOf<qm::ident::QmBaseTessData>()))
       QmTessDataPRCWriter::PrepareSerializationPRC(*static_cast<QmBaseTessData*>(tessellation), *data);
   }
+  // The item's body joins the file structure's topology, so that its body
+  // link names it.
+  QmBody* body = nullptr;
+  if (item.IsKindOf(qm::ident::TypeOf<qm::ident::QmBrepModel>()))
+    body = static_cast<QmBrepModel&>(item).GetBrepData();
+  else if (item.IsKindOf(qm::ident::TypeOf<qm::ident::QmCurve>()))
+    body = static_cast<QmCurve&>(item).GetBody();
+  if (body != nullptr) body->PrepareSerializationPRC(writer);
   return 0;
 }

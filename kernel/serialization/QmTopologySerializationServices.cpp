@@ -1,6 +1,6 @@
 // Fills, when the library loads, the entries that the PRC serialization of
-// topology provides: the PRC write, pre-pass and read of the topology
-// classes (the topology item table) and the geometry and extra-geometry
+// topology provides: the PRC write, pre-pass and read and the native write
+// and read of the topology classes (the topology item table) and the geometry and extra-geometry
 // sections of a file structure.
 //
 // A section writes its code, its base content, its data and an empty
@@ -17,6 +17,7 @@
 #include "serialization/QmPRCBaseContent.h"
 #include "serialization/QmSerialization.h"
 #include "serialization/QmSerializationHelper.h"
+#include "serialization/QmTopologyNative.h"
 #include "serialization/QmTopologyPRC.h"
 #include "topology/QmTopologyItemServices.h"
 
@@ -115,6 +116,10 @@ void RegisterTopologySerializationServices() {
   t.prepareSerializationPRC = &QmTopologyPRC::Prepare;
   t.deserializePRC = [](QmPRCAllBase& entity, QmDeserialization& reader) -> uint32_t {
     return QmTopologyPRC::Read(entity, reader) != 0 ? 1u : 0u;
+  };
+  t.serialize = &QmTopologyNative::Write;
+  t.deserialize = [](QmPRCAllBase& entity, QmDeserialization& reader) -> uint32_t {
+    return QmTopologyNative::Read(entity, reader) != 0 ? 1u : 0u;
   };
   QmFileStructureSectionServices& s = FileStructureSectionServices();
   s.geometrySerializePRC = &GeometrySerializePRC;

@@ -1,0 +1,676 @@
+#include "serialization/QmTopologyNative.h"
+
+#include <memory>
+#include <new>
+
+#include "core/QmCountedPtrLists.h"
+#include "core/QmEntityRootServices.h"
+#include "core/QmTopoContextMemoryGuard.h"
+#include "qmkgeom/QmKGeomTrace.h"
+#include "qmkgeom/QmgCurve.h"
+#include "qmkgeom/QmgDeserialization.h"
+#include "qmkgeom/QmgOlderGeometryRecords.h"
+#include "qmkgeom/QmgSurface.h"
+#include "serialization/QmContextSerializationHelper.h"
+#include "serialization/QmDeserialization.h"
+#include "serialization/QmSerialization.h"
+#include "serialization/QmTopoContextSerialData.h"
+#include "serialization/QmTopologyPRC.h"
+#include "topology/QmBrepData.h"
+#include "topology/QmCoEdge.h"
+#include "topology/QmConnex.h"
+#include "topology/QmEdge.h"
+#include "topology/QmFace.h"
+#include "topology/QmLoop.h"
+#include "topology/QmShell.h"
+#include "topology/QmTopoContext.h"
+#include "topology/QmTopologyItemServices.h"
+#include "topology/QmVertex.h"
+#include "topology/QmWireBody.h"
+
+namespace {
+
+constexpr const char16_t* kSource = u"serialization/serialbrep";
+constexpr uint32_t kInlineVersion = 3279;
+constexpr uint32_t kBoxVersion = 2309;
+constexpr uint32_t kInMemoryVersion = 5272;
+constexpr uint32_t kCompressedFlagVersion = 6174;
+
+int Fail(QmgDeserialization& reader, int line) {
+  QmKGeomTraceError(0xFFFFFFFFu, kSource, line, 0);
+  reader.SetErrorOnce(1);
+  return 0;
+}
+#define QM_FAIL(reader) Fail(reader, __LINE__)
+
+QmTopoContextSerialData* Unit(QmSerialization& writer) {
+  QmContextSerializationHelper* helper = QmTopologyPRC::GetContextHelper(writer);
+  return helper != nullptr ? helper->GetCurrentUnit() : nullptr;
+}
+
+QmTopoContextSerialData* Unit(QmDeserialization& reader) {
+  QmContextSerializationHelper* helper = QmTopologyPRC::GetContextHelper(reader);
+  return helper != nullptr ? helper->GetCurrentUnit() : nullptr;
+}
+
+bool HasBaseWriter() { return EntityRootServices().stepSerializeBaseContent != nullptr; }
+
+void WriteBase(QmTopoItem& item, QmSerialization& writer) { EntityRootServices().stepSerializeBaseContent(item, writer); }
+
+int ReadBase(QmTopoItem& item, QmDeserialization& reader) { return item.QmStep::Deserialize(reader) != 0 ? 1 : 0; }
+
+// A reference to an entity written earlier in the unit: known, number.
+void WriteNumber(QmSerialization& writer, const QmgObjectWithAdditionalData* entity) {
+  QmTopoContextSerialData* unit = Unit(writer);
+  const int32_t number = unit != nullptr ? unit->Find(entity) : -1;
+  writer.WriteBoolean(number >= 0);
+  if (number >= 0) writer.WriteUnsignedInteger(static_cast<uint32_t>(number));
+}
+
+// The twin: out receives the entity of the number, or none.
+int ReadNumber(QmDeserialization& reader, QmNativeKind kind, QmgObjectWithAdditionalData*& out) {
+  out = nullptr;
+  bool known = false;
+  if (!reader.ReadBoolean(&known)) return QM_FAIL(reader);
+  if (!known) return 1;
+  uint32_t number = 0;
+  if (!reader.ReadUnsignedInteger(&number)) return QM_FAIL(reader);
+  QmTopoContextSerialData* unit = Unit(reader);
+  out = unit != nullptr ? unit->Get(kind, number) : nullptr;
+  return 1;
+}
+
+// A child that may have been written: already-written and its number, or
+// its record, after which it is numbered.
+void WriteInlineOrNumber(QmSerialization& writer, QmNativeKind kind, QmTopoItem* child) {
+  QmTopoContextSerialData* unit = Unit(writer);
+  const int32_t number = unit != nullptr && child != nullptr ? unit->Find(child) : -1;
+  writer.WriteBoolean(number >= 0);
+  if (number >= 0) {
+    writer.WriteUnsignedInteger(static_cast<uint32_t>(number));
+    return;
+  }
+  if (child == nullptr) {
+    writer.WriteTypeId(0);
+    return;
+  }
+  QmTopologyNative::Write(*child, writer);
+  if (unit != nullptr) unit->Number(kind, child);
+}
+
+int ReadInlineOrNumber(QmDeserialization& reader, QmNativeKind kind, uint32_t typeKind, QmCstPtr<QmTopoItem>& out) {
+  out = nullptr;
+  bool known = false;
+  if (!reader.ReadBoolean(&known)) return QM_FAIL(reader);
+  QmTopoContextSerialData* unit = Unit(reader);
+  if (known) {
+    uint32_t number = 0;
+    if (!reader.ReadUnsignedInteger(&number)) return QM_FAIL(reader);
+    QmgObjectWithAdditionalData* entity = unit != nullptr ? unit->Get(kind, number) : nullptr;
+    if (entity == nullptr) return QM_FAIL(reader);
+    out = static_cast<QmTopoItem*>(entity);
+  } else {
+    if (!QmTopologyNative::ReadNativeTopologyEntity(reader, out)) return 0;
+    if (!out) return QM_FAIL(reader);
+    if (unit != nullptr) unit->Add(kind, out.Get());
+  }
+  return out->IsKindOf(typeKind) ? 1 : QM_FAIL(reader);
+}
+
+// ---- records ------------------------------------------------------------------------------
+
+void WriteVertex(QmVertex& vertex, QmSerialization& writer) {
+  const bool multiple = vertex.IsKindOf(1000003);
+  writer.WriteTypeId(multiple ? 1000003 : 1000004);
+  WriteBase(vertex, writer);
+  if (multiple) {
+    const QmVertexPointBlock& points = vertex.GetPoints();
+    writer.WriteUnsignedInteger(points.GetCount());
+    for (uint32_t i = 0; i < points.GetCount(); ++i) points.GetAt(i).Serialize(writer);
+    return;
+  }
+  QmgVector3d point;
+  vertex.GetPoint(point).Serialize(writer);
+  const double tolerance = vertex.GetTolerance();
+  writer.WriteBoolean(tolerance != 0.0);
+  if (tolerance != 0.0) writer.WriteDouble(tolerance);
+}
+
+int ReadVertex(QmVertex& vertex, QmDeserialization& reader) {
+  if (!ReadBase(vertex, reader)) return 0;
+  if (vertex.IsKindOf(1000003)) {
+    uint32_t count = 0;
+    if (!reader.ReadUnsignedInteger(&count)) return QM_FAIL(reader);
+    for (uint32_t i = 0; i < count; ++i) {
+      QmgVector3d point;
+      if (!point.Deserialize(reader)) return QM_FAIL(reader);
+      vertex.GetPoints().Append(point);
+    }
+    return 1;
+  }
+  QmgVector3d point;
+  bool has = false;
+  if (!point.Deserialize(reader) || !reader.ReadBoolean(&has)) return QM_FAIL(reader);
+  vertex.GetStoredPoint() = point;
+  double tolerance = 0.0;
+  if (has && !reader.ReadDouble(&tolerance)) return QM_FAIL(reader);
+  vertex.GetStoredTolerance() = tolerance;
+  return 1;
+}
+
+void WriteEdge(QmEdge& edge, QmSerialization& writer) {
+  writer.WriteTypeId(1000006);
+  WriteBase(edge, writer);
+  WriteNumber(writer, edge.GetStartVertex());
+  WriteNumber(writer, edge.GetEndVertex());
+  WriteNumber(writer, edge.GetCurve());
+  const bool hasInterval = !edge.IsCurveInterval();
+  writer.WriteBoolean(hasInterval);
+  if (hasInterval) edge.GetStoredInterval().Serialize(writer);
+  writer.WriteBoolean(edge.GetTolerance() != 0.0);
+  if (edge.GetTolerance() != 0.0) writer.WriteDouble(edge.GetTolerance());
+}
+
+int ReadEdge(QmEdge& edge, QmDeserialization& reader) {
+  if (!ReadBase(edge, reader)) return 0;
+  QmgObjectWithAdditionalData* entity = nullptr;
+  if (!ReadNumber(reader, QmNativeKind::Vertex, entity)) return 0;
+  edge.SetStartVertex(static_cast<QmVertex*>(entity));
+  if (!ReadNumber(reader, QmNativeKind::Vertex, entity)) return 0;
+  edge.SetEndVertex(static_cast<QmVertex*>(entity));
+  if (!ReadNumber(reader, QmNativeKind::Curve, entity)) return 0;
+  if (entity != nullptr) edge.SetCurve(static_cast<QmgCurve*>(entity));
+  bool has = false;
+  if (!reader.ReadBoolean(&has)) return QM_FAIL(reader);
+  if (has) {
+    QmgInterval interval;
+    if (!interval.Deserialize(reader)) return QM_FAIL(reader);
+    edge.m_interval = interval;
+  }
+  double tolerance = 0.0;
+  if (!reader.ReadBoolean(&has) || (has && !reader.ReadDouble(&tolerance))) return QM_FAIL(reader);
+  edge.SetTolerance(tolerance);
+  return 1;
+}
+
+void WriteCoEdge(QmCoEdge& coEdge, QmSerialization& writer) {
+  writer.WriteTypeId(1000007);
+  WriteBase(coEdge, writer);
+  writer.WriteCharacter(static_cast<char>(coEdge.GetOrientation()));
+  WriteNumber(writer, coEdge.GetUVCurve());
+  writer.WriteCharacter(static_cast<char>(coEdge.GetUVOrientation()));
+  WriteNumber(writer, coEdge.GetEdge());
+}
+
+int ReadCoEdge(QmCoEdge& coEdge, QmDeserialization& reader) {
+  if (!ReadBase(coEdge, reader)) return 0;
+  char orientation = 0, uvOrientation = 0;
+  QmgObjectWithAdditionalData* entity = nullptr;
+  if (!reader.ReadCharacter(&orientation)) return QM_FAIL(reader);
+  if (!ReadNumber(reader, QmNativeKind::Curve, entity)) return 0;
+  coEdge.SetUVCurve(static_cast<QmgCurve*>(entity));
+  if (!reader.ReadCharacter(&uvOrientation)) return QM_FAIL(reader);
+  if (!ReadNumber(reader, QmNativeKind::Edge, entity)) return 0;
+  if (entity != nullptr) coEdge.SetEdge(static_cast<QmEdge*>(entity));
+  coEdge.m_ucOrientation = static_cast<uint8_t>(orientation);
+  coEdge.SetUVOrientation(static_cast<uint8_t>(uvOrientation));
+  return 1;
+}
+
+void WriteLoop(QmLoop& loop, QmSerialization& writer) {
+  writer.WriteTypeId(loop.GetType());
+  WriteBase(loop, writer);
+  writer.WriteCharacter(static_cast<char>(loop.GetOrientation()));
+  writer.WriteUnsignedInteger(loop.GetCoEdgeCount());
+  QmTopoContextSerialData* unit = Unit(writer);
+  for (uint32_t i = 0; i < loop.GetCoEdgeCount(); ++i) {
+    QmCoEdge* coEdge = loop.GetCoEdge(i);
+    const int32_t number = unit != nullptr ? unit->Find(coEdge) : -1;
+    writer.WriteUnsignedInteger(number >= 0 ? static_cast<uint32_t>(number) : 0xFFFFFFFFu);
+    int32_t neighbour = -1;
+    QmCountedPtrArray<QmCoEdge> ring;
+    if (coEdge != nullptr && unit != nullptr) coEdge->GetNeighbours(ring);
+    for (uint32_t n = ring.GetCount(); n-- > 0 && neighbour < 0;) neighbour = unit->Find(ring.GetAt(n));
+    writer.WriteBoolean(neighbour >= 0);
+    if (neighbour >= 0) writer.WriteUnsignedInteger(static_cast<uint32_t>(neighbour));
+  }
+}
+
+int ReadLoop(QmLoop& loop, QmDeserialization& reader) {
+  if (!ReadBase(loop, reader)) return 0;
+  char orientation = 0;
+  uint32_t count = 0;
+  if (!reader.ReadCharacter(&orientation) || !reader.ReadUnsignedInteger(&count)) return QM_FAIL(reader);
+  loop.SetOrientation(static_cast<uint8_t>(orientation));
+  QmTopoContextSerialData* unit = Unit(reader);
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t number = 0;
+    bool found = false;
+    if (!reader.ReadUnsignedInteger(&number) || !reader.ReadBoolean(&found)) return QM_FAIL(reader);
+    uint32_t neighbourNumber = 0;
+    if (found && !reader.ReadUnsignedInteger(&neighbourNumber)) return QM_FAIL(reader);
+    auto* coEdge = unit != nullptr ? static_cast<QmCoEdge*>(unit->Get(QmNativeKind::CoEdge, number)) : nullptr;
+    if (coEdge == nullptr || coEdge->GetLoop() != nullptr) return QM_FAIL(reader);
+    if (found) {
+      auto* neighbour = static_cast<QmCoEdge*>(unit->Get(QmNativeKind::CoEdge, neighbourNumber));
+      if (neighbour != nullptr && neighbour != coEdge) neighbour->SetNeighbour(coEdge);
+    }
+    loop.AddCoEdge(coEdge);
+  }
+  return 1;
+}
+
+void WriteFace(QmFace& face, QmSerialization& writer) {
+  writer.WriteTypeId(1000009);
+  WriteBase(face, writer);
+  WriteNumber(writer, face.GetSurface());
+  const bool hasDomain = !face.UsesSurfaceDomain();
+  writer.WriteBoolean(hasDomain);
+  if (hasDomain) face.GetStoredUVDomain().Serialize(writer);
+  writer.WriteBoolean(face.GetTolerance() != 0.0);
+  if (face.GetTolerance() != 0.0) writer.WriteDouble(face.GetTolerance());
+  writer.WriteInteger(face.GetOuterLoopIndexSigned());
+  writer.WriteUnsignedInteger(face.GetNumberOfLoops());
+  for (uint32_t i = 0; i < face.GetNumberOfLoops(); ++i) WriteInlineOrNumber(writer, QmNativeKind::Loop, face.GetLoop(i));
+}
+
+int ReadFace(QmFace& face, QmDeserialization& reader) {
+  if (!ReadBase(face, reader)) return 0;
+  QmgObjectWithAdditionalData* entity = nullptr;
+  if (!ReadNumber(reader, QmNativeKind::Surface, entity)) return 0;
+  face.SetSurface(static_cast<QmgSurface*>(entity));
+  bool has = false;
+  if (!reader.ReadBoolean(&has)) return QM_FAIL(reader);
+  if (has) {
+    QmgDomain domain;
+    if (!domain.Deserialize(reader)) return QM_FAIL(reader);
+    face.m_oUVDomain = domain;
+  }
+  double tolerance = 0.0;
+  if (!reader.ReadBoolean(&has) || (has && !reader.ReadDouble(&tolerance))) return QM_FAIL(reader);
+  face.SetTolerance(tolerance);
+  int32_t outer = -1;
+  uint32_t count = 0;
+  if (!reader.ReadInteger(&outer) || !reader.ReadUnsignedInteger(&count)) return QM_FAIL(reader);
+  face.SetOuterLoopIndex(static_cast<int16_t>(outer));
+  for (uint32_t i = 0; i < count; ++i) {
+    QmCstPtr<QmTopoItem> loop;
+    if (!ReadInlineOrNumber(reader, QmNativeKind::Loop, 1000008, loop)) return 0;
+    face.AddLoop(QmCstPtr<QmLoop>(static_cast<QmLoop*>(loop.Get())));
+  }
+  return 1;
+}
+
+void WriteShell(QmShell& shell, QmSerialization& writer) {
+  writer.WriteTypeId(1000010);
+  WriteBase(shell, writer);
+  writer.WriteBit(shell.IsClosed());
+  writer.WriteUnsignedInteger(shell.GetNumberOfFaces());
+  for (uint32_t i = 0; i < shell.GetNumberOfFaces(); ++i) {
+    WriteInlineOrNumber(writer, QmNativeKind::Face, shell.GetFace(i));
+    writer.WriteCharacter(static_cast<char>(shell.GetFaceOrientation(i)));
+  }
+}
+
+int ReadShell(QmShell& shell, QmDeserialization& reader) {
+  if (!ReadBase(shell, reader)) return 0;
+  bool closed = false;
+  uint32_t count = 0;
+  if (!reader.ReadBit(&closed) || !reader.ReadUnsignedInteger(&count)) return QM_FAIL(reader);
+  shell.SetClosed(closed);
+  for (uint32_t i = 0; i < count; ++i) {
+    QmCstPtr<QmTopoItem> face;
+    char orientation = 0;
+    if (!ReadInlineOrNumber(reader, QmNativeKind::Face, 1000009, face)) return 0;
+    if (!reader.ReadCharacter(&orientation)) return QM_FAIL(reader);
+    if (shell.AddFace(QmCstPtr<QmFace>(static_cast<QmFace*>(face.Get())), static_cast<uint8_t>(orientation)) != 0)
+      return QM_FAIL(reader);
+  }
+  return 1;
+}
+
+void WriteConnex(QmConnex& connex, QmSerialization& writer) {
+  writer.WriteTypeId(1000011);
+  WriteBase(connex, writer);
+  writer.WriteUnsignedInteger(connex.GetNumberOfShells());
+  for (uint32_t i = 0; i < connex.GetNumberOfShells(); ++i)
+    WriteInlineOrNumber(writer, QmNativeKind::Shell, connex.GetShell(i));
+}
+
+int ReadConnex(QmConnex& connex, QmDeserialization& reader) {
+  if (!ReadBase(connex, reader)) return 0;
+  uint32_t count = 0;
+  if (!reader.ReadUnsignedInteger(&count)) return QM_FAIL(reader);
+  for (uint32_t i = 0; i < count; ++i) {
+    QmCstPtr<QmTopoItem> shell;
+    if (!ReadInlineOrNumber(reader, QmNativeKind::Shell, 1000010, shell)) return 0;
+    connex.AddShell(QmCstPtr<QmShell>(static_cast<QmShell*>(shell.Get())));
+  }
+  return 1;
+}
+
+// A list of the body's entities that have no number yet: their count, then
+// each record, numbered as it is written.
+template <class T, class WriteOne>
+void WriteNewOnes(QmSerialization& writer, QmTopoContextSerialData& unit, QmNativeKind kind,
+                  const std::vector<T*>& entities, WriteOne writeOne) {
+  uint32_t count = 0;
+  for (T* e : entities)
+    if (unit.Find(e) < 0) ++count;
+  writer.WriteUnsignedInteger(count);
+  for (T* e : entities) {
+    if (unit.Find(e) >= 0) continue;
+    writeOne(*e);
+    unit.Number(kind, e);
+  }
+}
+
+void WriteBrepData(QmBrepData& body, QmSerialization& writer) {
+  QmTopoContext* context = body.GetTopoContext();
+  const QmTopoContextMemoryGuard guard(context);
+  if (context != nullptr) context->LoadFromDisk();
+  // A body written outside a unit numbers its entities alone.
+  QmContextSerializationHelper* helper = QmTopologyPRC::GetContextHelper(writer);
+  std::unique_ptr<QmTopoContextSerialData> temporary;
+  if (helper != nullptr && helper->GetCurrentUnit() == nullptr) {
+    temporary = std::make_unique<QmTopoContextSerialData>(1, context);
+    helper->SetCurrentUnit(temporary.get());
+  }
+  QmTopoContextSerialData* unit = Unit(writer);
+  writer.WriteTypeId(1000012);
+  writer.WriteBoolean(true);
+  if (writer.GetVersion() >= kCompressedFlagVersion) writer.WriteBoolean(false);
+  WriteBase(body, writer);
+  writer.WriteCharacter(static_cast<char>(body.GetFlags()));
+  if (writer.GetVersion() >= kBoxVersion && body.HasBoundingBox())
+    for (float value : body.m_afBox) writer.WriteDouble(value);
+
+  // The body's entities in walk order.
+  std::vector<QmVertex*> vertices;
+  std::vector<QmEdge*> edges;
+  std::vector<QmCoEdge*> coEdges;
+  std::vector<QmgCurve*> curves;
+  std::vector<QmgSurface*> surfaces;
+  if (context != nullptr) {
+    QmArrayBase<QmCstPtr<QmCoEdge>> all;
+    context->CollectCoEdges(all, &body, nullptr);
+    std::unordered_map<const void*, bool> seen;
+    for (uint32_t i = 0; i < all.m_uiCount; ++i) {
+      QmCoEdge* coEdge = all.m_pData[i].Get();
+      coEdges.push_back(coEdge);
+      if (QmgCurve* uv = coEdge->GetUVCurve(); uv != nullptr && seen.emplace(uv, true).second) curves.push_back(uv);
+      QmEdge* edge = coEdge->GetEdge();
+      if (edge == nullptr || !seen.emplace(edge, true).second) continue;
+      edges.push_back(edge);
+      if (QmgCurve* c = edge->GetCurve(); c != nullptr && seen.emplace(c, true).second) curves.push_back(c);
+      for (QmVertex* v : {edge->GetStartVertex(), edge->GetEndVertex()})
+        if (v != nullptr && seen.emplace(v, true).second) vertices.push_back(v);
+    }
+    ClearCountedPtrArray(all);
+    QmArrayBase<QmCstPtr<QmFace>> faces;
+    context->CollectFaces(faces, &body, true);
+    for (uint32_t i = 0; i < faces.m_uiCount; ++i)
+      if (QmgSurface* s = faces.m_pData[i]->GetSurface(); s != nullptr && seen.emplace(s, true).second)
+        surfaces.push_back(s);
+    ClearCountedPtrArray(faces);
+  }
+  QmTopoContextSerialData none(1, nullptr);
+  QmTopoContextSerialData& numbering = unit != nullptr ? *unit : none;
+  WriteNewOnes(writer, numbering, QmNativeKind::Vertex, vertices, [&](QmVertex& v) { WriteVertex(v, writer); });
+  WriteNewOnes(writer, numbering, QmNativeKind::Curve, curves, [&](QmgCurve& c) {
+    QmKGeomSerializeOlderCurve(writer, &c);
+    writer.WriteBoolean(false);  // graphics of the curve
+  });
+  bool anyKnown = false;
+  for (QmgSurface* s : surfaces) anyKnown = anyKnown || numbering.Find(s) >= 0;
+  writer.WriteBit(anyKnown);
+  writer.WriteUnsignedInteger(static_cast<uint32_t>(surfaces.size()));
+  for (QmgSurface* s : surfaces) {
+    const int32_t number = numbering.Find(s);
+    if (anyKnown) writer.WriteBit(number >= 0);
+    if (number >= 0) {
+      writer.WriteUnsignedInteger(static_cast<uint32_t>(number));
+      continue;
+    }
+    QmKGeomSerializeOlderSurface(writer, s);
+    writer.WriteBoolean(false);  // graphics of the surface
+    numbering.Number(QmNativeKind::Surface, s);
+  }
+  WriteNewOnes(writer, numbering, QmNativeKind::Edge, edges, [&](QmEdge& e) { WriteEdge(e, writer); });
+  WriteNewOnes(writer, numbering, QmNativeKind::CoEdge, coEdges, [&](QmCoEdge& c) { WriteCoEdge(c, writer); });
+  writer.WriteUnsignedInteger(body.m_aConnexes.m_uiCount);
+  for (uint32_t i = 0; i < body.m_aConnexes.m_uiCount; ++i)
+    WriteInlineOrNumber(writer, QmNativeKind::Connex, body.m_aConnexes.m_pData[i].Get());
+  if (temporary) helper->SetCurrentUnit(nullptr);
+}
+
+template <class ReadOne>
+int ReadList(QmDeserialization& reader, ReadOne readOne) {
+  uint32_t count = 0;
+  if (!reader.ReadUnsignedInteger(&count)) return QM_FAIL(reader);
+  for (uint32_t i = 0; i < count; ++i)
+    if (!readOne()) return 0;
+  return 1;
+}
+
+int ReadGeometryGraphics(QmDeserialization& reader) {
+  bool has = false;
+  if (!reader.ReadBoolean(&has)) return QM_FAIL(reader);
+  // Graphics of curves and surfaces come with the native graphics record.
+  return has ? QM_FAIL(reader) : 1;
+}
+
+int ReadBrepData(QmBrepData& body, QmDeserialization& reader) {
+  if (reader.GetVersion() < kInlineVersion) return QM_FAIL(reader);
+  if (reader.GetVersion() >= kCompressedFlagVersion) {
+    bool compressed = false;
+    if (!reader.ReadBoolean(&compressed)) return QM_FAIL(reader);
+    if (compressed) return QM_FAIL(reader);  // the compressed coder reads the PRC form only
+  }
+  if (!ReadBase(body, reader)) return 0;
+  char behaviour = 0;
+  if (!reader.ReadCharacter(&behaviour)) return QM_FAIL(reader);
+  body.SetFlags(static_cast<uint8_t>(behaviour));
+  if (body.HasBoundingBox()) {
+    for (float& value : body.m_afBox) {
+      double d = 0.0;
+      if (!reader.ReadDouble(&d)) return QM_FAIL(reader);
+      value = static_cast<float>(d);
+    }
+  }
+  QmContextSerializationHelper* helper = QmTopologyPRC::GetContextHelper(reader);
+  std::unique_ptr<QmTopoContextSerialData> temporary;
+  if (helper != nullptr && helper->GetCurrentUnit() == nullptr) {
+    temporary = std::make_unique<QmTopoContextSerialData>(0, body.GetTopoContext());
+    helper->SetCurrentUnit(temporary.get());
+  }
+  struct Restore {
+    QmContextSerializationHelper* helper;
+    bool active;
+    ~Restore() {
+      if (active) helper->SetCurrentUnit(nullptr);
+    }
+  } restore{helper, temporary != nullptr};
+  QmTopoContextSerialData* unit = Unit(reader);
+  if (unit == nullptr) return QM_FAIL(reader);
+  if (body.GetTopoContext() == nullptr) {
+    QmCstPtr<QmTopoContext> context(unit->GetContext());
+    if (!context) context = new QmTopoContext(body.GetFlags());
+    body.SetTopoContext(context);
+  }
+  const auto entity = [&](QmNativeKind kind, uint32_t typeKind) {
+    QmCstPtr<QmTopoItem> read;
+    if (!QmTopologyNative::ReadNativeTopologyEntity(reader, read)) return 0;
+    if (!read || !read->IsKindOf(typeKind)) return QM_FAIL(reader);
+    unit->Add(kind, read.Get());
+    return 1;
+  };
+  if (!ReadList(reader, [&] { return entity(QmNativeKind::Vertex, 1000002); })) return 0;
+  if (!ReadList(reader, [&] {
+        QmgCurve* curve = nullptr;
+        if (!QmKGeomDeserializeCurveToPointer(reader, &curve) || curve == nullptr) return QM_FAIL(reader);
+        unit->Add(QmNativeKind::Curve, curve);
+        QmgCountedObject::Release(curve);
+        return ReadGeometryGraphics(reader);
+      }))
+    return 0;
+  bool anyKnown = false;
+  uint32_t count = 0;
+  if (!reader.ReadBit(&anyKnown) || !reader.ReadUnsignedInteger(&count)) return QM_FAIL(reader);
+  for (uint32_t i = 0; i < count; ++i) {
+    bool known = false;
+    if (anyKnown && !reader.ReadBit(&known)) return QM_FAIL(reader);
+    if (known) {
+      uint32_t number = 0;
+      if (!reader.ReadUnsignedInteger(&number)) return QM_FAIL(reader);
+      continue;
+    }
+    QmgSurface* surface = nullptr;
+    if (!QmKGeomDeserializeSurfaceToPointer(reader, &surface) || surface == nullptr) return QM_FAIL(reader);
+    unit->Add(QmNativeKind::Surface, surface);
+    QmgCountedObject::Release(surface);
+    if (!ReadGeometryGraphics(reader)) return 0;
+  }
+  if (!ReadList(reader, [&] { return entity(QmNativeKind::Edge, 1000006); })) return 0;
+  if (!ReadList(reader, [&] { return entity(QmNativeKind::CoEdge, 1000007); })) return 0;
+  if (!reader.ReadUnsignedInteger(&count)) return QM_FAIL(reader);
+  for (uint32_t i = 0; i < count; ++i) {
+    QmCstPtr<QmTopoItem> connex;
+    if (!ReadInlineOrNumber(reader, QmNativeKind::Connex, 1000011, connex)) return 0;
+    AddToCountedPtrArray(body.m_aConnexes, static_cast<QmConnex*>(connex.Get()));
+  }
+  return 1;
+}
+
+}  // namespace
+
+uint32_t QmTopologyNative::Write(QmPRCAllBase& entity, QmSerialization& writer) {
+  if (!HasBaseWriter()) return kQmTopologyNotImplemented;
+  switch (entity.GetType()) {
+    case 1000014:
+      WriteContext(static_cast<QmTopoContext&>(entity), writer);
+      return 1;
+    case 1000003:
+    case 1000004:
+    case 1000005:
+      WriteVertex(static_cast<QmVertex&>(entity), writer);
+      return 1;
+    case 1000006:
+      WriteEdge(static_cast<QmEdge&>(entity), writer);
+      return 1;
+    case 1000007:
+      WriteCoEdge(static_cast<QmCoEdge&>(entity), writer);
+      return 1;
+    case 1000008:
+    case 1000015:
+    case 1000016:
+      WriteLoop(static_cast<QmLoop&>(entity), writer);
+      return 1;
+    case 1000009:
+      WriteFace(static_cast<QmFace&>(entity), writer);
+      return 1;
+    case 1000010:
+      WriteShell(static_cast<QmShell&>(entity), writer);
+      return 1;
+    case 1000011:
+      WriteConnex(static_cast<QmConnex&>(entity), writer);
+      return 1;
+    case 1000012:
+    case 1000013:
+      WriteBrepData(static_cast<QmBrepData&>(entity), writer);
+      return 1;
+    default:
+      // Wire edges and the other bodies have no native record.
+      return kQmTopologyNotImplemented;
+  }
+}
+
+int QmTopologyNative::Read(QmPRCAllBase& entity, QmDeserialization& reader) {
+  switch (entity.GetType()) {
+    case 1000014:
+      return ReadContext(static_cast<QmTopoContext&>(entity), reader);
+    case 1000003:
+    case 1000004:
+      return ReadVertex(static_cast<QmVertex&>(entity), reader);
+    case 1000006:
+      return ReadEdge(static_cast<QmEdge&>(entity), reader);
+    case 1000007:
+      return ReadCoEdge(static_cast<QmCoEdge&>(entity), reader);
+    case 1000008:
+    case 1000015:
+    case 1000016:
+      return ReadLoop(static_cast<QmLoop&>(entity), reader);
+    case 1000009:
+      return ReadFace(static_cast<QmFace&>(entity), reader);
+    case 1000010:
+      return ReadShell(static_cast<QmShell&>(entity), reader);
+    case 1000011:
+      return ReadConnex(static_cast<QmConnex&>(entity), reader);
+    case 1000012:
+      return ReadBrepData(static_cast<QmBrepData&>(entity), reader);
+    case 1000019:
+      return 1;  // a wire body has no native content
+    default:
+      return QM_FAIL(reader);
+  }
+}
+
+void QmTopologyNative::WriteContext(QmTopoContext& context, QmSerialization& writer) {
+  writer.WriteTypeId(1000014);
+  writer.WriteCharacter(static_cast<char>(context.GetBehaviour()));
+  writer.WriteDouble(context.GetTolerance());
+  if (writer.GetVersion() >= kInMemoryVersion) writer.WriteBoolean(true);
+}
+
+int QmTopologyNative::ReadContext(QmTopoContext& context, QmDeserialization& reader) {
+  uint32_t typeId = 0;
+  char behaviour = 0;
+  double tolerance = 0.0;
+  if (!reader.ReadTypeId(&typeId) || typeId != 1000014) return QM_FAIL(reader);
+  if (!reader.ReadCharacter(&behaviour) || !reader.ReadDouble(&tolerance)) return QM_FAIL(reader);
+  context.SetBehaviour(static_cast<uint8_t>(behaviour));
+  context.m_dTolerance = tolerance;
+  if (reader.GetVersion() >= kInMemoryVersion) {
+    bool inMemory = true;
+    if (!reader.ReadBoolean(&inMemory)) return QM_FAIL(reader);
+  }
+  return 1;
+}
+
+int QmTopologyNative::ReadNativeTopologyEntity(QmDeserialization& reader, QmCstPtr<QmTopoItem>& out) {
+  out = nullptr;
+  uint32_t typeId = 0;
+  if (!reader.ReadTypeId(&typeId)) return QM_FAIL(reader);
+  QmTopoItem* made = nullptr;
+  try {
+    switch (typeId) {
+      case 1000003: made = new QmMultipleVertex(); break;
+      case 1000004: made = new QmUniqueVertex(); break;
+      case 1000006: made = new QmEdge(); break;
+      case 1000007: made = new QmCoEdge(); break;
+      case 1000008: made = new QmLoop(); break;
+      case 1000009: made = new QmFace(); break;
+      case 1000010: made = new QmShell(); break;
+      case 1000011: made = new QmConnex(); break;
+      case 1000012: {
+        bool full = false;
+        if (!reader.ReadBoolean(&full)) return QM_FAIL(reader);
+        if (!full) return QM_FAIL(reader);  // client records come with the model file server
+        made = new QmBrepData();
+        break;
+      }
+      case 1000015: made = new QmComputedLoop(); break;
+      case 1000016: made = new QmOuterLoop(1); break;
+      case 1000019: made = new QmWireBody(); break;
+      default:
+        return QM_FAIL(reader);
+    }
+  } catch (const std::bad_alloc&) {
+    reader.SetErrorOnce(2);
+    return 0;
+  }
+  QmCstPtr<QmTopoItem> entity(made);
+  if (!Read(*entity, reader)) return 0;
+  out = entity;
+  return 1;
+}
