@@ -19,6 +19,9 @@ class QmBaseTessData;
 class QmGraphicParameters;
 class ZRVQVisitor;
 class QmPolyBrepData;
+class QmPolyBrepModel;
+class QmGeometricSet;
+class QmSet;
 class QmBrepData;
 class Qm3DTessData;
 struct QmFaceTessData;
@@ -122,6 +125,14 @@ struct QmRepresentationItemServices {
   // ZRVQVisitorContainer::GetVisitBrepTopology: whether the visitor wants
   // the bodies of B-rep models visited. Unregistered: false.
   bool (*visitBrepTopology)(const ZRVQVisitor& visitor) = nullptr;
+
+  // Legacy items read from old streams: a faceted solid or surface (1000029,
+  // 1000030, 1000139) as a new poly B-rep model (count 0), 0 when
+  // converted, 20 for any other item; a geometric set as a new set (count
+  // 0; olderThan6300 tells the stream's version family), 0 or 20 likewise.
+  // Unregistered: the readers refuse faceted items and keep geometric sets.
+  uint32_t (*convertOldItemToPolyBrepModel)(QmRepresentationItem& item, QmPolyBrepModel*& out) = nullptr;
+  uint32_t (*convertGeometricSet)(QmGeometricSet& set, bool olderThan6300, QmSet*& out) = nullptr;
 };
 
 // The process-wide table (all entries null until their owners register).

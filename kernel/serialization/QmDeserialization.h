@@ -23,7 +23,9 @@ class QmCstPtr;
 class QmInfoLoadFile;
 class QmModelFile;
 class QmgObjectWithAdditionalData;
+class QmStep;
 class TPrintFunctions;
+class QmgAdditionalData;
 
 class QM_KERNEL_API QmDeserialization : public QmgDeserialization {
  public:
@@ -194,6 +196,22 @@ class QM_KERNEL_API QmDeserialization : public QmgDeserialization {
   // it).
   uint16_t m_usCurrentPhysicsMaterial = 0xFFFF;
   uint16_t m_usCurrentPhysicsValue = 0;
+
+  // ---- native record form ----------------------------------------------------------
+  // The current graphics record and name of the native graphics blocks.
+  QmPRCGraphicsRecord& GetCurrentGraphicsRecord() { return m_oPreviousGraphics; }
+  QmString& GetCurrentName() { return m_oPreviousString; }
+  // One additional-data record (type id, then content); out is null with
+  // success for type id 0. Non-zero on success; else the stream error is
+  // 1 (corrupt or unknown id) or 2 (id 12070). QmNativeAdditionalData.cpp.
+  int ReadAdditionalData(QmCstPtr<QmgAdditionalData>& out);
+  // The native entity factory (QmNativeEntityFactory.cpp): a type id, an
+  // empty object of its class, its content, and the conversion of legacy
+  // classes. out holds one reference, null for type id 0. Non-zero on
+  // success; else stream error 1 (unknown id, bad content) or 2.
+  int ReadNewEntity(QmCstPtr<QmStep>& out);
+  // native: ReadNewEntity; else one PRC representation item.
+  int ReadEmbeddedEntity(bool native, QmCstPtr<QmStep>& out);
 
  private:
   QmPRCStreamHeader m_oHeader;

@@ -194,6 +194,14 @@ class QM_KERNEL_API QmSerialization : public QmgSerialization {
   uint16_t m_usCurrentPhysicsMaterial = 0xFFFF;
   uint16_t m_usCurrentPhysicsValue = 0;
 
+  // ---- native record form (QmNativeBaseContent.cpp) ----------------------------------
+  // The current graphics record and name of the native graphics blocks
+  // (the repeat state that Flush resets).
+  QmPRCGraphicsRecord& GetCurrentGraphicsRecord() { return m_oPreviousGraphics; }
+  QmString& GetCurrentName() { return m_oPreviousString; }
+  // The additional-data items written inline so far (identity only).
+  std::vector<const void*> m_apWrittenAdditionalData;
+
  private:
   QmPRCStreamHeader m_oHeader;
   QmSerializationHelper* m_pCurrentWriteData = nullptr;

@@ -60,6 +60,10 @@ TEST(QmPointerAttribute, SharesItsObject) {
 }
 
 TEST(QmPointerAttribute, StreamSlotsWaitForTheirBodies) {
+  // The slots call through the table: without bodies they refuse.
+  const QmAttributeStreamServices saved = AttributeStreamServices();
+  AttributeStreamServices().pointerAttributeSerialize = nullptr;
+  AttributeStreamServices().pointerAttributeDeserialize = nullptr;
   QmPointerAttribute a;
   QmSerialization writer;
   EXPECT_EQ(a.Serialize(writer), 22u);
@@ -67,6 +71,7 @@ TEST(QmPointerAttribute, StreamSlotsWaitForTheirBodies) {
   QmDeserialization reader(bytes, 1, false);
   EXPECT_FALSE(a.Deserialize(reader));
   EXPECT_EQ(reader.GetError(), 1u);
+  AttributeStreamServices() = saved;
 }
 
 TEST(QmPointerAttribute, EntityPointerAttributes) {

@@ -228,10 +228,9 @@ TEST_F(VertexVisitTest, EachKindVisitsAsItsOwnAndAStopIsReturned) {
 TEST(QmVertex, SerializationGoesThroughItsRegisteredWriter) {
   QmCstPtr<QmUniqueVertex> vertex(new QmUniqueVertex);
   QmSerialization writer;
-  // The PRC record is registered; the native form still waits ("not
-  // implemented", nothing written).
+  // Both the PRC record and the native form are registered.
   EXPECT_EQ(vertex->SerializePRC(writer), 1u);
-  EXPECT_EQ(vertex->Serialize(writer), 22u);
+  EXPECT_EQ(vertex->Serialize(writer), 1u);
 }
 
 }  // namespace

@@ -1,0 +1,63 @@
+// Native records read from hostile bytes: the entity factory (with its
+// legacy conversions and the old list of markups), a QmStep base content
+// and one additional-data record must end with a status, never crash, hang
+// or allocate what the data merely claims.
+//
+// The first byte picks the reader and the stream version, the rest is the
+// record's bit stream. Seeds: any PRC file of tests/data/prc, e.g.
+//   build/fuzz/bin/fuzz_native_records tests/data/prc
+#include <cstddef>
+#include <cstdint>
+
+#include "core/QmCstPtr.h"
+#include "core/QmStep.h"
+#include "product/QmKernelStart.h"
+#include "qmkgeom/QmgAdditionalData.h"
+#include "qmkgeom/QmgMemoryInputStream.h"
+#include "serialization/QmDeserialization.h"
+#include "serialization/QmDeserializationHelper.h"
+#include "serialization/QmNativeBaseContent.h"
+
+namespace {
+
+constexpr uint32_t kVersions[] = {2200, 3000, 3100, 3500, 4100, 5000, 6200, 8137};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  StartKernel(0, nullptr);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  const uint8_t pick = data[0];
+  const uint32_t version = kVersions[(pick >> 4) & 7];
+  QmDeserializationHelper readData(version);
+  readData.GetLinkReadTables().m_bEnterReadEntities = (pick & 8) != 0;
+  QmgMemoryInputStream stream(data + 1, size - 1);
+  QmDeserialization r(&stream, 0, false);
+  r.SetFileReadData(&readData);
+  switch (pick & 3) {
+    case 0:
+    case 1: {
+      // Several records in a row, as a geometric set or a list reads them.
+      for (int i = 0; i < 4; ++i) {
+        QmCstPtr<QmStep> entity;
+        if (!r.ReadNewEntity(entity)) break;
+      }
+      break;
+    }
+    case 2: {
+      QmCstPtr<QmStep> entity(new QmStep);
+      QmNativeBaseContent::ReadStep(*entity, r);
+      break;
+    }
+    default: {
+      QmCstPtr<QmgAdditionalData> item;
+      r.ReadAdditionalData(item);
+      break;
+    }
+  }
+  return 0;
+}
