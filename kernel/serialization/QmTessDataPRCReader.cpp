@@ -170,32 +170,6 @@ bool InstallTriangulatedIndexes(Qm3DTessData& t, QmTArray<uint32_t>& read, bool 
   return true;
 }
 
-// The checks after reading: wire entries past the coordinates or not on a
-// point empty the wire array; a face record whose entries do not fit the
-// arrays is emptied.
-void CheckAfterRead(Qm3DTessData& t, QmTArray<uint32_t>& read, bool recalculate) {
-  const uint32_t points = t.GetNumberOfCoordinates();
-  for (uint32_t i = 0; i < t.m_aWireIndexes.GetCount(); ++i) {
-    const uint32_t e = t.m_aWireIndexes.GetData()[i];
-    if (e >= points || e % 3 != 0) {
-      t.m_aWireIndexes.SetCapacity(0);
-      break;
-    }
-  }
-  uint32_t skipped = 0;
-  for (uint32_t f = 0; f < t.m_uiFaceRecordCount; ++f) {
-    QmFaceTessData& face = t.m_pFaceRecords[f];
-    bool fits = face.CheckIndexesAfterRead(t, read, t.m_aWireIndexes, recalculate, skipped);
-    if (fits && face.m_aucRGBAVertices.GetCount() != 0) {
-      const uint32_t width = (face.m_aucRGBAVertices.GetData()[0] & 1) != 0 ? 4 : 3;
-      fits = uint64_t{face.m_aucRGBAVertices.GetCount()} == 1 + uint64_t{width} * VertexReferences(face);
-    }
-    uint64_t wires = face.m_uiStartWire;
-    for (uint32_t w = 0; w < face.m_aSizesWire.GetCount(); ++w) wires += face.m_aSizesWire.GetData()[w] & 0x3FFFu;
-    if (wires > t.m_aWireIndexes.GetCount() && face.m_aSizesWire.GetCount() != 0) fits = false;
-    if (!fits) face = QmFaceTessData();
-  }
-}
 
 }  // namespace
 
@@ -300,7 +274,7 @@ int QmTessDataPRCReader::Read3D(Qm3DTessData& t, QmDeserialization& reader) {
     t.m_fCreaseAngle = static_cast<float>(angle);
   }
   if (!reader.SkipSchemaContent(kType3D)) return Trace(__LINE__);
-  CheckAfterRead(t, triangulated, recalculate);
+  t.CheckIndexesAfterRead(triangulated, recalculate);
   if (!InstallTriangulatedIndexes(t, triangulated, recalculate)) return Corrupt(reader, __LINE__);
   return 1;
 }

@@ -556,7 +556,8 @@ TEST(PrcTessellationBadInput, EntriesPastTheArraysAreDropped) {
   const Case cases[] = {
       {"point entry past the points", [](Record3D& d) { d.triangulated[5] = 9; }, false, true},
       {"point entry off a point", [](Record3D& d) { d.triangulated[3] = 4; }, false, true},
-      {"wire entry past the points", [](Record3D& d) { d.wire = {0, 3, 30}; }, false, false},
+      // The wires go, the triangles stay.
+      {"wire entry past the points", [](Record3D& d) { d.wire = {0, 3, 30}; }, true, false},
       {"good wire", [](Record3D& d) { d.wire = {0, 3, 6}; }, true, true},
   };
   for (const Case& c : cases) {
