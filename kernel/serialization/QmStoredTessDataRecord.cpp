@@ -1,3 +1,4 @@
+#include "serialization/QmStreamArrayReader.h"
 #include "serialization/QmStoredTessDataRecord.h"
 
 #include <vector>
@@ -36,29 +37,13 @@ constexpr uint32_t kTextureVersion = 6278;
 constexpr uint32_t kUsedEntitiesWordVersion = 6284;
 constexpr uint32_t kFaceWordVersion = 5286;
 constexpr uint32_t kStyleListKernelVersion = 7190;
-constexpr uint32_t kFirstBlock = 1u << 20;
+constexpr uint32_t kFirstBlock = kQmStreamArrayFirstBlock;
 
 int Fail(QmDeserialization& reader) {
   reader.SetErrorOnce(kQmgStreamCorrupt);
   return 0;
 }
 
-template <class T, class ReadOne>
-bool ReadArray(QmTArray<T>& out, uint32_t count, ReadOne readOne) {
-  out.m_uiCount = 0;
-  out.SetCapacity(count < kFirstBlock ? count : kFirstBlock);
-  for (uint32_t i = 0; i < count; ++i) {
-    if (i == out.GetCapacity()) {
-      const uint64_t next = uint64_t{out.GetCapacity()} * 2;
-      out.SetCapacity(next < count ? static_cast<uint32_t>(next) : count);
-    }
-    T value{};
-    if (!readOne(value)) return false;
-    out.GetData()[i] = value;
-    out.m_uiCount = i + 1;
-  }
-  return true;
-}
 
 bool Is(const QmAnyTessData& t, uint32_t type) { return t.IsKindOf(type); }
 
@@ -85,7 +70,7 @@ void WriteIndexes(QmSerialization& w, const QmTArray<uint32_t>* values) {
 bool ReadIndexes(QmDeserialization& r, QmTArray<uint32_t>& out) {
   uint32_t n = 0;
   if (!r.ReadUnsignedInteger(&n)) return false;
-  return ReadArray(out, n, [&r](uint32_t& v) { return ReadIndex(r, v); });
+  return ReadStreamArray(out, n, [&r](uint32_t& v) { return ReadIndex(r, v); });
 }
 
 // Floats: a bit count (written 0), the count, then doubles, or with a bit
@@ -100,7 +85,7 @@ bool ReadFloats(QmDeserialization& r, QmTArray<float>& out) {
   uint32_t bits = 0, n = 0;
   if (!r.ReadUnsignedInteger(&bits) || !r.ReadUnsignedInteger(&n)) return false;
   if (bits == 0)
-    return ReadArray(out, n, [&r](float& v) {
+    return ReadStreamArray(out, n, [&r](float& v) {
       double d = 0;
       if (!r.ReadDouble(&d)) return false;
       v = static_cast<float>(d);
@@ -110,7 +95,7 @@ bool ReadFloats(QmDeserialization& r, QmTArray<float>& out) {
   QmgBox box;
   if (!box.Deserialize(r)) return false;
   QmTArray<uint32_t> codes;
-  if (!ReadArray(codes, n, [&r, bits](uint32_t& c) { return r.ReadBits(bits, &c); })) return false;
+  if (!ReadStreamArray(codes, n, [&r, bits](uint32_t& c) { return r.ReadBits(bits, &c); })) return false;
   const double b[6] = {box.m_min.m_dX, box.m_min.m_dY, box.m_min.m_dZ, box.m_max.m_dX, box.m_max.m_dY, box.m_max.m_dZ};
   out.m_uiCount = 0;
   out.SetCapacity(n);
@@ -205,7 +190,7 @@ int ReadSContent(QmStoredSTessData& t, QmDeserialization& r) {
     uint32_t n = 0;
     if (!r.ReadUnsignedInteger(&n)) return Fail(r);
     QmTArray<float> tex;
-    if (!ReadArray(tex, n, [&r](float& v) {
+    if (!ReadStreamArray(tex, n, [&r](float& v) {
           double d = 0;
           if (!r.ReadDouble(&d)) return false;
           v = static_cast<float>(d);
@@ -369,7 +354,7 @@ int QmStoredTessDataRecord::ReadFace(QmStoredFaceTessData& f, QmDeserialization&
   auto readStyle = [&r](uint16_t& s) { return QmTessStyleIndex::Read(r, s) != 0; };
   if (r.GetKernelVersion() >= kStyleListKernelVersion) {
     uint32_t n = 0;
-    if (!r.ReadUnsignedInteger(&n) || !ReadArray(f.m_aStyles, n, readStyle)) return Fail(r);
+    if (!r.ReadUnsignedInteger(&n) || !ReadStreamArray(f.m_aStyles, n, readStyle)) return Fail(r);
   } else {
     uint16_t style = 0xFFFF;
     if (!readStyle(style)) return Fail(r);
@@ -394,10 +379,10 @@ int QmStoredTessDataRecord::ReadFace(QmStoredFaceTessData& f, QmDeserialization&
     v = static_cast<uint16_t>(u);
     return true;
   };
-  if (!r.ReadUnsignedInteger(&n) || !ReadArray(f.m_aWireSizes, n, read16) ||
-      !ReadArray(f.m_aWireEdgeIdentifiers, n, [&r](int32_t& v) { return r.ReadInteger(&v); }))
+  if (!r.ReadUnsignedInteger(&n) || !ReadStreamArray(f.m_aWireSizes, n, read16) ||
+      !ReadStreamArray(f.m_aWireEdgeIdentifiers, n, [&r](int32_t& v) { return r.ReadInteger(&v); }))
     return Fail(r);
-  if (!ReadIndex(r, f.m_uiExtraWireStart) || !r.ReadUnsignedInteger(&n) || !ReadArray(f.m_aExtraWireSizes, n, read16))
+  if (!ReadIndex(r, f.m_uiExtraWireStart) || !r.ReadUnsignedInteger(&n) || !ReadStreamArray(f.m_aExtraWireSizes, n, read16))
     return Fail(r);
   if (version >= kUsedEntitiesWordVersion) {
     if (!r.ReadUnsignedInteger(&value)) return Fail(r);
@@ -408,7 +393,7 @@ int QmStoredTessDataRecord::ReadFace(QmStoredFaceTessData& f, QmDeserialization&
     f.m_usUsedEntities = static_cast<uint8_t>(c);
   }
   if (!ReadIndex(r, f.m_uiTriangulatedStart) || !r.ReadUnsignedInteger(&n) ||
-      !ReadArray(f.m_aTriangulatedSizes, n, [&r](uint32_t& v) { return r.ReadUnsignedInteger(&v); }))
+      !ReadStreamArray(f.m_aTriangulatedSizes, n, [&r](uint32_t& v) { return r.ReadUnsignedInteger(&v); }))
     return Fail(r);
   f.m_aucVertexColors.SetCapacity(0);
   if (version >= kStateVersion) {
@@ -515,7 +500,7 @@ int QmStoredTessDataRecord::Deserialize(QmAnyTessData& t, QmDeserialization& r) 
       }
     } else if (r.GetKernelVersion() < kStyleListKernelVersion) {
       if (!r.ReadUnsignedInteger(&n) ||
-          !ReadArray(raw.m_oFace.m_aStyles, n, [&r](uint16_t& st) { return QmTessStyleIndex::Read(r, st) != 0; }))
+          !ReadStreamArray(raw.m_oFace.m_aStyles, n, [&r](uint16_t& st) { return QmTessStyleIndex::Read(r, st) != 0; }))
         return Fail(r);
     }
     if (!ReadFace(raw.m_oFace, r, ColourBound(raw))) return Fail(r);

@@ -1,3 +1,4 @@
+#include "serialization/QmStreamArrayReader.h"
 #include "serialization/QmTessDataPRCReader.h"
 
 #include <cmath>
@@ -34,7 +35,7 @@ constexpr uint8_t kCompressedFormFlag = 0x80;
 // The first block of an array read from a stream; it grows as values
 // really arrive, so that a count larger than the data allocates at most
 // this block.
-constexpr uint32_t kFirstBlock = 1u << 20;
+constexpr uint32_t kFirstBlock = kQmStreamArrayFirstBlock;
 
 int Trace(int line) {
   QmKGeomTraceError(0xFFFFFFFFu, u"serialization/serialtessdata", line, 0);
@@ -47,29 +48,11 @@ int Corrupt(QmDeserialization& reader, int line) {
   return Trace(line);
 }
 
-// Reads count values with readOne into the array, which ends with exactly
-// count elements. Its block grows with the values read.
-template <class T, class ReadOne>
-bool ReadArray(QmTArray<T>& out, uint32_t count, ReadOne readOne) {
-  out.m_uiCount = 0;
-  out.SetCapacity(count < kFirstBlock ? count : kFirstBlock);
-  for (uint32_t i = 0; i < count; ++i) {
-    if (i == out.GetCapacity()) {
-      const uint64_t next = uint64_t{out.GetCapacity()} * 2;
-      out.SetCapacity(next < count ? static_cast<uint32_t>(next) : count);
-    }
-    T value{};
-    if (!readOne(value)) return false;
-    out.GetData()[i] = value;
-    out.m_uiCount = i + 1;
-  }
-  return true;
-}
 
 bool ReadFloats(QmDeserialization& reader, QmTArray<float>& out, uint32_t count) {
   // The stream's form of doubles is the same for the whole array.
   const bool legacy = reader.GetStream() != nullptr && reader.GetStream()->UsesLegacyDoubles();
-  return ReadArray(out, count, [&reader, legacy](float& v) {
+  return ReadStreamArray(out, count, [&reader, legacy](float& v) {
     double d = 0.0;
     if (!(legacy ? reader.ReadDoubleLegacy(&d) : reader.ReadDoubleISO(&d))) return false;
     v = static_cast<float>(d);
@@ -80,7 +63,7 @@ bool ReadFloats(QmDeserialization& reader, QmTArray<float>& out, uint32_t count)
 bool ReadUnsigneds(QmDeserialization& reader, QmTArray<uint32_t>& out) {
   uint32_t count = 0;
   if (!reader.ReadUnsignedInteger(&count)) return false;
-  return ReadArray(out, count, [&reader](uint32_t& v) { return reader.ReadUnsignedInteger(&v); });
+  return ReadStreamArray(out, count, [&reader](uint32_t& v) { return reader.ReadUnsignedInteger(&v); });
 }
 
 // The vertex references of a face record's primitives (the colours its
@@ -186,7 +169,7 @@ int QmTessDataPRCReader::ReadBaseContent(QmBaseTessData& tessellation, QmDeseria
 int QmTessDataPRCReader::ReadFace(QmFaceTessData& face, QmDeserialization& reader, uint32_t maxColours) {
   uint32_t styles = 0;
   if (!reader.ReadUnsignedInteger(&styles)) return Corrupt(reader, __LINE__);
-  if (!ReadArray(face.m_aStyles, styles, [&reader](uint16_t& s) { return QmTessStyleIndex::Read(reader, s) != 0; }))
+  if (!ReadStreamArray(face.m_aStyles, styles, [&reader](uint16_t& s) { return QmTessStyleIndex::Read(reader, s) != 0; }))
     return Corrupt(reader, __LINE__);
   uint32_t value = 0;
   if (!reader.ReadUnsignedInteger(&face.m_uiStartWire) || !ReadUnsigneds(reader, face.m_aSizesWire) ||
