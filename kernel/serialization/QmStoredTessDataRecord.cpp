@@ -1,4 +1,3 @@
-#include "serialization/QmStreamArrayReader.h"
 #include "serialization/QmStoredTessDataRecord.h"
 
 #include <vector>
@@ -17,6 +16,7 @@
 #include "serialization/QmTessDataPRCReader.h"
 #include "serialization/QmTessStyleIndex.h"
 #include "serialization/QmTessellationSerializationHelper.h"
+#include "serialization/QmStreamArrayReader.h"
 #include "tessellation/Qm3DTessData.h"
 #include "tessellation/Qm3DWireTessData.h"
 #include "tessellation/QmMarkupTessData.h"

@@ -1,4 +1,3 @@
-#include "serialization/QmStreamArrayReader.h"
 #include "serialization/QmTessDataPRCReader.h"
 
 #include <cmath>
@@ -14,6 +13,7 @@
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmDeserializationHelper.h"
 #include "serialization/QmTessStyleIndex.h"
+#include "serialization/QmStreamArrayReader.h"
 #include "tessellation/Qm3DTessData.h"
 #include "tessellation/Qm3DWireTessData.h"
 #include "tessellation/QmFacePrimitiveWalk.h"
