@@ -17,6 +17,7 @@
 #include "qmkgeom/QmgSurface.h"
 #include "qmkgeom/QmgTorus.h"
 #include "qmkgeom/QmgTypeIds.h"
+#include "serialization/vj/QmVJBSplineRecognition.h"
 #include "serialization/vj/QmVJCoderPrimitives.h"
 #include "serialization/vj/QmVJCoderTolerances.h"
 #include "serialization/vj/QmVJEdge.h"
@@ -401,6 +402,27 @@ int32_t AnalyseVJFace(QmFace& face, QmCstPtr<QmVJFace>& out) {
         if (plane == nullptr) return -1;
         plane->m_normal = n;
         record = plane;
+        break;
+      }
+      QmVJRecognisedSurface quadric;
+      if (face.GetNumberOfLoops() > 0 && sampled &&
+          RecogniseVJBSplineQuadric(*surface, box, *GetVJBaseTolerance(), &quadric)) {
+        if (quadric.kind == 2) {
+          auto* cylinder = new QmVJAnaCylinder();
+          if (cylinder == nullptr) return -1;
+          cylinder->m_axisPoint = SnapVJVectorToGrid(quadric.center, grid);
+          cylinder->m_axisDirection = SnapVJVectorToGrid(quadric.axis, grid);
+          QmgVector3d radial, axis = cylinder->m_axisDirection;
+          axis.Normalize();
+          reversed = Radial(point, cylinder->m_axisPoint, axis, &radial) && radial.Dot(normal) < 0.0;
+          record = cylinder;
+          break;
+        }
+        auto* sphere = new QmVJAnaSphere();
+        if (sphere == nullptr) return -1;
+        sphere->SetCenter(SnapVJVectorToGrid(quadric.center, grid));
+        reversed = (point - sphere->m_center).Dot(normal) < 0.0;
+        record = sphere;
         break;
       }
       if (face.GetNumberOfLoops() == 1) {

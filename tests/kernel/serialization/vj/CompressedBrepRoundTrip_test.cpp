@@ -662,3 +662,112 @@ TEST_F(CompressedBrepRoundTrip, IsoConeSphereAndTorusPatchesComeBackWithinTheTol
 }
 
 }  // namespace
+
+namespace {
+
+// A rational B-spline of degree 2 across (three columns) and 2 or 1 along
+// (rows) from its weighted net, row by row.
+QmgCountedPtr<QmgSurface> RationalPatch(const std::vector<QmgVector3d>& net, const std::vector<double>& weights,
+                                        uint32_t rows) {
+  QmgArray<QmgVector3d> points;
+  QmgArray<double> w, uKnots, vKnots;
+  QmgArray<uint32_t> uMultiplicities, vMultiplicities;
+  for (size_t k = 0; k < net.size(); ++k) {
+    points.Append(net[k]);
+    w.Append(weights[k]);
+  }
+  for (double knot : {0.0, 1.0}) {
+    uKnots.Append(knot);
+    vKnots.Append(knot);
+    uMultiplicities.Append(rows);
+    vMultiplicities.Append(3);
+  }
+  QmgCountedPtr<QmgBSplineSurface> surface;
+  if (QmgBSplineSurface::Create(points, &w, uKnots, vKnots, uMultiplicities, vMultiplicities, rows - 1, 2, 0, 0,
+                                &surface) != 0)
+    return {};
+  return QmgCountedPtr<QmgSurface>(surface.Get());
+}
+
+// B-spline faces that are in fact a cylinder or a sphere travel as the
+// analytic records of those surfaces and come back as them.
+TEST_F(CompressedBrepRoundTrip, BSplineCylindersAndSpheresAreWrittenAsThoseSurfaces) {
+  const double h = std::sqrt(0.5);
+  // A quarter of a cylinder of radius 2 about z, 3 high.
+  std::vector<QmgVector3d> cylinderNet;
+  std::vector<double> cylinderWeights;
+  for (double z : {0.0, 3.0}) {
+    for (const QmgVector3d& p : {QmgVector3d(2, 0, z), QmgVector3d(2, 2, z), QmgVector3d(0, 2, z)}) {
+      cylinderNet.push_back(p);
+      cylinderWeights.push_back(p.m_dX == 2 && p.m_dY == 2 ? h : 1.0);
+    }
+  }
+  // A quarter turn of the zone of a sphere of radius 3 between the equator
+  // and latitude 45 degrees: a 45-degree meridian arc swept a quarter turn.
+  const double R = 3.0, t = std::tan(3.14159265358979323846 / 8.0), c = std::cos(3.14159265358979323846 / 8.0);
+  const double meridian[3][3] = {{R, 0.0, 1.0}, {R, R * t, c}, {R * h, R * h, 1.0}};  // radius, height, weight
+  const double around[3][3] = {{1, 0, 1.0}, {1, 1, h}, {0, 1, 1.0}};                 // x, y, weight
+  std::vector<QmgVector3d> sphereNet;
+  std::vector<double> sphereWeights;
+  for (const auto& m : meridian) {
+    for (const auto& a : around) {
+      sphereNet.push_back(QmgVector3d(m[0] * a[0], m[0] * a[1], m[1]));
+      sphereWeights.push_back(m[2] * a[2]);
+    }
+  }
+  const struct {
+    const char* name;
+    QmgCountedPtr<QmgSurface> surface;
+    const char* record;
+    uint32_t kind;
+  } cases[] = {
+      {"cylinder", RationalPatch(cylinderNet, cylinderWeights, 2), "QmVJAnaCylinder", kQmgTypeCylinder},
+      {"sphere", RationalPatch(sphereNet, sphereWeights, 3), "QmVJAnaSphere", kQmgTypeSphere},
+  };
+  for (const auto& k : cases) {
+    for (const uint8_t sense : {uint8_t(1), uint8_t(0)}) {
+      SCOPED_TRACE(k.name);
+      SCOPED_TRACE(sense == 1 ? "with the surface" : "against the surface");
+      ASSERT_TRUE(k.surface);
+      QmgCountedPtr<QmgSurface> surface(k.surface->Clone());
+      QmCstPtr<QmBrepData> body(MakePatch(surface, k.surface->GetDomain(), sense));
+      ASSERT_TRUE(body);
+      SetVJCoderTolerances(0.1);
+      QmTArray<QmFace*> faces;
+      body->GetFaces(faces, nullptr);
+      QmCstPtr<QmVJFace> record;
+      ASSERT_EQ(AnalyseVJFace(*faces[0], record), 0);
+      EXPECT_STREQ(record->GetClassName(), k.record);
+      const Written written = Write(*body);
+      ASSERT_EQ(written.result, 1);
+      uint32_t error = 0;
+      QmCstPtr<QmBrepData> decoded = Read(written.bytes, &error);
+      ASSERT_TRUE(decoded) << "stream error " << error;
+      QmTArray<QmFace*> back;
+      decoded->GetFaces(back, nullptr);
+      ASSERT_EQ(back.m_uiCount, 1u);
+      ASSERT_NE(back[0]->GetSurface(), nullptr);
+      EXPECT_EQ(back[0]->GetSurface()->GetType(), k.kind);
+      uint32_t samples = 0;
+      EXPECT_LE(LargestDeviation(*body, *decoded, &samples), decoded->GetTolerance());
+      EXPECT_TRUE(SameSides(*body, *decoded));
+      EXPECT_EQ(decoded->CheckConsistency(0, nullptr), 0u);
+    }
+  }
+  // A bent surface that is neither keeps its B-spline record.
+  std::vector<QmgVector3d> bent = cylinderNet;
+  bent[4] = bent[4] + QmgVector3d(0.5, 0.5, 0.0);
+  QmgCountedPtr<QmgSurface> other = RationalPatch(bent, cylinderWeights, 2);
+  ASSERT_TRUE(other);
+  QmCstPtr<QmBrepData> body(MakePatch(other, other->GetDomain(), 1));
+  ASSERT_TRUE(body);
+  SetVJCoderTolerances(0.1);
+  QmTArray<QmFace*> faces;
+  body->GetFaces(faces, nullptr);
+  QmCstPtr<QmVJFace> record;
+  ASSERT_EQ(AnalyseVJFace(*faces[0], record), 0);
+  EXPECT_STRNE(record->GetClassName(), "QmVJAnaCylinder");
+  EXPECT_STRNE(record->GetClassName(), "QmVJAnaSphere");
+}
+
+}  // namespace
