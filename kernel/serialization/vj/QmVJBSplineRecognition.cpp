@@ -84,6 +84,23 @@ bool StraightRows(const std::vector<QmgVector3d>& p, int n, bool alongV, double 
   return sum.Normalize() && (*direction = sum, true);
 }
 
+// The circle through the points of one row (in the plane of its first,
+// middle and last point).
+bool FitCircle(const std::vector<QmgVector3d>& row, QmgVector3d* centre, double* radius) {
+  const QmgVector3d& a = row.front();
+  QmgVector3d n = (row[row.size() / 2] - a).Cross(row.back() - a);
+  if (!n.Normalize()) return false;
+  QmgVector3d x = row.back() - a;
+  if (!x.Normalize()) return false;
+  const QmgVector3d y = n.Cross(x);
+  std::vector<QmgVector3d> flat;
+  for (const QmgVector3d& p : row) flat.push_back(QmgVector3d((p - a).Dot(x), (p - a).Dot(y), 0.0));
+  QmgVector3d c;
+  if (!FitSphere(flat, 2, &c, radius)) return false;
+  *centre = a + x * c.m_dX + y * c.m_dY;
+  return true;
+}
+
 }  // namespace
 
 bool RecogniseVJBSplineQuadric(const QmgSurface& surface, const QmgDomain& box, double tolerance,
@@ -119,6 +136,37 @@ bool RecogniseVJBSplineQuadric(const QmgSurface& surface, const QmgDomain& box, 
     out->center = point;
     out->axis = d;
     out->radius = r;
+    return true;
+  }
+  // A cone: straight rows of one parameter, circles across them whose
+  // radius changes linearly along the line of their centres.
+  for (const bool alongV : {true, false}) {
+    QmgVector3d unused;
+    if (!StraightRows(fit, kFit, alongV, limit, &unused)) continue;
+    std::vector<QmgVector3d> first, last;
+    for (int i = 0; i < kFit; ++i) {
+      first.push_back(alongV ? fit[i * kFit] : fit[i]);
+      last.push_back(alongV ? fit[i * kFit + kFit - 1] : fit[(kFit - 1) * kFit + i]);
+    }
+    QmgVector3d c1, c2;
+    double r1 = 0.0, r2 = 0.0;
+    if (!FitCircle(first, &c1, &r1) || !FitCircle(last, &c2, &r2)) continue;
+    QmgVector3d d = c2 - c1;
+    const double length = Length(d);
+    if (!d.Normalize() || !(std::fabs(r2 - r1) > limit)) continue;
+    bool within = true;
+    for (const QmgVector3d& p : check) {
+      const QmgVector3d w = p - c1;
+      const double along = w.Dot(d);
+      within = within && std::fabs(Length(w - d * along) - (r1 + (r2 - r1) * along / length)) <= limit;
+    }
+    if (!within) continue;
+    out->kind = 5;
+    out->center = r1 > r2 ? c1 : c2;
+    out->radius = std::fmax(r1, r2);
+    // The apex, where the radius reaches 0.
+    out->apex = c1 - d * (r1 * length / (r2 - r1));
+    out->axis = d;
     return true;
   }
   QmgVector3d c;

@@ -418,6 +418,16 @@ int32_t AnalyseVJFace(QmFace& face, QmCstPtr<QmVJFace>& out) {
           record = cylinder;
           break;
         }
+        if (quadric.kind == 5) {
+          auto* cone = new QmVJAnaCone();
+          if (cone == nullptr) return -1;
+          cone->m_axisPointA = SnapVJVectorToGrid(quadric.center, grid);
+          cone->m_axisPointB = SnapVJVectorToGrid(quadric.apex, grid);
+          QmgVector3d radial;
+          reversed = Radial(point, quadric.center, quadric.axis, &radial) && radial.Dot(normal) < 0.0;
+          record = cone;
+          break;
+        }
         auto* sphere = new QmVJAnaSphere();
         if (sphere == nullptr) return -1;
         sphere->SetCenter(SnapVJVectorToGrid(quadric.center, grid));

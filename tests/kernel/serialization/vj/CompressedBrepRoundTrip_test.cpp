@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CompressedBrepTestFiles.h"
@@ -689,9 +690,9 @@ QmgCountedPtr<QmgSurface> RationalPatch(const std::vector<QmgVector3d>& net, con
   return QmgCountedPtr<QmgSurface>(surface.Get());
 }
 
-// B-spline faces that are in fact a cylinder or a sphere travel as the
-// analytic records of those surfaces and come back as them.
-TEST_F(CompressedBrepRoundTrip, BSplineCylindersAndSpheresAreWrittenAsThoseSurfaces) {
+// B-spline faces that are in fact a cylinder, a cone or a sphere travel as
+// the analytic records of those surfaces and come back as them.
+TEST_F(CompressedBrepRoundTrip, BSplineCylindersConesAndSpheresAreWrittenAsThoseSurfaces) {
   const double h = std::sqrt(0.5);
   // A quarter of a cylinder of radius 2 about z, 3 high.
   std::vector<QmgVector3d> cylinderNet;
@@ -715,6 +716,10 @@ TEST_F(CompressedBrepRoundTrip, BSplineCylindersAndSpheresAreWrittenAsThoseSurfa
       sphereWeights.push_back(m[2] * a[2]);
     }
   }
+  // A quarter of a cone: radius 2 at z = 0, 1 at z = 2.
+  std::vector<QmgVector3d> coneNet;
+  for (const auto& [r, z] : {std::pair<double, double>{2.0, 0.0}, {1.0, 2.0}})
+    for (const QmgVector3d& p : {QmgVector3d(r, 0, z), QmgVector3d(r, r, z), QmgVector3d(0, r, z)}) coneNet.push_back(p);
   const struct {
     const char* name;
     QmgCountedPtr<QmgSurface> surface;
@@ -722,6 +727,7 @@ TEST_F(CompressedBrepRoundTrip, BSplineCylindersAndSpheresAreWrittenAsThoseSurfa
     uint32_t kind;
   } cases[] = {
       {"cylinder", RationalPatch(cylinderNet, cylinderWeights, 2), "QmVJAnaCylinder", kQmgTypeCylinder},
+      {"cone", RationalPatch(coneNet, cylinderWeights, 2), "QmVJAnaCone", kQmgTypeCone},
       {"sphere", RationalPatch(sphereNet, sphereWeights, 3), "QmVJAnaSphere", kQmgTypeSphere},
   };
   for (const auto& k : cases) {
