@@ -17,6 +17,7 @@
 #include "qmkgeom/QmgAxis2Placement.h"
 #include "qmkgeom/QmgBSplineCurve.h"
 #include "qmkgeom/QmgBSplineSurface.h"
+#include "qmkgeom/QmgCompositeCurve.h"
 #include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgDomain.h"
 #include "qmkgeom/QmKGeomCurveCreation.h"
@@ -774,6 +775,52 @@ TEST_F(CompressedBrepRoundTrip, BSplineCylindersConesAndSpheresAreWrittenAsThose
   ASSERT_EQ(AnalyseVJFace(*faces[0], record), 0);
   EXPECT_STRNE(record->GetClassName(), "QmVJAnaCylinder");
   EXPECT_STRNE(record->GetClassName(), "QmVJAnaSphere");
+}
+
+}  // namespace
+
+namespace {
+
+// An edge of a face on a composite curve (two halves of the cube's edge)
+// comes back as a composite of its pieces.
+TEST_F(CompressedBrepRoundTrip, AnEdgeOnACompositeCurveKeepsItsPieces) {
+  QmCstPtr<QmBrepData> body(CreateSampleUnitCube());
+  ASSERT_TRUE(body);
+  QmCountedPtrArray<QmEdge> edges;
+  body->GetConnexArray().m_pData[0]->GetEdges(edges);
+  ASSERT_GT(edges.GetCount(), 0u);
+  QmEdge* edge = edges.GetAt(0);
+  QmgVector3d a, b;
+  edge->GetStartVertex()->GetPoint(a);
+  edge->GetEndVertex()->GetPoint(b);
+  const QmgVector3d m = (a + b) * 0.5;
+  QmgCountedPtr<QmgCurve> first, second;
+  ASSERT_EQ(QmKGeomCreateLineCurve(a, m, 3, &first), 0u);
+  ASSERT_EQ(QmKGeomCreateLineCurve(m, b, 3, &second), 0u);
+  QmgCurve* parts[2] = {first.Get(), second.Get()};
+  QmgCountedPtr<QmgCompositeCurve> composite;
+  ASSERT_EQ(QmgCompositeCurve::Create(parts, nullptr, 2, &composite), 0u);
+  edge->SetCurve(composite.Get());
+  const Written written = Write(*body);
+  ASSERT_EQ(written.result, 1);
+  uint32_t error = 0;
+  QmCstPtr<QmBrepData> decoded = Read(written.bytes, &error);
+  ASSERT_TRUE(decoded) << "stream error " << error;
+  EXPECT_TRUE(ShapeOf(*body) == ShapeOf(*decoded));
+  uint32_t samples = 0;
+  EXPECT_LE(LargestDeviation(*body, *decoded, &samples), decoded->GetTolerance());
+  EXPECT_EQ(decoded->CheckConsistency(0, nullptr), 0u);
+  QmCountedPtrArray<QmEdge> back;
+  decoded->GetConnexArray().m_pData[0]->GetEdges(back);
+  uint32_t composites = 0;
+  for (uint32_t e = 0; e < back.GetCount(); ++e) {
+    const QmgCurve* curve = back.GetAt(e)->GetCurve();
+    if (curve != nullptr && curve->GetType() == kQmgTypeCompositeCurve) {
+      ++composites;
+      EXPECT_EQ(static_cast<const QmgCompositeCurve*>(curve)->GetCount(), 2u);
+    }
+  }
+  EXPECT_EQ(composites, 1u);
 }
 
 }  // namespace
