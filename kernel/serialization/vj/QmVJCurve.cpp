@@ -295,7 +295,3 @@ int32_t QmVJBSplineHermiteCurve::Read(QmVJDeserialization& state) {
   return 1;
 }
 
-int32_t QmVJCompositeCurve::Read(QmVJDeserialization& state) {
-  state.SetStatus(1);
-  return 0;
-}

@@ -4,9 +4,6 @@
 // edge already written, by index), the kind code, the two end points (as
 // vertex references inside a face) and the body of its kind; on reading it
 // rebuilds the kernel curve from its body and the two end points.
-//
-// The composite kind is not coded by this coder: its records fail cleanly
-// on reading and the writer never builds them.
 #include <cstdint>
 #include <vector>
 
@@ -15,12 +12,14 @@
 #include "qmkgeom/QmgVector3d.h"
 
 #include "base/QmKernelExport.h"
+#include "core/QmCstPtr.h"
 #include "core/QmTarget.h"
 #include "core/QmTypeIdentity.h"
 
 class QmCoEdge;
 class QmgCurve;
 class QmgAxis2Placement;
+class QmgInterval;
 class QmVJSerialization;
 class QmVJDeserialization;
 
@@ -148,7 +147,10 @@ class QM_KERNEL_API QmVJBSplineHermiteCurve : public QmVJCurve {
   uint32_t m_uiTangentWidth = 0;
 };
 
-// A curve made of several pieces (1001105).
+// A curve made of several pieces (1001105): the dimension, the closed
+// flag and the count in the stream's own integer and bit forms, then one
+// stand-alone record per piece (presence bit, kind code, the piece's own
+// end points, its body), in the travel direction of the composite.
 class QM_KERNEL_API QmVJCompositeCurve : public QmVJCurve {
   QM_IDENTITY(QmVJCompositeCurve)
 
@@ -157,5 +159,22 @@ class QM_KERNEL_API QmVJCompositeCurve : public QmVJCurve {
   QmVJCompositeCurve(const QmVJCompositeCurve&) = default;
   ~QmVJCompositeCurve() override;
 
+  // The composite of copies of the pieces read (the end points passed in
+  // are not used: each piece has its own); false without pieces.
+  bool BuildCurve(const QmgVector3d& start, const QmgVector3d& end, QmgCountedPtr<QmgCurve>* out) const override;
+  int32_t Write(QmVJSerialization& state, QmCoEdge* coEdge) const override;
   int32_t Read(QmVJDeserialization& state) override;
+
+  // Writer side: the records of the pieces; reader side: the rebuilt
+  // pieces.
+  std::vector<QmCstPtr<QmVJCurve>> m_aSubRecords;
+  std::vector<QmgCountedPtr<QmgCurve>> m_aSubCurves;
+  uint32_t m_uiDimension = 3;
+  uint8_t m_ucClosed = 0;
 };
+
+// The composite record of a composite curve over the range, running from
+// s to e (against: the curve runs from e to s); null when the curve is no
+// composite or a piece cannot be coded.
+QM_KERNEL_API QmVJCompositeCurve* BuildVJCompositeCurve(const QmgCurve& curve, const QmgInterval& range,
+                                                        const QmgVector3d& s, const QmgVector3d& e, bool against);

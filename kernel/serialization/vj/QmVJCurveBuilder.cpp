@@ -250,6 +250,11 @@ QmVJCurve* BuildVJCurveOf(const QmgCurve* curve, const QmgInterval& range, const
       return BuildCircle(s, e, placement.m_origin, z, *curve, range, against);
     }
   }
+  if (curve->GetType() == kQmgTypeCompositeCurve) {
+    // Each piece keeps its own record (lines stay lines, circles circles);
+    // a composite whose pieces cannot all be coded becomes one chain.
+    if (QmVJCompositeCurve* composite = BuildVJCompositeCurve(*curve, range, s, e, against)) return composite;
+  }
   record = BuildHermite(*curve, range, s, e, against);
   return record;
 }

@@ -22,6 +22,7 @@
 #include "serialization/vj/QmVJCurve.h"
 #include "serialization/vj/QmVJCurveBuilder.h"
 #include "serialization/vj/QmVJEdge.h"
+#include "serialization/vj/QmVJIsoCurveAdjustment.h"
 #include "serialization/vj/QmVJSerialization.h"
 #include "serialization/vj/QmVJTopologyRecords.h"
 #include "topology/QmCoEdge.h"
@@ -322,6 +323,17 @@ bool WriteCoEdge(QmCoEdge& coEdge, QmVJSerialization& state) {
 
 bool QmVJFace::RebuildSurface(QmFace&) { return false; }
 
+bool QmVJFace::FitFarSide(const QmFace& face, const QmgVector3d& from, const QmgVector3d& to, const QmgVector3d& s,
+                          const QmgVector3d& e, QmgCountedPtr<QmgCurve>* curve) {
+  const QmgSurface* surface = face.GetSurface();
+  const uint32_t kind = surface != nullptr ? surface->GetType() : 0;
+  if (kind == kQmgTypeCone) return AdjustVJConeIsoCurve(s, e, curve);
+  if (kind == kQmgTypeTorus) return AdjustVJTorusIsoCurve(*surface, from, e, to, *curve->Get());
+  QmgAxis2Placement move;
+  move.m_origin = to - from;
+  return (*curve)->Transform(move) == 0;
+}
+
 int32_t QmVJFace::Write(QmFace& face, uint8_t orientation, QmVJSerialization& state) {
   return WriteBaseRecord(face, orientation, state);
 }
@@ -380,15 +392,6 @@ int32_t QmVJFace::ReadBaseRecord(QmVJDeserialization& state, QmFace& face, bool&
   return result;
 }
 
-int32_t QmVJIsoTorus::Read(QmVJDeserialization& state, QmFace& face, bool& orientation) {
-  return ReadBaseRecord(state, face, orientation);
-}
-int32_t QmVJIsoSphere::Read(QmVJDeserialization& state, QmFace& face, bool& orientation) {
-  return ReadBaseRecord(state, face, orientation);
-}
-int32_t QmVJIsoCone::Read(QmVJDeserialization& state, QmFace& face, bool& orientation) {
-  return ReadBaseRecord(state, face, orientation);
-}
 int32_t QmVJIsoSurfOfExtrusion::Read(QmVJDeserialization& state, QmFace& face, bool& orientation) {
   return ReadBaseRecord(state, face, orientation);
 }
@@ -517,13 +520,14 @@ int32_t QmVJFace::ReadIsoRecord(QmVJDeserialization& state, QmFace& face, uint8_
     return 0;
   }
   // The new far edges: co-edge 2 from V2 to V3, co-edge 3 from V3 to V0,
-  // each a copy of the opposite side's curve moved by the vector between
-  // the corners (a straight side between the corners when that side has
-  // no curve).
+  // each a copy of the opposite side's curve carried onto the far side
+  // (FitFarSide: moved by the vector between the corners, or fitted to
+  // the corners on cones, tori and spheres), a straight side between the
+  // corners when that side has no curve.
   QmVertex* ends[2][2] = {{v2, corner}, {corner, v0}};
   const QmCoEdge* opposite[2] = {first, second};
   const QmgVector3d p0 = PointOf(v0), p1 = PointOf(v1), p2 = PointOf(v2);
-  const QmgVector3d moves[2] = {p2 - p1, p0 - p1};
+  const QmgVector3d targets[2] = {p2, p0};
   for (int k = 0; k < 2; ++k) {
     if (!isNew[k]) continue;
     QmgVector3d s, e;
@@ -537,11 +541,8 @@ int32_t QmVJFace::ReadIsoRecord(QmVJDeserialization& state, QmFace& face, uint8_
     const QmgCurve* sourceCurve = source != nullptr ? source->GetCurve() : nullptr;
     if (sourceCurve != nullptr && sourceCurve->GetType() != kQmgTypeLine) {
       QmgCurve* copy = sourceCurve->Clone();
-      QmgAxis2Placement move;
-      move.m_origin = moves[k];
-      if (copy == nullptr || copy->Transform(move) != 0) {
-        delete copy;
-        state.SetStatus(1);
+      if (copy == nullptr) {
+        state.SetStatus(2);
         return 0;
       }
       curve = QmgCountedPtr<QmgCurve>(copy);
@@ -549,9 +550,14 @@ int32_t QmVJFace::ReadIsoRecord(QmVJDeserialization& state, QmFace& face, uint8_
         state.SetStatus(1);
         return 0;
       }
+      if (!FitFarSide(face, p1, targets[k], s, e, &curve) || !curve) {
+        state.SetStatus(1);
+        return 0;
+      }
       // The copy runs as the opposite side's edge, against the loop when
-      // that side runs with its edge.
-      if (opposite[k]->GetOrientation() != 0) {
+      // that side runs with its edge (a segment put in its place runs
+      // from the start corner to the end corner).
+      if (curve.Get() == copy && opposite[k]->GetOrientation() != 0) {
         sense = 0;
         edgeStart = ends[k][1];
         edgeEnd = ends[k][0];

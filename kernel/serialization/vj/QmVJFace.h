@@ -6,8 +6,9 @@
 // its kind stores of the surface; on reading, the record rebuilds the
 // surface once the whole body is read (RebuildSurface).
 //
-// The iso forms and the analytic extrusion, revolution and sweep records
-// are not written by this coder; reading an iso record fails cleanly.
+// The iso extrusion, revolution and sweep forms and the analytic
+// extrusion, revolution and sweep records are not written by this coder;
+// reading one fails cleanly.
 #include <cstdint>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "core/QmTypeIdentity.h"
 
 class QmFace;
+class QmgCurve;
 class QmgSurface;
 class QmgBSplineSurface;
 class QmVJSerialization;
@@ -42,6 +44,13 @@ class QM_KERNEL_API QmVJFace : public QmTarget {
   // Sets the kernel face's surface from the stored values and the face's
   // vertices and edge curves; false when no surface could be made.
   virtual bool RebuildSurface(QmFace& face);
+  // Iso faces: fits the copy of the opposite side's curve to the far side
+  // whose corners are s and e; from and to are the corners that carry the
+  // opposite side onto the far one (a translation by to - from on most
+  // surfaces; on cones, tori and spheres the copy is fitted to the
+  // corners). The holder may be replaced by a straight segment s -> e.
+  virtual bool FitFarSide(const QmFace& face, const QmgVector3d& from, const QmgVector3d& to, const QmgVector3d& s,
+                          const QmgVector3d& e, QmgCountedPtr<QmgCurve>* curve);
   // The whole record (kind code first). 1 written; 0 on a failure of the
   // loops (the stream then holds the record up to the failure).
   virtual int32_t Write(QmFace& face, uint8_t orientation, QmVJSerialization& state);
@@ -261,7 +270,13 @@ class QM_KERNEL_API QmVJIsoTorus : public QmVJTorus {
   ~QmVJIsoTorus() override;
 
   bool IsIso() const override { return true; }
+  bool RebuildSurface(QmFace& face) override;
+  int32_t Write(QmFace& face, uint8_t orientation, QmVJSerialization& state) override;
   int32_t Read(QmVJDeserialization& state, QmFace& face, bool& orientation) override;
+
+  // 1: the first side is a parallel of the torus (a circle about its
+  // axis) and the second a meridian; 0: the other way round.
+  uint8_t m_ucTorusFlag = 0;
 };
 
 // The form coded on the iso-parameter grid (1001114).
@@ -274,6 +289,10 @@ class QM_KERNEL_API QmVJIsoSphere : public QmVJSphere {
   ~QmVJIsoSphere() override;
 
   bool IsIso() const override { return true; }
+  bool RebuildSurface(QmFace& face) override;
+  bool FitFarSide(const QmFace& face, const QmgVector3d& from, const QmgVector3d& to, const QmgVector3d& s,
+                  const QmgVector3d& e, QmgCountedPtr<QmgCurve>* curve) override;
+  int32_t Write(QmFace& face, uint8_t orientation, QmVJSerialization& state) override;
   int32_t Read(QmVJDeserialization& state, QmFace& face, bool& orientation) override;
 };
 
@@ -287,6 +306,8 @@ class QM_KERNEL_API QmVJIsoCone : public QmVJCone {
   ~QmVJIsoCone() override;
 
   bool IsIso() const override { return true; }
+  bool RebuildSurface(QmFace& face) override;
+  int32_t Write(QmFace& face, uint8_t orientation, QmVJSerialization& state) override;
   int32_t Read(QmVJDeserialization& state, QmFace& face, bool& orientation) override;
 };
 

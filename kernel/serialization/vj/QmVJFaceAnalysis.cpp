@@ -17,6 +17,7 @@
 #include "qmkgeom/QmgSurface.h"
 #include "qmkgeom/QmgTorus.h"
 #include "qmkgeom/QmgTypeIds.h"
+#include "serialization/vj/QmVJBSplineRecognition.h"
 #include "serialization/vj/QmVJCoderPrimitives.h"
 #include "serialization/vj/QmVJCoderTolerances.h"
 #include "serialization/vj/QmVJEdge.h"
@@ -309,6 +310,15 @@ int32_t AnalyseVJFace(QmFace& face, QmCstPtr<QmVJFace>& out) {
       QmgVector3d scale;
       if (static_cast<QmgSphere*>(surface)->GetDefinition(&placement, &radius, &scale) != 0 || !sampled) break;
       if (UniformScale(scale) == 0.0) break;
+      if (IsIsoFace(face, true)) {
+        // Two meridians and two parallels: the reader rebuilds the sphere
+        // (facing outwards) from the first two.
+        auto* iso = new QmVJIsoSphere();
+        if (iso == nullptr) return -1;
+        reversed = (point - placement.m_origin).Dot(normal) < 0.0;
+        record = iso;
+        break;
+      }
       auto* sphere = new QmVJAnaSphere();
       if (sphere == nullptr) return -1;
       sphere->SetCenter(SnapVJVectorToGrid(placement.m_origin, grid));
@@ -325,6 +335,21 @@ int32_t AnalyseVJFace(QmFace& face, QmCstPtr<QmVJFace>& out) {
       if (factor == 0.0) break;
       major *= factor;
       minor *= factor;
+      if (IsIsoFace(face, true)) {
+        // Two parallels and two meridians; the flag tells the reader
+        // which of the first two sides is the parallel.
+        const QmgCurve* first = face.GetLoop(0)->GetCoEdge(0)->GetEdge()->GetCurve();
+        if (first->GetType() != kQmgTypeCircle) break;
+        auto* iso = new QmVJIsoTorus();
+        if (iso == nullptr) return -1;
+        QmgVector3d axis = first->GetPlacement().m_zAxis, torusAxis = placement.m_zAxis;
+        iso->m_ucTorusFlag = axis.Normalize() && torusAxis.Normalize() && std::fabs(axis.Dot(torusAxis)) > 0.707;
+        QmgVector3d radial;
+        if (Radial(point, placement.m_origin, placement.m_zAxis, &radial))
+          reversed = (point - (placement.m_origin + radial * major)).Dot(normal) < 0.0;
+        record = iso;
+        break;
+      }
       auto* torus = new QmVJAnaTorus();
       if (torus == nullptr) return -1;
       torus->m_center = SnapVJVectorToGrid(placement.m_origin, grid);
@@ -348,6 +373,16 @@ int32_t AnalyseVJFace(QmFace& face, QmCstPtr<QmVJFace>& out) {
       const double factor = UniformScale(scale);
       if (factor == 0.0 || std::fabs(tangent) < 1e-12) break;
       radius *= factor;
+      if (IsIsoFace(face, true)) {
+        // Two parallels and two rulings: the reader rebuilds the cone
+        // (facing away from its axis) from a circle and a ruling.
+        auto* iso = new QmVJIsoCone();
+        if (iso == nullptr) return -1;
+        QmgVector3d radial;
+        reversed = Radial(point, placement.m_origin, placement.m_zAxis, &radial) && radial.Dot(normal) < 0.0;
+        record = iso;
+        break;
+      }
       auto* cone = new QmVJAnaCone();
       if (cone == nullptr) return -1;
       cone->m_axisPointA = SnapVJVectorToGrid(placement.m_origin, grid);
@@ -367,6 +402,37 @@ int32_t AnalyseVJFace(QmFace& face, QmCstPtr<QmVJFace>& out) {
         if (plane == nullptr) return -1;
         plane->m_normal = n;
         record = plane;
+        break;
+      }
+      QmVJRecognisedSurface quadric;
+      if (face.GetNumberOfLoops() > 0 && sampled &&
+          RecogniseVJBSplineQuadric(*surface, box, *GetVJBaseTolerance(), &quadric)) {
+        if (quadric.kind == 2) {
+          auto* cylinder = new QmVJAnaCylinder();
+          if (cylinder == nullptr) return -1;
+          cylinder->m_axisPoint = SnapVJVectorToGrid(quadric.center, grid);
+          cylinder->m_axisDirection = SnapVJVectorToGrid(quadric.axis, grid);
+          QmgVector3d radial, axis = cylinder->m_axisDirection;
+          axis.Normalize();
+          reversed = Radial(point, cylinder->m_axisPoint, axis, &radial) && radial.Dot(normal) < 0.0;
+          record = cylinder;
+          break;
+        }
+        if (quadric.kind == 5) {
+          auto* cone = new QmVJAnaCone();
+          if (cone == nullptr) return -1;
+          cone->m_axisPointA = SnapVJVectorToGrid(quadric.center, grid);
+          cone->m_axisPointB = SnapVJVectorToGrid(quadric.apex, grid);
+          QmgVector3d radial;
+          reversed = Radial(point, quadric.center, quadric.axis, &radial) && radial.Dot(normal) < 0.0;
+          record = cone;
+          break;
+        }
+        auto* sphere = new QmVJAnaSphere();
+        if (sphere == nullptr) return -1;
+        sphere->SetCenter(SnapVJVectorToGrid(quadric.center, grid));
+        reversed = (point - sphere->m_center).Dot(normal) < 0.0;
+        record = sphere;
         break;
       }
       if (face.GetNumberOfLoops() == 1) {

@@ -110,4 +110,6 @@ class QM_KERNEL_API QmVJDeserialization {
   std::vector<QmCstPtr<QmFace>> m_aFacesWithBaseData;
   // Records that live until the end of the body.
   std::vector<QmCstPtr<QmTarget>> m_aRecordsRead;
+  // Composite records being read inside one another.
+  uint32_t m_uiCompositeDepth = 0;
 };

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CompressedBrepTestFiles.h"
@@ -16,7 +17,13 @@
 #include "qmkgeom/QmgAxis2Placement.h"
 #include "qmkgeom/QmgBSplineCurve.h"
 #include "qmkgeom/QmgBSplineSurface.h"
+#include "qmkgeom/QmgCompositeCurve.h"
 #include "qmkgeom/QmgCurve.h"
+#include "qmkgeom/QmgDomain.h"
+#include "qmkgeom/QmKGeomCurveCreation.h"
+#include "qmkgeom/QmgTorus.h"
+#include "qmkgeom/QmgSphere.h"
+#include "qmkgeom/QmgCone.h"
 #include "qmkgeom/QmgDeserialization.h"
 #include "qmkgeom/QmgMemoryInputStream.h"
 #include "qmkgeom/QmgMemoryOutputStream.h"
@@ -488,9 +495,10 @@ TEST_F(CompressedBrepRoundTrip, EdgesOnFreeFormCurvesTravelAsHermiteChains) {
 
 namespace {
 
-// The record each sample face gets: a plane or cylinder face bounded by
-// four iso-parameter lines is an iso face (its last two sides implied by
-// the first two), other analytic faces keep their analytic records.
+// The record each sample face gets: a plane, cylinder or torus face
+// bounded by four iso-parameter lines is an iso face (its last two sides
+// implied by the first two), other analytic faces keep their analytic
+// records.
 TEST_F(CompressedBrepRoundTrip, EachFaceKindGetsItsRecord) {
   const struct {
     QmBrepData* (*make)();
@@ -500,7 +508,7 @@ TEST_F(CompressedBrepRoundTrip, EachFaceKindGetsItsRecord) {
       {&CreateSampleFaceWithHole, "QmVJAnaPlane"},
       {&CreateSampleCylinder, "QmVJIsoCylinder QmVJAnaPlane QmVJAnaPlane"},
       {&CreateSampleSphere, "QmVJAnaSphere"},
-      {&CreateSampleTorus, "QmVJAnaTorus"},
+      {&CreateSampleTorus, "QmVJIsoTorus"},
   };
   SetVJCoderTolerances(0.1);
   for (const auto& c : cases) {
@@ -515,6 +523,304 @@ TEST_F(CompressedBrepRoundTrip, EachFaceKindGetsItsRecord) {
     }
     EXPECT_EQ(records, c.records);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// One face on the part [u0, u1] x [v0, v1] of the surface (its domain set
+// to that part), bounded by the four iso-parameter sides in the order
+// v = v0, u = u1, v = v1, u = u0; with sense 0 the face takes the other
+// side of the surface.
+QmBrepData* MakePatch(QmgCountedPtr<QmgSurface> surface, const QmgDomain& part, uint8_t sense) {
+  if (!surface || surface->SetDomain(part) != 0) return nullptr;
+  const double u[2] = {part.m_min.m_dX, part.m_max.m_dX}, v[2] = {part.m_min.m_dY, part.m_max.m_dY};
+  const QmgVector2d uv[4] = {{u[0], v[0]}, {u[1], v[0]}, {u[1], v[1]}, {u[0], v[1]}};
+  QmCstPtr<QmVertex> corners[4];
+  for (int k = 0; k < 4; ++k) {
+    QmgVector3d p;
+    if (surface->Evaluate(uv[k], &p) != 0) return nullptr;
+    corners[k] = new QmUniqueVertex(p, 0.0);
+  }
+  QmCstPtr<QmLoop> loop(new QmLoop(1));
+  for (int k = 0; k < 4; ++k) {
+    // Sides 0 and 2 run along u (v fixed), sides 1 and 3 along v; sides 2
+    // and 3 run against their iso curves.
+    const bool alongU = k % 2 == 0;
+    const double value = k == 0 ? v[0] : k == 1 ? u[1] : k == 2 ? v[1] : u[0];
+    QmgCountedPtr<QmgCurve> iso;
+    if (surface->CreateIsoCurve(value, 1e-9, !alongU, &iso) != 0 || !iso) return nullptr;
+    const bool against = k >= 2;
+    QmVertex* a = corners[k].Get();
+    QmVertex* b = corners[(k + 1) % 4].Get();
+    QmCstPtr<QmEdge> edge(new QmEdge(against ? b : a, against ? a : b, iso.Get(), QmgInterval(), 0.0));
+    QmgCountedPtr<QmgCurve> line;
+    QmKGeomCreateLineCurve(QmgVector3d(uv[k].m_dX, uv[k].m_dY, 0), QmgVector3d(uv[(k + 1) % 4].m_dX, uv[(k + 1) % 4].m_dY, 0),
+                           2, &line);
+    QmCstPtr<QmCoEdge> coEdge(new QmCoEdge(against ? 0 : 1, nullptr, line.Get(), 1, edge.Get()));
+    loop->AddCoEdge(coEdge.Get());
+  }
+  if (sense == 0) loop->SetOrientation(0);
+  QmCstPtr<QmFace> face(new QmFace(surface.Get(), sense, 0, QmgDomain(), 0.0));
+  face->AddLoop(loop);
+  face->SetUVDomain(part);
+  QmBrepData* raw = nullptr;
+  if (QmBrepData::Create(nullptr, 0, raw) != 0) return nullptr;
+  QmCstPtr<QmShell> shell(new QmShell(0));
+  shell->AddFace(face, 1);
+  shell->UpdateClosedFlag();
+  QmCstPtr<QmConnex> connex(new QmConnex());
+  connex->AddShell(shell);
+  raw->AddConnex(connex);
+  raw->SetTolerance(1e-6);
+  return raw;
+}
+
+QmgAxis2Placement Tilted() {
+  QmgAxis2Placement frame = Oblique();
+  frame.m_origin = QmgVector3d(1.5, -0.25, 2.0);
+  return frame;
+}
+
+// Cone, sphere and torus faces bounded by four iso-parameter sides are
+// iso faces: only their first two sides are written, the surface is
+// rebuilt from them and the far sides are fitted to the far corners (a
+// translate of the opposite side would leave the surface on all three).
+TEST_F(CompressedBrepRoundTrip, IsoConeSphereAndTorusPatchesComeBackWithinTheTolerance) {
+  auto cone = [](double halfAngle) {
+    QmgCountedPtr<QmgSurface> s;
+    QmgCone::Create(Tilted(), 2.0, halfAngle, &s);
+    return s;
+  };
+  auto sphere = [] {
+    QmgCountedPtr<QmgSurface> s;
+    QmgSphere::Create(Tilted(), 3.0, &s);
+    return s;
+  };
+  auto torus = [](double major, double minor) {
+    QmgCountedPtr<QmgSurface> s;
+    QmgTorus::Create(Tilted(), major, minor, &s);
+    return s;
+  };
+  auto box = [](const QmgCountedPtr<QmgSurface>& s, double a, double b, double c, double d) {
+    // A part of the surface's own domain, by fractions of it.
+    const QmgDomain all = s ? s->GetDomain() : QmgDomain();
+    auto at = [](double lo, double hi, double f) { return lo + (std::fmin(hi, 1e3) - std::fmax(lo, -1e3)) * f; };
+    return QmgDomain(at(all.m_min.m_dX, all.m_max.m_dX, a), at(std::fmax(all.m_min.m_dY, -1e3), all.m_max.m_dY, b),
+                     at(all.m_min.m_dX, all.m_max.m_dX, c), at(std::fmax(all.m_min.m_dY, -1e3), all.m_max.m_dY, d));
+  };
+  const struct {
+    const char* name;
+    QmgCountedPtr<QmgSurface> surface;
+    double a, b, c, d;  // fractions of the domain
+    const char* record;
+    uint32_t kind;
+  } cases[] = {
+      {"cone", cone(30.0), 0.1, 0.0, 0.35, 0.001, "QmVJIsoCone", kQmgTypeCone},
+      {"steep cone", cone(-60.0), 0.6, 0.0, 0.95, 0.0005, "QmVJIsoCone", kQmgTypeCone},
+      {"sphere, one hemisphere", sphere(), 0.1, 0.55, 0.3, 0.9, "QmVJIsoSphere", kQmgTypeSphere},
+      {"sphere across the equator", sphere(), 0.7, 0.2, 0.95, 0.8, "QmVJIsoSphere", kQmgTypeSphere},
+      {"sphere from the equator", sphere(), 0.4, 0.5, 0.6, 0.75, "QmVJIsoSphere", kQmgTypeSphere},
+      {"torus, outer side", torus(4.0, 1.0), 0.1, 0.0, 0.3, 0.2, "QmVJIsoTorus", kQmgTypeTorus},
+      {"torus, inner side", torus(4.0, 1.0), 0.6, 0.35, 0.9, 0.6, "QmVJIsoTorus", kQmgTypeTorus},
+  };
+  for (const auto& c : cases) {
+    for (const uint8_t sense : {uint8_t(1), uint8_t(0)}) {
+      SCOPED_TRACE(c.name);
+      SCOPED_TRACE(sense == 1 ? "with the surface" : "against the surface");
+      ASSERT_TRUE(c.surface);
+      QmgCountedPtr<QmgSurface> surface(c.surface->Clone());
+      QmCstPtr<QmBrepData> body(MakePatch(surface, box(c.surface, c.a, c.b, c.c, c.d), sense));
+      ASSERT_TRUE(body);
+      ASSERT_EQ(body->CheckConsistency(0, nullptr), 0u);
+      SetVJCoderTolerances(0.1);
+      QmTArray<QmFace*> faces;
+      body->GetFaces(faces, nullptr);
+      QmCstPtr<QmVJFace> record;
+      ASSERT_EQ(AnalyseVJFace(*faces[0], record), 0);
+      EXPECT_STREQ(record->GetClassName(), c.record);
+      const Written written = Write(*body);
+      ASSERT_EQ(written.result, 1);
+      uint32_t error = 0;
+      QmCstPtr<QmBrepData> decoded = Read(written.bytes, &error);
+      ASSERT_TRUE(decoded) << "stream error " << error;
+      EXPECT_TRUE(ShapeOf(*body) == ShapeOf(*decoded));
+      uint32_t samples = 0;
+      const double deviation = LargestDeviation(*body, *decoded, &samples);
+      std::printf("[ iso face ] %s%s: %zu bytes, largest deviation %.3g\n", c.name, sense == 1 ? "" : " (against)",
+                  written.bytes.size(), deviation);
+      EXPECT_GE(samples, 100u);
+      EXPECT_LE(deviation, decoded->GetTolerance());
+      QmTArray<QmFace*> read;
+      decoded->GetFaces(read, nullptr);
+      ASSERT_EQ(read.m_uiCount, 1u);
+      ASSERT_NE(read[0]->GetSurface(), nullptr);
+      EXPECT_EQ(read[0]->GetSurface()->GetType(), c.kind);
+      EXPECT_EQ(decoded->CheckConsistency(0, nullptr), 0u);
+      EXPECT_TRUE(SameSides(*body, *decoded)) << "the face keeps its side";
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A rational B-spline of degree 2 across (three columns) and 2 or 1 along
+// (rows) from its weighted net, row by row.
+QmgCountedPtr<QmgSurface> RationalPatch(const std::vector<QmgVector3d>& net, const std::vector<double>& weights,
+                                        uint32_t rows) {
+  QmgArray<QmgVector3d> points;
+  QmgArray<double> w, uKnots, vKnots;
+  QmgArray<uint32_t> uMultiplicities, vMultiplicities;
+  for (size_t k = 0; k < net.size(); ++k) {
+    points.Append(net[k]);
+    w.Append(weights[k]);
+  }
+  for (double knot : {0.0, 1.0}) {
+    uKnots.Append(knot);
+    vKnots.Append(knot);
+    uMultiplicities.Append(rows);
+    vMultiplicities.Append(3);
+  }
+  QmgCountedPtr<QmgBSplineSurface> surface;
+  if (QmgBSplineSurface::Create(points, &w, uKnots, vKnots, uMultiplicities, vMultiplicities, rows - 1, 2, 0, 0,
+                                &surface) != 0)
+    return {};
+  return QmgCountedPtr<QmgSurface>(surface.Get());
+}
+
+// B-spline faces that are in fact a cylinder, a cone or a sphere travel as
+// the analytic records of those surfaces and come back as them.
+TEST_F(CompressedBrepRoundTrip, BSplineCylindersConesAndSpheresAreWrittenAsThoseSurfaces) {
+  const double h = std::sqrt(0.5);
+  // A quarter of a cylinder of radius 2 about z, 3 high.
+  std::vector<QmgVector3d> cylinderNet;
+  std::vector<double> cylinderWeights;
+  for (double z : {0.0, 3.0}) {
+    for (const QmgVector3d& p : {QmgVector3d(2, 0, z), QmgVector3d(2, 2, z), QmgVector3d(0, 2, z)}) {
+      cylinderNet.push_back(p);
+      cylinderWeights.push_back(p.m_dX == 2 && p.m_dY == 2 ? h : 1.0);
+    }
+  }
+  // A quarter turn of the zone of a sphere of radius 3 between the equator
+  // and latitude 45 degrees: a 45-degree meridian arc swept a quarter turn.
+  const double R = 3.0, t = std::tan(3.14159265358979323846 / 8.0), c = std::cos(3.14159265358979323846 / 8.0);
+  const double meridian[3][3] = {{R, 0.0, 1.0}, {R, R * t, c}, {R * h, R * h, 1.0}};  // radius, height, weight
+  const double around[3][3] = {{1, 0, 1.0}, {1, 1, h}, {0, 1, 1.0}};                 // x, y, weight
+  std::vector<QmgVector3d> sphereNet;
+  std::vector<double> sphereWeights;
+  for (const auto& m : meridian) {
+    for (const auto& a : around) {
+      sphereNet.push_back(QmgVector3d(m[0] * a[0], m[0] * a[1], m[1]));
+      sphereWeights.push_back(m[2] * a[2]);
+    }
+  }
+  // A quarter of a cone: radius 2 at z = 0, 1 at z = 2.
+  std::vector<QmgVector3d> coneNet;
+  for (const auto& [r, z] : {std::pair<double, double>{2.0, 0.0}, {1.0, 2.0}})
+    for (const QmgVector3d& p : {QmgVector3d(r, 0, z), QmgVector3d(r, r, z), QmgVector3d(0, r, z)}) coneNet.push_back(p);
+  const struct {
+    const char* name;
+    QmgCountedPtr<QmgSurface> surface;
+    const char* record;
+    uint32_t kind;
+  } cases[] = {
+      {"cylinder", RationalPatch(cylinderNet, cylinderWeights, 2), "QmVJAnaCylinder", kQmgTypeCylinder},
+      {"cone", RationalPatch(coneNet, cylinderWeights, 2), "QmVJAnaCone", kQmgTypeCone},
+      {"sphere", RationalPatch(sphereNet, sphereWeights, 3), "QmVJAnaSphere", kQmgTypeSphere},
+  };
+  for (const auto& k : cases) {
+    for (const uint8_t sense : {uint8_t(1), uint8_t(0)}) {
+      SCOPED_TRACE(k.name);
+      SCOPED_TRACE(sense == 1 ? "with the surface" : "against the surface");
+      ASSERT_TRUE(k.surface);
+      QmgCountedPtr<QmgSurface> surface(k.surface->Clone());
+      QmCstPtr<QmBrepData> body(MakePatch(surface, k.surface->GetDomain(), sense));
+      ASSERT_TRUE(body);
+      SetVJCoderTolerances(0.1);
+      QmTArray<QmFace*> faces;
+      body->GetFaces(faces, nullptr);
+      QmCstPtr<QmVJFace> record;
+      ASSERT_EQ(AnalyseVJFace(*faces[0], record), 0);
+      EXPECT_STREQ(record->GetClassName(), k.record);
+      const Written written = Write(*body);
+      ASSERT_EQ(written.result, 1);
+      uint32_t error = 0;
+      QmCstPtr<QmBrepData> decoded = Read(written.bytes, &error);
+      ASSERT_TRUE(decoded) << "stream error " << error;
+      QmTArray<QmFace*> back;
+      decoded->GetFaces(back, nullptr);
+      ASSERT_EQ(back.m_uiCount, 1u);
+      ASSERT_NE(back[0]->GetSurface(), nullptr);
+      EXPECT_EQ(back[0]->GetSurface()->GetType(), k.kind);
+      uint32_t samples = 0;
+      EXPECT_LE(LargestDeviation(*body, *decoded, &samples), decoded->GetTolerance());
+      EXPECT_TRUE(SameSides(*body, *decoded));
+      EXPECT_EQ(decoded->CheckConsistency(0, nullptr), 0u);
+    }
+  }
+  // A bent surface that is neither keeps its B-spline record.
+  std::vector<QmgVector3d> bent = cylinderNet;
+  bent[4] = bent[4] + QmgVector3d(0.5, 0.5, 0.0);
+  QmgCountedPtr<QmgSurface> other = RationalPatch(bent, cylinderWeights, 2);
+  ASSERT_TRUE(other);
+  QmCstPtr<QmBrepData> body(MakePatch(other, other->GetDomain(), 1));
+  ASSERT_TRUE(body);
+  SetVJCoderTolerances(0.1);
+  QmTArray<QmFace*> faces;
+  body->GetFaces(faces, nullptr);
+  QmCstPtr<QmVJFace> record;
+  ASSERT_EQ(AnalyseVJFace(*faces[0], record), 0);
+  EXPECT_STRNE(record->GetClassName(), "QmVJAnaCylinder");
+  EXPECT_STRNE(record->GetClassName(), "QmVJAnaSphere");
+}
+
+}  // namespace
+
+namespace {
+
+// An edge of a face on a composite curve (two halves of the cube's edge)
+// comes back as a composite of its pieces.
+TEST_F(CompressedBrepRoundTrip, AnEdgeOnACompositeCurveKeepsItsPieces) {
+  QmCstPtr<QmBrepData> body(CreateSampleUnitCube());
+  ASSERT_TRUE(body);
+  QmCountedPtrArray<QmEdge> edges;
+  body->GetConnexArray().m_pData[0]->GetEdges(edges);
+  ASSERT_GT(edges.GetCount(), 0u);
+  QmEdge* edge = edges.GetAt(0);
+  QmgVector3d a, b;
+  edge->GetStartVertex()->GetPoint(a);
+  edge->GetEndVertex()->GetPoint(b);
+  const QmgVector3d m = (a + b) * 0.5;
+  QmgCountedPtr<QmgCurve> first, second;
+  ASSERT_EQ(QmKGeomCreateLineCurve(a, m, 3, &first), 0u);
+  ASSERT_EQ(QmKGeomCreateLineCurve(m, b, 3, &second), 0u);
+  QmgCurve* parts[2] = {first.Get(), second.Get()};
+  QmgCountedPtr<QmgCompositeCurve> composite;
+  ASSERT_EQ(QmgCompositeCurve::Create(parts, nullptr, 2, &composite), 0u);
+  edge->SetCurve(composite.Get());
+  const Written written = Write(*body);
+  ASSERT_EQ(written.result, 1);
+  uint32_t error = 0;
+  QmCstPtr<QmBrepData> decoded = Read(written.bytes, &error);
+  ASSERT_TRUE(decoded) << "stream error " << error;
+  EXPECT_TRUE(ShapeOf(*body) == ShapeOf(*decoded));
+  uint32_t samples = 0;
+  EXPECT_LE(LargestDeviation(*body, *decoded, &samples), decoded->GetTolerance());
+  EXPECT_EQ(decoded->CheckConsistency(0, nullptr), 0u);
+  QmCountedPtrArray<QmEdge> back;
+  decoded->GetConnexArray().m_pData[0]->GetEdges(back);
+  uint32_t composites = 0;
+  for (uint32_t e = 0; e < back.GetCount(); ++e) {
+    const QmgCurve* curve = back.GetAt(e)->GetCurve();
+    if (curve != nullptr && curve->GetType() == kQmgTypeCompositeCurve) {
+      ++composites;
+      EXPECT_EQ(static_cast<const QmgCompositeCurve*>(curve)->GetCount(), 2u);
+    }
+  }
+  EXPECT_EQ(composites, 1u);
 }
 
 }  // namespace

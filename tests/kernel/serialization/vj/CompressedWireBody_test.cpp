@@ -10,11 +10,14 @@
 #include "qmkgeom/QmKGeomCurveCreation.h"
 #include "qmkgeom/QmgAxis2Placement.h"
 #include "qmkgeom/QmgBSplineCurve.h"
+#include "qmkgeom/QmgCompositeCurve.h"
 #include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgDeserialization.h"
 #include "qmkgeom/QmgMemoryInputStream.h"
 #include "qmkgeom/QmgMemoryOutputStream.h"
 #include "qmkgeom/QmgSerialization.h"
+#include "qmkgeom/QmgTypeIds.h"
+#include "serialization/vj/QmVJCoderPrimitives.h"
 #include "serialization/vj/QmVJCoderTolerances.h"
 #include "serialization/vj/QmVJCompressedWireBody.h"
 #include "topology/QmSingleWireBody.h"
@@ -151,6 +154,145 @@ TEST_F(CompressedWireBody, TruncatedAndReferenceFormRecordsFailWithAStatus) {
   uint32_t error = 0;
   EXPECT_EQ(Read(reference, back, &error), 0);
   EXPECT_EQ(error, 2u);
+}
+
+// A line, an arc used against its own direction and a line, joined.
+QmgCountedPtr<QmgCurve> ThreePieceComposite() {
+  QmgCountedPtr<QmgCurve> first, arc, last;
+  QmKGeomCreateLineCurve(QmgVector3d(0, 0, 0), QmgVector3d(1, 0, 0), 3, &first);
+  QmgAxis2Placement frame;
+  frame.m_origin = QmgVector3d(1, 1, 0);
+  frame.m_xAxis = QmgVector3d(1, 0, 0);
+  frame.m_yAxis = QmgVector3d(0, -1, 0);
+  frame.m_zAxis = QmgVector3d(0, 0, -1);
+  frame.Update();
+  // Runs from (2, 1, 0) to (1, 0, 0): the composite takes it reversed.
+  QmKGeomCreateCircleCurve(frame, 1.0, &arc, 0.0, 90.0, 3);
+  QmKGeomCreateLineCurve(QmgVector3d(2, 1, 0), QmgVector3d(2, 3, 0), 3, &last);
+  if (!first || !arc || !last) return {};
+  QmgCurve* parts[3] = {first.Get(), arc.Get(), last.Get()};
+  const bool senses[3] = {true, false, true};
+  QmgCountedPtr<QmgCompositeCurve> composite;
+  if (QmgCompositeCurve::Create(parts, senses, 3, &composite) != 0) return {};
+  return QmgCountedPtr<QmgCurve>(composite.Get());
+}
+
+// A composite curve travels piece by piece: the decoded curve is again a
+// composite of a line, a circle and a line, in the travel direction.
+TEST_F(CompressedWireBody, ACompositeCurveComesBackPieceByPiece) {
+  QmgCountedPtr<QmgCurve> composite = ThreePieceComposite();
+  ASSERT_TRUE(composite);
+  QmCstPtr<QmSingleWireBody> body = WireOf(composite);
+  int32_t written = 0;
+  const std::vector<uint8_t> bytes = Write(*body, 8137, &written);
+  ASSERT_EQ(written, 1);
+  QmCstPtr<QmSingleWireBody> back;
+  uint32_t error = 0;
+  ASSERT_EQ(Read(bytes, back, &error), 1) << error;
+  const QmgCurve* decoded = back->GetWireEdge()->GetCurve();
+  ASSERT_NE(decoded, nullptr);
+  ASSERT_EQ(decoded->GetType(), kQmgTypeCompositeCurve);
+  const auto* pieces = static_cast<const QmgCompositeCurve*>(decoded);
+  ASSERT_EQ(pieces->GetCount(), 3u);
+  EXPECT_EQ(pieces->GetCurve(0)->GetType(), kQmgTypeLine);
+  EXPECT_EQ(pieces->GetCurve(1)->GetType(), kQmgTypeCircle);
+  EXPECT_EQ(pieces->GetCurve(2)->GetType(), kQmgTypeLine);
+  const QmgInterval range = composite->GetInterval();
+  const QmgInterval decodedRange = decoded->GetInterval();
+  QmgVector3d start, end;
+  ASSERT_EQ(decoded->EvaluatePoint(decodedRange.m_dMin, &start), 0u);
+  ASSERT_EQ(decoded->EvaluatePoint(decodedRange.m_dMax, &end), 0u);
+  EXPECT_LE(std::sqrt(start.SquaredLength()), 0.01);
+  EXPECT_LE(std::sqrt((end - QmgVector3d(2, 3, 0)).SquaredLength()), 0.01);
+  double largest = 0.0;
+  for (int k = 0; k <= 300; ++k) {
+    QmgVector3d p;
+    ASSERT_EQ(composite->EvaluatePoint(range.m_dMin + (range.m_dMax - range.m_dMin) * k / 300.0, &p), 0u);
+    QmgArray<QmgCurvePointResult> results;
+    ASSERT_EQ(decoded->ProjectPoint(&decodedRange, p, true, nullptr, nullptr, 0, &results), 0u);
+    ASSERT_GT(results.m_uiCount, 0u);
+    largest = std::fmax(largest, results[0].m_dValue);
+  }
+  EXPECT_LE(largest, 0.01);
+  // Every truncation fails with a status.
+  for (size_t n = 2; n + 1 < bytes.size(); ++n) {
+    QmCstPtr<QmSingleWireBody> cut;
+    EXPECT_EQ(Read(std::vector<uint8_t>(bytes.begin(), bytes.begin() + n), cut, &error), 0) << n;
+    EXPECT_NE(error, 0u) << n;
+  }
+}
+
+// Hand-made composite records: the dimension must be 2 or 3, a piece is
+// never a reference, composites nest only so deep, and a composite of no
+// pieces becomes the straight line between its ends.
+TEST_F(CompressedWireBody, DamagedCompositeRecordsFailWithAStatus) {
+  struct Case {
+    const char* name;
+    uint32_t dimension;
+    uint32_t count;
+    bool piecePresent;
+    uint32_t nesting;  // composites inside the outer one
+    int32_t result;
+    uint32_t error;
+  };
+  const Case cases[] = {
+      {"dimension 4", 4, 1, true, 0, 0, 1},
+      {"dimension 0", 0, 1, true, 0, 0, 1},
+      {"piece written as a reference", 3, 1, false, 0, 0, 1},
+      {"count past the data", 3, 0xFFFFFFu, true, 0, 0, 1},
+      {"no pieces", 3, 0, true, 0, 1, 0},
+      {"one line piece", 2, 1, true, 0, 1, 0},
+      {"nested a few times", 3, 1, true, 4, 1, 0},
+      {"nested without end", 3, 1, true, 200, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetVJCoderTolerances(0.01);
+    std::vector<uint8_t> bytes;
+    QmgMemoryOutputStream memory(bytes);
+    {
+      QmgSerialization writer(&memory);
+      writer.WriteUnsignedInteger(155);
+      writer.WriteBit(false);
+      writer.WriteCharacter(0);
+      writer.WriteDouble(0.01);
+      const QmgVector3d a(0, 0, 0), b(1, 2, 0);
+      for (uint32_t level = 0; level <= c.nesting; ++level) {
+        writer.WriteBit(true);
+        WriteVJKindCode(writer, kQmVJCompositeCurve);
+        WriteVJPoint(writer, a);
+        WriteVJPoint(writer, b);
+        writer.WriteUnsignedInteger(level == c.nesting ? c.dimension : 3);
+        writer.WriteBit(false);
+        writer.WriteUnsignedInteger(level == c.nesting ? c.count : 1);
+      }
+      if (c.count == 1) {
+        writer.WriteBit(c.piecePresent);
+        if (c.piecePresent) {
+          WriteVJKindCode(writer, kQmVJLine);
+          WriteVJPoint(writer, a);
+          WriteVJPoint(writer, b);
+        } else {
+          writer.WriteUnsignedInteger(0);
+        }
+      }
+      writer.WriteUnsignedInteger(0);
+      writer.Flush();
+    }
+    QmCstPtr<QmSingleWireBody> back;
+    uint32_t error = 0;
+    EXPECT_EQ(Read(bytes, back, &error), c.result);
+    EXPECT_EQ(error, c.error);
+    if (c.result == 1) {
+      ASSERT_NE(back->GetWireEdge(), nullptr);
+      const QmgCurve* curve = back->GetWireEdge()->GetCurve();
+      ASSERT_NE(curve, nullptr);
+      QmgVector3d end;
+      const QmgInterval range = back->GetWireEdge()->GetInterval();
+      ASSERT_EQ(curve->EvaluatePoint(range.m_dMax, &end), 0u);
+      EXPECT_LE(std::sqrt((end - QmgVector3d(1, 2, 0)).SquaredLength()), 0.01);
+    }
+  }
 }
 
 }  // namespace
