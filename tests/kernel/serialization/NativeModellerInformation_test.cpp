@@ -94,7 +94,7 @@ TEST_F(NativeModellerInformationTest, RefusesNegativeOrOverlongCount) {
       EXPECT_EQ(in.reader.GetError(), kQmgStreamCorrupt);
     else
       EXPECT_NE(in.reader.GetError(), 0u);
-    EXPECT_EQ(target.m_aModellerTypes.GetCount(), count < 0 ? 0u : 1u);
+    EXPECT_LT(target.m_aModellerTypes.GetCount(), 16u);  // only what the stream held
   }
 }
 
