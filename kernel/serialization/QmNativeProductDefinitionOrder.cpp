@@ -3,6 +3,28 @@
 #include "product/QmProductDefinition.h"
 #include "product/QmProductRelationship.h"
 
+namespace {
+
+constexpr uint32_t kInternalProductBit = 1u << 1;
+
+QmProductDefinition* FindUnflagged(QmProductDefinition* definition, std::vector<const QmProductDefinition*>& seen) {
+  if (definition == nullptr) return nullptr;
+  for (const QmProductDefinition* s : seen)
+    if (s == definition) return nullptr;
+  seen.push_back(definition);
+  if ((definition->m_sLoadState.m_uiFlags & kInternalProductBit) == 0) return definition;
+  const uint32_t kind = ::qm::ident::TypeOf<QmProductDefinition::QmIdentityTag>();
+  const auto& subProducts = definition->m_aSubProducts;
+  for (uint32_t i = 0; i < subProducts.GetCount(); ++i) {
+    QmStep* sub = subProducts.GetAt(i);
+    if (sub == nullptr || sub->GetType() != kind) continue;
+    if (QmProductDefinition* found = FindUnflagged(static_cast<QmProductDefinition*>(sub), seen)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 uint32_t QmNativeProductDefinitionOrder::FindPointerIndex(const QmCountedPtrArray<QmProductDefinition>& list,
                                                           const QmProductDefinition* definition) {
   for (uint32_t i = 0; i < list.GetCount(); ++i)
@@ -39,4 +61,9 @@ std::vector<uint32_t> QmNativeProductDefinitionOrder::Fallback(const QmCountedPt
     order.push_back(next);
   }
   return order;
+}
+
+QmProductDefinition* QmNativeProductDefinitionOrder::FindFirstUnflagged(QmProductDefinition* definition) {
+  std::vector<const QmProductDefinition*> seen;
+  return FindUnflagged(definition, seen);
 }

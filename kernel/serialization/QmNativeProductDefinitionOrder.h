@@ -27,4 +27,9 @@ class QM_KERNEL_API QmNativeProductDefinitionOrder {
   // none is left. Definitions caught in a loop of relationships are not
   // listed (the order is then shorter than the list).
   static std::vector<uint32_t> Fallback(const QmCountedPtrArray<QmProductDefinition>& list);
+  // The definition itself when bit 1 of its load flags (an internal
+  // product) is clear; otherwise the first such definition found depth
+  // first through its sub-products that are product definitions; null when
+  // there is none (a loop of sub-products is walked once).
+  static QmProductDefinition* FindFirstUnflagged(QmProductDefinition* definition);
 };

@@ -75,4 +75,32 @@ TEST_F(NativeProductDefinitionOrderTest, ReadinessAndLookupAtTheEdges) {
   EXPECT_FALSE(Order::IsReady(d.list, 0, {}));
 }
 
+TEST_F(NativeProductDefinitionOrderTest, FirstUnflaggedDefinitionIsFoundDepthFirst) {
+  // 0 uses 1 and 2, 1 uses 3; flags mark internal products (bit 1).
+  struct Case {
+    std::vector<bool> internal;  // per definition 0..3
+    int expected;                // index found from 0, -1 none
+  };
+  const Case cases[] = {
+      {{false, false, false, false}, 0},
+      {{true, false, false, false}, 1},
+      {{true, true, false, false}, 3},
+      {{true, true, false, true}, 2},
+      {{true, true, true, true}, -1},
+  };
+  for (const Case& c : cases) {
+    Definitions d(4, {});
+    d.all[0]->AddSubProduct(d.all[1]);
+    d.all[0]->AddSubProduct(d.all[2]);
+    d.all[1]->AddSubProduct(d.all[3]);
+    d.all[3]->AddSubProduct(d.all[1]);  // a loop is walked once
+    for (uint32_t i = 0; i < 4; ++i)
+      if (c.internal[i]) d.all[i]->m_sLoadState.m_uiFlags |= 2u;
+    QmProductDefinition* found = Order::FindFirstUnflagged(d.all[0]);
+    EXPECT_EQ(found, c.expected < 0 ? nullptr : d.all[c.expected]) << c.expected;
+    for (QmProductDefinition* def : d.all) def->ClearSubProducts();
+  }
+  EXPECT_EQ(Order::FindFirstUnflagged(nullptr), nullptr);
+}
+
 }  // namespace
