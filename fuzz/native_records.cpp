@@ -1,6 +1,6 @@
 // Native records read from hostile bytes: the entity factory (with its
-// legacy conversions and the old list of markups), a QmStep base content
-// and one additional-data record must end with a status, never crash, hang
+// legacy conversions and the old list of markups), a QmStep base content,
+// one additional-data record and a model file's modeller information must end with a status, never crash, hang
 // or allocate what the data merely claims.
 //
 // The first byte picks the reader and the stream version, the rest is the
@@ -16,7 +16,9 @@
 #include "qmkgeom/QmgMemoryInputStream.h"
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmDeserializationHelper.h"
+#include "model/QmModellerInformation.h"
 #include "serialization/QmNativeBaseContent.h"
+#include "serialization/QmNativeModellerInformation.h"
 
 namespace {
 
@@ -54,6 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
     }
     default: {
+      if ((pick & 4) != 0) {
+        QmModellerInformation information;
+        QmNativeModellerInformation::Read(information, r);
+        break;
+      }
       QmCstPtr<QmgAdditionalData> item;
       r.ReadAdditionalData(item);
       break;
