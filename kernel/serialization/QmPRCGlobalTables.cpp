@@ -70,7 +70,7 @@ int ReadEmptyList(QmDeserialization& reader, int line) {
 class KernelTablesWriteScope {
  public:
   explicit KernelTablesWriteScope(QmSerialization& writer) : m_rWriter(writer), m_pSaved(writer.GetFileWriteData()) {
-    if (m_pSaved != nullptr && m_pSaved->GetParent() != nullptr) writer.SetFileWriteData(m_pSaved->GetParent());
+    if (m_pSaved != nullptr && m_pSaved->GetSubContextOwner() != nullptr) writer.SetFileWriteData(m_pSaved->GetSubContextOwner());
   }
   KernelTablesWriteScope(const KernelTablesWriteScope&) = delete;
   KernelTablesWriteScope& operator=(const KernelTablesWriteScope&) = delete;
@@ -84,7 +84,7 @@ class KernelTablesWriteScope {
 class KernelTablesReadScope {
  public:
   explicit KernelTablesReadScope(QmDeserialization& reader) : m_rReader(reader), m_pSaved(reader.GetFileReadData()) {
-    if (m_pSaved != nullptr && m_pSaved->GetParent() != nullptr) reader.SetFileReadData(m_pSaved->GetParent());
+    if (m_pSaved != nullptr && m_pSaved->GetSubContextOwner() != nullptr) reader.SetFileReadData(m_pSaved->GetSubContextOwner());
   }
   KernelTablesReadScope(const KernelTablesReadScope&) = delete;
   KernelTablesReadScope& operator=(const KernelTablesReadScope&) = delete;
