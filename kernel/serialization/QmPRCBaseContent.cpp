@@ -32,6 +32,8 @@ namespace {
 
 // From this version CAD identifiers travel with the unique identifier.
 constexpr uint32_t kCadIdentifierVersion = 7043;
+// From this version a step ends with its physics record.
+constexpr uint32_t kPhysicsRecordVersion = 15083;
 constexpr uint32_t kAttributeCode = 201;
 constexpr char16_t kReservedPrefix[] = u"__PRC_RESERVED_ATTRIBUTE";
 constexpr char16_t kUnitAttributeTitle[] = u"__PRC_RESERVED_ATTRIBUTE_UNIT";
@@ -358,7 +360,8 @@ int QmPRCBaseContent::ReadStep(QmStep& entity, QmDeserialization& reader) {
   graphics->m_oPhysics.m_usMaterialIndex = physics.m_usMaterialIndex;
   graphics->m_oPhysics.m_usSecondValue = physics.m_usSecondValue;
   entity.SetGraphics(graphics);
-  return reader.SkipSchemaContent(2) != 0 ? 1 : Fail(reader, __LINE__);
+  // The physics record was read above: only newer content is passed over.
+  return reader.SkipSchemaContentNewerThan(2, kPhysicsRecordVersion) != 0 ? 1 : Fail(reader, __LINE__);
 }
 
 // ---- pre-passes -------------------------------------------------------------------------
