@@ -12,6 +12,7 @@
 #include "qmkgeom/QmgCountedPtr.h"
 #include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgSchema.h"
+#include "qmkgeom/QmgSchemaDescription.h"
 #include "qmkgeom/QmgSurface.h"
 #include "qmkgeom/QmgInputStream.h"
 #include "qmkgeom/QmgObjectWithAdditionalData.h"
@@ -482,6 +483,15 @@ int QmDeserialization::ReadSchemaSection() {
 int QmDeserialization::SkipSchemaContent(uint32_t prcType) {
   if (m_pReadData == nullptr) return 1;
   return QmgSchema::SkipTypeContent(&m_pReadData->GetSchema(), prcType, *this) ? 1 : 0;
+}
+
+int QmDeserialization::SkipSchemaContentNewerThan(uint32_t prcType, uint32_t knownVersion) {
+  if (m_pReadData == nullptr) return 1;
+  const QmgSchemaDescription* entry = QmgSchema::FindTypeEntry(&m_pReadData->GetSchema(), prcType);
+  if (entry == nullptr) return 1;
+  bool newer = false;
+  for (uint32_t version : entry->GetVersions()) newer = newer || version > knownVersion;
+  return newer ? SkipSchemaContent(prcType) : 1;
 }
 
 bool QmDeserialization::ExecuteSchemaTokens(const uint32_t* tokens, uint32_t count) {

@@ -143,6 +143,10 @@ class QM_KERNEL_API QmDeserialization : public QmgDeserialization {
   // the caller does not read). Non-zero on success, also when the schema
   // does not describe the type or there is no read data.
   int SkipSchemaContent(uint32_t prcType);
+  // The same for a type whose content up to knownVersion the caller read
+  // itself: nothing is passed over when the schema's description of the
+  // type declares no version block newer than that.
+  int SkipSchemaContentNewerThan(uint32_t prcType, uint32_t knownVersion);
   // Runs a token list (QmSchemaInterpreter). On failure traces, sets
   // stream error 1 when none is set, and returns false.
   bool ExecuteSchemaTokens(const uint32_t* tokens, uint32_t count) override;

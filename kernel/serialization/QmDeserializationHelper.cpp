@@ -68,6 +68,7 @@ int32_t QmDeserializationHelper::FindFileStructureIndex(const QmPRCIdentifier& i
 QmDeserializationHelper* QmDeserializationHelper::MakeNestedReadData() {
   if (m_pNested != nullptr) return m_pNested;
   m_pNested = new QmDeserializationHelper;
+  m_pNested->m_pSubContextOwner = this;
   m_pNested->m_oOptions = m_oOptions;
   m_pNested->m_oFileStructureInfo.SetFileStructure(m_oFileStructureInfo.GetFileStructure(),
                                                    m_oFileStructureInfo.m_ucFlag);

@@ -94,6 +94,9 @@ class QM_KERNEL_API QmDeserializationHelper : public QmSectionState {
   // parent, and a copy of the uncompressed files.
   QmDeserializationHelper* MakeNestedReadData();
   QmDeserializationHelper* GetNestedReadData() const { return m_pNested; }
+  // The data whose user-data blocks this one serves (null when it is not
+  // such a nested data).
+  QmDeserializationHelper* GetSubContextOwner() const { return m_pSubContextOwner; }
   // Whether this is the read data of a user-data block.
   bool IsUserDataSubContext() const { return m_bSubContext; }
 
@@ -210,6 +213,7 @@ class QM_KERNEL_API QmDeserializationHelper : public QmSectionState {
   QmFileStructureIdentifierTable m_oIdentifierTable;
   QmDeserializationHelper* m_pParent = nullptr;
   QmDeserializationHelper* m_pNested = nullptr;  // owned
+  QmDeserializationHelper* m_pSubContextOwner = nullptr;
   QmgSchema m_oSchema;
   QmEntityRegistrationTable m_oRegistrationTable;
   QmLinkReadTables m_oLinkTables;

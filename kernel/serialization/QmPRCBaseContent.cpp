@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "core/QmArrayOfModellerAttributes.h"
-#include "core/QmAttributeStreamServices.h"
 #include "core/QmEntityRootServices.h"
 #include "core/QmGraphics.h"
 #include "core/QmModellerAttribute.h"
@@ -13,6 +12,9 @@
 #include "core/QmSingleModellerAttribute.h"
 #include "core/QmStep.h"
 #include "core/QmWideText.h"
+#include "graphic/QmMaterialsProperties.h"
+#include "product/QmKernelStart.h"
+#include "product/QmStepSession.h"
 #include "qmkgeom/QmKGeomMemory.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgArrayOfAdditionalData.h"
@@ -22,6 +24,7 @@
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmDeserializationHelper.h"
 #include "serialization/QmEntityRegistrationTable.h"
+#include "serialization/QmPhysicsStream.h"
 #include "serialization/QmSerialization.h"
 #include "serialization/QmSerializationHelper.h"
 
@@ -29,8 +32,8 @@ namespace {
 
 // From this version CAD identifiers travel with the unique identifier.
 constexpr uint32_t kCadIdentifierVersion = 7043;
-// From this version a step carries its physics record.
-constexpr uint32_t kPhysicsVersion = 15083;
+// From this version a step ends with its physics record.
+constexpr uint32_t kPhysicsRecordVersion = 15083;
 constexpr uint32_t kAttributeCode = 201;
 constexpr char16_t kReservedPrefix[] = u"__PRC_RESERVED_ATTRIBUTE";
 constexpr char16_t kUnitAttributeTitle[] = u"__PRC_RESERVED_ATTRIBUTE_UNIT";
@@ -294,15 +297,8 @@ uint32_t QmPRCBaseContent::WriteStep(QmStep& entity, QmSerialization& writer) {
   writer.WriteUnsignedInteger(graphics.m_uiPRCUniqueIdentifier);
   const QmPRCGraphicsRecord* pending = writer.GetPendingGraphics();
   writer.SerializeGraphics(pending != nullptr ? *pending : WrittenRecord(graphics, writer));
-  if (writer.GetVersion() >= kPhysicsVersion) {
-    // The physics record belongs to the physical materials; a stream that
-    // needs it cannot be written without them.
-    auto body = AttributeStreamServices().physicsSerialize;
-    if (body == nullptr || body(graphics.m_oPhysics, writer) == kQmStatusNotImplemented) {
-      QmKGeomTraceError(kQmStatusNotImplemented, u"serialization/serialize3", __LINE__, 0);
-      writer.SetError(kQmgStreamCorrupt);
-    }
-  }
+  // The physics record, written once for a run of equal records.
+  QmPhysicsStream::WriteRepeatableRecord(writer, graphics.m_oPhysics);
   return 1;
 }
 
@@ -357,14 +353,15 @@ int QmPRCBaseContent::ReadStep(QmStep& entity, QmDeserialization& reader) {
   graphics->m_usLayer = record.m_usLayer;
   graphics->m_usStyle = SessionStyle(record.m_usStyle, reader);
   graphics->m_usBehaviour = record.m_usBehaviour;
-  if (reader.GetVersion() >= kPhysicsVersion) {
-    auto body = AttributeStreamServices().physicsDeserialize;
-    QmPhysics physics;
-    if (body == nullptr || !body(physics, reader)) return drop(__LINE__);
-    graphics->m_oPhysics = physics;
-  }
+  // A run of equal physics records carries the record once (nothing before
+  // the physics version: the default record).
+  QmPhysics physics;
+  if (!QmPhysicsStream::ReadRepeatableRecord(reader, physics)) return drop(__LINE__);
+  graphics->m_oPhysics.m_usMaterialIndex = physics.m_usMaterialIndex;
+  graphics->m_oPhysics.m_usSecondValue = physics.m_usSecondValue;
   entity.SetGraphics(graphics);
-  return reader.SkipSchemaContent(2) != 0 ? 1 : Fail(reader, __LINE__);
+  // The physics record was read above: only newer content is passed over.
+  return reader.SkipSchemaContentNewerThan(2, kPhysicsRecordVersion) != 0 ? 1 : Fail(reader, __LINE__);
 }
 
 // ---- pre-passes -------------------------------------------------------------------------
@@ -401,8 +398,19 @@ uint32_t QmPRCBaseContent::PrepareStep(QmStep& entity, QmSerialization& writer) 
   PrepareAllBase(entity, writer);
   QmSerializationHelper* data = writer.GetFileWriteData();
   const QmGraphics* graphics = entity.GetGraphics();
-  if (data != nullptr && graphics != nullptr && graphics->m_usStyle != kQmNoStyle)
-    data->GetGraphicsTables().RegisterStyle(graphics->m_usStyle);
+  if (data == nullptr || graphics == nullptr) return 0;
+  if (graphics->m_usStyle != kQmNoStyle) data->GetGraphicsTables().RegisterStyle(graphics->m_usStyle);
+  // The physics record refers to the session's material properties by
+  // their position in the globals' list.
+  const uint16_t material = graphics->m_oPhysics.m_usMaterialIndex;
+  const QmStepSession* session = GetGlobalSession();
+  if (material != kQmNoMaterial && session != nullptr && material < session->m_oMaterialProperties.GetCount()) {
+    QmMaterialProperties* properties = session->m_oMaterialProperties.GetAt(material);
+    if (properties != nullptr && data->GetGraphicsTables().FindMaterialProperties(properties) < 0) {
+      data->GetGraphicsTables().RegisterMaterialProperties(properties);
+      QmPhysicsStream::PrepareSerializationPRC(*properties, writer);
+    }
+  }
   return 0;
 }
 

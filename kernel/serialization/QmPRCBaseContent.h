@@ -8,7 +8,9 @@
 //                 unique identifier
 //   QmStep        attributes, name and identifiers (always, taken from its
 //                 graphics block), the graphics record with its repeat
-//                 bit, the physics record (from version 15083)
+//                 bit, the physics record (from version 15083: an
+//                 Integer 1 and the record, or 0 when it equals the
+//                 previous step's)
 // After the fields of each level the reader passes over what the file's
 // schema declares beyond them (levels 1 and 2).
 //

@@ -9,6 +9,7 @@
 #include "representation/QmRepresentationItem.h"
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmDeserializationHelper.h"
+#include "serialization/QmGlobalsKernelTables.h"
 #include "serialization/QmPRCRepresentationItems.h"
 #include "serialization/QmSerialization.h"
 #include "serialization/QmSerializationHelper.h"
@@ -63,6 +64,37 @@ int ReadEmptyList(QmDeserialization& reader, int line) {
   return 1;
 }
 
+// The kernel's tables (standards, cameras, mapping operators) belong to the
+// file structure although they travel inside the user data block: while
+// they are written or read, the file structure's own data is current.
+class KernelTablesWriteScope {
+ public:
+  explicit KernelTablesWriteScope(QmSerialization& writer) : m_rWriter(writer), m_pSaved(writer.GetFileWriteData()) {
+    if (m_pSaved != nullptr && m_pSaved->GetSubContextOwner() != nullptr) writer.SetFileWriteData(m_pSaved->GetSubContextOwner());
+  }
+  KernelTablesWriteScope(const KernelTablesWriteScope&) = delete;
+  KernelTablesWriteScope& operator=(const KernelTablesWriteScope&) = delete;
+  ~KernelTablesWriteScope() { m_rWriter.SetFileWriteData(m_pSaved); }
+
+ private:
+  QmSerialization& m_rWriter;
+  QmSerializationHelper* m_pSaved;
+};
+
+class KernelTablesReadScope {
+ public:
+  explicit KernelTablesReadScope(QmDeserialization& reader) : m_rReader(reader), m_pSaved(reader.GetFileReadData()) {
+    if (m_pSaved != nullptr && m_pSaved->GetSubContextOwner() != nullptr) reader.SetFileReadData(m_pSaved->GetSubContextOwner());
+  }
+  KernelTablesReadScope(const KernelTablesReadScope&) = delete;
+  KernelTablesReadScope& operator=(const KernelTablesReadScope&) = delete;
+  ~KernelTablesReadScope() { m_rReader.SetFileReadData(m_pSaved); }
+
+ private:
+  QmDeserialization& m_rReader;
+  QmDeserializationHelper* m_pSaved;
+};
+
 }  // namespace
 
 uint32_t QmWriteGlobalTables(QmSerialization& writer, bool withoutMarkups) {
@@ -83,13 +115,14 @@ uint32_t QmWriteGlobalTables(QmSerialization& writer, bool withoutMarkups) {
   for (const auto& cs : systems) QmPRCRepresentationItems::WriteItem(cs.Get(), writer);
   if (data->GetNestedWriteData() == nullptr) {
     // The kernel's tables (inside the user data block).
-    writer.WriteUnsignedInteger(0);  // drafting standards
     const uint32_t kv = writer.GetKernelVersion();
-    if (kv >= kCamerasVersion) writer.WriteUnsignedInteger(0);
+    KernelTablesWriteScope scope(writer);
+    QmGlobalsKernelTables::WriteStandards(writer);
+    if (kv >= kCamerasVersion) QmGlobalsKernelTables::WriteCameras(writer);
     if (kv >= kUnitsVersion) writer.WriteUnsignedInteger(0);
-    if (kv >= kOperatorsVersion) writer.WriteUnsignedInteger(0);
+    if (kv >= kOperatorsVersion) QmGlobalsKernelTables::WriteMappingOperators(writer);
   }
-  if (writer.GetVersion() >= kPhysicalMaterialsVersion) writer.WriteUnsignedInteger(0);
+  if (writer.GetVersion() >= kPhysicalMaterialsVersion) QmGlobalsKernelTables::WriteMaterialProperties(writer);
   return 1;
 }
 
@@ -126,12 +159,14 @@ uint32_t QmReadGlobalTables(QmDeserialization& reader, bool withoutMarkups) {
     list.emplace_back(cs);
   }
   if (data->IsUserDataSubContext()) {
-    if (!ReadEmptyList(reader, __LINE__)) return 0;
     const uint32_t kv = reader.GetKernelVersion();
-    if (kv >= kCamerasVersion && !ReadEmptyList(reader, __LINE__)) return 0;
+    KernelTablesReadScope scope(reader);
+    if (!QmGlobalsKernelTables::ReadStandards(reader)) return 0;
+    if (kv >= kCamerasVersion && !QmGlobalsKernelTables::ReadCameras(reader)) return 0;
     if (kv >= kUnitsVersion && !ReadEmptyList(reader, __LINE__)) return 0;
-    if (kv >= kOperatorsVersion && !ReadEmptyList(reader, __LINE__)) return 0;
+    if (kv >= kOperatorsVersion && !QmGlobalsKernelTables::ReadMappingOperators(reader)) return 0;
   }
-  if (reader.GetVersion() >= kPhysicalMaterialsVersion && !ReadEmptyList(reader, __LINE__)) return 0;
+  if (reader.GetVersion() >= kPhysicalMaterialsVersion && !QmGlobalsKernelTables::ReadMaterialProperties(reader))
+    return 0;
   return 1;
 }

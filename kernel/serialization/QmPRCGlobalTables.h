@@ -9,8 +9,11 @@
 //   (colours to fill patterns, QmFileGraphicsTables), the reference
 //   coordinate systems (a count, then each as a representation item).
 // Inside the globals' user data follow the kernel's own tables: the
-// drafting standards, cameras, attribute units and mapping operators,
-// gated by the kernel version.
+// drafting standards, cameras, attribute units (always an empty list so
+// far) and mapping operators, gated by the kernel version; they are the
+// file structure's tables, so they are taken from and read into the data
+// that owns the user-data sub-context. Last, from version 15083, the
+// material properties of the current data.
 //
 // The reader merges each table into the session's tables and keeps, in the
 // reader's read data, the map from file position to session index.

@@ -61,7 +61,7 @@ int QmPhysicsStream::Deserialize(QmPhysics& physics, QmDeserialization& reader) 
   if (!ReadMaterialPropertiesIndex(reader, material)) return 0;
   physics.m_usSecondValue = static_cast<uint16_t>(value);
   physics.m_usMaterialIndex = material;
-  return reader.SkipSchemaContent(kQmPrcTypePhysics);
+  return reader.SkipSchemaContentNewerThan(kQmPrcTypePhysics, kPhysicsVersion);
 }
 
 uint32_t QmPhysicsStream::WriteRepeatableRecord(QmSerialization& writer, const QmPhysics& physics) {
@@ -168,7 +168,7 @@ int QmPhysicsStream::DeserializePRC(QmMaterialProperties& properties, QmDeserial
       properties.m_pMaterialPhysic = material;
     }
   }
-  return reader.SkipSchemaContent(kQmPrcTypeMaterialProperties);
+  return reader.SkipSchemaContentNewerThan(kQmPrcTypeMaterialProperties, kPhysicalMaterialVersion);
 }
 
 // ---- physical materials --------------------------------------------------------------------
@@ -214,7 +214,7 @@ int QmPhysicsStream::DeserializePRC(QmMaterialPhysic& material, QmDeserializatio
   double* values = const_cast<double*>(material.GetValues());
   for (uint32_t i : StreamOrder(type, material.GetValueCount(), reader.GetVersion()))
     if (!reader.ReadDouble(&values[i])) return QmStreamFailure(reader, kSource, __LINE__);
-  return reader.SkipSchemaContent(type);
+  return reader.SkipSchemaContentNewerThan(type, kIsotropicLastVersion);
 }
 
 void QmPhysicsStream::SerializeSchema(uint32_t prcType, QmgSchema* schema) {

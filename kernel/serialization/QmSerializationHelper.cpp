@@ -173,6 +173,7 @@ uint32_t QmSerializationHelper::AssignFileStructureIdentifier(int32_t index) {
 QmSerializationHelper* QmSerializationHelper::MakeNestedWriteData() {
   if (m_pNested != nullptr) return m_pNested;
   m_pNested = new QmSerializationHelper;
+  m_pNested->m_pSubContextOwner = this;
   m_pNested->m_oOptions = m_oOptions;
   m_pNested->m_pParent = m_pParent;
   m_pNested->m_oFileStructureInfo.SetFileStructure(m_oFileStructureInfo.GetFileStructure(),

@@ -141,6 +141,9 @@ class QM_KERNEL_API QmSerializationHelper : public QmSectionState {
   // the options, the same parent and the same file structure.
   QmSerializationHelper* MakeNestedWriteData();
   QmSerializationHelper* GetNestedWriteData() const { return m_pNested; }
+  // The data whose user-data blocks this one serves (null when it is not
+  // such a nested data).
+  QmSerializationHelper* GetSubContextOwner() const { return m_pSubContextOwner; }
 
   std::vector<UncompressedFile>& GetUncompressedFiles() { return m_aUncompressedFiles; }
 
@@ -201,6 +204,7 @@ class QM_KERNEL_API QmSerializationHelper : public QmSectionState {
   QmFileStructureIdentifierTable m_oIdentifierTable;
   QmSerializationHelper* m_pParent = nullptr;
   QmSerializationHelper* m_pNested = nullptr;  // owned
+  QmSerializationHelper* m_pSubContextOwner = nullptr;
   QmgSchema m_oSchema;
   QmEntityRegistrationTable m_oRegistrationTable;
   QmLinkWriteTables m_oLinkTables;

@@ -12,10 +12,15 @@
 #include "core/QmArrayOfModellerAttributes.h"
 #include "core/QmGraphics.h"
 #include "core/QmModellerAttribute.h"
+#include "core/QmPhysics.h"
+#include "graphic/QmMaterialPhysic.h"
+#include "graphic/QmMaterialProperties.h"
+#include "graphic/QmMaterialsProperties.h"
 #include "model/QmModelFile.h"
 #include "model/QmServerSerializations.h"
 #include "product/QmKernelStart.h"
 #include "product/QmPartDefinition.h"
+#include "product/QmStepSession.h"
 #include "qmkgeom/QmgAdditionalDataBaseTypes.h"
 #include "qmkgeom/QmgDataInputStream.h"
 #include "qmkgeom/QmgDataOutputStream.h"
@@ -32,6 +37,7 @@
 #include "representation/QmSet.h"
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmDeserializationHelper.h"
+#include "serialization/QmFileIndexMaps.h"
 #include "serialization/QmPRCBaseContent.h"
 #include "serialization/QmPRCEntityFactory.h"
 #include "serialization/QmPRCRepresentationItems.h"
@@ -166,6 +172,80 @@ TEST_F(PrcEntityContentTest, StepBaseContentByVersion) {
     // identifiers and one bit of repeated graphics.
     const uint64_t ids = version >= 7043 ? 3 * 10 : 10;
     EXPECT_EQ(second, 1 + 1 + ids + 1);
+  }
+}
+
+// The physics record of steps: each step's material properties come back
+// as the session entry the file's list maps to; a run of equal records is
+// written once (the "changed" flag 0 for the repeats); below the physics
+// version no record travels and every step reads the default. A stream
+// cut inside the records fails.
+TEST_F(PrcEntityContentTest, StepPhysicsRecordsTravelOncePerRun) {
+  QmStepSession* session = GetGlobalSession();
+  ASSERT_NE(session, nullptr);
+  QmCstPtr<QmMaterialProperties> copper(new QmMaterialProperties(8.9, QmString(u"copper"), QmCstPtr<QmMaterialPhysic>()));
+  QmCstPtr<QmMaterialProperties> steel(new QmMaterialProperties(7.8, QmString(u"steel"), QmCstPtr<QmMaterialPhysic>()));
+  QmCstPtr<QmMaterialProperties> held = copper;
+  const uint16_t a = session->m_oMaterialProperties.AddMaterialProperties(held);
+  held = steel;
+  const uint16_t b = session->m_oMaterialProperties.AddMaterialProperties(held);
+  ASSERT_NE(a, b);
+  struct Step {
+    uint16_t material;
+    uint16_t value;
+  };
+  const Step steps[] = {{a, 3}, {a, 3}, {kQmNoMaterial, 0}, {b, 5}, {b, 5}, {a, 3}};
+  for (uint32_t version : {15082u, 15083u, 15216u}) {
+    SCOPED_TRACE(version);
+    Stream s(version);
+    std::vector<QmPartDefinition> parts(std::size(steps));
+    for (size_t i = 0; i < parts.size(); ++i) {
+      QmGraphics* g = parts[i].GetOrCreateGraphics();
+      g->m_oPhysics.m_usMaterialIndex = steps[i].material;
+      g->m_oPhysics.m_usSecondValue = steps[i].value;
+      QmPRCBaseContent::PrepareStep(parts[i], s.writer);
+    }
+    // The file's list: copper first, steel second.
+    ASSERT_EQ(s.data.GetGraphicsTables().m_apMaterialProperties.size(), 2u);
+    uint64_t secondBits = 0;
+    for (size_t i = 0; i < parts.size(); ++i) {
+      const uint64_t before = s.writer.CurrentBits().BitCount();
+      QmPRCBaseContent::WriteStep(parts[i], s.writer);
+      if (i == 1) secondBits = s.writer.CurrentBits().BitCount() - before;
+    }
+    const uint64_t bits = s.writer.CurrentBits().BitCount();
+    // The second step repeats the first: no attribute, repeated name and
+    // graphics, the three identifiers 0 (one bit each), and only the flag 0
+    // of an unchanged physics record.
+    Stream flag(version);
+    flag.writer.WriteInteger(0);
+    const uint64_t flagBits = version >= 15083 ? flag.writer.CurrentBits().BitCount() : 0;
+    EXPECT_EQ(secondBits, 1 + 1 + 3 + 1 + flagBits);
+    const std::vector<uint8_t> bytes = s.Finish();
+
+    Reader r(bytes, version, true);
+    r.data.GetIndexMaps().Append(QmFileIndexMaps::kMaterialProperties, a);
+    r.data.GetIndexMaps().Append(QmFileIndexMaps::kMaterialProperties, b);
+    for (size_t i = 0; i < parts.size(); ++i) {
+      QmPartDefinition read;
+      ASSERT_EQ(QmPRCBaseContent::ReadStep(read, r.reader), 1) << i;
+      ASSERT_NE(read.GetGraphics(), nullptr);
+      const QmPhysics& physics = read.GetGraphics()->m_oPhysics;
+      EXPECT_EQ(physics.m_usMaterialIndex, version >= 15083 ? steps[i].material : kQmNoMaterial) << i;
+      EXPECT_EQ(physics.m_usSecondValue, version >= 15083 ? steps[i].value : 0u) << i;
+    }
+
+    // Every cut before the last byte fails with an error on the stream.
+    for (size_t n = 0; n + 1 < (bits + 7) / 8; ++n) {
+      const std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
+      Reader t(cut, version, true);
+      bool all = true;
+      for (size_t i = 0; i < parts.size() && all; ++i) {
+        QmPartDefinition read;
+        all = QmPRCBaseContent::ReadStep(read, t.reader) == 1;
+      }
+      EXPECT_FALSE(all) << n << " bytes";
+    }
   }
 }
 

@@ -14,9 +14,13 @@
 #include "base/TPrintFunctions.h"
 #include "core/QmArrayOfModellerAttributes.h"
 #include "core/QmGraphics.h"
+#include "graphic/QmMaterialPhysic.h"
+#include "graphic/QmMaterialProperties.h"
+#include "graphic/QmMaterialsProperties.h"
 #include "model/QmModelFile.h"
 #include "product/QmFilter.h"
 #include "product/QmKernelStart.h"
+#include "product/QmStepSession.h"
 #include "product/QmStepEntityReference.h"
 #include "product/QmPartDefinition.h"
 #include "product/QmProductOccurrence.h"
@@ -157,6 +161,45 @@ TEST_F(PrcWriteReadTest, SampleAssemblyKeepsItsTree) {
   std::vector<uint8_t> again;
   ASSERT_EQ(WriteToMemory(read, again), 0);
   EXPECT_EQ(again.size(), bytes.size());
+}
+
+// Written at the versions with physics records, the material properties of
+// an item's graphics come back through the globals as a session entry of
+// the same content (the name from 15216); an item without them reads none.
+TEST_F(PrcWriteReadTest, MaterialPropertiesOfItemsComeBack) {
+  for (uint32_t version : {15083u, 15216u, 23306u}) {
+    SCOPED_TRACE(version);
+    const QmSampleAssembly sample = BuildSampleAssembly();
+    QmModelFile model;
+    model.AddRootOccurrence(sample.m_pRoot.Get(), true);
+    QmCstPtr<QmMaterialProperties> copper(
+        new QmMaterialProperties(8.9, QmString(u"copper"), QmCstPtr<QmMaterialPhysic>()));
+    const uint16_t index = GetGlobalSession()->m_oMaterialProperties.AddMaterialProperties(copper);
+    QmRepresentationItem* item = sample.m_pBlockPart->m_aRepresentationItems.GetAt(0);
+    item->GetOrCreateGraphics()->m_oPhysics.m_usMaterialIndex = index;
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ(WriteToMemory(model, bytes, version), 0);
+    QmModelFile read;
+    ASSERT_EQ(LoadBytes(bytes, read), 0);
+    EXPECT_EQ(TreeText(read), TreeText(model));
+    QmProductOccurrence* root = read.GetRootOccurrences().GetAt(0);
+    const QmPartDefinition* block = root->GetChildren().GetAt(0)->GetPartDefinition();
+    ASSERT_NE(block, nullptr);
+    const QmGraphics* g = block->m_aRepresentationItems.GetAt(0)->GetGraphics();
+    ASSERT_NE(g, nullptr);
+    ASSERT_NE(g->m_oPhysics.m_usMaterialIndex, kQmNoMaterial);
+    const QmMaterialProperties* properties =
+        GetGlobalSession()->m_oMaterialProperties.GetAt(g->m_oPhysics.m_usMaterialIndex);
+    EXPECT_DOUBLE_EQ(properties->m_dDensity, 8.9);
+    if (version >= 15216) {
+      ASSERT_FALSE(properties->m_sText.IsNull());
+      EXPECT_EQ(std::u16string(properties->m_sText.GetText()), u"copper");
+    }
+    const QmPartDefinition* column = root->GetChildren().GetAt(1)->GetChildren().GetAt(0)->GetPartDefinition();
+    ASSERT_NE(column, nullptr);
+    const QmGraphics* other = column->m_aRepresentationItems.GetAt(0)->GetGraphics();
+    if (other != nullptr) EXPECT_EQ(other->m_oPhysics.m_usMaterialIndex, kQmNoMaterial);
+  }
 }
 
 TEST_F(PrcWriteReadTest, EveryCorpusFileWrittenAgainReadsBackWithTheSameTree) {
