@@ -52,7 +52,9 @@ uint32_t PrepareChild(QmStep* entity, QmSerialization& writer) {
   return entity != nullptr ? QmNativeEntityFactory::Prepare(*entity, writer) : 1;
 }
 
-int ReadPrimitiveContent(QmCsgPrimitive& primitive, QmDeserialization& reader) {
+}  // namespace
+
+int QmCsgNativeRecords::ReadPrimitiveContent(QmCsgPrimitive& primitive, QmDeserialization& reader) {
   if (!QmCsgNativeRecords::ReadOperandContent(primitive, reader)) return 0;
   bool hasItem = false;
   if (!reader.ReadBoolean(&hasItem)) return QmStreamFailure(reader, kSource, __LINE__);
@@ -74,16 +76,18 @@ int ReadPrimitiveContent(QmCsgPrimitive& primitive, QmDeserialization& reader) {
   return 1;
 }
 
-uint32_t WritePrimitiveContent(QmCsgPrimitive& primitive, QmSerialization& writer) {
+uint32_t QmCsgNativeRecords::WritePrimitiveContent(QmCsgPrimitive& primitive, QmSerialization& writer) {
   if (!QmCsgNativeRecords::WriteOperandContent(primitive, writer)) return 0;
   return WriteEntityField(primitive.GetItem(), writer);
 }
 
-uint32_t PreparePrimitive(QmStep& entity, QmSerialization& writer) {
+uint32_t QmCsgNativeRecords::PreparePrimitive(QmStep& entity, QmSerialization& writer) {
   auto& primitive = static_cast<QmCsgPrimitive&>(entity);
   if (!QmNativeBaseContent::PrepareStep(primitive, writer)) return 0;
   return PrepareChild(primitive.GetItem(), writer);
 }
+
+namespace {
 
 bool ReadDoubles(QmDeserialization& reader, std::initializer_list<double*> values) {
   for (double* v : values)
@@ -147,13 +151,13 @@ void WriteSphereFields(QmSphere& s, QmSerialization& writer) {
 uint32_t WriteSphere(QmStep& entity, QmSerialization& writer) {
   auto& s = static_cast<QmSphere&>(entity);
   writer.WriteTypeId(s.GetType());
-  if (!WritePrimitiveContent(s, writer)) return 0;
+  if (!QmCsgNativeRecords::WritePrimitiveContent(s, writer)) return 0;
   WriteSphereFields(s, writer);
   return 1;
 }
 
 int ReadSphereContent(QmSphere& s, QmDeserialization& reader) {
-  if (!ReadPrimitiveContent(s, reader)) return 0;
+  if (!QmCsgNativeRecords::ReadPrimitiveContent(s, reader)) return 0;
   if (!reader.ReadDouble(&s.m_dRadius) || !s.m_oCentre.Deserialize(reader))
     return QmStreamFailure(reader, kSource, __LINE__);
   return 1;
@@ -164,7 +168,7 @@ int ReadSphere(QmStep& entity, QmDeserialization& reader) { return ReadSphereCon
 uint32_t WriteHollowSphere(QmStep& entity, QmSerialization& writer) {
   auto& s = static_cast<QmHollowSphere&>(entity);
   writer.WriteTypeId(s.GetType());
-  if (!WritePrimitiveContent(s, writer)) return 0;
+  if (!QmCsgNativeRecords::WritePrimitiveContent(s, writer)) return 0;
   WriteSphereFields(s, writer);
   writer.WriteDouble(s.m_dHollowValue);
   return 1;
@@ -180,7 +184,7 @@ int ReadHollowSphere(QmStep& entity, QmDeserialization& reader) {
 uint32_t WriteCone(QmStep& entity, QmSerialization& writer) {
   auto& c = static_cast<QmRightCircularCone&>(entity);
   writer.WriteTypeId(c.GetType());
-  if (!WritePrimitiveContent(c, writer)) return 0;
+  if (!QmCsgNativeRecords::WritePrimitiveContent(c, writer)) return 0;
   WriteDoubles(writer, {c.m_dHeight, c.m_dRadius, c.m_dSemiAngle});
   c.m_oPosition.Serialize(writer);
   c.m_oAxis.Serialize(writer);
@@ -189,7 +193,7 @@ uint32_t WriteCone(QmStep& entity, QmSerialization& writer) {
 
 int ReadCone(QmStep& entity, QmDeserialization& reader) {
   auto& c = static_cast<QmRightCircularCone&>(entity);
-  if (!ReadPrimitiveContent(c, reader)) return 0;
+  if (!QmCsgNativeRecords::ReadPrimitiveContent(c, reader)) return 0;
   if (!ReadDoubles(reader, {&c.m_dHeight, &c.m_dRadius, &c.m_dSemiAngle}) || !c.m_oPosition.Deserialize(reader) ||
       !c.m_oAxis.Deserialize(reader))
     return QmStreamFailure(reader, kSource, __LINE__);
@@ -205,13 +209,13 @@ void WriteCylinderFields(QmRightCircularCylinder& c, QmSerialization& writer) {
 uint32_t WriteCylinder(QmStep& entity, QmSerialization& writer) {
   auto& c = static_cast<QmRightCircularCylinder&>(entity);
   writer.WriteTypeId(c.GetType());
-  if (!WritePrimitiveContent(c, writer)) return 0;
+  if (!QmCsgNativeRecords::WritePrimitiveContent(c, writer)) return 0;
   WriteCylinderFields(c, writer);
   return 1;
 }
 
 int ReadCylinderContent(QmRightCircularCylinder& c, QmDeserialization& reader) {
-  if (!ReadPrimitiveContent(c, reader)) return 0;
+  if (!QmCsgNativeRecords::ReadPrimitiveContent(c, reader)) return 0;
   if (!ReadDoubles(reader, {&c.m_dRadius, &c.m_dHeight}) || !c.m_oPosition.Deserialize(reader) ||
       !c.m_oAxis.Deserialize(reader))
     return QmStreamFailure(reader, kSource, __LINE__);
@@ -225,7 +229,7 @@ int ReadCylinder(QmStep& entity, QmDeserialization& reader) {
 uint32_t WriteHollowCylinder(QmStep& entity, QmSerialization& writer) {
   auto& c = static_cast<QmHollowCylinder&>(entity);
   writer.WriteTypeId(c.GetType());
-  if (!WritePrimitiveContent(c, writer)) return 0;
+  if (!QmCsgNativeRecords::WritePrimitiveContent(c, writer)) return 0;
   WriteCylinderFields(c, writer);
   writer.WriteDouble(c.m_dHollowValue);
   return 1;
@@ -241,7 +245,7 @@ int ReadHollowCylinder(QmStep& entity, QmDeserialization& reader) {
 uint32_t WriteTorus(QmStep& entity, QmSerialization& writer) {
   auto& t = static_cast<QmTorus&>(entity);
   writer.WriteTypeId(t.GetType());
-  if (!WritePrimitiveContent(t, writer)) return 0;
+  if (!QmCsgNativeRecords::WritePrimitiveContent(t, writer)) return 0;
   WriteDoubles(writer, {t.m_dMajorRadius, t.m_dMinorRadius});
   t.m_oPosition.Serialize(writer);
   t.m_oAxis.Serialize(writer);
@@ -250,7 +254,7 @@ uint32_t WriteTorus(QmStep& entity, QmSerialization& writer) {
 
 int ReadTorus(QmStep& entity, QmDeserialization& reader) {
   auto& t = static_cast<QmTorus&>(entity);
-  if (!ReadPrimitiveContent(t, reader)) return 0;
+  if (!QmCsgNativeRecords::ReadPrimitiveContent(t, reader)) return 0;
   if (!ReadDoubles(reader, {&t.m_dMajorRadius, &t.m_dMinorRadius}) || !t.m_oPosition.Deserialize(reader) ||
       !t.m_oAxis.Deserialize(reader))
     return QmStreamFailure(reader, kSource, __LINE__);
@@ -260,7 +264,7 @@ int ReadTorus(QmStep& entity, QmDeserialization& reader) {
 uint32_t WriteBlock(QmStep& entity, QmSerialization& writer) {
   auto& b = static_cast<QmBlock&>(entity);
   writer.WriteTypeId(b.GetType());
-  if (!WritePrimitiveContent(b, writer)) return 0;
+  if (!QmCsgNativeRecords::WritePrimitiveContent(b, writer)) return 0;
   b.m_oPlacement.Serialize(writer);
   WriteDoubles(writer, {b.m_adLengths[0], b.m_adLengths[1], b.m_adLengths[2]});
   return 1;
@@ -268,7 +272,7 @@ uint32_t WriteBlock(QmStep& entity, QmSerialization& writer) {
 
 int ReadBlock(QmStep& entity, QmDeserialization& reader) {
   auto& b = static_cast<QmBlock&>(entity);
-  if (!ReadPrimitiveContent(b, reader)) return 0;
+  if (!QmCsgNativeRecords::ReadPrimitiveContent(b, reader)) return 0;
   if (!b.m_oPlacement.Deserialize(reader) ||
       !ReadDoubles(reader, {&b.m_adLengths[0], &b.m_adLengths[1], &b.m_adLengths[2]}))
     return QmStreamFailure(reader, kSource, __LINE__);
@@ -278,14 +282,14 @@ int ReadBlock(QmStep& entity, QmDeserialization& reader) {
 uint32_t WriteNotSupported(QmStep& entity, QmSerialization& writer) {
   auto& p = static_cast<QmNotSupportedPrimitive&>(entity);
   writer.WriteTypeId(p.GetType());
-  if (!WritePrimitiveContent(p, writer)) return 0;
+  if (!QmCsgNativeRecords::WritePrimitiveContent(p, writer)) return 0;
   writer.WriteWideString(p.m_sText.GetText());
   return 1;
 }
 
 int ReadNotSupported(QmStep& entity, QmDeserialization& reader) {
   auto& p = static_cast<QmNotSupportedPrimitive&>(entity);
-  if (!ReadPrimitiveContent(p, reader)) return 0;
+  if (!QmCsgNativeRecords::ReadPrimitiveContent(p, reader)) return 0;
   if (!reader.ReadWideString(p.m_sText)) return QmStreamFailure(reader, kSource, __LINE__);
   return 1;
 }
@@ -293,29 +297,29 @@ int ReadNotSupported(QmStep& entity, QmDeserialization& reader) {
 uint32_t WriteWithFeatureType(QmStep& entity, QmSerialization& writer) {
   auto& p = static_cast<QmPrimitiveWithFeatureType&>(entity);
   writer.WriteTypeId(p.GetType());
-  if (!WritePrimitiveContent(p, writer)) return 0;
+  if (!QmCsgNativeRecords::WritePrimitiveContent(p, writer)) return 0;
   writer.WriteInteger(p.m_iFeatureType);
   return 1;
 }
 
 int ReadWithFeatureType(QmStep& entity, QmDeserialization& reader) {
   auto& p = static_cast<QmPrimitiveWithFeatureType&>(entity);
-  if (!ReadPrimitiveContent(p, reader)) return 0;
+  if (!QmCsgNativeRecords::ReadPrimitiveContent(p, reader)) return 0;
   if (!reader.ReadInteger(&p.m_iFeatureType)) return QmStreamFailure(reader, kSource, __LINE__);
   return 1;
 }
 
 const bool g_bCsgRecordsRegistered = [] {
   QmNativeEntityFactory::Register(1000104, {&WriteBooleanResult, &ReadBooleanResult, &PrepareBooleanResult});
-  QmNativeEntityFactory::Register(1000106, {&WriteSphere, &ReadSphere, &PreparePrimitive});
-  QmNativeEntityFactory::Register(1000107, {&WriteHollowSphere, &ReadHollowSphere, &PreparePrimitive});
-  QmNativeEntityFactory::Register(1000108, {&WriteCone, &ReadCone, &PreparePrimitive});
-  QmNativeEntityFactory::Register(1000109, {&WriteCylinder, &ReadCylinder, &PreparePrimitive});
-  QmNativeEntityFactory::Register(1000110, {&WriteHollowCylinder, &ReadHollowCylinder, &PreparePrimitive});
-  QmNativeEntityFactory::Register(1000111, {&WriteTorus, &ReadTorus, &PreparePrimitive});
-  QmNativeEntityFactory::Register(1000112, {&WriteBlock, &ReadBlock, &PreparePrimitive});
-  QmNativeEntityFactory::Register(1000121, {&WriteNotSupported, &ReadNotSupported, &PreparePrimitive});
-  QmNativeEntityFactory::Register(1000203, {&WriteWithFeatureType, &ReadWithFeatureType, &PreparePrimitive});
+  QmNativeEntityFactory::Register(1000106, {&WriteSphere, &ReadSphere, &QmCsgNativeRecords::PreparePrimitive});
+  QmNativeEntityFactory::Register(1000107, {&WriteHollowSphere, &ReadHollowSphere, &QmCsgNativeRecords::PreparePrimitive});
+  QmNativeEntityFactory::Register(1000108, {&WriteCone, &ReadCone, &QmCsgNativeRecords::PreparePrimitive});
+  QmNativeEntityFactory::Register(1000109, {&WriteCylinder, &ReadCylinder, &QmCsgNativeRecords::PreparePrimitive});
+  QmNativeEntityFactory::Register(1000110, {&WriteHollowCylinder, &ReadHollowCylinder, &QmCsgNativeRecords::PreparePrimitive});
+  QmNativeEntityFactory::Register(1000111, {&WriteTorus, &ReadTorus, &QmCsgNativeRecords::PreparePrimitive});
+  QmNativeEntityFactory::Register(1000112, {&WriteBlock, &ReadBlock, &QmCsgNativeRecords::PreparePrimitive});
+  QmNativeEntityFactory::Register(1000121, {&WriteNotSupported, &ReadNotSupported, &QmCsgNativeRecords::PreparePrimitive});
+  QmNativeEntityFactory::Register(1000203, {&WriteWithFeatureType, &ReadWithFeatureType, &QmCsgNativeRecords::PreparePrimitive});
   return true;
 }();
 

@@ -31,6 +31,7 @@ class QmStep;
 template <class T>
 class QmCstPtr;
 class QmCsgBooleanOperand;
+class QmCsgPrimitive;
 class QmCartesianTransformation3d;
 class QmSerialization;
 class QmDeserialization;
@@ -49,6 +50,13 @@ class QM_KERNEL_API QmCsgNativeRecords {
   // The operand content (QmStep base, flags, values, placement).
   static uint32_t WriteOperandContent(QmCsgBooleanOperand& operand, QmSerialization& writer);
   static int ReadOperandContent(QmCsgBooleanOperand& operand, QmDeserialization& reader);
+
+  // The primitive content (operand content, Boolean has-item and the
+  // item's record; the item read becomes the primitive's own) and the
+  // primitive's pre-pass (base pre-pass, then the item's).
+  static uint32_t WritePrimitiveContent(QmCsgPrimitive& primitive, QmSerialization& writer);
+  static int ReadPrimitiveContent(QmCsgPrimitive& primitive, QmDeserialization& reader);
+  static uint32_t PreparePrimitive(QmStep& entity, QmSerialization& writer);
 
   // A transformation field: Boolean presence and the record. The reader
   // stores the transformation read in out (null when absent); a failure
