@@ -23,6 +23,7 @@
 #include "representation/QmSphere.h"
 #include "representation/QmTorus.h"
 #include "serialization/QmCsgNativeRecords.h"
+#include "serialization/QmNativeBaseContent.h"
 #include "serialization/QmNativeEntityFactory.h"
 #include "transformation/QmCartesianTransformation3d.h"
 
@@ -323,6 +324,58 @@ TEST_F(CsgNativeRecords, OperandFieldHoldingANonOperandFails) {
   EXPECT_EQ(r.reader.GetError(), 1u);
   ASSERT_NE(out.Get(), nullptr);
   EXPECT_EQ(static_cast<const QmBooleanResult&>(*out).GetFirstOperand(), nullptr);
+}
+
+TEST_F(CsgNativeRecords, LegacyPlacementIsTakenAndNotKept) {
+  // Below 3101 an operand record ends with a second placement; a present
+  // one is read whole and baked into the geometry, not kept beside the
+  // operand's own transformation. From 3101 the field does not exist.
+  for (uint32_t version : {3100u, 3101u}) {
+    SCOPED_TRACE(version);
+    QmSerializationHelper writeData(version);
+    QmCstPtr<QmSphere> plain(new QmSphere);
+    QmgAxis2Placement legacy;
+    legacy.m_origin = QmgVector3d(5.0, 0.0, 0.0);
+    QmCstPtr<QmCartesianTransformation3d> t(new QmCartesianTransformation3d(legacy, false, 1.0));
+    const Written written = Write(writeData, [&](QmSerialization& w) {
+      w.WriteTypeId(plain->GetType());
+      QmNativeBaseContent::WriteStep(*plain, w);
+      w.WriteCharacter(1);
+      w.WriteUnsignedInteger(0);
+      w.WriteBoolean(0);  // no placement of its own
+      if (version < 3101) QmCsgNativeRecords::WriteTransformationField(t.Get(), w);
+      w.WriteBoolean(0);  // no item
+      w.WriteDouble(2.0);
+      plain->m_oCentre.Serialize(w);
+    });
+    QmDeserializationHelper readData(version);
+    QmCstPtr<QmStep> out;
+    ASSERT_NE(Read(written, readData, [&](QmDeserialization& r) { return QmCsgNativeRecords::ReadBooleanOperand(r, out); }),
+              0);
+    const QmSphere* s = As<QmSphere>(out);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->GetTransformation(), nullptr);
+    EXPECT_EQ(s->m_dRadius, 2.0);
+  }
+}
+
+TEST_F(CsgNativeRecords, TransformationOfAnotherTypeFailsTheRecord) {
+  QmSerializationHelper writeData(6200);
+  QmCstPtr<QmSphere> plain(new QmSphere);
+  const Written written = Write(writeData, [&](QmSerialization& w) {
+    w.WriteTypeId(plain->GetType());
+    QmNativeBaseContent::WriteStep(*plain, w);
+    w.WriteCharacter(1);
+    w.WriteUnsignedInteger(0);
+    w.WriteBoolean(1);
+    w.WriteTypeId(1000575);  // a general transformation where a Cartesian one belongs
+  }, false);
+  QmDeserializationHelper readData(6200);
+  Reader r(written, readData);
+  QmCstPtr<QmStep> out;
+  EXPECT_EQ(QmCsgNativeRecords::ReadBooleanOperand(r.reader, out), 0);
+  ASSERT_NE(out.Get(), nullptr);
+  EXPECT_EQ(static_cast<const QmSphere&>(*out).GetTransformation(), nullptr);
 }
 
 }  // namespace
