@@ -9,6 +9,9 @@
 #include "representation/QmBooleanResult.h"
 #include "representation/QmCsgBooleanOperand.h"
 #include "representation/QmCsgPrimitive.h"
+#include "representation/QmDirectTransformationPrimitive.h"
+#include "representation/QmHalfSpaceSolidAgreed.h"
+#include "representation/QmHalfSpaceSolidWithPoint.h"
 #include "representation/QmHollowCylinder.h"
 #include "representation/QmHollowSphere.h"
 #include "representation/QmNotSupportedPrimitive.h"
@@ -309,6 +312,88 @@ int ReadWithFeatureType(QmStep& entity, QmDeserialization& reader) {
   return 1;
 }
 
+// ---- transformation and half-space primitives
+
+uint32_t WriteDirectTransformation(QmStep& entity, QmSerialization& writer) {
+  auto& p = static_cast<QmDirectTransformationPrimitive&>(entity);
+  writer.WriteTypeId(p.GetType());
+  if (!QmCsgNativeRecords::WritePrimitiveContent(p, writer)) return 0;
+  writer.WriteBit(p.m_ucFlag != 0);
+  writer.WriteInteger(p.m_iValue);
+  return QmCsgNativeRecords::WriteTransformationField(p.m_pDirectTransformation.Get(), writer);
+}
+
+int ReadDirectTransformation(QmStep& entity, QmDeserialization& reader) {
+  auto& p = static_cast<QmDirectTransformationPrimitive&>(entity);
+  if (!QmCsgNativeRecords::ReadPrimitiveContent(p, reader)) return 0;
+  bool flag = false;
+  if (!reader.ReadBit(&flag) || !reader.ReadInteger(&p.m_iValue)) return QmStreamFailure(reader, kSource, __LINE__);
+  p.m_ucFlag = flag ? 1 : 0;
+  QmCstPtr<QmCartesianTransformation3d> t;
+  if (!QmCsgNativeRecords::ReadTransformationField(reader, t)) return 0;
+  p.m_pDirectTransformation.Set(t.Get(),
+                                [](const QmCartesianTransformation3d& c) { return CopyCartesianTransformation(c); });
+  return 1;
+}
+
+uint32_t WriteHalfSpaceContent(QmHalfSpaceSolid& h, QmSerialization& writer) {
+  if (!QmCsgNativeRecords::WritePrimitiveContent(h, writer)) return 0;
+  return WriteEntityField(h.m_pBaseSurface.Get(), writer);
+}
+
+// The base surface is held as a representation item: a record of another
+// kind cannot be kept and fails the read.
+int ReadHalfSpaceContent(QmHalfSpaceSolid& h, QmDeserialization& reader) {
+  if (!QmCsgNativeRecords::ReadPrimitiveContent(h, reader)) return 0;
+  bool present = false;
+  if (!reader.ReadBoolean(&present)) return QmStreamFailure(reader, kSource, __LINE__);
+  if (!present) return 1;
+  QmCstPtr<QmStep> surface;
+  if (!reader.ReadNewEntity(surface)) return QmStreamFailure(reader, kSource, __LINE__);
+  if (surface.Get() == nullptr || !surface->IsKindOf(kRepresentationItemKind))
+    return QmStreamFailure(reader, kSource, __LINE__);
+  h.m_pBaseSurface = static_cast<QmRepresentationItem*>(surface.Get());
+  return 1;
+}
+
+uint32_t PrepareHalfSpace(QmStep& entity, QmSerialization& writer) {
+  auto& h = static_cast<QmHalfSpaceSolid&>(entity);
+  if (!QmCsgNativeRecords::PreparePrimitive(h, writer)) return 0;
+  return PrepareChild(h.m_pBaseSurface.Get(), writer);
+}
+
+uint32_t WriteHalfSpaceAgreed(QmStep& entity, QmSerialization& writer) {
+  auto& h = static_cast<QmHalfSpaceSolidAgreed&>(entity);
+  writer.WriteTypeId(h.GetType());
+  if (!WriteHalfSpaceContent(h, writer)) return 0;
+  writer.WriteBit(h.m_ucAgreed != 0);
+  return 1;
+}
+
+int ReadHalfSpaceAgreed(QmStep& entity, QmDeserialization& reader) {
+  auto& h = static_cast<QmHalfSpaceSolidAgreed&>(entity);
+  if (!ReadHalfSpaceContent(h, reader)) return 0;
+  bool agreed = false;
+  if (!reader.ReadBit(&agreed)) return QmStreamFailure(reader, kSource, __LINE__);
+  h.m_ucAgreed = agreed ? 1 : 0;
+  return 1;
+}
+
+uint32_t WriteHalfSpaceWithPoint(QmStep& entity, QmSerialization& writer) {
+  auto& h = static_cast<QmHalfSpaceSolidWithPoint&>(entity);
+  writer.WriteTypeId(h.GetType());
+  if (!WriteHalfSpaceContent(h, writer)) return 0;
+  h.m_oInsidePoint.Serialize(writer);
+  return 1;
+}
+
+int ReadHalfSpaceWithPoint(QmStep& entity, QmDeserialization& reader) {
+  auto& h = static_cast<QmHalfSpaceSolidWithPoint&>(entity);
+  if (!ReadHalfSpaceContent(h, reader)) return 0;
+  if (!h.m_oInsidePoint.Deserialize(reader)) return QmStreamFailure(reader, kSource, __LINE__);
+  return 1;
+}
+
 const bool g_bCsgRecordsRegistered = [] {
   QmNativeEntityFactory::Register(1000104, {&WriteBooleanResult, &ReadBooleanResult, &PrepareBooleanResult});
   QmNativeEntityFactory::Register(1000106, {&WriteSphere, &ReadSphere, &QmCsgNativeRecords::PreparePrimitive});
@@ -320,6 +405,10 @@ const bool g_bCsgRecordsRegistered = [] {
   QmNativeEntityFactory::Register(1000112, {&WriteBlock, &ReadBlock, &QmCsgNativeRecords::PreparePrimitive});
   QmNativeEntityFactory::Register(1000121, {&WriteNotSupported, &ReadNotSupported, &QmCsgNativeRecords::PreparePrimitive});
   QmNativeEntityFactory::Register(1000203, {&WriteWithFeatureType, &ReadWithFeatureType, &QmCsgNativeRecords::PreparePrimitive});
+  QmNativeEntityFactory::Register(1000142, {&WriteHalfSpaceAgreed, &ReadHalfSpaceAgreed, &PrepareHalfSpace});
+  QmNativeEntityFactory::Register(1000143, {&WriteHalfSpaceWithPoint, &ReadHalfSpaceWithPoint, &PrepareHalfSpace});
+  QmNativeEntityFactory::Register(1000144,
+                                  {&WriteDirectTransformation, &ReadDirectTransformation, &QmCsgNativeRecords::PreparePrimitive});
   return true;
 }();
 

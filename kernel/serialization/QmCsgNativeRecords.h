@@ -21,6 +21,11 @@
 //   1000112 block: placement, three Doubles
 //   1000121 not-supported primitive: WideString text
 //   1000203 primitive with feature type: Integer feature type
+//   1000142, 1000143 half-space solids: Boolean has-surface and the base
+//                surface's record (a representation item), then Bit
+//                agreement (1000142) or the inside point (1000143)
+//   1000144 direct transformation primitive: Bit flag, Integer value,
+//                transformation field
 // The writers and content readers are registered with
 // QmNativeEntityFactory; ReadBooleanOperand reads one operand record.
 #include <cstdint>

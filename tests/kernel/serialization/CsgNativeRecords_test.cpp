@@ -13,6 +13,10 @@
 #include "core/QmStep.h"
 #include "representation/QmBlock.h"
 #include "representation/QmBooleanResult.h"
+#include "representation/QmCoordinateSystem.h"
+#include "representation/QmDirectTransformationPrimitive.h"
+#include "representation/QmHalfSpaceSolidAgreed.h"
+#include "representation/QmHalfSpaceSolidWithPoint.h"
 #include "representation/QmHollowCylinder.h"
 #include "representation/QmHollowSphere.h"
 #include "representation/QmNotSupportedPrimitive.h"
@@ -180,6 +184,47 @@ std::vector<PrimitiveCase> PrimitiveCases() {
          return p;
        },
        [](const QmStep& e) { EXPECT_EQ(static_cast<const QmPrimitiveWithFeatureType&>(e).m_iFeatureType, 1000129); }},
+      {"half space agreed",
+       [] {
+         auto* h = new QmHalfSpaceSolidAgreed;
+         h->m_ucAgreed = 0;
+         h->m_pBaseSurface = new QmCoordinateSystem;
+         return h;
+       },
+       [](const QmStep& e) {
+         auto& h = static_cast<const QmHalfSpaceSolidAgreed&>(e);
+         EXPECT_EQ(h.m_ucAgreed, 0);
+         ASSERT_NE(h.m_pBaseSurface.Get(), nullptr);
+         EXPECT_EQ(h.m_pBaseSurface->GetType(), QmCoordinateSystem().GetType());
+       }},
+      {"half space with point",
+       [] {
+         auto* h = new QmHalfSpaceSolidWithPoint;
+         h->m_oInsidePoint = kPosition;
+         return h;
+       },
+       [](const QmStep& e) {
+         auto& h = static_cast<const QmHalfSpaceSolidWithPoint&>(e);
+         EXPECT_EQ(h.m_oInsidePoint, kPosition);
+         EXPECT_EQ(h.m_pBaseSurface.Get(), nullptr);
+       }},
+      {"direct transformation",
+       [] {
+         auto* p = new QmDirectTransformationPrimitive;
+         p->m_ucFlag = 1;
+         p->m_iValue = -3;
+         QmgAxis2Placement placement;
+         placement.m_origin = QmgVector3d(0.0, 0.0, 4.0);
+         p->m_pDirectTransformation.Adopt(new QmCartesianTransformation3d(placement, false, 1.0));
+         return p;
+       },
+       [](const QmStep& e) {
+         auto& p = static_cast<const QmDirectTransformationPrimitive&>(e);
+         EXPECT_EQ(p.m_ucFlag, 1);
+         EXPECT_EQ(p.m_iValue, -3);
+         ASSERT_NE(p.m_pDirectTransformation.Get(), nullptr);
+         EXPECT_EQ(p.m_pDirectTransformation->GetPlacement().m_origin, QmgVector3d(0.0, 0.0, 4.0));
+       }},
   };
 }
 
