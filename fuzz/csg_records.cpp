@@ -1,0 +1,45 @@
+// CSG operand and construction-element records read from hostile bytes:
+// the operand reader (boolean trees, primitives and their element lists)
+// and the element reader must end with a status, never crash, hang or
+// allocate what a count merely claims.
+//
+// The first byte picks the reader and the stream version, the rest is the
+// record's bit stream.
+#include <cstddef>
+#include <cstdint>
+
+#include "core/QmCstPtr.h"
+#include "core/QmStep.h"
+#include "product/QmKernelStart.h"
+#include "qmkgeom/QmgMemoryInputStream.h"
+#include "serialization/QmCsgElementRecords.h"
+#include "serialization/QmCsgNativeRecords.h"
+#include "serialization/QmDeserialization.h"
+#include "serialization/QmDeserializationHelper.h"
+
+namespace {
+
+constexpr uint32_t kVersions[] = {2200, 3100, 3101, 3278, 4100, 6131, 6200, 8137};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  StartKernel(0, nullptr);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  const uint8_t pick = data[0];
+  const uint32_t version = kVersions[(pick >> 4) & 7];
+  QmDeserializationHelper readData(version);
+  QmgMemoryInputStream stream(data + 1, size - 1);
+  QmDeserialization r(&stream, 0, false);
+  r.SetFileReadData(&readData);
+  QmCstPtr<QmStep> entity;
+  if ((pick & 1) == 0)
+    QmCsgNativeRecords::ReadBooleanOperand(r, entity);
+  else
+    QmCsgElementRecords::ReadCsgElement(r, entity);
+  return 0;
+}
