@@ -93,6 +93,11 @@ bool QmgDeserialization::ReadUnsignedIntegerRest(uint32_t* value) {
   return true;
 }
 
+bool QmgDeserialization::FailCorrupt() {
+  SetErrorOnce(kQmgStreamCorrupt);
+  return false;
+}
+
 bool QmgDeserialization::ReadInteger(int32_t* value, int) {
   uint32_t v = 0;
   uint32_t k = 0;
