@@ -154,6 +154,19 @@ bool QmgDeserialization::ReadDoubleISO(double* value) {
   return false;
 }
 
+bool QmgDeserialization::ReadDoubles(double* values, uint32_t count) {
+  if (m_pStream == nullptr) return false;
+  if (m_pStream->UsesLegacyDoubles()) {
+    for (uint32_t i = 0; i < count; ++i)
+      if (!ReadDoubleLegacy(values + i)) return false;
+    return true;
+  }
+  const uint32_t status = qmg_double::DecodeMany(*m_pBits, values, count);
+  if (status == 0) return true;
+  SetErrorOnce(status);
+  return false;
+}
+
 bool QmgDeserialization::ReadDoubleLegacy(double* value, int) {
   uint32_t hi, lo;
   if (!m_pBits->ReadBits(32, &hi) || !m_pBits->ReadBits(32, &lo)) return false;

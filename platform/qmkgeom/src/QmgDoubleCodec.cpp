@@ -290,9 +290,8 @@ uint32_t DecodeByFields(QmgBitReader& bits, double* out) {
   return 0;
 }
 
-}  // namespace
-
-uint32_t Decode(QmgBitReader& bits, double* out) {
+// One value: from one word of the window while it has one.
+inline uint32_t DecodeOne(QmgBitReader& bits, double* out) {
   if (!bits.HasWord()) return DecodeByFields(bits, out);
   // Code, sign, mantissa flag and nibble: at most 28 bits of one word.
   const uint64_t w = bits.PeekWord();
@@ -324,6 +323,18 @@ uint32_t Decode(QmgBitReader& bits, double* out) {
   }
   bits.Advance(used);
   std::memcpy(out, &v, 8);
+  return 0;
+}
+
+}  // namespace
+
+uint32_t Decode(QmgBitReader& bits, double* out) { return DecodeOne(bits, out); }
+
+uint32_t DecodeMany(QmgBitReader& bits, double* out, uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t status = DecodeOne(bits, out + i);
+    if (status != 0) return status;
+  }
   return 0;
 }
 

@@ -184,4 +184,25 @@ TEST(QmgWordReads, MalformedValuesEndWithError1) {
   }
 }
 
+TEST(QmgWordReads, RunsOfDoubles) {
+  // A run reads what single reads do, in both forms of doubles; a cut run
+  // fails with error 4 and keeps the values before the cut.
+  const std::vector<double> values = SampleDoubles();
+  for (bool legacy : {false, true}) {
+    std::vector<uint8_t> bytes = qmgtest::BytesOf([&](QmgSerialization& w) {
+      for (double d : values) legacy ? w.WriteDoubleLegacy(d) : w.WriteDoubleISO(d);
+    });
+    for (std::size_t keep : {bytes.size(), bytes.size() - 1}) {
+      QmgMemoryInputStream in(bytes.data(), keep);
+      QmgDeserialization r(&in, 0, legacy);
+      std::vector<double> back(values.size(), 1.5);
+      const bool whole = keep == bytes.size();
+      EXPECT_EQ(r.ReadDoubles(back.data(), static_cast<uint32_t>(back.size())), whole) << legacy;
+      EXPECT_EQ(r.GetError(), whole ? 0u : 4u);
+      for (std::size_t i = 0; i + 1 < values.size(); ++i) ASSERT_EQ(BitsOf(back[i]), BitsOf(values[i])) << i;
+      if (whole) EXPECT_EQ(BitsOf(back.back()), BitsOf(values.back()));
+    }
+  }
+}
+
 }  // namespace

@@ -107,6 +107,9 @@ class QMKGEOM_API QmgDeserialization {
   bool ReadDouble(double* value, int set = 1);
   bool ReadDoubleISO(double* value);
   bool ReadDoubleLegacy(double* value, int set = 1);
+  // count Doubles in a row, in the stream's form (see ReadDouble); on a
+  // failure the values before the one that failed are set.
+  bool ReadDoubles(double* values, uint32_t count);
   bool ReadTypeId(uint32_t* typeId, int set = 1) { return ReadUnsignedInteger(typeId, set); }
   // count raw bytes (see QmgSerialization::WriteByteBlock).
   bool ReadBytes(uint32_t count, void* buffer);
