@@ -49,15 +49,27 @@ int Corrupt(QmDeserialization& reader, int line) {
 }
 
 
+// Reads count doubles as floats, in runs through a small buffer; the
+// array's block grows with the values read as in ReadStreamArray.
 bool ReadFloats(QmDeserialization& reader, QmTArray<float>& out, uint32_t count) {
-  // The stream's form of doubles is the same for the whole array.
-  const bool legacy = reader.GetStream() != nullptr && reader.GetStream()->UsesLegacyDoubles();
-  return ReadStreamArray(out, count, [&reader, legacy](float& v) {
-    double d = 0.0;
-    if (!(legacy ? reader.ReadDoubleLegacy(&d) : reader.ReadDoubleISO(&d))) return false;
-    v = static_cast<float>(d);
-    return true;
-  });
+  constexpr uint32_t kRun = 256;
+  double run[kRun];
+  out.m_uiCount = 0;
+  out.SetCapacity(count < kFirstBlock ? count : kFirstBlock);
+  for (uint32_t i = 0; i < count;) {
+    if (i == out.GetCapacity()) {
+      const uint64_t next = uint64_t{out.GetCapacity()} * 2;
+      out.SetCapacity(next < count ? static_cast<uint32_t>(next) : count);
+    }
+    const uint32_t room = out.GetCapacity() - i;
+    const uint32_t n = room < kRun ? room : kRun;
+    if (!reader.ReadDoubles(run, n)) return false;
+    float* to = out.GetData() + i;
+    for (uint32_t k = 0; k < n; ++k) to[k] = static_cast<float>(run[k]);
+    i += n;
+    out.m_uiCount = i;
+  }
+  return true;
 }
 
 bool ReadUnsigneds(QmDeserialization& reader, QmTArray<uint32_t>& out) {

@@ -93,6 +93,11 @@ bool QmgDeserialization::ReadUnsignedIntegerRest(uint32_t* value) {
   return true;
 }
 
+bool QmgDeserialization::FailCorrupt() {
+  SetErrorOnce(kQmgStreamCorrupt);
+  return false;
+}
+
 bool QmgDeserialization::ReadInteger(int32_t* value, int) {
   uint32_t v = 0;
   uint32_t k = 0;
@@ -144,6 +149,19 @@ bool QmgDeserialization::ReadDouble(double* value, int set) {
 bool QmgDeserialization::ReadDoubleISO(double* value) {
   if (m_pStream == nullptr) return false;
   uint32_t status = qmg_double::Decode(*m_pBits, value);
+  if (status == 0) return true;
+  SetErrorOnce(status);
+  return false;
+}
+
+bool QmgDeserialization::ReadDoubles(double* values, uint32_t count) {
+  if (m_pStream == nullptr) return false;
+  if (m_pStream->UsesLegacyDoubles()) {
+    for (uint32_t i = 0; i < count; ++i)
+      if (!ReadDoubleLegacy(values + i)) return false;
+    return true;
+  }
+  const uint32_t status = qmg_double::DecodeMany(*m_pBits, values, count);
   if (status == 0) return true;
   SetErrorOnce(status);
   return false;

@@ -92,6 +92,9 @@ const Tables& T() {
   return tables;
 }
 
+// Set when the library loads, so that decoding needs no guard per value.
+const Tables* g_tables = &T();
+
 uint64_t BitsOf(double x) {
   uint64_t b;
   std::memcpy(&b, &x, 8);
@@ -158,14 +161,109 @@ void Encode(QmgBitWriter& bits, double x) {
   }
 }
 
-uint32_t Decode(QmgBitReader& bits, double* out) {
+namespace {
+
+// The entry of the prefix code that starts the 22 bits of peek.
+uint32_t LookUp(const Tables& t, uint32_t peek) {
+  uint32_t entry = t.primary[peek >> kSecondaryBits];
+  if (entry & kSecondaryFlag) entry = t.secondary[entry & ~kSecondaryFlag][peek & ((1u << kSecondaryBits) - 1u)];
+  return entry;
+}
+
+// Mantissa bytes B[2] to B[7], each a 1 and the byte, or a 0 and a 3-bit
+// distance back (0: the previous byte up to the end, 6: the previous byte
+// up to B[6], then B[7] itself).
+uint32_t ReadMantissaBytes(QmgBitReader& bits, uint8_t B[8]) {
+  uint32_t w;
+  for (int k = 2; k <= 7; ++k) {
+    if (!bits.ReadBits(1, &w)) return 4;
+    if (w) {
+      if (!bits.ReadBits(8, &w)) return 4;
+      B[k] = static_cast<uint8_t>(w);
+      continue;
+    }
+    uint32_t d;
+    if (!bits.ReadBits(3, &d)) return 4;
+    if (d == 0) {
+      for (int j = k; j <= 7; ++j) B[j] = B[k - 1];
+      break;
+    }
+    if (d == 6) {
+      for (int j = k; j <= 6; ++j) B[j] = B[k - 1];
+      if (!bits.ReadBits(8, &w)) return 4;
+      B[7] = static_cast<uint8_t>(w);
+      break;
+    }
+    if (d == 7 || k - static_cast<int>(d) < 2) return 1;
+    B[k] = B[k - d];
+  }
+  return 0;
+}
+
+// The same from one word of the window (the six bytes take at most 57
+// bits), in a register: B[k] is bits 56 - 8k to 63 - 8k of r, and bytes
+// 2 to 7 of *v are still 0.
+uint32_t ReadMantissaInWord(QmgBitReader& bits, uint64_t* v) {
+  const uint64_t w = bits.PeekWord();
+  uint64_t r = *v;
+  uint32_t used = 0;
+  uint32_t status = 0;
+  auto byteAt = [&r](int k) { return (r >> (56 - 8 * k)) & 0xFFu; };
+  for (int k = 2; k <= 7; ++k) {
+    const uint64_t x = w << used;
+    if (x >> 63) {
+      r |= ((x << 1) >> 56) << (56 - 8 * k);
+      used += 9;
+      continue;
+    }
+    const int d = static_cast<int>((x << 1) >> 61);
+    used += 4;
+    if (d == 0 || d == 6) {
+      // bytes k to 7 repeat B[k - 1]; with 6, B[7] follows
+      const uint64_t low = (1ull << (8 * (8 - k))) - 1u;
+      r |= (byteAt(k - 1) * 0x0101010101010101ull) & low;
+      if (d == 6) {
+        r = (r & ~0xFFull) | ((w << used) >> 56);
+        used += 8;
+      }
+      break;
+    }
+    if (d == 7 || k - d < 2) {
+      status = 1;
+      break;
+    }
+    r |= byteAt(k - d) << (56 - 8 * k);
+  }
+  bits.Advance(used);
+  if (status == 0) *v = r;
+  return status;
+}
+
+// The value of v with its mantissa bytes read.
+uint32_t ReadMantissa(QmgBitReader& bits, uint64_t* v) {
+  if (bits.HasWord()) return ReadMantissaInWord(bits, v);
+  uint8_t B[8];
+  for (int k = 0; k < 8; ++k) B[k] = static_cast<uint8_t>(*v >> (56 - 8 * k));
+  const uint32_t status = ReadMantissaBytes(bits, B);
+  if (status != 0) return status;
+  uint64_t r = 0;
+  for (int k = 0; k < 8; ++k) r = (r << 8) | B[k];
+  *v = r;
+  return 0;
+}
+
+// The value of a decoded symbol other than 0.0, without its sign.
+uint64_t ValueOf(uint32_t symbol) {
+  if (symbol >= 2048) return kValueCodes[symbol - 2048].bits;
+  return symbol == 2047 ? 0x7FF8000000000000ull : static_cast<uint64_t>(symbol) << 52;
+}
+
+// Reads near the end of the window (or of the data), field by field.
+uint32_t DecodeByFields(QmgBitReader& bits, double* out) {
   const Tables& t = T();
   uint32_t peek;
   uint32_t have = bits.PeekBits(kMaxLength, &peek);
-  uint32_t entry = t.primary[peek >> kSecondaryBits];
-  if (entry & kSecondaryFlag) {
-    entry = t.secondary[entry & ~kSecondaryFlag][peek & ((1u << kSecondaryBits) - 1u)];
-  }
+  uint32_t entry = LookUp(t, peek);
   uint32_t length = entry & 0x1F;
   if (length == 0 || length > have) return 4;  // the code runs past the data
   bits.Skip(length);
@@ -174,13 +272,8 @@ uint32_t Decode(QmgBitReader& bits, double* out) {
     *out = 0.0;
     return 0;
   }
-  uint64_t v;
+  uint64_t v = ValueOf(symbol);
   bool isValue = symbol >= 2048;
-  if (isValue) {
-    v = kValueCodes[symbol - 2048].bits;
-  } else {
-    v = symbol == 2047 ? 0x7FF8000000000000ull : static_cast<uint64_t>(symbol) << 52;
-  }
   uint32_t w;
   if (!bits.ReadBits(1, &w)) return 4;
   if (w) v |= 1ull << 63;
@@ -188,36 +281,60 @@ uint32_t Decode(QmgBitReader& bits, double* out) {
     if (!bits.ReadBits(1, &w)) return 4;
     if (w) {
       if (!bits.ReadBits(4, &w)) return 4;
-      uint8_t B[8];
-      for (int k = 0; k < 8; ++k) B[k] = static_cast<uint8_t>(v >> (56 - 8 * k));
-      B[1] |= static_cast<uint8_t>(w);
-      for (int k = 2; k <= 7; ++k) {
-        if (!bits.ReadBits(1, &w)) return 4;
-        if (w) {
-          if (!bits.ReadBits(8, &w)) return 4;
-          B[k] = static_cast<uint8_t>(w);
-          continue;
-        }
-        uint32_t d;
-        if (!bits.ReadBits(3, &d)) return 4;
-        if (d == 0) {
-          for (int j = k; j <= 7; ++j) B[j] = B[k - 1];
-          break;
-        }
-        if (d == 6) {
-          for (int j = k; j <= 6; ++j) B[j] = B[k - 1];
-          if (!bits.ReadBits(8, &w)) return 4;
-          B[7] = static_cast<uint8_t>(w);
-          break;
-        }
-        if (d == 7 || k - static_cast<int>(d) < 2) return 1;
-        B[k] = B[k - d];
-      }
-      v = 0;
-      for (int k = 0; k < 8; ++k) v = (v << 8) | B[k];
+      v |= static_cast<uint64_t>(w) << 48;
+      uint32_t status = ReadMantissa(bits, &v);
+      if (status != 0) return status;
     }
   }
   std::memcpy(out, &v, 8);
+  return 0;
+}
+
+// One value: from one word of the window while it has one.
+inline uint32_t DecodeOne(QmgBitReader& bits, double* out) {
+  if (!bits.HasWord()) return DecodeByFields(bits, out);
+  // Code, sign, mantissa flag and nibble: at most 28 bits of one word.
+  const uint64_t w = bits.PeekWord();
+  const Tables& t = g_tables != nullptr ? *g_tables : T();
+  const uint32_t entry = LookUp(t, static_cast<uint32_t>(w >> (64 - kMaxLength)));
+  uint32_t used = entry & 0x1F;
+  if (used == 0) return 4;  // no code starts with these bits
+  const uint32_t symbol = entry >> 8;
+  if (symbol == kZeroSymbol) {
+    bits.Advance(used);
+    *out = 0.0;
+    return 0;
+  }
+  uint64_t v = ValueOf(symbol);
+  v |= ((w << used) >> 63) << 63;
+  ++used;
+  if (symbol < 2048) {
+    const bool mantissa = ((w << used) >> 63) != 0;
+    ++used;
+    if (mantissa) {
+      v |= ((w << used) >> 60) << 48;
+      used += 4;
+      bits.Advance(used);
+      const uint32_t status = ReadMantissa(bits, &v);
+      if (status != 0) return status;
+      std::memcpy(out, &v, 8);
+      return 0;
+    }
+  }
+  bits.Advance(used);
+  std::memcpy(out, &v, 8);
+  return 0;
+}
+
+}  // namespace
+
+uint32_t Decode(QmgBitReader& bits, double* out) { return DecodeOne(bits, out); }
+
+uint32_t DecodeMany(QmgBitReader& bits, double* out, uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t status = DecodeOne(bits, out + i);
+    if (status != 0) return status;
+  }
   return 0;
 }
 

@@ -13,6 +13,9 @@ void Encode(QmgBitWriter& bits, double x);
 // Decodes one value; 0 on success, else a stream error code (4 end of
 // data, 1 malformed).
 uint32_t Decode(QmgBitReader& bits, double* out);
+// Decodes count values in a row; 0 when all were read, else the status of
+// the value that failed (the values before it are set).
+uint32_t DecodeMany(QmgBitReader& bits, double* out, uint32_t count);
 
 // Table access for tests and tools: the code of biased exponent e, and the
 // number of value codes and their (length, code, bits).

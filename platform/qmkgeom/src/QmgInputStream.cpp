@@ -9,7 +9,7 @@
 #include "qmkgeom/QmgAdditionalData.h"
 
 namespace {
-constexpr std::size_t kWindowBytes = 1 << 16;
+constexpr std::size_t kWindowBytes = 1 << 17;
 constexpr std::size_t kInputBytes = 1 << 16;
 constexpr uint64_t kMaxContiguousPiece = 1u << 30;
 }  // namespace

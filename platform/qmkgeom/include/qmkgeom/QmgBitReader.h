@@ -3,8 +3,10 @@
 // path loads eight bytes at once; near the end of the window the owning
 // stream refills it (moving the unread bytes to the front) or reports the
 // end of the data.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "qmkgeom/QmKGeomExport.h"
 
@@ -41,6 +43,14 @@ class QMKGEOM_API QmgBitReader {
     if (m_pos > m_end) m_pos = m_end;
   }
 
+  // Word access for decoders that take several fields at once. While
+  // HasWord() holds, PeekWord() has the next 57 bits or more of the window
+  // at its top (the bits below them are window bytes too) and Advance may
+  // consume up to 57 of them.
+  bool HasWord() const { return m_pos < m_fastLimit; }
+  uint64_t PeekWord() const { return Load64(m_data + (m_pos >> 3)) << (m_pos & 7); }
+  void Advance(uint32_t n) { m_pos += n; }
+
   // Window management, used by the owning stream.
   void SetWindow(const uint8_t* data, std::size_t bytes, uint64_t bitPos) {
     m_data = data;
@@ -58,11 +68,12 @@ class QMKGEOM_API QmgBitReader {
   uint64_t Available() const { return m_end - m_pos; }
 
  private:
+  // Eight bytes, the first one most significant.
   static uint64_t Load64(const uint8_t* p) {
-    return (static_cast<uint64_t>(p[0]) << 56) | (static_cast<uint64_t>(p[1]) << 48) |
-           (static_cast<uint64_t>(p[2]) << 40) | (static_cast<uint64_t>(p[3]) << 32) |
-           (static_cast<uint64_t>(p[4]) << 24) | (static_cast<uint64_t>(p[5]) << 16) |
-           (static_cast<uint64_t>(p[6]) << 8) | static_cast<uint64_t>(p[7]);
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    if constexpr (std::endian::native == std::endian::little) return __builtin_bswap64(w);
+    return w;
   }
   bool SlowRead(uint32_t n, uint32_t* out, bool consume);
   uint32_t SlowPeek(uint32_t n, uint32_t* out);

@@ -55,6 +55,26 @@ class QMKGEOM_API QmgDeserialization {
   bool ReadUnsignedInteger(uint32_t* value, int set = 1) {
     (void)set;
     QmgBitReader& b = *m_pBits;
+    if (b.HasWord()) {
+      // The whole value (at most 37 bits) from one word of the window.
+      const uint64_t w = b.PeekWord();
+      uint32_t used = 1;
+      uint32_t v = 0;
+      if ((w >> 63) != 0) {
+        for (uint32_t k = 0;; ++k) {
+          v |= static_cast<uint32_t>((w << used) >> 56) << (8 * k);
+          used += 9;
+          if (((w << (used - 1)) >> 63) == 0) break;
+          if (k == 3) {  // a fifth group cannot belong to a 32-bit value
+            b.Advance(used);
+            return FailCorrupt();
+          }
+        }
+      }
+      b.Advance(used);
+      *value = v;
+      return true;
+    }
     uint32_t flag;
     if (!b.ReadBits(1, &flag)) return false;
     if (flag == 0) {
@@ -87,6 +107,9 @@ class QMKGEOM_API QmgDeserialization {
   bool ReadDouble(double* value, int set = 1);
   bool ReadDoubleISO(double* value);
   bool ReadDoubleLegacy(double* value, int set = 1);
+  // count Doubles in a row, in the stream's form (see ReadDouble); on a
+  // failure the values before the one that failed are set.
+  bool ReadDoubles(double* values, uint32_t count);
   bool ReadTypeId(uint32_t* typeId, int set = 1) { return ReadUnsignedInteger(typeId, set); }
   // count raw bytes (see QmgSerialization::WriteByteBlock).
   bool ReadBytes(uint32_t count, void* buffer);
@@ -130,6 +153,8 @@ class QMKGEOM_API QmgDeserialization {
 
  private:
   bool ReadUnsignedIntegerRest(uint32_t* value);
+  // Sets error 1 (unless one is set); false.
+  bool FailCorrupt();
 
   QmgInputStream* m_pStream = nullptr;
   QmgBitReader* m_pBits;
