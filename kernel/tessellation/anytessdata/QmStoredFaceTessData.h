@@ -22,6 +22,7 @@ class QmStoredSTessData;
 class QmMatrix;
 class QmgVector3d;
 class QmSolidFaceTessData;
+struct QmTessEdge;
 
 // Entity kind groups of the used-entities word.
 inline constexpr uint16_t kQmStoredPolyFaceKinds = 0x1111;
@@ -110,6 +111,23 @@ struct QM_KERNEL_API QmStoredFaceTessData {
   // The number of triangulated index entries the face occupies (every kind,
   // textured ones included).
   uint64_t GetTriangulatedEntryCount() const;
+
+  // Renumbers the face's normal and point indexes in place: a normal index
+  // n becomes normalTable[n / 3], a point index p pointTable[p / 3];
+  // texture indexes stay. Nothing happens when a table or the index array
+  // is empty. Every position is checked before anything is rewritten: an
+  // entry past the index array or a number past its table ends in
+  // ThrowStrongAssertFailed with the indexes untouched.
+  void RemapTriangulatedIndexes(const QmTArray<uint32_t>& pointTable, const QmTArray<uint32_t>& normalTable,
+                                QmTArray<uint32_t>& indexes) const;
+  // Adds the face's boundary edges (edges of its entity outlines used once
+  // in the face, keyed by their point indexes, smaller first) to the sorted
+  // edge table: an edge already in the table gets this face as its second
+  // face, a new one this face as first face and -1 as second. The table
+  // stays sorted. 0; 200 (traced), the table untouched, when the face's
+  // entries run past the tessellation's index array.
+  uint32_t CollectBoundaryEdges(const QmStoredSTessData& tessellation, uint32_t faceNumber,
+                                QmTArray<QmTessEdge>& edges) const;
 
   // Fills this default record from a computed face: its style, behaviour,
   // identifiers and sphere; one wire per stripe of every loop (the loops
