@@ -112,6 +112,20 @@ struct QM_KERNEL_API QmStoredFaceTessData {
   // textured ones included).
   uint64_t GetTriangulatedEntryCount() const;
 
+  // The unit normal of the first triangle (vertices 0, 1, 2) of entity k,
+  // its points mapped by the matrix when given; (0, 0, 0) for a degenerate
+  // triangle. 0; -1 without coordinates or triangulated indexes, without
+  // entity k, for an entity of fewer than three vertices, or for entries or
+  // points outside the arrays.
+  int32_t ComputeEntityNormal(const QmStoredSTessData& tessellation, uint32_t k, double normal[3],
+                              const QmMatrix* matrix) const;
+  // The normal of the face, decided by its first entity: without a matrix
+  // an entity with one normal gives that stored normal as it is; otherwise
+  // the unit normal of its first triangle. 0; -1 without coordinates,
+  // normals or triangulated indexes, without entities, or for entries or
+  // points outside the arrays.
+  int32_t ComputeNormal(const QmStoredSTessData& tessellation, double normal[3], const QmMatrix* matrix) const;
+
   // Renumbers the face's normal and point indexes in place: a normal index
   // n becomes normalTable[n / 3], a point index p pointTable[p / 3];
   // texture indexes stay. Nothing happens when a table or the index array
