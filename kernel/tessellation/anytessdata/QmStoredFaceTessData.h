@@ -90,6 +90,18 @@ struct QM_KERNEL_API QmStoredFaceTessData {
   bool IntersectLine(const float* coordinates, const uint32_t* triangulatedIndexes, const double point[3],
                      const double direction[3], const QmMatrix* matrix, double tolerance,
                      QmTArray<QmgVector3d>& out) const;
+  // The hit of the line with the face's triangles nearest to the line
+  // point (the line and distances in the tessellation's own frame; the hit
+  // returned in the matrix's frame). With a hit and a matrix, a given
+  // vector is replaced by its image under the matrix's linear part,
+  // normalised (a too short image is left as it is). 1 on a hit, else 0.
+  uint8_t IntersectLineNearest(const float* coordinates, const uint32_t* triangulatedIndexes, const double point[3],
+                               const double direction[3], const QmMatrix* matrix, double tolerance, double hit[3],
+                               double* vector) const;
+  // Whether the segment p-q meets the face: the nearest hit of the line
+  // from p towards q lies within the segment, give or take the tolerance.
+  bool IntersectsSegment(const float* coordinates, const uint32_t* triangulatedIndexes, const double p[3],
+                         const double q[3], const QmMatrix* matrix, double tolerance, double hit[3]) const;
   // The x, y, z floats of the face's wires appended in wire order: all
   // (loop -1), one loop (wire -1; true once its closing wire is in), or one
   // wire of a loop. Loops end at a wire with the closing bit. A point past

@@ -61,3 +61,83 @@ TEST(QmStoredFaceLineIntersection, ABoxIsPiercedTwice) {
 }
 
 }  // namespace
+
+namespace {
+
+// One face of two triangles over the unit corner, at z = 0 and at z = 2.
+struct TwoLevels {
+  TwoLevels() {
+    for (float z : {0.f, 2.f})
+      for (float v : {0.f, 0.f, z, 1.f, 0.f, z, 0.f, 1.f, z}) coordinates.push_back(v);
+    for (uint32_t p = 0; p < 6; ++p) {
+      indexes.push_back(0);
+      indexes.push_back(3 * p);
+    }
+    face.m_usUsedEntities = 0x2;
+    face.m_aTriangulatedSizes.Append(2);
+  }
+  std::vector<float> coordinates;
+  std::vector<uint32_t> indexes;
+  QmStoredFaceTessData face;
+};
+
+TEST(QmStoredFaceNearestHit, TheHitNearestTheLinePointWins) {
+  TwoLevels t;
+  const double down[3] = {0, 0, -1}, up[3] = {0, 0, 1};
+  const struct {
+    double z;
+    const double* direction;
+    double hitZ;
+  } cases[] = {{5, down, 2}, {-3, up, 0}, {1.5, up, 2}, {-4, down, 0},
+               {1, up, 0}};  // a tie keeps the earlier triangle
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.z);
+    const double p[3] = {0.2, 0.2, c.z};
+    double hit[3];
+    ASSERT_EQ(t.face.IntersectLineNearest(t.coordinates.data(), t.indexes.data(), p, c.direction, nullptr, 1e-6, hit,
+                                          nullptr),
+              1);
+    EXPECT_NEAR(hit[2], c.hitZ, 1e-9);
+  }
+  // With a matrix: the line and the hit in the caller's frame; the vector
+  // mapped by the linear part and normalised.
+  QmMatrix moved;
+  moved.ScaleAxes(2);
+  moved.SetTranslation(10, 0, 0);
+  const double p[3] = {10.4, 0.4, 10};
+  double hit[3], vector[3] = {0, 0, 3};
+  ASSERT_EQ(t.face.IntersectLineNearest(t.coordinates.data(), t.indexes.data(), p, down, &moved, 1e-6, hit, vector), 1);
+  EXPECT_NEAR(hit[0], 10.4, 1e-9);
+  EXPECT_NEAR(hit[2], 4.0, 1e-9);
+  EXPECT_NEAR(vector[2], 1.0, 1e-12);
+  // A line beside the triangles, or parallel to them, misses.
+  const double beside[3] = {3, 3, 5}, flat[3] = {1, 0, 0};
+  EXPECT_EQ(t.face.IntersectLineNearest(t.coordinates.data(), t.indexes.data(), beside, down, nullptr, 1e-6, hit,
+                                        nullptr),
+            0);
+  EXPECT_EQ(t.face.IntersectLineNearest(t.coordinates.data(), t.indexes.data(), p, flat, nullptr, 1e-6, hit, nullptr),
+            0);
+}
+
+TEST(QmStoredFaceNearestHit, ASegmentMeetsTheFaceOnlyWithinItsEnds) {
+  TwoLevels t;
+  const double p[3] = {0.2, 0.2, 5};
+  const struct {
+    double qz;
+    double tolerance;
+    bool meets;
+  } cases[] = {{1, 1e-6, true}, {3, 1e-6, false}, {2, 1e-6, true}, {2.05, 0.1, true}, {2.5, 0.1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.qz);
+    const double q[3] = {0.2, 0.2, c.qz};
+    double hit[3];
+    EXPECT_EQ(t.face.IntersectsSegment(t.coordinates.data(), t.indexes.data(), p, q, nullptr, c.tolerance, hit),
+              c.meets);
+  }
+  QmStoredFaceTessData empty;
+  const double q[3] = {0.2, 0.2, -5};
+  double hit[3];
+  EXPECT_FALSE(empty.IntersectsSegment(t.coordinates.data(), t.indexes.data(), p, q, nullptr, 1e-6, hit));
+}
+
+}  // namespace
