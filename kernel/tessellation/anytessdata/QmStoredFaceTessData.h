@@ -90,6 +90,11 @@ struct QM_KERNEL_API QmStoredFaceTessData {
   bool IntersectLine(const float* coordinates, const uint32_t* triangulatedIndexes, const double point[3],
                      const double direction[3], const QmMatrix* matrix, double tolerance,
                      QmTArray<QmgVector3d>& out) const;
+  // The first triangle (in triangle order) whose prism contains the point
+  // (its edges included, the distance to its plane not looked at): its
+  // three point pointers and its unit normal, and 1; 0 when none.
+  uint32_t FindTriangleAtPoint(const float* coordinates, const uint32_t* triangulatedIndexes, const double point[3],
+                               const float* triangle[3], double normal[3]) const;
   // The hit of the line with the face's triangles nearest to the line
   // point (the line and distances in the tessellation's own frame; the hit
   // returned in the matrix's frame). With a hit and a matrix, a given

@@ -141,3 +141,42 @@ TEST(QmStoredFaceNearestHit, ASegmentMeetsTheFaceOnlyWithinItsEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(QmStoredFacePointQuery, TheFirstTriangleWhosePrismHoldsThePointIsFound) {
+  // The unit square 0-1-2-3 as triangles (0, 1, 2) and (0, 2, 3) at z = 0.
+  const std::vector<float> c = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
+  std::vector<uint32_t> indexes;
+  for (uint32_t p : {0u, 1u, 2u, 0u, 2u, 3u}) {
+    indexes.push_back(0);
+    indexes.push_back(3 * p);
+  }
+  QmStoredFaceTessData face;
+  face.m_usUsedEntities = 0x2;
+  face.m_aTriangulatedSizes.Append(2);
+  const struct {
+    double x, y, z;
+    uint32_t found;
+    int firstOfTriangle;  // point number of the triangle's third vertex
+  } cases[] = {
+      {0.8, 0.2, 0, 1, 2},
+      {0.2, 0.8, 0.05, 1, 3}, // slightly off the plane
+      {0.5, 0.5, 0, 1, 2},    // on the shared edge: the first triangle
+      {1.0, 0.5, 0, 1, 2},    // on an outer edge
+      {2.0, 0.0, 0, 0, 0},    // on the line of edge 0-1, beyond its end
+      {-0.1, 0.5, 0, 0, 0},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.x << ", " << k.y);
+    const double p[3] = {k.x, k.y, k.z};
+    const float* triangle[3] = {nullptr, nullptr, nullptr};
+    double n[3] = {0, 0, 0};
+    ASSERT_EQ(face.FindTriangleAtPoint(c.data(), indexes.data(), p, triangle, n), k.found);
+    if (k.found == 0) continue;
+    EXPECT_EQ(triangle[2], c.data() + 3 * k.firstOfTriangle);
+    EXPECT_DOUBLE_EQ(n[2], 1.0);
+  }
+}
+
+}  // namespace
