@@ -22,6 +22,7 @@ class QmStoredSTessData;
 class QmMatrix;
 class QmgVector3d;
 class QmSolidFaceTessData;
+class QmgTransformation;
 struct QmTessEdge;
 
 // Entity kind groups of the used-entities word.
@@ -95,6 +96,11 @@ struct QM_KERNEL_API QmStoredFaceTessData {
   // three point pointers and its unit normal, and 1; 0 when none.
   uint32_t FindTriangleAtPoint(const float* coordinates, const uint32_t* triangulatedIndexes, const double point[3],
                                const float* triangle[3], double normal[3]) const;
+  // The frame at the point on the triangle under it: origin the point, x
+  // along the triangle's first edge, z along its normal. 0; -1, the frame
+  // unchanged, when no triangle lies under the point.
+  int32_t ComputeFrameAtPoint(QmStoredSTessData& tessellation, const double point[3],
+                              QmgTransformation& frame) const;
   // The hit of the line with the face's triangles nearest to the line
   // point (the line and distances in the tessellation's own frame; the hit
   // returned in the matrix's frame). With a hit and a matrix, a given

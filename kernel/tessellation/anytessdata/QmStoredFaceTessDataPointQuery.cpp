@@ -3,7 +3,9 @@
 
 #include "accessor/QmAnySolidFaceTessDataIterator.h"
 #include "qmkgeom/QmgVector3d.h"
+#include "qmkgeom/QmgTransformation.h"
 #include "tessellation/anytessdata/QmStoredFaceTessData.h"
+#include "tessellation/anytessdata/QmStoredSTessData.h"
 
 namespace {
 
@@ -48,5 +50,26 @@ uint32_t QmStoredFaceTessData::FindTriangleAtPoint(const float* coordinates, con
     normal[0] = n.m_dX, normal[1] = n.m_dY, normal[2] = n.m_dZ;
     return 1;
   }
+  return 0;
+}
+
+int32_t QmStoredFaceTessData::ComputeFrameAtPoint(QmStoredSTessData& tessellation, const double point[3],
+                                                  QmgTransformation& frame) const {
+  const float* coordinates = tessellation.GetCoordinatesForWrite().GetData();
+  const uint32_t* indexes = tessellation.GetTriangulatedIndicesForWrite().GetData();
+  const float* t[3];
+  double n[3];
+  if (coordinates == nullptr || indexes == nullptr || FindTriangleAtPoint(coordinates, indexes, point, t, n) == 0)
+    return -1;
+  const QmgVector3d d{static_cast<double>(t[1][0] - t[0][0]), static_cast<double>(t[1][1] - t[0][1]),
+                      static_cast<double>(t[1][2] - t[0][2])};
+  const QmgVector3d y = QmgVector3d{n[0], n[1], n[2]}.Cross(d);
+  auto unit = [](const QmgVector3d& v) {
+    const double squared = v.SquaredLength();
+    if (!(squared > 1e-24)) return QmgVector3d{0, 0, 0};
+    const double length = std::sqrt(squared);
+    return QmgVector3d{v.m_dX / length, v.m_dY / length, v.m_dZ / length};
+  };
+  frame.Init(QmgVector3d{point[0], point[1], point[2]}, unit(d), unit(y), 0);
   return 0;
 }

@@ -11,6 +11,7 @@
 #include "tessellation/anytessdata/QmPrimitiveTessParameters.h"
 #include "tessellation/anytessdata/QmPrimitiveTessellation.h"
 #include "tessellation/anytessdata/QmStoredSTessData.h"
+#include "qmkgeom/QmgTransformation.h"
 #include "transformation/QmMatrix.h"
 
 namespace {
@@ -177,6 +178,37 @@ TEST(QmStoredFacePointQuery, TheFirstTriangleWhosePrismHoldsThePointIsFound) {
     EXPECT_EQ(triangle[2], c.data() + 3 * k.firstOfTriangle);
     EXPECT_DOUBLE_EQ(n[2], 1.0);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(QmStoredFacePointQuery, TheFrameSitsOnTheTriangleUnderThePoint) {
+  QmCstPtr<QmStoredSCalcTessData> t(new QmStoredSCalcTessData);
+  // One triangle in the xz plane: (0,0,0), (0,0,2), (2,0,0); normal +y.
+  for (float v : {0.f, 0.f, 0.f, 0.f, 0.f, 2.f, 2.f, 0.f, 0.f}) t->GetCoordinatesForWrite().Append(v);
+  QmStoredFaceTessData& face = *t->SetNumberOfFaces(1);
+  face.m_usUsedEntities = 0x2;
+  face.m_aTriangulatedSizes.Append(1);
+  for (uint32_t v : {0u, 0u, 0u, 3u, 0u, 6u}) t->GetTriangulatedIndicesForWrite().Append(v);
+  QmgTransformation frame;
+  const double inside[3] = {0.5, 0, 0.5};
+  ASSERT_EQ(face.ComputeFrameAtPoint(*t, inside, frame), 0);
+  const QmgAxis2Placement& placement = frame.GetPlacement();
+  EXPECT_DOUBLE_EQ(placement.m_origin.m_dX, 0.5);
+  QmgVector3d local;
+  // The point one unit along the first edge (z) lies on the frame's x axis.
+  ASSERT_EQ(QmgTransformation::TransformPoint(placement, QmgVector3d(0.5, 0, 1.5), &local, 1), 0u);
+  EXPECT_NEAR(local.m_dX, 1.0, 1e-12);
+  EXPECT_NEAR(local.m_dY, 0.0, 1e-12);
+  // One unit along the normal (+y) is frame z.
+  ASSERT_EQ(QmgTransformation::TransformPoint(placement, QmgVector3d(0.5, 1, 0.5), &local, 1), 0u);
+  EXPECT_NEAR(local.m_dZ, 1.0, 1e-12);
+  QmgTransformation untouched;
+  const double outside[3] = {5, 0, 5};
+  EXPECT_EQ(face.ComputeFrameAtPoint(*t, outside, untouched), -1);
+  EXPECT_TRUE(untouched.IsIdentity());
 }
 
 }  // namespace
