@@ -16,6 +16,11 @@ QmTessData* QmTessData::Clone() const { return new QmTessData(*this); }
 
 void QmTessData::SetPoolOfPoints(QmPoolOfPoints* pool) { m_pPoolOfPoints = pool; }
 
+uint32_t QmTessData::ComputeBoundingBox(QmgBox& box, const QmMatrix* matrix) {
+  QmPoolOfPoints* pool = m_pPoolOfPoints.Get();
+  return pool == nullptr ? 0xFFFFFFFFu : pool->ComputeBoundingBox(box, matrix);
+}
+
 namespace {
 QmPoolOfPoints& PoolOf(const QmTessData& data) {
   QmPoolOfPoints* pool = data.GetPoolOfPoints();

@@ -36,6 +36,9 @@ class QM_KERNEL_API QmTessData : public QmMemoryManageableObject {
   // The pool's coordinates (x, y, z per point); null when it has none.
   float* GetPoints() const;
   void SetPoolOfPoints(QmPoolOfPoints* pool);
+  // The box of the pool's points (each mapped by the matrix when one is
+  // given) and the pool's result; -1, the box untouched, without a pool.
+  virtual uint32_t ComputeBoundingBox(QmgBox& box, const QmMatrix* matrix);
 
   QmCstPtr<QmPoolOfPoints> m_pPoolOfPoints;
 };

@@ -5,6 +5,7 @@
 // strip one entity, with the place of its entries counted from the face's
 // triangulated start. The layout of one entity is that of qmtess::FacePrimitive.
 #include <cstdint>
+#include <vector>
 
 #include "tessellation/QmFacePrimitiveWalk.h"
 #include "tessellation/anytessdata/QmStoredFaceTessData.h"
@@ -76,6 +77,63 @@ inline void TriangleVertices(const FacePrimitive& p, uint32_t j, uint32_t v[3]) 
 inline uint32_t TrianglesOfEntity(const FacePrimitive& p) {
   if (qmtess::IsTriangleKind(p.kind)) return 1;
   return p.vertexCount < 3 ? 0 : p.vertexCount - 2;
+}
+
+// The vertex numbers of the closed outline of an entity (its first vertex
+// repeated; edge -1), or of one edge of it (triangle: 0-1, 1-2, 2-0; fan:
+// 0-1, the rim, last-0; strip: 0-1, the odd side, the end edge, the even
+// side down to 0); valid false for an edge past the entity's.
+inline std::vector<uint32_t> EntityOutline(const FacePrimitive& e, int64_t edge, bool& valid) {
+  valid = true;
+  const uint32_t m = e.vertexCount;
+  std::vector<uint32_t> v;
+  if (qmtess::IsTriangleKind(e.kind)) {
+    if (edge < 0) return {0, 1, 2, 0};
+    if (edge > 2) valid = false;
+    else v = {static_cast<uint32_t>(edge), static_cast<uint32_t>((edge + 1) % 3)};
+    return v;
+  }
+  if (m < 2) {
+    valid = false;
+    return v;
+  }
+  if (qmtess::IsFanKind(e.kind)) {
+    if (edge < 0) {
+      for (uint32_t i = 0; i < m; ++i) v.push_back(i);
+      v.push_back(0);
+    } else if (edge == 0) {
+      v = {0, 1};
+    } else if (edge == 1) {
+      for (uint32_t i = 1; i < m; ++i) v.push_back(i);
+    } else if (edge == 2) {
+      v = {m - 1, 0};
+    } else {
+      valid = false;
+    }
+    return v;
+  }
+  const uint32_t lastOdd = m % 2 == 0 ? m - 1 : m - 2;
+  const uint32_t lastEven = m % 2 == 0 ? m - 2 : m - 1;
+  auto odd = [&] {
+    for (uint32_t i = 1; i <= lastOdd; i += 2) v.push_back(i);
+  };
+  auto even = [&] {
+    for (int64_t i = lastEven; i >= 0; i -= 2) v.push_back(static_cast<uint32_t>(i));
+  };
+  if (edge < 0) {
+    v.push_back(0);
+    odd();
+    even();
+  } else if (edge == 0) {
+    v = {0, 1};
+  } else if (edge == 1) {
+    odd();
+  } else if (edge == 2) {
+    v = {lastOdd, lastEven};
+  } else {
+    even();
+  }
+  return v;
 }
 
 }  // namespace qmstored

@@ -22,6 +22,8 @@ class QmStoredSTessData;
 class QmMatrix;
 class QmgVector3d;
 class QmSolidFaceTessData;
+class QmgTransformation;
+struct QmTessEdge;
 
 // Entity kind groups of the used-entities word.
 inline constexpr uint16_t kQmStoredPolyFaceKinds = 0x1111;
@@ -89,6 +91,28 @@ struct QM_KERNEL_API QmStoredFaceTessData {
   bool IntersectLine(const float* coordinates, const uint32_t* triangulatedIndexes, const double point[3],
                      const double direction[3], const QmMatrix* matrix, double tolerance,
                      QmTArray<QmgVector3d>& out) const;
+  // The first triangle (in triangle order) whose prism contains the point
+  // (its edges included, the distance to its plane not looked at): its
+  // three point pointers and its unit normal, and 1; 0 when none.
+  uint32_t FindTriangleAtPoint(const float* coordinates, const uint32_t* triangulatedIndexes, const double point[3],
+                               const float* triangle[3], double normal[3]) const;
+  // The frame at the point on the triangle under it: origin the point, x
+  // along the triangle's first edge, z along its normal. 0; -1, the frame
+  // unchanged, when no triangle lies under the point.
+  int32_t ComputeFrameAtPoint(QmStoredSTessData& tessellation, const double point[3],
+                              QmgTransformation& frame) const;
+  // The hit of the line with the face's triangles nearest to the line
+  // point (the line and distances in the tessellation's own frame; the hit
+  // returned in the matrix's frame). With a hit and a matrix, a given
+  // vector is replaced by its image under the matrix's linear part,
+  // normalised (a too short image is left as it is). 1 on a hit, else 0.
+  uint8_t IntersectLineNearest(const float* coordinates, const uint32_t* triangulatedIndexes, const double point[3],
+                               const double direction[3], const QmMatrix* matrix, double tolerance, double hit[3],
+                               double* vector) const;
+  // Whether the segment p-q meets the face: the nearest hit of the line
+  // from p towards q lies within the segment, give or take the tolerance.
+  bool IntersectsSegment(const float* coordinates, const uint32_t* triangulatedIndexes, const double p[3],
+                         const double q[3], const QmMatrix* matrix, double tolerance, double hit[3]) const;
   // The x, y, z floats of the face's wires appended in wire order: all
   // (loop -1), one loop (wire -1; true once its closing wire is in), or one
   // wire of a loop. Loops end at a wire with the closing bit. A point past
@@ -110,6 +134,37 @@ struct QM_KERNEL_API QmStoredFaceTessData {
   // The number of triangulated index entries the face occupies (every kind,
   // textured ones included).
   uint64_t GetTriangulatedEntryCount() const;
+
+  // The unit normal of the first triangle (vertices 0, 1, 2) of entity k,
+  // its points mapped by the matrix when given; (0, 0, 0) for a degenerate
+  // triangle. 0; -1 without coordinates or triangulated indexes, without
+  // entity k, for an entity of fewer than three vertices, or for entries or
+  // points outside the arrays.
+  int32_t ComputeEntityNormal(const QmStoredSTessData& tessellation, uint32_t k, double normal[3],
+                              const QmMatrix* matrix) const;
+  // The normal of the face, decided by its first entity: without a matrix
+  // an entity with one normal gives that stored normal as it is; otherwise
+  // the unit normal of its first triangle. 0; -1 without coordinates,
+  // normals or triangulated indexes, without entities, or for entries or
+  // points outside the arrays.
+  int32_t ComputeNormal(const QmStoredSTessData& tessellation, double normal[3], const QmMatrix* matrix) const;
+
+  // Renumbers the face's normal and point indexes in place: a normal index
+  // n becomes normalTable[n / 3], a point index p pointTable[p / 3];
+  // texture indexes stay. Nothing happens when a table or the index array
+  // is empty. Every position is checked before anything is rewritten: an
+  // entry past the index array or a number past its table ends in
+  // ThrowStrongAssertFailed with the indexes untouched.
+  void RemapTriangulatedIndexes(const QmTArray<uint32_t>& pointTable, const QmTArray<uint32_t>& normalTable,
+                                QmTArray<uint32_t>& indexes) const;
+  // Adds the face's boundary edges (edges of its entity outlines used once
+  // in the face, keyed by their point indexes, smaller first) to the sorted
+  // edge table: an edge already in the table gets this face as its second
+  // face, a new one this face as first face and -1 as second. The table
+  // stays sorted. 0; 200 (traced), the table untouched, when the face's
+  // entries run past the tessellation's index array.
+  uint32_t CollectBoundaryEdges(const QmStoredSTessData& tessellation, uint32_t faceNumber,
+                                QmTArray<QmTessEdge>& edges) const;
 
   // Fills this default record from a computed face: its style, behaviour,
   // identifiers and sphere; one wire per stripe of every loop (the loops

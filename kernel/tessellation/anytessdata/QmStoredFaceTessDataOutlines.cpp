@@ -6,60 +6,6 @@
 
 namespace {
 
-// The vertex numbers of the closed outline of an entity, or of one edge.
-std::vector<uint32_t> Outline(const qmstored::FacePrimitive& e, int64_t edge, bool& valid) {
-  valid = true;
-  const uint32_t m = e.vertexCount;
-  std::vector<uint32_t> v;
-  if (qmtess::IsTriangleKind(e.kind)) {
-    if (edge < 0) return {0, 1, 2, 0};
-    if (edge > 2) valid = false;
-    else v = {static_cast<uint32_t>(edge), static_cast<uint32_t>((edge + 1) % 3)};
-    return v;
-  }
-  if (m < 2) {
-    valid = false;
-    return v;
-  }
-  if (qmtess::IsFanKind(e.kind)) {
-    if (edge < 0) {
-      for (uint32_t i = 0; i < m; ++i) v.push_back(i);
-      v.push_back(0);
-    } else if (edge == 0) {
-      v = {0, 1};
-    } else if (edge == 1) {
-      for (uint32_t i = 1; i < m; ++i) v.push_back(i);
-    } else if (edge == 2) {
-      v = {m - 1, 0};
-    } else {
-      valid = false;
-    }
-    return v;
-  }
-  const uint32_t lastOdd = m % 2 == 0 ? m - 1 : m - 2;
-  const uint32_t lastEven = m % 2 == 0 ? m - 2 : m - 1;
-  auto odd = [&] {
-    for (uint32_t i = 1; i <= lastOdd; i += 2) v.push_back(i);
-  };
-  auto even = [&] {
-    for (int64_t i = lastEven; i >= 0; i -= 2) v.push_back(static_cast<uint32_t>(i));
-  };
-  if (edge < 0) {
-    v.push_back(0);
-    odd();
-    even();
-  } else if (edge == 0) {
-    v = {0, 1};
-  } else if (edge == 1) {
-    odd();
-  } else if (edge == 2) {
-    v = {lastOdd, lastEven};
-  } else {
-    even();
-  }
-  return v;
-}
-
 bool AppendOutline(const QmStoredFaceTessData& face, const float* c, const uint32_t* indexes, uint32_t k,
                    int64_t edge, QmTArray<float>& points, uint64_t floats, uint64_t indexCount) {
   if (k == 0xFFFFFFFFu || indexes == nullptr || c == nullptr) return false;
@@ -71,7 +17,7 @@ bool AppendOutline(const QmStoredFaceTessData& face, const float* c, const uint3
     found = true;
     const uint64_t base = uint64_t{face.m_uiTriangulatedStart} + e.firstEntry;
     if (base + e.EntryCount() > indexCount) return false;
-    for (uint32_t vertex : Outline(e, edge, valid)) pointIndexes.push_back(indexes[base + e.PointEntry(vertex)]);
+    for (uint32_t vertex : qmstored::EntityOutline(e, edge, valid)) pointIndexes.push_back(indexes[base + e.PointEntry(vertex)]);
     return false;
   });
   if (!found || !valid || pointIndexes.empty()) return false;

@@ -23,3 +23,12 @@ struct QmTessFrameBox {
     }
   }
 };
+
+// Extends each interval by the point's projection on its axis. Returns 0.
+inline int32_t ExtendFrameBoxWithPoint(QmTessFrameBox& box, const double point[3]) {
+  for (int axis = 0; axis < 3; ++axis) {
+    const double* a = box.m_adAxes[axis];
+    box.Extend(axis, a[0] * point[0] + a[1] * point[1] + a[2] * point[2]);
+  }
+  return 0;
+}

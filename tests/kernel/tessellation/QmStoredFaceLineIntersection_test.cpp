@@ -11,6 +11,7 @@
 #include "tessellation/anytessdata/QmPrimitiveTessParameters.h"
 #include "tessellation/anytessdata/QmPrimitiveTessellation.h"
 #include "tessellation/anytessdata/QmStoredSTessData.h"
+#include "qmkgeom/QmgTransformation.h"
 #include "transformation/QmMatrix.h"
 
 namespace {
@@ -58,6 +59,156 @@ TEST(QmStoredFaceLineIntersection, ABoxIsPiercedTwice) {
   out.Append(QmgVector3d{1, 2, 3});
   EXPECT_FALSE(empty.IntersectLine(box->GetCoordinates(), box->GetTriangulatedIndexes(), p, alongZ, nullptr, 1e-6, out));
   EXPECT_EQ(out.GetCount(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// One face of two triangles over the unit corner, at z = 0 and at z = 2.
+struct TwoLevels {
+  TwoLevels() {
+    for (float z : {0.f, 2.f})
+      for (float v : {0.f, 0.f, z, 1.f, 0.f, z, 0.f, 1.f, z}) coordinates.push_back(v);
+    for (uint32_t p = 0; p < 6; ++p) {
+      indexes.push_back(0);
+      indexes.push_back(3 * p);
+    }
+    face.m_usUsedEntities = 0x2;
+    face.m_aTriangulatedSizes.Append(2);
+  }
+  std::vector<float> coordinates;
+  std::vector<uint32_t> indexes;
+  QmStoredFaceTessData face;
+};
+
+TEST(QmStoredFaceNearestHit, TheHitNearestTheLinePointWins) {
+  TwoLevels t;
+  const double down[3] = {0, 0, -1}, up[3] = {0, 0, 1};
+  const struct {
+    double z;
+    const double* direction;
+    double hitZ;
+  } cases[] = {{5, down, 2}, {-3, up, 0}, {1.5, up, 2}, {-4, down, 0},
+               {1, up, 0}};  // a tie keeps the earlier triangle
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.z);
+    const double p[3] = {0.2, 0.2, c.z};
+    double hit[3];
+    ASSERT_EQ(t.face.IntersectLineNearest(t.coordinates.data(), t.indexes.data(), p, c.direction, nullptr, 1e-6, hit,
+                                          nullptr),
+              1);
+    EXPECT_NEAR(hit[2], c.hitZ, 1e-9);
+  }
+  // With a matrix: the line and the hit in the caller's frame; the vector
+  // mapped by the linear part and normalised.
+  QmMatrix moved;
+  moved.ScaleAxes(2);
+  moved.SetTranslation(10, 0, 0);
+  const double p[3] = {10.4, 0.4, 10};
+  double hit[3], vector[3] = {0, 0, 3};
+  ASSERT_EQ(t.face.IntersectLineNearest(t.coordinates.data(), t.indexes.data(), p, down, &moved, 1e-6, hit, vector), 1);
+  EXPECT_NEAR(hit[0], 10.4, 1e-9);
+  EXPECT_NEAR(hit[2], 4.0, 1e-9);
+  EXPECT_NEAR(vector[2], 1.0, 1e-12);
+  // A line beside the triangles, or parallel to them, misses.
+  const double beside[3] = {3, 3, 5}, flat[3] = {1, 0, 0};
+  EXPECT_EQ(t.face.IntersectLineNearest(t.coordinates.data(), t.indexes.data(), beside, down, nullptr, 1e-6, hit,
+                                        nullptr),
+            0);
+  EXPECT_EQ(t.face.IntersectLineNearest(t.coordinates.data(), t.indexes.data(), p, flat, nullptr, 1e-6, hit, nullptr),
+            0);
+}
+
+TEST(QmStoredFaceNearestHit, ASegmentMeetsTheFaceOnlyWithinItsEnds) {
+  TwoLevels t;
+  const double p[3] = {0.2, 0.2, 5};
+  const struct {
+    double qz;
+    double tolerance;
+    bool meets;
+  } cases[] = {{1, 1e-6, true}, {3, 1e-6, false}, {2, 1e-6, true}, {2.05, 0.1, true}, {2.5, 0.1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.qz);
+    const double q[3] = {0.2, 0.2, c.qz};
+    double hit[3];
+    EXPECT_EQ(t.face.IntersectsSegment(t.coordinates.data(), t.indexes.data(), p, q, nullptr, c.tolerance, hit),
+              c.meets);
+  }
+  QmStoredFaceTessData empty;
+  const double q[3] = {0.2, 0.2, -5};
+  double hit[3];
+  EXPECT_FALSE(empty.IntersectsSegment(t.coordinates.data(), t.indexes.data(), p, q, nullptr, 1e-6, hit));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(QmStoredFacePointQuery, TheFirstTriangleWhosePrismHoldsThePointIsFound) {
+  // The unit square 0-1-2-3 as triangles (0, 1, 2) and (0, 2, 3) at z = 0.
+  const std::vector<float> c = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
+  std::vector<uint32_t> indexes;
+  for (uint32_t p : {0u, 1u, 2u, 0u, 2u, 3u}) {
+    indexes.push_back(0);
+    indexes.push_back(3 * p);
+  }
+  QmStoredFaceTessData face;
+  face.m_usUsedEntities = 0x2;
+  face.m_aTriangulatedSizes.Append(2);
+  const struct {
+    double x, y, z;
+    uint32_t found;
+    int firstOfTriangle;  // point number of the triangle's third vertex
+  } cases[] = {
+      {0.8, 0.2, 0, 1, 2},
+      {0.2, 0.8, 0.05, 1, 3}, // slightly off the plane
+      {0.5, 0.5, 0, 1, 2},    // on the shared edge: the first triangle
+      {1.0, 0.5, 0, 1, 2},    // on an outer edge
+      {2.0, 0.0, 0, 0, 0},    // on the line of edge 0-1, beyond its end
+      {-0.1, 0.5, 0, 0, 0},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.x << ", " << k.y);
+    const double p[3] = {k.x, k.y, k.z};
+    const float* triangle[3] = {nullptr, nullptr, nullptr};
+    double n[3] = {0, 0, 0};
+    ASSERT_EQ(face.FindTriangleAtPoint(c.data(), indexes.data(), p, triangle, n), k.found);
+    if (k.found == 0) continue;
+    EXPECT_EQ(triangle[2], c.data() + 3 * k.firstOfTriangle);
+    EXPECT_DOUBLE_EQ(n[2], 1.0);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(QmStoredFacePointQuery, TheFrameSitsOnTheTriangleUnderThePoint) {
+  QmCstPtr<QmStoredSCalcTessData> t(new QmStoredSCalcTessData);
+  // One triangle in the xz plane: (0,0,0), (0,0,2), (2,0,0); normal +y.
+  for (float v : {0.f, 0.f, 0.f, 0.f, 0.f, 2.f, 2.f, 0.f, 0.f}) t->GetCoordinatesForWrite().Append(v);
+  QmStoredFaceTessData& face = *t->SetNumberOfFaces(1);
+  face.m_usUsedEntities = 0x2;
+  face.m_aTriangulatedSizes.Append(1);
+  for (uint32_t v : {0u, 0u, 0u, 3u, 0u, 6u}) t->GetTriangulatedIndicesForWrite().Append(v);
+  QmgTransformation frame;
+  const double inside[3] = {0.5, 0, 0.5};
+  ASSERT_EQ(face.ComputeFrameAtPoint(*t, inside, frame), 0);
+  const QmgAxis2Placement& placement = frame.GetPlacement();
+  EXPECT_DOUBLE_EQ(placement.m_origin.m_dX, 0.5);
+  QmgVector3d local;
+  // The point one unit along the first edge (z) lies on the frame's x axis.
+  ASSERT_EQ(QmgTransformation::TransformPoint(placement, QmgVector3d(0.5, 0, 1.5), &local, 1), 0u);
+  EXPECT_NEAR(local.m_dX, 1.0, 1e-12);
+  EXPECT_NEAR(local.m_dY, 0.0, 1e-12);
+  // One unit along the normal (+y) is frame z.
+  ASSERT_EQ(QmgTransformation::TransformPoint(placement, QmgVector3d(0.5, 1, 0.5), &local, 1), 0u);
+  EXPECT_NEAR(local.m_dZ, 1.0, 1e-12);
+  QmgTransformation untouched;
+  const double outside[3] = {5, 0, 5};
+  EXPECT_EQ(face.ComputeFrameAtPoint(*t, outside, untouched), -1);
+  EXPECT_TRUE(untouched.IsIdentity());
 }
 
 }  // namespace

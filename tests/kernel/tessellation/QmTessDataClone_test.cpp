@@ -78,3 +78,28 @@ TEST(QmTessDataClone, ClonesCopyTheirMembers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(QmTessDataBox, TheBoxIsThePoolsAndNeedsAPool) {
+  for (QmTessData* (*make)() : {&MakeData<QmTessData>, &MakeData<QmWireframeTessData>}) {
+    QmCstPtr<QmTessData> data(make());
+    SCOPED_TRACE(data->GetClassName());
+    QmgBox box(7, 7, 7, 8, 8, 8);
+    EXPECT_EQ(data->ComputeBoundingBox(box, nullptr), 0xFFFFFFFFu);
+    EXPECT_EQ(box.m_min.m_dX, 7.0);
+    EXPECT_EQ(box.m_max.m_dZ, 8.0);
+    QmCstPtr<QmPoolOfPoints> pool(new QmPoolOfPoints);
+    pool->AddPoint(1, -2, 3);
+    pool->AddPoint(-1, 4, 0.5f);
+    data->SetPoolOfPoints(pool.Get());
+    box = QmgBox();
+    ASSERT_EQ(data->ComputeBoundingBox(box, nullptr), 0u);
+    EXPECT_EQ(box.m_min.m_dX, -1.0);
+    EXPECT_EQ(box.m_min.m_dY, -2.0);
+    EXPECT_EQ(box.m_max.m_dY, 4.0);
+    EXPECT_EQ(box.m_max.m_dZ, 3.0);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,41 @@
+#pragma once
+// RIBrowser: runs a list of tools over every representation item of a model
+// file, each item seen with its global transformation. The items are
+// extracted first by one walk of the model; then each tool works on each
+// item in turn (item by item, tools in order). The tools are not owned.
+#include <cstdint>
+#include <vector>
+
+#include "accessor/ReportNode.h"
+#include "accessor/visitor/ZRVQVisitorRiExtractor.h"
+#include "representation/QmRepresentationItem.h"
+#include "base/QmKernelExport.h"
+
+class QmModelFile;
+
+namespace QmKernel::Accessor {
+
+class ToolsInterface;
+
+class QM_KERNEL_API RIBrowser {
+ public:
+  // CollectItems then ApplyTools; the first failure is traced and returned
+  // (the tools do not run when the extraction fails).
+  uint32_t Run(QmModelFile& model);
+  // Replaces the items with those of one walk of the model, in walk order
+  // (an item met along two paths is listed twice, with its two matrices).
+  // 0; the walk's own result is not looked at.
+  uint32_t CollectItems(QmModelFile& model);
+  // For each item, for each tool: CheckInput, Apply, Finish. A failing
+  // CheckInput stops before Apply; a failing Apply still runs Finish. The
+  // first failure is traced and returned; 0 when everything succeeded.
+  uint32_t ApplyTools();
+  // One root (empty name, no value) with each tool's report, named after
+  // the tool, as its children in tool order.
+  void CollectReports(ReportNode& out) const;
+
+  std::vector<ToolsInterface*> m_aTools;
+  std::vector<QmExtractedItem> m_aItems;
+};
+
+}  // namespace QmKernel::Accessor
