@@ -1,5 +1,7 @@
 #include "CompressedBrepTestFiles.h"
 
+#include "support/PrcTestSections.h"
+
 #include <cstdio>
 
 #include "qmkgeom/QmKGeomMemory.h"
@@ -12,23 +14,9 @@
 
 namespace cbreptest {
 
-std::vector<uint8_t> ReadFileBytes(const std::string& path) {
-  std::vector<uint8_t> bytes;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return bytes;
-  uint8_t buffer[65536];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
-  std::fclose(f);
-  return bytes;
-}
+std::vector<uint8_t> ReadFileBytes(const std::string& path) { return prctestsections::ReadFileBytes(path); }
 
 namespace {
-uint32_t Word(const std::vector<uint8_t>& b, std::size_t at) {
-  if (at + 4 > b.size()) return 0;
-  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
-}
-
 bool SkipBase(QmDeserialization& reader) {
   uint32_t attributes = 0;
   bool sameName = false;
@@ -44,16 +32,7 @@ bool SkipBase(QmDeserialization& reader) {
 }  // namespace
 
 std::vector<uint8_t> GeometrySectionBytes(const std::vector<uint8_t>& file, uint32_t* version) {
-  if (file.size() < 51 || file[0] != 'P' || file[1] != 'R' || file[2] != 'C') return {};
-  *version = Word(file, 7);
-  if (Word(file, 43) == 0) return {};
-  // Per file structure: identifier (16 bytes), reserved word, offset count,
-  // offsets (header, globals, tree, tessellation, geometry, extra geometry).
-  if (Word(file, 43 + 4 + 16 + 4) < 6) return {};
-  const uint32_t begin = Word(file, 43 + 4 + 16 + 8 + 4 * 4);
-  const uint32_t end = Word(file, 43 + 4 + 16 + 8 + 4 * 5);
-  if (begin >= end || end > file.size()) return {};
-  return std::vector<uint8_t>(file.begin() + begin, file.begin() + end);
+  return prctestsections::FirstStructureSection(file, 4, version);
 }
 
 ReadBodies ReadCompressedBodies(const std::vector<uint8_t>& section, uint32_t version) {
