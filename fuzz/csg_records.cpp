@@ -8,10 +8,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "FuzzRecordInput.h"
+
 #include "core/QmCstPtr.h"
 #include "core/QmStep.h"
 #include "product/QmKernelStart.h"
-#include "qmkgeom/QmgMemoryInputStream.h"
 #include "serialization/QmCsgElementRecords.h"
 #include "serialization/QmCsgNativeRecords.h"
 #include "serialization/QmDeserialization.h"
@@ -30,11 +31,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
-  const uint8_t pick = data[0];
-  const uint32_t version = kVersions[(pick >> 4) & 7];
+  FuzzRecordInput input(data, size, kVersions);
+  const uint8_t pick = input.pick;
+  const uint32_t version = input.version;
   QmDeserializationHelper readData(version);
-  QmgMemoryInputStream stream(data + 1, size - 1);
-  QmDeserialization r(&stream, 0, false);
+  QmDeserialization r(&input.stream, 0, false);
   r.SetFileReadData(&readData);
   QmCstPtr<QmStep> entity;
   if ((pick & 1) == 0)

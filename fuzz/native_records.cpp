@@ -9,11 +9,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "FuzzRecordInput.h"
+
 #include "core/QmCstPtr.h"
 #include "core/QmStep.h"
 #include "product/QmKernelStart.h"
 #include "qmkgeom/QmgAdditionalData.h"
-#include "qmkgeom/QmgMemoryInputStream.h"
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmDeserializationHelper.h"
 #include "model/QmModellerInformation.h"
@@ -33,12 +34,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
-  const uint8_t pick = data[0];
-  const uint32_t version = kVersions[(pick >> 4) & 7];
+  FuzzRecordInput input(data, size, kVersions);
+  const uint8_t pick = input.pick;
+  const uint32_t version = input.version;
   QmDeserializationHelper readData(version);
   readData.GetLinkReadTables().m_bEnterReadEntities = (pick & 8) != 0;
-  QmgMemoryInputStream stream(data + 1, size - 1);
-  QmDeserialization r(&stream, 0, false);
+  QmDeserialization r(&input.stream, 0, false);
   r.SetFileReadData(&readData);
   switch (pick & 3) {
     case 0:

@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "FuzzRecordInput.h"
+
 #include "core/QmGraphics.h"
 #include "core/QmPhysics.h"
 #include "graphic/QmCamera.h"
@@ -26,7 +28,6 @@
 #include "normes/QmStandard.h"
 #include "product/QmKernelStart.h"
 #include "product/QmPlacementInformation.h"
-#include "qmkgeom/QmgMemoryInputStream.h"
 #include "serialization/QmCartesianTransformationContent.h"
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmDeserializationHelper.h"
@@ -54,16 +55,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
-  const uint8_t pick = data[0];
-  const uint32_t version = kVersions[(pick >> 4) & 7];
+  FuzzRecordInput input(data, size, kVersions);
+  const uint8_t pick = input.pick;
+  const uint32_t version = input.version;
   QmDeserializationHelper readData(version);
   readData.GetIndexMaps().Append(QmFileIndexMaps::kStyles, 0);
   readData.GetIndexMaps().Append(QmFileIndexMaps::kPictures, 0);
   QmDeserializationHelper::UncompressedFile file;
   file.m_aBytes.assign(data + 1, data + size);
   readData.GetUncompressedFiles().push_back(file);
-  QmgMemoryInputStream stream(data + 1, size - 1);
-  QmDeserialization r(&stream, 0, false);
+  QmDeserialization r(&input.stream, 0, false);
   r.SetFileReadData(&readData);
   switch (pick & 15) {
     case 0: { QmGraphics g; QmGraphicsRecordStream::ReadPRCRecord(g, r); QmGraphicsRecordStream::ReadNativeRecord(g, r); break; }

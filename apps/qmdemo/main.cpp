@@ -80,21 +80,24 @@ std::string Format(const char16_t* format, va_list args) {
   while (!line.empty() && line.back() == '\n') line.pop_back();
   return line;
 }
+// One line per message: "error" or "warning", the context when there is
+// one, the formatted text.
+void PrintReport(const char* kind, const char16_t* context, const char16_t* format, va_list args) {
+  CloseBarLine();
+  const std::string where = Narrow(context);
+  std::printf("    %s%s%s: %s\n", kind, where.empty() ? "" : " ", where.c_str(), Format(format, args).c_str());
+}
 int PrintError(const char16_t* context, const char16_t* format, ...) {
   va_list args;
   va_start(args, format);
-  CloseBarLine();
-  const std::string where = Narrow(context);
-  std::printf("    error%s%s: %s\n", where.empty() ? "" : " ", where.c_str(), Format(format, args).c_str());
+  PrintReport("error", context, format, args);
   va_end(args);
   return 0;
 }
 int PrintWarning(const char16_t* context, const char16_t* format, ...) {
   va_list args;
   va_start(args, format);
-  CloseBarLine();
-  const std::string where = Narrow(context);
-  std::printf("    warning%s%s: %s\n", where.empty() ? "" : " ", where.c_str(), Format(format, args).c_str());
+  PrintReport("warning", context, format, args);
   va_end(args);
   return 0;
 }

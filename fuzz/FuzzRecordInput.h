@@ -1,0 +1,19 @@
+#pragma once
+// The input shape of the record fuzz targets: byte 0 picks the reader (its
+// low bits, read by each target) and the stream version (bits 4 to 6, an
+// entry of the target's table of eight versions); the bytes after it are the
+// record's bit stream.
+#include <cstddef>
+#include <cstdint>
+
+#include "qmkgeom/QmgMemoryInputStream.h"
+
+struct FuzzRecordInput {
+  // size must be at least 1.
+  FuzzRecordInput(const uint8_t* data, std::size_t size, const uint32_t (&versions)[8])
+      : pick(data[0]), version(versions[(data[0] >> 4) & 7]), stream(data + 1, size - 1) {}
+
+  const uint8_t pick;
+  const uint32_t version;
+  QmgMemoryInputStream stream;
+};
