@@ -517,11 +517,7 @@ void QmMarkupTessData::AddFontWords(uint32_t word1, uint32_t word2) {
   m_aCodes.Append(word2);
 }
 
-void QmMarkupTessData::AddFont(const QmFontKey& key) {
-  const uint32_t attributes = key.GetAttributes();
-  const uint32_t word2 = (key.GetFontSize() << 24) + ((attributes & 0xFFFu) << 12) + (attributes & 0xFFFu);
-  AddFontWords(static_cast<uint32_t>(key.GetFontIndex()), word2);
-}
+void QmMarkupTessData::AddFont(const QmFontKey& key) { AddFontWords(key.PackedWord1(), key.PackedWord2()); }
 
 uint32_t QmMarkupTessData::AddText(const QmString& text, const float* floats, uint32_t floatCount) {
   m_aCodes.Append(TypedCode(kText) | 1u);
