@@ -36,14 +36,17 @@ const std::vector<uint8_t>& BaseFont() {
   return base;
 }
 
+// Made once and kept to the end of the process (the exit handler removes
+// the folder after static objects are gone).
 const std::u16string& Folder() {
-  static const std::u16string folder = [] {
-    std::u16string dir = qmos::TempDirectory() + u"qm_fuzz_fonts_" + qmos::Utf8ToUtf16(std::to_string(getpid()));
-    qmos::MakeDirectory(dir);
+  static const std::u16string* folder = [] {
+    auto* dir = new std::u16string(qmos::TempDirectory() + u"qm_fuzz_fonts_" +
+                                   qmos::Utf8ToUtf16(std::to_string(getpid())));
+    qmos::MakeDirectory(*dir);
     std::atexit([] { qmos::RemoveDirectory(Folder()); });
     return dir;
   }();
-  return folder;
+  return *folder;
 }
 
 }  // namespace
