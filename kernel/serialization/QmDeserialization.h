@@ -76,6 +76,13 @@ class QM_KERNEL_API QmDeserialization : public QmgDeserialization {
   int ReadModelFileHeader();
   QmDeserializationHelper* GetFileReadData() const { return m_pReadData; }
   void SetFileReadData(QmDeserializationHelper* readData) { m_pReadData = readData; }
+  // A reader of the model-file server's geometry answers: B-rep data
+  // records then carry their geometry-only mode, which the reader keeps
+  // (-1 until one is read).
+  bool IsGeometryOnly() const { return m_bGeometryOnly; }
+  void SetGeometryOnly(bool geometryOnly) { m_bGeometryOnly = geometryOnly; }
+  int32_t GetGeometryOnlyMode() const { return m_iGeometryOnlyMode; }
+  void SetGeometryOnlyMode(int32_t mode) { m_iGeometryOnlyMode = mode; }
   QmgCountedObjectWithType* GetCallerData() const { return m_pCallerData; }
   QmModelFile* GetModelFile() const;
 
@@ -221,6 +228,8 @@ class QM_KERNEL_API QmDeserialization : public QmgDeserialization {
   QmPRCStreamHeader m_oHeader;
   QmgCountedObjectWithType* m_pCallerData = nullptr;
   QmDeserializationHelper* m_pReadData = nullptr;
+  bool m_bGeometryOnly = false;
+  int32_t m_iGeometryOnlyMode = -1;
   TPrintFunctions* m_pCallbacks = nullptr;
   QmString m_oPreviousString;
   QmPRCGraphicsRecord m_oPreviousGraphics;

@@ -31,6 +31,7 @@ class QmDeserialization;
 class QmCoordinateSystem;
 class QmRepresentationItem;
 class QmContextSerializationHelper;
+class QmDelayedItem;
 class QmProductMarkupSerializationHelper;
 class QmProductOccurrenceToSerialize;
 
@@ -153,6 +154,23 @@ class QM_KERNEL_API QmDeserializationHelper : public QmSectionState {
 
   // 1 in the record of a model file server built around a model file.
   uint8_t m_ucServesModelFile = 0;
+
+  // ---- the model-file server's client --------------------------------------------------
+  // The file structure whose tables a client body's content refers to:
+  // an index within the file structures selects it, 0xFFFFFFFF clears it,
+  // any other index changes nothing. -1 when none is selected.
+  void SetCurrentFileStructureIndex(uint32_t index);
+  int32_t GetCurrentFileStructureIndex() const { return m_iCurrentFileStructure; }
+  // The read data of the selected file structure, else this one.
+  QmDeserializationHelper* GetCurrentFileStructureReadData();
+  // The delayed items of the client bodies read: the table grows to hold
+  // the index and the item (owned) replaces the one there. 0; 200 (the
+  // item deleted) for a null item or an index beyond kMaxDelayedItems.
+  static constexpr uint32_t kMaxDelayedItems = 1u << 20;
+  uint32_t RegisterDelayedItem(uint32_t index, QmDelayedItem* item);
+  uint32_t GetDelayedItemCount() const { return static_cast<uint32_t>(m_aDelayedItems.size()); }
+  // The item at the index, null outside the table or where none was set.
+  QmDelayedItem* GetDelayedItem(uint32_t index) const;
   // 1 when the caller reads a file written as one file structure.
   uint8_t m_ucSingleStructure = 0;
 
@@ -206,6 +224,8 @@ class QM_KERNEL_API QmDeserializationHelper : public QmSectionState {
   QmPRCWriteOptions m_oOptions;
   uint8_t m_aucReadFlags[4] = {0, 1, 1, 0};
   int32_t m_iFileStructureIndex = -1;
+  int32_t m_iCurrentFileStructure = -1;
+  std::vector<std::unique_ptr<QmDelayedItem>> m_aDelayedItems;
   std::vector<UncompressedFile> m_aUncompressedFiles;
   QmFileIndexMaps m_oIndexMaps;
   QmFileStructureInfo m_oFileStructureInfo;

@@ -111,7 +111,9 @@ int QmSerialization::BeginFile(QmSerializationHelper* writeData, QmgCountedObjec
   QmPRCWriteOptions& options = writeData->GetOptions();
   options.m_uiLegacyAuthoringVersion = options.m_uiVersion;
   if (root != nullptr) {
-    m_pCurrentWriteData = writeData;
+    // A served item is written with the data of the file structure it
+    // belongs to.
+    m_pCurrentWriteData = writeData->GetCurrentFileStructureWriteData();
   } else {
     options.SetCompressedStream(false);
   }

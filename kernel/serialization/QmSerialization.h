@@ -179,6 +179,12 @@ class QM_KERNEL_API QmSerialization : public QmgSerialization {
   virtual bool IsServerFlagSet() const { return false; }
   virtual void SetServerFlag(bool) {}
   virtual QmModelFileServer* GetServerData() const { return nullptr; }
+  // Writers of single served items: geometry only (with the mode of the
+  // B-rep data records: 1 face surfaces, 2 topology without surfaces, 0
+  // everything) or tessellation only. False and -1 here.
+  virtual bool IsGeometryOnly() const { return false; }
+  virtual bool IsTessellationOnly() const { return false; }
+  virtual int32_t GetGeometryOnlyMode() const { return -1; }
 
   // ---- font names ----------------------------------------------------------------------
   // The font-name table: AddFontName appends a name unless an equal one

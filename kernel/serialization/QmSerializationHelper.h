@@ -165,6 +165,14 @@ class QM_KERNEL_API QmSerializationHelper : public QmSectionState {
 
   // 1 in the record of a model file server built around a model file.
   uint8_t m_ucServesModelFile = 0;
+  // The file structure a served item belongs to: an index within the
+  // root's file structures selects it (a writer bound to this data then
+  // writes with that file structure's data), 0xFFFFFFFF clears it, any
+  // other index changes nothing. -1 when none is selected.
+  void SetCurrentFileStructureIndex(uint32_t index);
+  int32_t GetCurrentFileStructureIndex() const { return m_iCurrentFileStructure; }
+  // The write data of the selected file structure, else this one.
+  QmSerializationHelper* GetCurrentFileStructureWriteData();
   // Set by writers that stream entities without a file layout.
   uint8_t m_ucStreamMode = 0;
   // 1 after Reset.
@@ -194,6 +202,7 @@ class QM_KERNEL_API QmSerializationHelper : public QmSectionState {
 
  private:
   QmPRCWriteOptions m_oOptions;
+  int32_t m_iCurrentFileStructure = -1;
   std::vector<const QmMemoryManageableObject*> m_aTessellations;
   std::unordered_set<const QmMemoryManageableObject*> m_oRegisteredTessellations;
   std::set<uint16_t> m_oUnitIndexes;
