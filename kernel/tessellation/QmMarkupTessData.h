@@ -60,10 +60,16 @@ class QM_KERNEL_API QmMarkupTessData : public QmBaseTessData {
   bool Validate();
 
   // Grows box by the points of the polyline, polygon, points and
-  // triangles entities. 0 when the box is then valid and none of its
+  // triangles entities and by the boxes of the texts: a text's box comes
+  // from the font manager for the current font (the last font entity) and
+  // grows the open text box, whose two corners the current matrix (the
+  // last matrix block begun) places when its matrix block ends (or at the
+  // end of the stream). 0 when the box is then valid and none of its
   // minimum x, minimum z, maximum x, maximum z is -1e20; -1 otherwise or
   // when the stream cannot be walked. The matrix is not used.
   int ComputeBoundingBox(QmgBox& box, const QmMatrix* matrix = nullptr) const;
+  // The same with the text boxes only.
+  int ComputeTextBoundingBox(QmgBox& box) const;
   // The origin of the first frame-draw block that has one.
   bool GetFrameDrawOrigin(QmgVector3d& origin) const;
   // A new tessellation in which the matrix blocks, composed onto start,
