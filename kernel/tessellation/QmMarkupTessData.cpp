@@ -223,6 +223,37 @@ int QmMarkupTessData::ComputeTextBoundingBox(QmgBox& box) const {
   return MarkupBox(*this, m_aCodes.GetData(), m_aCodes.GetCount(), GetFloats(), GetFloatCount(), false, box);
 }
 
+bool QmMarkupTessData::GetFirstFont(QmFontKey& font, QmRgbColor& colour) const {
+  QmMarkupTessWalker walker(m_aCodes.GetData(), m_aCodes.GetCount(), GetFloatCount());
+  QmMarkupTessEntity e;
+  bool found = false;
+  while (walker.Next(e)) {
+    if (e.m_uiIntegerCount == 0) continue;
+    const unsigned* ints = m_aCodes.GetData() + e.IntegerPos();
+    if (e.IsType(kColor) && e.m_uiIntegerCount >= 2) {
+      auto channel = [](unsigned v) { return static_cast<float>(v & 0xFFu) / 255.0f; };
+      colour.m_fRed = channel(ints[0]);
+      colour.m_fGreen = channel(ints[0] >> 8);
+      colour.m_fBlue = channel(ints[0] >> 16);
+    } else if (e.IsType(kFont) && e.m_uiIntegerCount >= 2) {
+      font = QmFontKey::FromPackedWords(ints[0], ints[1]);
+      found = true;
+      if (!font.IsTTFSymbols()) break;
+    }
+  }
+  return found;
+}
+
+bool QmMarkupTessData::GetFontDescription(QmString& family, uint32_t& size, uint32_t& flags) const {
+  QmFontKey font;
+  QmRgbColor colour;
+  if (!GetFirstFont(font, colour) || !font.IsValid()) return false;
+  family = QmString(font.GetFontFamilyName().c_str());
+  size = font.GetFontSize();
+  flags = (font.IsItalic() ? 4u : 0u) | (font.IsBold() ? 2u : 0u) | (font.GetAttributes() & (8u | 16u | 32u));
+  return true;
+}
+
 bool QmMarkupTessData::GetFrameDrawOrigin(QmgVector3d& origin) const {
   const float* f = GetFloats();
   QmMarkupTessWalker walker(m_aCodes.GetData(), m_aCodes.GetCount(), GetFloatCount());

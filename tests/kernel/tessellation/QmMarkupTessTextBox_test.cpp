@@ -3,7 +3,10 @@
 // around it; the text box alone leaves the drawn points out.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "qmfontmgr/QmFontMgr.h"
+#include "graphic/QmRgbColor.h"
 #include "qmkgeom/QmgBox.h"
 #include "tessellation/QmMarkupTessData.h"
 
@@ -56,6 +59,35 @@ TEST_F(MarkupTextBox, TextsArePlacedByTheirMatrixBlock) {
   unknown.EndMatrix();
   QmgBox none;
   EXPECT_EQ(unknown.ComputeTextBoundingBox(none), -1);
+}
+
+TEST_F(MarkupTextBox, TheFirstFontAndItsDescription) {
+  QmFontKey sans, serif;
+  ASSERT_TRUE(FontLibFindFontKey(u"DejaVu Sans", 12, kFontAttributeBold | kFontAttributeUnderline, sans,
+                                 kFontCharSetUnset));
+  ASSERT_TRUE(FontLibFindFontKey(u"DejaVu Serif", 8, 0, serif, kFontCharSetUnset));
+  QmMarkupTessData t;
+  QmFontKey font;
+  QmRgbColor colour;
+  EXPECT_FALSE(t.GetFirstFont(font, colour));
+  t.AddColor(255, 0, 51);
+  t.AddFont(sans);
+  t.AddColor(0, 255, 0);
+  t.AddFont(serif);
+  ASSERT_TRUE(t.GetFirstFont(font, colour));
+  EXPECT_EQ(font.GetFontFamilyName(), u"DejaVu Sans");
+  EXPECT_FLOAT_EQ(colour.m_fRed, 1.0f);
+  EXPECT_FLOAT_EQ(colour.m_fBlue, 0.2f);
+  QmString family;
+  uint32_t size = 0, flags = 0;
+  ASSERT_TRUE(t.GetFontDescription(family, size, flags));
+  EXPECT_EQ(std::u16string(family.GetText()), u"DejaVu Sans");
+  EXPECT_EQ(size, 12u);
+  EXPECT_EQ(flags, 2u | 8u);
+  // A key the manager does not know gives no description.
+  QmMarkupTessData unknown;
+  unknown.AddFont(QmFontKey());
+  EXPECT_FALSE(unknown.GetFontDescription(family, size, flags));
 }
 
 }  // namespace
