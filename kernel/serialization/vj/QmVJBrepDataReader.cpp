@@ -15,6 +15,7 @@
 #include "serialization/vj/QmVJCurveBuilder.h"
 #include "serialization/vj/QmVJFace.h"
 #include "serialization/vj/QmVJSerialization.h"
+#include "serialization/vj/QmVJProgress.h"
 #include "serialization/vj/QmVJTopologyRecords.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmCoEdge.h"
@@ -200,6 +201,11 @@ bool QmVJBrepDataReader::ReadShell(QmShell& shell, std::vector<uint8_t>& isoBits
     shell.AddFace(face, orientation);
     state.m_oFaceOrientations[face.Get()] = orientation;
     if (!ok) return false;
+    ReportVJProgress(state.m_oProgress, 1);
+    if (IsProgressStopRequested(state.m_oProgress)) {
+      state.SetStatus(1);
+      return false;
+    }
   }
   if (state.GetAuthoringVersion() >= 5298) {
     isoBits.assign(faces, 0);

@@ -17,6 +17,7 @@
 #include "serialization/vj/QmVJSerialization.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmCopyTopology.h"
+#include "topology/QmFace.h"
 #include "topology/QmTopoContext.h"
 
 namespace {
@@ -57,6 +58,12 @@ int32_t WriteBody(QmgSerialization& stream, uint32_t version, QmBrepData& body, 
   QmVJSerialization state(&stream);
   state.m_uiToleranceFactor = factor;
   state.m_dRequestedTolerance = requested;
+  // Progress in twentieths of the body's faces.
+  QmTArray<QmFace*> faces;
+  body.GetFaces(faces, nullptr);
+  state.m_oProgress.m_pCallbacks = callbacks;
+  state.m_oProgress.m_ucEnabled = 1;
+  state.m_oProgress.m_uiTotal = faces.m_uiCount;
   QmVJBrepDataWriter writer(state, copy.Get());
   const int32_t prepared = writer.Prepare(static_cast<double>(factor) * tolerance);
   if (prepared != 0) return refuse(prepared < 0);
@@ -78,7 +85,8 @@ int32_t WriteCompressedBrepDataToStream(QmgSerialization& stream, uint32_t versi
 }
 
 int32_t WriteCompressedBrepData(QmSerialization& writer, QmBrepData& body) {
-  return WriteBody(writer, writer.GetVersion(), body, writer.GetBrepCompressionTolerance(), writer.GetCallbacks());
+  TPrintFunctions* callbacks = writer.GetCallbacks() != nullptr ? writer.GetCallbacks() : &g_PrintFunctions;
+  return WriteBody(writer, writer.GetVersion(), body, writer.GetBrepCompressionTolerance(), callbacks);
 }
 
 int32_t ReadCompressedBrepDataFromStream(QmgDeserialization& stream, uint32_t version, uint32_t authoringVersion,
@@ -89,6 +97,10 @@ int32_t ReadCompressedBrepDataFromStream(QmgDeserialization& stream, uint32_t ve
     return 0;
   }
   QmVJDeserialization state(&stream, authoringVersion);
+  if (auto* owner = dynamic_cast<QmDeserialization*>(&stream); owner != nullptr) {
+    state.m_oProgress.m_pCallbacks = owner->GetCallbacks() != nullptr ? owner->GetCallbacks() : &g_PrintFunctions;
+    state.m_oProgress.m_ucEnabled = 1;
+  }
   int32_t result = 0;
   {
     QmVJBrepDataReader reader(state, body);
