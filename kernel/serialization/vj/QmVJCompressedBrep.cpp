@@ -15,6 +15,7 @@
 #include "serialization/vj/QmVJBrepDataReader.h"
 #include "serialization/vj/QmVJBrepDataWriter.h"
 #include "serialization/vj/QmVJSerialization.h"
+#include "serialization/vj/QmVJWriterHelpers.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmCopyTopology.h"
 #include "topology/QmFace.h"
@@ -50,6 +51,9 @@ int32_t WriteBody(QmgSerialization& stream, uint32_t version, QmBrepData& body, 
     return 0;
   };
   if (!body.GetCoEdgePairs(nullptr)) return refuse(true);
+  // Readers of versions below 3098 know only B-spline and plane faces
+  // with their parameter-space curves.
+  if (version < kQmVJLegacyAcceptanceVersion && !CanCompressBodyForOldVersion(body)) return refuse(false);
   QmCstPtr<QmBrepData> copy;
   if (CopyBrepData(body, copy) != 0 || !copy) return refuse(true);
   double tolerance = body.GetTolerance();
