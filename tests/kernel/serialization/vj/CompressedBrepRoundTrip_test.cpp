@@ -41,6 +41,7 @@
 #include "serialization/vj/QmVJCompressedBrep.h"
 #include "serialization/vj/QmVJFace.h"
 #include "serialization/vj/QmVJFaceAnalysis.h"
+#include "serialization/vj/QmVJIsoFaceMark.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmConnex.h"
@@ -1021,6 +1022,70 @@ TEST_F(CompressedBrepRoundTrip, RecognisedBSplineFacesOnExactEdgesTakeTheIsoForm
       std::printf("[ iso form ] %s%s: %zu bytes, plain %zu\n", c.record, sense == 1 ? "" : " (against)", bytes, plain);
       EXPECT_LT(bytes * 4, plain);
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Every face read as an iso face carries the iso mark ('I', and the side
+// code of an iso B-spline face); other faces carry none, and the mark
+// outlives the face's base content read after the topology.
+TEST_F(CompressedBrepRoundTrip, FacesReadAsIsoFacesCarryTheIsoMark) {
+  struct Case {
+    const char* name;
+    QmCstPtr<QmBrepData> body;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"cube", QmCstPtr<QmBrepData>(CreateSampleUnitCube())});
+  {
+    // A bent B-spline patch bounded by its surface's sides.
+    std::vector<QmgVector3d> net;
+    for (double z : {0.0, 3.0})
+      for (const QmgVector3d& p : {QmgVector3d(2, 0, z), QmgVector3d(2.5, 2.5, z), QmgVector3d(0, 2, z)}) net.push_back(p);
+    net[4] = net[4] + QmgVector3d(0.5, 0.5, 0.0);
+    QmgCountedPtr<QmgSurface> bent = RationalPatch(net, std::vector<double>(6, 1.0), 2);
+    ASSERT_TRUE(bent);
+    cases.push_back({"bent B-spline patch", QmCstPtr<QmBrepData>(MakePatch(bent, bent->GetDomain(), 1))});
+  }
+  cases.push_back({"face with a hole", QmCstPtr<QmBrepData>(CreateSampleFaceWithHole())});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(c.body);
+    // The records the writer chooses, face by face.
+    SetVJCoderTolerances(0.1);
+    QmTArray<QmFace*> faces;
+    c.body->GetFaces(faces, nullptr);
+    std::vector<std::string> records;
+    for (uint32_t i = 0; i < faces.m_uiCount; ++i) {
+      QmCstPtr<QmVJFace> record;
+      ASSERT_EQ(AnalyseVJFace(*faces[i], record), 0);
+      records.push_back(record->GetClassName());
+    }
+    const Written written = Write(*c.body);
+    ASSERT_EQ(written.result, 1);
+    uint32_t error = 0;
+    QmCstPtr<QmBrepData> decoded = Read(written.bytes, &error);
+    ASSERT_TRUE(decoded) << "stream error " << error;
+    QmTArray<QmFace*> back;
+    decoded->GetFaces(back, nullptr);
+    ASSERT_EQ(back.m_uiCount, faces.m_uiCount);
+    uint32_t iso = 0, marked = 0;
+    for (const std::string& r : records) iso += r.rfind("QmVJIso", 0) == 0 ? 1 : 0;
+    for (uint32_t i = 0; i < back.m_uiCount; ++i) {
+      uint32_t value = 0xFFFFFFFFu;
+      bool hasValue = false;
+        if (!FindVJIsoFaceMark(*back[i], &value, &hasValue)) continue;
+      ++marked;
+      const bool bspline = back[i]->GetSurface() != nullptr && back[i]->GetSurface()->GetType() == kQmgTypeBSplineSurface;
+      EXPECT_EQ(hasValue, bspline);
+      if (bspline) EXPECT_LT(value, 8u);
+    }
+    EXPECT_EQ(marked, iso);
+    if (std::string(c.name) == "bent B-spline patch") EXPECT_EQ(records[0], "QmVJIsoBSplineSurface");
+    if (std::string(c.name) == "face with a hole") EXPECT_EQ(marked, 0u);
+    else EXPECT_GT(marked, 0u);
   }
 }
 
