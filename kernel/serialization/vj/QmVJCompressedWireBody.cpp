@@ -6,6 +6,7 @@
 #include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgDeserialization.h"
 #include "qmkgeom/QmgSerialization.h"
+#include "model/QmModelFile.h"
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmSerialization.h"
 #include "serialization/vj/QmVJBaseContent.h"
@@ -50,16 +51,22 @@ int32_t WriteCompressedWireBodyToStream(QmgSerialization& stream, uint32_t versi
 }
 
 int32_t ReadCompressedWireBodyFromStream(QmgDeserialization& stream, uint32_t authoringVersion,
-                                         QmSingleWireBody& body) {
+                                         QmSingleWireBody& body, double unitValue) {
   if (!ReadVJBodyBaseContent(stream, body)) {
     stream.SetErrorOnce(1);
     return 0;
   }
   double tolerance = 0.0;
-  if (authoringVersion < 6300 || !stream.ReadDouble(&tolerance)) {
-    // Below 6300 the tolerance is a multiple of the model file's unit,
-    // which a wire body alone does not know.
-    stream.SetErrorOnce(1);
+  if (authoringVersion < 6300) {
+    // A multiple of the model file's unit.
+    uint32_t multiple = 0;
+    if (!stream.ReadUnsignedInteger(&multiple)) return 0;
+    if (!std::isfinite(unitValue) || !(unitValue > 0.0)) {
+      stream.SetErrorOnce(1);
+      return 0;
+    }
+    tolerance = static_cast<double>(multiple) * unitValue;
+  } else if (!stream.ReadDouble(&tolerance)) {
     return 0;
   }
   if (!std::isfinite(tolerance) || !(tolerance > 0.0)) {
@@ -103,5 +110,7 @@ int32_t WriteCompressedWireBody(QmSerialization& writer, QmSingleWireBody& body)
 }
 
 int32_t ReadCompressedWireBody(QmDeserialization& reader, QmSingleWireBody& body) {
-  return ReadCompressedWireBodyFromStream(reader, reader.GetAuthoringVersion(), body);
+  const QmModelFile* modelFile = reader.GetModelFile();
+  const double unit = modelFile != nullptr ? modelFile->GetUnit() : 0.0;
+  return ReadCompressedWireBodyFromStream(reader, reader.GetAuthoringVersion(), body, unit);
 }

@@ -9,7 +9,10 @@
 // a curve that cannot be coded): the caller writes the plain form.
 // ReadCompressedWireBody reads after the type code: 1 on success; 0 with
 // the stream error set (2 for a record that starts with the reference
-// form, which exists only inside faces).
+// form, which exists only inside faces). Data of authoring versions below
+// 6300 hold the tolerance as an unsigned integer q, a multiple of the
+// model file's unit: T = q x unit (the reader's model file; without one,
+// or with a unit that is not a positive finite value, such data fail).
 #include <cstdint>
 
 #include "base/QmKernelExport.h"
@@ -27,4 +30,4 @@ QM_KERNEL_API int32_t ReadCompressedWireBody(QmDeserialization& reader, QmSingle
 QM_KERNEL_API int32_t WriteCompressedWireBodyToStream(QmgSerialization& stream, uint32_t version,
                                                       QmSingleWireBody& body, double requestedTolerance);
 QM_KERNEL_API int32_t ReadCompressedWireBodyFromStream(QmgDeserialization& stream, uint32_t authoringVersion,
-                                                       QmSingleWireBody& body);
+                                                       QmSingleWireBody& body, double unitValue = 0.0);

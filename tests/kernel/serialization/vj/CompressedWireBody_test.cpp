@@ -17,9 +17,13 @@
 #include "qmkgeom/QmgMemoryOutputStream.h"
 #include "qmkgeom/QmgSerialization.h"
 #include "qmkgeom/QmgTypeIds.h"
+#include "serialization/vj/QmVJBaseContent.h"
 #include "serialization/vj/QmVJCoderPrimitives.h"
 #include "serialization/vj/QmVJCoderTolerances.h"
 #include "serialization/vj/QmVJCompressedWireBody.h"
+#include "serialization/vj/QmVJCurve.h"
+#include "serialization/vj/QmVJCurveBuilder.h"
+#include "serialization/vj/QmVJSerialization.h"
 #include "topology/QmSingleWireBody.h"
 #include "topology/QmTopoContext.h"
 #include "topology/QmWireEdge.h"
@@ -292,6 +296,86 @@ TEST_F(CompressedWireBody, DamagedCompositeRecordsFailWithAStatus) {
       ASSERT_EQ(curve->EvaluatePoint(range.m_dMax, &end), 0u);
       EXPECT_LE(std::sqrt((end - QmgVector3d(1, 2, 0)).SquaredLength()), 0.01);
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Data of authoring versions below 6300 hold the tolerance as a multiple
+// of the model file's unit: q = 5 on a unit of 0.002 gives T = 0.01, the
+// grid the curve's points were written on. Without a usable unit, or with
+// q = 0, such data fail.
+TEST_F(CompressedWireBody, BelowVersion6300TheToleranceIsAMultipleOfTheUnit) {
+  QmgCountedPtr<QmgCurve> arc;
+  QmgAxis2Placement frame;
+  frame.m_origin = QmgVector3d(1.23456, -2.5, 3.0);
+  ASSERT_EQ(QmKGeomCreateCircleCurve(frame, 2.5, &arc, 10.0, 250.0, 3), 0u);
+  QmCstPtr<QmSingleWireBody> body = WireOf(arc);
+  auto oldData = [&](uint32_t multiple, double tolerance) {
+    std::vector<uint8_t> bytes;
+    QmgMemoryOutputStream memory(bytes);
+    {
+      QmgSerialization writer(&memory);
+      writer.SetVersion(6000);
+      WriteVJBodyBaseContent(writer, *body);
+      writer.WriteUnsignedInteger(multiple);
+      SetVJCoderTolerances(tolerance);
+      const QmgInterval range = arc->GetInterval();
+      QmgVector3d s, e;
+      arc->EvaluatePoint(range.m_dMin, &s);
+      arc->EvaluatePoint(range.m_dMax, &e);
+      QmCstPtr<QmVJCurve> record(BuildVJCurveOf(arc.Get(), range, s, e, false));
+      EXPECT_TRUE(record);
+      QmVJSerialization state(&writer);
+      if (record) EXPECT_EQ(record->Write(state, nullptr), 1);
+      writer.Flush();
+    }
+    return bytes;
+  };
+  const struct {
+    const char* name;
+    uint32_t multiple;
+    double unit;
+    bool ok;
+  } cases[] = {
+      {"q = 5, unit 0.002", 5, 0.002, true},
+      {"no unit", 5, 0.0, false},
+      {"a unit that is not finite", 5, std::nan(""), false},
+      {"q = 0", 0, 0.002, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<uint8_t> bytes = oldData(c.multiple, 0.01);
+    QmgMemoryInputStream memory(bytes.data(), bytes.size());
+    QmgDeserialization reader(&memory, 0, false);
+    reader.SetVersion(6000);
+    QmSingleWireBody* raw = nullptr;
+    ASSERT_EQ(QmSingleWireBody::Create(nullptr, 0, raw), 0u);
+    QmCstPtr<QmSingleWireBody> back(raw);
+    const int32_t r = ReadCompressedWireBodyFromStream(reader, 6000, *back, c.unit);
+    EXPECT_EQ(r, c.ok ? 1 : 0);
+    if (!c.ok) {
+      EXPECT_NE(reader.GetError(), 0u);
+      continue;
+    }
+    EXPECT_DOUBLE_EQ(*GetVJBaseTolerance(), 0.01);
+    ASSERT_NE(back->GetWireEdge(), nullptr);
+    const QmgCurve* decoded = back->GetWireEdge()->GetCurve();
+    ASSERT_NE(decoded, nullptr);
+    const QmgInterval range = arc->GetInterval();
+    const QmgInterval decodedRange = back->GetWireEdge()->GetInterval();
+    double largest = 0.0;
+    for (int k = 0; k <= 100; ++k) {
+      QmgVector3d p;
+      ASSERT_EQ(arc->EvaluatePoint(range.m_dMin + (range.m_dMax - range.m_dMin) * k / 100.0, &p), 0u);
+      QmgArray<QmgCurvePointResult> results;
+      ASSERT_EQ(decoded->ProjectPoint(&decodedRange, p, true, nullptr, nullptr, 0, &results), 0u);
+      ASSERT_GT(results.m_uiCount, 0u);
+      largest = std::fmax(largest, results[0].m_dValue);
+    }
+    EXPECT_LE(largest, 0.01);
   }
 }
 
