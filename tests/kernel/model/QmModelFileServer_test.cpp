@@ -200,6 +200,8 @@ class ModelFileServerWritingTest : public ::testing::Test {
   void SetUp() override {
     m_pServer = std::make_unique<QmModelFileServer>(m_pFile.Get());
     g_pServer = m_pServer.get();
+    m_savedServices = ModelFileServerServices();
+    m_savedSerialize = TopologyItemServices().serialize;
     QmModelFileServerServices& s = ModelFileServerServices();
     s.beginFile = &BeginFile;
     s.setCurrentFileStructure = &Select;
@@ -208,8 +210,9 @@ class ModelFileServerWritingTest : public ::testing::Test {
     TopologyItemServices().serialize = &WriteBody;
   }
   void TearDown() override {
-    ModelFileServerServices() = QmModelFileServerServices{};
-    TopologyItemServices().serialize = nullptr;
+    // The registered entries come back for the tests that follow.
+    ModelFileServerServices() = m_savedServices;
+    TopologyItemServices().serialize = m_savedSerialize;
     m_pServer.reset();
   }
 
@@ -231,6 +234,8 @@ class ModelFileServerWritingTest : public ::testing::Test {
 
   QmCstPtr<QmModelFile> m_pFile{new MarkedModelFile};
   std::unique_ptr<QmModelFileServer> m_pServer;
+  QmModelFileServerServices m_savedServices;
+  decltype(TopologyItemServices().serialize) m_savedSerialize = nullptr;
 };
 
 TEST_F(ModelFileServerWritingTest, KindAndForwardedOperations) {
