@@ -11,6 +11,7 @@
 #include "qmkgeom/QmgCylinder.h"
 #include "qmkgeom/QmgLine.h"
 #include "qmkgeom/QmgMemoryOutputStream.h"
+#include "qmkgeom/QmgOffsetSurface.h"
 #include "qmkgeom/QmgPlane.h"
 #include "qmkgeom/QmgSerialization.h"
 #include "qmkgeom/QmgSphere.h"
@@ -22,6 +23,7 @@
 #include "serialization/vj/QmVJCoderTolerances.h"
 #include "serialization/vj/QmVJEdge.h"
 #include "serialization/vj/QmVJFace.h"
+#include "serialization/vj/QmVJSurfacePreparation.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmEdge.h"
 #include "topology/QmFace.h"
@@ -260,6 +262,13 @@ bool RecognisePlane(const QmgSurface& surface, const QmgDomain& box, QmgVector3d
 int32_t AnalyseVJFace(QmFace& face, QmCstPtr<QmVJFace>& out) {
   QmgSurface* surface = face.GetSurface();
   if (surface == nullptr) return -1;
+  // An offset of a cone is analysed as the cone it is.
+  QmgCountedPtr<QmgSurface> converted;
+  if (surface->GetType() == kQmgTypeOffsetSurface) {
+    bool produced = false;
+    ConvertOffsetCone(*static_cast<QmgOffsetSurface*>(surface), &produced, &converted);
+    if (produced) surface = converted.Get();
+  }
   const double grid = GetVJSharedHundredthTolerance();
   QmgVector3d point, normal;
   const bool sampled = SamplePoint(face, &point, &normal);
@@ -529,10 +538,10 @@ int32_t AnalyseVJFace(QmFace& face, QmCstPtr<QmVJFace>& out) {
   if (record == nullptr) {
     // Any other surface, or one the records above cannot describe: the
     // surface in the stream's own form.
-    if (!CanWrite(*surface)) return -1;
+    if (!CanWrite(*face.GetSurface())) return -1;
     auto* generic = new QmVJAnaGenericFace();
     if (generic == nullptr) return -1;
-    generic->m_pSurface = surface;
+    generic->m_pSurface = face.GetSurface();
     record = generic;
     reversed = false;
   }

@@ -25,6 +25,7 @@
 #include "qmkgeom/QmgSphere.h"
 #include "qmkgeom/QmgCone.h"
 #include "qmkgeom/QmgCylinder.h"
+#include "qmkgeom/QmgOffsetSurface.h"
 #include "qmkgeom/QmgDeserialization.h"
 #include "qmkgeom/QmgMemoryInputStream.h"
 #include "qmkgeom/QmgMemoryOutputStream.h"
@@ -42,6 +43,7 @@
 #include "serialization/vj/QmVJFace.h"
 #include "serialization/vj/QmVJFaceAnalysis.h"
 #include "serialization/vj/QmVJIsoFaceMark.h"
+#include "serialization/vj/QmVJSurfacePreparation.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmConnex.h"
@@ -1087,6 +1089,93 @@ TEST_F(CompressedBrepRoundTrip, FacesReadAsIsoFacesCarryTheIsoMark) {
     if (std::string(c.name) == "face with a hole") EXPECT_EQ(marked, 0u);
     else EXPECT_GT(marked, 0u);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CompressedBrepSurfacePreparation, DistinctValuesAreInsertedInOrder) {
+  const struct {
+    double value;
+    std::vector<double> list, expected;
+  } cases[] = {
+      {1.05, {1.0, 2.0}, {1.0, 2.0}},
+      {1.5, {1.0, 2.0}, {1.0, 1.5, 2.0}},
+      {0.5, {1.0}, {0.5, 1.0}},
+      {0.95, {1.0}, {1.0}},
+      {2.5, {1.0, 2.0}, {1.0, 2.0, 2.5}},
+      {1.95, {1.0, 2.0}, {1.0, 2.0}},
+      {3.0, {}, {3.0}},
+  };
+  for (const auto& c : cases) {
+    std::vector<double> list = c.list;
+    InsertVJDistinctValue(c.value, list, 0.1);
+    EXPECT_EQ(list, c.expected) << c.value;
+  }
+}
+
+// An offset of a cone, outwards or inwards, is the cone on the same axis
+// through the offset's points; a face on it travels as a cone.
+TEST_F(CompressedBrepRoundTrip, AFaceOnAnOffsetConeTravelsAsACone) {
+  QmgCountedPtr<QmgSurface> cone;
+  ASSERT_EQ(QmgCone::Create(Tilted(), 2.0, 30.0, &cone), 0u);
+  for (const double distance : {0.5, -0.5}) {
+    SCOPED_TRACE(distance);
+    QmgCountedPtr<QmgSurface> offset;
+    ASSERT_EQ(QmgOffsetSurface::Create(cone.Get(), distance, &offset), 0u);
+    bool produced = false;
+    QmgCountedPtr<QmgSurface> converted;
+    ConvertOffsetCone(*static_cast<QmgOffsetSurface*>(offset.Get()), &produced, &converted);
+    ASSERT_TRUE(produced);
+    ASSERT_EQ(converted->GetType(), kQmgTypeCone);
+    // A part of the offset away from the apex (whose far side an offset
+    // does not follow).
+    const QmgDomain around = PartOf(*offset, 0.1, 0.0, 0.35, 1.0);
+    const QmgDomain part(around.m_min.m_dX, 0.0, around.m_max.m_dX, 1.5);
+    double largest = 0.0;
+    for (int i = 0; i <= 6; ++i) {
+      for (int j = 0; j <= 6; ++j) {
+        const QmgVector2d uv(part.m_min.m_dX + (part.m_max.m_dX - part.m_min.m_dX) * i / 6.0,
+                             part.m_min.m_dY + (part.m_max.m_dY - part.m_min.m_dY) * j / 6.0);
+        QmgVector3d p;
+        ASSERT_EQ(offset->Evaluate(uv, &p), 0u);
+        QmgArray<QmgSurfacePointResult> results;
+        ASSERT_EQ(converted->ProjectPoint(p, true, nullptr, nullptr, 1, &results), 0u);
+        ASSERT_GT(results.m_uiCount, 0u);
+        largest = std::fmax(largest, results[0].m_dDistance);
+      }
+    }
+    EXPECT_LE(largest, 1e-9);
+    QmgVector3d n1, n2, p;
+    const QmgVector2d middle((part.m_min.m_dX + part.m_max.m_dX) / 2, (part.m_min.m_dY + part.m_max.m_dY) / 2);
+    ASSERT_EQ(offset->Evaluate(middle, &p), 0u);
+    ASSERT_EQ(offset->EvaluateNormal(middle, &n1), 0u);
+    QmgArray<QmgSurfacePointResult> results;
+    ASSERT_EQ(converted->ProjectPoint(p, true, nullptr, nullptr, 1, &results), 0u);
+    ASSERT_EQ(converted->EvaluateNormal(QmgVector2d(results[0].m_dU, results[0].m_dV), &n2), 0u);
+    EXPECT_GT(n1.Dot(n2), 0.0) << "the same side";
+    for (const uint8_t sense : {uint8_t(1), uint8_t(0)}) {
+      QmgCountedPtr<QmgSurface> own(offset->Clone());
+      QmCstPtr<QmBrepData> body(MakePatch(own, part, sense));
+      ASSERT_TRUE(body);
+      SetVJCoderTolerances(0.1);
+      QmTArray<QmFace*> faces;
+      body->GetFaces(faces, nullptr);
+      QmCstPtr<QmVJFace> record;
+      ASSERT_EQ(AnalyseVJFace(*faces[0], record), 0);
+      EXPECT_STREQ(record->GetClassName(), "QmVJAnaCone");
+      size_t bytes = 0;
+      ExpectDecodedAs(*body, kQmgTypeCone, &bytes);
+    }
+  }
+  // An offset of another surface is no cone.
+  QmgCountedPtr<QmgSurface> sphere = Analytic(kQmgTypeSphere), offset;
+  ASSERT_EQ(QmgOffsetSurface::Create(sphere.Get(), 0.5, &offset), 0u);
+  bool produced = true;
+  QmgCountedPtr<QmgSurface> converted;
+  ConvertOffsetCone(*static_cast<QmgOffsetSurface*>(offset.Get()), &produced, &converted);
+  EXPECT_FALSE(produced);
 }
 
 }  // namespace
