@@ -1,10 +1,13 @@
 #include "serialization/vj/QmVJCompressedWireBody.h"
 
 #include <cmath>
+#include <vector>
 
 #include "core/QmCstPtr.h"
 #include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgDeserialization.h"
+#include "qmkgeom/QmgMemoryInputStream.h"
+#include "qmkgeom/QmgMemoryOutputStream.h"
 #include "qmkgeom/QmgSerialization.h"
 #include "model/QmModelFile.h"
 #include "serialization/QmDeserialization.h"
@@ -14,6 +17,7 @@
 #include "serialization/vj/QmVJCoderTolerances.h"
 #include "serialization/vj/QmVJCurve.h"
 #include "serialization/vj/QmVJCurveBuilder.h"
+#include "serialization/vj/QmVJDecodedItems.h"
 #include "serialization/vj/QmVJSerialization.h"
 #include "topology/QmSingleWireBody.h"
 #include "topology/QmTopoContext.h"
@@ -106,7 +110,35 @@ int32_t ReadCompressedWireBodyFromStream(QmgDeserialization& stream, uint32_t au
 }
 
 int32_t WriteCompressedWireBody(QmSerialization& writer, QmSingleWireBody& body) {
-  return WriteCompressedWireBodyToStream(writer, writer.GetVersion(), body, writer.GetBrepCompressionTolerance());
+  const uint32_t version = writer.GetVersion();
+  const double requested = writer.GetBrepCompressionTolerance();
+  QmVJDecodedItems& items = writer.GetVJDecodedItems();
+  if (!items.m_bVerify) return WriteCompressedWireBodyToStream(writer, version, body, requested);
+  // With verification the body is read back from a trial write first; one
+  // that does not read back is left to the plain form.
+  std::vector<uint8_t> bytes;
+  int32_t written = 0;
+  {
+    QmgMemoryOutputStream memory(bytes);
+    QmgSerialization trial(&memory);
+    trial.SetVersion(version);
+    written = WriteCompressedWireBodyToStream(trial, version, body, requested);
+    if (!trial.Flush() || trial.HasError()) written = 0;
+  }
+  if (written != 1) return 0;
+  QmgMemoryInputStream memory(bytes.data(), bytes.size());
+  QmgDeserialization reader(&memory, 0, false);
+  reader.SetVersion(version);
+  uint32_t type = 0;
+  QmSingleWireBody* raw = nullptr;
+  if (!reader.ReadUnsignedInteger(&type) || type != 155 || QmSingleWireBody::Create(nullptr, 0, raw) != 0 ||
+      raw == nullptr)
+    return 0;
+  QmCstPtr<QmSingleWireBody> decoded(raw);
+  if (ReadCompressedWireBodyFromStream(reader, version, *decoded) != 1) return 0;
+  if (WriteCompressedWireBodyToStream(writer, version, body, requested) != 1) return 0;
+  items.AddWireBody(&body, decoded.Get());
+  return 1;
 }
 
 int32_t ReadCompressedWireBody(QmDeserialization& reader, QmSingleWireBody& body) {
