@@ -23,6 +23,30 @@
 #include "topology/QmTopoContext.h"
 #include "topology/QmWireEdge.h"
 
+bool ReadVJStandAloneCurve(QmgDeserialization& stream, uint32_t authoringVersion, QmgCountedPtr<QmgCurve>* curve) {
+  QmVJDeserialization state(&stream, authoringVersion);
+  bool present = false;
+  if (!stream.ReadBit(&present)) return false;
+  if (!present) {
+    stream.SetErrorOnce(2);
+    return false;
+  }
+  uint32_t kind = 0;
+  if (!ReadVJKindCode(stream, &kind)) return false;
+  QmCstPtr<QmVJCurve> record(CreateVJCurveRecord(state, kind));
+  if (!record) return false;
+  QmgVector3d start, end;
+  if (!ReadVJPoint(stream, &start) || !ReadVJPoint(stream, &end) || !record->Read(state)) {
+    stream.SetErrorOnce(1);
+    return false;
+  }
+  if (!record->BuildCurve(start, end, curve) && !MakeVJStraightLine(start, end, curve)) {
+    stream.SetErrorOnce(1);
+    return false;
+  }
+  return true;
+}
+
 int32_t WriteCompressedWireBodyToStream(QmgSerialization& stream, uint32_t version, QmSingleWireBody& body,
                                         double requested) {
   if (version < 6300) return 0;
@@ -78,27 +102,8 @@ int32_t ReadCompressedWireBodyFromStream(QmgDeserialization& stream, uint32_t au
     return 0;
   }
   SetVJCoderTolerances(tolerance);
-  QmVJDeserialization state(&stream, authoringVersion);
-  bool present = false;
-  if (!stream.ReadBit(&present)) return 0;
-  if (!present) {
-    stream.SetErrorOnce(2);
-    return 0;
-  }
-  uint32_t kind = 0;
-  if (!ReadVJKindCode(stream, &kind)) return 0;
-  QmCstPtr<QmVJCurve> record(CreateVJCurveRecord(state, kind));
-  if (!record) return 0;
-  QmgVector3d start, end;
-  if (!ReadVJPoint(stream, &start) || !ReadVJPoint(stream, &end) || !record->Read(state)) {
-    stream.SetErrorOnce(1);
-    return 0;
-  }
   QmgCountedPtr<QmgCurve> curve;
-  if (!record->BuildCurve(start, end, &curve) && !MakeVJStraightLine(start, end, &curve)) {
-    stream.SetErrorOnce(1);
-    return 0;
-  }
+  if (!ReadVJStandAloneCurve(stream, authoringVersion, &curve)) return 0;
   QmCstPtr<QmWireEdge> edge(new QmWireEdge(curve.Get(), QmgInterval()));
   body.SetWireEdge(edge);
   if (QmTopoContext* context = body.GetTopoContext(); context != nullptr) context->SetCompressed(1);

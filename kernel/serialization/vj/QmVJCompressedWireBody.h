@@ -16,12 +16,21 @@
 #include <cstdint>
 
 #include "base/QmKernelExport.h"
+#include "qmkgeom/QmgCountedPtr.h"
 
 class QmSingleWireBody;
 class QmSerialization;
 class QmDeserialization;
 class QmgSerialization;
 class QmgDeserialization;
+class QmgCurve;
+
+// One stand-alone curve record (presence bit, kind code, end points, the
+// kind's body) on the coder tolerances already set, built into a curve
+// (a straight line between the end points when the record cannot make
+// its curve). false with the stream error set.
+QM_KERNEL_API bool ReadVJStandAloneCurve(QmgDeserialization& stream, uint32_t authoringVersion,
+                                         QmgCountedPtr<QmgCurve>* curve);
 
 // Over the kernel's PRC writer and reader (versions, requested tolerance).
 QM_KERNEL_API int32_t WriteCompressedWireBody(QmSerialization& writer, QmSingleWireBody& body);
