@@ -8,10 +8,12 @@
 // the corpus files hold them); 2, the block of a body served by a
 // model-file server (its length, then the body stream); 3, a compressed
 // wire body after its type code, of authoring version 8137, or 6000 (the
-// tolerance a multiple of a unit of 0.001) when bit 2 is set. Seeds: the
+// tolerance a multiple of a unit of 0.001) when bit 2 is set, or with bit
+// 3 set the compressed geometry of a curve item below version 6300 (its
+// compressed flag, then the factor of the same unit and the record). Seeds: the
 // corpus's inflated geometry sections (*.geometry), the sample bodies
-// written by the coder (*.body), served blocks (*.served) and wire bodies
-// (*.wire):
+// written by the coder (*.body), served blocks (*.served), wire bodies
+// (*.wire) and curve items (*.curve):
 //   build/fuzz/bin/fuzz_compressed_brep fuzz/seeds/compressed_brep
 #include <cstddef>
 #include <cstdint>
@@ -20,7 +22,9 @@
 #include "qmkgeom/QmKGeomMemory.h"
 #include "qmkgeom/QmgDeserialization.h"
 #include "qmkgeom/QmgMemoryInputStream.h"
+#include "representation/QmCurve.h"
 #include "serialization/vj/QmVJCompressedBrep.h"
+#include "serialization/vj/QmVJCompressedCurveItem.h"
 #include "serialization/vj/QmVJCompressedWireBody.h"
 #include "serialization/vj/QmVJServedBody.h"
 #include "topology/QmBrepData.h"
@@ -89,6 +93,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ReadBody(reader);
   } else if (form == 1) {
     ReadSection(reader);
+  } else if ((data[0] & 8u) != 0) {
+    QmCstPtr<QmCurve> item(new QmCurve());
+    bool compressed = false;
+    if (reader.ReadBoolean(&compressed) && compressed) ReadCompressedCurveItemFromStream(reader, 6000, *item, 0.001);
   } else {
     QmSingleWireBody* raw = nullptr;
     if (QmSingleWireBody::Create(nullptr, 0, raw) != 0) return 0;
