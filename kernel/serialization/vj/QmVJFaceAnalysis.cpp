@@ -473,7 +473,8 @@ int32_t AnalyseVJFace(QmFace& face, QmCstPtr<QmVJFace>& out) {
           const bool radialFound = Radial(point, quadric.center, quadric.axis, &radial);
           // The first side of an iso torus must be a circle: the flag tells
           // the reader whether it is a parallel or a meridian.
-          const QmgCurve* first = face.GetLoop(0)->GetCoEdge(0)->GetEdge()->GetCurve();
+          // (An iso face has one loop of four co-edges on edges with curves.)
+          const QmgCurve* first = iso ? face.GetLoop(0)->GetCoEdge(0)->GetEdge()->GetCurve() : nullptr;
           if (iso && first != nullptr && first->GetType() == kQmgTypeCircle) {
             auto* isoTorus = new QmVJIsoTorus();
             if (isoTorus == nullptr) return -1;
