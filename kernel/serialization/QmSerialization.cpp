@@ -18,6 +18,7 @@
 #include "serialization/QmPRCFileLayout.h"
 #include "serialization/QmSerializationHelper.h"
 #include "serialization/QmSerializationNestedBlock.h"
+#include "serialization/vj/QmVJDecodedItems.h"
 
 namespace {
 
@@ -55,6 +56,11 @@ QmSerialization::QmSerialization(QmgOutputStream* stream) : QmgSerialization(str
 QmSerialization::QmSerialization(QmgCountedObjectWithType* root) : QmgSerialization(root) {}
 
 QmSerialization::~QmSerialization() = default;
+
+QmVJDecodedItems& QmSerialization::GetVJDecodedItems() {
+  if (!m_pVJDecodedItems) m_pVJDecodedItems = std::make_unique<QmVJDecodedItems>();
+  return *m_pVJDecodedItems;
+}
 
 // ---- versions and options ------------------------------------------------------------
 

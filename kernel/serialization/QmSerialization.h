@@ -7,6 +7,7 @@
 // stop flag, the writer data and write log that receive the statistics,
 // and the font-name table of the stream.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "base/QmKernelExport.h"
@@ -16,6 +17,7 @@
 #include "serialization/QmPRCStreamHeader.h"
 
 class QmSerializationHelper;
+class QmVJDecodedItems;
 class QmWriterData;
 class QmWriteLogManager;
 class QmModelFile;
@@ -114,6 +116,10 @@ class QM_KERNEL_API QmSerialization : public QmgSerialization {
   // The B-rep compression tolerance (of the compressed coder).
   double GetBrepCompressionTolerance() const { return m_dBrepCompressionTolerance; }
   void SetBrepCompressionTolerance(double tolerance) { m_dBrepCompressionTolerance = tolerance; }
+  // The read-back of compressed items: its switch and the decoded twins
+  // of the items written (serialization/vj/QmVJDecodedItems.h), made on
+  // first use.
+  QmVJDecodedItems& GetVJDecodedItems();
 
   // ---- strings, names and graphics ------------------------------------------------------
   // Writes the string's text as a wide string.
@@ -221,4 +227,5 @@ class QM_KERNEL_API QmSerialization : public QmgSerialization {
   QmPRCGraphicsRecord m_oPreviousGraphics;
   std::vector<QmString> m_oFontNames;
   const QmPRCGraphicsRecord* m_pPendingGraphics = nullptr;
+  std::unique_ptr<QmVJDecodedItems> m_pVJDecodedItems;
 };
