@@ -185,6 +185,9 @@ class QM_KERNEL_API QmDeserializationHelper : public QmSectionState {
   struct PendingTarget {
     QmCstPtr<QmPRCAllBase> m_pReference;
     QmPRCEntityReference m_oTarget;
+    // The target is the occurrence of an extended entity reference (kept
+    // only when it is a product occurrence), not its entity.
+    bool m_bOccurrence = false;
   };
   std::vector<PendingTarget>& GetPendingTargets() { return m_aPendingTargets; }
 
