@@ -5,6 +5,7 @@
 
 #include "feature/QmFeature.h"
 #include "feature/QmFeatureAtomDouble.h"
+#include "feature/QmFeatureAtomEnum.h"
 #include "feature/QmFeatureAtomInt.h"
 #include "feature/QmFeatureAtomString.h"
 #include "feature/QmFeatureBasedEntity.h"

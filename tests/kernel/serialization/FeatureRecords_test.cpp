@@ -1,0 +1,430 @@
+// Feature trees in their native records: a feature-based entity holding
+// every feature, atom and parameter kind written and read back at the
+// versions where the records change; shared features come back as one
+// object; older streams turn links into linked items; bad input gives a
+// status.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "GraphicsStreamSupport.h"
+#include "core/QmCountedArrays.h"
+#include "core/QmCstPtr.h"
+#include "feature/QmFeature.h"
+#include "feature/QmFeatureAtomDouble.h"
+#include "feature/QmFeatureAtomEnum.h"
+#include "feature/QmFeatureAtomInt.h"
+#include "feature/QmFeatureAtomString.h"
+#include "feature/QmFeatureBasedEntity.h"
+#include "feature/QmFeatureCurve.h"
+#include "feature/QmFeatureGroup.h"
+#include "feature/QmFeatureLinkedItem.h"
+#include "feature/QmFeatureParameter.h"
+#include "feature/QmFeatureTypeServices.h"
+#include "representation/QmPoint.h"
+#include "representation/QmSphere.h"
+#include "serialization/QmFeatureBasedEntityRecord.h"
+#include "serialization/QmFeatureRecords.h"
+#include "serialization/QmFeatureSerializationContext.h"
+#include "serialization/QmNativeEntityFactory.h"
+#include "transformation/QmCartesianTransformation3d.h"
+
+namespace {
+
+using gfxtest::Written;
+
+class FeatureRecordTest : public gfxtest::SessionTest {};
+
+struct Versions {
+  uint32_t version;
+  uint32_t kernelVersion;
+};
+
+std::string Utf8(const QmString& text) {
+  std::string out;
+  for (const char16_t* p = text; p != nullptr && *p != 0; ++p) out += static_cast<char>(*p);
+  return out;
+}
+
+// What the records keep of a feature at the given versions, as text.
+std::string Describe(const QmStep* entity, const Versions& at, int depth = 0);
+
+std::string DescribeParameter(const QmFeatureParameter* p, const Versions& at, int depth) {
+  std::ostringstream out;
+  if (p == nullptr) return "null";
+  switch (p->GetType()) {
+    case 1000253: out << "single(" << Describe(static_cast<const QmFeatureParameterSingle*>(p)->m_pEntity.Get(), at, depth) << ")"; break;
+    case 1000254: {
+      out << "array(";
+      const auto& a = static_cast<const QmFeatureParameterArray*>(p)->m_apEntities;
+      for (uint32_t i = 0; i < a.GetCount(); ++i) out << Describe(a.GetAt(i), at, depth) << ";";
+      out << ")";
+      break;
+    }
+    default: {
+      const auto* c = static_cast<const QmFeatureParameterCopy*>(p);
+      out << "copy(" << (c->m_pTransformation.Get() != nullptr ? "placed " : "") << DescribeParameter(c->m_pCopiedParameter.Get(), at, depth) << ")";
+    }
+  }
+  return out.str();
+}
+
+template <class T>
+std::string DescribeValues(const std::optional<std::vector<T>>& values) {
+  if (!values.has_value()) return "";
+  std::ostringstream out;
+  out << " values[";
+  for (const T& v : *values) out << v << ",";
+  out << "]";
+  return out.str();
+}
+
+std::string Describe(const QmStep* entity, const Versions& at, int depth) {
+  if (entity == nullptr) return "-";
+  if (depth > 8) return "...";
+  std::ostringstream out;
+  const auto& f = static_cast<const QmFeature&>(*entity);
+  const uint32_t type = f.GetType();
+  out << type;
+  const bool coded = type == 1000276 || type == 1000277 || type == 1000279;
+  if (coded && at.kernelVersion >= 17139) out << " code " << f.m_uiFeatureTypeCode;
+  out << " flags " << int(at.version >= 4015 ? f.m_ucOperandFlags : (f.m_ucOperandFlags & 1));
+  out << " '" << Utf8(f.GetName()) << "' names";
+  for (const QmString& n : f.m_aNames) out << " " << Utf8(n);
+  if (f.m_bHasTypeDefinition) out << " def " << f.m_iTypeDefinitionId;
+  if (f.GetPrimitive() != nullptr) out << " primitive " << f.GetPrimitive()->GetType();
+  if (type == 1000276 || type == 1000279) {
+    const auto& a = static_cast<const QmFeatureAtomInt&>(f);
+    out << " = " << a.m_iValue << (at.kernelVersion >= 17139 ? DescribeValues(a.m_aiValues) : "");
+  } else if (type == 1000277) {
+    const auto& a = static_cast<const QmFeatureAtomDouble&>(f);
+    out << " = " << a.m_dValue << (at.kernelVersion >= 17139 ? DescribeValues(a.m_adValues) : "");
+  } else if (type == 1000278) {
+    const auto& a = static_cast<const QmFeatureAtomString&>(f);
+    out << " = " << Utf8(a.m_sValue);
+    if (at.kernelVersion >= 17139 && a.m_asValues.m_pData != nullptr) {
+      out << " values[";
+      for (uint32_t i = 0; i < a.m_asValues.m_uiCount; ++i) out << Utf8(a.m_asValues.m_pData[i]) << ",";
+      out << "]";
+    }
+  }
+  out << " {";
+  for (const auto& p : f.m_apParameters) out << DescribeParameter(p.Get(), at, depth + 1) << " ";
+  out << "}";
+  return out.str();
+}
+
+// The representative tree: every parameter kind, every atom kind, a group
+// with names, a type definition and a primitive, a curve reference, a
+// feature held twice, absent array entries, value arrays absent, empty and
+// filled, a copy of a parameter with its transformation.
+struct Tree {
+  QmCstPtr<QmFeatureBasedEntity> entity;
+  QmFeatureAtomInt* shared = nullptr;
+  QmFeatureGroup* group = nullptr;
+};
+
+Tree MakeTree() {
+  Tree t;
+  t.entity = new QmFeatureBasedEntity;
+  t.entity->SetName(QmString(u"tree"));
+  auto* point = new QmPoint;
+  point->SetName(QmString(u"anchor"));
+  t.entity->m_apItems.emplace_back(point);
+
+  t.shared = new QmFeatureAtomInt;
+  t.shared->SetName(QmString(u"count"));
+  t.shared->m_iValue = 7;
+  t.shared->m_uiFeatureTypeCode = 11;
+  t.shared->m_aiValues = std::vector<int32_t>{1, -2};
+
+  t.group = new QmFeatureGroup;
+  t.group->SetName(QmString(u"hole"));
+  t.group->m_ucOperandFlags = 3;
+  t.group->m_aNames = {QmString(u"h1"), QmString(u"h2")};
+  t.group->m_bHasTypeDefinition = true;
+  t.group->m_iTypeDefinitionId = 42;
+  auto* sphere = new QmSphere;
+  sphere->m_dRadius = 2.5;
+  t.group->SetPrimitive(sphere);
+  auto* inner = new QmFeatureParameterSingle;
+  inner->m_pEntity = t.shared;
+  t.group->AddParameter(inner);
+
+  auto* depth = new QmFeatureAtomDouble;
+  depth->m_dValue = 2.5;
+  depth->m_uiFeatureTypeCode = 12;
+  depth->m_adValues = std::vector<double>();
+  auto* label = new QmFeatureAtomString;
+  label->m_sValue = QmString(u"depth");
+  label->m_asValues.m_pData = NewStringBlock(2);
+  label->m_asValues.m_uiCapacity = 2;
+  label->m_asValues.m_pData[0] = QmString(u"a");
+  label->m_asValues.m_pData[1] = QmString(u"b");
+  label->m_asValues.m_uiCount = 2;
+  auto* mode = new QmFeatureAtomEnum;
+  mode->m_iValue = 3;
+  mode->m_uiFeatureTypeCode = 13;
+
+  auto* single = new QmFeatureParameterSingle;
+  single->m_pEntity = t.group;
+  t.entity->AddParameter(single);
+  auto* array = new QmFeatureParameterArray;
+  array->m_apEntities.Append(t.shared);
+  array->m_apEntities.Append(static_cast<QmStep*>(nullptr));
+  array->m_apEntities.Append(depth);
+  array->m_apEntities.Append(label);
+  array->m_apEntities.Append(mode);
+  t.entity->AddParameter(array);
+
+  auto* curve = new QmFeatureCurve;
+  curve->SetName(QmString(u"edge"));
+  auto* copied = new QmFeatureParameterSingle;
+  copied->m_pEntity = curve;
+  auto* copy = new QmFeatureParameterCopy;
+  copy->m_pTransformation = new QmCartesianTransformation3d;
+  copy->m_pCopiedParameter = copied;
+  t.entity->AddParameter(copy);
+  return t;
+}
+
+Written WriteEntity(QmFeatureBasedEntity& entity, const Versions& at) {
+  QmSerializationHelper writeData(at.version);
+  writeData.GetOptions().m_uiKernelVersion = at.kernelVersion;
+  return gfxtest::Write(writeData, [&](QmSerialization& w) {
+    EXPECT_EQ(QmNativeEntityFactory::Prepare(entity, w), 1u);
+    EXPECT_EQ(QmNativeEntityFactory::Write(entity, w), 1u);
+    EXPECT_EQ(w.GetFeatureContext(), nullptr) << "the writer's context is taken down";
+  });
+}
+
+// Type id 1000202, then the entity's content into out.
+int ReadEntity(QmDeserialization& r, QmCstPtr<QmFeatureBasedEntity>& out) {
+  uint32_t id = 0;
+  if (!r.ReadTypeId(&id) || id != 1000202) return 0;
+  out = new QmFeatureBasedEntity;
+  const int result = QmNativeEntityFactory::ReadContent(*out, r);
+  EXPECT_EQ(r.GetFeatureContext(), nullptr) << "the reader's context is put back";
+  return result;
+}
+
+std::string DescribeEntity(const QmFeatureBasedEntity& e, const Versions& at) {
+  std::ostringstream out;
+  out << "'" << Utf8(e.GetName()) << "' items " << e.m_apItems.size() << " params";
+  for (const auto& p : e.m_apParameters) out << " " << DescribeParameter(p.Get(), at, 0);
+  return out.str();
+}
+
+const Versions kVersionCases[] = {
+    {6300, 23306},  // current
+    {6300, 17312}, {6300, 17311}, {6300, 17299}, {6300, 17298}, {6300, 17286}, {6300, 17285},
+    {6300, 17139}, {6300, 17138},
+    {5077, 5077},  {5076, 5076}, {4015, 4015}, {4014, 4014}, {3101, 3101}, {3100, 3100},
+    {3051, 3051},  {3050, 3050},
+};
+
+TEST_F(FeatureRecordTest, RepresentativeTreeComesBackAtEveryVersion) {
+  for (const Versions& at : kVersionCases) {
+    SCOPED_TRACE(testing::Message() << "version " << at.version << " kernel " << at.kernelVersion);
+    Tree tree = MakeTree();
+    const Written written = WriteEntity(*tree.entity, at);
+    QmDeserializationHelper readData(at.version);
+    readData.GetOptions().m_uiKernelVersion = at.kernelVersion;
+    QmCstPtr<QmFeatureBasedEntity> in;
+    ASSERT_NE(gfxtest::Read(written, readData, [&](QmDeserialization& r) { return ReadEntity(r, in); }), 0);
+    EXPECT_EQ(DescribeEntity(*in, at), DescribeEntity(*tree.entity, at));
+    if (getenv("DUMP")) printf("%s\n", DescribeEntity(*in, at).c_str());
+    ASSERT_EQ(in->m_apParameters.size(), 3u);
+    ASSERT_EQ(in->m_apItems.size(), 1u);
+    EXPECT_EQ(Utf8(in->m_apItems[0]->GetName()), "anchor");
+
+    // The atom that the group and the array both hold.
+    const auto* single = static_cast<const QmFeatureParameterSingle*>(in->m_apParameters[0].Get());
+    const auto* group = static_cast<const QmFeature*>(single->m_pEntity.Get());
+    ASSERT_EQ(group->m_apParameters.size(), 1u);
+    const auto* inner = static_cast<const QmFeatureParameterSingle*>(group->m_apParameters[0].Get());
+    const auto* array = static_cast<const QmFeatureParameterArray*>(in->m_apParameters[1].Get());
+    EXPECT_EQ(inner->m_pEntity.Get() == array->m_apEntities.GetAt(0), at.version >= 3051)
+        << "one object from 3051, written twice before";
+    const auto* count = static_cast<const QmFeatureAtomInt*>(array->m_apEntities.GetAt(0));
+    EXPECT_EQ(count->m_aiValues.has_value(), at.kernelVersion >= 17139);
+    EXPECT_EQ(count->m_uiFeatureTypeCode, at.kernelVersion >= 17139 ? 11u : 0u);
+    ASSERT_NE(group->GetPrimitive(), nullptr);
+    EXPECT_EQ(static_cast<const QmSphere*>(group->GetPrimitive())->m_dRadius, 2.5);
+    if (at.kernelVersion >= 17139) {
+      const auto* depth = static_cast<const QmFeatureAtomDouble*>(array->m_apEntities.GetAt(2));
+      ASSERT_TRUE(depth->m_adValues.has_value()) << "an empty value list is not an absent one";
+      EXPECT_TRUE(depth->m_adValues->empty());
+    }
+  }
+}
+
+TEST_F(FeatureRecordTest, TypedFeaturesNeedTheirTypeCode) {
+  // 1000359 cannot be made while the typed feature classes are missing: a
+  // record of one gives stream error 2. Below kernel version 17139 the
+  // type id itself is refused.
+  for (uint32_t kernelVersion : {17139u, 17138u}) {
+    SCOPED_TRACE(kernelVersion);
+    QmSerializationHelper writeData(6300);
+    writeData.GetOptions().m_uiKernelVersion = kernelVersion;
+    const Written written = gfxtest::Write(
+        writeData,
+        [&](QmSerialization& w) {
+          w.WriteTypeId(1000359);
+          w.WriteTypeId(77);
+        },
+        false);
+    QmDeserializationHelper readData(6300);
+    readData.GetOptions().m_uiKernelVersion = kernelVersion;
+    gfxtest::Reader held(written, readData);
+    QmCstPtr<QmStep> out;
+    uint32_t id = 0;
+    ASSERT_TRUE(held.reader.ReadTypeId(&id));
+    EXPECT_EQ(QmFeatureRecords::ReadFeatureRecord(id, held.reader, out), 0);
+    EXPECT_EQ(held.reader.GetError(), kernelVersion >= 17139 ? kQmgStreamNoMemory : kQmgStreamCorrupt);
+  }
+}
+
+// Below 4015 a feature names its links through the entity's legacy tables;
+// read back, link B becomes a secondary linked item on the first-list
+// item, and link A empties the linked items.
+TEST_F(FeatureRecordTest, OlderLinksBecomeLinkedItems) {
+  const Versions at{4014, 4014};
+  Tree tree = MakeTree();
+  QmRepresentationItem* anchor = tree.entity->m_apItems[0].Get();
+  auto* link = new QmFeatureLinkedItem;
+  link->SetTarget(anchor);
+  tree.group->AddSecondaryLinkedItem(link);
+  auto* primary = new QmFeatureLinkedItem;
+  primary->SetTarget(anchor);
+  tree.group->AddLinkedItem(primary);
+  const Written written = WriteEntity(*tree.entity, at);
+  QmDeserializationHelper readData(at.version);
+  QmCstPtr<QmFeatureBasedEntity> in;
+  ASSERT_NE(gfxtest::Read(written, readData, [&](QmDeserialization& r) { return ReadEntity(r, in); }), 0);
+  const auto* group = static_cast<const QmFeature*>(
+      static_cast<const QmFeatureParameterSingle*>(in->m_apParameters[0].Get())->m_pEntity.Get());
+  EXPECT_TRUE(group->m_apLinkedItems.empty());
+  ASSERT_EQ(group->m_apSecondaryLinkedItems.size(), 1u);
+  const QmPRCAllBase* target = group->m_apSecondaryLinkedItems[0]->GetTarget();
+  ASSERT_NE(target, nullptr);
+  EXPECT_EQ(Utf8(target->GetName()), "anchor");
+  bool inFirstList = false;
+  for (const auto& item : in->m_apItems) inFirstList = inFirstList || item.Get() == target;
+  EXPECT_TRUE(inFirstList) << "the linked item names an item of the first list";
+}
+
+// From kernel version 17139 linked items are records of their own: one
+// naming a feature carries that feature (here a feature of the tree, so a
+// shared reference), the reference's value from 17299, a kind from 17312.
+TEST_F(FeatureRecordTest, LinkedItemsOnFeaturesKeepTheirTarget) {
+  for (uint32_t kernelVersion : {17139u, 17298u, 17299u, 17311u, 17312u, 23306u}) {
+    SCOPED_TRACE(kernelVersion);
+    const Versions at{6300, kernelVersion};
+    Tree tree = MakeTree();
+    auto* link = new QmFeatureLinkedItem;
+    link->SetTarget(tree.shared);
+    link->SetFlags(0x55);
+    tree.group->AddLinkedItem(link);
+    tree.group->AddSecondaryLinkedItem(new QmFeatureLinkedItem);  // no entity
+    const Written written = WriteEntity(*tree.entity, at);
+    QmDeserializationHelper readData(at.version);
+    readData.GetOptions().m_uiKernelVersion = kernelVersion;
+    QmCstPtr<QmFeatureBasedEntity> in;
+    ASSERT_NE(gfxtest::Read(written, readData, [&](QmDeserialization& r) { return ReadEntity(r, in); }), 0);
+    const auto* group = static_cast<const QmFeature*>(
+        static_cast<const QmFeatureParameterSingle*>(in->m_apParameters[0].Get())->m_pEntity.Get());
+    ASSERT_EQ(group->m_apLinkedItems.size(), 1u);
+    ASSERT_EQ(group->m_apSecondaryLinkedItems.size(), 1u);
+    EXPECT_EQ(group->m_apSecondaryLinkedItems[0]->GetTarget(), nullptr);
+    const auto* inner = static_cast<const QmFeatureParameterSingle*>(group->m_apParameters[0].Get());
+    EXPECT_EQ(group->m_apLinkedItems[0]->GetTarget(), inner->m_pEntity.Get()) << "the tree's own atom";
+    EXPECT_EQ(group->m_apLinkedItems[0]->GetFlags(), kernelVersion >= 17299 ? 0x55u : 0u);
+  }
+}
+
+TEST_F(FeatureRecordTest, BadRecordsGiveAStatus) {
+  // Parameter records of other classes, a shared reference to a feature
+  // never read, counts past the stream.
+  struct Case {
+    const char* name;
+    std::function<void(QmSerialization&)> write;
+  };
+  const Case cases[] = {
+      {"no parameter", [](QmSerialization& w) { w.WriteTypeId(0); }},
+      {"the base parameter", [](QmSerialization& w) { w.WriteTypeId(1000252); }},
+      {"a feature instead of a parameter", [](QmSerialization& w) { w.WriteTypeId(1000251); }},
+      {"a single parameter naming a feature not read",
+       [](QmSerialization& w) {
+         w.WriteTypeId(1000253);
+         w.WriteBoolean(true);
+         w.WriteTypeId(1000251);
+         w.WriteBoolean(true);
+         w.WriteInteger(5);
+       }},
+      {"a huge array", [](QmSerialization& w) {
+         w.WriteTypeId(1000254);
+         w.WriteUnsignedInteger(0xFFFFFFF0u);
+       }},
+      {"a copy naming a parameter past the table", [](QmSerialization& w) {
+         w.WriteTypeId(1000255);
+         w.WriteBoolean(false);
+         w.WriteBoolean(true);
+         w.WriteBoolean(false);
+         w.WriteInteger(3);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QmSerializationHelper writeData(6300);
+    const Written written = gfxtest::Write(writeData, c.write, false);
+    QmDeserializationHelper readData(6300);
+    gfxtest::Reader held(written, readData);
+    QmFeatureBasedEntity owner;
+    QmFeatureSerializationContext context;
+    context.m_pOwner = &owner;
+    QmFeatureSerializationContextScope scope(held.reader, &context);
+    QmCstPtr<QmFeatureParameter> out;
+    EXPECT_EQ(QmFeatureRecords::ReadFeatureParameter(held.reader, out), 0);
+    EXPECT_NE(held.reader.GetError(), 0u);
+  }
+
+  // Every truncation of a whole entity fails.
+  const Versions at{6300, 23306};
+  Tree tree = MakeTree();
+  const Written written = WriteEntity(*tree.entity, at);
+  EXPECT_EQ(gfxtest::AcceptedPrefixes(written, at.version,
+                                      [&](QmDeserialization& r) {
+                                        r.GetFileReadData()->GetOptions().m_uiKernelVersion = at.kernelVersion;
+                                        QmCstPtr<QmFeatureBasedEntity> in;
+                                        return ReadEntity(r, in);
+                                      }),
+            0);
+}
+
+// Written standalone (no feature-based entity), a feature uses the unshared
+// layout: the features of its parameters follow as operand records and
+// read back as single parameters.
+TEST_F(FeatureRecordTest, FeaturesOutsideAnEntityUseTheUnsharedLayout) {
+  Tree tree = MakeTree();
+  QmSerializationHelper writeData(23306);
+  const Written written = gfxtest::Write(writeData, [&](QmSerialization& w) {
+    EXPECT_EQ(QmNativeEntityFactory::Write(*tree.group, w), 1u);
+  });
+  QmDeserializationHelper readData(23306);
+  QmCstPtr<QmStep> in;
+  ASSERT_NE(gfxtest::Read(written, readData,
+                          [&](QmDeserialization& r) {
+                            uint32_t id = 0;
+                            if (!r.ReadTypeId(&id)) return 0;
+                            return QmFeatureRecords::ReadFeatureRecord(id, r, in);
+                          }),
+            0);
+  const Versions at{23306, 23306};
+  EXPECT_EQ(Describe(in.Get(), at), Describe(tree.group, at));
+}
+
+}  // namespace
