@@ -670,7 +670,8 @@ int QmFeatureRecords::ReadFeatureRecord(uint32_t typeId, QmDeserialization& read
       int32_t index = 0;
       if (!reader.ReadInteger(&index)) return Fail(reader, __LINE__);
       QmFeature* first = index >= 0 ? context->FindReadFeature(static_cast<uint32_t>(index)) : nullptr;
-      if (first == nullptr) return Fail(reader, __LINE__);
+      // A feature still being read cannot be held inside itself.
+      if (first == nullptr || context->IsReadFeatureOpen(first)) return Fail(reader, __LINE__);
       out = first;
       return 1;
     }
@@ -749,6 +750,12 @@ int QmFeatureRecords::ReadFeatureContent(QmFeature& feature, QmDeserialization& 
     if (!reader.ReadInteger(&index)) return Fail(reader, __LINE__);
     if (index < 0) return Fail(reader, __LINE__);
     context->NumberReadFeature(static_cast<uint32_t>(index), &feature);
+    context->OpenReadFeature(&feature);
+    struct Close {
+      QmFeatureSerializationContext* context;
+      QmFeature* feature;
+      ~Close() { context->CloseReadFeature(feature); }
+    } close{context, &feature};
     int32_t count = 0;
     if (!reader.ReadInteger(&count)) return Fail(reader, __LINE__);
     for (int32_t i = 0; i < count; ++i) {

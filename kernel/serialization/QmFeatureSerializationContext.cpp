@@ -25,6 +25,21 @@ void QmFeatureSerializationContext::Clear() {
   m_uiNextFeatureIndex = 0;
   m_aLegacyRecords.clear();
   m_apReadFeatures.clear();
+  m_apOpenFeatures.clear();
+}
+
+void QmFeatureSerializationContext::CloseReadFeature(QmFeature* feature) {
+  for (std::size_t i = m_apOpenFeatures.size(); i-- > 0;)
+    if (m_apOpenFeatures[i] == feature) {
+      m_apOpenFeatures.erase(m_apOpenFeatures.begin() + static_cast<std::ptrdiff_t>(i));
+      return;
+    }
+}
+
+bool QmFeatureSerializationContext::IsReadFeatureOpen(const QmFeature* feature) const {
+  for (const QmFeature* open : m_apOpenFeatures)
+    if (open == feature) return true;
+  return false;
 }
 
 bool QmFeatureSerializationContext::IsShared() const {

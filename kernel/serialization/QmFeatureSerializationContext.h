@@ -97,6 +97,15 @@ class QM_KERNEL_API QmFeatureSerializationContext {
   void AppendParameter(QmFeatureParameter* parameter);
   // Position of a parameter in the parameter table (-1 when absent).
   int32_t FindParameter(const QmFeatureParameter* parameter) const;
+
+  // Reader: the features whose content is being read (numbered, not ended).
+  // A shared reference to one of them would make the tree hold itself.
+  void OpenReadFeature(QmFeature* feature) { m_apOpenFeatures.push_back(feature); }
+  void CloseReadFeature(QmFeature* feature);
+  bool IsReadFeatureOpen(const QmFeature* feature) const;
+
+ private:
+  std::vector<QmFeature*> m_apOpenFeatures;
 };
 
 // Installs a context in a reader and puts the previous one back when it

@@ -29,6 +29,7 @@
 #include "serialization/QmFeatureBasedEntityRecord.h"
 #include "serialization/QmFeatureRecords.h"
 #include "serialization/QmFeatureSerializationContext.h"
+#include "serialization/QmNativeBaseContent.h"
 #include "serialization/QmNativeEntityFactory.h"
 #include "transformation/QmCartesianTransformation3d.h"
 
@@ -364,6 +365,28 @@ TEST_F(FeatureRecordTest, BadRecordsGiveAStatus) {
          w.WriteTypeId(1000251);
          w.WriteBoolean(true);
          w.WriteInteger(5);
+       }},
+      {"a feature holding itself",
+       [](QmSerialization& w) {
+         QmFeature plain;
+         w.WriteTypeId(1000253);
+         w.WriteBoolean(true);
+         w.WriteTypeId(1000251);
+         w.WriteBoolean(false);
+         QmNativeBaseContent::WriteStep(plain, w);
+         w.WriteCharacter(1);
+         w.WriteInteger(0);  // names
+         w.WriteInteger(0);  // its index
+         w.WriteInteger(1);  // one parameter: a shared reference to itself
+         w.WriteTypeId(1000253);
+         w.WriteBoolean(true);
+         w.WriteTypeId(1000251);
+         w.WriteBoolean(true);
+         w.WriteInteger(0);
+         w.WriteBoolean(false);  // primitive
+         w.WriteBoolean(false);  // type definition
+         w.WriteUnsignedInteger(0);
+         w.WriteUnsignedInteger(0);
        }},
       {"a huge array", [](QmSerialization& w) {
          w.WriteTypeId(1000254);
