@@ -212,6 +212,14 @@ void QmFileGraphicsTables::RegisterStyle(uint16_t sessionIndex) {
   // A style drawn with a picture needs the picture in the file.
   const QmCategory1LineStyle* style = Session().m_oLineStyles.GetStyle(sessionIndex);
   if (style->IsVPicture()) RegisterPicture(static_cast<int32_t>(style->GetVPictureIndex()));
+  // A style drawn with a texture application needs what the application
+  // names.
+  if (style->IsMaterial()) {
+    const int32_t m = style->GetMaterialIndex();
+    const QmMaterial* material =
+        m >= 0 && static_cast<uint32_t>(m) < Session().m_oMaterials.GetCount() ? Session().m_oMaterials.GetAt(static_cast<uint32_t>(m)) : nullptr;
+    if (material != nullptr && material->IsTextureApplication()) RegisterMaterial(m);
+  }
 }
 
 void QmFileGraphicsTables::RegisterMaterial(int32_t sessionIndex) {

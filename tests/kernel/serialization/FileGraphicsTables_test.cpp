@@ -558,6 +558,17 @@ TEST_F(FileGraphicsTablesTest, TextureApplicationChainsTravelWithTheirReferences
     ASSERT_TRUE(writeData.WriteGraphicsTables(w));
     w.Flush();
   }
+  {
+    // A style drawn with the application brings the same entries.
+    QmCategory1LineStyle textured;
+    textured.SetMaterialIndex(firstIndex);
+    const uint16_t style = AppendStyle(textured);
+    QmFileGraphicsTables byStyle;
+    byStyle.RegisterStyle(style);
+    byStyle.BuildWrittenTables();
+    EXPECT_EQ(byStyle.m_oMaterials.GetCount(), 3u);
+    EXPECT_EQ(byStyle.m_oTextureDefinitions.GetCount(), 1u);
+  }
 
   RestartKernel();
   QmDeserializationHelper readData;
