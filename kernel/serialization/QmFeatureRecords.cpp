@@ -17,6 +17,7 @@
 #include "feature/QmFeatureTypeServices.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgStream.h"
+#include "representation/QmBrepModel.h"
 #include "representation/QmReferenceOnTopoItem.h"
 #include "representation/QmRepresentationItem.h"
 #include "serialization/QmCsgNativeRecords.h"
@@ -31,6 +32,7 @@
 #include "serialization/QmSerialization.h"
 #include "serialization/QmSerializationHelper.h"
 #include "serialization/QmStreamFailure.h"
+#include "topology/QmBrepData.h"
 #include "transformation/QmCartesianTransformation3d.h"
 
 namespace {
@@ -52,6 +54,7 @@ constexpr uint32_t kRepresentationItemKind = 1000050;
 constexpr uint32_t kBooleanOperandKind = 1000101;
 constexpr uint32_t kDrawingBlock = 1000163;
 constexpr uint32_t kTopologyReference = 1000077;
+constexpr uint32_t kBrepModel = 1000065;
 constexpr uint32_t kCartesianTypeId = 1000061;
 
 enum LinkKind : int32_t { kLinkOther = 0, kLinkDrawingBlock = 1, kLinkWritten = 2, kLinkFeature = 3, kLinkTopology = 4 };
@@ -151,12 +154,14 @@ int ReadOlderLinkedItem(QmFeature& feature, bool secondary, QmDeserialization& r
   const std::vector<QmStep*> entityItems = context != nullptr ? context->GetEntityItems() : std::vector<QmStep*>();
   bool topology = false;
   if (!reader.ReadBoolean(&topology)) return Fail(reader, __LINE__);
+  QmTArray<uint32_t> indexes;
   if (topology) {
     uint32_t n = 0;
     if (!reader.ReadUnsignedInteger(&n)) return Fail(reader, __LINE__);
     for (uint32_t i = 0; i < n; ++i) {
       uint32_t index = 0;
       if (!reader.ReadUnsignedInteger(&index)) return Fail(reader, __LINE__);
+      indexes.Append(index);
     }
   }
   QmCstPtr<QmStep> entity;
@@ -176,8 +181,15 @@ int ReadOlderLinkedItem(QmFeature& feature, bool secondary, QmDeserialization& r
     if (!reader.ReadInteger(&position)) return Fail(reader, __LINE__);
     if (!ReadEntryEntity(reader, setItems, position, entity)) return 0;
   }
-  // The indices of a topology entry are not kept: the item itself is the
-  // linked entity.
+  // A B-rep model stands for a reference on its body's topology, with the
+  // entry's indices; any other item is the linked entity itself (indices
+  // dropped).
+  if (entity.Get() != nullptr && entity->GetType() == kBrepModel) {
+    QmCstPtr<QmReferenceOnTopoItem> reference(new QmReferenceOnTopoItem);
+    reference->m_pBody = static_cast<QmBrepModel&>(*entity).GetBrepData();
+    reference->m_aIndexes = indexes;
+    entity = reference.Get();
+  }
   QmCstPtr<QmFeatureLinkedItem> item(new QmFeatureLinkedItem);
   item->SetTarget(entity.Get());
   if (secondary)

@@ -24,7 +24,12 @@
 #include "feature/QmFeatureLinkedItem.h"
 #include "feature/QmFeatureParameter.h"
 #include "feature/QmFeatureTypeServices.h"
+#include "QmSampleBodies.h"
+#include "representation/QmBrepModel.h"
+#include "representation/QmReferenceOnTopoItem.h"
+#include "topology/QmBrepData.h"
 #include "representation/QmPoint.h"
+#include "representation/QmSet.h"
 #include "representation/QmSphere.h"
 #include "serialization/QmFeatureBasedEntityRecord.h"
 #include "serialization/QmFeatureRecords.h"
@@ -345,6 +350,80 @@ TEST_F(FeatureRecordTest, LinkedItemsOnFeaturesKeepTheirTarget) {
     EXPECT_EQ(group->m_apLinkedItems[0]->GetTarget(), inner->m_pEntity.Get()) << "the tree's own atom";
     EXPECT_EQ(group->m_apLinkedItems[0]->GetFlags(), kernelVersion >= 17299 ? 0x55u : 0u);
   }
+}
+
+// Below kernel version 17139 a linked item names a representation item
+// through the older entries, by position in the enclosing set's items or
+// as a record of its own; a B-rep model stands for a reference on its
+// body's topology with the entry's indices.
+TEST_F(FeatureRecordTest, OlderEntriesNameItemsAndBrepTopology) {
+  const Versions at{6300, 17138};
+  Tree tree = MakeTree();
+  auto* link = new QmFeatureLinkedItem;
+  link->SetTarget(tree.entity->m_apItems[0].Get());
+  tree.group->AddLinkedItem(link);
+  const Written written = WriteEntity(*tree.entity, at);
+  QmDeserializationHelper readData(at.version);
+  readData.GetOptions().m_uiKernelVersion = at.kernelVersion;
+  QmCstPtr<QmFeatureBasedEntity> in;
+  ASSERT_NE(gfxtest::Read(written, readData, [&](QmDeserialization& r) { return ReadEntity(r, in); }), 0);
+  const auto* group = static_cast<const QmFeature*>(
+      static_cast<const QmFeatureParameterSingle*>(in->m_apParameters[0].Get())->m_pEntity.Get());
+  ASSERT_EQ(group->m_apLinkedItems.size(), 1u);
+  const QmPRCAllBase* point = group->m_apLinkedItems[0]->GetTarget();
+  ASSERT_NE(point, nullptr);
+  EXPECT_EQ(Utf8(point->GetName()), "anchor");
+
+  // A feature whose one linked item is a topology entry on the model that
+  // the enclosing set holds at position 0.
+  QmCstPtr<QmBrepData> cube(CreateSampleUnitCube());
+  QmBrepModel* model = nullptr;
+  ASSERT_EQ(QmBrepModel::Create(cube.Get(), 0, model), 0u);
+  QmCstPtr<QmSet> set(new QmSet);
+  set->m_aItems.Append(model);
+  QmSerializationHelper writeData(at.version);
+  writeData.GetOptions().m_uiKernelVersion = at.kernelVersion;
+  const Written entry = gfxtest::Write(writeData, [](QmSerialization& w) {
+    QmFeature plain;
+    w.WriteBoolean(false);  // not a shared reference
+    QmNativeBaseContent::WriteStep(plain, w);
+    w.WriteCharacter(1);
+    w.WriteInteger(0);  // names
+    w.WriteInteger(0);  // its index
+    w.WriteInteger(0);  // parameters
+    w.WriteBoolean(false);
+    w.WriteBoolean(false);
+    w.WriteUnsignedInteger(1);  // one linked item
+    w.WriteBoolean(true);       // a topology entry
+    w.WriteUnsignedInteger(2);
+    w.WriteUnsignedInteger(4);
+    w.WriteUnsignedInteger(5);
+    w.WriteInteger(0);          // the set's first item
+    w.WriteUnsignedInteger(0);  // no secondary linked item
+  });
+  QmDeserializationHelper entryData(at.version);
+  entryData.GetOptions().m_uiKernelVersion = at.kernelVersion;
+  QmCstPtr<QmStep> feature;
+  ASSERT_NE(gfxtest::Read(entry, entryData,
+                          [&](QmDeserialization& r) {
+                            QmFeatureBasedEntity owner;
+                            QmFeatureSerializationContext context;
+                            context.m_pOwner = &owner;
+                            context.m_pEnclosingSet = set.Get();
+                            QmFeatureSerializationContextScope scope(r, &context);
+                            return QmFeatureRecords::ReadFeatureRecord(1000251, r, feature);
+                          }),
+            0);
+  const auto& read = static_cast<const QmFeature&>(*feature);
+  ASSERT_EQ(read.m_apLinkedItems.size(), 1u);
+  const QmPRCAllBase* topology = read.m_apLinkedItems[0]->GetTarget();
+  ASSERT_NE(topology, nullptr);
+  ASSERT_TRUE(topology->IsKindOf(1000077));
+  const auto* reference = static_cast<const QmReferenceOnTopoItem*>(topology);
+  EXPECT_EQ(reference->m_pBody.Get(), model->GetBrepData());
+  ASSERT_EQ(reference->m_aIndexes.GetCount(), 2u);
+  EXPECT_EQ(reference->m_aIndexes[0], 4u);
+  EXPECT_EQ(reference->m_aIndexes[1], 5u);
 }
 
 TEST_F(FeatureRecordTest, BadRecordsGiveAStatus) {
