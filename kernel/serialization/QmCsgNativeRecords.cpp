@@ -21,6 +21,7 @@
 #include "representation/QmRightCircularCylinder.h"
 #include "representation/QmSphere.h"
 #include "representation/QmTorus.h"
+#include "serialization/QmCsgEntityFields.h"
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmNativeBaseContent.h"
 #include "serialization/QmNativeEntityFactory.h"
@@ -43,12 +44,9 @@ bool IsReadableOperand(uint32_t id) {
          (id >= 1000134 && id <= 1000137) || (id >= 1000140 && id <= 1000144) || id == 1000203;
 }
 
-// Entity field: Boolean presence, then the entity's own record.
-uint32_t WriteEntityField(QmStep* entity, QmSerialization& writer) {
-  writer.WriteBoolean(entity != nullptr);
-  if (entity == nullptr) return 1;
-  return QmNativeEntityFactory::Write(*entity, writer);
-}
+// Entity field: Boolean presence, then the entity's own record (written
+// absent when the entity has no native record at the stream's version).
+uint32_t WriteEntityField(QmStep* entity, QmSerialization& writer) { return QmCsgEntityFields::WriteField(entity, writer); }
 
 // Prepares a child that the record writes (null: nothing).
 uint32_t PrepareChild(QmStep* entity, QmSerialization& writer) {
