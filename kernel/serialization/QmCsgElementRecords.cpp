@@ -67,7 +67,7 @@ int ReadElementContent(QmElement& element, QmDeserialization& reader) {
 
 uint32_t PrepareElement(QmStep& entity, QmSerialization& writer) {
   auto& element = static_cast<QmElement&>(entity);
-  if (!QmNativeBaseContent::PrepareStep(element, writer)) return 0;
+  QmNativeBaseContent::PrepareStep(element, writer);
   return PrepareList(element.m_apEntities, writer);
 }
 
@@ -166,7 +166,10 @@ int ReadCtxVariable(QmStep& entity, QmDeserialization& reader) {
   return 1;
 }
 
-uint32_t PrepareStepOnly(QmStep& entity, QmSerialization& writer) { return QmNativeBaseContent::PrepareStep(entity, writer); }
+uint32_t PrepareStepOnly(QmStep& entity, QmSerialization& writer) {
+  QmNativeBaseContent::PrepareStep(entity, writer);
+  return 1;
+}
 
 // ---- context elements on edges and faces, sgen definitions, drafts
 
@@ -210,7 +213,7 @@ int ReadCtxFace(QmStep& entity, QmDeserialization& reader) {
 
 uint32_t PrepareCtxElement(QmStep& entity, QmSerialization& writer) {
   auto& e = static_cast<QmCtxElement&>(entity);
-  if (!QmNativeBaseContent::PrepareStep(e, writer)) return 0;
+  QmNativeBaseContent::PrepareStep(e, writer);
   return Fields::PrepareField(e.m_pEntity.Get(), writer);
 }
 
@@ -229,7 +232,7 @@ int ReadSgenDefinition(QmStep& entity, QmDeserialization& reader) {
 
 uint32_t PrepareSgenDefinition(QmStep& entity, QmSerialization& writer) {
   auto& d = static_cast<QmSgenDefinition&>(entity);
-  if (!QmNativeBaseContent::PrepareStep(d, writer)) return 0;
+  QmNativeBaseContent::PrepareStep(d, writer);
   return PrepareList(d.m_apContours, writer);
 }
 
@@ -259,7 +262,7 @@ int ReadDraftSurface(QmStep& entity, QmDeserialization& reader) {
 
 uint32_t PrepareDraftSurface(QmStep& entity, QmSerialization& writer) {
   auto& d = static_cast<QmDraftSurface&>(entity);
-  if (!QmNativeBaseContent::PrepareStep(d, writer)) return 0;
+  QmNativeBaseContent::PrepareStep(d, writer);
   if (!PrepareList(d.m_apItems, writer)) return 0;
   return Fields::PrepareField(d.m_pItem.Get(), writer);
 }
@@ -303,7 +306,7 @@ int ReadDraftElement(QmStep& entity, QmDeserialization& reader) {
 
 uint32_t PrepareDraftElement(QmStep& entity, QmSerialization& writer) {
   auto& e = static_cast<QmDraftElement&>(entity);
-  if (!QmNativeBaseContent::PrepareStep(e, writer)) return 0;
+  QmNativeBaseContent::PrepareStep(e, writer);
   if (!PrepareList(e.m_apItems, writer) || !Fields::PrepareField(e.m_pItem.Get(), writer)) return 0;
   return PrepareList(e.m_apSecondItems, writer);
 }

@@ -74,8 +74,11 @@ int QmCsgEntityFields::ReadField(QmDeserialization& reader, Reader which, uint32
   return 1;
 }
 
+// The answers of the entities' pre-passes carry no failure (several
+// answer 0 after a complete pass): every child is visited.
 uint32_t QmCsgEntityFields::PrepareField(QmStep* entity, QmSerialization& writer) {
-  return entity != nullptr ? QmNativeEntityFactory::Prepare(*entity, writer) : 1;
+  if (entity != nullptr) QmNativeEntityFactory::Prepare(*entity, writer);
+  return 1;
 }
 
 void QmCsgEntityFields::WriteCount(uint32_t count, QmSerialization& writer) { writer.WriteUnsignedInteger(count); }

@@ -49,7 +49,8 @@ class QM_KERNEL_API QmCsgEntityFields {
   // a legacy plane (read as a plane) or a legacy surface or B-rep
   // (converted into a B-rep model); other ids fail with stream error 1.
   static int ReadSurfaceItem(QmDeserialization& reader, QmCstPtr<QmStep>& out);
-  // The child's pre-pass (null: nothing).
+  // The child's pre-pass (null: nothing); 1. Pre-passes visit every
+  // child whatever the answers of the children's own pre-passes.
   static uint32_t PrepareField(QmStep* entity, QmSerialization& writer);
 
   template <class T>
@@ -79,8 +80,7 @@ class QM_KERNEL_API QmCsgEntityFields {
 
   template <class T>
   static uint32_t PrepareList(const QmCountedPtrArray<T>& list, QmSerialization& writer) {
-    for (uint32_t i = 0; i < list.GetCount(); ++i)
-      if (!PrepareField(list.GetAt(i), writer)) return 0;
+    for (uint32_t i = 0; i < list.GetCount(); ++i) PrepareField(list.GetAt(i), writer);
     return 1;
   }
 

@@ -15,11 +15,13 @@
 //   1000126 mirror: Bit flag, mirror plane (surface record)
 //   1000124 imported solid: from 6131 Boolean has-reference and Integer
 //           the occurrence's position in the file structure's tree
-//           records; below 6131 Boolean has-legacy-index and Integer
+//           records (a position outside the occurrences read refers to
+//           nothing); below 6131 Boolean has-legacy-index and Integer
 //           (dropped), Boolean has-relationship and the product
 //           relationship's record (type id 1000046), which the solid keeps
-//           as its linked pointer attribute. Only a model file is written
-//           with imported solids.
+//           as its linked pointer attribute (written as two false flags).
+//           Imported solids are written and read only with a model file
+//           as the root.
 #include "core/QmCstPtr.h"
 #include "core/QmStep.h"
 #include "qmkgeom/QmgCountedObject.h"
@@ -297,6 +299,13 @@ uint32_t WriteImportedSolid(QmStep& entity, QmSerialization& writer) {
     return 0;
   }
   if (!QmCsgNativeRecords::WritePrimitiveContent(s, writer)) return 0;
+  if (writer.GetVersion() < kOccurrenceIndexVersion) {
+    // The legacy layout, which the reader of such a stream expects: no
+    // index and no relationship (occurrences are not referred to there).
+    writer.WriteBoolean(0);
+    writer.WriteBoolean(0);
+    return 1;
+  }
   int32_t position = -1;
   QmStep* object = s.m_pObject.Get();
   if (object != nullptr && object->IsKindOf(kProductOccurrenceKind))

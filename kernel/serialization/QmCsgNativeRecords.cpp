@@ -49,9 +49,7 @@ bool IsReadableOperand(uint32_t id) {
 uint32_t WriteEntityField(QmStep* entity, QmSerialization& writer) { return QmCsgEntityFields::WriteField(entity, writer); }
 
 // Prepares a child that the record writes (null: nothing).
-uint32_t PrepareChild(QmStep* entity, QmSerialization& writer) {
-  return entity != nullptr ? QmNativeEntityFactory::Prepare(*entity, writer) : 1;
-}
+uint32_t PrepareChild(QmStep* entity, QmSerialization& writer) { return QmCsgEntityFields::PrepareField(entity, writer); }
 
 }  // namespace
 
@@ -84,8 +82,9 @@ uint32_t QmCsgNativeRecords::WritePrimitiveContent(QmCsgPrimitive& primitive, Qm
 
 uint32_t QmCsgNativeRecords::PreparePrimitive(QmStep& entity, QmSerialization& writer) {
   auto& primitive = static_cast<QmCsgPrimitive&>(entity);
-  if (!QmNativeBaseContent::PrepareStep(primitive, writer)) return 0;
-  return PrepareChild(primitive.GetItem(), writer);
+  QmNativeBaseContent::PrepareStep(primitive, writer);
+  PrepareChild(primitive.GetItem(), writer);
+  return 1;
 }
 
 namespace {
@@ -137,8 +136,8 @@ int ReadBooleanResult(QmStep& entity, QmDeserialization& reader) {
 
 uint32_t PrepareBooleanResult(QmStep& entity, QmSerialization& writer) {
   auto& result = static_cast<QmBooleanResult&>(entity);
-  if (!QmNativeBaseContent::PrepareStep(result, writer)) return 0;
-  if (!PrepareChild(result.GetFirstOperand(), writer)) return 0;
+  QmNativeBaseContent::PrepareStep(result, writer);
+  PrepareChild(result.GetFirstOperand(), writer);
   return PrepareChild(result.GetSecondOperand(), writer);
 }
 
@@ -356,7 +355,7 @@ int ReadHalfSpaceContent(QmHalfSpaceSolid& h, QmDeserialization& reader) {
 
 uint32_t PrepareHalfSpace(QmStep& entity, QmSerialization& writer) {
   auto& h = static_cast<QmHalfSpaceSolid&>(entity);
-  if (!QmCsgNativeRecords::PreparePrimitive(h, writer)) return 0;
+  QmCsgNativeRecords::PreparePrimitive(h, writer);
   return PrepareChild(h.m_pBaseSurface.Get(), writer);
 }
 

@@ -53,6 +53,7 @@
 #include "serialization/QmCsgNativeRecords.h"
 #include "serialization/QmNativeBaseContent.h"
 #include "serialization/QmNativeEntityFactory.h"
+#include "transformation/QmCartesianTransformation3d.h"
 
 namespace {
 
@@ -679,6 +680,215 @@ TEST_F(CsgRecordKinds, DraftElementWithoutSurfacesSaysSo) {
   ASSERT_EQ(d.m_apElements.GetCount(), 1u);
   ASSERT_NE(d.m_apElements.GetAt(0), nullptr);
   EXPECT_EQ(d.m_apElements.GetAt(0)->m_apSecondItems.GetCount(), 0u);
+}
+
+// ---- imported solids: written and read only under a model file
+
+// A write whose writer has the model file as its root.
+Written WriteUnderModel(QmSerializationHelper& writeData, QmModelFile* model,
+                        const std::function<void(QmSerialization&)>& write) {
+  return Write(writeData, [&](QmSerialization& w) {
+    w.SetRoot(model);
+    write(w);
+  });
+}
+
+// A read whose reader has the model file as its caller data.
+int ReadUnderModel(const Written& written, QmDeserializationHelper& readData, QmModelFile* model,
+                   QmCstPtr<QmStep>& out) {
+  return Read(written, readData, [&](QmDeserialization& r) {
+    const uint8_t none = 0;
+    QmDeserialization owner(&none, 0, false);
+    QmDeserializationHelper ownerData(readData.GetVersion());
+    owner.ReadHeader(&ownerData, model);
+    EXPECT_EQ(owner.GetModelFile(), model);
+    r.CopySetup(owner, &readData);
+    return ReadOperand(r, out);
+  });
+}
+
+TEST_F(CsgRecordKinds, ImportedSolidRefersToItsOccurrenceByPosition) {
+  QmCstPtr<QmModelFile> model(new QmModelFile);
+  QmCstPtr<QmProductOccurrence> occurrence(new QmProductOccurrence);
+  QmCstPtr<QmProductOccurrence> other(new QmProductOccurrence);
+  struct Case {
+    const char* name;
+    QmProductOccurrence* referred;
+    bool found;
+  };
+  const Case cases[] = {{"occurrence in the tree records", occurrence.Get(), true},
+                        {"occurrence outside the tree records", other.Get(), false},
+                        {"no occurrence", nullptr, false}};
+  for (const Case& c : cases) {
+    for (uint32_t version : {6131u, 8137u}) {
+      SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(version));
+      QmCstPtr<QmImportedSolid> solid(new QmImportedSolid);
+      solid->m_pObject = c.referred;
+      QmSerializationHelper writeData(version);
+      std::vector<uint32_t> roots;
+      writeData.GetTreeRecords().Collect(&occurrence, 1, roots);
+      const Written written =
+          WriteUnderModel(writeData, model.Get(), [&](QmSerialization& w) { EXPECT_EQ(QmNativeEntityFactory::Write(*solid, w), 1u); });
+      QmDeserializationHelper readData(version);
+      readData.GetTreeRecords().m_aOccurrences.push_back(occurrence);
+      QmCstPtr<QmStep> out;
+      ASSERT_NE(ReadUnderModel(written, readData, model.Get(), out), 0);
+      ASSERT_NE(out.Get(), nullptr);
+      EXPECT_EQ(static_cast<const QmImportedSolid&>(*out).m_pObject.Get(), c.found ? occurrence.Get() : nullptr);
+    }
+  }
+}
+
+TEST_F(CsgRecordKinds, ImportedSolidPositionOutsideTheOccurrencesReadRefersToNothing) {
+  QmCstPtr<QmModelFile> model(new QmModelFile);
+  QmCstPtr<QmImportedSolid> solid(new QmImportedSolid);
+  for (int32_t position : {-1, 1, 0x7FFFFFFF}) {
+    SCOPED_TRACE(position);
+    QmSerializationHelper writeData(8137);
+    const Written written = HandWritten(8137, *solid, [&](QmSerialization& w) {
+      w.WriteBoolean(1);
+      w.WriteInteger(position);
+    });
+    QmDeserializationHelper readData(8137);
+    QmCstPtr<QmProductOccurrence> only(new QmProductOccurrence);
+    readData.GetTreeRecords().m_aOccurrences.push_back(only);
+    QmCstPtr<QmStep> out;
+    ASSERT_NE(ReadUnderModel(written, readData, model.Get(), out), 0);
+    EXPECT_EQ(static_cast<const QmImportedSolid&>(*out).m_pObject.Get(), nullptr);
+  }
+}
+
+TEST_F(CsgRecordKinds, ImportedSolidNeedsAModelFileOnBothSides) {
+  QmCstPtr<QmImportedSolid> solid(new QmImportedSolid);
+  QmSerializationHelper writeData(8137);
+  const Written refused = Write(writeData, [&](QmSerialization& w) {
+    EXPECT_EQ(QmNativeEntityFactory::Write(*solid, w), 0u);
+    EXPECT_EQ(w.GetStream()->GetError(), 1u);
+  }, false);
+
+  QmCstPtr<QmModelFile> model(new QmModelFile);
+  const Written written = WriteUnderModel(writeData, model.Get(), [&](QmSerialization& w) {
+    EXPECT_EQ(QmNativeEntityFactory::Write(*solid, w), 1u);
+  });
+  QmDeserializationHelper readData(8137);
+  Reader r(written, readData);
+  QmCstPtr<QmStep> out;
+  EXPECT_EQ(ReadOperand(r.reader, out), 0);
+  EXPECT_EQ(r.reader.GetError(), 1u);
+}
+
+TEST_F(CsgRecordKinds, ImportedSolidBelow6131HasTheLegacyLayout) {
+  QmCstPtr<QmModelFile> model(new QmModelFile);
+  QmCstPtr<QmProductOccurrence> occurrence(new QmProductOccurrence);
+  // What the writer writes there reads back (without reference).
+  {
+    QmCstPtr<QmImportedSolid> solid(new QmImportedSolid);
+    solid->m_pObject = occurrence.Get();
+    QmSerializationHelper writeData(6130);
+    std::vector<uint32_t> roots;
+    writeData.GetTreeRecords().Collect(&occurrence, 1, roots);
+    const Written written =
+        WriteUnderModel(writeData, model.Get(), [&](QmSerialization& w) { EXPECT_EQ(QmNativeEntityFactory::Write(*solid, w), 1u); });
+    QmDeserializationHelper readData(6130);
+    QmCstPtr<QmStep> out;
+    ASSERT_NE(ReadUnderModel(written, readData, model.Get(), out), 0);
+    EXPECT_EQ(static_cast<const QmImportedSolid&>(*out).m_pObject.Get(), nullptr);
+  }
+  // A legacy index is read and dropped; a relationship record of another
+  // type fails the read.
+  struct Case {
+    bool relationship;
+    uint32_t typeId;
+    bool ok;
+  };
+  for (const Case& c : {Case{false, 0, true}, Case{true, 1000047, false}}) {
+    SCOPED_TRACE(c.typeId);
+    QmCstPtr<QmImportedSolid> solid(new QmImportedSolid);
+    const Written written = HandWritten(5000, *solid, [&](QmSerialization& w) {
+      w.WriteBoolean(1);
+      w.WriteInteger(42);
+      w.WriteBoolean(c.relationship);
+      if (c.relationship) w.WriteTypeId(c.typeId);
+    });
+    QmDeserializationHelper readData(5000);
+    QmCstPtr<QmStep> out;
+    if (c.ok) {
+      ASSERT_NE(ReadUnderModel(written, readData, model.Get(), out), 0);
+      EXPECT_EQ(static_cast<const QmImportedSolid&>(*out).m_pObject.Get(), nullptr);
+    } else {
+      Reader r(written, readData);
+      const uint8_t none = 0;
+      QmDeserialization owner(&none, 0, false);
+      QmDeserializationHelper ownerData(5000);
+      owner.ReadHeader(&ownerData, model.Get());
+      r.reader.CopySetup(owner, &readData);
+      EXPECT_EQ(ReadOperand(r.reader, out), 0);
+      EXPECT_EQ(r.reader.GetError(), 1u);
+    }
+  }
+}
+
+// A curve placed by a coordinate system of its own (origin (x, 0, 0)).
+QmCurve* PlacedCurve(double x, QmCoordinateSystem*& placement) {
+  auto* curve = new QmCurve;
+  QmgAxis2Placement axes;
+  axes.m_origin = QmgVector3d(x, 0.0, 0.0);
+  QmCstPtr<QmCoordinateSystem> cs(new QmCoordinateSystem);
+  cs->SetTransformation(new QmCartesianTransformation3d(axes, false, 1.0));
+  placement = curve->SetCoordinateSystem(cs.Get());
+  return curve;
+}
+
+TEST_F(CsgRecordKinds, PrePassReachesEveryNestedItem) {
+  // Children deep in the tree (a primitive's item, list entries, elements
+  // of elements, operands of draft surfaces) register their placements,
+  // whatever the answers of the pre-passes before them.
+  std::vector<QmCoordinateSystem*> placements(6, nullptr);
+  QmCstPtr<QmBooleanResult> root(new QmBooleanResult);
+  auto* sphere = new QmSphere;
+  sphere->SetItem(PlacedCurve(1.0, placements[0]));
+  ASSERT_EQ(root->SetFirstOperand(sphere), 0u);
+  auto* inner = new QmBooleanResult;
+  auto* pipe = new QmPipe;
+  pipe->SetItem(new QmCoordinateSystem);
+  pipe->m_pCurve = PlacedCurve(2.0, placements[1]);
+  ASSERT_EQ(inner->SetFirstOperand(pipe), 0u);
+  auto* draft = new QmDraft;
+  auto* element = new QmDraftElement;
+  AddToCountedPtrArray(element->m_apItems, static_cast<QmRepresentationItem*>(PlacedCurve(3.0, placements[2])));
+  auto* surface = new QmDraftSurface;
+  auto* onSurface = new QmSweptAreaSolid;
+  AddToCountedPtrArray(onSurface->m_apContours, static_cast<QmRepresentationItem*>(new QmCurve));
+  AddToCountedPtrArray(onSurface->m_apContours, static_cast<QmRepresentationItem*>(PlacedCurve(4.0, placements[3])));
+  surface->m_pItem = onSurface;
+  AddToCountedPtrArray(element->m_apSecondItems, surface);
+  AddToCountedPtrArray(draft->m_apElements, element);
+  ASSERT_EQ(inner->SetSecondOperand(draft), 0u);
+  ASSERT_EQ(root->SetSecondOperand(inner), 0u);
+  auto* fillet = new QmFillet;
+  auto* filletElement = new QmFilletElement;
+  auto* onEdge = new QmCtxElementEdge;
+  onEdge->m_pEntity = PlacedCurve(5.0, placements[4]);
+  AddToCountedPtrArray(filletElement->m_apEntities, onEdge);
+  AddToCountedPtrArray(fillet->m_apElements, filletElement);
+  auto* fromUntil = new QmFromUntil;
+  fromUntil->m_pSurfaceFrom = PlacedCurve(6.0, placements[5]);
+  fromUntil->m_pFirstOperand = fillet;
+  QmCstPtr<QmFromUntil> second(fromUntil);
+
+  for (QmCoordinateSystem* placement : placements) ASSERT_NE(placement, nullptr);
+  QmSerializationHelper writeData(5000);
+  Write(writeData, [&](QmSerialization& w) {
+    QmNativeEntityFactory::Prepare(*root, w);
+    QmNativeEntityFactory::Prepare(*second, w);
+  });
+  const auto& registered = writeData.GetCoordinateSystems();
+  for (size_t i = 0; i < placements.size(); ++i) {
+    SCOPED_TRACE(i);
+    bool found = false;
+    for (const auto& cs : registered) found = found || cs.Get() == placements[i];
+    EXPECT_TRUE(found);
+  }
 }
 
 }  // namespace
