@@ -693,16 +693,22 @@ Written WriteUnderModel(QmSerializationHelper& writeData, QmModelFile* model,
   });
 }
 
+// Gives the reader the model file as its caller data (through a reader
+// of the file whose setup it copies).
+void BindToModel(QmDeserialization& r, QmDeserializationHelper& readData, QmModelFile* model) {
+  const uint8_t none = 0;
+  QmDeserialization file(&none, 0, false);
+  QmDeserializationHelper fileData(readData.GetVersion());
+  EXPECT_EQ(file.ReadHeader(&fileData, model), 1);
+  r.CopySetup(file, &readData);
+  EXPECT_EQ(r.GetModelFile(), model);
+}
+
 // A read whose reader has the model file as its caller data.
 int ReadUnderModel(const Written& written, QmDeserializationHelper& readData, QmModelFile* model,
                    QmCstPtr<QmStep>& out) {
   return Read(written, readData, [&](QmDeserialization& r) {
-    const uint8_t none = 0;
-    QmDeserialization owner(&none, 0, false);
-    QmDeserializationHelper ownerData(readData.GetVersion());
-    owner.ReadHeader(&ownerData, model);
-    EXPECT_EQ(owner.GetModelFile(), model);
-    r.CopySetup(owner, &readData);
+    BindToModel(r, readData, model);
     return ReadOperand(r, out);
   });
 }
@@ -817,11 +823,7 @@ TEST_F(CsgRecordKinds, ImportedSolidBelow6131HasTheLegacyLayout) {
       EXPECT_EQ(static_cast<const QmImportedSolid&>(*out).m_pObject.Get(), nullptr);
     } else {
       Reader r(written, readData);
-      const uint8_t none = 0;
-      QmDeserialization owner(&none, 0, false);
-      QmDeserializationHelper ownerData(5000);
-      owner.ReadHeader(&ownerData, model.Get());
-      r.reader.CopySetup(owner, &readData);
+      BindToModel(r.reader, readData, model.Get());
       EXPECT_EQ(ReadOperand(r.reader, out), 0);
       EXPECT_EQ(r.reader.GetError(), 1u);
     }
