@@ -11,7 +11,9 @@ namespace {
 
 constexpr const char16_t* kSource = u"serialization/serialcsg";
 constexpr uint32_t kPRCVersion = 6300;
-constexpr uint32_t kGeometricSetKind = 1000054;
+// Operands (features too), context elements, elements, sgen definitions,
+// draft surfaces, draft elements, coordinate systems, points.
+constexpr uint32_t kNativeKindsFromPRCVersion[] = {1000101, 1000148, 1000149, 1000145, 1000146, 1000147, 1000062, 1000051};
 
 // The records of the surface reader: a legacy B-rep, a legacy plane, a
 // legacy untrimmed and a legacy trimmed surface.
@@ -22,10 +24,13 @@ bool IsSurfaceRecordId(uint32_t id) { return id == 1000032 || id == 1000055 || i
 bool QmCsgEntityFields::HasNativeRecord(const QmStep& entity, uint32_t version) {
   const QmNativeEntityClass* row = QmNativeEntityFactory::Find(entity.GetType());
   if (row == nullptr || row->write == nullptr) return false;
-  if (version >= kPRCVersion &&
-      (entity.IsKindOf(kCurveKind) || entity.IsKindOf(kPlaneKind) || entity.IsKindOf(kGeometricSetKind)))
-    return false;
-  return true;
+  if (version < kPRCVersion) return true;
+  // From 6300 on most entities travel in their PRC form and their native
+  // writers write nothing; the CSG family, its construction elements,
+  // coordinate systems and points keep their native records.
+  for (uint32_t kind : kNativeKindsFromPRCVersion)
+    if (entity.IsKindOf(kind)) return true;
+  return false;
 }
 
 uint32_t QmCsgEntityFields::WriteField(QmStep* entity, QmSerialization& writer) {

@@ -10,10 +10,11 @@
 // field's kind; another kind fails the read with stream error 1.
 //
 // Some entities have no native record at the version written (B-rep
-// models at every version; curves, planes and geometric sets from 6300
-// on, which travel in PRC form elsewhere): such a field is written absent,
-// so that the record stays readable, instead of a presence flag that no
-// record follows.
+// models at every version; from 6300 on everything but the CSG family,
+// its construction elements, coordinate systems and points, which is
+// written in PRC form elsewhere and whose native writers write nothing):
+// such a field is written absent, so that the record stays readable,
+// instead of a presence flag that no record follows.
 #include <cstdint>
 
 #include "base/QmKernelExport.h"

@@ -491,19 +491,36 @@ TEST_F(CsgRecordKinds, BooleanTreeMixesAnalyticSweptAndElementKinds) {
 }
 
 TEST_F(CsgRecordKinds, ItemWithoutNativeRecordIsWrittenAbsentAndTheRecordStillReads) {
-  // A primitive's item that the version cannot carry (a curve from 6300 on)
-  // must not leave a presence flag that no record follows.
-  QmCstPtr<QmSphere> sphere(new QmSphere);
-  sphere->m_dRadius = 2.0;
-  sphere->SetItem(NamedCurve(u"axis"));
-  for (uint32_t version : {6200u, 6300u}) {
-    SCOPED_TRACE(version);
-    QmCstPtr<QmStep> read;
-    ASSERT_NE(RoundTrip(*sphere, version, read), 0);
-    ASSERT_NE(read.Get(), nullptr);
-    auto& s = static_cast<const QmSphere&>(*read);
-    EXPECT_EQ(s.m_dRadius, 2.0);
-    ExpectCurve(s.GetItem(), u"axis", version);
+  // A primitive's item that the version cannot carry (a curve from 6300
+  // on, a B-rep model at any version) must not leave a presence flag that
+  // no record follows; items that keep a native record come back.
+  struct Case {
+    const char* name;
+    QmRepresentationItem* (*make)();
+    bool at6200;
+    bool at6300;
+  };
+  const Case cases[] = {
+      {"curve", [] { return static_cast<QmRepresentationItem*>(NamedCurve(u"axis")); }, true, false},
+      {"coordinate system", [] { return static_cast<QmRepresentationItem*>(new QmCoordinateSystem); }, true, true},
+      {"B-rep model", [] { return static_cast<QmRepresentationItem*>(new QmBrepModel); }, false, false},
+  };
+  for (const Case& c : cases) {
+    for (uint32_t version : {6200u, 6300u}) {
+      SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(version));
+      QmCstPtr<QmSphere> sphere(new QmSphere);
+      sphere->m_dRadius = 2.0;
+      sphere->SetItem(c.make());
+      const uint32_t type = sphere->GetItem()->GetType();
+      QmCstPtr<QmStep> read;
+      ASSERT_NE(RoundTrip(*sphere, version, read), 0);
+      ASSERT_NE(read.Get(), nullptr);
+      auto& s = static_cast<const QmSphere&>(*read);
+      EXPECT_EQ(s.m_dRadius, 2.0);
+      const bool carried = version < 6300 ? c.at6200 : c.at6300;
+      ASSERT_EQ(s.GetItem() != nullptr, carried);
+      if (carried) EXPECT_EQ(s.GetItem()->GetType(), type);
+    }
   }
 }
 
