@@ -23,6 +23,7 @@
 #include "representation/QmTorus.h"
 #include "serialization/QmCsgEntityFields.h"
 #include "serialization/QmDeserialization.h"
+#include "serialization/QmFeatureRecords.h"
 #include "serialization/QmNativeBaseContent.h"
 #include "serialization/QmNativeEntityFactory.h"
 #include "serialization/QmNativeTransformations.h"
@@ -416,6 +417,8 @@ int QmCsgNativeRecords::ReadBooleanOperand(QmDeserialization& reader, QmCstPtr<Q
   uint32_t id = 0;
   if (!reader.ReadTypeId(&id)) return QmStreamFailure(reader, kSource, __LINE__);
   if (id == 0) return 1;
+  // Features are operands too; their records have a header of their own.
+  if (QmFeatureRecords::IsFeatureRecordId(id)) return QmFeatureRecords::ReadFeatureRecord(id, reader, out);
   if (!IsReadableOperand(id)) return QmStreamFailure(reader, kSource, __LINE__);
   QmStep* entity = QmNativeEntityFactory::Create(id);
   if (entity == nullptr) return QmStreamFailure(reader, kSource, __LINE__, kQmgStreamNoMemory);

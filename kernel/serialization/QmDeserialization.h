@@ -26,6 +26,7 @@ class QmgObjectWithAdditionalData;
 class QmStep;
 class TPrintFunctions;
 class QmgAdditionalData;
+class QmFeatureSerializationContext;
 
 class QM_KERNEL_API QmDeserialization : public QmgDeserialization {
  public:
@@ -76,6 +77,10 @@ class QM_KERNEL_API QmDeserialization : public QmgDeserialization {
   int ReadModelFileHeader();
   QmDeserializationHelper* GetFileReadData() const { return m_pReadData; }
   void SetFileReadData(QmDeserializationHelper* readData) { m_pReadData = readData; }
+  // The feature serialization context kept by the file read data; null
+  // without file read data. Set leaves nothing changed without one.
+  QmFeatureSerializationContext* GetFeatureContext() const;
+  void SetFeatureContext(QmFeatureSerializationContext* context);
   QmgCountedObjectWithType* GetCallerData() const { return m_pCallerData; }
   QmModelFile* GetModelFile() const;
 

@@ -33,6 +33,7 @@ class QmRepresentationItem;
 class QmContextSerializationHelper;
 class QmProductMarkupSerializationHelper;
 class QmProductOccurrenceToSerialize;
+class QmFeatureSerializationContext;
 
 // The sections being written or read are its QmSectionState
 // (QmSerializationSectionGuard, QmDeserializationSectionGuard).
@@ -134,6 +135,10 @@ class QM_KERNEL_API QmDeserializationHelper : public QmSectionState {
 
   // ---- targets of linked items -------------------------------------------------------
   QmLinkReadTables& GetLinkReadTables() { return m_oLinkTables; }
+  // The feature serialization context of the feature-based entity being
+  // read (null outside one).
+  QmFeatureSerializationContext* GetFeatureContext() const { return m_pFeatureContext; }
+  void SetFeatureContext(QmFeatureSerializationContext* context) { m_pFeatureContext = context; }
   // Enters the entity in the target list when it is of a kind that can be
   // a target at this data's version (IsLinkTargetKind). Returns 0.
   int RegisterLinkTarget(QmPRCAllBase* entity);
@@ -180,6 +185,9 @@ class QM_KERNEL_API QmDeserializationHelper : public QmSectionState {
   struct PendingTarget {
     QmCstPtr<QmPRCAllBase> m_pReference;
     QmPRCEntityReference m_oTarget;
+    // The target is the occurrence of an extended entity reference (kept
+    // only when it is a product occurrence), not its entity.
+    bool m_bOccurrence = false;
   };
   std::vector<PendingTarget>& GetPendingTargets() { return m_aPendingTargets; }
 
@@ -217,6 +225,7 @@ class QM_KERNEL_API QmDeserializationHelper : public QmSectionState {
   QmgSchema m_oSchema;
   QmEntityRegistrationTable m_oRegistrationTable;
   QmLinkReadTables m_oLinkTables;
+  QmFeatureSerializationContext* m_pFeatureContext = nullptr;
   std::vector<BodyLink> m_aBodyLinks;
   std::vector<TessellationLink> m_aTessellationLinks;
   std::vector<QmCstPtr<QmCoordinateSystem>> m_aCoordinateSystems;

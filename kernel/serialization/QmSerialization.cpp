@@ -419,3 +419,11 @@ bool QmSerialization::WriteStoredUserDataOrEmptyBlock(const QmgObjectWithAdditio
   block.End();
   return false;
 }
+
+QmFeatureSerializationContext* QmSerialization::GetFeatureContext() const {
+  return m_pFileWriteData != nullptr ? m_pFileWriteData->GetFeatureContext() : nullptr;
+}
+
+void QmSerialization::SetFeatureContext(QmFeatureSerializationContext* context) {
+  if (m_pFileWriteData != nullptr) m_pFileWriteData->SetFeatureContext(context);
+}

@@ -23,6 +23,7 @@ class QmModelFileServer;
 class QmgCountedObjectWithType;
 class QmgObjectWithAdditionalData;
 class TPrintFunctions;
+class QmFeatureSerializationContext;
 
 // The kind of additional data that carries an entity's PRC user data.
 inline constexpr uint32_t kQmPRCUserDataKind = 10152;
@@ -75,6 +76,10 @@ class QM_KERNEL_API QmSerialization : public QmgSerialization {
   QmSerializationHelper* GetCurrentWriteData() const { return m_pCurrentWriteData; }
   // Replaces the file write data (nested blocks do so for their length).
   void SetFileWriteData(QmSerializationHelper* writeData) { m_pFileWriteData = writeData; }
+  // The feature serialization context kept by the file write data; null
+  // without file write data. Set leaves nothing changed without one.
+  QmFeatureSerializationContext* GetFeatureContext() const;
+  void SetFeatureContext(QmFeatureSerializationContext* context);
   // The root entity when it is a model file, else null.
   QmModelFile* GetModelFile() const;
 

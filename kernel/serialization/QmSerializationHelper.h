@@ -37,6 +37,7 @@ class QmContextSerializationHelper;
 class QmProductMarkupSerializationHelper;
 class QmProductOccurrenceToSerialize;
 class QmSerialization;
+class QmFeatureSerializationContext;
 
 // The sections being written or read are its QmSectionState
 // (QmSerializationSectionGuard, QmDeserializationSectionGuard).
@@ -127,6 +128,10 @@ class QM_KERNEL_API QmSerializationHelper : public QmSectionState {
 
   // ---- targets of linked items -------------------------------------------------------
   QmLinkWriteTables& GetLinkWriteTables() { return m_oLinkTables; }
+  // The feature serialization context of the feature-based entity being
+  // written (null outside one).
+  QmFeatureSerializationContext* GetFeatureContext() const { return m_pFeatureContext; }
+  void SetFeatureContext(QmFeatureSerializationContext* context) { m_pFeatureContext = context; }
   // An owner whose linked items are written (file index: its external
   // file, -1 for this file); -1 when registered already.
   int32_t RegisterLinkOwner(QmPRCAllBase* owner, int32_t fileIndex) {
@@ -208,6 +213,7 @@ class QM_KERNEL_API QmSerializationHelper : public QmSectionState {
   QmgSchema m_oSchema;
   QmEntityRegistrationTable m_oRegistrationTable;
   QmLinkWriteTables m_oLinkTables;
+  QmFeatureSerializationContext* m_pFeatureContext = nullptr;
   QmFileGraphicsTables m_oGraphicsTables;
   std::vector<QmCstPtr<QmCoordinateSystem>> m_aCoordinateSystems;
   QmPRCTreeRecords m_oTreeRecords;

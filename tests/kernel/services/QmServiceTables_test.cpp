@@ -46,6 +46,7 @@
 #include "topology/tools/QmBrepToolsServices.h"
 #include "transformation/QmTransformationStreamServices.h"
 #include "view/QmPatternStreamServices.h"
+#include "feature/QmFeatureTypeServices.h"
 #include "zrlibwrapper/QmBrepModelBridge.h"
 
 namespace {
