@@ -16,6 +16,7 @@
 #include "core/QmCountedPtrLists.h"
 #include "core/QmCstPtr.h"
 #include "core/QmStep.h"
+#include "feature/QmFeature.h"
 #include "model/QmModelFile.h"
 #include "product/QmProductOccurrence.h"
 #include "representation/QmBooleanResult.h"
@@ -907,6 +908,33 @@ TEST_F(CsgRecordKinds, PrePassReachesEveryNestedItem) {
     bool found = false;
     for (const auto& cs : registered) found = found || cs.Get() == placements[i];
     EXPECT_TRUE(found);
+  }
+}
+
+TEST_F(CsgRecordKinds, OperandReaderReadsAFeatureHoldingACsgTree) {
+  // Features are operands too: the operand reader hands a feature record
+  // to the feature records, whose primitive is again an operand record.
+  for (uint32_t version : {5000u, 8137u}) {
+    SCOPED_TRACE(version);
+    QmCstPtr<QmFeature> feature(new QmFeature);
+    auto* tree = new QmBooleanResult;
+    tree->SetOperation(1);
+    auto* pipe = new QmPipe;
+    pipe->m_adValues[1] = 6.0;
+    ASSERT_EQ(tree->SetFirstOperand(pipe), 0u);
+    feature->SetPrimitive(tree);
+    QmCstPtr<QmStep> read;
+    ASSERT_NE(RoundTrip(*feature, version, read), 0);
+    ASSERT_NE(read.Get(), nullptr);
+    ASSERT_EQ(read->GetType(), QmFeature().GetType());
+    const QmBooleanOperand* primitive = static_cast<const QmFeature&>(*read).GetPrimitive();
+    ASSERT_NE(primitive, nullptr);
+    ASSERT_EQ(primitive->GetType(), QmBooleanResult().GetType());
+    auto& result = static_cast<const QmBooleanResult&>(*primitive);
+    EXPECT_EQ(result.GetOperation(), 1u);
+    ASSERT_NE(result.GetFirstOperand(), nullptr);
+    ASSERT_EQ(result.GetFirstOperand()->GetType(), QmPipe().GetType());
+    EXPECT_EQ(static_cast<const QmPipe*>(result.GetFirstOperand())->m_adValues[1], 6.0);
   }
 }
 
