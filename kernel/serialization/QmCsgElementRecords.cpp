@@ -381,9 +381,11 @@ const bool g_bCsgElementsRegistered = [] {
 
 int QmCsgElementRecords::ReadCsgElement(QmDeserialization& reader, QmCstPtr<QmStep>& out) {
   out = nullptr;
+  const QmCsgEntityFields::NestingScope nesting;
   uint32_t id = 0;
   if (!reader.ReadTypeId(&id)) return QmStreamFailure(reader, kSource, __LINE__);
   if (id == 0) return 1;
+  if (nesting.IsTooDeep()) return QmStreamFailure(reader, kSource, __LINE__);
   const ElementRow* row = nullptr;
   for (const ElementRow& r : kElements)
     if (r.typeId == id) row = &r;

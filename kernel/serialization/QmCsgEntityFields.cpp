@@ -19,7 +19,15 @@ constexpr uint32_t kNativeKindsFromPRCVersion[] = {1000101, 1000148, 1000149, 10
 // legacy untrimmed and a legacy trimmed surface.
 bool IsSurfaceRecordId(uint32_t id) { return id == 1000032 || id == 1000055 || id == 1000057 || id == 1000058; }
 
+thread_local uint32_t t_uiNesting = 0;
+
 }  // namespace
+
+QmCsgEntityFields::NestingScope::NestingScope() { ++t_uiNesting; }
+
+QmCsgEntityFields::NestingScope::~NestingScope() { --t_uiNesting; }
+
+bool QmCsgEntityFields::NestingScope::IsTooDeep() const { return t_uiNesting > kMaxNesting; }
 
 bool QmCsgEntityFields::HasNativeRecord(const QmStep& entity, uint32_t version) {
   const QmNativeEntityClass* row = QmNativeEntityFactory::Find(entity.GetType());

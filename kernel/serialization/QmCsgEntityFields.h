@@ -85,6 +85,20 @@ class QM_KERNEL_API QmCsgEntityFields {
     return 1;
   }
 
+  // The nesting of operand and element records being read on this
+  // thread: each record read enters a scope; a record nested deeper than
+  // kMaxNesting is refused (stream error 1) rather than read on until the
+  // stack runs out.
+  static constexpr uint32_t kMaxNesting = 1000;
+  class QM_KERNEL_API NestingScope {
+   public:
+    NestingScope();
+    ~NestingScope();
+    NestingScope(const NestingScope&) = delete;
+    NestingScope& operator=(const NestingScope&) = delete;
+    bool IsTooDeep() const;
+  };
+
   // A read field stored in a counted member of its class.
   template <class T>
   static void Store(QmCstPtr<T>& member, const QmCstPtr<QmStep>& read) {

@@ -414,9 +414,11 @@ const bool g_bCsgRecordsRegistered = [] {
 
 int QmCsgNativeRecords::ReadBooleanOperand(QmDeserialization& reader, QmCstPtr<QmStep>& out) {
   out = nullptr;
+  const QmCsgEntityFields::NestingScope nesting;
   uint32_t id = 0;
   if (!reader.ReadTypeId(&id)) return QmStreamFailure(reader, kSource, __LINE__);
   if (id == 0) return 1;
+  if (nesting.IsTooDeep()) return QmStreamFailure(reader, kSource, __LINE__);
   // Features are operands too; their records have a header of their own.
   if (QmFeatureRecords::IsFeatureRecordId(id)) return QmFeatureRecords::ReadFeatureRecord(id, reader, out);
   if (!IsReadableOperand(id)) return QmStreamFailure(reader, kSource, __LINE__);

@@ -938,4 +938,45 @@ TEST_F(CsgRecordKinds, OperandReaderReadsAFeatureHoldingACsgTree) {
   }
 }
 
+TEST_F(CsgRecordKinds, NestingDeeperThanTheBoundIsRefused) {
+  // n boolean results, each the first operand of the one before, the
+  // innermost with a null first operand: up to the bound the chain reads
+  // whole; one more level is refused as corrupt data, without running out
+  // of stack however deep the stream claims to go.
+  QmCstPtr<QmBooleanResult> empty(new QmBooleanResult);
+  const auto chain = [&](uint32_t n) {
+    QmSerializationHelper writeData(6200);
+    return Write(writeData, [&](QmSerialization& w) {
+      for (uint32_t i = 0; i < n; ++i) {
+        w.WriteTypeId(1000104);
+        QmCsgNativeRecords::WriteOperandContent(*empty, w);
+        w.WriteUnsignedInteger(i);
+        w.WriteBoolean(1);
+      }
+      w.WriteTypeId(0);
+      for (uint32_t i = 0; i < n; ++i) w.WriteBoolean(0);
+    });
+  };
+  const uint32_t bound = QmCsgEntityFields::kMaxNesting;
+  {
+    QmDeserializationHelper readData(6200);
+    QmCstPtr<QmStep> out;
+    ASSERT_NE(Read(chain(bound), readData, [&](QmDeserialization& r) { return ReadOperand(r, out); }), 0);
+    uint32_t depth = 0;
+    for (const QmCsgBooleanOperand* at = static_cast<const QmCsgBooleanOperand*>(out.Get()); at != nullptr;
+         at = at->GetFirstOperand())
+      ++depth;
+    EXPECT_EQ(depth, bound);
+  }
+  for (uint32_t n : {bound + 1, 20 * bound}) {
+    SCOPED_TRACE(n);
+    const Written written = chain(n);
+    QmDeserializationHelper readData(6200);
+    Reader r(written, readData);
+    QmCstPtr<QmStep> out;
+    EXPECT_EQ(ReadOperand(r.reader, out), 0);
+    EXPECT_EQ(r.reader.GetError(), 1u);
+  }
+}
+
 }  // namespace
