@@ -28,6 +28,7 @@
 #include "serialization/QmPRCGlobalTables.h"
 #include "serialization/QmPRCProductTree.h"
 #include "serialization/QmPRCReferencesAndFilters.h"
+#include "serialization/QmSchemaDescriptions.h"
 #include "serialization/QmSerialization.h"
 #include "serialization/QmSerializationHelper.h"
 #include "serialization/QmSerializationNestedBlock.h"
@@ -120,6 +121,11 @@ uint32_t GlobalsWrite(QmFileStructureGlobals& section, QmSerialization& writer) 
 
 uint32_t GlobalsPrepare(QmFileStructureGlobals& section, QmSerialization& writer) {
   QmPRCBaseContent::PrepareBase(section, writer);
+  // The material-properties table of the globals grew after the first
+  // readers: its description tells them what to pass over.
+  if (QmSerializationHelper* data = writer.GetFileWriteData())
+    QmSchemaDescriptions::DescribeGlobals(
+        &data->GetSchema(), static_cast<uint32_t>(data->GetGraphicsTables().m_apMaterialProperties.size()));
   return 0;
 }
 
