@@ -119,6 +119,8 @@ uint32_t GlobalsWrite(QmFileStructureGlobals& section, QmSerialization& writer) 
   return written;
 }
 
+constexpr uint32_t kGlobalsMaterialsVersion = 15083;
+
 uint32_t GlobalsPrepare(QmFileStructureGlobals& section, QmSerialization& writer) {
   QmPRCBaseContent::PrepareBase(section, writer);
   // The material-properties table of the globals grew after the first
@@ -143,7 +145,9 @@ uint32_t GlobalsRead(QmFileStructureGlobals& section, QmDeserialization& reader)
     if (data->FindFileStructureIndex(id) < 0) return static_cast<uint32_t>(Fail(reader, __LINE__));
   }
   if (!QmReadGlobalTables(reader, false)) return 0;
-  if (!reader.SkipSchemaContent(kGlobalsCode)) return static_cast<uint32_t>(Fail(reader, __LINE__));
+  // The tables read their material properties (15083) themselves.
+  if (!reader.SkipSchemaContentNewerThan(kGlobalsCode, kGlobalsMaterialsVersion))
+    return static_cast<uint32_t>(Fail(reader, __LINE__));
   bool parse = false;
   uint32_t bits = 0;
   if (!QmPRCBaseContent::BeginUserData(section, reader, true, parse, bits)) return 0;
