@@ -31,6 +31,9 @@ class QmDeserialization;
 class QmCoordinateSystem;
 class QmRepresentationItem;
 class QmContextSerializationHelper;
+class QmTopoContextTable;
+class QmDimensionFormatTables;
+class QmLeaderTextTables;
 class QmProductMarkupSerializationHelper;
 class QmProductOccurrenceToSerialize;
 class QmFeatureSerializationContext;
@@ -203,6 +206,13 @@ class QM_KERNEL_API QmDeserializationHelper : public QmSectionState {
   // The topology contexts of this file structure (made on first use;
   // QmContextSerializationHelper.cpp).
   QmContextSerializationHelper& GetContextHelper();
+  // The topology contexts of the native form (made on first use;
+  // QmTopoContextTable.cpp).
+  QmTopoContextTable& GetTopoContextTable();
+  // The markup formatting tables (made on first use;
+  // QmDimensionFormatTables.cpp, QmLeaderTextTables.cpp).
+  QmDimensionFormatTables& GetDimensionFormatTables();
+  QmLeaderTextTables& GetLeaderTextTables();
 
   // The tessellation table of the file structure's tessellation section,
   // and whether tessellations keep their PRC form when they are attached
@@ -234,5 +244,8 @@ class QM_KERNEL_API QmDeserializationHelper : public QmSectionState {
   std::vector<PendingTarget> m_aPendingTargets;
   bool m_bSubContext = false;
   std::shared_ptr<QmContextSerializationHelper> m_pContextHelper;
+  std::shared_ptr<QmTopoContextTable> m_pTopoContextTable;
+  std::shared_ptr<QmDimensionFormatTables> m_pDimensionFormatTables;
+  std::shared_ptr<QmLeaderTextTables> m_pLeaderTextTables;
   QmTessellationSerializationHelper m_oTessellationTable{QmTessellationSerializationHelper::kModeReading};
 };
