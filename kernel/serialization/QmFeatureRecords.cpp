@@ -20,6 +20,7 @@
 #include "representation/QmBrepModel.h"
 #include "representation/QmReferenceOnTopoItem.h"
 #include "representation/QmRepresentationItem.h"
+#include "serialization/QmCsgEntityFields.h"
 #include "serialization/QmCsgNativeRecords.h"
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmDeserializationHelper.h"
@@ -845,8 +846,12 @@ uint32_t QmFeatureRecords::WriteParameter(QmFeatureParameter& parameter, QmSeria
 
 int QmFeatureRecords::ReadFeatureParameter(QmDeserialization& reader, QmCstPtr<QmFeatureParameter>& out) {
   out = nullptr;
+  // Copies of copies nest without an operand record between them: the
+  // nesting of records is bounded here too.
+  const QmCsgEntityFields::NestingScope nesting;
   uint32_t typeId = 0;
   if (!reader.ReadTypeId(&typeId)) return Fail(reader, __LINE__);
+  if (nesting.IsTooDeep()) return Fail(reader, __LINE__);
   QmFeatureParameter* parameter = nullptr;
   switch (typeId) {
     case kParameterSingle: parameter = new QmFeatureParameterSingle; break;

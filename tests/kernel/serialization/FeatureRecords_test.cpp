@@ -494,6 +494,32 @@ TEST_F(FeatureRecordTest, BadRecordsGiveAStatus) {
     EXPECT_NE(held.reader.GetError(), 0u);
   }
 
+  // Copies of copies nested far beyond any real tree are refused before
+  // the stack runs out.
+  {
+    QmSerializationHelper writeData(6300);
+    const Written written = gfxtest::Write(
+        writeData,
+        [](QmSerialization& w) {
+          for (int i = 0; i < 200000; ++i) {
+            w.WriteTypeId(1000255);
+            w.WriteBoolean(false);  // no transformation
+            w.WriteBoolean(true);   // a copied parameter
+            w.WriteBoolean(true);   // written here
+          }
+        },
+        false);
+    QmDeserializationHelper readData(6300);
+    gfxtest::Reader held(written, readData);
+    QmFeatureBasedEntity owner;
+    QmFeatureSerializationContext context;
+    context.m_pOwner = &owner;
+    QmFeatureSerializationContextScope scope(held.reader, &context);
+    QmCstPtr<QmFeatureParameter> out;
+    EXPECT_EQ(QmFeatureRecords::ReadFeatureParameter(held.reader, out), 0);
+    EXPECT_EQ(held.reader.GetError(), kQmgStreamCorrupt);
+  }
+
   // Every truncation of a whole entity fails.
   const Versions at{6300, 23306};
   Tree tree = MakeTree();
