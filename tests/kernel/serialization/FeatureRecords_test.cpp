@@ -426,6 +426,44 @@ TEST_F(FeatureRecordTest, OlderEntriesNameItemsAndBrepTopology) {
   EXPECT_EQ(reference->m_aIndexes[1], 5u);
 }
 
+// A linked item on a topology reference writes the index count and the
+// indices after the first; read onto a reference, the first index it holds
+// stays and the others are taken from the record; onto a reference without
+// indices, the values are read and dropped.
+TEST_F(FeatureRecordTest, TopologyLinksCarryTheirIndicesAfterTheFirst) {
+  struct Case {
+    std::vector<uint32_t> written;
+    std::vector<uint32_t> held;
+    std::vector<uint32_t> expected;
+  };
+  const Case cases[] = {
+      {{4}, {9}, {9}},
+      {{4, 5, 6}, {9}, {9, 5, 6}},
+      {{4, 5}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.written.size());
+    QmCstPtr<QmReferenceOnTopoItem> source(new QmReferenceOnTopoItem);
+    for (uint32_t v : c.written) source->m_aIndexes.Append(v);
+    QmFeatureLinkedItem item;
+    item.SetTarget(source.Get());
+    QmSerializationHelper writeData(23306);
+    const Written written = gfxtest::Write(writeData, [&](QmSerialization& w) {
+      EXPECT_EQ(QmFeatureRecords::WriteLinkedItem(item, w), 1u);
+    });
+    QmCstPtr<QmReferenceOnTopoItem> target(new QmReferenceOnTopoItem);
+    for (uint32_t v : c.held) target->m_aIndexes.Append(v);
+    QmFeatureLinkedItem in;
+    in.SetTarget(target.Get());
+    QmDeserializationHelper readData(23306);
+    ASSERT_NE(gfxtest::Read(written, readData, [&](QmDeserialization& r) { return QmFeatureRecords::ReadLinkedItem(in, r); }),
+              0);
+    std::vector<uint32_t> got;
+    for (uint32_t i = 0; i < target->m_aIndexes.GetCount(); ++i) got.push_back(target->m_aIndexes[i]);
+    EXPECT_EQ(got, c.expected);
+  }
+}
+
 TEST_F(FeatureRecordTest, BadRecordsGiveAStatus) {
   // Parameter records of other classes, a shared reference to a feature
   // never read, counts past the stream.
