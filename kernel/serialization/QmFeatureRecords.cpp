@@ -1028,9 +1028,10 @@ int QmFeatureRecords::ReadLinkedItem(QmFeatureLinkedItem& item, QmDeserializatio
   return 1;
 }
 
+// The entity-reference pre-pass only: a feature that the item names is
+// prepared with the tree that holds it (and may be an ancestor of the item's
+// feature).
 uint32_t QmFeatureRecords::PrepareLinkedItem(QmFeatureLinkedItem& item, QmSerialization& writer) {
   QmPRCReferencesAndFilters::PrepareReference(item, writer);
-  QmPRCAllBase* entity = item.GetTarget();
-  if (IsFeature(entity)) PrepareFeature(static_cast<QmFeature&>(*entity), writer);
   return 1;
 }

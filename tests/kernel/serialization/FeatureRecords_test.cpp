@@ -464,6 +464,24 @@ TEST_F(FeatureRecordTest, TopologyLinksCarryTheirIndicesAfterTheFirst) {
   }
 }
 
+// A feature linked to itself is written once (the link is a shared
+// reference) and the pre-pass ends; read back, a feature that names itself
+// would hold itself and is refused.
+TEST_F(FeatureRecordTest, AFeatureLinkedToItselfIsWrittenOnceAndRefusedOnRead) {
+  const Versions at{6300, 23306};
+  Tree tree = MakeTree();
+  auto* link = new QmFeatureLinkedItem;
+  link->SetTarget(tree.group);
+  tree.group->AddLinkedItem(link);
+  const Written written = WriteEntity(*tree.entity, at);
+  QmDeserializationHelper readData(at.version);
+  gfxtest::Reader held(written, readData);
+  QmCstPtr<QmFeatureBasedEntity> in;
+  EXPECT_EQ(ReadEntity(held.reader, in), 0);
+  EXPECT_EQ(held.reader.GetError(), kQmgStreamCorrupt);
+  tree.group->m_apLinkedItems.clear();  // the cycle goes before the tree
+}
+
 TEST_F(FeatureRecordTest, BadRecordsGiveAStatus) {
   // Parameter records of other classes, a shared reference to a feature
   // never read, counts past the stream.
