@@ -5,6 +5,7 @@
 
 #include "core/QmCountedPtrLists.h"
 #include "core/QmEntityRootServices.h"
+#include "core/QmFatherList.h"
 #include "core/QmSourceForQmg.h"
 #include "core/QmTopoContextMemoryGuard.h"
 #include "model/QmModelFileServer.h"
@@ -33,6 +34,17 @@
 #include "topology/QmWireBody.h"
 
 namespace {
+
+// The geometry's graphics holder (its link), or null.
+const QmSourceForQmg* GeometrySource(const QmgObjectWithAdditionalData& geometry) {
+  return dynamic_cast<const QmSourceForQmg*>(GetPointerAttribute10000(&geometry));
+}
+
+void WriteGeometryGraphics(const QmgObjectWithAdditionalData& geometry, QmSerialization& writer) {
+  const QmSourceForQmg* source = GeometrySource(geometry);
+  writer.WriteBoolean(source != nullptr);
+  if (source != nullptr) QmNativeBaseContent::WriteGraphics(source->m_oGraphics, writer);
+}
 
 constexpr const char16_t* kSource = u"serialization/serialbrep";
 constexpr uint32_t kInlineVersion = 3279;
@@ -395,7 +407,7 @@ void WriteFaceSurfaces(QmBrepData& body, QmSerialization& writer, QmTopoContextS
       continue;
     }
     QmKGeomSerializeOlderSurface(writer, surface);
-    writer.WriteBoolean(false);  // graphics of the surface
+    WriteGeometryGraphics(*surface, writer);
     numbering.Number(QmNativeKind::Surface, surface);
   }
   ClearCountedPtrArray(faces);
@@ -518,7 +530,7 @@ void WriteBrepData(QmBrepData& body, QmSerialization& writer) {
   WriteNewOnes(writer, numbering, QmNativeKind::Vertex, vertices, [&](QmVertex& v) { WriteVertex(v, writer); });
   WriteNewOnes(writer, numbering, QmNativeKind::Curve, curves, [&](QmgCurve& c) {
     QmKGeomSerializeOlderCurve(writer, &c);
-    writer.WriteBoolean(false);  // graphics of the curve
+    WriteGeometryGraphics(c, writer);
   });
   if (mode == -1 || mode == kModeEverything) {
     bool anyKnown = false;
@@ -533,7 +545,7 @@ void WriteBrepData(QmBrepData& body, QmSerialization& writer) {
         continue;
       }
       QmKGeomSerializeOlderSurface(writer, s);
-      writer.WriteBoolean(false);  // graphics of the surface
+      WriteGeometryGraphics(*s, writer);
       numbering.Number(QmNativeKind::Surface, s);
     }
   }
@@ -554,11 +566,17 @@ int ReadList(QmDeserialization& reader, ReadOne readOne) {
   return 1;
 }
 
-int ReadGeometryGraphics(QmDeserialization& reader) {
+// The graphics of a curve or surface: Boolean, then the graphics block of
+// the entity the geometry comes from (its link, a QmSourceForQmg). Read
+// back, a new holder linked to the geometry.
+int ReadGeometryGraphics(QmgObjectWithAdditionalData& geometry, QmDeserialization& reader) {
   bool has = false;
   if (!reader.ReadBoolean(&has)) return QM_FAIL(reader);
-  // Graphics of curves and surfaces come with the native graphics record.
-  return has ? QM_FAIL(reader) : 1;
+  if (!has) return 1;
+  QmgCountedPtr<QmSourceForQmg> source(new QmSourceForQmg);
+  if (!QmNativeBaseContent::ReadGraphics(source->m_oGraphics, reader)) return QM_FAIL(reader);
+  SetPointerAttribute10000(&geometry, source.Get());
+  return 1;
 }
 
 // Mode 1: the faces' surfaces fill the client body's surface array by face
@@ -579,7 +597,7 @@ int ReadFaceSurfaces(QmBrepData& body, QmDeserialization& reader, QmTopoContextS
       if (!QmKGeomDeserializeSurfaceToPointer(reader, &surface) || surface == nullptr) return QM_FAIL(reader);
       unit.Add(QmNativeKind::Surface, surface);
       QmgCountedObject::Release(surface);
-      if (!ReadGeometryGraphics(reader)) return 0;
+      if (!ReadGeometryGraphics(*surface, reader)) return 0;
     }
     if (client != nullptr) {
       if (surface != nullptr) surface->AddReference();
@@ -647,7 +665,7 @@ int ReadBrepData(QmBrepData& body, QmDeserialization& reader) {
         if (!QmKGeomDeserializeCurveToPointer(reader, &curve) || curve == nullptr) return QM_FAIL(reader);
         unit->Add(QmNativeKind::Curve, curve);
         QmgCountedObject::Release(curve);
-        return ReadGeometryGraphics(reader);
+        return ReadGeometryGraphics(*curve, reader);
       }))
     return 0;
   uint32_t count = 0;
@@ -666,7 +684,7 @@ int ReadBrepData(QmBrepData& body, QmDeserialization& reader) {
       if (!QmKGeomDeserializeSurfaceToPointer(reader, &surface) || surface == nullptr) return QM_FAIL(reader);
       unit->Add(QmNativeKind::Surface, surface);
       QmgCountedObject::Release(surface);
-      if (!ReadGeometryGraphics(reader)) return 0;
+      if (!ReadGeometryGraphics(*surface, reader)) return 0;
     }
   }
   if (!ReadList(reader, [&] { return entity(QmNativeKind::Edge, 1000006); })) return 0;
@@ -814,4 +832,25 @@ int QmTopologyNative::ReadNativeTopologyEntity(QmDeserialization& reader, QmCstP
   if (!read) return 0;
   out = entity;
   return 1;
+}
+
+void QmTopologyNative::PrepareGeometryGraphics(QmBrepData& body, QmSerialization& writer) {
+  QmTopoContext* context = body.GetTopoContext();
+  if (context == nullptr || !context->IsInMemory()) return;
+  auto prepare = [&](const QmgObjectWithAdditionalData* geometry) {
+    if (const QmSourceForQmg* source = geometry != nullptr ? GeometrySource(*geometry) : nullptr)
+      QmNativeBaseContent::PrepareGraphics(source->m_oGraphics, writer);
+  };
+  QmArrayBase<QmCstPtr<QmCoEdge>> coEdges;
+  context->CollectCoEdges(coEdges, &body, nullptr);
+  for (uint32_t i = 0; i < coEdges.m_uiCount; ++i) {
+    QmCoEdge* coEdge = coEdges.m_pData[i].Get();
+    prepare(coEdge->GetUVCurve());
+    if (QmEdge* edge = coEdge->GetEdge()) prepare(edge->GetCurve());
+  }
+  ClearCountedPtrArray(coEdges);
+  QmArrayBase<QmCstPtr<QmFace>> faces;
+  context->CollectFaces(faces, &body, true);
+  for (uint32_t i = 0; i < faces.m_uiCount; ++i) prepare(faces.m_pData[i]->GetSurface());
+  ClearCountedPtrArray(faces);
 }

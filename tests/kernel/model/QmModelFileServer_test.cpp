@@ -237,8 +237,6 @@ class ModelFileServerWritingTest : public ::testing::Test {
 
   QmCstPtr<QmModelFile> m_pFile{new MarkedModelFile};
   std::unique_ptr<QmModelFileServer> m_pServer;
-  QmModelFileServerServices m_savedServices;
-  decltype(TopologyItemServices().serialize) m_savedSerialize = nullptr;
 };
 
 TEST_F(ModelFileServerWritingTest, KindAndForwardedOperations) {
