@@ -23,6 +23,7 @@ class QmMatrix;
 class QmgVector3d;
 class QmSolidFaceTessData;
 class QmgTransformation;
+class QmgBox;
 struct QmTessEdge;
 
 // Entity kind groups of the used-entities word.
@@ -131,6 +132,37 @@ struct QM_KERNEL_API QmStoredFaceTessData {
   bool AppendEntityBoundsEdgePoints(const float* coordinates, const uint32_t* indexes, uint32_t k, uint32_t edge,
                                     QmTArray<float>& points, uint64_t coordinateFloats = UINT64_MAX,
                                     uint64_t indexCount = UINT64_MAX) const;
+  // Appends one box per entity in layout order (the triangle kinds with
+  // one normal per vertex only withTriangles), the points through the
+  // matrix when given; an entity without points gets the empty box. The
+  // capacity is set to the entity count first (more boxes than that are
+  // cut). Nothing happens without triangulated sizes. indexCount and
+  // coordinateFloats bound the reads: a point outside them is passed over.
+  // Returns 0.
+  int32_t ComputeEntityBoxes(const float* coordinates, const uint32_t* triangulatedIndexes, QmTArray<QmgBox>& boxes,
+                             const QmMatrix* matrix, bool withTriangles, uint64_t coordinateFloats = UINT64_MAX,
+                             uint64_t indexCount = UINT64_MAX) const;
+  // The box of every point the entities use, through the matrix when given:
+  // 0, or -1 when no point is found.
+  int32_t ComputeBoundingBox(const float* coordinates, const uint32_t* triangulatedIndexes, double box[6],
+                             const QmMatrix* matrix, uint64_t coordinateFloats = UINT64_MAX,
+                             uint64_t indexCount = UINT64_MAX) const;
+  // The sphere from a valid box: 0; -1 for an empty box, the sphere kept.
+  int32_t SetBoundingSphereFromBox(const double box[6]);
+  // Appends the record's entities to newIndexes with one texture index
+  // (the point number x 2) before each point index, the kinds becoming
+  // their textured forms (a record already textured is copied as it is),
+  // and moves the triangulated start to the record's place in newIndexes.
+  // An entity past indexCount ends in ThrowStrongAssertFailed.
+  void InsertTextureIndexes(const uint32_t* triangulatedIndexes, QmTArray<uint32_t>& newIndexes,
+                            uint64_t indexCount = UINT64_MAX);
+  // The hit of the line with the triangles of entity k nearest to the
+  // line point, as IntersectLineNearest; a short vector image becomes the
+  // zero vector. 1 on a hit, else 0.
+  uint8_t IntersectLineWithEntity(uint32_t k, const float* coordinates, const uint32_t* triangulatedIndexes,
+                                  const double point[3], const double direction[3], const QmMatrix* matrix,
+                                  double tolerance, double hit[3], double* vector) const;
+
   // The number of triangulated index entries the face occupies (every kind,
   // textured ones included).
   uint64_t GetTriangulatedEntryCount() const;
