@@ -211,7 +211,7 @@ int32_t QmStoredW2DTessData::ExtendBoxInFrame(QmTessFrameBox& box) {
 }
 
 int32_t QmStoredW2DTessData::ExtractRepresentationItems(const QmTessExtractionRequest&, QmCoordinateSystem*,
-                                                        QmTArray<QmRepresentationItem*>&) {
+                                                        QmCountedPtrArray<QmRepresentationItem>&) {
   return 0;
 }
 

@@ -81,7 +81,7 @@ class QM_KERNEL_API QmStoredW2DTessData : public QmStoredTessData {
   int32_t ExtendBoxInFrame(QmTessFrameBox& box) override;
   // The 2D tessellation gives no representation items: 0, nothing added.
   int32_t ExtractRepresentationItems(const QmTessExtractionRequest& request, QmCoordinateSystem* system,
-                                     QmTArray<QmRepresentationItem*>& items) override;
+                                     QmCountedPtrArray<QmRepresentationItem>& items) override;
   // 4 bytes per coordinate float and per code.
   uint32_t GetMemorySize() const override;
 
