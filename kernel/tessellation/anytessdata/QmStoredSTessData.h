@@ -302,7 +302,8 @@ class QM_KERNEL_API QmStoredSRawTessData : public QmStoredSTessData {
   // The record's frame at the point; the face index is not used.
   int32_t ComputeFaceFrameAtPoint(const double point[3], int32_t face, QmgTransformation& frame) override;
   // As the solid form, then the record's entities get their texture
-  // indexes inserted. 0, or -1 when the solid form fails.
+  // indexes inserted. 0, or -1 when the solid form fails or (nothing
+  // changed) the record's entries run past the index array.
   int32_t ComputeTextureCoordinates(int32_t mode) override;
   int32_t ExtractRepresentationItems(const QmTessExtractionRequest& request, QmCoordinateSystem* system,
                                      QmCountedPtrArray<QmRepresentationItem>& items) override;

@@ -220,6 +220,16 @@ TEST(QmStoredSRawTessData, TextureCoordinatesAreReferencedByTheRecord) {
   ASSERT_EQ(t.ComputeFaceBoundingBoxes(box, boxes, nullptr), 0);
   ASSERT_EQ(boxes.GetCount(), 5u);
   EXPECT_EQ(boxes[4], Box(0, 0, -3, 1, 1, -2));
+
+  // A record whose entities run past the index array is refused whole:
+  // neither texture coordinates nor indexes change.
+  RawMesh damaged = ThreeTrianglesTwoStrips();
+  damaged.t->m_oFace.m_aTriangulatedSizes[3] = 40;
+  const uint32_t indexes = damaged.t->GetNumberOfTriangulatedIndexes();
+  EXPECT_EQ(damaged.t->ComputeTextureCoordinates(1), -1);
+  EXPECT_EQ(damaged.t->GetNumberOfTextureCoordinates(), 0u);
+  EXPECT_EQ(damaged.t->GetNumberOfTriangulatedIndexes(), indexes);
+  EXPECT_EQ(damaged.t->m_oFace.m_usUsedEntities, 0x2 | 0x8);
 }
 
 }  // namespace
