@@ -82,6 +82,18 @@ TEST(QmStoredFaceWires, BoundaryWiresSplitAtCorners) {
   ASSERT_EQ(square.t->GetFace(0)->ComputeBoundaryWires(*square.t, square.t->GetCoordinates(), 12, 30.0, false, pairs), 0);
   EXPECT_EQ(square.Wires(0), (Wires{{{0, 1}, false}, {{1, 2}, false}, {{2, 3}, false}, {{3, 0}, true}}));
 
+  // Straight runs: a third point straight on is taken (only the cosine is
+  // tested), a fourth ends the wire, since no turn has a sense.
+  Mesh row({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 1, 0}, {3, 1, 0}});
+  row.Face({{0, 1, 5}, {0, 5, 4}, {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, 6}});
+  ASSERT_EQ(row.t->GetFace(0)->ComputeBoundaryWires(*row.t, row.t->GetCoordinates(), 24, 30.0, false, pairs), 0);
+  EXPECT_EQ(row.Wires(0), (Wires{{{0, 1, 2}, false},
+                                 {{2, 3}, false},
+                                 {{3, 7}, false},
+                                 {{7, 6, 5}, false},
+                                 {{5, 4}, false},
+                                 {{4, 0}, true}}));
+
   // A polygon of gentle, same-sense turns stays one wire: a regular
   // octagon fanned from its centre (point 8).
   std::vector<std::vector<float>> ring;
