@@ -245,6 +245,34 @@ TEST(QmStoredFaceWires, RecomputationByStateMethod) {
   EXPECT_FALSE(closed);
 }
 
+TEST(QmStoredFaceWires, BoxMeshIsClosedAndWiredAlongItsEdges) {
+  Mesh box({});
+  ASSERT_TRUE(CreateBoxTessellation(*box.t, 1, 2, 3, QmPrimitiveTessParameters()));
+  EXPECT_TRUE(box.t->IsClosed());
+  box.t->SetStateFlags(0x20);
+  bool closed = false;
+  ASSERT_EQ(box.t->ComputeWires(true, &closed, true), 0);
+  EXPECT_TRUE(closed);
+  double extent[6];
+  ASSERT_EQ(box.t->ComputeBoundingBox(extent, nullptr), 0);
+  const double edges = (extent[3] - extent[0]) + (extent[4] - extent[1]) + (extent[5] - extent[2]);
+  // Each face: its four sides as four wires; every edge of the box is a
+  // side of two faces.
+  double length = 0;
+  for (int32_t f = 0; f < 6; ++f) {
+    const Wires wires = box.Wires(f);
+    ASSERT_EQ(wires.size(), 4u) << f;
+    for (const auto& [points, closing] : wires) {
+      ASSERT_EQ(points.size(), 2u);
+      const float* a = box.t->GetCoordinates() + 3 * points[0];
+      const float* b = box.t->GetCoordinates() + 3 * points[1];
+      length += std::sqrt(double(a[0] - b[0]) * (a[0] - b[0]) + double(a[1] - b[1]) * (a[1] - b[1]) +
+                          double(a[2] - b[2]) * (a[2] - b[2]));
+    }
+  }
+  EXPECT_NEAR(length, 2 * 4 * edges, 1e-5);
+}
+
 TEST(QmStoredFaceWires, CylinderMeshGetsItsRimsAsWires) {
   // 17 circle points, the last repeating the first as a point of its own:
   // the caps are fans from their centre, the lateral face one strip whose
