@@ -52,6 +52,8 @@ class QM_KERNEL_API QmStoredSTessData : public QmStoredTessData {
   // otherwise the faces' boxes set each face's sphere and together the
   // tessellation's. 0, or -1 when nothing can be bounded.
   int32_t ComputeBoundingSphere(double box[6], bool force) override;
+  // The calculated forms: the frame of record face (-1 out of range).
+  int32_t ComputeFaceFrameAtPoint(const double point[3], int32_t face, QmgTransformation& frame) override;
 
   float* GetNormals() const override;
   uint32_t GetNumberOfNormals() const override;
@@ -168,12 +170,26 @@ class QM_KERNEL_API QmStoredSCalcTessData : public QmStoredSTessData {
   int32_t FromBaseTessData(Qm3DTessData& source) override;
   // Wire indexes, then every face's triangulated entries.
   void RemapIndexes(const QmTArray<int32_t>& pointMap, const QmTArray<int32_t>& normalMap) override;
+  // Faces (entities, when the one face's outlines come from its entities)
+  // as curves, triangle B-rep models or poly-B-rep models.
+  int32_t ExtractRepresentationItems(const QmTessExtractionRequest& request, QmCoordinateSystem* system,
+                                     QmCountedPtrArray<QmRepresentationItem>& items) override;
   // As the solid form, then each vertex gets a texture index (point number
   // x 2) before its point index and the faces switch to the textured kinds.
   int32_t ComputeTextureCoordinates(int32_t mode) override;
   // A new tessellation of the same class sharing nothing (count 0 in
   // *target): copies of the arrays, the records and the settings.
   virtual int32_t CloneInto(QmStoredTessData** target) const;
+
+  // Recomputes every face's wires by the method the state selects (0x20
+  // boundary wires split at 30-degree corners, else 0x40 the shared
+  // boundary-edge table, else 0x80 one wire per boundary loop, else none),
+  // after emptying the wires when reset asks. checkClosed: *closed gets
+  // the closedness (methods 0x20 and 0x40 only). Returns 0.
+  int32_t ComputeWires(bool checkClosed, bool* closed, bool reset);
+  // Whether every outline edge of the entities is shared by exactly two
+  // of them (false without entities).
+  bool IsClosed();
 
   // The records become count default records (kept ones unchanged); the
   // first record, or null for none.
@@ -248,6 +264,10 @@ class QM_KERNEL_API QmStoredArrayOfSolidFaceTessDataPolyFace : public QmStoredAr
   uint8_t m_ucConverted = 0;
 };
 
+// The raw form: one face record for the whole mesh. Towards the consumers
+// of face tessellations every entity (separate triangle, fan or strip)
+// counts as a face of its own: one box and one bounding sphere each. It
+// carries no per-face transparency.
 class QM_KERNEL_API QmStoredSRawTessData : public QmStoredSTessData {
   QM_IDENTITY(QmStoredSRawTessData)
 
@@ -256,6 +276,47 @@ class QM_KERNEL_API QmStoredSRawTessData : public QmStoredSTessData {
 
   QmStoredSRawTessData();
   ~QmStoredSRawTessData() override;
+
+  // The box of the record's points through the matrix when given: 0, or -1
+  // when the record gives no box.
+  int32_t ComputeBoundingBox(double box[6], const QmMatrix* matrix) override;
+  // One box per entity (an entity without points has the empty box) and
+  // their union in box. Returns 0.
+  int32_t ComputeFaceBoundingBoxes(double box[6], QmTArray<QmgBox>& faceBoxes, const QmMatrix* matrix) override;
+  // Four floats per entity (centre, radius: half the box diagonal) in
+  // m_aEntitySpheres, computed again only when the entity count changed.
+  // Returns 0.
+  int32_t ComputeEntityBoundingSpheres() override;
+  // Unless forced, a positive tessellation sphere is kept and a known
+  // record sphere copied (box not written). Otherwise the record's box sets
+  // both spheres. 0, or -1 (spheres unchanged) without a box.
+  int32_t ComputeBoundingSphere(double box[6], bool force) override;
+  uint32_t GetNumberOfTriangles() const override;
+  uint32_t GetNumberOfPrimitives() const override;
+  uint32_t GetNumberOfFaceTessData() const override { return GetNumberOfPrimitives(); }
+  // Always 255 and false: the raw form has no per-face transparency.
+  bool GetFaceTransparency(int32_t face, uint8_t* transparency) const override;
+  // With face and entity not -1: the outline of that entity (edge -1) or
+  // one edge of it. Otherwise all coordinates: false when there are none.
+  bool GetEntityPoints(int32_t face, uint32_t entity, uint32_t edge, QmTArray<float>& points) override;
+  // The record's frame at the point; the face index is not used.
+  int32_t ComputeFaceFrameAtPoint(const double point[3], int32_t face, QmgTransformation& frame) override;
+  // As the solid form, then the record's entities get their texture
+  // indexes inserted. 0, or -1 when the solid form fails or (nothing
+  // changed) the record's entries run past the index array.
+  int32_t ComputeTextureCoordinates(int32_t mode) override;
+  int32_t ExtractRepresentationItems(const QmTessExtractionRequest& request, QmCoordinateSystem* system,
+                                     QmCountedPtrArray<QmRepresentationItem>& items) override;
+
+  // Filled by the poly-B-rep road (style index, data, merge): the pool's
+  // points and normals into the shared arrays and the record from the
+  // data's entities; the record's styles by entity.
+  int32_t FillFromPolyBrepData(uint16_t styleIndex, QmPolyBrepData& data, bool merge);
+  void BuildEntityStyles(QmPolyBrepData& data, uint16_t defaultStyle);
+  // The record's wires: boundary wires split at 30-degree corners with
+  // state bit 0x20, else every entity outline edge as a wire. The status of
+  // that computation.
+  int32_t BuildWire();
 
   // The single face record, whatever the index.
   QmStoredFaceTessData* GetFace(uint32_t index);
