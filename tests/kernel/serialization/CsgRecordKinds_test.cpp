@@ -353,6 +353,7 @@ std::vector<KindCase> KindCases() {
          AddToCountedPtrArray(element->m_apItems, static_cast<QmRepresentationItem*>(new QmCoordinateSystem));
          element->m_pItem = NamedCurve(u"parting");
          auto* surface = new QmDraftSurface;
+         AddToCountedPtrArray(surface->m_apItems, static_cast<QmRepresentationItem*>(new QmPlane));
          AddToCountedPtrArray(surface->m_apItems, static_cast<QmRepresentationItem*>(new QmBrepModel));
          auto* operand = new QmSphere;
          operand->m_dRadius = 9.0;
@@ -379,9 +380,11 @@ std::vector<KindCase> KindCases() {
          ASSERT_EQ(element->m_apSecondItems.GetCount(), 1u);
          const QmDraftSurface* surface = element->m_apSecondItems.GetAt(0);
          ASSERT_NE(surface, nullptr);
-         // The face (a B-rep model) has no native record: its place is kept.
-         ASSERT_EQ(surface->m_apItems.GetCount(), 1u);
-         EXPECT_EQ(surface->m_apItems.GetAt(0), nullptr);
+         // A plane face comes back as a plane where planes have a native
+         // record; a plain B-rep model never has one: its place is kept.
+         ASSERT_EQ(surface->m_apItems.GetCount(), 2u);
+         ExpectPlane(surface->m_apItems.GetAt(0), version);
+         EXPECT_EQ(surface->m_apItems.GetAt(1), nullptr);
          ASSERT_NE(surface->m_pItem.Get(), nullptr);
          EXPECT_EQ(static_cast<const QmSphere&>(*surface->m_pItem).m_dRadius, 9.0);
        }},
