@@ -36,6 +36,7 @@
 #include "representation/QmImportedSolid.h"
 #include "representation/QmMirrorTransformationPrimitive.h"
 #include "representation/QmOffsetPrimitive.h"
+#include "representation/QmOldSurface.h"
 #include "representation/QmPipe.h"
 #include "representation/QmPlane.h"
 #include "representation/QmPoint.h"
@@ -674,6 +675,20 @@ TEST_F(CsgRecordKinds, SurfaceFieldsTakeOnlySurfaceRecords) {
   EXPECT_EQ(r.reader.GetError(), 1u);
   ASSERT_NE(out.Get(), nullptr);
   EXPECT_EQ(static_cast<const QmTruncatedPrism&>(*out).m_pFirstPlane.Get(), nullptr);
+}
+
+TEST_F(CsgRecordKinds, SweepBodyComesBackAsABrepModel) {
+  // A legacy surface body is read through its legacy record and kept as
+  // the B-rep model it converts into.
+  QmCstPtr<QmSweep> sweep(new QmSweep);
+  sweep->m_pItem = new QmOldUntrimmedSurface;
+  QmCstPtr<QmStep> read;
+  ASSERT_NE(RoundTrip(*sweep, 5000, read), 0);
+  ASSERT_NE(read.Get(), nullptr);
+  const QmRepresentationItem* body = static_cast<const QmSweep&>(*read).m_pItem.Get();
+  ASSERT_NE(body, nullptr);
+  ASSERT_TRUE(body->IsKindOf(QmCsgEntityFields::kBrepModelKind));
+  EXPECT_EQ(static_cast<const QmBrepModel*>(body)->GetLegacyTypeId(), 1000057u);
 }
 
 TEST_F(CsgRecordKinds, SweepBodyThatIsNotABrepIsDroppedAndTheRecordReads) {
