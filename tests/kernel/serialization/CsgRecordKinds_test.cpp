@@ -691,6 +691,24 @@ TEST_F(CsgRecordKinds, SweepBodyComesBackAsABrepModel) {
   EXPECT_EQ(static_cast<const QmBrepModel*>(body)->GetLegacyTypeId(), 1000057u);
 }
 
+TEST_F(CsgRecordKinds, BrepPrimitiveOwnsTheModelItReads) {
+  // A legacy solid or surface record in the model field becomes the
+  // primitive's own B-rep model.
+  QmCstPtr<QmBrepPrimitive> primitive(new QmBrepPrimitive);
+  QmCstPtr<QmOldUntrimmedSurface> legacy(new QmOldUntrimmedSurface);
+  const Written written = HandWritten(5000, *primitive, [&](QmSerialization& w) {
+    w.WriteBoolean(1);
+    QmNativeEntityFactory::Write(*legacy, w);
+  });
+  QmDeserializationHelper readData(5000);
+  QmCstPtr<QmStep> out;
+  ASSERT_NE(Read(written, readData, [&](QmDeserialization& r) { return ReadOperand(r, out); }), 0);
+  const QmBrepModel* model = static_cast<const QmBrepPrimitive&>(*out).m_pBrepModel.Get();
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ(model->GetReferenceCount(), kQmgExclusiveCount);
+  EXPECT_EQ(model->GetLegacyTypeId(), 1000057u);
+}
+
 TEST_F(CsgRecordKinds, SweepBodyThatIsNotABrepIsDroppedAndTheRecordReads) {
   QmCstPtr<QmSweep> sweep(new QmSweep);
   sweep->m_pItem = new QmCoordinateSystem;
