@@ -15,10 +15,6 @@ constexpr uint32_t kPRCVersion = 6300;
 // draft surfaces, draft elements, coordinate systems, points.
 constexpr uint32_t kNativeKindsFromPRCVersion[] = {1000101, 1000148, 1000149, 1000145, 1000146, 1000147, 1000062, 1000051};
 
-// The records of the surface reader: a legacy B-rep, a legacy plane, a
-// legacy untrimmed and a legacy trimmed surface.
-bool IsSurfaceRecordId(uint32_t id) { return id == 1000032 || id == 1000055 || id == 1000057 || id == 1000058; }
-
 thread_local uint32_t t_uiNesting = 0;
 
 }  // namespace
@@ -49,13 +45,7 @@ uint32_t QmCsgEntityFields::WriteField(QmStep* entity, QmSerialization& writer) 
 }
 
 int QmCsgEntityFields::ReadSurfaceItem(QmDeserialization& reader, QmCstPtr<QmStep>& out) {
-  uint32_t id = 0;
-  if (!QmNativeEntityFactory::ReadEntity(reader, out, id)) return 0;
-  if (id != 0 && !IsSurfaceRecordId(id)) {
-    out = nullptr;
-    return QmStreamFailure(reader, kSource, __LINE__);
-  }
-  return 1;
+  return reader.ReadOldSurfaceAsBrepModel(out);
 }
 
 int QmCsgEntityFields::ReadRecord(QmDeserialization& reader, Reader which, QmCstPtr<QmStep>& out) {

@@ -36,6 +36,7 @@
 #include "representation/QmImportedSolid.h"
 #include "representation/QmMirrorTransformationPrimitive.h"
 #include "representation/QmOffsetPrimitive.h"
+#include "representation/QmOldSurface.h"
 #include "representation/QmPipe.h"
 #include "representation/QmPlane.h"
 #include "representation/QmPoint.h"
@@ -353,6 +354,7 @@ std::vector<KindCase> KindCases() {
          AddToCountedPtrArray(element->m_apItems, static_cast<QmRepresentationItem*>(new QmCoordinateSystem));
          element->m_pItem = NamedCurve(u"parting");
          auto* surface = new QmDraftSurface;
+         AddToCountedPtrArray(surface->m_apItems, static_cast<QmRepresentationItem*>(new QmPlane));
          AddToCountedPtrArray(surface->m_apItems, static_cast<QmRepresentationItem*>(new QmBrepModel));
          auto* operand = new QmSphere;
          operand->m_dRadius = 9.0;
@@ -379,9 +381,11 @@ std::vector<KindCase> KindCases() {
          ASSERT_EQ(element->m_apSecondItems.GetCount(), 1u);
          const QmDraftSurface* surface = element->m_apSecondItems.GetAt(0);
          ASSERT_NE(surface, nullptr);
-         // The face (a B-rep model) has no native record: its place is kept.
-         ASSERT_EQ(surface->m_apItems.GetCount(), 1u);
-         EXPECT_EQ(surface->m_apItems.GetAt(0), nullptr);
+         // A plane face comes back as a plane where planes have a native
+         // record; a plain B-rep model never has one: its place is kept.
+         ASSERT_EQ(surface->m_apItems.GetCount(), 2u);
+         ExpectPlane(surface->m_apItems.GetAt(0), version);
+         EXPECT_EQ(surface->m_apItems.GetAt(1), nullptr);
          ASSERT_NE(surface->m_pItem.Get(), nullptr);
          EXPECT_EQ(static_cast<const QmSphere&>(*surface->m_pItem).m_dRadius, 9.0);
        }},
@@ -671,6 +675,38 @@ TEST_F(CsgRecordKinds, SurfaceFieldsTakeOnlySurfaceRecords) {
   EXPECT_EQ(r.reader.GetError(), 1u);
   ASSERT_NE(out.Get(), nullptr);
   EXPECT_EQ(static_cast<const QmTruncatedPrism&>(*out).m_pFirstPlane.Get(), nullptr);
+}
+
+TEST_F(CsgRecordKinds, SweepBodyComesBackAsABrepModel) {
+  // A legacy surface body is read through its legacy record and kept as
+  // the B-rep model it converts into.
+  QmCstPtr<QmSweep> sweep(new QmSweep);
+  sweep->m_pItem = new QmOldUntrimmedSurface;
+  QmCstPtr<QmStep> read;
+  ASSERT_NE(RoundTrip(*sweep, 5000, read), 0);
+  ASSERT_NE(read.Get(), nullptr);
+  const QmRepresentationItem* body = static_cast<const QmSweep&>(*read).m_pItem.Get();
+  ASSERT_NE(body, nullptr);
+  ASSERT_TRUE(body->IsKindOf(QmCsgEntityFields::kBrepModelKind));
+  EXPECT_EQ(static_cast<const QmBrepModel*>(body)->GetLegacyTypeId(), 1000057u);
+}
+
+TEST_F(CsgRecordKinds, BrepPrimitiveOwnsTheModelItReads) {
+  // A legacy solid or surface record in the model field becomes the
+  // primitive's own B-rep model.
+  QmCstPtr<QmBrepPrimitive> primitive(new QmBrepPrimitive);
+  QmCstPtr<QmOldUntrimmedSurface> legacy(new QmOldUntrimmedSurface);
+  const Written written = HandWritten(5000, *primitive, [&](QmSerialization& w) {
+    w.WriteBoolean(1);
+    QmNativeEntityFactory::Write(*legacy, w);
+  });
+  QmDeserializationHelper readData(5000);
+  QmCstPtr<QmStep> out;
+  ASSERT_NE(Read(written, readData, [&](QmDeserialization& r) { return ReadOperand(r, out); }), 0);
+  const QmBrepModel* model = static_cast<const QmBrepPrimitive&>(*out).m_pBrepModel.Get();
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ(model->GetReferenceCount(), kQmgExclusiveCount);
+  EXPECT_EQ(model->GetLegacyTypeId(), 1000057u);
 }
 
 TEST_F(CsgRecordKinds, SweepBodyThatIsNotABrepIsDroppedAndTheRecordReads) {
