@@ -670,8 +670,9 @@ int QmFeatureRecords::ReadFeatureRecord(uint32_t typeId, QmDeserialization& read
   out = nullptr;
   if (!IsFeatureRecordId(typeId)) return Fail(reader, __LINE__);
   const uint32_t kv = reader.GetKernelVersion();
-  // A typed feature is known only with its type code.
-  if (typeId == kTypedFeature && kv < kTypeCodeKernelVersion) return Fail(reader, __LINE__);
+  // A typed feature is known only with its type code: below that kernel
+  // version it cannot be made.
+  if (typeId == kTypedFeature && kv < kTypeCodeKernelVersion) return Fail(reader, __LINE__, kQmgStreamNoMemory);
   uint32_t code = 0;
   const bool hasCode = kv >= kTypeCodeKernelVersion && HasTypeCode(typeId);
   if (hasCode && !reader.ReadTypeId(&code)) return Fail(reader, __LINE__);
@@ -683,8 +684,9 @@ int QmFeatureRecords::ReadFeatureRecord(uint32_t typeId, QmDeserialization& read
       int32_t index = 0;
       if (!reader.ReadInteger(&index)) return Fail(reader, __LINE__);
       QmFeature* first = index >= 0 ? context->FindReadFeature(static_cast<uint32_t>(index)) : nullptr;
-      // A feature still being read cannot be held inside itself.
-      if (first == nullptr || context->IsReadFeatureOpen(first)) return Fail(reader, __LINE__);
+      // A feature still being read cannot be held inside itself; an index
+      // that names no feature read so far gives no entity.
+      if (first != nullptr && context->IsReadFeatureOpen(first)) return Fail(reader, __LINE__);
       out = first;
       return 1;
     }

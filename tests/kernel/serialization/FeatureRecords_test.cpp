@@ -270,8 +270,8 @@ TEST_F(FeatureRecordTest, RepresentativeTreeComesBackAtEveryVersion) {
 
 TEST_F(FeatureRecordTest, TypedFeaturesNeedTheirTypeCode) {
   // 1000359 cannot be made while the typed feature classes are missing: a
-  // record of one gives stream error 2. Below kernel version 17139 the
-  // type id itself is refused.
+  // record of one gives stream error 2, below kernel version 17139 (no
+  // type code) as well.
   for (uint32_t kernelVersion : {17139u, 17138u}) {
     SCOPED_TRACE(kernelVersion);
     QmSerializationHelper writeData(6300);
@@ -290,7 +290,7 @@ TEST_F(FeatureRecordTest, TypedFeaturesNeedTheirTypeCode) {
     uint32_t id = 0;
     ASSERT_TRUE(held.reader.ReadTypeId(&id));
     EXPECT_EQ(QmFeatureRecords::ReadFeatureRecord(id, held.reader, out), 0);
-    EXPECT_EQ(held.reader.GetError(), kernelVersion >= 17139 ? kQmgStreamNoMemory : kQmgStreamCorrupt);
+    EXPECT_EQ(held.reader.GetError(), kQmgStreamNoMemory);
   }
 }
 
