@@ -32,6 +32,9 @@ class QmCoordinateSystem;
 class QmRepresentationItem;
 class QmContextSerializationHelper;
 class QmDelayedItem;
+class QmTopoContextTable;
+class QmDimensionFormatTables;
+class QmLeaderTextTables;
 class QmProductMarkupSerializationHelper;
 class QmProductOccurrenceToSerialize;
 
@@ -213,6 +216,13 @@ class QM_KERNEL_API QmDeserializationHelper : public QmSectionState {
   // The topology contexts of this file structure (made on first use;
   // QmContextSerializationHelper.cpp).
   QmContextSerializationHelper& GetContextHelper();
+  // The topology contexts of the native form (made on first use;
+  // QmTopoContextTable.cpp).
+  QmTopoContextTable& GetTopoContextTable();
+  // The markup formatting tables (made on first use;
+  // QmDimensionFormatTables.cpp, QmLeaderTextTables.cpp).
+  QmDimensionFormatTables& GetDimensionFormatTables();
+  QmLeaderTextTables& GetLeaderTextTables();
 
   // The tessellation table of the file structure's tessellation section,
   // and whether tessellations keep their PRC form when they are attached
@@ -245,5 +255,8 @@ class QM_KERNEL_API QmDeserializationHelper : public QmSectionState {
   std::vector<PendingTarget> m_aPendingTargets;
   bool m_bSubContext = false;
   std::shared_ptr<QmContextSerializationHelper> m_pContextHelper;
+  std::shared_ptr<QmTopoContextTable> m_pTopoContextTable;
+  std::shared_ptr<QmDimensionFormatTables> m_pDimensionFormatTables;
+  std::shared_ptr<QmLeaderTextTables> m_pLeaderTextTables;
   QmTessellationSerializationHelper m_oTessellationTable{QmTessellationSerializationHelper::kModeReading};
 };

@@ -34,6 +34,9 @@ class QmFileStructure;
 class QmCoordinateSystem;
 class QmMemoryManageableObject;
 class QmContextSerializationHelper;
+class QmTopoContextTable;
+class QmDimensionFormatTables;
+class QmLeaderTextTables;
 class QmProductMarkupSerializationHelper;
 class QmProductOccurrenceToSerialize;
 class QmSerialization;
@@ -196,6 +199,13 @@ class QM_KERNEL_API QmSerializationHelper : public QmSectionState {
   // The topology contexts of this file structure (made on first use;
   // QmContextSerializationHelper.cpp).
   QmContextSerializationHelper& GetContextHelper();
+  // The topology contexts of the native form (made on first use;
+  // QmTopoContextTable.cpp).
+  QmTopoContextTable& GetTopoContextTable();
+  // The markup formatting tables (made on first use;
+  // QmDimensionFormatTables.cpp, QmLeaderTextTables.cpp).
+  QmDimensionFormatTables& GetDimensionFormatTables();
+  QmLeaderTextTables& GetLeaderTextTables();
 
   // The tessellation table of the file structure's tessellation section.
   QmTessellationSerializationHelper& GetTessellationTable() { return m_oTessellationTable; }
@@ -221,5 +231,8 @@ class QM_KERNEL_API QmSerializationHelper : public QmSectionState {
   std::vector<QmCstPtr<QmCoordinateSystem>> m_aCoordinateSystems;
   QmPRCTreeRecords m_oTreeRecords;
   std::shared_ptr<QmContextSerializationHelper> m_pContextHelper;
+  std::shared_ptr<QmTopoContextTable> m_pTopoContextTable;
+  std::shared_ptr<QmDimensionFormatTables> m_pDimensionFormatTables;
+  std::shared_ptr<QmLeaderTextTables> m_pLeaderTextTables;
   QmTessellationSerializationHelper m_oTessellationTable{QmTessellationSerializationHelper::kModeWriting};
 };
