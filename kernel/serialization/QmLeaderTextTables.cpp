@@ -1,5 +1,7 @@
 #include "serialization/QmLeaderTextTables.h"
 
+#include "qmfontmgr/QmFontMgr.h"
+
 #include <cmath>
 #include <memory>
 
@@ -81,6 +83,7 @@ void QmLeaderTextTables::Clear() {
   m_aTextProperties.clear();
   m_aLeaderSymbols.clear();
   m_aFontNames.clear();
+  m_aFontFamilies.clear();
 }
 
 uint32_t QmLeaderTextTables::WriteFontNames(QmSerialization& writer) const {
@@ -89,7 +92,7 @@ uint32_t QmLeaderTextTables::WriteFontNames(QmSerialization& writer) const {
   return 1;
 }
 
-int QmLeaderTextTables::ReadFontNames(QmDeserialization& reader) {
+int QmLeaderTextTables::ReadFontNames(QmDeserialization& reader, bool load) {
   uint32_t count = 0;
   if (!reader.ReadUnsignedInteger(&count)) return QmStreamFailure(reader, kSource, __LINE__);
   m_aFontNames.clear();
@@ -98,6 +101,13 @@ int QmLeaderTextTables::ReadFontNames(QmDeserialization& reader) {
     QmString name;
     if (!reader.ReadWideString(name)) return QmStreamFailure(reader, kSource, __LINE__);
     m_aFontNames.push_back(name);
+    if (load && name.GetText() != nullptr) {
+      QmFontKey key;
+      if (FontLibFindFontKey(name.GetText(), 10, 0, key, kFontCharSetUnset)) {
+        FontLibCreateTextByBmp(key, u"a");
+        FontLibCreateTextByVector(key, u"a", nullptr);
+      }
+    }
   }
   return 1;
 }
@@ -116,7 +126,7 @@ uint32_t QmLeaderTextTables::WriteNative(QmSerialization& writer) const {
 
 int QmLeaderTextTables::ReadNative(QmDeserialization& reader) {
   const uint32_t v = reader.GetVersion();
-  if (v >= kFontNamesFirstVersion && !ReadFontNames(reader)) return 0;
+  if (v >= kFontNamesFirstVersion && !ReadFontNames(reader, true)) return 0;
   if (!qmformat::ReadColumn<QmMarkupTextProperties>(m_aTextProperties, Kind::TextProperties, reader,
                                                     &qmformat::MakeDefault<QmMarkupTextProperties>))
     return 0;
@@ -125,7 +135,7 @@ int QmLeaderTextTables::ReadNative(QmDeserialization& reader) {
                                             &qmformat::MakeDefault<QmLeaderSymbol>))
     return 0;
   if (v < kFontNamesVersion) return 1;
-  if (v < kFontNamesFirstVersion && !ReadFontNames(reader)) return 0;
+  if (v < kFontNamesFirstVersion && !ReadFontNames(reader, true)) return 0;
   if (v < kLeaderStubsVersion) return 1;
   return qmformat::ReadColumn<QmMarkupLeaderStub>(m_aLeaderStubs, Kind::LeaderStub, reader,
                                                   &qmformat::MakeDefault<QmMarkupLeaderStub>);
@@ -141,7 +151,7 @@ uint32_t QmLeaderTextTables::WritePRC(QmSerialization& writer) const {
 }
 
 int QmLeaderTextTables::ReadPRC(QmDeserialization& reader) {
-  return ReadFontNames(reader) &&
+  return ReadFontNames(reader, false) &&
                  qmformat::ReadColumn<QmMarkupTextProperties>(m_aTextProperties, Kind::TextProperties, reader,
                                                               &qmformat::MakeDefault<QmMarkupTextProperties>) &&
                  qmformat::ReadColumn<QmLeaderSymbol>(m_aLeaderSymbols, Kind::LeaderSymbol, reader,

@@ -20,6 +20,8 @@
 #include "markup/QmLeaderSymbol.h"
 #include "markup/QmMarkupLeaderStub.h"
 #include "markup/QmMarkupTextProperties.h"
+#include "qmfontmgr/QmFontKey.h"
+#include "serialization/QmFontFamily.h"
 
 class QmSerialization;
 class QmDeserialization;
@@ -60,7 +62,31 @@ class QM_KERNEL_API QmLeaderTextTables {
   QmString m_sFontTableName;
   std::vector<QmString> m_aFontNames;
 
-  // Releases every entry and forgets the font names.
+  // ---- the font table ------------------------------------------------------------------
+  // The fonts of the markup tessellations grouped by family (families in
+  // UTF-16 unit order of their names, each family's keys in key order);
+  // a key's global index numbers the keys family after family from 0.
+  // RegisterFont records a key (nameOnly: only its family name, in the
+  // font names); AddFontName records a name of a text with a font (the
+  // names are kept in order, so that FindFontName finds each).
+  void RegisterFont(const QmFontKey& key, bool nameOnly);
+  void AddFontName(const QmString& name);
+  // The key's global index, or with nameOnly its family name's index in
+  // the font names; -1 when absent.
+  int32_t GetFontIndex(const QmFontKey& key, bool nameOnly) const;
+  int32_t FindFontName(const QmString& name) const;
+  // The key of a global index; an empty key past the last one.
+  QmFontKey GetFontKey(uint32_t index) const;
+  // The font name of an index; an empty string past the last one.
+  QmString GetFontName(uint32_t index) const;
+  uint32_t GetFontFamilyCount() const { return static_cast<uint32_t>(m_aFontFamilies.size()); }
+  const QmFontFamily& GetFontFamily(uint32_t index) const { return m_aFontFamilies[index]; }
+  // The PRC form of the table: its text, the family count and the
+  // families. 1, or 0 with the stream marked.
+  uint32_t WriteFontTable(QmSerialization& writer) const;
+  int ReadFontTable(QmDeserialization& reader);
+
+  // Releases every entry, the font families and the font names.
   void Clear();
 
   // 1, or 0 with the stream error set; lists read before a failure stay.
@@ -71,11 +97,13 @@ class QM_KERNEL_API QmLeaderTextTables {
 
  private:
   uint32_t WriteFontNames(QmSerialization& writer) const;
-  int ReadFontNames(QmDeserialization& reader);
+  // With load, each font named is loaded in the font manager.
+  int ReadFontNames(QmDeserialization& reader, bool load);
 
   std::vector<QmCstPtr<QmMarkupLeaderStub>> m_aLeaderStubs;
   std::vector<QmCstPtr<QmMarkupTextProperties>> m_aTextProperties;
   std::vector<QmCstPtr<QmLeaderSymbol>> m_aLeaderSymbols;
+  std::vector<QmFontFamily> m_aFontFamilies;
 };
 
 // Equality by value (the find-an-equal-entry tests): text properties with

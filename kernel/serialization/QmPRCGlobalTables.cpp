@@ -1,4 +1,5 @@
 #include "serialization/QmPRCGlobalTables.h"
+#include "serialization/QmLeaderTextTables.h"
 
 #include "model/QmFileStructure.h"
 #include "product/QmKernelStart.h"
@@ -22,9 +23,6 @@ constexpr uint32_t kCamerasVersion = 18015;
 constexpr uint32_t kUnitsVersion = 19045;
 constexpr uint32_t kOperatorsVersion = 22297;
 constexpr uint32_t kPhysicalMaterialsVersion = 15083;
-// The largest count of font keys a family can hold: one per size and
-// attribute byte.
-constexpr uint32_t kLargestFontKeyCount = 1u << 20;
 
 int Fail(QmDeserialization& reader, int line) {
   reader.SetErrorOnce(kQmgStreamCorrupt);
@@ -32,27 +30,13 @@ int Fail(QmDeserialization& reader, int line) {
   return 0;
 }
 
-// The markup font data: the default font family and the font families
-// with their keys. The fonts of markups are not kept by this reader.
-int ReadFontData(QmDeserialization& reader) {
-  QmString name;
-  if (!reader.ReadWideString(name)) return Fail(reader, __LINE__);
-  uint32_t families = 0;
-  if (!reader.ReadUnsignedInteger(&families)) return Fail(reader, __LINE__);
-  for (uint32_t f = 0; f < families; ++f) {
-    QmString family;
-    uint32_t charset = 0;
-    uint32_t keys = 0;
-    if (!reader.ReadWideString(family) || !reader.ReadUnsignedInteger(&charset) || !reader.ReadUnsignedInteger(&keys) ||
-        keys > kLargestFontKeyCount)
-      return Fail(reader, __LINE__);
-    for (uint32_t k = 0; k < keys; ++k) {
-      uint32_t size = 0;
-      char attributes = 0;
-      if (!reader.ReadUnsignedInteger(&size) || !reader.ReadCharacter(&attributes)) return Fail(reader, __LINE__);
-    }
-    reader.AddFontName(family);
-  }
+// The markup font data: the font table of the file structure's leader and
+// text tables (its text, the families with their keys). The families'
+// names also become the reader's font names.
+int ReadFontData(QmDeserialization& reader, QmDeserializationHelper& data) {
+  QmLeaderTextTables& tables = data.GetLeaderTextTables();
+  if (!tables.ReadFontTable(reader)) return 0;
+  for (uint32_t f = 0; f < tables.GetFontFamilyCount(); ++f) reader.AddFontName(tables.GetFontFamily(f).m_sName);
   return 1;
 }
 
@@ -103,10 +87,7 @@ uint32_t QmWriteGlobalTables(QmSerialization& writer, bool withoutMarkups) {
   QmFileStructure* fs = data->GetFileStructureInfo().GetFileStructure();
   writer.WriteDouble(fs != nullptr ? fs->GetGlobals()->GetTessellationParameters().m_dDivisor : kDefaultChordRatio);
   writer.WriteDouble(fs != nullptr ? fs->GetGlobals()->GetTessellationParameters().m_dAngle : kDefaultAngle);
-  if (!withoutMarkups) {
-    writer.WriteQmString(QmString(u""));
-    writer.WriteUnsignedInteger(0);
-  }
+  if (!withoutMarkups) data->GetLeaderTextTables().WriteFontTable(writer);
   // The graphics tables are built before the file structure's header,
   // which carries their pictures.
   if (!data->GetGraphicsTables().WritePRC(writer, data->m_uiFirstPictureFile)) return 0;
@@ -137,7 +118,7 @@ uint32_t QmReadGlobalTables(QmDeserialization& reader, bool withoutMarkups) {
     fs->GetGlobals()->GetTessellationParameters().m_dDivisor = ratio;
     fs->GetGlobals()->GetTessellationParameters().m_dAngle = angle;
   }
-  if (!withoutMarkups && !ReadFontData(reader)) return 0;
+  if (!withoutMarkups && !ReadFontData(reader, *data)) return 0;
   if (!data->ReadGraphicsTables(reader)) return static_cast<uint32_t>(Fail(reader, __LINE__));
   uint32_t systems = 0;
   if (!reader.ReadUnsignedInteger(&systems)) return static_cast<uint32_t>(Fail(reader, __LINE__));

@@ -1,5 +1,7 @@
 #include "serialization/QmTessDataPRCReader.h"
 
+#include "serialization/QmLeaderTextTables.h"
+
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -359,15 +361,18 @@ int QmTessDataPRCReader::ReadMarkup(QmMarkupTessData& t, QmDeserialization& read
         codes.Append(style);
       }
     } else {
-      // A font block names a key of the file's font-key table, which is
-      // not read with the file's tables yet: the block gets the default
-      // key (no family, packed word 0). Index 0 names no key.
+      // A font block names a key of the file's font table by its place + 1
+      // (0 names no key); a place past the table gives the default key.
       uint32_t index = 0;
       if (!readWord(second) || !reader.ReadUnsignedInteger(&index) || index == 0) return Corrupt(reader, __LINE__);
+      const QmFontKey key = data != nullptr ? data->GetLeaderTextTables().GetFontKey(index - 1) : QmFontKey();
+      // The attribute byte taken as a signed value, kept to 12 bits.
+      const int32_t attributes = static_cast<int8_t>(key.GetAttributes() & 0xFFu);
       codes.Append(word + 1);
       codes.Append(second);
-      codes.Append(0xFFFFFFFFu);
-      codes.Append(0);
+      codes.Append(key.PackedWord1());
+      codes.Append((static_cast<uint32_t>(attributes) & 0xFFFu) + key.GetFontSize() * 4096u +
+                   key.GetCharSetCode() * 16777216u);
       ++limit;
     }
   }

@@ -1,5 +1,8 @@
 #include "serialization/QmTessDataPRCWriter.h"
 
+#include "qmkgeom/QmKGeomVersion.h"
+#include "serialization/QmLeaderTextTables.h"
+
 #include <vector>
 
 #include "graphic/QmRgbColors.h"
@@ -46,9 +49,10 @@ const float* HolderData(const QmSharedFloatArray* holder, uint32_t& count) {
 
 // One word of a markup tessellation's stream as it is written.
 struct MarkupWord {
-  enum Form : uint8_t { kPlain, kPattern, kColour, kStyle };
+  enum Form : uint8_t { kPlain, kPattern, kColour, kStyle, kFont };
   uint32_t m_uiValue = 0;
   Form m_eForm = kPlain;
+  uint32_t m_uiSecond = 0;  // a font's packed second word
 };
 
 constexpr uint32_t kKindPattern = 0x1200000u;
@@ -59,9 +63,9 @@ constexpr uint32_t kKindFont = 0x1A00000u;
 bool IsModeBlock(uint32_t kind) { return kind == 0xC00000u || kind == 0xE00000u || kind == 0x1000000u; }
 
 // The words of the stream in order. Colour blocks lose their packed RGB
-// (the reader restores it from the colour table); font blocks are left
-// out, the file having no font-key table to name their font by. An entity
-// that runs past the array ends the walk.
+// (the reader restores it from the colour table); font blocks name their
+// key by its place in the file's font table. An entity that runs past the
+// array ends the walk.
 std::vector<MarkupWord> CollectMarkupWords(const QmMarkupTessData& tessellation) {
   std::vector<MarkupWord> words;
   const uint32_t n = tessellation.GetCodeCount();
@@ -98,8 +102,11 @@ std::vector<MarkupWord> CollectMarkupWords(const QmMarkupTessData& tessellation)
       plain(codes[p + 1]);
       if (count != 0) words.push_back({codes[p + 2], MarkupWord::kStyle});
       for (uint32_t i = 3; i < count + 2; ++i) plain(codes[p + i]);
-    } else if (extra && kind == kKindFont) {
-      // Left out (see above).
+    } else if (extra && kind == kKindFont && count >= 2) {
+      plain(code - 1);
+      plain(codes[p + 1]);
+      words.push_back({codes[p + 2], MarkupWord::kFont, codes[p + 3]});
+      for (uint32_t i = 4; i < count + 2; ++i) plain(codes[p + i]);
     } else {
       for (uint32_t i = 0; i < count + 2; ++i) plain(codes[p + i]);
     }
@@ -119,6 +126,21 @@ uint32_t FileColourIndex(QmSerialization& writer, uint32_t sessionIndex) {
   float rgb[3];
   if (data == nullptr || !SessionColour(sessionIndex, rgb)) return kQmNoColour;
   return data->GetGraphicsTables().m_oColours.AddColorComponents(rgb);
+}
+
+// The key's place in the file's font table; a key the pre-pass did not
+// register is registered now (a reader then finds no key at its place and
+// keeps the default one).
+uint32_t FileFontIndex(QmSerialization& writer, const QmFontKey& key) {
+  QmSerializationHelper* data = writer.GetFileWriteData();
+  if (data == nullptr) return 0;
+  QmLeaderTextTables& tables = data->GetLeaderTextTables();
+  int32_t index = tables.GetFontIndex(key, false);
+  if (index < 0) {
+    tables.RegisterFont(key, false);
+    index = tables.GetFontIndex(key, false);
+  }
+  return index < 0 ? 0u : static_cast<uint32_t>(index);
 }
 
 }  // namespace
@@ -269,6 +291,9 @@ uint32_t QmTessDataPRCWriter::SerializeMarkup(QmMarkupTessData& tessellation, Qm
       case MarkupWord::kStyle:
         QmTessStyleIndex::Write(writer, static_cast<uint16_t>(w.m_uiValue));
         break;
+      case MarkupWord::kFont:
+        writer.WriteUnsignedInteger(FileFontIndex(writer, QmFontKey::FromPackedWords(w.m_uiValue, w.m_uiSecond)) + 1);
+        break;
     }
   }
   const uint32_t texts = tessellation.m_aTexts.GetCount();
@@ -301,6 +326,9 @@ uint32_t QmTessDataPRCWriter::PrepareSerializationPRC(QmBaseTessData& tessellati
         float rgb[3];
         if (w.m_eForm == MarkupWord::kColour && w.m_uiValue != kQmNoColour && SessionColour(w.m_uiValue, rgb))
           tables.m_oColours.AddColorComponents(rgb);
+        if (w.m_eForm == MarkupWord::kFont)
+          writeData.GetLeaderTextTables().RegisterFont(QmFontKey::FromPackedWords(w.m_uiValue, w.m_uiSecond),
+                                                      writeData.GetVersion() < kQmKGeomDataStreamVersion);
       }
       return 0;
     }

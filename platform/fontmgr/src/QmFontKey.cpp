@@ -12,23 +12,19 @@ const QmFontFace* FaceOf(const QmFontKey& key) {
   return mgr != nullptr ? mgr->GetFace(key.GetFontIndex()) : nullptr;
 }
 
-// Character sets other than the unset one are small codes.
-constexpr uint32_t kUnsetCharSetCode = 0x4000u;
-
 }  // namespace
 
-QmFontKey QmFontKey::FromWords(int32_t fontIndex, uint32_t style, uint32_t size, uint32_t word3) {
+QmFontKey QmFontKey::FromWords(int32_t fontIndex, uint32_t charSetCode, uint32_t size, uint32_t attributes) {
   QmFontKey key;
   key.m_iFontIndex = fontIndex;
-  key.m_uiStyle = std::min(style, kFontKeyMaxStyle);
+  key.m_uiCharSetCode = std::min(charSetCode, kFontKeyMaxCharSetCode);
   key.m_uiSize = std::min(size, kFontKeyMaxSize);
-  key.m_uiWord3 = word3;
+  key.m_uiAttributes = attributes & 0xFFFFu;
   return key;
 }
 
 QmFontKey QmFontKey::FromPackedWords(uint32_t word1, uint32_t word2) {
   QmFontKey key = FromWords(static_cast<int32_t>(word1), word2 >> 24, (word2 >> 12) & 0xFFFu, 0);
-  key.SetCharSet(kFontCharSetUnset);
   key.SetAttributes(word2 & 0xFFFu);
   return key;
 }
@@ -36,9 +32,9 @@ QmFontKey QmFontKey::FromPackedWords(uint32_t word1, uint32_t word2) {
 uint32_t QmFontKey::GetWord(uint32_t i) const {
   switch (i) {
     case 0: return static_cast<uint32_t>(m_iFontIndex);
-    case 1: return m_uiStyle;
+    case 1: return m_uiCharSetCode;
     case 2: return m_uiSize;
-    case 3: return m_uiWord3;
+    case 3: return m_uiAttributes;
     default: return 0;
   }
 }
@@ -46,13 +42,11 @@ uint32_t QmFontKey::GetWord(uint32_t i) const {
 bool QmFontKey::IsValid() const { return FaceOf(*this) != nullptr; }
 
 uint32_t QmFontKey::GetCharSet() const {
-  const uint32_t code = m_uiWord3 >> 16;
-  return code == kUnsetCharSetCode ? kFontCharSetUnset : code;
+  return m_uiCharSetCode == kFontKeyUnsetCharSetCode ? kFontCharSetUnset : m_uiCharSetCode;
 }
 
 void QmFontKey::SetCharSet(uint32_t charSet) {
-  const uint32_t code = charSet < kUnsetCharSetCode ? charSet : kUnsetCharSetCode;
-  m_uiWord3 = (m_uiWord3 & 0xFFFFu) | (code << 16);
+  m_uiCharSetCode = charSet < kFontKeyUnsetCharSetCode ? charSet : kFontKeyUnsetCharSetCode;
 }
 
 EFontType QmFontKey::GetType() const {

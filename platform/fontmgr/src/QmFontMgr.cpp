@@ -206,8 +206,7 @@ bool FontLibFindFontKey(const char16_t* name, uint32_t size, uint32_t attributes
   const bool italic = (attributes & kFontAttributeItalic) != 0;
   const int32_t index = g_pFontMgr->FindFace(name, bold, italic);
   if (index < 0) return false;
-  const uint32_t style = (bold ? 1u : 0u) | (italic ? 2u : 0u);
-  key = QmFontKey::FromWords(index, style, size, attributes & 0xFFFFu);
+  key = QmFontKey::FromWords(index, 0, size, attributes & 0xFFFFu);
   key.SetCharSet(charSet);
   return true;
 }

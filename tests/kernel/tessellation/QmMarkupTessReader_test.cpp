@@ -118,7 +118,7 @@ TEST_F(MarkupReader, StateAndMatricesMetOnTheWay) {
   QmMarkupTessData t;
   const double shift[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 0, 0, 1};
   t.AddColor(255, 0, 51);
-  QmFontKey bold = QmFontKey::FromWords(4, 1, 18, kFontAttributeBold | kFontAttributeUnderline);
+  QmFontKey bold = QmFontKey::FromWords(4, 0, 18, kFontAttributeBold | kFontAttributeUnderline);
   bold.SetCharSet(kFontCharSetUnset);
   t.AddFont(bold);
   t.BeginLineWidth(0.7f);

@@ -29,37 +29,39 @@ class FontMgrTest : public ::testing::Test {
 TEST_F(FontMgrTest, KeysPackIntoTwoWordsAndComeBack) {
   struct Case {
     int32_t index;
-    uint32_t style, size, attributes;
-  } cases[] = {{0, 0, 10, 0}, {7, 3, 4095, 0x6}, {2, 1, 12, 0x40}, {-1, 0, 0, 0}, {255, 2, 1, 0xFF}};
+    uint32_t charSet, size, attributes;
+  } cases[] = {{0, 0, 10, 0}, {7, 3, 4095, 0x6}, {2, 1, 12, 0x40}, {-1, 0, 0, 0}, {255, 31, 1, 0xFF},
+               {4, kFontCharSetUnset, 9, 0}};
   for (const Case& c : cases) {
-    QmFontKey key = QmFontKey::FromWords(c.index, c.style, c.size, c.attributes);
-    key.SetCharSet(kFontCharSetUnset);
+    QmFontKey key = QmFontKey::FromWords(c.index, 0, c.size, c.attributes);
+    key.SetCharSet(c.charSet);
+    EXPECT_EQ(key.GetCharSet(), c.charSet);
     const QmFontKey back = QmFontKey::FromPackedWords(key.PackedWord1(), key.PackedWord2());
     EXPECT_EQ(back, key) << c.index << " " << c.size;
-    EXPECT_EQ(key.PackedWord2(), (c.style << 24) + (c.size << 12) + c.attributes);
+    EXPECT_EQ(key.PackedWord2(), (key.GetCharSetCode() << 24) + (c.size << 12) + c.attributes);
   }
-  // Sizes and styles beyond what a key holds are clamped, so packing never
-  // spills into the neighbouring bits.
+  // Sizes and character-set codes beyond what a key holds are clamped, so
+  // packing never spills into the neighbouring bits; a large set number is
+  // kept as the unset set.
   const QmFontKey big = QmFontKey::FromWords(1, 999, 70000, 0);
   EXPECT_EQ(big.GetFontSize(), kFontKeyMaxSize);
-  EXPECT_EQ(big.GetStyle(), kFontKeyMaxStyle);
-  // Attributes: SetAttributes keeps the low byte, AddAttributes adds bits;
-  // the character set lives beside them.
+  EXPECT_EQ(big.GetCharSetCode(), kFontKeyMaxCharSetCode);
   QmFontKey k;
+  k.SetCharSet(40000);
+  EXPECT_EQ(k.GetCharSet(), kFontCharSetUnset);
+  // Attributes: SetAttributes keeps the low byte, AddAttributes adds bits;
+  // the character set is apart from them.
   k.SetCharSet(5);
   k.SetAttributes(0x1F2);
   EXPECT_EQ(k.GetAttributes(), 0xF2u);
   k.AddAttributes(kFontAttributeSubscript);
   EXPECT_EQ(k.GetAttributes(), 0x1F2u);
   EXPECT_EQ(k.GetCharSet(), 5u);
-  k.SetCharSet(kFontCharSetUnset);
-  EXPECT_EQ(k.GetCharSet(), kFontCharSetUnset);
-  EXPECT_EQ(k.GetAttributes(), 0x1F2u);
   EXPECT_FALSE(QmFontKey().IsValid());
   EXPECT_EQ(QmFontKey().GetFontIndex(), -1);
 }
 
-TEST_F(FontMgrTest, KeysOrderByStyleThenSizeThenAttributeByte) {
+TEST_F(FontMgrTest, KeysOrderByCharacterSetThenSizeThenAttributeByte) {
   const QmFontKey a = QmFontKey::FromWords(9, 0, 12, 0), b = QmFontKey::FromWords(1, 0, 14, 0),
                   c = QmFontKey::FromWords(1, 1, 8, 0), d = QmFontKey::FromWords(1, 0, 12, 4),
                   e = QmFontKey::FromWords(1, 0, 12, 0x80);  // signed byte: sorts first

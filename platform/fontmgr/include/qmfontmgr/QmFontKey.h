@@ -1,11 +1,12 @@
 #pragma once
-// A font key: which loaded font, in which style, at which size, with which
-// attributes and character set. A key is 16 bytes, four 32-bit words:
+// A font key: which loaded font (the face of its family that the style
+// asked for chose), at which size, with which attributes and character
+// set. A key is 16 bytes, four 32-bit words:
 //   word 0: the index of the font in the manager's font list (-1: none);
-//   word 1: the style number (1 bold, 2 italic, 3 both), below 256;
+//   word 1: the character-set code, below 256 (255 stands for the unset
+//           set 0x40000000);
 //   word 2: the size, below 4096;
-//   word 3: the attributes (low 16 bits) and the character-set code
-//           (high 16 bits; 0x4000 stands for the unset set 0x40000000).
+//   word 3: the attributes (low 16 bits).
 // Keys of one family order by word 1, then word 2, then the attribute
 // byte. A markup drawing packs a key into two words (PackedWord1/2) and
 // rebuilds it with FromPackedWords; word 1 and word 2 stay inside the bits
@@ -41,10 +42,11 @@ enum EFontAttributes : uint32_t {
 // The character set every caller passes: no particular set.
 inline constexpr uint32_t kFontCharSetUnset = 0x40000000u;
 
-// Largest size and style number a key holds (the packed form keeps 12 and
-// 8 bits).
+// Largest size and character-set code a key holds (the packed form keeps
+// 12 and 8 bits); the code of the unset character set.
 inline constexpr uint32_t kFontKeyMaxSize = 4095;
-inline constexpr uint32_t kFontKeyMaxStyle = 255;
+inline constexpr uint32_t kFontKeyMaxCharSetCode = 255;
+inline constexpr uint32_t kFontKeyUnsetCharSetCode = 255;
 
 // One contour of a glyph: x0, y0, x1, y1, ... ; closed (the last point
 // equals the first).
@@ -60,14 +62,15 @@ class QMFONTMGR_API QmFontKey {
 
   // The key from its four words (word 1 and 2 clamped to what a key
   // holds).
-  static QmFontKey FromWords(int32_t fontIndex, uint32_t style, uint32_t size, uint32_t word3);
+  static QmFontKey FromWords(int32_t fontIndex, uint32_t charSetCode, uint32_t size, uint32_t attributes);
   // The key a markup drawing carries as two words: word 1 is the key's
-  // word 0; word 2 = (style << 24) + ((size & 0xFFF) << 12) + (attributes
-  // & 0xFFF). The attributes come back through SetAttributes (low 8 bits).
+  // word 0; word 2 = (character-set code << 24) + ((size & 0xFFF) << 12)
+  // + (attributes & 0xFFF). The attributes come back through
+  // SetAttributes (low 8 bits).
   static QmFontKey FromPackedWords(uint32_t word1, uint32_t word2);
   uint32_t PackedWord1() const { return static_cast<uint32_t>(m_iFontIndex); }
   uint32_t PackedWord2() const {
-    return (m_uiStyle << 24) + ((m_uiSize & 0xFFFu) << 12) + (GetAttributes() & 0xFFFu);
+    return (m_uiCharSetCode << 24) + ((m_uiSize & 0xFFFu) << 12) + (GetAttributes() & 0xFFFu);
   }
   // Word i (0 to 3) of the key; 0 for any other i.
   uint32_t GetWord(uint32_t i) const;
@@ -76,13 +79,15 @@ class QMFONTMGR_API QmFontKey {
   bool IsValid() const;
 
   int32_t GetFontIndex() const { return m_iFontIndex; }
-  uint32_t GetStyle() const { return m_uiStyle; }
+  uint32_t GetCharSetCode() const { return m_uiCharSetCode; }
   uint32_t GetFontSize() const { return m_uiSize; }
-  uint32_t GetAttributes() const { return m_uiWord3 & 0xFFFFu; }
+  uint32_t GetAttributes() const { return m_uiAttributes & 0xFFFFu; }
   // Replaces the attributes by the low 8 bits of a.
-  void SetAttributes(uint32_t a) { m_uiWord3 = (m_uiWord3 & 0xFFFF0000u) | (a & 0xFFu); }
+  void SetAttributes(uint32_t a) { m_uiAttributes = a & 0xFFu; }
   // Adds attribute bits (64, 0x80, 0x100 ...).
-  void AddAttributes(uint32_t a) { m_uiWord3 |= (a & 0xFFFFu); }
+  void AddAttributes(uint32_t a) { m_uiAttributes |= (a & 0xFFFFu); }
+  // The character set: 0x40000000 (unset) or a small set number (below
+  // 255; larger ones are kept as unset).
   uint32_t GetCharSet() const;
   void SetCharSet(uint32_t charSet);
 
@@ -125,9 +130,9 @@ class QMFONTMGR_API QmFontKey {
 
  private:
   int32_t m_iFontIndex = -1;
-  uint32_t m_uiStyle = 0;
+  uint32_t m_uiCharSetCode = 0;
   uint32_t m_uiSize = 0;
-  uint32_t m_uiWord3 = 0;
+  uint32_t m_uiAttributes = 0;
 };
 
 static_assert(sizeof(QmFontKey) == 16, "a font key is 16 bytes");
