@@ -34,6 +34,7 @@ class QmContextSerializationHelper;
 class QmTopoContextTable;
 class QmDimensionFormatTables;
 class QmLeaderTextTables;
+class QmExternalFileTable;
 class QmProductMarkupSerializationHelper;
 class QmProductOccurrenceToSerialize;
 
@@ -205,6 +206,9 @@ class QM_KERNEL_API QmDeserializationHelper : public QmSectionState {
   // QmDimensionFormatTables.cpp, QmLeaderTextTables.cpp).
   QmDimensionFormatTables& GetDimensionFormatTables();
   QmLeaderTextTables& GetLeaderTextTables();
+  // The files a stream below 6300 refers to (made on first use;
+  // QmExternalFileTable.cpp).
+  QmExternalFileTable& GetExternalFileTable();
 
   // The tessellation table of the file structure's tessellation section,
   // and whether tessellations keep their PRC form when they are attached
@@ -238,5 +242,6 @@ class QM_KERNEL_API QmDeserializationHelper : public QmSectionState {
   std::shared_ptr<QmTopoContextTable> m_pTopoContextTable;
   std::shared_ptr<QmDimensionFormatTables> m_pDimensionFormatTables;
   std::shared_ptr<QmLeaderTextTables> m_pLeaderTextTables;
+  std::shared_ptr<QmExternalFileTable> m_pExternalFileTable;
   QmTessellationSerializationHelper m_oTessellationTable{QmTessellationSerializationHelper::kModeReading};
 };
