@@ -14,6 +14,7 @@
 #include "representation/QmBrepModel.h"
 #include "representation/QmCoordinateSystem.h"
 #include "representation/QmCurve.h"
+#include "representation/QmGeometricSet.h"
 #include "representation/QmOldBrep.h"
 #include "representation/QmOldFacetedModels.h"
 #include "representation/QmOldFeatureBasedSolid.h"
@@ -158,6 +159,38 @@ TEST_F(NativeLegacyItemsTest, OldSurfacesReadAsBrepModels) {
                 0);
     }
   }
+}
+
+// A geometric set's surfaces are legacy surface records: they come back as
+// B-rep models of their bodies; another record there is status 1.
+TEST_F(NativeLegacyItemsTest, GeometricSetSurfacesReadAsBrepModels) {
+  QmCstPtr<QmGeometricSet> set(new QmGeometricSet);
+  QmCstPtr<QmOldTrimmedSurface> surface(new QmOldTrimmedSurface);
+  QmCstPtr<QmBrepData> body(CreateSampleCylinder());
+  surface->SetBrepData(body.Get());
+  ASSERT_EQ(set->AddSurface(surface.Get(), false), 0u);
+  QmSerializationHelper writeData(5000);
+  const Written w = WriteWithTable(writeData, *set);
+  QmDeserializationHelper readData(5000);
+  QmCstPtr<QmStep> read;
+  ASSERT_EQ(Read(w, readData, [&](QmDeserialization& r) { return ReadWithTable(r, read); }), 1);
+  auto* back = dynamic_cast<QmGeometricSet*>(read.Get());
+  ASSERT_NE(back, nullptr) << "kept as a set while its conversion waits";
+  ASSERT_EQ(back->m_aSurfaces.GetCount(), 1u);
+  auto* model = dynamic_cast<QmBrepModel*>(back->m_aSurfaces.GetAt(0));
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ(FacesOf(model), body->GetNumberOfFaces());
+
+  QmCstPtr<QmPoint> point(new QmPoint);
+  QmCstPtr<QmGeometricSet> wrong(new QmGeometricSet);
+  ASSERT_EQ(wrong->AddSurface(point.Get(), false), 0u);
+  QmSerializationHelper wrongData(5000);
+  const Written bad = WriteWithTable(wrongData, *wrong);
+  QmDeserializationHelper badData(5000);
+  gfxtest::Reader r(bad, badData);
+  QmCstPtr<QmStep> out;
+  EXPECT_EQ(ReadWithTable(r.reader, out), 0);
+  EXPECT_EQ(r.reader.GetError(), 1u);
 }
 
 // The plane record carries its body as an old plane does, so a plane
