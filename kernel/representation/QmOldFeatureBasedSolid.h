@@ -1,8 +1,12 @@
 #pragma once
 // QmOldFeatureBasedSolid: a legacy solid described by features (type id
-// 1000200, PRC type 232). It holds nothing beyond the legacy solid model;
-// clones are made by the representation-item copy.
+// 1000200, PRC type 232): its base part (the exact B-rep part it converts
+// to) and its features, as its native record holds them. Clones are made by
+// the representation-item copy and share the base and the features.
 #include "base/QmKernelExport.h"
+#include "core/QmCountedPtrLists.h"
+#include "core/QmCstPtr.h"
+#include "core/QmStep.h"
 #include "core/QmTypeIdentity.h"
 #include "representation/QmOldSolidModel.h"
 
@@ -11,9 +15,18 @@ class QM_KERNEL_API QmOldFeatureBasedSolid : public QmOldSolidModel {
 
  public:
   QmOldFeatureBasedSolid() = default;
-  QmOldFeatureBasedSolid(const QmOldFeatureBasedSolid& other) : QmOldSolidModel(other) {}
+  QmOldFeatureBasedSolid(const QmOldFeatureBasedSolid& other)
+      : QmOldSolidModel(other), m_pBase(other.m_pBase), m_aFeatures(other.m_aFeatures) {}
   ~QmOldFeatureBasedSolid() override;
 
   QmOldFeatureBasedSolid* Clone() const override { return new QmOldFeatureBasedSolid(*this); }
   QmOldFeatureBasedSolid* DeepClone() const override { return new QmOldFeatureBasedSolid(*this); }
+
+  // The base part (null without).
+  QmRepresentationItem* GetOldBrep() const override { return m_pBase.Get(); }
+  void SetOldBrep(const QmCstPtr<QmRepresentationItem>& part) override { m_pBase = part; }
+
+  QmCstPtr<QmRepresentationItem> m_pBase;
+  // The features (QmFeature), in order.
+  QmCountedPtrArray<QmStep> m_aFeatures;
 };

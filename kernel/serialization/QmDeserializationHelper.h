@@ -35,6 +35,8 @@ class QmDelayedItem;
 class QmTopoContextTable;
 class QmDimensionFormatTables;
 class QmLeaderTextTables;
+class QmFeatureTypeDataContext;
+class QmExternalFileTable;
 class QmProductMarkupSerializationHelper;
 class QmProductOccurrenceToSerialize;
 class QmFeatureSerializationContext;
@@ -231,6 +233,12 @@ class QM_KERNEL_API QmDeserializationHelper : public QmSectionState {
   // QmDimensionFormatTables.cpp, QmLeaderTextTables.cpp).
   QmDimensionFormatTables& GetDimensionFormatTables();
   QmLeaderTextTables& GetLeaderTextTables();
+  // The sharing of generic feature type data (made on first use;
+  // QmFeatureTypeDataContext.cpp).
+  QmFeatureTypeDataContext& GetFeatureTypeDataContext();
+  // The files a stream below 6300 refers to (made on first use;
+  // QmExternalFileTable.cpp).
+  QmExternalFileTable& GetExternalFileTable();
 
   // The tessellation table of the file structure's tessellation section,
   // and whether tessellations keep their PRC form when they are attached
@@ -267,5 +275,7 @@ class QM_KERNEL_API QmDeserializationHelper : public QmSectionState {
   std::shared_ptr<QmTopoContextTable> m_pTopoContextTable;
   std::shared_ptr<QmDimensionFormatTables> m_pDimensionFormatTables;
   std::shared_ptr<QmLeaderTextTables> m_pLeaderTextTables;
+  std::shared_ptr<QmFeatureTypeDataContext> m_pFeatureTypeDataContext;
+  std::shared_ptr<QmExternalFileTable> m_pExternalFileTable;
   QmTessellationSerializationHelper m_oTessellationTable{QmTessellationSerializationHelper::kModeReading};
 };

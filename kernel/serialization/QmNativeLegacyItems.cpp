@@ -14,6 +14,7 @@
 #include "representation/QmOldCsgSolid.h"
 #include "representation/QmOldFacetedCsgSolid.h"
 #include "representation/QmOldFacetedModels.h"
+#include "representation/QmOldFeatureBasedSolid.h"
 #include "representation/QmOldPolyBrep.h"
 #include "representation/QmOldPolyLine.h"
 #include "representation/QmOldPureBrep.h"
@@ -57,6 +58,8 @@ constexpr uint32_t kOldManifoldSolidBrepTypeId = 1000026;
 constexpr uint32_t kOldShellBasedSurfaceModelTypeId = 1000028;
 constexpr uint32_t kOldFacetedSolidBrepTypeId = 1000029;
 constexpr uint32_t kOldFacetedSurfaceTypeId = 1000030;
+constexpr uint32_t kOldFeatureBasedSolidTypeId = 1000200;
+constexpr uint32_t kFeatureTypeId = 1000251;
 
 uint32_t WriteFailure(QmSerialization& writer, int line) {
   if (QmgOutputStream* stream = writer.GetStream()) stream->SetErrorOnce(kQmgStreamCorrupt);
@@ -386,6 +389,52 @@ int ReadCsgSolid(QmStep& entity, QmDeserialization& reader) {
   return 1;
 }
 
+// ---- feature-based solids -------------------------------------------------------------------
+
+uint32_t WriteFeatureBasedSolid(QmStep& entity, QmSerialization& writer) {
+  writer.WriteTypeId(kOldFeatureBasedSolidTypeId);
+  if (writer.GetVersion() >= kPRCVersion) return 1;
+  auto& solid = static_cast<QmOldFeatureBasedSolid&>(entity);
+  if (!QmNativeRepresentationItems::WriteItemContent(solid, writer)) return 0;
+  if (!WritePart(solid.m_pBase.Get(), writer)) return 0;
+  writer.WriteUnsignedInteger(solid.m_aFeatures.GetCount());
+  for (uint32_t i = 0; i < solid.m_aFeatures.GetCount(); ++i) {
+    QmStep* feature = solid.m_aFeatures.GetAt(i);
+    // The reader takes the list as it stands: no entry may be absent.
+    if (feature == nullptr) return WriteFailure(writer, __LINE__);
+    if (!QmNativeEntityFactory::Write(*feature, writer)) return 0;
+  }
+  return 1;
+}
+
+int ReadFeatureBasedSolid(QmStep& entity, QmDeserialization& reader) {
+  if (reader.GetVersion() >= kPRCVersion) return QmStreamFailure(reader, kSource, __LINE__);
+  auto& solid = static_cast<QmOldFeatureBasedSolid&>(entity);
+  if (!QmNativeRepresentationItems::ReadItemContent(solid, reader)) return QmStreamFailure(reader, kSource, __LINE__);
+  QmCstPtr<QmStep> base;
+  if (!ReadExactPart(reader, base)) return 0;
+  solid.SetOldBrep(AsItem(base));
+  uint32_t count = 0;
+  if (!reader.ReadUnsignedInteger(&count)) return QmStreamFailure(reader, kSource, __LINE__);
+  // One at a time: a count beyond the stream ends with the stream.
+  for (uint32_t i = 0; i < count; ++i) {
+    QmCstPtr<QmStep> feature;
+    if (!QmCsgNativeRecords::ReadBooleanOperand(reader, feature)) return 0;
+    if (feature.Get() == nullptr || !feature->IsKindOf(kFeatureTypeId)) return QmStreamFailure(reader, kSource, __LINE__);
+    solid.m_aFeatures.Append(feature.Get());
+  }
+  return 1;
+}
+
+uint32_t PrepareFeatureBasedSolid(QmStep& entity, QmSerialization& writer) {
+  auto& solid = static_cast<QmOldFeatureBasedSolid&>(entity);
+  QmNativeRepresentationItems::PrepareItem(solid, writer);
+  if (QmRepresentationItem* base = solid.m_pBase.Get()) QmNativeEntityFactory::Prepare(*base, writer);
+  for (uint32_t i = 0; i < solid.m_aFeatures.GetCount(); ++i)
+    if (QmStep* feature = solid.m_aFeatures.GetAt(i)) QmNativeEntityFactory::Prepare(*feature, writer);
+  return 0;
+}
+
 // ---- old curves --------------------------------------------------------------------------------
 
 uint32_t WriteOldCurve(QmStep& entity, QmSerialization& writer) {
@@ -411,6 +460,8 @@ const bool g_bLegacyItemsRegistered = [] {
   for (uint32_t typeId : {kOldManifoldSolidBrepTypeId, kOldShellBasedSurfaceModelTypeId, kOldFacetedSolidBrepTypeId,
                           kOldFacetedSurfaceTypeId})
     QmNativeEntityFactory::Register(typeId, {&WriteOnePart, &ReadOnePart, &PrepareWithPart});
+  QmNativeEntityFactory::Register(kOldFeatureBasedSolidTypeId,
+                                  {&WriteFeatureBasedSolid, &ReadFeatureBasedSolid, &PrepareFeatureBasedSolid});
   for (uint32_t typeId : {kOldCsgSolidTypeId, kOldFacetedCsgSolidTypeId})
     QmNativeEntityFactory::Register(typeId, {&WriteCsgSolid, &ReadCsgSolid, &PrepareWithPart});
   // The old curves read as curves; the factory turns them into plain curves.

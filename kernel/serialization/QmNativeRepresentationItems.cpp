@@ -276,12 +276,12 @@ uint32_t WriteGeometricSet(QmStep& entity, QmSerialization& writer) {
 }
 
 int ReadList(QmGeometricSet& set, uint32_t (QmGeometricSet::*add)(QmRepresentationItem*, bool),
-             QmDeserialization& reader) {
+             QmDeserialization& reader, int (QmDeserialization::*read)(QmCstPtr<QmStep>&) = &QmDeserialization::ReadNewEntity) {
   uint32_t count = 0;
   if (!reader.ReadUnsignedInteger(&count)) return QmStreamFailure(reader, kSource, __LINE__);
   for (uint32_t i = 0; i < count; ++i) {
     QmCstPtr<QmStep> entity;
-    if (!reader.ReadNewEntity(entity)) return 0;
+    if (!(reader.*read)(entity)) return 0;
     if (entity.Get() == nullptr) continue;
     auto* item = dynamic_cast<QmRepresentationItem*>(entity.Get());
     if (item == nullptr || (set.*add)(item, false) != 0) return QmStreamFailure(reader, kSource, __LINE__);
@@ -301,7 +301,9 @@ int ReadGeometricSet(QmStep& entity, QmDeserialization& reader) {
     if (!ReadPointContent(*point, reader)) return 0;
     if (set.AddPoint(point.Get(), false) != 0) return QmStreamFailure(reader, kSource, __LINE__);
   }
-  if (!ReadList(set, &QmGeometricSet::AddCurve, reader) || !ReadList(set, &QmGeometricSet::AddSurface, reader) ||
+  // The surfaces are legacy surface records, read as B-rep models.
+  if (!ReadList(set, &QmGeometricSet::AddCurve, reader) ||
+      !ReadList(set, &QmGeometricSet::AddSurface, reader, &QmDeserialization::ReadOldSurfaceAsBrepModel) ||
       !ReadList(set, &QmGeometricSet::AddOtherItem, reader))
     return 0;
   bool hasBox = false;

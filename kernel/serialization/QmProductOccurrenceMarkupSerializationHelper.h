@@ -1,14 +1,30 @@
 #pragma once
-// QmProductOccurrenceMarkupSerializationHelper: the state kept while the
-// markups of a product occurrence are written or read. Its content comes
-// with the PRC serialization of markups.
+// QmProductOccurrenceMarkupSerializationHelper: the markups block of a
+// product occurrence. An occurrence without annotation entities of its own
+// has an empty block, even when its prototype has annotations.
 #include "base/QmKernelExport.h"
+#include "serialization/QmProductMarkupSerializationHelper.h"
 
-class QM_KERNEL_API QmProductOccurrenceMarkupSerializationHelper {
+class QmProductOccurrence;
+
+class QM_KERNEL_API QmProductOccurrenceMarkupSerializationHelper : public QmProductMarkupSerializationHelper {
  public:
+  // No entity.
   QmProductOccurrenceMarkupSerializationHelper() = default;
-  QmProductOccurrenceMarkupSerializationHelper(const QmProductOccurrenceMarkupSerializationHelper&) = delete;
+  explicit QmProductOccurrenceMarkupSerializationHelper(QmProductOccurrence* occurrence);
+  // The entity, the written and declared counts and the markups.
+  QmProductOccurrenceMarkupSerializationHelper(const QmProductOccurrenceMarkupSerializationHelper& other);
   QmProductOccurrenceMarkupSerializationHelper& operator=(const QmProductOccurrenceMarkupSerializationHelper&) =
       delete;
-  virtual ~QmProductOccurrenceMarkupSerializationHelper();
+  ~QmProductOccurrenceMarkupSerializationHelper() override;
+
+  QmCountedPtrArray<QmAnnotationEntity>& GetMarkups() override;
+  const QmCountedPtrArray<QmAnnotationEntity>& GetMarkups() const override;
+  void ReserveMarkups(uint32_t count) override;
+  void AddMarkup(const QmCstPtr<QmAnnotationEntity>& entity) override;
+  const QmCountedPtrArray<QmView>* GetViews() const override;
+  QmPRCAllBase* GetEntity() const override;
+
+ private:
+  QmProductOccurrence* m_pEntity = nullptr;
 };

@@ -37,6 +37,7 @@ class QmContextSerializationHelper;
 class QmTopoContextTable;
 class QmDimensionFormatTables;
 class QmLeaderTextTables;
+class QmFeatureTypeDataContext;
 class QmProductMarkupSerializationHelper;
 class QmProductOccurrenceToSerialize;
 class QmSerialization;
@@ -211,6 +212,9 @@ class QM_KERNEL_API QmSerializationHelper : public QmSectionState {
   // QmDimensionFormatTables.cpp, QmLeaderTextTables.cpp).
   QmDimensionFormatTables& GetDimensionFormatTables();
   QmLeaderTextTables& GetLeaderTextTables();
+  // The sharing of generic feature type data (made on first use;
+  // QmFeatureTypeDataContext.cpp).
+  QmFeatureTypeDataContext& GetFeatureTypeDataContext();
 
   // The tessellation table of the file structure's tessellation section.
   QmTessellationSerializationHelper& GetTessellationTable() { return m_oTessellationTable; }
@@ -240,5 +244,6 @@ class QM_KERNEL_API QmSerializationHelper : public QmSectionState {
   std::shared_ptr<QmTopoContextTable> m_pTopoContextTable;
   std::shared_ptr<QmDimensionFormatTables> m_pDimensionFormatTables;
   std::shared_ptr<QmLeaderTextTables> m_pLeaderTextTables;
+  std::shared_ptr<QmFeatureTypeDataContext> m_pFeatureTypeDataContext;
   QmTessellationSerializationHelper m_oTessellationTable{QmTessellationSerializationHelper::kModeWriting};
 };

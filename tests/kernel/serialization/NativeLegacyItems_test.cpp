@@ -14,8 +14,10 @@
 #include "representation/QmBrepModel.h"
 #include "representation/QmCoordinateSystem.h"
 #include "representation/QmCurve.h"
+#include "representation/QmGeometricSet.h"
 #include "representation/QmOldBrep.h"
 #include "representation/QmOldFacetedModels.h"
+#include "representation/QmOldFeatureBasedSolid.h"
 #include "representation/QmOldPolyLine.h"
 #include "representation/QmOldShellBasedSurfaceModel.h"
 #include "representation/QmOldSurface.h"
@@ -159,6 +161,38 @@ TEST_F(NativeLegacyItemsTest, OldSurfacesReadAsBrepModels) {
   }
 }
 
+// A geometric set's surfaces are legacy surface records: they come back as
+// B-rep models of their bodies; another record there is status 1.
+TEST_F(NativeLegacyItemsTest, GeometricSetSurfacesReadAsBrepModels) {
+  QmCstPtr<QmGeometricSet> set(new QmGeometricSet);
+  QmCstPtr<QmOldTrimmedSurface> surface(new QmOldTrimmedSurface);
+  QmCstPtr<QmBrepData> body(CreateSampleCylinder());
+  surface->SetBrepData(body.Get());
+  ASSERT_EQ(set->AddSurface(surface.Get(), false), 0u);
+  QmSerializationHelper writeData(5000);
+  const Written w = WriteWithTable(writeData, *set);
+  QmDeserializationHelper readData(5000);
+  QmCstPtr<QmStep> read;
+  ASSERT_EQ(Read(w, readData, [&](QmDeserialization& r) { return ReadWithTable(r, read); }), 1);
+  auto* back = dynamic_cast<QmGeometricSet*>(read.Get());
+  ASSERT_NE(back, nullptr) << "kept as a set while its conversion waits";
+  ASSERT_EQ(back->m_aSurfaces.GetCount(), 1u);
+  auto* model = dynamic_cast<QmBrepModel*>(back->m_aSurfaces.GetAt(0));
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ(FacesOf(model), body->GetNumberOfFaces());
+
+  QmCstPtr<QmPoint> point(new QmPoint);
+  QmCstPtr<QmGeometricSet> wrong(new QmGeometricSet);
+  ASSERT_EQ(wrong->AddSurface(point.Get(), false), 0u);
+  QmSerializationHelper wrongData(5000);
+  const Written bad = WriteWithTable(wrongData, *wrong);
+  QmDeserializationHelper badData(5000);
+  gfxtest::Reader r(bad, badData);
+  QmCstPtr<QmStep> out;
+  EXPECT_EQ(ReadWithTable(r.reader, out), 0);
+  EXPECT_EQ(r.reader.GetError(), 1u);
+}
+
 // The plane record carries its body as an old plane does, so a plane
 // written reads back as a plane with its face.
 TEST_F(NativeLegacyItemsTest, APlaneReadsBackWithItsBody) {
@@ -196,6 +230,42 @@ TEST_F(NativeLegacyItemsTest, OnePartModelsBecomeBrepModels) {
     EXPECT_EQ(FacesOf(model), FacesOf(item == solid.Get() ? static_cast<QmStep*>(solid->m_pBrep.Get())
                                                           : static_cast<QmStep*>(shell->m_pShell.Get())));
   }
+}
+
+// A feature-based solid keeps its base part, which it converts to; an
+// entry of its feature list that is not a feature is status 1.
+TEST_F(NativeLegacyItemsTest, FeatureBasedSolidsBecomeTheirBase) {
+  QmCstPtr<QmOldFeatureBasedSolid> solid(new QmOldFeatureBasedSolid);
+  solid->SetOldBrep(QmCstPtr<QmRepresentationItem>(new QmOldBrep(CreateSampleUnitCube())));
+  QmSerializationHelper writeData(5000);
+  const Written w = WriteWithTable(writeData, *solid);
+  QmDeserializationHelper readData(5000);
+  QmCstPtr<QmStep> read;
+  ASSERT_EQ(Read(w, readData, [&](QmDeserialization& r) { return ReadWithTable(r, read); }), 1);
+  auto* model = dynamic_cast<QmBrepModel*>(read.Get());
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ(FacesOf(model), FacesOf(solid->GetOldBrep()));
+  EXPECT_EQ(AcceptedPrefixes(w, 5000,
+                             [](QmDeserialization& r) {
+                               QmCstPtr<QmStep> out;
+                               return ReadWithTable(r, out);
+                             }),
+            0);
+
+  // One entry: a coordinate-system record where a feature belongs.
+  QmCstPtr<QmPoint> content(new QmPoint);
+  const Written bad = Write(writeData, [&](QmSerialization& s) {
+    s.WriteTypeId(1000200);
+    QmNativeRepresentationItems::WriteItemContent(*content, s);
+    s.WriteBoolean(false);
+    s.WriteUnsignedInteger(1);
+    s.WriteTypeId(1000062);
+  }, false);
+  QmDeserializationHelper badData(5000);
+  gfxtest::Reader r(bad, badData);
+  QmCstPtr<QmStep> out;
+  EXPECT_EQ(r.reader.ReadNewEntity(out), 0);
+  EXPECT_EQ(r.reader.GetError(), 1u);
 }
 
 // A faceted model's part must be a legacy faceted B-rep (1000087): another
