@@ -493,14 +493,6 @@ TEST_F(FeatureRecordTest, BadRecordsGiveAStatus) {
       {"no parameter", [](QmSerialization& w) { w.WriteTypeId(0); }},
       {"the base parameter", [](QmSerialization& w) { w.WriteTypeId(1000252); }},
       {"a feature instead of a parameter", [](QmSerialization& w) { w.WriteTypeId(1000251); }},
-      {"a single parameter naming a feature not read",
-       [](QmSerialization& w) {
-         w.WriteTypeId(1000253);
-         w.WriteBoolean(true);
-         w.WriteTypeId(1000251);
-         w.WriteBoolean(true);
-         w.WriteInteger(5);
-       }},
       {"a feature holding itself",
        [](QmSerialization& w) {
          QmFeature plain;
@@ -548,6 +540,33 @@ TEST_F(FeatureRecordTest, BadRecordsGiveAStatus) {
     QmCstPtr<QmFeatureParameter> out;
     EXPECT_EQ(QmFeatureRecords::ReadFeatureParameter(held.reader, out), 0);
     EXPECT_NE(held.reader.GetError(), 0u);
+  }
+
+  // A shared reference naming no feature read so far gives a parameter
+  // without entity.
+  {
+    QmSerializationHelper writeData(6300);
+    const Written written = gfxtest::Write(
+        writeData,
+        [](QmSerialization& w) {
+          w.WriteTypeId(1000253);
+          w.WriteBoolean(true);
+          w.WriteTypeId(1000251);
+          w.WriteBoolean(true);
+          w.WriteInteger(5);
+        },
+        false);
+    QmDeserializationHelper readData(6300);
+    gfxtest::Reader held(written, readData);
+    QmFeatureBasedEntity owner;
+    QmFeatureSerializationContext context;
+    context.m_pOwner = &owner;
+    QmFeatureSerializationContextScope scope(held.reader, &context);
+    QmCstPtr<QmFeatureParameter> out;
+    ASSERT_EQ(QmFeatureRecords::ReadFeatureParameter(held.reader, out), 1);
+    auto* single = dynamic_cast<QmFeatureParameterSingle*>(out.Get());
+    ASSERT_NE(single, nullptr);
+    EXPECT_EQ(single->m_pEntity.Get(), nullptr);
   }
 
   // Copies of copies nested far beyond any real tree are refused before

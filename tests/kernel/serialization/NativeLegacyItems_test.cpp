@@ -340,7 +340,7 @@ struct CompressedCurveReader {
 // gets its points again (control points 0, 3, 6); another degree fails;
 // a plain curve item keeps what the coder gave.
 TEST_F(NativeLegacyItemsTest, DecompressedOldPolyLinesGetTheirPointsAgain) {
-  const CompressedCurveReader reader;  // the compressed coder's reader waits
+  const CompressedCurveReader reader;  // hands back chosen curve forms in place of the coder
   QmgCountedPtr<QmgCurve> line;
   ASSERT_EQ(QmKGeomCreateSegmentCurve(QmgVector3d(0, 0, 0), QmgVector3d(4, 0, 0), 3, &line), 0u);
   struct Case {
@@ -386,6 +386,38 @@ TEST_F(NativeLegacyItemsTest, DecompressedOldPolyLinesGetTheirPointsAgain) {
     ASSERT_EQ(points.Count(), c.points);
     if (c.points == 3) EXPECT_DOUBLE_EQ(points[2].m_dY, 36.0) << "control point 6";
   }
+}
+
+// A curve item written with compressed B-rep below 6300 travels in the
+// compressed coder's form (on the grid of the unit) and comes back on the
+// curve.
+TEST_F(NativeLegacyItemsTest, CompressedCurveItemsComeBackThroughTheCoder) {
+  QmgCountedPtr<QmgCurve> segment;
+  ASSERT_EQ(QmKGeomCreateSegmentCurve(QmgVector3d(0, 0, 0), QmgVector3d(4, 2, 0), 3, &segment), 0u);
+  QmCstPtr<QmCurve> item(new QmCurve);
+  ASSERT_EQ(item->SetCurve(segment.Get()), 0u);
+  QmSerializationHelper writeData(6200);
+  writeData.GetOptions().SetBrepCompressed(true);
+  const Written w = Write(writeData, [&](QmSerialization& s) {
+    s.SetBrepCompressionTolerance(0.01);
+    ASSERT_TRUE(s.IsBrepCompressed());
+    ASSERT_EQ(QmNativeEntityFactory::Write(*item, s), 1u);
+  });
+  QmDeserializationHelper readData(6200);
+  ASSERT_NE(Read(w, readData, [&](QmDeserialization& r) {
+    QmCstPtr<QmStep> out;
+    if (!r.ReadNewEntity(out)) return 0;
+    auto* curve = dynamic_cast<QmCurve*>(out.Get());
+    EXPECT_NE(curve, nullptr);
+    if (curve == nullptr || curve->GetCurve() == nullptr) return 0;
+    const QmgInterval range = curve->GetCurve()->GetInterval();
+    QmgVector3d start, end;
+    curve->GetCurve()->EvaluatePoint(range.m_dMin, &start);
+    curve->GetCurve()->EvaluatePoint(range.m_dMax, &end);
+    EXPECT_LT((start - QmgVector3d(0, 0, 0)).SquaredLength(), 4e-4);
+    EXPECT_LT((end - QmgVector3d(4, 2, 0)).SquaredLength(), 4e-4);
+    return 1;
+  }), 0);
 }
 
 // ---- write statistics ----------------------------------------------------------------------
