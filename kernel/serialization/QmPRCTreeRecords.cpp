@@ -37,23 +37,30 @@ void QmPRCTreeRecords::Clear() {
 
 void QmPRCTreeRecords::AddOccurrence(QmProductOccurrence* occurrence,
                                      const std::unordered_set<const QmProductOccurrence*>* elsewhere) {
-  // An explicit stack: deep trees do not exhaust the call stack.
-  std::vector<QmProductOccurrence*> pending{occurrence};
+  // An explicit stack: deep trees do not exhaust the call stack. Sons
+  // belong to their parent's structure; a prototype or external data held
+  // by another structure is left to it.
+  struct Pending {
+    QmProductOccurrence* occurrence;
+    bool linked;
+  };
+  std::vector<Pending> pending{{occurrence, false}};
   while (!pending.empty()) {
-    QmProductOccurrence* o = pending.back();
+    const Pending next = pending.back();
     pending.pop_back();
+    QmProductOccurrence* o = next.occurrence;
     if (o == nullptr || m_oOccurrenceIndex.count(o) != 0) continue;
-    if (o != occurrence && elsewhere != nullptr && elsewhere->count(o) != 0) continue;
+    if (next.linked && elsewhere != nullptr && elsewhere->count(o) != 0) continue;
     m_oOccurrenceIndex[o] = static_cast<uint32_t>(m_aOccurrences.size());
     m_aOccurrences.emplace_back(o);
     if (QmPartDefinition* part = o->GetPartDefinition(); part != nullptr && m_oPartIndex.count(part) == 0) {
       m_oPartIndex[part] = static_cast<uint32_t>(m_aParts.size());
       m_aParts.emplace_back(part);
     }
-    pending.push_back(o->GetExternalData());
-    pending.push_back(o->GetPrototype());
+    pending.push_back({o->GetExternalData(), true});
+    pending.push_back({o->GetPrototype(), true});
     const auto& sons = o->GetChildren();
-    for (uint32_t i = sons.GetCount(); i-- > 0;) pending.push_back(sons.GetAt(i));
+    for (uint32_t i = sons.GetCount(); i-- > 0;) pending.push_back({sons.GetAt(i), false});
   }
 }
 

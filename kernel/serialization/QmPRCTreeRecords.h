@@ -49,10 +49,10 @@ class QM_KERNEL_API QmPRCTreeRecords {
   // ---- writer --------------------------------------------------------------------------
   // Every occurrence reachable from the roots (sons, prototypes, external
   // data), each once, parents before their sons, and their part
-  // definitions; the roots' positions go to rootPositions. Occurrences of
-  // elsewhere (the roots of the file's other file structures) are not
-  // entered unless they are among the roots: links to them are links into
-  // another file structure.
+  // definitions; the roots' positions go to rootPositions. A prototype or
+  // external data among elsewhere (the roots of the file's other file
+  // structures) is not entered: the link to it is a link into another
+  // file structure. Sons are always entered.
   void Collect(const QmCstPtr<QmProductOccurrence>* roots, uint32_t rootCount, std::vector<uint32_t>& rootPositions,
                const std::unordered_set<const QmProductOccurrence*>* elsewhere = nullptr);
   // Position of a collected entity, -1 when absent.
