@@ -400,7 +400,30 @@ struct ExternalRecord {
   bool m_bFlag = false;
 };
 
-int ReadModelFileData(QmModelFile& model, QmDeserialization& reader, QmDeserializationHelper& data) {
+// The part definitions and occurrences of the single-structure form, into
+// the read data's tree, linked once read.
+int ReadTreeLists(QmDeserialization& reader, QmDeserializationHelper& data) {
+  for (int list = 0; list < 2; ++list) {
+    uint32_t count = 0;
+    if (!reader.ReadUnsignedInteger(&count)) return Fail(reader, __LINE__);
+    const uint32_t expected = list == 0 ? 311u : 310u;
+    for (uint32_t i = 0; i < count; ++i) {
+      uint32_t code = 0;
+      if (!reader.ReadUnsignedInteger(&code)) return Fail(reader, __LINE__);
+      if (code != expected) {
+        if (!reader.SkipUnknownEntity(code)) return 0;
+        continue;
+      }
+      QmCstPtr<QmPRCAllBase> entity;
+      if (!QmPRCEntityFactory::Read(reader, code, kTreeFamily, entity)) return 0;
+      if (reader.IsCancelled()) return 0;
+    }
+  }
+  return data.GetTreeRecords().Resolve() ? 1 : Fail(reader, __LINE__);
+}
+
+int ReadModelFileData(QmModelFile& model, QmDeserialization& reader, QmDeserializationHelper& data,
+                      bool withTreeLists = false) {
   uint32_t code = 0;
   if (!reader.ReadUnsignedInteger(&code)) return Fail(reader, __LINE__);
   if (code != kModelFileCode) return reader.SkipUnknownEntity(code);
@@ -412,6 +435,7 @@ int ReadModelFileData(QmModelFile& model, QmDeserialization& reader, QmDeseriali
   if (!QmPRCProductTree::ReadUnit(reader, fromCad, unit)) return 0;
   model.m_oProductInformation.SetUnit(unit);
   model.m_oProductInformation.SetDefined(kUnitKey, fromCad);
+  if (withTreeLists && !ReadTreeLists(reader, data)) return 0;
   uint32_t count = 0;
   if (!reader.ReadUnsignedInteger(&count) || count > kLargestRecordCount) return Fail(reader, __LINE__);
   std::vector<ExternalRecord> records;
@@ -444,6 +468,15 @@ int ReadModelFileData(QmModelFile& model, QmDeserialization& reader, QmDeseriali
   model.GetFileStructures().Clear();
   for (QmFileStructure* fs : placed) model.GetFileStructures().Append(fs);
   for (const ExternalRecord& record : records) {
+    if (withTreeLists) {
+      // The single-structure form: the roots are in the file's own tree.
+      const auto& occurrences = data.GetTreeRecords().m_aOccurrences;
+      if (record.m_uiPosition == 0 || record.m_uiPosition > occurrences.size()) return Fail(reader, __LINE__);
+      QmProductOccurrence* root = occurrences[record.m_uiPosition - 1].Get();
+      model.AddRootOccurrence(root, record.m_bFlag);
+      if (QmFileStructure* own = data.GetFileStructureInfo().GetFileStructure()) own->m_aRootOccurrences.Append(root);
+      continue;
+    }
     const int32_t index = data.FindFileStructureIndex(record.m_oFile);
     QmDeserializationHelper* owner = index >= 0 ? data.GetFileStructureReadData(static_cast<uint32_t>(index)) : nullptr;
     // A root in a structure whose content lies in another file is not
@@ -500,17 +533,43 @@ int32_t FindHolder(QmSerializationHelper& top, const QmProductOccurrence* occurr
   return -1;
 }
 
-void WriteModelFileData(QmModelFile& model, QmSerializationHelper& top, QmSerialization& writer) {
+// The part definitions and occurrences of a tree (the single-structure
+// form, where the model file data replaces the tree section). False when
+// the write was cancelled or failed.
+bool WriteTreeLists(QmPRCTreeRecords& tree, QmSerialization& writer) {
+  writer.WriteUnsignedInteger(static_cast<uint32_t>(tree.m_aParts.size()));
+  for (const auto& part : tree.m_aParts) {
+    QmPRCEntityFactory::Write(part.Get(), writer);
+    if (writer.IsCancelledOrFailed()) return false;
+  }
+  writer.WriteUnsignedInteger(static_cast<uint32_t>(tree.m_aOccurrences.size()));
+  for (const auto& occurrence : tree.m_aOccurrences) {
+    tree.m_uiCurrent = 1;
+    QmPRCEntityFactory::Write(occurrence.Get(), writer);
+    tree.m_uiCurrent = 0;
+    if (writer.IsCancelledOrFailed()) return false;
+  }
+  return true;
+}
+
+void WriteModelFileData(QmModelFile& model, QmSerializationHelper& top, QmSerialization& writer,
+                        bool withTreeLists = false) {
   writer.WriteUnsignedInteger(kModelFileCode, "PRC_TYPE_ASM_ModelFile");
   QmPRCBaseContent::WriteBase(model, writer);
   QmPRCProductTree::WriteUnit(&model.m_oProductInformation, writer);
+  if (withTreeLists && !WriteTreeLists(top.GetTreeRecords(), writer)) return;
   // One record per root occurrence of the model: the file structure that
-  // holds it, its position + 1 there, and whether it is listed with its
-  // index.
+  // holds it (the file itself in the single-structure form), its position
+  // + 1 there, and whether it is listed with its index.
   std::vector<RootRecord> records;
   const auto& roots = model.GetRootOccurrences();
   for (uint32_t r = 0; r < roots.GetCount(); ++r) {
     int32_t at = -1;
+    if (withTreeLists) {
+      at = top.GetTreeRecords().FindOccurrence(roots.GetAt(r));
+      if (at >= 0) records.push_back({top.GetFileStructureInfo().GetIdentifier(), static_cast<uint32_t>(at + 1)});
+      continue;
+    }
     const int32_t holder = FindHolder(top, roots.GetAt(r), at);
     if (holder >= 0)
       records.push_back({top.GetFileStructureWriteData(static_cast<uint32_t>(holder))->GetFileStructureInfo().GetIdentifier(),
@@ -823,6 +882,59 @@ void ReportStructureProgress(QmSerialization& writer, uint32_t done, uint32_t co
   if (now != (done - 1) * 20 / count) progress->m_progressPosition(static_cast<int32_t>(now));
 }
 
+// The single-structure form: the model as one file structure held by the
+// file's own write data, without a structure header or schema, whose tree
+// section is the model file data with its tree lists. No user-data
+// sub-context: user data blocks are written against the file's data.
+uint32_t WriteSingleStructure(QmModelFile& model, QmSerializationHelper& top, QmSerialization& writer, uint64_t start) {
+  QmFileStructureInfo& info = top.GetFileStructureInfo();
+  QmFileStructure* fs = info.GetFileStructure();
+  std::vector<QmCstPtr<QmProductOccurrence>> roots;
+  for (uint32_t i = 0; i < model.GetRootOccurrences().GetCount(); ++i) roots.emplace_back(model.GetRootOccurrences().GetAt(i));
+  top.GetTreeRecords().Collect(roots.data(), static_cast<uint32_t>(roots.size()), info.m_aRootPositions);
+  PrepareFileStructure(*fs, top, writer);
+  top.RaiseMinimalVersionToSchema();
+  top.AssignFileStructureIdentifier(0);
+  writer.SetFileWriteData(&top);
+  writer.SerializeFileStructureIndexes(0);
+  auto& offsets = info.m_aSectionOffsets;
+  offsets.assign(QmFileStructureInfo::kSectionCount, 0);
+  writer.Flush();
+  offsets[0] = offsets[1] = Position(writer, start);
+  fs->GetGlobals()->SerializePRC(writer);
+  writer.Flush();
+  offsets[2] = Position(writer, start);
+  WriteModelFileData(model, top, writer, true);
+  writer.Flush();
+  if (!writer.IsCancelledOrFailed()) {
+    offsets[3] = Position(writer, start);
+    fs->GetTessellation()->SerializePRC(writer);
+    writer.Flush();
+    offsets[4] = Position(writer, start);
+    fs->GetGeometry()->SerializePRC(writer);
+    writer.Flush();
+    offsets[5] = Position(writer, start);
+    fs->GetExtraGeometry()->SerializePRC(writer);
+    writer.Flush();
+  }
+  if (writer.IsCancelledOrFailed()) {
+    writer.ReportWriteError();
+    return writer.GetError() != 0 ? writer.GetError() : kQmgStreamCorrupt;
+  }
+  const uint32_t end = Position(writer, start);
+  QmgOutputStream* stream = writer.GetStream();
+  if (stream->Seek(start)) {
+    writer.SerializeFileStructureIndexes(end);
+    writer.Flush();
+    stream->Seek(start + end);
+  }
+  if (writer.HasError()) {
+    writer.ReportWriteError();
+    return writer.GetError();
+  }
+  return 0;
+}
+
 }  // namespace
 
 uint32_t QmPRCModelFile::Write(QmModelFile& model, QmSerialization& writer) {
@@ -835,6 +947,7 @@ uint32_t QmPRCModelFile::Write(QmModelFile& model, QmSerialization& writer) {
   // header, as each file structure's does in its own.
   if (top->GetFileStructureInfo().GetFileStructure() == nullptr)
     top->GetFileStructureInfo().SetFileStructure(new QmFileStructure, 0);
+  if (top->m_ucSingleStructure != 0) return WriteSingleStructure(model, *top, writer, start);
 
   DivideModel(model, *top);
   CollectTrees(model, *top);
@@ -902,9 +1015,63 @@ uint32_t QmPRCModelFile::Write(QmModelFile& model, QmSerialization& writer) {
   return 0;
 }
 
+namespace {
+
+// A section of the single-structure form at the stream's position: its
+// code, then the section when it is the expected one and its reader is
+// registered, else passed over through the schema.
+template <class Section>
+int ReadSingleSection(QmDeserialization& reader, uint32_t expected, Section& section,
+                      uint32_t (*body)(Section&, QmDeserialization&)) {
+  reader.Flush();
+  uint32_t code = 0;
+  if (!reader.ReadUnsignedInteger(&code)) return Fail(reader, __LINE__);
+  if (code != expected || body == nullptr) return reader.SkipUnknownEntity(code);
+  return body(section, reader) != 0 ? 1 : (reader.SetErrorOnce(kQmgStreamCorrupt), 0);
+}
+
+// The single-structure form (the caller's flag; the stream does not tell
+// it): the globals, the model file data with the tree lists, the
+// tessellation, geometry and extra-geometry sections, one after the other
+// from the start of the model file data, into the file's own structure.
+uint32_t ReadSingleStructure(QmModelFile& model, QmDeserialization& reader, QmDeserializationHelper& data) {
+  QmFileStructureInfo& info = data.GetFileStructureInfo();
+  if (info.GetFileStructure() == nullptr) {
+    const QmPRCIdentifier id = info.GetIdentifier();
+    info.SetFileStructure(new QmFileStructure, 0);
+    info.SetIdentifier(id);
+  }
+  QmFileStructure* fs = info.GetFileStructure();
+  const QmFileStructureSectionServices& s = FileStructureSectionServices();
+  auto failed = [&reader]() -> uint32_t {
+    reader.SetErrorOnce(kQmgStreamCorrupt);
+    return 1;
+  };
+  if (!SeekSection(reader, data.m_uiModelFileStart)) return failed();
+  if (!ReadSingleSection(reader, kGlobalsCode, *fs->GetGlobals(), s.globalsDeserializePRC)) return failed();
+  reader.Flush();
+  if (!ReadModelFileData(model, reader, data, true)) return failed();
+  if (!ReadSingleSection(reader, kTessellationCode, *fs->GetTessellation(), s.tessellationDeserializePRC) ||
+      !ReadSingleSection(reader, kGeometryCode, *fs->GetGeometry(), s.geometryDeserializePRC))
+    return failed();
+  if (reader.GetVersion() >= kExtraGeometryVersion &&
+      !ReadSingleSection(reader, kExtraGeometryCode, *fs->GetExtraGeometry(), s.extraGeometryDeserializePRC))
+    return failed();
+  reader.Flush();
+  model.SetMainFileStructure(fs);
+  QmPRCReferencesAndFilters::ResolvePendingTargets(data);
+  return 0;
+}
+
+}  // namespace
+
 uint32_t QmPRCModelFile::Read(QmModelFile& model, QmDeserialization& reader) {
   QmDeserializationHelper* data = reader.GetFileReadData();
   if (data == nullptr || reader.GetVersion() < kQmKGeomDataStreamVersion) return kNotSupported;
+  if (reader.IsSingleStructure()) {
+    if (!data->m_bModelFileHeaderRead && !reader.ReadModelFileHeader()) return 1;
+    return ReadSingleStructure(model, reader, *data);
+  }
   if (!data->m_bModelFileHeaderRead && (!reader.ReadModelFileHeader() || !CheckFileStructureHeaders(reader))) return 1;
   if (reader.GetVersion() > QmKGeomGetCurrentPRCVersion())
     data->SetReadFlag(QmDeserializationHelper::kFlagForeignFile, 1);

@@ -20,8 +20,12 @@
 #include "product/QmPartDefinition.h"
 #include "product/QmProductInformationGeneric.h"
 #include "product/QmProductOccurrence.h"
+#include "qmkgeom/QmgDataInputStream.h"
+#include "qmkgeom/QmgMemoryInputStream.h"
 #include "readers/QmInfoLoadFile.h"
 #include "serialization/PrcReaderEntry.h"
+#include "serialization/QmDeserialization.h"
+#include "serialization/QmDeserializationHelper.h"
 #include "serialization/QmFileStructurePlan.h"
 #include "serialization/QmModelFileWriterDataPrc.h"
 #include "serialization/QmPRCExport.h"
@@ -403,4 +407,42 @@ TEST(PrcFileStructurePlan, DependencyOrder) {
   EXPECT_EQ(QmFileStructurePlan::OrderDependencies(top, 0, order, positions), 0u) << "a reference outside the list";
   EXPECT_EQ(QmFileStructurePlan::OrderDependencies(top, 1, order, positions), 0u) << "an index outside the list";
   EXPECT_TRUE(order.empty());
+}
+
+// The single-structure form: one structure whose tree section is the model
+// file data with the tree lists, read back with the caller's flag.
+TEST_F(PrcFileStructuresTest, SingleStructureFormKeepsTheTree) {
+  TwoStructureModel built;
+  QmSerializationHelper data;
+  data.m_ucSingleStructure = 1;
+  QmModelFileWriterDataPrc writerData;
+  writerData.m_pFileWriteData = &data;
+  writerData.m_ucIntoMemory = 1;
+  ASSERT_EQ(QmWriteModelFilePRC(built.model, writerData), 0);
+  const std::vector<uint8_t>& bytes = writerData.m_aBytes;
+  ASSERT_GT(bytes.size(), 51u);
+  EXPECT_EQ(bytes[43], 0u) << "no file structure in the header's table";
+
+  auto read = [&bytes](QmModelFile& model, bool single) {
+    QmDeserializationHelper readData;
+    readData.m_ucSingleStructure = single ? 1 : 0;
+    // (the form is the caller's: the stream does not record it)
+    QmgMemoryInputStream memory(bytes.data(), bytes.size());
+    QmgDataInputStream layer(&memory, bytes.size(), true);
+    QmDeserialization reader(&layer, 0, false);
+    if (reader.ReadHeader(&readData, &model) != 1) return 99u;
+    return model.Deserialize(reader);
+  };
+  QmModelFile model;
+  ASSERT_EQ(read(model, true), 0u);
+  ASSERT_EQ(model.GetRootOccurrences().GetCount(), 1u);
+  QmProductOccurrence* bench = model.GetRootOccurrences().GetAt(0);
+  EXPECT_EQ(Utf8(bench->GetName()), "Bench");
+  ASSERT_EQ(bench->GetChildren().GetCount(), 2u);
+  EXPECT_EQ(Utf8(Child(bench, 0)->GetName()), "Base plate");
+  EXPECT_NE(Child(bench, 0)->GetPartDefinition(), nullptr);
+  ASSERT_NE(Child(bench, 1)->GetExternalData(), nullptr) << "one structure holds every occurrence";
+  EXPECT_EQ(Child(bench, 1)->GetExternalData()->GetChildren().GetCount(), 2u);
+  ASSERT_NE(model.GetMainFileStructure(), nullptr);
+  EXPECT_EQ(model.GetMainFileStructure()->m_aRootOccurrences.GetCount(), 1u);
 }
