@@ -11,7 +11,8 @@
 // sorted list; the counter does not move for it. Each son is then numbered
 // the same way, in name order, and last the occurrence's prototype. Every
 // occurrence is numbered once (a shared son or prototype at its first
-// meeting).
+// meeting); a part shared by several occurrences is numbered at each of
+// them, the last numbering staying.
 #include "base/QmKernelExport.h"
 
 class QmModelFile;
