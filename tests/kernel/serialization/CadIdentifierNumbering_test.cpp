@@ -44,8 +44,8 @@ TEST_F(CadIdentifierNumberingTest, ItemsThenSonsInNameOrder) {
   QmCstPtr<QmSet> z = Item(u"z");
   QmCstPtr<QmSet> bare = Item(nullptr);
   QmCstPtr<QmSet> y = Item(u"y");
-  QmCstPtr<QmSet> unnamed = Item(u"x");
-  unnamed->GetGraphics()->m_pName = nullptr;  // a record without name
+  QmCstPtr<QmSet> unnamed = Item(nullptr);
+  unnamed->GetOrCreateGraphics();  // a record without name
   for (QmSet* item : {z.Get(), bare.Get(), y.Get(), unnamed.Get()}) part->m_aRepresentationItems.Append(item);
   root->SetPartDefinition(part.Get());
   QmCstPtr<QmProductOccurrence> b = Occurrence(u"b");
