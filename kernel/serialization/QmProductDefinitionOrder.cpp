@@ -4,6 +4,7 @@
 #include <functional>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "core/QmStep.h"
 #include "product/QmProductDefinition.h"
@@ -13,6 +14,7 @@
 #include "representation/QmImportedSolid.h"
 #include "representation/QmLinkedPointerAttribute.h"
 #include "representation/QmOldPureCsgSolid.h"
+#include "representation/QmRepresentationItem.h"
 #include "transformation/QmCartesianTransformation3d.h"
 
 namespace {
@@ -43,10 +45,22 @@ std::vector<QmProductDefinition*> Dependencies(const QmProductDefinition& defini
 
 void QmProductDefinitionOrder::CollectImportedSolids(const QmCountedPtrArray<QmStep>& items,
                                                      std::vector<QmImportedSolid*>& out) {
+  std::vector<QmStep*> list;
+  for (uint32_t i = 0; i < items.GetCount(); ++i) list.push_back(items.GetAt(i));
+  CollectImportedSolids(std::move(list), out);
+}
+
+void QmProductDefinitionOrder::CollectImportedSolids(const QmCountedPtrArray<QmRepresentationItem>& items,
+                                                     std::vector<QmImportedSolid*>& out) {
+  std::vector<QmStep*> list;
+  for (uint32_t i = 0; i < items.GetCount(); ++i) list.push_back(items.GetAt(i));
+  CollectImportedSolids(std::move(list), out);
+}
+
+void QmProductDefinitionOrder::CollectImportedSolids(std::vector<QmStep*> items, std::vector<QmImportedSolid*>& out) {
   // Explicit stacks: deep sets and trees do not exhaust the call stack;
   // a node met twice is walked once.
-  std::vector<QmStep*> pending;
-  for (uint32_t i = items.GetCount(); i-- > 0;) pending.push_back(items.GetAt(i));
+  std::vector<QmStep*> pending(items.rbegin(), items.rend());
   std::unordered_set<const QmStep*> seen;
   while (!pending.empty()) {
     QmStep* item = pending.back();

@@ -13,6 +13,7 @@
 
 class QmImportedSolid;
 class QmProductDefinition;
+class QmRepresentationItem;
 class QmStep;
 
 class QM_KERNEL_API QmProductDefinitionOrder {
@@ -23,6 +24,9 @@ class QM_KERNEL_API QmProductDefinitionOrder {
   // their children, old CSG solids through both operands of every node of
   // their tree), each once, in the order met.
   static void CollectImportedSolids(const QmCountedPtrArray<QmStep>& items, std::vector<QmImportedSolid*>& out);
+  static void CollectImportedSolids(const QmCountedPtrArray<QmRepresentationItem>& items,
+                                    std::vector<QmImportedSolid*>& out);
+  static void CollectImportedSolids(std::vector<QmStep*> items, std::vector<QmImportedSolid*>& out);
   // The product definitions the imported solids refer to, each once.
   static void CollectImportedSolidDefinitions(const QmCountedPtrArray<QmStep>& items,
                                               std::vector<QmProductDefinition*>& out);

@@ -1,13 +1,16 @@
 // The order of product definitions for writing (every definition after
 // those it depends on, through relationships and imported solids), the
-// instance scales along the uses, and the imported solids found in sets
-// and CSG trees.
+// instance scales along the uses, the imported solids found in sets and
+// CSG trees, and the occurrences they bring into the occurrence table.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "core/QmPointerAttribute.h"
+#include "model/QmModelFile.h"
 #include "product/QmKernelStart.h"
+#include "product/QmPartDefinition.h"
+#include "product/QmProductOccurrence.h"
 #include "product/QmProductDefinition.h"
 #include "product/QmProductRelationship.h"
 #include "representation/QmBooleanResult.h"
@@ -15,6 +18,7 @@
 #include "representation/QmImportedSolid.h"
 #include "representation/QmLinkedPointerAttribute.h"
 #include "representation/QmOldPureCsgSolid.h"
+#include "serialization/QmOccurrenceRecordTable.h"
 #include "serialization/QmProductDefinitionOrder.h"
 #include "transformation/QmCartesianTransformation3d.h"
 
@@ -130,4 +134,35 @@ TEST_F(ProductDefinitionOrderTest, ImportedSolidsMakeDependencies) {
   ASSERT_EQ(QmProductDefinitionOrder::Order(list, order, &scales), 0u);
   EXPECT_EQ(order, (std::vector<uint32_t>{2, 0, 1}));
   EXPECT_DOUBLE_EQ(scales[2], 4.0) << "used through the imported solid's placement";
+}
+
+// The occurrence table: a part met for the first time brings the
+// occurrences its imported solids refer to, once, before its user.
+TEST_F(ProductDefinitionOrderTest, OccurrenceTableTakesTheImportedOccurrences) {
+  QmCstPtr<QmProductOccurrence> imported(new QmProductOccurrence);
+  QmCstPtr<QmPartDefinition> part(new QmPartDefinition);
+  QmCstPtr<QmImportedSolid> solid(new QmImportedSolid);
+  solid->m_pObject = imported.Get();
+  QmCstPtr<QmOldPureCsgSolid> csg(new QmOldPureCsgSolid);
+  csg->SetCsgRoot(solid.Get());
+  part->m_aRepresentationItems.Append(csg.Get());
+  QmCstPtr<QmProductOccurrence> root(new QmProductOccurrence);
+  QmCstPtr<QmProductOccurrence> first(new QmProductOccurrence);
+  QmCstPtr<QmProductOccurrence> second(new QmProductOccurrence);
+  first->SetPartDefinition(part.Get());
+  second->SetPartDefinition(part.Get());
+  root->AddChild(first.Get());
+  root->AddChild(second.Get());
+  QmModelFile model;
+  model.AddRootOccurrence(root.Get(), true);
+  QmOccurrenceRecordTable table;
+  ASSERT_EQ(table.Build(model, true), 0u);
+  ASSERT_EQ(table.m_aRecords.size(), 4u);
+  EXPECT_EQ(table.m_aRecords[0].m_pOccurrence.Get(), imported.Get());
+  EXPECT_EQ(table.m_aRecords[1].m_pOccurrence.Get(), first.Get());
+  EXPECT_EQ(table.m_aRecords[2].m_pOccurrence.Get(), second.Get());
+  EXPECT_EQ(table.m_aRecords[3].m_pOccurrence.Get(), root.Get());
+  EXPECT_EQ(table.m_aRecords[2].m_uiPart, 1u);
+  ASSERT_EQ(table.m_aScales.size(), 4u);
+  EXPECT_DOUBLE_EQ(table.m_aScales[0], 1.0);
 }
