@@ -311,6 +311,8 @@ TEST_F(PrcFileStructuresTest, OwnFilesStayBesideTheMainFile) {
       {u"", nullptr},
       {u"..", nullptr},
       {u"sub/", nullptr},
+      // The main file being written is never replaced.
+      {u"D:\\elsewhere\\bench.prc", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Utf8(c.path));
