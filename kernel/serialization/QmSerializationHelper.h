@@ -81,6 +81,11 @@ class QM_KERNEL_API QmSerializationHelper : public QmSectionState {
   // registers the unit's description).
   bool RegisterUnitIndex(uint16_t unitIndex) { return m_oUnitIndexes.insert(unitIndex).second; }
   const std::set<uint16_t>& GetUnitIndexes() const { return m_oUnitIndexes; }
+  // The units that attribute values name by rank: the nested data's set
+  // when this data has nested data, else its own.
+  const std::set<uint16_t>& GetAttributeUnitIndexes() const {
+    return m_pNested != nullptr ? m_pNested->m_oUnitIndexes : m_oUnitIndexes;
+  }
   // False when the tessellation is registered already; else it joins the
   // tessellation table (and, with nested data, the nested data's set).
   bool RegisterTessellation(const QmMemoryManageableObject* tessellation);
@@ -143,7 +148,12 @@ class QM_KERNEL_API QmSerializationHelper : public QmSectionState {
   }
   uint32_t AddLinkEntity(QmPRCAllBase* entity) { return m_oLinkTables.AddLinkEntity(entity); }
   int32_t GetWrittenEntityIndex(const QmPRCAllBase* entity) const { return m_oLinkTables.GetWrittenEntityIndex(entity); }
+  // The identifier of the structure's plan record.
   const QmPRCIdentifier& GetSavedIdentifier() const { return m_oSavedIdentifier; }
+  void SetSavedIdentifier(const QmPRCIdentifier& id) { m_oSavedIdentifier = id; }
+  // The file structures (indexes in the root's list) that this one refers
+  // to: its globals list their identifiers.
+  std::vector<uint32_t>& GetReferencedFileStructures() { return m_aReferencedFileStructures; }
 
   // ---- nested write data -----------------------------------------------------------------
   // Creates (once) the write data used inside user-data blocks: a copy of
@@ -229,6 +239,7 @@ class QM_KERNEL_API QmSerializationHelper : public QmSectionState {
   QmFileStructureInfo m_oFileStructureInfo;
   QmPRCIdentifier m_oSavedIdentifier;
   std::vector<QmSerializationHelper*> m_aFileStructureWriteData;  // owned
+  std::vector<uint32_t> m_aReferencedFileStructures;
   QmFileStructureIdentifierTable m_oIdentifierTable;
   QmSerializationHelper* m_pParent = nullptr;
   QmSerializationHelper* m_pNested = nullptr;  // owned

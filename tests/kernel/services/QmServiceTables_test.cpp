@@ -19,7 +19,6 @@
 #include "markup/QmMarkupFormatStreamServices.h"
 #include "model/QmFileStructureSectionServices.h"
 #include "pdf/QmPdfOutputServices.h"
-#include "serialization/QmPRCItemLinkServices.h"
 #include "model/QmModelFileServerServices.h"
 #include "model/QmModelFileStreamServices.h"
 #include "model/QmUsabilityTreeTraversal.h"
