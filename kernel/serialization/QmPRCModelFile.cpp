@@ -21,6 +21,7 @@
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmDeserializationHelper.h"
 #include "serialization/QmDeserializationNestedRead.h"
+#include "serialization/QmNativeModelFile.h"
 #include "serialization/QmPRCBaseContent.h"
 #include "serialization/QmPRCEntityFactory.h"
 #include "serialization/QmPRCFileLayout.h"
@@ -521,6 +522,9 @@ void WriteFileStructure(QmFileStructure& fs, QmSerializationHelper& data, QmSeri
 
 uint32_t QmPRCModelFile::Write(QmModelFile& model, QmSerialization& writer) {
   QmSerializationHelper* top = writer.GetFileWriteData();
+  // Below 6300 the model file travels in its native record.
+  if (top != nullptr && writer.GetStream() != nullptr && writer.GetVersion() < kQmKGeomDataStreamVersion)
+    return QmNativeModelFile::Write(model, writer);
   if (top == nullptr || writer.GetVersion() < kQmKGeomDataStreamVersion || writer.GetStream() == nullptr)
     return kNotSupported;
   if (!writer.IsReady()) return writer.GetError() != 0 ? writer.GetError() : kQmgStreamCorrupt;
@@ -579,6 +583,9 @@ uint32_t QmPRCModelFile::Write(QmModelFile& model, QmSerialization& writer) {
 
 uint32_t QmPRCModelFile::Read(QmModelFile& model, QmDeserialization& reader) {
   QmDeserializationHelper* data = reader.GetFileReadData();
+  if (data != nullptr && reader.GetVersion() < kQmKGeomDataStreamVersion &&
+      (reader.GetStream() == nullptr || !reader.GetStream()->IsDataStream()))
+    return QmNativeModelFile::Read(model, reader);
   if (data == nullptr || reader.GetVersion() < kQmKGeomDataStreamVersion) return kNotSupported;
   if (!data->m_bModelFileHeaderRead && (!reader.ReadModelFileHeader() || !CheckFileStructureHeaders(reader))) return 1;
   if (reader.GetVersion() > QmKGeomGetCurrentPRCVersion())
