@@ -125,13 +125,23 @@ uint32_t WriteMaterial(const QmMaterial& material, QmSerialization& writer) {
 // The written styles refer to the written line patterns; below 5286 a
 // style carries the dashes of its pattern itself, taken from the session's
 // pattern of the same content.
+// Below 5073 there are no materials: a style of a material is written
+// with the material's diffuse colour.
 uint32_t WriteStyles(const QmFileGraphicsTables& tables, QmSerialization& writer) {
-  if (writer.GetVersion() >= QmNativeGlobalTables::kLinePatternsVersion)
+  const uint32_t version = writer.GetVersion();
+  if (version >= QmNativeGlobalTables::kLinePatternsVersion)
     return QmLineStyleStream::Serialize(tables.m_oStyles, writer);
   QmStepSession* session = GetGlobalSession();
   writer.WriteUnsignedInteger(tables.m_oStyles.GetCount());
   for (uint32_t i = 0; i < tables.m_oStyles.GetCount(); ++i) {
     QmCategory1LineStyle style(*tables.m_oStyles.GetStyle(i));
+    if (style.IsMaterial() && version < QmNativeGlobalTables::kMaterialsVersion) {
+      const int32_t m = style.GetMaterialIndex();
+      const QmMaterial* material =
+          m >= 0 && static_cast<uint32_t>(m) < tables.m_oMaterials.GetCount() ? tables.m_oMaterials.GetAt(m) : nullptr;
+      const int32_t colour = material != nullptr ? material->GetRgbColorIndex() : -1;
+      style.SetRgbColorIndex(colour >= 0 ? static_cast<uint32_t>(colour) : kQmNoColourOrMaterial);
+    }
     if (!style.IsVPicture() && session != nullptr) {
       const uint32_t written = style.GetLinePatternIndex();
       style.SetLinePatternIndex(written < tables.m_aLinePatterns.size()

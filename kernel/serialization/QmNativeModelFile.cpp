@@ -95,7 +95,7 @@ class DefinitionsFromOccurrences {
   DefinitionsFromOccurrences& operator=(const DefinitionsFromOccurrences&) = delete;
 
   // False when the tree holds what a definition cannot carry (a location
-  // that is not Cartesian).
+  // without Cartesian form, a product inside itself).
   bool Build() {
     const QmCountedPtrArray<QmProductOccurrence>& roots = m_rModel.GetRootOccurrences();
     for (uint32_t i = 0; i < roots.GetCount(); ++i) {
@@ -156,12 +156,15 @@ class DefinitionsFromOccurrences {
       if (child == nullptr) break;
       QmCartesianTransformation3d* placement = nullptr;
       if (QmTransformation3d* location = son->GetLocation()) {
-        placement = dynamic_cast<QmCartesianTransformation3d*>(location);
-        if (placement == nullptr) {
+        // A relationship holds a Cartesian placement: a general matrix of
+        // the same effect becomes one, any other cannot be carried.
+        QmCstPtr<QmCartesianTransformation3d> cartesian;
+        location->GetCartesianTransformation(cartesian);
+        if (cartesian.Get() == nullptr) {
           m_bSound = false;
           break;
         }
-        placement = static_cast<QmCartesianTransformation3d*>(placement->Clone());
+        placement = static_cast<QmCartesianTransformation3d*>(cartesian->Clone());
       }
       QmCstPtr<QmProductRelationship> link(new QmProductRelationship(child, placement, nullptr));
       if (const QmGraphics* graphics = son->GetGraphics()) link->SetGraphics(new QmGraphics(*graphics));

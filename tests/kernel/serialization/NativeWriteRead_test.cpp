@@ -14,11 +14,14 @@
 
 #include "QmSampleAssembly.h"
 #include "base/QmString.h"
+#include "qmkgeom/QmKGeomTrace.h"
 #include "base/TPrintFunctions.h"
 #include "core/QmArrayOfModellerAttributes.h"
 #include "core/QmGraphics.h"
 #include "graphic/QmCategory1LineStyle.h"
 #include "graphic/QmCategory1LineStyles.h"
+#include "graphic/QmMaterialGeneric.h"
+#include "graphic/QmMaterials.h"
 #include "graphic/QmRgbColors.h"
 #include "model/QmModelFile.h"
 #include "model/QmModellerInformation.h"
@@ -91,7 +94,14 @@ std::string StyleText(const QmRepresentationItem& item) {
   const QmCategory1LineStyle* style = GetGlobalSession()->m_oLineStyles.GetStyle(g->m_usStyle);
   if (style == nullptr) return "?";
   std::ostringstream out;
-  const int32_t colour = style->GetRgbColorIndex();
+  // A material's style shows its diffuse colour (streams without materials
+  // carry that colour).
+  int32_t colour = style->GetRgbColorIndex();
+  if (style->IsMaterial()) {
+    const int32_t m = style->GetMaterialIndex();
+    const QmMaterials& materials = GetGlobalSession()->m_oMaterials;
+    colour = m >= 0 && static_cast<uint32_t>(m) < materials.GetCount() ? materials.GetAt(m)->GetRgbColorIndex() : -1;
+  }
   const QmRgbColors& colours = GetGlobalSession()->m_oColors;
   if (colour >= 0 && static_cast<uint32_t>(colour) + 2 < colours.GetFloatCount())
     out << "rgb(" << colours.m_afComponents[colour] << "," << colours.m_afComponents[colour + 1] << ","
@@ -105,7 +115,7 @@ std::string StyleText(const QmRepresentationItem& item) {
 // its prototypes') and of its part together, and the part that applies
 // (through prototypes; numbered by first meeting, with its name and items:
 // kind, name, placement origin, style colour); then the effective sons.
-std::string EffectiveTreeText(QmModelFile& model) {
+std::string EffectiveTreeText(QmModelFile& model, bool withSources = true) {
   std::ostringstream out;
   out << "model '" << Utf8(model.GetName()) << "' unit " << model.GetUnit() << "\n";
   std::map<const QmPartDefinition*, int> parts;
@@ -122,6 +132,10 @@ std::string EffectiveTreeText(QmModelFile& model) {
       out << " at (" << origin.m_dX << ", " << origin.m_dY << ", " << origin.m_dZ << ")";
     }
     if (o->GetFlagBit6()) out << " removed";
+    QmExclusivePtr<QmProductInformation>* information = o->FindProductInformation();
+    if (withSources && information != nullptr && information->Get() != nullptr &&
+        !(*information)->GetFilePath().IsNull())
+      out << " from '" << Utf8((*information)->GetFilePath().GetText()) << "'";
     QmProductOccurrence* owner = nullptr;
     QmCstPtr<QmPartDefinition>* applies = o->FindPartDefinition(&owner);
     const QmPartDefinition* part = applies != nullptr ? applies->Get() : nullptr;
@@ -175,7 +189,15 @@ QmSampleAssembly NativeSample(QmModelFile& model) {
     QmCstPtr<QmPoint> point(new QmPoint(coordinates));
     point->SetNameW(k == 1 ? u"corner" : u"axis");
     QmCategory1LineStyle style;
-    style.SetRgbColorIndex(session.m_oColors.AddColor(k == 1 ? 1.0f : 0.25f, 0.5f, 0.0f));
+    const uint32_t colour = session.m_oColors.AddColor(k == 1 ? 1.0f : 0.25f, 0.5f, 0.0f);
+    if (k == 1) {
+      style.SetRgbColorIndex(colour);
+    } else {
+      // The column's point is styled by a material.
+      const uint32_t black = session.m_oColors.AddColor(0.0f, 0.0f, 0.0f);
+      QmCstPtr<QmMaterial> material(new QmMaterialGeneric(black, colour, black, black, 0.5f, 1.0f, 1.0f, 1.0f, 1.0f));
+      style.SetMaterialIndex(static_cast<int32_t>(session.m_oMaterials.AddMaterial(material)));
+    }
     style.m_fWidth = static_cast<float>(k);
     point->GetOrCreateGraphics()->m_usStyle = session.m_oLineStyles.AddLineStyle(style);
     QmCstPtr<QmCoordinateSystem> frame(new QmCoordinateSystem);
@@ -187,6 +209,10 @@ QmSampleAssembly NativeSample(QmModelFile& model) {
   }
   sample.m_pLid->SetFlagBit6(true);
   model.SetNameW(u"Sample bench");
+  model.m_oProductInformation.SetUnit(25.4);
+  model.GetModellerInformation()->AddModellerType(static_cast<EModellerType>(5));
+  model.GetModellerInformation()->AddModellerType(static_cast<EModellerType>(18));
+  model.GetModellerInformation()->SetName(QmString(u"bench modeller"));
   model.AddRootOccurrence(sample.m_pRoot.Get(), true);
   return sample;
 }
@@ -204,16 +230,24 @@ TEST_F(NativeWriteReadTest, SampleTreeReadsBackAtEveryVersion) {
     QmModelFile model;
     const QmSampleAssembly sample = NativeSample(model);
     // Streams below 4154 have no field for an occurrence removed from
-    // display under a product definition.
+    // display under a product definition, and below 4195 none for the
+    // product information of a product definition.
     if (version < 4154) sample.m_pLid->SetFlagBit6(false);
-    const std::string expected = EffectiveTreeText(model);
+    const bool sources = version >= 4195;
+    const std::string expected = EffectiveTreeText(model, sources);
     if (version < 4154) sample.m_pLid->SetFlagBit6(true);
     std::vector<uint8_t> bytes;
     ASSERT_EQ(WriteToMemory(model, bytes, version), 0);
     EXPECT_EQ(model.GetProductDefinitions().GetCount(), 0u) << "the write leaves the model as it was";
     QmModelFile read;
     ASSERT_EQ(LoadBytes(bytes, read), 0);
-    EXPECT_EQ(EffectiveTreeText(read), expected);
+    EXPECT_EQ(EffectiveTreeText(read, sources), expected);
+    // The modeller information: one type below 3148, the list from 3148.
+    const QmModellerInformation* modeller = read.GetModellerInformation();
+    ASSERT_NE(modeller, nullptr);
+    ASSERT_EQ(modeller->m_aModellerTypes.GetCount(), version < 3148 ? 1u : 2u);
+    EXPECT_EQ(static_cast<int>(modeller->m_aModellerTypes[0]), 5);
+    EXPECT_EQ(std::u16string(modeller->GetName().GetText()), u"bench modeller");
   }
 }
 
