@@ -140,7 +140,8 @@ class DefinitionsFromOccurrences {
       for (uint32_t i = 0; i < p.m_aRepresentationItems.GetCount(); ++i)
         definition->m_aRepresentationItems.Append(p.m_aRepresentationItems.GetAt(i));
       definition->m_oBoundingBox = p.m_oBoundingBox;
-      if (key == &p) {
+      {
+        // The part's name and data; a root's own replace them (Build).
         if (const QmGraphics* graphics = p.GetGraphics()) definition->SetGraphics(new QmGraphics(*graphics));
         if (const QmgArrayOfAdditionalData* data = p.GetAdditionalDataConst())
           definition->SetAdditionalData(data->Clone(), 0);
@@ -166,7 +167,8 @@ class DefinitionsFromOccurrences {
         }
         placement = static_cast<QmCartesianTransformation3d*>(cartesian->Clone());
       }
-      QmCstPtr<QmProductRelationship> link(new QmProductRelationship(child, placement, nullptr));
+      QmFilter* filter = son->GetEntityFilter() != nullptr ? new QmFilter(*son->GetEntityFilter()) : nullptr;
+      QmCstPtr<QmProductRelationship> link(new QmProductRelationship(child, placement, filter));
       if (const QmGraphics* graphics = son->GetGraphics()) link->SetGraphics(new QmGraphics(*graphics));
       if (const QmgArrayOfAdditionalData* data = son->GetAdditionalDataConst()) link->SetAdditionalData(data->Clone(), 0);
       link->SetFlag(son->GetFlagBit6());

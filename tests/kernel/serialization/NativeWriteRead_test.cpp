@@ -14,7 +14,6 @@
 
 #include "QmSampleAssembly.h"
 #include "base/QmString.h"
-#include "qmkgeom/QmKGeomTrace.h"
 #include "base/TPrintFunctions.h"
 #include "core/QmArrayOfModellerAttributes.h"
 #include "core/QmGraphics.h"
@@ -115,7 +114,8 @@ std::string StyleText(const QmRepresentationItem& item) {
 // its prototypes') and of its part together, and the part that applies
 // (through prototypes; numbered by first meeting, with its name and items:
 // kind, name, placement origin, style colour); then the effective sons.
-std::string EffectiveTreeText(QmModelFile& model, bool withSources = true) {
+std::string EffectiveTreeText(QmModelFile& model, bool withSources = true, bool withRootLocations = true,
+                              bool withPartNames = true) {
   std::ostringstream out;
   out << "model '" << Utf8(model.GetName()) << "' unit " << model.GetUnit() << "\n";
   std::map<const QmPartDefinition*, int> parts;
@@ -126,7 +126,7 @@ std::string EffectiveTreeText(QmModelFile& model, bool withSources = true) {
     auto [o, depth] = pending.back();
     pending.pop_back();
     out << std::string(2 * depth, ' ') << "'" << Utf8(o->GetName()) << "'";
-    if (const QmTransformation3d* location = o->GetLocation()) {
+    if (const QmTransformation3d* location = o->GetLocation(); location != nullptr && (withRootLocations || depth != 0)) {
       QmgVector3d origin(0, 0, 0);
       location->TransformVector(origin, true);
       out << " at (" << origin.m_dX << ", " << origin.m_dY << ", " << origin.m_dZ << ")";
@@ -149,11 +149,12 @@ std::string EffectiveTreeText(QmModelFile& model, bool withSources = true) {
       out << " part " << parts[part];
       if (first) {
         // Read through product definitions, the part's name and data go to
-        // the occurrence that holds the part.
+        // the prototype that holds the part.
         const char16_t* name = part->GetName() != nullptr && part->GetName()[0] != 0 ? part->GetName()
-                               : owner != nullptr                                     ? owner->GetName()
+                               : owner != nullptr && owner != o                       ? owner->GetName()
                                                                                       : nullptr;
-        out << " '" << Utf8(name) << "' items";
+        if (withPartNames) out << " '" << Utf8(name) << "'";
+        out << " items";
         for (uint32_t i = 0; i < part->m_aRepresentationItems.GetCount(); ++i) {
           const QmRepresentationItem* item = part->m_aRepresentationItems.GetAt(i);
           out << " [" << item->GetType() << " '" << Utf8(item->GetName()) << "' " << StyleText(*item);
@@ -248,6 +249,144 @@ TEST_F(NativeWriteReadTest, SampleTreeReadsBackAtEveryVersion) {
     ASSERT_EQ(modeller->m_aModellerTypes.GetCount(), version < 3148 ? 1u : 2u);
     EXPECT_EQ(static_cast<int>(modeller->m_aModellerTypes[0]), 5);
     EXPECT_EQ(std::u16string(modeller->GetName().GetText()), u"bench modeller");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+const std::string kCorpus = std::string(QM_TEST_DATA_DIR) + "/prc/";
+
+int32_t LoadPath(const std::string& path, QmModelFile& model) {
+  QmInfoLoadFile info;
+  Utf8ToQmString(path.c_str(), info.m_oFileName);
+  return PrcLoad(info, model);
+}
+
+// Each item of the model's parts becomes a point with the item's name,
+// graphics (style) and placement: the items the native form carries.
+void ReplaceItemsByPoints(QmModelFile& model) {
+  QmCountedPtrArray<QmPartDefinition> parts;
+  model.GetPartDefinitions(parts);
+  for (uint32_t p = 0; p < parts.GetCount(); ++p) {
+    QmPartDefinition& part = *parts.GetAt(p);
+    QmCountedPtrArray<QmRepresentationItem> items;
+    for (uint32_t i = 0; i < part.m_aRepresentationItems.GetCount(); ++i) items.Append(part.m_aRepresentationItems.GetAt(i));
+    part.m_aRepresentationItems.Clear();
+    for (uint32_t i = 0; i < items.GetCount(); ++i) {
+      const QmRepresentationItem& item = *items.GetAt(i);
+      QmCstPtr<QmPoint> point(new QmPoint);
+      if (const QmGraphics* graphics = item.GetGraphics()) point->SetGraphics(new QmGraphics(*graphics));
+      if (const QmCoordinateSystem* cs = item.GetCoordinateSystem()) point->SetCoordinateSystem(cs);
+      part.m_aRepresentationItems.Append(point.Get());
+    }
+  }
+}
+
+// Corpus trees (nested groups with general locations, styles with colours
+// and transparency, materials) come back from both native forms.
+TEST_F(NativeWriteReadTest, CorpusTreesReadBackInBothForms) {
+  for (const char* name : {"groups_nested.prc", "colours_transparency.prc", "labels_text.prc", "mesh_triangles.prc"}) {
+    for (uint32_t version : {5300u, 6200u}) {
+      SCOPED_TRACE(std::string(name) + " " + std::to_string(version));
+      QmModelFile model;
+      ASSERT_EQ(LoadPath(kCorpus + name, model), 0);
+      ReplaceItemsByPoints(model);
+      std::vector<uint8_t> bytes;
+      ASSERT_EQ(WriteToMemory(model, bytes, version), 0);
+      QmModelFile read;
+      ASSERT_EQ(LoadBytes(bytes, read), 0);
+      // A root's location has no field under product definitions, and the
+      // part of a root takes the root's name there.
+      const bool structure = version >= 6131;
+      EXPECT_EQ(EffectiveTreeText(read, true, structure, structure), EffectiveTreeText(model, true, structure, structure));
+    }
+  }
+}
+
+// An item without a native record (B-rep and poly B-rep models are
+// carried by records not written yet) makes the write fail rather than
+// lose it.
+TEST_F(NativeWriteReadTest, ItemsWithoutNativeRecordFailTheWrite) {
+  for (const char* name : {"cylinder_disk.prc", "mesh_triangles.prc"}) {
+    SCOPED_TRACE(name);
+    QmModelFile model;
+    ASSERT_EQ(LoadPath(kCorpus + name, model), 0);
+    std::vector<uint8_t> bytes;
+    EXPECT_EQ(WriteToMemory(model, bytes, 5000), -2099);
+    EXPECT_EQ(WriteToMemory(model, bytes, 6200), -2099);
+  }
+}
+
+// Filters of the model file (product-definition form) and of occurrences
+// (both forms) keep their criteria, and their entity references reach
+// the items read.
+TEST_F(NativeWriteReadTest, FiltersKeepTheirCriteriaAndTargets) {
+  for (uint32_t version : {3000u, 5000u, 6010u, 6200u}) {
+    SCOPED_TRACE(version);
+    QmModelFile model;
+    const QmSampleAssembly sample = NativeSample(model);
+    QmRepresentationItem* column = sample.m_pColumnPart->m_aRepresentationItems.GetAt(0);
+    auto* filter = new QmFilter;
+    filter->SetNameW(u"shown");
+    filter->m_bIsActive = true;
+    filter->m_oLayerFilter.m_bIsInclusive = true;
+    filter->m_oLayerFilter.m_ausLayers.Append(7);
+    filter->m_oColorFilter.m_auiColors.Append(3);
+    filter->m_oTypeFilter.m_auiTypes.Append(1000051);
+    filter->m_oEntityFilter.m_apEntities.Append(new QmStepEntityReference(column));
+    sample.m_pColumnPair->SetEntityFilter(filter);
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ(WriteToMemory(model, bytes, version), 0);
+    QmModelFile read;
+    ASSERT_EQ(LoadBytes(bytes, read), 0);
+    QmProductOccurrence* pair = read.GetRootOccurrences().GetAt(0)->GetEffectiveSons().GetAt(1);
+    // Through product definitions the filter goes with the son's link.
+    const QmFilter* got = pair->GetEntityFilter();
+    ASSERT_NE(got, nullptr);
+    // Occurrences built from product definitions take the criteria, not
+    // the name.
+    if (version >= 6131) {
+      ASSERT_NE(got->GetName(), nullptr);
+      EXPECT_EQ(std::u16string(got->GetName()), u"shown");
+    }
+    EXPECT_TRUE(got->m_bIsActive);
+    EXPECT_TRUE(got->m_oLayerFilter.m_bIsInclusive);
+    ASSERT_EQ(got->m_oLayerFilter.m_ausLayers.GetCount(), 1u);
+    EXPECT_EQ(got->m_oLayerFilter.m_ausLayers[0], 7u);
+    ASSERT_EQ(got->m_oColorFilter.m_auiColors.GetCount(), 1u);
+    EXPECT_EQ(got->m_oColorFilter.m_auiColors[0], 3u);
+    ASSERT_EQ(got->m_oTypeFilter.m_auiTypes.GetCount(), 1u);
+    ASSERT_EQ(got->m_oEntityFilter.m_apEntities.GetCount(), 1u);
+    const auto* reference = static_cast<const QmStepEntityReference*>(got->m_oEntityFilter.m_apEntities.GetAt(0));
+    QmCstPtr<QmPartDefinition>* columnPart = pair->GetEffectiveSons().GetAt(0)->FindPartDefinition();
+    ASSERT_NE(columnPart, nullptr);
+    EXPECT_EQ(reference->GetTarget(), (*columnPart)->m_aRepresentationItems.GetAt(0)) << "the item read";
+  }
+}
+
+// Truncated and damaged native streams give a status; ASan and UBSan
+// watch the rest.
+TEST_F(NativeWriteReadTest, BrokenNativeStreamsGiveAStatus) {
+  for (uint32_t version : {4100u, 5000u, 6200u}) {
+    QmModelFile model;
+    const QmSampleAssembly sample = NativeSample(model);
+    std::vector<uint8_t> original;
+    ASSERT_EQ(WriteToMemory(model, original, version), 0);
+    for (std::size_t cut = 20; cut < original.size(); cut += 11) {
+      QmModelFile read;
+      const std::vector<uint8_t> bytes(original.begin(), original.begin() + static_cast<std::ptrdiff_t>(cut));
+      EXPECT_NE(LoadBytes(bytes, read), 0) << version << " cut at " << cut;
+    }
+    for (std::size_t at = 16; at < original.size(); at += 5) {
+      for (uint8_t flip : {0x01, 0xFF}) {
+        std::vector<uint8_t> bytes(original);
+        bytes[at] ^= flip;
+        QmModelFile read;
+        LoadBytes(bytes, read);  // any status
+      }
+    }
   }
 }
 
