@@ -390,4 +390,32 @@ TEST_F(NativeWriteReadTest, BrokenNativeStreamsGiveAStatus) {
   }
 }
 
+uint32_t g_uiStop = 0;
+
+// A write stopped through the host's stop flag is no success, in both
+// native forms.
+TEST_F(NativeWriteReadTest, CancelledWriteIsNoSuccess) {
+  for (uint32_t version : {5000u, 6200u}) {
+    SCOPED_TRACE(version);
+    QmModelFile model;
+    const QmSampleAssembly sample = NativeSample(model);
+    TPrintFunctions progress;
+    progress.m_stopFlag = &g_uiStop;
+    g_uiStop = 1;
+    QmSerializationHelper data;
+    data.GetOptions().m_uiVersion = version;
+    QmModelFileWriterDataPrc writerData;
+    writerData.m_pFileWriteData = &data;
+    writerData.m_ucIntoMemory = 1;
+    writerData.m_pProgress = &progress;
+    EXPECT_NE(QmWriteModelFilePRC(model, writerData), 0);
+    g_uiStop = 0;
+    QmSerializationHelper again;
+    again.GetOptions().m_uiVersion = version;
+    writerData.m_pFileWriteData = &again;
+    writerData.m_aBytes.clear();
+    EXPECT_EQ(QmWriteModelFilePRC(model, writerData), 0);
+  }
+}
+
 }  // namespace
