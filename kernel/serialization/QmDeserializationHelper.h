@@ -31,6 +31,7 @@ class QmDeserialization;
 class QmCoordinateSystem;
 class QmRepresentationItem;
 class QmContextSerializationHelper;
+class QmTopoContextTable;
 class QmProductMarkupSerializationHelper;
 class QmProductOccurrenceToSerialize;
 
@@ -195,6 +196,9 @@ class QM_KERNEL_API QmDeserializationHelper : public QmSectionState {
   // The topology contexts of this file structure (made on first use;
   // QmContextSerializationHelper.cpp).
   QmContextSerializationHelper& GetContextHelper();
+  // The topology contexts of the native form (made on first use;
+  // QmTopoContextTable.cpp).
+  QmTopoContextTable& GetTopoContextTable();
 
   // The tessellation table of the file structure's tessellation section,
   // and whether tessellations keep their PRC form when they are attached
@@ -225,5 +229,6 @@ class QM_KERNEL_API QmDeserializationHelper : public QmSectionState {
   std::vector<PendingTarget> m_aPendingTargets;
   bool m_bSubContext = false;
   std::shared_ptr<QmContextSerializationHelper> m_pContextHelper;
+  std::shared_ptr<QmTopoContextTable> m_pTopoContextTable;
   QmTessellationSerializationHelper m_oTessellationTable{QmTessellationSerializationHelper::kModeReading};
 };

@@ -18,6 +18,7 @@
 #include "qmkgeom/QmgSchema.h"
 #include "qmkgeom/QmgSchemaDescription.h"
 #include "qmkgeom/QmgStream.h"
+#include "serialization/QmContextSerializationHelper.h"
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmDeserializationHelper.h"
 #include "serialization/QmDeserializationNestedRead.h"
@@ -551,6 +552,9 @@ uint32_t QmPRCModelFile::Write(QmModelFile& model, QmSerialization& writer) {
   version.m_iInternalVersion = static_cast<int32_t>(writer.GetKernelVersion());
   SetPRCInternalVersionAttribute(version, fs->GetGlobals());
   PrepareFileStructure(*fs, *data, writer);
+  // The counting progress of the structure: its faces and triangles.
+  if (writer.GetProgress().GetCallbacks() != nullptr)
+    writer.GetProgress().Start(data->GetContextHelper().GetFaceCount() + data->GetTessellationTable().GetTriangleCount());
   data->RaiseMinimalVersionToSchema();
   top->AssignFileStructureIdentifier(0);
   data->AssignFileStructureIdentifier(1);

@@ -160,6 +160,8 @@ void QmSerialization::CopySetup(const QmSerialization& parent, QmSerializationHe
   m_pWriterData = parent.m_pWriterData;
   m_pWriteLog = parent.m_pWriteLog;
   m_pCallbacks = parent.m_pCallbacks;
+  m_oProgress.SetCallbacks(parent.m_pCallbacks);
+  m_pProgress = parent.m_pProgress;
   m_dBrepCompressionTolerance = parent.m_dBrepCompressionTolerance;
   m_pFileWriteData = writeData;
 }

@@ -14,6 +14,7 @@
 #include "qmkgeom/QmgSerialization.h"
 #include "serialization/QmPRCGraphicsRecord.h"
 #include "serialization/QmPRCStreamHeader.h"
+#include "serialization/QmSerializationProgress.h"
 
 class QmSerializationHelper;
 class QmWriterData;
@@ -79,8 +80,14 @@ class QM_KERNEL_API QmSerialization : public QmgSerialization {
   QmModelFile* GetModelFile() const;
 
   // Keeps the table (not owned); the stop flag of its last slot is polled.
-  void SetCallbacks(TPrintFunctions* table) { m_pCallbacks = table; }
+  void SetCallbacks(TPrintFunctions* table) {
+    m_pCallbacks = table;
+    m_oProgress.SetCallbacks(table);
+  }
   TPrintFunctions* GetCallbacks() const { return m_pCallbacks; }
+  // The counting progress of the write (a nested writer shares its
+  // parent's record).
+  QmSerializationProgress& GetProgress() const { return *m_pProgress; }
   // The export's writer data and the write log that receives the
   // statistics (neither owned).
   void SetWriterData(QmWriterData* writerData, QmWriteLogManager* writeLog = nullptr) {
@@ -209,6 +216,8 @@ class QM_KERNEL_API QmSerialization : public QmgSerialization {
   QmWriterData* m_pWriterData = nullptr;
   QmWriteLogManager* m_pWriteLog = nullptr;
   TPrintFunctions* m_pCallbacks = nullptr;
+  mutable QmSerializationProgress m_oProgress;
+  QmSerializationProgress* m_pProgress = &m_oProgress;
   double m_adBodyValues[2] = {1.0, 1.0};
   double m_dBrepCompressionTolerance = 0.0;
   QmString m_oPreviousString;

@@ -34,6 +34,7 @@ class QmFileStructure;
 class QmCoordinateSystem;
 class QmMemoryManageableObject;
 class QmContextSerializationHelper;
+class QmTopoContextTable;
 class QmProductMarkupSerializationHelper;
 class QmProductOccurrenceToSerialize;
 class QmSerialization;
@@ -188,6 +189,9 @@ class QM_KERNEL_API QmSerializationHelper : public QmSectionState {
   // The topology contexts of this file structure (made on first use;
   // QmContextSerializationHelper.cpp).
   QmContextSerializationHelper& GetContextHelper();
+  // The topology contexts of the native form (made on first use;
+  // QmTopoContextTable.cpp).
+  QmTopoContextTable& GetTopoContextTable();
 
   // The tessellation table of the file structure's tessellation section.
   QmTessellationSerializationHelper& GetTessellationTable() { return m_oTessellationTable; }
@@ -212,5 +216,6 @@ class QM_KERNEL_API QmSerializationHelper : public QmSectionState {
   std::vector<QmCstPtr<QmCoordinateSystem>> m_aCoordinateSystems;
   QmPRCTreeRecords m_oTreeRecords;
   std::shared_ptr<QmContextSerializationHelper> m_pContextHelper;
+  std::shared_ptr<QmTopoContextTable> m_pTopoContextTable;
   QmTessellationSerializationHelper m_oTessellationTable{QmTessellationSerializationHelper::kModeWriting};
 };
