@@ -16,7 +16,6 @@
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgStream.h"
 #include "representation/QmCoordinateSystem.h"
-#include "serialization/QmContextSerializationHelper.h"
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmDeserializationHelper.h"
 #include "serialization/QmFileGraphicsTables.h"
@@ -30,6 +29,7 @@
 #include "serialization/QmSerializationHelper.h"
 #include "serialization/QmStreamFailure.h"
 #include "serialization/QmTessellationSerializationHelper.h"
+#include "serialization/QmTopoContextTable.h"
 
 namespace {
 
@@ -285,11 +285,7 @@ uint32_t QmNativeGlobalTables::Write(QmSerialization& writer, bool skip) {
   for (const auto& cs : systems)
     if (cs.Get() == nullptr || !QmNativeEntityFactory::Write(*cs, writer)) result = FailWrite(writer, __LINE__);
   if (!skip) {
-    if (version >= kTopologyContextsVersion) {
-      // Bodies registered by the pre-pass would need their contexts here.
-      if (data->GetContextHelper().GetRecordCount() != 0) result = FailWrite(writer, __LINE__);
-      writer.WriteUnsignedInteger(0);
-    }
+    if (version >= kTopologyContextsVersion && !data->GetTopoContextTable().Write(writer)) result = FailWrite(writer, __LINE__);
     if (version >= kLeaderTextVersion) WriteEmptyLeaderTextTables(writer);
     if (data->GetVersion() >= kDimensionFormatVersion) WriteEmptyDimensionFormatTables(writer);
     if (version >= kTessellationVersion) data->GetTessellationTable().WriteSection(writer);
@@ -334,8 +330,7 @@ int QmNativeGlobalTables::Read(QmDeserialization& reader, bool skip) {
   }
   if (!ReadCoordinateSystems(reader, *data, *session)) return 0;
   if (!skip) {
-    // The topology-context table: its records are not read yet.
-    if (version >= kTopologyContextsVersion && !ReadEmptyList(reader)) return Fail(reader, __LINE__);
+    if (version >= kTopologyContextsVersion && !data->GetTopoContextTable().Read(reader)) return Fail(reader, __LINE__);
     if (version >= kLeaderTextVersion && !ReadEmptyLeaderTextTables(reader)) return 0;
     if (version >= kDimensionFormatVersion && !ReadEmptyDimensionFormatTables(reader)) return 0;
     if (version >= kTessellationVersion && !data->GetTessellationTable().ReadNativeSection(reader, false)) return 0;

@@ -33,6 +33,7 @@
 #include "serialization/QmSerialization.h"
 #include "serialization/QmSerializationHelper.h"
 #include "serialization/QmStreamFailure.h"
+#include "serialization/QmTopoContextTable.h"
 #include "transformation/QmCartesianTransformation3d.h"
 
 namespace {
@@ -289,7 +290,7 @@ uint32_t QmNativeModelFile::Write(QmModelFile& model, QmSerialization& writer) {
   const QmProductLoadState fresh;
   if (!QmNativeProductInformation::Write(&model.m_oProductInformation, fresh, writer)) return WriteStatus(writer);
   if (version >= kRootCountVersion) writer.WriteUnsignedInteger(roots);
-  if (version >= kEntityTotalVersion) writer.WriteInteger(0);
+  if (version >= kEntityTotalVersion) writer.WriteInteger(static_cast<int32_t>(data->GetTopoContextTable().CountBodies()));
   if (!QmNativeGlobalTables::Write(writer, false) || writer.IsCancelledOrFailed()) {
     writer.ReportWriteError();
     return WriteStatus(writer) != 0 ? WriteStatus(writer) : kQmgStreamCorrupt;
