@@ -215,11 +215,21 @@ int QmDeserialization::ReadModelFileHeader() {
 
   // Sections: each file structure runs to the next one, the last to the
   // model file, the model file to the end of the file.
+  // A structure that the file describes but does not hold has no sections.
   for (uint32_t i = 0; i < count; ++i) {
-    const uint32_t end = i + 1 < count
-                             ? data->GetFileStructureReadData(i + 1)->GetFileStructureInfo().m_aSectionOffsets[0]
-                             : modelFileStart;
-    if (!data->GetFileStructureReadData(i)->GetFileStructureInfo().ComputeSectionSizes(end)) return fail(__LINE__);
+    QmFileStructureInfo& info = data->GetFileStructureReadData(i)->GetFileStructureInfo();
+    if (!info.IsInFile()) {
+      info.m_aSectionSizes.assign(info.m_aSectionOffsets.size(), 0);
+      continue;
+    }
+    uint32_t end = modelFileStart;
+    for (uint32_t j = i + 1; j < count; ++j) {
+      const QmFileStructureInfo& next = data->GetFileStructureReadData(j)->GetFileStructureInfo();
+      if (!next.IsInFile()) continue;
+      end = next.m_aSectionOffsets[0];
+      break;
+    }
+    if (!info.ComputeSectionSizes(end)) return fail(__LINE__);
   }
   if (!data->GetFileStructureInfo().ComputeSectionSizes(endOfFile)) return fail(__LINE__);
 

@@ -37,3 +37,9 @@ bool QmFileStructureInfo::ComputeSectionSizes(uint32_t end) {
   m_aSectionSizes.swap(sizes);
   return true;
 }
+
+bool QmFileStructureInfo::IsInFile() const {
+  for (uint32_t offset : m_aSectionOffsets)
+    if (offset != 0) return true;
+  return false;
+}

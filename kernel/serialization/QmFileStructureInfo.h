@@ -21,8 +21,9 @@ class QmFileStructure;
 class QM_KERNEL_API QmFileStructureInfo {
  public:
   static constexpr uint32_t kSectionCount = 6;
-  // Identifier states: 1 while its file is written, 5 once written; 3
-  // after a reserved word 2 was read.
+  // States (serialization/QmFileStructurePlan.h): 1 written in full (the
+  // default), 4 and 6 written into a file of its own, 5 written as a stub
+  // only; 3 after an external mark 2 was read.
   static constexpr uint32_t kStateWriting = 1;
   static constexpr uint32_t kStateReservedRead = 3;
   static constexpr uint32_t kStateWritten = 5;
@@ -43,6 +44,9 @@ class QM_KERNEL_API QmFileStructureInfo {
   // offset and the last to end. False (sizes left empty) when the offsets
   // do not ascend or pass end.
   bool ComputeSectionSizes(uint32_t end);
+  // False for a structure that the file describes but does not hold (a
+  // structure the writer left out: all its offsets are 0).
+  bool IsInFile() const;
 
   std::vector<int32_t> m_aSectionSizes;
   QmCstPtr<QmFileStructure> m_pFileStructure;
@@ -50,8 +54,7 @@ class QM_KERNEL_API QmFileStructureInfo {
   std::vector<uint32_t> m_aRootPositions;
   std::vector<uint32_t> m_aSectionOffsets;
   uint64_t m_ullValue = 0;
-  uint64_t m_aullRecord[2] = {0, 0};
-  QmString m_oRecordText;
-  uint32_t m_uiRecordValue = 1;
-  uint32_t m_uiState = 0;
+  // The path of the structure's own file, from its plan record.
+  QmString m_oPlanPath;
+  uint32_t m_uiState = kStateWriting;
 };

@@ -150,8 +150,9 @@ bool ReadFileHeaderAndApplication(QmDeserialization& reader) {
 void WriteFileStructureInformation(const QmFileStructureInfo& info, QmSerialization& writer) {
   const QmPRCIdentifier id = info.GetIdentifier();
   for (uint32_t w : id.m_auiWords) writer.WriteUnsigned32(w, nullptr, 0);
-  // The reserved word is written 0 whatever the state.
-  writer.WriteUnsigned32(0, nullptr, 0);
+  // The external mark: the structure's content lies in another file.
+  const bool external = info.m_uiState == 4 || info.m_uiState == 5 || info.m_uiState == 6;
+  writer.WriteUnsigned32(external ? kReservedWritten : 0, nullptr, 0);
   writer.WriteUnsigned32(static_cast<uint32_t>(info.m_aSectionOffsets.size()), nullptr, 0);
   for (uint32_t offset : info.m_aSectionOffsets) writer.WriteUnsigned32(offset, nullptr, 0);
 }
@@ -276,6 +277,7 @@ bool CheckFileStructureHeaders(QmDeserialization& reader) {
   }
   for (uint32_t i = 0; i < data->GetFileStructureCount(); ++i) {
     QmFileStructureInfo& info = data->GetFileStructureReadData(i)->GetFileStructureInfo();
+    if (!info.IsInFile()) continue;
     QmPRCIdentifier id;
     QmPRCIdentifier application;
     uint32_t files = 0;

@@ -5,7 +5,7 @@
 //   "PRC", minimal version for read, authoring version, the identifier of
 //   the model file's own file-structure information, the application
 //   identifier (43 bytes); the number N of file structures; N times the
-//   file structure's identifier, a reserved word, the offset count K and K
+//   file structure's identifier, an external mark, the offset count K and K
 //   section offsets; the start of the model-file data; the end-of-file
 //   offset; the uncompressed files (count, then size and bytes of each).
 //   Each file structure starts with its own header: "PRC", both versions,
@@ -50,8 +50,9 @@ QM_KERNEL_API bool ReadFileHeader(QmDeserialization& reader, QmPRCIdentifier* ap
 // but the kernel's) and the file-structure index of the identifier.
 QM_KERNEL_API bool ReadFileHeaderAndApplication(QmDeserialization& reader);
 
-// One entry of the file-structure table: identifier, reserved word, offset
-// count and offsets. The reserved word is written 0; reading a 2 sets the
+// One entry of the file-structure table: identifier, external mark, offset
+// count and offsets. The mark is written 2 for a structure in state 4, 5 or
+// 6 (its content lies in another file), else 0; reading a 2 sets the
 // information's state to 3.
 QM_KERNEL_API void WriteFileStructureInformation(const QmFileStructureInfo& info, QmSerialization& writer);
 QM_KERNEL_API bool ReadFileStructureInformation(QmFileStructureInfo& info, QmDeserialization& reader);

@@ -158,7 +158,10 @@ uint32_t QmReadGlobalTables(QmDeserialization& reader, bool withoutMarkups) {
     }
     list.emplace_back(cs);
   }
-  if (data->IsUserDataSubContext()) {
+  // The kernel's tables come where the read data has no sub-context: in
+  // the user data block, or in the standard part of a file written
+  // without sub-contexts.
+  if (data->GetNestedReadData() == nullptr) {
     const uint32_t kv = reader.GetKernelVersion();
     KernelTablesReadScope scope(reader);
     if (!QmGlobalsKernelTables::ReadStandards(reader)) return 0;

@@ -1,6 +1,9 @@
 #include "serialization/QmPRCModelFile.h"
 
+#include <algorithm>
+#include <cstring>
 #include <new>
+#include <unordered_set>
 
 #include "core/QmModellerAttribute.h"
 #include "model/QmFileStructure.h"
@@ -13,15 +16,20 @@
 #include "product/QmProductOccurrence.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmKGeomVersion.h"
+#include "qmkgeom/QmgDataOutputStream.h"
+#include "qmkgeom/QmgFileOutputStream.h"
 #include "qmkgeom/QmgInputStream.h"
 #include "qmkgeom/QmgOutputStream.h"
 #include "qmkgeom/QmgSchema.h"
 #include "qmkgeom/QmgSchemaDescription.h"
 #include "qmkgeom/QmgStream.h"
+#include "qmos/File.h"
 #include "serialization/QmContextSerializationHelper.h"
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmDeserializationHelper.h"
 #include "serialization/QmDeserializationNestedRead.h"
+#include "serialization/QmFileStructurePlan.h"
+#include "serialization/QmModelFileWriterDataPrc.h"
 #include "serialization/QmNativeModelFile.h"
 #include "serialization/QmPRCBaseContent.h"
 #include "serialization/QmPRCEntityFactory.h"
@@ -107,8 +115,15 @@ uint32_t GlobalsWrite(QmFileStructureGlobals& section, QmSerialization& writer) 
   QmSerializationHelper* data = writer.GetFileWriteData();
   writer.WriteUnsignedInteger(kGlobalsCode);
   QmPRCBaseContent::WriteBase(section, writer);
-  // Other file structures are not referenced by this writer.
-  writer.WriteUnsignedInteger(0);
+  // The file structures that this one refers to.
+  std::vector<QmPRCIdentifier> referenced;
+  if (data != nullptr) {
+    for (uint32_t index : data->GetReferencedFileStructures())
+      if (QmSerializationHelper* other = data->GetFileStructureWriteData(index))
+        referenced.push_back(other->GetFileStructureInfo().GetIdentifier());
+  }
+  writer.WriteUnsignedInteger(static_cast<uint32_t>(referenced.size()));
+  for (const QmPRCIdentifier& id : referenced) WriteIdentifier(id, writer);
   if (!QmWriteGlobalTables(writer, false)) return 0;
   if (writer.WriteUserData(kQmPRCUserDataKind, &section)) return 1;
   // The block holds the tables of the user-data sub-context, and the
@@ -338,13 +353,79 @@ int ReadFileStructure(QmDeserialization& reader, QmDeserializationHelper& data) 
   return 1;
 }
 
+// A structure that the file only describes or holds as a stub.
+bool IsElsewhere(const QmFileStructureInfo& info) {
+  return !info.IsInFile() || info.m_uiState == QmFileStructureInfo::kStateReservedRead;
+}
+
+// Whether the prototype (else external-data) chain from the occurrence
+// meets target or runs in a circle: a link to the occurrence would close
+// a circle that every walk of the chain would follow for ever.
+bool ChainMeets(const QmProductOccurrence* from, const QmProductOccurrence* target) {
+  std::unordered_set<const QmProductOccurrence*> seen;
+  for (const QmProductOccurrence* p = from; p != nullptr;
+       p = p->GetPrototype() != nullptr ? p->GetPrototype() : p->GetExternalData()) {
+    if (p == target || !seen.insert(p).second) return true;
+  }
+  return false;
+}
+
+// The prototypes and external data that the occurrences of one structure
+// find in another structure of the file. A link into a structure that
+// lies in another file stays open.
+void ResolveLinksBetweenStructures(QmDeserializationHelper& data) {
+  for (uint32_t i = 0; i < data.GetFileStructureCount(); ++i) {
+    for (QmPRCOccurrenceRecord& record : data.GetFileStructureReadData(i)->GetTreeRecords().m_aRecords) {
+      QmProductOccurrence* o = record.m_pOccurrence.Get();
+      if (o == nullptr) continue;
+      auto find = [&data](const QmPRCIdentifier& file, uint32_t position) -> QmProductOccurrence* {
+        const int32_t index = data.FindFileStructureIndex(file);
+        if (index < 0 || position == 0) return nullptr;
+        const auto& occurrences = data.GetFileStructureReadData(static_cast<uint32_t>(index))->GetTreeRecords().m_aOccurrences;
+        return position <= occurrences.size() ? occurrences[position - 1].Get() : nullptr;
+      };
+      if (record.m_uiPrototype != 0 && !record.m_bPrototypeSameFile) {
+        QmProductOccurrence* prototype = find(record.m_oPrototypeFile, record.m_uiPrototype);
+        if (prototype != nullptr && !ChainMeets(prototype, o)) o->SetPrototype(prototype);
+      }
+      if (record.m_uiExternalData != 0 && !record.m_bExternalDataSameFile) {
+        QmProductOccurrence* external = find(record.m_oExternalDataFile, record.m_uiExternalData);
+        if (external != nullptr && !ChainMeets(external, o)) o->SetExternalData(external);
+      }
+    }
+  }
+}
+
 struct ExternalRecord {
   QmPRCIdentifier m_oFile;
   uint32_t m_uiPosition = 0;
   bool m_bFlag = false;
 };
 
-int ReadModelFileData(QmModelFile& model, QmDeserialization& reader, QmDeserializationHelper& data) {
+// The part definitions and occurrences of the single-structure form, into
+// the read data's tree, linked once read.
+int ReadTreeLists(QmDeserialization& reader, QmDeserializationHelper& data) {
+  for (int list = 0; list < 2; ++list) {
+    uint32_t count = 0;
+    if (!reader.ReadUnsignedInteger(&count)) return Fail(reader, __LINE__);
+    const uint32_t expected = list == 0 ? 311u : 310u;
+    for (uint32_t i = 0; i < count; ++i) {
+      uint32_t code = 0;
+      if (!reader.ReadUnsignedInteger(&code)) return Fail(reader, __LINE__);
+      if (code != expected) {
+        if (!reader.SkipUnknownEntity(code)) return 0;
+        continue;
+      }
+      QmCstPtr<QmPRCAllBase> entity;
+      if (!QmPRCEntityFactory::Read(reader, code, kTreeFamily, entity)) return 0;
+      if (reader.IsCancelled()) return 0;
+    }
+  }
+  return data.GetTreeRecords().Resolve() ? 1 : Fail(reader, __LINE__);
+}
+
+int ReadModelFileData(QmModelFile& model, QmDeserialization& reader, QmDeserializationHelper& data,
+                      bool withTreeLists = false) {
   uint32_t code = 0;
   if (!reader.ReadUnsignedInteger(&code)) return Fail(reader, __LINE__);
   if (code != kModelFileCode) return reader.SkipUnknownEntity(code);
@@ -356,6 +437,7 @@ int ReadModelFileData(QmModelFile& model, QmDeserialization& reader, QmDeseriali
   if (!QmPRCProductTree::ReadUnit(reader, fromCad, unit)) return 0;
   model.m_oProductInformation.SetUnit(unit);
   model.m_oProductInformation.SetDefined(kUnitKey, fromCad);
+  if (withTreeLists && !ReadTreeLists(reader, data)) return 0;
   uint32_t count = 0;
   if (!reader.ReadUnsignedInteger(&count) || count > kLargestRecordCount) return Fail(reader, __LINE__);
   std::vector<ExternalRecord> records;
@@ -388,8 +470,22 @@ int ReadModelFileData(QmModelFile& model, QmDeserialization& reader, QmDeseriali
   model.GetFileStructures().Clear();
   for (QmFileStructure* fs : placed) model.GetFileStructures().Append(fs);
   for (const ExternalRecord& record : records) {
+    if (withTreeLists) {
+      // The single-structure form: the roots are in the file's own tree.
+      const auto& occurrences = data.GetTreeRecords().m_aOccurrences;
+      if (record.m_uiPosition == 0 || record.m_uiPosition > occurrences.size()) return Fail(reader, __LINE__);
+      QmProductOccurrence* root = occurrences[record.m_uiPosition - 1].Get();
+      model.AddRootOccurrence(root, record.m_bFlag);
+      if (QmFileStructure* own = data.GetFileStructureInfo().GetFileStructure()) own->m_aRootOccurrences.Append(root);
+      continue;
+    }
     const int32_t index = data.FindFileStructureIndex(record.m_oFile);
     QmDeserializationHelper* owner = index >= 0 ? data.GetFileStructureReadData(static_cast<uint32_t>(index)) : nullptr;
+    // A root in a structure whose content lies in another file is not
+    // in this one.
+    if (owner != nullptr && IsElsewhere(owner->GetFileStructureInfo()) &&
+        record.m_uiPosition > owner->GetTreeRecords().m_aOccurrences.size())
+      continue;
     if (owner == nullptr || record.m_uiPosition == 0 ||
         record.m_uiPosition > owner->GetTreeRecords().m_aOccurrences.size())
       return Fail(reader, __LINE__);
@@ -412,35 +508,76 @@ uint32_t Position(QmSerialization& writer, uint64_t start) {
   return writer.GetStream() != nullptr ? static_cast<uint32_t>(writer.GetStream()->Tell() - start) : 0;
 }
 
-void WriteModelFileData(QmModelFile& model, QmSerializationHelper& top, QmSerialization& writer) {
-  writer.WriteUnsignedInteger(kModelFileCode, "PRC_TYPE_ASM_ModelFile");
-  QmPRCBaseContent::WriteBase(model, writer);
-  QmPRCProductTree::WriteUnit(&model.m_oProductInformation, writer);
-  // One record per root occurrence of the model: the file structure that
-  // holds it, its position + 1 there, and whether it is listed with its
-  // index.
-  struct Record {
-    QmPRCIdentifier file;
-    uint32_t position;
-  };
-  std::vector<Record> records;
-  const auto& roots = model.GetRootOccurrences();
-  for (uint32_t r = 0; r < roots.GetCount(); ++r) {
-    for (uint32_t i = 0; i < top.GetFileStructureCount(); ++i) {
-      QmSerializationHelper* data = top.GetFileStructureWriteData(i);
-      const int32_t at = data->GetTreeRecords().FindOccurrence(roots.GetAt(r));
-      if (at >= 0) {
-        records.push_back({data->GetFileStructureInfo().GetIdentifier(), static_cast<uint32_t>(at + 1)});
-        break;
-      }
-    }
-  }
+// One external-data record of a model file: the file structure that holds
+// a root occurrence and its position + 1 there.
+struct RootRecord {
+  QmPRCIdentifier file;
+  uint32_t position;
+};
+
+void WriteRootRecords(const std::vector<RootRecord>& records, QmSerialization& writer) {
   writer.WriteUnsignedInteger(static_cast<uint32_t>(records.size()));
-  for (const Record& record : records) {
+  for (const RootRecord& record : records) {
     WriteIdentifier(record.file, writer);
     writer.WriteUnsignedInteger(record.position, "External Data position");
     writer.WriteBit(true);
   }
+}
+
+// The structure of the top write data's list whose tree holds the
+// occurrence, and its position there; -1 when none.
+int32_t FindHolder(QmSerializationHelper& top, const QmProductOccurrence* occurrence, int32_t& position) {
+  for (uint32_t i = 0; i < top.GetFileStructureCount(); ++i) {
+    position = top.GetFileStructureWriteData(i)->GetTreeRecords().FindOccurrence(occurrence);
+    if (position >= 0) return static_cast<int32_t>(i);
+  }
+  position = -1;
+  return -1;
+}
+
+// The part definitions and occurrences of a tree (the single-structure
+// form, where the model file data replaces the tree section). False when
+// the write was cancelled or failed.
+bool WriteTreeLists(QmPRCTreeRecords& tree, QmSerialization& writer) {
+  writer.WriteUnsignedInteger(static_cast<uint32_t>(tree.m_aParts.size()));
+  for (const auto& part : tree.m_aParts) {
+    QmPRCEntityFactory::Write(part.Get(), writer);
+    if (writer.IsCancelledOrFailed()) return false;
+  }
+  writer.WriteUnsignedInteger(static_cast<uint32_t>(tree.m_aOccurrences.size()));
+  for (const auto& occurrence : tree.m_aOccurrences) {
+    tree.m_uiCurrent = 1;
+    QmPRCEntityFactory::Write(occurrence.Get(), writer);
+    tree.m_uiCurrent = 0;
+    if (writer.IsCancelledOrFailed()) return false;
+  }
+  return true;
+}
+
+void WriteModelFileData(QmModelFile& model, QmSerializationHelper& top, QmSerialization& writer,
+                        bool withTreeLists = false) {
+  writer.WriteUnsignedInteger(kModelFileCode, "PRC_TYPE_ASM_ModelFile");
+  QmPRCBaseContent::WriteBase(model, writer);
+  QmPRCProductTree::WriteUnit(&model.m_oProductInformation, writer);
+  if (withTreeLists && !WriteTreeLists(top.GetTreeRecords(), writer)) return;
+  // One record per root occurrence of the model: the file structure that
+  // holds it (the file itself in the single-structure form), its position
+  // + 1 there, and whether it is listed with its index.
+  std::vector<RootRecord> records;
+  const auto& roots = model.GetRootOccurrences();
+  for (uint32_t r = 0; r < roots.GetCount(); ++r) {
+    int32_t at = -1;
+    if (withTreeLists) {
+      at = top.GetTreeRecords().FindOccurrence(roots.GetAt(r));
+      if (at >= 0) records.push_back({top.GetFileStructureInfo().GetIdentifier(), static_cast<uint32_t>(at + 1)});
+      continue;
+    }
+    const int32_t holder = FindHolder(top, roots.GetAt(r), at);
+    if (holder >= 0)
+      records.push_back({top.GetFileStructureWriteData(static_cast<uint32_t>(holder))->GetFileStructureInfo().GetIdentifier(),
+                         static_cast<uint32_t>(at + 1)});
+  }
+  WriteRootRecords(records, writer);
   for (uint32_t i = 0; i < top.GetFileStructureCount(); ++i) {
     QmFileStructure* fs = top.GetFileStructureWriteData(i)->GetFileStructureInfo().GetFileStructure();
     uint32_t index = 0xFFFFFFFFu;
@@ -455,13 +592,98 @@ void WriteModelFileData(QmModelFile& model, QmSerializationHelper& top, QmSerial
   block.End();
 }
 
+bool IsWrittenInFull(uint32_t state) {
+  return state == QmFileStructurePlan::kStateFull || state == QmFileStructurePlan::kStateOwnFile ||
+         state == QmFileStructurePlan::kStateOwnFileToo;
+}
+
+// The division of the model into file structures, one write data each in
+// the top write data's list (unless the caller made the list): the
+// structures of the model's list that hold root occurrences, in list
+// order; without any, the model's main file structure (made when it has
+// none), which takes the model's root occurrences when it has none.
+void DivideModel(QmModelFile& model, QmSerializationHelper& top) {
+  if (top.GetFileStructureCount() != 0) return;
+  std::vector<QmFileStructure*> structures;
+  for (uint32_t k = 0; k < model.GetFileStructures().GetCount(); ++k) {
+    QmFileStructure* fs = model.GetFileStructures().GetAt(k);
+    if (fs == nullptr || fs->m_aRootOccurrences.GetCount() == 0) continue;
+    if (std::find(structures.begin(), structures.end(), fs) == structures.end()) structures.push_back(fs);
+  }
+  if (structures.empty()) {
+    QmFileStructure* fs = model.GetMainFileStructure();
+    if (fs == nullptr) {
+      fs = new QmFileStructure;
+      model.SetMainFileStructure(fs);
+    }
+    if (fs->m_aRootOccurrences.GetCount() == 0) {
+      for (uint32_t i = 0; i < model.GetRootOccurrences().GetCount(); ++i)
+        fs->m_aRootOccurrences.Append(model.GetRootOccurrences().GetAt(i));
+    }
+    structures.push_back(fs);
+  }
+  for (QmFileStructure* fs : structures) top.MakeFileStructureWriteData(fs, 0);
+}
+
+// The trees of the structures: each from its own roots, the roots of the
+// other structures left to them; a root of the model that no tree holds
+// joins the first structure's tree. Then the structures each one refers
+// to through prototypes and external data.
+void CollectTrees(QmModelFile& model, QmSerializationHelper& top) {
+  const uint32_t count = top.GetFileStructureCount();
+  std::unordered_set<const QmProductOccurrence*> allRoots;
+  for (uint32_t i = 0; i < count; ++i) {
+    QmFileStructure* fs = top.GetFileStructureWriteData(i)->GetFileStructureInfo().GetFileStructure();
+    for (uint32_t r = 0; fs != nullptr && r < fs->m_aRootOccurrences.GetCount(); ++r)
+      allRoots.insert(fs->m_aRootOccurrences.GetAt(r));
+  }
+  for (uint32_t i = 0; i < count; ++i) {
+    QmSerializationHelper* data = top.GetFileStructureWriteData(i);
+    QmFileStructure* fs = data->GetFileStructureInfo().GetFileStructure();
+    std::vector<QmCstPtr<QmProductOccurrence>> roots;
+    for (uint32_t r = 0; fs != nullptr && r < fs->m_aRootOccurrences.GetCount(); ++r)
+      roots.emplace_back(fs->m_aRootOccurrences.GetAt(r));
+    if (i == 0) {
+      for (uint32_t r = 0; r < model.GetRootOccurrences().GetCount(); ++r) {
+        QmProductOccurrence* root = model.GetRootOccurrences().GetAt(r);
+        if (allRoots.count(root) == 0) roots.emplace_back(root);
+      }
+    }
+    data->GetTreeRecords().Collect(roots.data(), static_cast<uint32_t>(roots.size()),
+                                   data->GetFileStructureInfo().m_aRootPositions, &allRoots);
+  }
+  for (uint32_t i = 0; i < count; ++i) {
+    QmSerializationHelper* data = top.GetFileStructureWriteData(i);
+    std::vector<uint32_t>& referenced = data->GetReferencedFileStructures();
+    referenced.clear();
+    for (const auto& occurrence : data->GetTreeRecords().m_aOccurrences) {
+      for (const QmProductOccurrence* linked : {occurrence->GetPrototype(), occurrence->GetExternalData()}) {
+        if (linked == nullptr || data->GetTreeRecords().FindOccurrence(linked) >= 0) continue;
+        int32_t at = -1;
+        const int32_t holder = FindHolder(top, linked, at);
+        if (holder >= 0 && std::find(referenced.begin(), referenced.end(), static_cast<uint32_t>(holder)) == referenced.end())
+          referenced.push_back(static_cast<uint32_t>(holder));
+      }
+    }
+  }
+}
+
+// A structure that holds a root occurrence of the model is written in
+// full, whatever the plan asked.
+void KeepRootStructuresInFull(QmModelFile& model, QmSerializationHelper& top) {
+  for (uint32_t r = 0; r < model.GetRootOccurrences().GetCount(); ++r) {
+    int32_t at = -1;
+    const int32_t holder = FindHolder(top, model.GetRootOccurrences().GetAt(r), at);
+    if (holder >= 0)
+      top.GetFileStructureWriteData(static_cast<uint32_t>(holder))->GetFileStructureInfo().m_uiState =
+          QmFileStructurePlan::kStateFull;
+  }
+}
+
 // The pre-pass of a file structure's tree and sections on its write data.
 void PrepareFileStructure(QmFileStructure& fs, QmSerializationHelper& data, QmSerialization& writer) {
   WriteDataScope scope(writer, &data);
   QmPRCTreeRecords& tree = data.GetTreeRecords();
-  std::vector<QmCstPtr<QmProductOccurrence>> roots;
-  for (uint32_t i = 0; i < fs.m_aRootOccurrences.GetCount(); ++i) roots.emplace_back(fs.m_aRootOccurrences.GetAt(i));
-  tree.Collect(roots.data(), static_cast<uint32_t>(roots.size()), data.GetFileStructureInfo().m_aRootPositions);
   for (const auto& part : tree.m_aParts) QmPRCEntityFactory::Prepare(part.Get(), writer);
   for (const auto& occurrence : tree.m_aOccurrences) QmPRCEntityFactory::Prepare(occurrence.Get(), writer);
   QmPRCBaseContent::PrepareBase(fs, writer);
@@ -493,14 +715,9 @@ void PrepareFileStructure(QmFileStructure& fs, QmSerializationHelper& data, QmSe
   }
 }
 
-void WriteFileStructure(QmFileStructure& fs, QmSerializationHelper& data, QmSerialization& writer, uint64_t start) {
-  WriteDataScope scope(writer, &data);
-  auto& offsets = data.GetFileStructureInfo().m_aSectionOffsets;
-  offsets.assign(QmFileStructureInfo::kSectionCount, 0);
-  writer.Flush();
-  offsets[0] = Position(writer, start);
-  WriteFileStructureHeader(writer, data.GetFileStructureInfo().GetIdentifier(),
-                           QmPRCIdentifier::FromWords(fs.GetApplicationIdentifier()), &data);
+// The sections of a file structure after its header, each offset relative
+// to start.
+void WriteSections(QmFileStructure& fs, QmSerialization& writer, uint64_t start, std::vector<uint32_t>& offsets) {
   offsets[1] = Position(writer, start);
   writer.WriteSchemaSection();
   fs.GetGlobals()->SerializePRC(writer);
@@ -519,6 +736,207 @@ void WriteFileStructure(QmFileStructure& fs, QmSerializationHelper& data, QmSeri
   writer.Flush();
 }
 
+void WriteFileStructure(QmFileStructure& fs, QmSerializationHelper& data, QmSerialization& writer, uint64_t start) {
+  WriteDataScope scope(writer, &data);
+  auto& offsets = data.GetFileStructureInfo().m_aSectionOffsets;
+  offsets.assign(QmFileStructureInfo::kSectionCount, 0);
+  writer.Flush();
+  offsets[0] = Position(writer, start);
+  WriteFileStructureHeader(writer, data.GetFileStructureInfo().GetIdentifier(),
+                           QmPRCIdentifier::FromWords(fs.GetApplicationIdentifier()), &data);
+  WriteSections(fs, writer, start, offsets);
+}
+
+// The stub of a structure whose content lies in another file: a header
+// naming the structure, an empty schema and five empty sections, whose
+// tree carries the structure's own internal data. The offsets go to the
+// description the file header gives of it.
+void WriteStub(QmSerializationHelper& real, QmFileStructureInfo& described, QmSerialization& writer, uint64_t start) {
+  QmFileStructure* realFs = real.GetFileStructureInfo().GetFileStructure();
+  if (realFs == nullptr) return;
+  QmSerializationHelper stub;
+  stub.GetOptions() = real.GetOptions();
+  QmCstPtr<QmFileStructure> empty(new QmFileStructure);
+  empty->SetApplicationIdentifier(realFs->GetApplicationIdentifier());
+  stub.GetFileStructureInfo().SetFileStructure(empty.Get(), 0);
+  // With a sub-context the stub's globals take the standard form.
+  stub.MakeNestedWriteData()->GetGraphicsTables().BuildWrittenTables();
+  stub.GetGraphicsTables().BuildWrittenTables();
+  WriteDataScope scope(writer, &stub);
+  std::vector<uint32_t> offsets(QmFileStructureInfo::kSectionCount, 0);
+  writer.Flush();
+  offsets[0] = Position(writer, start);
+  WriteFileStructureHeader(writer, described.GetIdentifier(), QmPRCIdentifier::FromWords(realFs->GetApplicationIdentifier()),
+                           &stub);
+  offsets[1] = Position(writer, start);
+  writer.WriteSchemaSection();
+  empty->GetGlobals()->SerializePRC(writer);
+  writer.Flush();
+  offsets[2] = Position(writer, start);
+  writer.WriteUnsignedInteger(kTreeCode);
+  QmPRCBaseContent::WriteBase(*empty->GetTree(), writer);
+  writer.WriteUnsignedInteger(0);
+  writer.WriteUnsignedInteger(0);
+  WriteInternalData(*realFs, stub, writer);
+  writer.WriteStoredUserDataOrEmptyBlock(empty->GetTree());
+  writer.Flush();
+  offsets[3] = Position(writer, start);
+  empty->GetTessellation()->SerializePRC(writer);
+  writer.Flush();
+  offsets[4] = Position(writer, start);
+  empty->GetGeometry()->SerializePRC(writer);
+  writer.Flush();
+  offsets[5] = Position(writer, start);
+  empty->GetExtraGeometry()->SerializePRC(writer);
+  writer.Flush();
+  described.m_aSectionOffsets = offsets;
+}
+
+// The model file entity of a structure's own file: a new model's base
+// content and unit, one record per root of the structure, the indexes of
+// the file's structures.
+void WriteOwnFileModelData(QmSerializationHelper& real, QmSerializationHelper& file, QmSerialization& writer) {
+  QmModelFile model;
+  writer.WriteUnsignedInteger(kModelFileCode, "PRC_TYPE_ASM_ModelFile");
+  QmPRCBaseContent::WriteBase(model, writer);
+  QmPRCProductTree::WriteUnit(&model.m_oProductInformation, writer);
+  std::vector<RootRecord> records;
+  for (uint32_t position : real.GetFileStructureInfo().m_aRootPositions)
+    records.push_back({real.GetFileStructureInfo().GetIdentifier(), position + 1});
+  WriteRootRecords(records, writer);
+  const uint32_t count = file.GetFileStructureCount();
+  for (uint32_t k = count; k-- > 0;) writer.WriteUnsignedInteger(count - 1 - k);
+  QmSerializationNestedBlock block(writer);
+  block.End();
+}
+
+// A structure in state 4 or 6 written into a file of its own beside the
+// main output: the structures it refers to as stubs, then the structure in
+// full; the file's header describes them all. The structure then takes
+// state 5. Nothing more when the path cannot be built or opened.
+void WriteFileStructureToFile(QmSerializationHelper& top, uint32_t i, QmSerialization& parent) {
+  QmSerializationHelper& real = *top.GetFileStructureWriteData(i);
+  QmFileStructureInfo& info = real.GetFileStructureInfo();
+  info.m_uiState = QmFileStructurePlan::kStateFull;
+  QmFileStructure* fs = info.GetFileStructure();
+  const auto* writerData = dynamic_cast<const QmModelFileWriterDataPrc*>(parent.GetWriterData());
+  QmString path;
+  if (fs == nullptr || writerData == nullptr || writerData->m_ucIntoMemory != 0 ||
+      !QmFileStructurePlan::BuildOwnFilePath(writerData->m_oOutputPath, info.m_oPlanPath, path))
+    return;
+  std::vector<uint32_t> order;
+  std::vector<uint32_t> positions;
+  if (!QmFileStructurePlan::OrderDependencies(top, i, order, positions)) return;
+  std::FILE* handle = qmos::OpenFile(std::u16string_view(path.GetText()), "wb");
+  if (handle == nullptr) return;
+  {
+    QmSerializationHelper file;
+    file.GetOptions() = top.GetOptions();
+    QmCstPtr<QmFileStructure> own(new QmFileStructure);
+    own->SetApplicationIdentifier(fs->GetApplicationIdentifier());
+    file.GetFileStructureInfo().SetFileStructure(own.Get(), 0);
+    std::vector<QmSerializationHelper*> described;
+    for (uint32_t s : order) {
+      QmSerializationHelper* entry = file.MakeFileStructureWriteData(new QmFileStructure, 0);
+      entry->GetFileStructureInfo().SetIdentifier(top.GetFileStructureWriteData(s)->GetFileStructureInfo().GetIdentifier());
+      entry->GetFileStructureInfo().m_uiState = s == i ? QmFileStructurePlan::kStateFull : QmFileStructurePlan::kStateStub;
+      described.push_back(entry);
+    }
+    QmgFileOutputStream stream(handle);
+    QmgDataOutputStream layer(&stream, 1000000, true);
+    QmSerialization writer;
+    writer.SetStream(&layer);
+    writer.CopySetup(parent, &file);
+    file.AssignFileStructureIdentifier(static_cast<int32_t>(i + 1));
+    QmSerializationHelper::UncompressedFile list;
+    list.m_aBytes.resize(positions.size() * 4);
+    if (!positions.empty()) std::memcpy(list.m_aBytes.data(), positions.data(), list.m_aBytes.size());
+    file.GetUncompressedFiles().push_back(std::move(list));
+    const uint64_t start = writer.GetStream()->Tell();
+    writer.SerializeFileStructureIndexes(0);
+    for (std::size_t j = 0; j + 1 < order.size(); ++j)
+      WriteStub(*top.GetFileStructureWriteData(order[j]), described[j]->GetFileStructureInfo(), writer, start);
+    WriteFileStructure(*fs, real, writer, start);
+    described.back()->GetFileStructureInfo().m_aSectionOffsets = info.m_aSectionOffsets;
+    writer.Flush();
+    file.GetFileStructureInfo().m_aSectionOffsets.assign(1, Position(writer, start));
+    writer.WriteSchemaSection();
+    WriteOwnFileModelData(real, file, writer);
+    writer.Flush();
+    const uint32_t end = Position(writer, start);
+    if (writer.GetStream()->Seek(start)) {
+      writer.SerializeFileStructureIndexes(end);
+      writer.Flush();
+      writer.GetStream()->Seek(start + end);
+    }
+    if (writer.HasError() && !parent.HasError()) parent.ReportWriteError();
+  }
+  qmos::CloseFile(handle);
+  info.m_uiState = QmFileStructurePlan::kStateStub;
+}
+
+// Progress through the structures: 20 steps when there are not exactly
+// one.
+void ReportStructureProgress(QmSerialization& writer, uint32_t done, uint32_t count) {
+  TPrintFunctions* progress = writer.GetCallbacks();
+  if (progress == nullptr || count == 1 || progress->m_progressPosition == nullptr) return;
+  const uint32_t now = done * 20 / count;
+  if (now != (done - 1) * 20 / count) progress->m_progressPosition(static_cast<int32_t>(now));
+}
+
+// The single-structure form: the model as one file structure held by the
+// file's own write data, without a structure header or schema, whose tree
+// section is the model file data with its tree lists. No user-data
+// sub-context: user data blocks are written against the file's data.
+uint32_t WriteSingleStructure(QmModelFile& model, QmSerializationHelper& top, QmSerialization& writer, uint64_t start) {
+  QmFileStructureInfo& info = top.GetFileStructureInfo();
+  QmFileStructure* fs = info.GetFileStructure();
+  std::vector<QmCstPtr<QmProductOccurrence>> roots;
+  for (uint32_t i = 0; i < model.GetRootOccurrences().GetCount(); ++i) roots.emplace_back(model.GetRootOccurrences().GetAt(i));
+  top.GetTreeRecords().Collect(roots.data(), static_cast<uint32_t>(roots.size()), info.m_aRootPositions);
+  PrepareFileStructure(*fs, top, writer);
+  top.RaiseMinimalVersionToSchema();
+  top.AssignFileStructureIdentifier(0);
+  writer.SetFileWriteData(&top);
+  writer.SerializeFileStructureIndexes(0);
+  auto& offsets = info.m_aSectionOffsets;
+  offsets.assign(QmFileStructureInfo::kSectionCount, 0);
+  writer.Flush();
+  offsets[0] = offsets[1] = Position(writer, start);
+  fs->GetGlobals()->SerializePRC(writer);
+  writer.Flush();
+  offsets[2] = Position(writer, start);
+  WriteModelFileData(model, top, writer, true);
+  writer.Flush();
+  if (!writer.IsCancelledOrFailed()) {
+    offsets[3] = Position(writer, start);
+    fs->GetTessellation()->SerializePRC(writer);
+    writer.Flush();
+    offsets[4] = Position(writer, start);
+    fs->GetGeometry()->SerializePRC(writer);
+    writer.Flush();
+    offsets[5] = Position(writer, start);
+    fs->GetExtraGeometry()->SerializePRC(writer);
+    writer.Flush();
+  }
+  if (writer.IsCancelledOrFailed()) {
+    writer.ReportWriteError();
+    return writer.GetError() != 0 ? writer.GetError() : kQmgStreamCorrupt;
+  }
+  const uint32_t end = Position(writer, start);
+  QmgOutputStream* stream = writer.GetStream();
+  if (stream->Seek(start)) {
+    writer.SerializeFileStructureIndexes(end);
+    writer.Flush();
+    stream->Seek(start + end);
+  }
+  if (writer.HasError()) {
+    writer.ReportWriteError();
+    return writer.GetError();
+  }
+  return 0;
+}
+
 }  // namespace
 
 uint32_t QmPRCModelFile::Write(QmModelFile& model, QmSerialization& writer) {
@@ -534,37 +952,56 @@ uint32_t QmPRCModelFile::Write(QmModelFile& model, QmSerialization& writer) {
   // header, as each file structure's does in its own.
   if (top->GetFileStructureInfo().GetFileStructure() == nullptr)
     top->GetFileStructureInfo().SetFileStructure(new QmFileStructure, 0);
+  if (top->m_ucSingleStructure != 0) return WriteSingleStructure(model, *top, writer, start);
 
-  // One file structure holds the model's root occurrences.
-  QmFileStructure* fs = model.GetMainFileStructure();
-  if (fs == nullptr) {
-    fs = new QmFileStructure;
-    model.SetMainFileStructure(fs);
+  DivideModel(model, *top);
+  CollectTrees(model, *top);
+  const uint32_t count = top->GetFileStructureCount();
+  QmFileStructurePlan::Run(*top);
+  KeepRootStructuresInFull(model, *top);
+  QmFileStructurePlan::AddDependencyListFile(*top);
+  for (uint32_t i = 0; i < count; ++i) {
+    QmSerializationHelper* data = top->GetFileStructureWriteData(i);
+    QmFileStructure* fs = data->GetFileStructureInfo().GetFileStructure();
+    if (fs == nullptr || !IsWrittenInFull(data->GetFileStructureInfo().m_uiState)) continue;
+    data->MakeNestedWriteData();
+    QmPRCVersionRecord version;
+    version.m_iInternalVersion = static_cast<int32_t>(writer.GetKernelVersion());
+    SetPRCInternalVersionAttribute(version, fs->GetGlobals());
+    PrepareFileStructure(*fs, *data, writer);
+    // The counting progress of the structure: its faces and triangles.
+    if (writer.GetProgress().GetCallbacks() != nullptr)
+      writer.GetProgress().Start(data->GetContextHelper().GetFaceCount() + data->GetTessellationTable().GetTriangleCount());
+    data->RaiseMinimalVersionToSchema();
   }
-  if (fs->m_aRootOccurrences.GetCount() == 0) {
-    for (uint32_t i = 0; i < model.GetRootOccurrences().GetCount(); ++i)
-      fs->m_aRootOccurrences.Append(model.GetRootOccurrences().GetAt(i));
-  }
-  QmSerializationHelper* data = top->GetFileStructureCount() != 0 ? top->GetFileStructureWriteData(0)
-                                                                   : top->MakeFileStructureWriteData(fs, 0);
-  data->MakeNestedWriteData();
-  QmPRCVersionRecord version;
-  version.m_iInternalVersion = static_cast<int32_t>(writer.GetKernelVersion());
-  SetPRCInternalVersionAttribute(version, fs->GetGlobals());
-  PrepareFileStructure(*fs, *data, writer);
-  // The counting progress of the structure: its faces and triangles.
-  if (writer.GetProgress().GetCallbacks() != nullptr)
-    writer.GetProgress().Start(data->GetContextHelper().GetFaceCount() + data->GetTessellationTable().GetTriangleCount());
-  data->RaiseMinimalVersionToSchema();
   top->AssignFileStructureIdentifier(0);
-  data->AssignFileStructureIdentifier(1);
+  for (uint32_t i = 0; i < count; ++i) top->GetFileStructureWriteData(i)->AssignFileStructureIdentifier(static_cast<int32_t>(i + 1));
 
   writer.SetFileWriteData(top);
   writer.SerializeFileStructureIndexes(0);
-  WriteFileStructure(*fs, *data, writer, start);
-  if (writer.IsCancelledOrFailed()) {
-    writer.ReportWriteError();
-    return writer.GetError() != 0 ? writer.GetError() : kQmgStreamCorrupt;
+  if (TPrintFunctions* progress = writer.GetCallbacks(); progress != nullptr && count != 1 && progress->m_progressSize != nullptr)
+    progress->m_progressSize(20);
+  QmSerializationHelper* lastInFull = nullptr;
+  for (uint32_t i = 0; i < count; ++i) {
+    QmSerializationHelper* data = top->GetFileStructureWriteData(i);
+    QmFileStructure* fs = data->GetFileStructureInfo().GetFileStructure();
+    const uint32_t state = data->GetFileStructureInfo().m_uiState;
+    if (fs != nullptr && state == QmFileStructurePlan::kStateFull) {
+      WriteFileStructure(*fs, *data, writer, start);
+      lastInFull = data;
+    } else if (fs != nullptr && (state == QmFileStructurePlan::kStateOwnFile || state == QmFileStructurePlan::kStateOwnFileToo)) {
+      WriteFileStructureToFile(*top, i, writer);
+      QmFileStructurePlan::NotifyWritten(*data);
+      data->GetFileStructureInfo().m_uiState = QmFileStructurePlan::kStateStub;
+      WriteStub(*data, data->GetFileStructureInfo(), writer, start);
+    } else if (fs != nullptr && state == QmFileStructurePlan::kStateStub) {
+      WriteStub(*data, data->GetFileStructureInfo(), writer, start);
+    }
+    if (writer.IsCancelledOrFailed()) {
+      writer.ReportWriteError();
+      return writer.GetError() != 0 ? writer.GetError() : kQmgStreamCorrupt;
+    }
+    ReportStructureProgress(writer, i + 1, count);
   }
   writer.Flush();
   top->GetFileStructureInfo().m_aSectionOffsets.assign(1, Position(writer, start));
@@ -582,8 +1019,59 @@ uint32_t QmPRCModelFile::Write(QmModelFile& model, QmSerialization& writer) {
     writer.ReportWriteError();
     return writer.GetError();
   }
+  if (lastInFull != nullptr) QmFileStructurePlan::NotifyWritten(*lastInFull);
   return 0;
 }
+
+namespace {
+
+// A section of the single-structure form at the stream's position: its
+// code, then the section when it is the expected one and its reader is
+// registered, else passed over through the schema.
+template <class Section>
+int ReadSingleSection(QmDeserialization& reader, uint32_t expected, Section& section,
+                      uint32_t (*body)(Section&, QmDeserialization&)) {
+  reader.Flush();
+  uint32_t code = 0;
+  if (!reader.ReadUnsignedInteger(&code)) return Fail(reader, __LINE__);
+  if (code != expected || body == nullptr) return reader.SkipUnknownEntity(code);
+  return body(section, reader) != 0 ? 1 : (reader.SetErrorOnce(kQmgStreamCorrupt), 0);
+}
+
+// The single-structure form (the caller's flag; the stream does not tell
+// it): the globals, the model file data with the tree lists, the
+// tessellation, geometry and extra-geometry sections, one after the other
+// from the start of the model file data, into the file's own structure.
+uint32_t ReadSingleStructure(QmModelFile& model, QmDeserialization& reader, QmDeserializationHelper& data) {
+  QmFileStructureInfo& info = data.GetFileStructureInfo();
+  if (info.GetFileStructure() == nullptr) {
+    const QmPRCIdentifier id = info.GetIdentifier();
+    info.SetFileStructure(new QmFileStructure, 0);
+    info.SetIdentifier(id);
+  }
+  QmFileStructure* fs = info.GetFileStructure();
+  const QmFileStructureSectionServices& s = FileStructureSectionServices();
+  auto failed = [&reader]() -> uint32_t {
+    reader.SetErrorOnce(kQmgStreamCorrupt);
+    return 1;
+  };
+  if (!SeekSection(reader, data.m_uiModelFileStart)) return failed();
+  if (!ReadSingleSection(reader, kGlobalsCode, *fs->GetGlobals(), s.globalsDeserializePRC)) return failed();
+  reader.Flush();
+  if (!ReadModelFileData(model, reader, data, true)) return failed();
+  if (!ReadSingleSection(reader, kTessellationCode, *fs->GetTessellation(), s.tessellationDeserializePRC) ||
+      !ReadSingleSection(reader, kGeometryCode, *fs->GetGeometry(), s.geometryDeserializePRC))
+    return failed();
+  if (reader.GetVersion() >= kExtraGeometryVersion &&
+      !ReadSingleSection(reader, kExtraGeometryCode, *fs->GetExtraGeometry(), s.extraGeometryDeserializePRC))
+    return failed();
+  reader.Flush();
+  model.SetMainFileStructure(fs);
+  QmPRCReferencesAndFilters::ResolvePendingTargets(data);
+  return 0;
+}
+
+}  // namespace
 
 uint32_t QmPRCModelFile::Read(QmModelFile& model, QmDeserialization& reader) {
   QmDeserializationHelper* data = reader.GetFileReadData();
@@ -591,18 +1079,24 @@ uint32_t QmPRCModelFile::Read(QmModelFile& model, QmDeserialization& reader) {
       (reader.GetStream() == nullptr || !reader.GetStream()->IsDataStream()))
     return QmNativeModelFile::Read(model, reader);
   if (data == nullptr || reader.GetVersion() < kQmKGeomDataStreamVersion) return kNotSupported;
+  if (reader.IsSingleStructure()) {
+    if (!data->m_bModelFileHeaderRead && !reader.ReadModelFileHeader()) return 1;
+    return ReadSingleStructure(model, reader, *data);
+  }
   if (!data->m_bModelFileHeaderRead && (!reader.ReadModelFileHeader() || !CheckFileStructureHeaders(reader))) return 1;
   if (reader.GetVersion() > QmKGeomGetCurrentPRCVersion())
     data->SetReadFlag(QmDeserializationHelper::kFlagForeignFile, 1);
   for (uint32_t i = 0; i < data->GetFileStructureCount(); ++i) {
     QmDeserializationHelper* child = data->GetFileStructureReadData(i);
     if (data->IsForeignFile()) child->SetReadFlag(QmDeserializationHelper::kFlagForeignFile, 1);
+    if (!child->GetFileStructureInfo().IsInFile()) continue;
     if (!ReadFileStructure(reader, *child)) {
       reader.SetErrorOnce(kQmgStreamCorrupt);
       return 1;
     }
     if (reader.IsCancelled()) return 1;
   }
+  ResolveLinksBetweenStructures(*data);
   if (!SeekSection(reader, data->m_uiModelFileStart)) {
     reader.SetErrorOnce(kQmgStreamCorrupt);
     return 1;

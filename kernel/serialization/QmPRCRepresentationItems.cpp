@@ -23,7 +23,7 @@
 #include "serialization/QmDeserializationNestedRead.h"
 #include "serialization/QmPRCBaseContent.h"
 #include "serialization/QmPRCEntityFactory.h"
-#include "serialization/QmPRCItemLinkServices.h"
+#include "serialization/QmPRCItemLinks.h"
 #include "serialization/QmPRCTransformations.h"
 #include "serialization/QmSerialization.h"
 #include "serialization/QmSerializationHelper.h"
@@ -79,15 +79,12 @@ bool ReadVector(double v[3], QmDeserialization& reader) {
 // The body link of the item in the writer's current write data.
 bool FindBody(const QmRepresentationItem& item, QmSerialization& writer, uint32_t& context, uint32_t& body) {
   QmSerializationHelper* data = writer.GetFileWriteData();
-  auto find = PRCItemLinkServices().findBody;
   context = body = 0;
-  return data != nullptr && find != nullptr && find(*data, item, context, body) && context != 0 && body != 0;
+  return data != nullptr && QmPRCItemLinks::FindBody(*data, item, context, body);
 }
 
 bool HasOnlyStandardGeometry(const QmRepresentationItem& item, QmSerialization& writer) {
-  QmSerializationHelper* data = writer.GetFileWriteData();
-  auto test = PRCItemLinkServices().hasOnlyStandardGeometry;
-  return data == nullptr || test == nullptr || test(*data, item);
+  return writer.GetFileWriteData() == nullptr || QmPRCItemLinks::HasOnlyStandardGeometry(item);
 }
 
 void WriteBodyLink(const QmRepresentationItem& item, bool hasBody, QmSerialization& writer) {

@@ -10,8 +10,8 @@
 // B-rep models, curves and planes refer to their body by (context index,
 // body index); the reader records the link in the file read data
 // (LinkBody), and the geometry section resolves it. Tessellation indexes
-// likewise (LinkTessellation). The writer asks the context and tessellation
-// tables through serialization/QmPRCItemLinkServices.h.
+// likewise (LinkTessellation). The writer asks the write data's context
+// helper (serialization/QmPRCItemLinks.h) and tessellation table.
 //
 // The rows of the entity factory (family 230) are registered when the
 // library loads.

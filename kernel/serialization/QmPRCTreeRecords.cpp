@@ -7,6 +7,7 @@
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmPRCFileLayout.h"
 #include "serialization/QmSerialization.h"
+#include "serialization/QmSerializationHelper.h"
 
 namespace {
 
@@ -34,34 +35,44 @@ void QmPRCTreeRecords::Clear() {
   m_uiCurrent = 0;
 }
 
-void QmPRCTreeRecords::AddOccurrence(QmProductOccurrence* occurrence) {
-  // An explicit stack: deep trees do not exhaust the call stack.
-  std::vector<QmProductOccurrence*> pending{occurrence};
+void QmPRCTreeRecords::AddOccurrence(QmProductOccurrence* occurrence,
+                                     const std::unordered_set<const QmProductOccurrence*>* elsewhere) {
+  // An explicit stack: deep trees do not exhaust the call stack. Sons
+  // belong to their parent's structure; a prototype or external data held
+  // by another structure is left to it.
+  struct Pending {
+    QmProductOccurrence* occurrence;
+    bool linked;
+  };
+  std::vector<Pending> pending{{occurrence, false}};
   while (!pending.empty()) {
-    QmProductOccurrence* o = pending.back();
+    const Pending next = pending.back();
     pending.pop_back();
+    QmProductOccurrence* o = next.occurrence;
     if (o == nullptr || m_oOccurrenceIndex.count(o) != 0) continue;
+    if (next.linked && elsewhere != nullptr && elsewhere->count(o) != 0) continue;
     m_oOccurrenceIndex[o] = static_cast<uint32_t>(m_aOccurrences.size());
     m_aOccurrences.emplace_back(o);
     if (QmPartDefinition* part = o->GetPartDefinition(); part != nullptr && m_oPartIndex.count(part) == 0) {
       m_oPartIndex[part] = static_cast<uint32_t>(m_aParts.size());
       m_aParts.emplace_back(part);
     }
-    pending.push_back(o->GetExternalData());
-    pending.push_back(o->GetPrototype());
+    pending.push_back({o->GetExternalData(), true});
+    pending.push_back({o->GetPrototype(), true});
     const auto& sons = o->GetChildren();
-    for (uint32_t i = sons.GetCount(); i-- > 0;) pending.push_back(sons.GetAt(i));
+    for (uint32_t i = sons.GetCount(); i-- > 0;) pending.push_back({sons.GetAt(i), false});
   }
 }
 
 void QmPRCTreeRecords::Collect(const QmCstPtr<QmProductOccurrence>* roots, uint32_t rootCount,
-                               std::vector<uint32_t>& rootPositions) {
+                               std::vector<uint32_t>& rootPositions,
+                               const std::unordered_set<const QmProductOccurrence*>* elsewhere) {
   Clear();
   rootPositions.clear();
   for (uint32_t i = 0; i < rootCount; ++i) {
     QmProductOccurrence* root = roots[i].Get();
     if (root == nullptr) continue;
-    AddOccurrence(root);
+    AddOccurrence(root, elsewhere);
     rootPositions.push_back(m_oOccurrenceIndex[root]);
   }
 }
@@ -76,15 +87,53 @@ int32_t QmPRCTreeRecords::FindOccurrence(const QmProductOccurrence* occurrence) 
   return it != m_oOccurrenceIndex.end() ? static_cast<int32_t>(it->second) : -1;
 }
 
+namespace {
+
+// Where a linked occurrence is written: its position in this tree (same
+// file), else its position in the first other file structure of the
+// writer's file that holds it, with that structure's identifier; -1 when
+// no structure holds it.
+struct LinkTarget {
+  int32_t m_iPosition = -1;
+  bool m_bSameFile = true;
+  QmPRCIdentifier m_oFile;
+};
+
+LinkTarget FindLinkTarget(const QmPRCTreeRecords& tree, const QmProductOccurrence* linked, QmSerialization& writer) {
+  LinkTarget target;
+  if (linked == nullptr) return target;
+  target.m_iPosition = tree.FindOccurrence(linked);
+  if (target.m_iPosition >= 0) return target;
+  QmSerializationHelper* data = writer.GetFileWriteData();
+  if (data == nullptr) return target;
+  for (uint32_t i = 0; i < data->GetFileStructureCount(); ++i) {
+    QmSerializationHelper* other = data->GetFileStructureWriteData(i);
+    if (other == nullptr || &other->GetTreeRecords() == &tree) continue;
+    const int32_t at = other->GetTreeRecords().FindOccurrence(linked);
+    if (at < 0) continue;
+    target.m_iPosition = at;
+    target.m_bSameFile = false;
+    target.m_oFile = other->GetFileStructureInfo().GetIdentifier();
+    break;
+  }
+  return target;
+}
+
+void WriteLink(const LinkTarget& target, const char* position, const char* sameFile, QmSerialization& writer) {
+  writer.WriteUnsignedInteger(static_cast<uint32_t>(target.m_iPosition + 1), position);
+  if (target.m_iPosition < 0) return;
+  writer.WriteBit(target.m_bSameFile, sameFile);
+  if (!target.m_bSameFile) WriteIdentifier(target.m_oFile, writer);
+}
+
+}  // namespace
+
 void QmPRCTreeRecords::WriteRecord(const QmProductOccurrence& occurrence, QmSerialization& writer) const {
   if (m_uiCurrent == 0) return;
   writer.WriteUnsignedInteger(static_cast<uint32_t>(FindPart(occurrence.GetPartDefinition()) + 1), "Part position");
-  const int32_t prototype = FindOccurrence(occurrence.GetPrototype());
-  writer.WriteUnsignedInteger(static_cast<uint32_t>(prototype + 1), "Prototype position");
-  if (prototype >= 0) writer.WriteBit(true, "Proto Same File");
-  const int32_t external = FindOccurrence(occurrence.GetExternalData());
-  writer.WriteUnsignedInteger(static_cast<uint32_t>(external + 1), "External Data position");
-  if (external >= 0) writer.WriteBit(true, "External Data Same File");
+  WriteLink(FindLinkTarget(*this, occurrence.GetPrototype(), writer), "Prototype position", "Proto Same File", writer);
+  WriteLink(FindLinkTarget(*this, occurrence.GetExternalData(), writer), "External Data position",
+            "External Data Same File", writer);
   const auto& sons = occurrence.GetChildren();
   std::vector<uint32_t> positions;
   for (uint32_t i = 0; i < sons.GetCount(); ++i) {

@@ -12,6 +12,7 @@
 // being written or read.
 #include <cstdint>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "base/QmKernelExport.h"
@@ -48,12 +49,18 @@ class QM_KERNEL_API QmPRCTreeRecords {
   // ---- writer --------------------------------------------------------------------------
   // Every occurrence reachable from the roots (sons, prototypes, external
   // data), each once, parents before their sons, and their part
-  // definitions; the roots' positions go to rootPositions.
-  void Collect(const QmCstPtr<QmProductOccurrence>* roots, uint32_t rootCount, std::vector<uint32_t>& rootPositions);
+  // definitions; the roots' positions go to rootPositions. A prototype or
+  // external data among elsewhere (the roots of the file's other file
+  // structures) is not entered: the link to it is a link into another
+  // file structure. Sons are always entered.
+  void Collect(const QmCstPtr<QmProductOccurrence>* roots, uint32_t rootCount, std::vector<uint32_t>& rootPositions,
+               const std::unordered_set<const QmProductOccurrence*>* elsewhere = nullptr);
   // Position of a collected entity, -1 when absent.
   int32_t FindPart(const QmPartDefinition* part) const;
   int32_t FindOccurrence(const QmProductOccurrence* occurrence) const;
-  // The current occurrence's record (nothing without one).
+  // The current occurrence's record (nothing without one). A prototype or
+  // external data that another file structure of the writer's file holds
+  // is written with that structure's identifier.
   void WriteRecord(const QmProductOccurrence& occurrence, QmSerialization& writer) const;
 
   // ---- reader --------------------------------------------------------------------------
@@ -72,7 +79,7 @@ class QM_KERNEL_API QmPRCTreeRecords {
   uint32_t m_uiCurrent = 0;
 
  private:
-  void AddOccurrence(QmProductOccurrence* occurrence);
+  void AddOccurrence(QmProductOccurrence* occurrence, const std::unordered_set<const QmProductOccurrence*>* elsewhere);
 
   std::unordered_map<const void*, uint32_t> m_oPartIndex;
   std::unordered_map<const void*, uint32_t> m_oOccurrenceIndex;

@@ -135,7 +135,12 @@ class QM_KERNEL_API QmSerializationHelper : public QmSectionState {
   }
   uint32_t AddLinkEntity(QmPRCAllBase* entity) { return m_oLinkTables.AddLinkEntity(entity); }
   int32_t GetWrittenEntityIndex(const QmPRCAllBase* entity) const { return m_oLinkTables.GetWrittenEntityIndex(entity); }
+  // The identifier of the structure's plan record.
   const QmPRCIdentifier& GetSavedIdentifier() const { return m_oSavedIdentifier; }
+  void SetSavedIdentifier(const QmPRCIdentifier& id) { m_oSavedIdentifier = id; }
+  // The file structures (indexes in the root's list) that this one refers
+  // to: its globals list their identifiers.
+  std::vector<uint32_t>& GetReferencedFileStructures() { return m_aReferencedFileStructures; }
 
   // ---- nested write data -----------------------------------------------------------------
   // Creates (once) the write data used inside user-data blocks: a copy of
@@ -205,6 +210,7 @@ class QM_KERNEL_API QmSerializationHelper : public QmSectionState {
   QmFileStructureInfo m_oFileStructureInfo;
   QmPRCIdentifier m_oSavedIdentifier;
   std::vector<QmSerializationHelper*> m_aFileStructureWriteData;  // owned
+  std::vector<uint32_t> m_aReferencedFileStructures;
   QmFileStructureIdentifierTable m_oIdentifierTable;
   QmSerializationHelper* m_pParent = nullptr;
   QmSerializationHelper* m_pNested = nullptr;  // owned

@@ -3,8 +3,7 @@
 // library loads: its code, the base content, the tessellation table of the
 // current write data, and the user data (stored user data, or a nested
 // block holding the sub-context's table); the reader the twin, with the
-// read data's table, and foreign user data kept raw. Also the tessellation
-// reference that representation items write.
+// read data's table, and foreign user data kept raw.
 #include "model/QmFileStructureSection.h"
 #include "model/QmFileStructureSectionServices.h"
 #include "qmkgeom/QmKGeomTrace.h"
@@ -12,7 +11,6 @@
 #include "serialization/QmDeserializationHelper.h"
 #include "serialization/QmDeserializationNestedRead.h"
 #include "serialization/QmPRCBaseContent.h"
-#include "serialization/QmPRCItemLinkServices.h"
 #include "serialization/QmSerialization.h"
 #include "serialization/QmSerializationHelper.h"
 #include "serialization/QmSerializationNestedBlock.h"
@@ -78,21 +76,10 @@ uint32_t DeserializeTessellationSection(QmFileStructureTessellation& section, Qm
   return ReadTable(scratch, reader, keep) ? 1 : Trace(__LINE__);
 }
 
-// The reference an item writes. The tree is written before the
-// tessellation section, so a tessellation that the pre-pass did not
-// register is registered here and still written with the section.
-uint32_t FindItemTessellation(QmSerializationHelper& data, const QmMemoryManageableObject& tessellation) {
-  QmTessellationSerializationHelper& table = data.GetTessellationTable();
-  if (table.FindTessellation(&tessellation) < 0)
-    table.AddTessellation(const_cast<QmMemoryManageableObject*>(&tessellation));
-  return table.GetReference(&tessellation);
-}
-
 void RegisterTessellationSectionServices() {
   QmFileStructureSectionServices& s = FileStructureSectionServices();
   s.tessellationSerializePRC = SerializeTessellationSection;
   s.tessellationDeserializePRC = DeserializeTessellationSection;
-  PRCItemLinkServices().findTessellation = FindItemTessellation;
 }
 
 const bool g_bTessellationSectionServicesRegistered = (RegisterTessellationSectionServices(), true);

@@ -8,9 +8,6 @@
 #include "model/QmFileStructureSection.h"
 #include "model/QmFileStructureSectionServices.h"
 #include "qmkgeom/QmKGeomTrace.h"
-#include "representation/QmBrepModel.h"
-#include "representation/QmCurve.h"
-#include "serialization/QmPRCItemLinkServices.h"
 #include "serialization/QmContextSerializationHelper.h"
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmDeserializationHelper.h"
@@ -85,31 +82,6 @@ uint32_t ExtraGeometryDeserializePRC(QmFileStructureExtraGeometry& section, QmDe
   return ReadSectionEnd(reader, kCodeExtraGeometry);
 }
 
-// The body an item holds: the B-rep data of a B-rep model, the wire body of
-// a curve.
-const QmBody* BodyOf(const QmRepresentationItem& item) {
-  switch (item.GetType()) {
-    case 1000065:
-      return static_cast<const QmBrepModel&>(item).GetBrepData();
-    case 1000052:
-      return static_cast<const QmCurve&>(item).GetBody();
-    default:
-      return nullptr;
-  }
-}
-
-bool FindItemBody(QmSerializationHelper& data, const QmRepresentationItem& item, uint32_t& context,
-                  uint32_t& body) {
-  context = body = 0;
-  const QmBody* held = BodyOf(item);
-  if (held == nullptr) return false;
-  return data.GetContextHelper().FindBody(held, context, body) == 0 && context != 0 && body != 0;
-}
-
-bool ItemHasOnlyStandardGeometry(QmSerializationHelper&, const QmRepresentationItem& item) {
-  return QmTopologyPRC::HasOnlyStandardGeometry(BodyOf(item));
-}
-
 void RegisterTopologySerializationServices() {
   QmTopologyItemServices& t = TopologyItemServices();
   t.serializePRC = &QmTopologyPRC::Write;
@@ -126,9 +98,6 @@ void RegisterTopologySerializationServices() {
   s.geometryDeserializePRC = &GeometryDeserializePRC;
   s.extraGeometrySerializePRC = &ExtraGeometrySerializePRC;
   s.extraGeometryDeserializePRC = &ExtraGeometryDeserializePRC;
-  QmPRCItemLinkServices& l = PRCItemLinkServices();
-  l.findBody = &FindItemBody;
-  l.hasOnlyStandardGeometry = &ItemHasOnlyStandardGeometry;
 }
 
 const bool g_bTopologySerializationServicesRegistered = (RegisterTopologySerializationServices(), true);

@@ -157,10 +157,19 @@ TEST_F(PrcWriteReadTest, SampleAssemblyKeepsItsTree) {
   EXPECT_EQ(pair->GetChildren().GetAt(0)->GetPartDefinition(), pair->GetChildren().GetAt(1)->GetPartDefinition());
 
   // Written again, the model read gives the same bytes but for the
-  // identifiers (which carry the time).
+  // identifiers (which carry the time), and for the model file's index of
+  // its file structure: the read model lists the structure it was read
+  // into (index 0), the built one listed none. Read and written once more,
+  // the size stays.
   std::vector<uint8_t> again;
   ASSERT_EQ(WriteToMemory(read, again), 0);
-  EXPECT_EQ(again.size(), bytes.size());
+  EXPECT_EQ(TreeText(read), TreeText(model));
+  QmModelFile readAgain;
+  ASSERT_EQ(LoadBytes(again, readAgain), 0);
+  EXPECT_EQ(TreeText(readAgain), TreeText(model));
+  std::vector<uint8_t> third;
+  ASSERT_EQ(WriteToMemory(readAgain, third), 0);
+  EXPECT_EQ(third.size(), again.size());
 }
 
 // Written at the versions with physics records, the material properties of

@@ -18,7 +18,6 @@
 #include "markup/QmMarkupBoxServices.h"
 #include "model/QmFileStructureSectionServices.h"
 #include "pdf/QmPdfOutputServices.h"
-#include "serialization/QmPRCItemLinkServices.h"
 #include "model/QmModelFileServerServices.h"
 #include "model/QmModelFileStreamServices.h"
 #include "model/QmUsabilityTreeTraversal.h"

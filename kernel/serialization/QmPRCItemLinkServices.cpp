@@ -1,6 +1,0 @@
-#include "serialization/QmPRCItemLinkServices.h"
-
-QmPRCItemLinkServices& PRCItemLinkServices() {
-  static QmPRCItemLinkServices services;
-  return services;
-}
