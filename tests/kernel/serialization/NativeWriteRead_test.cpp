@@ -39,6 +39,7 @@
 #include "serialization/PrcReaderEntry.h"
 #include "serialization/QmModelFileWriterDataPrc.h"
 #include "serialization/QmPRCExport.h"
+#include "serialization/QmReadPrcParameters.h"
 #include "serialization/QmSerializationHelper.h"
 #include "support/ScratchDirectory.h"
 #include "transformation/QmCartesianTransformation3d.h"
@@ -415,6 +416,40 @@ TEST_F(NativeWriteReadTest, CancelledWriteIsNoSuccess) {
     writerData.m_pFileWriteData = &again;
     writerData.m_aBytes.clear();
     EXPECT_EQ(QmWriteModelFilePRC(model, writerData), 0);
+  }
+}
+
+// In a PRC stream the model file's user data holds its product and
+// modeller information in their native records and its name: read as the
+// kernel's own data, the settings that the standard part does not carry
+// come back.
+TEST_F(NativeWriteReadTest, PRCModelFileUserDataCarriesProductAndModellerInformation) {
+  for (uint32_t version : {0u, 7094u}) {
+    SCOPED_TRACE(version);
+    QmModelFile model;
+    const QmSampleAssembly sample = NativeSample(model);
+    model.m_oProductInformation.SetAllSettings(0.02, 2e-6, 25.4, 3.0, 0.004, 900.0, 9);
+    model.m_oProductInformation.m_uiDefinedKeys = 1 | 4 | 64;
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ(WriteToMemory(model, bytes, version == 0 ? 8137 : version), 0);
+    m_oScratch.WriteFile("own.prc", std::string(bytes.begin(), bytes.end()));
+    QmReadPrcParameters parameters;
+    parameters.m_aucPrcOptions[0] = 1;
+    QmInfoLoadFile info;
+    info.m_pReadParameters = &parameters;
+    Utf8ToQmString(m_oScratch.File("own.prc").c_str(), info.m_oFileName);
+    QmModelFile read;
+    ASSERT_EQ(PrcLoad(info, read), 0);
+    EXPECT_EQ(std::u16string(read.GetName()), u"Sample bench");
+    EXPECT_DOUBLE_EQ(read.GetSetting1(), 0.02);
+    EXPECT_DOUBLE_EQ(read.GetUnit(), 25.4);
+    EXPECT_DOUBLE_EQ(read.GetSetting32(), 900.0);
+    EXPECT_EQ(read.GetShortSetting(), 9u);
+    EXPECT_EQ(read.m_oProductInformation.m_uiDefinedKeys, 1u | 4u | 64u);
+    ASSERT_EQ(read.GetModellerInformation()->m_aModellerTypes.GetCount(), 2u);
+    EXPECT_EQ(std::u16string(read.GetModellerInformation()->GetName().GetText()), u"bench modeller");
+    EXPECT_TRUE(model.GetAttributes() == nullptr || model.GetAttributes()->GetCount() == 0)
+        << "the write leaves no attribute on the model";
   }
 }
 
