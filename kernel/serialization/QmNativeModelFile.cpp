@@ -353,6 +353,8 @@ uint32_t QmNativeModelFile::Read(QmModelFile& model, QmDeserialization& reader) 
   QmDeserializationHelper* data = reader.GetFileReadData();
   if (data == nullptr || reader.GetVersion() >= QmNativeBaseContent::kPRCVersion) return Failed(reader, __LINE__);
   const uint32_t version = reader.GetVersion();
+  // The kernel's own native stream.
+  data->SetReadFlag(QmDeserializationHelper::kFlagForeignFile, 0);
   QmNativeProductFilters::TargetTable targets;
   QmNativeProductFilters::TableScope scope(targets);
 

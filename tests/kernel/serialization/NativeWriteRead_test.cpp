@@ -338,10 +338,19 @@ TEST_F(NativeWriteReadTest, FiltersKeepTheirCriteriaAndTargets) {
     filter->m_oTypeFilter.m_auiTypes.Append(1000051);
     filter->m_oEntityFilter.m_apEntities.Append(new QmStepEntityReference(column));
     sample.m_pColumnPair->SetEntityFilter(filter);
+    // The model's own filters travel with the product definitions.
+    QmCstPtr<QmFilter> modelFilter(new QmFilter);
+    modelFilter->m_oLayerFilter.m_ausLayers.Append(9);
+    if (version < 6131) model.AddFilter(modelFilter);
     std::vector<uint8_t> bytes;
     ASSERT_EQ(WriteToMemory(model, bytes, version), 0);
     QmModelFile read;
     ASSERT_EQ(LoadBytes(bytes, read), 0);
+    if (version < 6131) {
+      ASSERT_EQ(read.GetFilters().GetCount(), 1u);
+      ASSERT_EQ(read.GetFilters().GetAt(0)->m_oLayerFilter.m_ausLayers.GetCount(), 1u);
+      EXPECT_EQ(read.GetFilters().GetAt(0)->m_oLayerFilter.m_ausLayers[0], 9u);
+    }
     QmProductOccurrence* pair = read.GetRootOccurrences().GetAt(0)->GetEffectiveSons().GetAt(1);
     // Through product definitions the filter goes with the son's link.
     const QmFilter* got = pair->GetEntityFilter();
