@@ -367,9 +367,12 @@ int QmNativeProductStructure::ReadRecords(QmModelFile& model, QmDeserialization&
       occurrence->SetPrototype(read[index].Get());
     }
     for (uint32_t son : sonIndexes) {
-      // A son already placed under another occurrence is not moved.
-      if (read[son]->GetParent() != nullptr) return Fail(reader, __LINE__);
-      occurrence->AddChild(read[son].Get());
+      // A son that another occurrence lists already keeps that father (the
+      // writer lists an occurrence held twice under both).
+      if (read[son]->GetParent() == nullptr)
+        occurrence->AddChild(read[son].Get());
+      else
+        occurrence->m_aChildren.Append(read[son].Get());
     }
     read.push_back(occurrence);
     if (root) model.AddRootOccurrence(occurrence.Get(), true);
