@@ -270,6 +270,10 @@ uint32_t QmNativeModelFile::Write(QmModelFile& model, QmSerialization& writer) {
     if (!made->Build()) return FailWrite(writer, __LINE__);
   }
 
+  // The product-structure records have no place for the model's own
+  // filters: refused rather than lost.
+  if (roots != 0 && model.GetFilters().GetCount() != 0) return FailWrite(writer, __LINE__);
+
   // Pre-pass.
   QmOccurrenceRecordTable table;
   std::vector<uint32_t> order;

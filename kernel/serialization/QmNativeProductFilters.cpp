@@ -28,7 +28,6 @@ constexpr uint32_t kRelationshipIdentifierVersion = 4350;
 constexpr uint32_t kLinkedItemsVersion = 3336;
 constexpr uint32_t kCharacterVersion = 4154;
 constexpr uint32_t kSecondItemsVersion = 4275;
-constexpr uint32_t kSecondItemsListVersion = 5343;
 constexpr uint32_t kNoIndex = 0xFFFFFFFFu;
 
 thread_local QmNativeProductFilters::TargetTable* t_pTable = nullptr;
@@ -294,7 +293,6 @@ int QmNativeProductFilters::ReadRelationship(QmProductRelationship& relationship
     relationship.m_uiFlags = static_cast<uint8_t>(value);
   }
   if (version >= kSecondItemsVersion && (!reader.ReadUnsignedInteger(&count) || count != 0)) return Fail(reader, __LINE__);
-  (void)kSecondItemsListVersion;
   return 1;
 }
 

@@ -341,8 +341,13 @@ TEST_F(NativeWriteReadTest, FiltersKeepTheirCriteriaAndTargets) {
     // The model's own filters travel with the product definitions.
     QmCstPtr<QmFilter> modelFilter(new QmFilter);
     modelFilter->m_oLayerFilter.m_ausLayers.Append(9);
-    if (version < 6131) model.AddFilter(modelFilter);
+    model.AddFilter(modelFilter);
     std::vector<uint8_t> bytes;
+    if (version >= 6131) {
+      // The product-structure records have no place for them.
+      EXPECT_EQ(WriteToMemory(model, bytes, version), -2099);
+      model.GetFilters().Clear();
+    }
     ASSERT_EQ(WriteToMemory(model, bytes, version), 0);
     QmModelFile read;
     ASSERT_EQ(LoadBytes(bytes, read), 0);
