@@ -1,7 +1,9 @@
 // Native records read from hostile bytes: the entity factory (with its
 // legacy conversions and the old list of markups), a QmStep base content,
-// one additional-data record and a model file's modeller information must end with a status, never crash, hang
-// or allocate what the data merely claims.
+// one additional-data record, a model file's modeller information, the
+// topology-context table that legacy items take their bodies from and the
+// legacy surface records must end with a status, never crash, hang or
+// allocate what the data merely claims.
 //
 // The first byte picks the reader and the stream version, the rest is the
 // record's bit stream. Seeds: any PRC file of tests/data/prc, e.g.
@@ -20,6 +22,7 @@
 #include "model/QmModellerInformation.h"
 #include "serialization/QmNativeBaseContent.h"
 #include "serialization/QmNativeModellerInformation.h"
+#include "serialization/QmTopoContextTable.h"
 
 namespace {
 
@@ -44,7 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   switch (pick & 3) {
     case 0:
     case 1: {
-      // Several records in a row, as a geometric set or a list reads them.
+      // The topology contexts first (legacy items refer to their bodies),
+      // then several records in a row, as a geometric set or a list reads
+      // them.
+      if ((pick & 3) == 1 && !readData.GetTopoContextTable().Read(r)) break;
       for (int i = 0; i < 4; ++i) {
         QmCstPtr<QmStep> entity;
         if (!r.ReadNewEntity(entity)) break;
@@ -52,6 +58,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
     }
     case 2: {
+      if ((pick & 4) != 0) {
+        QmCstPtr<QmStep> surface;
+        r.ReadOldSurfaceAsBrepModel(surface);
+        break;
+      }
       QmCstPtr<QmStep> entity(new QmStep);
       QmNativeBaseContent::ReadStep(*entity, r);
       break;

@@ -32,6 +32,10 @@ class QmCoordinateSystem;
 class QmRepresentationItem;
 class QmContextSerializationHelper;
 class QmTopoContextTable;
+class QmDimensionFormatTables;
+class QmLeaderTextTables;
+class QmFeatureTypeDataContext;
+class QmExternalFileTable;
 class QmProductMarkupSerializationHelper;
 class QmProductOccurrenceToSerialize;
 
@@ -199,6 +203,16 @@ class QM_KERNEL_API QmDeserializationHelper : public QmSectionState {
   // The topology contexts of the native form (made on first use;
   // QmTopoContextTable.cpp).
   QmTopoContextTable& GetTopoContextTable();
+  // The markup formatting tables (made on first use;
+  // QmDimensionFormatTables.cpp, QmLeaderTextTables.cpp).
+  QmDimensionFormatTables& GetDimensionFormatTables();
+  QmLeaderTextTables& GetLeaderTextTables();
+  // The sharing of generic feature type data (made on first use;
+  // QmFeatureTypeDataContext.cpp).
+  QmFeatureTypeDataContext& GetFeatureTypeDataContext();
+  // The files a stream below 6300 refers to (made on first use;
+  // QmExternalFileTable.cpp).
+  QmExternalFileTable& GetExternalFileTable();
 
   // The tessellation table of the file structure's tessellation section,
   // and whether tessellations keep their PRC form when they are attached
@@ -230,5 +244,9 @@ class QM_KERNEL_API QmDeserializationHelper : public QmSectionState {
   bool m_bSubContext = false;
   std::shared_ptr<QmContextSerializationHelper> m_pContextHelper;
   std::shared_ptr<QmTopoContextTable> m_pTopoContextTable;
+  std::shared_ptr<QmDimensionFormatTables> m_pDimensionFormatTables;
+  std::shared_ptr<QmLeaderTextTables> m_pLeaderTextTables;
+  std::shared_ptr<QmFeatureTypeDataContext> m_pFeatureTypeDataContext;
+  std::shared_ptr<QmExternalFileTable> m_pExternalFileTable;
   QmTessellationSerializationHelper m_oTessellationTable{QmTessellationSerializationHelper::kModeReading};
 };

@@ -18,9 +18,11 @@
 #include "representation/QmCoordinateSystem.h"
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmDeserializationHelper.h"
+#include "serialization/QmDimensionFormatTables.h"
 #include "serialization/QmFileGraphicsTables.h"
 #include "serialization/QmFileIndexMaps.h"
 #include "serialization/QmGlobalsKernelTables.h"
+#include "serialization/QmLeaderTextTables.h"
 #include "serialization/QmLineStyleStream.h"
 #include "serialization/QmMaterialStream.h"
 #include "serialization/QmNativeEntityFactory.h"
@@ -35,10 +37,6 @@ namespace {
 
 constexpr const char16_t* kSource = u"serialization/serialize2";
 constexpr uint32_t kCoordinateSystemTypeId = 1000062;
-constexpr uint32_t kFontNamesFirstVersion = 6208;
-constexpr uint32_t kLeaderSymbolsVersion = 4191;
-constexpr uint32_t kFontNamesVersion = 4343;
-constexpr uint32_t kLeaderStubsVersion = 6185;
 // Within a table, one file colour takes three entries (its channels).
 constexpr uint32_t kChannels = 3;
 
@@ -52,51 +50,9 @@ uint32_t FailWrite(QmSerialization& writer, int line) {
 
 float Clamped(float value) { return std::min(1.0f, std::max(0.0f, value)); }
 
-// ---- the markup formatting tables, empty ---------------------------------------------------
-
-// The leader and text tables of the native form with every list empty:
-// the font names first from 6208, the text properties, the leader
-// symbols from 4191, the font names from 4343 below 6208 and the leader
-// stubs from 6185.
-void WriteEmptyLeaderTextTables(QmSerialization& writer) {
-  const uint32_t version = writer.GetVersion();
-  if (version >= kFontNamesFirstVersion) writer.WriteUnsignedInteger(0);
-  writer.WriteUnsignedInteger(0);
-  if (version < kLeaderSymbolsVersion) return;
-  writer.WriteUnsignedInteger(0);
-  if (version < kFontNamesVersion) return;
-  if (version < kFontNamesFirstVersion) writer.WriteUnsignedInteger(0);
-  if (version < kLeaderStubsVersion) return;
-  writer.WriteUnsignedInteger(0);
-}
-
 bool ReadEmptyList(QmDeserialization& reader) {
   uint32_t count = 0;
   return reader.ReadUnsignedInteger(&count) && count == 0;
-}
-
-int ReadEmptyLeaderTextTables(QmDeserialization& reader) {
-  const uint32_t version = reader.GetVersion();
-  if (version >= kFontNamesFirstVersion && !ReadEmptyList(reader)) return Fail(reader, __LINE__);
-  if (!ReadEmptyList(reader)) return Fail(reader, __LINE__);
-  if (version < kLeaderSymbolsVersion) return 1;
-  if (!ReadEmptyList(reader)) return Fail(reader, __LINE__);
-  if (version < kFontNamesVersion) return 1;
-  if (version < kFontNamesFirstVersion && !ReadEmptyList(reader)) return Fail(reader, __LINE__);
-  if (version < kLeaderStubsVersion) return 1;
-  return ReadEmptyList(reader) ? 1 : Fail(reader, __LINE__);
-}
-
-// Five empty lists: value formats, tolerance formats, line symbols,
-// dimension lines, extension lines.
-void WriteEmptyDimensionFormatTables(QmSerialization& writer) {
-  for (int i = 0; i < 5; ++i) writer.WriteUnsignedInteger(0);
-}
-
-int ReadEmptyDimensionFormatTables(QmDeserialization& reader) {
-  for (int i = 0; i < 5; ++i)
-    if (!ReadEmptyList(reader)) return Fail(reader, __LINE__);
-  return 1;
 }
 
 // ---- writing --------------------------------------------------------------------------------
@@ -286,8 +242,9 @@ uint32_t QmNativeGlobalTables::Write(QmSerialization& writer, bool skip) {
     if (cs.Get() == nullptr || !QmNativeEntityFactory::Write(*cs, writer)) result = FailWrite(writer, __LINE__);
   if (!skip) {
     if (version >= kTopologyContextsVersion && !data->GetTopoContextTable().Write(writer)) result = FailWrite(writer, __LINE__);
-    if (version >= kLeaderTextVersion) WriteEmptyLeaderTextTables(writer);
-    if (data->GetVersion() >= kDimensionFormatVersion) WriteEmptyDimensionFormatTables(writer);
+    if (version >= kLeaderTextVersion && !data->GetLeaderTextTables().WriteNative(writer)) result = FailWrite(writer, __LINE__);
+    if (data->GetVersion() >= kDimensionFormatVersion && !data->GetDimensionFormatTables().Write(writer))
+      result = FailWrite(writer, __LINE__);
     if (version >= kTessellationVersion) data->GetTessellationTable().WriteSection(writer);
   }
   if (data->GetVersion() >= kStandardsVersion) QmGlobalsKernelTables::WriteStandards(writer);
@@ -331,8 +288,8 @@ int QmNativeGlobalTables::Read(QmDeserialization& reader, bool skip) {
   if (!ReadCoordinateSystems(reader, *data, *session)) return 0;
   if (!skip) {
     if (version >= kTopologyContextsVersion && !data->GetTopoContextTable().Read(reader)) return Fail(reader, __LINE__);
-    if (version >= kLeaderTextVersion && !ReadEmptyLeaderTextTables(reader)) return 0;
-    if (version >= kDimensionFormatVersion && !ReadEmptyDimensionFormatTables(reader)) return 0;
+    if (version >= kLeaderTextVersion && !data->GetLeaderTextTables().ReadNative(reader)) return Fail(reader, __LINE__);
+    if (version >= kDimensionFormatVersion && !data->GetDimensionFormatTables().Read(reader)) return Fail(reader, __LINE__);
     if (version >= kTessellationVersion && !data->GetTessellationTable().ReadNativeSection(reader, false)) return 0;
   }
   if (version >= kStandardsVersion && !QmGlobalsKernelTables::ReadStandards(reader)) return 0;

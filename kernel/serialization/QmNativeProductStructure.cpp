@@ -155,6 +155,8 @@ uint32_t QmNativeProductStructure::WritePartDefinition(QmPartDefinition& part, Q
   if (!QmNativeBaseContent::WriteStep(part, writer)) return 0;
   WriteCADIdentifier(part, writer);
   if (!WriteEntities(part.m_aRepresentationItems, writer)) return 0;
+  for (uint32_t i = 0; i < part.m_aRepresentationItems.GetCount(); ++i)
+    writer.CountWrittenItem(*part.m_aRepresentationItems.GetAt(i));
   part.m_oBoundingBox.Serialize(writer);
   WriteEmptyMarkupsBlock(writer);
   if (!WriteNoViews(part.m_aViews.GetCount(), writer)) return 0;

@@ -19,6 +19,7 @@
 class QmSerializationHelper;
 class QmWriterData;
 class QmWriteLogManager;
+class QmStep;
 class QmModelFile;
 class QmModelFileServer;
 class QmgCountedObjectWithType;
@@ -118,6 +119,14 @@ class QM_KERNEL_API QmSerialization : public QmgSerialization {
   // The B-rep, tessellation and attribute lines of the write statistics,
   // through the print callback; only with writer data and a write log.
   void PrintWriteStatistics(int32_t phase) const;
+  // Counts one written representation item by kind in the write log (only
+  // with a write log, and with file write data once it made its nested
+  // data): 7 coordinate system, 6 point, 5 curve, 8 plane, 9 markup, 3 and
+  // 4 faceted solid and shell, 0, 1, 2 exact solid (with its faces), shell
+  // (with its faces) and surface B-rep models, 3 and 4 B-rep models without
+  // exact geometry. QmNativeRepresentationItems.cpp.
+  void CountWrittenItem(const QmStep& item) const;
+  QmWriteLogManager* GetWriteLog() const { return m_pWriteLog; }
   // The B-rep compression tolerance (of the compressed coder).
   double GetBrepCompressionTolerance() const { return m_dBrepCompressionTolerance; }
   void SetBrepCompressionTolerance(double tolerance) { m_dBrepCompressionTolerance = tolerance; }

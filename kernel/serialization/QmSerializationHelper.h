@@ -35,6 +35,9 @@ class QmCoordinateSystem;
 class QmMemoryManageableObject;
 class QmContextSerializationHelper;
 class QmTopoContextTable;
+class QmDimensionFormatTables;
+class QmLeaderTextTables;
+class QmFeatureTypeDataContext;
 class QmProductMarkupSerializationHelper;
 class QmProductOccurrenceToSerialize;
 class QmSerialization;
@@ -197,6 +200,13 @@ class QM_KERNEL_API QmSerializationHelper : public QmSectionState {
   // The topology contexts of the native form (made on first use;
   // QmTopoContextTable.cpp).
   QmTopoContextTable& GetTopoContextTable();
+  // The markup formatting tables (made on first use;
+  // QmDimensionFormatTables.cpp, QmLeaderTextTables.cpp).
+  QmDimensionFormatTables& GetDimensionFormatTables();
+  QmLeaderTextTables& GetLeaderTextTables();
+  // The sharing of generic feature type data (made on first use;
+  // QmFeatureTypeDataContext.cpp).
+  QmFeatureTypeDataContext& GetFeatureTypeDataContext();
 
   // The tessellation table of the file structure's tessellation section.
   QmTessellationSerializationHelper& GetTessellationTable() { return m_oTessellationTable; }
@@ -223,5 +233,8 @@ class QM_KERNEL_API QmSerializationHelper : public QmSectionState {
   QmPRCTreeRecords m_oTreeRecords;
   std::shared_ptr<QmContextSerializationHelper> m_pContextHelper;
   std::shared_ptr<QmTopoContextTable> m_pTopoContextTable;
+  std::shared_ptr<QmDimensionFormatTables> m_pDimensionFormatTables;
+  std::shared_ptr<QmLeaderTextTables> m_pLeaderTextTables;
+  std::shared_ptr<QmFeatureTypeDataContext> m_pFeatureTypeDataContext;
   QmTessellationSerializationHelper m_oTessellationTable{QmTessellationSerializationHelper::kModeWriting};
 };

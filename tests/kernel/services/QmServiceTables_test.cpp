@@ -16,6 +16,7 @@
 #include "core/QmPHasAttribute.h"
 #include "core/QmSessionGraphicsTables.h"
 #include "markup/QmMarkupBoxServices.h"
+#include "markup/QmMarkupFormatStreamServices.h"
 #include "model/QmFileStructureSectionServices.h"
 #include "pdf/QmPdfOutputServices.h"
 #include "model/QmModelFileServerServices.h"
