@@ -211,3 +211,14 @@ int32_t CreateTextureApplicationFromPictureText(
     return CreateTextureDefinitionFromPictureText(pictureFormat, text, QM_TEXTURE_COMMON_ARGUMENTS, made);
   });
 }
+
+void QmTextureApplication::MarkUsedGraphics(QmUsedGraphics& used) const {
+  const QmStepSession* session = GetGlobalSession();
+  if (session == nullptr) return;
+  const auto materials = static_cast<int32_t>(session->m_oMaterials.GetCount());
+  if (m_iSupportingMaterialIndex >= 0 && m_iSupportingMaterialIndex < materials) used.MarkMaterial(m_iSupportingMaterialIndex);
+  if (m_iTextureDefinitionIndex >= 0 &&
+      m_iTextureDefinitionIndex < static_cast<int32_t>(session->m_oTextureDefinitions.GetCount()))
+    used.MarkTextureDefinition(m_iTextureDefinitionIndex);
+  if (m_iNextTextureIndex >= 0 && m_iNextTextureIndex < materials) used.MarkMaterial(m_iNextTextureIndex);
+}

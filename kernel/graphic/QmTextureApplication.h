@@ -13,6 +13,7 @@
 #include "core/QmTypeIdentity.h"
 #include "graphic/QmMaterial.h"
 #include "graphic/QmTextureDefinition.h"
+#include "graphic/QmUsedGraphics.h"
 
 class QM_KERNEL_API QmTextureApplication : public QmMaterial {
   QM_IDENTITY(QmTextureApplication)
@@ -51,6 +52,10 @@ class QM_KERNEL_API QmTextureApplication : public QmMaterial {
   int32_t RemapRgbColorIndexes(const QmTArray<unsigned int>& oldIndices,
                                const QmTArray<unsigned int>& newIndices) override;
   bool IsTextureApplication() const override { return true; }
+  // Marks the supporting material, the texture definition and the next
+  // application as used, each only when its index lies in the session's
+  // table.
+  virtual void MarkUsedGraphics(QmUsedGraphics& used) const;
 
   // The session's definition at the definition index (the table keeps its
   // reference), else a default definition (the same object on every

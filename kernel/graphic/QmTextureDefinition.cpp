@@ -176,6 +176,13 @@ const QmPicture* QmTextureDefinition::GetPicture() const {
   return &defaultPicture;
 }
 
+void QmTextureDefinition::MarkUsedGraphics(QmUsedGraphics& used) const {
+  const QmStepSession* session = GetGlobalSession();
+  if (session != nullptr && m_iPictureIndex >= 0 &&
+      m_iPictureIndex < static_cast<int32_t>(session->m_oPictures.GetCount()))
+    used.MarkPicture(m_iPictureIndex);
+}
+
 uint32_t QmTextureDefinition::GetNumberOfMappingAttributes() const {
   return static_cast<uint32_t>(std::popcount(m_uiMappingAttributes & 0x1FFFu));
 }

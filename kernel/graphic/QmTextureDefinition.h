@@ -23,6 +23,7 @@
 #include "graphic/QmMappingType.h"
 #include "graphic/QmPicture.h"
 #include "graphic/QmTextureTransformation.h"
+#include "graphic/QmUsedGraphics.h"
 #include "transformation/QmCartesianTransformation3d.h"
 
 class QmString;
@@ -63,6 +64,8 @@ class QM_KERNEL_API QmTextureDefinition : public QmPRCBase {
   // ThrowStrongAssertFailed.
   QmPicture* GetPicture();
   const QmPicture* GetPicture() const;
+  // Marks the picture as used when its index lies in the session's table.
+  virtual void MarkUsedGraphics(QmUsedGraphics& used) const;
 
   bool HasMappingAttribute(uint32_t mask) const { return (m_uiMappingAttributes & mask) != 0; }
   uint32_t GetNumberOfMappingAttributes() const;

@@ -111,6 +111,11 @@ class QM_KERNEL_API QmDeserializationHelper : public QmSectionState {
   // structure; ReadGraphicsTables reads the tables into the session (the
   // pictures' bytes from the uncompressed files) and fills the maps.
   QmFileIndexMaps& GetIndexMaps() { return m_oIndexMaps; }
+  // The session's unit index of each rank of the file structure's unit
+  // table, read with the globals. Attribute values take their units from
+  // the nested data's map when the data has nested data, else its own.
+  std::vector<uint16_t>& GetUnitMap() { return m_aUnitMap; }
+  std::vector<uint16_t>& GetAttributeUnitMap() { return m_pNested != nullptr ? m_pNested->m_aUnitMap : m_aUnitMap; }
   bool ReadGraphicsTables(QmDeserialization& reader);
 
   // ---- entities read -------------------------------------------------------------------
@@ -240,6 +245,7 @@ class QM_KERNEL_API QmDeserializationHelper : public QmSectionState {
   std::vector<QmCstPtr<QmCoordinateSystem>> m_aCoordinateSystems;
   QmPRCTreeRecords m_oTreeRecords;
   std::vector<uint32_t> m_aUnreadSections;
+  std::vector<uint16_t> m_aUnitMap;
   std::vector<PendingTarget> m_aPendingTargets;
   bool m_bSubContext = false;
   std::shared_ptr<QmContextSerializationHelper> m_pContextHelper;

@@ -222,7 +222,7 @@ void QmFileGraphicsTables::RegisterPicture(int32_t sessionIndex) {
 void QmFileGraphicsTables::RegisterTextureDefinition(int32_t sessionIndex) {
   if (!RegisterIndex(sessionIndex, m_aTextureMap, m_aTextureList)) return;
   const QmTextureDefinition* definition = Session().m_oTextureDefinitions.GetAt(static_cast<uint32_t>(sessionIndex));
-  if (definition != nullptr) RegisterPicture(definition->m_iPictureIndex);
+  if (definition != nullptr) definition->MarkUsedGraphics(*this);
 }
 
 int32_t QmFileGraphicsTables::GetWrittenTextureDefinitionIndex(int32_t sessionIndex) const {

@@ -16,24 +16,30 @@
 #include "graphic/QmPictures.h"
 #include "graphic/QmRgbColors.h"
 #include "graphic/QmTextureDefinitions.h"
+#include "graphic/QmUsedGraphics.h"
 #include "serialization/QmFileIndexMaps.h"
 
 class QmSerialization;
 class QmDeserialization;
 class QmLinePattern;
 
-class QM_KERNEL_API QmFileGraphicsTables {
+class QM_KERNEL_API QmFileGraphicsTables : public QmUsedGraphics {
  public:
   QmFileGraphicsTables();
   QmFileGraphicsTables(const QmFileGraphicsTables&) = delete;
   QmFileGraphicsTables& operator=(const QmFileGraphicsTables&) = delete;
-  ~QmFileGraphicsTables();
+  ~QmFileGraphicsTables() override;
+
+  // The collection of used graphics: marking registers.
+  void MarkMaterial(int32_t sessionIndex) override { RegisterMaterial(sessionIndex); }
+  void MarkTextureDefinition(int32_t sessionIndex) override { RegisterTextureDefinition(sessionIndex); }
+  void MarkPicture(int32_t sessionIndex) override { RegisterPicture(sessionIndex); }
 
   // Registration; invalid and repeated indexes are ignored.
   void RegisterStyle(uint16_t sessionIndex);
   void RegisterMaterial(int32_t sessionIndex);
   void RegisterPicture(int32_t sessionIndex);
-  // Also registers the definition's picture.
+  // Also registers what the definition uses (its picture).
   void RegisterTextureDefinition(int32_t sessionIndex);
 
   // Fills the written tables from the registrations (once, after the

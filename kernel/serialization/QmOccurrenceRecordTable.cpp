@@ -1,10 +1,13 @@
 #include "serialization/QmOccurrenceRecordTable.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "model/QmModelFile.h"
 #include "product/QmPartDefinition.h"
 #include "product/QmProductOccurrence.h"
+#include "representation/QmImportedSolid.h"
+#include "serialization/QmProductDefinitionOrder.h"
 #include "transformation/QmTransformation3d.h"
 
 uint32_t QmOccurrenceRecordTable::Build(const QmModelFile& modelFile, bool withScales) {
@@ -65,6 +68,14 @@ uint32_t QmOccurrenceRecordTable::BuildRecord(QmProductOccurrence& occurrence, c
       const uint32_t index = BuildRecord(*son, next);
       if (index != QmOccurrenceRecord::kNone) record.m_aSons.push_back(index);
     }
+  // A part met for the first time brings the occurrences its imported
+  // solids refer to.
+  if (part != nullptr && m_oParts.count(part) == 0) {
+    std::vector<QmImportedSolid*> solids;
+    QmProductDefinitionOrder::CollectImportedSolids(part->m_aRepresentationItems, solids);
+    for (QmImportedSolid* solid : solids)
+      if (auto* referred = dynamic_cast<QmProductOccurrence*>(solid->m_pObject.Get())) BuildRecord(*referred, next);
+  }
   const uint32_t index = static_cast<uint32_t>(m_aRecords.size());
   if (part != nullptr) {
     const auto p = m_oParts.find(part);

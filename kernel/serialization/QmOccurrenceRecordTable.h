@@ -6,7 +6,9 @@
 //
 // A record holds the occurrence, the index of its prototype's record, the
 // index of the record that first used the same part definition (with a
-// first-user flag on that one), a root flag and its sons' records.
+// first-user flag on that one), a root flag and its sons' records. A part
+// definition met for the first time brings the records of the occurrences
+// its imported solids refer to (before the record of its user).
 #include <cstdint>
 #include <unordered_map>
 #include <unordered_set>

@@ -1,7 +1,11 @@
 #include "serialization/QmPRCBaseContent.h"
 
+#include <iterator>
+#include <map>
 #include <new>
+#include <set>
 #include <string_view>
+#include <utility>
 
 #include "core/QmArrayOfModellerAttributes.h"
 #include "core/QmEntityRootServices.h"
@@ -25,6 +29,7 @@
 #include "serialization/QmDeserializationHelper.h"
 #include "serialization/QmEntityRegistrationTable.h"
 #include "serialization/QmPhysicsStream.h"
+#include "serialization/QmSchemaDescriptions.h"
 #include "serialization/QmSerialization.h"
 #include "serialization/QmSerializationHelper.h"
 
@@ -35,6 +40,9 @@ constexpr uint32_t kCadIdentifierVersion = 7043;
 // From this version a step ends with its physics record.
 constexpr uint32_t kPhysicsRecordVersion = 15083;
 constexpr uint32_t kAttributeCode = 201;
+constexpr uint32_t kUnitCode = 209;
+// Value positions of the unit attribute: attribute x 10000 + value.
+constexpr uint32_t kUnitPositionBase = 10000;
 constexpr char16_t kReservedPrefix[] = u"__PRC_RESERVED_ATTRIBUTE";
 constexpr char16_t kUnitAttributeTitle[] = u"__PRC_RESERVED_ATTRIBUTE_UNIT";
 
@@ -162,6 +170,31 @@ const QmArrayOfModellerAttributes* AsAttributes(const QmgAdditionalData* item) {
              : nullptr;
 }
 
+// ---- units of attribute values -----------------------------------------------------
+
+// Units waiting for their values: (attribute position, value position) to
+// the session's unit index.
+using PendingUnits = std::map<std::pair<uint32_t, uint32_t>, uint16_t>;
+
+void TakeUnits(const QmModellerAttribute& units, QmDeserialization& reader, PendingUnits& pending) {
+  QmDeserializationHelper* data = reader.GetFileReadData();
+  if (data == nullptr) return;
+  const std::vector<uint16_t>& map = data->GetAttributeUnitMap();
+  for (uint32_t i = 0; i < units.GetValueCount(); ++i) {
+    const QmSingleModellerAttribute& value = units.GetValue(i);
+    if (value.GetValueType() != kQmAttributeInteger || !value.IsTitleKey() || value.GetInteger() < 0) continue;
+    const uint32_t rank = value.GetTitleKey();
+    if (rank >= map.size()) continue;
+    const auto position = static_cast<uint32_t>(value.GetInteger());
+    pending[{position / kUnitPositionBase, position % kUnitPositionBase}] = map[rank];
+  }
+}
+
+void ApplyUnits(uint32_t position, QmModellerAttribute& attribute, const PendingUnits& pending) {
+  for (auto it = pending.lower_bound({position, 0}); it != pending.end() && it->first.first == position; ++it)
+    if (it->first.second < attribute.GetValueCount()) attribute.GetValue(it->first.second).SetUnit(it->second);
+}
+
 // ---- graphics record ------------------------------------------------------------------
 
 QmPRCGraphicsRecord WrittenRecord(const QmGraphics& graphics, QmSerialization& writer) {
@@ -227,12 +260,38 @@ uint32_t QmPRCBaseContent::WriteAttributeData(const QmgObjectWithAdditionalData&
       if (save || IsReserved(attribute)) written.push_back(&attribute);
     }
   }
-  writer.WriteUnsignedInteger(static_cast<uint32_t>(written.size()));
+  // With attributes saved, the units of their values go first, in a
+  // reserved attribute: per value with a unit, the integer attribute x
+  // 10000 + value under the key title of the unit's rank in the file
+  // structure's unit table.
+  QmModellerAttribute units;
+  if (save && data != nullptr) {
+    const std::set<uint16_t>& table = data->GetAttributeUnitIndexes();
+    for (uint32_t a = 0; a < written.size(); ++a) {
+      for (uint32_t v = 0; v < written[a]->GetValueCount() && v < kUnitPositionBase; ++v) {
+        uint16_t unit = 0;
+        const auto at = written[a]->GetValue(v).GetUnit(unit) ? table.find(unit) : table.end();
+        if (at == table.end()) continue;
+        QmSingleModellerAttribute value;
+        value.SetTitleKey(static_cast<uint32_t>(std::distance(table.begin(), at)));
+        value.SetInteger(static_cast<int32_t>(a * kUnitPositionBase + v));
+        units.Resize(units.GetValueCount() + 1);
+        units.GetValue(units.GetValueCount() - 1) = value;
+      }
+    }
+  }
+  const bool withUnits = units.GetValueCount() != 0;
+  writer.WriteUnsignedInteger(static_cast<uint32_t>(written.size()) + (withUnits ? 1 : 0));
+  if (withUnits) {
+    units.SetTitle(QmString(kUnitAttributeTitle));
+    WriteAttribute(units, writer);
+  }
   for (const QmModellerAttribute* attribute : written) WriteAttribute(*attribute, writer);
   return 1;
 }
 
 int QmPRCBaseContent::ReadAttributeData(QmgObjectWithAdditionalData& entity, QmDeserialization& reader) {
+  PendingUnits pending;
   uint32_t count = 0;
   if (!reader.ReadUnsignedInteger(&count)) return Fail(reader, __LINE__);
   if (count == 0) return 1;
@@ -253,8 +312,12 @@ int QmPRCBaseContent::ReadAttributeData(QmgObjectWithAdditionalData& entity, QmD
     QmModellerAttribute attribute;
     if (!ReadAttribute(attribute, reader)) return Fail(reader, __LINE__);
     // The units of values ride in a reserved attribute of their own; its
-    // ranks name the file's unit table, which the values do not keep.
-    if (HasTitle(attribute, kUnitAttributeTitle)) continue;
+    // ranks name the file structure's unit table, read with the globals.
+    if (HasTitle(attribute, kUnitAttributeTitle)) {
+      TakeUnits(attribute, reader, pending);
+      continue;
+    }
+    ApplyUnits(array->GetCount(), attribute, pending);
     array->Append(attribute);
   }
   if (array->GetCount() == 0) return 1;
@@ -380,7 +443,9 @@ uint32_t QmPRCBaseContent::PrepareAllBase(QmPRCAllBase& entity, QmSerialization&
       const QmModellerAttribute& attribute = attributes->GetAt(a);
       for (uint32_t v = 0; v < attribute.GetValueCount(); ++v) {
         uint16_t unit = 0;
-        if (attribute.GetValue(v).GetUnit(unit)) nested->RegisterUnitIndex(unit);
+        // The first use of a unit describes the unit record in the schema.
+        if (attribute.GetValue(v).GetUnit(unit) && nested->RegisterUnitIndex(unit))
+          QmSchemaDescriptions::Describe(&data->GetSchema(), kUnitCode);
       }
     }
   }

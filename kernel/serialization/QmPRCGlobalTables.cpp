@@ -1,6 +1,12 @@
 #include "serialization/QmPRCGlobalTables.h"
 
+#include <set>
+#include <vector>
+
+#include "core/QmModellerAttributeUnit.h"
+#include "core/QmSingleModellerAttribute.h"
 #include "model/QmFileStructure.h"
+#include "product/QmAttributeUnitTable.h"
 #include "product/QmKernelStart.h"
 #include "product/QmStepSession.h"
 #include "qmkgeom/QmKGeomTrace.h"
@@ -20,6 +26,7 @@ constexpr double kDefaultChordRatio = 2000.0;
 constexpr double kDefaultAngle = 40.0;
 constexpr uint32_t kCamerasVersion = 18015;
 constexpr uint32_t kUnitsVersion = 19045;
+constexpr uint32_t kUnitCode = 209;
 constexpr uint32_t kOperatorsVersion = 22297;
 constexpr uint32_t kPhysicalMaterialsVersion = 15083;
 // The largest count of font keys a family can hold: one per size and
@@ -56,11 +63,38 @@ int ReadFontData(QmDeserialization& reader) {
   return 1;
 }
 
-// A counted list that must be empty: its entries travel in records that
-// this reader does not read.
-int ReadEmptyList(QmDeserialization& reader, int line) {
+// The attribute units that the file structure's values use, in ascending
+// order of their session index (a value names its unit by rank).
+void WriteUnits(QmSerialization& writer) {
+  QmSerializationHelper* data = writer.GetFileWriteData();
+  QmStepSession* session = GetGlobalSession();
+  static const std::set<uint16_t> kNone;
+  const std::set<uint16_t>& used = data != nullptr ? data->GetAttributeUnitIndexes() : kNone;
+  writer.WriteUnsignedInteger(static_cast<uint32_t>(used.size()));
+  const QmModellerAttributeUnit defaults;
+  for (uint16_t index : used) {
+    const QmModellerAttributeUnit* unit = session != nullptr ? QmAttributeUnitTable::Get(*session, index) : nullptr;
+    (unit != nullptr ? *unit : defaults).SerializePRC(writer);
+  }
+}
+
+// Each unit read joins the session's table (an equal one is shared); the
+// read data maps its rank to the session index (no unit when the table is
+// full).
+int ReadUnits(QmDeserialization& reader) {
+  QmDeserializationHelper* data = reader.GetFileReadData();
+  QmStepSession* session = GetGlobalSession();
   uint32_t count = 0;
-  if (!reader.ReadUnsignedInteger(&count) || count != 0) return Fail(reader, line);
+  if (data == nullptr || session == nullptr || !reader.ReadUnsignedInteger(&count)) return Fail(reader, __LINE__);
+  std::vector<uint16_t>& map = data->GetAttributeUnitMap();
+  map.clear();
+  // Grown one unit at a time: a count beyond the data ends at its end.
+  for (uint32_t i = 0; i < count; ++i) {
+    QmModellerAttributeUnit unit;
+    if (unit.DeserializePRC(reader) != 0 || !reader.SkipSchemaContent(kUnitCode)) return Fail(reader, __LINE__);
+    const uint32_t index = QmAttributeUnitTable::FindOrAdd(*session, unit);
+    map.push_back(index == QmAttributeUnitTable::kNotAdded ? kQmNoUnit : static_cast<uint16_t>(index));
+  }
   return 1;
 }
 
@@ -119,7 +153,7 @@ uint32_t QmWriteGlobalTables(QmSerialization& writer, bool withoutMarkups) {
     KernelTablesWriteScope scope(writer);
     QmGlobalsKernelTables::WriteStandards(writer);
     if (kv >= kCamerasVersion) QmGlobalsKernelTables::WriteCameras(writer);
-    if (kv >= kUnitsVersion) writer.WriteUnsignedInteger(0);
+    if (kv >= kUnitsVersion) WriteUnits(writer);
     if (kv >= kOperatorsVersion) QmGlobalsKernelTables::WriteMappingOperators(writer);
   }
   if (writer.GetVersion() >= kPhysicalMaterialsVersion) QmGlobalsKernelTables::WriteMaterialProperties(writer);
@@ -166,7 +200,7 @@ uint32_t QmReadGlobalTables(QmDeserialization& reader, bool withoutMarkups) {
     KernelTablesReadScope scope(reader);
     if (!QmGlobalsKernelTables::ReadStandards(reader)) return 0;
     if (kv >= kCamerasVersion && !QmGlobalsKernelTables::ReadCameras(reader)) return 0;
-    if (kv >= kUnitsVersion && !ReadEmptyList(reader, __LINE__)) return 0;
+    if (kv >= kUnitsVersion && !ReadUnits(reader)) return 0;
     if (kv >= kOperatorsVersion && !QmGlobalsKernelTables::ReadMappingOperators(reader)) return 0;
   }
   if (reader.GetVersion() >= kPhysicalMaterialsVersion && !QmGlobalsKernelTables::ReadMaterialProperties(reader))

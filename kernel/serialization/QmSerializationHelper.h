@@ -80,6 +80,11 @@ class QM_KERNEL_API QmSerializationHelper : public QmSectionState {
   // registers the unit's description).
   bool RegisterUnitIndex(uint16_t unitIndex) { return m_oUnitIndexes.insert(unitIndex).second; }
   const std::set<uint16_t>& GetUnitIndexes() const { return m_oUnitIndexes; }
+  // The units that attribute values name by rank: the nested data's set
+  // when this data has nested data, else its own.
+  const std::set<uint16_t>& GetAttributeUnitIndexes() const {
+    return m_pNested != nullptr ? m_pNested->m_oUnitIndexes : m_oUnitIndexes;
+  }
   // False when the tessellation is registered already; else it joins the
   // tessellation table (and, with nested data, the nested data's set).
   bool RegisterTessellation(const QmMemoryManageableObject* tessellation);

@@ -141,7 +141,7 @@ uint32_t QmTextureStream::PrepareSerializationPRC(const QmTextureDefinition& def
 
 void QmTextureStream::RegisterGraphicsReferences(const QmTextureDefinition& definition,
                                                  QmSerializationHelper& writeData) {
-  writeData.GetGraphicsTables().RegisterPicture(definition.m_iPictureIndex);
+  definition.MarkUsedGraphics(writeData.GetGraphicsTables());
 }
 
 uint32_t QmTextureStream::SerializePRC(const QmTextureDefinition& t, QmSerialization& writer) {
@@ -351,15 +351,7 @@ int QmTextureStream::DeserializePRC(QmTextureTransformation& t, QmDeserializatio
 // ---- texture application -----------------------------------------------------------------
 
 void QmTextureStream::RegisterGraphicsReferences(const QmTextureApplication& a, QmSerializationHelper& writeData) {
-  const QmStepSession* session = GetGlobalSession();
-  if (session == nullptr) return;
-  QmFileGraphicsTables& tables = writeData.GetGraphicsTables();
-  const auto materials = static_cast<int32_t>(session->m_oMaterials.GetCount());
-  for (int32_t m : {a.m_iSupportingMaterialIndex, a.m_iNextTextureIndex})
-    if (m >= 0 && m < materials) tables.RegisterMaterial(m);
-  if (a.m_iTextureDefinitionIndex >= 0 &&
-      a.m_iTextureDefinitionIndex < static_cast<int32_t>(session->m_oTextureDefinitions.GetCount()))
-    tables.RegisterTextureDefinition(a.m_iTextureDefinitionIndex);
+  a.MarkUsedGraphics(writeData.GetGraphicsTables());
 }
 
 uint32_t QmTextureStream::SerializePRC(const QmTextureApplication& a, QmSerialization& writer) {

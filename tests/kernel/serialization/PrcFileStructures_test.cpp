@@ -446,3 +446,47 @@ TEST_F(PrcFileStructuresTest, SingleStructureFormKeepsTheTree) {
   ASSERT_NE(model.GetMainFileStructure(), nullptr);
   EXPECT_EQ(model.GetMainFileStructure()->m_aRootOccurrences.GetCount(), 1u);
 }
+
+// Cut and damaged files of two structures and of the single-structure form,
+// read as the kernel's own data in both forms: a status, never a crash (the
+// sanitizers watch the rest).
+TEST_F(PrcFileStructuresTest, DamagedFilesGiveAStatus) {
+  std::vector<std::vector<uint8_t>> files;
+  {
+    TwoStructureModel built;
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ(WriteFile(built.model, "bench.prc", bytes), 0);
+    files.push_back(bytes);
+  }
+  {
+    TwoStructureModel built;
+    QmSerializationHelper data;
+    data.m_ucSingleStructure = 1;
+    QmModelFileWriterDataPrc writerData;
+    writerData.m_pFileWriteData = &data;
+    writerData.m_ucIntoMemory = 1;
+    ASSERT_EQ(QmWriteModelFilePRC(built.model, writerData), 0);
+    files.push_back(writerData.m_aBytes);
+  }
+  auto read = [](const std::vector<uint8_t>& bytes, bool single) {
+    QmDeserializationHelper readData;
+    readData.m_ucSingleStructure = single ? 1 : 0;
+    readData.SetReadFlag(QmDeserializationHelper::kFlagForeignFile, 0);
+    QmModelFile model;
+    QmDeserialization reader(bytes.data(), bytes.size(), false);
+    if (reader.ReadHeader(&readData, &model) != 1) return 99u;
+    return model.Deserialize(reader);
+  };
+  for (const std::vector<uint8_t>& file : files) {
+    EXPECT_EQ(read(file, file.size() > 0 && file[43] == 0), 0u) << "the sound file reads";
+    for (std::size_t cut = 0; cut < file.size(); cut += 7) {
+      const std::vector<uint8_t> part(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(cut));
+      for (bool single : {false, true}) read(part, single);
+    }
+    for (std::size_t at = 43; at < file.size(); at += 5) {
+      std::vector<uint8_t> damaged = file;
+      damaged[at] ^= static_cast<uint8_t>(0x5A);
+      for (bool single : {false, true}) read(damaged, single);
+    }
+  }
+}

@@ -1,0 +1,63 @@
+// Whole PRC model files from outside, read as the kernel's own data (user
+// data parsed): in the ordinary form, where file structures may refer to
+// each other and carry attribute units, and in the single-structure form
+// (the caller's choice: the stream does not record it), whose model file
+// data carries the tree lists. Every input gives a status, never a crash,
+// a hang or an allocation of what the data merely claims.
+//
+// Seeds: fuzz/seeds/prc_model_forms (a file of two structures, a
+// single-structure file) and the corpus tests/data/prc.
+#include <cstdarg>
+#include <cstdint>
+#include <new>
+
+#include "base/QmStrongAssertFailed.h"
+#include "base/TPrintFunctions.h"
+#include "model/QmModelFile.h"
+#include "product/QmKernelStart.h"
+#include "readers/QmInfoLoadFile.h"
+#include "serialization/QmDeserialization.h"
+#include "serialization/QmDeserializationHelper.h"
+#include "serialization/QmPRCFileLayout.h"
+
+namespace {
+
+int Quiet(const char16_t*, ...) { return 0; }
+int QuietContext(const char16_t*, const char16_t*, ...) { return 0; }
+
+void ReadModel(const uint8_t* data, size_t size, bool singleStructure) {
+  QmDeserializationHelper readData;
+  readData.m_ucSingleStructure = singleStructure ? 1 : 0;
+  readData.SetReadFlag(QmDeserializationHelper::kFlagForeignFile, 0);
+  QmInfoLoadFile record;
+  QmModelFile model;
+  QmDeserialization reader(data, size, false);
+  reader.SetStatusRecord(&record);
+  if (reader.ReadHeader(&readData, &model) != 1) return;
+  if (!singleStructure && (reader.ReadModelFileHeader() != 1 || !CheckFileStructureHeaders(reader))) return;
+  try {
+    model.Deserialize(reader);
+  } catch (const QmStrongAssertFailed&) {
+  } catch (const std::bad_alloc&) {
+  }
+  reader.ReportReadError();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  StartKernel(0, nullptr);
+  g_PrintFunctions.m_message = &Quiet;
+  g_PrintFunctions.m_error = &QuietContext;
+  g_PrintFunctions.m_warning = &QuietContext;
+  g_PrintFunctions.m_progressStart = nullptr;
+  g_PrintFunctions.m_progressSize = nullptr;
+  g_PrintFunctions.m_progressEnd = nullptr;
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  ReadModel(data, size, false);
+  ReadModel(data, size, true);
+  return 0;
+}

@@ -1,0 +1,3 @@
+#include "graphic/QmUsedGraphics.h"
+
+QmUsedGraphics::~QmUsedGraphics() = default;
