@@ -30,6 +30,7 @@
 #include "serialization/QmNativeProductInformation.h"
 #include "serialization/QmNativeProductStructure.h"
 #include "serialization/QmOccurrenceRecordTable.h"
+#include "serialization/QmProductDefinitionOrder.h"
 #include "serialization/QmSerialization.h"
 #include "serialization/QmSerializationHelper.h"
 #include "serialization/QmStreamFailure.h"
@@ -281,7 +282,11 @@ uint32_t QmNativeModelFile::Write(QmModelFile& model, QmSerialization& writer) {
     table.Build(model, false);
     QmNativeProductStructure::PrepareRecords(table, writer);
   } else {
-    order = QmNativeProductDefinitionOrder::Fallback(model.GetProductDefinitions());
+    // Each definition after those it depends on; when they go in a circle,
+    // the first ready one at a time.
+    if (QmProductDefinitionOrder::Order(model.GetProductDefinitions(), order) != 0 ||
+        order.size() != model.GetProductDefinitions().GetCount())
+      order = QmNativeProductDefinitionOrder::Fallback(model.GetProductDefinitions());
     if (order.size() != model.GetProductDefinitions().GetCount()) return FailWrite(writer, __LINE__);
     PrepareDefinitions(model, order, writer);
   }
