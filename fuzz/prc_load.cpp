@@ -6,8 +6,9 @@
 // (the quick check first, then the header, the file-structure table,
 // every file structure's header, its globals and tree with their entities,
 // and the model file data), and read once more from memory through
-// the reader's layout functions. Seed it with the corpus:
-//   build/fuzz/bin/fuzz_prc_load tests/data/prc
+// the reader's layout functions. Seed it with the corpus and the native
+// streams below version 6300 (the sample tree at 3000, 4100, 5000, 6200):
+//   build/fuzz/bin/fuzz_prc_load tests/data/prc fuzz/seeds/prc_load
 #include <unistd.h>
 
 #include <cstdarg>

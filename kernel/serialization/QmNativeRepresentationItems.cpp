@@ -37,6 +37,7 @@
 #include "writers/QmWriteLogManager.h"
 #include "tessellation/QmBaseTessData.h"
 #include "transformation/QmCartesianTransformation3d.h"
+#include "transformation/QmGeneralTransformation3d.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ constexpr uint32_t kPointTypeId = 1000051;
 constexpr uint32_t kCurveTypeId = 1000052;
 constexpr uint32_t kGeometricSetTypeId = 1000054;
 constexpr uint32_t kCoordinateSystemTypeId = 1000062;
+constexpr uint32_t kGeneralTypeId = 1000575;
 constexpr uint32_t kOldPolyLineTypeId = 1000063;
 constexpr uint32_t kDirectionTypeId = 1000064;
 constexpr uint32_t kPlaneTypeId = 1000055;
@@ -433,8 +435,11 @@ int QmNativeRepresentationItems::ReadCoordinateSystem(QmCoordinateSystem& cs, Qm
   if (!reader.ReadBoolean(&hasTransformation)) return QmStreamFailure(reader, kSource, 2391);
   if (hasTransformation) {
     uint32_t type = 0;
-    if (!reader.ReadTypeId(&type) || type != kCartesianTypeId) return QmStreamFailure(reader, kSource, 2395);
-    QmCstPtr<QmCartesianTransformation3d> t(new QmCartesianTransformation3d);
+    // The writer writes a general matrix as its own record.
+    if (!reader.ReadTypeId(&type) || (type != kCartesianTypeId && type != kGeneralTypeId))
+      return QmStreamFailure(reader, kSource, 2395);
+    QmCstPtr<QmTransformation3d> t(type == kCartesianTypeId ? static_cast<QmTransformation3d*>(new QmCartesianTransformation3d)
+                                                             : new QmGeneralTransformation3d);
     if (t.Get() == nullptr) return QmStreamFailure(reader, kSource, __LINE__, kQmgStreamNoMemory);
     if (t->Deserialize(reader) != 1) return QmStreamFailure(reader, kSource, 2398);
     cs.SetTransformation(t.Get());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <unordered_set>
 
@@ -11,8 +12,10 @@
 #include "model/QmFileStructureSectionServices.h"
 #include "model/QmModelFile.h"
 #include "model/QmModelFileStreamServices.h"
+#include "model/QmModellerInformation.h"
 #include "product/QmPartDefinition.h"
 #include "product/QmProductInformationGeneric.h"
+#include "product/QmProductLoadState.h"
 #include "product/QmProductOccurrence.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmKGeomVersion.h"
@@ -30,6 +33,9 @@
 #include "serialization/QmDeserializationNestedRead.h"
 #include "serialization/QmFileStructurePlan.h"
 #include "serialization/QmModelFileWriterDataPrc.h"
+#include "serialization/QmNativeModelFile.h"
+#include "serialization/QmNativeModellerInformation.h"
+#include "serialization/QmNativeProductInformation.h"
 #include "serialization/QmPRCBaseContent.h"
 #include "serialization/QmPRCEntityFactory.h"
 #include "serialization/QmPRCFileLayout.h"
@@ -506,9 +512,25 @@ int ReadModelFileData(QmModelFile& model, QmDeserialization& reader, QmDeseriali
   if (!QmPRCBaseContent::BeginUserData(model, reader, true, parse, bits)) return 0;
   if (!parse || bits == 0) return 1;
   QmDeserializationNestedRead nested(reader);
-  // The product and modeller information travel in native records that
-  // this reader does not read.
-  return Fail(reader, __LINE__);
+  // The product and modeller information in their native records, then the
+  // model's name.
+  QmProductLoadState state;
+  QmProductInformation* information = nullptr;
+  if (!QmNativeProductInformation::Read(reader, information, state)) return Fail(reader, __LINE__);
+  const std::unique_ptr<QmProductInformation> held(information);
+  if (!information->IsGeneric()) return Fail(reader, __LINE__);
+  model.m_oProductInformation.AssignFrom(*information);
+  QmModellerInformation modeller;
+  if (!QmNativeModellerInformation::Read(modeller, reader)) return Fail(reader, __LINE__);
+  if (QmModellerInformation* own = model.GetModellerInformation()) {
+    own->m_aModellerTypes.SetCapacity(0);
+    for (uint32_t i = 0; i < modeller.m_aModellerTypes.GetCount(); ++i) own->m_aModellerTypes.Append(modeller.m_aModellerTypes[i]);
+    own->SetName(modeller.GetName());
+  }
+  QmString name;
+  if (!reader.ReadWideString(name)) return Fail(reader, __LINE__);
+  model.SetNameOrDefault(name);
+  return 1;
 }
 
 // ---- writing a file -------------------------------------------------------------------------------
@@ -566,7 +588,17 @@ bool WriteTreeLists(QmPRCTreeRecords& tree, QmSerialization& writer) {
 void WriteModelFileData(QmModelFile& model, QmSerializationHelper& top, QmSerialization& writer,
                         bool withTreeLists = false) {
   writer.WriteUnsignedInteger(kModelFileCode, "PRC_TYPE_ASM_ModelFile");
+  // The kernel version rides on the model file as it does on the globals:
+  // the reader takes it for the model file's content (its user data holds
+  // native records). It is taken off again once written.
+  QmPRCVersionRecord held;
+  TakePRCInternalVersionAttribute(&model, held);
+  QmPRCVersionRecord version;
+  version.m_iInternalVersion = static_cast<int32_t>(writer.GetKernelVersion());
+  SetPRCInternalVersionAttribute(version, &model);
   QmPRCBaseContent::WriteBase(model, writer);
+  TakePRCInternalVersionAttribute(&model, version);
+  if (held.m_iInternalVersion > 0) SetPRCInternalVersionAttribute(held, &model);
   QmPRCProductTree::WriteUnit(&model.m_oProductInformation, writer);
   if (withTreeLists && !WriteTreeLists(top.GetTreeRecords(), writer)) return;
   // One record per root occurrence of the model: the file structure that
@@ -595,9 +627,14 @@ void WriteModelFileData(QmModelFile& model, QmSerializationHelper& top, QmSerial
     writer.WriteUnsignedInteger(index);
   }
   if (writer.WriteUserData(kQmPRCUserDataKind, &model)) return;
-  // The product and modeller information (native records) are not
-  // written yet: an empty block.
+  // The kernel's own fields: the product and modeller information in their
+  // native records, and the model's name.
   QmSerializationNestedBlock block(writer);
+  QmNativeProductInformation::Write(&model.m_oProductInformation, QmProductLoadState(), writer);
+  const QmModellerInformation none;
+  QmNativeModellerInformation::Write(model.GetModellerInformation() != nullptr ? *model.GetModellerInformation() : none,
+                                     writer);
+  writer.WriteWideString(model.GetModelName());
   block.End();
 }
 
@@ -952,6 +989,9 @@ uint32_t WriteSingleStructure(QmModelFile& model, QmSerializationHelper& top, Qm
 
 uint32_t QmPRCModelFile::Write(QmModelFile& model, QmSerialization& writer) {
   QmSerializationHelper* top = writer.GetFileWriteData();
+  // Below 6300 the model file travels in its native record.
+  if (top != nullptr && writer.GetStream() != nullptr && writer.GetVersion() < kQmKGeomDataStreamVersion)
+    return QmNativeModelFile::Write(model, writer);
   if (top == nullptr || writer.GetVersion() < kQmKGeomDataStreamVersion || writer.GetStream() == nullptr)
     return kNotSupported;
   if (!writer.IsReady()) return writer.GetError() != 0 ? writer.GetError() : kQmgStreamCorrupt;
@@ -1084,6 +1124,9 @@ uint32_t ReadSingleStructure(QmModelFile& model, QmDeserialization& reader, QmDe
 
 uint32_t QmPRCModelFile::Read(QmModelFile& model, QmDeserialization& reader) {
   QmDeserializationHelper* data = reader.GetFileReadData();
+  if (data != nullptr && reader.GetVersion() < kQmKGeomDataStreamVersion &&
+      (reader.GetStream() == nullptr || !reader.GetStream()->IsDataStream()))
+    return QmNativeModelFile::Read(model, reader);
   if (data == nullptr || reader.GetVersion() < kQmKGeomDataStreamVersion) return kNotSupported;
   if (reader.IsSingleStructure()) {
     if (!data->m_bModelFileHeaderRead && !reader.ReadModelFileHeader()) return 1;

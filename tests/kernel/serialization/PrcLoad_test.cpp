@@ -264,8 +264,9 @@ TEST_F(PrcLoadTest, SingleStreamFilesStopCleanlyAfterTheirHeader) {
   for (bool compressed : {false, true}) {
     QmModelFile model;
     QmInfoLoadFile info;
+    // What follows the header is no model file record: a read failure.
     EXPECT_EQ(Load(Write("old.prc", prctest::BuildLegacyFile(5000, compressed)), model, &info),
-              kPrcLoadContentNotSupported)
+              QmDeserialization::kReadFailure)
         << compressed;
   }
 }

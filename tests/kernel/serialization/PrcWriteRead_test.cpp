@@ -316,9 +316,13 @@ TEST_F(PrcWriteReadTest, ExportStatuses) {
   EXPECT_GE(zero.GetOptions().m_uiMinimalVersion, 7094u);
   EXPECT_EQ(zero.GetOptions().m_uiKernelVersion, 23306u);
 
-  // The native form below 6300 is not written: no empty success.
+  // Below 6300 the model travels in its native form, and reads back.
   std::vector<uint8_t> bytes;
-  EXPECT_EQ(WriteToMemory(model, bytes, 5000), -2099);
+  EXPECT_EQ(WriteToMemory(model, bytes, 5000), 0);
+  {
+    QmModelFile native;
+    EXPECT_EQ(LoadBytes(bytes, native), 0);
+  }
 
   // Into a file, read back.
   QmSerializationHelper fileData;

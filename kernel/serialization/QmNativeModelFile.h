@@ -1,0 +1,44 @@
+#pragma once
+// QmNativeModelFile: the record of a whole model file in a stream below
+// version 6300, after the stream's header:
+//   the model's generic product information; from 6131 u32 the number of
+//   root occurrences; from 3336 i32 the number of bodies of the file; the
+//   global tables (QmNativeGlobalTables); type id 1000047; a QmStep base
+//   content; the modeller information; the model name; bool link flag
+//   (the entities carry written indexes);
+//   then, without root occurrences (always below 6131), the product
+//   definitions (u32 count, below 3336 the records in order, from 3336
+//   each record after its index) and, with root occurrences, the product
+//   structure records (QmNativeProductStructure);
+//   then u32 filters and their records (product-definition form only),
+//   u32 the written-entity count, and the targets of the filters'
+//   entity references.
+//
+// Below 6131 a model whose tree is held by root occurrences only is
+// written through product definitions made for the write (one per
+// occurrence met, sharing its part's items; a son is a relationship to
+// the definition of the son with the son's location and name), so that
+// the tree is not lost; the reader builds the occurrences from the
+// product definitions.
+//
+// Writing answers 0 on success, else the stream's error; reading answers
+// 0 on success, else 1 with the stream's error set (1 corrupt, 2 no
+// memory). Progress: the writer's and reader's cancellation is checked
+// after the tables and after every record.
+#include <cstdint>
+
+#include "base/QmKernelExport.h"
+
+class QmModelFile;
+class QmSerialization;
+class QmDeserialization;
+
+class QM_KERNEL_API QmNativeModelFile {
+ public:
+  static constexpr uint32_t kTypeId = 1000047;
+  static constexpr uint32_t kRootCountVersion = 6131;
+  static constexpr uint32_t kEntityTotalVersion = 3336;
+
+  static uint32_t Write(QmModelFile& model, QmSerialization& writer);
+  static uint32_t Read(QmModelFile& model, QmDeserialization& reader);
+};

@@ -1,0 +1,246 @@
+#include "serialization/QmNativeProductDefinition.h"
+
+#include "core/QmGraphics.h"
+#include "model/QmModelFile.h"
+#include "product/QmProductDefinition.h"
+#include "product/QmProductInformation.h"
+#include "product/QmProductRelationship.h"
+#include "qmkgeom/QmKGeomTrace.h"
+#include "qmkgeom/QmgStream.h"
+#include "representation/QmReferenceOnTopoItem.h"
+#include "representation/QmRepresentationItem.h"
+#include "serialization/QmDeserialization.h"
+#include "serialization/QmNativeBaseContent.h"
+#include "serialization/QmNativeEntityFactory.h"
+#include "serialization/QmNativeProductFilters.h"
+#include "serialization/QmNativeProductInformation.h"
+#include "serialization/QmNativeProductStructure.h"
+#include "serialization/QmSerialization.h"
+#include "serialization/QmStreamFailure.h"
+
+namespace {
+
+constexpr const char16_t* kSource = u"serialization/serialize2";
+constexpr uint32_t kTopologyReferenceTypeId = 1000077;
+constexpr uint32_t kFeatureTypeId = 1000251;
+constexpr uint32_t kIdentifierVersion = 5355;
+constexpr uint32_t kInformationVersion = 4195;
+constexpr uint32_t kFullRecordVersion = 6003;
+constexpr uint32_t kFeaturesVersion = 2302;
+constexpr uint32_t kReferencesVersion = 5122;
+constexpr uint32_t kOldReferencesVersion = 3336;
+constexpr uint32_t kMarkupsVersion = 3101;
+constexpr uint32_t kMarkupsBlockVersion = 4191;
+constexpr uint32_t kViewsVersion = 4071;
+constexpr uint32_t kLaterFieldsVersion = 4181;
+constexpr uint32_t kStandardsVersion = 6004;
+constexpr uint32_t kFurtherEntitiesVersion = 5341;
+constexpr uint32_t kOldFurtherEntitiesVersion = 5071;
+constexpr uint32_t kFiltersVersion = 4203;
+constexpr uint32_t kSkippedIndexVersion = 4037;
+constexpr uint32_t kSkippedIndex = 0xFFFFFFFFu;
+
+int Fail(QmDeserialization& reader, int line, uint32_t code = kQmgStreamCorrupt) {
+  return QmStreamFailure(reader, kSource, line, code);
+}
+
+uint32_t FailWrite(QmSerialization& writer, int line) {
+  if (QmgOutputStream* stream = writer.GetStream()) stream->SetErrorOnce(kQmgStreamCorrupt);
+  QmKGeomTraceError(kQmgStreamCorrupt, kSource, line, 0);
+  return 0;
+}
+
+uint32_t WriteEntities(const QmCountedPtrArray<QmStep>& entities, QmSerialization& writer) {
+  writer.WriteUnsignedInteger(entities.GetCount());
+  for (uint32_t i = 0; i < entities.GetCount(); ++i) {
+    QmStep* entity = entities.GetAt(i);
+    if (entity == nullptr || !QmNativeEntityFactory::Write(*entity, writer)) return FailWrite(writer, __LINE__);
+    if (writer.IsCancelledOrFailed()) return 0;
+  }
+  return 1;
+}
+
+// One entity at a time: a count past the stream ends at its end.
+template <class Keep>
+int ReadEntities(QmDeserialization& reader, Keep keep) {
+  uint32_t count = 0;
+  if (!reader.ReadUnsignedInteger(&count)) return Fail(reader, __LINE__);
+  for (uint32_t i = 0; i < count; ++i) {
+    QmCstPtr<QmStep> entity;
+    if (!reader.ReadNewEntity(entity)) return Fail(reader, __LINE__);
+    if (entity.Get() != nullptr) keep(entity.Get());
+    if (reader.IsCancelled()) return Fail(reader, __LINE__);
+  }
+  return 1;
+}
+
+uint32_t WriteTopologyReferences(const QmCountedPtrArray<QmStep>& references, QmSerialization& writer) {
+  writer.WriteUnsignedInteger(references.GetCount());
+  for (uint32_t i = 0; i < references.GetCount(); ++i) {
+    QmStep* reference = references.GetAt(i);
+    if (reference == nullptr || reference->GetType() != kTopologyReferenceTypeId ||
+        !QmNativeEntityFactory::Write(*reference, writer))
+      return FailWrite(writer, __LINE__);
+  }
+  return 1;
+}
+
+int ReadTopologyReferences(QmProductDefinition& definition, QmDeserialization& reader) {
+  uint32_t count = 0;
+  if (!reader.ReadUnsignedInteger(&count)) return Fail(reader, __LINE__);
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t type = 0;
+    if (!reader.ReadTypeId(&type) || type != kTopologyReferenceTypeId) return Fail(reader, __LINE__);
+    QmCstPtr<QmReferenceOnTopoItem> reference(new QmReferenceOnTopoItem);
+    if (!QmNativeEntityFactory::ReadContent(*reference, reader)) return Fail(reader, __LINE__);
+    definition.m_aFurtherEntities1.Append(reference.Get());
+  }
+  return 1;
+}
+
+}  // namespace
+
+uint32_t QmNativeProductDefinition::Write(QmProductDefinition& definition, QmModelFile& model, QmSerialization& writer) {
+  const uint32_t v = writer.GetVersion();
+  // Markups and drawings have no native record here yet: refused rather
+  // than lost.
+  if (definition.m_aAnnotationEntities.GetCount() != 0 || definition.m_aDrawings.GetCount() != 0)
+    return FailWrite(writer, __LINE__);
+  writer.WriteTypeId(kTypeId);
+  if (!QmNativeBaseContent::WriteStep(definition, writer)) return 0;
+  const QmGraphics* graphics = definition.GetGraphics();
+  if (v >= kIdentifierVersion && graphics != nullptr && graphics->m_uiCADPersistentIdentifier == 0)
+    writer.WriteUnsignedInteger(graphics->m_uiCADIdentifier);
+  if (v >= kInformationVersion) {
+    if (!QmNativeProductInformation::Write(definition.GetProductInformation(), definition.m_sLoadState, writer))
+      return 0;
+    writer.WriteBoolean(false);  // stream mode
+  }
+  if (v >= kFullRecordVersion) writer.WriteBoolean(true);
+  if (!WriteEntities(definition.m_aRepresentationItems, writer)) return 0;
+  const auto& relationships = definition.m_aRelationships;
+  writer.WriteUnsignedInteger(relationships.GetCount());
+  for (uint32_t i = 0; i < relationships.GetCount(); ++i) {
+    auto* relationship = dynamic_cast<QmProductRelationship*>(relationships.GetAt(i));
+    if (relationship == nullptr || !QmNativeProductFilters::WriteRelationship(*relationship, model, writer))
+      return FailWrite(writer, __LINE__);
+    if (writer.IsCancelledOrFailed()) return 0;
+  }
+  // Only the sub-products that are product definitions have an index.
+  std::vector<uint32_t> indexes;
+  for (uint32_t i = 0; i < definition.m_aSubProducts.GetCount(); ++i) {
+    const auto* sub = dynamic_cast<const QmProductDefinition*>(definition.m_aSubProducts.GetAt(i));
+    if (sub == nullptr) continue;
+    const uint32_t index = model.FindProductDefinitionIndex(sub);
+    if (index == kSkippedIndex) return FailWrite(writer, __LINE__);
+    indexes.push_back(index);
+  }
+  writer.WriteUnsignedInteger(static_cast<uint32_t>(indexes.size()));
+  for (uint32_t index : indexes) writer.WriteUnsignedInteger(index, nullptr, 0);
+  definition.m_oBoundingBox.Serialize(writer);
+  if (v >= kFeaturesVersion && !WriteEntities(definition.m_aFeatures, writer)) return 0;
+  if (v >= kReferencesVersion && !WriteTopologyReferences(definition.m_aFurtherEntities1, writer)) return 0;
+  if (v >= kMarkupsBlockVersion)
+    QmNativeProductStructure::WriteEmptyMarkupsBlock(writer);
+  else if (v >= kMarkupsVersion)
+    writer.WriteUnsignedInteger(0);
+  if (v >= kOldReferencesVersion && v < kReferencesVersion &&
+      !WriteTopologyReferences(definition.m_aFurtherEntities1, writer))
+    return 0;
+  if (v < kViewsVersion) return 1;
+  writer.WriteUnsignedInteger(0);  // views
+  if (v < kLaterFieldsVersion) return 1;
+  if (v > kStandardsVersion) writer.WriteBoolean(false);
+  if (v >= kFurtherEntitiesVersion && !WriteEntities(definition.m_aFurtherEntities2, writer)) return 0;
+  // The product tessellation is computed again from the items when read.
+  writer.WriteBoolean(false);
+  if (v >= kFiltersVersion) writer.WriteUnsignedInteger(0);
+  if (v >= kOldFurtherEntitiesVersion && v < kFurtherEntitiesVersion &&
+      !WriteEntities(definition.m_aFurtherEntities2, writer))
+    return 0;
+  return 1;
+}
+
+int QmNativeProductDefinition::Read(QmProductDefinition& definition, QmModelFile& model, QmDeserialization& reader) {
+  const uint32_t v = reader.GetVersion();
+  if (v >= QmNativeBaseContent::kPRCVersion) return Fail(reader, __LINE__);
+  if (!QmNativeBaseContent::ReadStep(definition, reader)) return Fail(reader, __LINE__);
+  QmGraphics* graphics = definition.GetGraphics();
+  if (v >= kIdentifierVersion && graphics != nullptr && graphics->m_uiCADPersistentIdentifier == 0 &&
+      !reader.ReadUnsignedInteger(&graphics->m_uiCADIdentifier))
+    return Fail(reader, __LINE__);
+  if (v >= kInformationVersion) {
+    QmProductInformation* information = nullptr;
+    if (!QmNativeProductInformation::Read(reader, information, definition.m_sLoadState)) return 0;
+    definition.SetProductInformation(information);
+    bool streamMode = false;
+    if (!reader.ReadBoolean(&streamMode)) return Fail(reader, __LINE__);
+    // The short record of stream mode is not read.
+    if (streamMode) return Fail(reader, __LINE__);
+  }
+  if (v >= kFullRecordVersion) {
+    bool full = false;
+    // A definition named by the external-file table is not read yet.
+    if (!reader.ReadBoolean(&full) || !full) return Fail(reader, __LINE__);
+  }
+  auto keepItem = [&definition](QmStep* entity) {
+    if (entity->IsKindOf(qm::ident::TypeOf<qm::ident::QmRepresentationItem>()))
+      definition.m_aRepresentationItems.Append(entity);
+  };
+  if (!ReadEntities(reader, keepItem)) return 0;
+  uint32_t count = 0;
+  if (!reader.ReadUnsignedInteger(&count)) return Fail(reader, __LINE__);
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t type = 0;
+    if (!reader.ReadTypeId(&type) || type != QmNativeProductFilters::kRelationshipTypeId) return Fail(reader, __LINE__);
+    QmCstPtr<QmProductRelationship> relationship(new QmProductRelationship);
+    if (!QmNativeProductFilters::ReadRelationship(*relationship, model, reader)) return 0;
+    definition.AddRelationship(relationship.Get());
+    if (reader.IsCancelled()) return Fail(reader, __LINE__);
+  }
+  if (!reader.ReadUnsignedInteger(&count)) return Fail(reader, __LINE__);
+  QmCountedPtrArray<QmProductDefinition>& definitions = model.GetProductDefinitions();
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t index = 0;
+    if (!reader.ReadUnsignedInteger(&index)) return Fail(reader, __LINE__);
+    if (index == kSkippedIndex && v == kSkippedIndexVersion) continue;
+    if (index >= definitions.GetCount()) return Fail(reader, __LINE__);
+    definition.AddSubProduct(definitions.GetAt(index));
+  }
+  if (!definition.m_oBoundingBox.Deserialize(reader)) return Fail(reader, __LINE__);
+  auto keepFeature = [&definition](QmStep* entity) {
+    if (entity->GetType() == kFeatureTypeId) definition.m_aFeatures.Append(entity);
+  };
+  if (v >= kFeaturesVersion && !ReadEntities(reader, keepFeature)) return 0;
+  if (v >= kReferencesVersion && !ReadTopologyReferences(definition, reader)) return 0;
+  if (v >= kMarkupsBlockVersion) {
+    if (!QmNativeProductStructure::ReadEmptyMarkupsBlock(reader)) return 0;
+  } else if (v >= kMarkupsVersion) {
+    if (!reader.ReadUnsignedInteger(&count) || count != 0) return Fail(reader, __LINE__);
+  }
+  if (v >= kOldReferencesVersion && v < kReferencesVersion && !ReadTopologyReferences(definition, reader)) return 0;
+  if (v < kViewsVersion) return 1;
+  if (!reader.ReadUnsignedInteger(&count) || count != 0) return Fail(reader, __LINE__);
+  if (v < kLaterFieldsVersion) return 1;
+  bool has = false;
+  // Drafting standards of a definition are not read yet.
+  if (v > kStandardsVersion && (!reader.ReadBoolean(&has) || has)) return Fail(reader, __LINE__);
+  auto keepFurther = [&definition](QmStep* entity) { definition.m_aFurtherEntities2.Append(entity); };
+  if (v >= kFurtherEntitiesVersion && !ReadEntities(reader, keepFurther)) return 0;
+  if (!reader.ReadBoolean(&has) || has) return Fail(reader, __LINE__);
+  if (v >= kFiltersVersion && (!reader.ReadUnsignedInteger(&count) || count != 0)) return Fail(reader, __LINE__);
+  if (v >= kOldFurtherEntitiesVersion && v < kFurtherEntitiesVersion && !ReadEntities(reader, keepFurther)) return 0;
+  return 1;
+}
+
+void QmNativeProductDefinition::Prepare(QmProductDefinition& definition, QmSerialization& writer) {
+  QmNativeBaseContent::PrepareStep(definition, writer);
+  for (const QmCountedPtrArray<QmStep>* list :
+       {&definition.m_aRepresentationItems, &definition.m_aFeatures, &definition.m_aFurtherEntities1,
+        &definition.m_aFurtherEntities2})
+    for (uint32_t i = 0; i < list->GetCount(); ++i)
+      if (QmStep* entity = list->GetAt(i)) QmNativeEntityFactory::Prepare(*entity, writer);
+  for (uint32_t i = 0; i < definition.m_aRelationships.GetCount(); ++i)
+    if (auto* relationship = dynamic_cast<QmProductRelationship*>(definition.m_aRelationships.GetAt(i)))
+      QmNativeProductFilters::PrepareRelationship(*relationship, writer);
+}

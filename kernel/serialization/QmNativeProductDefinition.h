@@ -1,0 +1,37 @@
+#pragma once
+// QmNativeProductDefinition: the native record of a product definition
+// (1000045), the product structure of streams below version 6131: type
+// id, QmStep base content, from 5355 the CAD identifier when the graphics
+// have no persistent one, from 4195 the product information and bool
+// stream mode, from 6003 bool full record, the representation items, the
+// relationships, the sub-products by index in the model file, the box,
+// from 2302 the features, the references on topology items (from 5122
+// here, from 3336 to 5121 after the markups), the markups (from 3101),
+// below 4071 the end; the views, below 4181 the end; above 6004 bool
+// drafting standards, the further entities (from 5341 here, from 5071 to
+// 5340 after the filters), bool product tessellation and from 4203 the
+// filters.
+//
+// Markups, views and linked items are not carried yet: a definition that
+// holds any fails to write and a record that lists any fails to read
+// (stream error 1), rather than losing them.
+#include <cstdint>
+
+#include "base/QmKernelExport.h"
+
+class QmModelFile;
+class QmProductDefinition;
+class QmSerialization;
+class QmDeserialization;
+
+class QM_KERNEL_API QmNativeProductDefinition {
+ public:
+  static constexpr uint32_t kTypeId = 1000045;
+
+  // The record with its type id; sub-products and relationships name
+  // their definitions by index in model.
+  static uint32_t Write(QmProductDefinition& definition, QmModelFile& model, QmSerialization& writer);
+  // The content after the type id. 1; 0 with the stream error set.
+  static int Read(QmProductDefinition& definition, QmModelFile& model, QmDeserialization& reader);
+  static void Prepare(QmProductDefinition& definition, QmSerialization& writer);
+};
