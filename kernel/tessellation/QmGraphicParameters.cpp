@@ -91,3 +91,14 @@ uint32_t QmGraphicParameters::DeriveChordHeight(const QmgBox& modelBox, bool& de
   m_dChordHeight = m_dAbsoluteChordHeight;
   return 0;
 }
+
+void QmGraphicParameters::ScaleTessellationPoints(double factor) {
+  QmArrayOfTessData* faces = GetFaceTessellations();
+  if (faces == nullptr) return;
+  for (uint32_t i = 0; i < faces->GetCount(); ++i) {
+    QmTessData* item = faces->GetAt(i);
+    if (item == nullptr) continue;
+    if (QmPoolOfPoints* pool = item->GetPoolOfPoints(); pool != nullptr) pool->Scale(factor);
+    return;
+  }
+}

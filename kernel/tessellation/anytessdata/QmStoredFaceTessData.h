@@ -26,6 +26,8 @@ class QmPolyBrepData;
 class QmgTransformation;
 class QmgBox;
 struct QmTessEdge;
+struct QmTessEdgePair;
+class QmTessEdgeChain;
 
 // Entity kind groups of the used-entities word.
 inline constexpr uint16_t kQmStoredPolyFaceKinds = 0x1111;
@@ -163,6 +165,32 @@ struct QM_KERNEL_API QmStoredFaceTessData {
   uint8_t IntersectLineWithEntity(uint32_t k, const float* coordinates, const uint32_t* triangulatedIndexes,
                                   const double point[3], const double direction[3], const QmMatrix* matrix,
                                   double tolerance, double hit[3], double* vector) const;
+
+  // Wires computed from the triangles, appended to the face's wires (a
+  // face without wires gets its wire start at the end of the shared wire
+  // index array); each new wire has edge identifier -1 and the last wire
+  // of a loop the closing bit. A wire longer than 0x3FFF indexes goes on
+  // in a further wire from its last point.
+  // Boundary wires: the edges used by one entity outline only, chained
+  // into loops, each loop split where a turn's cosine falls below the
+  // angle in radians of angleDegrees (compared with the cosine itself) or
+  // changes its sense. collect: every outline edge also goes to pairs. A
+  // face without boundary edge gets the entity edge wires. 0, or the
+  // result of ComputeEntityEdgeWires.
+  int32_t ComputeBoundaryWires(QmStoredSTessData& tessellation, const float* coordinates,
+                               uint32_t coordinateFloats, double angleDegrees, bool collect,
+                               QmTArray<QmTessEdgePair>& pairs);
+  // The same loops, one wire each. Returns 0.
+  int32_t ComputeBoundaryLoopWires(QmStoredSTessData& tessellation);
+  // The pieces of the boundary-edge table (filled for all faces) that
+  // touch this face, one wire each. Returns 0.
+  int32_t ComputeWiresFromEdgeTable(QmStoredSTessData& tessellation, uint32_t faceNumber, QmTessEdgeChain& chain);
+  // Every outline edge of every entity as a wire of its own, the last of
+  // each entity closing. 0, or -1 when the face has no entity.
+  int32_t ComputeEntityEdgeWires(QmStoredSTessData& tessellation);
+  // The outline edges of the entities as pairs (consecutive equal points
+  // kept, so that a degenerate entity makes the closedness test fail).
+  void CollectEntityEdgePairs(QmStoredSTessData& tessellation, QmTArray<QmTessEdgePair>& pairs) const;
 
   // The number of triangulated index entries the face occupies (every kind,
   // textured ones included).

@@ -178,6 +178,16 @@ class QM_KERNEL_API QmStoredSCalcTessData : public QmStoredSTessData {
   // *target): copies of the arrays, the records and the settings.
   virtual int32_t CloneInto(QmStoredTessData** target) const;
 
+  // Recomputes every face's wires by the method the state selects (0x20
+  // boundary wires split at 30-degree corners, else 0x40 the shared
+  // boundary-edge table, else 0x80 one wire per boundary loop, else none),
+  // after emptying the wires when reset asks. checkClosed: *closed gets
+  // the closedness (methods 0x20 and 0x40 only). Returns 0.
+  int32_t ComputeWires(bool checkClosed, bool* closed, bool reset);
+  // Whether every outline edge of the entities is shared by exactly two
+  // of them (false without entities).
+  bool IsClosed();
+
   // The records become count default records (kept ones unchanged); the
   // first record, or null for none.
   QmStoredFaceTessData* SetNumberOfFaces(uint32_t count);
@@ -362,9 +372,12 @@ class QM_KERNEL_API QmStoredSRawTessData : public QmStoredSTessData {
 
   // Filled by the poly-B-rep road (style index, data, merge): the pool's
   // points and normals into the shared arrays and the record from the
-  // data's entities; the record's styles by entity; the record's wires.
+  // data's entities; the record's styles by entity.
   int32_t FillFromPolyBrepData(uint16_t styleIndex, QmPolyBrepData& data, bool merge);
   void BuildEntityStyles(QmPolyBrepData& data, uint16_t defaultStyle);
+  // The record's wires: boundary wires split at 30-degree corners with
+  // state bit 0x20, else every entity outline edge as a wire. The status of
+  // that computation.
   int32_t BuildWire();
 
   // The single face record, whatever the index.
