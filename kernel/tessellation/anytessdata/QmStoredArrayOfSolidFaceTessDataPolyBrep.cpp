@@ -179,5 +179,7 @@ int32_t QmStoredArrayOfSolidFaceTessData::SetFromPolyBrepList(const QmTArray<uin
   for (uint32_t i = 0; i < n; ++i)
     m_aFaces[i].FillFromPolyBrepData(*this, *entries[i], styles[i], behaviours[i], triples[i].m_aui, 0, 0, cursor,
                                      merge);
+  // The face wires come from the boundary edges of the new records.
+  ComputeWires(false, nullptr, false);
   return 0;
 }

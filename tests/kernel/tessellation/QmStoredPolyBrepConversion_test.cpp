@@ -111,6 +111,7 @@ TEST(QmStoredPolyBrepConversion, ArrayOfSolidFacesGivesTheSourceTrianglesOneFace
   QmPoolOfPoints* pool = data->GetPoolOfPoints();
   const uint32_t entities = data->GetNumberOfEntities();
   QmCstPtr<QmStoredArrayOfSolidFaceTessData> stored(new QmStoredArrayOfSolidFaceTessData);
+  for (uint32_t w : {5u, 6u, 7u}) stored->GetWireIndicesForWrite().Append(w);
   ASSERT_EQ(stored->SetFromPolyBrepData(data), 0);
   EXPECT_EQ(stored->GetNumberOfFaces(), entities);
   EXPECT_EQ(TrianglesOf(*stored), expected);
@@ -132,7 +133,10 @@ TEST(QmStoredPolyBrepConversion, ArrayOfSolidFacesGivesTheSourceTrianglesOneFace
   }
   EXPECT_EQ(Sizes(stored->m_aFaces[5]), (std::vector<uint32_t>{1, 4 | kQmStoredOneNormalEntity}));
   EXPECT_EQ(Sizes(stored->m_aFaces[6]), (std::vector<uint32_t>{1, 4}));
-  // The stored array converts to PRC with the same triangle count.
+  // Wires present before are discarded; the faces' boundary wires are
+  // derived from the new records.
+  EXPECT_NE(stored->GetNumberOfWireIndexes(), 0u);
+  EXPECT_NE(stored->m_aFaces[0].m_aWireSizes.GetCount(), 0u);
   EXPECT_EQ(stored->GetNumberOfTriangles(), static_cast<uint32_t>(expected.size()));
 }
 
