@@ -164,7 +164,9 @@ int ReadFace(QmSolidFaceTessData& f, QmDeserialization& r, const QmTessReadMode&
     } else if (version >= QmComputedTessRecords::kIdentifierVersion) {
       char transparency = 0, word = 0;
       if (!r.ReadCharacter(&transparency) || !r.ReadCharacter(&word)) return Fail(r);
-      if (style != kNoStyle) style = QmStyleIndex::FoldTransparencyIntoStyle(static_cast<uint8_t>(transparency), style);
+      // An opaque style stays as it is; a transparency folds into it.
+    if (style != kNoStyle && static_cast<uint8_t>(transparency) != 255)
+      style = QmStyleIndex::FoldTransparencyIntoStyle(static_cast<uint8_t>(transparency), style);
       f.m_usBehaviour = static_cast<uint8_t>(word);
     }
     f.m_usBackStyle = style;

@@ -134,7 +134,9 @@ bool ReadStyle(QmDeserialization& r, uint16_t& style) {
   if (r.GetVersion() < QmPolyBrepDataRecord::kTransparencyVersion) {
     char transparency = 0;
     if (!r.ReadCharacter(&transparency)) return false;
-    if (style != kNoStyle) style = QmStyleIndex::FoldTransparencyIntoStyle(static_cast<uint8_t>(transparency), style);
+    // An opaque style stays as it is; a transparency folds into it.
+    if (style != kNoStyle && static_cast<uint8_t>(transparency) != 255)
+      style = QmStyleIndex::FoldTransparencyIntoStyle(static_cast<uint8_t>(transparency), style);
   }
   return true;
 }
@@ -331,10 +333,10 @@ namespace {
 void ApplyScaleFactor(QmOldPolyBrep& item, double factor) {
   QmCstPtr<QmCartesianTransformation3d> scaled;
   QmCoordinateSystem* system = item.GetCoordinateSystem();
-  QmTransformation3d* global = system != nullptr ? system->GetGlobalTransformation() : nullptr;
-  if (global != nullptr) {
+  QmCstPtr<QmTransformation3d> global(system != nullptr ? system->GetGlobalTransformation() : nullptr);
+  if (global) {
     if (global->GetType() != kCartesianTypeId) return;
-    scaled = new QmCartesianTransformation3d(*static_cast<QmCartesianTransformation3d*>(global));
+    scaled = new QmCartesianTransformation3d(*static_cast<QmCartesianTransformation3d*>(global.Get()));
   } else {
     scaled = new QmCartesianTransformation3d;
   }
