@@ -242,6 +242,7 @@ QmTessWriteMode QmTessWriteMode::Of(const QmSerialization& writer) {
   if (const auto* tess = dynamic_cast<const QmTessSerialization*>(&writer)) {
     mode.m_bTessellationOnly = true;
     mode.m_uiTransferMode = tess->m_uiMode;
+    mode.m_dPointTolerance = tess->m_dPointTolerance;
   }
   return mode;
 }
@@ -267,6 +268,10 @@ int QmComputedTessRecords::ReadStylePosition(QmDeserialization& reader, uint16_t
 }
 
 void QmComputedTessRecords::WritePool(const QmPoolOfPoints* pool, QmSerialization& w) {
+  WritePool(pool, w, QmTessWriteMode{});
+}
+
+void QmComputedTessRecords::WritePool(const QmPoolOfPoints* pool, QmSerialization& w, const QmTessWriteMode& mode) {
   if (pool == nullptr) {
     w.WriteTypeId(0);
     return;
@@ -278,10 +283,26 @@ void QmComputedTessRecords::WritePool(const QmPoolOfPoints* pool, QmSerializatio
   const uint32_t size = points != nullptr ? points->GetCount() : 0;
   // The used length, when set, never reaches past the array.
   const uint32_t n = pool->m_uiUsedLength != 0 && pool->m_uiUsedLength < size ? pool->m_uiUsedLength : size;
-  WriteFloats(w, points != nullptr ? points->GetData() : nullptr, n);
+  const float* values = points != nullptr ? points->GetData() : nullptr;
+  if (!mode.m_bTessellationOnly) {
+    WriteFloats(w, values, n);
+  } else {
+    // A server's stream: the part of the transfer mode, in the plain
+    // 64-bit form its readers take.
+    const uint32_t split = pool->m_uiSplitCount < n ? pool->m_uiSplitCount : n;
+    const uint32_t from = mode.m_uiTransferMode == 1 ? split : 0;
+    const uint32_t to = mode.m_uiTransferMode == 0 ? split : n;
+    w.WriteUnsignedInteger(n);
+    for (uint32_t i = from; i < to; ++i) w.WriteDoubleLegacy(static_cast<double>(values[i]));
+  }
   if (normalized) {
     const QmTArray<float>& normals = static_cast<const QmNormalizedPoolOfPoints*>(pool)->m_oNormalizedCoordinates;
-    WriteFloats(w, normals.GetData(), normals.GetCount());
+    if (!mode.m_bTessellationOnly) {
+      WriteFloats(w, normals.GetData(), normals.GetCount());
+    } else {
+      w.WriteUnsignedInteger(normals.GetCount());
+      for (uint32_t i = 0; i < normals.GetCount(); ++i) w.WriteDoubleLegacy(static_cast<double>(normals.GetData()[i]));
+    }
   }
 }
 
@@ -325,6 +346,10 @@ int QmComputedTessRecords::ReadPoolContent(QmPoolOfPoints& pool, QmDeserializati
 }
 
 int QmComputedTessRecords::ReadPool(QmDeserialization& r, QmCstPtr<QmPoolOfPoints>& out) {
+  return ReadPool(r, out, QmTessReadMode{});
+}
+
+int QmComputedTessRecords::ReadPool(QmDeserialization& r, QmCstPtr<QmPoolOfPoints>& out, const QmTessReadMode& mode) {
   out = nullptr;
   uint32_t type = 0;
   if (!r.ReadTypeId(&type)) return Fail(r);
@@ -337,7 +362,7 @@ int QmComputedTessRecords::ReadPool(QmDeserialization& r, QmCstPtr<QmPoolOfPoint
   else
     return Fail(r);
   if (!pool) return Fail(r, kQmgStreamNoMemory);
-  if (!ReadPoolContent(*pool, r, QmTessReadMode{})) return 0;
+  if (!ReadPoolContent(*pool, r, mode)) return 0;
   out = pool;
   return 1;
 }

@@ -84,9 +84,14 @@ class QM_KERNEL_API QmComputedTessRecords {
 
   // A pool's whole record; TypeId 0 for none.
   static void WritePool(const QmPoolOfPoints* pool, QmSerialization& writer);
+  // A tessellation-only writer sends the coordinates of its transfer mode's
+  // part (mode 0 the first split-count floats, mode 1 the rest) in the
+  // plain 64-bit form that server-stream readers take.
+  static void WritePool(const QmPoolOfPoints* pool, QmSerialization& writer, const QmTessWriteMode& mode);
   // TypeId 0: none (success); 1000085 or 1000086: a new pool with its
   // content; any other id fails.
   static int ReadPool(QmDeserialization& reader, QmCstPtr<QmPoolOfPoints>& out);
+  static int ReadPool(QmDeserialization& reader, QmCstPtr<QmPoolOfPoints>& out, const QmTessReadMode& mode);
   // The pool's content into an existing pool (server-stream reader: the
   // parts of its mode).
   static int ReadPoolContent(QmPoolOfPoints& pool, QmDeserialization& reader, const QmTessReadMode& mode);
