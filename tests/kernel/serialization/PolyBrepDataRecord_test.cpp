@@ -16,6 +16,7 @@
 #include "serialization/QmNativeEntityFactory.h"
 #include "serialization/QmNativeRepresentationItems.h"
 #include "serialization/QmPolyBrepDataRecord.h"
+#include "serialization/QmStoredTessDataRecord.h"
 #include "tessellation/QmNormalizedPoolOfPoints.h"
 #include "tessellation/QmPolyBrepData.h"
 #include "tessellation/QmSolidFaceTessData.h"
@@ -478,5 +479,61 @@ TEST_F(PolyBrepDataRecord, BadInputGivesAStatus) {
     QmCstPtr<QmPolyBrepData> read(new QmPolyBrepData);
     EXPECT_EQ(QmPolyBrepDataRecord::Deserialize(*read, r.Reader()), 0) << n;
     EXPECT_NE(r.Reader().GetError(), 0u) << n;
+  }
+}
+
+TEST_F(PolyBrepDataRecord, PendingPolyFaceTessellationsKeepTheirDataThroughTheStoredRecords) {
+  const uint16_t style = AddStyle(4.0f);
+  for (uint32_t version : {5000u, 5286u}) {
+    SCOPED_TRACE(version);
+    // The array: one pending entry per entity, sharing the data's pool.
+    QmCstPtr<QmPolyBrepData> data = MakeData();
+    data->m_aStyleRanges.Append(QmPolyBrepStyleRange{0, 0, style});
+    QmCstPtr<QmStoredArrayOfSolidFaceTessDataPolyFace> array(new QmStoredArrayOfSolidFaceTessDataPolyFace);
+    ASSERT_EQ(array->SetFromPolyBrepData(data), 0);
+    const size_t entries = array->m_aPending.size();
+    // The raw form with pending data and its style.
+    QmCstPtr<QmStoredSRawTessDataPolyFace> raw(new QmStoredSRawTessDataPolyFace);
+    raw->m_pPendingData = MakeData();
+    raw->m_usStyle = style;
+    const uint32_t rawPrimitives = raw->GetNumberOfPrimitives();
+
+    MemoryWriter w(version);
+    QmStoredTessDataRecord::PrepareSerialization(*array, w.Data());
+    QmStoredTessDataRecord::PrepareSerialization(*raw, w.Data());
+    w.Data().GetGraphicsTables().BuildWrittenTables();
+    ASSERT_EQ(QmStoredTessDataRecord::Serialize(*array, w.Writer()), 1u);
+    ASSERT_EQ(QmStoredTessDataRecord::Serialize(*raw, w.Writer()), 1u);
+    MemoryReader r(w.Finish(), version);
+    MapStyles(w, r, {style});
+
+    QmCstPtr<QmMemoryManageableObject> read;
+    ASSERT_NE(QmStoredTessDataRecord::ReadNativeTessellation(r.Reader(), read), 0) << r.Reader().GetError();
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->GetType(), 1000224u);
+    auto& readArray = static_cast<QmStoredArrayOfSolidFaceTessDataPolyFace&>(*read);
+    ASSERT_EQ(readArray.m_aPending.size(), entries);
+    EXPECT_EQ(readArray.m_aStyles[0], style);
+    // From 5081 the entries share the first one's pool again.
+    if (version >= 5081)
+      EXPECT_EQ(readArray.m_aPending[3]->GetPoolOfPoints(), readArray.m_aPending[0]->GetPoolOfPoints());
+    EXPECT_EQ(readArray.GetNumberOfPrimitives(), array->GetNumberOfPrimitives());
+
+    QmCstPtr<QmMemoryManageableObject> readRaw;
+    ASSERT_NE(QmStoredTessDataRecord::ReadNativeTessellation(r.Reader(), readRaw), 0) << r.Reader().GetError();
+    ASSERT_TRUE(readRaw);
+    ASSERT_EQ(readRaw->GetType(), 1000223u);
+    auto& rawRead = static_cast<QmStoredSRawTessDataPolyFace&>(*readRaw);
+    if (version >= 5123) {
+      // Still pending, with its style.
+      ASSERT_TRUE(rawRead.m_pPendingData);
+      EXPECT_EQ(rawRead.m_usStyle, style);
+      EXPECT_EQ(rawRead.GetNumberOfPrimitives(), rawPrimitives);
+    } else {
+      // Converted before writing: the face record carries the mesh.
+      EXPECT_FALSE(rawRead.m_pPendingData);
+      EXPECT_EQ(rawRead.m_ucConverted, 1u);
+      EXPECT_NE(rawRead.GetNumberOfTriangulatedIndexes(), 0u);
+    }
   }
 }
