@@ -1,11 +1,13 @@
 // Native records of computed tessellations and poly-B-rep data read from
 // hostile bytes: poly-B-rep data (then checked and converted into the
 // stored forms when its indexes hold), the legacy poly-B-rep item, face
-// records (whole, or a part of a server's stream) and point pools must end
-// with a status, never crash, hang or allocate what a count merely claims.
+// records (whole, or a part of a server's stream), point pools, stored
+// tessellations with pending poly-B-rep data and graphic parameters with
+// their tessellation must end with a status, never crash, hang or allocate
+// what a count merely claims.
 //
-// The first byte picks the reader (bits 0 and 1), the face kind and the
-// server-stream part (bits 2 and 3) and the stream version; the rest is the
+// The first byte picks the reader (bits 0 and 1), its variant and the
+// server-stream mode (bits 2 and 3) and the stream version; the rest is the
 // record's bit stream.
 #include <cstddef>
 #include <cstdint>
@@ -18,8 +20,11 @@
 #include "serialization/QmComputedTessRecords.h"
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmDeserializationHelper.h"
+#include "serialization/QmGraphicParametersRecord.h"
 #include "serialization/QmNativeEntityFactory.h"
 #include "serialization/QmPolyBrepDataRecord.h"
+#include "serialization/QmStoredTessDataRecord.h"
+#include "tessellation/QmGraphicParameters.h"
 #include "tessellation/QmPolyBrepData.h"
 #include "tessellation/QmPoolOfPoints.h"
 #include "tessellation/QmSolidFaceTessData.h"
@@ -65,6 +70,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       ReadPolyBrep(r);
       break;
     case 1: {
+      if ((pick & 4) != 0) {
+        // A stored tessellation by its type, the poly-face forms among them.
+        QmCstPtr<QmMemoryManageableObject> stored;
+        if (QmStoredTessDataRecord::ReadNativeTessellation(r, stored) && stored &&
+            stored->IsKindOf(qm::ident::TypeOf<qm::ident::QmAnyTessData>()))
+          static_cast<QmAnyTessData*>(stored.Get())->FlushPolyBrepData();
+        break;
+      }
       QmCstPtr<QmStep> entity;
       uint32_t type = 0;
       QmNativeEntityFactory::ReadEntity(r, entity, type);
@@ -81,6 +94,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
     }
     default: {
+      if ((pick & 4) != 0) {
+        // Graphic parameters with their tessellation, as a server-stream
+        // reader takes them: a first part, then a second into its objects.
+        QmGraphicParameters parameters;
+        QmTessReadMode mode;
+        mode.m_bServerStream = (pick & 8) != 0;
+        const uint16_t maximum = QmSolidFaceTessData::GetProcessMaximum();
+        if (QmGraphicParametersRecord::Deserialize(parameters, r, mode))
+          QmGraphicParametersRecord::Deserialize(parameters, r, mode);
+        QmSolidFaceTessData::SetProcessMaximum(maximum);
+        break;
+      }
       QmCstPtr<QmPoolOfPoints> pool;
       QmComputedTessRecords::ReadPool(r, pool);
       break;
