@@ -1,7 +1,12 @@
 // The plain native record of a tessellation request.
 #include <gtest/gtest.h>
 
+#include "model/QmModelFileServerServices.h"
+#include "model/QmServerSerializations.h"
+#include "qmkgeom/QmgDataOutputStream.h"
+#include "qmkgeom/QmgMemoryOutputStream.h"
 #include "serialization/QmGraphicParametersRecord.h"
+#include "topology/QmClientBrepDataServices.h"
 #include "tessellation/QmGraphicParameters.h"
 #include "core/QmCstPtr.h"
 #include "tessellation/QmArrayOfTessData.h"
@@ -209,4 +214,34 @@ TEST(GraphicParametersRecord, TessellationFormBadEntriesFail) {
   QmTessReadMode mode{true, 2};
   EXPECT_EQ(QmGraphicParametersRecord::Deserialize(read, r.Reader(), mode), 0);
   EXPECT_EQ(r.Reader().GetError(), 1u);
+}
+
+TEST(GraphicParametersRecord, ServerTessellationStreamThroughTheRegisteredServices) {
+  // The server's tessellation writer (first part, quantised) and the
+  // client's read of it, as the served-item road calls them.
+  const QmGraphicParameters p = MakeServedParameters();
+  std::vector<uint8_t> bytes;
+  {
+    QmSerializationHelper data(8137);
+    QmgMemoryOutputStream memory(bytes);
+    QmTessSerialization writer(0);
+    writer.m_dPointTolerance = 0.0;
+    QmgDataOutputStream layer(&memory, 1000000, true);
+    writer.SetStream(&layer);
+    writer.SetFileWriteData(&data);
+    ASSERT_NE(ModelFileServerServices().serializeRequest, nullptr);
+    QmGraphicParameters request = p;
+    EXPECT_EQ(ModelFileServerServices().serializeRequest(request, writer), 0u);
+    writer.Flush();
+  }
+  MemoryReader r(bytes, 8137);
+  ASSERT_NE(ClientBrepDataServices().deserializeRequest, nullptr);
+  QmGraphicParameters read;
+  EXPECT_EQ(ClientBrepDataServices().deserializeRequest(read, r.Reader()), 1u);
+  const QmArrayOfTessData& array = *read.GetFaceTessellations();
+  ASSERT_EQ(array.GetCount(), 4u);
+  ASSERT_NE(array.GetAt(0), nullptr);
+  EXPECT_EQ(static_cast<QmSolidFaceTessData*>(array.GetAt(0))->m_aLoops.m_uiCount, 1u);
+  ASSERT_NE(array.GetPoolOfPoints(), nullptr);
+  EXPECT_EQ(array.GetPoolOfPoints()->GetCoordinates()->GetCount(), 9u);
 }
