@@ -427,22 +427,44 @@ TEST_F(PolyBrepDataRecord, OldPolyBrepBecomesAStoredTessellationOfItsKind) {
 }
 
 TEST_F(PolyBrepDataRecord, OldPolyBrepScaleFactorScalesItsPlacement) {
-  MemoryWriter w(5000);
-  QmOldPolyBrep blank;
-  QmNativeRepresentationItems::WriteItemContent(blank, w.Writer());
-  w.Writer().WriteBoolean(false);  // a scale factor follows
-  w.Writer().WriteDouble(2.0);
-  w.Writer().WriteBoolean(false);  // no data
-  MemoryReader r(w.Finish(), 5000);
-  QmCstPtr<QmOldPolyBrep> item(new QmOldPolyBrep);
-  ASSERT_NE(QmPolyBrepDataRecord::ReadOldPolyBrep(*item, r.Reader()), 0);
-  QmCoordinateSystem* system = item->GetCoordinateSystem();
-  ASSERT_NE(system, nullptr);
-  QmCstPtr<QmTransformation3d> held(system->GetGlobalTransformation());
-  QmTransformation3d* t = held.Get();
-  ASSERT_NE(t, nullptr);
-  ASSERT_EQ(t->GetType(), 1000061u);
-  EXPECT_EQ(static_cast<QmCartesianTransformation3d*>(t)->GetScale().m_dX, 2.0);
+  // Without placement the factor makes one; with a placement of uniform
+  // scale 1.5 the factor 2 gives 3.
+  for (double before : {0.0, 1.5}) {
+    SCOPED_TRACE(before);
+    QmCstPtr<QmOldPolyBrep> written(new QmOldPolyBrep);
+    QmCstPtr<QmCoordinateSystem> placed;
+    if (before != 0.0) {
+      QmCstPtr<QmCartesianTransformation3d> t(new QmCartesianTransformation3d);
+      t->SetUniformScale(before);
+      placed = new QmCoordinateSystem;
+      placed->SetTransformation(t.Get());
+      written->SetCoordinateSystemPointer(placed.Get());
+    }
+    MemoryWriter w(5000);
+    QmNativeRepresentationItems::PrepareItem(*written, w.Writer());
+    QmNativeRepresentationItems::WriteItemContent(*written, w.Writer());
+    w.Writer().WriteBoolean(false);  // a scale factor follows
+    w.Writer().WriteDouble(2.0);
+    w.Writer().WriteBoolean(false);  // no data
+    MemoryReader r(w.Finish(), 5000);
+    if (placed) r.Data().GetCoordinateSystems().emplace_back(placed);  // the file's placements
+    QmCstPtr<QmOldPolyBrep> item(new QmOldPolyBrep);
+    ASSERT_NE(QmPolyBrepDataRecord::ReadOldPolyBrep(*item, r.Reader()), 0) << r.Reader().GetError();
+    QmCoordinateSystem* system = item->GetCoordinateSystem();
+    ASSERT_NE(system, nullptr);
+    QmCstPtr<QmTransformation3d> held(system->GetGlobalTransformation());
+    QmTransformation3d* t = held.Get();
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(t->GetType(), 1000061u);
+    EXPECT_DOUBLE_EQ(static_cast<QmCartesianTransformation3d*>(t)->GetScale().m_dX, before != 0.0 ? 3.0 : 2.0);
+    // The placement read stays as it was; the item has a new shared one.
+    if (placed) {
+      EXPECT_NE(system, placed.Get());
+      QmCstPtr<QmTransformation3d> original(placed->GetGlobalTransformation());
+      EXPECT_DOUBLE_EQ(static_cast<QmCartesianTransformation3d*>(original.Get())->GetScale().m_dX, 1.5);
+    }
+    written->SetCoordinateSystemPointer(nullptr);
+  }
 }
 
 TEST_F(PolyBrepDataRecord, BadInputGivesAStatus) {
