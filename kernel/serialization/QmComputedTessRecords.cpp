@@ -165,8 +165,8 @@ int ReadFace(QmSolidFaceTessData& f, QmDeserialization& r, const QmTessReadMode&
       char transparency = 0, word = 0;
       if (!r.ReadCharacter(&transparency) || !r.ReadCharacter(&word)) return Fail(r);
       // An opaque style stays as it is; a transparency folds into it.
-    if (style != kNoStyle && static_cast<uint8_t>(transparency) != 255)
-      style = QmStyleIndex::FoldTransparencyIntoStyle(static_cast<uint8_t>(transparency), style);
+      if (style != kNoStyle && static_cast<uint8_t>(transparency) != 255)
+        style = QmStyleIndex::FoldTransparencyIntoStyle(static_cast<uint8_t>(transparency), style);
       f.m_usBehaviour = static_cast<uint8_t>(word);
     }
     f.m_usBackStyle = style;
