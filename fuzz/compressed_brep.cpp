@@ -2,11 +2,18 @@
 // bits with a status, without crashing, reading out of bounds, looping or
 // allocating what the data merely claims.
 //
-// The first byte chooses the form: even, one body (the UnsignedInteger
-// 156, then its base content and content) at version 8137; odd, an
-// uncompressed geometry section (its contexts and their bodies, as the
-// corpus files hold them). Seeds: the corpus's inflated geometry sections
-// (*.geometry) and the sample bodies written by the coder (*.body):
+// The low two bits of the first byte choose the form: 0, one body (the
+// UnsignedInteger 156, then its base content and content) at version 8137;
+// 1, an uncompressed geometry section (its contexts and their bodies, as
+// the corpus files hold them); 2, the block of a body served by a
+// model-file server (its length, then the body stream); 3, a compressed
+// wire body after its type code, of authoring version 8137, or 6000 (the
+// tolerance a multiple of a unit of 0.001) when bit 2 is set, or with bit
+// 3 set the compressed geometry of a curve item below version 6300 (its
+// compressed flag, then the factor of the same unit and the record). Seeds: the
+// corpus's inflated geometry sections (*.geometry), the sample bodies
+// written by the coder (*.body), served blocks (*.served), wire bodies
+// (*.wire) and curve items (*.curve):
 //   build/fuzz/bin/fuzz_compressed_brep fuzz/seeds/compressed_brep
 #include <cstddef>
 #include <cstdint>
@@ -15,8 +22,13 @@
 #include "qmkgeom/QmKGeomMemory.h"
 #include "qmkgeom/QmgDeserialization.h"
 #include "qmkgeom/QmgMemoryInputStream.h"
+#include "representation/QmCurve.h"
 #include "serialization/vj/QmVJCompressedBrep.h"
+#include "serialization/vj/QmVJCompressedCurveItem.h"
+#include "serialization/vj/QmVJCompressedWireBody.h"
+#include "serialization/vj/QmVJServedBody.h"
 #include "topology/QmBrepData.h"
+#include "topology/QmSingleWireBody.h"
 
 namespace {
 
@@ -65,13 +77,32 @@ void ReadSection(QmgDeserialization& reader) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 1) return 0;
+  if (size < 1 || size - 1 > 0xFFFFFFFFu) return 0;
+  const uint32_t form = data[0] & 3u;
+  if (form == 2) {
+    QmBrepData* raw = nullptr;
+    if (QmBrepData::Create(nullptr, 0, raw) != 0) return 0;
+    QmCstPtr<QmBrepData> body(raw);
+    ReadServedBodyCompressed(data + 1, static_cast<uint32_t>(size - 1), *body);
+    return 0;
+  }
   QmgMemoryInputStream memory(data + 1, size - 1);
   QmgDeserialization reader(&memory, 0, false);
   reader.SetVersion(kVersion);
-  if ((data[0] & 1) == 0)
+  if (form == 0) {
     ReadBody(reader);
-  else
+  } else if (form == 1) {
     ReadSection(reader);
+  } else if ((data[0] & 8u) != 0) {
+    QmCstPtr<QmCurve> item(new QmCurve());
+    bool compressed = false;
+    if (reader.ReadBoolean(&compressed) && compressed) ReadCompressedCurveItemFromStream(reader, 6000, *item, 0.001);
+  } else {
+    QmSingleWireBody* raw = nullptr;
+    if (QmSingleWireBody::Create(nullptr, 0, raw) != 0) return 0;
+    QmCstPtr<QmSingleWireBody> wire(raw);
+    const bool old = (data[0] & 4u) != 0;
+    ReadCompressedWireBodyFromStream(reader, old ? 6000 : kVersion, *wire, old ? 0.001 : 0.0);
+  }
   return 0;
 }

@@ -379,8 +379,10 @@ uint32_t QmModelFileServer::SerializeItem(uint32_t index, uint32_t mode, QmGraph
     if (hadNoArray) request->m_pFaceTessellations = nullptr;
   } else {
     writer.WriteInteger(static_cast<int32_t>(index));
-    status = item.m_pEntity->Serialize(writer);
-    if (status != 0) Trace(status, __LINE__);
+    // A body's native write answers 1 when it wrote its record.
+    const uint32_t written = item.m_pEntity->Serialize(writer);
+    status = written == 1 ? 0 : kQmServerStatusNotAvailable;
+    if (status != 0) Trace(written, __LINE__);
   }
   if (status != 0) return kQmServerStatusNotAvailable;
   const uint32_t count = streams.Finish(out);

@@ -30,8 +30,8 @@ class QM_KERNEL_API QmGeomSerialization : public QmSerialization {
  public:
   explicit QmGeomSerialization(uint32_t mode) : m_uiMode(mode) {}
   ~QmGeomSerialization() override;
-  bool IsGeometryOnly() const { return true; }
-  bool IsTessellationOnly() const { return false; }
+  bool IsGeometryOnly() const override { return true; }
+  int32_t GetGeometryOnlyMode() const override { return static_cast<int32_t>(m_uiMode); }
   uint32_t m_uiMode = 0;
 };
 
@@ -39,8 +39,7 @@ class QM_KERNEL_API QmTessSerialization : public QmSerialization {
  public:
   explicit QmTessSerialization(uint32_t mode) : m_uiMode(mode) {}
   ~QmTessSerialization() override;
-  bool IsGeometryOnly() const { return false; }
-  bool IsTessellationOnly() const { return true; }
+  bool IsTessellationOnly() const override { return true; }
   uint32_t m_uiMode = 0;
   // The tolerance the points are quantised with (the largest double: none).
   double m_dPointTolerance = 1.7976931348623157e308;

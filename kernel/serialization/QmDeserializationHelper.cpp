@@ -1,6 +1,7 @@
 #include "serialization/QmDeserializationHelper.h"
 
 #include "core/QmPRCAllBase.h"
+#include "model/QmDelayedItem.h"
 #include "representation/QmCoordinateSystem.h"
 #include "representation/QmRepresentationItem.h"
 #include "serialization/QmFileGraphicsTables.h"
@@ -53,6 +54,31 @@ QmDeserializationHelper* QmDeserializationHelper::GetFileStructureReadData(uint3
 
 uint32_t QmDeserializationHelper::GetFileStructureCount() {
   return static_cast<uint32_t>(GetRoot()->m_aFileStructureReadData.size());
+}
+
+void QmDeserializationHelper::SetCurrentFileStructureIndex(uint32_t index) {
+  if (index == 0xFFFFFFFFu)
+    m_iCurrentFileStructure = -1;
+  else if (index < GetFileStructureCount())
+    m_iCurrentFileStructure = static_cast<int32_t>(index);
+}
+
+QmDeserializationHelper* QmDeserializationHelper::GetCurrentFileStructureReadData() {
+  if (m_iCurrentFileStructure < 0) return this;
+  QmDeserializationHelper* child = GetFileStructureReadData(static_cast<uint32_t>(m_iCurrentFileStructure));
+  return child != nullptr ? child : this;
+}
+
+uint32_t QmDeserializationHelper::RegisterDelayedItem(uint32_t index, QmDelayedItem* item) {
+  std::unique_ptr<QmDelayedItem> owned(item);
+  if (item == nullptr || index >= kMaxDelayedItems) return 200;
+  if (index >= m_aDelayedItems.size()) m_aDelayedItems.resize(size_t{index} + 1);
+  m_aDelayedItems[index] = std::move(owned);
+  return 0;
+}
+
+QmDelayedItem* QmDeserializationHelper::GetDelayedItem(uint32_t index) const {
+  return index < m_aDelayedItems.size() ? m_aDelayedItems[index].get() : nullptr;
 }
 
 void QmDeserializationHelper::ClearFileStructureReadData() {

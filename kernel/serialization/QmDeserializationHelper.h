@@ -31,8 +31,13 @@ class QmDeserialization;
 class QmCoordinateSystem;
 class QmRepresentationItem;
 class QmContextSerializationHelper;
+class QmDelayedItem;
+class QmTopoContextTable;
+class QmDimensionFormatTables;
+class QmLeaderTextTables;
 class QmProductMarkupSerializationHelper;
 class QmProductOccurrenceToSerialize;
+class QmFeatureSerializationContext;
 
 // The sections being written or read are its QmSectionState
 // (QmSerializationSectionGuard, QmDeserializationSectionGuard).
@@ -134,6 +139,10 @@ class QM_KERNEL_API QmDeserializationHelper : public QmSectionState {
 
   // ---- targets of linked items -------------------------------------------------------
   QmLinkReadTables& GetLinkReadTables() { return m_oLinkTables; }
+  // The feature serialization context of the feature-based entity being
+  // read (null outside one).
+  QmFeatureSerializationContext* GetFeatureContext() const { return m_pFeatureContext; }
+  void SetFeatureContext(QmFeatureSerializationContext* context) { m_pFeatureContext = context; }
   // Enters the entity in the target list when it is of a kind that can be
   // a target at this data's version (IsLinkTargetKind). Returns 0.
   int RegisterLinkTarget(QmPRCAllBase* entity);
@@ -153,6 +162,23 @@ class QM_KERNEL_API QmDeserializationHelper : public QmSectionState {
 
   // 1 in the record of a model file server built around a model file.
   uint8_t m_ucServesModelFile = 0;
+
+  // ---- the model-file server's client --------------------------------------------------
+  // The file structure whose tables a client body's content refers to:
+  // an index within the file structures selects it, 0xFFFFFFFF clears it,
+  // any other index changes nothing. -1 when none is selected.
+  void SetCurrentFileStructureIndex(uint32_t index);
+  int32_t GetCurrentFileStructureIndex() const { return m_iCurrentFileStructure; }
+  // The read data of the selected file structure, else this one.
+  QmDeserializationHelper* GetCurrentFileStructureReadData();
+  // The delayed items of the client bodies read: the table grows to hold
+  // the index and the item (owned) replaces the one there. 0; 200 (the
+  // item deleted) for a null item or an index beyond kMaxDelayedItems.
+  static constexpr uint32_t kMaxDelayedItems = 1u << 20;
+  uint32_t RegisterDelayedItem(uint32_t index, QmDelayedItem* item);
+  uint32_t GetDelayedItemCount() const { return static_cast<uint32_t>(m_aDelayedItems.size()); }
+  // The item at the index, null outside the table or where none was set.
+  QmDelayedItem* GetDelayedItem(uint32_t index) const;
   // 1 when the caller reads a file written as one file structure.
   uint8_t m_ucSingleStructure = 0;
 
@@ -180,6 +206,9 @@ class QM_KERNEL_API QmDeserializationHelper : public QmSectionState {
   struct PendingTarget {
     QmCstPtr<QmPRCAllBase> m_pReference;
     QmPRCEntityReference m_oTarget;
+    // The target is the occurrence of an extended entity reference (kept
+    // only when it is a product occurrence), not its entity.
+    bool m_bOccurrence = false;
   };
   std::vector<PendingTarget>& GetPendingTargets() { return m_aPendingTargets; }
 
@@ -195,6 +224,13 @@ class QM_KERNEL_API QmDeserializationHelper : public QmSectionState {
   // The topology contexts of this file structure (made on first use;
   // QmContextSerializationHelper.cpp).
   QmContextSerializationHelper& GetContextHelper();
+  // The topology contexts of the native form (made on first use;
+  // QmTopoContextTable.cpp).
+  QmTopoContextTable& GetTopoContextTable();
+  // The markup formatting tables (made on first use;
+  // QmDimensionFormatTables.cpp, QmLeaderTextTables.cpp).
+  QmDimensionFormatTables& GetDimensionFormatTables();
+  QmLeaderTextTables& GetLeaderTextTables();
 
   // The tessellation table of the file structure's tessellation section,
   // and whether tessellations keep their PRC form when they are attached
@@ -206,6 +242,8 @@ class QM_KERNEL_API QmDeserializationHelper : public QmSectionState {
   QmPRCWriteOptions m_oOptions;
   uint8_t m_aucReadFlags[4] = {0, 1, 1, 0};
   int32_t m_iFileStructureIndex = -1;
+  int32_t m_iCurrentFileStructure = -1;
+  std::vector<std::unique_ptr<QmDelayedItem>> m_aDelayedItems;
   std::vector<UncompressedFile> m_aUncompressedFiles;
   QmFileIndexMaps m_oIndexMaps;
   QmFileStructureInfo m_oFileStructureInfo;
@@ -217,6 +255,7 @@ class QM_KERNEL_API QmDeserializationHelper : public QmSectionState {
   QmgSchema m_oSchema;
   QmEntityRegistrationTable m_oRegistrationTable;
   QmLinkReadTables m_oLinkTables;
+  QmFeatureSerializationContext* m_pFeatureContext = nullptr;
   std::vector<BodyLink> m_aBodyLinks;
   std::vector<TessellationLink> m_aTessellationLinks;
   std::vector<QmCstPtr<QmCoordinateSystem>> m_aCoordinateSystems;
@@ -225,5 +264,8 @@ class QM_KERNEL_API QmDeserializationHelper : public QmSectionState {
   std::vector<PendingTarget> m_aPendingTargets;
   bool m_bSubContext = false;
   std::shared_ptr<QmContextSerializationHelper> m_pContextHelper;
+  std::shared_ptr<QmTopoContextTable> m_pTopoContextTable;
+  std::shared_ptr<QmDimensionFormatTables> m_pDimensionFormatTables;
+  std::shared_ptr<QmLeaderTextTables> m_pLeaderTextTables;
   QmTessellationSerializationHelper m_oTessellationTable{QmTessellationSerializationHelper::kModeReading};
 };

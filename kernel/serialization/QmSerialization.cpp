@@ -18,6 +18,7 @@
 #include "serialization/QmPRCFileLayout.h"
 #include "serialization/QmSerializationHelper.h"
 #include "serialization/QmSerializationNestedBlock.h"
+#include "serialization/vj/QmVJDecodedItems.h"
 
 namespace {
 
@@ -55,6 +56,11 @@ QmSerialization::QmSerialization(QmgOutputStream* stream) : QmgSerialization(str
 QmSerialization::QmSerialization(QmgCountedObjectWithType* root) : QmgSerialization(root) {}
 
 QmSerialization::~QmSerialization() = default;
+
+QmVJDecodedItems& QmSerialization::GetVJDecodedItems() {
+  if (!m_pVJDecodedItems) m_pVJDecodedItems = std::make_unique<QmVJDecodedItems>();
+  return *m_pVJDecodedItems;
+}
 
 // ---- versions and options ------------------------------------------------------------
 
@@ -111,7 +117,9 @@ int QmSerialization::BeginFile(QmSerializationHelper* writeData, QmgCountedObjec
   QmPRCWriteOptions& options = writeData->GetOptions();
   options.m_uiLegacyAuthoringVersion = options.m_uiVersion;
   if (root != nullptr) {
-    m_pCurrentWriteData = writeData;
+    // A served item is written with the data of the file structure it
+    // belongs to.
+    m_pCurrentWriteData = writeData->GetCurrentFileStructureWriteData();
   } else {
     options.SetCompressedStream(false);
   }
@@ -160,6 +168,8 @@ void QmSerialization::CopySetup(const QmSerialization& parent, QmSerializationHe
   m_pWriterData = parent.m_pWriterData;
   m_pWriteLog = parent.m_pWriteLog;
   m_pCallbacks = parent.m_pCallbacks;
+  m_oProgress.SetCallbacks(parent.m_pCallbacks);
+  m_pProgress = parent.m_pProgress;
   m_dBrepCompressionTolerance = parent.m_dBrepCompressionTolerance;
   m_pFileWriteData = writeData;
 }
@@ -418,4 +428,12 @@ bool QmSerialization::WriteStoredUserDataOrEmptyBlock(const QmgObjectWithAdditio
   QmSerializationNestedBlock block(*this);
   block.End();
   return false;
+}
+
+QmFeatureSerializationContext* QmSerialization::GetFeatureContext() const {
+  return m_pFileWriteData != nullptr ? m_pFileWriteData->GetFeatureContext() : nullptr;
+}
+
+void QmSerialization::SetFeatureContext(QmFeatureSerializationContext* context) {
+  if (m_pFileWriteData != nullptr) m_pFileWriteData->SetFeatureContext(context);
 }

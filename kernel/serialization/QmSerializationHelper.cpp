@@ -104,6 +104,19 @@ uint32_t QmSerializationHelper::GetFileStructureCount() {
   return static_cast<uint32_t>(GetRoot()->m_aFileStructureWriteData.size());
 }
 
+void QmSerializationHelper::SetCurrentFileStructureIndex(uint32_t index) {
+  if (index == 0xFFFFFFFFu)
+    m_iCurrentFileStructure = -1;
+  else if (index < GetFileStructureCount())
+    m_iCurrentFileStructure = static_cast<int32_t>(index);
+}
+
+QmSerializationHelper* QmSerializationHelper::GetCurrentFileStructureWriteData() {
+  if (m_iCurrentFileStructure < 0) return this;
+  QmSerializationHelper* child = GetFileStructureWriteData(static_cast<uint32_t>(m_iCurrentFileStructure));
+  return child != nullptr ? child : this;
+}
+
 int32_t QmSerializationHelper::FindFileStructureIndex(const QmPRCIdentifier& id) {
   return GetIdentifierTable().Find(id, GetFileStructureCount());
 }

@@ -5,7 +5,10 @@
 
 #include "core/QmCountedPtrLists.h"
 #include "core/QmEntityRootServices.h"
+#include "core/QmFatherList.h"
+#include "core/QmSourceForQmg.h"
 #include "core/QmTopoContextMemoryGuard.h"
+#include "model/QmModelFileServer.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgDeserialization.h"
@@ -13,10 +16,12 @@
 #include "qmkgeom/QmgSurface.h"
 #include "serialization/QmContextSerializationHelper.h"
 #include "serialization/QmDeserialization.h"
+#include "serialization/QmNativeBaseContent.h"
 #include "serialization/QmSerialization.h"
 #include "serialization/QmTopoContextSerialData.h"
 #include "serialization/QmTopologyPRC.h"
 #include "topology/QmBrepData.h"
+#include "topology/QmClientBrepData.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmConnex.h"
 #include "topology/QmEdge.h"
@@ -30,11 +35,27 @@
 
 namespace {
 
+// The geometry's graphics holder (its link), or null.
+const QmSourceForQmg* GeometrySource(const QmgObjectWithAdditionalData& geometry) {
+  return dynamic_cast<const QmSourceForQmg*>(GetPointerAttribute10000(&geometry));
+}
+
+void WriteGeometryGraphics(const QmgObjectWithAdditionalData& geometry, QmSerialization& writer) {
+  const QmSourceForQmg* source = GeometrySource(geometry);
+  writer.WriteBoolean(source != nullptr);
+  if (source != nullptr) QmNativeBaseContent::WriteGraphics(source->m_oGraphics, writer);
+}
+
 constexpr const char16_t* kSource = u"serialization/serialbrep";
 constexpr uint32_t kInlineVersion = 3279;
 constexpr uint32_t kBoxVersion = 2309;
 constexpr uint32_t kInMemoryVersion = 5272;
 constexpr uint32_t kCompressedFlagVersion = 6174;
+constexpr uint32_t kFaceGraphicsVersion = 3336;
+// The geometry-only modes of the server's answers: face surfaces only,
+// topology without the surface list, everything.
+constexpr int32_t kModeFaceSurfaces = 1;
+constexpr int32_t kModeEverything = 0;
 
 int Fail(QmgDeserialization& reader, int line) {
   QmKGeomTraceError(0xFFFFFFFFu, kSource, line, 0);
@@ -365,6 +386,82 @@ void WriteNewOnes(QmSerialization& writer, QmTopoContextSerialData& unit, QmNati
   }
 }
 
+// Mode 1 of a geometry-only writer: per face of the body, its surface,
+// known by its number or written and numbered (null: not known, no record).
+void WriteFaceSurfaces(QmBrepData& body, QmSerialization& writer, QmTopoContextSerialData* unit) {
+  QmArrayBase<QmCstPtr<QmFace>> faces;
+  if (QmTopoContext* context = body.GetTopoContext()) context->CollectFaces(faces, &body, true);
+  QmTopoContextSerialData none(1, nullptr);
+  QmTopoContextSerialData& numbering = unit != nullptr ? *unit : none;
+  writer.WriteUnsignedInteger(faces.m_uiCount);
+  for (uint32_t i = 0; i < faces.m_uiCount; ++i) {
+    QmgSurface* surface = faces.m_pData[i]->GetSurface();
+    const int32_t number = surface != nullptr ? numbering.Find(surface) : -1;
+    writer.WriteBit(number >= 0 || surface == nullptr);
+    if (surface == nullptr) {
+      writer.WriteUnsignedInteger(0xFFFFFFFFu);
+      continue;
+    }
+    if (number >= 0) {
+      writer.WriteUnsignedInteger(static_cast<uint32_t>(number));
+      continue;
+    }
+    QmKGeomSerializeOlderSurface(writer, surface);
+    WriteGeometryGraphics(*surface, writer);
+    numbering.Number(QmNativeKind::Surface, surface);
+  }
+  ClearCountedPtrArray(faces);
+}
+
+// The index of the writer's current file structure among the root's, or
+// 0xFFFFFFFF.
+uint32_t CurrentFileStructureIndex(QmSerialization& writer) {
+  QmSerializationHelper* current = writer.GetCurrentWriteData();
+  if (current == nullptr) return 0xFFFFFFFFu;
+  const uint32_t count = current->GetFileStructureCount();
+  for (uint32_t i = 0; i < count; ++i)
+    if (current->GetFileStructureWriteData(i) == current) return i;
+  return 0xFFFFFFFFu;
+}
+
+// The server writer's record of a body: the body becomes a served item of
+// the server and the client receives its delayed index, its face count,
+// its context and body indexes and its faces' graphics; the content is
+// served later, item by item.
+void WriteClientRecord(QmBrepData& body, QmSerialization& writer) {
+  writer.WriteBoolean(false);
+  QmModelFileServer* server = writer.GetServerData();
+  if (server == nullptr) {
+    writer.WriteInteger(-1);
+    return;
+  }
+  uint32_t contextIndex = 0xFFFFFFFFu, bodyIndex = 0xFFFFFFFFu;
+  if (QmContextSerializationHelper* helper = QmTopologyPRC::GetContextHelper(writer)) {
+    uint32_t c = 0, b = 0;
+    if (helper->FindBody(&body, c, b) == 0 && c > 0 && b > 0) {
+      contextIndex = c - 1;
+      bodyIndex = b - 1;
+    }
+  }
+  const uint32_t index = server->AddServedItem(&body, CurrentFileStructureIndex(writer), 1.0, 1.0);
+  writer.WriteInteger(static_cast<int32_t>(index));
+  QmArrayBase<QmCstPtr<QmFace>> faces;
+  if (QmTopoContext* context = body.GetTopoContext()) context->CollectFaces(faces, &body, true);
+  writer.WriteUnsignedInteger(faces.m_uiCount);
+  if (writer.GetVersion() >= kInlineVersion) {
+    writer.WriteUnsignedInteger(contextIndex);
+    writer.WriteUnsignedInteger(bodyIndex);
+  }
+  if (writer.GetVersion() >= kFaceGraphicsVersion) {
+    for (uint32_t i = 0; i < faces.m_uiCount; ++i) {
+      const QmGraphics* graphics = faces.m_pData[i]->GetGraphics();
+      writer.WriteBoolean(graphics != nullptr);
+      if (graphics != nullptr) QmNativeBaseContent::WriteGraphics(*graphics, writer);
+    }
+  }
+  ClearCountedPtrArray(faces);
+}
+
 void WriteBrepData(QmBrepData& body, QmSerialization& writer) {
   QmTopoContext* context = body.GetTopoContext();
   const QmTopoContextMemoryGuard guard(context);
@@ -378,10 +475,24 @@ void WriteBrepData(QmBrepData& body, QmSerialization& writer) {
   }
   QmTopoContextSerialData* unit = Unit(writer);
   writer.WriteTypeId(1000012);
+  if (writer.IsServerFlagSet()) {
+    WriteClientRecord(body, writer);
+    if (temporary) helper->SetCurrentUnit(nullptr);
+    return;
+  }
   writer.WriteBoolean(true);
+  // A geometry-only writer names its mode: 1 writes the faces' surfaces
+  // only, 2 the topology without the surface list, 0 everything.
+  const int32_t mode = writer.IsGeometryOnly() ? writer.GetGeometryOnlyMode() : -1;
+  if (writer.IsGeometryOnly()) writer.WriteInteger(mode);
   if (writer.GetVersion() >= kCompressedFlagVersion) writer.WriteBoolean(false);
   WriteBase(body, writer);
   writer.WriteCharacter(static_cast<char>(body.GetFlags()));
+  if (mode == kModeFaceSurfaces) {
+    WriteFaceSurfaces(body, writer, unit);
+    if (temporary) helper->SetCurrentUnit(nullptr);
+    return;
+  }
   if (writer.GetVersion() >= kBoxVersion && body.HasBoundingBox())
     for (float value : body.m_afBox) writer.WriteDouble(value);
 
@@ -419,22 +530,24 @@ void WriteBrepData(QmBrepData& body, QmSerialization& writer) {
   WriteNewOnes(writer, numbering, QmNativeKind::Vertex, vertices, [&](QmVertex& v) { WriteVertex(v, writer); });
   WriteNewOnes(writer, numbering, QmNativeKind::Curve, curves, [&](QmgCurve& c) {
     QmKGeomSerializeOlderCurve(writer, &c);
-    writer.WriteBoolean(false);  // graphics of the curve
+    WriteGeometryGraphics(c, writer);
   });
-  bool anyKnown = false;
-  for (QmgSurface* s : surfaces) anyKnown = anyKnown || numbering.Find(s) >= 0;
-  writer.WriteBit(anyKnown);
-  writer.WriteUnsignedInteger(static_cast<uint32_t>(surfaces.size()));
-  for (QmgSurface* s : surfaces) {
-    const int32_t number = numbering.Find(s);
-    if (anyKnown) writer.WriteBit(number >= 0);
-    if (number >= 0) {
-      writer.WriteUnsignedInteger(static_cast<uint32_t>(number));
-      continue;
+  if (mode == -1 || mode == kModeEverything) {
+    bool anyKnown = false;
+    for (QmgSurface* s : surfaces) anyKnown = anyKnown || numbering.Find(s) >= 0;
+    writer.WriteBit(anyKnown);
+    writer.WriteUnsignedInteger(static_cast<uint32_t>(surfaces.size()));
+    for (QmgSurface* s : surfaces) {
+      const int32_t number = numbering.Find(s);
+      if (anyKnown) writer.WriteBit(number >= 0);
+      if (number >= 0) {
+        writer.WriteUnsignedInteger(static_cast<uint32_t>(number));
+        continue;
+      }
+      QmKGeomSerializeOlderSurface(writer, s);
+      WriteGeometryGraphics(*s, writer);
+      numbering.Number(QmNativeKind::Surface, s);
     }
-    QmKGeomSerializeOlderSurface(writer, s);
-    writer.WriteBoolean(false);  // graphics of the surface
-    numbering.Number(QmNativeKind::Surface, s);
   }
   WriteNewOnes(writer, numbering, QmNativeKind::Edge, edges, [&](QmEdge& e) { WriteEdge(e, writer); });
   WriteNewOnes(writer, numbering, QmNativeKind::CoEdge, coEdges, [&](QmCoEdge& c) { WriteCoEdge(c, writer); });
@@ -453,15 +566,55 @@ int ReadList(QmDeserialization& reader, ReadOne readOne) {
   return 1;
 }
 
-int ReadGeometryGraphics(QmDeserialization& reader) {
+// The graphics of a curve or surface: Boolean, then the graphics block of
+// the entity the geometry comes from (its link, a QmSourceForQmg). Read
+// back, a new holder linked to the geometry.
+int ReadGeometryGraphics(QmgObjectWithAdditionalData& geometry, QmDeserialization& reader) {
   bool has = false;
   if (!reader.ReadBoolean(&has)) return QM_FAIL(reader);
-  // Graphics of curves and surfaces come with the native graphics record.
-  return has ? QM_FAIL(reader) : 1;
+  if (!has) return 1;
+  QmgCountedPtr<QmSourceForQmg> source(new QmSourceForQmg);
+  if (!QmNativeBaseContent::ReadGraphics(source->m_oGraphics, reader)) return QM_FAIL(reader);
+  SetPointerAttribute10000(&geometry, source.Get());
+  return 1;
+}
+
+// Mode 1: the faces' surfaces fill the client body's surface array by face
+// index (each held by the body); a plain body keeps nothing of them.
+int ReadFaceSurfaces(QmBrepData& body, QmDeserialization& reader, QmTopoContextSerialData& unit) {
+  auto* client = dynamic_cast<QmClientBrepData*>(&body);
+  uint32_t count = 0;
+  if (!reader.ReadUnsignedInteger(&count)) return QM_FAIL(reader);
+  for (uint32_t i = 0; i < count; ++i) {
+    bool known = false;
+    if (!reader.ReadBit(&known)) return QM_FAIL(reader);
+    QmgSurface* surface = nullptr;
+    if (known) {
+      uint32_t number = 0;
+      if (!reader.ReadUnsignedInteger(&number)) return QM_FAIL(reader);
+      surface = static_cast<QmgSurface*>(unit.Get(QmNativeKind::Surface, number));
+    } else {
+      if (!QmKGeomDeserializeSurfaceToPointer(reader, &surface) || surface == nullptr) return QM_FAIL(reader);
+      unit.Add(QmNativeKind::Surface, surface);
+      QmgCountedObject::Release(surface);
+      if (!ReadGeometryGraphics(*surface, reader)) return 0;
+    }
+    if (client != nullptr) {
+      if (surface != nullptr) surface->AddReference();
+      client->m_aSurfaces.Append(surface);
+    }
+  }
+  return 1;
 }
 
 int ReadBrepData(QmBrepData& body, QmDeserialization& reader) {
   if (reader.GetVersion() < kInlineVersion) return QM_FAIL(reader);
+  if (reader.IsGeometryOnly()) {
+    int32_t m = -1;
+    if (!reader.ReadInteger(&m)) return QM_FAIL(reader);
+    reader.SetGeometryOnlyMode(m);
+  }
+  const int32_t mode = reader.IsGeometryOnly() ? reader.GetGeometryOnlyMode() : -1;
   if (reader.GetVersion() >= kCompressedFlagVersion) {
     bool compressed = false;
     if (!reader.ReadBoolean(&compressed)) return QM_FAIL(reader);
@@ -471,7 +624,7 @@ int ReadBrepData(QmBrepData& body, QmDeserialization& reader) {
   char behaviour = 0;
   if (!reader.ReadCharacter(&behaviour)) return QM_FAIL(reader);
   body.SetFlags(static_cast<uint8_t>(behaviour));
-  if (body.HasBoundingBox()) {
+  if (mode != kModeFaceSurfaces && body.HasBoundingBox()) {
     for (float& value : body.m_afBox) {
       double d = 0.0;
       if (!reader.ReadDouble(&d)) return QM_FAIL(reader);
@@ -498,6 +651,7 @@ int ReadBrepData(QmBrepData& body, QmDeserialization& reader) {
     if (!context) context = new QmTopoContext(body.GetFlags());
     body.SetTopoContext(context);
   }
+  if (mode == kModeFaceSurfaces) return ReadFaceSurfaces(body, reader, *unit);
   const auto entity = [&](QmNativeKind kind, uint32_t typeKind) {
     QmCstPtr<QmTopoItem> read;
     if (!QmTopologyNative::ReadNativeTopologyEntity(reader, read)) return 0;
@@ -511,25 +665,27 @@ int ReadBrepData(QmBrepData& body, QmDeserialization& reader) {
         if (!QmKGeomDeserializeCurveToPointer(reader, &curve) || curve == nullptr) return QM_FAIL(reader);
         unit->Add(QmNativeKind::Curve, curve);
         QmgCountedObject::Release(curve);
-        return ReadGeometryGraphics(reader);
+        return ReadGeometryGraphics(*curve, reader);
       }))
     return 0;
-  bool anyKnown = false;
   uint32_t count = 0;
-  if (!reader.ReadBit(&anyKnown) || !reader.ReadUnsignedInteger(&count)) return QM_FAIL(reader);
-  for (uint32_t i = 0; i < count; ++i) {
-    bool known = false;
-    if (anyKnown && !reader.ReadBit(&known)) return QM_FAIL(reader);
-    if (known) {
-      uint32_t number = 0;
-      if (!reader.ReadUnsignedInteger(&number)) return QM_FAIL(reader);
-      continue;
+  if (mode == -1 || mode == kModeEverything) {
+    bool anyKnown = false;
+    if (!reader.ReadBit(&anyKnown) || !reader.ReadUnsignedInteger(&count)) return QM_FAIL(reader);
+    for (uint32_t i = 0; i < count; ++i) {
+      bool known = false;
+      if (anyKnown && !reader.ReadBit(&known)) return QM_FAIL(reader);
+      if (known) {
+        uint32_t number = 0;
+        if (!reader.ReadUnsignedInteger(&number)) return QM_FAIL(reader);
+        continue;
+      }
+      QmgSurface* surface = nullptr;
+      if (!QmKGeomDeserializeSurfaceToPointer(reader, &surface) || surface == nullptr) return QM_FAIL(reader);
+      unit->Add(QmNativeKind::Surface, surface);
+      QmgCountedObject::Release(surface);
+      if (!ReadGeometryGraphics(*surface, reader)) return 0;
     }
-    QmgSurface* surface = nullptr;
-    if (!QmKGeomDeserializeSurfaceToPointer(reader, &surface) || surface == nullptr) return QM_FAIL(reader);
-    unit->Add(QmNativeKind::Surface, surface);
-    QmgCountedObject::Release(surface);
-    if (!ReadGeometryGraphics(reader)) return 0;
   }
   if (!ReadList(reader, [&] { return entity(QmNativeKind::Edge, 1000006); })) return 0;
   if (!ReadList(reader, [&] { return entity(QmNativeKind::CoEdge, 1000007); })) return 0;
@@ -607,6 +763,7 @@ int QmTopologyNative::Read(QmPRCAllBase& entity, QmDeserialization& reader) {
     case 1000011:
       return ReadConnex(static_cast<QmConnex&>(entity), reader);
     case 1000012:
+    case 1000013:  // a client body receiving its content
       return ReadBrepData(static_cast<QmBrepData&>(entity), reader);
     case 1000019:
       return 1;  // a wire body has no native content
@@ -655,8 +812,8 @@ int QmTopologyNative::ReadNativeTopologyEntity(QmDeserialization& reader, QmCstP
       case 1000012: {
         bool full = false;
         if (!reader.ReadBoolean(&full)) return QM_FAIL(reader);
-        if (!full) return QM_FAIL(reader);  // client records come with the model file server
-        made = new QmBrepData();
+        // 0: the client record of a body that a model-file server serves.
+        made = full ? new QmBrepData() : new QmClientBrepData();
         break;
       }
       case 1000015: made = new QmComputedLoop(); break;
@@ -670,7 +827,30 @@ int QmTopologyNative::ReadNativeTopologyEntity(QmDeserialization& reader, QmCstP
     return 0;
   }
   QmCstPtr<QmTopoItem> entity(made);
-  if (!Read(*entity, reader)) return 0;
+  const bool read = dynamic_cast<QmClientBrepData*>(made) != nullptr ? entity->Deserialize(reader) != 0
+                                                                          : Read(*entity, reader) != 0;
+  if (!read) return 0;
   out = entity;
   return 1;
+}
+
+void QmTopologyNative::PrepareGeometryGraphics(QmBrepData& body, QmSerialization& writer) {
+  QmTopoContext* context = body.GetTopoContext();
+  if (context == nullptr || !context->IsInMemory()) return;
+  auto prepare = [&](const QmgObjectWithAdditionalData* geometry) {
+    if (const QmSourceForQmg* source = geometry != nullptr ? GeometrySource(*geometry) : nullptr)
+      QmNativeBaseContent::PrepareGraphics(source->m_oGraphics, writer);
+  };
+  QmArrayBase<QmCstPtr<QmCoEdge>> coEdges;
+  context->CollectCoEdges(coEdges, &body, nullptr);
+  for (uint32_t i = 0; i < coEdges.m_uiCount; ++i) {
+    QmCoEdge* coEdge = coEdges.m_pData[i].Get();
+    prepare(coEdge->GetUVCurve());
+    if (QmEdge* edge = coEdge->GetEdge()) prepare(edge->GetCurve());
+  }
+  ClearCountedPtrArray(coEdges);
+  QmArrayBase<QmCstPtr<QmFace>> faces;
+  context->CollectFaces(faces, &body, true);
+  for (uint32_t i = 0; i < faces.m_uiCount; ++i) prepare(faces.m_pData[i]->GetSurface());
+  ClearCountedPtrArray(faces);
 }

@@ -22,6 +22,7 @@
 class QmPRCAllBase;
 class QmTopoItem;
 class QmTopoContext;
+class QmBrepData;
 class QmSerialization;
 class QmDeserialization;
 
@@ -37,6 +38,9 @@ class QM_KERNEL_API QmTopologyNative {
   // the in-memory flag) and its reader.
   static void WriteContext(QmTopoContext& context, QmSerialization& writer);
   static int ReadContext(QmTopoContext& context, QmDeserialization& reader);
+  // The pre-pass of the graphics that the body's curves and surfaces carry
+  // (their styles are registered with the file write data).
+  static void PrepareGeometryGraphics(QmBrepData& body, QmSerialization& writer);
   // Reads a type id and the entity of that id. Unknown ids fail with the
   // stream error 1.
   static int ReadNativeTopologyEntity(QmDeserialization& reader, QmCstPtr<QmTopoItem>& out);

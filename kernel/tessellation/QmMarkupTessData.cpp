@@ -8,6 +8,7 @@
 #include "core/QmSessionGraphicsTables.h"
 #include "graphic/QmRgbColor.h"
 #include "graphic/QmRgbColors.h"
+#include "qmfontmgr/QmFontKey.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "tessellation/QmMarkupTessWalker.h"
 #include "transformation/QmMatrix.h"
@@ -149,25 +150,108 @@ bool QmMarkupTessData::Validate() {
   return true;
 }
 
-int QmMarkupTessData::ComputeBoundingBox(QmgBox& box, const QmMatrix* /*matrix*/) const {
-  const float* f = GetFloats();
-  QmMarkupTessWalker walker(m_aCodes.GetData(), m_aCodes.GetCount(), GetFloatCount());
+namespace {
+
+// The box of the points and (or only) of the texts of a markup drawing.
+int MarkupBox(const QmMarkupTessData& tessellation, const unsigned* codes, uint32_t codeCount, const float* f,
+              uint32_t floatCount, bool withPoints, QmgBox& box) {
+  QmMarkupTessWalker walker(codes, codeCount, floatCount);
   QmMarkupTessEntity e;
+  QmMatrix current;
+  QmFontKey font;
+  QmgBox textBox;
+  bool textOpen = false;
+  auto placeTextBox = [&] {
+    if (!textOpen) return;
+    QmgVector3d corner;
+    box.Extend(current.TransformPoint(textBox.m_min, corner));
+    box.Extend(current.TransformPoint(textBox.m_max, corner));
+    textBox = QmgBox();
+    textOpen = false;
+  };
   while (walker.Next(e)) {
+    const unsigned* ints = e.m_uiIntegerCount > 0 ? codes + e.IntegerPos() : nullptr;
+    if (e.IsType(kFont)) {
+      if (e.m_uiIntegerCount >= 2) font = QmFontKey::FromPackedWords(ints[0], ints[1]);
+      continue;
+    }
+    if (e.m_iKind == QmMarkupTessEntity::kMatrix) {
+      if (e.m_bBegin && e.m_uiFloatCount >= 16) {
+        double m[16];
+        for (int k = 0; k < 16; ++k) m[k] = f[e.m_uiFloatPos + k];
+        current = QmMatrix(m);
+      } else if (!e.m_bBegin) {
+        placeTextBox();
+      }
+      continue;
+    }
+    if (e.IsType(kText)) {
+      if (e.m_uiIntegerCount >= 1 && ints[0] < tessellation.GetTextCount()) {
+        double b[4];
+        if (font.GetTextBox(tessellation.m_aTexts[ints[0]].GetText(), b)) {
+          textBox.Extend(QmgVector3d(b[0], b[1], 0.0));
+          textBox.Extend(QmgVector3d(b[2], b[3], 0.0));
+          textOpen = true;
+        }
+      }
+      continue;
+    }
     const bool drawn = e.m_iKind == QmMarkupTessEntity::kPolyline || e.IsType(kPolygon) || e.IsType(kPoints) ||
                        e.IsType(kTriangles);
-    if (!drawn) continue;
+    if (!drawn || !withPoints) continue;
     for (uint32_t i = 0; i + 3 <= e.m_uiFloatCount; i += 3) {
       const float* p = f + e.m_uiFloatPos + i;
       box.Extend(QmgVector3d(p[0], p[1], p[2]));
     }
   }
+  placeTextBox();
   if (walker.GetStatus() != 0) return -1;
   const double unset = -1e20;
   if (!box.IsValid() || box.m_min.m_dX == unset || box.m_min.m_dZ == unset || box.m_max.m_dX == unset ||
       box.m_max.m_dZ == unset)
     return -1;
   return 0;
+}
+
+}  // namespace
+
+int QmMarkupTessData::ComputeBoundingBox(QmgBox& box, const QmMatrix* /*matrix*/) const {
+  return MarkupBox(*this, m_aCodes.GetData(), m_aCodes.GetCount(), GetFloats(), GetFloatCount(), true, box);
+}
+
+int QmMarkupTessData::ComputeTextBoundingBox(QmgBox& box) const {
+  return MarkupBox(*this, m_aCodes.GetData(), m_aCodes.GetCount(), GetFloats(), GetFloatCount(), false, box);
+}
+
+bool QmMarkupTessData::GetFirstFont(QmFontKey& font, QmRgbColor& colour) const {
+  QmMarkupTessWalker walker(m_aCodes.GetData(), m_aCodes.GetCount(), GetFloatCount());
+  QmMarkupTessEntity e;
+  bool found = false;
+  while (walker.Next(e)) {
+    if (e.m_uiIntegerCount == 0) continue;
+    const unsigned* ints = m_aCodes.GetData() + e.IntegerPos();
+    if (e.IsType(kColor) && e.m_uiIntegerCount >= 2) {
+      auto channel = [](unsigned v) { return static_cast<float>(v & 0xFFu) / 255.0f; };
+      colour.m_fRed = channel(ints[0]);
+      colour.m_fGreen = channel(ints[0] >> 8);
+      colour.m_fBlue = channel(ints[0] >> 16);
+    } else if (e.IsType(kFont) && e.m_uiIntegerCount >= 2) {
+      font = QmFontKey::FromPackedWords(ints[0], ints[1]);
+      found = true;
+      if (!font.IsTTFSymbols()) break;
+    }
+  }
+  return found;
+}
+
+bool QmMarkupTessData::GetFontDescription(QmString& family, uint32_t& size, uint32_t& flags) const {
+  QmFontKey font;
+  QmRgbColor colour;
+  if (!GetFirstFont(font, colour) || !font.IsValid()) return false;
+  family = QmString(font.GetFontFamilyName().c_str());
+  size = font.GetFontSize();
+  flags = (font.IsItalic() ? 4u : 0u) | (font.IsBold() ? 2u : 0u) | (font.GetAttributes() & (8u | 16u | 32u));
+  return true;
 }
 
 bool QmMarkupTessData::GetFrameDrawOrigin(QmgVector3d& origin) const {
@@ -517,11 +601,7 @@ void QmMarkupTessData::AddFontWords(uint32_t word1, uint32_t word2) {
   m_aCodes.Append(word2);
 }
 
-void QmMarkupTessData::AddFont(const QmFontKey& key) {
-  const uint32_t attributes = key.GetAttributes();
-  const uint32_t word2 = (key.GetFontSize() << 24) + ((attributes & 0xFFFu) << 12) + (attributes & 0xFFFu);
-  AddFontWords(static_cast<uint32_t>(key.GetFontIndex()), word2);
-}
+void QmMarkupTessData::AddFont(const QmFontKey& key) { AddFontWords(key.PackedWord1(), key.PackedWord2()); }
 
 uint32_t QmMarkupTessData::AddText(const QmString& text, const float* floats, uint32_t floatCount) {
   m_aCodes.Append(TypedCode(kText) | 1u);

@@ -60,10 +60,24 @@ class QM_KERNEL_API QmMarkupTessData : public QmBaseTessData {
   bool Validate();
 
   // Grows box by the points of the polyline, polygon, points and
-  // triangles entities. 0 when the box is then valid and none of its
+  // triangles entities and by the boxes of the texts: a text's box comes
+  // from the font manager for the current font (the last font entity) and
+  // grows the open text box, whose two corners the current matrix (the
+  // last matrix block begun) places when its matrix block ends (or at the
+  // end of the stream). 0 when the box is then valid and none of its
   // minimum x, minimum z, maximum x, maximum z is -1e20; -1 otherwise or
   // when the stream cannot be walked. The matrix is not used.
   int ComputeBoundingBox(QmgBox& box, const QmMatrix* matrix = nullptr) const;
+  // The same with the text boxes only.
+  int ComputeTextBoundingBox(QmgBox& box) const;
+  // The first font of the stream that is not a TrueType symbol font (or,
+  // when every font is one, the last font) and the colour in force at it.
+  // True when the stream has a font.
+  bool GetFirstFont(QmFontKey& font, QmRgbColor& colour) const;
+  // The family name and size of the first font, and its style flags (4
+  // italic, 2 bold, attribute bits 8, 16 and 32 as they are). False when
+  // there is no font or the font manager does not know its key.
+  bool GetFontDescription(QmString& family, uint32_t& size, uint32_t& flags) const;
   // The origin of the first frame-draw block that has one.
   bool GetFrameDrawOrigin(QmgVector3d& origin) const;
   // A new tessellation in which the matrix blocks, composed onto start,

@@ -114,6 +114,7 @@ bool QmMarkupTessReader::ReadNextDrawing(std::vector<QmgVector3d>& points, bool&
         if (e.m_uiIntegerCount >= 2) {
           m_uiFontWord1 = ints[0];
           m_uiFontWord2 = ints[1];
+          m_oFont = QmFontKey::FromPackedWords(ints[0], ints[1]);
         }
         break;
       case kLineWidth:

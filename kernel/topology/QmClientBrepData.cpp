@@ -23,10 +23,20 @@ QM_CHECK_IDENTITY(QmClientBrepData, QmBrepData);
 namespace {
 
 constexpr uint32_t kRefused = 0xFFFFFFFFu;  // -1
+// From this version the client record carries the body's context and body
+// indexes.
+constexpr uint32_t kClientIndexesVersion = 3279;
 
 uint32_t Fail(uint32_t status, int line) {
   QmKGeomTraceError(status, u"topology/clientbrepdata", line, 0);
   return status;
+}
+
+// A failed native read marks the stream (error 1 unless one is set).
+uint32_t FailRead(QmDeserialization& reader, int line) {
+  reader.SetErrorOnce(1);
+  Fail(kRefused, line);
+  return 0;
 }
 
 // The connex array of every client body without topology: always empty.
@@ -76,6 +86,8 @@ QmgBox BoxOfTessellations(const QmArrayOfTessData& tessellations) {
 
 QmClientBrepData::~QmClientBrepData() {
   ClearCountedPtrArray(m_aSecondEntries);
+  for (uint32_t i = 0; i < m_aSurfaces.GetCount(); ++i)
+    if (m_aSurfaces[i] != nullptr) QmgCountedObject::Release(m_aSurfaces[i]);
   m_aSurfaces.SetCapacity(0);
   ClearCountedPtrArray(m_aFirstEntries);
 }
@@ -88,26 +100,35 @@ QmTessData* QmClientBrepData::GetReceivedTessellation(uint32_t index) const {
 bool QmClientBrepData::IsBodyEmpty() const { return false; }
 
 uint32_t QmClientBrepData::Deserialize(QmDeserialization& reader) {
+  // The client record: the delayed index (-1: the server kept no item and
+  // nothing follows), the face count, from 3279 the body's context and
+  // body indexes, then the context and the face graphics.
   const QmClientBrepDataServices& services = ClientBrepDataServices();
-  uint32_t delayedIndex = 0, faceCount = 0, fileStructure = 0, second = 0;
-  if (!reader.ReadUnsignedInteger(&delayedIndex) || !reader.ReadUnsignedInteger(&faceCount) ||
-      !reader.ReadUnsignedInteger(&fileStructure) || !reader.ReadUnsignedInteger(&second))
-    return Fail(kRefused, __LINE__);
-  m_iClientIndex = static_cast<int32_t>(delayedIndex);
+  int32_t delayedIndex = -1;
+  if (!reader.ReadInteger(&delayedIndex)) return FailRead(reader, __LINE__);
+  m_iClientIndex = delayedIndex;
+  if (delayedIndex == -1) return 1;
+  uint32_t faceCount = 0;
+  if (!reader.ReadUnsignedInteger(&faceCount)) return FailRead(reader, __LINE__);
   m_uiClientValue = faceCount;
-  m_iFirstIndex = static_cast<int32_t>(fileStructure);
-  m_iSecondIndex = static_cast<int32_t>(second);
-  if (services.readContextAndSources == nullptr) return Fail(kQmClientStatusNotAvailable, __LINE__);
-  uint32_t status = services.readContextAndSources(*this, reader);
-  if (status != 0) return Fail(status, __LINE__);
+  if (reader.GetVersion() >= kClientIndexesVersion) {
+    uint32_t context = 0, bodyIndex = 0;
+    if (!reader.ReadUnsignedInteger(&context) || !reader.ReadUnsignedInteger(&bodyIndex)) return FailRead(reader, __LINE__);
+    m_iFirstIndex = static_cast<int32_t>(context);
+    m_iSecondIndex = static_cast<int32_t>(bodyIndex);
+  }
+  if (services.readContextAndSources == nullptr) return FailRead(reader, __LINE__);
+  if (services.readContextAndSources(*this, reader) != 0) return FailRead(reader, __LINE__);
+  // The delayed item goes to the file read data's table when there is one.
   QmPRCFileReadData* data = services.getReadData != nullptr ? services.getReadData(reader) : nullptr;
-  if (data == nullptr || services.registerDelayedItem == nullptr) return Fail(kQmClientStatusNotAvailable, __LINE__);
+  if (data == nullptr || services.registerDelayedItem == nullptr) return 1;
   auto item = std::make_unique<QmDelayedItem>();
   item->m_pItem = this;
   item->m_dScale = 1.0;
   item->m_dUnit = 1.0;
-  status = services.registerDelayedItem(*data, delayedIndex, item.release());
-  return status != 0 ? Fail(status, __LINE__) : 0;
+  if (services.registerDelayedItem(*data, static_cast<uint32_t>(delayedIndex), item.release()) != 0)
+    return FailRead(reader, __LINE__);
+  return 1;
 }
 
 // ---- queries ---------------------------------------------------------------------------
@@ -206,8 +227,13 @@ uint32_t QmClientBrepData::ReadBody(QmDeserialization& reader) {
   QmPRCFileReadData* data = services.getReadData != nullptr ? services.getReadData(reader) : nullptr;
   if (data == nullptr) return Fail(kRefused, __LINE__);
   CurrentReadFileStructure current(*data, GetFileStructureIndex());
+  // The server's geometry answers carry the geometry-only mode in the
+  // body's record: the reader reads them as geometry only.
+  const bool wasGeometryOnly = reader.IsGeometryOnly();
+  reader.SetGeometryOnly(true);
   const uint32_t status = QmBrepData::Deserialize(reader);
-  if (status != 0 || reader.HasError()) return Fail(kRefused, __LINE__);
+  reader.SetGeometryOnly(wasGeometryOnly);
+  if (status != 1 || reader.HasError()) return Fail(kRefused, __LINE__);
   return 0;
 }
 

@@ -23,8 +23,9 @@
 //   m_aFirstEntries   the received face tessellations, one per face in face
 //                     order (QmSolidFaceTessData or null)
 //   m_pClientData     the client's word
-//   m_aSurfaces       the face surfaces (not owned), one per face once the
-//                     faces are read
+//   m_aSurfaces       the face surfaces (each counted, null for a face
+//                     without surface), one per face once the faces are
+//                     read
 //   m_aSecondEntries  the per-face graphics sources read with the body
 #include <cstdint>
 
@@ -70,6 +71,8 @@ class QM_KERNEL_API QmClientBrepData : public QmBrepData {
   // count, the file-structure index and the second index, the topology
   // context and the face sources; then a delayed item is registered for
   // the body at its index (scale and unit 1.0). 0, or a failing status.
+  // The client record of the native form; 1 on success, 0 (traced) on a
+  // failed read.
   uint32_t Deserialize(QmDeserialization& reader) override;
 
   // ---- queries answering neutral values without topology --------------------------

@@ -85,11 +85,13 @@ bool StraightRows(const std::vector<QmgVector3d>& p, int n, bool alongV, double 
 }
 
 // The circle through the points of one row (in the plane of its first,
-// middle and last point).
-bool FitCircle(const std::vector<QmgVector3d>& row, QmgVector3d* centre, double* radius) {
+// middle and last point, whose unit normal is given back when asked).
+bool FitCircle(const std::vector<QmgVector3d>& row, QmgVector3d* centre, double* radius,
+               QmgVector3d* normal = nullptr) {
   const QmgVector3d& a = row.front();
   QmgVector3d n = (row[row.size() / 2] - a).Cross(row.back() - a);
   if (!n.Normalize()) return false;
+  if (normal != nullptr) *normal = n;
   QmgVector3d x = row.back() - a;
   if (!x.Normalize()) return false;
   const QmgVector3d y = n.Cross(x);
@@ -98,6 +100,46 @@ bool FitCircle(const std::vector<QmgVector3d>& row, QmgVector3d* centre, double*
   QmgVector3d c;
   if (!FitSphere(flat, 2, &c, radius)) return false;
   *centre = a + x * c.m_dX + y * c.m_dY;
+  return true;
+}
+
+// A torus whose meridians are the rows of one parameter (rows of u fixed
+// when alongV): circles of one radius whose centres lie on one circle
+// about the axis; every check point within the limit of that torus.
+bool FitTorus(const std::vector<QmgVector3d>& fit, const std::vector<QmgVector3d>& check, int n, bool alongV,
+              double limit, QmVJRecognisedSurface* out) {
+  std::vector<QmgVector3d> centres;
+  double sum = 0.0;
+  std::vector<double> radii;
+  for (int i = 0; i < n; ++i) {
+    std::vector<QmgVector3d> row;
+    for (int j = 0; j < n; ++j) row.push_back(alongV ? fit[i * n + j] : fit[j * n + i]);
+    QmgVector3d c;
+    double r = 0.0;
+    if (!FitCircle(row, &c, &r)) return false;
+    centres.push_back(c);
+    radii.push_back(r);
+    sum += r;
+  }
+  const double minor = sum / n;
+  for (double r : radii)
+    if (std::fabs(r - minor) > limit) return false;
+  QmgVector3d centre, axis;
+  double major = 0.0;
+  if (!FitCircle(centres, &centre, &major, &axis)) return false;
+  // A spindle or horn torus is left to the other records.
+  if (!(major > minor + limit)) return false;
+  for (const QmgVector3d& p : check) {
+    const QmgVector3d w = p - centre;
+    const double h = w.Dot(axis);
+    const double rho = Length(w - axis * h);
+    if (std::fabs(std::sqrt((rho - major) * (rho - major) + h * h) - minor) > limit) return false;
+  }
+  out->kind = 4;
+  out->center = centre;
+  out->axis = axis;
+  out->radius = major;
+  out->minorRadius = minor;
   return true;
 }
 
@@ -182,5 +224,8 @@ bool RecogniseVJBSplineQuadric(const QmgSurface& surface, const QmgDomain& box, 
       return true;
     }
   }
+  for (const bool alongV : {true, false})
+    if (FitTorus(fit, check, kFit, alongV, limit, out)) return true;
+  *out = QmVJRecognisedSurface();
   return false;
 }

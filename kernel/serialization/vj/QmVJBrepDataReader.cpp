@@ -2,8 +2,12 @@
 
 #include <cmath>
 #include <new>
+#include <vector>
 
 #include "core/QmCstPtr.h"
+#include "qmkgeom/QmgAdditionalData.h"
+#include "qmkgeom/QmgArrayOfAdditionalData.h"
+#include "qmkgeom/QmgCountedPtr.h"
 #include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgDeserialization.h"
 #include "qmkgeom/QmgSurface.h"
@@ -15,6 +19,8 @@
 #include "serialization/vj/QmVJCurveBuilder.h"
 #include "serialization/vj/QmVJFace.h"
 #include "serialization/vj/QmVJSerialization.h"
+#include "serialization/vj/QmVJIsoFaceMark.h"
+#include "serialization/vj/QmVJProgress.h"
 #include "serialization/vj/QmVJTopologyRecords.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmCoEdge.h"
@@ -144,8 +150,21 @@ int32_t QmVJBrepDataReader::Read() {
         return 0;
       }
     }
-    for (const QmCstPtr<QmFace>& face : state.m_aFacesWithBaseData)
+    for (const QmCstPtr<QmFace>& face : state.m_aFacesWithBaseData) {
+      // What the face carries already (the iso mark) outlives the read of
+      // its base content.
+      std::vector<QmgCountedPtr<QmgAdditionalData>> kept;
+      if (const QmgArrayOfAdditionalData* items = face->GetAdditionalDataConst(); items != nullptr)
+        for (uint32_t i = 0; i < items->GetCount(); ++i) kept.emplace_back(items->GetAt(i));
       if (!ReadVJTopoItemBaseContent(stream, *face)) return 0;
+      for (const QmgCountedPtr<QmgAdditionalData>& item : kept) {
+        const QmgArrayOfAdditionalData* items = face->GetAdditionalDataConst();
+        bool present = false;
+        for (uint32_t i = 0; items != nullptr && i < items->GetCount() && !present; ++i)
+          present = items->GetAt(i) == item.Get();
+        if (!present) face->AddAdditionalData(item.Get());
+      }
+    }
   }
   for (QmShell* shell : m_aShells) shell->UpdateClosedFlag();
   if (version >= 5298) {
@@ -200,6 +219,11 @@ bool QmVJBrepDataReader::ReadShell(QmShell& shell, std::vector<uint8_t>& isoBits
     shell.AddFace(face, orientation);
     state.m_oFaceOrientations[face.Get()] = orientation;
     if (!ok) return false;
+    ReportVJProgress(state.m_oProgress, 1);
+    if (IsProgressStopRequested(state.m_oProgress)) {
+      state.SetStatus(1);
+      return false;
+    }
   }
   if (state.GetAuthoringVersion() >= 5298) {
     isoBits.assign(faces, 0);
@@ -228,6 +252,14 @@ bool QmVJBrepDataReader::ReadFace(QmFace& face, uint8_t& orientation) {
   }
   // Iso records too: the shell's iso bits are checked against them.
   if (GetVJTarget(&face) == nullptr) AttachVJObject(&face, record.Get());
+  if (record->IsIso()) {
+    if (auto* bspline = dynamic_cast<QmVJIsoBSplineSurface*>(record.Get()); bspline != nullptr) {
+      const uint32_t sides = bspline->m_ucSideA + 2u * bspline->m_ucSideB + 4u * bspline->m_ucSideD;
+      AddVJIsoFaceMark(face, &sides);
+    } else {
+      AddVJIsoFaceMark(face, nullptr);
+    }
+  }
   if (face.GetNumberOfLoops() == 1) face.SetOuterLoopIndex(0);
   return true;
 }

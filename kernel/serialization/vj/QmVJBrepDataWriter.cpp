@@ -16,6 +16,7 @@
 #include "serialization/vj/QmVJEdge.h"
 #include "serialization/vj/QmVJFace.h"
 #include "serialization/vj/QmVJFaceAnalysis.h"
+#include "serialization/vj/QmVJProgress.h"
 #include "serialization/vj/QmVJSerialization.h"
 #include "serialization/vj/QmVJTopologyRecords.h"
 #include "serialization/vj/QmVJVertex.h"
@@ -146,6 +147,11 @@ int32_t QmVJBrepDataWriter::Prepare(double baseTolerance) {
       return;
     }
     AttachVJObject(&face, record.Get());
+    ReportVJProgress(m_pState->m_oProgress, 1);
+    if (IsProgressStopRequested(m_pState->m_oProgress)) {
+      result = -1;
+      return;
+    }
     // The edges of an iso face are numbered first: its last two sides are
     // implied by the first two.
     if (record->IsIso()) {
@@ -161,6 +167,7 @@ int32_t QmVJBrepDataWriter::Prepare(double baseTolerance) {
   if (result != 0) return result;
   m_uiVertexCountA = m_uiVertexRecords;
   m_uiEdgeCountB = m_uiEdgeRecords;
+  if (IsProgressStopRequested(m_pState->m_oProgress)) return -1;
   ForEachFace(body, [&](QmShell&, QmFace& face, uint32_t) {
     auto* record = dynamic_cast<QmVJFace*>(GetVJTarget(&face));
     if (record != nullptr && record->IsIso()) return;
@@ -168,6 +175,7 @@ int32_t QmVJBrepDataWriter::Prepare(double baseTolerance) {
       if (result == 0 && GetVJTarget(coEdge.GetEdge()) == nullptr && !RegisterEdge(coEdge, 0)) result = -1;
     });
   });
+  if (result == 0 && IsProgressStopRequested(m_pState->m_oProgress)) return -1;
   return result;
 }
 

@@ -1,6 +1,7 @@
 #include "serialization/vj/QmVJCompressedBrep.h"
 
 #include <cmath>
+#include <vector>
 
 #include "base/MessageCatalogue.h"
 #include "base/TPrintFunctions.h"
@@ -8,15 +9,21 @@
 #include "core/QmModellerAttributeFunctions.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgDeserialization.h"
+#include "qmkgeom/QmgMemoryInputStream.h"
+#include "qmkgeom/QmgMemoryOutputStream.h"
 #include "qmkgeom/QmgSerialization.h"
+#include "representation/QmOldPureBrep.h"
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmSerialization.h"
 #include "serialization/vj/QmVJBaseContent.h"
 #include "serialization/vj/QmVJBrepDataReader.h"
 #include "serialization/vj/QmVJBrepDataWriter.h"
+#include "serialization/vj/QmVJDecodedItems.h"
 #include "serialization/vj/QmVJSerialization.h"
+#include "serialization/vj/QmVJWriterHelpers.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmCopyTopology.h"
+#include "topology/QmFace.h"
 #include "topology/QmTopoContext.h"
 
 namespace {
@@ -38,17 +45,61 @@ uint32_t ToleranceFactor(const QmBrepData& body, double requested, double tolera
   return static_cast<uint32_t>(std::floor(r));
 }
 
-// 1 written; 0 refused (nothing written); -1 refused with the status
-// message.
 int32_t WriteBody(QmgSerialization& stream, uint32_t version, QmBrepData& body, double requested,
-                  TPrintFunctions* callbacks) {
+                  TPrintFunctions* callbacks, QmVJDecodedItems* verify, bool quiet);
+
+// The body read back from a trial write of its compressed form, null when
+// it is not written or does not read back.
+QmCstPtr<QmBrepData> ReadBack(uint32_t version, QmBrepData& body, double requested) {
+  std::vector<uint8_t> bytes;
+  int32_t written = 0;
+  {
+    QmgMemoryOutputStream memory(bytes);
+    QmgSerialization trial(&memory);
+    trial.SetVersion(version);
+    written = WriteBody(trial, version, body, requested, nullptr, nullptr, true);
+    if (!trial.Flush() || trial.HasError()) written = 0;
+  }
+  if (written != 1) return {};
+  QmgMemoryInputStream memory(bytes.data(), bytes.size());
+  QmgDeserialization reader(&memory, 0, false);
+  reader.SetVersion(version);
+  if (version >= 6300) {
+    uint32_t type = 0;
+    if (!reader.ReadUnsignedInteger(&type) || type != 156) return {};
+  } else {
+    bool compressed = false;
+    if (!reader.ReadBoolean(&compressed) || !compressed) return {};
+  }
+  const QmTopoContext* context = body.GetTopoContext();
+  QmBrepData* raw = nullptr;
+  if (QmBrepData::Create(nullptr, context != nullptr ? context->GetBehaviour() : 0, raw) != 0 || raw == nullptr) return {};
+  QmCstPtr<QmBrepData> decoded(raw);
+  decoded->SetTolerance(body.GetTolerance());
+  if (ReadCompressedBrepDataFromStream(reader, version, version, *decoded) != 1) return {};
+  return decoded;
+}
+
+// 1 written; 0 refused (nothing written); -1 refused with the status
+// message. With verification a body of a legacy pure B-rep item is first
+// read back from a trial write: one that does not read back is refused.
+int32_t WriteBody(QmgSerialization& stream, uint32_t version, QmBrepData& body, double requested,
+                  TPrintFunctions* callbacks, QmVJDecodedItems* verify, bool quiet) {
   if (!(requested > 0.0) || !std::isfinite(requested)) requested = 0.1;
   auto refuse = [&](bool message) {
     if (version < 6300) stream.WriteBoolean(false);
-    if (message) ReportUncompressed(callbacks);
+    if (message && !quiet) ReportUncompressed(callbacks);
     return 0;
   };
   if (!body.GetCoEdgePairs(nullptr)) return refuse(true);
+  // Readers of versions below 3098 know only B-spline and plane faces
+  // with their parameter-space curves.
+  if (version < kQmVJLegacyAcceptanceVersion && !CanCompressBodyForOldVersion(body)) return refuse(false);
+  QmCstPtr<QmBrepData> decoded;
+  if (verify != nullptr && verify->m_bVerify && dynamic_cast<QmOldPureBrep*>(body.GetOwner()) != nullptr) {
+    decoded = ReadBack(version, body, requested);
+    if (!decoded) return refuse(true);
+  }
   QmCstPtr<QmBrepData> copy;
   if (CopyBrepData(body, copy) != 0 || !copy) return refuse(true);
   double tolerance = body.GetTolerance();
@@ -57,6 +108,12 @@ int32_t WriteBody(QmgSerialization& stream, uint32_t version, QmBrepData& body, 
   QmVJSerialization state(&stream);
   state.m_uiToleranceFactor = factor;
   state.m_dRequestedTolerance = requested;
+  // Progress in twentieths of the body's faces.
+  QmTArray<QmFace*> faces;
+  body.GetFaces(faces, nullptr);
+  state.m_oProgress.m_pCallbacks = callbacks;
+  state.m_oProgress.m_ucEnabled = 1;
+  state.m_oProgress.m_uiTotal = faces.m_uiCount;
   QmVJBrepDataWriter writer(state, copy.Get());
   const int32_t prepared = writer.Prepare(static_cast<double>(factor) * tolerance);
   if (prepared != 0) return refuse(prepared < 0);
@@ -67,6 +124,7 @@ int32_t WriteBody(QmgSerialization& stream, uint32_t version, QmBrepData& body, 
     WriteVJBodyBaseContent(stream, body);
   }
   writer.WriteContent();
+  if (decoded) verify->AddBody(&body, decoded.Get());
   return 1;
 }
 
@@ -74,11 +132,13 @@ int32_t WriteBody(QmgSerialization& stream, uint32_t version, QmBrepData& body, 
 
 int32_t WriteCompressedBrepDataToStream(QmgSerialization& stream, uint32_t version, QmBrepData& body,
                                         double requestedTolerance) {
-  return WriteBody(stream, version, body, requestedTolerance, nullptr);
+  return WriteBody(stream, version, body, requestedTolerance, nullptr, nullptr, false);
 }
 
 int32_t WriteCompressedBrepData(QmSerialization& writer, QmBrepData& body) {
-  return WriteBody(writer, writer.GetVersion(), body, writer.GetBrepCompressionTolerance(), writer.GetCallbacks());
+  TPrintFunctions* callbacks = writer.GetCallbacks() != nullptr ? writer.GetCallbacks() : &g_PrintFunctions;
+  return WriteBody(writer, writer.GetVersion(), body, writer.GetBrepCompressionTolerance(), callbacks,
+                   &writer.GetVJDecodedItems(), false);
 }
 
 int32_t ReadCompressedBrepDataFromStream(QmgDeserialization& stream, uint32_t version, uint32_t authoringVersion,
@@ -89,6 +149,10 @@ int32_t ReadCompressedBrepDataFromStream(QmgDeserialization& stream, uint32_t ve
     return 0;
   }
   QmVJDeserialization state(&stream, authoringVersion);
+  if (auto* owner = dynamic_cast<QmDeserialization*>(&stream); owner != nullptr) {
+    state.m_oProgress.m_pCallbacks = owner->GetCallbacks() != nullptr ? owner->GetCallbacks() : &g_PrintFunctions;
+    state.m_oProgress.m_ucEnabled = 1;
+  }
   int32_t result = 0;
   {
     QmVJBrepDataReader reader(state, body);

@@ -10,7 +10,14 @@
 // from compressed data). 1 when written; 0 when the body cannot be
 // compressed: nothing is written from 6300 on, the Boolean false below,
 // the message "Corresponding item will be stored uncompressed\n" is
-// reported, and the caller writes the plain form.
+// reported, and the caller writes the plain form. Below version 3098 a
+// body that fails the legacy acceptance test (QmVJWriterHelpers.h) is
+// refused without the message. Progress is reported per face through the
+// writer's callback table, and a stop requested there refuses the body
+// (QmVJProgress.h). With the writer's verification on
+// (QmVJDecodedItems.h), a body of a legacy pure B-rep item is read back
+// from a trial write first; one that does not read back is refused, one
+// that does is kept with its decoded twin.
 //
 // ReadCompressedBrepData reads a type-156 body after its type code (from
 // 6300 its base content first) into an empty body that is already in its

@@ -1,8 +1,11 @@
 // Fills the compressed B-rep entries of the topology when the library
 // loads: QmBrepData::SerializeCompressed and
-// QmSingleWireBody::SerializeCompressed write through the coder.
+// QmSingleWireBody::SerializeCompressed write through the coder; the
+// model-file server's compressed-body answer is the coder's served block.
 #include "serialization/vj/QmVJCompressedBrep.h"
 #include "serialization/vj/QmVJCompressedWireBody.h"
+#include "model/QmModelFileServerServices.h"
+#include "serialization/vj/QmVJServedBody.h"
 #include "topology/QmCompressedBrepServices.h"
 
 namespace {
@@ -13,6 +16,7 @@ void RegisterCompressedBrepServices() {
   s.readCompressedBrepData = &ReadCompressedBrepData;
   s.writeCompressedWireBody = &WriteCompressedWireBody;
   s.readCompressedWireBody = &ReadCompressedWireBody;
+  ModelFileServerServices().writeServedBodyCompressed = &WriteServedBodyCompressed;
 }
 
 const bool g_bCompressedBrepServicesRegistered = (RegisterCompressedBrepServices(), true);

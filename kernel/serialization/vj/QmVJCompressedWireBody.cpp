@@ -1,11 +1,15 @@
 #include "serialization/vj/QmVJCompressedWireBody.h"
 
 #include <cmath>
+#include <vector>
 
 #include "core/QmCstPtr.h"
 #include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgDeserialization.h"
+#include "qmkgeom/QmgMemoryInputStream.h"
+#include "qmkgeom/QmgMemoryOutputStream.h"
 #include "qmkgeom/QmgSerialization.h"
+#include "model/QmModelFile.h"
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmSerialization.h"
 #include "serialization/vj/QmVJBaseContent.h"
@@ -13,10 +17,35 @@
 #include "serialization/vj/QmVJCoderTolerances.h"
 #include "serialization/vj/QmVJCurve.h"
 #include "serialization/vj/QmVJCurveBuilder.h"
+#include "serialization/vj/QmVJDecodedItems.h"
 #include "serialization/vj/QmVJSerialization.h"
 #include "topology/QmSingleWireBody.h"
 #include "topology/QmTopoContext.h"
 #include "topology/QmWireEdge.h"
+
+bool ReadVJStandAloneCurve(QmgDeserialization& stream, uint32_t authoringVersion, QmgCountedPtr<QmgCurve>* curve) {
+  QmVJDeserialization state(&stream, authoringVersion);
+  bool present = false;
+  if (!stream.ReadBit(&present)) return false;
+  if (!present) {
+    stream.SetErrorOnce(2);
+    return false;
+  }
+  uint32_t kind = 0;
+  if (!ReadVJKindCode(stream, &kind)) return false;
+  QmCstPtr<QmVJCurve> record(CreateVJCurveRecord(state, kind));
+  if (!record) return false;
+  QmgVector3d start, end;
+  if (!ReadVJPoint(stream, &start) || !ReadVJPoint(stream, &end) || !record->Read(state)) {
+    stream.SetErrorOnce(1);
+    return false;
+  }
+  if (!record->BuildCurve(start, end, curve) && !MakeVJStraightLine(start, end, curve)) {
+    stream.SetErrorOnce(1);
+    return false;
+  }
+  return true;
+}
 
 int32_t WriteCompressedWireBodyToStream(QmgSerialization& stream, uint32_t version, QmSingleWireBody& body,
                                         double requested) {
@@ -50,16 +79,22 @@ int32_t WriteCompressedWireBodyToStream(QmgSerialization& stream, uint32_t versi
 }
 
 int32_t ReadCompressedWireBodyFromStream(QmgDeserialization& stream, uint32_t authoringVersion,
-                                         QmSingleWireBody& body) {
+                                         QmSingleWireBody& body, double unitValue) {
   if (!ReadVJBodyBaseContent(stream, body)) {
     stream.SetErrorOnce(1);
     return 0;
   }
   double tolerance = 0.0;
-  if (authoringVersion < 6300 || !stream.ReadDouble(&tolerance)) {
-    // Below 6300 the tolerance is a multiple of the model file's unit,
-    // which a wire body alone does not know.
-    stream.SetErrorOnce(1);
+  if (authoringVersion < 6300) {
+    // A multiple of the model file's unit.
+    uint32_t multiple = 0;
+    if (!stream.ReadUnsignedInteger(&multiple)) return 0;
+    if (!std::isfinite(unitValue) || !(unitValue > 0.0)) {
+      stream.SetErrorOnce(1);
+      return 0;
+    }
+    tolerance = static_cast<double>(multiple) * unitValue;
+  } else if (!stream.ReadDouble(&tolerance)) {
     return 0;
   }
   if (!std::isfinite(tolerance) || !(tolerance > 0.0)) {
@@ -67,27 +102,8 @@ int32_t ReadCompressedWireBodyFromStream(QmgDeserialization& stream, uint32_t au
     return 0;
   }
   SetVJCoderTolerances(tolerance);
-  QmVJDeserialization state(&stream, authoringVersion);
-  bool present = false;
-  if (!stream.ReadBit(&present)) return 0;
-  if (!present) {
-    stream.SetErrorOnce(2);
-    return 0;
-  }
-  uint32_t kind = 0;
-  if (!ReadVJKindCode(stream, &kind)) return 0;
-  QmCstPtr<QmVJCurve> record(CreateVJCurveRecord(state, kind));
-  if (!record) return 0;
-  QmgVector3d start, end;
-  if (!ReadVJPoint(stream, &start) || !ReadVJPoint(stream, &end) || !record->Read(state)) {
-    stream.SetErrorOnce(1);
-    return 0;
-  }
   QmgCountedPtr<QmgCurve> curve;
-  if (!record->BuildCurve(start, end, &curve) && !MakeVJStraightLine(start, end, &curve)) {
-    stream.SetErrorOnce(1);
-    return 0;
-  }
+  if (!ReadVJStandAloneCurve(stream, authoringVersion, &curve)) return 0;
   QmCstPtr<QmWireEdge> edge(new QmWireEdge(curve.Get(), QmgInterval()));
   body.SetWireEdge(edge);
   if (QmTopoContext* context = body.GetTopoContext(); context != nullptr) context->SetCompressed(1);
@@ -99,9 +115,39 @@ int32_t ReadCompressedWireBodyFromStream(QmgDeserialization& stream, uint32_t au
 }
 
 int32_t WriteCompressedWireBody(QmSerialization& writer, QmSingleWireBody& body) {
-  return WriteCompressedWireBodyToStream(writer, writer.GetVersion(), body, writer.GetBrepCompressionTolerance());
+  const uint32_t version = writer.GetVersion();
+  const double requested = writer.GetBrepCompressionTolerance();
+  QmVJDecodedItems& items = writer.GetVJDecodedItems();
+  if (!items.m_bVerify) return WriteCompressedWireBodyToStream(writer, version, body, requested);
+  // With verification the body is read back from a trial write first; one
+  // that does not read back is left to the plain form.
+  std::vector<uint8_t> bytes;
+  int32_t written = 0;
+  {
+    QmgMemoryOutputStream memory(bytes);
+    QmgSerialization trial(&memory);
+    trial.SetVersion(version);
+    written = WriteCompressedWireBodyToStream(trial, version, body, requested);
+    if (!trial.Flush() || trial.HasError()) written = 0;
+  }
+  if (written != 1) return 0;
+  QmgMemoryInputStream memory(bytes.data(), bytes.size());
+  QmgDeserialization reader(&memory, 0, false);
+  reader.SetVersion(version);
+  uint32_t type = 0;
+  QmSingleWireBody* raw = nullptr;
+  if (!reader.ReadUnsignedInteger(&type) || type != 155 || QmSingleWireBody::Create(nullptr, 0, raw) != 0 ||
+      raw == nullptr)
+    return 0;
+  QmCstPtr<QmSingleWireBody> decoded(raw);
+  if (ReadCompressedWireBodyFromStream(reader, version, *decoded) != 1) return 0;
+  if (WriteCompressedWireBodyToStream(writer, version, body, requested) != 1) return 0;
+  items.AddWireBody(&body, decoded.Get());
+  return 1;
 }
 
 int32_t ReadCompressedWireBody(QmDeserialization& reader, QmSingleWireBody& body) {
-  return ReadCompressedWireBodyFromStream(reader, reader.GetAuthoringVersion(), body);
+  const QmModelFile* modelFile = reader.GetModelFile();
+  const double unit = modelFile != nullptr ? modelFile->GetUnit() : 0.0;
+  return ReadCompressedWireBodyFromStream(reader, reader.GetAuthoringVersion(), body, unit);
 }

@@ -9,16 +9,28 @@
 // a curve that cannot be coded): the caller writes the plain form.
 // ReadCompressedWireBody reads after the type code: 1 on success; 0 with
 // the stream error set (2 for a record that starts with the reference
-// form, which exists only inside faces).
+// form, which exists only inside faces). Data of authoring versions below
+// 6300 hold the tolerance as an unsigned integer q, a multiple of the
+// model file's unit: T = q x unit (the reader's model file; without one,
+// or with a unit that is not a positive finite value, such data fail).
 #include <cstdint>
 
 #include "base/QmKernelExport.h"
+#include "qmkgeom/QmgCountedPtr.h"
 
 class QmSingleWireBody;
 class QmSerialization;
 class QmDeserialization;
 class QmgSerialization;
 class QmgDeserialization;
+class QmgCurve;
+
+// One stand-alone curve record (presence bit, kind code, end points, the
+// kind's body) on the coder tolerances already set, built into a curve
+// (a straight line between the end points when the record cannot make
+// its curve). false with the stream error set.
+QM_KERNEL_API bool ReadVJStandAloneCurve(QmgDeserialization& stream, uint32_t authoringVersion,
+                                         QmgCountedPtr<QmgCurve>* curve);
 
 // Over the kernel's PRC writer and reader (versions, requested tolerance).
 QM_KERNEL_API int32_t WriteCompressedWireBody(QmSerialization& writer, QmSingleWireBody& body);
@@ -27,4 +39,4 @@ QM_KERNEL_API int32_t ReadCompressedWireBody(QmDeserialization& reader, QmSingle
 QM_KERNEL_API int32_t WriteCompressedWireBodyToStream(QmgSerialization& stream, uint32_t version,
                                                       QmSingleWireBody& body, double requestedTolerance);
 QM_KERNEL_API int32_t ReadCompressedWireBodyFromStream(QmgDeserialization& stream, uint32_t authoringVersion,
-                                                       QmSingleWireBody& body);
+                                                       QmSingleWireBody& body, double unitValue = 0.0);

@@ -11,6 +11,7 @@
 #include "qmkgeom/QmgCylinder.h"
 #include "qmkgeom/QmgLine.h"
 #include "qmkgeom/QmgMemoryOutputStream.h"
+#include "qmkgeom/QmgOffsetSurface.h"
 #include "qmkgeom/QmgPlane.h"
 #include "qmkgeom/QmgSerialization.h"
 #include "qmkgeom/QmgSphere.h"
@@ -22,6 +23,7 @@
 #include "serialization/vj/QmVJCoderTolerances.h"
 #include "serialization/vj/QmVJEdge.h"
 #include "serialization/vj/QmVJFace.h"
+#include "serialization/vj/QmVJSurfacePreparation.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmEdge.h"
 #include "topology/QmFace.h"
@@ -193,6 +195,16 @@ bool PrepareIsoBSplineFace(const QmFace& face, QmVJIsoBSplineSurface& record) {
   return true;
 }
 
+// The normal of an iso plane on the grid, its z recomputed as the reader
+// does.
+QmgVector3d IsoPlaneNormal(QmgVector3d n, double grid) {
+  if (!n.Normalize()) n = QmgVector3d();
+  n = SnapVJVectorToGrid(n, grid);
+  const double zz = 1.0 - n.m_dX * n.m_dX - n.m_dY * n.m_dY;
+  const double z = zz > 0.0 ? std::sqrt(zz) : 0.0;
+  return QmgVector3d(n.m_dX, n.m_dY, n.m_dZ > 0.0 ? z : -z);
+}
+
 // The surface in the stream's own form can be written.
 bool CanWrite(const QmgSurface& surface) {
   QmgMemoryOutputStream memory;
@@ -250,6 +262,13 @@ bool RecognisePlane(const QmgSurface& surface, const QmgDomain& box, QmgVector3d
 int32_t AnalyseVJFace(QmFace& face, QmCstPtr<QmVJFace>& out) {
   QmgSurface* surface = face.GetSurface();
   if (surface == nullptr) return -1;
+  // An offset of a cone is analysed as the cone it is.
+  QmgCountedPtr<QmgSurface> converted;
+  if (surface->GetType() == kQmgTypeOffsetSurface) {
+    bool produced = false;
+    ConvertOffsetCone(*static_cast<QmgOffsetSurface*>(surface), &produced, &converted);
+    if (produced) surface = converted.Get();
+  }
   const double grid = GetVJSharedHundredthTolerance();
   QmgVector3d point, normal;
   const bool sampled = SamplePoint(face, &point, &normal);
@@ -260,15 +279,9 @@ int32_t AnalyseVJFace(QmFace& face, QmCstPtr<QmVJFace>& out) {
       QmgVector3d origin, n;
       if (static_cast<QmgPlane*>(surface)->GetDefinition(&origin, &n) != 0 || !sampled) break;
       if (IsIsoFace(face)) {
-        // The normal on the grid, its z recomputed as the reader does.
         auto* iso = new QmVJIsoPlane();
         if (iso == nullptr) return -1;
-        QmgVector3d n = normal;
-        if (!n.Normalize()) n = QmgVector3d();
-        n = SnapVJVectorToGrid(n, grid);
-        const double zz = 1.0 - n.m_dX * n.m_dX - n.m_dY * n.m_dY;
-        const double z = zz > 0.0 ? std::sqrt(zz) : 0.0;
-        iso->m_normal = QmgVector3d(n.m_dX, n.m_dY, n.m_dZ > 0.0 ? z : -z);
+        iso->m_normal = IsoPlaneNormal(normal, grid);
         record = iso;
         break;
       }
@@ -396,8 +409,20 @@ int32_t AnalyseVJFace(QmFace& face, QmCstPtr<QmVJFace>& out) {
       QmgDomain box;
       face.GetUVDomain(box);
       if (box.IsEmpty()) box = surface->GetDomain();
+      // A B-spline face that is in fact a plane, cylinder, cone, sphere or
+      // torus takes the record of that surface; bounded by four iso lines
+      // on straight and circular edges, its iso form.
       QmgVector3d n;
       if (face.GetNumberOfLoops() > 0 && RecognisePlane(*surface, box, &n)) {
+        if (sampled && IsIsoFace(face)) {
+          auto* iso = new QmVJIsoPlane();
+          if (iso == nullptr) return -1;
+          iso->m_normal = IsoPlaneNormal(n, grid);
+          record = iso;
+          // The normal already points the way of the face's surface.
+          reversed = false;
+          break;
+        }
         auto* plane = new QmVJAnaPlane();
         if (plane == nullptr) return -1;
         plane->m_normal = n;
@@ -407,25 +432,77 @@ int32_t AnalyseVJFace(QmFace& face, QmCstPtr<QmVJFace>& out) {
       QmVJRecognisedSurface quadric;
       if (face.GetNumberOfLoops() > 0 && sampled &&
           RecogniseVJBSplineQuadric(*surface, box, *GetVJBaseTolerance(), &quadric)) {
+        const bool iso = IsIsoFace(face, true);
         if (quadric.kind == 2) {
-          auto* cylinder = new QmVJAnaCylinder();
-          if (cylinder == nullptr) return -1;
-          cylinder->m_axisPoint = SnapVJVectorToGrid(quadric.center, grid);
-          cylinder->m_axisDirection = SnapVJVectorToGrid(quadric.axis, grid);
-          QmgVector3d radial, axis = cylinder->m_axisDirection;
+          QmgVector3d axis = SnapVJVectorToGrid(quadric.axis, grid);
+          const QmgVector3d axisPoint = SnapVJVectorToGrid(quadric.center, grid);
+          if (iso) {
+            auto* isoCylinder = new QmVJIsoCylinder();
+            if (isoCylinder == nullptr) return -1;
+            record = isoCylinder;
+          } else {
+            auto* cylinder = new QmVJAnaCylinder();
+            if (cylinder == nullptr) return -1;
+            cylinder->m_axisPoint = axisPoint;
+            cylinder->m_axisDirection = axis;
+            record = cylinder;
+          }
+          QmgVector3d radial;
           axis.Normalize();
-          reversed = Radial(point, cylinder->m_axisPoint, axis, &radial) && radial.Dot(normal) < 0.0;
-          record = cylinder;
+          reversed = Radial(point, axisPoint, axis, &radial) && radial.Dot(normal) < 0.0;
           break;
         }
         if (quadric.kind == 5) {
-          auto* cone = new QmVJAnaCone();
-          if (cone == nullptr) return -1;
-          cone->m_axisPointA = SnapVJVectorToGrid(quadric.center, grid);
-          cone->m_axisPointB = SnapVJVectorToGrid(quadric.apex, grid);
+          if (iso) {
+            auto* isoCone = new QmVJIsoCone();
+            if (isoCone == nullptr) return -1;
+            record = isoCone;
+          } else {
+            auto* cone = new QmVJAnaCone();
+            if (cone == nullptr) return -1;
+            cone->m_axisPointA = SnapVJVectorToGrid(quadric.center, grid);
+            cone->m_axisPointB = SnapVJVectorToGrid(quadric.apex, grid);
+            record = cone;
+          }
           QmgVector3d radial;
           reversed = Radial(point, quadric.center, quadric.axis, &radial) && radial.Dot(normal) < 0.0;
-          record = cone;
+          break;
+        }
+        if (quadric.kind == 4) {
+          QmgVector3d radial;
+          const bool radialFound = Radial(point, quadric.center, quadric.axis, &radial);
+          // The first side of an iso torus must be a circle: the flag tells
+          // the reader whether it is a parallel or a meridian.
+          // (An iso face has one loop of four co-edges on edges with curves.)
+          const QmgCurve* first = iso ? face.GetLoop(0)->GetCoEdge(0)->GetEdge()->GetCurve() : nullptr;
+          if (iso && first != nullptr && first->GetType() == kQmgTypeCircle) {
+            auto* isoTorus = new QmVJIsoTorus();
+            if (isoTorus == nullptr) return -1;
+            QmgVector3d circleAxis = first->GetPlacement().m_zAxis;
+            isoTorus->m_ucTorusFlag = circleAxis.Normalize() && std::fabs(circleAxis.Dot(quadric.axis)) > 0.707;
+            record = isoTorus;
+          } else {
+            auto* torus = new QmVJAnaTorus();
+            if (torus == nullptr) return -1;
+            QmgVector3d x = std::fabs(quadric.axis.m_dX) < 0.9 ? QmgVector3d(1, 0, 0) : QmgVector3d(0, 1, 0);
+            x = x - quadric.axis * x.Dot(quadric.axis);
+            if (!x.Normalize()) {
+              delete torus;
+              break;
+            }
+            torus->m_center = SnapVJVectorToGrid(quadric.center, grid);
+            torus->m_majorVector = SnapVJVectorToGrid(x * quadric.radius, grid);
+            torus->m_minorVector = quadric.axis.Cross(x) * quadric.minorRadius;
+            record = torus;
+          }
+          if (radialFound) reversed = (point - (quadric.center + radial * quadric.radius)).Dot(normal) < 0.0;
+          break;
+        }
+        if (iso) {
+          auto* isoSphere = new QmVJIsoSphere();
+          if (isoSphere == nullptr) return -1;
+          record = isoSphere;
+          reversed = (point - quadric.center).Dot(normal) < 0.0;
           break;
         }
         auto* sphere = new QmVJAnaSphere();
@@ -462,10 +539,10 @@ int32_t AnalyseVJFace(QmFace& face, QmCstPtr<QmVJFace>& out) {
   if (record == nullptr) {
     // Any other surface, or one the records above cannot describe: the
     // surface in the stream's own form.
-    if (!CanWrite(*surface)) return -1;
+    if (!CanWrite(*face.GetSurface())) return -1;
     auto* generic = new QmVJAnaGenericFace();
     if (generic == nullptr) return -1;
-    generic->m_pSurface = surface;
+    generic->m_pSurface = face.GetSurface();
     record = generic;
     reversed = false;
   }

@@ -3,6 +3,10 @@
 // planes, cylinders, cones, spheres and tori (the reader rebuilds them from
 // a few values and the face's boundary), the B-spline record for B-spline
 // surfaces, and the surface in the stream's own form for any other kind.
+// B-spline faces that are in fact planes, cylinders, cones, spheres or tori
+// take the record of that surface (its iso form when the face is bounded by
+// four iso lines on straight and circular edges); an offset of a cone is
+// analysed as the cone it is.
 // The record's reversed flag is set when the surface the reader will
 // rebuild runs against the face's own surface.
 #include <cstdint>

@@ -19,6 +19,7 @@
 #include "core/QmCstPtr.h"
 #include "qmkgeom/QmgCountedObject.h"
 #include "core/QmTarget.h"
+#include "serialization/vj/QmVJProgress.h"
 #include "topology/QmEdge.h"
 #include "topology/QmFace.h"
 #include "topology/QmVertex.h"
@@ -53,6 +54,8 @@ class QM_KERNEL_API QmVJSerialization {
   double m_dRequestedTolerance = 0.1;
   // The faces whose base content follows the topology block, in order.
   std::vector<QmFace*> m_aFacesWithBaseData;
+  // Advanced per face analysed; a stop leaves the body to the plain form.
+  QmVJProgress m_oProgress;
 };
 
 class QM_KERNEL_API QmVJDeserialization {
@@ -112,4 +115,6 @@ class QM_KERNEL_API QmVJDeserialization {
   std::vector<QmCstPtr<QmTarget>> m_aRecordsRead;
   // Composite records being read inside one another.
   uint32_t m_uiCompositeDepth = 0;
+  // Advanced per face read; a stop fails the body.
+  QmVJProgress m_oProgress;
 };

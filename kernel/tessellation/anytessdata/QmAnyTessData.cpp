@@ -68,6 +68,6 @@ int32_t QmAnyTessData::CreateBaseTessData(const QmTessellationRequest& request, 
 int32_t QmAnyTessData::ComputeFaceFrameAtPoint(const double*, int32_t, QmgTransformation&) { return -1; }
 
 int32_t QmAnyTessData::ExtractRepresentationItems(const QmTessExtractionRequest&, QmCoordinateSystem*,
-                                                  QmTArray<QmRepresentationItem*>&) {
+                                                  QmCountedPtrArray<QmRepresentationItem>&) {
   return -1;
 }

@@ -12,6 +12,7 @@
 
 #include "base/QmKernelExport.h"
 #include "base/QmTArray.h"
+#include "core/QmCountedPtrLists.h"
 #include "core/QmCstPtr.h"
 #include "core/QmFileMapMgr.h"
 #include "core/QmMemoryManageableObject.h"
@@ -74,7 +75,7 @@ class QM_KERNEL_API QmAnyTessData : public QmMemoryManageableObject {
   // triangles, faces or entities as the request asks), appended to items
   // with one reference each: 0, or -1 when nothing could be made.
   virtual int32_t ExtractRepresentationItems(const QmTessExtractionRequest& request, QmCoordinateSystem* system,
-                                             QmTArray<QmRepresentationItem*>& items);
+                                             QmCountedPtrArray<QmRepresentationItem>& items);
 
   virtual uint32_t GetNumberOfTriangles() const { return 0; }
   // The number of entities (triangles of the triangle kinds, fans and

@@ -49,10 +49,14 @@ bool QmAnyTessData::GetFaceTextureTransparency(int32_t face) const {
     record = &faces[face];
   }
   const QmCategory1LineStyles* styles = SessionGraphicsTables().lineStyles;
-  if (styles == nullptr) return false;
+  const QmStepSession* session = GetGlobalSession();
+  if (styles == nullptr || session == nullptr) return false;
   for (uint32_t i = 0; i < record->m_aStyles.GetCount(); ++i) {
     const QmCategory1LineStyle* style = styles->GetStyle(record->m_aStyles.GetData()[i]);
-    if (style == nullptr || !style->IsMaterial()) continue;
+    // A style naming a material the session does not have is passed over.
+    if (style == nullptr || !style->IsMaterial() ||
+        static_cast<uint32_t>(style->GetMaterialIndex()) >= session->m_oMaterials.GetCount())
+      continue;
     QmCstPtr<QmMaterial> material;
     style->GetMaterial(material);
     if (HasTransparentTexture(material.Get())) return true;

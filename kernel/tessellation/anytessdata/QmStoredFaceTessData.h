@@ -13,8 +13,11 @@
 // tessellation: operations that read the arrays take them as arguments.
 #include <cstdint>
 
+#include <vector>
+
 #include "base/QmKernelExport.h"
 #include "base/QmTArray.h"
+#include "core/QmCstPtr.h"
 #include "tessellation/QmBoundingSphere.h"
 
 struct QmFaceTessData;
@@ -28,6 +31,13 @@ class QmgBox;
 struct QmTessEdge;
 struct QmTessEdgePair;
 class QmTessEdgeChain;
+class QmBrepModel;
+class QmPolyBrepModel;
+class QmStoredSCalcTessData;
+class QmStoredSRawTessData;
+class QmgCurve;
+template <class T>
+class QmgCountedPtr;
 
 // Entity kind groups of the used-entities word.
 inline constexpr uint16_t kQmStoredPolyFaceKinds = 0x1111;
@@ -191,6 +201,33 @@ struct QM_KERNEL_API QmStoredFaceTessData {
   // The outline edges of the entities as pairs (consecutive equal points
   // kept, so that a degenerate entity makes the closedness test fail).
   void CollectEntityEdgePairs(QmStoredSTessData& tessellation, QmTArray<QmTessEdgePair>& pairs) const;
+
+  // Pieces of the face as stand-alone items. The wire of a loop as a
+  // curve: a segment for two points, a composite of segments for more, no
+  // curve for fewer (0); -1 for a missing loop or wire or a failed curve.
+  int32_t CreateWireCurve(const QmStoredSTessData& tessellation, uint32_t loop, uint32_t wire,
+                          QmgCountedPtr<QmgCurve>& curve) const;
+  // The face copied into a new one-face tessellation (raw with rawCopy)
+  // held by a new faceted-surface poly-B-rep model; null on failure.
+  QmCstPtr<QmPolyBrepModel> CreatePolyBrepModel(QmStoredSTessData& tessellation, bool rawCopy) const;
+  QmCstPtr<QmPolyBrepModel> CreateEntityPolyBrepModel(QmStoredSTessData& tessellation, uint32_t entity) const;
+  // Entity k alone in a new raw tessellation: its points and normals in
+  // order of first use, its texture indexes left out, the record's styles,
+  // box and sphere. Null for a missing entity or entries outside the arrays.
+  QmCstPtr<QmStoredSRawTessData> ExtractEntityTessellation(QmStoredSTessData& tessellation, uint32_t entity) const;
+  // The face copied (CopyStoredFace) into a new tessellation: 0, or -1
+  // with out null.
+  int32_t CopyToNewCalcTessellation(QmStoredSTessData& tessellation, QmCstPtr<QmStoredSCalcTessData>& out) const;
+  int32_t CopyToNewRawTessellation(QmStoredSTessData& tessellation, QmCstPtr<QmStoredSRawTessData>& out) const;
+  // One planar B-rep model per triangle of the face (degenerate ones
+  // left out) appended to models: 0 when models then holds one, else -1.
+  int32_t CreateTriangleBrepModels(QmStoredSTessData& tessellation, std::vector<QmCstPtr<QmBrepModel>>& models) const;
+  // The models of the triangles of entity k (textured kinds none): 0; -1
+  // for a missing entity or a strip of fewer than three vertices.
+  int32_t CreateEntityTriangleBrepModels(QmStoredSTessData& tessellation, uint32_t entity,
+                                         std::vector<QmCstPtr<QmBrepModel>>& models) const;
+  // The model of triangle t of the face: 0, or -1 with model null.
+  int32_t CreateBrepModelOfTriangle(QmStoredSTessData& tessellation, uint32_t t, QmCstPtr<QmBrepModel>& model) const;
 
   // The number of triangulated index entries the face occupies (every kind,
   // textured ones included).

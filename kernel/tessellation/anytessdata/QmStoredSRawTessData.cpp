@@ -118,6 +118,11 @@ int32_t QmStoredSRawTessData::ComputeFaceFrameAtPoint(const double point[3], int
 }
 
 int32_t QmStoredSRawTessData::ComputeTextureCoordinates(int32_t mode) {
+  // A record whose entries run past the index array cannot be rewritten:
+  // refused before anything changes.
+  const uint64_t entries = m_oFace.GetTriangulatedEntryCount();
+  if (entries != 0 && uint64_t{m_oFace.m_uiTriangulatedStart} + entries > IndexCount(m_pTriangulatedIndexes))
+    return -1;
   if (QmStoredSTessData::ComputeTextureCoordinates(mode) != 0) return -1;
   if (GetNumberOfTextureCoordinates() == 0) return 0;
   QmTArray<uint32_t>& old = GetTriangulatedIndicesForWrite();

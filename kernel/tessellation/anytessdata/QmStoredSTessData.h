@@ -171,6 +171,10 @@ class QM_KERNEL_API QmStoredSCalcTessData : public QmStoredSTessData {
   int32_t FromBaseTessData(Qm3DTessData& source) override;
   // Wire indexes, then every face's triangulated entries.
   void RemapIndexes(const QmTArray<int32_t>& pointMap, const QmTArray<int32_t>& normalMap) override;
+  // Faces (entities, when the one face's outlines come from its entities)
+  // as curves, triangle B-rep models or poly-B-rep models.
+  int32_t ExtractRepresentationItems(const QmTessExtractionRequest& request, QmCoordinateSystem* system,
+                                     QmCountedPtrArray<QmRepresentationItem>& items) override;
   // As the solid form, then each vertex gets a texture index (point number
   // x 2) before its point index and the faces switch to the textured kinds.
   int32_t ComputeTextureCoordinates(int32_t mode) override;
@@ -365,10 +369,11 @@ class QM_KERNEL_API QmStoredSRawTessData : public QmStoredSTessData {
   // The record's frame at the point; the face index is not used.
   int32_t ComputeFaceFrameAtPoint(const double point[3], int32_t face, QmgTransformation& frame) override;
   // As the solid form, then the record's entities get their texture
-  // indexes inserted. 0, or -1 when the solid form fails.
+  // indexes inserted. 0, or -1 when the solid form fails or (nothing
+  // changed) the record's entries run past the index array.
   int32_t ComputeTextureCoordinates(int32_t mode) override;
   int32_t ExtractRepresentationItems(const QmTessExtractionRequest& request, QmCoordinateSystem* system,
-                                     QmTArray<QmRepresentationItem*>& items) override;
+                                     QmCountedPtrArray<QmRepresentationItem>& items) override;
 
   // Filled by the poly-B-rep road (style index, data, merge): the pool's
   // points and normals into the shared arrays and the record from the

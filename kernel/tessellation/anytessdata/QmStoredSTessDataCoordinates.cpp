@@ -260,6 +260,13 @@ int32_t QmStoredSTessData::ComputeTextureCoordinates(int32_t mode) {
 }
 
 int32_t QmStoredSCalcTessData::ComputeTextureCoordinates(int32_t mode) {
+  // Faces whose entries run past the index array cannot be rewritten:
+  // refused before anything changes.
+  const uint64_t indexCount = GetNumberOfTriangulatedIndexes();
+  for (const QmStoredFaceTessData& face : m_aFaces)
+    if (uint64_t{face.m_uiTriangulatedStart} + face.GetTriangulatedEntryCount() > indexCount &&
+        face.GetTriangulatedEntryCount() != 0)
+      return -1;
   if (QmStoredSTessData::ComputeTextureCoordinates(mode) != 0) return -1;
   if (GetNumberOfTextureCoordinates() == 0 || m_pTriangulatedIndexes == nullptr) return 0;
   // Every vertex gets the texture coordinate of its point (point number x 2)

@@ -40,11 +40,8 @@ TEST(QmKRiAccessors, PlacementItemCountedItemFontKeysAndByte) {
   markup->SetCountedItem(nullptr);
   EXPECT_EQ(item->GetReferenceCount(), 2u);
 
-  // Keys are made by the font manager; here their four words are filled.
-  QmFontKey key, second;
-  const int32_t keyWords[4] = {3, 12, 0, 0}, secondWords[4] = {5, 0, 0, 0};
-  std::memcpy(static_cast<void*>(&key), keyWords, sizeof key);
-  std::memcpy(static_cast<void*>(&second), secondWords, sizeof second);
+  // Keys are made by the font manager; here their words are given.
+  const QmFontKey key = QmFontKey::FromWords(3, 0, 12, 0), second = QmFontKey::FromWords(5, 0, 0, 0);
   markup->SetFontKey(key);
   markup->SetSecondFontKey(second);
   EXPECT_EQ(markup->GetFontKey(), &markup->m_oFontKey);

@@ -171,7 +171,7 @@ uint32_t WriteBody(QmPRCAllBase&, QmSerialization& writer) {
   g_uiGeometryMode = geometry != nullptr ? geometry->m_uiMode : 0xFFFFFFFFu;
   g_bGeometryOnly = geometry != nullptr && geometry->IsGeometryOnly();
   writer.WriteUnsignedInteger(154);
-  return 0;
+  return 1;  // the native write's success
 }
 
 // A model file whose native write is a model mark; it counts the calls of
@@ -198,6 +198,8 @@ class MarkedModelFile : public QmModelFile {
 class ModelFileServerWritingTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    m_savedServer = ModelFileServerServices();
+    m_savedItems = TopologyItemServices();
     m_pServer = std::make_unique<QmModelFileServer>(m_pFile.Get());
     g_pServer = m_pServer.get();
     QmModelFileServerServices& s = ModelFileServerServices();
@@ -207,11 +209,15 @@ class ModelFileServerWritingTest : public ::testing::Test {
     s.writeServedBodyCompressed = &WriteCompressed;
     TopologyItemServices().serialize = &WriteBody;
   }
+  // The doubles stand in for the PRC layer; the library's own entries come
+  // back afterwards.
   void TearDown() override {
-    ModelFileServerServices() = QmModelFileServerServices{};
-    TopologyItemServices().serialize = nullptr;
+    ModelFileServerServices() = m_savedServer;
+    TopologyItemServices() = m_savedItems;
     m_pServer.reset();
   }
+  QmModelFileServerServices m_savedServer;
+  QmTopologyItemServices m_savedItems;
 
   // The bytes handed out, read back as unsigned integers and doubles by
   // the caller; the buffer is released.

@@ -7,11 +7,15 @@
 // in for it (no graphics, no additional data).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "QmSampleBodies.h"
+#include "core/QmCountedArrays.h"
 #include "core/QmEntityRootServices.h"
+#include "core/QmFatherList.h"
+#include "core/QmSourceForQmg.h"
 #include "core/QmStep.h"
 #include "kernel/serialization/TopologyPRCTestSupport.h"
 #include "kernel/topology/TopoTestEnvironment.h"
@@ -26,6 +30,9 @@
 #include "serialization/QmTopoContextSerialData.h"
 #include "serialization/QmTopologyNative.h"
 #include "topology/QmBrepData.h"
+#include "topology/QmCoEdge.h"
+#include "topology/QmEdge.h"
+#include "topology/QmFace.h"
 #include "topology/QmTopoContext.h"
 
 namespace {
@@ -159,5 +166,55 @@ TEST_F(TopologyNativeTest, DamagedUnitsFailCleanly) {
       if (flip == 0) EXPECT_EQ(unit.Deserialize(reader), 0) << size;
       else (void)unit.Deserialize(reader);
     }
+  }
+}
+
+// Curves and surfaces carry the graphics of the entity they come from (their
+// link): a surface and a curve with graphics and the others without come
+// back that way, at both version families.
+TEST_F(TopologyNativeTest, GraphicsOfCurvesAndSurfacesComeBack) {
+  for (const uint32_t version : {5000u, 8137u}) {
+    SCOPED_TRACE(version);
+    QmCstPtr<QmBrepData> body(CreateSampleUnitCube());
+    QmArrayBase<QmCstPtr<QmFace>> faces;
+    body->GetTopoContext()->CollectFaces(faces, body.Get(), true);
+    ASSERT_GT(faces.m_uiCount, 1u);
+    QmgSurface* surface = faces.m_pData[0]->GetSurface();
+    QmgCountedPtr<QmSourceForQmg> surfaceSource(new QmSourceForQmg);
+    surfaceSource->m_oGraphics.m_usLayer = 7;
+    surfaceSource->m_oGraphics.m_uiCADIdentifier = 31;
+    SetPointerAttribute10000(surface, surfaceSource.Get());
+    QmArrayBase<QmCstPtr<QmCoEdge>> coEdges;
+    body->GetTopoContext()->CollectCoEdges(coEdges, body.Get(), nullptr);
+    ASSERT_GT(coEdges.m_uiCount, 0u);
+    QmgCurve* curve = coEdges.m_pData[0]->GetEdge()->GetCurve();
+    QmgCountedPtr<QmSourceForQmg> curveSource(new QmSourceForQmg);
+    curveSource->m_oGraphics.m_usLayer = 9;
+    SetPointerAttribute10000(curve, curveSource.Get());
+    ClearCountedPtrArray(coEdges);
+    ClearCountedPtrArray(faces);
+
+    int status = 0;
+    const std::vector<QmCstPtr<QmBody>> back = RoundTrip({body.Get()}, version, status);
+    ASSERT_EQ(status, 1);
+    ASSERT_EQ(back.size(), 1u);
+    auto& read = static_cast<QmBrepData&>(*back[0]);
+    EXPECT_EQ(Topology(read), Topology(*body));
+    std::vector<const QmGraphics*> surfaceGraphics, curveGraphics;
+    read.GetTopoContext()->CollectFaces(faces, &read, true);
+    for (uint32_t i = 0; i < faces.m_uiCount; ++i)
+      if (auto* s = dynamic_cast<QmSourceForQmg*>(GetPointerAttribute10000(faces.m_pData[i]->GetSurface())))
+        surfaceGraphics.push_back(&s->m_oGraphics);
+    read.GetTopoContext()->CollectCoEdges(coEdges, &read, nullptr);
+    for (uint32_t i = 0; i < coEdges.m_uiCount; ++i)
+      if (auto* c = dynamic_cast<QmSourceForQmg*>(GetPointerAttribute10000(coEdges.m_pData[i]->GetEdge()->GetCurve())))
+        if (std::find(curveGraphics.begin(), curveGraphics.end(), &c->m_oGraphics) == curveGraphics.end())
+          curveGraphics.push_back(&c->m_oGraphics);
+    ClearCountedPtrArray(coEdges);
+    ClearCountedPtrArray(faces);
+    ASSERT_EQ(surfaceGraphics.size(), 1u);
+    EXPECT_EQ(surfaceGraphics[0]->m_usLayer, 7u);
+    ASSERT_EQ(curveGraphics.size(), 1u);
+    EXPECT_EQ(curveGraphics[0]->m_usLayer, 9u);
   }
 }

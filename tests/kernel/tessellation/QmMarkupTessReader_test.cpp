@@ -118,6 +118,9 @@ TEST_F(MarkupReader, StateAndMatricesMetOnTheWay) {
   QmMarkupTessData t;
   const double shift[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 0, 0, 1};
   t.AddColor(255, 0, 51);
+  QmFontKey bold = QmFontKey::FromWords(4, 1, 18, kFontAttributeBold | kFontAttributeUnderline);
+  bold.SetCharSet(kFontCharSetUnset);
+  t.AddFont(bold);
   t.BeginLineWidth(0.7f);
   t.BeginLineStipple(0);
   t.BeginMatrix(shift);
@@ -148,6 +151,7 @@ TEST_F(MarkupReader, StateAndMatricesMetOnTheWay) {
   EXPECT_FLOAT_EQ(colour.m_fBlue, 0.2f);
   EXPECT_FLOAT_EQ(width, 0.7f);
   EXPECT_EQ(pattern, 3u);
+  EXPECT_EQ(font, bold);  // the key comes back from its two packed words
 
   ASSERT_TRUE(reader.ReadNextDrawing(points, filled, pointsOnly, text));
   EXPECT_EQ(points[0], QmgVector3d(2, 2, 2));

@@ -82,6 +82,18 @@ TEST(QmStoredFaceWires, BoundaryWiresSplitAtCorners) {
   ASSERT_EQ(square.t->GetFace(0)->ComputeBoundaryWires(*square.t, square.t->GetCoordinates(), 12, 30.0, false, pairs), 0);
   EXPECT_EQ(square.Wires(0), (Wires{{{0, 1}, false}, {{1, 2}, false}, {{2, 3}, false}, {{3, 0}, true}}));
 
+  // Straight runs: a third point straight on is taken (only the cosine is
+  // tested), a fourth ends the wire, since no turn has a sense.
+  Mesh row({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 1, 0}, {3, 1, 0}});
+  row.Face({{0, 1, 5}, {0, 5, 4}, {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, 6}});
+  ASSERT_EQ(row.t->GetFace(0)->ComputeBoundaryWires(*row.t, row.t->GetCoordinates(), 24, 30.0, false, pairs), 0);
+  EXPECT_EQ(row.Wires(0), (Wires{{{0, 1, 2}, false},
+                                 {{2, 3}, false},
+                                 {{3, 7}, false},
+                                 {{7, 6, 5}, false},
+                                 {{5, 4}, false},
+                                 {{4, 0}, true}}));
+
   // A polygon of gentle, same-sense turns stays one wire: a regular
   // octagon fanned from its centre (point 8).
   std::vector<std::vector<float>> ring;
@@ -231,6 +243,34 @@ TEST(QmStoredFaceWires, RecomputationByStateMethod) {
   bool closed = true;
   ASSERT_EQ(open.t->ComputeWires(true, &closed, false), 0);
   EXPECT_FALSE(closed);
+}
+
+TEST(QmStoredFaceWires, BoxMeshIsClosedAndWiredAlongItsEdges) {
+  Mesh box({});
+  ASSERT_TRUE(CreateBoxTessellation(*box.t, 1, 2, 3, QmPrimitiveTessParameters()));
+  EXPECT_TRUE(box.t->IsClosed());
+  box.t->SetStateFlags(0x20);
+  bool closed = false;
+  ASSERT_EQ(box.t->ComputeWires(true, &closed, true), 0);
+  EXPECT_TRUE(closed);
+  double extent[6];
+  ASSERT_EQ(box.t->ComputeBoundingBox(extent, nullptr), 0);
+  const double edges = (extent[3] - extent[0]) + (extent[4] - extent[1]) + (extent[5] - extent[2]);
+  // Each face: its four sides as four wires; every edge of the box is a
+  // side of two faces.
+  double length = 0;
+  for (int32_t f = 0; f < 6; ++f) {
+    const Wires wires = box.Wires(f);
+    ASSERT_EQ(wires.size(), 4u) << f;
+    for (const auto& [points, closing] : wires) {
+      ASSERT_EQ(points.size(), 2u);
+      const float* a = box.t->GetCoordinates() + 3 * points[0];
+      const float* b = box.t->GetCoordinates() + 3 * points[1];
+      length += std::sqrt(double(a[0] - b[0]) * (a[0] - b[0]) + double(a[1] - b[1]) * (a[1] - b[1]) +
+                          double(a[2] - b[2]) * (a[2] - b[2]));
+    }
+  }
+  EXPECT_NEAR(length, 2 * 4 * edges, 1e-5);
 }
 
 TEST(QmStoredFaceWires, CylinderMeshGetsItsRimsAsWires) {

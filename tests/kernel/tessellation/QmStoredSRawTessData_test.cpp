@@ -8,6 +8,9 @@
 #include "core/QmCstPtr.h"
 #include "qmkgeom/QmgBox.h"
 #include "qmkgeom/QmgTransformation.h"
+#include "representation/QmTessellationRequest.h"
+#include "tessellation/Qm3DTessData.h"
+#include "tessellation/QmFaceTessData.h"
 #include "tessellation/anytessdata/QmStoredSTessData.h"
 #include "transformation/QmMatrix.h"
 
@@ -220,6 +223,43 @@ TEST(QmStoredSRawTessData, TextureCoordinatesAreReferencedByTheRecord) {
   ASSERT_EQ(t.ComputeFaceBoundingBoxes(box, boxes, nullptr), 0);
   ASSERT_EQ(boxes.GetCount(), 5u);
   EXPECT_EQ(boxes[4], Box(0, 0, -3, 1, 1, -2));
+
+  // A record whose entities run past the index array is refused whole:
+  // neither texture coordinates nor indexes change.
+  RawMesh damaged = ThreeTrianglesTwoStrips();
+  damaged.t->m_oFace.m_aTriangulatedSizes[3] = 40;
+  const uint32_t indexes = damaged.t->GetNumberOfTriangulatedIndexes();
+  EXPECT_EQ(damaged.t->ComputeTextureCoordinates(1), -1);
+  EXPECT_EQ(damaged.t->GetNumberOfTextureCoordinates(), 0u);
+  EXPECT_EQ(damaged.t->GetNumberOfTriangulatedIndexes(), indexes);
+  EXPECT_EQ(damaged.t->m_oFace.m_usUsedEntities, 0x2 | 0x8);
+}
+
+TEST(QmStoredSRawTessData, EntityStylesFollowTheirTrianglesToThePrcForm) {
+  // Five entities (three triangles, strips of 4 and 3 vertices), one style
+  // each.
+  struct Case {
+    bool trianglesOnly, keep;
+    std::vector<uint16_t> prcStyles;
+    uint32_t stylesLeft;
+  };
+  for (const Case& c : {Case{true, true, {1, 2, 3, 4, 4, 5}, 5}, Case{true, false, {1, 2, 3, 4, 4, 5}, 0},
+                        Case{false, true, {1, 2, 3, 4, 5}, 5}, Case{false, false, {1, 2, 3, 4, 5}, 0}}) {
+    SCOPED_TRACE(testing::Message() << c.trianglesOnly << c.keep);
+    RawMesh m = ThreeTrianglesTwoStrips();
+    for (uint16_t style : {1, 2, 3, 4, 5}) m.t->m_oFace.m_aStyles.Append(style);
+    QmTessellationRequest request;
+    request.m_ucFirstFlag = c.trianglesOnly ? 1 : 0;
+    request.m_ucKeepStoredForm = c.keep ? 1 : 0;
+    Qm3DTessData* prc = nullptr;
+    ASSERT_EQ(m.t->CreateBaseTessData(request, &prc), 0);
+    QmCstPtr<Qm3DTessData> held(prc);
+    ASSERT_EQ(prc->GetNumberOfFaces(), 1u);
+    const QmFaceTessData& record = *prc->GetFaceTessData(0);
+    EXPECT_EQ(std::vector<uint16_t>(record.m_aStyles.GetData(), record.m_aStyles.GetData() + record.m_aStyles.GetCount()),
+              c.prcStyles);
+    EXPECT_EQ(m.t->m_oFace.m_aStyles.GetCount(), c.stylesLeft);
+  }
 }
 
 }  // namespace

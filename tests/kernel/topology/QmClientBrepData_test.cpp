@@ -32,7 +32,7 @@ namespace {
 
 QmPRCFileReadData g_oReadData;
 std::vector<uint32_t> g_aSelected;    // file structures selected, in order
-uint32_t g_uiBodyReadStatus = 0;      // the answer of the body read
+uint32_t g_uiBodyReadStatus = 1;      // the answer of the body read (1: read)
 std::vector<QmGraphicParameters> g_aInteriorRequests;
 std::vector<QmgSurface*> g_aInteriorSurfaces;
 uint32_t g_uiExtendedCalls = 0;
@@ -44,7 +44,7 @@ std::vector<uint32_t> g_aDelayedIndexes;
 // Every test starts with nothing recorded by the doubles.
 void ClearRecords() {
   g_aSelected.clear();
-  g_uiBodyReadStatus = 0;
+  g_uiBodyReadStatus = 1;
   g_aInteriorRequests.clear();
   g_aInteriorSurfaces.clear();
   g_uiExtendedCalls = 0;
@@ -58,6 +58,11 @@ QmPRCFileReadData* ReadDataOf(QmDeserialization&) { return &g_oReadData; }
 void Select(QmPRCFileReadData& data, uint32_t index) {
   EXPECT_EQ(&data, &g_oReadData);
   g_aSelected.push_back(index);
+}
+// The body holds each of its face surfaces.
+void HoldSurface(QmClientBrepData& body, uint32_t face, QmgSurface* surface) {
+  surface->AddReference();
+  body.m_aSurfaces[face] = surface;
 }
 // The body's native read: a count of faces, each a surface slot.
 uint32_t ReadBody(QmPRCAllBase& entity, QmDeserialization& reader) {
@@ -267,13 +272,13 @@ TEST_F(ClientBrepDataTest, ReadFacesCountsTheSurfacesWithinTheBodysFileStructure
 TEST_F(ClientBrepDataTest, ReadsFailCleanly) {
   QmCstPtr<QmClientBrepData> body(new QmClientBrepData);
   // A body read that fails: nothing counts as read, the topology flag drops.
-  g_uiBodyReadStatus = 5;
+  g_uiBodyReadStatus = 0;
   body->m_aucFlags[0] = 1;
   EXPECT_EQ(ReadTopology(*body), 0xFFFFFFFFu);
   EXPECT_FALSE(body->IsTopologyLoaded());
   EXPECT_EQ(ReadFaces(*body, 1), 0xFFFFFFFFu);
   EXPECT_FALSE(body->AreFacesRead());
-  g_uiBodyReadStatus = 0;
+  g_uiBodyReadStatus = 1;
 
   // A reader without file read data.
   ClientBrepDataServices().getReadData = nullptr;
@@ -392,8 +397,8 @@ TEST_F(ClientBrepDataTest, RefineUsesDefaultsAndTheReceivedBox) {
   ASSERT_EQ(QmgPlane::Create(QmgAxis2Placement(), &plane), 0u);
   QmCstPtr<QmClientBrepData> body(new QmClientBrepData);
   ASSERT_EQ(ReadFaces(*body, 3), 0u);
-  body->m_aSurfaces[0] = plane.Get();
-  body->m_aSurfaces[2] = plane.Get();
+  HoldSurface(*body, 0, plane.Get());
+  HoldSurface(*body, 2, plane.Get());
   ASSERT_EQ(ReadTessellation(*body, 0, {1, 0xFFFFFFFFu, 1}), 0u);
   GivePoints(*body);
 
@@ -433,7 +438,7 @@ TEST_F(ClientBrepDataTest, RefineWorksOnScaledCopiesOfTheSurfaces) {
   ASSERT_EQ(body->SetTopoContext(context), 0u);
   ASSERT_EQ(body->SetScale(2.0), 0u);
   ASSERT_EQ(ReadFaces(*body, 1), 0u);
-  body->m_aSurfaces[0] = plane.Get();
+  HoldSurface(*body, 0, plane.Get());
   ASSERT_EQ(ReadTessellation(*body, 0, {1}), 0u);
   GivePoints(*body);
   EXPECT_TRUE(body->RefineFaceTessellations(0, 0, 0, 0));
@@ -455,21 +460,25 @@ uint32_t Register(QmPRCFileReadData& data, uint32_t index, QmDelayedItem* item) 
 }
 
 TEST_F(ClientBrepDataTest, NativeReadRegistersTheDelayedItem) {
+  // The client record: delayed index, face count, context and body
+  // indexes, then what the context reader reads.
   auto write = [](Answer& answer) {
-    for (uint32_t v : {6u, 3u, 1u, 8u, 141u}) answer.Writer().WriteUnsignedInteger(v);
+    answer.Writer().WriteInteger(6);
+    for (uint32_t v : {3u, 1u, 8u, 141u}) answer.Writer().WriteUnsignedInteger(v);
   };
   QmCstPtr<QmClientBrepData> body(new QmClientBrepData);
   {
-    // Without the context reader: not available.
+    // Without the context reader: a failed read.
+    ClientBrepDataServices().readContextAndSources = nullptr;
     Answer answer;
     write(answer);
-    EXPECT_EQ(body->Deserialize(answer.Reader()), 0xFFFFFFFFu);
+    EXPECT_EQ(body->Deserialize(answer.Reader()), 0u);
   }
   ClientBrepDataServices().readContextAndSources = &ReadContext;
   ClientBrepDataServices().registerDelayedItem = &Register;
   Answer answer;
   write(answer);
-  ASSERT_EQ(body->Deserialize(answer.Reader()), 0u);
+  ASSERT_EQ(body->Deserialize(answer.Reader()), 1u);
   EXPECT_EQ(body->GetDelayedItemIndex(), 6u);
   EXPECT_EQ(body->GetAnnouncedFaceCount(), 3u);
   EXPECT_EQ(body->GetFileStructureIndex(), 1u);
@@ -486,7 +495,16 @@ TEST_F(ClientBrepDataTest, NativeReadRegistersTheDelayedItem) {
   Answer truncated;
   truncated.Writer().WriteUnsignedInteger(6);
   QmCstPtr<QmClientBrepData> other(new QmClientBrepData);
-  EXPECT_NE(other->Deserialize(truncated.Reader()), 0u);
+  QmDeserialization& cut = truncated.Reader();
+  EXPECT_EQ(other->Deserialize(cut), 0u);
+  EXPECT_TRUE(cut.HasError());
+  EXPECT_TRUE(g_aDelayed.empty());
+
+  // A server without served items wrote -1: nothing follows, nothing is
+  // registered.
+  Answer unserved;
+  unserved.Writer().WriteInteger(-1);
+  EXPECT_EQ(other->Deserialize(unserved.Reader()), 1u);
   EXPECT_TRUE(g_aDelayed.empty());
 }
 

@@ -24,6 +24,8 @@
 #include "qmkgeom/QmgTorus.h"
 #include "qmkgeom/QmgSphere.h"
 #include "qmkgeom/QmgCone.h"
+#include "qmkgeom/QmgCylinder.h"
+#include "qmkgeom/QmgOffsetSurface.h"
 #include "qmkgeom/QmgDeserialization.h"
 #include "qmkgeom/QmgMemoryInputStream.h"
 #include "qmkgeom/QmgMemoryOutputStream.h"
@@ -40,6 +42,8 @@
 #include "serialization/vj/QmVJCompressedBrep.h"
 #include "serialization/vj/QmVJFace.h"
 #include "serialization/vj/QmVJFaceAnalysis.h"
+#include "serialization/vj/QmVJIsoFaceMark.h"
+#include "serialization/vj/QmVJSurfacePreparation.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmConnex.h"
@@ -391,7 +395,8 @@ TEST_F(CompressedBrepRoundTrip, APlanarBSplineFaceIsWrittenAsAPlane) {
     const char* record;
     uint32_t decodedKind;
   } cases[] = {
-      {0.0, "QmVJAnaPlane", kQmgTypePlane},
+      // Bounded by four straight iso lines: the iso form of the plane.
+      {0.0, "QmVJIsoPlane", kQmgTypePlane},
       // A bent face bounded by its surface's sides: an iso B-spline face,
       // its sides rebuilt from the surface (two of them straight).
       {0.3, "QmVJIsoBSplineSurface", kQmgTypeBSplineSurface},
@@ -821,6 +826,356 @@ TEST_F(CompressedBrepRoundTrip, AnEdgeOnACompositeCurveKeepsItsPieces) {
     }
   }
   EXPECT_EQ(composites, 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The exact B-spline form of the analytic surface over the part of its
+// domain (the same corners at the same parameters).
+QmgCountedPtr<QmgSurface> BSplineOf(const QmgSurface& analytic, const QmgDomain& part) {
+  QmgCountedPtr<QmgBSplineSurface> converted;
+  if (analytic.ConvertToNurbs(&part, nullptr, &converted) != 0 || !converted) return {};
+  return QmgCountedPtr<QmgSurface>(converted.Get());
+}
+
+// The patch of MakePatch whose surface is replaced by its B-spline form
+// while its edges stay the analytic surface's iso curves (lines and
+// circles), as a converter that keeps exact edges leaves it.
+QmCstPtr<QmBrepData> PatchWithExactEdges(const QmgCountedPtr<QmgSurface>& analytic, const QmgDomain& part,
+                                          uint8_t sense) {
+  QmgCountedPtr<QmgSurface> own(analytic->Clone());
+  QmCstPtr<QmBrepData> body(MakePatch(own, part, sense));
+  QmgCountedPtr<QmgSurface> bspline = BSplineOf(*analytic, part);
+  if (!body || !bspline) return {};
+  // The corners must sit at the same parameters on both forms.
+  for (const QmgVector2d uv : {part.m_min, part.m_max, QmgVector2d(part.m_min.m_dX, part.m_max.m_dY)}) {
+    QmgVector3d a, b;
+    if (analytic->Evaluate(uv, &a) != 0 || bspline->Evaluate(uv, &b) != 0) return {};
+    if (std::sqrt((a - b).SquaredLength()) > 1e-9) return {};
+  }
+  QmTArray<QmFace*> faces;
+  body->GetFaces(faces, nullptr);
+  faces[0]->SetSurface(bspline.Get());
+  faces[0]->SetUVDomain(bspline->GetDomain());
+  return body;
+}
+
+// The geometry section holding the body in the plain PRC form.
+size_t PlainSectionBytes(QmBrepData& body) {
+  std::vector<uint8_t> bytes;
+  QmSerializationHelper data;
+  data.GetOptions().SetBrepCompressed(false);
+  QmgMemoryOutputStream out(bytes);
+  QmSerialization writer(&out);
+  writer.SetFileWriteData(&data);
+  body.PrepareSerializationPRC(writer);
+  data.GetContextHelper().SerializeGeometry(writer);
+  writer.Flush();
+  writer.SetFileWriteData(nullptr);
+  return bytes.size();
+}
+
+QmgCountedPtr<QmgSurface> Analytic(uint32_t kind) {
+  QmgCountedPtr<QmgSurface> s;
+  switch (kind) {
+    case kQmgTypeCylinder: QmgCylinder::Create(Tilted(), 2.0, &s); break;
+    case kQmgTypeCone: QmgCone::Create(Tilted(), 2.0, 30.0, &s); break;
+    case kQmgTypeSphere: QmgSphere::Create(Tilted(), 3.0, &s); break;
+    case kQmgTypeTorus: QmgTorus::Create(Tilted(), 4.0, 1.0, &s); break;
+    default: break;
+  }
+  return s;
+}
+
+// A part of the surface's domain by fractions of it (unbounded directions
+// taken over [-1000, 1000]).
+QmgDomain PartOf(const QmgSurface& s, double a, double b, double c, double d) {
+  const QmgDomain all = s.GetDomain();
+  auto at = [](double lo, double hi, double f) {
+    lo = std::fmax(lo, -1e3);
+    hi = std::fmin(hi, 1e3);
+    return lo + (hi - lo) * f;
+  };
+  return QmgDomain(at(all.m_min.m_dX, all.m_max.m_dX, a), at(all.m_min.m_dY, all.m_max.m_dY, b),
+                   at(all.m_min.m_dX, all.m_max.m_dX, c), at(all.m_min.m_dY, all.m_max.m_dY, d));
+}
+
+void ExpectDecodedAs(QmBrepData& body, uint32_t kind, size_t* bytes) {
+  const Written written = Write(body);
+  ASSERT_EQ(written.result, 1);
+  *bytes = written.bytes.size();
+  uint32_t error = 0;
+  QmCstPtr<QmBrepData> decoded = Read(written.bytes, &error);
+  ASSERT_TRUE(decoded) << "stream error " << error;
+  EXPECT_TRUE(ShapeOf(body) == ShapeOf(*decoded));
+  QmTArray<QmFace*> back;
+  decoded->GetFaces(back, nullptr);
+  ASSERT_EQ(back.m_uiCount, 1u);
+  ASSERT_NE(back[0]->GetSurface(), nullptr);
+  EXPECT_EQ(back[0]->GetSurface()->GetType(), kind);
+  uint32_t samples = 0;
+  const double deviation = LargestDeviation(body, *decoded, &samples);
+  EXPECT_GE(samples, 100u);
+  EXPECT_LE(deviation, decoded->GetTolerance());
+  EXPECT_TRUE(SameSides(body, *decoded)) << "the face keeps its side";
+  EXPECT_EQ(decoded->CheckConsistency(0, nullptr), 0u);
+}
+
+// B-spline faces that are parts of tori travel as the analytic torus
+// record and come back as tori on the original surface, on the outer
+// and the inner side of the tube, with the surface and against it.
+TEST_F(CompressedBrepRoundTrip, BSplineToriAreWrittenAsToriAndComeBackOnTheSurface) {
+  const QmgCountedPtr<QmgSurface> torus = Analytic(kQmgTypeTorus);
+  ASSERT_TRUE(torus);
+  const struct {
+    const char* name;
+    double a, b, c, d;
+  } cases[] = {
+      {"outer side", 0.1, 0.0, 0.3, 0.2},
+      {"inner side", 0.6, 0.35, 0.9, 0.6},
+      {"across the top", 0.05, 0.1, 0.2, 0.4},
+  };
+  for (const auto& c : cases) {
+    for (const uint8_t sense : {uint8_t(1), uint8_t(0)}) {
+      SCOPED_TRACE(c.name);
+      SCOPED_TRACE(sense == 1 ? "with the surface" : "against the surface");
+      QmgCountedPtr<QmgSurface> bspline = BSplineOf(*torus, PartOf(*torus, c.a, c.b, c.c, c.d));
+      ASSERT_TRUE(bspline);
+      ASSERT_EQ(bspline->GetType(), kQmgTypeBSplineSurface);
+      // Edges on the B-spline's own iso curves: no circles, no iso form.
+      QmCstPtr<QmBrepData> body(MakePatch(bspline, bspline->GetDomain(), sense));
+      ASSERT_TRUE(body);
+      SetVJCoderTolerances(0.1);
+      QmTArray<QmFace*> faces;
+      body->GetFaces(faces, nullptr);
+      QmCstPtr<QmVJFace> record;
+      ASSERT_EQ(AnalyseVJFace(*faces[0], record), 0);
+      EXPECT_STREQ(record->GetClassName(), "QmVJAnaTorus");
+      size_t bytes = 0;
+      ExpectDecodedAs(*body, kQmgTypeTorus, &bytes);
+    }
+  }
+  // A tube bent off the torus by a control point moved along the axis is
+  // no torus.
+  QmgCountedPtr<QmgSurface> bent;
+  {
+    QmgCountedPtr<QmgSurface> converted = BSplineOf(*torus, PartOf(*torus, 0.1, 0.0, 0.3, 0.2));
+    ASSERT_TRUE(converted);
+    QmgArray<QmgVector3d> points;
+    QmgArray<double> weights, uKnots, vKnots;
+    QmgArray<uint32_t> uMultiplicities, vMultiplicities;
+    uint32_t uDegree = 0, vDegree = 0;
+    ASSERT_EQ(static_cast<QmgBSplineSurface*>(converted.Get())
+                  ->GetDefinition(&points, &weights, &uKnots, &vKnots, &uMultiplicities, &vMultiplicities, &uDegree,
+                                  &vDegree),
+              0u);
+    points[points.m_uiCount / 2] = points[points.m_uiCount / 2] + Tilted().m_zAxis * 0.4;
+    QmgCountedPtr<QmgBSplineSurface> moved;
+    ASSERT_EQ(QmgBSplineSurface::Create(points, weights.m_uiCount > 0 ? &weights : nullptr, uKnots, vKnots,
+                                        uMultiplicities, vMultiplicities, uDegree, vDegree, 0, 0, &moved),
+              0u);
+    bent = QmgCountedPtr<QmgSurface>(moved.Get());
+  }
+  QmCstPtr<QmBrepData> body(MakePatch(bent, bent->GetDomain(), 1));
+  ASSERT_TRUE(body);
+  SetVJCoderTolerances(0.1);
+  QmTArray<QmFace*> faces;
+  body->GetFaces(faces, nullptr);
+  QmCstPtr<QmVJFace> record;
+  ASSERT_EQ(AnalyseVJFace(*faces[0], record), 0);
+  EXPECT_STRNE(record->GetClassName(), "QmVJAnaTorus");
+}
+
+// Recognised B-spline faces bounded by four iso lines on straight and
+// circular edges take the iso form of their surface: smaller than the
+// plain form, decoded as the analytic surface within the tolerance.
+TEST_F(CompressedBrepRoundTrip, RecognisedBSplineFacesOnExactEdgesTakeTheIsoForm) {
+  const struct {
+    uint32_t kind;
+    double a, b, c, d;
+    const char* record;
+  } cases[] = {
+      {kQmgTypeCylinder, 0.1, 0.45, 0.35, 0.55, "QmVJIsoCylinder"},
+      {kQmgTypeCone, 0.1, 0.5, 0.35, 0.502, "QmVJIsoCone"},
+      {kQmgTypeSphere, 0.1, 0.55, 0.3, 0.9, "QmVJIsoSphere"},
+      {kQmgTypeTorus, 0.1, 0.0, 0.3, 0.2, "QmVJIsoTorus"},
+      {kQmgTypeTorus, 0.6, 0.35, 0.9, 0.6, "QmVJIsoTorus"},
+  };
+  for (const auto& c : cases) {
+    for (const uint8_t sense : {uint8_t(1), uint8_t(0)}) {
+      SCOPED_TRACE(c.record);
+      SCOPED_TRACE(sense == 1 ? "with the surface" : "against the surface");
+      const QmgCountedPtr<QmgSurface> analytic = Analytic(c.kind);
+      ASSERT_TRUE(analytic);
+      QmCstPtr<QmBrepData> body = PatchWithExactEdges(analytic, PartOf(*analytic, c.a, c.b, c.c, c.d), sense);
+      ASSERT_TRUE(body);
+      SetVJCoderTolerances(0.1);
+      QmTArray<QmFace*> faces;
+      body->GetFaces(faces, nullptr);
+      ASSERT_EQ(faces[0]->GetSurface()->GetType(), kQmgTypeBSplineSurface);
+      QmCstPtr<QmVJFace> record;
+      ASSERT_EQ(AnalyseVJFace(*faces[0], record), 0);
+      EXPECT_STREQ(record->GetClassName(), c.record);
+      size_t bytes = 0;
+      ExpectDecodedAs(*body, c.kind, &bytes);
+      const size_t plain = PlainSectionBytes(*body);
+      std::printf("[ iso form ] %s%s: %zu bytes, plain %zu\n", c.record, sense == 1 ? "" : " (against)", bytes, plain);
+      EXPECT_LT(bytes * 4, plain);
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Every face read as an iso face carries the iso mark ('I', and the side
+// code of an iso B-spline face); other faces carry none, and the mark
+// outlives the face's base content read after the topology.
+TEST_F(CompressedBrepRoundTrip, FacesReadAsIsoFacesCarryTheIsoMark) {
+  struct Case {
+    const char* name;
+    QmCstPtr<QmBrepData> body;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"cube", QmCstPtr<QmBrepData>(CreateSampleUnitCube())});
+  {
+    // A bent B-spline patch bounded by its surface's sides.
+    std::vector<QmgVector3d> net;
+    for (double z : {0.0, 3.0})
+      for (const QmgVector3d& p : {QmgVector3d(2, 0, z), QmgVector3d(2.5, 2.5, z), QmgVector3d(0, 2, z)}) net.push_back(p);
+    net[4] = net[4] + QmgVector3d(0.5, 0.5, 0.0);
+    QmgCountedPtr<QmgSurface> bent = RationalPatch(net, std::vector<double>(6, 1.0), 2);
+    ASSERT_TRUE(bent);
+    cases.push_back({"bent B-spline patch", QmCstPtr<QmBrepData>(MakePatch(bent, bent->GetDomain(), 1))});
+  }
+  cases.push_back({"face with a hole", QmCstPtr<QmBrepData>(CreateSampleFaceWithHole())});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(c.body);
+    // The records the writer chooses, face by face.
+    SetVJCoderTolerances(0.1);
+    QmTArray<QmFace*> faces;
+    c.body->GetFaces(faces, nullptr);
+    std::vector<std::string> records;
+    for (uint32_t i = 0; i < faces.m_uiCount; ++i) {
+      QmCstPtr<QmVJFace> record;
+      ASSERT_EQ(AnalyseVJFace(*faces[i], record), 0);
+      records.push_back(record->GetClassName());
+    }
+    const Written written = Write(*c.body);
+    ASSERT_EQ(written.result, 1);
+    uint32_t error = 0;
+    QmCstPtr<QmBrepData> decoded = Read(written.bytes, &error);
+    ASSERT_TRUE(decoded) << "stream error " << error;
+    QmTArray<QmFace*> back;
+    decoded->GetFaces(back, nullptr);
+    ASSERT_EQ(back.m_uiCount, faces.m_uiCount);
+    uint32_t iso = 0, marked = 0;
+    for (const std::string& r : records) iso += r.rfind("QmVJIso", 0) == 0 ? 1 : 0;
+    for (uint32_t i = 0; i < back.m_uiCount; ++i) {
+      uint32_t value = 0xFFFFFFFFu;
+      bool hasValue = false;
+        if (!FindVJIsoFaceMark(*back[i], &value, &hasValue)) continue;
+      ++marked;
+      const bool bspline = back[i]->GetSurface() != nullptr && back[i]->GetSurface()->GetType() == kQmgTypeBSplineSurface;
+      EXPECT_EQ(hasValue, bspline);
+      if (bspline) EXPECT_LT(value, 8u);
+    }
+    EXPECT_EQ(marked, iso);
+    if (std::string(c.name) == "bent B-spline patch") EXPECT_EQ(records[0], "QmVJIsoBSplineSurface");
+    if (std::string(c.name) == "face with a hole") EXPECT_EQ(marked, 0u);
+    else EXPECT_GT(marked, 0u);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CompressedBrepSurfacePreparation, DistinctValuesAreInsertedInOrder) {
+  const struct {
+    double value;
+    std::vector<double> list, expected;
+  } cases[] = {
+      {1.05, {1.0, 2.0}, {1.0, 2.0}},
+      {1.5, {1.0, 2.0}, {1.0, 1.5, 2.0}},
+      {0.5, {1.0}, {0.5, 1.0}},
+      {0.95, {1.0}, {1.0}},
+      {2.5, {1.0, 2.0}, {1.0, 2.0, 2.5}},
+      {1.95, {1.0, 2.0}, {1.0, 2.0}},
+      {3.0, {}, {3.0}},
+  };
+  for (const auto& c : cases) {
+    std::vector<double> list = c.list;
+    InsertVJDistinctValue(c.value, list, 0.1);
+    EXPECT_EQ(list, c.expected) << c.value;
+  }
+}
+
+// An offset of a cone, outwards or inwards, is the cone on the same axis
+// through the offset's points; a face on it travels as a cone.
+TEST_F(CompressedBrepRoundTrip, AFaceOnAnOffsetConeTravelsAsACone) {
+  QmgCountedPtr<QmgSurface> cone;
+  ASSERT_EQ(QmgCone::Create(Tilted(), 2.0, 30.0, &cone), 0u);
+  for (const double distance : {0.5, -0.5}) {
+    SCOPED_TRACE(distance);
+    QmgCountedPtr<QmgSurface> offset;
+    ASSERT_EQ(QmgOffsetSurface::Create(cone.Get(), distance, &offset), 0u);
+    bool produced = false;
+    QmgCountedPtr<QmgSurface> converted;
+    ConvertOffsetCone(*static_cast<QmgOffsetSurface*>(offset.Get()), &produced, &converted);
+    ASSERT_TRUE(produced);
+    ASSERT_EQ(converted->GetType(), kQmgTypeCone);
+    // A part of the offset away from the apex (whose far side an offset
+    // does not follow).
+    const QmgDomain around = PartOf(*offset, 0.1, 0.0, 0.35, 1.0);
+    const QmgDomain part(around.m_min.m_dX, 0.0, around.m_max.m_dX, 1.5);
+    double largest = 0.0;
+    for (int i = 0; i <= 6; ++i) {
+      for (int j = 0; j <= 6; ++j) {
+        const QmgVector2d uv(part.m_min.m_dX + (part.m_max.m_dX - part.m_min.m_dX) * i / 6.0,
+                             part.m_min.m_dY + (part.m_max.m_dY - part.m_min.m_dY) * j / 6.0);
+        QmgVector3d p;
+        ASSERT_EQ(offset->Evaluate(uv, &p), 0u);
+        QmgArray<QmgSurfacePointResult> results;
+        ASSERT_EQ(converted->ProjectPoint(p, true, nullptr, nullptr, 1, &results), 0u);
+        ASSERT_GT(results.m_uiCount, 0u);
+        largest = std::fmax(largest, results[0].m_dDistance);
+      }
+    }
+    EXPECT_LE(largest, 1e-9);
+    QmgVector3d n1, n2, p;
+    const QmgVector2d middle((part.m_min.m_dX + part.m_max.m_dX) / 2, (part.m_min.m_dY + part.m_max.m_dY) / 2);
+    ASSERT_EQ(offset->Evaluate(middle, &p), 0u);
+    ASSERT_EQ(offset->EvaluateNormal(middle, &n1), 0u);
+    QmgArray<QmgSurfacePointResult> results;
+    ASSERT_EQ(converted->ProjectPoint(p, true, nullptr, nullptr, 1, &results), 0u);
+    ASSERT_EQ(converted->EvaluateNormal(QmgVector2d(results[0].m_dU, results[0].m_dV), &n2), 0u);
+    EXPECT_GT(n1.Dot(n2), 0.0) << "the same side";
+    for (const uint8_t sense : {uint8_t(1), uint8_t(0)}) {
+      QmgCountedPtr<QmgSurface> own(offset->Clone());
+      QmCstPtr<QmBrepData> body(MakePatch(own, part, sense));
+      ASSERT_TRUE(body);
+      SetVJCoderTolerances(0.1);
+      QmTArray<QmFace*> faces;
+      body->GetFaces(faces, nullptr);
+      QmCstPtr<QmVJFace> record;
+      ASSERT_EQ(AnalyseVJFace(*faces[0], record), 0);
+      EXPECT_STREQ(record->GetClassName(), "QmVJAnaCone");
+      size_t bytes = 0;
+      ExpectDecodedAs(*body, kQmgTypeCone, &bytes);
+    }
+  }
+  // An offset of another surface is no cone.
+  QmgCountedPtr<QmgSurface> sphere = Analytic(kQmgTypeSphere), offset;
+  ASSERT_EQ(QmgOffsetSurface::Create(sphere.Get(), 0.5, &offset), 0u);
+  bool produced = true;
+  QmgCountedPtr<QmgSurface> converted;
+  ConvertOffsetCone(*static_cast<QmgOffsetSurface*>(offset.Get()), &produced, &converted);
+  EXPECT_FALSE(produced);
 }
 
 }  // namespace

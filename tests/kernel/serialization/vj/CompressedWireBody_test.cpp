@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/QmCstPtr.h"
+#include "representation/QmCurve.h"
 #include "qmkgeom/QmKGeomCurveCreation.h"
 #include "qmkgeom/QmgAxis2Placement.h"
 #include "qmkgeom/QmgBSplineCurve.h"
@@ -17,9 +18,14 @@
 #include "qmkgeom/QmgMemoryOutputStream.h"
 #include "qmkgeom/QmgSerialization.h"
 #include "qmkgeom/QmgTypeIds.h"
+#include "serialization/vj/QmVJBaseContent.h"
 #include "serialization/vj/QmVJCoderPrimitives.h"
 #include "serialization/vj/QmVJCoderTolerances.h"
+#include "serialization/vj/QmVJCompressedCurveItem.h"
 #include "serialization/vj/QmVJCompressedWireBody.h"
+#include "serialization/vj/QmVJCurve.h"
+#include "serialization/vj/QmVJCurveBuilder.h"
+#include "serialization/vj/QmVJSerialization.h"
 #include "topology/QmSingleWireBody.h"
 #include "topology/QmTopoContext.h"
 #include "topology/QmWireEdge.h"
@@ -293,6 +299,174 @@ TEST_F(CompressedWireBody, DamagedCompositeRecordsFailWithAStatus) {
       EXPECT_LE(std::sqrt((end - QmgVector3d(1, 2, 0)).SquaredLength()), 0.01);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Data of authoring versions below 6300 hold the tolerance as a multiple
+// of the model file's unit: q = 5 on a unit of 0.002 gives T = 0.01, the
+// grid the curve's points were written on. Without a usable unit, or with
+// q = 0, such data fail.
+TEST_F(CompressedWireBody, BelowVersion6300TheToleranceIsAMultipleOfTheUnit) {
+  QmgCountedPtr<QmgCurve> arc;
+  QmgAxis2Placement frame;
+  frame.m_origin = QmgVector3d(1.23456, -2.5, 3.0);
+  ASSERT_EQ(QmKGeomCreateCircleCurve(frame, 2.5, &arc, 10.0, 250.0, 3), 0u);
+  QmCstPtr<QmSingleWireBody> body = WireOf(arc);
+  auto oldData = [&](uint32_t multiple, double tolerance) {
+    std::vector<uint8_t> bytes;
+    QmgMemoryOutputStream memory(bytes);
+    {
+      QmgSerialization writer(&memory);
+      writer.SetVersion(6000);
+      WriteVJBodyBaseContent(writer, *body);
+      writer.WriteUnsignedInteger(multiple);
+      SetVJCoderTolerances(tolerance);
+      const QmgInterval range = arc->GetInterval();
+      QmgVector3d s, e;
+      arc->EvaluatePoint(range.m_dMin, &s);
+      arc->EvaluatePoint(range.m_dMax, &e);
+      QmCstPtr<QmVJCurve> record(BuildVJCurveOf(arc.Get(), range, s, e, false));
+      EXPECT_TRUE(record);
+      QmVJSerialization state(&writer);
+      if (record) EXPECT_EQ(record->Write(state, nullptr), 1);
+      writer.Flush();
+    }
+    return bytes;
+  };
+  const struct {
+    const char* name;
+    uint32_t multiple;
+    double unit;
+    bool ok;
+  } cases[] = {
+      {"q = 5, unit 0.002", 5, 0.002, true},
+      {"no unit", 5, 0.0, false},
+      {"a unit that is not finite", 5, std::nan(""), false},
+      {"q = 0", 0, 0.002, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<uint8_t> bytes = oldData(c.multiple, 0.01);
+    QmgMemoryInputStream memory(bytes.data(), bytes.size());
+    QmgDeserialization reader(&memory, 0, false);
+    reader.SetVersion(6000);
+    QmSingleWireBody* raw = nullptr;
+    ASSERT_EQ(QmSingleWireBody::Create(nullptr, 0, raw), 0u);
+    QmCstPtr<QmSingleWireBody> back(raw);
+    const int32_t r = ReadCompressedWireBodyFromStream(reader, 6000, *back, c.unit);
+    EXPECT_EQ(r, c.ok ? 1 : 0);
+    if (!c.ok) {
+      EXPECT_NE(reader.GetError(), 0u);
+      continue;
+    }
+    EXPECT_DOUBLE_EQ(*GetVJBaseTolerance(), 0.01);
+    ASSERT_NE(back->GetWireEdge(), nullptr);
+    const QmgCurve* decoded = back->GetWireEdge()->GetCurve();
+    ASSERT_NE(decoded, nullptr);
+    const QmgInterval range = arc->GetInterval();
+    const QmgInterval decodedRange = back->GetWireEdge()->GetInterval();
+    double largest = 0.0;
+    for (int k = 0; k <= 100; ++k) {
+      QmgVector3d p;
+      ASSERT_EQ(arc->EvaluatePoint(range.m_dMin + (range.m_dMax - range.m_dMin) * k / 100.0, &p), 0u);
+      QmgArray<QmgCurvePointResult> results;
+      ASSERT_EQ(decoded->ProjectPoint(&decodedRange, p, true, nullptr, nullptr, 0, &results), 0u);
+      ASSERT_GT(results.m_uiCount, 0u);
+      largest = std::fmax(largest, results[0].m_dValue);
+    }
+    EXPECT_LE(largest, 0.01);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A curve item below version 6300: the compressed flag, the factor of the
+// model file's unit (floored, between 1 and 100) and the record, read back
+// onto the item within T = factor x unit.
+TEST_F(CompressedWireBody, CurveItemsBelow6300TravelOnAMultipleOfTheUnit) {
+  QmgCountedPtr<QmgCurve> arc;
+  QmgAxis2Placement frame;
+  frame.m_origin = QmgVector3d(1.23456, -2.5, 3.0);
+  ASSERT_EQ(QmKGeomCreateCircleCurve(frame, 2.5, &arc, 10.0, 250.0, 3), 0u);
+  const struct {
+    double requested, unit;
+    uint32_t factor;
+  } cases[] = {
+      {0.5, 0.001, 100},  // capped
+      {0.0305, 0.01, 3},  // floored
+      {0.0005, 0.001, 1}, // at least 1
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.requested);
+    QmCstPtr<QmCurve> item(new QmCurve());
+    item->SetCurve(arc.Get());
+    std::vector<uint8_t> bytes;
+    {
+      QmgMemoryOutputStream memory(bytes);
+      QmgSerialization writer(&memory);
+      writer.SetVersion(6000);
+      ASSERT_EQ(WriteCompressedCurveItemToStream(writer, 6000, *item, c.requested, c.unit), 1);
+      writer.Flush();
+    }
+    QmgMemoryInputStream memory(bytes.data(), bytes.size());
+    QmgDeserialization reader(&memory, 0, false);
+    reader.SetVersion(6000);
+    bool compressed = false;
+    ASSERT_TRUE(reader.ReadBoolean(&compressed));
+    EXPECT_TRUE(compressed);
+    // The factor, read by peeking through a second reader.
+    {
+      QmgMemoryInputStream again(bytes.data(), bytes.size());
+      QmgDeserialization peek(&again, 0, false);
+      peek.SetVersion(6000);
+      bool flag = false;
+      uint32_t factor = 0;
+      ASSERT_TRUE(peek.ReadBoolean(&flag) && peek.ReadUnsignedInteger(&factor));
+      EXPECT_EQ(factor, c.factor);
+    }
+    QmCstPtr<QmCurve> back(new QmCurve());
+    ASSERT_EQ(ReadCompressedCurveItemFromStream(reader, 6000, *back, c.unit), 1) << reader.GetError();
+    const QmgCurve* decoded = back->GetCurve();
+    ASSERT_NE(decoded, nullptr);
+    const double tolerance = c.factor * c.unit;
+    const QmgInterval range = arc->GetInterval();
+    const QmgInterval decodedRange = decoded->GetInterval();
+    double largest = 0.0;
+    for (int k = 0; k <= 100; ++k) {
+      QmgVector3d p;
+      ASSERT_EQ(arc->EvaluatePoint(range.m_dMin + (range.m_dMax - range.m_dMin) * k / 100.0, &p), 0u);
+      QmgArray<QmgCurvePointResult> results;
+      ASSERT_EQ(decoded->ProjectPoint(&decodedRange, p, true, nullptr, nullptr, 0, &results), 0u);
+      ASSERT_GT(results.m_uiCount, 0u);
+      largest = std::fmax(largest, results[0].m_dValue);
+    }
+    EXPECT_LE(largest, tolerance);
+    // Read without a usable unit: refused.
+    QmgMemoryInputStream third(bytes.data(), bytes.size());
+    QmgDeserialization noUnit(&third, 0, false);
+    noUnit.SetVersion(6000);
+    ASSERT_TRUE(noUnit.ReadBoolean(&compressed));
+    QmCstPtr<QmCurve> none(new QmCurve());
+    EXPECT_EQ(ReadCompressedCurveItemFromStream(noUnit, 6000, *none, 0.0), 0);
+    EXPECT_NE(noUnit.GetError(), 0u);
+  }
+  // From 6300 on, or without a unit, nothing is written.
+  QmCstPtr<QmCurve> item(new QmCurve());
+  item->SetCurve(arc.Get());
+  std::vector<uint8_t> bytes;
+  {
+    QmgMemoryOutputStream memory(bytes);
+    QmgSerialization writer(&memory);
+    EXPECT_EQ(WriteCompressedCurveItemToStream(writer, 8137, *item, 0.1, 0.001), 0);
+    EXPECT_EQ(WriteCompressedCurveItemToStream(writer, 6000, *item, 0.1, 0.0), 0);
+    writer.Flush();
+  }
+  EXPECT_TRUE(bytes.empty());
 }
 
 }  // namespace
