@@ -52,6 +52,7 @@ void QmGraphicParameters::CopyValues(const QmGraphicParameters& other) {
   m_pPreviousResult = other.m_pPreviousResult;
   m_pEdgeMap = other.m_pEdgeMap;
   m_pFaceTessellations = other.m_pFaceTessellations;
+  m_pWireframeTessellation = other.m_pWireframeTessellation;
 }
 
 double QmGraphicParameters::BoxDiagonal(const QmgBox& box) {

@@ -73,6 +73,9 @@ class QM_KERNEL_API QmGraphicParameters : public QmMemoryManageableObject {
   QmCstPtr<QmTessData> m_pPreviousResult;
   QmEdgeTessellationMap* m_pEdgeMap = nullptr;  // not owned
   QmCstPtr<QmArrayOfTessData> m_pFaceTessellations;
+  // The wireframe tessellation that came with the request's tessellation
+  // (shared by copies).
+  QmCstPtr<QmTessData> m_pWireframeTessellation;
 
  private:
   void CopyValues(const QmGraphicParameters& other);

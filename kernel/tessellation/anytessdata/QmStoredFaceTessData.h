@@ -25,6 +25,7 @@ class QmStoredSTessData;
 class QmMatrix;
 class QmgVector3d;
 class QmSolidFaceTessData;
+class QmPolyBrepData;
 class QmgTransformation;
 class QmgBox;
 struct QmTessEdge;
@@ -273,6 +274,21 @@ struct QM_KERNEL_API QmStoredFaceTessData {
   // ThrowStrongAssertFailed); normals normalOffset + index. Returns 0.
   uint32_t FillFromSolidFace(QmStoredSTessData& target, QmSolidFaceTessData& face, uint32_t pointOffset,
                              uint32_t normalOffset, const QmTArray<int32_t>& renumber);
+  // Fills this default record from one face given as poly-B-rep data and
+  // appends the face's triangulated indexes to the target's array: one
+  // style, the behaviour and identifiers given, the data's sphere and
+  // entity-kind word as used entities. Triangles, fans and strips refer to
+  // the pool's normals (normalOffset + index) and points (pointOffset +
+  // index); one-normal entities append their normals to the target's
+  // normal array at normalOffset + normalCursor, the cursor advancing by 3
+  // per normal. merge: the triangles, fans and strips of the poly faces'
+  // triangulations are written as plain entities of their kind and the
+  // poly-face bits cleared; otherwise poly faces keep their bits and write
+  // nothing. A position outside an entity or normal array ends in
+  // ThrowStrongAssertFailed. Returns 0.
+  uint32_t FillFromPolyBrepData(QmStoredSTessData& target, const QmPolyBrepData& face, uint16_t style,
+                                uint8_t behaviour, const uint32_t identifiers[3], uint32_t pointOffset,
+                                uint32_t normalOffset, uint32_t& normalCursor, bool merge);
   // Fills this default record from a PRC face record, taking its style,
   // vertex-colour, wire-size and triangulated-size arrays over (the PRC
   // record is left with them empty). A PRC record without styles but with

@@ -269,7 +269,8 @@ TEST_F(NativeLegacyItemsTest, FeatureBasedSolidsBecomeTheirBase) {
 }
 
 // A faceted model's part must be a legacy faceted B-rep (1000087): another
-// id, or a faceted B-rep while its reader is not there, is status 1.
+// id is status 1; a faceted B-rep whose record is cut fails with the
+// stream's status.
 TEST_F(NativeLegacyItemsTest, AFacetedModelsPartOfAnotherTypeFails) {
   for (uint32_t typeId : {1000029u, 1000030u}) {
     for (uint32_t partId : {1000032u, 1000087u}) {
@@ -286,7 +287,10 @@ TEST_F(NativeLegacyItemsTest, AFacetedModelsPartOfAnotherTypeFails) {
       gfxtest::Reader r(w, readData);
       QmCstPtr<QmStep> out;
       EXPECT_EQ(r.reader.ReadNewEntity(out), 0);
-      EXPECT_EQ(r.reader.GetError(), 1u);
+      if (partId == 1000087u)
+        EXPECT_NE(r.reader.GetError(), 0u);
+      else
+        EXPECT_EQ(r.reader.GetError(), 1u);
     }
   }
 }
