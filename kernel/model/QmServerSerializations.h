@@ -41,4 +41,6 @@ class QM_KERNEL_API QmTessSerialization : public QmSerialization {
   ~QmTessSerialization() override;
   bool IsTessellationOnly() const override { return true; }
   uint32_t m_uiMode = 0;
+  // The tolerance the points are quantised with (the largest double: none).
+  double m_dPointTolerance = 1.7976931348623157e308;
 };

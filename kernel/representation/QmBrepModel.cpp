@@ -544,6 +544,8 @@ uint32_t QmBrepModel::ComputeTessellation(QmGraphicParameters& parameters) {
 
   const QmBrepTessellators& tessellators = BrepTessellators();
   const double scale = GetScale();
+  // The points go back to model units with the spheres below.
+  if (scale != 1.0) parameters.ScaleTessellationPoints(scale);
   if (derived && tessellators.faceTessellationsBox != nullptr) {
     QmgBox box;
     if (tessellators.faceTessellationsBox(faces, box) == 0) {

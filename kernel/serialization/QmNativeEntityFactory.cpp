@@ -40,6 +40,7 @@
 #include "representation/QmOldCompositeCurve.h"
 #include "representation/QmOldCsgSolid.h"
 #include "representation/QmOldFacetedCsgSolid.h"
+#include "representation/QmOldPolyBrep.h"
 #include "representation/QmOldFacetedModels.h"
 #include "representation/QmOldFeatureBasedSolid.h"
 #include "representation/QmOldPolyLine.h"

@@ -1,5 +1,8 @@
 #include "serialization/QmStoredTessDataRecord.h"
 
+#include "serialization/QmPolyBrepDataRecord.h"
+#include "serialization/QmStyleIndex.h"
+
 #include <vector>
 
 #include "base/QmStrongAssertFailed.h"
@@ -11,8 +14,10 @@
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmDeserializationHelper.h"
 #include "serialization/QmGraphicParametersRecord.h"
+#include "serialization/QmPolyBrepDataRecord.h"
 #include "serialization/QmSerialization.h"
 #include "serialization/QmSerializationHelper.h"
+#include "serialization/QmStyleIndex.h"
 #include "serialization/QmTessDataPRCReader.h"
 #include "serialization/QmTessStyleIndex.h"
 #include "serialization/QmTessellationSerializationHelper.h"
@@ -224,6 +229,145 @@ int ReadFaces(QmStoredSCalcTessData& t, QmDeserialization& r) {
 
 // ---- identifier pair -----------------------------------------------------------------------------
 
+namespace {
+
+constexpr uint32_t kSharedPoolVersion = 5081;
+constexpr uint32_t kPendingDataVersion = 5123;
+
+void WritePolyFaceStyle(QmSerialization& w, uint16_t style) {
+  QmStyleIndex::WriteStyleIndex(w, style);
+}
+uint8_t StyleTransparency(uint16_t style) {
+  uint8_t transparency = 255;
+  if (!QmStyleIndex::GetStyleTransparency(style, transparency)) transparency = 255;
+  return transparency;
+}
+uint16_t FoldTransparency(uint16_t style, char transparency) {
+  const uint8_t t = static_cast<uint8_t>(transparency);
+  return style != 0xFFFF && t != 255 ? QmStyleIndex::FoldTransparencyIntoStyle(t, style) : style;
+}
+
+// The pending entries of the poly-face array: whether they share the first
+// entry's pool, then each entry's content (the first with its pool, the
+// others without it when shared), their styles, behaviours and the
+// converted flag.
+void WritePendingArray(QmStoredArrayOfSolidFaceTessDataPolyFace& t, QmSerialization& w) {
+  const uint32_t version = w.GetVersion();
+  bool shared = true;
+  for (size_t i = 1; i < t.m_aPending.size(); ++i)
+    shared = shared && t.m_aPending[i] && t.m_aPending[0] &&
+             t.m_aPending[i]->GetPoolOfPoints() == t.m_aPending[0]->GetPoolOfPoints();
+  if (version >= kSharedPoolVersion) w.WriteBit(shared);
+  w.WriteUnsignedInteger(static_cast<uint32_t>(t.m_aPending.size()));
+  QmPolyBrepData empty;
+  for (size_t i = 0; i < t.m_aPending.size(); ++i) {
+    const QmPolyBrepData& entry = t.m_aPending[i] ? *t.m_aPending[i] : empty;
+    QmPolyBrepDataRecord::WriteContent(entry, w, version < kSharedPoolVersion || !shared || i == 0);
+  }
+  const uint32_t styles = t.m_aStyles.GetCount();
+  w.WriteUnsignedInteger(styles);
+  for (uint32_t i = 0; i < styles; ++i) WritePolyFaceStyle(w, t.m_aStyles.GetData()[i]);
+  if (version < kFaceWordVersion) {
+    w.WriteUnsignedInteger(styles);
+    for (uint32_t i = 0; i < styles; ++i) w.WriteCharacter(static_cast<char>(StyleTransparency(t.m_aStyles.GetData()[i])));
+  }
+  w.WriteUnsignedInteger(t.m_aBehaviours.GetCount());
+  for (uint32_t i = 0; i < t.m_aBehaviours.GetCount(); ++i) w.WriteCharacter(static_cast<char>(t.m_aBehaviours.GetData()[i]));
+  w.WriteBit(t.m_ucConverted != 0);
+}
+
+int ReadPendingArray(QmStoredArrayOfSolidFaceTessDataPolyFace& t, QmDeserialization& r) {
+  const uint32_t version = r.GetVersion();
+  bool shared = false;
+  uint32_t n = 0;
+  if (version >= kSharedPoolVersion && !r.ReadBit(&shared)) return Fail(r);
+  if (!r.ReadUnsignedInteger(&n)) return Fail(r);
+  t.m_aPending.clear();
+  for (uint32_t i = 0; i < n; ++i) {
+    QmCstPtr<QmPolyBrepData> entry(new QmPolyBrepData);
+    const bool withBase = version < kSharedPoolVersion || !shared || i == 0;
+    if (!withBase) entry->SetPoolOfPoints(t.m_aPending[0]->GetPoolOfPoints());
+    t.m_aPending.push_back(entry);
+    if (!QmPolyBrepDataRecord::ReadContent(*entry, r, withBase)) return 0;
+    if (!QmPolyBrepDataRecord::CheckIndexes(*entry)) return Fail(r);
+  }
+  uint32_t styles = 0;
+  if (!r.ReadUnsignedInteger(&styles) ||
+      !ReadStreamArray(t.m_aStyles, styles, [&r](unsigned short& st) {
+        uint16_t v = 0xFFFF;
+        if (!QmStyleIndex::ReadStyleIndex(r, v)) return false;
+        st = v;
+        return true;
+      }))
+    return Fail(r);
+  if (version < kFaceWordVersion) {
+    uint32_t count = 0;
+    if (!r.ReadUnsignedInteger(&count) || count != styles) return Fail(r);
+    for (uint32_t i = 0; i < count; ++i) {
+      char c = 0;
+      if (!r.ReadCharacter(&c)) return Fail(r);
+      t.m_aStyles.GetData()[i] = FoldTransparency(t.m_aStyles.GetData()[i], c);
+    }
+  }
+  uint32_t bytes = 0;
+  bool converted = false;
+  if (!r.ReadUnsignedInteger(&bytes) || !ReadStreamArray(t.m_aBehaviours, bytes, [&r](unsigned char& b) {
+        char c = 0;
+        if (!r.ReadCharacter(&c)) return false;
+        b = static_cast<unsigned char>(c);
+        return true;
+      }) ||
+      !r.ReadBit(&converted))
+    return Fail(r);
+  // Pending entries are converted later against these lists: they must
+  // cover every entry.
+  if (!t.m_aPending.empty() && ((styles != 0 && styles < n) || (bytes != 0 && bytes < n))) return Fail(r);
+  t.m_ucConverted = converted ? 1 : 0;
+  return 1;
+}
+
+void WritePendingRaw(QmStoredSRawTessDataPolyFace& t, QmSerialization& w) {
+  const uint32_t version = w.GetVersion();
+  if (version >= kPendingDataVersion) {
+    const QmPolyBrepData* data = t.m_ucConverted == 0 ? t.m_pPendingData.Get() : nullptr;
+    w.WriteBoolean(data != nullptr);
+    if (data != nullptr) {
+      QmPolyBrepDataRecord::WriteContent(*data, w, true);
+      WritePolyFaceStyle(w, t.m_usStyle);
+      if (version < kFaceWordVersion) w.WriteCharacter(static_cast<char>(StyleTransparency(t.m_usStyle)));
+    }
+  }
+  w.WriteBit(t.m_ucConverted != 0);
+}
+
+int ReadPendingRaw(QmStoredSRawTessDataPolyFace& t, QmDeserialization& r) {
+  const uint32_t version = r.GetVersion();
+  bool has = false, converted = false;
+  if (version >= kPendingDataVersion) {
+    if (!r.ReadBoolean(&has)) return Fail(r);
+    if (has) {
+      QmCstPtr<QmPolyBrepData> data(new QmPolyBrepData);
+      t.m_pPendingData = data;
+      uint16_t style = 0xFFFF;
+      if (!QmPolyBrepDataRecord::ReadContent(*data, r, true)) return 0;
+      if (!QmPolyBrepDataRecord::CheckIndexes(*data) || !QmStyleIndex::ReadStyleIndex(r, style)) return Fail(r);
+      if (version < kFaceWordVersion) {
+        char c = 0;
+        if (!r.ReadCharacter(&c)) return Fail(r);
+        style = FoldTransparency(style, c);
+      }
+      t.m_usStyle = style;
+    }
+  }
+  if (!r.ReadBit(&converted)) return Fail(r);
+  t.m_ucConverted = converted ? 1 : 0;
+  // Converted data has no pending part left.
+  if (converted) ReleaseCountedPtr(t.m_pPendingData);
+  return 1;
+}
+
+}  // namespace
+
 void QmStoredTessDataRecord::WriteIdentifierPair(QmSerialization& w, const uint32_t pair[2]) {
   const uint32_t version = w.GetVersion();
   if (version < 3336) {
@@ -433,15 +577,16 @@ int QmStoredTessDataRecord::ReadFace(QmStoredFaceTessData& f, QmDeserialization&
 // ---- classes ---------------------------------------------------------------------------------------
 
 bool QmStoredTessDataRecord::HasRecord(const QmAnyTessData& t) {
-  if (Is(t, id::TypeOf<id::QmStoredArrayOfSolidFaceTessDataPolyFace>()) ||
-      Is(t, id::TypeOf<id::QmStoredSRawTessDataPolyFace>()) || Is(t, id::TypeOf<id::QmStoredW2DTessData>()))
-    return false;
+  if (Is(t, id::TypeOf<id::QmStoredW2DTessData>())) return false;
   return Is(t, id::TypeOf<id::QmStoredSCalcTessData>()) || Is(t, id::TypeOf<id::QmStoredSRawTessData>()) ||
          Is(t, id::TypeOf<id::QmStoredWTessData>());
 }
 
 uint32_t QmStoredTessDataRecord::Serialize(QmAnyTessData& t, QmSerialization& w) {
   if (!HasRecord(t)) return 0;
+  // Older streams carry no pending data: it goes into the face record first.
+  if (Is(t, id::TypeOf<id::QmStoredSRawTessDataPolyFace>()) && w.GetVersion() < kPendingDataVersion)
+    static_cast<QmStoredSRawTessDataPolyFace&>(t).ConvertPendingPolyBrepData();
   w.WriteTypeId(t.GetType());
   if (Is(t, id::TypeOf<id::QmStoredWTessData>())) {
     QmStoredWTessData& wire = static_cast<QmStoredWTessData&>(t);
@@ -464,10 +609,14 @@ uint32_t QmStoredTessDataRecord::Serialize(QmAnyTessData& t, QmSerialization& w)
     WriteFace(raw.m_oFace, w);
     // The float list (a cache of this kernel's) travels empty.
     w.WriteUnsignedInteger(0);
+    if (Is(t, id::TypeOf<id::QmStoredSRawTessDataPolyFace>()))
+      WritePendingRaw(static_cast<QmStoredSRawTessDataPolyFace&>(t), w);
     return 1;
   }
   QmStoredSCalcTessData& calc = static_cast<QmStoredSCalcTessData&>(t);
   WriteFaces(calc, w);
+  if (Is(t, id::TypeOf<id::QmStoredArrayOfSolidFaceTessDataPolyFace>()))
+    WritePendingArray(static_cast<QmStoredArrayOfSolidFaceTessDataPolyFace&>(t), w);
   if (Is(t, id::TypeOf<id::QmCalcArrayOfSolidFaceTessData>()))
     QmGraphicParametersRecord::Serialize(static_cast<QmSCalcTessData&>(t).m_oParameters, w);
   return 1;
@@ -509,10 +658,14 @@ int QmStoredTessDataRecord::Deserialize(QmAnyTessData& t, QmDeserialization& r) 
       double d = 0;
       if (!r.ReadDouble(&d)) return Fail(r);
     }
+    if (Is(t, id::TypeOf<id::QmStoredSRawTessDataPolyFace>()))
+      return ReadPendingRaw(static_cast<QmStoredSRawTessDataPolyFace&>(t), r);
     return 1;
   }
   QmStoredSCalcTessData& calc = static_cast<QmStoredSCalcTessData&>(t);
   if (!ReadFaces(calc, r)) return 0;
+  if (Is(t, id::TypeOf<id::QmStoredArrayOfSolidFaceTessDataPolyFace>()))
+    return ReadPendingArray(static_cast<QmStoredArrayOfSolidFaceTessDataPolyFace&>(t), r);
   if (Is(t, id::TypeOf<id::QmCalcArrayOfSolidFaceTessData>()) &&
       !QmGraphicParametersRecord::Deserialize(static_cast<QmSCalcTessData&>(t).m_oParameters, r))
     return Fail(r);
@@ -525,6 +678,17 @@ uint32_t QmStoredTessDataRecord::PrepareSerialization(QmAnyTessData& t, QmSerial
   for (uint32_t i = 0; faces != nullptr && i < count; ++i)
     for (uint32_t s = 0; s < faces[i].m_aStyles.GetCount(); ++s)
       writeData.GetGraphicsTables().RegisterStyle(faces[i].m_aStyles.GetData()[s]);
+  if (Is(t, id::TypeOf<id::QmStoredArrayOfSolidFaceTessDataPolyFace>())) {
+    auto& polyFace = static_cast<QmStoredArrayOfSolidFaceTessDataPolyFace&>(t);
+    for (const QmCstPtr<QmPolyBrepData>& e : polyFace.m_aPending)
+      if (e) QmPolyBrepDataRecord::PrepareSerialization(*e, writeData);
+    for (uint32_t i = 0; i < polyFace.m_aStyles.GetCount(); ++i)
+      writeData.GetGraphicsTables().RegisterStyle(polyFace.m_aStyles.GetData()[i]);
+  } else if (Is(t, id::TypeOf<id::QmStoredSRawTessDataPolyFace>())) {
+    auto& raw = static_cast<QmStoredSRawTessDataPolyFace&>(t);
+    if (raw.m_pPendingData) QmPolyBrepDataRecord::PrepareSerialization(*raw.m_pPendingData, writeData);
+    writeData.GetGraphicsTables().RegisterStyle(raw.m_usStyle);
+  }
   return 0;
 }
 
@@ -577,6 +741,9 @@ int QmStoredTessDataRecord::ReadNativeByType(QmDeserialization& r, QmCstPtr<QmMe
   else if (type == id::TypeOf<id::QmStoredSCalcTessData>()) stored = new QmStoredSCalcTessData;
   else if (type == id::TypeOf<id::QmStoredWCalcTessData>()) stored = new QmStoredWCalcTessData;
   else if (type == id::TypeOf<id::QmStoredWRawTessData>()) stored = new QmStoredWRawTessData;
+  else if (type == id::TypeOf<id::QmStoredSRawTessDataPolyFace>()) stored = new QmStoredSRawTessDataPolyFace;
+  else if (type == id::TypeOf<id::QmStoredArrayOfSolidFaceTessDataPolyFace>())
+    stored = new QmStoredArrayOfSolidFaceTessDataPolyFace;
   if (stored) {
     out = stored.Get();
     return Deserialize(*stored, r);

@@ -8,8 +8,13 @@
 // colours (from 6158), bounding sphere and texture index count (from
 // 6278). The forms by version are in the source.
 //
-// The poly-face classes and the 2D wire class have no record here: their
-// writer writes nothing and the factory refuses their ids.
+// The poly-face classes add their pending poly-B-rep data: the array its
+// entries (sharing the first entry's pool from 5081), their styles and
+// behaviours and the converted flag; the raw form (from 5123; below it the
+// data is converted into the face record before writing) the data and its
+// style, and the converted flag. Pending data whose indexes leave its pool
+// is refused on reading. The 2D wire class has no record here: its writer
+// writes nothing and the factory refuses its id.
 #include <cstdint>
 
 #include "base/QmKernelExport.h"

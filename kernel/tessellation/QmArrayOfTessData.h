@@ -11,6 +11,9 @@
 #include "tessellation/QmBoundingSphere.h"
 
 class QmTessData;
+class QmBrepData;
+class QmFace;
+class QmMatrix;
 #include "tessellation/QmPoolOfPoints.h"
 
 class QM_KERNEL_API QmArrayOfTessData : public QmMemoryManageableObject {
@@ -31,7 +34,34 @@ class QM_KERNEL_API QmArrayOfTessData : public QmMemoryManageableObject {
   QmPoolOfPoints* GetPoolOfPoints() const { return m_pPoolOfPoints.Get(); }
   void SetPoolOfPoints(QmPoolOfPoints* pool);
 
+  // The union of the items' boxes through the matrix (the empty box
+  // (1, 0, 0)-(-1, 0, 0) without items): 0, or -1 as soon as an item's box
+  // fails (box then holds the union so far).
+  int32_t ComputeBoundingBox(double box[6], const QmMatrix* matrix);
+  // A positive sphere is kept unless forced. One item: its known sphere,
+  // else its box's sphere, which the item takes too (1 for a null item or
+  // an item without box, the sphere unchanged). Several: every item's
+  // sphere from its box and the array's from their union. 0 or 1.
+  int32_t ComputeBoundingSphere(bool force);
+  // Splits the triangles of every computed face item until no edge is
+  // longer than maxEdgeLength: new vertices are edge midpoints (points and
+  // normals added to the normalized point pool, parameters to the
+  // parameter array), shared with the neighbouring triangle. With a body
+  // its face count must equal the item count. With the per-face parameter
+  // index arrays (three per triangle) and B-rep faces, midpoint parameters
+  // are kept in the periodic domain of the face's surface. An edge whose
+  // midpoint rounds to one of its ends is no longer split. 0; 200 (traced,
+  // nothing changed) for a length that is not positive, a pool that is not
+  // normalized or a face count that differs; the face query's status.
+  int32_t RefineFacesByEdgeLength(double maxEdgeLength, QmBrepData* brep, QmTArray<float>* parameters,
+                                  QmTArray<uint32_t>* const* parameterIndexes, QmFace* const* faces);
+
   QmArrayBase<QmCstPtr<QmTessData>> m_aTessData;
   QmCstPtr<QmPoolOfPoints> m_pPoolOfPoints;
   QmBoundingSphere m_oBoundingSphere;
 };
+
+// The curvature |d1 x d2| / |d1|^3 of a curve from its point, first and
+// second derivative (nine doubles), 0 where the first derivative
+// vanishes. Returns 0.
+QM_KERNEL_API int32_t CurveCurvature(const double derivatives[9], double* curvature);

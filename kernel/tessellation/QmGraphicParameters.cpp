@@ -52,6 +52,7 @@ void QmGraphicParameters::CopyValues(const QmGraphicParameters& other) {
   m_pPreviousResult = other.m_pPreviousResult;
   m_pEdgeMap = other.m_pEdgeMap;
   m_pFaceTessellations = other.m_pFaceTessellations;
+  m_pWireframeTessellation = other.m_pWireframeTessellation;
 }
 
 double QmGraphicParameters::BoxDiagonal(const QmgBox& box) {
@@ -90,4 +91,15 @@ uint32_t QmGraphicParameters::DeriveChordHeight(const QmgBox& modelBox, bool& de
   if (report != nullptr && g_PrintFunctions.m_warning != nullptr) g_PrintFunctions.m_warning(nullptr, u"%s", report);
   m_dChordHeight = m_dAbsoluteChordHeight;
   return 0;
+}
+
+void QmGraphicParameters::ScaleTessellationPoints(double factor) {
+  QmArrayOfTessData* faces = GetFaceTessellations();
+  if (faces == nullptr) return;
+  for (uint32_t i = 0; i < faces->GetCount(); ++i) {
+    QmTessData* item = faces->GetAt(i);
+    if (item == nullptr) continue;
+    if (QmPoolOfPoints* pool = item->GetPoolOfPoints(); pool != nullptr) pool->Scale(factor);
+    return;
+  }
 }

@@ -54,6 +54,10 @@ class QM_KERNEL_API QmGraphicParameters : public QmMemoryManageableObject {
   uint32_t DeriveChordHeight(const QmgBox& modelBox, bool& derived);
   // The length of the box's diagonal, 1 for an empty or inverted box.
   static double BoxDiagonal(const QmgBox& box);
+  // Multiplies the points of the face tessellations by the factor: the
+  // pool of the first tessellation that is not null, which the others
+  // share (nothing without one).
+  void ScaleTessellationPoints(double factor);
 
   double m_dDivisor = kDefaultDivisor;
   QmgBoundingBox m_oReferenceBox;
@@ -69,6 +73,9 @@ class QM_KERNEL_API QmGraphicParameters : public QmMemoryManageableObject {
   QmCstPtr<QmTessData> m_pPreviousResult;
   QmEdgeTessellationMap* m_pEdgeMap = nullptr;  // not owned
   QmCstPtr<QmArrayOfTessData> m_pFaceTessellations;
+  // The wireframe tessellation that came with the request's tessellation
+  // (shared by copies).
+  QmCstPtr<QmTessData> m_pWireframeTessellation;
 
  private:
   void CopyValues(const QmGraphicParameters& other);

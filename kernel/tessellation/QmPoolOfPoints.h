@@ -30,6 +30,13 @@ class QM_KERNEL_API QmPoolOfPoints : public QmPoolOf<3, QmgVector3d> {
   // of the representing points in their order. 0, or 200 (nothing changed)
   // when the new pool cannot be allocated.
   uint32_t MergeCoincident(float tolerance, QmTArray<uint32_t>& remap, QmCstPtr<QmPoolOfPoints>& out);
+
+  static constexpr uint32_t kNoSplit = 0xFFFFFFFFu;
+  // The number of coordinate floats of the first part of the pool when a
+  // tessellation travels in two parts (kNoSplit while unset), and the
+  // number of coordinate floats in use (0: the whole array).
+  uint32_t m_uiSplitCount = kNoSplit;
+  uint32_t m_uiUsedLength = 0;
 };
 
 // Merges coincident points of a coordinate array in place: the array takes

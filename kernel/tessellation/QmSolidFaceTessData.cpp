@@ -20,7 +20,16 @@ QmSolidFaceTessData::QmSolidFaceTessData(QmPoolOfPoints* pool, uint8_t flags, ui
 QmSolidFaceTessData::~QmSolidFaceTessData() {
   ClearCountedPtrArray(m_aWorkLoops);
   ClearCountedPtrArray(m_aLoops);
+  ClearCountedPtrArray(m_aThirdStripeSets);
+  ClearCountedPtrArray(m_aFourthStripeSets);
 }
+
+namespace {
+uint16_t g_usProcessMaximum = 0;
+}  // namespace
+
+uint16_t QmSolidFaceTessData::GetProcessMaximum() { return g_usProcessMaximum; }
+void QmSolidFaceTessData::SetProcessMaximum(uint16_t value) { g_usProcessMaximum = value; }
 
 uint32_t QmSolidFaceTessData::AddLoop(QmArrayOfStripes* loop) { return AddToCountedPtrArray(m_aLoops, loop); }
 

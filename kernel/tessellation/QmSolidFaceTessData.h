@@ -55,9 +55,19 @@ class QM_KERNEL_API QmSolidFaceTessData : public QmTessData {
   // triangles and then of the strips, in order of first use. 0.
   uint32_t CollectPointIndexes(QmTArray<uint32_t>& out) const;
 
-  // Working loops of the tessellators and the boundary loops of the face.
+  // The largest value of the B-rep tessellation's process-wide counter; it
+  // travels with every face record and a read stores the value it meets.
+  static uint16_t GetProcessMaximum();
+  static void SetProcessMaximum(uint16_t value);
+
+  // Working loops of the tessellators (the second stripe sets of the face
+  // record) and the boundary loops of the face, one marker byte per loop.
   QmArrayBase<QmCstPtr<QmArrayOfStripes>> m_aWorkLoops;
   QmArrayBase<QmCstPtr<QmArrayOfStripes>> m_aLoops;
+  QmTArray<uint8_t> m_aLoopMarkers;
+  // The third and fourth stripe sets of the tessellators.
+  QmArrayBase<QmCstPtr<QmArrayOfStripes>> m_aThirdStripeSets;
+  QmArrayBase<QmCstPtr<QmArrayOfStripes>> m_aFourthStripeSets;
   QmTArray<QmFaceTriangle> m_aTriangles;
   // The strips: their vertices one strip after the other, and the vertex
   // count of each.
@@ -67,6 +77,8 @@ class QM_KERNEL_API QmSolidFaceTessData : public QmTessData {
   QmTArray<bool> m_aEdgeVisibility;
   uint32_t m_uiTriangleCount = 0;
   uint32_t m_uiStripCount = 0;
+  // The face flag; the face index (the value the face reports as its
+  // style) and the session graphics style the face is drawn with.
   uint8_t m_ucFlags = 1;
   uint16_t m_usStyle = kNoStyle;
   uint16_t m_usBackStyle = kNoStyle;
@@ -78,6 +90,12 @@ class QM_KERNEL_API QmSolidFaceTessData : public QmTessData {
   uint8_t m_ucKind = 2;
   double m_dParameter0 = -1.0;
   double m_dParameter1 = -1.0;
+  // The tessellators' counters, values and flag that the face record
+  // carries beside its meshes.
+  uint16_t m_usCounter0 = 0;
+  uint16_t m_usCounter1 = 0;
+  double m_adValues[4] = {0.0, 0.0, 0.0, 0.0};
+  uint8_t m_ucValueFlag = 0;
   QmBoundingSphere m_oBoundingSphere;
   // The loop of the face each boundary run of the triangles follows.
   QmTArray<int> m_aLoopIndexes;

@@ -7,6 +7,7 @@
 #include "base/QmTArray.h"
 #include "core/QmTypeIdentity.h"
 #include "tessellation/QmSolidFaceTessData.h"
+#include "tessellation/QmStripe.h"
 
 class QM_KERNEL_API QmSolidFaceTessDataLClosed : public QmSolidFaceTessData {
   QM_IDENTITY(QmSolidFaceTessDataLClosed)
@@ -20,6 +21,8 @@ class QM_KERNEL_API QmSolidFaceTessDataLClosed : public QmSolidFaceTessData {
   uint32_t GetStyleIndexes(QmTArray<uint16_t>& out) const override;
 
   uint64_t m_aullSeam[2] = {0, 0};
+  // The closing stripe sets along the seam and the closing numbers.
+  QmArrayBase<QmCstPtr<QmArrayOfStripes>> m_aClosingStripeSets;
   QmTArray<int> m_aSeamIndexes;
   uint8_t m_ucSeamFlags = 0;
   QmTArray<uint16_t> m_aStyleIndexes;

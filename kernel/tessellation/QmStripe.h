@@ -37,6 +37,11 @@ class QM_KERNEL_API QmStripe : public QmMemoryManageableObject {
   QmStripe* Clone() const;
 
   QmTArray<int> m_aIndexes;
+  // One parameter pair (u, v) per point index, and the two boundaries of
+  // the stripe as lists of parameter pairs.
+  QmTArray<double> m_aParameters;
+  QmTArray<double> m_aFirstBoundary;
+  QmTArray<double> m_aSecondBoundary;
   void* m_pBlock0 = nullptr;
   void* m_pBlock1 = nullptr;
   void* m_pBlock2 = nullptr;

@@ -1,5 +1,12 @@
 #include "tessellation/QmTessDataIterator.h"
 
+#include "core/QmSessionGraphicsTables.h"
+#include "graphic/QmCategory1LineStyle.h"
+#include "graphic/QmCategory1LineStyles.h"
+#include "graphic/QmMaterial.h"
+#include "graphic/QmTextureApplication.h"
+#include "product/QmKernelStart.h"
+#include "product/QmStepSession.h"
 #include "tessellation/Qm3DTessData.h"
 #include "tessellation/QmFaceTessData.h"
 #include "tessellation/QmSharedFloatArray.h"
@@ -57,13 +64,36 @@ void QmTessDataIterator::ResetWithFlag(uint8_t allSets) {
   SelectTextureSets(0xFFFF);
 }
 
-void QmTessDataIterator::SelectTextureSets(uint16_t) {
+void QmTessDataIterator::SelectTextureSets(uint16_t style) {
   m_aIndexes.SetCapacity(0);
   if (m_pFace == nullptr) return;
-  // All sets on request; the sets named by a style's texture application
-  // are not selected here.
-  if (m_ucAllSets != 0)
+  if (m_ucAllSets != 0) {
     for (uint32_t s = 0; s < m_pFace->m_usNumberOfTextureCoordinateIndexes; ++s) m_aIndexes.Append(static_cast<int>(s));
+    return;
+  }
+  // The set of the texture application of the given style, or of the
+  // face's first style.
+  if (style == 0xFFFF) {
+    if (m_pFace->m_aStyles.GetCount() == 0) return;
+    style = m_pFace->m_aStyles[0];
+  }
+  AppendStyleTextureSets(style);
+}
+
+void QmTessDataIterator::AppendStyleTextureSets(uint16_t style) {
+  if (style == 0xFFFF) return;
+  const QmCategory1LineStyles* styles = SessionGraphicsTables().lineStyles;
+  const QmCategory1LineStyle* entry = styles != nullptr ? styles->GetStyle(style) : nullptr;
+  // A style naming a material the session does not have selects nothing.
+  const QmStepSession* session = GetGlobalSession();
+  if (entry == nullptr || !entry->IsMaterial() || session == nullptr ||
+      static_cast<uint32_t>(entry->GetMaterialIndex()) >= session->m_oMaterials.GetCount())
+    return;
+  QmCstPtr<QmMaterial> material;
+  entry->GetMaterial(material);
+  if (!material || !material->IsTextureApplication()) return;
+  const int32_t set = static_cast<const QmTextureApplication*>(material.Get())->GetUVCoordinatesIndex();
+  if (set != -1) m_aIndexes.Append(set);
 }
 
 // --- triangles -------------------------------------------------------------

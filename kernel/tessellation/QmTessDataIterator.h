@@ -42,6 +42,10 @@ class QM_KERNEL_API QmTessDataIterator {
  protected:
   virtual QmAnySolidFaceTessDataIterator* Decoder() { return nullptr; }
   void SelectTextureSets(uint16_t style);
+  // Appends the texture-coordinate set of the style's texture application
+  // (nothing for 65535, a style outside the session's table, a style
+  // without texture application or a set of -1).
+  void AppendStyleTextureSets(uint16_t style);
 
   const QmFaceTessData* m_pFace = nullptr;
   QmStoredFaceTessData m_oView;

@@ -1,13 +1,15 @@
 #pragma once
-// The triangulated forms of tessellation data used while converting
-// between fans, strips and triangles: a root without members, and the
-// forms with and without normals holding their index and record arrays.
+// The triangulation a poly face keeps once it has been triangulated: its
+// triangles, strips and fans, with normal indexes (QmTessDataTriangulated)
+// or with their normals as floats (QmTessDataTriangulatedNoNormal). The
+// root has no members.
 #include <cstdint>
 
 #include "base/QmKernelExport.h"
-#include "base/QmTArray.h"
 #include "core/QmMemoryManageableObject.h"
+#include "core/QmObjectArray.h"
 #include "core/QmTypeIdentity.h"
+#include "tessellation/QmTriangleBasedEntity.h"
 
 class QM_KERNEL_API QmBaseTessDataTriangulated : public QmMemoryManageableObject {
   QM_WITHOUT_IDENTITY(QmBaseTessDataTriangulated)
@@ -26,8 +28,13 @@ class QM_KERNEL_API QmTessDataTriangulated : public QmBaseTessDataTriangulated {
   QmTessDataTriangulated() = default;
   ~QmTessDataTriangulated() override;
 
-  QmTArray<uint32_t> m_aIndexes;
-  QmTArray<uint32_t> m_aRecords;
+  bool HasTriangles() const {
+    return m_aTriangles.GetCount() + m_aStripes.GetCount() + m_aFans.GetCount() != 0;
+  }
+
+  QmObjectArray<QmPolyBrepTriangle> m_aTriangles;
+  QmObjectArray<QmTriangleStripe> m_aStripes;
+  QmObjectArray<QmTriangleFan> m_aFans;
 };
 
 class QM_KERNEL_API QmTessDataTriangulatedNoNormal : public QmBaseTessDataTriangulated {
@@ -37,6 +44,11 @@ class QM_KERNEL_API QmTessDataTriangulatedNoNormal : public QmBaseTessDataTriang
   QmTessDataTriangulatedNoNormal() = default;
   ~QmTessDataTriangulatedNoNormal() override;
 
-  QmTArray<uint32_t> m_aIndexes;
-  QmTArray<uint32_t> m_aRecords;
+  bool HasTriangles() const {
+    return m_aTriangles.GetCount() + m_aStripes.GetCount() + m_aFans.GetCount() != 0;
+  }
+
+  QmObjectArray<QmPolyBrepTriangleNoNormal> m_aTriangles;
+  QmObjectArray<QmTriangleStripeNoNormal> m_aStripes;
+  QmObjectArray<QmTriangleFanNoNormal> m_aFans;
 };

@@ -2,7 +2,8 @@
 // loads: in the representation items' table the coordinate accessor, the
 // face and primitive counts and the box of a computed tessellation, and the
 // physical properties of its face records; in the B-rep tessellators' table
-// the face-tessellation record operations.
+// the face-tessellation record operations and the box and spheres of
+// the array of face tessellations.
 #include "product/QmFreeEdgeDiagnostics.h"
 #include "representation/QmRepresentationItemServices.h"
 #include "tessellation/Qm3DTessData.h"
@@ -34,6 +35,13 @@ void RegisterFaceRecordServices() {
     for (uint32_t i = 0; i < faces.GetCount(); ++i)
       if (QmSolidFaceTessData* face = AsFace(faces.GetAt(i))) face->m_oBoundingSphere.Scale(factor);
   };
+  t.faceTessellationsBox = [](QmArrayOfTessData& faces, QmgBox& box) -> uint32_t {
+    double values[6];
+    const int32_t status = faces.ComputeBoundingBox(values, nullptr);
+    box = QmgBox(values[0], values[1], values[2], values[3], values[4], values[5]);
+    return status == 0 ? 0 : 0xFFFFFFFFu;
+  };
+  t.recomputeSpheres = [](QmArrayOfTessData& faces, bool force) { faces.ComputeBoundingSphere(force); };
   t.isOnClosedSurface = [](const QmTessData& record) {
     const QmSolidFaceTessData* face = AsFace(const_cast<QmTessData*>(&record));
     return face != nullptr && face->m_ucOnClosedSurface != 0;

@@ -5,7 +5,3 @@ QmTriangleFan::~QmTriangleFan() = default;
 QmTriangleStripe::~QmTriangleStripe() = default;
 QmTriangleFanNoNormal::~QmTriangleFanNoNormal() = default;
 QmTriangleStripeNoNormal::~QmTriangleStripeNoNormal() = default;
-
-QmPolyFace::~QmPolyFace() { ReleaseCountedPtr(m_pSource); }
-
-QmPolyFaceNoNormal::~QmPolyFaceNoNormal() = default;

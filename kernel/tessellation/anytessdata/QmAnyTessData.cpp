@@ -64,3 +64,10 @@ int32_t QmAnyTessData::CreateBaseTessData(const QmTessellationRequest& request, 
   *created = new Qm3DTessData;
   return ToBaseTessData(request, created);
 }
+
+int32_t QmAnyTessData::ComputeFaceFrameAtPoint(const double*, int32_t, QmgTransformation&) { return -1; }
+
+int32_t QmAnyTessData::ExtractRepresentationItems(const QmTessExtractionRequest&, QmCoordinateSystem*,
+                                                  QmCountedPtrArray<QmRepresentationItem>&) {
+  return -1;
+}

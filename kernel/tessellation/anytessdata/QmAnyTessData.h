@@ -12,6 +12,7 @@
 
 #include "base/QmKernelExport.h"
 #include "base/QmTArray.h"
+#include "core/QmCountedPtrLists.h"
 #include "core/QmCstPtr.h"
 #include "core/QmFileMapMgr.h"
 #include "core/QmMemoryManageableObject.h"
@@ -23,7 +24,10 @@ class Qm3DWireTessData;
 class QmBrepData;
 class QmgTransformation;
 class QmgBox;
+class QmCoordinateSystem;
+class QmRepresentationItem;
 struct QmStoredFaceTessData;
+struct QmTessExtractionRequest;
 struct QmTessFrameBox;
 struct QmTessellationRequest;
 
@@ -61,6 +65,17 @@ class QM_KERNEL_API QmAnyTessData : public QmMemoryManageableObject {
   virtual int32_t ExtendBoxInFrame(QmTessFrameBox& box);
   virtual int32_t ComputeFaceBoundingBoxes(double box[6], QmTArray<QmgBox>& faceBoxes, const QmMatrix* matrix);
   virtual int32_t ComputeBoundingSphere(double box[6], bool force);
+  // One sphere per entity, kept by the raw form: 0; the other forms -1.
+  virtual int32_t ComputeEntityBoundingSpheres() { return -1; }
+  // The frame at the point on the triangle of the face under it (origin
+  // the point, x along the triangle's first edge, z along its normal): 0;
+  // -1, the frame unchanged, for a face out of range or no triangle there.
+  virtual int32_t ComputeFaceFrameAtPoint(const double point[3], int32_t face, QmgTransformation& frame);
+  // Stand-alone representation items cut out of the tessellation (wires,
+  // triangles, faces or entities as the request asks), appended to items
+  // with one reference each: 0, or -1 when nothing could be made.
+  virtual int32_t ExtractRepresentationItems(const QmTessExtractionRequest& request, QmCoordinateSystem* system,
+                                             QmCountedPtrArray<QmRepresentationItem>& items);
 
   virtual uint32_t GetNumberOfTriangles() const { return 0; }
   // The number of entities (triangles of the triangle kinds, fans and
@@ -72,6 +87,9 @@ class QM_KERNEL_API QmAnyTessData : public QmMemoryManageableObject {
   // The transparency of the face's first style (255 without style): false
   // and nothing stored for a face out of range.
   virtual bool GetFaceTransparency(int32_t face, uint8_t* transparency) const;
+  // Whether the first style of the face is a textured material whose
+  // picture carries transparency (false for a face out of range).
+  virtual bool GetFaceTextureTransparency(int32_t face) const;
   virtual bool HasFaceWithSeveralStyles() const { return false; }
   virtual bool HasNoStyles() const { return true; }
   virtual const uint16_t* GetFaceStyles(int32_t face, uint32_t* count) const;

@@ -43,7 +43,10 @@ int32_t QmAnyTessDataPointer::GetFaceIndex() const {
   const QmAnyTessData* t = m_pTessData.Get();
   if (t == nullptr || !t->UsesEntityOutlines()) return -1;
   if (static_cast<uint32_t>(m_iIndex) != kWhole) return m_iIndex;
-  return t->GetNumberOfFaceTessData() == 1 ? 0 : -1;
+  // One face record (the raw form's, whatever its entity count).
+  uint32_t records = 0;
+  t->GetFaces(&records);
+  return records == 1 ? 0 : -1;
 }
 
 uint32_t QmAnyTessDataPointer::GetNumberOfFaceTessData() const {

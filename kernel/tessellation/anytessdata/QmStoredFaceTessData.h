@@ -13,8 +13,11 @@
 // tessellation: operations that read the arrays take them as arguments.
 #include <cstdint>
 
+#include <vector>
+
 #include "base/QmKernelExport.h"
 #include "base/QmTArray.h"
+#include "core/QmCstPtr.h"
 #include "tessellation/QmBoundingSphere.h"
 
 struct QmFaceTessData;
@@ -22,8 +25,19 @@ class QmStoredSTessData;
 class QmMatrix;
 class QmgVector3d;
 class QmSolidFaceTessData;
+class QmPolyBrepData;
 class QmgTransformation;
+class QmgBox;
 struct QmTessEdge;
+struct QmTessEdgePair;
+class QmTessEdgeChain;
+class QmBrepModel;
+class QmPolyBrepModel;
+class QmStoredSCalcTessData;
+class QmStoredSRawTessData;
+class QmgCurve;
+template <class T>
+class QmgCountedPtr;
 
 // Entity kind groups of the used-entities word.
 inline constexpr uint16_t kQmStoredPolyFaceKinds = 0x1111;
@@ -131,6 +145,90 @@ struct QM_KERNEL_API QmStoredFaceTessData {
   bool AppendEntityBoundsEdgePoints(const float* coordinates, const uint32_t* indexes, uint32_t k, uint32_t edge,
                                     QmTArray<float>& points, uint64_t coordinateFloats = UINT64_MAX,
                                     uint64_t indexCount = UINT64_MAX) const;
+  // Appends one box per entity in layout order (the triangle kinds with
+  // one normal per vertex only withTriangles), the points through the
+  // matrix when given; an entity without points gets the empty box. The
+  // capacity is set to the entity count first (more boxes than that are
+  // cut). Nothing happens without triangulated sizes. indexCount and
+  // coordinateFloats bound the reads: a point outside them is passed over.
+  // Returns 0.
+  int32_t ComputeEntityBoxes(const float* coordinates, const uint32_t* triangulatedIndexes, QmTArray<QmgBox>& boxes,
+                             const QmMatrix* matrix, bool withTriangles, uint64_t coordinateFloats = UINT64_MAX,
+                             uint64_t indexCount = UINT64_MAX) const;
+  // The box of every point the entities use, through the matrix when given:
+  // 0, or -1 when no point is found.
+  int32_t ComputeBoundingBox(const float* coordinates, const uint32_t* triangulatedIndexes, double box[6],
+                             const QmMatrix* matrix, uint64_t coordinateFloats = UINT64_MAX,
+                             uint64_t indexCount = UINT64_MAX) const;
+  // The sphere from a valid box: 0; -1 for an empty box, the sphere kept.
+  int32_t SetBoundingSphereFromBox(const double box[6]);
+  // Appends the record's entities to newIndexes with one texture index
+  // (the point number x 2) before each point index, the kinds becoming
+  // their textured forms (a record already textured is copied as it is),
+  // and moves the triangulated start to the record's place in newIndexes.
+  // An entity past indexCount ends in ThrowStrongAssertFailed.
+  void InsertTextureIndexes(const uint32_t* triangulatedIndexes, QmTArray<uint32_t>& newIndexes,
+                            uint64_t indexCount = UINT64_MAX);
+  // The hit of the line with the triangles of entity k nearest to the
+  // line point, as IntersectLineNearest; a short vector image becomes the
+  // zero vector. 1 on a hit, else 0.
+  uint8_t IntersectLineWithEntity(uint32_t k, const float* coordinates, const uint32_t* triangulatedIndexes,
+                                  const double point[3], const double direction[3], const QmMatrix* matrix,
+                                  double tolerance, double hit[3], double* vector) const;
+
+  // Wires computed from the triangles, appended to the face's wires (a
+  // face without wires gets its wire start at the end of the shared wire
+  // index array); each new wire has edge identifier -1 and the last wire
+  // of a loop the closing bit. A wire longer than 0x3FFF indexes goes on
+  // in a further wire from its last point.
+  // Boundary wires: the edges used by one entity outline only, chained
+  // into loops, each loop split where a turn's cosine falls below the
+  // angle in radians of angleDegrees (compared with the cosine itself) or
+  // changes its sense. collect: every outline edge also goes to pairs. A
+  // face without boundary edge gets the entity edge wires. 0, or the
+  // result of ComputeEntityEdgeWires.
+  int32_t ComputeBoundaryWires(QmStoredSTessData& tessellation, const float* coordinates,
+                               uint32_t coordinateFloats, double angleDegrees, bool collect,
+                               QmTArray<QmTessEdgePair>& pairs);
+  // The same loops, one wire each. Returns 0.
+  int32_t ComputeBoundaryLoopWires(QmStoredSTessData& tessellation);
+  // The pieces of the boundary-edge table (filled for all faces) that
+  // touch this face, one wire each. Returns 0.
+  int32_t ComputeWiresFromEdgeTable(QmStoredSTessData& tessellation, uint32_t faceNumber, QmTessEdgeChain& chain);
+  // Every outline edge of every entity as a wire of its own, the last of
+  // each entity closing. 0, or -1 when the face has no entity.
+  int32_t ComputeEntityEdgeWires(QmStoredSTessData& tessellation);
+  // The outline edges of the entities as pairs (consecutive equal points
+  // kept, so that a degenerate entity makes the closedness test fail).
+  void CollectEntityEdgePairs(QmStoredSTessData& tessellation, QmTArray<QmTessEdgePair>& pairs) const;
+
+  // Pieces of the face as stand-alone items. The wire of a loop as a
+  // curve: a segment for two points, a composite of segments for more, no
+  // curve for fewer (0); -1 for a missing loop or wire or a failed curve.
+  int32_t CreateWireCurve(const QmStoredSTessData& tessellation, uint32_t loop, uint32_t wire,
+                          QmgCountedPtr<QmgCurve>& curve) const;
+  // The face copied into a new one-face tessellation (raw with rawCopy)
+  // held by a new faceted-surface poly-B-rep model; null on failure.
+  QmCstPtr<QmPolyBrepModel> CreatePolyBrepModel(QmStoredSTessData& tessellation, bool rawCopy) const;
+  QmCstPtr<QmPolyBrepModel> CreateEntityPolyBrepModel(QmStoredSTessData& tessellation, uint32_t entity) const;
+  // Entity k alone in a new raw tessellation: its points and normals in
+  // order of first use, its texture indexes left out, the record's styles,
+  // box and sphere. Null for a missing entity or entries outside the arrays.
+  QmCstPtr<QmStoredSRawTessData> ExtractEntityTessellation(QmStoredSTessData& tessellation, uint32_t entity) const;
+  // The face copied (CopyStoredFace) into a new tessellation: 0, or -1
+  // with out null.
+  int32_t CopyToNewCalcTessellation(QmStoredSTessData& tessellation, QmCstPtr<QmStoredSCalcTessData>& out) const;
+  int32_t CopyToNewRawTessellation(QmStoredSTessData& tessellation, QmCstPtr<QmStoredSRawTessData>& out) const;
+  // One planar B-rep model per triangle of the face (degenerate ones
+  // left out) appended to models: 0 when models then holds one, else -1.
+  int32_t CreateTriangleBrepModels(QmStoredSTessData& tessellation, std::vector<QmCstPtr<QmBrepModel>>& models) const;
+  // The models of the triangles of entity k (textured kinds none): 0; -1
+  // for a missing entity or a strip of fewer than three vertices.
+  int32_t CreateEntityTriangleBrepModels(QmStoredSTessData& tessellation, uint32_t entity,
+                                         std::vector<QmCstPtr<QmBrepModel>>& models) const;
+  // The model of triangle t of the face: 0, or -1 with model null.
+  int32_t CreateBrepModelOfTriangle(QmStoredSTessData& tessellation, uint32_t t, QmCstPtr<QmBrepModel>& model) const;
+
   // The number of triangulated index entries the face occupies (every kind,
   // textured ones included).
   uint64_t GetTriangulatedEntryCount() const;
@@ -176,6 +274,21 @@ struct QM_KERNEL_API QmStoredFaceTessData {
   // ThrowStrongAssertFailed); normals normalOffset + index. Returns 0.
   uint32_t FillFromSolidFace(QmStoredSTessData& target, QmSolidFaceTessData& face, uint32_t pointOffset,
                              uint32_t normalOffset, const QmTArray<int32_t>& renumber);
+  // Fills this default record from one face given as poly-B-rep data and
+  // appends the face's triangulated indexes to the target's array: one
+  // style, the behaviour and identifiers given, the data's sphere and
+  // entity-kind word as used entities. Triangles, fans and strips refer to
+  // the pool's normals (normalOffset + index) and points (pointOffset +
+  // index); one-normal entities append their normals to the target's
+  // normal array at normalOffset + normalCursor, the cursor advancing by 3
+  // per normal. merge: the triangles, fans and strips of the poly faces'
+  // triangulations are written as plain entities of their kind and the
+  // poly-face bits cleared; otherwise poly faces keep their bits and write
+  // nothing. A position outside an entity or normal array ends in
+  // ThrowStrongAssertFailed. Returns 0.
+  uint32_t FillFromPolyBrepData(QmStoredSTessData& target, const QmPolyBrepData& face, uint16_t style,
+                                uint8_t behaviour, const uint32_t identifiers[3], uint32_t pointOffset,
+                                uint32_t normalOffset, uint32_t& normalCursor, bool merge);
   // Fills this default record from a PRC face record, taking its style,
   // vertex-colour, wire-size and triangulated-size arrays over (the PRC
   // record is left with them empty). A PRC record without styles but with

@@ -5,6 +5,7 @@
 #include "accessor/QmAnySolidFaceTessDataIterator.h"
 #include "qmkgeom/QmgVector3d.h"
 #include "representation/CadMapGeometry.h"
+#include "tessellation/anytessdata/QmStoredFaceEntityWalk.h"
 #include "tessellation/anytessdata/QmStoredFaceTessData.h"
 #include "transformation/QmMatrix.h"
 
@@ -68,4 +69,69 @@ bool QmStoredFaceTessData::IntersectsSegment(const float* coordinates, const uin
     return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
   };
   return distance(hit, p) + distance(hit, q) <= distance(q, p) + 2 * tolerance;
+}
+
+uint8_t QmStoredFaceTessData::IntersectLineWithEntity(uint32_t k, const float* coordinates,
+                                                      const uint32_t* triangulatedIndexes, const double point[3],
+                                                      const double direction[3], const QmMatrix* matrix,
+                                                      double tolerance, double hit[3], double* vector) const {
+  if (coordinates == nullptr || triangulatedIndexes == nullptr) return 0;
+  qmstored::FacePrimitive entity;
+  bool exists = false;
+  uint32_t at = 0;
+  qmstored::ForEachEntity(*this, [&](const qmstored::FacePrimitive& p) {
+    if (at++ != k) return true;
+    entity = p;
+    exists = true;
+    return false;
+  });
+  if (!exists || entity.vertexCount < 3) return 0;
+  QmgVector3d p{point[0], point[1], point[2]};
+  QmgVector3d d{direction[0], direction[1], direction[2]};
+  if (matrix != nullptr) {
+    QmMatrix inverse;
+    inverse.SetInverse(*matrix);  // a singular matrix leaves the identity
+    QmgVector3d from, to;
+    inverse.TransformPoint(p, from);
+    inverse.TransformPoint(QmgVector3d{p.m_dX + d.m_dX, p.m_dY + d.m_dY, p.m_dZ + d.m_dZ}, to);
+    p = from;
+    d = to - from;
+  }
+  const uint32_t* e = triangulatedIndexes + m_uiTriangulatedStart + entity.firstEntry;
+  double best = 9e99;
+  QmgVector3d nearest;
+  bool found = false;
+  const uint32_t triangles = qmstored::TrianglesOfEntity(entity);
+  for (uint32_t j = 0; j < triangles; ++j) {
+    uint32_t v[3];
+    qmstored::TriangleVertices(entity, j, v);
+    QmgVector3d h;
+    if (!IntersectLineWithFloatTriangle(p, d, coordinates + e[entity.PointEntry(v[0])],
+                                        coordinates + e[entity.PointEntry(v[1])],
+                                        coordinates + e[entity.PointEntry(v[2])], tolerance, h))
+      continue;
+    const double distance = std::sqrt((h - p).SquaredLength());
+    if (distance < best) {
+      best = distance;
+      nearest = h;
+      found = true;
+    }
+  }
+  if (!found) return 0;
+  if (matrix != nullptr) {
+    QmgVector3d mapped;
+    nearest = matrix->TransformPoint(nearest, mapped);
+    if (vector != nullptr) {
+      const double* m = matrix->m_ad;
+      const QmgVector3d v{vector[0], vector[1], vector[2]};
+      const QmgVector3d image{m[0] * v.m_dX + m[4] * v.m_dY + m[8] * v.m_dZ,
+                              m[1] * v.m_dX + m[5] * v.m_dY + m[9] * v.m_dZ,
+                              m[2] * v.m_dX + m[6] * v.m_dY + m[10] * v.m_dZ};
+      const double squared = image.SquaredLength();
+      const double scale = squared > 1e-24 ? 1.0 / std::sqrt(squared) : 0.0;
+      vector[0] = image.m_dX * scale, vector[1] = image.m_dY * scale, vector[2] = image.m_dZ * scale;
+    }
+  }
+  hit[0] = nearest.m_dX, hit[1] = nearest.m_dY, hit[2] = nearest.m_dZ;
+  return 1;
 }

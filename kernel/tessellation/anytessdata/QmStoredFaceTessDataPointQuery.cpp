@@ -73,3 +73,10 @@ int32_t QmStoredFaceTessData::ComputeFrameAtPoint(QmStoredSTessData& tessellatio
   frame.Init(QmgVector3d{point[0], point[1], point[2]}, unit(d), unit(y), 0);
   return 0;
 }
+
+int32_t QmStoredSTessData::ComputeFaceFrameAtPoint(const double point[3], int32_t face, QmgTransformation& frame) {
+  uint32_t count = 0;
+  const QmStoredFaceTessData* faces = GetFaces(&count);
+  if (faces == nullptr || face < 0 || static_cast<uint32_t>(face) >= count) return -1;
+  return faces[face].ComputeFrameAtPoint(*this, point, frame);
+}

@@ -155,15 +155,3 @@ int32_t QmStoredSRawTessData::CloneInto(QmStoredTessData** target) const {
   return 0;
 }
 
-int32_t QmStoredSRawTessDataPolyFace::CloneInto(QmStoredTessData** target) const {
-  if (target == nullptr) return -1;
-  auto* made = new QmStoredSRawTessDataPolyFace;
-  CopySolidContent(*this, *made);
-  made->m_oFace = m_oFace;
-  made->m_aEntitySpheres = m_aEntitySpheres;
-  made->m_pPendingData = m_pPendingData;
-  made->m_usStyle = m_usStyle;
-  made->m_ucConverted = m_ucConverted;
-  *target = made;
-  return 0;
-}

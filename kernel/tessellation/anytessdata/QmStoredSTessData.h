@@ -15,6 +15,7 @@
 #include "core/QmTypeIdentity.h"
 #include "tessellation/QmBoundingSphere.h"
 #include "tessellation/QmGraphicParameters.h"
+#include "tessellation/QmPolyBrepData.h"
 #include "tessellation/anytessdata/QmStoredFaceTessData.h"
 #include "tessellation/anytessdata/QmStoredTessData.h"
 
@@ -52,6 +53,8 @@ class QM_KERNEL_API QmStoredSTessData : public QmStoredTessData {
   // otherwise the faces' boxes set each face's sphere and together the
   // tessellation's. 0, or -1 when nothing can be bounded.
   int32_t ComputeBoundingSphere(double box[6], bool force) override;
+  // The calculated forms: the frame of record face (-1 out of range).
+  int32_t ComputeFaceFrameAtPoint(const double point[3], int32_t face, QmgTransformation& frame) override;
 
   float* GetNormals() const override;
   uint32_t GetNumberOfNormals() const override;
@@ -92,8 +95,8 @@ class QM_KERNEL_API QmStoredSTessData : public QmStoredTessData {
   void SetCreaseAngle(float angle) { m_fCreaseAngle = angle; }
   // The placement's axes scaled by scale and its origin; -1 after a reload
   // from a file image. ScaleCoordinates scales the points only.
-  int32_t TransformScaled(const QmgAxis2Placement& placement, double scale);
-  int32_t ScaleCoordinates(const double scale[3]);
+  virtual int32_t TransformScaled(const QmgAxis2Placement& placement, double scale);
+  virtual int32_t ScaleCoordinates(const double scale[3]);
   // Merges points, then normals, within the tolerance (points: at most a
   // tenth of the shortest edge with limitByShortestEdge) and remaps the
   // indexes. Without normals it only marks the normals for recalculation.
@@ -168,12 +171,26 @@ class QM_KERNEL_API QmStoredSCalcTessData : public QmStoredSTessData {
   int32_t FromBaseTessData(Qm3DTessData& source) override;
   // Wire indexes, then every face's triangulated entries.
   void RemapIndexes(const QmTArray<int32_t>& pointMap, const QmTArray<int32_t>& normalMap) override;
+  // Faces (entities, when the one face's outlines come from its entities)
+  // as curves, triangle B-rep models or poly-B-rep models.
+  int32_t ExtractRepresentationItems(const QmTessExtractionRequest& request, QmCoordinateSystem* system,
+                                     QmCountedPtrArray<QmRepresentationItem>& items) override;
   // As the solid form, then each vertex gets a texture index (point number
   // x 2) before its point index and the faces switch to the textured kinds.
   int32_t ComputeTextureCoordinates(int32_t mode) override;
   // A new tessellation of the same class sharing nothing (count 0 in
   // *target): copies of the arrays, the records and the settings.
   virtual int32_t CloneInto(QmStoredTessData** target) const;
+
+  // Recomputes every face's wires by the method the state selects (0x20
+  // boundary wires split at 30-degree corners, else 0x40 the shared
+  // boundary-edge table, else 0x80 one wire per boundary loop, else none),
+  // after emptying the wires when reset asks. checkClosed: *closed gets
+  // the closedness (methods 0x20 and 0x40 only). Returns 0.
+  int32_t ComputeWires(bool checkClosed, bool* closed, bool reset);
+  // Whether every outline edge of the entities is shared by exactly two
+  // of them (false without entities).
+  bool IsClosed();
 
   // The records become count default records (kept ones unchanged); the
   // first record, or null for none.
@@ -218,6 +235,11 @@ class QM_KERNEL_API QmCalcArrayOfSolidFaceTessData : public QmSCalcTessData {
   int32_t CloneInto(QmStoredTessData** target) const override;
 };
 
+// The topology identifier pair and extra word of one face record.
+struct QmStoredTopologyTriple {
+  uint32_t m_aui[3] = {0, 0, 0};
+};
+
 class QM_KERNEL_API QmStoredArrayOfSolidFaceTessData : public QmStoredSCalcTessData {
   QM_IDENTITY(QmStoredArrayOfSolidFaceTessData)
 
@@ -226,6 +248,31 @@ class QM_KERNEL_API QmStoredArrayOfSolidFaceTessData : public QmStoredSCalcTessD
   ~QmStoredArrayOfSolidFaceTessData() override;
 
   int32_t CloneInto(QmStoredTessData** target) const override;
+
+  // Fills this new tessellation from poly-B-rep data: every triangle, fan
+  // and strip becomes a face record of its own with the style its entity
+  // gets from the data's style ranges (behaviour 0, identifiers 0); the
+  // data's pool gives its coordinates and normals over. The source's
+  // entities are not changed. -1 (nothing changed) for data holding poly
+  // faces or no entity, or without a point pool.
+  virtual int32_t SetFromPolyBrepData(QmCstPtr<QmPolyBrepData>& source);
+  // Fills this new tessellation from single-face entries that all index the
+  // first entry's pool: the pool's coordinates and normals are taken over,
+  // then one face record per entry with its style, behaviour and triple
+  // (the lists must hold at least one element per entry). merge: the poly
+  // faces' triangulations are written as plain entities. 0 (nothing changed
+  // without entries), or -1 (nothing changed) when the first entry has no
+  // pool.
+  int32_t SetFromPolyBrepList(const QmTArray<uint16_t>& styles, const QmTArray<uint8_t>& behaviours,
+                              const QmTArray<QmStoredTopologyTriple>& triples,
+                              const std::vector<QmCstPtr<QmPolyBrepData>>& entries, bool merge);
+
+  // The style of entity ordinal among the ranges, the ranges consumed in
+  // their stored order: the cached range's style when it holds the
+  // ordinal, else the next range's when that holds it (it becomes the
+  // cached one and the cursor moves on), else 65535.
+  static uint16_t LookUpEntityStyle(const QmObjectArray<QmPolyBrepStyleRange>& ranges, int32_t ordinal,
+                                    int32_t& cursor, QmPolyBrepStyleRange& cached);
 };
 
 class QM_KERNEL_API QmStoredArrayOfSolidFaceTessDataPolyFace : public QmStoredArrayOfSolidFaceTessData {
@@ -240,6 +287,42 @@ class QM_KERNEL_API QmStoredArrayOfSolidFaceTessDataPolyFace : public QmStoredAr
   int32_t WriteToFile(std::FILE* stream, uint32_t* bytes) override;
   int32_t ReadFromFile(QmCstPtr<QmFileMapMgr> image, uint32_t* bytes) override;
 
+  // Until the pending entries are converted, the questions that need no
+  // face records are answered from them: the box and sphere of their pools'
+  // points, the triangle and entity counts; transformations and scaling
+  // apply to the pools. FlushPolyBrepData triangulates the poly faces and
+  // stores every entry as a face record, once (0; -1 with nothing pending);
+  // the conversions to PRC and to B-rep data flush first.
+  int32_t ComputeBoundingBox(double box[6], const QmMatrix* matrix) override;
+  int32_t ComputeBoundingSphere(double box[6], bool force) override;
+  uint32_t GetNumberOfTriangles() const override;
+  uint32_t GetNumberOfPrimitives() const override;
+  int32_t FlushPolyBrepData() override;
+  int32_t ToBrepData(QmBrepData** brep) override;
+  void Transform(const QmMatrix& matrix) override;
+  int32_t ToBaseTessData(const QmTessellationRequest& request, Qm3DTessData** target) override;
+  int32_t ScaleCoordinates(const double scale[3]) override;
+  int32_t TransformScaled(const QmgAxis2Placement& placement, double scale) override;
+  // Pending: a pending copy over a copy of the pools, with the entries'
+  // styles and behaviours. Converted: a converted copy of the base class.
+  int32_t CloneInto(QmStoredTessData** target) const override;
+  // Splits poly-B-rep data into one pending entry per entity of any kind
+  // (poly faces included), each with the style its entity gets from the
+  // data's ranges and behaviour 0; every entry shares the data's pool.
+  // Returns 0; nothing is converted.
+  int32_t SetFromPolyBrepData(QmCstPtr<QmPolyBrepData>& source) override;
+
+  // True when at least two entries have different styles.
+  bool HasSeveralStyles() const;
+  // Replaces the pending entries by one that holds all their entities, in
+  // kind order, over the first entry's pool; with several styles, style
+  // ranges keep each entity's style. 0, or -1 with nothing pending.
+  int32_t MergePendingPolyBrepData();
+  // Stores the pending entries as face records (merging the poly faces'
+  // triangulations), then empties the pending lists and marks the object
+  // converted. The status of the list conversion.
+  int32_t StorePendingPolyBrepData();
+
   // One pending poly-B-rep entry per future face, with its style and
   // behaviour; converted once the face records are made from them.
   std::vector<QmCstPtr<QmPolyBrepData>> m_aPending;
@@ -248,6 +331,10 @@ class QM_KERNEL_API QmStoredArrayOfSolidFaceTessDataPolyFace : public QmStoredAr
   uint8_t m_ucConverted = 0;
 };
 
+// The raw form: one face record for the whole mesh. Towards the consumers
+// of face tessellations every entity (separate triangle, fan or strip)
+// counts as a face of its own: one box and one bounding sphere each. It
+// carries no per-face transparency.
 class QM_KERNEL_API QmStoredSRawTessData : public QmStoredSTessData {
   QM_IDENTITY(QmStoredSRawTessData)
 
@@ -256,6 +343,47 @@ class QM_KERNEL_API QmStoredSRawTessData : public QmStoredSTessData {
 
   QmStoredSRawTessData();
   ~QmStoredSRawTessData() override;
+
+  // The box of the record's points through the matrix when given: 0, or -1
+  // when the record gives no box.
+  int32_t ComputeBoundingBox(double box[6], const QmMatrix* matrix) override;
+  // One box per entity (an entity without points has the empty box) and
+  // their union in box. Returns 0.
+  int32_t ComputeFaceBoundingBoxes(double box[6], QmTArray<QmgBox>& faceBoxes, const QmMatrix* matrix) override;
+  // Four floats per entity (centre, radius: half the box diagonal) in
+  // m_aEntitySpheres, computed again only when the entity count changed.
+  // Returns 0.
+  int32_t ComputeEntityBoundingSpheres() override;
+  // Unless forced, a positive tessellation sphere is kept and a known
+  // record sphere copied (box not written). Otherwise the record's box sets
+  // both spheres. 0, or -1 (spheres unchanged) without a box.
+  int32_t ComputeBoundingSphere(double box[6], bool force) override;
+  uint32_t GetNumberOfTriangles() const override;
+  uint32_t GetNumberOfPrimitives() const override;
+  uint32_t GetNumberOfFaceTessData() const override { return GetNumberOfPrimitives(); }
+  // Always 255 and false: the raw form has no per-face transparency.
+  bool GetFaceTransparency(int32_t face, uint8_t* transparency) const override;
+  // With face and entity not -1: the outline of that entity (edge -1) or
+  // one edge of it. Otherwise all coordinates: false when there are none.
+  bool GetEntityPoints(int32_t face, uint32_t entity, uint32_t edge, QmTArray<float>& points) override;
+  // The record's frame at the point; the face index is not used.
+  int32_t ComputeFaceFrameAtPoint(const double point[3], int32_t face, QmgTransformation& frame) override;
+  // As the solid form, then the record's entities get their texture
+  // indexes inserted. 0, or -1 when the solid form fails or (nothing
+  // changed) the record's entries run past the index array.
+  int32_t ComputeTextureCoordinates(int32_t mode) override;
+  int32_t ExtractRepresentationItems(const QmTessExtractionRequest& request, QmCoordinateSystem* system,
+                                     QmCountedPtrArray<QmRepresentationItem>& items) override;
+
+  // Filled by the poly-B-rep road (style index, data, merge): the pool's
+  // points and normals into the shared arrays and the record from the
+  // data's entities; the record's styles by entity.
+  int32_t FillFromPolyBrepData(uint16_t styleIndex, QmPolyBrepData& data, bool merge);
+  void BuildEntityStyles(QmPolyBrepData& data, uint16_t defaultStyle);
+  // The record's wires: boundary wires split at 30-degree corners with
+  // state bit 0x20, else every entity outline edge as a wire. The status of
+  // that computation.
+  int32_t BuildWire();
 
   // The single face record, whatever the index.
   QmStoredFaceTessData* GetFace(uint32_t index);
@@ -286,7 +414,31 @@ class QM_KERNEL_API QmStoredSRawTessDataPolyFace : public QmStoredSRawTessData {
 
   int32_t WriteToFile(std::FILE* stream, uint32_t* bytes) override;
   int32_t ReadFromFile(QmCstPtr<QmFileMapMgr> image, uint32_t* bytes) override;
+  // Pending (data, not converted): a pending copy with its own copy of the
+  // data and pool, and the same style. Empty: 0, target untouched.
+  // Converted: the raw form's copy.
   int32_t CloneInto(QmStoredTessData** target) const override;
+
+  // While data is pending, the box, sphere and counts are the data's and
+  // transformations and scaling apply to it; FlushPolyBrepData converts it
+  // into the face record (0; -1 when empty); the conversions to PRC and to
+  // B-rep data flush first.
+  int32_t ComputeBoundingBox(double box[6], const QmMatrix* matrix) override;
+  int32_t ComputeBoundingSphere(double box[6], bool force) override;
+  uint32_t GetNumberOfTriangles() const override;
+  uint32_t GetNumberOfPrimitives() const override;
+  int32_t FlushPolyBrepData() override;
+  int32_t ToBrepData(QmBrepData** brep) override;
+  void Transform(const QmMatrix& matrix) override;
+  int32_t ToBaseTessData(const QmTessellationRequest& request, Qm3DTessData** target) override;
+  int32_t ScaleCoordinates(const double scale[3]) override;
+  int32_t TransformScaled(const QmgAxis2Placement& placement, double scale) override;
+  // The steps of FlushPolyBrepData: the poly faces of the pending data
+  // triangulated (0 when converted, -1 without data), and the conversion
+  // alone (0 at once without data).
+  int32_t TriangulatePendingPolyFaces();
+  int32_t ConvertPendingPolyBrepData();
+  bool IsPending() const { return m_ucConverted == 0 && m_pPendingData; }
 
   // The pending poly-B-rep data, its style (0xFFFF: none) and whether it
   // has been converted into the face record.

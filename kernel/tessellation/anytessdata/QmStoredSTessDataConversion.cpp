@@ -3,11 +3,14 @@
 // are shared and the index arrays and face records copied (the stored form
 // kept) or moved (the stored form consumed); with triangles only, fans and
 // strips become separate triangles face by face.
+#include <vector>
+
 #include "representation/QmTessellationRequest.h"
 #include "tessellation/Qm3DTessData.h"
 #include "tessellation/QmFaceTessData.h"
 #include "tessellation/QmSharedFloatArray.h"
 #include "tessellation/anytessdata/QmSharedIndexArray.h"
+#include "tessellation/anytessdata/QmStoredFaceEntityWalk.h"
 #include "tessellation/anytessdata/QmStoredSTessData.h"
 
 namespace {
@@ -91,9 +94,34 @@ int32_t QmCalcArrayOfSolidFaceTessData::ToBaseTessData(const QmTessellationReque
 }
 
 int32_t QmStoredSRawTessData::ToBaseTessData(const QmTessellationRequest& request, Qm3DTessData** target) {
+  // One style per entity: split into triangles, every triangle of an
+  // entity takes the entity's style, so that the styles stay with their
+  // triangles (which the split groups by target kind: per-vertex,
+  // one-normal, then both textured).
+  struct EntityTriangles {
+    int target;
+    uint32_t triangles;
+  };
+  std::vector<EntityTriangles> trianglesPerEntity;
+  if (TrianglesOnly(request) && m_oFace.m_aStyles.GetCount() >= 2)
+    qmstored::ForEachEntity(m_oFace, [&](const qmstored::FacePrimitive& p) {
+      trianglesPerEntity.push_back(
+          {(qmtess::IsTexturedKind(p.kind) ? 2 : 0) + (p.oneNormal ? 1 : 0), qmstored::TrianglesOfEntity(p)});
+      return true;
+    });
   if (const int32_t status = QmStoredSTessData::ToBaseTessData(request, target); status != 0) return status;
   Qm3DTessData& prc = **target;
   if (!FacesToPrc(&m_oFace, 1, *this, request, prc)) return -1;
+  if (QmFaceTessData* record = prc.GetFaceTessData(0);
+      record != nullptr && !trianglesPerEntity.empty() && record->m_aStyles.GetCount() == trianglesPerEntity.size()) {
+    QmTArray<uint16_t> perTriangle;
+    for (int target = 0; target < 4; ++target)
+      for (std::size_t e = 0; e < trianglesPerEntity.size(); ++e)
+        if (trianglesPerEntity[e].target == target)
+          for (uint32_t k = 0; k < trianglesPerEntity[e].triangles; ++k)
+            perTriangle.Append(record->m_aStyles[static_cast<uint32_t>(e)]);
+    record->m_aStyles = perTriangle;
+  }
   if (!KeepSource(request)) m_oFace = QmStoredFaceTessData();
   SetBit(prc.m_usFlags, kPrcHasFaces, !HasNoFaces());
   SetBit(prc.m_usFlags, kPrcHasLoops, !HasNoLoops());

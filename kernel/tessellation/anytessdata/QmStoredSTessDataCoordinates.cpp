@@ -260,6 +260,13 @@ int32_t QmStoredSTessData::ComputeTextureCoordinates(int32_t mode) {
 }
 
 int32_t QmStoredSCalcTessData::ComputeTextureCoordinates(int32_t mode) {
+  // Faces whose entries run past the index array cannot be rewritten:
+  // refused before anything changes.
+  const uint64_t indexCount = GetNumberOfTriangulatedIndexes();
+  for (const QmStoredFaceTessData& face : m_aFaces)
+    if (uint64_t{face.m_uiTriangulatedStart} + face.GetTriangulatedEntryCount() > indexCount &&
+        face.GetTriangulatedEntryCount() != 0)
+      return -1;
   if (QmStoredSTessData::ComputeTextureCoordinates(mode) != 0) return -1;
   if (GetNumberOfTextureCoordinates() == 0 || m_pTriangulatedIndexes == nullptr) return 0;
   // Every vertex gets the texture coordinate of its point (point number x 2)
@@ -267,33 +274,7 @@ int32_t QmStoredSCalcTessData::ComputeTextureCoordinates(int32_t mode) {
   const QmTArray<uint32_t>& old = m_pTriangulatedIndexes->m_aValues;
   QmTArray<uint32_t> rebuilt;
   rebuilt.SetCapacity(old.GetCount());
-  for (QmStoredFaceTessData& face : m_aFaces) {
-    const uint32_t start = rebuilt.GetCount();
-    const bool alreadyTextured = (face.m_usUsedEntities & 0xEE00) != 0;
-    qmstored::ForEachEntity(face, [&](const qmstored::FacePrimitive& p) {
-      const uint64_t base = uint64_t{face.m_uiTriangulatedStart} + p.firstEntry;
-      if (base + p.EntryCount() > old.GetCount()) ThrowStrongAssertFailed();
-      const uint32_t* e = old.GetData() + base;
-      if (alreadyTextured) {
-        for (uint64_t k = 0; k < p.EntryCount(); ++k) rebuilt.Append(e[k]);
-        return true;
-      }
-      if (p.oneNormal) rebuilt.Append(e[0]);
-      for (uint32_t v = 0; v < p.vertexCount; ++v) {
-        if (!p.oneNormal) rebuilt.Append(e[p.NormalEntry(v)]);
-        const uint32_t point = e[p.PointEntry(v)];
-        rebuilt.Append(point / 3 * 2);
-        rebuilt.Append(point);
-      }
-      return true;
-    });
-    face.m_uiTriangulatedStart = start;
-    if (!alreadyTextured) {
-      face.m_usUsedEntities = static_cast<uint16_t>((face.m_usUsedEntities & 0x1111) |
-                                                    ((face.m_usUsedEntities & 0x00EE) << 8));
-      face.m_usTextureIndexCount = 1;
-    }
-  }
+  for (QmStoredFaceTessData& face : m_aFaces) face.InsertTextureIndexes(old.GetData(), rebuilt, old.GetCount());
   QmMoveArrayStorage(m_pTriangulatedIndexes->m_aValues, rebuilt);
   return 0;
 }

@@ -381,7 +381,8 @@ TEST_F(PolyBrepModelWithServices, CreateFromPolyBrepData) {
   static int added = 0;
   QmCstPtr<QmPolyBrepModel> out;
   QmCstPtr<QmPolyBrepData> data(new QmPolyBrepData);
-  EXPECT_EQ(QmPolyBrepModel::Create(*data, 1000029, out), 22u);  // no raw storage service yet
+  RepresentationItemServices().addRawTessData = nullptr;
+  EXPECT_EQ(QmPolyBrepModel::Create(*data, 1000029, out), 22u);  // without the raw storage service
   EXPECT_FALSE(out);
   RepresentationItemServices().triangulatePolyBrepData = [](QmPolyBrepData&) -> uint32_t {
     ++triangulated;

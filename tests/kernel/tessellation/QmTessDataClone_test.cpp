@@ -50,18 +50,18 @@ TEST(QmTessDataClone, CloneMakesTheNearestClassWithACopyOfItsOwnAndSharesThePool
 
 TEST(QmTessDataClone, ClonesCopyTheirMembers) {
   QmPolyBrepData poly;
-  QmPolyBrepEdgeRecord edge;
-  edge.m_aiIndexes[0] = 7;
-  edge.m_usValue = 3;
-  poly.m_aEdgeRecords.Append(edge);
+  QmPolyBrepStyleRange edge;
+  edge.m_iFirst = 7;
+  edge.m_usStyle = 3;
+  poly.m_aStyleRanges.Append(edge);
   poly.m_dTolerance = 0.25;
   poly.m_ucEntityFlags = 5;
   QmCstPtr<QmTessData> polyClone(poly.Clone());
   ASSERT_NE(polyClone.Get(), nullptr);
   const auto& polyCopy = static_cast<const QmPolyBrepData&>(*polyClone.Get());
-  ASSERT_EQ(polyCopy.m_aEdgeRecords.GetCount(), 1u);
-  EXPECT_EQ(polyCopy.m_aEdgeRecords[0].m_aiIndexes[0], 7);
-  EXPECT_EQ(polyCopy.m_aEdgeRecords[0].m_usValue, 3u);
+  ASSERT_EQ(polyCopy.m_aStyleRanges.GetCount(), 1u);
+  EXPECT_EQ(polyCopy.m_aStyleRanges[0].m_iFirst, 7);
+  EXPECT_EQ(polyCopy.m_aStyleRanges[0].m_usStyle, 3u);
   EXPECT_EQ(polyCopy.m_dTolerance, 0.25);
   EXPECT_EQ(polyCopy.m_ucEntityFlags, 5u);
 

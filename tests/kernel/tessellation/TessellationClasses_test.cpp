@@ -28,6 +28,7 @@
 #include "tessellation/QmTessDataIterator.h"
 #include "tessellation/QmTessDataTriangulated.h"
 #include "tessellation/QmTessellationSettings.h"
+#include "tessellation/QmPolyFace.h"
 #include "tessellation/QmTriangleBasedEntity.h"
 #include "tessellation/QmWireframeTessData.h"
 #include "tessellation/anytessdata/QmAnyTessData.h"
@@ -301,31 +302,31 @@ TEST(TessellationClasses, ArrayOfTessDataReleasesItsFacesAndPool) {
 TEST(TessellationClasses, TriangleEntityDefaults) {
   QmPolyFace face;
   ExpectEmptySphere(face.m_oBoundingSphere);
-  EXPECT_EQ(face.m_aIndexRecords.GetCount(), 0u);
-  EXPECT_EQ(face.m_uiValue0, 0u);
-  EXPECT_EQ(face.m_pSource.Get(), nullptr);  // destroying it with a null reference is fine
+  EXPECT_EQ(face.m_aLoops.GetCount(), 0u);
+  EXPECT_EQ(face.m_afNormal[0], 0.0f);
+  EXPECT_EQ(face.m_pTriangulation.Get(), nullptr);  // destroying it with a null reference is fine
 
   QmPolyFaceIndexPair pair;
   EXPECT_EQ(pair.m_iFirst, -1);
   EXPECT_EQ(pair.m_iSecond, -1);
-  QmPolyBrepFaceRecord record;
-  EXPECT_EQ(record.m_iFirst, -1);
-  EXPECT_EQ(record.m_iSecond, -1);
-  EXPECT_EQ(record.m_llThird, -1);
-  EXPECT_EQ(record.m_llFourth, -1);
-  QmPolyBrepTriangleRecord triangle;
-  EXPECT_EQ(triangle.m_aiIndexes[2], -1);
-  EXPECT_EQ(triangle.m_aiValues[0], 0);
-  QmPolyBrepEdgeRecord edge;
-  EXPECT_EQ(edge.m_aiIndexes[1], -1);
-  EXPECT_EQ(edge.m_usValue, 0xFFFFu);
+  QmPolyBrepTriangle record;
+  for (const QmPolyFaceIndexPair& v : record.m_aVertices) {
+    EXPECT_EQ(v.m_iFirst, -1);
+    EXPECT_EQ(v.m_iSecond, -1);
+  }
+  QmPolyBrepTriangleNoNormal triangle;
+  EXPECT_EQ(triangle.m_aiPoints[2], -1);
+  EXPECT_EQ(triangle.m_afNormal[0], 0.0f);
+  QmPolyBrepStyleRange edge;
+  EXPECT_EQ(edge.m_iLast, -1);
+  EXPECT_EQ(edge.m_usStyle, 0xFFFFu);
 }
 
 TEST(TessellationClasses, PolyFaceReleasesItsSource) {
-  QmCstPtr<QmgCountedObject> source(new QmTessData);
+  QmCstPtr<QmTessDataTriangulated> source(new QmTessDataTriangulated);
   {
     QmPolyFace face;
-    face.m_pSource = source.Get();
+    face.m_pTriangulation = source.Get();
     QmPolyFace copy(face);
     EXPECT_EQ(source->GetReferenceCount(), 3u);
   }
@@ -334,30 +335,31 @@ TEST(TessellationClasses, PolyFaceReleasesItsSource) {
 
 // Poly B-rep data with a few entities of each kind that the copy must
 // carry over.
-QmCstPtr<QmPolyBrepData> MakePolyBrepData(QmPoolOfPoints* pool, QmgCountedObject* source) {
+QmCstPtr<QmPolyBrepData> MakePolyBrepData(QmPoolOfPoints* pool, QmTessDataTriangulated* source) {
   QmCstPtr<QmPolyBrepData> data(new QmPolyBrepData);
   data->SetPoolOfPoints(pool);
   QmPolyFace face;
   QmPolyFaceIndexPair pair{3, 4};
-  face.m_aIndexRecords.Append(pair);
-  face.m_uiValue1 = 7;
-  face.m_pSource = source;
+  face.m_aLoops.Resize(1);
+  face.m_aLoops[0].Append(pair);
+  face.m_afNormal[1] = 7.0f;
+  face.m_pTriangulation = source;
   data->m_aPolyFaces.Append(face);
   data->m_aPolyFaces.Append(QmPolyFace());
-  QmPolyBrepFaceRecord record;
-  record.m_iFirst = 11;
-  data->m_aFaceRecords.Append(record);
+  QmPolyBrepTriangle record;
+  record.m_aVertices[0].m_iFirst = 11;
+  data->m_aTriangles.Append(record);
   QmTriangleStripe stripe;
   stripe.m_aIndexes.Append(1);
   stripe.m_aIndexes.Append(2);
   data->m_aStripes.Append(stripe);
   QmTriangleFanNoNormal fan;
   fan.m_aIndexes.Append(9);
-  fan.m_aTextureCoordinates.Append(0.5f);
+  fan.m_aNormals.Append(0.5f);
   data->m_aFansNoNormal.Append(fan);
-  QmPolyBrepEdgeRecord edge;
-  edge.m_usValue = 2;
-  data->m_aEdgeRecords.Append(edge);
+  QmPolyBrepStyleRange edge;
+  edge.m_usStyle = 2;
+  data->m_aStyleRanges.Append(edge);
   data->m_dTolerance = 0.25;
   data->m_ucEntityFlags = 3;
   data->m_oBoundingSphere.m_fRadius = 5.0f;
@@ -366,7 +368,7 @@ QmCstPtr<QmPolyBrepData> MakePolyBrepData(QmPoolOfPoints* pool, QmgCountedObject
 
 TEST(TessellationClasses, PolyBrepDataCopyAssignsItsElementArrays) {
   QmCstPtr<QmPoolOfPoints> pool(new QmPoolOfPoints);
-  QmCstPtr<QmgCountedObject> source(new QmTessData);
+  QmCstPtr<QmTessDataTriangulated> source(new QmTessDataTriangulated);
   QmCstPtr<QmPolyBrepData> original = MakePolyBrepData(pool.Get(), source.Get());
   const uint32_t poolCount = pool->GetReferenceCount();
   {
@@ -380,24 +382,25 @@ TEST(TessellationClasses, PolyBrepDataCopyAssignsItsElementArrays) {
     ASSERT_EQ(copy->m_aPolyFaces.GetCount(), 2u);
     EXPECT_EQ(copy->m_aPolyFaces.GetCapacity(), 2u);  // exactly the source's count
     const QmPolyFace& face = copy->m_aPolyFaces[0];
-    ASSERT_EQ(face.m_aIndexRecords.GetCount(), 1u);
-    EXPECT_EQ(face.m_aIndexRecords[0].m_iFirst, 3);
-    EXPECT_EQ(face.m_aIndexRecords[0].m_iSecond, 4);
-    EXPECT_EQ(face.m_uiValue1, 7u);
-    EXPECT_EQ(face.m_pSource.Get(), source.Get());
+    ASSERT_EQ(face.m_aLoops.GetCount(), 1u);
+    ASSERT_EQ(face.m_aLoops[0].GetCount(), 1u);
+    EXPECT_EQ(face.m_aLoops[0][0].m_iFirst, 3);
+    EXPECT_EQ(face.m_aLoops[0][0].m_iSecond, 4);
+    EXPECT_EQ(face.m_afNormal[1], 7.0f);
+    EXPECT_EQ(face.m_pTriangulation.Get(), source.Get());
     EXPECT_EQ(source->GetReferenceCount(), 3u);  // test, original, copy
-    EXPECT_EQ(copy->m_aFaceRecords[0].m_iFirst, 11);
-    EXPECT_EQ(copy->m_aFaceRecords[0].m_iSecond, -1);
+    EXPECT_EQ(copy->m_aTriangles[0].m_aVertices[0].m_iFirst, 11);
+    EXPECT_EQ(copy->m_aTriangles[0].m_aVertices[0].m_iSecond, -1);
     ASSERT_EQ(copy->m_aStripes.GetCount(), 1u);
     EXPECT_EQ(copy->m_aStripes[0].m_aIndexes.GetCount(), 2u);
     EXPECT_EQ(copy->m_aStripes[0].m_aIndexes[1], 2);
     EXPECT_EQ(copy->m_aFansNoNormal[0].m_aIndexes[0], 9);
-    EXPECT_EQ(copy->m_aFansNoNormal[0].m_aTextureCoordinates[0], 0.5f);
-    EXPECT_EQ(copy->m_aEdgeRecords[0].m_usValue, 2u);
+    EXPECT_EQ(copy->m_aFansNoNormal[0].m_aNormals[0], 0.5f);
+    EXPECT_EQ(copy->m_aStyleRanges[0].m_usStyle, 2u);
     // The kinds the source does not have stay empty, with no storage.
     EXPECT_EQ(copy->m_aFans.GetCount(), 0u);
     EXPECT_EQ(copy->m_aFans.GetCapacity(), 0u);
-    EXPECT_EQ(copy->m_aTriangleRecords.GetCapacity(), 0u);
+    EXPECT_EQ(copy->m_aTrianglesNoNormal.GetCapacity(), 0u);
     // The copy's arrays are its own.
     copy->m_aStripes[0].m_aIndexes[1] = 42;
     EXPECT_EQ(original->m_aStripes[0].m_aIndexes[1], 2);
