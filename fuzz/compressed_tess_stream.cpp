@@ -33,6 +33,8 @@ void ReadEntity(QmDeserialization& reader) {
     (void)t->GetNumberOfTriangles();
     QmTArray<unsigned int> points, normals, textures;
     for (uint32_t f = 0; f < t->GetNumberOfFaces(); ++f) t->CollectFaceTriangles(f, points, normals, &textures);
+    // The reader's step after decoding: the wires drawn from the triangles.
+    (void)t->Rework(Qm3DTessData::kReworkAfterCompressedRead);
   }
 }
 

@@ -16,7 +16,10 @@
 
 class QmTextureApplication;
 
+class QmArrayOfTessData;
+class QmCascadedAttributes;
 struct QmFaceTessData;
+struct QmTessMeshDescription;
 class QmBrepData;
 class QmFace;
 class QmTessDataConversionParameter;
@@ -78,7 +81,9 @@ class QM_KERNEL_API Qm3DTessData : public QmBaseTessData {
   // changed.
   uint32_t RemoveDuplicatedVertices(double tolerance, bool useSmallestEdge);
   // The rework a reader runs on a tessellation decoded from the compressed
-  // form (options 32): the decoded streams are kept as they are. 0.
+  // form (options 32): the wires of the faces are rebuilt from their
+  // triangles (ComputeWires, method 0x20, existing wires kept). 0, or the
+  // status of the wire rebuild.
   uint32_t Rework(uint32_t options);
   static constexpr uint32_t kReworkAfterCompressedRead = 32;
   QmSharedFloatArray* GetNormalsHolder() const { return m_pNormals; }
@@ -93,6 +98,56 @@ class QM_KERNEL_API Qm3DTessData : public QmBaseTessData {
   // Replaces the face records by count empty records owned by this
   // tessellation (0: none); returns the array.
   QmFaceTessData* SetNumberOfFaces(uint32_t count);
+
+  // Assembles the tessellation of a body from the computed face
+  // tessellations of the array (one per B-rep face, null for a face that
+  // was not tessellated) over their normalized point pool. The array
+  // completes its sphere; given texture coordinates become a private copy.
+  // A tessellation without coordinates takes the points the faces use, in
+  // pool order and renumbered (the pool's own storage when none is used);
+  // one with coordinates gets all pool points appended after its own and
+  // the faces' point indexes offset by its float count. Pool normals are
+  // appended after existing normals, or taken over. One face record per
+  // array entry follows the existing records (faceTextures: one texture
+  // index array per entry, entries and the array may be null); an entry
+  // without face tessellation gives an empty record marked
+  // m_ucNoTessellation. The flags get bit 0 (has faces); the sphere is the
+  // array's, or for a tessellation that had faces before, the sphere of all
+  // its points. 0, or 0xFFFFFFFF (traced) without pool, for a pool that is
+  // not normalized or holds no point (textures are copied by then).
+  uint32_t SetFromArrayOfTessData(QmArrayOfTessData& faces, const QmTArray<float>* textureCoordinates,
+                                  const QmTArray<uint32_t>* const* faceTextures);
+  // The numbers of the pool points (pointCount of them) that the array's
+  // face tessellations use in their triangles, strips and boundary loops:
+  // map gets one entry per pool point, 0, 1, 2 ... for the used points in
+  // pool order, 0xFFFFFFFF for the others; dropped tells whether any point
+  // is unused. Returns the number of used points. A point index past the
+  // pool ends in ThrowStrongAssertFailed.
+  static uint32_t BuildUsedPointMap(const QmArrayOfTessData& faces, uint32_t pointCount, QmTArray<uint32_t>& map,
+                                    bool& dropped);
+  // Fills the flat mesh: copies of the coordinates and normals (normals
+  // recalculated with the crease angle first when there are none), the
+  // texture holder shared, per face record its triangle count, texture
+  // indexes per vertex and (with attributes) its style: the face's single
+  // line attribute cascaded from the attributes and found or added in the
+  // session's line-style table, 65535 for a face without or with several
+  // (reported); a style shared by all faces becomes the mesh's common
+  // style and the per-face array is emptied. Faces without primitives are
+  // reported and skipped. 0; 3 (traced) for fewer than 9 coordinate floats
+  // or normals that are not whole triples; 404 (traced) for a face whose
+  // triangle indexes are not whole triples; CollectFaceTriangles' status.
+  uint32_t ExportMesh(QmTessMeshDescription& mesh, const QmCascadedAttributes* attributes);
+  // Rebuilds the wires of every face record from its triangles, after
+  // emptying all wires when removeExisting is set. Method bit 0x20 (taken
+  // first): boundary loops split at corners of 30 degrees, with
+  // checkClosed closed = 1 when every primitive edge occurs exactly twice;
+  // 0x40: runs of edges shared by the same two faces, closed = 1 when every
+  // free edge of a face is shared with another; 0x80: one closed wire per
+  // boundary loop; otherwise nothing. A face that keeps its wires gets the
+  // new ones after them. 0, or the first non-zero status of a face (0x20).
+  uint32_t ComputeWires(bool checkClosed, uint8_t* closed, bool removeExisting, uint16_t method);
+  // The same without the closedness check.
+  uint32_t ComputeWires(bool removeExisting, uint16_t method);
 
   // Appends the point, normal and (with textures given and a textured
   // face) texture indexes of every triangle of face record face, fans and

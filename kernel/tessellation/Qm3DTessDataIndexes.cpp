@@ -137,4 +137,9 @@ uint32_t Qm3DTessData::RemoveDuplicatedVertices(double tolerance, bool useSmalle
   return normalStatus;
 }
 
-uint32_t Qm3DTessData::Rework(uint32_t) { return 0; }
+uint32_t Qm3DTessData::Rework(uint32_t options) {
+  // The compressed form carries no wires: they are drawn again from the
+  // faces' triangles.
+  if ((options & kReworkAfterCompressedRead) != 0) return ComputeWires(false, nullptr, false, 0x20);
+  return 0;
+}

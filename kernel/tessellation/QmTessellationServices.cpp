@@ -2,8 +2,9 @@
 // loads: in the representation items' table the coordinate accessor, the
 // face and primitive counts and the box of a computed tessellation, and the
 // physical properties of its face records; in the B-rep tessellators' table
-// the face-tessellation record operations and the box and spheres of
-// the array of face tessellations.
+// the face-tessellation record operations, the box and spheres of the
+// array of face tessellations and the output builder that assembles the
+// body's 3D tessellation from them.
 #include "product/QmFreeEdgeDiagnostics.h"
 #include "representation/QmRepresentationItemServices.h"
 #include "tessellation/Qm3DTessData.h"
@@ -42,6 +43,9 @@ void RegisterFaceRecordServices() {
     return status == 0 ? 0 : 0xFFFFFFFFu;
   };
   t.recomputeSpheres = [](QmArrayOfTessData& faces, bool force) { faces.ComputeBoundingSphere(force); };
+  t.buildOutput = [](QmArrayOfTessData& faces, Qm3DTessData& output) {
+    return output.SetFromArrayOfTessData(faces, nullptr, nullptr);
+  };
   t.isOnClosedSurface = [](const QmTessData& record) {
     const QmSolidFaceTessData* face = AsFace(const_cast<QmTessData*>(&record));
     return face != nullptr && face->m_ucOnClosedSurface != 0;
