@@ -3,8 +3,11 @@
 // and the element reader must end with a status, never crash, hang or
 // allocate what a count merely claims.
 //
-// The first byte picks the reader and the stream version, the rest is the
-// record's bit stream.
+// The first byte picks the reader (bit 0: operand or element; bit 1: the
+// reader has a model file as its root, which imported solids need) and the
+// stream version, the rest is the record's bit stream. Seeds:
+// fuzz/seeds/csg_records (boolean trees mixing primitive kinds, drafts,
+// sgens, close and projection records on both sides of 3279).
 #include <cstddef>
 #include <cstdint>
 
@@ -12,6 +15,7 @@
 
 #include "core/QmCstPtr.h"
 #include "core/QmStep.h"
+#include "model/QmModelFile.h"
 #include "product/QmKernelStart.h"
 #include "serialization/QmCsgElementRecords.h"
 #include "serialization/QmCsgNativeRecords.h"
@@ -37,6 +41,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QmDeserializationHelper readData(version);
   QmDeserialization r(&input.stream, 0, false);
   r.SetFileReadData(&readData);
+  QmCstPtr<QmModelFile> model;
+  if ((pick & 2) != 0) {
+    model = new QmModelFile;
+    const uint8_t none = 0;
+    QmDeserialization file(&none, 0, false);
+    QmDeserializationHelper fileData(version);
+    file.ReadHeader(&fileData, model.Get());
+    r.CopySetup(file, &readData);
+  }
   QmCstPtr<QmStep> entity;
   if ((pick & 1) == 0)
     QmCsgNativeRecords::ReadBooleanOperand(r, entity);

@@ -19,6 +19,7 @@ class QM_KERNEL_API QmFeatureAtomString : public QmFeatureAtom {
   ~QmFeatureAtomString() override;
 
   QmString m_sValue;
-  // A counted block of texts (core/QmCountedArrays.h).
+  // A counted block of texts (core/QmCountedArrays.h); no block means no
+  // further texts, a block of count 0 an empty list.
   QmArrayBase<QmString> m_asValues;
 };

@@ -1,6 +1,8 @@
 #include "feature/QmFeatureBasedEntity.h"
 
 #include "core/QmCountedArrays.h"
+#include "feature/QmFeatureParameter.h"
+#include "representation/QmRepresentationItem.h"
 #include "qmkgeom/QmKGeomTrace.h"
 
 namespace {
@@ -33,11 +35,21 @@ QmFeatureBasedEntity::QmFeatureBasedEntity(const QmFeatureBasedEntity& other) : 
   for (uint32_t i = 0; i < other.m_apFeatures.GetCount(); ++i) m_apFeatures.Append(other.m_apFeatures.GetAt(i));
   for (uint32_t i = 0; i < other.m_apReferences.GetCount(); ++i) m_apReferences.Append(other.m_apReferences.GetAt(i));
   m_pEntity = other.m_pEntity;
+  m_apParameters = other.m_apParameters;
+  m_apItems = other.m_apItems;
+  m_apSecondItems = other.m_apSecondItems;
+}
+
+void QmFeatureBasedEntity::AddParameter(QmFeatureParameter* parameter) {
+  if (parameter != nullptr) m_apParameters.emplace_back(parameter);
 }
 
 // The counted members are released in reverse declaration order; the
 // trees, kept in a bare array, are deleted last.
 QmFeatureBasedEntity::~QmFeatureBasedEntity() {
+  m_apSecondItems.clear();
+  m_apItems.clear();
+  m_apParameters.clear();
   ReleaseCountedPtr(m_pEntity);
   m_apReferences.Clear();
   m_apFeatures.Clear();

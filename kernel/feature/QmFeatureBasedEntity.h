@@ -3,6 +3,7 @@
 // trees it owns alone, two lists of features held by counted
 // references and one counted entity. Type id 1000202, PRC type 0.
 #include <cstdint>
+#include <vector>
 
 #include "base/QmKernelExport.h"
 #include "core/QmCountedPtrLists.h"
@@ -10,8 +11,11 @@
 #include "core/QmStep.h"
 #include "core/QmTypeIdentity.h"
 #include "feature/QmFeature.h"
+#include "feature/QmFeatureParameter.h"
+#include "representation/QmRepresentationItem.h"
 
 class ZRVQVisitor;
+
 
 class QM_KERNEL_API QmFeatureBasedEntity : public QmStep {
   QM_IDENTITY(QmFeatureBasedEntity)
@@ -37,4 +41,12 @@ class QM_KERNEL_API QmFeatureBasedEntity : public QmStep {
   QmCountedPtrArray<QmFeature> m_apFeatures;
   QmCountedPtrArray<QmFeature> m_apReferences;
   QmCstPtr<QmStep> m_pEntity;
+
+  // What the entity's stream records carry: the root parameters (whose
+  // features are the tree), the representation items the features link
+  // to (first item list) and a second item list.
+  void AddParameter(QmFeatureParameter* parameter);
+  std::vector<QmCstPtr<QmFeatureParameter>> m_apParameters;
+  std::vector<QmCstPtr<QmRepresentationItem>> m_apItems;
+  std::vector<QmCstPtr<QmRepresentationItem>> m_apSecondItems;
 };

@@ -1,5 +1,7 @@
 #include "feature/QmFeatureParameter.h"
 
+#include "transformation/QmTransformation3d.h"
+
 QM_CHECK_IDENTITY(QmFeatureParameter, QmMemoryManageableObject);
 QM_CHECK_IDENTITY(QmFeatureParameterSingle, QmFeatureParameter);
 QM_CHECK_IDENTITY(QmFeatureParameterCopy, QmFeatureParameter);

@@ -5,7 +5,9 @@
 //   QmFeatureParameter         1000252  the root; IsEqual is abstract
 //   QmFeatureParameterSingle   1000253  one entity
 //   QmFeatureParameterArray    1000254  an array of entities
-//   QmFeatureParameterCopy     1000255  one entity (a copied parameter)
+//   QmFeatureParameterCopy     1000255  one entity (a copied parameter),
+//                                       the transformation of the copy and
+//                                       the parameter it copies
 //
 // Two parameters are equal when they are of the same type, hold equal
 // values and the very same entities (compared by address, not content).
@@ -17,6 +19,7 @@
 #include "core/QmMemoryManageableObject.h"
 #include "core/QmStep.h"
 #include "core/QmTypeIdentity.h"
+#include "transformation/QmTransformation3d.h"
 
 class QM_KERNEL_API QmFeatureParameter : public QmMemoryManageableObject {
   QM_IDENTITY(QmFeatureParameter)
@@ -61,6 +64,8 @@ class QM_KERNEL_API QmFeatureParameterCopy : public QmFeatureParameter {
   bool IsEqual(const QmFeatureParameter& other) const override;
 
   QmCstPtr<QmStep> m_pEntity;
+  QmCstPtr<QmTransformation3d> m_pTransformation;
+  QmCstPtr<QmFeatureParameter> m_pCopiedParameter;
 };
 
 class QM_KERNEL_API QmFeatureParameterArray : public QmFeatureParameter {

@@ -12,10 +12,12 @@
 // Byte buffers handed out are allocated with QmKGeomAllocate; the caller
 // owns them and releases them with QmKGeomFree.
 #include <cstdint>
+#include <vector>
 
 #include "base/QmKernelExport.h"
 #include "base/QmTArray.h"
 #include "core/QmCstPtr.h"
+#include "core/QmPRCAllBase.h"
 #include "core/QmTypeIdentity.h"
 #include "model/QmModelFile.h"
 #include "serialization/QmPRCFileReadData.h"
@@ -50,6 +52,14 @@ enum EQmServedItemMode : uint32_t {
   kQmServeGeometryMode2 = 4,
   kQmServeCompressedBody = 5,
   kQmServeGeometryMode0 = 6,
+};
+
+// A body entry of the server's read data: the entity read (a client body
+// while its content waits) and the index of the record of the read data's
+// topology-context table it belongs to.
+struct QmServerBodyEntry {
+  QmCstPtr<QmPRCAllBase> m_pEntity;
+  uint32_t m_uiContextIndex = 0;
 };
 
 class QM_KERNEL_API QmModelFileServer : public QmModelFile {
@@ -144,7 +154,17 @@ class QM_KERNEL_API QmModelFileServer : public QmModelFile {
   // The address of the served file's product information.
   QmProductInformationGeneric* GetProductInformation();
 
+  // Releases what the body entries no longer need of the read data. When
+  // the last entry is not a client body still waiting for its content (or
+  // there is none), the read data's topology is cleared (its context
+  // table and context registry) and the entries go. Otherwise the
+  // topology-context records of the entries before the first waiting
+  // client body are deleted, except the records that the waiting entries
+  // (from that one on) still name. 0.
+  uint32_t ReleaseReadData();
+
   QmArrayBase<QmServedItem> m_aItems;
+  std::vector<QmServerBodyEntry> m_aBodyEntries;
   QmCstPtr<QmModelFile> m_pServed;
   QmGraphicParameters m_oGraphicParameters;
   QmPRCFileWriteData m_oWriteData;

@@ -1,6 +1,7 @@
 #pragma once
-// QmDraftElement: an element of a draft: four plain values, its items,
-// a single item and a second list (counted references), and the two
+// QmDraftElement: an element of a draft: four plain values (the draft
+// angle and the direction, as the bits of Doubles), its neutral items, the
+// parting item and its draft surfaces (counted references), and the two
 // flags that choose which items a placement moves. Type id 1000147.
 #include <cstdint>
 
@@ -9,6 +10,7 @@
 #include "core/QmCstPtr.h"
 #include "core/QmStep.h"
 #include "core/QmTypeIdentity.h"
+#include "representation/QmDraftSurface.h"
 #include "representation/QmRepresentationItem.h"
 
 class QmTransformation3d;
@@ -32,7 +34,7 @@ class QM_KERNEL_API QmDraftElement : public QmStep {
   uint64_t m_auiValues[4] = {0, 0, 0, 0};
   QmCountedPtrArray<QmRepresentationItem> m_apItems;
   QmCstPtr<QmRepresentationItem> m_pItem;
-  QmCountedPtrArray<QmRepresentationItem> m_apSecondItems;
+  QmCountedPtrArray<QmDraftSurface> m_apSecondItems;
   uint8_t m_ucPlaceItems = 1;
   uint8_t m_ucPlaceItem = 1;
 };

@@ -1,6 +1,6 @@
 #pragma once
-// QmDraftSurface: a draft surface: its list of items and a further item
-// (counted references). Type id 1000146.
+// QmDraftSurface: a draft surface: its list of drafted faces and the CSG
+// operand it belongs to (counted references). Type id 1000146.
 #include <cstdint>
 
 #include "base/QmKernelExport.h"
@@ -8,6 +8,7 @@
 #include "core/QmCstPtr.h"
 #include "core/QmStep.h"
 #include "core/QmTypeIdentity.h"
+#include "representation/QmCsgSelect.h"
 #include "representation/QmRepresentationItem.h"
 
 class QM_KERNEL_API QmDraftSurface : public QmStep {
@@ -21,5 +22,5 @@ class QM_KERNEL_API QmDraftSurface : public QmStep {
   ~QmDraftSurface() override;
 
   QmCountedPtrArray<QmRepresentationItem> m_apItems;
-  QmCstPtr<QmRepresentationItem> m_pItem;
+  QmCstPtr<QmCsgSelect> m_pItem;
 };

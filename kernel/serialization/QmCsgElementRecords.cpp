@@ -1,5 +1,6 @@
 #include "serialization/QmCsgElementRecords.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "core/QmCountedPtrLists.h"
@@ -7,13 +8,20 @@
 #include "core/QmStep.h"
 #include "representation/QmChamfer.h"
 #include "representation/QmChamferElement.h"
+#include "representation/QmBrepModel.h"
+#include "representation/QmCtxElementEdge.h"
+#include "representation/QmCtxElementFace.h"
 #include "representation/QmCtxElementVariable.h"
+#include "representation/QmDraftElement.h"
+#include "representation/QmDraftSurface.h"
 #include "representation/QmFillet.h"
 #include "representation/QmFilletElement.h"
 #include "representation/QmHollow.h"
 #include "representation/QmHollowElement.h"
+#include "representation/QmSgenDefinition.h"
 #include "representation/QmThickness.h"
 #include "representation/QmThicknessElement.h"
+#include "serialization/QmCsgEntityFields.h"
 #include "serialization/QmCsgNativeRecords.h"
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmNativeBaseContent.h"
@@ -25,48 +33,22 @@ namespace {
 
 constexpr const char16_t* kSource = u"serialization/serialcsg";
 
-// ---- lists of entity fields
+using Fields = QmCsgEntityFields;
+using Reader = QmCsgEntityFields::Reader;
 
 template <class T>
 uint32_t WriteList(const QmCountedPtrArray<T>& list, QmSerialization& writer) {
-  const uint32_t count = list.GetCount();
-  writer.WriteUnsignedInteger(count);
-  for (uint32_t i = 0; i < count; ++i) {
-    T* entry = list.GetAt(i);
-    writer.WriteBoolean(entry != nullptr);
-    if (entry != nullptr && !QmNativeEntityFactory::Write(*entry, writer)) return 0;
-  }
-  return 1;
+  return Fields::WriteList(list, writer);
 }
 
 template <class T>
 uint32_t PrepareList(const QmCountedPtrArray<T>& list, QmSerialization& writer) {
-  for (uint32_t i = 0; i < list.GetCount(); ++i)
-    if (T* entry = list.GetAt(i); entry != nullptr && !QmNativeEntityFactory::Prepare(*entry, writer)) return 0;
-  return 1;
+  return Fields::PrepareList(list, writer);
 }
 
-// The entries are appended as they are read (a null for a false flag), so
-// a count larger than the stream ends at the stream's end. Each element
-// read must be of the list's kind.
 template <class T>
 int ReadElementList(QmCountedPtrArray<T>& list, uint32_t kind, QmDeserialization& reader) {
-  uint32_t count = 0;
-  if (!reader.ReadUnsignedInteger(&count)) return QmStreamFailure(reader, kSource, __LINE__);
-  ResetCountedPtrArray(list, 0);
-  for (uint32_t i = 0; i < count; ++i) {
-    bool present = false;
-    if (!reader.ReadBoolean(&present)) return QmStreamFailure(reader, kSource, __LINE__);
-    T* entry = nullptr;
-    QmCstPtr<QmStep> read;
-    if (present) {
-      if (!QmCsgElementRecords::ReadCsgElement(reader, read)) return QmStreamFailure(reader, kSource, __LINE__);
-      if (read.Get() == nullptr || !read->IsKindOf(kind)) return QmStreamFailure(reader, kSource, __LINE__);
-      entry = static_cast<T*>(read.Get());
-    }
-    AddToCountedPtrArray(list, entry);
-  }
-  return 1;
+  return Fields::ReadList(list, reader, Reader::kElement, kind);
 }
 
 // ---- elements
@@ -85,7 +67,7 @@ int ReadElementContent(QmElement& element, QmDeserialization& reader) {
 
 uint32_t PrepareElement(QmStep& entity, QmSerialization& writer) {
   auto& element = static_cast<QmElement&>(entity);
-  if (!QmNativeBaseContent::PrepareStep(element, writer)) return 0;
+  QmNativeBaseContent::PrepareStep(element, writer);
   return PrepareList(element.m_apEntities, writer);
 }
 
@@ -184,7 +166,150 @@ int ReadCtxVariable(QmStep& entity, QmDeserialization& reader) {
   return 1;
 }
 
-uint32_t PrepareStepOnly(QmStep& entity, QmSerialization& writer) { return QmNativeBaseContent::PrepareStep(entity, writer); }
+uint32_t PrepareStepOnly(QmStep& entity, QmSerialization& writer) {
+  QmNativeBaseContent::PrepareStep(entity, writer);
+  return 1;
+}
+
+// ---- context elements on edges and faces, sgen definitions, drafts
+
+constexpr uint32_t kDraftSurfaceKind = 1000146;
+
+uint32_t WriteCtxEdge(QmStep& entity, QmSerialization& writer) {
+  auto& e = static_cast<QmCtxElementEdge&>(entity);
+  writer.WriteTypeId(e.GetType());
+  if (!QmNativeBaseContent::WriteStep(e, writer)) return 0;
+  return Fields::WriteField(e.m_pEntity.Get(), writer);
+}
+
+int ReadCtxEdge(QmStep& entity, QmDeserialization& reader) {
+  auto& e = static_cast<QmCtxElementEdge&>(entity);
+  if (!QmNativeBaseContent::ReadStep(e, reader)) return 0;
+  QmCstPtr<QmStep> curve;
+  if (!Fields::ReadField(reader, Reader::kNewEntity, Fields::kCurveKind, curve)) return 0;
+  e.m_pEntity = curve;
+  return 1;
+}
+
+uint32_t WriteCtxFace(QmStep& entity, QmSerialization& writer) {
+  auto& e = static_cast<QmCtxElementFace&>(entity);
+  writer.WriteTypeId(e.GetType());
+  if (!QmNativeBaseContent::WriteStep(e, writer)) return 0;
+  writer.WriteBit(e.m_ucFlag != 0);
+  return Fields::WriteField(e.m_pEntity.Get(), writer);
+}
+
+int ReadCtxFace(QmStep& entity, QmDeserialization& reader) {
+  auto& e = static_cast<QmCtxElementFace&>(entity);
+  if (!QmNativeBaseContent::ReadStep(e, reader)) return 0;
+  bool flag = false;
+  if (!reader.ReadBit(&flag)) return QmStreamFailure(reader, kSource, __LINE__);
+  e.m_ucFlag = flag ? 1 : 0;
+  QmCstPtr<QmStep> face;
+  if (!Fields::ReadField(reader, Reader::kNewEntity, Fields::kBrepModelKind, face)) return 0;
+  e.m_pEntity = face;
+  return 1;
+}
+
+uint32_t PrepareCtxElement(QmStep& entity, QmSerialization& writer) {
+  auto& e = static_cast<QmCtxElement&>(entity);
+  QmNativeBaseContent::PrepareStep(e, writer);
+  return Fields::PrepareField(e.m_pEntity.Get(), writer);
+}
+
+uint32_t WriteSgenDefinition(QmStep& entity, QmSerialization& writer) {
+  auto& d = static_cast<QmSgenDefinition&>(entity);
+  writer.WriteTypeId(d.GetType());
+  if (!QmNativeBaseContent::WriteStep(d, writer)) return 0;
+  return WriteList(d.m_apContours, writer);
+}
+
+int ReadSgenDefinition(QmStep& entity, QmDeserialization& reader) {
+  auto& d = static_cast<QmSgenDefinition&>(entity);
+  if (!QmNativeBaseContent::ReadStep(d, reader)) return 0;
+  return Fields::ReadList(d.m_apContours, reader, Reader::kNewEntity, Fields::kCurveKind);
+}
+
+uint32_t PrepareSgenDefinition(QmStep& entity, QmSerialization& writer) {
+  auto& d = static_cast<QmSgenDefinition&>(entity);
+  QmNativeBaseContent::PrepareStep(d, writer);
+  return PrepareList(d.m_apContours, writer);
+}
+
+uint32_t WriteDraftSurface(QmStep& entity, QmSerialization& writer) {
+  auto& d = static_cast<QmDraftSurface&>(entity);
+  writer.WriteTypeId(d.GetType());
+  if (!QmNativeBaseContent::WriteStep(d, writer)) return 0;
+  if (!WriteList(d.m_apItems, writer)) return 0;
+  return Fields::WriteField(d.m_pItem.Get(), writer);
+}
+
+// The drafted faces are surface records, each a B-rep model of a face
+// kind.
+int ReadDraftSurface(QmStep& entity, QmDeserialization& reader) {
+  auto& d = static_cast<QmDraftSurface&>(entity);
+  if (!QmNativeBaseContent::ReadStep(d, reader)) return 0;
+  if (!Fields::ReadList(d.m_apItems, reader, Reader::kSurface, Fields::kBrepModelKind)) return 0;
+  for (uint32_t i = 0; i < d.m_apItems.GetCount(); ++i) {
+    const auto* face = static_cast<const QmBrepModel*>(d.m_apItems.GetAt(i));
+    if (face != nullptr && !face->IsSurface()) return QmStreamFailure(reader, kSource, __LINE__);
+  }
+  QmCstPtr<QmStep> operand;
+  if (!Fields::ReadField(reader, Reader::kOperand, Fields::kCsgSelectKind, operand)) return 0;
+  Fields::Store(d.m_pItem, operand);
+  return 1;
+}
+
+uint32_t PrepareDraftSurface(QmStep& entity, QmSerialization& writer) {
+  auto& d = static_cast<QmDraftSurface&>(entity);
+  QmNativeBaseContent::PrepareStep(d, writer);
+  if (!PrepareList(d.m_apItems, writer)) return 0;
+  return Fields::PrepareField(d.m_pItem.Get(), writer);
+}
+
+// The angle and the direction are held as the bits of the Doubles.
+uint32_t WriteDraftElement(QmStep& entity, QmSerialization& writer) {
+  auto& e = static_cast<QmDraftElement&>(entity);
+  writer.WriteTypeId(e.GetType());
+  if (!QmNativeBaseContent::WriteStep(e, writer)) return 0;
+  writer.WriteBit(e.m_ucPlaceItems != 0);
+  writer.WriteBit(e.m_ucPlaceItem != 0);
+  for (uint64_t bits : e.m_auiValues) {
+    double value = 0.0;
+    std::memcpy(&value, &bits, sizeof value);
+    writer.WriteDouble(value);
+  }
+  if (!WriteList(e.m_apItems, writer) || !Fields::WriteField(e.m_pItem.Get(), writer)) return 0;
+  if (e.m_apSecondItems.GetCount() == 0) std::printf("DRAFT_SURF ARRAY SIZE = %d\n", 0);
+  return WriteList(e.m_apSecondItems, writer);
+}
+
+int ReadDraftElement(QmStep& entity, QmDeserialization& reader) {
+  auto& e = static_cast<QmDraftElement&>(entity);
+  if (!QmNativeBaseContent::ReadStep(e, reader)) return 0;
+  bool placeItems = false;
+  bool placeItem = false;
+  if (!reader.ReadBit(&placeItems) || !reader.ReadBit(&placeItem)) return QmStreamFailure(reader, kSource, __LINE__);
+  e.m_ucPlaceItems = placeItems ? 1 : 0;
+  e.m_ucPlaceItem = placeItem ? 1 : 0;
+  for (uint64_t& bits : e.m_auiValues) {
+    double value = 0.0;
+    if (!reader.ReadDouble(&value)) return QmStreamFailure(reader, kSource, __LINE__);
+    std::memcpy(&bits, &value, sizeof value);
+  }
+  if (!Fields::ReadList(e.m_apItems, reader, Reader::kNewEntity, Fields::kRepresentationItemKind)) return 0;
+  QmCstPtr<QmStep> parting;
+  if (!Fields::ReadField(reader, Reader::kNewEntity, Fields::kRepresentationItemKind, parting)) return 0;
+  Fields::Store(e.m_pItem, parting);
+  return ReadElementList(e.m_apSecondItems, kDraftSurfaceKind, reader);
+}
+
+uint32_t PrepareDraftElement(QmStep& entity, QmSerialization& writer) {
+  auto& e = static_cast<QmDraftElement&>(entity);
+  QmNativeBaseContent::PrepareStep(e, writer);
+  if (!PrepareList(e.m_apItems, writer) || !Fields::PrepareField(e.m_pItem.Get(), writer)) return 0;
+  return PrepareList(e.m_apSecondItems, writer);
+}
 
 // ---- primitives holding elements
 
@@ -222,12 +347,19 @@ QmStep* Make() {
 
 // The classes ReadCsgElement makes.
 constexpr ElementRow kElements[] = {
-    {1000133, &Make<QmCtxElementVariable>}, {1000150, &Make<QmFilletElement>},  {1000151, &Make<QmChamferElement>},
-    {1000152, &Make<QmThicknessElement>},   {1000153, &Make<QmHollowElement>},
+    {1000131, &Make<QmCtxElementEdge>},   {1000132, &Make<QmCtxElementFace>},  {1000133, &Make<QmCtxElementVariable>},
+    {1000145, &Make<QmSgenDefinition>},   {1000146, &Make<QmDraftSurface>},    {1000147, &Make<QmDraftElement>},
+    {1000150, &Make<QmFilletElement>},    {1000151, &Make<QmChamferElement>},  {1000152, &Make<QmThicknessElement>},
+    {1000153, &Make<QmHollowElement>},
 };
 
 const bool g_bCsgElementsRegistered = [] {
+  QmNativeEntityFactory::Register(1000131, {&WriteCtxEdge, &ReadCtxEdge, &PrepareCtxElement});
+  QmNativeEntityFactory::Register(1000132, {&WriteCtxFace, &ReadCtxFace, &PrepareCtxElement});
   QmNativeEntityFactory::Register(1000133, {&WriteCtxVariable, &ReadCtxVariable, &PrepareStepOnly});
+  QmNativeEntityFactory::Register(1000145, {&WriteSgenDefinition, &ReadSgenDefinition, &PrepareSgenDefinition});
+  QmNativeEntityFactory::Register(1000146, {&WriteDraftSurface, &ReadDraftSurface, &PrepareDraftSurface});
+  QmNativeEntityFactory::Register(1000147, {&WriteDraftElement, &ReadDraftElement, &PrepareDraftElement});
   QmNativeEntityFactory::Register(1000150, {&WriteFilletElement, &ReadFilletElement, &PrepareElement});
   QmNativeEntityFactory::Register(1000151, {&WriteChamferElement, &ReadChamferElement, &PrepareElement});
   QmNativeEntityFactory::Register(1000152, {&WriteThicknessElement, &ReadThicknessElement, &PrepareElement});
@@ -249,9 +381,11 @@ const bool g_bCsgElementsRegistered = [] {
 
 int QmCsgElementRecords::ReadCsgElement(QmDeserialization& reader, QmCstPtr<QmStep>& out) {
   out = nullptr;
+  const QmCsgEntityFields::NestingScope nesting;
   uint32_t id = 0;
   if (!reader.ReadTypeId(&id)) return QmStreamFailure(reader, kSource, __LINE__);
   if (id == 0) return 1;
+  if (nesting.IsTooDeep()) return QmStreamFailure(reader, kSource, __LINE__);
   const ElementRow* row = nullptr;
   for (const ElementRow& r : kElements)
     if (r.typeId == id) row = &r;

@@ -13,6 +13,18 @@
 //   1000153 hollow element: two Double offsets
 //   1000133 context element on a variable: QmStep base content, three
 //                Doubles
+//   1000131 context element on an edge: QmStep base content, the edge
+//                curve (entity field)
+//   1000132 context element on a face: QmStep base content, Bit flag, the
+//                face (a B-rep model)
+//   1000145 sgen definition: QmStep base content, contour curves (list)
+//   1000146 draft surface: QmStep base content, the drafted faces (list of
+//                surface records, each a B-rep model of a face kind), the
+//                operand (an operand record, a CSG select)
+//   1000147 draft element: QmStep base content, Bit first flag, Bit parting
+//                flag, Double angle, the direction (three Doubles), neutral
+//                items (list), parting item, draft surfaces (list)
+// Entity and list fields are those of QmCsgEntityFields.
 #include <cstdint>
 
 #include "base/QmKernelExport.h"

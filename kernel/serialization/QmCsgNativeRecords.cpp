@@ -21,7 +21,9 @@
 #include "representation/QmRightCircularCylinder.h"
 #include "representation/QmSphere.h"
 #include "representation/QmTorus.h"
+#include "serialization/QmCsgEntityFields.h"
 #include "serialization/QmDeserialization.h"
+#include "serialization/QmFeatureRecords.h"
 #include "serialization/QmNativeBaseContent.h"
 #include "serialization/QmNativeEntityFactory.h"
 #include "serialization/QmNativeTransformations.h"
@@ -43,17 +45,12 @@ bool IsReadableOperand(uint32_t id) {
          (id >= 1000134 && id <= 1000137) || (id >= 1000140 && id <= 1000144) || id == 1000203;
 }
 
-// Entity field: Boolean presence, then the entity's own record.
-uint32_t WriteEntityField(QmStep* entity, QmSerialization& writer) {
-  writer.WriteBoolean(entity != nullptr);
-  if (entity == nullptr) return 1;
-  return QmNativeEntityFactory::Write(*entity, writer);
-}
+// Entity field: Boolean presence, then the entity's own record (written
+// absent when the entity has no native record at the stream's version).
+uint32_t WriteEntityField(QmStep* entity, QmSerialization& writer) { return QmCsgEntityFields::WriteField(entity, writer); }
 
 // Prepares a child that the record writes (null: nothing).
-uint32_t PrepareChild(QmStep* entity, QmSerialization& writer) {
-  return entity != nullptr ? QmNativeEntityFactory::Prepare(*entity, writer) : 1;
-}
+uint32_t PrepareChild(QmStep* entity, QmSerialization& writer) { return QmCsgEntityFields::PrepareField(entity, writer); }
 
 }  // namespace
 
@@ -86,8 +83,9 @@ uint32_t QmCsgNativeRecords::WritePrimitiveContent(QmCsgPrimitive& primitive, Qm
 
 uint32_t QmCsgNativeRecords::PreparePrimitive(QmStep& entity, QmSerialization& writer) {
   auto& primitive = static_cast<QmCsgPrimitive&>(entity);
-  if (!QmNativeBaseContent::PrepareStep(primitive, writer)) return 0;
-  return PrepareChild(primitive.GetItem(), writer);
+  QmNativeBaseContent::PrepareStep(primitive, writer);
+  PrepareChild(primitive.GetItem(), writer);
+  return 1;
 }
 
 namespace {
@@ -139,8 +137,8 @@ int ReadBooleanResult(QmStep& entity, QmDeserialization& reader) {
 
 uint32_t PrepareBooleanResult(QmStep& entity, QmSerialization& writer) {
   auto& result = static_cast<QmBooleanResult&>(entity);
-  if (!QmNativeBaseContent::PrepareStep(result, writer)) return 0;
-  if (!PrepareChild(result.GetFirstOperand(), writer)) return 0;
+  QmNativeBaseContent::PrepareStep(result, writer);
+  PrepareChild(result.GetFirstOperand(), writer);
   return PrepareChild(result.GetSecondOperand(), writer);
 }
 
@@ -358,7 +356,7 @@ int ReadHalfSpaceContent(QmHalfSpaceSolid& h, QmDeserialization& reader) {
 
 uint32_t PrepareHalfSpace(QmStep& entity, QmSerialization& writer) {
   auto& h = static_cast<QmHalfSpaceSolid&>(entity);
-  if (!QmCsgNativeRecords::PreparePrimitive(h, writer)) return 0;
+  QmCsgNativeRecords::PreparePrimitive(h, writer);
   return PrepareChild(h.m_pBaseSurface.Get(), writer);
 }
 
@@ -416,9 +414,13 @@ const bool g_bCsgRecordsRegistered = [] {
 
 int QmCsgNativeRecords::ReadBooleanOperand(QmDeserialization& reader, QmCstPtr<QmStep>& out) {
   out = nullptr;
+  const QmCsgEntityFields::NestingScope nesting;
   uint32_t id = 0;
   if (!reader.ReadTypeId(&id)) return QmStreamFailure(reader, kSource, __LINE__);
   if (id == 0) return 1;
+  if (nesting.IsTooDeep()) return QmStreamFailure(reader, kSource, __LINE__);
+  // Features are operands too; their records have a header of their own.
+  if (QmFeatureRecords::IsFeatureRecordId(id)) return QmFeatureRecords::ReadFeatureRecord(id, reader, out);
   if (!IsReadableOperand(id)) return QmStreamFailure(reader, kSource, __LINE__);
   QmStep* entity = QmNativeEntityFactory::Create(id);
   if (entity == nullptr) return QmStreamFailure(reader, kSource, __LINE__, kQmgStreamNoMemory);

@@ -26,6 +26,14 @@
 //                agreement (1000142) or the inside point (1000143)
 //   1000144 direct transformation primitive: Bit flag, Integer value,
 //                transformation field
+// The swept primitives (swept area solids, extrusions, truncated prisms,
+// revolutions, sgens, sweeps, vvols, pipes) are in QmCsgSweptRecords.cpp,
+// the modifying and referring ones (drafts, offsets, from-until, close,
+// projection, B-rep primitives, mirrors, imported solids) in
+// QmCsgModifierRecords.cpp, the element-holding ones and the construction
+// elements in QmCsgElementRecords; entity and list fields are those of
+// QmCsgEntityFields. Replicas and plain transformation primitives have no
+// record (no reader makes them), so a tree holding one is not written.
 // The writers and content readers are registered with
 // QmNativeEntityFactory; ReadBooleanOperand reads one operand record.
 #include <cstdint>
@@ -58,7 +66,7 @@ class QM_KERNEL_API QmCsgNativeRecords {
 
   // The primitive content (operand content, Boolean has-item and the
   // item's record; the item read becomes the primitive's own) and the
-  // primitive's pre-pass (base pre-pass, then the item's).
+  // primitive's pre-pass (base pre-pass, then the item's; answers 1).
   static uint32_t WritePrimitiveContent(QmCsgPrimitive& primitive, QmSerialization& writer);
   static int ReadPrimitiveContent(QmCsgPrimitive& primitive, QmDeserialization& reader);
   static uint32_t PreparePrimitive(QmStep& entity, QmSerialization& writer);

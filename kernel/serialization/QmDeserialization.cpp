@@ -617,3 +617,11 @@ int QmDeserialization::SkipUnknownEntity(uint32_t prcCode) {
   TraceFailure(__LINE__);
   return 0;
 }
+
+QmFeatureSerializationContext* QmDeserialization::GetFeatureContext() const {
+  return m_pReadData != nullptr ? m_pReadData->GetFeatureContext() : nullptr;
+}
+
+void QmDeserialization::SetFeatureContext(QmFeatureSerializationContext* context) {
+  if (m_pReadData != nullptr) m_pReadData->SetFeatureContext(context);
+}

@@ -26,6 +26,7 @@ class QmgObjectWithAdditionalData;
 class QmStep;
 class TPrintFunctions;
 class QmgAdditionalData;
+class QmFeatureSerializationContext;
 
 class QM_KERNEL_API QmDeserialization : public QmgDeserialization {
  public:
@@ -83,6 +84,10 @@ class QM_KERNEL_API QmDeserialization : public QmgDeserialization {
   void SetGeometryOnly(bool geometryOnly) { m_bGeometryOnly = geometryOnly; }
   int32_t GetGeometryOnlyMode() const { return m_iGeometryOnlyMode; }
   void SetGeometryOnlyMode(int32_t mode) { m_iGeometryOnlyMode = mode; }
+  // The feature serialization context kept by the file read data; null
+  // without file read data. Set leaves nothing changed without one.
+  QmFeatureSerializationContext* GetFeatureContext() const;
+  void SetFeatureContext(QmFeatureSerializationContext* context);
   QmgCountedObjectWithType* GetCallerData() const { return m_pCallerData; }
   QmModelFile* GetModelFile() const;
 
@@ -223,6 +228,17 @@ class QM_KERNEL_API QmDeserialization : public QmgDeserialization {
   int ReadNewEntity(QmCstPtr<QmStep>& out);
   // native: ReadNewEntity; else one PRC representation item.
   int ReadEmbeddedEntity(bool native, QmCstPtr<QmStep>& out);
+  // The legacy surface parts of streams below 6300 (QmNativeLegacyItems.cpp):
+  // a type id, then 0 (none), 1000032 (a QmOldBrep), 1000055 (an old plane,
+  // QmOldPlane), 1000057 or 1000058 (untrimmed or trimmed old surface), each
+  // read by its class's content reader; out holds the legacy item as read.
+  // Non-zero on success; any other id is stream error 1, no memory 2.
+  int ReadOldSurfaceRecord(QmCstPtr<QmStep>& out, uint32_t& typeId);
+  // The same record as a current item: an old plane becomes a QmPlane
+  // (CopyOldPlaneIntoPlane), every other item the QmBrepModel of its
+  // conversion, registered with the file read data as the replacement of
+  // the item read. A failed conversion is stream error 1.
+  int ReadOldSurfaceAsBrepModel(QmCstPtr<QmStep>& out);
 
  private:
   QmPRCStreamHeader m_oHeader;

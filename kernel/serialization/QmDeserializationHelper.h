@@ -32,8 +32,12 @@ class QmCoordinateSystem;
 class QmRepresentationItem;
 class QmContextSerializationHelper;
 class QmDelayedItem;
+class QmTopoContextTable;
+class QmDimensionFormatTables;
+class QmLeaderTextTables;
 class QmProductMarkupSerializationHelper;
 class QmProductOccurrenceToSerialize;
+class QmFeatureSerializationContext;
 
 // The sections being written or read are its QmSectionState
 // (QmSerializationSectionGuard, QmDeserializationSectionGuard).
@@ -135,6 +139,10 @@ class QM_KERNEL_API QmDeserializationHelper : public QmSectionState {
 
   // ---- targets of linked items -------------------------------------------------------
   QmLinkReadTables& GetLinkReadTables() { return m_oLinkTables; }
+  // The feature serialization context of the feature-based entity being
+  // read (null outside one).
+  QmFeatureSerializationContext* GetFeatureContext() const { return m_pFeatureContext; }
+  void SetFeatureContext(QmFeatureSerializationContext* context) { m_pFeatureContext = context; }
   // Enters the entity in the target list when it is of a kind that can be
   // a target at this data's version (IsLinkTargetKind). Returns 0.
   int RegisterLinkTarget(QmPRCAllBase* entity);
@@ -198,6 +206,9 @@ class QM_KERNEL_API QmDeserializationHelper : public QmSectionState {
   struct PendingTarget {
     QmCstPtr<QmPRCAllBase> m_pReference;
     QmPRCEntityReference m_oTarget;
+    // The target is the occurrence of an extended entity reference (kept
+    // only when it is a product occurrence), not its entity.
+    bool m_bOccurrence = false;
   };
   std::vector<PendingTarget>& GetPendingTargets() { return m_aPendingTargets; }
 
@@ -213,6 +224,13 @@ class QM_KERNEL_API QmDeserializationHelper : public QmSectionState {
   // The topology contexts of this file structure (made on first use;
   // QmContextSerializationHelper.cpp).
   QmContextSerializationHelper& GetContextHelper();
+  // The topology contexts of the native form (made on first use;
+  // QmTopoContextTable.cpp).
+  QmTopoContextTable& GetTopoContextTable();
+  // The markup formatting tables (made on first use;
+  // QmDimensionFormatTables.cpp, QmLeaderTextTables.cpp).
+  QmDimensionFormatTables& GetDimensionFormatTables();
+  QmLeaderTextTables& GetLeaderTextTables();
 
   // The tessellation table of the file structure's tessellation section,
   // and whether tessellations keep their PRC form when they are attached
@@ -237,6 +255,7 @@ class QM_KERNEL_API QmDeserializationHelper : public QmSectionState {
   QmgSchema m_oSchema;
   QmEntityRegistrationTable m_oRegistrationTable;
   QmLinkReadTables m_oLinkTables;
+  QmFeatureSerializationContext* m_pFeatureContext = nullptr;
   std::vector<BodyLink> m_aBodyLinks;
   std::vector<TessellationLink> m_aTessellationLinks;
   std::vector<QmCstPtr<QmCoordinateSystem>> m_aCoordinateSystems;
@@ -245,5 +264,8 @@ class QM_KERNEL_API QmDeserializationHelper : public QmSectionState {
   std::vector<PendingTarget> m_aPendingTargets;
   bool m_bSubContext = false;
   std::shared_ptr<QmContextSerializationHelper> m_pContextHelper;
+  std::shared_ptr<QmTopoContextTable> m_pTopoContextTable;
+  std::shared_ptr<QmDimensionFormatTables> m_pDimensionFormatTables;
+  std::shared_ptr<QmLeaderTextTables> m_pLeaderTextTables;
   QmTessellationSerializationHelper m_oTessellationTable{QmTessellationSerializationHelper::kModeReading};
 };

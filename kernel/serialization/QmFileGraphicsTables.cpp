@@ -1,5 +1,7 @@
 #include "serialization/QmFileGraphicsTables.h"
 
+#include <functional>
+
 #include "base/QmStrongAssertFailed.h"
 #include "base/QmString.h"
 #include "core/QmCstPtr.h"
@@ -10,6 +12,7 @@
 #include "graphic/QmMappingType.h"
 #include "graphic/QmMaterialGeneric.h"
 #include "graphic/QmPicture.h"
+#include "graphic/QmTextureApplication.h"
 #include "graphic/QmTextureDefinition.h"
 #include "product/QmKernelStart.h"
 #include "normes/QmStandardsMap.h"
@@ -209,10 +212,28 @@ void QmFileGraphicsTables::RegisterStyle(uint16_t sessionIndex) {
   // A style drawn with a picture needs the picture in the file.
   const QmCategory1LineStyle* style = Session().m_oLineStyles.GetStyle(sessionIndex);
   if (style->IsVPicture()) RegisterPicture(static_cast<int32_t>(style->GetVPictureIndex()));
+  // A style drawn with a texture application needs what the application
+  // names.
+  if (style->IsMaterial()) {
+    const int32_t m = style->GetMaterialIndex();
+    const QmMaterial* material =
+        m >= 0 && static_cast<uint32_t>(m) < Session().m_oMaterials.GetCount() ? Session().m_oMaterials.GetAt(static_cast<uint32_t>(m)) : nullptr;
+    if (material != nullptr && material->IsTextureApplication()) RegisterMaterial(m);
+  }
 }
 
 void QmFileGraphicsTables::RegisterMaterial(int32_t sessionIndex) {
-  RegisterIndex(sessionIndex, m_aMaterialMap, m_aMaterialList);
+  if (!RegisterIndex(sessionIndex, m_aMaterialMap, m_aMaterialList)) return;
+  // A texture application needs the material it is applied on, the next
+  // texture of its chain and its texture definition in the file too.
+  const QmMaterial* material = Session().m_oMaterials.GetAt(static_cast<uint32_t>(sessionIndex));
+  if (material == nullptr || !material->IsTextureApplication()) return;
+  const auto& application = static_cast<const QmTextureApplication&>(*material);
+  RegisterMaterial(application.m_iSupportingMaterialIndex);
+  RegisterMaterial(application.m_iNextTextureIndex);
+  const int32_t definition = application.m_iTextureDefinitionIndex;
+  if (definition >= 0 && static_cast<uint32_t>(definition) < Session().m_oTextureDefinitions.GetCount())
+    RegisterTextureDefinition(definition);
 }
 
 void QmFileGraphicsTables::RegisterPicture(int32_t sessionIndex) {
@@ -288,10 +309,23 @@ void QmFileGraphicsTables::BuildWrittenTables() {
     }
   }
   for (int32_t& entry : m_aMaterialList) entry = position(entry);
+  // The written position of a session material already placed (-1 none).
+  auto placed = [&](int32_t sessionMaterial) {
+    for (std::size_t k = 0; k < materials.size(); ++k)
+      if (materials[k] == sessionMaterial) return static_cast<int32_t>(k);
+    return -1;
+  };
   for (int32_t m : materials) {
     const QmMaterial* source = session.m_oMaterials.GetAt(static_cast<uint32_t>(m));
     QmCstPtr<QmMaterial> copy(source->Clone());
-    if (auto* generic = dynamic_cast<QmMaterialGeneric*>(copy.Get())) {
+    if (source->IsTextureApplication()) {
+      // Its references become written positions (every one was registered
+      // with the application).
+      auto& application = static_cast<QmTextureApplication&>(*copy);
+      application.m_iSupportingMaterialIndex = placed(application.m_iSupportingMaterialIndex);
+      application.m_iNextTextureIndex = placed(application.m_iNextTextureIndex);
+      application.m_iTextureDefinitionIndex = GetWrittenTextureDefinitionIndex(application.m_iTextureDefinitionIndex);
+    } else if (auto* generic = dynamic_cast<QmMaterialGeneric*>(copy.Get())) {
       for (int32_t* field : {&generic->m_iAmbient, &generic->m_iDiffuse, &generic->m_iEmissive, &generic->m_iSpecular})
         *field = AddWrittenColour(*field);
     } else if (!source->IsTextureApplication()) {
@@ -363,9 +397,10 @@ bool QmFileGraphicsTables::WritePRC(QmSerialization& w, uint32_t firstPictureFil
       return false;
     }
   }
-  // Texture applications are not written yet: refused rather than lost.
+  // Materials are generic ones or texture applications.
   for (uint32_t k = 0; k < m_oMaterials.GetCount(); ++k) {
-    if (dynamic_cast<const QmMaterialGeneric*>(m_oMaterials.GetAt(k)) == nullptr) {
+    const QmMaterial* material = m_oMaterials.GetAt(k);
+    if (dynamic_cast<const QmMaterialGeneric*>(material) == nullptr && !material->IsTextureApplication()) {
       QmKGeomTraceError(200, u"serialization/serialize2", __LINE__, 0);
       return false;
     }
@@ -401,6 +436,10 @@ bool QmFileGraphicsTables::WritePRC(QmSerialization& w, uint32_t firstPictureFil
   w.WriteUnsignedInteger(m_oMaterials.GetCount());
   for (uint32_t k = 0; k < m_oMaterials.GetCount(); ++k) {
     const QmMaterial* material = m_oMaterials.GetAt(k);
+    if (material->IsTextureApplication()) {
+      if (!QmTextureStream::SerializePRC(static_cast<const QmTextureApplication&>(*material), w)) return false;
+      continue;
+    }
     const auto* generic = dynamic_cast<const QmMaterialGeneric*>(material);
     w.WriteUnsignedInteger(kMaterialType);
     WriteBase(w, material, true);
@@ -493,12 +532,26 @@ bool QmFileGraphicsTables::ReadPRC(QmDeserialization& r, QmFileIndexMaps& maps,
                 static_cast<int32_t>(session.m_oTextureDefinitions.AddTextureDefinition(held)));
   }
 
+  // Materials: generic ones and texture applications. An application's
+  // material and next texture are file positions: every entry is read
+  // first, then each enters the session once its references have session
+  // indexes (so that the session's find-or-add compares like with like).
   if (!r.ReadUnsignedInteger(&n)) return Fail(r, __LINE__);
+  std::vector<QmCstPtr<QmMaterial>> read;
   for (uint32_t k = 0; k < n; ++k) {
+    uint32_t type = 0;
+    if (!r.ReadUnsignedInteger(&type)) return Fail(r, __LINE__);
+    if (type == kQmPrcTypeTextureApplication) {
+      QmCstPtr<QmMaterial> held(new QmTextureApplication());
+      if (!QmTextureStream::DeserializePRC(static_cast<QmTextureApplication&>(*held), r)) return false;
+      read.push_back(held);
+      continue;
+    }
+    if (type != kMaterialType) return Fail(r, __LINE__);
     QmString name;
     int32_t colours[4];
     float values[5];
-    if (!ReadType(r, kMaterialType) || !ReadBase(r, name, true)) return false;
+    if (!ReadBase(r, name, true)) return false;
     for (int32_t& c : colours)
       if (!ReadMapped(r, maps, QmFileIndexMaps::kColours, c)) return false;
     for (float& v : values)
@@ -508,8 +561,30 @@ bool QmFileGraphicsTables::ReadPRC(QmDeserialization& r, QmFileIndexMaps& maps,
                                            values[0], values[1], values[2], values[3], values[4]);
     QmCstPtr<QmMaterial> held(material);
     if (!name.IsNull()) material->SetName(name);
-    maps.Append(QmFileIndexMaps::kMaterials, static_cast<int32_t>(session.m_oMaterials.AddMaterial(held)));
+    read.push_back(held);
   }
+  // -2: not entered yet, -3: being entered (a chain that comes back to
+  // itself names no next texture there). References nested deeper than
+  // kMaxChain name none, so that a hostile chain cannot exhaust the stack.
+  constexpr int kMaxChain = 256;
+  std::vector<int32_t> sessionIndexes(read.size(), -2);
+  std::function<int32_t(int64_t, int)> enter = [&](int64_t position, int depth) -> int32_t {
+    if (position < 0 || position >= static_cast<int64_t>(read.size()) || depth > kMaxChain) return -1;
+    int32_t& slot = sessionIndexes[static_cast<std::size_t>(position)];
+    if (slot == -3) return -1;
+    if (slot != -2) return slot;
+    slot = -3;
+    QmMaterial* material = read[static_cast<std::size_t>(position)].Get();
+    if (material->IsTextureApplication()) {
+      auto& application = static_cast<QmTextureApplication&>(*material);
+      application.m_iSupportingMaterialIndex = enter(application.m_iSupportingMaterialIndex, depth + 1);
+      application.m_iNextTextureIndex = enter(application.m_iNextTextureIndex, depth + 1);
+    }
+    const int32_t index = static_cast<int32_t>(session.m_oMaterials.AddMaterial(read[static_cast<std::size_t>(position)]));
+    sessionIndexes[static_cast<std::size_t>(position)] = index;
+    return index;
+  };
+  for (std::size_t k = 0; k < read.size(); ++k) maps.Append(QmFileIndexMaps::kMaterials, enter(static_cast<int64_t>(k), 0));
 
   if (!r.ReadUnsignedInteger(&n)) return Fail(r, __LINE__);
   for (uint32_t k = 0; k < n; ++k) {

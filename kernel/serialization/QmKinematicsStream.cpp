@@ -10,12 +10,14 @@
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmDeserializationHelper.h"
 #include "serialization/QmPRCBaseContent.h"
+#include "serialization/QmPRCReferencesAndFilters.h"
 #include "serialization/QmSerialization.h"
 #include "serialization/QmSerializationHelper.h"
 #include "serialization/QmStreamFailure.h"
 
 using zrvq::mechanism::QmAngleConstraint;
 using zrvq::mechanism::QmConstraint;
+using zrvq::mechanism::QmConstraintLinkedItem;
 using zrvq::mechanism::QmContactConstraint;
 using zrvq::mechanism::QmDistanceConstraint;
 using zrvq::mechanism::QmParallelConstraint;
@@ -66,11 +68,32 @@ int Nested(int line) {
 
 int Fail(QmDeserialization& reader, int line) { return QmStreamFailure(reader, kSource, line); }
 
-// Linked items need the extended entity references' content.
-uint32_t RefuseLinkedItems(QmSerialization& writer, int line) {
-  QmKGeomTraceError(kQmStatusNotImplemented, kSource, line, 0);
-  writer.SetError(kQmgStreamCorrupt);
-  return kQmStatusNotImplemented;
+// Linked items: the count, then each item's extended entity reference
+// content (no code). Null slots are not written (the record has no form
+// for them).
+void WriteLinkedItems(const QmCountedPtrArray<QmConstraintLinkedItem>& items, QmSerialization& writer) {
+  uint32_t count = 0;
+  for (uint32_t i = 0; i < items.GetCount(); ++i)
+    if (items.GetAt(i) != nullptr) ++count;
+  writer.WriteUnsignedInteger(count);
+  for (uint32_t i = 0; i < items.GetCount(); ++i)
+    if (QmConstraintLinkedItem* item = items.GetAt(i)) QmPRCReferencesAndFilters::WriteExtendedReferenceContent(*item, writer);
+}
+
+// count items, each read into a new linked item appended to the array.
+// Their targets are resolved once the file structure is read.
+int ReadLinkedItems(uint32_t count, QmCountedPtrArray<QmConstraintLinkedItem>& items, QmDeserialization& reader) {
+  for (uint32_t i = 0; i < count; ++i) {
+    QmCstPtr<QmConstraintLinkedItem> item(new QmConstraintLinkedItem);
+    if (!QmPRCReferencesAndFilters::ReadExtendedReferenceContent(*item, reader)) return Fail(reader, __LINE__);
+    items.Append(item.Get());
+  }
+  return 1;
+}
+
+void PrepareLinkedItems(const QmCountedPtrArray<QmConstraintLinkedItem>& items, QmSerialization& writer) {
+  for (uint32_t i = 0; i < items.GetCount(); ++i)
+    if (QmConstraintLinkedItem* item = items.GetAt(i)) QmPRCReferencesAndFilters::PrepareReference(*item, writer);
 }
 
 QmFileGraphicsTables* WriteTables(QmSerialization& writer) {
@@ -89,7 +112,7 @@ void WriteConstraintContent(QmConstraint& c, uint32_t code, QmSerialization& wri
   QmPRCBaseContent::WriteBase(c, writer);
   writer.WriteUnsignedInteger(c.GetConstraintType());
   if (writer.GetKernelVersion() >= kConstraintCodeKernelVersion) writer.WriteUnsignedInteger(c.GetSecondWord());
-  writer.WriteUnsignedInteger(c.GetLinkedItemCount());
+  WriteLinkedItems(c.m_aLinkedItems, writer);
   switch (code) {
     case kContact: {
       auto& k = static_cast<QmContactConstraint&>(c);
@@ -111,7 +134,6 @@ void WriteConstraintContent(QmConstraint& c, uint32_t code, QmSerialization& wri
 }
 
 uint32_t WriteConstraint(QmConstraint& c, QmSerialization& writer) {
-  if (c.GetLinkedItemCount() != 0) return RefuseLinkedItems(writer, __LINE__);
   const uint32_t code = c.GetPRCType();
   const bool kind = code != kConstraint;
   if (kind || writer.GetVersion() >= kSharingVersion) {
@@ -169,8 +191,7 @@ uint32_t ReadConstraintContent(QmConstraint& c, QmDeserialization& reader) {
   if (!reader.ReadUnsignedInteger(&items)) return Fail(reader, __LINE__);
   c.m_uiConstraintType = type;
   c.SetSecondWord(second);
-  // Linked items need the extended entity references' content.
-  if (items != 0) return Fail(reader, __LINE__);
+  if (!ReadLinkedItems(items, c.m_aLinkedItems, reader)) return Nested(__LINE__);
   if (!reader.SkipSchemaContent(kConstraint)) return Nested(__LINE__);
   switch (code) {
     case kContact: {
@@ -270,13 +291,14 @@ uint32_t QmKinematicsStream::SerializePRC(QmPRCAllBase& entity, QmSerialization&
     case kConnection: return WriteSet(static_cast<QmConstraintSet&>(entity), code, writer);
     case kFlexibility: {
       auto& f = static_cast<QmFlexibility&>(entity);
-      if (f.GetLinkedItemCount() != 0) return RefuseLinkedItems(writer, __LINE__);
       writer.WriteUnsignedInteger(code, Label(code));
       QmPRCBaseContent::WriteBase(f, writer);
-      writer.WriteUnsignedInteger(0);
+      WriteLinkedItems(f.m_aLinkedItems, writer);
       return 1;
     }
-    case kLinkedItem: return RefuseLinkedItems(writer, __LINE__);
+    case kLinkedItem:
+      QmPRCReferencesAndFilters::WriteExtendedReferenceContent(static_cast<QmConstraintLinkedItem&>(entity), writer);
+      return 1;
     default: return kQmStatusNotImplemented;
   }
 }
@@ -290,12 +312,16 @@ uint32_t QmKinematicsStream::DeserializePRC(QmPRCAllBase& entity, QmDeserializat
       return reader.SkipSchemaContent(kPlacement) ? 1 : Nested(__LINE__);
     case kSet:
     case kConnection: return ReadSetContent(static_cast<QmConstraintSet&>(entity), reader);
+    case kLinkedItem:
+      if (!QmPRCReferencesAndFilters::ReadExtendedReferenceContent(static_cast<QmConstraintLinkedItem&>(entity), reader))
+        return Fail(reader, __LINE__);
+      return 1;
     case kFlexibility: {
       if (!QmPRCBaseContent::ReadBase(static_cast<QmPRCBase&>(entity), reader)) return Nested(__LINE__);
       if (!reader.SkipSchemaContent(kPlacement)) return Nested(__LINE__);
       uint32_t items = 0;
       if (!reader.ReadUnsignedInteger(&items)) return Fail(reader, __LINE__);
-      if (items != 0) return Fail(reader, __LINE__);
+      if (!ReadLinkedItems(items, static_cast<QmFlexibility&>(entity).m_aLinkedItems, reader)) return Nested(__LINE__);
       return reader.SkipSchemaContent(kFlexibility) ? 1 : Nested(__LINE__);
     }
     default: return Fail(reader, __LINE__);
@@ -304,7 +330,10 @@ uint32_t QmKinematicsStream::DeserializePRC(QmPRCAllBase& entity, QmDeserializat
 
 uint32_t QmKinematicsStream::PrepareSerializationPRC(QmPRCAllBase& entity, QmSerialization& writer) {
   const uint32_t code = entity.GetPRCType();
-  if (code == kLinkedItem) return 0;
+  if (code == kLinkedItem) {
+    QmPRCReferencesAndFilters::PrepareReference(static_cast<QmConstraintLinkedItem&>(entity), writer);
+    return 0;
+  }
   QmPRCBaseContent::PrepareBase(static_cast<QmPRCBase&>(entity), writer);
   if (code == kPlacement) return 0;
   if (QmSerializationHelper* data = writer.GetFileWriteData()) data->RegisterEntity(&entity);
@@ -312,7 +341,11 @@ uint32_t QmKinematicsStream::PrepareSerializationPRC(QmPRCAllBase& entity, QmSer
   // describe the whole record outside version blocks, which the schema run
   // of a reader that knows the type would read a second time after the
   // fields. Readers still skip what another writer's schema declares.
-  if (IsConstraintCode(code)) return 0;
+  if (IsConstraintCode(code)) {
+    PrepareLinkedItems(static_cast<QmConstraint&>(entity).m_aLinkedItems, writer);
+    return 0;
+  }
+  if (code == kFlexibility) PrepareLinkedItems(static_cast<QmFlexibility&>(entity).m_aLinkedItems, writer);
   if (code == kSet || code == kConnection) {
     auto& s = static_cast<QmConstraintSet&>(entity);
     for (uint32_t i = 0; i < s.m_aConstraints.GetCount(); ++i)

@@ -7,10 +7,10 @@
 // constraint table (from version 18145). The bodies are registered in
 // product/QmMechanismStreamServices.h, which the classes' slots call.
 //
-// The constraints' and flexibilities' linked items are extended entity
-// references; their content belongs to the entity references' PRC form,
-// which does not carry the occurrence yet: an entity with linked items is
-// refused (write: stream error 1; read: failure) rather than misread.
+// The constraints' and flexibilities' linked items are written as a count
+// and each item's extended entity reference content (no code); read back,
+// each becomes a new linked item whose entity and occurrence are resolved
+// once the file structure is read. Null slots are not written.
 #include <cstdint>
 
 #include "base/QmKernelExport.h"

@@ -2,12 +2,15 @@
 
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 #include "core/QmCstPtr.h"
 #include "core/QmGraphics.h"
 #include "product/QmKernelStart.h"
 #include "product/QmStepSession.h"
 #include "qmkgeom/QmKGeomTrace.h"
+#include "qmkgeom/QmKGeomCurveCreation.h"
+#include "qmkgeom/QmgBSplineCurve.h"
 #include "qmkgeom/QmgBox.h"
 #include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgLine.h"
@@ -15,7 +18,11 @@
 #include "representation/QmCoordinateSystem.h"
 #include "representation/QmCurve.h"
 #include "representation/QmDirection.h"
+#include "representation/QmBrepModel.h"
 #include "representation/QmGeometricSet.h"
+#include "representation/QmOldPolyLine.h"
+#include "representation/QmPlane.h"
+#include "representation/QmPolyBrepModel.h"
 #include "representation/QmPoint.h"
 #include "representation/QmRepresentationItem.h"
 #include "serialization/QmDeserialization.h"
@@ -26,6 +33,8 @@
 #include "serialization/QmSerializationHelper.h"
 #include "serialization/QmStreamFailure.h"
 #include "serialization/QmTessDataPRCWriter.h"
+#include "topology/QmCompressedBrepServices.h"
+#include "writers/QmWriteLogManager.h"
 #include "tessellation/QmBaseTessData.h"
 #include "transformation/QmCartesianTransformation3d.h"
 
@@ -37,9 +46,9 @@ constexpr uint32_t kPointTypeId = 1000051;
 constexpr uint32_t kCurveTypeId = 1000052;
 constexpr uint32_t kGeometricSetTypeId = 1000054;
 constexpr uint32_t kCoordinateSystemTypeId = 1000062;
-constexpr uint32_t kOldCompositeCurveTypeId = 1000060;
 constexpr uint32_t kOldPolyLineTypeId = 1000063;
 constexpr uint32_t kDirectionTypeId = 1000064;
+constexpr uint32_t kPlaneTypeId = 1000055;
 constexpr uint32_t kPRCVersion = 6300;
 constexpr double kPlacementTolerance = 1e-12;
 
@@ -120,7 +129,10 @@ uint32_t WriteCurveFields(QmCurve& curve, QmSerialization& writer) {
   const QmgCurve* geometry = curve.GetCurve();
   writer.WriteBoolean(geometry != nullptr);
   if (geometry == nullptr) return 1;
-  // The plain form: the compressed curve coder is not used for items.
+  // The compressed form when the writer compresses B-rep and the coder
+  // takes the curve (it writes its own Boolean true); else the plain one.
+  auto compress = CompressedBrepServices().writeCompressedCurve;
+  if (writer.IsBrepCompressed() && compress != nullptr && compress(writer, curve) == 1) return 1;
   if (writer.GetVersion() >= QmNativeRepresentationItems::kCompressedFlagVersion) writer.WriteBoolean(0);
   return geometry->SerializePRC(writer) ? 1 : 0;
 }
@@ -135,9 +147,13 @@ int ReadCurveFields(QmCurve& curve, QmDeserialization& reader) {
   if (flagged) {
     bool compressed = false;
     if (!reader.ReadBoolean(&compressed)) return QmStreamFailure(reader, kSource, __LINE__);
-    // Compressed curves belong to the compressed B-rep coder, which has
-    // no reader for items: refused rather than misread.
-    if (compressed) return QmStreamFailure(reader, kSource, __LINE__);
+    if (compressed) {
+      // Without the compressed coder's reader the record cannot be passed
+      // over: refused rather than misread.
+      auto decompress = CompressedBrepServices().readCompressedCurve;
+      if (decompress == nullptr || decompress(reader, curve) <= 0) return QmStreamFailure(reader, kSource, __LINE__);
+      return QmNativeRepresentationItems::RestoreOldPolyLine(curve) ? 1 : QmStreamFailure(reader, kSource, __LINE__);
+    }
   }
   QmgCountedPtr<QmgCurve> geometry;
   if (!reader.DeserializeCurve(&geometry)) return QmStreamFailure(reader, kSource, __LINE__);
@@ -316,9 +332,7 @@ const bool g_bNativeItemsRegistered = [] {
                                   {&WriteCoordinateSystem, &ReadCoordinateSystemRow, &PrepareCoordinateSystem});
   QmNativeEntityFactory::Register(kPointTypeId, {&WritePoint, &ReadPoint, &PrepareItemRow});
   QmNativeEntityFactory::Register(kCurveTypeId, {&WriteCurve, &ReadCurve, &PrepareCurve});
-  // The legacy curves read as curves; the factory turns them into plain curves.
-  QmNativeEntityFactory::Register(kOldCompositeCurveTypeId, {nullptr, &ReadCurve, &PrepareCurve});
-  QmNativeEntityFactory::Register(kOldPolyLineTypeId, {nullptr, &ReadCurve, &PrepareCurve});
+  // The legacy curves have their rows with the legacy items.
   QmNativeEntityFactory::Register(kDirectionTypeId, {&WriteDirection, &ReadDirection, &PrepareCurve});
   QmNativeEntityFactory::Register(kGeometricSetTypeId, {&WriteGeometricSet, &ReadGeometricSet, &PrepareGeometricSet});
   return true;
@@ -461,4 +475,88 @@ uint32_t QmNativeRepresentationItems::WriteCurveContent(QmCurve& curve, QmSerial
 
 int QmNativeRepresentationItems::ReadCurveContent(QmCurve& curve, QmDeserialization& reader) {
   return ReadCurveFields(curve, reader);
+}
+
+// ---- legacy poly-lines after decompression -------------------------------------------------------
+
+bool QmNativeRepresentationItems::RestoreOldPolyLine(QmCurve& curve) {
+  if (!curve.IsKindOf(kOldPolyLineTypeId)) return true;
+  const QmgCurve* geometry = curve.GetCurve();
+  if (geometry == nullptr) return true;
+  std::vector<QmgVector3d> points;
+  if (geometry->GetType() == kQmgTypeLine) {
+    const QmgInterval range = geometry->GetInterval();
+    QmgVector3d a, b;
+    if (geometry->EvaluatePoint(range.m_dMin, &a) != 0 || geometry->EvaluatePoint(range.m_dMax, &b) != 0) return false;
+    points = {a, b};
+  } else if (geometry->GetType() == kQmgTypeBSplineCurve) {
+    const auto& spline = static_cast<const QmgBSplineCurve&>(*geometry);
+    // The coder stores a poly-line as a cubic through its points.
+    if (spline.GetDegree() != 3) return false;
+    QmgArray<QmgVector3d> control;
+    if (spline.GetControlPoints(&control) != 0) return false;
+    for (uint32_t i = 0; i < control.Count(); i += 3) points.push_back(control[i]);
+  } else {
+    return true;
+  }
+  QmgCountedPtr<QmgCurve> polyline;
+  if (QmKGeomCreatePolylineCurve(points.data(), static_cast<uint32_t>(points.size()), 3, &polyline) != 0 ||
+      polyline.Get() == nullptr)
+    return false;
+  return curve.SetCurve(polyline.Get()) == 0;
+}
+
+// ---- write statistics ------------------------------------------------------------------------------
+
+namespace {
+
+constexpr uint32_t kMarkupTypeId = 1000601;
+
+// The kind of an item in the write statistics and its sub-item count (-1
+// none); false for an item that is not counted.
+bool WrittenKind(const QmStep& item, uint32_t& kind, int32_t& subItems) {
+  subItems = -1;
+  if (item.IsKindOf(kCoordinateSystemTypeId)) kind = 7;
+  else if (item.IsKindOf(kPointTypeId)) kind = 6;
+  else if (item.IsKindOf(kCurveTypeId)) kind = 5;
+  else if (item.IsKindOf(kPlaneTypeId)) kind = 8;
+  else if (item.IsKindOf(kMarkupTypeId)) kind = 9;
+  else if (const auto* poly = dynamic_cast<const QmPolyBrepModel*>(&item)) {
+    if (poly->IsSolid()) kind = 3;
+    else if (poly->IsShell()) kind = 4;
+    else return false;
+  } else if (const auto* model = dynamic_cast<const QmBrepModel*>(&item)) {
+    const bool exact = !model->HasNoGeometry();
+    if (exact && model->IsSolid()) {
+      kind = 0;
+      subItems = static_cast<int32_t>(model->GetNumberOfFaces());
+    } else if (exact && model->IsShell()) {
+      kind = 1;
+      subItems = static_cast<int32_t>(model->GetNumberOfFaces());
+    } else if (exact && model->IsSurface()) {
+      kind = 2;
+    } else if (!exact && model->IsSolid()) {
+      kind = 3;
+    } else if (!exact && (model->IsShell() || model->IsSurface())) {
+      kind = 4;
+    } else {
+      return false;
+    }
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void QmSerialization::CountWrittenItem(const QmStep& item) const {
+  QmWriteLogManager* log = GetWriteLog();
+  if (GetWriterData() == nullptr || log == nullptr) return;
+  if (GetFileWriteData() != nullptr && GetFileWriteData()->GetNestedWriteData() == nullptr) return;
+  uint32_t kind = 0;
+  int32_t subItems = -1;
+  if (!WrittenKind(item, kind, subItems)) return;
+  log->AddCount(kind, 1, subItems);
+  log->AddTypeCount(kind, kind, 1, subItems);
 }

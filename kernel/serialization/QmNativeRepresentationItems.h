@@ -15,7 +15,9 @@
 //               item without point cannot be written), from 2309 Boolean
 //               has-point and the Doubles
 //   1000052 curve (below 6300): item content, Boolean has-curve; from
-//               6174 Boolean compressed (false), then the curve record
+//               6174 Boolean compressed, then the curve record (plain, or
+//               compressed by the compressed B-rep coder when the writer
+//               compresses B-rep)
 //   1000064 direction (below 6300; below 3017 written as a curve): curve
 //               content, Boolean has-origin, origin, vector
 //   1000054 geometric set (below 6300): item content, the points (point
@@ -57,4 +59,9 @@ class QM_KERNEL_API QmNativeRepresentationItems {
   // composite curves and poly-lines).
   static uint32_t WriteCurveContent(QmCurve& curve, QmSerialization& writer);
   static int ReadCurveContent(QmCurve& curve, QmDeserialization& reader);
+  // A legacy poly-line whose curve came back from the compressed coder as
+  // a line or a cubic B-spline gets its poly-line again (through the end
+  // points, or control points 0, 3, 6, ...). Other items and curves stay;
+  // false for a B-spline of another degree or a poly-line not made.
+  static bool RestoreOldPolyLine(QmCurve& curve);
 };

@@ -18,6 +18,7 @@
 #include "qmkgeom/QmgSchema.h"
 #include "qmkgeom/QmgSchemaDescription.h"
 #include "qmkgeom/QmgStream.h"
+#include "serialization/QmContextSerializationHelper.h"
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmDeserializationHelper.h"
 #include "serialization/QmDeserializationNestedRead.h"
@@ -27,6 +28,7 @@
 #include "serialization/QmPRCGlobalTables.h"
 #include "serialization/QmPRCProductTree.h"
 #include "serialization/QmPRCReferencesAndFilters.h"
+#include "serialization/QmSchemaDescriptions.h"
 #include "serialization/QmSerialization.h"
 #include "serialization/QmSerializationHelper.h"
 #include "serialization/QmSerializationNestedBlock.h"
@@ -117,8 +119,15 @@ uint32_t GlobalsWrite(QmFileStructureGlobals& section, QmSerialization& writer) 
   return written;
 }
 
+constexpr uint32_t kGlobalsMaterialsVersion = 15083;
+
 uint32_t GlobalsPrepare(QmFileStructureGlobals& section, QmSerialization& writer) {
   QmPRCBaseContent::PrepareBase(section, writer);
+  // The material-properties table of the globals grew after the first
+  // readers: its description tells them what to pass over.
+  if (QmSerializationHelper* data = writer.GetFileWriteData())
+    QmSchemaDescriptions::DescribeGlobals(
+        &data->GetSchema(), static_cast<uint32_t>(data->GetGraphicsTables().m_apMaterialProperties.size()));
   return 0;
 }
 
@@ -136,7 +145,9 @@ uint32_t GlobalsRead(QmFileStructureGlobals& section, QmDeserialization& reader)
     if (data->FindFileStructureIndex(id) < 0) return static_cast<uint32_t>(Fail(reader, __LINE__));
   }
   if (!QmReadGlobalTables(reader, false)) return 0;
-  if (!reader.SkipSchemaContent(kGlobalsCode)) return static_cast<uint32_t>(Fail(reader, __LINE__));
+  // The tables read their material properties (15083) themselves.
+  if (!reader.SkipSchemaContentNewerThan(kGlobalsCode, kGlobalsMaterialsVersion))
+    return static_cast<uint32_t>(Fail(reader, __LINE__));
   bool parse = false;
   uint32_t bits = 0;
   if (!QmPRCBaseContent::BeginUserData(section, reader, true, parse, bits)) return 0;
@@ -547,6 +558,9 @@ uint32_t QmPRCModelFile::Write(QmModelFile& model, QmSerialization& writer) {
   version.m_iInternalVersion = static_cast<int32_t>(writer.GetKernelVersion());
   SetPRCInternalVersionAttribute(version, fs->GetGlobals());
   PrepareFileStructure(*fs, *data, writer);
+  // The counting progress of the structure: its faces and triangles.
+  if (writer.GetProgress().GetCallbacks() != nullptr)
+    writer.GetProgress().Start(data->GetContextHelper().GetFaceCount() + data->GetTessellationTable().GetTriangleCount());
   data->RaiseMinimalVersionToSchema();
   top->AssignFileStructureIdentifier(0);
   data->AssignFileStructureIdentifier(1);

@@ -15,6 +15,7 @@
 #include "product/QmPartDefinition.h"
 #include "product/QmProductInformationGeneric.h"
 #include "product/QmProductOccurrence.h"
+#include "product/QmPublicationSet.h"
 #include "product/QmStepEntityReference.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgStream.h"
@@ -27,6 +28,7 @@
 #include "serialization/QmPRCProductTree.h"
 #include "serialization/QmPRCRepresentationItems.h"
 #include "serialization/QmPRCTransformations.h"
+#include "serialization/QmPublicationStream.h"
 #include "serialization/QmSerialization.h"
 #include "serialization/QmSerializationHelper.h"
 #include "serialization/QmSerializationNestedBlock.h"
@@ -201,7 +203,11 @@ uint32_t WriteOccurrence(QmPRCAllBase& entity, QmSerialization& writer) {
     writer.WriteUnsignedInteger(group);
   }
   if (kv >= kFlag8Version) writer.WriteBit((flags & (1u << 8)) != 0);
-  if (kv >= kPublicationsVersion) writer.WriteBit(false);
+  if (kv >= kPublicationsVersion) {
+    QmPublicationSet* publications = o.GetPublications();
+    writer.WriteBit(publications != nullptr);
+    if (publications != nullptr) QmPublicationStream::WriteSet(*publications, writer);
+  }
   if (kv >= kLayersVersion) writer.WriteUnsignedInteger(0);
   block.End();
   return 1;
@@ -222,9 +228,9 @@ int ReadOccurrenceKernelFields(QmProductOccurrence& o, QmDeserialization& reader
   const uint32_t kv = reader.GetKernelVersion();
   uint32_t& flags = o.m_sLoadState.m_uiFlags;
   bool present = false;
-  // Product information, drafting standards, cameras, mechanisms, feature
-  // entities and publications travel in native records that this reader
-  // does not read: a block that holds one fails the occurrence.
+  // Product information, drafting standards, cameras, mechanisms and
+  // feature entities travel in records that this reader does not read: a
+  // block that holds one fails the occurrence. Publications are read.
   if (!reader.ReadBoolean(&present) || present) return Fail(reader, __LINE__);
   bool single = false;
   if (!reader.ReadBoolean(&single)) return Fail(reader, __LINE__);
@@ -249,7 +255,15 @@ int ReadOccurrenceKernelFields(QmProductOccurrence& o, QmDeserialization& reader
       if (group == (1u << bit)) flags |= group;
   }
   if (kv >= kFlag8Version && !ReadFlagBit(reader, flags, 8)) return 0;
-  if (kv >= kPublicationsVersion && (!reader.ReadBit(&present) || present)) return Fail(reader, __LINE__);
+  if (kv >= kPublicationsVersion) {
+    if (!reader.ReadBit(&present)) return Fail(reader, __LINE__);
+    if (present) {
+      QmCstPtr<QmPublicationSet> publications(new QmPublicationSet);
+      if (!QmPublicationStream::ReadSet(*publications, reader)) return Fail(reader, __LINE__);
+      if (o.m_pPublications.Get() != nullptr) o.m_pPublications->UnlinkAll();
+      o.m_pPublications = publications;
+    }
+  }
   if (kv >= kLayersVersion && (!reader.ReadUnsignedInteger(&count) || count != 0)) return Fail(reader, __LINE__);
   return 1;
 }
@@ -375,6 +389,7 @@ uint32_t PrepareOccurrence(QmPRCAllBase& entity, QmSerialization& writer) {
   QmPRCEntityFactory::Prepare(o.GetEntityFilter(), writer);
   for (uint32_t i = 0; i < o.m_aDisplayFilters.GetCount(); ++i)
     QmPRCEntityFactory::Prepare(o.m_aDisplayFilters.GetAt(i), writer);
+  if (QmPublicationSet* publications = o.GetPublications()) QmPublicationStream::PrepareSet(*publications, writer);
   return 0;
 }
 

@@ -17,6 +17,8 @@
 #include "serialization/QmPRCReferencesAndFilters.h"
 
 #include "product/QmFilter.h"
+#include "product/QmProductOccurrence.h"
+#include "product/QmStepExtendedEntityReference.h"
 #include "product/QmStepEntityReference.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgStream.h"
@@ -50,6 +52,8 @@ int Fail(QmDeserialization& reader, int line) {
 
 void WriteTarget(QmPRCAllBase* target, QmSerialization& writer) {
   QmSerializationHelper* data = writer.GetFileWriteData();
+  // Inside a user-data block the entities are those of the block's owner.
+  if (data != nullptr && data->GetSubContextOwner() != nullptr) data = data->GetSubContextOwner();
   QmPRCEntityReference record;
   const bool known = target != nullptr && data != nullptr && data->FindWrittenEntityIndex(target, record) == 0;
   writer.WriteBit(known);
@@ -62,8 +66,10 @@ void WriteTarget(QmPRCAllBase* target, QmSerialization& writer) {
   writer.WriteUnsignedInteger(record.m_uiId);
 }
 
-// The target: found among the entities read so far, else resolved later.
-int ReadTarget(QmStepEntityReference& reference, QmDeserialization& reader) {
+// The target: resolved once the file structure is read. For the occurrence
+// of an extended reference (occurrence true) the resolution sets the
+// occurrence instead.
+int ReadTarget(QmStepEntityReference& reference, QmDeserialization& reader, bool occurrence = false) {
   bool hasTarget = false;
   if (!reader.ReadBoolean(&hasTarget)) return Fail(reader, __LINE__);
   if (!hasTarget) return 1;
@@ -76,11 +82,14 @@ int ReadTarget(QmStepEntityReference& reference, QmDeserialization& reader) {
       if (!QmPRCEntityFactory::Read(reader, code, 0, target)) return 0;
       if (target.Get() != nullptr && !target->IsKindOf(qm::ident::TypeOf<qm::ident::QmStep>()))
         return Fail(reader, __LINE__);
-      reference.SetTarget(target.Get());
+      // A topology item is never an occurrence.
+      if (!occurrence) reference.SetTarget(target.Get());
       return 1;
     }
   }
   QmDeserializationHelper* data = reader.GetFileReadData();
+  // Inside a user-data block the targets are resolved by the block's owner.
+  if (data != nullptr && data->GetSubContextOwner() != nullptr) data = data->GetSubContextOwner();
   QmDeserializationHelper::PendingTarget pending;
   bool same = true;
   if (!reader.ReadUnsignedInteger(&pending.m_oTarget.m_uiType) || !reader.ReadBit(&same))
@@ -90,6 +99,7 @@ int ReadTarget(QmStepEntityReference& reference, QmDeserialization& reader) {
   if (data == nullptr) return 1;
   if (same) pending.m_oTarget.m_oFileStructure = data->GetFileStructureInfo().GetIdentifier();
   pending.m_pReference = &reference;
+  pending.m_bOccurrence = occurrence;
   data->GetPendingTargets().push_back(pending);
   return 1;
 }
@@ -97,11 +107,7 @@ int ReadTarget(QmStepEntityReference& reference, QmDeserialization& reader) {
 uint32_t WriteReference(QmPRCAllBase& entity, QmSerialization& writer) {
   auto& reference = static_cast<QmStepEntityReference&>(entity);
   writer.WriteUnsignedInteger(kReferenceCode, "PRC_TYPE_MISC_EntityReference");
-  QmPRCBaseContent::WriteStep(reference, writer);
-  QmSerializationHelper* data = writer.GetFileWriteData();
-  const int32_t cs = data != nullptr ? data->GetCoordinateSystemIndex(reference.GetCoordinateSystem()) : -1;
-  writer.WriteUnsignedInteger(static_cast<uint32_t>(cs + 1));
-  WriteTarget(reference.GetTarget(), writer);
+  QmPRCReferencesAndFilters::WriteReferenceContent(reference, writer);
   if (writer.WriteUserData(kQmPRCUserDataKind, &reference)) return 1;
   QmSerializationNestedBlock block(writer);
   if (writer.GetKernelVersion() >= kValueKernelVersion) writer.WriteUnsignedInteger(reference.GetFlags());
@@ -111,15 +117,7 @@ uint32_t WriteReference(QmPRCAllBase& entity, QmSerialization& writer) {
 
 uint32_t ReadReference(QmPRCAllBase& entity, QmDeserialization& reader) {
   auto& reference = static_cast<QmStepEntityReference&>(entity);
-  if (!QmPRCBaseContent::ReadStep(reference, reader)) return 0;
-  QmDeserializationHelper* data = reader.GetFileReadData();
-  if (data != nullptr) data->EnterReadEntity(&reference);
-  uint32_t cs = 0;
-  if (!reader.ReadUnsignedInteger(&cs)) return static_cast<uint32_t>(Fail(reader, __LINE__));
-  if (data != nullptr && cs != 0 && cs <= data->GetCoordinateSystems().size())
-    reference.m_pPlacement = data->GetCoordinateSystems()[cs - 1].Get();
-  if (!ReadTarget(reference, reader)) return 0;
-  if (!reader.SkipSchemaContent(kReferenceCode)) return static_cast<uint32_t>(Fail(reader, __LINE__));
+  if (!QmPRCReferencesAndFilters::ReadReferenceContent(reference, reader)) return 0;
   const bool kernelFields = reader.GetKernelVersion() >= kValueKernelVersion;
   bool parse = false;
   uint32_t bits = 0;
@@ -133,12 +131,7 @@ uint32_t ReadReference(QmPRCAllBase& entity, QmDeserialization& reader) {
 }
 
 uint32_t PrepareReference(QmPRCAllBase& entity, QmSerialization& writer) {
-  auto& reference = static_cast<QmStepEntityReference&>(entity);
-  QmPRCBaseContent::PrepareStep(reference, writer);
-  if (QmSerializationHelper* data = writer.GetFileWriteData()) {
-    data->RegisterEntity(&reference);
-    data->RegisterCoordinateSystem(reference.GetCoordinateSystem());
-  }
+  QmPRCReferencesAndFilters::PrepareReference(static_cast<QmStepEntityReference&>(entity), writer);
   return 0;
 }
 
@@ -245,10 +238,60 @@ const bool g_bReferencesRegistered = [] {
 
 }  // namespace
 
+void QmPRCReferencesAndFilters::WriteReferenceContent(QmStepEntityReference& reference, QmSerialization& writer) {
+  QmPRCBaseContent::WriteStep(reference, writer);
+  QmSerializationHelper* data = writer.GetFileWriteData();
+  const int32_t cs = data != nullptr ? data->GetCoordinateSystemIndex(reference.GetCoordinateSystem()) : -1;
+  writer.WriteUnsignedInteger(static_cast<uint32_t>(cs + 1));
+  WriteTarget(reference.GetTarget(), writer);
+}
+
+int QmPRCReferencesAndFilters::ReadReferenceContent(QmStepEntityReference& reference, QmDeserialization& reader) {
+  if (!QmPRCBaseContent::ReadStep(reference, reader)) return 0;
+  QmDeserializationHelper* data = reader.GetFileReadData();
+  if (data != nullptr) data->EnterReadEntity(&reference);
+  uint32_t cs = 0;
+  if (!reader.ReadUnsignedInteger(&cs)) return Fail(reader, __LINE__);
+  if (data != nullptr && cs != 0 && cs <= data->GetCoordinateSystems().size())
+    reference.m_pPlacement = data->GetCoordinateSystems()[cs - 1].Get();
+  if (!ReadTarget(reference, reader)) return 0;
+  if (!reader.SkipSchemaContent(kReferenceCode)) return Fail(reader, __LINE__);
+  return 1;
+}
+
+void QmPRCReferencesAndFilters::WriteExtendedReferenceContent(QmStepExtendedEntityReference& reference,
+                                                               QmSerialization& writer) {
+  WriteReferenceContent(reference, writer);
+  WriteTarget(reference.GetOccurrence(), writer);
+}
+
+int QmPRCReferencesAndFilters::ReadExtendedReferenceContent(QmStepExtendedEntityReference& reference,
+                                                             QmDeserialization& reader) {
+  if (!ReadReferenceContent(reference, reader)) return 0;
+  reference.SetOccurrence(nullptr);
+  return ReadTarget(reference, reader, true);
+}
+
+void QmPRCReferencesAndFilters::PrepareReference(QmStepEntityReference& reference, QmSerialization& writer) {
+  QmPRCBaseContent::PrepareStep(reference, writer);
+  if (QmSerializationHelper* data = writer.GetFileWriteData()) {
+    data->RegisterEntity(&reference);
+    data->RegisterCoordinateSystem(reference.GetCoordinateSystem());
+  }
+}
+
 uint32_t QmPRCReferencesAndFilters::ResolvePendingTargets(QmDeserializationHelper& data) {
   uint32_t unresolved = 0;
   for (QmDeserializationHelper::PendingTarget& pending : data.GetPendingTargets()) {
     QmPRCAllBase* target = data.FindEntityByReference(pending.m_oTarget);
+    if (pending.m_bOccurrence) {
+      auto* extended = static_cast<QmStepExtendedEntityReference*>(pending.m_pReference.Get());
+      if (target != nullptr && target->IsKindOf(qm::ident::TypeOf<qm::ident::QmProductOccurrence>()))
+        extended->SetOccurrence(static_cast<QmProductOccurrence*>(target));
+      else
+        ++unresolved;
+      continue;
+    }
     auto* reference = static_cast<QmStepEntityReference*>(pending.m_pReference.Get());
     if (target != nullptr && target->IsKindOf(qm::ident::TypeOf<qm::ident::QmStep>()))
       reference->SetTarget(target);

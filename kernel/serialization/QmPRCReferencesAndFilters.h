@@ -8,10 +8,31 @@
 #include "base/QmKernelExport.h"
 
 class QmDeserializationHelper;
+class QmStepEntityReference;
+class QmStepExtendedEntityReference;
+class QmSerialization;
+class QmDeserialization;
 
 class QM_KERNEL_API QmPRCReferencesAndFilters {
  public:
   // Gives each pending reference its target; returns how many targets were
   // not found (those references keep no target).
   static uint32_t ResolvePendingTargets(QmDeserializationHelper& data);
+
+  // The entity reference content without code and user data: step base
+  // content, coordinate system (1 + its position, 0 none), has-target bit
+  // and the target. The reader passes over the schema content of 203
+  // after it. Readers: non-zero on success, stream error 1 on failure.
+  static void WriteReferenceContent(QmStepEntityReference& reference, QmSerialization& writer);
+  static int ReadReferenceContent(QmStepEntityReference& reference, QmDeserialization& reader);
+  // The extended entity reference content (the linked items of
+  // publications, constraints and features): the reference content, then
+  // a has-occurrence bit and the occurrence as a reference target. An
+  // occurrence field that names anything but a product occurrence reads
+  // as no occurrence.
+  static void WriteExtendedReferenceContent(QmStepExtendedEntityReference& reference, QmSerialization& writer);
+  static int ReadExtendedReferenceContent(QmStepExtendedEntityReference& reference, QmDeserialization& reader);
+  // The entity-reference pre-pass (step pre-pass, the reference and its
+  // coordinate system registered).
+  static void PrepareReference(QmStepEntityReference& reference, QmSerialization& writer);
 };

@@ -16,6 +16,9 @@ namespace {
 
 enum Mode { kRefill, kOnce };
 
+constexpr uint32_t kGlobalsType = 303;
+constexpr uint32_t kMaterialPropertiesType = 801;
+
 #define QM_SCHEMA_WORDS(...) __VA_ARGS__
 #define QM_SCHEMA_DESCRIPTION(type, text, mode, words) constexpr uint32_t kWords##type[] = {words};
 #include "serialization/QmSchemaDescriptions.def"
@@ -77,7 +80,18 @@ std::vector<uint32_t> QmSchemaDescriptions::GetTypes() {
   return types;
 }
 
-bool QmSchemaDescriptions::Describe(QmgSchema* schema, uint32_t type) {
+bool QmSchemaDescriptions::Describe(QmgSchema* schema, uint32_t type) { return DescribeRow(schema, type, {}); }
+
+bool QmSchemaDescriptions::DescribeGlobals(QmgSchema* schema, uint32_t physicalMaterials) {
+  std::vector<uint32_t> entities;
+  for (uint32_t i = 0; i < physicalMaterials; ++i) {
+    entities.push_back(QmSchemaWord(QmSchemaToken::Entity));
+    entities.push_back(kMaterialPropertiesType);
+  }
+  return DescribeRow(schema, kGlobalsType, entities);
+}
+
+bool QmSchemaDescriptions::DescribeRow(QmgSchema* schema, uint32_t type, const std::vector<uint32_t>& entities) {
   const Row* row = FindRow(type);
   if (schema == nullptr || row == nullptr) return false;
   if (row->mode == kOnce && QmgSchema::HasTypeDescription(schema, type)) return true;
@@ -89,6 +103,8 @@ bool QmSchemaDescriptions::Describe(QmgSchema* schema, uint32_t type) {
   std::vector<uint32_t> tokens = {QmSchemaWord(QmSchemaToken::BeginBlock), QmSchemaWord(QmSchemaToken::Description),
                                   TextOperand(*record, row->text)};
   tokens.insert(tokens.end(), row->words, row->words + row->count);
+  // The globals' entities follow their count (the third word).
+  if (!entities.empty() && row->count >= 3) tokens.insert(tokens.begin() + 6, entities.begin(), entities.end());
   record->SetTokens(std::move(tokens));
   if (isNew) QmgSchema::AddTypeDescription(schema, type, record);
   return true;

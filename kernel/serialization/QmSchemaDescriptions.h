@@ -22,4 +22,13 @@ class QM_KERNEL_API QmSchemaDescriptions {
   // Describes the type in the schema; false for a null schema or a type
   // outside the table.
   static bool Describe(QmgSchema* schema, uint32_t type);
+  // The globals of a file structure (type 303): the table's description
+  // with one entity of type 801 for each of the physical materials the
+  // globals write, after their count.
+  static bool DescribeGlobals(QmgSchema* schema, uint32_t physicalMaterials);
+
+ private:
+  // The row's description, with the entities inserted after the first
+  // three words of the table (a version block's count).
+  static bool DescribeRow(QmgSchema* schema, uint32_t type, const std::vector<uint32_t>& entities);
 };

@@ -162,6 +162,8 @@ void QmSerialization::CopySetup(const QmSerialization& parent, QmSerializationHe
   m_pWriterData = parent.m_pWriterData;
   m_pWriteLog = parent.m_pWriteLog;
   m_pCallbacks = parent.m_pCallbacks;
+  m_oProgress.SetCallbacks(parent.m_pCallbacks);
+  m_pProgress = parent.m_pProgress;
   m_dBrepCompressionTolerance = parent.m_dBrepCompressionTolerance;
   m_pFileWriteData = writeData;
 }
@@ -420,4 +422,12 @@ bool QmSerialization::WriteStoredUserDataOrEmptyBlock(const QmgObjectWithAdditio
   QmSerializationNestedBlock block(*this);
   block.End();
   return false;
+}
+
+QmFeatureSerializationContext* QmSerialization::GetFeatureContext() const {
+  return m_pFileWriteData != nullptr ? m_pFileWriteData->GetFeatureContext() : nullptr;
+}
+
+void QmSerialization::SetFeatureContext(QmFeatureSerializationContext* context) {
+  if (m_pFileWriteData != nullptr) m_pFileWriteData->SetFeatureContext(context);
 }

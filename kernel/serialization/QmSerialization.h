@@ -14,15 +14,18 @@
 #include "qmkgeom/QmgSerialization.h"
 #include "serialization/QmPRCGraphicsRecord.h"
 #include "serialization/QmPRCStreamHeader.h"
+#include "serialization/QmSerializationProgress.h"
 
 class QmSerializationHelper;
 class QmWriterData;
 class QmWriteLogManager;
+class QmStep;
 class QmModelFile;
 class QmModelFileServer;
 class QmgCountedObjectWithType;
 class QmgObjectWithAdditionalData;
 class TPrintFunctions;
+class QmFeatureSerializationContext;
 
 // The kind of additional data that carries an entity's PRC user data.
 inline constexpr uint32_t kQmPRCUserDataKind = 10152;
@@ -75,12 +78,22 @@ class QM_KERNEL_API QmSerialization : public QmgSerialization {
   QmSerializationHelper* GetCurrentWriteData() const { return m_pCurrentWriteData; }
   // Replaces the file write data (nested blocks do so for their length).
   void SetFileWriteData(QmSerializationHelper* writeData) { m_pFileWriteData = writeData; }
+  // The feature serialization context kept by the file write data; null
+  // without file write data. Set leaves nothing changed without one.
+  QmFeatureSerializationContext* GetFeatureContext() const;
+  void SetFeatureContext(QmFeatureSerializationContext* context);
   // The root entity when it is a model file, else null.
   QmModelFile* GetModelFile() const;
 
   // Keeps the table (not owned); the stop flag of its last slot is polled.
-  void SetCallbacks(TPrintFunctions* table) { m_pCallbacks = table; }
+  void SetCallbacks(TPrintFunctions* table) {
+    m_pCallbacks = table;
+    m_oProgress.SetCallbacks(table);
+  }
   TPrintFunctions* GetCallbacks() const { return m_pCallbacks; }
+  // The counting progress of the write (a nested writer shares its
+  // parent's record).
+  QmSerializationProgress& GetProgress() const { return *m_pProgress; }
   // The export's writer data and the write log that receives the
   // statistics (neither owned).
   void SetWriterData(QmWriterData* writerData, QmWriteLogManager* writeLog = nullptr) {
@@ -111,6 +124,14 @@ class QM_KERNEL_API QmSerialization : public QmgSerialization {
   // The B-rep, tessellation and attribute lines of the write statistics,
   // through the print callback; only with writer data and a write log.
   void PrintWriteStatistics(int32_t phase) const;
+  // Counts one written representation item by kind in the write log (only
+  // with a write log, and with file write data once it made its nested
+  // data): 7 coordinate system, 6 point, 5 curve, 8 plane, 9 markup, 3 and
+  // 4 faceted solid and shell, 0, 1, 2 exact solid (with its faces), shell
+  // (with its faces) and surface B-rep models, 3 and 4 B-rep models without
+  // exact geometry. QmNativeRepresentationItems.cpp.
+  void CountWrittenItem(const QmStep& item) const;
+  QmWriteLogManager* GetWriteLog() const { return m_pWriteLog; }
   // The B-rep compression tolerance (of the compressed coder).
   double GetBrepCompressionTolerance() const { return m_dBrepCompressionTolerance; }
   void SetBrepCompressionTolerance(double tolerance) { m_dBrepCompressionTolerance = tolerance; }
@@ -215,6 +236,8 @@ class QM_KERNEL_API QmSerialization : public QmgSerialization {
   QmWriterData* m_pWriterData = nullptr;
   QmWriteLogManager* m_pWriteLog = nullptr;
   TPrintFunctions* m_pCallbacks = nullptr;
+  mutable QmSerializationProgress m_oProgress;
+  QmSerializationProgress* m_pProgress = &m_oProgress;
   double m_adBodyValues[2] = {1.0, 1.0};
   double m_dBrepCompressionTolerance = 0.0;
   QmString m_oPreviousString;

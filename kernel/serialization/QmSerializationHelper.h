@@ -34,9 +34,13 @@ class QmFileStructure;
 class QmCoordinateSystem;
 class QmMemoryManageableObject;
 class QmContextSerializationHelper;
+class QmTopoContextTable;
+class QmDimensionFormatTables;
+class QmLeaderTextTables;
 class QmProductMarkupSerializationHelper;
 class QmProductOccurrenceToSerialize;
 class QmSerialization;
+class QmFeatureSerializationContext;
 
 // The sections being written or read are its QmSectionState
 // (QmSerializationSectionGuard, QmDeserializationSectionGuard).
@@ -127,6 +131,10 @@ class QM_KERNEL_API QmSerializationHelper : public QmSectionState {
 
   // ---- targets of linked items -------------------------------------------------------
   QmLinkWriteTables& GetLinkWriteTables() { return m_oLinkTables; }
+  // The feature serialization context of the feature-based entity being
+  // written (null outside one).
+  QmFeatureSerializationContext* GetFeatureContext() const { return m_pFeatureContext; }
+  void SetFeatureContext(QmFeatureSerializationContext* context) { m_pFeatureContext = context; }
   // An owner whose linked items are written (file index: its external
   // file, -1 for this file); -1 when registered already.
   int32_t RegisterLinkOwner(QmPRCAllBase* owner, int32_t fileIndex) {
@@ -196,6 +204,13 @@ class QM_KERNEL_API QmSerializationHelper : public QmSectionState {
   // The topology contexts of this file structure (made on first use;
   // QmContextSerializationHelper.cpp).
   QmContextSerializationHelper& GetContextHelper();
+  // The topology contexts of the native form (made on first use;
+  // QmTopoContextTable.cpp).
+  QmTopoContextTable& GetTopoContextTable();
+  // The markup formatting tables (made on first use;
+  // QmDimensionFormatTables.cpp, QmLeaderTextTables.cpp).
+  QmDimensionFormatTables& GetDimensionFormatTables();
+  QmLeaderTextTables& GetLeaderTextTables();
 
   // The tessellation table of the file structure's tessellation section.
   QmTessellationSerializationHelper& GetTessellationTable() { return m_oTessellationTable; }
@@ -217,9 +232,13 @@ class QM_KERNEL_API QmSerializationHelper : public QmSectionState {
   QmgSchema m_oSchema;
   QmEntityRegistrationTable m_oRegistrationTable;
   QmLinkWriteTables m_oLinkTables;
+  QmFeatureSerializationContext* m_pFeatureContext = nullptr;
   QmFileGraphicsTables m_oGraphicsTables;
   std::vector<QmCstPtr<QmCoordinateSystem>> m_aCoordinateSystems;
   QmPRCTreeRecords m_oTreeRecords;
   std::shared_ptr<QmContextSerializationHelper> m_pContextHelper;
+  std::shared_ptr<QmTopoContextTable> m_pTopoContextTable;
+  std::shared_ptr<QmDimensionFormatTables> m_pDimensionFormatTables;
+  std::shared_ptr<QmLeaderTextTables> m_pLeaderTextTables;
   QmTessellationSerializationHelper m_oTessellationTable{QmTessellationSerializationHelper::kModeWriting};
 };

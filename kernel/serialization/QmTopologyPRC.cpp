@@ -8,6 +8,7 @@
 #include "core/QmGraphics.h"
 #include "core/QmTopoItem.h"
 #include "qmkgeom/QmKGeomTrace.h"
+#include "qmkgeom/QmKGeomVersion.h"
 #include "qmkgeom/QmgAdditionalDataBaseTypes.h"
 #include "qmkgeom/QmgCountedPtr.h"
 #include "qmkgeom/QmgCurve.h"
@@ -22,6 +23,7 @@
 #include "serialization/QmPRCBaseContent.h"
 #include "serialization/QmSerialization.h"
 #include "serialization/QmSerializationHelper.h"
+#include "serialization/QmTopologyNative.h"
 #include "topology/QmBody.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmCoEdge.h"
@@ -633,6 +635,9 @@ uint32_t PrepareBody(QmBody& body, QmSerialization& writer) {
         QmBrepData& brep = static_cast<QmBrepData&>(body);
         if (brep.GetTopoContext()->IsInMemory())
           for (uint32_t i = 0; i < brep.m_aConnexes.m_uiCount; ++i) PrepareChild(brep.m_aConnexes.m_pData[i].Get(), writer);
+        // The native form (below 6300) carries the graphics of curves and
+        // surfaces.
+        if (writer.GetVersion() < kQmKGeomDataStreamVersion) QmTopologyNative::PrepareGeometryGraphics(brep, writer);
       } else if (type == kIdSingleWireBody) {
         PrepareChild(static_cast<QmSingleWireBody&>(body).GetWireEdge(), writer);
       }

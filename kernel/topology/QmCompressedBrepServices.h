@@ -13,6 +13,7 @@
 
 class QmBrepData;
 class QmSingleWireBody;
+class QmCurve;
 class QmSerialization;
 class QmDeserialization;
 
@@ -24,6 +25,14 @@ struct QmCompressedBrepServices {
   // The same for a single wire body (PRC type 155).
   int32_t (*writeCompressedWireBody)(QmSerialization& writer, QmSingleWireBody& body) = nullptr;
   int32_t (*readCompressedWireBody)(QmDeserialization& reader, QmSingleWireBody& body) = nullptr;
+  // The curve of a curve item in the compressed form of the native records
+  // (below version 6300), with its leading Boolean true, at the writer's
+  // compression tolerance and scale: 1 when written, else nothing written
+  // (the caller writes Boolean false and the plain curve).
+  int32_t (*writeCompressedCurve)(QmSerialization& writer, QmCurve& item) = nullptr;
+  // Its reader, after the Boolean: the curve becomes the item's; a result
+  // of 0 or less is a failure.
+  int32_t (*readCompressedCurve)(QmDeserialization& reader, QmCurve& item) = nullptr;
 };
 
 // The process-wide table (all entries null until their owner registers).

@@ -42,6 +42,7 @@ int32_t WriteCompressedTessData(QmSerialization& writer, Qm3DTessData& tessellat
   if (writer.GetVersion() < 7031) return -1;
   QmSerializationHelper* writeData = writer.GetFileWriteData();
   VJQm3DTessDataWriter coder(writer, tessellation, writeData != nullptr ? &writeData->GetGraphicsTables() : nullptr);
+  coder.SetProgress(&writer.GetProgress());
   // Nothing is written before Encode, which builds every code first.
   try {
     if (coder.Prepare(parameters) != 0) return -1;

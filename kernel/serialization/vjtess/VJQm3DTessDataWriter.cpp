@@ -151,7 +151,7 @@ int32_t VJQm3DTessDataWriter::PrepareOnce(QmCompressedTessParameters& parameters
   SetVJTenthTolerance(m_dTolerance / 10.0);
   SetVJSharedHundredthTolerance(m_dTolerance / 100.0);
   {
-    VJSmallEdgeSimplicateur simplify(m_dTolerance, &mesh);
+    VJSmallEdgeSimplicateur simplify(m_dTolerance, &mesh, m_pProgress);
     if (simplify.Run() != 0) {
       retry = true;
       return -1;

@@ -17,6 +17,7 @@
 class QmgSerialization;
 class QmFileGraphicsTables;
 class Qm3DTessData;
+class QmSerializationProgress;
 
 class QM_KERNEL_API VJQm3DTessDataWriter {
  public:
@@ -28,6 +29,10 @@ class QM_KERNEL_API VJQm3DTessDataWriter {
   int32_t Prepare(QmCompressedTessParameters& parameters);
   int32_t Encode();
 
+  // The writer's counting progress, which the simplification advances
+  // (not owned; null: none).
+  void SetProgress(QmSerializationProgress* progress) { m_pProgress = progress; }
+
   double GetTolerance() const { return m_dTolerance; }
   uint32_t GetNumberOfCodedTriangles() const { return static_cast<uint32_t>(m_oCoded.gateSymbols.size()); }
 
@@ -37,6 +42,7 @@ class QM_KERNEL_API VJQm3DTessDataWriter {
   QmgSerialization& m_rStream;
   Qm3DTessData& m_rTessellation;
   const QmFileGraphicsTables* m_pStyles;
+  QmSerializationProgress* m_pProgress = nullptr;
   PrcPt m_oOrigin;
   double m_dTolerance = 0.0;
   double m_dRetryTolerance = 0.0;

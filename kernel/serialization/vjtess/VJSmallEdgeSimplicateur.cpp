@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "serialization/QmSerializationProgress.h"
 #include "serialization/vjtess/VJTessMesh.h"
 
 namespace {
@@ -155,6 +156,10 @@ int32_t VJSmallEdgeSimplicateur::CollapseEdge(uint32_t a, uint32_t b) {
   return 1;
 }
 
+void VJSmallEdgeSimplicateur::ReportTriangle(uint32_t t) {
+  if (m_pProgress != nullptr && (t & 3u) == 0 && m_pProgress->IsCounting()) m_pProgress->Advance();
+}
+
 int32_t VJSmallEdgeSimplicateur::Run() {
   if (m_pMesh == nullptr) return -1;
   VJTessMesh& m = *m_pMesh;
@@ -168,12 +173,17 @@ int32_t VJSmallEdgeSimplicateur::Run() {
     any = SquaredLength(m, v[0], v[1]) < limit || SquaredLength(m, v[1], v[2]) < limit ||
           SquaredLength(m, v[0], v[2]) < limit;
   }
-  if (!any) return 0;
+  if (!any) {
+    // The first pass would look at every triangle and find nothing.
+    for (uint32_t t = 0; t < count; ++t) ReportTriangle(t);
+    return 0;
+  }
   m_aIncident.assign(m.m_aVertices.size(), {});
   m_aIsRemoved.assign(count, 0);
   for (uint32_t t = 0; t < count; ++t)
     for (uint32_t k = 0; k < 3; ++k) m_aIncident[m.m_aTriangles[3 * t + k]].push_back(t);
   for (uint32_t t = 0; t < count; ++t) {
+    ReportTriangle(t);
     if (m_aIsRemoved[t] != 0) continue;
     const uint32_t* v = &m.m_aTriangles[3 * t];
     if (v[0] == v[1] || v[1] == v[2] || v[0] == v[2]) continue;

@@ -11,6 +11,7 @@
 #include "base/QmKernelExport.h"
 
 class VJTessMesh;
+class QmSerializationProgress;
 
 class QM_KERNEL_API VJPrcMeshDataSimplify {
  public:
@@ -33,7 +34,10 @@ class QM_KERNEL_API VJPrcMeshDataSimplify {
 
 class QM_KERNEL_API VJSmallEdgeSimplicateur : public VJPrcMeshDataSimplify {
  public:
-  using VJPrcMeshDataSimplify::VJPrcMeshDataSimplify;
+  // The progress record (not owned, may be null) advances by one every
+  // fourth triangle of the first pass when it is counting.
+  VJSmallEdgeSimplicateur(double tolerance, VJTessMesh* mesh, QmSerializationProgress* progress = nullptr)
+      : VJPrcMeshDataSimplify(tolerance, mesh), m_pProgress(progress) {}
   // 0 on success (also when nothing is short); -1 without a mesh, when
   // compaction fails or every triangle is removed; -2 when a collapse of the
   // first pass meets a configuration it cannot collapse.
@@ -44,9 +48,11 @@ class QM_KERNEL_API VJSmallEdgeSimplicateur : public VJPrcMeshDataSimplify {
   int32_t CollapseEdge(uint32_t a, uint32_t b);
 
  private:
+  void ReportTriangle(uint32_t t);
   void Unlink(uint32_t t);
   int32_t Link(uint32_t t);
   std::vector<std::vector<uint32_t>> m_aIncident;
   std::vector<uint8_t> m_aIsRemoved;
   std::deque<uint64_t> m_oPending;
+  QmSerializationProgress* m_pProgress = nullptr;
 };

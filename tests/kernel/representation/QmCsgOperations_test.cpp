@@ -20,6 +20,7 @@
 #include "representation/QmDirectTransformationPrimitive.h"
 #include "representation/QmDraft.h"
 #include "representation/QmDraftElement.h"
+#include "representation/QmDraftSurface.h"
 #include "representation/QmFromUntil.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "representation/QmHalfSpaceSolid.h"
@@ -447,7 +448,9 @@ TEST_F(CsgPlacementTest, DraftElementsPlaceWhatTheirFlagsSelect) {
   auto* both = new QmDraftElement;
   both->m_apItems.Append(new QmCurve);
   both->m_pItem = new QmCurve;
-  both->m_apSecondItems.Append(new QmCurve);
+  auto* drafted = new QmDraftSurface;  // its faces are not the element's to place
+  drafted->m_apItems.Append(new QmCurve);
+  both->m_apSecondItems.Append(drafted);
   auto* itemOnly = new QmDraftElement;
   itemOnly->m_ucPlaceItems = 0;
   itemOnly->m_apItems.Append(new QmCurve);
@@ -460,7 +463,7 @@ TEST_F(CsgPlacementTest, DraftElementsPlaceWhatTheirFlagsSelect) {
   draft.TransformByPlacement(t);
   EXPECT_NE(both->m_apItems.GetAt(0)->GetCoordinateSystem(), nullptr);
   EXPECT_NE(both->m_pItem->GetCoordinateSystem(), nullptr);
-  EXPECT_EQ(both->m_apSecondItems.GetAt(0)->GetCoordinateSystem(), nullptr);
+  EXPECT_EQ(both->m_apSecondItems.GetAt(0)->m_apItems.GetAt(0)->GetCoordinateSystem(), nullptr);
   EXPECT_EQ(itemOnly->m_apItems.GetAt(0)->GetCoordinateSystem(), nullptr);
   EXPECT_NE(itemOnly->m_pItem->GetCoordinateSystem(), nullptr);
 }

@@ -491,8 +491,6 @@ TEST_F(FileGraphicsTablesTest, OtherMaterialFormsAndUnwritableEntries) {
 
   QmFileGraphicsTables tables;
   const uint32_t bmp = AddPicture(kQmPictureBmp, {1}, 1, 1);
-  QmCstPtr<QmMaterial> texture(new QmTextureApplication());
-  const uint32_t textureIndex = session->m_oMaterials.AddMaterial(texture);
   QmCstPtr<QmTextureDefinition> byOperator(new QmTextureDefinition());
   byOperator->SetMappingObject(new QmMappingType(3));
   const uint32_t operatorIndex = session->m_oTextureDefinitions.AddTextureDefinition(byOperator);
@@ -502,8 +500,7 @@ TEST_F(FileGraphicsTablesTest, OtherMaterialFormsAndUnwritableEntries) {
     Kind kind;
     uint32_t index;
   };
-  for (const Case& c : {Case{"bitmap picture", kPicture, bmp}, Case{"texture application", kMaterial, textureIndex},
-                        Case{"mapping operator", kTexture, operatorIndex}}) {
+  for (const Case& c : {Case{"bitmap picture", kPicture, bmp}, Case{"mapping operator", kTexture, operatorIndex}}) {
     QmFileGraphicsTables late;
     const auto i = static_cast<int32_t>(c.index);
     if (c.kind == kPicture) late.RegisterPicture(i);
@@ -519,6 +516,90 @@ TEST_F(FileGraphicsTablesTest, OtherMaterialFormsAndUnwritableEntries) {
   // Registered after the first tables were made: beyond their maps.
   tables.RegisterPicture(static_cast<int32_t>(bmp));
   EXPECT_EQ(tables.GetWrittenPictureIndex(static_cast<int32_t>(bmp)), -1);
+}
+
+// A chain of two texture applications on a generic material: registering
+// the first brings the second, the material and the texture definition
+// into the file; written, their references are written positions; read
+// into a new session, they name the session's entries again.
+TEST_F(FileGraphicsTablesTest, TextureApplicationChainsTravelWithTheirReferences) {
+  const uint32_t red = session->m_oColors.AddColor(1, 0, 0);
+  session->m_oColors.AddColor(0, 1, 0);  // used by nothing
+  AddMaterial(-1, -1, 1);                // used by nothing
+  const uint32_t base = AddMaterial(static_cast<int32_t>(red), -1, 5);
+  QmCstPtr<QmTextureDefinition> definition(new QmTextureDefinition());
+  definition->SetMappingObject(new QmMappingType(1));
+  const auto texture = static_cast<int32_t>(session->m_oTextureDefinitions.AddTextureDefinition(definition));
+  auto* second = new QmTextureApplication(static_cast<int32_t>(base));
+  second->SetTextureDefinitionIndex(texture);
+  second->SetUVCoordinatesIndex(2);
+  const auto secondIndex = static_cast<int32_t>(session->m_oMaterials.AddMaterial(QmCstPtr<QmMaterial>(second)));
+  auto* first = new QmTextureApplication(static_cast<int32_t>(base));
+  first->SetTextureDefinitionIndex(texture);
+  first->SetNextTextureIndex(secondIndex);
+  first->SetUVCoordinatesIndex(1);
+  const auto firstIndex = static_cast<int32_t>(session->m_oMaterials.AddMaterial(QmCstPtr<QmMaterial>(first)));
+
+  std::vector<uint8_t> bytes;
+  {
+    QmSerializationHelper writeData;
+    QmFileGraphicsTables& tables = writeData.GetGraphicsTables();
+    tables.RegisterMaterial(firstIndex);
+    tables.BuildWrittenTables();
+    ASSERT_EQ(tables.m_oMaterials.GetCount(), 3u) << "the application, its material and its next texture";
+    ASSERT_EQ(tables.m_oTextureDefinitions.GetCount(), 1u);
+    const auto* written = static_cast<const QmTextureApplication*>(tables.m_oMaterials.GetAt(0));
+    EXPECT_EQ(written->GetSupportingMaterialIndex(), 1);
+    EXPECT_EQ(written->GetNextTextureIndex(), 2);
+    EXPECT_EQ(written->GetTextureDefinitionIndex(), 0);
+    QmgMemoryOutputStream out(bytes);
+    QmSerialization w(&out);
+    w.SetVersion(kVersion);
+    ASSERT_TRUE(writeData.WriteGraphicsTables(w));
+    w.Flush();
+  }
+  {
+    // A style drawn with the application brings the same entries.
+    QmCategory1LineStyle textured;
+    textured.SetMaterialIndex(firstIndex);
+    const uint16_t style = AppendStyle(textured);
+    QmFileGraphicsTables byStyle;
+    byStyle.RegisterStyle(style);
+    byStyle.BuildWrittenTables();
+    EXPECT_EQ(byStyle.m_oMaterials.GetCount(), 3u);
+    EXPECT_EQ(byStyle.m_oTextureDefinitions.GetCount(), 1u);
+  }
+
+  RestartKernel();
+  QmDeserializationHelper readData;
+  QmgMemoryInputStream in(bytes.data(), bytes.size());
+  QmDeserialization r(&in, 0, false);
+  r.SetVersion(kVersion);
+  r.SetFileReadData(&readData);
+  ASSERT_TRUE(readData.ReadGraphicsTables(r));
+  const QmFileIndexMaps& maps = readData.GetIndexMaps();
+  ASSERT_EQ(maps.GetCount(QmFileIndexMaps::kMaterials), 3u);
+  const auto* a = dynamic_cast<const QmTextureApplication*>(
+      session->m_oMaterials.GetAt(static_cast<uint32_t>(maps.GetMapped1(0))));
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->GetUVCoordinatesIndex(), 1);
+  const auto* next = dynamic_cast<const QmTextureApplication*>(
+      session->m_oMaterials.GetAt(static_cast<uint32_t>(a->GetNextTextureIndex())));
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(next->GetUVCoordinatesIndex(), 2);
+  EXPECT_EQ(next->GetNextTextureIndex(), -1);
+  EXPECT_EQ(a->GetNextTextureIndex(), maps.GetMapped1(2));
+  EXPECT_EQ(a->GetSupportingMaterialIndex(), maps.GetMapped1(1));
+  EXPECT_EQ(next->GetSupportingMaterialIndex(), maps.GetMapped1(1));
+  const auto* generic = dynamic_cast<const QmMaterialGeneric*>(
+      session->m_oMaterials.GetAt(static_cast<uint32_t>(a->GetSupportingMaterialIndex())));
+  ASSERT_NE(generic, nullptr);
+  EXPECT_EQ(generic->m_fShininess, 5.0f);
+  float rgb[3];
+  ASSERT_TRUE(generic->GetAmbientColor(rgb));
+  EXPECT_EQ(rgb[0], 1.0f);
+  EXPECT_EQ(a->GetTextureDefinitionIndex(), maps.GetMapped5(0));
+  EXPECT_GE(a->GetTextureDefinitionIndex(), 0);
 }
 
 // Streams that a reader must refuse with a status, without growing the

@@ -133,7 +133,7 @@ TEST_F(KinematicsRecordTest, OlderStreamsCarryNoReferenceAndNoCode) {
   }
 }
 
-TEST_F(KinematicsRecordTest, BadCodesReferencesAndLinkedItemsAreRefused) {
+TEST_F(KinematicsRecordTest, BadCodesAndReferencesAreRefused) {
   using Writer = std::function<void(QmSerialization&)>;
   const auto base = [](QmSerialization& w) {
     w.WriteUnsignedInteger(0);  // no attributes
@@ -184,16 +184,58 @@ TEST_F(KinematicsRecordTest, BadCodesReferencesAndLinkedItemsAreRefused) {
     EXPECT_EQ(ReadSet(held.reader, in), 0);
     EXPECT_NE(held.reader.GetError(), 0u);
   }
-  // Linked items need the extended entity references' content: refused.
+}
+
+// Linked items travel as extended entity reference contents: their base
+// content and count come back, and each names its entity and occurrence
+// to the resolution that runs once the file structure is read (a target
+// the writer does not know is written as none).
+TEST_F(KinematicsRecordTest, LinkedItemsOfConstraintsAndFlexibilitiesComeBack) {
   QmCstPtr<QmConstraint> linked(new QmConstraint(4));
+  auto* first = new QmConstraintLinkedItem();
+  first->SetName(QmString(u"face"));
+  linked->m_aLinkedItems.Append(first);
   linked->m_aLinkedItems.Append(new QmConstraintLinkedItem());
   QmConstraintSet set;
   set.AddConstraint(linked.Get());
+  QmFlexibility flexibility;
+  auto* loose = new QmConstraintLinkedItem();
+  loose->SetName(QmString(u"free"));
+  flexibility.m_aLinkedItems.Append(loose);
+
   QmSerializationHelper writeData(kVersion);
-  gfxtest::Write(writeData, [&](QmSerialization& w) {
-    EXPECT_NE(set.SerializePRC(w), 1u);
-    EXPECT_NE(w.GetError(), 0u) << "the write fails instead of losing the items";
+  const auto written = gfxtest::Write(writeData, [&](QmSerialization& w) {
+    set.PrepareSerializationPRC(w);
+    flexibility.PrepareSerializationPRC(w);
+    EXPECT_EQ(set.SerializePRC(w), 1u);
+    EXPECT_EQ(flexibility.SerializePRC(w), 1u);
   });
+  QmDeserializationHelper readData(kVersion);
+  QmCstPtr<QmConstraintSet> in;
+  QmFlexibility readFlexibility;
+  auto readBoth = [](QmDeserialization& r, QmCstPtr<QmConstraintSet>& s, QmFlexibility& f) {
+    uint32_t code = 0;
+    if (!ReadSet(r, s) || !r.ReadUnsignedInteger(&code) || code != 1505) return 0;
+    return f.DeserializePRC(r) == 1 ? 1 : 0;
+  };
+  ASSERT_EQ(gfxtest::Read(written, readData, [&](QmDeserialization& r) { return readBoth(r, in, readFlexibility); }),
+            1);
+  ASSERT_EQ(in->m_aConstraints.GetCount(), 1u);
+  const QmConstraint* c = in->m_aConstraints.GetAt(0);
+  ASSERT_EQ(c->GetLinkedItemCount(), 2u);
+  EXPECT_EQ(std::u16string(c->GetLinkedItem(0)->GetName()), u"face");
+  EXPECT_EQ(c->GetLinkedItem(1)->GetTarget(), nullptr);
+  ASSERT_EQ(readFlexibility.GetLinkedItemCount(), 1u);
+  EXPECT_EQ(std::u16string(readFlexibility.GetLinkedItem(0)->GetName()), u"free");
+
+  // Truncated anywhere, the record fails with a status.
+  EXPECT_EQ(gfxtest::AcceptedPrefixes(written, kVersion,
+                                      [&](QmDeserialization& r) {
+                                        QmCstPtr<QmConstraintSet> s;
+                                        QmFlexibility f;
+                                        return readBoth(r, s, f);
+                                      }),
+            0);
 }
 
 }  // namespace

@@ -362,6 +362,28 @@ TEST_F(PrcWriteReadTest, ProgressAndCancel) {
   g_uiStop = 0;
 }
 
+std::vector<int32_t> g_aProgressSizes;
+void CountSize(int32_t steps) { g_aProgressSizes.push_back(steps); }
+
+// A structure with faces to write announces its 20 counted steps.
+TEST_F(PrcWriteReadTest, ProgressCountsTheStructuresFaces) {
+  const QmSampleAssembly sample = BuildSampleAssembly();
+  QmModelFile model;
+  model.AddRootOccurrence(sample.m_pRoot.Get(), true);
+  TPrintFunctions progress;
+  progress.m_progressSize = &CountSize;
+  progress.m_stopFlag = nullptr;
+  g_aProgressSizes.clear();
+  QmSerializationHelper data;
+  QmModelFileWriterDataPrc writerData;
+  writerData.m_pFileWriteData = &data;
+  writerData.m_ucIntoMemory = 1;
+  writerData.m_pProgress = &progress;
+  EXPECT_EQ(QmWriteModelFilePRC(model, writerData), 0);
+  EXPECT_EQ(g_aProgressSizes, std::vector<int32_t>{20});
+  g_aProgressSizes.clear();
+}
+
 // Truncated and damaged files give a status; ASan and UBSan watch the rest.
 TEST_F(PrcWriteReadTest, BrokenFilesGiveAStatus) {
   for (const char* name : {"groups_nested.prc", "wires_curves.prc", "points_pixels.prc"}) {

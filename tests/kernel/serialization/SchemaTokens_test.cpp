@@ -310,6 +310,7 @@ TEST_F(SchemaRun, EveryTableDescriptionRuns) {
           w.WriteWideString(QmString(u"steel"));
           w.WriteInteger(0);
           break;
+        case 303: w.WriteUnsignedInteger(0); break;
         case 802: WriteUnsigneds(w, {1, 2}); break;
         case 804: for (int i = 0; i < 13; ++i) w.WriteDouble(i); break;
         case 805: for (int i = 0; i < 6; ++i) w.WriteDouble(i); break;
@@ -323,6 +324,24 @@ TEST_F(SchemaRun, EveryTableDescriptionRuns) {
     ReadFixture f(bytes);
     ASSERT_TRUE(f.Run(tokens));
     EXPECT_TRUE(f.AtSentinel());
+  }
+}
+
+// The globals' description holds one material-properties entity per
+// physical material the globals write, after their count.
+TEST(SchemaDescriptions, GlobalsDescribeTheirPhysicalMaterials) {
+  for (uint32_t materials : {0u, 2u}) {
+    SCOPED_TRACE(materials);
+    QmgSchema schema;
+    ASSERT_TRUE(QmSchemaDescriptions::DescribeGlobals(&schema, materials));
+    std::vector<uint32_t> expected = {19, 39, 1, 20, 15083, 3};
+    for (uint32_t i = 0; i < materials; ++i) expected.insert(expected.end(), {6, 801});
+    expected.insert(expected.end(), {21, 21});
+    const QmgSchemaDescription* record = QmgSchema::FindTypeEntry(&schema, 303);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->GetTokens(), expected);
+    EXPECT_EQ(record->GetDescriptionStrings(),
+              std::vector<std::string>{"Description of PRC_TYPE_ASM_FileStructureGlobals Schema"});
   }
 }
 

@@ -16,6 +16,7 @@
 #include "core/QmPHasAttribute.h"
 #include "core/QmSessionGraphicsTables.h"
 #include "markup/QmMarkupBoxServices.h"
+#include "markup/QmMarkupFormatStreamServices.h"
 #include "model/QmFileStructureSectionServices.h"
 #include "pdf/QmPdfOutputServices.h"
 #include "serialization/QmPRCItemLinkServices.h"
@@ -46,6 +47,7 @@
 #include "topology/tools/QmBrepToolsServices.h"
 #include "transformation/QmTransformationStreamServices.h"
 #include "view/QmPatternStreamServices.h"
+#include "feature/QmFeatureTypeServices.h"
 #include "zrlibwrapper/QmBrepModelBridge.h"
 
 namespace {

@@ -1,0 +1,6 @@
+#include "markup/QmMarkupFormatStreamServices.h"
+
+QmMarkupFormatStreamServices& MarkupFormatStreamServices() {
+  static QmMarkupFormatStreamServices services;
+  return services;
+}

@@ -1,0 +1,363 @@
+// The native records of the legacy items: old B-reps and surfaces with
+// their body by pair or inline, the scale, the plane record, the one-part
+// solid and surface models and CSG solids, old poly-lines back from the
+// compressed coder, and the write statistics by kind of item.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "GraphicsStreamSupport.h"
+#include "QmSampleBodies.h"
+#include "qmkgeom/QmKGeomCurveCreation.h"
+#include "qmkgeom/QmgBSplineCurve.h"
+#include "qmkgeom/QmgPolyline.h"
+#include "representation/QmBrepModel.h"
+#include "representation/QmCoordinateSystem.h"
+#include "representation/QmCurve.h"
+#include "representation/QmOldBrep.h"
+#include "representation/QmOldFacetedModels.h"
+#include "representation/QmOldPolyLine.h"
+#include "representation/QmOldShellBasedSurfaceModel.h"
+#include "representation/QmOldSurface.h"
+#include "representation/QmPlane.h"
+#include "representation/QmPoint.h"
+#include "serialization/QmNativeEntityFactory.h"
+#include "serialization/QmNativeLegacyItems.h"
+#include "serialization/QmNativeRepresentationItems.h"
+#include "serialization/QmTopoContextTable.h"
+#include "topology/QmBrepData.h"
+#include "topology/QmCompressedBrepServices.h"
+#include "writers/QmWriteLogManager.h"
+#include "writers/QmWriterData.h"
+
+namespace {
+
+using gfxtest::AcceptedPrefixes;
+using gfxtest::Read;
+using gfxtest::SessionTest;
+using gfxtest::Write;
+using gfxtest::Written;
+
+class NativeLegacyItemsTest : public SessionTest {};
+
+// Pre-pass, the topology-context table, then the entity's record; the
+// reader reads the table and the entity.
+Written WriteWithTable(QmSerializationHelper& data, QmStep& entity, bool withTable = true) {
+  return Write(data, [&](QmSerialization& s) {
+    QmNativeEntityFactory::Prepare(entity, s);
+    if (withTable) {
+      EXPECT_EQ(data.GetTopoContextTable().Write(s), 1u);
+    } else {
+      data.GetTopoContextTable().Clear();
+    }
+    EXPECT_EQ(QmNativeEntityFactory::Write(entity, s), 1u);
+  });
+}
+
+int ReadWithTable(QmDeserialization& r, QmCstPtr<QmStep>& out, bool withTable = true) {
+  QmDeserializationHelper* data = r.GetFileReadData();
+  if (withTable && !data->GetTopoContextTable().Read(r)) return 0;
+  return r.ReadNewEntity(out);
+}
+
+uint32_t FacesOf(const QmStep* entity) {
+  if (const auto* model = dynamic_cast<const QmBrepModel*>(entity))
+    return model->GetBrepData() != nullptr ? model->GetBrepData()->GetNumberOfFaces() : 0;
+  if (const auto* pure = dynamic_cast<const QmOldPureBrep*>(entity))
+    return pure->GetBrepData() != nullptr ? pure->GetBrepData()->GetNumberOfFaces() : 0;
+  return 0;
+}
+
+}  // namespace
+
+// From 3279 the body goes by its pair, or inline when the table does not
+// hold it; from 5272 the face count follows. (Bodies of streams below 3279
+// are not read by the topology records.)
+TEST_F(NativeLegacyItemsTest, OldBrepCarriesItsBodyByPairOrInline) {
+  struct Case {
+    uint32_t version;
+    bool withTable;
+  };
+  const Case cases[] = {{3279, true}, {3279, false}, {5272, true}, {6299, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.version << " " << c.withTable);
+    QmCstPtr<QmBrepData> body(CreateSampleUnitCube());
+    QmCstPtr<QmOldBrep> item(new QmOldBrep(body.Get()));
+    QmSerializationHelper writeData(c.version);
+    const Written w = WriteWithTable(writeData, *item, c.withTable);
+    QmDeserializationHelper readData(c.version);
+    QmCstPtr<QmStep> read;
+    ASSERT_EQ(Read(w, readData, [&](QmDeserialization& r) { return ReadWithTable(r, read, c.withTable); }), 1);
+    auto* old = dynamic_cast<QmOldBrep*>(read.Get());
+    ASSERT_NE(old, nullptr);
+    ASSERT_NE(old->GetBrepData(), nullptr);
+    EXPECT_EQ(FacesOf(old), body->GetNumberOfFaces());
+    EXPECT_EQ(old->GetPureFaces().m_uiCount, body->GetNumberOfFaces());
+    if (c.withTable) EXPECT_EQ(old->GetBrepData(), readData.GetTopoContextTable().GetBody(0, 0)) << "the table's body";
+    EXPECT_EQ(AcceptedPrefixes(w, c.version,
+                               [&](QmDeserialization& r) {
+                                 QmCstPtr<QmStep> out;
+                                 return ReadWithTable(r, out, c.withTable);
+                               }),
+              0);
+  }
+}
+
+// Scale 1.0 is one true; another scale is false and the double, which the
+// item read has again.
+TEST_F(NativeLegacyItemsTest, ScaleOneIsOneBoolAndOtherScalesTravel) {
+  uint64_t bits[2] = {};
+  const double scales[2] = {1.0, 2.5};
+  for (int i = 0; i < 2; ++i) {
+    QmCstPtr<QmOldBrep> item(new QmOldBrep(CreateSampleUnitCube()));
+    ASSERT_EQ(item->SetScale(&scales[i]), 0u);
+    QmSerializationHelper writeData(5000);
+    const Written w = WriteWithTable(writeData, *item, false);
+    bits[i] = w.bits;
+    QmDeserializationHelper readData(5000);
+    QmCstPtr<QmStep> read;
+    ASSERT_EQ(Read(w, readData, [&](QmDeserialization& r) { return ReadWithTable(r, read, false); }), 1);
+    auto* old = dynamic_cast<QmOldBrep*>(read.Get());
+    ASSERT_NE(old, nullptr);
+    EXPECT_DOUBLE_EQ(old->GetScale(), scales[i]);
+  }
+  // Only the double differs (its width in the stream depends on the value).
+  QmSerializationHelper alone(5000);
+  const Written d = Write(alone, [&](QmSerialization& s) { s.WriteDouble(scales[1]); }, false);
+  EXPECT_EQ(bits[1] - bits[0], d.bits);
+}
+
+// The surfaces come back as B-rep models with one pure face per face; the
+// flag bit after the content is 0 below 6300.
+TEST_F(NativeLegacyItemsTest, OldSurfacesReadAsBrepModels) {
+  for (uint32_t version : {5000u, 5300u}) {
+    for (bool trimmed : {false, true}) {
+      SCOPED_TRACE(testing::Message() << version << " " << trimmed);
+      QmCstPtr<QmOldSurface> item;
+      if (trimmed)
+        item = new QmOldTrimmedSurface;
+      else
+        item = new QmOldUntrimmedSurface;
+      QmCstPtr<QmBrepData> body(CreateSampleCylinder());
+      item->SetBrepData(body.Get());
+      QmSerializationHelper writeData(version);
+      const Written w = WriteWithTable(writeData, *item);
+      QmDeserializationHelper readData(version);
+      QmCstPtr<QmStep> read;
+      ASSERT_EQ(Read(w, readData, [&](QmDeserialization& r) { return ReadWithTable(r, read); }), 1);
+      auto* model = dynamic_cast<QmBrepModel*>(read.Get());
+      ASSERT_NE(model, nullptr);
+      EXPECT_EQ(FacesOf(model), body->GetNumberOfFaces());
+      EXPECT_EQ(model->GetLegacyTypeId(), trimmed ? 1000058u : 1000057u);
+      EXPECT_EQ(AcceptedPrefixes(w, version,
+                                 [&](QmDeserialization& r) {
+                                   QmCstPtr<QmStep> out;
+                                   return ReadWithTable(r, out);
+                                 }),
+                0);
+    }
+  }
+}
+
+// The plane record carries its body as an old plane does, so a plane
+// written reads back as a plane with its face.
+TEST_F(NativeLegacyItemsTest, APlaneReadsBackWithItsBody) {
+  QmCstPtr<QmPlane> plane(new QmPlane(CreateSampleFaceWithHole()));
+  plane->RebuildPureFaces(0xFFFFFFFFu);
+  QmSerializationHelper writeData(5000);
+  const Written w = WriteWithTable(writeData, *plane);
+  QmDeserializationHelper readData(5000);
+  QmCstPtr<QmStep> read;
+  ASSERT_EQ(Read(w, readData, [&](QmDeserialization& r) { return ReadWithTable(r, read); }), 1);
+  auto* back = dynamic_cast<QmPlane*>(read.Get());
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->GetLegacyTypeId(), 1000055u);
+  EXPECT_EQ(FacesOf(back), FacesOf(plane.Get()));
+  EXPECT_NE(back->GetSingleSurface(), nullptr);
+}
+
+// A manifold solid and a shell-based surface model with an old B-rep part
+// become B-rep models of the part's body.
+TEST_F(NativeLegacyItemsTest, OnePartModelsBecomeBrepModels) {
+  QmCstPtr<QmOldManifoldSolidBrep> solid(new QmOldManifoldSolidBrep);
+  solid->m_pBrep = new QmOldBrep(CreateSampleUnitCube());
+  QmCstPtr<QmOldShellBasedSurfaceModel> shell(new QmOldShellBasedSurfaceModel);
+  shell->m_pShell = new QmOldBrep(CreateSampleOpenShell());
+  for (QmRepresentationItem* item : {static_cast<QmRepresentationItem*>(solid.Get()),
+                                     static_cast<QmRepresentationItem*>(shell.Get())}) {
+    SCOPED_TRACE(item->GetType());
+    QmSerializationHelper writeData(5000);
+    const Written w = WriteWithTable(writeData, *item);
+    QmDeserializationHelper readData(5000);
+    QmCstPtr<QmStep> read;
+    ASSERT_EQ(Read(w, readData, [&](QmDeserialization& r) { return ReadWithTable(r, read); }), 1);
+    auto* model = dynamic_cast<QmBrepModel*>(read.Get());
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(FacesOf(model), FacesOf(item == solid.Get() ? static_cast<QmStep*>(solid->m_pBrep.Get())
+                                                          : static_cast<QmStep*>(shell->m_pShell.Get())));
+  }
+}
+
+// A faceted model's part must be a legacy faceted B-rep (1000087): another
+// id, or a faceted B-rep while its reader is not there, is status 1.
+TEST_F(NativeLegacyItemsTest, AFacetedModelsPartOfAnotherTypeFails) {
+  for (uint32_t typeId : {1000029u, 1000030u}) {
+    for (uint32_t partId : {1000032u, 1000087u}) {
+      SCOPED_TRACE(testing::Message() << typeId << " " << partId);
+      QmCstPtr<QmPoint> content(new QmPoint);  // a bare item content
+      QmSerializationHelper writeData(5000);
+      const Written w = Write(writeData, [&](QmSerialization& s) {
+        s.WriteTypeId(typeId);
+        QmNativeRepresentationItems::WriteItemContent(*content, s);
+        s.WriteBoolean(true);
+        s.WriteTypeId(partId);
+      }, false);
+      QmDeserializationHelper readData(5000);
+      gfxtest::Reader r(w, readData);
+      QmCstPtr<QmStep> out;
+      EXPECT_EQ(r.reader.ReadNewEntity(out), 0);
+      EXPECT_EQ(r.reader.GetError(), 1u);
+    }
+  }
+}
+
+TEST_F(NativeLegacyItemsTest, ReadOldSurfaceRecordRefusesOtherIds) {
+  QmSerializationHelper writeData(5000);
+  for (uint32_t typeId : {0u, 1000051u, 1000026u}) {
+    const Written w = Write(writeData, [&](QmSerialization& s) { s.WriteTypeId(typeId); }, false);
+    QmDeserializationHelper readData(5000);
+    gfxtest::Reader r(w, readData);
+    QmCstPtr<QmStep> out;
+    uint32_t read = 0;
+    EXPECT_EQ(r.reader.ReadOldSurfaceRecord(out, read) != 0, typeId == 0) << typeId;
+    EXPECT_EQ(out.Get(), nullptr);
+  }
+}
+
+// ---- old poly-lines from the compressed coder ------------------------------------------------
+
+namespace {
+
+QmgCountedPtr<QmgCurve> Cubic(uint32_t degree, uint32_t count) {
+  std::vector<QmgVector3d> points;
+  for (uint32_t i = 0; i < count; ++i) points.push_back(QmgVector3d(i, i * i, 0));
+  std::vector<double> knots;
+  for (uint32_t i = 0; i < count + degree + 1; ++i)
+    knots.push_back(i <= degree ? 0.0 : (i >= count ? 1.0 : double(i - degree) / double(count - degree)));
+  QmgCountedPtr<QmgBSplineCurve> spline;
+  EXPECT_EQ(QmgBSplineCurve::CreateWithFullKnots(points.data(), count, nullptr, knots.data(),
+                                                 static_cast<uint32_t>(knots.size()), degree, 3, &spline),
+            0u);
+  return QmgCountedPtr<QmgCurve>(spline.Get());
+}
+
+QmgCountedPtr<QmgCurve> g_oDecoded;
+
+int32_t DecodeInto(QmDeserialization&, QmCurve& item) { return item.SetCurve(g_oDecoded.Get()) == 0 ? 1 : 0; }
+
+struct CompressedCurveReader {
+  CompressedCurveReader() : saved(CompressedBrepServices()) { CompressedBrepServices().readCompressedCurve = &DecodeInto; }
+  ~CompressedCurveReader() {
+    CompressedBrepServices() = saved;
+    g_oDecoded = QmgCountedPtr<QmgCurve>();
+  }
+  QmCompressedBrepServices saved;
+};
+
+}  // namespace
+
+// The coder gives a poly-line back as a line or a cubic: the old poly-line
+// gets its points again (control points 0, 3, 6); another degree fails;
+// a plain curve item keeps what the coder gave.
+TEST_F(NativeLegacyItemsTest, DecompressedOldPolyLinesGetTheirPointsAgain) {
+  const CompressedCurveReader reader;  // the compressed coder's reader waits
+  QmgCountedPtr<QmgCurve> line;
+  ASSERT_EQ(QmKGeomCreateSegmentCurve(QmgVector3d(0, 0, 0), QmgVector3d(4, 0, 0), 3, &line), 0u);
+  struct Case {
+    const char* name;
+    QmgCountedPtr<QmgCurve> decoded;
+    bool oldPolyLine;
+    bool accepted;
+    uint32_t points;  // of the poly-line read; 0: the decoded curve kept
+  };
+  const Case cases[] = {{"cubic of 7", Cubic(3, 7), true, true, 3},
+                        {"line", line, true, true, 2},
+                        {"quadratic", Cubic(2, 5), true, false, 0},
+                        {"cubic in a plain curve", Cubic(3, 7), false, true, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_oDecoded = c.decoded;
+    QmCstPtr<QmCurve> item(new QmCurve);
+    QmSerializationHelper writeData(6200);
+    const Written w = Write(writeData, [&](QmSerialization& s) {
+      s.WriteTypeId(c.oldPolyLine ? 1000063 : 1000052);
+      QmNativeRepresentationItems::WriteItemContent(*item, s);
+      s.WriteBoolean(true);  // has curve
+      s.WriteBoolean(true);  // compressed
+    }, false);
+    QmDeserializationHelper readData(6200);
+    gfxtest::Reader r(w, readData);
+    QmCstPtr<QmStep> out;
+    EXPECT_EQ(r.reader.ReadNewEntity(out) != 0, c.accepted);
+    if (!c.accepted) {
+      EXPECT_EQ(r.reader.GetError(), 1u);
+      continue;
+    }
+    auto* curve = dynamic_cast<QmCurve*>(out.Get());
+    ASSERT_NE(curve, nullptr);
+    ASSERT_NE(curve->GetCurve(), nullptr);
+    if (c.points == 0) {
+      EXPECT_EQ(curve->GetCurve(), c.decoded.Get());
+      continue;
+    }
+    ASSERT_EQ(curve->GetCurve()->GetType(), static_cast<uint32_t>(kQmgTypePolyline));
+    QmgArray<QmgVector3d> points;
+    static_cast<const QmgPolyline*>(curve->GetCurve())->GetPointsInInterval(nullptr, &points);
+    ASSERT_EQ(points.Count(), c.points);
+    if (c.points == 3) EXPECT_DOUBLE_EQ(points[2].m_dY, 36.0) << "control point 6";
+  }
+}
+
+// ---- write statistics ----------------------------------------------------------------------
+
+TEST_F(NativeLegacyItemsTest, WrittenItemsAreCountedByKind) {
+  QmCstPtr<QmPoint> point(new QmPoint);
+  QmCstPtr<QmCurve> curve(new QmCurve);
+  QmCstPtr<QmCoordinateSystem> cs(new QmCoordinateSystem);
+  QmCstPtr<QmPlane> plane(new QmPlane(CreateSampleFaceWithHole()));
+  QmCstPtr<QmBrepModel> solid(new QmBrepModel);
+  solid->SetBrepData(CreateSampleUnitCube());
+  QmCstPtr<QmOldBrep> legacy(new QmOldBrep);  // not counted
+  QmWriterData writerData;
+  QmWriteLogManager log;
+  QmSerializationHelper data(5000);
+  QmSerialization writer;
+  writer.SetFileWriteData(&data);
+  writer.SetWriterData(&writerData, &log);
+  writer.CountWrittenItem(*point);
+  EXPECT_EQ(log.GetCount(6), nullptr) << "the file write data has no nested data yet";
+  data.MakeNestedWriteData();
+  for (const QmStep* item : {static_cast<const QmStep*>(point.Get()), static_cast<const QmStep*>(curve.Get()),
+                             static_cast<const QmStep*>(curve.Get()), static_cast<const QmStep*>(cs.Get()),
+                             static_cast<const QmStep*>(plane.Get()), static_cast<const QmStep*>(solid.Get()),
+                             static_cast<const QmStep*>(legacy.Get())})
+    writer.CountWrittenItem(*item);
+  struct Row {
+    uint32_t kind, entities;
+    uint64_t subItems;
+  };
+  const Row rows[] = {{6, 1, 0}, {5, 2, 0}, {7, 1, 0}, {8, 1, 0}, {0, 1, solid->GetNumberOfFaces()}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.kind);
+    const QmLogManager::Count* count = log.GetCount(row.kind);
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->m_uiEntities, row.entities);
+    EXPECT_EQ(count->m_uiSubItems, row.subItems);
+    ASSERT_NE(log.GetTypeCount(row.kind, row.kind), nullptr);
+    EXPECT_EQ(log.GetTypeCount(row.kind, row.kind)->m_uiEntities, row.entities);
+  }
+  for (uint32_t kind : {1u, 2u, 3u, 4u, 9u}) EXPECT_EQ(log.GetCount(kind), nullptr) << kind;
+  // Without a write log nothing is counted (and nothing breaks).
+  QmSerialization bare;
+  bare.CountWrittenItem(*point);
+}

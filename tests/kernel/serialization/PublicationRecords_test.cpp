@@ -1,0 +1,159 @@
+// Publications of a product occurrence: the set and publication records
+// keep absent entries at their positions and fail cleanly when cut short;
+// written with a model, a publication's linked item finds its entity and
+// its occurrence again in the model read back.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "GraphicsStreamSupport.h"
+#include "QmSampleAssembly.h"
+#include "base/QmString.h"
+#include "model/QmModelFile.h"
+#include "product/QmKernelStart.h"
+#include "product/QmPartDefinition.h"
+#include "product/QmProductOccurrence.h"
+#include "product/QmPublication.h"
+#include "product/QmPublicationLinkedItem.h"
+#include "product/QmPublicationSet.h"
+#include "readers/QmInfoLoadFile.h"
+#include "representation/QmRepresentationItem.h"
+#include "serialization/PrcReaderEntry.h"
+#include "serialization/QmModelFileWriterDataPrc.h"
+#include "serialization/QmPRCBaseContent.h"
+#include "serialization/QmPRCExport.h"
+#include "serialization/QmPublicationStream.h"
+#include "serialization/QmReadPrcParameters.h"
+#include "serialization/QmSerializationHelper.h"
+#include "support/ScratchDirectory.h"
+
+namespace {
+
+constexpr uint32_t kVersion = 23306;
+
+class PublicationRecordTest : public gfxtest::SessionTest {};
+
+std::u16string Name(const QmPRCAllBase* base) { return base != nullptr ? std::u16string(base->GetName()) : u"-"; }
+
+// A set of three entries (present, absent, present); the first publication
+// holds a named linked item and an absent one.
+void FillSet(QmPublicationSet& set) {
+  auto* faces = new QmPublication(QmString(u"faces"));
+  auto* item = new QmPublicationLinkedItem();
+  item->SetName(QmString(u"top"));
+  faces->m_aLinkedItems.emplace_back(item);
+  faces->m_aLinkedItems.emplace_back(nullptr);
+  set.SetName(QmString(u"published"));
+  set.m_aPublications.emplace_back(faces);
+  set.m_aPublications.emplace_back(nullptr);
+  set.m_aPublications.emplace_back(new QmPublication(QmString(u"empty")));
+}
+
+TEST_F(PublicationRecordTest, AbsentEntriesKeepTheirPlaces) {
+  QmPublicationSet set;
+  FillSet(set);
+  QmSerializationHelper writeData(kVersion);
+  const auto written = gfxtest::Write(writeData, [&](QmSerialization& w) {
+    QmPublicationStream::PrepareSet(set, w);
+    EXPECT_EQ(QmPublicationStream::WriteSet(set, w), 1u);
+  });
+  QmDeserializationHelper readData(kVersion);
+  QmPublicationSet in;
+  ASSERT_NE(gfxtest::Read(written, readData, [&](QmDeserialization& r) { return QmPublicationStream::ReadSet(in, r); }),
+            0);
+  EXPECT_EQ(Name(&in), u"published");
+  ASSERT_EQ(in.m_aPublications.size(), 3u);
+  EXPECT_EQ(in.m_aPublications[1].Get(), nullptr);
+  const QmPublication* faces = in.m_aPublications[0].Get();
+  ASSERT_NE(faces, nullptr);
+  EXPECT_EQ(Name(faces), u"faces");
+  ASSERT_EQ(faces->m_aLinkedItems.size(), 2u);
+  EXPECT_EQ(Name(faces->m_aLinkedItems[0].Get()), u"top");
+  EXPECT_EQ(faces->m_aLinkedItems[1].Get(), nullptr);
+  ASSERT_NE(in.m_aPublications[2].Get(), nullptr);
+  EXPECT_EQ(Name(in.m_aPublications[2].Get()), u"empty");
+  EXPECT_TRUE(in.m_aPublications[2]->m_aLinkedItems.empty());
+
+  EXPECT_EQ(gfxtest::AcceptedPrefixes(written, kVersion,
+                                      [](QmDeserialization& r) {
+                                        QmPublicationSet s;
+                                        return QmPublicationStream::ReadSet(s, r);
+                                      }),
+            0);
+}
+
+TEST_F(PublicationRecordTest, CountsPastTheStreamFail) {
+  // A huge count with nothing after it ends at the stream's end with a
+  // failure, without reserving for the count.
+  for (bool ofSet : {true, false}) {
+    SCOPED_TRACE(ofSet);
+    QmPublication base;
+    QmSerializationHelper writeData(kVersion);
+    const auto written = gfxtest::Write(
+        writeData,
+        [&](QmSerialization& w) {
+          QmPRCBaseContent::WriteBase(base, w);
+          w.WriteUnsignedInteger(0xFFFFFFF0u);
+          w.WriteBit(true);
+        },
+        false);
+    QmDeserializationHelper readData(kVersion);
+    gfxtest::Reader held(written, readData);
+    QmPublicationSet set;
+    QmPublication publication;
+    EXPECT_EQ(ofSet ? QmPublicationStream::ReadSet(set, held.reader)
+                    : QmPublicationStream::ReadPublication(publication, held.reader),
+              0);
+  }
+}
+
+// The model round: a publication of the root names an item of the column
+// part seen in the first column occurrence.
+TEST(PublicationModelTest, LinkedItemsFindTheirEntityAndOccurrence) {
+  ASSERT_EQ(StartKernel(0, nullptr), 0u);
+  {
+    ScratchDirectory scratch("publications");
+    const QmSampleAssembly sample = BuildSampleAssembly();
+    QmModelFile model;
+    model.AddRootOccurrence(sample.m_pRoot.Get(), true);
+    QmRepresentationItem* column = sample.m_pColumnPart->m_aRepresentationItems.GetAt(0);
+    auto* publication = new QmPublication(QmString(u"axis"));
+    publication->AddLinkedItem(new QmPublicationLinkedItem(column, sample.m_pColumnA.Get()));
+    publication->m_aLinkedItems.emplace_back(nullptr);
+    sample.m_pRoot->AddPublication(publication);
+
+    QmSerializationHelper data;
+    QmModelFileWriterDataPrc writerData;
+    writerData.m_pFileWriteData = &data;
+    writerData.m_ucIntoMemory = 1;
+    ASSERT_EQ(QmWriteModelFilePRC(model, writerData), 0);
+    ASSERT_TRUE(scratch.WriteFile("model.prc", std::string(writerData.m_aBytes.begin(), writerData.m_aBytes.end())));
+
+    QmReadPrcParameters parameters;
+    parameters.m_aucPrcOptions[0] = 1;  // the kernel's own user data is read
+    QmInfoLoadFile info;
+    info.m_pReadParameters = &parameters;
+    Utf8ToQmString(scratch.File("model.prc").c_str(), info.m_oFileName);
+    QmModelFile read;
+    ASSERT_EQ(PrcLoad(info, read), 0);
+    QmProductOccurrence* root = read.GetRootOccurrences().GetAt(0);
+    const QmPublicationSet* set = root->GetPublications();
+    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(set->m_aPublications.size(), 1u);
+    const QmPublication* got = set->m_aPublications[0].Get();
+    EXPECT_EQ(Name(got), u"axis");
+    ASSERT_EQ(got->m_aLinkedItems.size(), 2u);
+    EXPECT_EQ(got->m_aLinkedItems[1].Get(), nullptr);
+    const QmPublicationLinkedItem* item = got->m_aLinkedItems[0].Get();
+    QmProductOccurrence* columnA = root->GetChildren().GetAt(1)->GetChildren().GetAt(0);
+    ASSERT_NE(columnA->GetPartDefinition(), nullptr);
+    EXPECT_EQ(item->GetTarget(), columnA->GetPartDefinition()->m_aRepresentationItems.GetAt(0));
+    EXPECT_EQ(item->GetOccurrence(), columnA);
+    root->GetPublications()->UnlinkAll();
+    sample.m_pRoot->GetPublications()->UnlinkAll();
+  }
+  StopKernel();
+}
+
+}  // namespace
