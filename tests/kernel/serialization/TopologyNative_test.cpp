@@ -325,9 +325,9 @@ TEST_F(TopologyNativeTest, OlderRecordsCarryToleranceBehaviourAndBox) {
   }
 }
 
-// Below 3279 faces stand inline in every shell that holds them: the records
-// are one longer per repetition than from 3279, where a face, loop or
-// shell written once is referred to by its number.
+// Below 3279 children stand inline wherever they are held: a connex shared
+// by two bodies is written twice, where from 3279 the second body refers to
+// it by its number.
 TEST_F(TopologyNativeTest, OlderStreamsHoldChildrenInlineAndUnnumbered) {
   QmCstPtr<QmBrepData> cube(CreateSampleUnitCube());
   QmCstPtr<QmBrepData> twin(new QmBrepData());
@@ -340,6 +340,14 @@ TEST_F(TopologyNativeTest, OlderStreamsHoldChildrenInlineAndUnnumbered) {
   // The second body repeats the whole connex below 3279, only a number from 3279.
   EXPECT_GT(older - olderAlone, (older - olderAlone + newer - newerAlone) / 2 + 40);
   EXPECT_LT(newer - newerAlone, 16u);
+  // Read back, the older stream gives the second body a connex of its own
+  // over the same co-edges, which a co-edge cannot join twice: the unit
+  // fails with a status and keeps the first body.
+  int status = -1;
+  const std::vector<QmCstPtr<QmBody>> back = ReadUnit(WriteUnit({cube.Get(), twin.Get()}, 3000), 3000, status);
+  EXPECT_EQ(status, 0);
+  ASSERT_EQ(back.size(), 1u);
+  EXPECT_EQ(Topology(static_cast<QmBrepData&>(*back[0])), Topology(*cube));
 }
 
 // Bodies travel compressed inside their native record when the writer asks
