@@ -317,6 +317,7 @@ void WriteFace(QmFace& face, QmSerialization& writer) {
 }
 
 int ReadFace(QmFace& face, QmDeserialization& reader) {
+  reader.GetProgress().Advance();
   if (!ReadBase(face, reader)) return 0;
   QmgObjectWithAdditionalData* entity = nullptr;
   if (!ReadNumber(reader, QmNativeKind::Surface, entity)) return 0;

@@ -413,23 +413,36 @@ TEST_F(TopologyNativeTest, DamagedCompressedBodiesFailWithAMessage) {
   EXPECT_GT(messages, 0u);
 }
 
-// The face records advance the writer's counting progress: 20 steps over
-// the faces of the unit, each position once and in order.
-TEST_F(TopologyNativeTest, FaceRecordsAdvanceTheWritersProgress) {
+// The face records advance the writer's and the reader's counting
+// progress: 20 steps over the faces of the unit, each position once and in
+// order.
+TEST_F(TopologyNativeTest, FaceRecordsAdvanceTheCountingProgress) {
   HostLog log;
   TPrintFunctions table = HostLog::Table();
   QmCstPtr<QmBrepData> torus(CreateSampleTorus());
   QmCstPtr<QmBrepData> cube(CreateSampleUnitCube());
   for (QmBrepData* body : {torus.Get(), cube.Get()}) {
-    HostLog::positions.clear();
-    (void)WriteUnit({body}, 5000, false, &table);
     const uint32_t faces = body->GetNumberOfFaces();
     ASSERT_GT(faces, 0u);
     std::vector<int32_t> expected;
     for (uint32_t i = 0; i < faces; ++i)
       if ((i + 1) * 20 / faces != i * 20 / faces) expected.push_back(static_cast<int32_t>((i + 1) * 20 / faces));
+    HostLog::positions.clear();
+    const std::vector<uint8_t> bytes = WriteUnit({body}, 5000, false, &table);
     EXPECT_EQ(HostLog::positions, expected);
     EXPECT_EQ(HostLog::positions.back(), 20);
+
+    HostLog::positions.clear();
+    QmDeserializationHelper data(5000);
+    QmgMemoryInputStream in(bytes.data(), bytes.size());
+    in.SetLegacyDoubles(true);
+    QmDeserialization reader(&in, 0, true);
+    reader.SetFileReadData(&data);
+    reader.SetCallbacks(&table);
+    reader.GetProgress().Start(faces);
+    QmTopoContextSerialData unit(0, nullptr);
+    EXPECT_EQ(unit.Deserialize(reader), 1);
+    EXPECT_EQ(HostLog::positions, expected);
   }
 }
 
