@@ -2,10 +2,13 @@
 // their bodies) and a swap file's context are hostile input: every reader
 // must stop cleanly on any bits, and nothing read may be left half-linked.
 // The first byte chooses the reader: the geometry data, the extra-geometry
-// data, one context as a swap file holds it, or a unit of the native form. Seeds: fuzz/seeds/brep_context_stream.
+// data, one context as a swap file holds it, or a unit of the native form
+// (bits 4 to 6 of the first byte choose its stream version, bit 3 the
+// compressed-body option of older streams). Seeds: fuzz/seeds/brep_context_stream.
 #include <cstdint>
 #include <cstring>
 
+#include "qmkgeom/QmKGeomVersion.h"
 #include "qmkgeom/QmgMemoryInputStream.h"
 #include "serialization/QmContextSerialData.h"
 #include "serialization/QmContextSerializationHelper.h"
@@ -30,8 +33,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else if (mode == 1) {
     (void)helper.DeserializeExtraGeometry(reader);
   } else if (mode == 3) {
+    static constexpr uint32_t kVersions[8] = {2300, 2309, 3000, 3279, 5000, 5272, 6200, 8137};
+    const uint32_t version = kVersions[(data[-1] >> 4) & 7];
+    QmDeserializationHelper nativeData(version);
+    if ((data[-1] & 8) != 0) {
+      nativeData.GetOptions().SetBrepCompressed(true);
+      nativeData.GetOptions().m_uiLegacyAuthoringVersion = QmKGeomGetCurrentPRCVersion();
+    }
+    QmgMemoryInputStream nativeIn(data, size);
+    nativeIn.SetLegacyDoubles(version < 6300);
+    QmDeserialization nativeReader(&nativeIn, 0, version < 6300);
+    nativeReader.SetFileReadData(&nativeData);
     QmTopoContextSerialData unit(0, nullptr);
-    (void)unit.Deserialize(reader);
+    if (unit.Deserialize(nativeReader) != 0)
+      for (uint32_t b = 0; b < unit.GetBodyCount(); ++b)
+        if (QmBody* body = unit.GetBody(b); body != nullptr && body->IsKindOf(1000012)) {
+          QmConsistencyReport report;
+          (void)static_cast<QmBrepData*>(body)->CheckConsistency(0, &report);
+        }
   } else {
     QmCstPtr<QmContextSerialData> record(new QmContextSerialData(0, nullptr));
     helper.SetCurrentRecord(record.Get());

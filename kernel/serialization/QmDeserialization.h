@@ -91,9 +91,15 @@ class QM_KERNEL_API QmDeserialization : public QmgDeserialization {
   QmgCountedObjectWithType* GetCallerData() const { return m_pCallerData; }
   QmModelFile* GetModelFile() const;
 
-  void SetCallbacks(TPrintFunctions* table) { m_pCallbacks = table; }
+  void SetCallbacks(TPrintFunctions* table) {
+    m_pCallbacks = table;
+    m_oProgress.SetCallbacks(table);
+  }
   TPrintFunctions* GetCallbacks() const { return m_pCallbacks; }
   bool IsCancelled() const;
+  // The counting progress of the read (off until started with a total):
+  // the face records advance it.
+  QmSerializationProgress& GetProgress() const { return m_oProgress; }
 
   // The caller's load record (not owned); its status receives -1006 and
   // -1007 and the read status of ReportReadError.
@@ -247,6 +253,7 @@ class QM_KERNEL_API QmDeserialization : public QmgDeserialization {
   bool m_bGeometryOnly = false;
   int32_t m_iGeometryOnlyMode = -1;
   TPrintFunctions* m_pCallbacks = nullptr;
+  mutable QmSerializationProgress m_oProgress;
   QmString m_oPreviousString;
   QmPRCGraphicsRecord m_oPreviousGraphics;
   QmInfoLoadFile* m_pStatusRecord = nullptr;

@@ -64,6 +64,12 @@ class QM_KERNEL_API QmTopoContextSerialData {
   uint32_t Add(QmNativeKind kind, QmgObjectWithAdditionalData* entity);
   QmgObjectWithAdditionalData* Get(QmNativeKind kind, uint32_t number) const;
 
+  // The orientation of the face being written or read (2 when none): the
+  // shell sets it before each face, and records of streams below version
+  // 3279 carry it in the face record, where the shell picks it up again.
+  uint8_t GetCurrentFaceOrientation() const { return m_ucFaceOrientation; }
+  void SetCurrentFaceOrientation(uint8_t orientation) { m_ucFaceOrientation = orientation; }
+
   // ---- the unit ------------------------------------------------------------------------
   // The context record, the body count and the bodies (each by its native
   // record). Returns 1; the unit stops between bodies when the writer is
@@ -77,6 +83,7 @@ class QM_KERNEL_API QmTopoContextSerialData {
   int DeserializeUnit(QmDeserialization& reader);
 
   uint8_t m_ucMode;
+  uint8_t m_ucFaceOrientation = 2;
   QmCstPtr<QmTopoContext> m_pContext;
   std::vector<QmCstPtr<QmBody>> m_aBodies;
   std::unordered_map<const QmgObjectWithAdditionalData*, uint32_t> m_oNumbers;  // number + 1

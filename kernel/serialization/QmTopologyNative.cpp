@@ -3,6 +3,8 @@
 #include <memory>
 #include <new>
 
+#include "base/MessageCatalogue.h"
+#include "base/TPrintFunctions.h"
 #include "core/QmCountedPtrLists.h"
 #include "core/QmEntityRootServices.h"
 #include "core/QmFatherList.h"
@@ -16,6 +18,7 @@
 #include "qmkgeom/QmgSurface.h"
 #include "serialization/QmContextSerializationHelper.h"
 #include "serialization/QmDeserialization.h"
+#include "serialization/QmDeserializationHelper.h"
 #include "serialization/QmNativeBaseContent.h"
 #include "serialization/QmSerialization.h"
 #include "serialization/QmTopoContextSerialData.h"
@@ -23,6 +26,7 @@
 #include "topology/QmBrepData.h"
 #include "topology/QmClientBrepData.h"
 #include "topology/QmCoEdge.h"
+#include "topology/QmCompressedBrepServices.h"
 #include "topology/QmConnex.h"
 #include "topology/QmEdge.h"
 #include "topology/QmFace.h"
@@ -104,6 +108,12 @@ int ReadNumber(QmDeserialization& reader, QmNativeKind kind, QmgObjectWithAdditi
 // A child that may have been written: already-written and its number, or
 // its record, after which it is numbered.
 void WriteInlineOrNumber(QmSerialization& writer, QmNativeKind kind, QmTopoItem* child) {
+  if (writer.GetVersion() < kInlineVersion) {
+    // Older streams hold every child inline and do not number it.
+    if (child == nullptr) writer.WriteTypeId(0);
+    else QmTopologyNative::Write(*child, writer);
+    return;
+  }
   QmTopoContextSerialData* unit = Unit(writer);
   const int32_t number = unit != nullptr && child != nullptr ? unit->Find(child) : -1;
   writer.WriteBoolean(number >= 0);
@@ -121,6 +131,11 @@ void WriteInlineOrNumber(QmSerialization& writer, QmNativeKind kind, QmTopoItem*
 
 int ReadInlineOrNumber(QmDeserialization& reader, QmNativeKind kind, uint32_t typeKind, QmCstPtr<QmTopoItem>& out) {
   out = nullptr;
+  if (reader.GetVersion() < kInlineVersion) {
+    if (!QmTopologyNative::ReadNativeTopologyEntity(reader, out)) return 0;
+    if (!out) return QM_FAIL(reader);
+    return out->IsKindOf(typeKind) ? 1 : QM_FAIL(reader);
+  }
   bool known = false;
   if (!reader.ReadBoolean(&known)) return QM_FAIL(reader);
   QmTopoContextSerialData* unit = Unit(reader);
@@ -282,9 +297,15 @@ int ReadLoop(QmLoop& loop, QmDeserialization& reader) {
 }
 
 void WriteFace(QmFace& face, QmSerialization& writer) {
+  writer.GetProgress().Advance();
   writer.WriteTypeId(1000009);
   WriteBase(face, writer);
   WriteNumber(writer, face.GetSurface());
+  if (writer.GetVersion() < kInlineVersion) {
+    // The orientation of the face in the shell being written.
+    const QmTopoContextSerialData* unit = Unit(writer);
+    writer.WriteCharacter(static_cast<char>(unit != nullptr ? unit->GetCurrentFaceOrientation() : 0));
+  }
   const bool hasDomain = !face.UsesSurfaceDomain();
   writer.WriteBoolean(hasDomain);
   if (hasDomain) face.GetStoredUVDomain().Serialize(writer);
@@ -296,10 +317,18 @@ void WriteFace(QmFace& face, QmSerialization& writer) {
 }
 
 int ReadFace(QmFace& face, QmDeserialization& reader) {
+  reader.GetProgress().Advance();
   if (!ReadBase(face, reader)) return 0;
   QmgObjectWithAdditionalData* entity = nullptr;
   if (!ReadNumber(reader, QmNativeKind::Surface, entity)) return 0;
   face.SetSurface(static_cast<QmgSurface*>(entity));
+  if (reader.GetVersion() < kInlineVersion) {
+    // Kept for the shell that reads the face.
+    char orientation = 0;
+    QmTopoContextSerialData* unit = Unit(reader);
+    if (unit == nullptr || !reader.ReadCharacter(&orientation)) return QM_FAIL(reader);
+    unit->SetCurrentFaceOrientation(static_cast<uint8_t>(orientation));
+  }
   bool has = false;
   if (!reader.ReadBoolean(&has)) return QM_FAIL(reader);
   if (has) {
@@ -327,10 +356,15 @@ void WriteShell(QmShell& shell, QmSerialization& writer) {
   WriteBase(shell, writer);
   writer.WriteBit(shell.IsClosed());
   writer.WriteUnsignedInteger(shell.GetNumberOfFaces());
+  QmTopoContextSerialData* unit = Unit(writer);
+  const bool inFace = writer.GetVersion() < kInlineVersion;
   for (uint32_t i = 0; i < shell.GetNumberOfFaces(); ++i) {
+    const uint8_t orientation = shell.GetFaceOrientation(i);
+    if (unit != nullptr) unit->SetCurrentFaceOrientation(orientation);
     WriteInlineOrNumber(writer, QmNativeKind::Face, shell.GetFace(i));
-    writer.WriteCharacter(static_cast<char>(shell.GetFaceOrientation(i)));
+    if (!inFace) writer.WriteCharacter(static_cast<char>(orientation));
   }
+  if (unit != nullptr) unit->SetCurrentFaceOrientation(2);
 }
 
 int ReadShell(QmShell& shell, QmDeserialization& reader) {
@@ -343,7 +377,12 @@ int ReadShell(QmShell& shell, QmDeserialization& reader) {
     QmCstPtr<QmTopoItem> face;
     char orientation = 0;
     if (!ReadInlineOrNumber(reader, QmNativeKind::Face, 1000009, face)) return 0;
-    if (!reader.ReadCharacter(&orientation)) return QM_FAIL(reader);
+    if (reader.GetVersion() < kInlineVersion) {
+      // The face record carried it (ReadFace refuses to read without a unit).
+      orientation = static_cast<char>(Unit(reader)->GetCurrentFaceOrientation());
+    } else if (!reader.ReadCharacter(&orientation)) {
+      return QM_FAIL(reader);
+    }
     if (shell.AddFace(QmCstPtr<QmFace>(static_cast<QmFace*>(face.Get())), static_cast<uint8_t>(orientation)) != 0)
       return QM_FAIL(reader);
   }
@@ -396,6 +435,17 @@ void WriteFaceSurfaces(QmBrepData& body, QmSerialization& writer, QmTopoContextS
   writer.WriteUnsignedInteger(faces.m_uiCount);
   for (uint32_t i = 0; i < faces.m_uiCount; ++i) {
     QmgSurface* surface = faces.m_pData[i]->GetSurface();
+    if (writer.GetVersion() < kInlineVersion) {
+      // Older streams: every surface anew, without the known bit.
+      if (surface == nullptr) {
+        if (!writer.HasError()) writer.SetError(1);  // a face without surface has no older form
+        break;
+      }
+      QmKGeomSerializeOlderSurface(writer, surface);
+      WriteGeometryGraphics(*surface, writer);
+      numbering.Number(QmNativeKind::Surface, surface);
+      continue;
+    }
     const int32_t number = surface != nullptr ? numbering.Find(surface) : -1;
     writer.WriteBit(number >= 0 || surface == nullptr);
     if (surface == nullptr) {
@@ -462,7 +512,9 @@ void WriteClientRecord(QmBrepData& body, QmSerialization& writer) {
   ClearCountedPtrArray(faces);
 }
 
-void WriteBrepData(QmBrepData& body, QmSerialization& writer) {
+// 1; 0 when the compressed form failed with the writer cancelled or its
+// stream failed.
+uint32_t WriteBrepData(QmBrepData& body, QmSerialization& writer) {
   QmTopoContext* context = body.GetTopoContext();
   const QmTopoContextMemoryGuard guard(context);
   if (context != nullptr) context->LoadFromDisk();
@@ -475,25 +527,49 @@ void WriteBrepData(QmBrepData& body, QmSerialization& writer) {
   }
   QmTopoContextSerialData* unit = Unit(writer);
   writer.WriteTypeId(1000012);
+  struct Restore {
+    QmContextSerializationHelper* helper;
+    bool active;
+    ~Restore() {
+      if (active) helper->SetCurrentUnit(nullptr);
+    }
+  } restore{helper, temporary != nullptr};
   if (writer.IsServerFlagSet()) {
     WriteClientRecord(body, writer);
-    if (temporary) helper->SetCurrentUnit(nullptr);
-    return;
+    return 1;
   }
   writer.WriteBoolean(true);
+  const uint32_t version = writer.GetVersion();
   // A geometry-only writer names its mode: 1 writes the faces' surfaces
   // only, 2 the topology without the surface list, 0 everything.
   const int32_t mode = writer.IsGeometryOnly() ? writer.GetGeometryOnlyMode() : -1;
   if (writer.IsGeometryOnly()) writer.WriteInteger(mode);
-  if (writer.GetVersion() >= kCompressedFlagVersion) writer.WriteBoolean(false);
+  // The compressed form, when the writer asks for it or the body came
+  // compressed: the coder writes the compressed flag and, when it can, the
+  // body. Its native form is the one of streams below 6300.
+  bool flagWritten = false;
+  const bool compressed = writer.IsBrepCompressed() || (context != nullptr && context->IsCompressed());
+  auto* writeCompressed = CompressedBrepServices().writeCompressedBrepData;
+  if (!writer.IsGeometryOnly() && compressed && version < 6300 && writeCompressed != nullptr) {
+    if (writeCompressed(writer, body) == 1) return 1;
+    if (writer.IsCancelledOrFailed()) return 0;
+    flagWritten = true;  // the coder wrote the flag 0: the plain fields follow
+  }
+  if (!flagWritten && version >= kCompressedFlagVersion) writer.WriteBoolean(false);
   WriteBase(body, writer);
-  writer.WriteCharacter(static_cast<char>(body.GetFlags()));
+  uint8_t behaviour = body.GetFlags();
+  if (version < kInlineVersion) {
+    writer.WriteDouble(body.GetTolerance());
+    writer.WriteDouble(0.001);  // second tolerance, not read back
+    if (context != nullptr) behaviour |= context->GetBehaviour();
+  }
+  writer.WriteCharacter(static_cast<char>(behaviour));
   if (mode == kModeFaceSurfaces) {
     WriteFaceSurfaces(body, writer, unit);
-    if (temporary) helper->SetCurrentUnit(nullptr);
-    return;
+    return 1;
   }
-  if (writer.GetVersion() >= kBoxVersion && body.HasBoundingBox())
+  // The reader decides on the behaviour byte it reads.
+  if (version >= kBoxVersion && (behaviour & kQmBodyBoxLevelMask) != 0)
     for (float value : body.m_afBox) writer.WriteDouble(value);
 
   // The body's entities in walk order.
@@ -533,12 +609,14 @@ void WriteBrepData(QmBrepData& body, QmSerialization& writer) {
     WriteGeometryGraphics(c, writer);
   });
   if (mode == -1 || mode == kModeEverything) {
+    // Older streams write every surface anew, without the known bits.
+    const bool older = version < kInlineVersion;
     bool anyKnown = false;
-    for (QmgSurface* s : surfaces) anyKnown = anyKnown || numbering.Find(s) >= 0;
-    writer.WriteBit(anyKnown);
+    for (QmgSurface* s : surfaces) anyKnown = anyKnown || (!older && numbering.Find(s) >= 0);
+    if (!older) writer.WriteBit(anyKnown);
     writer.WriteUnsignedInteger(static_cast<uint32_t>(surfaces.size()));
     for (QmgSurface* s : surfaces) {
-      const int32_t number = numbering.Find(s);
+      const int32_t number = older ? -1 : numbering.Find(s);
       if (anyKnown) writer.WriteBit(number >= 0);
       if (number >= 0) {
         writer.WriteUnsignedInteger(static_cast<uint32_t>(number));
@@ -554,7 +632,7 @@ void WriteBrepData(QmBrepData& body, QmSerialization& writer) {
   writer.WriteUnsignedInteger(body.m_aConnexes.m_uiCount);
   for (uint32_t i = 0; i < body.m_aConnexes.m_uiCount; ++i)
     WriteInlineOrNumber(writer, QmNativeKind::Connex, body.m_aConnexes.m_pData[i].Get());
-  if (temporary) helper->SetCurrentUnit(nullptr);
+  return 1;
 }
 
 template <class ReadOne>
@@ -587,7 +665,7 @@ int ReadFaceSurfaces(QmBrepData& body, QmDeserialization& reader, QmTopoContextS
   if (!reader.ReadUnsignedInteger(&count)) return QM_FAIL(reader);
   for (uint32_t i = 0; i < count; ++i) {
     bool known = false;
-    if (!reader.ReadBit(&known)) return QM_FAIL(reader);
+    if (reader.GetVersion() >= kInlineVersion && !reader.ReadBit(&known)) return QM_FAIL(reader);
     QmgSurface* surface = nullptr;
     if (known) {
       uint32_t number = 0;
@@ -607,24 +685,66 @@ int ReadFaceSurfaces(QmBrepData& body, QmDeserialization& reader, QmTopoContextS
   return 1;
 }
 
+// The compressed form of a body inside its record: the body joins the
+// unit's context (or a new one), which is marked compressed once read. A
+// failure is reported to the host and leaves the stream's error as the
+// coder set it.
+int ReadCompressedBody(QmBrepData& body, QmDeserialization& reader) {
+  QmContextSerializationHelper* helper = QmTopologyPRC::GetContextHelper(reader);
+  QmTopoContextSerialData temporary(0, body.GetTopoContext());
+  const bool own = helper != nullptr && helper->GetCurrentUnit() == nullptr;
+  if (own) helper->SetCurrentUnit(&temporary);
+  if (body.GetTopoContext() == nullptr) {
+    const QmTopoContextSerialData* unit = Unit(reader);
+    QmCstPtr<QmTopoContext> context(unit != nullptr ? unit->GetContext() : nullptr);
+    if (!context) context = QmTopologyPRC::GetCurrentTopoContext(reader);
+    if (!context) context = new QmTopoContext(0);
+    body.SetTopoContext(context);
+  }
+  auto* read = CompressedBrepServices().readCompressedBrepData;
+  const int32_t result = read != nullptr ? read(reader, body) : 0;
+  if (own) helper->SetCurrentUnit(nullptr);
+  if (result != 0) {
+    if (QmTopoContext* context = body.GetTopoContext()) context->SetCompressed(1);
+    return result;
+  }
+  const TPrintFunctions* callbacks = reader.GetCallbacks();
+  const TPrintFunctions& table = callbacks != nullptr ? *callbacks : g_PrintFunctions;
+  if (table.m_message != nullptr)
+    table.m_message(u"%s", LookUpMessageText(u"STEP:2300", u"Unexpected internal error\n"));
+  if (!reader.HasError()) reader.SetErrorOnce(1);  // never a failure without a status
+  return 0;
+}
+
 int ReadBrepData(QmBrepData& body, QmDeserialization& reader) {
-  if (reader.GetVersion() < kInlineVersion) return QM_FAIL(reader);
+  const uint32_t version = reader.GetVersion();
   if (reader.IsGeometryOnly()) {
     int32_t m = -1;
     if (!reader.ReadInteger(&m)) return QM_FAIL(reader);
     reader.SetGeometryOnlyMode(m);
   }
   const int32_t mode = reader.IsGeometryOnly() ? reader.GetGeometryOnlyMode() : -1;
-  if (reader.GetVersion() >= kCompressedFlagVersion) {
+  const QmDeserializationHelper* data = reader.GetFileReadData();
+  if (version >= kCompressedFlagVersion ||
+      (data != nullptr && data->GetOptions().TestFlag(QmPRCWriteOptions::kCompressedBrep))) {
     bool compressed = false;
     if (!reader.ReadBoolean(&compressed)) return QM_FAIL(reader);
-    if (compressed) return QM_FAIL(reader);  // the compressed coder reads the PRC form only
+    if (compressed) return ReadCompressedBody(body, reader);
   }
   if (!ReadBase(body, reader)) return 0;
+  // Older streams carry the body's tolerance (that of the context made for
+  // it) and a second one that is not used.
+  double tolerance = 0.001;
+  if (version < kInlineVersion) {
+    double unused = 0.0;
+    if (!reader.ReadDouble(&tolerance) || !reader.ReadDouble(&unused)) return QM_FAIL(reader);
+  }
   char behaviour = 0;
   if (!reader.ReadCharacter(&behaviour)) return QM_FAIL(reader);
-  body.SetFlags(static_cast<uint8_t>(behaviour));
-  if (mode != kModeFaceSurfaces && body.HasBoundingBox()) {
+  uint8_t flags = static_cast<uint8_t>(behaviour);
+  if (version < kBoxVersion) flags &= static_cast<uint8_t>(~kQmBodyBoxLevelMask);
+  body.SetFlags(flags);
+  if (version >= kBoxVersion && mode != kModeFaceSurfaces && body.HasBoundingBox()) {
     for (float& value : body.m_afBox) {
       double d = 0.0;
       if (!reader.ReadDouble(&d)) return QM_FAIL(reader);
@@ -648,7 +768,10 @@ int ReadBrepData(QmBrepData& body, QmDeserialization& reader) {
   if (unit == nullptr) return QM_FAIL(reader);
   if (body.GetTopoContext() == nullptr) {
     QmCstPtr<QmTopoContext> context(unit->GetContext());
-    if (!context) context = new QmTopoContext(body.GetFlags());
+    if (!context) {
+      context = new QmTopoContext(body.GetFlags());
+      if (version < kInlineVersion) context->m_dTolerance = tolerance;
+    }
     body.SetTopoContext(context);
   }
   if (mode == kModeFaceSurfaces) return ReadFaceSurfaces(body, reader, *unit);
@@ -671,7 +794,8 @@ int ReadBrepData(QmBrepData& body, QmDeserialization& reader) {
   uint32_t count = 0;
   if (mode == -1 || mode == kModeEverything) {
     bool anyKnown = false;
-    if (!reader.ReadBit(&anyKnown) || !reader.ReadUnsignedInteger(&count)) return QM_FAIL(reader);
+    if ((version >= kInlineVersion && !reader.ReadBit(&anyKnown)) || !reader.ReadUnsignedInteger(&count))
+      return QM_FAIL(reader);
     for (uint32_t i = 0; i < count; ++i) {
       bool known = false;
       if (anyKnown && !reader.ReadBit(&known)) return QM_FAIL(reader);
@@ -733,8 +857,7 @@ uint32_t QmTopologyNative::Write(QmPRCAllBase& entity, QmSerialization& writer) 
       return 1;
     case 1000012:
     case 1000013:
-      WriteBrepData(static_cast<QmBrepData&>(entity), writer);
-      return 1;
+      return WriteBrepData(static_cast<QmBrepData&>(entity), writer);
     default:
       // Wire edges and the other bodies have no native record.
       return kQmTopologyNotImplemented;

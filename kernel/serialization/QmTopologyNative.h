@@ -5,9 +5,14 @@
 // surface, edge or co-edge that a record refers to is written before it, in
 // the lists of its B-rep data, and referred to by its number; loops,
 // faces, shells and connexes stand inline the first time and by number
-// afterwards. Records of streams from version 3279 on are read and written;
-// older streams fail cleanly. A B-rep data is always written in full (no
-// client record, no geometry-only modes).
+// afterwards (from version 3279; older streams hold them inline every time,
+// unnumbered, with the face's orientation in its shell carried by the face
+// record, the body's tolerance in the B-rep data record and no known bits
+// for surfaces; below 2309 no box). A B-rep data travels compressed inside
+// its record when the writer asks for it or its context came compressed
+// (the compressed coder, streams below 6300), plain otherwise; a server
+// writer writes the client record, a geometry-only writer its mode. Face
+// records advance the writer's counting progress.
 //
 // The topology classes' Serialize and Deserialize forward here (registered
 // in the topology item table when the library loads). A record is written
