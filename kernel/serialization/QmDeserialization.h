@@ -77,7 +77,6 @@ class QM_KERNEL_API QmDeserialization : public QmgDeserialization {
   int ReadModelFileHeader();
   QmDeserializationHelper* GetFileReadData() const { return m_pReadData; }
   void SetFileReadData(QmDeserializationHelper* readData) { m_pReadData = readData; }
-<<<<<<< HEAD
   // A reader of the model-file server's geometry answers: B-rep data
   // records then carry their geometry-only mode, which the reader keeps
   // (-1 until one is read).
@@ -85,12 +84,10 @@ class QM_KERNEL_API QmDeserialization : public QmgDeserialization {
   void SetGeometryOnly(bool geometryOnly) { m_bGeometryOnly = geometryOnly; }
   int32_t GetGeometryOnlyMode() const { return m_iGeometryOnlyMode; }
   void SetGeometryOnlyMode(int32_t mode) { m_iGeometryOnlyMode = mode; }
-=======
   // The feature serialization context kept by the file read data; null
   // without file read data. Set leaves nothing changed without one.
   QmFeatureSerializationContext* GetFeatureContext() const;
   void SetFeatureContext(QmFeatureSerializationContext* context);
->>>>>>> feat/feattree
   QmgCountedObjectWithType* GetCallerData() const { return m_pCallerData; }
   QmModelFile* GetModelFile() const;
 
