@@ -2,10 +2,14 @@
 // equality, and the physics part.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "base/QmString.h"
 #include "core/QmAttributeStreamServices.h"
 #include "core/QmGraphics.h"
 #include "core/QmWideText.h"
+#include "qmkgeom/QmgDataOutputStream.h"
+#include "qmkgeom/QmgMemoryOutputStream.h"
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmSerialization.h"
 
@@ -123,12 +127,31 @@ TEST(QmPhysics, StreamSlotsWaitForTheirBodies) {
   EXPECT_EQ(physics.m_usMaterialIndex, 65535);
   physics.SerializeSchema(nullptr);  // nothing registered: nothing happens
 
-  // A registered body is called.
-  QmAttributeStreamServices saved = AttributeStreamServices();
-  AttributeStreamServices().physicsSerialize = [](const QmPhysics&, QmgSerialization&) -> uint32_t { return 0; };
-  EXPECT_EQ(physics.Serialize(writer), 0u);
-  AttributeStreamServices() = saved;
   AttributeStreamServices() = registered;
+}
+
+// The registered body writes the record of a version that carries it (its
+// full round trip with the file's material table is the serialization's).
+TEST(QmPhysics, TheRegisteredBodyWritesTheRecord) {
+  constexpr uint32_t kPhysicsRecordVersion = 15083;
+  QmPhysics physics;
+  physics.m_usMaterialIndex = 7;
+  physics.m_usSecondValue = 3;
+  std::vector<uint8_t> bytes;
+  {
+    QmgMemoryOutputStream memory(bytes);
+    QmgDataOutputStream layer(&memory, 1000000, true);
+    QmSerialization writer(&layer);
+    writer.SetVersion(kPhysicsRecordVersion);
+    EXPECT_EQ(physics.Serialize(writer), 1u);
+    ASSERT_TRUE(writer.Flush());
+  }
+  EXPECT_FALSE(bytes.empty());
+  QmDeserialization reader(bytes.data(), bytes.size(), false);
+  reader.SetVersion(kPhysicsRecordVersion);
+  uint32_t second = 0;
+  ASSERT_TRUE(reader.ReadUnsignedInteger(&second));
+  EXPECT_EQ(second, 3u);
 }
 
 }  // namespace

@@ -27,15 +27,17 @@ class FakeItem : public QmStep {
 };
 int FakeItem::s_iLive = 0;
 
-struct ScopedItemCopy {
-  QmOwnedCopyServices saved = OwnedCopyServices();
-  ScopedItemCopy() {
-    OwnedCopyServices().representationItemClone = [](const QmgCountedObjectWithType& o) -> QmgCountedObjectWithType* {
-      return new FakeItem(static_cast<const FakeItem&>(o));
-    };
-  }
-  ~ScopedItemCopy() { OwnedCopyServices() = saved; }
+// A representation item that counts its live instances; the library's
+// own item copy reaches its Clone.
+class CountedPoint : public QmPoint {
+ public:
+  static int s_iLive;
+  CountedPoint() { ++s_iLive; }
+  CountedPoint(const CountedPoint& other) : QmPoint(other) { ++s_iLive; }
+  ~CountedPoint() override { --s_iLive; }
+  CountedPoint* Clone() const override { return new CountedPoint(*this); }
 };
+int CountedPoint::s_iLive = 0;
 
 TEST(QmPointerAttribute, SharesItsObject) {
   QmgCountedPtr<QmStep> object(new QmStep);
@@ -110,15 +112,14 @@ TEST(QmPointerAttribute, EntityPointerAttributes) {
 }
 
 TEST(QmPHasAttribute, AdoptsUnsharedObjectsAndCopiesSharedOnes) {
-  ScopedItemCopy copies;
   {
-    auto* lone = new FakeItem;
+    auto* lone = new CountedPoint;
     QmPHasAttribute owner(10301, lone, 1, 1);
     EXPECT_EQ(owner.GetObject(), lone);
     EXPECT_EQ(lone->GetReferenceCount(), 0xFFFFFFFFu);
     EXPECT_EQ(owner.GetType(), 1001003u);
 
-    QmgCountedPtr<FakeItem> shared(new FakeItem);
+    QmgCountedPtr<CountedPoint> shared(new CountedPoint);
     QmPHasAttribute second(10301, shared.Get(), 1, 1);
     ASSERT_NE(second.GetObject(), nullptr);
     EXPECT_NE(second.GetObject(), shared.Get());
@@ -130,18 +131,19 @@ TEST(QmPHasAttribute, AdoptsUnsharedObjectsAndCopiesSharedOnes) {
     auto* copy = static_cast<QmPHasAttribute*>(clone.Get());
     ASSERT_NE(copy->GetObject(), nullptr);
     EXPECT_NE(copy->GetObject(), lone);
+    EXPECT_NE(dynamic_cast<CountedPoint*>(copy->GetObject()), nullptr);
     EXPECT_EQ(copy->GetKind(), 10301u);
 
     // SetObject deletes the old object; the same object changes nothing.
     owner.SetObject(lone);
     EXPECT_EQ(owner.GetObject(), lone);
-    owner.SetObject(new FakeItem);
+    owner.SetObject(new CountedPoint);
     EXPECT_NE(owner.GetObject(), nullptr);
     owner.SetObject(nullptr);
     EXPECT_EQ(owner.GetObject(), nullptr);
-    EXPECT_EQ(FakeItem::s_iLive, 3);  // shared, second's copy, the clone's copy
+    EXPECT_EQ(CountedPoint::s_iLive, 3);  // shared, second's copy, the clone's copy
   }
-  EXPECT_EQ(FakeItem::s_iLive, 0);
+  EXPECT_EQ(CountedPoint::s_iLive, 0);
 }
 
 TEST(QmPHasAttribute, ClassesWithoutCopyLeaveNoObject) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "model/QmModelFileServerServices.h"
 #include "model/QmModellerInformation.h"
 #include "model/QmServerSerializations.h"
+#include "QmSampleBodies.h"
+#include "serialization/QmPRCFileWriteData.h"
 #include "qmkgeom/QmKGeomMemory.h"
 #include "representation/QmOldBrep.h"
 #include "serialization/QmDeserialization.h"
@@ -22,7 +25,6 @@
 #include "tessellation/QmGraphicParameters.h"
 #include "tessellation/QmSolidFaceTessData.h"
 #include "topology/QmBrepData.h"
-#include "topology/QmTopologyItemServices.h"
 
 namespace {
 
@@ -132,53 +134,24 @@ TEST(ModelFileServerTest, ProductInformationIsAssignedToTheServedFile) {
   EXPECT_EQ(held.m_uiDefinedKeys, 0x41u);
 }
 
-// ---- piecewise writing, with test doubles of the PRC writer ---------------------------
+// ---- piecewise writing, over the library's PRC writer -------------------------------
+// (a test double stands in only for the request writer, still to come)
 
-QmModelFileServer* g_pServer = nullptr;
-std::vector<uint32_t> g_aSelected;  // file structures selected, in order
-bool g_bServerWriter = false;
-uint32_t g_uiCompressedCalls = 0;
-double g_adCompressedArgs[4] = {};
-uint32_t g_uiGeometryMode = 0xFFFFFFFFu;
-bool g_bGeometryOnly = false;
-
-// Begins a file: checks the state handed over and writes a file mark.
-uint32_t BeginFile(QmSerialization& writer, QmPRCFileWriteData& data, QmModelFile& root) {
-  EXPECT_EQ(&data, &g_pServer->m_oWriteData);
-  EXPECT_EQ(&root, g_pServer->GetServedModelFile());
-  g_bServerWriter = dynamic_cast<QmServerSerialization*>(&writer) != nullptr;
-  writer.WriteUnsignedInteger(4242);
-  return 0;
-}
-void Select(QmPRCFileWriteData&, uint32_t index) { g_aSelected.push_back(index); }
 // A request: its chord height and the number of its face tessellations.
 uint32_t WriteRequest(QmGraphicParameters& request, QmSerialization& writer) {
   writer.WriteDouble(request.m_dChordHeight);
   writer.WriteUnsignedInteger(request.GetFaceTessellations()->GetCount());
   return 0;
 }
-uint32_t WriteCompressed(QmModelFileServer&, uint32_t, QmGraphicParameters*, double chord, double caller, double r0,
-                         double r1, QmTArray<uint8_t>& out) {
-  ++g_uiCompressedCalls;
-  const double args[4] = {chord, caller, r0, r1};
-  for (int i = 0; i < 4; ++i) g_adCompressedArgs[i] = args[i];
-  for (uint8_t b : {1, 2, 3, 4, 5}) out.Append(b);
-  return 5;
-}
-// The body's native write: a body mark.
-uint32_t WriteBody(QmPRCAllBase&, QmSerialization& writer) {
-  auto* geometry = dynamic_cast<QmGeomSerialization*>(&writer);
-  g_uiGeometryMode = geometry != nullptr ? geometry->m_uiMode : 0xFFFFFFFFu;
-  g_bGeometryOnly = geometry != nullptr && geometry->IsGeometryOnly();
-  writer.WriteUnsignedInteger(154);
-  return 1;  // the native write's success
-}
 
-// A model file whose native write is a model mark; it counts the calls of
-// its other stream slots.
+// A model file whose native write is a model mark and notes the writer
+// it was given; it counts the calls of its other stream slots.
 class MarkedModelFile : public QmModelFile {
  public:
   uint32_t Serialize(QmSerialization& writer) override {
+    m_bServerWriter = dynamic_cast<QmServerSerialization*>(&writer) != nullptr;
+    m_pRoot = writer.GetRoot();
+    m_pWriteData = writer.GetFileWriteData();
     writer.WriteUnsignedInteger(77);
     return 0;
   }
@@ -193,31 +166,41 @@ class MarkedModelFile : public QmModelFile {
   }
   int m_iNativeReads = 0;
   int m_iPRCWrites = 0;
+  bool m_bServerWriter = false;
+  const void* m_pRoot = nullptr;
+  const void* m_pWriteData = nullptr;
+};
+
+// A served body that notes the writer its native write was given (then
+// written by the library), or whose write fails.
+class ProbedBody : public QmBrepData {
+ public:
+  uint32_t Serialize(QmSerialization& writer) override {
+    auto* geometry = dynamic_cast<QmGeomSerialization*>(&writer);
+    m_uiGeometryMode = geometry != nullptr ? geometry->m_uiMode : 0xFFFFFFFFu;
+    m_bGeometryOnly = geometry != nullptr && geometry->IsGeometryOnly();
+    m_pCurrentWriteData = writer.GetCurrentWriteData();
+    return m_bFail ? 0u : QmBrepData::Serialize(writer);
+  }
+  uint32_t m_uiGeometryMode = 0xFFFFFFFFu;
+  bool m_bGeometryOnly = false;
+  const void* m_pCurrentWriteData = nullptr;
+  bool m_bFail = false;
 };
 
 class ModelFileServerWritingTest : public ::testing::Test {
  protected:
   void SetUp() override {
     m_savedServer = ModelFileServerServices();
-    m_savedItems = TopologyItemServices();
     m_pServer = std::make_unique<QmModelFileServer>(m_pFile.Get());
-    g_pServer = m_pServer.get();
-    QmModelFileServerServices& s = ModelFileServerServices();
-    s.beginFile = &BeginFile;
-    s.setCurrentFileStructure = &Select;
-    s.serializeRequest = &WriteRequest;
-    s.writeServedBodyCompressed = &WriteCompressed;
-    TopologyItemServices().serialize = &WriteBody;
+    ModelFileServerServices().serializeRequest = &WriteRequest;
   }
-  // The doubles stand in for the PRC layer; the library's own entries come
-  // back afterwards.
+  // The request writer's double goes; the library's own entries stay.
   void TearDown() override {
     ModelFileServerServices() = m_savedServer;
-    TopologyItemServices() = m_savedItems;
     m_pServer.reset();
   }
   QmModelFileServerServices m_savedServer;
-  QmTopologyItemServices m_savedItems;
 
   // The bytes handed out, read back as unsigned integers and doubles by
   // the caller; the buffer is released.
@@ -309,22 +292,23 @@ TEST_F(ModelFileServerWritingTest, TheBoxAndTheEmptinessAreThoseOfTheServedFile)
 }
 
 TEST_F(ModelFileServerWritingTest, WholeModelIntoABuffer) {
+  auto& marked = static_cast<MarkedModelFile&>(*m_pFile);
   for (bool serverMode : {false, true}) {
     SCOPED_TRACE(serverMode);
     Bytes bytes;
     bytes.count = m_pServer->WriteToBuffer(serverMode, &bytes.data);
     ASSERT_NE(bytes.data, nullptr);
     ASSERT_GT(bytes.count, 0u);
-    EXPECT_EQ(g_bServerWriter, serverMode);
+    // The writer was bound to the server's write data with the served
+    // file as its root.
+    EXPECT_EQ(marked.m_bServerWriter, serverMode);
+    EXPECT_EQ(marked.m_pRoot, m_pFile.Get());
+    EXPECT_EQ(marked.m_pWriteData, &m_pServer->m_oWriteData);
     auto reader = bytes.Reader();
-    EXPECT_EQ(ReadUnsigned(*reader), 4242u);
     EXPECT_EQ(ReadUnsigned(*reader), 77u);
   }
-  // Without the PRC writer: nothing, and no buffer.
-  ModelFileServerServices().beginFile = nullptr;
-  uint8_t* out = reinterpret_cast<uint8_t*>(this);
-  EXPECT_EQ(m_pServer->WriteToBuffer(false, &out), 0u);
-  EXPECT_EQ(out, nullptr);
+  // Nowhere to hand the bytes to: nothing.
+  EXPECT_EQ(m_pServer->WriteToBuffer(false, nullptr), 0u);
 }
 
 TEST_F(ModelFileServerWritingTest, ItemTableAndUnknownModes) {
@@ -351,56 +335,72 @@ TEST_F(ModelFileServerWritingTest, GeometryModesSelectTheItemsFileStructure) {
     uint32_t mode;
     uint32_t writerMode;
   };
-  QmCstPtr<QmBrepData> body(new QmBrepData);
+  QmPRCFileWriteData& data = m_pServer->m_oWriteData;
+  for (int i = 0; i < 3; ++i) ASSERT_NE(data.MakeFileStructureWriteData(nullptr, 0), nullptr);
+  QmSerializationHelper* third = data.GetFileStructureWriteData(2);
+  QmCstPtr<ProbedBody> body(new ProbedBody);
   m_pServer->AddServedItem(body.Get(), 2, 1.0, 1.0);
   for (const Case& c : {Case{3, 1}, Case{4, 2}, Case{6, 0}}) {
     SCOPED_TRACE(c.mode);
-    g_aSelected.clear();
     Bytes bytes;
     bytes.count = m_pServer->SerializeItem(0, c.mode, nullptr, 0.0, &bytes.data);
     ASSERT_NE(bytes.data, nullptr);
-    EXPECT_EQ(g_uiGeometryMode, c.writerMode);
-    EXPECT_TRUE(g_bGeometryOnly);
-    EXPECT_EQ(g_aSelected, (std::vector<uint32_t>{2u, 0xFFFFFFFFu}));
+    EXPECT_EQ(body->m_uiGeometryMode, c.writerMode);
+    EXPECT_TRUE(body->m_bGeometryOnly);
+    // The item's file structure was current for the write only.
+    EXPECT_EQ(body->m_pCurrentWriteData, third);
+    EXPECT_EQ(data.GetCurrentFileStructureIndex(), -1);
+    // The item index, then the body's record with the writer's mode.
     auto reader = bytes.Reader();
-    EXPECT_EQ(ReadUnsigned(*reader), 4242u);
     int32_t index = -1;
     EXPECT_TRUE(reader->ReadInteger(&index));
     EXPECT_EQ(index, 0);
-    EXPECT_EQ(ReadUnsigned(*reader), 154u);
+    uint32_t type = 0;
+    bool full = false;
+    int32_t mode = -1;
+    EXPECT_TRUE(reader->ReadTypeId(&type));
+    EXPECT_EQ(type, 1000012u);
+    EXPECT_TRUE(reader->ReadBoolean(&full));
+    EXPECT_TRUE(full);
+    EXPECT_TRUE(reader->ReadInteger(&mode));
+    EXPECT_EQ(mode, static_cast<int32_t>(c.writerMode));
   }
   // A body write that fails: no bytes.
-  TopologyItemServices().serialize = nullptr;
+  body->m_bFail = true;
   uint8_t* out = nullptr;
   EXPECT_EQ(m_pServer->SerializeItem(0, 3, nullptr, 0.0, &out), 0xFFFFFFFFu);
   EXPECT_EQ(out, nullptr);
+  EXPECT_EQ(data.GetCurrentFileStructureIndex(), -1);
 }
 
 TEST_F(ModelFileServerWritingTest, CompressedBodyIsMadeOnceAndServedAsCopies) {
-  QmCstPtr<QmBrepData> body(new QmBrepData);
+  QmCstPtr<QmBrepData> body(CreateSampleUnitCube());
   m_pServer->AddServedItem(body.Get(), 0xFFFFFFFFu, 0.5, 2.5);
   QmGraphicParameters request;
   request.m_dChordHeight = 0.125;
-  Bytes first, second;
+  Bytes first;
   first.count = m_pServer->SerializeItem(0, 5, &request, 9.0, &first.data);
+  ASSERT_NE(first.data, nullptr);
+  ASSERT_GT(first.count, 4u);
+  QmServedItem& item = m_pServer->GetServedItem(0);
+  ASSERT_EQ(item.m_aCompressedBytes.GetCount(), first.count);
+  EXPECT_EQ(std::memcmp(item.m_aCompressedBytes.GetData(), first.data, first.count), 0);
+  // Served again from what was made: a mark put into the kept block shows
+  // in the next copy.
+  item.m_aCompressedBytes[first.count - 1] ^= 0x5Au;
+  Bytes second;
   second.count = m_pServer->SerializeItem(0, 5, nullptr, 9.0, &second.data);
-  EXPECT_EQ(g_uiCompressedCalls, 1u);
-  EXPECT_DOUBLE_EQ(g_adCompressedArgs[0], 0.125);
-  EXPECT_DOUBLE_EQ(g_adCompressedArgs[1], 9.0);
-  EXPECT_DOUBLE_EQ(g_adCompressedArgs[2], 0.5);
-  EXPECT_DOUBLE_EQ(g_adCompressedArgs[3], 2.5);
-  ASSERT_EQ(first.count, 5u);
-  ASSERT_EQ(second.count, 5u);
+  ASSERT_EQ(second.count, first.count);
   EXPECT_NE(first.data, second.data);
-  EXPECT_EQ(std::memcmp(first.data, second.data, 5), 0);
-  EXPECT_EQ(m_pServer->GetServedItem(0).m_aCompressedBytes.GetCount(), 5u);
+  EXPECT_EQ(std::memcmp(first.data, second.data, first.count - 1), 0);
+  EXPECT_EQ(second.data[first.count - 1], static_cast<uint8_t>(first.data[first.count - 1] ^ 0x5Au));
 
-  // Without the compressed writer and nothing cached: not available.
-  ModelFileServerServices().writeServedBodyCompressed = nullptr;
-  m_pServer->AddServedItem(body.Get(), 0xFFFFFFFFu, 1.0, 1.0);
+  // An item without body: nothing made, not available.
+  m_pServer->AddServedItem(nullptr, 0xFFFFFFFFu, 1.0, 1.0);
   uint8_t* out = nullptr;
   EXPECT_EQ(m_pServer->SerializeItem(1, 5, nullptr, 0.0, &out), 0xFFFFFFFFu);
   EXPECT_EQ(out, nullptr);
+  EXPECT_EQ(m_pServer->GetServedItem(1).m_aCompressedBytes.GetCount(), 0u);
 }
 
 TEST_F(ModelFileServerWritingTest, TessellationAnswers) {
@@ -408,7 +408,6 @@ TEST_F(ModelFileServerWritingTest, TessellationAnswers) {
   m_pServer->AddServedItem(body.Get(), 0xFFFFFFFFu, 1.0, 1.0);
   auto readAnswer = [this](const Bytes& bytes, uint32_t expectedStatus, uint32_t expectedFaces) {
     auto reader = bytes.Reader();
-    EXPECT_EQ(ReadUnsigned(*reader), 4242u);
     int32_t index = -1;
     EXPECT_TRUE(reader->ReadInteger(&index));
     EXPECT_EQ(index, 0);
@@ -457,7 +456,6 @@ TEST_F(ModelFileServerWritingTest, TessellationAnswers) {
   c.count = m_pServer->SerializeItem(1, 0, &now, 0.0, &c.data);
   ASSERT_NE(c.data, nullptr);
   auto reader = c.Reader();
-  EXPECT_EQ(ReadUnsigned(*reader), 4242u);
   int32_t index = -1;
   EXPECT_TRUE(reader->ReadInteger(&index));
   EXPECT_EQ(index, 1);

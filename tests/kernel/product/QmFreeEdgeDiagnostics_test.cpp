@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <initializer_list>
 #include <string>
 
 #include "model/QmModelFile.h"
@@ -16,19 +18,6 @@
 
 namespace {
 
-// What the double of the tessellation search answers, per tessellation.
-struct SearchDouble {
-  static inline uint32_t code = 0;
-  static inline std::vector<unsigned int> filiform, freeEdges;
-  static inline int calls = 0;
-  static uint32_t Find(const QmBaseTessData&, bool, QmTArray<unsigned int>& f, QmTArray<unsigned int>& e) {
-    ++calls;
-    for (unsigned int v : filiform) f.Append(v);
-    for (unsigned int v : freeEdges) e.Append(v);
-    return code;
-  }
-};
-
 std::u16string NameOf(const QmStep* step) {
   return step != nullptr && step->GetName() != nullptr ? std::u16string(step->GetName()) : std::u16string();
 }
@@ -38,8 +27,6 @@ class DiagnosticsTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(StartKernel(0, nullptr), 0u);
     m_savedServices = TessellationDiagnosticServices();
-    TessellationDiagnosticServices().findFreeEdgesAndFiliformTriangles = &SearchDouble::Find;
-    SearchDouble::calls = 0;
     // Ten points on the x axis; point 9 sits on point 4.
     for (int i = 0; i < 10; ++i) {
       m_coordinates.Append(static_cast<float>(i == 9 ? 4 : i));
@@ -66,6 +53,25 @@ class DiagnosticsTest : public ::testing::Test {
     StopKernel();
   }
 
+  // The model's tessellation becomes plain triangles over the ten points
+  // (vertex indices as tessellations give them: point number x 3), one
+  // face record, no wires.
+  void UseTriangles(std::initializer_list<std::array<uint32_t, 3>> triangles) {
+    QmCstPtr<Qm3DTessData> t(new Qm3DTessData);
+    t->SetCoordinatesCopy(m_coordinates);
+    for (float v : {0.0f, 0.0f, 1.0f}) t->GetNormalsForWrite().Append(v);
+    QmFaceTessData& record = *t->SetNumberOfFaces(1);
+    record.m_usUsedEntitiesFlag = kQmTessTriangle;
+    record.m_uiStartTriangulated = 0;
+    record.m_aSizesTriangulated.Append(static_cast<uint32_t>(triangles.size()));
+    for (const auto& triangle : triangles)
+      for (uint32_t point : triangle) {
+        t->m_aTriangulatedIndexes.Append(0);  // the normal
+        t->m_aTriangulatedIndexes.Append(point);
+      }
+    ASSERT_EQ(m_brep->SetTessellation(t.Get()), 0u);
+  }
+
   QmTessellationDiagnosticServices m_savedServices;
   QmTArray<float> m_coordinates;
   QmCstPtr<QmModelFile> m_model;
@@ -76,22 +82,20 @@ class DiagnosticsTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(DiagnosticsTest, CleanTessellationsChangeNothing) {
-  SearchDouble::code = 0;
-  SearchDouble::filiform.clear();
-  SearchDouble::freeEdges.clear();
+  // Two triangles sharing an edge, and the same two the other way round:
+  // every edge used twice.
+  UseTriangles({{0, 3, 6}, {6, 3, 0}});
   uint32_t counters[2] = {77, 88};
   EXPECT_EQ(m_model->FindFreeEdgesAndFiliformTriangles(counters, true), 0u);
   EXPECT_EQ(counters[0], 0u);
   EXPECT_EQ(counters[1], 0u);
   EXPECT_EQ(m_part->m_aRepresentationItems.GetCount(), 1u);
-  EXPECT_EQ(SearchDouble::calls, 1);
 }
 
 TEST_F(DiagnosticsTest, CountsAndMarkers) {
-  SearchDouble::code = kQmFreeEdgesAndFiliformTrianglesFound;
-  // Vertex indices as tessellations give them: point number x 3.
-  SearchDouble::filiform = {0, 3, 6};
-  SearchDouble::freeEdges = {0, 3, 3, 6, 12, 27};  // the third edge has length zero
+  // A triangle with a repeated point (filiform) and one whose edges are
+  // all free, the edge between points 4 and 9 of length zero.
+  UseTriangles({{0, 3, 3}, {12, 27, 6}});
   uint32_t counters[2] = {5, 5};
   EXPECT_EQ(m_model->FindFreeEdgesAndFiliformTriangles(counters, false), 403u);
   EXPECT_EQ(counters[0], 3u);
@@ -120,8 +124,8 @@ TEST_F(DiagnosticsTest, CountsAndMarkers) {
   EXPECT_EQ(NameOf(filiform->m_aItems.GetAt(0)), u"Filiform Tri0");
   EXPECT_EQ(NameOf(edges), u"Free edges");
   ASSERT_EQ(edges->m_aItems.GetCount(), 3u);
-  EXPECT_EQ(NameOf(edges->m_aItems.GetAt(0)), u"Free Edge 0 [0-3]");
-  EXPECT_EQ(NameOf(edges->m_aItems.GetAt(1)), u"Free Edge 1 [3-6]");
+  EXPECT_EQ(NameOf(edges->m_aItems.GetAt(0)), u"Free Edge 0 [6-12]");
+  EXPECT_EQ(NameOf(edges->m_aItems.GetAt(1)), u"Free Edge 1 [6-27]");
   auto* point = dynamic_cast<QmPoint*>(edges->m_aItems.GetAt(2));
   ASSERT_NE(point, nullptr);
   EXPECT_EQ(NameOf(point), u"Free Edge 2 [12-12]*");
@@ -130,12 +134,23 @@ TEST_F(DiagnosticsTest, CountsAndMarkers) {
 }
 
 TEST_F(DiagnosticsTest, IndicesOutsideTheTessellationAreNotDrawn) {
-  SearchDouble::code = kQmFreeEdgesFound;
-  SearchDouble::filiform.clear();
-  SearchDouble::freeEdges = {3, 4000000000u};
+  // A triangle reaching past the ten points: all three edges are free,
+  // only the one between points in the tessellation is drawn.
+  UseTriangles({{3, 6, 3000}});
   uint32_t counters[2];
   EXPECT_EQ(m_model->FindFreeEdgesAndFiliformTriangles(counters, true), 402u);
-  EXPECT_EQ(counters[0], 1u);
+  EXPECT_EQ(counters[0], 3u);
+  ASSERT_EQ(m_part->m_aRepresentationItems.GetCount(), 2u);
+  auto* markers = dynamic_cast<QmSet*>(m_part->m_aRepresentationItems.GetAt(1));
+  ASSERT_NE(markers, nullptr);
+  ASSERT_EQ(markers->m_aItems.GetCount(), 1u);
+  auto* modelSet = dynamic_cast<QmSet*>(markers->m_aItems.GetAt(0));
+  ASSERT_NE(modelSet, nullptr);
+  ASSERT_EQ(modelSet->m_aItems.GetCount(), 1u);
+  auto* edges = dynamic_cast<QmSet*>(modelSet->m_aItems.GetAt(0));
+  ASSERT_NE(edges, nullptr);
+  ASSERT_EQ(edges->m_aItems.GetCount(), 1u);
+  EXPECT_EQ(NameOf(edges->m_aItems.GetAt(0)), u"Free Edge 0 [3-6]");
 }
 
 // Without a registered search (the tessellation library registers it when
@@ -154,7 +169,6 @@ TEST_F(DiagnosticsTest, WithoutTheSearchTheAnswerIsNotAvailable) {
 // face (and without the faces' closing wires) the four edges of the hole
 // are free, and their markers are drawn at the cube's points.
 TEST_F(DiagnosticsTest, TheRegisteredSearchFindsTheEdgesOfAnOpenCube) {
-  TessellationDiagnosticServices() = m_savedServices;
   ASSERT_NE(TessellationDiagnosticServices().findFreeEdgesAndFiliformTriangles, nullptr);
   QmCstPtr<Qm3DTessData> cube;
   Qm3DTessData::MakeSampleCube(cube, false, 0x2, 0xFFFF, false);

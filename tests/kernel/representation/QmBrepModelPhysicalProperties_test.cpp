@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "QmSampleBodies.h"
 #include "QmBrepModelTestSupport.h"
 #include "representation/QmRepresentationItemServices.h"
 #include "representation/QmTessPhysicalAccumulator.h"
@@ -22,6 +23,9 @@ struct Outputs {
   double surfaceInertia[6] = {};
   double volumeInertia[6] = {};
 };
+
+// The topology's own shell closure (the fixture empties the table).
+const auto kUpdateShellClosedFlag = PhysicalPropertiesServices().updateShellClosedFlag;
 
 double g_tolerance = 0.0;
 uint32_t g_exactStatus = 0;
@@ -199,7 +203,8 @@ TEST_F(PhysicalPropertiesTest, OpenModelReportsVolumeMinusOne) {
 }
 
 TEST_F(PhysicalPropertiesTest, OpenShellOfASolidMakesItNotClosed) {
-  QmCstPtr<QmBrepData> body(breptest::NewBody(nullptr, 1));
+  // The cube with its shell marked open.
+  QmCstPtr<QmBrepData> body(CreateSampleUnitCube());
   body->m_aConnexes.m_pData[0]->m_aShells.m_pData[0]->m_ucClosed = 0;
   QmBrepModel* raw = nullptr;
   ASSERT_EQ(QmBrepModel::Create(body.Get(), kQmLegacyManifoldSolidBrep, raw), 0u);
@@ -207,14 +212,12 @@ TEST_F(PhysicalPropertiesTest, OpenShellOfASolidMakesItNotClosed) {
   const double scale[3] = {1.0, 1.0, 1.0};
   Outputs o;
   // The body has a connex, so a tessellation is made; without tessellator
-  // it fails.
+  // it fails. The stored flag answers while nothing refreshes it.
   EXPECT_EQ(Tessellated(*model, scale, o, 0.0, nullptr), 0xFFFFFFFFu);
   EXPECT_EQ(o.closed, 0);
-  // The shell refreshes its flag through the topology when it can.
-  PhysicalPropertiesServices().updateShellClosedFlag = [](QmShell& shell) {
-    shell.m_ucClosed = 1;
-    return true;
-  };
+  // The topology's own refresh finds the cube's shell closed.
+  ASSERT_NE(kUpdateShellClosedFlag, nullptr);
+  PhysicalPropertiesServices().updateShellClosedFlag = kUpdateShellClosedFlag;
   EXPECT_EQ(Tessellated(*model, scale, o, 0.0, nullptr), 0xFFFFFFFFu);
   EXPECT_EQ(o.closed, 1);
 }

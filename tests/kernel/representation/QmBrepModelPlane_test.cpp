@@ -43,24 +43,32 @@ TEST_F(PlaneTest, ConstructionKeepsTheLegacyTypeIdOfAPlane) {
   EXPECT_EQ(onBody.m_aPureFaces.m_uiCount, 0u);  // not rebuilt by this constructor
 }
 
-TEST_F(PlaneTest, ConstructionFromASurface) {
+TEST_F(PlaneTest, ConstructionFromASurfaceNeedsTheBodyCreation) {
   QmgCountedPtr<QmgSurface> surface(new QmgPlane);
   // Without the topology's body creation a plane cannot be made.
   EXPECT_THROW({ QmPlane failed(*surface); }, QmStrongAssertFailed);
+}
 
-  BrepDataServices().createFromSurface = [](QmgSurface&, QmTopoContext* context, uint32_t flags) -> QmBrepData* {
-    EXPECT_EQ(context, nullptr);
-    EXPECT_EQ(flags, 8u);
-    return NewBody(nullptr, 1);
-  };
-  g_faceSurface = surface.Get();
+// On the library's own registrations: the topology makes the one-face body
+// of the surface, whose face the plane then answers.
+TEST(QmPlaneOnTheTopology, ConstructionFromASurface) {
+  QmgAxis2Placement frame;
+  frame.m_origin = QmgVector3d(1.0, 2.0, 3.0);
+  QmgCountedPtr<QmgSurface> surface;
+  ASSERT_EQ(QmgPlane::Create(frame, &surface), 0u);
   QmCstPtr<QmPlane> plane(new QmPlane(*surface));
+  ASSERT_NE(plane->GetBrepData(), nullptr);
+  EXPECT_EQ(plane->GetBrepData()->CountFaces(), 1u);
   EXPECT_EQ(plane->GetLegacyTypeId(), 1000055u);
   EXPECT_EQ(plane->GetBrepKind(), 0u);
   ASSERT_EQ(plane->m_aPureFaces.m_uiCount, 1u);
-  EXPECT_NE(dynamic_cast<QmNewPureUntrimmedPlanarFace*>(plane->m_aPureFaces.m_pData[0].Get()), nullptr);
+  // The face of an unbounded plane is not bounded by its surface: a
+  // trimmed planar face.
+  EXPECT_NE(dynamic_cast<QmNewPureTrimmedPlanarFace*>(plane->m_aPureFaces.m_pData[0].Get()), nullptr);
   EXPECT_EQ(plane->GetPlaneSurface(), surface.Get());
   EXPECT_EQ(plane->GetPlaneSurfaceInMemory(), surface.Get());
+  QmgAxis2Placement out;
+  EXPECT_EQ(plane->GetPlanePlacement(out).m_origin, QmgVector3d(1.0, 2.0, 3.0));
 }
 
 TEST_F(PlaneTest, PlaneSurfaceAndPlacement) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "QmBrepModelTestSupport.h"
+#include "QmSampleBodies.h"
 #include "core/QmCstPtr.h"
 #include "core/QmPointerAttribute.h"
 #include "representation/QmCoordinateSystem.h"
@@ -46,10 +47,47 @@ TEST_F(BrepModelTest, KindFromTheBody) {
   QmCstPtr<QmBrepModel> one(NewModel(NewBody(nullptr, 1)));
   EXPECT_EQ(one->GetBrepKind(), 0u);
   EXPECT_TRUE(one->IsSurface());
-  BrepDataServices().countLoops = [](const QmFace&) { return 1u; };
-  EXPECT_EQ(one->GetBrepKind(), 1u);
-  BrepDataServices().isClosed = [](const QmBrepData&) { return true; };
-  EXPECT_TRUE(one->IsSolid());
+}
+
+// The kind, the owner, the box, the scale and the tolerance of models over
+// the sample bodies, through the library's own body entries.
+TEST(BrepModelOnSampleBodies, KindOwnerBoxScaleAndTolerance) {
+  struct Case {
+    const char* name;
+    QmBrepData* (*make)();
+    uint32_t kind;
+  };
+  const Case cases[] = {
+      {"cube", &CreateSampleUnitCube, 3},        // closed: a solid
+      {"open box", &CreateSampleOpenShell, 2},   // faces, open: a shell
+      {"face with a hole", &CreateSampleFaceWithHole, 1},  // one face with loops: trimmed
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QmBrepData* body = c.make();
+    ASSERT_NE(body, nullptr);
+    QmCstPtr<QmBrepModel> model(NewModel(body));
+    EXPECT_EQ(model->GetBrepKind(), c.kind);
+    EXPECT_EQ(body->GetOwner(), model.Get());
+  }
+  EXPECT_TRUE(QmCstPtr<QmBrepModel>(NewModel(CreateSampleUnitCube()))->IsSolid());
+
+  // The face with a hole spans [0, 4] x [0, 4] at z = 0.
+  QmBrepData* plate = CreateSampleFaceWithHole();
+  QmCstPtr<QmBrepModel> model(NewModel(plate));
+  QmgBox box;
+  ASSERT_EQ(model->ComputeBoundingBox(box, 1), 0u);
+  EXPECT_NEAR(box.m_min.m_dX, 0.0, 1e-6);
+  EXPECT_NEAR(box.m_max.m_dX, 4.0, 1e-6);
+  EXPECT_NEAR(box.m_max.m_dY, 4.0, 1e-6);
+  const double tolerance = model->GetTolerance();
+  const double two = 2.0;
+  ASSERT_EQ(model->SetScale(&two), 0u);
+  EXPECT_DOUBLE_EQ(model->GetScale(), 2.0);
+  ASSERT_EQ(model->ComputeBoundingBox(box, 1), 0u);
+  EXPECT_NEAR(box.m_max.m_dX, 8.0, 1e-6);
+  EXPECT_NEAR(box.m_max.m_dY, 8.0, 1e-6);
+  EXPECT_DOUBLE_EQ(model->GetTolerance(), 2.0 * tolerance);
 }
 
 TEST_F(BrepModelTest, ComputeLegacyTypeId) {
@@ -74,13 +112,10 @@ TEST_F(BrepModelTest, CreateNeedsABodyAndHandsOutCountZero) {
   EXPECT_EQ(QmBrepModel::Create(nullptr, 0, out), 200u);
   EXPECT_EQ(out, nullptr);
 
-  static QmRepresentationItem* owner = nullptr;
-  BrepDataServices().setOwnerItem = [](QmBody&, QmRepresentationItem* item) { owner = item; };
   QmBrepData* body = NewBody(nullptr, 3);
   ASSERT_EQ(QmBrepModel::Create(body, 1000028, out), 0u);
   EXPECT_EQ(out->GetReferenceCount(), 0u);
   QmCstPtr<QmBrepModel> model(out);
-  EXPECT_EQ(owner, model.Get());
   EXPECT_EQ(model->GetBrepData(), body);
   EXPECT_EQ(model->GetLegacyTypeId(), 1000028u);
   EXPECT_EQ(model->GetNumberOfGeometricEntities(), 3u);

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
+#include "ItemVisitRecorder.h"
 #include "accessor/ZRVQVisitor.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgLine.h"
@@ -276,37 +278,31 @@ TEST(QmPoint, CopyHasItsOwnBuffer) {
   EXPECT_EQ(point.ComputeBoundingBox(box, 0), 0xFFFFFFFFu);
 }
 
-namespace {
-int g_enters[8];
-int g_leaves[8];
-uint32_t g_failOn = 99;
-}  // namespace
-
 TEST(QmCurve, AcceptStopsWhenEnterCurveFails) {
-  const QmRepresentationItemServices saved = RepresentationItemServices();
-  RepresentationItemServices().enter = [](ZRVQVisitor&, QmItemVisitKind k, QmRepresentationItem&) -> uint32_t {
-    ++g_enters[static_cast<int>(k)];
-    return static_cast<uint32_t>(k) == g_failOn ? 5u : 0u;
-  };
-  RepresentationItemServices().leave = [](ZRVQVisitor&, QmItemVisitKind k, QmRepresentationItem&) -> uint32_t {
-    ++g_leaves[static_cast<int>(k)];
-    return 0;
+  using itemtest::In;
+  using itemtest::Out;
+  auto count = [](const itemtest::ItemVisitRecorder& v, itemtest::ItemVisit step) {
+    return std::count(v.visits.begin(), v.visits.end(), step);
   };
   QmCstPtr<QmCurve> curve(new QmCurve);
   QmCstPtr<QmPoint> point(new QmPoint);
-  Visitor visitor;
-  EXPECT_EQ(curve->Accept(visitor), 0u);
-  EXPECT_EQ(g_enters[0], 1);
-  EXPECT_EQ(g_leaves[0], 1);
-  EXPECT_EQ(g_enters[1], 1);
-  EXPECT_EQ(g_leaves[1], 1);
-  g_failOn = static_cast<uint32_t>(QmItemVisitKind::Curve);
+  {
+    itemtest::ItemVisitRecorder visitor;
+    EXPECT_EQ(curve->Accept(visitor), 0u);
+    EXPECT_EQ(count(visitor, In(QmItemVisitKind::RepresentationItem)), 1);
+    EXPECT_EQ(count(visitor, Out(QmItemVisitKind::RepresentationItem)), 1);
+    EXPECT_EQ(count(visitor, In(QmItemVisitKind::Curve)), 1);
+    EXPECT_EQ(count(visitor, Out(QmItemVisitKind::Curve)), 1);
+  }
+  itemtest::ItemVisitRecorder visitor;
+  visitor.answer = [](const itemtest::ItemVisit& v) { return v == In(QmItemVisitKind::Curve) ? 5u : 0u; };
   EXPECT_EQ(curve->Accept(visitor), 5u);
-  EXPECT_EQ(g_leaves[1], 1);  // no leave-curve call
+  EXPECT_EQ(count(visitor, In(QmItemVisitKind::Curve)), 1);
+  EXPECT_EQ(count(visitor, Out(QmItemVisitKind::Curve)), 0);  // no leave-curve call
+  visitor.visits.clear();
   EXPECT_EQ(point->Accept(visitor), 0u);
-  EXPECT_EQ(g_enters[2], 1);
-  EXPECT_EQ(g_leaves[2], 1);
-  RepresentationItemServices() = saved;
+  EXPECT_EQ(count(visitor, In(QmItemVisitKind::Point)), 1);
+  EXPECT_EQ(count(visitor, Out(QmItemVisitKind::Point)), 1);
 }
 
 TEST_F(QmCurveWithBodies, TheLegacyCompositeCurveKeepsItsClass) {

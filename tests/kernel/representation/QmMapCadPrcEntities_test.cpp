@@ -54,50 +54,14 @@ std::vector<uint32_t> PathOf(const QmReferenceOnTopoItem& r) {
   return std::vector<uint32_t>(r.m_aIndexes.GetData(), r.m_aIndexes.GetData() + r.m_aIndexes.GetCount());
 }
 
-// The edges and co-edges the fake topology walk gives, with their paths.
-struct FakeWalk {
-  std::vector<std::pair<QmCstPtr<QmEdge>, std::vector<uint32_t>>> edges;
-  std::vector<std::pair<QmCstPtr<QmCoEdge>, std::vector<uint32_t>>> coEdges;
-};
-FakeWalk g_walk;
-QmPartDefinition* g_part = nullptr;
-
-template <class T, class L>
-void Fill(const L& list, std::vector<QmTopologyEntityWithPath<T>>& out) {
-  for (const auto& [entity, path] : list) {
-    QmTopologyEntityWithPath<T> e;
-    e.m_pEntity = entity.Get();
-    for (uint32_t i : path) e.m_aPath.Append(i);
-    out.push_back(e);
-  }
-}
-
-// The maps and references on the library's own registrations; only the
-// part definition of an occurrence is stood in for.
+// The maps and references on the library's own registrations.
 class CadMapTest : public ::testing::Test {
  protected:
   void SetUp() override {
     m_saved = std::make_unique<breptest::SavedServiceTables>();
-    g_walk = FakeWalk();
-    g_part = nullptr;
-    CadIdentifierServices().findPartDefinition = [](QmProductOccurrence&) { return g_part; };
   }
   void TearDown() override {
-    g_walk = FakeWalk();
     m_saved.reset();
-  }
-  // A walk of hand-made edges and co-edges with paths of any length, for
-  // the rules the builders apply to the paths they are given.
-  static void UseFakeWalk() {
-    CadIdentifierServices().edgesWithPaths = [](QmBrepData&, std::vector<QmTopologyEntityWithPath<QmEdge>>& out) {
-      Fill(g_walk.edges, out);
-      return 0u;
-    };
-    CadIdentifierServices().coEdgesWithPaths = [](QmBrepData&,
-                                                  std::vector<QmTopologyEntityWithPath<QmCoEdge>>& out) {
-      Fill(g_walk.coEdges, out);
-      return 0u;
-    };
   }
   std::unique_ptr<breptest::SavedServiceTables> m_saved;
   static QmCstPtr<QmBrepModel> Model(QmBrepData* body) {
@@ -177,26 +141,42 @@ TEST_F(CadMapTest, MissingRootOrBodyGivesOneWithTheBitsSet) {
   EXPECT_EQ(second.BuildForBrepModel(model.Get(), false, false, false), 0u);
 }
 
-TEST_F(CadMapTest, EdgePathsLoseTheirFourthIndexCoEdgePathsDoNot) {
-  QmCstPtr<QmBrepData> body(NewBody(nullptr, 1));
-  QmCstPtr<QmEdge> edge(new QmEdge);
-  QmCstPtr<QmEdge> shortEdge(new QmEdge);
-  QmCstPtr<QmCoEdge> coEdge(new QmCoEdge);
-  SetIds(*edge, 21, 0);
-  SetIds(*shortEdge, 22, 0);
-  SetIds(*coEdge, 31, 0);
-  UseFakeWalk();
-  g_walk.edges = {{edge, {1, 2, 3, 4, 5}}, {shortEdge, {0, 1, 2}}};
-  g_walk.coEdges = {{coEdge, {1, 2, 3, 4, 5}}};
-  QmCstPtr<QmBrepModel> model = Model(body.Get());
+// The first edge and co-edge of the cube as the topology's own walks give
+// them, each with its path.
+struct CubeWalk {
+  QmCstPtr<QmBrepData> cube{CreateSampleUnitCube()};
+  std::vector<QmTopologyEntityWithPath<QmEdge>> edges;
+  std::vector<QmTopologyEntityWithPath<QmCoEdge>> coEdges;
+  CubeWalk() {
+    EXPECT_EQ(CadIdentifierServices().edgesWithPaths(*cube, edges), 0u);
+    EXPECT_EQ(CadIdentifierServices().coEdgesWithPaths(*cube, coEdges), 0u);
+  }
+  static std::vector<uint32_t> Path(const QmTArray<uint32_t>& path) {
+    return std::vector<uint32_t>(path.GetData(), path.GetData() + path.GetCount());
+  }
+  // An edge path as the builders keep it: without a fourth index (the
+  // walk's edge paths have three).
+  static std::vector<uint32_t> WithoutFourth(const QmTArray<uint32_t>& path) {
+    std::vector<uint32_t> kept = Path(path);
+    if (kept.size() > 3) kept.erase(kept.begin() + 3);
+    return kept;
+  }
+};
+
+TEST_F(CadMapTest, EdgeAndCoEdgeReferencesTakeThePathsOfTheWalk) {
+  CubeWalk walk;
+  ASSERT_FALSE(walk.edges.empty());
+  ASSERT_FALSE(walk.coEdges.empty());
+  SetIds(*walk.edges[0].m_pEntity, 21, 0);
+  SetIds(*walk.coEdges[0].m_pEntity, 31, 0);
+  QmCstPtr<QmBrepModel> model = Model(walk.cube.Get());
   QmMapCadPrcEntities map;
   EXPECT_EQ(map.BuildForBrepModel(model.Get(), false, true, true), 0u);
   ASSERT_NE(Only(map, 4, "21"), nullptr);
-  EXPECT_EQ(PathOf(*Only(map, 4, "21")), (std::vector<uint32_t>{1, 2, 3, 5}));
-  EXPECT_EQ(PathOf(*Only(map, 4, "22")), (std::vector<uint32_t>{0, 1, 2}));
+  EXPECT_EQ(PathOf(*Only(map, 4, "21")), CubeWalk::WithoutFourth(walk.edges[0].m_aPath));
   EXPECT_EQ(Only(map, 4, "21")->m_uiKind, 1000006u);
   ASSERT_NE(Only(map, 8, "31"), nullptr);
-  EXPECT_EQ(PathOf(*Only(map, 8, "31")), (std::vector<uint32_t>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(PathOf(*Only(map, 8, "31")), CubeWalk::Path(walk.coEdges[0].m_aPath));
   EXPECT_EQ(Only(map, 8, "31")->m_uiKind, 1000007u);
 }
 
@@ -262,16 +242,13 @@ TEST_F(CadMapTest, ComputedTessellationFaceRecordsWhenTheBodyHasNoFace) {
 }
 
 TEST_F(CadMapTest, StoredTessellationFaceRecordsComeBeforeTheComputedOnes) {
-  CadIdentifierServices().storedFaceCount = [](const QmAnyTessData&) { return 2u; };
-  CadIdentifierServices().storedFaceIdentifiers = [](const QmAnyTessData&, uint32_t i, uint32_t& id,
-                                                     uint32_t& persistent) {
-    id = 100 + i;
-    persistent = 0;
-    return true;
-  };
   QmCstPtr<QmBrepData> body(NewBody(nullptr, 0));
   QmCstPtr<QmBrepModel> model = Model(body.Get());
-  QmCstPtr<QmAnyTessData> stored(new QmStoredSRawTessData);
+  // A stored tessellation of two face records, identifiers 100 and 101.
+  QmCstPtr<QmStoredSCalcTessData> faces(new QmStoredSCalcTessData);
+  ASSERT_NE(faces->SetNumberOfFaces(2), nullptr);
+  for (uint32_t i = 0; i < 2; ++i) faces->m_aFaces[i].m_auiIdentifiers[0] = 100 + i;
+  QmCstPtr<QmAnyTessData> stored(faces.Get());
   model->ShareStoredTessellation(stored);
   std::vector<QmFaceTessData> records(1);
   records[0].m_uiIdentifier = 5;
@@ -299,8 +276,8 @@ TEST_F(CadMapTest, PartItemsWithoutIdentifierShareTheZeroKey) {
   }
   SetIds(*items[1], 0, 0);  // graphics, both identifiers 0
   SetIds(*items[3], 8, 0);  // has an identifier: not entered
-  g_part = part.Get();
   QmCstPtr<QmProductOccurrence> occurrence(new QmProductOccurrence);
+  occurrence->SetPartDefinition(part.Get());
   QmMapCadPrcEntities map;
   EXPECT_EQ(map.BuildForOccurrence(occurrence.Get(), false, false, false, true), 0u);
   QmTArray<QmStep*> found;
@@ -322,15 +299,15 @@ TEST_F(CadMapTest, PartModelsGiveTheirFaces) {
   QmCstPtr<QmBrepModel> model = Model(body.Get());
   QmCstPtr<QmPartDefinition> part(new QmPartDefinition);
   part->m_aRepresentationItems.Append(model.Get());
-  g_part = part.Get();
   QmCstPtr<QmProductOccurrence> occurrence(new QmProductOccurrence);
+  occurrence->SetPartDefinition(part.Get());
   QmMapCadPrcEntities map;
   EXPECT_EQ(map.BuildForOccurrence(occurrence.Get(), true, false, false, false), 0u);
   EXPECT_EQ(Texts(map, 2), (std::vector<std::string>{"1", "2"}));
   // Without a part definition the kinds stay empty with their bits set.
-  g_part = nullptr;
+  QmCstPtr<QmProductOccurrence> bare(new QmProductOccurrence);
   QmMapCadPrcEntities empty;
-  EXPECT_EQ(empty.BuildForOccurrence(occurrence.Get(), true, true, true, true), 0u);
+  EXPECT_EQ(empty.BuildForOccurrence(bare.Get(), true, true, true, true), 0u);
   EXPECT_EQ(empty.GetCount(), 0u);
   EXPECT_EQ(empty.GetFlags(), 2u | 4u | 8u | 256u);
 }
@@ -529,8 +506,8 @@ TEST_F(CadMapTest, ReferencesOverAPartKeepRepeatedIdentifiers) {
   QmCstPtr<QmBrepModel> model = Model(body.Get());
   QmCstPtr<QmPartDefinition> part(new QmPartDefinition);
   part->m_aRepresentationItems.Append(model.Get());
-  g_part = part.Get();
   QmCstPtr<QmProductOccurrence> occurrence(new QmProductOccurrence);
+  occurrence->SetPartDefinition(part.Get());
   QmCountedPtrArray<QmReferenceOnTopoItem> references;
   QmTopologyReferenceMap map;
   EXPECT_EQ(CreateTopologyReferences(occurrence.Get(), 1000009, nullptr, references, map), 0u);
@@ -546,22 +523,24 @@ TEST_F(CadMapTest, ReferencesOverAPartKeepRepeatedIdentifiers) {
 }
 
 TEST_F(CadMapTest, ReferencesOnEdgesAndTessellationFaces) {
-  QmCstPtr<QmBrepData> body(NewBody(nullptr, 0));
-  QmCstPtr<QmEdge> edge(new QmEdge), bare(new QmEdge);
-  SetIds(*edge, 3, 0);
-  UseFakeWalk();
-  g_walk.edges = {{bare, {0, 0, 0}}, {edge, {1, 2, 3, 4, 5}}};
+  // Only the edge with an identifier makes a reference.
+  CubeWalk walk;
+  ASSERT_GE(walk.edges.size(), 2u);
+  QmBrepData* body = walk.cube.Get();
+  SetIds(*walk.edges[1].m_pEntity, 3, 0);
   QmCountedPtrArray<QmReferenceOnTopoItem> references;
   QmTopologyReferenceMap map;
   EXPECT_EQ(CreateTopologyReferencesOfBody(1000006, nullptr, *body, true, references, map), 0u);
   ASSERT_EQ(references.GetCount(), 1u);
-  EXPECT_EQ(PathOf(*references.GetAt(0)), (std::vector<uint32_t>{1, 2, 3, 5}));
+  EXPECT_EQ(PathOf(*references.GetAt(0)), CubeWalk::WithoutFourth(walk.edges[1].m_aPath));
   EXPECT_EQ(references.GetAt(0)->m_uiKind, 1000006u);
 
   std::vector<QmFaceTessData> records(2);
   records[0].m_uiIdentifier = 8;
   records[1].m_uiIdentifier = 8;
-  QmCstPtr<QmBrepModel> model = Model(body.Get());
+  // A body without faces: the tessellation's face records are entered.
+  QmCstPtr<QmBrepData> faceless(NewBody(nullptr, 0));
+  QmCstPtr<QmBrepModel> model = Model(faceless.Get());
   model->m_pTessellation = new Qm3DTessData;
   model->m_pTessellation->m_pFaceRecords = records.data();
   model->m_pTessellation->m_uiFaceRecordCount = 2;

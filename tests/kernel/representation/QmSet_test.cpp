@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "ItemVisitRecorder.h"
 #include "accessor/ZRVQVisitor.h"
 #include "core/QmGraphics.h"
 #include "representation/QmCurve.h"
@@ -243,34 +244,18 @@ TEST(QmSet, ElementTypes) {
   EXPECT_EQ(set.CheckElementType(), 0xFFFFFFFFu);
 }
 
-namespace {
-int g_order[16];
-int g_step = 0;
-}  // namespace
-
 TEST(QmSet, AcceptVisitsTheItemsBetweenEnterAndLeave) {
-  const QmRepresentationItemServices saved = RepresentationItemServices();
-  RepresentationItemServices().enter = [](ZRVQVisitor&, QmItemVisitKind k, QmRepresentationItem&) -> uint32_t {
-    g_order[g_step++] = 10 + static_cast<int>(k);
-    return 0;
-  };
-  RepresentationItemServices().leave = [](ZRVQVisitor&, QmItemVisitKind k, QmRepresentationItem&) -> uint32_t {
-    g_order[g_step++] = 20 + static_cast<int>(k);
-    return 0;
-  };
-  QmCstPtr<QmSet> set(new QmSet);
-  Visitor visitor;
-  EXPECT_EQ(set->Accept(visitor), 0u);
-  ASSERT_EQ(g_step, 2);
-  const int set3 = static_cast<int>(QmItemVisitKind::Set);
-  EXPECT_EQ(g_order[0], 10 + set3);
-  EXPECT_EQ(g_order[1], 20 + set3);
-  g_step = 0;
-  set->AddItem(QmCstPtr<QmRepresentationItem>(new QmPointSet));
-  EXPECT_EQ(set->Accept(visitor), 0u);
-  ASSERT_EQ(g_step, 4);
-  EXPECT_EQ(g_order[1], 10);
-  EXPECT_EQ(g_order[2], 20);
-  EXPECT_EQ(g_order[3], 20 + set3);
-  RepresentationItemServices() = saved;
+  using itemtest::In;
+  using itemtest::Out;
+  const QmItemVisitKind set = QmItemVisitKind::Set, item = QmItemVisitKind::RepresentationItem;
+  QmCstPtr<QmSet> items(new QmSet);
+  {
+    itemtest::ItemVisitRecorder visitor;
+    EXPECT_EQ(items->Accept(visitor), 0u);
+    EXPECT_EQ(visitor.visits, (std::vector<itemtest::ItemVisit>{In(set), Out(set)}));
+  }
+  items->AddItem(QmCstPtr<QmRepresentationItem>(new QmPointSet));
+  itemtest::ItemVisitRecorder visitor;
+  EXPECT_EQ(items->Accept(visitor), 0u);
+  EXPECT_EQ(visitor.visits, (std::vector<itemtest::ItemVisit>{In(set), In(item), Out(item), Out(set)}));
 }

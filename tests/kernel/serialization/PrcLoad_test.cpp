@@ -22,6 +22,9 @@
 #include "serialization/PrcReaderEntry.h"
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmDeserializationHelper.h"
+#include "serialization/QmSerializationHelper.h"
+#include "serialization/QmModelFileWriterDataPrc.h"
+#include "serialization/QmPRCExport.h"
 #include "serialization/QmPRCFileLayout.h"
 #include "serialization/QmPRCWriteOptions.h"
 #include "serialization/QmReadPrcParameters.h"
@@ -250,7 +253,6 @@ TEST_F(PrcLoadTest, ContentWithoutASessionFailsCleanly) {
   ASSERT_EQ(StartKernel(0, nullptr), 0u);
 }
 
-uint32_t ReadNothing(QmModelFile&, QmDeserialization&) { return 0; }
 uint32_t FailDecompressing(QmModelFile&, QmDeserialization& reader) {
   reader.SetError(kQmgStreamDecompression);
   return 1;
@@ -274,12 +276,21 @@ TEST_F(PrcLoadTest, SingleStreamFilesStopCleanlyAfterTheirHeader) {
 TEST_F(PrcLoadTest, ContentReadResults) {
   const std::string path = kCorpus + "cylinder_disk.prc";
   {
-    // A file whose content holds no occurrence gets one generic root.
-    ModelFileStreamServices().deserialize = &ReadNothing;
+    // A file whose content holds no occurrence (an empty model written by
+    // the library's writer) gets one generic root.
+    QmModelFile empty;
+    QmSerializationHelper data;
+    QmModelFileWriterDataPrc writerData;
+    writerData.m_pFileWriteData = &data;
+    writerData.m_ucIntoMemory = 1;
+    ASSERT_EQ(QmWriteModelFilePRC(empty, writerData), 0);
+    ASSERT_EQ(empty.GetRootOccurrences().GetCount(), 0u);
     QmModelFile model;
-    EXPECT_EQ(Load(path, model), 0);
+    EXPECT_EQ(Load(Write("empty.prc", writerData.m_aBytes), model), 0);
     EXPECT_EQ(model.GetRootOccurrences().GetCount(), 1u);
   }
+  // Stream failures the content read meets (stood in for: they need a
+  // damaged compressed section).
   const struct {
     uint32_t (*read)(QmModelFile&, QmDeserialization&);
     int32_t result;

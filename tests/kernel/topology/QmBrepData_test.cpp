@@ -3,6 +3,9 @@
 // levels, the swap of contents, traversal and the father search.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "TopoVisitRecorder.h"
 #include "kernel/topology/TopoTestEnvironment.h"
 
 #include <limits>
@@ -445,30 +448,25 @@ TEST(QmBrepData, ShellPassesOverTheBody) {
 }
 
 TEST(QmBrepData, AcceptWalksDownInOrder) {
-  topotest::ScopedRestore<QmTopologyItemServices> restore(TopologyItemServices());
-  static std::vector<QmTopoVisitKind> entered;
-  static std::vector<QmTopoVisitKind> left;
-  entered.clear();
-  left.clear();
-  TopologyItemServices().enter = [](ZRVQVisitor&, QmTopoVisitKind kind, QmTopoItem&) -> uint32_t {
-    entered.push_back(kind);
-    return 0;
-  };
-  TopologyItemServices().leave = [](ZRVQVisitor&, QmTopoVisitKind kind, QmTopoItem&) -> uint32_t {
-    left.push_back(kind);
-    return kind == QmTopoVisitKind::Shell ? 5 : 0;
-  };
+  using topotest::In;
+  using topotest::Out;
   QmCstPtr<QmBrepData> cube(CreateSampleUnitCube());
   ASSERT_TRUE(cube);
-  ZRVQVisitor visitor;
+  topotest::TopoVisitRecorder visitor;
+  visitor.answer = [](const topotest::TopoVisit& v, size_t) {
+    return !v.enter && v.kind == QmTopoVisitKind::Shell ? 5u : 0u;
+  };
   EXPECT_EQ(cube->Accept(visitor), 5u);
-  ASSERT_GE(entered.size(), 4u);
-  EXPECT_EQ(entered[0], QmTopoVisitKind::BrepData);
-  EXPECT_EQ(entered[1], QmTopoVisitKind::Connex);
-  EXPECT_EQ(entered[2], QmTopoVisitKind::Shell);
-  EXPECT_EQ(entered[3], QmTopoVisitKind::Face);
+  const auto& visits = visitor.visits;
+  ASSERT_GE(visits.size(), 5u);
+  EXPECT_EQ(visits[0], In(QmTopoVisitKind::BrepData));
+  EXPECT_EQ(visits[1], In(QmTopoVisitKind::Connex));
+  EXPECT_EQ(visits[2], In(QmTopoVisitKind::Shell));
+  EXPECT_EQ(visits[3], In(QmTopoVisitKind::Face));
   // The shell's leave answered 5: nothing after it.
-  EXPECT_EQ(left.back(), QmTopoVisitKind::Shell);
+  EXPECT_EQ(visits.back(), Out(QmTopoVisitKind::Shell));
+  const auto faces = std::count(visits.begin(), visits.end(), In(QmTopoVisitKind::Face));
+  EXPECT_EQ(faces, 6);
 }
 
 }  // namespace

@@ -2,11 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "base/QmStrongAssertFailed.h"
+#include "QmSampleBodies.h"
 #include "model/QmDelayedItem.h"
+#include "model/QmModelFile.h"
+#include "model/QmModelFileServer.h"
+#include "model/QmServerSerializations.h"
+#include "qmkgeom/QmKGeomMemory.h"
+#include "serialization/QmContextSerializationHelper.h"
+#include "serialization/QmPRCFileWriteData.h"
+#include "serialization/QmTopoContextSerialData.h"
+#include "serialization/QmTopologyNative.h"
+#include "topology/QmTopoContext.h"
 #include "qmkgeom/QmgDataOutputStream.h"
 #include "qmkgeom/QmgMemoryOutputStream.h"
 #include "qmkgeom/QmgCountedPtr.h"
@@ -24,54 +35,28 @@
 #include "topology/QmEdge.h"
 #include "topology/QmFace.h"
 #include "topology/QmVertex.h"
-#include "topology/QmTopologyItemServices.h"
 
 namespace {
 
-// ---- test doubles of the reader, the body read and the tessellators ------------------
+// ---- test doubles of the request reader and the tessellators -------------------------
+// (the reader's own entries are the library's: the bodies come from the
+// model-file server's real answers)
 
-QmPRCFileReadData g_oReadData;
-std::vector<uint32_t> g_aSelected;    // file structures selected, in order
-uint32_t g_uiBodyReadStatus = 1;      // the answer of the body read (1: read)
 std::vector<QmGraphicParameters> g_aInteriorRequests;
 std::vector<QmgSurface*> g_aInteriorSurfaces;
 uint32_t g_uiExtendedCalls = 0;
 std::vector<double> g_aDelaunayScales;
 uint8_t g_aucOptions[2] = {0xAA, 0xAA};
-std::vector<std::unique_ptr<QmDelayedItem>> g_aDelayed;
-std::vector<uint32_t> g_aDelayedIndexes;
 
 // Every test starts with nothing recorded by the doubles.
 void ClearRecords() {
-  g_aSelected.clear();
-  g_uiBodyReadStatus = 1;
   g_aInteriorRequests.clear();
   g_aInteriorSurfaces.clear();
   g_uiExtendedCalls = 0;
   g_aDelaunayScales.clear();
   g_aucOptions[0] = g_aucOptions[1] = 0xAA;
-  g_aDelayed.clear();
-  g_aDelayedIndexes.clear();
 }
 
-QmPRCFileReadData* ReadDataOf(QmDeserialization&) { return &g_oReadData; }
-void Select(QmPRCFileReadData& data, uint32_t index) {
-  EXPECT_EQ(&data, &g_oReadData);
-  g_aSelected.push_back(index);
-}
-// The body holds each of its face surfaces.
-void HoldSurface(QmClientBrepData& body, uint32_t face, QmgSurface* surface) {
-  surface->AddReference();
-  body.m_aSurfaces[face] = surface;
-}
-// The body's native read: a count of faces, each a surface slot.
-uint32_t ReadBody(QmPRCAllBase& entity, QmDeserialization& reader) {
-  auto& body = dynamic_cast<QmClientBrepData&>(entity);
-  uint32_t faces = 0;
-  if (!reader.ReadUnsignedInteger(&faces)) return 1;
-  for (uint32_t i = 0; i < faces; ++i) body.m_aSurfaces.Append(nullptr);
-  return g_uiBodyReadStatus;
-}
 // A request: its chord height, then per face a triangle count (0xFFFFFFFF
 // for a null entry).
 uint32_t ReadRequest(QmGraphicParameters& request, QmDeserialization& reader) {
@@ -115,36 +100,86 @@ uint32_t TessellateFaces(QmBrepData&, QmGraphicParameters&, QmArrayOfTessData& f
   return 0;
 }
 
-// The doubles stand in for the reader and the tessellators; the tables
-// as they were (the library's own entries) come back afterwards.
+struct Buffer {
+  uint8_t* data = nullptr;
+  uint32_t count = 0;
+  ~Buffer() { QmKGeomFree(data); }
+};
+
+// A reader over the bytes with the client's read data, inside a unit of
+// the client's topology context (none: outside any unit).
+struct ClientReader {
+  ClientReader(const uint8_t* data, size_t count, QmPRCFileReadData& readData, QmTopoContext* context)
+      : reader(data, count, false), unit(0, context), helper(&readData.GetContextHelper()) {
+    reader.SetFileReadData(&readData);
+    if (context != nullptr) helper->SetCurrentUnit(&unit);
+  }
+  ~ClientReader() { helper->SetCurrentUnit(nullptr); }
+  QmDeserialization reader;
+  QmTopoContextSerialData unit;
+  QmContextSerializationHelper* helper;
+};
+
+// The doubles stand in for the request reader and the tessellators, which
+// are still to come; the tables as they were come back afterwards. The
+// bodies' answers are written by a real model-file server.
 class ClientBrepDataTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ClearRecords();
     m_savedClient = ClientBrepDataServices();
-    m_savedItems = TopologyItemServices();
     m_savedTessellators = BrepTessellators();
     QmClientBrepDataServices& s = ClientBrepDataServices();
-    s.getReadData = &ReadDataOf;
-    s.setCurrentFileStructure = &Select;
     s.deserializeRequest = &ReadRequest;
     s.tessellateFaceInterior = &Interior;
     s.tessellateFaceInteriorExtended = &Extended;
     s.delaunayTriangulate = &Delaunay;
     s.setInteriorTessellationOptions = &Options;
-    TopologyItemServices().deserialize = &ReadBody;
     BrepTessellators().tessellateFaces = &TessellateFaces;
   }
   void TearDown() override {
     ClientBrepDataServices() = m_savedClient;
-    TopologyItemServices() = m_savedItems;
     BrepTessellators() = m_savedTessellators;
     ClearRecords();
   }
 
+  // The server's answer of the mode on the served body (served once).
+  void ServeAnswer(QmBrepData& served, uint32_t mode, Buffer& out) {
+    uint32_t item = 0;
+    while (item < m_pServer->GetServedItemCount() && m_pServer->GetServedItem(item).m_pEntity.Get() != &served) ++item;
+    if (item == m_pServer->GetServedItemCount()) item = m_pServer->AddServedItem(&served, 0xFFFFFFFFu, 1.0, 1.0);
+    out.count = m_pServer->SerializeItem(item, mode, nullptr, 0.0, &out.data);
+    ASSERT_NE(out.data, nullptr);
+  }
+  // The faces answer of the served body read by the client body.
+  uint32_t ReadFaces(QmClientBrepData& body, QmBrepData& served) {
+    Buffer answer;
+    ServeAnswer(served, kQmServeGeometryMode1, answer);
+    ClientReader client(answer.data, answer.count, m_oClientData, m_pClientContext.Get());
+    return body.ReadFaces(client.reader);
+  }
+  // The whole-body answer of the served body (after its item index) read
+  // as the client body's topology.
+  uint32_t ReadTopology(QmClientBrepData& body, QmBrepData& served) {
+    Buffer answer;
+    ServeAnswer(served, kQmServeGeometryMode0, answer);
+    ClientReader client(answer.data, answer.count, m_oClientData, m_pClientContext.Get());
+    int32_t index = -1;
+    EXPECT_TRUE(client.reader.ReadInteger(&index));
+    return body.ReadTopology(client.reader);
+  }
+  uint32_t ReadTessellation(QmClientBrepData& body, uint32_t status, std::vector<uint32_t> faces,
+                            double* chord = nullptr);
+
   QmClientBrepDataServices m_savedClient;
-  QmTopologyItemServices m_savedItems;
   QmBrepTessellators m_savedTessellators;
+  QmCstPtr<QmModelFile> m_pModel{new QmModelFile};
+  QmCstPtr<QmModelFileServer> m_pServer{new QmModelFileServer(m_pModel.Get())};
+  QmCstPtr<QmBrepData> m_pCube{CreateSampleUnitCube()};           // 6 faces
+  QmCstPtr<QmBrepData> m_pCylinder{CreateSampleCylinder()};       // 3 faces
+  QmCstPtr<QmBrepData> m_pSquare{CreateSampleFaceWithHole()};     // 1 planar face
+  QmPRCFileReadData m_oClientData;
+  QmCstPtr<QmTopoContext> m_pClientContext{new QmTopoContext(0)};
 };
 
 // Bytes written by a writer in memory through the data layer.
@@ -175,31 +210,14 @@ void WriteTessellationAnswer(QmSerialization& w, uint32_t status, double chord, 
   for (uint32_t t : faces) w.WriteUnsignedInteger(t);
 }
 
-uint32_t ReadTessellation(QmClientBrepData& body, uint32_t status, std::vector<uint32_t> faces,
-                          double* chord = nullptr) {
+uint32_t ClientBrepDataTest::ReadTessellation(QmClientBrepData& body, uint32_t status, std::vector<uint32_t> faces,
+                                              double* chord) {
   Answer answer;
   WriteTessellationAnswer(answer.Writer(), status, 0.25, std::move(faces));
   double read = -1.0;
   const uint32_t r = body.ReadTessellation(answer.Reader(), read);
   if (chord != nullptr) *chord = read;
   return r;
-}
-
-uint32_t ReadFaces(QmClientBrepData& body, uint32_t faces) {
-  Answer answer;
-  answer.Writer().WriteInteger(9);
-  answer.Writer().WriteTypeId(154);
-  answer.Writer().WriteBoolean(1);
-  answer.Writer().WriteUnsignedInteger(faces);
-  return body.ReadFaces(answer.Reader());
-}
-
-uint32_t ReadTopology(QmClientBrepData& body) {
-  Answer answer;
-  answer.Writer().WriteTypeId(154);
-  answer.Writer().WriteBoolean(0);
-  answer.Writer().WriteUnsignedInteger(0);
-  return body.ReadTopology(answer.Reader());
 }
 
 // Gives the received face tessellations points (shared pool) spanning the
@@ -247,44 +265,68 @@ TEST_F(ClientBrepDataTest, CountedFacesWithoutTopologyEmptyTheArrayUnlessTheFace
   EXPECT_EQ(faces.GetCount(), 0u);
   EXPECT_EQ(face->GetReferenceCount(), 1u);
 
-  ASSERT_EQ(ReadFaces(*body, 2), 0u);
+  ASSERT_EQ(ReadFaces(*body, *m_pCube), 0u);
   faces.Append(face.Get());
   EXPECT_EQ(body->GetCountedFacesIfLoaded(faces), 0xFFFFFFFFu);
   EXPECT_EQ(faces.GetCount(), 1u);
 }
 
-TEST_F(ClientBrepDataTest, ReadFacesCountsTheSurfacesWithinTheBodysFileStructure) {
-  QmCstPtr<QmClientBrepData> body(new QmClientBrepData);
-  body->m_iFirstIndex = 3;
-  ASSERT_EQ(ReadFaces(*body, 4), 0u);
-  EXPECT_TRUE(body->AreFacesRead());
-  EXPECT_FALSE(body->IsTopologyLoaded());
-  EXPECT_EQ(body->CountFaces(), 4u);
-  EXPECT_EQ(g_aSelected, (std::vector<uint32_t>{3u, 0xFFFFFFFFu}));
-
-  // Without a file structure only the clearing happens.
-  g_aSelected.clear();
-  QmCstPtr<QmClientBrepData> other(new QmClientBrepData);
-  ASSERT_EQ(ReadFaces(*other, 1), 0u);
-  EXPECT_EQ(g_aSelected, (std::vector<uint32_t>{0xFFFFFFFFu}));
+TEST_F(ClientBrepDataTest, ReadFacesGivesTheSurfacesAndLeavesNoFileStructureSelected) {
+  m_oClientData.MakeFileStructureReadData();
+  m_oClientData.MakeFileStructureReadData();
+  for (int32_t own : {1, -1}) {
+    SCOPED_TRACE(own);
+    QmCstPtr<QmClientBrepData> body(new QmClientBrepData);
+    body->m_iFirstIndex = own;
+    m_oClientData.SetCurrentFileStructureIndex(0);
+    ASSERT_EQ(ReadFaces(*body, *m_pCube), 0u);
+    EXPECT_TRUE(body->AreFacesRead());
+    EXPECT_FALSE(body->IsTopologyLoaded());
+    EXPECT_EQ(body->CountFaces(), 6u);
+    for (uint32_t i = 0; i < 6; ++i) EXPECT_NE(body->m_aSurfaces[i], nullptr) << i;
+    // The body's file structure was current for the read only.
+    EXPECT_EQ(m_oClientData.GetCurrentFileStructureIndex(), -1);
+  }
 }
 
 TEST_F(ClientBrepDataTest, ReadsFailCleanly) {
   QmCstPtr<QmClientBrepData> body(new QmClientBrepData);
-  // A body read that fails: nothing counts as read, the topology flag drops.
-  g_uiBodyReadStatus = 0;
-  body->m_aucFlags[0] = 1;
-  EXPECT_EQ(ReadTopology(*body), 0xFFFFFFFFu);
-  EXPECT_FALSE(body->IsTopologyLoaded());
-  EXPECT_EQ(ReadFaces(*body, 1), 0xFFFFFFFFu);
-  EXPECT_FALSE(body->AreFacesRead());
-  g_uiBodyReadStatus = 1;
+  // Cut answers: nothing counts as read, the topology flag drops.
+  Buffer faces, whole;
+  ServeAnswer(*m_pCube, kQmServeGeometryMode1, faces);
+  ServeAnswer(*m_pCube, kQmServeGeometryMode0, whole);
+  for (uint32_t cut : {0u, 4u, 9u, faces.count / 2}) {
+    SCOPED_TRACE(cut);
+    ClientReader client(faces.data, cut, m_oClientData, m_pClientContext.Get());
+    EXPECT_EQ(body->ReadFaces(client.reader), 0xFFFFFFFFu);
+    EXPECT_FALSE(body->AreFacesRead());
+  }
+  uint32_t topologyCuts = 0;
+  for (uint32_t cut : {4u, whole.count / 4, whole.count / 3, whole.count / 2}) {
+    SCOPED_TRACE(cut);
+    body->m_aucFlags[0] = 1;
+    ClientReader topology(whole.data, cut, m_oClientData, m_pClientContext.Get());
+    int32_t index = -1;
+    if (!topology.reader.ReadInteger(&index)) continue;
+    ++topologyCuts;
+    EXPECT_EQ(body->ReadTopology(topology.reader), 0xFFFFFFFFu);
+    EXPECT_FALSE(body->IsTopologyLoaded());
+  }
+  EXPECT_GE(topologyCuts, 3u);
 
   // A reader without file read data.
-  ClientBrepDataServices().getReadData = nullptr;
-  EXPECT_EQ(ReadFaces(*body, 1), 0xFFFFFFFFu);
-  EXPECT_EQ(ReadTopology(*body), 0xFFFFFFFFu);
-  ClientBrepDataServices().getReadData = &ReadDataOf;
+  {
+    QmDeserialization bare(faces.data, faces.count, false);
+    EXPECT_EQ(body->ReadFaces(bare), 0xFFFFFFFFu);
+    EXPECT_FALSE(body->AreFacesRead());
+  }
+  {
+    QmDeserialization bare(whole.data, whole.count, false);
+    int32_t index = -1;
+    ASSERT_TRUE(bare.ReadInteger(&index));
+    EXPECT_EQ(body->ReadTopology(bare), 0xFFFFFFFFu);
+    EXPECT_FALSE(body->IsTopologyLoaded());
+  }
 
   // A truncated answer.
   Answer empty;
@@ -318,8 +360,10 @@ TEST_F(ClientBrepDataTest, ReceivedTessellationsAnswerUntilTheTopologyIsTessella
   EXPECT_EQ(out.GetPoolOfPoints(), first->GetPoolOfPoints());
 
   // Topology read and tessellated: the received ones are dropped.
-  ASSERT_EQ(ReadTopology(*body), 0u);
+  ASSERT_EQ(ReadTopology(*body, *m_pCube), 0u);
   EXPECT_TRUE(body->IsTopologyLoaded());
+  EXPECT_EQ(body->CountFaces(), 6u);
+  EXPECT_TRUE(body->IsClosed());
   QmArrayOfTessData computed;
   ASSERT_EQ(body->ComputeTessellation(request, computed), 0u);
   ASSERT_EQ(computed.GetCount(), 1u);
@@ -384,7 +428,7 @@ TEST_F(ClientBrepDataTest, UsableTessellation) {
 TEST_F(ClientBrepDataTest, RefineNeedsFacesAndReceivedTessellations) {
   QmCstPtr<QmClientBrepData> body(new QmClientBrepData);
   EXPECT_FALSE(body->RefineFaceTessellations(0, 0, 0, 0));
-  ASSERT_EQ(ReadFaces(*body, 1), 0u);
+  ASSERT_EQ(ReadFaces(*body, *m_pSquare), 0u);
   EXPECT_FALSE(body->RefineFaceTessellations(0, 0, 0, 0));
   ASSERT_EQ(ReadTessellation(*body, 0, {1}), 0u);
   // No points: no valid box.
@@ -393,12 +437,9 @@ TEST_F(ClientBrepDataTest, RefineNeedsFacesAndReceivedTessellations) {
 }
 
 TEST_F(ClientBrepDataTest, RefineUsesDefaultsAndTheReceivedBox) {
-  QmgCountedPtr<QmgSurface> plane;
-  ASSERT_EQ(QmgPlane::Create(QmgAxis2Placement(), &plane), 0u);
   QmCstPtr<QmClientBrepData> body(new QmClientBrepData);
-  ASSERT_EQ(ReadFaces(*body, 3), 0u);
-  HoldSurface(*body, 0, plane.Get());
-  HoldSurface(*body, 2, plane.Get());
+  ASSERT_EQ(ReadFaces(*body, *m_pCylinder), 0u);
+  ASSERT_EQ(body->m_aSurfaces.GetCount(), 3u);
   ASSERT_EQ(ReadTessellation(*body, 0, {1, 0xFFFFFFFFu, 1}), 0u);
   GivePoints(*body);
 
@@ -413,7 +454,8 @@ TEST_F(ClientBrepDataTest, RefineUsesDefaultsAndTheReceivedBox) {
   EXPECT_EQ(used.m_aucOptions[0], 0);
   EXPECT_EQ(g_uiExtendedCalls, 0u);
   EXPECT_EQ(g_aucOptions[0], 0);  // handed over in every case
-  EXPECT_EQ(g_aInteriorSurfaces[0], plane.Get());
+  EXPECT_EQ(g_aInteriorSurfaces[0], body->m_aSurfaces[0]);
+  EXPECT_EQ(g_aInteriorSurfaces[1], body->m_aSurfaces[2]);
   EXPECT_EQ(g_aDelaunayScales, (std::vector<double>{1.0, 1.0}));
 
   g_aInteriorRequests.clear();
@@ -431,81 +473,95 @@ TEST_F(ClientBrepDataTest, RefineUsesDefaultsAndTheReceivedBox) {
 }
 
 TEST_F(ClientBrepDataTest, RefineWorksOnScaledCopiesOfTheSurfaces) {
-  QmgCountedPtr<QmgSurface> plane;
-  ASSERT_EQ(QmgPlane::Create(QmgAxis2Placement(), &plane), 0u);
   QmCstPtr<QmClientBrepData> body(new QmClientBrepData);
   QmCstPtr<QmTopoContext> context(new QmTopoContext);
   ASSERT_EQ(body->SetTopoContext(context), 0u);
   ASSERT_EQ(body->SetScale(2.0), 0u);
-  ASSERT_EQ(ReadFaces(*body, 1), 0u);
-  HoldSurface(*body, 0, plane.Get());
+  ASSERT_EQ(ReadFaces(*body, *m_pSquare), 0u);
+  ASSERT_EQ(body->m_aSurfaces.GetCount(), 1u);
+  QmgSurface* plane = body->m_aSurfaces[0];
+  ASSERT_NE(plane, nullptr);
+  const double scaleBefore = plane->GetPlacement().m_scale.m_dX;
   ASSERT_EQ(ReadTessellation(*body, 0, {1}), 0u);
   GivePoints(*body);
   EXPECT_TRUE(body->RefineFaceTessellations(0, 0, 0, 0));
   EXPECT_EQ(g_aDelaunayScales, (std::vector<double>{2.0}));
   ASSERT_EQ(g_aInteriorSurfaces.size(), 1u);
-  EXPECT_NE(g_aInteriorSurfaces[0], plane.Get());
-  EXPECT_EQ(plane->GetPlacement().m_scale.m_dX, 1.0);  // the body's surface is untouched
+  EXPECT_NE(g_aInteriorSurfaces[0], plane);
+  EXPECT_EQ(plane->GetPlacement().m_scale.m_dX, scaleBefore);  // the body's surface is untouched
 }
 
-uint32_t ReadContext(QmClientBrepData&, QmDeserialization& reader) {
-  uint32_t mark = 0;
-  return reader.ReadUnsignedInteger(&mark) && mark == 141 ? 0 : 1;
-}
-uint32_t Register(QmPRCFileReadData& data, uint32_t index, QmDelayedItem* item) {
-  EXPECT_EQ(&data, &g_oReadData);
-  g_aDelayed.emplace_back(item);
-  g_aDelayedIndexes.push_back(index);
-  return 0;
+// The client record of the body written by the server's writer.
+std::vector<uint8_t> WriteClientRecord(QmModelFileServer* server, QmModelFile& model, QmBrepData& body) {
+  std::vector<uint8_t> bytes;
+  QmgMemoryOutputStream memory(bytes);
+  QmgDataOutputStream layer(&memory, 1000000, true);
+  // Without a server: a server writer that has the flag only.
+  auto writer = server != nullptr ? std::make_unique<QmServerSerialization>(server, true)
+                                  : std::make_unique<QmServerSerialization>(1);
+  writer->SetStream(&layer);
+  QmPRCFileWriteData data;
+  EXPECT_EQ(writer->BeginFile(server != nullptr ? &server->m_oWriteData : &data, &model, nullptr), 1);
+  EXPECT_EQ(body.Serialize(*writer), 1u);
+  EXPECT_TRUE(writer->Flush());
+  writer->SetStream(nullptr);
+  return bytes;
 }
 
 TEST_F(ClientBrepDataTest, NativeReadRegistersTheDelayedItem) {
-  // The client record: delayed index, face count, context and body
-  // indexes, then what the context reader reads.
-  auto write = [](Answer& answer) {
-    answer.Writer().WriteInteger(6);
-    for (uint32_t v : {3u, 1u, 8u, 141u}) answer.Writer().WriteUnsignedInteger(v);
-  };
-  QmCstPtr<QmClientBrepData> body(new QmClientBrepData);
+  for (int i = 0; i < 6; ++i) m_pServer->AddServedItem(m_pCylinder.Get(), 0xFFFFFFFFu, 1.0, 1.0);
+  const std::vector<uint8_t> record = WriteClientRecord(m_pServer.Get(), *m_pModel, *m_pCube);
   {
-    // Without the context reader: a failed read.
-    ClientBrepDataServices().readContextAndSources = nullptr;
-    Answer answer;
-    write(answer);
-    EXPECT_EQ(body->Deserialize(answer.Reader()), 0u);
+    // Outside a topology context: a failed read, nothing registered.
+    ClientReader client(record.data(), record.size(), m_oClientData, nullptr);
+    QmCstPtr<QmTopoItem> none;
+    EXPECT_EQ(QmTopologyNative::ReadNativeTopologyEntity(client.reader, none), 0);
+    EXPECT_TRUE(client.reader.HasError());
+    EXPECT_EQ(m_oClientData.GetDelayedItemCount(), 0u);
   }
-  ClientBrepDataServices().readContextAndSources = &ReadContext;
-  ClientBrepDataServices().registerDelayedItem = &Register;
-  Answer answer;
-  write(answer);
-  ASSERT_EQ(body->Deserialize(answer.Reader()), 1u);
+  QmCstPtr<QmTopoItem> read;
+  {
+    ClientReader client(record.data(), record.size(), m_oClientData, m_pClientContext.Get());
+    ASSERT_EQ(QmTopologyNative::ReadNativeTopologyEntity(client.reader, read), 1);
+    EXPECT_FALSE(client.reader.HasError());
+  }
+  auto* body = dynamic_cast<QmClientBrepData*>(read.Get());
+  ASSERT_NE(body, nullptr);
   EXPECT_EQ(body->GetDelayedItemIndex(), 6u);
-  EXPECT_EQ(body->GetAnnouncedFaceCount(), 3u);
-  EXPECT_EQ(body->GetFileStructureIndex(), 1u);
-  EXPECT_EQ(body->m_iSecondIndex, 8);
+  EXPECT_EQ(body->GetAnnouncedFaceCount(), 6u);
+  EXPECT_EQ(body->GetFileStructureIndex(), 0xFFFFFFFFu);  // the cube is in no numbered context
+  EXPECT_EQ(body->m_iSecondIndex, -1);
+  EXPECT_EQ(body->GetTopoContext(), m_pClientContext.Get());
   EXPECT_FALSE(body->IsTopologyLoaded());
   EXPECT_FALSE(body->AreFacesRead());
-  ASSERT_EQ(g_aDelayed.size(), 1u);
-  EXPECT_EQ(g_aDelayedIndexes[0], 6u);
-  EXPECT_EQ(g_aDelayed[0]->m_pItem, body.Get());
-  EXPECT_DOUBLE_EQ(g_aDelayed[0]->m_dScale, 1.0);
-  EXPECT_DOUBLE_EQ(g_aDelayed[0]->m_dUnit, 1.0);
-  g_aDelayed.clear();
+  ASSERT_EQ(m_oClientData.GetDelayedItemCount(), 7u);
+  for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ(m_oClientData.GetDelayedItem(i), nullptr) << i;
+  const QmDelayedItem* item = m_oClientData.GetDelayedItem(6);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->m_pItem, body);
+  EXPECT_DOUBLE_EQ(item->m_dScale, 1.0);
+  EXPECT_DOUBLE_EQ(item->m_dUnit, 1.0);
 
-  Answer truncated;
-  truncated.Writer().WriteUnsignedInteger(6);
-  QmCstPtr<QmClientBrepData> other(new QmClientBrepData);
-  QmDeserialization& cut = truncated.Reader();
-  EXPECT_EQ(other->Deserialize(cut), 0u);
-  EXPECT_TRUE(cut.HasError());
-  EXPECT_TRUE(g_aDelayed.empty());
+  // A truncated record: the stream is marked, nothing more registered.
+  QmPRCFileReadData other;
+  {
+    ClientReader client(record.data(), 6, other, m_pClientContext.Get());
+    QmCstPtr<QmTopoItem> cut;
+    EXPECT_EQ(QmTopologyNative::ReadNativeTopologyEntity(client.reader, cut), 0);
+    EXPECT_TRUE(client.reader.HasError());
+  }
+  EXPECT_EQ(other.GetDelayedItemCount(), 0u);
 
-  // A server without served items wrote -1: nothing follows, nothing is
+  // A writer without served items wrote -1: nothing follows, nothing is
   // registered.
-  Answer unserved;
-  unserved.Writer().WriteInteger(-1);
-  EXPECT_EQ(other->Deserialize(unserved.Reader()), 1u);
-  EXPECT_TRUE(g_aDelayed.empty());
+  const std::vector<uint8_t> unserved = WriteClientRecord(nullptr, *m_pModel, *m_pCube);
+  ClientReader client(unserved.data(), unserved.size(), other, m_pClientContext.Get());
+  QmCstPtr<QmTopoItem> plain;
+  ASSERT_EQ(QmTopologyNative::ReadNativeTopologyEntity(client.reader, plain), 1);
+  auto* placeholder = dynamic_cast<QmClientBrepData*>(plain.Get());
+  ASSERT_NE(placeholder, nullptr);
+  EXPECT_EQ(placeholder->m_iClientIndex, -1);
+  EXPECT_EQ(other.GetDelayedItemCount(), 0u);
 }
 
 }  // namespace

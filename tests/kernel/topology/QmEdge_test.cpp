@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TopoVisitRecorder.h"
 #include "kernel/topology/TopoTestEnvironment.h"
 
 #include <vector>
@@ -122,33 +123,21 @@ TEST(QmEdge, MissingCurveIsComputedFromTheFirstCoEdgeAndCachedThere) {
   EXPECT_EQ(again, curve);
 }
 
-std::vector<std::string>* g_calls = nullptr;
-
 TEST(QmEdge, AcceptVisitsTheEndVertexOnlyAfterAStartVertex) {
-  std::vector<std::string> calls;
-  g_calls = &calls;
-  topotest::ScopedRestore<QmTopologyItemServices> restore(TopologyItemServices());
-  TopologyItemServices().enter = [](ZRVQVisitor&, QmTopoVisitKind kind, QmTopoItem&) -> uint32_t {
-    g_calls->push_back("enter " + std::to_string(int(kind)));
-    return 0;
-  };
-  TopologyItemServices().leave = [](ZRVQVisitor&, QmTopoVisitKind kind, QmTopoItem&) -> uint32_t {
-    g_calls->push_back("leave " + std::to_string(int(kind)));
-    return 0;
-  };
-  const std::string edge = std::to_string(int(QmTopoVisitKind::Edge));
-  const std::string vertex = std::to_string(int(QmTopoVisitKind::UniqueVertex));
-  ZRVQVisitor visitor;
+  using topotest::In;
+  using topotest::Out;
+  const QmTopoVisitKind edge = QmTopoVisitKind::Edge, vertex = QmTopoVisitKind::UniqueVertex;
   QmCstPtr<QmVertex> v(new QmUniqueVertex);
-  QmCstPtr<QmEdge> endOnly(new QmEdge(nullptr, v.Get(), nullptr, QmgInterval(), 0.0));
-  EXPECT_EQ(endOnly->Accept(visitor), 0u);
-  EXPECT_EQ(calls, (std::vector<std::string>{"enter " + edge, "leave " + edge}));
-  calls.clear();
+  {
+    topotest::TopoVisitRecorder visitor;
+    QmCstPtr<QmEdge> endOnly(new QmEdge(nullptr, v.Get(), nullptr, QmgInterval(), 0.0));
+    EXPECT_EQ(endOnly->Accept(visitor), 0u);
+    EXPECT_EQ(visitor.visits, (std::vector<topotest::TopoVisit>{In(edge), Out(edge)}));
+  }
+  topotest::TopoVisitRecorder visitor;
   QmCstPtr<QmEdge> startOnly(new QmEdge(v.Get(), nullptr, nullptr, QmgInterval(), 0.0));
   EXPECT_EQ(startOnly->Accept(visitor), 0u);
-  EXPECT_EQ(calls, (std::vector<std::string>{"enter " + edge, "enter " + vertex, "leave " + vertex,
-                                              "leave " + edge}));
-  g_calls = nullptr;
+  EXPECT_EQ(visitor.visits, (std::vector<topotest::TopoVisit>{In(edge), In(vertex), Out(vertex), Out(edge)}));
 }
 
 }  // namespace

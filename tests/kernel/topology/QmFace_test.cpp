@@ -4,6 +4,7 @@
 // search.
 #include <gtest/gtest.h>
 
+#include "TopoVisitRecorder.h"
 #include "kernel/topology/TopoTestEnvironment.h"
 
 #include <vector>
@@ -239,30 +240,27 @@ TEST(QmFace, MergeAndIntersectDomains) {
 }
 
 TEST(QmFace, AcceptStopsAtTheFirstNonZeroAnswer) {
-  topotest::ScopedRestore<QmTopologyItemServices> restore(TopologyItemServices());
-  static std::vector<QmTopoVisitKind> visited;
-  static uint32_t faceAnswer = 0;
-  visited.clear();
-  TopologyItemServices().enter = [](ZRVQVisitor&, QmTopoVisitKind kind, QmTopoItem&) -> uint32_t {
-    visited.push_back(kind);
-    return kind == QmTopoVisitKind::Face ? faceAnswer : 0;
-  };
-  TopologyItemServices().leave = [](ZRVQVisitor&, QmTopoVisitKind, QmTopoItem&) -> uint32_t { return 0; };
   QmCstPtr<QmBrepData> cube(CreateSampleUnitCube());
   ASSERT_TRUE(cube);
   QmFace* face = cube->GetFace(0, nullptr, nullptr);
-  ZRVQVisitor visitor;
-
-  faceAnswer = 7;
-  EXPECT_EQ(face->Accept(visitor), 7u);
-  ASSERT_EQ(visited.size(), 1u);
-
-  faceAnswer = 0;
-  visited.clear();
-  EXPECT_EQ(face->Accept(visitor), 0u);
-  ASSERT_FALSE(visited.empty());
-  EXPECT_EQ(visited[0], QmTopoVisitKind::Face);
-  EXPECT_EQ(visited[1], QmTopoVisitKind::Loop);
+  for (uint32_t faceAnswer : {7u, 0u}) {
+    SCOPED_TRACE(faceAnswer);
+    topotest::TopoVisitRecorder visitor;
+    visitor.answer = [faceAnswer](const topotest::TopoVisit& v, size_t) {
+      return v.enter && v.kind == QmTopoVisitKind::Face ? faceAnswer : 0u;
+    };
+    EXPECT_EQ(face->Accept(visitor), faceAnswer);
+    const auto& visits = visitor.visits;
+    ASSERT_FALSE(visits.empty());
+    EXPECT_EQ(visits[0], topotest::In(QmTopoVisitKind::Face));
+    if (faceAnswer != 0) {
+      EXPECT_EQ(visits.size(), 1u);
+      continue;
+    }
+    ASSERT_GE(visits.size(), 2u);
+    EXPECT_EQ(visits[1], topotest::In(QmTopoVisitKind::Loop));
+    EXPECT_EQ(visits.back(), topotest::Out(QmTopoVisitKind::Face));
+  }
 }
 
 TEST(QmFace, FindFatherGivesThePathDownToTheCoEdge) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TopoVisitRecorder.h"
 #include "kernel/topology/TopoTestEnvironment.h"
 
 #include <cmath>
@@ -266,31 +267,21 @@ TEST(QmLoop, ComputedKindsAnswerTheirOwnTests) {
   EXPECT_EQ(plain->SerializePRC(writer), 1u);
 }
 
-std::vector<std::string>* g_calls = nullptr;
-
 TEST(QmLoop, AcceptWalksTheCoEdgesAndStopsOnANonZeroAnswer) {
-  std::vector<std::string> calls;
-  g_calls = &calls;
-  topotest::ScopedRestore<QmTopologyItemServices> restore(TopologyItemServices());
-  TopologyItemServices().enter = [](ZRVQVisitor&, QmTopoVisitKind kind, QmTopoItem&) -> uint32_t {
-    g_calls->push_back("e" + std::to_string(int(kind)));
-    return kind == QmTopoVisitKind::Edge && g_calls->size() > 4 ? 9u : 0u;
-  };
-  TopologyItemServices().leave = [](ZRVQVisitor&, QmTopoVisitKind kind, QmTopoItem&) -> uint32_t {
-    g_calls->push_back("l" + std::to_string(int(kind)));
-    return 0;
+  using topotest::In;
+  using topotest::Out;
+  topotest::TopoVisitRecorder visitor;
+  // The second edge's enter answers 9.
+  visitor.answer = [](const topotest::TopoVisit& v, size_t before) {
+    return v.enter && v.kind == QmTopoVisitKind::Edge && before > 4 ? 9u : 0u;
   };
   QmCstPtr<QmLoop> loop(new QmLoop(1));
   QmCstPtr<QmEdge> e1(new QmEdge), e2(new QmEdge);
   loop->AddCoEdge(QmCstPtr<QmCoEdge>(new QmCoEdge(1, nullptr, nullptr, 1, e1.Get())).Get());
   loop->AddCoEdge(QmCstPtr<QmCoEdge>(new QmCoEdge(1, nullptr, nullptr, 1, e2.Get())).Get());
-  ZRVQVisitor visitor;
   EXPECT_EQ(loop->Accept(visitor), 9u);
-  const std::string L = std::to_string(int(QmTopoVisitKind::Loop));
-  const std::string C = std::to_string(int(QmTopoVisitKind::CoEdge));
-  const std::string E = std::to_string(int(QmTopoVisitKind::Edge));
-  EXPECT_EQ(calls, (std::vector<std::string>{"e" + L, "e" + C, "e" + E, "l" + E, "l" + C, "e" + C, "e" + E}));
-  g_calls = nullptr;
+  const QmTopoVisitKind L = QmTopoVisitKind::Loop, C = QmTopoVisitKind::CoEdge, E = QmTopoVisitKind::Edge;
+  EXPECT_EQ(visitor.visits, (std::vector<topotest::TopoVisit>{In(L), In(C), In(E), Out(E), Out(C), In(C), In(E)}));
 }
 
 }  // namespace
