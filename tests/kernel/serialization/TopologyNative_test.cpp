@@ -354,9 +354,10 @@ TEST_F(TopologyNativeTest, OlderStreamsHoldChildrenInlineAndUnnumbered) {
 // for it: below 6174 the reader reads the compressed flag when its options
 // say the stream holds compressed bodies, from 6174 always. A body the
 // coder refuses is written plain in the same record (one flag), so every
-// sample body reads back.
+// sample body reads back. (Below 3098 the coder takes only the bodies its
+// old-version acceptance test lets through.)
 TEST_F(TopologyNativeTest, CompressedBodiesTravelInTheirRecord) {
-  for (const uint32_t version : {5000u, 6200u, 3000u}) {
+  for (const uint32_t version : {5000u, 6200u, 3100u}) {
     SCOPED_TRACE(version);
     QmCstPtr<QmBrepData> cube(CreateSampleUnitCube());
     int status = 0;
