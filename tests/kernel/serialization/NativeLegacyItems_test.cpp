@@ -23,6 +23,7 @@
 #include "representation/QmOldSurface.h"
 #include "representation/QmPlane.h"
 #include "representation/QmPoint.h"
+#include "representation/QmSet.h"
 #include "serialization/QmNativeEntityFactory.h"
 #include "serialization/QmNativeLegacyItems.h"
 #include "serialization/QmNativeRepresentationItems.h"
@@ -174,10 +175,11 @@ TEST_F(NativeLegacyItemsTest, GeometricSetSurfacesReadAsBrepModels) {
   QmDeserializationHelper readData(5000);
   QmCstPtr<QmStep> read;
   ASSERT_EQ(Read(w, readData, [&](QmDeserialization& r) { return ReadWithTable(r, read); }), 1);
-  auto* back = dynamic_cast<QmGeometricSet*>(read.Get());
-  ASSERT_NE(back, nullptr) << "kept as a set while its conversion waits";
-  ASSERT_EQ(back->m_aSurfaces.GetCount(), 1u);
-  auto* model = dynamic_cast<QmBrepModel*>(back->m_aSurfaces.GetAt(0));
+  // The geometric set comes back as the set that stands for it.
+  auto* back = dynamic_cast<QmSet*>(read.Get());
+  ASSERT_NE(back, nullptr);
+  ASSERT_EQ(back->m_aItems.GetCount(), 1u);
+  auto* model = dynamic_cast<QmBrepModel*>(back->m_aItems.GetAt(0));
   ASSERT_NE(model, nullptr);
   EXPECT_EQ(FacesOf(model), body->GetNumberOfFaces());
 

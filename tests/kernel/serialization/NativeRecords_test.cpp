@@ -29,6 +29,7 @@
 #include "representation/QmGeometricSet.h"
 #include "representation/QmOldCompositeCurve.h"
 #include "representation/QmPoint.h"
+#include "representation/QmSet.h"
 #include "representation/QmReferenceOnTopoItem.h"
 #include "product/QmStepEntityReference.h"
 #include "serialization/QmNativeReferences.h"
@@ -547,11 +548,13 @@ TEST_F(NativeRecordTest, PointsDirectionsAndSetsRoundTrip) {
   EXPECT_EQ(d->m_adDirection[2], 2.0);
   ASSERT_NE(d->m_pOrigin, nullptr);
   EXPECT_EQ(d->m_pOrigin[0], 1.0);
-  auto* g = dynamic_cast<QmGeometricSet*>(r[3].Get());
-  ASSERT_NE(g, nullptr) << "kept as read while its conversion into a set waits";
-  ASSERT_EQ(g->m_aPoints.GetCount(), 1u);
-  EXPECT_EQ(static_cast<QmPoint*>(g->m_aPoints.GetAt(0))->m_pCoordinates[0], 7.0);
-  EXPECT_EQ(g->m_aCurves.GetCount() + g->m_aSurfaces.GetCount() + g->m_aOtherItems.GetCount(), 0u);
+  // The geometric set comes back as the set that stands for it.
+  auto* g = dynamic_cast<QmSet*>(r[3].Get());
+  ASSERT_NE(g, nullptr);
+  ASSERT_EQ(g->m_aItems.GetCount(), 1u);
+  auto* member = dynamic_cast<QmPoint*>(g->m_aItems.GetAt(0));
+  ASSERT_NE(member, nullptr);
+  EXPECT_EQ(member->m_pCoordinates[0], 7.0);
 }
 
 TEST_F(NativeRecordTest, OlderVersionsOfPointsAndDirections) {
