@@ -8,6 +8,12 @@ QmPolyBrepData::QmPolyBrepData(QmPoolOfPoints* pool, double tolerance) : m_dTole
 
 QmPolyBrepData::QmPolyBrepData(const QmPolyBrepData& other) : QmTessData(other) {
   // The sphere is not copied: it is recomputed from the entities on demand.
+  CopyEntitiesFrom(other);
+}
+
+QmPolyBrepData::~QmPolyBrepData() = default;
+
+void QmPolyBrepData::CopyEntitiesFrom(const QmPolyBrepData& other) {
   m_aPolyFaces = other.m_aPolyFaces;
   m_aTriangles = other.m_aTriangles;
   m_aFans = other.m_aFans;
@@ -21,24 +27,12 @@ QmPolyBrepData::QmPolyBrepData(const QmPolyBrepData& other) : QmTessData(other) 
   m_ucEntityFlags = other.m_ucEntityFlags;
 }
 
-QmPolyBrepData::~QmPolyBrepData() = default;
-
 QmTessData* QmPolyBrepData::Clone() const { return new QmPolyBrepData(*this); }
 
 void QmPolyBrepData::Assign(const QmPolyBrepData& other) {
   if (this == &other) return;
   SetPoolOfPoints(other.GetPoolOfPoints());
-  m_aPolyFaces = other.m_aPolyFaces;
-  m_aTriangles = other.m_aTriangles;
-  m_aFans = other.m_aFans;
-  m_aStripes = other.m_aStripes;
-  m_aPolyFacesNoNormal = other.m_aPolyFacesNoNormal;
-  m_aTrianglesNoNormal = other.m_aTrianglesNoNormal;
-  m_aFansNoNormal = other.m_aFansNoNormal;
-  m_aStripesNoNormal = other.m_aStripesNoNormal;
-  m_aStyleRanges = other.m_aStyleRanges;
-  m_dTolerance = other.m_dTolerance;
-  m_ucEntityFlags = other.m_ucEntityFlags;
+  CopyEntitiesFrom(other);
 }
 
 uint32_t QmPolyBrepData::GetNumberOfEntitiesOfKind(uint8_t kind) const {

@@ -86,4 +86,9 @@ class QM_KERNEL_API QmPolyBrepData : public QmTessData {
   double m_dTolerance = kDefaultTolerance;
   uint8_t m_ucEntityFlags = 0;
   QmBoundingSphere m_oBoundingSphere;
+
+ private:
+  // The copy shared by the copy constructor and Assign: the eight arrays,
+  // the style ranges, the tolerance and the entity-kind word.
+  void CopyEntitiesFrom(const QmPolyBrepData& other);
 };

@@ -9,30 +9,31 @@
 #include "tessellation/anytessdata/QmStoredFaceTessData.h"
 #include "transformation/QmMatrix.h"
 
-uint8_t QmStoredFaceTessData::IntersectLineNearest(const float* coordinates, const uint32_t* triangulatedIndexes,
-                                                   const double point[3], const double direction[3],
-                                                   const QmMatrix* matrix, double tolerance, double hit[3],
-                                                   double* vector) const {
-  if (m_aTriangulatedSizes.GetCount() == 0) return 0;
-  QmgVector3d p{point[0], point[1], point[2]};
-  QmgVector3d d{direction[0], direction[1], direction[2]};
-  if (matrix != nullptr) {
-    QmMatrix inverse;
-    inverse.SetInverse(*matrix);  // a singular matrix leaves the identity
-    QmgVector3d from, to;
-    inverse.TransformPoint(p, from);
-    inverse.TransformPoint(QmgVector3d{p.m_dX + d.m_dX, p.m_dY + d.m_dY, p.m_dZ + d.m_dZ}, to);
-    p = from;
-    d = to - from;
-  }
+namespace {
+
+// The line (point, direction) in the frame of the stored points: through the
+// inverse of the matrix when there is one.
+void LineInLocalFrame(const double point[3], const double direction[3], const QmMatrix* matrix, QmgVector3d& p,
+                      QmgVector3d& d) {
+  p = QmgVector3d{point[0], point[1], point[2]};
+  d = QmgVector3d{direction[0], direction[1], direction[2]};
+  if (matrix == nullptr) return;
+  QmMatrix inverse;
+  inverse.SetInverse(*matrix);  // a singular matrix leaves the identity
+  QmgVector3d from, to;
+  inverse.TransformPoint(p, from);
+  inverse.TransformPoint(QmgVector3d{p.m_dX + d.m_dX, p.m_dY + d.m_dY, p.m_dZ + d.m_dZ}, to);
+  p = from;
+  d = to - from;
+}
+
+// The crossing nearest to the line's point among those offered.
+struct NearestCrossing {
   double best = 9e99;
   QmgVector3d nearest;
   bool found = false;
-  QmAnyIteratorTriangle it(*this, coordinates, nullptr, triangulatedIndexes);
-  const float* t[3];
-  while (it.Next(t) == 0) {
-    QmgVector3d h;
-    if (!IntersectLineWithFloatTriangle(p, d, t[0], t[1], t[2], tolerance, h)) continue;
+
+  void Offer(const QmgVector3d& h, const QmgVector3d& p) {
     const double distance = std::sqrt((h - p).SquaredLength());
     if (distance < best) {
       best = distance;
@@ -40,23 +41,50 @@ uint8_t QmStoredFaceTessData::IntersectLineNearest(const float* coordinates, con
       found = true;
     }
   }
-  if (!found) return 0;
-  if (matrix != nullptr) {
-    QmgVector3d mapped;
-    nearest = matrix->TransformPoint(nearest, mapped);
-    if (vector != nullptr) {
-      const double* m = matrix->m_ad;
-      const QmgVector3d v{vector[0], vector[1], vector[2]};
-      const QmgVector3d image{m[0] * v.m_dX + m[4] * v.m_dY + m[8] * v.m_dZ,
-                              m[1] * v.m_dX + m[5] * v.m_dY + m[9] * v.m_dZ,
-                              m[2] * v.m_dX + m[6] * v.m_dY + m[10] * v.m_dZ};
-      const double squared = image.SquaredLength();
-      const double scale = squared > 1e-24 ? 1.0 / std::sqrt(squared) : 1.0;
-      vector[0] = image.m_dX * scale, vector[1] = image.m_dY * scale, vector[2] = image.m_dZ * scale;
+
+  // 0 without a crossing; else 1 with hit set to the nearest crossing back
+  // through the matrix, and vector (when given) mapped through the matrix's
+  // linear part and made unit; a vector whose image is about zero is scaled
+  // by degenerateScale.
+  uint8_t Report(const QmMatrix* matrix, double degenerateScale, double hit[3], double* vector) {
+    if (!found) return 0;
+    if (matrix != nullptr) {
+      QmgVector3d mapped;
+      nearest = matrix->TransformPoint(nearest, mapped);
+      if (vector != nullptr) {
+        const double* m = matrix->m_ad;
+        const QmgVector3d v{vector[0], vector[1], vector[2]};
+        const QmgVector3d image{m[0] * v.m_dX + m[4] * v.m_dY + m[8] * v.m_dZ,
+                                m[1] * v.m_dX + m[5] * v.m_dY + m[9] * v.m_dZ,
+                                m[2] * v.m_dX + m[6] * v.m_dY + m[10] * v.m_dZ};
+        const double squared = image.SquaredLength();
+        const double scale = squared > 1e-24 ? 1.0 / std::sqrt(squared) : degenerateScale;
+        vector[0] = image.m_dX * scale, vector[1] = image.m_dY * scale, vector[2] = image.m_dZ * scale;
+      }
     }
+    hit[0] = nearest.m_dX, hit[1] = nearest.m_dY, hit[2] = nearest.m_dZ;
+    return 1;
   }
-  hit[0] = nearest.m_dX, hit[1] = nearest.m_dY, hit[2] = nearest.m_dZ;
-  return 1;
+};
+
+}  // namespace
+
+uint8_t QmStoredFaceTessData::IntersectLineNearest(const float* coordinates, const uint32_t* triangulatedIndexes,
+                                                   const double point[3], const double direction[3],
+                                                   const QmMatrix* matrix, double tolerance, double hit[3],
+                                                   double* vector) const {
+  if (m_aTriangulatedSizes.GetCount() == 0) return 0;
+  QmgVector3d p, d;
+  LineInLocalFrame(point, direction, matrix, p, d);
+  NearestCrossing nearest;
+  QmAnyIteratorTriangle it(*this, coordinates, nullptr, triangulatedIndexes);
+  const float* t[3];
+  while (it.Next(t) == 0) {
+    QmgVector3d h;
+    if (!IntersectLineWithFloatTriangle(p, d, t[0], t[1], t[2], tolerance, h)) continue;
+    nearest.Offer(h, p);
+  }
+  return nearest.Report(matrix, 1.0, hit, vector);
 }
 
 bool QmStoredFaceTessData::IntersectsSegment(const float* coordinates, const uint32_t* triangulatedIndexes,
@@ -86,21 +114,10 @@ uint8_t QmStoredFaceTessData::IntersectLineWithEntity(uint32_t k, const float* c
     return false;
   });
   if (!exists || entity.vertexCount < 3) return 0;
-  QmgVector3d p{point[0], point[1], point[2]};
-  QmgVector3d d{direction[0], direction[1], direction[2]};
-  if (matrix != nullptr) {
-    QmMatrix inverse;
-    inverse.SetInverse(*matrix);  // a singular matrix leaves the identity
-    QmgVector3d from, to;
-    inverse.TransformPoint(p, from);
-    inverse.TransformPoint(QmgVector3d{p.m_dX + d.m_dX, p.m_dY + d.m_dY, p.m_dZ + d.m_dZ}, to);
-    p = from;
-    d = to - from;
-  }
+  QmgVector3d p, d;
+  LineInLocalFrame(point, direction, matrix, p, d);
   const uint32_t* e = triangulatedIndexes + m_uiTriangulatedStart + entity.firstEntry;
-  double best = 9e99;
-  QmgVector3d nearest;
-  bool found = false;
+  NearestCrossing nearest;
   const uint32_t triangles = qmstored::TrianglesOfEntity(entity);
   for (uint32_t j = 0; j < triangles; ++j) {
     uint32_t v[3];
@@ -110,28 +127,7 @@ uint8_t QmStoredFaceTessData::IntersectLineWithEntity(uint32_t k, const float* c
                                         coordinates + e[entity.PointEntry(v[1])],
                                         coordinates + e[entity.PointEntry(v[2])], tolerance, h))
       continue;
-    const double distance = std::sqrt((h - p).SquaredLength());
-    if (distance < best) {
-      best = distance;
-      nearest = h;
-      found = true;
-    }
+    nearest.Offer(h, p);
   }
-  if (!found) return 0;
-  if (matrix != nullptr) {
-    QmgVector3d mapped;
-    nearest = matrix->TransformPoint(nearest, mapped);
-    if (vector != nullptr) {
-      const double* m = matrix->m_ad;
-      const QmgVector3d v{vector[0], vector[1], vector[2]};
-      const QmgVector3d image{m[0] * v.m_dX + m[4] * v.m_dY + m[8] * v.m_dZ,
-                              m[1] * v.m_dX + m[5] * v.m_dY + m[9] * v.m_dZ,
-                              m[2] * v.m_dX + m[6] * v.m_dY + m[10] * v.m_dZ};
-      const double squared = image.SquaredLength();
-      const double scale = squared > 1e-24 ? 1.0 / std::sqrt(squared) : 0.0;
-      vector[0] = image.m_dX * scale, vector[1] = image.m_dY * scale, vector[2] = image.m_dZ * scale;
-    }
-  }
-  hit[0] = nearest.m_dX, hit[1] = nearest.m_dY, hit[2] = nearest.m_dZ;
-  return 1;
+  return nearest.Report(matrix, 0.0, hit, vector);
 }

@@ -8,6 +8,7 @@
 #include "tessellation/QmPolyBrepData.h"
 #include "tessellation/QmPoolOfPoints.h"
 #include "tessellation/anytessdata/QmStoredSTessData.h"
+#include "tessellation/anytessdata/QmTessGeometry.h"
 #include "transformation/QmMatrix.h"
 #include "qmkgeom/QmgAxis2Placement.h"
 #include "qmkgeom/QmgBox.h"
@@ -36,27 +37,6 @@ void PoolBox(const QmPolyBrepData& data, const QmMatrix* matrix, double box[6]) 
   QmgBox b;
   if (QmPoolOfPoints* pool = data.GetPoolOfPoints()) pool->ComputeBoundingBox(b, matrix);
   BoxToArray(b, box);
-}
-
-QmMatrix PlacementMatrix(const QmgAxis2Placement& placement, double scale) {
-  double m[16] = {0};
-  const QmgVector3d* axes[3] = {&placement.m_xAxis, &placement.m_yAxis, &placement.m_zAxis};
-  for (int c = 0; c < 3; ++c) {
-    m[4 * c + 0] = scale * axes[c]->m_dX;
-    m[4 * c + 1] = scale * axes[c]->m_dY;
-    m[4 * c + 2] = scale * axes[c]->m_dZ;
-  }
-  m[12] = placement.m_origin.m_dX;
-  m[13] = placement.m_origin.m_dY;
-  m[14] = placement.m_origin.m_dZ;
-  m[15] = 1.0;
-  return QmMatrix(m);
-}
-
-QmMatrix DiagonalMatrix(const double scale[3]) {
-  double m[16] = {0};
-  m[0] = scale[0], m[5] = scale[1], m[10] = scale[2], m[15] = 1.0;
-  return QmMatrix(m);
 }
 
 // A copy of the pool with its own points (and normals).
@@ -267,7 +247,7 @@ int32_t QmStoredArrayOfSolidFaceTessDataPolyFace::ScaleCoordinates(const double 
   if (m_ucConverted != 0) return QmStoredSCalcTessData::ScaleCoordinates(scale);
   if (!m_aPending.empty() && m_aPending[0])
     if (QmPoolOfPoints* pool = m_aPending[0]->GetPoolOfPoints()) {
-      const QmMatrix m = DiagonalMatrix(scale);
+      const QmMatrix m = qmstored::DiagonalMatrix(scale);
       pool->Transform(&m);
     }
   return 0;
@@ -275,7 +255,7 @@ int32_t QmStoredArrayOfSolidFaceTessDataPolyFace::ScaleCoordinates(const double 
 
 int32_t QmStoredArrayOfSolidFaceTessDataPolyFace::TransformScaled(const QmgAxis2Placement& placement, double scale) {
   if (m_ucConverted != 0) return QmStoredSCalcTessData::TransformScaled(placement, scale);
-  const QmMatrix m = PlacementMatrix(placement, scale);
+  const QmMatrix m = qmstored::PlacementMatrix(placement, scale);
   std::vector<QmPoolOfPoints*> done;
   for (const auto& e : m_aPending) {
     QmPoolOfPoints* pool = e ? e->GetPoolOfPoints() : nullptr;
@@ -376,7 +356,7 @@ int32_t QmStoredSRawTessDataPolyFace::ToBaseTessData(const QmTessellationRequest
 int32_t QmStoredSRawTessDataPolyFace::ScaleCoordinates(const double scale[3]) {
   if (!IsPending()) return QmStoredSRawTessData::ScaleCoordinates(scale);
   if (QmPoolOfPoints* pool = m_pPendingData->GetPoolOfPoints()) {
-    const QmMatrix m = DiagonalMatrix(scale);
+    const QmMatrix m = qmstored::DiagonalMatrix(scale);
     pool->Transform(&m);
   }
   return 0;
@@ -385,7 +365,7 @@ int32_t QmStoredSRawTessDataPolyFace::ScaleCoordinates(const double scale[3]) {
 int32_t QmStoredSRawTessDataPolyFace::TransformScaled(const QmgAxis2Placement& placement, double scale) {
   if (!IsPending()) return QmStoredSRawTessData::TransformScaled(placement, scale);
   if (QmPoolOfPoints* pool = m_pPendingData->GetPoolOfPoints()) {
-    const QmMatrix m = PlacementMatrix(placement, scale);
+    const QmMatrix m = qmstored::PlacementMatrix(placement, scale);
     pool->Transform(&m);
   }
   return 0;

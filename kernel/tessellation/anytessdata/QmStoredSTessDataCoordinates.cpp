@@ -21,26 +21,13 @@ void QmStoredSTessData::Transform(const QmMatrix& matrix) {
 
 int32_t QmStoredSTessData::TransformScaled(const QmgAxis2Placement& placement, double scale) {
   if (IsLoadedFromImage()) return -1;
-  double m[16] = {0};
-  const QmgVector3d* axes[3] = {&placement.m_xAxis, &placement.m_yAxis, &placement.m_zAxis};
-  for (int c = 0; c < 3; ++c) {
-    m[4 * c + 0] = scale * axes[c]->m_dX;
-    m[4 * c + 1] = scale * axes[c]->m_dY;
-    m[4 * c + 2] = scale * axes[c]->m_dZ;
-  }
-  m[12] = placement.m_origin.m_dX;
-  m[13] = placement.m_origin.m_dY;
-  m[14] = placement.m_origin.m_dZ;
-  m[15] = 1.0;
-  Transform(QmMatrix(m));
+  Transform(qmstored::PlacementMatrix(placement, scale));
   return 0;
 }
 
 int32_t QmStoredSTessData::ScaleCoordinates(const double scale[3]) {
   if (IsLoadedFromImage()) return -1;
-  double m[16] = {0};
-  m[0] = scale[0], m[5] = scale[1], m[10] = scale[2], m[15] = 1.0;
-  qmstored::TransformPoints(QmMatrix(m), GetCoordinatesForWrite());
+  qmstored::TransformPoints(qmstored::DiagonalMatrix(scale), GetCoordinatesForWrite());
   return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "qmkgeom/QmgAxis2Placement.h"
 #include "transformation/QmMatrix.h"
 
 namespace {
@@ -68,4 +69,25 @@ int qmstored::CompareVector3d(const double a[3], const double b[3]) {
     if (a[k] < b[k]) return -1;
   }
   return 0;
+}
+
+QmMatrix qmstored::PlacementMatrix(const QmgAxis2Placement& placement, double scale) {
+  double m[16] = {0};
+  const QmgVector3d* axes[3] = {&placement.m_xAxis, &placement.m_yAxis, &placement.m_zAxis};
+  for (int c = 0; c < 3; ++c) {
+    m[4 * c + 0] = scale * axes[c]->m_dX;
+    m[4 * c + 1] = scale * axes[c]->m_dY;
+    m[4 * c + 2] = scale * axes[c]->m_dZ;
+  }
+  m[12] = placement.m_origin.m_dX;
+  m[13] = placement.m_origin.m_dY;
+  m[14] = placement.m_origin.m_dZ;
+  m[15] = 1.0;
+  return QmMatrix(m);
+}
+
+QmMatrix qmstored::DiagonalMatrix(const double scale[3]) {
+  double m[16] = {0};
+  m[0] = scale[0], m[5] = scale[1], m[10] = scale[2], m[15] = 1.0;
+  return QmMatrix(m);
 }

@@ -9,6 +9,7 @@
 #include "base/QmTArray.h"
 
 class QmMatrix;
+class QmgAxis2Placement;
 
 namespace qmstored {
 
@@ -24,5 +25,9 @@ QM_KERNEL_API void TriangleUnitNormal(const float* p0, const float* p1, const fl
                                       double normal[3]);
 // 1, -1 or 0 comparing x, then y, then z.
 QM_KERNEL_API int CompareVector3d(const double a[3], const double b[3]);
+// The matrix whose columns are the placement's axes times scale, translated
+// to its origin; the matrix scaling x, y and z by scale[0..2].
+QM_KERNEL_API QmMatrix PlacementMatrix(const QmgAxis2Placement& placement, double scale);
+QM_KERNEL_API QmMatrix DiagonalMatrix(const double scale[3]);
 
 }  // namespace qmstored
