@@ -539,6 +539,18 @@ uint32_t Position(QmSerialization& writer, uint64_t start) {
   return writer.GetStream() != nullptr ? static_cast<uint32_t>(writer.GetStream()->Tell() - start) : 0;
 }
 
+// Once a file structure is written: back at its start, the indexes again,
+// now with the structure's size, then on to its end.
+void RewriteIndexes(QmSerialization& writer, uint64_t start) {
+  const uint32_t end = Position(writer, start);
+  QmgOutputStream* stream = writer.GetStream();
+  if (stream->Seek(start)) {
+    writer.SerializeFileStructureIndexes(end);
+    writer.Flush();
+    stream->Seek(start + end);
+  }
+}
+
 // One external-data record of a model file: the file structure that holds
 // a root occurrence and its position + 1 there.
 struct RootRecord {
@@ -909,12 +921,7 @@ void WriteFileStructureToFile(QmSerializationHelper& top, uint32_t i, QmSerializ
     writer.WriteSchemaSection();
     WriteOwnFileModelData(real, file, writer);
     writer.Flush();
-    const uint32_t end = Position(writer, start);
-    if (writer.GetStream()->Seek(start)) {
-      writer.SerializeFileStructureIndexes(end);
-      writer.Flush();
-      writer.GetStream()->Seek(start + end);
-    }
+    RewriteIndexes(writer, start);
     if (writer.HasError() && !parent.HasError()) parent.ReportWriteError();
   }
   qmos::CloseFile(handle);
@@ -971,13 +978,7 @@ uint32_t WriteSingleStructure(QmModelFile& model, QmSerializationHelper& top, Qm
     writer.ReportWriteError();
     return writer.GetError() != 0 ? writer.GetError() : kQmgStreamCorrupt;
   }
-  const uint32_t end = Position(writer, start);
-  QmgOutputStream* stream = writer.GetStream();
-  if (stream->Seek(start)) {
-    writer.SerializeFileStructureIndexes(end);
-    writer.Flush();
-    stream->Seek(start + end);
-  }
+  RewriteIndexes(writer, start);
   if (writer.HasError()) {
     writer.ReportWriteError();
     return writer.GetError();
@@ -1057,13 +1058,7 @@ uint32_t QmPRCModelFile::Write(QmModelFile& model, QmSerialization& writer) {
   writer.WriteSchemaSection();
   WriteModelFileData(model, *top, writer);
   writer.Flush();
-  const uint32_t end = Position(writer, start);
-  QmgOutputStream* stream = writer.GetStream();
-  if (stream->Seek(start)) {
-    writer.SerializeFileStructureIndexes(end);
-    writer.Flush();
-    stream->Seek(start + end);
-  }
+  RewriteIndexes(writer, start);
   if (writer.HasError()) {
     writer.ReportWriteError();
     return writer.GetError();
