@@ -11,6 +11,7 @@
 #include "serialization/QmStoredTessDataRecord.h"
 #include "serialization/QmStreamArrayReader.h"
 #include "serialization/QmStyleIndex.h"
+#include "serialization/QmTessStyleIndex.h"
 #include "tessellation/QmNormalizedPoolOfPoints.h"
 #include "tessellation/QmPoolOfPoints.h"
 #include "tessellation/QmSolidFaceTessData.h"
@@ -248,22 +249,13 @@ QmTessWriteMode QmTessWriteMode::Of(const QmSerialization& writer) {
 }
 
 void QmComputedTessRecords::WriteStylePosition(QmSerialization& writer, uint16_t style) {
-  int32_t position = -1;
-  if (style != kNoStyle)
-    if (QmSerializationHelper* data = writer.GetFileWriteData())
-      position = data->GetGraphicsTables().GetWrittenStyleIndex(style);
-  writer.WriteInteger(position);
+  writer.WriteInteger(QmTessStyleIndex::WrittenPosition(writer, style));
 }
 
 int QmComputedTessRecords::ReadStylePosition(QmDeserialization& reader, uint16_t& style) {
   int32_t position = -1;
   if (!reader.ReadInteger(&position)) return 0;
-  style = kNoStyle;
-  if (position < 0) return 1;
-  if (QmDeserializationHelper* data = reader.GetFileReadData()) {
-    const int32_t mapped = data->GetIndexMaps().GetMapped(QmFileIndexMaps::kStyles, position);
-    if (mapped >= 0 && mapped < kNoStyle) style = static_cast<uint16_t>(mapped);
-  }
+  style = QmTessStyleIndex::MappedStyle(reader, position);
   return 1;
 }
 

@@ -254,10 +254,7 @@ int ReadDraftSurface(QmStep& entity, QmDeserialization& reader) {
     const auto* face = static_cast<const QmBrepModel*>(d.m_apItems.GetAt(i));
     if (face != nullptr && !face->IsSurface()) return QmStreamFailure(reader, kSource, __LINE__);
   }
-  QmCstPtr<QmStep> operand;
-  if (!Fields::ReadField(reader, Reader::kOperand, Fields::kCsgSelectKind, operand)) return 0;
-  Fields::Store(d.m_pItem, operand);
-  return 1;
+  return Fields::ReadMember(reader, Reader::kOperand, Fields::kCsgSelectKind, d.m_pItem);
 }
 
 uint32_t PrepareDraftSurface(QmStep& entity, QmSerialization& writer) {
@@ -298,9 +295,7 @@ int ReadDraftElement(QmStep& entity, QmDeserialization& reader) {
     std::memcpy(&bits, &value, sizeof value);
   }
   if (!Fields::ReadList(e.m_apItems, reader, Reader::kNewEntity, Fields::kRepresentationItemKind)) return 0;
-  QmCstPtr<QmStep> parting;
-  if (!Fields::ReadField(reader, Reader::kNewEntity, Fields::kRepresentationItemKind, parting)) return 0;
-  Fields::Store(e.m_pItem, parting);
+  if (!Fields::ReadMember(reader, Reader::kNewEntity, Fields::kRepresentationItemKind, e.m_pItem)) return 0;
   return ReadElementList(e.m_apSecondItems, kDraftSurfaceKind, reader);
 }
 

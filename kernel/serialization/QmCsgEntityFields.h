@@ -105,6 +105,16 @@ class QM_KERNEL_API QmCsgEntityFields {
     member = static_cast<T*>(read.Get());
   }
 
+  // An entity field read by the reader and stored in a counted member of
+  // its class. Non-zero on success; else the stream error is set.
+  template <class T>
+  static int ReadMember(QmDeserialization& reader, Reader which, uint32_t kind, QmCstPtr<T>& member) {
+    QmCstPtr<QmStep> read;
+    if (!ReadField(reader, which, kind, read)) return 0;
+    Store(member, read);
+    return 1;
+  }
+
  private:
   static void WriteCount(uint32_t count, QmSerialization& writer);
   static int ReadCount(QmDeserialization& reader, uint32_t& count);

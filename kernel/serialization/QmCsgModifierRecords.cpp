@@ -65,24 +65,15 @@ using Reader = QmCsgEntityFields::Reader;
 int Corrupt(QmDeserialization& reader, int line) { return QmStreamFailure(reader, kSource, line); }
 
 int ReadItemField(QmDeserialization& reader, QmCstPtr<QmRepresentationItem>& member) {
-  QmCstPtr<QmStep> read;
-  if (!Fields::ReadField(reader, Reader::kNewEntity, Fields::kRepresentationItemKind, read)) return 0;
-  Fields::Store(member, read);
-  return 1;
+  return Fields::ReadMember(reader, Reader::kNewEntity, Fields::kRepresentationItemKind, member);
 }
 
 int ReadPlaneField(QmDeserialization& reader, QmCstPtr<QmPlane>& member) {
-  QmCstPtr<QmStep> read;
-  if (!Fields::ReadField(reader, Reader::kSurface, Fields::kPlaneKind, read)) return 0;
-  Fields::Store(member, read);
-  return 1;
+  return Fields::ReadMember(reader, Reader::kSurface, Fields::kPlaneKind, member);
 }
 
 int ReadSelectField(QmDeserialization& reader, QmCstPtr<QmCsgSelect>& member) {
-  QmCstPtr<QmStep> read;
-  if (!Fields::ReadField(reader, Reader::kOperand, Fields::kCsgSelectKind, read)) return 0;
-  Fields::Store(member, read);
-  return 1;
+  return Fields::ReadMember(reader, Reader::kOperand, Fields::kCsgSelectKind, member);
 }
 
 // ---- draft

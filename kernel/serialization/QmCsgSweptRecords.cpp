@@ -55,17 +55,11 @@ bool ReadFlag(QmDeserialization& reader, uint8_t& flag) {
 
 // A curve field stored in a counted curve member.
 int ReadCurveField(QmDeserialization& reader, QmCstPtr<QmCurve>& member) {
-  QmCstPtr<QmStep> read;
-  if (!Fields::ReadField(reader, Reader::kNewEntity, Fields::kCurveKind, read)) return 0;
-  Fields::Store(member, read);
-  return 1;
+  return Fields::ReadMember(reader, Reader::kNewEntity, Fields::kCurveKind, member);
 }
 
 int ReadPlaneField(QmDeserialization& reader, QmCstPtr<QmPlane>& member) {
-  QmCstPtr<QmStep> read;
-  if (!Fields::ReadField(reader, Reader::kSurface, Fields::kPlaneKind, read)) return 0;
-  Fields::Store(member, read);
-  return 1;
+  return Fields::ReadMember(reader, Reader::kSurface, Fields::kPlaneKind, member);
 }
 
 // ---- swept area solids

@@ -30,6 +30,7 @@
 #include "serialization/QmSerialization.h"
 #include "serialization/QmSerializationHelper.h"
 #include "serialization/QmStreamFailure.h"
+#include "serialization/QmStreamWriteFailure.h"
 #include "serialization/QmTessellationSerializationHelper.h"
 #include "serialization/QmTopoContextTable.h"
 
@@ -42,11 +43,7 @@ constexpr uint32_t kChannels = 3;
 
 int Fail(QmDeserialization& reader, int line) { return QmStreamFailure(reader, kSource, line); }
 
-uint32_t FailWrite(QmSerialization& writer, int line) {
-  if (QmgOutputStream* stream = writer.GetStream()) stream->SetErrorOnce(kQmgStreamCorrupt);
-  QmKGeomTraceError(kQmgStreamCorrupt, kSource, line, 0);
-  return 0;
-}
+uint32_t FailWrite(QmSerialization& writer, int line) { return QmStreamWriteFailure(writer, kSource, line); }
 
 float Clamped(float value) { return std::min(1.0f, std::max(0.0f, value)); }
 

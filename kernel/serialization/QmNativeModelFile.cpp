@@ -34,6 +34,7 @@
 #include "serialization/QmSerialization.h"
 #include "serialization/QmSerializationHelper.h"
 #include "serialization/QmStreamFailure.h"
+#include "serialization/QmStreamWriteFailure.h"
 #include "serialization/QmTopoContextTable.h"
 #include "transformation/QmCartesianTransformation3d.h"
 
@@ -53,8 +54,7 @@ uint32_t WriteStatus(QmSerialization& writer) {
 }
 
 uint32_t FailWrite(QmSerialization& writer, int line) {
-  if (QmgOutputStream* stream = writer.GetStream()) stream->SetErrorOnce(kQmgStreamCorrupt);
-  QmKGeomTraceError(kQmgStreamCorrupt, kSource, line, 0);
+  QmStreamWriteFailure(writer, kSource, line);
   return kQmgStreamCorrupt;
 }
 

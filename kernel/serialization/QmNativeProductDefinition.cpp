@@ -11,12 +11,15 @@
 #include "representation/QmRepresentationItem.h"
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmNativeBaseContent.h"
+#include "serialization/QmNativeCADIdentifier.h"
 #include "serialization/QmNativeEntityFactory.h"
+#include "serialization/QmNativeEntityList.h"
 #include "serialization/QmNativeProductFilters.h"
 #include "serialization/QmNativeProductInformation.h"
 #include "serialization/QmNativeProductStructure.h"
 #include "serialization/QmSerialization.h"
 #include "serialization/QmStreamFailure.h"
+#include "serialization/QmStreamWriteFailure.h"
 
 namespace {
 
@@ -44,34 +47,15 @@ int Fail(QmDeserialization& reader, int line, uint32_t code = kQmgStreamCorrupt)
   return QmStreamFailure(reader, kSource, line, code);
 }
 
-uint32_t FailWrite(QmSerialization& writer, int line) {
-  if (QmgOutputStream* stream = writer.GetStream()) stream->SetErrorOnce(kQmgStreamCorrupt);
-  QmKGeomTraceError(kQmgStreamCorrupt, kSource, line, 0);
-  return 0;
-}
+uint32_t FailWrite(QmSerialization& writer, int line) { return QmStreamWriteFailure(writer, kSource, line); }
 
 uint32_t WriteEntities(const QmCountedPtrArray<QmStep>& entities, QmSerialization& writer) {
-  writer.WriteUnsignedInteger(entities.GetCount());
-  for (uint32_t i = 0; i < entities.GetCount(); ++i) {
-    QmStep* entity = entities.GetAt(i);
-    if (entity == nullptr || !QmNativeEntityFactory::Write(*entity, writer)) return FailWrite(writer, __LINE__);
-    if (writer.IsCancelledOrFailed()) return 0;
-  }
-  return 1;
+  return QmNativeWriteEntityList(entities, writer, kSource);
 }
 
-// One entity at a time: a count past the stream ends at its end.
 template <class Keep>
 int ReadEntities(QmDeserialization& reader, Keep keep) {
-  uint32_t count = 0;
-  if (!reader.ReadUnsignedInteger(&count)) return Fail(reader, __LINE__);
-  for (uint32_t i = 0; i < count; ++i) {
-    QmCstPtr<QmStep> entity;
-    if (!reader.ReadNewEntity(entity)) return Fail(reader, __LINE__);
-    if (entity.Get() != nullptr) keep(entity.Get());
-    if (reader.IsCancelled()) return Fail(reader, __LINE__);
-  }
-  return 1;
+  return QmNativeReadEntityList(reader, kSource, keep);
 }
 
 uint32_t WriteTopologyReferences(const QmCountedPtrArray<QmStep>& references, QmSerialization& writer) {
@@ -108,9 +92,7 @@ uint32_t QmNativeProductDefinition::Write(QmProductDefinition& definition, QmMod
     return FailWrite(writer, __LINE__);
   writer.WriteTypeId(kTypeId);
   if (!QmNativeBaseContent::WriteStep(definition, writer)) return 0;
-  const QmGraphics* graphics = definition.GetGraphics();
-  if (v >= kIdentifierVersion && graphics != nullptr && graphics->m_uiCADPersistentIdentifier == 0)
-    writer.WriteUnsignedInteger(graphics->m_uiCADIdentifier);
+  if (v >= kIdentifierVersion) QmNativeWriteCADIdentifier(definition, writer);
   if (v >= kInformationVersion) {
     if (!QmNativeProductInformation::Write(definition.GetProductInformation(), definition.m_sLoadState, writer))
       return 0;
@@ -165,10 +147,7 @@ int QmNativeProductDefinition::Read(QmProductDefinition& definition, QmModelFile
   const uint32_t v = reader.GetVersion();
   if (v >= QmNativeBaseContent::kPRCVersion) return Fail(reader, __LINE__);
   if (!QmNativeBaseContent::ReadStep(definition, reader)) return Fail(reader, __LINE__);
-  QmGraphics* graphics = definition.GetGraphics();
-  if (v >= kIdentifierVersion && graphics != nullptr && graphics->m_uiCADPersistentIdentifier == 0 &&
-      !reader.ReadUnsignedInteger(&graphics->m_uiCADIdentifier))
-    return Fail(reader, __LINE__);
+  if (v >= kIdentifierVersion && !QmNativeReadCADIdentifier(definition, reader, kSource)) return 0;
   if (v >= kInformationVersion) {
     QmProductInformation* information = nullptr;
     if (!QmNativeProductInformation::Read(reader, information, definition.m_sLoadState)) return 0;
@@ -186,6 +165,7 @@ int QmNativeProductDefinition::Read(QmProductDefinition& definition, QmModelFile
   auto keepItem = [&definition](QmStep* entity) {
     if (entity->IsKindOf(qm::ident::TypeOf<qm::ident::QmRepresentationItem>()))
       definition.m_aRepresentationItems.Append(entity);
+    return true;
   };
   if (!ReadEntities(reader, keepItem)) return 0;
   uint32_t count = 0;
@@ -210,6 +190,7 @@ int QmNativeProductDefinition::Read(QmProductDefinition& definition, QmModelFile
   if (!definition.m_oBoundingBox.Deserialize(reader)) return Fail(reader, __LINE__);
   auto keepFeature = [&definition](QmStep* entity) {
     if (entity->GetType() == kFeatureTypeId) definition.m_aFeatures.Append(entity);
+    return true;
   };
   if (v >= kFeaturesVersion && !ReadEntities(reader, keepFeature)) return 0;
   if (v >= kReferencesVersion && !ReadTopologyReferences(definition, reader)) return 0;
@@ -225,7 +206,10 @@ int QmNativeProductDefinition::Read(QmProductDefinition& definition, QmModelFile
   bool has = false;
   // Drafting standards of a definition are not read yet.
   if (v > kStandardsVersion && (!reader.ReadBoolean(&has) || has)) return Fail(reader, __LINE__);
-  auto keepFurther = [&definition](QmStep* entity) { definition.m_aFurtherEntities2.Append(entity); };
+  auto keepFurther = [&definition](QmStep* entity) {
+    definition.m_aFurtherEntities2.Append(entity);
+    return true;
+  };
   if (v >= kFurtherEntitiesVersion && !ReadEntities(reader, keepFurther)) return 0;
   if (!reader.ReadBoolean(&has) || has) return Fail(reader, __LINE__);
   if (v >= kFiltersVersion && (!reader.ReadUnsignedInteger(&count) || count != 0)) return Fail(reader, __LINE__);

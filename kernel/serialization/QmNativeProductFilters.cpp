@@ -13,9 +13,11 @@
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmDeserializationHelper.h"
 #include "serialization/QmNativeBaseContent.h"
+#include "serialization/QmNativeCADIdentifier.h"
 #include "serialization/QmSerialization.h"
 #include "serialization/QmSerializationHelper.h"
 #include "serialization/QmStreamFailure.h"
+#include "serialization/QmStreamWriteFailure.h"
 #include "transformation/QmCartesianTransformation3d.h"
 
 namespace {
@@ -36,11 +38,7 @@ int Fail(QmDeserialization& reader, int line, uint32_t code = kQmgStreamCorrupt)
   return QmStreamFailure(reader, kSource, line, code);
 }
 
-uint32_t FailWrite(QmSerialization& writer, int line) {
-  if (QmgOutputStream* stream = writer.GetStream()) stream->SetErrorOnce(kQmgStreamCorrupt);
-  QmKGeomTraceError(kQmgStreamCorrupt, kSource, line, 0);
-  return 0;
-}
+uint32_t FailWrite(QmSerialization& writer, int line) { return QmStreamWriteFailure(writer, kSource, line); }
 
 // The QmStep base content that precedes an entity of the QmPRCBase
 // family: name and identifiers in a graphics block.
@@ -240,9 +238,7 @@ uint32_t QmNativeProductFilters::WriteRelationship(QmProductRelationship& relati
     return FailWrite(writer, __LINE__);
   writer.WriteTypeId(kRelationshipTypeId);
   if (!QmNativeBaseContent::WriteStep(relationship, writer)) return 0;
-  const QmGraphics* graphics = relationship.GetGraphics();
-  if (version >= kRelationshipIdentifierVersion && graphics != nullptr && graphics->m_uiCADPersistentIdentifier == 0)
-    writer.WriteUnsignedInteger(graphics->m_uiCADIdentifier);
+  if (version >= kRelationshipIdentifierVersion) QmNativeWriteCADIdentifier(relationship, writer);
   const uint32_t index = model.FindProductDefinitionIndex(relationship.GetRelatedDefinition());
   writer.WriteInteger(static_cast<int32_t>(index), nullptr, 0);
   QmCartesianTransformation3d* placement = relationship.GetPlacement();
@@ -261,10 +257,8 @@ int QmNativeProductFilters::ReadRelationship(QmProductRelationship& relationship
                                              QmDeserialization& reader) {
   const uint32_t version = reader.GetVersion();
   if (!QmNativeBaseContent::ReadStep(relationship, reader)) return Fail(reader, __LINE__);
-  QmGraphics* graphics = relationship.GetGraphics();
-  if (version >= kRelationshipIdentifierVersion && graphics != nullptr && graphics->m_uiCADPersistentIdentifier == 0 &&
-      !reader.ReadUnsignedInteger(&graphics->m_uiCADIdentifier))
-    return Fail(reader, __LINE__);
+  if (version >= kRelationshipIdentifierVersion && !QmNativeReadCADIdentifier(relationship, reader, kSource))
+    return 0;
   int32_t index = -1;
   if (!reader.ReadInteger(&index)) return Fail(reader, __LINE__);
   QmCountedPtrArray<QmProductDefinition>& definitions = model.GetProductDefinitions();

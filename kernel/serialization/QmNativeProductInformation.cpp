@@ -12,6 +12,7 @@
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmSerialization.h"
 #include "serialization/QmStreamFailure.h"
+#include "serialization/QmStreamWriteFailure.h"
 
 namespace {
 
@@ -36,11 +37,7 @@ int Fail(QmDeserialization& reader, int line, uint32_t code = kQmgStreamCorrupt)
   return QmStreamFailure(reader, kSource, line, code);
 }
 
-uint32_t FailWrite(QmSerialization& writer, int line) {
-  if (QmgOutputStream* stream = writer.GetStream()) stream->SetErrorOnce(kQmgStreamCorrupt);
-  QmKGeomTraceError(kQmgStreamCorrupt, kSource, line, 0);
-  return 0;
-}
+uint32_t FailWrite(QmSerialization& writer, int line) { return QmStreamWriteFailure(writer, kSource, line); }
 
 void WriteStrings(const std::vector<QmString>& strings, QmSerialization& writer) {
   writer.WriteUnsignedInteger(static_cast<uint32_t>(strings.size()));

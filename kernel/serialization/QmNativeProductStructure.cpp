@@ -15,13 +15,16 @@
 #include "representation/QmRepresentationItem.h"
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmNativeBaseContent.h"
+#include "serialization/QmNativeCADIdentifier.h"
 #include "serialization/QmNativeEntityFactory.h"
+#include "serialization/QmNativeEntityList.h"
 #include "serialization/QmNativeProductFilters.h"
 #include "serialization/QmNativeProductInformation.h"
 #include "serialization/QmOccurrenceRecordTable.h"
 #include "serialization/QmSerialization.h"
 #include "serialization/QmStandardStream.h"
 #include "serialization/QmStreamFailure.h"
+#include "serialization/QmStreamWriteFailure.h"
 #include "transformation/QmCartesianTransformation3d.h"
 #include "transformation/QmGeneralTransformation3d.h"
 
@@ -38,51 +41,22 @@ int Fail(QmDeserialization& reader, int line, uint32_t code = kQmgStreamCorrupt)
   return QmStreamFailure(reader, kSource, line, code);
 }
 
-uint32_t FailWrite(QmSerialization& writer, int line) {
-  if (QmgOutputStream* stream = writer.GetStream()) stream->SetErrorOnce(kQmgStreamCorrupt);
-  QmKGeomTraceError(kQmgStreamCorrupt, kSource, line, 0);
-  return 0;
-}
+uint32_t FailWrite(QmSerialization& writer, int line) { return QmStreamWriteFailure(writer, kSource, line); }
 
-void WriteCADIdentifier(const QmStep& entity, QmSerialization& writer) {
-  const QmGraphics* graphics = entity.GetGraphics();
-  if (graphics != nullptr && graphics->m_uiCADPersistentIdentifier == 0)
-    writer.WriteUnsignedInteger(graphics->m_uiCADIdentifier);
-}
+void WriteCADIdentifier(const QmStep& entity, QmSerialization& writer) { QmNativeWriteCADIdentifier(entity, writer); }
 
 int ReadCADIdentifier(QmStep& entity, QmDeserialization& reader) {
-  QmGraphics* graphics = entity.GetGraphics();
-  if (graphics != nullptr && graphics->m_uiCADPersistentIdentifier == 0 &&
-      !reader.ReadUnsignedInteger(&graphics->m_uiCADIdentifier))
-    return Fail(reader, __LINE__);
-  return 1;
+  return QmNativeReadCADIdentifier(entity, reader, kSource);
 }
 
-// A list of entities through the native factory: u32 count, each record.
 template <class Array>
 uint32_t WriteEntities(const Array& entities, QmSerialization& writer) {
-  writer.WriteUnsignedInteger(entities.GetCount());
-  for (uint32_t i = 0; i < entities.GetCount(); ++i) {
-    QmStep* entity = entities.GetAt(i);
-    if (entity == nullptr || !QmNativeEntityFactory::Write(*entity, writer)) return FailWrite(writer, __LINE__);
-    if (writer.IsCancelledOrFailed()) return 0;
-  }
-  return 1;
+  return QmNativeWriteEntityList(entities, writer, kSource);
 }
 
-// One entity at a time: a count past the stream ends at its end. Null
-// entities (type id 0) are passed over.
 template <class Keep>
 int ReadEntities(QmDeserialization& reader, Keep keep) {
-  uint32_t count = 0;
-  if (!reader.ReadUnsignedInteger(&count)) return Fail(reader, __LINE__);
-  for (uint32_t i = 0; i < count; ++i) {
-    QmCstPtr<QmStep> entity;
-    if (!reader.ReadNewEntity(entity)) return Fail(reader, __LINE__);
-    if (entity.Get() != nullptr && !keep(entity.Get())) return Fail(reader, __LINE__);
-    if (reader.IsCancelled()) return Fail(reader, __LINE__);
-  }
-  return 1;
+  return QmNativeReadEntityList(reader, kSource, keep);
 }
 
 uint32_t WriteLocation(QmTransformation3d* location, QmSerialization& writer) {

@@ -17,4 +17,10 @@ class QM_KERNEL_API QmTessStyleIndex {
   static void Write(QmSerialization& writer, uint16_t style);
   // Non-zero on success.
   static int Read(QmDeserialization& reader, uint16_t& style);
+  // The position of a style in the current file write data's style table;
+  // -1 when it has none.
+  static int32_t WrittenPosition(QmSerialization& writer, uint16_t style);
+  // The style a position read names through the file read data's style
+  // map; 65535 when it names none (negative positions included).
+  static uint16_t MappedStyle(QmDeserialization& reader, int64_t position);
 };

@@ -50,6 +50,14 @@ void WriteGeometryGraphics(const QmgObjectWithAdditionalData& geometry, QmSerial
   if (source != nullptr) QmNativeBaseContent::WriteGraphics(source->m_oGraphics, writer);
 }
 
+// A surface not written before: its older form, its graphics, and its
+// number in the unit for later references.
+void WriteNewSurface(QmgSurface* surface, QmTopoContextSerialData& numbering, QmSerialization& writer) {
+  QmKGeomSerializeOlderSurface(writer, surface);
+  WriteGeometryGraphics(*surface, writer);
+  numbering.Number(QmNativeKind::Surface, surface);
+}
+
 constexpr const char16_t* kSource = u"serialization/serialbrep";
 constexpr uint32_t kInlineVersion = 3279;
 constexpr uint32_t kBoxVersion = 2309;
@@ -441,9 +449,7 @@ void WriteFaceSurfaces(QmBrepData& body, QmSerialization& writer, QmTopoContextS
         if (!writer.HasError()) writer.SetError(1);  // a face without surface has no older form
         break;
       }
-      QmKGeomSerializeOlderSurface(writer, surface);
-      WriteGeometryGraphics(*surface, writer);
-      numbering.Number(QmNativeKind::Surface, surface);
+      WriteNewSurface(surface, numbering, writer);
       continue;
     }
     const int32_t number = surface != nullptr ? numbering.Find(surface) : -1;
@@ -456,9 +462,7 @@ void WriteFaceSurfaces(QmBrepData& body, QmSerialization& writer, QmTopoContextS
       writer.WriteUnsignedInteger(static_cast<uint32_t>(number));
       continue;
     }
-    QmKGeomSerializeOlderSurface(writer, surface);
-    WriteGeometryGraphics(*surface, writer);
-    numbering.Number(QmNativeKind::Surface, surface);
+    WriteNewSurface(surface, numbering, writer);
   }
   ClearCountedPtrArray(faces);
 }
@@ -622,9 +626,7 @@ uint32_t WriteBrepData(QmBrepData& body, QmSerialization& writer) {
         writer.WriteUnsignedInteger(static_cast<uint32_t>(number));
         continue;
       }
-      QmKGeomSerializeOlderSurface(writer, s);
-      WriteGeometryGraphics(*s, writer);
-      numbering.Number(QmNativeKind::Surface, s);
+      WriteNewSurface(s, numbering, writer);
     }
   }
   WriteNewOnes(writer, numbering, QmNativeKind::Edge, edges, [&](QmEdge& e) { WriteEdge(e, writer); });
