@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "StartedKernelTest.h"
+
 #include "QmSampleAssembly.h"
 #include "base/QmString.h"
 #include "base/TPrintFunctions.h"
@@ -34,11 +36,7 @@
 
 namespace {
 
-std::string Utf8(const char16_t* text) {
-  std::string out;
-  for (; text != nullptr && *text != 0; ++text) out += *text < 0x80 ? static_cast<char>(*text) : '?';
-  return out;
-}
+using prctest::Utf8;
 
 QmCstPtr<QmProductOccurrence> NewOccurrence(const char16_t* name, const char16_t* path = nullptr) {
   QmCstPtr<QmProductOccurrence> o(new QmProductOccurrence);

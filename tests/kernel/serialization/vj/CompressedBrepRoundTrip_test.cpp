@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "CompressionTestFixture.h"
+
 #include "CompressedBrepTestFiles.h"
 #include "QmSampleBodies.h"
 #include "base/TPrintFunctions.h"
@@ -64,12 +66,7 @@ class CompressedBrepRoundTrip : public ::testing::Test {
  protected:
   void SetUp() override {
     m_saved = CompressionPreparationServices();
-    if (CompressionPreparationServices().tessellateFace == nullptr)
-      CompressionPreparationServices().tessellateFace = [](QmFace& face, uint32_t, QmShell&, QmBrepData&,
-                                                           QmGraphicParameters&) -> uint32_t {
-        face.SetOuterLoopIndex(0);
-        return 0u;
-      };
+    cbreptest::StandInFaceTessellator();
     m_savedPrint = g_PrintFunctions;
     g_PrintFunctions.m_message = &Record;
     Messages().clear();
