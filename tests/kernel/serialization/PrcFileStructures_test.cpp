@@ -175,6 +175,18 @@ class PrcFileStructuresTest : public ::testing::Test {
     return status;
   }
 
+  // Written into memory in the single-structure form; the bytes come back.
+  static int32_t WriteSingleStructure(QmModelFile& model, std::vector<uint8_t>& bytes) {
+    QmSerializationHelper data;
+    data.m_ucSingleStructure = 1;
+    QmModelFileWriterDataPrc writerData;
+    writerData.m_pFileWriteData = &data;
+    writerData.m_ucIntoMemory = 1;
+    const int32_t status = QmWriteModelFilePRC(model, writerData);
+    bytes = writerData.m_aBytes;
+    return status;
+  }
+
   int32_t Load(const std::string& name, QmModelFile& model) {
     QmInfoLoadFile info;
     Utf8ToQmString(m_oScratch.File(name).c_str(), info.m_oFileName);
@@ -413,13 +425,8 @@ TEST(PrcFileStructurePlan, DependencyOrder) {
 // file data with the tree lists, read back with the caller's flag.
 TEST_F(PrcFileStructuresTest, SingleStructureFormKeepsTheTree) {
   TwoStructureModel built;
-  QmSerializationHelper data;
-  data.m_ucSingleStructure = 1;
-  QmModelFileWriterDataPrc writerData;
-  writerData.m_pFileWriteData = &data;
-  writerData.m_ucIntoMemory = 1;
-  ASSERT_EQ(QmWriteModelFilePRC(built.model, writerData), 0);
-  const std::vector<uint8_t>& bytes = writerData.m_aBytes;
+  std::vector<uint8_t> bytes;
+  ASSERT_EQ(WriteSingleStructure(built.model, bytes), 0);
   ASSERT_GT(bytes.size(), 51u);
   EXPECT_EQ(bytes[43], 0u) << "no file structure in the header's table";
 
@@ -460,13 +467,9 @@ TEST_F(PrcFileStructuresTest, DamagedFilesGiveAStatus) {
   }
   {
     TwoStructureModel built;
-    QmSerializationHelper data;
-    data.m_ucSingleStructure = 1;
-    QmModelFileWriterDataPrc writerData;
-    writerData.m_pFileWriteData = &data;
-    writerData.m_ucIntoMemory = 1;
-    ASSERT_EQ(QmWriteModelFilePRC(built.model, writerData), 0);
-    files.push_back(writerData.m_aBytes);
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ(WriteSingleStructure(built.model, bytes), 0);
+    files.push_back(bytes);
   }
   auto read = [](const std::vector<uint8_t>& bytes, bool single) {
     QmDeserializationHelper readData;

@@ -92,6 +92,14 @@ class CompressedBrepRoundTrip : public ::testing::Test {
   double m_savedBase = 0.0;
 };
 
+// The coder's analysis of the body's first face (a fatal failure when it
+// fails).
+void AnalyseFirstFace(QmBrepData& body, QmCstPtr<QmVJFace>& record) {
+  QmTArray<QmFace*> faces;
+  body.GetFaces(faces, nullptr);
+  ASSERT_EQ(AnalyseVJFace(*faces[0], record), 0);
+}
+
 struct Written {
   std::vector<uint8_t> bytes;
   int32_t result = 0;
@@ -637,10 +645,8 @@ TEST_F(CompressedBrepRoundTrip, IsoConeSphereAndTorusPatchesComeBackWithinTheTol
       ASSERT_TRUE(body);
       ASSERT_EQ(body->CheckConsistency(0, nullptr), 0u);
       SetVJCoderTolerances(0.1);
-      QmTArray<QmFace*> faces;
-      body->GetFaces(faces, nullptr);
       QmCstPtr<QmVJFace> record;
-      ASSERT_EQ(AnalyseVJFace(*faces[0], record), 0);
+      ASSERT_NO_FATAL_FAILURE(AnalyseFirstFace(*body, record));
       EXPECT_STREQ(record->GetClassName(), c.record);
       const Written written = Write(*body);
       ASSERT_EQ(written.result, 1);
@@ -742,10 +748,8 @@ TEST_F(CompressedBrepRoundTrip, BSplineCylindersConesAndSpheresAreWrittenAsThose
       QmCstPtr<QmBrepData> body(MakePatch(surface, k.surface->GetDomain(), sense));
       ASSERT_TRUE(body);
       SetVJCoderTolerances(0.1);
-      QmTArray<QmFace*> faces;
-      body->GetFaces(faces, nullptr);
       QmCstPtr<QmVJFace> record;
-      ASSERT_EQ(AnalyseVJFace(*faces[0], record), 0);
+      ASSERT_NO_FATAL_FAILURE(AnalyseFirstFace(*body, record));
       EXPECT_STREQ(record->GetClassName(), k.record);
       const Written written = Write(*body);
       ASSERT_EQ(written.result, 1);
@@ -771,10 +775,8 @@ TEST_F(CompressedBrepRoundTrip, BSplineCylindersConesAndSpheresAreWrittenAsThose
   QmCstPtr<QmBrepData> body(MakePatch(other, other->GetDomain(), 1));
   ASSERT_TRUE(body);
   SetVJCoderTolerances(0.1);
-  QmTArray<QmFace*> faces;
-  body->GetFaces(faces, nullptr);
   QmCstPtr<QmVJFace> record;
-  ASSERT_EQ(AnalyseVJFace(*faces[0], record), 0);
+  ASSERT_NO_FATAL_FAILURE(AnalyseFirstFace(*body, record));
   EXPECT_STRNE(record->GetClassName(), "QmVJAnaCylinder");
   EXPECT_STRNE(record->GetClassName(), "QmVJAnaSphere");
 }
@@ -945,10 +947,8 @@ TEST_F(CompressedBrepRoundTrip, BSplineToriAreWrittenAsToriAndComeBackOnTheSurfa
       QmCstPtr<QmBrepData> body(MakePatch(bspline, bspline->GetDomain(), sense));
       ASSERT_TRUE(body);
       SetVJCoderTolerances(0.1);
-      QmTArray<QmFace*> faces;
-      body->GetFaces(faces, nullptr);
       QmCstPtr<QmVJFace> record;
-      ASSERT_EQ(AnalyseVJFace(*faces[0], record), 0);
+      ASSERT_NO_FATAL_FAILURE(AnalyseFirstFace(*body, record));
       EXPECT_STREQ(record->GetClassName(), "QmVJAnaTorus");
       size_t bytes = 0;
       ExpectDecodedAs(*body, kQmgTypeTorus, &bytes);
@@ -978,10 +978,8 @@ TEST_F(CompressedBrepRoundTrip, BSplineToriAreWrittenAsToriAndComeBackOnTheSurfa
   QmCstPtr<QmBrepData> body(MakePatch(bent, bent->GetDomain(), 1));
   ASSERT_TRUE(body);
   SetVJCoderTolerances(0.1);
-  QmTArray<QmFace*> faces;
-  body->GetFaces(faces, nullptr);
   QmCstPtr<QmVJFace> record;
-  ASSERT_EQ(AnalyseVJFace(*faces[0], record), 0);
+  ASSERT_NO_FATAL_FAILURE(AnalyseFirstFace(*body, record));
   EXPECT_STRNE(record->GetClassName(), "QmVJAnaTorus");
 }
 
@@ -1157,10 +1155,8 @@ TEST_F(CompressedBrepRoundTrip, AFaceOnAnOffsetConeTravelsAsACone) {
       QmCstPtr<QmBrepData> body(MakePatch(own, part, sense));
       ASSERT_TRUE(body);
       SetVJCoderTolerances(0.1);
-      QmTArray<QmFace*> faces;
-      body->GetFaces(faces, nullptr);
       QmCstPtr<QmVJFace> record;
-      ASSERT_EQ(AnalyseVJFace(*faces[0], record), 0);
+      ASSERT_NO_FATAL_FAILURE(AnalyseFirstFace(*body, record));
       EXPECT_STREQ(record->GetClassName(), "QmVJAnaCone");
       size_t bytes = 0;
       ExpectDecodedAs(*body, kQmgTypeCone, &bytes);
