@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "qmkgeom/QmgMemoryInputStream.h"
+#include "serialization/QmDeserialization.h"
+#include "serialization/QmDeserializationHelper.h"
 
 struct FuzzRecordInput {
   // size must be at least 1.
@@ -16,4 +18,23 @@ struct FuzzRecordInput {
   const uint8_t pick;
   const uint32_t version;
   QmgMemoryInputStream stream;
+};
+
+// The reader every record target starts from: the input above, the file's
+// read data at the picked version and the bit reader over the record's
+// bytes, bound to that read data. With oldFormBelow6300 the reader takes the
+// older stream form when the picked version is below 6300.
+struct FuzzRecordReader {
+  // size must be at least 1.
+  FuzzRecordReader(const uint8_t* data, std::size_t size, const uint32_t (&versions)[8],
+                   bool oldFormBelow6300 = false)
+      : input(data, size, versions),
+        readData(input.version),
+        reader(&input.stream, 0, oldFormBelow6300 && input.version < 6300) {
+    reader.SetFileReadData(&readData);
+  }
+
+  FuzzRecordInput input;
+  QmDeserializationHelper readData;
+  QmDeserialization reader;
 };

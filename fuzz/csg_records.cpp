@@ -35,12 +35,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
-  FuzzRecordInput input(data, size, kVersions);
-  const uint8_t pick = input.pick;
-  const uint32_t version = input.version;
-  QmDeserializationHelper readData(version);
-  QmDeserialization r(&input.stream, 0, false);
-  r.SetFileReadData(&readData);
+  FuzzRecordReader record(data, size, kVersions);
+  const uint8_t pick = record.input.pick;
+  const uint32_t version = record.input.version;
+  QmDeserializationHelper& readData = record.readData;
+  QmDeserialization& r = record.reader;
   QmCstPtr<QmModelFile> model;
   if ((pick & 2) != 0) {
     model = new QmModelFile;

@@ -39,13 +39,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
-  FuzzRecordInput input(data, size, kVersions);
-  const uint8_t pick = input.pick;
-  const uint32_t version = input.version;
-  QmDeserializationHelper readData(version);
+  FuzzRecordReader record(data, size, kVersions);
+  const uint8_t pick = record.input.pick;
+  const uint32_t version = record.input.version;
+  QmDeserializationHelper& readData = record.readData;
   readData.GetOptions().m_uiKernelVersion = (pick & 8) != 0 ? 17138 : (version >= 6300 ? 23306 : version);
-  QmDeserialization r(&input.stream, 0, false);
-  r.SetFileReadData(&readData);
+  QmDeserialization& r = record.reader;
   switch (pick & 3) {
     case 0: {
       uint32_t id = 0;

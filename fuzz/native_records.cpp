@@ -37,13 +37,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
-  FuzzRecordInput input(data, size, kVersions);
-  const uint8_t pick = input.pick;
-  const uint32_t version = input.version;
-  QmDeserializationHelper readData(version);
+  FuzzRecordReader record(data, size, kVersions);
+  const uint8_t pick = record.input.pick;
+  QmDeserializationHelper& readData = record.readData;
   readData.GetLinkReadTables().m_bEnterReadEntities = (pick & 8) != 0;
-  QmDeserialization r(&input.stream, 0, false);
-  r.SetFileReadData(&readData);
+  QmDeserialization& r = record.reader;
   switch (pick & 3) {
     case 0:
     case 1: {

@@ -55,17 +55,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
-  FuzzRecordInput input(data, size, kVersions);
-  const uint8_t pick = input.pick;
-  const uint32_t version = input.version;
-  QmDeserializationHelper readData(version);
+  FuzzRecordReader record(data, size, kVersions);
+  const uint8_t pick = record.input.pick;
+  QmDeserializationHelper& readData = record.readData;
   readData.GetIndexMaps().Append(QmFileIndexMaps::kStyles, 0);
   readData.GetIndexMaps().Append(QmFileIndexMaps::kPictures, 0);
   QmDeserializationHelper::UncompressedFile file;
   file.m_aBytes.assign(data + 1, data + size);
   readData.GetUncompressedFiles().push_back(file);
-  QmDeserialization r(&input.stream, 0, false);
-  r.SetFileReadData(&readData);
+  QmDeserialization& r = record.reader;
   switch (pick & 15) {
     case 0: { QmGraphics g; QmGraphicsRecordStream::ReadPRCRecord(g, r); QmGraphicsRecordStream::ReadNativeRecord(g, r); break; }
     case 1: { QmCategory1LineStyles t; QmLineStyleStream::DeserializePRC(t, r); break; }

@@ -16,10 +16,10 @@
 #include <cstdio>
 #include <string>
 
+#include "FuzzQuietKernel.h"
+
 #include "base/QmString.h"
-#include "base/TPrintFunctions.h"
 #include "model/QmModelFile.h"
-#include "product/QmKernelStart.h"
 #include "readers/QmInfoFastCheck.h"
 #include "readers/QmInfoLoadFile.h"
 #include "serialization/PrcReaderEntry.h"
@@ -28,23 +28,10 @@
 #include "serialization/QmPRCFileLayout.h"
 #include "serialization/QmPRCWriteOptions.h"
 
-namespace {
-
-int Quiet(const char16_t*, ...) { return 0; }
-int QuietContext(const char16_t*, const char16_t*, ...) { return 0; }
-
-}  // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // The content of a file merges its graphics into the session's tables:
   // with a started kernel the load reaches the tree and its entities.
-  StartKernel(0, nullptr);
-  g_PrintFunctions.m_message = &Quiet;
-  g_PrintFunctions.m_error = &QuietContext;
-  g_PrintFunctions.m_warning = &QuietContext;
-  g_PrintFunctions.m_progressStart = nullptr;
-  g_PrintFunctions.m_progressSize = nullptr;
-  g_PrintFunctions.m_progressEnd = nullptr;
+  StartQuietKernel();
   return 0;
 }
 

@@ -11,19 +11,16 @@
 #include <cstdint>
 #include <new>
 
+#include "FuzzQuietKernel.h"
+
 #include "base/QmStrongAssertFailed.h"
-#include "base/TPrintFunctions.h"
 #include "model/QmModelFile.h"
-#include "product/QmKernelStart.h"
 #include "readers/QmInfoLoadFile.h"
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmDeserializationHelper.h"
 #include "serialization/QmPRCFileLayout.h"
 
 namespace {
-
-int Quiet(const char16_t*, ...) { return 0; }
-int QuietContext(const char16_t*, const char16_t*, ...) { return 0; }
 
 void ReadModel(const uint8_t* data, size_t size, bool singleStructure) {
   QmDeserializationHelper readData;
@@ -46,13 +43,7 @@ void ReadModel(const uint8_t* data, size_t size, bool singleStructure) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  StartKernel(0, nullptr);
-  g_PrintFunctions.m_message = &Quiet;
-  g_PrintFunctions.m_error = &QuietContext;
-  g_PrintFunctions.m_warning = &QuietContext;
-  g_PrintFunctions.m_progressStart = nullptr;
-  g_PrintFunctions.m_progressSize = nullptr;
-  g_PrintFunctions.m_progressEnd = nullptr;
+  StartQuietKernel();
   return 0;
 }
 

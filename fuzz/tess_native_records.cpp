@@ -60,11 +60,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
-  FuzzRecordInput input(data, size, kVersions);
-  const uint8_t pick = input.pick;
-  QmDeserializationHelper readData(input.version);
-  QmDeserialization r(&input.stream, 0, input.version < 6300);
-  r.SetFileReadData(&readData);
+  FuzzRecordReader record(data, size, kVersions, true);
+  const uint8_t pick = record.input.pick;
+  QmDeserialization& r = record.reader;
   switch (pick & 3) {
     case 0:
       ReadPolyBrep(r);

@@ -44,6 +44,20 @@ using gfxtest::Written;
 
 class FeatureRecordTest : public gfxtest::SessionTest {};
 
+// Written bits read back at version 6300 within the feature context of an
+// owner of their own.
+struct OwnedContextReader {
+  explicit OwnedContextReader(const Written& written) : in(written, readData), scope(in.reader, &context) {
+    context.m_pOwner = &owner;
+  }
+  QmDeserializationHelper readData{6300};
+  gfxtest::Reader in;
+  QmDeserialization& reader = in.reader;
+  QmFeatureBasedEntity owner;
+  QmFeatureSerializationContext context;
+  QmFeatureSerializationContextScope scope;
+};
+
 struct Versions {
   uint32_t version;
   uint32_t kernelVersion;
@@ -531,12 +545,7 @@ TEST_F(FeatureRecordTest, BadRecordsGiveAStatus) {
     SCOPED_TRACE(c.name);
     QmSerializationHelper writeData(6300);
     const Written written = gfxtest::Write(writeData, c.write, false);
-    QmDeserializationHelper readData(6300);
-    gfxtest::Reader held(written, readData);
-    QmFeatureBasedEntity owner;
-    QmFeatureSerializationContext context;
-    context.m_pOwner = &owner;
-    QmFeatureSerializationContextScope scope(held.reader, &context);
+    OwnedContextReader held(written);
     QmCstPtr<QmFeatureParameter> out;
     EXPECT_EQ(QmFeatureRecords::ReadFeatureParameter(held.reader, out), 0);
     EXPECT_NE(held.reader.GetError(), 0u);
@@ -556,12 +565,7 @@ TEST_F(FeatureRecordTest, BadRecordsGiveAStatus) {
           w.WriteInteger(5);
         },
         false);
-    QmDeserializationHelper readData(6300);
-    gfxtest::Reader held(written, readData);
-    QmFeatureBasedEntity owner;
-    QmFeatureSerializationContext context;
-    context.m_pOwner = &owner;
-    QmFeatureSerializationContextScope scope(held.reader, &context);
+    OwnedContextReader held(written);
     QmCstPtr<QmFeatureParameter> out;
     ASSERT_EQ(QmFeatureRecords::ReadFeatureParameter(held.reader, out), 1);
     auto* single = dynamic_cast<QmFeatureParameterSingle*>(out.Get());
@@ -584,12 +588,7 @@ TEST_F(FeatureRecordTest, BadRecordsGiveAStatus) {
           }
         },
         false);
-    QmDeserializationHelper readData(6300);
-    gfxtest::Reader held(written, readData);
-    QmFeatureBasedEntity owner;
-    QmFeatureSerializationContext context;
-    context.m_pOwner = &owner;
-    QmFeatureSerializationContextScope scope(held.reader, &context);
+    OwnedContextReader held(written);
     QmCstPtr<QmFeatureParameter> out;
     EXPECT_EQ(QmFeatureRecords::ReadFeatureParameter(held.reader, out), 0);
     EXPECT_EQ(held.reader.GetError(), kQmgStreamCorrupt);

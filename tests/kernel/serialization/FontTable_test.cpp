@@ -11,6 +11,7 @@
 
 #include "kernel/serialization/PrcTessellationStreams.h"
 #include "qmfontmgr/QmFontMgr.h"
+#include "support/FontManagerTest.h"
 #include "serialization/QmDeserializationHelper.h"
 #include "serialization/QmLeaderTextTables.h"
 #include "serialization/QmSerializationHelper.h"
@@ -24,22 +25,14 @@ using prctest::MemoryWriter;
 
 namespace {
 
-class FontTableTest : public ::testing::Test {
+class FontTableTest : public FontManagerTest {
  protected:
-  void SetUp() override {
-    m_bHadManager = FontLibGetFontMgr() != nullptr;
-    if (!m_bHadManager) FontLibCreateFontMgr(nullptr);
-  }
-  void TearDown() override {
-    if (!m_bHadManager) FontLibDeleteFontMgr();
-  }
   static QmFontKey Key(const char16_t* name, uint32_t size, uint32_t attributes = 0) {
     QmFontKey key;
     EXPECT_TRUE(FontLibFindFontKey(name, size, attributes, key, kFontCharSetUnset));
     return key;
   }
   static std::u16string Text(const QmString& s) { return s.GetText() != nullptr ? s.GetText() : u""; }
-  bool m_bHadManager = false;
 };
 
 TEST_F(FontTableTest, KeysAreGroupedByFamilyAndNumberedAcrossTheTable) {

@@ -144,6 +144,23 @@ TEST(GraphicParametersRecord, TessellationFormInTwoPartsForAServerStreamReader) 
   EXPECT_EQ(next, 777u);
 }
 
+// The tessellation form's fields before its entries: the transfer mode and
+// the entry count given, the parameters fixed (divisor 600, angle 40, flags
+// 1, an empty box, no chord height or options), no pool.
+static void WriteTessellationFormHead(QmSerialization& w, int32_t transfer, uint32_t count) {
+  w.WriteBit(true);
+  w.WriteInteger(transfer);
+  w.WriteDouble(600.0);
+  w.WriteDouble(40.0);
+  w.WriteInteger(1);
+  QmgBoundingBox().Serialize(w);
+  w.WriteDouble(0.0);
+  w.WriteCharacter(0);
+  w.WriteCharacter(0);
+  w.WriteUnsignedInteger(count);
+  w.WriteBoolean(false);
+}
+
 TEST(GraphicParametersRecord, TessellationFormBadEntriesFail) {
   // An entry of a type that is no computed tessellation, a second part
   // without the first, and an array count the stream does not hold.
@@ -163,17 +180,7 @@ TEST(GraphicParametersRecord, TessellationFormBadEntriesFail) {
     } else if (c == 1) {
       QmGraphicParametersRecord::Serialize(p, w.Writer(), QmTessWriteMode{true, 1, 0.0});
     } else {
-      w.Writer().WriteBit(true);
-      w.Writer().WriteInteger(0);
-      w.Writer().WriteDouble(600.0);
-      w.Writer().WriteDouble(40.0);
-      w.Writer().WriteInteger(1);
-      QmgBoundingBox().Serialize(w.Writer());
-      w.Writer().WriteDouble(0.0);
-      w.Writer().WriteCharacter(0);
-      w.Writer().WriteCharacter(0);
-      w.Writer().WriteUnsignedInteger(0xFFFFFFFFu);
-      w.Writer().WriteBoolean(false);
+      WriteTessellationFormHead(w.Writer(), 0, 0xFFFFFFFFu);
     }
     std::vector<uint8_t> bytes = w.Finish();
     if (c == 0) {
@@ -196,17 +203,7 @@ TEST(GraphicParametersRecord, TessellationFormBadEntriesFail) {
   }
   // A pool's type id where an entry's belongs.
   MemoryWriter w(8137);
-  w.Writer().WriteBit(true);
-  w.Writer().WriteInteger(2);
-  w.Writer().WriteDouble(600.0);
-  w.Writer().WriteDouble(40.0);
-  w.Writer().WriteInteger(1);
-  QmgBoundingBox().Serialize(w.Writer());
-  w.Writer().WriteDouble(0.0);
-  w.Writer().WriteCharacter(0);
-  w.Writer().WriteCharacter(0);
-  w.Writer().WriteUnsignedInteger(1);
-  w.Writer().WriteBoolean(false);  // no pool
+  WriteTessellationFormHead(w.Writer(), 2, 1);
   w.Writer().WriteBoolean(true);
   w.Writer().WriteTypeId(1000085);
   MemoryReader r(w.Finish(), 8137);

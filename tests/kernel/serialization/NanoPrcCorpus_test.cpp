@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "StartedKernelTest.h"
+
 #include "MiniJson.h"
 #include "base/QmString.h"
 #include "base/TPrintFunctions.h"
@@ -49,11 +51,7 @@ const std::string kNano = std::string(QM_TEST_DATA_DIR) + "/prc-nanoprc/";
 
 using Triangle = std::array<uint32_t, 3>;
 
-std::string Utf8(const char16_t* text) {
-  std::string out;
-  for (; text != nullptr && *text != 0; ++text) out += *text < 0x80 ? static_cast<char>(*text) : '?';
-  return out;
-}
+using prctest::Utf8;
 
 // One tessellation as the model holds it after reading.
 struct Mesh {

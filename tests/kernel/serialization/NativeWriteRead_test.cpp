@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "StartedKernelTest.h"
+
 #include "QmSampleAssembly.h"
 #include "base/QmString.h"
 #include "base/TPrintFunctions.h"
@@ -47,23 +49,10 @@
 
 namespace {
 
-std::string Utf8(const char16_t* text) {
-  std::string out;
-  for (; text != nullptr && *text != 0; ++text) out += *text < 0x80 ? static_cast<char>(*text) : '?';
-  return out;
-}
+using prctest::Utf8;
 
-class NativeWriteReadTest : public ::testing::Test {
+class NativeWriteReadTest : public prctest::StartedKernelTest {
  protected:
-  void SetUp() override {
-    m_oSavedTable = g_PrintFunctions;
-    ASSERT_EQ(StartKernel(0, nullptr), 0u);
-  }
-  void TearDown() override {
-    StopKernel();
-    g_PrintFunctions = m_oSavedTable;
-  }
-
   static int32_t WriteToMemory(QmModelFile& model, std::vector<uint8_t>& bytes, uint32_t version) {
     QmSerializationHelper data;
     data.GetOptions().m_uiVersion = version;
@@ -83,7 +72,6 @@ class NativeWriteReadTest : public ::testing::Test {
     return PrcLoad(info, model);
   }
 
-  TPrintFunctions m_oSavedTable;
   ScratchDirectory m_oScratch{"nativewriteread"};
 };
 

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "StartedKernelTest.h"
+
 #include "MiniJson.h"
 #include "base/QmString.h"
 #include "base/TPrintFunctions.h"
@@ -57,18 +59,7 @@ std::string NameOf(const QmStep* step) { return step != nullptr ? Utf8(step->Get
 
 // The kernel is started for the session's graphics tables; the callback
 // table is restored.
-class PrcCorpusTreeTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    m_oSavedTable = g_PrintFunctions;
-    ASSERT_EQ(StartKernel(0, nullptr), 0u);
-  }
-  void TearDown() override {
-    StopKernel();
-    g_PrintFunctions = m_oSavedTable;
-  }
-  TPrintFunctions m_oSavedTable;
-};
+class PrcCorpusTreeTest : public prctest::StartedKernelTest {};
 
 int32_t Load(const std::string& path, QmModelFile& model) {
   QmInfoLoadFile info;

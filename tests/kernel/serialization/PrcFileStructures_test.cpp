@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "StartedKernelTest.h"
+
 #include "QmSampleAssembly.h"
 #include "base/QmString.h"
 #include "base/TPrintFunctions.h"
@@ -34,11 +36,7 @@
 
 namespace {
 
-std::string Utf8(const char16_t* text) {
-  std::string out;
-  for (; text != nullptr && *text != 0; ++text) out += *text < 0x80 ? static_cast<char>(*text) : '?';
-  return out;
-}
+using prctest::Utf8;
 
 QmCstPtr<QmProductOccurrence> NewOccurrence(const char16_t* name, const char16_t* path = nullptr) {
   QmCstPtr<QmProductOccurrence> o(new QmProductOccurrence);
@@ -174,6 +172,18 @@ class PrcFileStructuresTest : public ::testing::Test {
     const int32_t status = QmWriteModelFilePRC(model, writerData);
     const std::string content = ScratchDirectory::ReadFile(m_oScratch.File(name));
     bytes.assign(content.begin(), content.end());
+    return status;
+  }
+
+  // Written into memory in the single-structure form; the bytes come back.
+  static int32_t WriteSingleStructure(QmModelFile& model, std::vector<uint8_t>& bytes) {
+    QmSerializationHelper data;
+    data.m_ucSingleStructure = 1;
+    QmModelFileWriterDataPrc writerData;
+    writerData.m_pFileWriteData = &data;
+    writerData.m_ucIntoMemory = 1;
+    const int32_t status = QmWriteModelFilePRC(model, writerData);
+    bytes = writerData.m_aBytes;
     return status;
   }
 
@@ -415,13 +425,8 @@ TEST(PrcFileStructurePlan, DependencyOrder) {
 // file data with the tree lists, read back with the caller's flag.
 TEST_F(PrcFileStructuresTest, SingleStructureFormKeepsTheTree) {
   TwoStructureModel built;
-  QmSerializationHelper data;
-  data.m_ucSingleStructure = 1;
-  QmModelFileWriterDataPrc writerData;
-  writerData.m_pFileWriteData = &data;
-  writerData.m_ucIntoMemory = 1;
-  ASSERT_EQ(QmWriteModelFilePRC(built.model, writerData), 0);
-  const std::vector<uint8_t>& bytes = writerData.m_aBytes;
+  std::vector<uint8_t> bytes;
+  ASSERT_EQ(WriteSingleStructure(built.model, bytes), 0);
   ASSERT_GT(bytes.size(), 51u);
   EXPECT_EQ(bytes[43], 0u) << "no file structure in the header's table";
 
@@ -462,13 +467,9 @@ TEST_F(PrcFileStructuresTest, DamagedFilesGiveAStatus) {
   }
   {
     TwoStructureModel built;
-    QmSerializationHelper data;
-    data.m_ucSingleStructure = 1;
-    QmModelFileWriterDataPrc writerData;
-    writerData.m_pFileWriteData = &data;
-    writerData.m_ucIntoMemory = 1;
-    ASSERT_EQ(QmWriteModelFilePRC(built.model, writerData), 0);
-    files.push_back(writerData.m_aBytes);
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ(WriteSingleStructure(built.model, bytes), 0);
+    files.push_back(bytes);
   }
   auto read = [](const std::vector<uint8_t>& bytes, bool single) {
     QmDeserializationHelper readData;

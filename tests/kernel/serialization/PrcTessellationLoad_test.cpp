@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "StartedKernelTest.h"
+
 #include "base/QmString.h"
 #include "base/TPrintFunctions.h"
 #include "model/QmModelFile.h"
@@ -27,18 +29,7 @@ namespace id = qm::ident;
 
 namespace {
 
-class PrcTessellationLoadTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    m_oSavedTable = g_PrintFunctions;
-    ASSERT_EQ(StartKernel(0, nullptr), 0u);
-  }
-  void TearDown() override {
-    StopKernel();
-    g_PrintFunctions = m_oSavedTable;
-  }
-  TPrintFunctions m_oSavedTable;
-};
+class PrcTessellationLoadTest : public prctest::StartedKernelTest {};
 
 // The first poly B-rep item of the parts under the occurrence, depth first.
 QmPolyBrepModel* FindPolyBrep(QmProductOccurrence* o, int depth = 0) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "StartedKernelTest.h"
+
 #include "QmSampleAssembly.h"
 #include "base/QmString.h"
 #include "base/TPrintFunctions.h"
@@ -48,23 +50,10 @@ const char* const kCorpusFiles[] = {
     "supp_curves.prc",             "supp_surfaces.prc",
 };
 
-std::string Utf8(const char16_t* text) {
-  std::string out;
-  for (; text != nullptr && *text != 0; ++text) out += *text < 0x80 ? static_cast<char>(*text) : '?';
-  return out;
-}
+using prctest::Utf8;
 
-class PrcWriteReadTest : public ::testing::Test {
+class PrcWriteReadTest : public prctest::StartedKernelTest {
  protected:
-  void SetUp() override {
-    m_oSavedTable = g_PrintFunctions;
-    ASSERT_EQ(StartKernel(0, nullptr), 0u);
-  }
-  void TearDown() override {
-    StopKernel();
-    g_PrintFunctions = m_oSavedTable;
-  }
-
   // The model written into memory (status returned) with attributes saved.
   int32_t WriteToMemory(QmModelFile& model, std::vector<uint8_t>& bytes, uint32_t version = 0) {
     QmSerializationHelper data;
@@ -89,7 +78,6 @@ class PrcWriteReadTest : public ::testing::Test {
     return PrcLoad(info, model);
   }
 
-  TPrintFunctions m_oSavedTable;
   ScratchDirectory m_oScratch{"prcwriteread"};
 };
 

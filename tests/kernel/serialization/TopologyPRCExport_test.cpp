@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "StartedKernelTest.h"
+
 #include "QmSampleAssembly.h"
 #include "base/TPrintFunctions.h"
 #include "kernel/serialization/TopologyPRCTestSupport.h"
@@ -25,17 +27,8 @@
 
 namespace {
 
-class TopologyPRCExportTest : public ::testing::Test {
+class TopologyPRCExportTest : public prctest::StartedKernelTest {
  protected:
-  void SetUp() override {
-    m_oSavedTable = g_PrintFunctions;
-    ASSERT_EQ(StartKernel(0, nullptr), 0u);
-  }
-  void TearDown() override {
-    StopKernel();
-    g_PrintFunctions = m_oSavedTable;
-  }
-
   static int32_t WriteToMemory(QmModelFile& model, std::vector<uint8_t>& bytes) {
     QmSerializationHelper data;
     QmModelFileWriterDataPrc writerData;
@@ -57,7 +50,6 @@ class TopologyPRCExportTest : public ::testing::Test {
     return Load(m_oScratch.File("model.prc"), model);
   }
 
-  TPrintFunctions m_oSavedTable;
   ScratchDirectory m_oScratch{"topoexport"};
 };
 

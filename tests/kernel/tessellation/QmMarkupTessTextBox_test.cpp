@@ -6,24 +6,14 @@
 #include <string>
 
 #include "qmfontmgr/QmFontMgr.h"
+#include "support/FontManagerTest.h"
 #include "graphic/QmRgbColor.h"
 #include "qmkgeom/QmgBox.h"
 #include "tessellation/QmMarkupTessData.h"
 
 namespace {
 
-class MarkupTextBox : public ::testing::Test {
- protected:
-  // A font manager of its own for the test (none is left behind).
-  void SetUp() override {
-    m_bHadManager = FontLibGetFontMgr() != nullptr;
-    if (!m_bHadManager) FontLibCreateFontMgr(nullptr);
-  }
-  void TearDown() override {
-    if (!m_bHadManager) FontLibDeleteFontMgr();
-  }
-  bool m_bHadManager = false;
-};
+class MarkupTextBox : public FontManagerTest {};
 
 TEST_F(MarkupTextBox, TextsArePlacedByTheirMatrixBlock) {
   QmFontKey key;

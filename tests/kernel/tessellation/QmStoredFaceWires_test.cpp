@@ -7,6 +7,8 @@
 #include <cmath>
 #include <vector>
 
+#include "StoredTessFaces.h"
+
 #include "core/QmCstPtr.h"
 #include "tessellation/anytessdata/QmPrimitiveTessParameters.h"
 #include "tessellation/anytessdata/QmPrimitiveTessellation.h"
@@ -25,17 +27,7 @@ struct Mesh {
     for (float v : {0.0f, 0.0f, 1.0f}) t->GetNormalsForWrite().Append(v);
   }
   // A face record of separate triangles (one normal per vertex).
-  void Face(const std::vector<Triangle>& triangles) {
-    const uint32_t n = t->GetNumberOfFaces();
-    t->SetNumberOfFaces(n + 1);
-    QmStoredFaceTessData& f = *t->GetFace(static_cast<int32_t>(n));
-    QmTArray<uint32_t>& indexes = t->GetTriangulatedIndicesForWrite();
-    f.m_uiTriangulatedStart = indexes.GetCount();
-    f.m_usUsedEntities = 0x2;
-    f.m_aTriangulatedSizes.Append(static_cast<uint32_t>(triangles.size()));
-    for (const Triangle& tri : triangles)
-      for (uint32_t p : tri) indexes.Append(0), indexes.Append(3 * p);
-  }
+  void Face(const std::vector<Triangle>& triangles) { AppendTriangleFace(*t, triangles); }
   // The wires of face f: the point numbers of each wire and its closing bit.
   std::vector<std::pair<std::vector<uint32_t>, bool>> Wires(int32_t f) {
     std::vector<std::pair<std::vector<uint32_t>, bool>> out;

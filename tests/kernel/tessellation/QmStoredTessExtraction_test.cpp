@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "StoredTessFaces.h"
+
 #include "core/QmCountedPtrLists.h"
 #include "core/QmCstPtr.h"
 #include "qmkgeom/QmgCompositeCurve.h"
@@ -31,16 +33,7 @@ struct Faces {
     for (float v : {0.0f, 0.0f, 1.0f}) t->GetNormalsForWrite().Append(v);
   }
   QmStoredFaceTessData& Face(const std::vector<std::vector<uint32_t>>& triangles) {
-    const uint32_t n = t->GetNumberOfFaces();
-    t->SetNumberOfFaces(n + 1);
-    QmStoredFaceTessData& f = *t->GetFace(static_cast<int32_t>(n));
-    QmTArray<uint32_t>& indexes = t->GetTriangulatedIndicesForWrite();
-    f.m_uiTriangulatedStart = indexes.GetCount();
-    f.m_usUsedEntities = 0x2;
-    f.m_aTriangulatedSizes.Append(static_cast<uint32_t>(triangles.size()));
-    for (const auto& tri : triangles)
-      for (uint32_t p : tri) indexes.Append(0), indexes.Append(3 * p);
-    return f;
+    return AppendTriangleFace(*t, triangles);
   }
 };
 

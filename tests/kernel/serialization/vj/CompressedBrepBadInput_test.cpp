@@ -7,6 +7,8 @@
 #include <limits>
 #include <vector>
 
+#include "CompressionTestFixture.h"
+
 #include "QmSampleBodies.h"
 #include "base/QmString.h"
 #include "core/QmCstPtr.h"
@@ -125,12 +127,7 @@ class CompressedBrepFlips : public ::testing::Test {
  protected:
   void SetUp() override {
     m_saved = CompressionPreparationServices();
-    if (CompressionPreparationServices().tessellateFace == nullptr)
-      CompressionPreparationServices().tessellateFace = [](QmFace& face, uint32_t, QmShell&, QmBrepData&,
-                                                           QmGraphicParameters&) -> uint32_t {
-        face.SetOuterLoopIndex(0);
-        return 0u;
-      };
+    cbreptest::StandInFaceTessellator();
   }
   void TearDown() override { CompressionPreparationServices() = m_saved; }
   QmCompressionPreparationServices m_saved;

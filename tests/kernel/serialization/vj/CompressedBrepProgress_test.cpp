@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "CompressionTestFixture.h"
+
 #include "QmSampleBodies.h"
 #include "base/TPrintFunctions.h"
 #include "core/QmCstPtr.h"
@@ -49,12 +51,7 @@ class CompressedBrepProgress : public ::testing::Test {
  protected:
   void SetUp() override {
     m_savedServices = CompressionPreparationServices();
-    if (CompressionPreparationServices().tessellateFace == nullptr)
-      CompressionPreparationServices().tessellateFace = [](QmFace& face, uint32_t, QmShell&, QmBrepData&,
-                                                           QmGraphicParameters&) -> uint32_t {
-        face.SetOuterLoopIndex(0);
-        return 0u;
-      };
+    cbreptest::StandInFaceTessellator();
     m_savedPrint = g_PrintFunctions;
     g_PrintFunctions.m_message = &RecordMessage;
     m_savedBase = *GetVJBaseTolerance();

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "CompressionTestFixture.h"
+
 #include "CompressedBrepTestFiles.h"
 #include "QmSampleBodies.h"
 #include "base/TPrintFunctions.h"
@@ -64,12 +66,7 @@ class CompressedBrepRoundTrip : public ::testing::Test {
  protected:
   void SetUp() override {
     m_saved = CompressionPreparationServices();
-    if (CompressionPreparationServices().tessellateFace == nullptr)
-      CompressionPreparationServices().tessellateFace = [](QmFace& face, uint32_t, QmShell&, QmBrepData&,
-                                                           QmGraphicParameters&) -> uint32_t {
-        face.SetOuterLoopIndex(0);
-        return 0u;
-      };
+    cbreptest::StandInFaceTessellator();
     m_savedPrint = g_PrintFunctions;
     g_PrintFunctions.m_message = &Record;
     Messages().clear();
@@ -94,6 +91,14 @@ class CompressedBrepRoundTrip : public ::testing::Test {
   TPrintFunctions m_savedPrint = g_PrintFunctions;
   double m_savedBase = 0.0;
 };
+
+// The coder's analysis of the body's first face (a fatal failure when it
+// fails).
+void AnalyseFirstFace(QmBrepData& body, QmCstPtr<QmVJFace>& record) {
+  QmTArray<QmFace*> faces;
+  body.GetFaces(faces, nullptr);
+  ASSERT_EQ(AnalyseVJFace(*faces[0], record), 0);
+}
 
 struct Written {
   std::vector<uint8_t> bytes;
@@ -640,10 +645,8 @@ TEST_F(CompressedBrepRoundTrip, IsoConeSphereAndTorusPatchesComeBackWithinTheTol
       ASSERT_TRUE(body);
       ASSERT_EQ(body->CheckConsistency(0, nullptr), 0u);
       SetVJCoderTolerances(0.1);
-      QmTArray<QmFace*> faces;
-      body->GetFaces(faces, nullptr);
       QmCstPtr<QmVJFace> record;
-      ASSERT_EQ(AnalyseVJFace(*faces[0], record), 0);
+      ASSERT_NO_FATAL_FAILURE(AnalyseFirstFace(*body, record));
       EXPECT_STREQ(record->GetClassName(), c.record);
       const Written written = Write(*body);
       ASSERT_EQ(written.result, 1);
@@ -745,10 +748,8 @@ TEST_F(CompressedBrepRoundTrip, BSplineCylindersConesAndSpheresAreWrittenAsThose
       QmCstPtr<QmBrepData> body(MakePatch(surface, k.surface->GetDomain(), sense));
       ASSERT_TRUE(body);
       SetVJCoderTolerances(0.1);
-      QmTArray<QmFace*> faces;
-      body->GetFaces(faces, nullptr);
       QmCstPtr<QmVJFace> record;
-      ASSERT_EQ(AnalyseVJFace(*faces[0], record), 0);
+      ASSERT_NO_FATAL_FAILURE(AnalyseFirstFace(*body, record));
       EXPECT_STREQ(record->GetClassName(), k.record);
       const Written written = Write(*body);
       ASSERT_EQ(written.result, 1);
@@ -774,10 +775,8 @@ TEST_F(CompressedBrepRoundTrip, BSplineCylindersConesAndSpheresAreWrittenAsThose
   QmCstPtr<QmBrepData> body(MakePatch(other, other->GetDomain(), 1));
   ASSERT_TRUE(body);
   SetVJCoderTolerances(0.1);
-  QmTArray<QmFace*> faces;
-  body->GetFaces(faces, nullptr);
   QmCstPtr<QmVJFace> record;
-  ASSERT_EQ(AnalyseVJFace(*faces[0], record), 0);
+  ASSERT_NO_FATAL_FAILURE(AnalyseFirstFace(*body, record));
   EXPECT_STRNE(record->GetClassName(), "QmVJAnaCylinder");
   EXPECT_STRNE(record->GetClassName(), "QmVJAnaSphere");
 }
@@ -948,10 +947,8 @@ TEST_F(CompressedBrepRoundTrip, BSplineToriAreWrittenAsToriAndComeBackOnTheSurfa
       QmCstPtr<QmBrepData> body(MakePatch(bspline, bspline->GetDomain(), sense));
       ASSERT_TRUE(body);
       SetVJCoderTolerances(0.1);
-      QmTArray<QmFace*> faces;
-      body->GetFaces(faces, nullptr);
       QmCstPtr<QmVJFace> record;
-      ASSERT_EQ(AnalyseVJFace(*faces[0], record), 0);
+      ASSERT_NO_FATAL_FAILURE(AnalyseFirstFace(*body, record));
       EXPECT_STREQ(record->GetClassName(), "QmVJAnaTorus");
       size_t bytes = 0;
       ExpectDecodedAs(*body, kQmgTypeTorus, &bytes);
@@ -981,10 +978,8 @@ TEST_F(CompressedBrepRoundTrip, BSplineToriAreWrittenAsToriAndComeBackOnTheSurfa
   QmCstPtr<QmBrepData> body(MakePatch(bent, bent->GetDomain(), 1));
   ASSERT_TRUE(body);
   SetVJCoderTolerances(0.1);
-  QmTArray<QmFace*> faces;
-  body->GetFaces(faces, nullptr);
   QmCstPtr<QmVJFace> record;
-  ASSERT_EQ(AnalyseVJFace(*faces[0], record), 0);
+  ASSERT_NO_FATAL_FAILURE(AnalyseFirstFace(*body, record));
   EXPECT_STRNE(record->GetClassName(), "QmVJAnaTorus");
 }
 
@@ -1160,10 +1155,8 @@ TEST_F(CompressedBrepRoundTrip, AFaceOnAnOffsetConeTravelsAsACone) {
       QmCstPtr<QmBrepData> body(MakePatch(own, part, sense));
       ASSERT_TRUE(body);
       SetVJCoderTolerances(0.1);
-      QmTArray<QmFace*> faces;
-      body->GetFaces(faces, nullptr);
       QmCstPtr<QmVJFace> record;
-      ASSERT_EQ(AnalyseVJFace(*faces[0], record), 0);
+      ASSERT_NO_FATAL_FAILURE(AnalyseFirstFace(*body, record));
       EXPECT_STREQ(record->GetClassName(), "QmVJAnaCone");
       size_t bytes = 0;
       ExpectDecodedAs(*body, kQmgTypeCone, &bytes);

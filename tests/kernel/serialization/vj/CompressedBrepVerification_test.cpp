@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "CompressionTestFixture.h"
+
 #include "QmSampleBodies.h"
 #include "core/QmCstPtr.h"
 #include "qmkgeom/QmKGeomCurveCreation.h"
@@ -28,25 +30,7 @@
 
 namespace {
 
-class CompressedBrepVerification : public ::testing::Test {
- protected:
-  void SetUp() override {
-    m_savedBase = *GetVJBaseTolerance();
-    m_savedServices = CompressionPreparationServices();
-    if (CompressionPreparationServices().tessellateFace == nullptr)
-      CompressionPreparationServices().tessellateFace = [](QmFace& face, uint32_t, QmShell&, QmBrepData&,
-                                                           QmGraphicParameters&) -> uint32_t {
-        face.SetOuterLoopIndex(0);
-        return 0u;
-      };
-  }
-  void TearDown() override {
-    SetVJCoderTolerances(m_savedBase);
-    CompressionPreparationServices() = m_savedServices;
-  }
-  double m_savedBase = 0.0;
-  QmCompressionPreparationServices m_savedServices;
-};
+class CompressedBrepVerification : public cbreptest::CompressionTest {};
 
 uint32_t FaceCount(const QmBrepData& body) {
   QmTArray<QmFace*> faces;

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <vector>
 
+#include "CompressionTestFixture.h"
+
 #include "QmSampleBodies.h"
 #include "base/QmMapPtrToPtr.h"
 #include "core/QmCstPtr.h"
@@ -35,25 +37,7 @@
 
 namespace {
 
-class CompressedBrepWriterHelpers : public ::testing::Test {
- protected:
-  void SetUp() override {
-    m_savedBase = *GetVJBaseTolerance();
-    m_savedServices = CompressionPreparationServices();
-    if (CompressionPreparationServices().tessellateFace == nullptr)
-      CompressionPreparationServices().tessellateFace = [](QmFace& face, uint32_t, QmShell&, QmBrepData&,
-                                                           QmGraphicParameters&) -> uint32_t {
-        face.SetOuterLoopIndex(0);
-        return 0u;
-      };
-  }
-  void TearDown() override {
-    SetVJCoderTolerances(m_savedBase);
-    CompressionPreparationServices() = m_savedServices;
-  }
-  double m_savedBase = 0.0;
-  QmCompressionPreparationServices m_savedServices;
-};
+class CompressedBrepWriterHelpers : public cbreptest::CompressionTest {};
 
 // A body of one plane face without loops.
 QmCstPtr<QmBrepData> LooseFace() {

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "CompressionTestFixture.h"
+
 #include "QmSampleBodies.h"
 #include "core/QmCstPtr.h"
 #include "model/QmModelFile.h"
@@ -25,25 +27,7 @@
 
 namespace {
 
-class CompressedServedBody : public ::testing::Test {
- protected:
-  void SetUp() override {
-    m_savedBase = *GetVJBaseTolerance();
-    m_savedServices = CompressionPreparationServices();
-    if (CompressionPreparationServices().tessellateFace == nullptr)
-      CompressionPreparationServices().tessellateFace = [](QmFace& face, uint32_t, QmShell&, QmBrepData&,
-                                                           QmGraphicParameters&) -> uint32_t {
-        face.SetOuterLoopIndex(0);
-        return 0u;
-      };
-  }
-  void TearDown() override {
-    SetVJCoderTolerances(m_savedBase);
-    CompressionPreparationServices() = m_savedServices;
-  }
-  double m_savedBase = 0.0;
-  QmCompressionPreparationServices m_savedServices;
-};
+class CompressedServedBody : public cbreptest::CompressionTest {};
 
 struct Block {
   uint8_t* data = nullptr;

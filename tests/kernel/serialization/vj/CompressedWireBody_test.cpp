@@ -305,15 +305,20 @@ TEST_F(CompressedWireBody, DamagedCompositeRecordsFailWithAStatus) {
 
 namespace {
 
+// An arc of 240 degrees whose centre lies off any round grid.
+void MakeOffGridArc(QmgCountedPtr<QmgCurve>& arc) {
+  QmgAxis2Placement frame;
+  frame.m_origin = QmgVector3d(1.23456, -2.5, 3.0);
+  ASSERT_EQ(QmKGeomCreateCircleCurve(frame, 2.5, &arc, 10.0, 250.0, 3), 0u);
+}
+
 // Data of authoring versions below 6300 hold the tolerance as a multiple
 // of the model file's unit: q = 5 on a unit of 0.002 gives T = 0.01, the
 // grid the curve's points were written on. Without a usable unit, or with
 // q = 0, such data fail.
 TEST_F(CompressedWireBody, BelowVersion6300TheToleranceIsAMultipleOfTheUnit) {
   QmgCountedPtr<QmgCurve> arc;
-  QmgAxis2Placement frame;
-  frame.m_origin = QmgVector3d(1.23456, -2.5, 3.0);
-  ASSERT_EQ(QmKGeomCreateCircleCurve(frame, 2.5, &arc, 10.0, 250.0, 3), 0u);
+  ASSERT_NO_FATAL_FAILURE(MakeOffGridArc(arc));
   QmCstPtr<QmSingleWireBody> body = WireOf(arc);
   auto oldData = [&](uint32_t multiple, double tolerance) {
     std::vector<uint8_t> bytes;
@@ -390,9 +395,7 @@ namespace {
 // onto the item within T = factor x unit.
 TEST_F(CompressedWireBody, CurveItemsBelow6300TravelOnAMultipleOfTheUnit) {
   QmgCountedPtr<QmgCurve> arc;
-  QmgAxis2Placement frame;
-  frame.m_origin = QmgVector3d(1.23456, -2.5, 3.0);
-  ASSERT_EQ(QmKGeomCreateCircleCurve(frame, 2.5, &arc, 10.0, 250.0, 3), 0u);
+  ASSERT_NO_FATAL_FAILURE(MakeOffGridArc(arc));
   const struct {
     double requested, unit;
     uint32_t factor;
