@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "product/QmKernelStart.h"
 #include "qmkgeom/QmgMemoryInputStream.h"
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmDeserializationHelper.h"
@@ -38,3 +39,11 @@ struct FuzzRecordReader {
   QmDeserializationHelper readData;
   QmDeserialization reader;
 };
+
+// The record targets read with the kernel started once, without fonts:
+// this defines the fuzzer's initialization that does it.
+#define QM_FUZZ_RECORD_TARGET_INITIALIZE()          \
+  extern "C" int LLVMFuzzerInitialize(int*, char***) { \
+    StartKernel(0, nullptr);                        \
+    return 0;                                       \
+  }

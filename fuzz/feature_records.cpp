@@ -32,10 +32,7 @@ constexpr uint32_t kVersions[] = {3050, 3100, 4014, 4015, 5077, 6300, 6300, 8137
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  StartKernel(0, nullptr);
-  return 0;
-}
+QM_FUZZ_RECORD_TARGET_INITIALIZE()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;

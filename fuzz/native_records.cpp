@@ -30,10 +30,7 @@ constexpr uint32_t kVersions[] = {2200, 3000, 3100, 3500, 4100, 5000, 6200, 8137
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  StartKernel(0, nullptr);
-  return 0;
-}
+QM_FUZZ_RECORD_TARGET_INITIALIZE()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;

@@ -48,10 +48,7 @@ constexpr uint32_t kVersions[] = {3000, 4030, 5100, 5300, 7000, 8137, 15100, 233
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  StartKernel(0, nullptr);
-  return 0;
-}
+QM_FUZZ_RECORD_TARGET_INITIALIZE()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;

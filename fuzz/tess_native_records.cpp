@@ -53,10 +53,7 @@ void ReadPolyBrep(QmDeserialization& r) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  StartKernel(0, nullptr);
-  return 0;
-}
+QM_FUZZ_RECORD_TARGET_INITIALIZE()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
