@@ -148,7 +148,7 @@ int32_t QmNodeName::BuildFromReadData(QmPRCAllBase* entity, QmPRCAllBase* second
   QmString name = FirstPart(*entity, second, IdentifierText(reference));
   if (second != nullptr) {
     QmPRCEntityReference other;
-    if (!FindReference(*Last(outer), second, other)) return -1;
+    if (!FindReference(*Last(outer), second, other) && !FindReference(*outer, second, other)) return -1;
     const QmString text = IdentifierText(other);
     if (text.IsEmpty()) return -1;
     Append(name, text);
@@ -176,8 +176,9 @@ int32_t QmNodeName::Resolve(QmPRCAllBase*& entity, QmProductOccurrence*& second,
   if (found->IsKindOf(id::TypeOf<id::QmProductOccurrence>()) && !IsNamed(found) && at + length <= size &&
       tail.Right(size - at).Left(length).CompareNoCase(tail.Left(length).GetText()) == 0)
     at += length;
-  if (at < size && tail.GetAt(at) == u'-') ++at;
-  if (at == size) {
+  const bool separated = at < size && tail.GetAt(at) == u'-';
+  if (separated) ++at;
+  if (at == size && !separated) {
     entity = found;
     return 0;
   }
