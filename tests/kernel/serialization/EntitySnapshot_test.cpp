@@ -6,6 +6,7 @@
 #include "base/QmStrongAssertFailed.h"
 #include "core/QmCstPtr.h"
 #include "core/QmGraphics.h"
+#include "model/QmModelFile.h"
 #include "product/QmProductDefinition.h"
 #include "product/QmProductInformationGeneric.h"
 #include "product/QmProductOccurrence.h"
@@ -441,4 +442,15 @@ TEST(EntitySnapshot, FindEntityMatchingSnapshotAmongTheChildren) {
   Snap::SerializeEntity(t.relationship.Get(), version, relationshipSnapshot);
   EXPECT_EQ(Snap::FindEntityMatchingSnapshot(assembly.Get(), version, itemSnapshot), item.Get());
   EXPECT_EQ(Snap::FindEntityMatchingSnapshot(assembly.Get(), version, relationshipSnapshot), t.relationship.Get());
+
+  // A model file's root occurrences, then its product definitions.
+  QmCstPtr<QmModelFile> model(new QmModelFile);
+  model->AddRootOccurrence(t.occurrence.Get(), false);
+  model->AddProductDefinition(assembly.Get());
+  std::vector<uint8_t> rootSnapshot, definitionSnapshot;
+  Snap::SerializeOccurrence(*t.occurrence, version, false, rootSnapshot);
+  Snap::SerializePartContent(*assembly, version, definitionSnapshot);
+  EXPECT_EQ(Snap::FindEntityMatchingSnapshot(model.Get(), version, rootSnapshot), t.occurrence.Get());
+  EXPECT_EQ(Snap::FindEntityMatchingSnapshot(model.Get(), version, definitionSnapshot), assembly.Get());
+  EXPECT_EQ(Snap::FindEntityMatchingSnapshot(item.Get(), version, itemSnapshot), nullptr) << "an item has no children";
 }
