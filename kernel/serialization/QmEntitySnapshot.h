@@ -44,6 +44,7 @@
 //
 // Children caches (QmEntitySnapshotChildren) and node names (QmNodeName)
 // build on these snapshots.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -95,7 +96,9 @@ class QM_KERNEL_API QmEntitySnapshot {
   // Clears flags, then compares the entity with the buffer by its kind
   // (representation item, product occurrence, product definition, product
   // relationship). 0 when compared; 0xFFFFFFFF for a null entity, another
-  // kind or a buffer that does not read.
+  // kind or a buffer that does not read. An entity without the product
+  // information its kind is compared by ends in ThrowStrongAssertFailed
+  // (below version 6009 an occurrence without any gives 0xFFFFFFFF).
   static uint32_t Compare(QmPRCAllBase* entity, uint32_t version, const std::vector<uint8_t>& buffer,
                           uint32_t& flags);
   static uint32_t Compare(QmPRCAllBase* entity, uint32_t version, const uint8_t* buffer, std::size_t size,

@@ -1,6 +1,4 @@
 // QmEntitySnapshot::Compare: an entity against a snapshot buffer, by kind.
-#include <memory>
-
 #include "base/QmStrongAssertFailed.h"
 #include "core/QmCstPtr.h"
 #include "core/QmExclusivePtr.h"
