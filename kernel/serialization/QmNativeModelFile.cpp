@@ -23,6 +23,7 @@
 #include "representation/QmRepresentationItem.h"
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmDeserializationHelper.h"
+#include "serialization/QmExternalFileTable.h"
 #include "serialization/QmNativeBaseContent.h"
 #include "serialization/QmNativeGlobalTables.h"
 #include "serialization/QmNativeModellerInformation.h"
@@ -45,6 +46,7 @@ namespace {
 
 constexpr const char16_t* kSource = u"serialization/serialize2";
 constexpr uint32_t kIndexedDefinitionsVersion = 3336;
+constexpr uint32_t kReferencedFilesVersion = 6003;
 
 uint32_t Failed(QmDeserialization& reader, int line, uint32_t code = kQmgStreamCorrupt) {
   QmStreamFailure(reader, kSource, line, code);
@@ -255,6 +257,22 @@ void PrepareDefinitions(QmModelFile& model, const std::vector<uint32_t>& order, 
 }
 
 // ---- reading ----------------------------------------------------------------------------------
+
+// The definitions that the definitions of the files the stream refers to
+// relate to belong to the model file too.
+void AddReferencedFileDefinitions(QmModelFile& model, QmDeserializationHelper& data) {
+  QmExternalFileTable& files = data.GetExternalFileTable();
+  for (uint32_t e = 0; e < files.GetEntryCount(); ++e) {
+    auto* definition = dynamic_cast<QmProductDefinition*>(files.GetEntry(e).m_pEntity.Get());
+    if (definition == nullptr) continue;
+    for (uint32_t r = 0; r < definition->m_aRelationships.GetCount(); ++r) {
+      auto* link = dynamic_cast<QmProductRelationship*>(definition->m_aRelationships.GetAt(r));
+      QmProductDefinition* related = link != nullptr ? link->GetRelatedDefinition() : nullptr;
+      if (related != nullptr && model.FindProductDefinitionIndex(related) == QmNativeProductDefinitionOrder::kNotFound)
+        model.AddProductDefinition(related);
+    }
+  }
+}
 
 // A read stopped by the host: the progress ends, the stop is reported.
 uint32_t Cancelled(QmDeserialization& reader, RecordProgress& progress, int line) {
@@ -501,6 +519,7 @@ uint32_t QmNativeModelFile::Read(QmModelFile& model, QmDeserialization& reader) 
       if (!ReadDefinitionRecord(model, *definitions.GetAt(index), reader)) return 1;
       if (reader.IsCancelled()) return Cancelled(reader, progress, __LINE__);
     }
+    if (version >= kReferencedFilesVersion) AddReferencedFileDefinitions(model, *data);
     if (HasDefinitionCycle(model)) return Failed(reader, __LINE__);
     if (!reader.ReadUnsignedInteger(&count)) return Failed(reader, __LINE__);
     for (uint32_t i = 0; i < count; ++i) {
