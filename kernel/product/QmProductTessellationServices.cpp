@@ -18,3 +18,8 @@ uint32_t CreatePartProductTessellation(QmPartDefinition& part, const QmReadParam
   auto create = ProductTessellationServices().createForPart;
   return create != nullptr ? create(part, parameters) : kNotAvailable;
 }
+
+uint32_t CreateDefinitionProductTessellation(QmProductDefinition& definition, const QmReadParameters& parameters) {
+  auto create = ProductTessellationServices().createForDefinition;
+  return create != nullptr ? create(definition, parameters) : kNotAvailable;
+}

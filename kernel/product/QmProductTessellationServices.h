@@ -9,6 +9,7 @@
 #include "base/QmKernelExport.h"
 
 class QmPartDefinition;
+class QmProductDefinition;
 class QmProductTessellation;
 class QmReadParameters;
 
@@ -21,9 +22,13 @@ struct QmProductTessellationServices {
   // (nothing, 0, when they ask for none): made when the part has none
   // (kept when it succeeds), rebuilt otherwise. A status.
   uint32_t (*createForPart)(QmPartDefinition& part, const QmReadParameters& parameters) = nullptr;
+  // The same for a product definition, over its representation items.
+  uint32_t (*createForDefinition)(QmProductDefinition& definition, const QmReadParameters& parameters) = nullptr;
 };
 QM_KERNEL_API QmProductTessellationServices& ProductTessellationServices();
 
 // The entries, or 0xFFFFFFFF when they are not registered.
 QM_KERNEL_API uint32_t ComputeProductTessellation(QmProductTessellation& tessellation, QmPartDefinition& part);
 QM_KERNEL_API uint32_t CreatePartProductTessellation(QmPartDefinition& part, const QmReadParameters& parameters);
+QM_KERNEL_API uint32_t CreateDefinitionProductTessellation(QmProductDefinition& definition,
+                                                          const QmReadParameters& parameters);

@@ -6,8 +6,10 @@
 #include "product/QmProductInformation.h"
 #include "product/QmProductLoadState.h"
 #include "product/QmProductRelationship.h"
+#include "product/QmProductTessellationServices.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgStream.h"
+#include "readers/QmInfoLoadFile.h"
 #include "representation/QmReferenceOnTopoItem.h"
 #include "representation/QmRepresentationItem.h"
 #include "serialization/QmDeserialization.h"
@@ -123,6 +125,14 @@ int ReadReferencedDefinition(QmProductDefinition& definition, QmModelFile& model
   } else if (found.Get() == nullptr && definition.m_sLoadState.m_iLoadLevel != kQmLoadLevelUnknown) {
     definition.Unload(kQmLoadLevelError);
   }
+  return 1;
+}
+
+// A definition read in full gets the product tessellation that the
+// status record's read parameters ask for. 1.
+int Tessellated(QmProductDefinition& definition, QmDeserialization& reader) {
+  if (const QmInfoLoadFile* status = reader.GetStatusRecord(); status != nullptr && status->m_pReadParameters != nullptr)
+    CreateDefinitionProductTessellation(definition, *status->m_pReadParameters);
   return 1;
 }
 
@@ -243,7 +253,7 @@ int QmNativeProductDefinition::Read(QmProductDefinition& definition, QmModelFile
   if (v >= kOldReferencesVersion && v < kReferencesVersion && !ReadTopologyReferences(definition, reader)) return 0;
   if (v < kViewsVersion) return 1;
   if (!reader.ReadUnsignedInteger(&count) || count != 0) return Fail(reader, __LINE__);
-  if (v < kLaterFieldsVersion) return 1;
+  if (v < kLaterFieldsVersion) return Tessellated(definition, reader);
   bool has = false;
   // Drafting standards of a definition are not read yet.
   if (v > kStandardsVersion && (!reader.ReadBoolean(&has) || has)) return Fail(reader, __LINE__);
@@ -255,7 +265,7 @@ int QmNativeProductDefinition::Read(QmProductDefinition& definition, QmModelFile
   if (!reader.ReadBoolean(&has) || has) return Fail(reader, __LINE__);
   if (v >= kFiltersVersion && (!reader.ReadUnsignedInteger(&count) || count != 0)) return Fail(reader, __LINE__);
   if (v >= kOldFurtherEntitiesVersion && v < kFurtherEntitiesVersion && !ReadEntities(reader, keepFurther)) return 0;
-  return 1;
+  return Tessellated(definition, reader);
 }
 
 void QmNativeProductDefinition::Prepare(QmProductDefinition& definition, QmSerialization& writer) {

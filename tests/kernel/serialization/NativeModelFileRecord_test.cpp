@@ -157,6 +157,12 @@ class ProductTessellationDouble {
       s_pCurrent->parameters.push_back(&p);
       return 0;
     };
+    ProductTessellationServices().createForDefinition = [](QmProductDefinition& definition,
+                                                           const QmReadParameters& p) -> uint32_t {
+      s_pCurrent->definitions.push_back(&definition);
+      s_pCurrent->parameters.push_back(&p);
+      return 0;
+    };
   }
   ~ProductTessellationDouble() {
     ProductTessellationServices() = m_oSaved;
@@ -167,6 +173,7 @@ class ProductTessellationDouble {
 
   std::vector<QmPartDefinition*> computed;
   std::vector<QmPartDefinition*> created;
+  std::vector<QmProductDefinition*> definitions;
   std::vector<const QmReadParameters*> parameters;
 
  private:
@@ -229,6 +236,36 @@ TEST_F(NativeModelFileRecordTest, OwnPartDefinitionsGetTheirProductTessellation)
       EXPECT_TRUE(tessellator.created.empty());
       EXPECT_TRUE(tessellator.computed.empty());
     }
+  }
+}
+
+TEST_F(NativeModelFileRecordTest, DefinitionsReadInFullGetTheirProductTessellation) {
+  // Below 4071 a definition's record ends before the point where it is
+  // read in full.
+  for (uint32_t version : {4000u, 4100u, 5000u, 6200u}) {
+    SCOPED_TRACE(version);
+    QmModelFile model;
+    OneDefinition(model);
+    QmSerializationHelper writeData(version);
+    const Written bytes = Write(writeData, [&](QmSerialization& w) { EXPECT_EQ(QmNativeModelFile::Write(model, w), 0u); });
+    ProductTessellationDouble tessellator;
+    QmReadParameters parameters;
+    QmInfoLoadFile status;
+    status.m_pReadParameters = &parameters;
+    QmModelFile read;
+    QmDeserializationHelper readData(version);
+    ASSERT_EQ(Read(bytes, readData,
+                   [&](QmDeserialization& r) {
+                     r.SetStatusRecord(&status);
+                     return QmNativeModelFile::Read(read, r) == 0 ? 1 : 0;
+                   }),
+              1);
+    ASSERT_EQ(read.GetProductDefinitions().GetCount(), 1u);
+    const std::vector<QmProductDefinition*> expected =
+        version >= 4071 ? std::vector<QmProductDefinition*>{read.GetProductDefinitions().GetAt(0)}
+                        : std::vector<QmProductDefinition*>{};
+    EXPECT_EQ(tessellator.definitions, expected);
+    for (const QmReadParameters* p : tessellator.parameters) EXPECT_EQ(p, &parameters);
   }
 }
 
