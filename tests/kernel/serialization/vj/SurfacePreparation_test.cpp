@@ -393,12 +393,16 @@ TEST_F(SurfacePreparation, NothingIsProducedWithoutTessellationOrEvaluation) {
   // A grid point whose derivatives cannot be evaluated: traced, its status.
   StandInTessellation(GridPoints({0.0, 0.3, 1.0}, {0.0, 0.5, 1.0}));
   QmgCountedPtr<QmgSurface> failing(new SteepPlane(1.0, 0.3));
-  const std::size_t traces = QmKGeomTraceCount();
+  const uint64_t traces = QmKGeomTraceTotal();
   produced = true;
   EXPECT_EQ(ApproximateFaceSurface(context, nullptr, *failing, &produced, &out), 22u);
   EXPECT_FALSE(produced);
   EXPECT_FALSE(out);
-  EXPECT_GT(QmKGeomTraceCount(), traces);
+  EXPECT_GT(QmKGeomTraceTotal(), traces);
+  QmKGeomTraceEntry last;
+  ASSERT_TRUE(QmKGeomLastTrace(&last));
+  EXPECT_EQ(last.status, 22u);
+  EXPECT_EQ(std::u16string(last.source), u"serialization/vj/vjwriter");
 }
 
 TEST_F(SurfacePreparation, TheGivenFaceKeepsParameterCurvesOnlyWhereItsEdgesHaveNoCurve) {
