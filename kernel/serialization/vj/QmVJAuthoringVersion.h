@@ -4,7 +4,7 @@
 // value, 0xFFFFFFFF until a header is read, kept for the rest of the
 // process. The PRC header reader sets it; code that needs the version of
 // the data being read without a reader at hand reads it. It is unguarded:
-// one read at a time.
+// one read at a time. Also the library version the writers write.
 #include <cstdint>
 
 #include "base/QmKernelExport.h"
@@ -15,3 +15,7 @@ class QmDeserialization;
 // be null).
 QM_KERNEL_API void SetVJAuthoringVersion(QmDeserialization* reader, uint32_t version);
 QM_KERNEL_API uint32_t GetVJAuthoringVersion();
+
+// The geometry library's current PRC version, the version the writers
+// write (QmKGeomGetCurrentPRCVersion).
+QM_KERNEL_API uint32_t GetLibraryVersion();

@@ -375,6 +375,10 @@ bool AnalyseApproximatedFace(QmFace& face, QmCstPtr<QmVJFace>& out, QmTopoContex
 
 }  // namespace
 
+bool IsBSplineOrPlaneSurface(const QmgSurface& surface) {
+  return surface.GetType() == kQmgTypeBSplineSurface || surface.GetType() == kQmgTypePlane;
+}
+
 int32_t AnalyseVJFace(QmFace& face, QmCstPtr<QmVJFace>& out, QmTopoContext* context) {
   QmgSurface* surface = face.GetSurface();
   if (surface == nullptr) return -1;

@@ -22,6 +22,11 @@
 class QmFace;
 class QmTopoContext;
 class QmVJFace;
+class QmgSurface;
+
+// The kinds whose face records hold the surface as it is: B-spline
+// surfaces (15002) and planes (15011).
+QM_KERNEL_API bool IsBSplineOrPlaneSurface(const QmgSurface& surface);
 
 // 0 and the record; -1 when the face cannot be coded (no surface, a
 // surface that cannot be written). context: the body's topology context,

@@ -49,6 +49,9 @@ void AddDomainEnds(std::vector<double>& values, double start, double end) {
 // cannot be made or the tessellation fails.
 bool CollectGridValues(const QmTopoContext& context, const QmgSurface& restricted, double tolerance,
                        std::vector<double>* us, std::vector<double>* vs) {
+  // Without the face tessellator nothing is built.
+  auto* tessellate = CompressionPreparationServices().faceParameterPoints;
+  if (tessellate == nullptr) return false;
   QmgCountedPtr<QmgSurface> copy;
   if (restricted.Clone(&copy) != 0 || !copy) return false;
   QmBrepModel* made = nullptr;
@@ -71,9 +74,8 @@ bool CollectGridValues(const QmTopoContext& context, const QmgSurface& restricte
   parameters.m_dDivisor = diagonal / (4.0 * tolerance);
   parameters.m_dAngle = 0.0;
   parameters.m_uiFlags = kTessellationFlags;
-  auto* tessellate = CompressionPreparationServices().faceParameterPoints;
   QmTArray<QmgVector2d> points;
-  if (tessellate == nullptr || tessellate(*model, parameters, points) != 0) return false;
+  if (tessellate(*model, parameters, points) != 0) return false;
 
   const QmgDomain domain = restricted.GetDomain();
   const double toleranceU = std::fmax(1e-6, (domain.m_max.m_dX - domain.m_min.m_dX) / 1000.0);
