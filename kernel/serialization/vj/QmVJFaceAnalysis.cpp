@@ -362,13 +362,16 @@ bool AnalyseApproximatedFace(QmFace& face, QmCstPtr<QmVJFace>& out, QmTopoContex
   if (face.GetSurface()->Clone(&restricted) != 0 || !restricted) return false;
   const QmgDomain box = FaceParameterBox(face);
   if (box.IsEmpty() || restricted->SetDomain(box) != 0) return false;
-  QmTopoContext fallback;
   bool produced = false;
   QmgCountedPtr<QmgBSplineSurface> approximation;
-  if (ApproximateFaceSurface(context != nullptr ? *context : fallback, nullptr, *restricted, &produced,
-                             &approximation) != 0 ||
-      !produced || !approximation || approximation->Validate() != 0)
-    return false;
+  uint32_t approximated = 0;
+  if (context != nullptr) {
+    approximated = ApproximateFaceSurface(*context, nullptr, *restricted, &produced, &approximation);
+  } else {
+    QmTopoContext defaults;
+    approximated = ApproximateFaceSurface(defaults, nullptr, *restricted, &produced, &approximation);
+  }
+  if (approximated != 0 || !produced || !approximation || approximation->Validate() != 0) return false;
   *status = AnalyseOnSurface(face, *approximation, out, context);
   return true;
 }
