@@ -15,6 +15,7 @@
 #include "qmkgeom/QmKGeomCurveCreation.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgBSplineSurface.h"
+#include "qmkgeom/QmgBlendProeNeu.h"
 #include "qmkgeom/QmgBlendXt.h"
 #include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgPeriodicParam1d.h"
@@ -474,6 +475,23 @@ TEST_F(SurfacePreparation, ABlendFaceWithoutApproximationStaysGenericWithItsCurv
   EXPECT_EQ(face->GetSurface(), blend.Get());
   for (uint32_t c = 0; c < face->GetLoop(0)->GetCoEdgeCount(); ++c)
     EXPECT_EQ(face->GetLoop(0)->GetCoEdge(c)->GetUVCurve(), before[c]);
+}
+
+TEST_F(SurfacePreparation, AFilletWithoutApproximationIsWrittenInItsOwnForm) {
+  // The fillet's approximation is not available in this version of the
+  // library: the face keeps its fillet, written as it is.
+  StandInTessellation(GridPoints({0.0, 1.0}, {0.0, 1.0}));
+  QmgCountedPtr<QmgCurve> centre;
+  ASSERT_EQ(QmKGeomCreateLineCurve(QmgVector3d(0, 0, 0), QmgVector3d(1, 0, 0), 3, &centre), 0u);
+  QmgCountedPtr<QmgSurface> fillet;
+  ASSERT_EQ(QmgBlendProeNeu::Create(nullptr, nullptr, nullptr, nullptr, centre.Get(), 0.5, 0.5, &fillet), 0u);
+  QmCstPtr<QmFace> face(new QmFace(fillet.Get(), 1, -1, QmgDomain(), 0.0));
+  QmCstPtr<QmVJFace> record;
+  ASSERT_EQ(AnalyseVJFace(*face, record), 0);
+  EXPECT_STREQ(record->GetClassName(), "QmVJAnaGenericFace");
+  EXPECT_EQ(face->GetSurface(), fillet.Get());
+  // The tessellator was never asked: the fillet goes no general path.
+  EXPECT_EQ(Tessellation().calls, 0);
 }
 
 }  // namespace
