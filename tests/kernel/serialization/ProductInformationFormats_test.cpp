@@ -326,7 +326,9 @@ TEST_F(ProductInformationFormatsTest, EachFormatRoundTripsIntoItsClass) {
       QmProductLoadState got;
       std::unique_ptr<QmProductInformation> read = ReadRecord(written, v, got);
       ASSERT_NE(read, nullptr);
-      EXPECT_EQ(typeid(*read), typeid(*source));
+      const QmProductInformation& readBack = *read;
+      const QmProductInformation& sourceRef = *source;
+      EXPECT_EQ(typeid(readBack), typeid(sourceRef));
       EXPECT_EQ(read->GetFormatIndex(), c.index);
       c.check(*read);
       EXPECT_EQ(Text(read->m_sThirdName), u"third");
@@ -444,7 +446,9 @@ TEST(ProductInformationFormats, ClonesKeepTheClassAndTheirMembers) {
     c.fill(*source);
     std::unique_ptr<QmProductInformation> copy(source->Clone());
     ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(typeid(*copy), typeid(*source));
+    const QmProductInformation& copied = *copy;
+    const QmProductInformation& original = *source;
+    EXPECT_EQ(typeid(copied), typeid(original));
     EXPECT_EQ(copy->GetReferenceCount(), 0u);
     EXPECT_EQ(copy->GetFormatIndex(), c.index);
     EXPECT_EQ(copy->m_sThirdName.GetText(), source->m_sThirdName.GetText()) << "texts are shared";
