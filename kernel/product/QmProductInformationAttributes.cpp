@@ -118,3 +118,8 @@ int32_t ReadProductInformationAttributes(QmProductOccurrence& occurrence) {
   if (textual) RemoveAttributesTitled(occurrence, kQmProductTextualInformationAttributeTitle);
   return 0;
 }
+
+void RemoveProductInformationAttributes(QmProductOccurrence& occurrence) {
+  RemoveAttributesTitled(occurrence, kQmProductInformationAttributeTitle);
+  RemoveAttributesTitled(occurrence, kQmProductTextualInformationAttributeTitle);
+}

@@ -32,3 +32,6 @@ QM_KERNEL_API int32_t WriteProductInformationAttributes(QmProductOccurrence& occ
 // the occurrence. -1 when the occurrence has no product information of its
 // own (the attributes stay), else 0.
 QM_KERNEL_API int32_t ReadProductInformationAttributes(QmProductOccurrence& occurrence);
+
+// Removes the reserved attributes of both titles from the occurrence.
+QM_KERNEL_API void RemoveProductInformationAttributes(QmProductOccurrence& occurrence);
