@@ -63,6 +63,9 @@ QmProductInformationIdeascorvel::QmProductInformationIdeascorvel(const QmProduct
   for (int i = 0; i < 3; ++i) m_auiValues[i] = other.m_auiValues[i];
 }
 QmProductInformationIdeascorvel::~QmProductInformationIdeascorvel() = default;
+void* QmProductInformationIdeascorvel::GetAdditionalInfo() const {
+  return const_cast<QmReaderIdeasAdditionalInfo*>(&m_oAdditionalInfo);
+}
 
 QmProductInformationInvcorvel::QmProductInformationInvcorvel(const QmProductInformationInvcorvel& other)
     : QmProductInformation(other),

@@ -131,6 +131,9 @@ class QM_KERNEL_API QmProductInformationIdeascorvel : public QmProductInformatio
   QmProductInformationIdeascorvel(const QmProductInformationIdeascorvel& other);
   ~QmProductInformationIdeascorvel() override;
 
+  // The address of the additional information.
+  void* GetAdditionalInfo() const override;
+
   uint32_t m_auiValues[3] = {0, 0, 0};
   QmReaderIdeasAdditionalInfo m_oAdditionalInfo;
   QmProductInformationGeneric m_oGeneric;

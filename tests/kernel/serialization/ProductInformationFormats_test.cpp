@@ -304,6 +304,10 @@ TEST(ProductInformationFormats, EachIndexMakesItsClassWithItsDefaults) {
   EXPECT_EQ(dynamic_cast<QmProductInformationSecorvel&>(*se).m_dScale, 1000.0);
   std::unique_ptr<QmProductInformation> ideas(CreateProductInformationForFormat(19));
   EXPECT_TRUE(ideas->GetFilePath().IsEmpty());
+  // Only the Ideas class has additional information to hand out.
+  EXPECT_EQ(ideas->GetAdditionalInfo(),
+            &dynamic_cast<QmProductInformationIdeascorvel&>(*ideas).m_oAdditionalInfo);
+  EXPECT_EQ(step->GetAdditionalInfo(), nullptr);
 }
 
 // Every format's record through the native stream: the class of its index
