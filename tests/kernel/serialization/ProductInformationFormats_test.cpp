@@ -453,6 +453,8 @@ TEST(ProductInformationFormats, ClonesKeepTheClassAndTheirMembers) {
     const QmProductInformation& copied = *copy;
     const QmProductInformation& original = *source;
     EXPECT_EQ(typeid(copied), typeid(original));
+    EXPECT_EQ(copy->GetType(), source->GetType());
+    EXPECT_STREQ(copy->GetClassName(), source->GetClassName());
     EXPECT_EQ(copy->GetReferenceCount(), 0u);
     EXPECT_EQ(copy->GetFormatIndex(), c.index);
     EXPECT_EQ(copy->m_sThirdName.GetText(), source->m_sThirdName.GetText()) << "texts are shared";
