@@ -1,60 +1,39 @@
 #include "serialization/QmEntitySnapshot.h"
 
+#include <memory>
+
+#include "base/QmStrongAssertFailed.h"
 #include "core/QmGraphics.h"
 #include "core/QmStep.h"
+#include "model/QmModelFile.h"
+#include "product/QmProductDefinition.h"
+#include "product/QmProductInformation.h"
+#include "product/QmProductLoadState.h"
+#include "product/QmProductOccurrence.h"
+#include "product/QmProductRelationship.h"
 #include "representation/QmGeometricSet.h"
 #include "representation/QmRepresentationItem.h"
-#include "serialization/QmDeserialization.h"
-#include "serialization/QmDeserializationHelper.h"
+#include "serialization/QmEntitySnapshotIO.h"
+#include "serialization/QmNativeProductInformation.h"
 #include "serialization/QmSerialization.h"
-#include "serialization/QmSerializationHelper.h"
-
-#include "qmkgeom/QmgDataOutputStream.h"
-#include "qmkgeom/QmgLegacyOutputStream.h"
-#include "qmkgeom/QmgMemoryOutputStream.h"
-
-#include <memory>
 
 namespace id = qm::ident;
 
 namespace {
 
-constexpr uint32_t kDataStreamVersion = 6300;
+using qm::snapshot::Identifiers;
+using qm::snapshot::SnapshotWriter;
 
-void Identifiers(const QmPRCAllBase& entity, uint32_t& persistent, uint32_t& identifier) {
-  persistent = identifier = 0;
-  if (!entity.IsKindOf(id::TypeOf<id::QmStep>())) return;
-  if (const QmGraphics* g = static_cast<const QmStep&>(entity).GetGraphics()) {
-    persistent = g->m_uiCADPersistentIdentifier;
-    identifier = g->m_uiCADIdentifier;
-  }
+// The product information, or the strong assertion.
+const QmProductInformation& Required(const QmProductInformation* information) {
+  if (information == nullptr) ThrowStrongAssertFailed();
+  return *information;
 }
 
-// A fresh writer of the version over memory; Finish appends its bytes.
-class SnapshotWriter {
- public:
-  explicit SnapshotWriter(uint32_t version) : m_oData(version), m_oMemory(m_aBytes) {
-    if (version >= kDataStreamVersion)
-      m_pLayer = std::make_unique<QmgDataOutputStream>(&m_oMemory, 1000000, true);
-    else
-      m_pLayer = std::make_unique<QmgLegacyOutputStream>(&m_oWriter, &m_oMemory);
-    m_oWriter.SetStream(m_pLayer.get());
-    m_oWriter.SetFileWriteData(&m_oData);
-  }
-  QmSerialization& Writer() { return m_oWriter; }
-  uint32_t AppendTo(std::vector<uint8_t>& out) {
-    m_oWriter.Flush();
-    out.insert(out.end(), m_aBytes.begin(), m_aBytes.end());
-    return static_cast<uint32_t>(m_aBytes.size());
-  }
-
- private:
-  std::vector<uint8_t> m_aBytes;
-  QmSerializationHelper m_oData;
-  QmgMemoryOutputStream m_oMemory;
-  QmSerialization m_oWriter;
-  std::unique_ptr<QmgOutputStream> m_pLayer;
-};
+void WriteInformation(const QmProductInformation& information, const QmProductLoadState& state,
+                      QmSerialization& writer) {
+  QmNativeProductInformation::Write(&information, state, writer);
+}
 
 }  // namespace
 
@@ -86,12 +65,66 @@ uint32_t QmEntitySnapshot::SerializeRepresentationItem(const QmRepresentationIte
   return size;
 }
 
+uint32_t QmEntitySnapshot::SerializeRelationship(const QmProductRelationship& relationship, uint32_t version,
+                                                 std::vector<uint8_t>& bytes) {
+  const QmProductDefinition* related = relationship.GetRelatedDefinition();
+  if (related == nullptr) ThrowStrongAssertFailed();
+  const QmProductInformation& information = Required(related->GetProductInformation());
+  SnapshotWriter w(version);
+  QmSerialization& writer = w.Writer();
+  WriteHeader(writer, relationship);
+  const QmGraphics* graphics = related->GetGraphics();
+  writer.WriteBoolean(graphics != nullptr);
+  if (graphics != nullptr) {
+    writer.WriteUnsignedInteger(graphics->m_uiCADPersistentIdentifier);
+    if (graphics->m_uiCADPersistentIdentifier == 0) writer.WriteUnsignedInteger(graphics->m_uiCADIdentifier);
+  }
+  WriteInformation(information, related->m_sLoadState, writer);
+  return w.AppendTo(bytes);
+}
+
+uint32_t QmEntitySnapshot::SerializeOccurrence(QmProductOccurrence& occurrence, uint32_t version, bool withParents,
+                                               std::vector<uint8_t>& bytes) {
+  const QmProductInformation& information = Required(occurrence.FindProductInformation()->Get());
+  SnapshotWriter w(version);
+  QmSerialization& writer = w.Writer();
+  WriteHeader(writer, occurrence);
+  if (withParents) {
+    // A parent chain that comes back to an occurrence already written ends
+    // there.
+    std::vector<const QmProductOccurrence*> passed{&occurrence};
+    for (QmProductOccurrence* parent = occurrence.GetParent(); parent != nullptr; parent = parent->GetParent()) {
+      bool seen = false;
+      for (const QmProductOccurrence* p : passed) seen = seen || p == parent;
+      if (seen) break;
+      passed.push_back(parent);
+      WriteHeader(writer, *parent);
+    }
+  }
+  WriteInformation(information, occurrence.FindReferencedOccurrence()->m_sLoadState, writer);
+  return w.AppendTo(bytes);
+}
+
+uint32_t QmEntitySnapshot::SerializePartContent(const QmProductDefinition& definition, uint32_t version,
+                                                std::vector<uint8_t>& bytes) {
+  const QmProductInformation& information = Required(definition.GetProductInformation());
+  SnapshotWriter w(version);
+  WriteHeader(w.Writer(), definition);
+  WriteInformation(information, definition.m_sLoadState, w.Writer());
+  return w.AppendTo(bytes);
+}
+
 int32_t QmEntitySnapshot::SerializeEntity(const QmPRCAllBase* entity, uint32_t version, std::vector<uint8_t>& bytes) {
   if (entity == nullptr) return -1;
+  if (entity->IsKindOf(id::TypeOf<id::QmProductRelationship>())) {
+    SerializeRelationship(static_cast<const QmProductRelationship&>(*entity), version, bytes);
+    return 0;
+  }
   if (entity->IsKindOf(id::TypeOf<id::QmRepresentationItem>())) {
     SerializeRepresentationItem(static_cast<const QmRepresentationItem&>(*entity), version, 0, bytes, nullptr);
     return 0;
   }
+  if (entity->IsKindOf(id::TypeOf<id::QmReferenceOnTopoItem>())) return 0;
   SnapshotWriter w(version);
   WriteHeader(w.Writer(), *entity);
   w.AppendTo(bytes);
@@ -99,28 +132,44 @@ int32_t QmEntitySnapshot::SerializeEntity(const QmPRCAllBase* entity, uint32_t v
 }
 
 uint32_t QmEntitySnapshot::PeekTypeId(uint32_t version, const std::vector<uint8_t>& buffer) {
-  if (buffer.empty()) return 0xFFFFFFFFu;
-  QmDeserializationHelper data(version);
-  QmDeserialization reader(buffer.data(), buffer.size(), version < kDataStreamVersion);
-  reader.SetFileReadData(&data);
-  uint32_t type = 0;
-  return reader.ReadTypeId(&type) ? type : 0xFFFFFFFFu;
+  return PeekTypeId(version, buffer.data(), buffer.size());
 }
 
-uint32_t QmEntitySnapshot::Compare(const QmPRCAllBase* entity, uint32_t version, const std::vector<uint8_t>& buffer,
-                                   uint32_t& flags) {
-  flags = 0;
-  if (entity == nullptr || !entity->IsKindOf(id::TypeOf<id::QmRepresentationItem>()) || buffer.empty())
-    return 0xFFFFFFFFu;
-  QmDeserializationHelper data(version);
-  QmDeserialization reader(buffer.data(), buffer.size(), version < kDataStreamVersion);
-  reader.SetFileReadData(&data);
-  uint32_t type = 0, persistent = 0, identifier = 0;
-  if (!reader.ReadTypeId(&type) || !reader.ReadUnsignedInteger(&persistent)) return 0xFFFFFFFFu;
-  if (persistent == 0 && !reader.ReadUnsignedInteger(&identifier)) return 0xFFFFFFFFu;
-  if (!entity->IsKindOf(type)) flags |= kTypeDiffers;
-  uint32_t ownPersistent = 0, ownIdentifier = 0;
-  Identifiers(*entity, ownPersistent, ownIdentifier);
-  if (persistent != ownPersistent || (persistent == 0 && identifier != ownIdentifier)) flags |= kIdentifierDiffers;
-  return 0;
+uint32_t QmEntitySnapshot::PeekTypeId(uint32_t version, const uint8_t* buffer, std::size_t size) {
+  if (buffer == nullptr || size == 0) return 0xFFFFFFFFu;
+  qm::snapshot::SnapshotReader r(version, buffer, size);
+  uint32_t type = 0;
+  return r.Reader().ReadTypeId(&type) ? type : 0xFFFFFFFFu;
+}
+
+QmPRCAllBase* QmEntitySnapshot::FindEntityMatchingSnapshot(QmPRCAllBase* parent, uint32_t version,
+                                                           const std::vector<uint8_t>& buffer) {
+  if (parent == nullptr) return nullptr;
+  auto matches = [&](QmPRCAllBase* candidate) {
+    uint32_t flags = 0;
+    return candidate != nullptr && Compare(candidate, version, buffer, flags) == 0 && flags == 0;
+  };
+  auto first = [&](const auto& list) -> QmPRCAllBase* {
+    for (uint32_t i = 0; i < list.GetCount(); ++i)
+      if (matches(list.GetAt(i))) return list.GetAt(i);
+    return nullptr;
+  };
+  if (parent->IsKindOf(id::TypeOf<id::QmProductOccurrence>())) {
+    auto& occurrence = static_cast<QmProductOccurrence&>(*parent);
+    if (QmPRCAllBase* found = first(occurrence.GetChildren())) return found;
+    QmCountedPtrArray<QmProductOccurrence> sons;
+    occurrence.CollectSons(sons);
+    return first(sons);
+  }
+  if (parent->IsKindOf(id::TypeOf<id::QmProductDefinition>())) {
+    auto& definition = static_cast<QmProductDefinition&>(*parent);
+    if (QmPRCAllBase* found = first(definition.m_aRepresentationItems)) return found;
+    return first(definition.m_aRelationships);
+  }
+  if (parent->IsKindOf(id::TypeOf<id::QmModelFile>())) {
+    auto& model = static_cast<QmModelFile&>(*parent);
+    if (QmPRCAllBase* found = first(model.GetRootOccurrences())) return found;
+    return first(model.GetProductDefinitions());
+  }
+  return nullptr;
 }
