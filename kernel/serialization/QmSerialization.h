@@ -134,19 +134,18 @@ class QM_KERNEL_API QmSerialization : public QmgSerialization {
   // exact geometry. QmNativeRepresentationItems.cpp.
   void CountWrittenItem(const QmStep& item) const;
   QmWriteLogManager* GetWriteLog() const { return m_pWriteLog; }
-  // The B-rep compression tolerance (of the compressed coder).
-  double GetBrepCompressionTolerance() const { return m_dBrepCompressionTolerance; }
-  void SetBrepCompressionTolerance(double tolerance) { m_dBrepCompressionTolerance = tolerance; }
-  // The two scale factors of the body being written: its own factor (the
-  // body's scale times the compression scale factor it was registered
-  // with) and the shared factor (the compression scale of the
-  // registration). Both 1.0 until a body sets them.
+  // The scale factors of the body being written in a native unit: the
+  // body's own factor and the factor shared by the unit's bodies (both 1.0
+  // until a unit sets them).
   void SetBodyScaleFactors(double bodyFactor, double sharedFactor) {
     m_adBodyValues[0] = bodyFactor;
     m_adBodyValues[1] = sharedFactor;
   }
   double GetBodyScaleFactor() const { return m_adBodyValues[0]; }
   double GetSharedScaleFactor() const { return m_adBodyValues[1]; }
+  // The B-rep compression tolerance (of the compressed coder).
+  double GetBrepCompressionTolerance() const { return m_dBrepCompressionTolerance; }
+  void SetBrepCompressionTolerance(double tolerance) { m_dBrepCompressionTolerance = tolerance; }
   // The compression tolerance in the units of the body being written: the
   // tolerance divided by the body factor times the shared factor (a factor
   // that is not a finite value above 1e-12 counts as 1).
