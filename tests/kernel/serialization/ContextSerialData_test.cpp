@@ -20,6 +20,7 @@
 #include "product/QmProductOccurrence.h"
 #include "qmkgeom/QmKGeomCurveCreation.h"
 #include "qmkgeom/QmgAxis2Placement.h"
+#include "qmkgeom/QmgMemoryInputStream.h"
 #include "qmkgeom/QmgMemoryOutputStream.h"
 #include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgTypeIds.h"
@@ -28,6 +29,8 @@
 #include "serialization/PrcReaderEntry.h"
 #include "serialization/QmContextSerialData.h"
 #include "serialization/QmContextSerializationHelper.h"
+#include "serialization/QmDeserialization.h"
+#include "serialization/QmDeserializationHelper.h"
 #include "serialization/QmModelFileWriterDataPrc.h"
 #include "serialization/QmPRCExport.h"
 #include "serialization/QmSerialization.h"
@@ -257,5 +260,64 @@ TEST_F(ContextSerialDataTest, CompressedBodiesUseTheToleranceInTheirOwnUnits) {
     ASSERT_NE(read.bodies[0]->GetTopoContext(), nullptr);
     EXPECT_TRUE(read.bodies[0]->GetTopoContext()->IsCompressed());
     EXPECT_NEAR(read.bodies[0]->GetTolerance(), c.grid, 1e-9);
+  }
+}
+
+// The extra-geometry data of a context: from version 7045 the geometry
+// summary (serial types, the tolerance of compressed ones) comes before
+// the context graphics; below 7045 there is no summary.
+TEST_F(ContextSerialDataTest, TheGeometrySummaryIsReadFromVersion7045) {
+  // One context: summary of two bodies (156 with its tolerance, 154), no
+  // context graphics.
+  std::vector<uint8_t> withSummary, withoutSummary;
+  {
+    QmgMemoryOutputStream out(withSummary);
+    QmSerialization writer(&out);
+    writer.WriteUnsignedInteger(1);
+    writer.WriteUnsignedInteger(2);
+    writer.WriteUnsignedInteger(156);
+    writer.WriteDouble(0.25);
+    writer.WriteUnsignedInteger(154);
+    writer.WriteUnsignedInteger(0);
+    writer.WriteUnsignedInteger(0xABCD);
+    writer.Flush();
+  }
+  {
+    QmgMemoryOutputStream out(withoutSummary);
+    QmSerialization writer(&out);
+    writer.WriteUnsignedInteger(1);
+    writer.WriteUnsignedInteger(0);
+    writer.WriteUnsignedInteger(0xABCD);
+    writer.Flush();
+  }
+  const struct {
+    const char* name;
+    const std::vector<uint8_t>* bytes;
+    uint32_t version;
+    std::vector<uint32_t> serialTypes;
+  } cases[] = {
+      {"7045 with summary", &withSummary, 7045, {156, 154}},
+      {"7044 without summary", &withoutSummary, 7044, {}},
+      {"8137 with summary", &withSummary, 8137, {156, 154}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QmDeserializationHelper readData(c.version);
+    QmgMemoryInputStream in(c.bytes->data(), c.bytes->size());
+    QmDeserialization reader(&in, 0, false);
+    reader.SetFileReadData(&readData);
+    ASSERT_EQ(reader.GetVersion(), c.version);
+    QmContextSerializationHelper& helper = readData.GetContextHelper();
+    ASSERT_NE(helper.DeserializeExtraGeometry(reader), 0) << "stream error " << reader.GetError();
+    uint32_t tail = 0;
+    ASSERT_TRUE(reader.ReadUnsignedInteger(&tail));
+    EXPECT_EQ(tail, 0xABCDu) << "the reader took exactly the data written";
+    ASSERT_EQ(helper.GetRecordCount(), 1u);
+    EXPECT_EQ(helper.GetRecord(0)->GetSerialTypes(), c.serialTypes);
+    uint32_t type = 0;
+    double tolerance = 0.0;
+    ASSERT_EQ(helper.GetRecord(0)->GetBodySerialInfo(1, type, tolerance), 1);
+    EXPECT_EQ(type, c.serialTypes.empty() ? 0u : 156u);
+    EXPECT_EQ(tolerance, c.serialTypes.empty() ? -1.0 : 0.25);
   }
 }
