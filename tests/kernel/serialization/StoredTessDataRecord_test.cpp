@@ -166,6 +166,58 @@ TEST(StoredTessDataRecord, WireClassesBelow6300Only) {
   EXPECT_EQ(lr.Reader().GetError(), 0u);
 }
 
+// Below 6261 each entry of the native section carries its number: the
+// table follows the numbers, not the entries' positions; a number far past
+// the entries fails the read.
+TEST(StoredTessDataRecord, OlderNativeSectionsNumberTheirEntries) {
+  auto wire = [](float first) {
+    QmCstPtr<QmStoredWCalcTessData> stored(new QmStoredWCalcTessData);
+    for (int i = 0; i < 6; ++i) stored->GetCoordinatesForWrite().Append(first + static_cast<float>(i));
+    stored->m_aWireIndexes.Append(0);
+    return stored;
+  };
+  QmCstPtr<QmStoredWCalcTessData> a = wire(10.0f), b = wire(20.0f), c = wire(30.0f);
+  const struct {
+    const char* name;
+    uint32_t version;
+    std::vector<uint32_t> numbers;  // the numbers written for a, b, c
+    bool ok;
+    std::vector<float> firsts;  // first coordinate by table number
+  } cases[] = {
+      {"in order", 6200, {0, 1, 2}, true, {10, 20, 30}},
+      {"reversed", 6200, {2, 1, 0}, true, {30, 20, 10}},
+      {"rotated", 5000, {1, 2, 0}, true, {30, 10, 20}},
+      {"a number far past the entries", 6200, {0, 9, 1}, false, {}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    MemoryWriter w(k.version);
+    QmSerialization& writer = w.Writer();
+    if (k.version < 6174) writer.WriteInteger(0);  // a value without use
+    writer.WriteUnsignedInteger(3);
+    const QmStoredWCalcTessData* entries[] = {a.Get(), b.Get(), c.Get()};
+    for (int i = 0; i < 3; ++i) {
+      if (k.version >= 6166) writer.WriteBit(false);  // not compressed
+      ASSERT_EQ(QmStoredTessDataRecord::Serialize(*const_cast<QmStoredWCalcTessData*>(entries[i]), writer), 1u);
+      writer.WriteUnsignedInteger(k.numbers[i]);
+    }
+    MemoryReader r(w.Finish(), k.version);
+    QmTessellationSerializationHelper& table = r.Data().GetTessellationTable();
+    const int read = table.ReadNativeSection(r.Reader(), true);
+    ASSERT_EQ(read != 0, k.ok) << r.Reader().GetError();
+    if (!k.ok) {
+      EXPECT_NE(r.Reader().GetError(), 0u);
+      continue;
+    }
+    ASSERT_EQ(table.GetCount(), 3u);
+    for (uint32_t n = 0; n < 3; ++n) {
+      auto* entry = static_cast<QmStoredWTessData*>(table.GetTessellation(n));
+      ASSERT_NE(entry, nullptr) << n;
+      EXPECT_EQ(Floats(entry->m_pCoordinates).front(), k.firsts[n]) << n;
+    }
+  }
+}
+
 // A pointer names a stored tessellation by its number + 1; a number that
 // names none, or names a PRC tessellation, gives none.
 TEST(StoredTessDataRecord, PointerToAStoredTessellation) {
