@@ -35,6 +35,8 @@
 #include "serialization/QmPRCExport.h"
 #include "serialization/QmSerialization.h"
 #include "serialization/QmSerializationHelper.h"
+#include "serialization/QmTopologyPRC.h"
+#include "serialization/vj/QmVJCompressedWireBody.h"
 #include "serialization/vj/QmVJWriterHelpers.h"
 #include "support/ScratchDirectory.h"
 #include "topology/QmBrepData.h"
@@ -320,4 +322,40 @@ TEST_F(ContextSerialDataTest, TheGeometrySummaryIsReadFromVersion7045) {
     EXPECT_EQ(type, c.serialTypes.empty() ? 0u : 156u);
     EXPECT_EQ(tolerance, c.serialTypes.empty() ? -1.0 : 0.25);
   }
+}
+
+// Met where a topology entity is read, a compressed single wire body is
+// read through the compressed coder into the reader's current context,
+// which becomes compressed.
+TEST_F(ContextSerialDataTest, CompressedSingleWireBodyAsATopologyEntity) {
+  QmCstPtr<QmSingleWireBody> body = ArcBody();
+  std::vector<uint8_t> bytes;
+  {
+    QmgMemoryOutputStream out(bytes);
+    QmSerialization writer(&out);
+    writer.WriteBoolean(false);  // not read before
+    ASSERT_EQ(WriteCompressedWireBodyToStream(writer, 8137, *body, 0.01), 1);
+    writer.WriteUnsignedInteger(0xABCD);
+    writer.Flush();
+  }
+  QmDeserializationHelper readData;
+  QmgMemoryInputStream in(bytes.data(), bytes.size());
+  QmDeserialization reader(&in, 0, false);
+  reader.SetFileReadData(&readData);
+  QmCstPtr<QmTopoContext> context(new QmTopoContext(0));
+  QmContextSerialData record(0, context.Get());
+  readData.GetContextHelper().SetCurrentRecord(&record);
+  QmCstPtr<QmTopoItem> read;
+  const int status = QmTopologyPRC::ReadTopologyEntity(reader, read);
+  readData.GetContextHelper().SetCurrentRecord(nullptr);
+  ASSERT_EQ(status, 1) << "stream error " << reader.GetError();
+  ASSERT_TRUE(read);
+  ASSERT_TRUE(read->IsKindOf(1000018));
+  auto& back = static_cast<QmSingleWireBody&>(*read);
+  EXPECT_EQ(back.GetTopoContext(), context.Get());
+  EXPECT_TRUE(context->IsCompressed());
+  EXPECT_LE(WireDeviation(*body, back), 0.01);
+  uint32_t tail = 0;
+  ASSERT_TRUE(reader.ReadUnsignedInteger(&tail));
+  EXPECT_EQ(tail, 0xABCDu);
 }
