@@ -12,6 +12,7 @@
 #include "core/QmCstPtr.h"
 #include "kernel/serialization/TopologyPRCTestSupport.h"
 #include "qmkgeom/QmgAdditionalDataBaseTypes.h"
+#include "qmkgeom/QmgCountedObjectWithType.h"
 #include "serialization/QmContextSerializationHelper.h"
 #include "serialization/QmSerializationHelper.h"
 #include "serialization/QmTopologyPRC.h"
@@ -97,4 +98,37 @@ TEST_F(TopologyPRCStandardGeometryTest, NonStandardBodiesGoToTheUserDataSubConte
     data.GetNestedWriteData()->GetContextHelper().FindBody(cube.Get(), contextIndex, bodyIndex);
     EXPECT_EQ(contextIndex != 0 && bodyIndex != 0, c.inNested);
   }
+}
+
+namespace {
+
+// A geometry that answers only its class id.
+class ClassIdOnly : public QmgCountedObjectWithType {
+ public:
+  explicit ClassIdOnly(uint32_t id) : m_uiId(id) {}
+  uint32_t GetType() const override { return m_uiId; }
+
+ private:
+  uint32_t m_uiId;
+};
+
+}  // namespace
+
+// The class ids outside standard PRC geometry, at the edges of their
+// ranges; every other id (the library's own kinds among them) is standard.
+TEST(TopologyPRCStandardGeometry, ClassIdsOutsideStandardGeometry) {
+  const std::vector<uint32_t> nonStandard = {14312, 14320, 14322, 14324, 14326, 14330, 14332, 15044, 15050,
+                                             15052, 15055, 15057, 15060, 15062, 15066, 15068, 15069};
+  const std::vector<uint32_t> standard = {14033, 14304, 14305, 14311, 14313, 14319, 14325, 14331, 14333,
+                                          14334, 15002, 15011, 15034, 15043, 15045, 15051, 15056, 15061,
+                                          15067, 15070, 15072};
+  for (uint32_t id : nonStandard) {
+    const ClassIdOnly geometry(id);
+    EXPECT_FALSE(QmTopologyPRC::IsStandardGeometry(&geometry)) << id;
+  }
+  for (uint32_t id : standard) {
+    const ClassIdOnly geometry(id);
+    EXPECT_TRUE(QmTopologyPRC::IsStandardGeometry(&geometry)) << id;
+  }
+  EXPECT_TRUE(QmTopologyPRC::IsStandardGeometry(nullptr));
 }
