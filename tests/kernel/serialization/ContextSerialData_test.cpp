@@ -7,11 +7,14 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "StartedKernelTest.h"
 
 #include "QmSampleBodies.h"
+#include "core/QmArrayOfModellerAttributes.h"
+#include "core/QmModellerAttribute.h"
 #include "base/QmString.h"
 #include "core/QmCstPtr.h"
 #include "kernel/serialization/TopologyPRCTestSupport.h"
@@ -358,4 +361,63 @@ TEST_F(ContextSerialDataTest, CompressedSingleWireBodyAsATopologyEntity) {
   uint32_t tail = 0;
   ASSERT_TRUE(reader.ReadUnsignedInteger(&tail));
   EXPECT_EQ(tail, 0xABCDu);
+}
+
+namespace {
+
+// The number of reserved compression-error attributes of the body.
+uint32_t CompressionErrorMarks(QmBody& body) {
+  QmArrayOfModellerAttributes* attributes = body.GetAttributes();
+  if (attributes == nullptr) return 0;
+  uint32_t marks = 0;
+  for (uint32_t i = 0; i < attributes->GetCount(); ++i) {
+    QmString title;
+    attributes->GetAt(i).GetTitle(title);
+    if (!title.IsNull() && std::u16string_view(title.GetText()) == kQmCompressionErrorAttributeTitle) ++marks;
+  }
+  return marks;
+}
+
+}  // namespace
+
+// A body that the coder cannot compress (the sample sphere, whose pole
+// loops have no parameter curve) is written plainly. When its context was
+// compressed, the body carries the reserved attribute in the file, and the
+// reader takes it off and marks the read context compressed again.
+TEST_F(ContextSerialDataTest, BodiesThatFailToCompressKeepTheirContextsCompressedState) {
+  const struct {
+    const char* name;
+    bool contextCompressed;
+    bool optionCompressed;
+  } cases[] = {
+      {"compressed context", true, false},
+      {"compressed context, compressed write", true, true},
+      {"compressed write only", false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QmCstPtr<QmBrepData> sphere(CreateSampleSphere());
+    sphere->GetTopoContext()->SetCompressed(c.contextCompressed ? 1 : 0);
+    QmSerializationHelper data;
+    data.GetOptions().SetBrepCompressed(c.optionCompressed);
+    std::vector<uint8_t> bytes;
+    {
+      QmgMemoryOutputStream out(bytes);
+      QmSerialization writer(&out);
+      writer.SetFileWriteData(&data);
+      writer.SetBrepCompressionTolerance(0.01);
+      sphere->PrepareSerializationPRC(writer);
+      data.GetContextHelper().SerializeGeometry(writer);
+      writer.Flush();
+      writer.SetFileWriteData(nullptr);
+    }
+    ASSERT_EQ(data.GetContextHelper().GetRecord(0)->GetSerialTypes(), std::vector<uint32_t>{154}) << "written plainly";
+    EXPECT_EQ(CompressionErrorMarks(*sphere), c.contextCompressed ? 1u : 0u);
+    const topoprc::ReadResult read = topoprc::ReadGeometry(bytes);
+    ASSERT_EQ(read.status, 1) << "stream error " << read.error;
+    ASSERT_EQ(read.bodies.size(), 1u);
+    EXPECT_EQ(CompressionErrorMarks(*read.bodies[0]), 0u) << "the mark is taken off";
+    ASSERT_NE(read.bodies[0]->GetTopoContext(), nullptr);
+    EXPECT_EQ(read.bodies[0]->GetTopoContext()->IsCompressed(), c.contextCompressed);
+  }
 }
