@@ -134,6 +134,15 @@ class QM_KERNEL_API QmSerialization : public QmgSerialization {
   // exact geometry. QmNativeRepresentationItems.cpp.
   void CountWrittenItem(const QmStep& item) const;
   QmWriteLogManager* GetWriteLog() const { return m_pWriteLog; }
+  // The scale factors of the body being written in a native unit: the
+  // body's own factor and the factor shared by the unit's bodies (both 1.0
+  // until a unit sets them).
+  void SetBodyScaleFactors(double bodyFactor, double sharedFactor) {
+    m_adBodyValues[0] = bodyFactor;
+    m_adBodyValues[1] = sharedFactor;
+  }
+  double GetBodyScaleFactor() const { return m_adBodyValues[0]; }
+  double GetSharedScaleFactor() const { return m_adBodyValues[1]; }
   // The B-rep compression tolerance (of the compressed coder).
   double GetBrepCompressionTolerance() const { return m_dBrepCompressionTolerance; }
   void SetBrepCompressionTolerance(double tolerance) { m_dBrepCompressionTolerance = tolerance; }
