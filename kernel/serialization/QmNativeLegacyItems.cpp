@@ -3,6 +3,8 @@
 #include <new>
 
 #include "core/QmCstPtr.h"
+#include "core/QmFatherList.h"
+#include "core/QmSourceForQmg.h"
 #include "core/QmStep.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgStream.h"
@@ -26,6 +28,7 @@
 #include "serialization/QmCsgNativeRecords.h"
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmDeserializationHelper.h"
+#include "serialization/QmNativeBaseContent.h"
 #include "serialization/QmNativeEntityFactory.h"
 #include "serialization/QmNativeRepresentationItems.h"
 #include "serialization/QmSerialization.h"
@@ -217,9 +220,16 @@ int ReadOldSurface(QmStep& entity, QmDeserialization& reader) {
   return ReadSurfaceTail(item, reader);
 }
 
-// The surfaces of the body's faces and the curves of its edges enter the
-// geometry sets of the body's unit (the table's current record).
-void RegisterBodyGeometry(QmBrepData& body, QmTopoContextTable& table) {
+// The graphics that a surface or curve carries (its link) are registered.
+void PrepareGeometry(const QmgObjectWithAdditionalData* geometry, QmSerialization& writer) {
+  const auto* source = dynamic_cast<const QmSourceForQmg*>(GetPointerAttribute10000(geometry));
+  if (source != nullptr) QmNativeBaseContent::PrepareGraphics(source->m_oGraphics, writer);
+}
+
+// The pre-pass of the body's faces; their surfaces and the curves of the
+// edges enter the geometry sets of the body's unit (the table's current
+// record).
+void PrepareBodyGeometry(QmBrepData& body, QmTopoContextTable& table, QmSerialization& writer) {
   QmBodyReadingAccess access(body);
   const QmArrayBase<QmCstPtr<QmConnex>>& connexes = body.m_aConnexes;
   for (uint32_t c = 0; c < connexes.m_uiCount; ++c) {
@@ -229,6 +239,8 @@ void RegisterBodyGeometry(QmBrepData& body, QmTopoContextTable& table) {
       for (uint32_t f = 0; shell != nullptr && f < shell->GetNumberOfFaces(); ++f) {
         QmFace* face = shell->GetFace(f);
         if (face == nullptr) continue;
+        QmNativeBaseContent::PrepareStep(*face, writer);
+        PrepareGeometry(face->GetSurface(), writer);
         table.RegisterGeometry(face->GetSurface());
         const QmArrayBase<QmCstPtr<QmLoop>>& loops = face->GetLoops();
         for (uint32_t l = 0; l < loops.m_uiCount; ++l) {
@@ -236,7 +248,9 @@ void RegisterBodyGeometry(QmBrepData& body, QmTopoContextTable& table) {
           for (uint32_t e = 0; loop != nullptr && e < loop->GetCoEdgeCount(); ++e) {
             const QmCoEdge* coEdge = loop->GetCoEdge(e);
             const QmEdge* edge = coEdge != nullptr ? coEdge->GetEdge() : nullptr;
-            if (edge != nullptr) table.RegisterGeometry(edge->GetCurve());
+            if (edge == nullptr) continue;
+            PrepareGeometry(edge->GetCurve(), writer);
+            table.RegisterGeometry(edge->GetCurve());
           }
         }
       }
@@ -265,7 +279,7 @@ uint32_t PreparePureBrep(QmStep& entity, QmSerialization& writer) {
   const QmTopoContext* context = body->GetTopoContext();
   if (writer.GetVersion() < kFaceCountVersion || context->GetMemoryState() == kQmTopoContextInMemory ||
       context->IsCompressed() || !writer.IsUncompressedCurrentVersionWrite())
-    RegisterBodyGeometry(*body, table);
+    PrepareBodyGeometry(*body, table, writer);
   return 0;
 }
 
