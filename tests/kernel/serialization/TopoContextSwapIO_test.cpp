@@ -301,3 +301,33 @@ TEST_F(TopoContextSwapIOTest, ABodyDestroyedWhileInAnOldVersionSwapFileIsSkipped
   EXPECT_TRUE(context->IsInMemory());
   EXPECT_EQ(Topology(*kept), before);
 }
+
+// A context swapped out in the PRC form is brought in before it is written
+// for an older writer; a context that must stay in memory keeps its
+// content, and its file, being current, serves the next swap-out without a
+// new write.
+TEST_F(TopoContextSwapIOTest, OldVersionSwapFilesFollowTheContextsMemoryState) {
+  QmCstPtr<QmBrepData> body(CreateSampleTorus());
+  QmTopoContext* context = body->GetTopoContext();
+  const std::string before = Topology(*body);
+  ASSERT_EQ(context->SwapToDisk(), 0);
+  ASSERT_FALSE(context->IsInMemory());
+  ASSERT_EQ(WriteOldVersion(*context, 5000), 1);
+  EXPECT_FALSE(context->IsInMemory());
+  EXPECT_EQ(context->LoadFromDisk(), 0);
+  EXPECT_EQ(Topology(*body), before);
+
+  SetSwapMemoryThreshold(-1);  // the store disabled: contexts stay in memory
+  ASSERT_TRUE(context->MustStayInMemory());
+  ASSERT_EQ(WriteOldVersion(*context, 3279), 1);
+  EXPECT_TRUE(context->IsInMemory());
+  EXPECT_FALSE(context->IsModified());
+  EXPECT_NE(body->m_aConnexes.m_uiCount, 0u);
+
+  SetSwapMemoryThreshold(60);
+  ASSERT_EQ(context->SwapToDisk(), 0);
+  EXPECT_FALSE(context->IsInMemory());
+  EXPECT_EQ(body->m_aConnexes.m_uiCount, 0u);
+  EXPECT_EQ(context->LoadFromDisk(), 0);
+  EXPECT_EQ(Topology(*body), before);
+}
