@@ -325,7 +325,8 @@ uint32_t QmKinematicsStream::DeserializePRC(QmPRCAllBase& entity, QmDeserializat
       if (!reader.SkipSchemaContent(kPlacement)) return Nested(__LINE__);
       uint32_t items = 0;
       if (!reader.ReadUnsignedInteger(&items)) return Fail(reader, __LINE__);
-      if (!ReadLinkedItems(items, static_cast<QmFlexibility&>(entity).m_aLinkedItems, entity, reader)) return Nested(__LINE__);
+      if (!ReadLinkedItems(items, static_cast<QmFlexibility&>(entity).m_aLinkedItems, entity, reader))
+        return Nested(__LINE__);
       return reader.SkipSchemaContent(kFlexibility) ? 1 : Nested(__LINE__);
     }
     default: return Fail(reader, __LINE__);

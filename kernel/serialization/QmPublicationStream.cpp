@@ -72,11 +72,12 @@ int QmPublicationStream::ReadPublication(QmPublication& publication, QmDeseriali
   if (!QmPRCBaseContent::ReadBase(publication, reader)) return Fail(__LINE__);
   // The publication becomes a reference father of what its items refer
   // to, as when it takes them through AddLinkedItem.
-  return ReadEntries(reader, publication.m_aLinkedItems, [&publication](QmPublicationLinkedItem& item, QmDeserialization& r) {
+  auto readItem = [&publication](QmPublicationLinkedItem& item, QmDeserialization& r) {
     if (!QmPRCReferencesAndFilters::ReadExtendedReferenceContent(item, r)) return 0;
     QmPRCReferencesAndFilters::AttachReferenceFather(item, publication, r);
     return 1;
-  });
+  };
+  return ReadEntries(reader, publication.m_aLinkedItems, readItem);
 }
 
 uint32_t QmPublicationStream::PrepareSet(QmPublicationSet& set, QmSerialization& writer) {
