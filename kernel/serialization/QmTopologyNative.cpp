@@ -906,7 +906,7 @@ void QmTopologyNative::WriteContext(QmTopoContext& context, QmSerialization& wri
   writer.WriteTypeId(1000014);
   writer.WriteCharacter(static_cast<char>(context.GetBehaviour()));
   writer.WriteDouble(context.GetTolerance());
-  if (writer.GetVersion() >= kInMemoryVersion) writer.WriteBoolean(true);
+  if (writer.GetVersion() >= kInMemoryVersion) writer.WriteBoolean(context.IsInMemory());
 }
 
 int QmTopologyNative::ReadContext(QmTopoContext& context, QmDeserialization& reader) {
@@ -920,6 +920,7 @@ int QmTopologyNative::ReadContext(QmTopoContext& context, QmDeserialization& rea
   if (reader.GetVersion() >= kInMemoryVersion) {
     bool inMemory = true;
     if (!reader.ReadBoolean(&inMemory)) return QM_FAIL(reader);
+    context.SetInMemory(inMemory);
   }
   return 1;
 }
