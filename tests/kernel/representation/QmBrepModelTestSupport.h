@@ -28,10 +28,13 @@
 
 namespace breptest {
 
-// A body of one connex and one shell with the given number of faces, in
-// the given context (or none). Count 0.
+// A body of one connex and one open shell with the given number of bare
+// faces (no surface, no loop), in the given context (or none). Count 0.
+// For the counts and kinds the sample bodies cannot give (no face, one
+// face without loops); bodies with geometry come from QmSampleBodies.h.
 inline QmBrepData* NewBody(QmTopoContext* context, uint32_t faces) {
   auto* shell = new QmShell;
+  shell->SetClosed(false);
   if (faces != 0) {
     shell->m_aFaces.m_pData = NewCountedPtrBlock<QmFace>(faces);
     shell->m_aFaces.m_uiCount = shell->m_aFaces.m_uiCapacity = faces;
@@ -48,9 +51,6 @@ inline QmBrepData* NewBody(QmTopoContext* context, uint32_t faces) {
   if (context != nullptr) body->SetTopoContext(context);
   return body;
 }
-
-// The scale the getScale double reports (1.0 unless a test changes it).
-inline double g_scale = 1.0;
 
 // The service tables the B-rep model tests replace entries of, saved when
 // made and put back when destroyed, so that a test's doubles never outlive
@@ -84,27 +84,25 @@ class SavedServiceTables {
   QmPhysicalPropertiesServices m_physicalProperties = PhysicalPropertiesServices();
 };
 
-// The model logic on hand-made bodies: every test starts with empty body
-// and tessellator tables, so that it states each body answer it relies
-// on, and the library's own registrations come back afterwards (no bridge
-// is built: none is registered).
+// The model logic over the library's own registrations: a test may null
+// an entry to see the "not available" answer, or stand in for an entry
+// that is still waiting for its subsystem; the tables as they were come
+// back afterwards (no bridge is built: none is registered).
 class BrepModelTest : public ::testing::Test {
  protected:
   void SetUp() override {
     m_saved = std::make_unique<SavedServiceTables>();
-    BrepDataServices() = QmBrepDataServices();
-    BrepTessellators() = QmBrepTessellators();
     RegisterBrepModelBridge(nullptr);
-    g_scale = 1.0;
   }
   void TearDown() override {
     m_saved.reset();
     RegisterBrepModelBridge(nullptr);
-    g_scale = 1.0;
   }
-  static void UseScale(double scale) {
-    g_scale = scale;
-    BrepDataServices().getScale = [](const QmBody&) { return g_scale; };
+  // Sets the body's own scale (the body keeps it; models multiply their
+  // boxes and tolerances by it).
+  static void UseScale(QmBody& body, double scale) {
+    ASSERT_EQ(body.SetScale(scale), 0u);
+    ASSERT_EQ(body.GetScale(), scale);  // a body without context keeps 1
   }
 
  private:
