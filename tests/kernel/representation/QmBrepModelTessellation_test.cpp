@@ -22,6 +22,7 @@
 #include "tessellation/Qm3DTessData.h"
 #include "QmSampleBodies.h"
 #include "tessellation/QmTessData.h"
+#include "topology/QmFace.h"
 #include "topology/QmLoop.h"
 #include "representation/QmRepresentationItemServices.h"
 #include "tessellation/QmProductTessellation.h"
@@ -431,8 +432,16 @@ struct JobCalls {
   int32_t mode = 0;
   std::vector<QmAnyTessData*> produced;
   int hooked = 0;
-  int madeStored = 0;
 };
+
+// A stored tessellation made by the library from three face records.
+QmCstPtr<QmAnyTessData> StoredFromRecords() {
+  QmCstPtr<QmArrayOfTessData> records(new QmArrayOfTessData);
+  AddFaceRecords(*records, 3);
+  QmAnyTessData* made = nullptr;
+  EXPECT_EQ(BrepTessellators().makeStoredTessellation(*records, made), 0u);
+  return QmCstPtr<QmAnyTessData>(made);
+}
 JobCalls g_job;
 
 class BrepModelJobTest : public BrepModelTessellationTest {
@@ -442,22 +451,14 @@ class BrepModelJobTest : public BrepModelTessellationTest {
     g_job = JobCalls();
     RegisterAll();
     saved = RepresentationItemServices();
+    // Stand-ins for the job's entries whose subsystems are not built yet.
     QmRepresentationItemServices& services = RepresentationItemServices();
     services.tessellationForm = [](const QmProductTessellation&) { return g_job.outputKind; };
     services.addProducedTessellation = [](QmProductTessellation&, QmAnyTessData& stored) {
       g_job.produced.push_back(&stored);
     };
-    services.storedToComputed = [](QmAnyTessData&, QmTessellationRequest&, QmBaseTessData*& out) {
-      out = new Qm3DTessData;
-      return 0u;
-    };
     QmBrepTessellators& t = BrepTessellators();
     t.jobMode = [](const QmProductTessellation&) { return g_job.mode; };
-    t.makeStoredTessellation = [](QmArrayOfTessData&, QmAnyTessData*& out) {
-      ++g_job.madeStored;
-      out = new QmAnyTessData;
-      return 0u;
-    };
     t.tessellationHook = [](QmRepresentationItem&, QmGraphicParameters&) {
       ++g_job.hooked;
       return 0u;
@@ -486,7 +487,8 @@ TEST_F(BrepModelJobTest, AnExistingTessellationIsKeptUnlessForced) {
 }
 
 TEST_F(BrepModelJobTest, AStoredTessellationGoesToTheJobOrIsConverted) {
-  QmCstPtr<QmAnyTessData> stored(new QmAnyTessData);
+  QmCstPtr<QmAnyTessData> stored = StoredFromRecords();
+  ASSERT_TRUE(stored);
   model->ShareStoredTessellation(stored);
   EXPECT_EQ(model->Tessellate(0, job), 0u);
   ASSERT_EQ(g_job.produced.size(), 1u);
@@ -495,7 +497,7 @@ TEST_F(BrepModelJobTest, AStoredTessellationGoesToTheJobOrIsConverted) {
 
   g_job.outputKind = 2;
   EXPECT_EQ(model->Tessellate(0, job), 0u);
-  EXPECT_NE(model->GetTessellation(), nullptr);
+  ExpectBuiltOutput(static_cast<Qm3DTessData*>(model->GetTessellation()), 3);
   EXPECT_EQ(model->GetStoredTessellation(), nullptr);
   EXPECT_EQ(stored->GetReferenceCount(), 1u);
 }
@@ -508,9 +510,9 @@ TEST_F(BrepModelJobTest, ResultGoesWhereTheOutputKindSays) {
     model->ShareStoredTessellation(QmCstPtr<QmAnyTessData>());
     ASSERT_EQ(model->Tessellate(1, job), 0u) << kind;
     EXPECT_EQ(g_calls.standard, 1);
-    EXPECT_EQ(g_job.madeStored, kind == 0 ? 1 : 0);
     EXPECT_EQ(g_job.hooked, kind == 1 ? 1 : 0);
     EXPECT_EQ(model->GetStoredTessellation() != nullptr, kind == 0);
+    if (kind == 0) EXPECT_EQ(model->GetStoredTessellation()->GetNumberOfFaceTessData(), 3u);
     EXPECT_EQ(g_job.produced.size(), kind == 0 ? 1u : 0u);
     // Only with kind 2 do the face tessellations land in the job's array.
     EXPECT_EQ(job.m_oSettings.m_oParameters.GetFaceTessellations()->GetCount(), kind == 2 ? 3u : 0u) << kind;
@@ -522,7 +524,7 @@ TEST_F(BrepModelJobTest, ResultGoesWhereTheOutputKindSays) {
 }
 
 TEST_F(BrepModelJobTest, UnregisteredStepsAreNotAvailable) {
-  BrepTessellators().makeStoredTessellation = nullptr;
+  BrepTessellators().makeStoredTessellation = nullptr;  // the fixture restores it
   EXPECT_EQ(model->Tessellate(1, job), 0xFFFFFFFFu);
   EXPECT_EQ(model->GetStoredTessellation(), nullptr);
   g_job.outputKind = 1;
@@ -604,69 +606,101 @@ TEST_F(BrepModelTessellationTest, ABodyWithoutContextIsAStrongAssertion) {
   EXPECT_EQ(orphan->GetTessellation(), nullptr);
 }
 
-// The doubles of the thread-like face repair.
+// What the loop tessellator (a stand-in: its subsystem is not built yet)
+// saw and answers in the thread-like face repair.
 struct Filiform {
-  bool closed = true;
-  uint32_t loops = 1;
-  bool vertexLoop = false;
-  bool sameLoop = false;
+  bool closed = true;  // the records say their face lies on a closed surface
   double out = 1e-7;
-  uint8_t mode = 5;
-  uint8_t modeDuringCall = 0;
-  double localChord = 0.0;
-  int cleared = 0;
   int loopCalls = 0;
+  std::vector<uint8_t> modesDuringCall;
+  double localChord = 0.0;
 };
 Filiform g_fil;
-QmLoop g_loop;
+
+// A sphere whose face keeps only its first point loop.
+QmBrepData* SphereWithOnePointLoop() {
+  QmBrepData* body = CreateSampleSphere();
+  if (body == nullptr) return nullptr;
+  QmFace* face = body->GetFace(0, nullptr, nullptr);
+  for (uint32_t i = 0; i < face->GetNumberOfLoops(); ++i) {
+    if (!face->GetLoop(i)->IsVertexLoop()) continue;
+    QmCstPtr<QmLoop> pole(face->GetLoop(i));
+    face->SetLoop(0, pole);
+    face->SetLoopCount(1);
+    face->SetOuterLoopIndex(0);
+    break;
+  }
+  return body;
+}
 
 TEST_F(BrepModelTessellationTest, ThreadLikeFaceRepair) {
   RegisterAll();
-  UseScale(*model->GetBrepData(), 2.0);
   QmBrepTessellators& t = BrepTessellators();
-  t.isOnClosedSurface = [](const QmTessData&) { return g_fil.closed; };
-  t.clearRecordCounts = [](QmTessData&) { ++g_fil.cleared; };
-  QmBrepDataServices& b = BrepDataServices();
-  b.countLoops = [](const QmFace&) { return g_fil.loops; };
-  b.getLoop = [](const QmFace&, uint32_t) { return &g_loop; };
-  b.isVertexLoop = [](const QmLoop&) { return g_fil.vertexLoop; };
-  b.neighboursInSameLoop = [](const QmLoop&) { return g_fil.sameLoop; };
-  b.getLoopMode = [](const QmLoop&) { return g_fil.mode; };
-  b.setLoopMode = [](QmLoop&, uint8_t mode) { g_fil.mode = mode; };
-  b.tessellateLoop = [](QmLoop&, QmFace&, QmTessData&, QmGraphicParameters& p, double& out) {
+  t.tessellateFaces = [](QmBrepData& body, QmGraphicParameters& p, QmArrayOfTessData& faces) {
+    ++g_calls.standard;
+    AddFaceRecords(faces, body.CountFaces());
+    for (uint32_t i = 0; i < faces.GetCount(); ++i)
+      static_cast<QmSolidFaceTessData*>(faces.GetAt(i))->m_ucOnClosedSurface = g_fil.closed ? 1 : 0;
+    (void)p;
+    return 0u;
+  };
+  BrepDataServices().tessellateLoop = [](QmLoop& loop, QmFace&, QmTessData&, QmGraphicParameters& p, double& out) {
     ++g_fil.loopCalls;
-    g_fil.modeDuringCall = g_fil.mode;
+    g_fil.modesDuringCall.push_back(loop.GetOrientation());
     g_fil.localChord = p.m_dChordHeight;
     out = g_fil.out;
     return 0u;
   };
   struct Case {
     const char* name;
-    void (*change)(Filiform&);
-    int loopCalls;
-    int cleared;
+    QmBrepData* (*make)();
+    bool closed;
+    double out;
+    int loopCalls;  // the cylinder's three faces have one plain loop each
+    bool cleared;
   };
   const Case cases[] = {
-      {"repaired", [](Filiform&) {}, 3, 3},
-      {"open surface", [](Filiform& f) { f.closed = false; }, 0, 0},
-      {"two loops", [](Filiform& f) { f.loops = 2; }, 0, 0},
-      {"point loop", [](Filiform& f) { f.vertexLoop = true; }, 0, 0},
-      {"closed on itself", [](Filiform& f) { f.sameLoop = true; }, 0, 0},
-      {"thick enough", [](Filiform& f) { f.out = 1e-3; }, 3, 0},
+      {"repaired", &CreateSampleCylinder, true, 1e-7, 3, true},
+      {"open surface", &CreateSampleCylinder, false, 1e-7, 0, false},
+      {"three loops", &CreateSampleSphere, true, 1e-7, 0, false},
+      {"point loop", &SphereWithOnePointLoop, true, 1e-7, 0, false},
+      {"closed on itself", &CreateSampleTorus, true, 1e-7, 0, false},
+      {"thick enough", &CreateSampleCylinder, true, 1e-3, 3, false},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     g_fil = Filiform();
-    c.change(g_fil);
-    model->RemoveTessellation(true);
+    g_fil.closed = c.closed;
+    g_fil.out = c.out;
+    QmBrepData* body = c.make();
+    ASSERT_NE(body, nullptr);
+    QmBrepModel* made = nullptr;
+    ASSERT_EQ(QmBrepModel::Create(body, 0, made), 0u);
+    QmCstPtr<QmBrepModel> item(made);
+    UseScale(*body, 2.0);
+    QmTArray<QmFace*> faces;
+    body->GetFaces(faces, nullptr);
+    std::vector<uint8_t> modes;
+    for (uint32_t f = 0; f < faces.GetCount(); ++f)
+      for (uint32_t l = 0; l < faces[f]->GetNumberOfLoops(); ++l) modes.push_back(faces[f]->GetLoop(l)->GetOrientation());
+
     QmTessellationRequest r;
     r.m_oParameters.m_dChordHeight = 0.5;
-    ASSERT_EQ(model->TessellateBody(r, nullptr), 0u) << c.name;
-    EXPECT_EQ(g_fil.loopCalls, c.loopCalls) << c.name;
-    EXPECT_EQ(g_fil.cleared, c.cleared) << c.name;
-    EXPECT_EQ(g_fil.mode, 5) << c.name;  // restored
-    if (c.loopCalls != 0) {
-      EXPECT_EQ(g_fil.modeDuringCall, 2) << c.name;
-      EXPECT_DOUBLE_EQ(g_fil.localChord, 0.5 / 2.0 / 10.0) << c.name;
+    ASSERT_EQ(item->TessellateBody(r, nullptr), 0u);
+    EXPECT_EQ(g_fil.loopCalls, c.loopCalls);
+    // The loop is tessellated in mode 2 and gets its own mode back.
+    EXPECT_EQ(g_fil.modesDuringCall, std::vector<uint8_t>(c.loopCalls, 2));
+    std::vector<uint8_t> after;
+    for (uint32_t f = 0; f < faces.GetCount(); ++f)
+      for (uint32_t l = 0; l < faces[f]->GetNumberOfLoops(); ++l) after.push_back(faces[f]->GetLoop(l)->GetOrientation());
+    EXPECT_EQ(after, modes);
+    if (c.loopCalls != 0) EXPECT_DOUBLE_EQ(g_fil.localChord, 0.5 / 2.0 / 10.0);
+    // A repaired face's record loses its triangles.
+    QmArrayOfTessData& records = *r.m_oParameters.GetFaceTessellations();
+    for (uint32_t i = 0; i < records.GetCount(); ++i) {
+      const auto* record = static_cast<const QmSolidFaceTessData*>(records.GetAt(i));
+      EXPECT_EQ(record->m_aTriangles.GetCount(), c.cleared ? 0u : 1u) << i;
+      EXPECT_EQ(record->m_uiTriangleCount, c.cleared ? 0u : 1u) << i;
     }
   }
 }
