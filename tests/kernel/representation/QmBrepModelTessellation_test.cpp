@@ -76,22 +76,7 @@ int CaptureError(const char16_t*, const char16_t* format, ...) {
   return 0;
 }
 
-// Face records as the standard tessellator leaves them: one triangle each
-// over one shared pool, the pool's points spanning (0, 0, 0)-(1, 2, 3).
-void AddFaceRecords(QmArrayOfTessData& faces, uint32_t count) {
-  QmCstPtr<QmNormalizedPoolOfPoints> pool(new QmNormalizedPoolOfPoints);
-  for (const QmgVector3d& p : {QmgVector3d(0, 0, 0), QmgVector3d(1, 0, 0), QmgVector3d(0, 2, 3)}) {
-    pool->AddPoint(p);
-    for (float n : {0.0f, 0.0f, 1.0f}) pool->m_oNormalizedCoordinates.Append(n);
-  }
-  faces.SetPoolOfPoints(pool.Get());
-  for (uint32_t i = 0; i < count; ++i) {
-    auto* face = new QmSolidFaceTessData(pool.Get(), 1, 0xFFFF, 0xFFFF);
-    face->m_aTriangles.Append(QmFaceTriangle{{{0, 0}, {3, 3}, {6, 6}}});
-    face->m_uiTriangleCount = 1;
-    faces.Add(face);
-  }
-}
+using breptest::AddFaceRecords;
 
 void RegisterAll() {
   QmBrepTessellators& t = BrepTessellators();
@@ -434,14 +419,7 @@ struct JobCalls {
   int hooked = 0;
 };
 
-// A stored tessellation made by the library from three face records.
-QmCstPtr<QmAnyTessData> StoredFromRecords() {
-  QmCstPtr<QmArrayOfTessData> records(new QmArrayOfTessData);
-  AddFaceRecords(*records, 3);
-  QmAnyTessData* made = nullptr;
-  EXPECT_EQ(BrepTessellators().makeStoredTessellation(*records, made), 0u);
-  return QmCstPtr<QmAnyTessData>(made);
-}
+QmCstPtr<QmAnyTessData> StoredFromRecords() { return breptest::StoredFromRecords(3); }
 JobCalls g_job;
 
 class BrepModelJobTest : public BrepModelTessellationTest {

@@ -16,7 +16,11 @@
 #include "representation/QmPureFaceCurveServices.h"
 #include "representation/QmRepresentationItemServices.h"
 #include "representation/QmTopologyPathServices.h"
+#include "tessellation/QmArrayOfTessData.h"
 #include "tessellation/QmBrepTessellators.h"
+#include "tessellation/QmNormalizedPoolOfPoints.h"
+#include "tessellation/QmSolidFaceTessData.h"
+#include "tessellation/anytessdata/QmAnyTessData.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmBrepDataServices.h"
 #include "topology/QmConnex.h"
@@ -50,6 +54,36 @@ inline QmBrepData* NewBody(QmTopoContext* context, uint32_t faces) {
   body->m_aConnexes.m_pData[0] = connex;
   if (context != nullptr) body->SetTopoContext(context);
   return body;
+}
+
+// Face records as the standard tessellator leaves them: one triangle each
+// over one shared normalized pool, the pool's points spanning
+// (0, 0, 0)-(1, 2, 3).
+inline void AddFaceRecords(QmArrayOfTessData& faces, uint32_t count) {
+  QmCstPtr<QmNormalizedPoolOfPoints> pool(new QmNormalizedPoolOfPoints);
+  for (const QmgVector3d& p : {QmgVector3d(0, 0, 0), QmgVector3d(1, 0, 0), QmgVector3d(0, 2, 3)}) {
+    pool->AddPoint(p);
+    for (float n : {0.0f, 0.0f, 1.0f}) pool->m_oNormalizedCoordinates.Append(n);
+  }
+  faces.SetPoolOfPoints(pool.Get());
+  for (uint32_t i = 0; i < count; ++i) {
+    auto* face = new QmSolidFaceTessData(pool.Get(), 1, 0xFFFF, 0xFFFF);
+    face->m_aTriangles.Append(QmFaceTriangle{{{0, 0}, {3, 3}, {6, 6}}});
+    face->m_uiTriangleCount = 1;
+    faces.Add(face);
+  }
+}
+
+// A stored surface tessellation the library makes from that many face
+// records (null when it cannot).
+inline QmCstPtr<QmAnyTessData> StoredFromRecords(uint32_t count) {
+  QmCstPtr<QmArrayOfTessData> records(new QmArrayOfTessData);
+  AddFaceRecords(*records, count);
+  QmAnyTessData* made = nullptr;
+  auto* make = BrepTessellators().makeStoredTessellation;
+  EXPECT_NE(make, nullptr);
+  if (make != nullptr) EXPECT_EQ(make(*records, made), 0u);
+  return QmCstPtr<QmAnyTessData>(made);
 }
 
 // The service tables the B-rep model tests replace entries of, saved when
