@@ -348,6 +348,44 @@ TEST_F(PolyBrepModelWithServices, PhysicalPropertiesFromTheFaceRecords) {
             0u);
 }
 
+TEST_F(PolyBrepModelWithServices, PhysicalPropertiesOfARealCubeTessellation) {
+  // The cube [0, 2] x [0, 1] x [0, 1], outward, one face record of two
+  // triangles per side.
+  QmCstPtr<Qm3DTessData> cube(new Qm3DTessData);
+  for (uint32_t i = 0; i < 8; ++i)
+    for (float v : {2.0f * (i & 1), 1.0f * ((i >> 1) & 1), 1.0f * ((i >> 2) & 1)}) cube->GetCoordinatesForWrite().Append(v);
+  const uint32_t quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  QmFaceTessData* records = cube->SetNumberOfFaces(6);
+  for (uint32_t f = 0; f < 6; ++f) {
+    records[f].m_usUsedEntitiesFlag = kQmTessTriangle;
+    records[f].m_aSizesTriangulated.Append(2);
+    records[f].m_uiStartTriangulated = cube->m_aTriangulatedIndexes.GetCount();
+    for (uint32_t v : {0u, 1u, 2u, 0u, 2u, 3u}) {
+      cube->m_aTriangulatedIndexes.Append(0);
+      cube->m_aTriangulatedIndexes.Append(3 * quads[f][v]);
+    }
+  }
+  QmPolyBrepModel model;
+  model.SetTessellation(cube.Get());
+  model.SetLegacyType(1000030);
+  EXPECT_EQ(model.GetNumberOfGeometricEntities(), 6u);
+  const double scale[3] = {1.0, 1.0, 1.0};
+  double cog[3], centroid[3], area = 0, volume = 0, si[6], vi[6];
+  bool closed = false;
+  uint32_t triangles = 0;
+  ASSERT_EQ(model.ComputeTessellationPhysicalProperties(scale, cog, centroid, area, volume, closed, si, vi,
+                                                        &triangles, false),
+            0u);
+  EXPECT_NEAR(area, 10.0, 1e-12);
+  EXPECT_NEAR(volume, 2.0, 1e-12);
+  EXPECT_EQ(triangles, 12u);
+  const double centre[3] = {1.0, 0.5, 0.5};
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(cog[k], centre[k], 1e-12) << k;
+    EXPECT_NEAR(centroid[k], centre[k], 1e-12) << k;
+  }
+}
+
 TEST_F(PolyBrepModelWithServices, CreateFromPolyBrepData) {
   static int triangulated = 0;
   QmCstPtr<QmPolyBrepModel> out;
