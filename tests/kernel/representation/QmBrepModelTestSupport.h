@@ -16,7 +16,9 @@
 #include "representation/QmPureFaceCurveServices.h"
 #include "representation/QmRepresentationItemServices.h"
 #include "representation/QmTopologyPathServices.h"
+#include "tessellation/Qm3DTessData.h"
 #include "tessellation/QmArrayOfTessData.h"
+#include "tessellation/QmFaceTessData.h"
 #include "tessellation/QmBrepTessellators.h"
 #include "tessellation/QmNormalizedPoolOfPoints.h"
 #include "tessellation/QmSolidFaceTessData.h"
@@ -84,6 +86,26 @@ inline QmCstPtr<QmAnyTessData> StoredFromRecords(uint32_t count) {
   EXPECT_NE(make, nullptr);
   if (make != nullptr) EXPECT_EQ(make(*records, made), 0u);
   return QmCstPtr<QmAnyTessData>(made);
+}
+
+// The box [0, 2] x [0, 1] x [0, 1], outward, one face record of two
+// triangles per side.
+inline QmCstPtr<Qm3DTessData> BoxTessellation() {
+  QmCstPtr<Qm3DTessData> cube(new Qm3DTessData);
+  for (uint32_t i = 0; i < 8; ++i)
+    for (float v : {2.0f * (i & 1), 1.0f * ((i >> 1) & 1), 1.0f * ((i >> 2) & 1)}) cube->GetCoordinatesForWrite().Append(v);
+  const uint32_t quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  QmFaceTessData* records = cube->SetNumberOfFaces(6);
+  for (uint32_t f = 0; f < 6; ++f) {
+    records[f].m_usUsedEntitiesFlag = kQmTessTriangle;
+    records[f].m_aSizesTriangulated.Append(2);
+    records[f].m_uiStartTriangulated = cube->m_aTriangulatedIndexes.GetCount();
+    for (uint32_t v : {0u, 1u, 2u, 0u, 2u, 3u}) {
+      cube->m_aTriangulatedIndexes.Append(0);
+      cube->m_aTriangulatedIndexes.Append(3 * quads[f][v]);
+    }
+  }
+  return cube;
 }
 
 // The service tables the B-rep model tests replace entries of, saved when

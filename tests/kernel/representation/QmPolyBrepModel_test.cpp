@@ -260,27 +260,7 @@ TEST(QmPolyBrepModel, ParsedDataPointerAttribute) {
   EXPECT_EQ(result.m_uiCount, 0u);
 }
 
-namespace {
-// The box [0, 2] x [0, 1] x [0, 1], outward, one face record of two
-// triangles per side.
-QmCstPtr<Qm3DTessData> CubeTessellation() {
-  QmCstPtr<Qm3DTessData> cube(new Qm3DTessData);
-  for (uint32_t i = 0; i < 8; ++i)
-    for (float v : {2.0f * (i & 1), 1.0f * ((i >> 1) & 1), 1.0f * ((i >> 2) & 1)}) cube->GetCoordinatesForWrite().Append(v);
-  const uint32_t quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-  QmFaceTessData* records = cube->SetNumberOfFaces(6);
-  for (uint32_t f = 0; f < 6; ++f) {
-    records[f].m_usUsedEntitiesFlag = kQmTessTriangle;
-    records[f].m_aSizesTriangulated.Append(2);
-    records[f].m_uiStartTriangulated = cube->m_aTriangulatedIndexes.GetCount();
-    for (uint32_t v : {0u, 1u, 2u, 0u, 2u, 3u}) {
-      cube->m_aTriangulatedIndexes.Append(0);
-      cube->m_aTriangulatedIndexes.Append(3 * quads[f][v]);
-    }
-  }
-  return cube;
-}
-}  // namespace
+using breptest::BoxTessellation;
 
 TEST_F(PolyBrepModelWithServices, PhysicalPropertiesFromTheFaceRecords) {
   QmPolyBrepModel model;
@@ -293,7 +273,7 @@ TEST_F(PolyBrepModelWithServices, PhysicalPropertiesFromTheFaceRecords) {
             0xFFFFFFFFu);
   EXPECT_EQ(area, -5.0);  // nothing written
 
-  QmCstPtr<Qm3DTessData> cube = CubeTessellation();
+  QmCstPtr<Qm3DTessData> cube = BoxTessellation();
   model.SetTessellation(cube.Get());
   model.SetLegacyType(1000030);
   EXPECT_EQ(model.GetNumberOfGeometricEntities(), 6u);
