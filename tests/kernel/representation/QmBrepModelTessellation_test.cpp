@@ -315,7 +315,9 @@ QmCstPtr<QmBrepModel> ScaledCube(double scale) {
   QmBrepModel* out = nullptr;
   EXPECT_EQ(QmBrepModel::Create(CreateSampleUnitCube(), 0, out), 0u);
   QmCstPtr<QmBrepModel> cube(out);
-  if (cube) EXPECT_EQ(cube->GetBrepData()->SetScale(scale), 0u);
+  if (cube) {
+    EXPECT_EQ(cube->GetBrepData()->SetScale(scale), 0u);
+  }
   return cube;
 }
 
@@ -490,7 +492,9 @@ TEST_F(BrepModelJobTest, ResultGoesWhereTheOutputKindSays) {
     EXPECT_EQ(g_calls.standard, 1);
     EXPECT_EQ(g_job.hooked, kind == 1 ? 1 : 0);
     EXPECT_EQ(model->GetStoredTessellation() != nullptr, kind == 0);
-    if (kind == 0) EXPECT_EQ(model->GetStoredTessellation()->GetNumberOfFaceTessData(), 3u);
+    if (kind == 0) {
+      EXPECT_EQ(model->GetStoredTessellation()->GetNumberOfFaceTessData(), 3u);
+    }
     EXPECT_EQ(g_job.produced.size(), kind == 0 ? 1u : 0u);
     // Only with kind 2 do the face tessellations land in the job's array.
     EXPECT_EQ(job.m_oSettings.m_oParameters.GetFaceTessellations()->GetCount(), kind == 2 ? 3u : 0u) << kind;
@@ -672,7 +676,9 @@ TEST_F(BrepModelTessellationTest, ThreadLikeFaceRepair) {
     for (uint32_t f = 0; f < faces.GetCount(); ++f)
       for (uint32_t l = 0; l < faces[f]->GetNumberOfLoops(); ++l) after.push_back(faces[f]->GetLoop(l)->GetOrientation());
     EXPECT_EQ(after, modes);
-    if (c.loopCalls != 0) EXPECT_DOUBLE_EQ(g_fil.localChord, 0.5 / 2.0 / 10.0);
+    if (c.loopCalls != 0) {
+      EXPECT_DOUBLE_EQ(g_fil.localChord, 0.5 / 2.0 / 10.0);
+    }
     // A repaired face's record loses its triangles.
     QmArrayOfTessData& records = *r.m_oParameters.GetFaceTessellations();
     for (uint32_t i = 0; i < records.GetCount(); ++i) {

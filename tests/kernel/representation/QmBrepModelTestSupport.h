@@ -84,7 +84,9 @@ inline QmCstPtr<QmAnyTessData> StoredFromRecords(uint32_t count) {
   QmAnyTessData* made = nullptr;
   auto* make = BrepTessellators().makeStoredTessellation;
   EXPECT_NE(make, nullptr);
-  if (make != nullptr) EXPECT_EQ(make(*records, made), 0u);
+  if (make != nullptr) {
+    EXPECT_EQ(make(*records, made), 0u);
+  }
   return QmCstPtr<QmAnyTessData>(made);
 }
 

@@ -40,7 +40,9 @@ class QmCurveWithBodies : public ::testing::Test {
 QmgVector3d EndPoint(const QmCurve& item) {
   QmgVector3d p;
   EXPECT_NE(item.GetCurve(), nullptr);
-  if (item.GetCurve() != nullptr) EXPECT_EQ(item.GetCurve()->EvaluatePoint(item.GetInterval().m_dMax, &p), 0u);
+  if (item.GetCurve() != nullptr) {
+    EXPECT_EQ(item.GetCurve()->EvaluatePoint(item.GetInterval().m_dMax, &p), 0u);
+  }
   return p;
 }
 

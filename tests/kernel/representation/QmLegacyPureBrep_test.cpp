@@ -239,7 +239,9 @@ std::vector<QmgVector3d> StartPoints(const QmTArray<QmgCurve*>& curves) {
   for (uint32_t i = 0; i < curves.GetCount(); ++i) {
     QmgVector3d p;
     EXPECT_NE(curves[i], nullptr);
-    if (curves[i] != nullptr) EXPECT_EQ(curves[i]->EvaluatePoint(curves[i]->GetInterval().m_dMin, &p), 0u);
+    if (curves[i] != nullptr) {
+      EXPECT_EQ(curves[i]->EvaluatePoint(curves[i]->GetInterval().m_dMin, &p), 0u);
+    }
     points.push_back(p);
   }
   return points;

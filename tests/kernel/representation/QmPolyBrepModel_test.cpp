@@ -302,7 +302,9 @@ TEST_F(PolyBrepModelWithServices, PhysicalPropertiesFromTheFaceRecords) {
     EXPECT_EQ(triangles, 12u);
     for (int k = 0; k < 3; ++k) {
       EXPECT_NEAR(centroid[k], c.centre[k], 1e-12) << k;
-      if (!c.openSurface) EXPECT_NEAR(cog[k], c.centre[k], 1e-12) << k;
+      if (!c.openSurface) {
+        EXPECT_NEAR(cog[k], c.centre[k], 1e-12) << k;
+      }
     }
   }
   // The solid's moments of inertia about its centre of gravity, those of a

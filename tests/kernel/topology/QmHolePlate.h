@@ -156,7 +156,9 @@ struct Plate {
     bottomFace = AddFace(bottom, 0, {{ob}, {rb0, rb1}}, 1);
     AddFace(side, -1, {{st}, {sb}}, 1);
     QmgCountedPtr<QmgSurface> other;
-    if (unequal) EXPECT_EQ(0u, QmgCylinder::Create(At(0.0), 1.5, &other));
+    if (unequal) {
+      EXPECT_EQ(0u, QmgCylinder::Create(At(0.0), 1.5, &other));
+    }
     holeFace = AddFace(hole, -1, {{h0Top, h0Down, h0Bottom, h0Up}}, 0);
     secondHoleFace = AddFace(unequal ? other.Get() : hole, -1, {{h1Top, h1Down, h1Bottom, h1Up}}, 0);
     QmCstPtr<QmConnex> connex(new QmConnex());
