@@ -544,8 +544,9 @@ uint32_t QmBrepModel::ComputeTessellation(QmGraphicParameters& parameters) {
 
   const QmBrepTessellators& tessellators = BrepTessellators();
   const double scale = GetScale();
-  // The points go back to model units with the spheres below.
-  if (scale != 1.0) parameters.ScaleTessellationPoints(scale);
+  // The box of the face tessellations is taken while their points are still
+  // in body units: it becomes the body's box as it is, and the reference
+  // box once multiplied by the scale.
   if (derived && tessellators.faceTessellationsBox != nullptr) {
     QmgBox box;
     if (tessellators.faceTessellationsBox(faces, box) == 0) {
@@ -558,6 +559,8 @@ uint32_t QmBrepModel::ComputeTessellation(QmGraphicParameters& parameters) {
       }
     }
   }
+  // The points go back to model units with the spheres below.
+  if (scale != 1.0) parameters.ScaleTessellationPoints(scale);
   // The spheres go back to model units.
   if (!derived && !faces.m_oBoundingSphere.IsEmpty()) {
     if (scale != 1.0) {
