@@ -17,6 +17,7 @@
 #include "qmkgeom/QmgArrayOfAdditionalData.h"
 #include "qmos/Env.h"
 #include "product/QmStepEntityReference.h"
+#include "representation/QmBodyOwnership.h"
 #include "representation/QmCompressionPreparationServices.h"
 #include "representation/QmReferenceOnTopoItem.h"
 #include "representation/QmRepresentationItemServices.h"
@@ -108,6 +109,7 @@ QmBrepModel::~QmBrepModel() {
   ClearCountedPtrArray(m_aPureFaces);
   ClearCountedPtrArray(m_aConstructionEntities);
   m_pTessellation = nullptr;
+  ReleaseBodyOwnership(m_pBrepData.Get(), this);
   m_pBrepData = nullptr;
 }
 
@@ -201,6 +203,7 @@ uint32_t QmBrepModel::ComputeTessellationStyles(const QmCascadedAttributes* pare
 // ---- body ---------------------------------------------------------------------------
 
 uint32_t QmBrepModel::SetBrepData(QmBrepData* body) {
+  if (m_pBrepData.Get() != body) ReleaseBodyOwnership(m_pBrepData.Get(), this);
   m_pBrepData = body;
   if (body != nullptr) {
     if (auto* setOwner = BrepDataServices().setOwnerItem; setOwner != nullptr) setOwner(*body, this);
