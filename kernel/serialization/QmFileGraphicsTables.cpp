@@ -25,6 +25,7 @@
 #include "serialization/QmSerialization.h"
 #include "serialization/QmMaterialStream.h"
 #include "serialization/QmPRCBaseContent.h"
+#include "serialization/QmTessDataPRCWriter.h"
 #include "serialization/QmTextureStream.h"
 #include "view/QmDottingPattern.h"
 #include "view/QmHatchingPattern.h"
@@ -281,15 +282,21 @@ void QmFileGraphicsTables::RegisterTextureDefinition(int32_t sessionIndex) {
 }
 
 void QmFileGraphicsTables::RegisterPattern(int32_t sessionIndex) {
-  // The chain of linked patterns is followed without recursion: it can be
-  // as long as the session's table.
+  if (!RegisterIndex(sessionIndex, m_aPatternMap, m_aPatternList) || m_bRegisteringPatterns) return;
+  // What the patterns refer to is registered by walking the list while it
+  // grows, not by recursion: a chain of linked patterns can be as long as
+  // the session's table.
+  m_bRegisteringPatterns = true;
   const QmPatterns& patterns = Session().m_oFillPatterns;
-  for (int32_t i = sessionIndex; RegisterIndex(i, m_aPatternMap, m_aPatternList);) {
-    const QmPattern* pattern = patterns.m_apPatterns.GetAt(static_cast<uint32_t>(i));
-    if (pattern == nullptr) return;
+  for (std::size_t k = m_aPatternList.size() - 1; k < m_aPatternList.size(); ++k) {
+    const QmPattern* pattern = patterns.m_apPatterns.GetAt(static_cast<uint32_t>(m_aPatternList[k]));
+    if (pattern == nullptr) continue;
     if (const auto* solid = dynamic_cast<const QmSolidPattern*>(pattern)) RegisterMaterial(SolidMaterialIndex(*solid));
-    i = patterns.IsValidIndex(pattern->m_iLinkedPatternIndex) ? pattern->m_iLinkedPatternIndex : -1;
+    if (const auto* picture = dynamic_cast<const QmVPicturePattern*>(pattern); picture != nullptr && picture->m_pPicture)
+      QmTessDataPRCWriter::RegisterMarkupGraphics(*picture->m_pPicture.Get(), *this);
+    if (patterns.IsValidIndex(pattern->m_iLinkedPatternIndex)) RegisterPattern(pattern->m_iLinkedPatternIndex);
   }
+  m_bRegisteringPatterns = false;
 }
 
 void QmFileGraphicsTables::RegisterHatchingStyles() {
@@ -758,9 +765,21 @@ bool QmFileGraphicsTables::ReadPRC(QmDeserialization& r, QmFileIndexMaps& maps,
 }
 
 bool QmFileGraphicsTables::CanWriteFillPatterns() const {
-  if (m_apPatterns.empty() || PatternStreamServices().serializePRC != nullptr) return true;
-  QmKGeomTraceError(kQmStatusNotImplemented, u"serialization/serialize2", __LINE__, 0);
-  return false;
+  if (m_apPatterns.empty()) return true;
+  if (PatternStreamServices().serializePRC == nullptr) {
+    QmKGeomTraceError(kQmStatusNotImplemented, u"serialization/serialize2", __LINE__, 0);
+    return false;
+  }
+  // A pattern of no known kind, or a picture pattern without its picture,
+  // has no record.
+  for (const QmCstPtr<QmPattern>& pattern : m_apPatterns) {
+    const auto* picture = dynamic_cast<const QmVPicturePattern*>(pattern.Get());
+    if (PatternPRCType(*pattern) == 0 || (picture != nullptr && !picture->m_pPicture)) {
+      QmKGeomTraceError(200, u"serialization/serialize2", __LINE__, 0);
+      return false;
+    }
+  }
+  return true;
 }
 
 bool QmFileGraphicsTables::WriteFillPattern(const QmPattern& pattern, QmSerialization& w) {

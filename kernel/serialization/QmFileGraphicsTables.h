@@ -43,8 +43,9 @@ class QM_KERNEL_API QmFileGraphicsTables : public QmUsedGraphics {
   // Also registers what the definition uses (its picture).
   void RegisterTextureDefinition(int32_t sessionIndex);
   // A fill pattern of the session's table, with what it refers to: the
-  // pattern it is linked to (the whole chain) and, for a solid pattern,
-  // its material. The styles of hatch lines are registered when the
+  // pattern it is linked to (the whole chain), the material of a solid
+  // pattern, and the styles, patterns and colours of a picture pattern's
+  // tessellation. The styles of hatch lines are registered when the
   // tables are built (RegisterHatchingStyles).
   void RegisterPattern(int32_t sessionIndex);
   // Registers the line style of every hatch line of the registered
@@ -82,8 +83,9 @@ class QM_KERNEL_API QmFileGraphicsTables : public QmUsedGraphics {
   // through PatternStreamServices().serializePRC. False (traced) for a
   // pattern of no known kind or when the content is not written.
   static bool WriteFillPattern(const QmPattern& pattern, QmSerialization& writer);
-  // Whether the written fill patterns can be written (their content
-  // writer is there); traced 22 when not.
+  // Whether the written fill patterns can be written: their content
+  // writer is there (else traced 22) and each has a record (else traced
+  // 200: a picture pattern without picture).
   bool CanWriteFillPatterns() const;
   // A line style whose pattern is a fill pattern, read before the fill
   // patterns it names: it enters the session once they are read.
@@ -163,5 +165,6 @@ class QM_KERNEL_API QmFileGraphicsTables : public QmUsedGraphics {
   std::vector<int32_t> m_aTextureList;
   std::vector<int32_t> m_aPatternMap;
   std::vector<int32_t> m_aPatternList;
+  bool m_bRegisteringPatterns = false;
   bool m_bBuilt = false;
 };

@@ -316,6 +316,17 @@ uint32_t QmTessDataPRCWriter::CountWrittenMarkupCodes(const QmMarkupTessData& te
   return static_cast<uint32_t>(CollectMarkupWords(tessellation).size());
 }
 
+void QmTessDataPRCWriter::RegisterMarkupGraphics(const QmMarkupTessData& tessellation, QmFileGraphicsTables& tables) {
+  for (const MarkupWord& w : CollectMarkupWords(tessellation)) {
+    if (w.m_eForm == MarkupWord::kStyle) tables.RegisterStyle(static_cast<uint16_t>(w.m_uiValue));
+    if (w.m_eForm == MarkupWord::kPattern && w.m_uiValue <= 0x7FFFFFFFu)
+      tables.RegisterPattern(static_cast<int32_t>(w.m_uiValue));
+    float rgb[3];
+    if (w.m_eForm == MarkupWord::kColour && w.m_uiValue != kQmNoColour && SessionColour(w.m_uiValue, rgb))
+      tables.m_oColours.AddColorComponents(rgb);
+  }
+}
+
 uint32_t QmTessDataPRCWriter::PrepareSerializationPRC(QmBaseTessData& tessellation, QmSerializationHelper& writeData) {
   QmFileGraphicsTables& tables = writeData.GetGraphicsTables();
   switch (GetPRCType(tessellation)) {
@@ -329,13 +340,8 @@ uint32_t QmTessDataPRCWriter::PrepareSerializationPRC(QmBaseTessData& tessellati
     }
     case kTypeMarkup: {
       const QmMarkupTessData& t = static_cast<const QmMarkupTessData&>(tessellation);
+      RegisterMarkupGraphics(t, tables);
       for (const MarkupWord& w : CollectMarkupWords(t)) {
-        if (w.m_eForm == MarkupWord::kStyle) tables.RegisterStyle(static_cast<uint16_t>(w.m_uiValue));
-        if (w.m_eForm == MarkupWord::kPattern && w.m_uiValue <= 0x7FFFFFFFu)
-          tables.RegisterPattern(static_cast<int32_t>(w.m_uiValue));
-        float rgb[3];
-        if (w.m_eForm == MarkupWord::kColour && w.m_uiValue != kQmNoColour && SessionColour(w.m_uiValue, rgb))
-          tables.m_oColours.AddColorComponents(rgb);
         if (w.m_eForm == MarkupWord::kFont)
           writeData.GetLeaderTextTables().RegisterFont(QmFontKey::FromPackedWords(w.m_uiValue, w.m_uiSecond),
                                                       writeData.GetVersion() < kQmKGeomDataStreamVersion);

@@ -23,10 +23,12 @@
 #include "qmkgeom/QmKGeomTrace.h"
 #include "serialization/QmFileGraphicsTables.h"
 #include "serialization/QmFileIndexMaps.h"
+#include "serialization/QmMaterialStream.h"
 #include "serialization/QmNativeGlobalTables.h"
 #include "serialization/QmPRCBaseContent.h"
 #include "serialization/QmTessDataPRCReader.h"
 #include "serialization/QmTessDataPRCWriter.h"
+#include "tessellation/Qm3DTessData.h"
 #include "tessellation/QmMarkupTessCodes.h"
 #include "tessellation/QmMarkupTessData.h"
 #include "view/QmDottingPattern.h"
@@ -527,6 +529,182 @@ TEST_F(FillPatternTablesTest, GraphicsEntriesWithAttributesAreRead) {
   const int32_t pattern = readData.GetIndexMaps().GetMapped(QmFileIndexMaps::kLinePatterns, 0);
   ASSERT_GE(pattern, 0);
   EXPECT_EQ(session->m_oLinePatterns.GetAt(static_cast<uint32_t>(pattern)).m_afLengths.GetCount(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The registered pattern content (no stand-in).
+class FillPatternRecordsTest : public gfxtest::SessionTest {
+ protected:
+  uint32_t AddPattern(QmPattern* pattern) { return session->m_oFillPatterns.AddPattern(QmCstPtr<QmPattern>(pattern)); }
+  const QmPattern* SessionPattern(int32_t index) const {
+    return index < 0 ? nullptr : session->m_oFillPatterns.m_apPatterns.GetAt(static_cast<uint32_t>(index));
+  }
+  static int ReadPRC(QmDeserialization& r) {
+    return QmFileGraphicsTables::ReadPRC(r, r.GetFileReadData()->GetIndexMaps(), {}) ? 1 : 0;
+  }
+};
+
+// Each kind written with the registered content and read back into a
+// fresh session: the fields, the references between the tables and the
+// picture's own tessellation with its colour and style blocks.
+TEST_F(FillPatternRecordsTest, EachKindRoundTripsWithItsReferences) {
+  using namespace QmMarkupTessCode;
+  const uint32_t green = session->m_oColors.AddColor(0, 1, 0);
+  QmCategory1LineStyle wide;
+  wide.m_fWidth = 4;
+  wide.SetRgbColorIndex(green);
+  const uint16_t wideStyle = session->m_oLineStyles.AddLineStyle(wide);
+  QmCstPtr<QmMaterial> steel(new QmMaterialGeneric(green, green, kQmNoColour, kQmNoColour, 6, 1, 1, 1, 1));
+  const uint32_t material = session->m_oMaterials.AddMaterial(steel);
+
+  auto* none = new QmSolidPattern();
+  const uint32_t noneIndex = AddPattern(none);
+  auto* dotting = new QmDottingPattern(0.125);
+  dotting->m_ucFlag = 1;
+  dotting->m_uiColorIndex = green;
+  dotting->m_iLinkedPatternIndex = static_cast<int32_t>(noneIndex);
+  const uint32_t dottingIndex = AddPattern(dotting);
+  auto* shaded = new QmSolidPattern();
+  shaded->m_uiColorWord = material | 0x80000000u;
+  const uint32_t shadedIndex = AddPattern(shaded);
+  auto* hatching = new QmHatchingPattern();
+  for (double angle : {0.1, 1.2}) {
+    auto* line = new QmHatchingPatternLine();
+    line->m_adStart[1] = angle;
+    line->m_adOffset[0] = 2;
+    line->m_dAngle = angle;
+    line->m_usStyle = wideStyle;
+    ASSERT_EQ(hatching->AddLine(line), 0);
+  }
+  const uint32_t hatchingIndex = AddPattern(hatching);
+  QmCstPtr<QmMarkupTessData> tile(new QmMarkupTessData);
+  for (float v : {0.f, 0.f, 0.f, 1.f, 1.f, 0.f}) tile->GetCoordinatesForWrite().Append(v);
+  const uint32_t colour = TypedCode(kColor);
+  const uint32_t stipple = TypedCode(kLineStipple);
+  for (uint32_t c : {colour | 2, 0u, 0u, green, stipple | 1, 0u, static_cast<uint32_t>(wideStyle), kPolylineCode, 6u})
+    tile->m_aCodes.Append(c);
+  QmVPicturePattern* picture = nullptr;
+  ASSERT_EQ(QmVPicturePattern::CreateFromTessellation(tile, 3, 4, picture), 0);
+  const uint32_t pictureIndex = AddPattern(picture);
+  const uint32_t all[] = {dottingIndex, shadedIndex, hatchingIndex, pictureIndex};
+
+  QmSerializationHelper writeData(kVersion);
+  for (uint32_t p : all) writeData.GetGraphicsTables().RegisterPattern(static_cast<int32_t>(p));
+  writeData.GetGraphicsTables().BuildWrittenTables();
+  const Written written = Write(writeData, [&](QmSerialization& w) { ASSERT_TRUE(writeData.GetGraphicsTables().WritePRC(w)); });
+
+  QmHatchingPatternLine expected = *hatching->GetLine(1);
+  expected.m_dAngle = static_cast<float>(expected.m_dAngle);
+  StopKernel();
+  ASSERT_EQ(StartKernel(0, nullptr), 0u);
+  session = GetGlobalSession();
+  session->m_oColors.AddColor(0.3f, 0.3f, 0.3f);
+  AddPattern(new QmDottingPattern(99.0));
+  QmDeserializationHelper readData(kVersion);
+  ASSERT_EQ(Read(written, readData, &ReadPRC), 1);
+  const QmFileIndexMaps& maps = readData.GetIndexMaps();
+  ASSERT_EQ(maps.GetCount(QmFileIndexMaps::kFillPatterns), 5u);
+  auto greenAt = [&](uint32_t index) {
+    float rgb[3] = {-1, -1, -1};
+    return session->m_oColors.GetColor(index, rgb) && rgb[0] == 0 && rgb[1] == 1 && rgb[2] == 0;
+  };
+
+  const auto* dottingBack = dynamic_cast<const QmDottingPattern*>(SessionPattern(maps.GetMapped2(0)));
+  ASSERT_NE(dottingBack, nullptr);
+  EXPECT_EQ(dottingBack->m_dPitch, 0.125);
+  EXPECT_EQ(dottingBack->m_ucFlag, 1);
+  EXPECT_TRUE(greenAt(dottingBack->m_uiColorIndex));
+  const auto* noneBack = dynamic_cast<const QmSolidPattern*>(SessionPattern(dottingBack->m_iLinkedPatternIndex));
+  ASSERT_NE(noneBack, nullptr);
+  EXPECT_EQ(noneBack->m_uiColorWord, 0xFFFFFFFFu);
+  EXPECT_EQ(noneBack->m_iLinkedPatternIndex, -1);
+
+  const auto* shadedBack = dynamic_cast<const QmSolidPattern*>(SessionPattern(maps.GetMapped2(2)));
+  ASSERT_NE(shadedBack, nullptr);
+  ASSERT_TRUE(shadedBack->IsMaterial());
+  const auto* steelBack =
+      dynamic_cast<const QmMaterialGeneric*>(session->m_oMaterials.GetAt(shadedBack->m_uiColorWord & 0x7FFFFFFFu));
+  ASSERT_NE(steelBack, nullptr);
+  EXPECT_EQ(steelBack->m_fShininess, 6.0f);
+
+  const auto* hatchingBack = dynamic_cast<const QmHatchingPattern*>(SessionPattern(maps.GetMapped2(3)));
+  ASSERT_NE(hatchingBack, nullptr);
+  ASSERT_EQ(hatchingBack->GetLineCount(), 2u);
+  const QmHatchingPatternLine& second = *hatchingBack->GetLine(1);
+  EXPECT_EQ(second.m_adStart[1], 1.2);
+  EXPECT_EQ(second.m_adOffset[0], 2.0);
+  EXPECT_EQ(second.m_dAngle, static_cast<double>(1.2f)) << "the angle travels as a float";
+  const QmCategory1LineStyle* wideBack = session->m_oLineStyles.GetStyle(second.m_usStyle);
+  ASSERT_NE(wideBack, nullptr);
+  EXPECT_EQ(wideBack->m_fWidth, 4.0f);
+  EXPECT_TRUE(greenAt(wideBack->m_uiColourOrMaterial));
+  expected.ComputeSteps();
+  EXPECT_EQ(second.m_fStepX, expected.m_fStepX) << "the steps are derived again";
+
+  const auto* pictureBack = dynamic_cast<const QmVPicturePattern*>(SessionPattern(maps.GetMapped2(4)));
+  ASSERT_NE(pictureBack, nullptr);
+  EXPECT_EQ(pictureBack->m_iKind, QmVPicturePattern::kOwnPicture);
+  EXPECT_EQ(pictureBack->m_dWidth, 3.0);
+  EXPECT_EQ(pictureBack->m_dHeight, 4.0);
+  ASSERT_TRUE(pictureBack->m_pPicture);
+  const QmMarkupTessData& tileBack = *pictureBack->m_pPicture.Get();
+  ASSERT_EQ(tileBack.m_aCodes.GetCount(), tile->m_aCodes.GetCount());
+  EXPECT_TRUE(greenAt(tileBack.m_aCodes[3])) << "the colour block names the session's colour";
+  EXPECT_EQ(tileBack.m_aCodes[6], static_cast<uint32_t>(second.m_usStyle)) << "the stipple names the style";
+
+  EXPECT_EQ(gfxtest::AcceptedPrefixes(written, kVersion, &ReadPRC), 0);
+}
+
+// Records that cannot be read or written give a status: a picture pattern
+// whose picture is a 3D tessellation, a hatching count past the data, and
+// a picture pattern without picture (refused before a bit is written).
+TEST_F(FillPatternRecordsTest, BadRecordsGiveAStatus) {
+  QmCstPtr<Qm3DTessData> cube;
+  Qm3DTessData::MakeSampleCube(cube, true, 0x2, 0xFFFF, false);
+  static Qm3DTessData* sCube = cube.Get();
+  using Body = void (*)(QmSerialization&);
+  const Body bodies[] = {
+      [](QmSerialization& w) {
+        w.WriteUnsignedInteger(726);
+        w.WriteUnsignedInteger(0);
+        w.WriteBit(true);
+        for (int k = 0; k < 4; ++k) w.WriteUnsignedInteger(0);
+        w.WriteDouble(1);
+        w.WriteDouble(1);
+        QmTessDataPRCWriter::SerializePRC(*sCube, w);
+      },
+      [](QmSerialization& w) {
+        w.WriteUnsignedInteger(724);
+        w.WriteUnsignedInteger(0);
+        w.WriteBit(true);
+        for (int k = 0; k < 4; ++k) w.WriteUnsignedInteger(0);
+        w.WriteUnsignedInteger(0x7FFFFFFFu);
+      },
+  };
+  for (Body body : bodies) {
+    QmSerializationHelper writeData(kVersion);
+    const Written written = Write(writeData, body, false);
+    QmDeserializationHelper readData(kVersion);
+    gfxtest::Reader reader(written, readData);
+    QmCstPtr<QmPattern> pattern;
+    EXPECT_EQ(QmMaterialStream::ReadPRCFillPattern(reader.reader, pattern), 0);
+    EXPECT_NE(reader.reader.GetError(), 0u);
+  }
+
+  const uint32_t empty = AddPattern(new QmVPicturePattern());
+  QmSerializationHelper writeData(kVersion);
+  writeData.GetGraphicsTables().RegisterPattern(static_cast<int32_t>(empty));
+  writeData.GetGraphicsTables().BuildWrittenTables();
+  std::vector<uint8_t> bytes;
+  QmgMemoryOutputStream out(bytes);
+  QmSerialization w(&out);
+  w.SetFileWriteData(&writeData);
+  EXPECT_FALSE(writeData.GetGraphicsTables().WritePRC(w));
+  EXPECT_EQ(w.CurrentBits().BitCount(), 0u);
+  EXPECT_FALSE(QmFileGraphicsTables::WriteFillPattern(QmVPicturePattern(), w));
 }
 
 }  // namespace
