@@ -6,6 +6,7 @@
 // native streams give a status.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <sstream>
@@ -394,6 +395,42 @@ TEST_F(NativeWriteReadTest, BrokenNativeStreamsGiveAStatus) {
 }
 
 uint32_t g_uiStop = 0;
+
+// The host's progress as heard during a load.
+std::vector<std::string> g_aProgress;
+void HearStart(int32_t value) { g_aProgress.push_back("start " + std::to_string(value)); }
+void HearSize(int32_t steps) { g_aProgress.push_back("size " + std::to_string(steps)); }
+void HearEnd() { g_aProgress.push_back("end"); }
+
+// A native file loaded through the PRC reader: the host hears the start of
+// the read once (the model-file record's, with the entity total) and its
+// end once; the load's own progress entry lives in the status record's
+// read log.
+TEST_F(NativeWriteReadTest, LoadStartsAndEndsTheHostsProgressOnce) {
+  QmModelFile model;
+  const QmSampleAssembly sample = NativeSample(model);
+  std::vector<uint8_t> bytes;
+  ASSERT_EQ(WriteToMemory(model, bytes, 5000), 0);
+  m_oScratch.WriteFile("progress.prc", std::string(bytes.begin(), bytes.end()));
+  const TPrintFunctions saved = g_PrintFunctions;
+  g_PrintFunctions.m_progressStart = &HearStart;
+  g_PrintFunctions.m_progressSize = &HearSize;
+  g_PrintFunctions.m_progressEnd = &HearEnd;
+  g_aProgress.clear();
+  QmInfoLoadFile info;
+  Utf8ToQmString(m_oScratch.File("progress.prc").c_str(), info.m_oFileName);
+  QmModelFile read;
+  const int32_t status = PrcLoad(info, read);
+  g_PrintFunctions = saved;
+  ASSERT_EQ(status, 0);
+  ASSERT_FALSE(g_aProgress.empty());
+  EXPECT_EQ(g_aProgress.front(), "start 3");
+  EXPECT_EQ(std::count(g_aProgress.begin(), g_aProgress.end(), "start 3"), 1);
+  EXPECT_EQ(std::count(g_aProgress.begin(), g_aProgress.end(), "end"), 1);
+  EXPECT_EQ(g_aProgress.back(), "end");
+  EXPECT_EQ(info.m_oReadLog.m_uiProgressEntries, 1u);
+  EXPECT_EQ(info.m_oReadLog.m_ucProgressEntryOpen, 0);
+}
 
 // A write stopped through the host's stop flag is no success, in both
 // native forms.
