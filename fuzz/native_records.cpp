@@ -1,13 +1,15 @@
 // Native records read from hostile bytes: the entity factory (with its
 // legacy conversions and the old list of markups), a QmStep base content,
-// one additional-data record, a model file's modeller information, the
+// one additional-data record, a model file's modeller information, a
+// product information (generic or of a single format), the
 // topology-context table that legacy items take their bodies from and the
 // legacy surface records must end with a status, never crash, hang or
 // allocate what the data merely claims.
 //
 // The first byte picks the reader and the stream version, the rest is the
-// record's bit stream. Seeds: any PRC file of tests/data/prc, e.g.
-//   build/fuzz/bin/fuzz_native_records tests/data/prc
+// record's bit stream. Seeds: any PRC file of tests/data/prc and the
+// product information records of fuzz/seeds/native_records, e.g.
+//   build/fuzz/bin/fuzz_native_records tests/data/prc fuzz/seeds/native_records
 #include <cstddef>
 #include <cstdint>
 
@@ -20,8 +22,11 @@
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmDeserializationHelper.h"
 #include "model/QmModellerInformation.h"
+#include "product/QmProductInformation.h"
+#include "product/QmProductLoadState.h"
 #include "serialization/QmNativeBaseContent.h"
 #include "serialization/QmNativeModellerInformation.h"
+#include "serialization/QmNativeProductInformation.h"
 #include "serialization/QmTopoContextTable.h"
 
 namespace {
@@ -63,6 +68,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
     }
     default: {
+      if ((pick & 0x80) != 0) {
+        QmProductInformation* information = nullptr;
+        QmProductLoadState state;
+        QmNativeProductInformation::Read(r, information, state);
+        delete information;
+        break;
+      }
       if ((pick & 4) != 0) {
         QmModellerInformation information;
         QmNativeModellerInformation::Read(information, r);

@@ -12,6 +12,8 @@
 #include "qmos/File.h"
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmSerialization.h"
+#include "serialization/QmStreamFailure.h"
+#include "serialization/QmStreamWriteFailure.h"
 
 namespace {
 
@@ -107,29 +109,140 @@ QmProductInformation* QmProductInformation::CloneWithoutFile() const {
 
 // ---- native serialization ------------------------------------------------------------
 
-uint32_t QmProductInformation::Serialize(QmSerialization& writer, const QmProductLoadState&) {
-  if (writer.GetVersion() < kQmProductInformationOwnFormVersion) {
-    QmOldProductInformation legacy;
-    ApplyTo(legacy);
-    return legacy.Serialize(writer);
-  }
-  QmKGeomTraceError(kNotImplemented, kSource, __LINE__, 0);
-  return kNotImplemented;
+namespace {
+
+constexpr uint32_t kFileFieldsKernelVersion = 7085;
+constexpr uint32_t kFlagsFirstVersion = 5326;
+constexpr uint32_t kFlagsLastVersion = 7042;
+constexpr uint32_t kThirdWordVersion = 6055;
+constexpr uint32_t kUniqueStringsKernelVersion = 14293;
+constexpr uint32_t kUniqueListKernelVersion = 15013;
+constexpr uint32_t kEntriesKernelVersion = 15028;
+constexpr uint32_t kSecondNameKernelVersion = 15036;
+constexpr uint32_t kFactorsKernelVersion = 15082;
+constexpr uint32_t kGroupsFirstKernelVersion = 15055;
+constexpr uint32_t kGroupsLastKernelVersion = 15159;
+
+int ReadFailure(QmDeserialization& reader, int line) { return QmStreamFailure(reader, kSource, line); }
+
+void WriteStrings(const std::vector<QmString>& strings, QmSerialization& writer) {
+  writer.WriteUnsignedInteger(static_cast<uint32_t>(strings.size()));
+  for (const QmString& text : strings) writer.WriteQmString(text);
 }
 
-uint32_t QmProductInformation::Deserialize(QmDeserialization& reader, QmProductLoadState&) {
-  if (reader.GetVersion() < kQmProductInformationOwnFormVersion) {
-    QmOldProductInformation legacy;
-    if (legacy.Deserialize(reader) == 0) {
-      QmKGeomTraceError(kQmgStreamCorrupt, kSource, __LINE__, 0);
-      return kQmgStreamCorrupt;
-    }
-    const uint32_t status = InitializeFrom(legacy);
-    if (status != 0) QmKGeomTraceError(status, kSource, __LINE__, 0);
-    return status;
+// One string at a time: a count past the stream ends at its end.
+int ReadStrings(QmDeserialization& reader, std::vector<QmString>& out) {
+  uint32_t count = 0;
+  if (!reader.ReadUnsignedInteger(&count)) return ReadFailure(reader, __LINE__);
+  out.clear();
+  for (uint32_t i = 0; i < count; ++i) {
+    QmString text;
+    if (!reader.ReadWideString(text)) return ReadFailure(reader, __LINE__);
+    out.push_back(text);
   }
-  QmKGeomTraceError(kNotImplemented, kSource, __LINE__, 0);
-  return kNotImplemented;
+  return 1;
+}
+
+}  // namespace
+
+uint32_t QmProductInformation::Serialize(QmSerialization& writer, const QmProductLoadState& state) const {
+  const uint32_t version = writer.GetVersion();
+  if (version < kQmProductInformationOwnFormVersion) {
+    QmOldProductInformation legacy;
+    ApplyTo(legacy);
+    legacy.Serialize(writer);
+    return 1;
+  }
+  const uint32_t kernel = writer.GetKernelVersion();
+  const bool generic = IsGeneric();
+  writer.WriteBit(generic);
+  if (!generic) writer.WriteInteger(GetFormatIndex());
+  writer.WriteInteger(state.m_iLoadLevel);
+  if (kernel < kFileFieldsKernelVersion) {
+    WriteStrings(m_aStrings, writer);
+    writer.WriteQmString(m_oFilePath);
+    writer.WriteUnsignedInteger(m_uFileTime);
+    writer.WriteUnsignedInteger(m_uFileSize);
+  }
+  writer.WriteQmString(m_sThirdName);
+  if (version >= kFlagsFirstVersion && version <= kFlagsLastVersion) writer.WriteUnsignedInteger(m_uLegacyValue);
+  if (version >= kThirdWordVersion) writer.WriteInteger(state.m_iSecondLevel);
+  if (kernel >= kUniqueStringsKernelVersion) {
+    if (kernel < kUniqueListKernelVersion) {
+      writer.WriteQmString(m_aUniqueStrings.empty() ? QmString(u"") : m_aUniqueStrings[0]);
+      writer.WriteQmString(QmString(u""));
+    } else {
+      WriteStrings(m_aUniqueStrings, writer);
+    }
+  }
+  if (kernel >= kEntriesKernelVersion) {
+    // The per-occurrence entries of one format are not carried.
+    if (!m_aEntries.empty()) return QmStreamWriteFailure(writer, kSource, __LINE__);
+    writer.WriteInteger(0);
+    if (kernel >= kSecondNameKernelVersion) writer.WriteQmString(m_sName);
+    if (kernel >= kFactorsKernelVersion) {
+      writer.WriteDouble(m_dFactorB);
+      writer.WriteDouble(m_dFactorA);
+    }
+  }
+  if (kernel >= kGroupsFirstKernelVersion && kernel <= kGroupsLastKernelVersion) writer.WriteInteger(0);
+  return 1;
+}
+
+uint32_t QmProductInformation::Deserialize(QmDeserialization& reader, QmProductLoadState& state) {
+  const uint32_t version = reader.GetVersion();
+  if (version < kQmProductInformationOwnFormVersion) {
+    QmOldProductInformation legacy;
+    if (legacy.Deserialize(reader) == 0) return ReadFailure(reader, __LINE__);
+    const uint32_t status = InitializeFrom(legacy);
+    if (status != 0) {
+      QmKGeomTraceError(status, kSource, __LINE__, 0);
+      reader.SetErrorOnce(kQmgStreamCorrupt);
+      return 0;
+    }
+    return 1;
+  }
+  // The generic bit and the format index were read by the caller that
+  // chose the class.
+  const uint32_t kernel = reader.GetKernelVersion();
+  if (!reader.ReadInteger(&state.m_iLoadLevel)) return ReadFailure(reader, __LINE__);
+  if (kernel < kFileFieldsKernelVersion) {
+    if (!ReadStrings(reader, m_aStrings)) return 0;
+    if (!reader.ReadWideString(m_oFilePath)) return ReadFailure(reader, __LINE__);
+    if (!reader.ReadUnsignedInteger(&m_uFileTime) || !reader.ReadUnsignedInteger(&m_uFileSize))
+      return ReadFailure(reader, __LINE__);
+  }
+  if (!reader.ReadWideString(m_sThirdName)) return ReadFailure(reader, __LINE__);
+  if (version >= kFlagsFirstVersion && version <= kFlagsLastVersion && !reader.ReadUnsignedInteger(&m_uLegacyValue))
+    return ReadFailure(reader, __LINE__);
+  if (version >= kThirdWordVersion && !reader.ReadInteger(&state.m_iSecondLevel)) return ReadFailure(reader, __LINE__);
+  if (kernel >= kUniqueStringsKernelVersion) {
+    if (kernel < kUniqueListKernelVersion) {
+      QmString first;
+      QmString dropped;
+      if (!reader.ReadWideString(first) || !reader.ReadWideString(dropped)) return ReadFailure(reader, __LINE__);
+      if (!first.IsNull() && !first.IsEmpty()) AddUniqueString(first);
+    } else if (!ReadStrings(reader, m_aUniqueStrings)) {
+      return 0;
+    }
+  }
+  if (kernel >= kEntriesKernelVersion) {
+    int32_t entries = 0;
+    if (!reader.ReadInteger(&entries) || entries != 0) return ReadFailure(reader, __LINE__);
+    if (kernel >= kSecondNameKernelVersion && !reader.ReadWideString(m_sName)) return ReadFailure(reader, __LINE__);
+    if (kernel >= kFactorsKernelVersion && (!reader.ReadDouble(&m_dFactorB) || !reader.ReadDouble(&m_dFactorA)))
+      return ReadFailure(reader, __LINE__);
+  }
+  if (kernel >= kGroupsFirstKernelVersion && kernel <= kGroupsLastKernelVersion) {
+    int32_t groups = 0;
+    if (!reader.ReadInteger(&groups)) return ReadFailure(reader, __LINE__);
+    for (int32_t g = 0; g < groups; ++g) {
+      int32_t key = 0;
+      int32_t count = 0;
+      if (!reader.ReadInteger(&key) || !reader.ReadInteger(&count) || count != 0) return ReadFailure(reader, __LINE__);
+    }
+  }
+  return 1;
 }
 
 // ---- keyed settings: the base knows none -------------------------------------------------

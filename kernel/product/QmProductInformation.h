@@ -78,13 +78,24 @@ class QM_KERNEL_API QmProductInformation : public QmMemoryManageableObject {
   ~QmProductInformation() override;
 
   // ---- native serialization --------------------------------------------------
-  // The record with its holder's load state. Streams below version 4113
-  // carry the legacy record (ApplyTo, then its writer); the own form of
-  // later versions belongs to the PRC serialization and answers 22 here
-  // (traced) until it comes.
-  virtual uint32_t Serialize(QmSerialization& writer, const QmProductLoadState& loadState);
-  // The reverse for the legacy form: the record is filled from the legacy
-  // record (InitializeFrom); the own form answers 22 (traced).
+  // The record with its holder's load state (the load level and the second
+  // level travel in it). Streams below version 4113 carry the old record
+  // (ApplyTo, then its writer) and nothing else. From 4113: a bit (generic),
+  // the format index of a class that is not generic, the load level, below
+  // kernel version 7085 the text list, path, time and size, the third
+  // name, from version 5326 to 7042 the legacy value, from 6055 the second
+  // level, from kernel version 14293 the unique strings (before 15013 only
+  // the first of them and an empty text), from kernel 15028 an empty entry
+  // list, from 15036 the name, from 15082 the two factors (B, then A), and
+  // from kernel 15055 to 15159 an empty group list. A subclass writes its
+  // own part after it. 1, or 0 with the stream's error set (a record that
+  // holds entries cannot be written from kernel 15028 on).
+  virtual uint32_t Serialize(QmSerialization& writer, const QmProductLoadState& loadState) const;
+  // The reverse, from the load level on (the bit and the format index are
+  // read by whoever chooses the class); the two levels read go into the
+  // load state. Below version 4113 the record is filled from the old record
+  // (InitializeFrom: the base does not know how and fails). 1, or 0 with
+  // the stream's error set.
   virtual uint32_t Deserialize(QmDeserialization& reader, QmProductLoadState& loadState);
 
   // ---- copies -------------------------------------------------------------------
@@ -106,7 +117,7 @@ class QM_KERNEL_API QmProductInformation : public QmMemoryManageableObject {
   // class's value). The base knows none.
   virtual bool GetShortValueOrDefault(uint32_t key, uint16_t& out) const;
   virtual bool GetDoubleValueOrDefault(uint32_t key, double& out) const;
-  // The reader format id (18 STEP ...); 0 here.
+  // The reader format (EModellerType: 18 STEP ...); 0 here.
   virtual int32_t GetFormatIndex() const;
   // Fills the record from the legacy record: 0 on success. The base does
   // not know how and answers 22.

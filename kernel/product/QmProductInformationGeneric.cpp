@@ -1,8 +1,20 @@
 #include "product/QmProductInformationGeneric.h"
 
 #include "product/QmOldProductInformation.h"
+#include "product/QmProductLoadState.h"
+#include "qmkgeom/QmgStream.h"
+#include "serialization/QmDeserialization.h"
+#include "serialization/QmSerialization.h"
+#include "serialization/QmStreamFailure.h"
 
 namespace {
+
+constexpr const char16_t* kSource = u"product/productinformationgeneric";
+constexpr uint32_t kSpareWordVersion = 4168;
+constexpr uint32_t kOwnerFlagVersion = 4253;
+constexpr uint32_t kOwnerFlagKernelVersion = 7092;
+constexpr uint32_t kOwnerFlagStateKernelVersion = 6300;
+constexpr uint32_t kOwnerFlagBit = 2;
 
 // The index of a real key in the stored values, or -1.
 int RealIndex(uint32_t key) {
@@ -118,4 +130,55 @@ void QmProductInformationGeneric::AssignFrom(const QmProductInformation& other) 
     m_oText = generic->m_oText;
     m_uiDefinedKeys = generic->m_uiDefinedKeys;
   }
+}
+
+// ---- native record ---------------------------------------------------------------------
+
+uint32_t QmProductInformationGeneric::Serialize(QmSerialization& writer, const QmProductLoadState& loadState) const {
+  if (!QmProductInformation::Serialize(writer, loadState)) return 0;
+  if (writer.GetVersion() < kQmProductInformationOwnFormVersion) return 1;
+  return SerializeGenericPart(writer, loadState);
+}
+
+uint32_t QmProductInformationGeneric::Deserialize(QmDeserialization& reader, QmProductLoadState& loadState) {
+  if (!QmProductInformation::Deserialize(reader, loadState)) return 0;
+  if (reader.GetVersion() < kQmProductInformationOwnFormVersion) return 1;
+  return DeserializeGenericPart(reader, loadState);
+}
+
+uint32_t QmProductInformationGeneric::SerializeGenericPart(QmSerialization& writer,
+                                                           const QmProductLoadState& loadState) const {
+  const uint32_t version = writer.GetVersion();
+  for (double value : m_oValues.m_adValues) writer.WriteDouble(value);
+  writer.WriteUnsignedInteger(m_oValues.m_usValue);
+  writer.WriteUnsignedInteger(m_uiDefinedKeys & 0xFFFFu);
+  if (version < kSpareWordVersion) writer.WriteUnsignedInteger(0xFFFFFFFFu);
+  // The reader takes this bit: it is written so that the record reads back.
+  if (version >= kOwnerFlagVersion && writer.GetKernelVersion() < kOwnerFlagKernelVersion)
+    writer.WriteBit((loadState.m_uiFlags & kOwnerFlagBit) != 0);
+  return 1;
+}
+
+uint32_t QmProductInformationGeneric::DeserializeGenericPart(QmDeserialization& reader, QmProductLoadState& loadState) {
+  const uint32_t version = reader.GetVersion();
+  const uint32_t kernel = reader.GetKernelVersion();
+  for (double& value : m_oValues.m_adValues)
+    if (!reader.ReadDouble(&value)) return QmStreamFailure(reader, kSource, __LINE__);
+  uint32_t value = 0;
+  uint32_t keys = 0;
+  if (!reader.ReadUnsignedInteger(&value) || !reader.ReadUnsignedInteger(&keys))
+    return QmStreamFailure(reader, kSource, __LINE__);
+  m_oValues.m_usValue = static_cast<uint16_t>(value);
+  m_uiDefinedKeys = keys & 0xFFFFu;
+  if (version < kSpareWordVersion) {
+    uint32_t spare = 0;
+    if (!reader.ReadUnsignedInteger(&spare)) return QmStreamFailure(reader, kSource, __LINE__);
+  }
+  if (version >= kOwnerFlagVersion && kernel < kOwnerFlagKernelVersion) {
+    bool bit = false;
+    if (!reader.ReadBit(&bit)) return QmStreamFailure(reader, kSource, __LINE__);
+    if (kernel < kOwnerFlagStateKernelVersion)
+      loadState.m_uiFlags = bit ? (loadState.m_uiFlags | kOwnerFlagBit) : (loadState.m_uiFlags & ~kOwnerFlagBit);
+  }
+  return 1;
 }

@@ -72,6 +72,18 @@ class QM_KERNEL_API QmProductInformationGeneric : public QmProductInformation {
   // true exactly when the other record is generic too.
   bool IsSameProduct(const QmProductInformation& other, const void* extra) const override;
   bool IsGeneric() const override { return true; }
+  // The base record, then from version 4113 the generic part: the six
+  // settings, the key-64 value and the defined keys (u32 each), below
+  // version 4168 a spare word 0xFFFFFFFF, and from 4253 below kernel
+  // version 7092 a bit: flag 2 of the holder's load state. Below 4113 the
+  // old record alone. 1, or 0 with the stream's error set.
+  uint32_t Serialize(QmSerialization& writer, const QmProductLoadState& loadState) const override;
+  // The reverse; the bit of the generic part sets or clears flag 2 of the
+  // load state when the kernel version is below 6300.
+  uint32_t Deserialize(QmDeserialization& reader, QmProductLoadState& loadState) override;
+  // The generic part alone (after the base record).
+  uint32_t SerializeGenericPart(QmSerialization& writer, const QmProductLoadState& loadState) const;
+  uint32_t DeserializeGenericPart(QmDeserialization& reader, QmProductLoadState& loadState);
   QmString& GetSecondName(QmString& out) const override;
 
   int32_t m_iFormatIndex = 0;

@@ -17,10 +17,15 @@
 // and, from 4253 below kernel version 7092, the bit of flag 2 of its
 // owner.
 //
-// A record of another class is read as a generic information that keeps
-// the class's format index (the classes of the single formats live with
-// their readers). Per-occurrence entries are not carried: a record that
-// holds any fails to read with stream error 1, and writing one fails.
+// The record itself is written and read by the information's own slots
+// (QmProductInformation::Serialize and Deserialize); this chooses the
+// class to make when reading: a generic information for the old record
+// and for a record marked generic, otherwise the class of the format index
+// (CreateProductInformationForFormat), which reads its own part after the
+// base record. An index without a class of its own makes a generic
+// information that keeps the index and holds the base record.
+// Per-occurrence entries are not carried: a record that holds any fails to
+// read with stream error 1, and writing one fails.
 #include <cstdint>
 
 #include "base/QmKernelExport.h"

@@ -14,6 +14,7 @@
 #include "model/QmModelFileStreamServices.h"
 #include "model/QmModellerInformation.h"
 #include "product/QmPartDefinition.h"
+#include "product/QmProductInformationAttributes.h"
 #include "product/QmProductInformationGeneric.h"
 #include "product/QmProductLoadState.h"
 #include "product/QmProductOccurrence.h"
@@ -411,6 +412,13 @@ void ResolveLinksBetweenStructures(QmDeserializationHelper& data) {
   }
 }
 
+// The reserved attributes of product information that the occurrences of
+// a structure carry go back into their product information.
+void ReadOccurrenceProductInformation(QmDeserializationHelper& data) {
+  for (const auto& occurrence : data.GetTreeRecords().m_aOccurrences)
+    if (occurrence.Get() != nullptr) ReadProductInformationAttributes(*occurrence);
+}
+
 struct ExternalRecord {
   QmPRCIdentifier m_oFile;
   uint32_t m_uiPosition = 0;
@@ -654,6 +662,30 @@ bool IsWrittenInFull(uint32_t state) {
   return state == QmFileStructurePlan::kStateFull || state == QmFileStructurePlan::kStateOwnFile ||
          state == QmFileStructurePlan::kStateOwnFileToo;
 }
+
+// An occurrence that opens a file structure carries the file-related values
+// of the product information that applies to it as reserved attributes
+// while the file is written; they are taken off again when the write ends,
+// so that writing leaves the model as it was.
+class RootProductInformationAttributes {
+ public:
+  RootProductInformationAttributes() = default;
+  RootProductInformationAttributes(const RootProductInformationAttributes&) = delete;
+  RootProductInformationAttributes& operator=(const RootProductInformationAttributes&) = delete;
+  ~RootProductInformationAttributes() {
+    for (const QmCstPtr<QmProductOccurrence>& occurrence : m_aOccurrences) RemoveProductInformationAttributes(*occurrence);
+  }
+  void Add(QmSerializationHelper& data) {
+    const auto& occurrences = data.GetTreeRecords().m_aOccurrences;
+    for (uint32_t position : data.GetFileStructureInfo().m_aRootPositions) {
+      if (position >= occurrences.size() || occurrences[position].Get() == nullptr) continue;
+      if (WriteProductInformationAttributes(*occurrences[position]) == 0) m_aOccurrences.push_back(occurrences[position]);
+    }
+  }
+
+ private:
+  std::vector<QmCstPtr<QmProductOccurrence>> m_aOccurrences;
+};
 
 // The division of the model into file structures, one write data each in
 // the top write data's list (unless the caller made the list): the
@@ -1006,6 +1038,7 @@ uint32_t QmPRCModelFile::Write(QmModelFile& model, QmSerialization& writer) {
   DivideModel(model, *top);
   CollectTrees(model, *top);
   const uint32_t count = top->GetFileStructureCount();
+  RootProductInformationAttributes reserved;
   QmFileStructurePlan::Run(*top);
   KeepRootStructuresInFull(model, *top);
   QmFileStructurePlan::AddDependencyListFile(*top);
@@ -1017,6 +1050,7 @@ uint32_t QmPRCModelFile::Write(QmModelFile& model, QmSerialization& writer) {
     QmPRCVersionRecord version;
     version.m_iInternalVersion = static_cast<int32_t>(writer.GetKernelVersion());
     SetPRCInternalVersionAttribute(version, fs->GetGlobals());
+    reserved.Add(*data);
     PrepareFileStructure(*fs, *data, writer);
     // The counting progress of the structure: its faces and triangles.
     if (writer.GetProgress().GetCallbacks() != nullptr)
@@ -1103,6 +1137,7 @@ uint32_t ReadSingleStructure(QmModelFile& model, QmDeserialization& reader, QmDe
   if (!ReadSingleSection(reader, kGlobalsCode, *fs->GetGlobals(), s.globalsDeserializePRC)) return failed();
   reader.Flush();
   if (!ReadModelFileData(model, reader, data, true)) return failed();
+  ReadOccurrenceProductInformation(data);
   if (!ReadSingleSection(reader, kTessellationCode, *fs->GetTessellation(), s.tessellationDeserializePRC) ||
       !ReadSingleSection(reader, kGeometryCode, *fs->GetGeometry(), s.geometryDeserializePRC))
     return failed();
@@ -1141,6 +1176,8 @@ uint32_t QmPRCModelFile::Read(QmModelFile& model, QmDeserialization& reader) {
     if (reader.IsCancelled()) return 1;
   }
   ResolveLinksBetweenStructures(*data);
+  for (uint32_t i = 0; i < data->GetFileStructureCount(); ++i)
+    ReadOccurrenceProductInformation(*data->GetFileStructureReadData(i));
   if (!SeekSection(reader, data->m_uiModelFileStart)) {
     reader.SetErrorOnce(kQmgStreamCorrupt);
     return 1;

@@ -7,7 +7,7 @@
 
 #include "core/QmCountedPtrLists.h"
 #include "readers/QmAssemblySearchData.h"
-#include "readers/QmFormatProductInformation.h"
+#include "product/QmProductInformationFormats.h"
 #include "readers/QmFormatReadParameters.h"
 #include "readers/QmImageInfo.h"
 #include "readers/QmInfoFastCheck.h"
@@ -318,13 +318,14 @@ TEST(ReaderEnvironmentClasses, CopiesShareCountedEntriesAndCopyTables) {
 // The copies that start members anew rather than copying them, and the
 // modeller type code each format answers.
 TEST(ReaderProductInformation, CopyRulesAndFormatCodes) {
+  // The Secorvel scale set by the caller is kept in the copy.
   QmProductInformationSecorvel se;
   se.m_dScale = 25.4;
   se.SetName(QmString(u"part"));
   QmCstPtr<QmProductInformation> seCopy(se.Clone());
   auto* seClone = dynamic_cast<QmProductInformationSecorvel*>(seCopy.Get());
   ASSERT_NE(seClone, nullptr);
-  EXPECT_EQ(seClone->m_dScale, 1000.0);
+  EXPECT_EQ(seClone->m_dScale, 25.4);
   EXPECT_EQ(seClone->GetName().GetText(), se.GetName().GetText());  // the common part is copied
 
   QmProductInformationIdeascorvel ideas;
@@ -349,6 +350,7 @@ TEST(ReaderProductInformation, CopyRulesAndFormatCodes) {
       {"Catcorvel", new QmProductInformationCatcorvel, 2},   {"Cv5corvel", new QmProductInformationCv5corvel, 3},
       {"Ugcorvel", new QmProductInformationUgcorvel, 5},     {"Proecorvel", new QmProductInformationProecorvel, 16},
       {"Ideascorvel", new QmProductInformationIdeascorvel, 19}, {"JTcorvel", new QmProductInformationJTcorvel, 20},
+      {"Stepcorvel", new QmProductInformationStepcorvel, 18},
       {"Slwcorvel", new QmProductInformationSlwcorvel, 22},  {"Cgrcorvel", new QmProductInformationCgrcorvel, 23},
       {"Xvlcorvel", new QmProductInformationXvlcorvel, 25},  {"Topcorvel", new QmProductInformationTopcorvel, 27},
       {"Sdcorvel", new QmProductInformationSdcorvel, 28},    {"3dxmlcorvel", new QmProductInformation3dxmlcorvel, 29},

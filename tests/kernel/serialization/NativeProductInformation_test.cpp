@@ -1,7 +1,7 @@
 // The native record of a product information: the old record below 4113,
 // the base record with its version and kernel-version gates, the generic
-// part, the context words it hands back to its owner, a record of another
-// class read as generic with its format index, and refusal of short input.
+// part, the context words it hands back to its owner, the classes of the
+// formats with their own parts, and refusal of short input.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,7 +12,7 @@
 #include "product/QmProductInformation.h"
 #include "product/QmProductInformationGeneric.h"
 #include "product/QmProductLoadState.h"
-#include "readers/QmFormatProductInformation.h"
+#include "product/QmProductInformationFormats.h"
 #include "serialization/QmNativeProductInformation.h"
 
 namespace {
@@ -102,15 +102,16 @@ TEST_F(NativeProductInformationTest, RoundTripByVersionAndKernelVersion) {
               1);
     std::unique_ptr<QmProductInformation> held(read);
     ASSERT_NE(read, nullptr);
-    ASSERT_TRUE(read->IsGeneric());
-    const auto& generic = static_cast<const QmProductInformationGeneric&>(*read);
     if (c.generic) {
+      ASSERT_TRUE(read->IsGeneric());
+      const auto& generic = static_cast<const QmProductInformationGeneric&>(*read);
       EXPECT_DOUBLE_EQ(generic.m_oValues.m_adValues[2], 25.4);
       EXPECT_DOUBLE_EQ(generic.m_oValues.m_adValues[5], 500.0);
       EXPECT_EQ(generic.m_oValues.m_usValue, 7u);
       EXPECT_EQ(generic.m_uiDefinedKeys, 4u | 64u);
     } else {
-      EXPECT_EQ(generic.GetFormatIndex(), 2) << "the class's format index is kept";
+      EXPECT_NE(dynamic_cast<const QmProductInformationCatcorvel*>(read), nullptr) << "the class of the format";
+      EXPECT_EQ(read->GetFormatIndex(), 2);
     }
     const Fields& f = c.fields;
     // The old record carries the texts but not the file's path, time and

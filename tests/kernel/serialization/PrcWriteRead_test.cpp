@@ -25,6 +25,7 @@
 #include "product/QmStepSession.h"
 #include "product/QmStepEntityReference.h"
 #include "product/QmPartDefinition.h"
+#include "product/QmProductInformationGeneric.h"
 #include "product/QmProductOccurrence.h"
 #include "readers/QmInfoLoadFile.h"
 #include "representation/QmRepresentationItem.h"
@@ -158,6 +159,39 @@ TEST_F(PrcWriteReadTest, SampleAssemblyKeepsItsTree) {
   std::vector<uint8_t> third;
   ASSERT_EQ(WriteToMemory(readAgain, third), 0);
   EXPECT_EQ(third.size(), again.size());
+}
+
+// The file path, size, time and texts of a root occurrence's product
+// information travel as its reserved attributes: they come back into the
+// product information read, the attributes are gone on both sides.
+TEST_F(PrcWriteReadTest, RootProductInformationFileValuesComeBack) {
+  const QmSampleAssembly sample = BuildSampleAssembly();
+  QmProductInformation* information = sample.m_pRoot->GetProductInformation();
+  if (information == nullptr) {
+    information = new QmProductInformationGeneric;
+    sample.m_pRoot->SetProductInformation(information);
+  }
+  information->AssignFilePath(QmString(u"assemblies/bench.asm"));
+  information->m_uFileSize = 65536;
+  information->m_uFileTime = 1700000000u;
+  information->m_aStrings = {QmString(u"revision B"), QmString(u"checked")};
+  QmModelFile model;
+  model.AddRootOccurrence(sample.m_pRoot.Get(), true);
+  const std::string before = TreeText(model);
+  std::vector<uint8_t> bytes;
+  ASSERT_EQ(WriteToMemory(model, bytes), 0);
+  EXPECT_EQ(TreeText(model), before) << "writing leaves the model as it was";
+
+  QmModelFile read;
+  ASSERT_EQ(LoadBytes(bytes, read), 0);
+  EXPECT_EQ(TreeText(read), before);
+  const QmProductInformation* got = read.GetRootOccurrences().GetAt(0)->GetProductInformation();
+  ASSERT_NE(got, nullptr);
+  EXPECT_EQ(Utf8(got->GetFilePath()), "assemblies/bench.asm");
+  EXPECT_EQ(got->GetFileSize(), 65536u);
+  EXPECT_EQ(got->GetFileTime(), 1700000000u);
+  ASSERT_EQ(got->m_aStrings.size(), 2u);
+  EXPECT_EQ(Utf8(got->m_aStrings[1]), "checked");
 }
 
 // Written at the versions with physics records, the material properties of

@@ -3,9 +3,15 @@
 // about the file a product came from. Copies share strings, copy plain
 // arrays and share the entries of counted lists; each class clones itself
 // through its copy constructor. A few copies start some members anew
-// rather than copying them: the Invcorvel tolerance (10.0), the Secorvel
-// scale (1000.0), the Proecorvel list (empty) and the generic record
-// inside the Ideascorvel record (empty).
+// rather than copying them: the Invcorvel tolerance (10.0), the Proecorvel
+// list (empty) and the generic record inside the Ideascorvel record
+// (empty).
+//
+// What is alike in the classes comes from QmProductInformationFormats.def:
+// the reader format each answers (GetFormatIndex), the class that
+// CreateProductInformationForFormat makes of an index, and the class's own
+// part of the native record after the base record (its members in order
+// and their encodings are listed there).
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -20,27 +26,37 @@
 #include "product/QmProductInformationGeneric.h"
 #include "qmkgeom/QmgCountedObject.h"
 
-// The modeller type code of the format (EModellerType), the answer of
-// GetFormatIndex.
-#define QM_PRODUCT_INFORMATION_FORMAT(code) \
- public:                                    \
-  int32_t GetFormatIndex() const override { return code; }
+// In the body of a format's class: its Clone, its format index and its
+// native record (the base record, then from version 4113 its own part;
+// 1 on success, 0 with the stream's error set).
+#define QM_PRODUCT_INFORMATION_FORMAT_CLASS(Class)                                    \
+  QM_PRODUCT_INFORMATION_CLONE(Class)                                                 \
+                                                                                      \
+ public:                                                                              \
+  int32_t GetFormatIndex() const override;                                            \
+  uint32_t Serialize(QmSerialization& writer, const QmProductLoadState& loadState) const override; \
+  uint32_t Deserialize(QmDeserialization& reader, QmProductLoadState& loadState) override;
+
+// A new empty product information of the class of the reader format
+// (count 0, the class's own defaults), or null for an index no class
+// answers.
+QM_KERNEL_API QmProductInformation* CreateProductInformationForFormat(int32_t formatIndex);
 
 class QM_KERNEL_API QmProductInformation3dxmlcorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformation3dxmlcorvel)
-  QM_PRODUCT_INFORMATION_CLONE(QmProductInformation3dxmlcorvel)
-  QM_PRODUCT_INFORMATION_FORMAT(29)
+  QM_PRODUCT_INFORMATION_FORMAT_CLASS(QmProductInformation3dxmlcorvel)
 
  public:
   QmProductInformation3dxmlcorvel() = default;
   QmProductInformation3dxmlcorvel(const QmProductInformation3dxmlcorvel&) = default;
   ~QmProductInformation3dxmlcorvel() override;
+
+  uint32_t m_uiValue = 0;
 };
 
 class QM_KERNEL_API QmProductInformationCatcorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationCatcorvel)
-  QM_PRODUCT_INFORMATION_CLONE(QmProductInformationCatcorvel)
-  QM_PRODUCT_INFORMATION_FORMAT(2)
+  QM_PRODUCT_INFORMATION_FORMAT_CLASS(QmProductInformationCatcorvel)
 
  public:
   // Its six texts start as the empty text.
@@ -57,8 +73,7 @@ class QM_KERNEL_API QmProductInformationCatcorvel : public QmProductInformation 
 
 class QM_KERNEL_API QmProductInformationCgrcorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationCgrcorvel)
-  QM_PRODUCT_INFORMATION_CLONE(QmProductInformationCgrcorvel)
-  QM_PRODUCT_INFORMATION_FORMAT(23)
+  QM_PRODUCT_INFORMATION_FORMAT_CLASS(QmProductInformationCgrcorvel)
 
  public:
   QmProductInformationCgrcorvel() = default;
@@ -68,8 +83,7 @@ class QM_KERNEL_API QmProductInformationCgrcorvel : public QmProductInformation 
 
 class QM_KERNEL_API QmProductInformationCv5corvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationCv5corvel)
-  QM_PRODUCT_INFORMATION_CLONE(QmProductInformationCv5corvel)
-  QM_PRODUCT_INFORMATION_FORMAT(3)
+  QM_PRODUCT_INFORMATION_FORMAT_CLASS(QmProductInformationCv5corvel)
 
  public:
   QmProductInformationCv5corvel() = default;
@@ -106,25 +120,28 @@ class QM_KERNEL_API QmReaderIdeasAdditionalInfo {
 
 class QM_KERNEL_API QmProductInformationIdeascorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationIdeascorvel)
-  QM_PRODUCT_INFORMATION_CLONE(QmProductInformationIdeascorvel)
-  QM_PRODUCT_INFORMATION_FORMAT(19)
+  QM_PRODUCT_INFORMATION_FORMAT_CLASS(QmProductInformationIdeascorvel)
 
  public:
   // Ends by setting the file path to the empty text.
   QmProductInformationIdeascorvel();
-  // The common part and the additional information copied; the embedded
-  // generic record of a copy starts empty, whatever the source holds.
+  // The common part, the additional information and the three values
+  // copied; the embedded generic record of a copy starts empty, whatever
+  // the source holds.
   QmProductInformationIdeascorvel(const QmProductInformationIdeascorvel& other);
   ~QmProductInformationIdeascorvel() override;
 
+  // The address of the additional information.
+  void* GetAdditionalInfo() const override;
+
+  uint32_t m_auiValues[3] = {0, 0, 0};
   QmReaderIdeasAdditionalInfo m_oAdditionalInfo;
   QmProductInformationGeneric m_oGeneric;
 };
 
 class QM_KERNEL_API QmProductInformationInvcorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationInvcorvel)
-  QM_PRODUCT_INFORMATION_CLONE(QmProductInformationInvcorvel)
-  QM_PRODUCT_INFORMATION_FORMAT(30)
+  QM_PRODUCT_INFORMATION_FORMAT_CLASS(QmProductInformationInvcorvel)
 
  public:
   static constexpr double kCopyTolerance = 10.0;
@@ -145,8 +162,7 @@ class QM_KERNEL_API QmProductInformationInvcorvel : public QmProductInformation 
 
 class QM_KERNEL_API QmProductInformationJTcorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationJTcorvel)
-  QM_PRODUCT_INFORMATION_CLONE(QmProductInformationJTcorvel)
-  QM_PRODUCT_INFORMATION_FORMAT(20)
+  QM_PRODUCT_INFORMATION_FORMAT_CLASS(QmProductInformationJTcorvel)
 
  public:
   QmProductInformationJTcorvel() = default;
@@ -159,8 +175,7 @@ class QM_KERNEL_API QmProductInformationJTcorvel : public QmProductInformation {
 
 class QM_KERNEL_API QmProductInformationPdfcorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationPdfcorvel)
-  QM_PRODUCT_INFORMATION_CLONE(QmProductInformationPdfcorvel)
-  QM_PRODUCT_INFORMATION_FORMAT(32)
+  QM_PRODUCT_INFORMATION_FORMAT_CLASS(QmProductInformationPdfcorvel)
 
  public:
   // The text starts as the empty text.
@@ -175,17 +190,17 @@ class QM_KERNEL_API QmProductInformationPdfcorvel : public QmProductInformation 
 
 class QM_KERNEL_API QmProductInformationProecorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationProecorvel)
-  QM_PRODUCT_INFORMATION_CLONE(QmProductInformationProecorvel)
-  QM_PRODUCT_INFORMATION_FORMAT(16)
+  QM_PRODUCT_INFORMATION_FORMAT_CLASS(QmProductInformationProecorvel)
 
  public:
   QmProductInformationProecorvel() = default;
-  // The text shared, the reference shared; the list of a copy starts
-  // empty, whatever the source holds.
+  // The value copied, the text and the reference shared; the list of a
+  // copy starts empty, whatever the source holds.
   QmProductInformationProecorvel(const QmProductInformationProecorvel& other);
   // Releases the list, the reference and the text.
   ~QmProductInformationProecorvel() override;
 
+  uint32_t m_uiValue = 0;
   QmString m_oText;
   QmCstPtr<QmgCountedObject> m_pReference;
   QmArrayBase<QmCstPtr<QmgCountedObject>> m_aEntries;
@@ -193,28 +208,25 @@ class QM_KERNEL_API QmProductInformationProecorvel : public QmProductInformation
 
 class QM_KERNEL_API QmProductInformationSdcorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationSdcorvel)
-  QM_PRODUCT_INFORMATION_CLONE(QmProductInformationSdcorvel)
-  QM_PRODUCT_INFORMATION_FORMAT(28)
+  QM_PRODUCT_INFORMATION_FORMAT_CLASS(QmProductInformationSdcorvel)
 
  public:
   QmProductInformationSdcorvel() = default;
   QmProductInformationSdcorvel(const QmProductInformationSdcorvel&) = default;
   ~QmProductInformationSdcorvel() override;
+
+  uint32_t m_uiValue = 0;
 };
 
 class QM_KERNEL_API QmProductInformationSecorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationSecorvel)
-  QM_PRODUCT_INFORMATION_CLONE(QmProductInformationSecorvel)
-  QM_PRODUCT_INFORMATION_FORMAT(37)
+  QM_PRODUCT_INFORMATION_FORMAT_CLASS(QmProductInformationSecorvel)
 
  public:
   QmProductInformationSecorvel() = default;
-  // The common part copied; the scale of a copy is always 1000.0,
-  // whatever the source holds.
-  QmProductInformationSecorvel(const QmProductInformationSecorvel& other);
+  // The common part and the scale copied.
+  QmProductInformationSecorvel(const QmProductInformationSecorvel&) = default;
   ~QmProductInformationSecorvel() override;
-
-  static constexpr double kCopyScale = 1000.0;
 
   double m_dScale = 1000.0;
 };
@@ -245,8 +257,7 @@ struct QmSlwStringRecord {
 
 class QM_KERNEL_API QmProductInformationSlwcorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationSlwcorvel)
-  QM_PRODUCT_INFORMATION_CLONE(QmProductInformationSlwcorvel)
-  QM_PRODUCT_INFORMATION_FORMAT(22)
+  QM_PRODUCT_INFORMATION_FORMAT_CLASS(QmProductInformationSlwcorvel)
 
  public:
   QmProductInformationSlwcorvel() = default;
@@ -263,7 +274,7 @@ class QM_KERNEL_API QmProductInformationSlwcorvel : public QmProductInformation 
 
 class QM_KERNEL_API QmProductInformationStepcorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationStepcorvel)
-  QM_PRODUCT_INFORMATION_CLONE(QmProductInformationStepcorvel)
+  QM_PRODUCT_INFORMATION_FORMAT_CLASS(QmProductInformationStepcorvel)
 
  public:
   QmProductInformationStepcorvel() = default;
@@ -277,19 +288,19 @@ class QM_KERNEL_API QmProductInformationStepcorvel : public QmProductInformation
 
 class QM_KERNEL_API QmProductInformationTopcorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationTopcorvel)
-  QM_PRODUCT_INFORMATION_CLONE(QmProductInformationTopcorvel)
-  QM_PRODUCT_INFORMATION_FORMAT(27)
+  QM_PRODUCT_INFORMATION_FORMAT_CLASS(QmProductInformationTopcorvel)
 
  public:
   QmProductInformationTopcorvel() = default;
   QmProductInformationTopcorvel(const QmProductInformationTopcorvel&) = default;
   ~QmProductInformationTopcorvel() override;
+
+  uint32_t m_uiValue = 0;
 };
 
 class QM_KERNEL_API QmProductInformationU3dcorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationU3dcorvel)
-  QM_PRODUCT_INFORMATION_CLONE(QmProductInformationU3dcorvel)
-  QM_PRODUCT_INFORMATION_FORMAT(33)
+  QM_PRODUCT_INFORMATION_FORMAT_CLASS(QmProductInformationU3dcorvel)
 
  public:
   QmProductInformationU3dcorvel() = default;
@@ -299,8 +310,7 @@ class QM_KERNEL_API QmProductInformationU3dcorvel : public QmProductInformation 
 
 class QM_KERNEL_API QmProductInformationUgcorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationUgcorvel)
-  QM_PRODUCT_INFORMATION_CLONE(QmProductInformationUgcorvel)
-  QM_PRODUCT_INFORMATION_FORMAT(5)
+  QM_PRODUCT_INFORMATION_FORMAT_CLASS(QmProductInformationUgcorvel)
 
  public:
   QmProductInformationUgcorvel() = default;
@@ -321,8 +331,7 @@ class QM_KERNEL_API QmProductInformationUgcorvel : public QmProductInformation {
 
 class QM_KERNEL_API QmProductInformationXvlcorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationXvlcorvel)
-  QM_PRODUCT_INFORMATION_CLONE(QmProductInformationXvlcorvel)
-  QM_PRODUCT_INFORMATION_FORMAT(25)
+  QM_PRODUCT_INFORMATION_FORMAT_CLASS(QmProductInformationXvlcorvel)
 
  public:
   QmProductInformationXvlcorvel() = default;

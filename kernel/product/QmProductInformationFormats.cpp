@@ -1,0 +1,305 @@
+#include "product/QmProductInformationFormats.h"
+
+#include <tuple>
+
+#include "core/QmCountedArrays.h"
+#include "product/QmProductLoadState.h"
+#include "qmkgeom/QmgStream.h"
+#include "serialization/QmDeserialization.h"
+#include "serialization/QmSerialization.h"
+#include "serialization/QmStreamFailure.h"
+#include "serialization/QmStreamWriteFailure.h"
+
+namespace {
+
+// The empty text (not the null text), built anew for each member.
+QmString EmptyText() { return QmString(u""); }
+
+// A new counted block of the source's count whose slots share the
+// source's entries.
+template <class T>
+void CopyCountedList(QmArrayBase<QmCstPtr<T>>& to, const QmArrayBase<QmCstPtr<T>>& from) {
+  if (from.m_uiCount == 0) return;
+  QmCstPtr<T>* block = NewCountedPtrBlock<T>(from.m_uiCount);
+  for (uint32_t i = 0; i < from.m_uiCount; ++i) block[i] = from.m_pData[i];
+  to.m_pData = block;
+  to.m_uiCount = to.m_uiCapacity = from.m_uiCount;
+}
+
+}  // namespace
+
+QmProductInformation3dxmlcorvel::~QmProductInformation3dxmlcorvel() = default;
+
+QmProductInformationCatcorvel::QmProductInformationCatcorvel() {
+  for (QmString& text : m_aoTexts) text = EmptyText();
+}
+QmProductInformationCatcorvel::~QmProductInformationCatcorvel() = default;
+
+QmProductInformationCgrcorvel::~QmProductInformationCgrcorvel() = default;
+QmProductInformationCv5corvel::~QmProductInformationCv5corvel() = default;
+
+QmReaderIdeasAdditionalInfo::QmReaderIdeasAdditionalInfo() : m_oText(EmptyText()) {}
+
+QmReaderIdeasAdditionalInfo::QmReaderIdeasAdditionalInfo(const QmReaderIdeasAdditionalInfo& other)
+    : m_oText(other.m_oText), m_aIndexes(other.m_aIndexes), m_iLast(other.m_iLast) {
+  for (int i = 0; i < 3; ++i) m_aiValues[i] = other.m_aiValues[i];
+  try {
+    CopyCountedList(m_aFirstEntries, other.m_aFirstEntries);
+    CopyCountedList(m_aSecondEntries, other.m_aSecondEntries);
+  } catch (...) {
+    ClearCountedPtrArray(m_aFirstEntries);
+    throw;
+  }
+}
+
+QmReaderIdeasAdditionalInfo::~QmReaderIdeasAdditionalInfo() {
+  ClearCountedPtrArray(m_aSecondEntries);
+  ClearCountedPtrArray(m_aFirstEntries);
+}
+
+QmProductInformationIdeascorvel::QmProductInformationIdeascorvel() { SetFilePath(EmptyText()); }
+QmProductInformationIdeascorvel::QmProductInformationIdeascorvel(const QmProductInformationIdeascorvel& other)
+    : QmProductInformation(other), m_oAdditionalInfo(other.m_oAdditionalInfo) {
+  for (int i = 0; i < 3; ++i) m_auiValues[i] = other.m_auiValues[i];
+}
+QmProductInformationIdeascorvel::~QmProductInformationIdeascorvel() = default;
+void* QmProductInformationIdeascorvel::GetAdditionalInfo() const {
+  return const_cast<QmReaderIdeasAdditionalInfo*>(&m_oAdditionalInfo);
+}
+
+QmProductInformationInvcorvel::QmProductInformationInvcorvel(const QmProductInformationInvcorvel& other)
+    : QmProductInformation(other),
+      m_ucKind(other.m_ucKind),
+      m_uiValue(other.m_uiValue),
+      m_aFirstIndexes(other.m_aFirstIndexes),
+      m_aSecondIndexes(other.m_aSecondIndexes),
+      m_dTolerance(kCopyTolerance) {
+  for (int i = 0; i < 16; ++i) m_aucIdentifier[i] = other.m_aucIdentifier[i];
+}
+QmProductInformationInvcorvel::~QmProductInformationInvcorvel() = default;
+
+QmProductInformationJTcorvel::~QmProductInformationJTcorvel() = default;
+
+QmProductInformationPdfcorvel::QmProductInformationPdfcorvel() : m_oText(EmptyText()) {}
+QmProductInformationPdfcorvel::~QmProductInformationPdfcorvel() = default;
+
+QmProductInformationProecorvel::QmProductInformationProecorvel(const QmProductInformationProecorvel& other)
+    : QmProductInformation(other), m_uiValue(other.m_uiValue), m_oText(other.m_oText), m_pReference(other.m_pReference) {}
+QmProductInformationProecorvel::~QmProductInformationProecorvel() { ClearCountedPtrArray(m_aEntries); }
+
+QmProductInformationSdcorvel::~QmProductInformationSdcorvel() = default;
+QmProductInformationSecorvel::~QmProductInformationSecorvel() = default;
+
+QmAdditionalProductInformationSlwcorvel::QmAdditionalProductInformationSlwcorvel()
+    : m_oConfiguration(EmptyText()), m_oDisplayState(EmptyText()), m_oMaterial(EmptyText()) {}
+QmAdditionalProductInformationSlwcorvel::~QmAdditionalProductInformationSlwcorvel() = default;
+
+QmProductInformationSlwcorvel::~QmProductInformationSlwcorvel() = default;
+QmProductInformationStepcorvel::~QmProductInformationStepcorvel() = default;
+QmProductInformationTopcorvel::~QmProductInformationTopcorvel() = default;
+QmProductInformationU3dcorvel::~QmProductInformationU3dcorvel() = default;
+QmProductInformationUgcorvel::~QmProductInformationUgcorvel() = default;
+QmProductInformationXvlcorvel::~QmProductInformationXvlcorvel() = default;
+
+// ---- the catalogue: format indexes, creation, own parts of the native record -------------
+
+namespace {
+
+constexpr const char16_t* kSource = u"product/productinformationformats";
+
+int ReadFailure(QmDeserialization& reader, int line) { return QmStreamFailure(reader, kSource, line); }
+
+// ---- writing one member, by its type ----
+
+void WriteMember(QmSerialization& w, int32_t v) { w.WriteInteger(v); }
+void WriteMember(QmSerialization& w, uint8_t v) { w.WriteUnsignedInteger(v); }
+void WriteMember(QmSerialization& w, uint16_t v) { w.WriteUnsignedInteger(v); }
+void WriteMember(QmSerialization& w, uint32_t v) { w.WriteUnsignedInteger(v); }
+void WriteMember(QmSerialization& w, uint64_t v) {
+  w.WriteUnsignedInteger(static_cast<uint32_t>(v & 0xFFFFFFFFu));
+  w.WriteUnsignedInteger(static_cast<uint32_t>(v >> 32));
+}
+void WriteMember(QmSerialization& w, double v) { w.WriteDouble(v); }
+void WriteMember(QmSerialization& w, const QmString& v) { w.WriteQmString(v); }
+void WriteMember(QmSerialization& w, const TString& v) { w.WriteWideString(v.GetText() != nullptr ? v.GetWideText() : nullptr); }
+
+template <class T, std::size_t N>
+void WriteMember(QmSerialization& w, const T (&values)[N]) {
+  for (const T& v : values) WriteMember(w, v);
+}
+void WriteMember(QmSerialization& w, const QmTArray<int>& values) {
+  w.WriteUnsignedInteger(values.GetCount());
+  for (uint32_t i = 0; i < values.GetCount(); ++i) WriteMember(w, static_cast<int32_t>(values[i]));
+}
+template <class T>
+void WriteMember(QmSerialization& w, const std::vector<T>& values) {
+  w.WriteUnsignedInteger(static_cast<uint32_t>(values.size()));
+  for (const T& v : values) WriteMember(w, v);
+}
+void WriteMember(QmSerialization& w, const std::map<TString, TString>& table) {
+  w.WriteUnsignedInteger(static_cast<uint32_t>(table.size()));
+  for (const auto& [key, value] : table) {
+    WriteMember(w, key);
+    WriteMember(w, value);
+  }
+}
+void WriteMember(QmSerialization& w, const QmObjectArray<QmSlwStringRecord>& records) {
+  w.WriteUnsignedInteger(records.GetCount());
+  for (uint32_t i = 0; i < records.GetCount(); ++i) {
+    WriteMember(w, records[i].m_oKey);
+    WriteMember(w, records[i].m_oValue);
+  }
+}
+void WriteMember(QmSerialization& w, const QmAdditionalProductInformationSlwcorvel& a) {
+  WriteMember(w, a.m_oConfiguration);
+  WriteMember(w, a.m_oDisplayState);
+  WriteMember(w, a.m_iConfigurationIndex);
+  WriteMember(w, a.m_oMaterial);
+  WriteMember(w, a.m_uiValue);
+  WriteMember(w, a.m_dScale);
+  WriteMember(w, a.m_ucFlags);
+}
+void WriteMember(QmSerialization& w, const QmProductInformationGeneric& g) {
+  WriteMember(w, g.m_oValues.m_adValues);
+  WriteMember(w, g.m_oValues.m_usValue);
+  WriteMember(w, g.m_uiDefinedKeys);
+  WriteMember(w, g.m_oText);
+}
+
+// ---- reading one member, by its type (true on success) ----
+
+bool ReadMember(QmDeserialization& r, int32_t& v) { return r.ReadInteger(&v); }
+template <class T>
+bool ReadNarrow(QmDeserialization& r, T& v) {
+  uint32_t value = 0;
+  if (!r.ReadUnsignedInteger(&value)) return false;
+  v = static_cast<T>(value);
+  return true;
+}
+bool ReadMember(QmDeserialization& r, uint8_t& v) { return ReadNarrow(r, v); }
+bool ReadMember(QmDeserialization& r, uint16_t& v) { return ReadNarrow(r, v); }
+bool ReadMember(QmDeserialization& r, uint32_t& v) { return r.ReadUnsignedInteger(&v); }
+bool ReadMember(QmDeserialization& r, uint64_t& v) {
+  uint32_t low = 0;
+  uint32_t high = 0;
+  if (!r.ReadUnsignedInteger(&low) || !r.ReadUnsignedInteger(&high)) return false;
+  v = (static_cast<uint64_t>(high) << 32) | low;
+  return true;
+}
+bool ReadMember(QmDeserialization& r, double& v) { return r.ReadDouble(&v); }
+bool ReadMember(QmDeserialization& r, QmString& v) { return r.ReadWideString(v) != 0; }
+bool ReadMember(QmDeserialization& r, TString& v) {
+  QmString text;
+  if (!r.ReadWideString(text)) return false;
+  v = text.GetText() != nullptr ? TString(text.GetText()) : TString();
+  return true;
+}
+
+template <class T, std::size_t N>
+bool ReadMember(QmDeserialization& r, T (&values)[N]) {
+  for (T& v : values)
+    if (!ReadMember(r, v)) return false;
+  return true;
+}
+// The containers grow element by element.
+bool ReadMember(QmDeserialization& r, QmTArray<int>& values) {
+  uint32_t count = 0;
+  if (!r.ReadUnsignedInteger(&count)) return false;
+  values.SetCapacity(0);
+  for (uint32_t i = 0; i < count; ++i) {
+    int32_t v = 0;
+    if (!ReadMember(r, v)) return false;
+    values.Append(v);
+  }
+  return true;
+}
+template <class T>
+bool ReadMember(QmDeserialization& r, std::vector<T>& values) {
+  uint32_t count = 0;
+  if (!r.ReadUnsignedInteger(&count)) return false;
+  values.clear();
+  for (uint32_t i = 0; i < count; ++i) {
+    T v{};
+    if (!ReadMember(r, v)) return false;
+    values.push_back(v);
+  }
+  return true;
+}
+bool ReadMember(QmDeserialization& r, std::map<TString, TString>& table) {
+  uint32_t count = 0;
+  if (!r.ReadUnsignedInteger(&count)) return false;
+  table.clear();
+  for (uint32_t i = 0; i < count; ++i) {
+    TString key;
+    TString value;
+    if (!ReadMember(r, key) || !ReadMember(r, value)) return false;
+    table[key] = value;
+  }
+  return true;
+}
+bool ReadMember(QmDeserialization& r, QmObjectArray<QmSlwStringRecord>& records) {
+  uint32_t count = 0;
+  if (!r.ReadUnsignedInteger(&count)) return false;
+  records.Resize(0);
+  for (uint32_t i = 0; i < count; ++i) {
+    QmSlwStringRecord record;
+    if (!ReadMember(r, record.m_oKey) || !ReadMember(r, record.m_oValue)) return false;
+    records.Append(record);
+  }
+  return true;
+}
+bool ReadMember(QmDeserialization& r, QmAdditionalProductInformationSlwcorvel& a) {
+  return ReadMember(r, a.m_oConfiguration) && ReadMember(r, a.m_oDisplayState) &&
+         ReadMember(r, a.m_iConfigurationIndex) && ReadMember(r, a.m_oMaterial) && ReadMember(r, a.m_uiValue) &&
+         ReadMember(r, a.m_dScale) && ReadMember(r, a.m_ucFlags);
+}
+bool ReadMember(QmDeserialization& r, QmProductInformationGeneric& g) {
+  return ReadMember(r, g.m_oValues.m_adValues) && ReadMember(r, g.m_oValues.m_usValue) &&
+         ReadMember(r, g.m_uiDefinedKeys) && ReadMember(r, g.m_oText);
+}
+
+// ---- members the record cannot carry ----
+
+bool HoldsNothing(const QmCstPtr<QmgCountedObject>& p) { return p.Get() == nullptr; }
+bool HoldsNothing(const QmArrayBase<QmCstPtr<QmgCountedObject>>& list) { return list.m_uiCount == 0; }
+
+// The own part of a class after the base record, from the catalogue's row.
+template <class Members, class KeptOut>
+uint32_t WriteOwnPart(QmSerialization& writer, const Members& members, const KeptOut& keptOut) {
+  const bool empty = std::apply([](const auto&... m) { return (HoldsNothing(m) && ... && true); }, keptOut);
+  if (!empty) return QmStreamWriteFailure(writer, kSource, __LINE__);
+  std::apply([&writer](const auto&... m) { (WriteMember(writer, m), ...); }, members);
+  return 1;
+}
+
+template <class Members>
+uint32_t ReadOwnPart(QmDeserialization& reader, const Members& members) {
+  const bool read = std::apply([&reader](auto&... m) { return (ReadMember(reader, m) && ... && true); }, members);
+  return read ? 1u : static_cast<uint32_t>(ReadFailure(reader, __LINE__));
+}
+
+}  // namespace
+
+#define QM_PRODUCT_INFORMATION_FORMAT_ROW(Class, index, alsoIndex, CARRIED, KEPT_OUT)                  \
+  int32_t Class::GetFormatIndex() const { return index; }                                                \
+  uint32_t Class::Serialize(QmSerialization& writer, const QmProductLoadState& loadState) const {       \
+    if (!QmProductInformation::Serialize(writer, loadState)) return 0;                                   \
+    if (writer.GetVersion() < kQmProductInformationOwnFormVersion) return 1;                             \
+    const Class& o = *this;                                                                              \
+    (void)o;                                                                                             \
+    return WriteOwnPart(writer, std::tie CARRIED, std::tie KEPT_OUT);                                    \
+  }                                                                                                      \
+  uint32_t Class::Deserialize(QmDeserialization& reader, QmProductLoadState& loadState) {               \
+    if (!QmProductInformation::Deserialize(reader, loadState)) return 0;                                 \
+    Class& o = *this;                                                                                    \
+    (void)o;                                                                                             \
+    return ReadOwnPart(reader, std::tie CARRIED);                                                        \
+  }
+#include "product/QmProductInformationFormats.def"
+
+QmProductInformation* CreateProductInformationForFormat(int32_t formatIndex) {
+#define QM_PRODUCT_INFORMATION_FORMAT_ROW(Class, index, alsoIndex, CARRIED, KEPT_OUT) \
+  if (formatIndex == (index) || ((alsoIndex) != 0 && formatIndex == (alsoIndex))) return new Class;
+#include "product/QmProductInformationFormats.def"
+  return nullptr;
+}
