@@ -3,7 +3,9 @@
 // allocating what the data merely claims.
 //
 // The low two bits of the first byte choose the form: 0, one body (the
-// UnsignedInteger 156, then its base content and content) at version 8137;
+// UnsignedInteger 156, then its base content and content) at version 8137,
+// of authoring version 8137, or 5000 when bit 2 is set (the older record
+// layouts and torus seams);
 // 1, an uncompressed geometry section (its contexts and their bodies, as
 // the corpus files hold them); 2, the block of a body served by a
 // model-file server (its length, then the body stream); 3, a compressed
@@ -34,13 +36,13 @@ namespace {
 
 constexpr uint32_t kVersion = 8137;
 
-bool ReadBody(QmgDeserialization& reader) {
+bool ReadBody(QmgDeserialization& reader, uint32_t authoring = kVersion) {
   uint32_t type = 0;
   if (!reader.ReadUnsignedInteger(&type) || type != 156) return false;
   QmBrepData* raw = nullptr;
   if (QmBrepData::Create(nullptr, 0, raw) != 0) return false;
   QmCstPtr<QmBrepData> body(raw);
-  return ReadCompressedBrepDataFromStream(reader, kVersion, kVersion, *body) == 1;
+  return ReadCompressedBrepDataFromStream(reader, kVersion, authoring, *body) == 1;
 }
 
 bool SkipBase(QmgDeserialization& reader) {
@@ -90,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QmgDeserialization reader(&memory, 0, false);
   reader.SetVersion(kVersion);
   if (form == 0) {
-    ReadBody(reader);
+    ReadBody(reader, (data[0] & 4u) != 0 ? 5000 : kVersion);
   } else if (form == 1) {
     ReadSection(reader);
   } else if ((data[0] & 8u) != 0) {

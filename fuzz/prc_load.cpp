@@ -7,7 +7,8 @@
 // every file structure's header, its globals and tree with their entities,
 // and the model file data), and read once more from memory through
 // the reader's layout functions. Seed it with the corpus and the native
-// streams below version 6300 (the sample tree at 3000, 4100, 5000, 6200):
+// streams below version 6300 (the sample tree at 3000, 4100, 5000, 6200,
+// and product definitions whose relationship carries linked items at 5343):
 //   build/fuzz/bin/fuzz_prc_load tests/data/prc fuzz/seeds/prc_load
 #include <unistd.h>
 

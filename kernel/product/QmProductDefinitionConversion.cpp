@@ -127,7 +127,7 @@ void BuildOccurrence(QmConversion& c, QmProductDefinition& definition, QmProduct
 void ApplyLinkOverrides(const QmProductRelationship& link, const QmProductDefinition& child,
                         QmProductOccurrence& son) {
   constexpr uint32_t kRelationshipKind = 1000046;
-  for (const QmCountedPtrArray<QmStep>* items : {&link.m_aItems1, &link.m_aItems2}) {
+  for (const QmCountedPtrArray<QmMemoryManageableObject>* items : {&link.m_aItems1, &link.m_aItems2}) {
     for (uint32_t i = 0; i < items->GetCount(); ++i) {
       const auto* override = dynamic_cast<const QmStepEntityReference*>(items->GetAt(i));
       if (override == nullptr || override->GetGraphics() == nullptr || override->GetTarget() == nullptr) continue;

@@ -280,6 +280,8 @@ uint32_t ReadOwnPart(QmDeserialization& reader, const Members& members) {
 
 }  // namespace
 
+// Each class's format index and native record: the base record, then from
+// version 4113 its own members in the catalogue's order.
 #define QM_PRODUCT_INFORMATION_FORMAT_ROW(Class, index, alsoIndex, CARRIED, KEPT_OUT)                  \
   int32_t Class::GetFormatIndex() const { return index; }                                                \
   uint32_t Class::Serialize(QmSerialization& writer, const QmProductLoadState& loadState) const {       \
@@ -298,6 +300,7 @@ uint32_t ReadOwnPart(QmDeserialization& reader, const Members& members) {
 #include "product/QmProductInformationFormats.def"
 
 QmProductInformation* CreateProductInformationForFormat(int32_t formatIndex) {
+  // The first row that names the index.
 #define QM_PRODUCT_INFORMATION_FORMAT_ROW(Class, index, alsoIndex, CARRIED, KEPT_OUT) \
   if (formatIndex == (index) || ((alsoIndex) != 0 && formatIndex == (alsoIndex))) return new Class;
 #include "product/QmProductInformationFormats.def"

@@ -29,11 +29,11 @@
 // In the body of a format's class: its Clone, its format index and its
 // native record (the base record, then from version 4113 its own part;
 // 1 on success, 0 with the stream's error set).
-#define QM_PRODUCT_INFORMATION_FORMAT_CLASS(Class)                                    \
-  QM_PRODUCT_INFORMATION_CLONE(Class)                                                 \
-                                                                                      \
- public:                                                                              \
-  int32_t GetFormatIndex() const override;                                            \
+#define QM_PRODUCT_INFORMATION_FORMAT_CLASS(Class)                                                 \
+  QM_PRODUCT_INFORMATION_CLONE(Class)                                                              \
+                                                                                                   \
+ public:                                                                                           \
+  int32_t GetFormatIndex() const override;                                                         \
   uint32_t Serialize(QmSerialization& writer, const QmProductLoadState& loadState) const override; \
   uint32_t Deserialize(QmDeserialization& reader, QmProductLoadState& loadState) override;
 

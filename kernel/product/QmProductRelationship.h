@@ -2,14 +2,18 @@
 // QmProductRelationship: the use of one product definition inside another
 // (type id 1000046): the child definition (counted), its placement in the
 // parent and its filter (both exclusive: a shared one is copied), two
-// arrays of relationship items kept sorted by address without duplicates,
-// and a flag word of which bit 0 is readable and settable.
+// arrays of relationship items kept sorted by address without duplicates
+// (counted references: linked items, QmProductRelationshipItem in the
+// first and QmOldMarkupLinkedItem in the second, or entity references
+// carrying graphics), and a flag word of which bit 0 is readable and
+// settable.
 #include <cstdint>
 
 #include "base/QmKernelExport.h"
 #include "core/QmCountedPtrLists.h"
 #include "core/QmCstPtr.h"
 #include "core/QmExclusivePtr.h"
+#include "core/QmMemoryManageableObject.h"
 #include "core/QmStep.h"
 #include "core/QmTypeIdentity.h"
 #include "product/QmFilter.h"
@@ -45,18 +49,18 @@ class QM_KERNEL_API QmProductRelationship : public QmStep {
 
   // Insert keeping the array sorted by address; an item already present
   // (or null) is not inserted.
-  void InsertItem1(QmStep* item);
-  void InsertItem2(QmStep* item);
+  void InsertItem1(QmMemoryManageableObject* item);
+  void InsertItem2(QmMemoryManageableObject* item);
   // Append without order: SortItems must run before the next search.
-  void AppendItem1(QmStep* item);
-  void AppendItem2(QmStep* item);
+  void AppendItem1(QmMemoryManageableObject* item);
+  void AppendItem2(QmMemoryManageableObject* item);
   // Binary search by address: the index, or -1.
-  uint32_t FindItem1(const QmStep* item) const;
-  uint32_t FindItem2(const QmStep* item) const;
+  uint32_t FindItem1(const QmMemoryManageableObject* item) const;
+  uint32_t FindItem2(const QmMemoryManageableObject* item) const;
   // Binary search, then removal (later elements move down). The former
   // index, or -1 when absent.
-  uint32_t RemoveItem1(const QmStep* item);
-  uint32_t RemoveItem2(const QmStep* item);
+  uint32_t RemoveItem1(const QmMemoryManageableObject* item);
+  uint32_t RemoveItem2(const QmMemoryManageableObject* item);
   // Both arrays sorted by address, ascending.
   void SortItems();
 
@@ -67,7 +71,7 @@ class QM_KERNEL_API QmProductRelationship : public QmStep {
   QmCstPtr<QmProductDefinition> m_pRelatedDefinition;
   QmExclusivePtr<QmCartesianTransformation3d> m_pPlacement;
   QmExclusivePtr<QmFilter> m_pFilter;
-  QmCountedPtrArray<QmStep> m_aItems1;
-  QmCountedPtrArray<QmStep> m_aItems2;
+  QmCountedPtrArray<QmMemoryManageableObject> m_aItems1;
+  QmCountedPtrArray<QmMemoryManageableObject> m_aItems2;
   uint32_t m_uiFlags = 0;
 };

@@ -8,8 +8,14 @@
 #include <cstdint>
 
 #include "base/QmKernelExport.h"
+#include "base/QmTArray.h"
+#include "core/QmCountedPtrLists.h"
+#include "qmkgeom/QmgVector2d.h"
 
 class QmBrepData;
+class QmBrepModel;
+class QmgCurve;
+class QmgSurface;
 class QmFace;
 class QmGraphicParameters;
 class QmLoop;
@@ -46,6 +52,17 @@ struct QmCompressionPreparationServices {
   // 0xFFFFFFFF.
   uint32_t (*tessellateFace)(QmFace& face, uint32_t faceIndex, QmShell& shell, QmBrepData& body,
                              QmGraphicParameters& parameters) = nullptr;
+  // The standard tessellation of the one face of the model with the
+  // parameters: the (u, v) values of every point of the face tessellation's
+  // parameter-space point lists are appended to the array. A status;
+  // unregistered: 0xFFFFFFFF.
+  uint32_t (*faceParameterPoints)(QmBrepModel& model, QmGraphicParameters& parameters,
+                                  QmTArray<QmgVector2d>& points) = nullptr;
+  // QmgSurfaceTools::ComputeUVCurves: the parameter-space curves of the 3D
+  // curve on the surface within the tolerance, appended to the array. A
+  // status; unregistered: 0xFFFFFFFF.
+  uint32_t (*computeUVCurves)(const QmgSurface& surface, const QmgCurve& curve, double tolerance,
+                              QmCountedPtrArray<QmgCurve>& out) = nullptr;
 };
 
 // The process-wide table (all entries null until their owners register).

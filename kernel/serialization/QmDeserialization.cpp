@@ -24,6 +24,7 @@
 #include "serialization/QmPRCFileLayout.h"
 #include "serialization/QmSchemaEntityReaders.h"
 #include "serialization/QmSchemaInterpreter.h"
+#include "serialization/vj/QmVJAuthoringVersion.h"
 
 namespace {
 
@@ -135,6 +136,7 @@ int QmDeserialization::ReadHeader(QmDeserializationHelper* readData, QmgCountedO
     return 0;
   }
   if (!ReadLegacyHeader(*this)) return 0;
+  SetVJAuthoringVersion(this, GetAuthoringVersion());
 
   uint32_t count = 0;
   if (!ReadUnsignedInteger(&count)) {
@@ -189,6 +191,7 @@ int QmDeserialization::ReadModelFileHeader() {
     return 0;
   };
   if (!ReadFileHeaderAndApplication(*this)) return 0;
+  SetVJAuthoringVersion(this, GetAuthoringVersion());
 
   uint32_t count = 0;
   if (!ReadUnsigned32(&count)) return fail(__LINE__);

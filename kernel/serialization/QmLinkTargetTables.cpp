@@ -94,6 +94,11 @@ int32_t QmLinkReadTables::ReplaceLinkTarget(QmPRCAllBase* newEntity, QmPRCAllBas
   return old;
 }
 
+uint32_t QmLinkReadTables::ReservePosition() {
+  m_aTargets.emplace_back();
+  return static_cast<uint32_t>(m_aTargets.size() - 1);
+}
+
 QmPRCAllBase* QmLinkReadTables::GetTarget(uint32_t position) const {
   return position < m_aTargets.size() ? m_aTargets[position].Get() : nullptr;
 }

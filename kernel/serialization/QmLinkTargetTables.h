@@ -59,6 +59,9 @@ class QM_KERNEL_API QmLinkReadTables {
   // otherwise it is added unless listed. Its position, -1 when it was
   // listed already.
   int32_t ReplaceLinkTarget(QmPRCAllBase* newEntity, QmPRCAllBase* oldEntity);
+  // A position that names no target (an entity that takes a position but
+  // cannot be a target here); the position.
+  uint32_t ReservePosition();
   // The target at a position read from a stream: null beyond the list.
   QmPRCAllBase* GetTarget(uint32_t position) const;
   uint32_t GetTargetCount() const { return static_cast<uint32_t>(m_aTargets.size()); }

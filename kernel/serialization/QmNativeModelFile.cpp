@@ -16,11 +16,14 @@
 #include "product/QmProductLoadState.h"
 #include "product/QmProductOccurrence.h"
 #include "product/QmProductRelationship.h"
+#include "product/QmProductTessellationServices.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgStream.h"
+#include "readers/QmInfoLoadFile.h"
 #include "representation/QmRepresentationItem.h"
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmDeserializationHelper.h"
+#include "serialization/QmExternalFileTable.h"
 #include "serialization/QmNativeBaseContent.h"
 #include "serialization/QmNativeGlobalTables.h"
 #include "serialization/QmNativeModellerInformation.h"
@@ -33,6 +36,7 @@
 #include "serialization/QmProductDefinitionOrder.h"
 #include "serialization/QmSerialization.h"
 #include "serialization/QmSerializationHelper.h"
+#include "serialization/QmSerializationProgress.h"
 #include "serialization/QmStreamFailure.h"
 #include "serialization/QmStreamWriteFailure.h"
 #include "serialization/QmTopoContextTable.h"
@@ -42,11 +46,16 @@ namespace {
 
 constexpr const char16_t* kSource = u"serialization/serialize2";
 constexpr uint32_t kIndexedDefinitionsVersion = 3336;
+constexpr uint32_t kReferencedFilesVersion = 6003;
 
 uint32_t Failed(QmDeserialization& reader, int line, uint32_t code = kQmgStreamCorrupt) {
   QmStreamFailure(reader, kSource, line, code);
   return 1;
 }
+
+// The host's progress phases of the record.
+constexpr int32_t kWritePhase = 2;
+constexpr int32_t kReadPhase = 3;
 
 uint32_t WriteStatus(QmSerialization& writer) {
   if (writer.GetError() != 0) return writer.GetError();
@@ -74,6 +83,56 @@ class KernelVersionScope {
   QmSerializationHelper& m_rData;
   uint32_t m_uiSaved;
 };
+
+// The progress of the record: from 3336 the host hears its start (2 when
+// writing, 3 when reading) and 20 steps over the entity total, which the
+// counting progress record takes; the end once, when the record stops or
+// is done.
+class RecordProgress {
+ public:
+  RecordProgress(TPrintFunctions* table, QmSerializationProgress& progress) : m_pTable(table), m_rProgress(progress) {}
+  ~RecordProgress() { End(); }
+  RecordProgress(const RecordProgress&) = delete;
+  RecordProgress& operator=(const RecordProgress&) = delete;
+
+  void Start(int32_t phase, int32_t total) {
+    if (m_pTable == nullptr) return;
+    m_bActive = true;
+    if (m_pTable->m_progressStart != nullptr) m_pTable->m_progressStart(phase);
+    if (total > 0) {
+      m_rProgress.Start(static_cast<uint32_t>(total));
+    } else if (m_pTable->m_progressSize != nullptr) {
+      m_pTable->m_progressSize(static_cast<int32_t>(QmSerializationProgress::kSteps));
+    }
+  }
+  void End() {
+    if (!m_bActive) return;
+    m_bActive = false;
+    m_rProgress.Stop();
+    if (m_pTable->m_progressEnd != nullptr) m_pTable->m_progressEnd();
+  }
+
+ private:
+  TPrintFunctions* m_pTable;
+  QmSerializationProgress& m_rProgress;
+  bool m_bActive = false;
+};
+
+// Each part definition read with its own record gets its product
+// tessellation: with a status record as its read parameters ask, else the
+// one it was read with is computed again.
+void TessellateParts(const std::vector<QmCstPtr<QmPartDefinition>>& parts, QmDeserialization& reader) {
+  const QmInfoLoadFile* status = reader.GetStatusRecord();
+  for (const QmCstPtr<QmPartDefinition>& part : parts) {
+    if (part.Get() == nullptr) continue;
+    if (status == nullptr) {
+      if (QmProductTessellation* tessellation = part->GetProductTessellation())
+        ComputeProductTessellation(*tessellation, *part);
+    } else if (status->m_pReadParameters != nullptr) {
+      CreatePartProductTessellation(*part, *status->m_pReadParameters);
+    }
+  }
+}
 
 // ---- product definitions made from the occurrence tree ------------------------------------------
 
@@ -199,6 +258,30 @@ void PrepareDefinitions(QmModelFile& model, const std::vector<uint32_t>& order, 
 
 // ---- reading ----------------------------------------------------------------------------------
 
+// The definitions that the definitions of the files the stream refers to
+// relate to belong to the model file too.
+void AddReferencedFileDefinitions(QmModelFile& model, QmDeserializationHelper& data) {
+  QmExternalFileTable& files = data.GetExternalFileTable();
+  for (uint32_t e = 0; e < files.GetEntryCount(); ++e) {
+    auto* definition = dynamic_cast<QmProductDefinition*>(files.GetEntry(e).m_pEntity.Get());
+    if (definition == nullptr) continue;
+    for (uint32_t r = 0; r < definition->m_aRelationships.GetCount(); ++r) {
+      auto* link = dynamic_cast<QmProductRelationship*>(definition->m_aRelationships.GetAt(r));
+      QmProductDefinition* related = link != nullptr ? link->GetRelatedDefinition() : nullptr;
+      if (related != nullptr && model.FindProductDefinitionIndex(related) == QmNativeProductDefinitionOrder::kNotFound)
+        model.AddProductDefinition(related);
+    }
+  }
+}
+
+// A read stopped by the host: the progress ends, the stop is reported.
+uint32_t Cancelled(QmDeserialization& reader, RecordProgress& progress, int line) {
+  progress.End();
+  QmStreamFailure(reader, kSource, line, kQmgStreamCorrupt);
+  reader.ReportReadError();
+  return 1;
+}
+
 // A relationship that leads back to its own definition would make the
 // occurrence tree built from the definitions hold itself.
 bool HasDefinitionCycle(QmModelFile& model) {
@@ -299,8 +382,14 @@ uint32_t QmNativeModelFile::Write(QmModelFile& model, QmSerialization& writer) {
   const QmProductLoadState fresh;
   if (!QmNativeProductInformation::Write(&model.m_oProductInformation, fresh, writer)) return WriteStatus(writer);
   if (version >= kRootCountVersion) writer.WriteUnsignedInteger(roots);
-  if (version >= kEntityTotalVersion) writer.WriteInteger(static_cast<int32_t>(data->GetTopoContextTable().CountBodies()));
+  RecordProgress progress(writer.GetCallbacks(), writer.GetProgress());
+  if (version >= kEntityTotalVersion) {
+    const auto total = static_cast<int32_t>(data->GetTopoContextTable().CountBodies());
+    writer.WriteInteger(total);
+    progress.Start(kWritePhase, total);
+  }
   if (!QmNativeGlobalTables::Write(writer, false) || writer.IsCancelledOrFailed()) {
+    progress.End();
     writer.ReportWriteError();
     return WriteStatus(writer) != 0 ? WriteStatus(writer) : kQmgStreamCorrupt;
   }
@@ -341,6 +430,7 @@ uint32_t QmNativeModelFile::Write(QmModelFile& model, QmSerialization& writer) {
       if (definition == nullptr || !QmNativeProductDefinition::Write(*definition, model, writer))
         return FailWrite(writer, __LINE__);
       if (writer.IsCancelledOrFailed()) {
+        progress.End();
         writer.ReportWriteError();
         return WriteStatus(writer);
       }
@@ -354,6 +444,8 @@ uint32_t QmNativeModelFile::Write(QmModelFile& model, QmSerialization& writer) {
   }
   writer.WriteUnsignedInteger(static_cast<uint32_t>(links.m_iCounter));
   QmNativeProductFilters::WriteTargets(targets, writer);
+  progress.End();
+  writer.FinishWriteLog();
   if (writer.HasError()) writer.ReportWriteError();
   return WriteStatus(writer);
 }
@@ -378,9 +470,13 @@ uint32_t QmNativeModelFile::Read(QmModelFile& model, QmDeserialization& reader) 
   uint32_t roots = 0;
   if (version >= kRootCountVersion && !reader.ReadUnsignedInteger(&roots)) return Failed(reader, __LINE__);
   int32_t total = 0;
-  if (version >= kEntityTotalVersion && !reader.ReadInteger(&total)) return Failed(reader, __LINE__);
+  RecordProgress progress(reader.GetCallbacks(), reader.GetProgress());
+  if (version >= kEntityTotalVersion) {
+    if (!reader.ReadInteger(&total)) return Failed(reader, __LINE__);
+    progress.Start(kReadPhase, total);
+  }
   if (!QmNativeGlobalTables::Read(reader, false)) return 1;
-  if (reader.IsCancelled()) return Failed(reader, __LINE__);
+  if (reader.IsCancelled()) return Cancelled(reader, progress, __LINE__);
   uint32_t type = 0;
   if (!reader.ReadTypeId(&type) || type != kTypeId) return Failed(reader, __LINE__);
   {
@@ -403,8 +499,9 @@ uint32_t QmNativeModelFile::Read(QmModelFile& model, QmDeserialization& reader) 
   if (!reader.ReadBoolean(&linkFlag)) return Failed(reader, __LINE__);
   data->GetLinkReadTables().m_bEnterReadEntities = linkFlag;
 
+  std::vector<QmCstPtr<QmPartDefinition>> ownParts;
   if (roots != 0) {
-    if (!QmNativeProductStructure::ReadRecords(model, reader)) return 1;
+    if (!QmNativeProductStructure::ReadRecords(model, reader, &ownParts)) return 1;
   } else {
     uint32_t count = 0;
     if (!reader.ReadUnsignedInteger(&count)) return Failed(reader, __LINE__);
@@ -420,8 +517,9 @@ uint32_t QmNativeModelFile::Read(QmModelFile& model, QmDeserialization& reader) 
       if (version >= kIndexedDefinitionsVersion && (!reader.ReadUnsignedInteger(&index) || index >= count))
         return Failed(reader, __LINE__);
       if (!ReadDefinitionRecord(model, *definitions.GetAt(index), reader)) return 1;
-      if (reader.IsCancelled()) return Failed(reader, __LINE__);
+      if (reader.IsCancelled()) return Cancelled(reader, progress, __LINE__);
     }
+    if (version >= kReferencedFilesVersion) AddReferencedFileDefinitions(model, *data);
     if (HasDefinitionCycle(model)) return Failed(reader, __LINE__);
     if (!reader.ReadUnsignedInteger(&count)) return Failed(reader, __LINE__);
     for (uint32_t i = 0; i < count; ++i) {
@@ -433,5 +531,8 @@ uint32_t QmNativeModelFile::Read(QmModelFile& model, QmDeserialization& reader) 
   uint32_t written = 0;
   if (!reader.ReadUnsignedInteger(&written)) return Failed(reader, __LINE__);
   if (!QmNativeProductFilters::ReadTargets(targets, reader)) return 1;
+  progress.End();
+  if (reader.HasError()) reader.ReportReadError();
+  TessellateParts(ownParts, reader);
   return 0;
 }

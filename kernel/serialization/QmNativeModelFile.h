@@ -23,8 +23,14 @@
 //
 // Writing answers 0 on success, else the stream's error; reading answers
 // 0 on success, else 1 with the stream's error set (1 corrupt, 2 no
-// memory). Progress: the writer's and reader's cancellation is checked
-// after the tables and after every record.
+// memory). Progress: from 3336 the writer's (reader's) callback table
+// hears the start with 2 (3) and 20 steps, the entity total becoming the
+// total of the counting progress record, and the end once; the
+// cancellation is checked after the tables and after every record.
+// Reading from 6003, the definitions that the definitions of referenced
+// files relate to join the model file; the part definitions read with
+// their own product-structure record get their product tessellation
+// (product/QmProductTessellationServices.h).
 #include <cstdint>
 
 #include "base/QmKernelExport.h"

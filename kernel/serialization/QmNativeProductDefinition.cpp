@@ -4,12 +4,17 @@
 #include "model/QmModelFile.h"
 #include "product/QmProductDefinition.h"
 #include "product/QmProductInformation.h"
+#include "product/QmProductLoadState.h"
 #include "product/QmProductRelationship.h"
+#include "product/QmProductTessellationServices.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgStream.h"
+#include "readers/QmInfoLoadFile.h"
 #include "representation/QmReferenceOnTopoItem.h"
 #include "representation/QmRepresentationItem.h"
 #include "serialization/QmDeserialization.h"
+#include "serialization/QmDeserializationHelper.h"
+#include "serialization/QmExternalFileTable.h"
 #include "serialization/QmNativeBaseContent.h"
 #include "serialization/QmNativeCADIdentifier.h"
 #include "serialization/QmNativeEntityFactory.h"
@@ -42,6 +47,9 @@ constexpr uint32_t kOldFurtherEntitiesVersion = 5071;
 constexpr uint32_t kFiltersVersion = 4203;
 constexpr uint32_t kSkippedIndexVersion = 4037;
 constexpr uint32_t kSkippedIndex = 0xFFFFFFFFu;
+constexpr uint32_t kStreamModeFirstVersion = 5314;
+constexpr uint32_t kStreamModeFlagsVersion = 5326;
+constexpr uint32_t kStreamModeLastVersion = 5339;
 
 int Fail(QmDeserialization& reader, int line, uint32_t code = kQmgStreamCorrupt) {
   return QmStreamFailure(reader, kSource, line, code);
@@ -79,6 +87,52 @@ int ReadTopologyReferences(QmProductDefinition& definition, QmDeserialization& r
     if (!QmNativeEntityFactory::ReadContent(*reference, reader)) return Fail(reader, __LINE__);
     definition.m_aFurtherEntities1.Append(reference.Get());
   }
+  return 1;
+}
+
+// u32 n, then n indexes into the model file's product definitions
+// (0xFFFFFFFF is skipped at 4037 exactly).
+int ReadSubProducts(QmProductDefinition& definition, QmModelFile& model, QmDeserialization& reader) {
+  const uint32_t v = reader.GetVersion();
+  uint32_t count = 0;
+  if (!reader.ReadUnsignedInteger(&count)) return Fail(reader, __LINE__);
+  QmCountedPtrArray<QmProductDefinition>& definitions = model.GetProductDefinitions();
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t index = 0;
+    if (!reader.ReadUnsignedInteger(&index)) return Fail(reader, __LINE__);
+    if (index == kSkippedIndex && v == kSkippedIndexVersion) continue;
+    if (index >= definitions.GetCount()) return Fail(reader, __LINE__);
+    definition.AddSubProduct(definitions.GetAt(index));
+  }
+  return 1;
+}
+
+// The short record of a definition whose content lies in a file the
+// stream refers to: its sub-products and the file's name. The definition
+// read from that file hands its content over and the file's entry holds
+// this definition from now on; without such a file a definition whose
+// load level is known is marked as failed to load.
+int ReadReferencedDefinition(QmProductDefinition& definition, QmModelFile& model, QmDeserialization& reader) {
+  if (!ReadSubProducts(definition, model, reader)) return 0;
+  QmString key;
+  if (!reader.ReadWideString(key)) return Fail(reader, __LINE__);
+  QmDeserializationHelper* data = reader.GetFileReadData();
+  QmExternalFileTable* files = data != nullptr ? &data->GetExternalFileTable() : nullptr;
+  const QmCstPtr<QmPRCAllBase> found = files != nullptr ? files->GetEntityByFileName(key) : QmCstPtr<QmPRCAllBase>();
+  if (auto* other = dynamic_cast<QmProductDefinition*>(found.Get()); other != nullptr && other != &definition) {
+    definition.TakeContentFrom(*other);
+    files->ReplaceEntity(other, &definition);
+  } else if (found.Get() == nullptr && definition.m_sLoadState.m_iLoadLevel != kQmLoadLevelUnknown) {
+    definition.Unload(kQmLoadLevelError);
+  }
+  return 1;
+}
+
+// A definition read in full gets the product tessellation that the
+// status record's read parameters ask for. 1.
+int Tessellated(QmProductDefinition& definition, QmDeserialization& reader) {
+  if (const QmInfoLoadFile* status = reader.GetStatusRecord(); status != nullptr && status->m_pReadParameters != nullptr)
+    CreateDefinitionProductTessellation(definition, *status->m_pReadParameters);
   return 1;
 }
 
@@ -154,13 +208,18 @@ int QmNativeProductDefinition::Read(QmProductDefinition& definition, QmModelFile
     definition.SetProductInformation(information);
     bool streamMode = false;
     if (!reader.ReadBoolean(&streamMode)) return Fail(reader, __LINE__);
-    // The short record of stream mode is not read.
-    if (streamMode) return Fail(reader, __LINE__);
+    // The short record of stream mode ends here, except from 5314 to 5339
+    // (from 5326 only when bit 0 of the product information's flags is
+    // set).
+    if (streamMode && (v < kStreamModeFirstVersion || v > kStreamModeLastVersion ||
+                       (v >= kStreamModeFlagsVersion && (information == nullptr ||
+                                                         (information->m_uLegacyValue & 1u) == 0))))
+      return 1;
   }
   if (v >= kFullRecordVersion) {
     bool full = false;
-    // A definition named by the external-file table is not read yet.
-    if (!reader.ReadBoolean(&full) || !full) return Fail(reader, __LINE__);
+    if (!reader.ReadBoolean(&full)) return Fail(reader, __LINE__);
+    if (!full) return ReadReferencedDefinition(definition, model, reader);
   }
   auto keepItem = [&definition](QmStep* entity) {
     if (entity->IsKindOf(qm::ident::TypeOf<qm::ident::QmRepresentationItem>()))
@@ -178,15 +237,7 @@ int QmNativeProductDefinition::Read(QmProductDefinition& definition, QmModelFile
     definition.AddRelationship(relationship.Get());
     if (reader.IsCancelled()) return Fail(reader, __LINE__);
   }
-  if (!reader.ReadUnsignedInteger(&count)) return Fail(reader, __LINE__);
-  QmCountedPtrArray<QmProductDefinition>& definitions = model.GetProductDefinitions();
-  for (uint32_t i = 0; i < count; ++i) {
-    uint32_t index = 0;
-    if (!reader.ReadUnsignedInteger(&index)) return Fail(reader, __LINE__);
-    if (index == kSkippedIndex && v == kSkippedIndexVersion) continue;
-    if (index >= definitions.GetCount()) return Fail(reader, __LINE__);
-    definition.AddSubProduct(definitions.GetAt(index));
-  }
+  if (!ReadSubProducts(definition, model, reader)) return 0;
   if (!definition.m_oBoundingBox.Deserialize(reader)) return Fail(reader, __LINE__);
   auto keepFeature = [&definition](QmStep* entity) {
     if (entity->GetType() == kFeatureTypeId) definition.m_aFeatures.Append(entity);
@@ -202,7 +253,7 @@ int QmNativeProductDefinition::Read(QmProductDefinition& definition, QmModelFile
   if (v >= kOldReferencesVersion && v < kReferencesVersion && !ReadTopologyReferences(definition, reader)) return 0;
   if (v < kViewsVersion) return 1;
   if (!reader.ReadUnsignedInteger(&count) || count != 0) return Fail(reader, __LINE__);
-  if (v < kLaterFieldsVersion) return 1;
+  if (v < kLaterFieldsVersion) return Tessellated(definition, reader);
   bool has = false;
   // Drafting standards of a definition are not read yet.
   if (v > kStandardsVersion && (!reader.ReadBoolean(&has) || has)) return Fail(reader, __LINE__);
@@ -214,7 +265,7 @@ int QmNativeProductDefinition::Read(QmProductDefinition& definition, QmModelFile
   if (!reader.ReadBoolean(&has) || has) return Fail(reader, __LINE__);
   if (v >= kFiltersVersion && (!reader.ReadUnsignedInteger(&count) || count != 0)) return Fail(reader, __LINE__);
   if (v >= kOldFurtherEntitiesVersion && v < kFurtherEntitiesVersion && !ReadEntities(reader, keepFurther)) return 0;
-  return 1;
+  return Tessellated(definition, reader);
 }
 
 void QmNativeProductDefinition::Prepare(QmProductDefinition& definition, QmSerialization& writer) {

@@ -12,9 +12,9 @@
 // 5340 after the filters), bool product tessellation and from 4203 the
 // filters.
 //
-// Markups, views and linked items are not carried yet: a definition that
-// holds any fails to write and a record that lists any fails to read
-// (stream error 1), rather than losing them.
+// Markups and views are not carried yet: a definition that holds any
+// fails to write and a record that lists any fails to read (stream error
+// 1), rather than losing them.
 #include <cstdint>
 
 #include "base/QmKernelExport.h"

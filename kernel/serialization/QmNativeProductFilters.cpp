@@ -2,11 +2,14 @@
 
 #include "core/QmGraphics.h"
 #include "core/QmStep.h"
+#include "markup/QmOldMarkupLinkedItem.h"
 #include "model/QmModelFile.h"
 #include "product/QmEntityFilterItem.h"
 #include "product/QmFilter.h"
+#include "product/QmLinkedItem.h"
 #include "product/QmProductDefinition.h"
 #include "product/QmProductRelationship.h"
+#include "product/QmProductRelationshipItem.h"
 #include "product/QmStepEntityReference.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgStream.h"
@@ -14,6 +17,7 @@
 #include "serialization/QmDeserializationHelper.h"
 #include "serialization/QmNativeBaseContent.h"
 #include "serialization/QmNativeCADIdentifier.h"
+#include "serialization/QmNativeLinkedItems.h"
 #include "serialization/QmSerialization.h"
 #include "serialization/QmSerializationHelper.h"
 #include "serialization/QmStreamFailure.h"
@@ -91,6 +95,47 @@ int ReadValues(QmTArray<T>& values, QmDeserialization& reader) {
     uint32_t value = 0;
     if (!reader.ReadUnsignedInteger(&value)) return Fail(reader, __LINE__);
     values.Append(static_cast<T>(value));
+  }
+  return 1;
+}
+
+// The linked items of a relationship: u32 count and each item's record.
+uint32_t WriteItems(const QmCountedPtrArray<QmMemoryManageableObject>& items, QmSerialization& writer) {
+  writer.WriteUnsignedInteger(items.GetCount());
+  for (uint32_t i = 0; i < items.GetCount(); ++i) {
+    auto* item = dynamic_cast<QmLinkedItem*>(items.GetAt(i));
+    // Only linked items have a record here.
+    if (item == nullptr || !QmNativeLinkedItems::Write(*item, writer)) return FailWrite(writer, __LINE__);
+  }
+  return 1;
+}
+
+// The first items must be relationship items; the second ones are old
+// markup linked items, into which an older stream's relationship items
+// are converted (from 5343 any other kind fails). One at a time: a count
+// past the stream ends at its end.
+int ReadItems(QmProductRelationship& relationship, bool second, QmDeserialization& reader) {
+  const uint32_t version = reader.GetVersion();
+  uint32_t count = 0;
+  if (!reader.ReadUnsignedInteger(&count)) return Fail(reader, __LINE__);
+  for (uint32_t i = 0; i < count; ++i) {
+    QmCstPtr<QmLinkedItem> item;
+    if (!QmNativeLinkedItems::ReadLinkedItem(reader, item)) return 0;
+    if (item.Get() == nullptr) continue;
+    const bool relationshipItem = dynamic_cast<QmProductRelationshipItem*>(item.Get()) != nullptr;
+    if (!second) {
+      if (!relationshipItem) return Fail(reader, __LINE__);
+      relationship.AppendItem1(item.Get());
+      continue;
+    }
+    if (relationshipItem) {
+      if (version >= QmNativeLinkedItems::kDataInContentVersion) return Fail(reader, __LINE__);
+      QmCstPtr<QmOldMarkupLinkedItem> converted(QmNativeLinkedItems::ConvertToOldMarkupLinkedItem(*item));
+      if (converted.Get() == nullptr) return Fail(reader, __LINE__, kQmgStreamNoMemory);
+      relationship.AppendItem2(converted.Get());
+      continue;
+    }
+    relationship.AppendItem2(item.Get());
   }
   return 1;
 }
@@ -233,8 +278,10 @@ int QmNativeProductFilters::ReadTargets(const TargetTable& table, QmDeserializat
 uint32_t QmNativeProductFilters::WriteRelationship(QmProductRelationship& relationship, QmModelFile& model,
                                                     QmSerialization& writer) {
   const uint32_t version = writer.GetVersion();
-  // Linked items are not carried yet: refused rather than lost.
-  if (relationship.m_aItems1.GetCount() != 0 || relationship.m_aItems2.GetCount() != 0)
+  // Linked items exist from 3336, the second ones travel from 5343 on (an
+  // older stream carries them with markups): refused rather than lost.
+  if ((version < kLinkedItemsVersion && relationship.m_aItems1.GetCount() != 0) ||
+      (version < QmNativeLinkedItems::kDataInContentVersion && relationship.m_aItems2.GetCount() != 0))
     return FailWrite(writer, __LINE__);
   writer.WriteTypeId(kRelationshipTypeId);
   if (!QmNativeBaseContent::WriteStep(relationship, writer)) return 0;
@@ -247,9 +294,14 @@ uint32_t QmNativeProductFilters::WriteRelationship(QmProductRelationship& relati
   QmFilter* filter = relationship.GetFilter();
   writer.WriteBoolean(filter != nullptr);
   if (filter != nullptr && !WriteFilter(*filter, writer)) return 0;
-  if (version >= kLinkedItemsVersion) writer.WriteUnsignedInteger(0);
+  if (version >= kLinkedItemsVersion && !WriteItems(relationship.m_aItems1, writer)) return 0;
   if (version >= kCharacterVersion) writer.WriteCharacter(static_cast<char>(relationship.m_uiFlags & 0xFFu));
-  if (version >= kSecondItemsVersion) writer.WriteUnsignedInteger(0);
+  if (version >= kSecondItemsVersion) {
+    if (version < QmNativeLinkedItems::kDataInContentVersion)
+      writer.WriteUnsignedInteger(0);
+    else if (!WriteItems(relationship.m_aItems2, writer))
+      return 0;
+  }
   return 1;
 }
 
@@ -279,18 +331,19 @@ int QmNativeProductFilters::ReadRelationship(QmProductRelationship& relationship
     relationship.SetFilter(filter);
     if (!ReadFilter(*filter, reader)) return 0;
   }
-  uint32_t count = 0;
-  if (version >= kLinkedItemsVersion && (!reader.ReadUnsignedInteger(&count) || count != 0)) return Fail(reader, __LINE__);
+  if (version >= kLinkedItemsVersion && !ReadItems(relationship, false, reader)) return 0;
   if (version >= kCharacterVersion) {
     char value = 0;
     if (!reader.ReadCharacter(&value)) return Fail(reader, __LINE__);
     relationship.m_uiFlags = static_cast<uint8_t>(value);
   }
-  if (version >= kSecondItemsVersion && (!reader.ReadUnsignedInteger(&count) || count != 0)) return Fail(reader, __LINE__);
+  if (version >= kSecondItemsVersion && !ReadItems(relationship, true, reader)) return 0;
+  relationship.SortItems();
   return 1;
 }
 
 void QmNativeProductFilters::PrepareRelationship(QmProductRelationship& relationship, QmSerialization& writer) {
   QmNativeBaseContent::PrepareStep(relationship, writer);
   if (QmFilter* filter = relationship.GetFilter()) PrepareFilter(*filter, writer);
+  QmNativeLinkedItems::PrepareItems(relationship, writer);
 }

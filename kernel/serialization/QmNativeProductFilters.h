@@ -13,10 +13,11 @@
 // Relationship (1000046): type id, base content, from 4350 the CAD
 // identifier when the graphics have no persistent one, the index of its
 // product definition in the model file, bool and placement, bool and
-// filter, from 3336 the linked items, from 4154 a character, from 4275
-// the second linked items (u32 0 below 5343). Linked items of
-// relationships are not carried yet: a relationship that holds any fails
-// to write, and a record that lists any fails to read (stream error 1).
+// filter, from 3336 the linked items (relationship items,
+// QmNativeLinkedItems), from 4154 a character, from 4275 the second
+// linked items (u32 0 written below 5343, where a relationship holding
+// any fails to write; read below 5343, a relationship item there becomes
+// an old markup linked item).
 #include <cstdint>
 #include <vector>
 

@@ -292,7 +292,8 @@ uint32_t QmNativeProductStructure::WriteRecords(const QmOccurrenceRecordTable& t
   return 1;
 }
 
-int QmNativeProductStructure::ReadRecords(QmModelFile& model, QmDeserialization& reader) {
+int QmNativeProductStructure::ReadRecords(QmModelFile& model, QmDeserialization& reader,
+                                          std::vector<QmCstPtr<QmPartDefinition>>* ownParts) {
   uint32_t count = 0;
   if (!reader.ReadUnsignedInteger(&count)) return Fail(reader, __LINE__);
   // The occurrences read so far, by record; a record refers only to records
@@ -333,6 +334,7 @@ int QmNativeProductStructure::ReadRecords(QmModelFile& model, QmDeserialization&
     uint32_t index = 0;
     if (own) {
       occurrence->SetPartDefinition(ownPart.Get());
+      if (ownParts != nullptr) ownParts->push_back(ownPart);
     } else if (part != 0) {
       if (!before(part, index)) return Fail(reader, __LINE__);
       QmCstPtr<QmPartDefinition>* applies = read[index]->FindPartDefinition();

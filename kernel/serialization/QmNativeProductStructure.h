@@ -23,6 +23,7 @@
 // or occurrence that holds any of them fails to write (stream error 1),
 // and a record that lists any fails to read, rather than losing them.
 #include <cstdint>
+#include <vector>
 
 #include "base/QmKernelExport.h"
 #include "core/QmCstPtr.h"
@@ -43,8 +44,11 @@ class QM_KERNEL_API QmNativeProductStructure {
   // 0 with the stream error set, or when the writer stopped.
   static uint32_t WriteRecords(const QmOccurrenceRecordTable& table, QmSerialization& writer);
   // The list into new occurrences; the root ones are added to the model
-  // file. 1; 0 with the stream error set.
-  static int ReadRecords(QmModelFile& model, QmDeserialization& reader);
+  // file, and the part definitions of the records that hold their own
+  // part are appended to ownParts when given. 1; 0 with the stream error
+  // set.
+  static int ReadRecords(QmModelFile& model, QmDeserialization& reader,
+                         std::vector<QmCstPtr<QmPartDefinition>>* ownParts = nullptr);
   // The pre-pass of every record: its own part definition's, then its
   // occurrence's.
   static void PrepareRecords(const QmOccurrenceRecordTable& table, QmSerialization& writer);

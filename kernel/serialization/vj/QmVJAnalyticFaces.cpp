@@ -356,6 +356,7 @@ int32_t QmVJAnaTorus::Write(QmFace& face, uint8_t orientation, QmVJSerialization
 
 int32_t QmVJAnaTorus::Read(QmVJDeserialization& state, QmFace& face, bool& orientation) {
   QmgDeserialization& stream = state.Stream();
+  m_uiAuthoringVersion = state.GetAuthoringVersion();
   if (!ReadBaseRecord(state, face, orientation)) return 0;
   bool allPoints = face.GetNumberOfLoops() > 0;
   for (uint32_t i = 0; i < face.GetNumberOfLoops() && allPoints; ++i) allPoints = face.GetLoop(i)->IsVertexLoop();
@@ -392,9 +393,32 @@ bool QmVJAnaTorus::RebuildSurface(QmFace& face) {
   const QmgVector3d n = Unit(a.Cross(b));
   if (IsNull(n)) return false;
   const double major = std::sqrt(m_majorVector.SquaredLength());
-  QmgCountedPtr<QmgSurface> torus;
-  if (QmgTorus::Create(FrameXZ(m_center, a, n), major, minor, &torus) != 0) return false;
   const std::vector<QmCoEdge*> coEdges = CoEdgesOf(face);
+  QmgVector3d seam = a;
+  if (m_uiAuthoringVersion < 5298) {
+    if (coEdges.size() == 1) {
+      const QmEdge* only = coEdges[0]->GetEdge();
+      if (only == nullptr || only->GetCurve() == nullptr) return false;
+    }
+    // Unit vectors in the mid plane from the centre.
+    auto inPlane = [&](const QmgVector3d& p) {
+      const QmgVector3d d = p - m_center;
+      return Unit(d - n * d.Dot(n));
+    };
+    for (const QmCoEdge* coEdge : coEdges) {
+      const QmEdge* edge = coEdge->GetEdge();
+      if (edge == nullptr || edge->GetCurve() == nullptr) continue;
+      seam = seam - inPlane(PointOf(edge->GetStartVertex()));
+      const QmgInterval range = edge->GetInterval().IsEmpty() ? edge->GetCurve()->GetInterval() : edge->GetInterval();
+      QmgVector3d middle;
+      if (edge->GetCurve()->EvaluatePoint((range.m_dMin + range.m_dMax) / 2.0, &middle, edge->GetTolerance() / 100.0) != 0)
+        return false;
+      seam = seam - inPlane(middle);
+    }
+    seam = IsNull(seam) ? a : Unit(seam);
+  }
+  QmgCountedPtr<QmgSurface> torus;
+  if (QmgTorus::Create(FrameXZ(m_center, seam, n), major, minor, &torus) != 0) return false;
   double distance = 0.0;
   for (const QmCoEdge* coEdge : coEdges) {
     const QmgVector3d p = PointOf(coEdge->GetEdge() != nullptr ? coEdge->GetEdge()->GetStartVertex() : nullptr);

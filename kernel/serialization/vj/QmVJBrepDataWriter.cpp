@@ -142,7 +142,7 @@ int32_t QmVJBrepDataWriter::Prepare(double baseTolerance) {
   ForEachFace(body, [&](QmShell&, QmFace& face, uint32_t) {
     if (result != 0) return;
     QmCstPtr<QmVJFace> record;
-    if (AnalyseVJFace(face, record) != 0) {
+    if (AnalyseVJFace(face, record, body.GetTopoContext()) != 0) {
       result = -1;
       return;
     }

@@ -417,9 +417,18 @@ class QM_KERNEL_API QmVJAnaTorus : public QmVJTorus {
   QmVJAnaTorus(const QmVJAnaTorus&) = default;
   ~QmVJAnaTorus() override;
 
+  // The seam meridian: data of authoring versions from 5298 on put it
+  // along the major vector; older data turn it away from the co-edges'
+  // start vertices and edge middles (a face whose only co-edge has no edge
+  // curve cannot be rebuilt then).
   bool RebuildSurface(QmFace& face) override;
   int32_t Write(QmFace& face, uint8_t orientation, QmVJSerialization& state) override;
+  // Also records the stream's authoring version for RebuildSurface.
   int32_t Read(QmVJDeserialization& state, QmFace& face, bool& orientation) override;
+
+  // The authoring version of the data the record was read from (0xFFFFFFFF:
+  // the library's own).
+  uint32_t m_uiAuthoringVersion = 0xFFFFFFFFu;
 };
 
 // The analytic form (1001124).

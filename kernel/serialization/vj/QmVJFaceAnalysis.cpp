@@ -4,7 +4,9 @@
 #include <vector>
 #include <new>
 
+#include "qmkgeom/QmgApproximation.h"
 #include "qmkgeom/QmgAxis2Placement.h"
+#include "qmkgeom/QmgBlendXt.h"
 #include "qmkgeom/QmgBSplineSurface.h"
 #include "qmkgeom/QmgCone.h"
 #include "qmkgeom/QmgCurve.h"
@@ -23,11 +25,14 @@
 #include "serialization/vj/QmVJCoderTolerances.h"
 #include "serialization/vj/QmVJEdge.h"
 #include "serialization/vj/QmVJFace.h"
+#include "serialization/vj/QmVJBlendFaceInterval.h"
+#include "serialization/vj/QmVJSurfaceApproximation.h"
 #include "serialization/vj/QmVJSurfacePreparation.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmEdge.h"
 #include "topology/QmFace.h"
 #include "topology/QmLoop.h"
+#include "topology/QmTopoContext.h"
 
 namespace {
 
@@ -257,9 +262,127 @@ bool RecognisePlane(const QmgSurface& surface, const QmgDomain& box, QmgVector3d
   return true;
 }
 
+
+// The face analysed on another surface that stands for its own: the
+// face's surface is replaced for the time of the nested analysis and put
+// back afterwards.
+int32_t AnalyseOnSurface(QmFace& face, QmgSurface& replacement, QmCstPtr<QmVJFace>& out, QmTopoContext* context) {
+  const QmCstPtr<QmgSurface> own(face.GetSurface());
+  face.SetSurface(&replacement);
+  const int32_t status = AnalyseVJFace(face, out, context);
+  face.SetSurface(own.Get());
+  return status;
+}
+
+// A rolling-ball blend: its approximation over the interval the face
+// covers (over the whole blend when its spine is a line, circle or
+// ellipse). The parameter-space curves the interval needed are dropped
+// again. true when the blend built an approximation and the nested
+// analysis ran (its status in *status).
+bool AnalyseBlendFace(QmFace& face, QmCstPtr<QmVJFace>& out, QmTopoContext* context, int32_t* status) {
+  const auto* blend = static_cast<const QmgBlendXt*>(face.GetSurface());
+  const double tolerance = *GetVJBaseTolerance();
+  const QmgCurve* spine = blend->GetSpineCurve();
+  const uint32_t spineType = spine != nullptr ? spine->GetType() : 0;
+  QmgDomain domain = blend->GetDomain();
+  bool bounded = false;
+  if (spineType != kQmgTypeEllipse && spineType != kQmgTypeCircle && spineType != kQmgTypeLine) {
+    std::vector<QmCoEdge*> bare;
+    for (uint32_t l = 0; l < face.GetNumberOfLoops(); ++l)
+      for (uint32_t c = 0; c < face.GetLoop(l)->GetCoEdgeCount(); ++c)
+        if (face.GetLoop(l)->GetCoEdge(c)->GetUVCurve() == nullptr) bare.push_back(face.GetLoop(l)->GetCoEdge(c));
+    bool closed = false;
+    QmgInterval interval;
+    if (ComputeBlendFaceInterval(tolerance, face, &closed, &interval) == 0) {
+      domain.m_min.m_dX = interval.m_dMin;
+      domain.m_max.m_dX = interval.m_dMax;
+      bounded = true;
+    }
+    for (QmCoEdge* coEdge : bare) coEdge->SetUVCurve(nullptr);
+  }
+  QmgApproximation settings;
+  settings.m_dTolerance = tolerance;
+  QmgCountedPtr<QmgSurface> approximation;
+  if (blend->BuildApproximation(bounded ? &domain : nullptr, &settings, &approximation, nullptr) != 0 ||
+      !approximation)
+    return false;
+  *status = AnalyseOnSurface(face, *approximation, out, context);
+  return true;
+}
+
+// The two fillet kinds that are only written through their B-spline
+// approximation (tolerance T divided by |scale| / sqrt(3)). true when the
+// nested analysis ran (its status in *status); false when the surface
+// gives no approximation.
+bool AnalyseFilletFace(QmFace& face, QmCstPtr<QmVJFace>& out, QmTopoContext* context, int32_t* status) {
+  const QmgSurface* fillet = face.GetSurface();
+  const QmgVector3d& scale = fillet->GetPlacement().m_scale;
+  const double size = std::sqrt(scale.SquaredLength()) / std::sqrt(3.0);
+  QmgApproximation settings;
+  settings.m_dTolerance = size > 0.0 ? *GetVJBaseTolerance() / size : *GetVJBaseTolerance();
+  QmgCountedPtr<QmgSurface> approximation;
+  if (fillet->Approximate(nullptr, &settings, &approximation, nullptr) != 0 || !approximation) return false;
+  *status = AnalyseOnSurface(face, *approximation, out, context);
+  return true;
+}
+
+// The parameter box the face keeps of its surface: the union of its
+// co-edges' parameter-space curve boxes when every co-edge has one and the
+// union lies in the surface's domain, else the face's domain.
+QmgDomain FaceParameterBox(const QmFace& face) {
+  QmgDomain domain;
+  face.GetUVDomain(domain);
+  const QmgDomain natural = face.GetSurface()->GetDomain();
+  if (face.GetNumberOfLoops() == 0 || !face.HasAllUVCurves(true)) return domain;
+  QmgBox united;
+  for (uint32_t l = 0; l < face.GetNumberOfLoops(); ++l)
+    for (uint32_t c = 0; c < face.GetLoop(l)->GetCoEdgeCount(); ++c) {
+      const QmgCurve* uv = face.GetLoop(l)->GetCoEdge(c)->GetUVCurve();
+      QmgBox box;
+      if (uv == nullptr) continue;
+      if (uv->ComputeBox(nullptr, &box) != 0 || box.IsEmpty()) return domain;
+      united.Extend(box);
+    }
+  if (united.IsEmpty()) return domain;
+  auto slack = [](double a, double b) { return (std::fabs(a) + std::fabs(b) + 1.0) * 1e-12; };
+  const double su = slack(natural.m_min.m_dX, natural.m_max.m_dX), sv = slack(natural.m_min.m_dY, natural.m_max.m_dY);
+  if (united.m_min.m_dX < natural.m_min.m_dX - su || united.m_max.m_dX > natural.m_max.m_dX + su ||
+      united.m_min.m_dY < natural.m_min.m_dY - sv || united.m_max.m_dY > natural.m_max.m_dY + sv)
+    return domain;
+  const QmgDomain box(std::fmax(united.m_min.m_dX, natural.m_min.m_dX), std::fmax(united.m_min.m_dY, natural.m_min.m_dY),
+                      std::fmin(united.m_max.m_dX, natural.m_max.m_dX), std::fmin(united.m_max.m_dY, natural.m_max.m_dY));
+  return box.IsEmpty() ? domain : box;
+}
+
+// The general path: the surface restricted to the face's parameter box and
+// replaced by the B-spline surface that stands for it. true when one was
+// produced and the nested analysis ran (its status in *status).
+bool AnalyseApproximatedFace(QmFace& face, QmCstPtr<QmVJFace>& out, QmTopoContext* context, int32_t* status) {
+  QmgCountedPtr<QmgSurface> restricted;
+  if (face.GetSurface()->Clone(&restricted) != 0 || !restricted) return false;
+  const QmgDomain box = FaceParameterBox(face);
+  if (box.IsEmpty() || restricted->SetDomain(box) != 0) return false;
+  bool produced = false;
+  QmgCountedPtr<QmgBSplineSurface> approximation;
+  uint32_t approximated = 0;
+  if (context != nullptr) {
+    approximated = ApproximateFaceSurface(*context, nullptr, *restricted, &produced, &approximation);
+  } else {
+    QmTopoContext defaults;
+    approximated = ApproximateFaceSurface(defaults, nullptr, *restricted, &produced, &approximation);
+  }
+  if (approximated != 0 || !produced || !approximation || approximation->Validate() != 0) return false;
+  *status = AnalyseOnSurface(face, *approximation, out, context);
+  return true;
+}
+
 }  // namespace
 
-int32_t AnalyseVJFace(QmFace& face, QmCstPtr<QmVJFace>& out) {
+bool IsBSplineOrPlaneSurface(const QmgSurface& surface) {
+  return surface.GetType() == kQmgTypeBSplineSurface || surface.GetType() == kQmgTypePlane;
+}
+
+int32_t AnalyseVJFace(QmFace& face, QmCstPtr<QmVJFace>& out, QmTopoContext* context) {
   QmgSurface* surface = face.GetSurface();
   if (surface == nullptr) return -1;
   // An offset of a cone is analysed as the cone it is.
@@ -268,6 +391,32 @@ int32_t AnalyseVJFace(QmFace& face, QmCstPtr<QmVJFace>& out) {
     bool produced = false;
     ConvertOffsetCone(*static_cast<QmgOffsetSurface*>(surface), &produced, &converted);
     if (produced) surface = converted.Get();
+  }
+  switch (surface->GetType()) {
+    case kQmgTypeBlendXt: {
+      int32_t status = 0;
+      if (AnalyseBlendFace(face, out, context, &status)) return status;
+      if (AnalyseApproximatedFace(face, out, context, &status)) return status;
+      break;
+    }
+    case kQmgTypeBlendProeNeu:
+    case kQmgTypeGenericFilletCatia: {
+      int32_t status = 0;
+      if (AnalyseFilletFace(face, out, context, &status)) return status;
+      break;
+    }
+    case kQmgTypePlane:
+    case kQmgTypeCylinder:
+    case kQmgTypeSphere:
+    case kQmgTypeTorus:
+    case kQmgTypeCone:
+    case kQmgTypeBSplineSurface:
+      break;
+    default: {
+      int32_t status = 0;
+      if (AnalyseApproximatedFace(face, out, context, &status)) return status;
+      break;
+    }
   }
   const double grid = GetVJSharedHundredthTolerance();
   QmgVector3d point, normal;

@@ -16,6 +16,7 @@
 #include "product/QmProductInformationFormats.h"
 #include "product/QmProductInformationGeneric.h"
 #include "product/QmProductLoadState.h"
+#include "qmkgeom/QmKGeomVersion.h"
 #include "serialization/QmNativeProductInformation.h"
 #include "tessellation/QmTessData.h"
 
@@ -314,7 +315,11 @@ TEST(ProductInformationFormats, EachIndexMakesItsClassWithItsDefaults) {
 // with the same own members, the base record as the versions carry it, and
 // the same bytes when written again; every shorter prefix fails.
 TEST_F(ProductInformationFormatsTest, EachFormatRoundTripsIntoItsClass) {
-  const Versions versions[] = {{5000, 5000}, {5000, 8000}, {6200, 6200}, {8137, 15100}, {8137, 23306}};
+  const Versions versions[] = {{5000, 5000},
+                               {5000, 8000},
+                               {6200, 6200},
+                               {8137, 15100},
+                               {kQmKGeomCurrentPRCVersion, kQmKGeomCurrentKernelVersion}};
   for (const FormatCase& c : FormatCases()) {
     for (const Versions& v : versions) {
       SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(v.version) + " kernel " + std::to_string(v.kernel));
@@ -386,7 +391,7 @@ class AnsweringIndex : public Base {
 };
 
 TEST_F(ProductInformationFormatsTest, SecondIndexesAndUnknownIndexes) {
-  const Versions current{8137, 23306};
+  const Versions current{kQmKGeomCurrentPRCVersion, kQmKGeomCurrentKernelVersion};
   {
     // 24 reads as the class of 25, 26 as that of 27, with their own parts.
     AnsweringIndex<QmProductInformationXvlcorvel> xvl(24);
@@ -421,7 +426,7 @@ TEST_F(ProductInformationFormatsTest, SecondIndexesAndUnknownIndexes) {
 // Counted members of reader objects cannot be carried: such a record is
 // not written, rather than losing them.
 TEST_F(ProductInformationFormatsTest, CountedReaderMembersAreNotWrittenSilently) {
-  const Versions current{8137, 23306};
+  const Versions current{kQmKGeomCurrentPRCVersion, kQmKGeomCurrentKernelVersion};
   QmCstPtr<QmgCountedObject> entry(new QmTessData);
   QmProductInformationProecorvel reference;
   reference.m_pReference = entry.Get();
@@ -453,6 +458,8 @@ TEST(ProductInformationFormats, ClonesKeepTheClassAndTheirMembers) {
     const QmProductInformation& copied = *copy;
     const QmProductInformation& original = *source;
     EXPECT_EQ(typeid(copied), typeid(original));
+    EXPECT_EQ(copy->GetType(), source->GetType());
+    EXPECT_STREQ(copy->GetClassName(), source->GetClassName());
     EXPECT_EQ(copy->GetReferenceCount(), 0u);
     EXPECT_EQ(copy->GetFormatIndex(), c.index);
     EXPECT_EQ(copy->m_sThirdName.GetText(), source->m_sThirdName.GetText()) << "texts are shared";

@@ -26,6 +26,7 @@
 #include "product/QmKernelStart.h"
 #include "product/QmKernelStartServices.h"
 #include "product/QmMechanismStreamServices.h"
+#include "product/QmProductTessellationServices.h"
 #include "product/QmStepEntityReference.h"
 #include "representation/QmCadIdentifierServices.h"
 #include "representation/QmCompressionPreparationServices.h"

@@ -1,0 +1,75 @@
+#pragma once
+// QmNativeLinkedItems: the native records of the linked items that product
+// relationships carry (streams below version 6300).
+//
+// Linked-item content, from 3336 (the item takes the next written index
+// when the file keeps them, and the next position of the reader's target
+// list when read entities enter it): from 5343 bool has-data and the
+// data's record (type id 1000078 and its QmStep base content); bool
+// has-next (a next item has no written index here: false); bool
+// has-target, then u32 the target's written index and, from 6003, i32
+// the target's file structure + 1 (0: this file). Below 3336 the old
+// form: bool has-next, u32 the target's written index.
+//
+// Relationship item (1000076, from 3336): type id, the linked-item
+// content, below 5343 bool has-data and the data's record. Old markup
+// linked item (1000602): type id and the linked-item content.
+//
+// Older streams carry the target of an item chained after a relationship
+// item as the written index of that target in the item's data (additional
+// data of kind 10201 holding one integer); the reader makes the chained
+// item again.
+#include <cstdint>
+
+#include "base/QmKernelExport.h"
+#include "core/QmCstPtr.h"
+
+class QmLinkedItem;
+class QmOldMarkupLinkedItem;
+class QmProductRelationship;
+class QmSerialization;
+class QmDeserialization;
+
+class QM_KERNEL_API QmNativeLinkedItems {
+ public:
+  static constexpr uint32_t kLinkedItemTypeId = 1000043;
+  static constexpr uint32_t kRelationshipItemTypeId = 1000076;
+  static constexpr uint32_t kOldMarkupItemTypeId = 1000602;
+  static constexpr uint32_t kDataTypeId = 1000078;
+  static constexpr uint32_t kTargetIndexKind = 10201;
+  // From this version relationship items exist and linked items carry a
+  // type id.
+  static constexpr uint32_t kItemsVersion = 3336;
+  // From this version the data is part of the linked-item content and the
+  // second items of a relationship are written.
+  static constexpr uint32_t kDataInContentVersion = 5343;
+
+  // The relationship item's record (1000076) or the old markup linked
+  // item's (1000602) by the item's class. 1; 0 with the stream error set
+  // (an item that the version cannot carry: a next item from 5343, any
+  // item below 3336).
+  static uint32_t Write(QmLinkedItem& item, QmSerialization& writer);
+  // One linked item by type id: below 3336 no type id and a new old
+  // markup linked item; from 3336 to 5342 0 none, 1000043 a new old markup
+  // linked item, 1000076 a new relationship item; from 5343 0 none,
+  // 1000076 or 1000602; any other id fails (error 1). Then its content.
+  // 1 (also for none, out null); 0 with the stream error set.
+  static int ReadLinkedItem(QmDeserialization& reader, QmCstPtr<QmLinkedItem>& out);
+
+  // A new old markup linked item with the source's data, next item and
+  // target.
+  static QmOldMarkupLinkedItem* ConvertToOldMarkupLinkedItem(QmLinkedItem& source);
+
+  // The written index of a target carried in the item's data: the data is
+  // made when absent, the kind-10201 item made with one integer or set to
+  // exactly that one.
+  static void SetLinkedItemTargetIndex(QmLinkedItem& item, int32_t index);
+  // True with the index when the data carries one (a kind-10201 item of
+  // exactly one integer).
+  static bool GetLinkedItemTargetIndex(const QmLinkedItem& item, int32_t& index);
+  static void RemoveLinkedItemTargetIndex(QmLinkedItem& item);
+
+  // The items' targets (and those of their chained items) join the
+  // entities that take written indexes; the data's pre-pass.
+  static void PrepareItems(QmProductRelationship& relationship, QmSerialization& writer);
+};
