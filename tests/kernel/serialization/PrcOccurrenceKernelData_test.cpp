@@ -239,6 +239,45 @@ TEST_F(PrcOccurrenceKernelDataTest, OlderKernelsTakeTheCamerasOfTheSceneSettings
   }
 }
 
+// The single-structure form carries an occurrence's product information
+// (its native record) and nothing of the kernel block; read back in that
+// form, the record's class and fields come back.
+TEST_F(PrcOccurrenceKernelDataTest, SingleStructureFormCarriesTheProductInformation) {
+  QmSampleAssembly sample = BuildSampleAssembly();
+  QmModelFile model;
+  model.AddRootOccurrence(sample.m_pRoot.Get(), true);
+  QmProductInformation* information = CreateProductInformationForFormat(3);
+  information->SetThirdName(QmString(u"single"));
+  sample.m_pRoot->SetProductInformation(information);
+  sample.m_pRoot->m_sLoadState.m_iSecondLevel = 6;
+  std::vector<uint8_t> bytes;
+  {
+    QmSerializationHelper data;
+    data.m_ucSingleStructure = 1;
+    QmModelFileWriterDataPrc writerData;
+    writerData.m_pFileWriteData = &data;
+    writerData.m_ucIntoMemory = 1;
+    ASSERT_EQ(QmWriteModelFilePRC(model, writerData), 0);
+    bytes = writerData.m_aBytes;
+  }
+  QmDeserializationHelper readData;
+  readData.m_ucSingleStructure = 1;
+  QmgMemoryInputStream memory(bytes.data(), bytes.size());
+  QmgDataInputStream layer(&memory, bytes.size(), true);
+  QmDeserialization reader(&layer, 0, false);
+  QmModelFile read;
+  ASSERT_EQ(reader.ReadHeader(&readData, &read), 1);
+  ASSERT_EQ(read.Deserialize(reader), 0u);
+  ASSERT_EQ(read.GetRootOccurrences().GetCount(), 1u);
+  const QmProductOccurrence& root = *read.GetRootOccurrences().GetAt(0);
+  ASSERT_NE(root.GetProductInformation(), nullptr);
+  EXPECT_EQ(root.GetProductInformation()->GetFormatIndex(), 3);
+  EXPECT_EQ(Utf8(root.GetProductInformation()->GetThirdName()), "single");
+  EXPECT_EQ(root.m_sLoadState.m_iSecondLevel, 6);
+  ASSERT_EQ(root.GetChildren().GetCount(), sample.m_pRoot->GetChildren().GetCount());
+  EXPECT_EQ(root.GetChildren().GetAt(0)->GetProductInformation(), nullptr) << "none written, none read";
+}
+
 // A layer's record: members (a null one as a 0 bit, read back as a null
 // entry), integer, text and number; a cut record fails with a status.
 TEST_F(PrcOccurrenceKernelDataTest, LayerRecordKeepsNullMembers) {
