@@ -300,6 +300,25 @@ void WriteOccurrenceKernelFields(QmProductOccurrence& o, QmSerialization& writer
   }
 }
 
+// The older list of lights and cameras (streams below 7031): a count and
+// the lights, then a count and the cameras, each with its code; they are
+// those of the occurrence's scene display parameters.
+void WriteOlderSceneList(const QmProductOccurrence& o, QmSerialization& writer) {
+  std::vector<const QmLight*> lights;
+  std::vector<const QmCamera*> cameras;
+  for (uint32_t i = 0; i < o.m_aSceneDisplayParameters.GetCount(); ++i) {
+    const QmSceneDisplayParameters* scene = o.m_aSceneDisplayParameters.GetAt(i);
+    if (scene == nullptr) continue;
+    for (uint32_t k = 0; k < scene->GetLightCount(); ++k)
+      if (const QmLight* light = scene->GetLight(k)) lights.push_back(light);
+    if (scene->m_pCamera.Get() != nullptr) cameras.push_back(scene->m_pCamera.Get());
+  }
+  writer.WriteUnsignedInteger(static_cast<uint32_t>(lights.size()));
+  for (const QmLight* light : lights) QmSceneStream::SerializePRC(*light, writer);
+  writer.WriteUnsignedInteger(static_cast<uint32_t>(cameras.size()));
+  for (const QmCamera* camera : cameras) QmSceneStream::SerializePRC(*camera, writer);
+}
+
 uint32_t WriteOccurrence(QmPRCAllBase& entity, QmSerialization& writer) {
   auto& o = static_cast<QmProductOccurrence&>(entity);
   if (writer.GetModelFile() == nullptr) return 0;
@@ -330,9 +349,8 @@ uint32_t WriteOccurrence(QmPRCAllBase& entity, QmSerialization& writer) {
   writer.WriteBoolean(o.GetEntityFilter() != nullptr);
   if (o.GetEntityFilter() != nullptr) QmPRCEntityFactory::Write(o.GetEntityFilter(), writer);
   WriteList(o.m_aDisplayFilters, writer);
-  // The scene display parameters in the form of version 7031 and later,
-  // whatever the version; the older list of lights and cameras is written
-  // empty below it.
+  // From version 7031 the scene display parameters; below it the older
+  // list, which holds their lights and cameras.
   if (v >= kSceneParametersVersion) {
     uint32_t count = 0;
     for (uint32_t i = 0; i < o.m_aSceneDisplayParameters.GetCount(); ++i)
@@ -342,8 +360,7 @@ uint32_t WriteOccurrence(QmPRCAllBase& entity, QmSerialization& writer) {
       if (QmSceneDisplayParameters* scene = o.m_aSceneDisplayParameters.GetAt(i))
         QmSceneStream::SerializePRC(*scene, writer);
   } else {
-    writer.WriteUnsignedInteger(0);  // lights
-    writer.WriteUnsignedInteger(0);  // cameras
+    WriteOlderSceneList(o, writer);
   }
   if (writer.WriteUserData(kQmPRCUserDataKind, &o)) return 1;
   QmSerializationNestedBlock block(writer);

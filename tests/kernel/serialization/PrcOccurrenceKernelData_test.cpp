@@ -278,6 +278,56 @@ TEST_F(PrcOccurrenceKernelDataTest, SingleStructureFormCarriesTheProductInformat
   EXPECT_EQ(root.GetChildren().GetAt(0)->GetProductInformation(), nullptr) << "none written, none read";
 }
 
+// Streams below 7031 carry the older list of lights and cameras in place
+// of the scene display parameters: their cameras come back as the
+// occurrence's (kernel below 18015), the rest of the occurrence reads on.
+TEST_F(PrcOccurrenceKernelDataTest, OlderStreamsCarryTheSceneCamerasInTheirList) {
+  constexpr uint32_t kVersion = 7030;
+  constexpr uint32_t kKernelVersion = 18014;
+  QmModelFile model;
+  std::vector<uint8_t> bytes;
+  {
+    QmSerializationHelper data(kVersion);
+    data.GetOptions().m_uiKernelVersion = kKernelVersion;
+    data.MakeNestedWriteData();
+    QmgMemoryOutputStream memory{bytes};
+    QmgDataOutputStream layer{&memory, 1000000, true};
+    QmSerialization writer;
+    writer.SetStream(&layer);
+    writer.BeginFile(&data, &model, nullptr);
+    data.GetTreeRecords().m_uiCurrent = 1;
+    QmCstPtr<QmProductOccurrence> occurrence(new QmProductOccurrence());
+    occurrence->SetNameW(u"older");
+    occurrence->m_sLoadState.m_uiFlags |= 1u << 10;
+    auto* scene = new QmSceneDisplayParameters();
+    scene->AddLight(new QmLight());
+    scene->m_pCamera = new QmCamera();
+    scene->m_pCamera->m_dFarPlane = 99.0;
+    occurrence->AddSceneDisplayParameters(scene);
+    ASSERT_EQ(QmPRCEntityFactory::Write(occurrence.Get(), writer), 1u);
+    writer.Flush();
+  }
+  QmgMemoryInputStream memory(bytes.data(), bytes.size());
+  QmgDataInputStream layer(&memory, bytes.size(), true);
+  QmDeserialization reader(&layer, 0, false);
+  QmDeserializationHelper data(kVersion);
+  data.GetOptions().m_uiKernelVersion = kKernelVersion;
+  data.SetReadFlag(QmDeserializationHelper::kFlagForeignFile, 0);
+  data.MakeNestedReadData();
+  data.GetNestedReadData()->GetOptions().m_uiKernelVersion = kKernelVersion;
+  reader.SetFileReadData(&data);
+  QmCstPtr<QmPRCAllBase> entity;
+  ASSERT_NE(QmPRCEntityFactory::ReadWithCode(reader, 0, entity), 0);
+  ASSERT_NE(entity.Get(), nullptr);
+  const auto& read = static_cast<const QmProductOccurrence&>(*entity);
+  EXPECT_EQ(Utf8(read.GetName()), "older");
+  EXPECT_EQ(read.GetSceneDisplayParameters().GetCount(), 0u) << "the older list holds no scene settings";
+  ASSERT_EQ(read.m_aCameras.GetCount(), 1u);
+  EXPECT_EQ(read.m_aCameras.GetAt(0)->m_dFarPlane, 99.0);
+  EXPECT_TRUE(data.GetIndexMaps().m_apCameras.empty()) << "the collected cameras were handed over";
+  EXPECT_NE(read.m_sLoadState.m_uiFlags & (1u << 10), 0u) << "the block after the list is read in place";
+}
+
 // A layer's record: members (a null one as a 0 bit, read back as a null
 // entry), integer, text and number; a cut record fails with a status.
 TEST_F(PrcOccurrenceKernelDataTest, LayerRecordKeepsNullMembers) {
