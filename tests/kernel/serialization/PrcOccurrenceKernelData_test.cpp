@@ -409,4 +409,29 @@ TEST_F(PrcOccurrenceKernelDataTest, LayersListAttributeMakesLayers) {
   EXPECT_EQ(occurrence->GetLayers().GetAt(1)->m_uiLayerNumber, 9u);
 }
 
+// The native reader (streams below 6300) gives an occurrence the layers
+// that its layer-list attribute lists.
+TEST_F(PrcOccurrenceKernelDataTest, NativeReadTurnsTheLayerListIntoLayers) {
+  QmSampleAssembly sample = BuildSampleAssembly();
+  // (B-rep models have no native record.)
+  sample.m_pBlockPart->m_aRepresentationItems.Clear();
+  sample.m_pColumnPart->m_aRepresentationItems.Clear();
+  QmModelFile model;
+  model.AddRootOccurrence(sample.m_pRoot.Get(), true);
+  QmModellerAttribute list;
+  list.SetTitle(QmString(u"__PRC_RESERVED_ATTRIBUTE_LayersList"));
+  list.AddInteger(0);
+  list.GetValue(0).SetTitle(QmString(u"walls"));
+  AddModellerAttribute(sample.m_pRoot.Get(), list);
+  std::vector<uint8_t> bytes;
+  ASSERT_EQ(Write(model, bytes, 6200, 0), 0);
+  QmModelFile read;
+  ASSERT_EQ(Load(bytes, read), 0);
+  ASSERT_EQ(read.GetRootOccurrences().GetCount(), 1u);
+  const QmProductOccurrence& root = *read.GetRootOccurrences().GetAt(0);
+  // (The native attribute record carries one untitled value per
+  // attribute: the layer has no name.)
+  EXPECT_EQ(root.GetLayers().GetCount(), 1u);
+}
+
 }  // namespace
