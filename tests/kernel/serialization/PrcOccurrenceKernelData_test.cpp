@@ -278,54 +278,106 @@ TEST_F(PrcOccurrenceKernelDataTest, SingleStructureFormCarriesTheProductInformat
   EXPECT_EQ(root.GetChildren().GetAt(0)->GetProductInformation(), nullptr) << "none written, none read";
 }
 
+// An occurrence alone in a stream of the version and kernel version, as the
+// tree section writes it (its tree record current), and read back.
+std::vector<uint8_t> WriteOccurrenceEntity(QmProductOccurrence& occurrence, uint32_t version, uint32_t kernelVersion) {
+  QmModelFile model;
+  std::vector<uint8_t> bytes;
+  QmSerializationHelper data(version);
+  data.GetOptions().m_uiKernelVersion = kernelVersion;
+  data.MakeNestedWriteData();
+  QmgMemoryOutputStream memory{bytes};
+  QmgDataOutputStream layer{&memory, 1000000, true};
+  QmSerialization writer;
+  writer.SetStream(&layer);
+  writer.BeginFile(&data, &model, nullptr);
+  data.GetTreeRecords().m_uiCurrent = 1;
+  QmPRCEntityFactory::Prepare(&occurrence, writer);
+  EXPECT_EQ(QmPRCEntityFactory::Write(&occurrence, writer), 1u);
+  writer.Flush();
+  return bytes;
+}
+
+struct OccurrenceReader {
+  OccurrenceReader(const std::vector<uint8_t>& bytes, uint32_t version, uint32_t kernelVersion)
+      : memory(bytes.data(), bytes.size()), layer(&memory, bytes.size(), true), reader(&layer, 0, false), data(version) {
+    data.GetOptions().m_uiKernelVersion = kernelVersion;
+    data.SetReadFlag(QmDeserializationHelper::kFlagForeignFile, 0);
+    data.MakeNestedReadData()->GetOptions().m_uiKernelVersion = kernelVersion;
+    reader.SetFileReadData(&data);
+  }
+  int Read(QmCstPtr<QmPRCAllBase>& out) { return QmPRCEntityFactory::ReadWithCode(reader, 0, out); }
+  QmgMemoryInputStream memory;
+  QmgDataInputStream layer;
+  QmDeserialization reader;
+  QmDeserializationHelper data;
+};
+
 // Streams below 7031 carry the older list of lights and cameras in place
 // of the scene display parameters: their cameras come back as the
 // occurrence's (kernel below 18015), the rest of the occurrence reads on.
 TEST_F(PrcOccurrenceKernelDataTest, OlderStreamsCarryTheSceneCamerasInTheirList) {
   constexpr uint32_t kVersion = 7030;
   constexpr uint32_t kKernelVersion = 18014;
-  QmModelFile model;
-  std::vector<uint8_t> bytes;
-  {
-    QmSerializationHelper data(kVersion);
-    data.GetOptions().m_uiKernelVersion = kKernelVersion;
-    data.MakeNestedWriteData();
-    QmgMemoryOutputStream memory{bytes};
-    QmgDataOutputStream layer{&memory, 1000000, true};
-    QmSerialization writer;
-    writer.SetStream(&layer);
-    writer.BeginFile(&data, &model, nullptr);
-    data.GetTreeRecords().m_uiCurrent = 1;
-    QmCstPtr<QmProductOccurrence> occurrence(new QmProductOccurrence());
-    occurrence->SetNameW(u"older");
-    occurrence->m_sLoadState.m_uiFlags |= 1u << 10;
-    auto* scene = new QmSceneDisplayParameters();
-    scene->AddLight(new QmLight());
-    scene->m_pCamera = new QmCamera();
-    scene->m_pCamera->m_dFarPlane = 99.0;
-    occurrence->AddSceneDisplayParameters(scene);
-    ASSERT_EQ(QmPRCEntityFactory::Write(occurrence.Get(), writer), 1u);
-    writer.Flush();
-  }
-  QmgMemoryInputStream memory(bytes.data(), bytes.size());
-  QmgDataInputStream layer(&memory, bytes.size(), true);
-  QmDeserialization reader(&layer, 0, false);
-  QmDeserializationHelper data(kVersion);
-  data.GetOptions().m_uiKernelVersion = kKernelVersion;
-  data.SetReadFlag(QmDeserializationHelper::kFlagForeignFile, 0);
-  data.MakeNestedReadData();
-  data.GetNestedReadData()->GetOptions().m_uiKernelVersion = kKernelVersion;
-  reader.SetFileReadData(&data);
+  QmCstPtr<QmProductOccurrence> occurrence(new QmProductOccurrence());
+  occurrence->SetNameW(u"older");
+  occurrence->m_sLoadState.m_uiFlags |= 1u << 10;
+  auto* scene = new QmSceneDisplayParameters();
+  scene->AddLight(new QmLight());
+  scene->m_pCamera = new QmCamera();
+  scene->m_pCamera->m_dFarPlane = 99.0;
+  occurrence->AddSceneDisplayParameters(scene);
+  const std::vector<uint8_t> bytes = WriteOccurrenceEntity(*occurrence, kVersion, kKernelVersion);
+  OccurrenceReader r(bytes, kVersion, kKernelVersion);
   QmCstPtr<QmPRCAllBase> entity;
-  ASSERT_NE(QmPRCEntityFactory::ReadWithCode(reader, 0, entity), 0);
+  ASSERT_NE(r.Read(entity), 0);
   ASSERT_NE(entity.Get(), nullptr);
   const auto& read = static_cast<const QmProductOccurrence&>(*entity);
   EXPECT_EQ(Utf8(read.GetName()), "older");
   EXPECT_EQ(read.GetSceneDisplayParameters().GetCount(), 0u) << "the older list holds no scene settings";
   ASSERT_EQ(read.m_aCameras.GetCount(), 1u);
   EXPECT_EQ(read.m_aCameras.GetAt(0)->m_dFarPlane, 99.0);
-  EXPECT_TRUE(data.GetIndexMaps().m_apCameras.empty()) << "the collected cameras were handed over";
+  EXPECT_TRUE(r.data.GetIndexMaps().m_apCameras.empty()) << "the collected cameras were handed over";
   EXPECT_NE(read.m_sLoadState.m_uiFlags & (1u << 10), 0u) << "the block after the list is read in place";
+}
+
+// From kernel version 24166 (newer than this library's, so only a stream
+// that says so carries it) the block lists the occurrence's layers; a cut
+// stream fails with a status.
+TEST_F(PrcOccurrenceKernelDataTest, BlockOfKernel24166ListsTheLayers) {
+  constexpr uint32_t kKernelVersion = 24166;
+  QmCstPtr<QmProductOccurrence> occurrence(new QmProductOccurrence());
+  auto* walls = new QmLayer(QmString(u"walls"), 12, nullptr);
+  walls->m_apMembers.Append(static_cast<QmStepEntityReference*>(nullptr));
+  occurrence->AddLayer(walls);
+  occurrence->AddLayer(new QmLayer(QmString(u"doors"), 3, nullptr));
+  const std::vector<uint8_t> bytes = WriteOccurrenceEntity(*occurrence, 8137, kKernelVersion);
+  {
+    OccurrenceReader r(bytes, 8137, kKernelVersion);
+    QmCstPtr<QmPRCAllBase> entity;
+    ASSERT_NE(r.Read(entity), 0);
+    ASSERT_NE(entity.Get(), nullptr);
+    const auto& read = static_cast<const QmProductOccurrence&>(*entity);
+    ASSERT_EQ(read.GetLayers().GetCount(), 2u);
+    EXPECT_EQ(Utf8(read.GetLayers().GetAt(0)->GetName()), "walls");
+    ASSERT_EQ(read.GetLayers().GetAt(0)->GetMemberCount(), 1u);
+    EXPECT_EQ(read.GetLayers().GetAt(0)->GetMember(0), nullptr);
+    EXPECT_EQ(read.GetLayers().GetAt(1)->m_uiLayerNumber, 3u);
+  }
+  {
+    // The same stream read as one of 24165 has no layer list.
+    OccurrenceReader r(bytes, 8137, kKernelVersion - 1);
+    QmCstPtr<QmPRCAllBase> entity;
+    ASSERT_NE(r.Read(entity), 0);
+    EXPECT_EQ(static_cast<const QmProductOccurrence&>(*entity).GetLayers().GetCount(), 0u);
+  }
+  for (std::size_t cut : {bytes.size() / 2, bytes.size() * 3 / 4}) {
+    SCOPED_TRACE(cut);
+    const std::vector<uint8_t> part(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut));
+    OccurrenceReader r(part, 8137, kKernelVersion);
+    QmCstPtr<QmPRCAllBase> entity;
+    EXPECT_EQ(r.Read(entity), 0);
+  }
 }
 
 // A layer's record: members (a null one as a 0 bit, read back as a null
