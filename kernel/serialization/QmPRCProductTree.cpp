@@ -4,10 +4,15 @@
 //
 // An occurrence writes its standard content (tree record, product
 // behaviour, unit, product flags and type, location, entity references,
-// markups, views, filters, scene display parameters), then the kernel's
-// fields in its user data block. A part definition writes its box, its
-// representation items, markups and views; its user data holds the count
-// of its native entities.
+// markups, views, filters, scene display parameters or, below 7031, the
+// older list of lights and cameras), then the kernel's fields in its user
+// data block: its product information (native record), drafting standard,
+// flag bits, cameras (by their place in the file structure's camera
+// table), mechanisms, publications and layers, each from the kernel
+// version that carries it. In the single-structure form it writes its
+// product information alone. A part definition writes its box, its
+// representation items, markups and views; its user data holds its native
+// entities.
 #include <new>
 #include <vector>
 
