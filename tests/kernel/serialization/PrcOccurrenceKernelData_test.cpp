@@ -380,6 +380,32 @@ TEST_F(PrcOccurrenceKernelDataTest, BlockOfKernel24166ListsTheLayers) {
   }
 }
 
+// A camera travels as its place in the file structure's camera table (read
+// with the globals): a place the table does not hold fails the read
+// instead of being followed.
+TEST_F(PrcOccurrenceKernelDataTest, CameraPlacesAreCheckedAgainstTheTable) {
+  QmCstPtr<QmProductOccurrence> occurrence(new QmProductOccurrence());
+  occurrence->AddCamera(new QmCamera());
+  const std::vector<uint8_t> bytes = WriteOccurrenceEntity(*occurrence, 8137, 18015);
+  for (std::size_t tableSize : {0u, 1u, 2u}) {
+    SCOPED_TRACE(tableSize);
+    OccurrenceReader r(bytes, 8137, 18015);
+    std::vector<QmCstPtr<QmCamera>>& table = r.data.GetIndexMaps().m_apCameras;
+    for (std::size_t k = 0; k < tableSize; ++k) table.emplace_back(new QmCamera());
+    QmCstPtr<QmPRCAllBase> entity;
+    const int result = r.Read(entity);
+    if (tableSize == 0) {
+      EXPECT_EQ(result, 0);
+      EXPECT_NE(r.reader.GetError(), 0u);
+      continue;
+    }
+    ASSERT_NE(result, 0);
+    const auto& read = static_cast<const QmProductOccurrence&>(*entity);
+    ASSERT_EQ(read.m_aCameras.GetCount(), 1u);
+    EXPECT_EQ(read.m_aCameras.GetAt(0), table[0].Get()) << "the first place is the table's first camera";
+  }
+}
+
 // A layer's record: members (a null one as a 0 bit, read back as a null
 // entry), integer, text and number; a cut record fails with a status.
 TEST_F(PrcOccurrenceKernelDataTest, LayerRecordKeepsNullMembers) {
