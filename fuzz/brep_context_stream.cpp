@@ -4,7 +4,8 @@
 // The first byte chooses the reader: the geometry data, the extra-geometry
 // data, one context as a swap file holds it, or a unit of the native form
 // (bits 4 to 6 of the first byte choose its stream version, bit 3 the
-// compressed-body option of older streams). Seeds: fuzz/seeds/brep_context_stream.
+// compressed-body option of older streams) with its two body sets and its
+// surface and curve sets. Seeds: fuzz/seeds/brep_context_stream.
 #include <cstdint>
 #include <cstring>
 
@@ -45,12 +46,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QmDeserialization nativeReader(&nativeIn, 0, version < 6300);
     nativeReader.SetFileReadData(&nativeData);
     QmTopoContextSerialData unit(0, nullptr);
-    if (unit.Deserialize(nativeReader) != 0)
-      for (uint32_t b = 0; b < unit.GetBodyCount(); ++b)
-        if (QmBody* body = unit.GetBody(b); body != nullptr && body->IsKindOf(1000012)) {
-          QmConsistencyReport report;
-          (void)static_cast<QmBrepData*>(body)->CheckConsistency(0, &report);
-        }
+    (void)unit.Deserialize(nativeReader);
+    // What a failed or cancelled read keeps stays usable as well.
+    for (uint32_t b = 0; b < unit.GetBodyCount(); ++b)
+      if (QmBody* body = unit.GetBody(b); body != nullptr && body->IsKindOf(1000012)) {
+        QmConsistencyReport report;
+        (void)static_cast<QmBrepData*>(body)->CheckConsistency(0, &report);
+        (void)unit.GetBodyIndex(body);
+      }
+    (void)unit.GetNumberOfFaces();
+    for (uint32_t i = 0; i < unit.GetSurfaceCount(); ++i) (void)unit.GetEntity(1000053, i)->GetType();
+    for (uint32_t i = 0; i < unit.GetCurveCount(); ++i) (void)unit.GetEntity(1000052, i)->GetType();
   } else {
     QmCstPtr<QmContextSerialData> record(new QmContextSerialData(0, nullptr));
     helper.SetCurrentRecord(record.Get());

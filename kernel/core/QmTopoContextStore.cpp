@@ -2,12 +2,14 @@
 // the bodies out and back in, and the protector list of the guards.
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "core/QmCountedArrays.h"
 #include "core/QmStepOnDisk.h"
 #include "core/QmSwapFile.h"
 #include "core/QmSwapSettings.h"
 #include "qmkgeom/QmgCountedObject.h"
+#include "serialization/QmPRCFileReadData.h"
 #include "serialization/QmSchemaInMemory.h"
 #include "serialization/QmSerialization.h"
 #include "serialization/QmTopoContextSwapIO.h"
@@ -112,20 +114,13 @@ int32_t QmTopoContext::SwapToDisk() {
   return 0;
 }
 
-int32_t QmTopoContext::LoadFromDisk() {
-  if (IsInMemory() || MustStayOnDisk()) return 0;
-  std::FILE* stream = OpenSwapFile(m_sSwapFilePath.IsEmpty() ? nullptr : m_sSwapFilePath.GetText());
-  if (stream == nullptr) return -1;
-  QmCstPtr<QmTopoContext> read;
-  const int32_t status =
-      ReadTopoContextFromSwapFile(*this, stream, GetSwapFileSize(m_sSwapFilePath.GetText()), read);
-  CloseStream(stream);
-  if (status != 0 || !read || read->GetNumberOfBodies() != m_iNumberOfBodies) return -1;
-
-  SetInMemory(true);
-  for (int32_t i = 0; i < m_iNumberOfBodies; ++i) {
+// The bodies take the content of the bodies read, position by position,
+// where both are B-rep data or both wire bodies (a body being destroyed is
+// neither any more and is passed over).
+void QmTopoContext::AdoptBodiesContent(QmBody* const* read, int32_t count) {
+  for (int32_t i = 0; i < m_iNumberOfBodies && i < count; ++i) {
     QmBody* mine = m_ppBodies[i];
-    QmBody* theirs = read->GetBody(i);
+    QmBody* theirs = read[i];
     if (mine == nullptr || theirs == nullptr) continue;
     if (mine->IsKindOf(kBrepDataId) && theirs->IsKindOf(kBrepDataId))
       AssignCountedArray(static_cast<QmBrepData*>(mine)->m_aConnexes,
@@ -134,6 +129,26 @@ int32_t QmTopoContext::LoadFromDisk() {
       AssignCountedArray(static_cast<QmWireBody*>(mine)->m_aWires,
                          static_cast<QmWireBody*>(theirs)->m_aWires);
   }
+}
+
+int32_t QmTopoContext::LoadFromDisk() {
+  if (IsInMemory() || MustStayOnDisk()) return 0;
+  std::FILE* stream = OpenSwapFile(m_sSwapFilePath.IsEmpty() ? nullptr : m_sSwapFilePath.GetText());
+  if (stream == nullptr) return -1;
+  // A file written for an older PRC writer holds the native form.
+  if (IsOldVersionSwapFile(stream)) {
+    CloseStream(stream);
+    QmPRCFileReadData readData;
+    return LoadFromOldVersionSwapFile(readData);
+  }
+  QmCstPtr<QmTopoContext> read;
+  const int32_t status =
+      ReadTopoContextFromSwapFile(*this, stream, GetSwapFileSize(m_sSwapFilePath.GetText()), read);
+  CloseStream(stream);
+  if (status != 0 || !read || read->GetNumberOfBodies() != m_iNumberOfBodies) return -1;
+
+  SetInMemory(true);
+  AdoptBodiesContent(read->m_ppBodies, read->GetNumberOfBodies());
   SetModified(false);
   return 0;
 }
@@ -160,29 +175,46 @@ int32_t QmTopoContext::WriteOldVersionSwapFile(QmSerialization& writer) {
     return 0;
   };
   if (writer.GetVersion() >= kFirstVersionWithoutOldSwapFiles) return fail();
+  // The content is needed to write it.
+  if (LoadFromDisk() != 0 || !IsInMemory()) return fail();
   const bool isNew = m_sSwapFilePath.IsEmpty();
   QmString path = m_sSwapFilePath;
   std::FILE* stream =
       isNew ? CreateNewSwapFile(this, kSwapExtension, path) : OpenSwapFile(m_sSwapFilePath.GetText());
   if (stream == nullptr) return fail();
-  const int32_t copied = CopyWriterStreamToSwapFile(writer, stream);
-  CloseStream(stream);
   if (isNew) m_sSwapFilePath = path;
-  if (copied != 1) {
+  const int32_t written = WriteTopoContextToOldVersionSwapFile(*this, writer, stream);
+  CloseStream(stream);
+  if (written != 1) {
+    // The file does not hold the content: never trust it.
     SetModified(true);
     return fail();
   }
-  SetInMemory(false);
+  // A context that must stay in memory keeps its content; the file is
+  // current all the same.
+  if (!MustStayInMemory()) {
+    ReleaseBodiesContent();
+    SetInMemory(false);
+  }
   SetModified(false);
   return 1;
 }
 
 int32_t QmTopoContext::LoadFromOldVersionSwapFile(QmPRCFileReadData& readData) {
+  if (IsInMemory() || MustStayOnDisk()) return 0;
   std::FILE* stream = OpenSwapFile(m_sSwapFilePath.IsEmpty() ? nullptr : m_sSwapFilePath.GetText());
   if (stream == nullptr) return -1;
-  const int32_t status = LoadTopoContextFromOldVersionSwapFile(*this, stream, readData);
+  std::vector<QmCstPtr<QmBody>> read;
+  const int32_t status =
+      ReadTopoContextFromOldVersionSwapFile(stream, GetSwapFileSize(m_sSwapFilePath.GetText()), readData, read);
   CloseStream(stream);
-  return status;
+  if (status != 0 || read.size() != static_cast<std::size_t>(m_iNumberOfBodies)) return -1;
+  std::vector<QmBody*> bodies;
+  for (const QmCstPtr<QmBody>& body : read) bodies.push_back(body.Get());
+  SetInMemory(true);
+  AdoptBodiesContent(bodies.data(), static_cast<int32_t>(bodies.size()));
+  SetModified(false);
+  return 0;
 }
 
 // ---- protector list --------------------------------------------------------------

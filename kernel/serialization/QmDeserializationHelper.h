@@ -216,6 +216,9 @@ class QM_KERNEL_API QmDeserializationHelper : public QmSectionState {
     // The target is the occurrence of an extended entity reference (kept
     // only when it is a product occurrence), not its entity.
     bool m_bOccurrence = false;
+    // The owner of the linked item, recorded as a cyclic-reference father
+    // of the target once it is found (none: nothing recorded).
+    QmCstPtr<QmPRCAllBase> m_pFather;
   };
   std::vector<PendingTarget>& GetPendingTargets() { return m_aPendingTargets; }
 

@@ -82,11 +82,15 @@ void WriteLinkedItems(const QmCountedPtrArray<QmConstraintLinkedItem>& items, Qm
 
 // count items, each read into a new linked item appended to the array.
 // Their targets are resolved once the file structure is read.
-int ReadLinkedItems(uint32_t count, QmCountedPtrArray<QmConstraintLinkedItem>& items, QmDeserialization& reader) {
+// The owner of the items becomes a reference father of their targets, as
+// when it takes them through its AddLinkedItem.
+int ReadLinkedItems(uint32_t count, QmCountedPtrArray<QmConstraintLinkedItem>& items, QmPRCAllBase& owner,
+                    QmDeserialization& reader) {
   for (uint32_t i = 0; i < count; ++i) {
     QmCstPtr<QmConstraintLinkedItem> item(new QmConstraintLinkedItem);
     if (!QmPRCReferencesAndFilters::ReadExtendedReferenceContent(*item, reader)) return Fail(reader, __LINE__);
     items.Append(item.Get());
+    QmPRCReferencesAndFilters::AttachReferenceFather(*item, owner, reader);
   }
   return 1;
 }
@@ -191,7 +195,7 @@ uint32_t ReadConstraintContent(QmConstraint& c, QmDeserialization& reader) {
   if (!reader.ReadUnsignedInteger(&items)) return Fail(reader, __LINE__);
   c.m_uiConstraintType = type;
   c.SetSecondWord(second);
-  if (!ReadLinkedItems(items, c.m_aLinkedItems, reader)) return Nested(__LINE__);
+  if (!ReadLinkedItems(items, c.m_aLinkedItems, c, reader)) return Nested(__LINE__);
   if (!reader.SkipSchemaContent(kConstraint)) return Nested(__LINE__);
   switch (code) {
     case kContact: {
@@ -321,7 +325,8 @@ uint32_t QmKinematicsStream::DeserializePRC(QmPRCAllBase& entity, QmDeserializat
       if (!reader.SkipSchemaContent(kPlacement)) return Nested(__LINE__);
       uint32_t items = 0;
       if (!reader.ReadUnsignedInteger(&items)) return Fail(reader, __LINE__);
-      if (!ReadLinkedItems(items, static_cast<QmFlexibility&>(entity).m_aLinkedItems, reader)) return Nested(__LINE__);
+      if (!ReadLinkedItems(items, static_cast<QmFlexibility&>(entity).m_aLinkedItems, entity, reader))
+        return Nested(__LINE__);
       return reader.SkipSchemaContent(kFlexibility) ? 1 : Nested(__LINE__);
     }
     default: return Fail(reader, __LINE__);

@@ -3,6 +3,8 @@
 #include <new>
 
 #include "core/QmCstPtr.h"
+#include "core/QmFatherList.h"
+#include "core/QmSourceForQmg.h"
 #include "core/QmStep.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgStream.h"
@@ -26,14 +28,22 @@
 #include "serialization/QmCsgNativeRecords.h"
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmDeserializationHelper.h"
+#include "serialization/QmNativeBaseContent.h"
 #include "serialization/QmNativeEntityFactory.h"
 #include "serialization/QmNativeRepresentationItems.h"
 #include "serialization/QmSerialization.h"
 #include "serialization/QmSerializationHelper.h"
+#include "serialization/QmSerializationScaleGuard.h"
 #include "serialization/QmStreamFailure.h"
 #include "serialization/QmTopoContextTable.h"
 #include "serialization/QmTopologyNative.h"
 #include "topology/QmBrepData.h"
+#include "topology/QmCoEdge.h"
+#include "topology/QmConnex.h"
+#include "topology/QmEdge.h"
+#include "topology/QmFace.h"
+#include "topology/QmLoop.h"
+#include "topology/QmShell.h"
 #include "topology/QmTopoContext.h"
 
 namespace {
@@ -210,14 +220,66 @@ int ReadOldSurface(QmStep& entity, QmDeserialization& reader) {
   return ReadSurfaceTail(item, reader);
 }
 
+// The graphics that a surface or curve carries (its link) are registered.
+void PrepareGeometry(const QmgObjectWithAdditionalData* geometry, QmSerialization& writer) {
+  const auto* source = dynamic_cast<const QmSourceForQmg*>(GetPointerAttribute10000(geometry));
+  if (source != nullptr) QmNativeBaseContent::PrepareGraphics(source->m_oGraphics, writer);
+}
+
+// The pre-pass of the body's faces; their surfaces and the curves of the
+// edges enter the geometry sets of the body's unit (the table's current
+// record).
+void PrepareBodyGeometry(QmBrepData& body, QmTopoContextTable& table, QmSerialization& writer) {
+  QmBodyReadingAccess access(body);
+  const QmArrayBase<QmCstPtr<QmConnex>>& connexes = body.m_aConnexes;
+  for (uint32_t c = 0; c < connexes.m_uiCount; ++c) {
+    const QmConnex* connex = connexes.m_pData[c].Get();
+    for (uint32_t s = 0; connex != nullptr && s < connex->GetNumberOfShells(); ++s) {
+      const QmShell* shell = connex->GetShell(s);
+      for (uint32_t f = 0; shell != nullptr && f < shell->GetNumberOfFaces(); ++f) {
+        QmFace* face = shell->GetFace(f);
+        if (face == nullptr) continue;
+        QmNativeBaseContent::PrepareStep(*face, writer);
+        PrepareGeometry(face->GetSurface(), writer);
+        table.RegisterGeometry(face->GetSurface());
+        const QmArrayBase<QmCstPtr<QmLoop>>& loops = face->GetLoops();
+        for (uint32_t l = 0; l < loops.m_uiCount; ++l) {
+          const QmLoop* loop = loops.m_pData[l].Get();
+          for (uint32_t e = 0; loop != nullptr && e < loop->GetCoEdgeCount(); ++e) {
+            const QmCoEdge* coEdge = loop->GetCoEdge(e);
+            const QmEdge* edge = coEdge != nullptr ? coEdge->GetEdge() : nullptr;
+            if (edge == nullptr) continue;
+            PrepareGeometry(edge->GetCurve(), writer);
+            table.RegisterGeometry(edge->GetCurve());
+          }
+        }
+      }
+    }
+  }
+}
+
+// The item's body joins the unit of its context with the current scale
+// (shared) and the item's scale; a body whose geometry is written inline
+// (every native write: only uncompressed current-version writes from 5272
+// keep a context on disk) also registers its face surfaces and edge curves.
 uint32_t PreparePureBrep(QmStep& entity, QmSerialization& writer) {
   auto& item = static_cast<QmRepresentationItem&>(entity);
   QmNativeRepresentationItems::PrepareItem(item, writer);
   QmBrepData* body = nullptr;
-  if (auto* pure = dynamic_cast<QmOldPureBrep*>(&item)) body = pure->GetBrepData();
+  double scale = 1.0;
+  if (auto* pure = dynamic_cast<QmOldPureBrep*>(&item)) {
+    body = pure->GetBrepData();
+    scale = pure->GetScale();
+  }
   if (auto* model = dynamic_cast<QmBrepModel*>(&item)) body = model->GetBrepData();
   QmSerializationHelper* data = writer.GetFileWriteData();
-  if (body != nullptr && data != nullptr) data->GetTopoContextTable().RegisterBody(body);
+  if (body == nullptr || data == nullptr) return 0;
+  QmTopoContextTable& table = data->GetTopoContextTable();
+  if (!table.RegisterBody(body, data->GetCurrentScale(), scale)) return 0;
+  const QmTopoContext* context = body->GetTopoContext();
+  if (writer.GetVersion() < kFaceCountVersion || context->GetMemoryState() == kQmTopoContextInMemory ||
+      context->IsCompressed() || !writer.IsUncompressedCurrentVersionWrite())
+    PrepareBodyGeometry(*body, table, writer);
   return 0;
 }
 
@@ -252,9 +314,12 @@ int ReadPlane(QmStep& entity, QmDeserialization& reader) {
 
 // ---- solid and surface models ------------------------------------------------------------------
 
+// The part's record, under the scale guard of the part.
 uint32_t WritePart(QmRepresentationItem* part, QmSerialization& writer) {
   writer.WriteBoolean(part != nullptr);
-  return part == nullptr || QmNativeEntityFactory::Write(*part, writer) != 0 ? 1 : 0;
+  if (part == nullptr) return 1;
+  const QmSerializationScaleGuard scale(writer, part);
+  return QmNativeEntityFactory::Write(*part, writer) != 0 ? 1 : 0;
 }
 
 // A part read with ReadOldSurfaceRecord (exact parts) or as a legacy
@@ -347,7 +412,10 @@ uint32_t PrepareWithPart(QmStep& entity, QmSerialization& writer) {
   QmNativeRepresentationItems::PrepareItem(static_cast<QmRepresentationItem&>(entity), writer);
   if (auto* csg = dynamic_cast<QmOldPureCsgSolid*>(&entity))
     if (QmBooleanOperand* root = csg->GetCsgRoot()) QmNativeEntityFactory::Prepare(*root, writer);
-  if (QmRepresentationItem* part = PartOf(entity)) QmNativeEntityFactory::Prepare(*part, writer);
+  if (QmRepresentationItem* part = PartOf(entity)) {
+    const QmSerializationScaleGuard scale(writer, part);
+    QmNativeEntityFactory::Prepare(*part, writer);
+  }
   return 0;
 }
 
@@ -396,7 +464,10 @@ uint32_t WriteFeatureBasedSolid(QmStep& entity, QmSerialization& writer) {
   if (writer.GetVersion() >= kPRCVersion) return 1;
   auto& solid = static_cast<QmOldFeatureBasedSolid&>(entity);
   if (!QmNativeRepresentationItems::WriteItemContent(solid, writer)) return 0;
-  if (!WritePart(solid.m_pBase.Get(), writer)) return 0;
+  // The base and the features, under the scale guard of the base.
+  const QmSerializationScaleGuard scale(writer, solid.m_pBase.Get());
+  writer.WriteBoolean(solid.m_pBase.Get() != nullptr);
+  if (solid.m_pBase.Get() != nullptr && QmNativeEntityFactory::Write(*solid.m_pBase, writer) == 0) return 0;
   writer.WriteUnsignedInteger(solid.m_aFeatures.GetCount());
   for (uint32_t i = 0; i < solid.m_aFeatures.GetCount(); ++i) {
     QmStep* feature = solid.m_aFeatures.GetAt(i);
@@ -429,6 +500,7 @@ int ReadFeatureBasedSolid(QmStep& entity, QmDeserialization& reader) {
 uint32_t PrepareFeatureBasedSolid(QmStep& entity, QmSerialization& writer) {
   auto& solid = static_cast<QmOldFeatureBasedSolid&>(entity);
   QmNativeRepresentationItems::PrepareItem(solid, writer);
+  const QmSerializationScaleGuard scale(writer, solid.m_pBase.Get());
   if (QmRepresentationItem* base = solid.m_pBase.Get()) QmNativeEntityFactory::Prepare(*base, writer);
   for (uint32_t i = 0; i < solid.m_aFeatures.GetCount(); ++i)
     if (QmStep* feature = solid.m_aFeatures.GetAt(i)) QmNativeEntityFactory::Prepare(*feature, writer);

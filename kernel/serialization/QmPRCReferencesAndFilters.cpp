@@ -16,6 +16,7 @@
 // byte, count, values).
 #include "serialization/QmPRCReferencesAndFilters.h"
 
+#include "core/QmFatherList.h"
 #include "product/QmFilter.h"
 #include "product/QmProductOccurrence.h"
 #include "product/QmStepExtendedEntityReference.h"
@@ -272,6 +273,21 @@ int QmPRCReferencesAndFilters::ReadExtendedReferenceContent(QmStepExtendedEntity
   return ReadTarget(reference, reader, true);
 }
 
+void QmPRCReferencesAndFilters::AttachReferenceFather(QmStepExtendedEntityReference& reference,
+                                                      QmPRCAllBase& father, QmDeserialization& reader) {
+  // A topology reference is read in place: its target is there already.
+  if (QmPRCAllBase* target = reference.GetTarget(); target != nullptr && IsReferencableEntity(target))
+    AddCyclicReferenceFather(target, &father);
+  if (QmProductOccurrence* occurrence = reference.GetOccurrence()) AddCyclicReferenceFather(occurrence, &father);
+  QmDeserializationHelper* data = reader.GetFileReadData();
+  if (data != nullptr && data->GetSubContextOwner() != nullptr) data = data->GetSubContextOwner();
+  if (data == nullptr) return;
+  // The reference's pending targets are the last ones entered.
+  std::vector<QmDeserializationHelper::PendingTarget>& pending = data->GetPendingTargets();
+  for (auto entry = pending.rbegin(); entry != pending.rend() && entry->m_pReference.Get() == &reference; ++entry)
+    entry->m_pFather = &father;
+}
+
 void QmPRCReferencesAndFilters::PrepareReference(QmStepEntityReference& reference, QmSerialization& writer) {
   QmPRCBaseContent::PrepareStep(reference, writer);
   if (QmSerializationHelper* data = writer.GetFileWriteData()) {
@@ -286,17 +302,21 @@ uint32_t QmPRCReferencesAndFilters::ResolvePendingTargets(QmDeserializationHelpe
     QmPRCAllBase* target = data.FindEntityByReference(pending.m_oTarget);
     if (pending.m_bOccurrence) {
       auto* extended = static_cast<QmStepExtendedEntityReference*>(pending.m_pReference.Get());
-      if (target != nullptr && target->IsKindOf(qm::ident::TypeOf<qm::ident::QmProductOccurrence>()))
+      if (target != nullptr && target->IsKindOf(qm::ident::TypeOf<qm::ident::QmProductOccurrence>())) {
         extended->SetOccurrence(static_cast<QmProductOccurrence*>(target));
-      else
+        if (pending.m_pFather) AddCyclicReferenceFather(target, pending.m_pFather.Get());
+      } else {
         ++unresolved;
+      }
       continue;
     }
     auto* reference = static_cast<QmStepEntityReference*>(pending.m_pReference.Get());
-    if (target != nullptr && target->IsKindOf(qm::ident::TypeOf<qm::ident::QmStep>()))
+    if (target != nullptr && target->IsKindOf(qm::ident::TypeOf<qm::ident::QmStep>())) {
       reference->SetTarget(target);
-    else
+      if (pending.m_pFather && IsReferencableEntity(target)) AddCyclicReferenceFather(target, pending.m_pFather.Get());
+    } else {
       ++unresolved;
+    }
   }
   data.GetPendingTargets().clear();
   return unresolved;

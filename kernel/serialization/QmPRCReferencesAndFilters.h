@@ -8,6 +8,7 @@
 #include "base/QmKernelExport.h"
 
 class QmDeserializationHelper;
+class QmPRCAllBase;
 class QmStepEntityReference;
 class QmStepExtendedEntityReference;
 class QmSerialization;
@@ -32,6 +33,12 @@ class QM_KERNEL_API QmPRCReferencesAndFilters {
   // as no occurrence.
   static void WriteExtendedReferenceContent(QmStepExtendedEntityReference& reference, QmSerialization& writer);
   static int ReadExtendedReferenceContent(QmStepExtendedEntityReference& reference, QmDeserialization& reader);
+  // After ReadExtendedReferenceContent of a linked item that the father
+  // holds: the father becomes a cyclic-reference father of the item's
+  // targets, at once for a target already there, when it is resolved for
+  // a pending one.
+  static void AttachReferenceFather(QmStepExtendedEntityReference& reference, QmPRCAllBase& father,
+                                    QmDeserialization& reader);
   // The entity-reference pre-pass (step pre-pass, the reference and its
   // coordinate system registered).
   static void PrepareReference(QmStepEntityReference& reference, QmSerialization& writer);

@@ -70,9 +70,14 @@ uint32_t QmPublicationStream::WritePublication(QmPublication& publication, QmSer
 
 int QmPublicationStream::ReadPublication(QmPublication& publication, QmDeserialization& reader) {
   if (!QmPRCBaseContent::ReadBase(publication, reader)) return Fail(__LINE__);
-  return ReadEntries(reader, publication.m_aLinkedItems, [](QmPublicationLinkedItem& item, QmDeserialization& r) {
-    return QmPRCReferencesAndFilters::ReadExtendedReferenceContent(item, r);
-  });
+  // The publication becomes a reference father of what its items refer
+  // to, as when it takes them through AddLinkedItem.
+  auto readItem = [&publication](QmPublicationLinkedItem& item, QmDeserialization& r) {
+    if (!QmPRCReferencesAndFilters::ReadExtendedReferenceContent(item, r)) return 0;
+    QmPRCReferencesAndFilters::AttachReferenceFather(item, publication, r);
+    return 1;
+  };
+  return ReadEntries(reader, publication.m_aLinkedItems, readItem);
 }
 
 uint32_t QmPublicationStream::PrepareSet(QmPublicationSet& set, QmSerialization& writer) {

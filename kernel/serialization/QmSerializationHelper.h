@@ -218,6 +218,10 @@ class QM_KERNEL_API QmSerializationHelper : public QmSectionState {
   // The topology contexts of the native form (made on first use;
   // QmTopoContextTable.cpp).
   QmTopoContextTable& GetTopoContextTable();
+  // The current scale of the compression parameters: 1.0, changed only for
+  // the lifetime of a QmSerializationScaleGuard.
+  double GetCurrentScale() const { return m_dCurrentScale; }
+  void SetCurrentScale(double scale) { m_dCurrentScale = scale; }
   // The markup formatting tables (made on first use;
   // QmDimensionFormatTables.cpp, QmLeaderTextTables.cpp).
   QmDimensionFormatTables& GetDimensionFormatTables();
@@ -253,6 +257,7 @@ class QM_KERNEL_API QmSerializationHelper : public QmSectionState {
   QmPRCTreeRecords m_oTreeRecords;
   std::shared_ptr<QmContextSerializationHelper> m_pContextHelper;
   std::shared_ptr<QmTopoContextTable> m_pTopoContextTable;
+  double m_dCurrentScale = 1.0;
   std::shared_ptr<QmDimensionFormatTables> m_pDimensionFormatTables;
   std::shared_ptr<QmLeaderTextTables> m_pLeaderTextTables;
   std::shared_ptr<QmFeatureTypeDataContext> m_pFeatureTypeDataContext;

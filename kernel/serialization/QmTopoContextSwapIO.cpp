@@ -1,18 +1,22 @@
 #include "serialization/QmTopoContextSwapIO.h"
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmKGeomVersion.h"
+#include "qmkgeom/QmgLegacyOutputStream.h"
 #include "qmkgeom/QmgMemoryInputStream.h"
 #include "qmkgeom/QmgMemoryOutputStream.h"
 #include "serialization/QmContextSerialData.h"
 #include "serialization/QmContextSerializationHelper.h"
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmDeserializationHelper.h"
+#include "serialization/QmPRCFileReadData.h"
 #include "serialization/QmSerialization.h"
 #include "serialization/QmSerializationHelper.h"
+#include "serialization/QmTopoContextSerialData.h"
 #include "topology/QmBody.h"
 #include "topology/QmTopoContext.h"
 
@@ -152,20 +156,86 @@ int32_t CopySwapFileBitsToWriter(std::FILE* file, QmSerialization& writer) {
   return 1;
 }
 
-int32_t CopyWriterStreamToSwapFile(QmSerialization& writer, std::FILE* file) {
-  if (file == nullptr || writer.GetVersion() >= 6300) return 0;
-  if (!writer.Flush()) return 0;
-  const uint8_t* bytes = writer.GetBuffer();
-  const std::size_t count = writer.GetBufferSize();
-  if (bytes == nullptr && count != 0) return 0;
-  if (std::fseek(file, 0, SEEK_SET) != 0 || !WriteAll(file, bytes, count) || std::fflush(file) != 0) return 0;
+// ---- old-version swap files ------------------------------------------------------------------
+
+namespace {
+
+constexpr uint8_t kOldVersionMark[4] = {'Q', 'M', 'N', 'V'};
+constexpr std::size_t kOldVersionHeaderBytes = 16;
+constexpr uint32_t kPRCFormVersion = 6300;
+
+}  // namespace
+
+int32_t WriteTopoContextToOldVersionSwapFile(QmTopoContext& context, QmSerialization& writer, std::FILE* file) {
+  const uint32_t version = writer.GetVersion();
+  if (file == nullptr || version >= kPRCFormVersion) return 0;
+  std::vector<uint8_t> bytes;
+  {
+    QmSerializationHelper writeData(version);
+    if (const QmSerializationHelper* outer = writer.GetFileWriteData()) writeData.GetOptions() = outer->GetOptions();
+    QmgMemoryOutputStream out(bytes);
+    QmSerialization unitWriter;
+    QmgLegacyOutputStream legacy(&unitWriter, &out);
+    unitWriter.SetStream(&legacy);
+    unitWriter.SetFileWriteData(&writeData);
+    QmTopoContextSerialData unit(1, &context);
+    for (int32_t i = 0; i < context.GetNumberOfBodies(); ++i) unit.AddBody(context.GetBody(i));
+    const bool written = unit.Serialize(unitWriter) == 1 && !unitWriter.IsCancelledOrFailed();
+    const bool flushed = unitWriter.Flush() && !unitWriter.HasError();
+    unitWriter.SetStream(nullptr);
+    if (!written || !flushed) {
+      QmKGeomTraceError(0xFFFFFFFFu, kSource, __LINE__, 0);
+      return 0;
+    }
+  }
+  uint8_t header[kOldVersionHeaderBytes];
+  std::memcpy(header, kOldVersionMark, sizeof kOldVersionMark);
+  for (int i = 0; i < 4; ++i) header[4 + i] = static_cast<uint8_t>(version >> (8 * i));
+  const uint64_t count = bytes.size();
+  for (int i = 0; i < 8; ++i) header[8 + i] = static_cast<uint8_t>(count >> (8 * i));
+  if (std::fseek(file, 0, SEEK_SET) != 0 || !WriteAll(file, header, sizeof header) ||
+      !WriteAll(file, bytes.data(), bytes.size()) || std::fflush(file) != 0) {
+    QmKGeomTraceError(0xFFFFFFFFu, kSource, __LINE__, 0);
+    return 0;
+  }
   return 1;
 }
 
-// Contexts of streams below 6300 travel in the native form of topology,
-// which this kernel does not read yet: the reload fails cleanly and the
-// context stays as it is.
-int32_t LoadTopoContextFromOldVersionSwapFile(QmTopoContext&, std::FILE*, QmPRCFileReadData&) {
-  QmKGeomTraceError(22, kSource, __LINE__, 0);
-  return -1;
+bool IsOldVersionSwapFile(std::FILE* file) {
+  uint8_t mark[sizeof kOldVersionMark];
+  if (file == nullptr || std::fseek(file, 0, SEEK_SET) != 0 || !ReadAll(file, mark, sizeof mark)) return false;
+  return std::memcmp(mark, kOldVersionMark, sizeof mark) == 0;
+}
+
+int32_t ReadTopoContextFromOldVersionSwapFile(std::FILE* file, uint64_t fileSize, QmPRCFileReadData& readData,
+                                              std::vector<QmCstPtr<QmBody>>& bodies) {
+  bodies.clear();
+  uint8_t header[kOldVersionHeaderBytes];
+  if (!IsOldVersionSwapFile(file) || std::fseek(file, 0, SEEK_SET) != 0 || !ReadAll(file, header, sizeof header))
+    return -1;
+  uint32_t version = 0;
+  for (int i = 3; i >= 0; --i) version = (version << 8) | header[4 + i];
+  uint64_t count = 0;
+  for (int i = 7; i >= 0; --i) count = (count << 8) | header[8 + i];
+  if (version >= kPRCFormVersion || fileSize < kOldVersionHeaderBytes || count > fileSize - kOldVersionHeaderBytes) {
+    QmKGeomTraceError(0xFFFFFFFFu, kSource, __LINE__, 0);
+    return -1;
+  }
+  std::vector<uint8_t> bytes(static_cast<std::size_t>(count));
+  if (!ReadAll(file, bytes.data(), bytes.size())) return -1;
+  QmgMemoryInputStream in(bytes.data(), bytes.size());
+  in.SetLegacyDoubles(true);
+  QmDeserialization reader(&in, 0, true);
+  // The read data of another version reads nothing of this file: the
+  // file's own version is read with read data of its own.
+  std::unique_ptr<QmPRCFileReadData> own;
+  if (readData.GetVersion() != version) own = std::make_unique<QmPRCFileReadData>(version);
+  reader.SetFileReadData(own ? own.get() : &readData);
+  QmTopoContextSerialData unit(0, nullptr);
+  if (!unit.Deserialize(reader) || reader.HasError()) {
+    QmKGeomTraceError(0xFFFFFFFFu, kSource, __LINE__, 0);
+    return -1;
+  }
+  for (uint32_t i = 0; i < unit.GetBodyCount(); ++i) bodies.emplace_back(unit.GetBody(i));
+  return 0;
 }

@@ -4,10 +4,12 @@
 // these; the store (core/QmTopoContextStore.cpp) calls them.
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "base/QmKernelExport.h"
 #include "core/QmCstPtr.h"
 
+class QmBody;
 class QmTopoContext;
 class QmSchemaInMemory;
 class QmSerialization;
@@ -37,10 +39,25 @@ QM_KERNEL_API int32_t ReadTopoContextFromSwapFile(const QmTopoContext& context, 
 // time (WriteBitField). 1, or 0 on a read failure.
 QM_KERNEL_API int32_t CopySwapFileBitsToWriter(std::FILE* file, QmSerialization& writer);
 
-// Lets the writer's stream (a PRC version below 6300) copy its bytes into
-// the open file. 1, or 0 on failure.
-QM_KERNEL_API int32_t CopyWriterStreamToSwapFile(QmSerialization& writer, std::FILE* file);
+// Old-version swap files (PRC versions below 6300) hold the context in the
+// kernel's native form at the writer's version: a mark of four bytes, the
+// version and the byte count (little-endian, 4 and 8 bytes), then the
+// native unit of the context and all its bodies.
+//
+// Writes the context's unit at the writer's version (its file write
+// data's options taken over) through a writer of its own, whose stream's
+// bytes are then copied into the open file. 1, or 0 on failure (also for a
+// version of 6300 and above).
+QM_KERNEL_API int32_t WriteTopoContextToOldVersionSwapFile(QmTopoContext& context, QmSerialization& writer,
+                                                           std::FILE* file);
 
-// Reads back a context written by CopyWriterStreamToSwapFile. 0, or -1.
-QM_KERNEL_API int32_t LoadTopoContextFromOldVersionSwapFile(QmTopoContext& context, std::FILE* file,
-                                                            QmPRCFileReadData& readData);
+// Whether the open file starts with the mark of an old-version swap file.
+QM_KERNEL_API bool IsOldVersionSwapFile(std::FILE* file);
+
+// Reads back the unit of an old-version swap file of the given size, with
+// the read data given (its context registry is used for the duration):
+// 0 and the bodies read, in the context's order; -1 (bodies empty) when
+// the file is not such a file, is cut short or its unit does not read.
+QM_KERNEL_API int32_t ReadTopoContextFromOldVersionSwapFile(std::FILE* file, uint64_t fileSize,
+                                                            QmPRCFileReadData& readData,
+                                                            std::vector<QmCstPtr<QmBody>>& bodies);

@@ -40,20 +40,28 @@ QmTopoContextTable& QmDeserializationHelper::GetTopoContextTable() {
 
 QmTopoContextTable::~QmTopoContextTable() { Clear(); }
 
-uint32_t QmTopoContextTable::RegisterBody(QmPRCAllBase* entity) {
+uint32_t QmTopoContextTable::RegisterBody(QmPRCAllBase* entity, double sharedScale, double bodyScale) {
   const QmBody* body = AsBody(entity);
   if (body == nullptr || body->GetTopoContext() == nullptr) return 0;
   QmTopoContext* context = body->GetTopoContext();
   const auto found = m_oContextIndexes.find(context);
+  bool first = false;
   if (found != m_oContextIndexes.end() && m_aRecords[found->second] != nullptr) {
     m_pCurrent = m_aRecords[found->second];
   } else {
+    first = true;
     auto record = std::make_unique<QmTopoContextSerialData>(1, context);
     m_oContextIndexes[context] = static_cast<uint32_t>(m_aRecords.size());
     m_aRecords.push_back(record.get());
     m_pCurrent = record.release();
   }
-  m_pCurrent->AddBody(const_cast<QmBody*>(body));
+  m_pCurrent->AddEntity(const_cast<QmBody*>(body), first, true, sharedScale, bodyScale);
+  return 1;
+}
+
+uint32_t QmTopoContextTable::RegisterGeometry(QmgObjectWithAdditionalData* geometry) {
+  if (m_pCurrent == nullptr || geometry == nullptr) return 0;
+  m_pCurrent->AddEntity(geometry, false, true, 1.0, 1.0);
   return 1;
 }
 
@@ -65,12 +73,7 @@ void QmTopoContextTable::FindBody(const QmPRCAllBase* entity, int32_t& contextIn
   const auto found = m_oContextIndexes.find(body->GetTopoContext());
   if (found == m_oContextIndexes.end() || m_aRecords[found->second] == nullptr) return;
   contextIndex = static_cast<int32_t>(found->second);
-  const QmTopoContextSerialData& record = *m_aRecords[found->second];
-  for (uint32_t i = 0; i < record.GetBodyCount(); ++i)
-    if (record.GetBody(i) == body) {
-      bodyIndex = static_cast<int32_t>(i);
-      return;
-    }
+  bodyIndex = m_aRecords[found->second]->GetBodyIndex(body);
 }
 
 QmBody* QmTopoContextTable::GetBody(uint32_t contextIndex, uint32_t bodyIndex) const {

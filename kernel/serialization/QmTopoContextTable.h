@@ -20,6 +20,7 @@
 
 class QmBody;
 class QmPRCAllBase;
+class QmgObjectWithAdditionalData;
 class QmTopoContext;
 class QmTopoContextSerialData;
 class QmSerialization;
@@ -35,8 +36,14 @@ class QM_KERNEL_API QmTopoContextTable {
   // ---- writing ------------------------------------------------------------------------
   // A body (type id 1000020) with a topology context: the context's record
   // (made in writing mode on first sight, entered under the next index)
-  // becomes current and takes the body. 1; 0 for anything else.
-  uint32_t RegisterBody(QmPRCAllBase* entity);
+  // becomes current and takes the body into its first set with the two
+  // scale factors (QmTopoContextSerialData::AddEntity). 1; 0 for anything
+  // else.
+  uint32_t RegisterBody(QmPRCAllBase* entity, double sharedScale = 1.0, double bodyScale = 1.0);
+  // A surface or curve that items of the current record's context use
+  // directly enters the current record's geometry sets. 1; 0 without a
+  // current record.
+  uint32_t RegisterGeometry(QmgObjectWithAdditionalData* geometry);
   // The pair of a registered body; both -1 for an entity that is not a
   // body, a body without context or a context not in the table (a known
   // context with an unknown body gives its index and -1).

@@ -16,6 +16,7 @@
 #include "qmkgeom/QmgDeserialization.h"
 #include "qmkgeom/QmgOlderGeometryRecords.h"
 #include "qmkgeom/QmgSurface.h"
+#include "representation/QmOldSurface.h"
 #include "serialization/QmContextSerializationHelper.h"
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmDeserializationHelper.h"
@@ -538,7 +539,11 @@ uint32_t WriteBrepData(QmBrepData& body, QmSerialization& writer) {
       if (active) helper->SetCurrentUnit(nullptr);
     }
   } restore{helper, temporary != nullptr};
-  if (writer.IsServerFlagSet()) {
+  // A body of a void legacy surface is written whole, never served.
+  const QmRepresentationItem* owner = body.GetOwner();
+  const bool voidSurface = owner != nullptr && owner->IsKindOf(qm::ident::TypeOf<qm::ident::QmOldSurface>()) &&
+                           static_cast<const QmOldSurface*>(owner)->IsVoid();
+  if (writer.IsServerFlagSet() && !voidSurface) {
     WriteClientRecord(body, writer);
     return 1;
   }
@@ -901,7 +906,7 @@ void QmTopologyNative::WriteContext(QmTopoContext& context, QmSerialization& wri
   writer.WriteTypeId(1000014);
   writer.WriteCharacter(static_cast<char>(context.GetBehaviour()));
   writer.WriteDouble(context.GetTolerance());
-  if (writer.GetVersion() >= kInMemoryVersion) writer.WriteBoolean(true);
+  if (writer.GetVersion() >= kInMemoryVersion) writer.WriteBoolean(context.IsInMemory());
 }
 
 int QmTopologyNative::ReadContext(QmTopoContext& context, QmDeserialization& reader) {
@@ -915,6 +920,7 @@ int QmTopologyNative::ReadContext(QmTopoContext& context, QmDeserialization& rea
   if (reader.GetVersion() >= kInMemoryVersion) {
     bool inMemory = true;
     if (!reader.ReadBoolean(&inMemory)) return QM_FAIL(reader);
+    context.SetInMemory(inMemory);
   }
   return 1;
 }

@@ -218,11 +218,16 @@ class QM_KERNEL_API QmTopoContext : public QmPRCBase {
   // Copies the PRC bits kept in the swap file into the writer: 1, 0 on a
   // read failure, -1 when the file cannot be opened.
   int32_t ReadFromSwapFile(QmSerialization& writer);
-  // Writers of PRC versions below 6300 only: the writer's stream is copied
-  // into the swap file (made when there is none), 1. Any failure, or a
-  // newer version, sets the writer's error (when none is set) and gives 0.
+  // Writers of PRC versions below 6300 only: the context (brought into
+  // memory first) is written in the native form at the writer's version
+  // into the swap file (made when there is none); the bodies' content is
+  // then released and both bits cleared (a context that must stay in memory
+  // keeps its content and only loses the modified bit). 1. Any failure, or
+  // a newer version, sets the writer's error (when none is set) and gives 0.
   int32_t WriteOldVersionSwapFile(QmSerialization& writer);
-  // The reload counterpart of WriteOldVersionSwapFile.
+  // The reload counterpart of WriteOldVersionSwapFile, with the read data
+  // given (LoadFromDisk makes its own for such a file): as LoadFromDisk, 0
+  // or -1 with the context unchanged.
   int32_t LoadFromOldVersionSwapFile(QmPRCFileReadData& readData);
 
   // ---- members -------------------------------------------------------------------
@@ -254,5 +259,7 @@ class QM_KERNEL_API QmTopoContext : public QmPRCBase {
   }
   // Empties the child arrays of the B-rep and wire bodies.
   void ReleaseBodiesContent();
+  // The bodies take the child arrays of the bodies read, by position.
+  void AdoptBodiesContent(QmBody* const* read, int32_t count);
   void ClearProtectors();
 };

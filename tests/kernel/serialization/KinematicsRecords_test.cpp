@@ -5,11 +5,16 @@
 #include <gtest/gtest.h>
 
 #include "GraphicsStreamSupport.h"
+#include "core/QmArrayOfCyclicReferenceFathers.h"
+#include "core/QmFatherList.h"
+#include "product/QmPartDefinition.h"
 #include "product/QmConstraint.h"
 #include "product/QmConstraintLinkedItem.h"
 #include "product/QmPlacementInformation.h"
 #include "qmkgeom/QmgSchema.h"
 #include "qmkgeom/QmgStream.h"
+#include "serialization/QmEntityRegistrationTable.h"
+#include "serialization/QmPRCReferencesAndFilters.h"
 
 namespace {
 
@@ -239,3 +244,69 @@ TEST_F(KinematicsRecordTest, LinkedItemsOfConstraintsAndFlexibilitiesComeBack) {
 }
 
 }  // namespace
+
+namespace {
+
+uint32_t FatherUses(const QmPRCAllBase* entity, const QmPRCAllBase* father) {
+  const QmArrayOfCyclicReferenceFathers* list = GetCyclicReferenceFathers(entity);
+  if (list == nullptr) return 0;
+  const uint32_t index = list->Find(father);
+  return index == 0xFFFFFFFFu ? 0 : list->GetUseCount(index);
+}
+
+}  // namespace
+
+// A constraint or flexibility read holds its linked items as if it had
+// taken them through AddLinkedItem: once their targets are resolved it is
+// their reference father, once.
+TEST_F(KinematicsRecordTest, ReadConstraintsBecomeReferenceFathersOfTheirTargets) {
+  QmCstPtr<QmPartDefinition> target(new QmPartDefinition());
+  // An identifier of its own: the writer names it by that.
+  SetPRCUniqueId(target.Get(), 5);
+  QmCstPtr<QmConstraint> constraint(new QmConstraint(4));
+  auto* item = new QmConstraintLinkedItem();
+  item->SetEntity(target.Get());
+  constraint->m_aLinkedItems.Append(item);
+  QmConstraintSet set;
+  set.AddConstraint(constraint.Get());
+  QmFlexibility flexibility;
+  auto* loose = new QmConstraintLinkedItem();
+  loose->SetEntity(target.Get());
+  flexibility.m_aLinkedItems.Append(loose);
+
+  QmSerializationHelper writeData(kVersion);
+  const auto written = gfxtest::Write(writeData, [&](QmSerialization& w) {
+    set.PrepareSerializationPRC(w);
+    flexibility.PrepareSerializationPRC(w);
+    EXPECT_EQ(set.SerializePRC(w), 1u);
+    EXPECT_EQ(flexibility.SerializePRC(w), 1u);
+  });
+  {
+    QmDeserializationHelper readData(kVersion);
+    // The target as the reader of its file structure would have entered it.
+    readData.GetRegistrationTable().RegisterForRead(target.Get(), QmDefaultPRCUniqueId(kVersion));
+    QmCstPtr<QmConstraintSet> in;
+    QmCstPtr<QmFlexibility> readFlexibility(new QmFlexibility());
+    ASSERT_EQ(gfxtest::Read(written, readData,
+                            [&](QmDeserialization& r) {
+                              uint32_t code = 0;
+                              if (!ReadSet(r, in) || !r.ReadUnsignedInteger(&code) || code != 1505) return 0;
+                              return readFlexibility->DeserializePRC(r) == 1 ? 1 : 0;
+                            }),
+              1);
+    ASSERT_EQ(in->m_aConstraints.GetCount(), 1u);
+    QmCstPtr<QmConstraint> c(in->m_aConstraints.GetAt(0));
+    // Not yet resolved: no father recorded.
+    EXPECT_EQ(FatherUses(target.Get(), c.Get()), 0u);
+    EXPECT_EQ(QmPRCReferencesAndFilters::ResolvePendingTargets(readData), 0u);
+    ASSERT_EQ(c->GetLinkedItem(0)->GetTarget(), target.Get());
+    ASSERT_EQ(readFlexibility->GetLinkedItem(0)->GetTarget(), target.Get());
+    EXPECT_EQ(FatherUses(target.Get(), c.Get()), 1u);
+    EXPECT_EQ(FatherUses(target.Get(), readFlexibility.Get()), 1u);
+    // Unlinked as the owners' users unlink them, the records go.
+    c->UnlinkReferences();
+    EXPECT_EQ(FatherUses(target.Get(), c.Get()), 0u);
+    readFlexibility->GetLinkedItem(0)->RemoveReferenceFather(readFlexibility.Get(), true);
+    EXPECT_EQ(GetCyclicReferenceFathers(target.Get()), nullptr);
+  }
+}

@@ -1,10 +1,12 @@
 // The native records of the legacy items: old B-reps and surfaces with
 // their body by pair or inline, the scale, the plane record, the one-part
 // solid and surface models and CSG solids, old poly-lines back from the
-// compressed coder, and the write statistics by kind of item.
+// compressed coder, the write statistics by kind of item, and the pre-pass
+// that registers bodies with their scales and their geometry.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 #include "GraphicsStreamSupport.h"
 #include "QmSampleBodies.h"
@@ -27,7 +29,15 @@
 #include "serialization/QmNativeEntityFactory.h"
 #include "serialization/QmNativeLegacyItems.h"
 #include "serialization/QmNativeRepresentationItems.h"
+#include "serialization/QmTopoContextSerialData.h"
 #include "serialization/QmTopoContextTable.h"
+#include "topology/QmConnex.h"
+#include "topology/QmEdge.h"
+#include "topology/QmFace.h"
+#include "topology/QmLoop.h"
+#include "topology/QmShell.h"
+#include "topology/QmCoEdge.h"
+#include "transformation/QmCartesianTransformation3d.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmCompressedBrepServices.h"
 #include "writers/QmWriteLogManager.h"
@@ -468,4 +478,82 @@ TEST_F(NativeLegacyItemsTest, WrittenItemsAreCountedByKind) {
   // Without a write log nothing is counted (and nothing breaks).
   QmSerialization bare;
   bare.CountWrittenItem(*point);
+}
+
+namespace {
+
+// The distinct face surfaces and edge curves of a body.
+void DistinctGeometry(QmBrepData& body, std::set<const void*>& surfaces, std::set<const void*>& curves) {
+  for (uint32_t c = 0; c < body.m_aConnexes.m_uiCount; ++c) {
+    const QmConnex* connex = body.m_aConnexes.m_pData[c].Get();
+    for (uint32_t s = 0; s < connex->GetNumberOfShells(); ++s)
+      for (uint32_t f = 0; f < connex->GetShell(s)->GetNumberOfFaces(); ++f) {
+        QmFace* face = connex->GetShell(s)->GetFace(f);
+        surfaces.insert(face->GetSurface());
+        for (uint32_t l = 0; l < face->GetLoops().m_uiCount; ++l) {
+          const QmLoop* loop = face->GetLoops().m_pData[l].Get();
+          for (uint32_t e = 0; e < loop->GetCoEdgeCount(); ++e)
+            if (const QmEdge* edge = loop->GetCoEdge(e)->GetEdge(); edge != nullptr && edge->GetCurve() != nullptr)
+              curves.insert(edge->GetCurve());
+        }
+      }
+  }
+}
+
+}  // namespace
+
+// The pre-pass of an old B-rep enters its face surfaces and edge curves in
+// its body's unit, which writes them after the bodies; the reader keeps
+// them in the unit.
+TEST_F(NativeLegacyItemsTest, ThePrePassRegistersFaceSurfacesAndEdgeCurves) {
+  for (const uint32_t version : {3279u, 5300u}) {
+    SCOPED_TRACE(version);
+    QmCstPtr<QmBrepData> body(CreateSampleCylinder());
+    std::set<const void*> surfaces, curves;
+    DistinctGeometry(*body, surfaces, curves);
+    ASSERT_FALSE(surfaces.empty());
+    ASSERT_FALSE(curves.empty());
+    QmCstPtr<QmOldBrep> item(new QmOldBrep(body.Get()));
+    QmSerializationHelper writeData(version);
+    const Written w = WriteWithTable(writeData, *item);
+    const QmTopoContextSerialData* unit = writeData.GetTopoContextTable().GetRecord(0);
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(unit->GetSurfaceCount(), surfaces.size());
+    EXPECT_EQ(unit->GetCurveCount(), curves.size());
+
+    QmDeserializationHelper readData(version);
+    QmCstPtr<QmStep> read;
+    ASSERT_EQ(Read(w, readData, [&](QmDeserialization& r) { return ReadWithTable(r, read); }), 1);
+    const QmTopoContextSerialData* back = readData.GetTopoContextTable().GetRecord(0);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetSurfaceCount(), surfaces.size());
+    EXPECT_EQ(back->GetCurveCount(), curves.size());
+    EXPECT_EQ(FacesOf(read.Get()), body->GetNumberOfFaces());
+  }
+}
+
+// Parts are prepared and written under their scale guard: the body of a
+// part placed with scale 2 is registered with the shared scale 2 and its
+// item's own scale; the current scale is 1 again afterwards.
+TEST_F(NativeLegacyItemsTest, PartsArePreparedUnderTheScaleOfTheirPlacement) {
+  QmCstPtr<QmOldManifoldSolidBrep> solid(new QmOldManifoldSolidBrep);
+  QmCstPtr<QmBrepData> body(CreateSampleUnitCube());
+  solid->m_pBrep = new QmOldBrep(body.Get());
+  const double own = 2.5;
+  ASSERT_EQ(solid->m_pBrep->SetScale(&own), 0u);
+  QmCstPtr<QmCoordinateSystem> cs(new QmCoordinateSystem);
+  cs->SetTransformation(new QmCartesianTransformation3d(QmgAxis2Placement(), false, 2.0));
+  solid->m_pBrep->SetCoordinateSystem(cs.Get());
+  ASSERT_NE(solid->m_pBrep->GetCoordinateSystem(), nullptr);
+
+  QmSerializationHelper writeData(5000);
+  writeData.SetCurrentScale(3.0);
+  const Written w = WriteWithTable(writeData, *solid);
+  EXPECT_EQ(writeData.GetCurrentScale(), 3.0);
+  const QmTopoContextSerialData* unit = writeData.GetTopoContextTable().GetRecord(0);
+  ASSERT_NE(unit, nullptr);
+  ASSERT_EQ(unit->GetBodyCount(), 1u);
+  EXPECT_DOUBLE_EQ(unit->GetSharedScale(), 6.0);
+  EXPECT_DOUBLE_EQ(unit->GetBodyScale(true, 0), 2.5);
+  EXPECT_GT(w.bits, 0u);
 }

@@ -10,6 +10,8 @@
 #include "GraphicsStreamSupport.h"
 #include "QmSampleAssembly.h"
 #include "base/QmString.h"
+#include "core/QmArrayOfCyclicReferenceFathers.h"
+#include "core/QmFatherList.h"
 #include "model/QmModelFile.h"
 #include "product/QmKernelStart.h"
 #include "product/QmPartDefinition.h"
@@ -33,6 +35,13 @@ namespace {
 constexpr uint32_t kVersion = 23306;
 
 class PublicationRecordTest : public gfxtest::SessionTest {};
+
+uint32_t FatherUses(const QmPRCAllBase* entity, const QmPRCAllBase* father) {
+  const QmArrayOfCyclicReferenceFathers* list = GetCyclicReferenceFathers(entity);
+  if (list == nullptr) return 0;
+  const uint32_t index = list->Find(father);
+  return index == 0xFFFFFFFFu ? 0 : list->GetUseCount(index);
+}
 
 std::u16string Name(const QmPRCAllBase* base) { return base != nullptr ? std::u16string(base->GetName()) : u"-"; }
 
@@ -150,7 +159,14 @@ TEST(PublicationModelTest, LinkedItemsFindTheirEntityAndOccurrence) {
     ASSERT_NE(columnA->GetPartDefinition(), nullptr);
     EXPECT_EQ(item->GetTarget(), columnA->GetPartDefinition()->m_aRepresentationItems.GetAt(0));
     EXPECT_EQ(item->GetOccurrence(), columnA);
+    // The publication read is a reference father of both, once, as when it
+    // takes an item through AddLinkedItem; unlinking drops the records.
+    EXPECT_EQ(FatherUses(item->GetTarget(), got), 1u);
+    EXPECT_EQ(FatherUses(columnA, got), 1u);
+    QmPRCAllBase* target = item->GetTarget();
     root->GetPublications()->UnlinkAll();
+    EXPECT_EQ(FatherUses(target, got), 0u);
+    EXPECT_EQ(FatherUses(columnA, got), 0u);
     sample.m_pRoot->GetPublications()->UnlinkAll();
   }
   StopKernel();

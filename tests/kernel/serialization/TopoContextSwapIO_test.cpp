@@ -3,6 +3,8 @@
 // its bodies is touched; a damaged or removed file leaves the context as it
 // was; a body destroyed while its context is swapped out is skipped by the
 // reload its destruction causes; and the bits of a file copy into a writer.
+// The same holds for the native swap files written for writers of versions
+// below 6300.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -21,6 +23,7 @@
 #include "serialization/QmContextSerializationHelper.h"
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmDeserializationHelper.h"
+#include "serialization/QmPRCFileReadData.h"
 #include "serialization/QmSerialization.h"
 #include "serialization/QmSerializationHelper.h"
 #include "serialization/QmTopoContextSwapIO.h"
@@ -175,4 +178,156 @@ TEST_F(TopoContextSwapIOTest, TheBitsOfASwapFileCopyIntoAWriter) {
   // No file, or a file that is not a swap file: nothing copied.
   QmSerialization writer;
   EXPECT_EQ(CopySwapFileBitsToWriter(nullptr, writer), 0);
+}
+
+// ---- old-version swap files ------------------------------------------------------------------
+
+namespace {
+
+// The topology without its context line.
+std::string Topology(QmBrepData& body) {
+  const std::string text = topoprc::Describe(body);
+  return text.substr(text.find('\n') + 1);
+}
+
+// Writes the context's old-version swap file for a writer of the version.
+int32_t WriteOldVersion(QmTopoContext& context, uint32_t version) {
+  std::vector<uint8_t> bytes;
+  QmgMemoryOutputStream out(bytes);
+  QmSerialization writer(&out);
+  writer.SetVersion(version);
+  const int32_t written = context.WriteOldVersionSwapFile(writer);
+  EXPECT_EQ(writer.HasError(), written != 1);
+  return written;
+}
+
+}  // namespace
+
+TEST_F(TopoContextSwapIOTest, AnOldVersionSwapFileHoldsTheNativeFormAndComesBackEqual) {
+  for (QmBrepData* (*create)() : {&CreateSampleUnitCube, &CreateSampleTorus, &CreateSampleNonManifoldBody}) {
+    for (const uint32_t version : {2300u, 3279u, 5000u, 6299u}) {
+      SCOPED_TRACE(version);
+      QmCstPtr<QmBrepData> body(create());
+      QmTopoContext* context = body->GetTopoContext();
+      const std::string before = Topology(*body);
+      ASSERT_EQ(WriteOldVersion(*context, version), 1);
+      EXPECT_FALSE(context->IsInMemory());
+      EXPECT_FALSE(context->IsModified());
+      EXPECT_EQ(body->m_aConnexes.m_uiCount, 0u);
+      std::FILE* f = std::fopen(FileOf(*context).c_str(), "rb");
+      ASSERT_NE(f, nullptr);
+      char mark[4] = {};
+      EXPECT_EQ(std::fread(mark, 1, 4, f), 4u);
+      std::fclose(f);
+      EXPECT_EQ(std::string(mark, 4), "QMNV");
+
+      // Touching a body brings it back.
+      EXPECT_NE(body->GetConnexes().m_uiCount, 0u);
+      EXPECT_TRUE(context->IsInMemory());
+      EXPECT_EQ(Topology(*body), before);
+      QmConsistencyReport report;
+      EXPECT_EQ(body->CheckConsistency(0, &report), 0u);
+
+      // Written again into the same file, and reloaded with read data of
+      // another version.
+      const QmString path = context->GetSwapFilePath();
+      ASSERT_EQ(WriteOldVersion(*context, version), 1);
+      EXPECT_EQ(context->GetSwapFilePath(), path);
+      QmPRCFileReadData other(8137);
+      EXPECT_EQ(context->LoadFromOldVersionSwapFile(other), 0);
+      EXPECT_TRUE(context->IsInMemory());
+      EXPECT_EQ(Topology(*body), before);
+      // In memory: nothing to do.
+      EXPECT_EQ(context->LoadFromOldVersionSwapFile(other), 0);
+    }
+  }
+}
+
+TEST_F(TopoContextSwapIOTest, ADamagedOldVersionSwapFileFailsAndLeavesTheContextSwapped) {
+  enum class Damage { Removed, Truncated, Overwritten, HugeCount, NewVersion };
+  for (Damage damage : {Damage::Removed, Damage::Truncated, Damage::Overwritten, Damage::HugeCount,
+                        Damage::NewVersion}) {
+    SCOPED_TRACE(static_cast<int>(damage));
+    QmCstPtr<QmBrepData> body(CreateSampleCylinder());
+    QmTopoContext* context = body->GetTopoContext();
+    ASSERT_EQ(WriteOldVersion(*context, 5000), 1);
+    const std::string file = FileOf(*context);
+    if (damage == Damage::Removed) {
+      ASSERT_EQ(std::remove(file.c_str()), 0);
+    } else if (damage == Damage::Truncated) {
+      std::FILE* f = std::fopen(file.c_str(), "rb");
+      ASSERT_NE(f, nullptr);
+      std::fseek(f, 0, SEEK_END);
+      const long size = std::ftell(f);
+      std::fclose(f);
+      ASSERT_EQ(::truncate(file.c_str(), size / 2), 0);
+    } else {
+      std::FILE* f = std::fopen(file.c_str(), "r+b");
+      ASSERT_NE(f, nullptr);
+      if (damage == Damage::Overwritten) {
+        std::fseek(f, 16, SEEK_SET);
+        const std::string junk(24, '\x7f');
+        std::fwrite(junk.data(), 1, junk.size(), f);
+      } else if (damage == Damage::HugeCount) {
+        std::fseek(f, 8, SEEK_SET);
+        const unsigned char huge[8] = {0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x7f};
+        std::fwrite(huge, 1, sizeof huge, f);
+      } else {
+        std::fseek(f, 4, SEEK_SET);
+        const unsigned char version[4] = {0xcc, 0x18, 0, 0};  // 6348
+        std::fwrite(version, 1, sizeof version, f);
+      }
+      std::fclose(f);
+    }
+    EXPECT_EQ(context->LoadFromDisk(), -1);
+    EXPECT_FALSE(context->IsInMemory());
+    EXPECT_EQ(body->m_aConnexes.m_uiCount, 0u);
+    QmPRCFileReadData readData(5000);
+    EXPECT_EQ(context->LoadFromOldVersionSwapFile(readData), -1);
+    EXPECT_FALSE(context->IsInMemory());
+  }
+}
+
+TEST_F(TopoContextSwapIOTest, ABodyDestroyedWhileInAnOldVersionSwapFileIsSkippedByTheReload) {
+  QmCstPtr<QmBrepData> kept(CreateSampleUnitCube());
+  QmCstPtr<QmTopoContext> context(kept->GetTopoContext());
+  QmCstPtr<QmBrepData> dropped(CreateSampleOpenShell());
+  ASSERT_EQ(dropped->SetTopoContext(context), 0u);
+  const std::string before = Topology(*kept);
+  ASSERT_EQ(WriteOldVersion(*context, 3279), 1);
+  ASSERT_FALSE(context->IsInMemory());
+  dropped = nullptr;  // its destruction leaves the context, which reloads
+  EXPECT_EQ(context->GetNumberOfBodies(), 1);
+  EXPECT_TRUE(context->IsInMemory());
+  EXPECT_EQ(Topology(*kept), before);
+}
+
+// A context swapped out in the PRC form is brought in before it is written
+// for an older writer; a context that must stay in memory keeps its
+// content, and its file, being current, serves the next swap-out without a
+// new write.
+TEST_F(TopoContextSwapIOTest, OldVersionSwapFilesFollowTheContextsMemoryState) {
+  QmCstPtr<QmBrepData> body(CreateSampleTorus());
+  QmTopoContext* context = body->GetTopoContext();
+  const std::string before = Topology(*body);
+  ASSERT_EQ(context->SwapToDisk(), 0);
+  ASSERT_FALSE(context->IsInMemory());
+  ASSERT_EQ(WriteOldVersion(*context, 5000), 1);
+  EXPECT_FALSE(context->IsInMemory());
+  EXPECT_EQ(context->LoadFromDisk(), 0);
+  EXPECT_EQ(Topology(*body), before);
+
+  SetSwapMemoryThreshold(-1);  // the store disabled: contexts stay in memory
+  ASSERT_TRUE(context->MustStayInMemory());
+  ASSERT_EQ(WriteOldVersion(*context, 3279), 1);
+  EXPECT_TRUE(context->IsInMemory());
+  EXPECT_FALSE(context->IsModified());
+  EXPECT_NE(body->m_aConnexes.m_uiCount, 0u);
+
+  SetSwapMemoryThreshold(60);
+  ASSERT_EQ(context->SwapToDisk(), 0);
+  EXPECT_FALSE(context->IsInMemory());
+  EXPECT_EQ(body->m_aConnexes.m_uiCount, 0u);
+  EXPECT_EQ(context->LoadFromDisk(), 0);
+  EXPECT_EQ(Topology(*body), before);
 }
