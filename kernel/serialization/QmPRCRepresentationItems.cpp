@@ -3,10 +3,14 @@
 #include <cstdlib>
 #include <new>
 
+#include "core/QmCountedPtrLists.h"
+#include "core/QmGraphics.h"
+#include "core/QmPHasAttribute.h"
 #include "core/QmPRCAllBase.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgAdditionalDataBaseTypes.h"
 #include "qmkgeom/QmgStream.h"
+#include "readers/QmReadLogManager.h"
 #include "representation/QmBrepModel.h"
 #include "representation/QmCoordinateSystem.h"
 #include "representation/QmCurve.h"
@@ -21,6 +25,8 @@
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmDeserializationHelper.h"
 #include "serialization/QmDeserializationNestedRead.h"
+#include "serialization/QmNativeBaseContent.h"
+#include "serialization/QmNativeEntityFactory.h"
 #include "serialization/QmPRCBaseContent.h"
 #include "serialization/QmPRCEntityFactory.h"
 #include "serialization/QmPRCItemLinks.h"
@@ -52,6 +58,7 @@ constexpr uint32_t kCoordinateSystem = 240;
 constexpr uint32_t kStandardGeometryKernelVersion = 16252;
 constexpr uint32_t kCurveTypeId = 1000052;
 constexpr uint32_t kCurveTypeKind = 110;
+constexpr uint32_t kFeatureTypeId = 1000251;
 
 int Fail(QmDeserialization& reader, int line) {
   reader.SetErrorOnce(kQmgStreamCorrupt);
@@ -160,6 +167,22 @@ int ReadRawUserData(QmRepresentationItem& item, QmDeserialization& reader) {
 
 // ---- B-rep models and planes --------------------------------------------------------------
 
+// The entity the item keeps through its construction link, when it is one
+// that has a native record.
+QmStep* HeldObject(const QmRepresentationItem& item) {
+  QmgCountedPtr<QmgAdditionalData> data = item.FindAdditionalData(kQmKindConstructionLink);
+  if (!data || !data->IsKindOf(qm::ident::TypeOf<qm::ident::QmPHasAttribute>())) return nullptr;
+  QmgCountedObjectWithType* object = static_cast<QmPHasAttribute*>(data.Get())->GetObject();
+  if (object == nullptr || !object->IsKindOf(qm::ident::TypeOf<qm::ident::QmStep>())) return nullptr;
+  return static_cast<QmStep*>(object);
+}
+
+uint32_t WriteFailed(QmSerialization& writer, int line) {
+  QmKGeomTraceError(0xFFFFFFFFu, u"serialization/serialize3", line, 0);
+  writer.SetError(kQmgStreamCorrupt);
+  return 0;
+}
+
 uint32_t WriteBrepModel(QmPRCAllBase& entity, QmSerialization& writer) {
   auto& model = As<QmBrepModel>(entity);
   const bool plane = model.GetPRCType() == kPlane;
@@ -174,8 +197,17 @@ uint32_t WriteBrepModel(QmPRCAllBase& entity, QmSerialization& writer) {
   if (writer.WriteUserData(kQmPRCUserDataKind, &model)) return 1;
   QmSerializationNestedBlock block(writer);
   writer.WriteUnsignedInteger(legacy);
-  writer.WriteBoolean(false);  // no held object
-  writer.WriteUnsignedInteger(0);  // no feature
+  QmStep* held = HeldObject(model);
+  writer.WriteBoolean(held != nullptr);
+  if (held != nullptr && !QmNativeEntityFactory::Write(*held, writer)) return WriteFailed(writer, __LINE__);
+  uint32_t features = 0;
+  for (uint32_t i = 0; i < model.m_aConstructionEntities.m_uiCount; ++i)
+    if (model.m_aConstructionEntities.m_pData[i].Get() != nullptr) ++features;
+  writer.WriteUnsignedInteger(features);
+  for (uint32_t i = 0; i < model.m_aConstructionEntities.m_uiCount; ++i)
+    if (QmStep* feature = model.m_aConstructionEntities.m_pData[i].Get();
+        feature != nullptr && !QmNativeEntityFactory::Write(*feature, writer))
+      return WriteFailed(writer, __LINE__);
   // A converted item's graphics go into its standard part.
   writer.WriteBoolean(false);
   WriteKernelBodyLink(model, hasBody, writer);
@@ -189,6 +221,7 @@ uint32_t ReadBrepModel(QmPRCAllBase& entity, QmDeserialization& reader) {
   bool closed = true;
   if (!reader.ReadBit(&closed)) return Fail(reader, __LINE__);
   model.m_uiLegacyTypeId = closed ? kQmLegacyManifoldSolidBrep : kQmLegacyShellBasedSurfaceModel;
+  QmReadLogManager::CountReadItem(reader, &model);
   if (!reader.SkipSchemaContent(kBrepModel)) return Fail(reader, __LINE__);
   bool parse = false;
   uint32_t bits = 0;
@@ -201,10 +234,33 @@ uint32_t ReadBrepModel(QmPRCAllBase& entity, QmDeserialization& reader) {
   bool pending = false;
   if (!reader.ReadUnsignedInteger(&legacy) || !reader.ReadBoolean(&held)) return Fail(reader, __LINE__);
   model.m_uiLegacyTypeId = legacy;
-  // Held objects, features and pending graphics travel in native records
-  // that this reader does not read.
-  if (held || !reader.ReadUnsignedInteger(&features) || features != 0) return Fail(reader, __LINE__);
-  if (!reader.ReadBoolean(&pending) || pending) return Fail(reader, __LINE__);
+  if (held) {
+    QmCstPtr<QmStep> object;
+    if (!reader.ReadNewEntity(object)) return Fail(reader, __LINE__);
+    if (QmStep* handed = object.Get()) {
+      // The construction link takes the reference over.
+      handed->AddReference();
+      object.Reset();
+      model.AdoptConstructionEntity(handed);
+    }
+  }
+  if (!reader.ReadUnsignedInteger(&features)) return Fail(reader, __LINE__);
+  ResetCountedPtrArray(model.m_aConstructionEntities, 0);
+  for (uint32_t i = 0; i < features; ++i) {
+    QmCstPtr<QmStep> feature;
+    if (!reader.ReadNewEntity(feature)) return Fail(reader, __LINE__);
+    if (feature.Get() == nullptr) continue;
+    if (!feature->IsKindOf(kFeatureTypeId)) return Fail(reader, __LINE__);
+    AddToCountedPtrArray(model.m_aConstructionEntities, feature.Get());
+    if (reader.IsCancelled()) return Fail(reader, __LINE__);
+  }
+  if (!reader.ReadBoolean(&pending)) return Fail(reader, __LINE__);
+  if (pending) {
+    // Graphics that another writer kept beside the standard part: read
+    // and, the standard part having given the item its graphics, dropped.
+    QmGraphics graphics;
+    if (!QmNativeBaseContent::ReadGraphics(graphics, reader)) return Fail(reader, __LINE__);
+  }
   return ReadKernelBodyLink(model, reader) != 0 ? 1u : 0u;
 }
 
@@ -436,7 +492,10 @@ uint32_t ReadSet(QmPRCAllBase& entity, QmDeserialization& reader) {
   for (uint32_t i = 0; i < count; ++i) {
     QmCstPtr<QmRepresentationItem> child;
     if (!QmPRCRepresentationItems::ReadItem(reader, child)) return 0;
-    if (child.Get() != nullptr) set.AddItem(child);
+    if (child.Get() == nullptr) continue;
+    // B-rep models count themselves.
+    if (child->GetPRCType() != kBrepModel) QmReadLogManager::CountReadItem(reader, child.Get());
+    set.AddItem(child);
   }
   if (!reader.SkipSchemaContent(kSet)) return Fail(reader, __LINE__);
   bool parse = false;
@@ -513,6 +572,17 @@ int QmPRCRepresentationItems::ReadItem(QmDeserialization& reader, QmCstPtr<QmRep
   QmCstPtr<QmPRCAllBase> entity;
   if (!QmPRCEntityFactory::ReadWithCode(reader, kFamily, entity)) return 0;
   out = static_cast<QmRepresentationItem*>(entity.Get());
+  // The kernel writes a point as a set of one point: read with the
+  // kernel's user data, such a set becomes a point again, and references
+  // to the set reach the point.
+  if (out.Get() != nullptr && out->GetType() == qm::ident::TypeOf<qm::ident::QmPointSet>() &&
+      !reader.IsUserDataForeign() && static_cast<QmPointSet*>(out.Get())->GetPoints().GetCount() == 1) {
+    QmCstPtr<QmPoint> point;
+    if (QmPointSet::ConvertToPoint(*static_cast<QmPointSet*>(out.Get()), point) == 0 && point.Get() != nullptr) {
+      if (QmDeserializationHelper* data = reader.GetFileReadData()) data->RegisterReadEntity(point.Get(), out.Get());
+      out = point.Get();
+    }
+  }
   return 1;
 }
 
@@ -564,5 +634,18 @@ uint32_t QmPRCRepresentationItems::PrepareItem(QmRepresentationItem& item, QmSer
   else if (item.IsKindOf(qm::ident::TypeOf<qm::ident::QmCurve>()))
     body = static_cast<QmCurve&>(item).GetBody();
   if (body != nullptr) body->PrepareSerializationPRC(writer);
+  // The held object and the features of a B-rep model travel as native
+  // records in its user data: their pre-pass runs in the user-data
+  // sub-context.
+  if (item.GetPRCType() == kBrepModel && !item.IsKindOf(qm::ident::TypeOf<qm::ident::QmPlane>())) {
+    auto& model = static_cast<QmBrepModel&>(item);
+    QmSerializationHelper* nested = data->GetNestedWriteData();
+    writer.SetFileWriteData(nested != nullptr ? nested : data);
+    if (QmStep* held = HeldObject(model)) QmNativeEntityFactory::Prepare(*held, writer);
+    for (uint32_t i = 0; i < model.m_aConstructionEntities.m_uiCount; ++i)
+      if (QmStep* feature = model.m_aConstructionEntities.m_pData[i].Get())
+        QmNativeEntityFactory::Prepare(*feature, writer);
+    writer.SetFileWriteData(data);
+  }
   return 0;
 }
