@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 #include "core/QmCountedPtrLists.h"
 #include "core/QmGraphics.h"
@@ -22,9 +23,14 @@
 #include "representation/QmPolyWire.h"
 #include "representation/QmRepresentationItem.h"
 #include "representation/QmSet.h"
+#include "representation/QmSetExtraData.h"
+#include "feature/QmFeatureBasedEntity.h"
+#include "feature/QmFeatureParameter.h"
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmDeserializationHelper.h"
 #include "serialization/QmDeserializationNestedRead.h"
+#include "serialization/QmFeatureRecords.h"
+#include "serialization/QmFeatureSerializationContext.h"
 #include "serialization/QmNativeBaseContent.h"
 #include "serialization/QmNativeEntityFactory.h"
 #include "serialization/QmPRCBaseContent.h"
@@ -59,6 +65,10 @@ constexpr uint32_t kStandardGeometryKernelVersion = 16252;
 constexpr uint32_t kCurveTypeId = 1000052;
 constexpr uint32_t kCurveTypeKind = 110;
 constexpr uint32_t kFeatureTypeId = 1000251;
+constexpr uint32_t kDrawingBlockTypeId = 1000163;
+// From this kernel version the item lists of a set's extension carry
+// present flags and a second list.
+constexpr uint32_t kFullItemListKernelVersion = 17312;
 
 int Fail(QmDeserialization& reader, int line) {
   reader.SetErrorOnce(kQmgStreamCorrupt);
@@ -467,6 +477,104 @@ uint32_t ReadCoordinateSystem(QmPRCAllBase& entity, QmDeserialization& reader) {
 
 // ---- sets ---------------------------------------------------------------------------------------
 
+// An item list: a count, then per entry a present flag and, for a present
+// entry, a bit telling a drawing block (its native record) from an item
+// (with its PRC code). The context collects the items and blocks in list
+// order.
+using ItemList = std::vector<QmCstPtr<QmRepresentationItem>>;
+
+uint32_t WriteItemList(const ItemList& list, QmFeatureSerializationContext& context, QmSerialization& writer) {
+  writer.WriteUnsignedInteger(static_cast<uint32_t>(list.size()));
+  for (const QmCstPtr<QmRepresentationItem>& entry : list) {
+    QmRepresentationItem* item = entry.Get();
+    writer.WriteBoolean(item != nullptr);
+    if (item == nullptr) continue;
+    const bool block = item->IsKindOf(kDrawingBlockTypeId);
+    writer.WriteBit(block);
+    if (block) {
+      if (!QmNativeEntityFactory::Write(*item, writer)) return WriteFailed(writer, __LINE__);
+      context.m_aDrawingBlocks.emplace_back(item);
+    } else {
+      QmPRCRepresentationItems::WriteItem(item, writer);
+      context.m_aWrittenItems.emplace_back(item);
+    }
+  }
+  return 1;
+}
+
+int ReadItemList(ItemList& list, QmFeatureSerializationContext& context, QmDeserialization& reader) {
+  uint32_t count = 0;
+  if (!reader.ReadUnsignedInteger(&count)) return Fail(reader, __LINE__);
+  list.clear();
+  for (uint32_t i = 0; i < count; ++i) {
+    bool present = false;
+    if (!reader.ReadBoolean(&present)) return Fail(reader, __LINE__);
+    if (!present) {
+      list.emplace_back();
+      continue;
+    }
+    bool block = false;
+    if (!reader.ReadBit(&block)) return Fail(reader, __LINE__);
+    if (!block) {
+      QmCstPtr<QmRepresentationItem> item;
+      if (!QmPRCRepresentationItems::ReadItem(reader, item)) return Fail(reader, __LINE__);
+      context.m_aWrittenItems.emplace_back(item.Get());
+      list.push_back(item);
+      continue;
+    }
+    QmCstPtr<QmStep> entity;
+    if (!reader.ReadNewEntity(entity)) return Fail(reader, __LINE__);
+    const bool isBlock = entity.Get() != nullptr && entity->IsKindOf(kDrawingBlockTypeId);
+    context.m_aDrawingBlocks.emplace_back(isBlock ? entity.Get() : nullptr);
+    if (entity.Get() != nullptr && entity->IsKindOf(qm::ident::TypeOf<qm::ident::QmRepresentationItem>()))
+      list.emplace_back(static_cast<QmRepresentationItem*>(entity.Get()));
+    if (reader.IsCancelled()) return Fail(reader, __LINE__);
+  }
+  return 1;
+}
+
+// The short form of older kernels: a count, then each entry with its code
+// (0 for an absent one, dropped on reading).
+void WriteShortItemList(const ItemList& list, QmSerialization& writer) {
+  writer.WriteUnsignedInteger(static_cast<uint32_t>(list.size()));
+  for (const QmCstPtr<QmRepresentationItem>& entry : list) QmPRCRepresentationItems::WriteItem(entry.Get(), writer);
+}
+
+int ReadShortItemList(ItemList& list, QmDeserialization& reader) {
+  uint32_t count = 0;
+  if (!reader.ReadUnsignedInteger(&count)) return Fail(reader, __LINE__);
+  list.clear();
+  for (uint32_t i = 0; i < count; ++i) {
+    QmCstPtr<QmRepresentationItem> item;
+    if (!QmPRCRepresentationItems::ReadItem(reader, item)) return Fail(reader, __LINE__);
+    if (item.Get() != nullptr) list.push_back(item);
+  }
+  return 1;
+}
+
+// The feature parameters in their native records.
+uint32_t WriteParameters(const std::vector<QmCstPtr<QmFeatureParameter>>& parameters, QmSerialization& writer) {
+  uint32_t count = 0;
+  for (const auto& p : parameters)
+    if (p.Get() != nullptr) ++count;
+  writer.WriteUnsignedInteger(count);
+  for (const auto& p : parameters)
+    if (p.Get() != nullptr && !QmFeatureRecords::WriteParameter(*p, writer)) return WriteFailed(writer, __LINE__);
+  return 1;
+}
+
+int ReadParameters(std::vector<QmCstPtr<QmFeatureParameter>>& parameters, QmDeserialization& reader) {
+  uint32_t count = 0;
+  if (!reader.ReadUnsignedInteger(&count)) return Fail(reader, __LINE__);
+  parameters.clear();
+  for (uint32_t i = 0; i < count; ++i) {
+    QmCstPtr<QmFeatureParameter> parameter;
+    if (!QmFeatureRecords::ReadFeatureParameter(reader, parameter)) return Fail(reader, __LINE__);
+    if (parameter.Get() != nullptr) parameters.push_back(parameter);
+  }
+  return 1;
+}
+
 uint32_t WriteSet(QmPRCAllBase& entity, QmSerialization& writer) {
   auto& set = As<QmSet>(entity);
   writer.WriteUnsignedInteger(kSet, "PRC_TYPE_RI_Set");
@@ -476,10 +584,21 @@ uint32_t WriteSet(QmPRCAllBase& entity, QmSerialization& writer) {
     QmPRCRepresentationItems::WriteItem(set.m_aItems.GetAt(i), writer);
   if (writer.WriteUserData(kQmPRCUserDataKind, &set)) return 1;
   QmSerializationNestedBlock block(writer);
+  QmFeatureSerializationContext context;
+  context.m_pEnclosingSet = &set;
+  QmFeatureSerializationWriteScope scope(writer, &context);
   writer.WriteUnsignedInteger(set.m_uiElementType);
-  // The feature-based extension (item lists and feature parameters) is
-  // not written by this writer.
-  writer.WriteBoolean(false);
+  const QmSetExtraData* extra = set.m_pExtraData.Get();
+  writer.WriteBoolean(extra != nullptr);
+  if (extra != nullptr) {
+    if (writer.GetKernelVersion() >= kFullItemListKernelVersion) {
+      if (!WriteItemList(extra->m_apItems, context, writer) || !WriteItemList(extra->m_apSecondItems, context, writer))
+        return 0;
+    } else {
+      WriteShortItemList(extra->m_apItems, writer);
+    }
+    if (!WriteParameters(extra->m_apParameters, writer)) return 0;
+  }
   block.End();
   return 1;
 }
@@ -503,13 +622,24 @@ uint32_t ReadSet(QmPRCAllBase& entity, QmDeserialization& reader) {
   if (!QmPRCBaseContent::BeginUserData(set, reader, true, parse, bits)) return 0;
   if (!parse) return 1;
   QmDeserializationNestedRead nested(reader);
+  QmFeatureSerializationContext context;
+  context.m_pEnclosingSet = &set;
+  QmFeatureSerializationContextScope scope(reader, &context);
+  if (bits == 0) return 1;
   uint32_t legacy = 0;
   bool extra = false;
   if (!reader.ReadUnsignedInteger(&legacy) || !reader.ReadBoolean(&extra)) return Fail(reader, __LINE__);
   set.m_uiElementType = legacy;
-  // The feature-based extension holds native feature records that this
-  // reader does not read.
-  return extra ? static_cast<uint32_t>(Fail(reader, __LINE__)) : 1u;
+  if (!extra) return 1;
+  if (set.m_pExtraData.Get() == nullptr) set.m_pExtraData = new QmSetExtraData;
+  QmSetExtraData& data = *set.m_pExtraData;
+  if (reader.GetKernelVersion() >= kFullItemListKernelVersion) {
+    if (!ReadItemList(data.m_apItems, context, reader) || !ReadItemList(data.m_apSecondItems, context, reader))
+      return 0;
+  } else if (!ReadShortItemList(data.m_apItems, reader)) {
+    return 0;
+  }
+  return ReadParameters(data.m_apParameters, reader) != 0 ? 1u : 0u;
 }
 
 uint32_t PrepareItemRow(QmPRCAllBase& entity, QmSerialization& writer) {
@@ -647,5 +777,39 @@ uint32_t QmPRCRepresentationItems::PrepareItem(QmRepresentationItem& item, QmSer
         QmNativeEntityFactory::Prepare(*feature, writer);
     writer.SetFileWriteData(data);
   }
+  return 0;
+}
+
+uint32_t QmPRCRepresentationItems::WriteFeatureBasedEntity(QmFeatureBasedEntity& entity, QmSerialization& writer) {
+  QmFeatureSerializationContext context;
+  context.m_pOwner = &entity;
+  QmFeatureSerializationWriteScope scope(writer, &context);
+  if (QmPRCBaseContent::WriteStep(entity, writer) == 0) return 0;
+  if (!WriteItemList(entity.m_apItems, context, writer) || !WriteItemList(entity.m_apSecondItems, context, writer))
+    return 0;
+  return WriteParameters(entity.m_apParameters, writer);
+}
+
+int QmPRCRepresentationItems::ReadFeatureBasedEntity(QmFeatureBasedEntity& entity, QmDeserialization& reader) {
+  QmFeatureSerializationContext context;
+  context.m_pOwner = &entity;
+  QmFeatureSerializationContextScope scope(reader, &context);
+  if (!QmPRCBaseContent::ReadStep(entity, reader)) return Fail(reader, __LINE__);
+  if (!ReadItemList(entity.m_apItems, context, reader) || !ReadItemList(entity.m_apSecondItems, context, reader))
+    return 0;
+  return ReadParameters(entity.m_apParameters, reader);
+}
+
+uint32_t QmPRCRepresentationItems::PrepareFeatureBasedEntity(QmFeatureBasedEntity& entity, QmSerialization& writer) {
+  QmPRCBaseContent::PrepareStep(entity, writer);
+  QmSerializationHelper* data = writer.GetFileWriteData();
+  if (data == nullptr) return 0;
+  QmSerializationHelper* nested = data->GetNestedWriteData();
+  writer.SetFileWriteData(nested != nullptr ? nested : data);
+  for (const QmCstPtr<QmRepresentationItem>& item : entity.m_apItems)
+    if (item.Get() != nullptr) QmPRCEntityFactory::Prepare(item.Get(), writer);
+  for (const QmCstPtr<QmFeatureParameter>& parameter : entity.m_apParameters)
+    if (parameter.Get() != nullptr) QmFeatureRecords::PrepareParameter(*parameter, writer);
+  writer.SetFileWriteData(data);
   return 0;
 }

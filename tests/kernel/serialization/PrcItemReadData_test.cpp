@@ -14,6 +14,8 @@
 #include "core/QmPHasAttribute.h"
 #include "feature/QmFeature.h"
 #include "feature/QmFeatureBasedEntity.h"
+#include "feature/QmFeatureParameter.h"
+#include "representation/QmSetExtraData.h"
 #include "model/QmModelFile.h"
 #include "product/QmKernelStart.h"
 #include "qmkgeom/QmKGeomTrace.h"
@@ -341,6 +343,139 @@ TEST_F(PrcItemReadDataTest, ReadLogCountsItemsByKind) {
   // Without a status record nothing is counted, and nothing fails.
   Reader quiet(bytes, false);
   EXPECT_EQ(QmPRCRepresentationItems::ReadItem(quiet.reader, item), 1);
+}
+
+}  // namespace
+
+// ---- sets and feature-based entities --------------------------------------------------------
+
+namespace {
+
+constexpr uint32_t kFullListsKernel = 17312;
+
+QmFeatureParameterSingle* Parameter(uint32_t value, const char16_t* featureName) {
+  auto* parameter = new QmFeatureParameterSingle;
+  parameter->m_uiValue = value;
+  auto* feature = new QmFeature;
+  feature->SetNameW(featureName);
+  parameter->m_pEntity = feature;
+  return parameter;
+}
+
+QmCurve* NamedCurve(const char16_t* name) {
+  auto* curve = new QmCurve;
+  curve->SetNameW(name);
+  return curve;
+}
+
+std::vector<std::u16string> Names(const std::vector<QmCstPtr<QmRepresentationItem>>& list) {
+  std::vector<std::u16string> names;
+  for (const auto& item : list) names.push_back(Name(item.Get()));
+  return names;
+}
+
+TEST_F(PrcItemReadDataTest, SetExtensionTravelsInTheSetsUserData) {
+  const struct {
+    const char* what;
+    uint32_t kernel;
+    bool foreign;
+    std::vector<std::u16string> first;
+    std::vector<std::u16string> second;
+  } cases[] = {
+      {"full lists keep absent entries", kFullListsKernel, false, {u"a", u"<none>", u"b"}, {u"c"}},
+      {"older kernels: short first list, absent entries dropped, no second list", kFullListsKernel - 1, false,
+       {u"a", u"b"}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QmCstPtr<QmSet> set(new QmSet);
+    set->SetNameW(u"bodies");
+    set->AddItem(QmCstPtr<QmRepresentationItem>(NamedCurve(u"child")));
+    auto* extra = new QmSetExtraData;
+    extra->m_apItems = {QmCstPtr<QmRepresentationItem>(NamedCurve(u"a")), QmCstPtr<QmRepresentationItem>(),
+                        QmCstPtr<QmRepresentationItem>(NamedCurve(u"b"))};
+    extra->m_apSecondItems = {QmCstPtr<QmRepresentationItem>(NamedCurve(u"c"))};
+    extra->m_apParameters = {QmCstPtr<QmFeatureParameter>(Parameter(7, u"hole"))};
+    set->m_pExtraData = extra;
+    QmCstPtr<QmSet> plain(new QmSet);
+    plain->AddItem(QmCstPtr<QmRepresentationItem>(NamedCurve(u"alone")));
+
+    Stream s;
+    s.data.GetOptions().m_uiKernelVersion = c.kernel;
+    s.data.GetNestedWriteData()->GetOptions().m_uiKernelVersion = c.kernel;
+    QmPRCEntityFactory::Prepare(set.Get(), s.writer);
+    QmPRCRepresentationItems::WriteItem(set.Get(), s.writer);
+    QmPRCRepresentationItems::WriteItem(plain.Get(), s.writer);
+    QmPRCRepresentationItems::WriteItem(nullptr, s.writer);
+    const std::vector<uint8_t> bytes = s.Finish();
+
+    for (bool foreign : {false, true}) {
+      SCOPED_TRACE(foreign);
+      Reader r(bytes, foreign);
+      r.data.GetOptions().m_uiKernelVersion = c.kernel;
+      if (r.data.GetNestedReadData() != nullptr) r.data.GetNestedReadData()->GetOptions().m_uiKernelVersion = c.kernel;
+      QmCstPtr<QmRepresentationItem> item;
+      ASSERT_EQ(QmPRCRepresentationItems::ReadItem(r.reader, item), 1);
+      auto* read = static_cast<QmSet*>(item.Get());
+      ASSERT_NE(read, nullptr);
+      ASSERT_EQ(read->m_aItems.GetCount(), 1u);
+      EXPECT_EQ(Name(read->m_aItems.GetAt(0)), u"child");
+      if (foreign) {
+        EXPECT_EQ(read->m_pExtraData.Get(), nullptr) << "another application's user data is kept raw";
+      } else {
+        const QmSetExtraData* data = read->m_pExtraData.Get();
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(Names(data->m_apItems), c.first);
+        EXPECT_EQ(Names(data->m_apSecondItems), c.second);
+        ASSERT_EQ(data->m_apParameters.size(), 1u);
+        auto* parameter = dynamic_cast<QmFeatureParameterSingle*>(data->m_apParameters[0].Get());
+        ASSERT_NE(parameter, nullptr);
+        EXPECT_EQ(Name(parameter->m_pEntity.Get()), u"hole");
+      }
+      // A set without extension reads back without one, and the stream
+      // goes on right after it.
+      ASSERT_EQ(QmPRCRepresentationItems::ReadItem(r.reader, item), 1);
+      ASSERT_NE(item.Get(), nullptr);
+      EXPECT_EQ(static_cast<QmSet*>(item.Get())->m_pExtraData.Get(), nullptr);
+      ASSERT_EQ(QmPRCRepresentationItems::ReadItem(r.reader, item), 1);
+      EXPECT_EQ(item.Get(), nullptr);
+    }
+  }
+}
+
+TEST_F(PrcItemReadDataTest, FeatureBasedEntityRoundTrip) {
+  QmCstPtr<QmFeatureBasedEntity> entity(new QmFeatureBasedEntity);
+  entity->SetNameW(u"history");
+  entity->m_apItems = {QmCstPtr<QmRepresentationItem>(NamedCurve(u"axis")), QmCstPtr<QmRepresentationItem>()};
+  entity->m_apSecondItems = {QmCstPtr<QmRepresentationItem>(NamedCurve(u"sketch"))};
+  entity->AddParameter(Parameter(3, u"pad"));
+  entity->AddParameter(Parameter(4, u"pocket"));
+  Stream s;
+  QmPRCRepresentationItems::PrepareFeatureBasedEntity(*entity, s.writer);
+  ASSERT_NE(QmPRCRepresentationItems::WriteFeatureBasedEntity(*entity, s.writer), 0u);
+  QmPRCRepresentationItems::WriteItem(nullptr, s.writer);
+  const std::vector<uint8_t> bytes = s.Finish();
+
+  Reader r(bytes, false);
+  QmFeatureBasedEntity read;
+  ASSERT_NE(QmPRCRepresentationItems::ReadFeatureBasedEntity(read, r.reader), 0);
+  EXPECT_EQ(Name(&read), u"history");
+  EXPECT_EQ(Names(read.m_apItems), (std::vector<std::u16string>{u"axis", u"<none>"}));
+  EXPECT_EQ(Names(read.m_apSecondItems), (std::vector<std::u16string>{u"sketch"}));
+  ASSERT_EQ(read.m_apParameters.size(), 2u);
+  auto* second = dynamic_cast<QmFeatureParameterSingle*>(read.m_apParameters[1].Get());
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(Name(second->m_pEntity.Get()), u"pocket");
+  QmCstPtr<QmRepresentationItem> next(new QmCurve);
+  ASSERT_EQ(QmPRCRepresentationItems::ReadItem(r.reader, next), 1);
+  EXPECT_EQ(next.Get(), nullptr) << "the entity was read whole";
+
+  // A stream cut inside the entity fails, never reads past its end.
+  const std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() / 2));
+  Reader shortReader(cut, false);
+  QmFeatureBasedEntity partial;
+  EXPECT_EQ(QmPRCRepresentationItems::ReadFeatureBasedEntity(partial, shortReader.reader), 0);
+  EXPECT_NE(shortReader.reader.GetError(), 0u);
 }
 
 }  // namespace
