@@ -69,6 +69,8 @@ constexpr uint32_t kDrawingBlockTypeId = 1000163;
 // From this kernel version the item lists of a set's extension carry
 // present flags and a second list.
 constexpr uint32_t kFullItemListKernelVersion = 17312;
+// From this version a set's extension goes into its user data block.
+constexpr uint32_t kUserDataVersion = 6300;
 
 int Fail(QmDeserialization& reader, int line) {
   reader.SetErrorOnce(kQmgStreamCorrupt);
@@ -575,6 +577,40 @@ int ReadParameters(std::vector<QmCstPtr<QmFeatureParameter>>& parameters, QmDese
   return 1;
 }
 
+// The extension fields: the legacy type id, whether the set has extra
+// data and then its item lists (full or short) and feature parameters.
+uint32_t WriteSetExtension(const QmSet& set, QmFeatureSerializationContext& context, bool fullLists,
+                           QmSerialization& writer) {
+  writer.WriteUnsignedInteger(set.m_uiElementType);
+  const QmSetExtraData* extra = set.m_pExtraData.Get();
+  writer.WriteBoolean(extra != nullptr);
+  if (extra == nullptr) return 1;
+  if (fullLists) {
+    if (!WriteItemList(extra->m_apItems, context, writer) || !WriteItemList(extra->m_apSecondItems, context, writer))
+      return 0;
+  } else {
+    WriteShortItemList(extra->m_apItems, writer);
+  }
+  return WriteParameters(extra->m_apParameters, writer);
+}
+
+int ReadSetExtension(QmSet& set, QmFeatureSerializationContext& context, bool fullLists, QmDeserialization& reader) {
+  uint32_t legacy = 0;
+  bool extra = false;
+  if (!reader.ReadUnsignedInteger(&legacy) || !reader.ReadBoolean(&extra)) return Fail(reader, __LINE__);
+  set.m_uiElementType = legacy;
+  if (!extra) return 1;
+  if (set.m_pExtraData.Get() == nullptr) set.m_pExtraData = new QmSetExtraData;
+  QmSetExtraData& data = *set.m_pExtraData;
+  if (fullLists) {
+    if (!ReadItemList(data.m_apItems, context, reader) || !ReadItemList(data.m_apSecondItems, context, reader))
+      return 0;
+  } else if (!ReadShortItemList(data.m_apItems, reader)) {
+    return 0;
+  }
+  return ReadParameters(data.m_apParameters, reader);
+}
+
 uint32_t WriteSet(QmPRCAllBase& entity, QmSerialization& writer) {
   auto& set = As<QmSet>(entity);
   writer.WriteUnsignedInteger(kSet, "PRC_TYPE_RI_Set");
@@ -582,23 +618,19 @@ uint32_t WriteSet(QmPRCAllBase& entity, QmSerialization& writer) {
   writer.WriteUnsignedInteger(set.m_aItems.GetCount());
   for (uint32_t i = 0; i < set.m_aItems.GetCount(); ++i)
     QmPRCRepresentationItems::WriteItem(set.m_aItems.GetAt(i), writer);
+  if (writer.GetVersion() < kUserDataVersion) {
+    // Older streams carry the extension inline.
+    QmFeatureSerializationContext context;
+    context.m_pEnclosingSet = &set;
+    QmFeatureSerializationWriteScope scope(writer, &context);
+    return WriteSetExtension(set, context, false, writer);
+  }
   if (writer.WriteUserData(kQmPRCUserDataKind, &set)) return 1;
   QmSerializationNestedBlock block(writer);
   QmFeatureSerializationContext context;
   context.m_pEnclosingSet = &set;
   QmFeatureSerializationWriteScope scope(writer, &context);
-  writer.WriteUnsignedInteger(set.m_uiElementType);
-  const QmSetExtraData* extra = set.m_pExtraData.Get();
-  writer.WriteBoolean(extra != nullptr);
-  if (extra != nullptr) {
-    if (writer.GetKernelVersion() >= kFullItemListKernelVersion) {
-      if (!WriteItemList(extra->m_apItems, context, writer) || !WriteItemList(extra->m_apSecondItems, context, writer))
-        return 0;
-    } else {
-      WriteShortItemList(extra->m_apItems, writer);
-    }
-    if (!WriteParameters(extra->m_apParameters, writer)) return 0;
-  }
+  if (!WriteSetExtension(set, context, writer.GetKernelVersion() >= kFullItemListKernelVersion, writer)) return 0;
   block.End();
   return 1;
 }
@@ -617,6 +649,12 @@ uint32_t ReadSet(QmPRCAllBase& entity, QmDeserialization& reader) {
     set.AddItem(child);
   }
   if (!reader.SkipSchemaContent(kSet)) return Fail(reader, __LINE__);
+  if (reader.GetVersion() < kUserDataVersion) {
+    QmFeatureSerializationContext context;
+    context.m_pEnclosingSet = &set;
+    QmFeatureSerializationContextScope scope(reader, &context);
+    return ReadSetExtension(set, context, false, reader) != 0 ? 1u : 0u;
+  }
   bool parse = false;
   uint32_t bits = 0;
   if (!QmPRCBaseContent::BeginUserData(set, reader, true, parse, bits)) return 0;
@@ -626,20 +664,8 @@ uint32_t ReadSet(QmPRCAllBase& entity, QmDeserialization& reader) {
   context.m_pEnclosingSet = &set;
   QmFeatureSerializationContextScope scope(reader, &context);
   if (bits == 0) return 1;
-  uint32_t legacy = 0;
-  bool extra = false;
-  if (!reader.ReadUnsignedInteger(&legacy) || !reader.ReadBoolean(&extra)) return Fail(reader, __LINE__);
-  set.m_uiElementType = legacy;
-  if (!extra) return 1;
-  if (set.m_pExtraData.Get() == nullptr) set.m_pExtraData = new QmSetExtraData;
-  QmSetExtraData& data = *set.m_pExtraData;
-  if (reader.GetKernelVersion() >= kFullItemListKernelVersion) {
-    if (!ReadItemList(data.m_apItems, context, reader) || !ReadItemList(data.m_apSecondItems, context, reader))
-      return 0;
-  } else if (!ReadShortItemList(data.m_apItems, reader)) {
-    return 0;
-  }
-  return ReadParameters(data.m_apParameters, reader) != 0 ? 1u : 0u;
+  return ReadSetExtension(set, context, reader.GetKernelVersion() >= kFullItemListKernelVersion, reader) != 0 ? 1u
+                                                                                                             : 0u;
 }
 
 uint32_t PrepareItemRow(QmPRCAllBase& entity, QmSerialization& writer) {

@@ -50,10 +50,16 @@ constexpr uint32_t kVersion = 8137;
 // A writer over memory bound to a write data (with its user-data
 // sub-context) and a model file as root.
 struct Stream {
-  Stream() : data(kVersion) {
+  explicit Stream(uint32_t version = kVersion) : data(version) {
     data.MakeNestedWriteData();
     writer.SetStream(&layer);
-    writer.BeginFile(&data, &model, nullptr);
+    if (version >= 6300) {
+      writer.BeginFile(&data, &model, nullptr);
+    } else {
+      // Below 6300 the file header would come first: only the entities.
+      writer.SetRoot(&model);
+      writer.SetFileWriteData(&data);
+    }
   }
   std::vector<uint8_t> Finish() {
     writer.Flush();
@@ -70,8 +76,8 @@ struct Stream {
 // A reader with the kernel's user data (nested read data) or with
 // another application's (foreign).
 struct Reader {
-  Reader(const std::vector<uint8_t>& bytes, bool foreign)
-      : memory(bytes.data(), bytes.size()), layer(&memory, bytes.size(), true), reader(&layer, 0, false), data(kVersion) {
+  Reader(const std::vector<uint8_t>& bytes, bool foreign, uint32_t version = kVersion)
+      : memory(bytes.data(), bytes.size()), layer(&memory, bytes.size(), true), reader(&layer, 0, false), data(version) {
     data.SetReadFlag(QmDeserializationHelper::kFlagForeignFile, foreign ? 1 : 0);
     if (!foreign) data.MakeNestedReadData();
     reader.SetFileReadData(&data);
@@ -440,6 +446,49 @@ TEST_F(PrcItemReadDataTest, SetExtensionTravelsInTheSetsUserData) {
       ASSERT_EQ(QmPRCRepresentationItems::ReadItem(r.reader, item), 1);
       EXPECT_EQ(item.Get(), nullptr);
     }
+  }
+}
+
+TEST_F(PrcItemReadDataTest, OlderStreamsCarryTheSetExtensionInline) {
+  QmCstPtr<QmSet> set(new QmSet);
+  set->m_uiElementType = 1000054;
+  auto* extra = new QmSetExtraData;
+  extra->m_apItems = {QmCstPtr<QmRepresentationItem>(NamedCurve(u"a")), QmCstPtr<QmRepresentationItem>()};
+  extra->m_apParameters = {QmCstPtr<QmFeatureParameter>(Parameter(1, u"rib"))};
+  set->m_pExtraData = extra;
+  Stream old(6100);
+  QmPRCRepresentationItems::WriteItem(set.Get(), old.writer);
+  QmPRCRepresentationItems::WriteItem(nullptr, old.writer);
+  const std::vector<uint8_t> oldBytes = old.Finish();
+
+  // Inline fields are read whoever wrote the file.
+  for (bool foreign : {false, true}) {
+    SCOPED_TRACE(foreign);
+    Reader r(oldBytes, foreign, 6100);
+    QmCstPtr<QmRepresentationItem> item;
+    ASSERT_EQ(QmPRCRepresentationItems::ReadItem(r.reader, item), 1);
+    auto* read = static_cast<QmSet*>(item.Get());
+    ASSERT_NE(read, nullptr);
+    ASSERT_NE(read->m_pExtraData.Get(), nullptr);
+    EXPECT_EQ(Names(read->m_pExtraData->m_apItems), (std::vector<std::u16string>{u"a"}));
+    EXPECT_EQ(read->m_pExtraData->m_apParameters.size(), 1u);
+    QmCstPtr<QmRepresentationItem> next(new QmCurve);
+    ASSERT_EQ(QmPRCRepresentationItems::ReadItem(r.reader, next), 1);
+    EXPECT_EQ(next.Get(), nullptr);
+    if (foreign) continue;
+
+    // Written again for a current stream, the extension moves into the
+    // set's user data block.
+    Stream current;
+    QmPRCRepresentationItems::WriteItem(read, current.writer);
+    const std::vector<uint8_t> bytes = current.Finish();
+    Reader again(bytes, false);
+    ASSERT_EQ(QmPRCRepresentationItems::ReadItem(again.reader, item), 1);
+    ASSERT_NE(item.Get(), nullptr);
+    const QmSetExtraData* data = static_cast<QmSet*>(item.Get())->m_pExtraData.Get();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(Names(data->m_apItems), (std::vector<std::u16string>{u"a"}));
+    EXPECT_EQ(data->m_apParameters.size(), 1u);
   }
 }
 
