@@ -1,5 +1,6 @@
 #include "product/QmProductDefinition.h"
 
+#include "normes/QmNorme.h"
 #include <algorithm>
 #include <set>
 #include <vector>

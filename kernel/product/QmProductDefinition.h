@@ -28,6 +28,7 @@ class QmDrawing;
 class QmAnnotationEntity;
 class QmAnnotationItem;
 class QmMarkup;
+class QmNorme;
 
 class QM_KERNEL_API QmProductDefinition : public QmStep {
   QM_IDENTITY(QmProductDefinition)
@@ -174,4 +175,6 @@ class QM_KERNEL_API QmProductDefinition : public QmStep {
   QmExclusivePtr<QmProductTessellation> m_pProductTessellation;
   QmCountedPtrArray<QmDrawing> m_aDrawings;
   QmCstPtr<QmgCountedObject> m_pLastReference;
+  // The drafting standards the definition follows (counted), or null.
+  QmCstPtr<QmNorme> m_pDraftingStandard;
 };

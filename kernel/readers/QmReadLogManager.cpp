@@ -1,8 +1,36 @@
 #include "readers/QmReadLogManager.h"
 
 #include "base/MessageCatalogue.h"
+#include "readers/QmInfoLoadFile.h"
+#include "representation/QmBrepModel.h"
+#include "representation/QmPolyBrepModel.h"
+#include "serialization/QmDeserialization.h"
 
 QmReadLogManager::~QmReadLogManager() {
   ReleaseMessageFiles();
   m_aRecords.SetCapacity(0);
+}
+
+void QmReadLogManager::CountReadItem(const QmStep& item) {
+  uint32_t kind = kOtherItems;
+  int32_t faces = -1;
+  if (const auto* poly = dynamic_cast<const QmPolyBrepModel*>(&item)) {
+    if (poly->IsSolid()) kind = kSolidItems;
+    else if (poly->IsShell()) kind = kShellItems;
+  } else if (const auto* model = dynamic_cast<const QmBrepModel*>(&item)) {
+    if (model->IsSolid() || model->IsShell()) {
+      kind = model->IsSolid() ? kSolidItems : kShellItems;
+      faces = static_cast<int32_t>(model->GetNumberOfFaces());
+    } else if (model->IsSurface()) {
+      kind = kSurfaceItems;
+    }
+  }
+  AddCount(kind, 1, faces);
+  AddTypeCount(kind, kind, 1, faces);
+}
+
+void QmReadLogManager::CountReadItem(const QmDeserialization& reader, const QmStep* item) {
+  QmInfoLoadFile* record = reader.GetStatusRecord();
+  if (item == nullptr || record == nullptr || reader.GetFileReadData() == nullptr) return;
+  record->m_oReadLog.CountReadItem(*item);
 }

@@ -15,6 +15,9 @@ struct QmReadLogRecord {
   uint32_t m_uiCount = 0;
 };
 
+class QmDeserialization;
+class QmStep;
+
 class QM_KERNEL_API QmReadLogManager : public QmLogManager {
   QM_WITHOUT_IDENTITY(QmReadLogManager)
 
@@ -23,6 +26,19 @@ class QM_KERNEL_API QmReadLogManager : public QmLogManager {
   // Releases every message file the process has loaded (the report's
   // texts are not needed after the read), then the records.
   ~QmReadLogManager() override;
+
+  // Counts one representation item read, by kind: solids 0 and shells 1
+  // (B-rep and poly B-rep models; a B-rep model adds its faces), surfaces
+  // 2 (B-rep models), any other item 3.
+  static constexpr uint32_t kSolidItems = 0;
+  static constexpr uint32_t kShellItems = 1;
+  static constexpr uint32_t kSurfaceItems = 2;
+  static constexpr uint32_t kOtherItems = 3;
+  void CountReadItem(const QmStep& item);
+  // The same in the read log of the reader's status record, when the
+  // reader has a status record and read data; nothing otherwise (nor for
+  // a null item).
+  static void CountReadItem(const QmDeserialization& reader, const QmStep* item);
 
   uint8_t m_ucReportEnabled = 0;
   uint64_t m_aullValues[2] = {0, 0};

@@ -4,12 +4,15 @@
 // (clones owned by this object, each marked exclusive), its two lists of
 // features (shared, one more reference each) and its entity (shared).
 #include <cstdint>
+#include <vector>
 
 #include "base/QmKernelExport.h"
 #include "core/QmCountedPtrLists.h"
 #include "core/QmCstPtr.h"
 #include "core/QmMemoryManageableObject.h"
 #include "feature/QmFeature.h"
+#include "feature/QmFeatureParameter.h"
+#include "representation/QmRepresentationItem.h"
 
 class QmFeatureBasedEntity;
 class QmRepresentationItem;
@@ -34,4 +37,9 @@ class QM_KERNEL_API QmSetExtraData : public QmMemoryManageableObject {
   QmCountedPtrArray<QmFeature> m_apFeatures;
   QmCountedPtrArray<QmFeature> m_apReferences;
   QmCstPtr<QmStep> m_pEntity;
+  // What the set's PRC form carries of the feature-based modelling: the
+  // feature parameters and two lists of items (entries may be absent).
+  std::vector<QmCstPtr<QmFeatureParameter>> m_apParameters;
+  std::vector<QmCstPtr<QmRepresentationItem>> m_apItems;
+  std::vector<QmCstPtr<QmRepresentationItem>> m_apSecondItems;
 };

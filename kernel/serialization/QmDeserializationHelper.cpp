@@ -112,8 +112,50 @@ int QmDeserializationHelper::EnterReadEntity(QmPRCAllBase* entity) {
   if (m_pNested == nullptr) return 1;
   const uint32_t defaultId = GetDefaultUniqueId();
   if (entity == nullptr || GetPRCUniqueId(entity, defaultId) == defaultId) return 0;
-  m_oRegistrationTable.RegisterForRead(entity, defaultId);
+  if (m_oRegistrationTable.RegisterForRead(entity, defaultId) >= 0 && m_aucReadFlags[kFlagRenameEntities] != 0) {
+    const std::u16string name = NameOfReference(entity);
+    entity->SetNameW(name.c_str());
+  }
   return 1;
+}
+
+std::u16string QmDeserializationHelper::ReferenceText(const QmPRCIdentifier& fileStructure, uint32_t type,
+                                                      uint32_t id) {
+  static const char16_t kDigits[] = u"0123456789ABCDEF";
+  std::u16string text;
+  for (uint32_t word : fileStructure.m_auiWords)
+    for (int shift = 28; shift >= 0; shift -= 4) text.push_back(kDigits[(word >> shift) & 0xFu]);
+  auto decimal = [&text](uint32_t value) {
+    char16_t buffer[10];
+    int n = 0;
+    do {
+      buffer[n++] = static_cast<char16_t>(u'0' + value % 10);
+      value /= 10;
+    } while (value != 0);
+    while (n > 0) text.push_back(buffer[--n]);
+  };
+  text.push_back(u':');
+  decimal(type);
+  text.push_back(u':');
+  decimal(id);
+  return text;
+}
+
+std::u16string QmDeserializationHelper::NameOfReference(const QmPRCAllBase* entity) const {
+  const uint32_t defaultId = GetDefaultUniqueId();
+  if (entity == nullptr) return std::u16string();
+  const uint32_t id = GetPRCUniqueId(entity, defaultId);
+  if (id == defaultId) return std::u16string();
+  std::u16string name;
+  if (const char16_t* own = entity->GetName()) name = own;
+  name.push_back(u'.');
+  name += ReferenceText(m_oFileStructureInfo.GetIdentifier(), entity->GetPRCType(), id);
+  return name;
+}
+
+std::u16string QmDeserializationHelper::NameOfEntityReference(QmPRCAllBase* entity) {
+  QmDeserializationHelper* holder = FindReadDataOfEntity(entity);
+  return holder != nullptr ? holder->NameOfReference(entity) : std::u16string();
 }
 
 int32_t QmDeserializationHelper::RegisterReadEntity(QmPRCAllBase* newEntity, QmPRCAllBase* oldEntity) {

@@ -12,6 +12,7 @@
 // A model-file server marks its record as serving another model file.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "base/QmKernelExport.h"
@@ -127,8 +128,20 @@ class QM_KERNEL_API QmDeserializationHelper : public QmSectionState {
   uint32_t GetDefaultUniqueId() const { return QmDefaultPRCUniqueId(GetVersion()); }
   // Enters a read entity under its type and identifier. 1 and nothing
   // entered without nested read data; 0 for an entity whose identifier is
-  // still the default; else 1.
+  // still the default; else 1. With the fourth read flag set, an entity
+  // the table takes is renamed NameOfReference.
   int EnterReadEntity(QmPRCAllBase* entity);
+  // The entity's name, a dot and the text of its reference in this data
+  // (ReferenceText); empty for a null entity or one whose identifier is
+  // still the default.
+  std::u16string NameOfReference(const QmPRCAllBase* entity) const;
+  // NameOfReference in the read data that holds the entity
+  // (FindReadDataOfEntity); empty when none does.
+  std::u16string NameOfEntityReference(QmPRCAllBase* entity);
+  // A reference as text: the file-structure identifier as 32 hexadecimal
+  // digits (word 0 first), then ":" and the PRC type, then ":" and the
+  // identifier, both in decimal.
+  static std::u16string ReferenceText(const QmPRCIdentifier& fileStructure, uint32_t type, uint32_t id);
   // The new entity takes the old one's place: first in the target list
   // when read entities enter it, then in the registration table (same
   // type and identifier): 0 when it did, -1 otherwise.

@@ -10,6 +10,8 @@
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgStream.h"
 #include "readers/QmInfoLoadFile.h"
+#include "readers/QmReadLogManager.h"
+#include "normes/QmNorme.h"
 #include "representation/QmReferenceOnTopoItem.h"
 #include "representation/QmRepresentationItem.h"
 #include "serialization/QmDeserialization.h"
@@ -23,6 +25,7 @@
 #include "serialization/QmNativeProductInformation.h"
 #include "serialization/QmNativeProductStructure.h"
 #include "serialization/QmSerialization.h"
+#include "serialization/QmStandardStream.h"
 #include "serialization/QmStreamFailure.h"
 #include "serialization/QmStreamWriteFailure.h"
 
@@ -186,7 +189,11 @@ uint32_t QmNativeProductDefinition::Write(QmProductDefinition& definition, QmMod
   if (v < kViewsVersion) return 1;
   writer.WriteUnsignedInteger(0);  // views
   if (v < kLaterFieldsVersion) return 1;
-  if (v > kStandardsVersion) writer.WriteBoolean(false);
+  if (v > kStandardsVersion) {
+    QmNorme* standard = definition.m_pDraftingStandard.Get();
+    writer.WriteBoolean(standard != nullptr);
+    if (standard != nullptr && !QmStandardStream::Serialize(*standard, writer)) return FailWrite(writer, __LINE__);
+  }
   if (v >= kFurtherEntitiesVersion && !WriteEntities(definition.m_aFurtherEntities2, writer)) return 0;
   // The product tessellation is computed again from the items when read.
   writer.WriteBoolean(false);
@@ -221,9 +228,11 @@ int QmNativeProductDefinition::Read(QmProductDefinition& definition, QmModelFile
     if (!reader.ReadBoolean(&full)) return Fail(reader, __LINE__);
     if (!full) return ReadReferencedDefinition(definition, model, reader);
   }
-  auto keepItem = [&definition](QmStep* entity) {
-    if (entity->IsKindOf(qm::ident::TypeOf<qm::ident::QmRepresentationItem>()))
+  auto keepItem = [&definition, &reader](QmStep* entity) {
+    if (entity->IsKindOf(qm::ident::TypeOf<qm::ident::QmRepresentationItem>())) {
       definition.m_aRepresentationItems.Append(entity);
+      QmReadLogManager::CountReadItem(reader, entity);
+    }
     return true;
   };
   if (!ReadEntities(reader, keepItem)) return 0;
@@ -255,8 +264,14 @@ int QmNativeProductDefinition::Read(QmProductDefinition& definition, QmModelFile
   if (!reader.ReadUnsignedInteger(&count) || count != 0) return Fail(reader, __LINE__);
   if (v < kLaterFieldsVersion) return Tessellated(definition, reader);
   bool has = false;
-  // Drafting standards of a definition are not read yet.
-  if (v > kStandardsVersion && (!reader.ReadBoolean(&has) || has)) return Fail(reader, __LINE__);
+  if (v > kStandardsVersion) {
+    if (!reader.ReadBoolean(&has)) return Fail(reader, __LINE__);
+    if (has) {
+      QmCstPtr<QmNorme> standard;
+      if (!QmStandardStream::ReadNorme(reader, standard)) return Fail(reader, __LINE__);
+      definition.m_pDraftingStandard = standard.Get();
+    }
+  }
   auto keepFurther = [&definition](QmStep* entity) {
     definition.m_aFurtherEntities2.Append(entity);
     return true;
@@ -278,4 +293,5 @@ void QmNativeProductDefinition::Prepare(QmProductDefinition& definition, QmSeria
   for (uint32_t i = 0; i < definition.m_aRelationships.GetCount(); ++i)
     if (auto* relationship = dynamic_cast<QmProductRelationship*>(definition.m_aRelationships.GetAt(i)))
       QmNativeProductFilters::PrepareRelationship(*relationship, writer);
+  if (QmNorme* standard = definition.m_pDraftingStandard.Get()) QmStandardStream::PrepareSerialization(*standard, writer);
 }

@@ -12,6 +12,7 @@
 #include "product/QmStepEntityReference.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgStream.h"
+#include "readers/QmReadLogManager.h"
 #include "representation/QmRepresentationItem.h"
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmNativeBaseContent.h"
@@ -144,9 +145,10 @@ int QmNativeProductStructure::ReadPartDefinition(QmPartDefinition& part, QmDeser
   if (reader.GetVersion() >= QmNativeBaseContent::kPRCVersion) return Fail(reader, __LINE__);
   if (!QmNativeBaseContent::ReadStep(part, reader)) return Fail(reader, __LINE__);
   if (!ReadCADIdentifier(part, reader)) return 0;
-  auto keepItem = [&part](QmStep* entity) {
+  auto keepItem = [&part, &reader](QmStep* entity) {
     auto* item = dynamic_cast<QmRepresentationItem*>(entity);
     if (item != nullptr) part.m_aRepresentationItems.Append(item);
+    QmReadLogManager::CountReadItem(reader, item);
     return item != nullptr;
   };
   if (!ReadEntities(reader, keepItem)) return 0;

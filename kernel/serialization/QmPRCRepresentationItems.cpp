@@ -2,11 +2,16 @@
 
 #include <cstdlib>
 #include <new>
+#include <vector>
 
+#include "core/QmCountedPtrLists.h"
+#include "core/QmGraphics.h"
+#include "core/QmPHasAttribute.h"
 #include "core/QmPRCAllBase.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgAdditionalDataBaseTypes.h"
 #include "qmkgeom/QmgStream.h"
+#include "readers/QmReadLogManager.h"
 #include "representation/QmBrepModel.h"
 #include "representation/QmCoordinateSystem.h"
 #include "representation/QmCurve.h"
@@ -18,9 +23,16 @@
 #include "representation/QmPolyWire.h"
 #include "representation/QmRepresentationItem.h"
 #include "representation/QmSet.h"
+#include "representation/QmSetExtraData.h"
+#include "feature/QmFeatureBasedEntity.h"
+#include "feature/QmFeatureParameter.h"
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmDeserializationHelper.h"
 #include "serialization/QmDeserializationNestedRead.h"
+#include "serialization/QmFeatureRecords.h"
+#include "serialization/QmFeatureSerializationContext.h"
+#include "serialization/QmNativeBaseContent.h"
+#include "serialization/QmNativeEntityFactory.h"
 #include "serialization/QmPRCBaseContent.h"
 #include "serialization/QmPRCEntityFactory.h"
 #include "serialization/QmPRCItemLinks.h"
@@ -52,6 +64,13 @@ constexpr uint32_t kCoordinateSystem = 240;
 constexpr uint32_t kStandardGeometryKernelVersion = 16252;
 constexpr uint32_t kCurveTypeId = 1000052;
 constexpr uint32_t kCurveTypeKind = 110;
+constexpr uint32_t kFeatureTypeId = 1000251;
+constexpr uint32_t kDrawingBlockTypeId = 1000163;
+// From this kernel version the item lists of a set's extension carry
+// present flags and a second list.
+constexpr uint32_t kFullItemListKernelVersion = 17312;
+// From this version a set's extension goes into its user data block.
+constexpr uint32_t kUserDataVersion = 6300;
 
 int Fail(QmDeserialization& reader, int line) {
   reader.SetErrorOnce(kQmgStreamCorrupt);
@@ -160,6 +179,22 @@ int ReadRawUserData(QmRepresentationItem& item, QmDeserialization& reader) {
 
 // ---- B-rep models and planes --------------------------------------------------------------
 
+// The entity the item keeps through its construction link, when it is one
+// that has a native record.
+QmStep* HeldObject(const QmRepresentationItem& item) {
+  QmgCountedPtr<QmgAdditionalData> data = item.FindAdditionalData(kQmKindConstructionLink);
+  if (!data || !data->IsKindOf(qm::ident::TypeOf<qm::ident::QmPHasAttribute>())) return nullptr;
+  QmgCountedObjectWithType* object = static_cast<QmPHasAttribute*>(data.Get())->GetObject();
+  if (object == nullptr || !object->IsKindOf(qm::ident::TypeOf<qm::ident::QmStep>())) return nullptr;
+  return static_cast<QmStep*>(object);
+}
+
+uint32_t WriteFailed(QmSerialization& writer, int line) {
+  QmKGeomTraceError(0xFFFFFFFFu, u"serialization/serialize3", line, 0);
+  writer.SetError(kQmgStreamCorrupt);
+  return 0;
+}
+
 uint32_t WriteBrepModel(QmPRCAllBase& entity, QmSerialization& writer) {
   auto& model = As<QmBrepModel>(entity);
   const bool plane = model.GetPRCType() == kPlane;
@@ -174,8 +209,17 @@ uint32_t WriteBrepModel(QmPRCAllBase& entity, QmSerialization& writer) {
   if (writer.WriteUserData(kQmPRCUserDataKind, &model)) return 1;
   QmSerializationNestedBlock block(writer);
   writer.WriteUnsignedInteger(legacy);
-  writer.WriteBoolean(false);  // no held object
-  writer.WriteUnsignedInteger(0);  // no feature
+  QmStep* held = HeldObject(model);
+  writer.WriteBoolean(held != nullptr);
+  if (held != nullptr && !QmNativeEntityFactory::Write(*held, writer)) return WriteFailed(writer, __LINE__);
+  uint32_t features = 0;
+  for (uint32_t i = 0; i < model.m_aConstructionEntities.m_uiCount; ++i)
+    if (model.m_aConstructionEntities.m_pData[i].Get() != nullptr) ++features;
+  writer.WriteUnsignedInteger(features);
+  for (uint32_t i = 0; i < model.m_aConstructionEntities.m_uiCount; ++i)
+    if (QmStep* feature = model.m_aConstructionEntities.m_pData[i].Get();
+        feature != nullptr && !QmNativeEntityFactory::Write(*feature, writer))
+      return WriteFailed(writer, __LINE__);
   // A converted item's graphics go into its standard part.
   writer.WriteBoolean(false);
   WriteKernelBodyLink(model, hasBody, writer);
@@ -189,6 +233,7 @@ uint32_t ReadBrepModel(QmPRCAllBase& entity, QmDeserialization& reader) {
   bool closed = true;
   if (!reader.ReadBit(&closed)) return Fail(reader, __LINE__);
   model.m_uiLegacyTypeId = closed ? kQmLegacyManifoldSolidBrep : kQmLegacyShellBasedSurfaceModel;
+  QmReadLogManager::CountReadItem(reader, &model);
   if (!reader.SkipSchemaContent(kBrepModel)) return Fail(reader, __LINE__);
   bool parse = false;
   uint32_t bits = 0;
@@ -201,10 +246,33 @@ uint32_t ReadBrepModel(QmPRCAllBase& entity, QmDeserialization& reader) {
   bool pending = false;
   if (!reader.ReadUnsignedInteger(&legacy) || !reader.ReadBoolean(&held)) return Fail(reader, __LINE__);
   model.m_uiLegacyTypeId = legacy;
-  // Held objects, features and pending graphics travel in native records
-  // that this reader does not read.
-  if (held || !reader.ReadUnsignedInteger(&features) || features != 0) return Fail(reader, __LINE__);
-  if (!reader.ReadBoolean(&pending) || pending) return Fail(reader, __LINE__);
+  if (held) {
+    QmCstPtr<QmStep> object;
+    if (!reader.ReadNewEntity(object)) return Fail(reader, __LINE__);
+    if (QmStep* handed = object.Get()) {
+      // The construction link takes the reference over.
+      handed->AddReference();
+      object.Reset();
+      model.AdoptConstructionEntity(handed);
+    }
+  }
+  if (!reader.ReadUnsignedInteger(&features)) return Fail(reader, __LINE__);
+  ResetCountedPtrArray(model.m_aConstructionEntities, 0);
+  for (uint32_t i = 0; i < features; ++i) {
+    QmCstPtr<QmStep> feature;
+    if (!reader.ReadNewEntity(feature)) return Fail(reader, __LINE__);
+    if (feature.Get() == nullptr) continue;
+    if (!feature->IsKindOf(kFeatureTypeId)) return Fail(reader, __LINE__);
+    AddToCountedPtrArray(model.m_aConstructionEntities, feature.Get());
+    if (reader.IsCancelled()) return Fail(reader, __LINE__);
+  }
+  if (!reader.ReadBoolean(&pending)) return Fail(reader, __LINE__);
+  if (pending) {
+    // Graphics that another writer kept beside the standard part: read
+    // and, the standard part having given the item its graphics, dropped.
+    QmGraphics graphics;
+    if (!QmNativeBaseContent::ReadGraphics(graphics, reader)) return Fail(reader, __LINE__);
+  }
   return ReadKernelBodyLink(model, reader) != 0 ? 1u : 0u;
 }
 
@@ -411,6 +479,138 @@ uint32_t ReadCoordinateSystem(QmPRCAllBase& entity, QmDeserialization& reader) {
 
 // ---- sets ---------------------------------------------------------------------------------------
 
+// An item list: a count, then per entry a present flag and, for a present
+// entry, a bit telling a drawing block (its native record) from an item
+// (with its PRC code). The context collects the items and blocks in list
+// order.
+using ItemList = std::vector<QmCstPtr<QmRepresentationItem>>;
+
+uint32_t WriteItemList(const ItemList& list, QmFeatureSerializationContext& context, QmSerialization& writer) {
+  writer.WriteUnsignedInteger(static_cast<uint32_t>(list.size()));
+  for (const QmCstPtr<QmRepresentationItem>& entry : list) {
+    QmRepresentationItem* item = entry.Get();
+    writer.WriteBoolean(item != nullptr);
+    if (item == nullptr) continue;
+    const bool block = item->IsKindOf(kDrawingBlockTypeId);
+    writer.WriteBit(block);
+    if (block) {
+      if (!QmNativeEntityFactory::Write(*item, writer)) return WriteFailed(writer, __LINE__);
+      context.m_aDrawingBlocks.emplace_back(item);
+    } else {
+      QmPRCRepresentationItems::WriteItem(item, writer);
+      context.m_aWrittenItems.emplace_back(item);
+    }
+  }
+  return 1;
+}
+
+int ReadItemList(ItemList& list, QmFeatureSerializationContext& context, QmDeserialization& reader) {
+  uint32_t count = 0;
+  if (!reader.ReadUnsignedInteger(&count)) return Fail(reader, __LINE__);
+  list.clear();
+  for (uint32_t i = 0; i < count; ++i) {
+    bool present = false;
+    if (!reader.ReadBoolean(&present)) return Fail(reader, __LINE__);
+    if (!present) {
+      list.emplace_back();
+      continue;
+    }
+    bool block = false;
+    if (!reader.ReadBit(&block)) return Fail(reader, __LINE__);
+    if (!block) {
+      QmCstPtr<QmRepresentationItem> item;
+      if (!QmPRCRepresentationItems::ReadItem(reader, item)) return Fail(reader, __LINE__);
+      context.m_aWrittenItems.emplace_back(item.Get());
+      list.push_back(item);
+      continue;
+    }
+    QmCstPtr<QmStep> entity;
+    if (!reader.ReadNewEntity(entity)) return Fail(reader, __LINE__);
+    const bool isBlock = entity.Get() != nullptr && entity->IsKindOf(kDrawingBlockTypeId);
+    context.m_aDrawingBlocks.emplace_back(isBlock ? entity.Get() : nullptr);
+    if (entity.Get() != nullptr && entity->IsKindOf(qm::ident::TypeOf<qm::ident::QmRepresentationItem>()))
+      list.emplace_back(static_cast<QmRepresentationItem*>(entity.Get()));
+    if (reader.IsCancelled()) return Fail(reader, __LINE__);
+  }
+  return 1;
+}
+
+// The short form of older kernels: a count, then each entry with its code
+// (0 for an absent one, dropped on reading).
+void WriteShortItemList(const ItemList& list, QmSerialization& writer) {
+  writer.WriteUnsignedInteger(static_cast<uint32_t>(list.size()));
+  for (const QmCstPtr<QmRepresentationItem>& entry : list) QmPRCRepresentationItems::WriteItem(entry.Get(), writer);
+}
+
+int ReadShortItemList(ItemList& list, QmDeserialization& reader) {
+  uint32_t count = 0;
+  if (!reader.ReadUnsignedInteger(&count)) return Fail(reader, __LINE__);
+  list.clear();
+  for (uint32_t i = 0; i < count; ++i) {
+    QmCstPtr<QmRepresentationItem> item;
+    if (!QmPRCRepresentationItems::ReadItem(reader, item)) return Fail(reader, __LINE__);
+    if (item.Get() != nullptr) list.push_back(item);
+  }
+  return 1;
+}
+
+// The feature parameters in their native records.
+uint32_t WriteParameters(const std::vector<QmCstPtr<QmFeatureParameter>>& parameters, QmSerialization& writer) {
+  uint32_t count = 0;
+  for (const auto& p : parameters)
+    if (p.Get() != nullptr) ++count;
+  writer.WriteUnsignedInteger(count);
+  for (const auto& p : parameters)
+    if (p.Get() != nullptr && !QmFeatureRecords::WriteParameter(*p, writer)) return WriteFailed(writer, __LINE__);
+  return 1;
+}
+
+int ReadParameters(std::vector<QmCstPtr<QmFeatureParameter>>& parameters, QmDeserialization& reader) {
+  uint32_t count = 0;
+  if (!reader.ReadUnsignedInteger(&count)) return Fail(reader, __LINE__);
+  parameters.clear();
+  for (uint32_t i = 0; i < count; ++i) {
+    QmCstPtr<QmFeatureParameter> parameter;
+    if (!QmFeatureRecords::ReadFeatureParameter(reader, parameter)) return Fail(reader, __LINE__);
+    if (parameter.Get() != nullptr) parameters.push_back(parameter);
+  }
+  return 1;
+}
+
+// The extension fields: the legacy type id, whether the set has extra
+// data and then its item lists (full or short) and feature parameters.
+uint32_t WriteSetExtension(const QmSet& set, QmFeatureSerializationContext& context, bool fullLists,
+                           QmSerialization& writer) {
+  writer.WriteUnsignedInteger(set.m_uiElementType);
+  const QmSetExtraData* extra = set.m_pExtraData.Get();
+  writer.WriteBoolean(extra != nullptr);
+  if (extra == nullptr) return 1;
+  if (fullLists) {
+    if (!WriteItemList(extra->m_apItems, context, writer) || !WriteItemList(extra->m_apSecondItems, context, writer))
+      return 0;
+  } else {
+    WriteShortItemList(extra->m_apItems, writer);
+  }
+  return WriteParameters(extra->m_apParameters, writer);
+}
+
+int ReadSetExtension(QmSet& set, QmFeatureSerializationContext& context, bool fullLists, QmDeserialization& reader) {
+  uint32_t legacy = 0;
+  bool extra = false;
+  if (!reader.ReadUnsignedInteger(&legacy) || !reader.ReadBoolean(&extra)) return Fail(reader, __LINE__);
+  set.m_uiElementType = legacy;
+  if (!extra) return 1;
+  if (set.m_pExtraData.Get() == nullptr) set.m_pExtraData = new QmSetExtraData;
+  QmSetExtraData& data = *set.m_pExtraData;
+  if (fullLists) {
+    if (!ReadItemList(data.m_apItems, context, reader) || !ReadItemList(data.m_apSecondItems, context, reader))
+      return 0;
+  } else if (!ReadShortItemList(data.m_apItems, reader)) {
+    return 0;
+  }
+  return ReadParameters(data.m_apParameters, reader);
+}
+
 uint32_t WriteSet(QmPRCAllBase& entity, QmSerialization& writer) {
   auto& set = As<QmSet>(entity);
   writer.WriteUnsignedInteger(kSet, "PRC_TYPE_RI_Set");
@@ -418,12 +618,19 @@ uint32_t WriteSet(QmPRCAllBase& entity, QmSerialization& writer) {
   writer.WriteUnsignedInteger(set.m_aItems.GetCount());
   for (uint32_t i = 0; i < set.m_aItems.GetCount(); ++i)
     QmPRCRepresentationItems::WriteItem(set.m_aItems.GetAt(i), writer);
+  if (writer.GetVersion() < kUserDataVersion) {
+    // Older streams carry the extension inline.
+    QmFeatureSerializationContext context;
+    context.m_pEnclosingSet = &set;
+    QmFeatureSerializationWriteScope scope(writer, &context);
+    return WriteSetExtension(set, context, false, writer);
+  }
   if (writer.WriteUserData(kQmPRCUserDataKind, &set)) return 1;
   QmSerializationNestedBlock block(writer);
-  writer.WriteUnsignedInteger(set.m_uiElementType);
-  // The feature-based extension (item lists and feature parameters) is
-  // not written by this writer.
-  writer.WriteBoolean(false);
+  QmFeatureSerializationContext context;
+  context.m_pEnclosingSet = &set;
+  QmFeatureSerializationWriteScope scope(writer, &context);
+  if (!WriteSetExtension(set, context, writer.GetKernelVersion() >= kFullItemListKernelVersion, writer)) return 0;
   block.End();
   return 1;
 }
@@ -436,21 +643,29 @@ uint32_t ReadSet(QmPRCAllBase& entity, QmDeserialization& reader) {
   for (uint32_t i = 0; i < count; ++i) {
     QmCstPtr<QmRepresentationItem> child;
     if (!QmPRCRepresentationItems::ReadItem(reader, child)) return 0;
-    if (child.Get() != nullptr) set.AddItem(child);
+    if (child.Get() == nullptr) continue;
+    // B-rep models count themselves.
+    if (child->GetPRCType() != kBrepModel) QmReadLogManager::CountReadItem(reader, child.Get());
+    set.AddItem(child);
   }
   if (!reader.SkipSchemaContent(kSet)) return Fail(reader, __LINE__);
+  if (reader.GetVersion() < kUserDataVersion) {
+    QmFeatureSerializationContext context;
+    context.m_pEnclosingSet = &set;
+    QmFeatureSerializationContextScope scope(reader, &context);
+    return ReadSetExtension(set, context, false, reader) != 0 ? 1u : 0u;
+  }
   bool parse = false;
   uint32_t bits = 0;
   if (!QmPRCBaseContent::BeginUserData(set, reader, true, parse, bits)) return 0;
   if (!parse) return 1;
   QmDeserializationNestedRead nested(reader);
-  uint32_t legacy = 0;
-  bool extra = false;
-  if (!reader.ReadUnsignedInteger(&legacy) || !reader.ReadBoolean(&extra)) return Fail(reader, __LINE__);
-  set.m_uiElementType = legacy;
-  // The feature-based extension holds native feature records that this
-  // reader does not read.
-  return extra ? static_cast<uint32_t>(Fail(reader, __LINE__)) : 1u;
+  QmFeatureSerializationContext context;
+  context.m_pEnclosingSet = &set;
+  QmFeatureSerializationContextScope scope(reader, &context);
+  if (bits == 0) return 1;
+  return ReadSetExtension(set, context, reader.GetKernelVersion() >= kFullItemListKernelVersion, reader) != 0 ? 1u
+                                                                                                             : 0u;
 }
 
 uint32_t PrepareItemRow(QmPRCAllBase& entity, QmSerialization& writer) {
@@ -513,6 +728,17 @@ int QmPRCRepresentationItems::ReadItem(QmDeserialization& reader, QmCstPtr<QmRep
   QmCstPtr<QmPRCAllBase> entity;
   if (!QmPRCEntityFactory::ReadWithCode(reader, kFamily, entity)) return 0;
   out = static_cast<QmRepresentationItem*>(entity.Get());
+  // The kernel writes a point as a set of one point: read with the
+  // kernel's user data, such a set becomes a point again, and references
+  // to the set reach the point.
+  if (out.Get() != nullptr && out->GetType() == qm::ident::TypeOf<qm::ident::QmPointSet>() &&
+      !reader.IsUserDataForeign() && static_cast<QmPointSet*>(out.Get())->GetPoints().GetCount() == 1) {
+    QmCstPtr<QmPoint> point;
+    if (QmPointSet::ConvertToPoint(*static_cast<QmPointSet*>(out.Get()), point) == 0 && point.Get() != nullptr) {
+      if (QmDeserializationHelper* data = reader.GetFileReadData()) data->RegisterReadEntity(point.Get(), out.Get());
+      out = point.Get();
+    }
+  }
   return 1;
 }
 
@@ -564,5 +790,52 @@ uint32_t QmPRCRepresentationItems::PrepareItem(QmRepresentationItem& item, QmSer
   else if (item.IsKindOf(qm::ident::TypeOf<qm::ident::QmCurve>()))
     body = static_cast<QmCurve&>(item).GetBody();
   if (body != nullptr) body->PrepareSerializationPRC(writer);
+  // The held object and the features of a B-rep model travel as native
+  // records in its user data: their pre-pass runs in the user-data
+  // sub-context.
+  if (item.GetPRCType() == kBrepModel && !item.IsKindOf(qm::ident::TypeOf<qm::ident::QmPlane>())) {
+    auto& model = static_cast<QmBrepModel&>(item);
+    QmSerializationHelper* nested = data->GetNestedWriteData();
+    writer.SetFileWriteData(nested != nullptr ? nested : data);
+    if (QmStep* held = HeldObject(model)) QmNativeEntityFactory::Prepare(*held, writer);
+    for (uint32_t i = 0; i < model.m_aConstructionEntities.m_uiCount; ++i)
+      if (QmStep* feature = model.m_aConstructionEntities.m_pData[i].Get())
+        QmNativeEntityFactory::Prepare(*feature, writer);
+    writer.SetFileWriteData(data);
+  }
+  return 0;
+}
+
+uint32_t QmPRCRepresentationItems::WriteFeatureBasedEntity(QmFeatureBasedEntity& entity, QmSerialization& writer) {
+  QmFeatureSerializationContext context;
+  context.m_pOwner = &entity;
+  QmFeatureSerializationWriteScope scope(writer, &context);
+  if (QmPRCBaseContent::WriteStep(entity, writer) == 0) return 0;
+  if (!WriteItemList(entity.m_apItems, context, writer) || !WriteItemList(entity.m_apSecondItems, context, writer))
+    return 0;
+  return WriteParameters(entity.m_apParameters, writer);
+}
+
+int QmPRCRepresentationItems::ReadFeatureBasedEntity(QmFeatureBasedEntity& entity, QmDeserialization& reader) {
+  QmFeatureSerializationContext context;
+  context.m_pOwner = &entity;
+  QmFeatureSerializationContextScope scope(reader, &context);
+  if (!QmPRCBaseContent::ReadStep(entity, reader)) return Fail(reader, __LINE__);
+  if (!ReadItemList(entity.m_apItems, context, reader) || !ReadItemList(entity.m_apSecondItems, context, reader))
+    return 0;
+  return ReadParameters(entity.m_apParameters, reader);
+}
+
+uint32_t QmPRCRepresentationItems::PrepareFeatureBasedEntity(QmFeatureBasedEntity& entity, QmSerialization& writer) {
+  QmPRCBaseContent::PrepareStep(entity, writer);
+  QmSerializationHelper* data = writer.GetFileWriteData();
+  if (data == nullptr) return 0;
+  QmSerializationHelper* nested = data->GetNestedWriteData();
+  writer.SetFileWriteData(nested != nullptr ? nested : data);
+  for (const QmCstPtr<QmRepresentationItem>& item : entity.m_apItems)
+    if (item.Get() != nullptr) QmPRCEntityFactory::Prepare(item.Get(), writer);
+  for (const QmCstPtr<QmFeatureParameter>& parameter : entity.m_apParameters)
+    if (parameter.Get() != nullptr) QmFeatureRecords::PrepareParameter(*parameter, writer);
+  writer.SetFileWriteData(data);
   return 0;
 }

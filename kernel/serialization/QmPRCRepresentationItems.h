@@ -20,6 +20,7 @@
 #include "base/QmKernelExport.h"
 #include "core/QmCstPtr.h"
 
+class QmFeatureBasedEntity;
 class QmRepresentationItem;
 class QmSerialization;
 class QmDeserialization;
@@ -38,4 +39,15 @@ class QM_KERNEL_API QmPRCRepresentationItems {
   static int ReadItemContent(QmRepresentationItem& item, QmDeserialization& reader);
   // The pre-pass of an item: base pre-pass, registration, placement.
   static uint32_t PrepareItem(QmRepresentationItem& item, QmSerialization& writer);
+
+  // A feature-based entity, with no code before it: the base content of a
+  // QmStep, its two item lists (present flag, drawing-block bit, then the
+  // item with its code or the block's native record) and its feature
+  // parameters (a count, then their native records), all within a feature
+  // serialization context owned by the entity. Non-zero on success.
+  static uint32_t WriteFeatureBasedEntity(QmFeatureBasedEntity& entity, QmSerialization& writer);
+  static int ReadFeatureBasedEntity(QmFeatureBasedEntity& entity, QmDeserialization& reader);
+  // The base pre-pass, then the pre-pass of the first list's items and of
+  // the parameters in the user-data sub-context (the second list has none).
+  static uint32_t PrepareFeatureBasedEntity(QmFeatureBasedEntity& entity, QmSerialization& writer);
 };
