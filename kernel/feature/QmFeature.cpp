@@ -2,6 +2,8 @@
 
 #include "feature/QmFeatureLinkedItem.h"
 #include "feature/QmFeatureParameter.h"
+#include "representation/QmCsgPrimitive.h"
+#include "representation/QmRepresentationItem.h"
 
 QM_CHECK_IDENTITY(QmFeature, QmBooleanOperand);
 
@@ -31,3 +33,23 @@ uint32_t QmFeature::AddSecondaryLinkedItem(QmFeatureLinkedItem* item) {
 }
 
 void QmFeature::SetPrimitive(QmBooleanOperand* primitive) { m_pPrimitive = primitive; }
+
+uint32_t QmFeature::SetPrimitiveFromEntity(const QmStep* entity) {
+  if (entity == nullptr) {
+    m_pPrimitive = nullptr;
+    return 1;
+  }
+  if (entity->IsKindOf(qm::ident::TypeOf<qm::ident::QmBooleanOperand>())) {
+    QmCstPtr<QmBooleanOperand> copy(static_cast<const QmBooleanOperand*>(entity)->Clone());
+    if (!copy) return 0;
+    m_pPrimitive = copy;
+    return 1;
+  }
+  if (entity->IsKindOf(qm::ident::TypeOf<qm::ident::QmRepresentationItem>())) {
+    QmCstPtr<QmCsgPrimitive> primitive(new QmCsgPrimitive);
+    primitive->SetItem(CloneRepresentationItem(*static_cast<const QmRepresentationItem*>(entity)));
+    m_pPrimitive = primitive.Get();
+    return 1;
+  }
+  return 0;
+}

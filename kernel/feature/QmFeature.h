@@ -39,6 +39,11 @@ class QM_KERNEL_API QmFeature : public QmBooleanOperand {
   uint32_t AddSecondaryLinkedItem(QmFeatureLinkedItem* item);
   // The primitive becomes the given operand (held; null: none).
   void SetPrimitive(QmBooleanOperand* primitive);
+  // The primitive from any entity: null removes it; a boolean operand
+  // becomes it through its clone, a representation item through a CSG
+  // primitive holding the item's clone; other entities change nothing.
+  // 1 when the primitive was set or removed, 0 otherwise.
+  uint32_t SetPrimitiveFromEntity(const QmStep* entity);
   QmBooleanOperand* GetPrimitive() const { return m_pPrimitive.Get(); }
 
   QmCountedPtrArray<QmFeature> m_apChildren;

@@ -73,6 +73,11 @@ bool QmOldSurface::GetFirstPureFaceFlags(uint8_t* isPlanar) const {
   return first->GetKindFlags(isPlanar);
 }
 
+bool QmOldSurface::IsVoid() const {
+  const QmPureFace* first = m_aPureFaces.m_uiCount != 0 ? m_aPureFaces.m_pData[0].Get() : nullptr;
+  return first == nullptr || dynamic_cast<const QmPureVoidFace*>(first) != nullptr;
+}
+
 uint32_t QmOldSurface::DeepCloneInto(QmOldSurface& destination, const QmOldSurface& source) {
   CopyGraphicsAttributesAndPlacement(destination, source);
   destination.m_pBrepData = source.m_pBrepData;

@@ -43,6 +43,9 @@ class QM_KERNEL_API QmOldSurface : public QmOldPureBrep {
   // The kind flags of the first wrapper (is-planar in the out byte, which
   // may be null); without wrappers is-planar 0 and true.
   bool GetFirstPureFaceFlags(uint8_t* isPlanar) const;
+  // True when the item has no wrappers or its first wrapper is a void one
+  // (a face without surface).
+  bool IsVoid() const;
 
  protected:
   // The deep-clone step of a legacy pure B-rep: graphics, attributes and

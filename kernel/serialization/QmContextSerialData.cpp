@@ -10,7 +10,10 @@
 #include "core/QmModellerAttributeFunctions.h"
 #include "core/QmTopoContextMemoryGuard.h"
 #include "qmkgeom/QmKGeomTrace.h"
+#include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgSchema.h"
+#include "qmkgeom/QmgSurface.h"
+#include "qmkgeom/QmgTypeIds.h"
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmDeserializationHelper.h"
 #include "serialization/QmSerialization.h"
@@ -19,7 +22,9 @@
 #include "topology/QmBody.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmCompressedBrepServices.h"
+#include "topology/QmCoEdge.h"
 #include "topology/QmFace.h"
+#include "topology/QmLoop.h"
 #include "topology/QmSingleWireBody.h"
 #include "topology/QmTopoContext.h"
 #include "topology/QmWireBody.h"
@@ -69,6 +74,32 @@ bool TakeCompressionErrorAttributes(QmBody& body) {
   }
   if (found && attributes->GetCount() == 0) body.RemoveAdditionalData(kQmKindModellerAttributes);
   return found;
+}
+
+// True when a face of the body carries a surface other than a B-spline
+// surface or a plane, or a co-edge parameter curve other than a B-spline:
+// the body's context then keeps its face-check flag.
+bool NeedsFaceCheckFlag(QmBrepData& body) {
+  QmTArray<QmFace*> faces;
+  body.GetFaces(faces, nullptr);
+  for (uint32_t f = 0; f < faces.m_uiCount; ++f) {
+    const QmFace* face = faces[f];
+    if (face == nullptr) continue;
+    if (const QmgSurface* surface = face->GetSurface(); surface != nullptr) {
+      const uint32_t kind = surface->GetType();
+      if (kind != kQmgTypeBSplineSurface && kind != kQmgTypePlane) return true;
+    }
+    for (uint32_t l = 0; l < face->GetNumberOfLoops(); ++l) {
+      const QmLoop* loop = face->GetLoop(l);
+      if (loop == nullptr) continue;
+      for (uint32_t c = 0; c < loop->GetCoEdgeCount(); ++c) {
+        const QmCoEdge* coEdge = loop->GetCoEdge(c);
+        const QmgCurve* uv = coEdge != nullptr ? coEdge->GetUVCurve() : nullptr;
+        if (uv != nullptr && uv->GetType() != kQmgTypeBSplineCurve) return true;
+      }
+    }
+  }
+  return false;
 }
 
 bool IsSameAsDefault(const QmGraphics& graphics) {
@@ -268,10 +299,15 @@ uint32_t QmContextSerialData::SerializeContext(QmSerialization& writer) {
   writer.WriteUnsignedInteger(count);
   m_aSerialTypes.assign(count, 0);
   m_aTolerances.assign(count, 0.0);
+  // Each body is written with the scale factors it was registered with;
+  // the writer's own factors come back afterwards.
+  const double bodyFactor = writer.GetBodyScaleFactor(), sharedFactor = writer.GetSharedScaleFactor();
   for (uint32_t i = 0; i < count; ++i) {
     if (writer.IsCancelledOrFailed()) break;
+    writer.SetBodyScaleFactors(GetBodyScale(i + 1), m_dSharedScale);
     SerializeBody(writer, m_aBodies[i].Get(), m_aSerialTypes[i], m_aTolerances[i]);
   }
+  writer.SetBodyScaleFactors(bodyFactor, sharedFactor);
   ClearReferences();
   return 1;
 }
@@ -315,6 +351,10 @@ int QmContextSerialData::DeserializeContext(QmDeserialization& reader) {
   }
   m_pContext = context;
   if (!QmTopologyPRC::Read(*context, reader)) return 0;
+  // The face-check flag stays set while the bodies are read, and only
+  // when one of them has faces that call for it.
+  context->SetNonNurbs(true);
+  bool faceCheck = false;
   uint32_t count = 0;
   if (!reader.ReadUnsignedInteger(&count)) return QM_FAIL(reader);
   m_aSerialTypes.clear();
@@ -327,7 +367,9 @@ int QmContextSerialData::DeserializeContext(QmDeserialization& reader) {
     m_aSerialTypes.push_back(serialType);
     SetBodyAt(i + 1, body.Get());
     if (reader.IsCancelled()) return QM_FAIL(reader);
+    if (!faceCheck && body && body->IsKindOf(1000012)) faceCheck = NeedsFaceCheckFlag(static_cast<QmBrepData&>(*body));
   }
+  if (!faceCheck) context->SetNonNurbs(false);
   if (!ApplyFaceGraphics()) return QM_FAIL(reader);
   ClearReferences();
   return 1;
@@ -339,10 +381,6 @@ int QmContextSerialData::DeserializeBody(QmDeserialization& reader, QmCstPtr<QmB
   uint32_t code = 0;
   if (!reader.ReadUnsignedInteger(&code)) return QM_FAIL(reader);
   if (code == 0) return 1;
-  if (code == kQmSerialTypeCompressedSingleWireBody) {
-    // The compressed coder reads no single wire body.
-    return QM_FAIL(reader);
-  }
   QmBody* made = nullptr;
   try {
     made = CreateBodyByPRCCode(code);
@@ -361,6 +399,14 @@ int QmContextSerialData::DeserializeBody(QmDeserialization& reader, QmCstPtr<QmB
     auto read = CompressedBrepServices().readCompressedBrepData;
     if (read == nullptr || !m_pContext) return QM_FAIL(reader);
     if (read(reader, static_cast<QmBrepData&>(*body)) != 1) {
+      reader.SetErrorOnce(1);
+      return 0;
+    }
+    m_pContext->SetCompressed(1);
+  } else if (code == kQmSerialTypeCompressedSingleWireBody) {
+    auto read = CompressedBrepServices().readCompressedWireBody;
+    if (read == nullptr || !m_pContext) return QM_FAIL(reader);
+    if (read(reader, static_cast<QmSingleWireBody&>(*body)) != 1) {
       reader.SetErrorOnce(1);
       return 0;
     }

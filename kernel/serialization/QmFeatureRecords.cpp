@@ -332,9 +332,12 @@ int ReadPrimitiveAndDefinition(QmFeature& feature, QmDeserialization& reader) {
     } else if (reader.GetVersion() < QmFeatureRecords::kPRCVersion) {
       QmCstPtr<QmStep> read;
       if (!reader.ReadNewEntity(read)) return Fail(reader, __LINE__);
-      // Only an operand can be the primitive; another entity is dropped.
+      // An operand is the primitive itself; a representation item becomes
+      // the item of a CSG primitive.
       if (read.Get() != nullptr && read->IsKindOf(kBooleanOperandKind))
         feature.SetPrimitive(static_cast<QmBooleanOperand*>(read.Get()));
+      else if (read.Get() != nullptr)
+        feature.SetPrimitiveFromEntity(read.Get());
     } else {
       uint32_t typeId = 0;
       if (!reader.ReadUnsignedInteger(&typeId)) return Fail(reader, __LINE__);

@@ -40,6 +40,7 @@ int32_t WriteOver(QmModelFile& model, QmModelFileWriterDataPrc& writerData, QmgO
   const bool dataStream = data.GetVersion() >= kQmKGeomDataStreamVersion;
   writer.SetStream(dataStream ? static_cast<QmgOutputStream*>(&layer) : &legacy);
   writer.SetBrepCompressionTolerance(writerData.m_adCompression[2]);
+  writer.SetCompressionScales(writerData.m_adCompression[1], writerData.m_adCompression[0]);
   writer.SetWriterData(&writerData);
   writer.BeginFile(&data, &model, nullptr);
   TPrintFunctions* progress = writerData.m_pProgress;

@@ -1,5 +1,6 @@
 #include "serialization/QmSerialization.h"
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -171,7 +172,16 @@ void QmSerialization::CopySetup(const QmSerialization& parent, QmSerializationHe
   m_oProgress.SetCallbacks(parent.m_pCallbacks);
   m_pProgress = parent.m_pProgress;
   m_dBrepCompressionTolerance = parent.m_dBrepCompressionTolerance;
+  m_adBodyValues[0] = parent.m_adBodyValues[0];
+  m_adBodyValues[1] = parent.m_adBodyValues[1];
+  m_adCompressionScales[0] = parent.m_adCompressionScales[0];
+  m_adCompressionScales[1] = parent.m_adCompressionScales[1];
   m_pFileWriteData = writeData;
+}
+
+double QmSerialization::GetBodyCompressionTolerance() const {
+  auto factor = [](double value) { return std::isfinite(value) && value > 1e-12 ? value : 1.0; };
+  return m_dBrepCompressionTolerance / (factor(m_adBodyValues[0]) * factor(m_adBodyValues[1]));
 }
 
 // ---- status and messages --------------------------------------------------------------

@@ -134,9 +134,30 @@ class QM_KERNEL_API QmSerialization : public QmgSerialization {
   // exact geometry. QmNativeRepresentationItems.cpp.
   void CountWrittenItem(const QmStep& item) const;
   QmWriteLogManager* GetWriteLog() const { return m_pWriteLog; }
+  // The scale factors of the body being written in a native unit: the
+  // body's own factor and the factor shared by the unit's bodies (both 1.0
+  // until a unit sets them).
+  void SetBodyScaleFactors(double bodyFactor, double sharedFactor) {
+    m_adBodyValues[0] = bodyFactor;
+    m_adBodyValues[1] = sharedFactor;
+  }
+  double GetBodyScaleFactor() const { return m_adBodyValues[0]; }
+  double GetSharedScaleFactor() const { return m_adBodyValues[1]; }
   // The B-rep compression tolerance (of the compressed coder).
   double GetBrepCompressionTolerance() const { return m_dBrepCompressionTolerance; }
   void SetBrepCompressionTolerance(double tolerance) { m_dBrepCompressionTolerance = tolerance; }
+  // The compression tolerance in the units of the body being written: the
+  // tolerance divided by the body factor times the shared factor (a factor
+  // that is not a finite value above 1e-12 counts as 1).
+  double GetBodyCompressionTolerance() const;
+  // The compression scale and scale factor that bodies are registered
+  // with (1.0 each by default; the export takes them from its options).
+  void SetCompressionScales(double scale, double scaleFactor) {
+    m_adCompressionScales[0] = scale;
+    m_adCompressionScales[1] = scaleFactor;
+  }
+  double GetCompressionScale() const { return m_adCompressionScales[0]; }
+  double GetCompressionScaleFactor() const { return m_adCompressionScales[1]; }
   // The read-back of compressed items: its switch and the decoded twins
   // of the items written (serialization/vj/QmVJDecodedItems.h), made on
   // first use.
@@ -245,6 +266,7 @@ class QM_KERNEL_API QmSerialization : public QmgSerialization {
   mutable QmSerializationProgress m_oProgress;
   QmSerializationProgress* m_pProgress = &m_oProgress;
   double m_adBodyValues[2] = {1.0, 1.0};
+  double m_adCompressionScales[2] = {1.0, 1.0};
   double m_dBrepCompressionTolerance = 0.0;
   QmString m_oPreviousString;
   QmPRCGraphicsRecord m_oPreviousGraphics;

@@ -16,6 +16,7 @@
 #include "qmkgeom/QmgDeserialization.h"
 #include "qmkgeom/QmgOlderGeometryRecords.h"
 #include "qmkgeom/QmgSurface.h"
+#include "representation/QmOldSurface.h"
 #include "serialization/QmContextSerializationHelper.h"
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmDeserializationHelper.h"
@@ -538,7 +539,11 @@ uint32_t WriteBrepData(QmBrepData& body, QmSerialization& writer) {
       if (active) helper->SetCurrentUnit(nullptr);
     }
   } restore{helper, temporary != nullptr};
-  if (writer.IsServerFlagSet()) {
+  // A body of a void legacy surface is written whole, never served.
+  const QmRepresentationItem* owner = body.GetOwner();
+  const bool voidSurface = owner != nullptr && owner->IsKindOf(qm::ident::TypeOf<qm::ident::QmOldSurface>()) &&
+                           static_cast<const QmOldSurface*>(owner)->IsVoid();
+  if (writer.IsServerFlagSet() && !voidSurface) {
     WriteClientRecord(body, writer);
     return 1;
   }

@@ -619,7 +619,7 @@ void RegisterBody(QmBody& body, QmSerialization& writer, QmSerializationHelper& 
   QmContextSerializationHelper& helper = data.GetContextHelper();
   helper.FindBody(&body, contextIndex, bodyIndex);
   if (contextIndex != 0 && bodyIndex != 0) return;
-  helper.AddBody(writer, &body, 1.0, body.GetScale());
+  helper.AddBody(writer, &body, writer.GetCompressionScale(), body.GetScale() * writer.GetCompressionScaleFactor());
 }
 
 uint32_t PrepareBody(QmBody& body, QmSerialization& writer) {
@@ -783,7 +783,6 @@ int QmTopologyPRC::ReadTopologyEntity(QmDeserialization& reader, QmCstPtr<QmTopo
     reader.SetErrorOnce(1);
     return 0;
   }
-  if (value == 155) return QM_FAIL(reader);  // no reader of compressed single wire bodies
   QmTopoItem* created = nullptr;
   try {
     created = CreateByCode(value);
@@ -801,6 +800,17 @@ int QmTopologyPRC::ReadTopologyEntity(QmDeserialization& reader, QmCstPtr<QmTopo
     QmTopoContext* context = GetCurrentTopoContext(reader);
     if (read == nullptr || context == nullptr) return QM_FAIL(reader);
     auto* body = static_cast<QmBrepData*>(entity.Get());
+    body->SetTopoContext(context);
+    if (read(reader, *body) != 1) {
+      reader.SetErrorOnce(1);
+      return 0;
+    }
+    context->SetCompressed(1);
+  } else if (value == 155) {
+    auto read = CompressedBrepServices().readCompressedWireBody;
+    QmTopoContext* context = GetCurrentTopoContext(reader);
+    if (read == nullptr || context == nullptr) return QM_FAIL(reader);
+    auto* body = static_cast<QmSingleWireBody*>(entity.Get());
     body->SetTopoContext(context);
     if (read(reader, *body) != 1) {
       reader.SetErrorOnce(1);

@@ -137,7 +137,7 @@ int32_t WriteCompressedBrepDataToStream(QmgSerialization& stream, uint32_t versi
 
 int32_t WriteCompressedBrepData(QmSerialization& writer, QmBrepData& body) {
   TPrintFunctions* callbacks = writer.GetCallbacks() != nullptr ? writer.GetCallbacks() : &g_PrintFunctions;
-  return WriteBody(writer, writer.GetVersion(), body, writer.GetBrepCompressionTolerance(), callbacks,
+  return WriteBody(writer, writer.GetVersion(), body, writer.GetBodyCompressionTolerance(), callbacks,
                    &writer.GetVJDecodedItems(), false);
 }
 

@@ -116,7 +116,7 @@ int32_t ReadCompressedWireBodyFromStream(QmgDeserialization& stream, uint32_t au
 
 int32_t WriteCompressedWireBody(QmSerialization& writer, QmSingleWireBody& body) {
   const uint32_t version = writer.GetVersion();
-  const double requested = writer.GetBrepCompressionTolerance();
+  const double requested = writer.GetBodyCompressionTolerance();
   QmVJDecodedItems& items = writer.GetVJDecodedItems();
   if (!items.m_bVerify) return WriteCompressedWireBodyToStream(writer, version, body, requested);
   // With verification the body is read back from a trial write first; one

@@ -5,6 +5,7 @@
 // status.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <sstream>
@@ -26,6 +27,7 @@
 #include "feature/QmFeatureTypeServices.h"
 #include "QmSampleBodies.h"
 #include "representation/QmBrepModel.h"
+#include "representation/QmCsgPrimitive.h"
 #include "representation/QmReferenceOnTopoItem.h"
 #include "topology/QmBrepData.h"
 #include "representation/QmPoint.h"
@@ -37,6 +39,8 @@
 #include "serialization/QmNativeBaseContent.h"
 #include "serialization/QmNativeEntityFactory.h"
 #include "transformation/QmCartesianTransformation3d.h"
+
+namespace id = qm::ident;
 
 namespace {
 
@@ -610,6 +614,89 @@ TEST_F(FeatureRecordTest, BadRecordsGiveAStatus) {
 // Written standalone (no feature-based entity), a feature uses the unshared
 // layout: the features of its parameters follow as operand records and
 // read back as single parameters.
+// Older streams may hold the primitive as a plain native record instead of
+// an operand record: a representation item becomes the item of a CSG
+// primitive (a copy of it), an operand the primitive itself.
+TEST_F(FeatureRecordTest, OlderPrimitiveRecordsOfItemsBecomeCsgPrimitives) {
+  QmPoint point(static_cast<double*>(std::malloc(3 * sizeof(double))));
+  point.m_pCoordinates[0] = 1.5;
+  point.m_pCoordinates[1] = -2.0;
+  point.m_pCoordinates[2] = 0.25;
+  QmSphere sphere;
+  sphere.m_dRadius = 3.5;
+  for (const uint32_t v : {5077u, 4015u, 3100u}) {
+    for (QmStep* entity : {static_cast<QmStep*>(&point), static_cast<QmStep*>(&sphere)}) {
+      SCOPED_TRACE(std::to_string(v) + (entity == &point ? " point" : " sphere"));
+      QmSerializationHelper writeData(v);
+      writeData.GetOptions().m_uiKernelVersion = v;
+      const Written written = gfxtest::Write(writeData, [&](QmSerialization& w) {
+        // A plain feature in the layout outside a feature-based entity.
+        QmFeature plain;
+        w.WriteTypeId(1000251);
+        QmNativeBaseContent::WriteStep(plain, w);
+        w.WriteCharacter(1);
+        if (v < QmFeatureRecords::kLinkedItemsVersion) {
+          w.WriteUnsignedInteger(0);
+          w.WriteBoolean(false);
+          if (v < QmFeatureRecords::kSecondTransformationVersion) w.WriteBoolean(false);
+        }
+        w.WriteInteger(0);      // names
+        w.WriteBoolean(false);  // secondary link
+        w.WriteInteger(0);      // sub-features
+        w.WriteBoolean(true);   // a primitive ...
+        w.WriteBit(false);      // ... as a plain record
+        EXPECT_EQ(QmNativeEntityFactory::Write(*entity, w), 1u);
+        w.WriteBoolean(false);  // type definition
+        w.WriteBoolean(false);  // link
+      });
+      QmDeserializationHelper readData(v);
+      readData.GetOptions().m_uiKernelVersion = v;
+      QmCstPtr<QmStep> in;
+      ASSERT_NE(gfxtest::Read(written, readData,
+                              [&](QmDeserialization& r) {
+                                uint32_t id = 0;
+                                if (!r.ReadTypeId(&id)) return 0;
+                                return QmFeatureRecords::ReadFeatureRecord(id, r, in);
+                              }),
+                0);
+      ASSERT_TRUE(in);
+      const QmBooleanOperand* primitive = static_cast<QmFeature&>(*in).GetPrimitive();
+      ASSERT_NE(primitive, nullptr) << "the primitive is kept";
+      if (entity == &sphere) {
+        ASSERT_TRUE(primitive->IsKindOf(id::TypeOf<id::QmSphere>()));
+        EXPECT_EQ(static_cast<const QmSphere*>(primitive)->m_dRadius, 3.5);
+        continue;
+      }
+      ASSERT_TRUE(primitive->IsKindOf(id::TypeOf<id::QmCsgPrimitive>()));
+      const QmRepresentationItem* item = static_cast<const QmCsgPrimitive*>(primitive)->GetItem();
+      ASSERT_NE(item, nullptr);
+      ASSERT_TRUE(item->IsKindOf(id::TypeOf<id::QmPoint>()));
+      const double* xyz = static_cast<const QmPoint*>(item)->m_pCoordinates;
+      ASSERT_NE(xyz, nullptr);
+      EXPECT_EQ(xyz[0], 1.5);
+      EXPECT_EQ(xyz[1], -2.0);
+      EXPECT_EQ(xyz[2], 0.25);
+    }
+  }
+}
+
+// SetPrimitiveFromEntity: null removes the primitive; an operand is copied;
+// an entity that is neither an operand nor an item changes nothing.
+TEST_F(FeatureRecordTest, PrimitiveFromEntityCopiesOperandsAndItems) {
+  QmFeature feature;
+  QmSphere sphere;
+  sphere.m_dRadius = 1.25;
+  EXPECT_EQ(feature.SetPrimitiveFromEntity(&sphere), 1u);
+  ASSERT_NE(feature.GetPrimitive(), nullptr);
+  EXPECT_NE(feature.GetPrimitive(), &sphere) << "a copy";
+  EXPECT_EQ(static_cast<const QmSphere*>(feature.GetPrimitive())->m_dRadius, 1.25);
+  QmFeatureBasedEntity other;
+  EXPECT_EQ(feature.SetPrimitiveFromEntity(&other), 0u);
+  EXPECT_NE(feature.GetPrimitive(), nullptr) << "unchanged";
+  EXPECT_EQ(feature.SetPrimitiveFromEntity(nullptr), 1u);
+  EXPECT_EQ(feature.GetPrimitive(), nullptr);
+}
+
 TEST_F(FeatureRecordTest, FeaturesOutsideAnEntityUseTheUnsharedLayout) {
   Tree tree = MakeTree();
   QmSerializationHelper writeData(23306);

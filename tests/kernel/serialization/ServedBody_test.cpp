@@ -22,6 +22,7 @@
 #include "qmkgeom/QmKGeomMemory.h"
 #include "qmkgeom/QmgDataOutputStream.h"
 #include "qmkgeom/QmgMemoryOutputStream.h"
+#include "representation/QmOldSurface.h"
 #include "serialization/QmContextSerializationHelper.h"
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmPRCFileReadData.h"
@@ -237,6 +238,52 @@ TEST_F(ServedBodyTest, AServerWriterWithoutServerWritesNoItem) {
   ASSERT_NE(body, nullptr);
   EXPECT_EQ(body->m_iClientIndex, -1);
   EXPECT_EQ(m_oClientData.GetDelayedItemCount(), 0u);
+}
+
+// A body held by a legacy surface item stays out of the served items when
+// the item is void (no wrappers, or a first wrapper for a face without
+// surface): the server's writer writes it whole. Any other owner's body is
+// served.
+TEST_F(ServedBodyTest, BodiesOfVoidLegacySurfacesAreWrittenWhole) {
+  enum Owner { kNone, kSurfaceWithoutWrappers, kSurfaceOnAVoidFace, kSurfaceOnPlanes };
+  const struct {
+    const char* name;
+    Owner owner;
+    bool served;
+  } cases[] = {
+      {"no owner", kNone, true},
+      {"legacy surface without wrappers", kSurfaceWithoutWrappers, false},
+      {"legacy surface whose first face has no surface", kSurfaceOnAVoidFace, false},
+      {"legacy surface on planes", kSurfaceOnPlanes, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_pServer = new QmModelFileServer(m_pModel.Get());
+    m_pBody = CreateSampleUnitCube();
+    QmCstPtr<QmOldTrimmedSurface> surface;
+    if (c.owner != kNone) {
+      surface = new QmOldTrimmedSurface;
+      surface->SetBrepData(m_pBody.Get());
+      if (c.owner == kSurfaceOnAVoidFace) FacesOf(*m_pBody)[0]->SetSurface(nullptr);
+      if (c.owner == kSurfaceWithoutWrappers)
+        ClearCountedPtrArray(surface->GetPureFaces());
+      else
+        surface->RebuildPureFaces(0xFFFFFFFFu);
+      ASSERT_EQ(surface->IsVoid(), !c.served);
+    }
+    const std::vector<uint8_t> record = WriteClientRecord();
+    EXPECT_EQ(m_pServer->GetServedItemCount(), c.served ? 1u : 0u);
+    ClientReader client(record.data(), record.size(), m_oClientData, m_pClientContext.Get());
+    QmCstPtr<QmTopoItem> read;
+    ASSERT_EQ(QmTopologyNative::ReadNativeTopologyEntity(client.reader, read), 1);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(dynamic_cast<QmClientBrepData*>(read.Get()) != nullptr, c.served);
+    if (!c.served) {
+      ASSERT_TRUE(read->IsKindOf(1000012));
+      EXPECT_EQ(static_cast<QmBrepData&>(*read).GetNumberOfFaces(), 6u) << "the whole body";
+    }
+    m_pBody->SetOwner(nullptr);  // the item goes before the body
+  }
 }
 
 TEST(ServedFileStructures, CurrentFileStructureAndDelayedItemBounds) {

@@ -46,6 +46,10 @@ std::vector<float> Floats(const QmSharedFloatArray* h) {
                       : std::vector<float>();
 }
 
+std::vector<uint8_t> Bytes(const QmTArray<uint8_t>& a) {
+  return std::vector<uint8_t>(a.GetData(), a.GetData() + a.GetCount());
+}
+
 }  // namespace
 
 TEST(StoredTessDataRecord, SolidClassesThroughTheNativeSection) {
@@ -94,8 +98,47 @@ TEST(StoredTessDataRecord, SolidClassesThroughTheNativeSection) {
         EXPECT_EQ(f[i].m_usUsedEntities, o[i].m_usUsedEntities);
         const bool coloursTravel = version >= 6158;
         EXPECT_EQ(f[i].m_aucVertexColors.GetCount(), coloursTravel ? o[i].m_aucVertexColors.GetCount() : 0u);
+        if (coloursTravel && f[i].m_aucVertexColors.GetCount() == o[i].m_aucVertexColors.GetCount())
+          EXPECT_EQ(Bytes(f[i].m_aucVertexColors), Bytes(o[i].m_aucVertexColors)) << "face " << i;
       }
     }
+  }
+}
+
+// Face colours in both codings: repeated colours go compact, nine
+// different RGB colours (where the compact estimate equals the plain size)
+// as plain bytes below 6300, every array compact from 6300; each comes back
+// byte for byte.
+TEST(StoredTessDataRecord, FaceColoursComeBackByteForByte) {
+  std::vector<uint8_t> nine{0};
+  for (uint8_t i = 1; i <= 27; ++i) nine.push_back(i);
+  const std::vector<std::vector<uint8_t>> arrays = {
+      {0, 1, 2, 3, 1, 2, 3}, nine, {1, 10, 20, 30, 40, 10, 20, 30, 40, 5, 6, 7, 8}, {0, 1, 2, 3, 1, 2, 3, 4, 5, 6}};
+  for (uint32_t version : {6158u, 6200u, 6299u}) {
+    SCOPED_TRACE(version);
+    QmCstPtr<Qm3DTessData> cube;
+    Qm3DTessData::MakeSampleCube(cube, false, 0x2, 0xFFFF, false);
+    QmCstPtr<QmAnyTessData> stored = Stored(id::TypeOf<id::QmStoredArrayOfSolidFaceTessData>(), *cube);
+    ASSERT_TRUE(stored);
+    uint32_t faces = 0;
+    QmStoredFaceTessData* f = stored->GetFaces(&faces);
+    ASSERT_GE(faces, arrays.size());
+    for (size_t i = 0; i < arrays.size(); ++i) {
+      f[i].m_aucVertexColors.SetCapacity(0);
+      for (uint8_t b : arrays[i]) f[i].m_aucVertexColors.Append(b);
+    }
+    MemoryWriter w(version);
+    w.Data().GetTessellationTable().AddTessellation(stored.Get());
+    w.Data().GetTessellationTable().WriteSection(w.Writer());
+    MemoryReader r(w.Finish(), version);
+    QmTessellationSerializationHelper& table = r.Data().GetTessellationTable();
+    ASSERT_NE(table.ReadNativeSection(r.Reader(), true), 0) << r.Reader().GetError();
+    ASSERT_EQ(table.GetCount(), 1u);
+    uint32_t readFaces = 0;
+    const QmStoredFaceTessData* back =
+        static_cast<const QmAnyTessData*>(table.GetTessellation(0))->GetFaces(&readFaces);
+    ASSERT_EQ(readFaces, faces);
+    for (size_t i = 0; i < arrays.size(); ++i) EXPECT_EQ(Bytes(back[i].m_aucVertexColors), arrays[i]) << "face " << i;
   }
 }
 
@@ -121,6 +164,58 @@ TEST(StoredTessDataRecord, WireClassesBelow6300Only) {
   QmCstPtr<QmStoredWCalcTessData> empty(new QmStoredWCalcTessData);
   EXPECT_EQ(QmStoredTessDataRecord::Deserialize(*empty, lr.Reader()), 0);
   EXPECT_EQ(lr.Reader().GetError(), 0u);
+}
+
+// Below 6261 each entry of the native section carries its number: the
+// table follows the numbers, not the entries' positions; a number far past
+// the entries fails the read.
+TEST(StoredTessDataRecord, OlderNativeSectionsNumberTheirEntries) {
+  auto wire = [](float first) {
+    QmCstPtr<QmStoredWCalcTessData> stored(new QmStoredWCalcTessData);
+    for (int i = 0; i < 6; ++i) stored->GetCoordinatesForWrite().Append(first + static_cast<float>(i));
+    stored->m_aWireIndexes.Append(0);
+    return stored;
+  };
+  QmCstPtr<QmStoredWCalcTessData> a = wire(10.0f), b = wire(20.0f), c = wire(30.0f);
+  const struct {
+    const char* name;
+    uint32_t version;
+    std::vector<uint32_t> numbers;  // the numbers written for a, b, c
+    bool ok;
+    std::vector<float> firsts;  // first coordinate by table number
+  } cases[] = {
+      {"in order", 6200, {0, 1, 2}, true, {10, 20, 30}},
+      {"reversed", 6200, {2, 1, 0}, true, {30, 20, 10}},
+      {"rotated", 5000, {1, 2, 0}, true, {30, 10, 20}},
+      {"a number far past the entries", 6200, {0, 9, 1}, false, {}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    MemoryWriter w(k.version);
+    QmSerialization& writer = w.Writer();
+    if (k.version < 6174) writer.WriteInteger(0);  // a value without use
+    writer.WriteUnsignedInteger(3);
+    const QmStoredWCalcTessData* entries[] = {a.Get(), b.Get(), c.Get()};
+    for (int i = 0; i < 3; ++i) {
+      if (k.version >= 6166) writer.WriteBit(false);  // not compressed
+      ASSERT_EQ(QmStoredTessDataRecord::Serialize(*const_cast<QmStoredWCalcTessData*>(entries[i]), writer), 1u);
+      writer.WriteUnsignedInteger(k.numbers[i]);
+    }
+    MemoryReader r(w.Finish(), k.version);
+    QmTessellationSerializationHelper& table = r.Data().GetTessellationTable();
+    const int read = table.ReadNativeSection(r.Reader(), true);
+    ASSERT_EQ(read != 0, k.ok) << r.Reader().GetError();
+    if (!k.ok) {
+      EXPECT_NE(r.Reader().GetError(), 0u);
+      continue;
+    }
+    ASSERT_EQ(table.GetCount(), 3u);
+    for (uint32_t n = 0; n < 3; ++n) {
+      auto* entry = static_cast<QmStoredWTessData*>(table.GetTessellation(n));
+      ASSERT_NE(entry, nullptr) << n;
+      EXPECT_EQ(Floats(entry->m_pCoordinates).front(), k.firsts[n]) << n;
+    }
+  }
 }
 
 // A pointer names a stored tessellation by its number + 1; a number that
