@@ -22,6 +22,7 @@
 #include "qmkgeom/QmgTypeIds.h"
 #include "serialization/vj/QmVJBSplineRecognition.h"
 #include "serialization/vj/QmVJCoderPrimitives.h"
+#include "serialization/vj/QmVJFaceDomainSnap.h"
 #include "serialization/vj/QmVJCoderTolerances.h"
 #include "serialization/vj/QmVJEdge.h"
 #include "serialization/vj/QmVJFace.h"
@@ -329,29 +330,55 @@ bool AnalyseFilletFace(QmFace& face, QmCstPtr<QmVJFace>& out, QmTopoContext* con
 // The parameter box the face keeps of its surface: the union of its
 // co-edges' parameter-space curve boxes when every co-edge has one and the
 // union lies in the surface's domain, else the face's domain.
-QmgDomain FaceParameterBox(const QmFace& face) {
-  QmgDomain domain;
-  face.GetUVDomain(domain);
+bool CurveParameterBox(const QmFace& face, QmgDomain* out) {
   const QmgDomain natural = face.GetSurface()->GetDomain();
-  if (face.GetNumberOfLoops() == 0 || !face.HasAllUVCurves(true)) return domain;
+  if (face.GetNumberOfLoops() == 0 || !face.HasAllUVCurves(true)) return false;
   QmgBox united;
   for (uint32_t l = 0; l < face.GetNumberOfLoops(); ++l)
     for (uint32_t c = 0; c < face.GetLoop(l)->GetCoEdgeCount(); ++c) {
       const QmgCurve* uv = face.GetLoop(l)->GetCoEdge(c)->GetUVCurve();
       QmgBox box;
       if (uv == nullptr) continue;
-      if (uv->ComputeBox(nullptr, &box) != 0 || box.IsEmpty()) return domain;
+      if (uv->ComputeBox(nullptr, &box) != 0 || box.IsEmpty()) return false;
       united.Extend(box);
     }
-  if (united.IsEmpty()) return domain;
+  if (united.IsEmpty()) return false;
   auto slack = [](double a, double b) { return (std::fabs(a) + std::fabs(b) + 1.0) * 1e-12; };
   const double su = slack(natural.m_min.m_dX, natural.m_max.m_dX), sv = slack(natural.m_min.m_dY, natural.m_max.m_dY);
   if (united.m_min.m_dX < natural.m_min.m_dX - su || united.m_max.m_dX > natural.m_max.m_dX + su ||
       united.m_min.m_dY < natural.m_min.m_dY - sv || united.m_max.m_dY > natural.m_max.m_dY + sv)
-    return domain;
+    return false;
   const QmgDomain box(std::fmax(united.m_min.m_dX, natural.m_min.m_dX), std::fmax(united.m_min.m_dY, natural.m_min.m_dY),
                       std::fmin(united.m_max.m_dX, natural.m_max.m_dX), std::fmin(united.m_max.m_dY, natural.m_max.m_dY));
-  return box.IsEmpty() ? domain : box;
+  if (box.IsEmpty()) return false;
+  *out = box;
+  return true;
+}
+
+QmgDomain FaceParameterBox(const QmFace& face) {
+  QmgDomain box;
+  if (CurveParameterBox(face, &box)) return box;
+  face.GetUVDomain(box);
+  return box;
+}
+
+// The face's B-spline surface cut to the box of its co-edges' parameter
+// curves, its sides moved onto knots where that changes nothing; null
+// when not every co-edge has a curve, or when nothing would be cut away.
+QmgCountedPtr<QmgBSplineSurface> FaceSurfaceCut(const QmFace& face, const QmgBSplineSurface& surface) {
+  QmgDomain box;
+  if (!CurveParameterBox(face, &box) || SnapVJFaceDomainToKnots(surface, true, &box) != 0) return {};
+  const QmgDomain natural = surface.GetNaturalDomain();
+  const double su = 1e-9 * (natural.m_max.m_dX - natural.m_min.m_dX + 1.0);
+  const double sv = 1e-9 * (natural.m_max.m_dY - natural.m_min.m_dY + 1.0);
+  if (box.m_min.m_dX <= natural.m_min.m_dX + su && box.m_max.m_dX >= natural.m_max.m_dX - su &&
+      box.m_min.m_dY <= natural.m_min.m_dY + sv && box.m_max.m_dY >= natural.m_max.m_dY - sv)
+    return {};
+  QmgCountedPtr<QmgSurface> copy;
+  if (surface.Clone(&copy) != 0 || !copy || copy->SetDomain(box) != 0) return {};
+  QmgCountedPtr<QmgBSplineSurface> cut;
+  if (static_cast<QmgBSplineSurface*>(copy.Get())->MakeCanonical(&cut) != 0 || !cut) return {};
+  return cut;
 }
 
 // The general path: the surface restricted to the face's parameter box and
@@ -661,12 +688,15 @@ int32_t AnalyseVJFace(QmFace& face, QmCstPtr<QmVJFace>& out, QmTopoContext* cont
         record = sphere;
         break;
       }
+      // The record keeps only the part of the surface the face lies on.
+      const QmgBSplineSurface& own = *static_cast<QmgBSplineSurface*>(surface);
+      const QmgCountedPtr<QmgBSplineSurface> cut = FaceSurfaceCut(face, own);
+      const QmgBSplineSurface& kept = cut ? *cut : own;
       if (face.GetNumberOfLoops() == 1) {
         auto* iso = new QmVJIsoBSplineSurface();
         if (iso == nullptr) return -1;
         QmCstPtr<QmVJIsoBSplineSurface> held(iso);
-        if (face.GetSurfaceSense() != 0 && iso->PrepareFromSurface(*static_cast<QmgBSplineSurface*>(surface)) &&
-            PrepareIsoBSplineFace(face, *iso)) {
+        if (face.GetSurfaceSense() != 0 && iso->PrepareFromSurface(kept) && PrepareIsoBSplineFace(face, *iso)) {
           // Written without the reversed flag: the decoded surface is the
           // face's own.
           out = QmCstPtr<QmVJFace>(iso);
@@ -675,7 +705,7 @@ int32_t AnalyseVJFace(QmFace& face, QmCstPtr<QmVJFace>& out, QmTopoContext* cont
       }
       auto* bspline = new QmVJAnaBSplineSurface();
       if (bspline == nullptr) return -1;
-      if (bspline->PrepareFromSurface(*static_cast<QmgBSplineSurface*>(surface))) {
+      if (bspline->PrepareFromSurface(kept) || (cut && bspline->PrepareFromSurface(own))) {
         record = bspline;
       } else {
         delete bspline;

@@ -44,6 +44,7 @@
 #include "serialization/vj/QmVJCompressedBrep.h"
 #include "serialization/vj/QmVJFace.h"
 #include "serialization/vj/QmVJFaceAnalysis.h"
+#include "serialization/vj/QmVJFaceDomainSnap.h"
 #include "serialization/vj/QmVJIsoFaceMark.h"
 #include "serialization/vj/QmVJSurfacePreparation.h"
 #include "topology/QmBrepData.h"
@@ -1169,6 +1170,93 @@ TEST_F(CompressedBrepRoundTrip, AFaceOnAnOffsetConeTravelsAsACone) {
   QmgCountedPtr<QmgSurface> converted;
   ConvertOffsetCone(*static_cast<QmgOffsetSurface*>(offset.Get()), &produced, &converted);
   EXPECT_FALSE(produced);
+}
+
+}  // namespace
+
+namespace {
+
+// A bicubic wave over [0, 1] x [0, 1] with knots at every eighth.
+QmgCountedPtr<QmgSurface> WaveSurface() {
+  QmgArray<double> knots;
+  QmgArray<uint32_t> multiplicities;
+  for (int k = 0; k <= 8; ++k) {
+    knots.Append(k / 8.0);
+    multiplicities.Append(k == 0 || k == 8 ? 4u : 1u);
+  }
+  QmgArray<QmgVector3d> points;
+  for (int i = 0; i < 11; ++i)
+    for (int j = 0; j < 11; ++j) points.Append(QmgVector3d(i, j, 0.6 * std::sin(0.9 * i) * std::cos(0.7 * j)));
+  QmgCountedPtr<QmgBSplineSurface> surface;
+  EXPECT_EQ(QmgBSplineSurface::Create(points, nullptr, knots, knots, multiplicities, multiplicities, 3, 3, 0, 0,
+                                      &surface),
+            0u);
+  return QmgCountedPtr<QmgSurface>(surface.Get());
+}
+
+// A face on part of a larger B-spline surface keeps only that part of it:
+// the record shrinks, and the decoded face stays within the tolerance.
+TEST_F(CompressedBrepRoundTrip, ABSplineFaceKeepsOnlyItsPartOfTheSurface) {
+  const struct {
+    const char* name;
+    QmgDomain part;
+  } cases[] = {
+      {"the whole surface", QmgDomain(0, 0, 1, 1)},
+      {"a part on knots", QmgDomain(0.25, 0.25, 0.625, 0.75)},
+      {"a part between knots", QmgDomain(0.3, 0.2, 0.7, 0.55)},
+  };
+  size_t whole = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QmCstPtr<QmBrepData> body(MakePatch(WaveSurface(), c.part, 1));
+    ASSERT_TRUE(body);
+    const Written written = Write(*body, 8137, 0.01);
+    ASSERT_EQ(written.result, 1);
+    uint32_t error = 0;
+    QmCstPtr<QmBrepData> decoded = Read(written.bytes, &error);
+    ASSERT_TRUE(decoded) << "stream error " << error;
+    EXPECT_TRUE(ShapeOf(*body) == ShapeOf(*decoded));
+    uint32_t samples = 0;
+    const double deviation = LargestDeviation(*body, *decoded, &samples);
+    std::printf("[ sample   ] wave, %s: %zu bytes, largest deviation %.3g\n", c.name, written.bytes.size(), deviation);
+    EXPECT_GE(samples, 100u);
+    EXPECT_LE(deviation, decoded->GetTolerance());
+    if (whole == 0) {
+      whole = written.bytes.size();
+      continue;
+    }
+    EXPECT_LT(written.bytes.size() * 10, whole * 7);
+  }
+}
+
+TEST_F(CompressedBrepRoundTrip, FaceBoxSidesMoveOntoKnotsOnlyWhereTheIsoCurvesAgree) {
+  QmgCountedPtr<QmgSurface> surface = WaveSurface();
+  const QmgBSplineSurface& bspline = *static_cast<QmgBSplineSurface*>(surface.Get());
+  SetVJCoderTolerances(0.01);
+  const struct {
+    const char* name;
+    bool strict;
+    QmgDomain box, snapped;
+  } cases[] = {
+      {"on knots", true, QmgDomain(0.25, 0.25, 0.75, 0.5), QmgDomain(0.25, 0.25, 0.75, 0.5)},
+      // 1e-6 off a knot: the same iso curve within T / 2.
+      {"next to knots", true, QmgDomain(0.25 + 1e-6, 0.5 - 1e-6, 0.75 - 1e-6, 0.875 + 1e-6),
+       QmgDomain(0.25, 0.5, 0.75, 0.875)},
+      // Far from any knot: kept when strict, else out to the next knots.
+      {"between knots", true, QmgDomain(0.3, 0.2, 0.7, 0.55), QmgDomain(0.3, 0.2, 0.7, 0.55)},
+      {"between knots, not strict", false, QmgDomain(0.3, 0.2, 0.7, 0.55), QmgDomain(0.25, 0.125, 0.75, 0.625)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QmgDomain box = c.box;
+    ASSERT_EQ(SnapVJFaceDomainToKnots(bspline, c.strict, &box), 0u);
+    EXPECT_EQ(box.m_min.m_dX, c.snapped.m_min.m_dX);
+    EXPECT_EQ(box.m_min.m_dY, c.snapped.m_min.m_dY);
+    EXPECT_EQ(box.m_max.m_dX, c.snapped.m_max.m_dX);
+    EXPECT_EQ(box.m_max.m_dY, c.snapped.m_max.m_dY);
+  }
+  QmgDomain empty;
+  EXPECT_EQ(SnapVJFaceDomainToKnots(bspline, true, &empty), 200u);
 }
 
 }  // namespace
