@@ -62,6 +62,31 @@ double UniformScale(const QmgVector3d& scale) {
   return s;
 }
 
+// The factor of a placement that scales its x and y alike (0 otherwise):
+// a cylinder or cone stays one, of that factor times its radius, whatever
+// the scale along its axis.
+double RadialScale(const QmgVector3d& scale) {
+  const double s = scale.m_dX;
+  if (!(s > 0.0) || !(scale.m_dZ > 0.0) || std::fabs(scale.m_dY - s) > (std::fabs(s) + 1.0) * 1e-12) return 0.0;
+  return s;
+}
+
+// The plane an offset of a plane is: the basis moved by the offset.
+bool OffsetPlane(const QmgOffsetSurface& offset, QmgCountedPtr<QmgSurface>* plane) {
+  const QmgSurface* basis = offset.GetBasisSurface();
+  if (basis == nullptr || basis->GetType() != kQmgTypePlane) return false;
+  QmgVector3d moved, base;
+  const QmgVector2d origin(0.0, 0.0);
+  if (offset.Evaluate(origin, &moved) != 0 || basis->Evaluate(origin, &base) != 0) return false;
+  QmgCountedPtr<QmgSurface> copy;
+  if (basis->Clone(&copy) != 0 || !copy) return false;
+  QmgAxis2Placement placement = basis->GetPlacement();
+  placement.m_origin = placement.m_origin + (moved - base);
+  if (copy->SetPlacement(placement) != 0) return false;
+  *plane = copy;
+  return true;
+}
+
 bool Radial(const QmgVector3d& p, const QmgVector3d& origin, const QmgVector3d& axis, QmgVector3d* out) {
   *out = (p - origin) - axis * (p - origin).Dot(axis);
   return out->Normalize();
@@ -412,11 +437,12 @@ bool IsBSplineOrPlaneSurface(const QmgSurface& surface) {
 int32_t AnalyseVJFace(QmFace& face, QmCstPtr<QmVJFace>& out, QmTopoContext* context) {
   QmgSurface* surface = face.GetSurface();
   if (surface == nullptr) return -1;
-  // An offset of a cone is analysed as the cone it is.
+  // An offset of a cone or of a plane is analysed as the cone or plane it is.
   QmgCountedPtr<QmgSurface> converted;
   if (surface->GetType() == kQmgTypeOffsetSurface) {
     bool produced = false;
     ConvertOffsetCone(*static_cast<QmgOffsetSurface*>(surface), &produced, &converted);
+    if (!produced) produced = OffsetPlane(*static_cast<QmgOffsetSurface*>(surface), &converted);
     if (produced) surface = converted.Get();
   }
   switch (surface->GetType()) {
@@ -473,7 +499,7 @@ int32_t AnalyseVJFace(QmFace& face, QmCstPtr<QmVJFace>& out, QmTopoContext* cont
       double radius = 0.0;
       QmgVector3d scale;
       if (static_cast<QmgCylinder*>(surface)->GetDefinition(&placement, &radius, &scale) != 0 || !sampled) break;
-      if (UniformScale(scale) == 0.0) break;
+      if (RadialScale(scale) == 0.0) break;
       if (IsIsoFace(face, true)) {
         auto* iso = new QmVJIsoCylinder();
         if (iso == nullptr) return -1;
@@ -558,9 +584,11 @@ int32_t AnalyseVJFace(QmFace& face, QmCstPtr<QmVJFace>& out, QmTopoContext* cont
       QmgVector3d scale;
       if (static_cast<QmgCone*>(surface)->GetDefinition(&placement, &radius, &halfAngle, &scale) != 0 || !sampled)
         break;
-      const double tangent = std::tan(halfAngle * 3.14159265358979323846 / 180.0);
-      const double factor = UniformScale(scale);
-      if (factor == 0.0 || std::fabs(tangent) < 1e-12) break;
+      const double factor = RadialScale(scale);
+      if (factor == 0.0) break;
+      // Scaled along its axis by z, the cone opens by factor / z.
+      const double tangent = std::tan(halfAngle * 3.14159265358979323846 / 180.0) * factor / scale.m_dZ;
+      if (std::fabs(tangent) < 1e-12) break;
       radius *= factor;
       if (IsIsoFace(face, true)) {
         // Two parallels and two rulings: the reader rebuilds the cone

@@ -28,6 +28,7 @@
 #include "qmkgeom/QmgCone.h"
 #include "qmkgeom/QmgCylinder.h"
 #include "qmkgeom/QmgOffsetSurface.h"
+#include "qmkgeom/QmgPlane.h"
 #include "qmkgeom/QmgDeserialization.h"
 #include "qmkgeom/QmgMemoryInputStream.h"
 #include "qmkgeom/QmgMemoryOutputStream.h"
@@ -1170,6 +1171,57 @@ TEST_F(CompressedBrepRoundTrip, AFaceOnAnOffsetConeTravelsAsACone) {
   QmgCountedPtr<QmgSurface> converted;
   ConvertOffsetCone(*static_cast<QmgOffsetSurface*>(offset.Get()), &produced, &converted);
   EXPECT_FALSE(produced);
+}
+
+// Faces on an offset of a plane, and on cylinders and cones scaled along
+// their axis (or across it, x and y alike), keep the records of their kind;
+// a cylinder scaled into an ellipse keeps its own surface.
+TEST_F(CompressedBrepRoundTrip, OffsetPlanesAndAxiallyScaledSurfacesKeepTheirKind) {
+  auto scaled = [](uint32_t kind, const QmgVector3d& scale) {
+    QmgCountedPtr<QmgSurface> s;
+    if (kind == kQmgTypeCylinder)
+      EXPECT_EQ(QmgCylinder::Create(QmgAxis2Placement(), 2.0, &s), 0u);
+    else
+      EXPECT_EQ(QmgCone::Create(QmgAxis2Placement(), 2.0, 30.0, &s), 0u);
+    EXPECT_EQ(s->Transform(QmgAxis2Placement(), &scale), 0u);
+    EXPECT_EQ(s->Transform(Tilted(), nullptr), 0u);
+    return s;
+  };
+  QmgCountedPtr<QmgSurface> plane, offsetPlane;
+  ASSERT_EQ(QmgPlane::Create(Tilted(), &plane), 0u);
+  ASSERT_EQ(QmgOffsetSurface::Create(plane.Get(), 0.7, &offsetPlane), 0u);
+  const struct {
+    const char* name;
+    QmgCountedPtr<QmgSurface> surface;
+    QmgDomain part;
+    const char* record;
+    uint32_t kind;
+  } cases[] = {
+      {"offset plane", offsetPlane, QmgDomain(-1, -2, 3, 1), "QmVJAnaPlane", kQmgTypePlane},
+      {"cylinder, z by 1 + 2e-12", scaled(kQmgTypeCylinder, QmgVector3d(1, 1, 1 + 2e-12)), QmgDomain(0.3, -1, 1.9, 2),
+       "QmVJAnaCylinder", kQmgTypeCylinder},
+      {"cylinder, z by 1 + 5e-13", scaled(kQmgTypeCylinder, QmgVector3d(1, 1, 1 + 5e-13)), QmgDomain(0.3, -1, 1.9, 2),
+       "QmVJAnaCylinder", kQmgTypeCylinder},
+      {"cylinder, (1.5, 1.5, 3)", scaled(kQmgTypeCylinder, QmgVector3d(1.5, 1.5, 3)), QmgDomain(0.3, -1, 1.9, 2),
+       "QmVJAnaCylinder", kQmgTypeCylinder},
+      {"cone, (1.5, 1.5, 3)", scaled(kQmgTypeCone, QmgVector3d(1.5, 1.5, 3)), QmgDomain(0.3, 0, 1.9, 1.5),
+       "QmVJAnaCone", kQmgTypeCone},
+      {"cylinder, (1, 2, 1)", scaled(kQmgTypeCylinder, QmgVector3d(1, 2, 1)), QmgDomain(0.3, -1, 1.9, 2),
+       "QmVJAnaGenericFace", kQmgTypeCylinder},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(c.surface);
+    QmgCountedPtr<QmgSurface> own(c.surface->Clone());
+    QmCstPtr<QmBrepData> body(MakePatch(own, c.part, 1));
+    ASSERT_TRUE(body);
+    SetVJCoderTolerances(0.1);
+    QmCstPtr<QmVJFace> record;
+    ASSERT_NO_FATAL_FAILURE(AnalyseFirstFace(*body, record));
+    EXPECT_STREQ(record->GetClassName(), c.record);
+    size_t bytes = 0;
+    ExpectDecodedAs(*body, c.kind, &bytes);
+  }
 }
 
 }  // namespace
