@@ -23,6 +23,7 @@
 #include "serialization/vj/QmVJBSplineRecognition.h"
 #include "serialization/vj/QmVJCoderPrimitives.h"
 #include "serialization/vj/QmVJFaceDomainSnap.h"
+#include "serialization/vj/QmVJFaceUVDomain.h"
 #include "serialization/vj/QmVJCoderTolerances.h"
 #include "serialization/vj/QmVJEdge.h"
 #include "serialization/vj/QmVJFace.h"
@@ -352,37 +353,20 @@ bool AnalyseFilletFace(QmFace& face, QmCstPtr<QmVJFace>& out, QmTopoContext* con
   return true;
 }
 
-// The parameter box the face keeps of its surface: the union of its
-// co-edges' parameter-space curve boxes when every co-edge has one and the
-// union lies in the surface's domain, else the face's domain.
+// The union of the boxes of the face's parameter-space curves, when every
+// co-edge has one and the union lies in the surface's domain.
 bool CurveParameterBox(const QmFace& face, QmgDomain* out) {
-  const QmgDomain natural = face.GetSurface()->GetDomain();
-  if (face.GetNumberOfLoops() == 0 || !face.HasAllUVCurves(true)) return false;
-  QmgBox united;
-  for (uint32_t l = 0; l < face.GetNumberOfLoops(); ++l)
-    for (uint32_t c = 0; c < face.GetLoop(l)->GetCoEdgeCount(); ++c) {
-      const QmgCurve* uv = face.GetLoop(l)->GetCoEdge(c)->GetUVCurve();
-      QmgBox box;
-      if (uv == nullptr) continue;
-      if (uv->ComputeBox(nullptr, &box) != 0 || box.IsEmpty()) return false;
-      united.Extend(box);
-    }
-  if (united.IsEmpty()) return false;
-  auto slack = [](double a, double b) { return (std::fabs(a) + std::fabs(b) + 1.0) * 1e-12; };
-  const double su = slack(natural.m_min.m_dX, natural.m_max.m_dX), sv = slack(natural.m_min.m_dY, natural.m_max.m_dY);
-  if (united.m_min.m_dX < natural.m_min.m_dX - su || united.m_max.m_dX > natural.m_max.m_dX + su ||
-      united.m_min.m_dY < natural.m_min.m_dY - sv || united.m_max.m_dY > natural.m_max.m_dY + sv)
-    return false;
-  const QmgDomain box(std::fmax(united.m_min.m_dX, natural.m_min.m_dX), std::fmax(united.m_min.m_dY, natural.m_min.m_dY),
-                      std::fmin(united.m_max.m_dX, natural.m_max.m_dX), std::fmin(united.m_max.m_dY, natural.m_max.m_dY));
-  if (box.IsEmpty()) return false;
-  *out = box;
-  return true;
+  return face.GetNumberOfLoops() > 0 && face.HasAllUVCurves(true) &&
+         ComputeVJFaceUVDomain(face, out, nullptr, face.GetSurface()) == 0;
 }
 
+// The parameter box the face keeps of its surface: from the face's
+// parameter-space curves (projecting the missing ones), else the face's
+// domain.
 QmgDomain FaceParameterBox(const QmFace& face) {
   QmgDomain box;
-  if (CurveParameterBox(face, &box)) return box;
+  QmVJUVCurveTable table;
+  if (face.GetNumberOfLoops() > 0 && ComputeVJFaceUVDomain(face, &box, &table, face.GetSurface()) == 0) return box;
   face.GetUVDomain(box);
   return box;
 }

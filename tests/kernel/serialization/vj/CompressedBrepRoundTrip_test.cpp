@@ -46,6 +46,7 @@
 #include "serialization/vj/QmVJFace.h"
 #include "serialization/vj/QmVJFaceAnalysis.h"
 #include "serialization/vj/QmVJFaceDomainSnap.h"
+#include "serialization/vj/QmVJFaceUVDomain.h"
 #include "serialization/vj/QmVJIsoFaceMark.h"
 #include "serialization/vj/QmVJSurfacePreparation.h"
 #include "topology/QmBrepData.h"
@@ -1309,6 +1310,98 @@ TEST_F(CompressedBrepRoundTrip, FaceBoxSidesMoveOntoKnotsOnlyWhereTheIsoCurvesAg
   }
   QmgDomain empty;
   EXPECT_EQ(SnapVJFaceDomainToKnots(bspline, true, &empty), 200u);
+}
+
+// The face's parameter box from its co-edges' curves; missing ones are
+// projected (the projection of the surface tools is not built yet: a
+// stand-in gives the segment between two stored points).
+QmgVector3d& ProjectedFrom() {
+  static QmgVector3d point;
+  return point;
+}
+QmgVector3d& ProjectedTo() {
+  static QmgVector3d point;
+  return point;
+}
+
+TEST_F(CompressedBrepRoundTrip, TheFaceBoxComesFromTheCurvesOfItsCoEdges) {
+  const QmgDomain part(0.25, 0.3, 0.6, 0.75);
+  auto patch = [&] {
+    QmCstPtr<QmBrepData> body(MakePatch(WaveSurface(), part, 1));
+    EXPECT_TRUE(body);
+    return body;
+  };
+  auto firstFace = [](QmBrepData& body) {
+    QmTArray<QmFace*> faces;
+    body.GetFaces(faces, nullptr);
+    return faces[0];
+  };
+  auto same = [](const QmgDomain& a, const QmgDomain& b) {
+    return std::fabs(a.m_min.m_dX - b.m_min.m_dX) < 1e-12 && std::fabs(a.m_min.m_dY - b.m_min.m_dY) < 1e-12 &&
+           std::fabs(a.m_max.m_dX - b.m_max.m_dX) < 1e-12 && std::fabs(a.m_max.m_dY - b.m_max.m_dY) < 1e-12;
+  };
+  SetVJCoderTolerances(0.01);
+  {
+    SCOPED_TRACE("every co-edge has its curve");
+    QmCstPtr<QmBrepData> body = patch();
+    QmgDomain box;
+    ASSERT_EQ(ComputeVJFaceUVDomain(*firstFace(*body), &box, nullptr), 0);
+    EXPECT_TRUE(same(box, part));
+    // Curves outside the domain of the surface given instead.
+    QmgCountedPtr<QmgSurface> smaller(WaveSurface());
+    ASSERT_EQ(smaller->SetDomain(QmgDomain(0.3, 0.3, 0.6, 0.75)), 0u);
+    EXPECT_EQ(ComputeVJFaceUVDomain(*firstFace(*body), &box, nullptr, smaller.Get()), -1);
+    EXPECT_EQ(ComputeVJFaceUVDomain(*firstFace(*body), nullptr, nullptr), 200);
+  }
+  {
+    SCOPED_TRACE("a face on another kind of surface needs the surface given");
+    QmgCountedPtr<QmgSurface> cylinder;
+    ASSERT_EQ(QmgCylinder::Create(Tilted(), 2.0, &cylinder), 0u);
+    QmCstPtr<QmBrepData> body(MakePatch(cylinder, QmgDomain(0.5, 0, 1.5, 1), 1));
+    ASSERT_TRUE(body);
+    QmgDomain box;
+    EXPECT_EQ(ComputeVJFaceUVDomain(*firstFace(*body), &box, nullptr), -1);
+    EXPECT_EQ(ComputeVJFaceUVDomain(*firstFace(*body), &box, nullptr, firstFace(*body)->GetSurface()), 0);
+    EXPECT_TRUE(same(box, QmgDomain(0.5, 0, 1.5, 1)));
+    // Without a curve on a closed surface: no box.
+    QmCoEdge* coEdge = firstFace(*body)->GetLoop(0)->GetCoEdge(0);
+    coEdge->SetUVCurveAndOrientation(nullptr, 1);
+    EXPECT_EQ(ComputeVJFaceUVDomain(*firstFace(*body), &box, nullptr, firstFace(*body)->GetSurface()), -1);
+  }
+  {
+    SCOPED_TRACE("a missing curve is projected");
+    QmCstPtr<QmBrepData> body = patch();
+    QmFace& face = *firstFace(*body);
+    QmCoEdge* coEdge = face.GetLoop(0)->GetCoEdge(0);
+    coEdge->SetUVCurveAndOrientation(nullptr, 1);
+    QmgDomain box;
+    QmVJUVCurveTable table;
+    // The projection is not registered: no box.
+    CompressionPreparationServices().computeUVCurves = nullptr;
+    EXPECT_EQ(ComputeVJFaceUVDomain(face, &box, &table), -1);
+    CompressionPreparationServices().computeUVCurves = [](const QmgSurface&, const QmgCurve&, double,
+                                                          QmCountedPtrArray<QmgCurve>& out) -> uint32_t {
+      QmgCountedPtr<QmgCurve> line;
+      if (QmKGeomCreateLineCurve(ProjectedFrom(), ProjectedTo(), 3, &line) != 0) return 1;
+      out.Append(line.Get());
+      return 0;
+    };
+    // The first side runs along u at v = 0.3.
+    ProjectedFrom() = QmgVector3d(0.25, 0.3, 0);
+    ProjectedTo() = QmgVector3d(0.6, 0.3, 0);
+    ASSERT_EQ(ComputeVJFaceUVDomain(face, &box, &table), 0);
+    EXPECT_TRUE(same(box, part));
+    ASSERT_EQ(table.size(), 1u);
+    ASSERT_EQ(table[0].size(), 4u);
+    for (const auto& curve : table[0]) EXPECT_TRUE(curve);
+    QmgVector3d a, b;
+    ASSERT_EQ(table[0][0]->GetEndPoints(&a, &b), 0u);
+    EXPECT_TRUE(a == ProjectedFrom() && b == ProjectedTo()) << "the projected curve is kept";
+    EXPECT_EQ(coEdge->GetUVCurve(), nullptr) << "the co-edge is left as it is";
+    // A projected curve off the parameter plane.
+    ProjectedTo() = QmgVector3d(0.6, 0.2, 1e-3);
+    EXPECT_EQ(ComputeVJFaceUVDomain(face, &box, &table), -1);
+  }
 }
 
 }  // namespace
