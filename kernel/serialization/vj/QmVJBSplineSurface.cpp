@@ -6,14 +6,17 @@
 // shorter), the knot-vector kinds and the weights. The writer predicts
 // from the values the reader will reconstruct, so quantisation errors do
 // not add up along the net.
+#include <algorithm>
 #include <cmath>
 #include <new>
 
 #include "qmkgeom/QmgArray.h"
 #include "qmkgeom/QmgBSplineSurface.h"
+#include "qmkgeom/QmgBox.h"
 #include "qmkgeom/QmgDeserialization.h"
 #include "qmkgeom/QmgSerialization.h"
 #include "serialization/vj/QmVJCoderPrimitives.h"
+#include "serialization/vj/QmVJCloseKnots.h"
 #include "serialization/vj/QmVJCoderTolerances.h"
 #include "serialization/vj/QmVJFace.h"
 #include "serialization/vj/QmVJSerialization.h"
@@ -62,6 +65,35 @@ uint32_t BitCount(double ratio) {
   uint32_t n = 2;
   while ((int64_t{1} << (n - 1)) < i) ++n;
   return n > 30 ? 31 : n;
+}
+
+// The bit count of a knot ratio (largest value / tolerance), rounded up.
+uint32_t KnotBitCount(double ratio) {
+  if (!(ratio < 2147483647.0)) return 31;
+  const int64_t i = static_cast<int64_t>(std::ceil(ratio));
+  if (i <= 1) return 1;
+  uint32_t n = 2;
+  while ((int64_t{1} << (n - 1)) < i) ++n;
+  return n > 30 ? 31 : n;
+}
+
+// The normalised knots the reader decodes from n distinct knots of a kind
+// and their coded values.
+std::vector<double> DecodeKnots(uint8_t kind, size_t n, const std::vector<double>& coded) {
+  std::vector<double> knots(n);
+  for (size_t k = 0; k < n; ++k) knots[k] = static_cast<double>(k) / static_cast<double>(n - 1);
+  if (kind == 1) {
+    for (size_t k = 1; k + 1 < n; ++k) knots[k] = knots[k - 1] + coded[k - 1];
+    knots[0] = 0.0;
+    knots[n - 1] = 1.0;
+  } else if (kind == 2 && n >= 3) {
+    double r0 = coded[0], r1 = coded[1];
+    if (!(r0 > 0.0)) r0 += 1.0;
+    if (!(r1 > 0.0)) r1 += 1.0;
+    knots[0] = knots[1] - r0 / static_cast<double>(n - 1);
+    knots[n - 1] = knots[n - 2] + r1 / static_cast<double>(n - 1);
+  }
+  return knots;
 }
 
 bool ReadBitsInto(QmgDeserialization& stream, uint32_t n, uint32_t* value) { return ReadVJUnsignedBits(stream, n, value); }
@@ -406,40 +438,24 @@ bool QmVJBSplineSurface::PrepareFromSurface(const QmgBSplineSurface& surface) {
   }
   if (BitCount(m_dLargestEdgeDelta / s) > 30 || BitCount(m_dLargestInterior / s) > 30) return false;
 
-  // Knots: uniform, or every normalised span as a raw double.
-  for (int dir = 0; dir < 2; ++dir) {
-    const uint32_t n = knots[dir].m_uiCount;
-    const double range = knots[dir][n - 1] - knots[dir][0];
-    if (!(range > 0.0)) return false;
-    const double first = knots[dir][1] - knots[dir][0];
-    bool uniform = true;
-    for (uint32_t k = 1; k < n && uniform; ++k)
-      uniform = std::fabs((knots[dir][k] - knots[dir][k - 1]) - first) <= range * 1e-12;
-    m_aKnots[dir].clear();
-    if (uniform) {
-      m_ucKnotKind[dir] = 0;
-      continue;
-    }
-    m_ucKnotKind[dir] = 1;
-    m_uiKnotBits[dir] = 31;
-    double previous = 0.0;
-    for (uint32_t k = 1; k + 1 < n; ++k) {
-      const double value = (knots[dir][k] - knots[dir][0]) / range;
-      m_aKnots[dir].push_back(value - previous);
-      previous = previous + (value - previous);
-    }
-  }
-  // What the reader decodes: the predicted net and the normalised knots.
+  // What the reader decodes: the predicted net.
   m_aDecodedPoints = decoded;
+  // Knots: close ones merged, then uniform, uniform but for the two end
+  // spans, or every normalised span, on a step within the relative knot
+  // tolerance.
+  double rho2 = 0.0;
+  {
+    QmgBox box;
+    QmgVector3d centre;
+    if (surface.ComputeBox(nullptr, &box) == 0 && box.IsValid()) centre = (box.m_min + box.m_max) * 0.5;
+    for (uint32_t k = 0; k < points.m_uiCount; ++k) rho2 = std::fmax(rho2, (points[k] - centre).SquaredLength());
+    if (!(rho2 > 0.0)) rho2 = 1e-12;
+  }
+  const double rho = std::sqrt(rho2);
   for (int dir = 0; dir < 2; ++dir) {
-    const uint32_t n = knots[dir].m_uiCount;
-    m_aDecodedKnots[dir].assign(n, 0.0);
-    for (uint32_t k = 0; k < n; ++k) m_aDecodedKnots[dir][k] = static_cast<double>(k) / static_cast<double>(n - 1);
-    if (m_ucKnotKind[dir] == 1) {
-      for (uint32_t k = 1; k + 1 < n; ++k) m_aDecodedKnots[dir][k] = m_aDecodedKnots[dir][k - 1] + m_aKnots[dir][k - 1];
-      m_aDecodedKnots[dir][0] = 0.0;
-      m_aDecodedKnots[dir][n - 1] = 1.0;
-    }
+    const uint32_t degree = dir == 0 ? m_uiDegreeU : m_uiDegreeV;
+    std::vector<double> values(knots[dir].m_pData, knots[dir].m_pData + knots[dir].m_uiCount);
+    if (!PrepareKnotVector(dir, degree, (m_uiDegreeU + 1.0) * (m_uiDegreeV + 1.0), s / rho, values)) return false;
   }
   // Weights, as raw doubles.
   m_aWeights.clear();
@@ -449,6 +465,115 @@ bool QmVJBSplineSurface::PrepareFromSurface(const QmgBSplineSurface& surface) {
     m_uiWeightBits = 31;
   }
   return true;
+}
+
+bool QmVJBSplineSurface::PrepareKnotVector(int dir, uint32_t degree, double degreeProduct, double relativeStep,
+                                           std::vector<double>& knots) {
+  std::vector<uint32_t>& multiplicities = m_aMultiplicities[dir];
+  if (knots.size() < 2 || multiplicities.size() != knots.size()) return false;
+  const double fullRange = knots.back() - knots.front();
+  if (!(fullRange > 0.0) || !std::isfinite(fullRange)) return false;
+  double smallest = 1.0;
+  for (size_t k = 1; k < knots.size(); ++k) {
+    const double span = (knots[k] - knots[k - 1]) / fullRange;
+    if (span > 1e-12) smallest = std::fmin(smallest, span);
+  }
+  double tau = relativeStep * smallest / (degreeProduct * std::max<uint32_t>(degree, 1));
+  // Knots too fine for the tolerance to merge are coded as they are.
+  const bool merged = std::isfinite(tau) && MergeVJCloseKnots(degree, &tau, multiplicities, knots);
+  const size_t n = knots.size();
+  const double range = knots[n - 1] - knots[0];
+  m_aSameMultiplicity[dir].assign(n, 0);
+  for (size_t k = 1; k < n; ++k) m_aSameMultiplicity[dir][k] = multiplicities[k] == multiplicities[k - 1] ? 1 : 0;
+  std::vector<double> normalised(n);
+  for (size_t k = 0; k < n; ++k) normalised[k] = (knots[k] - knots[0]) / range;
+  normalised[n - 1] = 1.0;
+  std::vector<double>& coded = m_aKnots[dir];
+  auto uniformWithin = [&](double bound) {
+    for (size_t k = 0; k < n; ++k)
+      if (!(std::fabs(normalised[k] - static_cast<double>(k) / static_cast<double>(n - 1)) <= bound)) return false;
+    return true;
+  };
+  auto accept = [&](uint8_t kind, uint32_t bits, double step) {
+    const std::vector<double> decoded = DecodeKnots(kind, n, coded);
+    // The decoded knots, taken back to [0, 1], stay increasing and within
+    // the tolerance of the knots.
+    const double first = decoded[0], length = decoded[n - 1] - decoded[0];
+    if (!(length > 0.0)) return false;
+    for (size_t k = 0; k < n; ++k) {
+      if (k > 0 && !(decoded[k] > decoded[k - 1])) return false;
+      if (!(std::fabs((decoded[k] - first) / length - normalised[k]) <= tau + 1e-12)) return false;
+    }
+    m_ucKnotKind[dir] = kind;
+    m_uiKnotBits[dir] = bits;
+    m_dKnotStep[dir] = step;
+    m_aDecodedKnots[dir] = decoded;
+    return true;
+  };
+  if (merged) {
+    coded.clear();
+    if (uniformWithin(tau) && accept(0, 0, 0.0)) return true;
+    double largest = 0.0;
+    for (size_t k = 1; k < n; ++k) largest = std::fmax(largest, normalised[k] - normalised[k - 1]);
+    uint8_t kind = 1;
+    if (n >= 6) {
+      const double span = knots[2] - knots[1];
+      bool even = span > 0.0;
+      for (size_t k = 2; k + 1 < n && even; ++k) {
+        const double other = knots[k] - knots[k - 1];
+        even = std::fabs(other - span) <= (std::fmax(std::fabs(other), std::fabs(span)) + 1.0) * 1e-12;
+      }
+      if (even) {
+        double ratios[2] = {(knots[1] - knots[0]) / span, (knots[n - 1] - knots[n - 2]) / span};
+        // A ratio near but below 1 travels as its (negative) distance to 1;
+        // the reader adds 1 to a value that is not above 0.
+        for (double& r : ratios)
+          if (r > 0.5 && r < 1.0 - 2.0 * tau) r -= 1.0;
+        const double ends = std::fmax(std::fabs(ratios[0]), std::fabs(ratios[1]));
+        // The quantised field holds values below 2.
+        if (ends < 1.5) {
+          kind = 2;
+          coded.assign(ratios, ratios + 2);
+          largest = ends;
+        }
+      }
+    }
+    if (kind == 1) {
+      double previous = 0.0;
+      for (size_t k = 1; k + 1 < n; ++k) {
+        coded.push_back(normalised[k] - previous);
+        previous += coded.back();
+      }
+    }
+    // A step of at most the tolerance.
+    const uint32_t bits = KnotBitCount(std::fmax(largest, 1.0) / tau);
+    if (bits <= 30) {
+      const double step = std::ldexp(1.0, -static_cast<int>(bits - 1));
+      if (kind == 1) {
+        double previous = 0.0;
+        for (size_t k = 1; k + 1 < n; ++k) {
+          coded[k - 1] = SnapToVJGrid(normalised[k] - previous, step);
+          previous += coded[k - 1];
+        }
+      } else {
+        for (double& r : coded) r = SnapToVJGrid(r, step);
+      }
+      if (accept(kind, bits, step)) return true;
+    } else if (accept(kind, 31, 0.0)) {
+      return true;
+    }
+  }
+  // As they are: uniform, or every normalised span as a raw double.
+  tau = 1e-12;
+  coded.clear();
+  if (uniformWithin(1e-12) && accept(0, 0, 0.0)) return true;
+  double previous = 0.0;
+  for (size_t k = 1; k + 1 < n; ++k) {
+    coded.push_back(normalised[k] - previous);
+    previous += coded.back();
+  }
+  tau = 1e-9;
+  return accept(1, 31, 0.0);
 }
 
 int32_t QmVJBSplineSurface::WriteRecord(QmVJSerialization& state) {
@@ -502,9 +627,17 @@ int32_t QmVJBSplineSurface::WriteRecord(QmVJSerialization& state) {
       continue;
     }
     stream.WriteBit(false);
+    if (m_ucKnotKind[dir] == 2) stream.WriteBit(false);
     stream.WriteBit(true);
-    WriteVJUnsignedBits(stream, 31, 6);
-    for (double v : m_aKnots[dir]) stream.WriteDouble(v);
+    const uint32_t bits = m_uiKnotBits[dir];
+    if (bits == 0 || bits > 31) return 0;
+    WriteVJUnsignedBits(stream, bits, 6);
+    for (double v : m_aKnots[dir]) {
+      if (bits == 31)
+        stream.WriteDouble(v);
+      else if (!WriteVJSignedQuantized(stream, v, m_dKnotStep[dir], bits + 1))
+        return 0;
+    }
   }
   stream.WriteBit(!m_aWeights.empty());
   if (!m_aWeights.empty()) {

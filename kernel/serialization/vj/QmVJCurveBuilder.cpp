@@ -15,6 +15,7 @@
 #include "serialization/vj/QmVJCoderPrimitives.h"
 #include "serialization/vj/QmVJCoderTolerances.h"
 #include "serialization/vj/QmVJCurve.h"
+#include "serialization/vj/QmVJCurveStraightness.h"
 #include "serialization/vj/QmVJEdge.h"
 #include "serialization/vj/QmVJSerialization.h"
 #include "serialization/vj/QmVJTopologyRecords.h"
@@ -254,6 +255,15 @@ QmVJCurve* BuildVJCurveOf(const QmgCurve* curve, const QmgInterval& range, const
     // Each piece keeps its own record (lines stay lines, circles circles);
     // a composite whose pieces cannot all be coded becomes one chain.
     if (QmVJCompositeCurve* composite = BuildVJCompositeCurve(*curve, range, s, e, against)) return composite;
+  }
+  // A free-form curve that is straight within the tolerance is a line.
+  bool straight = false;
+  if (IsVJCurveStraight(*curve, range, *GetVJBaseTolerance(), 50, &straight, nullptr, nullptr) && straight) {
+    auto* line = new QmVJLine();
+    if (line == nullptr) return nullptr;
+    line->m_start = SnapVJVectorToGrid(s, grid);
+    line->m_end = SnapVJVectorToGrid(e, grid);
+    return line;
   }
   record = BuildHermite(*curve, range, s, e, against);
   return record;

@@ -189,6 +189,13 @@ class QM_KERNEL_API QmVJBSplineSurface : public QmVJFace {
   int32_t ReadRecord(QmVJDeserialization& state);
   // The surface the reader will decode from the prepared or read fields.
   bool BuildDecodedSurface(QmgCountedPtr<QmgBSplineSurface>* out) const;
+  // Writer side: codes the distinct knots of one direction (0: u, 1: v)
+  // whose multiplicities m_aMultiplicities[dir] holds, with the relative
+  // knot tolerance s / rho x smallest relative span / (degreeProduct x
+  // degree); close knots are merged first. False when the knots cannot be
+  // coded.
+  bool PrepareKnotVector(int dir, uint32_t degree, double degreeProduct, double relativeStep,
+                         std::vector<double>& knots);
   bool RebuildSurface(QmFace& face) override;
 
   uint32_t m_uiDegreeU = 0;

@@ -22,6 +22,8 @@
 #include "qmkgeom/QmgTypeIds.h"
 #include "serialization/vj/QmVJBSplineRecognition.h"
 #include "serialization/vj/QmVJCoderPrimitives.h"
+#include "serialization/vj/QmVJFaceDomainSnap.h"
+#include "serialization/vj/QmVJFaceUVDomain.h"
 #include "serialization/vj/QmVJCoderTolerances.h"
 #include "serialization/vj/QmVJEdge.h"
 #include "serialization/vj/QmVJFace.h"
@@ -59,6 +61,31 @@ double UniformScale(const QmgVector3d& scale) {
   const double slack = (std::fabs(s) + 1.0) * 1e-12;
   if (!(s > 0.0) || std::fabs(scale.m_dY - s) > slack || std::fabs(scale.m_dZ - s) > slack) return 0.0;
   return s;
+}
+
+// The factor of a placement that scales its x and y alike (0 otherwise):
+// a cylinder or cone stays one, of that factor times its radius, whatever
+// the scale along its axis.
+double RadialScale(const QmgVector3d& scale) {
+  const double s = scale.m_dX;
+  if (!(s > 0.0) || !(scale.m_dZ > 0.0) || std::fabs(scale.m_dY - s) > (std::fabs(s) + 1.0) * 1e-12) return 0.0;
+  return s;
+}
+
+// The plane an offset of a plane is: the basis moved by the offset.
+bool OffsetPlane(const QmgOffsetSurface& offset, QmgCountedPtr<QmgSurface>* plane) {
+  const QmgSurface* basis = offset.GetBasisSurface();
+  if (basis == nullptr || basis->GetType() != kQmgTypePlane) return false;
+  QmgVector3d moved, base;
+  const QmgVector2d origin(0.0, 0.0);
+  if (offset.Evaluate(origin, &moved) != 0 || basis->Evaluate(origin, &base) != 0) return false;
+  QmgCountedPtr<QmgSurface> copy;
+  if (basis->Clone(&copy) != 0 || !copy) return false;
+  QmgAxis2Placement placement = basis->GetPlacement();
+  placement.m_origin = placement.m_origin + (moved - base);
+  if (copy->SetPlacement(placement) != 0) return false;
+  *plane = copy;
+  return true;
 }
 
 bool Radial(const QmgVector3d& p, const QmgVector3d& origin, const QmgVector3d& axis, QmgVector3d* out) {
@@ -326,32 +353,41 @@ bool AnalyseFilletFace(QmFace& face, QmCstPtr<QmVJFace>& out, QmTopoContext* con
   return true;
 }
 
-// The parameter box the face keeps of its surface: the union of its
-// co-edges' parameter-space curve boxes when every co-edge has one and the
-// union lies in the surface's domain, else the face's domain.
+// The union of the boxes of the face's parameter-space curves, when every
+// co-edge has one and the union lies in the surface's domain.
+bool CurveParameterBox(const QmFace& face, QmgDomain* out) {
+  return face.GetNumberOfLoops() > 0 && face.HasAllUVCurves(true) &&
+         ComputeVJFaceUVDomain(face, out, nullptr, face.GetSurface()) == 0;
+}
+
+// The parameter box the face keeps of its surface: from the face's
+// parameter-space curves (projecting the missing ones), else the face's
+// domain.
 QmgDomain FaceParameterBox(const QmFace& face) {
-  QmgDomain domain;
-  face.GetUVDomain(domain);
-  const QmgDomain natural = face.GetSurface()->GetDomain();
-  if (face.GetNumberOfLoops() == 0 || !face.HasAllUVCurves(true)) return domain;
-  QmgBox united;
-  for (uint32_t l = 0; l < face.GetNumberOfLoops(); ++l)
-    for (uint32_t c = 0; c < face.GetLoop(l)->GetCoEdgeCount(); ++c) {
-      const QmgCurve* uv = face.GetLoop(l)->GetCoEdge(c)->GetUVCurve();
-      QmgBox box;
-      if (uv == nullptr) continue;
-      if (uv->ComputeBox(nullptr, &box) != 0 || box.IsEmpty()) return domain;
-      united.Extend(box);
-    }
-  if (united.IsEmpty()) return domain;
-  auto slack = [](double a, double b) { return (std::fabs(a) + std::fabs(b) + 1.0) * 1e-12; };
-  const double su = slack(natural.m_min.m_dX, natural.m_max.m_dX), sv = slack(natural.m_min.m_dY, natural.m_max.m_dY);
-  if (united.m_min.m_dX < natural.m_min.m_dX - su || united.m_max.m_dX > natural.m_max.m_dX + su ||
-      united.m_min.m_dY < natural.m_min.m_dY - sv || united.m_max.m_dY > natural.m_max.m_dY + sv)
-    return domain;
-  const QmgDomain box(std::fmax(united.m_min.m_dX, natural.m_min.m_dX), std::fmax(united.m_min.m_dY, natural.m_min.m_dY),
-                      std::fmin(united.m_max.m_dX, natural.m_max.m_dX), std::fmin(united.m_max.m_dY, natural.m_max.m_dY));
-  return box.IsEmpty() ? domain : box;
+  QmgDomain box;
+  QmVJUVCurveTable table;
+  if (face.GetNumberOfLoops() > 0 && ComputeVJFaceUVDomain(face, &box, &table, face.GetSurface()) == 0) return box;
+  face.GetUVDomain(box);
+  return box;
+}
+
+// The face's B-spline surface cut to the box of its co-edges' parameter
+// curves, its sides moved onto knots where that changes nothing; null
+// when not every co-edge has a curve, or when nothing would be cut away.
+QmgCountedPtr<QmgBSplineSurface> FaceSurfaceCut(const QmFace& face, const QmgBSplineSurface& surface) {
+  QmgDomain box;
+  if (!CurveParameterBox(face, &box) || SnapVJFaceDomainToKnots(surface, true, &box) != 0) return {};
+  const QmgDomain natural = surface.GetNaturalDomain();
+  const double su = 1e-9 * (natural.m_max.m_dX - natural.m_min.m_dX + 1.0);
+  const double sv = 1e-9 * (natural.m_max.m_dY - natural.m_min.m_dY + 1.0);
+  if (box.m_min.m_dX <= natural.m_min.m_dX + su && box.m_max.m_dX >= natural.m_max.m_dX - su &&
+      box.m_min.m_dY <= natural.m_min.m_dY + sv && box.m_max.m_dY >= natural.m_max.m_dY - sv)
+    return {};
+  QmgCountedPtr<QmgSurface> copy;
+  if (surface.Clone(&copy) != 0 || !copy || copy->SetDomain(box) != 0) return {};
+  QmgCountedPtr<QmgBSplineSurface> cut;
+  if (static_cast<QmgBSplineSurface*>(copy.Get())->MakeCanonical(&cut) != 0 || !cut) return {};
+  return cut;
 }
 
 // The general path: the surface restricted to the face's parameter box and
@@ -385,11 +421,12 @@ bool IsBSplineOrPlaneSurface(const QmgSurface& surface) {
 int32_t AnalyseVJFace(QmFace& face, QmCstPtr<QmVJFace>& out, QmTopoContext* context) {
   QmgSurface* surface = face.GetSurface();
   if (surface == nullptr) return -1;
-  // An offset of a cone is analysed as the cone it is.
+  // An offset of a cone or of a plane is analysed as the cone or plane it is.
   QmgCountedPtr<QmgSurface> converted;
   if (surface->GetType() == kQmgTypeOffsetSurface) {
     bool produced = false;
     ConvertOffsetCone(*static_cast<QmgOffsetSurface*>(surface), &produced, &converted);
+    if (!produced) produced = OffsetPlane(*static_cast<QmgOffsetSurface*>(surface), &converted);
     if (produced) surface = converted.Get();
   }
   switch (surface->GetType()) {
@@ -446,7 +483,7 @@ int32_t AnalyseVJFace(QmFace& face, QmCstPtr<QmVJFace>& out, QmTopoContext* cont
       double radius = 0.0;
       QmgVector3d scale;
       if (static_cast<QmgCylinder*>(surface)->GetDefinition(&placement, &radius, &scale) != 0 || !sampled) break;
-      if (UniformScale(scale) == 0.0) break;
+      if (RadialScale(scale) == 0.0) break;
       if (IsIsoFace(face, true)) {
         auto* iso = new QmVJIsoCylinder();
         if (iso == nullptr) return -1;
@@ -531,9 +568,11 @@ int32_t AnalyseVJFace(QmFace& face, QmCstPtr<QmVJFace>& out, QmTopoContext* cont
       QmgVector3d scale;
       if (static_cast<QmgCone*>(surface)->GetDefinition(&placement, &radius, &halfAngle, &scale) != 0 || !sampled)
         break;
-      const double tangent = std::tan(halfAngle * 3.14159265358979323846 / 180.0);
-      const double factor = UniformScale(scale);
-      if (factor == 0.0 || std::fabs(tangent) < 1e-12) break;
+      const double factor = RadialScale(scale);
+      if (factor == 0.0) break;
+      // Scaled along its axis by z, the cone opens by factor / z.
+      const double tangent = std::tan(halfAngle * 3.14159265358979323846 / 180.0) * factor / scale.m_dZ;
+      if (std::fabs(tangent) < 1e-12) break;
       radius *= factor;
       if (IsIsoFace(face, true)) {
         // Two parallels and two rulings: the reader rebuilds the cone
@@ -661,12 +700,15 @@ int32_t AnalyseVJFace(QmFace& face, QmCstPtr<QmVJFace>& out, QmTopoContext* cont
         record = sphere;
         break;
       }
+      // The record keeps only the part of the surface the face lies on.
+      const QmgBSplineSurface& own = *static_cast<QmgBSplineSurface*>(surface);
+      const QmgCountedPtr<QmgBSplineSurface> cut = FaceSurfaceCut(face, own);
+      const QmgBSplineSurface& kept = cut ? *cut : own;
       if (face.GetNumberOfLoops() == 1) {
         auto* iso = new QmVJIsoBSplineSurface();
         if (iso == nullptr) return -1;
         QmCstPtr<QmVJIsoBSplineSurface> held(iso);
-        if (face.GetSurfaceSense() != 0 && iso->PrepareFromSurface(*static_cast<QmgBSplineSurface*>(surface)) &&
-            PrepareIsoBSplineFace(face, *iso)) {
+        if (face.GetSurfaceSense() != 0 && iso->PrepareFromSurface(kept) && PrepareIsoBSplineFace(face, *iso)) {
           // Written without the reversed flag: the decoded surface is the
           // face's own.
           out = QmCstPtr<QmVJFace>(iso);
@@ -675,7 +717,7 @@ int32_t AnalyseVJFace(QmFace& face, QmCstPtr<QmVJFace>& out, QmTopoContext* cont
       }
       auto* bspline = new QmVJAnaBSplineSurface();
       if (bspline == nullptr) return -1;
-      if (bspline->PrepareFromSurface(*static_cast<QmgBSplineSurface*>(surface))) {
+      if (bspline->PrepareFromSurface(kept) || (cut && bspline->PrepareFromSurface(own))) {
         record = bspline;
       } else {
         delete bspline;

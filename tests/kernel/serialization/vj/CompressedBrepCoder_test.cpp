@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "CompressionTestFixture.h"
+
 #include "QmSampleBodies.h"
 #include "base/TPrintFunctions.h"
 #include "core/QmCstPtr.h"
@@ -18,6 +20,8 @@
 #include "serialization/vj/QmVJCoderPrimitives.h"
 #include "serialization/vj/QmVJCoderTolerances.h"
 #include "serialization/vj/QmVJCompressedBrep.h"
+#include "serialization/vj/QmVJCurve.h"
+#include "serialization/vj/QmVJSerialization.h"
 #include "topology/QmBrepData.h"
 
 namespace {
@@ -205,6 +209,55 @@ TEST_F(CompressedBrepRefusals, BelowVersion6300TheBodyFollowsTheCompressedFlag) 
   QmTArray<QmFace*> faces;
   back->GetFaces(faces, nullptr);
   EXPECT_EQ(faces.m_uiCount, 6u);
+}
+
+}  // namespace
+
+namespace {
+
+// A Hermite chain holds at most 16384 points (a count of 15 bits): that
+// chain is written and reads back whole, one more point is refused.
+class VJHermiteChain : public cbreptest::CompressionTest {};
+
+TEST_F(VJHermiteChain, AtMost16384PointsAreWritten) {
+  SetVJCoderTolerances(0.01);
+  for (const uint32_t n : {2u, 16384u, 16385u}) {
+    SCOPED_TRACE(n);
+    QmVJBSplineHermiteCurve record;
+    record.m_start = QmgVector3d(0, 0, 0);
+    record.m_end = QmgVector3d(1, 0, 0);
+    record.m_aPoints.assign(n, QmgVector3d());
+    record.m_aTangents.assign(n, QmgVector3d());
+    record.m_uiPointWidth = 2;
+    record.m_uiTangentWidth = 2;
+    std::vector<uint8_t> bytes;
+    int32_t written = 0;
+    {
+      QmgMemoryOutputStream memory(bytes);
+      QmgSerialization writer(&memory);
+      QmVJSerialization state(&writer);
+      written = record.Write(state, nullptr);
+      writer.Flush();
+    }
+    if (n > 16384) {
+      EXPECT_EQ(written, 0);
+      continue;
+    }
+    ASSERT_EQ(written, 1);
+    QmgMemoryInputStream in(bytes.data(), bytes.size());
+    QmgDeserialization reader(&in, 0, false);
+    QmVJDeserialization state(&reader, 8137);
+    bool curve = false;
+    uint32_t kind = 0;
+    QmgVector3d start, end;
+    ASSERT_TRUE(reader.ReadBit(&curve) && curve);
+    ASSERT_TRUE(ReadVJKindCode(reader, &kind));
+    EXPECT_EQ(kind, kQmVJHermiteCurve);
+    ASSERT_TRUE(ReadVJPoint(reader, &start) && ReadVJPoint(reader, &end));
+    QmVJBSplineHermiteCurve back;
+    ASSERT_EQ(back.Read(state), 1);
+    EXPECT_EQ(back.m_aTangents.size(), n);
+  }
 }
 
 }  // namespace

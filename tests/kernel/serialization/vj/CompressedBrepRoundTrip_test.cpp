@@ -28,6 +28,7 @@
 #include "qmkgeom/QmgCone.h"
 #include "qmkgeom/QmgCylinder.h"
 #include "qmkgeom/QmgOffsetSurface.h"
+#include "qmkgeom/QmgPlane.h"
 #include "qmkgeom/QmgDeserialization.h"
 #include "qmkgeom/QmgMemoryInputStream.h"
 #include "qmkgeom/QmgMemoryOutputStream.h"
@@ -44,6 +45,8 @@
 #include "serialization/vj/QmVJCompressedBrep.h"
 #include "serialization/vj/QmVJFace.h"
 #include "serialization/vj/QmVJFaceAnalysis.h"
+#include "serialization/vj/QmVJFaceDomainSnap.h"
+#include "serialization/vj/QmVJFaceUVDomain.h"
 #include "serialization/vj/QmVJIsoFaceMark.h"
 #include "serialization/vj/QmVJSurfacePreparation.h"
 #include "topology/QmBrepData.h"
@@ -1169,6 +1172,236 @@ TEST_F(CompressedBrepRoundTrip, AFaceOnAnOffsetConeTravelsAsACone) {
   QmgCountedPtr<QmgSurface> converted;
   ConvertOffsetCone(*static_cast<QmgOffsetSurface*>(offset.Get()), &produced, &converted);
   EXPECT_FALSE(produced);
+}
+
+// Faces on an offset of a plane, and on cylinders and cones scaled along
+// their axis (or across it, x and y alike), keep the records of their kind;
+// a cylinder scaled into an ellipse keeps its own surface.
+TEST_F(CompressedBrepRoundTrip, OffsetPlanesAndAxiallyScaledSurfacesKeepTheirKind) {
+  auto scaled = [](uint32_t kind, const QmgVector3d& scale) {
+    QmgCountedPtr<QmgSurface> s;
+    if (kind == kQmgTypeCylinder)
+      EXPECT_EQ(QmgCylinder::Create(QmgAxis2Placement(), 2.0, &s), 0u);
+    else
+      EXPECT_EQ(QmgCone::Create(QmgAxis2Placement(), 2.0, 30.0, &s), 0u);
+    EXPECT_EQ(s->Transform(QmgAxis2Placement(), &scale), 0u);
+    EXPECT_EQ(s->Transform(Tilted(), nullptr), 0u);
+    return s;
+  };
+  QmgCountedPtr<QmgSurface> plane, offsetPlane;
+  ASSERT_EQ(QmgPlane::Create(Tilted(), &plane), 0u);
+  ASSERT_EQ(QmgOffsetSurface::Create(plane.Get(), 0.7, &offsetPlane), 0u);
+  const struct {
+    const char* name;
+    QmgCountedPtr<QmgSurface> surface;
+    QmgDomain part;
+    const char* record;
+    uint32_t kind;
+  } cases[] = {
+      {"offset plane", offsetPlane, QmgDomain(-1, -2, 3, 1), "QmVJAnaPlane", kQmgTypePlane},
+      {"cylinder, z by 1 + 2e-12", scaled(kQmgTypeCylinder, QmgVector3d(1, 1, 1 + 2e-12)), QmgDomain(0.3, -1, 1.9, 2),
+       "QmVJAnaCylinder", kQmgTypeCylinder},
+      {"cylinder, z by 1 + 5e-13", scaled(kQmgTypeCylinder, QmgVector3d(1, 1, 1 + 5e-13)), QmgDomain(0.3, -1, 1.9, 2),
+       "QmVJAnaCylinder", kQmgTypeCylinder},
+      {"cylinder, (1.5, 1.5, 3)", scaled(kQmgTypeCylinder, QmgVector3d(1.5, 1.5, 3)), QmgDomain(0.3, -1, 1.9, 2),
+       "QmVJAnaCylinder", kQmgTypeCylinder},
+      {"cone, (1.5, 1.5, 3)", scaled(kQmgTypeCone, QmgVector3d(1.5, 1.5, 3)), QmgDomain(0.3, 0, 1.9, 1.5),
+       "QmVJAnaCone", kQmgTypeCone},
+      {"cylinder, (1, 2, 1)", scaled(kQmgTypeCylinder, QmgVector3d(1, 2, 1)), QmgDomain(0.3, -1, 1.9, 2),
+       "QmVJAnaGenericFace", kQmgTypeCylinder},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(c.surface);
+    QmgCountedPtr<QmgSurface> own(c.surface->Clone());
+    QmCstPtr<QmBrepData> body(MakePatch(own, c.part, 1));
+    ASSERT_TRUE(body);
+    SetVJCoderTolerances(0.1);
+    QmCstPtr<QmVJFace> record;
+    ASSERT_NO_FATAL_FAILURE(AnalyseFirstFace(*body, record));
+    EXPECT_STREQ(record->GetClassName(), c.record);
+    size_t bytes = 0;
+    ExpectDecodedAs(*body, c.kind, &bytes);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A bicubic wave over [0, 1] x [0, 1] with knots at every eighth.
+QmgCountedPtr<QmgSurface> WaveSurface() {
+  QmgArray<double> knots;
+  QmgArray<uint32_t> multiplicities;
+  for (int k = 0; k <= 8; ++k) {
+    knots.Append(k / 8.0);
+    multiplicities.Append(k == 0 || k == 8 ? 4u : 1u);
+  }
+  QmgArray<QmgVector3d> points;
+  for (int i = 0; i < 11; ++i)
+    for (int j = 0; j < 11; ++j) points.Append(QmgVector3d(i, j, 0.6 * std::sin(0.9 * i) * std::cos(0.7 * j)));
+  QmgCountedPtr<QmgBSplineSurface> surface;
+  EXPECT_EQ(QmgBSplineSurface::Create(points, nullptr, knots, knots, multiplicities, multiplicities, 3, 3, 0, 0,
+                                      &surface),
+            0u);
+  return QmgCountedPtr<QmgSurface>(surface.Get());
+}
+
+// A face on part of a larger B-spline surface keeps only that part of it:
+// the record shrinks, and the decoded face stays within the tolerance.
+TEST_F(CompressedBrepRoundTrip, ABSplineFaceKeepsOnlyItsPartOfTheSurface) {
+  const struct {
+    const char* name;
+    QmgDomain part;
+  } cases[] = {
+      {"the whole surface", QmgDomain(0, 0, 1, 1)},
+      {"a part on knots", QmgDomain(0.25, 0.25, 0.625, 0.75)},
+      {"a part between knots", QmgDomain(0.3, 0.2, 0.7, 0.55)},
+  };
+  size_t whole = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QmCstPtr<QmBrepData> body(MakePatch(WaveSurface(), c.part, 1));
+    ASSERT_TRUE(body);
+    const Written written = Write(*body, 8137, 0.01);
+    ASSERT_EQ(written.result, 1);
+    uint32_t error = 0;
+    QmCstPtr<QmBrepData> decoded = Read(written.bytes, &error);
+    ASSERT_TRUE(decoded) << "stream error " << error;
+    EXPECT_TRUE(ShapeOf(*body) == ShapeOf(*decoded));
+    uint32_t samples = 0;
+    const double deviation = LargestDeviation(*body, *decoded, &samples);
+    std::printf("[ sample   ] wave, %s: %zu bytes, largest deviation %.3g\n", c.name, written.bytes.size(), deviation);
+    EXPECT_GE(samples, 100u);
+    EXPECT_LE(deviation, decoded->GetTolerance());
+    if (whole == 0) {
+      whole = written.bytes.size();
+      continue;
+    }
+    EXPECT_LT(written.bytes.size() * 10, whole * 7);
+  }
+}
+
+TEST_F(CompressedBrepRoundTrip, FaceBoxSidesMoveOntoKnotsOnlyWhereTheIsoCurvesAgree) {
+  QmgCountedPtr<QmgSurface> surface = WaveSurface();
+  const QmgBSplineSurface& bspline = *static_cast<QmgBSplineSurface*>(surface.Get());
+  SetVJCoderTolerances(0.01);
+  const struct {
+    const char* name;
+    bool strict;
+    QmgDomain box, snapped;
+  } cases[] = {
+      {"on knots", true, QmgDomain(0.25, 0.25, 0.75, 0.5), QmgDomain(0.25, 0.25, 0.75, 0.5)},
+      // 1e-6 off a knot: the same iso curve within T / 2.
+      {"next to knots", true, QmgDomain(0.25 + 1e-6, 0.5 - 1e-6, 0.75 - 1e-6, 0.875 + 1e-6),
+       QmgDomain(0.25, 0.5, 0.75, 0.875)},
+      // Far from any knot: kept when strict, else out to the next knots.
+      {"between knots", true, QmgDomain(0.3, 0.2, 0.7, 0.55), QmgDomain(0.3, 0.2, 0.7, 0.55)},
+      {"between knots, not strict", false, QmgDomain(0.3, 0.2, 0.7, 0.55), QmgDomain(0.25, 0.125, 0.75, 0.625)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QmgDomain box = c.box;
+    ASSERT_EQ(SnapVJFaceDomainToKnots(bspline, c.strict, &box), 0u);
+    EXPECT_EQ(box.m_min.m_dX, c.snapped.m_min.m_dX);
+    EXPECT_EQ(box.m_min.m_dY, c.snapped.m_min.m_dY);
+    EXPECT_EQ(box.m_max.m_dX, c.snapped.m_max.m_dX);
+    EXPECT_EQ(box.m_max.m_dY, c.snapped.m_max.m_dY);
+  }
+  QmgDomain empty;
+  EXPECT_EQ(SnapVJFaceDomainToKnots(bspline, true, &empty), 200u);
+}
+
+// The face's parameter box from its co-edges' curves; missing ones are
+// projected (the projection of the surface tools is not built yet: a
+// stand-in gives the segment between two stored points).
+QmgVector3d& ProjectedFrom() {
+  static QmgVector3d point;
+  return point;
+}
+QmgVector3d& ProjectedTo() {
+  static QmgVector3d point;
+  return point;
+}
+
+TEST_F(CompressedBrepRoundTrip, TheFaceBoxComesFromTheCurvesOfItsCoEdges) {
+  const QmgDomain part(0.25, 0.3, 0.6, 0.75);
+  auto patch = [&] {
+    QmCstPtr<QmBrepData> body(MakePatch(WaveSurface(), part, 1));
+    EXPECT_TRUE(body);
+    return body;
+  };
+  auto firstFace = [](QmBrepData& body) {
+    QmTArray<QmFace*> faces;
+    body.GetFaces(faces, nullptr);
+    return faces[0];
+  };
+  auto same = [](const QmgDomain& a, const QmgDomain& b) {
+    return std::fabs(a.m_min.m_dX - b.m_min.m_dX) < 1e-12 && std::fabs(a.m_min.m_dY - b.m_min.m_dY) < 1e-12 &&
+           std::fabs(a.m_max.m_dX - b.m_max.m_dX) < 1e-12 && std::fabs(a.m_max.m_dY - b.m_max.m_dY) < 1e-12;
+  };
+  SetVJCoderTolerances(0.01);
+  {
+    SCOPED_TRACE("every co-edge has its curve");
+    QmCstPtr<QmBrepData> body = patch();
+    QmgDomain box;
+    ASSERT_EQ(ComputeVJFaceUVDomain(*firstFace(*body), &box, nullptr), 0);
+    EXPECT_TRUE(same(box, part));
+    // Curves outside the domain of the surface given instead.
+    QmgCountedPtr<QmgSurface> smaller(WaveSurface());
+    ASSERT_EQ(smaller->SetDomain(QmgDomain(0.3, 0.3, 0.6, 0.75)), 0u);
+    EXPECT_EQ(ComputeVJFaceUVDomain(*firstFace(*body), &box, nullptr, smaller.Get()), -1);
+    EXPECT_EQ(ComputeVJFaceUVDomain(*firstFace(*body), nullptr, nullptr), 200);
+  }
+  {
+    SCOPED_TRACE("a face on another kind of surface needs the surface given");
+    QmgCountedPtr<QmgSurface> cylinder;
+    ASSERT_EQ(QmgCylinder::Create(Tilted(), 2.0, &cylinder), 0u);
+    QmCstPtr<QmBrepData> body(MakePatch(cylinder, QmgDomain(0.5, 0, 1.5, 1), 1));
+    ASSERT_TRUE(body);
+    QmgDomain box;
+    EXPECT_EQ(ComputeVJFaceUVDomain(*firstFace(*body), &box, nullptr), -1);
+    EXPECT_EQ(ComputeVJFaceUVDomain(*firstFace(*body), &box, nullptr, firstFace(*body)->GetSurface()), 0);
+    EXPECT_TRUE(same(box, QmgDomain(0.5, 0, 1.5, 1)));
+    // Without a curve on a closed surface: no box.
+    QmCoEdge* coEdge = firstFace(*body)->GetLoop(0)->GetCoEdge(0);
+    coEdge->SetUVCurveAndOrientation(nullptr, 1);
+    EXPECT_EQ(ComputeVJFaceUVDomain(*firstFace(*body), &box, nullptr, firstFace(*body)->GetSurface()), -1);
+  }
+  {
+    SCOPED_TRACE("a missing curve is projected");
+    QmCstPtr<QmBrepData> body = patch();
+    QmFace& face = *firstFace(*body);
+    QmCoEdge* coEdge = face.GetLoop(0)->GetCoEdge(0);
+    coEdge->SetUVCurveAndOrientation(nullptr, 1);
+    QmgDomain box;
+    QmVJUVCurveTable table;
+    // The projection is not registered: no box.
+    CompressionPreparationServices().computeUVCurves = nullptr;
+    EXPECT_EQ(ComputeVJFaceUVDomain(face, &box, &table), -1);
+    CompressionPreparationServices().computeUVCurves = [](const QmgSurface&, const QmgCurve&, double,
+                                                          QmCountedPtrArray<QmgCurve>& out) -> uint32_t {
+      QmgCountedPtr<QmgCurve> line;
+      if (QmKGeomCreateLineCurve(ProjectedFrom(), ProjectedTo(), 3, &line) != 0) return 1;
+      out.Append(line.Get());
+      return 0;
+    };
+    // The first side runs along u at v = 0.3.
+    ProjectedFrom() = QmgVector3d(0.25, 0.3, 0);
+    ProjectedTo() = QmgVector3d(0.6, 0.3, 0);
+    ASSERT_EQ(ComputeVJFaceUVDomain(face, &box, &table), 0);
+    EXPECT_TRUE(same(box, part));
+    ASSERT_EQ(table.size(), 1u);
+    ASSERT_EQ(table[0].size(), 4u);
+    for (const auto& curve : table[0]) EXPECT_TRUE(curve);
+    QmgVector3d a, b;
+    ASSERT_EQ(table[0][0]->GetEndPoints(&a, &b), 0u);
+    EXPECT_TRUE(a == ProjectedFrom() && b == ProjectedTo()) << "the projected curve is kept";
+    EXPECT_EQ(coEdge->GetUVCurve(), nullptr) << "the co-edge is left as it is";
+    // A projected curve off the parameter plane.
+    ProjectedTo() = QmgVector3d(0.6, 0.2, 1e-3);
+    EXPECT_EQ(ComputeVJFaceUVDomain(face, &box, &table), -1);
+  }
 }
 
 }  // namespace
