@@ -50,7 +50,8 @@ class QM_KERNEL_API QmDeferredGeometry {
   // that the read filled) from the file at path. 0 on success and when
   // nothing is unread; QmDeserialization::kReadCannotOpen when the file
   // cannot be opened; kReadFailure when the file no longer matches the
-  // read or a section cannot be read (the items then keep their empty
-  // bodies and the geometry stays unread).
+  // read (nothing changes: the items keep their empty bodies) or a section
+  // cannot be read (the structure's geometry stays listed as unread, so
+  // that a later load can try again).
   static int32_t Load(QmDeserializationHelper& fileData, const QmString& path);
 };
