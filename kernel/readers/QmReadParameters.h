@@ -65,6 +65,10 @@ class QM_KERNEL_API QmReadParameters {
   QmArrayBase<QmString> m_aNames1;
   QmArrayBase<QmString> m_aNames2;
   QmArrayBase<QmString> m_aNames3;
+  // How much of a file a read loads at once: from 2 on, a PRC read leaves
+  // the geometry sections of its file structures unread when every item
+  // linked to a body can be shown without it (see QmDeferredGeometry).
+  int32_t m_iLoadingLevel = 0;
 };
 
 // The process-wide read parameters (null until the reader environment

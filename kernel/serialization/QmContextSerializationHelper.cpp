@@ -270,7 +270,11 @@ bool QmContextSerializationHelper::CanDeferGeometry() const {
     const QmPRCAllBase* item = link.m_pItem;
     if (item == nullptr || !item->IsKindOf(1000050) || item->GetType() == 1000055) continue;
     const auto* representation = static_cast<const QmRepresentationItem*>(item);
-    if (const_cast<QmRepresentationItem*>(representation)->GetTessellation() == nullptr) return false;
+    // A tessellation read from the file (held until it is converted)
+    // shows the item as well as a computed one.
+    if (const_cast<QmRepresentationItem*>(representation)->GetTessellation() == nullptr &&
+        representation->GetStoredTessellation() == nullptr)
+      return false;
   }
   return true;
 }

@@ -83,7 +83,7 @@ class QM_KERNEL_API QmContextSerializationHelper {
   // records; 0 when records exist already.
   int DeserializeSingleContext(QmDeserialization& reader);
   // True unless a linked item needs its body to be shown (a representation
-  // item without tessellation).
+  // item with neither a computed nor a stored tessellation).
   bool CanDeferGeometry() const;
   // Sorts the pending links by context, then body index; 0 when a link
   // names context 0 or a context beyond the count.

@@ -177,6 +177,18 @@ int QmDeserialization::ReadHeader(QmDeserializationHelper* readData, QmgCountedO
   return 1;
 }
 
+uint32_t QmDeserialization::SeekFileStructure(uint32_t index) {
+  QmDeserializationHelper* file = m_pReadData != nullptr ? m_pReadData->GetRoot() : nullptr;
+  if (file == nullptr || index > file->GetFileStructureCount()) return 0xFFFFFFFFu;
+  QmDeserializationHelper* target =
+      index == file->GetFileStructureCount() ? file : file->GetFileStructureReadData(index);
+  if (target == nullptr || target->GetFileStructureInfo().m_aSectionOffsets.empty()) return 0xFFFFFFFFu;
+  m_pReadData = target;
+  Flush();
+  QmgInputStream* stream = GetStream();
+  return stream != nullptr && stream->Seek(target->GetFileStructureInfo().m_aSectionOffsets[0]) ? 1u : 0u;
+}
+
 int QmDeserialization::ReadModelFileHeader() {
   QmDeserializationHelper* data = m_pReadData;
   if (data == nullptr) {

@@ -75,6 +75,12 @@ class QM_KERNEL_API QmDeserialization : public QmgDeserialization {
   // size) and the uncompressed files. 1 on success, else 0 with the status
   // record set.
   int ReadModelFileHeader();
+  // Binds the reader to the read data of file structure index (the file's
+  // own for index equal to the number of structures) and positions the
+  // stream at its first offset: the structure's header, the model file
+  // data. The stream's seek result (1 or 0); 0xFFFFFFFF without read data,
+  // for an index beyond the count or a structure without offsets.
+  virtual uint32_t SeekFileStructure(uint32_t index);
   QmDeserializationHelper* GetFileReadData() const { return m_pReadData; }
   void SetFileReadData(QmDeserializationHelper* readData) { m_pReadData = readData; }
   // A reader of the model-file server's geometry answers: B-rep data

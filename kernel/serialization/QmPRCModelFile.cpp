@@ -29,6 +29,7 @@
 #include "qmkgeom/QmgStream.h"
 #include "qmos/File.h"
 #include "serialization/QmContextSerializationHelper.h"
+#include "serialization/QmDeferredGeometry.h"
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmDeserializationHelper.h"
 #include "serialization/QmDeserializationNestedRead.h"
@@ -359,7 +360,15 @@ int ReadFileStructure(QmDeserialization& reader, QmDeserializationHelper& data) 
   if (!ReadSectionAt(reader, data, 2, kTreeCode, *fs->GetTree(), s.treeDeserializePRC)) return 0;
   if (!ReadSectionAt(reader, data, 3, kTessellationCode, *fs->GetTessellation(), s.tessellationDeserializePRC))
     return 0;
-  if (!ReadSectionAt(reader, data, 4, kGeometryCode, *fs->GetGeometry(), s.geometryDeserializePRC)) return 0;
+  // From loading level 2 on, geometry that no item needs to be shown is
+  // passed over and kept for a later load; its items receive empty bodies
+  // from the extra-geometry section.
+  if (QmDeferredGeometry::CanDefer(reader, data)) {
+    if (QmDeferredGeometry::Keep(data, info.m_aSectionOffsets[4], info.m_aSectionSizes[4]) != 0)
+      return Fail(reader, __LINE__);
+  } else if (!ReadSectionAt(reader, data, 4, kGeometryCode, *fs->GetGeometry(), s.geometryDeserializePRC)) {
+    return 0;
+  }
   if (reader.GetVersion() >= kExtraGeometryVersion &&
       !ReadSectionAt(reader, data, 5, kExtraGeometryCode, *fs->GetExtraGeometry(), s.extraGeometryDeserializePRC))
     return 0;
