@@ -22,6 +22,7 @@
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgStream.h"
 #include "serialization/QmDeserialization.h"
+#include "serialization/QmFillPatternTypes.h"
 #include "serialization/QmSerialization.h"
 #include "serialization/QmMaterialStream.h"
 #include "serialization/QmPRCBaseContent.h"
@@ -41,22 +42,12 @@ constexpr uint32_t kPictureType = 703;
 constexpr uint32_t kTextureDefinitionType = 712;
 constexpr uint32_t kLinePatternType = 721;
 constexpr uint32_t kOperatorMapping = 3;
-constexpr uint32_t kDottingPatternType = 723;
-constexpr uint32_t kHatchingPatternType = 724;
-constexpr uint32_t kSolidPatternType = 725;
-constexpr uint32_t kVPicturePatternType = 726;
 constexpr uint32_t kMaterialWordBit = 0x80000000u;
 constexpr uint32_t kNoPatternColour = 0xFFFFFFFFu;
 // Linked fill patterns nested deeper than this name none on reading.
 constexpr int kMaxPatternChain = 256;
 
-uint32_t PatternPRCType(const QmPattern& pattern) {
-  if (dynamic_cast<const QmDottingPattern*>(&pattern) != nullptr) return kDottingPatternType;
-  if (dynamic_cast<const QmHatchingPattern*>(&pattern) != nullptr) return kHatchingPatternType;
-  if (dynamic_cast<const QmSolidPattern*>(&pattern) != nullptr) return kSolidPatternType;
-  if (dynamic_cast<const QmVPicturePattern*>(&pattern) != nullptr) return kVPicturePatternType;
-  return 0;
-}
+using qm::fillpattern::PRCType;
 
 // The material index of a solid pattern's colour word, -1 for none.
 int32_t SolidMaterialIndex(const QmSolidPattern& pattern) {
@@ -774,7 +765,7 @@ bool QmFileGraphicsTables::CanWriteFillPatterns() const {
   // has no record.
   for (const QmCstPtr<QmPattern>& pattern : m_apPatterns) {
     const auto* picture = dynamic_cast<const QmVPicturePattern*>(pattern.Get());
-    if (PatternPRCType(*pattern) == 0 || (picture != nullptr && !picture->m_pPicture)) {
+    if (PRCType(*pattern) == 0 || (picture != nullptr && !picture->m_pPicture)) {
       QmKGeomTraceError(200, u"serialization/serialize2", __LINE__, 0);
       return false;
     }
@@ -783,7 +774,7 @@ bool QmFileGraphicsTables::CanWriteFillPatterns() const {
 }
 
 bool QmFileGraphicsTables::WriteFillPattern(const QmPattern& pattern, QmSerialization& w) {
-  const uint32_t type = PatternPRCType(pattern);
+  const uint32_t type = PRCType(pattern);
   const auto body = PatternStreamServices().serializePRC;
   if (type == 0 || body == nullptr) {
     QmKGeomTraceError(type == 0 ? 200 : kQmStatusNotImplemented, u"serialization/serialize2", __LINE__, 0);

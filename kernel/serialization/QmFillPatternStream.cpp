@@ -3,6 +3,7 @@
 #include "core/QmCstPtr.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "serialization/QmDeserialization.h"
+#include "serialization/QmFillPatternTypes.h"
 #include "serialization/QmGraphicsBaseContent.h"
 #include "serialization/QmSerialization.h"
 #include "serialization/QmStreamFailure.h"
@@ -22,10 +23,10 @@ namespace {
 
 constexpr const char16_t* kSource = u"wireserial";
 constexpr uint32_t kFillPatternBaseType = 722;
-constexpr uint32_t kDottingType = 723;
-constexpr uint32_t kHatchingType = 724;
-constexpr uint32_t kSolidType = 725;
-constexpr uint32_t kVPictureType = 726;
+using qm::fillpattern::kDottingType;
+using qm::fillpattern::kHatchingType;
+using qm::fillpattern::kSolidType;
+using qm::fillpattern::kVPictureType;
 constexpr uint32_t kNone = 0xFFFFFFFFu;
 constexpr uint32_t kMaterialBit = 0x80000000u;
 
@@ -33,14 +34,6 @@ int Fail(QmDeserialization& reader, int line) { return QmStreamFailure(reader, k
 
 uint32_t FailWrite(int line) {
   QmKGeomTraceError(200, kSource, line, 0);
-  return 0;
-}
-
-uint32_t TypeOf(const QmPattern& pattern) {
-  if (dynamic_cast<const QmDottingPattern*>(&pattern) != nullptr) return kDottingType;
-  if (dynamic_cast<const QmHatchingPattern*>(&pattern) != nullptr) return kHatchingType;
-  if (dynamic_cast<const QmSolidPattern*>(&pattern) != nullptr) return kSolidType;
-  if (dynamic_cast<const QmVPicturePattern*>(&pattern) != nullptr) return kVPictureType;
   return 0;
 }
 
@@ -87,7 +80,7 @@ const bool g_bRegistered = [] {
 }  // namespace
 
 uint32_t QmFillPatternStream::SerializePRC(const QmPattern& pattern, QmSerialization& writer) {
-  const uint32_t type = TypeOf(pattern);
+  const uint32_t type = qm::fillpattern::PRCType(pattern);
   if (type == 0) return FailWrite(__LINE__);
   const auto* picture = dynamic_cast<const QmVPicturePattern*>(&pattern);
   // A picture pattern is its picture: without one there is nothing to
@@ -123,7 +116,7 @@ uint32_t QmFillPatternStream::SerializePRC(const QmPattern& pattern, QmSerializa
 }
 
 int QmFillPatternStream::DeserializePRC(QmPattern& pattern, QmDeserialization& reader) {
-  const uint32_t type = TypeOf(pattern);
+  const uint32_t type = qm::fillpattern::PRCType(pattern);
   if (type == 0) return Fail(reader, __LINE__);
   if (!ReadCommon(pattern, type, reader)) return 0;
   if (auto* dotting = dynamic_cast<QmDottingPattern*>(&pattern)) {

@@ -13,15 +13,11 @@
 #include "markup/QmMarkupLinkedItem.h"
 #include "product/QmPartDefinition.h"
 #include "product/QmProductOccurrence.h"
+#include "support/QmFatherUses.h"
 
 namespace {
 
-uint32_t FatherUses(const QmPRCAllBase* entity, const QmPRCAllBase* father) {
-  const QmArrayOfCyclicReferenceFathers* list = GetCyclicReferenceFathers(entity);
-  if (list == nullptr) return 0;
-  const uint32_t index = list->Find(father);
-  return index == 0xFFFFFFFFu ? 0 : list->GetUseCount(index);
-}
+using qm::test::FatherUses;
 
 QmMarkupLinkedItem* ItemOn(QmPRCAllBase* entity, QmProductOccurrence* occurrence) {
   auto* item = new QmMarkupLinkedItem;

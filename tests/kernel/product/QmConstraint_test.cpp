@@ -17,17 +17,13 @@
 #include "product/QmProductOccurrence.h"
 #include "representation/QmBrepModel.h"
 #include "representation/QmCoordinateSystem.h"
+#include "support/QmFatherUses.h"
 
 namespace {
 
 using namespace zrvq::mechanism;
 
-uint32_t FatherUses(const QmPRCAllBase* entity, const QmPRCAllBase* father) {
-  const QmArrayOfCyclicReferenceFathers* list = GetCyclicReferenceFathers(entity);
-  if (list == nullptr) return 0;
-  const uint32_t index = list->Find(father);
-  return index == 0xFFFFFFFFu ? 0 : list->GetUseCount(index);
-}
+using qm::test::FatherUses;
 
 struct IdentityCase {
   const char* name;

@@ -16,18 +16,14 @@
 #include "normes/QmNorme.h"
 #include "product/QmPartDefinition.h"
 #include "product/QmProductOccurrence.h"
+#include "support/QmFatherUses.h"
 
 namespace {
 
 using namespace zrvq::mechanism;
 using namespace zrvq::mechanism::assembly;
 
-uint32_t FatherUses(const QmPRCAllBase* entity, const QmPRCAllBase* father) {
-  const QmArrayOfCyclicReferenceFathers* list = GetCyclicReferenceFathers(entity);
-  if (list == nullptr) return 0;
-  const uint32_t index = list->Find(father);
-  return index == 0xFFFFFFFFu ? 0 : list->GetUseCount(index);
-}
+using qm::test::FatherUses;
 
 // A feature node of a class that has a copy of its own (the concrete
 // feature classes come with the features).

@@ -12,13 +12,11 @@
 #include "core/QmModellerAttributeFunctions.h"
 #include "product/QmProductInformationGeneric.h"
 #include "product/QmProductOccurrence.h"
+#include "support/QmStringText.h"
 
 namespace {
 
-std::u16string Text(const QmString& text) {
-  const char16_t* p = text.GetText();
-  return p != nullptr ? std::u16string(p) : std::u16string();
-}
+using qm::test::Text;
 
 QmModellerAttribute Titled(const char16_t* title) {
   QmModellerAttribute attribute;

@@ -17,6 +17,7 @@
 #include "accessor/ZRVQVisitor.h"
 #include "transformation/QmCartesianTransformation3d.h"
 #include "transformation/QmGeneralTransformation3d.h"
+#include "support/QmFatherUses.h"
 
 namespace {
 
@@ -36,12 +37,7 @@ QmCartesianTransformation3d Shift(double x) {
   return QmCartesianTransformation3d(p, s, false);
 }
 
-uint32_t FatherUses(const QmPRCAllBase* entity, const QmPRCAllBase* father) {
-  const QmArrayOfCyclicReferenceFathers* list = GetCyclicReferenceFathers(entity);
-  if (list == nullptr) return 0;
-  const uint32_t index = list->Find(father);
-  return index == 0xFFFFFFFFu ? 0 : list->GetUseCount(index);
-}
+using qm::test::FatherUses;
 
 class QmStepEntityReferenceInSession : public ::testing::Test {
  protected:

@@ -66,6 +66,21 @@ QmCstPtr<Qm3DTessData> BuiltSurface(uint32_t records, uint16_t flags) {
   return t;
 }
 
+// Poly-B-rep data of one triangle over a pool of three points with the
+// normal +Z (the data holds a counted reference to the pool).
+QmCstPtr<QmPolyBrepData> OneTrianglePolyBrepData() {
+  QmCstPtr<QmNormalizedPoolOfPoints> pool(new QmNormalizedPoolOfPoints);
+  for (const QmgVector3d& p : {QmgVector3d(0, 0, 0), QmgVector3d(1, 0, 0), QmgVector3d(0, 1, 0)}) {
+    pool->AddPoint(p);
+    for (float n : {0.0f, 0.0f, 1.0f}) pool->m_oNormalizedCoordinates.Append(n);
+  }
+  QmCstPtr<QmPolyBrepData> data(new QmPolyBrepData(pool.Get(), 0.01));
+  QmPolyBrepTriangle triangle;
+  for (int k = 0; k < 3; ++k) triangle.m_aVertices[k] = QmPolyFaceIndexPair{3 * k, 3 * k};
+  data->m_aTriangles.Append(triangle);
+  return data;
+}
+
 }  // namespace
 
 TEST(QmPolyBrepModel, LegacyTypesAndKinds) {
@@ -219,15 +234,7 @@ TEST_F(PolyBrepModelWithServices, ConvertTessellation) {
 
 TEST_F(PolyBrepModelWithServices, CreateTriangulatesPolyFaces) {
   // A poly-face store with one triangle of poly-B-rep data pending.
-  QmCstPtr<QmNormalizedPoolOfPoints> pool(new QmNormalizedPoolOfPoints);
-  for (const QmgVector3d& p : {QmgVector3d(0, 0, 0), QmgVector3d(1, 0, 0), QmgVector3d(0, 1, 0)}) {
-    pool->AddPoint(p);
-    for (float n : {0.0f, 0.0f, 1.0f}) pool->m_oNormalizedCoordinates.Append(n);
-  }
-  QmCstPtr<QmPolyBrepData> data(new QmPolyBrepData(pool.Get(), 0.01));
-  QmPolyBrepTriangle triangle;
-  for (int k = 0; k < 3; ++k) triangle.m_aVertices[k] = QmPolyFaceIndexPair{3 * k, 3 * k};
-  data->m_aTriangles.Append(triangle);
+  QmCstPtr<QmPolyBrepData> data = OneTrianglePolyBrepData();
   data->UpdateEntityFlags();
   QmCstPtr<QmStoredArrayOfSolidFaceTessDataPolyFace> pending(new QmStoredArrayOfSolidFaceTessDataPolyFace);
   ASSERT_EQ(pending->SetFromPolyBrepData(data), 0);
@@ -333,20 +340,7 @@ TEST_F(PolyBrepModelWithServices, PhysicalPropertiesFromTheFaceRecords) {
 TEST_F(PolyBrepModelWithServices, PhysicalPropertiesOfARealCubeTessellation) {
   // The cube [0, 2] x [0, 1] x [0, 1], outward, one face record of two
   // triangles per side.
-  QmCstPtr<Qm3DTessData> cube(new Qm3DTessData);
-  for (uint32_t i = 0; i < 8; ++i)
-    for (float v : {2.0f * (i & 1), 1.0f * ((i >> 1) & 1), 1.0f * ((i >> 2) & 1)}) cube->GetCoordinatesForWrite().Append(v);
-  const uint32_t quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-  QmFaceTessData* records = cube->SetNumberOfFaces(6);
-  for (uint32_t f = 0; f < 6; ++f) {
-    records[f].m_usUsedEntitiesFlag = kQmTessTriangle;
-    records[f].m_aSizesTriangulated.Append(2);
-    records[f].m_uiStartTriangulated = cube->m_aTriangulatedIndexes.GetCount();
-    for (uint32_t v : {0u, 1u, 2u, 0u, 2u, 3u}) {
-      cube->m_aTriangulatedIndexes.Append(0);
-      cube->m_aTriangulatedIndexes.Append(3 * quads[f][v]);
-    }
-  }
+  QmCstPtr<Qm3DTessData> cube = BoxTessellation();
   QmPolyBrepModel model;
   model.SetTessellation(cube.Get());
   model.SetLegacyType(1000030);
@@ -371,15 +365,7 @@ TEST_F(PolyBrepModelWithServices, PhysicalPropertiesOfARealCubeTessellation) {
 TEST_F(PolyBrepModelWithServices, CreateFromPolyBrepData) {
   static int triangulated = 0;
   QmCstPtr<QmPolyBrepModel> out;
-  QmCstPtr<QmNormalizedPoolOfPoints> pool(new QmNormalizedPoolOfPoints);
-  for (const QmgVector3d& p : {QmgVector3d(0, 0, 0), QmgVector3d(1, 0, 0), QmgVector3d(0, 1, 0)}) {
-    pool->AddPoint(p);
-    for (float n : {0.0f, 0.0f, 1.0f}) pool->m_oNormalizedCoordinates.Append(n);
-  }
-  QmCstPtr<QmPolyBrepData> data(new QmPolyBrepData(pool.Get(), 0.01));
-  QmPolyBrepTriangle triangle;
-  for (int k = 0; k < 3; ++k) triangle.m_aVertices[k] = QmPolyFaceIndexPair{3 * k, 3 * k};
-  data->m_aTriangles.Append(triangle);
+  QmCstPtr<QmPolyBrepData> data = OneTrianglePolyBrepData();
   {
     const QmRepresentationItemServices saved = RepresentationItemServices();
     RepresentationItemServices().addRawTessData = nullptr;

@@ -235,6 +235,13 @@ int ReadEntity(QmDeserialization& r, QmCstPtr<QmFeatureBasedEntity>& out) {
   return result;
 }
 
+// A type id, then the feature record of that type into out.
+int ReadFeature(QmDeserialization& r, QmCstPtr<QmStep>& out) {
+  uint32_t id = 0;
+  if (!r.ReadTypeId(&id)) return 0;
+  return QmFeatureRecords::ReadFeatureRecord(id, r, out);
+}
+
 std::string DescribeEntity(const QmFeatureBasedEntity& e, const Versions& at) {
   std::ostringstream out;
   out << "'" << Utf8(e.GetName()) << "' items " << e.m_apItems.size() << " params";
@@ -652,13 +659,7 @@ TEST_F(FeatureRecordTest, OlderPrimitiveRecordsOfItemsBecomeCsgPrimitives) {
       QmDeserializationHelper readData(v);
       readData.GetOptions().m_uiKernelVersion = v;
       QmCstPtr<QmStep> in;
-      ASSERT_NE(gfxtest::Read(written, readData,
-                              [&](QmDeserialization& r) {
-                                uint32_t id = 0;
-                                if (!r.ReadTypeId(&id)) return 0;
-                                return QmFeatureRecords::ReadFeatureRecord(id, r, in);
-                              }),
-                0);
+      ASSERT_NE(gfxtest::Read(written, readData, [&](QmDeserialization& r) { return ReadFeature(r, in); }), 0);
       ASSERT_TRUE(in);
       const QmBooleanOperand* primitive = static_cast<QmFeature&>(*in).GetPrimitive();
       ASSERT_NE(primitive, nullptr) << "the primitive is kept";
@@ -705,13 +706,7 @@ TEST_F(FeatureRecordTest, FeaturesOutsideAnEntityUseTheUnsharedLayout) {
   });
   QmDeserializationHelper readData(23306);
   QmCstPtr<QmStep> in;
-  ASSERT_NE(gfxtest::Read(written, readData,
-                          [&](QmDeserialization& r) {
-                            uint32_t id = 0;
-                            if (!r.ReadTypeId(&id)) return 0;
-                            return QmFeatureRecords::ReadFeatureRecord(id, r, in);
-                          }),
-            0);
+  ASSERT_NE(gfxtest::Read(written, readData, [&](QmDeserialization& r) { return ReadFeature(r, in); }), 0);
   const Versions at{23306, 23306};
   EXPECT_EQ(Describe(in.Get(), at), Describe(tree.group, at));
 }

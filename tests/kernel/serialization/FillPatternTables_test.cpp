@@ -45,16 +45,40 @@ using gfxtest::Written;
 constexpr uint32_t kVersion = 8137;
 constexpr uint32_t kFillPatternCode = QmMarkupTessCode::kExtraData | 0x1200000u;
 
-class FillPatternTablesTest : public gfxtest::SessionTest {
+// The session's fill patterns and the PRC graphics tables of a file, for
+// both fixtures below.
+class FillPatternSessionTest : public gfxtest::SessionTest {
+ protected:
+  uint32_t AddPattern(QmPattern* pattern) { return session->m_oFillPatterns.AddPattern(QmCstPtr<QmPattern>(pattern)); }
+  const QmPattern* SessionPattern(int32_t index) const {
+    return index < 0 ? nullptr : session->m_oFillPatterns.m_apPatterns.GetAt(static_cast<uint32_t>(index));
+  }
+  static int ReadPRC(QmDeserialization& r) {
+    return QmFileGraphicsTables::ReadPRC(r, r.GetFileReadData()->GetIndexMaps(), {}) ? 1 : 0;
+  }
+  // The session pattern at `index` registered in the write data's tables:
+  // their PRC write is refused with nothing written; `then` runs on the
+  // same writer afterwards.
+  static void ExpectTableWithPatternRefused(QmSerializationHelper& writeData, uint32_t index,
+                                            void (*then)(QmSerialization&) = nullptr) {
+    writeData.GetGraphicsTables().RegisterPattern(static_cast<int32_t>(index));
+    writeData.GetGraphicsTables().BuildWrittenTables();
+    std::vector<uint8_t> bytes;
+    QmgMemoryOutputStream out(bytes);
+    QmSerialization w(&out);
+    w.SetFileWriteData(&writeData);
+    EXPECT_FALSE(writeData.GetGraphicsTables().WritePRC(w));
+    EXPECT_EQ(w.CurrentBits().BitCount(), 0u);
+    if (then != nullptr) then(w);
+  }
+};
+
+class FillPatternTablesTest : public FillPatternSessionTest {
  protected:
   void RestartKernel() {
     StopKernel();
     ASSERT_EQ(StartKernel(0, nullptr), 0u);
     session = GetGlobalSession();
-  }
-  uint32_t AddPattern(QmPattern* pattern) { return session->m_oFillPatterns.AddPattern(QmCstPtr<QmPattern>(pattern)); }
-  const QmPattern* SessionPattern(int32_t index) const {
-    return index < 0 ? nullptr : session->m_oFillPatterns.m_apPatterns.GetAt(static_cast<uint32_t>(index));
   }
   std::vector<float> Rgb(uint32_t index) const {
     float rgb[3] = {-1, -1, -1};
@@ -66,9 +90,6 @@ class FillPatternTablesTest : public gfxtest::SessionTest {
   // read data of the same version.
   static Written WritePRC(QmSerializationHelper& writeData) {
     return Write(writeData, [&](QmSerialization& w) { ASSERT_TRUE(writeData.GetGraphicsTables().WritePRC(w)); });
-  }
-  static int ReadPRC(QmDeserialization& r) {
-    return QmFileGraphicsTables::ReadPRC(r, r.GetFileReadData()->GetIndexMaps(), {}) ? 1 : 0;
   }
 
   gfxtest::FillPatternStreamDouble m_oContent;
@@ -358,16 +379,7 @@ TEST_F(FillPatternTablesTest, MissingContentServicesRefuseTablesWithPatterns) {
   PatternStreamServices() = QmPatternStreamServices();
   const uint32_t index = AddPattern(new QmDottingPattern(2.0));
   QmSerializationHelper writeData(kVersion);
-  writeData.GetGraphicsTables().RegisterPattern(static_cast<int32_t>(index));
-  writeData.GetGraphicsTables().BuildWrittenTables();
-  std::vector<uint8_t> bytes;
-  {
-    QmgMemoryOutputStream out(bytes);
-    QmSerialization w(&out);
-    w.SetFileWriteData(&writeData);
-    EXPECT_FALSE(writeData.GetGraphicsTables().WritePRC(w));
-    EXPECT_EQ(w.CurrentBits().BitCount(), 0u);
-  }
+  ExpectTableWithPatternRefused(writeData, index);
   QmKGeomTraceEntry last;
   ASSERT_TRUE(QmKGeomLastTrace(&last));
   EXPECT_EQ(last.status, kQmStatusNotImplemented);
@@ -536,16 +548,7 @@ TEST_F(FillPatternTablesTest, GraphicsEntriesWithAttributesAreRead) {
 namespace {
 
 // The registered pattern content (no stand-in).
-class FillPatternRecordsTest : public gfxtest::SessionTest {
- protected:
-  uint32_t AddPattern(QmPattern* pattern) { return session->m_oFillPatterns.AddPattern(QmCstPtr<QmPattern>(pattern)); }
-  const QmPattern* SessionPattern(int32_t index) const {
-    return index < 0 ? nullptr : session->m_oFillPatterns.m_apPatterns.GetAt(static_cast<uint32_t>(index));
-  }
-  static int ReadPRC(QmDeserialization& r) {
-    return QmFileGraphicsTables::ReadPRC(r, r.GetFileReadData()->GetIndexMaps(), {}) ? 1 : 0;
-  }
-};
+class FillPatternRecordsTest : public FillPatternSessionTest {};
 
 // Each kind written with the registered content and read back into a
 // fresh session: the fields, the references between the tables and the
@@ -696,15 +699,9 @@ TEST_F(FillPatternRecordsTest, BadRecordsGiveAStatus) {
 
   const uint32_t empty = AddPattern(new QmVPicturePattern());
   QmSerializationHelper writeData(kVersion);
-  writeData.GetGraphicsTables().RegisterPattern(static_cast<int32_t>(empty));
-  writeData.GetGraphicsTables().BuildWrittenTables();
-  std::vector<uint8_t> bytes;
-  QmgMemoryOutputStream out(bytes);
-  QmSerialization w(&out);
-  w.SetFileWriteData(&writeData);
-  EXPECT_FALSE(writeData.GetGraphicsTables().WritePRC(w));
-  EXPECT_EQ(w.CurrentBits().BitCount(), 0u);
-  EXPECT_FALSE(QmFileGraphicsTables::WriteFillPattern(QmVPicturePattern(), w));
+  ExpectTableWithPatternRefused(writeData, empty, [](QmSerialization& w) {
+    EXPECT_FALSE(QmFileGraphicsTables::WriteFillPattern(QmVPicturePattern(), w));
+  });
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "model/QmModellerInformation.h"
 #include "qmkgeom/QmgStream.h"
 #include "serialization/QmNativeModellerInformation.h"
+#include "support/QmStringText.h"
 
 namespace {
 
@@ -29,10 +30,7 @@ std::vector<int32_t> Types(const QmModellerInformation& information) {
   return out;
 }
 
-std::u16string Text(const QmString& text) {
-  const char16_t* p = text.GetText();
-  return p != nullptr ? std::u16string(p) : std::u16string();
-}
+using qm::test::Text;
 
 TEST_F(NativeModellerInformationTest, RoundTripKeepsTypesAndTextByVersion) {
   struct Case {

@@ -14,6 +14,7 @@
 #include "product/QmProductLoadState.h"
 #include "product/QmProductInformationFormats.h"
 #include "serialization/QmNativeProductInformation.h"
+#include "support/QmStringText.h"
 
 namespace {
 
@@ -25,10 +26,7 @@ using gfxtest::Written;
 
 using NativeProductInformationTest = SessionTest;
 
-std::u16string Text(const QmString& text) {
-  const char16_t* p = text.GetText();
-  return p != nullptr ? std::u16string(p) : std::u16string();
-}
+using qm::test::Text;
 
 void Fill(QmProductInformation& info) {
   info.m_aStrings = {QmString(u"first"), QmString(u"second")};

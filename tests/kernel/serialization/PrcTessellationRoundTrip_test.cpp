@@ -27,6 +27,7 @@
 namespace id = qm::ident;
 using prctest::MemoryReader;
 using prctest::MemoryWriter;
+using prctest::WriteTessellationSection;
 
 namespace {
 
@@ -338,11 +339,7 @@ TEST(PrcTessellationTable, NativeSectionOfAnOlderStream) {
   for (int i = 0; i < 6; ++i) wire->GetCoordinatesForWrite().Append(static_cast<float>(i));
   for (uint32_t version : {6100u, 6200u}) {
     SCOPED_TRACE(version);
-    MemoryWriter w(version);
-    w.Data().GetTessellationTable().AddTessellation(cube.Get());
-    w.Data().GetTessellationTable().AddTessellation(wire.Get());
-    w.Data().GetTessellationTable().WriteSection(w.Writer());
-    MemoryReader r(w.Finish(), version);
+    MemoryReader r(WriteTessellationSection({cube.Get(), wire.Get()}, version), version);
     QmTessellationSerializationHelper& read = r.Data().GetTessellationTable();
     ASSERT_NE(read.ReadNativeSection(r.Reader(), true), 0) << r.Reader().GetError();
     ASSERT_EQ(read.GetCount(), 2u);
@@ -355,10 +352,7 @@ TEST(PrcTessellationTable, NativeSectionOfAnOlderStream) {
 TEST(PrcTessellationTable, LinkToAMissingNumberFailsTheResolution) {
   QmCstPtr<Qm3DTessData> cube;
   Qm3DTessData::MakeSampleCube(cube, true, 0x2, 0xFFFF, false);
-  MemoryWriter w(8137);
-  w.Data().GetTessellationTable().AddTessellation(cube.Get());
-  w.Data().GetTessellationTable().WriteSection(w.Writer());
-  MemoryReader r(w.Finish(), 8137);
+  MemoryReader r(WriteTessellationSection({cube.Get()}, 8137), 8137);
   QmCstPtr<QmPolyBrepModel> a(new QmPolyBrepModel);
   QmTessellationSerializationHelper& read = r.Data().GetTessellationTable();
   read.AddPendingLink(1, a.Get());
@@ -384,10 +378,7 @@ TEST(PrcTessellationTable, ItemsGetStoredTessellations) {
     QmCstPtr<Qm3DTessData> cube;
     Qm3DTessData::MakeSampleCube(cube, c.singleFace, 0x2, 0xFFFF, false);
     if (c.calculated) cube->m_usFlags = static_cast<uint16_t>(cube->m_usFlags | 2);
-    MemoryWriter w(8137);
-    w.Data().GetTessellationTable().AddTessellation(cube.Get());
-    w.Data().GetTessellationTable().WriteSection(w.Writer());
-    MemoryReader r(w.Finish(), 8137);
+    MemoryReader r(WriteTessellationSection({cube.Get()}, 8137), 8137);
     QmCstPtr<QmPolyBrepModel> item(new QmPolyBrepModel);
     QmTessellationSerializationHelper& read = r.Data().GetTessellationTable();
     read.AddPendingLink(1, item.Get());
@@ -414,10 +405,7 @@ TEST(PrcTessellationTable, ItemsGetStoredTessellations) {
 TEST(PrcTessellationTable, PolyWiresKeepThePRCForm) {
   QmCstPtr<Qm3DWireTessData> wire(new Qm3DWireTessData);
   for (int i = 0; i < 6; ++i) wire->GetCoordinatesForWrite().Append(static_cast<float>(i));
-  MemoryWriter w(8137);
-  w.Data().GetTessellationTable().AddTessellation(wire.Get());
-  w.Data().GetTessellationTable().WriteSection(w.Writer());
-  MemoryReader r(w.Finish(), 8137);
+  MemoryReader r(WriteTessellationSection({wire.Get()}, 8137), 8137);
   QmCstPtr<QmPolyWire> item(new QmPolyWire);
   QmTessellationSerializationHelper& read = r.Data().GetTessellationTable();
   read.AddPendingLink(1, item.Get());
@@ -600,10 +588,7 @@ TEST(PrcTessellationBadInput, RecordsOverlappingLeftOutNormals) {
 TEST(PrcTessellationBadInput, CutSectionsFail) {
   QmCstPtr<Qm3DTessData> cube;
   Qm3DTessData::MakeSampleCube(cube, false, 0x200, 3, true);
-  MemoryWriter w(8137);
-  w.Data().GetTessellationTable().AddTessellation(cube.Get());
-  w.Data().GetTessellationTable().WriteSection(w.Writer());
-  const std::vector<uint8_t> bytes = w.Finish();
+  const std::vector<uint8_t> bytes = WriteTessellationSection({cube.Get()}, 8137);
   ASSERT_GT(bytes.size(), 8u);
   // (The last bytes close the compressed data and may go unread.)
   for (std::size_t n = 0; n + 4 < bytes.size(); n += 7) {

@@ -4,6 +4,7 @@
 // bound to its own file write data, and a reader of those bytes bound to a
 // file read data of the same version.
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "serialization/QmDeserializationHelper.h"
 #include "serialization/QmSerialization.h"
 #include "serialization/QmSerializationHelper.h"
+#include "serialization/QmTessellationSerializationHelper.h"
 
 namespace prctest {
 
@@ -58,5 +60,15 @@ class MemoryReader {
   QmDeserializationHelper m_oData;
   QmDeserialization m_oReader;
 };
+
+// The tessellations, numbered in this order, written as the tessellation
+// section of a file of the version.
+inline std::vector<uint8_t> WriteTessellationSection(std::initializer_list<QmMemoryManageableObject*> tessellations,
+                                                     uint32_t version) {
+  MemoryWriter w(version);
+  for (QmMemoryManageableObject* t : tessellations) w.Data().GetTessellationTable().AddTessellation(t);
+  w.Data().GetTessellationTable().WriteSection(w.Writer());
+  return w.Finish();
+}
 
 }  // namespace prctest

@@ -19,6 +19,7 @@
 #include "qmkgeom/QmKGeomVersion.h"
 #include "serialization/QmNativeProductInformation.h"
 #include "tessellation/QmTessData.h"
+#include "support/QmStringText.h"
 
 namespace {
 
@@ -30,10 +31,7 @@ using gfxtest::Written;
 
 using ProductInformationFormatsTest = SessionTest;
 
-std::u16string Text(const QmString& text) {
-  const char16_t* p = text.GetText();
-  return p != nullptr ? std::u16string(p) : std::u16string();
-}
+using qm::test::Text;
 
 // One class of the catalogue: its format index, a fill of its own members
 // with values unlike its defaults, and the check of those values.

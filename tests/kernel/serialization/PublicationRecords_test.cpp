@@ -29,6 +29,7 @@
 #include "serialization/QmReadPrcParameters.h"
 #include "serialization/QmSerializationHelper.h"
 #include "support/ScratchDirectory.h"
+#include "support/QmFatherUses.h"
 
 namespace {
 
@@ -36,12 +37,7 @@ constexpr uint32_t kVersion = 23306;
 
 class PublicationRecordTest : public gfxtest::SessionTest {};
 
-uint32_t FatherUses(const QmPRCAllBase* entity, const QmPRCAllBase* father) {
-  const QmArrayOfCyclicReferenceFathers* list = GetCyclicReferenceFathers(entity);
-  if (list == nullptr) return 0;
-  const uint32_t index = list->Find(father);
-  return index == 0xFFFFFFFFu ? 0 : list->GetUseCount(index);
-}
+using qm::test::FatherUses;
 
 std::u16string Name(const QmPRCAllBase* base) { return base != nullptr ? std::u16string(base->GetName()) : u"-"; }
 

@@ -22,6 +22,7 @@
 namespace id = qm::ident;
 using prctest::MemoryReader;
 using prctest::MemoryWriter;
+using prctest::WriteTessellationSection;
 
 namespace {
 
@@ -74,10 +75,7 @@ TEST(StoredTessDataRecord, SolidClassesThroughTheNativeSection) {
       ASSERT_TRUE(stored);
       ASSERT_TRUE(QmStoredTessDataRecord::HasRecord(*stored));
       stored->m_auiIdentifiers[1] = 77;
-      MemoryWriter w(version);
-      w.Data().GetTessellationTable().AddTessellation(stored.Get());
-      w.Data().GetTessellationTable().WriteSection(w.Writer());
-      MemoryReader r(w.Finish(), version);
+      MemoryReader r(WriteTessellationSection({stored.Get()}, version), version);
       QmTessellationSerializationHelper& table = r.Data().GetTessellationTable();
       ASSERT_NE(table.ReadNativeSection(r.Reader(), true), 0) << r.Reader().GetError();
       ASSERT_EQ(table.GetCount(), 1u);
@@ -127,10 +125,7 @@ TEST(StoredTessDataRecord, FaceColoursComeBackByteForByte) {
       f[i].m_aucVertexColors.SetCapacity(0);
       for (uint8_t b : arrays[i]) f[i].m_aucVertexColors.Append(b);
     }
-    MemoryWriter w(version);
-    w.Data().GetTessellationTable().AddTessellation(stored.Get());
-    w.Data().GetTessellationTable().WriteSection(w.Writer());
-    MemoryReader r(w.Finish(), version);
+    MemoryReader r(WriteTessellationSection({stored.Get()}, version), version);
     QmTessellationSerializationHelper& table = r.Data().GetTessellationTable();
     ASSERT_NE(table.ReadNativeSection(r.Reader(), true), 0) << r.Reader().GetError();
     ASSERT_EQ(table.GetCount(), 1u);

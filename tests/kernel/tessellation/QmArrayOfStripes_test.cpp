@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "StripeTestSupport.h"
 #include "base/QmStrongAssertFailed.h"
 #include "core/QmCountedPtrLists.h"
 #include "core/QmCstPtr.h"
@@ -13,17 +14,8 @@
 
 namespace {
 
-template <class T>
-std::vector<T> Values(const QmTArray<T>& a) {
-  return std::vector<T>(a.GetData(), a.GetData() + a.GetCount());
-}
-
-QmCstPtr<QmStripe> Stripe(const std::vector<int>& points, uint8_t kind = 3) {
-  QmCstPtr<QmStripe> s(new QmStripe);
-  s->m_ucKind = kind;
-  for (int p : points) s->m_aIndexes.Append(p);
-  return s;
-}
+using stripetest::Stripe;
+using stripetest::Values;
 
 void AppendAll(QmTArray<double>& a, const std::vector<double>& values) {
   for (double v : values) a.Append(v);

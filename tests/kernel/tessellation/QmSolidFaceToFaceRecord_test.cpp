@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "StripeTestSupport.h"
 #include "core/QmCountedPtrLists.h"
 #include "core/QmCstPtr.h"
 #include "tessellation/QmArrayOfTessData.h"
@@ -18,17 +19,8 @@
 
 namespace {
 
-template <class T>
-std::vector<T> Values(const QmTArray<T>& a) {
-  return std::vector<T>(a.GetData(), a.GetData() + a.GetCount());
-}
-
-QmCstPtr<QmStripe> Stripe(const std::vector<int>& points, uint8_t kind = 3) {
-  QmCstPtr<QmStripe> s(new QmStripe);
-  s->m_ucKind = kind;
-  for (int p : points) s->m_aIndexes.Append(p);
-  return s;
-}
+using stripetest::Stripe;
+using stripetest::Values;
 
 TEST(QmSolidFaceToFaceRecord, StripesAndLoops) {
   const uint8_t kinds[] = {0, 1, 2, 3, 4, 7};
