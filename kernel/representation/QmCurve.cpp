@@ -54,6 +54,7 @@ double GetCurveRecordContextScale(const QmCurveRecord& record) {
 QmCurve::QmCurve(QmgCurve* curve, QmTopoContext* context) {
   if (curve == nullptr) return;
   Traced(MakeBody(*curve, context, m_pBody), __LINE__);
+  TakeBodyOwnership();
 }
 
 QmCurve::QmCurve(const QmCurve& other) : QmRepresentationItem(other) {
@@ -64,8 +65,13 @@ QmCurve::QmCurve(const QmCurve& other) : QmRepresentationItem(other) {
     return;
   }
   m_pBody = s.copyWireBody(*other.m_pBody);
-  if (auto* setOwner = BrepDataServices().setOwnerItem; m_pBody && setOwner != nullptr)
-    setOwner(*m_pBody, this);
+  TakeBodyOwnership();
+}
+
+// The item's body names the item as its owner, as a body read from a file
+// does, so that links into the body follow the item (clones, lookups).
+void QmCurve::TakeBodyOwnership() {
+  if (auto* setOwner = BrepDataServices().setOwnerItem; m_pBody && setOwner != nullptr) setOwner(*m_pBody, this);
 }
 
 QmCurve::~QmCurve() {
@@ -177,12 +183,17 @@ uint32_t QmCurve::Accept(ZRVQVisitor& visitor) {
 
 uint32_t QmCurve::SetCurve(QmgCurve* curve) {
   if (curve == nullptr) {
+    ReleaseBodyOwnership(m_pBody.Get(), this);
     m_pBody = nullptr;
     return 0;
   }
   if (curve == GetCurve()) return 0;
   QmCurveBodyServices& s = Services();
-  if (!m_pBody) return Traced(MakeBody(*curve, nullptr, m_pBody), __LINE__);
+  if (!m_pBody) {
+    const uint32_t status = Traced(MakeBody(*curve, nullptr, m_pBody), __LINE__);
+    TakeBodyOwnership();
+    return status;
+  }
   if (s.newWireEdge == nullptr || s.setWireEdge == nullptr) return Traced(kQmStatusNotImplemented, __LINE__);
   QmCstPtr<QmWireEdge> edge(s.newWireEdge(*curve));
   if (!edge) return Traced(200, __LINE__);

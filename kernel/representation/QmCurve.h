@@ -97,4 +97,7 @@ class QM_KERNEL_API QmCurve : public QmRepresentationItem {
 
  protected:
   QmWireEdge* GetWireEdge() const;
+
+ private:
+  void TakeBodyOwnership();
 };

@@ -1,6 +1,7 @@
 #include "serialization/QmNativeLegacyItems.h"
 
 #include <new>
+#include <unordered_set>
 
 #include "core/QmCstPtr.h"
 #include "core/QmFatherList.h"
@@ -226,11 +227,12 @@ void PrepareGeometry(const QmgObjectWithAdditionalData* geometry, QmSerializatio
   if (source != nullptr) QmNativeBaseContent::PrepareGraphics(source->m_oGraphics, writer);
 }
 
-// The pre-pass of the body's faces; their surfaces and the curves of the
-// edges enter the geometry sets of the body's unit (the table's current
-// record).
+// The pre-pass of the body's faces and of its edges (each once); the face
+// surfaces and the curves of the edges enter the geometry sets of the
+// body's unit (the table's current record).
 void PrepareBodyGeometry(QmBrepData& body, QmTopoContextTable& table, QmSerialization& writer) {
   QmBodyReadingAccess access(body);
+  std::unordered_set<const QmEdge*> edges;
   const QmArrayBase<QmCstPtr<QmConnex>>& connexes = body.m_aConnexes;
   for (uint32_t c = 0; c < connexes.m_uiCount; ++c) {
     const QmConnex* connex = connexes.m_pData[c].Get();
@@ -247,8 +249,9 @@ void PrepareBodyGeometry(QmBrepData& body, QmTopoContextTable& table, QmSerializ
           const QmLoop* loop = loops.m_pData[l].Get();
           for (uint32_t e = 0; loop != nullptr && e < loop->GetCoEdgeCount(); ++e) {
             const QmCoEdge* coEdge = loop->GetCoEdge(e);
-            const QmEdge* edge = coEdge != nullptr ? coEdge->GetEdge() : nullptr;
+            QmEdge* edge = coEdge != nullptr ? coEdge->GetEdge() : nullptr;
             if (edge == nullptr) continue;
+            if (edges.insert(edge).second) QmNativeBaseContent::PrepareStep(*edge, writer);
             PrepareGeometry(edge->GetCurve(), writer);
             table.RegisterGeometry(edge->GetCurve());
           }

@@ -498,7 +498,12 @@ void WriteClientRecord(QmBrepData& body, QmSerialization& writer) {
       bodyIndex = b - 1;
     }
   }
-  const uint32_t index = server->AddServedItem(&body, CurrentFileStructureIndex(writer), 1.0, 1.0);
+  // From the numbered form on, the item keeps the writer's scale factors of
+  // the body, with which the server writes its content later.
+  const bool numbered = writer.GetVersion() >= kInlineVersion;
+  const uint32_t index =
+      server->AddServedItem(&body, CurrentFileStructureIndex(writer), numbered ? writer.GetBodyScaleFactor() : 1.0,
+                            numbered ? writer.GetSharedScaleFactor() : 1.0);
   writer.WriteInteger(static_cast<int32_t>(index));
   QmArrayBase<QmCstPtr<QmFace>> faces;
   if (QmTopoContext* context = body.GetTopoContext()) context->CollectFaces(faces, &body, true);

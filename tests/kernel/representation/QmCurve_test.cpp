@@ -14,6 +14,7 @@
 #include "representation/QmOldCompositeCurve.h"
 #include "representation/QmPoint.h"
 #include "tessellation/Qm3DTessData.h"
+#include "topology/QmSingleWireBody.h"
 #include "topology/QmWireEdge.h"
 #include "transformation/QmCartesianTransformation3d.h"
 #include "topology/QmBrepDataServices.h"
@@ -156,6 +157,33 @@ TEST_F(QmCurveWithBodies, CopyHasItsOwnBodyAndNoTessellation) {
   // The source is unchanged.
   EXPECT_EQ(source->GetTessellation(), wire.Get());
   EXPECT_NE(source->GetBody()->GetOwner(), copy.Get());
+}
+
+// Every way an item gets a body of its own makes the item the body's owner;
+// letting the body go clears the link.
+TEST_F(QmCurveWithBodies, ItemsOwnTheBodiesTheyMake) {
+  QmgCountedPtr<QmgCurve> line = Line(1, 0, 0);
+  QmCstPtr<QmCurve> made(new QmCurve(line.Get(), nullptr));
+  ASSERT_NE(made->GetBody(), nullptr);
+  EXPECT_EQ(made->GetBody()->GetOwner(), made.Get());
+
+  QmCurve* created = nullptr;
+  ASSERT_EQ(QmCurve::Create(line.Get(), nullptr, nullptr, created), 0u);
+  QmCstPtr<QmCurve> heldCreated(created);
+  EXPECT_EQ(created->GetBody()->GetOwner(), created);
+
+  QmCstPtr<QmCurve> empty(new QmCurve);
+  ASSERT_EQ(empty->SetCurve(line.Get()), 0u);
+  ASSERT_NE(empty->GetBody(), nullptr);
+  EXPECT_EQ(empty->GetBody()->GetOwner(), empty.Get());
+
+  QmCstPtr<QmSingleWireBody> kept(empty->GetBody());
+  ASSERT_EQ(empty->SetCurve(nullptr), 0u);
+  EXPECT_EQ(empty->GetBody(), nullptr);
+  EXPECT_EQ(kept->GetOwner(), nullptr);
+  kept = made->GetBody();
+  made = nullptr;
+  EXPECT_EQ(kept->GetOwner(), nullptr);
 }
 
 TEST_F(QmCurveWithBodies, OnlyWireTessellationsAreKept) {

@@ -9,6 +9,11 @@
 #include <set>
 
 #include "GraphicsStreamSupport.h"
+#include "core/QmGraphics.h"
+#include "graphic/QmCategory1LineStyle.h"
+#include "graphic/QmCategory1LineStyles.h"
+#include "product/QmStepSession.h"
+#include "serialization/QmFileGraphicsTables.h"
 #include "QmSampleBodies.h"
 #include "qmkgeom/QmKGeomCurveCreation.h"
 #include "qmkgeom/QmgBSplineCurve.h"
@@ -529,6 +534,31 @@ TEST_F(NativeLegacyItemsTest, ThePrePassRegistersFaceSurfacesAndEdgeCurves) {
     EXPECT_EQ(back->GetSurfaceCount(), surfaces.size());
     EXPECT_EQ(back->GetCurveCount(), curves.size());
     EXPECT_EQ(FacesOf(read.Get()), body->GetNumberOfFaces());
+  }
+}
+
+// The pre-pass of an old B-rep also prepares the body's edges, so that the
+// style an edge is drawn with is in the file's tables like the faces'.
+TEST_F(NativeLegacyItemsTest, ThePrePassRegistersTheStylesOfFacesAndEdges) {
+  for (const uint32_t version : {3279u, 5300u}) {
+    SCOPED_TRACE(version);
+    QmCategory1LineStyle faceStyle, edgeStyle;
+    faceStyle.m_fWidth = 1.5f;
+    edgeStyle.m_fWidth = 3.0f;
+    const uint16_t faceIndex = session->m_oLineStyles.AddLineStyle(faceStyle);
+    const uint16_t edgeIndex = session->m_oLineStyles.AddLineStyle(edgeStyle);
+    ASSERT_NE(faceIndex, edgeIndex);
+    QmCstPtr<QmBrepData> body(CreateSampleUnitCube());
+    QmFace* face = body->m_aConnexes.m_pData[0]->GetShell(0)->GetFace(0);
+    face->GetOrCreateGraphics()->m_usStyle = faceIndex;
+    face->GetLoops().m_pData[0]->GetCoEdge(0)->GetEdge()->GetOrCreateGraphics()->m_usStyle = edgeIndex;
+    QmCstPtr<QmOldBrep> item(new QmOldBrep(body.Get()));
+    QmSerializationHelper writeData(version);
+    Write(writeData, [&](QmSerialization& s) { QmNativeEntityFactory::Prepare(*item, s); });
+    QmFileGraphicsTables& tables = writeData.GetGraphicsTables();
+    tables.BuildWrittenTables();
+    EXPECT_GE(tables.GetWrittenStyleIndex(faceIndex), 0);
+    EXPECT_GE(tables.GetWrittenStyleIndex(edgeIndex), 0);
   }
 }
 

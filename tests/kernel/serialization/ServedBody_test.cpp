@@ -61,13 +61,14 @@ class ServedBodyTest : public ::testing::Test {
   }
 
   // The client record of the body, written by the server's writer.
-  std::vector<uint8_t> WriteClientRecord() {
+  std::vector<uint8_t> WriteClientRecord(double bodyFactor = 1.0, double sharedFactor = 1.0) {
     std::vector<uint8_t> bytes;
     QmgMemoryOutputStream memory(bytes);
     QmgDataOutputStream layer(&memory, 1000000, true);
     QmServerSerialization writer(m_pServer.Get(), true);
     writer.SetStream(&layer);
     EXPECT_EQ(writer.BeginFile(&m_pServer->m_oWriteData, m_pModel.Get(), nullptr), 1);
+    writer.SetBodyScaleFactors(bodyFactor, sharedFactor);
     EXPECT_EQ(m_pBody->Serialize(writer), 1u);
     EXPECT_TRUE(writer.Flush());
     writer.SetStream(nullptr);
@@ -217,6 +218,16 @@ TEST_F(ServedBodyTest, TopologyWithoutSurfacesAndBrokenAnswers) {
     EXPECT_TRUE(reader.HasError());
   }
   EXPECT_NE(body, nullptr);
+}
+
+// The served item keeps the scale factors the writer had for the body, so
+// the content written later by the server is scaled as the body would have
+// been in place.
+TEST_F(ServedBodyTest, ServedItemsKeepTheWritersScaleFactors) {
+  WriteClientRecord(2.5, 0.125);
+  ASSERT_EQ(m_pServer->GetServedItemCount(), 1u);
+  EXPECT_EQ(m_pServer->GetServedItem(0).m_adReals[0], 2.5);
+  EXPECT_EQ(m_pServer->GetServedItem(0).m_adReals[1], 0.125);
 }
 
 TEST_F(ServedBodyTest, AServerWriterWithoutServerWritesNoItem) {
