@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/QmPRCAllBase.h"
+#include "feature/QmFeatureBasedEntity.h"
 #include "graphic/QmCamera.h"
 #include "graphic/QmLayer.h"
 #include "graphic/QmLight.h"
@@ -278,9 +279,15 @@ void WriteOccurrenceKernelFields(QmProductOccurrence& o, QmSerialization& writer
       if (auto* placement = placements.GetAt(i)) QmKinematicsStream::SerializePRC(*placement, writer);
   }
   if (kv >= kFlag12Version) writer.WriteBit((flags & (1u << 12)) != 0);
-  // Feature-based entities have no PRC form of their own yet: none is
-  // written.
-  if (kv >= kFeatureEntitiesVersion) writer.WriteUnsignedInteger(0);
+  if (kv >= kFeatureEntitiesVersion) {
+    const auto& entities = o.GetFeatureBasedEntities();
+    uint32_t count = 0;
+    for (uint32_t i = 0; i < entities.GetCount(); ++i)
+      if (entities.GetAt(i) != nullptr) ++count;
+    writer.WriteUnsignedInteger(count);
+    for (uint32_t i = 0; i < entities.GetCount(); ++i)
+      if (auto* entity = entities.GetAt(i)) QmPRCRepresentationItems::WriteFeatureBasedEntity(*entity, writer);
+  }
   if (kv >= kFlag13Version) writer.WriteBit((flags & (1u << 13)) != 0);
   if (kv >= kGroupVersion) {
     uint32_t group = 0;
@@ -453,10 +460,14 @@ int ReadOccurrenceKernelFields(QmProductOccurrence& o, QmDeserialization& reader
       if (!ReadMechanism(o, reader)) return 0;
   }
   if (kv >= kFlag12Version && !ReadFlagBit(reader, flags, 12)) return 0;
-  // Feature-based entities have no PRC reader yet: a block that holds
-  // some fails the occurrence.
-  if (kv >= kFeatureEntitiesVersion && (!reader.ReadUnsignedInteger(&count) || count != 0))
-    return Fail(reader, __LINE__);
+  if (kv >= kFeatureEntitiesVersion) {
+    if (!reader.ReadUnsignedInteger(&count)) return Fail(reader, __LINE__);
+    for (uint32_t i = 0; i < count; ++i) {
+      QmCstPtr<QmFeatureBasedEntity> entity(new QmFeatureBasedEntity);
+      if (!QmPRCRepresentationItems::ReadFeatureBasedEntity(*entity, reader)) return Fail(reader, __LINE__);
+      o.AddFeatureBasedEntity(entity.Get());
+    }
+  }
   if (kv >= kFlag13Version && !ReadFlagBit(reader, flags, 13)) return 0;
   if (kv >= kGroupVersion) {
     uint32_t group = 0;
@@ -683,6 +694,11 @@ uint32_t PrepareOccurrence(QmPRCAllBase& entity, QmSerialization& writer) {
     const auto& placements = o.GetAssemblyPlacements();
     for (uint32_t i = 0; i < placements.GetCount(); ++i)
       if (auto* placement = placements.GetAt(i)) QmKinematicsStream::PrepareSerializationPRC(*placement, writer);
+  }
+  {
+    const auto& entities = o.GetFeatureBasedEntities();
+    for (uint32_t i = 0; i < entities.GetCount(); ++i)
+      if (auto* entity = entities.GetAt(i)) QmPRCRepresentationItems::PrepareFeatureBasedEntity(*entity, writer);
   }
   if (QmPublicationSet* publications = o.GetPublications()) QmPublicationStream::PrepareSet(*publications, writer);
   for (uint32_t i = 0; i < o.m_aLayers.GetCount(); ++i)

@@ -111,7 +111,9 @@ TEST_F(NativeLegacyItemsTest, OldBrepCarriesItsBodyByPairOrInline) {
     ASSERT_NE(old->GetBrepData(), nullptr);
     EXPECT_EQ(FacesOf(old), body->GetNumberOfFaces());
     EXPECT_EQ(old->GetPureFaces().m_uiCount, body->GetNumberOfFaces());
-    if (c.withTable) EXPECT_EQ(old->GetBrepData(), readData.GetTopoContextTable().GetBody(0, 0)) << "the table's body";
+    if (c.withTable) {
+      EXPECT_EQ(old->GetBrepData(), readData.GetTopoContextTable().GetBody(0, 0)) << "the table's body";
+    }
     EXPECT_EQ(AcceptedPrefixes(w, c.version,
                                [&](QmDeserialization& r) {
                                  QmCstPtr<QmStep> out;
@@ -405,7 +407,9 @@ TEST_F(NativeLegacyItemsTest, DecompressedOldPolyLinesGetTheirPointsAgain) {
     QmgArray<QmgVector3d> points;
     static_cast<const QmgPolyline*>(curve->GetCurve())->GetPointsInInterval(nullptr, &points);
     ASSERT_EQ(points.Count(), c.points);
-    if (c.points == 3) EXPECT_DOUBLE_EQ(points[2].m_dY, 36.0) << "control point 6";
+    if (c.points == 3) {
+      EXPECT_DOUBLE_EQ(points[2].m_dY, 36.0) << "control point 6";
+    }
   }
 }
 

@@ -169,7 +169,9 @@ TEST_F(NativeProductDefinitionShortFormsTest, DefinitionsRelatedToInReferencedFi
               1);
     const uint32_t expected = version >= 6003 ? 2u : 1u;
     ASSERT_EQ(read.GetProductDefinitions().GetCount(), expected);
-    if (expected == 2u) EXPECT_EQ(read.GetProductDefinitions().GetAt(1), used.Get());
+    if (expected == 2u) {
+      EXPECT_EQ(read.GetProductDefinitions().GetAt(1), used.Get());
+    }
     // A definition outside a model file lets go of its relationships itself.
     fromFile->ClearRelationships();
   }

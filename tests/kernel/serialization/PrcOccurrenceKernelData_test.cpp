@@ -15,6 +15,7 @@
 #include "core/QmArrayOfModellerAttributes.h"
 #include "core/QmModellerAttribute.h"
 #include "core/QmModellerAttributeFunctions.h"
+#include "feature/QmFeatureBasedEntity.h"
 #include "graphic/QmCamera.h"
 #include "graphic/QmLayer.h"
 #include "graphic/QmLight.h"
@@ -125,6 +126,10 @@ struct Decorated {
     layer->m_apMembers.Append(static_cast<QmStepEntityReference*>(nullptr));
     root.AddLayer(layer);
 
+    auto* history = new QmFeatureBasedEntity();
+    history->SetNameW(u"history");
+    root.AddFeatureBasedEntity(history);
+
     auto* native = new QmPoint();
     native->SetName(QmString(u"native"));
     sample.m_pBlockPart->m_aItemCompanions.Append(native);
@@ -167,6 +172,10 @@ TEST_F(PrcOccurrenceKernelDataTest, EveryKernelFieldOfAnOccurrenceComesBack) {
   ASSERT_EQ(root.GetSceneDisplayParameters().GetCount(), 1u);
   EXPECT_TRUE(root.GetSceneDisplayParameters().GetAt(0)->m_bIsActive);
   EXPECT_EQ(root.GetSceneDisplayParameters().GetAt(0)->GetLightCount(), 1u);
+
+  ASSERT_EQ(root.GetFeatureBasedEntities().GetCount(), 1u);
+  ASSERT_NE(root.GetFeatureBasedEntities().GetAt(0), nullptr);
+  EXPECT_EQ(Utf8(root.GetFeatureBasedEntities().GetAt(0)->GetName()), "history");
 
   const QmPartDefinition* block = root.GetChildren().GetAt(0)->GetPartDefinition();
   ASSERT_NE(block, nullptr);
