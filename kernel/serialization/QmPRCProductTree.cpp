@@ -32,6 +32,7 @@
 #include "serialization/QmSerialization.h"
 #include "serialization/QmSerializationHelper.h"
 #include "serialization/QmSerializationNestedBlock.h"
+#include "serialization/QmStreamChildrenCache.h"
 #include "transformation/QmTransformation3d.h"
 #include "view/QmAnnotationEntity.h"
 #include "view/QmView.h"
@@ -157,10 +158,14 @@ uint32_t WriteOccurrence(QmPRCAllBase& entity, QmSerialization& writer) {
   const uint32_t v = writer.GetVersion();
   const uint32_t kv = writer.GetKernelVersion();
   writer.WriteUnsignedInteger(kOccurrence, "PRC_TYPE_ASM_ProductOccurrence");
+  // A single-structure write keeps the snapshots of the occurrence's
+  // children on it while its base content is written.
+  QmStreamChildrenCache cache(o, v, writer.IsSingleStructure());
   QmPRCBaseContent::WriteStep(o, writer);
   if (data != nullptr) data->GetTreeRecords().WriteRecord(o, writer);
   const uint32_t flags = o.m_sLoadState.m_uiFlags;
   if (writer.IsSingleStructure()) {
+    cache.Remove();
     // The product information travels in its native record, which this
     // writer does not write.
     writer.WriteBoolean(false);
