@@ -9,13 +9,17 @@
 
 #include "GraphicsStreamSupport.h"
 #include "core/QmCstPtr.h"
+#include "core/QmGraphics.h"
+#include "graphic/QmCategory1LineStyle.h"
 #include "model/QmModelFile.h"
 #include "product/QmPartDefinition.h"
 #include "product/QmProductDefinition.h"
 #include "product/QmProductInformationGeneric.h"
 #include "product/QmProductOccurrence.h"
+#include "product/QmStepSession.h"
 #include "representation/QmPoint.h"
 #include "serialization/QmEntitySnapshotChildren.h"
+#include "serialization/QmFileGraphicsTables.h"
 #include "serialization/QmNativeBaseContent.h"
 #include "serialization/QmNativeCADIdentifier.h"
 #include "serialization/QmNativeProductDefinition.h"
@@ -148,6 +152,36 @@ TEST_F(NativeStreamModeTest, DefinitionBeforeTheStreamModeBoolWritesTheFullRecor
                  }),
             1);
   EXPECT_EQ(read->m_aRepresentationItems.GetCount(), 1u);
+}
+
+// The pre-pass of a definition stops after its base content in stream
+// mode from 5340 on and where the record ends with bit 0 of the product
+// information's flags clear; wherever the record goes on, its items are
+// prepared (the style of an item's graphics is registered).
+TEST_F(NativeStreamModeTest, DefinitionPrePassStopsWhereTheRecordEnds) {
+  const struct {
+    uint32_t version;
+    uint32_t flags;
+    bool streamMode;
+    bool prepared;
+  } cases[] = {
+      {6100, 0, false, true}, {5340, 1, true, false}, {6100, 1, true, false}, {5330, 0, true, false},
+      {5330, 1, true, true},  {5320, 0, true, true},  {4100, 0, true, true},
+  };
+  const uint16_t style = session->m_oLineStyles.AddLineStyle(QmCategory1LineStyle());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.version) + " flags " + std::to_string(c.flags) +
+                 (c.streamMode ? " stream mode" : ""));
+    QmCstPtr<QmProductDefinition> definition(new QmProductDefinition(Information(u"top.asm", c.flags)));
+    QmCstPtr<QmPoint> point(new QmPoint);
+    point->m_pGraphics = new QmGraphics;
+    point->m_pGraphics->m_usStyle = style;
+    definition->AddRepresentationItem(point.Get());
+    QmSerializationHelper writeData(c.version);
+    writeData.m_ucStreamMode = c.streamMode ? 1 : 0;
+    Write(writeData, [&](QmSerialization& w) { QmNativeProductDefinition::Prepare(*definition, w); });
+    EXPECT_EQ(writeData.GetGraphicsTables().GetWrittenStyleIndex(style) != -1, c.prepared);
+  }
 }
 
 // An occurrence with a location, a part and sons, written in stream mode:
