@@ -1,4 +1,5 @@
-// The graphics records of a file structure's globals, scene settings,
+// The graphics records of a file structure's globals (also a whole
+// graphics table with its fill patterns), scene settings,
 // drafting standards and assembly constraints, read from hostile bytes:
 // every reader must end with a status, never crash, hang or allocate what
 // the data merely claims.
@@ -31,6 +32,7 @@
 #include "serialization/QmCartesianTransformationContent.h"
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmDeserializationHelper.h"
+#include "serialization/QmFileGraphicsTables.h"
 #include "serialization/QmGlobalsKernelTables.h"
 #include "serialization/QmGraphicsRecordStream.h"
 #include "serialization/QmLineStyleStream.h"
@@ -68,7 +70,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 3: { QmLinePattern p; QmRgbColor c; QmLineStyleStream::DeserializePRC(p, r); QmLineStyleStream::Deserialize(c, r); break; }
     case 4: { QmCstPtr<QmMaterial> m; QmMaterialStream::ReadPRCMaterial(r, m); break; }
     case 5: { QmCstPtr<QmMaterial> m; bool vendor = false; QmMaterialStream::ReadNativeMaterial(r, m, vendor); break; }
-    case 6: { QmCstPtr<QmPattern> p; QmMaterialStream::ReadPRCFillPattern(r, p); break; }
+    case 6: {
+      // One fill pattern, then a whole graphics table of the globals (its
+      // fill patterns with their references, and the styles naming them).
+      QmCstPtr<QmPattern> p;
+      QmMaterialStream::ReadPRCFillPattern(r, p);
+      QmFileGraphicsTables::ReadPRC(r, readData.GetIndexMaps(), {});
+      break;
+    }
     case 7: { QmPhysics p; QmMaterialProperties m; QmPhysicsStream::ReadRepeatableRecord(r, p); QmPhysicsStream::DeserializePRC(m, r); break; }
     case 8: { QmPicture p; QmTextureStream::DeserializePRC(p, r); break; }
     case 9: { QmTextureDefinition t; QmTextureStream::DeserializePRC(t, r); break; }

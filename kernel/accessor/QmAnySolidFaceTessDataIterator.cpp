@@ -359,15 +359,40 @@ int32_t QmAnyIteratorTriangleNormalSimple::ComputeNextWithTexturesAndColors(uint
   return Step(out, textures, colors);
 }
 
-int32_t QmAnyIteratorTriangleNormalSimple::Next(const float* out[6]) {
+int32_t QmAnyIteratorTriangleNormalSimple::StepPointers(const float* out[6], const float* textures[],
+                                                        const uint8_t* colors[3]) {
   uint32_t values[6];
-  if (Step(values, nullptr, nullptr) != 0) return -1;
+  uint32_t* indexes = nullptr;
+  if (textures != nullptr) {
+    m_aTextureBuffer.assign(3 * size_t{m_uiTextures}, kNone);
+    indexes = m_aTextureBuffer.data();
+  }
+  if (Step(values, indexes, colors) != 0) return -1;
   for (int k = 0; k < 3; ++k) {
     out[2 * k] = m_pfCoordinates == nullptr ? nullptr : m_pfCoordinates + values[2 * k];
     const uint32_t normal = values[2 * k + 1] == kNone ? values[1] : values[2 * k + 1];
     out[2 * k + 1] = m_pfNormals == nullptr ? nullptr : m_pfNormals + normal;
   }
+  if (textures != nullptr)
+    for (uint32_t i = 0; i < 3 * m_uiTextures; ++i)
+      textures[i] = m_pfTextureCoordinates == nullptr || indexes[i] == kNone ? nullptr
+                                                                            : m_pfTextureCoordinates + indexes[i];
   return 0;
+}
+
+int32_t QmAnyIteratorTriangleNormalSimple::Next(const float* out[6]) { return StepPointers(out, nullptr, nullptr); }
+
+int32_t QmAnyIteratorTriangleNormalSimple::NextWithColors(const float* out[6], const uint8_t* colors[3]) {
+  return StepPointers(out, nullptr, colors);
+}
+
+int32_t QmAnyIteratorTriangleNormalSimple::NextWithTextures(const float* out[6], const float* textures[]) {
+  return StepPointers(out, textures, nullptr);
+}
+
+int32_t QmAnyIteratorTriangleNormalSimple::NextWithTexturesAndColors(const float* out[6], const float* textures[],
+                                                                     const uint8_t* colors[3]) {
+  return StepPointers(out, textures, colors);
 }
 
 // --- outlines --------------------------------------------------------------

@@ -171,9 +171,16 @@ class QM_KERNEL_API QmAnyIteratorTriangleNormalSimple : public QmAnySolidFaceTes
   // A -1 normal at vertex 1 gives vertex 0's normal pointer to vertices 1
   // and 2.
   int32_t Next(const float* out[6]);
+  // The same pointers with the vertex colours, and with the texture
+  // coordinates: 3 x the face's texture index count pointers, vertex-major,
+  // null for -1 (the indexes are kept in the object's own buffer).
+  int32_t NextWithColors(const float* out[6], const uint8_t* colors[3]);
+  int32_t NextWithTextures(const float* out[6], const float* textures[]);
+  int32_t NextWithTexturesAndColors(const float* out[6], const float* textures[], const uint8_t* colors[3]);
 
  private:
   int32_t Step(uint32_t out[6], uint32_t* textures, const uint8_t* colors[3]);
+  int32_t StepPointers(const float* out[6], const float* textures[], const uint8_t* colors[3]);
 };
 
 // The outline of each entity, one entity per step: a triangle's three

@@ -17,6 +17,7 @@
 #include "qmkgeom/QmgArrayOfAdditionalData.h"
 #include "qmos/Env.h"
 #include "product/QmStepEntityReference.h"
+#include "representation/QmBodyOwnership.h"
 #include "representation/QmCompressionPreparationServices.h"
 #include "representation/QmReferenceOnTopoItem.h"
 #include "representation/QmRepresentationItemServices.h"
@@ -108,6 +109,7 @@ QmBrepModel::~QmBrepModel() {
   ClearCountedPtrArray(m_aPureFaces);
   ClearCountedPtrArray(m_aConstructionEntities);
   m_pTessellation = nullptr;
+  ReleaseBodyOwnership(m_pBrepData.Get(), this);
   m_pBrepData = nullptr;
 }
 
@@ -201,6 +203,7 @@ uint32_t QmBrepModel::ComputeTessellationStyles(const QmCascadedAttributes* pare
 // ---- body ---------------------------------------------------------------------------
 
 uint32_t QmBrepModel::SetBrepData(QmBrepData* body) {
+  if (m_pBrepData.Get() != body) ReleaseBodyOwnership(m_pBrepData.Get(), this);
   m_pBrepData = body;
   if (body != nullptr) {
     if (auto* setOwner = BrepDataServices().setOwnerItem; setOwner != nullptr) setOwner(*body, this);
@@ -544,8 +547,9 @@ uint32_t QmBrepModel::ComputeTessellation(QmGraphicParameters& parameters) {
 
   const QmBrepTessellators& tessellators = BrepTessellators();
   const double scale = GetScale();
-  // The points go back to model units with the spheres below.
-  if (scale != 1.0) parameters.ScaleTessellationPoints(scale);
+  // The box of the face tessellations is taken while their points are still
+  // in body units: it becomes the body's box as it is, and the reference
+  // box once multiplied by the scale.
   if (derived && tessellators.faceTessellationsBox != nullptr) {
     QmgBox box;
     if (tessellators.faceTessellationsBox(faces, box) == 0) {
@@ -558,6 +562,8 @@ uint32_t QmBrepModel::ComputeTessellation(QmGraphicParameters& parameters) {
       }
     }
   }
+  // The points go back to model units with the spheres below.
+  if (scale != 1.0) parameters.ScaleTessellationPoints(scale);
   // The spheres go back to model units.
   if (!derived && !faces.m_oBoundingSphere.IsEmpty()) {
     if (scale != 1.0) {

@@ -6,6 +6,7 @@
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgTypeIds.h"
+#include "representation/QmBodyOwnership.h"
 #include "representation/QmCurveBodyServices.h"
 #include "topology/QmBrepDataServices.h"
 #include "topology/QmTopoContext.h"
@@ -69,6 +70,7 @@ QmCurve::QmCurve(const QmCurve& other) : QmRepresentationItem(other) {
 
 QmCurve::~QmCurve() {
   m_pTessellation = nullptr;
+  ReleaseBodyOwnership(m_pBody.Get(), this);
   m_pBody = nullptr;
 }
 

@@ -1,6 +1,7 @@
 #include "representation/QmOldPureBrep.h"
 
 #include "qmkgeom/QmKGeomTrace.h"
+#include "representation/QmBodyOwnership.h"
 #include "topology/QmBrepDataServices.h"
 
 QM_CHECK_IDENTITY(QmOldPureBrep, QmRepresentationItem);
@@ -31,10 +32,12 @@ QmOldPureBrep::QmOldPureBrep(const QmOldPureBrep& other) : QmRepresentationItem(
 QmOldPureBrep::~QmOldPureBrep() {
   m_pTessellation = nullptr;
   ClearCountedPtrArray(m_aPureFaces);
+  ReleaseBodyOwnership(m_pBrepData.Get(), this);
   m_pBrepData = nullptr;
 }
 
 void QmOldPureBrep::SetBrepData(QmBrepData* body) {
+  if (m_pBrepData.Get() != body) ReleaseBodyOwnership(m_pBrepData.Get(), this);
   m_pBrepData = body;
   if (body != nullptr) {
     if (auto* setOwner = BrepDataServices().setOwnerItem; setOwner != nullptr) setOwner(*body, this);

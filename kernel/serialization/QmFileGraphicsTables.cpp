@@ -1,10 +1,12 @@
 #include "serialization/QmFileGraphicsTables.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "base/QmStrongAssertFailed.h"
 #include "base/QmString.h"
 #include "core/QmCstPtr.h"
+#include "core/QmEntityRootServices.h"
 #include "graphic/QmCamera.h"
 #include "graphic/QmLinePattern.h"
 #include "graphic/QmMaterialProperties.h"
@@ -21,7 +23,15 @@
 #include "qmkgeom/QmgStream.h"
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmSerialization.h"
+#include "serialization/QmMaterialStream.h"
+#include "serialization/QmPRCBaseContent.h"
+#include "serialization/QmTessDataPRCWriter.h"
 #include "serialization/QmTextureStream.h"
+#include "view/QmDottingPattern.h"
+#include "view/QmHatchingPattern.h"
+#include "view/QmPatternStreamServices.h"
+#include "view/QmSolidPattern.h"
+#include "view/QmVPicturePattern.h"
 
 namespace {
 
@@ -31,6 +41,27 @@ constexpr uint32_t kPictureType = 703;
 constexpr uint32_t kTextureDefinitionType = 712;
 constexpr uint32_t kLinePatternType = 721;
 constexpr uint32_t kOperatorMapping = 3;
+constexpr uint32_t kDottingPatternType = 723;
+constexpr uint32_t kHatchingPatternType = 724;
+constexpr uint32_t kSolidPatternType = 725;
+constexpr uint32_t kVPicturePatternType = 726;
+constexpr uint32_t kMaterialWordBit = 0x80000000u;
+constexpr uint32_t kNoPatternColour = 0xFFFFFFFFu;
+// Linked fill patterns nested deeper than this name none on reading.
+constexpr int kMaxPatternChain = 256;
+
+uint32_t PatternPRCType(const QmPattern& pattern) {
+  if (dynamic_cast<const QmDottingPattern*>(&pattern) != nullptr) return kDottingPatternType;
+  if (dynamic_cast<const QmHatchingPattern*>(&pattern) != nullptr) return kHatchingPatternType;
+  if (dynamic_cast<const QmSolidPattern*>(&pattern) != nullptr) return kSolidPatternType;
+  if (dynamic_cast<const QmVPicturePattern*>(&pattern) != nullptr) return kVPicturePatternType;
+  return 0;
+}
+
+// The material index of a solid pattern's colour word, -1 for none.
+int32_t SolidMaterialIndex(const QmSolidPattern& pattern) {
+  return pattern.IsMaterial() ? static_cast<int32_t>(pattern.m_uiColorWord & ~kMaterialWordBit) : -1;
+}
 
 QmStepSession& Session() {
   QmStepSession* session = GetGlobalSession();
@@ -109,10 +140,10 @@ bool Fail(QmDeserialization& r, int line, uint32_t code = kQmgStreamCorrupt) {
 }
 
 bool ReadBase(QmDeserialization& r, QmString& name, bool withIdentifiers) {
-  uint32_t attributes = 0;
-  if (!r.ReadUnsignedInteger(&attributes)) return Fail(r, __LINE__);
-  // Attributes of graphics entries are not kept by this reader.
-  if (attributes != 0) return Fail(r, __LINE__);
+  // Attributes of graphics entries are read and not kept (the writer
+  // writes none).
+  QmLinePattern attributes;
+  if (QmPRCBaseContent::ReadAttributeData(attributes, r) == 0) return Fail(r, __LINE__);
   if (!r.ReadRepeatableString(name)) return false;
   for (int k = 0; withIdentifiers && k < 3; ++k) {
     uint32_t id = 0;
@@ -172,6 +203,7 @@ void QmFileGraphicsTables::ResetIndexMaps() {
   m_aMaterialMap.assign(session != nullptr ? session->m_oMaterials.GetCount() : 0, -1);
   m_aPictureMap.assign(session != nullptr ? session->m_oPictures.GetCount() : 0, -1);
   m_aTextureMap.assign(session != nullptr ? session->m_oTextureDefinitions.GetCount() : 0, -1);
+  m_aPatternMap.assign(session != nullptr ? session->m_oFillPatterns.GetCount() : 0, -1);
 }
 
 void QmFileGraphicsTables::Reset() {
@@ -184,6 +216,8 @@ void QmFileGraphicsTables::Reset() {
   m_aPictureList.clear();
   m_oTextureDefinitions.Clear();
   m_aTextureList.clear();
+  m_apPatterns.clear();
+  m_aPatternList.clear();
   m_aPictureFiles.clear();
   m_uiFirstUncompressedFile = 0;
   m_apCameras.clear();
@@ -209,9 +243,10 @@ uint32_t QmFileGraphicsTables::AddWrittenStyle(uint32_t sessionIndex) {
 void QmFileGraphicsTables::RegisterStyle(uint16_t sessionIndex) {
   if (sessionIndex == kQmNoLineStyle || sessionIndex >= m_aStyleMap.size() || m_aStyleMap[sessionIndex] != -1) return;
   m_aStyleMap[sessionIndex] = static_cast<int32_t>(AddWrittenStyle(sessionIndex));
-  // A style drawn with a picture needs the picture in the file.
+  // A style drawn with a vector picture needs its fill pattern in the
+  // file.
   const QmCategory1LineStyle* style = Session().m_oLineStyles.GetStyle(sessionIndex);
-  if (style->IsVPicture()) RegisterPicture(static_cast<int32_t>(style->GetVPictureIndex()));
+  if (style->IsVPicture()) RegisterPattern(static_cast<int32_t>(style->GetVPictureIndex()));
   // A style drawn with a texture application needs what the application
   // names.
   if (style->IsMaterial()) {
@@ -246,6 +281,41 @@ void QmFileGraphicsTables::RegisterTextureDefinition(int32_t sessionIndex) {
   if (definition != nullptr) definition->MarkUsedGraphics(*this);
 }
 
+void QmFileGraphicsTables::RegisterPattern(int32_t sessionIndex) {
+  if (!RegisterIndex(sessionIndex, m_aPatternMap, m_aPatternList) || m_bRegisteringPatterns) return;
+  // What the patterns refer to is registered by walking the list while it
+  // grows, not by recursion: a chain of linked patterns can be as long as
+  // the session's table.
+  m_bRegisteringPatterns = true;
+  const QmPatterns& patterns = Session().m_oFillPatterns;
+  for (std::size_t k = m_aPatternList.size() - 1; k < m_aPatternList.size(); ++k) {
+    const QmPattern* pattern = patterns.m_apPatterns.GetAt(static_cast<uint32_t>(m_aPatternList[k]));
+    if (pattern == nullptr) continue;
+    if (const auto* solid = dynamic_cast<const QmSolidPattern*>(pattern)) RegisterMaterial(SolidMaterialIndex(*solid));
+    if (const auto* picture = dynamic_cast<const QmVPicturePattern*>(pattern); picture != nullptr && picture->m_pPicture)
+      QmTessDataPRCWriter::RegisterMarkupGraphics(*picture->m_pPicture.Get(), *this);
+    if (patterns.IsValidIndex(pattern->m_iLinkedPatternIndex)) RegisterPattern(pattern->m_iLinkedPatternIndex);
+  }
+  m_bRegisteringPatterns = false;
+}
+
+void QmFileGraphicsTables::RegisterHatchingStyles() {
+  const QmPatterns& patterns = Session().m_oFillPatterns;
+  // A style registered here can register further patterns: the list is
+  // walked by position while it grows.
+  for (std::size_t k = 0; k < m_aPatternList.size(); ++k) {
+    const auto* hatching =
+        dynamic_cast<const QmHatchingPattern*>(patterns.m_apPatterns.GetAt(static_cast<uint32_t>(m_aPatternList[k])));
+    if (hatching == nullptr) continue;
+    for (uint32_t l = 0; l < hatching->GetLineCount(); ++l)
+      if (const QmHatchingPatternLine* line = hatching->GetLine(l)) RegisterStyle(line->m_usStyle);
+  }
+}
+
+int32_t QmFileGraphicsTables::GetWrittenPatternIndex(int32_t sessionIndex) const {
+  return Lookup(m_aPatternMap, sessionIndex);
+}
+
 int32_t QmFileGraphicsTables::GetWrittenTextureDefinitionIndex(int32_t sessionIndex) const {
   return Lookup(m_aTextureMap, sessionIndex);
 }
@@ -272,8 +342,10 @@ int32_t QmFileGraphicsTables::AddWrittenColour(int32_t sessionColourIndex) {
 
 void QmFileGraphicsTables::BuildWrittenTables() {
   if (m_bBuilt) return;
+  RegisterHatchingStyles();
   m_bBuilt = true;
-  if (m_aPictureList.empty() && m_aMaterialList.empty() && m_aTextureList.empty() && m_oStyles.GetCount() == 0)
+  if (m_aPictureList.empty() && m_aMaterialList.empty() && m_aTextureList.empty() && m_oStyles.GetCount() == 0 &&
+      m_aPatternList.empty())
     return;
   QmStepSession& session = Session();
   // Pictures in registration order.
@@ -350,10 +422,44 @@ void QmFileGraphicsTables::BuildWrittenTables() {
     m_oMaterials.m_apMaterials.Append(copy.Get());
   }
 
+  // Fill patterns in registration order: their colours join the written
+  // colours, their material and linked pattern take written positions.
+  for (int32_t i : m_aPatternList) {
+    const QmPattern* source = session.m_oFillPatterns.m_apPatterns.GetAt(static_cast<uint32_t>(i));
+    QmCstPtr<QmPattern> copy(source != nullptr ? source->Clone() : nullptr);
+    if (!copy) ThrowStrongAssertFailed();
+    QmTArray<unsigned int> oldIndexes;
+    copy->GetRgbColorIndexes(oldIndexes);
+    if (oldIndexes.GetCount() != 0) {
+      QmTArray<unsigned int> newIndexes;
+      for (uint32_t k = 0; k < oldIndexes.GetCount(); ++k) {
+        const int32_t c = oldIndexes[k] == kNoPatternColour ? -1 : AddWrittenColour(static_cast<int32_t>(oldIndexes[k]));
+        newIndexes.Append(c == -1 ? kNoPatternColour : static_cast<uint32_t>(c));
+      }
+      copy->RemapRgbColorIndexes(oldIndexes, newIndexes);
+    }
+    if (auto* solid = dynamic_cast<QmSolidPattern*>(copy.Get()); solid != nullptr && solid->IsMaterial()) {
+      const int32_t m = GetWrittenMaterialIndex(SolidMaterialIndex(*solid));
+      solid->m_uiColorWord = m < 0 ? kNoPatternColour : (static_cast<uint32_t>(m) | kMaterialWordBit);
+    }
+    copy->m_iLinkedPatternIndex = GetWrittenPatternIndex(copy->m_iLinkedPatternIndex);
+    m_apPatterns.push_back(copy);
+  }
+
   // Colours and line patterns of the styles, then the styles renumbered.
   std::vector<std::pair<uint32_t, uint32_t>> patterns;  // session -> written
   for (uint32_t w = 0; w < m_oStyles.m_apStyles.GetCount(); ++w) {
     QmCategory1LineStyle& style = *m_oStyles.m_apStyles.GetAt(w);
+    // A vector picture that is not among the written fill patterns (an
+    // index beyond the session's table, or none) is written with the
+    // line pattern 0, as a style read without pattern.
+    if (style.IsVPicture()) {
+      const int32_t written = GetWrittenPatternIndex(static_cast<int32_t>(style.GetVPictureIndex()));
+      if (written < 0)
+        style.SetLinePatternIndex(0);
+      else
+        style.SetVPictureIndex(static_cast<uint32_t>(written));
+    }
     if (!style.IsMaterial() && style.m_uiColourOrMaterial != kQmNoColourOrMaterial) {
       const int32_t c = AddWrittenColour(static_cast<int32_t>(style.m_uiColourOrMaterial));
       style.SetRgbColorIndex(c == -1 ? kQmNoColourOrMaterial : static_cast<uint32_t>(c));
@@ -373,10 +479,6 @@ void QmFileGraphicsTables::BuildWrittenTables() {
         patterns.emplace_back(p, written);
       }
       style.SetLinePatternIndex(written);
-    } else {
-      const int32_t picture = GetWrittenPictureIndex(static_cast<int32_t>(style.GetVPictureIndex()));
-      if (picture < 0) ThrowStrongAssertFailed();
-      style.SetVPictureIndex(static_cast<uint32_t>(picture));
     }
   }
   m_bBuilt = true;
@@ -405,6 +507,7 @@ bool QmFileGraphicsTables::WritePRC(QmSerialization& w, uint32_t firstPictureFil
       return false;
     }
   }
+  if (!CanWriteFillPatterns()) return false;
   // The picture field holds PNG, JPEG and the four raw forms only.
   for (uint32_t k = 0; k < m_oPictures.GetCount(); ++k) {
     const uint32_t format = m_oPictures.GetAt(k)->m_uiFormat;
@@ -478,7 +581,9 @@ bool QmFileGraphicsTables::WritePRC(QmSerialization& w, uint32_t firstPictureFil
       if (extra != 0) w.WriteCharacter(static_cast<char>(extra));
     }
   }
-  w.WriteUnsignedInteger(0);  // fill patterns
+  w.WriteUnsignedInteger(static_cast<uint32_t>(m_apPatterns.size()));
+  for (const QmCstPtr<QmPattern>& pattern : m_apPatterns)
+    if (!WriteFillPattern(*pattern, w)) return false;
   return true;
 }
 
@@ -606,6 +711,7 @@ bool QmFileGraphicsTables::ReadPRC(QmDeserialization& r, QmFileIndexMaps& maps,
   }
 
   if (!r.ReadUnsignedInteger(&n)) return Fail(r, __LINE__);
+  std::vector<PendingStyle> pending;
   for (uint32_t k = 0; k < n; ++k) {
     QmString name;
     QmCategory1LineStyle style;
@@ -613,11 +719,22 @@ bool QmFileGraphicsTables::ReadPRC(QmDeserialization& r, QmFileIndexMaps& maps,
     int32_t index = -1;
     if (!ReadType(r, kStyleType) || !ReadBase(r, name, true)) return false;
     if (!ReadFloat(r, style.m_fWidth) || !r.ReadBit(&flag)) return Fail(r, __LINE__);
-    if (!ReadMapped(r, maps, flag ? QmFileIndexMaps::kPictures : QmFileIndexMaps::kLinePatterns, index)) return false;
-    if (flag)
-      style.SetVPictureIndex(static_cast<uint32_t>(index));
-    else
+    // A vector picture names a fill pattern, which comes after the
+    // styles: its file position is kept until the patterns are read. A
+    // value of 0 is line pattern 0 whatever the flag.
+    bool vpicture = false;
+    if (flag) {
+      int64_t position = 0;
+      if (!ReadPlusOne(r, position)) return false;
+      vpicture = position != -1;
+      if (vpicture)
+        style.SetVPictureIndex(static_cast<uint32_t>(std::min<int64_t>(position, kQmLineStyleIndexMask)));
+      else
+        style.SetLinePatternIndex(0);
+    } else {
+      if (!ReadMapped(r, maps, QmFileIndexMaps::kLinePatterns, index)) return false;
       style.SetLinePatternIndex(index == -1 ? 0u : static_cast<uint32_t>(index));
+    }
     if (!r.ReadBit(&flag)) return Fail(r, __LINE__);
     if (!ReadMapped(r, maps, flag ? QmFileIndexMaps::kMaterials : QmFileIndexMaps::kColours, index)) return false;
     if (flag)
@@ -635,11 +752,131 @@ bool QmFileGraphicsTables::ReadPRC(QmDeserialization& r, QmFileIndexMaps& maps,
       extra = flag ? static_cast<uint8_t>(c) : 0;
     }
     if (!name.IsNull()) style.SetName(name);
+    if (vpicture) {
+      // Entered once its fill pattern is known; until then the position
+      // maps to no style.
+      pending.push_back({k, style});
+      maps.Append(QmFileIndexMaps::kStyles, -1);
+      continue;
+    }
     maps.Append(QmFileIndexMaps::kStyles, session.m_oLineStyles.AddLineStyle(style));
   }
+  return ReadFillPatterns(r, maps, pending);
+}
 
+bool QmFileGraphicsTables::CanWriteFillPatterns() const {
+  if (m_apPatterns.empty()) return true;
+  if (PatternStreamServices().serializePRC == nullptr) {
+    QmKGeomTraceError(kQmStatusNotImplemented, u"serialization/serialize2", __LINE__, 0);
+    return false;
+  }
+  // A pattern of no known kind, or a picture pattern without its picture,
+  // has no record.
+  for (const QmCstPtr<QmPattern>& pattern : m_apPatterns) {
+    const auto* picture = dynamic_cast<const QmVPicturePattern*>(pattern.Get());
+    if (PatternPRCType(*pattern) == 0 || (picture != nullptr && !picture->m_pPicture)) {
+      QmKGeomTraceError(200, u"serialization/serialize2", __LINE__, 0);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool QmFileGraphicsTables::WriteFillPattern(const QmPattern& pattern, QmSerialization& w) {
+  const uint32_t type = PatternPRCType(pattern);
+  const auto body = PatternStreamServices().serializePRC;
+  if (type == 0 || body == nullptr) {
+    QmKGeomTraceError(type == 0 ? 200 : kQmStatusNotImplemented, u"serialization/serialize2", __LINE__, 0);
+    return false;
+  }
+  w.WriteUnsignedInteger(type);
+  if (body(pattern, w) == 0) {
+    QmKGeomTraceError(200, u"serialization/serialize2", __LINE__, 0);
+    return false;
+  }
+  return true;
+}
+
+bool QmFileGraphicsTables::ReadFillPatterns(QmDeserialization& r, QmFileIndexMaps& maps,
+                                            const std::vector<PendingStyle>& pendingStyles) {
+  QmStepSession& session = Session();
+  uint32_t n = 0;
   if (!r.ReadUnsignedInteger(&n)) return Fail(r, __LINE__);
-  if (n != 0) return Fail(r, __LINE__);  // fill patterns are not read yet
+  // Every pattern is read first (a linked pattern may come later), then
+  // each enters the session after the one it is linked to.
+  std::vector<QmCstPtr<QmPattern>> read;
+  for (uint32_t k = 0; k < n; ++k) {
+    QmCstPtr<QmPattern> pattern;
+    if (QmMaterialStream::ReadPRCFillPattern(r, pattern) == 0) return Fail(r, __LINE__);
+    read.push_back(pattern);
+  }
+  // Colours and materials are file positions: renumbered to session
+  // indexes, a position outside the file's tables failing the read.
+  for (QmCstPtr<QmPattern>& pattern : read) {
+    if (!pattern) continue;
+    QmTArray<unsigned int> oldIndexes;
+    pattern->GetRgbColorIndexes(oldIndexes);
+    if (oldIndexes.GetCount() != 0) {
+      QmTArray<unsigned int> newIndexes;
+      for (uint32_t k = 0; k < oldIndexes.GetCount(); ++k) {
+        int32_t mapped = -1;
+        if (oldIndexes[k] != kNoPatternColour && oldIndexes[k] % 3 == 0) {
+          mapped = maps.GetMapped(QmFileIndexMaps::kColours, oldIndexes[k]);
+          if (mapped == -1) return Fail(r, __LINE__);
+        }
+        newIndexes.Append(mapped == -1 ? kNoPatternColour : static_cast<uint32_t>(mapped));
+      }
+      pattern->RemapRgbColorIndexes(oldIndexes, newIndexes);
+    }
+    if (auto* solid = dynamic_cast<QmSolidPattern*>(pattern.Get()); solid != nullptr && solid->IsMaterial()) {
+      const int32_t m = maps.GetMapped(QmFileIndexMaps::kMaterials, SolidMaterialIndex(*solid));
+      if (m == -1) return Fail(r, __LINE__);
+      solid->m_uiColorWord = static_cast<uint32_t>(m) | kMaterialWordBit;
+    }
+  }
+  // -2: not entered yet, -3: being entered (a chain that comes back to
+  // itself is linked to nothing there).
+  std::vector<int32_t> sessionIndexes(read.size(), -2);
+  std::vector<int64_t> chain;
+  for (std::size_t k = 0; k < read.size(); ++k) {
+    // The chain from k to the first pattern entered already, entered from
+    // its far end.
+    chain.clear();
+    for (int64_t p = static_cast<int64_t>(k);
+         p >= 0 && p < static_cast<int64_t>(read.size()) && sessionIndexes[static_cast<std::size_t>(p)] == -2 &&
+         chain.size() <= static_cast<std::size_t>(kMaxPatternChain);) {
+      sessionIndexes[static_cast<std::size_t>(p)] = -3;
+      chain.push_back(p);
+      const QmPattern* pattern = read[static_cast<std::size_t>(p)].Get();
+      p = pattern != nullptr ? pattern->m_iLinkedPatternIndex : -1;
+    }
+    for (std::size_t c = chain.size(); c-- > 0;) {
+      const std::size_t p = static_cast<std::size_t>(chain[c]);
+      QmPattern* pattern = read[p].Get();
+      if (pattern == nullptr) {
+        sessionIndexes[p] = -1;
+        continue;
+      }
+      const int64_t linked = pattern->m_iLinkedPatternIndex;
+      const int32_t target = linked >= 0 && linked < static_cast<int64_t>(read.size())
+                                 ? sessionIndexes[static_cast<std::size_t>(linked)]
+                                 : -1;
+      pattern->m_iLinkedPatternIndex = target < 0 ? -1 : target;
+      const uint32_t index = session.m_oFillPatterns.AddPattern(read[p]);
+      sessionIndexes[p] = index == 0xFFFFFFFFu ? -1 : static_cast<int32_t>(index);
+    }
+  }
+  for (int32_t index : sessionIndexes) maps.Append(QmFileIndexMaps::kFillPatterns, index < 0 ? -1 : index);
+
+  for (const PendingStyle& entry : pendingStyles) {
+    QmCategory1LineStyle style(entry.m_oStyle);
+    const int32_t pattern = maps.MapPatternIndex(style.GetVPictureIndex());
+    if (pattern < 0)
+      style.SetLinePatternIndex(0);
+    else
+      style.SetVPictureIndex(static_cast<uint32_t>(pattern));
+    maps.Set(QmFileIndexMaps::kStyles, entry.m_uiFilePosition, session.m_oLineStyles.AddLineStyle(style));
+  }
   return true;
 }
 

@@ -18,6 +18,7 @@
 #include "graphic/QmTextureDefinitions.h"
 #include "graphic/QmUsedGraphics.h"
 #include "serialization/QmFileIndexMaps.h"
+#include "view/QmPattern.h"
 
 class QmSerialization;
 class QmDeserialization;
@@ -41,6 +42,15 @@ class QM_KERNEL_API QmFileGraphicsTables : public QmUsedGraphics {
   void RegisterPicture(int32_t sessionIndex);
   // Also registers what the definition uses (its picture).
   void RegisterTextureDefinition(int32_t sessionIndex);
+  // A fill pattern of the session's table, with what it refers to: the
+  // pattern it is linked to (the whole chain), the material of a solid
+  // pattern, and the styles, patterns and colours of a picture pattern's
+  // tessellation. The styles of hatch lines are registered when the
+  // tables are built (RegisterHatchingStyles).
+  void RegisterPattern(int32_t sessionIndex);
+  // Registers the line style of every hatch line of the registered
+  // hatching patterns (and what those styles use in turn).
+  void RegisterHatchingStyles();
 
   // Fills the written tables from the registrations (once, after the
   // registrations).
@@ -51,6 +61,8 @@ class QM_KERNEL_API QmFileGraphicsTables : public QmUsedGraphics {
   int32_t GetWrittenMaterialIndex(int32_t sessionIndex) const;
   int32_t GetWrittenPictureIndex(int32_t sessionIndex) const;
   int32_t GetWrittenTextureDefinitionIndex(int32_t sessionIndex) const;
+  // The registration position, which is the written position.
+  int32_t GetWrittenPatternIndex(int32_t sessionIndex) const;
 
   // Empties the written tables and the registrations.
   void Reset();
@@ -65,6 +77,32 @@ class QM_KERNEL_API QmFileGraphicsTables : public QmUsedGraphics {
   bool WritePRC(QmSerialization& writer, uint32_t firstPictureFile = 0) const;
   static bool ReadPRC(QmDeserialization& reader, QmFileIndexMaps& maps,
                       const std::vector<const std::vector<unsigned char>*>& pictureFiles);
+
+  // ---- the fill-pattern table (both stream forms) --------------------------------
+  // A written pattern's record: its PRC type code, then its content
+  // through PatternStreamServices().serializePRC. False (traced) for a
+  // pattern of no known kind or when the content is not written.
+  static bool WriteFillPattern(const QmPattern& pattern, QmSerialization& writer);
+  // Whether the written fill patterns can be written: their content
+  // writer is there (else traced 22) and each has a record (else traced
+  // 200: a picture pattern without picture).
+  bool CanWriteFillPatterns() const;
+  // A line style whose pattern is a fill pattern, read before the fill
+  // patterns it names: it enters the session once they are read.
+  struct PendingStyle {
+    uint32_t m_uiFilePosition;  // in the file's style table
+    QmCategory1LineStyle m_oStyle;  // its vector-picture index a file position
+  };
+  // Reads the count and the fill patterns, each through
+  // QmMaterialStream::ReadPRCFillPattern; their colours and materials are
+  // renumbered through the maps, their linked patterns through the
+  // patterns read, and each is found or added in the session's table
+  // (kFillPatterns gets the session index, -1 for an entry of another
+  // code). Then the pending styles take their fill patterns and enter the
+  // session (a position outside the fill-pattern map leaves the style
+  // without pattern). False with the stream error set on failure.
+  static bool ReadFillPatterns(QmDeserialization& reader, QmFileIndexMaps& maps,
+                               const std::vector<PendingStyle>& pendingStyles);
 
   // ---- lists of the globals' user-data part and of the physics --------------------
   // Uncompressed files of the pictures: one entry per pixel array and
@@ -108,6 +146,11 @@ class QM_KERNEL_API QmFileGraphicsTables : public QmUsedGraphics {
   std::vector<QmLinePattern> m_aLinePatterns;
   QmPictures m_oPictures;
   QmTextureDefinitions m_oTextureDefinitions;
+  // Copies of the registered fill patterns, in registration order, their
+  // colours, materials and linked patterns renumbered to written indexes
+  // (hatch-line styles stay session indexes: the style index writer maps
+  // them).
+  std::vector<QmCstPtr<QmPattern>> m_apPatterns;
 
  private:
   uint32_t AddWrittenStyle(uint32_t sessionIndex);
@@ -120,5 +163,8 @@ class QM_KERNEL_API QmFileGraphicsTables : public QmUsedGraphics {
   std::vector<int32_t> m_aPictureList;
   std::vector<int32_t> m_aTextureMap;
   std::vector<int32_t> m_aTextureList;
+  std::vector<int32_t> m_aPatternMap;
+  std::vector<int32_t> m_aPatternList;
+  bool m_bRegisteringPatterns = false;
   bool m_bBuilt = false;
 };

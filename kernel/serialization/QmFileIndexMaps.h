@@ -22,9 +22,10 @@ class QM_KERNEL_API QmFileIndexMaps {
     kStyles = 4,             // file line style -> session line style
     kTextureDefinitions = 5,  // file texture definition -> session texture definition
     kMaterialProperties = 6,  // file material properties -> session material properties
-    kStandards = 7            // file drafting standard -> session drafting standard
+    kStandards = 7,           // file drafting standard -> session drafting standard
+    kFillPatterns = 8         // file fill pattern -> session fill pattern
   };
-  static constexpr uint32_t kMapCount = 8;
+  static constexpr uint32_t kMapCount = 9;
 
   QmFileIndexMaps() = default;
   ~QmFileIndexMaps() = default;
@@ -33,10 +34,18 @@ class QM_KERNEL_API QmFileIndexMaps {
   void Append(Map map, int32_t sessionIndex) { m_aMaps[map].push_back(sessionIndex); }
   uint32_t GetCount(Map map) const { return static_cast<uint32_t>(m_aMaps[map].size()); }
   int32_t GetMapped(Map map, int64_t fileIndex) const;
+  // Replaces an entry already appended (nothing for one outside the map).
+  void Set(Map map, uint32_t fileIndex, int32_t sessionIndex) {
+    if (fileIndex < m_aMaps[map].size()) m_aMaps[map][fileIndex] = sessionIndex;
+  }
 
   // The lookups used by the readers of materials, pictures and texture
   // definitions.
   int32_t GetMapped1(int64_t i) const { return GetMapped(kMaterials, i); }
+  // The fill patterns named by line styles, markup tessellations and
+  // filled areas.
+  int32_t GetMapped2(int64_t i) const { return GetMapped(kFillPatterns, i); }
+  int32_t MapPatternIndex(int64_t i) const { return GetMapped(kFillPatterns, i); }
   int32_t GetMapped3(int64_t i) const { return GetMapped(kPictures, i); }
   int32_t GetMapped5(int64_t i) const { return GetMapped(kTextureDefinitions, i); }
 

@@ -102,7 +102,9 @@ uint32_t QmLineStyleStream::Serialize(const QmCategory1LineStyle& style, QmSeria
     writer.WriteUnsignedInteger(count);
     for (uint32_t i = 0; i < count; ++i) writer.WriteDouble(pattern->m_afLengths[i]);
   } else {
-    writer.WriteInteger(static_cast<int32_t>(style.m_uiPattern & kQmLineStyleIndexMask));
+    // The native form names line patterns only: a style drawn with a
+    // vector picture is written with line pattern 0.
+    writer.WriteInteger(style.IsVPicture() ? 0 : static_cast<int32_t>(style.m_uiPattern & kQmLineStyleIndexMask));
   }
   const bool material = style.IsMaterial();
   int32_t value = -1;

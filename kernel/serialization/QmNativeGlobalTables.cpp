@@ -47,11 +47,6 @@ uint32_t FailWrite(QmSerialization& writer, int line) { return QmStreamWriteFail
 
 float Clamped(float value) { return std::min(1.0f, std::max(0.0f, value)); }
 
-bool ReadEmptyList(QmDeserialization& reader) {
-  uint32_t count = 0;
-  return reader.ReadUnsignedInteger(&count) && count == 0;
-}
-
 // ---- writing --------------------------------------------------------------------------------
 
 void WriteColours(const QmRgbColors& colours, QmSerialization& writer) {
@@ -80,10 +75,19 @@ uint32_t WriteMaterial(const QmMaterial& material, QmSerialization& writer) {
 // pattern of the same content.
 // Below 5073 there are no materials: a style of a material is written
 // with the material's diffuse colour.
-uint32_t WriteStyles(const QmFileGraphicsTables& tables, QmSerialization& writer) {
+// The native style names line patterns only: a style drawn with a vector
+// picture is written with the line pattern pictureStylePattern.
+uint32_t WriteStyles(const QmFileGraphicsTables& tables, uint32_t pictureStylePattern, QmSerialization& writer) {
   const uint32_t version = writer.GetVersion();
-  if (version >= QmNativeGlobalTables::kLinePatternsVersion)
-    return QmLineStyleStream::Serialize(tables.m_oStyles, writer);
+  if (version >= QmNativeGlobalTables::kLinePatternsVersion) {
+    writer.WriteUnsignedInteger(tables.m_oStyles.GetCount());
+    for (uint32_t i = 0; i < tables.m_oStyles.GetCount(); ++i) {
+      QmCategory1LineStyle style(*tables.m_oStyles.GetStyle(i));
+      if (style.IsVPicture()) style.SetLinePatternIndex(pictureStylePattern);
+      QmLineStyleStream::Serialize(style, writer);
+    }
+    return 1;
+  }
   QmStepSession* session = GetGlobalSession();
   writer.WriteUnsignedInteger(tables.m_oStyles.GetCount());
   for (uint32_t i = 0; i < tables.m_oStyles.GetCount(); ++i) {
@@ -223,16 +227,33 @@ uint32_t QmNativeGlobalTables::Write(QmSerialization& writer, bool skip) {
     for (uint32_t k = 0; k < tables.m_oMaterials.GetCount() && result != 0; ++k)
       if (!WriteMaterial(*tables.m_oMaterials.GetAt(k), writer)) result = FailWrite(writer, __LINE__);
   }
+  // The written line patterns, with the session's line pattern 0 for the
+  // styles drawn with a vector picture.
+  std::vector<QmLinePattern> linePatterns = tables.m_aLinePatterns;
+  uint32_t pictureStylePattern = 0;
+  QmStepSession* session = GetGlobalSession();
+  bool pictureStyles = false;
+  for (uint32_t i = 0; i < tables.m_oStyles.GetCount(); ++i) pictureStyles = pictureStyles || tables.m_oStyles.GetStyle(i)->IsVPicture();
+  if (pictureStyles) {
+    const QmLinePattern first =
+        session != nullptr && session->m_oLinePatterns.GetCount() != 0 ? session->m_oLinePatterns.GetAt(0) : QmLinePattern();
+    pictureStylePattern = static_cast<uint32_t>(std::find(linePatterns.begin(), linePatterns.end(), first) - linePatterns.begin());
+    if (pictureStylePattern == linePatterns.size()) linePatterns.push_back(first);
+  }
   if (version >= kLinePatternsVersion) {
-    writer.WriteUnsignedInteger(static_cast<uint32_t>(tables.m_aLinePatterns.size()));
-    for (const QmLinePattern& pattern : tables.m_aLinePatterns) {
+    writer.WriteUnsignedInteger(static_cast<uint32_t>(linePatterns.size()));
+    for (const QmLinePattern& pattern : linePatterns) {
       writer.WriteUnsignedInteger(pattern.m_afLengths.GetCount());
       for (uint32_t i = 0; i < pattern.m_afLengths.GetCount(); ++i) writer.WriteDouble(pattern.m_afLengths[i]);
     }
   }
-  WriteStyles(tables, writer);
-  // The file's fill patterns: none are registered for writing.
-  if (version >= kFillPatternsVersion) writer.WriteUnsignedInteger(0);
+  WriteStyles(tables, pictureStylePattern, writer);
+  if (version >= kFillPatternsVersion) {
+    if (!tables.CanWriteFillPatterns()) result = FailWrite(writer, __LINE__);
+    writer.WriteUnsignedInteger(result != 0 ? static_cast<uint32_t>(tables.m_apPatterns.size()) : 0u);
+    for (std::size_t k = 0; k < tables.m_apPatterns.size() && result != 0; ++k)
+      if (!QmFileGraphicsTables::WriteFillPattern(*tables.m_apPatterns[k], writer)) result = FailWrite(writer, __LINE__);
+  }
   const auto& systems = data->GetCoordinateSystems();
   writer.WriteUnsignedInteger(static_cast<uint32_t>(systems.size()));
   for (const auto& cs : systems)
@@ -278,10 +299,8 @@ int QmNativeGlobalTables::Read(QmDeserialization& reader, bool skip) {
     for (int32_t p : patterns) maps.Append(QmFileIndexMaps::kLinePatterns, p);
   }
   if (!ReadStyles(reader, *session, maps, colours, patterns)) return 0;
-  if (version >= kFillPatternsVersion) {
-    // No fill pattern is read yet.
-    if (!ReadEmptyList(reader)) return Fail(reader, __LINE__);
-  }
+  // The native styles name no fill pattern: none waits for the patterns.
+  if (version >= kFillPatternsVersion && !QmFileGraphicsTables::ReadFillPatterns(reader, maps, {})) return 0;
   if (!ReadCoordinateSystems(reader, *data, *session)) return 0;
   if (!skip) {
     if (version >= kTopologyContextsVersion && !data->GetTopoContextTable().Read(reader)) return Fail(reader, __LINE__);

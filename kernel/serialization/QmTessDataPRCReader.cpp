@@ -326,8 +326,10 @@ int QmTessDataPRCReader::ReadMarkup(QmMarkupTessData& t, QmDeserialization& read
       if (!readWord(second) || !reader.ReadInteger(&pattern)) return Corrupt(reader, __LINE__);
       codes.Append(word);
       codes.Append(second);
-      // Fill patterns are not carried by the file's tables yet: none.
-      codes.Append(0xFFFFFFFFu);
+      // The file's fill pattern, as the session's; none (all bits set)
+      // outside the file's table.
+      const int32_t mapped = data != nullptr ? data->GetIndexMaps().MapPatternIndex(pattern) : -1;
+      codes.Append(mapped < 0 ? 0xFFFFFFFFu : static_cast<uint32_t>(mapped));
     } else if (kind == 0x1600000u) {
       uint32_t index = 0;
       if (!readWord(second) || !reader.ReadUnsignedInteger(&index)) return Corrupt(reader, __LINE__);

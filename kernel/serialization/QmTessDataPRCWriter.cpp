@@ -90,7 +90,7 @@ std::vector<MarkupWord> CollectMarkupWords(const QmMarkupTessData& tessellation)
     if (extra && kind == kKindPattern && count >= 1) {
       plain(code);
       plain(codes[p + 1]);
-      words.push_back({0xFFFFFFFFu, MarkupWord::kPattern});
+      words.push_back({codes[p + 2], MarkupWord::kPattern});
       for (uint32_t i = 3; i < count + 2; ++i) plain(codes[p + i]);
     } else if (extra && kind == kKindColour && count >= 2) {
       plain(code - 1);
@@ -141,6 +141,14 @@ uint32_t FileFontIndex(QmSerialization& writer, const QmFontKey& key) {
     index = tables.GetFontIndex(key, false);
   }
   return index < 0 ? 0u : static_cast<uint32_t>(index);
+}
+
+// The pattern's place in the file's fill-pattern table; -1 for none or a
+// pattern the pre-pass did not register.
+int32_t FilePatternIndex(QmSerialization& writer, uint32_t sessionIndex) {
+  QmSerializationHelper* data = writer.GetFileWriteData();
+  if (data == nullptr || sessionIndex > 0x7FFFFFFFu) return -1;
+  return data->GetGraphicsTables().GetWrittenPatternIndex(static_cast<int32_t>(sessionIndex));
 }
 
 }  // namespace
@@ -283,7 +291,7 @@ uint32_t QmTessDataPRCWriter::SerializeMarkup(QmMarkupTessData& tessellation, Qm
         writer.WriteUnsignedInteger(w.m_uiValue);
         break;
       case MarkupWord::kPattern:
-        writer.WriteInteger(-1);
+        writer.WriteInteger(FilePatternIndex(writer, w.m_uiValue));
         break;
       case MarkupWord::kColour:
         writer.WriteUnsignedInteger(FileColourIndex(writer, w.m_uiValue));
@@ -308,6 +316,17 @@ uint32_t QmTessDataPRCWriter::CountWrittenMarkupCodes(const QmMarkupTessData& te
   return static_cast<uint32_t>(CollectMarkupWords(tessellation).size());
 }
 
+void QmTessDataPRCWriter::RegisterMarkupGraphics(const QmMarkupTessData& tessellation, QmFileGraphicsTables& tables) {
+  for (const MarkupWord& w : CollectMarkupWords(tessellation)) {
+    if (w.m_eForm == MarkupWord::kStyle) tables.RegisterStyle(static_cast<uint16_t>(w.m_uiValue));
+    if (w.m_eForm == MarkupWord::kPattern && w.m_uiValue <= 0x7FFFFFFFu)
+      tables.RegisterPattern(static_cast<int32_t>(w.m_uiValue));
+    float rgb[3];
+    if (w.m_eForm == MarkupWord::kColour && w.m_uiValue != kQmNoColour && SessionColour(w.m_uiValue, rgb))
+      tables.m_oColours.AddColorComponents(rgb);
+  }
+}
+
 uint32_t QmTessDataPRCWriter::PrepareSerializationPRC(QmBaseTessData& tessellation, QmSerializationHelper& writeData) {
   QmFileGraphicsTables& tables = writeData.GetGraphicsTables();
   switch (GetPRCType(tessellation)) {
@@ -321,11 +340,8 @@ uint32_t QmTessDataPRCWriter::PrepareSerializationPRC(QmBaseTessData& tessellati
     }
     case kTypeMarkup: {
       const QmMarkupTessData& t = static_cast<const QmMarkupTessData&>(tessellation);
+      RegisterMarkupGraphics(t, tables);
       for (const MarkupWord& w : CollectMarkupWords(t)) {
-        if (w.m_eForm == MarkupWord::kStyle) tables.RegisterStyle(static_cast<uint16_t>(w.m_uiValue));
-        float rgb[3];
-        if (w.m_eForm == MarkupWord::kColour && w.m_uiValue != kQmNoColour && SessionColour(w.m_uiValue, rgb))
-          tables.m_oColours.AddColorComponents(rgb);
         if (w.m_eForm == MarkupWord::kFont)
           writeData.GetLeaderTextTables().RegisterFont(QmFontKey::FromPackedWords(w.m_uiValue, w.m_uiSecond),
                                                       writeData.GetVersion() < kQmKGeomDataStreamVersion);

@@ -15,6 +15,7 @@ class Qm3DWireTessData;
 class QmMarkupTessData;
 class QmSerialization;
 class QmSerializationHelper;
+class QmFileGraphicsTables;
 struct QmFaceTessData;
 
 class QM_KERNEL_API QmTessDataPRCWriter {
@@ -41,6 +42,10 @@ class QM_KERNEL_API QmTessDataPRCWriter {
   // tessellation (which also counts the code words it will write). A wire
   // tessellation registers nothing.
   static uint32_t PrepareSerializationPRC(QmBaseTessData& tessellation, QmSerializationHelper& writeData);
+  // The graphics a markup tessellation's blocks name, registered in the
+  // file's tables: line-stipple styles, fill patterns and colours (part of
+  // the pre-pass, also run for the picture of a fill pattern).
+  static void RegisterMarkupGraphics(const QmMarkupTessData& tessellation, QmFileGraphicsTables& tables);
   // The number of code words a markup tessellation writes (its colour and
   // font blocks are one word shorter in the stream).
   static uint32_t CountWrittenMarkupCodes(const QmMarkupTessData& tessellation);

@@ -24,6 +24,12 @@ class QM_KERNEL_API QmPoolOfPoints : public QmPoolOf<3, QmgVector3d> {
   uint32_t AddPoint(const QmgVector3d& point) {
     return AddPoint(static_cast<float>(point.m_dX), static_cast<float>(point.m_dY), static_cast<float>(point.m_dZ));
   }
+  // The same for a point given as three doubles (narrowed to floats) or as
+  // three floats.
+  uint32_t AddPoint(const double point[3]) {
+    return AddPoint(static_cast<float>(point[0]), static_cast<float>(point[1]), static_cast<float>(point[2]));
+  }
+  uint32_t AddPointFloats(const float point[3]) { return AddPoint(point[0], point[1], point[2]); }
   // Merges the points that share a cell of the point hash (QmPointHash.h).
   // remap[i] = the new float index of old point i. Without any merge the
   // remap is 0, 3, 6, ... and out is this pool; otherwise out is a new pool

@@ -11,6 +11,8 @@
 #include "core/QmCstPtr.h"
 #include "core/QmMemoryManageableObject.h"
 #include "core/QmTypeIdentity.h"
+#include "qmkgeom/QmgBox.h"
+#include "tessellation/QmPoolOfSharedVector.h"
 
 class QM_KERNEL_API QmStripe : public QmMemoryManageableObject {
   QM_WITHOUT_IDENTITY(QmStripe)
@@ -30,11 +32,23 @@ class QM_KERNEL_API QmStripe : public QmMemoryManageableObject {
     const uint8_t kind = m_ucKind & 3;
     return kind == 0 ? 2 : kind;
   }
-  // Reverses the point indexes in place.
+  // Reverses the point indexes and their parameter pairs in place; the
+  // two boundaries swap places and each is reversed (pair by pair).
   void Reverse();
-  // A new stripe (count 0) of the same kind with a copy of the point
-  // indexes; null when there is no memory.
+  // A new stripe (count 0) of the same kind with copies of the point
+  // indexes, the parameters and both boundaries; null when there is no
+  // memory.
   QmStripe* Clone() const;
+  // Reads the pool point of every valid point index (not negative, the
+  // whole point inside the pool's coordinates); invalid ones are skipped.
+  // Returns the number of points read (0 without a pool).
+  uint32_t VisitPoints(QmPoolOfSharedVector<3, QmgVector3d>* pool) const;
+  // The box of the valid points (as VisitPoints reads them), each mapped
+  // first by the matrix when one is given: 16 doubles, row-vector
+  // convention (x' = x m[0] + y m[4] + z m[8] + m[12], and so on). The box
+  // starts empty (minimum x 1 above maximum x -1) and stays so without a
+  // valid point.
+  void ComputeBoundingBox(QmgBox& box, QmPoolOfSharedVector<3, QmgVector3d>* pool, const double* matrix) const;
 
   QmTArray<int> m_aIndexes;
   // One parameter pair (u, v) per point index, and the two boundaries of
@@ -67,6 +81,18 @@ class QM_KERNEL_API QmArrayOfStripes : public QmMemoryManageableObject {
   QmStripe& GetStripe(uint32_t position) const;
   // Appends the stripe (one more reference); returns its position.
   uint32_t Add(QmStripe* stripe);
+  // A new array (count 0 for the caller) of the same count and capacity
+  // whose entries are clones of the stripes (QmStripe::Clone): nothing is
+  // shared with this array. A null entry ends in ThrowStrongAssertFailed.
+  QmArrayOfStripes* CloneStripes() const;
+  // QmStripe::VisitPoints on every stripe with the pool; returns the total
+  // number of points read.
+  uint32_t VisitStripePoints(QmPoolOfSharedVector<3, QmgVector3d>* pool) const;
+  // The union of the stripes' boxes (QmStripe::ComputeBoundingBox through
+  // the pool and the matrix) as minimum x, y, z then maximum x, y, z; the
+  // empty box (1, 0, 0)-(-1, 0, 0) when no stripe has a valid point. A
+  // stripe's empty box changes nothing.
+  void ComputeBoundingBox(double box[6], QmPoolOfSharedVector<3, QmgVector3d>* pool, const double* matrix) const;
 
   QmArrayBase<QmCstPtr<QmStripe>> m_aStripes;
 };

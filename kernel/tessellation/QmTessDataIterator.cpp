@@ -1,5 +1,7 @@
 #include "tessellation/QmTessDataIterator.h"
 
+#include <vector>
+
 #include "core/QmSessionGraphicsTables.h"
 #include "graphic/QmCategory1LineStyle.h"
 #include "graphic/QmCategory1LineStyles.h"
@@ -10,6 +12,7 @@
 #include "tessellation/Qm3DTessData.h"
 #include "tessellation/QmFaceTessData.h"
 #include "tessellation/QmSharedFloatArray.h"
+#include "tessellation/TriangleIndices.h"
 
 QmTessDataIterator::QmTessDataIterator(const QmFaceTessData& face, Qm3DTessData& tessellation, uint16_t style,
                                        uint8_t allSets) {
@@ -126,17 +129,13 @@ int32_t QmTessDataIteratorTriangleNormal::NextIndices(uint32_t out[6]) {
 int32_t QmTessDataIteratorTriangleNormal::Next(const float* out[6]) {
   uint32_t values[6];
   if (NextIndices(values) != 0) return -1;
-  for (int k = 0; k < 3; ++k) {
-    out[2 * k] = m_pfCoordinates == nullptr ? nullptr : m_pfCoordinates + values[2 * k];
-    out[2 * k + 1] = m_pfNormals == nullptr ? nullptr : m_pfNormals + values[2 * k + 1];
-  }
-  return 0;
+  return PointersOf(values, out);
 }
 
-int32_t QmTessDataIteratorTriangleNormal::GetNextTriangle(uint32_t out[6], uint32_t* textures) {
+int32_t QmTessDataIteratorTriangleNormal::NextTriangle(uint32_t out[6], uint32_t* textures, const uint8_t* colors[3]) {
   const uint32_t* entries[6];
   uint16_t kind = 0;
-  if (m_pFace == nullptr || m_oDecoder.ComputeNextEntries(entries, kind, nullptr) != 0) return -1;
+  if (m_pFace == nullptr || m_oDecoder.ComputeNextEntries(entries, kind, colors) != 0) return -1;
   for (int k = 0; k < 6; ++k) out[k] = *entries[k];
   const uint32_t t = m_pFace->m_usNumberOfTextureCoordinateIndexes;
   const bool textured = (kind & 0xEE00) != 0;
@@ -150,11 +149,69 @@ int32_t QmTessDataIteratorTriangleNormal::GetNextTriangle(uint32_t out[6], uint3
   return 0;
 }
 
+int32_t QmTessDataIteratorTriangleNormal::GetNextTriangle(uint32_t out[6], uint32_t* textures) {
+  return NextTriangle(out, textures, nullptr);
+}
+
 int32_t QmTessDataIteratorTriangleNormal::GetNextTriangleWithColors(uint32_t out[6], const uint8_t* colors[3]) {
-  const uint32_t* entries[6];
-  uint16_t kind = 0;
-  if (m_pFace == nullptr || m_oDecoder.ComputeNextEntries(entries, kind, colors) != 0) return -1;
-  for (int k = 0; k < 6; ++k) out[k] = *entries[k];
+  return NextTriangle(out, nullptr, colors);
+}
+
+int32_t QmTessDataIteratorTriangleNormal::GetNextTriangleWithTexturesAndColors(uint32_t out[6], uint32_t* textures,
+                                                                               const uint8_t* colors[3]) {
+  return NextTriangle(out, textures, colors);
+}
+
+int32_t QmTessDataIteratorTriangleNormal::PointersOf(const uint32_t values[6], const float* out[6]) const {
+  for (int k = 0; k < 3; ++k) {
+    out[2 * k] = m_pfCoordinates == nullptr ? nullptr : m_pfCoordinates + values[2 * k];
+    out[2 * k + 1] = m_pfNormals == nullptr ? nullptr : m_pfNormals + values[2 * k + 1];
+  }
+  return 0;
+}
+
+namespace {
+
+// One texture-coordinate pointer per texture index (null for -1 or
+// without coordinates).
+void TexturePointers(const float* coordinates, const std::vector<uint32_t>& indexes, QmTArray<const float*>& out) {
+  out.m_uiCount = 0;
+  for (uint32_t index : indexes) out.Append(coordinates == nullptr || index == 0xFFFFFFFFu ? nullptr : coordinates + index);
+}
+
+}  // namespace
+
+int32_t QmTessDataIteratorTriangleNormal::NextTriangleWithTextures(const float* out[6],
+                                                                   QmTArray<const float*>& textures) {
+  return NextTriangleWithTexturesAndColors(out, textures, nullptr);
+}
+
+int32_t QmTessDataIteratorTriangleNormal::NextTriangleWithTexturesAndColors(const float* out[6],
+                                                                            QmTArray<const float*>& textures,
+                                                                            const uint8_t* colors[3]) {
+  uint32_t values[6];
+  std::vector<uint32_t> indexes(3 * size_t{m_aIndexes.GetCount()}, 0xFFFFFFFFu);
+  if (NextTriangle(values, indexes.data(), colors) != 0) return -1;
+  PointersOf(values, out);
+  TexturePointers(m_pfTextureCoordinates, indexes, textures);
+  return 0;
+}
+
+int32_t QmTessDataIteratorTriangleNormal::NextTriangleWithColors(const float* out[6], const uint8_t* colors[3]) {
+  uint32_t values[6];
+  if (NextTriangle(values, nullptr, colors) != 0) return -1;
+  return PointersOf(values, out);
+}
+
+int32_t QmTessDataIteratorTriangleNormal::GetNextTriangleIndices(QmKernel::Tessellation::TriangleIndices& triangle) {
+  uint32_t values[6];
+  const uint32_t sets = m_aIndexes.GetCount();
+  std::vector<uint32_t> indexes(3 * size_t{sets}, 0xFFFFFFFFu);
+  if (NextTriangle(values, indexes.data(), nullptr) != 0) return -1;
+  triangle.SetFaceAndTriangle(triangle.GetFaceIndex(), static_cast<uint32_t>(m_oDecoder.GetCurrentPosition()));
+  triangle.SetPointIndices(values[0], values[2], values[4]);
+  triangle.SetNormalIndices(values[1], values[3], values[5]);
+  for (uint32_t s = 0; s < sets; ++s) triangle.AddTextureIndices({indexes[s], indexes[sets + s], indexes[2 * sets + s]});
   return 0;
 }
 

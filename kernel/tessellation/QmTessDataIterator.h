@@ -13,6 +13,9 @@
 #include "tessellation/anytessdata/QmStoredFaceTessData.h"
 
 class Qm3DTessData;
+namespace QmKernel::Tessellation {
+class TriangleIndices;
+}
 struct QmFaceTessData;
 
 class QM_KERNEL_API QmTessDataIterator {
@@ -76,12 +79,31 @@ class QM_KERNEL_API QmTessDataIteratorTriangleNormal : public QmTessDataIterator
   // selection order (3 x the selection count; -1 for untextured kinds).
   int32_t GetNextTriangle(uint32_t out[6], uint32_t* textures);
   int32_t GetNextTriangleWithColors(uint32_t out[6], const uint8_t* colors[3]);
+  // GetNextTriangle with the three vertex colours (null without colours).
+  int32_t GetNextTriangleWithTexturesAndColors(uint32_t out[6], uint32_t* textures, const uint8_t* colors[3]);
+  // The pointer forms: point and normal pointers as Next gives them; the
+  // texture array sized to 3 x the selection count and filled with
+  // texture-coordinate pointers (null for -1 and without the array).
+  int32_t NextTriangleWithTextures(const float* out[6], QmTArray<const float*>& textures);
+  int32_t NextTriangleWithTexturesAndColors(const float* out[6], QmTArray<const float*>& textures,
+                                            const uint8_t* colors[3]);
+  int32_t NextTriangleWithColors(const float* out[6], const uint8_t* colors[3]);
+  // Fills the record from GetNextTriangle: its face index kept, its
+  // triangle index the reported position (GetCurrentIndex: the triangle's
+  // place within its kind for triangle lists), its points and normals,
+  // and one texture triple per selected set appended in selection order.
+  int32_t GetNextTriangleIndices(QmKernel::Tessellation::TriangleIndices& triangle);
   void Reset() { Restart(0xFFFF, 0); }
 
  protected:
   QmAnySolidFaceTessDataIterator* Decoder() override { return &m_oDecoder; }
 
  private:
+  // The six values, the texture indexes (when asked) and the colours
+  // (when asked) of the next triangle.
+  int32_t NextTriangle(uint32_t out[6], uint32_t* textures, const uint8_t* colors[3]);
+  int32_t PointersOf(const uint32_t values[6], const float* out[6]) const;
+
   QmAnyIteratorTriangleNormal m_oDecoder;
 };
 

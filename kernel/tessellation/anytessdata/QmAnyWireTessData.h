@@ -44,6 +44,13 @@ class QM_KERNEL_API QmAnyWireTessData {
 
   // Appends the code; its position.
   uint32_t AppendCode(uint32_t code) { return m_aCodes.Append(code); }
+  // Appends a reference to the record of that index whose data lie
+  // elsewhere (a block placed again): a child code that takes no floats.
+  // 0.
+  int32_t AddSubRecordCode(uint32_t recordIndex) {
+    AppendCode(kQmWireCodeChild | kQmWireCodeNoFloats | (recordIndex & kQmWireCodeValueMask));
+    return 0;
+  }
   void SetStart(uint32_t floatOffset) { m_uiStart = floatOffset; }
   uint32_t GetStart() const { return m_uiStart; }
   uint32_t GetCodeCount() const { return m_aCodes.GetCount(); }

@@ -107,6 +107,33 @@ TEST(QmAnySolidFaceTessDataIterator, PointsNormalsAndTextures) {
   uint32_t out[6], textures[3];
   ASSERT_EQ(simple.ComputeNextWithTextures(out, textures), 0);
   EXPECT_EQ((Triple(textures, textures + 3)), (Triple{8, 10, 12}));
+
+  // The pointer forms: coordinates, normals and texture coordinates at
+  // those indexes; no vertex colours on this face.
+  const std::vector<float> xyz(12, 0.0f), n(3, 0.0f), uv(14, 0.0f);
+  for (int form = 0; form < 3; ++form) {
+    SCOPED_TRACE(form);
+    QmAnyIteratorTriangleNormalSimple pointers(textured, xyz.data(), n.data(), uv.data(), t.data());
+    const float* p[6];
+    const float* tex[3] = {nullptr, nullptr, nullptr};
+    const uint8_t* colours[3] = {reinterpret_cast<const uint8_t*>(1), nullptr, nullptr};
+    const int32_t status = form == 0   ? pointers.NextWithTextures(p, tex)
+                           : form == 1 ? pointers.NextWithTexturesAndColors(p, tex, colours)
+                                       : pointers.NextWithColors(p, colours);
+    ASSERT_EQ(status, 0);
+    const uint32_t points[3] = {3, 6, 9}, uvs[3] = {8, 10, 12};
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(p[2 * k], xyz.data() + points[k]);
+      EXPECT_EQ(p[2 * k + 1], n.data());
+      if (form != 2) {
+        EXPECT_EQ(tex[k], uv.data() + uvs[k]);
+      }
+      if (form != 0) {
+        EXPECT_EQ(colours[k], nullptr);
+      }
+    }
+    EXPECT_EQ(pointers.NextWithTextures(p, tex), -1);  // one triangle only
+  }
 }
 
 TEST(QmAnySolidFaceTessDataIterator, OutlinesAndEdgesOfFansAndStrips) {

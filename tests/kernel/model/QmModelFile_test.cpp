@@ -215,14 +215,20 @@ TEST_F(ModelFileTest, ReleasingTheProductDefinitionsDropsTheLinkedPointersOfMark
   EXPECT_EQ(part->GetReferenceCount(), 1u);  // nothing holds it any more
 }
 
-// The native stream bodies, played by the test while the native
-// serialization is not registered.
+// The native stream bodies, played by the test; the library's own
+// registrations come back afterwards.
 class ModelFileStreamTest : public ModelFileTest {
  protected:
-  void TearDown() override {
+  void SetUp() override {
+    ModelFileTest::SetUp();
+    m_saved = ModelFileStreamServices();
     ModelFileStreamServices() = QmModelFileStreamServices{};
+  }
+  void TearDown() override {
+    ModelFileStreamServices() = m_saved;
     ModelFileTest::TearDown();
   }
+  QmModelFileStreamServices m_saved;
 };
 
 TEST_F(ModelFileStreamTest, NativeSlotsGoThroughTheRegisteredBodies) {

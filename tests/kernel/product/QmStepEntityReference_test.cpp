@@ -219,29 +219,40 @@ TEST(QmStepEntityReference, WithoutASessionNothingIsShared) {
   EXPECT_EQ(r.GetCoordinateSystem(), nullptr);
 }
 
-TEST(QmStepEntityReference, AcceptEntersThenLeaves) {
-  static int entered = 0, left = 0;
-  static uint32_t enterAnswer = 0;
-  QmEntityReferenceVisitServices& services = EntityReferenceVisitServices();
-  ZRVQVisitor visitor;
-  QmStepEntityReference reference;
-  EXPECT_EQ(reference.Accept(visitor), 0u);  // nothing registered: go on
-  services.enter = [](ZRVQVisitor&, QmStepEntityReference&) -> uint32_t {
+// Counts the reference visits the library's own visit entries hand on.
+class ReferenceVisitor : public ZRVQVisitor {
+ public:
+  int entered = 0, left = 0;
+  uint32_t enterAnswer = 0;
+  uint32_t EnterEntityReference(ZRVQVisitArgument<QmStepEntityReference>::Type) override {
     ++entered;
     return enterAnswer;
-  };
-  services.leave = [](ZRVQVisitor&, QmStepEntityReference&) -> uint32_t {
+  }
+  uint32_t LeaveEntityReference(ZRVQVisitArgument<QmStepEntityReference>::Type) override {
     ++left;
     return 7;
-  };
+  }
+};
+
+TEST(QmStepEntityReference, AcceptEntersThenLeaves) {
+  QmStepEntityReference reference;
+  ZRVQVisitor plain;
+  EXPECT_EQ(reference.Accept(plain), 0u);  // the base visitor goes on
+  ReferenceVisitor visitor;
   EXPECT_EQ(reference.Accept(visitor), 7u);
-  EXPECT_EQ(entered, 1);
-  EXPECT_EQ(left, 1);
-  enterAnswer = 300;  // the visitor stops: no leave
+  EXPECT_EQ(visitor.entered, 1);
+  EXPECT_EQ(visitor.left, 1);
+  visitor.enterAnswer = 300;  // the visitor stops: no leave
   EXPECT_EQ(reference.Accept(visitor), 300u);
-  EXPECT_EQ(entered, 2);
-  EXPECT_EQ(left, 1);
-  services = QmEntityReferenceVisitServices{};
+  EXPECT_EQ(visitor.entered, 2);
+  EXPECT_EQ(visitor.left, 1);
+  // Without the visit entries the reference answers 0 and visits nothing;
+  // the table comes back afterwards.
+  const QmEntityReferenceVisitServices saved = EntityReferenceVisitServices();
+  EntityReferenceVisitServices() = QmEntityReferenceVisitServices{};
+  EXPECT_EQ(reference.Accept(visitor), 0u);
+  EXPECT_EQ(visitor.entered, 2);
+  EntityReferenceVisitServices() = saved;
 }
 
 TEST(QmStepExtendedEntityReference, FathersOnTheEntityAndTheOccurrence) {

@@ -110,7 +110,9 @@ TEST(QmStepSession, TheTableGrowsAndKeepsItsReferences) {
 
 namespace {
 
-// Records the order of the start services' calls and plays their part.
+// Records the order of the start services' calls; plays the part of the
+// entries that wait for their subsystems and hands the others on to the
+// library's own registrations.
 struct StartRecorder {
   static inline std::string log;
   static inline uint32_t registerStatus = 0;
@@ -140,11 +142,17 @@ struct StartRecorder {
     };
     s.createFeatureFunctionsHandlers = []() -> void* { log += "features+ "; ++liveObjects; return new int(1); };
     s.deleteFeatureFunctionsHandlers = [](void* p) { log += "features- "; --liveObjects; delete static_cast<int*>(p); };
-    s.createDefaultDashTables = []() -> void* { log += "dashes+ "; ++liveObjects; return new int(2); };
-    s.deleteDefaultDashTables = [](void* p) { log += "dashes- "; --liveObjects; delete static_cast<int*>(p); };
+    s.createDefaultDashTables = []() -> void* {
+      log += "dashes+ ";
+      return saved.createDefaultDashTables();
+    };
+    s.deleteDefaultDashTables = [](void* p) {
+      log += "dashes- ";
+      saved.deleteDefaultDashTables(p);
+    };
     s.addDefaultLinePatterns = [](QmLinePatterns& table) {
       log += "patterns ";
-      for (int i = 0; i < 10; ++i) table.Append(QmLinePattern());
+      saved.addDefaultLinePatterns(table);
     };
     s.releaseTriangulatorBuffers = [] { log += "triangulator- "; };
   }
@@ -218,7 +226,7 @@ TEST_F(KernelStartTest, StartStopStartLeavesNoSessionStateBehind) {
   EXPECT_EQ(session->m_oColors.GetCount(), 0u);
   EXPECT_EQ(session->m_oLinePatterns.GetCount(), 10u);
   EXPECT_EQ(session->m_aReaderHandlers.GetCount(), 3u);
-  EXPECT_EQ(StartRecorder::liveObjects, 2);
+  EXPECT_EQ(StartRecorder::liveObjects, 1);  // the feature handlers
   EXPECT_EQ(StartRecorder::liveContexts, 1);
 }
 

@@ -1,3 +1,4 @@
+#include <cstdarg>
 #include <string>
 #include <utility>
 #include <vector>
@@ -6,9 +7,12 @@
 
 #include "QmBrepModelTestSupport.h"
 #include "QmSampleBodies.h"
+#include "../topology/QmHolePlate.h"
+#include "base/TPrintFunctions.h"
 #include "qmkgeom/QmgAdditionalDataBaseTypes.h"
 #include "core/QmCstPtr.h"
 #include "qmos/Env.h"
+#include "qmos/Format.h"
 #include "representation/QmBrepModel.h"
 #include "representation/QmCoordinateSystem.h"
 #include "product/QmStepEntityReference.h"
@@ -26,12 +30,22 @@ struct BridgeCall {
 };
 BridgeCall g_bridge;
 
-struct HolesCall {
-  int calls = 0;
-  double threshold = 0.0;
-  uint32_t status = 0;
-};
-HolesCall g_holes;
+// The lines the hole removal prints (one summary line per body it ran on).
+std::vector<std::string> g_printed;
+int CapturePrinted(const char16_t* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const std::u16string text = qmos::VFormatU16String(format, args);
+  va_end(args);
+  g_printed.emplace_back(text.begin(), text.end());
+  return static_cast<int>(text.size());
+}
+int HoleRemovalRuns() {
+  int runs = 0;
+  for (const std::string& line : g_printed)
+    if (line.find("hole(s) removed") != std::string::npos) ++runs;
+  return runs;
+}
 
 class BrepModelConvertTest : public breptest::BrepModelTest {
  protected:
@@ -39,12 +53,9 @@ class BrepModelConvertTest : public breptest::BrepModelTest {
     BrepModelTest::SetUp();
     qmos::UnsetEnv("NQJ_REMOVE_HOLES");
     g_bridge = BridgeCall();
-    g_holes = HolesCall();
-    BrepDataServices().removeHoles = [](QmBrepData&, double threshold) {
-      ++g_holes.calls;
-      g_holes.threshold = threshold;
-      return g_holes.status;
-    };
+    g_printed.clear();
+    m_savedMessage = g_PrintFunctions.m_message;
+    g_PrintFunctions.m_message = &CapturePrinted;
     source = nullptr;
     ASSERT_EQ(QmBrepModel::Create(NewBody(nullptr, 2), 1000028, model), 0u);
     source = model;
@@ -56,6 +67,7 @@ class BrepModelConvertTest : public breptest::BrepModelTest {
   void TearDown() override {
     source->SetCoordinateSystemPointer(nullptr);
     qmos::UnsetEnv("NQJ_REMOVE_HOLES");
+    g_PrintFunctions.m_message = m_savedMessage;
     BrepModelTest::TearDown();
   }
   static void UseBridge() {
@@ -71,6 +83,7 @@ class BrepModelConvertTest : public breptest::BrepModelTest {
   QmCstPtr<QmBrepModel> source;
   QmCstPtr<Qm3DTessData> tessellation;
   QmCoordinateSystem placement;
+  TPrintMessageFunction m_savedMessage = nullptr;
 };
 
 TEST_F(BrepModelConvertTest, WithoutBridgeNothingIsHandedOut) {
@@ -96,7 +109,7 @@ TEST_F(BrepModelConvertTest, BridgeResultGetsGraphicsAndPlacementAndLeavesTheSou
   EXPECT_EQ(source->GetBrepData(), body);
   EXPECT_EQ(source->GetTessellation(), tessellation.Get());
   EXPECT_EQ(source->GetNumberOfGeometricEntities(), 2u);
-  EXPECT_EQ(g_holes.calls, 0);
+  EXPECT_EQ(HoleRemovalRuns(), 0);
 }
 
 TEST_F(BrepModelConvertTest, FailedBridgeKeepsAPartialResultOnlyWhenAskedAndBodied) {
@@ -121,31 +134,42 @@ TEST_F(BrepModelConvertTest, FailedBridgeKeepsAPartialResultOnlyWhenAskedAndBodi
   }
 }
 
+// The threshold of the switch is in model units: the body's hole (radius
+// 1) goes at 3 on a model of scale 2 (1.5 in body units), not at 1.5.
 TEST_F(BrepModelConvertTest, RemoveHolesSwitchActsOnTheModelsOwnBody) {
   UseBridge();
-  UseScale(2.0);
-  qmos::SetEnv("NQJ_REMOVE_HOLES", "5");
-  QmBrepData* body = source->GetBrepData();
-  QmBrepModel* out = reinterpret_cast<QmBrepModel*>(0x1);
-  EXPECT_EQ(source->CopyAndConvert(nullptr, out, nullptr), 0u);
-  EXPECT_EQ(out, nullptr);
-  EXPECT_EQ(g_bridge.calls, 0);
-  EXPECT_EQ(g_holes.calls, 1);
-  EXPECT_DOUBLE_EQ(g_holes.threshold, 2.5);
-  EXPECT_EQ(source->GetBrepData(), body);
-  EXPECT_EQ(source->GetTessellation(), nullptr);  // removed by force
+  for (const char* value : {"1.5", "3"}) {
+    SCOPED_TRACE(value);
+    const bool removed = std::string(value) == "3";
+    holeplate::Plate plate(holeplate::Variant::Through);
+    QmBrepModel* made = nullptr;
+    ASSERT_EQ(QmBrepModel::Create(plate.body.Get(), 0, made), 0u);
+    QmCstPtr<QmBrepModel> holed(made);
+    UseScale(*plate.body, 2.0);
+    QmCstPtr<Qm3DTessData> mesh(new Qm3DTessData);
+    ASSERT_EQ(holed->SetTessellation(mesh.Get()), 0u);
+    qmos::SetEnv("NQJ_REMOVE_HOLES", value);
+    g_printed.clear();
+    QmBrepModel* out = reinterpret_cast<QmBrepModel*>(0x1);
+    EXPECT_EQ(holed->CopyAndConvert(nullptr, out, nullptr), 0u);
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(g_bridge.calls, 0);
+    EXPECT_EQ(HoleRemovalRuns(), 1);
+    EXPECT_EQ(holed->GetBrepData(), plate.body.Get());
+    EXPECT_EQ(plate.shell->GetNumberOfFaces(), removed ? 3u : 4u);
+    EXPECT_EQ(plate.topFace->GetNumberOfLoops(), removed ? 1u : 2u);
+    EXPECT_EQ(holed->GetTessellation(), nullptr);  // removed by force, hole or not
+  }
 }
 
 TEST_F(BrepModelConvertTest, RemoveHolesFailureIsReturnedAndKeepsTheTessellation) {
   qmos::SetEnv("NQJ_REMOVE_HOLES", "1.5");
-  g_holes.status = 33;
+  // Not registered at all: not available, and the tessellation stays.
+  BrepDataServices().removeHoles = nullptr;  // the fixture restores it
   QmBrepModel* out = nullptr;
-  EXPECT_EQ(source->CopyAndConvert(nullptr, out, nullptr), 33u);
+  EXPECT_EQ(source->CopyAndConvert(nullptr, out, nullptr), 0xFFFFFFFFu);
   EXPECT_EQ(out, nullptr);
   EXPECT_EQ(source->GetTessellation(), tessellation.Get());
-  // Not registered at all: not available.
-  BrepDataServices().removeHoles = nullptr;
-  EXPECT_EQ(source->CopyAndConvert(nullptr, out, nullptr), 0xFFFFFFFFu);
 }
 
 TEST_F(BrepModelConvertTest, RemoveHolesSwitchAtZeroOrWithoutBodyDoesNothing) {
@@ -154,14 +178,14 @@ TEST_F(BrepModelConvertTest, RemoveHolesSwitchAtZeroOrWithoutBodyDoesNothing) {
   QmBrepModel* out = nullptr;
   EXPECT_EQ(source->CopyAndConvert(nullptr, out, nullptr), 0u);
   EXPECT_EQ(out, nullptr);
-  EXPECT_EQ(g_holes.calls, 0);
+  EXPECT_EQ(HoleRemovalRuns(), 0);
   EXPECT_EQ(g_bridge.calls, 0);
   EXPECT_EQ(source->GetTessellation(), tessellation.Get());
 
   qmos::SetEnv("NQJ_REMOVE_HOLES", "3");
   QmBrepModel empty;
   EXPECT_EQ(empty.CopyAndConvert(nullptr, out, nullptr), 0u);
-  EXPECT_EQ(g_holes.calls, 0);
+  EXPECT_EQ(HoleRemovalRuns(), 0);
 }
 
 using ReferenceArray = QmArrayBase<QmCstPtr<QmStepEntityReference>>;

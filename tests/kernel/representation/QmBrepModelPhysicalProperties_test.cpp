@@ -24,24 +24,20 @@ struct Outputs {
   double volumeInertia[6] = {};
 };
 
-// The topology's own shell closure (the fixture empties the table).
-const auto kUpdateShellClosedFlag = PhysicalPropertiesServices().updateShellClosedFlag;
-
 double g_tolerance = 0.0;
 uint32_t g_exactStatus = 0;
-std::vector<QmFaceTessData> g_records;
 double g_divisor = 0.0;
 
 class PhysicalPropertiesTest : public breptest::BrepModelTest {
  protected:
   void SetUp() override {
     breptest::BrepModelTest::SetUp();
-    PhysicalPropertiesServices() = QmPhysicalPropertiesServices();
     m_savedItems = RepresentationItemServices();
     g_tolerance = 0.0;
     g_exactStatus = 0;
-    g_records.assign(2, QmFaceTessData());
     g_divisor = 0.0;
+    // The exact properties and the tessellation's reference point wait for
+    // their subsystems: stand-ins.
     PhysicalPropertiesServices().computeExact = [](QmBrepModel&, double tolerance, QmPhysicalPropertiesRecord& r) {
       g_tolerance = tolerance;
       r.m_dArea = 3.0;
@@ -56,23 +52,6 @@ class PhysicalPropertiesTest : public breptest::BrepModelTest {
       }
       return g_exactStatus;
     };
-    // Each face record adds a unit of area and of volume, centroid sums
-    // (1, 2, 3) per record and second moments 2 on the diagonal.
-    RepresentationItemServices().accumulateFaceProperties =
-        [](const Qm3DTessData&, const QmFaceTessData&, const double[3], const double[3],
-           QmTessPhysicalAccumulator& s) {
-          s.m_dArea += 1.0;
-          s.m_dVolume += 1.0;
-          for (int k = 0; k < 3; ++k) {
-            s.m_adSurfaceCentroid[k] += k + 1.0;
-            s.m_adVolumeCentroid[k] += k + 1.0;
-            s.m_adSurfaceMoments[k][k] += 2.0;
-            s.m_adVolumeMoments[k][k] += 2.0;
-          }
-          s.m_adSurfaceMoments[0][1] += 0.5;
-          s.m_adSurfaceMoments[1][0] += 0.5;
-          s.m_uiTriangles += 3;
-        };
     PhysicalPropertiesServices().tessellationReferencePoint = [](const Qm3DTessData&, double out[3]) {
       out[0] = 10.0;
       out[1] = 20.0;
@@ -83,18 +62,13 @@ class PhysicalPropertiesTest : public breptest::BrepModelTest {
     RepresentationItemServices() = m_savedItems;
     breptest::BrepModelTest::TearDown();  // puts the library's registrations back
   }
-  // A model without body holding a computed tessellation of the records.
+  // A model without body holding the computed tessellation of the box
+  // [0, 2] x [0, 1] x [0, 1] (six face records of two triangles).
   static QmCstPtr<QmBrepModel> TessellatedModel(uint32_t legacy) {
     QmCstPtr<QmBrepModel> model(new QmBrepModel);
     model->m_uiLegacyTypeId = legacy;
-    model->m_pTessellation = new Qm3DTessData;
-    model->m_pTessellation->m_pFaceRecords = g_records.data();
-    model->m_pTessellation->m_uiFaceRecordCount = static_cast<uint32_t>(g_records.size());
+    model->m_pTessellation = breptest::BoxTessellation();
     return model;
-  }
-  static void Detach(QmBrepModel& model) {
-    model.m_pTessellation->m_pFaceRecords = nullptr;
-    model.m_pTessellation->m_uiFaceRecordCount = 0;
   }
   static uint32_t Exact(QmBrepModel& m, const double* scale, Outputs& o, double accuracy) {
     return m.ComputePhysicalProperties(scale, o.volumeCentre, o.surfaceCentre, &o.area, &o.volume, &o.closed,
@@ -171,24 +145,26 @@ TEST_F(PhysicalPropertiesTest, TessellatedCentresAndInertiaAboutTheCentre) {
   Outputs o;
   uint32_t count = 0;
   EXPECT_EQ(Tessellated(*model, scale, o, 0.99, &count), 0u);
-  EXPECT_EQ(count, 6u);
+  EXPECT_EQ(count, 12u);
   EXPECT_EQ(o.closed, 1);
-  EXPECT_DOUBLE_EQ(o.area, 2.0);
-  EXPECT_DOUBLE_EQ(o.volume, 2.0);
-  // Offsets (1, 2, 3) plus the reference point times the scale.
-  EXPECT_DOUBLE_EQ(o.surfaceCentre[0], 11.0);
-  EXPECT_DOUBLE_EQ(o.surfaceCentre[1], 42.0);
-  EXPECT_DOUBLE_EQ(o.volumeCentre[2], 33.0);
-  // Moments 4 on the diagonal, 1 in xy, moved by 2 d_i d_j: M00 = 2,
-  // M11 = -4, M22 = -14, M01 = 1 - 4 = -3, M02 = -6, M12 = -12.
-  EXPECT_DOUBLE_EQ(o.surfaceInertia[0], -18.0);
-  EXPECT_DOUBLE_EQ(o.surfaceInertia[1], -12.0);
-  EXPECT_DOUBLE_EQ(o.surfaceInertia[2], -2.0);
-  EXPECT_DOUBLE_EQ(o.surfaceInertia[3], 3.0);
-  EXPECT_DOUBLE_EQ(o.surfaceInertia[4], 6.0);
-  EXPECT_DOUBLE_EQ(o.surfaceInertia[5], 12.0);
-  EXPECT_DOUBLE_EQ(o.volumeInertia[3], 4.0);
-  Detach(*model);
+  // Scaled, the box is [0, 2] x [0, 2] x [0, 1], whatever the reference
+  // point the sums were taken about.
+  EXPECT_NEAR(o.area, 16.0, 1e-9);
+  EXPECT_NEAR(o.volume, 4.0, 1e-9);
+  const double centre[3] = {1.0, 1.0, 0.5};
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(o.surfaceCentre[k], centre[k], 1e-9) << k;
+    EXPECT_NEAR(o.volumeCentre[k], centre[k], 1e-9) << k;
+  }
+  // About the centre: the surface's second moments are 8, 8 and 8/3, so
+  // its inertia is (32/3, 32/3, 16); the solid's is V (b^2 + c^2) / 12 and
+  // so on: (5/3, 5/3, 8/3). No products by symmetry.
+  const double surface[6] = {32.0 / 3.0, 32.0 / 3.0, 16.0, 0.0, 0.0, 0.0};
+  const double solid[6] = {5.0 / 3.0, 5.0 / 3.0, 8.0 / 3.0, 0.0, 0.0, 0.0};
+  for (int k = 0; k < 6; ++k) {
+    EXPECT_NEAR(o.surfaceInertia[k], surface[k], 1e-9) << k;
+    EXPECT_NEAR(o.volumeInertia[k], solid[k], 1e-9) << k;
+  }
 }
 
 TEST_F(PhysicalPropertiesTest, OpenModelReportsVolumeMinusOne) {
@@ -198,8 +174,7 @@ TEST_F(PhysicalPropertiesTest, OpenModelReportsVolumeMinusOne) {
   EXPECT_EQ(Tessellated(*model, scale, o, 0.5, nullptr), 0u);
   EXPECT_EQ(o.closed, 0);
   EXPECT_DOUBLE_EQ(o.volume, -1.0);
-  EXPECT_DOUBLE_EQ(o.area, 2.0);
-  Detach(*model);
+  EXPECT_NEAR(o.area, 10.0, 1e-9);
 }
 
 TEST_F(PhysicalPropertiesTest, OpenShellOfASolidMakesItNotClosed) {
@@ -213,18 +188,20 @@ TEST_F(PhysicalPropertiesTest, OpenShellOfASolidMakesItNotClosed) {
   Outputs o;
   // The body has a connex, so a tessellation is made; without tessellator
   // it fails. The stored flag answers while nothing refreshes it.
+  const auto refresh = PhysicalPropertiesServices().updateShellClosedFlag;
+  ASSERT_NE(refresh, nullptr);
+  PhysicalPropertiesServices().updateShellClosedFlag = nullptr;
   EXPECT_EQ(Tessellated(*model, scale, o, 0.0, nullptr), 0xFFFFFFFFu);
   EXPECT_EQ(o.closed, 0);
   // The topology's own refresh finds the cube's shell closed.
-  ASSERT_NE(kUpdateShellClosedFlag, nullptr);
-  PhysicalPropertiesServices().updateShellClosedFlag = kUpdateShellClosedFlag;
+  PhysicalPropertiesServices().updateShellClosedFlag = refresh;
   EXPECT_EQ(Tessellated(*model, scale, o, 0.0, nullptr), 0xFFFFFFFFu);
   EXPECT_EQ(o.closed, 1);
 }
 
 TEST_F(PhysicalPropertiesTest, FailedFaceGives404AndNoProperties) {
-  g_records[1].m_ucFailed = 1;
   QmCstPtr<QmBrepModel> model = TessellatedModel(kQmLegacyManifoldSolidBrep);
+  model->m_pTessellation->m_pFaceRecords[1].m_ucFailed = 1;
   const double scale[3] = {1.0, 1.0, 1.0};
   Outputs o;
   uint32_t count = 5;
@@ -232,7 +209,6 @@ TEST_F(PhysicalPropertiesTest, FailedFaceGives404AndNoProperties) {
   EXPECT_EQ(count, 0u);
   EXPECT_DOUBLE_EQ(o.area, 0.0);
   EXPECT_DOUBLE_EQ(o.volume, 0.0);
-  Detach(*model);
 }
 
 TEST_F(PhysicalPropertiesTest, TessellatedStatusesForMissingPieces) {
@@ -242,11 +218,10 @@ TEST_F(PhysicalPropertiesTest, TessellatedStatusesForMissingPieces) {
   QmCstPtr<QmBrepModel> empty(new QmBrepModel);
   EXPECT_EQ(Tessellated(*empty, scale, o, 0.99, nullptr), 0xFFFFFFFFu);
   EXPECT_EQ(Tessellated(*empty, nullptr, o, 0.99, nullptr), 200u);
-  // The face accumulation not available yet.
-  RepresentationItemServices().accumulateFaceProperties = nullptr;
+  // The face accumulation not available.
+  RepresentationItemServices().accumulateFaceProperties = nullptr;  // the fixture restores it
   QmCstPtr<QmBrepModel> model = TessellatedModel(kQmLegacyManifoldSolidBrep);
   EXPECT_EQ(Tessellated(*model, scale, o, 0.99, nullptr), 22u);
-  Detach(*model);
 }
 
 }  // namespace

@@ -16,20 +16,14 @@ namespace {
 
 using breptest::NewBody;
 
-QmgSurface* g_faceSurface = nullptr;
+// Puts the surface on every face of the item's body.
+void SetFaceSurfaces(QmBrepModel& item, QmgSurface* surface) {
+  QmTArray<QmFace*> faces;
+  item.GetBrepData()->GetFaces(faces, nullptr);
+  for (uint32_t i = 0; i < faces.GetCount(); ++i) faces[i]->SetSurface(surface);
+}
 
-class PlaneTest : public breptest::BrepModelTest {
- protected:
-  void SetUp() override {
-    BrepModelTest::SetUp();
-    g_faceSurface = nullptr;
-    BrepDataServices().faceSurface = [](const QmFace&) { return g_faceSurface; };
-    BrepDataServices().faceSurfaceKind = [](const QmFace&, bool& bounded) {
-      bounded = true;
-      return g_faceSurface != nullptr ? static_cast<int32_t>(g_faceSurface->GetType()) : 0;
-    };
-  }
-};
+class PlaneTest : public breptest::BrepModelTest {};
 
 TEST_F(PlaneTest, ConstructionKeepsTheLegacyTypeIdOfAPlane) {
   QmPlane empty;
@@ -46,6 +40,7 @@ TEST_F(PlaneTest, ConstructionKeepsTheLegacyTypeIdOfAPlane) {
 TEST_F(PlaneTest, ConstructionFromASurfaceNeedsTheBodyCreation) {
   QmgCountedPtr<QmgSurface> surface(new QmgPlane);
   // Without the topology's body creation a plane cannot be made.
+  BrepDataServices().createFromSurface = nullptr;  // the fixture restores it
   EXPECT_THROW({ QmPlane failed(*surface); }, QmStrongAssertFailed);
 }
 
@@ -79,12 +74,12 @@ TEST_F(PlaneTest, PlaneSurfaceAndPlacement) {
   QmgCountedPtr<QmgSurface> cylinder(new QmgCylinder);
 
   QmCstPtr<QmPlane> item(new QmPlane(NewBody(nullptr, 1)));
-  g_faceSurface = plane.Get();
+  SetFaceSurfaces(*item, plane.Get());
   QmgAxis2Placement out;
   EXPECT_EQ(&item->GetPlanePlacement(out), &out);
   EXPECT_EQ(out.m_origin, QmgVector3d(1.0, 2.0, 3.0));
 
-  g_faceSurface = cylinder.Get();
+  SetFaceSurfaces(*item, cylinder.Get());
   EXPECT_EQ(item->GetSingleSurface(), cylinder.Get());
   EXPECT_EQ(item->GetPlaneSurface(), nullptr);
   QmgAxis2Placement untouched;
@@ -93,6 +88,7 @@ TEST_F(PlaneTest, PlaneSurfaceAndPlacement) {
 
   // Two faces on the one surface share it.
   QmCstPtr<QmPlane> two(new QmPlane(NewBody(nullptr, 2)));
+  SetFaceSurfaces(*two, cylinder.Get());
   EXPECT_EQ(two->GetSingleSurface(), cylinder.Get());
   QmPlane empty;
   EXPECT_EQ(empty.GetPlaneSurface(), nullptr);

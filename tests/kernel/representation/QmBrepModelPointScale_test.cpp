@@ -12,9 +12,6 @@
 
 namespace {
 
-// The library's own sphere computation (the fixture empties the table).
-const auto kRecomputeSpheres = BrepTessellators().recomputeSpheres;
-
 class BrepModelPointScale : public breptest::BrepModelTest {};
 
 TEST_F(BrepModelPointScale, PointsAndSpheresAreInModelUnits) {
@@ -29,15 +26,13 @@ TEST_F(BrepModelPointScale, PointsAndSpheresAreInModelUnits) {
     faces.Add(new QmSolidFaceTessData(pool.Get(), 1, 0xFFFF, 0xFFFF));
     return 0u;
   };
-  ASSERT_NE(kRecomputeSpheres, nullptr);
-  BrepTessellators().recomputeSpheres = kRecomputeSpheres;
-  UseScale(4.0);
   QmCstPtr<QmTopoContext> context(new QmTopoContext);
   context->m_dGranularity = 0.01;
   context->m_ucTolerancesSet = 1;
   QmBrepModel* out = nullptr;
   ASSERT_EQ(QmBrepModel::Create(breptest::NewBody(context.Get(), 1), 0, out), 0u);
   QmCstPtr<QmBrepModel> model(out);
+  UseScale(*model->GetBrepData(), 4.0);
   QmGraphicParameters p;
   p.m_dChordHeight = 0.5;
   ASSERT_EQ(model->ComputeTessellation(p), 0u);

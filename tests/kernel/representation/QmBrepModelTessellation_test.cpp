@@ -17,7 +17,12 @@
 #include "representation/QmTessellationRequest.h"
 #include "tessellation/QmArrayOfTessData.h"
 #include "tessellation/QmGraphicParameters.h"
+#include "tessellation/QmNormalizedPoolOfPoints.h"
+#include "tessellation/QmSolidFaceTessData.h"
+#include "tessellation/Qm3DTessData.h"
+#include "QmSampleBodies.h"
 #include "tessellation/QmTessData.h"
+#include "topology/QmFace.h"
 #include "topology/QmLoop.h"
 #include "representation/QmRepresentationItemServices.h"
 #include "tessellation/QmProductTessellation.h"
@@ -42,8 +47,7 @@ struct Calls {
   uint32_t records = 3;
   uint32_t failed = 0;
   uint32_t iterativeStatus = 0;
-  uint32_t outputStatus = 0;
-  double diagonal = -1.0;  // < 0: the box double leaves the box empty
+  bool meshed = true;  // false: records without a pool, which no output takes
   std::vector<std::u16string> warnings;
   std::vector<std::u16string> errors;
   std::vector<int> warningNumbers;
@@ -72,12 +76,17 @@ int CaptureError(const char16_t*, const char16_t* format, ...) {
   return 0;
 }
 
+using breptest::AddFaceRecords;
+
 void RegisterAll() {
   QmBrepTessellators& t = BrepTessellators();
   t.tessellateFaces = [](QmBrepData&, QmGraphicParameters& p, QmArrayOfTessData& faces) {
     ++g_calls.standard;
     g_calls.preparedChord = p.m_dChordHeight;
-    for (uint32_t i = 0; i < g_calls.records; ++i) faces.Add(new QmTessData);
+    if (g_calls.meshed)
+      AddFaceRecords(faces, g_calls.records);
+    else
+      for (uint32_t i = 0; i < g_calls.records; ++i) faces.Add(new QmTessData);
     return g_calls.failed;
   };
   t.triangulateFace = [](QmTessData&, QmFace&, uint32_t, double, double chord) {
@@ -89,26 +98,29 @@ void RegisterAll() {
     ++g_calls.iterative;
     g_calls.preparedChord = p.m_dChordHeight;
     g_calls.poolGiven = faces.GetPoolOfPoints() == &pool;
+    AddFaceRecords(faces, g_calls.records);
     return g_calls.iterativeStatus;
   };
   t.refinementMesh = [](QmBrepData&, QmArrayOfTessData& faces, double, double angle, double) {
     ++g_calls.refinement;
     g_calls.angleRadians = angle;
     g_calls.poolGiven = faces.GetPoolOfPoints() != nullptr;
+    AddFaceRecords(faces, g_calls.records);
     return 0u;
   };
   t.mergeFaces = [](QmArrayOfTessData&, double) {
     ++g_calls.merged;
     return 0u;
   };
-  t.buildOutput = [](QmArrayOfTessData&, Qm3DTessData&) {
-    ++g_calls.built;
-    return g_calls.outputStatus;
-  };
-  BrepDataServices().computeBoundingBox = [](QmBrepData&, QmgBox& box, int32_t) {
-    if (g_calls.diagonal >= 0.0) box = QmgBox(0.0, 0.0, 0.0, g_calls.diagonal, 0.0, 0.0);
-    return 0u;
-  };
+}
+
+// The output the library built from the face records: one face record per
+// record, the three points of the pool.
+void ExpectBuiltOutput(const Qm3DTessData* output, uint32_t records) {
+  ASSERT_NE(output, nullptr);
+  EXPECT_EQ(output->m_usFlags & 0x2, 0x2);
+  EXPECT_EQ(output->GetNumberOfFaces(), records);
+  EXPECT_EQ(output->GetNumberOfCoordinates(), 9u);
 }
 
 class BrepModelTessellationTest : public breptest::BrepModelTest {
@@ -162,7 +174,6 @@ TEST_F(BrepModelTessellationTest, DispatchChoosesTheTessellatorByFlags) {
     EXPECT_EQ(g_calls.iterative, c.iterative) << c.flags;
     EXPECT_EQ(g_calls.refinement, c.refinement) << c.flags;
     EXPECT_EQ(g_calls.triangulated, c.standard * 3) << c.flags;  // one Delaunay pass per face
-    EXPECT_EQ(g_calls.built, 1);
     EXPECT_EQ(g_calls.merged, 0);
     if (c.standard != 0) {
       EXPECT_EQ(r.m_oParameters.m_uiFlags & 0x5u, 0x5u);
@@ -170,8 +181,7 @@ TEST_F(BrepModelTessellationTest, DispatchChoosesTheTessellatorByFlags) {
     } else {
       EXPECT_TRUE(g_calls.poolGiven) << c.flags;
     }
-    ASSERT_NE(model->GetTessellation(), nullptr);
-    EXPECT_EQ(static_cast<Qm3DTessData*>(model->GetTessellation())->m_usFlags & 0x2, 0x2);
+    ExpectBuiltOutput(static_cast<Qm3DTessData*>(model->GetTessellation()), 3);
   }
 }
 
@@ -204,13 +214,13 @@ TEST_F(BrepModelTessellationTest, ExistingTessellationTargetAndOutputFailure) {
 
   QmCstPtr<Qm3DTessData> target(new Qm3DTessData);
   EXPECT_EQ(model->TessellateBody(request, target.Get()), 0u);
-  EXPECT_EQ(g_calls.built, 1);
-  EXPECT_EQ(target->m_usFlags & 0x2, 0x2);
+  ExpectBuiltOutput(target.Get(), 3);
   EXPECT_EQ(target->GetReferenceCount(), 1u);
   EXPECT_EQ(model->GetTessellation(), existing.Get());
 
+  // Records without points give no output: the build fails.
   model->RemoveTessellation(true);
-  g_calls.outputStatus = 5;
+  g_calls.meshed = false;
   EXPECT_EQ(model->TessellateBody(request, nullptr), 1u);
   EXPECT_EQ(model->GetTessellation(), nullptr);
 
@@ -286,7 +296,7 @@ TEST_F(BrepModelTessellationTest, AContextWithoutTolerancesTakesTheSessions) {
 
 TEST_F(BrepModelTessellationTest, PreparedChordIsInBodyUnits) {
   RegisterAll();
-  UseScale(2.0);
+  UseScale(*model->GetBrepData(), 2.0);
   QmGraphicParameters p;
   p.m_dChordHeight = 0.5;
   p.m_dSecondChordValue = 0.25;
@@ -299,10 +309,23 @@ TEST_F(BrepModelTessellationTest, PreparedChordIsInBodyUnits) {
   EXPECT_EQ(p.m_dChordHeight, 0.5);
 }
 
+// A model over the unit cube whose body has the scale: its box has the
+// diagonal scale x sqrt(3).
+QmCstPtr<QmBrepModel> ScaledCube(double scale) {
+  QmBrepModel* out = nullptr;
+  EXPECT_EQ(QmBrepModel::Create(CreateSampleUnitCube(), 0, out), 0u);
+  QmCstPtr<QmBrepModel> cube(out);
+  if (cube) {
+    EXPECT_EQ(cube->GetBrepData()->SetScale(scale), 0u);
+  }
+  return cube;
+}
+
 TEST_F(BrepModelTessellationTest, DerivedChordHeight) {
   RegisterAll();
+  const double root3 = std::sqrt(3.0);
   struct Case {
-    double diagonal;  // < 0: empty box
+    double diagonal;  // the cube scaled to it
     uint32_t flags;
     double absolute;
     uint32_t status;
@@ -310,7 +333,6 @@ TEST_F(BrepModelTessellationTest, DerivedChordHeight) {
     const char16_t* warning;
   };
   const Case cases[] = {
-      {-1.0, 0x0, 0.5, 0, 1.0 / 600.0, nullptr},
       {1200.0, 0x0, 0.5, 0, 2.0, nullptr},
       {20.0, 0x200, 0.5, 0, 0.5, u"Very low level of detail for tessellation\n"},
       {6000.0, 0x200, 0.5, 0, 0.5, u"Very high level of detail for tessellation\n"},
@@ -318,19 +340,22 @@ TEST_F(BrepModelTessellationTest, DerivedChordHeight) {
       {100.0, 0x200, 0.0, 0xFFFFFFFFu, 0.0, nullptr},
   };
   for (const Case& k : cases) {
-    g_calls.diagonal = k.diagonal;
+    const double scale = k.diagonal / root3;
+    QmCstPtr<QmBrepModel> cube = ScaledCube(scale);
+    ASSERT_TRUE(cube);
     g_calls.warnings.clear();
     QmGraphicParameters p;
     p.m_uiFlags = k.flags;
     p.m_dAbsoluteChordHeight = k.absolute;
     QmGraphicParameters c;
     bool derived = false;
-    ASSERT_EQ(model->PrepareTessellationParameters(p, c, derived, true), k.status) << k.diagonal;
+    ASSERT_EQ(cube->PrepareTessellationParameters(p, c, derived, true), k.status) << k.diagonal;
     EXPECT_TRUE(derived);
     if (k.status != 0) continue;
-    EXPECT_DOUBLE_EQ(p.m_dChordHeight, k.chord) << k.diagonal;
-    EXPECT_DOUBLE_EQ(c.m_dChordHeight, k.chord) << k.diagonal;
-    EXPECT_EQ(p.m_oReferenceBox.IsValid(), k.diagonal >= 0.0);
+    EXPECT_NEAR(p.m_dChordHeight, k.chord, 1e-9) << k.diagonal;
+    EXPECT_NEAR(c.m_dChordHeight, k.chord / scale, 1e-9) << k.diagonal;  // in body units
+    EXPECT_TRUE(p.m_oReferenceBox.IsValid());
+    EXPECT_NEAR(p.m_oReferenceBox.m_max.m_dX, scale, 1e-9);
     if (k.warning == nullptr) {
       EXPECT_TRUE(g_calls.warnings.empty()) << k.diagonal;
     } else {
@@ -338,6 +363,13 @@ TEST_F(BrepModelTessellationTest, DerivedChordHeight) {
       EXPECT_EQ(g_calls.warnings[0], k.warning);
     }
   }
+  // A body without a box: its status is the answer and no chord is made.
+  QmGraphicParameters p;
+  QmGraphicParameters c;
+  bool derived = false;
+  EXPECT_EQ(model->PrepareTessellationParameters(p, c, derived, true), 0xFFFFFFFFu);
+  EXPECT_TRUE(derived);
+  EXPECT_EQ(p.m_dChordHeight, 0.0);
 }
 
 TEST_F(BrepModelTessellationTest, FailedFacesAreWarningsNotFailures) {
@@ -387,8 +419,9 @@ struct JobCalls {
   int32_t mode = 0;
   std::vector<QmAnyTessData*> produced;
   int hooked = 0;
-  int madeStored = 0;
 };
+
+QmCstPtr<QmAnyTessData> StoredFromRecords() { return breptest::StoredFromRecords(3); }
 JobCalls g_job;
 
 class BrepModelJobTest : public BrepModelTessellationTest {
@@ -398,22 +431,14 @@ class BrepModelJobTest : public BrepModelTessellationTest {
     g_job = JobCalls();
     RegisterAll();
     saved = RepresentationItemServices();
+    // Stand-ins for the job's entries whose subsystems are not built yet.
     QmRepresentationItemServices& services = RepresentationItemServices();
     services.tessellationForm = [](const QmProductTessellation&) { return g_job.outputKind; };
     services.addProducedTessellation = [](QmProductTessellation&, QmAnyTessData& stored) {
       g_job.produced.push_back(&stored);
     };
-    services.storedToComputed = [](QmAnyTessData&, QmTessellationRequest&, QmBaseTessData*& out) {
-      out = new Qm3DTessData;
-      return 0u;
-    };
     QmBrepTessellators& t = BrepTessellators();
     t.jobMode = [](const QmProductTessellation&) { return g_job.mode; };
-    t.makeStoredTessellation = [](QmArrayOfTessData&, QmAnyTessData*& out) {
-      ++g_job.madeStored;
-      out = new QmAnyTessData;
-      return 0u;
-    };
     t.tessellationHook = [](QmRepresentationItem&, QmGraphicParameters&) {
       ++g_job.hooked;
       return 0u;
@@ -442,7 +467,8 @@ TEST_F(BrepModelJobTest, AnExistingTessellationIsKeptUnlessForced) {
 }
 
 TEST_F(BrepModelJobTest, AStoredTessellationGoesToTheJobOrIsConverted) {
-  QmCstPtr<QmAnyTessData> stored(new QmAnyTessData);
+  QmCstPtr<QmAnyTessData> stored = StoredFromRecords();
+  ASSERT_TRUE(stored);
   model->ShareStoredTessellation(stored);
   EXPECT_EQ(model->Tessellate(0, job), 0u);
   ASSERT_EQ(g_job.produced.size(), 1u);
@@ -451,7 +477,7 @@ TEST_F(BrepModelJobTest, AStoredTessellationGoesToTheJobOrIsConverted) {
 
   g_job.outputKind = 2;
   EXPECT_EQ(model->Tessellate(0, job), 0u);
-  EXPECT_NE(model->GetTessellation(), nullptr);
+  ExpectBuiltOutput(static_cast<Qm3DTessData*>(model->GetTessellation()), 3);
   EXPECT_EQ(model->GetStoredTessellation(), nullptr);
   EXPECT_EQ(stored->GetReferenceCount(), 1u);
 }
@@ -464,9 +490,11 @@ TEST_F(BrepModelJobTest, ResultGoesWhereTheOutputKindSays) {
     model->ShareStoredTessellation(QmCstPtr<QmAnyTessData>());
     ASSERT_EQ(model->Tessellate(1, job), 0u) << kind;
     EXPECT_EQ(g_calls.standard, 1);
-    EXPECT_EQ(g_job.madeStored, kind == 0 ? 1 : 0);
     EXPECT_EQ(g_job.hooked, kind == 1 ? 1 : 0);
     EXPECT_EQ(model->GetStoredTessellation() != nullptr, kind == 0);
+    if (kind == 0) {
+      EXPECT_EQ(model->GetStoredTessellation()->GetNumberOfFaceTessData(), 3u);
+    }
     EXPECT_EQ(g_job.produced.size(), kind == 0 ? 1u : 0u);
     // Only with kind 2 do the face tessellations land in the job's array.
     EXPECT_EQ(job.m_oSettings.m_oParameters.GetFaceTessellations()->GetCount(), kind == 2 ? 3u : 0u) << kind;
@@ -478,7 +506,7 @@ TEST_F(BrepModelJobTest, ResultGoesWhereTheOutputKindSays) {
 }
 
 TEST_F(BrepModelJobTest, UnregisteredStepsAreNotAvailable) {
-  BrepTessellators().makeStoredTessellation = nullptr;
+  BrepTessellators().makeStoredTessellation = nullptr;  // the fixture restores it
   EXPECT_EQ(model->Tessellate(1, job), 0xFFFFFFFFu);
   EXPECT_EQ(model->GetStoredTessellation(), nullptr);
   g_job.outputKind = 1;
@@ -490,61 +518,65 @@ TEST_F(BrepModelJobTest, UnregisteredStepsAreNotAvailable) {
 
 TEST_F(BrepModelTessellationTest, DerivedChordTakesTheBoxOfTheFaceTessellations) {
   RegisterAll();
-  UseScale(2.0);
-  g_calls.diagonal = 10.0;
-  static uint32_t boxMode = 0;
-  BrepTessellators().faceTessellationsBox = [](QmArrayOfTessData&, QmgBox& box) {
-    box = QmgBox(0.0, 0.0, 0.0, 1.0, 2.0, 3.0);
-    return 0u;
-  };
-  BrepDataServices().setBoundingBox = [](QmBrepData&, const QmgBox& box, uint32_t mode) {
-    EXPECT_EQ(box, QmgBox(0.0, 0.0, 0.0, 1.0, 2.0, 3.0));
-    boxMode = mode;
-  };
+  QmCstPtr<QmBrepModel> cube = ScaledCube(2.0);
+  ASSERT_TRUE(cube);
   QmGraphicParameters p;  // chord height 0: derived
-  ASSERT_EQ(model->ComputeTessellation(p), 0u);
-  EXPECT_EQ(boxMode, 0x20u);
-  EXPECT_EQ(p.m_oReferenceBox, QmgBox(0.0, 0.0, 0.0, 2.0, 4.0, 6.0));  // back in model units
+  ASSERT_EQ(cube->ComputeTessellation(p), 0u);
+  // The records' points (0, 0, 0)-(1, 2, 3) in body units become the body's
+  // box and, back in model units, the reference box.
+  EXPECT_EQ(p.m_oReferenceBox, QmgBox(0.0, 0.0, 0.0, 2.0, 4.0, 6.0));
+  double bodyBox[6] = {};
+  ASSERT_EQ(cube->GetBrepData()->ComputeBoundingBox(bodyBox, false, nullptr), 0u);
+  EXPECT_EQ(std::vector<double>(bodyBox, bodyBox + 6), (std::vector<double>{0, 0, 0, 1, 2, 3}));
+  EXPECT_EQ(cube->GetBrepData()->GetBoundingBoxLevel(), 0x20u);
 }
 
 TEST_F(BrepModelTessellationTest, RecomputeParameterBoxTakesTheFaceTessellationsBox) {
   QmGraphicParameters p;
   p.m_oReferenceBox = QmgBox(7, 7, 7, 8, 8, 8);
-  // Without face tessellations, or without their box, nothing changes.
-  EXPECT_EQ(QmBrepModel::RecomputeParameterBox(p), 0xFFFFFFFFu);
-  p.m_pFaceTessellations = new QmArrayOfTessData();
+  // Without face tessellations: their array gives the empty box.
+  if (p.m_pFaceTessellations == nullptr) p.m_pFaceTessellations = new QmArrayOfTessData();
+  EXPECT_EQ(QmBrepModel::RecomputeParameterBox(p), 0u);
+  EXPECT_TRUE(p.m_oReferenceBox.IsEmpty());
+  // A record whose box fails (no pool) leaves the box as it was.
+  p.m_oReferenceBox = QmgBox(7, 7, 7, 8, 8, 8);
+  QmCstPtr<QmTessData> poolless(new QmTessData);
+  p.m_pFaceTessellations->Add(poolless.Get());
   EXPECT_EQ(QmBrepModel::RecomputeParameterBox(p), 0xFFFFFFFFu);
   EXPECT_EQ(p.m_oReferenceBox, QmgBox(7, 7, 7, 8, 8, 8));
-  BrepTessellators().faceTessellationsBox = [](QmArrayOfTessData&, QmgBox& box) {
-    box = QmgBox(0.0, -1.0, 0.0, 1.0, 2.0, 3.0);
-    return 0u;
-  };
+  ClearCountedPtrArray(p.m_pFaceTessellations->m_aTessData);
+  AddFaceRecords(*p.m_pFaceTessellations, 2);
   EXPECT_EQ(QmBrepModel::RecomputeParameterBox(p), 0u);
-  EXPECT_EQ(p.m_oReferenceBox, QmgBox(0.0, -1.0, 0.0, 1.0, 2.0, 3.0));
+  EXPECT_EQ(p.m_oReferenceBox, QmgBox(0.0, 0.0, 0.0, 1.0, 2.0, 3.0));
+  // Without the box entry: not available.
+  BrepTessellators().faceTessellationsBox = nullptr;  // the fixture restores it
+  EXPECT_EQ(QmBrepModel::RecomputeParameterBox(p), 0xFFFFFFFFu);
 }
 
 TEST_F(BrepModelTessellationTest, UndeterminedShellOrientationsAreWorkedOutAgain) {
   RegisterAll();
+  g_calls.records = 6;
   static std::vector<bool> reversed;
-  static int recomputed = 0;
+  reversed.clear();
   BrepTessellators().setRecordReversed = [](QmTessData&, bool r) { reversed.push_back(r); };
-  BrepDataServices().recomputeShellOrientations = [](QmBrepData& body) {
-    ++recomputed;
-    QmTArray<uint8_t>& o = body.m_aConnexes.m_pData[0]->m_aShells.m_pData[0]->m_aFaceOrientations;
-    o.GetData()[1] = 1;
-  };
-  QmTArray<uint8_t>& orientations = model->GetBrepData()->m_aConnexes.m_pData[0]->m_aShells.m_pData[0]->m_aFaceOrientations;
-  for (uint8_t o : {0, 0, 1}) orientations.Append(o);
+  QmCstPtr<QmBrepModel> cube = ScaledCube(1.0);
+  ASSERT_TRUE(cube);
+  QmTArray<uint8_t>& orientations = cube->GetBrepData()->m_aConnexes.m_pData[0]->m_aShells.m_pData[0]->m_aFaceOrientations;
+  ASSERT_EQ(orientations.GetCount(), 6u);
+  const std::vector<uint8_t> known(orientations.GetData(), orientations.GetData() + 6);
   QmGraphicParameters p;
   p.m_dChordHeight = 0.5;
-  ASSERT_EQ(model->ComputeTessellation(p), 0u);
-  EXPECT_EQ(recomputed, 0);  // all determined: nothing done
-  EXPECT_TRUE(reversed.empty());
+  ASSERT_EQ(cube->ComputeTessellation(p), 0u);
+  EXPECT_TRUE(reversed.empty());  // all determined: nothing done
 
+  // The shell's orientations are worked out again and each record follows
+  // its face.
   orientations.GetData()[1] = 2;
-  ASSERT_EQ(model->ComputeTessellation(p), 0u);
-  EXPECT_EQ(recomputed, 1);
-  EXPECT_EQ(reversed, (std::vector<bool>{false, true, true}));
+  ASSERT_EQ(cube->ComputeTessellation(p), 0u);
+  EXPECT_EQ(std::vector<uint8_t>(orientations.GetData(), orientations.GetData() + 6), known);
+  std::vector<bool> expected;
+  for (uint8_t o : known) expected.push_back(o != 0);
+  EXPECT_EQ(reversed, expected);
 }
 
 TEST_F(BrepModelTessellationTest, ABodyWithoutContextIsAStrongAssertion) {
@@ -556,69 +588,103 @@ TEST_F(BrepModelTessellationTest, ABodyWithoutContextIsAStrongAssertion) {
   EXPECT_EQ(orphan->GetTessellation(), nullptr);
 }
 
-// The doubles of the thread-like face repair.
+// What the loop tessellator (a stand-in: its subsystem is not built yet)
+// saw and answers in the thread-like face repair.
 struct Filiform {
-  bool closed = true;
-  uint32_t loops = 1;
-  bool vertexLoop = false;
-  bool sameLoop = false;
+  bool closed = true;  // the records say their face lies on a closed surface
   double out = 1e-7;
-  uint8_t mode = 5;
-  uint8_t modeDuringCall = 0;
-  double localChord = 0.0;
-  int cleared = 0;
   int loopCalls = 0;
+  std::vector<uint8_t> modesDuringCall;
+  double localChord = 0.0;
 };
 Filiform g_fil;
-QmLoop g_loop;
+
+// A sphere whose face keeps only its first point loop.
+QmBrepData* SphereWithOnePointLoop() {
+  QmBrepData* body = CreateSampleSphere();
+  if (body == nullptr) return nullptr;
+  QmFace* face = body->GetFace(0, nullptr, nullptr);
+  for (uint32_t i = 0; i < face->GetNumberOfLoops(); ++i) {
+    if (!face->GetLoop(i)->IsVertexLoop()) continue;
+    QmCstPtr<QmLoop> pole(face->GetLoop(i));
+    face->SetLoop(0, pole);
+    face->SetLoopCount(1);
+    face->SetOuterLoopIndex(0);
+    break;
+  }
+  return body;
+}
 
 TEST_F(BrepModelTessellationTest, ThreadLikeFaceRepair) {
   RegisterAll();
-  UseScale(2.0);
   QmBrepTessellators& t = BrepTessellators();
-  t.isOnClosedSurface = [](const QmTessData&) { return g_fil.closed; };
-  t.clearRecordCounts = [](QmTessData&) { ++g_fil.cleared; };
-  QmBrepDataServices& b = BrepDataServices();
-  b.countLoops = [](const QmFace&) { return g_fil.loops; };
-  b.getLoop = [](const QmFace&, uint32_t) { return &g_loop; };
-  b.isVertexLoop = [](const QmLoop&) { return g_fil.vertexLoop; };
-  b.neighboursInSameLoop = [](const QmLoop&) { return g_fil.sameLoop; };
-  b.getLoopMode = [](const QmLoop&) { return g_fil.mode; };
-  b.setLoopMode = [](QmLoop&, uint8_t mode) { g_fil.mode = mode; };
-  b.tessellateLoop = [](QmLoop&, QmFace&, QmTessData&, QmGraphicParameters& p, double& out) {
+  t.tessellateFaces = [](QmBrepData& body, QmGraphicParameters& p, QmArrayOfTessData& faces) {
+    ++g_calls.standard;
+    AddFaceRecords(faces, body.CountFaces());
+    for (uint32_t i = 0; i < faces.GetCount(); ++i)
+      static_cast<QmSolidFaceTessData*>(faces.GetAt(i))->m_ucOnClosedSurface = g_fil.closed ? 1 : 0;
+    (void)p;
+    return 0u;
+  };
+  BrepDataServices().tessellateLoop = [](QmLoop& loop, QmFace&, QmTessData&, QmGraphicParameters& p, double& out) {
     ++g_fil.loopCalls;
-    g_fil.modeDuringCall = g_fil.mode;
+    g_fil.modesDuringCall.push_back(loop.GetOrientation());
     g_fil.localChord = p.m_dChordHeight;
     out = g_fil.out;
     return 0u;
   };
   struct Case {
     const char* name;
-    void (*change)(Filiform&);
-    int loopCalls;
-    int cleared;
+    QmBrepData* (*make)();
+    bool closed;
+    double out;
+    int loopCalls;  // the cylinder's three faces have one plain loop each
+    bool cleared;
   };
   const Case cases[] = {
-      {"repaired", [](Filiform&) {}, 3, 3},
-      {"open surface", [](Filiform& f) { f.closed = false; }, 0, 0},
-      {"two loops", [](Filiform& f) { f.loops = 2; }, 0, 0},
-      {"point loop", [](Filiform& f) { f.vertexLoop = true; }, 0, 0},
-      {"closed on itself", [](Filiform& f) { f.sameLoop = true; }, 0, 0},
-      {"thick enough", [](Filiform& f) { f.out = 1e-3; }, 3, 0},
+      {"repaired", &CreateSampleCylinder, true, 1e-7, 3, true},
+      {"open surface", &CreateSampleCylinder, false, 1e-7, 0, false},
+      {"three loops", &CreateSampleSphere, true, 1e-7, 0, false},
+      {"point loop", &SphereWithOnePointLoop, true, 1e-7, 0, false},
+      {"closed on itself", &CreateSampleTorus, true, 1e-7, 0, false},
+      {"thick enough", &CreateSampleCylinder, true, 1e-3, 3, false},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     g_fil = Filiform();
-    c.change(g_fil);
-    model->RemoveTessellation(true);
+    g_fil.closed = c.closed;
+    g_fil.out = c.out;
+    QmBrepData* body = c.make();
+    ASSERT_NE(body, nullptr);
+    QmBrepModel* made = nullptr;
+    ASSERT_EQ(QmBrepModel::Create(body, 0, made), 0u);
+    QmCstPtr<QmBrepModel> item(made);
+    UseScale(*body, 2.0);
+    QmTArray<QmFace*> faces;
+    body->GetFaces(faces, nullptr);
+    std::vector<uint8_t> modes;
+    for (uint32_t f = 0; f < faces.GetCount(); ++f)
+      for (uint32_t l = 0; l < faces[f]->GetNumberOfLoops(); ++l) modes.push_back(faces[f]->GetLoop(l)->GetOrientation());
+
     QmTessellationRequest r;
     r.m_oParameters.m_dChordHeight = 0.5;
-    ASSERT_EQ(model->TessellateBody(r, nullptr), 0u) << c.name;
-    EXPECT_EQ(g_fil.loopCalls, c.loopCalls) << c.name;
-    EXPECT_EQ(g_fil.cleared, c.cleared) << c.name;
-    EXPECT_EQ(g_fil.mode, 5) << c.name;  // restored
+    ASSERT_EQ(item->TessellateBody(r, nullptr), 0u);
+    EXPECT_EQ(g_fil.loopCalls, c.loopCalls);
+    // The loop is tessellated in mode 2 and gets its own mode back.
+    EXPECT_EQ(g_fil.modesDuringCall, std::vector<uint8_t>(c.loopCalls, 2));
+    std::vector<uint8_t> after;
+    for (uint32_t f = 0; f < faces.GetCount(); ++f)
+      for (uint32_t l = 0; l < faces[f]->GetNumberOfLoops(); ++l) after.push_back(faces[f]->GetLoop(l)->GetOrientation());
+    EXPECT_EQ(after, modes);
     if (c.loopCalls != 0) {
-      EXPECT_EQ(g_fil.modeDuringCall, 2) << c.name;
-      EXPECT_DOUBLE_EQ(g_fil.localChord, 0.5 / 2.0 / 10.0) << c.name;
+      EXPECT_DOUBLE_EQ(g_fil.localChord, 0.5 / 2.0 / 10.0);
+    }
+    // A repaired face's record loses its triangles.
+    QmArrayOfTessData& records = *r.m_oParameters.GetFaceTessellations();
+    for (uint32_t i = 0; i < records.GetCount(); ++i) {
+      const auto* record = static_cast<const QmSolidFaceTessData*>(records.GetAt(i));
+      EXPECT_EQ(record->m_aTriangles.GetCount(), c.cleared ? 0u : 1u) << i;
+      EXPECT_EQ(record->m_uiTriangleCount, c.cleared ? 0u : 1u) << i;
     }
   }
 }

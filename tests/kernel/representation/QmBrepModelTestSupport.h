@@ -16,7 +16,13 @@
 #include "representation/QmPureFaceCurveServices.h"
 #include "representation/QmRepresentationItemServices.h"
 #include "representation/QmTopologyPathServices.h"
+#include "tessellation/Qm3DTessData.h"
+#include "tessellation/QmArrayOfTessData.h"
+#include "tessellation/QmFaceTessData.h"
 #include "tessellation/QmBrepTessellators.h"
+#include "tessellation/QmNormalizedPoolOfPoints.h"
+#include "tessellation/QmSolidFaceTessData.h"
+#include "tessellation/anytessdata/QmAnyTessData.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmBrepDataServices.h"
 #include "topology/QmConnex.h"
@@ -28,10 +34,13 @@
 
 namespace breptest {
 
-// A body of one connex and one shell with the given number of faces, in
-// the given context (or none). Count 0.
+// A body of one connex and one open shell with the given number of bare
+// faces (no surface, no loop), in the given context (or none). Count 0.
+// For the counts and kinds the sample bodies cannot give (no face, one
+// face without loops); bodies with geometry come from QmSampleBodies.h.
 inline QmBrepData* NewBody(QmTopoContext* context, uint32_t faces) {
   auto* shell = new QmShell;
+  shell->SetClosed(false);
   if (faces != 0) {
     shell->m_aFaces.m_pData = NewCountedPtrBlock<QmFace>(faces);
     shell->m_aFaces.m_uiCount = shell->m_aFaces.m_uiCapacity = faces;
@@ -49,8 +58,57 @@ inline QmBrepData* NewBody(QmTopoContext* context, uint32_t faces) {
   return body;
 }
 
-// The scale the getScale double reports (1.0 unless a test changes it).
-inline double g_scale = 1.0;
+// Face records as the standard tessellator leaves them: one triangle each
+// over one shared normalized pool, the pool's points spanning
+// (0, 0, 0)-(1, 2, 3).
+inline void AddFaceRecords(QmArrayOfTessData& faces, uint32_t count) {
+  QmCstPtr<QmNormalizedPoolOfPoints> pool(new QmNormalizedPoolOfPoints);
+  for (const QmgVector3d& p : {QmgVector3d(0, 0, 0), QmgVector3d(1, 0, 0), QmgVector3d(0, 2, 3)}) {
+    pool->AddPoint(p);
+    for (float n : {0.0f, 0.0f, 1.0f}) pool->m_oNormalizedCoordinates.Append(n);
+  }
+  faces.SetPoolOfPoints(pool.Get());
+  for (uint32_t i = 0; i < count; ++i) {
+    auto* face = new QmSolidFaceTessData(pool.Get(), 1, 0xFFFF, 0xFFFF);
+    face->m_aTriangles.Append(QmFaceTriangle{{{0, 0}, {3, 3}, {6, 6}}});
+    face->m_uiTriangleCount = 1;
+    faces.Add(face);
+  }
+}
+
+// A stored surface tessellation the library makes from that many face
+// records (null when it cannot).
+inline QmCstPtr<QmAnyTessData> StoredFromRecords(uint32_t count) {
+  QmCstPtr<QmArrayOfTessData> records(new QmArrayOfTessData);
+  AddFaceRecords(*records, count);
+  QmAnyTessData* made = nullptr;
+  auto* make = BrepTessellators().makeStoredTessellation;
+  EXPECT_NE(make, nullptr);
+  if (make != nullptr) {
+    EXPECT_EQ(make(*records, made), 0u);
+  }
+  return QmCstPtr<QmAnyTessData>(made);
+}
+
+// The box [0, 2] x [0, 1] x [0, 1], outward, one face record of two
+// triangles per side.
+inline QmCstPtr<Qm3DTessData> BoxTessellation() {
+  QmCstPtr<Qm3DTessData> cube(new Qm3DTessData);
+  for (uint32_t i = 0; i < 8; ++i)
+    for (float v : {2.0f * (i & 1), 1.0f * ((i >> 1) & 1), 1.0f * ((i >> 2) & 1)}) cube->GetCoordinatesForWrite().Append(v);
+  const uint32_t quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  QmFaceTessData* records = cube->SetNumberOfFaces(6);
+  for (uint32_t f = 0; f < 6; ++f) {
+    records[f].m_usUsedEntitiesFlag = kQmTessTriangle;
+    records[f].m_aSizesTriangulated.Append(2);
+    records[f].m_uiStartTriangulated = cube->m_aTriangulatedIndexes.GetCount();
+    for (uint32_t v : {0u, 1u, 2u, 0u, 2u, 3u}) {
+      cube->m_aTriangulatedIndexes.Append(0);
+      cube->m_aTriangulatedIndexes.Append(3 * quads[f][v]);
+    }
+  }
+  return cube;
+}
 
 // The service tables the B-rep model tests replace entries of, saved when
 // made and put back when destroyed, so that a test's doubles never outlive
@@ -84,27 +142,25 @@ class SavedServiceTables {
   QmPhysicalPropertiesServices m_physicalProperties = PhysicalPropertiesServices();
 };
 
-// The model logic on hand-made bodies: every test starts with empty body
-// and tessellator tables, so that it states each body answer it relies
-// on, and the library's own registrations come back afterwards (no bridge
-// is built: none is registered).
+// The model logic over the library's own registrations: a test may null
+// an entry to see the "not available" answer, or stand in for an entry
+// that is still waiting for its subsystem; the tables as they were come
+// back afterwards (no bridge is built: none is registered).
 class BrepModelTest : public ::testing::Test {
  protected:
   void SetUp() override {
     m_saved = std::make_unique<SavedServiceTables>();
-    BrepDataServices() = QmBrepDataServices();
-    BrepTessellators() = QmBrepTessellators();
     RegisterBrepModelBridge(nullptr);
-    g_scale = 1.0;
   }
   void TearDown() override {
     m_saved.reset();
     RegisterBrepModelBridge(nullptr);
-    g_scale = 1.0;
   }
-  static void UseScale(double scale) {
-    g_scale = scale;
-    BrepDataServices().getScale = [](const QmBody&) { return g_scale; };
+  // Sets the body's own scale (the body keeps it; models multiply their
+  // boxes and tolerances by it).
+  static void UseScale(QmBody& body, double scale) {
+    ASSERT_EQ(body.SetScale(scale), 0u);
+    ASSERT_EQ(body.GetScale(), scale);  // a body without context keeps 1
   }
 
  private:

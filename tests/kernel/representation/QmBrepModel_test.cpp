@@ -6,6 +6,10 @@
 #include "QmSampleBodies.h"
 #include "core/QmCstPtr.h"
 #include "core/QmPointerAttribute.h"
+#include "qmkgeom/QmgAxis2Placement.h"
+#include "qmkgeom/QmgCylinder.h"
+#include "qmkgeom/QmgDomain.h"
+#include "qmkgeom/QmgPlane.h"
 #include "representation/QmCoordinateSystem.h"
 #include "representation/QmRepresentationItemServices.h"
 #include "tessellation/Qm3DWireTessData.h"
@@ -130,22 +134,24 @@ TEST_F(BrepModelTest, BoundingBox) {
   EXPECT_EQ(box.m_min.m_dX, 1.0);
   EXPECT_EQ(box.m_max.m_dX, -1.0);
 
-  QmCstPtr<QmBrepModel> model(NewModel(NewBody(nullptr, 1)));
-  EXPECT_EQ(model->ComputeBoundingBox(box, 1), 0xFFFFFFFFu);  // no box operation registered
-  EXPECT_TRUE(box.IsEmpty());
-
-  BrepDataServices().computeBoundingBox = [](QmBrepData&, QmgBox& b, int32_t) {
-    b = QmgBox(1.0, -2.0, 3.0, 4.0, 5.0, 6.0);
-    return 0u;
-  };
+  // The cube's box, then multiplied by the body's scale.
+  QmBrepData* cube = CreateSampleUnitCube();
+  ASSERT_NE(cube, nullptr);
+  QmCstPtr<QmBrepModel> model(NewModel(cube));
   ASSERT_EQ(model->ComputeBoundingBox(box, 1), 0u);
-  EXPECT_EQ(box, QmgBox(1.0, -2.0, 3.0, 4.0, 5.0, 6.0));
-  UseScale(2.0);
+  EXPECT_EQ(box, QmgBox(0.0, 0.0, 0.0, 1.0, 1.0, 1.0));
+  UseScale(*cube, 2.0);
   ASSERT_EQ(model->ComputeBoundingBox(box, 1), 0u);
-  EXPECT_EQ(box, QmgBox(2.0, -4.0, 6.0, 8.0, 10.0, 12.0));
+  EXPECT_EQ(box, QmgBox(0.0, 0.0, 0.0, 2.0, 2.0, 2.0));
 
-  BrepDataServices().computeBoundingBox = [](QmBrepData&, QmgBox&, int32_t) { return 42u; };
-  EXPECT_EQ(model->ComputeBoundingBox(box, 1), 42u);
+  // The body's own failure passes through: bare faces have no geometry.
+  QmCstPtr<QmBrepModel> bare(NewModel(NewBody(nullptr, 1)));
+  QmgBox untouched;
+  EXPECT_EQ(bare->ComputeBoundingBox(untouched, 1), 0xFFFFFFFFu);
+  EXPECT_TRUE(untouched.IsEmpty());
+
+  BrepDataServices().computeBoundingBox = nullptr;  // the fixture restores it
+  EXPECT_EQ(model->ComputeBoundingBox(box, 1), 0xFFFFFFFFu);
 }
 
 TEST_F(BrepModelTest, ScaleAndToleranceWithoutAndWithBody) {
@@ -155,18 +161,24 @@ TEST_F(BrepModelTest, ScaleAndToleranceWithoutAndWithBody) {
   const double two = 2.0;
   EXPECT_EQ(empty.SetScale(&two), 200u);
 
-  QmCstPtr<QmBrepModel> model(NewModel(NewBody(nullptr, 1)));
+  QmBrepData* cube = CreateSampleUnitCube();
+  ASSERT_NE(cube, nullptr);
+  QmCstPtr<QmBrepModel> model(NewModel(cube));
   EXPECT_EQ(model->SetScale(nullptr), 200u);
-  EXPECT_EQ(model->SetScale(&two), 0xFFFFFFFFu);
-  BrepDataServices().setScale = [](QmBody&, double s) {
-    breptest::g_scale = s;
-    return 0u;
-  };
-  UseScale(1.0);
+  const double tolerance = model->GetTolerance();
+  EXPECT_EQ(tolerance, cube->GetTolerance());
+  EXPECT_GT(tolerance, 0.0);
   EXPECT_EQ(model->SetScale(&two), 0u);
   EXPECT_EQ(model->GetScale(), 2.0);
-  BrepDataServices().getTolerance = [](const QmBody&) { return 0.25; };
-  EXPECT_EQ(model->GetTolerance(), 0.5);
+  EXPECT_EQ(cube->GetScale(), 2.0);
+  EXPECT_EQ(model->GetTolerance(), 2.0 * tolerance);
+
+  BrepDataServices().setScale = nullptr;  // the fixture restores it
+  EXPECT_EQ(model->SetScale(&two), 0xFFFFFFFFu);
+  BrepDataServices().getScale = nullptr;
+  EXPECT_EQ(model->GetScale(), 1.0);
+  BrepDataServices().getTolerance = nullptr;
+  EXPECT_EQ(model->GetTolerance(), 0.0);
 }
 
 TEST_F(BrepModelTest, HasNoGeometry) {
@@ -222,41 +234,54 @@ TEST_F(BrepModelTest, CopiesShareTheBodyAndLeaveTheSourceUnchanged) {
   source->SetCoordinateSystemPointer(nullptr);
 }
 
+// A one-face body on the surface (the library's own creation: the face
+// has the surface and no loop).
+QmBrepData* OneFaceBody(QmgSurface* surface) {
+  QmBrepData* body = nullptr;
+  EXPECT_EQ(CreateBrepDataFromSurface(surface, nullptr, 0, body), 0u);
+  return body;
+}
+
 TEST_F(BrepModelTest, PureFaceWrappersOfAOneFaceModel) {
+  QmgCountedPtr<QmgSurface> infinite;
+  ASSERT_EQ(QmgPlane::Create(QmgAxis2Placement(), &infinite), 0u);
+  QmgCountedPtr<QmgSurface> square;
+  ASSERT_EQ(QmgPlane::Create(QmgAxis2Placement(), &square), 0u);
+  ASSERT_EQ(square->SetDomain(QmgDomain(0.0, 0.0, 1.0, 1.0)), 0u);
+  QmgCountedPtr<QmgSurface> cylinder;
+  ASSERT_EQ(QmgCylinder::Create(QmgAxis2Placement(), 1.0, &cylinder), 0u);
   struct Case {
-    int32_t surfaceKind;
-    bool bounded;
-    uint32_t loops;
+    const char* name;
+    QmBrepData* body;
     const char* expected;
   };
   const Case cases[] = {
-      {15011, true, 0, "untrimmed"}, {15011, false, 0, "trimmed"}, {15011, true, 2, "trimmed"},
-      {0, true, 0, "void"},          {15002, true, 0, "plain"},
+      {"bounded plane without loops", OneFaceBody(square.Get()), "untrimmed"},
+      {"unbounded plane", OneFaceBody(infinite.Get()), "trimmed"},
+      {"plane with loops", CreateSampleFaceWithHole(), "trimmed"},
+      {"cylinder", OneFaceBody(cylinder.Get()), "plain"},
+      {"no surface", NewBody(nullptr, 1), "void"},
   };
-  static Case current;
-  BrepDataServices().faceSurfaceKind = [](const QmFace&, bool& bounded) {
-    bounded = current.bounded;
-    return current.surfaceKind;
-  };
-  BrepDataServices().countLoops = [](const QmFace&) { return current.loops; };
   for (const Case& c : cases) {
-    current = c;
-    QmCstPtr<QmBrepModel> model(NewModel(NewBody(nullptr, 1)));
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(c.body, nullptr);
+    QmCstPtr<QmBrepModel> model(NewModel(c.body));
     ASSERT_EQ(model->m_aPureFaces.m_uiCount, 1u);
     QmNewPureFace* wrapper = model->m_aPureFaces.m_pData[0].Get();
     const char* kind = dynamic_cast<QmNewPureUntrimmedPlanarFace*>(wrapper) != nullptr ? "untrimmed"
                        : dynamic_cast<QmNewPureTrimmedPlanarFace*>(wrapper) != nullptr ? "trimmed"
                        : dynamic_cast<QmNewPureVoidFace*>(wrapper) != nullptr         ? "void"
                                                                                       : "plain";
-    EXPECT_STREQ(kind, c.expected) << c.surfaceKind << " " << c.bounded << " " << c.loops;
+    EXPECT_STREQ(kind, c.expected);
     EXPECT_EQ(wrapper->m_pOwner, model.Get());
     EXPECT_EQ(wrapper->m_iFaceIndex, 0);
   }
-  // Planar kinds only for a one-face body.
-  current = cases[0];
-  QmCstPtr<QmBrepModel> two(NewModel(NewBody(nullptr, 2)));
-  for (uint32_t i = 0; i < 2; ++i) {
-    QmNewPureFace* wrapper = two->m_aPureFaces.m_pData[i].Get();
+  // Planar kinds only for a one-face body: the cube's planar faces get the
+  // plain wrapper.
+  QmCstPtr<QmBrepModel> cube(NewModel(CreateSampleUnitCube()));
+  ASSERT_EQ(cube->m_aPureFaces.m_uiCount, 6u);
+  for (uint32_t i = 0; i < 6; ++i) {
+    QmNewPureFace* wrapper = cube->m_aPureFaces.m_pData[i].Get();
     EXPECT_EQ(dynamic_cast<QmNewPureTrimmedPlanarFace*>(wrapper), nullptr);
     EXPECT_EQ(dynamic_cast<QmNewPureUntrimmedPlanarFace*>(wrapper), nullptr);
     EXPECT_EQ(wrapper->m_iFaceIndex, static_cast<int32_t>(i));
@@ -345,30 +370,43 @@ TEST_F(BrepModelTest, BodyQueriesAndConsistencyCheck) {
   EXPECT_FALSE(empty.IsBoundedTrimmedFace());
   EXPECT_EQ(empty.CheckConsistency(1), 200u);
 
-  QmCstPtr<QmBrepModel> model(NewModel(NewBody(nullptr, 1)));
-  EXPECT_FALSE(model->HasAnyUVCurve());  // nothing registered
-  EXPECT_EQ(model->CheckConsistency(1), 0xFFFFFFFFu);
-  BrepDataServices().checkConsistency = [](QmBrepData&, uint32_t options, void* report) {
-    EXPECT_EQ(report, nullptr);
-    return options;
-  };
-  EXPECT_EQ(model->CheckConsistency(3), 12u);
+  // Bare faces: no curve at all.
+  QmCstPtr<QmBrepModel> bare(NewModel(NewBody(nullptr, 1)));
+  EXPECT_FALSE(bare->HasAnyUVCurve());
+  EXPECT_FALSE(bare->HasAny3DEdgeCurve());
+  EXPECT_FALSE(bare->IsBoundedTrimmedFace());  // no loop: not even trimmed
 
-  static bool skipped = true;
-  BrepDataServices().hasAllUVCurves = [](const QmBrepData&, bool skip) {
-    skipped = skip;
-    return true;
-  };
-  EXPECT_TRUE(model->HasAllUVCurves());
-  EXPECT_FALSE(skipped);
+  // The sample bodies are consistent.
+  QmCstPtr<QmBrepModel> cube(NewModel(CreateSampleUnitCube()));
+  EXPECT_EQ(cube->CheckConsistency(1), 0u);
+  EXPECT_TRUE(cube->HasAllUVCurves());
+  EXPECT_TRUE(cube->HasAnyUVCurve());
+  EXPECT_FALSE(cube->IsBoundedTrimmedFace());  // a solid
+  // The sphere's pole loops have no UV curve: "all" counts them (the
+  // model does not skip point loops), "any" does not need them.
+  QmCstPtr<QmBrepModel> sphere(NewModel(CreateSampleSphere()));
+  EXPECT_FALSE(sphere->HasAllUVCurves());
+  EXPECT_TRUE(sphere->HasAnyUVCurve());
 
   // A bounded trimmed face: one face with loops, and some curve.
-  BrepDataServices().countLoops = [](const QmFace&) { return 1u; };
-  EXPECT_FALSE(model->IsBoundedTrimmedFace());
-  BrepDataServices().hasAnyUVCurve = [](const QmBrepData&) { return true; };
-  EXPECT_TRUE(model->IsBoundedTrimmedFace());
-  QmCstPtr<QmBrepModel> shell(NewModel(NewBody(nullptr, 2)));
-  EXPECT_FALSE(shell->IsBoundedTrimmedFace());
+  QmCstPtr<QmBrepModel> plate(NewModel(CreateSampleFaceWithHole()));
+  EXPECT_TRUE(plate->IsBoundedTrimmedFace());
+  BrepDataServices().hasAnyUVCurve = nullptr;  // the fixture restores both
+  EXPECT_TRUE(plate->IsBoundedTrimmedFace());  // the 3D edge curves suffice
+  BrepDataServices().hasAny3DEdgeCurve = nullptr;
+  EXPECT_FALSE(plate->IsBoundedTrimmedFace());
+
+  // The options reach the body's check two bits up: option 1 is the
+  // check's repair flag, which marks the context modified.
+  QmTopoContext* context = cube->GetBrepData()->GetTopoContext();
+  ASSERT_NE(context, nullptr);
+  context->SetModified(false);
+  EXPECT_EQ(cube->CheckConsistency(0), 0u);
+  EXPECT_FALSE(context->IsModified());
+  EXPECT_EQ(cube->CheckConsistency(1), 0u);
+  EXPECT_TRUE(context->IsModified());
+  BrepDataServices().checkConsistency = nullptr;  // the fixture restores it
+  EXPECT_EQ(cube->CheckConsistency(1), 0xFFFFFFFFu);
 }
 
 }  // namespace

@@ -20,82 +20,31 @@
 
 namespace {
 
-// Stand-ins for the topology's wire body and edge: they keep what the
-// curve item asks them to keep.
-class FakeEdge : public QmWireEdge {
- public:
-  QmgCountedPtr<QmgCurve> curve;
-  QmgInterval interval;
-};
-class FakeBody : public QmSingleWireBody {
- public:
-  QmCstPtr<QmWireEdge> edge;
-  QmRepresentationItem* owner = nullptr;
-  double scale = 1.0;
-};
-FakeEdge& EdgeOf(const QmWireEdge& e) { return const_cast<FakeEdge&>(static_cast<const FakeEdge&>(e)); }
-FakeBody& BodyOf(const QmBody& b) { return const_cast<FakeBody&>(static_cast<const FakeBody&>(b)); }
-
-int g_scaled = 0;
-
+// Curve items over the library's own wire bodies and edges; the tables
+// come back as they were after each test.
 class QmCurveWithBodies : public ::testing::Test {
  protected:
-  void SetUp() override {
-    m_saved = CurveBodyServices();
-    g_scaled = 0;
-    QmCurveBodyServices& s = CurveBodyServices();
-    s.createWireBody = [](QmTopoContext*, uint8_t, QmSingleWireBody*& out) -> uint32_t {
-      out = new FakeBody();
-      return 0;
-    };
-    s.newWireEdge = [](QmgCurve& c) -> QmWireEdge* {
-      auto* e = new FakeEdge();
-      e->curve = &c;
-      return e;
-    };
-    s.setWireEdge = [](QmSingleWireBody& b, QmWireEdge* e) -> uint32_t {
-      BodyOf(b).edge = e;
-      return 0;
-    };
-    s.getWireEdge = [](const QmSingleWireBody& b) { return BodyOf(b).edge.Get(); };
-    s.edgeCurve = [](const QmWireEdge& e) { return EdgeOf(e).curve.Get(); };
-    s.edgeInterval = [](const QmWireEdge& e) {
-      return EdgeOf(e).interval.IsEmpty() ? EdgeOf(e).curve->GetInterval() : EdgeOf(e).interval;
-    };
-    s.setEdgeInterval = [](QmWireEdge& e, const QmgInterval& i) -> uint32_t {
-      const QmgInterval own = EdgeOf(e).curve->GetInterval();
-      if (i.m_dMin < own.m_dMin || i.m_dMax > own.m_dMax) return 0xFFFFFFFFu;
-      EdgeOf(e).interval = i;
-      return 0;
-    };
-    s.isCurveInterval = [](const QmWireEdge& e) { return EdgeOf(e).interval.IsEmpty(); };
-    s.isBodyEmpty = [](const QmSingleWireBody& b) { return !BodyOf(b).edge; };
-    s.copyWireBody = [](const QmSingleWireBody& b) -> QmSingleWireBody* {
-      auto* copy = new FakeBody();
-      auto* e = new FakeEdge();
-      e->curve = EdgeOf(*BodyOf(b).edge).curve;
-      e->interval = EdgeOf(*BodyOf(b).edge).interval;
-      copy->edge = e;
-      copy->scale = BodyOf(b).scale;
-      return copy;
-    };
-    QmBrepDataServices& topology = BrepDataServices();
-    topology.setOwnerItem = [](QmBody& b, QmRepresentationItem* owner) { BodyOf(b).owner = owner; };
-    topology.getScale = [](const QmBody& b) { return BodyOf(b).scale; };
-    s.scaleBody = [](QmCstPtr<QmSingleWireBody>& b, double k) -> uint32_t {
-      ++g_scaled;
-      BodyOf(*b).scale = 1.0;
-      (void)k;
-      return 0;
-    };
-  }
   void TearDown() override {
     CurveBodyServices() = m_saved;
     BrepDataServices() = m_savedTopology;
   }
-  QmCurveBodyServices m_saved;
+  // The edge the item's body holds.
+  static QmWireEdge* EdgeOf(const QmCurve& item) {
+    return item.GetBody() != nullptr ? CurveBodyServices().getWireEdge(*item.GetBody()) : nullptr;
+  }
+  QmCurveBodyServices m_saved = CurveBodyServices();
   QmBrepDataServices m_savedTopology = BrepDataServices();
 };
+
+// The point of the item's curve at the end of its interval.
+QmgVector3d EndPoint(const QmCurve& item) {
+  QmgVector3d p;
+  EXPECT_NE(item.GetCurve(), nullptr);
+  if (item.GetCurve() != nullptr) {
+    EXPECT_EQ(item.GetCurve()->EvaluatePoint(item.GetInterval().m_dMax, &p), 0u);
+  }
+  return p;
+}
 
 QmgCountedPtr<QmgCurve> Line(double x, double y, double z) {
   QmgCountedPtr<QmgCurve> line;
@@ -149,11 +98,13 @@ TEST_F(QmCurveWithBodies, SettingCurves) {
   QmSingleWireBody* body = item.GetBody();
   EXPECT_EQ(item.GetCurve(), a.Get());
   EXPECT_FALSE(item.HasNoGeometry());
-  QmWireEdge* edge = BodyOf(*body).edge.Get();
+  QmWireEdge* edge = EdgeOf(item);
+  ASSERT_NE(edge, nullptr);
   EXPECT_EQ(item.SetCurve(a.Get()), 0u);  // the same curve: nothing
-  EXPECT_EQ(BodyOf(*body).edge.Get(), edge);
+  EXPECT_EQ(EdgeOf(item), edge);
   EXPECT_EQ(item.SetCurve(b.Get()), 0u);  // a new edge in the same body
   EXPECT_EQ(item.GetBody(), body);
+  EXPECT_NE(EdgeOf(item), edge);
   EXPECT_EQ(item.GetCurve(), b.Get());
   QmTArray<QmBody*> bodies;
   item.CollectGeometry(bodies);
@@ -196,11 +147,15 @@ TEST_F(QmCurveWithBodies, CopyHasItsOwnBodyAndNoTessellation) {
   EXPECT_EQ(copy->GetTessellation(), nullptr);
   ASSERT_NE(copy->GetBody(), nullptr);
   EXPECT_NE(copy->GetBody(), source->GetBody());
-  EXPECT_EQ(BodyOf(*copy->GetBody()).owner, copy.Get());
-  EXPECT_EQ(copy->GetCurve(), line.Get());
+  EXPECT_EQ(copy->GetBody()->GetOwner(), copy.Get());
+  EXPECT_NE(EdgeOf(*copy), EdgeOf(*source));
+  // The copied body holds a copy of the curve.
+  EXPECT_NE(copy->GetCurve(), line.Get());
+  EXPECT_EQ(EndPoint(*copy), QmgVector3d(1, 0, 0));
+  EXPECT_EQ(source->GetCurve(), line.Get());
   // The source is unchanged.
   EXPECT_EQ(source->GetTessellation(), wire.Get());
-  EXPECT_EQ(BodyOf(*source->GetBody()).owner, nullptr);
+  EXPECT_NE(source->GetBody()->GetOwner(), copy.Get());
 }
 
 TEST_F(QmCurveWithBodies, OnlyWireTessellationsAreKept) {
@@ -220,12 +175,16 @@ TEST_F(QmCurveWithBodies, OnlyWireTessellationsAreKept) {
 TEST_F(QmCurveWithBodies, ScaleGeometryBackToOneDoesNothing) {
   QmgCountedPtr<QmgCurve> line = Line(1, 0, 0);
   QmCurve item(line.Get(), nullptr);
-  BodyOf(*item.GetBody()).scale = 4.0;
+  ASSERT_NE(item.GetBody(), nullptr);
+  ASSERT_EQ(item.GetBody()->SetScale(4.0), 0u);
+  ASSERT_EQ(item.GetScale(), 4.0);
+  auto end = [&item] { return EndPoint(item); };
+  EXPECT_EQ(item.ScaleGeometry(0.25), 0u);  // 4 x 0.25: nothing to do
   EXPECT_EQ(item.GetScale(), 4.0);
-  EXPECT_EQ(item.ScaleGeometry(0.25), 0u);
-  EXPECT_EQ(g_scaled, 0);
+  EXPECT_EQ(end(), QmgVector3d(1, 0, 0));
+  // 4 x 0.5: the body's geometry is scaled by 2.
   EXPECT_EQ(item.ScaleGeometry(0.5), 0u);
-  EXPECT_EQ(g_scaled, 1);
+  EXPECT_EQ(end(), QmgVector3d(2, 0, 0));
 }
 
 TEST_F(QmCurveWithBodies, DirectionWithoutCurvePassesThroughTheOrigin) {
@@ -313,6 +272,6 @@ TEST_F(QmCurveWithBodies, TheLegacyCompositeCurveKeepsItsClass) {
   QmCstPtr<QmCurve> copy(item.Clone());
   ASSERT_TRUE(copy);
   EXPECT_EQ(copy->GetType(), 1000060u);
-  EXPECT_EQ(copy->GetCurve(), line.Get());
+  EXPECT_EQ(EndPoint(*copy), QmgVector3d(1, 0, 0));
   EXPECT_NE(copy->GetBody(), item.GetBody());
 }

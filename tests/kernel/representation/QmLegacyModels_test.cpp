@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "QmBrepModelTestSupport.h"
+#include "QmSampleBodies.h"
 #include "core/QmGraphics.h"
+#include "core/QmHandOut.h"
 #include "representation/QmOldFacetedModels.h"
 #include "representation/QmRepresentationItemServices.h"
 #include "representation/QmTessellationRequest.h"
@@ -17,14 +19,21 @@ namespace {
 
 using breptest::NewBody;
 
-class QmLegacyModels : public breptest::BrepModelTest {
- protected:
-  void SetUp() override {
-    BrepModelTest::SetUp();
-    RepresentationItemServices() = QmRepresentationItemServices();
-  }
-  void TearDown() override { BrepModelTest::TearDown(); }  // the library's registrations come back
-};
+// Over the library's own stored-tessellation entries; the poly B-rep
+// entries (subsystem 15, not built yet) have stand-ins where a test needs
+// them. The fixture restores the tables.
+class QmLegacyModels : public breptest::BrepModelTest {};
+
+using breptest::StoredFromRecords;
+
+// Three face records of one triangle each, stored; their points span
+// (0, 0, 0)-(1, 2, 3).
+// Count 0: the item that takes it owns it.
+QmAnyTessData* StoredSurface() {
+  QmCstPtr<QmAnyTessData> stored = StoredFromRecords(3);
+  EXPECT_TRUE(stored);
+  return QmHandOut(stored);
+}
 
 TEST_F(QmLegacyModels, Identities) {
   struct Case {
@@ -58,31 +67,30 @@ TEST_F(QmLegacyModels, PolyBrepCountsAndBoxes) {
   EXPECT_EQ(box, QmgBox(1, 2, 3, 4, 5, 6));
   EXPECT_EQ(empty->FirstOwnOperation(), 0xFFFFFFFFu);
 
+  // The poly B-rep queries wait for their subsystem: stand-ins.
   QmRepresentationItemServices& s = RepresentationItemServices();
-  s.storedPrimitiveCount = [](const QmAnyTessData&) { return 7u; };
-  s.computedPrimitiveCount = [](const QmBaseTessData&) { return 5u; };
-  s.polyBrepEntityCount = [](const QmPolyBrepData&) { return 3u; };
+  s.polyBrepEntityCount = [](const QmPolyBrepData&) { return 4u; };
   s.polyBrepBox = [](QmPolyBrepData&, QmgBox& b) {
     b = QmgBox(0, 0, 0, 1, 1, 1);
     return 0u;
   };
-  s.storedBox = [](QmAnyTessData&, QmgBox& b) {
-    b = QmgBox(0, 0, 0, 2, 2, 2);
-    return 0u;
-  };
-  QmCstPtr<QmOldPolyBrep> poly(new QmOldPolyBrep(new QmStoredSCalcTessData, new QmPolyBrepData));
+  QmCstPtr<QmOldPolyBrep> poly(new QmOldPolyBrep(StoredSurface(), new QmPolyBrepData));
   EXPECT_TRUE(poly->HasNoGeometry());
-  EXPECT_EQ(poly->GetNumberOfGeometricEntities(), 7u);
+  EXPECT_EQ(poly->GetNumberOfGeometricEntities(), 3u);  // the stored triangles
   EXPECT_EQ(poly->ComputeBoundingBox(box, 0), 0u);
   EXPECT_EQ(box, QmgBox(0, 0, 0, 1, 1, 1));  // the poly data comes first
   poly->m_pStoredTessellation = nullptr;
-  poly->SetTessellation(QmCstPtr<Qm3DTessData>(new Qm3DTessData).Get());
-  EXPECT_EQ(poly->GetNumberOfGeometricEntities(), 5u);
+  QmCstPtr<Qm3DTessData> computed(new Qm3DTessData);
+  QmCstPtr<QmArrayOfTessData> records(new QmArrayOfTessData);
+  breptest::AddFaceRecords(*records, 2);
+  ASSERT_EQ(BrepTessellators().buildOutput(*records, *computed), 0u);
+  poly->SetTessellation(computed.Get());
+  EXPECT_EQ(poly->GetNumberOfGeometricEntities(), 2u);  // the computed triangles
   poly->RemoveTessellation(false);
-  EXPECT_EQ(poly->GetNumberOfGeometricEntities(), 3u);
-  QmCstPtr<QmOldPolyBrep> storedOnly(new QmOldPolyBrep(new QmStoredSCalcTessData, nullptr));
+  EXPECT_EQ(poly->GetNumberOfGeometricEntities(), 4u);  // the poly data's entities
+  QmCstPtr<QmOldPolyBrep> storedOnly(new QmOldPolyBrep(StoredSurface(), nullptr));
   EXPECT_EQ(storedOnly->ComputeBoundingBox(box, 0), 0u);
-  EXPECT_EQ(box, QmgBox(0, 0, 0, 2, 2, 2));
+  EXPECT_EQ(box, QmgBox(0, 0, 0, 1, 2, 3));
 
   QmTArray<QmOldPolyBrep*> breps;
   EXPECT_EQ(poly->GetPolyBreps(breps), 0u);
@@ -102,20 +110,17 @@ TEST_F(QmLegacyModels, PolyBrepTessellationKinds) {
 }
 
 TEST_F(QmLegacyModels, PolyBrepConvertTessellation) {
-  RepresentationItemServices().storedToComputed = [](QmAnyTessData&, QmTessellationRequest&, QmBaseTessData*& out) {
-    out = new Qm3DTessData;
-    return 0u;
-  };
   struct Case {
     uint8_t keep;
     bool storedAfter;
   };
   for (const Case c : {Case{0, false}, Case{1, true}}) {
-    QmCstPtr<QmOldPolyBrep> poly(new QmOldPolyBrep(new QmStoredSCalcTessData, nullptr));
+    QmCstPtr<QmOldPolyBrep> poly(new QmOldPolyBrep(StoredSurface(), nullptr));
     QmTessellationRequest request;
     request.m_ucKeepStoredForm = c.keep;
     EXPECT_EQ(poly->ConvertTessellation(request), 0u);
     ASSERT_NE(poly->GetTessellation(), nullptr);
+    EXPECT_EQ(poly->GetTessellation()->GetNumberOfFaces(), 3u);
     EXPECT_EQ(poly->GetTessellation()->GetReferenceCount(), 1u);
     EXPECT_EQ(poly->GetStoredTessellation() != nullptr, c.storedAfter);
     QmBaseTessData* first = poly->GetTessellation();
@@ -125,28 +130,24 @@ TEST_F(QmLegacyModels, PolyBrepConvertTessellation) {
   QmOldPolyBrep none;
   QmTessellationRequest request;
   EXPECT_EQ(none.ConvertTessellation(request), 0xFFFFFFFFu);
-  RepresentationItemServices().storedToComputed = [](QmAnyTessData&, QmTessellationRequest&, QmBaseTessData*&) {
-    return 5u;
-  };
-  QmCstPtr<QmOldPolyBrep> failing(new QmOldPolyBrep(new QmStoredSCalcTessData, nullptr));
-  EXPECT_EQ(failing->ConvertTessellation(request), 0xFFFFFFFFu);
-  EXPECT_NE(failing->GetStoredTessellation(), nullptr);
-  // A computed form of the wrong kind is refused and the stored one kept.
-  RepresentationItemServices().storedToComputed = [](QmAnyTessData&, QmTessellationRequest&, QmBaseTessData*& out) {
-    out = new Qm3DWireTessData;
-    return 0u;
-  };
-  EXPECT_EQ(failing->ConvertTessellation(request), 200u);
-  EXPECT_NE(failing->GetStoredTessellation(), nullptr);
-  EXPECT_EQ(failing->GetTessellation(), nullptr);
+  // A computed form of the wrong kind (a stored wire form gives wires) is
+  // refused and the stored one kept.
+  QmCstPtr<QmOldPolyBrep> wired(new QmOldPolyBrep(new QmStoredWTessData, nullptr));
+  EXPECT_EQ(wired->ConvertTessellation(request), 200u);
+  EXPECT_NE(wired->GetStoredTessellation(), nullptr);
+  EXPECT_EQ(wired->GetTessellation(), nullptr);
+  // A failed conversion keeps the stored form and makes no computed one.
+  RepresentationItemServices().storedToComputed = nullptr;  // the fixture restores it
+  QmCstPtr<QmOldPolyBrep> unconverted(new QmOldPolyBrep(StoredSurface(), nullptr));
+  EXPECT_EQ(unconverted->ConvertTessellation(request), 0xFFFFFFFFu);
+  EXPECT_NE(unconverted->GetStoredTessellation(), nullptr);
+  EXPECT_EQ(unconverted->GetTessellation(), nullptr);
 }
 
 TEST_F(QmLegacyModels, PolyBrepCopyKeepsOnlySurfaceStoredForms) {
+  // The poly data's copy waits for its subsystem: a stand-in.
   RepresentationItemServices().copyPolyBrepData = [](const QmPolyBrepData&) { return new QmPolyBrepData; };
-  RepresentationItemServices().cloneStoredSurfaceTessData = [](const QmAnyTessData&) -> QmAnyTessData* {
-    return new QmStoredSCalcTessData;
-  };
-  QmCstPtr<QmOldPolyBrep> source(new QmOldPolyBrep(new QmStoredSCalcTessData, new QmPolyBrepData));
+  QmCstPtr<QmOldPolyBrep> source(new QmOldPolyBrep(StoredSurface(), new QmPolyBrepData));
   source->SetTessellation(QmCstPtr<Qm3DTessData>(new Qm3DTessData).Get());
   source->SetGraphics(new QmGraphics);
   QmAnyTessData* stored = source->GetStoredTessellation();
@@ -159,6 +160,7 @@ TEST_F(QmLegacyModels, PolyBrepCopyKeepsOnlySurfaceStoredForms) {
   EXPECT_NE(copy->m_pPolyBrepData.Get(), data);
   ASSERT_NE(copy->GetStoredTessellation(), nullptr);
   EXPECT_NE(copy->GetStoredTessellation(), stored);
+  EXPECT_EQ(copy->GetStoredTessellation()->GetNumberOfFaceTessData(), 3u);
   EXPECT_EQ(source->GetStoredTessellation(), stored);
   EXPECT_EQ(source->m_pPolyBrepData.Get(), data);
   EXPECT_NE(source->GetTessellation(), nullptr);
@@ -183,22 +185,26 @@ TEST_F(QmLegacyModels, ConvertToOldBrep) {
   EXPECT_EQ(wire->ConvertToOldBrep(out), 0xFFFFFFFFu);
   EXPECT_EQ(out, nullptr);
 
-  QmCstPtr<QmOldPolyBrep> poly(new QmOldPolyBrep(new QmStoredSCalcTessData, nullptr));
-  EXPECT_EQ(poly->ConvertToOldBrep(out), 0xFFFFFFFFu);  // no builder registered
-  RepresentationItemServices().storedToBrepData = [](QmAnyTessData&, QmBrepData*&) { return 9u; };
-  EXPECT_EQ(poly->ConvertToOldBrep(out), 9u);
+  // A stored form without content gives no body.
+  QmCstPtr<QmOldPolyBrep> hollow(new QmOldPolyBrep(new QmStoredSCalcTessData, nullptr));
+  EXPECT_EQ(hollow->ConvertToOldBrep(out), 0xFFFFFFFFu);
   EXPECT_EQ(out, nullptr);
-  RepresentationItemServices().storedToBrepData = [](QmAnyTessData&, QmBrepData*& body) {
-    body = NewBody(nullptr, 2);
-    return 0u;
-  };
+  QmCstPtr<QmOldPolyBrep> poly(new QmOldPolyBrep(StoredSurface(), nullptr));
+  {
+    const QmRepresentationItemServices saved = RepresentationItemServices();
+    RepresentationItemServices().storedToBrepData = nullptr;
+    EXPECT_EQ(poly->ConvertToOldBrep(out), 0xFFFFFFFFu);  // no builder
+    EXPECT_EQ(out, nullptr);
+    RepresentationItemServices() = saved;
+  }
   poly->SetGraphics(new QmGraphics);
   poly->GetGraphics()->m_usLayer = 4;
   poly->SetNameW(u"faceted");
   ASSERT_EQ(poly->ConvertToOldBrep(out), 0u);
   QmCstPtr<QmOldBrep> brep(out);
   EXPECT_EQ(brep->GetReferenceCount(), 1u);
-  EXPECT_EQ(brep->GetPureFaces().m_uiCount, 2u);
+  EXPECT_EQ(brep->GetPureFaces().m_uiCount, brep->GetBrepData()->CountFaces());
+  EXPECT_GT(brep->GetPureFaces().m_uiCount, 0u);
   ASSERT_NE(brep->GetGraphics(), nullptr);
   EXPECT_NE(brep->GetGraphics(), poly->GetGraphics());
   EXPECT_EQ(brep->GetGraphics()->m_usLayer, 4u);
@@ -206,8 +212,7 @@ TEST_F(QmLegacyModels, ConvertToOldBrep) {
 }
 
 TEST_F(QmLegacyModels, FacetedModelsShareTheirPart) {
-  RepresentationItemServices().storedPrimitiveCount = [](const QmAnyTessData&) { return 6u; };
-  QmCstPtr<QmOldPolyBrep> part(new QmOldPolyBrep(new QmStoredSCalcTessData, nullptr));
+  QmCstPtr<QmOldPolyBrep> part(new QmOldPolyBrep(StoredSurface(), nullptr));
   QmCstPtr<QmOldFacetedSolidBrep> solid(new QmOldFacetedSolidBrep);
   QmCstPtr<QmOldFacetedSurface> surface(new QmOldFacetedSurface);
   EXPECT_EQ(solid->GetNumberOfGeometricEntities(), 0u);
@@ -221,8 +226,8 @@ TEST_F(QmLegacyModels, FacetedModelsShareTheirPart) {
   solid->SetOldPolyBrep(QmCstPtr<QmRepresentationItem>(new QmOldBrep));  // wrong kind: unchanged
   EXPECT_EQ(solid->GetOldPolyBrep(), part.Get());
   EXPECT_EQ(solid->GetOldBrep(), nullptr);
-  EXPECT_EQ(solid->GetNumberOfGeometricEntities(), 6u);
-  EXPECT_EQ(surface->GetNumberOfGeometricEntities(), 6u);
+  EXPECT_EQ(solid->GetNumberOfGeometricEntities(), 3u);  // the part's stored triangles
+  EXPECT_EQ(surface->GetNumberOfGeometricEntities(), 3u);
   EXPECT_EQ(surface->GetPolyBreps(breps), 0u);
   ASSERT_EQ(breps.GetCount(), 1u);
   EXPECT_EQ(breps[0], part.Get());
@@ -247,18 +252,17 @@ TEST_F(QmLegacyModels, FacetedModelsShareTheirPart) {
 }
 
 TEST_F(QmLegacyModels, ManifoldCopyHasItsOwnBrep) {
-  BrepDataServices().copyBrepData = [](const QmBrepData& body) { return NewBody(nullptr, body.CountFaces()); };
-  QmCstPtr<QmOldBrep> part(new QmOldBrep(NewBody(nullptr, 3)));
+  QmCstPtr<QmOldBrep> part(new QmOldBrep(CreateSampleUnitCube()));
   QmCstPtr<QmOldManifoldSolidBrep> solid(new QmOldManifoldSolidBrep);
   EXPECT_EQ(solid->GetNumberOfGeometricEntities(), 0u);
   solid->SetOldBrep(QmCstPtr<QmRepresentationItem>(part.Get()));
-  EXPECT_EQ(solid->GetNumberOfGeometricEntities(), 3u);
+  EXPECT_EQ(solid->GetNumberOfGeometricEntities(), 6u);
 
   QmCstPtr<QmOldManifoldSolidBrep> copy(solid->Clone());
   ASSERT_NE(copy->GetOldBrep(), nullptr);
   EXPECT_NE(copy->GetOldBrep(), part.Get());
   EXPECT_NE(copy->m_pBrep->GetBrepData(), part->GetBrepData());
-  EXPECT_EQ(copy->GetNumberOfGeometricEntities(), 3u);
+  EXPECT_EQ(copy->GetNumberOfGeometricEntities(), 6u);
   EXPECT_EQ(solid->GetOldBrep(), part.Get());
 
   QmCstPtr<QmOldManifoldSolidBrep> deep(solid->DeepClone());

@@ -1,7 +1,11 @@
 // The legacy pure B-rep items and their pure-face wrappers.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "QmBrepModelTestSupport.h"
+#include "QmSampleBodies.h"
+#include "qmkgeom/QmgAxis2Placement.h"
 #include "core/QmGraphics.h"
 #include "qmkgeom/QmgCountedPtr.h"
 #include "qmkgeom/QmgInterval.h"
@@ -17,14 +21,14 @@ namespace {
 
 using breptest::NewBody;
 
-class QmLegacyPureBrep : public breptest::BrepModelTest {
- protected:
-  // Body copies made by the copy service: a new body with the same number
-  // of faces.
-  static void UseBodyCopy() {
-    BrepDataServices().copyBrepData = [](const QmBrepData& body) { return NewBody(nullptr, body.CountFaces()); };
-  }
-};
+class QmLegacyPureBrep : public breptest::BrepModelTest {};
+
+// A one-face model (legacy trimmed surface) over the body.
+QmCstPtr<QmBrepModel> FaceModel(QmBrepData* body) {
+  QmBrepModel* raw = nullptr;
+  EXPECT_EQ(QmBrepModel::Create(body, 1000058, raw), 0u);
+  return QmCstPtr<QmBrepModel>(raw);
+}
 
 TEST_F(QmLegacyPureBrep, IdentitiesAndWrapperKinds) {
   QmOldBrep brep;
@@ -53,12 +57,8 @@ TEST_F(QmLegacyPureBrep, IdentitiesAndWrapperKinds) {
 }
 
 TEST_F(QmLegacyPureBrep, BodyConstructorBuildsOneWrapperPerFace) {
-  QmRepresentationItem* owner = nullptr;
-  static QmRepresentationItem** s_owner;
-  s_owner = &owner;
-  BrepDataServices().setOwnerItem = [](QmBody&, QmRepresentationItem* item) { *s_owner = item; };
   QmCstPtr<QmOldBrep> brep(new QmOldBrep(NewBody(nullptr, 3)));
-  EXPECT_EQ(owner, brep.Get());
+  EXPECT_EQ(brep->GetBrepData()->GetOwner(), brep.Get());
   ASSERT_EQ(brep->GetPureFaces().m_uiCount, 3u);
   EXPECT_EQ(brep->GetNumberOfFaces(), 3u);
   EXPECT_EQ(brep->GetNumberOfGeometricEntities(), 3u);
@@ -110,20 +110,23 @@ TEST_F(QmLegacyPureBrep, ScaleGoesToTheBody) {
   const double two = 2.0;
   EXPECT_EQ(none.SetScale(&two), 200u);
 
-  QmCstPtr<QmOldBrep> brep(new QmOldBrep(NewBody(nullptr, 1)));
+  QmCstPtr<QmOldBrep> brep(new QmOldBrep(CreateSampleUnitCube()));
   EXPECT_EQ(brep->SetScale(nullptr), 200u);
-  EXPECT_EQ(brep->SetScale(&two), 0xFFFFFFFFu);  // no topology registered
-  UseScale(4.0);
-  BrepDataServices().setScale = [](QmBody&, double scale) { return scale > 0 ? 0u : 7u; };
+  UseScale(*brep->GetBrepData(), 4.0);
   EXPECT_EQ(brep->GetScale(), 4.0);
   EXPECT_EQ(brep->SetScale(&two), 0u);
+  EXPECT_EQ(brep->GetScale(), 2.0);
+  EXPECT_EQ(brep->GetBrepData()->GetScale(), 2.0);
+  // The body refuses a scale that is not above 0 and keeps its own.
   const double bad = -1.0;
-  EXPECT_EQ(brep->SetScale(&bad), 7u);
+  EXPECT_NE(brep->SetScale(&bad), 0u);
+  EXPECT_EQ(brep->GetScale(), 2.0);
+  BrepDataServices().setScale = nullptr;  // the fixture restores it
+  EXPECT_EQ(brep->SetScale(&two), 0xFFFFFFFFu);
 }
 
 TEST_F(QmLegacyPureBrep, CopyHasItsOwnBodyAndNoTessellation) {
-  UseBodyCopy();
-  QmCstPtr<QmOldBrep> source(new QmOldBrep(NewBody(nullptr, 2)));
+  QmCstPtr<QmOldBrep> source(new QmOldBrep(CreateSampleNonManifoldBody()));
   QmCstPtr<Qm3DTessData> tessellation(new Qm3DTessData);
   source->SetTessellation(tessellation.Get());
   source->SetGraphics(new QmGraphics);
@@ -133,8 +136,9 @@ TEST_F(QmLegacyPureBrep, CopyHasItsOwnBodyAndNoTessellation) {
   QmCstPtr<QmOldBrep> copy(source->Clone());
   ASSERT_NE(copy->GetBrepData(), nullptr);
   EXPECT_NE(copy->GetBrepData(), sourceBody);
+  EXPECT_EQ(copy->GetBrepData()->CountFaces(), 3u);
   EXPECT_EQ(copy->GetTessellation(), nullptr);
-  ASSERT_EQ(copy->GetPureFaces().m_uiCount, 2u);
+  ASSERT_EQ(copy->GetPureFaces().m_uiCount, 3u);
   EXPECT_EQ(copy->GetPureFaces().m_pData[1]->m_pOwner, copy.Get());
   EXPECT_EQ(copy->GetGraphics()->m_usBehaviour & 0x8000, 0);
   // The source is unchanged.
@@ -186,19 +190,19 @@ TEST_F(QmLegacyPureBrep, NewPureFaceKindsAndOwnerlessDefaults) {
 }
 
 TEST_F(QmLegacyPureBrep, NewPureFaceReachesItsFace) {
-  QmBrepData* body = NewBody(nullptr, 2);
+  QmCstPtr<QmTopoContext> context(new QmTopoContext);
+  QmBrepData* body = NewBody(context.Get(), 2);
   QmShell* shell = body->m_aConnexes.m_pData[0]->m_aShells.m_pData[0].Get();
   shell->m_aFaceOrientations.Append(1);
   shell->m_aFaceOrientations.Append(0);
   QmFace* second = shell->m_aFaces.m_pData[1].Get();
   second->SetGraphics(new QmGraphics);
-  QmBrepModel* raw = nullptr;
-  ASSERT_EQ(QmBrepModel::Create(body, 1000058, raw), 0u);
-  QmCstPtr<QmBrepModel> model(raw);
-  UseScale(2.0);
-  BrepDataServices().getTolerance = [](const QmBody&) { return 0.5; };
-  static QmgSurface* s_surface = reinterpret_cast<QmgSurface*>(0x10);
-  BrepDataServices().faceSurface = [](const QmFace&) { return s_surface; };
+  QmgCountedPtr<QmgSurface> plane(new QmgPlane);
+  for (uint32_t i = 0; i < 2; ++i) shell->m_aFaces.m_pData[i]->SetSurface(plane.Get());
+  QmCstPtr<QmBrepModel> model = FaceModel(body);
+  UseScale(*body, 2.0);
+  ASSERT_EQ(body->SetTolerance(0.5), 0u);
+  QmgSurface* const s_surface = plane.Get();
 
   struct Case {
     int32_t index;
@@ -222,20 +226,6 @@ TEST_F(QmLegacyPureBrep, NewPureFaceReachesItsFace) {
   EXPECT_EQ(QmNewPureFace(model.Get(), 5).GetFaceGraphicsByHandle(), nullptr);
 }
 
-// A face query double: two loops (1 and 2 co-edges), lines through
-// (1, 0, 0), the middle co-edge without curve.
-uint32_t g_queryStatus = 0;
-uint32_t FakeCurves(const QmFace&, QmTArray<uint32_t>& sizes, QmTArray<QmgCurve*>& curves, QmTArray<uint8_t>& flags) {
-  if (g_queryStatus != 0) return g_queryStatus;
-  sizes.Append(1);
-  sizes.Append(2);
-  for (int i = 0; i < 3; ++i) {
-    curves.Append(i == 1 ? nullptr : new QmgLine(QmgVector3d(1, 0, 0), QmgVector3d(0, 1, 0)));
-    flags.Append(static_cast<uint8_t>(i % 2));
-  }
-  return 0;
-}
-
 void ReleaseCurves(QmTArray<QmgCurve*>& curves) {
   for (uint32_t i = 0; i < curves.GetCount(); ++i)
     if (curves[i] != nullptr) {
@@ -243,12 +233,34 @@ void ReleaseCurves(QmTArray<QmgCurve*>& curves) {
     }
 }
 
+// The start point of every curve.
+std::vector<QmgVector3d> StartPoints(const QmTArray<QmgCurve*>& curves) {
+  std::vector<QmgVector3d> points;
+  for (uint32_t i = 0; i < curves.GetCount(); ++i) {
+    QmgVector3d p;
+    EXPECT_NE(curves[i], nullptr);
+    if (curves[i] != nullptr) {
+      EXPECT_EQ(curves[i]->EvaluatePoint(curves[i]->GetInterval().m_dMin, &p), 0u);
+    }
+    points.push_back(p);
+  }
+  return points;
+}
+
+void ExpectScaled(const std::vector<QmgVector3d>& plain, const std::vector<QmgVector3d>& scaled, double factor) {
+  ASSERT_EQ(plain.size(), scaled.size());
+  for (size_t i = 0; i < plain.size(); ++i) {
+    EXPECT_NEAR(scaled[i].m_dX, factor * plain[i].m_dX, 1e-12) << i;
+    EXPECT_NEAR(scaled[i].m_dY, factor * plain[i].m_dY, 1e-12) << i;
+    EXPECT_NEAR(scaled[i].m_dZ, factor * plain[i].m_dZ, 1e-12) << i;
+  }
+}
+
 TEST_F(QmLegacyPureBrep, NewPureFaceCurvesByLoop) {
-  g_queryStatus = 0;
   QmTArray<uint32_t> sizes;
   QmTArray<QmgCurve*> curves, uvCurves;
   QmTArray<uint8_t> flags, uvFlags;
-  // Statuses without owner, body or face, and with nothing registered.
+  // Statuses without owner, body or face.
   QmNewPureFace lone;
   EXPECT_EQ(lone.GetEdgeCurves(sizes, curves, flags, true), 200u);
   EXPECT_EQ(lone.GetUVCurves(sizes, curves, flags), 200u);
@@ -256,83 +268,80 @@ TEST_F(QmLegacyPureBrep, NewPureFaceCurvesByLoop) {
   QmCstPtr<QmBrepModel> bodiless(new QmBrepModel);
   EXPECT_EQ(QmNewPureFace(bodiless.Get(), 0).GetEdgeCurves(sizes, curves, flags, false), 0xFFFFFFFFu);
   EXPECT_EQ(QmNewPureFace(bodiless.Get(), 0).GetUVCurves(sizes, curves, flags), 0xFFFFFFFFu);
-  QmBrepModel* raw = nullptr;
-  ASSERT_EQ(QmBrepModel::Create(NewBody(nullptr, 1), 1000058, raw), 0u);
-  QmCstPtr<QmBrepModel> model(raw);
+
+  // The face with a hole: two loops of four lines.
+  QmBrepData* body = CreateSampleFaceWithHole();
+  ASSERT_NE(body, nullptr);
+  QmCstPtr<QmBrepModel> model = FaceModel(body);
   EXPECT_EQ(QmNewPureFace(model.Get(), 3).GetEdgeCurves(sizes, curves, flags, false), 200u);
   QmNewPureFace wrapper(model.Get(), 0);
-  EXPECT_EQ(wrapper.GetEdgeCurves(sizes, curves, flags, false), 0xFFFFFFFFu);
-
-  BrepDataServices().faceEdgeCurves = FakeCurves;
-  BrepDataServices().faceUVCurves = FakeCurves;
-  BrepDataServices().faceCoEdgeCurves = [](const QmFace& face, QmTArray<uint32_t>& s, QmTArray<QmgCurve*>& c,
-                                           QmTArray<QmgCurve*>& uv, QmTArray<uint8_t>& f, QmTArray<uint8_t>& uf) {
-    QmTArray<uint32_t> ignored;
-    const uint32_t status = FakeCurves(face, s, c, f);
-    return status != 0 ? status : FakeCurves(face, ignored, uv, uf);
-  };
-  UseScale(3.0);
   sizes.Append(99);  // out arrays start empty
   ASSERT_EQ(wrapper.GetEdgeCurves(sizes, curves, flags, true), 0u);
   ASSERT_EQ(sizes.GetCount(), 2u);
-  EXPECT_EQ(sizes[1], 2u);
-  ASSERT_EQ(curves.GetCount(), 3u);
-  EXPECT_EQ(curves[1], nullptr);
-  EXPECT_EQ(flags[1], 1u);
-  QmgVector3d point;
-  ASSERT_EQ(curves[0]->EvaluatePoint(0.0, &point), 0u);
-  EXPECT_NEAR(point.m_dX, 3.0, 1e-12);  // scaled by the model's scale
+  EXPECT_EQ(sizes[0], 4u);
+  EXPECT_EQ(sizes[1], 4u);
+  ASSERT_EQ(curves.GetCount(), 8u);
+  EXPECT_EQ(flags.GetCount(), 8u);
+  const std::vector<QmgVector3d> plain = StartPoints(curves);
   ReleaseCurves(curves);
-
   ASSERT_EQ(wrapper.GetCoEdgeCurves(sizes, curves, uvCurves, flags, uvFlags, true), 0u);
-  ASSERT_EQ(uvCurves.GetCount(), 3u);
-  ASSERT_EQ(curves[2]->EvaluatePoint(0.0, &point), 0u);
-  EXPECT_NEAR(point.m_dX, 3.0, 1e-12);
-  ASSERT_EQ(uvCurves[2]->EvaluatePoint(0.0, &point), 0u);
-  EXPECT_NEAR(point.m_dX, 1.0, 1e-12);  // parameter-space curves are never scaled
+  const std::vector<QmgVector3d> plainUV = StartPoints(uvCurves);
   ReleaseCurves(curves);
   ReleaseCurves(uvCurves);
 
+  // Scaled by the model's scale when asked; parameter-space curves never.
+  UseScale(*body, 3.0);
+  ASSERT_EQ(wrapper.GetEdgeCurves(sizes, curves, flags, true), 0u);
+  ExpectScaled(plain, StartPoints(curves), 3.0);
+  ReleaseCurves(curves);
+  ASSERT_EQ(wrapper.GetEdgeCurves(sizes, curves, flags, false), 0u);
+  ExpectScaled(plain, StartPoints(curves), 1.0);
+  ReleaseCurves(curves);
+  ASSERT_EQ(wrapper.GetCoEdgeCurves(sizes, curves, uvCurves, flags, uvFlags, true), 0u);
+  ASSERT_EQ(uvCurves.GetCount(), 8u);
+  ExpectScaled(plain, StartPoints(curves), 3.0);
+  ExpectScaled(plainUV, StartPoints(uvCurves), 1.0);
+  ReleaseCurves(curves);
+  ReleaseCurves(uvCurves);
   ASSERT_EQ(wrapper.GetUVCurves(sizes, curves, flags), 0u);
-  ASSERT_EQ(curves[0]->EvaluatePoint(0.0, &point), 0u);
-  EXPECT_NEAR(point.m_dX, 1.0, 1e-12);
+  ExpectScaled(plainUV, StartPoints(curves), 1.0);
   ReleaseCurves(curves);
 
-  g_queryStatus = 42;
-  EXPECT_EQ(wrapper.GetEdgeCurves(sizes, curves, flags, true), 42u);
-  EXPECT_EQ(wrapper.GetCoEdgeCurves(sizes, curves, uvCurves, flags, uvFlags, true), 42u);
+  // Without the face queries: not available, nothing handed out.
+  BrepDataServices().faceEdgeCurves = nullptr;  // the fixture restores them
+  BrepDataServices().faceCoEdgeCurves = nullptr;
+  EXPECT_EQ(wrapper.GetEdgeCurves(sizes, curves, flags, true), 0xFFFFFFFFu);
+  EXPECT_EQ(wrapper.GetCoEdgeCurves(sizes, curves, uvCurves, flags, uvFlags, true), 0xFFFFFFFFu);
   EXPECT_EQ(curves.GetCount(), 0u);
-  g_queryStatus = 0;
+  EXPECT_EQ(sizes.GetCount(), 0u);
 }
 
 TEST_F(QmLegacyPureBrep, NewPureFaceCopiesItsSurface) {
   EXPECT_EQ(QmNewPureFace().CopyFaceSurface(true), nullptr);
-  QmBrepModel* raw = nullptr;
-  ASSERT_EQ(QmBrepModel::Create(NewBody(nullptr, 1), 1000058, raw), 0u);
-  QmCstPtr<QmBrepModel> model(raw);
+  QmCstPtr<QmBrepModel> bare = FaceModel(NewBody(nullptr, 1));
+  EXPECT_EQ(QmNewPureFace(bare.Get(), 0).CopyFaceSurface(false), nullptr);  // no surface
+  QmBrepData* body = CreateSampleFaceWithHole();
+  ASSERT_NE(body, nullptr);
+  QmCstPtr<QmBrepModel> model = FaceModel(body);
   QmNewPureFace wrapper(model.Get(), 0);
-  EXPECT_EQ(wrapper.CopyFaceSurface(false), nullptr);  // no surface
-  static QmgCountedPtr<QmgSurface> s_plane;
-  s_plane = new QmgPlane;
-  BrepDataServices().faceSurface = [](const QmFace&) { return s_plane.Get(); };
-  UseScale(2.0);
+  QmgSurface* surface = body->GetFace(0, nullptr, nullptr)->GetSurface();
+  ASSERT_NE(surface, nullptr);
+  const uint32_t references = surface->GetReferenceCount();
+  UseScale(*body, 2.0);
   for (const bool scaled : {false, true}) {
     QmgCountedPtr<QmgSurface> copy(wrapper.CopyFaceSurface(scaled));
     ASSERT_NE(copy.Get(), nullptr);
-    EXPECT_NE(copy.Get(), s_plane.Get());
+    EXPECT_NE(copy.Get(), surface);
     EXPECT_EQ(copy->GetReferenceCount(), 1u);
   }
-  EXPECT_EQ(s_plane->GetReferenceCount(), 1u);  // the source is untouched
-  s_plane = nullptr;
+  EXPECT_EQ(surface->GetReferenceCount(), references);  // the source is untouched
 }
 
 TEST_F(QmLegacyPureBrep, NewPureFaceCreatesAOneFaceModel) {
   QmBrepModel* out = reinterpret_cast<QmBrepModel*>(1);
   EXPECT_EQ(QmNewPureFace().CreateFaceModel(out), 200u);
   EXPECT_EQ(out, nullptr);
-  QmBrepModel* raw = nullptr;
-  ASSERT_EQ(QmBrepModel::Create(NewBody(nullptr, 1), 1000058, raw), 0u);
-  QmCstPtr<QmBrepModel> contextless(raw);
+  QmCstPtr<QmBrepModel> contextless = FaceModel(NewBody(nullptr, 1));
   EXPECT_EQ(QmNewPureFace(contextless.Get(), 0).CreateFaceModel(out), 200u);
 
   QmCstPtr<QmTopoContext> context(new QmTopoContext);
@@ -344,27 +353,21 @@ TEST_F(QmLegacyPureBrep, NewPureFaceCreatesAOneFaceModel) {
   QmFace* face = body->m_aConnexes.m_pData[0]->m_aShells.m_pData[0]->m_aFaces.m_pData[0].Get();
   face->SetGraphics(new QmGraphics);
   face->GetGraphics()->m_usLayer = 12;
-  ASSERT_EQ(QmBrepModel::Create(body, 1000058, raw), 0u);
-  QmCstPtr<QmBrepModel> model(raw);
+  QmgCountedPtr<QmgSurface> plane;
+  ASSERT_EQ(QmgPlane::Create(QmgAxis2Placement(), &plane), 0u);
+  face->SetSurface(plane.Get());
+  QmCstPtr<QmBrepModel> model = FaceModel(body);
   QmNewPureFace wrapper(model.Get(), 0);
 
-  // Without loops: a body on the whole surface, which must hold one face.
-  static QmgCountedPtr<QmgSurface> s_plane;
-  s_plane = new QmgPlane;
-  static uint32_t s_faces = 2;
-  BrepDataServices().faceSurface = [](const QmFace&) { return s_plane.Get(); };
-  EXPECT_EQ(wrapper.CreateFaceModel(out), 0xFFFFFFFFu);  // no builder registered
-  BrepDataServices().createFromSurfaceWithTolerance = [](QmgSurface&, double tolerance, QmBrepData*& made) {
-    made = NewBody(new QmTopoContext, tolerance == 0.01 ? s_faces : 0);
-    return 0u;
-  };
-  EXPECT_EQ(wrapper.CreateFaceModel(out), 0xFFFFFFFFu);
-  EXPECT_EQ(out, nullptr);
-  s_faces = 1;
+  // Without loops: a body on the whole surface, of one face, with the
+  // face's graphics and the context's values.
   ASSERT_EQ(wrapper.CreateFaceModel(out), 0u);
   QmCstPtr<QmBrepModel> faceModel(out);
   EXPECT_EQ(faceModel->GetReferenceCount(), 1u);
   EXPECT_EQ(faceModel->m_uiLegacyTypeId, 1000058u);
+  EXPECT_EQ(faceModel->GetBrepData()->CountFaces(), 1u);
+  EXPECT_EQ(faceModel->GetBrepData()->GetFace(0, nullptr, nullptr)->GetSurface(), plane.Get());
+  EXPECT_EQ(faceModel->GetBrepData()->GetTolerance(), 0.01);
   ASSERT_NE(faceModel->GetGraphics(), nullptr);
   EXPECT_NE(faceModel->GetGraphics(), face->GetGraphics());
   EXPECT_EQ(faceModel->GetGraphics()->m_usLayer, 12u);
@@ -373,22 +376,24 @@ TEST_F(QmLegacyPureBrep, NewPureFaceCreatesAOneFaceModel) {
   EXPECT_EQ(made->m_dGranularity, 0.1);
   EXPECT_EQ(made->m_dSmallestFaceThickness, 0.2);
   EXPECT_EQ(made->m_dScale, 4.0);
-
-  // With loops: the face's own copy.
-  BrepDataServices().countLoops = [](const QmFace&) { return 1u; };
-  BrepDataServices().createFromFace = [](const QmFace&, uint8_t, QmTopoContext&, uint8_t, QmBrepData*&) {
-    return 31u;
-  };
-  EXPECT_EQ(wrapper.CreateFaceModel(out), 31u);
+  BrepDataServices().createFromSurfaceWithTolerance = nullptr;  // the fixture restores it
+  EXPECT_EQ(wrapper.CreateFaceModel(out), 0xFFFFFFFFu);
   EXPECT_EQ(out, nullptr);
-  BrepDataServices().createFromFace = [](const QmFace&, uint8_t, QmTopoContext& c, uint8_t, QmBrepData*& made) {
-    made = NewBody(&c, 1);
-    return 0u;
-  };
-  ASSERT_EQ(wrapper.CreateFaceModel(out), 0u);
+
+  // With loops: the face's own copy, in the face's context.
+  QmBrepData* plate = CreateSampleFaceWithHole();
+  ASSERT_NE(plate, nullptr);
+  QmCstPtr<QmBrepModel> plateModel = FaceModel(plate);
+  QmNewPureFace plateFace(plateModel.Get(), 0);
+  ASSERT_EQ(plateFace.CreateFaceModel(out), 0u);
   QmCstPtr<QmBrepModel> looped(out);
-  EXPECT_EQ(looped->GetBrepData()->GetTopoContext(), context.Get());
-  s_plane = nullptr;
+  EXPECT_EQ(looped->GetBrepData()->GetTopoContext(), plate->GetTopoContext());
+  EXPECT_NE(looped->GetBrepData(), plate);
+  ASSERT_EQ(looped->GetBrepData()->CountFaces(), 1u);
+  EXPECT_EQ(looped->GetBrepData()->GetFace(0, nullptr, nullptr)->GetNumberOfLoops(), 2u);
+  BrepDataServices().createFromFace = nullptr;
+  EXPECT_EQ(plateFace.CreateFaceModel(out), 0xFFFFFFFFu);
+  EXPECT_EQ(out, nullptr);
 }
 
 TEST(QmgIntervalIsValueInside, EmptyStrictAndTolerance) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "core/QmGraphics.h"
 #include "core/QmModellerAttribute.h"
 #include "core/QmModellerAttributeFunctions.h"
+#include "markup/QmMarkup.h"
+#include "view/QmAnnotationItem.h"
 #include "product/QmPartDefinition.h"
 #include "product/QmProductOccurrence.h"
 #include "representation/CadIdentifierTexts.h"
@@ -372,12 +375,11 @@ TEST_F(CadMapTest, SonsOfThePrototypeAndCycles) {
   root->SetPrototype(nullptr);
 }
 
-// Stand-ins for markups and features: the markup answers its PRC type when
-// typed; the feature answers as a basic feature when basic.
-class FakeMarkup : public QmStep {
- public:
-  bool typed = true;
-};
+// The markups whose type the stand-in type query refuses (the markup
+// model's query waits for its subsystem); features are stand-ins too
+// (their model waits as well): a feature answers as a basic feature when
+// basic.
+std::set<const QmStep*> g_untyped;
 class FakeFeature : public QmStep {
  public:
   bool basic = true;
@@ -392,14 +394,12 @@ class CadMapMarkupTest : public CadMapTest {
   void SetUp() override {
     CadMapTest::SetUp();
     g_list.clear();
+    g_untyped.clear();
     QmCadIdentifierServices& s = CadIdentifierServices();
-    s.collectMarkups = [](QmProductOccurrence&, QmTArray<QmStep*>& out) {
-      for (QmStep* m : g_list) out.Append(m);
-    };
     s.markupTypeAndSubType = [](const QmStep& m, uint32_t& type, uint32_t& sub) {
       type = 1;
       sub = 2;
-      return static_cast<const FakeMarkup&>(m).typed;
+      return g_untyped.count(&m) == 0;
     };
     s.featureTrees = [](QmProductOccurrence&, QmTArray<QmStep*>& out) {
       for (QmStep* m : g_list) out.Append(m);
@@ -411,19 +411,20 @@ class CadMapMarkupTest : public CadMapTest {
   }
   void TearDown() override {
     g_list.clear();
+    g_untyped.clear();
     CadMapTest::TearDown();
   }
 };
 
 TEST_F(CadMapMarkupTest, MarkupKeysAndTheFirstMarkupWithoutGraphics) {
-  std::vector<QmCstPtr<FakeMarkup>> m;
-  for (int i = 0; i < 6; ++i) m.emplace_back(new FakeMarkup);
+  std::vector<QmCstPtr<QmMarkup>> m;
+  for (int i = 0; i < 6; ++i) m.emplace_back(new QmMarkup);
   SetIds(*m[0], 12, 0);
   QmModellerAttribute integer;
   integer.SetTitle(QmString(u"__PRC_RESERVED_ATTRIBUTE_CADType"));
   integer.AddInteger(3);
   AddModellerAttribute(m[0].Get(), integer);
-  m[1]->typed = false;  // skipped, though it has no graphics
+  g_untyped.insert(m[1].Get());  // skipped, though it has no graphics
   SetIds(*m[2], 5, 0);
   QmModellerAttribute text;
   text.SetTitle(QmString(u"__PRC_RESERVED_ATTRIBUTE_CADType"));
@@ -432,8 +433,14 @@ TEST_F(CadMapMarkupTest, MarkupKeysAndTheFirstMarkupWithoutGraphics) {
   SetIds(*m[3], 0, 6);
   // m[4] has no graphics: the walk ends; m[5] is not entered
   SetIds(*m[5], 7, 0);
-  for (auto& k : m) g_list.push_back(k.Get());
+  // The occurrence's own markups (each in an annotation item), found by
+  // the library's collection.
   QmCstPtr<QmProductOccurrence> root(new QmProductOccurrence);
+  for (auto& k : m) {
+    QmCstPtr<QmAnnotationItem> item(new QmAnnotationItem);
+    item->m_pMarkup = k.Get();
+    root->AddMarkup(item.Get());
+  }
   QmMapCadPrcEntities map;
   EXPECT_EQ(map.BuildForMarkups(root.Get()), 0xFFFFFFFFu);
   EXPECT_EQ(Texts(map, 64), (std::vector<std::string>{"3;12", "5", "6"}));

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "QmBrepModelTestSupport.h"
 #include "accessor/ZRVQVisitor.h"
 #include "core/QmPointerAttribute.h"
 #include "extract/QmExtractParameters.h"
@@ -12,24 +13,27 @@
 #include "representation/QmTessPhysicalAccumulator.h"
 #include "tessellation/Qm3DTessData.h"
 #include "tessellation/QmFaceTessData.h"
+#include "tessellation/QmNormalizedPoolOfPoints.h"
 #include "tessellation/QmPolyBrepData.h"
+#include "tessellation/QmPolyFace.h"
 #include "representation/QmTessellationRequest.h"
 #include "tessellation/Qm3DWireTessData.h"
 #include "tessellation/QmProductTessellation.h"
 #include "tessellation/anytessdata/QmStoredSTessData.h"
+#include "tessellation/anytessdata/QmStoredWTessData.h"
 
 namespace {
 
-// What the tessellation services were asked.
+// What the job's entries (stand-ins: their subsystem is not built yet)
+// were given.
 struct Record {
   std::vector<QmAnyTessData*> produced;
-  std::vector<uint32_t> madeTypes;
   uint32_t form = 0;
-  int triangulated = 0;
-  uint32_t triangulateStatus = 0;
 };
 Record g_record;
 
+// Over the library's own tessellation entries; only the job's entries
+// that wait for the standard tessellator stand in.
 class PolyBrepModelWithServices : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -38,29 +42,6 @@ class PolyBrepModelWithServices : public ::testing::Test {
     QmRepresentationItemServices& s = RepresentationItemServices();
     s.addProducedTessellation = [](QmProductTessellation&, QmAnyTessData& t) { g_record.produced.push_back(&t); };
     s.tessellationForm = [](const QmProductTessellation&) { return g_record.form; };
-    s.makeStoredTessData = [](uint32_t type, QmBaseTessData&, QmAnyTessData*& out) -> uint32_t {
-      g_record.madeTypes.push_back(type);
-      out = new QmStoredSRawTessData();
-      return 0;
-    };
-    s.computedBox = [](QmBaseTessData&, QmgBox& box) -> uint32_t {
-      box = QmgBox(0, 0, 0, 1, 1, 1);
-      return 0;
-    };
-    s.storedBox = [](QmAnyTessData&, QmgBox& box) -> uint32_t {
-      box = QmgBox(0, 0, 0, 2, 2, 2);
-      return 0;
-    };
-    s.storedFaceRecordCount = [](const QmAnyTessData&) { return 4u; };
-    s.computedFaceCount = [](const QmBaseTessData&) { return 3u; };
-    s.storedToComputed = [](QmAnyTessData&, QmTessellationRequest&, QmBaseTessData*& out) -> uint32_t {
-      out = new Qm3DTessData();
-      return 0;
-    };
-    s.triangulatePolyFaces = [](QmAnyTessData&) {
-      ++g_record.triangulated;
-      return g_record.triangulateStatus;
-    };
   }
   void TearDown() override { RepresentationItemServices() = m_saved; }
   QmRepresentationItemServices m_saved;
@@ -70,6 +51,18 @@ QmCstPtr<Qm3DTessData> Surface(uint16_t flags, uint32_t records) {
   QmCstPtr<Qm3DTessData> t(new Qm3DTessData);
   t->m_usFlags = flags;
   t->m_uiFaceRecordCount = records;  // only counted here, no records behind it
+  return t;
+}
+
+// A computed surface tessellation the library builds from that many face
+// records of one triangle each (points spanning (0, 0, 0)-(1, 2, 3)), with
+// the flags given.
+QmCstPtr<Qm3DTessData> BuiltSurface(uint32_t records, uint16_t flags) {
+  QmCstPtr<QmArrayOfTessData> faces(new QmArrayOfTessData);
+  breptest::AddFaceRecords(*faces, records);
+  QmCstPtr<Qm3DTessData> t(new Qm3DTessData);
+  EXPECT_EQ(BrepTessellators().buildOutput(*faces, *t), 0u);
+  t->m_usFlags = flags;
   return t;
 }
 
@@ -143,25 +136,25 @@ TEST(QmPolyBrepModel, PolyBrepModelsOfSetsAndModels) {
 TEST_F(PolyBrepModelWithServices, TessellateHandsOverTheStoredForm) {
   QmProductTessellation job;
   QmCstPtr<QmPolyBrepModel> stored;
-  ASSERT_EQ(QmPolyBrepModel::Create(QmCstPtr<QmAnyTessData>(new QmStoredSRawTessData), 1000029, stored), 0u);
+  ASSERT_EQ(QmPolyBrepModel::Create(breptest::StoredFromRecords(4), 1000029, stored), 0u);
   EXPECT_EQ(stored->m_uiLegacyType, 1000029u);
   EXPECT_EQ(stored->Tessellate(0, job), 0u);
   ASSERT_EQ(g_record.produced.size(), 1u);
   EXPECT_EQ(g_record.produced[0], stored->GetStoredTessellation());
   QmgBox box;
   EXPECT_EQ(stored->ComputeBoundingBox(box, 0), 0u);
-  EXPECT_EQ(box, QmgBox(0, 0, 0, 2, 2, 2));
-  EXPECT_EQ(stored->GetNumberOfGeometricEntities(), 4u);
+  EXPECT_EQ(box, QmgBox(0, 0, 0, 1, 2, 3));
+  EXPECT_EQ(stored->GetNumberOfGeometricEntities(), 4u);  // the stored face records
 
   // Only a computed form: with a non-zero tessellation form nothing changes.
   QmPolyBrepModel computed;
-  computed.SetTessellation(Surface(0, 1).Get());
+  computed.SetTessellation(BuiltSurface(1, 0).Get());
   g_record.form = 1;
   EXPECT_EQ(computed.Tessellate(0, job), 0u);
   EXPECT_NE(computed.GetTessellation(), nullptr);
   EXPECT_EQ(computed.GetStoredTessellation(), nullptr);
   EXPECT_EQ(computed.ComputeBoundingBox(box, 0), 0u);
-  EXPECT_EQ(box, QmgBox(0, 0, 0, 1, 1, 1));
+  EXPECT_EQ(box, QmgBox(0, 0, 0, 1, 2, 3));
   // With form 0 the computed form is replaced by a stored one.
   g_record.form = 0;
   EXPECT_EQ(computed.Tessellate(0, job), 0u);
@@ -184,13 +177,14 @@ TEST_F(PolyBrepModelWithServices, TheStoredClassFollowsTheComputedForm) {
       {0x03, 1, 1000213},  // calculated faces
   };
   for (const Case& c : cases) {
-    g_record.madeTypes.clear();
+    g_record.produced.clear();
     QmPolyBrepModel model;
-    model.SetTessellation(Surface(c.flags, c.records).Get());
+    model.SetTessellation(BuiltSurface(c.records, c.flags).Get());
     QmProductTessellation job;
-    model.Tessellate(0, job);
-    ASSERT_EQ(g_record.madeTypes.size(), 1u);
-    EXPECT_EQ(g_record.madeTypes[0], c.type) << c.flags << " " << c.records;
+    EXPECT_EQ(model.Tessellate(0, job), 0u);
+    ASSERT_NE(model.GetStoredTessellation(), nullptr);
+    EXPECT_EQ(model.GetStoredTessellation()->GetType(), c.type) << c.flags << " " << c.records;
+    EXPECT_EQ(model.GetStoredTessellation()->GetNumberOfFaceTessData(), c.records);
   }
 }
 
@@ -198,7 +192,8 @@ TEST_F(PolyBrepModelWithServices, ConvertTessellation) {
   QmPolyBrepModel model;
   QmTessellationRequest request;
   EXPECT_EQ(model.ConvertTessellation(request), 0xFFFFFFFFu);
-  QmCstPtr<QmAnyTessData> stored(new QmStoredSRawTessData);
+  QmCstPtr<QmAnyTessData> stored = breptest::StoredFromRecords(3);
+  ASSERT_TRUE(stored);
   model.ShareStoredTessellation(stored);
   request.m_ucKeepStoredForm = 1;
   EXPECT_EQ(model.ConvertTessellation(request), 0u);
@@ -212,29 +207,40 @@ TEST_F(PolyBrepModelWithServices, ConvertTessellation) {
   request.m_ucKeepStoredForm = 0;
   EXPECT_EQ(dropping.ConvertTessellation(request), 0u);
   EXPECT_EQ(dropping.GetStoredTessellation(), nullptr);
-  // A computed form of the wrong kind is refused and the stored one kept.
-  RepresentationItemServices().storedToComputed = [](QmAnyTessData&, QmTessellationRequest&,
-                                                     QmBaseTessData*& out) -> uint32_t {
-    out = new Qm3DWireTessData();
-    return 0;
-  };
+  // A computed form of the wrong kind (a stored wire form gives wires) is
+  // refused and the stored one kept.
+  QmCstPtr<QmAnyTessData> wires(new QmStoredWTessData);
   QmPolyBrepModel refusing;
-  refusing.ShareStoredTessellation(stored);
+  refusing.ShareStoredTessellation(wires);
   EXPECT_EQ(refusing.ConvertTessellation(request), 200u);
-  EXPECT_EQ(refusing.GetStoredTessellation(), stored.Get());
+  EXPECT_EQ(refusing.GetStoredTessellation(), wires.Get());
   EXPECT_EQ(refusing.GetTessellation(), nullptr);
 }
 
 TEST_F(PolyBrepModelWithServices, CreateTriangulatesPolyFaces) {
+  // A poly-face store with one triangle of poly-B-rep data pending.
+  QmCstPtr<QmNormalizedPoolOfPoints> pool(new QmNormalizedPoolOfPoints);
+  for (const QmgVector3d& p : {QmgVector3d(0, 0, 0), QmgVector3d(1, 0, 0), QmgVector3d(0, 1, 0)}) {
+    pool->AddPoint(p);
+    for (float n : {0.0f, 0.0f, 1.0f}) pool->m_oNormalizedCoordinates.Append(n);
+  }
+  QmCstPtr<QmPolyBrepData> data(new QmPolyBrepData(pool.Get(), 0.01));
+  QmPolyBrepTriangle triangle;
+  for (int k = 0; k < 3; ++k) triangle.m_aVertices[k] = QmPolyFaceIndexPair{3 * k, 3 * k};
+  data->m_aTriangles.Append(triangle);
+  data->UpdateEntityFlags();
+  QmCstPtr<QmStoredArrayOfSolidFaceTessDataPolyFace> pending(new QmStoredArrayOfSolidFaceTessDataPolyFace);
+  ASSERT_EQ(pending->SetFromPolyBrepData(data), 0);
+  QmCstPtr<QmAnyTessData> polyFaces(pending.Get());
   QmCstPtr<QmPolyBrepModel> out;
-  QmCstPtr<QmAnyTessData> polyFaces(new QmStoredArrayOfSolidFaceTessDataPolyFace);
   ASSERT_EQ(QmPolyBrepModel::Create(polyFaces, 1000030, out), 0u);
-  EXPECT_EQ(g_record.triangulated, 1);
   EXPECT_TRUE(out->IsShell());
-  g_record.triangulateStatus = 0xFFFFFFFFu;
-  EXPECT_EQ(QmPolyBrepModel::Create(polyFaces, 1000030, out), 0xFFFFFFFFu);
+  EXPECT_TRUE(pending->m_aPending.empty());  // triangulated into the store
+  // A poly-face store with nothing to triangulate fails; no model.
+  QmCstPtr<QmAnyTessData> empty(new QmStoredArrayOfSolidFaceTessDataPolyFace);
+  EXPECT_EQ(QmPolyBrepModel::Create(empty, 1000030, out), 0xFFFFFFFFu);
   EXPECT_FALSE(out);
-  EXPECT_EQ(polyFaces->GetReferenceCount(), 1u);
+  EXPECT_EQ(empty->GetReferenceCount(), 1u);
 }
 
 TEST(QmPolyBrepModel, ParsedDataPointerAttribute) {
@@ -254,91 +260,77 @@ TEST(QmPolyBrepModel, ParsedDataPointerAttribute) {
   EXPECT_EQ(result.m_uiCount, 0u);
 }
 
-namespace {
-// Each face record adds a unit of area and two of volume, with relative
-// centroids at (1, 0, 0) and moments that the move to the centroid
-// cancels on x.
-void AddUnitFace(const Qm3DTessData&, const QmFaceTessData&, const double[3], const double[3],
-                 QmTessPhysicalAccumulator& sums) {
-  sums.m_dArea += 1.0;
-  sums.m_dVolume += 2.0;
-  sums.m_adSurfaceCentroid[0] += 1.0;
-  sums.m_adVolumeCentroid[0] += 2.0;
-  sums.m_adSurfaceMoments[0][0] += 1.0;
-  sums.m_adSurfaceMoments[1][1] += 3.0;
-  sums.m_adSurfaceMoments[0][1] += 0.5;
-  sums.m_adVolumeMoments[2][2] += 4.0;
-  sums.m_uiTriangles += 2;
-}
-}  // namespace
+using breptest::BoxTessellation;
 
 TEST_F(PolyBrepModelWithServices, PhysicalPropertiesFromTheFaceRecords) {
-  RepresentationItemServices().computedBox = [](QmBaseTessData&, QmgBox& box) -> uint32_t {
-    box = QmgBox(0, 0, 0, 2, 4, 6);  // centre (1, 2, 3)
-    return 0;
-  };
-  RepresentationItemServices().accumulateFaceProperties = &AddUnitFace;
-  QmFaceTessData records[2];
   QmPolyBrepModel model;
-  const double scale[3] = {1.0, 2.0, 1.0};
+  const double one[3] = {1.0, 1.0, 1.0};
   double cog[3], centroid[3], area = -5, volume = -5, si[6], vi[6];
   bool closed = false;
   uint32_t triangles = 99;
-  EXPECT_EQ(model.ComputeTessellationPhysicalProperties(scale, cog, centroid, area, volume, closed, si, vi,
+  EXPECT_EQ(model.ComputeTessellationPhysicalProperties(one, cog, centroid, area, volume, closed, si, vi,
                                                         &triangles, false),
             0xFFFFFFFFu);
   EXPECT_EQ(area, -5.0);  // nothing written
 
-  QmCstPtr<Qm3DTessData> surface(new Qm3DTessData);
-  surface->m_pFaceRecords = records;
-  surface->m_uiFaceRecordCount = 2;
-  model.SetTessellation(surface.Get());
+  QmCstPtr<Qm3DTessData> cube = BoxTessellation();
+  model.SetTessellation(cube.Get());
   model.SetLegacyType(1000030);
+  EXPECT_EQ(model.GetNumberOfGeometricEntities(), 6u);
   struct Case {
+    const char* name;
+    double scale[3];
     bool openSurface;
     bool closed;
-    double volume;
+    double area, volume;
+    double centre[3];
   };
-  for (const Case& c : {Case{false, true, 4.0}, Case{true, false, -1.0}}) {
-    ASSERT_EQ(model.ComputeTessellationPhysicalProperties(scale, cog, centroid, area, volume, closed, si, vi,
+  const Case cases[] = {
+      {"closed", {1, 1, 1}, false, true, 10.0, 2.0, {1.0, 0.5, 0.5}},
+      {"an open surface has no volume", {1, 1, 1}, true, false, 10.0, -1.0, {1.0, 0.5, 0.5}},
+      // Scaled to [0, 2] x [0, 2] x [0, 1].
+      {"scaled", {1, 2, 1}, false, true, 16.0, 4.0, {1.0, 1.0, 0.5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(model.ComputeTessellationPhysicalProperties(c.scale, cog, centroid, area, volume, closed, si, vi,
                                                           &triangles, c.openSurface),
               0u);
     EXPECT_EQ(closed, c.closed);
-    EXPECT_EQ(area, 2.0);
-    EXPECT_EQ(volume, c.volume);
-    EXPECT_EQ(triangles, 4u);
-    // Relative centroid (1, 0, 0) plus the scaled reference point (1, 4, 3).
-    EXPECT_EQ(centroid[0], 2.0);
-    EXPECT_EQ(centroid[1], 4.0);
-    EXPECT_EQ(centroid[2], 3.0);
-    EXPECT_EQ(cog[0], 2.0);
-    // Surface moments (2, 6, 0; xy 1) moved by area 2 x (1, 0, 0): xx 0.
-    EXPECT_EQ(si[0], 6.0);
-    EXPECT_EQ(si[1], 0.0);
-    EXPECT_EQ(si[2], 6.0);
-    EXPECT_EQ(si[3], -1.0);
-    // Volume moments (0, 0, 8) moved by volume 4 x (1, 0, 0): xx -4.
-    EXPECT_EQ(vi[0], 8.0);
-    EXPECT_EQ(vi[1], 4.0);
-    EXPECT_EQ(vi[2], -4.0);
+    EXPECT_NEAR(area, c.area, 1e-12);
+    EXPECT_NEAR(volume, c.volume, 1e-12);
+    EXPECT_EQ(triangles, 12u);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(centroid[k], c.centre[k], 1e-12) << k;
+      if (!c.openSurface) {
+        EXPECT_NEAR(cog[k], c.centre[k], 1e-12) << k;
+      }
+    }
   }
+  // The solid's moments of inertia about its centre of gravity, those of a
+  // box 2 x 1 x 1 of volume 2: V (b^2 + c^2) / 12 and so on.
+  ASSERT_EQ(model.ComputeTessellationPhysicalProperties(one, cog, centroid, area, volume, closed, si, vi,
+                                                        &triangles, false),
+            0u);
+  EXPECT_NEAR(vi[0], 2.0 * 2.0 / 12.0, 1e-12);
+  EXPECT_NEAR(vi[1], 2.0 * 5.0 / 12.0, 1e-12);
+  EXPECT_NEAR(vi[2], 2.0 * 5.0 / 12.0, 1e-12);
   // A failed face record: 404, the triangle count 0, nothing else.
-  records[1].m_ucFailed = 1;
+  cube->m_pFaceRecords[1].m_ucFailed = 1;
   area = -5;
-  EXPECT_EQ(model.ComputeTessellationPhysicalProperties(scale, cog, centroid, area, volume, closed, si, vi,
+  EXPECT_EQ(model.ComputeTessellationPhysicalProperties(one, cog, centroid, area, volume, closed, si, vi,
                                                         &triangles, false),
             404u);
   EXPECT_EQ(triangles, 0u);
-  surface->m_pFaceRecords = nullptr;
-  surface->m_uiFaceRecordCount = 0;
+  // Without the face entry: not available.
+  cube->m_pFaceRecords[1].m_ucFailed = 0;
+  RepresentationItemServices().accumulateFaceProperties = nullptr;  // the fixture restores it
+  EXPECT_NE(model.ComputeTessellationPhysicalProperties(one, cog, centroid, area, volume, closed, si, vi,
+                                                        &triangles, false),
+            0u);
 }
 
 TEST_F(PolyBrepModelWithServices, PhysicalPropertiesOfARealCubeTessellation) {
-  // The registered box and face-property entries, not the doubles.
-  RepresentationItemServices().computedBox = m_saved.computedBox;
-  RepresentationItemServices().accumulateFaceProperties = m_saved.accumulateFaceProperties;
-  RepresentationItemServices().computedFaceCount = m_saved.computedFaceCount;
-  ASSERT_NE(m_saved.accumulateFaceProperties, nullptr);
   // The cube [0, 2] x [0, 1] x [0, 1], outward, one face record of two
   // triangles per side.
   QmCstPtr<Qm3DTessData> cube(new Qm3DTessData);
@@ -378,33 +370,40 @@ TEST_F(PolyBrepModelWithServices, PhysicalPropertiesOfARealCubeTessellation) {
 
 TEST_F(PolyBrepModelWithServices, CreateFromPolyBrepData) {
   static int triangulated = 0;
-  static int added = 0;
   QmCstPtr<QmPolyBrepModel> out;
-  QmCstPtr<QmPolyBrepData> data(new QmPolyBrepData);
-  RepresentationItemServices().addRawTessData = nullptr;
-  EXPECT_EQ(QmPolyBrepModel::Create(*data, 1000029, out), 22u);  // without the raw storage service
-  EXPECT_FALSE(out);
+  QmCstPtr<QmNormalizedPoolOfPoints> pool(new QmNormalizedPoolOfPoints);
+  for (const QmgVector3d& p : {QmgVector3d(0, 0, 0), QmgVector3d(1, 0, 0), QmgVector3d(0, 1, 0)}) {
+    pool->AddPoint(p);
+    for (float n : {0.0f, 0.0f, 1.0f}) pool->m_oNormalizedCoordinates.Append(n);
+  }
+  QmCstPtr<QmPolyBrepData> data(new QmPolyBrepData(pool.Get(), 0.01));
+  QmPolyBrepTriangle triangle;
+  for (int k = 0; k < 3; ++k) triangle.m_aVertices[k] = QmPolyFaceIndexPair{3 * k, 3 * k};
+  data->m_aTriangles.Append(triangle);
+  {
+    const QmRepresentationItemServices saved = RepresentationItemServices();
+    RepresentationItemServices().addRawTessData = nullptr;
+    EXPECT_EQ(QmPolyBrepModel::Create(*data, 1000029, out), 22u);  // without the raw storage service
+    EXPECT_FALSE(out);
+    RepresentationItemServices() = saved;
+  }
+  // The triangulation of poly faces waits for its subsystem: a stand-in.
   RepresentationItemServices().triangulatePolyBrepData = [](QmPolyBrepData&) -> uint32_t {
     ++triangulated;
     return 7;  // not looked at
   };
-  RepresentationItemServices().addRawTessData = [](QmAnyTessData&, QmPolyBrepData&, uint16_t style,
-                                                   uint8_t flag) -> uint32_t {
-    EXPECT_EQ(style, 0xFFFF);
-    EXPECT_EQ(flag, 1);
-    ++added;
-    return 0;
-  };
-  for (uint8_t flags : {uint8_t{0x00}, uint8_t{0x01}, uint8_t{0x10}, uint8_t{0x04}}) {
+  // The entity word decides whether poly faces are triangulated first; the
+  // data's triangle reaches the raw stored form in every case.
+  for (uint8_t flags : {uint8_t{0x02}, uint8_t{0x03}, uint8_t{0x12}, uint8_t{0x06}}) {
     data->m_ucEntityFlags = flags;
     ASSERT_EQ(QmPolyBrepModel::Create(*data, 1000029, out), 0u);
     ASSERT_TRUE(out);
     EXPECT_TRUE(out->IsSolid());
     ASSERT_NE(out->GetStoredTessellation(), nullptr);
     EXPECT_EQ(out->GetStoredTessellation()->GetType(), 1000217u);
+    EXPECT_EQ(out->GetStoredTessellation()->GetNumberOfTriangles(), 1u) << int(flags);
   }
   EXPECT_EQ(triangulated, 2);
-  EXPECT_EQ(added, 4);
   // Any other tessellation is not supported: the out model is cleared.
   const Qm3DTessData computed;
   ASSERT_TRUE(out);

@@ -4,12 +4,18 @@
 
 #include <vector>
 
+#include "ItemVisitRecorder.h"
+#include "QmBrepModelTestSupport.h"
 #include "accessor/ZRVQVisitor.h"
 #include "base/QmStrongAssertFailed.h"
 #include "core/QmGraphics.h"
+#include "core/QmArrayOfCyclicReferenceFathers.h"
+#include "core/QmFatherList.h"
 #include "core/QmPHasAttribute.h"
 #include "feature/QmFeatureBasedEntity.h"
 #include "product/QmKernelStart.h"
+#include "product/QmProductOccurrence.h"
+#include "product/QmStepExtendedEntityReference.h"
 #include "product/QmStepSession.h"
 #include "qmkgeom/QmgArrayOfAdditionalData.h"
 #include "representation/QmBlock.h"
@@ -44,51 +50,25 @@ class TestItem : public QmRepresentationItem {
   QmCstPtr<QmBaseTessData> m_pComputed;
 };
 
-// Counts the calls of the registered services.
-struct Calls {
-  int added = 0;
-  int removed = 0;
-  int cleared = 0;
-  int entered = 0;
-  int left = 0;
-  uint32_t enterCode = 0;
-  uint32_t removeStatus = 0;
-  uint32_t convertStatus = 0;
-};
-Calls g_calls;
-
+// Over the library's own entries; a test may null one to see the answer
+// without it, and the table comes back afterwards.
 class RepresentationItemServicesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    g_calls = Calls{};
-    QmRepresentationItemServices& s = RepresentationItemServices();
-    m_saved = s;
-    s.addReferenceFather = [](QmStepExtendedEntityReference&, QmStep&, bool) -> uint32_t {
-      ++g_calls.added;
-      return 0;
-    };
-    s.removeReferenceFather = [](QmStepExtendedEntityReference&, QmStep&, bool) -> uint32_t {
-      ++g_calls.removed;
-      return g_calls.removeStatus;
-    };
-    s.clearReferencedItems = [](QmStepExtendedEntityReference&, QmStep&) { ++g_calls.cleared; };
-    s.enter = [](ZRVQVisitor&, QmItemVisitKind, QmRepresentationItem&) -> uint32_t {
-      ++g_calls.entered;
-      return g_calls.enterCode;
-    };
-    s.leave = [](ZRVQVisitor&, QmItemVisitKind, QmRepresentationItem&) -> uint32_t {
-      ++g_calls.left;
-      return 7;
-    };
-    s.createBaseTessData = [](QmAnyTessData&, const QmGraphicParameters&, QmBaseTessData*& out) -> uint32_t {
-      if (g_calls.convertStatus != 0) return g_calls.convertStatus;
-      out = new Qm3DTessData();
-      return 0;
-    };
-  }
   void TearDown() override { RepresentationItemServices() = m_saved; }
-  QmRepresentationItemServices m_saved;
+  QmRepresentationItemServices m_saved = RepresentationItemServices();
 };
+
+// A linked item that refers to an occurrence only: its owner is recorded
+// among the occurrence's reference fathers.
+QmCstPtr<QmStepExtendedEntityReference> LinkedToOccurrence(QmCstPtr<QmProductOccurrence>& occurrence) {
+  occurrence = new QmProductOccurrence;
+  return QmCstPtr<QmStepExtendedEntityReference>(new QmStepExtendedEntityReference(nullptr, occurrence.Get()));
+}
+
+uint32_t FatherCount(const QmPRCAllBase* entity) {
+  const QmArrayOfCyclicReferenceFathers* fathers = GetCyclicReferenceFathers(entity);
+  return fathers == nullptr ? 0 : fathers->GetCount();
+}
 
 class Visitor : public ZRVQVisitor {};
 
@@ -196,7 +176,8 @@ TEST(QmRepresentationItem, ConstructionLinkOwnsItsEntity) {
 
 TEST_F(RepresentationItemServicesTest, CopySharesStoredTessellationButNotLinkedItems) {
   QmCstPtr<QmAnyTessData> stored(new QmAnyTessData);
-  QmCstPtr<QmStepExtendedEntityReference> linked(new QmStepExtendedEntityReference);
+  QmCstPtr<QmProductOccurrence> occurrence;
+  QmCstPtr<QmStepExtendedEntityReference> linked = LinkedToOccurrence(occurrence);
   QmCstPtr<TestItem> source(new TestItem);
   source->ShareStoredTessellation(stored);
   source->AddLinkedItem(linked.Get());
@@ -215,57 +196,80 @@ TEST_F(RepresentationItemServicesTest, CopySharesStoredTessellationButNotLinkedI
   EXPECT_EQ(source->GetGraphics()->m_usBehaviour, 0x8003);
   EXPECT_EQ(source->GetLinkedItems().GetCount(), 1u);
   EXPECT_EQ(stored->GetReferenceCount(), 2u);
-  EXPECT_EQ(g_calls.removed, 0);
+  EXPECT_EQ(FatherCount(occurrence.Get()), 1u);  // the source only
+  // The occurrence holds its fathers: removing the link releases the
+  // source, which then goes with its last reference.
+  EXPECT_EQ(source->RemoveLinkedItem(linked.Get()), 0u);
+  EXPECT_EQ(FatherCount(occurrence.Get()), 0u);
   source = nullptr;
   EXPECT_EQ(stored->GetReferenceCount(), 1u);
   EXPECT_EQ(linked->GetReferenceCount(), 1u);
-  EXPECT_EQ(g_calls.removed, 1);  // the destruction unregisters
 }
 
 TEST_F(RepresentationItemServicesTest, LinkedItemsAreHeldOnce) {
-  QmCstPtr<QmStepExtendedEntityReference> a(new QmStepExtendedEntityReference);
-  QmCstPtr<QmStepExtendedEntityReference> b(new QmStepExtendedEntityReference);
-  QmCstPtr<QmStepExtendedEntityReference> c(new QmStepExtendedEntityReference);
-  TestItem item;
+  QmCstPtr<QmProductOccurrence> oa, ob, oc;
+  QmCstPtr<QmStepExtendedEntityReference> a = LinkedToOccurrence(oa);
+  QmCstPtr<QmStepExtendedEntityReference> b = LinkedToOccurrence(ob);
+  QmCstPtr<QmStepExtendedEntityReference> c = LinkedToOccurrence(oc);
+  // On the heap: the occurrences hold their fathers by counted references.
+  QmCstPtr<TestItem> held(new TestItem);
+  TestItem& item = *held;
   EXPECT_EQ(item.AddLinkedItem(nullptr), 0xFFFFFFFFu);
   EXPECT_EQ(item.AddLinkedItem(a.Get()), 0u);
   EXPECT_EQ(item.AddLinkedItem(a.Get()), 0u);
   EXPECT_EQ(item.AddLinkedItem(b.Get()), 0u);
   EXPECT_EQ(item.AddLinkedItem(c.Get()), 0u);
-  EXPECT_EQ(g_calls.added, 3);
+  // The item is recorded once on each occurrence.
+  for (const QmProductOccurrence* o : {oa.Get(), ob.Get(), oc.Get()}) EXPECT_EQ(FatherCount(o), 1u);
   EXPECT_EQ(item.GetLinkedItems().GetCount(), 3u);
   EXPECT_EQ(a->GetReferenceCount(), 2u);
 
-  item.UnlinkReferencingItems();
-  EXPECT_EQ(g_calls.cleared, 3);
-
+  // Removing one unregisters the item from its occurrence only.
   QmCstPtr<QmStepExtendedEntityReference> absent(new QmStepExtendedEntityReference);
   EXPECT_EQ(item.RemoveLinkedItem(nullptr), 0xFFFFFFFFu);
   EXPECT_EQ(item.RemoveLinkedItem(absent.Get()), 0xFFFFFFFFu);
-  g_calls.removeStatus = 5;
-  EXPECT_EQ(item.RemoveLinkedItem(a.Get()), 5u);  // the unregistering status
+  EXPECT_EQ(item.RemoveLinkedItem(a.Get()), 0u);  // no entity behind it: nothing refused
   ASSERT_EQ(item.GetLinkedItems().GetCount(), 2u);
   EXPECT_EQ(item.GetLinkedItems().GetAt(0), b.Get());
   EXPECT_EQ(item.GetLinkedItems().GetAt(1), c.Get());
   EXPECT_EQ(a->GetReferenceCount(), 1u);
-  EXPECT_EQ(g_calls.removed, 1);
+  EXPECT_EQ(FatherCount(oa.Get()), 0u);
+  EXPECT_EQ(FatherCount(ob.Get()), 1u);
+
+  // Unlinking clears what the remaining linked items refer to.
+  item.UnlinkReferencingItems();
+  EXPECT_EQ(b->GetOccurrence(), nullptr);
+  EXPECT_EQ(c->GetOccurrence(), nullptr);
+  EXPECT_EQ(FatherCount(ob.Get()), 0u);
+  EXPECT_EQ(FatherCount(oc.Get()), 0u);
+
+  EXPECT_EQ(held->GetReferenceCount(), 1u);  // no father holds it any more
+  // A linked item on an entity records the item on the entity as well.
+  QmCstPtr<TestItem> target(new TestItem);
+  QmCstPtr<QmStepExtendedEntityReference> onItem(new QmStepExtendedEntityReference(target.Get(), nullptr));
+  EXPECT_EQ(item.AddLinkedItem(onItem.Get()), 0u);
+  EXPECT_EQ(FatherCount(target.Get()), 1u);
+  EXPECT_EQ(item.RemoveLinkedItem(onItem.Get()), 0u);
+  EXPECT_EQ(FatherCount(target.Get()), 0u);
 }
 
 TEST_F(RepresentationItemServicesTest, ConvertStoredTessellation) {
   TestItem item;
   EXPECT_EQ(item.ConvertStoredTessellation(nullptr), 20u);  // nothing stored
-  QmCstPtr<QmAnyTessData> stored(new QmAnyTessData);
-  item.ShareStoredTessellation(stored);
-  // A failed conversion keeps the stored form.
-  g_calls.convertStatus = 9;
+  // A failed conversion (a stored form of no kind) keeps the stored form.
+  QmCstPtr<QmAnyTessData> formless(new QmAnyTessData);
+  item.ShareStoredTessellation(formless);
   EXPECT_EQ(item.ConvertStoredTessellation(nullptr), 20u);
-  EXPECT_EQ(item.GetStoredTessellation(), stored.Get());
+  EXPECT_EQ(item.GetStoredTessellation(), formless.Get());
   EXPECT_EQ(item.GetTessellation(), nullptr);
-  g_calls.convertStatus = 0;
+  QmCstPtr<QmAnyTessData> stored = breptest::StoredFromRecords(3);
+  ASSERT_TRUE(stored);
+  item.ShareStoredTessellation(stored);
   QmTessellationRequest request;
   EXPECT_EQ(item.ConvertStoredTessellation(&request), 0u);
   ASSERT_NE(item.GetTessellation(), nullptr);
   EXPECT_EQ(item.GetTessellation()->GetReferenceCount(), 1u);
+  EXPECT_EQ(item.GetTessellation()->GetNumberOfFaces(), 3u);
   EXPECT_EQ(item.GetStoredTessellation(), nullptr);
   EXPECT_EQ(stored->GetReferenceCount(), 1u);
   // A computed tessellation is already there: nothing to do.
@@ -305,17 +309,22 @@ TEST_F(RepresentationItemServicesTest, ConvertStoredTessellationWithoutTheServic
 }
 
 TEST_F(RepresentationItemServicesTest, AcceptStopsAtTheFirstNonZeroCode) {
+  using itemtest::In;
+  using itemtest::Out;
   QmCstPtr<TestItem> item(new TestItem);
-  Visitor visitor;
+  itemtest::ItemVisitRecorder visitor;
+  uint32_t enterCode = 0;
+  visitor.answer = [&enterCode](const itemtest::ItemVisit& v) { return v.enter ? enterCode : 7u; };
   EXPECT_EQ(item->Accept(visitor), 7u);  // the leave code
-  EXPECT_EQ(g_calls.entered, 1);
-  EXPECT_EQ(g_calls.left, 1);
-  g_calls.enterCode = 3;
+  EXPECT_EQ(visitor.visits, (std::vector<itemtest::ItemVisit>{In(QmItemVisitKind::RepresentationItem),
+                                                             Out(QmItemVisitKind::RepresentationItem)}));
+  visitor.visits.clear();
+  enterCode = 3;
   EXPECT_EQ(item->Accept(visitor), 3u);
-  EXPECT_EQ(g_calls.left, 1);  // no leave call
+  EXPECT_EQ(visitor.visits, (std::vector<itemtest::ItemVisit>{In(QmItemVisitKind::RepresentationItem)}));  // no leave
   EXPECT_EQ(item->GetReferenceCount(), 1u);
   // An item nobody counts yet survives its visit, still uncounted.
-  g_calls.enterCode = 0;
+  enterCode = 0;
   TestItem loose;
   QmSet looseSet;
   QmCurve looseCurve;

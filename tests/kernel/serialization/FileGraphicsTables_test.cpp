@@ -34,6 +34,8 @@
 #include "serialization/QmFileIndexMaps.h"
 #include "serialization/QmSerialization.h"
 #include "serialization/QmSerializationHelper.h"
+#include "view/QmDottingPattern.h"
+#include "FillPatternStreamDouble.h"
 
 namespace {
 
@@ -229,7 +231,9 @@ TEST_F(FileGraphicsTablesTest, TablesReadBackIntoAFreshSession) {
   const uint32_t material = AddMaterial(static_cast<int32_t>(red), static_cast<int32_t>(blue), 12);
   session->m_oMaterials.GetAt(material)->SetName(QmString(u"steel"));
   const uint32_t picture = AddPicture(kQmPictureRgba, {9, 8, 7, 6}, 1, 1);
-  const uint32_t vpicture = AddPicture(kQmPicturePng, {0x89, 'P', 'N', 'G'}, 0, 0);
+  // A style draws with a vector picture through a fill pattern.
+  gfxtest::FillPatternStreamDouble patternContent;
+  const uint32_t vpicture = session->m_oFillPatterns.AddPattern(QmCstPtr<QmPattern>(new QmDottingPattern(0.5)));
   QmLinePattern dashes;
   dashes.m_afLengths.Append(4);
   dashes.m_afLengths.Append(1);
@@ -306,11 +310,10 @@ TEST_F(FileGraphicsTablesTest, TablesReadBackIntoAFreshSession) {
   const QmCategory1LineStyle* drawnBack = session->m_oLineStyles.GetStyle(static_cast<uint32_t>(maps.GetMapped(QmFileIndexMaps::kStyles, 2)));
   ASSERT_NE(drawnBack, nullptr);
   ASSERT_TRUE(drawnBack->IsVPicture());
-  const QmPicture* png = session->m_oPictures.GetAt(drawnBack->GetVPictureIndex());
-  ASSERT_NE(png, nullptr);
-  EXPECT_EQ(png->m_uiFormat, kQmPicturePng);
-  ASSERT_EQ(png->m_aucData.GetCount(), 4u);
-  EXPECT_EQ(png->m_aucData[0], 0x89);
+  const auto* dots =
+      dynamic_cast<const QmDottingPattern*>(session->m_oFillPatterns.m_apPatterns.GetAt(drawnBack->GetVPictureIndex()));
+  ASSERT_NE(dots, nullptr);
+  EXPECT_EQ(dots->m_dPitch, 0.5);
 
   // The picture registered directly.
   bool found = false;

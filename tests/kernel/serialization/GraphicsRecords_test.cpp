@@ -480,7 +480,7 @@ TEST_F(GraphicsRecordTest, MaterialFactoriesSkipOtherCodesAndRefuseUnknownKinds)
   QmDeserialization& r = native.reader;
   EXPECT_EQ(QmMaterialStream::ReadNativeMaterial(r, material, vendor), 0);
   EXPECT_EQ(r.GetError(), kQmgStreamCorrupt);
-  // Fill patterns need the drawings' content reader: refused, not misread.
+  // A fill pattern cut after its type code is refused, not misread.
   QmCstPtr<QmPattern> pattern;
   QmSerializationHelper patternData(kCurrent);
   const auto withPattern = gfxtest::Write(patternData, [](QmSerialization& w) { w.WriteUnsignedInteger(725); });

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <zlib.h>
+
+#include <algorithm>
 
 #include <filesystem>
 #include <fstream>
@@ -253,13 +256,39 @@ TEST_F(PrcLoadTest, ContentWithoutASessionFailsCleanly) {
   ASSERT_EQ(StartKernel(0, nullptr), 0u);
 }
 
-uint32_t FailDecompressing(QmModelFile&, QmDeserialization& reader) {
-  reader.SetError(kQmgStreamDecompression);
-  return 1;
+// The offset and size of the first section after the file structure's
+// header (the globals) of a one-structure corpus file.
+void GlobalsSection(const std::vector<uint8_t>& bytes, uint32_t& offset, uint32_t& size) {
+  QmDeserializationHelper data;
+  data.SetReadFlag(QmDeserializationHelper::kFlagForeignFile, 0);
+  QmDeserialization reader(bytes.data(), bytes.size(), false);
+  offset = size = 0;
+  ASSERT_EQ(reader.ReadHeader(&data, nullptr), 1);
+  ASSERT_EQ(reader.ReadModelFileHeader(), 1);
+  const QmFileStructureInfo& info = data.GetFileStructureReadData(0)->GetFileStructureInfo();
+  ASSERT_GE(info.m_aSectionOffsets.size(), 2u);
+  offset = info.m_aSectionOffsets[1];
+  size = static_cast<uint32_t>(info.m_aSectionSizes[1]);
 }
-uint32_t FailCorrupt(QmModelFile&, QmDeserialization& reader) {
-  reader.SetError(kQmgStreamCorrupt);
-  return 1;
+
+// The file with its globals section damaged: its deflate data made
+// invalid (a block of the reserved type), or replaced by a sound stream of
+// bytes that are no section.
+std::vector<uint8_t> DamagedGlobals(const std::vector<uint8_t>& bytes, bool inflatable) {
+  uint32_t offset = 0, size = 0;
+  GlobalsSection(bytes, offset, size);
+  std::vector<uint8_t> damaged = bytes;
+  if (size < 16 || offset + size > damaged.size()) return damaged;
+  if (!inflatable) {
+    damaged[offset + 2] = 0xFF;  // after the two-byte zlib header
+    return damaged;
+  }
+  const std::vector<uint8_t> junk(64, 0xFF);
+  std::vector<uint8_t> packed(compressBound(junk.size()));
+  uLongf packedSize = packed.size();
+  if (compress2(packed.data(), &packedSize, junk.data(), junk.size(), 9) != Z_OK || packedSize > size) return damaged;
+  std::copy(packed.begin(), packed.begin() + packedSize, damaged.begin() + offset);
+  return damaged;
 }
 
 TEST_F(PrcLoadTest, SingleStreamFilesStopCleanlyAfterTheirHeader) {
@@ -289,25 +318,27 @@ TEST_F(PrcLoadTest, ContentReadResults) {
     EXPECT_EQ(Load(Write("empty.prc", writerData.m_aBytes), model), 0);
     EXPECT_EQ(model.GetRootOccurrences().GetCount(), 1u);
   }
-  // Stream failures the content read meets (stood in for: they need a
-  // damaged compressed section).
+  // Stream failures the content read meets in a damaged compressed
+  // section.
+  const std::vector<uint8_t> sound = ReadAll(path);
   const struct {
-    uint32_t (*read)(QmModelFile&, QmDeserialization&);
+    const char* what;
+    std::vector<uint8_t> bytes;
     int32_t result;
     int32_t status;
     const char16_t* message;
   } cases[] = {
-      {&FailDecompressing, -1007, -1011, u"File decompression failed\n"},
-      {&FailCorrupt, -1006, -1006, u"PRC file is corrupted\n"},
+      {"invalid deflate data", DamagedGlobals(sound, false), -1007, -1011, u"File decompression failed\n"},
+      {"no section inside", DamagedGlobals(sound, true), -1006, -1006, u"PRC file is corrupted\n"},
   };
   uint32_t stop = 0;
   g_PrintFunctions = prctest::MakeRecordingTable(&stop);
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     prctest::Record() = {};
-    ModelFileStreamServices().deserialize = c.read;
     QmModelFile model;
     QmInfoLoadFile info;
-    EXPECT_EQ(Load(path, model, &info), c.result);
+    EXPECT_EQ(Load(Write("damaged.prc", c.bytes), model, &info), c.result);
     EXPECT_EQ(info.m_iStatus, c.status);
     ASSERT_EQ(prctest::Record().errors.size(), 1u);
     EXPECT_EQ(prctest::Record().errors[0], c.message);

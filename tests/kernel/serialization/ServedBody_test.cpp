@@ -282,7 +282,6 @@ TEST_F(ServedBodyTest, BodiesOfVoidLegacySurfacesAreWrittenWhole) {
       ASSERT_TRUE(read->IsKindOf(1000012));
       EXPECT_EQ(static_cast<QmBrepData&>(*read).GetNumberOfFaces(), 6u) << "the whole body";
     }
-    m_pBody->SetOwner(nullptr);  // the item goes before the body
   }
 }
 

@@ -257,3 +257,24 @@ TEST(QmPoolOfPoints, FindPointComparesInSinglePrecision) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(QmPoolOfPoints, AppendedPointsAnswerTheirFloatOffsetAndReachTheSearchIndex) {
+  QmCstPtr<QmPoolOfPointsFastFind> pool(new QmPoolOfPointsFastFind);
+  const double first[3] = {1.0, 2.0, 3.0};
+  const float second[3] = {4.0f, 5.0f, 6.0f};
+  EXPECT_EQ(pool->AddPoint(first), 0u);
+  EXPECT_EQ(pool->AddPointFloats(second), 3u);
+  ASSERT_EQ(pool->GetCoordinates()->GetCount(), 6u);
+  EXPECT_EQ(pool->GetCoordinates()->GetData()[2], 3.0f);
+  EXPECT_EQ(pool->GetCoordinates()->GetData()[3], 4.0f);
+  // The fast-find pool indexed both as they came.
+  uint32_t found = 99;
+  EXPECT_TRUE(pool->FindPoint(QmgVector3d(4.0, 5.0, 6.0), 1e-6, found));
+  EXPECT_EQ(found, 3u);
+  EXPECT_TRUE(pool->FindPoint(QmgVector3d(1.0, 2.0, 3.0), 1e-6, found));
+  EXPECT_EQ(found, 0u);
+}
+
+}  // namespace

@@ -112,6 +112,15 @@ TEST(QmStoredW2DTessData, PolylinesPointSetsAndChildrenTakeTheirFloats) {
   EXPECT_EQ(t->GetReferencedObject(object), referenced.Get());
   EXPECT_EQ(t->GetReferencedObject(1), nullptr);
 
+  // A block placed again refers to its record and takes no floats of its
+  // own: the next polyline reads on from where the last one ended.
+  EXPECT_EQ(root.AddSubRecordCode(0), 0);
+  EXPECT_EQ(root.GetCode(6), kQmWireCodeChild | kQmWireCodeNoFloats | 0u);
+  root.AppendCode(1), Points(*t, 1, 50);
+  ASSERT_EQ(t->ComputeTotals(), 0);
+  EXPECT_EQ(root.GetEntryFloats(*t, 6), 0u);
+  EXPECT_EQ(root.GetTotalFloats(), 2u * (3 + 2 + 4 + 4 + 2 + 1));
+
   QmCstPtr<QmStoredW2DTessData> empty(new QmStoredW2DTessData);
   ASSERT_EQ(empty->GetEntryPolylines(-1, coordinates, &sizes), 0);
   EXPECT_EQ(coordinates.GetCount(), 0u);

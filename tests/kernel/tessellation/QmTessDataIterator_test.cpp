@@ -9,6 +9,7 @@
 #include "tessellation/Qm3DTessData.h"
 #include "tessellation/QmFaceTessData.h"
 #include "tessellation/QmTessDataIterator.h"
+#include "tessellation/TriangleIndices.h"
 
 namespace {
 
@@ -81,6 +82,63 @@ TEST(QmTessDataIterator, PositionsOutlinesAndWires) {
   int steps = 0;
   while (cut.NextIndices(v) == 0) ++steps;
   EXPECT_EQ(steps, 2);
+}
+
+}  // namespace
+
+namespace {
+
+using QmKernel::Tessellation::TriangleIndices;
+
+// The pointer, colour and record forms give what GetNextTriangle gives.
+TEST(QmTessDataIterator, PointerColourAndRecordFormsFollowTheValues) {
+  QmCstPtr<Qm3DTessData> cube;
+  Qm3DTessData::MakeSampleCube(cube, false, 0x200, 7, false);  // textured triangles
+  const float* coordinates = cube->GetCoordinatesForWrite().GetData();
+  const float* normals = cube->GetNormalsForWrite().GetData();
+  const float* uv = cube->GetTextureCoordinatesForWrite().GetData();
+  for (uint32_t f = 0; f < cube->GetNumberOfFaces(); ++f) {
+    SCOPED_TRACE(f);
+    const QmFaceTessData& face = *cube->GetFaceTessData(f);
+    QmTessDataIteratorTriangleNormal values(face, *cube, 0xFFFF, 1), pointers(face, *cube, 0xFFFF, 1),
+        coloured(face, *cube, 0xFFFF, 1), records(face, *cube, 0xFFFF, 1);
+    const uint32_t sets = values.m_aIndexes.GetCount();
+    ASSERT_EQ(sets, 1u);
+    uint32_t v[6], t[3];
+    uint32_t triangle = 0;
+    while (values.GetNextTriangle(v, t) == 0) {
+      const float* p[6];
+      QmTArray<const float*> textures;
+      textures.Append(nullptr);  // emptied first
+      ASSERT_EQ(pointers.NextTriangleWithTextures(p, textures), 0);
+      const uint8_t* colors[3] = {reinterpret_cast<const uint8_t*>(1), nullptr, nullptr};
+      const float* q[6];
+      ASSERT_EQ(coloured.NextTriangleWithColors(q, colors), 0);
+      TriangleIndices indices(f);
+      ASSERT_EQ(records.GetNextTriangleIndices(indices), 0);
+      ASSERT_EQ(textures.GetCount(), 3u);
+      for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(p[2 * k], coordinates + v[2 * k]);
+        EXPECT_EQ(p[2 * k + 1], normals + v[2 * k + 1]);
+        EXPECT_EQ(q[2 * k], p[2 * k]);
+        EXPECT_EQ(textures[k], uv + t[k]);
+        EXPECT_EQ(colors[k], nullptr);  // the cube has no vertex colours
+        EXPECT_EQ(indices.GetPointIndex(k), v[2 * k]);
+        EXPECT_EQ(indices.GetNormalIndex(k), v[2 * k + 1]);
+        EXPECT_EQ(indices.GetTextureIndex(k, 0), t[k]);
+      }
+      EXPECT_EQ(indices.GetFaceIndex(), f);
+      EXPECT_EQ(indices.GetTriangleIndex(), triangle);
+      EXPECT_EQ(indices.GetNumberOfTextureSets(), 1u);
+      ++triangle;
+    }
+    const float* p[6];
+    QmTArray<const float*> textures;
+    EXPECT_EQ(pointers.NextTriangleWithTextures(p, textures), -1);
+    TriangleIndices end(f);
+    EXPECT_EQ(records.GetNextTriangleIndices(end), -1);
+    EXPECT_GT(triangle, 0u);
+  }
 }
 
 }  // namespace

@@ -174,39 +174,37 @@ TEST(QmVertex, ScaleAndTransformMoveThePointsAndScaleTheTolerance) {
   ExpectPoint(multiple->GetAt(1), -1, 0, 0);
 }
 
-// Records the visitor calls; refuses to enter the kinds listed in stop.
-struct VisitLog {
+// Records the vertex visits the library's own visit entries hand to the
+// visitor; an enter answers enterResult.
+class VertexVisitor : public ZRVQVisitor {
+ public:
   std::vector<std::pair<char, QmTopoVisitKind>> calls;
   uint32_t enterResult = 0;
-};
-VisitLog* g_log = nullptr;
+  uint32_t EnterUniqueVertex(ZRVQVisitArgument<QmUniqueVertex>::Type v) override {
+    return Enter(QmTopoVisitKind::UniqueVertex, *v);
+  }
+  uint32_t LeaveUniqueVertex(ZRVQVisitArgument<QmUniqueVertex>::Type) override {
+    calls.push_back({'l', QmTopoVisitKind::UniqueVertex});
+    return 0;
+  }
+  uint32_t EnterMultipleVertex(ZRVQVisitArgument<QmMultipleVertex>::Type v) override {
+    return Enter(QmTopoVisitKind::MultipleVertex, *v);
+  }
+  uint32_t LeaveMultipleVertex(ZRVQVisitArgument<QmMultipleVertex>::Type) override {
+    calls.push_back({'l', QmTopoVisitKind::MultipleVertex});
+    return 0;
+  }
 
-class VertexVisitTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    g_log = &m_log;
-    QmTopologyItemServices& s = TopologyItemServices();
-    m_saved = s;
-    s.enter = [](ZRVQVisitor&, QmTopoVisitKind kind, QmTopoItem& item) -> uint32_t {
-      EXPECT_GE(item.GetReferenceCount(), 1u);  // held for the call
-      g_log->calls.push_back({'e', kind});
-      return g_log->enterResult;
-    };
-    s.leave = [](ZRVQVisitor&, QmTopoVisitKind kind, QmTopoItem&) -> uint32_t {
-      g_log->calls.push_back({'l', kind});
-      return 0;
-    };
+ private:
+  uint32_t Enter(QmTopoVisitKind kind, const QmTopoItem& item) {
+    EXPECT_GE(item.GetReferenceCount(), 1u);  // held for the call
+    calls.push_back({'e', kind});
+    return enterResult;
   }
-  void TearDown() override {
-    TopologyItemServices() = m_saved;
-    g_log = nullptr;
-  }
-  VisitLog m_log;
-  QmTopologyItemServices m_saved;
 };
 
-TEST_F(VertexVisitTest, EachKindVisitsAsItsOwnAndAStopIsReturned) {
-  ZRVQVisitor visitor;
+TEST(VertexVisitTest, EachKindVisitsAsItsOwnAndAStopIsReturned) {
+  VertexVisitor visitor;
   QmUniqueVertex unique;  // not counted: visiting must not delete it
   QmMultipleParamVertex param;
   EXPECT_EQ(unique.Accept(visitor), 0u);
@@ -217,12 +215,12 @@ TEST_F(VertexVisitTest, EachKindVisitsAsItsOwnAndAStopIsReturned) {
       {'l', QmTopoVisitKind::UniqueVertex},
       {'e', QmTopoVisitKind::MultipleVertex},
       {'l', QmTopoVisitKind::MultipleVertex}};
-  EXPECT_EQ(m_log.calls, expected);
+  EXPECT_EQ(visitor.calls, expected);
 
-  m_log.calls.clear();
-  m_log.enterResult = 5;
+  visitor.calls.clear();
+  visitor.enterResult = 5;
   EXPECT_EQ(unique.Accept(visitor), 5u);
-  EXPECT_EQ(m_log.calls.size(), 1u);
+  EXPECT_EQ(visitor.calls.size(), 1u);
 }
 
 TEST(QmVertex, SerializationGoesThroughItsRegisteredWriter) {
