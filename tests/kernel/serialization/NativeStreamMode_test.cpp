@@ -22,6 +22,7 @@
 #include "serialization/QmFileGraphicsTables.h"
 #include "serialization/QmNativeBaseContent.h"
 #include "serialization/QmNativeCADIdentifier.h"
+#include "serialization/QmNativeModelFile.h"
 #include "serialization/QmNativeProductDefinition.h"
 #include "serialization/QmNativeProductInformation.h"
 #include "serialization/QmNativeProductStructure.h"
@@ -128,6 +129,31 @@ TEST_F(NativeStreamModeTest, DefinitionRecordEndsWhereTheVersionSays) {
     EXPECT_EQ(Name(*read), u"top");
     EXPECT_EQ(read->m_aRepresentationItems.GetCount(), c.ends ? 0u : 1u);
     EXPECT_EQ(CachedChildren(*read, c.version), 1u) << "the cache was on the definition while it was written";
+  }
+}
+
+// A model file written in stream mode reads back whole: each definition's
+// record takes exactly the bits its reader expects.
+TEST_F(NativeStreamModeTest, ModelFileWrittenInStreamModeReadsBack) {
+  for (uint32_t version : {5000u, 5320u, 5330u, 5340u, 6100u}) {
+    SCOPED_TRACE(version);
+    QmModelFile model;
+    std::vector<QmCstPtr<QmProductDefinition>> definitions;
+    for (uint32_t flags : {0u, 1u}) {
+      definitions.emplace_back(new QmProductDefinition(Information(u"part.prt", flags)));
+      definitions.back()->AddRepresentationItem(QmCstPtr<QmPoint>(new QmPoint).Get());
+      model.AddProductDefinition(definitions.back().Get());
+    }
+    QmSerializationHelper writeData(version);
+    writeData.m_ucStreamMode = 1;
+    const Written bytes = Write(writeData, [&](QmSerialization& w) { EXPECT_EQ(QmNativeModelFile::Write(model, w), 0u); });
+    for (const auto& d : definitions) EXPECT_EQ(CountCaches(*d), 0u);
+    QmModelFile read;
+    QmDeserializationHelper readData(version);
+    ASSERT_EQ(Read(bytes, readData, [&](QmDeserialization& r) { return QmNativeModelFile::Read(read, r) == 0 ? 1 : 0; }),
+              1);
+    ASSERT_EQ(read.GetProductDefinitions().GetCount(), 2u);
+    for (uint32_t i = 0; i < 2; ++i) EXPECT_EQ(CachedChildren(*read.GetProductDefinitions().GetAt(i), version), 1u) << i;
   }
 }
 
