@@ -8,7 +8,8 @@
 // and the model file data), and read once more from memory through
 // the reader's layout functions. Seed it with the corpus and the native
 // streams below version 6300 (the sample tree at 3000, 4100, 5000, 6200,
-// and product definitions whose relationship carries linked items at 5343):
+// product definitions whose relationship carries linked items at 5343, and
+// the sample tree whose occurrence carries every kernel field):
 //   build/fuzz/bin/fuzz_prc_load tests/data/prc fuzz/seeds/prc_load
 #include <unistd.h>
 
@@ -28,6 +29,7 @@
 #include "serialization/QmDeserializationHelper.h"
 #include "serialization/QmPRCFileLayout.h"
 #include "serialization/QmPRCWriteOptions.h"
+#include "serialization/QmReadPrcParameters.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // The content of a file merges its graphics into the session's tables:
@@ -68,6 +70,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QmModelFile model;
     QmInfoLoadFile info;
     info.m_oFileName = widePath;
+    PrcLoad(info, model);
+  }
+  {
+    // Once more with the kernel's user data blocks parsed (an occurrence's
+    // product information, standard, cameras, mechanisms and layers, a
+    // part's native entities).
+    QmReadPrcParameters parameters;
+    parameters.m_aucPrcOptions[0] = 1;
+    QmModelFile model;
+    QmInfoLoadFile info;
+    info.m_oFileName = widePath;
+    info.m_pReadParameters = &parameters;
     PrcLoad(info, model);
   }
   ::unlink(path);

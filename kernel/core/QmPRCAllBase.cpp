@@ -9,6 +9,8 @@ QmLinkedItem** QmPRCAllBase::GetLinkedItems(uint32_t& count) {
   return nullptr;
 }
 
+uint32_t QmPRCAllBase::RemoveLinkedItemAt(uint32_t) { return 0xFFFFFFFFu; }
+
 uint32_t QmPRCAllBase::SerializePRC(QmSerialization&) { return 0; }
 
 uint32_t QmPRCAllBase::PrepareSerializationPRC(QmSerialization& writer) {

@@ -35,6 +35,10 @@ class QM_KERNEL_API QmPRCAllBase : public QmMemoryManageableObject {
   virtual bool HasName() const = 0;
   // The entity's linked items; the root has none (count 0, null).
   virtual QmLinkedItem** GetLinkedItems(uint32_t& count);
+  // Removes the linked item at the index of GetLinkedItems, keeping the
+  // order of the others: 0; all ones when the entity keeps no such item
+  // (the root keeps none).
+  virtual uint32_t RemoveLinkedItemAt(uint32_t index);
   // The entity's modeller-attribute array or null.
   virtual QmArrayOfModellerAttributes* GetAttributes() const;
   // The same answer, found by walking the additional-data array.

@@ -11,6 +11,8 @@
 #include "product/QmPartDefinition.h"
 #include "product/QmProductDefinition.h"
 #include "product/QmProductOccurrence.h"
+#include "product/QmLinkedItem.h"
+#include "product/QmLinkedItemData.h"
 #include "product/QmProductRelationship.h"
 #include "product/QmStepEntityReference.h"
 #include "qmkgeom/QmgArrayOfAdditionalData.h"
@@ -119,30 +121,40 @@ void BuildOccurrence(QmConversion& c, QmProductDefinition& definition, QmProduct
                      QmDefinitionPair& pair);
 
 // The graphics overrides of a link are its relationship items that are
-// entity references carrying graphics. One whose target is a child link of
-// the link's child definition gives the son's effective son at that link's
-// position a copy of the graphics; one whose target is any other entity
-// becomes a new entity reference of the son to that entity, with a copy of
-// the graphics.
+// entity references carrying graphics, or linked items whose data carries
+// graphics (aimed at the last target of the item's chain). One whose
+// target is a child link of the link's child definition gives the son's
+// effective son at that link's position a copy of the graphics; one whose
+// target is any other entity becomes a new entity reference of the son to
+// that entity, with a copy of the graphics.
 void ApplyLinkOverrides(const QmProductRelationship& link, const QmProductDefinition& child,
                         QmProductOccurrence& son) {
   constexpr uint32_t kRelationshipKind = 1000046;
   for (const QmCountedPtrArray<QmMemoryManageableObject>* items : {&link.m_aItems1, &link.m_aItems2}) {
     for (uint32_t i = 0; i < items->GetCount(); ++i) {
-      const auto* override = dynamic_cast<const QmStepEntityReference*>(items->GetAt(i));
-      if (override == nullptr || override->GetGraphics() == nullptr || override->GetTarget() == nullptr) continue;
-      QmPRCAllBase* target = override->GetTarget();
+      // An override is an entity reference with graphics, or a linked item
+      // whose data carries graphics (its target the end of its chain).
+      const QmGraphics* graphics = nullptr;
+      QmPRCAllBase* target = nullptr;
+      if (const auto* reference = dynamic_cast<const QmStepEntityReference*>(items->GetAt(i))) {
+        graphics = reference->GetGraphics();
+        target = reference->GetTarget();
+      } else if (const auto* linked = dynamic_cast<const QmLinkedItem*>(items->GetAt(i))) {
+        graphics = linked->GetData() != nullptr ? linked->GetData()->GetGraphics() : nullptr;
+        target = linked->GetLastTarget();
+      }
+      if (graphics == nullptr || target == nullptr) continue;
       const uint32_t position = target->IsKindOf(kRelationshipKind)
                                     ? FindCountedPtrInArray(child.m_aRelationships, dynamic_cast<QmStep*>(target))
                                     : kQmIndexNotFound;
       if (position != kQmIndexNotFound) {
         QmCountedPtrArray<QmProductOccurrence>& sons = son.GetEffectiveSons();
         if (position < sons.GetCount() && sons.GetAt(position) != nullptr)
-          sons.GetAt(position)->SetGraphics(new QmGraphics(*override->GetGraphics()));
+          sons.GetAt(position)->SetGraphics(new QmGraphics(*graphics));
         continue;
       }
       QmCstPtr<QmStepEntityReference> reference(new QmStepEntityReference(target));
-      reference->SetGraphics(new QmGraphics(*override->GetGraphics()));
+      reference->SetGraphics(new QmGraphics(*graphics));
       son.AddEntityReference(reference);
     }
   }

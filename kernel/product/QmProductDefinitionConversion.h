@@ -20,7 +20,8 @@ class QmMapPtrToPtr;
 
 // Builds the tree from the model's root product definitions (those without
 // fathers), in order. A link's graphics overrides (its relationship items
-// that are entity references with graphics) go to the occurrences below
+// that are entity references with graphics, or linked items whose data
+// carries graphics, aimed at the last target of their chain) go to the occurrences below
 // its son: the effective son of a child link, else a new entity reference
 // of the son. The new file structures copy the tessellation
 // parameters (null: the defaults) into their globals. With

@@ -9,6 +9,10 @@
 #include "core/QmPHasAttribute.h"
 #include "feature/QmFeatureBasedEntity.h"
 #include "graphic/QmCamera.h"
+#include "graphic/QmLayer.h"
+#include "graphic/QmSceneDisplayParameters.h"
+#include "core/QmArrayOfModellerAttributes.h"
+#include "core/QmModellerAttribute.h"
 #include "model/QmBaseAnimation.h"
 #include "normes/QmNorme.h"
 #include "product/QmPlacementInformation.h"
@@ -85,6 +89,11 @@ QmProductOccurrence::~QmProductOccurrence() {
   for (uint32_t i = 0; i < m_aAssemblyPlacements.GetCount(); ++i)
     if (zrvq::mechanism::assembly::QmPlacementInformation* placement = m_aAssemblyPlacements.GetAt(i))
       placement->UnlinkReferences();
+  // A layer is a father of its members' targets: the targets must not
+  // keep the layers of an occurrence that lets them go (the layer and its
+  // targets would keep each other).
+  for (uint32_t i = 0; i < m_aLayers.GetCount(); ++i)
+    if (QmLayer* layer = m_aLayers.GetAt(i)) layer->UnlinkMembers();
   // The children and the external data outlive this occurrence only
   // through other holders: they must not keep a pointer to it.
   for (uint32_t i = 0; i < m_aChildren.GetCount(); ++i) {
@@ -334,6 +343,36 @@ void QmProductOccurrence::SetDraftingStandard(QmNorme* standard) { m_pDraftingSt
 
 void QmProductOccurrence::AddFeatureBasedEntity(QmFeatureBasedEntity* entity) {
   if (entity != nullptr) AddToCountedPtrArray(m_aFeatureBasedEntities, entity);
+}
+
+void QmProductOccurrence::AddSceneDisplayParameters(QmSceneDisplayParameters* scene) {
+  if (scene != nullptr) AddToCountedPtrArray(m_aSceneDisplayParameters, scene);
+}
+
+void QmProductOccurrence::AddLayer(QmLayer* layer) {
+  if (layer != nullptr) AddToCountedPtrArray(m_aLayers, layer);
+}
+
+uint32_t QmProductOccurrence::ApplyLayersListAttribute() {
+  const QmArrayOfModellerAttributes* attributes = FindAttributes();
+  if (attributes == nullptr) return 0;
+  for (uint32_t i = 0; i < attributes->GetCount(); ++i) {
+    const QmModellerAttribute& attribute = attributes->GetAt(i);
+    if (attribute.IsTitleKey()) continue;
+    QmString title;
+    attribute.GetTitleString(title);
+    if (title.GetText() == nullptr || title.Compare(u"__PRC_RESERVED_ATTRIBUTE_LayersList") != 0) continue;
+    for (uint32_t v = 0; v < attribute.GetValueCount(); ++v) {
+      const QmSingleModellerAttribute& value = attribute.GetValue(v);
+      QmString name;
+      if (!value.IsTitleKey()) value.GetTitleString(name);
+      uint16_t number = 0;
+      value.GetUnit(number);
+      AddLayer(new QmLayer(name, number, nullptr));
+    }
+    return attribute.GetValueCount();
+  }
+  return 0;
 }
 
 void QmProductOccurrence::CloneAssemblyMembersInto(QmProductOccurrence& clone, QmCloneRegistry& registry) const {

@@ -69,6 +69,8 @@ class ZRVQVisitor;
 class QmAnnotationItem;
 class QmNorme;
 class QmFeatureBasedEntity;
+class QmLayer;
+class QmSceneDisplayParameters;
 namespace zrvq::mechanism::assembly {
 class QmPlacementInformation;
 }
@@ -230,6 +232,21 @@ class QM_KERNEL_API QmProductOccurrence : public QmStep {
   // The feature trees (counted). Appends; null ignored.
   void AddFeatureBasedEntity(QmFeatureBasedEntity* entity);
   const QmCountedPtrArray<QmFeatureBasedEntity>& GetFeatureBasedEntities() const { return m_aFeatureBasedEntities; }
+  // ---- scene display parameters and layers -----------------------------------
+  // Appends (counted); null ignored.
+  void AddSceneDisplayParameters(QmSceneDisplayParameters* scene);
+  const QmCountedPtrArray<QmSceneDisplayParameters>& GetSceneDisplayParameters() const {
+    return m_aSceneDisplayParameters;
+  }
+  // Appends (counted); null ignored.
+  void AddLayer(QmLayer* layer);
+  const QmCountedPtrArray<QmLayer>& GetLayers() const { return m_aLayers; }
+  // When one of the occurrence's modeller attributes (its own or its
+  // prototype's, FindAttributes) is titled
+  // "__PRC_RESERVED_ATTRIBUTE_LayersList", one layer per single attribute
+  // of the first such attribute is added: named by the single attribute's
+  // title, numbered by its 16-bit unit field. The number of layers added.
+  uint32_t ApplyLayersListAttribute();
 
   // The animation library held in the additional data (kind 10302), or
   // null when there is none or it holds another kind of object.
@@ -392,6 +409,8 @@ class QM_KERNEL_API QmProductOccurrence : public QmStep {
   QmCstPtr<QmNorme> m_pDraftingStandard;
   QmCountedPtrArray<QmCamera> m_aCameras;
   QmCountedPtrArray<QmFeatureBasedEntity> m_aFeatureBasedEntities;
+  QmCountedPtrArray<QmSceneDisplayParameters> m_aSceneDisplayParameters;
+  QmCountedPtrArray<QmLayer> m_aLayers;
   // Set only while the father's visit walks this occurrence.
   QmProductOccurrence* m_pVisitFather = nullptr;
 

@@ -29,4 +29,8 @@ class QM_KERNEL_API QmReadLogManager : public QmLogManager {
   int32_t m_iCurrentMessage = -1;
   uint8_t m_ucFlags = 0;
   QmTArray<QmReadLogRecord> m_aRecords;
+  // The progress entry of a PRC read: how many were started, and whether
+  // the last one is still open (a read that failed leaves it open).
+  uint32_t m_uiProgressEntries = 0;
+  uint8_t m_ucProgressEntryOpen = 0;
 };

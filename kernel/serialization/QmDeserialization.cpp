@@ -321,15 +321,14 @@ void QmDeserialization::ReportReadError() const {
 }
 
 void QmDeserialization::BeginReadProgress() const {
-  const TPrintFunctions& table = Table(m_pCallbacks);
-  if (table.m_progressStart != nullptr) table.m_progressStart(3);
-  if (table.m_progressSize != nullptr) table.m_progressSize(20);
+  if (m_pStatusRecord == nullptr) return;
+  m_pStatusRecord->m_oReadLog.m_ucProgressEntryOpen = 1;
+  ++m_pStatusRecord->m_oReadLog.m_uiProgressEntries;
 }
 
 void QmDeserialization::EndReadProgress() const {
-  if (HasError()) return;
-  const TPrintFunctions& table = Table(m_pCallbacks);
-  if (table.m_progressEnd != nullptr) table.m_progressEnd();
+  if (HasError() || m_pStatusRecord == nullptr) return;
+  m_pStatusRecord->m_oReadLog.m_ucProgressEntryOpen = 0;
 }
 
 // ---- strings, names and graphics ----------------------------------------------------

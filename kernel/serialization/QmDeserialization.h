@@ -127,8 +127,11 @@ class QM_KERNEL_API QmDeserialization : public QmgDeserialization {
   // the others through the error callback). Nothing when stopped, without
   // status record or without error.
   void ReportReadError() const;
-  // The progress of the read: start (3) and step count (20); the end
-  // only when the stream has no error.
+  // The progress entry of the status record's read log: opened before
+  // the model file reads itself, closed only when the stream has no error.
+  // The host's progress callbacks are the native model-file record's to
+  // call (once per read); these leave them alone. Nothing without status
+  // record.
   void BeginReadProgress() const;
   void EndReadProgress() const;
 

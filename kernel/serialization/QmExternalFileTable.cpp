@@ -194,6 +194,14 @@ QmDeserializationHelper* QmExternalFileTable::GetReadHelperOf(const QmPRCAllBase
   return at < 0 ? nullptr : m_aReadHelpers[static_cast<std::size_t>(at)].get();
 }
 
+QmSerializationHelper* QmExternalFileTable::GetWriteHelper(uint32_t position) const {
+  return position < m_aWriteHelpers.size() ? m_aWriteHelpers[position].get() : nullptr;
+}
+
+QmDeserializationHelper* QmExternalFileTable::GetReadHelper(uint32_t position) const {
+  return position < m_aReadHelpers.size() ? m_aReadHelpers[position].get() : nullptr;
+}
+
 void QmExternalFileTable::SetHelpers(uint32_t position, QmSerializationHelper* write, QmDeserializationHelper* read) {
   if (position >= m_aEntries.size()) ThrowStrongAssertFailed();
   m_aWriteHelpers[position].reset(write);

@@ -92,6 +92,9 @@ class QM_KERNEL_API QmExternalFileTable {
   // replaced by its first definition that is not one); null without.
   QmSerializationHelper* GetWriteHelperOf(QmProductDefinition* definition) const;
   QmDeserializationHelper* GetReadHelperOf(const QmPRCAllBase* entity) const;
+  // The helpers of a position; null outside the table or when unset.
+  QmSerializationHelper* GetWriteHelper(uint32_t position) const;
+  QmDeserializationHelper* GetReadHelper(uint32_t position) const;
   // Gives the entry its helpers (owned; either may be null).
   void SetHelpers(uint32_t position, QmSerializationHelper* write, QmDeserializationHelper* read);
   // With the same number of entries: each entry without a stream takes

@@ -1,6 +1,15 @@
 #include "serialization/QmLinkTargetTables.h"
 
 #include "core/QmPRCAllBase.h"
+#include "core/QmStep.h"
+#include "product/QmLinkedItem.h"
+#include "serialization/QmDeserialization.h"
+#include "serialization/QmEntityKey.h"
+#include "serialization/QmExternalFileTable.h"
+#include "serialization/QmSerialization.h"
+#include "serialization/QmSerializationHelper.h"
+#include "serialization/QmStreamFailure.h"
+#include "serialization/QmStreamWriteFailure.h"
 
 namespace {
 
@@ -13,6 +22,19 @@ constexpr uint32_t kMarkupLeader = 1000618;
 constexpr uint32_t kProductDefinition = 1000045;
 constexpr uint32_t kProductRelationship = 1000046;
 constexpr uint32_t kLinkedItem = 1000043;
+
+constexpr const char16_t* kSource = u"serialization/serialize2";
+// From this version a target is told by a Boolean and carries its file.
+constexpr uint32_t kFlaggedTargetsVersion = 6009;
+// The only version whose index form carries a cross-file target.
+constexpr uint32_t kCrossFileMarkerVersion = 6008;
+constexpr uint32_t kNoTarget = 0xFFFFFFFFu;
+constexpr uint32_t kCrossFileMarker = 0xFFFFFFFEu;
+
+// The entity at a position of the target list when it is a QmStep.
+QmPRCAllBase* StepTarget(const QmPRCAllBase* target) {
+  return dynamic_cast<const QmStep*>(target) != nullptr ? const_cast<QmPRCAllBase*>(target) : nullptr;
+}
 
 }  // namespace
 
@@ -58,6 +80,43 @@ int32_t QmLinkWriteTables::SetWrittenEntityIndex(uint32_t position) {
   return 0;
 }
 
+uint32_t QmLinkWriteTables::WriteLinkTargets(QmSerialization& writer) const {
+  const uint32_t version = writer.GetVersion();
+  for (std::size_t o = 0; o < m_aOwners.size(); ++o) {
+    const int32_t file = m_aOwnerFileIndexes[o];
+    uint32_t count = 0;
+    QmLinkedItem** items = m_aOwners[o]->GetLinkedItems(count);
+    for (uint32_t i = 0; i < count; ++i) {
+      const QmPRCAllBase* target = items != nullptr && items[i] != nullptr ? items[i]->GetTarget() : nullptr;
+      if (version < kFlaggedTargetsVersion) {
+        if (file == -1) {
+          const int32_t index = GetWrittenEntityIndex(target);
+          if (index < 0 && version < kCrossFileMarkerVersion) return QmStreamWriteFailure(writer, kSource, __LINE__);
+          writer.WriteUnsignedInteger(static_cast<uint32_t>(index));
+          continue;
+        }
+        if (version < kCrossFileMarkerVersion) return QmStreamWriteFailure(writer, kSource, __LINE__);
+        writer.WriteUnsignedInteger(kCrossFileMarker);
+        writer.WriteInteger(file + 1);
+        writer.SerializeEmbedded(target);
+        continue;
+      }
+      const QmLinkWriteTables* tables = this;
+      if (file != -1 && m_pExternalFiles != nullptr) {
+        if (QmSerializationHelper* data = m_pExternalFiles->GetWriteHelper(static_cast<uint32_t>(file)))
+          tables = &data->GetLinkWriteTables();
+      }
+      const int32_t index = tables->GetWrittenEntityIndex(target);
+      writer.WriteBoolean(index != -1);
+      if (index == -1) continue;
+      writer.WriteUnsignedInteger(static_cast<uint32_t>(index));
+      writer.WriteInteger(file + 1);
+      if (file != -1) writer.SerializeEmbedded(target);
+    }
+  }
+  return 1;
+}
+
 void QmLinkWriteTables::Clear() {
   m_iCounter = 0;
   m_bHasWrittenIndexes = false;
@@ -101,6 +160,55 @@ uint32_t QmLinkReadTables::ReservePosition() {
 
 QmPRCAllBase* QmLinkReadTables::GetTarget(uint32_t position) const {
   return position < m_aTargets.size() ? m_aTargets[position].Get() : nullptr;
+}
+
+int QmLinkReadTables::ResolveLinkTargets(QmDeserialization& reader) const {
+  const uint32_t version = reader.GetVersion();
+  auto fail = [&reader](int line) { return QmStreamFailure(reader, kSource, line); };
+  for (QmPRCAllBase* owner : m_aOwners) {
+    uint32_t count = 0;
+    QmLinkedItem** items = owner->GetLinkedItems(count);
+    std::vector<uint32_t> untargeted;
+    for (uint32_t i = 0; i < count; ++i) {
+      QmPRCAllBase* target = nullptr;
+      uint32_t index = kNoTarget;
+      int32_t file = -1;
+      bool resolveByKey = false;
+      if (version < kFlaggedTargetsVersion) {
+        if (!reader.ReadUnsignedInteger(&index)) return fail(__LINE__);
+        if (index < GetTargetCount()) {
+          target = StepTarget(GetTarget(index));
+        } else if (index == kNoTarget) {
+          if (version < kCrossFileMarkerVersion) return fail(__LINE__);
+        } else if (index == kCrossFileMarker) {
+          int32_t value = 0;
+          if (version != kCrossFileMarkerVersion || !reader.ReadInteger(&value)) return fail(__LINE__);
+          file = value - 1;
+          resolveByKey = true;
+        }
+      } else {
+        bool hasTarget = false;
+        if (!reader.ReadBoolean(&hasTarget)) return fail(__LINE__);
+        if (hasTarget) {
+          int32_t value = 0;
+          if (!reader.ReadUnsignedInteger(&index) || !reader.ReadInteger(&value)) return fail(__LINE__);
+          file = value - 1;
+          if (file == -1)
+            target = StepTarget(GetTarget(index));
+          else
+            resolveByKey = true;
+        }
+      }
+      if (resolveByKey && !ReadEntityReferenceByKey(reader, file, index, target)) return 0;
+      QmLinkedItem* item = items != nullptr ? items[i] : nullptr;
+      if (item != nullptr) item->SetTarget(target);
+      if (target == nullptr) untargeted.push_back(i);
+    }
+    if (version < kFlaggedTargetsVersion) continue;
+    // From the last, so that the earlier indexes stay valid.
+    for (auto it = untargeted.rbegin(); it != untargeted.rend(); ++it) owner->RemoveLinkedItemAt(*it);
+  }
+  return 1;
 }
 
 void QmLinkReadTables::Clear() {

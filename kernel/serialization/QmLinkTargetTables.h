@@ -20,6 +20,10 @@
 #include "core/QmCstPtr.h"
 
 class QmPRCAllBase;
+class QmExternalFileTable;
+class QmMultiFileContext;
+class QmSerialization;
+class QmDeserialization;
 
 class QM_KERNEL_API QmLinkWriteTables {
  public:
@@ -37,6 +41,28 @@ class QM_KERNEL_API QmLinkWriteTables {
   int32_t SetWrittenEntityIndex(uint32_t position);
   // The position of a listed entity, -1 otherwise.
   int32_t FindLinkEntity(const QmPRCAllBase* entity) const;
+  // Writes the targets of every owner's linked items, owners in
+  // registration order, items in order (v the writer's version, f the
+  // owner's file index):
+  //   below 6009: f -1 the UnsignedInteger written index of the target;
+  //     otherwise UnsignedInteger 0xFFFFFFFE, Integer f + 1 and the target
+  //     embedded (QmSerialization::SerializeEmbedded);
+  //   from 6009: with W the write data of external file f (this one for
+  //     f -1, without an external-file table or beyond its helpers), i the
+  //     target's written index in W: Boolean false when i is -1, else
+  //     Boolean true, UnsignedInteger i, Integer f + 1 and, for f other
+  //     than -1, the target embedded.
+  // Below 6008 a reader accepts neither a cross-file target nor an
+  // unwritten one: such an item fails the write (0, the stream error set)
+  // rather than leave a file that cannot be read. 1 otherwise.
+  uint32_t WriteLinkTargets(QmSerialization& writer) const;
+
+  // The external files whose write data give the written indexes of
+  // cross-file targets (not owned; null when the file has none).
+  const QmExternalFileTable* m_pExternalFiles = nullptr;
+  // The file structures of a write spread over several (not owned; null
+  // for a single one).
+  QmMultiFileContext* m_pMultiFileContext = nullptr;
 
   int32_t m_iCounter = 0;
   bool m_bHasWrittenIndexes = false;
@@ -66,6 +92,20 @@ class QM_KERNEL_API QmLinkReadTables {
   QmPRCAllBase* GetTarget(uint32_t position) const;
   uint32_t GetTargetCount() const { return static_cast<uint32_t>(m_aTargets.size()); }
   void AddLinkOwner(QmPRCAllBase* owner) { m_aOwners.push_back(owner); }
+  // Reads the targets that WriteLinkTargets wrote and stores them in the
+  // owners' linked items (v the stream's version):
+  //   below 6009 an UnsignedInteger i: a position of the target list takes
+  //     that entry when it is a QmStep (else none); 0xFFFFFFFF is none and
+  //     fails below 6008; 0xFFFFFFFE is valid only at 6008 and is followed
+  //     by f + 1 and the target's key (ReadEntityReferenceByKey); any other
+  //     value is none;
+  //   from 6009 a Boolean, when true UnsignedInteger i and Integer f + 1:
+  //     f -1 takes entry i of the target list (a QmStep, else none), other
+  //     files resolve the key. The items of an owner left without target
+  //     are then removed from it.
+  // 1; 0 with the stream error set on a failed read (owners resolved
+  // before keep their targets).
+  int ResolveLinkTargets(QmDeserialization& reader) const;
   const std::vector<QmPRCAllBase*>& GetOwners() const { return m_aOwners; }
   // Empties both lists and clears the flag.
   void Clear();

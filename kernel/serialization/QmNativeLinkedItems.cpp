@@ -1,6 +1,7 @@
 #include "serialization/QmNativeLinkedItems.h"
 
 #include <memory>
+#include <typeinfo>
 
 #include "core/QmPRCAllBase.h"
 #include "core/QmStep.h"
@@ -14,6 +15,9 @@
 #include "qmkgeom/QmgStream.h"
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmDeserializationHelper.h"
+#include "serialization/QmEntityKey.h"
+#include "serialization/QmExternalFileTable.h"
+#include "serialization/QmMultiFileContext.h"
 #include "serialization/QmNativeBaseContent.h"
 #include "serialization/QmSerialization.h"
 #include "serialization/QmSerializationHelper.h"
@@ -42,6 +46,23 @@ int32_t WrittenIndex(QmSerialization& writer, const QmPRCAllBase* entity) {
 QmPRCAllBase* TargetAt(QmDeserialization& reader, uint32_t index) {
   QmDeserializationHelper* data = reader.GetFileReadData();
   return data != nullptr ? data->GetLinkReadTables().GetTarget(index) : nullptr;
+}
+
+// The write data that gives a target its written index: the multi-file
+// context's current file data when there is one other than the writer's
+// (fileStructure its position in the context; -2 and null when it is not
+// listed), else the writer's (fileStructure -1).
+QmSerializationHelper* TargetWriteData(QmSerialization& writer, int32_t& fileStructure) {
+  fileStructure = -1;
+  QmSerializationHelper* own = writer.GetFileWriteData();
+  if (own == nullptr) return nullptr;
+  const QmMultiFileContext* context = own->GetLinkWriteTables().m_pMultiFileContext;
+  QmSerializationHelper* current = context != nullptr ? context->GetCurrentFileData() : nullptr;
+  if (current == nullptr || current == own) return own;
+  fileStructure = context->FindFileData(current);
+  if (fileStructure >= 0) return current;
+  fileStructure = -2;
+  return nullptr;
 }
 
 uint32_t WriteData(QmLinkedItemData& data, QmSerialization& writer) {
@@ -74,14 +95,35 @@ uint32_t WriteContent(QmLinkedItem& item, QmSerialization& writer) {
   }
   writer.WriteBoolean(false);  // next item: it has no written index
   QmPRCAllBase* target = item.GetTarget();
-  const int32_t index = WrittenIndex(writer, target);
-  // A target that was not written cannot be named: refused rather than lost.
+  // The target is looked up in the current file structure of a write
+  // spread over several, else in this one.
+  int32_t fileStructure = -1;
+  QmSerializationHelper* lookup = TargetWriteData(writer, fileStructure);
+  if (fileStructure == -2) return FailWrite(writer, __LINE__);
+  const int32_t index = target != nullptr && lookup != nullptr ? lookup->GetWrittenEntityIndex(target) : -1;
+  // A target that was not written cannot be named: refused rather than lost;
+  // so is one of another structure where the version cannot say which.
   if (target != nullptr && index < 0) return FailWrite(writer, __LINE__);
+  if (target != nullptr && fileStructure != -1 && version < kFileIndexVersion) return FailWrite(writer, __LINE__);
   writer.WriteBoolean(target != nullptr);
   if (target != nullptr) {
     writer.WriteUnsignedInteger(static_cast<uint32_t>(index));
-    if (version >= kFileIndexVersion) writer.WriteInteger(0);
+    if (version >= kFileIndexVersion) {
+      writer.WriteInteger(fileStructure + 1);
+      if (fileStructure != -1) writer.SerializeEmbedded(target);
+    }
   }
+  return 1;
+}
+
+// The old form below 3336: has-next (an item chained after this one is
+// not carried) and the target's written index.
+uint32_t WriteOldContent(QmLinkedItem& item, QmSerialization& writer) {
+  QmPRCAllBase* target = item.GetTarget();
+  const int32_t index = WrittenIndex(writer, target);
+  if (item.GetNext() != nullptr || index < 0) return FailWrite(writer, __LINE__);
+  writer.WriteBoolean(false);
+  writer.WriteUnsignedInteger(static_cast<uint32_t>(index));
   return 1;
 }
 
@@ -125,9 +167,14 @@ int ReadContent(QmLinkedItem& item, QmDeserialization& reader) {
   int32_t file = 0;
   if (!reader.ReadUnsignedInteger(&index)) return Fail(reader, __LINE__);
   if (version >= kFileIndexVersion && !reader.ReadInteger(&file)) return Fail(reader, __LINE__);
-  // A target in another file structure is named by its bytes, which need
-  // the files the stream refers to.
-  if (file != 0) return Fail(reader, __LINE__);
+  // A target in another file structure is named by its key.
+  if (file != 0) {
+    QmPRCAllBase* found = nullptr;
+    if (!ReadEntityReferenceByKey(reader, file - 1, index, found)) return 0;
+    if (found == nullptr) return Fail(reader, __LINE__);
+    item.SetTarget(found);
+    return 1;
+  }
   auto* target = dynamic_cast<QmStep*>(TargetAt(reader, index));
   if (target == nullptr) return Fail(reader, __LINE__);
   item.SetTarget(target);
@@ -222,6 +269,15 @@ int ReadRelationshipItem(QmProductRelationshipItem& item, QmDeserialization& rea
 uint32_t QmNativeLinkedItems::Write(QmLinkedItem& item, QmSerialization& writer) {
   if (auto* relationshipItem = dynamic_cast<QmProductRelationshipItem*>(&item))
     return WriteRelationshipItem(*relationshipItem, writer);
+  // A plain linked item: below 3336 the old form without type id, up to
+  // 5342 type id 1000043 and the content.
+  if (typeid(item) == typeid(QmLinkedItem)) {
+    const uint32_t version = writer.GetVersion();
+    if (version < kItemsVersion) return WriteOldContent(item, writer);
+    if (version >= kDataInContentVersion || item.GetNext() != nullptr) return FailWrite(writer, __LINE__);
+    writer.WriteTypeId(kLinkedItemTypeId);
+    return WriteContent(item, writer);
+  }
   if (dynamic_cast<QmOldMarkupLinkedItem*>(&item) == nullptr || item.GetNext() != nullptr)
     return FailWrite(writer, __LINE__);
   writer.WriteTypeId(kOldMarkupItemTypeId);
@@ -288,14 +344,35 @@ void QmNativeLinkedItems::RemoveLinkedItemTargetIndex(QmLinkedItem& item) {
 }
 
 void QmNativeLinkedItems::PrepareItems(QmProductRelationship& relationship, QmSerialization& writer) {
-  QmSerializationHelper* data = writer.GetFileWriteData();
+  QmSerializationHelper* own = writer.GetFileWriteData();
+  QmMultiFileContext* context = own != nullptr ? own->GetLinkWriteTables().m_pMultiFileContext : nullptr;
+  // A target joins the entities of the current file structure of a write
+  // spread over several, else of this one.
+  auto targetData = [own, context]() {
+    QmSerializationHelper* current = context != nullptr ? context->GetCurrentFileData() : nullptr;
+    return current != nullptr ? current : own;
+  };
   for (const QmCountedPtrArray<QmMemoryManageableObject>* items : {&relationship.m_aItems1, &relationship.m_aItems2}) {
     for (uint32_t i = 0; i < items->GetCount(); ++i) {
       auto* item = dynamic_cast<QmLinkedItem*>(items->GetAt(i));
-      for (QmLinkedItem* link = item; link != nullptr; link = link == item ? link->GetNext() : nullptr) {
-        if (link->GetData() != nullptr) QmNativeBaseContent::PrepareStep(*link->GetData(), writer);
-        if (data != nullptr && link->GetTarget() != nullptr) data->AddLinkEntity(link->GetTarget());
+      if (item == nullptr) continue;
+      if (item->GetData() != nullptr) QmNativeBaseContent::PrepareStep(*item->GetData(), writer);
+      if (QmLinkedItem* next = item->GetNext()) {
+        // The chained item's target lies in the file structure of the
+        // product the first target relates to.
+        QmMultiFileContextGuard guard(context);
+        auto* through = dynamic_cast<QmProductRelationship*>(item->GetTarget());
+        const QmExternalFileTable* files = own != nullptr ? own->GetLinkWriteTables().m_pExternalFiles : nullptr;
+        if (context != nullptr && through != nullptr && files != nullptr) {
+          if (QmSerializationHelper* productData = files->GetWriteHelperOf(through->GetRelatedDefinition()))
+            context->SetCurrentFileData(productData);
+        }
+        if (next->GetData() != nullptr) QmNativeBaseContent::PrepareStep(*next->GetData(), writer);
+        if (QmSerializationHelper* data = targetData(); data != nullptr && next->GetTarget() != nullptr)
+          data->AddLinkEntity(next->GetTarget());
       }
+      if (QmSerializationHelper* data = targetData(); data != nullptr && item->GetTarget() != nullptr)
+        data->AddLinkEntity(item->GetTarget());
     }
   }
 }

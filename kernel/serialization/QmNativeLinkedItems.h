@@ -8,8 +8,13 @@
 // data's record (type id 1000078 and its QmStep base content); bool
 // has-next (a next item has no written index here: false); bool
 // has-target, then u32 the target's written index and, from 6003, i32
-// the target's file structure + 1 (0: this file). Below 3336 the old
-// form: bool has-next, u32 the target's written index.
+// the target's file structure + 1 (0: this file) and, for a target of
+// another file structure, its key (QmSerialization::SerializeEmbedded;
+// the reader resolves it with ReadEntityReferenceByKey, a key that names
+// nothing fails). In a write spread over several file structures
+// (QmMultiFileContext of the link tables) the target is looked up in the
+// current one. Below 3336 the old form: bool has-next, u32 the target's
+// written index.
 //
 // Relationship item (1000076, from 3336): type id, the linked-item
 // content, below 5343 bool has-data and the data's record. Old markup
@@ -44,10 +49,13 @@ class QM_KERNEL_API QmNativeLinkedItems {
   // second items of a relationship are written.
   static constexpr uint32_t kDataInContentVersion = 5343;
 
-  // The relationship item's record (1000076) or the old markup linked
-  // item's (1000602) by the item's class. 1; 0 with the stream error set
-  // (an item that the version cannot carry: a next item from 5343, any
-  // item below 3336).
+  // The relationship item's record (1000076), the old markup linked
+  // item's (1000602) or a plain linked item's (below 3336 the old form
+  // without type id, then up to 5342 1000043 and the content) by the
+  // item's class. 1; 0 with the stream error set (an item that the
+  // version cannot carry: a next item from 5343, a relationship or old
+  // markup item below 3336, a target of another file structure below
+  // 6003, a target without written index).
   static uint32_t Write(QmLinkedItem& item, QmSerialization& writer);
   // One linked item by type id: below 3336 no type id and a new old
   // markup linked item; from 3336 to 5342 0 none, 1000043 a new old markup

@@ -215,6 +215,7 @@ uint32_t QmNativeProductStructure::WriteOccurrence(QmProductOccurrence& occurren
 int QmNativeProductStructure::ReadOccurrence(QmProductOccurrence& occurrence, QmDeserialization& reader) {
   if (reader.GetVersion() >= QmNativeBaseContent::kPRCVersion) return Fail(reader, __LINE__);
   if (!QmNativeBaseContent::ReadStep(occurrence, reader)) return Fail(reader, __LINE__);
+  occurrence.ApplyLayersListAttribute();
   if (!ReadCADIdentifier(occurrence, reader)) return 0;
   bool has = false;
   if (!reader.ReadBoolean(&has)) return Fail(reader, __LINE__);

@@ -4,13 +4,25 @@
 //
 // An occurrence writes its standard content (tree record, product
 // behaviour, unit, product flags and type, location, entity references,
-// markups, views, filters, scene display parameters), then the kernel's
-// fields in its user data block. A part definition writes its box, its
-// representation items, markups and views; its user data holds the count
-// of its native entities.
+// markups, views, filters, scene display parameters or, below 7031, the
+// older list of lights and cameras), then the kernel's fields in its user
+// data block: its product information (native record), drafting standard,
+// flag bits, cameras (by their place in the file structure's camera
+// table), mechanisms, publications and layers, each from the kernel
+// version that carries it. In the single-structure form it writes its
+// product information alone. A part definition writes its box, its
+// representation items, markups and views; its user data holds its native
+// entities.
 #include <new>
+#include <vector>
 
 #include "core/QmPRCAllBase.h"
+#include "graphic/QmCamera.h"
+#include "graphic/QmLayer.h"
+#include "graphic/QmLight.h"
+#include "graphic/QmSceneDisplayParameters.h"
+#include "normes/QmNorme.h"
+#include "product/QmPlacementInformation.h"
 #include "product/QmFilter.h"
 #include "product/QmPartDefinition.h"
 #include "product/QmProductInformationGeneric.h"
@@ -23,15 +35,23 @@
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmDeserializationHelper.h"
 #include "serialization/QmDeserializationNestedRead.h"
+#include "serialization/QmFileGraphicsTables.h"
+#include "serialization/QmFileIndexMaps.h"
+#include "serialization/QmKinematicsStream.h"
+#include "serialization/QmLayerStream.h"
+#include "serialization/QmNativeEntityFactory.h"
+#include "serialization/QmNativeProductInformation.h"
 #include "serialization/QmPRCBaseContent.h"
 #include "serialization/QmPRCEntityFactory.h"
 #include "serialization/QmPRCProductTree.h"
 #include "serialization/QmPRCRepresentationItems.h"
 #include "serialization/QmPRCTransformations.h"
 #include "serialization/QmPublicationStream.h"
+#include "serialization/QmSceneStream.h"
 #include "serialization/QmSerialization.h"
 #include "serialization/QmSerializationHelper.h"
 #include "serialization/QmSerializationNestedBlock.h"
+#include "serialization/QmStandardStream.h"
 #include "serialization/QmStreamChildrenCache.h"
 #include "transformation/QmTransformation3d.h"
 #include "view/QmAnnotationEntity.h"
@@ -151,12 +171,165 @@ void WriteUnit(const QmProductInformation* information, QmSerialization& writer)
   writer.WriteDouble(unit);
 }
 
+// While it lives, the writer's file write data is its user-data
+// sub-context when it has one: the kernel's fields of an occurrence are
+// prepared against the data that their block is written with.
+class SubContextScope {
+ public:
+  explicit SubContextScope(QmSerialization& writer) : m_rWriter(writer), m_pSaved(writer.GetFileWriteData()) {
+    if (m_pSaved != nullptr && m_pSaved->GetNestedWriteData() != nullptr)
+      writer.SetFileWriteData(m_pSaved->GetNestedWriteData());
+  }
+  SubContextScope(const SubContextScope&) = delete;
+  SubContextScope& operator=(const SubContextScope&) = delete;
+  ~SubContextScope() { m_rWriter.SetFileWriteData(m_pSaved); }
+
+ private:
+  QmSerialization& m_rWriter;
+  QmSerializationHelper* m_pSaved;
+};
+
+// The camera table of a file structure belongs to the structure's own
+// data, also while a user-data sub-context is current (the globals write
+// and read it that way).
+QmSerializationHelper* CameraTableOwner(QmSerializationHelper* data) {
+  return data != nullptr && data->GetSubContextOwner() != nullptr ? data->GetSubContextOwner() : data;
+}
+QmDeserializationHelper* CameraTableOwner(QmDeserializationHelper* data) {
+  return data != nullptr && data->GetSubContextOwner() != nullptr ? data->GetSubContextOwner() : data;
+}
+
+// While they live, the writer's (reader's) file data is the file
+// structure's own data when a user-data sub-context is current: the
+// drafting standards that a standard set names are the structure's table.
+class OwnerWriteScope {
+ public:
+  explicit OwnerWriteScope(QmSerialization& writer) : m_rWriter(writer), m_pSaved(writer.GetFileWriteData()) {
+    writer.SetFileWriteData(CameraTableOwner(m_pSaved));
+  }
+  OwnerWriteScope(const OwnerWriteScope&) = delete;
+  OwnerWriteScope& operator=(const OwnerWriteScope&) = delete;
+  ~OwnerWriteScope() { m_rWriter.SetFileWriteData(m_pSaved); }
+
+ private:
+  QmSerialization& m_rWriter;
+  QmSerializationHelper* m_pSaved;
+};
+
+class OwnerReadScope {
+ public:
+  explicit OwnerReadScope(QmDeserialization& reader) : m_rReader(reader), m_pSaved(reader.GetFileReadData()) {
+    reader.SetFileReadData(CameraTableOwner(m_pSaved));
+  }
+  OwnerReadScope(const OwnerReadScope&) = delete;
+  OwnerReadScope& operator=(const OwnerReadScope&) = delete;
+  ~OwnerReadScope() { m_rReader.SetFileReadData(m_pSaved); }
+
+ private:
+  QmDeserialization& m_rReader;
+  QmDeserializationHelper* m_pSaved;
+};
+
+// The product information's native record with the occurrence's state;
+// a copy of the state is handed so that writing leaves it as it is.
+void WriteProductInformation(const QmProductOccurrence& o, QmSerialization& writer) {
+  const QmProductInformation* information = o.GetProductInformation();
+  writer.WriteBoolean(information != nullptr);
+  if (information != nullptr) QmNativeProductInformation::Write(information, o.m_sLoadState, writer);
+}
+
+// The position + 1 of the camera in the file structure's camera table, 0
+// when it is not listed there.
+uint32_t CameraPosition(const QmCamera* camera, QmSerialization& writer) {
+  QmSerializationHelper* data = CameraTableOwner(writer.GetFileWriteData());
+  if (camera == nullptr || data == nullptr) return 0;
+  const std::vector<QmCstPtr<QmCamera>>& cameras = data->GetGraphicsTables().m_apCameras;
+  for (std::size_t k = 0; k < cameras.size(); ++k)
+    if (cameras[k].Get() == camera) return static_cast<uint32_t>(k + 1);
+  return 0;
+}
+
+// The kernel's fields of an occurrence (inside its user data block).
+void WriteOccurrenceKernelFields(QmProductOccurrence& o, QmSerialization& writer) {
+  const uint32_t v = writer.GetVersion();
+  const uint32_t kv = writer.GetKernelVersion();
+  const uint32_t flags = o.m_sLoadState.m_uiFlags;
+  WriteProductInformation(o, writer);
+  writer.WriteBoolean(false);  // single structure
+  if (v < kProductDataVersion) writer.WriteCharacter((flags & kFlagBehaviour) != 0 ? 1 : 0);
+  QmNorme* standard = o.GetDraftingStandard();
+  writer.WriteBoolean(standard != nullptr);
+  if (standard != nullptr) {
+    OwnerWriteScope scope(writer);
+    QmStandardStream::Serialize(*standard, writer);
+  }
+  if (kv >= kFlag10Version) writer.WriteBit((flags & (1u << 10)) != 0);
+  if (kv >= kCamerasVersion) {
+    writer.WriteUnsignedInteger(o.m_aCameras.GetCount());
+    for (uint32_t i = 0; i < o.m_aCameras.GetCount(); ++i)
+      writer.WriteUnsignedInteger(CameraPosition(o.m_aCameras.GetAt(i), writer));
+  }
+  if (kv >= kMechanismsVersion) {
+    const auto& placements = o.GetAssemblyPlacements();
+    uint32_t count = 0;
+    for (uint32_t i = 0; i < placements.GetCount(); ++i)
+      if (placements.GetAt(i) != nullptr) ++count;
+    writer.WriteUnsignedInteger(count);
+    for (uint32_t i = 0; i < placements.GetCount(); ++i)
+      if (auto* placement = placements.GetAt(i)) QmKinematicsStream::SerializePRC(*placement, writer);
+  }
+  if (kv >= kFlag12Version) writer.WriteBit((flags & (1u << 12)) != 0);
+  // Feature-based entities have no PRC form of their own yet: none is
+  // written.
+  if (kv >= kFeatureEntitiesVersion) writer.WriteUnsignedInteger(0);
+  if (kv >= kFlag13Version) writer.WriteBit((flags & (1u << 13)) != 0);
+  if (kv >= kGroupVersion) {
+    uint32_t group = 0;
+    for (uint32_t bit = kGroupFirstBit; bit <= kGroupLastBit && group == 0; ++bit)
+      if ((flags & (1u << bit)) != 0) group = 1u << bit;
+    writer.WriteUnsignedInteger(group);
+  }
+  if (kv >= kFlag8Version) writer.WriteBit((flags & (1u << 8)) != 0);
+  if (kv >= kPublicationsVersion) {
+    QmPublicationSet* publications = o.GetPublications();
+    writer.WriteBit(publications != nullptr);
+    if (publications != nullptr) QmPublicationStream::WriteSet(*publications, writer);
+  }
+  if (kv >= kLayersVersion) {
+    // Null entries have no form in the list: they are left out.
+    uint32_t count = 0;
+    for (uint32_t i = 0; i < o.m_aLayers.GetCount(); ++i)
+      if (o.m_aLayers.GetAt(i) != nullptr) ++count;
+    writer.WriteUnsignedInteger(count);
+    for (uint32_t i = 0; i < o.m_aLayers.GetCount(); ++i)
+      if (QmLayer* layer = o.m_aLayers.GetAt(i)) QmLayerStream::SerializePRC(*layer, writer);
+  }
+}
+
+// The older list of lights and cameras (streams below 7031): a count and
+// the lights, then a count and the cameras, each with its code; they are
+// those of the occurrence's scene display parameters.
+void WriteOlderSceneList(const QmProductOccurrence& o, QmSerialization& writer) {
+  std::vector<const QmLight*> lights;
+  std::vector<const QmCamera*> cameras;
+  for (uint32_t i = 0; i < o.m_aSceneDisplayParameters.GetCount(); ++i) {
+    const QmSceneDisplayParameters* scene = o.m_aSceneDisplayParameters.GetAt(i);
+    if (scene == nullptr) continue;
+    for (uint32_t k = 0; k < scene->GetLightCount(); ++k)
+      if (const QmLight* light = scene->GetLight(k)) lights.push_back(light);
+    if (scene->m_pCamera.Get() != nullptr) cameras.push_back(scene->m_pCamera.Get());
+  }
+  writer.WriteUnsignedInteger(static_cast<uint32_t>(lights.size()));
+  for (const QmLight* light : lights) QmSceneStream::SerializePRC(*light, writer);
+  writer.WriteUnsignedInteger(static_cast<uint32_t>(cameras.size()));
+  for (const QmCamera* camera : cameras) QmSceneStream::SerializePRC(*camera, writer);
+}
+
 uint32_t WriteOccurrence(QmPRCAllBase& entity, QmSerialization& writer) {
   auto& o = static_cast<QmProductOccurrence&>(entity);
   if (writer.GetModelFile() == nullptr) return 0;
   QmSerializationHelper* data = writer.GetFileWriteData();
   const uint32_t v = writer.GetVersion();
-  const uint32_t kv = writer.GetKernelVersion();
   writer.WriteUnsignedInteger(kOccurrence, "PRC_TYPE_ASM_ProductOccurrence");
   // A single-structure write keeps the snapshots of the occurrence's
   // children on it while its base content is written.
@@ -166,9 +339,7 @@ uint32_t WriteOccurrence(QmPRCAllBase& entity, QmSerialization& writer) {
   const uint32_t flags = o.m_sLoadState.m_uiFlags;
   if (writer.IsSingleStructure()) {
     cache.Remove();
-    // The product information travels in its native record, which this
-    // writer does not write.
-    writer.WriteBoolean(false);
+    WriteProductInformation(o, writer);
     return 1;
   }
   if (v >= kProductDataVersion) writer.WriteCharacter((flags & kFlagBehaviour) != 0 ? 1 : 0);
@@ -188,32 +359,22 @@ uint32_t WriteOccurrence(QmPRCAllBase& entity, QmSerialization& writer) {
   writer.WriteBoolean(o.GetEntityFilter() != nullptr);
   if (o.GetEntityFilter() != nullptr) QmPRCEntityFactory::Write(o.GetEntityFilter(), writer);
   WriteList(o.m_aDisplayFilters, writer);
-  writer.WriteUnsignedInteger(0);  // scene display parameters
+  // From version 7031 the scene display parameters; below it the older
+  // list, which holds their lights and cameras.
+  if (v >= kSceneParametersVersion) {
+    uint32_t count = 0;
+    for (uint32_t i = 0; i < o.m_aSceneDisplayParameters.GetCount(); ++i)
+      if (o.m_aSceneDisplayParameters.GetAt(i) != nullptr) ++count;
+    writer.WriteUnsignedInteger(count);
+    for (uint32_t i = 0; i < o.m_aSceneDisplayParameters.GetCount(); ++i)
+      if (QmSceneDisplayParameters* scene = o.m_aSceneDisplayParameters.GetAt(i))
+        QmSceneStream::SerializePRC(*scene, writer);
+  } else {
+    WriteOlderSceneList(o, writer);
+  }
   if (writer.WriteUserData(kQmPRCUserDataKind, &o)) return 1;
   QmSerializationNestedBlock block(writer);
-  writer.WriteBoolean(false);  // product information (native record)
-  writer.WriteBoolean(false);  // single structure
-  if (v < kProductDataVersion) writer.WriteCharacter((flags & kFlagBehaviour) != 0 ? 1 : 0);
-  writer.WriteBoolean(false);  // drafting standard
-  if (kv >= kFlag10Version) writer.WriteBit((flags & (1u << 10)) != 0);
-  if (kv >= kCamerasVersion) writer.WriteUnsignedInteger(0);
-  if (kv >= kMechanismsVersion) writer.WriteUnsignedInteger(0);
-  if (kv >= kFlag12Version) writer.WriteBit((flags & (1u << 12)) != 0);
-  if (kv >= kFeatureEntitiesVersion) writer.WriteUnsignedInteger(0);
-  if (kv >= kFlag13Version) writer.WriteBit((flags & (1u << 13)) != 0);
-  if (kv >= kGroupVersion) {
-    uint32_t group = 0;
-    for (uint32_t bit = kGroupFirstBit; bit <= kGroupLastBit && group == 0; ++bit)
-      if ((flags & (1u << bit)) != 0) group = 1u << bit;
-    writer.WriteUnsignedInteger(group);
-  }
-  if (kv >= kFlag8Version) writer.WriteBit((flags & (1u << 8)) != 0);
-  if (kv >= kPublicationsVersion) {
-    QmPublicationSet* publications = o.GetPublications();
-    writer.WriteBit(publications != nullptr);
-    if (publications != nullptr) QmPublicationStream::WriteSet(*publications, writer);
-  }
-  if (kv >= kLayersVersion) writer.WriteUnsignedInteger(0);
+  WriteOccurrenceKernelFields(o, writer);
   block.End();
   return 1;
 }
@@ -227,16 +388,42 @@ int ReadFlagBit(QmDeserialization& reader, uint32_t& flags, uint32_t bit) {
   return 1;
 }
 
+// The product information's native record into the occurrence (a
+// Boolean first); the record brings the occurrence's load levels back.
+int ReadProductInformation(QmProductOccurrence& o, QmDeserialization& reader) {
+  bool present = false;
+  if (!reader.ReadBoolean(&present)) return Fail(reader, __LINE__);
+  if (!present) return 1;
+  QmProductInformation* information = nullptr;
+  if (!QmNativeProductInformation::Read(reader, information, o.m_sLoadState)) return Fail(reader, __LINE__);
+  o.SetProductInformation(information);
+  return 1;
+}
+
+// A kinematic entity with its code: 1506 a connection, 1504 a constraint
+// set, 1505 a flexibility; other codes are passed over through the schema.
+int ReadMechanism(QmProductOccurrence& o, QmDeserialization& reader) {
+  uint32_t code = 0;
+  if (!reader.ReadUnsignedInteger(&code)) return Fail(reader, __LINE__);
+  QmCstPtr<zrvq::mechanism::assembly::QmPlacementInformation> placement;
+  switch (code) {
+    case 1506: placement = new zrvq::mechanism::assembly::QmConnection(); break;
+    case 1504: placement = new zrvq::mechanism::assembly::QmConstraintSet(); break;
+    case 1505: placement = new zrvq::mechanism::assembly::QmFlexibility(); break;
+    default: return code == 0 || reader.SkipUnknownEntity(code) ? 1 : Fail(reader, __LINE__);
+  }
+  if (QmKinematicsStream::DeserializePRC(*placement, reader) == 0) return Fail(reader, __LINE__);
+  o.AddAssemblyPlacement(placement.Get());
+  return 1;
+}
+
 // The kernel's fields of an occurrence (inside its user data block).
 int ReadOccurrenceKernelFields(QmProductOccurrence& o, QmDeserialization& reader) {
   const uint32_t v = reader.GetVersion();
   const uint32_t kv = reader.GetKernelVersion();
   uint32_t& flags = o.m_sLoadState.m_uiFlags;
   bool present = false;
-  // Product information, drafting standards, cameras, mechanisms and
-  // feature entities travel in records that this reader does not read: a
-  // block that holds one fails the occurrence. Publications are read.
-  if (!reader.ReadBoolean(&present) || present) return Fail(reader, __LINE__);
+  if (!ReadProductInformation(o, reader)) return 0;
   bool single = false;
   if (!reader.ReadBoolean(&single)) return Fail(reader, __LINE__);
   if (v < kProductDataVersion) {
@@ -244,12 +431,35 @@ int ReadOccurrenceKernelFields(QmProductOccurrence& o, QmDeserialization& reader
     if (!reader.ReadCharacter(&behaviour)) return Fail(reader, __LINE__);
     SetFlag(flags, kFlagBehaviour, (behaviour & 1) != 0);
   }
-  if (!reader.ReadBoolean(&present) || present) return Fail(reader, __LINE__);
+  if (!reader.ReadBoolean(&present)) return Fail(reader, __LINE__);
+  if (present) {
+    QmCstPtr<QmNorme> standard;
+    OwnerReadScope scope(reader);
+    if (!QmStandardStream::ReadNorme(reader, standard)) return Fail(reader, __LINE__);
+    o.SetDraftingStandard(standard.Get());
+  }
   if (kv >= kFlag10Version && !ReadFlagBit(reader, flags, 10)) return 0;
   uint32_t count = 0;
-  if (kv >= kCamerasVersion && (!reader.ReadUnsignedInteger(&count) || count != 0)) return Fail(reader, __LINE__);
-  if (kv >= kMechanismsVersion && (!reader.ReadUnsignedInteger(&count) || count != 0)) return Fail(reader, __LINE__);
+  if (kv >= kCamerasVersion) {
+    if (!reader.ReadUnsignedInteger(&count)) return Fail(reader, __LINE__);
+    QmDeserializationHelper* data = CameraTableOwner(reader.GetFileReadData());
+    for (uint32_t i = 0; i < count; ++i) {
+      uint32_t position = 0;
+      if (!reader.ReadUnsignedInteger(&position)) return Fail(reader, __LINE__);
+      if (position == 0) continue;
+      const std::vector<QmCstPtr<QmCamera>>* cameras = data != nullptr ? &data->GetIndexMaps().m_apCameras : nullptr;
+      if (cameras == nullptr || position > cameras->size()) return Fail(reader, __LINE__);
+      o.AddCamera((*cameras)[position - 1].Get());
+    }
+  }
+  if (kv >= kMechanismsVersion) {
+    if (!reader.ReadUnsignedInteger(&count)) return Fail(reader, __LINE__);
+    for (uint32_t i = 0; i < count; ++i)
+      if (!ReadMechanism(o, reader)) return 0;
+  }
   if (kv >= kFlag12Version && !ReadFlagBit(reader, flags, 12)) return 0;
+  // Feature-based entities have no PRC reader yet: a block that holds
+  // some fails the occurrence.
   if (kv >= kFeatureEntitiesVersion && (!reader.ReadUnsignedInteger(&count) || count != 0))
     return Fail(reader, __LINE__);
   if (kv >= kFlag13Version && !ReadFlagBit(reader, flags, 13)) return 0;
@@ -269,7 +479,55 @@ int ReadOccurrenceKernelFields(QmProductOccurrence& o, QmDeserialization& reader
       o.m_pPublications = publications;
     }
   }
-  if (kv >= kLayersVersion && (!reader.ReadUnsignedInteger(&count) || count != 0)) return Fail(reader, __LINE__);
+  if (kv >= kLayersVersion) {
+    if (!reader.ReadUnsignedInteger(&count)) return Fail(reader, __LINE__);
+    // Layers are appended as they are read: a count past the stream
+    // reserves nothing ahead.
+    for (uint32_t i = 0; i < count; ++i) {
+      uint32_t code = 0;
+      if (!reader.ReadUnsignedInteger(&code)) return Fail(reader, __LINE__);
+      // Any other code ends the read.
+      if (code != QmLayerStream::kPRCType) {
+        reader.SetErrorOnce(kQmgStreamCorrupt);
+        return 0;
+      }
+      QmCstPtr<QmLayer> layer(new QmLayer);
+      if (!QmLayerStream::DeserializePRC(*layer, reader)) return 0;
+      o.AddLayer(layer.Get());
+    }
+  }
+  return 1;
+}
+
+// The older list of lights and cameras (streams below 7031): a count and
+// the lights, then a count and the cameras, each with its code. Lights
+// have no place in the occurrence and are dropped; the cameras are
+// collected in the read data (each once) and join the occurrence's
+// cameras when its block does not list them.
+int ReadOlderSceneList(QmDeserialization& reader) {
+  uint32_t count = 0;
+  if (!reader.ReadUnsignedInteger(&count)) return Fail(reader, __LINE__);
+  for (uint32_t i = 0; i < count; ++i) {
+    QmCstPtr<QmLight> light;
+    if (!QmSceneStream::ReadPRCLight(reader, light)) return 0;
+  }
+  if (!reader.ReadUnsignedInteger(&count)) return Fail(reader, __LINE__);
+  QmDeserializationHelper* data = reader.GetFileReadData();
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t code = 0;
+    if (!reader.ReadUnsignedInteger(&code)) return Fail(reader, __LINE__);
+    if (code != kQmPrcTypeCamera) {
+      if (code != 0 && !reader.SkipUnknownEntity(code)) return 0;
+      continue;
+    }
+    QmCstPtr<QmCamera> camera(new QmCamera());
+    if (!QmSceneStream::DeserializePRC(*camera, reader)) return 0;
+    if (data == nullptr) continue;
+    std::vector<QmCstPtr<QmCamera>>& cameras = data->GetIndexMaps().m_apCameras;
+    bool listed = false;
+    for (const auto& held : cameras) listed = listed || held.Get() == camera.Get();
+    if (!listed) cameras.push_back(camera);
+  }
   return 1;
 }
 
@@ -281,11 +539,7 @@ uint32_t ReadOccurrence(QmPRCAllBase& entity, QmDeserialization& reader) {
   data->EnterReadEntity(&o);
   if (!data->GetTreeRecords().ReadRecord(o, reader)) return 0;
   data->GetTreeRecords().m_aOccurrences.emplace_back(&o);
-  if (reader.IsSingleStructure()) {
-    bool present = false;
-    if (!reader.ReadBoolean(&present) || present) return static_cast<uint32_t>(Fail(reader, __LINE__));
-    return 1;
-  }
+  if (reader.IsSingleStructure()) return ReadProductInformation(o, reader) != 0 ? 1u : 0u;
   const uint32_t v = reader.GetVersion();
   uint32_t behaviour = 0;
   if (v >= kProductDataVersion) {
@@ -365,19 +619,38 @@ uint32_t ReadOccurrence(QmPRCAllBase& entity, QmDeserialization& reader) {
       }))
     return 0;
   if (v >= kSceneParametersVersion) {
-    // Scene display parameters are read (and kept) by the graphics.
-    if (!ReadList(reader, [](QmPRCAllBase*) {})) return 0;
-  } else {
-    // The older list of lights and cameras is not read.
-    return static_cast<uint32_t>(Fail(reader, __LINE__));
+    uint32_t count = 0;
+    if (!reader.ReadUnsignedInteger(&count)) return static_cast<uint32_t>(Fail(reader, __LINE__));
+    for (uint32_t i = 0; i < count; ++i) {
+      uint32_t code = 0;
+      if (!reader.ReadUnsignedInteger(&code)) return static_cast<uint32_t>(Fail(reader, __LINE__));
+      if (code != kSceneDisplayParameters) {
+        if (code != 0 && !reader.SkipUnknownEntity(code)) return 0;
+        continue;
+      }
+      QmCstPtr<QmSceneDisplayParameters> scene(new QmSceneDisplayParameters());
+      if (!QmSceneStream::DeserializePRC(*scene, reader)) return 0;
+      o.AddSceneDisplayParameters(scene.Get());
+    }
+  } else if (!ReadOlderSceneList(reader)) {
+    return 0;
   }
   if (!reader.SkipSchemaContent(kOccurrence)) return static_cast<uint32_t>(Fail(reader, __LINE__));
   bool parse = false;
   uint32_t bits = 0;
   if (!QmPRCBaseContent::BeginUserData(o, reader, true, parse, bits)) return 0;
-  if (!parse) return 1;
-  QmDeserializationNestedRead nested(reader);
-  return ReadOccurrenceKernelFields(o, reader) != 0 ? 1u : 0u;
+  if (parse) {
+    QmDeserializationNestedRead nested(reader);
+    if (!ReadOccurrenceKernelFields(o, reader)) return 0;
+  }
+  // Streams whose blocks list no cameras: the occurrence takes those
+  // collected from the scene settings read so far.
+  if (reader.GetKernelVersion() < kCamerasVersion) {
+    std::vector<QmCstPtr<QmCamera>>& collected = data->GetIndexMaps().m_apCameras;
+    for (const auto& camera : collected) o.AddCamera(camera.Get());
+    collected.clear();
+  }
+  return 1;
 }
 
 uint32_t PrepareOccurrence(QmPRCAllBase& entity, QmSerialization& writer) {
@@ -394,7 +667,31 @@ uint32_t PrepareOccurrence(QmPRCAllBase& entity, QmSerialization& writer) {
   QmPRCEntityFactory::Prepare(o.GetEntityFilter(), writer);
   for (uint32_t i = 0; i < o.m_aDisplayFilters.GetCount(); ++i)
     QmPRCEntityFactory::Prepare(o.m_aDisplayFilters.GetAt(i), writer);
+  for (uint32_t i = 0; i < o.m_aSceneDisplayParameters.GetCount(); ++i)
+    if (QmSceneDisplayParameters* scene = o.m_aSceneDisplayParameters.GetAt(i))
+      QmSceneStream::PrepareSerializationPRC(*scene, writer);
+  // The occurrence's cameras join the file structure's camera table (each
+  // once), which its block names them by.
+  for (uint32_t i = 0; i < o.m_aCameras.GetCount(); ++i) {
+    QmCamera* camera = o.m_aCameras.GetAt(i);
+    QmSerializationHelper* data = CameraTableOwner(writer.GetFileWriteData());
+    if (camera == nullptr || data == nullptr) continue;
+    QmPRCBaseContent::PrepareBase(*camera, writer);
+    if (CameraPosition(camera, writer) == 0) data->GetGraphicsTables().m_apCameras.emplace_back(camera);
+  }
+  if (QmNorme* standard = o.GetDraftingStandard()) {
+    OwnerWriteScope scope(writer);
+    QmStandardStream::PrepareSerialization(*standard, writer);
+  }
+  {
+    SubContextScope scope(writer);
+    const auto& placements = o.GetAssemblyPlacements();
+    for (uint32_t i = 0; i < placements.GetCount(); ++i)
+      if (auto* placement = placements.GetAt(i)) QmKinematicsStream::PrepareSerializationPRC(*placement, writer);
+  }
   if (QmPublicationSet* publications = o.GetPublications()) QmPublicationStream::PrepareSet(*publications, writer);
+  for (uint32_t i = 0; i < o.m_aLayers.GetCount(); ++i)
+    if (QmLayer* layer = o.m_aLayers.GetAt(i)) QmLayerStream::PrepareSerializationPRC(*layer, writer);
   return 0;
 }
 
@@ -431,8 +728,14 @@ uint32_t WritePart(QmPRCAllBase& entity, QmSerialization& writer) {
   WriteList(part.m_aViews, writer);
   if (writer.WriteUserData(kQmPRCUserDataKind, &part)) return 1;
   QmSerializationNestedBlock block(writer);
-  // Native entities are not written by this writer.
-  writer.WriteUnsignedInteger(0);
+  // The entities that travel only in the kernel's native form: each with
+  // its type id and content (null entries have no form and are left out).
+  uint32_t natives = 0;
+  for (uint32_t i = 0; i < part.m_aItemCompanions.GetCount(); ++i)
+    if (part.m_aItemCompanions.GetAt(i) != nullptr) ++natives;
+  writer.WriteUnsignedInteger(natives);
+  for (uint32_t i = 0; i < part.m_aItemCompanions.GetCount(); ++i)
+    if (QmStep* native = part.m_aItemCompanions.GetAt(i)) QmNativeEntityFactory::Write(*native, writer);
   block.End();
   return 1;
 }
@@ -467,8 +770,15 @@ uint32_t ReadPart(QmPRCAllBase& entity, QmDeserialization& reader) {
   if (!parse || bits == 0) return 1;
   QmDeserializationNestedRead nested(reader);
   uint32_t natives = 0;
-  // Native entities are not read: a block that holds some fails the part.
-  if (!reader.ReadUnsignedInteger(&natives) || natives != 0) return static_cast<uint32_t>(Fail(reader, __LINE__));
+  if (!reader.ReadUnsignedInteger(&natives)) return static_cast<uint32_t>(Fail(reader, __LINE__));
+  // Entities are appended as they are read: a count past the stream
+  // reserves nothing ahead.
+  for (uint32_t i = 0; i < natives; ++i) {
+    QmCstPtr<QmStep> native;
+    uint32_t typeId = 0;
+    if (!QmNativeEntityFactory::ReadEntity(reader, native, typeId)) return static_cast<uint32_t>(Fail(reader, __LINE__));
+    part.m_aItemCompanions.Append(native.Get());
+  }
   return 1;
 }
 
@@ -481,6 +791,9 @@ uint32_t PreparePart(QmPRCAllBase& entity, QmSerialization& writer) {
   for (uint32_t i = 0; i < part.m_aAnnotationEntities.GetCount(); ++i)
     QmPRCEntityFactory::Prepare(part.m_aAnnotationEntities.GetAt(i), writer);
   for (uint32_t i = 0; i < part.m_aViews.GetCount(); ++i) QmPRCEntityFactory::Prepare(part.m_aViews.GetAt(i), writer);
+  SubContextScope scope(writer);
+  for (uint32_t i = 0; i < part.m_aItemCompanions.GetCount(); ++i)
+    if (QmStep* native = part.m_aItemCompanions.GetAt(i)) QmNativeEntityFactory::Prepare(*native, writer);
   return 0;
 }
 

@@ -16,6 +16,7 @@
 #include "qmkgeom/QmgObjectWithAdditionalData.h"
 #include "qmkgeom/QmgStream.h"
 #include "qmos/Text.h"
+#include "serialization/QmEntityKey.h"
 #include "serialization/QmPRCFileLayout.h"
 #include "serialization/QmSerializationHelper.h"
 #include "serialization/QmSerializationNestedBlock.h"
@@ -311,6 +312,13 @@ void QmSerialization::SerializeGraphics(const QmPRCGraphicsRecord& graphics) {
   WriteCharacter(static_cast<char>(graphics.m_usBehaviour & 0xFFu));
   WriteCharacter(static_cast<char>(graphics.m_usBehaviour >> 8));
   if (repeats) m_oPreviousGraphics = graphics;
+}
+
+void QmSerialization::SerializeEmbedded(const QmPRCAllBase* entity) {
+  std::vector<uint8_t> bytes;
+  SerializeEntityToBytes(entity, GetVersion(), bytes);
+  WriteUnsignedInteger(static_cast<uint32_t>(bytes.size()));
+  for (uint8_t byte : bytes) WriteCharacter(static_cast<char>(byte));
 }
 
 bool QmSerialization::WriteUserData(uint32_t kind, const QmgObjectWithAdditionalData* entity) {

@@ -22,6 +22,7 @@ class QmVJDecodedItems;
 class QmWriterData;
 class QmWriteLogManager;
 class QmStep;
+class QmPRCAllBase;
 class QmModelFile;
 class QmModelFileServer;
 class QmgCountedObjectWithType;
@@ -188,6 +189,11 @@ class QM_KERNEL_API QmSerialization : public QmgSerialization {
   // bit count) nothing is written and false returned: the caller writes
   // its own user data in a nested block.
   bool WriteUserData(uint32_t kind, const QmgObjectWithAdditionalData* entity);
+
+  // An entity of another file structure by its key at this writer's
+  // version (QmEntityKey.h): UnsignedInteger the byte count, then each
+  // byte as a Character.
+  void SerializeEmbedded(const QmPRCAllBase* entity);
 
   // Ends the output; the previous name and graphics return to their
   // initial values.

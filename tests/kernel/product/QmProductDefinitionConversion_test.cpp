@@ -8,11 +8,13 @@
 #include "model/QmFileStructure.h"
 #include "model/QmModelFile.h"
 #include "product/QmKernelStart.h"
+#include "product/QmLinkedItemData.h"
 #include "product/QmPartDefinition.h"
 #include "product/QmProductDefinition.h"
 #include "product/QmProductInformationGeneric.h"
 #include "product/QmProductOccurrence.h"
 #include "product/QmProductRelationship.h"
+#include "product/QmProductRelationshipItem.h"
 #include "product/QmStepEntityReference.h"
 #include "representation/QmCurve.h"
 #include "tessellation/QmProductTessellation.h"
@@ -212,6 +214,57 @@ TEST_F(ConversionTest, GraphicsOverridesOfALinkReachTheSonsBelowIt) {
   // The link's own entries are left as they were.
   EXPECT_EQ(outer->m_aItems1.GetCount(), 1u);
   EXPECT_EQ(outer->m_aItems2.GetCount(), 2u);
+}
+
+TEST_F(ConversionTest, LinkedItemsOfALinkOverrideLikeEntityReferences) {
+  QmCstPtr<QmModelFile> model = new QmModelFile();
+  QmCstPtr<QmProductDefinition> top = Definition(u"/d/top.asm"), sub = Definition(u"/d/sub.asm"),
+                                leaf = Definition(u"/d/leaf.prt");
+  QmCstPtr<QmCurve> curve = new QmCurve();
+  QmCstPtr<QmCurve> other = new QmCurve();
+  leaf->AddRepresentationItem(curve.Get());
+  leaf->AddRepresentationItem(other.Get());
+  QmProductRelationship* inner = Link(sub.Get(), leaf.Get(), 0);
+  QmCstPtr<QmProductRelationship> outer = Link(top.Get(), sub.Get(), 0);
+  // A relationship item whose data carries graphics; a chained item names
+  // the last target; an item without data overrides nothing.
+  auto itemOf = [](QmPRCAllBase* target, uint16_t style) {
+    QmCstPtr<QmLinkedItem> item(new QmProductRelationshipItem);
+    item->SetTarget(target);
+    if (style != 0) {
+      QmCstPtr<QmLinkedItemData> data(new QmLinkedItemData);
+      data->GetOrCreateGraphics()->m_usStyle = style;
+      item->SetData(data.Get());
+    }
+    return item;
+  };
+  outer->InsertItem1(itemOf(inner, 5).Get());
+  QmCstPtr<QmLinkedItem> chained = itemOf(inner, 7);
+  chained->SetNext(itemOf(other.Get(), 0).Get());
+  outer->InsertItem1(chained.Get());
+  outer->InsertItem2(itemOf(curve.Get(), 6).Get());
+  outer->InsertItem2(itemOf(leaf.Get(), 0).Get());
+  model->AddProductDefinition(top.Get());
+  BuildRootOccurrencesFromProductDefinitions(*model, true, nullptr);
+
+  QmProductOccurrence* son = model->GetRootOccurrences().GetAt(0)->GetChildren().GetAt(0);
+  QmCountedPtrArray<QmProductOccurrence>& grandsons = son->GetEffectiveSons();
+  ASSERT_EQ(grandsons.GetCount(), 1u);
+  ASSERT_NE(grandsons.GetAt(0)->GetGraphics(), nullptr);
+  EXPECT_EQ(grandsons.GetAt(0)->GetGraphics()->m_usStyle, 5);
+  ASSERT_NE(son->GetOwnEntityReferences(), nullptr);
+  const QmArrayBase<QmCstPtr<QmStepEntityReference>>& references = *son->GetOwnEntityReferences();
+  ASSERT_EQ(references.m_uiCount, 2u);
+  // The items are kept by address: compare as a set.
+  uint16_t styleOfCurve = 0, styleOfOther = 0;
+  for (uint32_t i = 0; i < references.m_uiCount; ++i) {
+    const QmStepEntityReference* reference = references.m_pData[i].Get();
+    ASSERT_NE(reference->GetGraphics(), nullptr);
+    if (reference->GetTarget() == curve.Get()) styleOfCurve = reference->GetGraphics()->m_usStyle;
+    if (reference->GetTarget() == other.Get()) styleOfOther = reference->GetGraphics()->m_usStyle;
+  }
+  EXPECT_EQ(styleOfCurve, 6);
+  EXPECT_EQ(styleOfOther, 7) << "a chain aims at its last target";
 }
 
 TEST_F(ConversionTest, AttachingThePartDefinitionWalksThePrototypeChain) {

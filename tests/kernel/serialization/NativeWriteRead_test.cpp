@@ -6,6 +6,7 @@
 // native streams give a status.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <sstream>
@@ -28,7 +29,11 @@
 #include "model/QmModellerInformation.h"
 #include "product/QmFilter.h"
 #include "product/QmKernelStart.h"
+#include "product/QmLinkedItemData.h"
 #include "product/QmPartDefinition.h"
+#include "product/QmProductDefinition.h"
+#include "product/QmProductRelationship.h"
+#include "product/QmProductRelationshipItem.h"
 #include "product/QmProductInformation.h"
 #include "product/QmProductOccurrence.h"
 #include "product/QmStepEntityReference.h"
@@ -393,7 +398,94 @@ TEST_F(NativeWriteReadTest, BrokenNativeStreamsGiveAStatus) {
   }
 }
 
+// A native file whose product relationship carries linked items, loaded
+// through the PRC reader: an item whose data carries graphics becomes an
+// entity reference of the son occurrence, to the item's target, with a
+// copy of those graphics; an item without data changes nothing.
+TEST_F(NativeWriteReadTest, RelationshipLinkedItemsReachTheOccurrencesOnLoad) {
+  for (uint32_t version : {4200u, 5343u, 6200u}) {
+    SCOPED_TRACE(version);
+    QmModelFile model;
+    QmCstPtr<QmProductDefinition> top(new QmProductDefinition);
+    QmCstPtr<QmProductDefinition> leaf(new QmProductDefinition);
+    top->SetNameW(u"top");
+    leaf->SetNameW(u"leaf");
+    auto* coordinates = static_cast<double*>(std::malloc(3 * sizeof(double)));
+    coordinates[0] = coordinates[1] = coordinates[2] = 1.0;
+    QmCstPtr<QmPoint> corner(new QmPoint(coordinates));
+    corner->SetNameW(u"corner");
+    leaf->AddRepresentationItem(corner.Get());
+    QmCstPtr<QmProductRelationship> use(new QmProductRelationship(leaf.Get(), nullptr, nullptr));
+    top->AddRelationship(use.Get());
+    leaf->AddSubProduct(top.Get());  // the product that uses it: the leaf is no root
+    model.AddProductDefinition(top.Get());
+    model.AddProductDefinition(leaf.Get());
+    QmCstPtr<QmLinkedItem> overriding(new QmProductRelationshipItem);
+    overriding->SetTarget(corner.Get());
+    QmCstPtr<QmLinkedItemData> data(new QmLinkedItemData);
+    data->SetNameW(u"override");
+    overriding->SetData(data.Get());
+    use->InsertItem1(overriding.Get());
+    QmCstPtr<QmLinkedItem> plain(new QmProductRelationshipItem);
+    plain->SetTarget(corner.Get());
+    use->InsertItem1(plain.Get());
+
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ(WriteToMemory(model, bytes, version), 0);
+    QmModelFile read;
+    ASSERT_EQ(LoadBytes(bytes, read), 0);
+    ASSERT_EQ(read.GetRootOccurrences().GetCount(), 1u);
+    const QmProductOccurrence* root = read.GetRootOccurrences().GetAt(0);
+    ASSERT_EQ(root->GetChildren().GetCount(), 1u);
+    const auto* references = root->GetChildren().GetAt(0)->GetOwnEntityReferences();
+    ASSERT_NE(references, nullptr);
+    ASSERT_EQ(references->m_uiCount, 1u);
+    const QmStepEntityReference* reference = references->m_pData[0].Get();
+    ASSERT_NE(reference->GetTarget(), nullptr);
+    EXPECT_EQ(std::u16string(reference->GetTarget()->GetName()), u"corner");
+    ASSERT_NE(reference->GetGraphics(), nullptr);
+    ASSERT_NE(reference->GetGraphics()->GetName(), nullptr);
+    EXPECT_EQ(std::u16string(reference->GetGraphics()->GetName()), u"override");
+  }
+}
+
 uint32_t g_uiStop = 0;
+
+// The host's progress as heard during a load.
+std::vector<std::string> g_aProgress;
+void HearStart(int32_t value) { g_aProgress.push_back("start " + std::to_string(value)); }
+void HearSize(int32_t steps) { g_aProgress.push_back("size " + std::to_string(steps)); }
+void HearEnd() { g_aProgress.push_back("end"); }
+
+// A native file loaded through the PRC reader: the host hears the start of
+// the read once (the model-file record's, with the entity total) and its
+// end once; the load's own progress entry lives in the status record's
+// read log.
+TEST_F(NativeWriteReadTest, LoadStartsAndEndsTheHostsProgressOnce) {
+  QmModelFile model;
+  const QmSampleAssembly sample = NativeSample(model);
+  std::vector<uint8_t> bytes;
+  ASSERT_EQ(WriteToMemory(model, bytes, 5000), 0);
+  m_oScratch.WriteFile("progress.prc", std::string(bytes.begin(), bytes.end()));
+  const TPrintFunctions saved = g_PrintFunctions;
+  g_PrintFunctions.m_progressStart = &HearStart;
+  g_PrintFunctions.m_progressSize = &HearSize;
+  g_PrintFunctions.m_progressEnd = &HearEnd;
+  g_aProgress.clear();
+  QmInfoLoadFile info;
+  Utf8ToQmString(m_oScratch.File("progress.prc").c_str(), info.m_oFileName);
+  QmModelFile read;
+  const int32_t status = PrcLoad(info, read);
+  g_PrintFunctions = saved;
+  ASSERT_EQ(status, 0);
+  ASSERT_FALSE(g_aProgress.empty());
+  EXPECT_EQ(g_aProgress.front(), "start 3");
+  EXPECT_EQ(std::count(g_aProgress.begin(), g_aProgress.end(), "start 3"), 1);
+  EXPECT_EQ(std::count(g_aProgress.begin(), g_aProgress.end(), "end"), 1);
+  EXPECT_EQ(g_aProgress.back(), "end");
+  EXPECT_EQ(info.m_oReadLog.m_uiProgressEntries, 1u);
+  EXPECT_EQ(info.m_oReadLog.m_ucProgressEntryOpen, 0);
+}
 
 // A write stopped through the host's stop flag is no success, in both
 // native forms.
