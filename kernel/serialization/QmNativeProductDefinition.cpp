@@ -26,6 +26,7 @@
 #include "serialization/QmNativeProductStructure.h"
 #include "serialization/QmSerialization.h"
 #include "serialization/QmStandardStream.h"
+#include "serialization/QmStreamChildrenCache.h"
 #include "serialization/QmStreamFailure.h"
 #include "serialization/QmStreamWriteFailure.h"
 
@@ -59,6 +60,22 @@ int Fail(QmDeserialization& reader, int line, uint32_t code = kQmgStreamCorrupt)
 }
 
 uint32_t FailWrite(QmSerialization& writer, int line) { return QmStreamWriteFailure(writer, kSource, line); }
+
+// Bit 0 of the product information's flags (none: clear).
+bool HasStreamFlag(const QmProductInformation* information) {
+  return information != nullptr && (information->m_uLegacyValue & 1u) != 0;
+}
+
+// Whether a record written in stream mode ends after its stream-mode bool:
+// below 5314 and above 5339 always; from 5326 to 5339 when bit 0 of the
+// product information's flags is clear. From 5314 to 5325 the record
+// carries no flags, its reader goes on whatever they are, and so does the
+// writer.
+bool StreamRecordEnds(uint32_t v, const QmProductInformation* information) {
+  if (v < kInformationVersion) return false;
+  if (v < kStreamModeFirstVersion || v > kStreamModeLastVersion) return true;
+  return v >= kStreamModeFlagsVersion && !HasStreamFlag(information);
+}
 
 uint32_t WriteEntities(const QmCountedPtrArray<QmStep>& entities, QmSerialization& writer) {
   return QmNativeWriteEntityList(entities, writer, kSource);
@@ -147,13 +164,19 @@ uint32_t QmNativeProductDefinition::Write(QmProductDefinition& definition, QmMod
   // than lost.
   if (definition.m_aAnnotationEntities.GetCount() != 0 || definition.m_aDrawings.GetCount() != 0)
     return FailWrite(writer, __LINE__);
+  const bool streamMode = writer.GetSaveParameterByte() != 0;
   writer.WriteTypeId(kTypeId);
+  // In stream mode the snapshots of the definition's children travel in
+  // its base content.
+  QmStreamChildrenCache cache(definition, v, streamMode);
   if (!QmNativeBaseContent::WriteStep(definition, writer)) return 0;
   if (v >= kIdentifierVersion) QmNativeWriteCADIdentifier(definition, writer);
+  cache.Remove();
   if (v >= kInformationVersion) {
-    if (!QmNativeProductInformation::Write(definition.GetProductInformation(), definition.m_sLoadState, writer))
-      return 0;
-    writer.WriteBoolean(false);  // stream mode
+    const QmProductInformation* information = definition.GetProductInformation();
+    if (!QmNativeProductInformation::Write(information, definition.m_sLoadState, writer)) return 0;
+    writer.WriteBoolean(streamMode);
+    if (streamMode && StreamRecordEnds(v, information)) return 1;
   }
   if (v >= kFullRecordVersion) writer.WriteBoolean(true);
   if (!WriteEntities(definition.m_aRepresentationItems, writer)) return 0;
@@ -285,6 +308,14 @@ int QmNativeProductDefinition::Read(QmProductDefinition& definition, QmModelFile
 
 void QmNativeProductDefinition::Prepare(QmProductDefinition& definition, QmSerialization& writer) {
   QmNativeBaseContent::PrepareStep(definition, writer);
+  // In stream mode nothing after the product information is prepared
+  // from 5340 on, nor when a record without the rest is written.
+  if (writer.GetSaveParameterByte() != 0) {
+    const uint32_t v = writer.GetVersion();
+    if (v > kStreamModeLastVersion ||
+        (StreamRecordEnds(v, definition.GetProductInformation()) && !HasStreamFlag(definition.GetProductInformation())))
+      return;
+  }
   for (const QmCountedPtrArray<QmStep>* list :
        {&definition.m_aRepresentationItems, &definition.m_aFeatures, &definition.m_aFurtherEntities1,
         &definition.m_aFurtherEntities2})

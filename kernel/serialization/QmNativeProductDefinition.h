@@ -12,6 +12,11 @@
 // 5340 after the filters), bool product tessellation and from 4203 the
 // filters.
 //
+// A stream-mode writer puts the definition's children cache into its base
+// content and ends the record after the stream-mode bool below 5314, above
+// 5339, and from 5326 to 5339 when bit 0 of the product information's
+// flags is clear; its pre-pass then stops after the base content.
+//
 // Markups and views are not carried yet: a definition that holds any
 // fails to write and a record that lists any fails to read (stream error
 // 1), rather than losing them.

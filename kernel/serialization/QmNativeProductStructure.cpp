@@ -24,6 +24,7 @@
 #include "serialization/QmOccurrenceRecordTable.h"
 #include "serialization/QmSerialization.h"
 #include "serialization/QmStandardStream.h"
+#include "serialization/QmStreamChildrenCache.h"
 #include "serialization/QmStreamFailure.h"
 #include "serialization/QmStreamWriteFailure.h"
 #include "transformation/QmCartesianTransformation3d.h"
@@ -178,14 +179,20 @@ void QmNativeProductStructure::PreparePartDefinition(QmPartDefinition& part, QmS
 uint32_t QmNativeProductStructure::WriteOccurrence(QmProductOccurrence& occurrence, QmSerialization& writer) {
   if (occurrence.m_aAnnotationEntities.GetCount() != 0 || occurrence.GetExternalData() != nullptr)
     return FailWrite(writer, __LINE__);
+  const bool streamMode = writer.GetSaveParameterByte() != 0;
   writer.WriteTypeId(kOccurrenceTypeId);
+  // In stream mode the snapshots of the occurrence's children travel in
+  // its base content, and the record ends after the stream-mode bool.
+  QmStreamChildrenCache cache(occurrence, writer.GetVersion(), streamMode);
   if (!QmNativeBaseContent::WriteStep(occurrence, writer)) return 0;
   WriteCADIdentifier(occurrence, writer);
+  cache.Remove();
   QmProductInformation* information = occurrence.GetProductInformation();
   writer.WriteBoolean(information != nullptr);
   if (information != nullptr && !QmNativeProductInformation::Write(information, occurrence.m_sLoadState, writer))
     return 0;
-  writer.WriteBoolean(false);  // stream mode
+  writer.WriteBoolean(streamMode);
+  if (streamMode) return 1;
   writer.WriteBoolean(true);
   // The flag that removes the occurrence from display is kept.
   writer.WriteCharacter(static_cast<char>(occurrence.GetFlagBit6() ? kRemovedBit : 0));

@@ -13,7 +13,9 @@
 // items (native factory), the box, the markups block, the views, the
 // further entities and bool product tessellation.
 // Occurrence (1000901): type id, base content, the CAD identifier as
-// above, bool and product information, bool stream mode, bool true, char
+// above, bool and product information, bool stream mode (a stream-mode
+// writer ends the record there and its base content carries the
+// occurrence's children cache), bool true, char
 // flags (bit 0: removed from display), bool and location, the entity
 // references (1000903), the markups block, the views, bool and drafting
 // standards, bool and filter, the display filters.

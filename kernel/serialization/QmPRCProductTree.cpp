@@ -53,6 +53,7 @@
 #include "serialization/QmSerializationHelper.h"
 #include "serialization/QmSerializationNestedBlock.h"
 #include "serialization/QmStandardStream.h"
+#include "serialization/QmStreamChildrenCache.h"
 #include "transformation/QmTransformation3d.h"
 #include "view/QmAnnotationEntity.h"
 #include "view/QmView.h"
@@ -337,10 +338,14 @@ uint32_t WriteOccurrence(QmPRCAllBase& entity, QmSerialization& writer) {
   QmSerializationHelper* data = writer.GetFileWriteData();
   const uint32_t v = writer.GetVersion();
   writer.WriteUnsignedInteger(kOccurrence, "PRC_TYPE_ASM_ProductOccurrence");
+  // A single-structure write keeps the snapshots of the occurrence's
+  // children on it while its base content is written.
+  QmStreamChildrenCache cache(o, v, writer.IsSingleStructure());
   QmPRCBaseContent::WriteStep(o, writer);
   if (data != nullptr) data->GetTreeRecords().WriteRecord(o, writer);
   const uint32_t flags = o.m_sLoadState.m_uiFlags;
   if (writer.IsSingleStructure()) {
+    cache.Remove();
     WriteProductInformation(o, writer);
     return 1;
   }

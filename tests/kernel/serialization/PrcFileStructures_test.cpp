@@ -28,6 +28,7 @@
 #include "serialization/PrcReaderEntry.h"
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmDeserializationHelper.h"
+#include "serialization/QmEntitySnapshotChildren.h"
 #include "serialization/QmFileStructurePlan.h"
 #include "serialization/QmModelFileWriterDataPrc.h"
 #include "serialization/QmPRCExport.h"
@@ -429,6 +430,11 @@ TEST_F(PrcFileStructuresTest, SingleStructureFormKeepsTheTree) {
   ASSERT_EQ(WriteSingleStructure(built.model, bytes), 0);
   ASSERT_GT(bytes.size(), 51u);
   EXPECT_EQ(bytes[43], 0u) << "no file structure in the header's table";
+  // The children caches kept on the occurrences while they were written
+  // are gone (sons without product information leave theirs out).
+  for (QmProductOccurrence* o : {built.bench.Get(), Child(built.bench.Get(), 0), Child(built.bench.Get(), 1),
+                                 built.pair.Get(), Child(built.pair.Get(), 0)})
+    EXPECT_EQ(o->FindAdditionalDataPointer(QmEntitySnapshotChildren::kKind), 0xFFFFFFFFu) << Utf8(o->GetName());
 
   auto read = [&bytes](QmModelFile& model, bool single) {
     QmDeserializationHelper readData;
