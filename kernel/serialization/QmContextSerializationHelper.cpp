@@ -137,7 +137,8 @@ uint32_t QmContextSerializationHelper::SerializeExtraGeometry(QmSerialization& w
   writer.WriteUnsignedInteger(static_cast<uint32_t>(m_aRecords.size()), "number_of_contexts");
   for (QmContextSerialData* record : m_aRecords) {
     m_pCurrent = record;
-    record->SerializeGeometrySummary(writer);
+    // Streams below 7045 carry the context graphics alone.
+    if (writer.GetVersion() >= 7045) record->SerializeGeometrySummary(writer);
     record->SerializeContextGraphics(writer);
     m_pCurrent = nullptr;
   }

@@ -44,13 +44,15 @@ int32_t WriteOver(QmModelFile& model, QmModelFileWriterDataPrc& writerData, QmgO
   writer.SetWriterData(&writerData);
   writer.BeginFile(&data, &model, nullptr);
   TPrintFunctions* progress = writerData.m_pProgress;
-  if (progress != nullptr) {
-    writer.SetCallbacks(progress);
-    if (progress->m_progressStart != nullptr) progress->m_progressStart(kWritePhase);
-  }
+  // The native form's model file record starts and ends the host's write
+  // progress itself; the PRC form's is started and ended here, so that the
+  // host hears each once.
+  TPrintFunctions* announced = dataStream ? progress : nullptr;
+  if (progress != nullptr) writer.SetCallbacks(progress);
+  if (announced != nullptr && announced->m_progressStart != nullptr) announced->m_progressStart(kWritePhase);
   const uint32_t result = model.Serialize(writer);
   writer.Flush();
-  if (progress != nullptr && progress->m_progressEnd != nullptr) progress->m_progressEnd();
+  if (announced != nullptr && announced->m_progressEnd != nullptr) announced->m_progressEnd();
   int32_t status = writer.GetWriteStatus();
   // A form that is not written leaves a sound but empty stream: that is
   // no success.

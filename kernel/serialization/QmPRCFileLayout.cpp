@@ -50,7 +50,10 @@ void BuildHeader(uint8_t (&bytes)[kQmPRCFileHeaderBytes], uint32_t minimal, uint
   bytes[0] = 'P';
   bytes[1] = 'R';
   bytes[2] = 'C';
-  QmKGeomEncodeUnsigned32(minimal, bytes + 3);
+  // A file written at an older version than the minimal version for read
+  // asks for no more than its own version: readers refuse a header whose
+  // authoring version is below its minimal one.
+  QmKGeomEncodeUnsigned32(minimal < authoring ? minimal : authoring, bytes + 3);
   QmKGeomEncodeUnsigned32(authoring, bytes + 7);
   PutIdentifier(bytes + 11, id);
   PutIdentifier(bytes + 27, application);

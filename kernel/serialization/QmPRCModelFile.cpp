@@ -30,6 +30,7 @@
 #include "qmos/File.h"
 #include "serialization/QmContextSerializationHelper.h"
 #include "serialization/QmDeferredGeometry.h"
+#include "serialization/QmTopologyPRC.h"
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmDeserializationHelper.h"
 #include "serialization/QmDeserializationNestedRead.h"
@@ -208,6 +209,15 @@ int ReadInternalData(QmFileStructure& fs, QmDeserializationHelper& data, QmDeser
   return reader.ReadUserData(kQmPRCUserDataKind, &fs) != 0 ? 1 : Fail(reader, __LINE__);
 }
 
+// The context serial data of streams below the extra-geometry section:
+// the context count and each context's graphics.
+void WriteOlderContextData(QmSerialization& writer) {
+  if (QmContextSerializationHelper* helper = QmTopologyPRC::GetContextHelper(writer); helper != nullptr)
+    helper->SerializeExtraGeometry(writer);
+  else
+    writer.WriteUnsignedInteger(0);
+}
+
 uint32_t TreeWrite(QmFileStructureTree& section, QmSerialization& writer) {
   QmSerializationHelper* data = writer.GetFileWriteData();
   QmFileStructure* fs = section.GetOwner();
@@ -228,6 +238,9 @@ uint32_t TreeWrite(QmFileStructureTree& section, QmSerialization& writer) {
     if (writer.IsCancelledOrFailed()) return 0;
   }
   WriteInternalData(*fs, *data, writer);
+  // Older streams carry the context serial data here, in place of the
+  // extra-geometry section.
+  if (writer.GetVersion() < kExtraGeometryVersion) WriteOlderContextData(writer);
   writer.WriteStoredUserDataOrEmptyBlock(&section);
   return 1;
 }
@@ -265,9 +278,9 @@ uint32_t TreeRead(QmFileStructureTree& section, QmDeserialization& reader) {
     fs->m_aRootOccurrences.Append(root);
   }
   if (reader.GetVersion() < kExtraGeometryVersion) {
-    // The context serial data of older streams belongs to the topology.
-    data->GetUnreadSections().push_back(kTreeCode);
-    return static_cast<uint32_t>(Fail(reader, __LINE__));
+    // The context serial data of older streams.
+    QmContextSerializationHelper* helper = QmTopologyPRC::GetContextHelper(reader);
+    if (helper == nullptr || !helper->DeserializeExtraGeometry(reader)) return static_cast<uint32_t>(Fail(reader, __LINE__));
   }
   if (!reader.SkipSchemaContent(kTreeCode)) return static_cast<uint32_t>(Fail(reader, __LINE__));
   return reader.ReadUserData(kQmPRCUserDataKind, &section) != 0 ? 1u : static_cast<uint32_t>(Fail(reader, __LINE__));
@@ -831,7 +844,7 @@ void WriteSections(QmFileStructure& fs, QmSerialization& writer, uint64_t start,
   fs.GetGeometry()->SerializePRC(writer);
   writer.Flush();
   offsets[5] = Position(writer, start);
-  fs.GetExtraGeometry()->SerializePRC(writer);
+  if (writer.GetVersion() >= kExtraGeometryVersion) fs.GetExtraGeometry()->SerializePRC(writer);
   writer.Flush();
 }
 
@@ -886,7 +899,7 @@ void WriteStub(QmSerializationHelper& real, QmFileStructureInfo& described, QmSe
   empty->GetGeometry()->SerializePRC(writer);
   writer.Flush();
   offsets[5] = Position(writer, start);
-  empty->GetExtraGeometry()->SerializePRC(writer);
+  if (writer.GetVersion() >= kExtraGeometryVersion) empty->GetExtraGeometry()->SerializePRC(writer);
   writer.Flush();
   described.m_aSectionOffsets = offsets;
 }
@@ -1003,6 +1016,7 @@ uint32_t WriteSingleStructure(QmModelFile& model, QmSerializationHelper& top, Qm
   writer.Flush();
   offsets[2] = Position(writer, start);
   WriteModelFileData(model, top, writer, true);
+  if (writer.GetVersion() < kExtraGeometryVersion) WriteOlderContextData(writer);
   writer.Flush();
   if (!writer.IsCancelledOrFailed()) {
     offsets[3] = Position(writer, start);
@@ -1012,7 +1026,7 @@ uint32_t WriteSingleStructure(QmModelFile& model, QmSerializationHelper& top, Qm
     fs->GetGeometry()->SerializePRC(writer);
     writer.Flush();
     offsets[5] = Position(writer, start);
-    fs->GetExtraGeometry()->SerializePRC(writer);
+    if (writer.GetVersion() >= kExtraGeometryVersion) fs->GetExtraGeometry()->SerializePRC(writer);
     writer.Flush();
   }
   if (writer.IsCancelledOrFailed()) {
@@ -1146,6 +1160,10 @@ uint32_t ReadSingleStructure(QmModelFile& model, QmDeserialization& reader, QmDe
   if (!ReadSingleSection(reader, kGlobalsCode, *fs->GetGlobals(), s.globalsDeserializePRC)) return failed();
   reader.Flush();
   if (!ReadModelFileData(model, reader, data, true)) return failed();
+  if (reader.GetVersion() < kExtraGeometryVersion) {
+    QmContextSerializationHelper* helper = QmTopologyPRC::GetContextHelper(reader);
+    if (helper == nullptr || !helper->DeserializeExtraGeometry(reader)) return failed();
+  }
   ReadOccurrenceProductInformation(data);
   if (!ReadSingleSection(reader, kTessellationCode, *fs->GetTessellation(), s.tessellationDeserializePRC) ||
       !ReadSingleSection(reader, kGeometryCode, *fs->GetGeometry(), s.geometryDeserializePRC))

@@ -246,6 +246,28 @@ TEST_F(PrcWriteReadTest, EveryCorpusFileWrittenAgainReadsBackWithTheSameTree) {
   }
 }
 
+// Written at each version the writer accepts from the first PRC form on
+// (every version where a field of the whole file comes or goes, and the
+// versions just below), the sample assembly reads back with its tree.
+TEST_F(PrcWriteReadTest, SampleAssemblyReadsBackAtEveryVersionGate) {
+  const uint32_t versions[] = {6300, 6691, 6692, 7029, 7030, 7031, 7038, 7039, 7041, 7042, 7043, 7044,
+                               7045, 7046, 7047, 7084, 7085, 7091, 7092, 7093, 7094, 7190, 7331, 8030,
+                               8136, 8137};
+  for (uint32_t version : versions) {
+    SCOPED_TRACE(version);
+    const QmSampleAssembly sample = BuildSampleAssembly();
+    QmModelFile model;
+    model.SetNameW(u"Sample bench");
+    model.AddRootOccurrence(sample.m_pRoot.Get(), true);
+    std::vector<uint8_t> bytes;
+    EXPECT_EQ(WriteToMemory(model, bytes, version), 0);
+    QmModelFile read;
+    const int32_t status = LoadBytes(bytes, read);
+    EXPECT_EQ(status, 0);
+    if (status == 0) EXPECT_EQ(TreeText(read), TreeText(model));
+  }
+}
+
 // An occurrence's filter lists a reference to an item of a part and a
 // layer; read back, the reference reaches the item read.
 TEST_F(PrcWriteReadTest, FiltersAndReferencesFindTheirTargets) {
@@ -367,7 +389,11 @@ TEST_F(PrcWriteReadTest, ExportStatuses) {
 uint32_t g_uiStop = 0;
 int g_iStarts = 0;
 int g_iEnds = 0;
-void CountStart(int32_t) { ++g_iStarts; }
+std::vector<int32_t> g_aStartPhases;
+void CountStart(int32_t phase) {
+  ++g_iStarts;
+  g_aStartPhases.push_back(phase);
+}
 void CountEnd() { ++g_iEnds; }
 
 TEST_F(PrcWriteReadTest, ProgressAndCancel) {
@@ -388,6 +414,25 @@ TEST_F(PrcWriteReadTest, ProgressAndCancel) {
   EXPECT_EQ(QmWriteModelFilePRC(model, writerData), 0);
   EXPECT_EQ(g_iStarts, 1);
   EXPECT_EQ(g_iEnds, 1);
+
+  // The host hears the write start (phase 2) and end once, in the PRC
+  // form and in the native form below 6300, whose model file record
+  // announces the write itself (an empty model: the native form of the
+  // sample's items is not written).
+  QmModelFile empty;
+  for (uint32_t version : {5000u, 6200u, 6300u, 8137u}) {
+    SCOPED_TRACE(version);
+    g_iStarts = g_iEnds = 0;
+    g_aStartPhases.clear();
+    QmSerializationHelper versioned;
+    versioned.GetOptions().m_uiVersion = version;
+    writerData.m_pFileWriteData = &versioned;
+    writerData.m_aBytes.clear();
+    EXPECT_EQ(QmWriteModelFilePRC(version < 6300 ? empty : model, writerData), 0);
+    EXPECT_EQ(g_aStartPhases, std::vector<int32_t>{2});
+    EXPECT_EQ(g_iEnds, 1);
+  }
+  g_aStartPhases.clear();
 
   g_uiStop = 1;
   QmSerializationHelper stopped;
