@@ -56,6 +56,17 @@ class QM_KERNEL_API QmArrayOfTessData : public QmMemoryManageableObject {
   int32_t RefineFacesByEdgeLength(double maxEdgeLength, QmBrepData* brep, QmTArray<float>* parameters,
                                   QmTArray<uint32_t>* const* parameterIndexes, QmFace* const* faces);
 
+  // Points of the shared pool closer than distance to a point kept before
+  // them (in pool order) become that point: the triangles, strips and
+  // stripes of every face item take the kept point's index; the pool's
+  // coordinates and every normal index stay as they are. A single triangle
+  // two of whose corners become one point is dropped (with its three edge
+  // flags when the face keeps three per triangle). Points that are not
+  // finite and indexes outside the pool are left alone. 0 (also without a
+  // pool); 200 (traced, nothing changed) for a distance that is not
+  // positive and finite.
+  uint32_t MergeFaceTessellations(double distance);
+
   QmArrayBase<QmCstPtr<QmTessData>> m_aTessData;
   QmCstPtr<QmPoolOfPoints> m_pPoolOfPoints;
   QmBoundingSphere m_oBoundingSphere;

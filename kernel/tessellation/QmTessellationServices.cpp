@@ -3,7 +3,7 @@
 // face and primitive counts and the box of a computed tessellation, and the
 // physical properties of its face records; in the B-rep tessellators' table
 // the face-tessellation record operations, the box and spheres of the
-// array of face tessellations and the output builder that assembles the
+// array of face tessellations, their merge pass and the output builder that assembles the
 // body's 3D tessellation from them.
 #include "product/QmFreeEdgeDiagnostics.h"
 #include "representation/QmRepresentationItemServices.h"
@@ -43,6 +43,7 @@ void RegisterFaceRecordServices() {
     return status == 0 ? 0 : 0xFFFFFFFFu;
   };
   t.recomputeSpheres = [](QmArrayOfTessData& faces, bool force) { faces.ComputeBoundingSphere(force); };
+  t.mergeFaces = [](QmArrayOfTessData& faces, double distance) { return faces.MergeFaceTessellations(distance); };
   t.buildOutput = [](QmArrayOfTessData& faces, Qm3DTessData& output) {
     return output.SetFromArrayOfTessData(faces, nullptr, nullptr);
   };
