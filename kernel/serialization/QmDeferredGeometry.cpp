@@ -21,6 +21,7 @@
 #include "serialization/QmContextSerializationHelper.h"
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmDeserializationHelper.h"
+#include "serialization/QmFileDataScope.h"
 #include "serialization/QmFileStructureInfo.h"
 #include "topology/QmTopoContext.h"
 
@@ -62,27 +63,6 @@ class OpenedFile {
   std::FILE* m_pFile = nullptr;
 };
 
-class ReadDataScope {
- public:
-  ReadDataScope(QmDeserialization& reader, QmDeserializationHelper* data)
-      : m_rReader(reader), m_pSaved(reader.GetFileReadData()) {
-    reader.SetFileReadData(data);
-  }
-  ~ReadDataScope() { m_rReader.SetFileReadData(m_pSaved); }
-  ReadDataScope(const ReadDataScope&) = delete;
-  ReadDataScope& operator=(const ReadDataScope&) = delete;
-
- private:
-  QmDeserialization& m_rReader;
-  QmDeserializationHelper* m_pSaved;
-};
-
-bool SameIdentifier(const QmPRCIdentifier& a, const QmPRCIdentifier& b) {
-  for (int i = 0; i < 4; ++i)
-    if (a.m_auiWords[i] != b.m_auiWords[i]) return false;
-  return true;
-}
-
 // Whether the header read now describes the file that was read.
 bool SameLayout(QmDeserializationHelper& now, QmDeserializationHelper& then) {
   if (now.GetVersion() != then.GetVersion() || now.GetMinimalVersion() != then.GetMinimalVersion() ||
@@ -91,7 +71,7 @@ bool SameLayout(QmDeserializationHelper& now, QmDeserializationHelper& then) {
   for (uint32_t i = 0; i < now.GetFileStructureCount(); ++i) {
     const QmFileStructureInfo& a = now.GetFileStructureReadData(i)->GetFileStructureInfo();
     const QmFileStructureInfo& b = then.GetFileStructureReadData(i)->GetFileStructureInfo();
-    if (!SameIdentifier(a.GetIdentifier(), b.GetIdentifier()) || a.m_aSectionOffsets != b.m_aSectionOffsets ||
+    if (!(a.GetIdentifier() == b.GetIdentifier()) || a.m_aSectionOffsets != b.m_aSectionOffsets ||
         a.m_aSectionSizes != b.m_aSectionSizes)
       return false;
   }
@@ -142,7 +122,7 @@ bool LoadStructure(QmDeserialization& reader, QmDeserializationHelper& data, QmD
   if (info.m_aSectionOffsets.size() <= kGeometrySection ||
       info.m_aSectionOffsets[kGeometrySection] != static_cast<uint32_t>(kept.m_iOffset))
     return false;
-  ReadDataScope scope(reader, &data);
+  QmReadDataScope scope(reader, &data);
   QmContextSerializationHelper& helper = data.GetContextHelper();
   const std::vector<QmPRCAllBase*> stripped = ItemsWithDeferredTolerance(helper);
   // The records of the unread geometry (empty contexts) go; the item

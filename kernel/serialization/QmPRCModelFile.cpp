@@ -33,6 +33,7 @@
 #include "serialization/QmTopologyPRC.h"
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmDeserializationHelper.h"
+#include "serialization/QmFileDataScope.h"
 #include "serialization/QmDeserializationNestedRead.h"
 #include "serialization/QmFileStructurePlan.h"
 #include "serialization/QmModelFileWriterDataPrc.h"
@@ -72,37 +73,6 @@ int Fail(QmDeserialization& reader, int line) {
   QmKGeomTraceError(0xFFFFFFFFu, u"serialization/serializeproducttree", line, 0);
   return 0;
 }
-
-// Sets the reader's read data for its lifetime.
-class ReadDataScope {
- public:
-  ReadDataScope(QmDeserialization& reader, QmDeserializationHelper* data)
-      : m_rReader(reader), m_pSaved(reader.GetFileReadData()) {
-    reader.SetFileReadData(data);
-  }
-  ~ReadDataScope() { m_rReader.SetFileReadData(m_pSaved); }
-  ReadDataScope(const ReadDataScope&) = delete;
-  ReadDataScope& operator=(const ReadDataScope&) = delete;
-
- private:
-  QmDeserialization& m_rReader;
-  QmDeserializationHelper* m_pSaved;
-};
-
-class WriteDataScope {
- public:
-  WriteDataScope(QmSerialization& writer, QmSerializationHelper* data)
-      : m_rWriter(writer), m_pSaved(writer.GetFileWriteData()) {
-    writer.SetFileWriteData(data);
-  }
-  ~WriteDataScope() { m_rWriter.SetFileWriteData(m_pSaved); }
-  WriteDataScope(const WriteDataScope&) = delete;
-  WriteDataScope& operator=(const WriteDataScope&) = delete;
-
- private:
-  QmSerialization& m_rWriter;
-  QmSerializationHelper* m_pSaved;
-};
 
 // The version record that rides on a section or the model file as a
 // reserved attribute; taken out when read.
@@ -352,7 +322,7 @@ int ReadUncompressedFiles(QmDeserialization& reader, QmDeserializationHelper& da
 }
 
 int ReadFileStructure(QmDeserialization& reader, QmDeserializationHelper& data) {
-  ReadDataScope scope(reader, &data);
+  QmReadDataScope scope(reader, &data);
   QmFileStructure* fs = data.GetFileStructureInfo().GetFileStructure();
   if (fs == nullptr) return Fail(reader, __LINE__);
   QmFileStructureInfo& info = data.GetFileStructureInfo();
@@ -794,7 +764,7 @@ void KeepRootStructuresInFull(QmModelFile& model, QmSerializationHelper& top) {
 
 // The pre-pass of a file structure's tree and sections on its write data.
 void PrepareFileStructure(QmFileStructure& fs, QmSerializationHelper& data, QmSerialization& writer) {
-  WriteDataScope scope(writer, &data);
+  QmWriteDataScope scope(writer, &data);
   QmPRCTreeRecords& tree = data.GetTreeRecords();
   for (const auto& part : tree.m_aParts) QmPRCEntityFactory::Prepare(part.Get(), writer);
   for (const auto& occurrence : tree.m_aOccurrences) QmPRCEntityFactory::Prepare(occurrence.Get(), writer);
@@ -849,7 +819,7 @@ void WriteSections(QmFileStructure& fs, QmSerialization& writer, uint64_t start,
 }
 
 void WriteFileStructure(QmFileStructure& fs, QmSerializationHelper& data, QmSerialization& writer, uint64_t start) {
-  WriteDataScope scope(writer, &data);
+  QmWriteDataScope scope(writer, &data);
   auto& offsets = data.GetFileStructureInfo().m_aSectionOffsets;
   offsets.assign(QmFileStructureInfo::kSectionCount, 0);
   writer.Flush();
@@ -874,7 +844,7 @@ void WriteStub(QmSerializationHelper& real, QmFileStructureInfo& described, QmSe
   // With a sub-context the stub's globals take the standard form.
   stub.MakeNestedWriteData()->GetGraphicsTables().BuildWrittenTables();
   stub.GetGraphicsTables().BuildWrittenTables();
-  WriteDataScope scope(writer, &stub);
+  QmWriteDataScope scope(writer, &stub);
   std::vector<uint32_t> offsets(QmFileStructureInfo::kSectionCount, 0);
   writer.Flush();
   offsets[0] = Position(writer, start);
