@@ -16,6 +16,7 @@
 #include "topology/QmEdge.h"
 #include "topology/QmFace.h"
 #include "topology/QmLoop.h"
+#include "serialization/vj/QmVJFaceUVDomain.h"
 
 namespace {
 
@@ -30,23 +31,9 @@ uint32_t Failed(uint32_t code, int line) {
 // curve as a B-spline, projected on the surface.
 uint32_t EnsureUVCurve(QmCoEdge& coEdge, const QmgSurface& surface, double tolerance) {
   if (coEdge.GetUVCurve() != nullptr) return 0;
-  const QmEdge* edge = coEdge.GetEdge();
-  const QmgCurve* curve = edge != nullptr ? edge->GetCurve() : nullptr;
-  if (curve == nullptr) return Failed(kFailed, __LINE__);
-  QmgApproximation settings;
-  settings.m_dTolerance = tolerance;
-  QmgCountedPtr<QmgBSplineCurve> bspline;
-  const QmgInterval range = edge->GetInterval();
-  if (const uint32_t status = curve->ConvertToBSpline(range.IsEmpty() ? nullptr : &range, &settings, &bspline);
-      status != 0 || !bspline)
-    return Failed(status != 0 ? status : kFailed, __LINE__);
-  auto* project = CompressionPreparationServices().computeUVCurves;
-  if (project == nullptr) return Failed(kFailed, __LINE__);
-  QmCountedPtrArray<QmgCurve> results;
-  if (const uint32_t status = project(surface, *bspline, tolerance, results); status != 0)
-    return Failed(status, __LINE__);
-  if (results.GetCount() != 1 || results.GetAt(0) == nullptr) return Failed(kFailed, __LINE__);
-  coEdge.SetUVCurveAndOrientation(results.GetAt(0), coEdge.GetOrientation());
+  QmgCountedPtr<QmgCurve> uv;
+  if (const uint32_t status = ProjectVJEdgeCurve(coEdge, surface, tolerance, &uv); status != 0) return status;
+  coEdge.SetUVCurveAndOrientation(uv.Get(), coEdge.GetOrientation());
   return 0;
 }
 

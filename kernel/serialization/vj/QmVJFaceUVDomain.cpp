@@ -23,29 +23,28 @@ int32_t Failed(int32_t code, int line) {
   return code;
 }
 
-// The edge's curve on the surface, one parameter-space curve.
-int32_t ProjectEdge(const QmCoEdge& coEdge, const QmgSurface& surface, QmgCountedPtr<QmgCurve>* out) {
+}  // namespace
+
+uint32_t ProjectVJEdgeCurve(const QmCoEdge& coEdge, const QmgSurface& surface, double tolerance,
+                            QmgCountedPtr<QmgCurve>* out) {
   const QmEdge* edge = coEdge.GetEdge();
   const QmgCurve* curve = edge != nullptr ? edge->GetCurve() : nullptr;
   auto* project = CompressionPreparationServices().computeUVCurves;
-  if (curve == nullptr || project == nullptr) return Failed(-1, __LINE__);
-  const double tolerance = *GetVJBaseTolerance();
+  if (curve == nullptr || project == nullptr) return static_cast<uint32_t>(Failed(-1, __LINE__));
   QmgApproximation settings;
   settings.m_dTolerance = tolerance;
   QmgCountedPtr<QmgBSplineCurve> bspline;
   const QmgInterval range = edge->GetInterval();
   if (const uint32_t status = curve->ConvertToBSpline(range.IsEmpty() ? nullptr : &range, &settings, &bspline);
       status != 0 || !bspline)
-    return Failed(status != 0 ? static_cast<int32_t>(status) : -1, __LINE__);
+    return static_cast<uint32_t>(Failed(status != 0 ? static_cast<int32_t>(status) : -1, __LINE__));
   QmCountedPtrArray<QmgCurve> results;
   if (const uint32_t status = project(surface, *bspline, tolerance, results); status != 0)
-    return Failed(static_cast<int32_t>(status), __LINE__);
-  if (results.GetCount() != 1 || results.GetAt(0) == nullptr) return Failed(-1, __LINE__);
+    return static_cast<uint32_t>(Failed(static_cast<int32_t>(status), __LINE__));
+  if (results.GetCount() != 1 || results.GetAt(0) == nullptr) return static_cast<uint32_t>(Failed(-1, __LINE__));
   *out = QmgCountedPtr<QmgCurve>(results.GetAt(0));
   return 0;
 }
-
-}  // namespace
 
 int32_t ComputeVJFaceUVDomain(const QmFace& face, QmgDomain* box, QmVJUVCurveTable* table,
                               const QmgSurface* surface) {
@@ -68,7 +67,8 @@ int32_t ComputeVJFaceUVDomain(const QmFace& face, QmgDomain* box, QmVJUVCurveTab
       if (!uv) {
         // Only a point loop may lack its curve when all are there.
         if (all) continue;
-        if (const int32_t status = ProjectEdge(*coEdge, *surface, &uv); status != 0) return status;
+        if (const uint32_t status = ProjectVJEdgeCurve(*coEdge, *surface, *GetVJBaseTolerance(), &uv); status != 0)
+          return static_cast<int32_t>(status);
       }
       if (!all && table != nullptr) (*table)[l][c] = uv;
       QmgBox part;

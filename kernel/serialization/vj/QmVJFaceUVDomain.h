@@ -8,6 +8,7 @@
 #include "qmkgeom/QmgCountedPtr.h"
 #include "qmkgeom/QmgCurve.h"
 
+class QmCoEdge;
 class QmFace;
 class QmgDomain;
 class QmgSurface;
@@ -29,3 +30,11 @@ using QmVJUVCurveTable = std::vector<std::vector<QmgCountedPtr<QmgCurve>>>;
 // or projection.
 QM_KERNEL_API int32_t ComputeVJFaceUVDomain(const QmFace& face, QmgDomain* box, QmVJUVCurveTable* table,
                                             const QmgSurface* surface = nullptr);
+
+// The co-edge's edge curve on the surface: the curve as a B-spline within
+// the tolerance, projected (CompressionPreparationServices().computeUVCurves)
+// into exactly one parameter-space curve, handed out in *out. 0; the status
+// of a failed conversion or projection; 0xFFFFFFFF without edge curve or
+// projection, or for another number of results (traced).
+QM_KERNEL_API uint32_t ProjectVJEdgeCurve(const QmCoEdge& coEdge, const QmgSurface& surface, double tolerance,
+                                          QmgCountedPtr<QmgCurve>* out);
