@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "base/TFileUtils.h"
+#include "core/QmCstPtr.h"
+#include "core/QmPRCAllBase.h"
 #include "model/QmDelayedItem.h"
 #include "model/QmFileStructure.h"
 #include "model/QmFileStructureSection.h"
@@ -63,6 +65,16 @@ class OpenedFile {
 
  private:
   std::FILE* m_pFile = nullptr;
+};
+
+// The delayed item of an unread geometry section. It also keeps the items
+// that received the tolerance of their body when the section was left
+// unread: they are found by the records of the extra-geometry section,
+// which a load that fails half way has replaced already.
+class DeferredSection : public QmDelayedItem {
+ public:
+  bool m_bItemsTaken = false;
+  std::vector<QmCstPtr<QmPRCAllBase>> m_aTolerated;
 };
 
 // The read data of a read into a model file whose geometry is partly
@@ -141,7 +153,16 @@ bool LoadStructure(QmDeserialization& reader, QmDeserializationHelper& data, QmD
     return false;
   QmReadDataScope scope(reader, &data);
   QmContextSerializationHelper& helper = data.GetContextHelper();
-  const std::vector<QmPRCAllBase*> stripped = ItemsWithDeferredTolerance(helper);
+  std::vector<QmPRCAllBase*> stripped;
+  if (auto* section = dynamic_cast<DeferredSection*>(&kept)) {
+    if (!section->m_bItemsTaken) {
+      for (QmPRCAllBase* item : ItemsWithDeferredTolerance(helper)) section->m_aTolerated.emplace_back(item);
+      section->m_bItemsTaken = true;
+    }
+    for (const QmCstPtr<QmPRCAllBase>& item : section->m_aTolerated) stripped.push_back(item.Get());
+  } else {
+    stripped = ItemsWithDeferredTolerance(helper);
+  }
   // The records of the unread geometry (empty contexts) go; the item
   // links are taken over again from the read data.
   helper.Clear();
@@ -157,6 +178,7 @@ bool LoadStructure(QmDeserialization& reader, QmDeserializationHelper& data, QmD
   }
   reader.Flush();
   for (QmPRCAllBase* item : stripped) RemoveLastTolerance(*item);
+  if (auto* section = dynamic_cast<DeferredSection*>(&kept)) section->m_aTolerated.clear();
   kept.m_uiState = QmDeferredGeometry::kStateLoaded;
   return true;
 }
@@ -183,7 +205,7 @@ bool QmDeferredGeometry::CanDefer(QmDeserialization& reader, QmDeserializationHe
 }
 
 uint32_t QmDeferredGeometry::Keep(QmDeserializationHelper& structureData, uint32_t offset, int32_t size) {
-  auto* item = new QmDelayedItem;
+  auto* item = new DeferredSection;
   item->m_uiState = kStateDeferred;
   item->m_iOffset = static_cast<int32_t>(offset);
   item->m_iSize = size;

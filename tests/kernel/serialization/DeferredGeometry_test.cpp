@@ -307,6 +307,16 @@ TEST_F(DeferredGeometryTest, AFileRemovedOrChangedBeforeTheLoadIsRefused) {
   const std::string otherBytes = ReadAll(m_oScratch.File("other.prc"));
   ASSERT_FALSE(otherBytes.empty());
   const std::u16string widePath = Wide(path).GetText();
+  // The same layout with the geometry section's code overwritten.
+  std::string damaged = original;
+  {
+    QmModelFile model;
+    QmDeserializationHelper data;
+    ASSERT_EQ(ReadKeeping(path, model, data, 2), 0);
+    const uint32_t at = data.GetFileStructureReadData(0)->GetFileStructureInfo().m_aSectionOffsets[4];
+    ASSERT_LT(at + 4, damaged.size());
+    for (uint32_t i = 0; i < 4; ++i) damaged[at + i] = '\xff';
+  }
   struct Case {
     const char* what;
     std::function<bool()> change;
@@ -322,6 +332,8 @@ TEST_F(DeferredGeometryTest, AFileRemovedOrChangedBeforeTheLoadIsRefused) {
       {"truncated", [&] { return m_oScratch.WriteFile("changing.prc", original.substr(0, original.size() / 2)); },
        QmDeserialization::kReadFailure},
       {"no PRC file", [&] { return m_oScratch.WriteFile("changing.prc", std::string(300, 'x')); },
+       QmDeserialization::kReadFailure},
+      {"its geometry damaged", [&] { return m_oScratch.WriteFile("changing.prc", damaged); },
        QmDeserialization::kReadFailure},
   };
   for (const Case& c : cases) {
@@ -342,7 +354,12 @@ TEST_F(DeferredGeometryTest, AFileRemovedOrChangedBeforeTheLoadIsRefused) {
     // With the file read back in place the load succeeds.
     ASSERT_TRUE(m_oScratch.WriteFile("changing.prc", original));
     EXPECT_EQ(QmDeferredGeometry::Load(data, Wide(path)), 0);
-    for (uint32_t count : Show(model).connexes) EXPECT_GT(count, 0u);
+    const Shown loaded = Show(model);
+    for (size_t i = 0; i < loaded.connexes.size(); ++i) {
+      EXPECT_GT(loaded.connexes[i], 0u);
+      // The tolerance data of the unread geometry went.
+      EXPECT_EQ(loaded.toleranceData[i] + 1, before.toleranceData[i]);
+    }
   }
 }
 
