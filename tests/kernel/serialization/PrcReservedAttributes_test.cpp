@@ -44,7 +44,9 @@
 #include "serialization/QmReadPrcParameters.h"
 #include "serialization/QmSerialization.h"
 #include "serialization/QmSerializationHelper.h"
+#include "serialization/QmTopologyPRC.h"
 #include "support/ScratchDirectory.h"
+#include "topology/QmFace.h"
 
 namespace {
 
@@ -412,6 +414,25 @@ TEST_F(PrcReservedAttributesTest, CutAttributeDataFailsWithoutAPartialResult) {
       EXPECT_NE(r.reader.GetError(), 0u);
       EXPECT_EQ(read.GetAdditionalDataConst(), nullptr) << "nothing of a failed read is kept";
     }
+  }
+}
+
+TEST_F(PrcReservedAttributesTest, TopologyItemsWithoutGraphicsKeepTheirItems) {
+  // A face whose only base information is its persistent identifier and
+  // colour index.
+  for (bool save : {false, true}) {
+    SCOPED_TRACE(save ? "saved" : "not saved");
+    QmFace face;
+    Attach(face, Bytes(kQmKindPersistentId, "face-7"));
+    Attach(face, Integers(kQmKindCADColourIndex, 3));
+    ASSERT_EQ(face.GetGraphics(), nullptr);
+    Stream s(kCurrentVersion, save);
+    QmTopologyPRC::WriteItemBaseContent(face, s.writer);
+    const std::vector<uint8_t> bytes = s.Finish();
+    Reader r(bytes, kCurrentVersion, false);
+    QmFace read;
+    ASSERT_EQ(QmTopologyPRC::ReadItemBaseContent(read, r.reader), 1);
+    EXPECT_EQ(Describe(read), save ? Describe(face) : std::vector<std::string>{});
   }
 }
 
