@@ -459,8 +459,10 @@ class PrcReservedAttributesFileTest : public PrcReservedAttributesTest {
     QmModelFileWriterDataPrc writerData;
     writerData.m_pFileWriteData = &data;
     writerData.m_ucIntoMemory = 1;
+    const std::vector<std::string> modelItems = Describe(model);
     EXPECT_EQ(QmWriteModelFilePRC(model, writerData), 0);
     EXPECT_EQ(Describe(root), m_aWritten) << "the write leaves the occurrence as it was";
+    EXPECT_EQ(Describe(model), modelItems) << "nor the model file, whose version attribute is for the write only";
     return writerData.m_aBytes;
   }
 
