@@ -20,13 +20,16 @@
 #include "core/QmArrayOfModellerAttributes.h"
 #include "core/QmModellerAttribute.h"
 #include "core/QmModellerAttributeFunctions.h"
+#include "core/QmModellerAttributeUnit.h"
 #include "core/QmPointerAttribute.h"
 #include "core/QmReservedAttributes.h"
 #include "core/ZrParsedData.h"
 #include "model/QmModelFile.h"
+#include "product/QmAttributeUnitTable.h"
 #include "product/QmKernelStart.h"
 #include "product/QmPartDefinition.h"
 #include "product/QmProductOccurrence.h"
+#include "product/QmStepSession.h"
 #include "qmkgeom/QmgAdditionalDataBaseTypes.h"
 #include "qmkgeom/QmgArrayOfAdditionalData.h"
 #include "qmkgeom/QmgCountedPtr.h"
@@ -451,10 +454,18 @@ class PrcReservedAttributesFileTest : public PrcReservedAttributesTest {
     EXPECT_EQ(AddModellerAttribute(&root, Attribute(u"Checked by", "Ann")), 0u);
     for (const KindCase& c : KindCases())
       if (c.title[0] != 0 && std::u16string_view(c.title) != u"Designer") Attach(root, c.make());
+    return Write(root, version, save);
+  }
+
+  std::vector<uint8_t> Write(QmProductOccurrence& root, uint32_t version, bool save) {
     m_aWritten = Describe(root);
     QmModelFile model;
     model.AddRootOccurrence(&root, true);
-    QmSerializationHelper data(version);
+    // Version 0: the current versions (the kernel's too: units travel
+    // from its version 19045).
+    QmSerializationHelper current;
+    QmSerializationHelper given(version);
+    QmSerializationHelper& data = version == 0 ? current : given;
     data.GetOptions().SetSaveAttributes(save);
     QmModelFileWriterDataPrc writerData;
     writerData.m_pFileWriteData = &data;
@@ -481,8 +492,11 @@ class PrcReservedAttributesFileTest : public PrcReservedAttributesTest {
       return {};
     }
     m_aReadTitles = AttributeTitles(*model.GetRootOccurrences().GetAt(0));
-    return Describe(*model.GetRootOccurrences().GetAt(0));
+    m_pRead = model.GetRootOccurrences().GetAt(0);
+    return Describe(*m_pRead);
   }
+
+  QmCstPtr<QmProductOccurrence> m_pRead;
 
   std::vector<std::string> m_aWritten;
   std::vector<std::string> m_aReadTitles;
@@ -525,3 +539,37 @@ TEST_F(PrcReservedAttributesFileTest, OwnFilesGiveTheItemsBackAndForeignFilesThe
   }
 }
 
+
+TEST_F(PrcReservedAttributesFileTest, UnitsNameTheirValuesAmongTheReservedAttributes) {
+  // The reserved attributes written before a value with a unit count in
+  // the position the unit attribute gives that value.
+  QmModellerAttributeUnit unit;
+  unit.m_sName = QmString(u"length");
+  unit.AddBasicUnit(21, 0.001, QmString(u""), 1);
+  const auto millimetre = static_cast<uint16_t>(QmAttributeUnitTable::FindOrAdd(*GetGlobalSession(), unit));
+  const QmSampleAssembly sample = BuildSampleAssembly();
+  QmProductOccurrence& root = *sample.m_pRoot.Get();
+  QmgCountedPtr<QmgAdditionalData> own = root.FindAdditionalData(kQmKindModellerAttributes);
+  ASSERT_TRUE(own);
+  ASSERT_EQ(root.RemoveAdditionalData(kQmKindModellerAttributes), 0u);
+  Attach(root, Integers(kQmKindViewFlags, 7));
+  Attach(root, Reals(kQmKindCentroid, 0.5, 0.25, 0.125));
+  QmModellerAttribute span;
+  span.SetTitle(QmString(u"Span"));
+  span.AddInteger(4);
+  span.AddReal(5.0, &millimetre);
+  static_cast<QmArrayOfModellerAttributes*>(own.Get())->Append(span);
+  ASSERT_EQ(root.AddAdditionalData(own.Get()), 0u);
+
+  const std::vector<uint8_t> bytes = Write(root, 0, true);
+  EXPECT_EQ(Sorted(Read(bytes)), Sorted(m_aWritten));
+  const QmModellerAttribute* read = FindModellerAttributeByTitle(m_pRead.Get(), QmString(u"Span"));
+  ASSERT_NE(read, nullptr);
+  uint16_t index = 0;
+  EXPECT_FALSE(read->GetValue(0).GetUnit(index));
+  ASSERT_TRUE(read->GetValue(1).GetUnit(index));
+  EXPECT_EQ(index, millimetre);
+  const QmModellerAttribute* designer = FindModellerAttributeByTitle(m_pRead.Get(), QmString(u"Designer"));
+  ASSERT_NE(designer, nullptr);
+  EXPECT_FALSE(designer->GetValue(0).GetUnit(index));
+}
