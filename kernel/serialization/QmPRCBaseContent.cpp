@@ -202,7 +202,7 @@ void ApplyUnits(uint32_t position, QmModellerAttribute& attribute, const Pending
     if (it->first.second < attribute.GetValueCount()) attribute.GetValue(it->first.second).SetUnit(it->second);
 }
 
-// ---- attribute data ------------------------------------------------------------------
+// ---- what the attribute data carries -------------------------------------------------
 
 // The attributes an entity's attribute data carries, in the order of its
 // items written with it. With attributes saved every item that has an
