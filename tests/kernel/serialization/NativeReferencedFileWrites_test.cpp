@@ -328,6 +328,33 @@ TEST_F(NativeReferencedFileWritesTest, LinkedItemsOfRelationshipsFindTheirTarget
   a.sub->ClearRelationships();
 }
 
+// The write prepares the model unless the caller did for this write data:
+// "deep", the target of a linked item inside sub, is entered in sub's
+// write data by whichever pre-pass runs.
+TEST_F(NativeReferencedFileWritesTest, WritePreparesWhatTheCallerDidNot) {
+  constexpr uint32_t kVersion = 6100;
+  for (bool callerPrepares : {false, true}) {
+    SCOPED_TRACE(callerPrepares ? "prepared by the caller" : "prepared by the write");
+    Assembly a(kVersion);
+    QmCstPtr<QmPoint> deep(NamedPoint(u"deep", 21));
+    a.leaf->AddRepresentationItem(deep.Get());
+    QmCstPtr<QmProductRelationshipItem> item(new QmProductRelationshipItem);
+    item->SetTarget(deep.Get());
+    Relate(*a.sub, *a.leaf)->m_aItems1.Append(item.Get());
+    QmLinkWriteTables& sub = a.subData->GetLinkWriteTables();
+    if (callerPrepares) {
+      Write(a.writeData, [&](QmSerialization& w) { EXPECT_EQ(QmNativeModelFile::Prepare(a.model, w), 0u); });
+      ASSERT_GE(sub.FindLinkEntity(deep.Get()), 0);
+      sub.Clear();
+    }
+    uint32_t status = 1;
+    Write(a.writeData, [&](QmSerialization& w) { status = QmNativeModelFile::Write(a.model, w); });
+    EXPECT_EQ(status, 0u);
+    EXPECT_EQ(sub.FindLinkEntity(deep.Get()) >= 0, !callerPrepares);
+    a.sub->ClearRelationships();
+  }
+}
+
 TEST_F(NativeReferencedFileWritesTest, LinkContextFollowsTheEntriesWhileEachHasItsOwnWriteData) {
   auto first = std::make_shared<QmSerializationHelper>(6100);
   auto second = std::make_shared<QmSerializationHelper>(6100);
