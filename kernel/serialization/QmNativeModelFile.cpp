@@ -415,7 +415,7 @@ uint32_t QmNativeModelFile::Write(QmModelFile& model, QmSerialization& writer) {
   // list gives, and the write does not prepare it again; it prepares what
   // the caller did not.
   QmPRCReferencedFileList* files = data->GetOptions().GetReferencedFilesInUse();
-  QmReferencedFileLinkScope linkScope(data, files);
+  QmReferencedFileScope listScope(data, data->GetOptions());
   const bool prepared = files != nullptr && files->m_pPreparedData == data && made == nullptr;
   if (files != nullptr) files->m_pPreparedData = nullptr;
   QmOccurrenceRecordTable table;
@@ -514,7 +514,7 @@ uint32_t QmNativeModelFile::Prepare(QmModelFile& model, QmSerialization& writer)
   if (roots == 0 && model.GetProductDefinitions().GetCount() == 0 && model.GetRootOccurrences().GetCount() != 0)
     return 0;
   QmPRCReferencedFileList* files = data->GetOptions().GetReferencedFilesInUse();
-  QmReferencedFileLinkScope linkScope(data, files);
+  QmReferencedFileScope listScope(data, data->GetOptions());
   QmOccurrenceRecordTable table;
   std::vector<uint32_t> order;
   if (!PrepareModel(model, roots, table, order, writer)) return FailWrite(writer, __LINE__);

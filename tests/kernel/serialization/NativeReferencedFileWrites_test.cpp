@@ -263,10 +263,10 @@ TEST_F(NativeReferencedFileWritesTest, OffersAndLookupsWithoutAListAnswerFalse) 
 }
 
 // "sub"'s relationship to "leaf" has a linked item on "deep" (an item of
-// leaf); "top"'s relationship to "sub" has one on "own" (sub's item). Both
-// targets belong to sub's file: the pre-pass enters them in its write
-// data, and the item of top is written with the file's position and the
-// target's key.
+// leaf, which the file "leaf.prc" holds); "top"'s relationship to "sub"
+// has one on "own" (sub's item). The pre-pass enters each target in the
+// write data of the file that holds it, and the item of top is written
+// with the file's position and the target's key.
 TEST_F(NativeReferencedFileWritesTest, LinkedItemsOfRelationshipsFindTheirTargetsInTheReferencedFile) {
   constexpr uint32_t kVersion = 6100;
   Assembly a(kVersion);
@@ -279,17 +279,23 @@ TEST_F(NativeReferencedFileWritesTest, LinkedItemsOfRelationshipsFindTheirTarget
   };
   link(static_cast<QmProductRelationship*>(a.top->m_aRelationships.GetAt(0)), a.own.Get());
   link(Relate(*a.sub, *a.leaf), deep.Get());
+  auto leafData = std::make_shared<QmSerializationHelper>(kVersion);
+  a.files->AddFile(QmString(u"leaf.prc"), a.leaf.Get(), leafData);
 
   QmLinkWriteTables& own = a.writeData.GetLinkWriteTables();
   QmLinkWriteTables& sub = a.subData->GetLinkWriteTables();
+  QmLinkWriteTables& leaf = leafData->GetLinkWriteTables();
   Write(a.writeData, [&](QmSerialization& w) { EXPECT_EQ(QmNativeModelFile::Prepare(a.model, w), 0u); });
   EXPECT_EQ(a.files->m_pPreparedData, &a.writeData);
   EXPECT_GE(sub.FindLinkEntity(a.own.Get()), 0);
-  EXPECT_GE(sub.FindLinkEntity(deep.Get()), 0);
+  EXPECT_GE(leaf.FindLinkEntity(deep.Get()), 0);
+  EXPECT_LT(sub.FindLinkEntity(deep.Get()), 0);
   EXPECT_LT(own.FindLinkEntity(a.own.Get()), 0);
   EXPECT_LT(own.FindLinkEntity(deep.Get()), 0);
   EXPECT_EQ(a.files->GetCurrentWriteData(), nullptr) << "restored after each relationship";
   EXPECT_EQ(own.m_pMultiFileContext, nullptr) << "the list's context is attached for the pre-pass only";
+  EXPECT_EQ(sub.m_pMultiFileContext, nullptr);
+  EXPECT_EQ(a.subData->GetOptions().m_pReferencedFiles, nullptr) << "the file's own options are given back";
 
   // The caller writes sub.prc: its entities take their written indexes.
   sub.ResetWrittenIndexes();
