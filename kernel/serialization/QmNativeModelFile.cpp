@@ -48,6 +48,7 @@ namespace {
 constexpr const char16_t* kSource = u"serialization/serialize2";
 constexpr uint32_t kIndexedDefinitionsVersion = 3336;
 constexpr uint32_t kReferencedFilesVersion = 6003;
+constexpr uint32_t kBadArgument = 200;
 
 uint32_t Failed(QmDeserialization& reader, int line, uint32_t code = kQmgStreamCorrupt) {
   QmStreamFailure(reader, kSource, line, code);
@@ -506,7 +507,10 @@ uint32_t QmNativeModelFile::Write(QmModelFile& model, QmSerialization& writer) {
 
 uint32_t QmNativeModelFile::Prepare(QmModelFile& model, QmSerialization& writer) {
   QmSerializationHelper* data = writer.GetFileWriteData();
-  if (data == nullptr || writer.GetVersion() >= QmNativeBaseContent::kPRCVersion) return FailWrite(writer, __LINE__);
+  if (data == nullptr || writer.GetVersion() >= QmNativeBaseContent::kPRCVersion) {
+    QmKGeomTraceError(kBadArgument, kSource, __LINE__, 0);
+    return kBadArgument;
+  }
   KernelVersionScope kernel(*data);
   const uint32_t roots = writer.GetVersion() >= kRootCountVersion ? model.GetRootOccurrences().GetCount() : 0;
   // A tree that travels through definitions made for the write is

@@ -359,6 +359,16 @@ TEST_F(NativeReferencedFileWritesTest, WritePreparesWhatTheCallerDidNot) {
     EXPECT_EQ(sub.FindLinkEntity(deep.Get()) >= 0, !callerPrepares);
     a.sub->ClearRelationships();
   }
+  // Nothing to prepare with: no write data, or the PRC form's own pre-pass.
+  QmModelFile model;
+  QmSerializationHelper modern(6300);
+  for (QmSerializationHelper* data : {static_cast<QmSerializationHelper*>(nullptr), &modern}) {
+    std::vector<uint8_t> bytes;
+    QmgMemoryOutputStream stream(bytes);
+    QmSerialization w(&stream);
+    w.SetFileWriteData(data);
+    EXPECT_EQ(QmNativeModelFile::Prepare(model, w), 200u);
+  }
 }
 
 TEST_F(NativeReferencedFileWritesTest, LinkContextFollowsTheEntriesWhileEachHasItsOwnWriteData) {
