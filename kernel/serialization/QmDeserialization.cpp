@@ -170,7 +170,7 @@ int QmDeserialization::ReadHeader(QmDeserializationHelper* readData, QmgCountedO
   for (uint32_t i = 0; i < files; ++i) {
     QmString name;
     if (!ReadWideString(name)) return 0;
-    list->m_aNames.push_back(name);
+    list->AddFile(name);
   }
   if (!ReadWideString(list->m_oBaseName)) return 0;
   readData->GetOptions().m_pReferencedFiles = list;
