@@ -23,6 +23,7 @@
 #include "serialization/QmPRCExport.h"
 #include "serialization/QmSerialization.h"
 #include "serialization/QmSerializationHelper.h"
+#include "support/ScratchDirectory.h"
 #include "writers/QmWriteLogManager.h"
 
 namespace {
@@ -43,15 +44,16 @@ class PrcWriteLogTest : public prctest::StartedKernelTest {
     prctest::StartedKernelTest::TearDown();
   }
 
-  // Writes the model into memory with the given options, reporting
-  // through the recording table.
-  int32_t Write(QmModelFile& model, uint32_t version, uint8_t flags, QmLogManager* log) {
+  // Writes the model into memory (or into the file at path) with the
+  // given options, reporting through the recording table.
+  int32_t Write(QmModelFile& model, uint32_t version, uint8_t flags, QmLogManager* log, const std::string& path = {}) {
     QmSerializationHelper data;
     if (version != 0) data.GetOptions().m_uiVersion = version;
     data.GetOptions().m_ucFlags = flags;
     QmModelFileWriterDataPrc writerData;
     writerData.m_pFileWriteData = &data;
-    writerData.m_ucIntoMemory = 1;
+    writerData.m_ucIntoMemory = path.empty() ? 1 : 0;
+    if (!path.empty()) Utf8ToQmString(path.c_str(), writerData.m_oOutputPath);
     writerData.m_pProgress = &m_oTable;
     writerData.m_pLogManager = log;
     return QmWriteModelFilePRC(model, writerData);
@@ -80,6 +82,7 @@ class PrcWriteLogTest : public prctest::StartedKernelTest {
 
   uint32_t m_uiStop = 0;
   TPrintFunctions m_oTable = prctest::MakeRecordingTable(&m_uiStop);
+  ScratchDirectory m_oScratch{"prcwritelog"};
 };
 
 // Both forms of the file: the log opens with the writer's header, the
@@ -94,6 +97,19 @@ TEST_F(PrcWriteLogTest, AWriteWithALogPrintsHeaderOptionsAndStatistics) {
       {0, 0, {u"Brep uncompressed\n", u"\n", u"Save Attributes\t: 0\n"}},
       {6200, QmPRCWriteOptions::kSaveAttributes, {u"Brep uncompressed\n", u"\n", u"Save Attributes\t: 1\n"}},
   };
+  // A file's log names the file.
+  {
+    QmModelFile model;
+    const QmSampleAssembly sample = Sample(model);
+    QmCstPtr<QmWriteLogManager> log(new QmWriteLogManager);
+    const std::string path = m_oScratch.File("sample.prc");
+    ASSERT_EQ(Write(model, 0, 0, log.Get(), path), 0);
+    const Lines& got = prctest::Record().messages;
+    ASSERT_GE(got.size(), 4u);
+    QmString wide;
+    Utf8ToQmString(path.c_str(), wide);
+    EXPECT_EQ(got[3], u"In file         : " + std::u16string(wide.GetText()) + u"\n");
+  }
   for (const auto& c : cases) {
     SCOPED_TRACE(c.version);
     prctest::Record() = {};
