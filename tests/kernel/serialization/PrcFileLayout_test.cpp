@@ -569,8 +569,15 @@ TEST_F(PrcMessages, WriteErrorsGiveStatusesAndMessages) {
     } else {
       ASSERT_EQ(prctest::Record().errors.size(), 1u) << c.code;
       EXPECT_EQ(prctest::Record().errors[0], c.text);
+      // The record and the export both report at their end: the host
+      // hears the error once.
+      w.ReportWriteError();
+      EXPECT_EQ(prctest::Record().errors.size(), 1u) << c.code;
     }
+    const std::size_t printed = prctest::Record().messages.size();
     EXPECT_EQ(w.FinishWriteLog(), c.code);
+    // A failed write ends its log without summary.
+    if (c.code != 0) EXPECT_EQ(prctest::Record().messages.size(), printed) << c.code;
     EXPECT_EQ(w.IsCancelledOrFailed(), c.code != 0);
   }
 }
