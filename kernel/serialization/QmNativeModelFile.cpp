@@ -396,6 +396,7 @@ uint32_t QmNativeModelFile::Write(QmModelFile& model, QmSerialization& writer) {
   QmSerializationHelper* data = writer.GetFileWriteData();
   if (data == nullptr) return FailWrite(writer, __LINE__);
   if (!writer.IsReady()) return writer.GetError() != 0 ? writer.GetError() : kQmgStreamCorrupt;
+  writer.PrintWriteStatistics(model.GetModelName());
   KernelVersionScope kernel(*data);
   const uint32_t version = writer.GetVersion();
   const uint32_t roots = version >= kRootCountVersion ? model.GetRootOccurrences().GetCount() : 0;
