@@ -219,8 +219,9 @@ double RegisteredBodyScale(QmSerializationHelper& top, const QmBody* body) {
 
 // The sample bench with the lid scaled by 5 and the column pair by 2, the
 // columns' part met first under an occurrence in inches: compressed, each
-// body is registered with its part's unit times its largest scale, and the
-// file reads back with every body.
+// body is registered with its part's unit times its largest scale and is
+// coded with the tolerance divided by them; the file reads back with every
+// body.
 TEST_F(PrcTreeFileTest, CompressedBodiesTakeTheirPartsUnitAndLargestScale) {
   const QmSampleAssembly sample = BuildSampleAssembly();
   ASSERT_TRUE(sample.m_bHasBodies);
@@ -263,6 +264,16 @@ TEST_F(PrcTreeFileTest, CompressedBodiesTakeTheirPartsUnitAndLargestScale) {
     const QmBrepData* readBlock = BodyOf(*lidPart);
     ASSERT_NE(readBlock, nullptr);
     EXPECT_EQ(readBlock->CountFaces(), block->CountFaces());
+    // The coder's grid: the writer's tolerance (0.1 mm) in the body's own
+    // units, as a multiple of the body's tolerance.
+    EXPECT_NEAR(readBlock->GetTolerance(), 0.1 / c.block, block->GetTolerance());
+    const QmProductOccurrence& readPair = *root.GetChildren().GetAt(1);
+    ASSERT_EQ(readPair.GetChildren().GetCount(), 2u);
+    const QmPartDefinition* columnPart = readPair.GetChildren().GetAt(0)->GetPartDefinition();
+    ASSERT_NE(columnPart, nullptr);
+    const QmBrepData* readColumn = BodyOf(*columnPart);
+    ASSERT_NE(readColumn, nullptr);
+    EXPECT_NEAR(readColumn->GetTolerance(), 0.1 / c.column, column->GetTolerance());
   }
 }
 
