@@ -165,7 +165,7 @@ TEST_F(SchemaRun, MalformedOrHostileListsFailWithReadStatus) {
       {"huge count read past the data", {19, 16, 3, 21}},
       {"nesting too deep", deep},
       {"entity of a type nobody reads", {19, 6, 9999, 21}},
-      {"kernel type without reader", {19, 6, 149, 21}},
+      {"kernel type without reader", {19, 6, 501, 21}},
       {"category nobody reads", {19, 12, 4242, 21}},
   };
   for (const auto& [name, tokens] : cases) {
