@@ -11,8 +11,6 @@ QmSchemaScratchRead::QmSchemaScratchRead(QmDeserialization& reader)
   scratch.GetOptions() = m_pSaved->GetOptions();
   for (int i = 0; i < 4; ++i) scratch.SetReadFlag(i, m_pSaved->GetReadFlag(i));
   scratch.SetFileStructureIndex(m_pSaved->GetFileStructureIndex());
-  QmFileStructureInfo& info = m_pSaved->GetFileStructureInfo();
-  scratch.GetFileStructureInfo().SetFileStructure(info.GetFileStructure(), info.m_ucFlag);
   scratch.m_ucSingleStructure = m_pSaved->m_ucSingleStructure;
   scratch.m_bKeepPRCTessellationForm = m_pSaved->m_bKeepPRCTessellationForm;
   scratch.GetSchema().Swap(m_pSaved->GetSchema());

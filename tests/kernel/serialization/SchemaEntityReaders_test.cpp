@@ -16,6 +16,8 @@
 #include "graphic/QmCategory1LineStyle.h"
 #include "graphic/QmLinePattern.h"
 #include "graphic/QmMaterialProperties.h"
+#include "model/QmFileStructure.h"
+#include "model/QmFileStructureSection.h"
 #include "model/QmModelFile.h"
 #include "product/QmKernelStart.h"
 #include "product/QmPartDefinition.h"
@@ -294,6 +296,35 @@ TEST_F(SchemaEntityReadersTest, TypesWithoutKernelReaderFailAsBefore) {
   QmDeserialization bare(&none, 0, false);
   EXPECT_TRUE(QmSchemaEntityReaders::ReadAndDrop(bare, 9999, handled));
   EXPECT_FALSE(handled) << "outside the kernel's list the library is asked";
+}
+
+// A tree section named as a field would, read into the file structure
+// being read, rename it and add a root occurrence: read as a field it
+// cannot reach that file structure and fails instead.
+TEST_F(SchemaEntityReadersTest, SectionFieldsLeaveTheFileStructureBeingRead) {
+  Written w;
+  QmFileStructureTree section;
+  QmPRCBaseContent::WriteBase(section, w.writer);
+  w.writer.WriteUnsignedInteger(0);  // parts
+  w.writer.WriteUnsignedInteger(0);  // occurrences
+  w.writer.WriteUnsignedInteger(302);
+  QmCstPtr<QmFileStructure> other(new QmFileStructure);
+  other->SetNameW(u"another structure");
+  QmPRCBaseContent::WriteBase(*other, w.writer);
+  w.writer.WriteUnsignedInteger(0);
+  w.writer.WriteUnsignedInteger(0);
+  w.writer.WriteStoredUserDataOrEmptyBlock(&section);
+  w.writer.WriteStoredUserDataOrEmptyBlock(&section);
+  Read r(w.Finish(true), {{kHost, {19, 6, 304, 21}}});
+  QmCstPtr<QmFileStructure> fs(new QmFileStructure);
+  fs->SetNameW(u"being read");
+  r.data.GetFileStructureInfo().SetFileStructure(fs.Get(), 0);
+  const uint32_t roots = fs->GetRootOccurrences().GetCount();
+  EXPECT_EQ(r.reader.SkipSchemaContent(kHost), 0);
+  EXPECT_EQ(r.reader.GetReadStatus(), QmDeserialization::kReadFailure);
+  EXPECT_EQ(std::u16string(fs->GetName()), u"being read");
+  EXPECT_EQ(fs->GetRootOccurrences().GetCount(), roots);
+  EXPECT_EQ(r.data.GetFileStructureInfo().GetFileStructure(), fs.Get());
 }
 
 // An entity's schema that asks for an entity of its own type recurses
