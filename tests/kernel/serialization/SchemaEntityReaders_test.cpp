@@ -13,14 +13,17 @@
 #include "base/QmString.h"
 #include "core/QmCstPtr.h"
 #include "core/QmPhysics.h"
+#include "graphic/QmCamera.h"
 #include "graphic/QmCategory1LineStyle.h"
 #include "graphic/QmLinePattern.h"
 #include "graphic/QmMaterialProperties.h"
+#include "graphic/QmTextureTransformation.h"
 #include "model/QmFileStructure.h"
 #include "model/QmFileStructureSection.h"
 #include "model/QmModelFile.h"
 #include "product/QmKernelStart.h"
 #include "product/QmPartDefinition.h"
+#include "product/QmPlacementInformation.h"
 #include "qmkgeom/QmgMemoryInputStream.h"
 #include "qmkgeom/QmgMemoryOutputStream.h"
 #include "qmkgeom/QmgSchema.h"
@@ -32,15 +35,21 @@
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmDeserializationHelper.h"
 #include "serialization/QmEntityRegistrationTable.h"
+#include "serialization/QmFillPatternStream.h"
+#include "serialization/QmKinematicsStream.h"
 #include "serialization/QmLineStyleStream.h"
 #include "serialization/QmPRCBaseContent.h"
 #include "serialization/QmPRCEntityFactory.h"
 #include "serialization/QmPhysicsStream.h"
+#include "serialization/QmSceneStream.h"
 #include "serialization/QmSchemaEntityReaders.h"
 #include "serialization/QmSchemaInterpreter.h"
 #include "serialization/QmSchemaScratchRead.h"
 #include "serialization/QmSerialization.h"
 #include "serialization/QmSerializationHelper.h"
+#include "serialization/QmTextureStream.h"
+#include "transformation/QmCartesianTransformation3d.h"
+#include "view/QmDottingPattern.h"
 
 namespace {
 
@@ -197,6 +206,28 @@ std::vector<Case> Cases() {
          QmMaterialProperties properties;
          properties.m_dDensity = 7.8;
          QmPhysicsStream::SerializePRC(properties, w);
+       }},
+      // Each of these writers writes the code first.
+      {"camera, texture and cartesian transformations, constraint set",
+       {{kHost, {19, 3, 6, 742, 3, 6, 713, 3, 6, 202, 3, 6, 1504, 21}}},
+       [](QmSerialization& w) {
+         QmCamera camera;
+         QmSceneStream::SerializePRC(camera, w);
+         QmTextureTransformation texture;
+         QmTextureStream::SerializePRC(texture, w);
+         QmCstPtr<QmCartesianTransformation3d> cartesian(new QmCartesianTransformation3d);
+         cartesian->SerializePRC(w);
+         QmCstPtr<zrvq::mechanism::assembly::QmConstraintSet> set(new zrvq::mechanism::assembly::QmConstraintSet);
+         QmKinematicsStream::SerializePRC(*set, w);
+       }},
+      {"fill pattern and the fill pattern base",
+       {{kHost, {19, 6, 723, 6, 722, 21}}},
+       [](QmSerialization& w) {
+         QmCstPtr<QmDottingPattern> dotting(new QmDottingPattern);
+         dotting->m_dPitch = 2.5;
+         QmFillPatternStream::SerializePRC(*dotting, w);
+         QmPRCBaseContent::WriteBase(*dotting, w);
+         w.WriteUnsignedInteger(0);  // no linked pattern
        }},
       // The base content read for the field asks the schema in its turn:
       // its own description holds a reference on a PRC entity.
