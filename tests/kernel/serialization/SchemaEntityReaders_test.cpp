@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -120,6 +121,13 @@ struct Tables {
   uint32_t schemaTypes = 0;
   bool operator==(const Tables&) const = default;
 };
+
+void PrintTo(const Tables& t, std::ostream* os) {
+  *os << "registered " << t.registered << ", link targets " << t.linkTargets << ", parts " << t.parts
+      << ", occurrences " << t.occurrences << ", pending targets " << t.pendingTargets << ", body links "
+      << t.bodyLinks << ", tessellation links " << t.tessellationLinks << ", unread sections " << t.unreadSections
+      << ", schema types " << t.schemaTypes;
+}
 
 Tables TablesOf(QmDeserializationHelper& data) {
   Tables t;
@@ -261,6 +269,31 @@ TEST_F(SchemaEntityReadersTest, ExtraFieldsAreReadAndDroppedLeavingTheTablesAlon
     // The schema is the file's again and still runs.
     ASSERT_NE(QmgSchema::FindTypeEntry(&r.data.GetSchema(), kHost), nullptr);
     EXPECT_EQ(QmgSchema::FindTypeEntry(&r.data.GetSchema(), kHost)->GetTokens(), c.schema[0].second);
+  }
+}
+
+// A newer writer's base with graphics ends with an integer and, when it is
+// 1, a physics entity: the class reader of the base content reads what it
+// knows and the schema passes over the rest.
+TEST_F(SchemaEntityReadersTest, ANewerWritersFieldAfterTheBaseWithGraphicsIsPassedOver) {
+  constexpr uint32_t kLater = 30000;
+  const Descriptions schema = {{2, {19, 39, 1, 20, kLater, 17, 37, 26, 1, 4, 6, 802, 21, 21}}};
+  for (int32_t flag : {0, 1}) {
+    SCOPED_TRACE(flag);
+    Written w;
+    QmCstPtr<QmPoint> point(new QmPoint);
+    point->SetNameW(u"point");
+    SetPRCUniqueId(point.Get(), 3);
+    QmPRCBaseContent::WriteStep(*point, w.writer);
+    w.writer.WriteInteger(flag);
+    if (flag == 1) QmPhysicsStream::Serialize(QmPhysics(), w.writer);
+    Read r(w.Finish(true), schema);
+    const Tables before = TablesOf(r.data);
+    QmCstPtr<QmPoint> read(new QmPoint);
+    ASSERT_EQ(QmPRCBaseContent::ReadStep(*read, r.reader), 1);
+    EXPECT_TRUE(r.AtSentinel());
+    EXPECT_EQ(std::u16string(read->GetName()), u"point");
+    EXPECT_EQ(TablesOf(r.data), before);
   }
 }
 
