@@ -335,6 +335,33 @@ TEST_F(SchemaEntityReadersTest, TruncatedExtraFieldsFailCleanly) {
   }
 }
 
+// Every listed type read as a field from data that ends at once, or from
+// bytes that are no entity, ends with a status and leaves the tables and
+// the schema as they were.
+TEST_F(SchemaEntityReadersTest, EveryKernelTypeEndsCleanlyOnBadData) {
+  std::vector<uint8_t> noise(256);
+  uint32_t seed = 0x12345678u;
+  for (uint8_t& b : noise) {
+    seed = seed * 1103515245u + 12345u;
+    b = static_cast<uint8_t>(seed >> 24);
+  }
+  const std::vector<std::pair<const char*, std::vector<uint8_t>>> inputs = {
+      {"empty", {}}, {"all ones", std::vector<uint8_t>(64, 0xFF)}, {"noise", noise}};
+  for (uint32_t type = 0; type < 2000; ++type) {
+    if (!QmSchemaEntityReaders::IsKernelType(type)) continue;
+    for (const auto& [name, bytes] : inputs) {
+      SCOPED_TRACE(testing::Message() << type << " " << name);
+      Read r(bytes, {{kHost, {19, 6, type, 21}}});
+      const Tables before = TablesOf(r.data);
+      const int ok = r.reader.SkipSchemaContent(kHost);
+      if (bytes.empty()) EXPECT_EQ(ok, 0);
+      if (ok == 0) EXPECT_EQ(r.reader.GetReadStatus(), QmDeserialization::kReadFailure);
+      EXPECT_EQ(TablesOf(r.data), before);
+      EXPECT_EQ(r.reader.GetFileReadData(), &r.data);
+    }
+  }
+}
+
 // Types the kernel does not read: a type of the library's (or nobody's)
 // goes to the library, which refuses a code it does not know; a listed
 // type whose class has no PRC reader yet fails; neither crashes.
