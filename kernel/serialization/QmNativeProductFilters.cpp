@@ -130,7 +130,7 @@ int ReadItems(QmProductRelationship& relationship, bool second, QmDeserializatio
     }
     if (relationshipItem) {
       if (version >= QmNativeLinkedItems::kDataInContentVersion) return Fail(reader, __LINE__);
-      QmCstPtr<QmOldMarkupLinkedItem> converted(QmNativeLinkedItems::ConvertToOldMarkupLinkedItem(*item));
+      QmCstPtr<QmOldMarkupLinkedItem> converted(QmNativeLinkedItems::ConvertToOldMarkupLinkedItem(*item, reader));
       if (converted.Get() == nullptr) return Fail(reader, __LINE__, kQmgStreamNoMemory);
       relationship.AppendItem2(converted.Get());
       continue;
