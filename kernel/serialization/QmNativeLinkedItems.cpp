@@ -398,6 +398,37 @@ int QmNativeLinkedItems::ReadLinkedItem(QmDeserialization& reader, QmCstPtr<QmLi
   return 1;
 }
 
+std::vector<QmMemoryManageableObject*> QmNativeLinkedItems::WriteOrder(
+    const QmCountedPtrArray<QmMemoryManageableObject>& items) {
+  std::unordered_set<const QmMemoryManageableObject*> listed;
+  for (uint32_t i = 0; i < items.GetCount(); ++i) listed.insert(items.GetAt(i));
+  std::vector<QmMemoryManageableObject*> order;
+  std::unordered_set<const QmMemoryManageableObject*> placed;
+  std::vector<QmMemoryManageableObject*> pending;
+  for (uint32_t i = 0; i < items.GetCount(); ++i) {
+    // A null entry keeps its turn (its writer refuses it).
+    if (items.GetAt(i) == nullptr) {
+      order.push_back(nullptr);
+      continue;
+    }
+    // The item and the listed items chained after it that are not placed
+    // yet, placed from the last one back.
+    pending.clear();
+    std::unordered_set<const QmMemoryManageableObject*> seen;
+    for (QmMemoryManageableObject* object = items.GetAt(i);
+         object != nullptr && listed.count(object) != 0 && placed.count(object) == 0 && seen.insert(object).second;) {
+      pending.push_back(object);
+      auto* item = dynamic_cast<QmLinkedItem*>(object);
+      object = item != nullptr ? item->GetNext() : nullptr;
+    }
+    for (auto it = pending.rbegin(); it != pending.rend(); ++it) {
+      order.push_back(*it);
+      placed.insert(*it);
+    }
+  }
+  return order;
+}
+
 QmOldMarkupLinkedItem* QmNativeLinkedItems::ConvertToOldMarkupLinkedItem(QmLinkedItem& source) {
   auto* converted = new QmOldMarkupLinkedItem;
   converted->SetData(source.GetData());

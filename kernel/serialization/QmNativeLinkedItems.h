@@ -35,11 +35,14 @@
 // data of kind 10201 holding one integer); the reader makes the chained
 // item again.
 #include <cstdint>
+#include <vector>
 
 #include "base/QmKernelExport.h"
+#include "core/QmCountedPtrLists.h"
 #include "core/QmCstPtr.h"
 
 class QmLinkedItem;
+class QmMemoryManageableObject;
 class QmOldMarkupLinkedItem;
 class QmProductRelationship;
 class QmSerialization;
@@ -78,6 +81,11 @@ class QM_KERNEL_API QmNativeLinkedItems {
   // 1000076 or 1000602; any other id fails (error 1). Then its content.
   // 1 (also for none, out null); 0 with the stream error set.
   static int ReadLinkedItem(QmDeserialization& reader, QmCstPtr<QmLinkedItem>& out);
+
+  // The order in which a list of items is written: the list's order,
+  // except that an item chained after another item of the list comes
+  // before it (so that it has a written index to be named by).
+  static std::vector<QmMemoryManageableObject*> WriteOrder(const QmCountedPtrArray<QmMemoryManageableObject>& items);
 
   // A new old markup linked item with the source's data, next item and
   // target.

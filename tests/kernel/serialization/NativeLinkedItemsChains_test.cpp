@@ -160,13 +160,14 @@ struct ChainModel {
     model.AddProductDefinition(top.Get());
     model.AddProductDefinition(leaf.Get());
   }
-  // Two first items (written in address order); the later one's next item
-  // is the earlier one. The earlier one's target is returned.
-  const char* ChainFirstItems() {
+  // Two first items (kept in address order); the item at position namer
+  // names the other one as its next item, whose target is returned.
+  const char* ChainFirstItems(uint32_t namer = 1) {
     use->InsertItem1(LinkTo<QmProductRelationshipItem>(corner.Get(), u"a").Get());
     use->InsertItem1(LinkTo<QmProductRelationshipItem>(axis.Get(), u"b").Get());
-    ItemAt(use->m_aItems1, 1)->SetNext(ItemAt(use->m_aItems1, 0));
-    return ItemAt(use->m_aItems1, 0)->GetTarget() == corner.Get() ? "corner" : "axis";
+    QmLinkedItem* named = ItemAt(use->m_aItems1, 1 - namer);
+    ItemAt(use->m_aItems1, namer)->SetNext(named);
+    return named->GetTarget() == corner.Get() ? "corner" : "axis";
   }
 };
 
@@ -192,36 +193,42 @@ TEST_F(NativeLinkedItemsChainsTest, ChainsReadBackAroundTheVersionBoundaries) {
     bool sameItem;  // the next item read is the earlier item itself (else a new item like it)
   } cases[] = {{3336, false}, {4194, false}, {4195, true}, {5342, true}, {5343, true}, {6100, true}, {6299, true}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.version);
-    ChainModel written;
-    const std::string earlierTarget = written.ChainFirstItems();
-    const std::string later = ChainText(ItemAt(written.use->m_aItems1, 1));
-    QmSerializationHelper writeData(c.version);
-    Written bytes;
-    ASSERT_EQ(WriteModel(written.model, writeData, &bytes), 0u);
-    EXPECT_EQ(ChainText(ItemAt(written.use->m_aItems1, 1)), later) << "the chain in memory is as it was";
-    QmModelFile read;
-    QmDeserializationHelper readData(c.version);
-    ASSERT_EQ(Read(bytes, readData, [&](QmDeserialization& r) { return QmNativeModelFile::Read(read, r) == 0 ? 1 : 0; }),
-              1);
-    const QmProductRelationship* use = ReadRelationship(read);
-    ASSERT_NE(use, nullptr);
-    ASSERT_EQ(use->m_aItems1.GetCount(), 2u);
-    // The items are kept by address: find the one with a next item.
-    QmLinkedItem* first = ItemAt(use->m_aItems1, 0);
-    QmLinkedItem* second = ItemAt(use->m_aItems1, 1);
-    QmLinkedItem* chained = first->GetNext() != nullptr ? first : second;
-    QmLinkedItem* other = chained == first ? second : first;
-    EXPECT_EQ(other->GetNext(), nullptr);
-    ASSERT_NE(chained->GetNext(), nullptr);
-    EXPECT_EQ(Name(chained->GetNext()->GetTarget()), earlierTarget);
-    EXPECT_EQ(Name(other->GetTarget()), earlierTarget);
-    if (c.sameItem) {
-      EXPECT_EQ(chained->GetNext(), other);
-      EXPECT_EQ(ChainText(chained), later);
-    } else {
-      // The next item travelled as its target's index in the data.
-      EXPECT_NE(chained->GetNext(), other);
+    for (uint32_t namer : {0u, 1u}) {
+      // The list's first item names the second, or the other way round:
+      // the item named is written first either way.
+      SCOPED_TRACE(std::to_string(c.version) +
+                   (namer == 0 ? " the first names the second" : " the second names the first"));
+      ChainModel written;
+      const std::string earlierTarget = written.ChainFirstItems(namer);
+      const std::string later = ChainText(ItemAt(written.use->m_aItems1, namer));
+      QmSerializationHelper writeData(c.version);
+      Written bytes;
+      ASSERT_EQ(WriteModel(written.model, writeData, &bytes), 0u);
+      EXPECT_EQ(ChainText(ItemAt(written.use->m_aItems1, namer)), later) << "the chain in memory is as it was";
+      QmModelFile read;
+      QmDeserializationHelper readData(c.version);
+      ASSERT_EQ(
+          Read(bytes, readData, [&](QmDeserialization& r) { return QmNativeModelFile::Read(read, r) == 0 ? 1 : 0; }),
+          1);
+      const QmProductRelationship* use = ReadRelationship(read);
+      ASSERT_NE(use, nullptr);
+      ASSERT_EQ(use->m_aItems1.GetCount(), 2u);
+      // The items are kept by address: find the one with a next item.
+      QmLinkedItem* first = ItemAt(use->m_aItems1, 0);
+      QmLinkedItem* second = ItemAt(use->m_aItems1, 1);
+      QmLinkedItem* chained = first->GetNext() != nullptr ? first : second;
+      QmLinkedItem* other = chained == first ? second : first;
+      EXPECT_EQ(other->GetNext(), nullptr);
+      ASSERT_NE(chained->GetNext(), nullptr);
+      EXPECT_EQ(Name(chained->GetNext()->GetTarget()), earlierTarget);
+      EXPECT_EQ(Name(other->GetTarget()), earlierTarget);
+      if (c.sameItem) {
+        EXPECT_EQ(chained->GetNext(), other);
+        EXPECT_EQ(ChainText(chained), later);
+      } else {
+        // The next item travelled as its target's index in the data.
+        EXPECT_NE(chained->GetNext(), other);
+      }
     }
   }
 }
@@ -239,8 +246,8 @@ TEST_F(NativeLinkedItemsChainsTest, SecondItemNamesAFirstItemAsItsNext) {
     ASSERT_EQ(WriteModel(written.model, writeData, &bytes), 0u);
     QmModelFile read;
     QmDeserializationHelper readData(version);
-    ASSERT_EQ(Read(bytes, readData, [&](QmDeserialization& r) { return QmNativeModelFile::Read(read, r) == 0 ? 1 : 0; }),
-              1);
+    ASSERT_EQ(
+        Read(bytes, readData, [&](QmDeserialization& r) { return QmNativeModelFile::Read(read, r) == 0 ? 1 : 0; }), 1);
     const QmProductRelationship* use = ReadRelationship(read);
     ASSERT_NE(use, nullptr);
     ASSERT_EQ(use->m_aItems1.GetCount(), 1u);
@@ -308,7 +315,8 @@ TEST_F(NativeLinkedItemsChainsTest, TruncatedChainsGiveAStatus) {
     ChainModel written;
     written.ChainFirstItems();
     QmSerializationHelper writeData(version);
-    const Written bytes = Write(writeData, [&](QmSerialization& w) { QmNativeModelFile::Write(written.model, w); }, false);
+    const Written bytes = Write(
+        writeData, [&](QmSerialization& w) { QmNativeModelFile::Write(written.model, w); }, false);
     EXPECT_EQ(AcceptedPrefixes(bytes, version,
                                [](QmDeserialization& r) {
                                  QmModelFile read;
@@ -346,8 +354,11 @@ int AcceptedItemPrefixes(const Written& written, uint32_t version,
     Written prefix{std::vector<uint8_t>(written.bytes.begin(), written.bytes.begin() + static_cast<long>(n)), 0};
     Reader r(prefix, readData);
     QmCstPtr<QmLinkedItem> item;
-    if (QmNativeLinkedItems::ReadLinkedItem(r.reader, item) != 0) ++accepted;
-    else EXPECT_NE(r.reader.GetError(), 0u);
+    if (QmNativeLinkedItems::ReadLinkedItem(r.reader, item) != 0) {
+      ++accepted;
+      continue;
+    }
+    EXPECT_NE(r.reader.GetError(), 0u);
   }
   return accepted;
 }
@@ -456,12 +467,12 @@ TEST_F(NativeLinkedItemsChainsTest, ContinuationOfStreamsBefore4195IsConverted) 
     QmSerializationHelper writeData(version);
     return Write(writeData, [](QmSerialization& w) {
       w.WriteTypeId(QmNativeLinkedItems::kLinkedItemTypeId);
-      w.WriteBoolean(true);        // has-next
-      w.WriteUnsignedInteger(0);   // the item at position 0
-      w.WriteBoolean(false);       // old form: no further item,
-      w.WriteUnsignedInteger(1);   // target "end"
-      w.WriteBoolean(true);        // has-target
-      w.WriteUnsignedInteger(2);   // "target"
+      w.WriteBoolean(true);       // has-next
+      w.WriteUnsignedInteger(0);  // the item at position 0
+      w.WriteBoolean(false);      // old form: no further item,
+      w.WriteUnsignedInteger(1);  // target "end"
+      w.WriteBoolean(true);       // has-target
+      w.WriteUnsignedInteger(2);  // "target"
     });
   };
   for (bool namedHasChain : {false, true}) {
@@ -515,7 +526,8 @@ TEST_F(NativeLinkedItemsChainsTest, ContinuationOfStreamsBefore4195IsConverted) 
   readData.GetLinkReadTables().RegisterLinkItem(named.Get());
   readData.GetLinkReadTables().RegisterLinkTarget(end.Get());
   QmCstPtr<QmLinkedItem> read;
-  ASSERT_EQ(Read(bytes, readData, [&](QmDeserialization& r) { return QmNativeLinkedItems::ReadLinkedItem(r, read); }), 1);
+  ASSERT_EQ(Read(bytes, readData, [&](QmDeserialization& r) { return QmNativeLinkedItems::ReadLinkedItem(r, read); }),
+            1);
   EXPECT_EQ(read->GetNext(), named.Get());
   EXPECT_EQ(ChainText(read.Get()), "old->end then old(named)->target");
 }
@@ -552,15 +564,18 @@ TEST_F(NativeLinkedItemsChainsTest, NextIndexThatNamesNoEarlierItemFails) {
     const char* what;
     uint32_t index;
     bool valid;
-  } cases[] = {{"an entity", 0, false}, {"a linked item", 1, true}, {"the item itself", 2, false},
-               {"beyond the list", 3, false}, {"no index", 0xFFFFFFFFu, false}};
+  } cases[] = {{"an entity", 0, false},
+               {"a linked item", 1, true},
+               {"the item itself", 2, false},
+               {"beyond the list", 3, false},
+               {"no index", 0xFFFFFFFFu, false}};
   for (uint32_t version : {4000u, 4195u, 5400u, 6200u}) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::to_string(version) + " " + c.what);
       QmSerializationHelper writeData(version);
       const Written bytes = Write(writeData, [&](QmSerialization& w) {
         w.WriteTypeId(version < QmNativeLinkedItems::kDataInContentVersion ? QmNativeLinkedItems::kLinkedItemTypeId
-                                                                          : QmNativeLinkedItems::kOldMarkupItemTypeId);
+                                                                           : QmNativeLinkedItems::kOldMarkupItemTypeId);
         if (version >= QmNativeLinkedItems::kDataInContentVersion) w.WriteBoolean(false);
         w.WriteBoolean(true);
         w.WriteUnsignedInteger(c.index);
@@ -577,7 +592,8 @@ TEST_F(NativeLinkedItemsChainsTest, NextIndexThatNamesNoEarlierItemFails) {
       QmCstPtr<QmLinkedItem> read;
       if (c.valid) {
         EXPECT_EQ(
-            Read(bytes, readData, [&](QmDeserialization& r) { return QmNativeLinkedItems::ReadLinkedItem(r, read); }), 1);
+            Read(bytes, readData, [&](QmDeserialization& r) { return QmNativeLinkedItems::ReadLinkedItem(r, read); }),
+            1);
         EXPECT_EQ(readData.GetLinkReadTables().GetLinkItem(2), read.Get()) << "the item read takes the next position";
         earlier->SetNext(nullptr);
         continue;
