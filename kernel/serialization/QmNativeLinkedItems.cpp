@@ -170,6 +170,26 @@ QmCstPtr<QmOldMarkupLinkedItem> ConvertOldItem(const QmLinkedItem& old) {
   return converted;
 }
 
+// The relationships that took second items, sorted again when the scope
+// ends (once, however many items a long chain gave them).
+class SortAtEnd {
+ public:
+  SortAtEnd() = default;
+  ~SortAtEnd() {
+    for (QmProductRelationship* relationship : m_aRelationships) relationship->SortItems();
+  }
+  SortAtEnd(const SortAtEnd&) = delete;
+  SortAtEnd& operator=(const SortAtEnd&) = delete;
+  void Append(QmProductRelationship& relationship, QmMemoryManageableObject* item) {
+    if (m_oSeen.insert(&relationship).second) m_aRelationships.push_back(&relationship);
+    relationship.AppendItem2(item);
+  }
+
+ private:
+  std::vector<QmProductRelationship*> m_aRelationships;
+  std::unordered_set<const QmProductRelationship*> m_oSeen;
+};
+
 // The old form (see WriteOldContent). Without a next item the target must
 // be a referencable QmStep; with one, a product relationship, and the next
 // item that follows inline is read into a temporary item, converted
@@ -179,6 +199,7 @@ int ReadOldForm(QmLinkedItem& item, QmDeserialization& reader) {
   QmLinkedItem* current = &item;
   QmCstPtr<QmLinkedItem> inlineItem;
   QmProductRelationship* owner = nullptr;
+  SortAtEnd sorted;
   for (;;) {
     bool hasNext = false;
     uint32_t index = kNoIndex;
@@ -191,7 +212,7 @@ int ReadOldForm(QmLinkedItem& item, QmDeserialization& reader) {
     if (owner != nullptr) {
       QmCstPtr<QmOldMarkupLinkedItem> converted = ConvertOldItem(*current);
       if (converted.Get() == nullptr) return Fail(reader, __LINE__);
-      owner->InsertItem2(converted.Get());
+      sorted.Append(*owner, converted.Get());
     }
     if (!hasNext) return 1;
     owner = relationship;

@@ -30,10 +30,11 @@
 // content, below 5343 bool has-data and the data's record. Old markup
 // linked item (1000602): type id and the linked-item content.
 //
-// Older streams carry the target of an item chained after a relationship
-// item as the written index of that target in the item's data (additional
-// data of kind 10201 holding one integer); the reader makes the chained
-// item again.
+// Streams below 5343 carry the target of an item chained after a
+// relationship item, when that item cannot be named by its written index
+// (below 4195, or not written before), as the written index of that
+// target in the item's data (additional data of kind 10201 holding one
+// integer); the reader makes the chained item again.
 #include <cstdint>
 #include <vector>
 
