@@ -80,5 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QmCstPtr<QmLinkedItem> item;
     QmNativeLinkedItems::ReadLinkedItem(record.reader, item);
   }
+  // The items an old-form chain gave the relationship may point back at
+  // it: they go with the relationship, as its owner would let them go.
+  through->m_aItems2.Clear();
   return 0;
 }

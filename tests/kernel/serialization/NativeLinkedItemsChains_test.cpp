@@ -135,6 +135,38 @@ TEST_F(NativeLinkedItemsChainsTest, LinkedItemsShareTheTablesWithEntities) {
   }
 }
 
+TEST_F(NativeLinkedItemsChainsTest, ItemsChainedInTheirListAreWrittenFirst) {
+  const struct {
+    const char* what;
+    std::vector<int> next;  // per item of the list: the position of its next item, -1 none
+    std::vector<int> order;
+  } cases[] = {
+      {"no chains", {-1, -1, -1}, {0, 1, 2}},
+      {"a chain backwards", {-1, 0, 1}, {0, 1, 2}},
+      {"a chain forwards", {1, 2, -1}, {2, 1, 0}},
+      {"a chain into the middle", {-1, 2, -1}, {0, 2, 1}},
+      {"a loop", {1, 0, -1}, {1, 0, 2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QmCountedPtrArray<QmMemoryManageableObject> list;
+    std::vector<QmCstPtr<QmLinkedItem>> items;
+    for (std::size_t i = 0; i < c.next.size(); ++i) {
+      items.push_back(LinkTo<QmLinkedItem>(nullptr));
+      list.Append(items.back().Get());
+    }
+    for (std::size_t i = 0; i < c.next.size(); ++i)
+      if (c.next[i] >= 0) items[i]->SetNext(items[static_cast<std::size_t>(c.next[i])].Get());
+    std::vector<int> order;
+    for (QmMemoryManageableObject* object : QmNativeLinkedItems::WriteOrder(list)) {
+      for (std::size_t i = 0; i < items.size(); ++i)
+        if (items[i].Get() == object) order.push_back(static_cast<int>(i));
+    }
+    EXPECT_EQ(order, c.order);
+    for (QmCstPtr<QmLinkedItem>& item : items) item->SetNext(nullptr);
+  }
+}
+
 // ---- chains through model files ------------------------------------------------------------
 
 // "top" uses "leaf" through "use"; the relationship's first items point at
