@@ -23,7 +23,9 @@
 #include "product/QmProductRelationshipItem.h"
 #include "qmkgeom/QmgStream.h"
 #include "representation/QmPoint.h"
+#include "serialization/QmExternalFileTable.h"
 #include "serialization/QmLinkTargetTables.h"
+#include "serialization/QmMultiFileContext.h"
 #include "serialization/QmNativeBaseContent.h"
 #include "serialization/QmNativeLinkedItems.h"
 #include "serialization/QmNativeModelFile.h"
@@ -165,6 +167,53 @@ TEST_F(NativeLinkedItemsChainsTest, ItemsChainedInTheirListAreWrittenFirst) {
     EXPECT_EQ(order, c.order);
     for (QmCstPtr<QmLinkedItem>& item : items) item->SetNext(nullptr);
   }
+}
+
+// The pre-pass of a chain in a write spread over file structures: every
+// item is listed in the writer's tables; each target joins the structure
+// that is current for it, the structure of the related product after an
+// item that points at a relationship; the current structure is restored.
+TEST_F(NativeLinkedItemsChainsTest, ChainPrePassEntersEachTargetWhereItLies) {
+  QmCstPtr<QmProductDefinition> firstProduct(new QmProductDefinition);
+  QmCstPtr<QmProductDefinition> secondProduct(new QmProductDefinition);
+  QmCstPtr<QmProductRelationship> first(new QmProductRelationship(firstProduct.Get(), nullptr, nullptr));
+  QmCstPtr<QmProductRelationship> second(new QmProductRelationship(secondProduct.Get(), nullptr, nullptr));
+  QmCstPtr<QmPoint> end(NamedPoint(u"end", 1));
+  QmSerializationHelper own(6200);
+  QmExternalFileTable files;
+  files.AddEntry(firstProduct.Get(), QmString(u"first.prc"));
+  files.AddEntry(secondProduct.Get(), QmString(u"second.prc"));
+  auto* firstData = new QmSerializationHelper(6200);
+  auto* secondData = new QmSerializationHelper(6200);
+  files.SetHelpers(0, firstData, nullptr);
+  files.SetHelpers(1, secondData, nullptr);
+  QmMultiFileContext context;
+  context.AddFileData(&own);
+  context.AddFileData(firstData);
+  context.AddFileData(secondData);
+  own.GetLinkWriteTables().m_pExternalFiles = &files;
+  own.GetLinkWriteTables().m_pMultiFileContext = &context;
+
+  // through the first relationship, then the second, to the point
+  QmCstPtr<QmLinkedItem> item = LinkTo<QmOldMarkupLinkedItem>(first.Get());
+  QmCstPtr<QmLinkedItem> middle = LinkTo<QmOldMarkupLinkedItem>(second.Get());
+  QmCstPtr<QmLinkedItem> last = LinkTo<QmOldMarkupLinkedItem>(end.Get());
+  item->SetNext(middle.Get());
+  middle->SetNext(last.Get());
+  context.SetCurrentFileData(&own);
+  QmSerializationHelper* helpers[] = {&own, firstData, secondData};
+  Write(own, [&](QmSerialization& w) { QmNativeLinkedItems::PrepareItem(*item, w); });
+  EXPECT_EQ(context.GetCurrentFileData(), &own);
+  const std::vector<const QmLinkedItem*> listed{item.Get(), middle.Get(), last.Get()};
+  EXPECT_EQ(own.GetLinkWriteTables().m_aItems, listed);
+  const QmPRCAllBase* expected[] = {first.Get(), second.Get(), end.Get()};
+  for (uint32_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const std::vector<QmPRCAllBase*>& entities = helpers[i]->GetLinkWriteTables().m_aEntities;
+    ASSERT_EQ(entities.size(), 1u);
+    EXPECT_EQ(entities[0], expected[i]);
+  }
+  for (QmLinkedItem* chained : {item.Get(), middle.Get()}) chained->SetNext(nullptr);
 }
 
 // ---- chains through model files ------------------------------------------------------------
