@@ -262,7 +262,8 @@ void PrepareBodyGeometry(QmBrepData& body, QmTopoContextTable& table, QmSerializ
 }
 
 // The item's body joins the unit of its context with the current scale
-// (shared) and the item's scale; a body whose geometry is written inline
+// (shared) and the item's scale times the unit and the scale of the
+// content being written (the write data's compression parameters); a body whose geometry is written inline
 // (every native write: only uncompressed current-version writes from 5272
 // keep a context on disk) also registers its face surfaces and edge curves.
 uint32_t PreparePureBrep(QmStep& entity, QmSerialization& writer) {
@@ -278,7 +279,8 @@ uint32_t PreparePureBrep(QmStep& entity, QmSerialization& writer) {
   QmSerializationHelper* data = writer.GetFileWriteData();
   if (body == nullptr || data == nullptr) return 0;
   QmTopoContextTable& table = data->GetTopoContextTable();
-  if (!table.RegisterBody(body, data->GetCurrentScale(), scale)) return 0;
+  const QmCompressionParameters& parameters = data->GetCompressionParameters();
+  if (!table.RegisterBody(body, parameters.m_dCurrentScale, scale * parameters.m_dUnit * parameters.m_dScale)) return 0;
   const QmTopoContext* context = body->GetTopoContext();
   if (writer.GetVersion() < kFaceCountVersion || context->GetMemoryState() == kQmTopoContextInMemory ||
       context->IsCompressed() || !writer.IsUncompressedCurrentVersionWrite())

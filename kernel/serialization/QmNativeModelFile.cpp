@@ -250,35 +250,45 @@ class DefinitionsFromOccurrences {
 
 // ---- pre-pass ---------------------------------------------------------------------------------
 
-void PrepareDefinitions(QmModelFile& model, const std::vector<uint32_t>& order, QmSerialization& writer) {
+double ScaleAt(const std::vector<double>& scales, uint32_t index) { return index < scales.size() ? scales[index] : 1.0; }
+
+void PrepareDefinitions(QmModelFile& model, const std::vector<uint32_t>& order, const std::vector<double>& scales,
+                        QmSerialization& writer) {
   QmCountedPtrArray<QmProductDefinition>& definitions = model.GetProductDefinitions();
   for (uint32_t i = 0; i < model.GetFilters().GetCount(); ++i)
     if (QmFilter* filter = model.GetFilters().GetAt(i)) QmNativeProductFilters::PrepareFilter(*filter, writer);
   for (uint32_t index : order)
-    if (QmProductDefinition* definition = definitions.GetAt(index)) QmNativeProductDefinition::Prepare(*definition, writer);
+    if (QmProductDefinition* definition = definitions.GetAt(index))
+      QmNativeProductDefinition::Prepare(*definition, writer, ScaleAt(scales, index));
 }
 
-// Each definition after those it depends on; when they go in a circle,
-// the first ready one at a time. False when some cannot be ordered.
-bool OrderDefinitions(QmModelFile& model, std::vector<uint32_t>& order) {
-  if (QmProductDefinitionOrder::Order(model.GetProductDefinitions(), order) != 0 ||
-      order.size() != model.GetProductDefinitions().GetCount())
-    order = QmNativeProductDefinitionOrder::Fallback(model.GetProductDefinitions());
-  return order.size() == model.GetProductDefinitions().GetCount();
+// Each definition after those it depends on, with the largest scale at
+// which it is used (scales, by list index); when they go in a circle, the
+// first ready one at a time, each at scale 1. False when some cannot be
+// ordered.
+bool OrderDefinitions(QmModelFile& model, std::vector<uint32_t>& order, std::vector<double>& scales) {
+  const QmCountedPtrArray<QmProductDefinition>& list = model.GetProductDefinitions();
+  if (QmProductDefinitionOrder::Order(list, order) != 0 || order.size() != list.GetCount()) {
+    order = QmNativeProductDefinitionOrder::Fallback(list);
+    scales.assign(list.GetCount(), 1.0);
+  } else if (QmProductDefinitionOrder::ComputeInstanceScales(list, order, scales) != 0) {
+    scales.assign(list.GetCount(), 1.0);
+  }
+  return order.size() == list.GetCount();
 }
 
 // The pre-pass of the record: the product-structure records with root
 // occurrences (roots), else the filters and the definitions in their
 // order (given in order). False when the definitions cannot be ordered.
 bool PrepareModel(QmModelFile& model, uint32_t roots, QmOccurrenceRecordTable& table, std::vector<uint32_t>& order,
-                  QmSerialization& writer) {
+                  std::vector<double>& scales, QmSerialization& writer) {
   if (roots != 0) {
     table.Build(model, false);
     QmNativeProductStructure::PrepareRecords(table, writer);
     return true;
   }
-  if (!OrderDefinitions(model, order)) return false;
-  PrepareDefinitions(model, order, writer);
+  if (!OrderDefinitions(model, order, scales)) return false;
+  PrepareDefinitions(model, order, scales, writer);
   return true;
 }
 
@@ -422,12 +432,13 @@ uint32_t QmNativeModelFile::Write(QmModelFile& model, QmSerialization& writer) {
   if (files != nullptr) files->m_pPreparedData = nullptr;
   QmOccurrenceRecordTable table;
   std::vector<uint32_t> order;
+  std::vector<double> scales;
   if (prepared && roots != 0) table.Build(model, false);
-  if (!prepared && !PrepareModel(model, roots, table, order, writer)) return FailWrite(writer, __LINE__);
+  if (!prepared && !PrepareModel(model, roots, table, order, scales, writer)) return FailWrite(writer, __LINE__);
   // The definitions the file writes, in their order.
   std::unique_ptr<WrittenDefinitionsScope> written;
   if (roots == 0 && files != nullptr) written = std::make_unique<WrittenDefinitionsScope>(model, data->GetOptions());
-  if (roots == 0 && (prepared || written != nullptr) && !OrderDefinitions(model, order))
+  if (roots == 0 && (prepared || written != nullptr) && !OrderDefinitions(model, order, scales))
     return FailWrite(writer, __LINE__);
   QmLinkWriteTables& links = data->GetLinkWriteTables();
   links.ResetWrittenIndexes();
@@ -483,7 +494,7 @@ uint32_t QmNativeModelFile::Write(QmModelFile& model, QmSerialization& writer) {
     for (uint32_t index : order) {
       if (version >= kIndexedDefinitionsVersion) writer.WriteUnsignedInteger(index, nullptr, 0);
       QmProductDefinition* definition = definitions.GetAt(index);
-      if (definition == nullptr || !QmNativeProductDefinition::Write(*definition, model, writer))
+      if (definition == nullptr || !QmNativeProductDefinition::Write(*definition, model, writer, ScaleAt(scales, index)))
         return FailWrite(writer, __LINE__);
       if (writer.IsCancelledOrFailed()) {
         progress.End();
@@ -522,7 +533,8 @@ uint32_t QmNativeModelFile::Prepare(QmModelFile& model, QmSerialization& writer)
   QmReferencedFileScope listScope(data, data->GetOptions());
   QmOccurrenceRecordTable table;
   std::vector<uint32_t> order;
-  if (!PrepareModel(model, roots, table, order, writer)) return FailWrite(writer, __LINE__);
+  std::vector<double> scales;
+  if (!PrepareModel(model, roots, table, order, scales, writer)) return FailWrite(writer, __LINE__);
   if (files != nullptr) files->m_pPreparedData = data;
   return 0;
 }

@@ -15,6 +15,7 @@
 #include "representation/QmReferenceOnTopoItem.h"
 #include "representation/QmRepresentationItem.h"
 #include "serialization/QmDeserialization.h"
+#include "serialization/QmDefinitionCompressionScope.h"
 #include "serialization/QmDeserializationHelper.h"
 #include "serialization/QmExternalFileTable.h"
 #include "serialization/QmFileDataScope.h"
@@ -28,6 +29,7 @@
 #include "serialization/QmPRCWriteOptions.h"
 #include "serialization/QmSerialization.h"
 #include "serialization/QmSerializationHelper.h"
+#include "serialization/QmSerializationScaleGuard.h"
 #include "serialization/QmStandardStream.h"
 #include "serialization/QmStreamChildrenCache.h"
 #include "serialization/QmStreamFailure.h"
@@ -182,13 +184,35 @@ QmPRCReferencedFileList* ReferencedFiles(QmSerializationHelper* data) {
   return data != nullptr ? data->GetOptions().GetReferencedFilesInUse() : nullptr;
 }
 
-// The pre-pass of what follows the product information: the items, the
-// features, the references on topology items, the further entities, the
-// relationships and the drafting standard.
+// The representation items, each under the scale guard of its placement,
+// while the write data's compression parameters hold the definition's unit
+// and scale.
+uint32_t WriteItems(QmProductDefinition& definition, double scale, QmSerialization& writer) {
+  const QmDefinitionCompressionScope compression(writer.GetFileWriteData(), definition, scale);
+  const QmCountedPtrArray<QmStep>& items = definition.m_aRepresentationItems;
+  writer.WriteUnsignedInteger(items.GetCount());
+  for (uint32_t i = 0; i < items.GetCount(); ++i) {
+    QmStep* entity = items.GetAt(i);
+    if (entity == nullptr) return FailWrite(writer, __LINE__);
+    const QmSerializationScaleGuard guard(writer, dynamic_cast<QmRepresentationItem*>(entity));
+    if (!QmNativeEntityFactory::Write(*entity, writer)) return FailWrite(writer, __LINE__);
+    if (writer.IsCancelledOrFailed()) return 0;
+  }
+  return 1;
+}
+
+// The pre-pass of what follows the product information: the items (each
+// under the scale guard of its placement), the features, the references on
+// topology items, the further entities, the relationships and the drafting
+// standard.
 void PrepareContent(QmProductDefinition& definition, QmSerialization& writer) {
+  for (uint32_t i = 0; i < definition.m_aRepresentationItems.GetCount(); ++i)
+    if (QmStep* entity = definition.m_aRepresentationItems.GetAt(i)) {
+      const QmSerializationScaleGuard guard(writer, dynamic_cast<QmRepresentationItem*>(entity));
+      QmNativeEntityFactory::Prepare(*entity, writer);
+    }
   for (const QmCountedPtrArray<QmStep>* list :
-       {&definition.m_aRepresentationItems, &definition.m_aFeatures, &definition.m_aFurtherEntities1,
-        &definition.m_aFurtherEntities2})
+       {&definition.m_aFeatures, &definition.m_aFurtherEntities1, &definition.m_aFurtherEntities2})
     for (uint32_t i = 0; i < list->GetCount(); ++i)
       if (QmStep* entity = list->GetAt(i)) QmNativeEntityFactory::Prepare(*entity, writer);
   for (uint32_t i = 0; i < definition.m_aRelationships.GetCount(); ++i)
@@ -199,7 +223,8 @@ void PrepareContent(QmProductDefinition& definition, QmSerialization& writer) {
 
 }  // namespace
 
-uint32_t QmNativeProductDefinition::Write(QmProductDefinition& definition, QmModelFile& model, QmSerialization& writer) {
+uint32_t QmNativeProductDefinition::Write(QmProductDefinition& definition, QmModelFile& model, QmSerialization& writer,
+                                          double scale) {
   const uint32_t v = writer.GetVersion();
   // Markups and drawings have no native record here yet: refused rather
   // than lost.
@@ -232,7 +257,7 @@ uint32_t QmNativeProductDefinition::Write(QmProductDefinition& definition, QmMod
       return 1;
     }
   }
-  if (!WriteEntities(definition.m_aRepresentationItems, writer)) return 0;
+  if (!WriteItems(definition, scale, writer)) return 0;
   const auto& relationships = definition.m_aRelationships;
   writer.WriteUnsignedInteger(relationships.GetCount());
   for (uint32_t i = 0; i < relationships.GetCount(); ++i) {
@@ -355,14 +380,16 @@ int QmNativeProductDefinition::Read(QmProductDefinition& definition, QmModelFile
   return Tessellated(definition, reader);
 }
 
-void QmNativeProductDefinition::Prepare(QmProductDefinition& definition, QmSerialization& writer) {
+void QmNativeProductDefinition::Prepare(QmProductDefinition& definition, QmSerialization& writer, double scale) {
   // The content of a definition that a referenced file holds is prepared
   // into that file's write data; the definition's own base content stays
-  // with this file, whose record carries it.
+  // with this file, whose record carries it. The write data that takes the
+  // content holds the definition's unit and scale meanwhile.
   QmSerializationHelper* own = writer.GetFileWriteData();
   QmPRCReferencedFileList* files = ReferencedFiles(own);
   QmSerializationHelper* target = files != nullptr ? files->GetWriteDataOf(&definition) : nullptr;
   if (target == own) target = nullptr;
+  const QmDefinitionCompressionScope compression(target != nullptr ? target : own, definition, scale);
   QmNativeBaseContent::PrepareStep(definition, writer);
   // In stream mode nothing after the product information is prepared
   // from 5340 on, nor when a record without the rest is written.

@@ -34,9 +34,12 @@ class QM_KERNEL_API QmNativeProductDefinition {
   static constexpr uint32_t kTypeId = 1000045;
 
   // The record with its type id; sub-products and relationships name
-  // their definitions by index in model.
-  static uint32_t Write(QmProductDefinition& definition, QmModelFile& model, QmSerialization& writer);
+  // their definitions by index in model. scale is the largest scale at
+  // which the definition is used (QmProductDefinitionOrder): with the
+  // definition's unit it is what the items are compressed with.
+  static uint32_t Write(QmProductDefinition& definition, QmModelFile& model, QmSerialization& writer,
+                        double scale = 1.0);
   // The content after the type id. 1; 0 with the stream error set.
   static int Read(QmProductDefinition& definition, QmModelFile& model, QmDeserialization& reader);
-  static void Prepare(QmProductDefinition& definition, QmSerialization& writer);
+  static void Prepare(QmProductDefinition& definition, QmSerialization& writer, double scale = 1.0);
 };

@@ -126,6 +126,23 @@ uint32_t PrepareItemRow(QmStep& entity, QmSerialization& writer) {
 
 // ---- curves and directions --------------------------------------------------------------
 
+// The compressed coder takes the curve at the writer's tolerance in the
+// curve's own units: the body factor is the unit and the scale of the
+// content being written times the curve's scale, the shared factor the
+// current scale. The writer's factors return afterwards. True when the
+// coder wrote the curve.
+bool WriteCompressedCurve(QmCurve& curve, QmSerialization& writer,
+                          int32_t (*compress)(QmSerialization&, QmCurve&)) {
+  const double body = writer.GetBodyScaleFactor();
+  const double shared = writer.GetSharedScaleFactor();
+  const QmSerializationHelper* data = writer.GetFileWriteData();
+  const QmCompressionParameters parameters = data != nullptr ? data->GetCompressionParameters() : QmCompressionParameters{};
+  writer.SetBodyScaleFactors(parameters.m_dUnit * parameters.m_dScale * curve.GetScale(), parameters.m_dCurrentScale);
+  const int32_t written = compress(writer, curve);
+  writer.SetBodyScaleFactors(body, shared);
+  return written == 1;
+}
+
 uint32_t WriteCurveFields(QmCurve& curve, QmSerialization& writer) {
   if (!QmNativeRepresentationItems::WriteItemContent(curve, writer)) return 0;
   const QmgCurve* geometry = curve.GetCurve();
@@ -134,7 +151,7 @@ uint32_t WriteCurveFields(QmCurve& curve, QmSerialization& writer) {
   // The compressed form when the writer compresses B-rep and the coder
   // takes the curve (it writes its own Boolean true); else the plain one.
   auto compress = CompressedBrepServices().writeCompressedCurve;
-  if (writer.IsBrepCompressed() && compress != nullptr && compress(writer, curve) == 1) return 1;
+  if (writer.IsBrepCompressed() && compress != nullptr && WriteCompressedCurve(curve, writer, compress)) return 1;
   if (writer.GetVersion() >= QmNativeRepresentationItems::kCompressedFlagVersion) writer.WriteBoolean(0);
   return geometry->SerializePRC(writer) ? 1 : 0;
 }

@@ -20,7 +20,7 @@ namespace {
 double UnitOf(QmModelFile* model) { return model != nullptr ? model->GetUnit() : 1.0; }
 
 int32_t WriteCompressedCurve(QmSerialization& writer, QmCurve& item) {
-  return WriteCompressedCurveItemToStream(writer, writer.GetVersion(), item, writer.GetBrepCompressionTolerance(),
+  return WriteCompressedCurveItemToStream(writer, writer.GetVersion(), item, writer.GetBodyCompressionTolerance(),
                                           UnitOf(writer.GetModelFile()));
 }
 
