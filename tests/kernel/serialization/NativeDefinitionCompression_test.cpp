@@ -5,6 +5,7 @@
 // the write stops half way.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "GraphicsStreamSupport.h"
@@ -20,6 +21,7 @@
 #include "representation/QmCurve.h"
 #include "serialization/QmCompressionParameters.h"
 #include "serialization/QmNativeModelFile.h"
+#include "serialization/QmPRCWriteOptions.h"
 #include "serialization/QmSerialization.h"
 #include "serialization/QmSerializationHelper.h"
 #include "serialization/QmTopoContextSerialData.h"
@@ -198,24 +200,36 @@ TEST_F(NativeDefinitionCompressionTest, AFailedWriteRestoresTheParameters) {
 }
 
 // The pre-pass registers an old B-rep's body with the scale of its item
-// times its definition's unit and scale; the values return afterwards.
+// times its definition's unit and scale, in the write data that takes the
+// definition's content (that of its referenced file when the list of the
+// options gives one); the values of both return afterwards.
 TEST_F(NativeDefinitionCompressionTest, BodiesArePreparedWithTheirDefinitionsUnitAndScale) {
-  Assembly a(false);
-  QmCstPtr<QmOldBrep> item(new QmOldBrep(CreateSampleUnitCube()));
-  const double own = 1.5;
-  ASSERT_EQ(item->SetScale(&own), 0u);
-  a.part->AddRepresentationItem(item.Get());
-  QmSerializationHelper writeData(kVersion);
-  writeData.GetOptions().SetBrepCompressed(true);
-  Write(writeData, [&](QmSerialization& w) { EXPECT_EQ(QmNativeModelFile::Prepare(a.model, w), 0u); });
-  const QmTopoContextTable& table = writeData.GetTopoContextTable();
-  ASSERT_EQ(table.GetRecordCount(), 1u);
-  const QmTopoContextSerialData* record = table.GetRecord(0);
-  ASSERT_NE(record, nullptr);
-  ASSERT_EQ(record->GetBodyCount(), 1u);
-  EXPECT_DOUBLE_EQ(record->GetBodyScale(true, 0), own * kInch * 2.0);
-  EXPECT_DOUBLE_EQ(record->GetSharedScale(), 1.0);
-  ExpectDefaults(writeData);
+  for (const bool referenced : {false, true}) {
+    SCOPED_TRACE(referenced);
+    Assembly a(false);
+    QmCstPtr<QmOldBrep> item(new QmOldBrep(CreateSampleUnitCube()));
+    const double own = 1.5;
+    ASSERT_EQ(item->SetScale(&own), 0u);
+    a.part->AddRepresentationItem(item.Get());
+    QmSerializationHelper writeData(kVersion);
+    writeData.GetOptions().SetBrepCompressed(true);
+    auto partData = std::make_shared<QmSerializationHelper>(kVersion);
+    if (referenced) {
+      auto files = std::make_shared<QmPRCReferencedFileList>();
+      files->AddFile(QmString(u"part.prc"), a.part.Get(), partData);
+      writeData.GetOptions().m_pReferencedFiles = files;
+    }
+    Write(writeData, [&](QmSerialization& w) { EXPECT_EQ(QmNativeModelFile::Prepare(a.model, w), 0u); });
+    const QmTopoContextTable& table = (referenced ? *partData : writeData).GetTopoContextTable();
+    ASSERT_EQ(table.GetRecordCount(), 1u);
+    const QmTopoContextSerialData* record = table.GetRecord(0);
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(record->GetBodyCount(), 1u);
+    EXPECT_DOUBLE_EQ(record->GetBodyScale(true, 0), own * kInch * 2.0);
+    EXPECT_DOUBLE_EQ(record->GetSharedScale(), 1.0);
+    ExpectDefaults(writeData);
+    ExpectDefaults(*partData);
+  }
 }
 
 // The registered coder quantises the curve at the writer's tolerance in
