@@ -142,6 +142,13 @@ uint32_t QmExternalFileTable::AddEntry(QmPRCAllBase* entity, const QmString& fil
   return static_cast<uint32_t>(m_aEntries.size() - 1);
 }
 
+uint32_t QmExternalFileTable::AddFileEntry(const QmString& fileName) {
+  const uint32_t at = AddEntry(nullptr, fileName);
+  m_aEntries[at].m_pModelFile = QmCstPtr<QmModelFile>(new QmModelFile);
+  m_aReadHelpers[at] = std::make_unique<QmDeserializationHelper>();
+  return at;
+}
+
 QmExternalFileEntry& QmExternalFileTable::GetEntry(uint32_t position) {
   if (position >= m_aEntries.size()) ThrowStrongAssertFailed();
   return m_aEntries[position];
@@ -205,6 +212,11 @@ QmDeserializationHelper* QmExternalFileTable::GetReadHelper(uint32_t position) c
 void QmExternalFileTable::SetHelpers(uint32_t position, QmSerializationHelper* write, QmDeserializationHelper* read) {
   if (position >= m_aEntries.size()) ThrowStrongAssertFailed();
   m_aWriteHelpers[position].reset(write);
+  m_aReadHelpers[position].reset(read);
+}
+
+void QmExternalFileTable::SetReadHelper(uint32_t position, QmDeserializationHelper* read) {
+  if (position >= m_aEntries.size()) ThrowStrongAssertFailed();
   m_aReadHelpers[position].reset(read);
 }
 

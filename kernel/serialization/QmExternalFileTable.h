@@ -72,6 +72,10 @@ class QM_KERNEL_API QmExternalFileTable {
 
   // Appends an entry for the entity and file name; its position.
   uint32_t AddEntry(QmPRCAllBase* entity, const QmString& fileName);
+  // Appends the entry of a file that a stream's header names: no entity
+  // yet, a new model file to read the file into and a new read data to
+  // read it with; its position.
+  uint32_t AddFileEntry(const QmString& fileName);
   uint32_t GetEntryCount() const { return static_cast<uint32_t>(m_aEntries.size()); }
   // The entry of a position; outside the table a broken invariant.
   QmExternalFileEntry& GetEntry(uint32_t position);
@@ -97,6 +101,8 @@ class QM_KERNEL_API QmExternalFileTable {
   QmDeserializationHelper* GetReadHelper(uint32_t position) const;
   // Gives the entry its helpers (owned; either may be null).
   void SetHelpers(uint32_t position, QmSerializationHelper* write, QmDeserializationHelper* read);
+  // Gives the entry its read helper (owned), keeping its write helper.
+  void SetReadHelper(uint32_t position, QmDeserializationHelper* read);
   // With the same number of entries: each entry without a stream takes
   // the other's (which loses it), the table's own file likewise; 0. A
   // different count changes nothing and answers all ones.
