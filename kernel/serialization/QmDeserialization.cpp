@@ -175,7 +175,7 @@ int QmDeserialization::ReadHeader(QmDeserializationHelper* readData, QmgCountedO
     QmString name;
     if (!ReadWideString(name)) return 0;
     table.AddFileEntry(name);
-    list->m_aNames.push_back(name);
+    list->AddFile(name);
   }
   if (!ReadWideString(list->m_oBaseName)) return 0;
   table.m_sBaseName = list->m_oBaseName;

@@ -33,6 +33,7 @@
 #include "serialization/QmNativeProductInformation.h"
 #include "serialization/QmNativeProductStructure.h"
 #include "serialization/QmOccurrenceRecordTable.h"
+#include "serialization/QmPRCWriteOptions.h"
 #include "serialization/QmProductDefinitionOrder.h"
 #include "serialization/QmSerialization.h"
 #include "serialization/QmSerializationHelper.h"
@@ -256,6 +257,57 @@ void PrepareDefinitions(QmModelFile& model, const std::vector<uint32_t>& order, 
     if (QmProductDefinition* definition = definitions.GetAt(index)) QmNativeProductDefinition::Prepare(*definition, writer);
 }
 
+// Each definition after those it depends on; when they go in a circle,
+// the first ready one at a time. False when some cannot be ordered.
+bool OrderDefinitions(QmModelFile& model, std::vector<uint32_t>& order) {
+  if (QmProductDefinitionOrder::Order(model.GetProductDefinitions(), order) != 0 ||
+      order.size() != model.GetProductDefinitions().GetCount())
+    order = QmNativeProductDefinitionOrder::Fallback(model.GetProductDefinitions());
+  return order.size() == model.GetProductDefinitions().GetCount();
+}
+
+// The pre-pass of the record: the product-structure records with root
+// occurrences (roots), else the filters and the definitions in their
+// order (given in order). False when the definitions cannot be ordered.
+bool PrepareModel(QmModelFile& model, uint32_t roots, QmOccurrenceRecordTable& table, std::vector<uint32_t>& order,
+                  QmSerialization& writer) {
+  if (roots != 0) {
+    table.Build(model, false);
+    QmNativeProductStructure::PrepareRecords(table, writer);
+    return true;
+  }
+  if (!OrderDefinitions(model, order)) return false;
+  PrepareDefinitions(model, order, writer);
+  return true;
+}
+
+// For the time of the write, the model file's definitions are those the
+// file writes itself: a definition that a referenced file carries whole
+// is left to that file (QmNativeProductDefinitionOrder::CollectToWrite),
+// and the records name the others by their position among those written.
+class WrittenDefinitionsScope {
+ public:
+  WrittenDefinitionsScope(QmModelFile& model, const QmPRCWriteOptions& options) : m_rModel(model) {
+    QmCountedPtrArray<QmProductDefinition>& list = model.GetProductDefinitions();
+    for (uint32_t i = 0; i < list.GetCount(); ++i) m_aSaved.Append(list.GetAt(i));
+    QmCountedPtrArray<QmProductDefinition> written;
+    QmNativeProductDefinitionOrder::CollectToWrite(options, m_aSaved, written);
+    list.Clear();
+    for (uint32_t i = 0; i < written.GetCount(); ++i) list.Append(written.GetAt(i));
+  }
+  ~WrittenDefinitionsScope() {
+    QmCountedPtrArray<QmProductDefinition>& list = m_rModel.GetProductDefinitions();
+    list.Clear();
+    for (uint32_t i = 0; i < m_aSaved.GetCount(); ++i) list.Append(m_aSaved.GetAt(i));
+  }
+  WrittenDefinitionsScope(const WrittenDefinitionsScope&) = delete;
+  WrittenDefinitionsScope& operator=(const WrittenDefinitionsScope&) = delete;
+
+ private:
+  QmModelFile& m_rModel;
+  QmCountedPtrArray<QmProductDefinition> m_aSaved;
+};
+
 // ---- reading ----------------------------------------------------------------------------------
 
 // The definitions that the definitions of the files the stream refers to
@@ -358,21 +410,23 @@ uint32_t QmNativeModelFile::Write(QmModelFile& model, QmSerialization& writer) {
   // filters: refused rather than lost.
   if (roots != 0 && model.GetFilters().GetCount() != 0) return FailWrite(writer, __LINE__);
 
-  // Pre-pass.
+  // Pre-pass. With a referenced-file list the caller prepares the model
+  // (Prepare) before the files it refers to are written with the data the
+  // list gives, and the write does not prepare it again; it prepares what
+  // the caller did not.
+  QmPRCReferencedFileList* files = data->GetOptions().GetReferencedFilesInUse();
+  QmReferencedFileLinkScope linkScope(data, files);
+  const bool prepared = files != nullptr && files->m_pPreparedData == data && made == nullptr;
+  if (files != nullptr) files->m_pPreparedData = nullptr;
   QmOccurrenceRecordTable table;
   std::vector<uint32_t> order;
-  if (roots != 0) {
-    table.Build(model, false);
-    QmNativeProductStructure::PrepareRecords(table, writer);
-  } else {
-    // Each definition after those it depends on; when they go in a circle,
-    // the first ready one at a time.
-    if (QmProductDefinitionOrder::Order(model.GetProductDefinitions(), order) != 0 ||
-        order.size() != model.GetProductDefinitions().GetCount())
-      order = QmNativeProductDefinitionOrder::Fallback(model.GetProductDefinitions());
-    if (order.size() != model.GetProductDefinitions().GetCount()) return FailWrite(writer, __LINE__);
-    PrepareDefinitions(model, order, writer);
-  }
+  if (prepared && roots != 0) table.Build(model, false);
+  if (!prepared && !PrepareModel(model, roots, table, order, writer)) return FailWrite(writer, __LINE__);
+  // The definitions the file writes, in their order.
+  std::unique_ptr<WrittenDefinitionsScope> written;
+  if (roots == 0 && files != nullptr) written = std::make_unique<WrittenDefinitionsScope>(model, data->GetOptions());
+  if (roots == 0 && (prepared || written != nullptr) && !OrderDefinitions(model, order))
+    return FailWrite(writer, __LINE__);
   QmLinkWriteTables& links = data->GetLinkWriteTables();
   links.ResetWrittenIndexes();
   links.m_iCounter = 0;
@@ -448,6 +502,24 @@ uint32_t QmNativeModelFile::Write(QmModelFile& model, QmSerialization& writer) {
   writer.FinishWriteLog();
   if (writer.HasError()) writer.ReportWriteError();
   return WriteStatus(writer);
+}
+
+uint32_t QmNativeModelFile::Prepare(QmModelFile& model, QmSerialization& writer) {
+  QmSerializationHelper* data = writer.GetFileWriteData();
+  if (data == nullptr || writer.GetVersion() >= QmNativeBaseContent::kPRCVersion) return FailWrite(writer, __LINE__);
+  KernelVersionScope kernel(*data);
+  const uint32_t roots = writer.GetVersion() >= kRootCountVersion ? model.GetRootOccurrences().GetCount() : 0;
+  // A tree that travels through definitions made for the write is
+  // prepared by the write itself.
+  if (roots == 0 && model.GetProductDefinitions().GetCount() == 0 && model.GetRootOccurrences().GetCount() != 0)
+    return 0;
+  QmPRCReferencedFileList* files = data->GetOptions().GetReferencedFilesInUse();
+  QmReferencedFileLinkScope linkScope(data, files);
+  QmOccurrenceRecordTable table;
+  std::vector<uint32_t> order;
+  if (!PrepareModel(model, roots, table, order, writer)) return FailWrite(writer, __LINE__);
+  if (files != nullptr) files->m_pPreparedData = data;
+  return 0;
 }
 
 uint32_t QmNativeModelFile::Read(QmModelFile& model, QmDeserialization& reader) {

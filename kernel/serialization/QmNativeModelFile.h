@@ -27,6 +27,12 @@
 // hears the start with 2 (3) and 20 steps, the entity total becoming the
 // total of the counting progress record, and the end once; the
 // cancellation is checked after the tables and after every record.
+// Writing from 6003 with a referenced-file list in the options, the
+// record holds the definitions that the file writes itself (a definition
+// that a referenced file carries whole is left out) and a definition a
+// referenced file holds is written as its short record; the pre-pass
+// prepares the content of such a definition into the write data the list
+// gives for it.
 // Reading from 6003, the definitions that the definitions of referenced
 // files relate to join the model file; the part definitions read with
 // their own product-structure record get their product tessellation
@@ -45,6 +51,15 @@ class QM_KERNEL_API QmNativeModelFile {
   static constexpr uint32_t kRootCountVersion = 6131;
   static constexpr uint32_t kEntityTotalVersion = 3336;
 
+  // Runs the pre-pass of the record first, unless the model was prepared
+  // for this write data with a referenced-file list (Prepare).
   static uint32_t Write(QmModelFile& model, QmSerialization& writer);
+  // The pre-pass of the record over the writer's file write data (and,
+  // with a referenced-file list, the write data the list gives for the
+  // definitions its files hold). A caller that writes the referenced files
+  // runs it before them; the write of this model file then does not run
+  // it again. 0, or the stream's error (an order of the definitions
+  // cannot be found, no write data, a version from 6300 on).
+  static uint32_t Prepare(QmModelFile& model, QmSerialization& writer);
   static uint32_t Read(QmModelFile& model, QmDeserialization& reader);
 };

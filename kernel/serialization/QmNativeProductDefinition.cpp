@@ -17,6 +17,7 @@
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmDeserializationHelper.h"
 #include "serialization/QmExternalFileTable.h"
+#include "serialization/QmFileDataScope.h"
 #include "serialization/QmNativeBaseContent.h"
 #include "serialization/QmNativeCADIdentifier.h"
 #include "serialization/QmNativeEntityFactory.h"
@@ -24,7 +25,9 @@
 #include "serialization/QmNativeProductFilters.h"
 #include "serialization/QmNativeProductInformation.h"
 #include "serialization/QmNativeProductStructure.h"
+#include "serialization/QmPRCWriteOptions.h"
 #include "serialization/QmSerialization.h"
+#include "serialization/QmSerializationHelper.h"
 #include "serialization/QmStandardStream.h"
 #include "serialization/QmStreamChildrenCache.h"
 #include "serialization/QmStreamFailure.h"
@@ -156,6 +159,44 @@ int Tessellated(QmProductDefinition& definition, QmDeserialization& reader) {
   return 1;
 }
 
+// u32 n, then the index in the model file of each sub-product that is a
+// product definition; 0 with the stream error set for one the model file
+// does not hold.
+uint32_t WriteSubProducts(const QmProductDefinition& definition, QmModelFile& model, QmSerialization& writer) {
+  std::vector<uint32_t> indexes;
+  for (uint32_t i = 0; i < definition.m_aSubProducts.GetCount(); ++i) {
+    const auto* sub = dynamic_cast<const QmProductDefinition*>(definition.m_aSubProducts.GetAt(i));
+    if (sub == nullptr) continue;
+    const uint32_t index = model.FindProductDefinitionIndex(sub);
+    if (index == kSkippedIndex) return FailWrite(writer, __LINE__);
+    indexes.push_back(index);
+  }
+  writer.WriteUnsignedInteger(static_cast<uint32_t>(indexes.size()));
+  for (uint32_t index : indexes) writer.WriteUnsignedInteger(index, nullptr, 0);
+  return 1;
+}
+
+// The referenced-file list of the writer's options, as this version uses
+// it; null without.
+QmPRCReferencedFileList* ReferencedFiles(QmSerializationHelper* data) {
+  return data != nullptr ? data->GetOptions().GetReferencedFilesInUse() : nullptr;
+}
+
+// The pre-pass of what follows the product information: the items, the
+// features, the references on topology items, the further entities, the
+// relationships and the drafting standard.
+void PrepareContent(QmProductDefinition& definition, QmSerialization& writer) {
+  for (const QmCountedPtrArray<QmStep>* list :
+       {&definition.m_aRepresentationItems, &definition.m_aFeatures, &definition.m_aFurtherEntities1,
+        &definition.m_aFurtherEntities2})
+    for (uint32_t i = 0; i < list->GetCount(); ++i)
+      if (QmStep* entity = list->GetAt(i)) QmNativeEntityFactory::Prepare(*entity, writer);
+  for (uint32_t i = 0; i < definition.m_aRelationships.GetCount(); ++i)
+    if (auto* relationship = dynamic_cast<QmProductRelationship*>(definition.m_aRelationships.GetAt(i)))
+      QmNativeProductFilters::PrepareRelationship(*relationship, writer);
+  if (QmNorme* standard = definition.m_pDraftingStandard.Get()) QmStandardStream::PrepareSerialization(*standard, writer);
+}
+
 }  // namespace
 
 uint32_t QmNativeProductDefinition::Write(QmProductDefinition& definition, QmModelFile& model, QmSerialization& writer) {
@@ -178,7 +219,19 @@ uint32_t QmNativeProductDefinition::Write(QmProductDefinition& definition, QmMod
     writer.WriteBoolean(streamMode);
     if (streamMode && StreamRecordEnds(v, information)) return 1;
   }
-  if (v >= kFullRecordVersion) writer.WriteBoolean(true);
+  if (v >= kFullRecordVersion) {
+    // A definition held by a referenced file: its sub-products and the
+    // file's name, the rest is that file's.
+    QmSerializationHelper* data = writer.GetFileWriteData();
+    QmString key;
+    const bool referenced = ReferencedFiles(data) != nullptr && data->FindReferencedFile(&definition, &key);
+    writer.WriteBoolean(!referenced);
+    if (referenced) {
+      if (!WriteSubProducts(definition, model, writer)) return 0;
+      writer.WriteWideString(key.GetText() != nullptr ? key.GetText() : u"");
+      return 1;
+    }
+  }
   if (!WriteEntities(definition.m_aRepresentationItems, writer)) return 0;
   const auto& relationships = definition.m_aRelationships;
   writer.WriteUnsignedInteger(relationships.GetCount());
@@ -188,17 +241,13 @@ uint32_t QmNativeProductDefinition::Write(QmProductDefinition& definition, QmMod
       return FailWrite(writer, __LINE__);
     if (writer.IsCancelledOrFailed()) return 0;
   }
-  // Only the sub-products that are product definitions have an index.
-  std::vector<uint32_t> indexes;
-  for (uint32_t i = 0; i < definition.m_aSubProducts.GetCount(); ++i) {
-    const auto* sub = dynamic_cast<const QmProductDefinition*>(definition.m_aSubProducts.GetAt(i));
-    if (sub == nullptr) continue;
-    const uint32_t index = model.FindProductDefinitionIndex(sub);
-    if (index == kSkippedIndex) return FailWrite(writer, __LINE__);
-    indexes.push_back(index);
-  }
-  writer.WriteUnsignedInteger(static_cast<uint32_t>(indexes.size()));
-  for (uint32_t index : indexes) writer.WriteUnsignedInteger(index, nullptr, 0);
+  // Only the sub-products that are product definitions have an index;
+  // none when a referenced file holds the definition with them.
+  QmSerializationHelper* data = writer.GetFileWriteData();
+  if (ReferencedFiles(data) != nullptr && data->AddReferencedFile(&definition))
+    writer.WriteUnsignedInteger(0);
+  else if (!WriteSubProducts(definition, model, writer))
+    return 0;
   definition.m_oBoundingBox.Serialize(writer);
   if (v >= kFeaturesVersion && !WriteEntities(definition.m_aFeatures, writer)) return 0;
   if (v >= kReferencesVersion && !WriteTopologyReferences(definition.m_aFurtherEntities1, writer)) return 0;
@@ -307,6 +356,13 @@ int QmNativeProductDefinition::Read(QmProductDefinition& definition, QmModelFile
 }
 
 void QmNativeProductDefinition::Prepare(QmProductDefinition& definition, QmSerialization& writer) {
+  // The content of a definition that a referenced file holds is prepared
+  // into that file's write data; the definition's own base content stays
+  // with this file, whose record carries it.
+  QmSerializationHelper* own = writer.GetFileWriteData();
+  QmPRCReferencedFileList* files = ReferencedFiles(own);
+  QmSerializationHelper* target = files != nullptr ? files->GetWriteDataOf(&definition) : nullptr;
+  if (target == own) target = nullptr;
   QmNativeBaseContent::PrepareStep(definition, writer);
   // In stream mode nothing after the product information is prepared
   // from 5340 on, nor when a record without the rest is written.
@@ -316,13 +372,12 @@ void QmNativeProductDefinition::Prepare(QmProductDefinition& definition, QmSeria
         (StreamRecordEnds(v, definition.GetProductInformation()) && !HasStreamFlag(definition.GetProductInformation())))
       return;
   }
-  for (const QmCountedPtrArray<QmStep>* list :
-       {&definition.m_aRepresentationItems, &definition.m_aFeatures, &definition.m_aFurtherEntities1,
-        &definition.m_aFurtherEntities2})
-    for (uint32_t i = 0; i < list->GetCount(); ++i)
-      if (QmStep* entity = list->GetAt(i)) QmNativeEntityFactory::Prepare(*entity, writer);
-  for (uint32_t i = 0; i < definition.m_aRelationships.GetCount(); ++i)
-    if (auto* relationship = dynamic_cast<QmProductRelationship*>(definition.m_aRelationships.GetAt(i)))
-      QmNativeProductFilters::PrepareRelationship(*relationship, writer);
-  if (QmNorme* standard = definition.m_pDraftingStandard.Get()) QmStandardStream::PrepareSerialization(*standard, writer);
+  if (target == nullptr) {
+    PrepareContent(definition, writer);
+    return;
+  }
+  QmWriteDataScope scope(writer, target);
+  QmReferencedFileLinkScope links(target, files);
+  QmNativeBaseContent::PrepareStep(definition, writer);
+  PrepareContent(definition, writer);
 }

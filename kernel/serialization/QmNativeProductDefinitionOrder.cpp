@@ -2,6 +2,7 @@
 
 #include "product/QmProductDefinition.h"
 #include "product/QmProductRelationship.h"
+#include "serialization/QmPRCWriteOptions.h"
 
 namespace {
 
@@ -66,4 +67,19 @@ std::vector<uint32_t> QmNativeProductDefinitionOrder::Fallback(const QmCountedPt
 QmProductDefinition* QmNativeProductDefinitionOrder::FindFirstUnflagged(QmProductDefinition* definition) {
   std::vector<const QmProductDefinition*> seen;
   return FindUnflagged(definition, seen);
+}
+
+void QmNativeProductDefinitionOrder::CollectToWrite(const QmPRCWriteOptions& options,
+                                                    const QmCountedPtrArray<QmProductDefinition>& list,
+                                                    QmCountedPtrArray<QmProductDefinition>& out) {
+  const QmPRCReferencedFileList* files = options.m_pReferencedFiles.get();
+  for (uint32_t i = 0; i < list.GetCount(); ++i) {
+    QmProductDefinition* definition = list.GetAt(i);
+    if (definition == nullptr) continue;
+    if ((definition->m_sLoadState.m_uiFlags & kInternalProductBit) != 0) {
+      const QmProductDefinition* first = FindFirstUnflagged(definition);
+      if (first == nullptr || (files != nullptr && files->Find(first, nullptr))) continue;
+    }
+    out.Append(definition);
+  }
 }

@@ -10,6 +10,7 @@
 #include "core/QmCountedPtrLists.h"
 
 class QmProductDefinition;
+class QmPRCWriteOptions;
 
 class QM_KERNEL_API QmNativeProductDefinitionOrder {
  public:
@@ -32,4 +33,11 @@ class QM_KERNEL_API QmNativeProductDefinitionOrder {
   // first through its sub-products that are product definitions; null when
   // there is none (a loop of sub-products is walked once).
   static QmProductDefinition* FindFirstUnflagged(QmProductDefinition* definition);
+  // The definitions a file that refers to other files writes, in list
+  // order: each that is not an internal product; an internal one only
+  // when it has a first definition that is none and no file of the
+  // options' referenced-file list holds that one (the file that holds it
+  // carries the internal product too).
+  static void CollectToWrite(const QmPRCWriteOptions& options, const QmCountedPtrArray<QmProductDefinition>& list,
+                             QmCountedPtrArray<QmProductDefinition>& out);
 };

@@ -18,6 +18,8 @@
 #include "serialization/QmNativeBaseContent.h"
 #include "serialization/QmNativeCADIdentifier.h"
 #include "serialization/QmNativeLinkedItems.h"
+#include "serialization/QmNativeProductDefinitionOrder.h"
+#include "serialization/QmPRCWriteOptions.h"
 #include "serialization/QmSerialization.h"
 #include "serialization/QmSerializationHelper.h"
 #include "serialization/QmStreamFailure.h"
@@ -43,6 +45,13 @@ int Fail(QmDeserialization& reader, int line, uint32_t code = kQmgStreamCorrupt)
 }
 
 uint32_t FailWrite(QmSerialization& writer, int line) { return QmStreamWriteFailure(writer, kSource, line); }
+
+// The referenced-file list of the writer's options, as its version uses
+// it; null without.
+QmPRCReferencedFileList* ReferencedFiles(QmSerialization& writer) {
+  QmSerializationHelper* data = writer.GetFileWriteData();
+  return data != nullptr ? data->GetOptions().GetReferencedFilesInUse() : nullptr;
+}
 
 // The QmStep base content that precedes an entity of the QmPRCBase
 // family: name and identifiers in a graphics block.
@@ -287,7 +296,13 @@ uint32_t QmNativeProductFilters::WriteRelationship(QmProductRelationship& relati
   if (!QmNativeBaseContent::WriteStep(relationship, writer)) return 0;
   if (version >= kRelationshipIdentifierVersion) QmNativeWriteCADIdentifier(relationship, writer);
   const uint32_t index = model.FindProductDefinitionIndex(relationship.GetRelatedDefinition());
+  // A definition the model file does not write cannot be named: refused
+  // rather than a record that no reader takes.
+  if (index == QmNativeProductDefinitionOrder::kNotFound) return FailWrite(writer, __LINE__);
   writer.WriteInteger(static_cast<int32_t>(index), nullptr, 0);
+  // The filter and the linked items find their targets in the file that
+  // holds the related definition, when a referenced file does.
+  QmReferencedFileWriteDataScope current(ReferencedFiles(writer), relationship.GetRelatedDefinition());
   QmCartesianTransformation3d* placement = relationship.GetPlacement();
   writer.WriteBoolean(placement != nullptr);
   if (placement != nullptr && !placement->Serialize(writer)) return FailWrite(writer, __LINE__);
@@ -344,6 +359,8 @@ int QmNativeProductFilters::ReadRelationship(QmProductRelationship& relationship
 
 void QmNativeProductFilters::PrepareRelationship(QmProductRelationship& relationship, QmSerialization& writer) {
   QmNativeBaseContent::PrepareStep(relationship, writer);
+  // The targets are entered where the record looks for them.
+  QmReferencedFileWriteDataScope current(ReferencedFiles(writer), relationship.GetRelatedDefinition());
   if (QmFilter* filter = relationship.GetFilter()) PrepareFilter(*filter, writer);
   QmNativeLinkedItems::PrepareItems(relationship, writer);
 }

@@ -13,12 +13,116 @@
 
 #include "base/QmKernelExport.h"
 #include "base/QmString.h"
+#include "core/QmCstPtr.h"
+#include "serialization/QmMultiFileContext.h"
 
-// The files an older (below 6300) PRC file refers to: their names and the
-// base name of the list.
-struct QmPRCReferencedFileList {
-  std::vector<QmString> m_aNames;
+class QmPRCAllBase;
+class QmProductDefinition;
+class QmSerializationHelper;
+
+// The files a PRC file below version 6300 refers to (from 6003 on): its
+// header lists their names and, when there is any, the base name of the
+// list. Writing, an entry names the product definition the file holds by
+// the definition the caller placed in it, and the write data that the
+// definition's content is prepared into (the data the caller writes that
+// file with); both are optional, and a list read from a header holds
+// names only. A definition held by an entry is written in the file as a
+// short record: its sub-products and the entry's name, the key under
+// which the reader finds the definition among the files it has read.
+//
+// The list's current write data is the file data in which the linked
+// items being written find their targets: the list carries a link context
+// (QmMultiFileContext) whose positions are the positions of the entries,
+// the file index the reader resolves. An entry joins the context only
+// while every entry before it did with a write data of its own; a target
+// in the file of an entry outside the context is refused by the writers
+// of linked items rather than named by a wrong file.
+class QM_KERNEL_API QmPRCReferencedFileList {
+ public:
+  struct QM_KERNEL_API Entry {
+    Entry();
+    Entry(const Entry&);
+    Entry& operator=(const Entry&);
+    ~Entry();
+    QmString m_sFileName;
+    QmCstPtr<QmProductDefinition> m_pDefinition;
+    std::shared_ptr<QmSerializationHelper> m_pWriteData;
+  };
+
+  QmPRCReferencedFileList();
+  ~QmPRCReferencedFileList();
+  QmPRCReferencedFileList(const QmPRCReferencedFileList&) = delete;
+  QmPRCReferencedFileList& operator=(const QmPRCReferencedFileList&) = delete;
+
+  // Appends an entry; its position.
+  uint32_t AddFile(const QmString& fileName, QmProductDefinition* definition = nullptr,
+                   std::shared_ptr<QmSerializationHelper> writeData = {});
+  uint32_t GetCount() const { return static_cast<uint32_t>(m_aEntries.size()); }
+  // The entry of a position; outside the list a broken invariant.
+  const Entry& GetEntry(uint32_t position) const;
+  const QmString& GetFileName(uint32_t position) const { return GetEntry(position).m_sFileName; }
+
+  // The first entry holding the entity itself, -1 when none.
+  int32_t FindEntity(const QmPRCAllBase* entity) const;
+  // True when an entry holds the entity, with the entry's file name as the
+  // key (when asked).
+  bool Find(const QmPRCAllBase* entity, QmString* key) const;
+  // The offer of a definition before its sub-products are written: true
+  // when a file of the list holds it (its sub-products are then that
+  // file's); the list keeps no reference of what it is offered.
+  bool Add(const QmPRCAllBase* entity) const { return FindEntity(entity) >= 0; }
+  // The write data given for a definition: that of the entry holding its
+  // first definition that is not an internal product (the definition
+  // itself when it is none); null when no entry holds it or the entry has
+  // no write data.
+  QmSerializationHelper* GetWriteDataOf(QmProductDefinition* definition) const;
+
+  // The link context of the list and its current write data.
+  QmMultiFileContext& GetLinkContext() { return m_oLinkContext; }
+  QmSerializationHelper* GetCurrentWriteData() const { return m_oLinkContext.GetCurrentFileData(); }
+  void SetCurrentWriteData(QmSerializationHelper* data) { m_oLinkContext.SetCurrentFileData(data); }
+
+  // The write data whose model file the caller has prepared for the write
+  // (the writer then does not prepare it again); null when none.
+  const QmSerializationHelper* m_pPreparedData = nullptr;
+
   QmString m_oBaseName;
+
+ private:
+  std::vector<Entry> m_aEntries;
+  QmMultiFileContext m_oLinkContext;
+  // The number of entries, from the first, that hold their position in
+  // the link context.
+  uint32_t m_uiLinked = 0;
+};
+
+// While it lives, the current write data of the list (null: nothing
+// changes) is the one the list gives for the definition, when it gives
+// one; the previous one returns at the end.
+class QM_KERNEL_API QmReferencedFileWriteDataScope {
+ public:
+  QmReferencedFileWriteDataScope(QmPRCReferencedFileList* list, QmProductDefinition* definition);
+  ~QmReferencedFileWriteDataScope();
+  QmReferencedFileWriteDataScope(const QmReferencedFileWriteDataScope&) = delete;
+  QmReferencedFileWriteDataScope& operator=(const QmReferencedFileWriteDataScope&) = delete;
+
+ private:
+  QmPRCReferencedFileList* m_pList;
+  QmSerializationHelper* m_pSaved;
+};
+
+// While it lives, the link tables of the write data (null: nothing) use
+// the link context of the list (null: nothing) when they have none; they
+// have none again at the end.
+class QM_KERNEL_API QmReferencedFileLinkScope {
+ public:
+  QmReferencedFileLinkScope(QmSerializationHelper* data, QmPRCReferencedFileList* list);
+  ~QmReferencedFileLinkScope();
+  QmReferencedFileLinkScope(const QmReferencedFileLinkScope&) = delete;
+  QmReferencedFileLinkScope& operator=(const QmReferencedFileLinkScope&) = delete;
+
+ private:
+  QmSerializationHelper* m_pAttached = nullptr;
 };
 
 class QM_KERNEL_API QmPRCWriteOptions {
@@ -31,6 +135,9 @@ class QM_KERNEL_API QmPRCWriteOptions {
   static constexpr uint8_t kNoBrep = 1u << 6;
   // The minimal version for read of the files we write.
   static constexpr uint32_t kDefaultMinimalVersion = 7094;
+  // The versions whose files list the files they refer to.
+  static constexpr uint32_t kReferencedFilesVersion = 6003;
+  static constexpr uint32_t kLastReferencedFilesVersion = 6299;
 
   // The library's current PRC and kernel versions.
   QmPRCWriteOptions();
@@ -60,12 +167,21 @@ class QM_KERNEL_API QmPRCWriteOptions {
     SetCompressedStream((value & kCompressedStream) != 0);
   }
 
+  // The referenced-file list as the records of the version use it (from
+  // 6003, below 6300); null otherwise or without a list.
+  QmPRCReferencedFileList* GetReferencedFilesInUse() const {
+    return m_uiVersion >= kReferencedFilesVersion && m_uiVersion <= kLastReferencedFilesVersion
+               ? m_pReferencedFiles.get()
+               : nullptr;
+  }
+
   uint32_t m_uiVersion;
   uint32_t m_uiMinimalVersion = kDefaultMinimalVersion;
   uint32_t m_uiKernelVersion;
   uint8_t m_ucFlags = 0;
   uint8_t m_ucSecondFlags = 0;
   uint32_t m_uiLegacyAuthoringVersion = 0;
-  // Shared between copies; null when the file refers to no file list.
+  // The referenced-file list, shared between copies; null when the file
+  // refers to no files.
   std::shared_ptr<QmPRCReferencedFileList> m_pReferencedFiles;
 };

@@ -146,9 +146,9 @@ int QmSerialization::BeginFile(QmSerializationHelper* writeData, QmgCountedObjec
     WriteUnsignedInteger(0);
     return 1;
   }
-  WriteUnsignedInteger(static_cast<uint32_t>(files->m_aNames.size()));
-  for (const QmString& name : files->m_aNames) WriteQmString(name);
-  if (!files->m_aNames.empty()) WriteQmString(files->m_oBaseName);
+  WriteUnsignedInteger(files->GetCount());
+  for (uint32_t i = 0; i < files->GetCount(); ++i) WriteQmString(files->GetFileName(i));
+  if (files->GetCount() != 0) WriteQmString(files->m_oBaseName);
   return 1;
 }
 

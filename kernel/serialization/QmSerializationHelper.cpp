@@ -213,3 +213,13 @@ int32_t QmSerializationHelper::GetCoordinateSystemIndex(const QmCoordinateSystem
     if (m_aCoordinateSystems[i].Get() == coordinateSystem) return static_cast<int32_t>(i);
   return -1;
 }
+
+bool QmSerializationHelper::AddReferencedFile(QmCstPtr<QmPRCAllBase> entity) const {
+  const QmPRCReferencedFileList* files = m_oOptions.m_pReferencedFiles.get();
+  return files != nullptr && files->Add(entity.Get());
+}
+
+bool QmSerializationHelper::FindReferencedFile(const QmPRCAllBase* entity, QmString* key) const {
+  const QmPRCReferencedFileList* files = m_oOptions.m_pReferencedFiles.get();
+  return files != nullptr && files->Find(entity, key);
+}

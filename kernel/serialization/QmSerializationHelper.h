@@ -91,6 +91,16 @@ class QM_KERNEL_API QmSerializationHelper : public QmSectionState {
   bool RegisterTessellation(const QmMemoryManageableObject* tessellation);
   uint32_t GetTessellationCount() const { return static_cast<uint32_t>(m_aTessellations.size()); }
 
+  // ---- referenced files (the options' list, versions from 6003 below 6300) ----------
+  // The offer of a definition to the referenced-file list before its
+  // sub-products are written: false without a list, else the list's
+  // answer (true when a file of the list holds the entity). The reference
+  // given is released.
+  bool AddReferencedFile(QmCstPtr<QmPRCAllBase> entity) const;
+  // False without a list; else whether a file of the list holds the
+  // entity, with that file's name as the key (when asked).
+  bool FindReferencedFile(const QmPRCAllBase* entity, QmString* key) const;
+
   // ---- file structures of a file ---------------------------------------------------
   QmSerializationHelper* GetParent() const { return m_pParent; }
   // The root of the tree of write data (this one without a parent).

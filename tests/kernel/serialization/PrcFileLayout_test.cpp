@@ -755,7 +755,8 @@ TEST(PrcLegacyLayout, HeaderListsAndScrambledStringsReadBack) {
       QmSerializationHelper data(version);
       if (compressed) data.GetOptions().SetSecondFlags(QmPRCWriteOptions::kCompressedStream);
       auto files = std::make_shared<QmPRCReferencedFileList>();
-      files->m_aNames = {QmString(u"sub1.prc"), QmString(u"sub\u00e92.prc")};
+      files->AddFile(QmString(u"sub1.prc"));
+      files->AddFile(QmString(u"sub\u00e92.prc"));
       files->m_oBaseName = QmString(u"base");
       data.GetOptions().m_pReferencedFiles = files;
       const std::vector<QmString> strings = {QmString(u"header \u20ac"), QmString()};
@@ -777,8 +778,8 @@ TEST(PrcLegacyLayout, HeaderListsAndScrambledStringsReadBack) {
       EXPECT_TRUE(read[1].IsNull());
       if (version >= 6003) {
         ASSERT_NE(readData.GetOptions().m_pReferencedFiles, nullptr) << version;
-        EXPECT_EQ(readData.GetOptions().m_pReferencedFiles->m_aNames.size(), 2u);
-        EXPECT_EQ(std::u16string(readData.GetOptions().m_pReferencedFiles->m_aNames[1].GetText()), u"sub\u00e92.prc");
+        EXPECT_EQ(readData.GetOptions().m_pReferencedFiles->GetCount(), 2u);
+        EXPECT_EQ(std::u16string(readData.GetOptions().m_pReferencedFiles->GetFileName(1).GetText()), u"sub\u00e92.prc");
         EXPECT_EQ(std::u16string(readData.GetOptions().m_pReferencedFiles->m_oBaseName.GetText()), u"base");
       }
       QmString text;
