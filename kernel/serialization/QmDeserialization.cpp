@@ -168,13 +168,14 @@ int QmDeserialization::ReadHeader(QmDeserializationHelper* readData, QmgCountedO
   }
   if (files == 0) return 1;
   auto list = std::make_shared<QmPRCReferencedFileList>();
-  // Each file gets its entry in the external-file table, with the model
-  // file and read data it is read with (ReadReferencedFiles).
+  // Each file gets its entry in the external-file table; the model file
+  // and read data it is read with come when it is found
+  // (ReadReferencedFiles), so that names of nothing cost nothing.
   QmExternalFileTable& table = readData->GetExternalFileTable();
   for (uint32_t i = 0; i < files; ++i) {
     QmString name;
     if (!ReadWideString(name)) return 0;
-    table.AddFileEntry(name);
+    table.AddEntry(nullptr, name);
     list->AddFile(name);
   }
   if (!ReadWideString(list->m_oBaseName)) return 0;

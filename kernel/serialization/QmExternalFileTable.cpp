@@ -142,13 +142,6 @@ uint32_t QmExternalFileTable::AddEntry(QmPRCAllBase* entity, const QmString& fil
   return static_cast<uint32_t>(m_aEntries.size() - 1);
 }
 
-uint32_t QmExternalFileTable::AddFileEntry(const QmString& fileName) {
-  const uint32_t at = AddEntry(nullptr, fileName);
-  m_aEntries[at].m_pModelFile = QmCstPtr<QmModelFile>(new QmModelFile);
-  m_aReadHelpers[at] = std::make_unique<QmDeserializationHelper>();
-  return at;
-}
-
 QmExternalFileEntry& QmExternalFileTable::GetEntry(uint32_t position) {
   if (position >= m_aEntries.size()) ThrowStrongAssertFailed();
   return m_aEntries[position];

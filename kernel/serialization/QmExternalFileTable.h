@@ -72,10 +72,6 @@ class QM_KERNEL_API QmExternalFileTable {
 
   // Appends an entry for the entity and file name; its position.
   uint32_t AddEntry(QmPRCAllBase* entity, const QmString& fileName);
-  // Appends the entry of a file that a stream's header names: no entity
-  // yet, a new model file to read the file into and a new read data to
-  // read it with; its position.
-  uint32_t AddFileEntry(const QmString& fileName);
   uint32_t GetEntryCount() const { return static_cast<uint32_t>(m_aEntries.size()); }
   // The entry of a position; outside the table a broken invariant.
   QmExternalFileEntry& GetEntry(uint32_t position);

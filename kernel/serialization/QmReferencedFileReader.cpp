@@ -1,8 +1,12 @@
 #include "serialization/QmReferencedFileReader.h"
 
 #include <cstdio>
+#include <map>
 #include <new>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "base/QmStrongAssertFailed.h"
 #include "base/TPrintFunctions.h"
@@ -37,6 +41,28 @@ void TellFileName(const TPrintFunctions& table, const QmString& path) {
   text.copy(g_aReferencedFilePath, text.size());
   g_aReferencedFilePath[text.size()] = 0;
   table.m_progressTitle(g_aReferencedFilePath);
+}
+
+// The path of a file with one kind of separator and without empty and
+// "." components, so that the names of one file meet; the name of an
+// open file whose path is not known.
+std::u16string SameFileKey(const QmReferencedFile& file) {
+  const QmString& path = file.m_sResolvedPath.IsEmpty() ? file.m_sFileName : file.m_sResolvedPath;
+  if (path.IsNull()) return {};
+  const std::u16string_view text(path.GetText());
+  std::u16string key;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = start;
+    while (end < text.size() && text[end] != u'/' && text[end] != u'\\') ++end;
+    const std::u16string_view part = text.substr(start, end - start);
+    if (!part.empty() && part != u".") {
+      if (!key.empty() || start != 0) key += u'/';
+      key += part;
+    }
+    start = end + 1;
+  }
+  return key;
 }
 
 // The session's current model file is the given one while this lives.
@@ -161,22 +187,33 @@ int32_t ReadReferencedFiles(QmReadReferencedFileFunction readCallback, QmDeseria
   const QmReadReferencedFileFunction read = readCallback != nullptr ? readCallback : &ReadReferencedFile;
   const TPrintFunctions& callbacks = reader.GetCallbacks() != nullptr ? *reader.GetCallbacks() : g_PrintFunctions;
   QmInfoLoadFile* status = reader.GetStatusRecord();
+  // The entry that read each file, and the outcome of each entry.
+  std::map<std::u16string, uint32_t> readFrom;
+  std::vector<std::pair<int32_t, int32_t>> outcomes(table.GetEntryCount(), {QmReadLogManager::kFileOpen, 0});
   for (uint32_t e = 0; e < table.GetEntryCount(); ++e) {
     QmExternalFileEntry& entry = table.GetEntry(e);
     const uint32_t log = status != nullptr ? status->m_oReadLog.OpenFileEntry(entry.m_oFile.m_sFileName) : 0;
     auto close = [&](int32_t state, int32_t result) {
+      outcomes[e] = {state, result};
       if (status != nullptr) status->m_oReadLog.CloseFileEntry(log, state, result);
     };
-    if (entry.m_oFile.m_pStream != nullptr) {
-      TellFileName(callbacks, entry.m_oFile.m_sFileName);
-    } else {
-      const QmString& path = ResolveReferencedFilePath(entry.m_oFile, &reader, &table.m_sBaseName);
-      if (path.IsEmpty()) {
-        close(QmReadLogManager::kFileNotFound, 0);
-        continue;
-      }
-      TellFileName(callbacks, path);
+    QmReferencedFile& file = entry.m_oFile;
+    if (file.m_pStream == nullptr && ResolveReferencedFilePath(file, &reader, &table.m_sBaseName).IsEmpty()) {
+      close(QmReadLogManager::kFileNotFound, 0);
+      continue;
     }
+    // A file that an earlier entry names too is read once: the entry
+    // shares what was read for the first one.
+    const auto [first, isFirst] = readFrom.emplace(SameFileKey(file), e);
+    if (!isFirst) {
+      const QmExternalFileEntry& earlier = table.GetEntry(first->second);
+      entry.m_pModelFile = earlier.m_pModelFile;
+      entry.m_pEntity = earlier.m_pEntity;
+      close(outcomes[first->second].first, outcomes[first->second].second);
+      continue;
+    }
+    TellFileName(callbacks, file.m_pStream != nullptr ? file.m_sFileName : file.m_sResolvedPath);
+    if (entry.m_pModelFile.Get() == nullptr) entry.m_pModelFile = QmCstPtr<QmModelFile>(new QmModelFile);
     QmDeserializationHelper* entryData = table.GetReadHelper(e);
     if (entryData == nullptr) {
       entryData = new QmDeserializationHelper;

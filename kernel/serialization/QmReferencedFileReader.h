@@ -1,11 +1,11 @@
 #pragma once
 // The files that an older PRC file (below 6300, from 6003) refers to: its
 // header names them (QmDeserialization::ReadHeader makes one entry of the
-// read data's external-file table for each, with the model file and read
-// data it is read with), and before the file's own model file is read each
-// of them is read into its entry, so that the file's definitions held by a
-// referenced file take over the content read from it and links to its
-// entities resolve by key.
+// read data's external-file table for each), and before the file's own
+// model file is read each of them that is found is read into its entry,
+// with a model file and a read data of its own, so that the file's
+// definitions held by a referenced file take over the content read from
+// it and links to its entities resolve by key.
 //
 //   ReadReferencedFiles  for each entry: a sub-entry of the status record's
 //                        read log under the entry's name; the path
@@ -16,7 +16,12 @@
 //                        not found closes the sub-entry with kFileNotFound
 //                        and the next entry follows. The path (1 to 770
 //                        characters) goes to the callback table's entry 12;
-//                        then the read callback (null: ReadReferencedFile).
+//                        the entry gets its read data (and model file) when
+//                        it has none; then the read callback (null:
+//                        ReadReferencedFile). An entry whose file an
+//                        earlier entry read (the same path, separators and
+//                        "." components aside) shares that entry's model
+//                        file, entity and log state instead.
 //                        The sub-entry closes with kFileRead, or with
 //                        kFileNotRead and the callback's answer; a stop asked
 //                        by the host ends the loop. 0; nothing for a 6300

@@ -97,7 +97,9 @@ std::string PartFile(const char16_t* item = u"from file", const std::vector<cons
 
 // "top" uses "sub", whose content lies in the file `name` (looked for in
 // `base` too); "sub" is known to be loaded at level 2.
-std::string MainFile(const std::string& name, const std::string& base = "") {
+// More names follow in the header when given.
+std::string MainFile(const std::string& name, const std::string& base = "",
+                     const std::vector<const char16_t*>& more = {}) {
   QmModelFile model;
   QmCstPtr<QmProductDefinition> top(Definition(u"top"));
   QmCstPtr<QmProductDefinition> sub(Definition(u"sub"));
@@ -107,6 +109,7 @@ std::string MainFile(const std::string& name, const std::string& base = "") {
   sub->m_sLoadState.m_iLoadLevel = 2;
   auto list = std::make_shared<QmPRCReferencedFileList>();
   list->AddFile(Wide(name), sub.Get());
+  for (const char16_t* other : more) list->AddFile(QmString(other));
   list->m_oBaseName = Wide(base);
   return Written(model, list);
 }
@@ -291,10 +294,11 @@ TEST_F(ReferencedFileReadTest, EntitiesOfAFileReadAreFoundByKey) {
     reader.SetStatusRecord(&m_oInfo);
     QmExternalFileTable& table = data.GetExternalFileTable();
     ASSERT_EQ(table.GetEntryCount(), 1u);
-    EXPECT_NE(table.GetEntry(0).m_pModelFile.Get(), nullptr) << "each entry comes with its model file";
-    EXPECT_NE(table.GetReadHelper(0), nullptr) << "and its read data";
-    EXPECT_EQ(ReadReferencedFiles(nullptr, reader, *table.GetEntry(0).m_pModelFile), 0);
+    QmModelFile model;
+    EXPECT_EQ(ReadReferencedFiles(nullptr, reader, model), 0);
     EXPECT_FALSE(reader.HasError());
+    EXPECT_NE(table.GetEntry(0).m_pModelFile.Get(), nullptr) << "the entry read has its model file";
+    EXPECT_NE(table.GetReadHelper(0), nullptr) << "and its read data";
   }
   qmos::CloseFile(file);
   QmExternalFileTable& table = data.GetExternalFileTable();
@@ -323,4 +327,17 @@ TEST_F(ReferencedFileReadTest, EntitiesOfAFileReadAreFoundByKey) {
   QmPRCAllBase* found = nullptr;
   ASSERT_EQ(ReadEntityReferenceByKey(keyReader, 0, 0, found), 1);
   EXPECT_EQ(found, point);
+}
+
+TEST_F(ReferencedFileReadTest, AFileNamedSeveralTimesIsReadOnce) {
+  ASSERT_TRUE(m_oScratch.WriteFile("main/part.prc", PartFile()));
+  ASSERT_TRUE(m_oScratch.WriteFile("main/main.prc",
+                                   MainFile("part.prc", "", {u"./part.prc", u"part.prc", u".\\part.prc", u"other.prc"})));
+  QmModelFile model;
+  ASSERT_EQ(Load("main/main.prc", model), 0);
+  EXPECT_EQ(FindSub(model).items, std::set<std::string>{"from file"});
+  ASSERT_EQ(Log().size(), 5u);
+  for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(Log()[i].m_iState, QmReadLogManager::kFileRead) << i;
+  EXPECT_EQ(Log()[4].m_iState, QmReadLogManager::kFileNotFound);
+  EXPECT_EQ(g_aTold.size(), 1u) << "one file read";
 }
