@@ -341,3 +341,48 @@ TEST_F(ReferencedFileReadTest, AFileNamedSeveralTimesIsReadOnce) {
   EXPECT_EQ(Log()[4].m_iState, QmReadLogManager::kFileNotFound);
   EXPECT_EQ(g_aTold.size(), 1u) << "one file read";
 }
+
+TEST_F(ReferencedFileReadTest, TheStructureBelowTheFileReadComesAlong) {
+  // asm.prc: "asm" uses "leaf", which holds the point "leaf item".
+  QmModelFile assembly;
+  QmCstPtr<QmProductDefinition> root(Definition(u"asm"));
+  QmCstPtr<QmProductDefinition> leaf(Definition(u"leaf"));
+  leaf->AddRepresentationItem(QmCstPtr<QmPoint>(NamedPoint(u"leaf item")).Get());
+  assembly.AddProductDefinition(root.Get());
+  assembly.AddProductDefinition(leaf.Get());
+  root->AddRelationship(QmCstPtr<QmProductRelationship>(new QmProductRelationship(leaf.Get(), nullptr, nullptr)).Get());
+  ASSERT_TRUE(m_oScratch.WriteFile("main/asm.prc", Written(assembly, nullptr)));
+  ASSERT_TRUE(m_oScratch.WriteFile("main/main.prc", MainFile("asm.prc")));
+  QmModelFile model;
+  ASSERT_EQ(Load("main/main.prc", model), 0);
+  ASSERT_EQ(model.GetRootOccurrences().GetCount(), 1u);
+  QmProductOccurrence* top = model.GetRootOccurrences().GetAt(0);
+  ASSERT_EQ(top->GetEffectiveSons().GetCount(), 1u);
+  QmProductOccurrence* sub = top->GetEffectiveSons().GetAt(0);
+  ASSERT_EQ(sub->GetEffectiveSons().GetCount(), 1u) << "the file's own use of leaf";
+  QmCstPtr<QmPartDefinition>* part = sub->GetEffectiveSons().GetAt(0)->FindPartDefinition();
+  ASSERT_TRUE(part != nullptr && part->Get() != nullptr);
+  ASSERT_EQ((*part)->m_aRepresentationItems.GetCount(), 1u);
+  EXPECT_EQ(Utf8((*part)->m_aRepresentationItems.GetAt(0)->GetName()), "leaf item");
+}
+
+TEST_F(ReferencedFileReadTest, AFileOfTheCurrentFormIsReadAsWell) {
+  // A file of the current version carries occurrences: the entry holds its
+  // root occurrence, and no definition takes content from it.
+  QmModelFile current;
+  QmCstPtr<QmProductDefinition> part(Definition(u"part"));
+  part->AddRepresentationItem(QmCstPtr<QmPoint>(NamedPoint(u"current")).Get());
+  current.AddProductDefinition(part.Get());
+  QmSerializationHelper data;
+  QmModelFileWriterDataPrc writerData;
+  writerData.m_pFileWriteData = &data;
+  writerData.m_ucIntoMemory = 1;
+  ASSERT_EQ(QmWriteModelFilePRC(current, writerData), 0);
+  ASSERT_TRUE(m_oScratch.WriteFile("main/part.prc", std::string(writerData.m_aBytes.begin(), writerData.m_aBytes.end())));
+  ASSERT_TRUE(m_oScratch.WriteFile("main/main.prc", MainFile("part.prc")));
+  QmModelFile model;
+  ASSERT_EQ(Load("main/main.prc", model), 0);
+  ASSERT_EQ(Log().size(), 1u);
+  EXPECT_EQ(Log()[0].m_iState, QmReadLogManager::kFileRead);
+  EXPECT_TRUE(FindSub(model).items.empty());
+}
