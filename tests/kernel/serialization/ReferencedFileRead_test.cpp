@@ -282,7 +282,7 @@ TEST_F(ReferencedFileReadTest, FilesReferringToEachOtherOrThemselvesAreReadOnce)
 
 TEST_F(ReferencedFileReadTest, EntitiesOfAFileReadAreFoundByKey) {
   ASSERT_TRUE(m_oScratch.WriteFile("main/part.prc", PartFile()));
-  ASSERT_TRUE(m_oScratch.WriteFile("main/main.prc", MainFile("part.prc")));
+  ASSERT_TRUE(m_oScratch.WriteFile("main/main.prc", MainFile("part.prc", "elsewhere")));
   m_oInfo.m_oFileName = Wide(m_oScratch.File("main/main.prc"));
   std::FILE* file = qmos::OpenFile(std::u16string_view(m_oInfo.m_oFileName.GetText()), "rb");
   ASSERT_NE(file, nullptr);
@@ -294,6 +294,9 @@ TEST_F(ReferencedFileReadTest, EntitiesOfAFileReadAreFoundByKey) {
     reader.SetStatusRecord(&m_oInfo);
     QmExternalFileTable& table = data.GetExternalFileTable();
     ASSERT_EQ(table.GetEntryCount(), 1u);
+    EXPECT_EQ(Utf8(table.GetEntry(0).m_oFile.m_sFileName.GetText()), "part.prc");
+    EXPECT_EQ(Utf8(table.m_sBaseName.GetText()), "elsewhere");
+    EXPECT_EQ(table.GetEntry(0).m_pEntity.Get(), nullptr);
     QmModelFile model;
     EXPECT_EQ(ReadReferencedFiles(nullptr, reader, model), 0);
     EXPECT_FALSE(reader.HasError());
