@@ -60,9 +60,13 @@ bool IsReservedVersionAttribute(const QmModellerAttribute& attribute) {
 }
 
 // Reads (when record is given) and removes every reserved entry, in order.
+// An attribute array emptied by the removal goes too, and so does an
+// additional-data array left empty: the entity is as it was before the
+// entry was set.
 void TakeReservedEntries(QmgObjectWithAdditionalData* entity, QmPRCVersionRecord* record) {
   QmArrayOfModellerAttributes* attributes = AttributesOf(entity);
   if (attributes == nullptr) return;
+  const uint32_t count = attributes->GetCount();
   uint32_t i = 0;
   while (i < attributes->GetCount()) {
     const QmModellerAttribute& attribute = attributes->GetAt(i);
@@ -77,6 +81,10 @@ void TakeReservedEntries(QmgObjectWithAdditionalData* entity, QmPRCVersionRecord
     }
     RemoveModellerAttributeAt(*attributes, i);
   }
+  if (count == 0 || attributes->GetCount() != 0) return;
+  entity->RemoveAdditionalData(kQmKindModellerAttributes);
+  const QmgArrayOfAdditionalData* items = entity->GetAdditionalDataConst();
+  if (items != nullptr && items->GetCount() == 0) entity->SetAdditionalData(nullptr, 0);
 }
 
 }  // namespace

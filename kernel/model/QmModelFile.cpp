@@ -161,6 +161,9 @@ void QmModelFile::StoreSettings(double setting1, double setting2, double unit, d
 }
 
 QmModelFile::~QmModelFile() {
+  // The state of a read refers to entities of the model: it goes while
+  // they are all alive.
+  m_pReadState.reset();
   if (QmStepSession* session = GetGlobalSession()) session->RemoveModelFile(this);
   UnlinkDefinitions(m_aProductDefinitions);
   // The occurrences outlive the model file only through other holders;

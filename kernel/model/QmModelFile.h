@@ -14,6 +14,8 @@
 // The walks over the occurrence tree (collection, part definitions,
 // searches by source, default occurrence) are in product/QmOccurrenceWalks.
 #include <cstdint>
+#include <memory>
+#include <utility>
 
 #include "base/QmKernelExport.h"
 #include "base/QmString.h"
@@ -22,6 +24,7 @@
 #include "core/QmCstPtr.h"
 #include "core/QmPRCBase.h"
 #include "core/QmTypeIdentity.h"
+#include "model/QmModelFileReadState.h"
 #include "product/QmFilter.h"
 #include "product/QmProductInformationGeneric.h"
 #include "qmkgeom/QmgBox.h"
@@ -240,6 +243,15 @@ class QM_KERNEL_API QmModelFile : public QmPRCBase {
   virtual void AddFilter(QmCstPtr<QmFilter> filter);
   virtual QmCountedPtrArray<QmFilter>& GetFilters() { return m_aFilters; }
 
+  // ---- state left by a read -------------------------------------------------------------
+  // What the read of this model file left for later (the unread geometry
+  // of a read at loading level 2 or more), or null. Set replaces the state
+  // held (the old one is destroyed); Take hands the state back to the
+  // caller. The model file destroys its state before anything else.
+  QmModelFileReadState* GetReadState() const { return m_pReadState.get(); }
+  void SetReadState(std::unique_ptr<QmModelFileReadState> state) { m_pReadState = std::move(state); }
+  std::unique_ptr<QmModelFileReadState> TakeReadState() { return std::move(m_pReadState); }
+
   // Fields, in order.
   QmCountedPtrArray<QmProductOccurrence> m_aRootOccurrences;
   QmTArray<unsigned int> m_auiRootIndices;
@@ -253,6 +265,8 @@ class QM_KERNEL_API QmModelFile : public QmPRCBase {
   QmCountedPtrArray<QmFilter> m_aFilters;
 
  private:
+  std::unique_ptr<QmModelFileReadState> m_pReadState;
+
   void TakeModellerInformation(QmModellerInformation* modeller);
   void StoreSettings(double setting1, double setting2, double unit, double setting8, double setting16,
                      double setting32, uint16_t shortSetting);

@@ -1,7 +1,9 @@
 #include "serialization/PrcReaderEntry.h"
 
 #include <cstdio>
+#include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "base/QmStrongAssertFailed.h"
@@ -18,6 +20,7 @@
 #include "qmos/File.h"
 #include "readers/QmInfoFastCheck.h"
 #include "readers/QmInfoLoadFile.h"
+#include "serialization/QmDeferredGeometry.h"
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmDeserializationHelper.h"
 #include "serialization/QmPRCFileLayout.h"
@@ -169,20 +172,21 @@ int32_t PrcLoad(QmInfoLoadFile& context, QmModelFile& modelFile) {
   if (qmos::StatPath(PathOf(context.m_oFileName), info) != qmos::Status::Ok) return QmDeserialization::kReadCannotOpen;
 
   const bool older = probe.m_uiVersion < kQmKGeomDataStreamVersion;
-  QmDeserializationHelper data;
+  // The read data stays with the model file when geometry is left unread.
+  auto data = std::make_unique<QmDeserializationHelper>();
   QmgFileInputStream file(opened.Get());
   QmgDataInputStream layer(&file, info.size, true);
   QmDeserialization reader(older ? static_cast<QmgInputStream*>(&file) : &layer, 0, older);
-  if (reader.ReadHeader(&data, &modelFile) != 1) return QmDeserialization::kReadFailure;
+  if (reader.ReadHeader(data.get(), &modelFile) != 1) return QmDeserialization::kReadFailure;
   const uint32_t current = QmKGeomGetCurrentPRCVersion();
-  if (data.GetVersion() > current && reader.GetAuthoringVersion() > current) return QmDeserialization::kReadNewerVersion;
+  if (data->GetVersion() > current && reader.GetAuthoringVersion() > current) return QmDeserialization::kReadNewerVersion;
 
   reader.SetCallbacks(&g_PrintFunctions);
   if (const auto* prc = dynamic_cast<const QmReadPrcParameters*>(context.m_pReadParameters)) {
     const bool first = prc->m_aucPrcOptions[0] != 0;
     const bool second = prc->m_aucPrcOptions[1] != 0;
-    data.SetReadFlag(QmDeserializationHelper::kFlagThird, first && !second ? 1 : 0);
-    data.SetReadFlag(QmDeserializationHelper::kFlagForeignFile, first ? 0 : 1);
+    data->SetReadFlag(QmDeserializationHelper::kFlagThird, first && !second ? 1 : 0);
+    data->SetReadFlag(QmDeserializationHelper::kFlagForeignFile, first ? 0 : 1);
     context.m_pReadParameters->m_iReadMode = second ? 0 : 2;
   }
   reader.SetStatusRecord(&context);
@@ -219,5 +223,9 @@ int32_t PrcLoad(QmInfoLoadFile& context, QmModelFile& modelFile) {
   }
   if (modelFile.GetRootOccurrences().GetCount() == 0) modelFile.CreateRootOccurrence();
   reader.EndReadProgress();
+  // Geometry passed over at a higher loading level can be read later
+  // (QmDeferredGeometry::Load(modelFile)).
+  reader.SetFileReadData(nullptr);
+  QmDeferredGeometry::KeepWithModel(modelFile, std::move(data), context.m_oFileName);
   return 0;
 }

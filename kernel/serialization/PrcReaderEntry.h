@@ -57,4 +57,7 @@ QM_KERNEL_API int32_t PrcFastCheck(void* fastCheck);
 // (and below 6300 the legacy authoring version and compressed-B-rep bit).
 QM_KERNEL_API int32_t FastCheckHeader(QmInfoFastCheck& fastCheck, QmPRCWriteOptions& options);
 // Reads the file of the load record into the model file: 0 or a status.
+// When the loading level of the read parameters left geometry unread, the
+// model file keeps what QmDeferredGeometry::Load(modelFile) needs to read
+// it later.
 QM_KERNEL_API int32_t PrcLoad(QmInfoLoadFile& context, QmModelFile& modelFile);

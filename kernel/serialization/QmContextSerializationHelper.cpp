@@ -8,6 +8,8 @@
 #include "qmkgeom/QmgAdditionalDataBaseTypes.h"
 #include "representation/QmBrepModel.h"
 #include "representation/QmCurve.h"
+#include "representation/QmOldSolidModel.h"
+#include "representation/QmOldSurfaceModel.h"
 #include "representation/QmReferenceOnTopoItem.h"
 #include "serialization/QmContextSerialData.h"
 #include "serialization/QmDeserialization.h"
@@ -266,16 +268,37 @@ int QmContextSerializationHelper::DeserializeExtraGeometry(QmDeserialization& re
   return 1;
 }
 
+namespace {
+
+// A tessellation read from the file (held until it is converted) shows
+// the item as well as a computed one.
+bool HasTessellation(const QmRepresentationItem& item) {
+  return item.GetTessellation() != nullptr || item.GetStoredTessellation() != nullptr;
+}
+
+// The exact B-rep part of a legacy solid or surface model, null for any
+// other item.
+const QmRepresentationItem* LegacyBrepPart(const QmRepresentationItem& item) {
+  if (item.IsKindOf(qm::ident::TypeOf<qm::ident::QmOldSolidModel>()))
+    return static_cast<const QmOldSolidModel&>(item).GetOldBrep();
+  if (item.IsKindOf(qm::ident::TypeOf<qm::ident::QmOldSurfaceModel>()))
+    return static_cast<const QmOldSurfaceModel&>(item).GetOldBrep();
+  return nullptr;
+}
+
+}  // namespace
+
 bool QmContextSerializationHelper::CanDeferGeometry() const {
   for (const PendingLink& link : m_aPendingLinks) {
     const QmPRCAllBase* item = link.m_pItem;
     if (item == nullptr || !item->IsKindOf(1000050) || item->GetType() == 1000055) continue;
-    const auto* representation = static_cast<const QmRepresentationItem*>(item);
-    // A tessellation read from the file (held until it is converted)
-    // shows the item as well as a computed one.
-    if (const_cast<QmRepresentationItem*>(representation)->GetTessellation() == nullptr &&
-        representation->GetStoredTessellation() == nullptr)
-      return false;
+    const auto& representation = static_cast<const QmRepresentationItem&>(*item);
+    if (HasTessellation(representation)) continue;
+    // A legacy model is shown by the tessellation of its B-rep part, also
+    // one the part holds from the file.
+    const QmRepresentationItem* part = LegacyBrepPart(representation);
+    if (part != nullptr && HasTessellation(*part)) continue;
+    return false;
   }
   return true;
 }

@@ -5,10 +5,14 @@
 #include <vector>
 
 #include "base/TFileUtils.h"
+#include "core/QmCstPtr.h"
+#include "core/QmPRCAllBase.h"
 #include "model/QmDelayedItem.h"
 #include "model/QmFileStructure.h"
 #include "model/QmFileStructureSection.h"
 #include "model/QmFileStructureSectionServices.h"
+#include "model/QmModelFile.h"
+#include "model/QmModelFileReadState.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgArrayOfAdditionalData.h"
 #include "qmkgeom/QmgDataInputStream.h"
@@ -62,6 +66,31 @@ class OpenedFile {
  private:
   std::FILE* m_pFile = nullptr;
 };
+
+// The delayed item of an unread geometry section. It also keeps the items
+// that received the tolerance of their body when the section was left
+// unread: they are found by the records of the extra-geometry section,
+// which a load that fails half way has replaced already.
+class DeferredSection : public QmDelayedItem {
+ public:
+  bool m_bItemsTaken = false;
+  std::vector<QmCstPtr<QmPRCAllBase>> m_aTolerated;
+};
+
+// The read data of a read into a model file whose geometry is partly
+// unread, and the file it was read from.
+class DeferredGeometryState : public QmModelFileReadState {
+ public:
+  DeferredGeometryState(std::unique_ptr<QmDeserializationHelper> fileData, const QmString& path)
+      : m_pFileData(std::move(fileData)), m_oPath(path) {}
+
+  std::unique_ptr<QmDeserializationHelper> m_pFileData;
+  QmString m_oPath;
+};
+
+DeferredGeometryState* StateOf(QmModelFile& model) {
+  return dynamic_cast<DeferredGeometryState*>(model.GetReadState());
+}
 
 // Whether the header read now describes the file that was read.
 bool SameLayout(QmDeserializationHelper& now, QmDeserializationHelper& then) {
@@ -124,7 +153,16 @@ bool LoadStructure(QmDeserialization& reader, QmDeserializationHelper& data, QmD
     return false;
   QmReadDataScope scope(reader, &data);
   QmContextSerializationHelper& helper = data.GetContextHelper();
-  const std::vector<QmPRCAllBase*> stripped = ItemsWithDeferredTolerance(helper);
+  std::vector<QmPRCAllBase*> stripped;
+  if (auto* section = dynamic_cast<DeferredSection*>(&kept)) {
+    if (!section->m_bItemsTaken) {
+      for (QmPRCAllBase* item : ItemsWithDeferredTolerance(helper)) section->m_aTolerated.emplace_back(item);
+      section->m_bItemsTaken = true;
+    }
+    for (const QmCstPtr<QmPRCAllBase>& item : section->m_aTolerated) stripped.push_back(item.Get());
+  } else {
+    stripped = ItemsWithDeferredTolerance(helper);
+  }
   // The records of the unread geometry (empty contexts) go; the item
   // links are taken over again from the read data.
   helper.Clear();
@@ -140,6 +178,7 @@ bool LoadStructure(QmDeserialization& reader, QmDeserializationHelper& data, QmD
   }
   reader.Flush();
   for (QmPRCAllBase* item : stripped) RemoveLastTolerance(*item);
+  if (auto* section = dynamic_cast<DeferredSection*>(&kept)) section->m_aTolerated.clear();
   kept.m_uiState = QmDeferredGeometry::kStateLoaded;
   return true;
 }
@@ -166,21 +205,17 @@ bool QmDeferredGeometry::CanDefer(QmDeserialization& reader, QmDeserializationHe
 }
 
 uint32_t QmDeferredGeometry::Keep(QmDeserializationHelper& structureData, uint32_t offset, int32_t size) {
-  auto* item = new QmDelayedItem;
+  auto* item = new DeferredSection;
   item->m_uiState = kStateDeferred;
   item->m_iOffset = static_cast<int32_t>(offset);
   item->m_iSize = size;
-  const uint32_t status = structureData.RegisterDelayedItem(structureData.GetDelayedItemCount(), item);
-  if (status != 0) QmKGeomTraceError(status, kSource, __LINE__, 0);
-  return status;
+  structureData.SetDeferredGeometry(item);
+  return 0;
 }
 
 QmDelayedItem* QmDeferredGeometry::FindDeferred(QmDeserializationHelper& structureData) {
-  for (uint32_t i = 0; i < structureData.GetDelayedItemCount(); ++i)
-    if (QmDelayedItem* item = structureData.GetDelayedItem(i);
-        item != nullptr && item->m_pItem == nullptr && item->m_uiState == kStateDeferred)
-      return item;
-  return nullptr;
+  QmDelayedItem* item = structureData.GetDeferredGeometry();
+  return item != nullptr && item->m_uiState == kStateDeferred ? item : nullptr;
 }
 
 uint32_t QmDeferredGeometry::CountDeferred(QmDeserializationHelper& fileData) {
@@ -214,4 +249,24 @@ int32_t QmDeferredGeometry::Load(QmDeserializationHelper& fileData, const QmStri
     if (!LoadStructure(reader, *child, *kept)) return Failed(__LINE__);
   }
   return 0;
+}
+
+void QmDeferredGeometry::KeepWithModel(QmModelFile& model, std::unique_ptr<QmDeserializationHelper> fileData,
+                                       const QmString& path) {
+  if (fileData == nullptr || CountDeferred(*fileData) == 0) return;
+  model.SetReadState(std::make_unique<DeferredGeometryState>(std::move(fileData), path));
+}
+
+uint32_t QmDeferredGeometry::CountDeferred(QmModelFile& model) {
+  DeferredGeometryState* state = StateOf(model);
+  return state != nullptr ? CountDeferred(*state->m_pFileData) : 0;
+}
+
+int32_t QmDeferredGeometry::Load(QmModelFile& model) {
+  DeferredGeometryState* state = StateOf(model);
+  if (state == nullptr) return 0;
+  const int32_t status = Load(*state->m_pFileData, state->m_oPath);
+  // Once read, the read data has nothing more to give.
+  if (status == 0) model.SetReadState(nullptr);
+  return status;
 }

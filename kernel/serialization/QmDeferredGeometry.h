@@ -15,7 +15,15 @@
 // linked item its real body in place of the empty one, as a full read
 // does. The file is checked against the read first: its header must give
 // the same versions, file structures and section positions.
+//
+// A file read through PrcLoad keeps what the later load needs with the
+// model file it read (its read state, QmModelFile::GetReadState): the
+// file read data and the path, and only when some geometry was left
+// unread. Load(model) reads that geometry; the read data holds its own
+// references to the items it links, and the model file destroys the state
+// before its entities, so neither outlives the other.
 #include <cstdint>
+#include <memory>
 
 #include "base/QmKernelExport.h"
 #include "base/QmString.h"
@@ -23,6 +31,7 @@
 class QmDelayedItem;
 class QmDeserialization;
 class QmDeserializationHelper;
+class QmModelFile;
 
 class QM_KERNEL_API QmDeferredGeometry {
  public:
@@ -39,7 +48,8 @@ class QM_KERNEL_API QmDeferredGeometry {
   // items that do not need their bodies. Takes over the item links.
   static bool CanDefer(QmDeserialization& reader, QmDeserializationHelper& structureData);
   // Keeps the section's position and size in the structure's read data
-  // (a delayed item); 0 on success.
+  // (its deferred-geometry item, apart from the delayed items of client
+  // bodies); 0 on success.
   static uint32_t Keep(QmDeserializationHelper& structureData, uint32_t offset, int32_t size);
   // The structure's delayed item of an unread geometry section, or null.
   static QmDelayedItem* FindDeferred(QmDeserializationHelper& structureData);
@@ -54,4 +64,20 @@ class QM_KERNEL_API QmDeferredGeometry {
   // cannot be read (the structure's geometry stays listed as unread, so
   // that a later load can try again).
   static int32_t Load(QmDeserializationHelper& fileData, const QmString& path);
+
+  // ---- geometry left unread by a read into a model file -----------------------------------
+  // Leaves the file read data of a read of the model file from path with
+  // the model file (its read state, replacing one held) when some of its
+  // geometry is unread; otherwise the read data is destroyed and the model
+  // file's state stays as it is.
+  static void KeepWithModel(QmModelFile& model, std::unique_ptr<QmDeserializationHelper> fileData,
+                            const QmString& path);
+  // The number of structures of the model file's read whose geometry is
+  // unread; 0 when the model file keeps none.
+  static uint32_t CountDeferred(QmModelFile& model);
+  // Load above with what the model file keeps: 0 when it keeps nothing.
+  // After a successful load the kept read data is released, so a second
+  // load does nothing; after a failure it stays and a later load can try
+  // again.
+  static int32_t Load(QmModelFile& model);
 };

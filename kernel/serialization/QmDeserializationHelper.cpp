@@ -81,6 +81,8 @@ QmDelayedItem* QmDeserializationHelper::GetDelayedItem(uint32_t index) const {
   return index < m_aDelayedItems.size() ? m_aDelayedItems[index].get() : nullptr;
 }
 
+void QmDeserializationHelper::SetDeferredGeometry(QmDelayedItem* item) { m_pDeferredGeometry.reset(item); }
+
 void QmDeserializationHelper::ClearFileStructureReadData() {
   auto& list = GetRoot()->m_aFileStructureReadData;
   for (QmDeserializationHelper* child : list) delete child;

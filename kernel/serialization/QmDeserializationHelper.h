@@ -199,6 +199,12 @@ class QM_KERNEL_API QmDeserializationHelper : public QmSectionState {
   uint32_t GetDelayedItemCount() const { return static_cast<uint32_t>(m_aDelayedItems.size()); }
   // The item at the index, null outside the table or where none was set.
   QmDelayedItem* GetDelayedItem(uint32_t index) const;
+  // The geometry section that a read at loading level 2 or more passed
+  // over (QmDeferredGeometry), kept apart from the client bodies' table so
+  // that neither replaces the other; null when none. Set takes the item
+  // (owned) and replaces the one held.
+  QmDelayedItem* GetDeferredGeometry() const { return m_pDeferredGeometry.get(); }
+  void SetDeferredGeometry(QmDelayedItem* item);
   // 1 when the caller reads a file written as one file structure.
   uint8_t m_ucSingleStructure = 0;
 
@@ -273,6 +279,7 @@ class QM_KERNEL_API QmDeserializationHelper : public QmSectionState {
   int32_t m_iFileStructureIndex = -1;
   int32_t m_iCurrentFileStructure = -1;
   std::vector<std::unique_ptr<QmDelayedItem>> m_aDelayedItems;
+  std::unique_ptr<QmDelayedItem> m_pDeferredGeometry;
   std::vector<UncompressedFile> m_aUncompressedFiles;
   QmFileIndexMaps m_oIndexMaps;
   QmFileStructureInfo m_oFileStructureInfo;

@@ -48,6 +48,7 @@ namespace {
 constexpr const char16_t* kSource = u"serialization/serialize2";
 constexpr uint32_t kIndexedDefinitionsVersion = 3336;
 constexpr uint32_t kReferencedFilesVersion = 6003;
+constexpr uint32_t kBadArgument = 200;
 
 uint32_t Failed(QmDeserialization& reader, int line, uint32_t code = kQmgStreamCorrupt) {
   QmStreamFailure(reader, kSource, line, code);
@@ -395,6 +396,7 @@ uint32_t QmNativeModelFile::Write(QmModelFile& model, QmSerialization& writer) {
   QmSerializationHelper* data = writer.GetFileWriteData();
   if (data == nullptr) return FailWrite(writer, __LINE__);
   if (!writer.IsReady()) return writer.GetError() != 0 ? writer.GetError() : kQmgStreamCorrupt;
+  writer.PrintWriteStatistics(model.GetModelName());
   KernelVersionScope kernel(*data);
   const uint32_t version = writer.GetVersion();
   const uint32_t roots = version >= kRootCountVersion ? model.GetRootOccurrences().GetCount() : 0;
@@ -415,7 +417,7 @@ uint32_t QmNativeModelFile::Write(QmModelFile& model, QmSerialization& writer) {
   // list gives, and the write does not prepare it again; it prepares what
   // the caller did not.
   QmPRCReferencedFileList* files = data->GetOptions().GetReferencedFilesInUse();
-  QmReferencedFileLinkScope linkScope(data, files);
+  QmReferencedFileScope listScope(data, data->GetOptions());
   const bool prepared = files != nullptr && files->m_pPreparedData == data && made == nullptr;
   if (files != nullptr) files->m_pPreparedData = nullptr;
   QmOccurrenceRecordTable table;
@@ -506,7 +508,10 @@ uint32_t QmNativeModelFile::Write(QmModelFile& model, QmSerialization& writer) {
 
 uint32_t QmNativeModelFile::Prepare(QmModelFile& model, QmSerialization& writer) {
   QmSerializationHelper* data = writer.GetFileWriteData();
-  if (data == nullptr || writer.GetVersion() >= QmNativeBaseContent::kPRCVersion) return FailWrite(writer, __LINE__);
+  if (data == nullptr || writer.GetVersion() >= QmNativeBaseContent::kPRCVersion) {
+    QmKGeomTraceError(kBadArgument, kSource, __LINE__, 0);
+    return kBadArgument;
+  }
   KernelVersionScope kernel(*data);
   const uint32_t roots = writer.GetVersion() >= kRootCountVersion ? model.GetRootOccurrences().GetCount() : 0;
   // A tree that travels through definitions made for the write is
@@ -514,7 +519,7 @@ uint32_t QmNativeModelFile::Prepare(QmModelFile& model, QmSerialization& writer)
   if (roots == 0 && model.GetProductDefinitions().GetCount() == 0 && model.GetRootOccurrences().GetCount() != 0)
     return 0;
   QmPRCReferencedFileList* files = data->GetOptions().GetReferencedFilesInUse();
-  QmReferencedFileLinkScope linkScope(data, files);
+  QmReferencedFileScope listScope(data, data->GetOptions());
   QmOccurrenceRecordTable table;
   std::vector<uint32_t> order;
   if (!PrepareModel(model, roots, table, order, writer)) return FailWrite(writer, __LINE__);

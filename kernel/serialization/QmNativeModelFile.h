@@ -58,8 +58,8 @@ class QM_KERNEL_API QmNativeModelFile {
   // with a referenced-file list, the write data the list gives for the
   // definitions its files hold). A caller that writes the referenced files
   // runs it before them; the write of this model file then does not run
-  // it again. 0, or the stream's error (an order of the definitions
-  // cannot be found, no write data, a version from 6300 on).
+  // it again. 0; 200 without write data or from version 6300 on; the
+  // stream's error when the definitions cannot be ordered.
   static uint32_t Prepare(QmModelFile& model, QmSerialization& writer);
   static uint32_t Read(QmModelFile& model, QmDeserialization& reader);
 };

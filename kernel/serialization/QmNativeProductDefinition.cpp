@@ -377,7 +377,7 @@ void QmNativeProductDefinition::Prepare(QmProductDefinition& definition, QmSeria
     return;
   }
   QmWriteDataScope scope(writer, target);
-  QmReferencedFileLinkScope links(target, files);
+  QmReferencedFileScope list(target, own->GetOptions());
   QmNativeBaseContent::PrepareStep(definition, writer);
   PrepareContent(definition, writer);
 }

@@ -6,13 +6,16 @@
 #include <set>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "core/QmArrayOfModellerAttributes.h"
+#include "core/QmCstPtr.h"
 #include "core/QmEntityRootServices.h"
 #include "core/QmGraphics.h"
 #include "core/QmModellerAttribute.h"
 #include "core/QmPRCAllBase.h"
 #include "core/QmPRCBase.h"
+#include "core/QmReservedAttributes.h"
 #include "core/QmSingleModellerAttribute.h"
 #include "core/QmStep.h"
 #include "core/QmWideText.h"
@@ -28,10 +31,12 @@
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmDeserializationHelper.h"
 #include "serialization/QmEntityRegistrationTable.h"
+#include "serialization/QmNativeAdditionalData.h"
 #include "serialization/QmPhysicsStream.h"
 #include "serialization/QmSchemaDescriptions.h"
 #include "serialization/QmSerialization.h"
 #include "serialization/QmSerializationHelper.h"
+#include "serialization/QmStreamWriteFailure.h"
 
 namespace {
 
@@ -46,9 +51,11 @@ constexpr uint32_t kUnitPositionBase = 10000;
 constexpr char16_t kReservedPrefix[] = u"__PRC_RESERVED_ATTRIBUTE";
 constexpr char16_t kUnitAttributeTitle[] = u"__PRC_RESERVED_ATTRIBUTE_UNIT";
 
+constexpr const char16_t* kSource = u"serialization/serialize3";
+
 int Fail(QmDeserialization& reader, int line) {
   reader.SetErrorOnce(kQmgStreamCorrupt);
-  QmKGeomTraceError(0xFFFFFFFFu, u"serialization/serialize3", line, 0);
+  QmKGeomTraceError(0xFFFFFFFFu, kSource, line, 0);
   return 0;
 }
 
@@ -195,6 +202,63 @@ void ApplyUnits(uint32_t position, QmModellerAttribute& attribute, const Pending
     if (it->first.second < attribute.GetValueCount()) attribute.GetValue(it->first.second).SetUnit(it->second);
 }
 
+// ---- what the attribute data carries -------------------------------------------------
+
+// The attributes an entity's attribute data carries, in the order of its
+// items written with it. With attributes saved every item that has an
+// attribute form counts (its attributes, or the reserved attribute that
+// carries the item's data); without, only the reserved attributes among
+// the entity's modeller attributes.
+void CollectAttributesToWrite(const QmgArrayOfAdditionalData& items, bool save, QmArrayOfModellerAttributes& out) {
+  for (uint32_t i = 0; i < items.GetCount(); ++i) {
+    const QmgAdditionalData* item = items.GetAt(i);
+    if (item == nullptr || !item->IsWrittenWithOwner()) continue;
+    if (save) {
+      ExportReservedAttribute(out, item);
+      continue;
+    }
+    const QmArrayOfModellerAttributes* attributes = AsAttributes(item);
+    for (uint32_t a = 0; attributes != nullptr && a < attributes->GetCount(); ++a)
+      if (IsReserved(attributes->GetAt(a))) out.Append(attributes->GetAt(a));
+  }
+}
+
+// Stream mode: the items written with the entity as their native records
+// (type id, then content), counted first. Items without a native record
+// are left out of the count.
+uint32_t WriteNativeItems(const QmgArrayOfAdditionalData& items, QmSerialization& writer) {
+  uint32_t count = 0;
+  for (uint32_t i = 0; i < items.GetCount(); ++i)
+    if (QmNativeAdditionalData::IsWritten(items.GetAt(i))) ++count;
+  writer.WriteUnsignedInteger(count);
+  for (uint32_t i = 0; i < items.GetCount(); ++i) {
+    const QmgAdditionalData* item = items.GetAt(i);
+    if (!QmNativeAdditionalData::IsWritten(item)) continue;
+    if (!QmNativeAdditionalData::Write(*item, writer)) return QmStreamWriteFailure(writer, kSource, __LINE__);
+  }
+  return 1;
+}
+
+// Stream mode, read: count native records; the items read are added to
+// the entity once all of them were read (a modeller-attribute item
+// replaces the entity's).
+int ReadNativeItems(QmgObjectWithAdditionalData& entity, uint32_t count, QmDeserialization& reader) {
+  std::vector<QmCstPtr<QmgAdditionalData>> read;
+  for (uint32_t i = 0; i < count; ++i) {
+    QmCstPtr<QmgAdditionalData> item;
+    if (!reader.ReadAdditionalData(item)) return Fail(reader, __LINE__);
+    if (item.Get() != nullptr) read.push_back(item);
+  }
+  for (const QmCstPtr<QmgAdditionalData>& item : read) {
+    if (item->GetKind() != kQmKindModellerAttributes) continue;
+    entity.RemoveAdditionalData(kQmKindModellerAttributes);
+    break;
+  }
+  for (const QmCstPtr<QmgAdditionalData>& item : read)
+    if (entity.AddAdditionalData(item.Get()) != 0) return Fail(reader, __LINE__);
+  return 1;
+}
+
 // ---- graphics record ------------------------------------------------------------------
 
 QmPRCGraphicsRecord WrittenRecord(const QmGraphics& graphics, QmSerialization& writer) {
@@ -246,20 +310,18 @@ const bool g_bBaseContentRegistered = [] {
 // ---- attribute data ---------------------------------------------------------------------
 
 uint32_t QmPRCBaseContent::WriteAttributeData(const QmgObjectWithAdditionalData& entity, QmSerialization& writer) {
+  const QmgArrayOfAdditionalData* items = entity.GetAdditionalDataConst();
+  if (items == nullptr) {
+    writer.WriteUnsignedInteger(0);
+    return 1;
+  }
+  if (writer.GetSaveParameterByte() != 0) return WriteNativeItems(*items, writer);
   const QmSerializationHelper* data = writer.GetFileWriteData();
   const bool save = data != nullptr && data->GetOptions().TestFlag(QmPRCWriteOptions::kSaveAttributes);
-  const QmgArrayOfAdditionalData* items = entity.GetAdditionalDataConst();
-  // Collected first: the count comes before the attributes.
-  std::vector<const QmModellerAttribute*> written;
-  for (uint32_t i = 0; items != nullptr && i < items->GetCount(); ++i) {
-    const QmgAdditionalData* item = items->GetAt(i);
-    const QmArrayOfModellerAttributes* attributes = AsAttributes(item);
-    if (attributes == nullptr || !item->IsWrittenWithOwner()) continue;
-    for (uint32_t a = 0; a < attributes->GetCount(); ++a) {
-      const QmModellerAttribute& attribute = attributes->GetAt(a);
-      if (save || IsReserved(attribute)) written.push_back(&attribute);
-    }
-  }
+  // Collected first into a scratch array: the count comes before the
+  // attributes, and the entity is left as it is.
+  QmArrayOfModellerAttributes written;
+  CollectAttributesToWrite(*items, save, written);
   // With attributes saved, the units of their values go first, in a
   // reserved attribute: per value with a unit, the integer attribute x
   // 10000 + value under the key title of the unit's rank in the file
@@ -267,10 +329,11 @@ uint32_t QmPRCBaseContent::WriteAttributeData(const QmgObjectWithAdditionalData&
   QmModellerAttribute units;
   if (save && data != nullptr) {
     const std::set<uint16_t>& table = data->GetAttributeUnitIndexes();
-    for (uint32_t a = 0; a < written.size(); ++a) {
-      for (uint32_t v = 0; v < written[a]->GetValueCount() && v < kUnitPositionBase; ++v) {
+    for (uint32_t a = 0; a < written.GetCount(); ++a) {
+      const QmModellerAttribute& attribute = written.GetAt(a);
+      for (uint32_t v = 0; v < attribute.GetValueCount() && v < kUnitPositionBase; ++v) {
         uint16_t unit = 0;
-        const auto at = written[a]->GetValue(v).GetUnit(unit) ? table.find(unit) : table.end();
+        const auto at = attribute.GetValue(v).GetUnit(unit) ? table.find(unit) : table.end();
         if (at == table.end()) continue;
         QmSingleModellerAttribute value;
         value.SetTitleKey(static_cast<uint32_t>(std::distance(table.begin(), at)));
@@ -281,20 +344,21 @@ uint32_t QmPRCBaseContent::WriteAttributeData(const QmgObjectWithAdditionalData&
     }
   }
   const bool withUnits = units.GetValueCount() != 0;
-  writer.WriteUnsignedInteger(static_cast<uint32_t>(written.size()) + (withUnits ? 1 : 0));
+  writer.WriteUnsignedInteger(written.GetCount() + (withUnits ? 1 : 0));
   if (withUnits) {
     units.SetTitle(QmString(kUnitAttributeTitle));
     WriteAttribute(units, writer);
   }
-  for (const QmModellerAttribute* attribute : written) WriteAttribute(*attribute, writer);
+  for (uint32_t a = 0; a < written.GetCount(); ++a) WriteAttribute(written.GetAt(a), writer);
   return 1;
 }
 
 int QmPRCBaseContent::ReadAttributeData(QmgObjectWithAdditionalData& entity, QmDeserialization& reader) {
-  PendingUnits pending;
   uint32_t count = 0;
   if (!reader.ReadUnsignedInteger(&count)) return Fail(reader, __LINE__);
   if (count == 0) return 1;
+  if (reader.GetReadParameterByte() != 0) return ReadNativeItems(entity, count, reader);
+  PendingUnits pending;
   QmCstPtr<QmArrayOfModellerAttributes> array;
   try {
     array = new QmArrayOfModellerAttributes;
@@ -322,7 +386,15 @@ int QmPRCBaseContent::ReadAttributeData(QmgObjectWithAdditionalData& entity, QmD
   }
   if (array->GetCount() == 0) return 1;
   entity.RemoveAdditionalData(kQmKindModellerAttributes);
-  return entity.AddAdditionalData(array.Get()) == 0 ? 1 : Fail(reader, __LINE__);
+  // Another application's attributes are kept as they were read; the
+  // kernel's own reserved attributes become the data they carry again.
+  if (reader.IsForeignFile())
+    return entity.AddAdditionalData(array.Get()) == 0 ? 1 : Fail(reader, __LINE__);
+  QmgArrayOfAdditionalData converted;
+  ConvertReservedAttributes(*array, converted);
+  for (uint32_t i = 0; i < converted.GetCount(); ++i)
+    if (entity.AddAdditionalData(converted.GetAt(i)) != 0) return Fail(reader, __LINE__);
+  return 1;
 }
 
 // ---- writers ----------------------------------------------------------------------------
@@ -332,7 +404,7 @@ uint32_t QmPRCBaseContent::WriteAllBase(QmPRCAllBase& entity, QmSerialization& w
 }
 
 uint32_t QmPRCBaseContent::WriteBase(QmPRCBase& entity, QmSerialization& writer) {
-  WriteAttributeData(entity, writer);
+  if (WriteAttributeData(entity, writer) == 0) return 0;
   QmString name;
   entity.GetNameString(name);
   writer.WriteRepeatableString(name);
@@ -347,7 +419,7 @@ uint32_t QmPRCBaseContent::WriteBase(QmPRCBase& entity, QmSerialization& writer)
 }
 
 uint32_t QmPRCBaseContent::WriteStep(QmStep& entity, QmSerialization& writer) {
-  WriteAttributeData(entity, writer);
+  if (WriteAttributeData(entity, writer) == 0) return 0;
   const QmGraphics defaults;
   const QmGraphics& graphics = entity.GetGraphics() != nullptr ? *entity.GetGraphics() : defaults;
   QmString name;

@@ -23,8 +23,20 @@
 // telling whether it is a key, then the key or the text), the value count
 // and per value the title, the type (Integer) and the value. Without the
 // save-attributes option only reserved attributes
-// ("__PRC_RESERVED_ATTRIBUTE...") are written. The reserved unit
-// attribute is not kept when read.
+// ("__PRC_RESERVED_ATTRIBUTE...") among the modeller attributes are
+// written. With it, every item written with the entity that has an
+// attribute form travels: the modeller attributes, and view flags,
+// persistent identifiers, CAD colour indexes, parsed data and physical
+// properties as their reserved attributes (core/QmReservedAttributes.h);
+// these attributes are made for the write only, the entity keeps its
+// items. Reading a file of the kernel's own turns them back into the
+// items; another application's file keeps its attributes as read. The
+// reserved unit attribute is not kept when read.
+//
+// In stream mode (the writer's save parameter byte, the reader's read
+// parameter byte) the attribute data is instead the count of the items
+// written with the entity and their native records (type id, then
+// content), as the native base content carries them.
 #include <cstdint>
 
 #include "base/QmKernelExport.h"
@@ -38,14 +50,16 @@ class QmDeserialization;
 
 class QM_KERNEL_API QmPRCBaseContent {
  public:
-  // Writers; each returns 1.
+  // Writers; each returns 1 (0 when an item of a stream-mode attribute
+  // data could not be written: the stream's error is set).
   static uint32_t WriteAttributeData(const QmgObjectWithAdditionalData& entity, QmSerialization& writer);
   static uint32_t WriteAllBase(QmPRCAllBase& entity, QmSerialization& writer);
   static uint32_t WriteBase(QmPRCBase& entity, QmSerialization& writer);
   static uint32_t WriteStep(QmStep& entity, QmSerialization& writer);
 
   // Readers; non-zero on success. The attribute data read replaces the
-  // entity's modeller attributes (other additional data stays).
+  // entity's modeller attributes and adds the items carried by reserved
+  // attributes (other additional data stays).
   static int ReadAttributeData(QmgObjectWithAdditionalData& entity, QmDeserialization& reader);
   static int ReadAllBase(QmPRCAllBase& entity, QmDeserialization& reader);
   static int ReadBase(QmPRCBase& entity, QmDeserialization& reader);

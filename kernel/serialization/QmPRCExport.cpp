@@ -52,6 +52,10 @@ int32_t WriteOver(QmModelFile& model, QmModelFileWriterDataPrc& writerData, QmgO
   if (announced != nullptr && announced->m_progressStart != nullptr) announced->m_progressStart(kWritePhase);
   const uint32_t result = model.Serialize(writer);
   writer.Flush();
+  // A stream error that the model file's record left unreported (one of
+  // its element writers failed, or the last bytes did not reach the
+  // output) goes to the host here; a writer reports its error once.
+  writer.ReportWriteError();
   if (announced != nullptr && announced->m_progressEnd != nullptr) announced->m_progressEnd();
   int32_t status = writer.GetWriteStatus();
   // A form that is not written leaves a sound but empty stream: that is

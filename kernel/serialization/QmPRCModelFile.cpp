@@ -1021,12 +1021,17 @@ uint32_t QmPRCModelFile::Write(QmModelFile& model, QmSerialization& writer) {
   if (top == nullptr || writer.GetVersion() < kQmKGeomDataStreamVersion || writer.GetStream() == nullptr)
     return kNotSupported;
   if (!writer.IsReady()) return writer.GetError() != 0 ? writer.GetError() : kQmgStreamCorrupt;
+  writer.PrintWriteStatistics(model.GetModelName());
   const uint64_t start = writer.GetStream()->Tell();
   // The file's own description names the writing application in the file
   // header, as each file structure's does in its own.
   if (top->GetFileStructureInfo().GetFileStructure() == nullptr)
     top->GetFileStructureInfo().SetFileStructure(new QmFileStructure, 0);
-  if (top->m_ucSingleStructure != 0) return WriteSingleStructure(model, *top, writer, start);
+  if (top->m_ucSingleStructure != 0) {
+    const uint32_t result = WriteSingleStructure(model, *top, writer, start);
+    if (result == 0) writer.FinishWriteLog();
+    return result;
+  }
 
   DivideModel(model, *top);
   CollectTrees(model, *top);
@@ -1091,6 +1096,7 @@ uint32_t QmPRCModelFile::Write(QmModelFile& model, QmSerialization& writer) {
     return writer.GetError();
   }
   if (lastInFull != nullptr) QmFileStructurePlan::NotifyWritten(*lastInFull);
+  writer.FinishWriteLog();
   return 0;
 }
 

@@ -737,6 +737,7 @@ uint32_t WritePart(QmPRCAllBase& entity, QmSerialization& writer) {
   WriteBox(part.m_oBoundingBox, writer);
   writer.WriteUnsignedInteger(part.m_aRepresentationItems.GetCount());
   for (uint32_t i = 0; i < part.m_aRepresentationItems.GetCount(); ++i) {
+    if (const QmRepresentationItem* item = part.m_aRepresentationItems.GetAt(i)) writer.CountWrittenItem(*item);
     QmPRCRepresentationItems::WriteItem(part.m_aRepresentationItems.GetAt(i), writer);
     if (writer.IsCancelledOrFailed()) return 0;
   }

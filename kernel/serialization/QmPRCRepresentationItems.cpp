@@ -616,8 +616,10 @@ uint32_t WriteSet(QmPRCAllBase& entity, QmSerialization& writer) {
   writer.WriteUnsignedInteger(kSet, "PRC_TYPE_RI_Set");
   if (QmPRCRepresentationItems::WriteItemContent(set, writer) == 0) return 0;
   writer.WriteUnsignedInteger(set.m_aItems.GetCount());
-  for (uint32_t i = 0; i < set.m_aItems.GetCount(); ++i)
+  for (uint32_t i = 0; i < set.m_aItems.GetCount(); ++i) {
+    if (const QmRepresentationItem* child = set.m_aItems.GetAt(i)) writer.CountWrittenItem(*child);
     QmPRCRepresentationItems::WriteItem(set.m_aItems.GetAt(i), writer);
+  }
   if (writer.GetVersion() < kUserDataVersion) {
     // Older streams carry the extension inline.
     QmFeatureSerializationContext context;

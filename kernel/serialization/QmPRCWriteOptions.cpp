@@ -73,12 +73,20 @@ QmReferencedFileWriteDataScope::~QmReferencedFileWriteDataScope() {
   if (m_pList != nullptr) m_pList->SetCurrentWriteData(m_pSaved);
 }
 
-QmReferencedFileLinkScope::QmReferencedFileLinkScope(QmSerializationHelper* data, QmPRCReferencedFileList* list) {
-  if (data == nullptr || list == nullptr || data->GetLinkWriteTables().m_pMultiFileContext != nullptr) return;
-  data->GetLinkWriteTables().m_pMultiFileContext = &list->GetLinkContext();
-  m_pAttached = data;
+QmReferencedFileScope::QmReferencedFileScope(QmSerializationHelper* data, const QmPRCWriteOptions& options) {
+  QmPRCReferencedFileList* list = options.GetReferencedFilesInUse();
+  if (data == nullptr || list == nullptr) return;
+  if (data->GetOptions().m_pReferencedFiles == nullptr) {
+    data->GetOptions().m_pReferencedFiles = options.m_pReferencedFiles;
+    m_pListed = data;
+  }
+  if (data->GetLinkWriteTables().m_pMultiFileContext == nullptr) {
+    data->GetLinkWriteTables().m_pMultiFileContext = &list->GetLinkContext();
+    m_pLinked = data;
+  }
 }
 
-QmReferencedFileLinkScope::~QmReferencedFileLinkScope() {
-  if (m_pAttached != nullptr) m_pAttached->GetLinkWriteTables().m_pMultiFileContext = nullptr;
+QmReferencedFileScope::~QmReferencedFileScope() {
+  if (m_pLinked != nullptr) m_pLinked->GetLinkWriteTables().m_pMultiFileContext = nullptr;
+  if (m_pListed != nullptr) m_pListed->GetOptions().m_pReferencedFiles.reset();
 }

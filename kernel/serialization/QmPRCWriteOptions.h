@@ -19,6 +19,7 @@
 class QmPRCAllBase;
 class QmProductDefinition;
 class QmSerializationHelper;
+class QmPRCWriteOptions;
 
 // The files a PRC file below version 6300 refers to (from 6003 on): its
 // header lists their names and, when there is any, the base name of the
@@ -111,18 +112,21 @@ class QM_KERNEL_API QmReferencedFileWriteDataScope {
   QmSerializationHelper* m_pSaved;
 };
 
-// While it lives, the link tables of the write data (null: nothing) use
-// the link context of the list (null: nothing) when they have none; they
-// have none again at the end.
-class QM_KERNEL_API QmReferencedFileLinkScope {
+// While it lives, the write data (null: nothing) works with the
+// referenced-file list that the options use (none: nothing): its options
+// carry that list when they carry none, and its link tables use the
+// list's link context when they have none. Both are given back at the
+// end.
+class QM_KERNEL_API QmReferencedFileScope {
  public:
-  QmReferencedFileLinkScope(QmSerializationHelper* data, QmPRCReferencedFileList* list);
-  ~QmReferencedFileLinkScope();
-  QmReferencedFileLinkScope(const QmReferencedFileLinkScope&) = delete;
-  QmReferencedFileLinkScope& operator=(const QmReferencedFileLinkScope&) = delete;
+  QmReferencedFileScope(QmSerializationHelper* data, const QmPRCWriteOptions& options);
+  ~QmReferencedFileScope();
+  QmReferencedFileScope(const QmReferencedFileScope&) = delete;
+  QmReferencedFileScope& operator=(const QmReferencedFileScope&) = delete;
 
  private:
-  QmSerializationHelper* m_pAttached = nullptr;
+  QmSerializationHelper* m_pLinked = nullptr;
+  QmSerializationHelper* m_pListed = nullptr;
 };
 
 class QM_KERNEL_API QmPRCWriteOptions {

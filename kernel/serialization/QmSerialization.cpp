@@ -21,6 +21,8 @@
 #include "serialization/QmSerializationHelper.h"
 #include "serialization/QmSerializationNestedBlock.h"
 #include "serialization/vj/QmVJDecodedItems.h"
+#include "writers/QmModelFileWriterData.h"
+#include "writers/QmWriteLogManager.h"
 
 namespace {
 
@@ -200,12 +202,20 @@ int32_t QmSerialization::GetWriteStatus() const {
   }
 }
 
+void QmSerialization::SetWriterData(QmWriterData* writerData) {
+  QmWriteLogManager* log = nullptr;
+  if (const auto* modelFileData = dynamic_cast<const QmModelFileWriterData*>(writerData))
+    log = dynamic_cast<QmWriteLogManager*>(modelFileData->m_pLogManager.Get());
+  SetWriterData(writerData, log);
+}
+
 void QmSerialization::ReportWriteError() const {
-  if (m_pWriterData == nullptr || m_pWriteLog == nullptr) return;
+  if (m_pWriterData == nullptr || m_pWriteLog == nullptr || m_bWriteErrorReported) return;
   const TPrintFunctions& table = Table(m_pCallbacks);
   if (IsProgressStopRequested(&table)) return;
   const uint32_t code = GetError();
   if (code == kQmgStreamOk) return;
+  m_bWriteErrorReported = true;
   const char16_t* id = u"STEP:2506";
   const char16_t* text = u"Undocumented PRC write error\n";
   for (const WriteMessage& m : kWriteMessages) {
@@ -220,35 +230,45 @@ void QmSerialization::ReportWriteError() const {
 
 uint32_t QmSerialization::FinishWriteLog() const {
   if (m_pWriterData == nullptr || m_pWriteLog == nullptr) return 0;
-  return GetError();
+  if (const uint32_t code = GetError(); code != kQmgStreamOk) return code;
+  const TPrintFunctions& table = Table(m_pCallbacks);
+  m_pWriteLog->PrintSummary(&table);
+  m_pWriteLog->PrintWriterReport(&table);
+  return 0;
 }
 
-void QmSerialization::PrintWriteStatistics(int32_t) const {
+void QmSerialization::PrintWriteStatistics(const QmString& modelName) const {
   if (m_pWriterData == nullptr || m_pWriteLog == nullptr) return;
   const TPrintFunctions& table = Table(m_pCallbacks);
-  if (table.m_message == nullptr) return;
-  const bool noBrep = IsBrepRemoved();
-  if (noBrep) {
-    table.m_message(u"%s", LookUpMessageText(u"STEP:2512", u"No Brep\n"));
-  } else if (IsBrepCompressed()) {
-    table.m_message(LookUpMessageFormat(u"STEP:2511", u"Brep compressed, tolerance (mm)\t: %lf\n"),
-                    GetBrepCompressionTolerance());
-  } else {
-    table.m_message(u"%s", LookUpMessageText(u"STEP:2510", u"Brep uncompressed\n"));
-  }
-  table.m_message(u"\n");
-  if (noBrep || IsTessellationWritten()) {
-    if (IsTessellationCompressed()) {
-      table.m_message(LookUpMessageFormat(u"STEP:2508", u"Tessellation compressed, tolerance (mm)\t: %lf\n"), 0.01);
+  const auto* modelFileData = dynamic_cast<const QmModelFileWriterData*>(m_pWriterData);
+  m_pWriteLog->PrintWriterHeader(u"PRC", modelName, modelFileData != nullptr ? modelFileData->m_oOutputPath : QmString(),
+                                 &table);
+  m_pWriteLog->PrintWriterOptions(&table);
+  if (table.m_message != nullptr) {
+    const bool noBrep = IsBrepRemoved();
+    if (noBrep) {
+      table.m_message(u"%s", LookUpMessageText(u"STEP:2512", u"No Brep\n"));
+    } else if (IsBrepCompressed()) {
+      table.m_message(LookUpMessageFormat(u"STEP:2511", u"Brep compressed, tolerance (mm)\t: %lf\n"),
+                      GetBrepCompressionTolerance());
     } else {
-      table.m_message(u"%s", LookUpMessageText(u"STEP:2507", u"Tessellation uncompressed\n"));
+      table.m_message(u"%s", LookUpMessageText(u"STEP:2510", u"Brep uncompressed\n"));
     }
     table.m_message(u"\n");
+    if (noBrep || IsTessellationWritten()) {
+      if (IsTessellationCompressed()) {
+        table.m_message(LookUpMessageFormat(u"STEP:2508", u"Tessellation compressed, tolerance (mm)\t: %lf\n"), 0.01);
+      } else {
+        table.m_message(u"%s", LookUpMessageText(u"STEP:2507", u"Tessellation uncompressed\n"));
+      }
+      table.m_message(u"\n");
+    }
+    if (m_pFileWriteData != nullptr) {
+      table.m_message(u"Save Attributes\t: %d\n",
+                      m_pFileWriteData->GetOptions().TestFlag(QmPRCWriteOptions::kSaveAttributes) ? 1 : 0);
+    }
   }
-  if (m_pFileWriteData != nullptr) {
-    table.m_message(u"Save Attributes\t: %d\n",
-                    m_pFileWriteData->GetOptions().TestFlag(QmPRCWriteOptions::kSaveAttributes) ? 1 : 0);
-  }
+  m_pWriteLog->PrintWritingPhase(&table);
 }
 
 // ---- strings, names and graphics ------------------------------------------------------

@@ -98,8 +98,11 @@ class QM_KERNEL_API QmSerialization : public QmgSerialization {
   // parent's record).
   QmSerializationProgress& GetProgress() const { return *m_pProgress; }
   // The export's writer data and the write log that receives the
-  // statistics (neither owned).
-  void SetWriterData(QmWriterData* writerData, QmWriteLogManager* writeLog = nullptr) {
+  // statistics (neither owned). Without a log given, the write log that
+  // the writer data holds (a model-file writer data's log manager when it
+  // is a write log), else none.
+  void SetWriterData(QmWriterData* writerData);
+  void SetWriterData(QmWriterData* writerData, QmWriteLogManager* writeLog) {
     m_pWriterData = writerData;
     m_pWriteLog = writeLog;
   }
@@ -120,13 +123,19 @@ class QM_KERNEL_API QmSerialization : public QmgSerialization {
   int32_t GetWriteStatus() const;
   // Reports the stream error's message through the error callback; not
   // without writer data or write log, when stopped, or without an error.
+  // A writer reports its stream's error once: later calls print nothing.
   void ReportWriteError() const;
-  // The stream error when there is one, else 0 (the log's summary and
-  // report come with the write log).
+  // The end of the write log: only with writer data and a write log.
+  // With a stream error, returns it and prints nothing; else the log
+  // prints its summary and its report (the table of written entities)
+  // and 0 is returned. 0 without writer data or write log.
   uint32_t FinishWriteLog() const;
-  // The B-rep, tessellation and attribute lines of the write statistics,
-  // through the print callback; only with writer data and a write log.
-  void PrintWriteStatistics(int32_t phase) const;
+  // The start of the write log, only with writer data and a write log:
+  // the log's writer header ("PRC", the model's name, the writer data's
+  // output path) and options title; the B-rep, tessellation and attribute
+  // lines of the write options; the log's writing-phase title. All
+  // through the writer's print callback.
+  void PrintWriteStatistics(const QmString& modelName) const;
   // Counts one written representation item by kind in the write log (only
   // with a write log, and with file write data once it made its nested
   // data): 7 coordinate system, 6 point, 5 curve, 8 plane, 9 markup, 3 and
@@ -268,6 +277,7 @@ class QM_KERNEL_API QmSerialization : public QmgSerialization {
   QmSerializationHelper* m_pFileWriteData = nullptr;
   QmWriterData* m_pWriterData = nullptr;
   QmWriteLogManager* m_pWriteLog = nullptr;
+  mutable bool m_bWriteErrorReported = false;
   TPrintFunctions* m_pCallbacks = nullptr;
   mutable QmSerializationProgress m_oProgress;
   QmSerializationProgress* m_pProgress = &m_oProgress;

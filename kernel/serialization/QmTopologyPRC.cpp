@@ -4,6 +4,7 @@
 
 #include "base/QmString.h"
 #include "core/QmArrayOfModellerAttributes.h"
+#include "qmkgeom/QmgArrayOfAdditionalData.h"
 #include "core/QmCountedPtrLists.h"
 #include "core/QmGraphics.h"
 #include "core/QmTopoItem.h"
@@ -104,9 +105,11 @@ int Fail(QmgDeserialization& reader, int line, uint32_t code = 0xFFFFFFFFu) {
 
 bool IsBrepRemoved(const QmSerialization& writer) { return writer.IsBrepRemoved(); }
 
-bool HasAttributes(const QmPRCAllBase& entity) {
-  const QmArrayOfModellerAttributes* attributes = entity.GetAttributes();
-  return attributes != nullptr && attributes->GetCount() != 0;
+// The item has additional data for its attribute data (modeller
+// attributes, or items that travel as reserved attributes).
+bool HasAdditionalData(const QmPRCAllBase& entity) {
+  const QmgArrayOfAdditionalData* items = entity.GetAdditionalDataConst();
+  return items != nullptr && items->GetCount() != 0;
 }
 
 // ---- geometry objects ------------------------------------------------------------------
@@ -657,7 +660,7 @@ uint32_t PrepareBody(QmBody& body, QmSerialization& writer) {
 
 void QmTopologyPRC::WriteItemBaseContent(QmTopoItem& item, QmSerialization& writer) {
   const QmGraphics* graphics = item.GetGraphics();
-  const bool has = graphics != nullptr || HasAttributes(item);
+  const bool has = graphics != nullptr || HasAdditionalData(item);
   writer.WriteBit(has);
   if (!has) return;
   QmPRCBaseContent::WriteAttributeData(item, writer);

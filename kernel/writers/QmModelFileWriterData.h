@@ -1,13 +1,16 @@
 #pragma once
 // QmModelFileWriterData: the options of writing a model file through a
 // writer module: the output paths and names (empty texts when new), the
-// writer's log file and the callback table the writer reports through
-// (the kernel's default functions when new).
+// writer's log file, the callback table the writer reports through
+// (the kernel's default functions when new) and the write log that
+// counts and reports what was written (none when new).
 #include <cstdint>
 
 #include "base/QmKernelExport.h"
 #include "base/QmString.h"
 #include "base/TPrintFunctions.h"
+#include "core/QmCstPtr.h"
+#include "util/QmLogManager.h"
 #include "writers/QmWriterData.h"
 
 class QM_KERNEL_API QmModelFileWriterData : public QmWriterData {
@@ -25,4 +28,7 @@ class QM_KERNEL_API QmModelFileWriterData : public QmWriterData {
   QmString m_oLogFile;
   TPrintFunctions m_oPrintFunctions;
   uint64_t m_aullReserved[2] = {0, 0};
+  // The log of the write (shared, released first); a PRC write prints
+  // its statistics into it when it is a write log.
+  QmCstPtr<QmLogManager> m_pLogManager;
 };

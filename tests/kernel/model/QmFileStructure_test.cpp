@@ -134,4 +134,12 @@ TEST(QmFileStructure, InternalVersionAttribute) {
   untouched.m_iInternalVersion = 5;
   EXPECT_EQ(TakePRCInternalVersionAttribute(&model, untouched), 0u);
   EXPECT_EQ(untouched.m_iInternalVersion, 5);
+  // Set for a write and taken again from an entity without attributes:
+  // nothing is left on it, not even an empty attribute array.
+  QmModelFile bare;
+  EXPECT_EQ(SetPRCInternalVersionAttribute(record, &bare), 0u);
+  QmPRCVersionRecord taken;
+  EXPECT_EQ(TakePRCInternalVersionAttribute(&bare, taken), 0u);
+  EXPECT_EQ(taken.m_iInternalVersion, 8200);
+  EXPECT_EQ(bare.GetAdditionalDataConst(), nullptr);
 }

@@ -28,7 +28,13 @@
 #include "readers/QmInfoLoadFile.h"
 #include "readers/QmReadParameters.h"
 #include "representation/QmBrepModel.h"
+#include "representation/QmOldBrep.h"
+#include "representation/QmOldFacetedModels.h"
+#include "representation/QmOldPolyBrep.h"
+#include "representation/QmOldShellBasedSurfaceModel.h"
+#include "representation/QmPlane.h"
 #include "serialization/PrcReaderEntry.h"
+#include "serialization/QmContextSerializationHelper.h"
 #include "serialization/QmDeferredGeometry.h"
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmDeserializationHelper.h"
@@ -38,7 +44,9 @@
 #include "serialization/QmPRCFileLayout.h"
 #include "serialization/QmSerializationHelper.h"
 #include "support/ScratchDirectory.h"
+#include "tessellation/Qm3DTessData.h"
 #include "tessellation/anytessdata/QmAnyTessData.h"
+#include "tessellation/anytessdata/QmStoredSTessData.h"
 #include "topology/QmBrepData.h"
 
 namespace {
@@ -154,6 +162,16 @@ class DeferredGeometryTest : public prctest::StartedKernelTest {
   int32_t Load(const std::string& path, QmModelFile& model) {
     QmInfoLoadFile info;
     info.m_oFileName = Wide(path);
+    return PrcLoad(info, model);
+  }
+
+  // PrcLoad with read parameters of the loading level.
+  int32_t LoadAt(const std::string& path, QmModelFile& model, int32_t level) {
+    QmReadParameters parameters;
+    parameters.m_iLoadingLevel = level;
+    QmInfoLoadFile info;
+    info.m_oFileName = Wide(path);
+    info.m_pReadParameters = &parameters;
     return PrcLoad(info, model);
   }
 
@@ -289,6 +307,16 @@ TEST_F(DeferredGeometryTest, AFileRemovedOrChangedBeforeTheLoadIsRefused) {
   const std::string otherBytes = ReadAll(m_oScratch.File("other.prc"));
   ASSERT_FALSE(otherBytes.empty());
   const std::u16string widePath = Wide(path).GetText();
+  // The same layout with the geometry section's code overwritten.
+  std::string damaged = original;
+  {
+    QmModelFile model;
+    QmDeserializationHelper data;
+    ASSERT_EQ(ReadKeeping(path, model, data, 2), 0);
+    const uint32_t at = data.GetFileStructureReadData(0)->GetFileStructureInfo().m_aSectionOffsets[4];
+    ASSERT_LT(at + 4, damaged.size());
+    for (uint32_t i = 0; i < 4; ++i) damaged[at + i] = '\xff';
+  }
   struct Case {
     const char* what;
     std::function<bool()> change;
@@ -304,6 +332,8 @@ TEST_F(DeferredGeometryTest, AFileRemovedOrChangedBeforeTheLoadIsRefused) {
       {"truncated", [&] { return m_oScratch.WriteFile("changing.prc", original.substr(0, original.size() / 2)); },
        QmDeserialization::kReadFailure},
       {"no PRC file", [&] { return m_oScratch.WriteFile("changing.prc", std::string(300, 'x')); },
+       QmDeserialization::kReadFailure},
+      {"its geometry damaged", [&] { return m_oScratch.WriteFile("changing.prc", damaged); },
        QmDeserialization::kReadFailure},
   };
   for (const Case& c : cases) {
@@ -324,7 +354,229 @@ TEST_F(DeferredGeometryTest, AFileRemovedOrChangedBeforeTheLoadIsRefused) {
     // With the file read back in place the load succeeds.
     ASSERT_TRUE(m_oScratch.WriteFile("changing.prc", original));
     EXPECT_EQ(QmDeferredGeometry::Load(data, Wide(path)), 0);
+    const Shown loaded = Show(model);
+    for (size_t i = 0; i < loaded.connexes.size(); ++i) {
+      EXPECT_GT(loaded.connexes[i], 0u);
+      // The tolerance data of the unread geometry went.
+      EXPECT_EQ(loaded.toleranceData[i] + 1, before.toleranceData[i]);
+    }
+  }
+}
+
+TEST_F(DeferredGeometryTest, APrcLoadKeepsTheUnreadGeometryWithTheModelFile) {
+  const std::string path = WriteTessellatedModels("kept.prc");
+  QmModelFile full;
+  ASSERT_EQ(LoadAt(path, full, 0), 0);
+  const Shown expected = Show(full);
+  ASSERT_EQ(expected.bodies.size(), 2u);
+  // Nothing unread: nothing kept, and a load has nothing to do.
+  EXPECT_EQ(full.GetReadState(), nullptr);
+  EXPECT_EQ(QmDeferredGeometry::CountDeferred(full), 0u);
+  EXPECT_EQ(QmDeferredGeometry::Load(full), 0);
+  EXPECT_EQ(Show(full).bodies, expected.bodies);
+
+  QmModelFile model;
+  ASSERT_EQ(LoadAt(path, model, 2), 0);
+  ASSERT_NE(model.GetReadState(), nullptr);
+  ASSERT_EQ(QmDeferredGeometry::CountDeferred(model), 1u);
+  for (uint32_t count : Show(model).connexes) EXPECT_EQ(count, 0u);
+
+  ASSERT_EQ(QmDeferredGeometry::Load(model), 0);
+  const Shown loaded = Show(model);
+  EXPECT_EQ(loaded.bodies, expected.bodies);
+  EXPECT_EQ(loaded.connexes, expected.connexes);
+  EXPECT_EQ(loaded.toleranceData, expected.toleranceData);
+  // The read data is released once read; a second load does nothing.
+  EXPECT_EQ(model.GetReadState(), nullptr);
+  EXPECT_EQ(QmDeferredGeometry::CountDeferred(model), 0u);
+  EXPECT_EQ(QmDeferredGeometry::Load(model), 0);
+  EXPECT_EQ(Show(model).bodies, expected.bodies);
+}
+
+// The kept read data holds the items it links and goes with the model file;
+// the sanitizer's leak check covers the model files destroyed unloaded.
+TEST_F(DeferredGeometryTest, TheKeptGeometryNeverOutlivesItsModelFile) {
+  const std::string path = WriteTessellatedModels("lifetime.prc");
+  {
+    QmModelFile model;
+    ASSERT_EQ(LoadAt(path, model, 2), 0);
+    ASSERT_EQ(QmDeferredGeometry::CountDeferred(model), 1u);
+  }
+  // An item held beyond the model file keeps its empty body.
+  QmCstPtr<QmBrepModel> held;
+  {
+    QmModelFile model;
+    ASSERT_EQ(LoadAt(path, model, 2), 0);
+    ForEachBrepModel(model, [&](QmBrepModel& item) {
+      if (held.Get() == nullptr) held = QmCstPtr<QmBrepModel>(&item);
+    });
+    ASSERT_NE(held.Get(), nullptr);
+  }
+  ASSERT_NE(held->GetBrepData(), nullptr);
+  EXPECT_EQ(held->GetBrepData()->m_aConnexes.m_uiCount, 0u);
+  held = QmCstPtr<QmBrepModel>();
+  // The model's tree dropped before the load: the items that the read data
+  // holds still receive their bodies.
+  QmModelFile model;
+  ASSERT_EQ(LoadAt(path, model, 2), 0);
+  std::vector<QmCstPtr<QmBrepModel>> items;
+  ForEachBrepModel(model, [&](QmBrepModel& item) { items.emplace_back(&item); });
+  ASSERT_EQ(items.size(), 2u);
+  model.RemoveAllRootOccurrences();
+  model.ReleaseProductDefinitions();
+  EXPECT_EQ(QmDeferredGeometry::Load(model), 0);
+  for (const QmCstPtr<QmBrepModel>& item : items) {
+    ASSERT_NE(item->GetBrepData(), nullptr);
+    EXPECT_GT(item->GetBrepData()->m_aConnexes.m_uiCount, 0u);
+  }
+}
+
+TEST_F(DeferredGeometryTest, ALoadOfAModelFileWhoseFileChangedCanBeRetried) {
+  const std::string path = WriteTessellatedModels("retry.prc");
+  const std::string original = ReadAll(path);
+  QmModelFile other;
+  ASSERT_EQ(Load(Corpus("sphere_nurbs.prc"), other), 0);
+  ASSERT_TRUE(WriteFile(other, "other.prc"));
+  const std::string otherBytes = ReadAll(m_oScratch.File("other.prc"));
+  ASSERT_FALSE(otherBytes.empty());
+  struct Case {
+    const char* what;
+    std::function<bool()> change;
+    int32_t status;
+  };
+  const Case cases[] = {
+      {"removed", [&] { return std::remove(path.c_str()) == 0; }, QmDeserialization::kReadCannotOpen},
+      {"another model", [&] { return m_oScratch.WriteFile("retry.prc", otherBytes); },
+       QmDeserialization::kReadFailure},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(m_oScratch.WriteFile("retry.prc", original));
+    QmModelFile model;
+    ASSERT_EQ(LoadAt(path, model, 2), 0);
+    ASSERT_TRUE(c.change());
+    EXPECT_EQ(QmDeferredGeometry::Load(model), c.status);
+    EXPECT_EQ(QmDeferredGeometry::CountDeferred(model), 1u);
+    for (uint32_t count : Show(model).connexes) EXPECT_EQ(count, 0u);
+    ASSERT_TRUE(m_oScratch.WriteFile("retry.prc", original));
+    EXPECT_EQ(QmDeferredGeometry::Load(model), 0);
+    EXPECT_EQ(QmDeferredGeometry::CountDeferred(model), 0u);
     for (uint32_t count : Show(model).connexes) EXPECT_GT(count, 0u);
+  }
+}
+
+TEST_F(DeferredGeometryTest, ClientBodiesAndTheUnreadGeometryKeepTheirOwnItems) {
+  // Client bodies register at their own indexes, before and after the
+  // structure's geometry was left unread.
+  QmDeserializationHelper data;
+  auto* before = new QmDelayedItem;
+  ASSERT_EQ(data.RegisterDelayedItem(0, before), 0u);
+  ASSERT_EQ(QmDeferredGeometry::Keep(data, 100, 40), 0u);
+  auto* after = new QmDelayedItem;
+  ASSERT_EQ(data.RegisterDelayedItem(1, after), 0u);
+  EXPECT_EQ(data.GetDelayedItem(0), before);
+  EXPECT_EQ(data.GetDelayedItem(1), after);
+  const QmDelayedItem* kept = QmDeferredGeometry::FindDeferred(data);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->m_iOffset, 100);
+  EXPECT_EQ(kept->m_iSize, 40);
+
+  // In a real read, a client body at the first index leaves the unread
+  // section to be loaded.
+  const std::string path = WriteTessellatedModels("clients.prc");
+  QmModelFile model;
+  QmDeserializationHelper file;
+  ASSERT_EQ(ReadKeeping(path, model, file, 2), 0);
+  QmDeserializationHelper& structure = *file.GetFileStructureReadData(0);
+  auto* client = new QmDelayedItem;
+  ASSERT_EQ(structure.RegisterDelayedItem(0, client), 0u);
+  ASSERT_EQ(QmDeferredGeometry::CountDeferred(file), 1u);
+  ASSERT_EQ(QmDeferredGeometry::Load(file, Wide(path)), 0);
+  for (uint32_t count : Show(model).connexes) EXPECT_GT(count, 0u);
+  EXPECT_EQ(structure.GetDelayedItem(0), client);
+}
+
+// Whether the geometry may stay unread, by the one item linked to a body:
+// an item is shown without its body when it or (for a legacy solid or
+// surface model) its B-rep part has a computed or a stored tessellation.
+TEST_F(DeferredGeometryTest, TheGeometryStaysUnreadOnlyWhenEveryItemCanBeShown) {
+  enum class Tess { kNone, kComputed, kStored };
+  const auto give = [](QmRepresentationItem& item, Tess tess) {
+    if (tess == Tess::kComputed) ASSERT_EQ(item.SetTessellation(QmCstPtr<Qm3DTessData>(new Qm3DTessData).Get()), 0u);
+    if (tess == Tess::kStored) item.ShareStoredTessellation(QmCstPtr<QmAnyTessData>(new QmStoredSRawTessData()));
+  };
+  const auto brepModel = [&](Tess tess) {
+    QmCstPtr<QmRepresentationItem> item(new QmBrepModel);
+    give(*item.Get(), tess);
+    return item;
+  };
+  const auto plane = [&](Tess) { return QmCstPtr<QmRepresentationItem>(new QmPlane); };
+  // A legacy model with an exact part (of the given tessellation) or none.
+  const auto solid = [&](bool withPart, Tess partTess, Tess ownTess) {
+    auto* model = new QmOldManifoldSolidBrep;
+    QmCstPtr<QmRepresentationItem> item(model);
+    if (withPart) {
+      model->m_pBrep = QmCstPtr<QmOldBrep>(new QmOldBrep);
+      give(*model->m_pBrep.Get(), partTess);
+    }
+    give(*item.Get(), ownTess);
+    return item;
+  };
+  const auto surface = [&](bool withPart, Tess partTess, Tess ownTess) {
+    auto* model = new QmOldShellBasedSurfaceModel;
+    QmCstPtr<QmRepresentationItem> item(model);
+    if (withPart) {
+      model->m_pShell = QmCstPtr<QmOldBrep>(new QmOldBrep);
+      give(*model->m_pShell.Get(), partTess);
+    }
+    give(*item.Get(), ownTess);
+    return item;
+  };
+  // A faceted legacy solid: its faceted part is not a B-rep part.
+  const auto faceted = [&](Tess partTess) {
+    auto* model = new QmOldFacetedSolidBrep;
+    QmCstPtr<QmRepresentationItem> item(model);
+    model->m_pPolyBrep = QmCstPtr<QmOldPolyBrep>(new QmOldPolyBrep);
+    give(*model->m_pPolyBrep.Get(), partTess);
+    return item;
+  };
+  struct Case {
+    const char* what;
+    std::function<QmCstPtr<QmRepresentationItem>()> make;
+    bool canDefer;
+  };
+  const Case cases[] = {
+      {"B-rep model, computed tessellation", [&] { return brepModel(Tess::kComputed); }, true},
+      {"B-rep model, stored tessellation", [&] { return brepModel(Tess::kStored); }, true},
+      {"B-rep model without tessellation", [&] { return brepModel(Tess::kNone); }, false},
+      {"plane without tessellation", [&] { return plane(Tess::kNone); }, true},
+      {"legacy solid, part with computed tessellation", [&] { return solid(true, Tess::kComputed, Tess::kNone); }, true},
+      {"legacy solid, part with stored tessellation", [&] { return solid(true, Tess::kStored, Tess::kNone); }, true},
+      {"legacy solid, part without tessellation", [&] { return solid(true, Tess::kNone, Tess::kNone); }, false},
+      {"legacy solid without part", [&] { return solid(false, Tess::kNone, Tess::kNone); }, false},
+      {"legacy solid holding a stored tessellation itself", [&] { return solid(true, Tess::kNone, Tess::kStored); },
+       true},
+      {"legacy surface, part with stored tessellation", [&] { return surface(true, Tess::kStored, Tess::kNone); },
+       true},
+      {"legacy surface, part with computed tessellation",
+       [&] { return surface(true, Tess::kComputed, Tess::kNone); }, true},
+      {"legacy surface, part without tessellation", [&] { return surface(true, Tess::kNone, Tess::kNone); }, false},
+      {"legacy surface without part", [&] { return surface(false, Tess::kNone, Tess::kNone); }, false},
+      {"faceted solid, part with computed tessellation", [&] { return faceted(Tess::kComputed); }, true},
+      {"faceted solid, part with stored tessellation", [&] { return faceted(Tess::kStored); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QmCstPtr<QmRepresentationItem> item = c.make();
+    QmContextSerializationHelper alone;
+    alone.AddPendingLink(1, 1, item.Get());
+    EXPECT_EQ(alone.CanDeferGeometry(), c.canDefer);
+    // Beside an item that can be shown, the answer is the same.
+    QmCstPtr<QmRepresentationItem> shown = brepModel(Tess::kStored);
+    QmContextSerializationHelper both;
+    both.AddPendingLink(1, 1, shown.Get());
+    both.AddPendingLink(1, 2, item.Get());
+    EXPECT_EQ(both.CanDeferGeometry(), c.canDefer);
   }
 }
 

@@ -569,8 +569,15 @@ TEST_F(PrcMessages, WriteErrorsGiveStatusesAndMessages) {
     } else {
       ASSERT_EQ(prctest::Record().errors.size(), 1u) << c.code;
       EXPECT_EQ(prctest::Record().errors[0], c.text);
+      // The record and the export both report at their end: the host
+      // hears the error once.
+      w.ReportWriteError();
+      EXPECT_EQ(prctest::Record().errors.size(), 1u) << c.code;
     }
+    const std::size_t printed = prctest::Record().messages.size();
     EXPECT_EQ(w.FinishWriteLog(), c.code);
+    // A failed write ends its log without summary.
+    if (c.code != 0) EXPECT_EQ(prctest::Record().messages.size(), printed) << c.code;
     EXPECT_EQ(w.IsCancelledOrFailed(), c.code != 0);
   }
 }
@@ -600,11 +607,18 @@ TEST_F(PrcMessages, WriteStatisticsLines) {
     w.SetCallbacks(&m_oTable);
     w.BeginFile(&data, nullptr, nullptr);
     w.SetBrepCompressionTolerance(0.25);
-    w.PrintWriteStatistics(0);
+    w.PrintWriteStatistics(u"Model");
     EXPECT_TRUE(prctest::Record().messages.empty()) << "no statistics without writer data";
     w.SetWriterData(&writerData, &log);
-    w.PrintWriteStatistics(0);
-    EXPECT_EQ(prctest::Record().messages, c.lines) << int(c.flags);
+    w.PrintWriteStatistics(u"Model");
+    // The option lines stand between the log's options and writing-phase
+    // titles.
+    const std::vector<std::u16string>& got = prctest::Record().messages;
+    ASSERT_EQ(got.size(), 8u + c.lines.size() + 3u) << int(c.flags);
+    EXPECT_EQ(got[1], u"PRC file writer\n");
+    EXPECT_EQ(got[2], u"Exporting model : Model\n");
+    EXPECT_EQ(std::vector<std::u16string>(got.begin() + 8, got.end() - 3), c.lines) << int(c.flags);
+    EXPECT_EQ(got[got.size() - 2], u"---------- Writing phase     --------------------------------------\n");
   }
 }
 
