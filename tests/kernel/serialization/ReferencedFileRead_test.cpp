@@ -389,3 +389,41 @@ TEST_F(ReferencedFileReadTest, AFileOfTheCurrentFormIsReadAsWell) {
   EXPECT_EQ(Log()[0].m_iState, QmReadLogManager::kFileRead);
   EXPECT_TRUE(FindSub(model).items.empty());
 }
+
+namespace {
+
+uint32_t g_uiStop = 0;
+void StopOnFileName(const char16_t* path) {
+  RecordFileName(path);
+  g_uiStop = 1;
+}
+
+}  // namespace
+
+TEST_F(ReferencedFileReadTest, AStopAskedByTheHostEndsTheFilesRead) {
+  ASSERT_TRUE(m_oScratch.WriteFile("main/part.prc", PartFile()));
+  ASSERT_TRUE(m_oScratch.WriteFile("main/other.prc", PartFile(u"other")));
+  ASSERT_TRUE(m_oScratch.WriteFile("main/main.prc", MainFile("part.prc", "", {u"other.prc"})));
+  m_oInfo.m_oFileName = Wide(m_oScratch.File("main/main.prc"));
+  std::FILE* file = qmos::OpenFile(std::u16string_view(m_oInfo.m_oFileName.GetText()), "rb");
+  ASSERT_NE(file, nullptr);
+  TPrintFunctions table = g_PrintFunctions;
+  table.m_progressTitle = &StopOnFileName;
+  table.m_stopFlag = &g_uiStop;
+  g_uiStop = 0;
+  QmDeserializationHelper data;
+  {
+    QmgFileInputStream stream(file);
+    QmDeserialization reader(&stream, 0, true);
+    ASSERT_EQ(reader.ReadHeader(&data, nullptr), 1);
+    reader.SetStatusRecord(&m_oInfo);
+    reader.SetCallbacks(&table);
+    QmModelFile model;
+    EXPECT_EQ(ReadReferencedFiles(nullptr, reader, model), 0);
+  }
+  qmos::CloseFile(file);
+  g_uiStop = 0;
+  EXPECT_EQ(g_aTold.size(), 1u) << "the second file is not read";
+  ASSERT_EQ(Log().size(), 1u);
+  EXPECT_EQ(Log()[0].m_iState, QmReadLogManager::kFileOpen) << "the stopped entry stays open";
+}
