@@ -1,8 +1,11 @@
 // The targets of linked items read from hostile bytes: the owner pass
 // (index forms, the cross-file marker, flagged forms with keys) and one
-// native linked item, against a target list and an external file whose
-// read data holds a few entities. Each must end with a status, never
-// crash, hang or allocate what the data merely claims (a key's count).
+// native linked item (with the next item of its chain named by index, the
+// continuation of older streams and the inline chains of the oldest),
+// against a target list of two entities, a linked item and a product
+// relationship, and an external file whose read data holds an entity.
+// Each must end with a status, never crash, hang or allocate what the data
+// merely claims (a key's count).
 //
 // The first byte picks the reader (bit 0) and the stream version, the rest
 // is the record's bit stream. Seeds: fuzz/seeds/link_targets.
@@ -15,6 +18,7 @@
 #include "core/QmCstPtr.h"
 #include "core/QmStep.h"
 #include "product/QmLinkedItem.h"
+#include "product/QmProductRelationship.h"
 #include "serialization/QmExternalFileTable.h"
 #include "serialization/QmLinkTargetTables.h"
 #include "serialization/QmNativeLinkedItems.h"
@@ -59,6 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QmCstPtr<QmStep> b(new QmStep);
   readData.GetLinkReadTables().RegisterLinkTarget(a.Get());
   readData.GetLinkReadTables().RegisterLinkTarget(b.Get());
+  QmCstPtr<QmLinkedItem> earlier(new QmLinkedItem);
+  readData.GetLinkReadTables().RegisterLinkItem(earlier.Get());
+  QmCstPtr<QmProductRelationship> through(new QmProductRelationship);
+  readData.GetLinkReadTables().RegisterLinkTarget(through.Get());
   QmExternalFileTable& files = readData.GetExternalFileTable();
   files.AddEntry(nullptr, QmString(u"other.prc"));
   auto* other = new QmDeserializationHelper(record.input.version);
@@ -72,5 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QmCstPtr<QmLinkedItem> item;
     QmNativeLinkedItems::ReadLinkedItem(record.reader, item);
   }
+  // The items an old-form chain gave the relationship may point back at
+  // it: they go with the relationship, as its owner would let them go.
+  through->m_aItems2.Clear();
   return 0;
 }

@@ -8,6 +8,7 @@
 #include "qmkgeom/QmgAdditionalDataBaseTypes.h"
 #include "representation/QmBrepModel.h"
 #include "representation/QmCurve.h"
+#include "representation/QmOldPureBrep.h"
 #include "representation/QmOldSolidModel.h"
 #include "representation/QmOldSurfaceModel.h"
 #include "representation/QmReferenceOnTopoItem.h"
@@ -321,28 +322,54 @@ int QmContextSerializationHelper::LinkItemToBody(QmDeserialization& reader, uint
   if (body == nullptr && mode == 1 && contextIndex != 0 && contextIndex <= m_aRecords.size())
     body = m_aRecords[contextIndex - 1]->GetOrCreateBody(bodyIndex, item);
   if (body == nullptr || item == nullptr) return 1;
-  switch (item->GetType()) {
-    case 1000052: {
-      if (!body->IsKindOf(1000018)) return QM_FAIL(reader);
-      auto* curve = static_cast<QmCurve*>(item);
-      curve->m_pBody = static_cast<QmSingleWireBody*>(body);
-      body->SetOwner(curve);
-      return 1;
-    }
-    case 1000077: {
-      if (!body->IsKindOf(1000012)) return QM_FAIL(reader);
-      static_cast<QmReferenceOnTopoItem*>(item)->m_pBody = body;
-      return 1;
-    }
-    case 1000065: {
-      if (!body->IsKindOf(1000012)) return QM_FAIL(reader);
-      auto* model = static_cast<QmBrepModel*>(item);
-      model->SetBrepData(static_cast<QmBrepData*>(body));
-      return 1;
-    }
-    default:
-      return 1;
+  if (item->IsKindOf(1000052)) {
+    if (!body->IsKindOf(1000018)) return QM_FAIL(reader);
+    auto* curve = static_cast<QmCurve*>(item);
+    curve->m_pBody = static_cast<QmSingleWireBody*>(body);
+    body->SetOwner(curve);
+    return 1;
   }
+  if (item->IsKindOf(1000077)) {
+    if (!body->IsKindOf(1000012)) return QM_FAIL(reader);
+    static_cast<QmReferenceOnTopoItem*>(item)->m_pBody = body;
+    return 1;
+  }
+  // A B-rep model (planes included) gets the body and a face wrapper per
+  // face.
+  if (item->IsKindOf(1000065)) {
+    if (!body->IsKindOf(1000012)) return QM_FAIL(reader);
+    auto* model = static_cast<QmBrepModel*>(item);
+    model->SetBrepData(static_cast<QmBrepData*>(body));
+    model->RebuildPureFaces(0xFFFFFFFFu);
+    return 1;
+  }
+  // Legacy solids and surface models hand the body to the B-rep item they
+  // hold; legacy pure B-reps and surfaces take it themselves.
+  QmOldPureBrep* pure = nullptr;
+  bool legacy = false;
+  for (uint32_t kind : {1000026u, 1000028u, 1000105u, 1000200u}) {
+    if (!item->IsKindOf(kind)) continue;
+    legacy = true;
+    QmRepresentationItem* held = nullptr;
+    if (auto* solid = dynamic_cast<QmOldSolidModel*>(item)) held = solid->GetOldBrep();
+    else if (auto* surface = dynamic_cast<QmOldSurfaceModel*>(item)) held = surface->GetOldBrep();
+    pure = dynamic_cast<QmOldPureBrep*>(held);
+    break;
+  }
+  if (!legacy) {
+    for (uint32_t kind : {1000031u, 1000057u, 1000058u}) {
+      if (!item->IsKindOf(kind)) continue;
+      legacy = true;
+      pure = dynamic_cast<QmOldPureBrep*>(item);
+      break;
+    }
+  }
+  if (!legacy) return 1;
+  if (!body->IsKindOf(1000012)) return QM_FAIL(reader);
+  if (pure == nullptr) return 1;
+  pure->SetBrepData(static_cast<QmBrepData*>(body));
+  pure->RebuildPureFaces(0xFFFFFFFFu);
+  return 1;
 }
 
 int QmContextSerializationHelper::ApplyDeferredTolerances(QmDeserialization& reader) {

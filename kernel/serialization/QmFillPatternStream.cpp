@@ -115,6 +115,10 @@ uint32_t QmFillPatternStream::SerializePRC(const QmPattern& pattern, QmSerializa
   return 1;
 }
 
+int QmFillPatternStream::ReadBaseContent(QmPattern& pattern, QmDeserialization& reader) {
+  return ReadCommon(pattern, kFillPatternBaseType, reader);
+}
+
 int QmFillPatternStream::DeserializePRC(QmPattern& pattern, QmDeserialization& reader) {
   const uint32_t type = qm::fillpattern::PRCType(pattern);
   if (type == 0) return Fail(reader, __LINE__);

@@ -34,4 +34,8 @@ class QM_KERNEL_API QmFillPatternStream {
   // Non-zero on success; 0 with the stream error set (1, corrupt data)
   // when none was set.
   static int DeserializePRC(QmPattern& pattern, QmDeserialization& reader);
+  // Only the part every fill pattern shares (graphics base content, linked
+  // pattern, the schema content of the fill pattern base), as for an
+  // entity of the base type 722. Non-zero on success.
+  static int ReadBaseContent(QmPattern& pattern, QmDeserialization& reader);
 };

@@ -58,9 +58,19 @@ uint32_t QmLinkWriteTables::AddLinkEntity(QmPRCAllBase* entity) {
   return position;
 }
 
+uint32_t QmLinkWriteTables::AddLinkItem(const QmLinkedItem* item) {
+  auto it = m_oItemPositions.find(item);
+  if (it != m_oItemPositions.end()) return it->second;
+  const uint32_t position = static_cast<uint32_t>(m_aItems.size());
+  m_aItems.push_back(item);
+  m_oItemPositions.emplace(item, position);
+  return position;
+}
+
 void QmLinkWriteTables::ResetWrittenIndexes() {
   m_aWrittenIndexes.assign(m_aEntities.size(), -1);
-  m_bHasWrittenIndexes = !m_aWrittenIndexes.empty();
+  m_aItemWrittenIndexes.assign(m_aItems.size(), -1);
+  m_bHasWrittenIndexes = !m_aWrittenIndexes.empty() || !m_aItemWrittenIndexes.empty();
 }
 
 int32_t QmLinkWriteTables::FindLinkEntity(const QmPRCAllBase* entity) const {
@@ -78,6 +88,20 @@ int32_t QmLinkWriteTables::SetWrittenEntityIndex(uint32_t position) {
   if (position >= m_aWrittenIndexes.size()) return -1;
   m_aWrittenIndexes[position] = m_iCounter;
   return 0;
+}
+
+void QmLinkWriteTables::MarkItemWritten(const QmLinkedItem* item) {
+  if (!m_bHasWrittenIndexes) return;
+  auto it = m_oItemPositions.find(item);
+  if (it != m_oItemPositions.end() && it->second < m_aItemWrittenIndexes.size())
+    m_aItemWrittenIndexes[it->second] = m_iCounter;
+  ++m_iCounter;
+}
+
+int32_t QmLinkWriteTables::GetWrittenItemIndex(const QmLinkedItem* item) const {
+  auto it = m_oItemPositions.find(item);
+  if (it == m_oItemPositions.end() || it->second >= m_aItemWrittenIndexes.size()) return -1;
+  return m_aItemWrittenIndexes[it->second];
 }
 
 uint32_t QmLinkWriteTables::WriteLinkTargets(QmSerialization& writer) const {
@@ -126,6 +150,9 @@ void QmLinkWriteTables::Clear() {
   m_aOwnerFileIndexes.clear();
   m_oEntityPositions.clear();
   m_oOwnerPositions.clear();
+  m_aItems.clear();
+  m_aItemWrittenIndexes.clear();
+  m_oItemPositions.clear();
 }
 
 // ---- reading ---------------------------------------------------------------------------
@@ -135,12 +162,36 @@ int32_t QmLinkReadTables::Find(const QmPRCAllBase* entity) const {
   return it != m_oPositions.end() ? static_cast<int32_t>(it->second) : -1;
 }
 
+int32_t QmLinkReadTables::FindItem(const QmLinkedItem* item) const {
+  auto it = m_oItemPositions.find(item);
+  return it != m_oItemPositions.end() ? static_cast<int32_t>(it->second) : -1;
+}
+
 int32_t QmLinkReadTables::RegisterLinkTarget(QmPRCAllBase* entity) {
   if (entity == nullptr || Find(entity) >= 0) return -1;
   const uint32_t position = static_cast<uint32_t>(m_aTargets.size());
   m_aTargets.emplace_back(entity);
+  m_aItems.emplace_back();
   m_oPositions.emplace(entity, position);
   return static_cast<int32_t>(position);
+}
+
+int32_t QmLinkReadTables::RegisterLinkItem(QmLinkedItem* item) {
+  if (item == nullptr || FindItem(item) >= 0) return -1;
+  const uint32_t position = static_cast<uint32_t>(m_aTargets.size());
+  m_aTargets.emplace_back();
+  m_aItems.emplace_back(item);
+  m_oItemPositions.emplace(item, position);
+  return static_cast<int32_t>(position);
+}
+
+int32_t QmLinkReadTables::ReplaceLinkItem(QmLinkedItem* newItem, QmLinkedItem* oldItem) {
+  const int32_t old = FindItem(oldItem);
+  if (newItem == nullptr || old < 0 || FindItem(newItem) >= 0) return -1;
+  m_oItemPositions.erase(oldItem);
+  m_aItems[static_cast<uint32_t>(old)] = newItem;
+  m_oItemPositions.emplace(newItem, static_cast<uint32_t>(old));
+  return old;
 }
 
 int32_t QmLinkReadTables::ReplaceLinkTarget(QmPRCAllBase* newEntity, QmPRCAllBase* oldEntity) {
@@ -153,13 +204,12 @@ int32_t QmLinkReadTables::ReplaceLinkTarget(QmPRCAllBase* newEntity, QmPRCAllBas
   return old;
 }
 
-uint32_t QmLinkReadTables::ReservePosition() {
-  m_aTargets.emplace_back();
-  return static_cast<uint32_t>(m_aTargets.size() - 1);
-}
-
 QmPRCAllBase* QmLinkReadTables::GetTarget(uint32_t position) const {
   return position < m_aTargets.size() ? m_aTargets[position].Get() : nullptr;
+}
+
+QmLinkedItem* QmLinkReadTables::GetLinkItem(uint32_t position) const {
+  return position < m_aItems.size() ? m_aItems[position].Get() : nullptr;
 }
 
 int QmLinkReadTables::ResolveLinkTargets(QmDeserialization& reader) const {
@@ -213,7 +263,9 @@ int QmLinkReadTables::ResolveLinkTargets(QmDeserialization& reader) const {
 
 void QmLinkReadTables::Clear() {
   m_aTargets.clear();
+  m_aItems.clear();
   m_oPositions.clear();
+  m_oItemPositions.clear();
   m_aOwners.clear();
   m_bEnterReadEntities = false;
 }

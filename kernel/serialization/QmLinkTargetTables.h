@@ -4,20 +4,24 @@
 //
 // Writing (QmLinkWriteTables, in the file write data): the entities that
 // can be targets, in registration order, with the index each was written
-// under (-1 until written) and the counter of written entities; the
-// owners whose linked items are written, each with its external-file
-// position (-1 for the file being written).
+// under (-1 until written) and the counter of written entities; the linked
+// items, which take written indexes from the same counter (a later item
+// names an earlier one as the next item of its chain); the owners whose
+// linked items are written, each with its external-file position (-1 for
+// the file being written).
 //
-// Reading (QmLinkReadTables, in the file read data): the entities that can
-// be targets, in registration order (a target index read from the stream
-// is a position here), the owners whose links are resolved, and whether
-// read entities enter the target list.
+// Reading (QmLinkReadTables, in the file read data): the entities and
+// linked items that can be targets, in registration order (a target index
+// read from the stream is a position here; a position holds an entity or
+// a linked item), the owners whose links are resolved, and whether read
+// entities enter the target list.
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
 
 #include "base/QmKernelExport.h"
 #include "core/QmCstPtr.h"
+#include "product/QmLinkedItem.h"
 
 class QmPRCAllBase;
 class QmExternalFileTable;
@@ -31,8 +35,10 @@ class QM_KERNEL_API QmLinkWriteTables {
   int32_t RegisterLinkOwner(QmPRCAllBase* owner, int32_t fileIndex);
   // Appends the entity once; its position.
   uint32_t AddLinkEntity(QmPRCAllBase* entity);
-  // Sizes the written indexes to the entity list, all -1; the flag tells
-  // whether there are any.
+  // Appends the linked item once; its position among the items.
+  uint32_t AddLinkItem(const QmLinkedItem* item);
+  // Sizes the written indexes to the entity and item lists, all -1; the
+  // flag tells whether there are any.
   void ResetWrittenIndexes();
   // The entity's written index; -1 when it is not listed or not written.
   int32_t GetWrittenEntityIndex(const QmPRCAllBase* entity) const;
@@ -41,6 +47,12 @@ class QM_KERNEL_API QmLinkWriteTables {
   int32_t SetWrittenEntityIndex(uint32_t position);
   // The position of a listed entity, -1 otherwise.
   int32_t FindLinkEntity(const QmPRCAllBase* entity) const;
+  // A linked item being written: when the tables hold written indexes, a
+  // listed item takes the current counter as its written index and the
+  // counter moves on (an unlisted item only moves it).
+  void MarkItemWritten(const QmLinkedItem* item);
+  // The item's written index; -1 when it is not listed or not written.
+  int32_t GetWrittenItemIndex(const QmLinkedItem* item) const;
   // Writes the targets of every owner's linked items, owners in
   // registration order, items in order (v the writer's version, f the
   // owner's file index):
@@ -70,10 +82,13 @@ class QM_KERNEL_API QmLinkWriteTables {
   std::vector<int32_t> m_aWrittenIndexes;
   std::vector<QmPRCAllBase*> m_aOwners;
   std::vector<int32_t> m_aOwnerFileIndexes;
+  std::vector<const QmLinkedItem*> m_aItems;
+  std::vector<int32_t> m_aItemWrittenIndexes;
   void Clear();
 
  private:
   std::unordered_map<const QmPRCAllBase*, uint32_t> m_oEntityPositions;
+  std::unordered_map<const QmLinkedItem*, uint32_t> m_oItemPositions;
   std::unordered_map<const QmPRCAllBase*, uint32_t> m_oOwnerPositions;
 };
 
@@ -85,11 +100,19 @@ class QM_KERNEL_API QmLinkReadTables {
   // otherwise it is added unless listed. Its position, -1 when it was
   // listed already.
   int32_t ReplaceLinkTarget(QmPRCAllBase* newEntity, QmPRCAllBase* oldEntity);
-  // A position that names no target (an entity that takes a position but
-  // cannot be a target here); the position.
-  uint32_t ReservePosition();
-  // The target at a position read from a stream: null beyond the list.
+  // The linked item's new position in the target list (it holds no
+  // entity there); -1 when it is there.
+  int32_t RegisterLinkItem(QmLinkedItem* item);
+  // The new item takes the old one's place when the old one is listed;
+  // otherwise nothing changes. The position, -1 when the old one is not
+  // listed (or the new one is listed already).
+  int32_t ReplaceLinkItem(QmLinkedItem* newItem, QmLinkedItem* oldItem);
+  // The entity at a position read from a stream: null beyond the list or
+  // at a linked item's position.
   QmPRCAllBase* GetTarget(uint32_t position) const;
+  // The linked item at a position read from a stream: null beyond the list
+  // or at an entity's position.
+  QmLinkedItem* GetLinkItem(uint32_t position) const;
   uint32_t GetTargetCount() const { return static_cast<uint32_t>(m_aTargets.size()); }
   void AddLinkOwner(QmPRCAllBase* owner) { m_aOwners.push_back(owner); }
   // Reads the targets that WriteLinkTargets wrote and stores them in the
@@ -107,16 +130,20 @@ class QM_KERNEL_API QmLinkReadTables {
   // before keep their targets).
   int ResolveLinkTargets(QmDeserialization& reader) const;
   const std::vector<QmPRCAllBase*>& GetOwners() const { return m_aOwners; }
-  // Empties both lists and clears the flag.
+  // Empties the lists and clears the flag.
   void Clear();
 
   bool m_bEnterReadEntities = false;
 
  private:
   int32_t Find(const QmPRCAllBase* entity) const;
+  int32_t FindItem(const QmLinkedItem* item) const;
 
+  // Parallel: a position holds an entity or a linked item.
   std::vector<QmCstPtr<QmPRCAllBase>> m_aTargets;
+  std::vector<QmCstPtr<QmLinkedItem>> m_aItems;
   std::unordered_map<const QmPRCAllBase*, uint32_t> m_oPositions;
+  std::unordered_map<const QmLinkedItem*, uint32_t> m_oItemPositions;
   std::vector<QmPRCAllBase*> m_aOwners;
 };
 

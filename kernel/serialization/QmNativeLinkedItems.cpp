@@ -2,7 +2,9 @@
 
 #include <memory>
 #include <typeinfo>
+#include <unordered_set>
 
+#include "core/QmGraphics.h"
 #include "core/QmPRCAllBase.h"
 #include "core/QmStep.h"
 #include "markup/QmOldMarkupLinkedItem.h"
@@ -48,6 +50,18 @@ QmPRCAllBase* TargetAt(QmDeserialization& reader, uint32_t index) {
   return data != nullptr ? data->GetLinkReadTables().GetTarget(index) : nullptr;
 }
 
+// The linked item at a position of the reader's target list (null outside
+// it or at an entity's position).
+QmLinkedItem* LinkItemAt(QmDeserialization& reader, uint32_t index) {
+  QmDeserializationHelper* data = reader.GetFileReadData();
+  return data != nullptr ? data->GetLinkReadTables().GetLinkItem(index) : nullptr;
+}
+
+int32_t WrittenItemIndex(QmSerialization& writer, const QmLinkedItem* item) {
+  QmSerializationHelper* data = writer.GetFileWriteData();
+  return item != nullptr && data != nullptr ? data->GetLinkWriteTables().GetWrittenItemIndex(item) : -1;
+}
+
 // The write data that gives a target its written index: the multi-file
 // context's current file data when there is one other than the writer's
 // (fileStructure its position in the context; -2 and null when it is not
@@ -80,20 +94,25 @@ int ReadData(QmLinkedItem& item, QmDeserialization& reader) {
   return 1;
 }
 
-// The linked-item content (see the header).
-uint32_t WriteContent(QmLinkedItem& item, QmSerialization& writer) {
+// The linked-item content (see the header); next is the item named as the
+// next one of the chain (null: none).
+uint32_t WriteContent(QmLinkedItem& item, QmSerialization& writer, const QmLinkedItem* next) {
   const uint32_t version = writer.GetVersion();
   if (version < QmNativeLinkedItems::kItemsVersion || version >= kPRCVersion) return FailWrite(writer, __LINE__);
+  // The next item is named by the index it was written under: one not
+  // written yet (or this item itself) cannot be named, and before 4195 a
+  // reader makes an empty item of it; refused rather than lost.
+  const int32_t nextIndex = WrittenItemIndex(writer, next);
+  if (next != nullptr && (next == &item || nextIndex < 0 || version < QmNativeLinkedItems::kNextByIndexVersion))
+    return FailWrite(writer, __LINE__);
   // The item takes a written index, as the reader gives it a position.
-  if (QmSerializationHelper* data = writer.GetFileWriteData()) {
-    QmLinkWriteTables& tables = data->GetLinkWriteTables();
-    if (tables.m_bHasWrittenIndexes) ++tables.m_iCounter;
-  }
+  if (QmSerializationHelper* data = writer.GetFileWriteData()) data->GetLinkWriteTables().MarkItemWritten(&item);
   if (version >= QmNativeLinkedItems::kDataInContentVersion) {
     writer.WriteBoolean(item.GetData() != nullptr);
     if (item.GetData() != nullptr && !WriteData(*item.GetData(), writer)) return FailWrite(writer, __LINE__);
   }
-  writer.WriteBoolean(false);  // next item: it has no written index
+  writer.WriteBoolean(next != nullptr);
+  if (next != nullptr) writer.WriteUnsignedInteger(static_cast<uint32_t>(nextIndex));
   QmPRCAllBase* target = item.GetTarget();
   // The target is looked up in the current file structure of a write
   // spread over several, else in this one.
@@ -116,49 +135,136 @@ uint32_t WriteContent(QmLinkedItem& item, QmSerialization& writer) {
   return 1;
 }
 
-// The old form below 3336: has-next (an item chained after this one is
-// not carried) and the target's written index.
+// The old form below 3336: has-next, the target's written index, then the
+// next item's old form without type id. An item with a next item must
+// point at a product relationship (the reader hands the next item to it);
+// a chain that comes back to an earlier item has no end and is refused.
 uint32_t WriteOldContent(QmLinkedItem& item, QmSerialization& writer) {
-  QmPRCAllBase* target = item.GetTarget();
-  const int32_t index = WrittenIndex(writer, target);
-  if (item.GetNext() != nullptr || index < 0) return FailWrite(writer, __LINE__);
-  writer.WriteBoolean(false);
-  writer.WriteUnsignedInteger(static_cast<uint32_t>(index));
+  std::unordered_set<const QmLinkedItem*> seen;
+  for (const QmLinkedItem* current = &item; current != nullptr; current = current->GetNext()) {
+    QmPRCAllBase* target = current->GetTarget();
+    const int32_t index = WrittenIndex(writer, target);
+    const QmLinkedItem* next = current->GetNext();
+    if (index < 0 || !seen.insert(current).second) return FailWrite(writer, __LINE__);
+    if (next != nullptr && dynamic_cast<QmProductRelationship*>(target) == nullptr) return FailWrite(writer, __LINE__);
+    writer.WriteBoolean(next != nullptr);
+    writer.WriteUnsignedInteger(static_cast<uint32_t>(index));
+  }
   return 1;
+}
+
+// The new form of an old linked item read into a temporary item: an old
+// markup linked item with its target and next item (null when that is of
+// another kind), whose data holds a copy of the graphics block of the
+// last target of the chain.
+QmCstPtr<QmOldMarkupLinkedItem> ConvertOldItem(const QmLinkedItem& old) {
+  QmLinkedItem* next = old.GetNext();
+  if (next != nullptr && dynamic_cast<QmOldMarkupLinkedItem*>(next) == nullptr) return nullptr;
+  QmCstPtr<QmOldMarkupLinkedItem> converted(new QmOldMarkupLinkedItem);
+  converted->SetTarget(old.GetTarget());
+  converted->SetNext(next);
+  QmCstPtr<QmLinkedItemData> data(new QmLinkedItemData);
+  const auto* last = dynamic_cast<const QmStep*>(old.GetLastTarget());
+  if (last != nullptr && last->GetGraphics() != nullptr) data->SetGraphics(new QmGraphics(*last->GetGraphics()));
+  converted->SetData(data.Get());
+  return converted;
+}
+
+// The relationships that took second items, sorted again when the scope
+// ends (once, however many items a long chain gave them).
+class SortAtEnd {
+ public:
+  SortAtEnd() = default;
+  ~SortAtEnd() {
+    for (QmProductRelationship* relationship : m_aRelationships) relationship->SortItems();
+  }
+  SortAtEnd(const SortAtEnd&) = delete;
+  SortAtEnd& operator=(const SortAtEnd&) = delete;
+  void Append(QmProductRelationship& relationship, QmMemoryManageableObject* item) {
+    if (m_oSeen.insert(&relationship).second) m_aRelationships.push_back(&relationship);
+    relationship.AppendItem2(item);
+  }
+
+ private:
+  std::vector<QmProductRelationship*> m_aRelationships;
+  std::unordered_set<const QmProductRelationship*> m_oSeen;
+};
+
+// The old form (see WriteOldContent). Without a next item the target must
+// be a referencable QmStep; with one, a product relationship, and the next
+// item that follows inline is read into a temporary item, converted
+// (ConvertOldItem) and added to that relationship's second items. The
+// inline items are read one after the other, not nested.
+int ReadOldForm(QmLinkedItem& item, QmDeserialization& reader) {
+  QmLinkedItem* current = &item;
+  QmCstPtr<QmLinkedItem> inlineItem;
+  QmProductRelationship* owner = nullptr;
+  SortAtEnd sorted;
+  for (;;) {
+    bool hasNext = false;
+    uint32_t index = kNoIndex;
+    if (!reader.ReadBoolean(&hasNext) || !reader.ReadUnsignedInteger(&index)) return Fail(reader, __LINE__);
+    QmPRCAllBase* target = TargetAt(reader, index);
+    auto* relationship = dynamic_cast<QmProductRelationship*>(target);
+    if (dynamic_cast<QmStep*>(target) == nullptr) return Fail(reader, __LINE__);
+    if (hasNext ? relationship == nullptr : !IsReferencableEntity(target)) return Fail(reader, __LINE__);
+    current->SetTarget(target);
+    if (owner != nullptr) {
+      QmCstPtr<QmOldMarkupLinkedItem> converted = ConvertOldItem(*current);
+      if (converted.Get() == nullptr) return Fail(reader, __LINE__);
+      sorted.Append(*owner, converted.Get());
+    }
+    if (!hasNext) return 1;
+    owner = relationship;
+    inlineItem = new QmLinkedItem;
+    current = inlineItem.Get();
+  }
+}
+
+// The item goes after the last item of the chain that starts at head.
+void AppendToChain(QmLinkedItem& head, QmLinkedItem* item) {
+  std::unordered_set<const QmLinkedItem*> seen{&head};
+  QmLinkedItem* last = &head;
+  while (last->GetNext() != nullptr && seen.insert(last->GetNext()).second) last = last->GetNext();
+  if (last->GetNext() == nullptr) last->SetNext(item);
 }
 
 int ReadContent(QmLinkedItem& item, QmDeserialization& reader) {
   const uint32_t version = reader.GetVersion();
   if (version >= kPRCVersion) return Fail(reader, __LINE__);
-  bool hasNext = false;
-  if (version < QmNativeLinkedItems::kItemsVersion) {
-    // The old form: an item chained after this one follows inline, which
-    // is not read here.
-    uint32_t index = kNoIndex;
-    if (!reader.ReadBoolean(&hasNext) || !reader.ReadUnsignedInteger(&index)) return Fail(reader, __LINE__);
-    if (hasNext) return Fail(reader, __LINE__);
-    QmPRCAllBase* target = TargetAt(reader, index);
-    if (dynamic_cast<QmStep*>(target) == nullptr || !IsReferencableEntity(target)) return Fail(reader, __LINE__);
-    item.SetTarget(target);
-    return 1;
-  }
-  // The item holds a position of the target list, as the writer gave it a
+  if (version < QmNativeLinkedItems::kItemsVersion) return ReadOldForm(item, reader);
+  // The item takes a position of the target list, as the writer gave it a
   // written index.
   if (QmDeserializationHelper* data = reader.GetFileReadData();
       data != nullptr && data->GetLinkReadTables().m_bEnterReadEntities)
-    data->GetLinkReadTables().ReservePosition();
+    data->GetLinkReadTables().RegisterLinkItem(&item);
   if (version >= QmNativeLinkedItems::kDataInContentVersion) {
     bool hasData = false;
     if (!reader.ReadBoolean(&hasData)) return Fail(reader, __LINE__);
     if (hasData && !ReadData(item, reader)) return 0;
   }
+  bool hasNext = false;
   if (!reader.ReadBoolean(&hasNext)) return Fail(reader, __LINE__);
   if (hasNext) {
+    // The next item is one read before, named by its position.
     uint32_t index = kNoIndex;
     if (!reader.ReadUnsignedInteger(&index)) return Fail(reader, __LINE__);
-    // The target list holds no linked item: the next item named cannot
-    // be found.
-    return Fail(reader, __LINE__);
+    QmLinkedItem* found = LinkItemAt(reader, index);
+    if (found == nullptr || found == &item) return Fail(reader, __LINE__);
+    if (version >= QmNativeLinkedItems::kNextByIndexVersion) {
+      item.SetNext(found);
+    } else {
+      // Older streams follow the index with the chain's continuation in
+      // the old form: converted, it goes after the item named; this item
+      // keeps an empty next item.
+      QmCstPtr<QmLinkedItem> old(new QmLinkedItem);
+      if (!ReadOldForm(*old, reader)) return 0;
+      QmCstPtr<QmOldMarkupLinkedItem> converted = ConvertOldItem(*old);
+      if (converted.Get() == nullptr) return Fail(reader, __LINE__);
+      AppendToChain(*found, converted.Get());
+      QmCstPtr<QmLinkedItem> empty(new QmLinkedItem);
+      item.SetNext(empty.Get());
+    }
   }
   bool hasTarget = false;
   if (!reader.ReadBoolean(&hasTarget)) return Fail(reader, __LINE__);
@@ -216,19 +322,24 @@ class ChainedTargetScope {
 uint32_t WriteRelationshipItem(QmProductRelationshipItem& item, QmSerialization& writer) {
   const uint32_t version = writer.GetVersion();
   QmLinkedItem* next = item.GetNext();
-  // Only an older stream carries a chained item, and only a last one.
-  if (next != nullptr && (version >= QmNativeLinkedItems::kDataInContentVersion || next->GetNext() != nullptr))
+  // A next item written before is named by its index; otherwise only an
+  // older stream carries it (its target's index in the data), and only a
+  // last one.
+  const bool nextByIndex =
+      next != nullptr && version >= QmNativeLinkedItems::kNextByIndexVersion && WrittenItemIndex(writer, next) >= 0;
+  const bool nextInData = next != nullptr && !nextByIndex;
+  if (nextInData && (version >= QmNativeLinkedItems::kDataInContentVersion || next->GetNext() != nullptr))
     return FailWrite(writer, __LINE__);
   int32_t chained = -1;
-  if (next != nullptr) {
+  if (nextInData) {
     chained = WrittenIndex(writer, next->GetTarget());
     if (chained < 0) return FailWrite(writer, __LINE__);
   }
   writer.WriteTypeId(QmNativeLinkedItems::kRelationshipItemTypeId);
-  if (!WriteContent(item, writer)) return 0;
+  if (!WriteContent(item, writer, nextByIndex ? next : nullptr)) return 0;
   if (version >= QmNativeLinkedItems::kDataInContentVersion) return 1;
   std::unique_ptr<ChainedTargetScope> scope;
-  if (next != nullptr) scope = std::make_unique<ChainedTargetScope>(item, chained);
+  if (nextInData) scope = std::make_unique<ChainedTargetScope>(item, chained);
   writer.WriteBoolean(item.GetData() != nullptr);
   if (item.GetData() != nullptr && !WriteData(*item.GetData(), writer)) return FailWrite(writer, __LINE__);
   return 1;
@@ -274,14 +385,13 @@ uint32_t QmNativeLinkedItems::Write(QmLinkedItem& item, QmSerialization& writer)
   if (typeid(item) == typeid(QmLinkedItem)) {
     const uint32_t version = writer.GetVersion();
     if (version < kItemsVersion) return WriteOldContent(item, writer);
-    if (version >= kDataInContentVersion || item.GetNext() != nullptr) return FailWrite(writer, __LINE__);
+    if (version >= kDataInContentVersion) return FailWrite(writer, __LINE__);
     writer.WriteTypeId(kLinkedItemTypeId);
-    return WriteContent(item, writer);
+    return WriteContent(item, writer, item.GetNext());
   }
-  if (dynamic_cast<QmOldMarkupLinkedItem*>(&item) == nullptr || item.GetNext() != nullptr)
-    return FailWrite(writer, __LINE__);
+  if (dynamic_cast<QmOldMarkupLinkedItem*>(&item) == nullptr) return FailWrite(writer, __LINE__);
   writer.WriteTypeId(kOldMarkupItemTypeId);
-  return WriteContent(item, writer);
+  return WriteContent(item, writer, item.GetNext());
 }
 
 int QmNativeLinkedItems::ReadLinkedItem(QmDeserialization& reader, QmCstPtr<QmLinkedItem>& out) {
@@ -309,12 +419,51 @@ int QmNativeLinkedItems::ReadLinkedItem(QmDeserialization& reader, QmCstPtr<QmLi
   return 1;
 }
 
+std::vector<QmMemoryManageableObject*> QmNativeLinkedItems::WriteOrder(
+    const QmCountedPtrArray<QmMemoryManageableObject>& items) {
+  std::unordered_set<const QmMemoryManageableObject*> listed;
+  for (uint32_t i = 0; i < items.GetCount(); ++i) listed.insert(items.GetAt(i));
+  std::vector<QmMemoryManageableObject*> order;
+  std::unordered_set<const QmMemoryManageableObject*> placed;
+  std::vector<QmMemoryManageableObject*> pending;
+  for (uint32_t i = 0; i < items.GetCount(); ++i) {
+    // A null entry keeps its turn (its writer refuses it).
+    if (items.GetAt(i) == nullptr) {
+      order.push_back(nullptr);
+      continue;
+    }
+    // The item and the listed items chained after it that are not placed
+    // yet, placed from the last one back.
+    pending.clear();
+    std::unordered_set<const QmMemoryManageableObject*> seen;
+    for (QmMemoryManageableObject* object = items.GetAt(i);
+         object != nullptr && listed.count(object) != 0 && placed.count(object) == 0 && seen.insert(object).second;) {
+      pending.push_back(object);
+      auto* item = dynamic_cast<QmLinkedItem*>(object);
+      object = item != nullptr ? item->GetNext() : nullptr;
+    }
+    for (auto it = pending.rbegin(); it != pending.rend(); ++it) {
+      order.push_back(*it);
+      placed.insert(*it);
+    }
+  }
+  return order;
+}
+
 QmOldMarkupLinkedItem* QmNativeLinkedItems::ConvertToOldMarkupLinkedItem(QmLinkedItem& source) {
   auto* converted = new QmOldMarkupLinkedItem;
   converted->SetData(source.GetData());
   converted->SetNext(source.GetNext());
   converted->SetTarget(source.GetTarget());
   converted->m_uiValue = source.m_uiValue;
+  return converted;
+}
+
+QmOldMarkupLinkedItem* QmNativeLinkedItems::ConvertToOldMarkupLinkedItem(QmLinkedItem& source,
+                                                                         QmDeserialization& reader) {
+  QmOldMarkupLinkedItem* converted = ConvertToOldMarkupLinkedItem(source);
+  if (QmDeserializationHelper* data = reader.GetFileReadData())
+    data->GetLinkReadTables().ReplaceLinkItem(converted, &source);
   return converted;
 }
 
@@ -343,36 +492,35 @@ void QmNativeLinkedItems::RemoveLinkedItemTargetIndex(QmLinkedItem& item) {
   if (FindTargetIndexItem(item) != nullptr) item.GetData()->RemoveAdditionalData(kTargetIndexKind);
 }
 
-void QmNativeLinkedItems::PrepareItems(QmProductRelationship& relationship, QmSerialization& writer) {
+void QmNativeLinkedItems::PrepareItem(QmLinkedItem& item, QmSerialization& writer) {
   QmSerializationHelper* own = writer.GetFileWriteData();
   QmMultiFileContext* context = own != nullptr ? own->GetLinkWriteTables().m_pMultiFileContext : nullptr;
-  // A target joins the entities of the current file structure of a write
-  // spread over several, else of this one.
-  auto targetData = [own, context]() {
-    QmSerializationHelper* current = context != nullptr ? context->GetCurrentFileData() : nullptr;
-    return current != nullptr ? current : own;
-  };
+  const QmExternalFileTable* files = own != nullptr ? own->GetLinkWriteTables().m_pExternalFiles : nullptr;
+  // The items after one whose target is a product relationship lie in the
+  // file structure of the related product (when the write has one for
+  // it); the current file structure is as it was afterwards.
+  QmMultiFileContextGuard guard(context);
+  std::unordered_set<const QmLinkedItem*> seen;
+  for (QmLinkedItem* current = &item; current != nullptr && seen.insert(current).second; current = current->GetNext()) {
+    if (current->GetData() != nullptr) QmNativeBaseContent::PrepareStep(*current->GetData(), writer);
+    if (own != nullptr) own->GetLinkWriteTables().AddLinkItem(current);
+    // A target joins the entities of the current file structure of a
+    // write spread over several, else of this one.
+    QmSerializationHelper* targetData = context != nullptr ? context->GetCurrentFileData() : nullptr;
+    if (targetData == nullptr) targetData = own;
+    if (targetData != nullptr && current->GetTarget() != nullptr) targetData->AddLinkEntity(current->GetTarget());
+    auto* through = dynamic_cast<QmProductRelationship*>(current->GetTarget());
+    if (current->GetNext() != nullptr && context != nullptr && through != nullptr && files != nullptr) {
+      if (QmSerializationHelper* productData = files->GetWriteHelperOf(through->GetRelatedDefinition()))
+        context->SetCurrentFileData(productData);
+    }
+  }
+}
+
+void QmNativeLinkedItems::PrepareItems(QmProductRelationship& relationship, QmSerialization& writer) {
   for (const QmCountedPtrArray<QmMemoryManageableObject>* items : {&relationship.m_aItems1, &relationship.m_aItems2}) {
     for (uint32_t i = 0; i < items->GetCount(); ++i) {
-      auto* item = dynamic_cast<QmLinkedItem*>(items->GetAt(i));
-      if (item == nullptr) continue;
-      if (item->GetData() != nullptr) QmNativeBaseContent::PrepareStep(*item->GetData(), writer);
-      if (QmLinkedItem* next = item->GetNext()) {
-        // The chained item's target lies in the file structure of the
-        // product the first target relates to.
-        QmMultiFileContextGuard guard(context);
-        auto* through = dynamic_cast<QmProductRelationship*>(item->GetTarget());
-        const QmExternalFileTable* files = own != nullptr ? own->GetLinkWriteTables().m_pExternalFiles : nullptr;
-        if (context != nullptr && through != nullptr && files != nullptr) {
-          if (QmSerializationHelper* productData = files->GetWriteHelperOf(through->GetRelatedDefinition()))
-            context->SetCurrentFileData(productData);
-        }
-        if (next->GetData() != nullptr) QmNativeBaseContent::PrepareStep(*next->GetData(), writer);
-        if (QmSerializationHelper* data = targetData(); data != nullptr && next->GetTarget() != nullptr)
-          data->AddLinkEntity(next->GetTarget());
-      }
-      if (QmSerializationHelper* data = targetData(); data != nullptr && item->GetTarget() != nullptr)
-        data->AddLinkEntity(item->GetTarget());
+      if (auto* item = dynamic_cast<QmLinkedItem*>(items->GetAt(i))) PrepareItem(*item, writer);
     }
   }
 }

@@ -111,8 +111,10 @@ int ReadValues(QmTArray<T>& values, QmDeserialization& reader) {
 // The linked items of a relationship: u32 count and each item's record.
 uint32_t WriteItems(const QmCountedPtrArray<QmMemoryManageableObject>& items, QmSerialization& writer) {
   writer.WriteUnsignedInteger(items.GetCount());
-  for (uint32_t i = 0; i < items.GetCount(); ++i) {
-    auto* item = dynamic_cast<QmLinkedItem*>(items.GetAt(i));
+  // An item chained after another one of the list goes first, so that it
+  // can be named.
+  for (QmMemoryManageableObject* object : QmNativeLinkedItems::WriteOrder(items)) {
+    auto* item = dynamic_cast<QmLinkedItem*>(object);
     // Only linked items have a record here.
     if (item == nullptr || !QmNativeLinkedItems::Write(*item, writer)) return FailWrite(writer, __LINE__);
   }
@@ -139,7 +141,7 @@ int ReadItems(QmProductRelationship& relationship, bool second, QmDeserializatio
     }
     if (relationshipItem) {
       if (version >= QmNativeLinkedItems::kDataInContentVersion) return Fail(reader, __LINE__);
-      QmCstPtr<QmOldMarkupLinkedItem> converted(QmNativeLinkedItems::ConvertToOldMarkupLinkedItem(*item));
+      QmCstPtr<QmOldMarkupLinkedItem> converted(QmNativeLinkedItems::ConvertToOldMarkupLinkedItem(*item, reader));
       if (converted.Get() == nullptr) return Fail(reader, __LINE__, kQmgStreamNoMemory);
       relationship.AppendItem2(converted.Get());
       continue;

@@ -564,3 +564,7 @@ int QmPRCBaseContent::BeginUserData(QmPRCAllBase& entity, QmDeserialization& rea
   readKernelFields = true;
   return 1;
 }
+
+int QmPRCBaseContent::ReadAttribute(QmModellerAttribute& attribute, QmDeserialization& reader) {
+  return ::ReadAttribute(attribute, reader) ? 1 : 0;
+}

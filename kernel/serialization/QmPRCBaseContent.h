@@ -47,6 +47,7 @@ class QmStep;
 class QmgObjectWithAdditionalData;
 class QmSerialization;
 class QmDeserialization;
+class QmModellerAttribute;
 
 class QM_KERNEL_API QmPRCBaseContent {
  public:
@@ -80,4 +81,8 @@ class QM_KERNEL_API QmPRCBaseContent {
   // Non-zero on success; readKernelFields tells the caller which case it is.
   static int BeginUserData(QmPRCAllBase& entity, QmDeserialization& reader, bool kernelFields, bool& readKernelFields,
                            uint32_t& bits);
+
+  // One attribute's content (its code 201 read by the caller) into the
+  // attribute. Non-zero on success.
+  static int ReadAttribute(QmModellerAttribute& attribute, QmDeserialization& reader);
 };

@@ -18,6 +18,8 @@
 #include "product/QmProductInformationGeneric.h"
 #include "product/QmProductLoadState.h"
 #include "product/QmProductOccurrence.h"
+#include "product/QmProductTessellationServices.h"
+#include "readers/QmInfoLoadFile.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmKGeomVersion.h"
 #include "qmkgeom/QmgDataOutputStream.h"
@@ -197,6 +199,7 @@ uint32_t TreeWrite(QmFileStructureTree& section, QmSerialization& writer) {
   QmPRCBaseContent::WriteBase(section, writer);
   writer.WriteUnsignedInteger(static_cast<uint32_t>(tree.m_aParts.size()));
   for (const auto& part : tree.m_aParts) {
+    const QmPartCompressionScope compression(data, tree.FindPartCompression(part.Get()));
     QmPRCEntityFactory::Write(part.Get(), writer);
     if (writer.IsCancelledOrFailed()) return 0;
   }
@@ -321,6 +324,22 @@ int ReadUncompressedFiles(QmDeserialization& reader, QmDeserializationHelper& da
   return 1;
 }
 
+// The part definitions of a read tree get their product tessellation once
+// the structure's geometry is read: with a status record as its read
+// parameters ask, else one a part already has is computed again.
+void FinishPartDefinitions(const QmPRCTreeRecords& tree, QmDeserialization& reader) {
+  const QmInfoLoadFile* status = reader.GetStatusRecord();
+  for (const QmCstPtr<QmPartDefinition>& part : tree.m_aParts) {
+    if (part.Get() == nullptr) continue;
+    if (status == nullptr) {
+      if (QmProductTessellation* tessellation = part->GetProductTessellation())
+        ComputeProductTessellation(*tessellation, *part);
+    } else if (status->m_pReadParameters != nullptr) {
+      CreatePartProductTessellation(*part, *status->m_pReadParameters);
+    }
+  }
+}
+
 int ReadFileStructure(QmDeserialization& reader, QmDeserializationHelper& data) {
   QmReadDataScope scope(reader, &data);
   QmFileStructure* fs = data.GetFileStructureInfo().GetFileStructure();
@@ -358,6 +377,7 @@ int ReadFileStructure(QmDeserialization& reader, QmDeserializationHelper& data) 
   reader.Flush();
   if (!data.GetTreeRecords().Resolve()) return Fail(reader, __LINE__);
   QmPRCReferencesAndFilters::ResolvePendingTargets(data);
+  FinishPartDefinitions(data.GetTreeRecords(), reader);
   return 1;
 }
 
@@ -584,6 +604,7 @@ int32_t FindHolder(QmSerializationHelper& top, const QmProductOccurrence* occurr
 bool WriteTreeLists(QmPRCTreeRecords& tree, QmSerialization& writer) {
   writer.WriteUnsignedInteger(static_cast<uint32_t>(tree.m_aParts.size()));
   for (const auto& part : tree.m_aParts) {
+    const QmPartCompressionScope compression(writer.GetFileWriteData(), tree.FindPartCompression(part.Get()));
     QmPRCEntityFactory::Write(part.Get(), writer);
     if (writer.IsCancelledOrFailed()) return false;
   }
@@ -766,7 +787,13 @@ void KeepRootStructuresInFull(QmModelFile& model, QmSerializationHelper& top) {
 void PrepareFileStructure(QmFileStructure& fs, QmSerializationHelper& data, QmSerialization& writer) {
   QmWriteDataScope scope(writer, &data);
   QmPRCTreeRecords& tree = data.GetTreeRecords();
-  for (const auto& part : tree.m_aParts) QmPRCEntityFactory::Prepare(part.Get(), writer);
+  // Each part definition's content is prepared with its own compression
+  // parameters: the bodies it holds are registered with its unit and the
+  // largest scale at which it is shown.
+  for (const auto& part : tree.m_aParts) {
+    const QmPartCompressionScope compression(&data, tree.FindPartCompression(part.Get()));
+    QmPRCEntityFactory::Prepare(part.Get(), writer);
+  }
   for (const auto& occurrence : tree.m_aOccurrences) QmPRCEntityFactory::Prepare(occurrence.Get(), writer);
   QmPRCBaseContent::PrepareBase(fs, writer);
   fs.GetGlobals()->PrepareSerializationPRC(writer);
@@ -1150,6 +1177,7 @@ uint32_t ReadSingleStructure(QmModelFile& model, QmDeserialization& reader, QmDe
   reader.Flush();
   model.SetMainFileStructure(fs);
   QmPRCReferencesAndFilters::ResolvePendingTargets(data);
+  FinishPartDefinitions(data.GetTreeRecords(), reader);
   return 0;
 }
 

@@ -32,7 +32,10 @@
 #include "product/QmStepEntityReference.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgStream.h"
+#include "core/QmGraphics.h"
 #include "representation/QmRepresentationItem.h"
+#include "representation/QmSet.h"
+#include "representation/QmSetExtraData.h"
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmDeserializationHelper.h"
 #include "serialization/QmDeserializationNestedRead.h"
@@ -757,8 +760,7 @@ uint32_t WritePart(QmPRCAllBase& entity, QmSerialization& writer) {
   return 1;
 }
 
-uint32_t ReadPart(QmPRCAllBase& entity, QmDeserialization& reader) {
-  auto& part = static_cast<QmPartDefinition&>(entity);
+uint32_t ReadPartContent(QmPartDefinition& part, QmDeserialization& reader) {
   QmDeserializationHelper* data = reader.GetFileReadData();
   if (data == nullptr) return static_cast<uint32_t>(Fail(reader, __LINE__));
   if (!QmPRCBaseContent::ReadStep(part, reader)) return 0;
@@ -796,6 +798,35 @@ uint32_t ReadPart(QmPRCAllBase& entity, QmDeserialization& reader) {
     if (!QmNativeEntityFactory::ReadEntity(reader, native, typeId)) return static_cast<uint32_t>(Fail(reader, __LINE__));
     part.m_aItemCompanions.Append(native.Get());
   }
+  return 1;
+}
+
+// Streams of kernels before the occurrences carried feature-based
+// entities kept them in sets of the part with feature data: each such set
+// gives a feature-based entity (the set's feature parameters, its two item
+// lists, a copy of its graphics and its entity), which every occurrence of
+// the part receives.
+void TakeFeatureEntitiesOfSets(QmPartDefinition& part, QmPRCTreeRecords& tree) {
+  for (uint32_t i = 0; i < part.m_aRepresentationItems.GetCount(); ++i) {
+    QmRepresentationItem* item = part.m_aRepresentationItems.GetAt(i);
+    if (!IsOf(item, qm::ident::TypeOf<qm::ident::QmSet>())) continue;
+    const QmSetExtraData* extra = static_cast<QmSet*>(item)->m_pExtraData.Get();
+    if (extra == nullptr) continue;
+    QmCstPtr<QmFeatureBasedEntity> entity(new QmFeatureBasedEntity);
+    entity->m_apParameters = extra->m_apParameters;
+    entity->m_apItems = extra->m_apItems;
+    entity->m_apSecondItems = extra->m_apSecondItems;
+    if (item->GetGraphics() != nullptr) entity->SetGraphics(new QmGraphics(*item->GetGraphics()));
+    entity->m_pEntity = extra->m_pEntity;
+    tree.AddPartFeatureEntity(&part, entity.Get());
+  }
+}
+
+uint32_t ReadPart(QmPRCAllBase& entity, QmDeserialization& reader) {
+  auto& part = static_cast<QmPartDefinition&>(entity);
+  if (ReadPartContent(part, reader) == 0) return 0;
+  if (reader.GetKernelVersion() < kFeatureEntitiesVersion && reader.GetFileReadData() != nullptr)
+    TakeFeatureEntitiesOfSets(part, reader.GetFileReadData()->GetTreeRecords());
   return 1;
 }
 

@@ -1,6 +1,11 @@
 #include "serialization/QmPRCTreeRecords.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "feature/QmFeatureBasedEntity.h"
 #include "product/QmPartDefinition.h"
+#include "product/QmProductInformation.h"
 #include "product/QmProductOccurrence.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgStream.h"
@@ -8,6 +13,7 @@
 #include "serialization/QmPRCFileLayout.h"
 #include "serialization/QmSerialization.h"
 #include "serialization/QmSerializationHelper.h"
+#include "transformation/QmTransformation3d.h"
 
 namespace {
 
@@ -28,39 +34,104 @@ QmPRCTreeRecords::~QmPRCTreeRecords() = default;
 
 void QmPRCTreeRecords::Clear() {
   m_aParts.clear();
+  m_aPartCompression.clear();
   m_aOccurrences.clear();
   m_aRecords.clear();
   m_oPartIndex.clear();
   m_oOccurrenceIndex.clear();
+  m_oPartFeatureEntities.clear();
   m_uiCurrent = 0;
 }
 
+namespace {
+
+// The largest scale factor of the occurrence's own location (1 without
+// one): a prototype's location counts once, where the prototype is met.
+double LocationScale(const QmProductOccurrence& occurrence) {
+  const QmTransformation3d* transformation = occurrence.GetLocation();
+  if (transformation == nullptr) return 1.0;
+  const double scale = transformation->GetMaxScale();
+  return std::isfinite(scale) && scale > 0.0 ? scale : 1.0;
+}
+
+// The unit of the product information that applies to the occurrence (1
+// without one).
+double UnitOf(QmProductOccurrence& occurrence) {
+  const QmExclusivePtr<QmProductInformation>* information = occurrence.FindProductInformation();
+  const QmProductInformation* info = information != nullptr ? information->Get() : nullptr;
+  if (info == nullptr) return 1.0;
+  const double unit = info->GetUnit();
+  return std::isfinite(unit) && unit > 0.0 ? unit : 1.0;
+}
+
+}  // namespace
+
+void QmPRCTreeRecords::AddPart(QmProductOccurrence& occurrence, double scale) {
+  QmPartDefinition* part = occurrence.GetPartDefinition();
+  if (part == nullptr) return;
+  if (const auto known = m_oPartIndex.find(part); known != m_oPartIndex.end()) {
+    QmCompressionParameters& parameters = m_aPartCompression[known->second];
+    parameters.m_dScale = std::max(parameters.m_dScale, scale);
+    return;
+  }
+  m_oPartIndex[part] = static_cast<uint32_t>(m_aParts.size());
+  m_aParts.emplace_back(part);
+  QmCompressionParameters parameters;
+  parameters.m_dUnit = UnitOf(occurrence);
+  parameters.m_dScale = scale;
+  m_aPartCompression.push_back(parameters);
+}
+
 void QmPRCTreeRecords::AddOccurrence(QmProductOccurrence* occurrence,
-                                     const std::unordered_set<const QmProductOccurrence*>* elsewhere) {
+                                     const std::unordered_set<const QmProductOccurrence*>* elsewhere,
+                                     const std::unordered_set<const QmProductOccurrence*>& own) {
   // An explicit stack: deep trees do not exhaust the call stack. Sons
   // belong to their parent's structure; a prototype or external data held
-  // by another structure is left to it.
+  // by another structure is left to it. An occurrence is entered once its
+  // prototype, sons and external data are: a reader that makes the
+  // occurrences in list order finds each son made. The scale passed down
+  // is the product of the locations' largest scales from the root.
   struct Pending {
     QmProductOccurrence* occurrence;
     bool linked;
+    double scale;
+    bool expanded;
   };
-  std::vector<Pending> pending{{occurrence, false}};
+  std::unordered_set<const QmProductOccurrence*> inProgress;
+  std::vector<Pending> pending{{occurrence, false, 1.0, false}};
   while (!pending.empty()) {
-    const Pending next = pending.back();
-    pending.pop_back();
+    const std::size_t at = pending.size() - 1;
+    Pending next = pending[at];
     QmProductOccurrence* o = next.occurrence;
-    if (o == nullptr || m_oOccurrenceIndex.count(o) != 0) continue;
-    if (next.linked && elsewhere != nullptr && elsewhere->count(o) != 0) continue;
-    m_oOccurrenceIndex[o] = static_cast<uint32_t>(m_aOccurrences.size());
-    m_aOccurrences.emplace_back(o);
-    if (QmPartDefinition* part = o->GetPartDefinition(); part != nullptr && m_oPartIndex.count(part) == 0) {
-      m_oPartIndex[part] = static_cast<uint32_t>(m_aParts.size());
-      m_aParts.emplace_back(part);
+    if (next.expanded) {
+      pending.pop_back();
+      inProgress.erase(o);
+      AddPart(*o, next.scale);
+      m_oOccurrenceIndex[o] = static_cast<uint32_t>(m_aOccurrences.size());
+      m_aOccurrences.emplace_back(o);
+      continue;
     }
-    pending.push_back({o->GetExternalData(), true});
-    pending.push_back({o->GetPrototype(), true});
+    if (o == nullptr || inProgress.count(o) != 0 ||
+        (next.linked && elsewhere != nullptr && elsewhere->count(o) != 0 && own.count(o) == 0)) {
+      pending.pop_back();
+      continue;
+    }
+    const double scale = next.scale * LocationScale(*o);
+    if (m_oOccurrenceIndex.count(o) != 0) {
+      // Met again: its part may be used at a larger scale here.
+      pending.pop_back();
+      AddPart(*o, scale);
+      continue;
+    }
+    inProgress.insert(o);
+    pending[at].expanded = true;
+    pending[at].scale = scale;
+    // Taken from the back: the prototype first, then the sons in order,
+    // then the external data.
+    pending.push_back({o->GetExternalData(), true, scale, false});
     const auto& sons = o->GetChildren();
-    for (uint32_t i = sons.GetCount(); i-- > 0;) pending.push_back({sons.GetAt(i), false});
+    for (uint32_t i = sons.GetCount(); i-- > 0;) pending.push_back({sons.GetAt(i), false, scale, false});
+    pending.push_back({o->GetPrototype(), true, scale, false});
   }
 }
 
@@ -69,10 +140,14 @@ void QmPRCTreeRecords::Collect(const QmCstPtr<QmProductOccurrence>* roots, uint3
                                const std::unordered_set<const QmProductOccurrence*>* elsewhere) {
   Clear();
   rootPositions.clear();
+  // A root of this tree that another occurrence links to is entered
+  // before that occurrence.
+  std::unordered_set<const QmProductOccurrence*> own;
+  for (uint32_t i = 0; i < rootCount; ++i) own.insert(roots[i].Get());
   for (uint32_t i = 0; i < rootCount; ++i) {
     QmProductOccurrence* root = roots[i].Get();
     if (root == nullptr) continue;
-    AddOccurrence(root, elsewhere);
+    AddOccurrence(root, elsewhere, own);
     rootPositions.push_back(m_oOccurrenceIndex[root]);
   }
 }
@@ -85,6 +160,12 @@ int32_t QmPRCTreeRecords::FindPart(const QmPartDefinition* part) const {
 int32_t QmPRCTreeRecords::FindOccurrence(const QmProductOccurrence* occurrence) const {
   const auto it = m_oOccurrenceIndex.find(occurrence);
   return it != m_oOccurrenceIndex.end() ? static_cast<int32_t>(it->second) : -1;
+}
+
+QmCompressionParameters* QmPRCTreeRecords::FindPartCompression(const QmPartDefinition* part) {
+  const auto it = m_oPartIndex.find(part);
+  if (it == m_oPartIndex.end() || it->second >= m_aPartCompression.size()) return nullptr;
+  return &m_aPartCompression[it->second];
 }
 
 namespace {
@@ -177,7 +258,10 @@ int QmPRCTreeRecords::Resolve() {
     if (o == nullptr) continue;
     if (record.m_uiPart != 0) {
       if (record.m_uiPart > m_aParts.size()) return 0;
-      o->SetPartDefinition(m_aParts[record.m_uiPart - 1].Get());
+      QmPartDefinition* part = m_aParts[record.m_uiPart - 1].Get();
+      o->SetPartDefinition(part);
+      if (const auto found = m_oPartFeatureEntities.find(part); found != m_oPartFeatureEntities.end())
+        for (const QmCstPtr<QmFeatureBasedEntity>& entity : found->second) o->AddFeatureBasedEntity(entity.Get());
     }
     // Links into other file structures resolve with the model file (not
     // kept here).
@@ -202,4 +286,9 @@ int QmPRCTreeRecords::Resolve() {
     }
   }
   return 1;
+}
+
+void QmPRCTreeRecords::AddPartFeatureEntity(const QmPartDefinition* part, QmFeatureBasedEntity* entity) {
+  if (part == nullptr || entity == nullptr) return;
+  m_oPartFeatureEntities[part].emplace_back(entity);
 }

@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <iterator>
+#include <new>
 
+#include "core/QmCstPtr.h"
+#include "core/QmPRCAllBase.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgStream.h"
 #include "serialization/QmDeserialization.h"
+#include "serialization/QmPRCEntityFactory.h"
+#include "serialization/QmSchemaScratchRead.h"
 
 namespace {
 
@@ -56,12 +61,37 @@ QmSchemaEntityReader QmSchemaEntityReaders::SetReader(uint32_t type, QmSchemaEnt
   return previous;
 }
 
+namespace {
+
+// A listed type without a reader of its own is read by its class's row of
+// the PRC entity factory when a subsystem registered one.
+bool ReadThroughFactory(QmDeserialization& reader, uint32_t type) {
+  const QmPRCEntityClass* row = QmPRCEntityFactory::Find(type);
+  if (row == nullptr || row->read == nullptr) return false;
+  QmPRCAllBase* entity = nullptr;
+  try {
+    entity = row->create();
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  QmCstPtr<QmPRCAllBase> scratch(entity);
+  return entity != nullptr && row->read(*entity, reader) != 0;
+}
+
+}  // namespace
+
 bool QmSchemaEntityReaders::ReadAndDrop(QmDeserialization& reader, uint32_t type, bool& handled) {
   handled = false;
   const Row* row = FindRow(type);
   if (row == nullptr) return true;
   handled = true;
-  if (row->reader == nullptr || !row->reader(reader)) {
+  bool ok = false;
+  {
+    // The entity is read into scratch read data and dropped with it.
+    QmSchemaScratchRead scratch(reader);
+    ok = row->reader != nullptr ? row->reader(reader) : ReadThroughFactory(reader, type);
+  }
+  if (!ok) {
     reader.SetErrorOnce(kQmgStreamCorrupt);
     QmKGeomTraceError(0xFFFFFFFFu, u"serialization/deserializationschema", __LINE__, 0);
     return false;

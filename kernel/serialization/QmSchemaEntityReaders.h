@@ -2,9 +2,15 @@
 // QmSchemaEntityReaders: the PRC types whose entities the kernel reads
 // itself when a schema asks for an entity of that type (the list is
 // QmSchemaEntityTypes.def), and for each the function that reads one
-// entity's content into a scratch object of its class and drops it. Each
-// class's serialization fills its row when the library loads; a row still
-// empty fails the read (the content cannot be passed over unread).
+// entity's content into a scratch object of its class and drops it. The
+// rows are filled when the library loads
+// (QmSchemaEntityReadersRegistration.cpp); a row without reader reads
+// through the class's row of the PRC entity factory when there is one, and
+// fails otherwise (the content cannot be passed over unread).
+//
+// Every read runs in a QmSchemaScratchRead: what the class's reader
+// registers while it reads stays in scratch read data and goes with the
+// entity.
 #include <cstdint>
 
 #include "base/QmKernelExport.h"
@@ -28,7 +34,7 @@ class QM_KERNEL_API QmSchemaEntityReaders {
 
   // Reads one entity of the type when the kernel has its class: handled
   // becomes true and the result tells whether the reader succeeded (a
-  // listed type without reader fails, traced, stream error 1). For any
+  // listed type that nothing reads fails, traced, stream error 1). For any
   // other type succeeds with handled false.
   static bool ReadAndDrop(QmDeserialization& reader, uint32_t type, bool& handled);
 };

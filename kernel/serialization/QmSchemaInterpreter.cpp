@@ -29,12 +29,42 @@ struct Scope {
   std::vector<uint32_t> loopIndexes;  // used on the outermost scope only
 };
 
+// The limits of a run hold for the runs it starts: an entity that a
+// schema asks for runs its own type's schema inside the run that reads it,
+// and those runs share the depth and the steps of the outermost one.
+struct Budget {
+  uint32_t depth = 0;
+  uint64_t steps = 0;
+  uint32_t runs = 0;
+};
+
+thread_local Budget* t_budget = nullptr;
+
 struct Run {
   QmDeserialization* reader;
   uint8_t readingFlag;
   const uint32_t* end;
-  uint32_t depth = 0;
-  uint64_t steps = 0;
+  Budget* budget;
+};
+
+// Opens a run on the budget of the thread's outermost run, or a new one.
+class BudgetScope {
+ public:
+  BudgetScope() : m_bOuter(t_budget == nullptr) {
+    if (m_bOuter) t_budget = &m_oOwn;
+    ++t_budget->runs;
+  }
+  ~BudgetScope() {
+    --t_budget->runs;
+    if (m_bOuter) t_budget = nullptr;
+  }
+  BudgetScope(const BudgetScope&) = delete;
+  BudgetScope& operator=(const BudgetScope&) = delete;
+  Budget* Get() const { return t_budget; }
+
+ private:
+  bool m_bOuter;
+  Budget m_oOwn;
 };
 
 struct Cursor {
@@ -338,10 +368,11 @@ bool Evaluate(Run& run, Cursor& c, int32_t& value, bool skip, Scope* scope) {
 }
 
 bool stEvaluateSchemaConstruct(Run& run, Cursor& c, int32_t& value, bool skip, Scope* scope) {
-  if (run.depth >= QmSchemaInterpreter::kMaxDepth || ++run.steps > QmSchemaInterpreter::kMaxSteps) return false;
-  ++run.depth;
+  Budget& budget = *run.budget;
+  if (budget.depth >= QmSchemaInterpreter::kMaxDepth || ++budget.steps > QmSchemaInterpreter::kMaxSteps) return false;
+  ++budget.depth;
   const bool ok = Evaluate(run, c, value, skip, scope);
-  --run.depth;
+  --budget.depth;
   return ok;
 }
 
@@ -359,6 +390,11 @@ bool stExecuteSchemaTokens(Run& run, const uint32_t* tokens) {
 
 bool QmSchemaInterpreter::Execute(QmDeserialization& reader, const uint32_t* tokens, uint32_t count) {
   if (tokens == nullptr || count == 0) throw QmStrongAssertFailed();
-  Run run{&reader, 1, tokens + count};
+  BudgetScope budget;
+  if (budget.Get()->runs > kMaxNestedRuns) {
+    Trace(__LINE__);
+    return false;
+  }
+  Run run{&reader, 1, tokens + count, budget.Get()};
   return stExecuteSchemaTokens(run, tokens);
 }

@@ -7,7 +7,9 @@
 // A run is bounded whatever the list holds: constructs nest at most
 // kMaxDepth deep, variable numbers stay below kMaxVariable, and at most
 // kMaxSteps constructs are evaluated (repeats included); beyond, the run
-// fails. Dividing by zero, or the smallest integer by -1, fails too. A
+// fails. The entities a run reads run their own types' schemas inside it:
+// those runs count against the depth and steps of the outermost run of the
+// thread, and at most kMaxNestedRuns runs are open at once. Dividing by zero, or the smallest integer by -1, fails too. A
 // version block whose version this library already knows is passed over
 // without reading.
 #include <cstdint>
@@ -21,6 +23,7 @@ class QM_KERNEL_API QmSchemaInterpreter {
   static constexpr uint32_t kMaxDepth = 256;
   static constexpr uint32_t kMaxVariable = 4096;
   static constexpr uint64_t kMaxSteps = 1u << 24;
+  static constexpr uint32_t kMaxNestedRuns = 16;
 
   // Non-zero when the construct ran; false (traced) on a failed read or
   // a malformed list. An empty list throws QmStrongAssertFailed.

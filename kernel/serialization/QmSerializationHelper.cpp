@@ -55,7 +55,34 @@ void QmSerializationHelper::Reset() {
   m_oGraphicsTables.Reset();
   m_oUnitIndexes.clear();
   ResetSectionState();
+  m_pPartCompression = nullptr;
   m_oSchema.SetRequiredVersion(kQmgSchemaBaseVersion);
+}
+
+const QmCompressionParameters& QmSerializationHelper::GetCompressionParameters() const {
+  if (m_pPartCompression != nullptr && m_oOptions.m_uiVersion >= kQmKGeomDataStreamVersion) return *m_pPartCompression;
+  return m_oCompression;
+}
+
+QmCompressionParameters& QmSerializationHelper::GetCompressionParameters() {
+  if (m_pPartCompression != nullptr && m_oOptions.m_uiVersion >= kQmKGeomDataStreamVersion) return *m_pPartCompression;
+  return m_oCompression;
+}
+
+QmPartCompressionScope::QmPartCompressionScope(QmSerializationHelper* data, QmCompressionParameters* parameters)
+    : m_pData(data) {
+  if (m_pData == nullptr) return;
+  m_pSaved = m_pData->GetCurrentPartCompressionParameters();
+  m_pData->SetCurrentPartCompressionParameters(parameters);
+  m_pNested = m_pData->GetNestedWriteData();
+  if (m_pNested == nullptr) return;
+  m_pSavedNested = m_pNested->GetCurrentPartCompressionParameters();
+  m_pNested->SetCurrentPartCompressionParameters(parameters);
+}
+
+QmPartCompressionScope::~QmPartCompressionScope() {
+  if (m_pData != nullptr) m_pData->SetCurrentPartCompressionParameters(m_pSaved);
+  if (m_pNested != nullptr) m_pNested->SetCurrentPartCompressionParameters(m_pSavedNested);
 }
 
 bool QmSerializationHelper::RegisterTessellation(const QmMemoryManageableObject* tessellation) {

@@ -20,6 +20,7 @@
 #include "base/QmKernelExport.h"
 #include "serialization/QmSectionState.h"
 #include "qmkgeom/QmgSchema.h"
+#include "serialization/QmCompressionParameters.h"
 #include "serialization/QmEntityRegistrationTable.h"
 #include "serialization/QmFileGraphicsTables.h"
 #include "serialization/QmFileStructureIdentifierTable.h"
@@ -228,10 +229,18 @@ class QM_KERNEL_API QmSerializationHelper : public QmSectionState {
   // The topology contexts of the native form (made on first use;
   // QmTopoContextTable.cpp).
   QmTopoContextTable& GetTopoContextTable();
+  // The compression parameters that content is prepared with: below 6300
+  // this data's own; from 6300 those of the part definition being prepared
+  // or written (see QmPartCompressionScope) when one is current, else its
+  // own.
+  const QmCompressionParameters& GetCompressionParameters() const;
+  QmCompressionParameters& GetCompressionParameters();
+  QmCompressionParameters* GetCurrentPartCompressionParameters() const { return m_pPartCompression; }
+  void SetCurrentPartCompressionParameters(QmCompressionParameters* parameters) { m_pPartCompression = parameters; }
   // The current scale of the compression parameters: 1.0, changed only for
   // the lifetime of a QmSerializationScaleGuard.
-  double GetCurrentScale() const { return m_dCurrentScale; }
-  void SetCurrentScale(double scale) { m_dCurrentScale = scale; }
+  double GetCurrentScale() const { return GetCompressionParameters().m_dCurrentScale; }
+  void SetCurrentScale(double scale) { GetCompressionParameters().m_dCurrentScale = scale; }
   // The markup formatting tables (made on first use;
   // QmDimensionFormatTables.cpp, QmLeaderTextTables.cpp).
   QmDimensionFormatTables& GetDimensionFormatTables();
@@ -267,7 +276,8 @@ class QM_KERNEL_API QmSerializationHelper : public QmSectionState {
   QmPRCTreeRecords m_oTreeRecords;
   std::shared_ptr<QmContextSerializationHelper> m_pContextHelper;
   std::shared_ptr<QmTopoContextTable> m_pTopoContextTable;
-  double m_dCurrentScale = 1.0;
+  QmCompressionParameters m_oCompression;
+  QmCompressionParameters* m_pPartCompression = nullptr;
   std::shared_ptr<QmDimensionFormatTables> m_pDimensionFormatTables;
   std::shared_ptr<QmLeaderTextTables> m_pLeaderTextTables;
   std::shared_ptr<QmFeatureTypeDataContext> m_pFeatureTypeDataContext;

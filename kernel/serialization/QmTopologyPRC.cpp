@@ -622,7 +622,14 @@ void RegisterBody(QmBody& body, QmSerialization& writer, QmSerializationHelper& 
   QmContextSerializationHelper& helper = data.GetContextHelper();
   helper.FindBody(&body, contextIndex, bodyIndex);
   if (contextIndex != 0 && bodyIndex != 0) return;
-  helper.AddBody(writer, &body, writer.GetCompressionScale(), body.GetScale() * writer.GetCompressionScaleFactor());
+  // The body is coded in the unit of its part, shown at the part's largest
+  // scale and under the placements of the enclosing items: the tolerance
+  // in the body's own units shrinks by all of them. They go with the body
+  // (bodies of one context may belong to different parts).
+  const QmCompressionParameters& parameters = data.GetCompressionParameters();
+  helper.AddBody(writer, &body, writer.GetCompressionScale(),
+                 body.GetScale() * writer.GetCompressionScaleFactor() * parameters.m_dUnit * parameters.m_dScale *
+                     parameters.m_dCurrentScale);
 }
 
 uint32_t PrepareBody(QmBody& body, QmSerialization& writer) {

@@ -80,7 +80,8 @@ TEST_F(NativeLinkedItemTargetsTest, PlainItemOfTheOldestStreamsUsesTheOldForm) {
   ASSERT_EQ(Read(bytes, readData, [&](QmDeserialization& r) { return QmNativeLinkedItems::ReadLinkedItem(r, read); }), 1);
   ASSERT_NE(read.Get(), nullptr);
   EXPECT_EQ(Name(read->GetTarget()), "read target");
-  // A chained item has no place in the old form.
+  // A chained item after an item that points at no relationship has no
+  // place in the old form.
   item->SetNext(QmCstPtr<QmLinkedItem>(new QmLinkedItem).Get());
   uint32_t status = 1;
   Write(writeData, [&](QmSerialization& w) { status = QmNativeLinkedItems::Write(*item, w); });

@@ -62,88 +62,75 @@ void WriteUnsigneds(QmSerialization& w, std::initializer_list<uint32_t> values) 
   for (uint32_t v : values) w.WriteUnsignedInteger(v);
 }
 
-// Entities of type 802 read as one unsigned integer, standing in for the
-// physics reader that comes with the graphics serialization.
-uint32_t g_entitiesRead = 0;
-bool ReadTestPhysics(QmDeserialization& reader) {
-  uint32_t v;
-  ++g_entitiesRead;
-  return reader.ReadUnsignedInteger(&v);
+// The content of an entity of type 205 (a reference on a PRC entity):
+// the entity's type, whether it is in this file structure, its identifier.
+void WriteReferenceOnBase(QmSerialization& w) {
+  w.WriteUnsignedInteger(232);
+  w.WriteBit(true);
+  w.WriteUnsignedInteger(99);
 }
 
-class SchemaRun : public ::testing::Test {
- protected:
-  void SetUp() override {
-    m_previous = QmSchemaEntityReaders::SetReader(802, &ReadTestPhysics);
-    g_entitiesRead = 0;
-  }
-  void TearDown() override { QmSchemaEntityReaders::SetReader(802, m_previous); }
-  QmSchemaEntityReader m_previous = nullptr;
-};
+// Entities read by the kernel's own readers (registered when the library
+// loads); a listed type is read into scratch read data.
+class SchemaRun : public ::testing::Test {};
 
 struct RunCase {
   const char* name;
   std::vector<uint32_t> tokens;
   std::function<void(QmSerialization&)> data;
-  uint32_t entities;
 };
 
 TEST_F(SchemaRun, ConstructsReadExactlyTheirData) {
   const uint32_t minus7 = static_cast<uint32_t>(-7);
   const std::vector<RunCase> cases = {
-      {"empty block", {19, 21}, [](QmSerialization&) {}, 0},
-      {"repeat of count 0 reads the count", {19, 16, 19, 3, 21, 21}, [](QmSerialization& w) { WriteUnsigneds(w, {0}); }, 0},
-      {"repeat of count 3", {19, 16, 19, 3, 21, 21}, [](QmSerialization& w) { WriteUnsigneds(w, {3, 10, 11, 12}); }, 0},
-      {"condition false passes the entity over", {19, 24, 0, 4, 17, 37, 25, 0, 26, 1, 6, 802, 21},
-       [](QmSerialization& w) { w.WriteInteger(2); }, 0},
-      {"condition true reads the entity", {19, 24, 0, 4, 17, 37, 25, 0, 26, 1, 6, 802, 21},
+      {"empty block", {19, 21}, [](QmSerialization&) {}},
+      {"repeat of count 0 reads the count", {19, 16, 19, 3, 21, 21}, [](QmSerialization& w) { WriteUnsigneds(w, {0}); }},
+      {"repeat of count 3", {19, 16, 19, 3, 21, 21}, [](QmSerialization& w) { WriteUnsigneds(w, {3, 10, 11, 12}); }},
+      {"condition false passes the entity over", {19, 24, 0, 4, 17, 37, 25, 0, 26, 1, 6, 205, 21},
+       [](QmSerialization& w) { w.WriteInteger(2); }},
+      {"condition true reads the entity", {19, 24, 0, 4, 17, 37, 25, 0, 26, 1, 6, 205, 21},
        [](QmSerialization& w) {
          w.WriteInteger(1);
-         w.WriteUnsignedInteger(99);
-       },
-       1},
-      {"else branch read", {19, 17, 26, 0, 3, 18, 4, 21}, [](QmSerialization& w) { w.WriteInteger(-5); }, 0},
+         WriteReferenceOnBase(w);
+       }},
+      {"else branch read", {19, 17, 26, 0, 3, 18, 4, 21}, [](QmSerialization& w) { w.WriteInteger(-5); }},
       {"loop index counts rounds", {19, 16, 17, 37, 27, 26, 1, 3, 21},
-       [](QmSerialization& w) { WriteUnsigneds(w, {3, 77}); }, 0},
+       [](QmSerialization& w) { WriteUnsigneds(w, {3, 77}); }},
       {"loop index outside a repeat is 0", {19, 17, 37, 27, 26, 0, 3, 21},
-       [](QmSerialization& w) { WriteUnsigneds(w, {5}); }, 0},
+       [](QmSerialization& w) { WriteUnsigneds(w, {5}); }},
       {"outer variable assigned in an inner block", {19, 24, 0, 26, 5, 19, 23, 0, 26, 2, 21, 15, 25, 0, 3, 21},
-       [](QmSerialization& w) { WriteUnsigneds(w, {1, 2}); }, 0},
+       [](QmSerialization& w) { WriteUnsigneds(w, {1, 2}); }},
       {"inner variable gone after its block", {19, 19, 24, 1, 26, 3, 21, 15, 25, 1, 3, 21},
-       [](QmSerialization&) {}, 0},
-      {"undefined variable reads 0", {19, 15, 25, 9, 3, 21}, [](QmSerialization&) {}, 0},
+       [](QmSerialization&) {}},
+      {"undefined variable reads 0", {19, 15, 25, 9, 3, 21}, [](QmSerialization&) {}},
       {"divide truncates towards zero", {19, 15, 31, 30, 26, minus7, 26, 2, 26, 5, 3, 21},
-       [](QmSerialization& w) { WriteUnsigneds(w, {1, 2}); }, 0},
+       [](QmSerialization& w) { WriteUnsigneds(w, {1, 2}); }},
       {"labelled value replaced by its construct", {19, 15, 40, 9, 26, 1, 3, 21},
-       [](QmSerialization& w) { WriteUnsigneds(w, {4}); }, 0},
-      {"reading flag is 1", {19, 15, 28, 3, 21}, [](QmSerialization& w) { WriteUnsigneds(w, {4}); }, 0},
-      {"known version block reads nothing", {19, 20, kQmKGeomCurrentPRCVersion, 3, 21, 21}, [](QmSerialization&) {}, 0},
+       [](QmSerialization& w) { WriteUnsigneds(w, {4}); }},
+      {"reading flag is 1", {19, 15, 28, 3, 21}, [](QmSerialization& w) { WriteUnsigneds(w, {4}); }},
+      {"known version block reads nothing", {19, 20, kQmKGeomCurrentPRCVersion, 3, 21, 21}, [](QmSerialization&) {}},
       {"newer version block is read", {19, 20, kNewer, 3, 1, 7, 21, 21},
        [](QmSerialization& w) {
          w.WriteUnsignedInteger(8);
          w.WriteDouble(1.5);
          w.WriteDouble(2.5);
          w.WriteDouble(3.5);
-       },
-       0},
+       }},
       {"skipped repeat consumes its body's operands", {19, 17, 26, 0, 15, 26, 4, 6, 802, 21},
-       [](QmSerialization&) {}, 0},
+       [](QmSerialization&) {}},
       {"string, bit, character, box", {19, 5, 0, 2, 11, 21},
        [](QmSerialization& w) {
          w.WriteWideString(QmString(u"extra"));
          w.WriteBit(true);
          w.WriteCharacter('x');
          for (int i = 0; i < 6; ++i) w.WriteDouble(i);
-       },
-       0},
+       }},
   };
   for (const RunCase& c : cases) {
     SCOPED_TRACE(c.name);
-    g_entitiesRead = 0;
     ReadFixture f(Written(c.data));
     ASSERT_TRUE(f.Run(c.tokens));
     EXPECT_TRUE(f.AtSentinel());
-    EXPECT_EQ(g_entitiesRead, c.entities);
     EXPECT_EQ(f.r.GetError(), 0u);
   }
 }
@@ -165,7 +152,7 @@ TEST_F(SchemaRun, MalformedOrHostileListsFailWithReadStatus) {
       {"huge count read past the data", {19, 16, 3, 21}},
       {"nesting too deep", deep},
       {"entity of a type nobody reads", {19, 6, 9999, 21}},
-      {"kernel type without reader", {19, 6, 149, 21}},
+      {"kernel type without reader", {19, 6, 501, 21}},
       {"category nobody reads", {19, 12, 4242, 21}},
   };
   for (const auto& [name, tokens] : cases) {
@@ -350,7 +337,7 @@ TEST(SchemaEntityReaders, KernelTypesListed) {
   EXPECT_TRUE(QmSchemaEntityReaders::IsKernelType(1506));
   EXPECT_FALSE(QmSchemaEntityReaders::IsKernelType(11)) << "curves belong to the library";
   EXPECT_STREQ(QmSchemaEntityReaders::GetClassName(2), "QmPoint");
-  EXPECT_EQ(QmSchemaEntityReaders::SetReader(11, &ReadTestPhysics), nullptr);
+  EXPECT_EQ(QmSchemaEntityReaders::SetReader(11, [](QmDeserialization&) { return true; }), nullptr);
   EXPECT_EQ(QmSchemaEntityReaders::GetReader(11), nullptr);
 }
 

@@ -16,6 +16,10 @@
 #include "qmkgeom/QmgMemoryInputStream.h"
 #include "qmkgeom/QmgMemoryOutputStream.h"
 #include "representation/QmBrepModel.h"
+#include "representation/QmOldBrep.h"
+#include "representation/QmOldFacetedModels.h"
+#include "representation/QmOldSurface.h"
+#include "representation/QmPlane.h"
 #include "serialization/QmContextSerialData.h"
 #include "serialization/QmContextSerializationHelper.h"
 #include "serialization/QmDeserialization.h"
@@ -153,6 +157,34 @@ TEST(TopologyPRCSections, ItemsOfUnreadGeometryReceiveEmptyBodiesAndTheirToleran
   QmgCountedPtr<QmgAdditionalData> tolerance = item->FindAdditionalData(110);
   ASSERT_TRUE(tolerance);
   EXPECT_EQ(static_cast<QmgAdditionalDataBaseTypes*>(tolerance.Get())->m_adDoubles.Count(), 0u);
+}
+
+// Each kind of item takes the body its kind calls for: planes as B-rep
+// models, legacy solids through the B-rep item they hold, legacy surfaces
+// themselves; each gets one face wrapper per face of the body.
+TEST(TopologyPRCSections, EveryKindOfItemTakesItsBodyWhereItsKindSays) {
+  QmCstPtr<QmBrepData> cube(CreateSampleUnitCube());
+  QmSerializationHelper writeData;
+  const Written bytes = WriteSections({cube.Get()}, writeData);
+  QmDeserializationHelper readData;
+  QmCstPtr<QmPlane> plane(new QmPlane());
+  QmCstPtr<QmOldManifoldSolidBrep> solid(new QmOldManifoldSolidBrep());
+  QmCstPtr<QmOldBrep> held(new QmOldBrep());
+  solid->SetOldBrep(QmCstPtr<QmRepresentationItem>(held.Get()));
+  QmCstPtr<QmOldManifoldSolidBrep> empty(new QmOldManifoldSolidBrep());
+  QmCstPtr<QmOldTrimmedSurface> surface(new QmOldTrimmedSurface());
+  QmContextSerializationHelper& helper = readData.GetContextHelper();
+  for (QmPRCAllBase* item : std::initializer_list<QmPRCAllBase*>{plane.Get(), solid.Get(), empty.Get(), surface.Get()})
+    helper.AddPendingLink(1, 1, item);
+  ASSERT_EQ(ReadSection<QmFileStructureGeometry>(bytes.geometry, readData, 306), 1u);
+  ASSERT_NE(plane->GetBrepData(), nullptr);
+  EXPECT_EQ(plane->GetNumberOfGeometricEntities(), 6u);
+  EXPECT_EQ(held->GetBrepData(), plane->GetBrepData());
+  EXPECT_EQ(held->m_aPureFaces.m_uiCount, 6u);
+  EXPECT_EQ(empty->GetOldBrep(), nullptr);
+  EXPECT_EQ(surface->GetBrepData(), plane->GetBrepData());
+  EXPECT_EQ(surface->m_aPureFaces.m_uiCount, 6u);
+  ASSERT_EQ(ReadSection<QmFileStructureExtraGeometry>(bytes.extra, readData, 307), 1u);
 }
 
 TEST(TopologyPRCSections, AFileStructureWithoutContextsWritesCountZero) {

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "qmkgeom/QmKGeomExport.h"
@@ -55,6 +56,12 @@ class QMKGEOM_API QmgSchema {
   std::vector<std::pair<uint32_t, const QmgSchemaDescription*>> GetTypeDescriptions() const;
   uint32_t GetCount() const { return static_cast<uint32_t>(m_entries.size()); }
   void Clear() { m_entries.clear(); }
+  // Exchanges the records and required versions of two tables (nothing is
+  // copied).
+  void Swap(QmgSchema& other) noexcept {
+    m_entries.swap(other.m_entries);
+    std::swap(m_uiRequiredVersion, other.m_uiRequiredVersion);
+  }
 
  private:
   std::map<uint32_t, std::unique_ptr<QmgSchemaDescription>> m_entries;
