@@ -9,8 +9,11 @@
 // the reader's layout functions. Seed it with the corpus and the native
 // streams below version 6300 (the sample tree at 3000, 4100, 5000, 6200,
 // product definitions whose relationship carries linked items at 5343, and
-// the sample tree whose occurrence carries every kernel field):
+// the sample tree whose occurrence carries every kernel field, and a file
+// of 6100 whose header names itself, so that it is read once more as a
+// file it refers to):
 //   build/fuzz/bin/fuzz_prc_load tests/data/prc fuzz/seeds/prc_load
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdarg>
@@ -52,12 +55,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
 
-  char path[] = "/tmp/qmk_fuzz_prcXXXXXX";
-  const int fd = ::mkstemp(path);
-  if (fd < 0) return 0;
+  // The file is alone in a directory of its own: the files an older
+  // file's header names are looked for next to it, and only a name of the
+  // file itself finds one there.
+  char directory[] = "/tmp/qmk_fuzz_prcXXXXXX";
+  if (::mkdtemp(directory) == nullptr) return 0;
+  const std::string file = std::string(directory) + "/main.prc";
+  const char* path = file.c_str();
+  const int fd = ::open(path, O_CREAT | O_WRONLY | O_TRUNC, 0600);
+  if (fd < 0) {
+    ::rmdir(directory);
+    return 0;
+  }
   if (::write(fd, data, size) != static_cast<ssize_t>(size)) {
     ::close(fd);
     ::unlink(path);
+    ::rmdir(directory);
     return 0;
   }
   ::close(fd);
@@ -85,5 +98,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PrcLoad(info, model);
   }
   ::unlink(path);
+  ::rmdir(directory);
   return 0;
 }

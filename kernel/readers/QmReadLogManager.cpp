@@ -11,6 +11,19 @@ QmReadLogManager::~QmReadLogManager() {
   m_aRecords.SetCapacity(0);
 }
 
+uint32_t QmReadLogManager::OpenFileEntry(const QmString& name) {
+  FileEntry entry;
+  entry.m_oName = name;
+  m_aFileEntries.push_back(entry);
+  return static_cast<uint32_t>(m_aFileEntries.size() - 1);
+}
+
+void QmReadLogManager::CloseFileEntry(uint32_t position, int32_t state, int32_t result) {
+  if (position >= m_aFileEntries.size()) return;
+  m_aFileEntries[position].m_iState = state;
+  m_aFileEntries[position].m_iResult = result;
+}
+
 void QmReadLogManager::CountReadItem(const QmStep& item) {
   uint32_t kind = kOtherItems;
   int32_t faces = -1;

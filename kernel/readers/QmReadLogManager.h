@@ -3,8 +3,10 @@
 // per-kind entity records behind the read report and the state of the
 // current message.
 #include <cstdint>
+#include <vector>
 
 #include "base/QmKernelExport.h"
+#include "base/QmString.h"
 #include "base/QmTArray.h"
 #include "core/QmTypeIdentity.h"
 #include "util/QmLogManager.h"
@@ -49,4 +51,22 @@ class QM_KERNEL_API QmReadLogManager : public QmLogManager {
   // the last one is still open (a read that failed leaves it open).
   uint32_t m_uiProgressEntries = 0;
   uint8_t m_ucProgressEntryOpen = 0;
+
+  // The files an older PRC file refers to, one sub-entry each in the
+  // order they are met: the file's name, its state and the reader's
+  // answer (0 when it was not called).
+  static constexpr int32_t kFileOpen = -1;      // being read, or the read was stopped
+  static constexpr int32_t kFileNotFound = 0;   // no path resolved
+  static constexpr int32_t kFileRead = 1;
+  static constexpr int32_t kFileNotRead = 2;    // the reader answered a status
+  struct FileEntry {
+    QmString m_oName;
+    int32_t m_iState = kFileOpen;
+    int32_t m_iResult = 0;
+  };
+  // Opens a sub-entry for the name; its position.
+  uint32_t OpenFileEntry(const QmString& name);
+  // Closes the sub-entry of the position (nothing outside the list).
+  void CloseFileEntry(uint32_t position, int32_t state, int32_t result = 0);
+  std::vector<FileEntry> m_aFileEntries;
 };

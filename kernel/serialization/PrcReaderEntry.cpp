@@ -161,14 +161,6 @@ int32_t FastCheckHeader(QmInfoFastCheck& fastCheck, QmPRCWriteOptions& options) 
   return status == 0 ? 0 : -1;
 }
 
-int32_t ReadReferencedFiles(QmReadReferencedFileFunction, QmDeserialization& reader, QmModelFile&) {
-  if (reader.GetStream() != nullptr && reader.GetStream()->IsDataStream()) return 0;
-  // Every referenced file needs its path resolved against the external-file
-  // table before it can be opened: until that table exists, the entries
-  // stay unread and the load goes on.
-  return 0;
-}
-
 int32_t PrcLoad(QmInfoLoadFile& context, QmModelFile& modelFile) {
   QmInfoFastCheck check(context.m_oFileName);
   QmPRCWriteOptions probe(0);

@@ -22,6 +22,7 @@
 
 #include "base/QmKernelExport.h"
 #include "readers/QmReaderHandler.h"
+#include "serialization/QmReferencedFileReader.h"
 
 class QmInfoFastCheck;
 class QmInfoLoadFile;
@@ -60,11 +61,3 @@ QM_KERNEL_API int32_t FastCheckHeader(QmInfoFastCheck& fastCheck, QmPRCWriteOpti
 // model file keeps what QmDeferredGeometry::Load(modelFile) needs to read
 // it later.
 QM_KERNEL_API int32_t PrcLoad(QmInfoLoadFile& context, QmModelFile& modelFile);
-
-// The files referenced by an older (below 6300) file: each entry is opened
-// in a sub-entry of the read log and read through readCallback (null: the
-// default ReadReferencedFile). The resolution of their paths comes with
-// the external-file table: until then every entry is left unread. 0.
-using QmReadReferencedFileFunction = int32_t (*)(QmDeserialization& reader, uint32_t entry);
-QM_KERNEL_API int32_t ReadReferencedFiles(QmReadReferencedFileFunction readCallback, QmDeserialization& reader,
-                                          QmModelFile& modelFile);

@@ -20,6 +20,7 @@
 #include "readers/QmInfoLoadFile.h"
 #include "readers/QmReadParameters.h"
 #include "serialization/QmDeserializationHelper.h"
+#include "serialization/QmExternalFileTable.h"
 #include "serialization/QmPRCEntityFactory.h"
 #include "serialization/QmPRCFileLayout.h"
 #include "serialization/QmSchemaEntityReaders.h"
@@ -167,12 +168,18 @@ int QmDeserialization::ReadHeader(QmDeserializationHelper* readData, QmgCountedO
   }
   if (files == 0) return 1;
   auto list = std::make_shared<QmPRCReferencedFileList>();
+  // Each file gets its entry in the external-file table; the model file
+  // and read data it is read with come when it is found
+  // (ReadReferencedFiles), so that names of nothing cost nothing.
+  QmExternalFileTable& table = readData->GetExternalFileTable();
   for (uint32_t i = 0; i < files; ++i) {
     QmString name;
     if (!ReadWideString(name)) return 0;
+    table.AddEntry(nullptr, name);
     list->AddFile(name);
   }
   if (!ReadWideString(list->m_oBaseName)) return 0;
+  table.m_sBaseName = list->m_oBaseName;
   readData->GetOptions().m_pReferencedFiles = list;
   return 1;
 }

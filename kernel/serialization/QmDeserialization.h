@@ -67,7 +67,9 @@ class QM_KERNEL_API QmDeserialization : public QmgDeserialization {
   // ---- binding to a file --------------------------------------------------------------
   // Keeps both; from 6300 (data stream) returns 1 at once: the header is
   // read with ReadModelFileHeader. Below 6300 reads the header and its
-  // lists (strings, referenced files). 1 on success, else 0.
+  // lists (strings, referenced files: from 6003 each name an entry of the
+  // read data's external-file table, the list's base name the table's).
+  // 1 on success, else 0.
   int ReadHeader(QmDeserializationHelper* readData, QmgCountedObjectWithType* callerData);
   // The header and file-structure table of a 6300 file (once per read
   // data): the header, N entries, the model-file start, the end-of-file

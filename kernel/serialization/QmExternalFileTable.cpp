@@ -208,6 +208,11 @@ void QmExternalFileTable::SetHelpers(uint32_t position, QmSerializationHelper* w
   m_aReadHelpers[position].reset(read);
 }
 
+void QmExternalFileTable::SetReadHelper(uint32_t position, QmDeserializationHelper* read) {
+  if (position >= m_aEntries.size()) ThrowStrongAssertFailed();
+  m_aReadHelpers[position].reset(read);
+}
+
 uint32_t QmExternalFileTable::MergeFrom(QmExternalFileTable& other) {
   if (other.m_aEntries.size() != m_aEntries.size()) return 0xFFFFFFFFu;
   for (std::size_t i = 0; i < m_aEntries.size(); ++i) {

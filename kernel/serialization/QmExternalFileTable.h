@@ -97,6 +97,8 @@ class QM_KERNEL_API QmExternalFileTable {
   QmDeserializationHelper* GetReadHelper(uint32_t position) const;
   // Gives the entry its helpers (owned; either may be null).
   void SetHelpers(uint32_t position, QmSerializationHelper* write, QmDeserializationHelper* read);
+  // Gives the entry its read helper (owned), keeping its write helper.
+  void SetReadHelper(uint32_t position, QmDeserializationHelper* read);
   // With the same number of entries: each entry without a stream takes
   // the other's (which loses it), the table's own file likewise; 0. A
   // different count changes nothing and answers all ones.
