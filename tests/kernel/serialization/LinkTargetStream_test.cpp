@@ -11,6 +11,7 @@
 #include "GraphicsStreamSupport.h"
 #include "core/QmGraphics.h"
 #include "core/QmStep.h"
+#include "kernel/serialization/LinkedItemTestSupport.h"
 #include "model/QmModelFile.h"
 #include "product/QmLinkedItem.h"
 #include "product/QmProductDefinition.h"
@@ -21,6 +22,9 @@
 #include "serialization/QmLinkTargetTables.h"
 
 namespace {
+
+using linktest::NamedPoint;
+std::string Name(const QmPRCAllBase* entity) { return linktest::AsciiName(entity); }
 
 using gfxtest::AcceptedPrefixes;
 using gfxtest::Read;
@@ -57,21 +61,6 @@ class LinkOwner : public QmStep {
   std::vector<QmLinkedItem*> raw;
 };
 
-QmPoint* NamedPoint(const char16_t* name, uint32_t cadIdentifier) {
-  auto* coordinates = static_cast<double*>(std::malloc(3 * sizeof(double)));
-  coordinates[0] = coordinates[1] = coordinates[2] = 0.0;
-  auto* point = new QmPoint(coordinates);
-  point->SetNameW(name);
-  point->GetOrCreateGraphics()->m_uiCADIdentifier = cadIdentifier;
-  return point;
-}
-
-std::string Name(const QmPRCAllBase* entity) {
-  if (entity == nullptr) return "none";
-  std::string out;
-  for (const char16_t* c = entity->GetName(); c != nullptr && *c != 0; ++c) out += static_cast<char>(*c);
-  return out;
-}
 
 // The owner's items' targets, comma separated.
 std::string Targets(LinkOwner& owner) {

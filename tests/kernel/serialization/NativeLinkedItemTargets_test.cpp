@@ -9,6 +9,7 @@
 
 #include "GraphicsStreamSupport.h"
 #include "core/QmGraphics.h"
+#include "kernel/serialization/LinkedItemTestSupport.h"
 #include "markup/QmOldMarkupLinkedItem.h"
 #include "product/QmLinkedItem.h"
 #include "qmkgeom/QmgStream.h"
@@ -19,6 +20,9 @@
 
 namespace {
 
+using linktest::NamedPoint;
+std::string Name(const QmPRCAllBase* entity) { return linktest::AsciiName(entity); }
+
 using gfxtest::Read;
 using gfxtest::Reader;
 using gfxtest::SessionTest;
@@ -27,21 +31,6 @@ using gfxtest::Written;
 
 using NativeLinkedItemTargetsTest = SessionTest;
 
-QmPoint* NamedPoint(const char16_t* name, uint32_t cadIdentifier) {
-  auto* coordinates = static_cast<double*>(std::malloc(3 * sizeof(double)));
-  coordinates[0] = coordinates[1] = coordinates[2] = 0.0;
-  auto* point = new QmPoint(coordinates);
-  point->SetNameW(name);
-  point->GetOrCreateGraphics()->m_uiCADIdentifier = cadIdentifier;
-  return point;
-}
-
-std::string Name(const QmPRCAllBase* entity) {
-  if (entity == nullptr) return "none";
-  std::string out;
-  for (const char16_t* c = entity->GetName(); c != nullptr && *c != 0; ++c) out += static_cast<char>(*c);
-  return out;
-}
 
 // The entities take written indexes 0, 1, ... in order.
 void MarkWritten(QmSerializationHelper& data, std::initializer_list<QmPRCAllBase*> entities) {

@@ -15,6 +15,7 @@
 
 #include "GraphicsStreamSupport.h"
 #include "core/QmGraphics.h"
+#include "kernel/serialization/LinkedItemTestSupport.h"
 #include "markup/QmOldMarkupLinkedItem.h"
 #include "model/QmModelFile.h"
 #include "product/QmLinkedItemData.h"
@@ -33,6 +34,8 @@
 
 namespace {
 
+using linktest::NamedPoint;
+
 using gfxtest::AcceptedPrefixes;
 using gfxtest::Read;
 using gfxtest::Reader;
@@ -42,21 +45,7 @@ using gfxtest::Written;
 
 using NativeLinkedItemsChainsTest = SessionTest;
 
-QmPoint* NamedPoint(const char16_t* name, uint32_t cadIdentifier) {
-  auto* coordinates = static_cast<double*>(std::malloc(3 * sizeof(double)));
-  coordinates[0] = coordinates[1] = coordinates[2] = 0.0;
-  auto* point = new QmPoint(coordinates);
-  point->SetNameW(name);
-  point->GetOrCreateGraphics()->m_uiCADIdentifier = cadIdentifier;
-  return point;
-}
-
-std::string Name(const QmPRCAllBase* entity) {
-  if (entity == nullptr) return "none";
-  std::string out;
-  for (const char16_t* c = entity->GetName(); c != nullptr && *c != 0; ++c) out += static_cast<char>(*c);
-  return out.empty() ? "unnamed" : out;
-}
+std::string Name(const QmPRCAllBase* entity) { return linktest::AsciiName(entity, "unnamed"); }
 
 template <class Item>
 QmCstPtr<QmLinkedItem> LinkTo(QmPRCAllBase* target, const char16_t* dataName = nullptr) {

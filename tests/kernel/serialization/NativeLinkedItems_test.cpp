@@ -15,6 +15,7 @@
 
 #include "GraphicsStreamSupport.h"
 #include "base/QmString.h"
+#include "kernel/serialization/LinkedItemTestSupport.h"
 #include "markup/QmOldMarkupLinkedItem.h"
 #include "model/QmModelFile.h"
 #include "product/QmLinkedItemData.h"
@@ -39,12 +40,7 @@ using gfxtest::Written;
 
 using NativeLinkedItemsTest = SessionTest;
 
-std::string Utf8Name(const QmPRCAllBase* entity) {
-  if (entity == nullptr) return "none";
-  std::string out;
-  for (const char16_t* c = entity->GetName(); c != nullptr && *c != 0; ++c) out += static_cast<char>(*c);
-  return out.empty() ? "unnamed" : out;
-}
+std::string Utf8Name(const QmPRCAllBase* entity) { return linktest::AsciiName(entity, "unnamed"); }
 
 QmPoint* NamedPoint(const char16_t* name, double x) {
   auto* coordinates = static_cast<double*>(std::malloc(3 * sizeof(double)));

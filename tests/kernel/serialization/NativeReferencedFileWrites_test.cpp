@@ -12,6 +12,7 @@
 #include <string>
 
 #include "GraphicsStreamSupport.h"
+#include "kernel/serialization/LinkedItemTestSupport.h"
 #include "model/QmModelFile.h"
 #include "product/QmProductDefinition.h"
 #include "product/QmProductLoadState.h"
@@ -29,6 +30,8 @@
 
 namespace {
 
+using linktest::NamedPoint;
+
 using gfxtest::Read;
 using gfxtest::SessionTest;
 using gfxtest::Write;
@@ -37,15 +40,6 @@ using gfxtest::Written;
 using NativeReferencedFileWritesTest = SessionTest;
 
 constexpr uint32_t kInternalProduct = 2;
-
-QmPoint* NamedPoint(const char16_t* name, uint32_t cadIdentifier) {
-  auto* coordinates = static_cast<double*>(std::malloc(3 * sizeof(double)));
-  coordinates[0] = coordinates[1] = coordinates[2] = 0.0;
-  auto* point = new QmPoint(coordinates);
-  point->SetNameW(name);
-  point->GetOrCreateGraphics()->m_uiCADIdentifier = cadIdentifier;
-  return point;
-}
 
 std::u16string Name(const QmPRCAllBase* entity) {
   return entity != nullptr && entity->GetName() != nullptr ? std::u16string(entity->GetName()) : u"";
