@@ -8,20 +8,14 @@
 
 #include "base/TPrintFunctions.h"
 #include "qmos/Format.h"
+#include "support/QmRecordedLines.h"
 #include "writers/QmModelFileWriterData.h"
 #include "writers/QmWriteLogManager.h"
 
 namespace {
 
-std::vector<std::u16string> g_aLines;
-
-int RecordLine(const char16_t* format, ...) {
-  va_list args;
-  va_start(args, format);
-  g_aLines.push_back(qmos::VFormatU16String(format, args));
-  va_end(args);
-  return 0;
-}
+std::vector<std::u16string>& g_aLines = testsupport::RecordedLines();
+using testsupport::RecordLine;
 
 class QmWriteLogManagerText : public ::testing::Test {
  protected:
