@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ProductTessellationDouble.h"
 #include "StartedKernelTest.h"
 
 #include "QmSampleAssembly.h"
@@ -320,53 +321,8 @@ TEST_F(PrcTreeFileTest, OlderKernelsFeatureSetsBecomeOccurrenceFeatureEntities) 
 
 namespace {
 
-// The tessellator's entries still wait for their subsystem: they are
-// recorded here and the table is restored afterwards.
-class TessellatorDouble {
- public:
-  TessellatorDouble() : m_oSaved(ProductTessellationServices()) {
-    s_pCurrent = this;
-    ProductTessellationServices().compute = [](QmProductTessellation&, QmPartDefinition& part) -> uint32_t {
-      s_pCurrent->computed.push_back(&part);
-      return 0;
-    };
-    ProductTessellationServices().createForPart = [](QmPartDefinition& part, const QmReadParameters& p) -> uint32_t {
-      s_pCurrent->created.push_back(&part);
-      s_pCurrent->parameters.push_back(&p);
-      return 0;
-    };
-  }
-  ~TessellatorDouble() {
-    ProductTessellationServices() = m_oSaved;
-    s_pCurrent = nullptr;
-  }
-  TessellatorDouble(const TessellatorDouble&) = delete;
-  TessellatorDouble& operator=(const TessellatorDouble&) = delete;
-
-  std::vector<QmPartDefinition*> computed;
-  std::vector<QmPartDefinition*> created;
-  std::vector<const QmReadParameters*> parameters;
-
- private:
-  static inline TessellatorDouble* s_pCurrent = nullptr;
-  QmProductTessellationServices m_oSaved;
-};
-
-std::vector<QmPartDefinition*> PartsOf(QmModelFile& model) {
-  std::vector<QmPartDefinition*> parts;
-  std::vector<QmProductOccurrence*> pending;
-  for (uint32_t i = 0; i < model.GetRootOccurrences().GetCount(); ++i) pending.push_back(model.GetRootOccurrences().GetAt(i));
-  while (!pending.empty()) {
-    QmProductOccurrence* o = pending.back();
-    pending.pop_back();
-    if (QmPartDefinition* part = o->GetPartDefinition();
-        part != nullptr && std::find(parts.begin(), parts.end(), part) == parts.end())
-      parts.push_back(part);
-    for (uint32_t i = 0; i < o->GetChildren().GetCount(); ++i) pending.push_back(o->GetChildren().GetAt(i));
-  }
-  std::sort(parts.begin(), parts.end());
-  return parts;
-}
+using tesstest::PartsOf;
+using TessellatorDouble = tesstest::ProductTessellationDouble;
 
 }  // namespace
 
