@@ -928,8 +928,13 @@ uint32_t QmFeatureRecords::WriteLinkedItem(QmFeatureLinkedItem& item, QmSerializ
     switch (kind) {
       case kLinkDrawingBlock:
       case kLinkWritten: {
-        const auto& table = kind == kLinkDrawingBlock ? context->m_aDrawingBlocks : context->m_aWrittenItems;
-        writer.WriteInteger(shared ? QmFeatureSerializationContext::Find(table, static_cast<QmStep*>(entity)) : -1);
+        // Without a shared context there is no table to name the item in.
+        int32_t index = -1;
+        if (shared) {
+          const auto& table = kind == kLinkDrawingBlock ? context->m_aDrawingBlocks : context->m_aWrittenItems;
+          index = QmFeatureSerializationContext::Find(table, static_cast<QmStep*>(entity));
+        }
+        writer.WriteInteger(index);
         break;
       }
       case kLinkFeature:

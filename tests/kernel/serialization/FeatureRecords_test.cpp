@@ -39,6 +39,7 @@
 #include "serialization/QmNativeBaseContent.h"
 #include "serialization/QmNativeEntityFactory.h"
 #include "transformation/QmCartesianTransformation3d.h"
+#include "view/QmDrawingBlock.h"
 
 namespace id = qm::ident;
 
@@ -351,6 +352,27 @@ TEST_F(FeatureRecordTest, OlderLinksBecomeLinkedItems) {
 // From kernel version 17139 linked items are records of their own: one
 // naming a feature carries that feature (here a feature of the tree, so a
 // shared reference), the reference's value from 17299, a kind from 17312.
+// A linked item written on its own, outside any feature-based entity, has
+// no table to name a drawing block in: it writes the kind and no index.
+TEST_F(FeatureRecordTest, ALinkedItemWrittenWithoutAContextNamesNoTablePosition) {
+  QmCstPtr<QmDrawingBlock> block(new QmDrawingBlock);
+  QmFeatureLinkedItem item;
+  item.SetTarget(block.Get());
+  QmSerializationHelper writeData(6300);
+  writeData.GetOptions().m_uiKernelVersion = QmFeatureRecords::kLinkKindKernelVersion;
+  const Written written = gfxtest::Write(writeData, [&](QmSerialization& w) {
+    ASSERT_EQ(w.GetFeatureContext(), nullptr);
+    EXPECT_EQ(QmFeatureRecords::WriteLinkedItem(item, w), 1u);
+  });
+  QmDeserializationHelper readData(6300);
+  readData.GetOptions().m_uiKernelVersion = QmFeatureRecords::kLinkKindKernelVersion;
+  QmFeatureLinkedItem back;
+  EXPECT_NE(gfxtest::Read(written, readData, [&](QmDeserialization& r) {
+    return static_cast<int>(QmFeatureRecords::ReadLinkedItem(back, r));
+  }), 0);
+  EXPECT_EQ(back.GetTarget(), nullptr) << "no table gives the block back";
+}
+
 TEST_F(FeatureRecordTest, LinkedItemsOnFeaturesKeepTheirTarget) {
   for (uint32_t kernelVersion : {17139u, 17298u, 17299u, 17311u, 17312u, 23306u}) {
     SCOPED_TRACE(kernelVersion);
