@@ -1,11 +1,13 @@
 // The native record of the stored 2D wire tessellation: its coordinates and
 // state, its default wire record and its other wire records, alone and in
-// the tessellation section of streams below 6300.
+// the tessellation section of streams below 6300 and in the global tables
+// of a native file.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "core/QmCstPtr.h"
+#include "serialization/QmNativeGlobalTables.h"
 #include "serialization/QmStoredTessDataRecord.h"
 #include "serialization/QmTessellationSerializationHelper.h"
 #include "tessellation/QmSharedFloatArray.h"
@@ -79,6 +81,8 @@ int ReadRecord(QmDeserialization& r, uint32_t version, QmCstPtr<QmMemoryManageab
   out = t.Get();
   return QmStoredTessDataRecord::Deserialize(*t, r);
 }
+
+using StoredW2DTessDataInGlobalTables = gfxtest::SessionTest;
 
 }  // namespace
 
@@ -198,5 +202,30 @@ TEST(StoredW2DTessDataRecord, InTheNativeTessellationSection) {
     ExpectSameRecords(back, *drawing);
     EXPECT_EQ(second->GetType(), id::TypeOf<id::QmStoredWCalcTessData>());
     EXPECT_EQ(Floats(static_cast<QmStoredWTessData&>(*second).m_pCoordinates), Floats(wire->m_pCoordinates));
+  }
+}
+
+// The global tables of a native file carry the tessellation section from
+// 4181: the 2D tessellation registered for writing is the file's first
+// tessellation when read back.
+TEST_F(StoredW2DTessDataInGlobalTables, ReadBackAsTheFilesTessellation) {
+  QmCstPtr<QmStoredW2DTessData> drawing = MakeDrawing();
+  for (uint32_t version : {4181u, 5300u, 6200u}) {
+    SCOPED_TRACE(version);
+    QmSerializationHelper writeData(version);
+    writeData.GetTessellationTable().AddTessellation(drawing.Get());
+    const gfxtest::Written written = gfxtest::Write(
+        writeData, [&](QmSerialization& w) { EXPECT_EQ(QmNativeGlobalTables::Write(w, false), 1u); });
+    QmDeserializationHelper readData(version);
+    ASSERT_EQ(gfxtest::Read(written, readData, [](QmDeserialization& r) { return QmNativeGlobalTables::Read(r, false); }),
+              1);
+    QmTessellationSerializationHelper& table = readData.GetTessellationTable();
+    ASSERT_EQ(table.GetCount(), 1u);
+    QmMemoryManageableObject* read = table.GetTessellation(0);
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->GetType(), kW2DType);
+    const QmStoredW2DTessData& back = static_cast<const QmStoredW2DTessData&>(*read);
+    EXPECT_EQ(Floats(back.m_pCoordinates), Floats(drawing->m_pCoordinates));
+    ExpectSameRecords(back, *drawing);
   }
 }
