@@ -615,8 +615,8 @@ int QmStoredTessDataRecord::ReadFace(QmStoredFaceTessData& f, QmDeserialization&
 // ---- classes ---------------------------------------------------------------------------------------
 
 bool QmStoredTessDataRecord::HasRecord(const QmAnyTessData& t) {
-  return Is(t, id::TypeOf<id::QmStoredW2DTessData>()) || Is(t, id::TypeOf<id::QmStoredSCalcTessData>()) || Is(t, id::TypeOf<id::QmStoredSRawTessData>()) ||
-         Is(t, id::TypeOf<id::QmStoredWTessData>());
+  return Is(t, id::TypeOf<id::QmStoredSCalcTessData>()) || Is(t, id::TypeOf<id::QmStoredSRawTessData>()) ||
+         Is(t, id::TypeOf<id::QmStoredWTessData>()) || Is(t, id::TypeOf<id::QmStoredW2DTessData>());
 }
 
 uint32_t QmStoredTessDataRecord::Serialize(QmAnyTessData& t, QmSerialization& w) {
