@@ -2,9 +2,10 @@
 // hostile bytes: poly-B-rep data (then checked and converted into the
 // stored forms when its indexes hold), the legacy poly-B-rep item, face
 // records (whole, or a part of a server's stream), point pools, stored
-// tessellations with pending poly-B-rep data and graphic parameters with
-// their tessellation must end with a status, never crash, hang or allocate
-// what a count merely claims.
+// tessellations with pending poly-B-rep data, 2D wire tessellations with
+// their wire records and graphic parameters with their tessellation must
+// end with a status, never crash, hang or allocate what a count merely
+// claims.
 //
 // The first byte picks the reader (bits 0 and 1), its variant and the
 // server-stream mode (bits 2 and 3) and the stream version; the rest is the

@@ -207,6 +207,44 @@ int ReadSContent(QmStoredSTessData& t, QmDeserialization& r) {
   return 1;
 }
 
+// A 2D wire record: its start, its codes, then its two totals.
+void WriteWireRecord(const QmAnyWireTessData& record, QmSerialization& w) {
+  w.WriteUnsignedInteger(record.m_uiStart);
+  const uint32_t n = record.m_aCodes.GetCount();
+  w.WriteUnsignedInteger(n);
+  for (uint32_t i = 0; i < n; ++i) w.WriteUnsignedInteger(record.m_aCodes.GetData()[i]);
+  w.WriteUnsignedInteger(record.m_uiTotalCodes);
+  w.WriteUnsignedInteger(record.m_uiTotalFloats);
+}
+
+bool ReadWireRecord(QmAnyWireTessData& record, QmDeserialization& r) {
+  uint32_t n = 0;
+  if (!r.ReadUnsignedInteger(&record.m_uiStart) || !r.ReadUnsignedInteger(&n)) return false;
+  if (!ReadStreamArray(record.m_aCodes, n, [&r](unsigned int& v) { return r.ReadUnsignedInteger(&v); })) return false;
+  return r.ReadUnsignedInteger(&record.m_uiTotalCodes) && r.ReadUnsignedInteger(&record.m_uiTotalFloats);
+}
+
+void WriteW2DContent(QmStoredW2DTessData& t, QmSerialization& w) {
+  WriteStoredContent(t, w);
+  WriteWireRecord(t.m_oDefaultRecord, w);
+  w.WriteUnsignedInteger(static_cast<uint32_t>(t.m_aWireRecords.size()));
+  for (const QmAnyWireTessData& record : t.m_aWireRecords) WriteWireRecord(record, w);
+}
+
+int ReadW2DContent(QmStoredW2DTessData& t, QmDeserialization& r) {
+  if (!ReadStoredContent(t, r)) return 0;
+  uint32_t n = 0;
+  if (!ReadWireRecord(t.m_oDefaultRecord, r) || !r.ReadUnsignedInteger(&n)) return Fail(r);
+  // The records grow as they are read: a count alone reserves nothing.
+  t.m_aWireRecords.clear();
+  for (uint32_t i = 0; i < n; ++i) {
+    t.m_aWireRecords.emplace_back();
+    if (!ReadWireRecord(t.m_aWireRecords.back(), r)) return Fail(r);
+  }
+  t.m_aWireRecords.shrink_to_fit();
+  return 1;
+}
+
 uint64_t ColourBound(const QmStoredSTessData& t) { return uint64_t{t.GetNumberOfTriangulatedIndexes()} * 4 + 1; }
 
 void WriteFaces(QmStoredSCalcTessData& t, QmSerialization& w) {
@@ -577,9 +615,8 @@ int QmStoredTessDataRecord::ReadFace(QmStoredFaceTessData& f, QmDeserialization&
 // ---- classes ---------------------------------------------------------------------------------------
 
 bool QmStoredTessDataRecord::HasRecord(const QmAnyTessData& t) {
-  if (Is(t, id::TypeOf<id::QmStoredW2DTessData>())) return false;
   return Is(t, id::TypeOf<id::QmStoredSCalcTessData>()) || Is(t, id::TypeOf<id::QmStoredSRawTessData>()) ||
-         Is(t, id::TypeOf<id::QmStoredWTessData>());
+         Is(t, id::TypeOf<id::QmStoredWTessData>()) || Is(t, id::TypeOf<id::QmStoredW2DTessData>());
 }
 
 uint32_t QmStoredTessDataRecord::Serialize(QmAnyTessData& t, QmSerialization& w) {
@@ -588,6 +625,10 @@ uint32_t QmStoredTessDataRecord::Serialize(QmAnyTessData& t, QmSerialization& w)
   if (Is(t, id::TypeOf<id::QmStoredSRawTessDataPolyFace>()) && w.GetVersion() < kPendingDataVersion)
     static_cast<QmStoredSRawTessDataPolyFace&>(t).ConvertPendingPolyBrepData();
   w.WriteTypeId(t.GetType());
+  if (Is(t, id::TypeOf<id::QmStoredW2DTessData>())) {
+    WriteW2DContent(static_cast<QmStoredW2DTessData&>(t), w);
+    return 1;
+  }
   if (Is(t, id::TypeOf<id::QmStoredWTessData>())) {
     QmStoredWTessData& wire = static_cast<QmStoredWTessData&>(t);
     WriteStoredContent(wire, w);
@@ -624,6 +665,7 @@ uint32_t QmStoredTessDataRecord::Serialize(QmAnyTessData& t, QmSerialization& w)
 
 int QmStoredTessDataRecord::Deserialize(QmAnyTessData& t, QmDeserialization& r) {
   if (!HasRecord(t)) return Fail(r);
+  if (Is(t, id::TypeOf<id::QmStoredW2DTessData>())) return ReadW2DContent(static_cast<QmStoredW2DTessData&>(t), r);
   if (Is(t, id::TypeOf<id::QmStoredWTessData>())) {
     // Wire tessellations have no native form from 6300 on.
     if (r.GetVersion() >= kDataStreamVersion) return 0;
@@ -741,6 +783,7 @@ int QmStoredTessDataRecord::ReadNativeByType(QmDeserialization& r, QmCstPtr<QmMe
   else if (type == id::TypeOf<id::QmStoredSCalcTessData>()) stored = new QmStoredSCalcTessData;
   else if (type == id::TypeOf<id::QmStoredWCalcTessData>()) stored = new QmStoredWCalcTessData;
   else if (type == id::TypeOf<id::QmStoredWRawTessData>()) stored = new QmStoredWRawTessData;
+  else if (type == id::TypeOf<id::QmStoredW2DTessData>()) stored = new QmStoredW2DTessData;
   else if (type == id::TypeOf<id::QmStoredSRawTessDataPolyFace>()) stored = new QmStoredSRawTessDataPolyFace;
   else if (type == id::TypeOf<id::QmStoredArrayOfSolidFaceTessDataPolyFace>())
     stored = new QmStoredArrayOfSolidFaceTessDataPolyFace;

@@ -13,8 +13,9 @@
 // behaviours and the converted flag; the raw form (from 5123; below it the
 // data is converted into the face record before writing) the data and its
 // style, and the converted flag. Pending data whose indexes leave its pool
-// is refused on reading. The 2D wire class has no record here: its writer
-// writes nothing and the factory refuses its id.
+// is refused on reading. The 2D wire class adds its default wire record
+// and its other wire records (each its start, its codes as UnsignedInteger
+// and its two totals); the objects its entries name stay out of the record.
 #include <cstdint>
 
 #include "base/QmKernelExport.h"
