@@ -46,6 +46,8 @@ namespace {
 QmCstPtr<QmOldBrep> MakePart(QmBrepData* body) {
   QmCstPtr<QmOldBrep> part(new QmOldBrep);
   part->SetBrepData(body);
+  // The part's graphics ride in the converted model's user data.
+  part->SetNameW(u"legacy part");
   return part;
 }
 
