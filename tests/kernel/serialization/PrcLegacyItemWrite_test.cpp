@@ -16,7 +16,9 @@
 #include "QmSampleBodies.h"
 #include "base/QmString.h"
 #include "model/QmModelFile.h"
+#include "product/QmFilter.h"
 #include "product/QmPartDefinition.h"
+#include "product/QmStepEntityReference.h"
 #include "product/QmProductOccurrence.h"
 #include "readers/QmInfoLoadFile.h"
 #include "representation/QmBrepModel.h"
@@ -229,6 +231,29 @@ TEST_F(PrcLegacyItemWriteTest, LegacyItemsComeBackConverted) {
         break;
     }
   }
+}
+
+// A reference made to a legacy item reaches the converted item read back:
+// the converted form is written under the legacy item's identifier.
+TEST_F(PrcLegacyItemWriteTest, ReferencesToALegacyItemReachItsConvertedForm) {
+  const QmSampleAssembly sample = BuildSampleAssembly();
+  QmCstPtr<QmRepresentationItem> legacy = Cases()[0].m_fMake();
+  sample.m_pBlockPart->m_aRepresentationItems.Append(legacy.Get());
+  auto* filter = new QmFilter;
+  filter->m_bIsActive = true;
+  filter->m_oEntityFilter.m_apEntities.Append(new QmStepEntityReference(legacy.Get()));
+  sample.m_pRoot->SetEntityFilter(filter);
+  QmModelFile model;
+  model.AddRootOccurrence(sample.m_pRoot.Get(), true);
+  QmModelFile read;
+  QmPartDefinition* part = WriteAndRead(model, read);
+  ASSERT_NE(part, nullptr);
+  ASSERT_EQ(part->m_aRepresentationItems.GetCount(), 2u);
+  const QmFilter* got = read.GetRootOccurrences().GetAt(0)->GetEntityFilter();
+  ASSERT_NE(got, nullptr);
+  ASSERT_EQ(got->m_oEntityFilter.m_apEntities.GetCount(), 1u);
+  const auto* reference = static_cast<const QmStepEntityReference*>(got->m_oEntityFilter.m_apEntities.GetAt(0));
+  EXPECT_EQ(reference->GetTarget(), part->m_aRepresentationItems.GetAt(1));
 }
 
 }  // namespace
