@@ -887,6 +887,31 @@ const bool g_bItemsRegistered = [] {
 
 }  // namespace
 
+namespace {
+
+// The conversion of a legacy CSG solid moves its tree into the converted
+// model; the solid gets it back when the write of that model ends, so that
+// writing leaves the model as it was.
+class CsgTreeKeeper {
+ public:
+  explicit CsgTreeKeeper(QmRepresentationItem& item) {
+    if (!item.IsKindOf(qm::ident::TypeOf<qm::ident::QmOldPureCsgSolid>())) return;
+    m_pSolid = static_cast<QmOldPureCsgSolid*>(&item);
+    m_pRoot = m_pSolid->GetCsgRoot();
+  }
+  ~CsgTreeKeeper() {
+    if (m_pSolid != nullptr && m_pSolid->GetCsgRoot() == nullptr) m_pSolid->SetCsgRoot(m_pRoot.Get());
+  }
+  CsgTreeKeeper(const CsgTreeKeeper&) = delete;
+  CsgTreeKeeper& operator=(const CsgTreeKeeper&) = delete;
+
+ private:
+  QmOldPureCsgSolid* m_pSolid = nullptr;
+  QmCstPtr<QmBooleanOperand> m_pRoot;
+};
+
+}  // namespace
+
 uint32_t QmPRCRepresentationItems::WriteItem(QmRepresentationItem* item, QmSerialization& writer) {
   if (item == nullptr) {
     writer.WriteUnsignedInteger(0, "PRC_TYPE_ROOT");
@@ -902,6 +927,7 @@ uint32_t QmPRCRepresentationItems::WriteItem(QmRepresentationItem* item, QmSeria
   // of the item's legacy part); one that cannot be converted is left out.
   QmCstPtr<QmRepresentationItem> converted;
   const QmGraphics* graphics = nullptr;
+  CsgTreeKeeper tree(*item);
   if (!FitsItsWriter(*item)) {
     if (ConvertForWriting(*item, writer, converted, graphics) != 0 || !FitsItsWriter(*converted)) {
       QmKGeomTraceError(0xFFFFFFFFu, u"serialization/serialize3", __LINE__, 0);

@@ -26,6 +26,9 @@
 #include "representation/QmGeometricSet.h"
 #include "representation/QmOldBrep.h"
 #include "representation/QmOldCsgSolid.h"
+#include "representation/QmSphere.h"
+#include "representation/QmBlock.h"
+#include "representation/QmBooleanResult.h"
 #include "representation/QmOldFacetedModels.h"
 #include "representation/QmOldFeatureBasedSolid.h"
 #include "representation/QmOldPolyBrep.h"
@@ -181,6 +184,30 @@ class PrcLegacyItemWriteTest : public prctest::StartedKernelTest {
 // Each legacy item, placed after the block's own B-rep model, comes back
 // as its current class with its body or tessellation; the block's model
 // keeps its place.
+// Writing converts a copy of what a legacy CSG solid holds: the solid keeps
+// its tree and its part after the write.
+TEST_F(PrcLegacyItemWriteTest, WritingLeavesALegacySolidAsItWas) {
+  const QmSampleAssembly sample = BuildSampleAssembly();
+  QmCstPtr<QmOldCsgSolid> solid(new QmOldCsgSolid);
+  solid->m_pBrepPart = MakePart(CreateSampleCylinder()).Get();
+  QmCstPtr<QmBooleanResult> tree(new QmBooleanResult);
+  tree->SetOperation(1);
+  tree->SetFirstOperand(new QmSphere);
+  tree->SetSecondOperand(new QmBlock);
+  solid->SetCsgRoot(tree.Get());
+  const QmRepresentationItem* part = solid->GetOldBrep();
+  sample.m_pBlockPart->m_aRepresentationItems.Append(solid.Get());
+  QmModelFile model;
+  model.AddRootOccurrence(sample.m_pRoot.Get(), true);
+  QmModelFile read;
+  ASSERT_NE(WriteAndRead(model, read), nullptr);
+  EXPECT_EQ(solid->GetCsgRoot(), tree.Get());
+  EXPECT_EQ(solid->GetOldBrep(), part);
+  QmModelFile again;
+  ASSERT_NE(WriteAndRead(model, again), nullptr) << "a second write sees the same model";
+  EXPECT_EQ(solid->GetCsgRoot(), tree.Get());
+}
+
 TEST_F(PrcLegacyItemWriteTest, LegacyItemsComeBackConverted) {
   for (const LegacyCase& c : Cases()) {
     SCOPED_TRACE(c.m_szName);
