@@ -12,16 +12,28 @@
 #include "qmkgeom/QmgAdditionalDataBaseTypes.h"
 #include "qmkgeom/QmgStream.h"
 #include "readers/QmReadLogManager.h"
+#include "representation/ConvertOldItemToBrepModel.h"
 #include "representation/QmBrepModel.h"
 #include "representation/QmCoordinateSystem.h"
 #include "representation/QmCurve.h"
 #include "representation/QmDirection.h"
+#include "representation/QmGeometricSet.h"
+#include "representation/QmOldCsgSolid.h"
+#include "representation/QmOldFacetedModels.h"
+#include "representation/QmOldFeatureBasedSolid.h"
+#include "representation/QmOldPolyBrep.h"
+#include "representation/QmOldPureBrep.h"
+#include "representation/QmOldPureCsgSolid.h"
+#include "representation/QmOldShellBasedSurfaceModel.h"
+#include "representation/QmOldSolidModel.h"
+#include "representation/QmOldSurfaceModel.h"
 #include "representation/QmPlane.h"
 #include "representation/QmPoint.h"
 #include "representation/QmPointSet.h"
 #include "representation/QmPolyBrepModel.h"
 #include "representation/QmPolyWire.h"
 #include "representation/QmRepresentationItem.h"
+#include "representation/QmRepresentationItemServices.h"
 #include "representation/QmSet.h"
 #include "representation/QmSetExtraData.h"
 #include "feature/QmFeatureBasedEntity.h"
@@ -40,6 +52,7 @@
 #include "serialization/QmSerialization.h"
 #include "serialization/QmSerializationHelper.h"
 #include "serialization/QmSerializationNestedBlock.h"
+#include "serialization/QmSerializationScaleGuard.h"
 #include "serialization/QmTessDataPRCWriter.h"
 #include "serialization/QmTessellationSerializationHelper.h"
 #include "tessellation/anytessdata/QmAnyTessData.h"
@@ -189,6 +202,39 @@ QmStep* HeldObject(const QmRepresentationItem& item) {
   return static_cast<QmStep*>(object);
 }
 
+// The graphics of the legacy part of an item converted for writing: the
+// converted B-rep model carries them in its user data while it is written.
+struct PendingGraphics {
+  const QmSerialization* m_pWriter = nullptr;
+  const QmGraphics* m_pGraphics = nullptr;
+};
+
+PendingGraphics& CurrentPendingGraphics() {
+  static thread_local PendingGraphics pending;
+  return pending;
+}
+
+// While it lives, the writer's pending graphics are the given ones (none
+// for null); the previous ones come back when it ends.
+class PendingGraphicsScope {
+ public:
+  PendingGraphicsScope(const QmSerialization& writer, const QmGraphics* graphics)
+      : m_oPrevious(CurrentPendingGraphics()) {
+    CurrentPendingGraphics() = {&writer, graphics};
+  }
+  PendingGraphicsScope(const PendingGraphicsScope&) = delete;
+  PendingGraphicsScope& operator=(const PendingGraphicsScope&) = delete;
+  ~PendingGraphicsScope() { CurrentPendingGraphics() = m_oPrevious; }
+
+ private:
+  PendingGraphics m_oPrevious;
+};
+
+const QmGraphics* GetPendingGraphics(const QmSerialization& writer) {
+  const PendingGraphics& pending = CurrentPendingGraphics();
+  return pending.m_pWriter == &writer ? pending.m_pGraphics : nullptr;
+}
+
 uint32_t WriteFailed(QmSerialization& writer, int line) {
   QmKGeomTraceError(0xFFFFFFFFu, u"serialization/serialize3", line, 0);
   writer.SetError(kQmgStreamCorrupt);
@@ -220,8 +266,10 @@ uint32_t WriteBrepModel(QmPRCAllBase& entity, QmSerialization& writer) {
     if (QmStep* feature = model.m_aConstructionEntities.m_pData[i].Get();
         feature != nullptr && !QmNativeEntityFactory::Write(*feature, writer))
       return WriteFailed(writer, __LINE__);
-  // A converted item's graphics go into its standard part.
-  writer.WriteBoolean(false);
+  // The graphics of a converted item's legacy part, in their native record.
+  const QmGraphics* pending = GetPendingGraphics(writer);
+  writer.WriteBoolean(pending != nullptr);
+  if (pending != nullptr && !QmNativeBaseContent::WriteGraphics(*pending, writer)) return WriteFailed(writer, __LINE__);
   WriteKernelBodyLink(model, hasBody, writer);
   block.End();
   return 1;
@@ -670,11 +718,135 @@ uint32_t ReadSet(QmPRCAllBase& entity, QmDeserialization& reader) {
                                                                                                              : 0u;
 }
 
+// ---- legacy items ----------------------------------------------------------------------------
+
+// Whether the item is of the class that the writer of its code expects;
+// the legacy classes that answer the same codes are written converted.
+bool FitsItsWriter(const QmPRCAllBase& item) {
+  switch (item.GetPRCType()) {
+    case kBrepModel:
+    case kPlane:
+      return item.IsKindOf(qm::ident::TypeOf<qm::ident::QmBrepModel>());
+    case kCurve:
+      return item.IsKindOf(qm::ident::TypeOf<qm::ident::QmCurve>());
+    case kDirection:
+      return item.IsKindOf(qm::ident::TypeOf<qm::ident::QmDirection>());
+    case kPointSet:
+      return item.IsKindOf(qm::ident::TypeOf<qm::ident::QmPointSet>()) ||
+             item.IsKindOf(qm::ident::TypeOf<qm::ident::QmPoint>());
+    case kPolyBrepModel:
+      return item.IsKindOf(qm::ident::TypeOf<qm::ident::QmPolyBrepModel>());
+    case kPolyWire:
+      return item.IsKindOf(qm::ident::TypeOf<qm::ident::QmPolyWire>());
+    case kSet:
+      return item.IsKindOf(qm::ident::TypeOf<qm::ident::QmSet>());
+    case kCoordinateSystem:
+      return item.IsKindOf(qm::ident::TypeOf<qm::ident::QmCoordinateSystem>());
+    default:
+      return true;
+  }
+}
+
+constexpr uint32_t kNotConverted = 20;
+
+// The form a legacy item is written in: legacy solids and surfaces become
+// a B-rep model (with the graphics of their legacy part), faceted items a
+// poly B-rep model, a geometric set a set. 0 with out set; 20 when the
+// item is not one of these; any other status when the conversion failed
+// or is not available.
+uint32_t ConvertForWriting(QmRepresentationItem& item, QmSerialization& writer, QmCstPtr<QmRepresentationItem>& out,
+                           const QmGraphics*& graphics) {
+  out = nullptr;
+  graphics = nullptr;
+  QmBrepModel* model = nullptr;
+  QmGraphics* partGraphics = nullptr;
+  uint32_t status = ConvertOldItemToBrepModel(&item, model, partGraphics);
+  if (status == 0 && model != nullptr) {
+    out = model;
+    graphics = partGraphics;
+    return 0;
+  }
+  if (status != kNotConverted) return status != 0 ? status : 0xFFFFFFFFu;
+  const uint32_t type = item.GetType();
+  if (type == QmPolyBrepModel::kFacetedSolid || type == QmPolyBrepModel::kFacetedSurface ||
+      type == QmPolyBrepModel::kFacetedCsgSolid) {
+    auto convert = RepresentationItemServices().convertOldItemToPolyBrepModel;
+    if (convert == nullptr) return 0xFFFFFFFFu;
+    QmPolyBrepModel* poly = nullptr;
+    status = convert(item, poly);
+    if (status != 0 || poly == nullptr) return status != 0 ? status : 0xFFFFFFFFu;
+    out = poly;
+    return 0;
+  }
+  if (type == qm::ident::TypeOf<qm::ident::QmGeometricSet>()) {
+    auto convert = RepresentationItemServices().convertGeometricSet;
+    if (convert == nullptr) return 0xFFFFFFFFu;
+    QmSet* set = nullptr;
+    status = convert(static_cast<QmGeometricSet&>(item), writer.GetVersion() < kUserDataVersion, set);
+    if (status != 0 || set == nullptr) return status != 0 ? status : 0xFFFFFFFFu;
+    out = set;
+    return 0;
+  }
+  return kNotConverted;
+}
+
+// The pre-pass of the entity that a legacy item holds (its B-rep or poly
+// B-rep part, the solid of a CSG solid): under the scale of the part's
+// placement.
+void PrepareHeldPart(QmRepresentationItem* part, QmSerialization& writer) {
+  if (part == nullptr) return;
+  QmSerializationScaleGuard scale(writer, part);
+  QmPRCEntityFactory::Prepare(part, writer);
+}
+
+// The pre-pass of a legacy item, whose written form (converted) shares
+// its parts: the item pre-pass, then what its class holds.
+void PrepareLegacyItem(QmRepresentationItem& item, QmSerialization& writer) {
+  QmPRCRepresentationItems::PrepareItem(item, writer);
+  QmSerializationHelper* data = writer.GetFileWriteData();
+  if (data == nullptr) return;
+  if (item.IsKindOf(qm::ident::TypeOf<qm::ident::QmGeometricSet>())) {
+    auto& set = static_cast<QmGeometricSet&>(item);
+    for (const QmCountedPtrArray<QmRepresentationItem>* list :
+         {&set.m_aPoints, &set.m_aCurves, &set.m_aSurfaces, &set.m_aOtherItems})
+      for (uint32_t i = 0; i < list->GetCount(); ++i) PrepareHeldPart(list->GetAt(i), writer);
+    return;
+  }
+  if (item.IsKindOf(qm::ident::TypeOf<qm::ident::QmOldPureCsgSolid>())) {
+    // The CSG tree travels as a native record in the converted model's
+    // user data.
+    if (QmBooleanOperand* root = static_cast<QmOldPureCsgSolid&>(item).GetCsgRoot()) {
+      QmSerializationHelper* nested = data->GetNestedWriteData();
+      writer.SetFileWriteData(nested != nullptr ? nested : data);
+      QmNativeEntityFactory::Prepare(*root, writer);
+      writer.SetFileWriteData(data);
+    }
+  }
+  if (item.IsKindOf(qm::ident::TypeOf<qm::ident::QmOldSolidModel>())) {
+    const auto& solid = static_cast<const QmOldSolidModel&>(item);
+    PrepareHeldPart(solid.GetOldBrep(), writer);
+    PrepareHeldPart(solid.GetOldPolyBrep(), writer);
+  } else if (item.IsKindOf(qm::ident::TypeOf<qm::ident::QmOldSurfaceModel>())) {
+    const auto& surface = static_cast<const QmOldSurfaceModel&>(item);
+    PrepareHeldPart(surface.GetOldBrep(), writer);
+    PrepareHeldPart(surface.GetOldPolyBrep(), writer);
+  }
+}
+
 uint32_t PrepareItemRow(QmPRCAllBase& entity, QmSerialization& writer) {
-  return QmPRCRepresentationItems::PrepareItem(static_cast<QmRepresentationItem&>(entity), writer);
+  auto& item = static_cast<QmRepresentationItem&>(entity);
+  if (!FitsItsWriter(item)) {
+    PrepareLegacyItem(item, writer);
+    return 0;
+  }
+  return QmPRCRepresentationItems::PrepareItem(item, writer);
 }
 
 uint32_t PrepareSetRow(QmPRCAllBase& entity, QmSerialization& writer) {
+  if (!FitsItsWriter(entity)) {
+    PrepareLegacyItem(static_cast<QmRepresentationItem&>(entity), writer);
+    return 0;
+  }
   auto& set = As<QmSet>(entity);
   QmPRCRepresentationItems::PrepareItem(set, writer);
   for (uint32_t i = 0; i < set.m_aItems.GetCount(); ++i) QmPRCEntityFactory::Prepare(set.m_aItems.GetAt(i), writer);
@@ -715,11 +887,56 @@ const bool g_bItemsRegistered = [] {
 
 }  // namespace
 
+namespace {
+
+// The conversion of a legacy CSG solid moves its tree into the converted
+// model; the solid gets it back when the write of that model ends, so that
+// writing leaves the model as it was.
+class CsgTreeKeeper {
+ public:
+  explicit CsgTreeKeeper(QmRepresentationItem& item) {
+    if (!item.IsKindOf(qm::ident::TypeOf<qm::ident::QmOldPureCsgSolid>())) return;
+    m_pSolid = static_cast<QmOldPureCsgSolid*>(&item);
+    m_pRoot = m_pSolid->GetCsgRoot();
+  }
+  ~CsgTreeKeeper() {
+    if (m_pSolid != nullptr && m_pSolid->GetCsgRoot() == nullptr) m_pSolid->SetCsgRoot(m_pRoot.Get());
+  }
+  CsgTreeKeeper(const CsgTreeKeeper&) = delete;
+  CsgTreeKeeper& operator=(const CsgTreeKeeper&) = delete;
+
+ private:
+  QmOldPureCsgSolid* m_pSolid = nullptr;
+  QmCstPtr<QmBooleanOperand> m_pRoot;
+};
+
+}  // namespace
+
 uint32_t QmPRCRepresentationItems::WriteItem(QmRepresentationItem* item, QmSerialization& writer) {
   if (item == nullptr) {
     writer.WriteUnsignedInteger(0, "PRC_TYPE_ROOT");
     return 0;
   }
+  // Drawing items and blocks have no PRC item form.
+  if (item->IsKindOf(qm::ident::TypeOf<qm::ident::QmDrawingRepresentationItem>())) {
+    writer.WriteUnsignedInteger(0, "PRC_TYPE_ROOT");
+    return 0;
+  }
+  // A legacy item is written in its converted form, which carries the
+  // item's graphics and identifiers (and, for a B-rep model, the graphics
+  // of the item's legacy part); one that cannot be converted is left out.
+  QmCstPtr<QmRepresentationItem> converted;
+  const QmGraphics* graphics = nullptr;
+  CsgTreeKeeper tree(*item);
+  if (!FitsItsWriter(*item)) {
+    if (ConvertForWriting(*item, writer, converted, graphics) != 0 || !FitsItsWriter(*converted)) {
+      QmKGeomTraceError(0xFFFFFFFFu, u"serialization/serialize3", __LINE__, 0);
+      writer.WriteUnsignedInteger(0, "PRC_TYPE_ROOT");
+      return 0;
+    }
+    item = converted.Get();
+  }
+  PendingGraphicsScope pending(writer, graphics);
   // A point writes itself as a point set (the code 236 names both).
   if (item->IsKindOf(qm::ident::TypeOf<qm::ident::QmPoint>())) return WritePoint(*item, writer);
   return QmPRCEntityFactory::Write(item, writer);
@@ -775,7 +992,12 @@ uint32_t QmPRCRepresentationItems::PrepareItem(QmRepresentationItem& item, QmSer
   QmPRCBaseContent::PrepareStep(item, writer);
   QmSerializationHelper* data = writer.GetFileWriteData();
   if (data == nullptr) return 0;
-  if (!item.IsKindOf(qm::ident::TypeOf<qm::ident::QmPlane>())) data->RegisterEntity(&item);
+  // Planes, and the legacy parts that are written inside the item that
+  // holds them, take no identifier of their own.
+  if (!item.IsKindOf(qm::ident::TypeOf<qm::ident::QmPlane>()) &&
+      !item.IsKindOf(qm::ident::TypeOf<qm::ident::QmOldBrep>()) &&
+      !item.IsKindOf(qm::ident::TypeOf<qm::ident::QmOldPolyBrep>()))
+    data->RegisterEntity(&item);
   if (QmCoordinateSystem* cs = item.GetCoordinateSystem(); cs != nullptr && data->RegisterCoordinateSystem(cs))
     PrepareCoordinateSystemRow(*cs, writer);
   if (const QmMemoryManageableObject* held = WrittenTessellation(item, writer)) {
@@ -791,11 +1013,14 @@ uint32_t QmPRCRepresentationItems::PrepareItem(QmRepresentationItem& item, QmSer
     body = static_cast<QmBrepModel&>(item).GetBrepData();
   else if (item.IsKindOf(qm::ident::TypeOf<qm::ident::QmCurve>()))
     body = static_cast<QmCurve&>(item).GetBody();
+  else if (item.IsKindOf(qm::ident::TypeOf<qm::ident::QmOldPureBrep>()))
+    body = static_cast<QmOldPureBrep&>(item).GetBrepData();
   if (body != nullptr) body->PrepareSerializationPRC(writer);
   // The held object and the features of a B-rep model travel as native
   // records in its user data: their pre-pass runs in the user-data
   // sub-context.
-  if (item.GetPRCType() == kBrepModel && !item.IsKindOf(qm::ident::TypeOf<qm::ident::QmPlane>())) {
+  if (item.IsKindOf(qm::ident::TypeOf<qm::ident::QmBrepModel>()) &&
+      !item.IsKindOf(qm::ident::TypeOf<qm::ident::QmPlane>())) {
     auto& model = static_cast<QmBrepModel&>(item);
     QmSerializationHelper* nested = data->GetNestedWriteData();
     writer.SetFileWriteData(nested != nullptr ? nested : data);
