@@ -21,6 +21,7 @@
 #include "readers/QmReadParameters.h"
 #include "serialization/QmDeserializationHelper.h"
 #include "serialization/QmExternalFileTable.h"
+#include "serialization/QmGeometryBaseInformation.h"
 #include "serialization/QmPRCEntityFactory.h"
 #include "serialization/QmPRCFileLayout.h"
 #include "serialization/QmSchemaEntityReaders.h"
@@ -655,4 +656,8 @@ QmFeatureSerializationContext* QmDeserialization::GetFeatureContext() const {
 
 void QmDeserialization::SetFeatureContext(QmFeatureSerializationContext* context) {
   if (m_pReadData != nullptr) m_pReadData->SetFeatureContext(context);
+}
+
+bool QmDeserialization::DeserializeGeometryBaseInformation(QmgCountedObjectWithType* object) {
+  return QmGeometryBaseInformation::Read(object, *this);
 }

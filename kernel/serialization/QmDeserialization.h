@@ -179,6 +179,11 @@ class QM_KERNEL_API QmDeserialization : public QmgDeserialization {
   // Runs a token list (QmSchemaInterpreter). On failure traces, sets
   // stream error 1 when none is set, and returns false.
   bool ExecuteSchemaTokens(const uint32_t* tokens, uint32_t count) override;
+  // The base information of a curve or surface the library reads: a new
+  // graphics holder linked to it when the bit is set
+  // (serialization/QmGeometryBaseInformation.h). False on a failed read,
+  // with the stream's error set.
+  bool DeserializeGeometryBaseInformation(QmgCountedObjectWithType* object) override;
   // One entity of a category, its type code read first, dropped: 140
   // topology items, 230 representation items and 502 markups by the
   // kernel's readers; other categories by the library (curves 10,

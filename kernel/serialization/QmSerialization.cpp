@@ -17,6 +17,7 @@
 #include "qmkgeom/QmgStream.h"
 #include "qmos/Text.h"
 #include "serialization/QmEntityKey.h"
+#include "serialization/QmGeometryBaseInformation.h"
 #include "serialization/QmPRCFileLayout.h"
 #include "serialization/QmSerializationHelper.h"
 #include "serialization/QmSerializationNestedBlock.h"
@@ -474,4 +475,8 @@ QmFeatureSerializationContext* QmSerialization::GetFeatureContext() const {
 
 void QmSerialization::SetFeatureContext(QmFeatureSerializationContext* context) {
   if (m_pFileWriteData != nullptr) m_pFileWriteData->SetFeatureContext(context);
+}
+
+bool QmSerialization::SerializeGeometryBaseInformation(const QmgCountedObjectWithType* object) {
+  return QmGeometryBaseInformation::Write(object, *this);
 }

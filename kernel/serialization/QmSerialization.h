@@ -190,6 +190,10 @@ class QM_KERNEL_API QmSerialization : public QmgSerialization {
   // style, low 14 behaviour bits); else 0, the layer + 1, the style + 1
   // and the behaviour as two characters, low byte first.
   void SerializeGraphics(const QmPRCGraphicsRecord& graphics);
+  // The base information of a curve or surface the library writes: its
+  // graphics holder's attributes, name and CAD persistent identifier
+  // (serialization/QmGeometryBaseInformation.h). Always true.
+  bool SerializeGeometryBaseInformation(const QmgCountedObjectWithType* object) override;
 
   // The entity's user data of the kind when it carries some (a record of
   // base types marked written, whose integers are the bit count and the

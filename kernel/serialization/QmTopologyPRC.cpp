@@ -21,6 +21,7 @@
 #include "serialization/QmContextSerializationHelper.h"
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmDeserializationHelper.h"
+#include "serialization/QmGeometryBaseInformation.h"
 #include "serialization/QmPRCBaseContent.h"
 #include "serialization/QmSerialization.h"
 #include "serialization/QmSerializationHelper.h"
@@ -594,20 +595,29 @@ void PrepareChild(QmTopoItem* child, QmSerialization& writer) {
   PrepareChildren(*child, writer);
 }
 
+// The pre-pass of an item's children. The curves and surfaces met on the
+// way (edge curves, UV curves, face surfaces) register the style of their
+// graphics holder and their own schema description.
 void PrepareChildren(QmTopoItem& item, QmSerialization& writer) {
   const uint32_t type = item.GetType();
-  if (item.IsKindOf(kIdEdge)) {
-    QmEdge& edge = static_cast<QmEdge&>(item);
-    PrepareChild(edge.GetStartVertex(), writer);
-    PrepareChild(edge.GetEndVertex(), writer);
+  if (item.IsKindOf(kIdWireEdge) || item.IsKindOf(kIdEdge)) {
+    QmGeometryBaseInformation::Prepare(static_cast<QmWireEdge&>(item).GetCurve(), writer);
+    if (item.IsKindOf(kIdEdge)) {
+      QmEdge& edge = static_cast<QmEdge&>(item);
+      PrepareChild(edge.GetStartVertex(), writer);
+      PrepareChild(edge.GetEndVertex(), writer);
+    }
   } else if (type == kIdCoEdge) {
-    PrepareChild(static_cast<QmCoEdge&>(item).GetEdge(), writer);
+    QmCoEdge& coEdge = static_cast<QmCoEdge&>(item);
+    PrepareChild(coEdge.GetEdge(), writer);
+    QmGeometryBaseInformation::Prepare(coEdge.GetUVCurve(), writer);
   } else if (item.IsKindOf(kIdLoop)) {
     QmLoop& loop = static_cast<QmLoop&>(item);
     for (uint32_t i = 0; i < loop.GetCoEdgeCount(); ++i) PrepareChild(loop.GetCoEdge(i), writer);
   } else if (type == kIdFace) {
     QmFace& face = static_cast<QmFace&>(item);
     for (uint32_t i = 0; i < face.GetNumberOfLoops(); ++i) PrepareChild(face.GetLoop(i), writer);
+    QmGeometryBaseInformation::Prepare(face.GetSurface(), writer);
   } else if (type == kIdShell) {
     QmShell& shell = static_cast<QmShell&>(item);
     for (uint32_t i = 0; i < shell.GetNumberOfFaces(); ++i) PrepareChild(shell.GetFace(i), writer);
