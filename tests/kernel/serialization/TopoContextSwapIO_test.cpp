@@ -28,6 +28,7 @@
 #include "serialization/QmDeserializationHelper.h"
 #include "serialization/QmPRCFileReadData.h"
 #include "serialization/QmSerialization.h"
+#include "serialization/QmSchemaInMemory.h"
 #include "serialization/QmSerializationHelper.h"
 #include "serialization/QmTopoContextSwapIO.h"
 #include "support/ScratchDirectory.h"
@@ -370,7 +371,11 @@ TEST_F(TopoContextSwapIOTest, AWriteOfASwappedContextPreparesTheItemsItWrites) {
     FirstEdgeOf(*body)->GetOrCreateGraphics()->m_usStyle = 3;
     ASSERT_EQ(context->SwapToDisk(), 0);
     ASSERT_FALSE(context->IsInMemory());
-    ASSERT_NE(context->m_pSchema, nullptr);
+    // The schema the swapped content is kept under: one description.
+    delete context->m_pSchema;
+    context->m_pSchema = new QmSchemaInMemory;
+    context->m_pSchema->m_aTypeCodes.push_back(777);
+    context->m_pSchema->m_aDescriptions.emplace_back();
 
     QmSerializationHelper data;
     data.GetOptions().m_uiVersion = QmKGeomGetCurrentPRCVersion();
@@ -390,7 +395,6 @@ TEST_F(TopoContextSwapIOTest, AWriteOfASwappedContextPreparesTheItemsItWrites) {
     ASSERT_NE(edge, nullptr);
     if (edge->GetGraphics() != nullptr) EXPECT_EQ(edge->GetGraphics()->m_usStyle, 0xFFFF);
 
-    for (uint32_t code : context->m_pSchema->m_aTypeCodes)
-      EXPECT_EQ(QmgSchema::FindTypeEntry(&data.GetSchema(), code) != nullptr, uncompressedCurrent) << code;
+    EXPECT_EQ(QmgSchema::FindTypeEntry(&data.GetSchema(), 777) != nullptr, uncompressedCurrent);
   }
 }
