@@ -132,14 +132,16 @@ QmModelFile* QmStepSession::GetCurrentModelFile() const {
   return m_aModelFiles[m_iCurrentModelFile];
 }
 
+// Granularity is the product information's setting 16, the smallest face
+// thickness its setting 1.
 double QmStepSession::GetCurrentGranularity() const {
   const QmModelFile* file = GetCurrentModelFile();
-  return file != nullptr ? file->GetSetting1() : 0.001;
+  return file != nullptr ? file->GetSetting16() : 0.001;
 }
 
 double QmStepSession::GetCurrentSmallestFaceThickness() const {
   const QmModelFile* file = GetCurrentModelFile();
-  return file != nullptr ? file->GetSetting16() : 0.001;
+  return file != nullptr ? file->GetSetting1() : 0.001;
 }
 
 double QmStepSession::GetCurrentSetting2() const {

@@ -3,6 +3,10 @@
 #include <new>
 
 #include "base/QmString.h"
+#include "model/QmFileStructure.h"
+#include "model/QmModelFile.h"
+#include "product/QmProductInformation.h"
+#include "product/QmProductOccurrence.h"
 #include "core/QmArrayOfModellerAttributes.h"
 #include "qmkgeom/QmgArrayOfAdditionalData.h"
 #include "core/QmCountedPtrLists.h"
@@ -13,6 +17,10 @@
 #include "qmkgeom/QmgAdditionalDataBaseTypes.h"
 #include "qmkgeom/QmgCountedPtr.h"
 #include "qmkgeom/QmgCurve.h"
+#include "qmkgeom/QmgCurveOnSurface.h"
+#include "qmkgeom/QmgCylindricalSurface.h"
+#include "qmkgeom/QmgOffsetSurface.h"
+#include "qmkgeom/QmgTransformSurface.h"
 #include "qmkgeom/QmgDeserialization.h"
 #include "qmkgeom/QmgSchema.h"
 #include "qmkgeom/QmgSurface.h"
@@ -23,6 +31,7 @@
 #include "serialization/QmDeserializationHelper.h"
 #include "serialization/QmGeometryBaseInformation.h"
 #include "serialization/QmPRCBaseContent.h"
+#include "serialization/QmSchemaInMemory.h"
 #include "serialization/QmSerialization.h"
 #include "serialization/QmSerializationHelper.h"
 #include "serialization/QmTopologyNative.h"
@@ -181,9 +190,41 @@ int ReadSurface(QmDeserialization& reader, QmgCountedPtr<QmgSurface>& out) {
   return 1;
 }
 
+// The granularity and smallest face thickness a context without values
+// gets on write: from the product information of the first root
+// occurrence of the file structure being written, else from the writer's
+// model file, else the defaults (0.001 each); both in the context's units.
+void SetContextValuesForWrite(QmTopoContext& context, QmSerialization& writer) {
+  double setting1 = 0.001;
+  double setting16 = 0.001;
+  const QmProductInformation* information = nullptr;
+  for (QmSerializationHelper* data = writer.GetFileWriteData(); data != nullptr && information == nullptr;
+       data = data->GetSubContextOwner() != nullptr ? data->GetSubContextOwner() : data->GetParent()) {
+    QmFileStructure* structure = data->GetFileStructureInfo().GetFileStructure();
+    if (structure == nullptr) continue;
+    QmProductOccurrence* root =
+        structure->GetRootOccurrences().GetCount() != 0 ? structure->GetRootOccurrences().GetAt(0) : nullptr;
+    if (root != nullptr) {
+      QmExclusivePtr<QmProductInformation>* found = root->FindProductInformation();
+      if (found != nullptr) information = found->Get();
+    }
+    break;
+  }
+  if (information != nullptr) {
+    setting1 = information->GetSetting1();
+    setting16 = information->GetSetting16();
+  } else if (const QmModelFile* modelFile = writer.GetModelFile()) {
+    setting1 = modelFile->GetSetting1();
+    setting16 = modelFile->GetSetting16();
+  }
+  const double scale = context.GetScale();
+  const double values[4] = {setting16 / scale, context.GetTolerance(), setting1 / scale, scale};
+  context.SetTolerances(values);
+}
+
 // ---- records ---------------------------------------------------------------------------------
 void WriteContext(QmTopoContext& context, QmSerialization& writer) {
-  if (!context.AreTolerancesSet()) context.SetTolerancesFromSession();
+  if (!context.AreTolerancesSet()) SetContextValuesForWrite(context, writer);
   writer.WriteUnsignedInteger(kCodeContext, "PRC_TYPE_TOPO_Context");
   QmPRCBaseContent::WriteBase(context, writer);
   writer.WriteCharacter(static_cast<char>(context.GetBehaviour() & kQmTopoContextPRCBehaviourMask));
@@ -653,8 +694,18 @@ uint32_t PrepareBody(QmBody& body, QmSerialization& writer) {
     if (!IsBrepRemoved(writer)) {
       if (body.IsKindOf(kIdBrepData)) {
         QmBrepData& brep = static_cast<QmBrepData&>(body);
-        if (brep.GetTopoContext()->IsInMemory())
-          for (uint32_t i = 0; i < brep.m_aConnexes.m_uiCount; ++i) PrepareChild(brep.m_aConnexes.m_pData[i].Get(), writer);
+        QmTopoContext& context = *brep.GetTopoContext();
+        if (!context.IsInMemory()) {
+          // The schema the swapped content was written under is declared in
+          // this write's schema too.
+          if (data->IsUncompressedCurrentVersionWrite() && context.m_pSchema != nullptr)
+            context.m_pSchema->RestoreInto(data->GetSchema());
+          // The geometry section writes the content from memory (it brings a
+          // swapped context back), so it is brought back now and stays: the
+          // items prepared here are the ones written.
+          context.LoadFromDisk();
+        }
+        for (uint32_t i = 0; i < brep.m_aConnexes.m_uiCount; ++i) PrepareChild(brep.m_aConnexes.m_pData[i].Get(), writer);
         // The native form (below 6300) carries the graphics of curves and
         // surfaces.
         if (writer.GetVersion() < kQmKGeomDataStreamVersion) QmTopologyNative::PrepareGeometryGraphics(brep, writer);
@@ -973,6 +1024,24 @@ bool QmTopologyPRC::IsStandardGeometry(const QmgCountedObjectWithType* geometry)
                                               15068, 15069};
   for (uint32_t bad : kNonStandard)
     if (id == bad) return false;
+  const auto* curve = dynamic_cast<const QmgCurve*>(geometry);
+  if (id == kQmgTypeUnderlyingObject && curve != nullptr) {
+    const QmgCurve* underlying = curve->GetUnderlyingCurve();
+    if (underlying != nullptr && underlying->GetType() == kQmgTypeNonStandardObject) return false;
+  }
+  // The geometries this one is built on must pass too.
+  if (curve != nullptr) {
+    if (!IsStandardGeometry(curve->GetUnderlyingCurve())) return false;
+    if (const auto* onSurface = dynamic_cast<const QmgCurveOnSurface*>(curve))
+      return IsStandardGeometry(onSurface->GetSurface());
+    return true;
+  }
+  if (const auto* offset = dynamic_cast<const QmgOffsetSurface*>(geometry))
+    return IsStandardGeometry(offset->GetBasisSurface());
+  if (const auto* transformed = dynamic_cast<const QmgTransformSurface*>(geometry))
+    return IsStandardGeometry(transformed->GetBasisSurface());
+  if (const auto* cylindrical = dynamic_cast<const QmgCylindricalSurface*>(geometry))
+    return IsStandardGeometry(cylindrical->GetBasisSurface());
   return true;
 }
 

@@ -316,8 +316,9 @@ TEST_F(KernelStartTest, CurrentModelFileAndItsSettings) {
   EXPECT_EQ(session.GetCurrentModelFileIndex(), -1);
   session.SetCurrentModelFile(file.Get());
   EXPECT_EQ(session.GetCurrentModelFile(), file.Get());
-  EXPECT_DOUBLE_EQ(session.GetCurrentGranularity(), 0.5);
-  EXPECT_DOUBLE_EQ(session.GetCurrentSmallestFaceThickness(), 0.25);
+  // Granularity comes from setting 16 (0.25), the smallest face thickness from setting 1 (0.5).
+  EXPECT_DOUBLE_EQ(session.GetCurrentGranularity(), 0.25);
+  EXPECT_DOUBLE_EQ(session.GetCurrentSmallestFaceThickness(), 0.5);
   EXPECT_DOUBLE_EQ(session.GetCurrentSetting2(), 2e-6);
   EXPECT_DOUBLE_EQ(session.GetCurrentSetting32(), 500.0);
   EXPECT_EQ(session.GetCurrentShortSetting(), 7);

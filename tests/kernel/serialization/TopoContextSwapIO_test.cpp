@@ -15,7 +15,10 @@
 #include "QmSampleBodies.h"
 #include "kernel/serialization/TopologyPRCTestSupport.h"
 #include "kernel/topology/TopoTestEnvironment.h"
+#include "core/QmGraphics.h"
+#include "qmkgeom/QmKGeomVersion.h"
 #include "qmkgeom/QmgMemoryInputStream.h"
+#include "qmkgeom/QmgSchema.h"
 #include "qmkgeom/QmgMemoryOutputStream.h"
 #include "qmos/File.h"
 #include "qmos/Hooks.h"
@@ -25,10 +28,17 @@
 #include "serialization/QmDeserializationHelper.h"
 #include "serialization/QmPRCFileReadData.h"
 #include "serialization/QmSerialization.h"
+#include "serialization/QmSchemaInMemory.h"
 #include "serialization/QmSerializationHelper.h"
 #include "serialization/QmTopoContextSwapIO.h"
 #include "support/ScratchDirectory.h"
 #include "topology/QmBrepData.h"
+#include "topology/QmCoEdge.h"
+#include "topology/QmConnex.h"
+#include "topology/QmEdge.h"
+#include "topology/QmFace.h"
+#include "topology/QmLoop.h"
+#include "topology/QmShell.h"
 #include "topology/QmTopoContext.h"
 
 namespace {
@@ -330,4 +340,61 @@ TEST_F(TopoContextSwapIOTest, OldVersionSwapFilesFollowTheContextsMemoryState) {
   EXPECT_EQ(body->m_aConnexes.m_uiCount, 0u);
   EXPECT_EQ(context->LoadFromDisk(), 0);
   EXPECT_EQ(Topology(*body), before);
+}
+
+// ---- writing a model whose context is swapped out --------------------------------------------
+
+namespace {
+
+QmEdge* FirstEdgeOf(QmBrepData& body) {
+  if (body.m_aConnexes.m_uiCount == 0) return nullptr;
+  QmConnex* connex = body.m_aConnexes.m_pData[0].Get();
+  QmFace* face = connex->GetNumberOfShells() != 0 ? connex->GetShell(0)->GetFace(0) : nullptr;
+  QmLoop* loop = face != nullptr && face->GetNumberOfLoops() != 0 ? face->GetLoop(0) : nullptr;
+  QmCoEdge* coEdge = loop != nullptr && loop->GetCoEdgeCount() != 0 ? loop->GetCoEdge(0) : nullptr;
+  return coEdge != nullptr ? coEdge->GetEdge() : nullptr;
+}
+
+}  // namespace
+
+// The pre-pass of a write brings a swapped context back (its content is
+// written from memory) and prepares the items that are then written: with
+// a user-data sub-context the style of an edge is dropped in the model and
+// in the file. An uncompressed write at the current version also declares
+// the schema the swapped content was kept under.
+TEST_F(TopoContextSwapIOTest, AWriteOfASwappedContextPreparesTheItemsItWrites) {
+  for (const bool uncompressedCurrent : {true, false}) {
+    SCOPED_TRACE(uncompressedCurrent ? "uncompressed, current version" : "compressed B-rep");
+    QmCstPtr<QmBrepData> body(CreateSampleUnitCube());
+    QmTopoContext* context = body->GetTopoContext();
+    ASSERT_NE(FirstEdgeOf(*body), nullptr);
+    FirstEdgeOf(*body)->GetOrCreateGraphics()->m_usStyle = 3;
+    ASSERT_EQ(context->SwapToDisk(), 0);
+    ASSERT_FALSE(context->IsInMemory());
+    // The schema the swapped content is kept under: one description.
+    delete context->m_pSchema;
+    context->m_pSchema = new QmSchemaInMemory;
+    context->m_pSchema->m_aTypeCodes.push_back(777);
+    context->m_pSchema->m_aDescriptions.emplace_back();
+
+    QmSerializationHelper data;
+    data.GetOptions().m_uiVersion = QmKGeomGetCurrentPRCVersion();
+    data.GetOptions().SetBrepCompressed(!uncompressedCurrent);
+    ASSERT_EQ(data.IsUncompressedCurrentVersionWrite(), uncompressedCurrent);
+    data.MakeNestedWriteData();
+    const std::vector<uint8_t> bytes = topoprc::WriteGeometry({body.Get()}, &data);
+
+    EXPECT_TRUE(context->IsInMemory());
+    ASSERT_NE(FirstEdgeOf(*body), nullptr);
+    ASSERT_NE(FirstEdgeOf(*body)->GetGraphics(), nullptr);
+    EXPECT_EQ(FirstEdgeOf(*body)->GetGraphics()->m_usStyle, 0xFFFF);
+    const topoprc::ReadResult read = topoprc::ReadGeometry(bytes);
+    ASSERT_EQ(read.status, 1) << "stream error " << read.error;
+    ASSERT_EQ(read.bodies.size(), 1u);
+    QmEdge* edge = FirstEdgeOf(static_cast<QmBrepData&>(*read.bodies[0]));
+    ASSERT_NE(edge, nullptr);
+    if (edge->GetGraphics() != nullptr) EXPECT_EQ(edge->GetGraphics()->m_usStyle, 0xFFFF);
+
+    EXPECT_EQ(QmgSchema::FindTypeEntry(&data.GetSchema(), 777) != nullptr, uncompressedCurrent);
+  }
 }

@@ -13,6 +13,13 @@
 #include "kernel/serialization/TopologyPRCTestSupport.h"
 #include "qmkgeom/QmgAdditionalDataBaseTypes.h"
 #include "qmkgeom/QmgCountedObjectWithType.h"
+#include "qmkgeom/QmgCurveOnSurface.h"
+#include "qmkgeom/QmgCylindricalSurface.h"
+#include "qmkgeom/QmgLine.h"
+#include "qmkgeom/QmgOffsetSurface.h"
+#include "qmkgeom/QmgPlane.h"
+#include "qmkgeom/QmgTrimmedCurve.h"
+#include "qmkgeom/QmgTypeIds.h"
 #include "serialization/QmContextSerializationHelper.h"
 #include "serialization/QmSerializationHelper.h"
 #include "serialization/QmTopologyPRC.h"
@@ -131,4 +138,105 @@ TEST(TopologyPRCStandardGeometry, ClassIdsOutsideStandardGeometry) {
     EXPECT_TRUE(QmTopologyPRC::IsStandardGeometry(&geometry)) << id;
   }
   EXPECT_TRUE(QmTopologyPRC::IsStandardGeometry(nullptr));
+}
+
+namespace {
+
+// A plane answering another class id (one outside standard geometry).
+class PlaneOfKind : public QmgPlane {
+ public:
+  PlaneOfKind(const QmgPlane& plane, uint32_t id) : QmgPlane(plane), m_uiId(id) {}
+  uint32_t GetType() const override { return m_uiId; }
+
+ private:
+  uint32_t m_uiId;
+};
+
+// A curve of the given class id whose underlying object is the given curve.
+class CurveOver : public QmgTrimmedCurve {
+ public:
+  CurveOver(const QmgTrimmedCurve& piece, uint32_t id, QmgCurve* underlying)
+      : QmgTrimmedCurve(piece), m_uiId(id), m_pUnderlying(underlying) {}
+  uint32_t GetType() const override { return m_uiId; }
+  QmgCurve* GetUnderlyingCurve() const override { return m_pUnderlying.Get(); }
+
+ private:
+  uint32_t m_uiId;
+  QmgCountedPtr<QmgCurve> m_pUnderlying;
+};
+
+QmgCountedPtr<QmgCurve> Line() {
+  QmgCountedPtr<QmgCurve> line;
+  EXPECT_EQ(QmgLine::Create(QmgVector3d(0, 0, 0), QmgVector3d(1, 0, 0), &line), 0u);
+  return line;
+}
+
+// A curve of the class id over the underlying one (none: over nothing).
+QmgCountedPtr<QmgCurve> Over(uint32_t id, QmgCurve* underlying) {
+  QmgCountedPtr<QmgCurve> line = Line();
+  QmgCountedPtr<QmgCurve> piece;
+  EXPECT_EQ(QmgTrimmedCurve::Create(line.Get(), QmgInterval(0.0, 1.0), &piece), 0u);
+  return QmgCountedPtr<QmgCurve>(new CurveOver(static_cast<const QmgTrimmedCurve&>(*piece), id, underlying));
+}
+
+QmgCountedPtr<QmgSurface> Offset(QmgSurface* basis) {
+  QmgCountedPtr<QmgSurface> out;
+  EXPECT_EQ(QmgOffsetSurface::Create(basis, 0.5, &out), 0u);
+  return out;
+}
+
+QmgCountedPtr<QmgSurface> Cylindrical(QmgSurface* basis) {
+  QmgCountedPtr<QmgSurface> out;
+  EXPECT_EQ(QmgCylindricalSurface::Create(basis, 1e-3, &out), 0u);
+  return out;
+}
+
+QmgCountedPtr<QmgCurve> OnSurface(QmgSurface* surface) {
+  QmgCountedPtr<QmgCurve> uv;
+  EXPECT_EQ(QmgLine::Create(QmgVector3d(0, 0, 0), QmgVector3d(1, 1, 0), &uv, nullptr, 2), 0u);
+  QmgCountedPtr<QmgCurve> out;
+  EXPECT_EQ(QmgCurveOnSurface::Create(surface, uv.Get(), &out), 0u);
+  return out;
+}
+
+}  // namespace
+
+// An underlying object of kind 14553 under a geometry of class id 14318
+// makes it non-standard; and a geometry built on others (offset, cylindrical
+// and curve-on-surface kinds, underlying curves) is standard only when every
+// one of those is, at any depth.
+TEST(TopologyPRCStandardGeometry, UnderlyingAndBasisGeometriesMustPass) {
+  QmgCountedPtr<QmgSurface> plane;
+  ASSERT_EQ(QmgPlane::Create(QmgAxis2Placement(), &plane), 0u);
+  ASSERT_EQ(plane->SetDomain(QmgDomain(0, 0, 1, 1)), 0u);
+  QmgCountedPtr<QmgSurface> odd(new PlaneOfKind(static_cast<const QmgPlane&>(*plane), 15044));
+  QmgCountedPtr<QmgCurve> nonStandardObject = Over(kQmgTypeNonStandardObject, nullptr);
+  QmgCountedPtr<QmgCurve> nonStandardCurve = Over(14312, nullptr);
+  QmgCountedPtr<QmgCurve> line = Line();
+  ASSERT_TRUE(plane && odd && nonStandardObject && nonStandardCurve && line);
+  const struct {
+    const char* name;
+    QmgCountedPtr<QmgCountedObjectWithType> geometry;
+    bool standard;
+  } cases[] = {
+      {"14318 over kind 14553", Over(kQmgTypeUnderlyingObject, nonStandardObject.Get()).Get(), false},
+      {"14318 over a line", Over(kQmgTypeUnderlyingObject, line.Get()).Get(), true},
+      {"14318 over nothing", Over(kQmgTypeUnderlyingObject, nullptr).Get(), true},
+      {"other kind over kind 14553", Over(kQmgTypeParametricCurve, nonStandardObject.Get()).Get(), true},
+      {"curve over a non-standard curve", Over(kQmgTypeParametricCurve, nonStandardCurve.Get()).Get(), false},
+      {"two levels down non-standard",
+       Over(kQmgTypeParametricCurve, Over(kQmgTypeParametricCurve, nonStandardCurve.Get()).Get()).Get(), false},
+      {"offset of a plane", Offset(plane.Get()).Get(), true},
+      {"offset of a non-standard surface", Offset(odd.Get()).Get(), false},
+      {"offset of an offset of a non-standard surface", Offset(Offset(odd.Get()).Get()).Get(), false},
+      {"cylindrical of a non-standard surface", Cylindrical(odd.Get()).Get(), false},
+      {"cylindrical of a plane", Cylindrical(plane.Get()).Get(), true},
+      {"curve on a plane", OnSurface(plane.Get()).Get(), true},
+      {"curve on a non-standard surface", OnSurface(odd.Get()).Get(), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(c.geometry);
+    EXPECT_EQ(QmTopologyPRC::IsStandardGeometry(c.geometry.Get()), c.standard);
+  }
 }
