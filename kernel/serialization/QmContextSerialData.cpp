@@ -433,6 +433,9 @@ uint32_t QmContextSerialData::SerializeGeometrySummary(QmSerialization& writer) 
 }
 
 uint32_t QmContextSerialData::SerializeContextGraphics(QmSerialization& writer) {
+  // Each context's face graphics start from the default record: the first
+  // face of a context is never coded as a repeat of another context's.
+  writer.GetCurrentGraphicsRecord() = QmPRCGraphicsRecord();
   QmTopoContext* context = m_pContext.Get();
   const QmSerializationHelper* data = writer.GetFileWriteData();
   if (context == nullptr || writer.IsBrepRemoved() ||
@@ -512,6 +515,7 @@ int QmContextSerialData::DeserializeGeometrySummary(QmDeserialization& reader) {
 }
 
 int QmContextSerialData::DeserializeContextGraphics(QmDeserialization& reader) {
+  reader.GetCurrentGraphicsRecord() = QmPRCGraphicsRecord();
   uint32_t treatTypes = 0;
   if (!reader.ReadUnsignedInteger(&treatTypes)) return QM_FAIL(reader);
   for (uint32_t t = 0; t < treatTypes; ++t) {

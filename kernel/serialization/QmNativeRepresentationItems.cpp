@@ -429,7 +429,7 @@ uint32_t QmNativeRepresentationItems::PrepareItem(QmRepresentationItem& item, Qm
   if (data == nullptr) return 0;
   if (QmCoordinateSystem* cs = item.GetCoordinateSystem()) data->RegisterCoordinateSystem(cs);
   if (QmMemoryManageableObject* tessellation = TessellationOf(item); tessellation != nullptr && TessellationWritten(item, writer)) {
-    data->GetTessellationTable().AddTessellation(tessellation);
+    data->GetTessellationTable().AddTessellation(tessellation, writer);
     if (QmBaseTessData* prc = item.GetTessellation()) QmTessDataPRCWriter::PrepareSerializationPRC(*prc, *data);
   }
   return 0;

@@ -1002,7 +1002,7 @@ uint32_t QmPRCRepresentationItems::PrepareItem(QmRepresentationItem& item, QmSer
     PrepareCoordinateSystemRow(*cs, writer);
   if (const QmMemoryManageableObject* held = WrittenTessellation(item, writer)) {
     auto* tessellation = const_cast<QmMemoryManageableObject*>(held);
-    data->GetTessellationTable().AddTessellation(tessellation);
+    data->GetTessellationTable().AddTessellation(tessellation, writer);
     if (tessellation->IsKindOf(qm::ident::TypeOf<qm::ident::QmBaseTessData>()))
       QmTessDataPRCWriter::PrepareSerializationPRC(*static_cast<QmBaseTessData*>(tessellation), *data);
   }

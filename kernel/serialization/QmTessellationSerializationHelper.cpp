@@ -1,5 +1,8 @@
 #include "serialization/QmTessellationSerializationHelper.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgStream.h"
 #include "representation/QmRepresentationItem.h"
@@ -75,6 +78,23 @@ QmCstPtr<QmBaseTessData> PRCFormOf(QmMemoryManageableObject* entry) {
   return QmCstPtr<QmBaseTessData>(new Qm3DTessData);
 }
 
+// The coder's own tolerance for a mesh: 0.01, or a thousandth of the
+// diagonal of the points' box when that is smaller.
+double MeshTolerance(Qm3DTessData& t) {
+  const QmTArray<float>& points = t.GetCoordinates();
+  if (points.m_uiCount < 3) return 0.01;
+  double low[3], high[3];
+  for (int c = 0; c < 3; ++c) low[c] = high[c] = points.m_pData[c];
+  for (uint32_t i = 0; i + 2 < points.m_uiCount; i += 3)
+    for (int c = 0; c < 3; ++c) {
+      low[c] = std::min(low[c], static_cast<double>(points.m_pData[i + c]));
+      high[c] = std::max(high[c], static_cast<double>(points.m_pData[i + c]));
+    }
+  double squared = 0.0;
+  for (int c = 0; c < 3; ++c) squared += (high[c] - low[c]) * (high[c] - low[c]);
+  return std::min(0.01, std::sqrt(squared) / 1000.0);
+}
+
 }  // namespace
 
 QmTessellationSerializationHelper::QmTessellationSerializationHelper(uint8_t mode) : m_ucMode(mode) {}
@@ -93,6 +113,28 @@ void QmTessellationSerializationHelper::AddTessellation(QmMemoryManageableObject
   m_oNumbers.emplace(tessellation, static_cast<uint32_t>(m_aTessellations.size()));
   m_aTessellations.emplace_back(tessellation);
   m_aCompression.push_back(values != nullptr ? *values : QmTessellationCompressionValues());
+}
+
+void QmTessellationSerializationHelper::AddTessellation(QmMemoryManageableObject* tessellation,
+                                                        const QmSerialization& writer) {
+  const QmTessellationCompressionValues values = CompressionValuesOf(writer);
+  AddTessellation(tessellation, &values);
+}
+
+QmTessellationCompressionValues QmTessellationSerializationHelper::CompressionValuesOf(const QmSerialization& writer) {
+  QmTessellationCompressionValues values;
+  values.m_dTolerance = writer.GetBrepCompressionTolerance();
+  if (const QmSerializationHelper* data = writer.GetFileWriteData()) {
+    const QmCompressionParameters& parameters = data->GetCompressionParameters();
+    values.m_dScale = parameters.m_dUnit * parameters.m_dScale * parameters.m_dCurrentScale;
+  }
+  values.m_dScaleFactor = writer.GetCompressionScale() * writer.GetCompressionScaleFactor();
+  return values;
+}
+
+double QmTessellationSerializationHelper::CoderToleranceOf(const QmTessellationCompressionValues& values) {
+  auto factor = [](double value) { return std::isfinite(value) && value > 1e-12 ? value : 1.0; };
+  return values.m_dTolerance / (factor(values.m_dScale) * factor(values.m_dScaleFactor));
 }
 
 int32_t QmTessellationSerializationHelper::FindTessellation(const QmMemoryManageableObject* tessellation) const {
@@ -148,7 +190,11 @@ void QmTessellationSerializationHelper::WriteSection(QmSerialization& writer) {
         QmCompressedTessellationParameters parameters;
         parameters.m_ucMustRecalculateNormals = t.m_ucMustRecalculateNormals;
         parameters.m_dCreaseAngle = static_cast<double>(t.m_fCreaseAngle);
-        parameters.m_dTolerance = values.m_dTolerance * values.m_dScaleFactor * values.m_dScale;
+        // The registered tolerance when it is finer than what the coder
+        // would choose from the mesh size (a hundredth of a unit, at most a
+        // thousandth of the box diagonal); else the coder chooses.
+        const double registered = CoderToleranceOf(values);
+        if (registered > 0.0 && registered < MeshTolerance(t)) parameters.m_dTolerance = registered;
         written = write != nullptr && write(writer, t, parameters) == 1;
       }
       if (!written) QmTessDataPRCWriter::SerializePRC(*prc, writer);

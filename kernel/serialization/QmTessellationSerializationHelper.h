@@ -33,9 +33,13 @@ class QmDeserialization;
 class QmPRCAllBase;
 class QmSerialization;
 
-// The compression values a tessellation was registered with: the
-// tolerance, the current scale and the scale factor (the compressed coder
-// writes with tolerance x scale).
+// The compression values a tessellation was registered with: the writer's
+// compression tolerance (a length at the size the model is shown at), the
+// current scale (the unit, the part's scale and the placement scale of the
+// content being prepared, multiplied) and the scale factor (the writer's
+// compression scales, multiplied). The tessellation's points are in its
+// own units, so the compressed coder writes with the tolerance divided by
+// scale x scale factor; a tolerance of 0 lets the coder choose.
 struct QmTessellationCompressionValues {
   double m_dTolerance = 0.0;
   double m_dScale = 1.0;
@@ -64,6 +68,18 @@ class QM_KERNEL_API QmTessellationSerializationHelper {
   // object that is neither a stored nor a PRC tessellation: nothing.
   void AddTessellation(QmMemoryManageableObject* tessellation,
                        const QmTessellationCompressionValues* values = nullptr);
+  // AddTessellation with the values of the writer at this moment
+  // (CompressionValuesOf).
+  void AddTessellation(QmMemoryManageableObject* tessellation, const QmSerialization& writer);
+  // The writer's values: its B-rep compression tolerance, the unit x scale
+  // x current scale of its file write data's compression parameters (those
+  // of the part being prepared; 1 without write data) and its compression
+  // scale x compression scale factor.
+  static QmTessellationCompressionValues CompressionValuesOf(const QmSerialization& writer);
+  // The tolerance the compressed coder is given for values: the tolerance
+  // in the tessellation's own units (a scale that is not a finite value
+  // above 1e-12 counts as 1).
+  static double CoderToleranceOf(const QmTessellationCompressionValues& values);
   // Its number, or -1 when it is not registered (the writers then write 0).
   int32_t FindTessellation(const QmMemoryManageableObject* tessellation) const;
   // The reference an entity writes: the number + 1, 0 for none or an

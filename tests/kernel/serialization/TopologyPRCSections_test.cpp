@@ -231,3 +231,81 @@ TEST(TopologyPRCSections, CompressedContextsKeepTheirStateThroughAFailedCompress
     EXPECT_EQ(tolerance >= 0.0, c.serialType == 156);
   }
 }
+
+// With a user-data sub-context a face record equal to the one before is
+// coded as a repeat; every context starts again from the default record
+// (layer and style none, behaviour 1), on both sides. The first face of
+// the second context either equals the last face of the first (a repeat
+// would name the other context's record) or is the default record (coded
+// as a repeat of the reset record, read back as the default one).
+TEST(TopologyPRCSections, EachContextsFaceGraphicsStartFromTheDefaultRecord) {
+  struct Case {
+    const char* name;
+    uint16_t firstStyle;
+    bool repeated;
+  } cases[] = {{"same as the other context's last face", 3, false}, {"the default record", 0xFFFF, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QmCstPtr<QmBrepData> a(CreateSampleUnitCube()), b(CreateSampleUnitCube());
+    ASSERT_NE(a->GetTopoContext(), b->GetTopoContext());
+    FirstFace(*a, 5)->GetOrCreateGraphics()->m_usStyle = 3;
+    FirstFace(*b, 0)->GetOrCreateGraphics()->m_usStyle = c.firstStyle;
+    FirstFace(*b, 1)->GetOrCreateGraphics()->m_usStyle = 7;
+    QmSerializationHelper writeData;
+    ASSERT_NE(writeData.MakeNestedWriteData(), nullptr);
+    const Written bytes = WriteSections({a.Get(), b.Get()}, writeData);
+
+    // The bits of the extra-geometry content.
+    std::vector<uint8_t> extra;
+    {
+      QmgMemoryOutputStream stream(extra);
+      QmSerialization w(&stream);
+      w.SetFileWriteData(&writeData);
+      ASSERT_GE(w.GetVersion(), 7045u);
+      ASSERT_EQ(writeData.GetContextHelper().SerializeExtraGeometry(w), 1u);
+      w.Flush();
+    }
+    QmgMemoryInputStream in(extra.data(), extra.size());
+    QmDeserialization r(&in, 0, false);
+    uint32_t value = 0;
+    ASSERT_TRUE(r.ReadUnsignedInteger(&value));
+    ASSERT_EQ(value, 2u);
+    for (uint32_t context = 0; context < 2; ++context) {
+      SCOPED_TRACE(context);
+      uint32_t bodies = 0, type = 0, treatTypes = 0, code = 0, faces = 0;
+      ASSERT_TRUE(r.ReadUnsignedInteger(&bodies) && r.ReadUnsignedInteger(&type));
+      ASSERT_EQ(bodies * 1000 + type, 1154u);
+      ASSERT_TRUE(r.ReadUnsignedInteger(&treatTypes) && r.ReadUnsignedInteger(&code) && r.ReadUnsignedInteger(&faces));
+      ASSERT_EQ(treatTypes, 1u) << "the context has only standard geometry";
+      ASSERT_EQ(faces, 6u);
+      for (uint32_t f = 0; f < faces; ++f) {
+        bool has = false, same = false;
+        ASSERT_TRUE(r.ReadBit(&has));
+        if (!has) continue;
+        ASSERT_TRUE(r.ReadBit(&same));
+        if (context == 1 && f == 0) EXPECT_EQ(same, c.repeated);
+        if (same) continue;
+        uint32_t layer = 0, style = 0;
+        char low = 0, high = 0;
+        ASSERT_TRUE(r.ReadUnsignedInteger(&layer) && r.ReadUnsignedInteger(&style) && r.ReadCharacter(&low) &&
+                    r.ReadCharacter(&high));
+      }
+    }
+
+    // Read back, each face has its own record.
+    QmDeserializationHelper readData;
+    ASSERT_NE(readData.MakeNestedReadData(), nullptr);
+    ASSERT_EQ(ReadSection<QmFileStructureGeometry>(bytes.geometry, readData, 306), 1u);
+    ASSERT_EQ(ReadSection<QmFileStructureExtraGeometry>(bytes.extra, readData, 307), 1u);
+    QmContextSerialData* record = readData.GetContextHelper().GetRecord(1);
+    ASSERT_NE(record, nullptr);
+    auto& back = static_cast<QmBrepData&>(*record->GetBody(1));
+    const QmGraphics* first = FirstFace(back, 0)->GetGraphics();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->m_usStyle, c.firstStyle);
+    EXPECT_EQ(first->m_usLayer, 0xFFFF);
+    EXPECT_EQ(first->m_usBehaviour & 0x3FFF, 1);
+    ASSERT_NE(FirstFace(back, 1)->GetGraphics(), nullptr);
+    EXPECT_EQ(FirstFace(back, 1)->GetGraphics()->m_usStyle, 7);
+  }
+}
