@@ -328,7 +328,11 @@ uint32_t ReadPlane(QmPRCAllBase& entity, QmDeserialization& reader) {
   auto& plane = As<QmBrepModel>(entity);
   if (!QmPRCRepresentationItems::ReadItemContent(plane, reader) || !ReadBodyLink(plane, reader)) return 0;
   if (!reader.SkipSchemaContent(kPlane)) return Fail(reader, __LINE__);
-  return ReadRawUserData(plane, reader) != 0 ? 1u : 0u;
+  // A plane whose user data block cannot be read is kept: the block is its
+  // last field, and the failed read leaves the stream in its error state, so
+  // whatever follows fails there instead of reading the block's bits.
+  ReadRawUserData(plane, reader);
+  return 1;
 }
 
 // ---- curves and directions ------------------------------------------------------------------

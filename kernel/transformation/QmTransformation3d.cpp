@@ -41,7 +41,8 @@ void QmTransformation3d::Dump(std::ostream& out) const { out << '\n'; }
 
 uint32_t QmTransformation3d::Serialize(QmSerialization&) { return 0; }
 uint32_t QmTransformation3d::Deserialize(QmDeserialization&) { return 1; }
-uint32_t QmTransformation3d::PrepareSerializationPRC(QmSerialization&) { return 0; }
+// A transformation's pre-pass describes its type in the file's schema.
+uint32_t QmTransformation3d::PrepareSerializationPRC(QmSerialization& writer) { return SerializeSchemaPRC(writer); }
 uint32_t QmTransformation3d::SerializePRC(QmSerialization&) { return 0; }
 uint32_t QmTransformation3d::SerializeSchemaPRC(QmSerialization&) { return 0; }
 uint32_t QmTransformation3d::DeserializePRC(QmDeserialization&) { return 1; }

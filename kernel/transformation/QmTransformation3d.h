@@ -42,7 +42,8 @@ class QM_KERNEL_API QmTransformation3d : public QmMemoryManageableObject {
   // Native write: nothing here (0). Native read: 1 here.
   virtual uint32_t Serialize(QmSerialization& writer);
   virtual uint32_t Deserialize(QmDeserialization& reader);
-  // PRC pre-pass, write, schema and read: nothing here (0), the read 1.
+  // PRC pre-pass: SerializeSchemaPRC with the same writer. PRC write and
+  // schema: nothing here (0); PRC read: 1 here.
   virtual uint32_t PrepareSerializationPRC(QmSerialization& writer);
   virtual uint32_t SerializePRC(QmSerialization& writer);
   virtual uint32_t SerializeSchemaPRC(QmSerialization& writer);

@@ -31,6 +31,7 @@
 #include "representation/QmCoordinateSystem.h"
 #include "representation/QmCurve.h"
 #include "representation/QmDirection.h"
+#include "representation/QmPlane.h"
 #include "representation/QmPoint.h"
 #include "representation/QmPointSet.h"
 #include "representation/QmPolyBrepModel.h"
@@ -408,6 +409,46 @@ TEST_F(PrcEntityContentTest, ForeignUserDataSurvivesBitForBit) {
   Stream again;
   QmPRCRepresentationItems::WriteItem(item.Get(), again.writer);
   EXPECT_EQ(again.Finish(), original);
+}
+
+// A user data block that claims more bits than the stream holds: a plane
+// is kept with what it read before the block, the other raw readers fail.
+// Either way the stream keeps its error, so nothing after the block is
+// read from its bits.
+TEST_F(PrcEntityContentTest, DamagedRawUserDataBlock) {
+  struct Case {
+    uint32_t code;
+    int read;
+  };
+  const Case cases[] = {{235, 1}, {236, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    Stream s;
+    s.writer.WriteUnsignedInteger(c.code);
+    QmCstPtr<QmRepresentationItem> written(c.code == 235 ? static_cast<QmRepresentationItem*>(new QmPlane)
+                                                         : new QmPointSet);
+    written->SetNameW(u"damaged");
+    QmPRCRepresentationItems::WriteItemContent(*written, s.writer);
+    if (c.code == 235)
+      s.writer.WriteBoolean(false);  // no body
+    else
+      s.writer.WriteUnsignedInteger(0);  // no point
+    s.writer.WriteUnsignedInteger(64);
+    s.writer.WriteBitField(0x1ABCu, 13);
+    const std::vector<uint8_t> bytes = s.Finish();
+
+    Reader r(bytes, 8137, true);
+    QmCstPtr<QmRepresentationItem> item;
+    EXPECT_EQ(QmPRCRepresentationItems::ReadItem(r.reader, item), c.read);
+    EXPECT_EQ(r.reader.GetError(), static_cast<uint32_t>(kQmgStreamEndOfData)) << "the data ran out in the block";
+    uint32_t next = 0;
+    EXPECT_FALSE(r.reader.ReadUnsignedInteger(&next)) << "the stream stays stopped";
+    if (c.read == 0) continue;
+    ASSERT_NE(item.Get(), nullptr);
+    EXPECT_EQ(item->GetPRCType(), 235u);
+    EXPECT_EQ(Name(item.Get()), u"damaged");
+    EXPECT_EQ(item->FindAdditionalData(kQmPRCUserDataKind).Get(), nullptr) << "no part of the block is kept";
+  }
 }
 
 TEST_F(PrcEntityContentTest, UnknownCodesNeedTheirSchema) {
