@@ -58,6 +58,8 @@ void CloseStream(std::FILE* stream) {
 // ---- swapping ------------------------------------------------------------------
 
 void QmTopoContext::ReleaseBodiesContent() {
+  // The faces go with the content; their graphics stay with the context.
+  KeepFaceGraphics(*this);
   for (int32_t i = 0; i < m_iNumberOfBodies; ++i) {
     QmBody* body = m_ppBodies[i];
     if (body == nullptr) continue;
@@ -129,6 +131,7 @@ void QmTopoContext::AdoptBodiesContent(QmBody* const* read, int32_t count) {
       AssignCountedArray(static_cast<QmWireBody*>(mine)->m_aWires,
                          static_cast<QmWireBody*>(theirs)->m_aWires);
   }
+  RestoreFaceGraphics(*this);
 }
 
 int32_t QmTopoContext::LoadFromDisk() {
