@@ -58,6 +58,11 @@ void CloseStream(std::FILE* stream) {
 // ---- swapping ------------------------------------------------------------------
 
 void QmTopoContext::ReleaseBodiesContent() {
+  // The faces go with the content; their graphics stay with the context
+  // (numbering the faces changes nothing of the content).
+  const bool modified = IsModified();
+  KeepFaceGraphics(*this);
+  SetModified(modified);
   for (int32_t i = 0; i < m_iNumberOfBodies; ++i) {
     QmBody* body = m_ppBodies[i];
     if (body == nullptr) continue;
@@ -129,6 +134,9 @@ void QmTopoContext::AdoptBodiesContent(QmBody* const* read, int32_t count) {
       AssignCountedArray(static_cast<QmWireBody*>(mine)->m_aWires,
                          static_cast<QmWireBody*>(theirs)->m_aWires);
   }
+  const bool modified = IsModified();
+  RestoreFaceGraphics(*this);
+  SetModified(modified);
 }
 
 int32_t QmTopoContext::LoadFromDisk() {

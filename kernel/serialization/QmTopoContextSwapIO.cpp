@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "core/QmCountedArrays.h"
+#include "core/QmGraphicsInMemory.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmKGeomVersion.h"
 #include "qmkgeom/QmgLegacyOutputStream.h"
@@ -18,6 +20,7 @@
 #include "serialization/QmSerializationHelper.h"
 #include "serialization/QmTopoContextSerialData.h"
 #include "topology/QmBody.h"
+#include "topology/QmFace.h"
 #include "topology/QmTopoContext.h"
 
 // A swap file holds one topology context in PRC at the library's current
@@ -238,4 +241,55 @@ int32_t ReadTopoContextFromOldVersionSwapFile(std::FILE* file, uint64_t fileSize
   }
   for (uint32_t i = 0; i < unit.GetBodyCount(); ++i) bodies.emplace_back(unit.GetBody(i));
   return 0;
+}
+
+// ---- face graphics -----------------------------------------------------------------------
+
+void KeepFaceGraphics(QmTopoContext& context) {
+  delete context.m_pFaceGraphics;
+  context.m_pFaceGraphics = nullptr;
+  QmArrayBase<QmCstPtr<QmFace>> faces;
+  if (context.BuildFaceIndexMap(faces, false, nullptr) != 0) {
+    ClearCountedPtrArray(faces);
+    return;
+  }
+  std::vector<uint8_t> hasGraphics(faces.m_uiCount, 0);
+  std::vector<QmGraphics> records(faces.m_uiCount);
+  for (uint32_t i = 0; i < faces.m_uiCount; ++i) {
+    const QmFace* face = faces.m_pData[i].Get();
+    const QmGraphics* graphics = face != nullptr ? face->GetGraphics() : nullptr;
+    if (graphics == nullptr) continue;
+    hasGraphics[i] = 1;
+    records[i].m_usLayer = graphics->m_usLayer;
+    records[i].m_usStyle = graphics->m_usStyle;
+    records[i].m_usBehaviour = graphics->m_usBehaviour;
+  }
+  const uint32_t count = faces.m_uiCount;
+  ClearCountedPtrArray(faces);
+  context.m_pFaceGraphics = QmGraphicsInMemory::Capture(hasGraphics.data(), records.data(), count);
+}
+
+void RestoreFaceGraphics(QmTopoContext& context) {
+  QmGraphicsInMemory* kept = context.m_pFaceGraphics;
+  if (kept == nullptr) return;
+  context.m_pFaceGraphics = nullptr;
+  std::vector<uint8_t> hasGraphics;
+  std::vector<QmGraphics> records;
+  kept->Expand(hasGraphics, records);
+  delete kept;
+  QmArrayBase<QmCstPtr<QmFace>> faces;
+  if (context.BuildFaceIndexMap(faces, false, nullptr) != 0 || faces.m_uiCount != hasGraphics.size()) {
+    QmKGeomTraceError(200, kSource, __LINE__, 0);
+    ClearCountedPtrArray(faces);
+    return;
+  }
+  for (uint32_t i = 0; i < faces.m_uiCount; ++i) {
+    QmFace* face = faces.m_pData[i].Get();
+    if (face == nullptr || hasGraphics[i] == 0) continue;
+    QmGraphics* graphics = face->GetOrCreateGraphics();
+    graphics->m_usLayer = records[i].m_usLayer;
+    graphics->m_usStyle = records[i].m_usStyle;
+    graphics->m_usBehaviour = records[i].m_usBehaviour;
+  }
+  ClearCountedPtrArray(faces);
 }

@@ -61,3 +61,17 @@ QM_KERNEL_API bool IsOldVersionSwapFile(std::FILE* file);
 QM_KERNEL_API int32_t ReadTopoContextFromOldVersionSwapFile(std::FILE* file, uint64_t fileSize,
                                                             QmPRCFileReadData& readData,
                                                             std::vector<QmCstPtr<QmBody>>& bodies);
+
+// The graphics of the faces are not part of a swap file: they stay with the
+// context while its bodies' content is released.
+//
+// Keeps the layer, style and behaviour of the graphics of the context's
+// faces (numbered in the context's face order) in the context, replacing
+// what it kept before; nothing is kept when no face has graphics.
+QM_KERNEL_API void KeepFaceGraphics(QmTopoContext& context);
+
+// Gives the faces of the context's content back the graphics kept for them
+// and frees what was kept: a face that had graphics gets a block (made when
+// it has none) with the kept layer, style and behaviour. When the faces no
+// longer number as when they were kept, nothing is applied (traced).
+QM_KERNEL_API void RestoreFaceGraphics(QmTopoContext& context);

@@ -8,6 +8,7 @@
 #include "base/QmuMallocException.h"
 #include "qmkgeom/QmgCountedObject.h"
 #include "qmos/File.h"
+#include "core/QmGraphicsInMemory.h"
 #include "serialization/QmSchemaInMemory.h"
 #include "product/QmKernelStart.h"
 #include "product/QmStepSession.h"
@@ -38,6 +39,8 @@ QmTopoContext::~QmTopoContext() {
   if (!m_sSwapFilePath.IsEmpty()) qmos::RemoveFile(m_sSwapFilePath.GetText());
   delete m_pSchema;
   m_pSchema = nullptr;
+  delete m_pFaceGraphics;
+  m_pFaceGraphics = nullptr;
   if (m_pSerialData != nullptr) {
     // Deleted whatever its count: the record belongs to this context.
     m_pSerialData->m_uiCount = 0;

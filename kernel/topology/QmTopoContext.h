@@ -36,6 +36,7 @@ using QmTopoIndexRecords = std::vector<QmTArray<uint32_t>>;
 class QmBody;
 class QmStepOnDisk;
 class QmSchemaInMemory;
+class QmGraphicsInMemory;
 class QmSerialization;
 class QmPRCFileReadData;
 class QmgCountedObject;
@@ -252,6 +253,9 @@ class QM_KERNEL_API QmTopoContext : public QmPRCBase {
   QmgCountedObject* m_pSerialData = nullptr;
   // The PRC schema in force when the context was written.
   QmSchemaInMemory* m_pSchema = nullptr;
+  // The graphics of the faces while the bodies' content is released
+  // (owned; null when no face has graphics or the content is in memory).
+  QmGraphicsInMemory* m_pFaceGraphics = nullptr;
 
  private:
   void SetBehaviourBit(uint8_t bit, bool on) {

@@ -4,15 +4,19 @@
 // was; a body destroyed while its context is swapped out is skipped by the
 // reload its destruction causes; and the bits of a file copy into a writer.
 // The same holds for the native swap files written for writers of versions
-// below 6300.
+// below 6300. The graphics of the faces, which the files do not hold, stay
+// with the context and come back with its content.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
 #include "QmSampleBodies.h"
+#include "core/QmCountedArrays.h"
+#include "core/QmGraphics.h"
 #include "kernel/serialization/TopologyPRCTestSupport.h"
 #include "kernel/topology/TopoTestEnvironment.h"
 #include "core/QmGraphics.h"
@@ -396,5 +400,85 @@ TEST_F(TopoContextSwapIOTest, AWriteOfASwappedContextPreparesTheItemsItWrites) {
     if (edge->GetGraphics() != nullptr) EXPECT_EQ(edge->GetGraphics()->m_usStyle, 0xFFFF);
 
     EXPECT_EQ(QmgSchema::FindTypeEntry(&data.GetSchema(), 777) != nullptr, uncompressedCurrent);
+  }
+}
+
+// ---- face graphics ----------------------------------------------------------------------------
+
+namespace {
+
+// Graphics given to the faces of a context, in its face order: none, or a
+// layer, style and behaviour.
+struct FaceGraphics {
+  bool has = false;
+  uint16_t layer = kQmNoLayer;
+  uint16_t style = kQmNoStyle;
+  uint16_t behaviour = 1;
+  bool operator==(const FaceGraphics&) const = default;
+};
+
+std::vector<FaceGraphics> GraphicsOf(QmTopoContext& context) {
+  QmArrayBase<QmCstPtr<QmFace>> faces;
+  EXPECT_EQ(context.BuildFaceIndexMap(faces, false, nullptr), 0u);
+  std::vector<FaceGraphics> out;
+  for (uint32_t i = 0; i < faces.m_uiCount; ++i) {
+    const QmGraphics* g = faces.m_pData[i]->GetGraphics();
+    out.push_back(g == nullptr ? FaceGraphics{} : FaceGraphics{true, g->m_usLayer, g->m_usStyle, g->m_usBehaviour});
+  }
+  ClearCountedPtrArray(faces);
+  return out;
+}
+
+void GiveGraphics(QmTopoContext& context, const std::vector<FaceGraphics>& wanted) {
+  QmArrayBase<QmCstPtr<QmFace>> faces;
+  ASSERT_EQ(context.BuildFaceIndexMap(faces, false, nullptr), 0u);
+  ASSERT_EQ(faces.m_uiCount, wanted.size());
+  for (uint32_t i = 0; i < faces.m_uiCount; ++i) {
+    if (!wanted[i].has) continue;
+    QmGraphics* g = faces.m_pData[i]->GetOrCreateGraphics();
+    g->m_usLayer = wanted[i].layer;
+    g->m_usStyle = wanted[i].style;
+    g->m_usBehaviour = wanted[i].behaviour;
+  }
+  ClearCountedPtrArray(faces);
+}
+
+}  // namespace
+
+// The faces go with the content of a swapped-out context; their layer,
+// style and behaviour come back with it, in both swap forms, also when a
+// second swap-out reuses the file. A context without face graphics keeps
+// nothing and its faces come back without graphics.
+TEST_F(TopoContextSwapIOTest, FaceGraphicsComeBackAfterASwapInBothForms) {
+  const FaceGraphics none;
+  const FaceGraphics standard{true};
+  const FaceGraphics red{true, 3, 7, 0x21};
+  const FaceGraphics hidden{true, 12, 0, 0x2000};
+  const std::vector<std::vector<FaceGraphics>> tables = {
+      {red, standard, red, none, hidden, red},  // changes, repeats and faces without graphics
+      {standard, standard, none, standard, none, standard},  // only the default block
+      {none, none, none, none, none, none},
+  };
+  enum class Form { Prc, OldVersion3279, OldVersion5000 };
+  for (Form form : {Form::Prc, Form::OldVersion3279, Form::OldVersion5000}) {
+    for (std::size_t t = 0; t < tables.size(); ++t) {
+      SCOPED_TRACE(testing::Message() << "form " << static_cast<int>(form) << " table " << t);
+      QmCstPtr<QmBrepData> body(CreateSampleUnitCube());
+      QmTopoContext* context = body->GetTopoContext();
+      GiveGraphics(*context, tables[t]);
+      ASSERT_EQ(GraphicsOf(*context), tables[t]);
+      for (int round = 0; round < 2; ++round) {
+        if (form == Form::Prc)
+          ASSERT_EQ(context->SwapToDisk(), 0);
+        else
+          ASSERT_EQ(WriteOldVersion(*context, form == Form::OldVersion3279 ? 3279 : 5000), 1);
+        ASSERT_FALSE(context->IsInMemory());
+        EXPECT_EQ(context->m_pFaceGraphics != nullptr, t != 2);
+        EXPECT_NE(body->GetConnexes().m_uiCount, 0u);  // touching a body reloads
+        ASSERT_TRUE(context->IsInMemory());
+        EXPECT_EQ(context->m_pFaceGraphics, nullptr);
+        EXPECT_EQ(GraphicsOf(*context), tables[t]);
+      }
+    }
   }
 }
