@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgStream.h"
@@ -297,6 +299,7 @@ int QmTessellationSerializationHelper::ReadNativeSection(QmDeserialization& read
   }
   uint32_t count = 0;
   if (!reader.ReadUnsignedInteger(&count)) return Fail(reader, __LINE__);
+  std::vector<std::pair<uint32_t, QmCstPtr<QmMemoryManageableObject>>> ahead;
   for (uint32_t i = 0; i < count; ++i) {
     bool flag = false;
     if (version < kEntryBitVersion && !reader.ReadBit(&flag)) return Fail(reader, __LINE__);
@@ -316,9 +319,16 @@ int QmTessellationSerializationHelper::ReadNativeSection(QmDeserialization& read
     if (version < kNumberedEntriesVersion && !reader.ReadUnsignedInteger(&number)) return Fail(reader, __LINE__);
     // A number far past the entries read is malformed.
     if (number > count) return Fail(reader, __LINE__);
-    SetTessellation(number, entry.Get());
+    // A number ahead of the entries read so far waits until every entry
+    // the count announces has been read: the count alone (outside input)
+    // never sizes the table.
+    if (number <= i)
+      SetTessellation(number, entry.Get());
+    else
+      ahead.emplace_back(number, entry);
     if (reader.IsCancelled()) return Fail(reader, __LINE__);
   }
+  for (auto& [number, entry] : ahead) SetTessellation(number, entry.Get());
   m_bSectionRead = true;
   if (!ResolveLinks(keepPRCForm)) return Trace(__LINE__);
   return 1;

@@ -229,3 +229,37 @@ TEST_F(StoredW2DTessDataInGlobalTables, ReadBackAsTheFilesTessellation) {
     ExpectSameRecords(back, *drawing);
   }
 }
+
+// An older section numbers its entries: a count and a number far beyond
+// the entries the stream holds fail the read once the entries run out,
+// without the table being sized by them; numbers given out of order still
+// place each entry where its number says.
+TEST(StoredW2DTessDataRecord, EntryNumbersOfAnOlderSectionNeverSizeTheTableAlone) {
+  QmCstPtr<QmStoredW2DTessData> drawing = MakeDrawing();
+  QmCstPtr<QmStoredWCalcTessData> wire(new QmStoredWCalcTessData);
+  for (int i = 0; i < 6; ++i) wire->GetCoordinatesForWrite().Append(static_cast<float>(i));
+  wire->m_aWireIndexes.Append(0);
+  constexpr uint32_t kVersion = 6200;
+  const auto section = [&](uint32_t count, std::initializer_list<std::pair<QmAnyTessData*, uint32_t>> entries) {
+    prctest::MemoryWriter w(kVersion);
+    w.Writer().WriteUnsignedInteger(count);
+    for (const auto& [entry, number] : entries) {
+      w.Writer().WriteBit(false);
+      QmStoredTessDataRecord::Serialize(*entry, w.Writer());
+      w.Writer().WriteUnsignedInteger(number);
+    }
+    return w.Finish();
+  };
+  {
+    prctest::MemoryReader r(section(0xFFFFFFF0u, {{drawing.Get(), 0xFFFFFFE0u}}), kVersion);
+    EXPECT_EQ(r.Data().GetTessellationTable().ReadNativeSection(r.Reader(), true), 0);
+    EXPECT_EQ(r.Data().GetTessellationTable().GetTessellation(0), nullptr);
+  }
+  prctest::MemoryReader r(section(2, {{drawing.Get(), 1}, {wire.Get(), 0}}), kVersion);
+  QmTessellationSerializationHelper& table = r.Data().GetTessellationTable();
+  ASSERT_NE(table.ReadNativeSection(r.Reader(), true), 0) << r.Reader().GetError();
+  ASSERT_NE(table.GetTessellation(0), nullptr);
+  ASSERT_NE(table.GetTessellation(1), nullptr);
+  EXPECT_EQ(table.GetTessellation(0)->GetType(), wire->GetType());
+  EXPECT_EQ(table.GetTessellation(1)->GetType(), drawing->GetType());
+}
