@@ -35,6 +35,7 @@
 #include "serialization/QmOccurrenceRecordTable.h"
 #include "serialization/QmPRCWriteOptions.h"
 #include "serialization/QmProductDefinitionOrder.h"
+#include "serialization/QmReadPartTessellations.h"
 #include "serialization/QmSerialization.h"
 #include "serialization/QmSerializationHelper.h"
 #include "serialization/QmSerializationProgress.h"
@@ -119,22 +120,6 @@ class RecordProgress {
   QmSerializationProgress& m_rProgress;
   bool m_bActive = false;
 };
-
-// Each part definition read with its own record gets its product
-// tessellation: with a status record as its read parameters ask, else the
-// one it was read with is computed again.
-void TessellateParts(const std::vector<QmCstPtr<QmPartDefinition>>& parts, QmDeserialization& reader) {
-  const QmInfoLoadFile* status = reader.GetStatusRecord();
-  for (const QmCstPtr<QmPartDefinition>& part : parts) {
-    if (part.Get() == nullptr) continue;
-    if (status == nullptr) {
-      if (QmProductTessellation* tessellation = part->GetProductTessellation())
-        ComputeProductTessellation(*tessellation, *part);
-    } else if (status->m_pReadParameters != nullptr) {
-      CreatePartProductTessellation(*part, *status->m_pReadParameters);
-    }
-  }
-}
 
 // ---- product definitions made from the occurrence tree ------------------------------------------
 
@@ -622,6 +607,6 @@ uint32_t QmNativeModelFile::Read(QmModelFile& model, QmDeserialization& reader) 
   if (!QmNativeProductFilters::ReadTargets(targets, reader)) return 1;
   progress.End();
   if (reader.HasError()) reader.ReportReadError();
-  TessellateParts(ownParts, reader);
+  TessellateReadParts(ownParts, reader);
   return 0;
 }

@@ -32,6 +32,7 @@
 #include "qmos/File.h"
 #include "serialization/QmContextSerializationHelper.h"
 #include "serialization/QmDeferredGeometry.h"
+#include "serialization/QmReadPartTessellations.h"
 #include "serialization/QmTopologyPRC.h"
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmDeserializationHelper.h"
@@ -324,21 +325,6 @@ int ReadUncompressedFiles(QmDeserialization& reader, QmDeserializationHelper& da
   return 1;
 }
 
-// The part definitions of a read tree get their product tessellation once
-// the structure's geometry is read: with a status record as its read
-// parameters ask, else one a part already has is computed again.
-void FinishPartDefinitions(const QmPRCTreeRecords& tree, QmDeserialization& reader) {
-  const QmInfoLoadFile* status = reader.GetStatusRecord();
-  for (const QmCstPtr<QmPartDefinition>& part : tree.m_aParts) {
-    if (part.Get() == nullptr) continue;
-    if (status == nullptr) {
-      if (QmProductTessellation* tessellation = part->GetProductTessellation())
-        ComputeProductTessellation(*tessellation, *part);
-    } else if (status->m_pReadParameters != nullptr) {
-      CreatePartProductTessellation(*part, *status->m_pReadParameters);
-    }
-  }
-}
 
 int ReadFileStructure(QmDeserialization& reader, QmDeserializationHelper& data) {
   QmReadDataScope scope(reader, &data);
@@ -377,7 +363,8 @@ int ReadFileStructure(QmDeserialization& reader, QmDeserializationHelper& data) 
   reader.Flush();
   if (!data.GetTreeRecords().Resolve()) return Fail(reader, __LINE__);
   QmPRCReferencesAndFilters::ResolvePendingTargets(data);
-  FinishPartDefinitions(data.GetTreeRecords(), reader);
+  // Parts get their product tessellations once the structure's geometry is read.
+  TessellateReadParts(data.GetTreeRecords().m_aParts, reader);
   return 1;
 }
 
@@ -1177,7 +1164,8 @@ uint32_t ReadSingleStructure(QmModelFile& model, QmDeserialization& reader, QmDe
   reader.Flush();
   model.SetMainFileStructure(fs);
   QmPRCReferencesAndFilters::ResolvePendingTargets(data);
-  FinishPartDefinitions(data.GetTreeRecords(), reader);
+  // Parts get their product tessellations once the structure's geometry is read.
+  TessellateReadParts(data.GetTreeRecords().m_aParts, reader);
   return 0;
 }
 
