@@ -1,7 +1,9 @@
 // Refinement of the face tessellations of a body: triangles are split at
 // edge midpoints until no edge is longer than the maximum.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <unordered_map>
 
@@ -17,6 +19,15 @@
 namespace {
 
 constexpr char16_t kSource[] = u"tessellation/arrayoftessdata";
+
+// The most triangles one refinement may leave over all faces of the array.
+// A request that needs more is refused before anything changes, and a
+// refinement that gets there anyway stops with status 200, every triangle
+// still valid but some edges still too long.
+constexpr uint64_t kMaxRefinedTriangles = uint64_t{1} << 24;
+// The largest float count of a pool, normal or parameter array: offsets
+// are 32-bit.
+constexpr uint64_t kMostFloats = 0xFFFFFFFFu;
 
 uint32_t Traced(uint32_t status, int line) {
   QmKGeomTraceError(status, kSource, line, 0);
@@ -113,6 +124,41 @@ struct Vertex {
   uint32_t parameter = 0;
 };
 
+// About the fewest triangles a triangle of the pool ends as: each final
+// one has no edge above the length, so it covers at most an equilateral
+// triangle of that edge, and the longest edge needs a triangle per piece.
+// Midpoints that round onto the ends stop the splitting, so the length is
+// taken no shorter than the finest float spacing along the axes the
+// triangle spans.
+double FewestTrianglesAfterRefinement(const float* points, uint32_t floats, const QmFaceTriangle& t, double length) {
+  double p[3][3];
+  for (int k = 0; k < 3; ++k) {
+    const uint32_t at = t.m_aVertices[k].m_uiPoint;
+    if (uint64_t{at} + 2 >= floats) return 1.0;
+    for (int j = 0; j < 3; ++j) p[k][j] = points[at + j];
+  }
+  double edge = 0.0;
+  for (int e = 0; e < 3; ++e) {
+    const double* a = p[(e + 1) % 3];
+    const double* b = p[(e + 2) % 3];
+    edge = std::max(edge, std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2])));
+  }
+  if (!(edge > length) || !std::isfinite(edge)) return 1.0;
+  double spacing = std::numeric_limits<double>::infinity();
+  for (int j = 0; j < 3; ++j) {
+    const double lo = std::min({p[0][j], p[1][j], p[2][j]}), hi = std::max({p[0][j], p[1][j], p[2][j]});
+    if (!(hi > lo)) continue;
+    const float nearest = static_cast<float>(lo <= 0.0 && hi >= 0.0 ? 0.0 : std::min(std::fabs(lo), std::fabs(hi)));
+    spacing = std::min(spacing, double{std::nextafter(nearest, std::numeric_limits<float>::infinity())} - nearest);
+  }
+  const double m = std::max(length, spacing);
+  double u[3], v[3];
+  for (int j = 0; j < 3; ++j) u[j] = p[1][j] - p[0][j], v[j] = p[2][j] - p[0][j];
+  const double cross[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+  const double area = std::sqrt(cross[0] * cross[0] + cross[1] * cross[1] + cross[2] * cross[2]) / 2;
+  return std::max({2.0, area / (std::sqrt(3.0) / 4 * m * m), edge / m});
+}
+
 class FaceRefiner {
  public:
   FaceRefiner(double maxEdgeLength, QmNormalizedPoolOfPoints& pool, TupleFinder& points, TupleFinder& normals,
@@ -124,13 +170,17 @@ class FaceRefiner {
         m_parameters(parameters),
         m_parameterFinder(parameterFinder) {}
 
-  void Refine(QmSolidFaceTessData& face, QmTArray<uint32_t>* parameterIndexes, const Periods& periods) {
+  // Starts the count of triangles over all faces.
+  void CountTriangles(uint64_t triangles) { m_triangles = triangles; }
+  // False once the refinement had to stop at the bounds.
+  bool Refine(QmSolidFaceTessData& face, QmTArray<uint32_t>* parameterIndexes, const Periods& periods) {
     m_face = &face;
     m_parameterIndexes = m_parameters != nullptr ? parameterIndexes : nullptr;
     m_periods = periods;
-    for (uint32_t i = 0; i < face.m_aTriangles.GetCount();) {
+    for (uint32_t i = 0; i < face.m_aTriangles.GetCount() && !m_stopped;) {
       if (!Split(i)) ++i;
     }
+    return !m_stopped;
   }
 
  private:
@@ -188,6 +238,7 @@ class FaceRefiner {
       triangles.SetCapacity(grown > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(grown));
     }
     triangles.Append(QmFaceTriangle{});
+    ++m_triangles;
     if (m_parameterIndexes != nullptr) {
       const uint64_t wanted = 3 * uint64_t{triangles.GetCapacity()};
       if (wanted > m_parameterIndexes->GetCapacity() && wanted <= 0xFFFFFFFFu)
@@ -195,6 +246,18 @@ class FaceRefiner {
       for (int k = 0; k < 3; ++k) m_parameterIndexes->Append(0);
     }
     Store(count, a, b, c);
+  }
+
+  // Whether one more split (three new triangles, three midpoints) stays
+  // within the bounds; once not, the refinement stops.
+  bool Room() {
+    const QmTArray<float>* points = m_pool.GetCoordinates();
+    const uint64_t parameterFloats = m_parameters != nullptr ? m_parameters->GetCount() : 0;
+    if (m_triangles + 3 > kMaxRefinedTriangles || (points != nullptr && points->GetCount() + 9 > kMostFloats) ||
+        m_pool.m_oNormalizedCoordinates.GetCount() + 9 > kMostFloats || parameterFloats + 6 > kMostFloats ||
+        3 * (uint64_t{m_face->m_aTriangles.GetCount()} + 3) > kMostFloats)
+      m_stopped = true;
+    return !m_stopped;
   }
 
   // Splits triangle i once; false when none of its edges is marked.
@@ -226,6 +289,7 @@ class FaceRefiner {
       if (marked[e] && (longest < 0 || length[e] > length[longest])) longest = e;
     }
     if (longest < 0) return false;
+    if (!Room()) return false;
     Vertex v[6];
     bool m[3];
     for (int k = 0; k < 3; ++k) {
@@ -277,6 +341,8 @@ class FaceRefiner {
   QmSolidFaceTessData* m_face = nullptr;
   QmTArray<uint32_t>* m_parameterIndexes = nullptr;
   Periods m_periods;
+  uint64_t m_triangles = 0;
+  bool m_stopped = false;
 };
 
 }  // namespace
@@ -298,6 +364,19 @@ int32_t QmArrayOfTessData::RefineFacesByEdgeLength(double maxEdgeLength, QmBrepD
   auto* pool = dynamic_cast<QmNormalizedPoolOfPoints*>(m_pPoolOfPoints.Get());
   if (pool == nullptr) return static_cast<int32_t>(Traced(200, __LINE__));
   if (pool->GetCoordinates() == nullptr) pool->SetCoordinates(&pool->m_oOwnCoordinates);
+  // A length so short that the result could not be held is refused at
+  // once, before the first split.
+  double fewest = 0.0;
+  uint64_t triangles = 0;
+  for (uint32_t i = 0; i < m_aTessData.m_uiCount; ++i) {
+    const auto* face = dynamic_cast<const QmSolidFaceTessData*>(m_aTessData.m_pData[i].Get());
+    if (face == nullptr) continue;
+    triangles += face->m_aTriangles.GetCount();
+    for (uint32_t t = 0; t < face->m_aTriangles.GetCount() && fewest <= double(kMaxRefinedTriangles); ++t)
+      fewest += FewestTrianglesAfterRefinement(pool->GetCoordinates()->GetData(), pool->GetCoordinates()->GetCount(),
+                                               face->m_aTriangles.GetData()[t], maxEdgeLength);
+    if (fewest > double(kMaxRefinedTriangles)) return static_cast<int32_t>(Traced(200, __LINE__));
+  }
   TupleFinder points(*pool->GetCoordinates(), 3, false);
   TupleFinder normals(pool->m_oNormalizedCoordinates, 3, false);
   const bool withParameters = parameters != nullptr && parameterIndexes != nullptr && faces != nullptr;
@@ -305,11 +384,13 @@ int32_t QmArrayOfTessData::RefineFacesByEdgeLength(double maxEdgeLength, QmBrepD
   if (withParameters) parameterFinder = std::make_unique<TupleFinder>(*parameters, 2, true);
   FaceRefiner refiner(maxEdgeLength, *pool, points, normals, withParameters ? parameters : nullptr,
                       parameterFinder.get());
+  refiner.CountTriangles(triangles);
   for (uint32_t i = 0; i < m_aTessData.m_uiCount; ++i) {
     auto* face = dynamic_cast<QmSolidFaceTessData*>(m_aTessData.m_pData[i].Get());
     if (face == nullptr) continue;
-    refiner.Refine(*face, withParameters ? parameterIndexes[i] : nullptr,
-                   withParameters ? PeriodsOf(faces[i]) : Periods{});
+    if (!refiner.Refine(*face, withParameters ? parameterIndexes[i] : nullptr,
+                        withParameters ? PeriodsOf(faces[i]) : Periods{}))
+      return static_cast<int32_t>(Traced(200, __LINE__));
   }
   return 0;
 }

@@ -23,6 +23,11 @@ uint32_t QmPoolHasher::TableSizeFor(uint32_t points) {
 
 QmPoolHasher::QmPoolHasher(QmTArray<float>& points, float tolerance, QmTArray<unsigned int>* remap)
     : m_pPoints(&points), m_fInverseTolerance(1.0f / tolerance) {
+  // A tolerance of zero, below zero, not finite or so small that its
+  // inverse overflows would put every point into one of a few infinite
+  // cells and merge points any distance apart: such a hasher merges equal
+  // points only.
+  m_bExactOnly = !(tolerance > 0.0f) || !std::isfinite(tolerance) || !std::isfinite(m_fInverseTolerance);
   Build(remap);
 }
 
@@ -56,7 +61,9 @@ QmPoolHasher::~QmPoolHasher() {
 
 void QmPoolHasher::Key(const float* point, int32_t key[3]) const {
   for (int k = 0; k < 3; ++k) {
-    const float cell = std::floor(m_fInverseTolerance * point[k]);
+    // Without a usable tolerance the key is the coordinate itself (-0 as
+    // +0, so that equal coordinates share it).
+    const float cell = m_bExactOnly ? (point[k] == 0.0f ? 0.0f : point[k]) : std::floor(m_fInverseTolerance * point[k]);
     std::memcpy(&key[k], &cell, sizeof(float));
   }
 }

@@ -7,6 +7,8 @@
 // exactly when they share a cell: points closer than the tolerance on both
 // sides of a cell boundary stay apart. The hash table has 5003, 17003 or
 // 53003 chained buckets chosen from the initial point count and never grows.
+// A tolerance that is not a positive finite number with a finite inverse
+// gives no grid: then only points of equal coordinates merge.
 // QmPoolHasherPoolofPoint hashes the coordinates of a point pool and keeps
 // the pool alive. Copies are not offered: the records belong to one hasher.
 #include <cstdint>
@@ -66,6 +68,8 @@ class QM_KERNEL_API QmPoolHasher {
   QmTArray<QmHashVertex*> m_aBuckets;
   uint32_t m_uiTableSize = 0;
   float m_fInverseTolerance = 0.0f;
+  // No usable tolerance was given: only equal points merge.
+  bool m_bExactOnly = false;
   QmTArray<QmHashVertex*> m_aVertices;
 
  private:

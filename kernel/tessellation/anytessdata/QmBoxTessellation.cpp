@@ -8,7 +8,10 @@ bool CreateBoxTessellation(QmStoredSCalcTessData& target, float a, float b, floa
   parameters.GetOrigin(o);
   qmprim::Writer w(target);
   const bool rectangle = a == 0.0f || b == 0.0f || c == 0.0f;
-  w.points.SetCapacity(rectangle ? 12 : 24);
+  // The box indexes its own points and texture coordinates after whatever
+  // the target already holds.
+  const uint32_t first = w.points.GetCount();
+  w.points.SetCapacity(first + (rectangle ? 12 : 24));
   if (!rectangle) {
     w.Point(o[0] - a, o[1] - b, o[2] - c);
     w.Point(o[0] + a, o[1] - b, o[2] - c);
@@ -35,8 +38,10 @@ bool CreateBoxTessellation(QmStoredSCalcTessData& target, float a, float b, floa
     w.Point(o[0] + a, o[1] + b, o[2]);
   }
   const bool textured = parameters.m_bTextureCoordinates != 0;
+  uint32_t firstTexture = 0;
   if (textured) {
     QmTArray<float>& t = target.GetTextureCoordinatesForWrite();
+    firstTexture = t.GetCount();
     for (float v : {0.f, 0.f, 1.f, 0.f, 1.f, 1.f, 0.f, 1.f}) t.Append(v);
   }
   // Strip q1 q2 q3 q4 per face (point numbers).
@@ -45,7 +50,8 @@ bool CreateBoxTessellation(QmStoredSCalcTessData& target, float a, float b, floa
   const int faces = rectangle ? 1 : 6;
   target.m_aFaces.reserve(target.m_aFaces.size() + faces);
   for (int f = 0; f < faces; ++f) {
-    const uint32_t q[4] = {3 * kFaces[f][0], 3 * kFaces[f][1], 3 * kFaces[f][2], 3 * kFaces[f][3]};
+    uint32_t q[4];
+    for (int k = 0; k < 4; ++k) q[k] = first + 3 * kFaces[f][k];
     const uint32_t n = w.TriangleNormal(q[0], q[1], q[2]);
     QmStoredFaceTessData face;
     w.Begin(face, textured ? 0x8000 : 0x0080);
@@ -54,12 +60,12 @@ bool CreateBoxTessellation(QmStoredSCalcTessData& target, float a, float b, floa
     w.indexes.Append(n);
     static constexpr uint32_t kTexture[4] = {0, 2, 6, 4};
     for (int v = 0; v < 4; ++v) {
-      if (textured) w.indexes.Append(kTexture[v]);
+      if (textured) w.indexes.Append(firstTexture + kTexture[v]);
       w.indexes.Append(q[v]);
     }
     if (parameters.WantsOutlines()) {
-      w.Wire(face, {4 + kQmStoredWireClosing});
-      for (uint32_t p : {q[0], q[1], q[3], q[2]}) w.wires.Append(p);
+      w.BeginOutline(face);
+      w.OutlineWire(face, {q[0], q[1], q[3], q[2]}, true);
     }
     target.m_aFaces.push_back(face);
   }

@@ -24,7 +24,9 @@ bool CreateConeTessellation(QmStoredSCalcTessData& target, float r, const double
   w.points.SetCapacity(w.points.GetCount() + floats);
   w.normals.SetCapacity(w.normals.GetCount() + floats);
   const float step = static_cast<float>(2.0 * qmprim::kPi / static_cast<double>(n - 1));
-  std::vector<uint32_t> ring(n);
+  // Point and normal offsets go separately: a target that already holds
+  // faces need not hold as many normals as points.
+  std::vector<uint32_t> ring(n), ringNormal(n);
   // Circle angles from pi / 2 on, each from its own multiple of the step
   // (a running sum would open the seam on fine circles); written in reverse
   // when the apex lies below the base. The last point repeats the first.
@@ -48,14 +50,14 @@ bool CreateConeTessellation(QmStoredSCalcTessData& target, float r, const double
       const double d = u[0] * g[0] + u[1] * g[1] + u[2] * g[2];
       for (int k = 0; k < 3; ++k) u[k] -= d * g[k];
     }
-    w.Normal(u[0], u[1], u[2]);
+    ringNormal[j] = w.Normal(u[0], u[1], u[2]);
   }
   const uint32_t c = w.Point(centre[0], centre[1], centre[2]);
   w.Normal(0.0, reverse ? 1.0 : -1.0, 0.0);
   const uint32_t k = w.Point(apex[0], apex[1], apex[2]);
   const uint32_t kn = w.Normal(axis[0], axis[1], axis[2]);
-  uint32_t disc = 0;
-  if (textured) qmprim::AppendCircleTextures(target, n, step, &disc);
+  uint32_t sideTexture = 0, disc = 0;
+  if (textured) qmprim::AppendCircleTextures(target, n, step, &sideTexture, &disc);
 
   target.m_aFaces.resize(target.m_aFaces.size() + 2);
   QmStoredFaceTessData& base = target.m_aFaces[target.m_aFaces.size() - 2];
@@ -72,8 +74,8 @@ bool CreateConeTessellation(QmStoredSCalcTessData& target, float r, const double
     w.indexes.Append(ring[i]);
   }
   if (parameters.WantsOutlines()) {
-    w.Wire(base, {n + kQmStoredWireClosing});
-    for (uint32_t i = n; i-- > 0;) w.wires.Append(ring[i]);
+    w.BeginOutline(base);
+    w.OutlineWire(base, qmprim::Reversed(ring), true);
   }
 
   QmStoredFaceTessData& side = target.m_aFaces.back();
@@ -82,20 +84,21 @@ bool CreateConeTessellation(QmStoredSCalcTessData& target, float r, const double
     side.m_aTriangulatedSizes.Append(1);
     side.m_aTriangulatedSizes.Append(n + 1);
     w.indexes.Append(kn), w.indexes.Append(k);
-    for (uint32_t i = 0; i < n; ++i) w.indexes.Append(ring[i]), w.indexes.Append(ring[i]);
+    for (uint32_t i = 0; i < n; ++i) w.indexes.Append(ringNormal[i]), w.indexes.Append(ring[i]);
   } else {
     w.Begin(side, 0x0200);
     side.m_aTriangulatedSizes.Append(n - 1);
     for (uint32_t j = 0; j + 1 < n; ++j) {
-      for (uint32_t e : {kn, 4 * j, k, ring[j], 4 * j + 2, ring[j], ring[j + 1], 4 * j + 6, ring[j + 1]})
+      const uint32_t t = sideTexture + 4 * j;
+      for (uint32_t e : {kn, t, k, ringNormal[j], t + 2, ring[j], ringNormal[j + 1], t + 6, ring[j + 1]})
         w.indexes.Append(e);
     }
   }
   if (parameters.WantsOutlines()) {
-    w.Wire(side, {2, n, 2 + kQmStoredWireClosing});
-    w.wires.Append(ring[0]), w.wires.Append(ring[n - 1]);
-    for (uint32_t i = n; i-- > 0;) w.wires.Append(ring[i]);
-    w.wires.Append(ring[n > 1 ? 1 : 0]), w.wires.Append(ring[0]);
+    w.BeginOutline(side);
+    w.OutlineWire(side, {ring[0], ring[n - 1]}, false);
+    w.OutlineWire(side, qmprim::Reversed(ring), false);
+    w.OutlineWire(side, {ring[n > 1 ? 1 : 0], ring[0]}, true);
   }
   parameters.SetFaceStyles(textured ? 1 : 0, target.m_aFaces);
   target.SetStateFlags(parameters.m_usStateFlags);

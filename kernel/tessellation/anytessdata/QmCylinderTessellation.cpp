@@ -26,7 +26,9 @@ bool CreateCylinderTessellation(QmStoredSCalcTessData& target, float r1, float r
   w.Normal(axis[0], axis[1], axis[2]);
   const uint32_t bottom = w.Point(o[0], o[1], o[2]);
   w.Normal(-axis[0], -axis[1], -axis[2]);
-  std::vector<uint32_t> tops(n), bots(n);
+  // Point and normal offsets go separately: a target that already holds
+  // faces need not hold as many normals as points.
+  std::vector<uint32_t> tops(n), bots(n), topNormals(n), botNormals(n);
   // Each angle from its own multiple of the step, the last point repeating
   // the first, so that the seam closes however fine the circle.
   const double exactStep = 2.0 * qmprim::kPi / static_cast<double>(n - 1);
@@ -34,12 +36,12 @@ bool CreateCylinderTessellation(QmStoredSCalcTessData& target, float r1, float r
     const double theta = qmprim::kPi / 2 + static_cast<double>(i % (n - 1)) * exactStep;
     const float cs = static_cast<float>(std::cos(theta)), sn = static_cast<float>(std::sin(theta));
     tops[i] = w.Point(o[0] + a[0] + r2 * cs, o[1] + a[1], o[2] + a[2] - r2 * sn);
-    w.Normal(r2 * cs, 0.0, -r2 * sn);
+    topNormals[i] = w.Normal(r2 * cs, 0.0, -r2 * sn);
     bots[i] = w.Point(o[0] + r1 * cs, o[1], o[2] - r1 * sn);
-    w.Normal(r1 * cs, 0.0, -r1 * sn);
+    botNormals[i] = w.Normal(r1 * cs, 0.0, -r1 * sn);
   }
-  uint32_t disc = 0;
-  if (textured) qmprim::AppendCircleTextures(target, n, step, &disc);
+  uint32_t sideTexture = 0, disc = 0;
+  if (textured) qmprim::AppendCircleTextures(target, n, step, &sideTexture, &disc);
 
   // The discs' winding follows the side of the bottom circle the axis
   // leaves from.
@@ -85,10 +87,10 @@ bool CreateCylinderTessellation(QmStoredSCalcTessData& target, float r1, float r
     for (uint32_t i = 0; i < n; ++i) vertex(disc + 2 + 2 * i, bots[i]);
   }
   if (parameters.WantsOutlines()) {
-    w.Wire(topDisc, {n + kQmStoredWireClosing});
-    for (uint32_t i = 0; i < n; ++i) w.wires.Append(up ? tops[i] : tops[last - i]);
-    w.Wire(bottomDisc, {n + kQmStoredWireClosing});
-    for (uint32_t i = 0; i < n; ++i) w.wires.Append(up ? bots[last - i] : bots[i]);
+    w.BeginOutline(topDisc);
+    w.OutlineWire(topDisc, up ? tops : qmprim::Reversed(tops), true);
+    w.BeginOutline(bottomDisc);
+    w.OutlineWire(bottomDisc, up ? qmprim::Reversed(bots) : bots, true);
   }
 
   QmStoredFaceTessData& side = faces[2];
@@ -98,17 +100,17 @@ bool CreateCylinderTessellation(QmStoredSCalcTessData& target, float r1, float r
   const bool topFirst = a[1] > 0.0f;
   for (uint32_t i = 0; i < n; ++i) {
     const uint32_t first = topFirst ? tops[i] : bots[i], second = topFirst ? bots[i] : tops[i];
-    w.indexes.Append(first);
-    vertex(4 * i, first);
-    w.indexes.Append(second);
-    vertex(4 * i + 2, second);
+    w.indexes.Append(topFirst ? topNormals[i] : botNormals[i]);
+    vertex(sideTexture + 4 * i, first);
+    w.indexes.Append(topFirst ? botNormals[i] : topNormals[i]);
+    vertex(sideTexture + 4 * i + 2, second);
   }
   if (parameters.WantsOutlines()) {
-    w.Wire(side, {n, 2, n, 2 + kQmStoredWireClosing});
-    for (uint32_t i = 0; i < n; ++i) w.wires.Append(bots[i]);
-    w.wires.Append(bots[last]), w.wires.Append(tops[last]);
-    for (uint32_t i = n; i-- > 0;) w.wires.Append(tops[i]);
-    w.wires.Append(tops[0]), w.wires.Append(bots[0]);
+    w.BeginOutline(side);
+    w.OutlineWire(side, bots, false);
+    w.OutlineWire(side, {bots[last], tops[last]}, false);
+    w.OutlineWire(side, qmprim::Reversed(tops), false);
+    w.OutlineWire(side, {tops[0], bots[0]}, true);
   }
   parameters.SetFaceStyles(textured ? 1 : 0, target.m_aFaces);
   target.SetStateFlags(parameters.m_usStateFlags);

@@ -95,8 +95,8 @@ void BuildCap(qmprim::Writer& w, QmStoredFaceTessData& face, std::vector<uint32_
     }
   }
   if (outlines) {
-    w.Wire(face, {static_cast<uint32_t>(n) + kQmStoredWireClosing});
-    for (uint32_t p : outline) w.wires.Append(p);
+    w.BeginOutline(face);
+    w.OutlineWire(face, outline, true);
   }
 }
 
@@ -107,6 +107,9 @@ void BuildLoft(QmStoredSCalcTessData& target, const std::vector<uint32_t>& a, co
   QmStoredFaceTessData* faces = &target.m_aFaces[target.m_aFaces.size() - 3];
   double na[3];
   OutlineNormal(w.points.GetData(), a, na);
+  // An outline collapsed to a segment or a point has no normal of its own:
+  // the other one, whose corners run in the same order, gives the sense.
+  if (na[0] == 0.0 && na[1] == 0.0 && na[2] == 0.0) OutlineNormal(w.points.GetData(), b, na);
   bool flipA = false, flipB = false, flipSides = false;
   if (a.size() >= 2) {
     if (na[0] * direction[0] + na[1] * direction[1] + na[2] * direction[2] >= 0.0)
@@ -122,7 +125,13 @@ void BuildLoft(QmStoredSCalcTessData& target, const std::vector<uint32_t>& a, co
   sides.m_aTriangulatedSizes.Append(0);
   const std::size_t n = a.size();
   auto side = [&](uint32_t p, uint32_t q, uint32_t r, uint32_t s) {
-    w.indexes.Append(w.TriangleNormal(p, q, r));
+    // A side that narrows to a triangle (two corners of one outline
+    // coinciding) takes its normal from the strip's other triangle.
+    double n[3];
+    const float* c = w.points.GetData();
+    qmstored::TriangleUnitNormal(c + p, c + q, c + r, nullptr, n);
+    const bool firstFlat = n[0] * n[0] + n[1] * n[1] + n[2] * n[2] < 0.25;
+    w.indexes.Append(firstFlat ? w.TriangleNormal(r, q, s) : w.TriangleNormal(p, q, r));
     for (uint32_t v : {p, q, r, s}) w.indexes.Append(v);
     sides.m_aTriangulatedSizes.Append(4 + kQmStoredOneNormalEntity);
   };
@@ -135,11 +144,11 @@ void BuildLoft(QmStoredSCalcTessData& target, const std::vector<uint32_t>& a, co
   }
   sides.m_aTriangulatedSizes[0] = sides.m_aTriangulatedSizes.GetCount() - 1;
   if (outlines) {
-    w.Wire(sides, {static_cast<uint32_t>(n), 2, static_cast<uint32_t>(n), 2 + kQmStoredWireClosing});
-    for (uint32_t p : a) w.wires.Append(p);
-    w.wires.Append(a[n - 1]), w.wires.Append(b[n - 1]);
-    for (std::size_t i = n; i-- > 0;) w.wires.Append(b[i]);
-    w.wires.Append(b[0]), w.wires.Append(a[0]);
+    w.BeginOutline(sides);
+    w.OutlineWire(sides, a, false);
+    w.OutlineWire(sides, {a[n - 1], b[n - 1]}, false);
+    w.OutlineWire(sides, qmprim::Reversed(b), false);
+    w.OutlineWire(sides, {b[0], a[0]}, true);
   }
   target.SetStateFlags(flags);
 }
@@ -182,6 +191,8 @@ bool CreateTruncatedPyramidTessellation(QmStoredSCalcTessData& target, float a, 
                                       w.Point(o[0] + c, o[1], o[2] + d), w.Point(o[0], o[1], o[2] + d)};
   const std::vector<uint32_t> top = {w.Point(t[0], t[1], t[2]), w.Point(t[0] + a, t[1], t[2]),
                                      w.Point(t[0] + a, t[1], t[2] + b), w.Point(t[0], t[1], t[2] + b)};
-  BuildLoft(target, base, top, direction, parameters.m_usStateFlags, d != 0.0f);
+  // The closing side joins the last corners to the first: it is needed
+  // unless both outlines have collapsed there.
+  BuildLoft(target, base, top, direction, parameters.m_usStateFlags, d != 0.0f || b != 0.0f);
   return true;
 }

@@ -9,13 +9,13 @@ void QmPrimitiveTessParameters::GetOrigin(float origin[3]) const {
 }
 
 uint32_t QmPrimitiveTessParameters::GetNumberOfCirclePoints() const {
-  if (m_uiNumberOfCirclePoints != 0) return m_uiNumberOfCirclePoints;
+  if (m_uiNumberOfCirclePoints != 0) return m_uiNumberOfCirclePoints <= kMaxCirclePoints ? m_uiNumberOfCirclePoints : 0;
   const float step = 2.0f * std::acos(1.0f - 2.0f / m_fChordRatio);
   double angle = static_cast<double>(m_fMaxStepAngle) > static_cast<double>(step) ? step : m_fMaxStepAngle;
   // Neither rule gives a positive step: there is no meaningful count.
   if (!(angle > 0.0)) return 0;
   const double segments = 2.0 * 3.141592653589793 / angle;
-  if (segments > 1e6) return 0;
+  if (segments > kMaxCircleSegments) return 0;
   uint32_t n = 1 + static_cast<uint32_t>(segments);
   if (n % 2 != 0) ++n;
   return n + 1;

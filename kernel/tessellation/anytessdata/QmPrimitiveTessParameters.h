@@ -16,6 +16,13 @@
 struct QmStoredFaceTessData;
 
 struct QM_KERNEL_API QmPrimitiveTessParameters {
+  // The finest circle a builder makes: a derived count of more than
+  // kMaxCircleSegments segments, or a fixed count above kMaxCirclePoints
+  // (the most the derived rule gives), is no count at all, so that no
+  // circle outgrows the 32-bit offsets of the arrays it is written to.
+  static constexpr double kMaxCircleSegments = 1e6;
+  static constexpr uint32_t kMaxCirclePoints = 1000003;
+
   uint16_t m_usStateFlags = 0;
   uint8_t m_bTextureCoordinates = 0;
   QmTArray<unsigned short> m_aStyleIndexes;
@@ -30,7 +37,8 @@ struct QM_KERNEL_API QmPrimitiveTessParameters {
   // The points of a full circle, the closing point included: the fixed
   // count, else 2 + an even number of segments no longer than the chord
   // rule and the step angle allow. 0 when the count cannot be derived (a
-  // step angle that is not positive and a chord ratio below 1).
+  // step angle that is not positive and a chord ratio below 1) or is
+  // finer than the limits above.
   uint32_t GetNumberOfCirclePoints() const;
   // Gives every face record its texture index count and the style the
   // parameters name for it (one per face, or one that is not 65535 for all).

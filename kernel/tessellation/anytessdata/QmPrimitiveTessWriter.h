@@ -2,7 +2,10 @@
 // The small writer the primitive builders share: appends points with their
 // normals, face records and their entries to a stored solid tessellation.
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <vector>
 
 #include "tessellation/anytessdata/QmPrimitiveTessParameters.h"
 #include "tessellation/anytessdata/QmStoredSTessData.h"
@@ -45,9 +48,29 @@ struct Writer {
     face.m_uiTriangulatedStart = indexes.GetCount();
     face.m_usUsedEntities = kinds;
   }
-  void Wire(QmStoredFaceTessData& face, std::initializer_list<uint32_t> sizes) {
-    face.m_uiWireStart = wires.GetCount();
-    for (uint32_t s : sizes) face.m_aWireSizes.Append(static_cast<uint16_t>(s));
+  // Starts the outline of a face at the end of the shared wire indexes.
+  void BeginOutline(QmStoredFaceTessData& face) { face.m_uiWireStart = wires.GetCount(); }
+  // Appends one wire of the face's outline. A size holds at most 0x3FFF
+  // indexes, so a longer wire goes on in further wires, each from the last
+  // point of the one before, and only the last of them carries the closing
+  // bit: the sizes always count every index written.
+  void OutlineWire(QmStoredFaceTessData& face, const uint32_t* p, std::size_t count, bool closing) {
+    if (count == 0) return;
+    std::size_t i = 0;
+    while (count - i > kQmStoredWireSizeMask) {
+      for (std::size_t k = 0; k < kQmStoredWireSizeMask; ++k) wires.Append(p[i + k]);
+      face.m_aWireSizes.Append(kQmStoredWireSizeMask);
+      i += kQmStoredWireSizeMask - 1;
+    }
+    const uint16_t size = static_cast<uint16_t>(count - i);
+    for (; i < count; ++i) wires.Append(p[i]);
+    face.m_aWireSizes.Append(static_cast<uint16_t>(size | (closing ? kQmStoredWireClosing : 0)));
+  }
+  void OutlineWire(QmStoredFaceTessData& face, const std::vector<uint32_t>& p, bool closing) {
+    OutlineWire(face, p.data(), p.size(), closing);
+  }
+  void OutlineWire(QmStoredFaceTessData& face, std::initializer_list<uint32_t> p, bool closing) {
+    OutlineWire(face, p.begin(), p.size(), closing);
   }
 
   QmStoredSTessData& target;
@@ -58,11 +81,29 @@ struct Writer {
 };
 
 
+// The points of a list in reverse order.
+inline std::vector<uint32_t> Reversed(const std::vector<uint32_t>& points) {
+  return std::vector<uint32_t>(points.rbegin(), points.rend());
+}
+
+// Whether the target's arrays can take that many further floats and
+// indexes with every offset still held in 32 bits.
+inline bool HoldsMore(const QmStoredSTessData& t, uint64_t pointFloats, uint64_t normalFloats,
+                      uint64_t textureFloats, uint64_t indexes) {
+  constexpr uint64_t kMost = 0xFFFFFFFFu;
+  return t.GetNumberOfCoordinates() + pointFloats <= kMost && t.GetNumberOfNormals() + normalFloats <= kMost &&
+         t.GetNumberOfTextureCoordinates() + textureFloats <= kMost &&
+         t.GetNumberOfTriangulatedIndexes() + indexes <= kMost;
+}
+
 // The circle's texture coordinates shared with the cylinder: for each
-// circle point the side pair (i / (n - 1), 1), (i / (n - 1), 0), then the
-// disc centre (0.5, 0.5) at offset *discCentre, the disc points and (1, 0.5).
-inline void AppendCircleTextures(QmStoredSTessData& target, uint32_t n, float step, uint32_t* discCentre) {
+// circle point the side pair (i / (n - 1), 1), (i / (n - 1), 0), the first
+// at offset *sideStart, then the disc centre (0.5, 0.5) at offset
+// *discCentre, the disc points and (1, 0.5).
+inline void AppendCircleTextures(QmStoredSTessData& target, uint32_t n, float step, uint32_t* sideStart,
+                                 uint32_t* discCentre) {
   QmTArray<float>& t = target.GetTextureCoordinatesForWrite();
+  *sideStart = t.GetCount();
   for (uint32_t i = 0; i < n; ++i) {
     const float u = static_cast<float>(i) / static_cast<float>(n - 1);
     for (float v : {u, 1.0f, u, 0.0f}) t.Append(v);

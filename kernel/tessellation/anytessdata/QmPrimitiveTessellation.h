@@ -4,9 +4,13 @@
 // normals, optional texture coordinates, triangulated indexes, the face
 // outlines as wires when the parameters' state flags are exactly 32, and
 // one face record per face), then gives it the parameters' state flags.
-// They answer false, writing nothing, for degenerate dimensions. Every
-// closed solid comes out as a consistently oriented surface whose normals
-// point out of it (for positive dimensions).
+// They answer false, writing nothing, for degenerate dimensions and for a
+// circle too fine for the 32-bit offsets of the arrays. A target that
+// already holds faces keeps them: the new faces index only the points,
+// normals and texture coordinates the builder appends. Every closed solid
+// comes out as a consistently oriented surface whose normals point out of
+// it (for positive dimensions). A face outline longer than a wire size
+// holds goes on in further wires, the last of them closing.
 #include <cstdint>
 
 #include "base/QmKernelExport.h"
@@ -51,7 +55,9 @@ QM_KERNEL_API bool CreateExtrusionTessellation(QmStoredSCalcTessData& target, fl
                                                const QmPrimitiveTessParameters& parameters);
 // The solid between the c x d rectangle from the origin along +x and +z and
 // the a x b rectangle moved by direction; with a = b = 0 the pyramid over
-// the first one with direction as its apex.
+// the first one with direction as its apex. A base collapsed to a segment
+// or a point still gives a closed solid facing out (a wedge, an inverted
+// pyramid).
 QM_KERNEL_API bool CreateTruncatedPyramidTessellation(QmStoredSCalcTessData& target, float a, float b, float c,
                                                       float d, float, float, const double direction[3],
                                                       const QmPrimitiveTessParameters& parameters);
@@ -64,7 +70,9 @@ QM_KERNEL_API bool CreateTransitionTessellation(QmStoredSCalcTessData& target, f
                                                 const QmPrimitiveTessParameters& parameters);
 // A sphere of the radius (0: 1) in the one face record of a raw stored
 // tessellation: pole triangles and four-vertex band strips. False for fewer
-// than 5 circle points (no latitude ring).
+// than 5 circle points (no latitude ring). Its point count grows with the
+// square of the circle's, so the 32-bit offsets bound it well below the
+// circle limit of the parameters.
 QM_KERNEL_API bool CreateSphereTessellation(QmStoredSRawTessData& target, float radius,
                                             const QmPrimitiveTessParameters& parameters);
 // The lower half of an ellipsoid of radius a in x and z and depth b (0

@@ -32,8 +32,8 @@ bool CreatePyramidTessellation(QmStoredSCalcTessData& target, float w0, float h,
   const uint32_t outline[2][4] = {{p0, p1, p2, p3}, {p3, p2, p1, p0}};
   for (uint32_t p : strip[flipped ? 1 : 0]) w.indexes.Append(p);
   if (parameters.WantsOutlines()) {
-    w.Wire(base, {4 + kQmStoredWireClosing});
-    for (uint32_t p : outline[flipped ? 1 : 0]) w.wires.Append(p);
+    w.BeginOutline(base);
+    w.OutlineWire(base, outline[flipped ? 1 : 0], 4, true);
   }
 
   QmStoredFaceTessData& sides = faces[1];
@@ -48,11 +48,11 @@ bool CreatePyramidTessellation(QmStoredSCalcTessData& target, float w0, float h,
     w.indexes.Append(t1), w.indexes.Append(t2), w.indexes.Append(c);
   }
   if (parameters.WantsOutlines()) {
-    w.Wire(sides, {2, 4, 2 + kQmStoredWireClosing});
     const uint32_t first = flipped ? p3 : p0, last = flipped ? p0 : p3;
-    w.wires.Append(c), w.wires.Append(first);
-    for (uint32_t p : outline[flipped ? 1 : 0]) w.wires.Append(p);
-    w.wires.Append(last), w.wires.Append(c);
+    w.BeginOutline(sides);
+    w.OutlineWire(sides, {c, first}, false);
+    w.OutlineWire(sides, outline[flipped ? 1 : 0], 4, false);
+    w.OutlineWire(sides, {last, c}, true);
   }
   parameters.SetFaceStyles(0, target.m_aFaces);
   target.SetStateFlags(parameters.m_usStateFlags);

@@ -14,10 +14,13 @@ namespace {
 constexpr float kTwoPi = 6.2831855f;
 
 struct Rings {
+  Rings(qmprim::Writer& writer, bool withTextures) : w(writer), textured(withTextures) {}
+
   qmprim::Writer& w;
   bool textured;
   QmTArray<float>* texture = nullptr;
   std::vector<uint32_t> points;    // L: point offsets in creation order
+  std::vector<uint32_t> normals;   // N: their normal offsets
   std::vector<uint32_t> textures;  // T: texture offsets
   // The centre and the inverse squared radii of the ellipsoid: a point's
   // normal is the gradient of its surface there.
@@ -28,29 +31,33 @@ struct Rings {
     if (i >= points.size()) ThrowStrongAssertFailed();
     return points[i];
   }
+  uint32_t N(std::size_t i) const {
+    if (i >= normals.size()) ThrowStrongAssertFailed();
+    return normals[i];
+  }
   uint32_t T(std::size_t i) const {
     if (i >= textures.size()) ThrowStrongAssertFailed();
     return textures[i];
   }
   void Add(float x, float y, float z, float u, float v) {
-    const uint32_t at = w.Point(x, y, z);
-    w.Normal((x - centre[0]) * inverse[0], (y - centre[1]) * inverse[1], (z - centre[2]) * inverse[2]);
-    points.push_back(at);
+    points.push_back(w.Point(x, y, z));
+    normals.push_back(w.Normal((x - centre[0]) * inverse[0], (y - centre[1]) * inverse[1], (z - centre[2]) * inverse[2]));
     if (textured) {
       textures.push_back(texture->GetCount());
       texture->Append(u), texture->Append(v);
     }
   }
-  void Pole(uint32_t p, std::size_t a, std::size_t b, uint32_t t) {
+  // The pole p with its normal n and texture t, then ring points a and b.
+  void Pole(uint32_t p, uint32_t n, std::size_t a, std::size_t b, uint32_t t) {
     if (!textured) {
-      for (uint32_t e : {p, p, L(a), L(a), L(b), L(b)}) w.indexes.Append(e);
+      for (uint32_t e : {n, p, N(a), L(a), N(b), L(b)}) w.indexes.Append(e);
     } else {
-      for (uint32_t e : {p, t, p, L(a), T(a), L(a), L(b), T(b), L(b)}) w.indexes.Append(e);
+      for (uint32_t e : {n, t, p, N(a), T(a), L(a), N(b), T(b), L(b)}) w.indexes.Append(e);
     }
   }
   void Quad(std::size_t a, std::size_t b, std::size_t c, std::size_t d) {
     for (std::size_t x : {a, b, c, d}) {
-      w.indexes.Append(L(x));
+      w.indexes.Append(N(x));
       if (textured) w.indexes.Append(T(x));
       w.indexes.Append(L(x));
     }
@@ -65,10 +72,20 @@ bool CreateSphereTessellation(QmStoredSRawTessData& target, float radius, const 
   if (n < 5) return false;
   const float R = radius == 0.0f ? 1.0f : radius;
   const uint32_t m = n - 1, h = m / 2;
+  const bool textured = parameters.m_bTextureCoordinates != 0;
+  {
+    // The point count grows with the square of the circle's: a sphere whose
+    // offsets would not fit in 32 bits is refused before anything is made.
+    const uint64_t ringPoints = uint64_t{h - 1} * (m + 1), points = ringPoints + 2;
+    const uint64_t perVertex = textured ? 3 : 2;
+    const uint64_t indexes = 2 * uint64_t{m} * 3 * perVertex + uint64_t{m} * (h - 2) * 4 * perVertex;
+    const uint64_t textures = textured ? 2 * (ringPoints + 2 * (uint64_t{m} + 1)) : 0;
+    if (!qmprim::HoldsMore(target, 3 * points, 3 * points, textures, indexes)) return false;
+  }
   float o[3];
   parameters.GetOrigin(o);
   qmprim::Writer w(target);
-  Rings rings{w, parameters.m_bTextureCoordinates != 0};
+  Rings rings{w, textured};
   if (rings.textured) rings.texture = &target.GetTextureCoordinatesForWrite();
   for (int k = 0; k < 3; ++k) rings.centre[k] = o[k];
   const uint32_t start = w.indexes.GetCount();
@@ -84,23 +101,23 @@ bool CreateSphereTessellation(QmStoredSRawTessData& target, float radius, const 
     }
   }
   const uint32_t north = w.Point(o[0], o[1] + R, o[2]);
-  w.normals.Append(0.0f), w.normals.Append(1.0f), w.normals.Append(0.0f);
+  const uint32_t northNormal = w.Normal(0.0, 1.0, 0.0);
   uint32_t tNorth = 0, tSouth = 0;
   if (rings.textured) {
     tNorth = rings.texture->GetCount();
     for (uint32_t k = m + 1; k-- > 0;) rings.texture->Append(static_cast<float>(k) * dTheta / kTwoPi), rings.texture->Append(1.0f);
   }
   const uint32_t south = w.Point(o[0], o[1] - R, o[2]);
-  w.normals.Append(0.0f), w.normals.Append(-1.0f), w.normals.Append(0.0f);
+  const uint32_t southNormal = w.Normal(0.0, -1.0, 0.0);
   if (rings.textured) {
     tSouth = rings.texture->GetCount();
     for (uint32_t k = 0; k <= m; ++k) rings.texture->Append(static_cast<float>(k) * dTheta / kTwoPi), rings.texture->Append(0.0f);
   }
   QmStoredFaceTessData& face = target.m_oFace;
   face.m_uiTriangulatedStart = start;
-  for (uint32_t j = 0; j < m; ++j) rings.Pole(north, j, j + 1, tNorth + 2 * j);
+  for (uint32_t j = 0; j < m; ++j) rings.Pole(north, northNormal, j, j + 1, tNorth + 2 * j);
   const std::size_t q = static_cast<std::size_t>(h - 2) * n;
-  for (uint32_t t = 0; t < m; ++t) rings.Pole(south, q + m - t, q + m - t - 1, tSouth + 2 * t);
+  for (uint32_t t = 0; t < m; ++t) rings.Pole(south, southNormal, q + m - t, q + m - t - 1, tSouth + 2 * t);
   for (uint32_t r = 0; r + 2 < h; ++r) {
     const std::size_t first = static_cast<std::size_t>(r) * n;
     for (uint32_t j = 0; j < m; ++j) rings.Quad(first + j, first + j + n, first + j + 1, first + j + 1 + n);
@@ -124,10 +141,20 @@ bool CreateDomeTessellation(QmStoredSCalcTessData& target, float a, float b, con
   if (n < 2) return false;
   const float A = a == 0.0f ? 1.0f : a, B = b == 0.0f ? 1.0f : b;
   const uint32_t m = n - 1;
+  const bool textured = parameters.m_bTextureCoordinates != 0;
+  {
+    // As for the sphere: m rings of n points, refused when their offsets
+    // would not fit in 32 bits.
+    const uint64_t ringPoints = uint64_t{m} * n, points = ringPoints + 1;
+    const uint64_t perVertex = textured ? 3 : 2;
+    const uint64_t indexes = uint64_t{m} * 3 * perVertex + uint64_t{m} * (m - 1) * 4 * perVertex + 1 + n;
+    const uint64_t textures = textured ? 2 * (ringPoints + n) : 0;
+    if (!qmprim::HoldsMore(target, 3 * points, 3 * (points + 1), textures, indexes)) return false;
+  }
   float o[3];
   parameters.GetOrigin(o);
   qmprim::Writer w(target);
-  Rings rings{w, parameters.m_bTextureCoordinates != 0};
+  Rings rings{w, textured};
   if (rings.textured) rings.texture = &target.GetTextureCoordinatesForWrite();
   for (int k = 0; k < 3; ++k) rings.centre[k] = o[k];
   rings.inverse[0] = rings.inverse[2] = 1.0f / (A * A);
@@ -149,7 +176,7 @@ bool CreateDomeTessellation(QmStoredSCalcTessData& target, float a, float b, con
     }
   }
   const uint32_t pole = w.Point(o[0], o[1] - B, o[2]);
-  w.normals.Append(0.0f), w.normals.Append(-1.0f), w.normals.Append(0.0f);
+  const uint32_t poleNormal = w.Normal(0.0, -1.0, 0.0);
   uint32_t tPole = 0;
   if (rings.textured) {
     tPole = rings.texture->GetCount();
@@ -157,7 +184,7 @@ bool CreateDomeTessellation(QmStoredSCalcTessData& target, float a, float b, con
   }
   QmStoredFaceTessData& surface = faces[0];
   surface.m_uiTriangulatedStart = start;
-  for (uint32_t j = 0; j < m; ++j) rings.Pole(pole, j, j + 1, tPole + 2 * j);
+  for (uint32_t j = 0; j < m; ++j) rings.Pole(pole, poleNormal, j, j + 1, tPole + 2 * j);
   for (uint32_t r = 0; r + 1 < m; ++r) {
     const std::size_t first = static_cast<std::size_t>(r) * n;
     for (uint32_t j = 0; j < m; ++j) rings.Quad(first + j, first + j + n, first + j + 1, first + j + 1 + n);

@@ -93,11 +93,10 @@ bool CreateTransitionTessellation(QmStoredSCalcTessData& target, float r, float 
     for (uint32_t v : {r0, r1, r3, r2}) w.indexes.Append(v);
   }
   if (outlines) {
-    w.Wire(disc, {p + kQmStoredWireClosing});
-    for (uint32_t j = 0; j < p; ++j) w.wires.Append(circle[flip ? p - 1 - j : j]);
-    w.Wire(top, {4 + kQmStoredWireClosing});
-    for (uint32_t v : flip ? std::vector<uint32_t>{r0, r1, r2, r3} : std::vector<uint32_t>{r0, r3, r2, r1})
-      w.wires.Append(v);
+    w.BeginOutline(disc);
+    w.OutlineWire(disc, flip ? qmprim::Reversed(circle) : circle, true);
+    w.BeginOutline(top);
+    w.OutlineWire(top, flip ? std::vector<uint32_t>{r0, r1, r2, r3} : std::vector<uint32_t>{r0, r3, r2, r1}, true);
   }
 
   // The lateral strip, walked the other way round when the caps are
@@ -112,11 +111,11 @@ bool CreateTransitionTessellation(QmStoredSCalcTessData& target, float r, float 
     w.indexes.Append(circleNormal[j]), w.indexes.Append(circle[j]);
   }
   if (outlines) {
-    w.Wire(side, {p, 2, p, 2 + kQmStoredWireClosing});
-    for (uint32_t j = 0; j < p; ++j) w.wires.Append(circle[j]);
-    w.wires.Append(circle[p - 1]), w.wires.Append(rect[p - 1]);
-    for (uint32_t j = p; j-- > 0;) w.wires.Append(rect[j]);
-    w.wires.Append(rect[0]), w.wires.Append(circle[0]);
+    w.BeginOutline(side);
+    w.OutlineWire(side, circle, false);
+    w.OutlineWire(side, {circle[p - 1], rect[p - 1]}, false);
+    w.OutlineWire(side, qmprim::Reversed(rect), false);
+    w.OutlineWire(side, {rect[0], circle[0]}, true);
   }
   parameters.SetFaceStyles(0, target.m_aFaces);
   target.SetStateFlags(parameters.m_usStateFlags);

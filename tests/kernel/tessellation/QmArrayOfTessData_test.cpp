@@ -133,6 +133,39 @@ TEST(QmArrayOfTessData, RefinementRefusesBadRequests) {
   EXPECT_LE(face.m_aTriangles.GetCount(), 4u);
 }
 
+// A length so short that the refined triangles could not be held is
+// refused at once with status 200, nothing changed: about 10^12 triangles
+// for a unit triangle refined to 1e-6, 10^8 slivers along an edge of 1
+// refined to 1e-8.
+TEST(QmArrayOfTessData, RefinementToATinyEdgeLengthIsRefusedAtOnce) {
+  struct Case {
+    const char* name;
+    float corners[3][3];
+    double maxEdge;
+  };
+  const Case cases[] = {
+      {"unit triangle", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, 1e-6},
+      {"sliver", {{0, 0, 0}, {1, 0, 0}, {0.5f, 1e-30f, 0}}, 1e-8},
+      {"large triangle", {{0, 0, 0}, {1e4f, 0, 0}, {0, 1e4f, 0}}, 1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Faces f;
+    QmSolidFaceTessData& face = f.Face({{f.Point(c.corners[0][0], c.corners[0][1], c.corners[0][2]),
+                                         f.Point(c.corners[1][0], c.corners[1][1], c.corners[1][2]),
+                                         f.Point(c.corners[2][0], c.corners[2][1], c.corners[2][2])}});
+    EXPECT_EQ(f.array->RefineFacesByEdgeLength(c.maxEdge, nullptr, nullptr, nullptr, nullptr), 200);
+    EXPECT_EQ(face.m_aTriangles.GetCount(), 1u);
+    EXPECT_EQ(f.pool->GetNumberOfPoints(), 3u);
+    EXPECT_EQ(f.pool->m_oNormalizedCoordinates.GetCount(), 9u);
+  }
+  // The same unit triangle to a length it can reach is refined.
+  Faces f;
+  QmSolidFaceTessData& face = f.Face({{f.Point(0, 0, 0), f.Point(1, 0, 0), f.Point(0, 1, 0)}});
+  EXPECT_EQ(f.array->RefineFacesByEdgeLength(0.01, nullptr, nullptr, nullptr, nullptr), 0);
+  EXPECT_GT(face.m_aTriangles.GetCount(), 10000u);
+}
+
 TEST(QmArrayOfTessData, MidpointParametersStayInThePeriodicDomain) {
   QmCstPtr<QmBrepData> cylinder(CreateSampleCylinder());
   ASSERT_TRUE(cylinder);

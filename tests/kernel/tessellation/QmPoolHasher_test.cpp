@@ -3,6 +3,7 @@
 // adding and finding points.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "base/QmStrongAssertFailed.h"
@@ -83,6 +84,45 @@ TEST(QmPoolHasher, AddingAndFindingPoints) {
 
   QmCstPtr<QmPoolOfPoints> none;
   EXPECT_THROW(QmPoolHasherPoolofPoint(none, 1.0f, nullptr), QmStrongAssertFailed);
+}
+
+// Without a usable tolerance (zero, below zero, not finite, or so small
+// that its inverse overflows) there is no grid: only equal points merge,
+// never two points any distance apart.
+TEST(QmPoolHasher, AToleranceWithoutAGridMergesEqualPointsOnly) {
+  struct Case {
+    const char* name;
+    float tolerance;
+  };
+  const Case cases[] = {
+      {"zero", 0.0f},
+      {"minus zero", -0.0f},
+      {"negative", -1.0f},
+      {"not a number", std::numeric_limits<float>::quiet_NaN()},
+      {"infinite", std::numeric_limits<float>::infinity()},
+      {"inverse overflows", std::numeric_limits<float>::denorm_min()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QmTArray<float> points;
+    for (float v : {1.0f, 2.0f, 3.0f, 40.0f, 50.0f, 60.0f, 1.0f, 2.0f, 3.0f, -0.0f, 0.0f, 0.0f, 0.0f, 0.0f, -0.0f,
+                    1.0f, 2.0f, 3.0000002f})
+      points.Append(v);
+    QmTArray<unsigned int> remap;
+    QmPoolHasher hasher(points, c.tolerance, &remap);
+    EXPECT_EQ(Values(remap), (std::vector<uint32_t>{0, 3, 0, 9, 9, 15}));
+    bool added = false;
+    const float fresh[3] = {7.0f, 8.0f, 9.0f};
+    EXPECT_EQ(hasher.AddPoint(fresh, added), 18u);
+    EXPECT_TRUE(added);
+    const float again[3] = {40.0f, 50.0f, 60.0f};
+    EXPECT_EQ(hasher.AddPoint(again, added), 3u);
+    EXPECT_FALSE(added);
+    EXPECT_EQ(points.GetCount(), 21u);
+    EXPECT_EQ(hasher.FindPoint(1.0, 2.0, 3.0), 0u);
+    EXPECT_EQ(hasher.FindPoint(7.0, 8.0, 9.0), 18u);
+    EXPECT_EQ(hasher.FindPoint(1.0, 2.0, 4.0), QmPoolHasher::kNoIndex);
+  }
 }
 
 }  // namespace

@@ -4,10 +4,12 @@
 // the exact values as the circle subdivision grows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <set>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -246,7 +248,9 @@ TEST(QmPrimitiveTessellation, SolidsAreClosedOrientedAndConverge) {
         EXPECT_EQ(r.inwardNormals, 0u);
         // A solid without a closed form must at least enclose a volume.
         const double volumeError = solid.volume > 0 ? std::fabs(r.volume - solid.volume) / solid.volume : 0.0;
-        if (solid.volume <= 0) EXPECT_GT(r.volume, 0.0);
+        if (solid.volume <= 0) {
+          EXPECT_GT(r.volume, 0.0);
+        }
         EXPECT_LE(volumeError, lastVolumeError + 1e-12);
         lastVolumeError = volumeError;
         if (solid.area > 0) {
@@ -256,7 +260,9 @@ TEST(QmPrimitiveTessellation, SolidsAreClosedOrientedAndConverge) {
         }
       }
       EXPECT_LT(lastVolumeError, 3e-4);
-      if (solid.area > 0) EXPECT_LT(lastAreaError, 3e-4);
+      if (solid.area > 0) {
+        EXPECT_LT(lastAreaError, 3e-4);
+      }
     }
   }
 }
@@ -420,6 +426,306 @@ TEST(QmPrimitiveTessellation, CircleCountsAndFaceStyles) {
       const QmStoredFaceTessData& face = *t->GetFace(static_cast<int32_t>(f));
       EXPECT_EQ(face.m_aStyles.GetCount() == 0 ? -1 : face.m_aStyles[0], s.expected[f]);
     }
+  }
+}
+
+// A face outline of tens of thousands of points goes on in further wires:
+// the sizes count every wire index of the target, face after face, each
+// outline ends in exactly one closing wire (its last), and the wires pass
+// through every point the outline should.
+TEST(QmPrimitiveTessellation, OutlinesOfFineCirclesAccountForEveryWireIndex) {
+  struct Case {
+    const char* name;
+    std::function<bool(QmStoredSCalcTessData&, const QmPrimitiveTessParameters&)> build;
+    // The distinct point offsets of each face's outline, for n circle points.
+    std::function<std::vector<uint32_t>(uint32_t n)> outlinePoints;
+  };
+  const Case cases[] = {
+      {"cone",
+       [](QmStoredSCalcTessData& t, const QmPrimitiveTessParameters& p) {
+         return CreateConeTessellation(t, 1.0f, kUp, false, p);
+       },
+       [](uint32_t n) { return std::vector<uint32_t>{n, n}; }},
+      {"cylinder",
+       [](QmStoredSCalcTessData& t, const QmPrimitiveTessParameters& p) {
+         return CreateCylinderTessellation(t, 1.0f, 0.5f, kUp, p);
+       },
+       [](uint32_t n) { return std::vector<uint32_t>{n, n, 2 * n}; }},
+      {"transition",
+       [](QmStoredSCalcTessData& t, const QmPrimitiveTessParameters& p) {
+         return CreateTransitionTessellation(t, 1.0f, 1.0f, 1.0f, 0, 0, kUp, p);
+       },
+       [](uint32_t n) {
+         const uint32_t points = 4 * (n / 4) - 3;
+         return std::vector<uint32_t>{points, 4, 2 * points};
+       }},
+  };
+  for (const Case& c : cases) {
+    for (uint32_t n : {1025u, 40001u}) {
+      SCOPED_TRACE(testing::Message() << c.name << ", " << n << " circle points");
+      QmCstPtr<QmStoredSCalcTessData> t(new QmStoredSCalcTessData);
+      QmPrimitiveTessParameters p = Circle(n);
+      p.m_usStateFlags = 32;
+      ASSERT_TRUE(c.build(*t, p));
+      const std::vector<uint32_t> expected = c.outlinePoints(n);
+      ASSERT_EQ(t->GetNumberOfFaces(), expected.size());
+      const uint32_t* wires = t->GetWireIndexes();
+      uint32_t next = 0;
+      for (uint32_t f = 0; f < t->GetNumberOfFaces(); ++f) {
+        SCOPED_TRACE(f);
+        const QmStoredFaceTessData& face = *t->GetFace(static_cast<int32_t>(f));
+        EXPECT_EQ(face.m_uiWireStart, next);
+        const uint32_t count = face.m_aWireSizes.GetCount();
+        ASSERT_GT(count, 0u);
+        uint32_t size = 0;
+        for (uint32_t w = 0; w < count; ++w) size += face.m_aWireSizes[w] & kQmStoredWireSizeMask;
+        EXPECT_EQ(face.GetClosingWireCount(), 1u);
+        EXPECT_NE(face.m_aWireSizes[count - 1] & kQmStoredWireClosing, 0);
+        ASSERT_LE(uint64_t{face.m_uiWireStart} + size, t->GetNumberOfWireIndexes());
+        next = face.m_uiWireStart + size;
+        const std::set<uint32_t> points(wires + face.m_uiWireStart, wires + next);
+        EXPECT_EQ(points.size(), expected[f]);
+      }
+      EXPECT_EQ(next, t->GetNumberOfWireIndexes());
+    }
+  }
+}
+
+// The entries of every triangulated entity of faces [first, count) of a
+// tessellation: point, normal and texture offsets.
+struct Entries {
+  std::vector<uint32_t> points, normals, textures;
+};
+Entries EntriesOf(const QmStoredSTessData& t, uint32_t first) {
+  Entries out;
+  uint32_t count = 0;
+  const QmStoredFaceTessData* faces = t.GetFaces(&count);
+  const uint32_t* indexes = t.GetTriangulatedIndexes();
+  for (uint32_t f = first; f < count; ++f) {
+    const QmStoredFaceTessData& face = faces[f];
+    qmstored::ForEachEntity(face, [&](const qmstored::FacePrimitive& e) {
+      const uint32_t* base = indexes + face.m_uiTriangulatedStart + e.firstEntry;
+      if (e.oneNormal) out.normals.push_back(base[0]);
+      for (uint32_t v = 0; v < e.vertexCount; ++v) {
+        out.points.push_back(base[e.PointEntry(v)]);
+        if (!e.oneNormal) out.normals.push_back(base[e.NormalEntry(v)]);
+        if (e.textures == 1) out.textures.push_back(base[e.PointEntry(v) - 1]);
+      }
+      return true;
+    });
+  }
+  return out;
+}
+
+// A builder run on a target that already holds a solid leaves that solid
+// as it was and indexes only the points, normals and texture coordinates
+// it appends itself: the two solids together are closed, face out and hold
+// the sum of their volumes.
+TEST(QmPrimitiveTessellation, ASolidBuiltIntoATargetThatHoldsAnotherIndexesItsOwnData) {
+  using Build = std::function<bool(QmStoredSCalcTessData&, const QmPrimitiveTessParameters&)>;
+  const Build box = [](QmStoredSCalcTessData& t, const QmPrimitiveTessParameters& p) {
+    return CreateBoxTessellation(t, 1.0f, 2.0f, 3.0f, p);
+  };
+  const Build cone = [](QmStoredSCalcTessData& t, const QmPrimitiveTessParameters& p) {
+    return CreateConeTessellation(t, 1.0f, kUp, false, p);
+  };
+  const Build cylinder = [](QmStoredSCalcTessData& t, const QmPrimitiveTessParameters& p) {
+    return CreateCylinderTessellation(t, 2.0f, 1.0f, kSlanted, p);
+  };
+  const Build dome = [](QmStoredSCalcTessData& t, const QmPrimitiveTessParameters& p) {
+    return CreateDomeTessellation(t, 1.5f, 1.0f, p);
+  };
+  const Build transition = [](QmStoredSCalcTessData& t, const QmPrimitiveTessParameters& p) {
+    return CreateTransitionTessellation(t, 1.0f, 1.5f, 1.0f, 0, 0, kDown, p);
+  };
+  const Build truncated = [](QmStoredSCalcTessData& t, const QmPrimitiveTessParameters& p) {
+    const double d[3] = {0.5, 1.0, 0.5};
+    return CreateTruncatedPyramidTessellation(t, 1, 1, 2, 2, 0, 0, d, p);
+  };
+  struct Case {
+    const char* name;
+    Build first, second;
+    bool textured;
+  };
+  const Case cases[] = {
+      {"box after a cone", cone, box, false},
+      {"textured box after a textured cone", cone, box, true},
+      {"cone after a box", box, cone, false},
+      {"textured cone after a textured box", box, cone, true},
+      {"textured cylinder after a textured box", box, cylinder, true},
+      {"textured dome after a textured box", box, dome, true},
+      {"transition after a box", box, transition, false},
+      {"box after a truncated pyramid", truncated, box, false},
+  };
+  auto volumeOf = [](const Build& build, const QmPrimitiveTessParameters& p) {
+    QmCstPtr<QmStoredSCalcTessData> t(new QmStoredSCalcTessData);
+    EXPECT_TRUE(build(*t, p));
+    return Analyse(*t).volume;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QmPrimitiveTessParameters p = Circle(9, c.textured), apart = Circle(9, c.textured);
+    p.m_usStateFlags = apart.m_usStateFlags = 32;
+    for (float v : {10.0f, 0.0f, 0.0f}) apart.m_aOrigin.Append(v);
+    const double volume = volumeOf(c.first, p) + volumeOf(c.second, apart);
+    QmCstPtr<QmStoredSCalcTessData> alone(new QmStoredSCalcTessData);
+    ASSERT_TRUE(c.second(*alone, apart));
+
+    QmCstPtr<QmStoredSCalcTessData> t(new QmStoredSCalcTessData);
+    ASSERT_TRUE(c.first(*t, p));
+    const uint32_t faces = t->GetNumberOfFaces(), points = t->GetNumberOfCoordinates(),
+                   normals = t->GetNumberOfNormals(), textures = t->GetNumberOfTextureCoordinates(),
+                   wires = t->GetNumberOfWireIndexes();
+    const Entries before = EntriesOf(*t, 0);
+    const std::vector<float> firstPoints(t->GetCoordinates(), t->GetCoordinates() + points);
+    ASSERT_TRUE(c.second(*t, apart));
+    ASSERT_GT(t->GetNumberOfFaces(), faces);
+
+    // The first solid is untouched.
+    const std::vector<float> keptPoints(t->GetCoordinates(), t->GetCoordinates() + points);
+    EXPECT_EQ(keptPoints, firstPoints);
+    const Entries kept = EntriesOf(*t, 0);
+    EXPECT_TRUE(std::equal(before.points.begin(), before.points.end(), kept.points.begin()));
+    // The second indexes its own data only, and the same values as when
+    // built alone.
+    const Entries added = EntriesOf(*t, faces), single = EntriesOf(*alone, 0);
+    ASSERT_EQ(added.points.size(), single.points.size());
+    ASSERT_EQ(added.normals.size(), single.normals.size());
+    ASSERT_EQ(added.textures.size(), single.textures.size());
+    auto same = [](const float* a, uint32_t aCount, uint32_t at, const float* b, uint32_t bCount, uint32_t bt,
+                   int n) {
+      if (uint64_t{at} + n > aCount || uint64_t{bt} + n > bCount) return false;
+      return std::equal(a + at, a + at + n, b + bt);
+    };
+    for (std::size_t i = 0; i < added.points.size(); ++i)
+      EXPECT_TRUE(same(t->GetCoordinates(), t->GetNumberOfCoordinates(), added.points[i], alone->GetCoordinates(),
+                       alone->GetNumberOfCoordinates(), single.points[i], 3)) << i;
+    for (std::size_t i = 0; i < added.normals.size(); ++i)
+      EXPECT_TRUE(same(t->GetNormals(), t->GetNumberOfNormals(), added.normals[i], alone->GetNormals(),
+                       alone->GetNumberOfNormals(), single.normals[i], 3)) << i;
+    for (std::size_t i = 0; i < added.textures.size(); ++i)
+      EXPECT_TRUE(same(t->GetTextureCoordinates(), t->GetNumberOfTextureCoordinates(), added.textures[i],
+                       alone->GetTextureCoordinates(), alone->GetNumberOfTextureCoordinates(), single.textures[i], 2))
+          << i;
+    for (uint32_t e : added.points) {
+      EXPECT_GE(e, points);
+      EXPECT_LT(e + 2, t->GetNumberOfCoordinates());
+    }
+    for (uint32_t e : added.normals) {
+      EXPECT_GE(e, normals);
+      EXPECT_LT(e + 2, t->GetNumberOfNormals());
+    }
+    EXPECT_EQ(added.textures.empty(), !c.textured);
+    for (uint32_t e : added.textures) {
+      EXPECT_GE(e, textures);
+      EXPECT_LT(e + 1, t->GetNumberOfTextureCoordinates());
+    }
+    for (uint32_t f = faces; f < t->GetNumberOfFaces(); ++f) {
+      const QmStoredFaceTessData& face = *t->GetFace(static_cast<int32_t>(f));
+      uint32_t size = 0;
+      for (uint32_t w = 0; w < face.m_aWireSizes.GetCount(); ++w) size += face.m_aWireSizes[w] & kQmStoredWireSizeMask;
+      if (size == 0) continue;
+      EXPECT_GE(face.m_uiWireStart, wires);
+      for (uint32_t i = 0; i < size; ++i) EXPECT_GE(t->GetWireIndexes()[face.m_uiWireStart + i], points);
+    }
+    const MeshReport r = Analyse(*t);
+    EXPECT_EQ(r.unpairedEdges, 0u);
+    EXPECT_EQ(r.inwardNormals, 0u);
+    EXPECT_NEAR(r.volume, volume, 1e-4 * volume);
+  }
+}
+
+// A truncated pyramid whose base collapses to a segment (d = 0) or to a
+// point (c = d = 0) is still a closed solid facing out: a wedge, an
+// inverted pyramid.
+TEST(QmPrimitiveTessellation, TruncatedPyramidsOverACollapsedBaseAreClosed) {
+  struct Case {
+    const char* name;
+    float a, b, c, d;
+    double direction[3];
+    double volume;
+  };
+  const Case cases[] = {
+      {"full base", 1, 1, 2, 2, {0.5, 1.0, 0.5}, 7.0 / 3},
+      {"base collapsed to a segment", 2, 1, 2, 0, {0.0, 1.0, 0.0}, 1.0},
+      {"base collapsed to a segment, downwards", 2, 1, 2, 0, {0.0, -1.0, 0.0}, 1.0},
+      {"base collapsed to a segment across", 2, 1, 0, 1, {0.0, 1.0, 0.0}, 1.0},
+      {"base collapsed to a point", 1, 1, 0, 0, {0.0, 1.0, 0.0}, 1.0 / 3},
+      {"base collapsed to a point, downwards", 1, 1, 0, 0, {0.0, -1.0, 0.0}, 1.0 / 3},
+  };
+  for (const Case& c : cases) {
+    for (uint16_t flags : {uint16_t{0}, uint16_t{32}}) {
+      SCOPED_TRACE(testing::Message() << c.name << ", flags " << flags);
+      QmCstPtr<QmStoredSCalcTessData> t(new QmStoredSCalcTessData);
+      QmPrimitiveTessParameters p;
+      p.m_usStateFlags = flags;
+      ASSERT_TRUE(CreateTruncatedPyramidTessellation(*t, c.a, c.b, c.c, c.d, 0, 0, c.direction, p));
+      const MeshReport r = Analyse(*t);
+      EXPECT_EQ(r.unpairedEdges, 0u);
+      EXPECT_EQ(r.inwardNormals, 0u);
+      EXPECT_NEAR(r.volume, c.volume, 1e-6);
+    }
+  }
+}
+
+// A circle count too fine for the 32-bit offsets of the arrays is refused
+// at once, with nothing written: an explicit count above the limit for
+// every builder, and for the sphere and the dome, whose point count grows
+// with its square, any count whose points the offsets cannot address.
+TEST(QmPrimitiveTessellation, CirclesTooFineForTheirOffsetsAreRefusedAtOnce) {
+  const uint32_t limit = QmPrimitiveTessParameters::kMaxCirclePoints;
+  EXPECT_EQ(Circle(limit).GetNumberOfCirclePoints(), limit);
+  EXPECT_EQ(Circle(limit + 1).GetNumberOfCirclePoints(), 0u);
+  struct Case {
+    const char* name;
+    uint32_t points;
+    std::function<bool(uint32_t points, QmCstPtr<QmStoredSTessData>& out)> build;
+  };
+  auto calc = [](std::function<bool(QmStoredSCalcTessData&, const QmPrimitiveTessParameters&)> f) {
+    return [f](uint32_t n, QmCstPtr<QmStoredSTessData>& out) {
+      QmCstPtr<QmStoredSCalcTessData> t(new QmStoredSCalcTessData);
+      const bool built = f(*t, Circle(n));
+      out = t.Get();
+      return built;
+    };
+  };
+  auto sphere = [](uint32_t n, QmCstPtr<QmStoredSTessData>& out) {
+    QmCstPtr<QmStoredSRawTessData> t(new QmStoredSRawTessData);
+    const bool built = CreateSphereTessellation(*t, 1.0f, Circle(n, true));
+    out = t.Get();
+    return built;
+  };
+  auto cone = calc([](QmStoredSCalcTessData& t, const QmPrimitiveTessParameters& p) {
+    return CreateConeTessellation(t, 1.0f, kUp, false, p);
+  });
+  auto cylinder = calc([](QmStoredSCalcTessData& t, const QmPrimitiveTessParameters& p) {
+    return CreateCylinderTessellation(t, 1.0f, 2.0f, kUp, p);
+  });
+  auto transition = calc([](QmStoredSCalcTessData& t, const QmPrimitiveTessParameters& p) {
+    return CreateTransitionTessellation(t, 1.0f, 1.0f, 1.0f, 0, 0, kUp, p);
+  });
+  auto dome = calc([](QmStoredSCalcTessData& t, const QmPrimitiveTessParameters& p) {
+    return CreateDomeTessellation(t, 1.0f, 1.0f, p);
+  });
+  const Case cases[] = {
+      {"sphere", 100001, sphere},
+      {"sphere", limit, sphere},
+      {"dome", 100001, dome},
+      {"cone", limit + 1, cone},
+      {"cone", 0x55555555u, cone},
+      {"cone", 0xFFFFFFFFu, cone},
+      {"cylinder", 0x2AAAAAABu, cylinder},
+      {"transition", 0xFFFFFFFFu, transition},
+      {"dome", 0xFFFFFFFFu, dome},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.name << ", " << c.points << " circle points");
+    QmCstPtr<QmStoredSTessData> t;
+    EXPECT_FALSE(c.build(c.points, t));
+    EXPECT_EQ(t->GetNumberOfCoordinates(), 0u);
+    EXPECT_EQ(t->GetNumberOfNormals(), 0u);
+    EXPECT_EQ(t->GetNumberOfTextureCoordinates(), 0u);
+    EXPECT_EQ(t->GetNumberOfTriangulatedIndexes(), 0u);
   }
 }
 
