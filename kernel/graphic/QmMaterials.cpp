@@ -4,6 +4,25 @@
 #include "graphic/QmTextureApplication.h"
 #include "qmkgeom/QmKGeomTrace.h"
 
+namespace {
+
+// An entry added for a file structure is a nameless content copy that
+// carries the identities of its users in its records; compared as it is, it
+// never matches a named candidate, and every read of the same file would
+// add the material again. The candidate is that entry in the file structure
+// when it carries the identity recorded there or, when the file structure
+// has no record yet, one recorded for another file structure.
+bool HasRecordedIdentity(const QmFileStructureIdentities& records, const QmPRCBase& candidate,
+                         const uint32_t fileStructureId[4]) {
+  if (const QmPRCBaseWithFileStructure* own = records.Find(fileStructureId))
+    return candidate == static_cast<const QmPRCBase&>(*own);
+  for (uint32_t k = 0; k < records.GetCount(); ++k)
+    if (candidate == static_cast<const QmPRCBase&>(records.Get(k))) return true;
+  return false;
+}
+
+}  // namespace
+
 QmMaterials::~QmMaterials() = default;
 
 const QmFileStructureIdentities& QmMaterials::GetIdentities(uint32_t index) const {
@@ -29,7 +48,9 @@ uint32_t QmMaterials::AddMaterial(const QmCstPtr<QmMaterial>& candidate, bool, c
       [&](uint32_t i) {
         const QmMaterial* stored = m_apMaterials.GetAt(i);
         if (stored == nullptr) ThrowStrongAssertFailed();
-        return candidate->IsEqual(*stored, false);
+        if (candidate->IsEqual(*stored, false)) return true;
+        return IsFileStructureIdSet(fileStructureId) && candidate->IsEqual(*stored, true) &&
+               HasRecordedIdentity(m_aIdentities[i], *candidate, fileStructureId);
       },
       [&](QmPRCBaseWithFileStructure& record) { candidate->ExtractIdentity(fileStructureId, nullptr, record); });
   if (found < n) return found;

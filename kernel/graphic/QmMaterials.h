@@ -39,7 +39,10 @@ class QM_KERNEL_API QmMaterials : public QmMemoryManageableObject {
   // a file structure; with one a content-only copy, or the candidate
   // itself when it carries physically based attributes. With a file
   // structure the candidate's identity is recorded for it on the entry (an
-  // existing record is kept). The flag is not used. 0xFFFFFFFF (traced
+  // existing record is kept). With a file structure, a candidate also
+  // finds an entry equal in content whose record for that file structure
+  // holds the candidate's identity, or, without such a record, whose record
+  // for another file structure does. The flag is not used. 0xFFFFFFFF (traced
   // 200) for a null candidate.
   uint32_t AddMaterial(const QmCstPtr<QmMaterial>& candidate, bool unused = false,
                        const uint32_t fileStructureId[4] = nullptr);

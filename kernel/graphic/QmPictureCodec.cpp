@@ -179,6 +179,28 @@ void CopyInto(QmTArray<unsigned char>& out, const unsigned char* data, uint32_t 
   if (size != 0) std::memcpy(out.GetData(), data, size);
 }
 
+// The raw pixels of a layout of 3 (red, green, blue), 2 (grey, alpha) or
+// 1 (grey) bytes per pixel in the working layout of 4: a new C-heap block
+// of count x 4 bytes, null when there is no memory. A missing alpha is 255.
+unsigned char* ExpandRawPixels(const unsigned char* raw, uint32_t perPixel, uint64_t count) {
+  auto* pixels = static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(count * 4)));
+  if (pixels == nullptr) return nullptr;
+  for (uint64_t i = 0; i < count; ++i) {
+    const unsigned char* from = raw + i * perPixel;
+    unsigned char* to = pixels + i * 4;
+    if (perPixel == 3) {
+      to[0] = from[0];
+      to[1] = from[1];
+      to[2] = from[2];
+      to[3] = 255;
+    } else {
+      to[0] = to[1] = to[2] = from[0];
+      to[3] = perPixel == 2 ? from[1] : 255;
+    }
+  }
+  return pixels;
+}
+
 // Hands the held picture over with reference count 0.
 QmPicture* HandOver(QmCstPtr<QmPicture>& held) {
   QmPicture* picture = held.Get();
@@ -228,13 +250,21 @@ int32_t ConvertPictureToBytes(const QmCstPtr<QmPicture>& picture, QmTArray<unsig
 
   const unsigned char* source = nullptr;
   unsigned char* decoded = nullptr;
+  unsigned char* expanded = nullptr;
   uint32_t w = 0, h = 0;
-  if (picture->m_uiFormat == kQmPictureRgba) {
+  if (const uint32_t perPixel = GetPictureBytesPerPixel(picture->m_uiFormat); perPixel != 0) {
     w = picture->m_uiWidth;
     h = picture->m_uiHeight;
     // Raw pixels must cover their size: the encoders read all of them.
-    if (!IsWithinPixelBound(w, h) || uint64_t{w} * h * 4 > picture->m_aucData.GetCount()) return kConversionFailed;
-    source = picture->m_aucData.GetData();
+    if (!IsWithinPixelBound(w, h) || uint64_t{w} * h * perPixel > picture->m_aucData.GetCount())
+      return kConversionFailed;
+    if (perPixel == 4) {
+      source = picture->m_aucData.GetData();
+    } else {
+      expanded = ExpandRawPixels(picture->m_aucData.GetData(), perPixel, uint64_t{w} * h);
+      if (expanded == nullptr) return kConversionFailed;
+      source = expanded;
+    }
   } else {
     if (DecodePictureBytes(picture->m_aucData.GetData(), picture->m_aucData.GetCount(), w, h, decoded) != 0)
       return kConversionFailed;
@@ -254,6 +284,7 @@ int32_t ConvertPictureToBytes(const QmCstPtr<QmPicture>& picture, QmTArray<unsig
       break;
   }
   if (decoded != nullptr) stbi_image_free(decoded);
+  std::free(expanded);
   if (!done) {
     if (encoded == nullptr) return kConversionFailed;
     CopyInto(bytes, encoded->data, encoded->size);

@@ -5,8 +5,10 @@
 //
 // The working pixel form is format 5: 4 bytes per pixel (red, green, blue,
 // alpha), row after row. A picture of format 5 gives its own bytes (they
-// must cover width x height x 4); any other format is decoded (JPEG, PNG,
-// BMP, GIF, PSD, TGA, HDR, PNM). Results are encoded as BMP (1), PNG (2),
+// must cover width x height x 4); the other raw layouts, 4 (red, green,
+// blue), 6 (grey) and 7 (grey, alpha), are widened to it (their bytes must
+// cover width x height x 3, 1 or 2; a missing alpha is 255); any other
+// format is decoded (JPEG, PNG, BMP, GIF, PSD, TGA, HDR, PNM). Results are encoded as BMP (1), PNG (2),
 // JPEG (3) or copied as raw pixels (5).
 //
 // Decoding refuses a picture whose header announces more than

@@ -75,7 +75,8 @@ void QmPictures::GetPicture(QmCstPtr<QmPicture>& out, uint32_t index, const uint
 void QmPictures::SetPicture(uint32_t index, QmCstPtr<QmPicture>& picture) {
   QmCstPtr<QmPicture> held;
   held.Swap(picture);
-  if (index < m_apPictures.GetCount()) m_apPictures[index] = held;
+  // An empty entry would stop every later find-or-add of the table.
+  if (held && index < m_apPictures.GetCount()) m_apPictures[index] = held;
 }
 
 void QmPictures::Clear() {

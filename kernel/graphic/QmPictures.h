@@ -50,8 +50,9 @@ class QM_KERNEL_API QmPictures : public QmMemoryManageableObject {
   // file structure; an index at or past the count ends in
   // ThrowStrongAssertFailed.
   void GetPicture(QmCstPtr<QmPicture>& out, uint32_t index, const uint32_t fileStructureId[4] = nullptr) const;
-  // Within the count, the entry becomes the picture; in every case the
-  // caller's holder is cleared.
+  // Within the count, the entry becomes the picture; an empty holder
+  // leaves the entry as it was. In every case the caller's holder is
+  // cleared.
   void SetPicture(uint32_t index, QmCstPtr<QmPicture>& picture);
   // Releases every picture and the identity lists.
   void Clear();

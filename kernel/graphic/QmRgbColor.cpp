@@ -4,7 +4,10 @@
 
 namespace {
 
+// A NaN channel passes both comparisons: it is taken as 0, so that every
+// colour lies in [0, 1] and compares equal to itself.
 float Clamp01(float value) {
+  if (std::isnan(value)) return 0.0f;
   if (value < 0.0f) return 0.0f;
   if (value > 1.0f) return 1.0f;
   return value;

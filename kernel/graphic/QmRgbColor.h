@@ -21,7 +21,7 @@ class QM_KERNEL_API QmRgbColor : public QmMemoryManageableObject {
  public:
   // Black (0, 0, 0).
   QmRgbColor() = default;
-  // Each channel clamped to [0, 1].
+  // Each channel clamped to [0, 1]; a NaN channel becomes 0.
   QmRgbColor(float red, float green, float blue);
   explicit QmRgbColor(const float rgb[3]);
   QmRgbColor(const QmRgbColor&) = default;

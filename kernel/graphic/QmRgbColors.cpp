@@ -1,5 +1,7 @@
 #include "graphic/QmRgbColors.h"
 
+#include <cmath>
+
 #include "base/QmStrongAssertFailed.h"
 
 QmRgbColors::~QmRgbColors() = default;
@@ -21,6 +23,11 @@ QmRgbColor QmRgbColors::GetRgbColor(uint32_t index) const {
 }
 
 uint32_t QmRgbColors::AddColor(float red, float green, float blue) {
+  // A NaN never matches a stored channel, so it would be added anew on
+  // every call: it is stored as 0. Other channels are taken as they are.
+  if (std::isnan(red)) red = 0.0f;
+  if (std::isnan(green)) green = 0.0f;
+  if (std::isnan(blue)) blue = 0.0f;
   const uint32_t floats = m_afComponents.GetCount() - m_afComponents.GetCount() % 3;
   const float* data = m_afComponents.GetData();
   for (uint32_t i = 0; i < floats; i += 3) {

@@ -37,10 +37,11 @@ class QM_KERNEL_API QmRgbColors : public QmMemoryManageableObject {
   QmRgbColor GetRgbColor(uint32_t index) const;
 
   // The red index of the first stored colour equal to the colour, else
-  // of the colour appended. The channels are taken as they are.
+  // of the colour appended. The channels are taken as they are, but for a
+  // NaN, taken as 0.
   uint32_t AddColor(const QmRgbColor& colour);
   uint32_t AddColor(float red, float green, float blue);
-  // Clamps each channel to [0, 1], then AddColor.
+  // Clamps each channel to [0, 1] (a NaN to 0), then AddColor.
   uint32_t AddColorComponents(const float rgb[3]);
   // Adds each triple of the float array in order and stores its index in
   // indices (one index per triple). A float count that is not a multiple

@@ -1,11 +1,15 @@
 #include "view/QmAnnotationSet.h"
 
+#include <unordered_set>
+#include <vector>
+
 #include "base/QmStrongAssertFailed.h"
 #include "core/QmArrayOfModellerAttributes.h"
 #include "core/QmCloneRegistry.h"
 #include "core/QmDeepCloner.h"
 #include "core/QmGraphics.h"
 #include "core/QmHandOut.h"
+#include "view/QmAnnotationTreeDepth.h"
 
 QM_CHECK_IDENTITY(QmAnnotationSet, QmAnnotationEntity);
 
@@ -17,16 +21,58 @@ QmAnnotationEntity* stChild(const QmCountedPtrArray<QmAnnotationEntity>& childre
   return child;
 }
 
+// Whether the entity lies anywhere below the set. A loop over the sets met
+// (each once), not a recursion: the tree may be deep.
+bool stHoldsBelow(const QmAnnotationSet& top, const QmAnnotationEntity* entity) {
+  std::vector<const QmAnnotationSet*> pending{&top};
+  std::unordered_set<const QmAnnotationSet*> met{&top};
+  while (!pending.empty()) {
+    const QmAnnotationSet* set = pending.back();
+    pending.pop_back();
+    for (uint32_t i = 0; i < set->m_apEntries.GetCount(); ++i) {
+      const QmAnnotationEntity* child = set->m_apEntries.GetAt(i);
+      if (child == entity) return true;
+      if (child == nullptr || !child->IsAnnotationSet()) continue;
+      const auto* below = static_cast<const QmAnnotationSet*>(child);
+      if (met.insert(below).second) pending.push_back(below);
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
-QmAnnotationSet::~QmAnnotationSet() = default;
+QmAnnotationSet::~QmAnnotationSet() {
+  // Children released one inside the other would recurse once per level of
+  // the tree: a child set that goes with this one hands its own children
+  // over first, so that the whole tree is released by this loop.
+  QmCountedPtrArray<QmAnnotationEntity> pending;
+  pending.Swap(m_apEntries);
+  while (pending.GetCount() != 0) {
+    const uint32_t last = pending.GetCount() - 1;
+    QmAnnotationEntity* child = pending.GetAt(last);
+    QmCstPtr<QmAnnotationEntity> held(child);
+    RemoveCountedPtrArrayAt(pending, last);
+    if (child == nullptr || !child->IsAnnotationSet() || child->GetReferenceCount() != 1) continue;
+    auto* set = static_cast<QmAnnotationSet*>(child);
+    for (uint32_t i = 0; i < set->m_apEntries.GetCount(); ++i) pending.Append(set->m_apEntries.GetAt(i));
+    set->m_apEntries.Clear();
+  }
+}
 
 uint32_t QmAnnotationSet::AddAnnotation(QmAnnotationEntity* entity) {
   if (entity == nullptr || FindCountedPtrInArray(m_apEntries, entity) != kQmIndexNotFound) return kQmIndexNotFound;
+  // A set may not hold itself or a set above it: every walk of the tree
+  // would then go round for ever.
+  if (entity == this) return kQmIndexNotFound;
+  if (entity->IsAnnotationSet() && stHoldsBelow(*static_cast<const QmAnnotationSet*>(entity), this))
+    return kQmIndexNotFound;
   return m_apEntries.Append(entity);
 }
 
 bool QmAnnotationSet::RemoveAnnotation(const QmAnnotationEntity* entity, bool removeEmptied) {
+  const QmAnnotationTreeDepth depth;
+  if (depth.IsTooDeep()) return false;
   for (uint32_t i = 0; i < m_apEntries.GetCount(); ++i) {
     if (stChild(m_apEntries, i) == entity) {
       RemoveCountedPtrArrayAt(m_apEntries, i);
@@ -45,6 +91,8 @@ bool QmAnnotationSet::RemoveAnnotation(const QmAnnotationEntity* entity, bool re
 }
 
 bool QmAnnotationSet::FindPath(const QmAnnotationEntity* entity, QmTArray<uint32_t>& path) const {
+  const QmAnnotationTreeDepth depth;
+  if (depth.IsTooDeep()) return false;
   for (uint32_t i = 0; i < m_apEntries.GetCount(); ++i) {
     if (stChild(m_apEntries, i) == entity) {
       path.Append(i);
@@ -66,6 +114,8 @@ bool QmAnnotationSet::FindPath(const QmAnnotationEntity* entity, QmTArray<uint32
 
 uint32_t QmAnnotationSet::TakeContent(QmAnnotationSet& source) {
   if (&source == this) return 0;
+  // A set below the source would come to hold itself.
+  if (stHoldsBelow(source, this)) return kQmIndexNotFound;
   m_apEntries.Clear();
   m_apEntries.Swap(source.m_apEntries);
   CopyGraphicsAndAttributes(source);
@@ -74,6 +124,8 @@ uint32_t QmAnnotationSet::TakeContent(QmAnnotationSet& source) {
 
 void QmAnnotationSet::CollectMarkups(QmArrayBase<QmCstPtr<QmMarkup>>& markups,
                                      QmArrayBase<QmCstPtr<QmAnnotationEntity>>* entities) {
+  const QmAnnotationTreeDepth depth;
+  if (depth.IsTooDeep()) return;
   if (entities != nullptr && FindCountedPtrInArray(*entities, this) == kQmIndexNotFound)
     AddToCountedPtrArray(*entities, static_cast<QmAnnotationEntity*>(this));
   for (uint32_t i = 0; i < m_apEntries.GetCount(); ++i) stChild(m_apEntries, i)->CollectMarkups(markups, entities);
@@ -81,6 +133,8 @@ void QmAnnotationSet::CollectMarkups(QmArrayBase<QmCstPtr<QmMarkup>>& markups,
 
 void QmAnnotationSet::CollectMarkupPairs(QmArrayBase<QmCountedPtrEntry<QmMarkup>>& markups,
                                          QmArrayBase<QmCountedPtrEntry<QmAnnotationEntity>>* entities) {
+  const QmAnnotationTreeDepth depth;
+  if (depth.IsTooDeep()) return;
   if (entities != nullptr && FindCountedPtrEntry(*entities, this) == kQmIndexNotFound)
     AppendCountedPtrPair(*entities, static_cast<QmAnnotationEntity*>(this));
   for (uint32_t i = 0; i < m_apEntries.GetCount(); ++i)
@@ -90,6 +144,8 @@ void QmAnnotationSet::CollectMarkupPairs(QmArrayBase<QmCountedPtrEntry<QmMarkup>
 void QmAnnotationSet::CloneChildrenInto(QmAnnotationSet& copy, const MarkupArray* oldMarkups,
                                         const MarkupArray* newMarkups, const ViewArray* oldViews,
                                         const ViewArray* newViews) const {
+  const QmAnnotationTreeDepth depth;
+  if (depth.IsTooDeep()) return;
   for (uint32_t i = 0; i < copy.m_apEntries.GetCount(); ++i) {
     QmAnnotationEntity* child = stChild(copy.m_apEntries, i);
     QmCstPtr<QmAnnotationEntity> fresh(child->Clone(oldMarkups, newMarkups, oldViews, newViews));
@@ -98,6 +154,8 @@ void QmAnnotationSet::CloneChildrenInto(QmAnnotationSet& copy, const MarkupArray
 }
 
 void QmAnnotationSet::DeepCloneChildrenInto(QmAnnotationSet& copy, QmCloneRegistry& registry) const {
+  const QmAnnotationTreeDepth depth;
+  if (depth.IsTooDeep()) return;
   for (uint32_t i = 0; i < copy.m_apEntries.GetCount(); ++i) {
     QmAnnotationEntity* child = stChild(copy.m_apEntries, i);
     QmCstPtr<QmAnnotationEntity> fresh(child->DeepClone(registry));

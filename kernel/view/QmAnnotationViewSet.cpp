@@ -7,7 +7,17 @@
 
 QM_CHECK_IDENTITY(QmAnnotationViewSet, QmAnnotationSet);
 
-QmAnnotationViewSet::~QmAnnotationViewSet() = default;
+QmAnnotationViewSet::~QmAnnotationViewSet() {
+  if (m_pWatchedView != nullptr) m_pWatchedView->ForgetViewSet(this);
+}
+
+void QmAnnotationViewSet::PointAt(QmView* view) {
+  m_pView = view;
+  if (view == m_pWatchedView) return;
+  if (m_pWatchedView != nullptr) m_pWatchedView->ForgetViewSet(this);
+  m_pWatchedView = view;
+  if (view != nullptr) view->m_apViewSets.push_back(this);
+}
 
 void QmAnnotationViewSet::SetView(QmView* view) {
   if (view == m_pView) return;
@@ -17,7 +27,7 @@ void QmAnnotationViewSet::SetView(QmView* view) {
   QmCstPtr<QmAnnotationViewSet> held;
   if (GetReferenceCount() != 0) held = this;
   if (m_pView != nullptr) m_pView->RemoveAnnotation(this);
-  m_pView = view;
+  PointAt(view);
   if (view != nullptr) view->AddAnnotation(this);
 }
 
@@ -45,7 +55,7 @@ QmAnnotationEntity* QmAnnotationViewSet::Clone(const MarkupArray* oldMarkups, co
 
 QmAnnotationEntity* QmAnnotationViewSet::CloneShallow() const {
   auto* copy = new QmAnnotationViewSet(*this);
-  copy->m_pView = m_pView;
+  copy->PointAt(m_pView);
   return copy;
 }
 
@@ -58,7 +68,7 @@ QmAnnotationEntity* QmAnnotationViewSet::DeepClone(QmCloneRegistry& registry) co
     if (auto* view = dynamic_cast<QmView*>(registry.GetClone(m_pView)))
       copy->SetView(view);
     else
-      copy->m_pView = m_pView;
+      copy->PointAt(m_pView);
   }
   return QmHandOut(copy);
 }

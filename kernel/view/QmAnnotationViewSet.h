@@ -5,7 +5,9 @@
 // A view set attached through SetView is one of that view's annotations
 // (held counted by the view), once. The shallow copy, and a deep copy
 // whose view has no recorded clone, keep the source's view pointer
-// without joining that view's annotations.
+// without joining that view's annotations. Every set that points to a
+// view is known to it, so that the view's destruction clears their
+// pointers: no copy is left pointing to a view that is gone.
 #include "base/QmKernelExport.h"
 #include "core/QmTypeIdentity.h"
 #include "view/QmAnnotationSet.h"
@@ -21,6 +23,7 @@ class QM_KERNEL_API QmAnnotationViewSet : public QmAnnotationSet {
   // The QmAnnotationSet copy (children shared), in no view.
   QmAnnotationViewSet(const QmAnnotationViewSet& other) : QmAnnotationSet(other) {}
   QmAnnotationViewSet& operator=(const QmAnnotationViewSet&) = delete;
+  // Leaves the list of the sets known to the view it points to.
   ~QmAnnotationViewSet() override;
 
   bool IsAnnotationViewSet() const override { return true; }
@@ -47,6 +50,16 @@ class QM_KERNEL_API QmAnnotationViewSet : public QmAnnotationSet {
   // its annotations.
   QmAnnotationEntity* DeepClone(QmCloneRegistry& registry) const override;
 
-  // The view the set belongs to (not owned); null: none.
+  // The view the set belongs to (not owned); null: none. Cleared when that
+  // view is destroyed.
   QmView* m_pView = nullptr;
+
+ private:
+  friend class QmView;
+  // The view pointer becomes view, and the set is known to view (and no
+  // longer to the view it was known to).
+  void PointAt(QmView* view);
+
+  // The view that knows this set, whatever m_pView was later given.
+  QmView* m_pWatchedView = nullptr;
 };

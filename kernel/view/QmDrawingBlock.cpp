@@ -117,11 +117,15 @@ uint32_t QmDrawingBlock::RemoveTessellation(bool force) {
 QmBaseTessData* QmDrawingBlock::GetTessellation() const { return m_pTessellation.Get(); }
 
 uint32_t QmDrawingBlock::ReleaseEntityGeometry() {
-  if (m_apKeptGraphics.GetCount() != 0) return 0;
+  // The entities before the kept count were released already; those added
+  // since are released now.
+  const uint32_t released = m_apKeptGraphics.GetCount();
   const uint32_t count = m_apEntities.GetCount();
-  m_apKeptGraphics.SetCapacity(count);
-  for (uint32_t i = 0; i < count; ++i) m_apKeptGraphics.Append(nullptr);
-  for (uint32_t i = 0; i < count; ++i) {
+  if (count > released) {
+    m_apKeptGraphics.SetCapacity(count);
+    for (uint32_t i = released; i < count; ++i) m_apKeptGraphics.Append(nullptr);
+  }
+  for (uint32_t i = released; i < count; ++i) {
     QmDrwEntity* entity = m_apEntities.GetAt(i);
     if (entity == nullptr) continue;
     if (const QmGraphics* graphics = entity->GetGraphics()) m_apKeptGraphics[i] = new QmGraphics(*graphics);
@@ -138,7 +142,9 @@ uint32_t QmDrawingBlock::ReleaseEntityGeometry() {
 }
 
 bool QmDrawingBlock::HasNoGeometry() const {
-  if (m_apEntities.GetCount() != 0 && m_apKeptGraphics.GetCount() == 0) return false;
+  // An entity past the kept graphics was added after the last release and
+  // still holds its geometry.
+  if (m_apEntities.GetCount() > m_apKeptGraphics.GetCount()) return false;
   for (uint32_t i = 0; i < m_apSubBlocks.GetCount(); ++i) {
     const QmDrawingBlock* block = m_apSubBlocks.GetAt(i);
     if (block != nullptr && !block->HasNoGeometry()) return false;

@@ -93,14 +93,16 @@ class QM_KERNEL_API QmDrawingBlock : public QmDrawingRepresentationItem {
   uint32_t RemoveTessellation(bool force) override;
   QmBaseTessData* GetTessellation() const override;
 
-  // Once only (kept graphics already there: 0): keeps a copy of the
-  // graphics of each entity, then releases the curves, 3D curves, vertices
-  // and filled areas (their places left null); pictures and other kinds
-  // stay. The same in every sub-block; the last non-zero status of a
-  // sub-block, else 0.
+  // Keeps a copy of the graphics of each entity not released yet (those
+  // at or past the kept count), then releases the curves, 3D curves,
+  // vertices and filled areas among them (their places left null);
+  // pictures and other kinds stay. A second call releases only what was
+  // added since. The same in every sub-block; the last non-zero status of
+  // a sub-block, else 0.
   uint32_t ReleaseEntityGeometry();
-  // False when the block has entities and no kept graphics yet, or a
-  // sub-block answers false; true otherwise.
+  // False when the block has an entity added since its last release (or
+  // entities and no release yet), or a sub-block answers false; true
+  // otherwise.
   bool HasNoGeometry() const override;
 
   // Whether the block is this one or lies below it.

@@ -46,11 +46,7 @@ uint32_t stRefuse(uint32_t status, int32_t line) {
 }  // namespace
 
 QmDrawingView::~QmDrawingView() {
-  if (m_pClipFrame != nullptr) {
-    m_pClipFrame->m_uiCount = 0;
-    delete m_pClipFrame;
-    m_pClipFrame = nullptr;
-  }
+  m_pClipFrame.Reset();
   ClearStringArray(m_asNames);
   m_pFilter.Reset();
   m_pStoredReference.Reset();
@@ -122,12 +118,9 @@ uint32_t QmDrawingView::SetRuntimeLinks(void* const* holder, void* pointer) {
 
 uint32_t QmDrawingView::SetClipFrame(QmDrwClipFrame* frame) {
   if (frame == nullptr) return stRefuse(200, __LINE__);
-  if (frame == m_pClipFrame) return 0;
-  if (m_pClipFrame != nullptr) {
-    m_pClipFrame->m_uiCount = 0;
-    delete m_pClipFrame;
-  }
-  m_pClipFrame = frame;
+  // A frame that somebody else counts is not taken from them: the view
+  // keeps a copy of it.
+  m_pClipFrame.Set(frame, [](const QmDrwClipFrame& held) { return new QmDrwClipFrame(held); });
   return 0;
 }
 

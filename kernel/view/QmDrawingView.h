@@ -11,6 +11,7 @@
 #include "base/QmTArray.h"
 #include "core/QmCountedPtrLists.h"
 #include "core/QmCstPtr.h"
+#include "core/QmExclusivePtr.h"
 #include "core/QmStep.h"
 #include "core/QmTypeIdentity.h"
 #include "product/QmFilter.h"
@@ -61,10 +62,11 @@ class QM_KERNEL_API QmDrawingView : public QmStep {
   // when the pointer or the held pointer is null; -1 when link A, link B or
   // the stored reference is already set.
   uint32_t SetRuntimeLinks(void* const* holder, void* pointer);
-  // The view owns the frame from then on (the former one is deleted). 0;
-  // 200 for null.
+  // The view owns the frame from then on, alone (the former one is
+  // deleted); a frame already counted elsewhere (count not 0) is left to
+  // its holders and the view owns a copy of it instead. 0; 200 for null.
   uint32_t SetClipFrame(QmDrwClipFrame* frame);
-  QmDrwClipFrame* GetClipFrame() const { return m_pClipFrame; }
+  QmDrwClipFrame* GetClipFrame() const { return m_pClipFrame.Get(); }
 
   // Stored unless its magnitude is below 1e-12 (20).
   uint32_t SetScale(double scale);
@@ -90,7 +92,7 @@ class QM_KERNEL_API QmDrawingView : public QmStep {
   double m_adSecondVector[2] = {0.0, 0.0};
   double m_dScale = 1.0;
   double m_dAngle = 0.0;
-  QmDrwClipFrame* m_pClipFrame = nullptr;  // owned
+  QmExclusivePtr<QmDrwClipFrame> m_pClipFrame;
   uint32_t m_uiViewType = 0xFFFFFFFFu;
   // A counted block of texts (core/QmCountedArrays.h).
   QmArrayBase<QmString> m_asNames;

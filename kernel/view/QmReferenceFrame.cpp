@@ -47,6 +47,14 @@ QmAnnotationEntity* QmReferenceFrame::DeepClone(QmCloneRegistry& registry) const
     copy->m_aLinkedItems.Append(fresh.Get());
     QmDeepCloner::AddClone(&registry, copy.Get(), fresh.Get());
   }
+  // The drawing and draft rows are the frame's own: the copy gets copies of
+  // them. A plain row carries nothing to copy and stays shared.
+  for (uint32_t i = 0; i < copy->m_aRows.GetCount(); ++i) {
+    const QmRow* row = copy->m_aRows.GetAt(i);
+    if (row == nullptr) ThrowStrongAssertFailed();
+    if (row->GetType() == ::qm::ident::TypeOf<QmRow::QmIdentityTag>()) continue;
+    if (QmRow* fresh = CopyRow(row)) copy->m_aRows[i] = fresh;
+  }
   QmDeepCloner::SetClone(&registry, this, copy.Get());
   return QmHandOut(copy);
 }

@@ -31,9 +31,10 @@ class QM_KERNEL_API QmReferenceFrame : public QmAnnotationTreeElement {
   // The copy constructor.
   QmAnnotationEntity* CloneShallow() const override;
   // The copy constructor; a new copy of each linked item, registered with
-  // the registry against the copy for redirection. The rows stay shared
-  // (rows have no deep copy of their own yet). Recorded as this frame's
-  // clone; a frame already copied in the registry gives its recorded clone.
+  // the registry against the copy for redirection; each drawing or draft
+  // row replaced by its own copy (CopyRow), a plain row shared. Recorded
+  // as this frame's clone; a frame already copied in the registry gives
+  // its recorded clone.
   QmAnnotationEntity* DeepClone(QmCloneRegistry& registry) const override;
 
   // A copy of the row for the kinds that have one (the row, the drawing

@@ -48,8 +48,9 @@ QmView::QmView(const QmView& other)
     if (item == nullptr) ThrowStrongAssertFailed();
     AddLinkedItem(QmCstPtr<QmMarkupLinkedItem>(new QmMarkupLinkedItem(*item)).Get());
   }
-  // The markup tessellation has no copy of its own yet: it is shared.
-  m_pTessellation = other.m_pTessellation;
+  // The copy draws its markups from its own tessellation: a change made
+  // through one view must not show in the other.
+  if (other.m_pTessellation) m_pTessellation = QmCstPtr<QmMarkupTessData>(other.m_pTessellation->Clone());
   if (other.m_pSceneDisplayParameters != nullptr)
     SetSceneDisplayParameters(new QmSceneDisplayParameters(*other.m_pSceneDisplayParameters));
   for (uint32_t i = 0; i < other.m_aDisplayFilters.GetCount(); ++i) {
@@ -69,8 +70,15 @@ QmView::~QmView() {
   stDeleteExclusive(m_pSceneDisplayParameters);
   m_pTessellation.Reset();
   m_aLinkedItems.Clear();
-  // A view set that outlives the view (held elsewhere) must not keep a
-  // pointer to it.
+  // A view set that outlives the view (held elsewhere, or a copy that kept
+  // the pointer without joining the annotations) must not keep a pointer
+  // to it.
+  std::vector<QmAnnotationViewSet*> sets;
+  sets.swap(m_apViewSets);
+  for (QmAnnotationViewSet* set : sets) {
+    set->m_pWatchedView = nullptr;
+    if (set->m_pView == this) set->m_pView = nullptr;
+  }
   for (uint32_t i = 0; i < m_aAnnotations.GetCount(); ++i) {
     QmAnnotationEntity* entity = m_aAnnotations.GetAt(i);
     if (entity != nullptr && entity->IsAnnotationViewSet()) {
@@ -120,6 +128,15 @@ void QmView::AddLinkedItem(QmMarkupLinkedItem* item) {
   if (item == nullptr) return;
   if (m_aLinkedItems.Append(item) == kQmIndexNotFound) return;
   item->AddReferenceFather(this, true);
+}
+
+void QmView::ForgetViewSet(const QmAnnotationViewSet* set) {
+  for (std::size_t i = m_apViewSets.size(); i-- > 0;) {
+    if (m_apViewSets[i] != set) continue;
+    m_apViewSets[i] = m_apViewSets.back();
+    m_apViewSets.pop_back();
+    return;
+  }
 }
 
 void QmView::AddAnnotation(QmAnnotationEntity* entity) {

@@ -7,10 +7,11 @@
 //
 // The view owns its plane and its scene display parameters (held with the
 // exclusive count); annotations, linked items, tessellation and filters
-// are shared through their counts. A view set (QmAnnotationViewSet) that
+// are held through their counts. A view set (QmAnnotationViewSet) that
 // belongs to the view is held counted among its annotations and points
 // back to it without a count.
 #include <cstdint>
+#include <vector>
 
 #include "base/QmKernelExport.h"
 #include "core/QmCountedPtrLists.h"
@@ -24,6 +25,7 @@
 
 struct QmCloneRegistry;
 class QmAnnotationEntity;
+class QmAnnotationViewSet;
 class QmFilter;
 class QmMarkup;
 class QmMarkupLinkedItem;
@@ -42,8 +44,8 @@ class QM_KERNEL_API QmView : public QmStep {
   QmView();
   // The QmStep part, the flags and the tail value; a new plane from the
   // source plane's placement; a new copy of each linked item, registered
-  // with this view as its reference father; the tessellation shared (it
-  // has no copy of its own yet); a copy of the scene display parameters;
+  // with this view as its reference father; a copy of the tessellation; a
+  // copy of the scene display parameters;
   // a copy of each display filter. No annotation.
   QmView(const QmView& other);
   QmView& operator=(const QmView&) = delete;
@@ -113,4 +115,13 @@ class QM_KERNEL_API QmView : public QmStep {
   QmCstPtr<QmMarkupTessData> m_pTessellation;
   QmSceneDisplayParameters* m_pSceneDisplayParameters = nullptr;  // exclusive
   QmCountedPtrArray<QmFilter> m_aDisplayFilters;
+
+ private:
+  friend class QmAnnotationViewSet;
+  // Drops the set from the sets that point to this view.
+  void ForgetViewSet(const QmAnnotationViewSet* set);
+
+  // Every view set whose pointer was set to this view, held or not; their
+  // pointers are cleared when the view goes. Not copied.
+  std::vector<QmAnnotationViewSet*> m_apViewSets;
 };

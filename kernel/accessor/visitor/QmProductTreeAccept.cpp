@@ -22,6 +22,7 @@
 #include "view/QmAnnotationItem.h"
 #include "view/QmAnnotationSet.h"
 #include "view/QmAnnotationTolSet.h"
+#include "view/QmAnnotationTreeDepth.h"
 #include "view/QmAnnotationTreeElement.h"
 #include "view/QmAnnotationViewSet.h"
 #include "view/QmView.h"
@@ -183,6 +184,9 @@ namespace {
 template <class Set>
 uint32_t AcceptSet(Set& set, ZRVQVisitor& visitor, uint32_t (ZRVQVisitor::*enter)(QmCstPtr<Set>),
                    uint32_t (ZRVQVisitor::*leave)(QmCstPtr<Set>)) {
+  // A tree of sets deeper than the walks follow ends the visit.
+  const QmAnnotationTreeDepth depth;
+  if (depth.IsTooDeep()) return kQmAnnotationTreeTooDeep;
   if (const uint32_t status = (visitor.*enter)(QmCstPtr<Set>(&set)); status != 0) return status;
   const QmCountedPtrArray<QmAnnotationEntity> entries = set.m_apEntries;
   if (const uint32_t status = AcceptAnnotations(entries, visitor); status != 0) return status;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "base/QmStrongAssertFailed.h"
 #include "base/QmString.h"
@@ -162,6 +163,45 @@ TEST(QmRgbColors, BulkAddClampsAndRefusesAPartialTriple) {
   const QmTArray<float> partial = Floats({0.5f, 0.5f, 0.5f, 0.25f});
   EXPECT_THROW(colours.AddColors(partial, indices), QmStrongAssertFailed);
   EXPECT_EQ(colours.GetCount(), 2u);
+}
+
+TEST(QmRgbColors, ANanChannelIsTakenAsZeroAndFoundAgain) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    float rgb[3];
+    float stored[3];
+  } cases[] = {
+      {{nan, 0.5f, 0.25f}, {0.0f, 0.5f, 0.25f}},
+      {{0.5f, nan, 0.25f}, {0.5f, 0.0f, 0.25f}},
+      {{0.5f, 0.25f, nan}, {0.5f, 0.25f, 0.0f}},
+      {{nan, nan, nan}, {0.0f, 0.0f, 0.0f}},
+  };
+  for (const auto& c : cases) {
+    const QmRgbColor colour(c.rgb[0], c.rgb[1], c.rgb[2]);
+    EXPECT_EQ(colour.m_fRed, c.stored[0]);
+    EXPECT_EQ(colour.m_fGreen, c.stored[1]);
+    EXPECT_EQ(colour.m_fBlue, c.stored[2]);
+    EXPECT_EQ(colour, colour);
+
+    // Every way in finds the one entry again.
+    QmRgbColors colours;
+    EXPECT_EQ(colours.AddColorComponents(c.rgb), 0u);
+    EXPECT_EQ(colours.AddColorComponents(c.rgb), 0u);
+    EXPECT_EQ(colours.AddColor(c.rgb[0], c.rgb[1], c.rgb[2]), 0u);
+    EXPECT_EQ(colours.AddColor(colour), 0u);
+    EXPECT_EQ(colours.GetFloatCount(), 3u);
+    float out[3];
+    ASSERT_TRUE(colours.GetColor(0, out));
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(out[k], c.stored[k]) << k;
+  }
+  // A raw NaN is taken as 0, other raw channels as they are.
+  QmRgbColors colours;
+  EXPECT_EQ(colours.AddColor(nan, 2.0f, -1.0f), 0u);
+  float out[3];
+  ASSERT_TRUE(colours.GetColor(0, out));
+  EXPECT_EQ(out[0], 0.0f);
+  EXPECT_EQ(out[1], 2.0f);
+  EXPECT_EQ(out[2], -1.0f);
 }
 
 // ---- kernel start, reset ----------------------------------------------------------
@@ -646,6 +686,60 @@ TEST_F(GraphicsTablesTest, AFileStructureStoresAContentCopyUnlessTheMaterialIsPh
   EXPECT_FALSE(materials.GetAt(b)->IsEqual(*clone, true));
 }
 
+TEST_F(GraphicsTablesTest, ANamedMaterialAddedAgainForAFileStructureFindsItsEntry) {
+  // Adds in order (name, file structure or null) and the entry each one
+  // is expected at; then the name each file structure reads back from
+  // entry 0.
+  struct Add {
+    const char16_t* name;
+    const uint32_t* file;
+    uint32_t entry;
+  };
+  struct Reading {
+    const uint32_t* file;
+    const char16_t* name;
+  };
+  const struct {
+    const char* label;
+    std::vector<Add> adds;
+    uint32_t count;
+    std::vector<Reading> readings;
+  } cases[] = {
+      {"twice for one file", {{u"steel", kFileA, 0}, {u"steel", kFileA, 0}}, 1, {{kFileA, u"steel"}}},
+      {"then for another file",
+       {{u"steel", kFileA, 0}, {u"steel", kFileB, 0}},
+       1,
+       {{kFileA, u"steel"}, {kFileB, u"steel"}}},
+      {"first without a file", {{u"steel", nullptr, 0}, {u"steel", kFileA, 0}}, 1, {{kFileA, u"steel"}}},
+      {"another name for the same file", {{u"steel", kFileA, 0}, {u"iron", kFileA, 1}}, 2, {{kFileA, u"steel"}}},
+      {"another name for another file", {{u"steel", kFileA, 0}, {u"iron", kFileB, 1}}, 2, {{kFileB, nullptr}}},
+      // A file that knows an entry by another name is not given it: "iron"
+      // for A goes to the entry B knows as "iron", "steel" for B to the one
+      // A knows as "steel".
+      {"a name the file knows otherwise",
+       {{u"steel", kFileA, 0}, {u"iron", kFileB, 1}, {u"iron", kFileA, 1}, {u"steel", kFileB, 0}},
+       2,
+       {{kFileA, u"steel"}, {kFileB, u"steel"}}},
+      // Without a file structure only the entry's own identity counts.
+      {"then without a file", {{u"steel", kFileA, 0}, {u"steel", nullptr, 1}}, 2, {{nullptr, nullptr}}},
+  };
+  QmMaterials& materials = session->m_oMaterials;
+  for (const auto& c : cases) {
+    materials.Clear();
+    for (const Add& add : c.adds) {
+      QmCstPtr<QmMaterial> candidate(new QmMaterialGeneric(0u, 3u, 0u, 0u, 0.5f, 1, 1, 1, 1));
+      candidate->SetNameW(add.name);
+      EXPECT_EQ(materials.AddMaterial(candidate, false, add.file), add.entry) << c.label;
+    }
+    EXPECT_EQ(materials.GetCount(), c.count) << c.label;
+    for (const Reading& reading : c.readings) {
+      QmCstPtr<QmMaterial> copy;
+      materials.GetMaterial(copy, 0, reading.file);
+      EXPECT_EQ(Text(copy->GetName()), Text(reading.name)) << c.label;
+    }
+  }
+}
+
 // ---- pictures ----------------------------------------------------------------------
 
 TEST(QmPicture, BitmapCreationChecksFormatAndSize) {
@@ -731,6 +825,26 @@ TEST_F(GraphicsTablesTest, PicturesAreOneEntryPerContent) {
   pictures.SetPicture(99, replacement);
   EXPECT_FALSE(replacement);
   EXPECT_EQ(pictures.GetCount(), 4u);
+}
+
+TEST_F(GraphicsTablesTest, ReplacingAPictureByNothingKeepsTheTableUsable) {
+  QmPictures& pictures = session->m_oPictures;
+  uint32_t first = 0, second = 0;
+  ASSERT_EQ(AddEncodedPicture(kQmPicturePng, Bytes(8), first), 0);
+  const QmPicture* kept = pictures.GetAt(first);
+  QmCstPtr<QmPicture> empty;
+  pictures.SetPicture(first, empty);
+  EXPECT_EQ(pictures.GetAt(first), kept);
+  // Later adds still scan the table: an equal picture is found, another
+  // one added.
+  EXPECT_EQ(AddEncodedPicture(kQmPicturePng, Bytes(8), second), 0);
+  EXPECT_EQ(second, first);
+  EXPECT_EQ(AddEncodedPicture(kQmPicturePng, Bytes(8, 50), second), 0);
+  EXPECT_NE(second, first);
+  EXPECT_EQ(pictures.GetCount(), 2u);
+  QmCstPtr<QmPicture> copy;
+  pictures.GetPicture(copy, first);
+  EXPECT_TRUE(copy);
 }
 
 TEST_F(GraphicsTablesTest, TextPicturesKeepTheirTerminatedText) {

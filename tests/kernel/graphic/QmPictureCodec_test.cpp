@@ -300,27 +300,6 @@ TEST(QmPictureCodec, BadImageBytesGiveTheFailureStatus) {
   }
 }
 
-TEST(QmPictureCodec, RawPixelsThatDoNotCoverTheirSizeAreRefused) {
-  const struct {
-    const char* name;
-    uint32_t w, h, bytes;
-  } cases[] = {
-      {"fewer bytes than pixels", 4, 4, 63},
-      {"no width", 0, 4, 16},
-      {"no height", 4, 0, 16},
-      {"beyond the pixel bound", 1u << 15, 1u << 14, 16},
-      {"size overflowing 32 bits", 0x10000, 0x10000, 16},
-  };
-  for (const auto& c : cases) {
-    const QmCstPtr<QmPicture> picture = Picture(kQmPictureRgba, Bytes(c.bytes, 1), c.w, c.h);
-    for (uint32_t target : {kQmPictureRgba, kQmPictureBmp, kQmPicturePng, kQmPictureJpeg}) {
-      QmTArray<unsigned char> out;
-      uint32_t w = 0, h = 0;
-      EXPECT_EQ(ConvertPictureToBytes(picture, out, target, w, h), -5) << c.name << " " << target;
-    }
-  }
-}
-
 Bytes Alphas(const Bytes& pixels) {
   Bytes a;
   for (std::size_t i = 3; i < pixels.size(); i += 4) a.push_back(pixels[i]);
@@ -330,9 +309,71 @@ Bytes Alphas(const Bytes& pixels) {
 // Takes over a picture of count 0 from a pixel operation.
 QmCstPtr<QmPicture> Take(QmPicture* picture) {
   EXPECT_NE(picture, nullptr);
-  if (picture != nullptr) EXPECT_EQ(picture->GetReferenceCount(), 0u);
+  if (picture != nullptr) {
+    EXPECT_EQ(picture->GetReferenceCount(), 0u);
+  }
   return QmCstPtr<QmPicture>(picture);
 }
+
+TEST(QmPictureCodec, RawPixelsThatDoNotCoverTheirSizeAreRefused) {
+  const struct {
+    const char* name;
+    uint32_t format, w, h, bytes;
+  } cases[] = {
+      {"fewer bytes than pixels", kQmPictureRgba, 4, 4, 63},
+      {"no width", kQmPictureRgba, 0, 4, 16},
+      {"no height", kQmPictureRgba, 4, 0, 16},
+      {"beyond the pixel bound", kQmPictureRgba, 1u << 15, 1u << 14, 16},
+      {"size overflowing 32 bits", kQmPictureRgba, 0x10000, 0x10000, 16},
+      {"rgb with fewer bytes than pixels", kQmPictureRgb, 4, 4, 47},
+      {"grey with fewer bytes than pixels", kQmPictureGrey, 4, 4, 15},
+      {"grey and alpha with fewer bytes than pixels", kQmPictureGreyAlpha, 4, 4, 31},
+      {"rgb beyond the pixel bound", kQmPictureRgb, 1u << 15, 1u << 14, 16},
+      {"grey overflowing 32 bits", kQmPictureGrey, 0x10000, 0x10000, 16},
+  };
+  for (const auto& c : cases) {
+    const QmCstPtr<QmPicture> picture = Picture(c.format, Bytes(c.bytes, 1), c.w, c.h);
+    for (uint32_t target : {kQmPictureRgba, kQmPictureBmp, kQmPicturePng, kQmPictureJpeg}) {
+      QmTArray<unsigned char> out;
+      uint32_t w = 0, h = 0;
+      EXPECT_EQ(ConvertPictureToBytes(picture, out, target, w, h), -5) << c.name << " " << target;
+    }
+  }
+}
+
+TEST(QmPictureCodec, RawBitmapsOfEveryLayoutConvertToPixels) {
+  // Two pixels in each raw layout, and the same pixels in the working
+  // layout (red, green, blue, alpha).
+  const struct {
+    const char* name;
+    uint32_t format;
+    Bytes raw;
+    Bytes rgba;
+  } cases[] = {
+      {"rgb", kQmPictureRgb, {10, 20, 30, 200, 150, 100}, {10, 20, 30, 255, 200, 150, 100, 255}},
+      {"rgba", kQmPictureRgba, {10, 20, 30, 40, 200, 150, 100, 0}, {10, 20, 30, 40, 200, 150, 100, 0}},
+      {"grey", kQmPictureGrey, {7, 250}, {7, 7, 7, 255, 250, 250, 250, 255}},
+      {"grey and alpha", kQmPictureGreyAlpha, {7, 128, 250, 0}, {7, 7, 7, 128, 250, 250, 250, 0}},
+  };
+  for (const auto& c : cases) {
+    const QmCstPtr<QmPicture> picture = Picture(c.format, c.raw, 2, 1);
+    uint32_t w = 0, h = 0;
+    EXPECT_EQ(Decode(picture, w, h), c.rgba) << c.name;
+    EXPECT_EQ(w, 2u) << c.name;
+    EXPECT_EQ(h, 1u) << c.name;
+    EXPECT_EQ(ToBytes(picture->m_aucData), c.raw) << c.name;  // the source is left alone
+    // Through PNG the same pixels come back.
+    QmCstPtr<QmPicture> png;
+    ASSERT_EQ(ConvertPicture(picture, png, w, h, kQmPicturePng), 0) << c.name;
+    EXPECT_EQ(png->m_uiFormat, kQmPicturePng);
+    EXPECT_EQ(Decode(png, w, h), c.rgba) << c.name;
+    // The pixel operations work on them too.
+    QmCstPtr<QmPicture> opaque = Take(MakePictureOpaque(picture, kQmPictureRgba));
+    ASSERT_TRUE(opaque) << c.name;
+    EXPECT_EQ(Alphas(ToBytes(opaque->m_aucData)), Bytes({255, 255})) << c.name;
+  }
+}
+
 
 TEST(QmPictureCodec, AlphaOperationsChangeOnlyTheAlpha) {
   const QmCstPtr<QmPicture> source = Raw(4, 1, [](uint32_t i) {
@@ -368,8 +409,11 @@ TEST(QmPictureCodec, AlphaOperationsChangeOnlyTheAlpha) {
     EXPECT_EQ(raw->m_uiFormat, kQmPictureRgba);
     const Bytes pixels = ToBytes(raw->m_aucData);
     EXPECT_EQ(Alphas(pixels), c.alphas) << c.name;
-    for (std::size_t i = 0; i < pixels.size(); ++i)
-      if (i % 4 != 3) EXPECT_EQ(pixels[i], original[i]) << c.name;
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+      if (i % 4 != 3) {
+        EXPECT_EQ(pixels[i], original[i]) << c.name;
+      }
+    }
     // Through PNG the same alphas come back.
     QmCstPtr<QmPicture> png = Take(c.run(source, kQmPicturePng, keys));
     ASSERT_TRUE(png) << c.name;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "accessor/ZRVQVisitor.h"
 #include "base/QmTArray.h"
 #include "core/QmCloneRegistry.h"
 #include "core/QmCountedArrays.h"
@@ -13,6 +14,7 @@
 #include "core/QmCstPtr.h"
 #include "graphic/QmCamera.h"
 #include "graphic/QmSceneDisplayParameters.h"
+#include "markup/QmDftRow.h"
 #include "markup/QmDrwRow.h"
 #include "markup/QmMarkup.h"
 #include "markup/QmMarkupLinkedItem.h"
@@ -23,10 +25,12 @@
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgAxis2Placement.h"
 #include "qmkgeom/QmgPlane.h"
+#include "tessellation/QmMarkupTessData.h"
 #include "view/QmAnnotationEntity.h"
 #include "view/QmAnnotationItem.h"
 #include "view/QmAnnotationSet.h"
 #include "view/QmAnnotationTolSet.h"
+#include "view/QmAnnotationTreeDepth.h"
 #include "view/QmAnnotationTreeElement.h"
 #include "view/QmAnnotationViewSet.h"
 #include "view/QmReferenceFrame.h"
@@ -270,7 +274,8 @@ TEST(QmAnnotationCopies, DeepCloneUsesTheRegistry) {
   EXPECT_EQ(tree.view->GetAnnotations().GetAt(0), tree.viewSet.Get());
   // A plain tree element has no deep copy: the child stays shared.
   EXPECT_EQ(copy->m_apEntries.GetAt(3), tree.element.Get());
-  // The frame: new linked items registered for redirection; rows shared.
+  // The frame: new linked items registered for redirection; the drawing
+  // row copied, the plain row shared.
   auto* frame = ChildAs<QmReferenceFrame>(*copy, 4);
   ASSERT_NE(frame, nullptr);
   EXPECT_NE(frame, tree.frame.Get());
@@ -278,12 +283,39 @@ TEST(QmAnnotationCopies, DeepCloneUsesTheRegistry) {
   EXPECT_NE(frame->m_aLinkedItems.GetAt(0), tree.frame->m_aLinkedItems.GetAt(0));
   EXPECT_EQ(registry.m_mapPendingLinks[frame].size(), 2u);
   ASSERT_EQ(frame->m_aRows.GetCount(), 2u);
-  EXPECT_EQ(frame->m_aRows.GetAt(0), tree.frame->m_aRows.GetAt(0));
+  EXPECT_NE(frame->m_aRows.GetAt(0), tree.frame->m_aRows.GetAt(0));
+  EXPECT_NE(dynamic_cast<QmDrwRow*>(frame->m_aRows.GetAt(0)), nullptr);
   EXPECT_EQ(frame->m_aRows.GetAt(1), tree.frame->m_aRows.GetAt(1));
 
   // Kinds without a deep copy give null.
   EXPECT_EQ(QmAnnotationEntity().DeepClone(registry), nullptr);
   EXPECT_EQ(QmAnnotationTreeElement().DeepClone(registry), nullptr);
+}
+
+TEST(QmAnnotationCopies, ADeepCopyOfAReferenceFrameCopiesItsDrawingRows) {
+  const struct {
+    const char* name;
+    QmRow* (*make)();
+    bool copied;
+  } cases[] = {
+      {"drawing row", [] { return static_cast<QmRow*>(new QmDrwRow); }, true},
+      {"draft row", [] { return static_cast<QmRow*>(new QmDftRow); }, true},
+      {"plain row", [] { return new QmRow; }, false},
+  };
+  for (const auto& c : cases) {
+    QmCstPtr<QmReferenceFrame> frame(new QmReferenceFrame);
+    QmCstPtr<QmRow> row(c.make());
+    frame->m_aRows.Append(row.Get());
+    QmCloneRegistry registry;
+    auto copy = Held(dynamic_cast<QmReferenceFrame*>(frame->DeepClone(registry)));
+    ASSERT_TRUE(copy) << c.name;
+    ASSERT_EQ(copy->m_aRows.GetCount(), 1u) << c.name;
+    const QmRow* copied = copy->m_aRows.GetAt(0);
+    EXPECT_EQ(copied != row.Get(), c.copied) << c.name;
+    EXPECT_EQ(copied->GetType(), row->GetType()) << c.name;
+    ASSERT_EQ(frame->m_aRows.GetCount(), 1u) << c.name;
+    EXPECT_EQ(frame->m_aRows.GetAt(0), row.Get()) << c.name;  // the source keeps its own
+  }
 }
 
 TEST(QmAnnotationCopies, DeepCloneOfAViewSetWithoutViewCopyKeepsThePointerOnly) {
@@ -321,6 +353,157 @@ TEST(QmAnnotationViewSets, SetViewKeepsBothSidesConsistent) {
   EXPECT_EQ(set->GetView(), nullptr);
   set->SetView(first.Get());
   EXPECT_EQ(first->GetAnnotations().GetCount(), 1u);
+}
+
+TEST(QmAnnotationViewSets, CopiesThatKeepAViewPointerLetGoOfAViewThatIsGone) {
+  const struct {
+    const char* name;
+    bool deep;
+    bool copyGoesFirst;
+  } cases[] = {
+      {"shallow copy", false, false},
+      {"deep copy without a copy of the view", true, false},
+      {"shallow copy released before the view", false, true},
+      {"deep copy released before the view", true, true},
+  };
+  for (const auto& c : cases) {
+    QmCstPtr<QmView> view(new QmView);
+    QmCstPtr<QmAnnotationViewSet> set(new QmAnnotationViewSet);
+    set->SetView(view.Get());
+    QmCloneRegistry registry;
+    auto copy = Held(dynamic_cast<QmAnnotationViewSet*>(c.deep ? set->DeepClone(registry) : set->CloneShallow()));
+    ASSERT_TRUE(copy) << c.name;
+    EXPECT_EQ(copy->GetView(), view.Get()) << c.name;
+    EXPECT_EQ(view->GetAnnotations().GetCount(), 1u) << c.name;
+    if (c.copyGoesFirst) {
+      copy.Reset();
+      set.Reset();
+      view.Reset();  // must not reach the released copy
+      continue;
+    }
+    set.Reset();
+    view.Reset();
+    EXPECT_EQ(copy->GetView(), nullptr) << c.name;
+    // The copy can be moved to another view and copied again.
+    QmCstPtr<QmView> other(new QmView);
+    copy->SetView(other.Get());
+    ASSERT_EQ(other->GetAnnotations().GetCount(), 1u) << c.name;
+    EXPECT_EQ(other->GetAnnotations().GetAt(0), copy.Get()) << c.name;
+    auto again = Held(dynamic_cast<QmAnnotationViewSet*>(copy->Clone(nullptr, nullptr, nullptr, nullptr)));
+    ASSERT_TRUE(again) << c.name;
+    ASSERT_NE(again->GetView(), nullptr) << c.name;
+    EXPECT_NE(again->GetView(), other.Get()) << c.name;
+    QmCstPtr<QmView> madeView(again->GetView());  // the copy's new view is the caller's
+    again->SetView(nullptr);
+  }
+}
+
+TEST(QmAnnotationSets, ASetNeverHoldsItselfOrASetAboveIt) {
+  // root { middle { inner { item } }, tolerance set }
+  struct Fixture {
+    Fixture() {
+      root->AddAnnotation(middle.Get());
+      middle->AddAnnotation(inner.Get());
+      inner->AddAnnotation(item.Get());
+      root->AddAnnotation(tolSet.Get());
+    }
+    QmCstPtr<QmAnnotationSet> root{new QmAnnotationSet}, middle{new QmAnnotationSet}, inner{new QmAnnotationSet};
+    QmCstPtr<QmAnnotationTolSet> tolSet{new QmAnnotationTolSet};
+    QmCstPtr<QmAnnotationItem> item{new QmAnnotationItem};
+  };
+  const struct {
+    const char* name;
+    QmAnnotationSet* (*holder)(Fixture&);
+    QmAnnotationSet* (*entity)(Fixture&);
+  } cases[] = {
+      {"the root into itself", [](Fixture& f) { return f.root.Get(); }, [](Fixture& f) { return f.root.Get(); }},
+      {"the root into its child", [](Fixture& f) { return f.middle.Get(); }, [](Fixture& f) { return f.root.Get(); }},
+      {"the root into its grandchild", [](Fixture& f) { return f.inner.Get(); },
+       [](Fixture& f) { return f.root.Get(); }},
+      {"a parent into its child", [](Fixture& f) { return f.inner.Get(); },
+       [](Fixture& f) { return f.middle.Get(); }},
+      {"the root into a tolerance set", [](Fixture& f) { return static_cast<QmAnnotationSet*>(f.tolSet.Get()); },
+       [](Fixture& f) { return f.root.Get(); }},
+  };
+  for (const auto& c : cases) {
+    Fixture f;
+    QmAnnotationSet* holder = c.holder(f);
+    const uint32_t before = holder->m_apEntries.GetCount();
+    EXPECT_EQ(holder->AddAnnotation(c.entity(f)), 0xFFFFFFFFu) << c.name;
+    EXPECT_EQ(holder->m_apEntries.GetCount(), before) << c.name;
+    // Taking over the content of a set above is refused the same way.
+    if (holder != c.entity(f)) {
+      EXPECT_EQ(holder->TakeContent(*c.entity(f)), 0xFFFFFFFFu) << c.name;
+      EXPECT_EQ(holder->m_apEntries.GetCount(), before) << c.name;
+      EXPECT_NE(c.entity(f)->m_apEntries.GetCount(), 0u) << c.name;
+    }
+    // The walks end.
+    QmCstPtr<QmAnnotationItem> unrelated(new QmAnnotationItem);
+    QmTArray<uint32_t> path;
+    EXPECT_FALSE(f.root->FindPath(unrelated.Get(), path)) << c.name;
+    EXPECT_FALSE(f.root->RemoveAnnotation(unrelated.Get(), true)) << c.name;
+    Owned<QmCstPtr<QmMarkup>> markups;
+    Owned<QmCstPtr<QmAnnotationEntity>> entities;
+    f.root->CollectMarkups(markups, &entities);
+    EXPECT_EQ(entities.m_uiCount, 5u) << c.name;
+    EXPECT_TRUE(Held(f.root->Clone(nullptr, nullptr, nullptr, nullptr))) << c.name;
+    QmCloneRegistry registry;
+    EXPECT_TRUE(Held(f.root->DeepClone(registry))) << c.name;
+    ZRVQVisitor visitor;
+    EXPECT_EQ(f.root->Accept(visitor), 0u) << c.name;
+  }
+  // A set may sit below two parents, and a sibling may take a sibling.
+  Fixture f;
+  QmCstPtr<QmAnnotationSet> other(new QmAnnotationSet);
+  EXPECT_EQ(other->AddAnnotation(f.inner.Get()), 0u);
+  EXPECT_EQ(f.tolSet->AddAnnotation(f.middle.Get()), 0u);
+  EXPECT_EQ(f.inner->TakeContent(*other), 0xFFFFFFFFu);
+}
+
+TEST(QmAnnotationSets, AVeryDeepTreeIsWalkedToTheDepthLimitAndReleasedWithoutRecursion) {
+  // A chain of sets, the item in the deepest; the depth is that of the
+  // deepest set, the root being 1.
+  const struct {
+    uint32_t depth;
+    bool reached;
+  } cases[] = {
+      {kQmAnnotationTreeMaxDepth, true},
+      {kQmAnnotationTreeMaxDepth + 1, false},
+      {100000, false},
+  };
+  for (const auto& c : cases) {
+    QmCstPtr<QmMarkup> markup(new QmMarkup);
+    QmCstPtr<QmAnnotationItem> item = ItemOf(markup.Get());
+    QmCstPtr<QmAnnotationSet> root(new QmAnnotationSet);
+    QmAnnotationSet* deepest = root.Get();
+    for (uint32_t level = 1; level < c.depth; ++level) {
+      QmCstPtr<QmAnnotationSet> next(new QmAnnotationSet);
+      ASSERT_EQ(deepest->AddAnnotation(next.Get()), 0u);
+      deepest = next.Get();
+    }
+    deepest->AddAnnotation(item.Get());
+
+    QmTArray<uint32_t> path;
+    EXPECT_EQ(root->FindPath(item.Get(), path), c.reached) << c.depth;
+    EXPECT_EQ(path.GetCount(), c.reached ? c.depth : 0u) << c.depth;
+    {
+      Owned<QmCstPtr<QmMarkup>> markups;
+      root->CollectMarkups(markups, nullptr);
+      EXPECT_EQ(markups.m_uiCount, c.reached ? 1u : 0u) << c.depth;
+    }
+    ZRVQVisitor visitor;
+    EXPECT_EQ(root->Accept(visitor), c.reached ? 0u : kQmAnnotationTreeTooDeep) << c.depth;
+    // Copies end at the limit too; below it they share the source's sets.
+    EXPECT_TRUE(Held(root->Clone(nullptr, nullptr, nullptr, nullptr))) << c.depth;
+    {
+      QmCloneRegistry registry;
+      EXPECT_TRUE(Held(root->DeepClone(registry))) << c.depth;
+    }
+    EXPECT_EQ(root->RemoveAnnotation(item.Get(), true), c.reached) << c.depth;
+    // Releasing the root releases the whole chain.
+    root.Reset();
+    EXPECT_EQ(item->GetReferenceCount(), 1u) << c.depth;
+  }
 }
 
 TEST(QmAnnotationSets, AddRemoveFindAndCollect) {
@@ -445,6 +628,24 @@ TEST(QmViews, CopyHasNewMembersAndNoAnnotations) {
   Owned<QmCstPtr<QmMarkup>> markups;
   EXPECT_EQ(view->CollectMarkups(markups), 0u);
   EXPECT_EQ(markups.m_uiCount, 1u);
+}
+
+TEST(QmViews, ACopiedViewHasItsOwnMarkupTessellation) {
+  QmCstPtr<QmView> view(new QmView);
+  view->m_pTessellation = new QmMarkupTessData;
+  view->m_pTessellation->AddPointFloats(1.0f, 2.0f, 3.0f);
+  QmCstPtr<QmView> copy(new QmView(*view));
+  ASSERT_TRUE(copy->m_pTessellation);
+  EXPECT_NE(copy->m_pTessellation.Get(), view->m_pTessellation.Get());
+  EXPECT_EQ(copy->m_pTessellation->GetReferenceCount(), 1u);
+  EXPECT_EQ(copy->m_pTessellation->GetFloatCount(), 3u);
+  // A change through one view does not show in the other.
+  copy->m_pTessellation->AddPointFloats(4.0f, 5.0f, 6.0f);
+  EXPECT_EQ(view->m_pTessellation->GetFloatCount(), 3u);
+  EXPECT_EQ(copy->m_pTessellation->GetFloatCount(), 6u);
+  // A view without one gives a copy without one.
+  QmCstPtr<QmView> bare(new QmView);
+  EXPECT_FALSE(QmCstPtr<QmView>(new QmView(*bare))->m_pTessellation);
 }
 
 TEST(QmViews, DeepCloneRedirectsCopiesOnly) {

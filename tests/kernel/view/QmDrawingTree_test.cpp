@@ -240,6 +240,49 @@ TEST(QmDrawingTree, ClipFrames) {
   EXPECT_NEAR(curved.m_adDomain[3], 1.0, 1e-9);
 }
 
+TEST(QmDrawingTree, AClipFrameHeldElsewhereSurvivesTheView) {
+  // A frame nobody counts is the view's own; one counted elsewhere stays
+  // with its holder and the view keeps a copy.
+  const struct {
+    const char* name;
+    bool counted;
+  } cases[] = {{"counted elsewhere", true}, {"counted by nobody", false}};
+  for (const auto& c : cases) {
+    auto* frame = new QmDrwClipFrame;
+    ASSERT_EQ(frame->SetRectangle(0, 0, 4, 3), 0u);
+    QmCstPtr<QmDrwClipFrame> holder;
+    if (c.counted) holder = frame;
+    {
+      QmDrawingView view;
+      EXPECT_EQ(view.SetClipFrame(frame), 0u) << c.name;
+      QmDrwClipFrame* kept = view.GetClipFrame();
+      ASSERT_NE(kept, nullptr) << c.name;
+      EXPECT_EQ(kept == frame, !c.counted) << c.name;
+      EXPECT_EQ(kept->m_iKind, 0) << c.name;
+      EXPECT_EQ(kept->m_adDomain[2], 4.0) << c.name;
+      EXPECT_EQ(kept->m_adDomain[3], 3.0) << c.name;
+      // Giving the same frame again changes nothing.
+      EXPECT_EQ(view.SetClipFrame(kept), 0u) << c.name;
+      EXPECT_EQ(view.GetClipFrame(), kept) << c.name;
+    }
+    if (c.counted) {
+      EXPECT_EQ(holder->GetReferenceCount(), 1u);
+      EXPECT_EQ(holder->m_iKind, 0);
+      EXPECT_EQ(holder->m_adDomain[0], 0.0);
+      EXPECT_EQ(holder->m_adDomain[2], 4.0);
+      EXPECT_EQ(holder->m_adDomain[3], 3.0);
+    }
+  }
+  // A view that replaces a counted frame by another leaves the first with
+  // its holder too.
+  QmCstPtr<QmDrwClipFrame> first(new QmDrwClipFrame), second(new QmDrwClipFrame);
+  QmDrawingView view;
+  EXPECT_EQ(view.SetClipFrame(first.Get()), 0u);
+  EXPECT_EQ(view.SetClipFrame(second.Get()), 0u);
+  EXPECT_EQ(first->GetReferenceCount(), 1u);
+  EXPECT_EQ(second->GetReferenceCount(), 1u);
+}
+
 TEST(QmDrawingBlocks, ContentCopiesAndTessellation) {
   TraceScope trace;
   QmDrawingBlock* made = nullptr;
@@ -307,6 +350,36 @@ TEST(QmDrawingBlocks, ContentCopiesAndTessellation) {
   EXPECT_TRUE(block->HasNoGeometry());
   EXPECT_EQ(block->ReleaseEntityGeometry(), 0u);
   EXPECT_EQ(block->GetEntityGraphics(0), kept) << "a second call changes nothing";
+}
+
+TEST(QmDrawingBlocks, AnEntityAddedAfterTheReleaseStillCountsAsGeometry) {
+  // Where the entity added after the release goes: the block itself, or a
+  // sub-block released with it.
+  for (const bool inSubBlock : {false, true}) {
+    auto block = Held(new QmDrawingBlock);
+    auto sub = Held(new QmDrawingBlock);
+    block->AddSubBlock(sub.Get());
+    QmDrawingBlock* target = inSubBlock ? sub.Get() : block.Get();
+    auto first = Held(new QmDrwCurve);
+    first->SetNameW(u"First");
+    target->AddEntity(first.Get());
+    EXPECT_EQ(block->ReleaseEntityGeometry(), 0u);
+    EXPECT_TRUE(block->HasNoGeometry()) << inSubBlock;
+    QmGraphics* keptFirst = target->GetEntityGraphics(0);
+    ASSERT_NE(keptFirst, nullptr);
+
+    auto second = Held(new QmDrwCurve);
+    second->SetNameW(u"Later");
+    target->AddEntity(second.Get());
+    EXPECT_FALSE(block->HasNoGeometry()) << inSubBlock;
+    EXPECT_EQ(target->GetEntity(1), second.Get());
+    // A second release takes the new entity and leaves the first as it was.
+    EXPECT_EQ(block->ReleaseEntityGeometry(), 0u);
+    EXPECT_TRUE(block->HasNoGeometry()) << inSubBlock;
+    EXPECT_EQ(target->GetEntity(1), nullptr);
+    EXPECT_NE(target->GetEntityGraphics(1), nullptr);
+    EXPECT_EQ(target->GetEntityGraphics(0), keptFirst);
+  }
 }
 
 TEST(QmDrawingBlocks, BoxesMarkupsAndPointCounts) {
