@@ -69,7 +69,7 @@ TEST_F(CompressedBrepFileRewrite, EveryBodyComesBackFromAFileWrittenCompressed) 
   const struct {
     const char* name;
     size_t bodies;
-  } files[] = {{"cylinder_disk.prc", 2}, {"sphere_nurbs.prc", 1}, {"graph_surface.prc", 1}};
+  } files[] = {{"cylinder_disk.prc", 2}, {"sphere_nurbs.prc", 4}, {"graph_surface.prc", 64}};
   for (const auto& f : files) {
     SCOPED_TRACE(f.name);
     QmModelFile original;

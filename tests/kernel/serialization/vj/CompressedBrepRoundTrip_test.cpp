@@ -4,9 +4,11 @@
 // bodies the coder refuses (written in the plain form instead).
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -291,7 +293,9 @@ TEST_F(CompressedBrepRoundTrip, EverySampleBodyComesBackWithinTheTolerance) {
     SCOPED_TRACE(moved ? "moved off the grid" : "as built");
     QmCstPtr<QmBrepData> body(b.make());
     ASSERT_TRUE(body);
-    if (moved) ASSERT_EQ(TransformBrepData(*body, Oblique(), 1.37, false), 0u);
+    if (moved) {
+      ASSERT_EQ(TransformBrepData(*body, Oblique(), 1.37, false), 0u);
+    }
     const Written written = Write(*body);
     ASSERT_EQ(written.result, 1);
     uint32_t error = 0;
@@ -1080,10 +1084,14 @@ TEST_F(CompressedBrepRoundTrip, FacesReadAsIsoFacesCarryTheIsoMark) {
       ++marked;
       const bool bspline = back[i]->GetSurface() != nullptr && back[i]->GetSurface()->GetType() == kQmgTypeBSplineSurface;
       EXPECT_EQ(hasValue, bspline);
-      if (bspline) EXPECT_LT(value, 8u);
+      if (bspline) {
+        EXPECT_LT(value, 8u);
+      }
     }
     EXPECT_EQ(marked, iso);
-    if (std::string(c.name) == "bent B-spline patch") EXPECT_EQ(records[0], "QmVJIsoBSplineSurface");
+    if (std::string(c.name) == "bent B-spline patch") {
+      EXPECT_EQ(records[0], "QmVJIsoBSplineSurface");
+    }
     if (std::string(c.name) == "face with a hole") EXPECT_EQ(marked, 0u);
     else EXPECT_GT(marked, 0u);
   }
@@ -1558,6 +1566,51 @@ TEST_F(CompressedBrepRoundTrip, PlainCorpusBodiesComeBackWithinTheTolerance) {
   }
   EXPECT_GT(bodies, 50u);
   EXPECT_GT(written, 50u);
+}
+
+}  // namespace
+
+namespace {
+
+// Two bodies written and read at once on two threads, at tolerances a
+// hundredfold apart: each comes back within its own.
+TEST_F(CompressedBrepRoundTrip, TwoThreadsCodingBodiesAtOnceKeepTheirOwnTolerance) {
+  constexpr int kRounds = 15;
+  struct Run {
+    QmBrepData* (*make)();
+    double requested;
+    int failures = 0;
+    double worst = 0.0;
+    double tolerance = 0.0;
+  };
+  Run runs[2] = {{&CreateSampleTorus, 0.1}, {&CreateSampleCylinder, 0.001}};
+  std::atomic<int> ready{0};
+  auto work = [&ready](Run* run) {
+    ++ready;
+    while (ready.load() < 2) std::this_thread::yield();
+    QmCstPtr<QmBrepData> body(run->make());
+    for (int i = 0; i < kRounds; ++i) {
+      const Written written = Write(*body, 8137, run->requested);
+      uint32_t error = 0;
+      QmCstPtr<QmBrepData> decoded = written.result == 1 ? Read(written.bytes, &error) : QmCstPtr<QmBrepData>();
+      if (!decoded) {
+        ++run->failures;
+        continue;
+      }
+      uint32_t samples = 0;
+      run->worst = std::fmax(run->worst, LargestDeviation(*body, *decoded, &samples));
+      run->tolerance = std::fmax(run->tolerance, decoded->GetTolerance());
+    }
+  };
+  std::thread a(work, &runs[0]), b(work, &runs[1]);
+  a.join();
+  b.join();
+  for (const Run& run : runs) {
+    SCOPED_TRACE(run.requested);
+    EXPECT_EQ(run.failures, 0);
+    EXPECT_LE(run.tolerance, run.requested);
+    EXPECT_LE(run.worst, run.requested);
+  }
 }
 
 }  // namespace

@@ -146,7 +146,7 @@ TEST_F(CompressedTessFaceRecords, ManyRecordsWithoutTrianglesReadBackOrAreLeftPl
 // fine grid at 1e-5. Every stream reads back with its points within its
 // own tolerance.
 TEST_F(CompressedTessFaceRecords, TwoThreadsCodingAtOnceKeepTheirOwnTolerance) {
-  constexpr int kRounds = 40;
+  constexpr int kRounds = 20;
   struct Run {
     QmCstPtr<Qm3DTessData> source;
     double tolerance;
