@@ -19,6 +19,8 @@ namespace {
 
 constexpr const char16_t* kSource = u"serialization/vjtess/reader";
 constexpr uint32_t kReserveCap = 1u << 16;  // counts read from the data are not trusted for reserving
+// The texture chains of a vertex a new chain is compared with.
+constexpr size_t kComparedTexChains = 64;
 
 int32_t Fail(int line) {
   QmKGeomTraceError(0xFFFFFFFFu, kSource, line, 0);
@@ -492,8 +494,13 @@ struct VJQm3DTessDataReader::Impl {
           pv = (known * pv + uv.second) / (known + 1);
           ++known;
         }
-        for (const auto& chain : v.tex)
-          if (SameTexCoords(chain, uv)) return false;
+        // A stream never gives a vertex a chain it has (the writer reuses
+        // it). The latest chains of the vertex are compared: every vertex
+        // of a real mesh has fewer, and a vertex of a hostile fan costs a
+        // fixed number of comparisons per coordinate.
+        const size_t compared = std::min(v.tex.size(), kComparedTexChains);
+        for (size_t k = v.tex.size() - compared; k < v.tex.size(); ++k)
+          if (SameTexCoords(v.tex[k], uv)) return false;
         v.tex.push_back(uv);
       }
       const int k = CornerOf(t, abc[i]);

@@ -530,6 +530,12 @@ TEST(CompressedBrepBadInput, TopologyThatNamesWhatItNeverGivesIsRefused) {
          f.Edge(0);
          f.End(kQmVJEndOfFace);
        }, 0},
+      {"edge 0 named by 100,000 more co-edges", [](HandMadeFace& f) {
+         f.Loop();
+         f.Triangle();
+         for (int i = 0; i < 100000; ++i) f.Edge(0);
+         f.End(kQmVJEndOfFace);
+       }, 0},
       {"a second loop closed at once", [](HandMadeFace& f) {
          f.Loop();
          f.Triangle();
