@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -136,16 +137,46 @@ class CompressedBrepFlips : public ::testing::Test {
   QmCompressionPreparationServices m_saved;
 };
 
+// Every loop of the body has co-edges, every co-edge an edge with its two
+// vertices, no edge more than two co-edges.
+bool IsWhole(QmBrepData& body) {
+  QmTArray<QmFace*> faces;
+  body.GetFaces(faces, nullptr);
+  std::map<const QmEdge*, int> uses;
+  for (uint32_t f = 0; f < faces.m_uiCount; ++f)
+    for (uint32_t l = 0; l < faces[f]->GetNumberOfLoops(); ++l) {
+      const QmLoop* loop = faces[f]->GetLoop(l);
+      if (loop->GetCoEdgeCount() == 0) return false;
+      for (uint32_t k = 0; k < loop->GetCoEdgeCount(); ++k) {
+        const QmEdge* edge = loop->GetCoEdge(k)->GetEdge();
+        if (edge == nullptr || edge->GetStartVertex() == nullptr || edge->GetEndVertex() == nullptr ||
+            ++uses[edge] > 2)
+          return false;
+      }
+    }
+  return true;
+}
+
 TEST_F(CompressedBrepFlips, FlippedBitsNeverCrashAndFailWithAStatus) {
-  // Lines, the three circle forms and point loops.
-  for (QmBrepData* (*make)() : {&CreateSampleUnitCube, &CreateSampleCylinder, &CreateSampleSphere}) {
+  // Lines, the three circle forms, point loops and a face with a hole;
+  // a damaged body that still reads is a whole one.
+  for (QmBrepData* (*make)() :
+       {&CreateSampleUnitCube, &CreateSampleCylinder, &CreateSampleSphere, &CreateSampleFaceWithHole}) {
    const std::vector<uint8_t> whole = WrittenBody(make);
    for (size_t bit = 0; bit < whole.size() * 8; ++bit) {
     std::vector<uint8_t> flipped = whole;
     flipped[bit / 8] ^= static_cast<uint8_t>(0x80u >> (bit % 8));
-    uint32_t error = 0;
-    const int32_t r = ReadBytes(flipped, &error);
-    EXPECT_TRUE(r == 1 || (r == 0 && error != 0)) << "bit " << bit;
+    QmgMemoryInputStream memory(flipped.data(), flipped.size());
+    QmgDeserialization reader(&memory, 0, false);
+    reader.SetVersion(kVersion);
+    QmBrepData* raw = nullptr;
+    ASSERT_EQ(QmBrepData::Create(nullptr, 0, raw), 0u);
+    QmCstPtr<QmBrepData> body(raw);
+    const int32_t r = ReadCompressedBrepDataFromStream(reader, kVersion, kVersion, *body);
+    EXPECT_TRUE(r == 1 || (r == 0 && reader.GetError() != 0)) << "bit " << bit;
+    if (r == 1) {
+      EXPECT_TRUE(IsWhole(*body)) << "bit " << bit;
+    }
    }
   }
 }
