@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "base/QmMapPtrToPtr.h"
 #include "base/QmStrongAssertFailed.h"
@@ -27,6 +28,27 @@ constexpr double kClosureTolerance = 5e-9;
 uint32_t Fail(uint32_t status, int line) {
   QmKGeomTraceError(status, u"topology/shell", line, 0);
   return status;
+}
+
+// Whether a co-edge that follows coEdge in its ring, up to the ring's
+// return to it, is one of the members. Each member stops the walk, so
+// the walks of all the co-edges of a ring cost the ring's length. Links
+// that run into a loop which never leads back (damaged rings) are walked
+// once round that loop: the saved co-edge moves on at steps of growing
+// powers of two and the walk ends when it is met again.
+bool HasRingNeighbourIn(const QmCoEdge& coEdge, const std::unordered_set<const QmCoEdge*>& members) {
+  const QmCoEdge* saved = &coEdge;
+  uint64_t power = 1, steps = 0;
+  for (const QmCoEdge* p = coEdge.GetNextNeighbour(); p != nullptr && p != &coEdge; p = p->GetNextNeighbour()) {
+    if (members.count(p) != 0) return true;
+    if (p == saved) return false;
+    if (++steps == power) {
+      saved = p;
+      power *= 2;
+      steps = 0;
+    }
+  }
+  return false;
 }
 
 QmFace* FaceAt(const QmShell& shell, uint32_t index) {
@@ -219,9 +241,15 @@ uint32_t QmShell::FindFather(uint32_t typeId, const QmTopoItem* item, QmTopoItem
 }
 
 uint32_t QmShell::UpdateClosedFlag() {
-  QmMapPtrToPtr map(10);
-  BuildCoEdgeFaceIndexMap(map);
-  if (m_aFaces.m_uiCount == 1 && map.IsEmpty()) {
+  std::unordered_set<const QmCoEdge*> members;
+  for (uint32_t f = 0; f < m_aFaces.m_uiCount; ++f) {
+    const QmFace* face = FaceAt(*this, f);
+    for (uint32_t l = 0; l < face->GetNumberOfLoops(); ++l) {
+      const QmLoop* loop = LoopOf(*face, l);
+      for (uint32_t c = 0; c < loop->GetCoEdgeCount(); ++c) members.insert(CoEdgeOf(*loop, c));
+    }
+  }
+  if (m_aFaces.m_uiCount == 1 && members.empty()) {
     const QmgSurface* surface = FaceAt(*this, 0)->GetSurface();
     if (surface == nullptr) return Fail(0xFFFFFFFFu, __LINE__);
     m_ucClosed = IsSurfaceClosed(*surface) ? 1 : 0;
@@ -233,9 +261,7 @@ uint32_t QmShell::UpdateClosedFlag() {
       const QmLoop* loop = LoopOf(*face, l);
       if (loop->IsVertexLoop()) continue;
       for (uint32_t c = 0; c < loop->GetCoEdgeCount(); ++c) {
-        QmCountedPtrArray<QmCoEdge> neighbours;
-        CoEdgeOf(*loop, c)->GetNeighboursInShell(*this, &map, true, neighbours, nullptr);
-        if (neighbours.GetCount() == 0) {
+        if (!HasRingNeighbourIn(*CoEdgeOf(*loop, c), members)) {
           m_ucClosed = 0;
           return 0;
         }

@@ -125,8 +125,7 @@ int32_t QmVJAnaPlane::Write(QmFace& face, uint8_t orientation, QmVJSerialization
   stream.WriteDouble(n.m_dX);
   stream.WriteDouble(n.m_dY);
   stream.WriteBit(n.m_dZ > 0.0);
-  WriteBaseRecord(face, orientation, state);
-  return 1;
+  return WriteBaseRecord(face, orientation, state);
 }
 
 int32_t QmVJAnaPlane::Read(QmVJDeserialization& state, QmFace& face, bool& orientation) {
@@ -157,10 +156,8 @@ bool QmVJAnaPlane::RebuildSurface(QmFace& face) {
 
 int32_t QmVJAnaCylinder::Write(QmFace& face, uint8_t orientation, QmVJSerialization& state) {
   WriteVJKindCode(state.Stream(), kQmVJAnaCylinder);
-  WriteBaseRecord(face, orientation, state);
-  WriteVJPoint(state.Stream(), m_axisPoint);
-  WriteVJPoint(state.Stream(), m_axisDirection);
-  return 1;
+  if (WriteBaseRecord(face, orientation, state) != 1) return 0;
+  return WriteVJPoint(state.Stream(), m_axisPoint) && WriteVJPoint(state.Stream(), m_axisDirection) ? 1 : 0;
 }
 
 int32_t QmVJAnaCylinder::Read(QmVJDeserialization& state, QmFace& face, bool& orientation) {
@@ -206,10 +203,8 @@ bool QmVJAnaCylinder::RebuildSurface(QmFace& face) {
 
 int32_t QmVJAnaCone::Write(QmFace& face, uint8_t orientation, QmVJSerialization& state) {
   WriteVJKindCode(state.Stream(), kQmVJAnaCone);
-  WriteBaseRecord(face, orientation, state);
-  WriteVJPoint(state.Stream(), m_axisPointA);
-  WriteVJPoint(state.Stream(), m_axisPointB);
-  return 1;
+  if (WriteBaseRecord(face, orientation, state) != 1) return 0;
+  return WriteVJPoint(state.Stream(), m_axisPointA) && WriteVJPoint(state.Stream(), m_axisPointB) ? 1 : 0;
 }
 
 int32_t QmVJAnaCone::Read(QmVJDeserialization& state, QmFace& face, bool& orientation) {
@@ -289,9 +284,8 @@ bool QmVJAnaCone::RebuildSurface(QmFace& face) {
 
 int32_t QmVJAnaSphere::Write(QmFace& face, uint8_t orientation, QmVJSerialization& state) {
   WriteVJKindCode(state.Stream(), kQmVJAnaSphere);
-  WriteBaseRecord(face, orientation, state);
-  WriteVJPoint(state.Stream(), m_center);
-  return 1;
+  if (WriteBaseRecord(face, orientation, state) != 1) return 0;
+  return WriteVJPoint(state.Stream(), m_center) ? 1 : 0;
 }
 
 int32_t QmVJAnaSphere::Read(QmVJDeserialization& state, QmFace& face, bool& orientation) {
@@ -336,7 +330,7 @@ bool QmVJAnaSphere::RebuildSurface(QmFace& face) {
 int32_t QmVJAnaTorus::Write(QmFace& face, uint8_t orientation, QmVJSerialization& state) {
   QmgSerialization& stream = state.Stream();
   WriteVJKindCode(stream, kQmVJAnaTorus);
-  WriteBaseRecord(face, orientation, state);
+  if (WriteBaseRecord(face, orientation, state) != 1) return 0;
   bool allPoints = face.GetNumberOfLoops() > 0;
   for (uint32_t i = 0; i < face.GetNumberOfLoops() && allPoints; ++i) allPoints = face.GetLoop(i)->IsVertexLoop();
   if (allPoints && face.GetSurface() != nullptr) {
@@ -344,10 +338,9 @@ int32_t QmVJAnaTorus::Write(QmFace& face, uint8_t orientation, QmVJSerialization
     QmgVector3d middle;
     face.GetSurface()->Evaluate(
         QmgVector2d((domain.m_min.m_dX + domain.m_max.m_dX) * 0.5, (domain.m_min.m_dY + domain.m_max.m_dY) * 0.5), &middle);
-    WriteVJPoint(stream, middle);
+    if (!WriteVJPoint(stream, middle)) return 0;
   }
-  WriteVJPoint(stream, m_center);
-  WriteVJPoint(stream, m_majorVector);
+  if (!WriteVJPoint(stream, m_center) || !WriteVJPoint(stream, m_majorVector)) return 0;
   stream.WriteDouble(m_minorVector.m_dX);
   stream.WriteDouble(m_minorVector.m_dY);
   stream.WriteDouble(m_minorVector.m_dZ);

@@ -4,7 +4,8 @@
 
 namespace {
 
-uint32_t g_uiAuthoringVersion = 0xFFFFFFFFu;
+// Set by the file reader of the calling thread.
+thread_local uint32_t g_uiAuthoringVersion = 0xFFFFFFFFu;
 
 }  // namespace
 

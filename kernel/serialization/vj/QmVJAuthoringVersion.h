@@ -1,10 +1,10 @@
 #pragma once
 // The authoring version of the last PRC stream whose header was read (the
-// version recorded by the software that wrote the data): a process-wide
-// value, 0xFFFFFFFF until a header is read, kept for the rest of the
-// process. The PRC header reader sets it; code that needs the version of
-// the data being read without a reader at hand reads it. It is unguarded:
-// one read at a time. Also the library version the writers write.
+// version recorded by the software that wrote the data) on the calling
+// thread: 0xFFFFFFFF until a header is read there, then kept for the rest
+// of the thread. The PRC header reader sets it; code that needs the version
+// of the data being read without a reader at hand reads it. Reads on other
+// threads keep their own. Also the library version the writers write.
 #include <cstdint>
 
 #include "base/QmKernelExport.h"

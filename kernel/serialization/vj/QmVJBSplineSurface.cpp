@@ -24,8 +24,10 @@
 
 namespace {
 
-// The largest control net a record may ask for.
+// The largest control net a record may ask for, and the part of a net
+// reserved before its points are read.
 constexpr uint64_t kMaxControlPoints = uint64_t{1} << 22;
+constexpr size_t kReservedControlPoints = size_t{1} << 12;
 
 double NetStep() { return *GetVJBaseTolerance() / 5.0; }
 
@@ -166,7 +168,11 @@ int32_t QmVJBSplineSurface::ReadRecord(QmVJDeserialization& state) {
     return 0;
   }
   const double s = NetStep();
-  m_aPoints.assign(static_cast<size_t>(total), QmgVector3d());
+  // The net grows as its points are read (the first row, the first
+  // column, then row after row): a claimed size never allocates more than
+  // the data holds.
+  m_aPoints.clear();
+  m_aPoints.reserve(static_cast<size_t>(std::min<uint64_t>(total, kReservedControlPoints)));
   auto at = [&](uint32_t i, uint32_t j) -> QmgVector3d& { return m_aPoints[size_t{i} * m_uiCols + j]; };
   QmgVector3d p0;
   if (!stream.ReadDouble(&p0.m_dX) || !stream.ReadDouble(&p0.m_dY) || !stream.ReadDouble(&p0.m_dZ)) return 0;
@@ -174,21 +180,26 @@ int32_t QmVJBSplineSurface::ReadRecord(QmVJDeserialization& state) {
     state.SetStatus(1);
     return 0;
   }
-  at(0, 0) = p0;
+  m_aPoints.push_back(p0);
   QmgVector3d delta;
   for (uint32_t j = 1; j < m_uiCols; ++j) {
     if (!ReadVJSignedQuantizedVector(stream, edgeBits + 1, s, &delta)) return 0;
-    at(0, j) = at(0, j - 1) + delta;
+    m_aPoints.push_back(m_aPoints.back() + delta);
   }
+  std::vector<QmgVector3d> firstColumn;
+  firstColumn.reserve(std::min<size_t>(m_uiRows, kReservedControlPoints));
+  QmgVector3d previous = p0;
   for (uint32_t i = 1; i < m_uiRows; ++i) {
     if (!ReadVJSignedQuantizedVector(stream, edgeBits + 1, s, &delta)) return 0;
-    at(i, 0) = at(i - 1, 0) + delta;
+    previous = previous + delta;
+    firstColumn.push_back(previous);
   }
   for (uint32_t i = 1; i < m_uiRows; ++i) {
+    m_aPoints.push_back(firstColumn[i - 1]);
     for (uint32_t j = 1; j < m_uiCols; ++j) {
-      const QmgVector3d& a = at(i - 1, j - 1);
-      const QmgVector3d& b = at(i, j - 1);
-      const QmgVector3d& c = at(i - 1, j);
+      const QmgVector3d a = at(i - 1, j - 1);
+      const QmgVector3d b = at(i, j - 1);
+      const QmgVector3d c = at(i - 1, j);
       QmgVector3d e1, e2, e3;
       LocalFrame(a, b, c, &e1, &e2, &e3, nullptr);
       const QmgVector3d q = b + c - a;
@@ -210,7 +221,7 @@ int32_t QmVJBSplineSurface::ReadRecord(QmVJDeserialization& state) {
         if (!ReadVJSignedQuantizedVector(stream, interiorBits + 1, s, &r)) return 0;
         p = q + r;
       }
-      at(i, j) = p;
+      m_aPoints.push_back(p);
     }
   }
   const uint32_t counts[2] = {static_cast<uint32_t>(m_aMultiplicities[0].size()),
@@ -282,18 +293,20 @@ int32_t QmVJBSplineSurface::ReadRecord(QmVJDeserialization& state) {
         return 0;
       }
       m_uiWeightBits = w;
-      m_aWeights.assign(static_cast<size_t>(total), 0.0);
+      // One weight per point of the net read above.
+      m_aWeights.reserve(m_aPoints.size());
       if (w < 31) {
         if (!stream.ReadDouble(&m_dWeightStep)) return 0;
         if (!std::isfinite(m_dWeightStep)) {
           state.SetStatus(1);
           return 0;
         }
-        for (double& weight : m_aWeights)
-          if (!ReadVJSignedQuantized(stream, w + 1, m_dWeightStep, &weight)) return 0;
-      } else {
-        for (double& weight : m_aWeights)
-          if (!stream.ReadDouble(&weight)) return 0;
+      }
+      for (size_t k = 0; k < m_aPoints.size(); ++k) {
+        double weight = 0.0;
+        if (w < 31 ? !ReadVJSignedQuantized(stream, w + 1, m_dWeightStep, &weight) : !stream.ReadDouble(&weight))
+          return 0;
+        m_aWeights.push_back(weight);
       }
     }
   }
@@ -651,9 +664,8 @@ int32_t QmVJBSplineSurface::WriteRecord(QmVJSerialization& state) {
 
 int32_t QmVJAnaBSplineSurface::Write(QmFace& face, uint8_t orientation, QmVJSerialization& state) {
   WriteVJKindCode(state.Stream(), kQmVJAnaBSplineSurface);
-  WriteBaseRecord(face, orientation, state);
-  WriteRecord(state);
-  return 1;
+  if (WriteBaseRecord(face, orientation, state) != 1) return 0;
+  return WriteRecord(state) == 1 ? 1 : 0;
 }
 
 int32_t QmVJAnaBSplineSurface::Read(QmVJDeserialization& state, QmFace& face, bool& orientation) {

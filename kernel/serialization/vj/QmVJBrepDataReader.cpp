@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <new>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/QmCstPtr.h"
@@ -135,7 +137,7 @@ int32_t QmVJBrepDataReader::Read() {
       return 0;
     state.m_uiSecondSeriesEdge = state.m_uiEdgeCountB;
   }
-  if (!ReadConnexes() || !CompleteFaces()) {
+  if (!ReadConnexes() || !CheckTopology() || !CompleteFaces()) {
     if (state.GetStatus() == 0) state.SetStatus(1);
     return 0;
   }
@@ -261,6 +263,35 @@ bool QmVJBrepDataReader::ReadFace(QmFace& face, uint8_t& orientation) {
     }
   }
   if (face.GetNumberOfLoops() == 1) face.SetOuterLoopIndex(0);
+  return true;
+}
+
+bool QmVJBrepDataReader::CheckTopology() {
+  QmVJDeserialization& state = *m_pState;
+  std::unordered_set<const QmVertex*> given;
+  for (size_t i = 0; i < state.m_aVertices.size(); ++i)
+    if (state.m_aVertices[i] && state.m_aVertexHasPoint[i] != 0) given.insert(state.m_aVertices[i].Get());
+  std::unordered_map<const QmEdge*, uint32_t> coEdgesOfEdge;
+  QmTArray<QmFace*> faces;
+  m_pBody->GetFaces(faces, nullptr);
+  for (uint32_t i = 0; i < faces.m_uiCount; ++i) {
+    const QmFace& face = *faces[i];
+    for (uint32_t l = 0; l < face.GetNumberOfLoops(); ++l) {
+      const QmLoop* loop = face.GetLoop(l);
+      if (loop == nullptr || loop->GetCoEdgeCount() == 0) {
+        state.SetStatus(1);
+        return false;
+      }
+      for (uint32_t k = 0; k < loop->GetCoEdgeCount(); ++k) {
+        const QmEdge* edge = loop->GetCoEdge(k)->GetEdge();
+        if (edge == nullptr || given.count(edge->GetStartVertex()) == 0 || given.count(edge->GetEndVertex()) == 0 ||
+            ++coEdgesOfEdge[edge] > 2) {
+          state.SetStatus(1);
+          return false;
+        }
+      }
+    }
+  }
   return true;
 }
 

@@ -40,6 +40,11 @@ class QM_KERNEL_API QmVJBrepDataReader : public QmMemoryManageableObject {
   bool ReadConnexes();
   bool ReadShell(QmShell& shell, std::vector<uint8_t>& isoBits);
   bool ReadFace(QmFace& face, uint8_t& orientation);
+  // The topology the records built is whole: every loop has a co-edge,
+  // every co-edge an edge that received its record (two vertices), every
+  // vertex its point, and no edge more than two co-edges. A stream that
+  // names an edge or a vertex by index and never gives it fails here.
+  bool CheckTopology();
   bool CompleteFaces();
   bool CompleteEdgeCurve(QmEdge& edge, QmCoEdge& coEdge);
   bool RestoreFaceOrder(QmShell& shell, const std::vector<uint8_t>& isoBits);

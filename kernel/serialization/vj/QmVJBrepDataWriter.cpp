@@ -179,7 +179,7 @@ int32_t QmVJBrepDataWriter::Prepare(double baseTolerance) {
   return result;
 }
 
-void QmVJBrepDataWriter::WriteShell(QmShell& shell) {
+bool QmVJBrepDataWriter::WriteShell(QmShell& shell) {
   QmgSerialization& stream = m_pState->Stream();
   const uint32_t faces = shell.GetNumberOfFaces();
   stream.WriteBit(faces == 1);
@@ -188,17 +188,20 @@ void QmVJBrepDataWriter::WriteShell(QmShell& shell) {
     for (uint32_t i = 0; i < faces; ++i) {
       QmFace* face = shell.GetFace(i);
       auto* record = dynamic_cast<QmVJFace*>(GetVJTarget(face));
-      if (record == nullptr || record->IsIso() != (pass == 0)) continue;
-      record->Write(*face, shell.GetFaceOrientation(i), *m_pState);
+      // Every face was given a record by the preparation.
+      if (record == nullptr) return false;
+      if (record->IsIso() != (pass == 0)) continue;
+      if (record->Write(*face, shell.GetFaceOrientation(i), *m_pState) != 1) return false;
     }
   }
   for (uint32_t i = 0; i < faces; ++i) {
     auto* record = dynamic_cast<QmVJFace*>(GetVJTarget(shell.GetFace(i)));
     stream.WriteBit(record != nullptr && record->IsIso());
   }
+  return true;
 }
 
-void QmVJBrepDataWriter::WriteContent() {
+bool QmVJBrepDataWriter::WriteRecords() {
   QmgSerialization& stream = m_pState->Stream();
   stream.WriteDouble(m_dBaseTolerance);
   const uint32_t width = IndexWidth(std::max(m_uiEdgeRecords, m_uiVertexRecords));
@@ -213,7 +216,12 @@ void QmVJBrepDataWriter::WriteContent() {
   for (uint32_t c = 0; c < connexes.m_uiCount; ++c) {
     QmConnex* connex = connexes.m_pData[c].Get();
     if (!single) WriteVJLengthedValue(stream, connex->GetNumberOfShells());
-    for (uint32_t s = 0; s < connex->GetNumberOfShells(); ++s) WriteShell(*connex->GetShell(s));
+    for (uint32_t s = 0; s < connex->GetNumberOfShells(); ++s)
+      if (!WriteShell(*connex->GetShell(s))) return false;
   }
+  return true;
+}
+
+void QmVJBrepDataWriter::WriteFaceBaseContents(QmgSerialization& stream) {
   for (QmFace* face : m_pState->m_aFacesWithBaseData) WriteVJTopoItemBaseContent(stream, *face);
 }

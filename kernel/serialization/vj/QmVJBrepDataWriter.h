@@ -14,6 +14,7 @@
 #include "topology/QmBrepData.h"
 
 class QmCoEdge;
+class QmgSerialization;
 class QmFace;
 class QmShell;
 class QmVJSerialization;
@@ -32,14 +33,19 @@ class QM_KERNEL_API QmVJBrepDataWriter : public QmMemoryManageableObject {
   // 0 ready; negative: the body cannot be compressed; positive: the
   // status of the body check.
   int32_t Prepare(double baseTolerance);
-  // The content: tolerance, index width, counts, topology, base content.
-  void WriteContent();
+  // The records of the content: tolerance, index width, counts and the
+  // topology with every face's record. False as soon as a record cannot be
+  // written whole: the body is then refused, so the stream written to must
+  // be a scratch one (QmVJScratchWriter).
+  bool WriteRecords();
+  // The base content of the faces, which follows the records.
+  void WriteFaceBaseContents(QmgSerialization& stream);
 
   double GetBaseTolerance() const { return m_dBaseTolerance; }
 
  private:
   bool RegisterEdge(QmCoEdge& coEdge, uint8_t implied);
-  void WriteShell(QmShell& shell);
+  bool WriteShell(QmShell& shell);
 
   QmVJSerialization* m_pState = nullptr;
   QmCstPtr<QmBrepData> m_pBody;

@@ -7,11 +7,13 @@
 #include "qmkgeom/QmgSerialization.h"
 
 namespace {
-double g_dEpsilon = 1e-9;
-double g_dHundredth = 1e-5;
-double g_dBase = 1e-3;
-double g_dTenth = 1e-4;
-double g_dSharedHundredth = 1e-5;
+// Each thread codes with its own tolerances: two bodies or tessellations
+// coded at once on two threads never see each other's grid.
+thread_local double g_dEpsilon = 1e-9;
+thread_local double g_dHundredth = 1e-5;
+thread_local double g_dBase = 1e-3;
+thread_local double g_dTenth = 1e-4;
+thread_local double g_dSharedHundredth = 1e-5;
 
 int32_t CeilLog2(uint64_t v) {  // v >= 2
   return static_cast<int32_t>(std::bit_width(v - 1));

@@ -1,8 +1,10 @@
 #pragma once
-// The process-wide tolerances of the compressed coders (B-rep and
-// tessellation), the quantisation of values on the base tolerance's grid
-// and the fixed-width integer forms both coders write. One coding run at a
-// time: the tolerances are plain globals and the last setter wins.
+// The tolerances of the compressed coders (B-rep and tessellation), the
+// quantisation of values on the base tolerance's grid and the fixed-width
+// integer forms both coders write. The tolerances belong to the calling
+// thread: a coding run sets them and reads them on its own thread, so
+// runs on different threads do not disturb one another; on one thread the
+// last setter wins.
 #include <cstdint>
 
 #include "base/QmKernelExport.h"
@@ -20,7 +22,8 @@ QM_KERNEL_API double GetVJEpsilon();
 QM_KERNEL_API double GetVJHundredthTolerance();
 QM_KERNEL_API double GetVJTenthTolerance();
 QM_KERNEL_API double GetVJSharedHundredthTolerance();
-// The address of the base tolerance: the quantiser divides by the value there.
+// The address of the calling thread's base tolerance: the quantiser divides
+// by the value there. Valid for the life of the thread.
 QM_KERNEL_API const double* GetVJBaseTolerance();
 
 // Quantises value on the base tolerance's grid: m = |value| / base, the

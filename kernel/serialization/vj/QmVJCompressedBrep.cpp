@@ -19,6 +19,7 @@
 #include "serialization/vj/QmVJBrepDataReader.h"
 #include "serialization/vj/QmVJBrepDataWriter.h"
 #include "serialization/vj/QmVJDecodedItems.h"
+#include "serialization/vj/QmVJScratchWriter.h"
 #include "serialization/vj/QmVJSerialization.h"
 #include "serialization/vj/QmVJWriterHelpers.h"
 #include "topology/QmBrepData.h"
@@ -105,7 +106,11 @@ int32_t WriteBody(QmgSerialization& stream, uint32_t version, QmBrepData& body, 
   double tolerance = body.GetTolerance();
   if (!(tolerance >= 1e-12) || !std::isfinite(tolerance)) tolerance = 1e-8;
   const uint32_t factor = ToleranceFactor(body, requested, tolerance);
-  QmVJSerialization state(&stream);
+  // The records go to a scratch stream first: a record that fails
+  // half-way (an edge no chain of the coder follows, a value off the grid)
+  // refuses the whole body, and nothing of it reaches the stream.
+  QmVJScratchWriter scratch(stream);
+  QmVJSerialization state(&scratch);
   state.m_uiToleranceFactor = factor;
   state.m_dRequestedTolerance = requested;
   // Progress in twentieths of the body's faces.
@@ -117,13 +122,15 @@ int32_t WriteBody(QmgSerialization& stream, uint32_t version, QmBrepData& body, 
   QmVJBrepDataWriter writer(state, copy.Get());
   const int32_t prepared = writer.Prepare(static_cast<double>(factor) * tolerance);
   if (prepared != 0) return refuse(prepared < 0);
+  if (!writer.WriteRecords() || !scratch.Finish()) return refuse(true);
   if (version < 6300) {
     stream.WriteBoolean(true);
   } else {
     stream.WriteUnsignedInteger(156);
     WriteVJBodyBaseContent(stream, body);
   }
-  writer.WriteContent();
+  scratch.CopyTo();
+  writer.WriteFaceBaseContents(stream);
   if (decoded) verify->AddBody(&body, decoded.Get());
   return 1;
 }

@@ -146,7 +146,9 @@ uint8_t SecondCoEdgeOrientation(QmVJDeserialization& state, const QmCoEdge& full
 bool JoinEdge(QmVJDeserialization& state, const QmFace& face, uint8_t faceOrientation, const QmLoop& loop,
               QmCoEdge& coEdge, uint32_t index) {
   QmCoEdge* first = state.m_aEdgeCoEdges[index];
-  if (first == nullptr || first->GetLoop() == nullptr) {
+  // An edge has one or two co-edges: a first co-edge with a neighbour
+  // already is refused here, before a ring grows with every name of it.
+  if (first == nullptr || first->GetLoop() == nullptr || first->GetNextNeighbour() != nullptr) {
     state.SetStatus(1);
     return false;
   }
@@ -203,7 +205,7 @@ bool ReadCoEdge(QmVJDeserialization& state, QmFace& face, uint8_t faceOrientatio
     QmCstPtr<QmEdge> edge = state.m_aEdges[n];
     if (edge) {
       QmCoEdge* referencing = state.m_aEdgeCoEdges[n];
-      if (referencing == nullptr || referencing->GetLoop() == nullptr) {
+      if (referencing == nullptr || referencing->GetLoop() == nullptr || referencing->GetNextNeighbour() != nullptr) {
         state.SetStatus(1);
         return false;
       }

@@ -460,7 +460,14 @@ int32_t AnalyseVJFace(QmFace& face, QmCstPtr<QmVJFace>& out, QmTopoContext* cont
   const bool sampled = SamplePoint(face, &point, &normal);
   QmVJFace* record = nullptr;
   bool reversed = false;
-  switch (surface->GetType()) {
+  // The plane, cylinder, cone, sphere and torus records keep the surface's
+  // axis only and rebuild the rest from the face's vertices: a face without
+  // loops has none, so it travels as a generic face.
+  const uint32_t kind = surface->GetType();
+  const bool elementary = kind == kQmgTypePlane || kind == kQmgTypeCylinder || kind == kQmgTypeCone ||
+                          kind == kQmgTypeSphere || kind == kQmgTypeTorus;
+  constexpr uint32_t kGenericRecord = 0xFFFFFFFFu;  // no surface type: the default branch
+  switch (elementary && face.GetNumberOfLoops() == 0 ? kGenericRecord : kind) {
     case kQmgTypePlane: {
       QmgVector3d origin, n;
       if (static_cast<QmgPlane*>(surface)->GetDefinition(&origin, &n) != 0 || !sampled) break;

@@ -11,11 +11,13 @@
 int32_t QmVJAnaGenericFace::Write(QmFace& face, uint8_t orientation, QmVJSerialization& state) {
   QmgSerialization& stream = state.Stream();
   WriteVJKindCode(stream, kQmVJAnaGenericFace);
-  WriteBaseRecord(face, orientation, state);
-  if (!m_pSurface || !m_pSurface->SerializePRC(stream)) {
-    if (!m_pSurface) stream.WriteUnsignedInteger(0, "PRC_TYPE_ROOT");
+  if (WriteBaseRecord(face, orientation, state) != 1) return 0;
+  // A face without surface travels with the empty record of type 0.
+  if (!m_pSurface) {
+    stream.WriteUnsignedInteger(0, "PRC_TYPE_ROOT");
+    return 1;
   }
-  return 1;
+  return m_pSurface->SerializePRC(stream) ? 1 : 0;
 }
 
 int32_t QmVJAnaGenericFace::Read(QmVJDeserialization& state, QmFace& face, bool& orientation) {

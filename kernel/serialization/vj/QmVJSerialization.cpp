@@ -2,6 +2,7 @@
 
 #include "core/QmTarget.h"
 #include "qmkgeom/QmgDeserialization.h"
+#include "qmkgeom/QmgInputStream.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmEdge.h"
 #include "topology/QmFace.h"
@@ -11,6 +12,17 @@ namespace {
 // The largest edge or vertex table a body may ask for: an index read from
 // damaged data cannot make the reader allocate without bound.
 constexpr uint32_t kMaxTableSize = 1u << 20;
+
+// Bits the stream may still hold, when its source tells (every record of
+// an edge or vertex yet to come takes at least one); the most a table may
+// hold otherwise.
+uint64_t BitsLeft(const QmgDeserialization* owner) {
+  const QmgInputStream* stream = owner != nullptr ? owner->GetStream() : nullptr;
+  uint64_t rest = 0;
+  if (stream == nullptr || stream->IsInflating() || stream->IsDataStream() || !stream->RemainingBytes(&rest))
+    return kMaxTableSize;
+  return (rest + 8) * 8;
+}
 }  // namespace
 
 QmVJSerialization::~QmVJSerialization() = default;
@@ -69,6 +81,7 @@ void QmVJDeserialization::AdvanceEdgeIndex(bool iso) {
 bool QmVJDeserialization::ReserveEdge(uint32_t index) {
   if (index >= kMaxTableSize) return false;
   if (index >= m_aEdges.size()) {
+    if (index - m_aEdges.size() >= BitsLeft(m_pOwner)) return false;
     m_aEdges.resize(index + 1);
     m_aEdgeCoEdges.resize(index + 1, nullptr);
   }
@@ -78,6 +91,7 @@ bool QmVJDeserialization::ReserveEdge(uint32_t index) {
 bool QmVJDeserialization::ReserveVertex(uint32_t index) {
   if (index >= kMaxTableSize) return false;
   if (index >= m_aVertices.size()) {
+    if (index - m_aVertices.size() >= BitsLeft(m_pOwner)) return false;
     m_aVertices.resize(index + 1);
     m_aVertexHasPoint.resize(index + 1, 0);
   }

@@ -8,8 +8,9 @@
 #include "qmkgeom/QmgCountedObject.h"
 
 namespace {
-bool g_bContextToleranceUsed = false;
-double g_dContextTolerance = 0.0;
+// The context-tolerance mode of the calling thread's coding run.
+thread_local bool g_bContextToleranceUsed = false;
+thread_local double g_dContextTolerance = 0.0;
 }  // namespace
 
 bool IsVJContextToleranceUsed() { return g_bContextToleranceUsed; }

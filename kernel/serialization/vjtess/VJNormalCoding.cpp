@@ -5,10 +5,11 @@
 namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kHalfPi = kPi / 2.0;
-uint32_t g_uiBits = 10;
-uint32_t g_uiMax = 1023;
-double g_dStep = kHalfPi / 1023.0;
-double g_dMatch = std::sqrt(2.0) * (kHalfPi / 1023.0);
+// The angle settings of the calling thread's coding run.
+thread_local uint32_t g_uiBits = 10;
+thread_local uint32_t g_uiMax = 1023;
+thread_local double g_dStep = kHalfPi / 1023.0;
+thread_local double g_dMatch = std::sqrt(2.0) * (kHalfPi / 1023.0);
 }  // namespace
 
 double PrcPt::Length() const { return VectorLength(*this); }

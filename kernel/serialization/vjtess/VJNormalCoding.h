@@ -1,6 +1,6 @@
 #pragma once
 // The arithmetic shared by the normal coder of both sides of the
-// compressed tessellation form: the process-wide angle settings, series
+// compressed tessellation form: the angle settings, series
 // sine and cosine, the Newton length, angles between vectors, the corner
 // frame of a triangle and the conversion between a unit normal and its
 // two quantised angles with their sign bits. Writer and reader use these
@@ -11,7 +11,7 @@
 #include "serialization/vjtess/PrcPt.h"
 
 // Width w of an angle code (1 to 15), Q = 2^w - 1, step s = (pi/2) / Q,
-// match angle sqrt(2) s. Process-wide: one coding run at a time.
+// match angle sqrt(2) s. Kept per thread, like the coder tolerances.
 QM_KERNEL_API void SetNormalAngleBits(uint32_t width);
 QM_KERNEL_API uint32_t GetNormalAngleBits();
 QM_KERNEL_API uint32_t GetNormalAngleMax();

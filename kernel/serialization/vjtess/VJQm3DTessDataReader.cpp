@@ -10,6 +10,7 @@
 #include "qmkgeom/QmgDeserialization.h"
 #include "serialization/vj/QmVJCoderTolerances.h"
 #include "serialization/vjtess/THuffman.h"
+#include "serialization/vjtess/VJFaceCountBound.h"
 #include "serialization/vjtess/VJNormalCoding.h"
 #include "tessellation/Qm3DTessData.h"
 #include "tessellation/QmFaceTessData.h"
@@ -18,6 +19,8 @@ namespace {
 
 constexpr const char16_t* kSource = u"serialization/vjtess/reader";
 constexpr uint32_t kReserveCap = 1u << 16;  // counts read from the data are not trusted for reserving
+// The texture chains of a vertex a new chain is compared with.
+constexpr size_t kComparedTexChains = 64;
 
 int32_t Fail(int line) {
   QmKGeomTraceError(0xFFFFFFFFu, kSource, line, 0);
@@ -158,11 +161,13 @@ int32_t VJQm3DTessDataReader::ReadContent() {
     if (f < 0) return VJ_FAIL();
     largest = std::max(largest, f);
   }
-  const uint64_t faceCount = static_cast<uint64_t>(largest) + 1;
-  // A face index far beyond the triangles cannot come from a real mesh.
-  if (faceCount > static_cast<uint64_t>(m_aFaceIndices.size()) + 65536u) return VJ_FAIL();
+  const uint64_t faceCount = static_cast<uint64_t>(static_cast<int64_t>(largest) + 1);
   m_uiFaceCount = static_cast<uint32_t>(faceCount);
   const uint32_t faceEntries = m_bHasFaces ? m_uiFaceCount : 1u;
+  // The longest per-face section read: what carries a face count beyond
+  // the triangles. Arrays of the face count that the stream does not list
+  // are filled only once the count is known to be carried.
+  uint64_t perFaceEntries = 0;
   // Vertex references.
   uint32_t flagCount = 0;
   if (!s.ReadUnsignedInteger(&flagCount) || !ReadBits(s, flagCount, m_aNewVertexFlags)) return VJ_FAIL();
@@ -185,6 +190,7 @@ int32_t VJQm3DTessDataReader::ReadContent() {
     if (!ReadShortSection(s, static_cast<uint8_t>(width), m_aNormalCodes)) return VJ_FAIL();
     // One flat flag per face index (regions too when the tessellation has no faces).
     if (!ReadBits(s, m_uiFaceCount, m_aFlatFaces)) return VJ_FAIL();
+    perFaceEntries = std::max<uint64_t>(perFaceEntries, m_aFlatFaces.size());
   } else {
     if (!ReadBits(s, static_cast<uint32_t>(m_aFaceIndices.size()), m_aFlipBits)) return VJ_FAIL();
     double crease = 0.0;
@@ -192,30 +198,29 @@ int32_t VJQm3DTessDataReader::ReadContent() {
     if (!s.ReadDouble(&crease) || !s.ReadCharacter(&options)) return VJ_FAIL();
     m_fCreaseAngle = static_cast<float>(crease);
     m_ucRecomputeOptions = static_cast<uint8_t>(options);
-    m_aFlatFaces.assign(m_uiFaceCount, 0);
   }
   // Colours.
-  bool some = false;
-  if (!ReadBit(s, some)) return VJ_FAIL();
-  if (some) {
+  bool someColour = false;
+  if (!ReadBit(s, someColour)) return VJ_FAIL();
+  if (someColour) {
     std::vector<int8_t> bytes;
     if (!ReadBits(s, faceEntries, m_aColourFlags) || !ReadCharSection(s, 8, true, bytes)) return VJ_FAIL();
     m_aColourBytes.assign(bytes.begin(), bytes.end());
-  } else {
-    m_aColourFlags.assign(faceEntries, 0);
+    perFaceEntries = std::max<uint64_t>(perFaceEntries, m_aColourFlags.size());
   }
   // Styles.
-  if (!ReadBit(s, some)) return VJ_FAIL();
-  if (some) {
+  bool someStyle = false;
+  if (!ReadBit(s, someStyle)) return VJ_FAIL();
+  if (someStyle) {
     if (!ReadBits(s, faceEntries, m_aStyleFlags)) return VJ_FAIL();
-  } else {
-    m_aStyleFlags.assign(faceEntries, 0);
+    perFaceEntries = std::max<uint64_t>(perFaceEntries, m_aStyleFlags.size());
   }
   if (!ReadShortSection(s, 16, m_aStyles)) return VJ_FAIL();
   // Texture coordinates.
   bool none = true;
+  bool allTextured = false;
   if (!ReadBit(s, none)) return VJ_FAIL();
-  m_aTexFlags.assign(faceEntries, 0);
+  m_aTexFlags.clear();
   if (!none) {
     if (!m_oTexReuse.ReadFromStream(s)) return VJ_FAIL();
     uint32_t n = 0;
@@ -244,12 +249,15 @@ int32_t VJQm3DTessDataReader::ReadContent() {
         m_aTexQuantised.push_back(v);
       }
     }
-    bool all = false;
-    if (!ReadBit(s, all)) return VJ_FAIL();
-    for (uint32_t f = 0; f < faceEntries; ++f) {
-      bool b = true;
-      if (!all && !ReadBit(s, b)) return VJ_FAIL();
-      m_aTexFlags[f] = b ? 1u : 0u;
+    if (!ReadBit(s, allTextured)) return VJ_FAIL();
+    if (!allTextured) {
+      m_aTexFlags.reserve(std::min(faceEntries, kReserveCap));
+      for (uint32_t f = 0; f < faceEntries; ++f) {
+        bool b = false;
+        if (!ReadBit(s, b)) return VJ_FAIL();
+        m_aTexFlags.push_back(b ? 1u : 0u);
+      }
+      perFaceEntries = std::max<uint64_t>(perFaceEntries, m_aTexFlags.size());
     }
   }
   // Behaviours.
@@ -258,7 +266,13 @@ int32_t VJQm3DTessDataReader::ReadContent() {
     std::vector<int8_t> bytes;
     if (!ReadCharSection(s, 8, true, bytes)) return VJ_FAIL();
     m_aBehaviours.assign(bytes.begin(), bytes.end());
+    perFaceEntries = std::max<uint64_t>(perFaceEntries, m_aBehaviours.size());
   }
+  if (!IsVJFaceCountHeld(faceCount, m_aFaceIndices.size(), perFaceEntries)) return VJ_FAIL();
+  if (m_bRecompute) m_aFlatFaces.assign(m_uiFaceCount, 0);
+  if (!someColour) m_aColourFlags.assign(faceEntries, 0);
+  if (!someStyle) m_aStyleFlags.assign(faceEntries, 0);
+  if (none || allTextured) m_aTexFlags.assign(faceEntries, none ? 0u : 1u);
   return 0;
 }
 
@@ -272,6 +286,9 @@ struct NormalRecord {
 struct MeshVertex {
   PrcPt p;
   std::vector<NormalRecord> normals;
+  // Where the primary normals stand in normals, in order: a reuse names
+  // one by its rank from the last, found without a walk of the list.
+  std::vector<uint32_t> primaries;
   uint8_t several = 0;
   std::vector<std::pair<double, double>> tex;  // one pair per chain (one texture set)
 };
@@ -402,6 +419,7 @@ struct VJQm3DTessDataReader::Impl {
       v.several = static_cast<uint8_t>(several);
       NormalRecord rec;
       if (!NewNormal(a, b, c, rec.n)) return false;
+      v.primaries.push_back(static_cast<uint32_t>(v.normals.size()));
       v.normals.push_back(rec);
       out = rec.n;
       return true;
@@ -414,8 +432,7 @@ struct VJQm3DTessDataReader::Impl {
     if (reuse < 0) return false;
     NormalRecord rec;
     if (reuse == 1) {
-      uint32_t primaries = 0;
-      for (const NormalRecord& n : v.normals) primaries += n.primary ? 1u : 0u;
+      const uint32_t primaries = static_cast<uint32_t>(v.primaries.size());
       if (primaries == 0) return false;
       const uint32_t count = primaries - 1;
       const uint32_t width = count < 2 ? 1u : 1u + static_cast<uint32_t>(std::bit_width(count - 1));
@@ -425,20 +442,13 @@ struct VJQm3DTessDataReader::Impl {
         if (bit < 0) return false;
         k |= static_cast<uint32_t>(bit) << i;
       }
-      uint32_t seen = 0;
-      bool found = false;
-      for (size_t i = v.normals.size(); i-- > 0;) {
-        if (!v.normals[i].primary) continue;
-        if (seen++ == k) {
-          rec.n = v.normals[i].n;
-          found = true;
-          break;
-        }
-      }
-      if (!found) return false;
+      if (k >= primaries) return false;
+      rec.n = v.normals[v.primaries[primaries - 1 - k]].n;
       rec.primary = false;
     } else if (!NewNormal(a, b, c, rec.n)) {
       return false;
+    } else {
+      v.primaries.push_back(static_cast<uint32_t>(v.normals.size()));
     }
     v.normals.push_back(rec);
     out = rec.n;
@@ -484,8 +494,13 @@ struct VJQm3DTessDataReader::Impl {
           pv = (known * pv + uv.second) / (known + 1);
           ++known;
         }
-        for (const auto& chain : v.tex)
-          if (SameTexCoords(chain, uv)) return false;
+        // A stream never gives a vertex a chain it has (the writer reuses
+        // it). The latest chains of the vertex are compared: every vertex
+        // of a real mesh has fewer, and a vertex of a hostile fan costs a
+        // fixed number of comparisons per coordinate.
+        const size_t compared = std::min(v.tex.size(), kComparedTexChains);
+        for (size_t k = v.tex.size() - compared; k < v.tex.size(); ++k)
+          if (SameTexCoords(v.tex[k], uv)) return false;
         v.tex.push_back(uv);
       }
       const int k = CornerOf(t, abc[i]);
@@ -710,6 +725,13 @@ int32_t VJQm3DTessDataReader::DecodeMesh() {
   index.SetCapacity(0);
   index.SetCapacity(triangleCount * 6 + texturedTriangles * 3 + 1);
   QmFaceTessData* records = tess.SetNumberOfFaces(faceEntries);
+  // The behaviour of every record, those without triangles too: the
+  // stream holds one byte per record, and none when every word was 0.
+  for (uint32_t f = 0; f < faceEntries; ++f) {
+    const bool given = m_bHasBehaviours && f < m_aBehaviours.size();
+    records[f].m_usBehaviour =
+        given ? static_cast<uint16_t>(static_cast<int16_t>(static_cast<int8_t>(m_aBehaviours[f]))) : uint16_t{0};
+  }
   std::vector<uint8_t> faceStarted(faceEntries, 0);
   std::vector<size_t> styleUsed(faceEntries, 0);
   for (uint32_t ord : order) {
@@ -727,8 +749,6 @@ int32_t VJQm3DTessDataReader::DecodeMesh() {
       rec.m_uiStartTriangulated = index.GetCount();
       rec.m_uiStartWire = 0;
       rec.m_aSizesTriangulated.Append(0);
-      if (m_bHasBehaviours && f < m_aBehaviours.size())
-        rec.m_usBehaviour = static_cast<uint16_t>(static_cast<int16_t>(static_cast<int8_t>(m_aBehaviours[f])));
       if (!m.faceStyles[f].empty()) rec.m_aStyles.Append(mapStyle(m.faceStyles[f][styleUsed[f]++]));
       if (t.coloured) rec.m_aucRGBAVertices.Append(t.colour[0][0] != 0 ? 1 : 0);
     } else if (m_aStyleFlags[f] != 0 && styleUsed[f] < m.faceStyles[f].size()) {

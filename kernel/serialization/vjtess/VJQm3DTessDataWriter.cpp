@@ -1,5 +1,6 @@
 #include "serialization/vjtess/VJQm3DTessDataWriter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -7,10 +8,12 @@
 #include "qmkgeom/QmgSerialization.h"
 #include "serialization/vj/QmVJCoderTolerances.h"
 #include "serialization/vjtess/THuffman.h"
+#include "serialization/vjtess/VJFaceCountBound.h"
 #include "serialization/vjtess/VJNormalCoding.h"
 #include "serialization/vjtess/VJSmallEdgeSimplicateur.h"
 #include "serialization/vjtess/VJTessMesh.h"
 #include "tessellation/Qm3DTessData.h"
+#include "tessellation/QmFaceTessData.h"
 
 namespace {
 
@@ -163,6 +166,24 @@ int32_t VJQm3DTessDataWriter::PrepareOnce(QmCompressedTessParameters& parameters
   }
   // The reader sizes the per-face entries by the largest face index + 1.
   if (m_bHasFaces && static_cast<uint32_t>(m_oCoded.largestFace + 1) != m_uiFaceRecords) return -1;
+  // A record without coded triangles comes back with its behaviour only:
+  // the styles travel with the triangles. A record whose styles would be
+  // lost leaves the tessellation to the plain form; when simplification
+  // took its triangles, a finer tolerance may keep them.
+  if (m_bHasFaces) {
+    std::vector<uint8_t> coded(m_uiFaceRecords, 0);
+    for (int32_t f : m_oCoded.faceIndices)
+      if (f >= 0 && static_cast<uint32_t>(f) < m_uiFaceRecords) coded[static_cast<uint32_t>(f)] = 1;
+    for (uint32_t f = 0; f < m_uiFaceRecords; ++f) {
+      if (coded[f] != 0) continue;
+      const QmTArray<uint16_t>& styles = m_rTessellation.GetFaceTessData(f)->m_aStyles;
+      for (uint32_t i = 0; i < styles.GetCount(); ++i)
+        if (styles[i] != QmFaceTessData::kNoStyle) {
+          retry = mesh.m_aFaceTriangleCounts[f] != 0;
+          return -1;
+        }
+    }
+  }
   m_aFlatFaces = mesh.m_aFlat;
   for (const PrcPt& p : m_oCoded.points) {
     for (double c : {p.x, p.y, p.z}) {
@@ -210,6 +231,13 @@ int32_t VJQm3DTessDataWriter::Encode() {
   if (!styles.Prepare(m_oCoded.triangleStyles, 16)) return -1;
 
   const uint32_t faceEntries = m_bHasFaces ? m_uiFaceRecords : 1u;
+  // The face count must be carried as the reader asks (see VJFaceCountBound.h).
+  uint64_t perFaceEntries = m_bRecalculate ? 0u : m_aFlatFaces.size();
+  if (someColour || someMulti || (someTexture && !allTexture))
+    perFaceEntries = std::max<uint64_t>(perFaceEntries, faceEntries);
+  if (m_bSomeBehaviour) perFaceEntries = std::max<uint64_t>(perFaceEntries, behaviourBytes.size());
+  const uint64_t faceCount = static_cast<uint64_t>(static_cast<int64_t>(m_oCoded.largestFace) + 1);
+  if (!IsVJFaceCountHeld(faceCount, m_oCoded.faceIndices.size(), perFaceEntries)) return -1;
   s.WriteUnsignedInteger(173, "PRC_TYPE_TESS_3D_Compressed");
   s.WriteBit(m_bIsCalculated);
   s.WriteBit(m_bHasFaces);

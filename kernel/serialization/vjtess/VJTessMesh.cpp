@@ -66,6 +66,10 @@ int32_t VJTessMesh::Build(const Qm3DTessData& constTess, const QmFileGraphicsTab
     if (textured && rec.m_usNumberOfTextureCoordinateIndexes != 1) return -1;
     m_aTexturedCounts[f] = textured ? 1u : 0u;
     m_aBehaviourBytes[f] = static_cast<uint8_t>(rec.m_usBehaviour & 0xFF);
+    // The form holds the behaviour as one byte, read back sign-extended:
+    // a word it cannot give back leaves the tessellation to the plain form.
+    if (static_cast<uint16_t>(static_cast<int16_t>(static_cast<int8_t>(m_aBehaviourBytes[f]))) != rec.m_usBehaviour)
+      return -1;
     if (rec.m_usBehaviour != 0) m_bSomeBehaviour = true;
     const uint32_t colourBytes = rec.m_aucRGBAVertices.GetCount();
     const bool coloured = colourBytes != 0;

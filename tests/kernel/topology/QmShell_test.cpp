@@ -12,6 +12,8 @@
 #include "qmkgeom/QmgSphere.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmCoEdge.h"
+#include "topology/QmEdge.h"
+#include "topology/QmFace.h"
 #include "topology/QmConnex.h"
 #include "topology/QmLoop.h"
 #include "topology/QmShell.h"
@@ -85,6 +87,34 @@ TEST(QmShell, ClosedFlagFollowsTheRings) {
   EXPECT_EQ(shell.RemoveChild(shell.GetFace(5)), 0u);
   EXPECT_EQ(shell.UpdateClosedFlag(), 0u);
   EXPECT_FALSE(shell.IsClosed());
+}
+
+// A loop of thousands of co-edges all on one edge (a damaged body can
+// hold one): the closed flag is found in one walk of the ring, not one
+// walk per co-edge. With the ring's other members in a face outside the
+// shell, the shell is open.
+TEST(QmShell, ClosedFlagOfAVeryLongRingIsQuick) {
+  constexpr uint32_t kCoEdges = 3000;
+  for (const bool othersInShell : {true, false}) {
+    SCOPED_TRACE(othersInShell ? "ring inside the shell" : "ring leaving the shell");
+    QmCstPtr<QmShell> shell(new QmShell(0));
+    QmCstPtr<QmFace> inside(new QmFace()), outside(new QmFace());
+    QmCstPtr<QmLoop> inner(new QmLoop(1)), outer(new QmLoop(1));
+    QmCstPtr<QmEdge> edge(new QmEdge());
+    QmCoEdge* previous = nullptr;
+    for (uint32_t i = 0; i < kCoEdges; ++i) {
+      QmCstPtr<QmCoEdge> coEdge(new QmCoEdge());
+      coEdge->SetEdge(edge.Get());
+      (i == 0 || othersInShell ? inner : outer)->AddCoEdge(coEdge.Get());
+      if (previous != nullptr) coEdge->SetNeighbour(previous);
+      previous = coEdge.Get();
+    }
+    inside->AddLoop(inner);
+    outside->AddLoop(outer);
+    shell->AddFace(inside, 1);
+    EXPECT_EQ(shell->UpdateClosedFlag(), 0u);
+    EXPECT_EQ(shell->IsClosed(), othersInShell);
+  }
 }
 
 TEST(QmShell, LoneFaceWithoutCoEdgesTakesItsSurfaceClosure) {

@@ -5,9 +5,13 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "CompressionTestFixture.h"
+
+#include "CompressedBrepTestFiles.h"
 
 #include "QmSampleBodies.h"
 #include "base/QmString.h"
@@ -133,16 +137,46 @@ class CompressedBrepFlips : public ::testing::Test {
   QmCompressionPreparationServices m_saved;
 };
 
+// Every loop of the body has co-edges, every co-edge an edge with its two
+// vertices, no edge more than two co-edges.
+bool IsWhole(QmBrepData& body) {
+  QmTArray<QmFace*> faces;
+  body.GetFaces(faces, nullptr);
+  std::map<const QmEdge*, int> uses;
+  for (uint32_t f = 0; f < faces.m_uiCount; ++f)
+    for (uint32_t l = 0; l < faces[f]->GetNumberOfLoops(); ++l) {
+      const QmLoop* loop = faces[f]->GetLoop(l);
+      if (loop->GetCoEdgeCount() == 0) return false;
+      for (uint32_t k = 0; k < loop->GetCoEdgeCount(); ++k) {
+        const QmEdge* edge = loop->GetCoEdge(k)->GetEdge();
+        if (edge == nullptr || edge->GetStartVertex() == nullptr || edge->GetEndVertex() == nullptr ||
+            ++uses[edge] > 2)
+          return false;
+      }
+    }
+  return true;
+}
+
 TEST_F(CompressedBrepFlips, FlippedBitsNeverCrashAndFailWithAStatus) {
-  // Lines, the three circle forms and point loops.
-  for (QmBrepData* (*make)() : {&CreateSampleUnitCube, &CreateSampleCylinder, &CreateSampleSphere}) {
+  // Lines, the three circle forms, point loops and a face with a hole;
+  // a damaged body that still reads is a whole one.
+  for (QmBrepData* (*make)() :
+       {&CreateSampleUnitCube, &CreateSampleCylinder, &CreateSampleSphere, &CreateSampleFaceWithHole}) {
    const std::vector<uint8_t> whole = WrittenBody(make);
    for (size_t bit = 0; bit < whole.size() * 8; ++bit) {
     std::vector<uint8_t> flipped = whole;
     flipped[bit / 8] ^= static_cast<uint8_t>(0x80u >> (bit % 8));
-    uint32_t error = 0;
-    const int32_t r = ReadBytes(flipped, &error);
-    EXPECT_TRUE(r == 1 || (r == 0 && error != 0)) << "bit " << bit;
+    QmgMemoryInputStream memory(flipped.data(), flipped.size());
+    QmgDeserialization reader(&memory, 0, false);
+    reader.SetVersion(kVersion);
+    QmBrepData* raw = nullptr;
+    ASSERT_EQ(QmBrepData::Create(nullptr, 0, raw), 0u);
+    QmCstPtr<QmBrepData> body(raw);
+    const int32_t r = ReadCompressedBrepDataFromStream(reader, kVersion, kVersion, *body);
+    EXPECT_TRUE(r == 1 || (r == 0 && reader.GetError() != 0)) << "bit " << bit;
+    if (r == 1) {
+      EXPECT_TRUE(IsWhole(*body)) << "bit " << bit;
+    }
    }
   }
 }
@@ -405,6 +439,207 @@ TEST(CompressedBrepBadInput, AnIsoBSplineFaceRebuildsItsSidesFromTheSurface) {
     EXPECT_LE(std::sqrt((end - corners[(k + 1) % 4]).SquaredLength()), 1e-9) << k;
   }
   EXPECT_EQ(body->CheckConsistency(0, nullptr), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// One plane face (normal +z, on the grid of T = 0.1, index width 2) whose
+// loops the case writes: the co-edges of a hand-made topology.
+struct HandMadeFace {
+  struct Restore {
+    double base = *GetVJBaseTolerance();
+    ~Restore() { SetVJCoderTolerances(base); }
+  } restore;
+  Content content;
+  QmgSerialization& w;
+
+  HandMadeFace() : w(content.W()) {
+    content.Header(0.1, 2);
+    SetVJCoderTolerances(0.1);
+    w.WriteBit(true);  // one connex, one shell
+    w.WriteBit(true);  // one face
+    WriteVJKindCode(w, kQmVJAnaPlane);
+    w.WriteDouble(0.0);
+    w.WriteDouble(0.0);
+    w.WriteBit(true);  // normal (0, 0, 1)
+    w.WriteBit(true);  // face orientation
+    w.WriteBit(true);  // has loops
+  }
+  void Loop() { w.WriteBit(true); }
+  // A vertex given here (its point) or named by index.
+  void Point(double x, double y) {
+    w.WriteBit(true);
+    WriteVJPoint(w, QmgVector3d(x, y, 0));
+  }
+  void Index(uint32_t i) {
+    w.WriteBit(false);
+    WriteVJUnsignedBits(w, i, 2);
+  }
+  // A co-edge with its edge's record (a line); its ends follow.
+  void Line() {
+    w.WriteBit(true);
+    WriteVJKindCode(w, kQmVJLine);
+  }
+  // A co-edge on an edge named by index.
+  void Edge(uint32_t i) {
+    w.WriteBit(false);
+    WriteVJUnsignedBits(w, i, 2);
+  }
+  void End(uint32_t kind) {
+    w.WriteBit(true);
+    WriteVJKindCode(w, kind);
+  }
+  // The triangle (0, 0), (1, 0), (0, 1): vertices 0, 1, 2 and edges 0, 1, 2.
+  void Triangle() {
+    Line();
+    Point(0, 0);
+    Point(1, 0);
+    Line();
+    Index(1);
+    Point(0, 1);
+    Line();
+    Index(2);
+    Index(0);
+  }
+  std::vector<uint8_t> Bytes() {
+    w.WriteBit(false);  // not an iso face
+    w.WriteBit(false);  // the face's base content
+    return content.Bytes();
+  }
+};
+
+// Topology the stream names and never gives (edges and vertices by index
+// only), a loop without co-edges and an edge with a third co-edge: the
+// read fails with status 1 rather than giving a body with an edge without
+// vertices, vertices at the origin or an empty loop.
+TEST(CompressedBrepBadInput, TopologyThatNamesWhatItNeverGivesIsRefused) {
+  struct Case {
+    const char* what;
+    void (*loops)(HandMadeFace& f);
+    int32_t result;
+  };
+  const Case cases[] = {
+      {"the well-formed triangle", [](HandMadeFace& f) {
+         f.Loop();
+         f.Triangle();
+         f.End(kQmVJEndOfFace);
+       }, 1},
+      {"a co-edge on edge 3, which no record gives", [](HandMadeFace& f) {
+         f.Loop();
+         f.Line();
+         f.Point(0, 0);
+         f.Point(1, 0);
+         f.Line();
+         f.Index(1);
+         f.Point(0, 1);
+         f.Edge(3);
+         f.End(kQmVJEndOfFace);
+       }, 0},
+      {"vertices 2 and 3 named and never given", [](HandMadeFace& f) {
+         f.Loop();
+         f.Line();
+         f.Point(0, 0);
+         f.Point(1, 0);
+         f.Line();
+         f.Index(1);
+         f.Index(2);
+         f.Line();
+         f.Index(2);
+         f.Index(3);
+         f.Line();
+         f.Index(3);
+         f.Index(0);
+         f.End(kQmVJEndOfFace);
+       }, 0},
+      {"edge 0 named by three more co-edges", [](HandMadeFace& f) {
+         f.Loop();
+         f.Triangle();
+         f.Edge(0);
+         f.Edge(0);
+         f.Edge(0);
+         f.End(kQmVJEndOfFace);
+       }, 0},
+      {"edge 0 named by 100,000 more co-edges", [](HandMadeFace& f) {
+         f.Loop();
+         f.Triangle();
+         for (int i = 0; i < 100000; ++i) f.Edge(0);
+         f.End(kQmVJEndOfFace);
+       }, 0},
+      {"a second loop closed at once", [](HandMadeFace& f) {
+         f.Loop();
+         f.Triangle();
+         f.End(kQmVJEndOfLoop);
+         f.Loop();
+         f.End(kQmVJEndOfFace);
+       }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HandMadeFace face;
+    c.loops(face);
+    uint32_t error = 0;
+    EXPECT_EQ(ReadBytes(face.Bytes(), &error), c.result);
+    EXPECT_EQ(error, c.result == 1 ? 0u : 1u);
+  }
+}
+
+// A B-spline record that claims a net of 4092 x 1024 points (2047 and 513
+// distinct knots of multiplicity 2, each after the first one bit) and then
+// ends: the net is not sized on the claim.
+TEST(CompressedBrepBadInput, AClaimedControlNetIsNotAllocatedBeforeItsData) {
+  std::vector<uint8_t> bytes;
+  {
+    QmgMemoryOutputStream memory(bytes);
+    QmgSerialization w(&memory);
+    w.SetVersion(kVersion);
+    WriteVJUnsignedBits(w, 1, 5);
+    WriteVJUnsignedBits(w, 1, 5);
+    for (uint32_t count : {2047u, 513u}) {
+      WriteVJUnsignedBits(w, count, 16);
+      w.WriteBit(false);
+      WriteVJUnsignedBits(w, 2, 2);
+      for (uint32_t k = 1; k < count; ++k) w.WriteBit(true);
+    }
+    w.WriteBit(false);  // rows not closed
+    w.WriteBit(false);
+    WriteVJUnsignedBits(w, 8, 20);
+    WriteVJUnsignedBits(w, 8, 20);
+    w.Flush();
+  }
+  QmgMemoryInputStream memory(bytes.data(), bytes.size());
+  QmgDeserialization reader(&memory, 0, false);
+  reader.SetVersion(kVersion);
+  QmVJDeserialization state(&reader, kVersion);
+  QmCstPtr<QmVJAnaBSplineSurface> record(new QmVJAnaBSplineSurface());
+  EXPECT_EQ(record->ReadRecord(state), 0);
+  EXPECT_NE(reader.GetError(), 0u);
+  EXPECT_LT(record->m_aPoints.capacity(), size_t{1} << 16);
+  EXPECT_LT(record->m_aWeights.capacity(), size_t{1} << 16);
+}
+
+// A body of 387 bytes whose co-edges crowd onto few edges: the read ends
+// with a status at once (it once spent minutes deciding whether its shell
+// is closed).
+TEST(CompressedBrepBadInput, ABodyCrowdingCoEdgesOntoOneEdgeEndsQuickly) {
+  const std::vector<uint8_t> file =
+      cbreptest::ReadFileBytes(std::string(QM_TEST_DATA_DIR) + "/compressed_brep/crowded_edge_ring.bin");
+  ASSERT_EQ(file.size(), 387u);
+  // The first byte chooses the form (a body of authoring version 8137);
+  // the type code 156 starts the body.
+  const std::vector<uint8_t> bytes(file.begin() + 1, file.end());
+  QmgMemoryInputStream memory(bytes.data(), bytes.size());
+  QmgDeserialization reader(&memory, 0, false);
+  reader.SetVersion(kVersion);
+  uint32_t type = 0;
+  ASSERT_TRUE(reader.ReadUnsignedInteger(&type));
+  ASSERT_EQ(type, 156u);
+  QmBrepData* raw = nullptr;
+  ASSERT_EQ(QmBrepData::Create(nullptr, 0, raw), 0u);
+  QmCstPtr<QmBrepData> body(raw);
+  EXPECT_EQ(ReadCompressedBrepDataFromStream(reader, kVersion, kVersion, *body), 0);
+  EXPECT_NE(reader.GetError(), 0u);
 }
 
 }  // namespace

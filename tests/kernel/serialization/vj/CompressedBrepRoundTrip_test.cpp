@@ -4,9 +4,11 @@
 // bodies the coder refuses (written in the plain form instead).
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -291,7 +293,9 @@ TEST_F(CompressedBrepRoundTrip, EverySampleBodyComesBackWithinTheTolerance) {
     SCOPED_TRACE(moved ? "moved off the grid" : "as built");
     QmCstPtr<QmBrepData> body(b.make());
     ASSERT_TRUE(body);
-    if (moved) ASSERT_EQ(TransformBrepData(*body, Oblique(), 1.37, false), 0u);
+    if (moved) {
+      ASSERT_EQ(TransformBrepData(*body, Oblique(), 1.37, false), 0u);
+    }
     const Written written = Write(*body);
     ASSERT_EQ(written.result, 1);
     uint32_t error = 0;
@@ -1080,10 +1084,14 @@ TEST_F(CompressedBrepRoundTrip, FacesReadAsIsoFacesCarryTheIsoMark) {
       ++marked;
       const bool bspline = back[i]->GetSurface() != nullptr && back[i]->GetSurface()->GetType() == kQmgTypeBSplineSurface;
       EXPECT_EQ(hasValue, bspline);
-      if (bspline) EXPECT_LT(value, 8u);
+      if (bspline) {
+        EXPECT_LT(value, 8u);
+      }
     }
     EXPECT_EQ(marked, iso);
-    if (std::string(c.name) == "bent B-spline patch") EXPECT_EQ(records[0], "QmVJIsoBSplineSurface");
+    if (std::string(c.name) == "bent B-spline patch") {
+      EXPECT_EQ(records[0], "QmVJIsoBSplineSurface");
+    }
     if (std::string(c.name) == "face with a hole") EXPECT_EQ(marked, 0u);
     else EXPECT_GT(marked, 0u);
   }
@@ -1401,6 +1409,207 @@ TEST_F(CompressedBrepRoundTrip, TheFaceBoxComesFromTheCurvesOfItsCoEdges) {
     // A projected curve off the parameter plane.
     ProjectedTo() = QmgVector3d(0.6, 0.2, 1e-3);
     EXPECT_EQ(ComputeVJFaceUVDomain(face, &box, &table), -1);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The unit cube with the edge of its first co-edge on a degree-1 B-spline
+// that zigzags 10,000 times across the segment by 0.3 (T = 0.1): no chain
+// of the coder follows it, so the face record would stop half-way. The
+// body is refused whole, with the message, and nothing is written.
+TEST_F(CompressedBrepRoundTrip, ABodyWhoseRecordFailsHalfWayIsRefusedWhole) {
+  QmCstPtr<QmBrepData> body(CreateSampleUnitCube());
+  QmTArray<QmFace*> faces;
+  body->GetFaces(faces, nullptr);
+  QmEdge* edge = faces[0]->GetLoop(0)->GetCoEdge(0)->GetEdge();
+  QmgVector3d s, e;
+  edge->GetStartVertex()->GetPoint(s);
+  edge->GetEndVertex()->GetPoint(e);
+  QmgVector3d across = (e - s).Cross(QmgVector3d(0.3, 0.7, 0.2));
+  ASSERT_TRUE(across.Normalize());
+  constexpr uint32_t kPoints = 10001;
+  std::vector<QmgVector3d> points(kPoints);
+  std::vector<double> knots(kPoints);
+  std::vector<uint32_t> multiplicities(kPoints, 1);
+  for (uint32_t i = 0; i < kPoints; ++i) {
+    const double t = static_cast<double>(i) / (kPoints - 1);
+    const bool end = i == 0 || i + 1 == kPoints;
+    points[i] = s + (e - s) * t + (end ? QmgVector3d() : across * (i % 2 == 0 ? 0.3 : -0.3));
+    knots[i] = t;
+  }
+  multiplicities.front() = multiplicities.back() = 2;
+  QmgCountedPtr<QmgBSplineCurve> zigzag;
+  ASSERT_EQ(QmgBSplineCurve::Create(points.data(), kPoints, nullptr, knots.data(), multiplicities.data(), kPoints, 1, 3,
+                                    0, &zigzag),
+            0u);
+  edge->SetCurve(zigzag.Get());
+  ASSERT_EQ(edge->SetInterval(QmgInterval(0.0, 1.0)), 0u);
+  Messages().clear();
+  const Written written = Write(*body);
+  EXPECT_EQ(written.result, 0);
+  EXPECT_TRUE(written.bytes.empty());
+  EXPECT_EQ(Messages().size(), 1u);
+  // Below version 6300 the refusal is the single bit of a plain body.
+  const Written old = Write(*body, 5000);
+  EXPECT_EQ(old.result, 0);
+  EXPECT_EQ(old.bytes, std::vector<uint8_t>{0});
+}
+
+// One face without loops (as files store untrimmed faces) on a part of
+// each surface kind: written compressed, it reads back on a surface of the
+// same kind within the tolerance.
+TEST_F(CompressedBrepRoundTrip, FacesWithoutLoopsReadBackOnEverySurfaceKind) {
+  auto make = [](uint32_t kind) {
+    QmgCountedPtr<QmgSurface> s;
+    switch (kind) {
+      case kQmgTypePlane: QmgPlane::Create(Oblique(), &s); break;
+      case kQmgTypeCylinder: QmgCylinder::Create(Oblique(), 2.0, &s); break;
+      case kQmgTypeCone: QmgCone::Create(Oblique(), 2.0, 30.0, &s); break;
+      case kQmgTypeSphere: QmgSphere::Create(Oblique(), 3.0, &s); break;
+      case kQmgTypeTorus: QmgTorus::Create(Oblique(), 4.0, 1.0, &s); break;
+      default: break;
+    }
+    return s;
+  };
+  struct Case {
+    const char* name;
+    uint32_t kind;
+    QmgDomain part;
+  };
+  const Case cases[] = {
+      {"plane", kQmgTypePlane, QmgDomain(-2.0, -1.0, 3.0, 2.0)},
+      {"cylinder", kQmgTypeCylinder, QmgDomain(10.0, -1.0, 200.0, 3.0)},
+      {"cone", kQmgTypeCone, QmgDomain(0.0, 0.5, 270.0, 2.0)},
+      {"sphere", kQmgTypeSphere, QmgDomain(0.0, -60.0, 300.0, 70.0)},
+      {"torus", kQmgTypeTorus, QmgDomain(0.0, 0.0, 180.0, 360.0)},
+      {"bilinear B-spline", kQmgTypeBSplineSurface, QmgDomain(0.0, 0.0, 1.0, 1.0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QmgCountedPtr<QmgSurface> surface;
+    if (c.kind == kQmgTypeBSplineSurface) {
+      QmgArray<QmgVector3d> points;
+      for (const QmgVector3d& p : {QmgVector3d(0, 0, 0), QmgVector3d(0, 2, 0.5), QmgVector3d(3, 0, 0.2),
+                                   QmgVector3d(3, 2, 1.5)})
+        points.Append(p);
+      QmgArray<double> knots;
+      knots.Append(0.0);
+      knots.Append(1.0);
+      QmgArray<uint32_t> multiplicities;
+      multiplicities.Append(2);
+      multiplicities.Append(2);
+      QmgCountedPtr<QmgBSplineSurface> bspline;
+      ASSERT_EQ(QmgBSplineSurface::Create(points, nullptr, knots, knots, multiplicities, multiplicities, 1, 1, 0, 0,
+                                          &bspline),
+                0u);
+      surface = QmgCountedPtr<QmgSurface>(bspline.Get());
+    } else {
+      surface = make(c.kind);
+      ASSERT_TRUE(surface);
+      ASSERT_EQ(surface->SetDomain(c.part), 0u);
+    }
+    QmCstPtr<QmFace> face(new QmFace(surface.Get(), 1, 0, QmgDomain(), 0.0));
+    QmBrepData* raw = nullptr;
+    ASSERT_EQ(QmBrepData::Create(nullptr, 0, raw), 0u);
+    QmCstPtr<QmBrepData> body(raw);
+    QmCstPtr<QmShell> shell(new QmShell(0));
+    shell->AddFace(face, 1);
+    QmCstPtr<QmConnex> connex(new QmConnex());
+    connex->AddShell(shell);
+    body->AddConnex(connex);
+    body->SetTolerance(1e-6);
+    const Written written = Write(*body);
+    ASSERT_EQ(written.result, 1);
+    uint32_t error = 0;
+    QmCstPtr<QmBrepData> decoded = Read(written.bytes, &error);
+    ASSERT_TRUE(decoded) << "stream error " << error;
+    EXPECT_TRUE(ShapeOf(*body) == ShapeOf(*decoded));
+    QmTArray<QmFace*> back;
+    decoded->GetFaces(back, nullptr);
+    ASSERT_EQ(back.m_uiCount, 1u);
+    ASSERT_NE(back[0]->GetSurface(), nullptr);
+    EXPECT_EQ(back[0]->GetSurface()->GetType(), surface->GetType());
+    uint32_t samples = 0;
+    EXPECT_LE(LargestDeviation(*body, *decoded, &samples), 0.1);
+    EXPECT_GT(samples, 0u);
+  }
+}
+
+// Every plain B-rep body of the corpus written compressed: a body the
+// writer accepts reads back, within the tolerance.
+TEST_F(CompressedBrepRoundTrip, PlainCorpusBodiesComeBackWithinTheTolerance) {
+  const std::string corpus = std::string(QM_TEST_DATA_DIR) + "/prc/";
+  uint32_t bodies = 0, written = 0;
+  for (const char* name : {"cylinder_disk.prc", "graph_surface.prc", "groups_nested.prc", "patch_bezier_plain.prc",
+                           "sphere_analytic.prc", "sphere_nurbs.prc", "tube_thick_lines.prc", "colours_transparency.prc"}) {
+    SCOPED_TRACE(name);
+    const std::vector<uint8_t> file = cbreptest::ReadFileBytes(corpus + name);
+    uint32_t version = 0;
+    const std::vector<uint8_t> section = cbreptest::GeometrySectionBytes(file, &version);
+    if (section.empty()) continue;
+    const cbreptest::ReadBodies read = cbreptest::ReadCompressedBodies(section, version);
+    for (const QmCstPtr<QmBrepData>& body : read.plainBodies) {
+      ++bodies;
+      const Written out = Write(*body);
+      if (out.result != 1) continue;
+      ++written;
+      uint32_t error = 0;
+      QmCstPtr<QmBrepData> decoded = Read(out.bytes, &error);
+      ASSERT_TRUE(decoded) << "body " << bodies << ", stream error " << error;
+      EXPECT_TRUE(ShapeOf(*body) == ShapeOf(*decoded)) << bodies;
+      uint32_t samples = 0;
+      EXPECT_LE(LargestDeviation(*body, *decoded, &samples), 0.1) << bodies;
+    }
+  }
+  EXPECT_GT(bodies, 50u);
+  EXPECT_GT(written, 50u);
+}
+
+}  // namespace
+
+namespace {
+
+// Two bodies written and read at once on two threads, at tolerances a
+// hundredfold apart: each comes back within its own.
+TEST_F(CompressedBrepRoundTrip, TwoThreadsCodingBodiesAtOnceKeepTheirOwnTolerance) {
+  constexpr int kRounds = 15;
+  struct Run {
+    QmBrepData* (*make)();
+    double requested;
+    int failures = 0;
+    double worst = 0.0;
+    double tolerance = 0.0;
+  };
+  Run runs[2] = {{&CreateSampleTorus, 0.1}, {&CreateSampleCylinder, 0.001}};
+  std::atomic<int> ready{0};
+  auto work = [&ready](Run* run) {
+    ++ready;
+    while (ready.load() < 2) std::this_thread::yield();
+    QmCstPtr<QmBrepData> body(run->make());
+    for (int i = 0; i < kRounds; ++i) {
+      const Written written = Write(*body, 8137, run->requested);
+      uint32_t error = 0;
+      QmCstPtr<QmBrepData> decoded = written.result == 1 ? Read(written.bytes, &error) : QmCstPtr<QmBrepData>();
+      if (!decoded) {
+        ++run->failures;
+        continue;
+      }
+      uint32_t samples = 0;
+      run->worst = std::fmax(run->worst, LargestDeviation(*body, *decoded, &samples));
+      run->tolerance = std::fmax(run->tolerance, decoded->GetTolerance());
+    }
+  };
+  std::thread a(work, &runs[0]), b(work, &runs[1]);
+  a.join();
+  b.join();
+  for (const Run& run : runs) {
+    SCOPED_TRACE(run.requested);
+    EXPECT_EQ(run.failures, 0);
+    EXPECT_LE(run.tolerance, run.requested);
+    EXPECT_LE(run.worst, run.requested);
   }
 }
 

@@ -41,9 +41,11 @@ std::vector<uint8_t> Encoded(bool singleFace, uint16_t kind, bool colours) {
 }
 
 // A hand-made stream of one triangle: three corner events (flags), the
-// references given, and every section in the plain form.
+// references given, and every section in the plain form. The triangle
+// lies in face `face`; behaviours > 0 adds that many behaviour bytes.
 std::vector<uint8_t> OneTriangle(const std::vector<int>& flags, const std::vector<int32_t>& references,
-                                 uint32_t version = kStreamVersion, uint16_t style = 0) {
+                                 uint32_t version = kStreamVersion, uint16_t style = 0, int32_t face = 0,
+                                 uint32_t behaviours = 0) {
   std::vector<uint8_t> bytes;
   QmgMemoryOutputStream out(bytes);
   QmSerialization w(&out);
@@ -63,8 +65,9 @@ std::vector<uint8_t> OneTriangle(const std::vector<int>& flags, const std::vecto
   w.WriteCharacter(0);  // gate symbol
   w.WriteBit(false);
   w.WriteUnsignedInteger(1);
-  w.WriteCharacter(2);  // face index 0 in 2 bits
-  WriteVJSignedValue(w, 0, 2);
+  const int32_t faceWidth = GetVJSignedWidth(face);
+  w.WriteCharacter(static_cast<char>(faceWidth));  // the face index in its width
+  WriteVJSignedValue(w, face, static_cast<uint32_t>(faceWidth));
   w.WriteUnsignedInteger(static_cast<uint32_t>(flags.size()));
   for (int f : flags) w.WriteBit(f != 0);
   w.WriteUnsignedInteger(static_cast<uint32_t>(references.size()));
@@ -84,8 +87,13 @@ std::vector<uint8_t> OneTriangle(const std::vector<int>& flags, const std::vecto
   w.WriteUnsignedInteger(1);
   w.WriteCharacter(static_cast<char>(style & 0xFF));
   w.WriteCharacter(static_cast<char>(style >> 8));
-  w.WriteBit(true);   // no texture coordinates
-  w.WriteBit(false);  // no behaviours
+  w.WriteBit(true);  // no texture coordinates
+  w.WriteBit(behaviours != 0);
+  if (behaviours != 0) {
+    w.WriteBit(false);  // plain bytes
+    w.WriteUnsignedInteger(behaviours);
+    for (uint32_t i = 0; i < behaviours; ++i) w.WriteCharacter(1);
+  }
   w.Flush();
   return bytes;
 }
@@ -109,6 +117,28 @@ TEST_F(CompressedTessBadInput, HandMadeTriangleDecodesAndBadReferencesFail) {
   for (const Case& c : bad) {
     SCOPED_TRACE(c.references.empty() ? 0 : c.references[0]);
     EXPECT_EQ(Decode(OneTriangle(c.flags, c.references), false), -1);
+  }
+}
+
+// The face count (largest face index + 1) sizes the face records: beyond
+// the triangles it must be carried by a per-face section of the stream.
+TEST_F(CompressedTessBadInput, FaceCountsBeyondTheTrianglesNeedAnEntryPerFace) {
+  struct Case {
+    int32_t face;
+    uint32_t behaviours;
+    int32_t result;
+  };
+  const Case cases[] = {
+      {65536, 0, 0},             // within the records a stream may name freely
+      {65537, 0, -1},            // one more, and nothing lists them
+      {0x3FFFFFFF, 0, -1},       // a claim of a billion records
+      {99999, 100000, 0},        // one behaviour byte per record
+      {99999, 99999, -1},        // the section one short
+      {0x3FFFFFFF, 100000, -1},  // a section far shorter than the claim
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.face << " " << c.behaviours);
+    EXPECT_EQ(Decode(OneTriangle({0, 0, 0}, {}, kStreamVersion, 0, c.face, c.behaviours), false), c.result);
   }
 }
 

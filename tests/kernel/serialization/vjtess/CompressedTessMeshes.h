@@ -14,7 +14,7 @@
 
 namespace vjtesstest {
 
-// The coder's process-wide settings (tolerances, normal angle width), which
+// The coder's settings of the test's thread (tolerances, normal angle width), which
 // every write and read changes: saved and given back around each test.
 class CoderState : public ::testing::Test {
  protected:
