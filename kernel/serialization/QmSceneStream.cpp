@@ -67,24 +67,19 @@ uint32_t FileColour(QmSerialization& writer, uint32_t sessionIndex) {
 }
 
 // A colour read as a position in the file's colour table, back to the
-// session's index through the read data's colour map; a position that
-// names no red component is no colour (as the colour references of the
-// graphics tables read). False for a position past the table. Without
-// read data the position is taken as it is.
-bool SessionColour(QmDeserialization& reader, uint32_t value, uint32_t& out) {
-  out = kQmNoColour;
-  if (value == 0) return true;
+// session's index through the read data's colour map. A position that
+// names no red component, or none of the table (as in the scratch reads
+// of entities passed over through the schema, which have no tables), is
+// no colour, as a scene's style references outside the style table are
+// no style. Without read data the position is taken as it is.
+uint32_t SessionColour(QmDeserialization& reader, uint32_t value) {
+  if (value == 0) return kQmNoColour;
   const uint32_t position = value - 1u;
   QmDeserializationHelper* data = reader.GetFileReadData();
-  if (data == nullptr) {
-    out = position;
-    return true;
-  }
-  if (position % 3 != 0) return true;
+  if (data == nullptr) return position;
+  if (position % 3 != 0) return kQmNoColour;
   const int32_t mapped = data->GetIndexMaps().GetMapped(QmFileIndexMaps::kColours, position);
-  if (mapped < 0) return false;
-  out = static_cast<uint32_t>(mapped);
-  return true;
+  return mapped < 0 ? kQmNoColour : static_cast<uint32_t>(mapped);
 }
 
 // The fields of each level of a light, without type code. Colours are
@@ -139,9 +134,9 @@ int QmSceneStream::DeserializePRC(QmLight& light, QmDeserialization& reader) {
   uint32_t colours[3] = {0, 0, 0};
   for (uint32_t& c : colours)
     if (!reader.ReadUnsignedInteger(&c)) return QmStreamFailure(reader, kSource, __LINE__);
-  if (!SessionColour(reader, colours[0], light.m_uiAmbient) || !SessionColour(reader, colours[1], light.m_uiDiffuse) ||
-      !SessionColour(reader, colours[2], light.m_uiSpecular))
-    return QmStreamFailure(reader, kSource, __LINE__);
+  light.m_uiAmbient = SessionColour(reader, colours[0]);
+  light.m_uiDiffuse = SessionColour(reader, colours[1]);
+  light.m_uiSpecular = SessionColour(reader, colours[2]);
   if (!reader.SkipSchemaContent(kQmPrcTypeAmbientLight)) return 0;
   if (auto* point = dynamic_cast<QmPointLight*>(&light)) {
     if (!ReadVector(reader, point->m_adLocation) || !reader.ReadDouble(&point->m_dConstantAttenuation) ||

@@ -655,20 +655,23 @@ TEST_F(SceneRecordTest, LightColoursNameTheSameColoursInTheReadingSession) {
   }
 }
 
-// A light colour past the file's colour table is corrupt data.
-TEST_F(SceneRecordTest, ALightColourPastTheFilesTableFails) {
+// A light colour that names no colour of the file's table (past it, or
+// not the first component of a colour) reads as no colour, never as an
+// index the reading session does not hold.
+TEST_F(SceneRecordTest, LightColoursOutsideTheFilesTableReadAsNone) {
   QmSerializationHelper writeData(kCurrent);
   const auto written = gfxtest::Write(writeData, [&](QmSerialization& w) {
     QmLight light;
     QmGraphicsBaseContent::Write(light, kQmPrcTypeAmbientLight, w);
-    for (uint32_t colour : {1u, 7u, 0u}) w.WriteUnsignedInteger(colour);
-  }, false);
+    for (uint32_t colour : {1u, 7u, 2u}) w.WriteUnsignedInteger(colour);  // positions 0, 6 and 1
+  });
   QmDeserializationHelper readData(kCurrent);
   for (int32_t s : {30, 31, 32}) readData.GetIndexMaps().Append(QmFileIndexMaps::kColours, s);
-  gfxtest::Reader held(written, readData);
   QmLight in;
-  EXPECT_EQ(QmSceneStream::DeserializePRC(in, held.reader), 0);
-  EXPECT_EQ(held.reader.GetError(), kQmgStreamCorrupt);
+  ASSERT_EQ(gfxtest::Read(written, readData, [&](QmDeserialization& r) { return QmSceneStream::DeserializePRC(in, r); }), 1);
+  EXPECT_EQ(in.m_uiAmbient, 30u);
+  EXPECT_EQ(in.m_uiDiffuse, kQmNoColour) << "past the table";
+  EXPECT_EQ(in.m_uiSpecular, kQmNoColour) << "not a colour's first component";
 }
 
 TEST_F(SceneRecordTest, SceneDisplayParametersRoundTrip) {
