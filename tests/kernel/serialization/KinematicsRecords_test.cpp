@@ -473,7 +473,7 @@ TEST_F(KinematicsRecordTest, SetsWrittenWithSuccessReadBack) {
 }
 
 // A connection record whose linked items stop short in a constraint
-// (bytes once found by fuzzing) fails and leaves nothing behind: the
+// (a damaged record) fails and leaves nothing behind: the
 // items read so far go with the set.
 TEST_F(KinematicsRecordTest, AFailedReadOfLinkedItemsLeavesNothingBehind) {
   static const uint8_t kBytes[] = {
