@@ -3,7 +3,10 @@
 #include <new>
 
 QmGraphicsInMemory::QmGraphicsInMemory(const QmGraphicsInMemory& other)
-    : QmMemoryManageableObject(other), m_aBytes(other.m_aBytes) {
+    : QmMemoryManageableObject(other),
+      m_aBytes(other.m_aBytes),
+      m_aGeometryGraphics(other.m_aGeometryGraphics),
+      m_uiGeometryCount(other.m_uiGeometryCount) {
   if (other.m_pGraphics != nullptr && other.m_uiGraphicsCapacity != 0) {
     // The pool's array new answers null when it has no memory.
     m_pGraphics = new QmGraphics[other.m_uiGraphicsCapacity];

@@ -10,6 +10,11 @@
 // current graphics start as the default block (layer and style 65535,
 // behaviour 1) and become each new block in turn; two blocks are the same
 // when layer, style and the low 14 behaviour bits agree.
+//
+// The graphics of the context's geometry (curves and surfaces that carry a
+// graphics holder) are kept whole, name and identifiers included, by
+// their position in the walk of the context's geometry that the swap-out
+// and the reload make (serialization/QmTopoContextSwapIO.cpp).
 #include <cstdint>
 #include <vector>
 
@@ -44,4 +49,14 @@ class QM_KERNEL_API QmGraphicsInMemory : public QmMemoryManageableObject {
   QmGraphics* m_pGraphics = nullptr;
   uint32_t m_uiGraphicsCount = 0;
   uint32_t m_uiGraphicsCapacity = 0;
+
+  // A geometry's graphics block and its position in the walk.
+  struct GeometryGraphics {
+    uint32_t m_uiPosition = 0;
+    QmGraphics m_oGraphics;
+  };
+  // The geometry with graphics, in walk order, and the number of
+  // positions the walk had.
+  std::vector<GeometryGraphics> m_aGeometryGraphics;
+  uint32_t m_uiGeometryCount = 0;
 };

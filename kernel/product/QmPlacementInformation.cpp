@@ -1,6 +1,7 @@
 #include "product/QmPlacementInformation.h"
 
 #include <utility>
+#include <vector>
 
 #include "base/QmStrongAssertFailed.h"
 #include "core/QmDeepCloner.h"
@@ -38,6 +39,14 @@ T* BuildClone(Fill fill) {
     throw;
   }
   return QmHandOut(held);
+}
+
+// Moves the set's sub-sets (the non-null ones) to the end of the list and
+// empties its array.
+void TakeSubSets(QmConstraintSet& set, std::vector<QmCstPtr<QmConstraintSet>>& list) {
+  for (uint32_t i = 0; i < set.m_aSubSets.GetCount(); ++i)
+    if (QmConstraintSet* subSet = set.m_aSubSets.GetAt(i)) list.emplace_back(subSet);
+  set.m_aSubSets.Clear();
 }
 
 // Marks a set as being walked for the time of a scope.
@@ -82,7 +91,17 @@ QmConstraintSet::QmConstraintSet(const QmConstraintSet& other) : QmPlacementInfo
 QmConstraintSet::~QmConstraintSet() {
   for (uint32_t i = 0; i < m_aConstraints.GetCount(); ++i)
     if (QmConstraint* constraint = m_aConstraints.GetAt(i)) ClearItemsOf(*constraint);
-  m_aSubSets.Clear();
+  // A sub-set that only this set holds goes with it. Its own sub-sets are
+  // taken over before it is released, so that a long chain of sets is
+  // released one level at a time instead of by destructors nested as deep
+  // as the chain.
+  std::vector<QmCstPtr<QmConstraintSet>> pending;
+  TakeSubSets(*this, pending);
+  while (!pending.empty()) {
+    QmCstPtr<QmConstraintSet> set = std::move(pending.back());
+    pending.pop_back();
+    if (set->GetReferenceCount() == 1) TakeSubSets(*set, pending);
+  }
   m_aConstraints.Clear();
 }
 

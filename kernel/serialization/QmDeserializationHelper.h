@@ -49,6 +49,8 @@ class QM_KERNEL_API QmDeserializationHelper : public QmSectionState {
   struct UncompressedFile {
     std::vector<uint8_t> m_aBytes;
     bool m_bFlag = false;
+    // The pictures read so far that took a copy of the bytes.
+    uint32_t m_uiPictureCount = 0;
   };
   // Read flags: the first is returned by the reader's read-parameter
   // byte; the second tells that the file was written by another
@@ -109,6 +111,9 @@ class QM_KERNEL_API QmDeserializationHelper : public QmSectionState {
   bool IsUserDataSubContext() const { return m_bSubContext; }
 
   std::vector<UncompressedFile>& GetUncompressedFiles() { return m_aUncompressedFiles; }
+  // The bytes copied so far for pictures that name a file an earlier
+  // picture named already (QmTextureStream bounds them).
+  uint64_t m_uiSharedPictureBytes = 0;
 
   // File index -> session index of the graphics read for this file
   // structure; ReadGraphicsTables reads the tables into the session (the

@@ -68,6 +68,14 @@ int Nested(int line) {
 
 int Fail(QmDeserialization& reader, int line) { return QmStreamFailure(reader, kSource, line); }
 
+// A set the writer cannot give a readable record (nested past the bound):
+// the writer's error is set so that the write as a whole fails.
+uint32_t WriteFailure(QmSerialization& writer, int line) {
+  if (writer.GetError() == 0) writer.SetError(kQmgStreamCorrupt);
+  QmKGeomTraceError(kQmgStreamCorrupt, kSource, line, 0);
+  return 0;
+}
+
 // Linked items: the count, then each item's extended entity reference
 // content (no code). Null slots are not written (the record has no form
 // for them).
@@ -140,6 +148,10 @@ void WriteConstraintContent(QmConstraint& c, uint32_t code, QmSerialization& wri
 uint32_t WriteConstraint(QmConstraint& c, QmSerialization& writer) {
   const uint32_t code = c.GetPRCType();
   const bool kind = code != kConstraint;
+  // A reader of an older stream reads every constraint as a plain one,
+  // without reference or code: a constraint kind has no form there.
+  if (kind && (writer.GetVersion() < kSharingVersion || writer.GetKernelVersion() < kConstraintCodeKernelVersion))
+    return WriteFailure(writer, __LINE__);
   if (kind || writer.GetVersion() >= kSharingVersion) {
     QmFileGraphicsTables* tables = WriteTables(writer);
     int32_t found = -1;
@@ -158,17 +170,26 @@ uint32_t WriteConstraint(QmConstraint& c, QmSerialization& writer) {
   return 1;
 }
 
-uint32_t WriteSet(QmConstraintSet& s, uint32_t code, QmSerialization& writer) {
+// The counts are those of the entries written: a null entry has no form
+// in the record, so it is left out rather than counted.
+uint32_t WriteSet(QmConstraintSet& s, uint32_t code, uint32_t depth, QmSerialization& writer) {
+  if (depth > kQmMaxConstraintSetNesting) return WriteFailure(writer, __LINE__);
   writer.WriteUnsignedInteger(code, Label(code));
   QmPRCBaseContent::WriteBase(s, writer);
-  writer.WriteUnsignedInteger(s.m_aConstraints.GetCount());
+  uint32_t count = 0;
+  for (uint32_t i = 0; i < s.m_aConstraints.GetCount(); ++i)
+    if (s.m_aConstraints.GetAt(i) != nullptr) ++count;
+  writer.WriteUnsignedInteger(count);
   for (uint32_t i = 0; i < s.m_aConstraints.GetCount(); ++i)
     if (QmConstraint* c = s.m_aConstraints.GetAt(i))
-      if (WriteConstraint(*c, writer) != 1) return kQmStatusNotImplemented;
-  writer.WriteUnsignedInteger(s.m_aSubSets.GetCount());
+      if (WriteConstraint(*c, writer) != 1) return WriteFailure(writer, __LINE__);
+  count = 0;
+  for (uint32_t i = 0; i < s.m_aSubSets.GetCount(); ++i)
+    if (s.m_aSubSets.GetAt(i) != nullptr) ++count;
+  writer.WriteUnsignedInteger(count);
   for (uint32_t i = 0; i < s.m_aSubSets.GetCount(); ++i)
     if (QmConstraintSet* sub = s.m_aSubSets.GetAt(i))
-      if (WriteSet(*sub, sub->GetPRCType(), writer) != 1) return kQmStatusNotImplemented;
+      if (WriteSet(*sub, sub->GetPRCType(), depth + 1, writer) != 1) return 0;
   if (code == kConnection) writer.WriteInteger(static_cast<QmConnection&>(s).m_iValue);
   return 1;
 }
@@ -221,7 +242,8 @@ uint32_t ReadConstraintContent(QmConstraint& c, QmDeserialization& reader) {
   return reader.SkipSchemaContent(code) ? 1 : Nested(__LINE__);
 }
 
-uint32_t ReadSetContent(QmConstraintSet& s, QmDeserialization& reader) {
+// depth: the number of sets that hold this one in the record being read.
+uint32_t ReadSetContent(QmConstraintSet& s, uint32_t depth, QmDeserialization& reader) {
   const uint32_t code = s.GetPRCType();
   if (!QmPRCBaseContent::ReadBase(s, reader)) return Nested(__LINE__);
   if (!reader.SkipSchemaContent(kPlacement)) return Nested(__LINE__);
@@ -247,7 +269,12 @@ uint32_t ReadSetContent(QmConstraintSet& s, QmDeserialization& reader) {
       if (!IsConstraintCode(constraintCode)) return Fail(reader, __LINE__);
     }
     QmCstPtr<QmConstraint> constraint(NewConstraint(constraintCode));
-    if (!ReadConstraintContent(*constraint, reader)) return Nested(__LINE__);
+    if (!ReadConstraintContent(*constraint, reader)) {
+      // The items read so far name their targets, which record the
+      // constraint as father: unlinked, the constraint goes.
+      constraint->UnlinkReferences();
+      return Nested(__LINE__);
+    }
     s.AddConstraint(constraint.Get());
     if (table != nullptr) table->emplace_back(constraint.Get());
   }
@@ -262,7 +289,9 @@ uint32_t ReadSetContent(QmConstraintSet& s, QmDeserialization& reader) {
       sub = new QmConstraintSet();
     else
       return Fail(reader, __LINE__);
-    if (!ReadSetContent(*sub, reader)) return Fail(reader, __LINE__);
+    // Sets nested past the bound are refused before the stack runs out.
+    if (depth + 1 > kQmMaxConstraintSetNesting) return Fail(reader, __LINE__);
+    if (!ReadSetContent(*sub, depth + 1, reader)) return Fail(reader, __LINE__);
     s.AddSubSet(sub.Get());
   }
   if (!reader.SkipSchemaContent(kSet)) return Nested(__LINE__);
@@ -273,6 +302,32 @@ uint32_t ReadSetContent(QmConstraintSet& s, QmDeserialization& reader) {
   return 1;
 }
 
+
+// The pre-pass of anything but a linked item or a set: the base, the
+// registration and the linked items.
+void PrepareEntity(QmPRCAllBase& entity, QmSerialization& writer) {
+  const uint32_t code = entity.GetPRCType();
+  QmPRCBaseContent::PrepareBase(static_cast<QmPRCBase&>(entity), writer);
+  if (code == kPlacement) return;
+  if (QmSerializationHelper* data = writer.GetFileWriteData()) data->RegisterEntity(&entity);
+  // The types' schema descriptions are not added to the file's schema: they
+  // describe the whole record outside version blocks, which the schema run
+  // of a reader that knows the type would read a second time after the
+  // fields. Readers still skip what another writer's schema declares.
+  if (IsConstraintCode(code)) PrepareLinkedItems(static_cast<QmConstraint&>(entity).m_aLinkedItems, writer);
+  if (code == kFlexibility) PrepareLinkedItems(static_cast<QmFlexibility&>(entity).m_aLinkedItems, writer);
+}
+
+// A set, its constraints and its sub-sets. Sets nested past the bound are
+// not prepared: the writer refuses them.
+void PrepareSet(QmConstraintSet& s, uint32_t depth, QmSerialization& writer) {
+  if (depth > kQmMaxConstraintSetNesting) return;
+  PrepareEntity(s, writer);
+  for (uint32_t i = 0; i < s.m_aConstraints.GetCount(); ++i)
+    if (QmConstraint* c = s.m_aConstraints.GetAt(i)) PrepareEntity(*c, writer);
+  for (uint32_t i = 0; i < s.m_aSubSets.GetCount(); ++i)
+    if (QmConstraintSet* sub = s.m_aSubSets.GetAt(i)) PrepareSet(*sub, depth + 1, writer);
+}
 
 const bool kRegistered = [] {
   QmMechanismStreamServices& services = MechanismStreamServices();
@@ -292,7 +347,7 @@ uint32_t QmKinematicsStream::SerializePRC(QmPRCAllBase& entity, QmSerialization&
       writer.WriteUnsignedInteger(code, Label(code));
       return QmPRCBaseContent::WriteBase(static_cast<QmPRCBase&>(entity), writer);
     case kSet:
-    case kConnection: return WriteSet(static_cast<QmConstraintSet&>(entity), code, writer);
+    case kConnection: return WriteSet(static_cast<QmConstraintSet&>(entity), code, 0, writer);
     case kFlexibility: {
       auto& f = static_cast<QmFlexibility&>(entity);
       writer.WriteUnsignedInteger(code, Label(code));
@@ -309,25 +364,34 @@ uint32_t QmKinematicsStream::SerializePRC(QmPRCAllBase& entity, QmSerialization&
 
 uint32_t QmKinematicsStream::DeserializePRC(QmPRCAllBase& entity, QmDeserialization& reader) {
   const uint32_t code = entity.GetPRCType();
-  if (IsConstraintCode(code)) return ReadConstraintContent(static_cast<QmConstraint&>(entity), reader);
+  // A failed read leaves no item linked to its target: the targets would
+  // keep the entity as father, and the entity its items, for good.
+  if (IsConstraintCode(code)) {
+    auto& constraint = static_cast<QmConstraint&>(entity);
+    if (ReadConstraintContent(constraint, reader)) return 1;
+    constraint.UnlinkReferences();
+    return 0;
+  }
   switch (code) {
     case kPlacement:
       if (!QmPRCBaseContent::ReadBase(static_cast<QmPRCBase&>(entity), reader)) return Nested(__LINE__);
       return reader.SkipSchemaContent(kPlacement) ? 1 : Nested(__LINE__);
     case kSet:
-    case kConnection: return ReadSetContent(static_cast<QmConstraintSet&>(entity), reader);
+    case kConnection: return ReadSetContent(static_cast<QmConstraintSet&>(entity), 0, reader);
     case kLinkedItem:
       if (!QmPRCReferencesAndFilters::ReadExtendedReferenceContent(static_cast<QmConstraintLinkedItem&>(entity), reader))
         return Fail(reader, __LINE__);
       return 1;
     case kFlexibility: {
-      if (!QmPRCBaseContent::ReadBase(static_cast<QmPRCBase&>(entity), reader)) return Nested(__LINE__);
+      auto& flexibility = static_cast<QmFlexibility&>(entity);
+      if (!QmPRCBaseContent::ReadBase(flexibility, reader)) return Nested(__LINE__);
       if (!reader.SkipSchemaContent(kPlacement)) return Nested(__LINE__);
       uint32_t items = 0;
       if (!reader.ReadUnsignedInteger(&items)) return Fail(reader, __LINE__);
-      if (!ReadLinkedItems(items, static_cast<QmFlexibility&>(entity).m_aLinkedItems, entity, reader))
-        return Nested(__LINE__);
-      return reader.SkipSchemaContent(kFlexibility) ? 1 : Nested(__LINE__);
+      if (ReadLinkedItems(items, flexibility.m_aLinkedItems, entity, reader) && reader.SkipSchemaContent(kFlexibility))
+        return 1;
+      flexibility.UnlinkReferences();
+      return Nested(__LINE__);
     }
     default: return Fail(reader, __LINE__);
   }
@@ -339,24 +403,10 @@ uint32_t QmKinematicsStream::PrepareSerializationPRC(QmPRCAllBase& entity, QmSer
     QmPRCReferencesAndFilters::PrepareReference(static_cast<QmConstraintLinkedItem&>(entity), writer);
     return 0;
   }
-  QmPRCBaseContent::PrepareBase(static_cast<QmPRCBase&>(entity), writer);
-  if (code == kPlacement) return 0;
-  if (QmSerializationHelper* data = writer.GetFileWriteData()) data->RegisterEntity(&entity);
-  // The types' schema descriptions are not added to the file's schema: they
-  // describe the whole record outside version blocks, which the schema run
-  // of a reader that knows the type would read a second time after the
-  // fields. Readers still skip what another writer's schema declares.
-  if (IsConstraintCode(code)) {
-    PrepareLinkedItems(static_cast<QmConstraint&>(entity).m_aLinkedItems, writer);
+  if (code == kSet || code == kConnection) {
+    PrepareSet(static_cast<QmConstraintSet&>(entity), 0, writer);
     return 0;
   }
-  if (code == kFlexibility) PrepareLinkedItems(static_cast<QmFlexibility&>(entity).m_aLinkedItems, writer);
-  if (code == kSet || code == kConnection) {
-    auto& s = static_cast<QmConstraintSet&>(entity);
-    for (uint32_t i = 0; i < s.m_aConstraints.GetCount(); ++i)
-      if (QmConstraint* c = s.m_aConstraints.GetAt(i)) PrepareSerializationPRC(*c, writer);
-    for (uint32_t i = 0; i < s.m_aSubSets.GetCount(); ++i)
-      if (QmConstraintSet* sub = s.m_aSubSets.GetAt(i)) PrepareSerializationPRC(*sub, writer);
-  }
+  PrepareEntity(entity, writer);
   return 0;
 }

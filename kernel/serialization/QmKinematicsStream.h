@@ -10,7 +10,18 @@
 // The constraints' and flexibilities' linked items are written as a count
 // and each item's extended entity reference content (no code); read back,
 // each becomes a new linked item whose entity and occurrence are resolved
-// once the file structure is read. Null slots are not written.
+// once the file structure is read. Null slots are not written, nor
+// counted; the same holds for null constraints and sub-sets of a set.
+// A constraint kind (1507 to 1510) has no form in streams below version
+// 18145 or kernel version 20283, whose readers read plain constraints:
+// the writer refuses it there (the writer's error set). A read that fails
+// leaves no linked item of the failed entity linked to its target.
+//
+// Sub-sets nest at most kQmMaxConstraintSetNesting levels below the set
+// read or written: a deeper record is refused by the reader (stream error
+// 1) and by the writer (the writer's error set), so that a file with such
+// a set is never written as readable and never read on until the stack
+// runs out.
 #include <cstdint>
 
 #include "base/QmKernelExport.h"
@@ -18,6 +29,8 @@
 class QmPRCAllBase;
 class QmSerialization;
 class QmDeserialization;
+
+inline constexpr uint32_t kQmMaxConstraintSetNesting = 256;
 
 class QM_KERNEL_API QmKinematicsStream {
  public:

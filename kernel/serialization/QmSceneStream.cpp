@@ -1,9 +1,11 @@
 #include "serialization/QmSceneStream.h"
 
+#include "core/QmSessionGraphicsTables.h"
 #include "graphic/QmCamera.h"
 #include "graphic/QmDirectionalLight.h"
 #include "graphic/QmLight.h"
 #include "graphic/QmPointLight.h"
+#include "graphic/QmRgbColors.h"
 #include "graphic/QmSceneDisplayParameters.h"
 #include "graphic/QmSpotLight.h"
 #include "qmkgeom/QmgPlane.h"
@@ -50,10 +52,42 @@ void PrepareBase(const QmPRCBase& entity, QmSerialization& writer) {
   const_cast<QmPRCBase&>(entity).QmPRCBase::PrepareSerializationPRC(writer);
 }
 
-// The fields of each level of a light, without type code.
+// A light's colour in the file: its position in the file's colour table
+// (found or added there; the pre-pass adds the colours of the scenes'
+// lights before the table is written). Without write data the session
+// index is written as it is; a colour the session does not hold is none.
+uint32_t FileColour(QmSerialization& writer, uint32_t sessionIndex) {
+  if (sessionIndex == kQmNoColour) return kQmNoColour;
+  QmSerializationHelper* data = writer.GetFileWriteData();
+  if (data == nullptr) return sessionIndex;
+  const QmRgbColors* colours = SessionGraphicsTables().colours;
+  float rgb[3];
+  if (colours == nullptr || !colours->GetColor(sessionIndex, rgb)) return kQmNoColour;
+  return data->GetGraphicsTables().m_oColours.AddColorComponents(rgb);
+}
+
+// A colour read as a position in the file's colour table, back to the
+// session's index through the read data's colour map. A position that
+// names no red component, or none of the table (as in the scratch reads
+// of entities passed over through the schema, which have no tables), is
+// no colour, as a scene's style references outside the style table are
+// no style. Without read data the position is taken as it is.
+uint32_t SessionColour(QmDeserialization& reader, uint32_t value) {
+  if (value == 0) return kQmNoColour;
+  const uint32_t position = value - 1u;
+  QmDeserializationHelper* data = reader.GetFileReadData();
+  if (data == nullptr) return position;
+  if (position % 3 != 0) return kQmNoColour;
+  const int32_t mapped = data->GetIndexMaps().GetMapped(QmFileIndexMaps::kColours, position);
+  return mapped < 0 ? kQmNoColour : static_cast<uint32_t>(mapped);
+}
+
+// The fields of each level of a light, without type code. Colours are
+// their file positions + 1 (0 for none).
 void WriteLightFields(const QmLight& light, uint32_t type, QmSerialization& writer) {
   QmGraphicsBaseContent::Write(light, type, writer);
-  for (uint32_t colour : {light.m_uiAmbient, light.m_uiDiffuse, light.m_uiSpecular}) writer.WriteUnsignedInteger(colour + 1u);
+  for (uint32_t colour : {light.m_uiAmbient, light.m_uiDiffuse, light.m_uiSpecular})
+    writer.WriteUnsignedInteger(FileColour(writer, colour) + 1u);
   if (const auto* point = dynamic_cast<const QmPointLight*>(&light)) {
     WriteVector(writer, point->m_adLocation);
     writer.WriteDouble(point->m_dConstantAttenuation);
@@ -100,9 +134,9 @@ int QmSceneStream::DeserializePRC(QmLight& light, QmDeserialization& reader) {
   uint32_t colours[3] = {0, 0, 0};
   for (uint32_t& c : colours)
     if (!reader.ReadUnsignedInteger(&c)) return QmStreamFailure(reader, kSource, __LINE__);
-  light.m_uiAmbient = colours[0] - 1u;
-  light.m_uiDiffuse = colours[1] - 1u;
-  light.m_uiSpecular = colours[2] - 1u;
+  light.m_uiAmbient = SessionColour(reader, colours[0]);
+  light.m_uiDiffuse = SessionColour(reader, colours[1]);
+  light.m_uiSpecular = SessionColour(reader, colours[2]);
   if (!reader.SkipSchemaContent(kQmPrcTypeAmbientLight)) return 0;
   if (auto* point = dynamic_cast<QmPointLight*>(&light)) {
     if (!ReadVector(reader, point->m_adLocation) || !reader.ReadDouble(&point->m_dConstantAttenuation) ||
@@ -288,9 +322,16 @@ int QmSceneStream::DeserializePRC(QmSceneDisplayParameters& s, QmDeserialization
 
 uint32_t QmSceneStream::PrepareSerializationPRC(const QmSceneDisplayParameters& s, QmSerialization& writer) {
   PrepareBase(s, writer);
-  for (uint32_t i = 0; i < s.GetLightCount(); ++i) PrepareBase(*s.GetLight(i), writer);
-  if (s.m_pCamera.Get() != nullptr) PrepareSerializationPRC(*s.m_pCamera, writer);
   QmSerializationHelper* data = writer.GetFileWriteData();
+  for (uint32_t i = 0; i < s.GetLightCount(); ++i) {
+    const QmLight& light = *s.GetLight(i);
+    PrepareBase(light, writer);
+    // The lights' colours join the file's colour table, written before
+    // the scenes that name them.
+    if (data != nullptr)
+      for (uint32_t colour : {light.m_uiAmbient, light.m_uiDiffuse, light.m_uiSpecular}) FileColour(writer, colour);
+  }
+  if (s.m_pCamera.Get() != nullptr) PrepareSerializationPRC(*s.m_pCamera, writer);
   if (data == nullptr) return 1;
   QmFileGraphicsTables& tables = data->GetGraphicsTables();
   tables.RegisterStyle(s.m_usBackgroundStyle);

@@ -28,6 +28,14 @@ constexpr uint32_t kAttribAIntId = 1001588;
 
 int Fail(QmDeserialization& reader, int line) { return QmStreamFailure(reader, kSource, line); }
 
+// A record the reader would refuse: the writer's error is set so that the
+// write as a whole fails.
+uint32_t WriteFailure(QmSerialization& writer, int line) {
+  if (writer.GetError() == 0) writer.SetError(kQmgStreamCorrupt);
+  QmKGeomTraceError(kQmgStreamCorrupt, kSource, line, 0);
+  return 0;
+}
+
 int ReadName(QmDeserialization& reader, QmString& out) {
   QmString name;
   if (!reader.ReadWideString(name)) return Fail(reader, __LINE__);
@@ -95,16 +103,23 @@ uint32_t QmStandardStream::PrepareSerialization(const QmNorme& set, QmSerializat
 // ---- standards ------------------------------------------------------------------------------
 
 uint32_t QmStandardStream::Serialize(const QmStandard* standard, QmSerialization& writer) {
+  return WriteStandard(standard, 0, writer);
+}
+
+// depth: the number of standards that hold this one in the record.
+uint32_t QmStandardStream::WriteStandard(const QmStandard* standard, uint32_t depth, QmSerialization& writer) {
   if (standard == nullptr) {
     writer.WriteTypeId(kQmAbsentStandardRecord);
     return 1;
   }
+  if (depth > kQmMaxStandardNesting) return WriteFailure(writer, __LINE__);
   const auto* general = dynamic_cast<const QmStandardGeneral*>(standard);
   // A plain standard is written with its type id and children, so that
   // the record stays readable.
   writer.WriteTypeId(general != nullptr ? kStandardGeneralId : kStandardId);
   writer.WriteUnsignedInteger(static_cast<uint32_t>(standard->m_apChildren.size()));
-  for (const auto& child : standard->m_apChildren) Serialize(child.Get(), writer);
+  for (const auto& child : standard->m_apChildren)
+    if (!WriteStandard(child.Get(), depth + 1, writer)) return 0;
   if (general == nullptr) return 1;
   writer.WriteWideString(general->m_sName.GetText());
   writer.WriteUnsignedInteger(static_cast<uint32_t>(general->m_apAttributes.size()));
@@ -113,12 +128,16 @@ uint32_t QmStandardStream::Serialize(const QmStandard* standard, QmSerialization
 }
 
 int QmStandardStream::Deserialize(QmStandard& standard, QmDeserialization& reader) {
+  return ReadStandardContent(standard, 0, reader);
+}
+
+int QmStandardStream::ReadStandardContent(QmStandard& standard, uint32_t depth, QmDeserialization& reader) {
   uint32_t count = 0;
   if (!reader.ReadUnsignedInteger(&count)) return Fail(reader, __LINE__);
   standard.m_apChildren.clear();
   for (uint32_t i = 0; i < count; ++i) {
     QmCstPtr<QmStandard> child;
-    if (!ReadStandard(reader, child)) return Fail(reader, __LINE__);
+    if (!ReadStandardAt(reader, child, depth + 1)) return Fail(reader, __LINE__);
     standard.m_apChildren.push_back(child);
   }
   auto* general = dynamic_cast<QmStandardGeneral*>(&standard);
@@ -235,17 +254,23 @@ int QmStandardStream::ReadNorme(QmDeserialization& reader, QmCstPtr<QmNorme>& ou
 }
 
 int QmStandardStream::ReadStandard(QmDeserialization& reader, QmCstPtr<QmStandard>& out) {
+  return ReadStandardAt(reader, out, 0);
+}
+
+int QmStandardStream::ReadStandardAt(QmDeserialization& reader, QmCstPtr<QmStandard>& out, uint32_t depth) {
   out = nullptr;
   uint32_t id = 0;
   if (!reader.ReadTypeId(&id)) return Fail(reader, __LINE__);
   if (id == kQmAbsentStandardRecord) return 1;
+  // Standards nested past the bound are refused before the stack runs out.
+  if (depth > kQmMaxStandardNesting) return Fail(reader, __LINE__);
   if (id == kStandardId)
     out = new QmStandard();
   else if (id == kStandardGeneralId)
     out = new QmStandardGeneral();
   else
     return Fail(reader, __LINE__);
-  return Deserialize(*out, reader);
+  return ReadStandardContent(*out, depth, reader);
 }
 
 int QmStandardStream::ReadStandardAttrib(QmDeserialization& reader, QmCstPtr<QmStandardAttrib>& out) {

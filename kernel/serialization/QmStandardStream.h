@@ -21,6 +21,10 @@ class QmSerialization;
 class QmDeserialization;
 
 inline constexpr uint32_t kQmAbsentStandardRecord = 10000;
+// Child standards nest at most this many levels below the standard read
+// or written: the reader refuses a deeper record (stream error 1) and the
+// writer does not write one (the writer's error set).
+inline constexpr uint32_t kQmMaxStandardNesting = 256;
 
 class QM_KERNEL_API QmStandardStream {
  public:
@@ -47,4 +51,10 @@ class QM_KERNEL_API QmStandardStream {
   static int ReadNorme(QmDeserialization& reader, QmCstPtr<QmNorme>& out);
   static int ReadStandard(QmDeserialization& reader, QmCstPtr<QmStandard>& out);
   static int ReadStandardAttrib(QmDeserialization& reader, QmCstPtr<QmStandardAttrib>& out);
+
+ private:
+  // The same at a depth of nesting (the standards that hold this one).
+  static uint32_t WriteStandard(const QmStandard* standard, uint32_t depth, QmSerialization& writer);
+  static int ReadStandardAt(QmDeserialization& reader, QmCstPtr<QmStandard>& out, uint32_t depth);
+  static int ReadStandardContent(QmStandard& standard, uint32_t depth, QmDeserialization& reader);
 };

@@ -1,5 +1,6 @@
 #include "serialization/QmTextureStream.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -91,6 +92,53 @@ uint32_t QmTextureStream::SerializePRC(const QmPicture& picture, QmSerialization
   return 1;
 }
 
+namespace {
+
+// Every picture that names a file gets its own copy of the file's bytes.
+// The copies made for pictures after the first one naming a file come on
+// top of what the file holds; in one read they stay within this many
+// bytes, so that many small records naming one large file cannot claim
+// memory without end.
+constexpr uint64_t kMaxSharedPictureBytes = uint64_t{1} << 28;
+
+// The bytes of the file entry for the picture: a raw bitmap's inflated
+// (or, when they do not inflate, as they are), others as they are. 0 with
+// the stream's error set when the copy would pass the bound above.
+int TakeFileBytes(QmPicture& picture, bool raw, QmDeserializationHelper& data,
+                  QmDeserializationHelper::UncompressedFile& file, QmDeserialization& reader) {
+  const std::vector<uint8_t>& bytes = file.m_aBytes;
+  if (bytes.empty() || bytes.size() > std::numeric_limits<uint32_t>::max()) return 1;
+  const bool shared = file.m_uiPictureCount != 0;
+  const uint64_t room = shared ? kMaxSharedPictureBytes - std::min(data.m_uiSharedPictureBytes, kMaxSharedPictureBytes)
+                               : uint64_t{kQmgDefaultInflateOutputLimit};
+  uint32_t taken = 0;
+  bool done = false;
+  if (raw) {
+    uint8_t* inflated = nullptr;
+    uint32_t count = 0;
+    const auto limit = static_cast<uint32_t>(std::min<uint64_t>(room, kQmgDefaultInflateOutputLimit));
+    if (limit != 0 && QmgInflater::Inflate(bytes.data(), static_cast<uint32_t>(bytes.size()), &inflated, &count, limit) == 0 &&
+        inflated != nullptr && count != 0) {
+      picture.m_aucData.SetSize(count);
+      std::memcpy(picture.m_aucData.GetData(), inflated, count);
+      taken = count;
+      done = true;
+    }
+    if (inflated != nullptr) QmKGeomFree(inflated);
+  }
+  if (!done) {
+    if (bytes.size() > room) return QmStreamFailure(reader, kSource, __LINE__, kQmgStreamNoMemory);
+    picture.m_aucData.SetSize(static_cast<uint32_t>(bytes.size()));
+    std::memcpy(picture.m_aucData.GetData(), bytes.data(), bytes.size());
+    taken = static_cast<uint32_t>(bytes.size());
+  }
+  ++file.m_uiPictureCount;
+  if (shared) data.m_uiSharedPictureBytes += taken;
+  return 1;
+}
+
+}  // namespace
+
 int QmTextureStream::DeserializePRC(QmPicture& picture, QmDeserialization& reader) {
   if (!QmGraphicsBaseContent::Read(picture, kQmPrcTypePicture, reader)) return 0;
   int32_t format = 0;
@@ -99,36 +147,18 @@ int QmTextureStream::DeserializePRC(QmPicture& picture, QmDeserialization& reade
   picture.m_uiFormat = static_cast<uint32_t>(format) <= 5u ? static_cast<uint32_t>(format) + 2u : kQmPictureUnknown;
   const bool raw = IsRawFormat(picture.m_uiFormat);
   picture.m_aucData.SetSize(0);
-  QmDeserializationHelper* data = reader.GetFileReadData();
-  if (data != nullptr && file != 0 && file <= data->GetUncompressedFiles().size()) {
-    std::vector<uint8_t>& bytes = data->GetUncompressedFiles()[file - 1].m_aBytes;
-    bool taken = false;
-    if (raw && !bytes.empty() && bytes.size() <= std::numeric_limits<uint32_t>::max()) {
-      uint8_t* inflated = nullptr;
-      uint32_t count = 0;
-      if (QmgInflater::Inflate(bytes.data(), static_cast<uint32_t>(bytes.size()), &inflated, &count) == 0 &&
-          inflated != nullptr && count != 0) {
-        picture.m_aucData.SetSize(count);
-        std::memcpy(picture.m_aucData.GetData(), inflated, count);
-        taken = true;
-      }
-      if (inflated != nullptr) QmKGeomFree(inflated);
-    }
-    if (!taken && !bytes.empty() && bytes.size() <= std::numeric_limits<uint32_t>::max()) {
-      // The picture takes the file's bytes over; the entry is left empty.
-      picture.m_aucData.SetSize(static_cast<uint32_t>(bytes.size()));
-      std::memcpy(picture.m_aucData.GetData(), bytes.data(), bytes.size());
-      std::vector<uint8_t>().swap(bytes);
-    }
-  }
   if (!reader.ReadUnsignedInteger(&picture.m_uiWidth) || !reader.ReadUnsignedInteger(&picture.m_uiHeight))
     return QmStreamFailure(reader, kSource, __LINE__);
   if (!reader.SkipSchemaContent(kQmPrcTypePicture)) return 0;
-  if (raw) {
-    const uint64_t needed = uint64_t{picture.m_uiWidth} * picture.m_uiHeight * GetPictureBytesPerPixel(picture.m_uiFormat);
-    if (needed > std::numeric_limits<uint32_t>::max() || needed > picture.m_aucData.GetCount())
-      return QmStreamFailure(reader, kSource, __LINE__);
-  }
+  // A bitmap whose pixels cannot be held is refused before its file is
+  // inflated.
+  const uint64_t needed = uint64_t{picture.m_uiWidth} * picture.m_uiHeight * GetPictureBytesPerPixel(picture.m_uiFormat);
+  if (raw && needed > std::numeric_limits<uint32_t>::max()) return QmStreamFailure(reader, kSource, __LINE__);
+  QmDeserializationHelper* data = reader.GetFileReadData();
+  if (data != nullptr && file != 0 && file <= data->GetUncompressedFiles().size() &&
+      !TakeFileBytes(picture, raw, *data, data->GetUncompressedFiles()[file - 1], reader))
+    return 0;
+  if (raw && needed > picture.m_aucData.GetCount()) return QmStreamFailure(reader, kSource, __LINE__);
   return 1;
 }
 

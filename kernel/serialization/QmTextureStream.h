@@ -8,9 +8,10 @@
 // 1 of its data in the file structure's uncompressed files, which the
 // pre-pass registers (one entry per pixel array and raw-or-encoded form)
 // and the globals section writes after the header, raw bitmaps deflated.
-// Reading takes the bytes over as they are (encoded files are never
-// decoded here); a raw bitmap is inflated first and must hold width x
-// height x bytes per pixel.
+// Reading gives every picture that names a file a copy of its bytes as
+// they are (encoded files are never decoded here); a raw bitmap is
+// inflated first and must hold width x height x bytes per pixel. The
+// copies for pictures that name a file named before are bounded per read.
 #include <cstdint>
 
 #include "base/QmKernelExport.h"

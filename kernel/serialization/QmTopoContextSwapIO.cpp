@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "core/QmCountedArrays.h"
+#include "core/QmFatherList.h"
 #include "core/QmGraphicsInMemory.h"
+#include "core/QmSourceForQmg.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmKGeomVersion.h"
 #include "qmkgeom/QmgLegacyOutputStream.h"
@@ -19,9 +21,16 @@
 #include "serialization/QmSerialization.h"
 #include "serialization/QmSerializationHelper.h"
 #include "serialization/QmTopoContextSerialData.h"
+#include "qmkgeom/QmgCountedPtr.h"
+#include "qmkgeom/QmgObjectWithAdditionalData.h"
 #include "topology/QmBody.h"
+#include "topology/QmCoEdge.h"
+#include "topology/QmEdge.h"
 #include "topology/QmFace.h"
+#include "topology/QmLoop.h"
 #include "topology/QmTopoContext.h"
+#include "topology/QmWireBody.h"
+#include "topology/QmWireEdge.h"
 
 // A swap file holds one topology context in PRC at the library's current
 // version: a header of eight bytes, the number of bits that follow
@@ -32,6 +41,7 @@ namespace {
 
 constexpr const char16_t* kSource = u"serialization/qmtopocontextswapio";
 constexpr uint64_t kHeaderBytes = 8;
+constexpr uint32_t kWireBodyTypeId = 1000019;
 
 bool WriteAll(std::FILE* file, const void* bytes, std::size_t count) {
   return count == 0 || std::fwrite(bytes, 1, count, file) == count;
@@ -243,7 +253,52 @@ int32_t ReadTopoContextFromOldVersionSwapFile(std::FILE* file, uint64_t fileSize
   return 0;
 }
 
-// ---- face graphics -----------------------------------------------------------------------
+// ---- face and geometry graphics ----------------------------------------------------------
+
+namespace {
+
+const QmSourceForQmg* HolderOf(const QmgObjectWithAdditionalData* geometry) {
+  return geometry != nullptr ? dynamic_cast<const QmSourceForQmg*>(GetPointerAttribute10000(geometry)) : nullptr;
+}
+
+// The geometry of the context in a fixed order, null slots included: for
+// each face of the face numbering its surface, then for each co-edge of
+// its loops the UV curve and the curve of its edge; then the curves of the
+// edges of the wire bodies. A geometry shared by several items is met at
+// each of them. The content read back from a swap file has the same
+// structure, so the positions name the same geometry again.
+template <class Visit>
+void WalkGeometry(QmTopoContext& context, const QmArrayBase<QmCstPtr<QmFace>>& faces, Visit visit) {
+  for (uint32_t i = 0; i < faces.m_uiCount; ++i) {
+    const QmFace* face = faces.m_pData[i].Get();
+    if (face == nullptr) continue;
+    visit(face->m_pSurface.Get());
+    const QmArrayBase<QmCstPtr<QmLoop>>& loops = face->GetLoops();
+    for (uint32_t l = 0; l < loops.m_uiCount; ++l) {
+      const QmLoop* loop = loops.m_pData[l].Get();
+      if (loop == nullptr) continue;
+      const QmCountedPtrArray<QmCoEdge>& coEdges = loop->GetCoEdges();
+      for (uint32_t c = 0; c < coEdges.GetCount(); ++c) {
+        const QmCoEdge* coEdge = coEdges.GetAt(c);
+        if (coEdge == nullptr) continue;
+        visit(coEdge->GetUVCurve());
+        const QmEdge* edge = coEdge->GetEdge();
+        visit(edge != nullptr ? edge->QmWireEdge::GetCurve() : nullptr);
+      }
+    }
+  }
+  for (int32_t b = 0; b < context.GetNumberOfBodies(); ++b) {
+    QmBody* body = context.GetBody(b);
+    if (body == nullptr || !body->IsKindOf(kWireBodyTypeId)) continue;
+    const QmArrayBase<QmCstPtr<QmWireEdge>>& wires = static_cast<QmWireBody*>(body)->GetWireEdgeStorage();
+    for (uint32_t w = 0; w < wires.m_uiCount; ++w) {
+      const QmWireEdge* wire = wires.m_pData[w].Get();
+      visit(wire != nullptr ? wire->GetCurve() : nullptr);
+    }
+  }
+}
+
+}  // namespace
 
 void KeepFaceGraphics(QmTopoContext& context) {
   delete context.m_pFaceGraphics;
@@ -264,9 +319,26 @@ void KeepFaceGraphics(QmTopoContext& context) {
     records[i].m_usStyle = graphics->m_usStyle;
     records[i].m_usBehaviour = graphics->m_usBehaviour;
   }
+  // The swap file keeps only the name and identifier of a geometry's
+  // graphics (and nothing of those without identifier): the whole blocks
+  // stay here.
+  std::vector<QmGraphicsInMemory::GeometryGraphics> geometry;
+  uint32_t position = 0;
+  WalkGeometry(context, faces, [&](const QmgObjectWithAdditionalData* item) {
+    if (const QmSourceForQmg* holder = HolderOf(item)) {
+      geometry.emplace_back();
+      geometry.back().m_uiPosition = position;
+      geometry.back().m_oGraphics = holder->m_oGraphics;
+    }
+    ++position;
+  });
   const uint32_t count = faces.m_uiCount;
   ClearCountedPtrArray(faces);
   context.m_pFaceGraphics = QmGraphicsInMemory::Capture(hasGraphics.data(), records.data(), count);
+  if (geometry.empty()) return;
+  if (context.m_pFaceGraphics == nullptr) context.m_pFaceGraphics = new QmGraphicsInMemory;
+  context.m_pFaceGraphics->m_aGeometryGraphics = std::move(geometry);
+  context.m_pFaceGraphics->m_uiGeometryCount = position;
 }
 
 void RestoreFaceGraphics(QmTopoContext& context) {
@@ -276,20 +348,47 @@ void RestoreFaceGraphics(QmTopoContext& context) {
   std::vector<uint8_t> hasGraphics;
   std::vector<QmGraphics> records;
   kept->Expand(hasGraphics, records);
+  const std::vector<QmGraphicsInMemory::GeometryGraphics> geometry = std::move(kept->m_aGeometryGraphics);
+  const uint32_t geometryCount = kept->m_uiGeometryCount;
+  const bool facesKept = kept->m_aBytes.GetCount() != 0;
   delete kept;
   QmArrayBase<QmCstPtr<QmFace>> faces;
-  if (context.BuildFaceIndexMap(faces, false, nullptr) != 0 || faces.m_uiCount != hasGraphics.size()) {
+  if (context.BuildFaceIndexMap(faces, false, nullptr) != 0 || (facesKept && faces.m_uiCount != hasGraphics.size())) {
     QmKGeomTraceError(200, kSource, __LINE__, 0);
     ClearCountedPtrArray(faces);
     return;
   }
-  for (uint32_t i = 0; i < faces.m_uiCount; ++i) {
+  for (uint32_t i = 0; facesKept && i < faces.m_uiCount; ++i) {
     QmFace* face = faces.m_pData[i].Get();
     if (face == nullptr || hasGraphics[i] == 0) continue;
     QmGraphics* graphics = face->GetOrCreateGraphics();
     graphics->m_usLayer = records[i].m_usLayer;
     graphics->m_usStyle = records[i].m_usStyle;
     graphics->m_usBehaviour = records[i].m_usBehaviour;
+  }
+  if (!geometry.empty()) {
+    std::vector<QmgObjectWithAdditionalData*> items;
+    items.reserve(geometryCount);
+    WalkGeometry(context, faces, [&](const QmgObjectWithAdditionalData* item) {
+      items.push_back(const_cast<QmgObjectWithAdditionalData*>(item));
+    });
+    if (items.size() != geometryCount) {
+      QmKGeomTraceError(200, kSource, __LINE__, 0);
+    } else {
+      for (const QmGraphicsInMemory::GeometryGraphics& entry : geometry) {
+        QmgObjectWithAdditionalData* item = items[entry.m_uiPosition];
+        if (item == nullptr) continue;
+        // The holder the reload made from the file's fields takes the
+        // whole block; a geometry without one gets a new holder.
+        if (auto* holder = const_cast<QmSourceForQmg*>(HolderOf(item))) {
+          holder->m_oGraphics = entry.m_oGraphics;
+          continue;
+        }
+        QmgCountedPtr<QmSourceForQmg> holder(new QmSourceForQmg);
+        holder->m_oGraphics = entry.m_oGraphics;
+        if (SetPointerAttribute10000(item, holder.Get()) != 0) QmKGeomTraceError(200, kSource, __LINE__, 0);
+      }
+    }
   }
   ClearCountedPtrArray(faces);
 }

@@ -14,6 +14,7 @@
 #include "qmkgeom/QmgSchema.h"
 #include "qmkgeom/QmgStream.h"
 #include "serialization/QmEntityRegistrationTable.h"
+#include "serialization/QmKinematicsStream.h"
 #include "serialization/QmPRCReferencesAndFilters.h"
 
 namespace {
@@ -309,4 +310,185 @@ TEST_F(KinematicsRecordTest, ReadConstraintsBecomeReferenceFathersOfTheirTargets
     readFlexibility->GetLinkedItem(0)->RemoveReferenceFather(readFlexibility.Get(), true);
     EXPECT_EQ(GetCyclicReferenceFathers(target.Get()), nullptr);
   }
+}
+
+// ---- nesting, null entries and damaged records ------------------------------------------------
+
+namespace {
+
+// The fields of a set's base (no attributes, null name).
+void WriteEmptyBase(QmSerialization& w) {
+  w.WriteUnsignedInteger(0);
+  w.WriteBit(false);
+  w.WriteBit(false);
+}
+
+// A chain of sets, each the only sub-set of the one before: levels sets
+// below the root.
+QmCstPtr<QmConstraintSet> Chain(uint32_t levels) {
+  QmCstPtr<QmConstraintSet> root(new QmConstraintSet());
+  QmConstraintSet* last = root.Get();
+  for (uint32_t i = 0; i < levels; ++i) {
+    auto* next = new QmConstraintSet();
+    EXPECT_NE(last->AddSubSet(next), 0xFFFFFFFFu);
+    last = next;
+  }
+  return root;
+}
+
+}  // namespace
+
+// A set record whose sub-sets nest without end (each the only sub-set of
+// the one before) ends with a stream error instead of exhausting the
+// stack; so do records that end inside the chain.
+TEST_F(KinematicsRecordTest, SetsNestedWithoutEndEndWithAStatus) {
+  struct Case {
+    const char* name;
+    uint32_t levels;
+    bool cut;  // the stream ends where the deepest set announces a sub-set
+  } cases[] = {
+      {"300000 levels", 300000, false},
+      {"one past the bound", kQmMaxConstraintSetNesting + 1, false},
+      {"cut short inside the chain", 100, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QmSerializationHelper writeData(kVersion);
+    const auto written = gfxtest::Write(
+        writeData,
+        [&](QmSerialization& w) {
+          for (uint32_t i = 0; i <= c.levels; ++i) {
+            w.WriteUnsignedInteger(1504);
+            WriteEmptyBase(w);
+            w.WriteUnsignedInteger(0);                              // no constraint
+            w.WriteUnsignedInteger(i < c.levels || c.cut ? 1 : 0);  // one sub-set, none at the bottom
+          }
+        },
+        false);
+    QmDeserializationHelper readData(kVersion);
+    gfxtest::Reader held(written, readData);
+    QmCstPtr<QmConstraintSet> in;
+    EXPECT_EQ(ReadSet(held.reader, in), 0);
+    EXPECT_EQ(held.reader.GetError(), kQmgStreamCorrupt);
+  }
+}
+
+// Sets nested down to the bound write and read back; one level more is
+// refused by the writer, with the writer's error set, rather than written
+// as a record no reader takes. A chain far deeper than the bound is
+// released without exhausting the stack.
+TEST_F(KinematicsRecordTest, TheWriterRefusesWhatTheReaderRefuses) {
+  for (const uint32_t levels : {kQmMaxConstraintSetNesting, kQmMaxConstraintSetNesting + 1}) {
+    SCOPED_TRACE(levels);
+    QmCstPtr<QmConstraintSet> root = Chain(levels);
+    QmSerializationHelper writeData(kVersion);
+    uint32_t status = 0;
+    uint32_t error = 0;
+    const auto written = gfxtest::Write(writeData, [&](QmSerialization& w) {
+      root->PrepareSerializationPRC(w);
+      status = root->SerializePRC(w);
+      error = w.GetError();
+    });
+    if (levels <= kQmMaxConstraintSetNesting) {
+      EXPECT_EQ(status, 1u);
+      EXPECT_EQ(error, 0u);
+      QmDeserializationHelper readData(kVersion);
+      QmCstPtr<QmConstraintSet> in;
+      ASSERT_EQ(gfxtest::Read(written, readData, [&](QmDeserialization& r) { return ReadSet(r, in); }), 1);
+      uint32_t depth = 0;
+      for (const QmConstraintSet* s = in.Get(); s->m_aSubSets.GetCount() == 1; s = s->m_aSubSets.GetAt(0)) ++depth;
+      EXPECT_EQ(depth, levels);
+    } else {
+      EXPECT_EQ(status, 0u);
+      EXPECT_EQ(error, kQmgStreamCorrupt);
+    }
+  }
+  QmCstPtr<QmConstraintSet> deep = Chain(300000);
+  deep = nullptr;
+}
+
+// What the writer answers 1 for reads back: null entries of a set's
+// arrays have no form in the record and are left out of its counts. A
+// constraint kind in a stream whose reader reads plain constraints only is
+// refused by the writer, with its error set.
+TEST_F(KinematicsRecordTest, SetsWrittenWithSuccessReadBack) {
+  struct Case {
+    const char* name;
+    uint32_t version;
+    std::function<void(QmConstraintSet&)> fill;
+    uint32_t constraints, subSets;
+    bool refused = false;
+  } cases[] = {
+      {"a null entry in the constraint array", kVersion,
+       [](QmConstraintSet& s) {
+         s.AddConstraint(nullptr);
+         s.AddConstraint(new QmConstraint(2));
+       },
+       1, 1},
+      {"a null entry in the sub-set array", kVersion,
+       [](QmConstraintSet& s) {
+         s.m_aSubSets.Append(static_cast<QmConstraintSet*>(nullptr));
+         s.AddConstraint(new QmParallelConstraint(3));
+       },
+       1, 1},
+      {"only null constraints", kVersion,
+       [](QmConstraintSet& s) {
+         s.AddConstraint(nullptr);
+         s.AddConstraint(nullptr);
+       },
+       0, 1},
+      {"a plain constraint in a version-18000 stream", 18000,
+       [](QmConstraintSet& s) { s.AddConstraint(new QmConstraint(3)); }, 1, 1},
+      {"a distance constraint in a version-18000 stream", 18000,
+       [](QmConstraintSet& s) { s.AddConstraint(new QmDistanceConstraint()); }, 0, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QmConstraintSet root;
+    c.fill(root);
+    auto* named = new QmConstraintSet();
+    named->SetName(QmString(u"named"));
+    root.AddSubSet(named);
+    QmSerializationHelper writeData(c.version);
+    uint32_t status = 0;
+    uint32_t error = 0;
+    const auto written = gfxtest::Write(writeData, [&](QmSerialization& w) {
+      root.PrepareSerializationPRC(w);
+      status = root.SerializePRC(w);
+      error = w.GetError();
+    });
+    if (c.refused) {
+      EXPECT_EQ(status, 0u);
+      EXPECT_EQ(error, kQmgStreamCorrupt);
+      continue;
+    }
+    ASSERT_EQ(status, 1u);
+    QmDeserializationHelper readData(c.version);
+    QmCstPtr<QmConstraintSet> in;
+    ASSERT_EQ(gfxtest::Read(written, readData, [&](QmDeserialization& r) { return ReadSet(r, in); }), 1);
+    EXPECT_EQ(in->m_aConstraints.GetCount(), c.constraints);
+    ASSERT_EQ(in->m_aSubSets.GetCount(), c.subSets);
+    EXPECT_EQ(std::u16string(in->m_aSubSets.GetAt(c.subSets - 1)->GetName()), u"named");
+  }
+}
+
+// A connection record whose linked items stop short in a constraint
+// (a damaged record) fails and leaves nothing behind: the
+// items read so far go with the set.
+TEST_F(KinematicsRecordTest, AFailedReadOfLinkedItemsLeavesNothingBehind) {
+  static const uint8_t kBytes[] = {
+      0x1b, 0x31, 0x40, 0x00, 0x00, 0x3b, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x06, 0x00, 0x01,
+      0xf7, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xb2, 0xb2, 0x26};
+  QmDeserializationHelper readData(15100);
+  gfxtest::Written written;
+  written.bytes.assign(std::begin(kBytes), std::end(kBytes));
+  gfxtest::Reader held(written, readData);
+  {
+    QmConnection set;
+    EXPECT_EQ(set.DeserializePRC(held.reader), 0u);
+  }
+  EXPECT_NE(held.reader.GetError(), 0u);
 }

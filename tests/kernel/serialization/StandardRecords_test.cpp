@@ -176,3 +176,90 @@ TEST_F(StandardRecordTest, UnknownTypeIdsTruncationAndOversizedCountsFail) {
 }
 
 }  // namespace
+
+namespace {
+
+// A chain of plain standards, each the only child of the one before:
+// levels standards below the top.
+QmCstPtr<QmStandard> StandardChain(uint32_t levels) {
+  QmCstPtr<QmStandard> top(new QmStandard());
+  QmStandard* last = top.Get();
+  for (uint32_t i = 0; i < levels; ++i) {
+    QmCstPtr<QmStandard> child(new QmStandard());
+    last->m_apChildren.push_back(child);
+    last = child.Get();
+  }
+  return top;
+}
+
+}  // namespace
+
+// Standards whose children nest without end end with a stream error
+// instead of exhausting the stack, also when the stream stops inside the
+// chain.
+TEST_F(StandardRecordTest, StandardsNestedWithoutEndEndWithAStatus) {
+  struct Case {
+    const char* name;
+    uint32_t levels;
+    bool general;
+  } cases[] = {
+      {"500000 plain standards", 500000, false},
+      {"300000 general standards", 300000, true},
+      {"one past the bound", kQmMaxStandardNesting + 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QmSerializationHelper writeData(kCurrent);
+    const auto written = gfxtest::Write(
+        writeData,
+        [&](QmSerialization& w) {
+          for (uint32_t i = 0; i < c.levels; ++i) {
+            w.WriteTypeId(c.general ? 1001532 : 1001531);
+            w.WriteUnsignedInteger(1);
+          }
+          w.WriteTypeId(1001531);
+          w.WriteUnsignedInteger(0);
+          // General standards end with their name and attributes; the
+          // chain is left open there: the bound comes first.
+        },
+        false);
+    QmDeserializationHelper readData(kCurrent);
+    gfxtest::Reader held(written, readData);
+    QmCstPtr<QmStandard> in;
+    EXPECT_EQ(QmStandardStream::ReadStandard(held.reader, in), 0);
+    EXPECT_EQ(held.reader.GetError(), kQmgStreamCorrupt);
+  }
+}
+
+// Standards nested down to the bound write and read back; one level more
+// is refused by the writer, with its error set. A chain far deeper than
+// the bound is released without exhausting the stack.
+TEST_F(StandardRecordTest, TheWriterRefusesWhatTheReaderRefuses) {
+  for (const uint32_t levels : {kQmMaxStandardNesting, kQmMaxStandardNesting + 1}) {
+    SCOPED_TRACE(levels);
+    QmCstPtr<QmStandard> top = StandardChain(levels);
+    QmSerializationHelper writeData(kCurrent);
+    uint32_t status = 0;
+    uint32_t error = 0;
+    const auto written = gfxtest::Write(writeData, [&](QmSerialization& w) {
+      status = QmStandardStream::Serialize(top.Get(), w);
+      error = w.GetError();
+    });
+    if (levels <= kQmMaxStandardNesting) {
+      EXPECT_EQ(status, 1u);
+      EXPECT_EQ(error, 0u);
+      QmDeserializationHelper readData(kCurrent);
+      QmCstPtr<QmStandard> in;
+      ASSERT_EQ(gfxtest::Read(written, readData, [&](QmDeserialization& r) { return QmStandardStream::ReadStandard(r, in); }),
+                1);
+      uint32_t depth = 0;
+      for (const QmStandard* s = in.Get(); s->m_apChildren.size() == 1; s = s->m_apChildren[0].Get()) ++depth;
+      EXPECT_EQ(depth, levels);
+    } else {
+      EXPECT_EQ(status, 0u);
+      EXPECT_EQ(error, kQmgStreamCorrupt);
+    }
+  }
+  QmCstPtr<QmStandard> deep = StandardChain(500000);
+  deep = nullptr;
+}

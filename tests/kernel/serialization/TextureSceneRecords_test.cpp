@@ -18,6 +18,7 @@
 #include "graphic/QmMappingType.h"
 #include "graphic/QmPicture.h"
 #include "graphic/QmPointLight.h"
+#include "graphic/QmRgbColors.h"
 #include "graphic/QmSceneDisplayParameters.h"
 #include "graphic/QmSpotLight.h"
 #include "graphic/QmTextureApplication.h"
@@ -29,6 +30,7 @@
 #include "qmkgeom/QmgPlane.h"
 #include "qmkgeom/QmgStream.h"
 #include "serialization/QmCartesianTransformationContent.h"
+#include "serialization/QmFileGraphicsTables.h"
 #include "serialization/QmGraphicsBaseContent.h"
 #include "serialization/QmMaterialStream.h"
 #include "serialization/QmSceneStream.h"
@@ -42,6 +44,19 @@ using gfxtest::RoundTrip;
 using gfxtest::SessionTest;
 
 constexpr uint32_t kCurrent = 8137;
+
+// The file's colour table (the written colours) entered into the session
+// and mapped as the reader of the globals does.
+void HandOverColours(QmSerializationHelper& writeData, QmDeserializationHelper& readData) {
+  const QmRgbColors& written = writeData.GetGraphicsTables().m_oColours;
+  QmRgbColors& colours = GetGlobalSession()->m_oColors;
+  for (uint32_t k = 0; k < written.GetCount(); ++k) {
+    float rgb[3];
+    ASSERT_TRUE(written.GetColor(3 * k, rgb));
+    const uint32_t s = colours.AddColorComponents(rgb);
+    for (uint32_t c = 0; c < 3; ++c) readData.GetIndexMaps().Append(QmFileIndexMaps::kColours, static_cast<int32_t>(s + c));
+  }
+}
 
 class TextureRecordTest : public SessionTest {};
 class SceneRecordTest : public SessionTest {};
@@ -111,9 +126,7 @@ TEST_F(TextureRecordTest, PicturesKeepTheirBytesUndecodedAndRawBitmapsTravelDefl
   auto encoded = MakePicture(kQmPicturePng, png, 7, 9);
   encoded->SetName(QmString(u"logo"));
   auto raw = MakePicture(kQmPictureRgb, rgb, 2, 2);
-  // A second picture on the same pixel array and form shares its file.
-  auto twin = MakePicture(kQmPictureRgb, {}, 2, 2);
-  twin->m_aucData = raw->m_aucData;
+  // A picture written twice names one file from both records.
   size_t files = 0;
   PictureFile out = WriteAndReadPictures({encoded, raw, raw}, &files);
   ASSERT_EQ(out.result, 1);
@@ -127,6 +140,68 @@ TEST_F(TextureRecordTest, PicturesKeepTheirBytesUndecodedAndRawBitmapsTravelDefl
   EXPECT_EQ(out.read[1]->m_uiFormat, kQmPictureRgb);
   EXPECT_EQ(Bytes(*out.read[1]), rgb) << "inflated back";
   EXPECT_EQ(Bytes(*out.read[2]), rgb) << "the raw file stays with the read data for the next picture";
+}
+
+// Every record that names a file gets its bytes, whichever record comes
+// first and whatever the form.
+TEST_F(TextureRecordTest, TwoRecordsNamingOneFileBothKeepTheBytes) {
+  struct Case {
+    const char* name;
+    uint32_t format;
+    std::vector<uint8_t> bytes;
+    uint32_t width, height;
+  } cases[] = {
+      {"PNG", kQmPicturePng, {0x89, 'P', 'N', 'G', 13, 10, 26, 10, 7, 7}, 3, 3},
+      {"JPEG", kQmPictureJpeg, {0xFF, 0xD8, 0xFF, 0xE0, 1, 2, 3}, 5, 1},
+      {"raw RGB", kQmPictureRgb, {1, 2, 3, 4, 5, 6}, 2, 1},
+      {"raw grey", kQmPictureGrey, {9, 8, 7, 6}, 2, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto picture = MakePicture(c.format, c.bytes, c.width, c.height);
+    size_t files = 0;
+    PictureFile out = WriteAndReadPictures({picture, picture, picture}, &files);
+    ASSERT_EQ(out.result, 1);
+    EXPECT_EQ(files, 1u);
+    ASSERT_EQ(out.read.size(), 3u);
+    for (const auto& read : out.read) {
+      EXPECT_EQ(read->m_uiFormat, c.format);
+      EXPECT_EQ(Bytes(*read), c.bytes);
+    }
+  }
+}
+
+// Records that all name one large file get copies of it until the copies
+// of the read reach their bound; the record past it fails for want of
+// memory instead of claiming memory without end.
+TEST_F(TextureRecordTest, ManyRecordsNamingOneLargeFileEndWithAStatus) {
+  const uint32_t size = 1u << 20;
+  std::vector<uint8_t> bytes(size, 0x5A);
+  bytes[0] = 0x89;
+  auto picture = MakePicture(kQmPicturePng, bytes, 64, 64);
+  constexpr int kRecords = 400;
+  QmSerializationHelper writeData(kCurrent);
+  const auto written = gfxtest::Write(writeData, [&](QmSerialization& w) {
+    QmTextureStream::PrepareSerializationPRC(*picture, w);
+    for (int k = 0; k < kRecords; ++k) QmTextureStream::SerializePRC(*picture, w);
+  }, false);
+  QmDeserializationHelper readData(kCurrent);
+  QmDeserializationHelper::UncompressedFile file;
+  file.m_aBytes = bytes;
+  readData.GetUncompressedFiles().push_back(file);
+  gfxtest::Reader held(written, readData);
+  int read = 0;
+  for (; read < kRecords; ++read) {
+    uint32_t type = 0;
+    ASSERT_TRUE(held.reader.ReadUnsignedInteger(&type));
+    ASSERT_EQ(type, kQmPrcTypePicture);
+    QmCstPtr<QmPicture> p(new QmPicture());
+    if (!QmTextureStream::DeserializePRC(*p, held.reader)) break;
+    ASSERT_EQ(p->m_aucData.GetCount(), size);
+  }
+  EXPECT_GT(read, 100) << "a file shared by many pictures reads";
+  EXPECT_LT(read, kRecords);
+  EXPECT_EQ(held.reader.GetError(), kQmgStreamNoMemory);
 }
 
 TEST_F(TextureRecordTest, PictureFormatsOutsideThePRCRangeReadAsUnknown) {
@@ -171,7 +246,9 @@ TEST_F(TextureRecordTest, RawBitmapsShorterThanTheirSizeAreRefused) {
     ASSERT_TRUE(held.reader.ReadUnsignedInteger(&type));
     QmPicture in;
     EXPECT_EQ(QmTextureStream::DeserializePRC(in, held.reader) != 0, c.accepted);
-    if (!c.accepted) EXPECT_EQ(held.reader.GetError(), kQmgStreamCorrupt);
+    if (!c.accepted) {
+      EXPECT_EQ(held.reader.GetError(), kQmgStreamCorrupt);
+    }
   }
 }
 
@@ -408,18 +485,24 @@ TEST_F(TextureRecordTest, TextureApplicationsRoundTrip) {
 
 TEST_F(SceneRecordTest, EachLightKindRoundTripsWithItsLevels) {
   const double where[3] = {1, 2, 3}, towards[3] = {0, 0, -1};
-  QmLight ambient(3, 6, 9);
-  QmPointLight point(0, 3, kQmNoColour, where, 0.5, 0.25, 0.125);
-  QmSpotLight spot(3, 3, 3, towards, 0.7, 2.0);
+  const uint32_t c0 = session->m_oColors.AddColor(0.1f, 0.2f, 0.3f);
+  const uint32_t c1 = session->m_oColors.AddColor(0.4f, 0.5f, 0.6f);
+  const uint32_t c2 = session->m_oColors.AddColor(0.7f, 0.8f, 0.9f);
+  const uint32_t c3 = session->m_oColors.AddColor(1.0f, 0.0f, 0.5f);
+  QmLight ambient(c1, c2, c3);
+  QmPointLight point(c0, c1, kQmNoColour, where, 0.5, 0.25, 0.125);
+  QmSpotLight spot(c1, c1, c1, towards, 0.7, 2.0);
   spot.m_adLocation[0] = 5;
-  QmDirectionalLight directional(6, 0, 3, towards, 0.8);
+  QmDirectionalLight directional(c2, c0, c1, towards, 0.8);
   for (uint32_t version : {8000u, kCurrent})
     for (const QmLight* light : std::initializer_list<const QmLight*>{&ambient, &point, &spot, &directional}) {
       SCOPED_TRACE(testing::Message() << version << " " << light->GetLightType());
       QmCstPtr<QmLight> in;
-      ASSERT_EQ(RoundTrip(
-                    version, [&](QmSerialization& w) { QmSceneStream::SerializePRC(*light, w); },
-                    [&](QmDeserialization& r) { return QmSceneStream::ReadPRCLight(r, in); }),
+      QmSerializationHelper writeData(version);
+      QmDeserializationHelper readData(version);
+      const auto written = gfxtest::Write(writeData, [&](QmSerialization& w) { QmSceneStream::SerializePRC(*light, w); });
+      HandOverColours(writeData, readData);
+      ASSERT_EQ(gfxtest::Read(written, readData, [&](QmDeserialization& r) { return QmSceneStream::ReadPRCLight(r, in); }),
                 1);
       ASSERT_NE(in.Get(), nullptr);
       EXPECT_EQ(in->GetLightType(), light->GetLightType());
@@ -506,6 +589,91 @@ TEST_F(SceneRecordTest, CamerasAreListedOnceAndNotInsideUserData) {
   EXPECT_TRUE(nested.GetGraphicsTables().m_apCameras.empty());
 }
 
+
+// A light names its colours by their place in the file's colour table, so
+// that another session reads the same colours, whatever its own table
+// holds; a light without a colour reads none.
+TEST_F(SceneRecordTest, LightColoursNameTheSameColoursInTheReadingSession) {
+  struct Case {
+    const char* name;
+    bool ambient, diffuse, specular;
+  } cases[] = {
+      {"three colours", true, true, true},
+      {"no diffuse colour", true, false, true},
+      {"no colour at all", false, false, false},
+  };
+  const float red[3] = {1, 0, 0}, green[3] = {0, 1, 0}, blue[3] = {0, 0, 1};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The writing session holds a few colours before the light's.
+    for (float v : {0.1f, 0.2f, 0.3f, 0.4f}) session->m_oColors.AddColor(v, v, v);
+    auto index = [&](bool has, const float rgb[3]) { return has ? session->m_oColors.AddColorComponents(rgb) : kQmNoColour; };
+    QmSceneDisplayParameters out;
+    out.AddLight(new QmLight(index(c.ambient, red), index(c.diffuse, green), index(c.specular, blue)));
+    QmSerializationHelper writeData(kCurrent);
+    gfxtest::Write(writeData, [&](QmSerialization& w) { QmSceneStream::PrepareSerializationPRC(out, w); });
+    writeData.GetGraphicsTables().BuildWrittenTables();
+    const auto globals = gfxtest::Write(writeData, [&](QmSerialization& w) {
+      ASSERT_TRUE(writeData.GetGraphicsTables().WritePRC(w));
+    });
+    const auto scene = gfxtest::Write(writeData, [&](QmSerialization& w) { QmSceneStream::SerializePRC(out, w); });
+
+    // A fresh session whose colour table holds other colours first.
+    StopKernel();
+    ASSERT_EQ(StartKernel(0, nullptr), 0u);
+    session = GetGlobalSession();
+    for (float v : {0.7f, 0.8f}) session->m_oColors.AddColor(v, 0.0f, v);
+    QmDeserializationHelper readData(kCurrent);
+    ASSERT_EQ(gfxtest::Read(globals, readData,
+                            [&](QmDeserialization& r) {
+                              return QmFileGraphicsTables::ReadPRC(r, readData.GetIndexMaps(), {}) ? 1 : 0;
+                            }),
+              1);
+    QmSceneDisplayParameters in;
+    ASSERT_EQ(gfxtest::Read(scene, readData,
+                            [&](QmDeserialization& r) {
+                              uint32_t type = 0;
+                              return r.ReadUnsignedInteger(&type) ? QmSceneStream::DeserializePRC(in, r) : 0;
+                            }),
+              1);
+    ASSERT_EQ(in.GetLightCount(), 1u);
+    const QmLight& light = *in.GetLight(0);
+    auto expect = [&](bool has, uint32_t read, const float rgb[3]) {
+      if (!has) {
+        EXPECT_EQ(read, kQmNoColour);
+        return;
+      }
+      float got[3] = {-1, -1, -1};
+      ASSERT_TRUE(session->m_oColors.GetColor(read, got));
+      EXPECT_EQ(got[0], rgb[0]);
+      EXPECT_EQ(got[1], rgb[1]);
+      EXPECT_EQ(got[2], rgb[2]);
+    };
+    expect(c.ambient, light.m_uiAmbient, red);
+    expect(c.diffuse, light.m_uiDiffuse, green);
+    expect(c.specular, light.m_uiSpecular, blue);
+  }
+}
+
+// A light colour that names no colour of the file's table (past it, or
+// not the first component of a colour) reads as no colour, never as an
+// index the reading session does not hold.
+TEST_F(SceneRecordTest, LightColoursOutsideTheFilesTableReadAsNone) {
+  QmSerializationHelper writeData(kCurrent);
+  const auto written = gfxtest::Write(writeData, [&](QmSerialization& w) {
+    QmLight light;
+    QmGraphicsBaseContent::Write(light, kQmPrcTypeAmbientLight, w);
+    for (uint32_t colour : {1u, 7u, 2u}) w.WriteUnsignedInteger(colour);  // positions 0, 6 and 1
+  });
+  QmDeserializationHelper readData(kCurrent);
+  for (int32_t s : {30, 31, 32}) readData.GetIndexMaps().Append(QmFileIndexMaps::kColours, s);
+  QmLight in;
+  ASSERT_EQ(gfxtest::Read(written, readData, [&](QmDeserialization& r) { return QmSceneStream::DeserializePRC(in, r); }), 1);
+  EXPECT_EQ(in.m_uiAmbient, 30u);
+  EXPECT_EQ(in.m_uiDiffuse, kQmNoColour) << "past the table";
+  EXPECT_EQ(in.m_uiSpecular, kQmNoColour) << "not a colour's first component";
+}
+
 TEST_F(SceneRecordTest, SceneDisplayParametersRoundTrip) {
   QmCategory1LineStyle background;
   background.m_fWidth = 3.0f;
@@ -518,8 +686,10 @@ TEST_F(SceneRecordTest, SceneDisplayParametersRoundTrip) {
   out.m_bSecondFlag = true;
   const double towards[3] = {1, 0, 0};
   // A light without references is taken over by the scene.
-  out.AddLight(new QmDirectionalLight(3, 3, 3, towards, 0.5));
-  out.AddLight(new QmLight(6, 6, 6));
+  const uint32_t grey = session->m_oColors.AddColor(0.5f, 0.5f, 0.5f);
+  const uint32_t white = session->m_oColors.AddColor(1.0f, 1.0f, 1.0f);
+  out.AddLight(new QmDirectionalLight(grey, grey, grey, towards, 0.5));
+  out.AddLight(new QmLight(white, white, white));
   out.m_pCamera = new QmCamera(MakeCamera());
   const double centre[3] = {1, 1, 1};
   out.SetRotationCentre(centre);
@@ -539,9 +709,10 @@ TEST_F(SceneRecordTest, SceneDisplayParametersRoundTrip) {
       QmSceneStream::PrepareSerializationPRC(out, w);
       QmSceneStream::SerializePRC(out, w);
     });
-    // The file's styles come back at their session indexes.
+    // The file's styles and colours come back at their session indexes.
     readData.GetIndexMaps().Append(QmFileIndexMaps::kStyles, backgroundStyle);
     readData.GetIndexMaps().Append(QmFileIndexMaps::kStyles, otherStyle);
+    HandOverColours(writeData, readData);
     QmSceneDisplayParameters in;
     ASSERT_EQ(gfxtest::Read(written, readData,
                             [&](QmDeserialization& r) {
@@ -555,7 +726,8 @@ TEST_F(SceneRecordTest, SceneDisplayParametersRoundTrip) {
     EXPECT_EQ(in.m_bSecondFlag, version >= 8137) << "the additional bit exists from 8137";
     ASSERT_EQ(in.GetLightCount(), 2u);
     EXPECT_EQ(in.GetLight(0)->GetLightType(), 2);
-    EXPECT_EQ(in.GetLight(1)->m_uiAmbient, 6u);
+    EXPECT_EQ(in.GetLight(0)->m_uiDiffuse, grey);
+    EXPECT_EQ(in.GetLight(1)->m_uiAmbient, white);
     ASSERT_NE(in.m_pCamera.Get(), nullptr);
     EXPECT_EQ(std::u16string(in.m_pCamera->GetName()), u"front");
     ASSERT_NE(in.GetRotationCentre(), nullptr);

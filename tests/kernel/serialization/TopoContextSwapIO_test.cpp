@@ -16,7 +16,15 @@
 
 #include "QmSampleBodies.h"
 #include "core/QmCountedArrays.h"
+#include "core/QmFatherList.h"
 #include "core/QmGraphics.h"
+#include "core/QmSourceForQmg.h"
+#include "core/QmWideText.h"
+#include "graphic/QmCategory1LineStyles.h"
+#include "product/QmKernelStart.h"
+#include "product/QmStepSession.h"
+#include "qmkgeom/QmgCountedPtr.h"
+#include "qmkgeom/QmgObjectWithAdditionalData.h"
 #include "kernel/serialization/TopologyPRCTestSupport.h"
 #include "kernel/topology/TopoTestEnvironment.h"
 #include "core/QmGraphics.h"
@@ -397,7 +405,9 @@ TEST_F(TopoContextSwapIOTest, AWriteOfASwappedContextPreparesTheItemsItWrites) {
     ASSERT_EQ(read.bodies.size(), 1u);
     QmEdge* edge = FirstEdgeOf(static_cast<QmBrepData&>(*read.bodies[0]));
     ASSERT_NE(edge, nullptr);
-    if (edge->GetGraphics() != nullptr) EXPECT_EQ(edge->GetGraphics()->m_usStyle, 0xFFFF);
+    if (edge->GetGraphics() != nullptr) {
+      EXPECT_EQ(edge->GetGraphics()->m_usStyle, 0xFFFF);
+    }
 
     EXPECT_EQ(QmgSchema::FindTypeEntry(&data.GetSchema(), 777) != nullptr, uncompressedCurrent);
   }
@@ -479,6 +489,99 @@ TEST_F(TopoContextSwapIOTest, FaceGraphicsComeBackAfterASwapInBothForms) {
         EXPECT_EQ(context->m_pFaceGraphics, nullptr);
         EXPECT_EQ(GraphicsOf(*context), tables[t]);
       }
+    }
+  }
+}
+
+// ---- graphics of curves and surfaces ------------------------------------------------------------
+
+namespace {
+
+// The graphics holder of a curve or surface: none, or its layer, style,
+// identifier and name.
+struct HolderGraphics {
+  bool has = false;
+  uint16_t layer = kQmNoLayer;
+  uint16_t style = kQmNoStyle;
+  uint32_t identifier = 0;
+  std::u16string name;
+  bool operator==(const HolderGraphics&) const = default;
+};
+
+HolderGraphics HolderOf(const QmgObjectWithAdditionalData* geometry) {
+  const auto* holder = geometry != nullptr ? dynamic_cast<const QmSourceForQmg*>(GetPointerAttribute10000(geometry)) : nullptr;
+  if (holder == nullptr) return {};
+  const QmGraphics& g = holder->m_oGraphics;
+  return {true, g.m_usLayer, g.m_usStyle, g.m_uiCADPersistentIdentifier, g.GetName() != nullptr ? g.GetName() : u""};
+}
+
+void GiveHolder(QmgObjectWithAdditionalData* geometry, const HolderGraphics& wanted) {
+  ASSERT_NE(geometry, nullptr);
+  QmgCountedPtr<QmSourceForQmg> holder(new QmSourceForQmg);
+  holder->m_oGraphics.m_usLayer = wanted.layer;
+  holder->m_oGraphics.m_usStyle = wanted.style;
+  holder->m_oGraphics.m_uiCADPersistentIdentifier = wanted.identifier;
+  if (!wanted.name.empty()) AssignWideText(holder->m_oGraphics.m_pName, wanted.name.c_str());
+  ASSERT_EQ(SetPointerAttribute10000(geometry, holder.Get()), 0u);
+}
+
+QmFace* FirstFaceOf(QmBrepData& body) {
+  if (body.m_aConnexes.m_uiCount == 0) return nullptr;
+  QmConnex* connex = body.m_aConnexes.m_pData[0].Get();
+  return connex->GetNumberOfShells() != 0 ? connex->GetShell(0)->GetFace(0) : nullptr;
+}
+
+// A started kernel (its session's line styles) for one test.
+class StartedKernel {
+ public:
+  StartedKernel() { EXPECT_EQ(StartKernel(0, nullptr), 0u); }
+  StartedKernel(const StartedKernel&) = delete;
+  StartedKernel& operator=(const StartedKernel&) = delete;
+  ~StartedKernel() { StopKernel(); }
+};
+
+}  // namespace
+
+// The graphics holders of the geometry go with the content of a swapped
+// context, and the swap files keep at most their name and identifier: the
+// whole blocks stay with the context and come back, in both swap forms,
+// also when a second swap-out reuses the file.
+TEST_F(TopoContextSwapIOTest, GraphicsOfCurvesAndSurfacesComeBackAfterASwap) {
+  ASSERT_EQ(GetGlobalSession(), nullptr);
+  const StartedKernel kernel;
+  QmStepSession* session = GetGlobalSession();
+  ASSERT_NE(session, nullptr);
+  // The kernel's start sets the store up anew.
+  SetUp();
+  QmCategory1LineStyle thin;
+  thin.m_fWidth = 0.5f;
+  QmCategory1LineStyle wide;
+  wide.m_fWidth = 2.0f;
+  const HolderGraphics curve{true, 3, session->m_oLineStyles.AddLineStyle(thin), 0, u""};
+  const HolderGraphics surface{true, 4, session->m_oLineStyles.AddLineStyle(wide), 42, u"top"};
+  enum class Form { Prc, OldVersion3279, OldVersion5000 };
+  for (Form form : {Form::Prc, Form::OldVersion3279, Form::OldVersion5000}) {
+    SCOPED_TRACE(testing::Message() << "form " << static_cast<int>(form));
+    QmCstPtr<QmBrepData> body(CreateSampleUnitCube());
+    QmTopoContext* context = body->GetTopoContext();
+    ASSERT_NE(FirstEdgeOf(*body), nullptr);
+    ASSERT_NE(FirstFaceOf(*body), nullptr);
+    GiveHolder(FirstEdgeOf(*body)->GetCurve(), curve);
+    GiveHolder(FirstFaceOf(*body)->GetSurface(), surface);
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(round);
+      if (form == Form::Prc)
+        ASSERT_EQ(context->SwapToDisk(), 0);
+      else
+        ASSERT_EQ(WriteOldVersion(*context, form == Form::OldVersion3279 ? 3279 : 5000), 1);
+      ASSERT_FALSE(context->IsInMemory());
+      EXPECT_NE(body->GetConnexes().m_uiCount, 0u);  // touching a body reloads
+      ASSERT_TRUE(context->IsInMemory());
+      EXPECT_EQ(context->m_pFaceGraphics, nullptr);
+      EXPECT_EQ(HolderOf(FirstEdgeOf(*body)->GetCurve()), curve);
+      EXPECT_EQ(HolderOf(FirstFaceOf(*body)->GetSurface()), surface);
+      EXPECT_FALSE(HolderOf(FirstFaceOf(*body)->GetLoop(0)->GetCoEdge(0)->GetUVCurve()).has)
+          << "geometry without graphics gets none";
     }
   }
 }
