@@ -56,6 +56,10 @@ class ZRVQVisitorContainer;
 inline constexpr uint32_t kQmVisitStop = 300;
 // A missing sibling visitor or another refusal of a visitor.
 inline constexpr uint32_t kQmVisitRefused = 0xFFFFFFFFu;
+// The error with which a walk ends at a son that would nest occurrences
+// deeper than kQmMaxOccurrenceDepth (the walk recurses once per level).
+inline constexpr uint32_t kQmVisitTooDeep = 201;
+inline constexpr uint32_t kQmMaxOccurrenceDepth = 1000;
 
 // The argument types of the Enter and Leave operations.
 template <class T>

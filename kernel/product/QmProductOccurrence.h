@@ -293,7 +293,9 @@ class QM_KERNEL_API QmProductOccurrence : public QmStep {
   // annotations; the part definition on its first meeting (or each time when
   // the container revisits); the sons not skipped, each with this occurrence
   // as its traversal parent; the references' leave; leave. The first
-  // non-zero result ends the visit and is returned.
+  // non-zero result ends the visit and is returned. A son already on the
+  // walk's path is passed over; one that would nest occurrences deeper
+  // than kQmMaxOccurrenceDepth ends the walk with kQmVisitTooDeep.
   virtual uint32_t Accept(ZRVQVisitor& visitor);
   // The occurrence through which the current walk reached this one (null for
   // a root and outside walks).

@@ -177,6 +177,10 @@ int ReadSContent(QmStoredSTessData& t, QmDeserialization& r) {
   if (normals.GetCount() != 0) t.GetNormalsForWrite() = normals;
   QmTArray<uint32_t> wire, triangulated;
   if (!ReadIndexes(r, wire) || !ReadIndexes(r, triangulated)) return Fail(r);
+  // A wire entry names a point of the coordinates read before it.
+  const uint64_t floats = t.GetNumberOfCoordinates();
+  for (uint32_t i = 0; i < wire.GetCount(); ++i)
+    if (wire[i] % 3 != 0 || uint64_t{wire[i]} + 3 > floats) return Fail(r);
   if (wire.GetCount() != 0) t.GetWireIndicesForWrite() = wire;
   if (triangulated.GetCount() != 0) t.GetTriangulatedIndicesForWrite() = triangulated;
   double sphere[4];
@@ -242,10 +246,21 @@ int ReadW2DContent(QmStoredW2DTessData& t, QmDeserialization& r) {
     if (!ReadWireRecord(t.m_aWireRecords.back(), r)) return Fail(r);
   }
   t.m_aWireRecords.shrink_to_fit();
+  // Records that refer to themselves or nest without end would send every
+  // later walk round or down for ever.
+  if (t.CheckRecordTree() != 0) return Fail(r);
   return 1;
 }
 
 uint64_t ColourBound(const QmStoredSTessData& t) { return uint64_t{t.GetNumberOfTriangulatedIndexes()} * 4 + 1; }
+
+// A face read from a stream whose entities run past the index array or
+// name a point the coordinates do not hold would send every later query
+// outside the arrays.
+bool FaceFits(const QmStoredSTessData& t, const QmStoredFaceTessData& face) {
+  return face.PointEntriesFit(t.GetTriangulatedIndexes(), t.GetNumberOfTriangulatedIndexes(),
+                              t.GetNumberOfCoordinates());
+}
 
 void WriteFaces(QmStoredSCalcTessData& t, QmSerialization& w) {
   w.WriteUnsignedInteger(static_cast<uint32_t>(t.m_aFaces.size()));
@@ -259,6 +274,7 @@ int ReadFaces(QmStoredSCalcTessData& t, QmDeserialization& r) {
   for (uint32_t i = 0; i < n; ++i) {
     t.m_aFaces.emplace_back();
     if (!QmStoredTessDataRecord::ReadFace(t.m_aFaces.back(), r, ColourBound(t))) return Fail(r);
+    if (!FaceFits(t, t.m_aFaces.back())) return Fail(r);
   }
   return 1;
 }
@@ -694,7 +710,7 @@ int QmStoredTessDataRecord::Deserialize(QmAnyTessData& t, QmDeserialization& r) 
           !ReadStreamArray(raw.m_oFace.m_aStyles, n, [&r](uint16_t& st) { return QmTessStyleIndex::Read(r, st) != 0; }))
         return Fail(r);
     }
-    if (!ReadFace(raw.m_oFace, r, ColourBound(raw))) return Fail(r);
+    if (!ReadFace(raw.m_oFace, r, ColourBound(raw)) || !FaceFits(raw, raw.m_oFace)) return Fail(r);
     if (!r.ReadUnsignedInteger(&n)) return Fail(r);
     for (uint32_t i = 0; i < n; ++i) {
       double d = 0;

@@ -45,7 +45,9 @@ bool Qm3DTessData::CheckIndexesAfterRead(QmTArray<uint32_t>& read, bool mustReca
   const uint32_t floats = GetNumberOfCoordinates();
   for (uint32_t i = 0; i < m_aWireIndexes.GetCount(); ++i) {
     const uint32_t w = m_aWireIndexes.GetData()[i];
-    if (w >= floats || w % 3 != 0) {
+    // The index must start a whole point: a count that is not a multiple
+    // of 3 leaves a cut last triple.
+    if (w % 3 != 0 || w / 3 >= floats / 3) {
       m_aWireIndexes.SetCapacity(0);
       // The faces' wires went with the array: their sizes would name
       // entries that no longer exist and fail every face with wires, which

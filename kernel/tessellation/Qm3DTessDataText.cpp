@@ -40,13 +40,34 @@ bool ReadFloats(QmTessTextReader& reader, uint32_t count, QmTArray<float>& value
   return true;
 }
 
-// Entries below limit (every entry not negative when limit is 0xFFFFFFFF).
-bool ReadIndexes(QmTessTextReader& reader, uint32_t count, uint32_t limit, QmTArray<unsigned int>& values) {
+// The float counts of the three arrays, read before the index streams.
+struct ArraySizes {
+  uint32_t points = 0;
+  uint32_t normals = 0;
+  uint32_t textures = 0;
+};
+
+bool StartsTriple(uint32_t index, uint32_t floats) { return index % 3 == 0 && index / 3 < floats / 3; }
+bool StartsPair(uint32_t index, uint32_t floats) { return index % 2 == 0 && index / 2 < floats / 2; }
+
+// A wire entry names a point.
+bool IsWireEntry(uint32_t index, const ArraySizes& sizes) { return StartsTriple(index, sizes.points); }
+
+// The face records of the text form carry no kinds, so a triangulated
+// entry may stand for a point, a normal or a texture coordinate: it must
+// start a whole one of an array that it may name.
+bool IsTriangulatedEntry(uint32_t index, const ArraySizes& sizes) {
+  return StartsTriple(index, sizes.points) || StartsTriple(index, sizes.normals) ||
+         StartsPair(index, sizes.textures);
+}
+
+bool ReadIndexes(QmTessTextReader& reader, uint32_t count, const ArraySizes& sizes,
+                 bool (*accepts)(uint32_t, const ArraySizes&), QmTArray<unsigned int>& values) {
   values.SetCapacity(0);
   values.SetCapacity(std::min(count, kFirstCapacity));
   for (uint32_t i = 0; i < count; ++i) {
     int32_t v = 0;
-    if (!reader.ReadInt(v) || v < 0 || static_cast<uint32_t>(v) >= limit) return false;
+    if (!reader.ReadInt(v) || v < 0 || !accepts(static_cast<uint32_t>(v), sizes)) return false;
     values.Append(static_cast<unsigned int>(v));
   }
   return true;
@@ -67,15 +88,13 @@ uint32_t ReadTextForm(QmTessTextReader& reader, Qm3DTessData& t) {
   if (!ReadCount(reader, 2, textureFloats)) return Fail(__LINE__);
   if (!ReadFloats(reader, textureFloats, t.GetTextureCoordinatesForWrite())) return Fail(__LINE__);
 
+  const ArraySizes sizes{pointFloats, normalFloats, textureFloats};
   uint32_t wireCount = 0;
   if (!ReadCount(reader, 1, wireCount)) return Fail(__LINE__);
-  if (!ReadIndexes(reader, wireCount, 0xFFFFFFFFu, t.m_aWireIndexes)) return Fail(__LINE__);
-  // A triangulated entry is a float index into the points, the normals or
-  // the texture coordinates.
+  if (!ReadIndexes(reader, wireCount, sizes, IsWireEntry, t.m_aWireIndexes)) return Fail(__LINE__);
   uint32_t entryCount = 0;
   if (!ReadCount(reader, 1, entryCount)) return Fail(__LINE__);
-  const uint32_t limit = std::max({pointFloats, normalFloats, textureFloats});
-  if (!ReadIndexes(reader, entryCount, limit, t.m_aTriangulatedIndexes)) return Fail(__LINE__);
+  if (!ReadIndexes(reader, entryCount, sizes, IsTriangulatedEntry, t.m_aTriangulatedIndexes)) return Fail(__LINE__);
 
   float sphere[4] = {0.0f, 0.0f, 0.0f, 0.0f};
   for (float& v : sphere)

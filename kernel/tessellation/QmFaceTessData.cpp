@@ -71,6 +71,16 @@ uint32_t QmFaceTessData::GetNumberOfTrianglesOfPrimitive(uint32_t primitive) con
   return qmtess::IsTriangleKind(kind) ? 1 : vertices - 2;
 }
 
+namespace {
+
+// Whether the index starts a whole tuple of `width` floats among `floats`
+// (a count that is not a multiple of the width leaves a cut last tuple).
+bool StartsWholeTuple(uint32_t index, uint32_t floats, uint32_t width) {
+  return index % width == 0 && index / width < floats / width;
+}
+
+}  // namespace
+
 bool QmFaceTessData::CheckIndexesAfterRead(const QmBaseTessData& tessellation, QmTArray<uint32_t>& indexes,
                                            const QmTArray<uint32_t>& wireIndexes, bool normalsOmitted,
                                            uint32_t& skipped) {
@@ -100,8 +110,8 @@ bool QmFaceTessData::CheckIndexesAfterRead(const QmBaseTessData& tessellation, Q
     }
     uint32_t* e = nullptr;
     if (!entryAt(e)) return false;
-    if (*e < normalFloats && *e % 3 == 0) return true;
-    if (normalFloats == 0) return false;
+    if (StartsWholeTuple(*e, normalFloats, 3)) return true;
+    if (normalFloats < 3) return false;
     *e = 0;
     return true;
   };
@@ -110,8 +120,8 @@ bool QmFaceTessData::CheckIndexesAfterRead(const QmBaseTessData& tessellation, Q
     for (uint32_t t = 0; t < k; ++t) {
       uint32_t* e = nullptr;
       if (!entryAt(e)) return false;
-      if (*e < textureFloats && *e % 2 == 0) continue;
-      if (textureFloats == 0) return false;
+      if (StartsWholeTuple(*e, textureFloats, 2)) continue;
+      if (textureFloats < 2) return false;
       *e = 0;
     }
     return true;
@@ -119,7 +129,7 @@ bool QmFaceTessData::CheckIndexesAfterRead(const QmBaseTessData& tessellation, Q
   auto point = [&]() {
     uint32_t* e = nullptr;
     if (!entryAt(e)) return false;
-    return *e < pointFloats && *e % 3 == 0;
+    return StartsWholeTuple(*e, pointFloats, 3);
   };
 
   uint32_t sizeIndex = 0;

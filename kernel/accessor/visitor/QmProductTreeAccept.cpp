@@ -6,6 +6,7 @@
 // container gets the walk without context: no view, every part definition
 // at each meeting, nothing skipped but flag bit 6.
 #include <cstdint>
+#include <unordered_set>
 
 #include "accessor/ZRVQVisitor.h"
 #include "accessor/visitor/ZRVQVisitorContainer.h"
@@ -54,13 +55,36 @@ uint32_t AcceptAnnotations(const QmCountedPtrArray<QmAnnotationEntity>& annotati
   return 0;
 }
 
-// Whether the occurrence is the given one or one of the occurrences
-// through which the walk reached it.
-bool IsOnTraversalChain(const QmProductOccurrence& candidate, const QmProductOccurrence& from) {
-  for (const QmProductOccurrence* o = &from; o != nullptr; o = o->GetTraversalParent())
-    if (o == &candidate) return true;
-  return false;
-}
+// The occurrences from the start of a walk down to the one being visited;
+// a son found here leads back into the walk.
+class OccurrencePath {
+ public:
+  bool Holds(const QmProductOccurrence* occurrence) const { return m_sOnPath.count(occurrence) != 0; }
+  uint32_t GetDepth() const { return static_cast<uint32_t>(m_sOnPath.size()); }
+
+  // Puts the occurrence on the path for the lifetime of the guard.
+  class Step {
+   public:
+    Step(OccurrencePath& path, const QmProductOccurrence* occurrence) : m_rPath(path), m_pOccurrence(occurrence) {
+      m_bAdded = m_rPath.m_sOnPath.insert(occurrence).second;
+    }
+    Step(const Step&) = delete;
+    Step& operator=(const Step&) = delete;
+    ~Step() {
+      if (m_bAdded) m_rPath.m_sOnPath.erase(m_pOccurrence);
+    }
+
+   private:
+    OccurrencePath& m_rPath;
+    const QmProductOccurrence* m_pOccurrence;
+    bool m_bAdded = false;
+  };
+
+ private:
+  std::unordered_set<const QmProductOccurrence*> m_sOnPath;
+};
+
+uint32_t VisitOccurrence(QmProductOccurrence& occurrence, ZRVQVisitor& visitor, OccurrencePath& path);
 
 }  // namespace
 
@@ -85,14 +109,23 @@ uint32_t QmModelFile::Accept(ZRVQVisitor& visitor) {
 // ---- product occurrence ---------------------------------------------------------------------
 
 uint32_t QmProductOccurrence::Accept(ZRVQVisitor& visitor) {
-  const QmTopoItemHold hold(this);
+  OccurrencePath path;
+  return VisitOccurrence(*this, visitor, path);
+}
+
+namespace {
+
+uint32_t VisitOccurrence(QmProductOccurrence& occurrence, ZRVQVisitor& visitor, OccurrencePath& path) {
+  const QmTopoItemHold hold(&occurrence);
+  const OccurrencePath::Step onPath(path, &occurrence);
   ZRVQVisitorContainer* container = ContainerOf(visitor);
-  if (const uint32_t status = visitor.EnterProductOccurrence(QmCstPtr<QmProductOccurrence>(this)); status != 0)
+  if (const uint32_t status = visitor.EnterProductOccurrence(QmCstPtr<QmProductOccurrence>(&occurrence));
+      status != 0)
     return status;
 
   // The references are held for the whole visit: their leave calls use the
   // same array.
-  const QmArrayBase<QmCstPtr<QmStepEntityReference>>& own = GetEntityReferences();
+  const QmArrayBase<QmCstPtr<QmStepEntityReference>>& own = occurrence.GetEntityReferences();
   QmCountedPtrArray<QmStepEntityReference> references;
   for (uint32_t i = 0; i < own.m_uiCount; ++i) references.Append(own.m_pData[i].Get());
   for (uint32_t i = 0; i < references.GetCount(); ++i) {
@@ -102,14 +135,14 @@ uint32_t QmProductOccurrence::Accept(ZRVQVisitor& visitor) {
       return status;
   }
 
-  if (const uint32_t status = AcceptRootView(GetEffectiveViews(), visitor); status != 0) return status;
+  if (const uint32_t status = AcceptRootView(occurrence.GetEffectiveViews(), visitor); status != 0) return status;
   {
-    const QmCountedPtrArray<QmAnnotationEntity> annotations = GetEffectiveAnnotationEntities();
+    const QmCountedPtrArray<QmAnnotationEntity> annotations = occurrence.GetEffectiveAnnotationEntities();
     if (const uint32_t status = AcceptAnnotations(annotations, visitor); status != 0) return status;
   }
 
   QmCstPtr<QmPartDefinition> part;
-  if (QmCstPtr<QmPartDefinition>* found = FindPartDefinition(); found != nullptr) part = *found;
+  if (QmCstPtr<QmPartDefinition>* found = occurrence.FindPartDefinition(); found != nullptr) part = *found;
   if (part) {
     bool visit = true;
     if (container != nullptr) {
@@ -123,16 +156,17 @@ uint32_t QmProductOccurrence::Accept(ZRVQVisitor& visitor) {
   }
 
   QmCountedPtrArray<QmProductOccurrence> sons;
-  CollectSons(sons);
+  occurrence.CollectSons(sons);
   for (uint32_t i = 0; i < sons.GetCount(); ++i) {
     QmProductOccurrence* son = sons.GetAt(i);
     if (son == nullptr) continue;
     if (container != nullptr ? container->IsSkipped(son) : son->GetFlagBit6()) continue;
     // A son that leads back to an occurrence being walked (through a
     // prototype or external-data chain) would never end the walk.
-    if (IsOnTraversalChain(*son, *this)) continue;
-    son->m_pVisitFather = this;
-    const uint32_t status = son->Accept(visitor);
+    if (path.Holds(son)) continue;
+    if (path.GetDepth() >= kQmMaxOccurrenceDepth) return kQmVisitTooDeep;
+    son->m_pVisitFather = &occurrence;
+    const uint32_t status = VisitOccurrence(*son, visitor, path);
     // Cleared also when the son stopped the walk: outside a walk no
     // occurrence names a traversal parent (which might not outlive it).
     son->m_pVisitFather = nullptr;
@@ -144,8 +178,10 @@ uint32_t QmProductOccurrence::Accept(ZRVQVisitor& visitor) {
         status != 0)
       return status;
   }
-  return visitor.LeaveProductOccurrence(QmCstPtr<QmProductOccurrence>(this));
+  return visitor.LeaveProductOccurrence(QmCstPtr<QmProductOccurrence>(&occurrence));
 }
+
+}  // namespace
 
 // ---- part definition ------------------------------------------------------------------------
 

@@ -17,6 +17,11 @@ void ZRVQEntityReferenceStack::Pop() {
   m_aActive.pop_back();
 }
 
+void ZRVQEntityReferenceStack::Clear() {
+  m_aReferences.clear();
+  m_aActive.clear();
+}
+
 void ZRVQEntityReferenceStack::SetBits(const QmPRCAllBase* entity, bool on) {
   for (std::size_t i = 0; i < m_aReferences.size(); ++i) {
     const QmStepEntityReference* reference = m_aReferences[i].Get();

@@ -23,6 +23,8 @@ class QM_KERNEL_API ZRVQEntityReferenceStack {
   void Push(const QmCstPtr<QmStepEntityReference>& reference);
   // Releases the last reference; nothing on an empty stack.
   void Pop();
+  // Releases every reference (what a stopped walk left behind).
+  void Clear();
   // Sets (clears) the bit of every reference whose referenced entity is the
   // entity. A null reference on the stack breaks an invariant.
   void Activate(const QmPRCAllBase* entity);

@@ -58,6 +58,19 @@ uint32_t ZRVQVisitorColorMaterials::PopAttributes() {
   return 0;
 }
 
+void ZRVQVisitorColorMaterials::DropWalkState() {
+  while (m_vAttributes.size() > 1) PopAttributes();
+  m_pCurrentItem = nullptr;
+  m_bViewIsRoot = false;
+  m_bInAnnotationItem = false;
+  m_uiOpenOccurrences = 0;
+}
+
+uint32_t ZRVQVisitorColorMaterials::EnterModelFile(QmCstPtr<QmModelFile>) {
+  DropWalkState();
+  return 0;
+}
+
 uint32_t ZRVQVisitorColorMaterials::OnAttributesPushed(QmCascadedAttributes&) { return 0; }
 
 QmCascadedAttributes* ZRVQVisitorColorMaterials::GetTopAttributes() const {
@@ -139,8 +152,12 @@ uint32_t ZRVQVisitorColorMaterials::LeavePartDefinition(QmCstPtr<QmPartDefinitio
 }
 
 uint32_t ZRVQVisitorColorMaterials::EnterProductOccurrence(QmCstPtr<QmProductOccurrence> handle) {
-  PushAttributes(handle.Get());
   QmProductOccurrence* occurrence = handle.Get();
+  // A walk was stopped inside an occurrence: its states are stale.
+  if (occurrence != nullptr && occurrence->GetTraversalParent() == nullptr && m_uiOpenOccurrences != 0)
+    DropWalkState();
+  ++m_uiOpenOccurrences;
+  PushAttributes(occurrence);
   if (occurrence == nullptr || occurrence->m_aEntityReferences.GetCount() == 0 || m_vAttributes.empty()) return 0;
   // The occurrence's own references override the graphics of the entities
   // below it; the state holds them counted (an owned list takes a
@@ -154,6 +171,7 @@ uint32_t ZRVQVisitorColorMaterials::EnterProductOccurrence(QmCstPtr<QmProductOcc
 }
 
 uint32_t ZRVQVisitorColorMaterials::LeaveProductOccurrence(QmCstPtr<QmProductOccurrence>) {
+  if (m_uiOpenOccurrences != 0) --m_uiOpenOccurrences;
   return LeaveGraphicsEntity();
 }
 

@@ -6,7 +6,9 @@
 // (occurrence, part definition, representation item, set, annotation set,
 // markup) pushes the state computed from the top state and its own
 // graphics; its leave pops it. The first push also pushes the default root
-// state, which stays until the visitor is destroyed.
+// state, which stays until the visitor is destroyed. A walk starts at the
+// root state: entering a model file, or an occurrence without traversal
+// parent after a walk that was stopped, drops the states above it.
 #include <cstdint>
 #include <vector>
 
@@ -30,6 +32,7 @@ class QM_KERNEL_API ZRVQVisitorColorMaterials : public ZRVQVisitor {
   // gives to that face of the item.
   uint32_t EnterFaceTessData(QmFaceTessData* record) override;
   uint32_t LeaveFaceTessData(QmFaceTessData* record) override;
+  uint32_t EnterModelFile(QmCstPtr<QmModelFile> handle) override;
   uint32_t EnterView(QmCstPtr<QmView> handle) override;
   uint32_t LeaveView(QmCstPtr<QmView> handle) override;
   uint32_t EnterAnnotationItem(QmCstPtr<QmAnnotationItem> handle) override;
@@ -72,10 +75,14 @@ class QM_KERNEL_API ZRVQVisitorColorMaterials : public ZRVQVisitor {
 
  private:
   uint32_t EnterGraphicsEntity(const QmStep* entity) { return PushAttributes(entity); }
+  // Back to the root state, outside every entity.
+  void DropWalkState();
   uint32_t LeaveGraphicsEntity() { return PopAttributes(); }
 
   std::vector<QmCascadedAttributes*> m_vAttributes;
   QmCstPtr<QmRepresentationItem> m_pCurrentItem;
   bool m_bViewIsRoot = false;
   bool m_bInAnnotationItem = false;
+  // Occurrences entered and not yet left.
+  uint32_t m_uiOpenOccurrences = 0;
 };

@@ -71,7 +71,9 @@ ZRVQVisitorContainer::~ZRVQVisitorContainer() {
 }
 
 void ZRVQVisitorContainer::AddVisitor(ZRVQVisitor* visitor) {
-  if (visitor == nullptr) return;
+  if (visitor == nullptr || visitor == this) return;
+  for (const ZRVQVisitor* child : m_aChildren)
+    if (child == visitor) return;
   m_aChildren.push_back(visitor);
   if (m_pTreeVisitor == nullptr) m_pTreeVisitor = dynamic_cast<ZRVQTreeVisitor*>(visitor);
 }
@@ -125,6 +127,18 @@ QmCstPtr<QmStepExtendedEntityReference>& ZRVQVisitorContainer::GetCurrentPathRef
 }
 
 // ---- context steps ------------------------------------------------------------------------
+
+void ZRVQVisitorContainer::ResetAfterStop() {
+  m_oStack.Clear();
+  m_oRegistry.Clear();
+  m_pCurrentOccurrence = nullptr;
+  m_pRootViewOccurrence = nullptr;
+  m_uiOpenOccurrences = 0;
+  m_bModelFileOpen = false;
+  // The stopped walk may have marked a part definition as met before it
+  // walked it.
+  m_mNodes.clear();
+}
 
 void ZRVQVisitorContainer::EnterStep(const QmPRCAllBase* entity) {
   m_oStack.Activate(entity);
@@ -198,6 +212,10 @@ uint32_t ZRVQVisitorContainer::LeaveEntityReference(QmCstPtr<QmStepEntityReferen
 uint32_t ZRVQVisitorContainer::EnterProductOccurrence(QmCstPtr<QmProductOccurrence> handle) {
   QmProductOccurrence* occurrence = handle.Get();
   if (occurrence == nullptr) ThrowStrongAssertFailed();
+  // An occurrence without traversal parent starts a walk (or is a root of
+  // the model file's): none may be open then unless a walk was stopped.
+  if (occurrence->GetTraversalParent() == nullptr && m_uiOpenOccurrences != 0) ResetAfterStop();
+  ++m_uiOpenOccurrences;
   m_pCurrentOccurrence = occurrence;
   m_oStack.Activate(occurrence);
   // An occurrence is keyed by the occurrence through which the walk reached
@@ -209,6 +227,7 @@ uint32_t ZRVQVisitorContainer::EnterProductOccurrence(QmCstPtr<QmProductOccurren
 uint32_t ZRVQVisitorContainer::LeaveProductOccurrence(QmCstPtr<QmProductOccurrence> handle) {
   QmProductOccurrence* occurrence = handle.Get();
   if (occurrence == nullptr) ThrowStrongAssertFailed();
+  if (m_uiOpenOccurrences != 0) --m_uiOpenOccurrences;
   m_pCurrentOccurrence = occurrence->GetTraversalParent();
   LeaveStep(occurrence);
   const uint32_t status =
@@ -241,12 +260,15 @@ uint32_t ZRVQVisitorContainer::LeaveView(QmCstPtr<QmView> handle) {
 }
 
 uint32_t ZRVQVisitorContainer::EnterModelFile(QmCstPtr<QmModelFile> handle) {
+  if (m_bModelFileOpen || m_uiOpenOccurrences != 0) ResetAfterStop();
+  m_bModelFileOpen = true;
   // Every child hears of the model file whatever an earlier one answered.
   for (ZRVQVisitor* child : m_aChildren) child->EnterModelFile(handle);
   return 0;
 }
 
 uint32_t ZRVQVisitorContainer::LeaveModelFile(QmCstPtr<QmModelFile> handle) {
+  m_bModelFileOpen = false;
   ForwardLeave<QmCstPtr<QmModelFile>>(&ZRVQVisitor::LeaveModelFile, handle);
   return 0;
 }

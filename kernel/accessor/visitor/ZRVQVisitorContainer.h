@@ -14,6 +14,13 @@
 //
 // The container owns its children and deletes them in its destructor; a
 // child finds its siblings by name (FindVisitor).
+//
+// A container may serve several walks in turn. The part definitions met
+// carry over from a walk that completed to the next one; a walk that was
+// stopped leaves nothing behind: the next walk that starts at a model file
+// or at an occurrence without traversal parent drops the references,
+// linked items and occurrences still in scope and the entities met, and
+// sees the model as a fresh container would.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -38,7 +45,9 @@ class QM_KERNEL_API ZRVQVisitorContainer : public ZRVQVisitor {
   ~ZRVQVisitorContainer() override;
 
   // Takes ownership; the first child that is a tree visitor becomes the
-  // container's tree visitor. A null visitor is ignored.
+  // container's tree visitor. A null visitor, the container itself and a
+  // visitor already held are ignored (the destructor deletes each child
+  // once).
   void AddVisitor(ZRVQVisitor* visitor);
   // The first child of that name, or null.
   ZRVQVisitor* FindVisitor(const std::string& name) const;
@@ -96,6 +105,8 @@ class QM_KERNEL_API ZRVQVisitorContainer : public ZRVQVisitor {
 #undef QM_VISIT_KIND_Record
 
  private:
+  // Drops what a stopped walk left: the context and the entities met.
+  void ResetAfterStop();
   void EnterStep(const QmPRCAllBase* entity);
   void LeaveStep(const QmPRCAllBase* entity);
   template <class Arg>
@@ -114,6 +125,10 @@ class QM_KERNEL_API ZRVQVisitorContainer : public ZRVQVisitor {
   QmCstPtr<QmProductOccurrence> m_pRootViewOccurrence;
   bool m_bReverseLeave = true;
   ZRVQTreeVisitor* m_pTreeVisitor = nullptr;
+  // Occurrences entered and not yet left, and whether a model file is:
+  // non-zero (true) at the start of a walk means the last one was stopped.
+  uint32_t m_uiOpenOccurrences = 0;
+  bool m_bModelFileOpen = false;
 };
 
 // Whether a visitor result ends a walk (an error code or kQmVisitStop).

@@ -59,6 +59,9 @@ uint32_t ZRVQVisitorTransfo::PopTransformation() {
 }
 
 uint32_t ZRVQVisitorTransfo::EnterModelFile(QmCstPtr<QmModelFile> handle) {
+  m_vCumulative.clear();
+  m_vLocal.clear();
+  m_uiOpenOccurrences = 0;
   double unit = 1.0;
   m_bUnitDefined = handle && handle->m_oProductInformation.GetDoubleValue(kUnitKey, unit);
   m_dUnit = unit;
@@ -67,6 +70,13 @@ uint32_t ZRVQVisitorTransfo::EnterModelFile(QmCstPtr<QmModelFile> handle) {
 
 uint32_t ZRVQVisitorTransfo::EnterProductOccurrence(QmCstPtr<QmProductOccurrence> handle) {
   QmProductOccurrence& occurrence = *handle;
+  if (occurrence.GetTraversalParent() == nullptr && m_uiOpenOccurrences != 0) {
+    // A walk was stopped inside an occurrence: its levels are stale.
+    m_vCumulative.clear();
+    m_vLocal.clear();
+    m_uiOpenOccurrences = 0;
+  }
+  ++m_uiOpenOccurrences;
   const QmExclusivePtr<QmProductInformation>* information = occurrence.FindProductInformation();
   if (information == nullptr || information->Get() == nullptr) {
     m_dUnit = 1.0;
@@ -101,7 +111,10 @@ uint32_t ZRVQVisitorTransfo::EnterRepresentationItem(QmCstPtr<QmRepresentationIt
   return PushTransformation(QmMatrix());
 }
 
-uint32_t ZRVQVisitorTransfo::LeaveProductOccurrence(QmCstPtr<QmProductOccurrence>) { return PopTransformation(); }
+uint32_t ZRVQVisitorTransfo::LeaveProductOccurrence(QmCstPtr<QmProductOccurrence>) {
+  if (m_uiOpenOccurrences != 0) --m_uiOpenOccurrences;
+  return PopTransformation();
+}
 
 uint32_t ZRVQVisitorTransfo::LeaveRepresentationItem(QmCstPtr<QmRepresentationItem>) {
   return PopTransformation();

@@ -6,7 +6,9 @@
 // the local matrix that built it; a point of the innermost entity reaches
 // the global frame as L1 x L2 x ... x Ln x p (L1 the outermost location).
 // The unit of the last model file or occurrence entered is recorded, not
-// applied.
+// applied. A walk starts outside every level: entering a model file, or an
+// occurrence without traversal parent after a walk that was stopped,
+// drops the levels left on the stacks.
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -60,4 +62,6 @@ class QM_KERNEL_API ZRVQVisitorTransfo : public ZRVQVisitor {
   QmMatrix m_mWork;
   bool m_bUnitDefined = false;
   double m_dUnit = -1.0;
+  // Occurrences entered and not yet left.
+  uint32_t m_uiOpenOccurrences = 0;
 };

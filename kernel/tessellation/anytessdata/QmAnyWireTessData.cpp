@@ -1,7 +1,10 @@
 #include "tessellation/anytessdata/QmAnyWireTessData.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "base/QmStrongAssertFailed.h"
 #include "qmkgeom/QmKGeomTrace.h"
@@ -24,9 +27,97 @@ bool IsFill(uint32_t code) {
 }
 bool IsChild(uint32_t code) { return (code & kQmWireCodeChild) != 0; }
 
-// A record tree cannot be deeper than the tessellation has records: a
-// deeper walk has met a record again below itself.
-bool TooDeep(const QmStoredW2DTessData& t, uint32_t depth) { return depth > t.m_aWireRecords.size() + 1; }
+// A record tree cannot be deeper than the tessellation has records (a
+// deeper walk has met a record again below itself), and the walks, which
+// recurse once per level, follow no tree deeper than kQmMaxWireRecordDepth.
+bool TooDeep(const QmStoredW2DTessData& t, uint32_t depth) {
+  return depth > t.m_aWireRecords.size() + 1 || depth > kQmMaxWireRecordDepth;
+}
+
+// The records on the way from a walk's start down to the record being
+// walked: a child found here would lead the walk round for ever.
+class RecordPath {
+ public:
+  bool Holds(const QmAnyWireTessData* record) const { return m_sOnPath.count(record) != 0; }
+
+  // Puts the record on the path for the lifetime of the guard.
+  class Step {
+   public:
+    Step(RecordPath& path, const QmAnyWireTessData* record) : m_rPath(path), m_pRecord(record) {
+      m_bAdded = m_rPath.m_sOnPath.insert(record).second;
+    }
+    Step(const Step&) = delete;
+    Step& operator=(const Step&) = delete;
+    ~Step() {
+      if (m_bAdded) m_rPath.m_sOnPath.erase(m_pRecord);
+    }
+
+   private:
+    RecordPath& m_rPath;
+    const QmAnyWireTessData* m_pRecord;
+    bool m_bAdded = false;
+  };
+
+ private:
+  std::unordered_set<const QmAnyWireTessData*> m_sOnPath;
+};
+
+// Sizes past this are kept at this: a shared record counts once per
+// reference, so a tree of a few records can stand for more than 64 bits
+// can count.
+constexpr uint64_t kSizeCeiling = uint64_t{1} << 62;
+
+uint64_t AddSizes(uint64_t a, uint64_t b) {
+  return a >= kSizeCeiling - std::min(b, kSizeCeiling) ? kSizeCeiling : a + b;
+}
+
+// The size of a record's tree with every child expanded where it is
+// referenced: its code words and the 3D floats of its polylines (drawn or
+// not, point sets too). Each record is measured once, so a tree of shared
+// records costs its records and codes, not its expansion. A missing child,
+// or one that leads back up the path or too deep, adds nothing.
+class TreeSizes {
+ public:
+  struct Size {
+    uint64_t codes = 0;
+    uint64_t flatFloats = 0;
+  };
+  explicit TreeSizes(QmStoredW2DTessData& t) : m_rT(t) {}
+
+  Size Measure(const QmAnyWireTessData& r, uint32_t depth) {
+    if (const auto found = m_mDone.find(&r); found != m_mDone.end()) return found->second;
+    Size size;
+    if (TooDeep(m_rT, depth) || m_oPath.Holds(&r)) return size;
+    const RecordPath::Step onPath(m_oPath, &r);
+    size.codes = r.m_aCodes.GetCount();
+    for (uint32_t k = 0; k < r.m_aCodes.GetCount(); ++k) {
+      const uint32_t code = r.m_aCodes[k];
+      if (IsPolyline(code)) {
+        size.flatFloats = AddSizes(size.flatFloats, 3 * uint64_t{code & kQmWireCodeValueMask});
+      } else if (IsChild(code)) {
+        const auto index = static_cast<int32_t>(code & kQmWireCodeValueMask);
+        if (const QmAnyWireTessData* child = m_rT.FindWireRecord(index)) {
+          const Size below = Measure(*child, depth + 1);
+          size.codes = AddSizes(size.codes, below.codes);
+          size.flatFloats = AddSizes(size.flatFloats, below.flatFloats);
+        }
+      }
+    }
+    m_mDone.emplace(&r, size);
+    return size;
+  }
+
+ private:
+  QmStoredW2DTessData& m_rT;
+  RecordPath m_oPath;
+  std::unordered_map<const QmAnyWireTessData*, Size> m_mDone;
+};
+
+// The most a flattening expands to: code words walked and 3D floats
+// written. A tree that stands for more (shared blocks placed again and
+// again) is refused rather than walked for hours.
+constexpr uint64_t kMaxFlattenedCodes = uint64_t{1} << 26;
+constexpr uint64_t kMaxFlattenedFloats = uint64_t{1} << 27;
 
 uint32_t CoordinateCount(const QmStoredW2DTessData& t) {
   const QmSharedFloatArray* holder = t.GetCoordinatesHolder();
@@ -94,8 +185,13 @@ bool AppendPoints(const QmStoredW2DTessData& t, uint64_t at, uint32_t n, const Q
   return true;
 }
 
-int32_t Totals(QmStoredW2DTessData& t, QmAnyWireTessData& r, uint32_t depth) {
-  if (TooDeep(t, depth)) return Damaged(__LINE__);
+// The totals of the record and of every record below it; a record whose
+// totals this walk computed already (a shared block) is not walked again.
+int32_t Totals(QmStoredW2DTessData& t, QmAnyWireTessData& r, uint32_t depth, RecordPath& path,
+               std::unordered_set<const QmAnyWireTessData*>& done) {
+  if (done.count(&r) != 0) return 0;
+  if (TooDeep(t, depth) || path.Holds(&r)) return Damaged(__LINE__);
+  const RecordPath::Step onPath(path, &r);
   uint64_t codes = r.m_aCodes.GetCount();
   uint64_t floats = 0;
   for (uint32_t k = 0; k < r.m_aCodes.GetCount(); ++k) {
@@ -103,7 +199,7 @@ int32_t Totals(QmStoredW2DTessData& t, QmAnyWireTessData& r, uint32_t depth) {
     if (IsChild(code)) {
       QmAnyWireTessData* child = t.FindWireRecord(static_cast<int32_t>(code & kQmWireCodeValueMask));
       if (child == nullptr) return Damaged(__LINE__);
-      if (const int32_t status = Totals(t, *child, depth + 1); status != 0) {
+      if (const int32_t status = Totals(t, *child, depth + 1, path, done); status != 0) {
         QmKGeomTraceError(static_cast<uint32_t>(status), kSource, __LINE__, 0);
         return status;
       }
@@ -112,20 +208,24 @@ int32_t Totals(QmStoredW2DTessData& t, QmAnyWireTessData& r, uint32_t depth) {
     uint64_t f = 0;
     if (!EntryFloats(t, r, k, f)) return Damaged(__LINE__);
     floats += f;
+    if (codes > 0xFFFFFFFFu || floats > 0xFFFFFFFFu) return Damaged(__LINE__);
   }
-  if (codes > 0xFFFFFFFFu || floats > 0xFFFFFFFFu) return Damaged(__LINE__);
   r.m_uiTotalCodes = static_cast<uint32_t>(codes);
   r.m_uiTotalFloats = static_cast<uint32_t>(floats);
+  done.insert(&r);
   return 0;
 }
 
-int32_t Locate(QmStoredW2DTessData& t, QmAnyWireTessData& r, uint32_t depth, uint32_t& counter, uint32_t target,
-               bool& found, QmAnyWireTessData*& record, int32_t& entry, QmMatrix*& matrix) {
+// The totals send the walk down one path only: a record whose totals
+// cover the target but whose entries do not hold it has totals that do not
+// describe its tree, which is a status, not a reason to search on.
+int32_t Locate(QmStoredW2DTessData& t, QmAnyWireTessData& r, uint32_t depth, RecordPath& path, uint32_t& counter,
+               uint32_t target, bool& found, QmAnyWireTessData*& record, int32_t& entry, QmMatrix*& matrix) {
   found = false;
   record = nullptr;
   entry = -1;
   matrix = nullptr;
-  if (TooDeep(t, depth)) return Damaged(__LINE__);
+  if (TooDeep(t, depth) || path.Holds(&r)) return Damaged(__LINE__);
   if (uint64_t{target} > uint64_t{counter} + r.m_uiTotalCodes) {
     counter += r.m_uiTotalCodes;
     return 0;
@@ -135,13 +235,14 @@ int32_t Locate(QmStoredW2DTessData& t, QmAnyWireTessData& r, uint32_t depth, uin
     record = &r;
     return 0;
   }
+  const RecordPath::Step onPath(path, &r);
   for (uint32_t j = 0; j < r.m_aCodes.GetCount(); ++j) {
     ++counter;
     const uint32_t code = r.m_aCodes[j];
     if (IsChild(code)) {
       QmAnyWireTessData* child = t.FindWireRecord(static_cast<int32_t>(code & kQmWireCodeValueMask));
       if (child == nullptr) return Damaged(__LINE__);
-      if (const int32_t status = Locate(t, *child, depth + 1, counter, target, found, record, entry, matrix);
+      if (const int32_t status = Locate(t, *child, depth + 1, path, counter, target, found, record, entry, matrix);
           status != 0) {
         QmKGeomTraceError(static_cast<uint32_t>(status), kSource, __LINE__, 0);
         return status;
@@ -166,12 +267,13 @@ int32_t Locate(QmStoredW2DTessData& t, QmAnyWireTessData& r, uint32_t depth, uin
       return 0;
     }
   }
-  return 0;
+  return Damaged(__LINE__);
 }
 
-int32_t Flatten(QmStoredW2DTessData& t, QmAnyWireTessData& r, uint32_t depth, const QmMatrix* outer,
-                QmTArray<float>& coordinates, QmTArray<unsigned int>* sizes) {
-  if (TooDeep(t, depth)) return Damaged(__LINE__);
+int32_t Flatten(QmStoredW2DTessData& t, QmAnyWireTessData& r, uint32_t depth, RecordPath& path,
+                const QmMatrix* outer, QmTArray<float>& coordinates, QmTArray<unsigned int>* sizes) {
+  if (TooDeep(t, depth) || path.Holds(&r)) return Damaged(__LINE__);
+  const RecordPath::Step onPath(path, &r);
   const std::unique_ptr<QmMatrix> m = RecordTransformation(t, r, outer);
   uint64_t at = r.m_uiStart;
   for (uint32_t k = 0; k < r.m_aCodes.GetCount(); ++k) {
@@ -189,7 +291,7 @@ int32_t Flatten(QmStoredW2DTessData& t, QmAnyWireTessData& r, uint32_t depth, co
     } else if (IsChild(code)) {
       QmAnyWireTessData* child = t.FindWireRecord(static_cast<int32_t>(code & kQmWireCodeValueMask));
       if (child == nullptr) return Damaged(__LINE__);
-      if (const int32_t status = Flatten(t, *child, depth + 1, m.get(), coordinates, sizes); status != 0) {
+      if (const int32_t status = Flatten(t, *child, depth + 1, path, m.get(), coordinates, sizes); status != 0) {
         QmKGeomTraceError(static_cast<uint32_t>(status), kSource, __LINE__, 0);
         return status;
       }
@@ -199,19 +301,17 @@ int32_t Flatten(QmStoredW2DTessData& t, QmAnyWireTessData& r, uint32_t depth, co
   return 0;
 }
 
-uint64_t FlatFloats(QmStoredW2DTessData& t, const QmAnyWireTessData& r, uint32_t depth) {
-  if (TooDeep(t, depth)) return 0;
-  uint64_t count = 0;
-  for (uint32_t k = 0; k < r.m_aCodes.GetCount(); ++k) {
-    const uint32_t code = r.m_aCodes[k];
-    if (IsPolyline(code)) {
-      count += 3 * uint64_t{code & kQmWireCodeValueMask};
-    } else if (IsChild(code)) {
-      if (const QmAnyWireTessData* child = t.FindWireRecord(static_cast<int32_t>(code & kQmWireCodeValueMask)))
-        count += FlatFloats(t, *child, depth + 1);
-    }
-  }
-  return count;
+// The flattening of the record's tree after the floats already in
+// coordinates, once its size is known to be within bounds; with reserve
+// the array is first made large enough for all of it.
+int32_t FlattenTree(QmStoredW2DTessData& t, QmAnyWireTessData& r, const QmMatrix* outer, bool reserve,
+                    QmTArray<float>& coordinates, QmTArray<unsigned int>* sizes) {
+  const TreeSizes::Size size = TreeSizes(t).Measure(r, 0);
+  const uint64_t floats = AddSizes(size.flatFloats, coordinates.GetCount());
+  if (size.codes > kMaxFlattenedCodes || floats > kMaxFlattenedFloats) return Damaged(__LINE__);
+  if (reserve && floats > coordinates.GetCapacity()) coordinates.SetCapacity(static_cast<uint32_t>(floats));
+  RecordPath path;
+  return Flatten(t, r, 0, path, outer, coordinates, sizes);
 }
 
 }  // namespace
@@ -283,14 +383,17 @@ void QmAnyWireTessData::GetMatrixValues(const QmStoredW2DTessData& tessellation,
 }
 
 int32_t QmAnyWireTessData::ComputeTotals(QmStoredW2DTessData& tessellation, uint32_t* totalFloats) {
-  const int32_t status = Totals(tessellation, *this, 0);
+  RecordPath path;
+  std::unordered_set<const QmAnyWireTessData*> done;
+  const int32_t status = Totals(tessellation, *this, 0, path, done);
   if (totalFloats != nullptr) *totalFloats = m_uiTotalFloats;
   return status;
 }
 
 int32_t QmAnyWireTessData::LocateEntry(QmStoredW2DTessData& tessellation, uint32_t& counter, uint32_t target,
                                        bool& found, QmAnyWireTessData*& record, int32_t& entry, QmMatrix*& matrix) {
-  const int32_t status = Locate(tessellation, *this, 0, counter, target, found, record, entry, matrix);
+  RecordPath path;
+  const int32_t status = Locate(tessellation, *this, 0, path, counter, target, found, record, entry, matrix);
   if (status != 0) {
     delete matrix;
     matrix = nullptr;
@@ -305,9 +408,7 @@ int32_t QmAnyWireTessData::GetPolylines(QmStoredW2DTessData& tessellation, int32
   coordinates.m_uiCount = 0;
   if (sizes != nullptr) sizes->m_uiCount = 0;
   if (entry < 0) {
-    const uint32_t wanted = GetFlatFloatCount(tessellation);
-    if (wanted > coordinates.GetCapacity()) coordinates.SetCapacity(wanted);
-    if (const int32_t status = Flatten(tessellation, *this, 0, matrix, coordinates, sizes); status != 0) {
+    if (const int32_t status = FlattenTree(tessellation, *this, matrix, true, coordinates, sizes); status != 0) {
       QmKGeomTraceError(static_cast<uint32_t>(status), kSource, __LINE__, 0);
       return status;
     }
@@ -333,11 +434,11 @@ int32_t QmAnyWireTessData::GetPolylines(QmStoredW2DTessData& tessellation, int32
 
 int32_t QmAnyWireTessData::AppendFlatPolylines(QmStoredW2DTessData& tessellation, const QmMatrix* matrix,
                                                QmTArray<float>& coordinates, QmTArray<unsigned int>* sizes) {
-  return Flatten(tessellation, *this, 0, matrix, coordinates, sizes);
+  return FlattenTree(tessellation, *this, matrix, false, coordinates, sizes);
 }
 
 uint32_t QmAnyWireTessData::GetFlatFloatCount(QmStoredW2DTessData& tessellation) {
-  const uint64_t count = FlatFloats(tessellation, *this, 0);
+  const uint64_t count = TreeSizes(tessellation).Measure(*this, 0).flatFloats;
   return count > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(count);
 }
 

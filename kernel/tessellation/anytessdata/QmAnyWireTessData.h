@@ -13,9 +13,13 @@
 // refers to it.
 //
 // Records come from files too: a reference to a record that does not
-// exist, a record reached again below itself, or floats past the
-// coordinate array give a status (200 traced, answered 20) instead of being
-// followed.
+// exist, a record reached again below itself, a tree deeper than
+// kQmMaxWireRecordDepth, or floats past the coordinate array give a status
+// (200 traced, answered 20) instead of being followed. A record may be
+// referred to more than once (a block placed again); the walks size such a
+// tree by its records, not by its expansion, and a flattening whose
+// expansion would exceed 2^26 code words or 2^27 floats is refused the
+// same way.
 #include <cstdint>
 
 #include "base/QmKernelExport.h"
@@ -23,6 +27,10 @@
 
 class QmStoredW2DTessData;
 class QmMatrix;
+
+// The deepest nesting of records that the walks follow (they recurse once
+// per level).
+inline constexpr uint32_t kQmMaxWireRecordDepth = 1024;
 
 inline constexpr uint32_t kQmWireCodeValueMask = 0xFFFFF;
 inline constexpr uint32_t kQmWireCodePointSet = 0x100000;

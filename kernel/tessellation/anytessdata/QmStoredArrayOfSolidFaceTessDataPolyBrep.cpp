@@ -5,6 +5,7 @@
 #include "tessellation/QmNormalizedPoolOfPoints.h"
 #include "tessellation/QmPolyBrepData.h"
 #include "tessellation/QmPoolOfPoints.h"
+#include "tessellation/anytessdata/QmPolyBrepStyleLookup.h"
 #include "tessellation/anytessdata/QmStoredSTessData.h"
 
 namespace id = qm::ident;
@@ -15,16 +16,15 @@ using PB = QmPolyBrepData;
 // A template entry of one kind with one element, filled per entity.
 template <class A>
 void AppendSplit(const A& source, A PB::*array, std::vector<QmCstPtr<QmPolyBrepData>>& entries,
-                 QmTArray<uint16_t>& styles, const QmPolyBrepData& data, int32_t& ordinal, int32_t& cursor,
-                 QmPolyBrepStyleRange& cached) {
+                 QmTArray<uint16_t>& styles, const QmPolyBrepData& data, int32_t& ordinal,
+                 QmPolyBrepStyleLookup& lookup) {
   for (uint32_t i = 0; i < source.GetCount(); ++i) {
     QmCstPtr<QmPolyBrepData> entry(new QmPolyBrepData);
     (entry.Get()->*array).Append(source[i]);
     entry->m_dTolerance = data.m_dTolerance;
     entry->UpdateEntityFlags();
     entries.push_back(entry);
-    styles.Append(
-        QmStoredArrayOfSolidFaceTessData::LookUpEntityStyle(data.m_aStyleRanges, ordinal, cursor, cached));
+    styles.Append(lookup.StyleOf(ordinal));
     ++ordinal;
   }
 }
@@ -87,15 +87,13 @@ uint32_t ReservationCount(uint64_t n) {
 uint16_t QmStoredArrayOfSolidFaceTessData::LookUpEntityStyle(const QmObjectArray<QmPolyBrepStyleRange>& ranges,
                                                              int32_t ordinal, int32_t& cursor,
                                                              QmPolyBrepStyleRange& cached) {
-  const int32_t count = static_cast<int32_t>(ranges.GetCount());
-  if (count == 0) return QmPolyBrepData::kNoStyle;
-  if (cached.m_iFirst <= ordinal && ordinal <= cached.m_iLast) return cached.m_usStyle;
-  if (cursor >= count - 1) return QmPolyBrepData::kNoStyle;
-  const QmPolyBrepStyleRange& next = ranges[static_cast<uint32_t>(cursor + 1)];
-  if (next.m_iFirst <= ordinal && ordinal <= next.m_iLast) {
-    ++cursor;
-    cached = next;
-    return cached.m_usStyle;
+  for (uint32_t i = 0; i < ranges.GetCount(); ++i) {
+    const QmPolyBrepStyleRange& range = ranges[i];
+    if (range.m_iFirst <= ordinal && ordinal <= range.m_iLast) {
+      cursor = static_cast<int32_t>(i);
+      cached = range;
+      return range.m_usStyle;
+    }
   }
   return QmPolyBrepData::kNoStyle;
 }
@@ -114,23 +112,20 @@ int32_t QmStoredArrayOfSolidFaceTessData::SetFromPolyBrepData(QmCstPtr<QmPolyBre
   behaviours.SetCapacity(total);
   triples.SetCapacity(total);
 
-  int32_t cursor = 0;
-  QmPolyBrepStyleRange cached;
-  if (data.m_aStyleRanges.GetCount() != 0) cached = data.m_aStyleRanges[0];
+  QmPolyBrepStyleLookup lookup(data.m_aStyleRanges);
   int32_t ordinal = 0;
   const uint8_t flags = data.m_ucEntityFlags;
   if ((flags & PB::kTriangles) != 0)
-    AppendSplit(data.m_aTriangles, &PB::m_aTriangles, entries, styles, data, ordinal, cursor, cached);
-  if ((flags & PB::kFans) != 0) AppendSplit(data.m_aFans, &PB::m_aFans, entries, styles, data, ordinal, cursor, cached);
+    AppendSplit(data.m_aTriangles, &PB::m_aTriangles, entries, styles, data, ordinal, lookup);
+  if ((flags & PB::kFans) != 0) AppendSplit(data.m_aFans, &PB::m_aFans, entries, styles, data, ordinal, lookup);
   if ((flags & PB::kStripes) != 0)
-    AppendSplit(data.m_aStripes, &PB::m_aStripes, entries, styles, data, ordinal, cursor, cached);
+    AppendSplit(data.m_aStripes, &PB::m_aStripes, entries, styles, data, ordinal, lookup);
   if ((flags & PB::kTrianglesNoNormal) != 0)
-    AppendSplit(data.m_aTrianglesNoNormal, &PB::m_aTrianglesNoNormal, entries, styles, data, ordinal, cursor,
-                cached);
+    AppendSplit(data.m_aTrianglesNoNormal, &PB::m_aTrianglesNoNormal, entries, styles, data, ordinal, lookup);
   if ((flags & PB::kFansNoNormal) != 0)
-    AppendSplit(data.m_aFansNoNormal, &PB::m_aFansNoNormal, entries, styles, data, ordinal, cursor, cached);
+    AppendSplit(data.m_aFansNoNormal, &PB::m_aFansNoNormal, entries, styles, data, ordinal, lookup);
   if ((flags & PB::kStripesNoNormal) != 0)
-    AppendSplit(data.m_aStripesNoNormal, &PB::m_aStripesNoNormal, entries, styles, data, ordinal, cursor, cached);
+    AppendSplit(data.m_aStripesNoNormal, &PB::m_aStripesNoNormal, entries, styles, data, ordinal, lookup);
   if (entries.empty()) return -1;
   for (size_t i = 0; i < entries.size(); ++i) {
     behaviours.Append(0);

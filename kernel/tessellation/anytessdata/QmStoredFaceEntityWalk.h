@@ -59,6 +59,14 @@ void ForEachEntity(const QmStoredFaceTessData& face, Visit visit) {
   ForEachEntity(face, 0xFFFF, visit);
 }
 
+// Whether each of a triangle's three point entries (float offsets) starts
+// a whole point among floats coordinates.
+inline bool HoldsPoints(const uint32_t v[3], uint64_t floats) {
+  for (int k = 0; k < 3; ++k)
+    if (uint64_t{v[k]} + 3 > floats) return false;
+  return true;
+}
+
 // The vertex numbers of triangle j of an entity: a triangle 0, 1, 2; a fan
 // 0, j + 1, j + 2; a strip j, j + 1, j + 2 for even j and j + 2, j + 1, j
 // for odd j (every triangle keeps the strip's orientation).

@@ -101,18 +101,24 @@ struct QM_KERNEL_API QmStoredFaceTessData {
   // x, then y, then z, a crossing within tolerance of the last one kept
   // dropped; triangles whose plane makes an absolute cosine below tolerance
   // with the line are missed. The output is emptied first (unless the face
-  // has no sizes). True when it holds a point.
+  // has no sizes). True when it holds a point. coordinateFloats and
+  // indexCount bound the reads here and in the queries below: the walk ends
+  // at an entity past the indexes, a triangle with a point outside the
+  // coordinates is passed over.
   bool IntersectLine(const float* coordinates, const uint32_t* triangulatedIndexes, const double point[3],
                      const double direction[3], const QmMatrix* matrix, double tolerance,
-                     QmTArray<QmgVector3d>& out) const;
+                     QmTArray<QmgVector3d>& out, uint64_t coordinateFloats = UINT64_MAX,
+                     uint64_t indexCount = UINT64_MAX) const;
   // The first triangle (in triangle order) whose prism contains the point
   // (its edges included, the distance to its plane not looked at): its
   // three point pointers and its unit normal, and 1; 0 when none.
   uint32_t FindTriangleAtPoint(const float* coordinates, const uint32_t* triangulatedIndexes, const double point[3],
-                               const float* triangle[3], double normal[3]) const;
+                               const float* triangle[3], double normal[3], uint64_t coordinateFloats = UINT64_MAX,
+                               uint64_t indexCount = UINT64_MAX) const;
   // The frame at the point on the triangle under it: origin the point, x
   // along the triangle's first edge, z along its normal. 0; -1, the frame
-  // unchanged, when no triangle lies under the point.
+  // unchanged, when no triangle lies under the point (the tessellation's
+  // arrays bound the reads).
   int32_t ComputeFrameAtPoint(QmStoredSTessData& tessellation, const double point[3],
                               QmgTransformation& frame) const;
   // The hit of the line with the face's triangles nearest to the line
@@ -122,11 +128,13 @@ struct QM_KERNEL_API QmStoredFaceTessData {
   // normalised (a too short image is left as it is). 1 on a hit, else 0.
   uint8_t IntersectLineNearest(const float* coordinates, const uint32_t* triangulatedIndexes, const double point[3],
                                const double direction[3], const QmMatrix* matrix, double tolerance, double hit[3],
-                               double* vector) const;
+                               double* vector, uint64_t coordinateFloats = UINT64_MAX,
+                               uint64_t indexCount = UINT64_MAX) const;
   // Whether the segment p-q meets the face: the nearest hit of the line
   // from p towards q lies within the segment, give or take the tolerance.
   bool IntersectsSegment(const float* coordinates, const uint32_t* triangulatedIndexes, const double p[3],
-                         const double q[3], const QmMatrix* matrix, double tolerance, double hit[3]) const;
+                         const double q[3], const QmMatrix* matrix, double tolerance, double hit[3],
+                         uint64_t coordinateFloats = UINT64_MAX, uint64_t indexCount = UINT64_MAX) const;
   // The x, y, z floats of the face's wires appended in wire order: all
   // (loop -1), one loop (wire -1; true once its closing wire is in), or one
   // wire of a loop. Loops end at a wire with the closing bit. A point past
@@ -169,12 +177,19 @@ struct QM_KERNEL_API QmStoredFaceTessData {
   // An entity past indexCount ends in ThrowStrongAssertFailed.
   void InsertTextureIndexes(const uint32_t* triangulatedIndexes, QmTArray<uint32_t>& newIndexes,
                             uint64_t indexCount = UINT64_MAX);
+  // Whether every entity's entries lie within indexCount entries of the
+  // index array and each of its point entries starts a whole point (a
+  // multiple of 3) among coordinateFloats floats. The walk ends at the first entity that fails,
+  // so a size entry that claims more than the array holds costs no more
+  // than the array.
+  bool PointEntriesFit(const uint32_t* triangulatedIndexes, uint64_t indexCount, uint64_t coordinateFloats) const;
   // The hit of the line with the triangles of entity k nearest to the
   // line point, as IntersectLineNearest; a short vector image becomes the
-  // zero vector. 1 on a hit, else 0.
+  // zero vector. 1 on a hit, else 0 (also for an entity past indexCount).
   uint8_t IntersectLineWithEntity(uint32_t k, const float* coordinates, const uint32_t* triangulatedIndexes,
                                   const double point[3], const double direction[3], const QmMatrix* matrix,
-                                  double tolerance, double hit[3], double* vector) const;
+                                  double tolerance, double hit[3], double* vector,
+                                  uint64_t coordinateFloats = UINT64_MAX, uint64_t indexCount = UINT64_MAX) const;
 
   // Wires computed from the triangles, appended to the face's wires (a
   // face without wires gets its wire start at the end of the shared wire

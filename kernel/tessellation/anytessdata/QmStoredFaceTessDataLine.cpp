@@ -6,6 +6,7 @@
 #include "accessor/QmAnySolidFaceTessDataIterator.h"
 #include "qmkgeom/QmgVector3d.h"
 #include "representation/CadMapGeometry.h"
+#include "tessellation/anytessdata/QmStoredFaceEntityWalk.h"
 #include "tessellation/anytessdata/QmStoredFaceTessData.h"
 #include "tessellation/anytessdata/QmTessGeometry.h"
 #include "transformation/QmMatrix.h"
@@ -22,9 +23,11 @@ QmgVector3d Map(const QmMatrix& m, const QmgVector3d& p) {
 
 bool QmStoredFaceTessData::IntersectLine(const float* coordinates, const uint32_t* triangulatedIndexes,
                                          const double point[3], const double direction[3], const QmMatrix* matrix,
-                                         double tolerance, QmTArray<QmgVector3d>& out) const {
+                                         double tolerance, QmTArray<QmgVector3d>& out, uint64_t coordinateFloats,
+                                         uint64_t indexCount) const {
   if (m_aTriangulatedSizes.GetCount() == 0) return false;
   out.m_uiCount = 0;
+  if (coordinates == nullptr || triangulatedIndexes == nullptr) return false;
   QmgVector3d p{point[0], point[1], point[2]};
   QmgVector3d d{direction[0], direction[1], direction[2]};
   QmMatrix inverse;
@@ -37,10 +40,14 @@ bool QmStoredFaceTessData::IntersectLine(const float* coordinates, const uint32_
   }
   std::vector<QmgVector3d> hits;
   QmAnyIteratorTriangle it(*this, coordinates, nullptr, triangulatedIndexes);
-  const float* t[3];
-  while (it.Next(t) == 0) {
+  it.LimitIndexCount(indexCount);
+  uint32_t v[3];
+  while (it.ComputeNext(v) == 0) {
+    if (!qmstored::HoldsPoints(v, coordinateFloats)) continue;
     QmgVector3d hit;
-    if (IntersectLineWithFloatTriangle(p, d, t[0], t[1], t[2], tolerance, hit)) hits.push_back(hit);
+    if (IntersectLineWithFloatTriangle(p, d, coordinates + v[0], coordinates + v[1], coordinates + v[2], tolerance,
+                                       hit))
+      hits.push_back(hit);
   }
   std::sort(hits.begin(), hits.end(), [](const QmgVector3d& a, const QmgVector3d& b) {
     const double x[3] = {a.m_dX, a.m_dY, a.m_dZ}, y[3] = {b.m_dX, b.m_dY, b.m_dZ};

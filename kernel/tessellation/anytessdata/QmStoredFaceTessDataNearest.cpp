@@ -72,16 +72,21 @@ struct NearestCrossing {
 uint8_t QmStoredFaceTessData::IntersectLineNearest(const float* coordinates, const uint32_t* triangulatedIndexes,
                                                    const double point[3], const double direction[3],
                                                    const QmMatrix* matrix, double tolerance, double hit[3],
-                                                   double* vector) const {
-  if (m_aTriangulatedSizes.GetCount() == 0) return 0;
+                                                   double* vector, uint64_t coordinateFloats,
+                                                   uint64_t indexCount) const {
+  if (m_aTriangulatedSizes.GetCount() == 0 || coordinates == nullptr || triangulatedIndexes == nullptr) return 0;
   QmgVector3d p, d;
   LineInLocalFrame(point, direction, matrix, p, d);
   NearestCrossing nearest;
   QmAnyIteratorTriangle it(*this, coordinates, nullptr, triangulatedIndexes);
-  const float* t[3];
-  while (it.Next(t) == 0) {
+  it.LimitIndexCount(indexCount);
+  uint32_t v[3];
+  while (it.ComputeNext(v) == 0) {
+    if (!qmstored::HoldsPoints(v, coordinateFloats)) continue;
     QmgVector3d h;
-    if (!IntersectLineWithFloatTriangle(p, d, t[0], t[1], t[2], tolerance, h)) continue;
+    if (!IntersectLineWithFloatTriangle(p, d, coordinates + v[0], coordinates + v[1], coordinates + v[2], tolerance,
+                                        h))
+      continue;
     nearest.Offer(h, p);
   }
   return nearest.Report(matrix, 1.0, hit, vector);
@@ -89,9 +94,11 @@ uint8_t QmStoredFaceTessData::IntersectLineNearest(const float* coordinates, con
 
 bool QmStoredFaceTessData::IntersectsSegment(const float* coordinates, const uint32_t* triangulatedIndexes,
                                              const double p[3], const double q[3], const QmMatrix* matrix,
-                                             double tolerance, double hit[3]) const {
+                                             double tolerance, double hit[3], uint64_t coordinateFloats,
+                                             uint64_t indexCount) const {
   const double direction[3] = {q[0] - p[0], q[1] - p[1], q[2] - p[2]};
-  if (IntersectLineNearest(coordinates, triangulatedIndexes, p, direction, matrix, tolerance, hit, nullptr) == 0)
+  if (IntersectLineNearest(coordinates, triangulatedIndexes, p, direction, matrix, tolerance, hit, nullptr,
+                           coordinateFloats, indexCount) == 0)
     return false;
   auto distance = [&](const double a[3], const double b[3]) {
     return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
@@ -102,7 +109,8 @@ bool QmStoredFaceTessData::IntersectsSegment(const float* coordinates, const uin
 uint8_t QmStoredFaceTessData::IntersectLineWithEntity(uint32_t k, const float* coordinates,
                                                       const uint32_t* triangulatedIndexes, const double point[3],
                                                       const double direction[3], const QmMatrix* matrix,
-                                                      double tolerance, double hit[3], double* vector) const {
+                                                      double tolerance, double hit[3], double* vector,
+                                                      uint64_t coordinateFloats, uint64_t indexCount) const {
   if (coordinates == nullptr || triangulatedIndexes == nullptr) return 0;
   qmstored::FacePrimitive entity;
   bool exists = false;
@@ -114,6 +122,7 @@ uint8_t QmStoredFaceTessData::IntersectLineWithEntity(uint32_t k, const float* c
     return false;
   });
   if (!exists || entity.vertexCount < 3) return 0;
+  if (uint64_t{m_uiTriangulatedStart} + entity.firstEntry + entity.EntryCount() > indexCount) return 0;
   QmgVector3d p, d;
   LineInLocalFrame(point, direction, matrix, p, d);
   const uint32_t* e = triangulatedIndexes + m_uiTriangulatedStart + entity.firstEntry;
@@ -122,10 +131,11 @@ uint8_t QmStoredFaceTessData::IntersectLineWithEntity(uint32_t k, const float* c
   for (uint32_t j = 0; j < triangles; ++j) {
     uint32_t v[3];
     qmstored::TriangleVertices(entity, j, v);
+    const uint32_t points[3] = {e[entity.PointEntry(v[0])], e[entity.PointEntry(v[1])], e[entity.PointEntry(v[2])]};
+    if (!qmstored::HoldsPoints(points, coordinateFloats)) continue;
     QmgVector3d h;
-    if (!IntersectLineWithFloatTriangle(p, d, coordinates + e[entity.PointEntry(v[0])],
-                                        coordinates + e[entity.PointEntry(v[1])],
-                                        coordinates + e[entity.PointEntry(v[2])], tolerance, h))
+    if (!IntersectLineWithFloatTriangle(p, d, coordinates + points[0], coordinates + points[1],
+                                        coordinates + points[2], tolerance, h))
       continue;
     nearest.Offer(h, p);
   }

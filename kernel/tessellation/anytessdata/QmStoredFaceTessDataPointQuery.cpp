@@ -4,6 +4,7 @@
 #include "accessor/QmAnySolidFaceTessDataIterator.h"
 #include "qmkgeom/QmgVector3d.h"
 #include "qmkgeom/QmgTransformation.h"
+#include "tessellation/anytessdata/QmStoredFaceEntityWalk.h"
 #include "tessellation/anytessdata/QmStoredFaceTessData.h"
 #include "tessellation/anytessdata/QmStoredSTessData.h"
 
@@ -31,11 +32,16 @@ bool EdgeSide(const QmgVector3d& s, const QmgVector3d& e, const QmgVector3d& poi
 
 uint32_t QmStoredFaceTessData::FindTriangleAtPoint(const float* coordinates, const uint32_t* triangulatedIndexes,
                                                    const double point[3], const float* triangle[3],
-                                                   double normal[3]) const {
+                                                   double normal[3], uint64_t coordinateFloats,
+                                                   uint64_t indexCount) const {
+  if (coordinates == nullptr || triangulatedIndexes == nullptr) return 0;
   const QmgVector3d p{point[0], point[1], point[2]};
   QmAnyIteratorTriangle it(*this, coordinates, nullptr, triangulatedIndexes);
-  const float* t[3];
-  while (it.Next(t) == 0) {
+  it.LimitIndexCount(indexCount);
+  uint32_t v[3];
+  while (it.ComputeNext(v) == 0) {
+    if (!qmstored::HoldsPoints(v, coordinateFloats)) continue;
+    const float* t[3] = {coordinates + v[0], coordinates + v[1], coordinates + v[2]};
     const QmgVector3d a = At(t[0]), b = At(t[1]), c = At(t[2]);
     QmgVector3d u1, u2, u3;
     if (!EdgeSide(a, b, p, u1) || !EdgeSide(b, c, p, u2) || !EdgeSide(c, a, p, u3)) continue;
@@ -55,11 +61,12 @@ uint32_t QmStoredFaceTessData::FindTriangleAtPoint(const float* coordinates, con
 
 int32_t QmStoredFaceTessData::ComputeFrameAtPoint(QmStoredSTessData& tessellation, const double point[3],
                                                   QmgTransformation& frame) const {
-  const float* coordinates = tessellation.GetCoordinatesForWrite().GetData();
-  const uint32_t* indexes = tessellation.GetTriangulatedIndicesForWrite().GetData();
+  const QmTArray<float>& coordinates = tessellation.GetCoordinatesForWrite();
+  const QmTArray<uint32_t>& indexes = tessellation.GetTriangulatedIndicesForWrite();
   const float* t[3];
   double n[3];
-  if (coordinates == nullptr || indexes == nullptr || FindTriangleAtPoint(coordinates, indexes, point, t, n) == 0)
+  if (FindTriangleAtPoint(coordinates.GetData(), indexes.GetData(), point, t, n, coordinates.GetCount(),
+                          indexes.GetCount()) == 0)
     return -1;
   const QmgVector3d d{static_cast<double>(t[1][0] - t[0][0]), static_cast<double>(t[1][1] - t[0][1]),
                       static_cast<double>(t[1][2] - t[0][2])};

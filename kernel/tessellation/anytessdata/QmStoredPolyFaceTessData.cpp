@@ -7,6 +7,7 @@
 #include "tessellation/QmNormalizedPoolOfPoints.h"
 #include "tessellation/QmPolyBrepData.h"
 #include "tessellation/QmPoolOfPoints.h"
+#include "tessellation/anytessdata/QmPolyBrepStyleLookup.h"
 #include "tessellation/anytessdata/QmStoredSTessData.h"
 #include "tessellation/anytessdata/QmTessGeometry.h"
 #include "transformation/QmMatrix.h"
@@ -61,15 +62,14 @@ QmPolyBrepData* CopyOntoPool(const QmPolyBrepData& data, QmPoolOfPoints* pool) {
 
 template <class A>
 void AppendKind(const QmPolyBrepData& data, A PB::*array, std::vector<QmCstPtr<QmPolyBrepData>>& entries,
-                QmTArray<unsigned short>& styles, int32_t& ordinal, int32_t& cursor, QmPolyBrepStyleRange& cached) {
+                QmTArray<unsigned short>& styles, int32_t& ordinal, QmPolyBrepStyleLookup& lookup) {
   const A& source = data.*array;
   for (uint32_t i = 0; i < source.GetCount(); ++i) {
     QmCstPtr<QmPolyBrepData> entry(new QmPolyBrepData(data.GetPoolOfPoints(), data.m_dTolerance));
     (entry.Get()->*array).Append(source[i]);
     entry->UpdateEntityFlags();
     entries.push_back(entry);
-    styles.Append(
-        QmStoredArrayOfSolidFaceTessData::LookUpEntityStyle(data.m_aStyleRanges, ordinal, cursor, cached));
+    styles.Append(lookup.StyleOf(ordinal));
     ++ordinal;
   }
 }
@@ -94,24 +94,22 @@ int32_t QmStoredArrayOfSolidFaceTessDataPolyFace::SetFromPolyBrepData(QmCstPtr<Q
   const uint32_t total = data.GetNumberOfEntities();
   m_aPending.reserve(m_aPending.size() + total);
   m_aStyles.SetCapacity(m_aStyles.GetCount() + total);
-  int32_t cursor = 0;
-  QmPolyBrepStyleRange cached;
-  if (data.m_aStyleRanges.GetCount() != 0) cached = data.m_aStyleRanges[0];
+  QmPolyBrepStyleLookup lookup(data.m_aStyleRanges);
   int32_t ordinal = 0;
   const uint8_t flags = data.m_ucEntityFlags;
   const size_t before = m_aPending.size();
-  if ((flags & PB::kPolyFaces) != 0) AppendKind(data, &PB::m_aPolyFaces, m_aPending, m_aStyles, ordinal, cursor, cached);
-  if ((flags & PB::kTriangles) != 0) AppendKind(data, &PB::m_aTriangles, m_aPending, m_aStyles, ordinal, cursor, cached);
-  if ((flags & PB::kFans) != 0) AppendKind(data, &PB::m_aFans, m_aPending, m_aStyles, ordinal, cursor, cached);
-  if ((flags & PB::kStripes) != 0) AppendKind(data, &PB::m_aStripes, m_aPending, m_aStyles, ordinal, cursor, cached);
+  if ((flags & PB::kPolyFaces) != 0) AppendKind(data, &PB::m_aPolyFaces, m_aPending, m_aStyles, ordinal, lookup);
+  if ((flags & PB::kTriangles) != 0) AppendKind(data, &PB::m_aTriangles, m_aPending, m_aStyles, ordinal, lookup);
+  if ((flags & PB::kFans) != 0) AppendKind(data, &PB::m_aFans, m_aPending, m_aStyles, ordinal, lookup);
+  if ((flags & PB::kStripes) != 0) AppendKind(data, &PB::m_aStripes, m_aPending, m_aStyles, ordinal, lookup);
   if ((flags & PB::kPolyFacesNoNormal) != 0)
-    AppendKind(data, &PB::m_aPolyFacesNoNormal, m_aPending, m_aStyles, ordinal, cursor, cached);
+    AppendKind(data, &PB::m_aPolyFacesNoNormal, m_aPending, m_aStyles, ordinal, lookup);
   if ((flags & PB::kTrianglesNoNormal) != 0)
-    AppendKind(data, &PB::m_aTrianglesNoNormal, m_aPending, m_aStyles, ordinal, cursor, cached);
+    AppendKind(data, &PB::m_aTrianglesNoNormal, m_aPending, m_aStyles, ordinal, lookup);
   if ((flags & PB::kFansNoNormal) != 0)
-    AppendKind(data, &PB::m_aFansNoNormal, m_aPending, m_aStyles, ordinal, cursor, cached);
+    AppendKind(data, &PB::m_aFansNoNormal, m_aPending, m_aStyles, ordinal, lookup);
   if ((flags & PB::kStripesNoNormal) != 0)
-    AppendKind(data, &PB::m_aStripesNoNormal, m_aPending, m_aStyles, ordinal, cursor, cached);
+    AppendKind(data, &PB::m_aStripesNoNormal, m_aPending, m_aStyles, ordinal, lookup);
   for (size_t i = before; i < m_aPending.size(); ++i) m_aBehaviours.Append(0);
   return 0;
 }

@@ -6,6 +6,7 @@
 #include "tessellation/QmNormalizedPoolOfPoints.h"
 #include "tessellation/QmPolyBrepData.h"
 #include "tessellation/QmPoolOfPoints.h"
+#include "tessellation/anytessdata/QmPolyBrepStyleLookup.h"
 #include "tessellation/anytessdata/QmStoredSTessData.h"
 
 namespace id = qm::ident;
@@ -58,24 +59,16 @@ void QmStoredSRawTessData::BuildEntityStyles(QmPolyBrepData& data, uint16_t defa
   QmTArray<uint16_t>& styles = m_oFace.m_aStyles;
   const uint32_t kept = styles.GetCount() < total ? styles.GetCount() : total;
   styles.SetCapacity(total);
-  // Each range: the default up to its first entity, then its own style
-  // over its entities; a range starting before the position adds no
-  // default entries.
-  uint64_t p = 0;
+  // Each entity: the style of the first range that holds it, the default
+  // where none does (ranges out of order or holding nothing hide none after
+  // them).
   QmTArray<uint16_t> L;
   L.SetCapacity(total);
-  for (uint32_t r = 0; r < rangeCount && p < total; ++r) {
-    const QmPolyBrepStyleRange& range = data.m_aStyleRanges[r];
-    const int64_t first = range.m_iFirst, last = range.m_iLast;
-    while (static_cast<int64_t>(p) < first && p < total) {
-      L.Append(defaultStyle);
-      ++p;
-    }
-    if (first <= last)
-      for (int64_t k = first; k <= last && L.GetCount() < total; ++k) L.Append(range.m_usStyle);
-    p = last + 1 < 0 ? 0 : static_cast<uint64_t>(last + 1);
+  QmPolyBrepStyleLookup lookup(data.m_aStyleRanges);
+  for (uint32_t i = 0; i < total; ++i) {
+    const QmPolyBrepStyleRange* range = lookup.RangeOf(static_cast<int32_t>(i));
+    L.Append(range != nullptr ? range->m_usStyle : defaultStyle);
   }
-  while (L.GetCount() < total) L.Append(defaultStyle);
 
   QmTArray<uint16_t> ordered;
   if ((data.m_ucEntityFlags & PB::kAnyPolyFace) == 0) {

@@ -267,10 +267,11 @@ class QM_KERNEL_API QmStoredArrayOfSolidFaceTessData : public QmStoredSCalcTessD
                               const QmTArray<QmStoredTopologyTriple>& triples,
                               const std::vector<QmCstPtr<QmPolyBrepData>>& entries, bool merge);
 
-  // The style of entity ordinal among the ranges, the ranges consumed in
-  // their stored order: the cached range's style when it holds the
-  // ordinal, else the next range's when that holds it (it becomes the
-  // cached one and the cursor moves on), else 65535.
+  // The style of entity ordinal among the ranges: that of the first range
+  // in stored order that holds it (which becomes the cached one, its place
+  // the cursor), else 65535. A range that no entity reaches hides none
+  // after it. One call costs the ranges; the conversions, which ask for
+  // every entity in turn, use QmPolyBrepStyleLookup.
   static uint16_t LookUpEntityStyle(const QmObjectArray<QmPolyBrepStyleRange>& ranges, int32_t ordinal,
                                     int32_t& cursor, QmPolyBrepStyleRange& cached);
 };

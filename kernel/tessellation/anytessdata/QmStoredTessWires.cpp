@@ -42,7 +42,9 @@ int32_t QmStoredSCalcTessData::ComputeWires(bool checkClosed, bool* closed, bool
     QmTArray<QmTessEdge> edges;
     for (uint32_t i = 0; i < m_aFaces.size(); ++i) m_aFaces[i].CollectBoundaryEdges(*this, i, edges);
     if (checkClosed && closed != nullptr) {
-      bool all = true;
+      // A tessellation without edges bounds no volume: open, as the other
+      // closedness answers give it.
+      bool all = edges.GetCount() != 0;
       for (uint32_t i = 0; i < edges.GetCount() && all; ++i)
         all = edges[i].m_iFirstFace != -1 && edges[i].m_iSecondFace != -1;
       *closed = all;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "base/QmStrongAssertFailed.h"
 #include "qmkgeom/QmKGeomTrace.h"
@@ -70,6 +71,63 @@ QmMemoryManageableObject* QmStoredW2DTessData::GetReferencedObject(uint32_t inde
 int32_t QmStoredW2DTessData::ComputeTotals() {
   const int32_t status = m_oDefaultRecord.ComputeTotals(*this, nullptr);
   return status == 0 ? 0 : Traced(status, __LINE__);
+}
+
+namespace {
+
+// The height of each record's tree (1 for a record without children),
+// each record measured once; 0 once a record is met again below itself or
+// a walk from some record would go deeper than kQmMaxWireRecordDepth.
+class RecordHeights {
+ public:
+  explicit RecordHeights(QmStoredW2DTessData& t)
+      : m_rT(t), m_aHeight(t.m_aWireRecords.size(), 0), m_aOnPath(t.m_aWireRecords.size(), 0) {}
+
+  uint32_t Measure(const QmAnyWireTessData& r, int32_t index, uint32_t depth) {
+    const std::size_t at = static_cast<std::size_t>(index);
+    if (index >= 0) {
+      if (m_aHeight[at] != 0) return m_aHeight[at];
+      if (m_aOnPath[at] != 0) return 0;
+      m_aOnPath[at] = 1;
+    }
+    if (depth > kQmMaxWireRecordDepth) return 0;
+    // A walk from the record goes height - 1 levels down.
+    const uint32_t tallest = kQmMaxWireRecordDepth + 1;
+    uint32_t height = 1;
+    for (uint32_t k = 0; k < r.m_aCodes.GetCount(); ++k) {
+      const uint32_t code = r.m_aCodes[k];
+      if ((code & kQmWireCodeChild) == 0) continue;
+      const auto child = static_cast<int32_t>(code & kQmWireCodeValueMask);
+      const QmAnyWireTessData* record = m_rT.FindWireRecord(child);
+      if (record == nullptr) continue;
+      const uint32_t below = Measure(*record, child, depth + 1);
+      if (below == 0) return 0;
+      height = std::max(height, below + 1);
+      if (height > tallest) return 0;
+    }
+    if (index >= 0) {
+      m_aOnPath[at] = 0;
+      m_aHeight[at] = height;
+    }
+    return height;
+  }
+
+ private:
+  QmStoredW2DTessData& m_rT;
+  std::vector<uint32_t> m_aHeight;
+  std::vector<uint8_t> m_aOnPath;
+};
+
+}  // namespace
+
+int32_t QmStoredW2DTessData::CheckRecordTree() {
+  RecordHeights heights(*this);
+  bool bounded = heights.Measure(m_oDefaultRecord, -1, 0) != 0;
+  for (std::size_t i = 0; bounded && i < m_aWireRecords.size(); ++i)
+    bounded = heights.Measure(m_aWireRecords[i], static_cast<int32_t>(i), 0) != 0;
+  if (bounded) return 0;
+  Traced(200, __LINE__);
+  return 20;
 }
 
 int32_t QmStoredW2DTessData::LocateEntry(uint32_t entry, bool& found, QmAnyWireTessData*& record, int32_t& position,

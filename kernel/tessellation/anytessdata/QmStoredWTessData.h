@@ -103,6 +103,11 @@ class QM_KERNEL_API QmStoredW2DTessData : public QmStoredTessData {
 
   // The totals of the tree: 0 or its status.
   int32_t ComputeTotals();
+  // 0 when no record refers to itself or to a record above it and no walk
+  // from any record goes deeper than kQmMaxWireRecordDepth; else 20
+  // (traced 200). References to missing records are left to the walks. Costs the
+  // records and their codes once, shared records included.
+  int32_t CheckRecordTree();
   uint32_t GetPointCount() { return m_oDefaultRecord.GetPointCount(*this); }
   // Entry number of the tree (computed totals): see QmAnyWireTessData.
   int32_t LocateEntry(uint32_t entry, bool& found, QmAnyWireTessData*& record, int32_t& position,

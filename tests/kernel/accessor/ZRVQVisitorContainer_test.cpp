@@ -486,3 +486,175 @@ TEST(ZRVQVisitorContainer, TheRootViewVisitsEveryAnnotationWhateverAnEarlierOneG
 }
 
 }  // namespace
+
+namespace {
+
+// A refers to its son B through a reference R that removes B; A has a
+// second son D; B has a part P and a son C.
+struct RemovedReferenceModel {
+  RemovedReferenceModel() {
+    model = new QmModelFile();
+    a = Occurrence(u"A");
+    b = Occurrence(u"B");
+    c = Occurrence(u"C");
+    d = Occurrence(u"D");
+    part = new QmPartDefinition();
+    part->SetNameW(u"P");
+    b->SetPartDefinition(part.Get());
+    b->AddChild(c.Get());
+    a->AddChild(b.Get());
+    a->AddChild(d.Get());
+    removal = new QmStepEntityReference(b.Get());
+    removal->SetNameW(u"R");
+    removal->GetOrCreateGraphics()->m_usBehaviour = 0x2000;
+    a->AddEntityReference(removal);
+    model->AddRootOccurrence(a.Get(), true);
+  }
+  QmCstPtr<QmModelFile> model;
+  QmCstPtr<QmProductOccurrence> a, b, c, d;
+  QmCstPtr<QmPartDefinition> part;
+  QmCstPtr<QmStepEntityReference> removal;
+};
+
+TEST(ZRVQVisitorContainer, AContainerReusedAfterAStoppedWalkSeesTheModelAsAFreshOne) {
+  // Where the first walk stops, and where the second one starts.
+  struct Case {
+    const char* stopAt;
+    bool fromModelFile;
+  } cases[] = {
+      {"EnterProductOccurrence B", true},  {"EnterPartDefinition P", true}, {"EnterProductOccurrence D", true},
+      {"EnterProductOccurrence B", false}, {"EnterPartDefinition P", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.stopAt) + (c.fromModelFile ? " / model file" : " / occurrence"));
+    RemovedReferenceModel m;
+    auto start = [&](ZRVQVisitorContainer& container) {
+      return c.fromModelFile ? m.model->Accept(container) : m.a->Accept(container);
+    };
+    Walk fresh;
+    fresh.Add("V");
+    EXPECT_EQ(start(*fresh.container), 0u);
+
+    Walk reused;
+    Recorder* r = reused.Add("V");
+    r->m_sStopAt = c.stopAt;
+    r->m_uiCode = kQmVisitStop;
+    EXPECT_EQ(start(*reused.container), kQmVisitStop);
+    r->m_sStopAt.clear();
+    reused.log->clear();
+    EXPECT_EQ(start(*reused.container), 0u);
+    EXPECT_EQ(*reused.log, *fresh.log);
+    QmCstPtr<QmStepEntityReference> active;
+    EXPECT_FALSE(reused.container->GetActiveEntityReference(active));
+    EXPECT_EQ(reused.container->GetEntityReferenceStack().GetCount(), 0u);
+    EXPECT_EQ(reused.container->GetCurrentOccurrence(), nullptr);
+  }
+}
+
+TEST(ZRVQVisitorContainer, AVisitorIsHeldOnceWhateverItIsAddedAs) {
+  auto log = std::make_shared<Log>();
+  ZRVQVisitorContainer container;
+  auto* v = new Recorder("V", &container, log);
+  container.AddVisitor(v);
+  container.AddVisitor(v);       // the destructor would delete it twice
+  container.AddVisitor(&container);  // the container would delete itself
+  container.AddVisitor(nullptr);
+  EXPECT_EQ(container.GetVisitorCount(), 1u);
+  SmallModel m;
+  EXPECT_EQ(m.model->Accept(container), 0u);
+  EXPECT_EQ(*log, kFullWalk);  // each call reaches the visitor once
+}
+
+// A chain of occurrences, each the only son of the one before. The sons
+// are appended to the arrays directly (AddChild's cycle check walks the
+// chain each time, which would make the fixture quadratic), and the chain
+// is taken apart link by link (releasing the top would free it
+// recursively).
+class OccurrenceChain {
+ public:
+  explicit OccurrenceChain(uint32_t depth) {
+    m_aLinks.reserve(depth);
+    for (uint32_t i = 0; i < depth; ++i) {
+      QmCstPtr<QmProductOccurrence> o(new QmProductOccurrence());
+      if (!m_aLinks.empty()) o->m_aChildren.Append(m_aLinks.back().Get());
+      m_aLinks.push_back(o);
+    }
+  }
+  ~OccurrenceChain() {
+    for (auto& link : m_aLinks) link->RemoveAllChildren();
+  }
+  QmProductOccurrence& Top() { return *m_aLinks.back(); }
+  QmProductOccurrence& Bottom() { return *m_aLinks.front(); }
+
+ private:
+  std::vector<QmCstPtr<QmProductOccurrence>> m_aLinks;
+};
+
+// Counts the occurrences entered.
+class OccurrenceCounter : public ZRVQVisitor {
+ public:
+  explicit OccurrenceCounter(ZRVQVisitorContainer* parent) : ZRVQVisitor("Counter", parent) {}
+  uint32_t EnterProductOccurrence(QmCstPtr<QmProductOccurrence>) override {
+    ++m_uiEntered;
+    return 0;
+  }
+  uint32_t m_uiEntered = 0;
+};
+
+TEST(ZRVQVisitorContainer, ADeepProductTreeIsWalkedWithoutCrashOrHang) {
+  // The walk goes down to the depth limit and ends with an error past it;
+  // a chain far deeper than any stack would hold ends just as quickly.
+  EXPECT_TRUE(IsVisitStopCode(kQmVisitTooDeep));
+  struct Case {
+    uint32_t depth;
+    uint32_t status;
+    uint32_t entered;
+  } cases[] = {
+      {kQmMaxOccurrenceDepth, 0, kQmMaxOccurrenceDepth},
+      {kQmMaxOccurrenceDepth + 1, kQmVisitTooDeep, kQmMaxOccurrenceDepth},
+      {200000, kQmVisitTooDeep, kQmMaxOccurrenceDepth},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.depth);
+    OccurrenceChain chain(c.depth);
+    QmCstPtr<QmModelFile> model(new QmModelFile());
+    model->AddRootOccurrence(&chain.Top(), true);
+    ZRVQVisitorContainer container;
+    auto* counter = new OccurrenceCounter(&container);
+    container.AddVisitor(counter);
+    EXPECT_EQ(model->Accept(container), c.status);
+    EXPECT_EQ(counter->m_uiEntered, c.entered);
+    // The container is sound for the next walk, a plain visitor too.
+    counter->m_uiEntered = 0;
+    EXPECT_EQ(model->Accept(container), c.status);
+    EXPECT_EQ(counter->m_uiEntered, c.entered);
+    OccurrenceCounter plain(nullptr);
+    EXPECT_EQ(chain.Top().Accept(plain), c.status);
+    EXPECT_EQ(plain.m_uiEntered, c.entered);
+    EXPECT_EQ(chain.Bottom().GetTraversalParent(), nullptr);
+    model->RemoveRootOccurrence(QmCstPtr<QmProductOccurrence>(&chain.Top()));
+  }
+}
+
+TEST(ZRVQVisitorContainer, AnOccurrenceThatLeadsBackDeepInTheWalkIsNotEnteredAgain) {
+  // Top -> ... -> Bottom, and Bottom's prototype is Top: Bottom's sons are
+  // Top's, among them the link below Top, which is being walked.
+  OccurrenceChain chain(50);
+  chain.Bottom().SetPrototype(&chain.Top());
+  std::vector<QmCstPtr<QmProductOccurrence>> fan;
+  for (int i = 0; i < 2000; ++i) {
+    fan.emplace_back(new QmProductOccurrence());
+    EXPECT_EQ(chain.Top().AddChild(fan.back().Get()), 0u);
+  }
+  ZRVQVisitorContainer container;
+  auto* counter = new OccurrenceCounter(&container);
+  container.AddVisitor(counter);
+  EXPECT_EQ(chain.Top().Accept(container), 0u);
+  // The chain once, the fan under Top and again under Bottom; the link
+  // below Top is not entered a second time.
+  EXPECT_EQ(counter->m_uiEntered, 50u + 2u * 2000u);
+  chain.Bottom().SetPrototype(nullptr);
+  for (auto& o : fan) chain.Top().RemoveChild(o.Get());
+}
+
+}  // namespace

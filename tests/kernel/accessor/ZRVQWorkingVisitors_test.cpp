@@ -423,6 +423,56 @@ TEST_F(WorkingVisitors, EachVisitCarriesTheProductOfThePlacementsOnItsPath) {
   sample.m_pRoot->RemoveChild(copy.Get());
 }
 
+TEST_F(WorkingVisitors, AWalkAfterAStoppedOneGivesEachItemTheStateAFreshWalkGives) {
+  // The column pair colours its columns; a walk stopped inside Column B
+  // leaves three levels of placements and colours behind.
+  const uint16_t red = Style(6);
+  SetGraphics(*sample.m_pColumnPair, kQmGraphicsShow | kQmGraphicsFatherHeritageColour, red);
+  struct Case {
+    const char* stopAt;
+    bool fromModelFile;
+  } cases[] = {
+      {"EnterProductOccurrence Column B", true},
+      {"EnterPartDefinition Column", true},
+      {"EnterProductOccurrence Column B", false},
+  };
+  auto describe = [](const std::vector<Seen>& seen) {
+    std::vector<std::string> out;
+    for (const Seen& s : seen)
+      out.push_back(s.occurrence + "/" + s.item + " colour " + std::to_string(s.colour) + " at " +
+                    std::to_string(s.origin.m_dX) + "," + std::to_string(s.origin.m_dY) + "," +
+                    std::to_string(s.origin.m_dZ));
+    return out;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.stopAt) + (c.fromModelFile ? " / model file" : " / occurrence"));
+    auto start = [&](ZRVQVisitorContainer& container) {
+      return c.fromModelFile ? model->Accept(container) : sample.m_pRoot->Accept(container);
+    };
+    auto fresh = Container(false);
+    auto* expected = new Probe(fresh.get());
+    fresh->AddVisitor(expected);
+    EXPECT_EQ(start(*fresh), 0u);
+    ASSERT_EQ(expected->m_aSeen.size(), 2u);  // each shared part once
+
+    auto reused = Container(false);
+    auto* probe = new Probe(reused.get());
+    reused->AddVisitor(probe);
+    auto* stopper = new visit_test::Recorder("Stopper", reused.get(), std::make_shared<visit_test::Log>());
+    stopper->m_sStopAt = c.stopAt;
+    stopper->m_uiCode = kQmVisitStop;
+    reused->AddVisitor(stopper);
+    EXPECT_EQ(start(*reused), kQmVisitStop);
+    stopper->m_sStopAt.clear();
+    probe->m_aSeen.clear();
+    probe->m_aPath.clear();
+    EXPECT_EQ(start(*reused), 0u);
+    EXPECT_EQ(describe(probe->m_aSeen), describe(expected->m_aSeen));
+    EXPECT_EQ(reused->FindVisitorAs<ZRVQVisitorTransfo>("Transformation")->GetDepth(), 0u);
+    EXPECT_EQ(reused->FindVisitorAs<ZRVQVisitorColorMaterials>("CascadedAttribute")->GetDepth(), 1u);
+  }
+}
+
 TEST_F(WorkingVisitors, TheTransformationVisitorGivesUnscaledMatricesAndReferencePlacements) {
   ZRVQVisitorContainer container;
   auto* transformation = new ZRVQVisitorTransfo(&container);

@@ -96,8 +96,9 @@ TEST(StoredTessDataRecord, SolidClassesThroughTheNativeSection) {
         EXPECT_EQ(f[i].m_usUsedEntities, o[i].m_usUsedEntities);
         const bool coloursTravel = version >= 6158;
         EXPECT_EQ(f[i].m_aucVertexColors.GetCount(), coloursTravel ? o[i].m_aucVertexColors.GetCount() : 0u);
-        if (coloursTravel && f[i].m_aucVertexColors.GetCount() == o[i].m_aucVertexColors.GetCount())
+        if (coloursTravel && f[i].m_aucVertexColors.GetCount() == o[i].m_aucVertexColors.GetCount()) {
           EXPECT_EQ(Bytes(f[i].m_aucVertexColors), Bytes(o[i].m_aucVertexColors)) << "face " << i;
+        }
       }
     }
   }
@@ -259,5 +260,69 @@ TEST(StoredTessDataRecord, IdentifierPairByVersion) {
     uint32_t next = 0;
     ASSERT_TRUE(r.Reader().ReadUnsignedInteger(&next));
     EXPECT_EQ(next, 999u);
+  }
+}
+
+namespace {
+
+// The unit square as two triangles of one face, with three wire points;
+// the form read back must hold what every later query will follow.
+void FillSquare(QmStoredSTessData& t, QmStoredFaceTessData& face) {
+  for (float v : {0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 1.f, 1.f, 0.f, 0.f, 1.f, 0.f}) t.GetCoordinatesForWrite().Append(v);
+  for (float v : {0.f, 0.f, 1.f}) t.GetNormalsForWrite().Append(v);
+  for (uint32_t p : {0u, 1u, 2u, 0u, 2u, 3u}) {
+    t.GetTriangulatedIndicesForWrite().Append(0);
+    t.GetTriangulatedIndicesForWrite().Append(3 * p);
+  }
+  for (uint32_t w : {0u, 3u, 6u}) t.GetWireIndicesForWrite().Append(w);
+  face.m_usUsedEntities = 0x2;
+  face.m_aTriangulatedSizes.Append(2);
+}
+
+}  // namespace
+
+TEST(StoredTessDataRecord, IndexesPastTheArraysAreRefusedOnRead) {
+  const struct {
+    const char* name;
+    void (*damage)(QmStoredSTessData&, QmStoredFaceTessData&);
+    bool accepted;
+  } cases[] = {
+      {"sound", [](QmStoredSTessData&, QmStoredFaceTessData&) {}, true},
+      {"point past the coordinates",
+       [](QmStoredSTessData& t, QmStoredFaceTessData&) { t.GetTriangulatedIndicesForWrite()[3] = 0xFFFFFF00u; }, false},
+      {"point at the float count",
+       [](QmStoredSTessData& t, QmStoredFaceTessData&) { t.GetTriangulatedIndicesForWrite()[3] = 12; }, false},
+      {"point between points",
+       [](QmStoredSTessData& t, QmStoredFaceTessData&) { t.GetTriangulatedIndicesForWrite()[3] = 4; }, false},
+      {"more triangles than entries",
+       [](QmStoredSTessData&, QmStoredFaceTessData& f) { f.m_aTriangulatedSizes[0] = 0x3FFFFFFF; }, false},
+      {"entries start past the array",
+       [](QmStoredSTessData&, QmStoredFaceTessData& f) { f.m_uiTriangulatedStart = 7; }, false},
+      {"wire point past the coordinates",
+       [](QmStoredSTessData& t, QmStoredFaceTessData&) { t.GetWireIndicesForWrite()[1] = 99; }, false},
+  };
+  for (const auto& c : cases) {
+    for (bool raw : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.name << (raw ? ", raw form" : ", computed form"));
+      QmCstPtr<QmStoredSTessData> t;
+      if (raw) {
+        QmCstPtr<QmStoredSRawTessData> r(new QmStoredSRawTessData);
+        FillSquare(*r, r->m_oFace);
+        c.damage(*r, r->m_oFace);
+        t = r.Get();
+      } else {
+        QmCstPtr<QmStoredSCalcTessData> s(new QmStoredSCalcTessData);
+        QmStoredFaceTessData& face = *s->SetNumberOfFaces(1);
+        FillSquare(*s, face);
+        c.damage(*s, face);
+        t = s.Get();
+      }
+      MemoryWriter w(6200);
+      ASSERT_EQ(QmStoredTessDataRecord::Serialize(*t, w.Writer()), 1u);
+      MemoryReader r(w.Finish(), 6200);
+      QmCstPtr<QmMemoryManageableObject> back;
+      EXPECT_EQ(QmStoredTessDataRecord::ReadNativeTessellation(r.Reader(), back) != 0, c.accepted);
+      EXPECT_EQ(r.Reader().GetError() == 0, c.accepted);
+    }
   }
 }

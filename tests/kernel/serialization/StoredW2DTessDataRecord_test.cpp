@@ -263,3 +263,64 @@ TEST(StoredW2DTessDataRecord, EntryNumbersOfAnOlderSectionNeverSizeTheTableAlone
   EXPECT_EQ(table.GetTessellation(0)->GetType(), wire->GetType());
   EXPECT_EQ(table.GetTessellation(1)->GetType(), drawing->GetType());
 }
+
+namespace {
+
+// Records nested in a chain of the given length below the default
+// record, each record also naming its child a second time when shared
+// (a block placed again), the last holding a polyline of one point; or a
+// record that names itself.
+QmCstPtr<QmStoredW2DTessData> RecordTree(uint32_t length, bool shared, bool selfReference) {
+  QmCstPtr<QmStoredW2DTessData> t(new QmStoredW2DTessData);
+  int32_t parent = -1;
+  for (uint32_t i = 0; i < length; ++i) {
+    uint32_t child = 0;
+    EXPECT_EQ(t->AddChildWireRecord(parent, &child, kQmWireCodeChild), 0);
+    if (shared) t->GetWireRecord(parent)->AddSubRecordCode(child);
+    parent = static_cast<int32_t>(child);
+  }
+  if (selfReference) t->GetWireRecord(parent)->AppendCode(kQmWireCodeChild | static_cast<uint32_t>(parent));
+  t->GetWireRecord(parent)->AppendCode(1);
+  t->GetCoordinatesForWrite().Append(1.0f);
+  t->GetCoordinatesForWrite().Append(2.0f);
+  return t;
+}
+
+}  // namespace
+
+// The record tree comes from the file: one that refers to itself or nests
+// deeper than the walks follow is refused at once; shared records are kept.
+TEST(StoredW2DTessDataRecord, ARecordTreeThatLoopsOrNestsWithoutEndIsRefused) {
+  const struct {
+    const char* name;
+    uint32_t length;
+    bool shared;
+    bool selfReference;
+    bool accepted;
+  } cases[] = {
+      {"a chain within the depth limit", kQmMaxWireRecordDepth - 1, false, false, true},
+      {"a chain of 100000 records", 100000, false, false, false},
+      {"a record that names itself", 3, false, true, false},
+      {"40 records naming their child twice", 40, true, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QmCstPtr<QmStoredW2DTessData> tree = RecordTree(c.length, c.shared, c.selfReference);
+    for (uint32_t version : {6200u, 6300u}) {
+      SCOPED_TRACE(version);
+      QmSerializationHelper writeData(version);
+      const gfxtest::Written written = gfxtest::Write(
+          writeData, [&](QmSerialization& w) { EXPECT_EQ(QmStoredTessDataRecord::Serialize(*tree, w), 1u); }, false);
+      QmDeserializationHelper readData(version);
+      gfxtest::Reader r(written, readData);
+      QmCstPtr<QmMemoryManageableObject> out;
+      EXPECT_EQ(ReadRecord(r.reader, version, out) != 0, c.accepted);
+      EXPECT_EQ(r.reader.GetError() == 0, c.accepted);
+      if (!c.accepted) continue;
+      ASSERT_TRUE(out);
+      QmStoredW2DTessData& back = static_cast<QmStoredW2DTessData&>(*out);
+      EXPECT_EQ(back.GetWireRecordCount(), c.length);
+      EXPECT_EQ(back.CheckRecordTree(), 0);
+    }
+  }
+}

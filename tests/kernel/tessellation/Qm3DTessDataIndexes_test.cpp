@@ -43,9 +43,16 @@ TEST(Qm3DTessDataIndexes, ReadChecksEmptyWhatDoesNotFit) {
     const char* what;
     uint32_t wireEntry;  // replaces the first wire index
     bool wiresKept;
-  } cases[] = {{"last point", 21, true}, {"past the points", 24, false}, {"not on a point", 4, false}};
+    uint32_t extraFloats;  // appended to the 24 coordinates
+  } cases[] = {{"last point", 21, true, 0},
+               {"past the points", 24, false, 0},
+               {"not on a point", 4, false, 0},
+               {"on a cut last triple of one float", 24, false, 1},
+               {"on a cut last triple of two floats", 24, false, 2},
+               {"last whole point before a cut triple", 21, true, 2}};
   for (const Case& c : cases) {
     QmCstPtr<Qm3DTessData> cube = Cube();
+    for (uint32_t i = 0; i < c.extraFloats; ++i) cube->GetCoordinatesForWrite().Append(0.0f);
     cube->m_aWireIndexes[0] = c.wireEntry;
     QmTArray<uint32_t> read = cube->m_aTriangulatedIndexes;
     EXPECT_TRUE(cube->CheckIndexesAfterRead(read, false)) << c.what;
@@ -69,6 +76,16 @@ TEST(Qm3DTessDataIndexes, ReadChecksEmptyWhatDoesNotFit) {
   EXPECT_EQ(second.m_usBehaviour, 3u);
   EXPECT_EQ(cube->m_pFaceRecords[0].m_usUsedEntitiesFlag, 0x2);
   EXPECT_EQ(cube->m_pFaceRecords[2].m_usUsedEntitiesFlag, 0x2);
+
+  // So is a record with a point whose triple the coordinates cut short.
+  QmCstPtr<Qm3DTessData> cut = Cube();
+  cut->GetCoordinatesForWrite().Append(0.0f);
+  QmFaceTessData& third = cut->m_pFaceRecords[2];
+  cut->m_aTriangulatedIndexes[third.m_uiStartTriangulated + 1] = 24;
+  QmTArray<uint32_t> cutRead = cut->m_aTriangulatedIndexes;
+  EXPECT_TRUE(cut->CheckIndexesAfterRead(cutRead, false));
+  EXPECT_EQ(third.m_usUsedEntitiesFlag, 0u);
+  EXPECT_EQ(cut->m_pFaceRecords[1].m_usUsedEntitiesFlag, 0x2);
 }
 
 TEST(Qm3DTessDataIndexes, SmallestEdgeAndDegenerateTriangles) {

@@ -50,7 +50,7 @@ TEST(Qm3DTessDataText, FullFormFromFileAndMemory) {
   const std::string text =
       "9 0 0 0 1 0 0\n0 1 0 5\n"
       "3 0 0 1\t4 0 0 1 1\n"
-      "3 32773 0 3\n6 0 0 0 3 0 6\n"
+      "3 6 0 3\n6 0 0 0 3 0 6\n"
       "2.5 0.5 0.5 0\n2 7 3 0.25\n";
   QmCstPtr<Qm3DTessData> fromFile, fromMemory;
   ASSERT_EQ(ReadFromFile(text, fromFile), 0u);
@@ -64,7 +64,7 @@ TEST(Qm3DTessDataText, FullFormFromFileAndMemory) {
     ASSERT_EQ(t->GetNumberOfTextureCoordinates(), 4u);
     EXPECT_EQ(t->GetTextureCoordinatesForWrite()[3], 1.0f);
     ASSERT_EQ(t->m_aWireIndexes.GetCount(), 3u);
-    EXPECT_EQ(t->m_aWireIndexes[0], 32773u);
+    EXPECT_EQ(t->m_aWireIndexes[0], 6u);
     ASSERT_EQ(t->m_aTriangulatedIndexes.GetCount(), 6u);
     EXPECT_EQ(t->m_aTriangulatedIndexes[5], 6u);
     EXPECT_EQ(t->m_oBoundingSphere.m_fRadius, 2.5f);
@@ -144,6 +144,46 @@ TEST(Qm3DTessDataText, MalformedTextIsRefused) {
     EXPECT_LE(fromMemory->m_aWireIndexes.GetCapacity(), 4096u);
     EXPECT_LE(fromMemory->m_aTriangulatedIndexes.GetCapacity(), 4096u);
     EXPECT_EQ(fromMemory->GetNumberOfFaces(), 0u);
+  }
+}
+
+// A wire entry names a whole point; a triangulated entry, whose role the
+// text does not say, a whole point, normal or texture coordinate.
+TEST(Qm3DTessDataText, AnIndexPastItsArrayIsRefused) {
+  // Two points, normals and texture coordinates as given, then one wire
+  // entry and one triangulated entry.
+  struct Case {
+    const char* name;
+    const char* normals;   // count and values
+    const char* textures;  // count and values
+    int wire;
+    int entry;
+    bool accepted;
+  } cases[] = {
+      {"both on the last point", "0", "0", 3, 3, true},
+      {"wire past the points", "0", "0", 999, 0, false},
+      {"wire at the float count", "0", "0", 6, 0, false},
+      {"wire not on a point", "0", "0", 1, 0, false},
+      {"wire on a normal past the points", "9 0 0 1 0 0 1 0 0 1", "0", 6, 0, false},
+      {"entry past the points", "0", "0", 0, 6, false},
+      {"entry not on a point", "0", "0", 0, 4, false},
+      {"entry on a normal", "9 0 0 1 0 0 1 0 0 1", "0", 0, 6, true},
+      {"entry past the normals too", "9 0 0 1 0 0 1 0 0 1", "0", 0, 9, false},
+      {"entry on a texture pair", "0", "6 0 0 1 1 0 1", 0, 4, true},
+      {"entry between texture pairs", "0", "6 0 0 1 1 0 1", 0, 5, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = std::string("6 0 0 0 1 1 1 0 ") + c.normals + " " + c.textures + " 1 " +
+                             std::to_string(c.wire) + " 1 " + std::to_string(c.entry) + " 0 0 0 0 0 0 0 0";
+    QmCstPtr<Qm3DTessData> t;
+    EXPECT_EQ(Qm3DTessData::ReadText(text.data(), text.size(), t), c.accepted ? 0u : kFailed);
+    if (c.accepted) {
+      ASSERT_EQ(t->m_aWireIndexes.GetCount(), 1u);
+      EXPECT_EQ(t->m_aWireIndexes[0], static_cast<uint32_t>(c.wire));
+      ASSERT_EQ(t->m_aTriangulatedIndexes.GetCount(), 1u);
+      EXPECT_EQ(t->m_aTriangulatedIndexes[0], static_cast<uint32_t>(c.entry));
+    }
   }
 }
 

@@ -115,6 +115,61 @@ TEST(QmFaceTessData, CheckRepairsNormalAndTextureEntriesWhenTheArraysExist) {
   }
 }
 
+TEST(QmFaceTessData, AnEntryWhoseTupleRunsPastItsFloatsIsNotTaken) {
+  // Float counts that are not multiples of the tuple width leave a cut
+  // last tuple: a point entry on it fails the record, a normal or texture
+  // entry on it becomes 0 while a whole tuple exists.
+  struct Case {
+    const char* name;
+    void (*change)(CheckFixture&);
+    bool answer;
+    uint32_t entry;     // checked afterwards
+    uint32_t expected;  // its value
+  };
+  const Case cases[] = {
+      {"point on a cut triple", [](CheckFixture& f) {
+         f.t->GetCoordinatesForWrite().Append(12.0f);
+         f.indexes[5] = 12;
+       }, false, 5, 12},
+      {"point on the last whole triple", [](CheckFixture& f) {
+         f.t->GetCoordinatesForWrite().Append(12.0f);
+         f.t->GetCoordinatesForWrite().Append(13.0f);
+         f.indexes[5] = 9;
+       }, true, 5, 9},
+      {"normal on a cut triple", [](CheckFixture& f) {
+         f.t->GetNormalsForWrite().Append(0.0f);
+         f.indexes[2] = 6;
+       }, true, 2, 0},
+      {"no whole normal", [](CheckFixture& f) {
+         f.t->GetNormalsForWrite().SetCapacity(0);
+         f.t->GetNormalsForWrite().Append(0.0f);
+         f.t->GetNormalsForWrite().Append(0.0f);
+       }, false, 0, 0},
+      {"texture on a cut pair", [](CheckFixture& f) {
+         for (int i = 0; i < 5; ++i) f.t->GetTextureCoordinatesForWrite().Append(0.0f);
+         f.record.m_usUsedEntitiesFlag = kQmTessTriangleTextured;
+         f.record.m_usNumberOfTextureCoordinateIndexes = 1;
+         Set<uint32_t>(f.record.m_aSizesTriangulated, {1});
+         Set<uint32_t>(f.indexes, {0, 4, 0, 0, 2, 3, 0, 2, 6});
+       }, true, 1, 0},
+      {"no whole texture pair", [](CheckFixture& f) {
+         f.t->GetTextureCoordinatesForWrite().Append(0.0f);
+         f.record.m_usUsedEntitiesFlag = kQmTessTriangleTextured;
+         f.record.m_usNumberOfTextureCoordinateIndexes = 1;
+         Set<uint32_t>(f.record.m_aSizesTriangulated, {1});
+         Set<uint32_t>(f.indexes, {0, 0, 0, 0, 0, 3, 0, 0, 6});
+       }, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CheckFixture f;
+    c.change(f);
+    uint32_t skipped = 0;
+    EXPECT_EQ(f.Check(skipped), c.answer);
+    EXPECT_EQ(f.indexes[c.entry], c.expected);
+  }
+}
+
 TEST(QmFaceTessData, CheckWithOmittedNormalsCountsTheSkippedEntries) {
   CheckFixture f;
   QmFaceTessData second;

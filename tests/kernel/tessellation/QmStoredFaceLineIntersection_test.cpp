@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "core/QmCstPtr.h"
+#include "core/QmFileMapMgr.h"
 #include "qmkgeom/QmgVector3d.h"
 #include "tessellation/anytessdata/QmPrimitiveTessParameters.h"
 #include "tessellation/anytessdata/QmPrimitiveTessellation.h"
 #include "tessellation/anytessdata/QmStoredSTessData.h"
+#include "tessellation/anytessdata/QmStoredTessSwapFile.h"
 #include "qmkgeom/QmgTransformation.h"
 #include "transformation/QmMatrix.h"
 
@@ -209,6 +212,108 @@ TEST(QmStoredFacePointQuery, TheFrameSitsOnTheTriangleUnderThePoint) {
   const double outside[3] = {5, 0, 5};
   EXPECT_EQ(face.ComputeFrameAtPoint(*t, outside, untouched), -1);
   EXPECT_TRUE(untouched.IsIdentity());
+}
+
+}  // namespace
+
+namespace {
+
+// The unit square as triangles (0, 1, 2) and (0, 2, 3) at z = 0, one
+// normal; the second index entry of the first triangle (its point 1) set to
+// a point the 12 coordinates do not hold.
+constexpr uint32_t kBadPoint = 0xFFFFFF00u;
+constexpr uint32_t kBadEntry = 3;
+
+void FillSquare(QmStoredSTessData& t, QmStoredFaceTessData& face) {
+  for (float v : {0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 1.f, 1.f, 0.f, 0.f, 1.f, 0.f}) t.GetCoordinatesForWrite().Append(v);
+  for (float v : {0.f, 0.f, 1.f}) t.GetNormalsForWrite().Append(v);
+  for (uint32_t p : {0u, 1u, 2u, 0u, 2u, 3u}) {
+    t.GetTriangulatedIndicesForWrite().Append(0);
+    t.GetTriangulatedIndicesForWrite().Append(3 * p);
+  }
+  face.m_usUsedEntities = 0x2;
+  face.m_aTriangulatedSizes.Append(2);
+}
+
+QmCstPtr<QmStoredSCalcTessData> Square() {
+  QmCstPtr<QmStoredSCalcTessData> t(new QmStoredSCalcTessData);
+  FillSquare(*t, *t->SetNumberOfFaces(1));
+  return t;
+}
+
+// The same square with its point index damaged: set in memory on the
+// computed form, on the raw form, or written to a swap file, altered there
+// and read back.
+QmCstPtr<QmStoredSTessData> DamagedSquare(int route) {
+  if (route == 1) {
+    QmCstPtr<QmStoredSRawTessData> raw(new QmStoredSRawTessData);
+    FillSquare(*raw, raw->m_oFace);
+    raw->GetTriangulatedIndicesForWrite()[kBadEntry] = kBadPoint;
+    return QmCstPtr<QmStoredSTessData>(raw.Get());
+  }
+  QmCstPtr<QmStoredSCalcTessData> t = Square();
+  if (route == 0) {
+    t->GetTriangulatedIndicesForWrite()[kBadEntry] = kBadPoint;
+    return QmCstPtr<QmStoredSTessData>(t.Get());
+  }
+  QmStoredTessSwapFile file;
+  EXPECT_EQ(file.Open(), 0);
+  EXPECT_EQ(file.Write(*t), 0);
+  QmCstPtr<QmFileMapMgr> written;
+  EXPECT_EQ(file.LoadImage(written), 0);
+  // A private copy of the file's bytes, altered where the entry lies: the
+  // coordinates and normals come first, then the triangulated indexes.
+  QmCstPtr<QmFileMapMgr> altered(new QmFileMapMgr);
+  altered->m_pView = AllocateZeroed(written->m_ullSize + 1);
+  std::memcpy(altered->m_pView, written->m_pView, written->m_ullSize);
+  altered->m_ullSize = written->m_ullSize;
+  const std::size_t at = (12 + 3) * sizeof(float) + kBadEntry * sizeof(uint32_t);
+  std::memcpy(static_cast<char*>(altered->m_pView) + at, &kBadPoint, sizeof kBadPoint);
+  uint32_t bytes = 0;
+  EXPECT_EQ(t->ReadFromFile(altered, &bytes), 0);
+  EXPECT_EQ(t->GetTriangulatedIndexes()[kBadEntry], kBadPoint);
+  return QmCstPtr<QmStoredSTessData>(t.Get());
+}
+
+TEST(QmStoredFacePointQuery, APointIndexPastTheCoordinatesIsNeverFollowed) {
+  // Inside the damaged triangle only, and inside the sound one.
+  const double inDamaged[3] = {0.75, 0.25, 0}, inSound[3] = {0.25, 0.75, 0};
+  const double down[3] = {0, 0, -1};
+  for (int route : {0, 1, 2}) {
+    SCOPED_TRACE(route == 0 ? "computed form" : route == 1 ? "raw form" : "altered swap file");
+    QmCstPtr<QmStoredSTessData> t = DamagedSquare(route);
+    QmgTransformation frame;
+    EXPECT_EQ(t->ComputeFaceFrameAtPoint(inDamaged, 0, frame), -1);
+    EXPECT_TRUE(frame.IsIdentity());
+    EXPECT_EQ(t->ComputeFaceFrameAtPoint(inSound, 0, frame), 0);
+
+    // The line queries given the arrays' sizes pass over the triangle too.
+    const QmStoredFaceTessData& face = *t->GetFace(0);
+    const float* c = t->GetCoordinates();
+    const uint32_t* x = t->GetTriangulatedIndexes();
+    const uint64_t floats = t->GetNumberOfCoordinates(), entries = t->GetNumberOfTriangulatedIndexes();
+    for (const double* p : {inDamaged, inSound}) {
+      const bool hits = p == inSound;
+      SCOPED_TRACE(hits ? "sound triangle" : "damaged triangle");
+      const double above[3] = {p[0], p[1], 1}, below[3] = {p[0], p[1], -1};
+      double hit[3] = {0, 0, 0};
+      QmTArray<QmgVector3d> crossings;
+      EXPECT_EQ(face.IntersectLine(c, x, above, down, nullptr, 1e-9, crossings, floats, entries), hits);
+      EXPECT_EQ(face.IntersectLineNearest(c, x, above, down, nullptr, 1e-9, hit, nullptr, floats, entries),
+                hits ? 1 : 0);
+      EXPECT_EQ(face.IntersectsSegment(c, x, above, below, nullptr, 1e-9, hit, floats, entries), hits);
+      EXPECT_EQ(face.IntersectLineWithEntity(hits ? 1 : 0, c, x, above, down, nullptr, 1e-9, hit, nullptr, floats,
+                                             entries),
+                hits ? 1 : 0);
+      const float* triangle[3];
+      double n[3];
+      EXPECT_EQ(face.FindTriangleAtPoint(c, x, p, triangle, n, floats, entries), hits ? 1u : 0u);
+    }
+    // An index array shorter than the face says ends the walk.
+    const float* triangle[3];
+    double n[3];
+    EXPECT_EQ(face.FindTriangleAtPoint(c, x, inSound, triangle, n, floats, 6), 0u);
+  }
 }
 
 }  // namespace

@@ -237,6 +237,22 @@ TEST(QmStoredFaceWires, RecomputationByStateMethod) {
   EXPECT_FALSE(closed);
 }
 
+TEST(QmStoredFaceWires, EveryClosednessAnswerCallsAnEmptyTessellationOpen) {
+  // No faces, and one face without triangles.
+  for (bool withFace : {false, true}) {
+    for (uint16_t state : {uint16_t{0x20}, uint16_t{0x40}}) {
+      SCOPED_TRACE(testing::Message() << "face " << withFace << ", state " << state);
+      Mesh empty({});
+      if (withFace) empty.Face({});
+      empty.t->SetStateFlags(state);
+      bool closed = true;
+      ASSERT_EQ(empty.t->ComputeWires(true, &closed, false), 0);
+      EXPECT_FALSE(closed);
+      EXPECT_FALSE(empty.t->IsClosed());
+    }
+  }
+}
+
 TEST(QmStoredFaceWires, BoxMeshIsClosedAndWiredAlongItsEdges) {
   Mesh box({});
   ASSERT_TRUE(CreateBoxTessellation(*box.t, 1, 2, 3, QmPrimitiveTessParameters()));

@@ -11,6 +11,7 @@
 #include "tessellation/QmNormalizedPoolOfPoints.h"
 #include "tessellation/QmPolyBrepData.h"
 #include "tessellation/QmPoolOfPoints.h"
+#include "tessellation/anytessdata/QmPolyBrepStyleLookup.h"
 #include "tessellation/anytessdata/QmStoredSTessData.h"
 #include "transformation/QmMatrix.h"
 
@@ -141,18 +142,28 @@ TEST(QmStoredPolyBrepConversion, ArrayOfSolidFacesGivesTheSourceTrianglesOneFace
 }
 
 TEST(QmStoredPolyBrepConversion, EntityStylesFollowTheRangesInTheirStoredOrder) {
+  // Each entity takes the style of the first range, in stored order, that
+  // holds it: the same answers as consuming ordered ranges one by one, and
+  // a range that no entity reaches, or one stored out of order, hides no
+  // range after it.
   struct Case {
+    const char* name;
     std::vector<QmPolyBrepStyleRange> ranges;
     std::vector<uint16_t> styles;
   };
   const Case cases[] = {
-      {{{0, 1, 4}, {2, 3, 7}}, {4, 4, 7, 7}},
-      {{{0, 0, 4}, {3, 3, 9}}, {4, 0xFFFF, 0xFFFF, 9}},
-      // An empty range that no entity reaches blocks the ranges after it.
-      {{{0, 0, 4}, {5, 4, 5}, {1, 3, 6}}, {4, 0xFFFF, 0xFFFF, 0xFFFF}},
-      {{}, {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}},
+      {"ordered", {{0, 1, 4}, {2, 3, 7}}, {4, 4, 7, 7}},
+      {"gaps", {{0, 0, 4}, {3, 3, 9}}, {4, 0xFFFF, 0xFFFF, 9}},
+      {"an empty range between", {{0, 1, 5}, {9, 8, 8}, {2, 3, 7}}, {5, 5, 7, 7}},
+      {"an empty range first", {{5, 4, 5}, {0, 3, 6}}, {6, 6, 6, 6}},
+      {"an unreached range between", {{0, 0, 4}, {5, 4, 5}, {1, 3, 6}}, {4, 6, 6, 6}},
+      {"reverse order", {{2, 3, 7}, {0, 1, 5}}, {5, 5, 7, 7}},
+      {"overlapping: the earlier stored wins", {{0, 2, 1}, {1, 3, 2}}, {1, 1, 1, 2}},
+      {"a range stored before a wider one keeps its entity", {{2, 2, 3}, {0, 3, 8}}, {8, 8, 3, 8}},
+      {"none", {}, {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     QmCstPtr<QmPolyBrepData> data(new QmPolyBrepData(MakePool().Get(), 0.01));
     for (int i = 0; i < 3; ++i) data->m_aTriangles.Append(Triangle(0, 1, 2));
     data->m_aFans.Append(MakeRun<QmTriangleFan>({0, 1, 2, 3}));
@@ -161,6 +172,23 @@ TEST(QmStoredPolyBrepConversion, EntityStylesFollowTheRangesInTheirStoredOrder) 
     QmCstPtr<QmStoredArrayOfSolidFaceTessData> stored(new QmStoredArrayOfSolidFaceTessData);
     ASSERT_EQ(stored->SetFromPolyBrepData(data), 0);
     EXPECT_EQ(StylesOf(*stored), c.styles);
+    // The pending poly-face form numbers the same entities the same way.
+    QmCstPtr<QmStoredArrayOfSolidFaceTessDataPolyFace> pending(new QmStoredArrayOfSolidFaceTessDataPolyFace);
+    ASSERT_EQ(pending->SetFromPolyBrepData(data), 0);
+    const QmTArray<unsigned short>& pendingStyles = pending->m_aStyles;
+    EXPECT_EQ(std::vector<uint16_t>(pendingStyles.GetData(), pendingStyles.GetData() + pendingStyles.GetCount()),
+              c.styles);
+    // One look-up at a time gives the same answers, in any order.
+    std::vector<uint16_t> single;
+    for (int32_t ordinal = 0; ordinal < 4; ++ordinal) {
+      int32_t cursor = 0;
+      QmPolyBrepStyleRange cached;
+      single.push_back(QmStoredArrayOfSolidFaceTessData::LookUpEntityStyle(data->m_aStyleRanges, ordinal, cursor,
+                                                                          cached));
+    }
+    EXPECT_EQ(single, c.styles);
+    QmPolyBrepStyleLookup lookup(data->m_aStyleRanges);
+    for (int32_t ordinal : {3, 0, 2, 1, 3}) EXPECT_EQ(lookup.StyleOf(ordinal), c.styles[ordinal]) << ordinal;
   }
 }
 
@@ -286,6 +314,11 @@ TEST(QmStoredPolyBrepConversion, RawEntityStylesFromRanges) {
       // A range whose last entity is below its first adds nothing of its
       // own and moves the position past it.
       {{{2, 1, 5}, {3, 3, 6}}, {1, 1, 1, 6, 1, 1, 1, 1, 1, 1}},
+      // Neither a range that no entity reaches nor one stored out of order
+      // hides the ranges after it.
+      {{{0, 1, 5}, {12, 11, 8}, {2, 3, 7}}, {5, 5, 7, 7, 1, 1, 1, 1, 1, 1}},
+      {{{0, 1, 5}, {20, 30, 8}, {2, 3, 7}}, {5, 5, 7, 7, 1, 1, 1, 1, 1, 1}},
+      {{{8, 9, 7}, {0, 1, 5}}, {5, 5, 1, 1, 1, 1, 1, 1, 7, 7}},
       {{}, {1}},
   };
   for (const Case& c : cases) {

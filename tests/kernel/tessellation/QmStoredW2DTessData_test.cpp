@@ -260,3 +260,81 @@ TEST(QmStoredW2DTessData, BoxesAndSwap) {
 }
 
 }  // namespace
+
+namespace {
+
+// A chain of records below the default record, each also naming its child
+// a second time when shared (a block placed again); the last holds a
+// polyline of one point.
+QmCstPtr<QmStoredW2DTessData> RecordChain(uint32_t length, bool shared) {
+  QmCstPtr<QmStoredW2DTessData> t(new QmStoredW2DTessData);
+  int32_t parent = -1;
+  for (uint32_t i = 0; i < length; ++i) {
+    uint32_t child = 0;
+    EXPECT_EQ(t->AddChildWireRecord(parent, &child, kQmWireCodeChild), 0);
+    if (shared) t->GetWireRecord(parent)->AddSubRecordCode(child);
+    parent = static_cast<int32_t>(child);
+  }
+  t->GetWireRecord(parent)->AppendCode(1);
+  Points(*t, 1, 5);
+  return t;
+}
+
+TEST(QmStoredW2DTessData, DeepOrSharedTreesAreWalkedWithinBounds) {
+  // A chain up to the depth limit is walked; past it, and for a tree of
+  // shared blocks whose expansion no 32-bit total holds, the walks answer
+  // 20 at once instead of overflowing the stack or running for ever.
+  const struct {
+    const char* name;
+    uint32_t length;
+    bool shared;
+    int32_t status;       // totals and flattening
+    uint32_t points;      // flattened when the status is 0
+    int32_t treeCheck;
+  } cases[] = {
+      {"chain of 1000", 1000, false, 0, 1, 0},
+      {"chain at the depth limit", kQmMaxWireRecordDepth, false, 0, 1, 0},
+      {"chain one past the depth limit", kQmMaxWireRecordDepth + 1, false, 20, 0, 20},
+      {"chain of 100000", 100000, false, 20, 0, 20},
+      {"10 records naming their child twice", 10, true, 0, 1024, 0},
+      {"40 records naming their child twice", 40, true, 20, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QmCstPtr<QmStoredW2DTessData> t = RecordChain(c.length, c.shared);
+    EXPECT_EQ(t->ComputeTotals(), c.status);
+    QmTArray<float> coordinates;
+    EXPECT_EQ(t->GetEntryPolylines(-1, coordinates, nullptr), c.status);
+    EXPECT_EQ(t->CheckRecordTree(), c.treeCheck);
+    if (c.status == 0) {
+      EXPECT_EQ(coordinates.GetCount(), 3 * c.points);
+      EXPECT_EQ(t->GetPointCount(), c.points);
+      // The last entry of the tree is the deepest polyline.
+      const uint32_t last = t->GetWireRecord(-1)->GetTotalCodes();
+      bool found = false;
+      QmAnyWireTessData* record = nullptr;
+      int32_t entry = -1;
+      QmMatrix* matrix = nullptr;
+      ASSERT_EQ(t->LocateEntry(last, found, record, entry, matrix), 0);
+      EXPECT_TRUE(found);
+      EXPECT_EQ(entry, 0);
+      delete matrix;
+    } else {
+      // Totals that claim the whole range send the search down one path,
+      // which ends in a status.
+      for (uint32_t i = 0; i < t->GetWireRecordCount(); ++i) t->GetWireRecord(int32_t(i))->m_uiTotalCodes = 0xFFFFFFFFu;
+      t->GetWireRecord(-1)->m_uiTotalCodes = 0xFFFFFFFFu;
+      bool found = true;
+      QmAnyWireTessData* record = nullptr;
+      int32_t entry = 0;
+      QmMatrix* matrix = nullptr;
+      EXPECT_EQ(t->LocateEntry(1u << 30, found, record, entry, matrix), 20);
+      EXPECT_FALSE(found);
+      EXPECT_EQ(matrix, nullptr);
+      QmTArray<float> flat;
+      EXPECT_EQ(t->GetWireRecord(-1)->AppendFlatPolylines(*t, nullptr, flat, nullptr), 20);
+    }
+  }
+}
+
+}  // namespace
