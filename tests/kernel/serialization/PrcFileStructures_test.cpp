@@ -272,7 +272,9 @@ TEST_F(PrcFileStructuresTest, ReferencesIntoAnotherStructureFindTheirTargets) {
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round == 0 ? "read" : "written again and read");
     const std::string name = round == 0 ? "bench.prc" : "again.prc";
-    if (round == 1) ASSERT_EQ(WriteFile(models[0], name, bytes), 0);
+    if (round == 1) {
+      ASSERT_EQ(WriteFile(models[0], name, bytes), 0);
+    }
     QmModelFile& read = models[round];
     ASSERT_EQ(Load(name, read), 0);
     QmProductOccurrence* bench = read.GetRootOccurrences().GetAt(0);
