@@ -1,6 +1,7 @@
 #include "product/QmProductOccurrence.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -106,6 +107,47 @@ QmProductOccurrence::~QmProductOccurrence() {
   // The publications' linked items point at entities that may outlive
   // this occurrence.
   if (m_pPublications) m_pPublications->UnlinkAll();
+  ReleaseLinkedOccurrences();
+}
+
+namespace {
+
+// The occurrences let go by the destructors running on this thread, while
+// the outermost of them releases them one after the other (null: none
+// runs).
+thread_local std::vector<QmCstPtr<QmProductOccurrence>>* t_pReleasing = nullptr;
+
+}  // namespace
+
+void QmProductOccurrence::ReleaseLinkedOccurrences() noexcept {
+  // A chain of sons or prototypes as long as a file makes it would free
+  // itself one nested destructor per link and exhaust the thread's stack:
+  // the outermost destructor takes over what the inner ones let go.
+  try {
+    std::vector<QmCstPtr<QmProductOccurrence>> own;
+    own.reserve(static_cast<std::size_t>(m_aChildren.GetCount()) + 2);
+    for (uint32_t i = 0; i < m_aChildren.GetCount(); ++i) own.emplace_back(m_aChildren.GetAt(i));
+    own.push_back(m_pPrototype);
+    own.push_back(m_pExternalData);
+    m_aChildren.Clear();
+    m_pPrototype = nullptr;
+    m_pExternalData = nullptr;
+    if (t_pReleasing != nullptr) {
+      for (QmCstPtr<QmProductOccurrence>& o : own)
+        if (o.Get() != nullptr) t_pReleasing->push_back(std::move(o));
+      return;
+    }
+    std::vector<QmCstPtr<QmProductOccurrence>> releasing = std::move(own);
+    t_pReleasing = &releasing;
+    while (!releasing.empty()) {
+      QmCstPtr<QmProductOccurrence> last = std::move(releasing.back());
+      releasing.pop_back();
+      last = nullptr;  // may run a destructor that hands more over
+    }
+    t_pReleasing = nullptr;
+  } catch (...) {
+    // Out of memory for the list: the members go the nested way.
+  }
 }
 
 QmArrayOfModellerAttributes* QmProductOccurrence::GetAttributes() const { return FindAttributes(); }

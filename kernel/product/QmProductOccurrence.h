@@ -427,6 +427,9 @@ class QM_KERNEL_API QmProductOccurrence : public QmStep {
 
  private:
   uint32_t CheckNewChild(QmProductOccurrence* child, int32_t line) const;
+  // The destructor's release of the sons, the prototype and the external
+  // data: without a nested destructor per link of a long chain.
+  void ReleaseLinkedOccurrences() noexcept;
   // DeepClone without the final resolution of the references.
   QmProductOccurrence* CloneSubTree(QmCloneRegistry& registry);
   // The deep copy's feature trees (copies, recorded in the registry), its
