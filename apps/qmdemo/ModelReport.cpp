@@ -13,6 +13,7 @@
 #include "model/QmModelFile.h"
 #include "product/QmPartDefinition.h"
 #include "product/QmProductOccurrence.h"
+#include "representation/QmCoordinateSystem.h"
 #include "qmkgeom/QmgBox.h"
 #include "representation/QmRepresentationItem.h"
 #include "transformation/QmMatrix.h"
@@ -74,6 +75,27 @@ QmgBox OccurrenceBox(QmProductOccurrence& o) {
   return *box->GetBox();
 }
 
+// The item's box in its part's frame: the box of its own geometry placed by
+// its coordinate system, when it has one (the box of the placed corners).
+QmgBox PlacedItemBox(QmRepresentationItem& item) {
+  QmgBox own;
+  item.ComputeBoundingBox(own, 0);
+  const QmCoordinateSystem* cs = item.GetCoordinateSystem();
+  const QmTransformation3d* placement = cs != nullptr ? cs->GetTransformation().Get() : nullptr;
+  if (!own.IsValid() || placement == nullptr) return own;
+  QmMatrix m;
+  if (placement->GetMatrix(m) != 0) return own;
+  QmgBox placed;
+  for (int corner = 0; corner < 8; ++corner) {
+    const QmgVector3d p((corner & 1) ? own.m_max.m_dX : own.m_min.m_dX, (corner & 2) ? own.m_max.m_dY : own.m_min.m_dY,
+                        (corner & 4) ? own.m_max.m_dZ : own.m_min.m_dZ);
+    QmgVector3d q;
+    m.TransformPoint(p, q);
+    placed.Extend(q);
+  }
+  return placed;
+}
+
 void PrintOccurrence(QmProductOccurrence& o, int depth) {
   const std::string name = Narrow(o.FindName());
   const QmgBox box = OccurrenceBox(o);
@@ -88,8 +110,7 @@ void PrintOccurrence(QmProductOccurrence& o, int depth) {
       for (uint32_t i = 0; i < part->m_aRepresentationItems.GetCount(); ++i) {
         QmRepresentationItem* item = part->m_aRepresentationItems.GetAt(i);
         if (item == nullptr) continue;
-        QmgBox itemBox;
-        item->ComputeBoundingBox(itemBox, 0);
+        const QmgBox itemBox = PlacedItemBox(*item);
         std::printf("  %*s    %s %s  box %s\n", depth * 2, "", item->GetClassName(), ItemName(*item).c_str(),
                     FormatBox(itemBox).c_str());
       }

@@ -6,6 +6,7 @@
 #include "pdf/EzPdfArray.h"
 #include "pdf/EzPdfDict.h"
 #include "pdf/EzPdfFile.h"
+#include "qmos/File.h"
 #include "transformation/QmMatrix.h"
 
 using ezpdf::Array;
@@ -69,9 +70,16 @@ Vec Column(const double m[16], int c) { return {m[4 * c], m[4 * c + 1], m[4 * c 
 
 void stFillDefaultView(Dict& view, const double box[6]) {
   const Vec lo{box[0], box[1], box[2]}, hi{box[3], box[4], box[5]};
-  const Vec c = 0.5 * (lo + hi);
+  Vec c = 0.5 * (lo + hi);
   const Vec diagonal = hi - lo;
-  const double r = 0.5 * std::sqrt(Dot(diagonal, diagonal));
+  double r = 0.5 * std::sqrt(Dot(diagonal, diagonal));
+  // A box with an infinite or undefined corner, or one too large for its
+  // diagonal to be a number, has no view fitted to it: it gets the view of
+  // the box reduced to the origin, so that the document holds numbers only.
+  if (!std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(c.z) || !std::isfinite(r)) {
+    c = Vec{0.0, 0.0, 0.0};
+    r = 0.0;
+  }
   const double d = 2.0 * r;
 
   // 68 degrees about z, then -78 degrees about x; no translation.
@@ -173,13 +181,19 @@ void stFillPages(Dict& pages, const uint8_t* bytes, uint32_t count, const double
   pages.SetName(Name("Type"), Name("Pages"));
 }
 
+// What a failed write left at the path is no PDF: it goes, so that no
+// reader takes a cut document for a whole one.
+void RemovePartialFile(const char16_t* path) { qmos::RemoveFile(std::u16string_view(path)); }
+
 }  // namespace
 
 bool Write3DPdfFile(const uint8_t* prcBytes, uint32_t count, const double box[6], const char16_t* path) {
   if (!path || !box) return false;
   ezpdf::File* file = nullptr;
+  bool opened = false;
   try {
     file = new ezpdf::File(std::u16string(path).c_str());
+    opened = file->IsOpen();
     Dict* resources = file->NewDict();
     stFillResources(*resources);
     Dict* catalog = file->AddTrailerDict(Name("Root"));
@@ -194,9 +208,11 @@ bool Write3DPdfFile(const uint8_t* prcBytes, uint32_t count, const double box[6]
     file->Close();
     const bool written = file->IsGood();
     delete file;
+    if (!written && opened) RemovePartialFile(path);
     return written;
   } catch (...) {
     delete file;
+    if (opened) RemovePartialFile(path);
     return false;
   }
 }

@@ -8,8 +8,10 @@
 
 #include "base/QmKernelExport.h"
 
-// box: minimum corner (x, y, z), then maximum corner. False when a step
+// box: minimum corner (x, y, z), then maximum corner; a box without finite
+// corners gets the view of the box reduced to the origin. False when a step
 // failed: an allocation, a write error found after the last byte, or an
-// output that could not be opened or closed (nothing is written then).
+// output that could not be opened or closed; what the failed write had put
+// at the path is removed then.
 QM_KERNEL_API bool Write3DPdfFile(const uint8_t* prcBytes, uint32_t count, const double box[6],
                                   const char16_t* path);

@@ -1,5 +1,9 @@
 #include "product/QmOccurrenceWalks.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
 #include "base/QmStrongAssertFailed.h"
 #include "model/QmFileStructure.h"
 #include "model/QmModelFile.h"
@@ -79,47 +83,62 @@ class QmCollectionMarksGuard {
 uint32_t CollectOccurrenceTree(const QmCstPtr<QmProductOccurrence>& occurrence,
                                QmCountedPtrArray<QmProductOccurrence>& out, QmTArray<int>* indices, bool effective,
                                bool internalPrototypesOnly) {
-  QmProductOccurrence* occ = occurrence.Get();
-  if (occ == nullptr) ThrowStrongAssertFailed();
-  if (GetTraversalMark(occ, nullptr)) return 0;
-  SetTraversalMark(occ, 0xFFFFFFFFu);
-  out.Append(occ);
+  if (occurrence.Get() == nullptr) ThrowStrongAssertFailed();
+  // A stack of its own rather than one call per level: a tree as deep as a
+  // file makes it must not exhaust the thread's stack. What an occurrence
+  // leads to is pushed in reverse, so that occurrences are taken in the
+  // order of a depth-first walk (prototype, external data, then sons).
+  struct Step {
+    QmCstPtr<QmProductOccurrence> occurrence;
+    bool effective;
+  };
+  std::vector<Step> pending;
+  pending.push_back({occurrence, effective});
+  while (!pending.empty()) {
+    const Step step = std::move(pending.back());
+    pending.pop_back();
+    QmProductOccurrence* occ = step.occurrence.Get();
+    if (GetTraversalMark(occ, nullptr)) continue;
+    SetTraversalMark(occ, 0xFFFFFFFFu);
+    out.Append(occ);
 
-  if (indices != nullptr) {
-    QmPartDefinition* key = KeyOf(*occ, effective);
-    uint32_t first = 0;
-    if (key == nullptr) {
-      indices->Append(-1);
-    } else if (GetTraversalMark(key, &first)) {
-      indices->Append(static_cast<int>(first));
-    } else {
-      const uint32_t position = indices->GetCount();
-      SetTraversalMark(key, position);
-      indices->Append(static_cast<int>(position));
+    if (indices != nullptr) {
+      QmPartDefinition* key = KeyOf(*occ, step.effective);
+      uint32_t first = 0;
+      if (key == nullptr) {
+        indices->Append(-1);
+      } else if (GetTraversalMark(key, &first)) {
+        indices->Append(static_cast<int>(first));
+      } else {
+        const uint32_t position = indices->GetCount();
+        SetTraversalMark(key, position);
+        indices->Append(static_cast<int>(position));
+      }
     }
-  }
 
-  if (effective) {
-    QmCountedPtrArray<QmProductOccurrence> sons;
-    occ->CollectSons(sons);
-    for (uint32_t i = 0; i < sons.GetCount(); ++i)
-      if (QmProductOccurrence* son = sons.GetAt(i))
-        CollectOccurrenceTree(son, out, indices, effective, internalPrototypesOnly);
-    return 0;
+    const std::size_t next = pending.size();
+    if (step.effective) {
+      QmCountedPtrArray<QmProductOccurrence> sons;
+      occ->CollectSons(sons);
+      for (uint32_t i = 0; i < sons.GetCount(); ++i)
+        if (QmProductOccurrence* son = sons.GetAt(i)) pending.push_back({QmCstPtr<QmProductOccurrence>(son), true});
+    } else {
+      if (QmProductOccurrence* prototype = occ->GetPrototype()) {
+        if (!internalPrototypesOnly || (prototype->m_sLoadState.m_uiFlags & kQmOccurrenceFlagInternal) != 0)
+          pending.push_back({QmCstPtr<QmProductOccurrence>(prototype), false});
+      }
+      if (!internalPrototypesOnly) {
+        if (QmProductOccurrence* external = occ->GetExternalData())
+          pending.push_back({QmCstPtr<QmProductOccurrence>(external), false});
+      }
+      // Each step holds its occurrence: the walk keeps the sons even if the
+      // tree changes under it.
+      for (uint32_t i = 0; i < occ->m_aChildren.GetCount(); ++i)
+        if (QmProductOccurrence* son = occ->m_aChildren.GetAt(i))
+          pending.push_back({QmCstPtr<QmProductOccurrence>(son), false});
+    }
+    std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(next), pending.end());
   }
-  if (QmProductOccurrence* prototype = occ->GetPrototype()) {
-    if (!internalPrototypesOnly || (prototype->m_sLoadState.m_uiFlags & kQmOccurrenceFlagInternal) != 0)
-      CollectOccurrenceTree(prototype, out, indices, false, internalPrototypesOnly);
-  }
-  if (!internalPrototypesOnly) {
-    if (QmProductOccurrence* external = occ->GetExternalData())
-      CollectOccurrenceTree(external, out, indices, false, internalPrototypesOnly);
-  }
-  // A copy: the walk holds the sons even if the tree changes under it.
-  const QmCountedPtrArray<QmProductOccurrence> sons = occ->m_aChildren;
-  for (uint32_t i = 0; i < sons.GetCount(); ++i)
-    if (QmProductOccurrence* son = sons.GetAt(i))
-      CollectOccurrenceTree(son, out, indices, effective, internalPrototypesOnly);
   return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "product/QmProductInformationAttributes.h"
 
 #include <cstdlib>
+#include <unordered_map>
 #include <vector>
 
 #include "base/QmString.h"
@@ -22,10 +23,11 @@ bool HasTitle(const QmAttributeEntry& entry, const char16_t* title) {
   return text.GetText() != nullptr && text.Compare(title) == 0;
 }
 
-// Removes every attribute of the title; an emptied attribute entry goes
-// too, as when the attributes are removed one by one.
-void RemoveAttributesTitled(QmProductOccurrence& occurrence, const char16_t* title) {
-  QmArrayOfModellerAttributes* attributes = occurrence.FindAttributes();
+// Removes every attribute of the title from the attributes the occurrence
+// finds (FindAttributes); an emptied attribute entry of its own goes too,
+// as when the attributes are removed one by one.
+void RemoveAttributesTitled(QmProductOccurrence& occurrence, QmArrayOfModellerAttributes* attributes,
+                            const char16_t* title) {
   if (attributes == nullptr) return;
   bool removed = false;
   for (uint32_t i = attributes->GetCount(); i-- > 0;)
@@ -33,6 +35,10 @@ void RemoveAttributesTitled(QmProductOccurrence& occurrence, const char16_t* tit
   if (!removed || attributes->GetCount() != 0) return;
   const uint32_t index = FindAdditionalDataIndexByKind(&occurrence, kQmKindModellerAttributes);
   if (index != 0xFFFFFFFFu) RemoveAdditionalDataAtAndPrune(&occurrence, index);
+}
+
+void RemoveAttributesTitled(QmProductOccurrence& occurrence, const char16_t* title) {
+  RemoveAttributesTitled(occurrence, occurrence.FindAttributes(), title);
 }
 
 // The UTF-8 form of the text ("" for the null text or one that does not
@@ -86,10 +92,15 @@ int32_t WriteProductInformationAttributes(QmProductOccurrence& occurrence) {
   return 0;
 }
 
-int32_t ReadProductInformationAttributes(QmProductOccurrence& occurrence) {
+namespace {
+
+// The reserved attributes among those the occurrence finds (attributes)
+// into its own product information. The attributes found stay the same
+// through the two removals: the first one leaves the second title's
+// attributes, when there are any, in place.
+int32_t ReadFrom(QmProductOccurrence& occurrence, QmArrayOfModellerAttributes* attributes) {
   QmProductInformation* information = occurrence.GetProductInformation();
   if (information == nullptr) return -1;
-  QmArrayOfModellerAttributes* attributes = occurrence.FindAttributes();
   if (attributes == nullptr) return 0;
   bool file = false;
   bool textual = false;
@@ -114,9 +125,69 @@ int32_t ReadProductInformationAttributes(QmProductOccurrence& occurrence) {
           information->m_aStrings.push_back(TextOf(attribute.GetValue(k)));
     }
   }
-  if (file) RemoveAttributesTitled(occurrence, kQmProductInformationAttributeTitle);
-  if (textual) RemoveAttributesTitled(occurrence, kQmProductTextualInformationAttributeTitle);
+  if (file) RemoveAttributesTitled(occurrence, attributes, kQmProductInformationAttributeTitle);
+  if (textual) RemoveAttributesTitled(occurrence, attributes, kQmProductTextualInformationAttributeTitle);
   return 0;
+}
+
+// What FindAttributes gives each occurrence of a batch, in amortised
+// constant time however long the prototype chains: each occurrence
+// remembers the first one of its chain that holds attributes of its own
+// (its holder). While a batch is read attributes are only taken away, never
+// added, so a remembered holder stays right as long as it keeps attributes
+// of its own, and a chain without holder stays without.
+class AttributeHolders {
+ public:
+  QmArrayOfModellerAttributes* Find(const QmProductOccurrence& start) {
+    ++m_uiWalk;
+    m_aPath.clear();
+    const QmProductOccurrence* holder = nullptr;
+    for (const QmProductOccurrence* o = &start; o != nullptr;) {
+      if (o->QmStep::FindAttributes() != nullptr) {
+        holder = o;
+        break;
+      }
+      // Back at an occurrence of this walk: a circle without attributes.
+      uint64_t& walk = m_oWalks[o];
+      if (walk == m_uiWalk) break;
+      walk = m_uiWalk;
+      m_aPath.push_back(o);
+      const auto known = m_oHolders.find(o);
+      if (known == m_oHolders.end() || known->second == o) {
+        o = o->GetPrototype();
+      } else if (known->second == nullptr) {
+        break;
+      } else if (known->second->QmStep::FindAttributes() != nullptr) {
+        holder = known->second;
+        break;
+      } else {
+        // The holder lost its attributes: the walk goes on from it.
+        o = known->second;
+      }
+    }
+    for (const QmProductOccurrence* o : m_aPath) m_oHolders[o] = holder;
+    return holder != nullptr ? holder->QmStep::FindAttributes() : nullptr;
+  }
+
+ private:
+  std::unordered_map<const QmProductOccurrence*, const QmProductOccurrence*> m_oHolders;
+  std::unordered_map<const QmProductOccurrence*, uint64_t> m_oWalks;
+  std::vector<const QmProductOccurrence*> m_aPath;
+  uint64_t m_uiWalk = 0;
+};
+
+}  // namespace
+
+int32_t ReadProductInformationAttributes(QmProductOccurrence& occurrence) {
+  if (occurrence.GetProductInformation() == nullptr) return -1;
+  return ReadFrom(occurrence, occurrence.FindAttributes());
+}
+
+void ReadProductInformationAttributes(const std::vector<QmProductOccurrence*>& occurrences) {
+  AttributeHolders holders;
+  for (QmProductOccurrence* occurrence : occurrences)
+    if (occurrence != nullptr && occurrence->GetProductInformation() != nullptr)
+      ReadFrom(*occurrence, holders.Find(*occurrence));
 }
 
 void RemoveProductInformationAttributes(QmProductOccurrence& occurrence) {

@@ -8,6 +8,7 @@
 //   "__PRC_RESERVED_ATTRIBUTE_R5MF_ProductTextualInformation" with one text
 //     single attribute per string of the text list, in order.
 #include <cstdint>
+#include <vector>
 
 #include "base/QmKernelExport.h"
 
@@ -32,6 +33,11 @@ QM_KERNEL_API int32_t WriteProductInformationAttributes(QmProductOccurrence& occ
 // the occurrence. -1 when the occurrence has no product information of its
 // own (the attributes stay), else 0.
 QM_KERNEL_API int32_t ReadProductInformationAttributes(QmProductOccurrence& occurrence);
+// The same for each occurrence in turn (null entries passed over), with
+// the same result as one call per occurrence in that order, but in about
+// linear time: a long prototype chain is not walked again for every
+// occurrence on it.
+QM_KERNEL_API void ReadProductInformationAttributes(const std::vector<QmProductOccurrence*>& occurrences);
 
 // Removes the reserved attributes of both titles from the occurrence.
 QM_KERNEL_API void RemoveProductInformationAttributes(QmProductOccurrence& occurrence);

@@ -1,6 +1,9 @@
 #include "product/QmProductOccurrence.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "base/QmStrongAssertFailed.h"
@@ -104,6 +107,47 @@ QmProductOccurrence::~QmProductOccurrence() {
   // The publications' linked items point at entities that may outlive
   // this occurrence.
   if (m_pPublications) m_pPublications->UnlinkAll();
+  ReleaseLinkedOccurrences();
+}
+
+namespace {
+
+// The occurrences let go by the destructors running on this thread, while
+// the outermost of them releases them one after the other (null: none
+// runs).
+thread_local std::vector<QmCstPtr<QmProductOccurrence>>* t_pReleasing = nullptr;
+
+}  // namespace
+
+void QmProductOccurrence::ReleaseLinkedOccurrences() noexcept {
+  // A chain of sons or prototypes as long as a file makes it would free
+  // itself one nested destructor per link and exhaust the thread's stack:
+  // the outermost destructor takes over what the inner ones let go.
+  try {
+    std::vector<QmCstPtr<QmProductOccurrence>> own;
+    own.reserve(static_cast<std::size_t>(m_aChildren.GetCount()) + 2);
+    for (uint32_t i = 0; i < m_aChildren.GetCount(); ++i) own.emplace_back(m_aChildren.GetAt(i));
+    own.push_back(m_pPrototype);
+    own.push_back(m_pExternalData);
+    m_aChildren.Clear();
+    m_pPrototype = nullptr;
+    m_pExternalData = nullptr;
+    if (t_pReleasing != nullptr) {
+      for (QmCstPtr<QmProductOccurrence>& o : own)
+        if (o.Get() != nullptr) t_pReleasing->push_back(std::move(o));
+      return;
+    }
+    std::vector<QmCstPtr<QmProductOccurrence>> releasing = std::move(own);
+    t_pReleasing = &releasing;
+    while (!releasing.empty()) {
+      QmCstPtr<QmProductOccurrence> last = std::move(releasing.back());
+      releasing.pop_back();
+      last = nullptr;  // may run a destructor that hands more over
+    }
+    t_pReleasing = nullptr;
+  } catch (...) {
+    // Out of memory for the list: the members go the nested way.
+  }
 }
 
 QmArrayOfModellerAttributes* QmProductOccurrence::GetAttributes() const { return FindAttributes(); }
@@ -154,6 +198,96 @@ uint32_t QmProductOccurrence::AddChild(QmProductOccurrence* child) {
   if (const uint32_t status = CheckNewChild(child, __LINE__); status != 0) return status;
   child->m_pParent = this;
   AddToCountedPtrArray(m_aChildren, child);
+  return 0;
+}
+
+uint32_t QmProductOccurrence::AddChildren(
+    const std::vector<std::pair<QmProductOccurrence*, QmProductOccurrence*>>& links) {
+  std::unordered_map<const QmProductOccurrence*, std::vector<const QmProductOccurrence*>> added;
+  for (const auto& [father, child] : links) {
+    if (father == nullptr || child == nullptr) ThrowStrongAssertFailed();
+    added[father].push_back(child);
+  }
+  // A link closes a cycle exactly when its father and its child fall into
+  // one strongly connected component of the graph of the links there and
+  // those to add (Tarjan's walk, kept on a heap stack of its own).
+  struct Mark {
+    uint32_t index = 0;
+    uint32_t low = 0;
+    bool onStack = false;
+  };
+  std::unordered_map<const QmProductOccurrence*, Mark> marks;
+  std::unordered_map<const QmProductOccurrence*, uint32_t> component;
+  std::vector<const QmProductOccurrence*> stack;
+  struct Frame {
+    const QmProductOccurrence* o;
+    uint32_t next;  // the next of the occurrence's links to follow
+  };
+  std::vector<Frame> frames;
+  uint32_t counter = 0;
+  uint32_t components = 0;
+  // The links of o in a fixed order: children, prototype, external data,
+  // then the children to add; null where there is none.
+  auto linkAt = [&added](const QmProductOccurrence* o, uint32_t k, bool& past) -> const QmProductOccurrence* {
+    past = false;
+    const uint32_t children = o->m_aChildren.GetCount();
+    if (k < children) return o->m_aChildren.GetAt(k);
+    if (k == children) return o->m_pPrototype.Get();
+    if (k == children + 1) return o->m_pExternalData.Get();
+    const auto found = added.find(o);
+    const std::size_t more = found != added.end() ? found->second.size() : 0;
+    if (k - children - 2 < more) return found->second[k - children - 2];
+    past = true;
+    return nullptr;
+  };
+  auto enter = [&](const QmProductOccurrence* o) {
+    Mark& mark = marks[o];
+    mark.index = mark.low = ++counter;
+    mark.onStack = true;
+    stack.push_back(o);
+    frames.push_back({o, 0});
+  };
+  for (const auto& entry : added) {
+    if (marks.count(entry.first) != 0) continue;
+    enter(entry.first);
+    while (!frames.empty()) {
+      Frame& frame = frames.back();
+      bool past = false;
+      const QmProductOccurrence* next = linkAt(frame.o, frame.next++, past);
+      if (!past) {
+        if (next == nullptr) continue;
+        const auto seen = marks.find(next);
+        if (seen == marks.end()) {
+          enter(next);
+        } else if (seen->second.onStack) {
+          Mark& mark = marks[frame.o];
+          mark.low = std::min(mark.low, seen->second.index);
+        }
+        continue;
+      }
+      const QmProductOccurrence* done = frame.o;
+      frames.pop_back();
+      const Mark mark = marks[done];
+      if (!frames.empty()) {
+        Mark& father = marks[frames.back().o];
+        father.low = std::min(father.low, mark.low);
+      }
+      if (mark.low != mark.index) continue;
+      ++components;
+      for (const QmProductOccurrence* member = nullptr; member != done;) {
+        member = stack.back();
+        stack.pop_back();
+        marks[member].onStack = false;
+        component[member] = components;
+      }
+    }
+  }
+  for (const auto& [father, child] : links)
+    if (component[father] == component[child]) return Traced(kBadArgument, __LINE__);
+  for (const auto& [father, child] : links) {
+    child->m_pParent = father;
+    AddToCountedPtrArray(father->m_aChildren, child);
+  }
   return 0;
 }
 

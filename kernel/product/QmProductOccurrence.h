@@ -38,6 +38,8 @@
 // that would make an occurrence its own ancestor; traced); 0xFFFFFFFF not
 // found.
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "base/QmKernelExport.h"
 #include "base/QmString.h"
@@ -141,6 +143,15 @@ class QM_KERNEL_API QmProductOccurrence : public QmStep {
   // parent chain, or (through children, prototypes and external data)
   // holding this occurrence in its sub-tree.
   bool IsSelfOrAncestor(const QmProductOccurrence* candidate) const;
+  // Links many children at once, each pair (father, child) as the father's
+  // AddChild would, in pair order, and in time about linear in the
+  // occurrences reached, where one AddChild after the other walks each
+  // child's whole sub-tree again. All or nothing: when one of the links
+  // would close a cycle with the others or with the links the occurrences
+  // have (children, prototypes, external data), none is made: 200, traced.
+  // A null father or child ends in ThrowStrongAssertFailed.
+  static uint32_t AddChildren(
+      const std::vector<std::pair<QmProductOccurrence*, QmProductOccurrence*>>& links);
 
   // ---- filters and entity references -------------------------------------
   // Appends the filter unless the same one is already there.
@@ -418,6 +429,9 @@ class QM_KERNEL_API QmProductOccurrence : public QmStep {
 
  private:
   uint32_t CheckNewChild(QmProductOccurrence* child, int32_t line) const;
+  // The destructor's release of the sons, the prototype and the external
+  // data: without a nested destructor per link of a long chain.
+  void ReleaseLinkedOccurrences() noexcept;
   // DeepClone without the final resolution of the references.
   QmProductOccurrence* CloneSubTree(QmCloneRegistry& registry);
   // The deep copy's feature trees (copies, recorded in the registry), its

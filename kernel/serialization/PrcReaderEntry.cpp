@@ -216,10 +216,12 @@ int32_t PrcLoad(QmInfoLoadFile& context, QmModelFile& modelFile) {
     return kPrcLoadContentNotSupported;
   }
   if (result != 0) {
+    // A section that does not inflate is damaged data like any other
+    // content that does not read (the status record keeps the precise
+    // cause, -1011): it says nothing of the version that wrote the file.
     reader.ReportReadError();
     reader.EndReadProgress();
-    return reader.GetError() == kQmgStreamDecompression ? QmDeserialization::kReadNewerVersion
-                                                        : QmDeserialization::kReadFailure;
+    return QmDeserialization::kReadFailure;
   }
   if (modelFile.GetRootOccurrences().GetCount() == 0) modelFile.CreateRootOccurrence();
   reader.EndReadProgress();

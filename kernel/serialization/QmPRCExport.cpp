@@ -1,5 +1,6 @@
 #include "serialization/QmPRCExport.h"
 
+#include <cstdint>
 #include <cstdio>
 
 #include "base/TPrintFunctions.h"
@@ -94,16 +95,29 @@ int32_t QmWriteModelFilePRC(QmModelFile& model, QmModelFileWriterDataPrc& writer
 }
 
 int32_t QmWriteModelFilePDF(QmModelFile& model, QmModelFileWriterDataPrc& writerData) {
+  // The PRC goes through memory whatever the caller's flag says; the flag
+  // is given back as it was.
+  const uint8_t intoMemory = writerData.m_ucIntoMemory;
   writerData.m_ucIntoMemory = 1;
   writerData.m_aBytes.clear();
   const int32_t status = QmWriteModelFilePRC(model, writerData);
+  writerData.m_ucIntoMemory = intoMemory;
   if (status != 0) return status;
   auto write = PdfOutputServices().writePdf;
   if (write == nullptr) {
     Trace(QmSerialization::kWriteOtherError, __LINE__);
     return QmSerialization::kWriteOtherError;
   }
-  write(writerData.m_aBytes.data(), static_cast<uint32_t>(writerData.m_aBytes.size()), writerData.m_pPdfParameters,
-        writerData.m_oOutputPath);
+  if (writerData.m_aBytes.size() > UINT32_MAX) {
+    Trace(QmSerialization::kWriteOtherError, __LINE__);
+    return QmSerialization::kWriteOtherError;
+  }
+  // A PDF that could not be created or written whole is no success: the
+  // caller would hand on a file that no viewer opens.
+  if (write(writerData.m_aBytes.data(), static_cast<uint32_t>(writerData.m_aBytes.size()),
+            writerData.m_pPdfParameters, writerData.m_oOutputPath) != 0) {
+    Trace(QmSerialization::kWriteSystemError, __LINE__);
+    return QmSerialization::kWriteSystemError;
+  }
   return 0;
 }

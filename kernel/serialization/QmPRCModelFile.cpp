@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 #include <unordered_set>
+#include <vector>
 
 #include "core/QmModellerAttribute.h"
 #include "model/QmFileStructure.h"
@@ -362,7 +363,8 @@ int ReadFileStructure(QmDeserialization& reader, QmDeserializationHelper& data) 
     return 0;
   reader.Flush();
   if (!data.GetTreeRecords().Resolve()) return Fail(reader, __LINE__);
-  QmPRCReferencesAndFilters::ResolvePendingTargets(data);
+  // Targets in a structure read later wait for the pass after the last one.
+  QmPRCReferencesAndFilters::ResolvePendingTargets(data, false);
   // Parts get their product tessellations once the structure's geometry is read.
   TessellateReadParts(data.GetTreeRecords().m_aParts, reader);
   return 1;
@@ -412,10 +414,15 @@ void ResolveLinksBetweenStructures(QmDeserializationHelper& data) {
 }
 
 // The reserved attributes of product information that the occurrences of
-// a structure carry go back into their product information.
-void ReadOccurrenceProductInformation(QmDeserializationHelper& data) {
-  for (const auto& occurrence : data.GetTreeRecords().m_aOccurrences)
-    if (occurrence.Get() != nullptr) ReadProductInformationAttributes(*occurrence);
+// the structures carry go back into their product information, structure
+// by structure, in one batch: a prototype chain through many occurrences
+// is walked once, not once per occurrence.
+void ReadOccurrenceProductInformation(const std::vector<QmDeserializationHelper*>& structures) {
+  std::vector<QmProductOccurrence*> occurrences;
+  for (QmDeserializationHelper* data : structures)
+    if (data != nullptr)
+      for (const auto& occurrence : data->GetTreeRecords().m_aOccurrences) occurrences.push_back(occurrence.Get());
+  ReadProductInformationAttributes(occurrences);
 }
 
 struct ExternalRecord {
@@ -1154,7 +1161,7 @@ uint32_t ReadSingleStructure(QmModelFile& model, QmDeserialization& reader, QmDe
     QmContextSerializationHelper* helper = QmTopologyPRC::GetContextHelper(reader);
     if (helper == nullptr || !helper->DeserializeExtraGeometry(reader)) return failed();
   }
-  ReadOccurrenceProductInformation(data);
+  ReadOccurrenceProductInformation({&data});
   if (!ReadSingleSection(reader, kTessellationCode, *fs->GetTessellation(), s.tessellationDeserializePRC) ||
       !ReadSingleSection(reader, kGeometryCode, *fs->GetGeometry(), s.geometryDeserializePRC))
     return failed();
@@ -1196,7 +1203,11 @@ uint32_t QmPRCModelFile::Read(QmModelFile& model, QmDeserialization& reader) {
   }
   ResolveLinksBetweenStructures(*data);
   for (uint32_t i = 0; i < data->GetFileStructureCount(); ++i)
-    ReadOccurrenceProductInformation(*data->GetFileStructureReadData(i));
+    QmPRCReferencesAndFilters::ResolvePendingTargets(*data->GetFileStructureReadData(i), true);
+  std::vector<QmDeserializationHelper*> structures;
+  for (uint32_t i = 0; i < data->GetFileStructureCount(); ++i)
+    structures.push_back(data->GetFileStructureReadData(i));
+  ReadOccurrenceProductInformation(structures);
   if (!SeekSection(reader, data->m_uiModelFileStart)) {
     reader.SetErrorOnce(kQmgStreamCorrupt);
     return 1;

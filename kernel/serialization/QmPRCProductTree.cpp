@@ -110,14 +110,21 @@ void WriteList(const List& list, QmSerialization& writer) {
   for (uint32_t i = 0; i < list.GetCount(); ++i) QmPRCEntityFactory::Write(list.GetAt(i), writer);
 }
 
-// Reads a counted list; each entity read is handed to keep.
+// Reads a counted list; each entity read is handed to keep. Occurrences
+// and part definitions belong to the tree section's own lists: one inside
+// a list of an occurrence or a part would nest their readers in each other
+// as deep as the file says, and is refused. (Entries are read one by one:
+// a count past the stream reserves nothing.)
 template <class Keep>
 int ReadList(QmDeserialization& reader, Keep keep) {
   uint32_t count = 0;
   if (!reader.ReadUnsignedInteger(&count)) return Fail(reader, __LINE__);
   for (uint32_t i = 0; i < count; ++i) {
+    uint32_t code = 0;
+    if (!reader.ReadUnsignedInteger(&code)) return Fail(reader, __LINE__);
+    if (code == kOccurrence || code == kPart) return Fail(reader, __LINE__);
     QmCstPtr<QmPRCAllBase> entity;
-    if (!QmPRCEntityFactory::ReadWithCode(reader, 0, entity)) return 0;
+    if (!QmPRCEntityFactory::Read(reader, code, 0, entity)) return 0;
     if (entity.Get() != nullptr) keep(entity.Get());
   }
   return 1;

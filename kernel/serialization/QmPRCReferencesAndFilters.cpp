@@ -8,13 +8,16 @@
 // written, that structure's identifier when not, the target's unique
 // identifier); its user data holds its value from kernel version 14140. A
 // target named before it is read is resolved once its file structure is
-// read. References on topology items (206) are read by the topology.
+// read, or, when it lies in another structure, once every structure of the
+// file is read. References on topology items (206) are read by the topology.
 //
 // A filter writes its base content, its active bit, its layer item
 // (inclusive bit, count, layers) and its entity item (inclusive bit, count,
 // references); its user data holds the colour and type items (inclusive
 // byte, count, values).
 #include "serialization/QmPRCReferencesAndFilters.h"
+
+#include <vector>
 
 #include "core/QmFatherList.h"
 #include "product/QmFilter.h"
@@ -38,6 +41,7 @@ namespace {
 
 constexpr uint32_t kReferenceCode = 203;
 constexpr uint32_t kReferenceOnPRCBase = 205;
+constexpr uint32_t kReferenceOnTopology = 206;
 constexpr uint32_t kFilterCode = 320;
 constexpr uint32_t kReferenceCodeVersion = 7046;
 constexpr uint32_t kValueKernelVersion = 14140;
@@ -78,7 +82,11 @@ int ReadTarget(QmStepEntityReference& reference, QmDeserialization& reader, bool
     uint32_t code = 0;
     if (!reader.ReadUnsignedInteger(&code)) return Fail(reader, __LINE__);
     if (code != kReferenceOnPRCBase) {
-      // A reference on a topology item, read by its own class.
+      // A reference on a topology item, read by its own class. No other
+      // entity stands here: one that holds references in turn (another
+      // reference, a filter, an occurrence) would nest these readers in
+      // each other as deep as the file says.
+      if (code != kReferenceOnTopology) return Fail(reader, __LINE__);
       QmCstPtr<QmPRCAllBase> target;
       if (!QmPRCEntityFactory::Read(reader, code, 0, target)) return 0;
       if (target.Get() != nullptr && !target->IsKindOf(qm::ident::TypeOf<qm::ident::QmStep>()))
@@ -203,6 +211,9 @@ uint32_t ReadFilter(QmPRCAllBase& entity, QmDeserialization& reader) {
     uint32_t code = 0;
     if (!reader.ReadUnsignedInteger(&code)) return static_cast<uint32_t>(Fail(reader, __LINE__));
     QmCstPtr<QmPRCAllBase> reference;
+    // Code 0 is an empty entry (the writer's form of an entry it has no
+    // record for), as in the tree's other lists: nothing to keep.
+    if (code == 0) continue;
     if (code != kReferenceCode) {
       if (!reader.SkipUnknownEntity(code)) return 0;
       continue;
@@ -296,10 +307,18 @@ void QmPRCReferencesAndFilters::PrepareReference(QmStepEntityReference& referenc
   }
 }
 
-uint32_t QmPRCReferencesAndFilters::ResolvePendingTargets(QmDeserializationHelper& data) {
+uint32_t QmPRCReferencesAndFilters::ResolvePendingTargets(QmDeserializationHelper& data, bool last) {
   uint32_t unresolved = 0;
+  std::vector<QmDeserializationHelper::PendingTarget> later;
   for (QmDeserializationHelper::PendingTarget& pending : data.GetPendingTargets()) {
     QmPRCAllBase* target = data.FindEntityByReference(pending.m_oTarget);
+    // A target in another structure of the file may lie in one not read
+    // yet: it waits for the last pass.
+    if (target == nullptr && !last &&
+        pending.m_oTarget.m_oFileStructure != data.GetFileStructureInfo().GetIdentifier()) {
+      later.push_back(std::move(pending));
+      continue;
+    }
     if (pending.m_bOccurrence) {
       auto* extended = static_cast<QmStepExtendedEntityReference*>(pending.m_pReference.Get());
       if (target != nullptr && target->IsKindOf(qm::ident::TypeOf<qm::ident::QmProductOccurrence>())) {
@@ -318,6 +337,6 @@ uint32_t QmPRCReferencesAndFilters::ResolvePendingTargets(QmDeserializationHelpe
       ++unresolved;
     }
   }
-  data.GetPendingTargets().clear();
+  data.GetPendingTargets() = std::move(later);
   return unresolved;
 }

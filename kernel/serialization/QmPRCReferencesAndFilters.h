@@ -2,7 +2,8 @@
 // QmPRCReferencesAndFilters: entity references (203) and filters (320) in
 // PRC form (QmPRCReferencesAndFilters.cpp registers their rows of the
 // entity factory). The targets of references read before their target
-// are resolved here once the file structure is read.
+// are resolved here once the file structure is read, and those in another
+// file structure once all of them are read.
 #include <cstdint>
 
 #include "base/QmKernelExport.h"
@@ -17,8 +18,10 @@ class QmDeserialization;
 class QM_KERNEL_API QmPRCReferencesAndFilters {
  public:
   // Gives each pending reference its target; returns how many targets were
-  // not found (those references keep no target).
-  static uint32_t ResolvePendingTargets(QmDeserializationHelper& data);
+  // not found (those references keep no target). Unless last, a target
+  // not found in another file structure stays pending (that structure may
+  // be read later); the last pass resolves or drops every one.
+  static uint32_t ResolvePendingTargets(QmDeserializationHelper& data, bool last = true);
 
   // The entity reference content without code and user data: step base
   // content, coordinate system (1 + its position, 0 none), has-target bit

@@ -253,6 +253,10 @@ int QmPRCTreeRecords::ReadRecord(QmProductOccurrence& occurrence, QmDeserializat
 
 int QmPRCTreeRecords::Resolve() {
   const uint32_t occurrences = static_cast<uint32_t>(m_aOccurrences.size());
+  // The sons are linked all at once: one AddChild after the other would
+  // walk each son's whole sub-tree again, which a long chain of sons makes
+  // quadratic.
+  std::vector<std::pair<QmProductOccurrence*, QmProductOccurrence*>> sons;
   for (QmPRCOccurrenceRecord& record : m_aRecords) {
     QmProductOccurrence* o = record.m_pOccurrence.Get();
     if (o == nullptr) continue;
@@ -278,14 +282,12 @@ int QmPRCTreeRecords::Resolve() {
       o->SetExternalData(external);
     }
     for (uint32_t son : record.m_aSons) {
-      if (son >= occurrences) return 0;
-      QmProductOccurrence* child = m_aOccurrences[son].Get();
-      // A son that would close a cycle or that has a parent already is
-      // refused by AddChild.
-      if (o->AddChild(child) != 0) return 0;
+      if (son >= occurrences || m_aOccurrences[son].Get() == nullptr) return 0;
+      sons.emplace_back(o, m_aOccurrences[son].Get());
     }
   }
-  return 1;
+  // A son that would close a cycle is refused.
+  return QmProductOccurrence::AddChildren(sons) == 0 ? 1 : 0;
 }
 
 void QmPRCTreeRecords::AddPartFeatureEntity(const QmPartDefinition* part, QmFeatureBasedEntity* entity) {

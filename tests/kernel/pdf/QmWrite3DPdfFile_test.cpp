@@ -5,11 +5,14 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "pdf/QmWrite3DPdfFile.h"
 #include "support/PdfTestReader.h"
+#include "support/FileSizeLimit.h"
 #include "support/ScratchDirectory.h"
 
 namespace {
@@ -143,6 +146,67 @@ TEST(Write3DPdfFile, APointBoxAndNoBytesStillGiveTheWholeDocument) {
   std::string inflated;
   EXPECT_TRUE(w.reader.DecodedStream(*stream, inflated));
   EXPECT_TRUE(inflated.empty());
+}
+
+// A box without finite corners (a damaged model's) gets the view of the
+// box reduced to the origin: the document holds numbers only, no "nan" or
+// "inf" that a viewer cannot read.
+TEST(Write3DPdfFile, TheViewOfABoxWithoutFiniteCornersHoldsOnlyNumbers) {
+  ScratchDirectory scratch("pdf3dnonfinite");
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    const char* what;
+    double box[6];
+  } cases[] = {
+      {"infinite corners", {-inf, -inf, -inf, inf, inf, inf}},
+      {"an undefined corner", {nan, 0, 0, 1, 1, 1}},
+      {"all undefined", {nan, nan, nan, nan, nan, nan}},
+      {"one infinite side", {0, 0, 0, 1, inf, 1}},
+      {"a diagonal too long for a number", {-1e308, -1e308, -1e308, 1e308, 1e308, 1e308}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Written w;
+    WritePdf("prc", c.box, w, scratch.File("nonfinite.pdf"));
+    for (const char* word : {"nan", "inf", "NAN", "INF"}) EXPECT_EQ(w.bytes.find(word), std::string::npos) << word;
+    const Value& view = w.reader.Get(11)->value;
+    const std::vector<double> c2w = Numbers(view.Find("C2W"));
+    ASSERT_EQ(c2w.size(), 12u);
+    for (double v : c2w) EXPECT_TRUE(std::isfinite(v));
+    EXPECT_NEAR(c2w[9], 0.0, 1e-9);
+    EXPECT_NEAR(c2w[10], 0.0, 1e-9);
+    EXPECT_NEAR(c2w[11], 0.0, 1e-9);
+    EXPECT_EQ(view.Find("CO")->number, 0.0);
+    const Value& projection = w.reader.Get(12)->value;
+    EXPECT_EQ(projection.Find("OS")->number, 1.0);
+    EXPECT_EQ(projection.Find("FOV")->number, 0.0);
+  }
+}
+
+// A write cut short by the file-size limit is reported, and what it had
+// written is gone: no cut document stays at the path.
+TEST(Write3DPdfFile, AWriteCutShortIsReportedAndLeavesNoFile) {
+  ScratchDirectory scratch("pdf3dcut");
+  const double box[6] = {0, 0, 0, 1, 1, 1};
+  std::string prc;
+  for (int i = 0; i < 20000; ++i) prc += static_cast<char>((i * 7919) & 0xFF);
+  Written whole;
+  WritePdf(prc, box, whole, scratch.File("whole.pdf"));
+  ASSERT_GT(whole.bytes.size(), 1024u);
+  for (uint64_t limit : {uint64_t{1}, uint64_t{1024}, uint64_t{whole.bytes.size() - 1}}) {
+    SCOPED_TRACE(limit);
+    const std::string path = scratch.File("cut.pdf");
+    // 0: reported; 1: reported as written.
+    const int answer = RunUnderFileSizeLimit(limit, [&] {
+      return Write3DPdfFile(reinterpret_cast<const uint8_t*>(prc.data()), static_cast<uint32_t>(prc.size()), box,
+                            Wide(path).c_str())
+                 ? 1
+                 : 0;
+    });
+    EXPECT_EQ(answer, 0);
+    EXPECT_FALSE(std::filesystem::exists(path));
+  }
 }
 
 TEST(Write3DPdfFile, AnOutputThatCannotBeOpenedIsReported) {

@@ -1,9 +1,11 @@
 // The PDF export of a model: the 3D stream of the written PDF inflates to
 // exactly the PRC bytes the export wrote, the view fits the box handed as
-// the PDF parameters, and the PRC inside reads back with the same tree.
+// the PDF parameters, and the PRC inside reads back with the same tree; a
+// PDF that could not be written whole is a failure.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,8 +19,10 @@
 #include "serialization/PrcReaderEntry.h"
 #include "serialization/QmModelFileWriterDataPrc.h"
 #include "serialization/QmPRCExport.h"
+#include "serialization/QmSerialization.h"
 #include "serialization/QmSerializationHelper.h"
 #include "support/PdfTestReader.h"
+#include "support/FileSizeLimit.h"
 #include "support/ScratchDirectory.h"
 
 namespace {
@@ -65,6 +69,55 @@ TEST_F(QmWriteModelFilePDFTest, TheThreeDStreamHoldsThePrcTheExportWrote) {
   ASSERT_EQ(back.GetRootOccurrences().GetCount(), 1u);
   EXPECT_EQ(std::u16string(back.GetRootOccurrences().GetAt(0)->GetName()),
             std::u16string(sample.m_pRoot->GetName()));
+}
+
+// A PDF step that fails is no success, and leaves no file at the path:
+// one that cannot be created (its folder does not exist) and one cut short
+// by the file-size limit (the PRC goes through memory and is whole; the
+// PDF is not).
+TEST_F(QmWriteModelFilePDFTest, AFailedPdfStepIsNoSuccessAndLeavesNoFile) {
+  const QmSampleAssembly sample = BuildSampleAssembly();
+  QmModelFile model;
+  model.AddRootOccurrence(sample.m_pRoot.Get(), true);
+  const double box[6] = {0, 0, 0, 4, 4, 5};
+  auto write = [&](const std::string& path) {
+    QmSerializationHelper data;
+    QmModelFileWriterDataPrc writerData;
+    writerData.m_pFileWriteData = &data;
+    writerData.m_pPdfParameters = box;
+    Utf8ToQmString(path.c_str(), writerData.m_oOutputPath);
+    return QmWriteModelFilePDF(model, writerData);
+  };
+  // The whole PDF's size, for a limit that cuts it (the size may differ a
+  // little from one export to the next).
+  const std::string whole = m_oScratch.File("whole.pdf");
+  ASSERT_EQ(write(whole), 0);
+  const std::size_t size = ScratchDirectory::ReadFile(whole).size();
+  ASSERT_GT(size, 2048u);
+
+  const struct {
+    const char* what;
+    std::string path;
+    uint64_t limit;  // 0: none
+  } cases[] = {
+      {"folder missing", m_oScratch.File("no/such/folder/model.pdf"), 0},
+      {"cut at 1024 bytes", m_oScratch.File("cut-1k.pdf"), 1024},
+      {"cut halfway", m_oScratch.File("cut-half.pdf"), size / 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.limit == 0) {
+      EXPECT_EQ(write(c.path), QmSerialization::kWriteSystemError);
+    } else {
+      // 0: the failure reported; 1: reported as success; 2: other status.
+      const int answer = RunUnderFileSizeLimit(c.limit, [&] {
+        const int32_t status = write(c.path);
+        return status == QmSerialization::kWriteSystemError ? 0 : status == 0 ? 1 : 2;
+      });
+      EXPECT_EQ(answer, 0);
+    }
+    EXPECT_FALSE(std::filesystem::exists(c.path)) << "no cut PDF is left at the path";
+  }
 }
 
 TEST_F(QmWriteModelFilePDFTest, AFailedPrcStepWritesNoPdf) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/QmArrayOfModellerAttributes.h"
 #include "core/QmModellerAttribute.h"
@@ -117,6 +118,79 @@ TEST(ProductInformationAttributes, ValuesOfAnotherTypeLeaveTheMembers) {
   // is gone.
   EXPECT_EQ(information->m_aStrings.size(), 2u);
   EXPECT_EQ(occurrence->FindAttributes(), nullptr);
+}
+
+// Occurrences chained through their prototypes, read all at once, give
+// what one read after the other in the same order gives: the same values
+// taken (also from a prototype's attributes, the first time), the same
+// attributes left.
+TEST(ProductInformationAttributes, ABatchReadsAsOneOccurrenceAfterTheOther) {
+  constexpr int kCount = 6;
+  struct Chain {
+    // Per occurrence: 'f' file attribute, 't' textual one, 'm' another one,
+    // 'i' an information of its own.
+    const char* own[kCount];
+    int circleTo;  // the last one's prototype (-1: none)
+    std::vector<int> order;
+  };
+  const struct {
+    const char* what;
+    Chain chain;
+  } cases[] = {
+      {"attributes at the end, read from the first", {{"i", "i", "i", "i", "i", "ift"}, -1, {0, 1, 2, 3, 4, 5}}},
+      {"attributes at the end, read from the last", {{"i", "i", "i", "i", "i", "ift"}, -1, {5, 4, 3, 2, 1, 0}}},
+      {"attributes along the chain", {{"if", "i", "itm", "", "ift", "im"}, -1, {3, 0, 5, 1, 4, 2}}},
+      {"a holder that keeps other attributes", {{"i", "i", "iftm", "i", "i", "i"}, -1, {0, 1, 2, 3, 4, 5}}},
+      {"a circle without attributes", {{"i", "i", "i", "i", "i", "i"}, 2, {0, 1, 2, 3, 4, 5}}},
+      {"a circle with attributes", {{"i", "i", "i", "if", "i", "it"}, 2, {4, 0, 2, 1, 5, 3}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto build = [&c](std::vector<QmCstPtr<QmProductOccurrence>>& o) {
+      for (int i = 0; i < kCount; ++i) o.emplace_back(new QmProductOccurrence);
+      for (int i = 0; i < kCount; ++i) {
+        const std::string own = c.chain.own[i];
+        if (i + 1 < kCount) o[i]->SetPrototype(o[i + 1].Get());
+        if (own.find('i') != std::string::npos) o[i]->SetProductInformation(new QmProductInformationGeneric);
+        if (own.find('f') != std::string::npos) {
+          QmModellerAttribute file = Titled(kQmProductInformationAttributeTitle);
+          file.AddString(("path" + std::to_string(i)).c_str());
+          file.GetValue(0).SetTitle(QmString(u"FilePath"));
+          AddModellerAttribute(o[i].Get(), file);
+        }
+        if (own.find('t') != std::string::npos) {
+          QmModellerAttribute texts = Titled(kQmProductTextualInformationAttributeTitle);
+          texts.AddString(("text" + std::to_string(i)).c_str());
+          AddModellerAttribute(o[i].Get(), texts);
+        }
+        if (own.find('m') != std::string::npos) AddModellerAttribute(o[i].Get(), Titled(u"Material"));
+      }
+      if (c.chain.circleTo >= 0) o[kCount - 1]->SetPrototype(o[static_cast<std::size_t>(c.chain.circleTo)].Get());
+    };
+    std::vector<QmCstPtr<QmProductOccurrence>> one, all;
+    build(one);
+    build(all);
+    for (int i : c.chain.order) ReadProductInformationAttributes(*one[static_cast<std::size_t>(i)]);
+    std::vector<QmProductOccurrence*> batch;
+    for (int i : c.chain.order) batch.push_back(all[static_cast<std::size_t>(i)].Get());
+    ReadProductInformationAttributes(batch);
+    for (int i = 0; i < kCount; ++i) {
+      SCOPED_TRACE(i);
+      const QmProductOccurrence& a = *one[static_cast<std::size_t>(i)];
+      const QmProductOccurrence& b = *all[static_cast<std::size_t>(i)];
+      ASSERT_EQ(a.GetProductInformation() != nullptr, b.GetProductInformation() != nullptr);
+      if (a.GetProductInformation() != nullptr) {
+        EXPECT_EQ(Text(a.GetProductInformation()->GetFilePath()), Text(b.GetProductInformation()->GetFilePath()));
+        EXPECT_EQ(a.GetProductInformation()->m_aStrings.size(), b.GetProductInformation()->m_aStrings.size());
+      }
+      for (const char16_t* title :
+           {kQmProductInformationAttributeTitle, kQmProductTextualInformationAttributeTitle, u"Material"})
+        EXPECT_EQ(CountTitled(a, title), CountTitled(b, title));
+      EXPECT_EQ(a.QmStep::FindAttributes() != nullptr, b.QmStep::FindAttributes() != nullptr);
+    }
+    for (std::vector<QmCstPtr<QmProductOccurrence>>* set : {&one, &all})
+      for (QmCstPtr<QmProductOccurrence>& o : *set) o->SetPrototype(nullptr);
+  }
 }
 
 }  // namespace

@@ -99,6 +99,39 @@ TEST(QmProductOccurrence, ParentPointersDoNotOutliveTheParent) {
   EXPECT_EQ(child->GetReferenceCount(), 1u);
 }
 
+// A chain of 100 000 occurrences held only through its first one goes when
+// that one goes, one occurrence after the other (not one nested destructor
+// per link, which exhausted the stack).
+TEST(QmProductOccurrence, ALongChainIsFreedWhenItsFirstOccurrenceGoes) {
+  constexpr int kLength = 100000;
+  const struct {
+    const char* what;
+    void (*link)(QmProductOccurrence&, QmProductOccurrence*);
+  } cases[] = {
+      {"sons",
+       [](QmProductOccurrence& o, QmProductOccurrence* next) {
+         EXPECT_EQ(QmProductOccurrence::AddChildren({{&o, next}}), 0u);
+       }},
+      {"prototypes", [](QmProductOccurrence& o, QmProductOccurrence* next) { o.SetPrototype(next); }},
+      {"external data", [](QmProductOccurrence& o, QmProductOccurrence* next) { o.SetExternalData(next); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Occurrence first(new QmProductOccurrence);
+    QmProductOccurrence* last = first.Get();
+    for (int i = 1; i < kLength; ++i) {
+      auto* next = new QmProductOccurrence;
+      c.link(*last, next);
+      last = next;
+    }
+    // The last one, held here too, outlives the chain without its father.
+    Occurrence end(last);
+    first = nullptr;
+    EXPECT_EQ(end->GetReferenceCount(), 1u);
+    EXPECT_EQ(end->GetParent(), nullptr);
+  }
+}
+
 TEST(QmProductOccurrence, DisplayFiltersAreUnique) {
   Occurrence o(new QmProductOccurrence);
   QmCstPtr<QmFilter> f(new QmFilter), g(new QmFilter);

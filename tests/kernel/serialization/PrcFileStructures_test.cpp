@@ -18,10 +18,12 @@
 #include "base/TPrintFunctions.h"
 #include "model/QmFileStructure.h"
 #include "model/QmModelFile.h"
+#include "representation/QmRepresentationItem.h"
 #include "product/QmKernelStart.h"
 #include "product/QmPartDefinition.h"
 #include "product/QmProductInformationGeneric.h"
 #include "product/QmProductOccurrence.h"
+#include "product/QmStepEntityReference.h"
 #include "qmkgeom/QmgDataInputStream.h"
 #include "qmkgeom/QmgMemoryInputStream.h"
 #include "readers/QmInfoLoadFile.h"
@@ -248,6 +250,59 @@ TEST_F(PrcFileStructuresTest, StructuresComeBackWithTheLinkBetweenThem) {
   ASSERT_NE(instanceAgain, nullptr);
   ASSERT_NE(instanceAgain->GetExternalData(), nullptr);
   EXPECT_EQ(instanceAgain->GetExternalData()->GetChildren().GetCount(), 2u);
+}
+
+// References between the structures, in both directions: the bench
+// (structure 0, read first) refers to Column A and to the column's item,
+// which lie in the pair's structure read after it; Column A refers back
+// to the base plate. Every target is found on the read, and again after
+// the model read is written and read once more.
+TEST_F(PrcFileStructuresTest, ReferencesIntoAnotherStructureFindTheirTargets) {
+  TwoStructureModel built;
+  QmProductOccurrence* columnA = Child(built.pair.Get(), 0);
+  ASSERT_NE(columnA, nullptr);
+  built.bench->AddEntityReference(new QmStepEntityReference(columnA));
+  built.bench->AddEntityReference(
+      new QmStepEntityReference(built.sample.m_pColumnPart->m_aRepresentationItems.GetAt(0)));
+  columnA->AddEntityReference(new QmStepEntityReference(Child(built.bench.Get(), 0)));
+
+  QmModelFile models[2];
+  std::vector<uint8_t> bytes;
+  ASSERT_EQ(WriteFile(built.model, "bench.prc", bytes), 0);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "read" : "written again and read");
+    const std::string name = round == 0 ? "bench.prc" : "again.prc";
+    if (round == 1) {
+      ASSERT_EQ(WriteFile(models[0], name, bytes), 0);
+    }
+    QmModelFile& read = models[round];
+    ASSERT_EQ(Load(name, read), 0);
+    QmProductOccurrence* bench = read.GetRootOccurrences().GetAt(0);
+    ASSERT_NE(Child(bench, 1), nullptr);
+    QmProductOccurrence* pair = Child(bench, 1)->GetExternalData();
+    ASSERT_NE(pair, nullptr);
+    QmProductOccurrence* readColumnA = Child(pair, 0);
+    ASSERT_NE(readColumnA, nullptr);
+    ASSERT_NE(readColumnA->GetPartDefinition(), nullptr);
+    const struct {
+      const char* what;
+      QmProductOccurrence* holder;
+      uint32_t index;
+      const QmPRCAllBase* target;
+    } cases[] = {
+        {"bench to Column A (read later)", bench, 0, readColumnA},
+        {"bench to the column item (read later)", bench, 1,
+         readColumnA->GetPartDefinition()->m_aRepresentationItems.GetAt(0)},
+        {"Column A to the base plate (read before)", readColumnA, 0, Child(bench, 0)},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      ASSERT_NE(c.target, nullptr);
+      const auto& references = c.holder->GetEntityReferences();
+      ASSERT_GT(references.m_uiCount, c.index);
+      EXPECT_EQ(references.m_pData[c.index]->GetTarget(), c.target);
+    }
+  }
 }
 
 TEST_F(PrcFileStructuresTest, PlanThatKeepsTheRecordsAddsOnlyTheDependencyList) {

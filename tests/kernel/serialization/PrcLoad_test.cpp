@@ -319,7 +319,8 @@ TEST_F(PrcLoadTest, ContentReadResults) {
     EXPECT_EQ(model.GetRootOccurrences().GetCount(), 1u);
   }
   // Stream failures the content read meets in a damaged compressed
-  // section.
+  // section: both are damaged data (never "a newer version"), and the
+  // status record keeps the precise cause.
   const std::vector<uint8_t> sound = ReadAll(path);
   const struct {
     const char* what;
@@ -328,7 +329,7 @@ TEST_F(PrcLoadTest, ContentReadResults) {
     int32_t status;
     const char16_t* message;
   } cases[] = {
-      {"invalid deflate data", DamagedGlobals(sound, false), -1007, -1011, u"File decompression failed\n"},
+      {"invalid deflate data", DamagedGlobals(sound, false), -1006, -1011, u"File decompression failed\n"},
       {"no section inside", DamagedGlobals(sound, true), -1006, -1006, u"PRC file is corrupted\n"},
   };
   uint32_t stop = 0;

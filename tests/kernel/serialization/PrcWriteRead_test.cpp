@@ -35,6 +35,7 @@
 #include "serialization/QmPRCExport.h"
 #include "serialization/QmReadPrcParameters.h"
 #include "representation/QmBrepModel.h"
+#include "serialization/QmSerialization.h"
 #include "serialization/QmSerializationHelper.h"
 #include "support/ScratchDirectory.h"
 #include "transformation/QmTransformation3d.h"
@@ -229,7 +230,9 @@ TEST_F(PrcWriteReadTest, MaterialPropertiesOfItemsComeBack) {
     const QmPartDefinition* column = root->GetChildren().GetAt(1)->GetChildren().GetAt(0)->GetPartDefinition();
     ASSERT_NE(column, nullptr);
     const QmGraphics* other = column->m_aRepresentationItems.GetAt(0)->GetGraphics();
-    if (other != nullptr) EXPECT_EQ(other->m_oPhysics.m_usMaterialIndex, kQmNoMaterial);
+    if (other != nullptr) {
+      EXPECT_EQ(other->m_oPhysics.m_usMaterialIndex, kQmNoMaterial);
+    }
   }
 }
 
@@ -264,7 +267,9 @@ TEST_F(PrcWriteReadTest, SampleAssemblyReadsBackAtEveryVersionGate) {
     QmModelFile read;
     const int32_t status = LoadBytes(bytes, read);
     EXPECT_EQ(status, 0);
-    if (status == 0) EXPECT_EQ(TreeText(read), TreeText(model));
+    if (status == 0) {
+      EXPECT_EQ(TreeText(read), TreeText(model));
+    }
   }
 }
 
@@ -299,6 +304,53 @@ TEST_F(PrcWriteReadTest, FiltersAndReferencesFindTheirTargets) {
   EXPECT_EQ(reference->GetTarget(), columnPart->m_aRepresentationItems.GetAt(0)) << "the item read";
   // The colour item rides in the user data, which this read keeps raw.
   EXPECT_EQ(got->m_oColorFilter.m_auiColors.GetCount(), 0u);
+}
+
+// A filter's entity list with empty entries (written as code 0, like the
+// tree's other lists) reads back: the empty entries are dropped, the
+// references keep their place and target.
+TEST_F(PrcWriteReadTest, EmptyEntriesOfAFilterEntityListDoNotMakeAnUnreadableFile) {
+  const struct {
+    const char* what;
+    std::vector<bool> entries;  // true: a reference to the column item
+  } cases[] = {
+      {"one empty entry", {false}},
+      {"empty entry first", {false, true}},
+      {"empty entry last", {true, false}},
+      {"empty entries around", {false, true, false, false}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QmSampleAssembly sample = BuildSampleAssembly();
+    QmModelFile model;
+    model.AddRootOccurrence(sample.m_pRoot.Get(), true);
+    QmRepresentationItem* column = sample.m_pColumnPart->m_aRepresentationItems.GetAt(0);
+    auto* filter = new QmFilter;
+    filter->m_bIsActive = true;
+    uint32_t references = 0;
+    for (bool reference : c.entries) {
+      filter->m_oEntityFilter.m_apEntities.Append(
+          reference ? static_cast<QmPRCAllBase*>(new QmStepEntityReference(column)) : nullptr);
+      references += reference ? 1 : 0;
+    }
+    sample.m_pRoot->SetEntityFilter(filter);
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ(WriteToMemory(model, bytes), 0);
+    QmModelFile read;
+    ASSERT_EQ(LoadBytes(bytes, read), 0);
+    QmProductOccurrence* root = read.GetRootOccurrences().GetAt(0);
+    const QmFilter* got = root->GetEntityFilter();
+    ASSERT_NE(got, nullptr);
+    EXPECT_TRUE(got->m_bIsActive);
+    ASSERT_EQ(got->m_oEntityFilter.m_apEntities.GetCount(), references);
+    QmPartDefinition* columnPart = root->GetChildren().GetAt(1)->GetChildren().GetAt(0)->GetPartDefinition();
+    ASSERT_NE(columnPart, nullptr);
+    for (uint32_t i = 0; i < references; ++i) {
+      const auto* reference = static_cast<const QmStepEntityReference*>(got->m_oEntityFilter.m_apEntities.GetAt(i));
+      ASSERT_NE(reference, nullptr);
+      EXPECT_EQ(reference->GetTarget(), columnPart->m_aRepresentationItems.GetAt(0));
+    }
+  }
 }
 
 // Read as the kernel's own data (the read parameters ask for it), the
@@ -377,13 +429,14 @@ TEST_F(PrcWriteReadTest, ExportStatuses) {
   QmModelFile read;
   EXPECT_EQ(LoadPath(m_oScratch.File("empty.prc"), read), 0);
 
-  // The PDF export writes through memory whatever the flag says; the PDF
-  // output's own result (here: no path) is not reported.
+  // The PDF export writes through memory whatever the flag says; a PDF
+  // output that fails (here: no path) is reported.
   QmSerializationHelper pdfData;
   QmModelFileWriterDataPrc pdf;
   pdf.m_pFileWriteData = &pdfData;
-  EXPECT_EQ(QmWriteModelFilePDF(model, pdf), 0);
+  EXPECT_EQ(QmWriteModelFilePDF(model, pdf), QmSerialization::kWriteSystemError);
   EXPECT_FALSE(pdf.m_aBytes.empty()) << "the PRC step wrote into memory";
+  EXPECT_EQ(pdf.m_ucIntoMemory, 0) << "the caller's flag is given back";
 }
 
 uint32_t g_uiStop = 0;

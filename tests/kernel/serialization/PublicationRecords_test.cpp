@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "GraphicsStreamSupport.h"
 #include "QmSampleAssembly.h"
 #include "base/QmString.h"
@@ -19,6 +23,7 @@
 #include "product/QmPublication.h"
 #include "product/QmPublicationLinkedItem.h"
 #include "product/QmPublicationSet.h"
+#include "qmkgeom/QmgMemoryInputStream.h"
 #include "readers/QmInfoLoadFile.h"
 #include "representation/QmRepresentationItem.h"
 #include "serialization/PrcReaderEntry.h"
@@ -26,6 +31,8 @@
 #include "serialization/QmPRCBaseContent.h"
 #include "serialization/QmPRCExport.h"
 #include "serialization/QmPublicationStream.h"
+#include "serialization/QmDeserialization.h"
+#include "serialization/QmDeserializationHelper.h"
 #include "serialization/QmReadPrcParameters.h"
 #include "serialization/QmSerializationHelper.h"
 #include "support/ScratchDirectory.h"
@@ -111,6 +118,30 @@ TEST_F(PublicationRecordTest, CountsPastTheStreamFail) {
                     : QmPublicationStream::ReadPublication(publication, held.reader),
               0);
   }
+}
+
+// A damaged set whose linked item names a topology entity that fails to
+// read: the read fails, and everything it had made is freed (under the
+// leak checker, nothing is left behind).
+TEST_F(PublicationRecordTest, AFailedTargetReadLeavesNothingBehind) {
+  static const uint8_t kBytes[] = {
+      0x60, 0x49, 0x49, 0x20, 0x49, 0x60, 0x49, 0x50, 0x85, 0x50, 0xE1, 0xE0,
+      0x81, 0x27, 0xD4, 0x01, 0x00, 0x7F, 0x9F, 0x74, 0x46, 0xFF, 0xE8, 0x20,
+      0x00, 0x30, 0x16, 0x02, 0x6E, 0x48, 0x53, 0x49, 0x2A, 0xDA, 0x1C, 0x3D,
+  };
+  {
+    QmgMemoryInputStream stream(kBytes, sizeof kBytes);
+    QmDeserializationHelper readData(8137);
+    readData.GetOptions().m_uiKernelVersion = 23306;
+    QmDeserialization reader(&stream, 0, false);
+    reader.SetFileReadData(&readData);
+    QmCstPtr<QmPublicationSet> set(new QmPublicationSet);
+    EXPECT_EQ(QmPublicationStream::ReadSet(*set, reader), 0);
+    set->UnlinkAll();
+  }
+#if defined(__SANITIZE_ADDRESS__)
+  EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+#endif
 }
 
 // The model round: a publication of the root names an item of the column
