@@ -226,9 +226,9 @@ TEST_F(ReferencedFileReadTest, FilesThatCannotBeReadAreLogged) {
     int32_t result;     // the reader's answer for the file
   } cases[] = {
       // The file passes for a PRC file by its name only: it cannot be
-      // opened as one, the reading file's stream fails with a system error.
-      {"not a PRC file", "no header here, but long enough", QmDeserialization::kReadFailure,
-       QmDeserialization::kReadCannotOpen},
+      // opened as one, and the load goes on without it as for a missing
+      // file.
+      {"not a PRC file", "no header here, but long enough", 0, QmDeserialization::kReadCannotOpen},
       // A sound header and a cut content: the file is not read, the load
       // goes on without it.
       {"cut after its header", part.substr(0, part.size() / 2), 0, QmDeserialization::kReadFailure},
@@ -243,13 +243,10 @@ TEST_F(ReferencedFileReadTest, FilesThatCannotBeReadAreLogged) {
     ASSERT_EQ(Log().size(), 1u);
     EXPECT_EQ(Log()[0].m_iState, QmReadLogManager::kFileNotRead);
     EXPECT_EQ(Log()[0].m_iResult, c.result);
-    if (c.load == 0) {
-      const Sub sub = FindSub(model);
-      EXPECT_TRUE(sub.items.empty());
-      EXPECT_EQ(sub.level, kQmLoadLevelError);
-    } else {
-      EXPECT_EQ(m_oInfo.m_iStatus, QmDeserialization::kReadCannotOpen) << "the system error is reported";
-    }
+    const Sub sub = FindSub(model);
+    EXPECT_TRUE(sub.items.empty());
+    EXPECT_EQ(sub.level, kQmLoadLevelError);
+    EXPECT_NE(model.GetRootOccurrences().GetCount(), 0u) << "the main file is read whole";
   }
 }
 
