@@ -170,11 +170,13 @@ int32_t QmSerializationHelper::FindWrittenEntityIndex(QmPRCAllBase* entity, QmPR
       if (other != nullptr && other != this && other->m_oRegistrationTable.IsRegistered(entity) == 0) holder = other;
     }
   }
-  const uint32_t id = GetPRCUniqueId(entity, defaultId);
-  if (holder == nullptr && id == defaultId) return -1;
-  out.m_oFileStructure = (holder != nullptr ? holder : this)->m_oFileStructureInfo.GetIdentifier();
+  // An entity that no structure of this write registered is not in the
+  // file: the identifier it keeps from an earlier write would name
+  // whichever entity of this file took it.
+  if (holder == nullptr) return -1;
+  out.m_oFileStructure = holder->m_oFileStructureInfo.GetIdentifier();
   out.m_uiType = entity->GetPRCType();
-  out.m_uiId = id;
+  out.m_uiId = GetPRCUniqueId(entity, defaultId);
   return 0;
 }
 

@@ -229,7 +229,9 @@ TEST_F(PrcWriteReadTest, MaterialPropertiesOfItemsComeBack) {
     const QmPartDefinition* column = root->GetChildren().GetAt(1)->GetChildren().GetAt(0)->GetPartDefinition();
     ASSERT_NE(column, nullptr);
     const QmGraphics* other = column->m_aRepresentationItems.GetAt(0)->GetGraphics();
-    if (other != nullptr) EXPECT_EQ(other->m_oPhysics.m_usMaterialIndex, kQmNoMaterial);
+    if (other != nullptr) {
+      EXPECT_EQ(other->m_oPhysics.m_usMaterialIndex, kQmNoMaterial);
+    }
   }
 }
 
@@ -264,7 +266,9 @@ TEST_F(PrcWriteReadTest, SampleAssemblyReadsBackAtEveryVersionGate) {
     QmModelFile read;
     const int32_t status = LoadBytes(bytes, read);
     EXPECT_EQ(status, 0);
-    if (status == 0) EXPECT_EQ(TreeText(read), TreeText(model));
+    if (status == 0) {
+      EXPECT_EQ(TreeText(read), TreeText(model));
+    }
   }
 }
 
@@ -299,6 +303,38 @@ TEST_F(PrcWriteReadTest, FiltersAndReferencesFindTheirTargets) {
   EXPECT_EQ(reference->GetTarget(), columnPart->m_aRepresentationItems.GetAt(0)) << "the item read";
   // The colour item rides in the user data, which this read keeps raw.
   EXPECT_EQ(got->m_oColorFilter.m_auiColors.GetCount(), 0u);
+}
+
+// A filter of one model naming an item of another model, which an earlier
+// write gave an identifier: the item is not in the file, so the reference
+// is written without target instead of landing on the item of this model
+// that took the same identifier.
+TEST_F(PrcWriteReadTest, AReferenceToAnEntityOutsideTheWriteDoesNotLandOnAnotherEntity) {
+  const QmSampleAssembly first = BuildSampleAssembly();
+  QmModelFile firstModel;
+  firstModel.AddRootOccurrence(first.m_pRoot.Get(), true);
+  std::vector<uint8_t> bytes;
+  ASSERT_EQ(WriteToMemory(firstModel, bytes), 0);
+
+  const QmSampleAssembly second = BuildSampleAssembly();
+  QmModelFile secondModel;
+  secondModel.AddRootOccurrence(second.m_pRoot.Get(), true);
+  auto* filter = new QmFilter;
+  filter->m_bIsActive = true;
+  filter->m_oEntityFilter.m_apEntities.Append(
+      new QmStepEntityReference(first.m_pColumnPart->m_aRepresentationItems.GetAt(0)));
+  second.m_pRoot->SetEntityFilter(filter);
+  ASSERT_EQ(WriteToMemory(secondModel, bytes), 0);
+  QmModelFile read;
+  ASSERT_EQ(LoadBytes(bytes, read), 0);
+  const QmFilter* got = read.GetRootOccurrences().GetAt(0)->GetEntityFilter();
+  ASSERT_NE(got, nullptr);
+  for (uint32_t i = 0; i < got->m_oEntityFilter.m_apEntities.GetCount(); ++i) {
+    const auto* reference = dynamic_cast<const QmStepEntityReference*>(got->m_oEntityFilter.m_apEntities.GetAt(i));
+    if (reference != nullptr) {
+      EXPECT_EQ(reference->GetTarget(), nullptr) << "no entity of this file is the target";
+    }
+  }
 }
 
 // Read as the kernel's own data (the read parameters ask for it), the
