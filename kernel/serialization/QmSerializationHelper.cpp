@@ -160,10 +160,12 @@ uint32_t QmSerializationHelper::RegisterEntity(QmPRCAllBase* entity) {
 int32_t QmSerializationHelper::FindWrittenEntityIndex(QmPRCAllBase* entity, QmPRCEntityReference& out) {
   if (entity == nullptr) return -1;
   const uint32_t defaultId = QmDefaultPRCUniqueId(GetVersion());
+  // This data's table, else that of the data whose user-data sub-context
+  // this is (the same file structure), else another structure's.
   QmSerializationHelper* holder = nullptr;
-  if (m_oRegistrationTable.IsRegistered(entity) == 0) {
-    holder = this;
-  } else {
+  for (QmSerializationHelper* data = this; data != nullptr && holder == nullptr; data = data->m_pSubContextOwner)
+    if (data->m_oRegistrationTable.IsRegistered(entity) == 0) holder = data;
+  if (holder == nullptr) {
     const uint32_t count = GetFileStructureCount();
     for (uint32_t i = 0; i < count && holder == nullptr; ++i) {
       QmSerializationHelper* other = GetFileStructureWriteData(i);
