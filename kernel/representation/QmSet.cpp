@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <unordered_set>
 #include <vector>
 
@@ -71,9 +72,49 @@ QmSet::QmSet(const QmSet& other)
       m_oLookupIndex(other.m_oLookupIndex),
       m_uiIndexInUse(other.m_uiIndexInUse) {}
 
+namespace {
+
+// The items of the sets being freed on this thread, while an outermost
+// set frees them: a set freed meanwhile hands its items over instead of
+// freeing them itself, so that a chain of nested sets is freed in a loop
+// rather than one destructor inside the other, level after level, until
+// the stack runs out.
+thread_local std::vector<QmCstPtr<QmRepresentationItem>>* t_pItemsBeingFreed = nullptr;
+
+// Moves the references of the items into the list; false when the list
+// cannot grow (the items left are then freed where they are).
+bool HandOver(QmCountedPtrArray<QmRepresentationItem>& items, std::vector<QmCstPtr<QmRepresentationItem>>& into) {
+  try {
+    into.reserve(into.size() + items.GetCount());
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  for (uint32_t i = 0; i < items.GetCount(); ++i) into.emplace_back(items.GetAt(i));
+  items.Clear();
+  return true;
+}
+
+}  // namespace
+
 QmSet::~QmSet() {
   m_oLookupIndex.clear();
   ReleaseCountedPtr(m_pExtraData);
+  if (t_pItemsBeingFreed != nullptr) {
+    HandOver(m_aItems, *t_pItemsBeingFreed);
+    return;
+  }
+  std::vector<QmCstPtr<QmRepresentationItem>> pending;
+  t_pItemsBeingFreed = &pending;
+  HandOver(m_aItems, pending);
+  m_aItems.Clear();
+  while (!pending.empty()) {
+    // Dropping the last reference frees the item, which may add its own
+    // items to the list.
+    QmCstPtr<QmRepresentationItem> item = pending.back();
+    pending.pop_back();
+    item.Reset();
+  }
+  t_pItemsBeingFreed = nullptr;
 }
 
 QmSet* QmSet::Clone() const { return new QmSet(*this); }

@@ -333,8 +333,10 @@ void QmDeserialization::ReportReadError() const {
     }
   }
   const char16_t* message = LookUpMessageText(id, text);
+  // A file of a later version is no error of the file: it is told through
+  // the message slot.
   if (code == kQmgStreamLaterVersion) {
-    if (table.m_warning != nullptr) table.m_warning(nullptr, u"%s", message);
+    if (table.m_message != nullptr) table.m_message(u"%s", message);
   } else if (table.m_error != nullptr) {
     table.m_error(nullptr, u"%s", message);
   }

@@ -162,6 +162,12 @@ uint32_t QmGraphicsRecordStream::WriteNativeRecord(const QmGraphics& graphics, Q
   return 1;
 }
 
+uint16_t QmGraphicsRecordStream::NativeBehaviourAsRead(uint16_t behaviour, uint32_t version) {
+  if (version < kPRCVersion) return ConvertLegacyBehaviourByte(ToLegacyByte(behaviour));
+  if (version < kTwoByteBehaviourVersion) return ConvertPRCBehaviourByte(ToPRCByte(behaviour));
+  return static_cast<uint16_t>(behaviour & kPRCBehaviourMask);
+}
+
 int QmGraphicsRecordStream::ReadNativeRecord(QmGraphics& graphics, QmDeserialization& reader) {
   const uint32_t version = reader.GetVersion();
   uint32_t layer = 0;

@@ -35,6 +35,9 @@ class QM_KERNEL_API QmGraphicsRecordStream {
 
   // The native record.
   static uint32_t WriteNativeRecord(const QmGraphics& graphics, QmSerialization& writer);
+  // The behaviour that the reader of a native record of the version gets
+  // back: each form carries some of the sixteen bits only.
+  static uint16_t NativeBehaviourAsRead(uint16_t behaviour, uint32_t version);
   static int ReadNativeRecord(QmGraphics& graphics, QmDeserialization& reader);
 
   // One-byte behaviour of PRC streams 6300 to 7030: bits 0 to 6 become

@@ -132,10 +132,16 @@ int QmNativeBaseContent::ReadIdentifiers(QmGraphics& graphics, QmDeserialization
 
 uint32_t QmNativeBaseContent::WriteGraphics(const QmGraphics& graphics, QmSerialization& writer) {
   QmPRCGraphicsRecord& current = writer.GetCurrentGraphicsRecord();
-  const QmPRCGraphicsRecord record = RecordOf(graphics);
+  // The record as the reader will hold it: a repeat hands it the previous
+  // record whole, so a record repeats only when what it would read back
+  // is that record in every bit.
+  QmPRCGraphicsRecord record = RecordOf(graphics);
+  record.m_usBehaviour = QmGraphicsRecordStream::NativeBehaviourAsRead(record.m_usBehaviour, writer.GetVersion());
+  const bool same = record.m_usLayer == current.m_usLayer && record.m_usStyle == current.m_usStyle &&
+                    record.m_usBehaviour == current.m_usBehaviour;
   // Inside a nested user-data block the record is always written: the
   // block is read on its own.
-  if (writer.GetNestedBlock() != nullptr || !QmGraphicsRecordStream::IsSameAs(record, current)) {
+  if (writer.GetNestedBlock() != nullptr || !same) {
     writer.WriteBoolean(0);
     QmGraphicsRecordStream::WriteNativeRecord(graphics, writer);
     current = record;

@@ -83,6 +83,7 @@
 #include "representation/QmSet.h"
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmDeserializationHelper.h"
+#include "serialization/QmEntityNestingScope.h"
 #include "serialization/QmNativeBaseContent.h"
 #include "serialization/QmNativeRepresentationItems.h"
 #include "serialization/QmPRCRepresentationItems.h"
@@ -230,7 +231,9 @@ bool QmNativeEntityFactory::IsListed(uint32_t typeId) { return Makers().count(ty
 
 uint32_t QmNativeEntityFactory::Write(QmStep& entity, QmSerialization& writer) {
   const QmNativeEntityClass* row = Find(entity.GetType());
-  if (row == nullptr || row->write == nullptr) {
+  const QmEntityNestingScope nesting(QmEntityNestingScope::Side::Write);
+  // A record nested deeper than the reader takes fails the write too.
+  if (row == nullptr || row->write == nullptr || nesting.IsTooDeep()) {
     // A record the stream cannot carry would leave the reader out of step.
     if (QmgOutputStream* stream = writer.GetStream()) stream->SetErrorOnce(kQmgStreamCorrupt);
     QmKGeomTraceError(kQmgStreamCorrupt, kSource, __LINE__, 0);
@@ -240,14 +243,21 @@ uint32_t QmNativeEntityFactory::Write(QmStep& entity, QmSerialization& writer) {
 }
 
 uint32_t QmNativeEntityFactory::Prepare(QmStep& entity, QmSerialization& writer) {
+  const QmEntityNestingScope nesting(QmEntityNestingScope::Side::Prepare);
+  if (nesting.IsTooDeep()) {
+    if (QmgOutputStream* stream = writer.GetStream()) stream->SetErrorOnce(kQmgStreamCorrupt);
+    QmKGeomTraceError(kQmgStreamCorrupt, kSource, __LINE__, 0);
+    return 0;
+  }
   const QmNativeEntityClass* row = Find(entity.GetType());
   if (row != nullptr && row->prepare != nullptr) return row->prepare(entity, writer);
   return QmNativeBaseContent::PrepareStep(entity, writer);
 }
 
 int QmNativeEntityFactory::ReadContent(QmStep& entity, QmDeserialization& reader) {
+  const QmEntityNestingScope nesting(QmEntityNestingScope::Side::Read);
   const QmNativeEntityClass* row = Find(entity.GetType());
-  if (row == nullptr || row->read == nullptr) return QmStreamFailure(reader, kSource, __LINE__);
+  if (row == nullptr || row->read == nullptr || nesting.IsTooDeep()) return QmStreamFailure(reader, kSource, __LINE__);
   return row->read(entity, reader);
 }
 

@@ -25,6 +25,7 @@
 #include "serialization/QmDeserializationHelper.h"
 #include "serialization/QmExternalFileTable.h"
 #include "serialization/QmNativeBaseContent.h"
+#include "serialization/QmNativeDefinitionSlots.h"
 #include "serialization/QmNativeGlobalTables.h"
 #include "serialization/QmNativeModellerInformation.h"
 #include "serialization/QmNativeProductDefinition.h"
@@ -579,20 +580,25 @@ uint32_t QmNativeModelFile::Read(QmModelFile& model, QmDeserialization& reader) 
   } else {
     uint32_t count = 0;
     if (!reader.ReadUnsignedInteger(&count)) return Failed(reader, __LINE__);
-    QmCountedPtrArray<QmProductDefinition>& definitions = model.GetProductDefinitions();
-    definitions.Clear();
+    model.GetProductDefinitions().Clear();
     // Every definition takes bits of the stream: a count beyond them is
-    // corrupt (the definitions are made before they are read, since the
-    // records name each other by index).
+    // corrupt. The definitions are made as their records, or the indexes
+    // that name them, are read: a count that the data cannot hold costs
+    // nothing.
     if (count > DefinitionCountLimit(reader)) return Failed(reader, __LINE__);
-    for (uint32_t i = 0; i < count; ++i) definitions.Append(new QmProductDefinition);
+    QmNativeDefinitionSlots slots(model, count);
     for (uint32_t i = 0; i < count; ++i) {
       uint32_t index = i;
-      if (version >= kIndexedDefinitionsVersion && (!reader.ReadUnsignedInteger(&index) || index >= count))
+      if (version >= kIndexedDefinitionsVersion && !reader.ReadUnsignedInteger(&index))
         return Failed(reader, __LINE__);
-      if (!ReadDefinitionRecord(model, *definitions.GetAt(index), reader)) return 1;
+      // Each definition has one record: an index out of range or read
+      // twice is corrupt.
+      QmProductDefinition* definition = slots.TakeRecord(index);
+      if (definition == nullptr) return Failed(reader, __LINE__);
+      if (!ReadDefinitionRecord(model, *definition, reader)) return 1;
       if (reader.IsCancelled()) return Cancelled(reader, progress, __LINE__);
     }
+    slots.Commit();
     if (version >= kReferencedFilesVersion) AddReferencedFileDefinitions(model, *data);
     if (HasDefinitionCycle(model)) return Failed(reader, __LINE__);
     if (!reader.ReadUnsignedInteger(&count)) return Failed(reader, __LINE__);

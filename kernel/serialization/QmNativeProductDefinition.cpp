@@ -21,6 +21,7 @@
 #include "serialization/QmFileDataScope.h"
 #include "serialization/QmNativeBaseContent.h"
 #include "serialization/QmNativeCADIdentifier.h"
+#include "serialization/QmNativeDefinitionSlots.h"
 #include "serialization/QmNativeEntityFactory.h"
 #include "serialization/QmNativeEntityList.h"
 #include "serialization/QmNativeProductFilters.h"
@@ -121,13 +122,13 @@ int ReadSubProducts(QmProductDefinition& definition, QmModelFile& model, QmDeser
   const uint32_t v = reader.GetVersion();
   uint32_t count = 0;
   if (!reader.ReadUnsignedInteger(&count)) return Fail(reader, __LINE__);
-  QmCountedPtrArray<QmProductDefinition>& definitions = model.GetProductDefinitions();
   for (uint32_t i = 0; i < count; ++i) {
     uint32_t index = 0;
     if (!reader.ReadUnsignedInteger(&index)) return Fail(reader, __LINE__);
     if (index == kSkippedIndex && v == kSkippedIndexVersion) continue;
-    if (index >= definitions.GetCount()) return Fail(reader, __LINE__);
-    definition.AddSubProduct(definitions.GetAt(index));
+    QmProductDefinition* sub = QmNativeDefinitionSlots::Find(model, index);
+    if (sub == nullptr) return Fail(reader, __LINE__);
+    definition.AddSubProduct(sub);
   }
   return 1;
 }

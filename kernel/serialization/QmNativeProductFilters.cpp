@@ -17,6 +17,7 @@
 #include "serialization/QmDeserializationHelper.h"
 #include "serialization/QmNativeBaseContent.h"
 #include "serialization/QmNativeCADIdentifier.h"
+#include "serialization/QmNativeDefinitionSlots.h"
 #include "serialization/QmNativeLinkedItems.h"
 #include "serialization/QmNativeProductDefinitionOrder.h"
 #include "serialization/QmPRCWriteOptions.h"
@@ -330,9 +331,9 @@ int QmNativeProductFilters::ReadRelationship(QmProductRelationship& relationship
     return 0;
   int32_t index = -1;
   if (!reader.ReadInteger(&index)) return Fail(reader, __LINE__);
-  QmCountedPtrArray<QmProductDefinition>& definitions = model.GetProductDefinitions();
-  if (index < 0 || static_cast<uint32_t>(index) >= definitions.GetCount()) return Fail(reader, __LINE__);
-  relationship.SetRelatedDefinition(definitions.GetAt(static_cast<uint32_t>(index)));
+  QmProductDefinition* related = index >= 0 ? QmNativeDefinitionSlots::Find(model, static_cast<uint32_t>(index)) : nullptr;
+  if (related == nullptr) return Fail(reader, __LINE__);
+  relationship.SetRelatedDefinition(related);
   bool has = false;
   if (!reader.ReadBoolean(&has)) return Fail(reader, __LINE__);
   if (has) {

@@ -7,6 +7,7 @@
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgStream.h"
 #include "serialization/QmDeserialization.h"
+#include "serialization/QmEntityNestingScope.h"
 #include "serialization/QmSerialization.h"
 
 namespace {
@@ -40,6 +41,8 @@ int QmPRCEntityFactory::Read(QmDeserialization& reader, uint32_t prcCode, uint32
                              QmCstPtr<QmPRCAllBase>& out) {
   out = nullptr;
   if (prcCode == 0) return 1;
+  const QmEntityNestingScope nesting(QmEntityNestingScope::Side::Read);
+  if (nesting.IsTooDeep()) return Fail(reader, kQmgStreamCorrupt, __LINE__);
   const QmPRCEntityClass* row = Find(prcCode);
   if (row == nullptr || row->read == nullptr || (family != 0 && row->m_uiFamily != family)) {
     // Not a class of ours (or not one the caller expects here): the file's
@@ -72,11 +75,26 @@ uint32_t QmPRCEntityFactory::Write(QmPRCAllBase* entity, QmSerialization& writer
     writer.WriteUnsignedInteger(0, "PRC_TYPE_ROOT");
     return 0;
   }
+  const QmEntityNestingScope nesting(QmEntityNestingScope::Side::Write);
+  if (nesting.IsTooDeep()) {
+    // The reader would refuse the entity: the write fails rather than
+    // give a file that does not read back.
+    if (QmgOutputStream* stream = writer.GetStream()) stream->SetErrorOnce(kQmgStreamCorrupt);
+    QmKGeomTraceError(kQmgStreamCorrupt, u"serialization/serialize3", __LINE__, 0);
+    writer.WriteUnsignedInteger(0, "PRC_TYPE_ROOT");
+    return 0;
+  }
   return row->write(*entity, writer);
 }
 
 uint32_t QmPRCEntityFactory::Prepare(QmPRCAllBase* entity, QmSerialization& writer) {
   if (entity == nullptr) return 0;
+  const QmEntityNestingScope nesting(QmEntityNestingScope::Side::Prepare);
+  if (nesting.IsTooDeep()) {
+    if (QmgOutputStream* stream = writer.GetStream()) stream->SetErrorOnce(kQmgStreamCorrupt);
+    QmKGeomTraceError(kQmgStreamCorrupt, u"serialization/serialize3", __LINE__, 0);
+    return 0;
+  }
   const QmPRCEntityClass* row = Find(entity->GetPRCType());
   if (row != nullptr && row->prepare != nullptr) return row->prepare(*entity, writer);
   return entity->PrepareSerializationPRC(writer);

@@ -331,6 +331,9 @@ bool ReadLegacyHeader(QmDeserialization& reader, bool fieldsOnly) {
     options.SetBrepCompressed(compressed);
   }
   if (version > kVersionOffsetThreshold) {
+    // A field above the threshold carries the offset: one below it is no
+    // version at all.
+    if (version < kVersionOffset) return fail(__LINE__);
     options.m_uiVersion -= kVersionOffset;
     options.m_uiMinimalVersion -= kVersionOffset;
     options.m_uiKernelVersion -= kVersionOffset;

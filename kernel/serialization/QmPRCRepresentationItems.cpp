@@ -41,6 +41,7 @@
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmDeserializationHelper.h"
 #include "serialization/QmDeserializationNestedRead.h"
+#include "serialization/QmEntityNestingScope.h"
 #include "serialization/QmFeatureRecords.h"
 #include "serialization/QmFeatureSerializationContext.h"
 #include "serialization/QmNativeBaseContent.h"
@@ -689,6 +690,15 @@ uint32_t WriteSet(QmPRCAllBase& entity, QmSerialization& writer) {
   return 1;
 }
 
+// An item read for a set is new: it can neither be in the set already
+// nor hold it, so the walk by which AddItem refuses rings (which would
+// cost every item the whole depth below it) is not needed.
+void AddReadItem(QmSet& set, QmRepresentationItem* item) {
+  if (set.m_uiIndexInUse == 1 && set.m_oLookupIndex.size() == set.m_aItems.GetCount())
+    set.m_oLookupIndex.insert(item);
+  set.m_aItems.Append(item);
+}
+
 uint32_t ReadSet(QmPRCAllBase& entity, QmDeserialization& reader) {
   auto& set = As<QmSet>(entity);
   if (!QmPRCRepresentationItems::ReadItemContent(set, reader)) return 0;
@@ -700,7 +710,7 @@ uint32_t ReadSet(QmPRCAllBase& entity, QmDeserialization& reader) {
     if (child.Get() == nullptr) continue;
     // B-rep models count themselves.
     if (child->GetPRCType() != kBrepModel) QmReadLogManager::CountReadItem(reader, child.Get());
-    set.AddItem(child);
+    AddReadItem(set, child.Get());
   }
   if (!reader.SkipSchemaContent(kSet)) return Fail(reader, __LINE__);
   if (reader.GetVersion() < kUserDataVersion) {
@@ -942,7 +952,17 @@ uint32_t QmPRCRepresentationItems::WriteItem(QmRepresentationItem* item, QmSeria
   }
   PendingGraphicsScope pending(writer, graphics);
   // A point writes itself as a point set (the code 236 names both).
-  if (item->IsKindOf(qm::ident::TypeOf<qm::ident::QmPoint>())) return WritePoint(*item, writer);
+  if (item->IsKindOf(qm::ident::TypeOf<qm::ident::QmPoint>())) {
+    // Read back through the factory, the point counts as one entity deeper.
+    const QmEntityNestingScope nesting(QmEntityNestingScope::Side::Write);
+    if (nesting.IsTooDeep()) {
+      if (QmgOutputStream* stream = writer.GetStream()) stream->SetErrorOnce(kQmgStreamCorrupt);
+      QmKGeomTraceError(kQmgStreamCorrupt, u"serialization/serialize3", __LINE__, 0);
+      writer.WriteUnsignedInteger(0, "PRC_TYPE_ROOT");
+      return 0;
+    }
+    return WritePoint(*item, writer);
+  }
   return QmPRCEntityFactory::Write(item, writer);
 }
 

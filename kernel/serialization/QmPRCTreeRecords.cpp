@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 #include "feature/QmFeatureBasedEntity.h"
 #include "product/QmPartDefinition.h"
@@ -251,8 +254,75 @@ int QmPRCTreeRecords::ReadRecord(QmProductOccurrence& occurrence, QmDeserializat
   return 1;
 }
 
+namespace {
+
+// The prototype and external data that an occurrence of the section takes.
+struct SectionLinks {
+  const QmProductOccurrence* m_pPrototype = nullptr;
+  const QmProductOccurrence* m_pExternalData = nullptr;
+};
+
+// Whether the links, followed from any occurrence, come back to one they
+// passed: every walk of such a ring would go on for ever, and the counted
+// links would keep its occurrences alive. One pass over all the links.
+bool LinksFormARing(const std::unordered_map<const QmProductOccurrence*, SectionLinks>& links) {
+  enum : uint8_t { kOnPath = 1, kDone = 2 };
+  std::unordered_map<const QmProductOccurrence*, uint8_t> state;
+  struct Frame {
+    const QmProductOccurrence* occurrence;
+    int next;
+  };
+  std::vector<Frame> path;
+  for (const auto& start : links) {
+    if (state[start.first] != 0) continue;
+    state[start.first] = kOnPath;
+    path.push_back({start.first, 0});
+    while (!path.empty()) {
+      Frame& top = path.back();
+      const auto found = links.find(top.occurrence);
+      const QmProductOccurrence* next = nullptr;
+      if (found != links.end() && top.next == 0) next = found->second.m_pPrototype;
+      if (found != links.end() && top.next == 1) next = found->second.m_pExternalData;
+      if (top.next++ >= 2) {
+        state[top.occurrence] = kDone;
+        path.pop_back();
+        continue;
+      }
+      if (next == nullptr) continue;
+      uint8_t& s = state[next];
+      if (s == kOnPath) return true;
+      if (s == 0) {
+        s = kOnPath;
+        path.push_back({next, 0});
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 int QmPRCTreeRecords::Resolve() {
   const uint32_t occurrences = static_cast<uint32_t>(m_aOccurrences.size());
+  // The links inside the section first: out of range, to the occurrence
+  // itself or closing a ring, the section is refused before any is made.
+  std::unordered_map<const QmProductOccurrence*, SectionLinks> links;
+  for (const QmPRCOccurrenceRecord& record : m_aRecords) {
+    const QmProductOccurrence* o = record.m_pOccurrence.Get();
+    if (o == nullptr) continue;
+    SectionLinks& own = links[o];
+    if (record.m_uiPrototype != 0 && record.m_bPrototypeSameFile) {
+      if (record.m_uiPrototype > occurrences) return 0;
+      own.m_pPrototype = m_aOccurrences[record.m_uiPrototype - 1].Get();
+      if (own.m_pPrototype == o) return 0;
+    }
+    if (record.m_uiExternalData != 0 && record.m_bExternalDataSameFile) {
+      if (record.m_uiExternalData > occurrences) return 0;
+      own.m_pExternalData = m_aOccurrences[record.m_uiExternalData - 1].Get();
+      if (own.m_pExternalData == o) return 0;
+    }
+  }
+  if (LinksFormARing(links)) return 0;
   // The sons are linked all at once: one AddChild after the other would
   // walk each son's whole sub-tree again, which a long chain of sons makes
   // quadratic.

@@ -82,8 +82,9 @@ class QM_KERNEL_API QmPRCTreeRecords {
   // entry. Non-zero on success.
   int ReadRecord(QmProductOccurrence& occurrence, QmDeserialization& reader);
   // Links each record's part, prototype, external data and sons (same
-  // file structure only; a position outside the lists fails). Non-zero on
-  // success.
+  // file structure only; a position outside the lists fails, and so do
+  // prototype and external-data links that lead back to where they
+  // start, before any of them is made). Non-zero on success.
   int Resolve();
   // Feature-based entities that a part definition of an older stream
   // carried in its sets: every occurrence that the part definition is

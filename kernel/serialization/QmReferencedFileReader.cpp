@@ -31,16 +31,17 @@ namespace {
 
 void Trace(uint32_t status, int line) { QmKGeomTraceError(status, u"serialization/deserialization", line, 0); }
 
-// The path handed to the file-name callback lives here until the next one.
-char16_t g_aReferencedFilePath[kQmReferencedFilePathLimit + 1];
+// The path handed to the file-name callback lives here until the next one
+// of the thread (reads on other threads keep their own).
+thread_local char16_t t_aReferencedFilePath[kQmReferencedFilePathLimit + 1];
 
 void TellFileName(const TPrintFunctions& table, const QmString& path) {
   if (table.m_progressTitle == nullptr || path.IsNull()) return;
   const std::u16string_view text(path.GetText());
   if (text.empty() || text.size() > kQmReferencedFilePathLimit) return;
-  text.copy(g_aReferencedFilePath, text.size());
-  g_aReferencedFilePath[text.size()] = 0;
-  table.m_progressTitle(g_aReferencedFilePath);
+  text.copy(t_aReferencedFilePath, text.size());
+  t_aReferencedFilePath[text.size()] = 0;
+  table.m_progressTitle(t_aReferencedFilePath);
 }
 
 // The path of a file with one kind of separator and without empty and
@@ -138,7 +139,8 @@ int32_t ReadReferencedFile(QmDeserialization& parentReader, QmExternalFileEntry&
   const QmString* baseName = parentData != nullptr ? &parentData->GetExternalFileTable().m_sBaseName : nullptr;
   std::FILE* stream = OpenReferencedFile(entry.m_oFile, &parentReader, baseName);
   if (stream == nullptr) {
-    parentReader.SetErrorOnce(kQmgStreamSystem);
+    // Only this entry fails: the file that names it reads on, and the
+    // entry is logged as not read.
     Trace(static_cast<uint32_t>(QmDeserialization::kReadCannotOpen), __LINE__);
     return QmDeserialization::kReadCannotOpen;
   }

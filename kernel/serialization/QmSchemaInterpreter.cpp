@@ -32,11 +32,23 @@ struct Scope {
 // The limits of a run hold for the runs it starts: an entity that a
 // schema asks for runs its own type's schema inside the run that reads it,
 // and those runs share the depth and the steps of the outermost one.
+//
+// The steps a run may take are earned: each token of a list that runs,
+// and each value the run reads, adds to the allowance. A construct that
+// reads nothing, repeated a count of times that the data gives, runs out
+// of it long before kMaxSteps: what a run costs follows its input.
 struct Budget {
   uint32_t depth = 0;
   uint64_t steps = 0;
+  uint64_t allowance = 0;
   uint32_t runs = 0;
 };
+
+constexpr uint64_t kStepsPerToken = 16;
+constexpr uint64_t kStepsPerRead = 64;
+// A variable table grows by whole entries: every so many entries made
+// cost a step.
+constexpr uint64_t kEntriesPerStep = 16;
 
 thread_local Budget* t_budget = nullptr;
 
@@ -84,8 +96,9 @@ Scope* Outermost(Scope* scope) {
   return scope;
 }
 
-void stDefineSchemaVariable(Scope& scope, uint32_t n, int32_t value) {
+void stDefineSchemaVariable(Run& run, Scope& scope, uint32_t n, int32_t value) {
   if (scope.values.size() < n + 1u) {
+    run.budget->steps += (n + 1u - scope.values.size()) / kEntriesPerStep;
     scope.values.resize(n + 1u, 0);
     scope.defined.resize(n + 1u, 0);
   }
@@ -105,12 +118,18 @@ void stAssignSchemaVariable(Scope* scope, uint32_t n, int32_t value) {
 
 bool stEvaluateSchemaConstruct(Run& run, Cursor& c, int32_t& value, bool skip, Scope* scope);
 
+// A value read earns the run its steps; a failed read earns nothing.
+bool Earn(Run& run, bool read) {
+  if (read) run.budget->allowance += kStepsPerRead;
+  return read;
+}
+
 // Reads with the reader's primitives when not skipping.
 bool ReadDoubles(Run& run, int n, bool skip) {
   if (skip) return true;
   for (int i = 0; i < n; ++i) {
     double d;
-    if (!run.reader->ReadDouble(&d)) return false;
+    if (!Earn(run, run.reader->ReadDouble(&d))) return false;
   }
   return true;
 }
@@ -150,7 +169,7 @@ bool stRepeatSchemaConstruct(Run& run, Cursor& c, int32_t& value, bool skip, Sco
   if (scope == nullptr) return false;
   if (unsignedCount) {
     uint32_t n = 0;
-    if (!skip && !run.reader->ReadUnsignedInteger(&n)) {
+    if (!skip && !Earn(run, run.reader->ReadUnsignedInteger(&n))) {
       Trace(__LINE__);
       return false;
     }
@@ -255,7 +274,7 @@ bool Evaluate(Run& run, Cursor& c, int32_t& value, bool skip, Scope* scope) {
     case T::Bit: {
       if (skip) return true;
       bool b;
-      if (!reader.ReadBit(&b)) break;
+      if (!Earn(run, reader.ReadBit(&b))) break;
       value = b ? 1 : 0;
       return true;
     }
@@ -263,33 +282,33 @@ bool Evaluate(Run& run, Cursor& c, int32_t& value, bool skip, Scope* scope) {
     case T::Character: {
       if (skip) return true;
       char ch;
-      if (!reader.ReadCharacter(&ch)) break;
+      if (!Earn(run, reader.ReadCharacter(&ch))) break;
       value = ch;
       return true;
     }
     case T::UnsignedInteger: {
       if (skip) return true;
       uint32_t u;
-      if (!reader.ReadUnsignedInteger(&u)) break;
+      if (!Earn(run, reader.ReadUnsignedInteger(&u))) break;
       value = static_cast<int32_t>(u);
       return true;
     }
     case T::Integer: {
       if (skip) return true;
       int32_t i;
-      if (!reader.ReadInteger(&i)) break;
+      if (!Earn(run, reader.ReadInteger(&i))) break;
       value = i;
       return true;
     }
     case T::String: {
       if (skip) return true;
       QmString text;
-      if (reader.ReadWideString(text)) return true;
+      if (Earn(run, reader.ReadWideString(text))) return true;
       break;
     }
     case T::Entity:
       if (!TakeWord(run, c, operand)) return false;
-      if (skip || stReadEntityOfType(run, operand, value)) return true;
+      if (skip || Earn(run, stReadEntityOfType(run, operand, value))) return true;
       break;
     case T::Vector2d: case T::Interval: if (ReadDoubles(run, 2, skip)) return true; break;
     case T::Vector3d: if (ReadDoubles(run, 3, skip)) return true; break;
@@ -297,18 +316,18 @@ bool Evaluate(Run& run, Cursor& c, int32_t& value, bool skip, Scope* scope) {
     case T::Box: if (ReadDoubles(run, 6, skip)) return true; break;
     case T::EntityOfCategory:
       if (!TakeWord(run, c, operand)) return false;
-      if (skip || stReadEntityOfCategory(run, operand, value)) return true;
+      if (skip || Earn(run, stReadEntityOfCategory(run, operand, value))) return true;
       break;
     case T::Surface: {
       if (skip) return true;
       QmgCountedPtr<QmgSurface> surface;
-      if (reader.DeserializeSurface(&surface)) return true;
+      if (Earn(run, reader.DeserializeSurface(&surface))) return true;
       break;
     }
     case T::Curve: {
       if (skip) return true;
       QmgCountedPtr<QmgCurve> curve;
-      if (reader.DeserializeCurve(&curve)) return true;
+      if (Earn(run, reader.DeserializeCurve(&curve))) return true;
       break;
     }
     case T::Repeat: return stRepeatSchemaConstruct(run, c, value, skip, scope, false);
@@ -323,7 +342,7 @@ bool Evaluate(Run& run, Cursor& c, int32_t& value, bool skip, Scope* scope) {
     case T::DeclareVariable:
       if (!TakeWord(run, c, operand) || scope == nullptr || operand >= QmSchemaInterpreter::kMaxVariable)
         return false;
-      if (!skip) stDefineSchemaVariable(*scope, operand, 0);
+      if (!skip) stDefineSchemaVariable(run, *scope, operand, 0);
       return true;
     case T::AssignVariable: case T::DefineVariable:
       if (!TakeWord(run, c, operand) || scope == nullptr || operand >= QmSchemaInterpreter::kMaxVariable)
@@ -334,7 +353,7 @@ bool Evaluate(Run& run, Cursor& c, int32_t& value, bool skip, Scope* scope) {
       }
       if (!skip) {
         if (token == T::DefineVariable)
-          stDefineSchemaVariable(*scope, operand, value);
+          stDefineSchemaVariable(run, *scope, operand, value);
         else
           stAssignSchemaVariable(scope, operand, value);
       }
@@ -369,7 +388,9 @@ bool Evaluate(Run& run, Cursor& c, int32_t& value, bool skip, Scope* scope) {
 
 bool stEvaluateSchemaConstruct(Run& run, Cursor& c, int32_t& value, bool skip, Scope* scope) {
   Budget& budget = *run.budget;
-  if (budget.depth >= QmSchemaInterpreter::kMaxDepth || ++budget.steps > QmSchemaInterpreter::kMaxSteps) return false;
+  if (budget.depth >= QmSchemaInterpreter::kMaxDepth || ++budget.steps > QmSchemaInterpreter::kMaxSteps ||
+      budget.steps > budget.allowance)
+    return false;
   ++budget.depth;
   const bool ok = Evaluate(run, c, value, skip, scope);
   --budget.depth;
@@ -396,5 +417,6 @@ bool QmSchemaInterpreter::Execute(QmDeserialization& reader, const uint32_t* tok
     return false;
   }
   Run run{&reader, 1, tokens + count, budget.Get()};
+  run.budget->allowance += kStepsPerToken * count;
   return stExecuteSchemaTokens(run, tokens);
 }

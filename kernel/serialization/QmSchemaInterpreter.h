@@ -7,7 +7,11 @@
 // A run is bounded whatever the list holds: constructs nest at most
 // kMaxDepth deep, variable numbers stay below kMaxVariable, and at most
 // kMaxSteps constructs are evaluated (repeats included); beyond, the run
-// fails. The entities a run reads run their own types' schemas inside it:
+// fails. The constructs evaluated are also bounded by the input: each
+// token of the list and each value read earns a run some steps, so a
+// construct that reads nothing cannot be repeated more often than the
+// list and the data read pay for (a repeat count read from the data
+// costs no more than the data itself). The entities a run reads run their own types' schemas inside it:
 // those runs count against the depth and steps of the outermost run of the
 // thread, and at most kMaxNestedRuns runs are open at once. Dividing by zero, or the smallest integer by -1, fails too. A
 // version block whose version this library already knows is passed over

@@ -320,9 +320,11 @@ void QmSerialization::WriteRepeatableString(const QmString& text) {
 
 void QmSerialization::SerializeGraphics(const QmPRCGraphicsRecord& graphics) {
   const bool repeats = m_pFileWriteData != nullptr && m_pFileWriteData->GetNestedWriteData() != nullptr;
+  // The reader of a repeat takes the whole previous record, all sixteen
+  // behaviour bits included: only a record equal in all of them repeats.
   if (repeats && graphics.m_usLayer == m_oPreviousGraphics.m_usLayer &&
       graphics.m_usStyle == m_oPreviousGraphics.m_usStyle &&
-      ((graphics.m_usBehaviour ^ m_oPreviousGraphics.m_usBehaviour) & 0x3FFFu) == 0) {
+      graphics.m_usBehaviour == m_oPreviousGraphics.m_usBehaviour) {
     WriteBit(true);
     return;
   }

@@ -160,21 +160,25 @@ uint32_t QmSerializationHelper::RegisterEntity(QmPRCAllBase* entity) {
 int32_t QmSerializationHelper::FindWrittenEntityIndex(QmPRCAllBase* entity, QmPRCEntityReference& out) {
   if (entity == nullptr) return -1;
   const uint32_t defaultId = QmDefaultPRCUniqueId(GetVersion());
+  // This data's table, else that of the data whose user-data sub-context
+  // this is (the same file structure), else another structure's.
   QmSerializationHelper* holder = nullptr;
-  if (m_oRegistrationTable.IsRegistered(entity) == 0) {
-    holder = this;
-  } else {
+  for (QmSerializationHelper* data = this; data != nullptr && holder == nullptr; data = data->m_pSubContextOwner)
+    if (data->m_oRegistrationTable.IsRegistered(entity) == 0) holder = data;
+  if (holder == nullptr) {
     const uint32_t count = GetFileStructureCount();
     for (uint32_t i = 0; i < count && holder == nullptr; ++i) {
       QmSerializationHelper* other = GetFileStructureWriteData(i);
       if (other != nullptr && other != this && other->m_oRegistrationTable.IsRegistered(entity) == 0) holder = other;
     }
   }
-  const uint32_t id = GetPRCUniqueId(entity, defaultId);
-  if (holder == nullptr && id == defaultId) return -1;
-  out.m_oFileStructure = (holder != nullptr ? holder : this)->m_oFileStructureInfo.GetIdentifier();
+  // An entity that no structure of this write registered is not in the
+  // file: the identifier it keeps from an earlier write would name
+  // whichever entity of this file took it.
+  if (holder == nullptr) return -1;
+  out.m_oFileStructure = holder->m_oFileStructureInfo.GetIdentifier();
   out.m_uiType = entity->GetPRCType();
-  out.m_uiId = id;
+  out.m_uiId = GetPRCUniqueId(entity, defaultId);
   return 0;
 }
 

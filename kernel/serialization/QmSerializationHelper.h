@@ -140,10 +140,9 @@ class QM_KERNEL_API QmSerializationHelper : public QmSectionState {
   // without nested data.
   uint32_t RegisterEntity(QmPRCAllBase* entity);
   // The reference to an entity written with this file: from this data's
-  // table, else from the first other file structure of the root whose
-  // table holds it (0). Without one: -1 when the entity's identifier is
-  // still the default, else 0 with this file structure and the entity's
-  // own identifier.
+  // table (or that of the data whose sub-context this is), else from the
+  // first other file structure of the root whose table holds it (0). -1, the record untouched, when no structure of
+  // the write holds it, whatever identifier it keeps.
   int32_t FindWrittenEntityIndex(QmPRCAllBase* entity, QmPRCEntityReference& out);
 
   // ---- targets of linked items -------------------------------------------------------

@@ -149,6 +149,35 @@ TEST(EntityRegistration, ReplaceEntityNeedsSameTypeAndIdentifier) {
   EXPECT_EQ(table.FindById(type, 8), parts[1].Get());
 }
 
+// An entity that no file structure of the write registered has no place
+// in the file, whatever identifier an earlier write left on it: a
+// reference to it made from that identifier would name whichever entity
+// of this file took it.
+TEST(EntityRegistration, WrittenEntityLookupAnswersOnlyForEntitiesOfTheWrite) {
+  const struct {
+    uint32_t version;
+    uint32_t staleId;
+  } cases[] = {{7042, 1}, {7042, 41}, {8137, 1}, {8137, 41}, {7042, 0xFFFFFFFFu}, {8137, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.version << " " << c.staleId);
+    QmCstPtr<QmFileStructure> fs(new QmFileStructure);
+    QmSerializationHelper write(c.version);
+    write.GetFileStructureInfo().SetFileStructure(fs.Get(), 0);
+    write.MakeNestedWriteData();
+    auto parts = MakeParts(2);
+    const uint32_t id = write.RegisterEntity(parts[0].Get());
+    SetPRCUniqueId(parts[1].Get(), c.staleId);
+    QmPRCEntityReference ref;
+    ref.m_uiType = 5;
+    ref.m_uiId = 77;
+    EXPECT_EQ(write.FindWrittenEntityIndex(parts[1].Get(), ref), -1);
+    EXPECT_EQ(ref.m_uiType, 5u) << "the record is left as it was";
+    EXPECT_EQ(ref.m_uiId, 77u);
+    ASSERT_EQ(write.FindWrittenEntityIndex(parts[0].Get(), ref), 0);
+    EXPECT_EQ(ref.m_uiId, id);
+  }
+}
+
 TEST(EntityRegistration, WriteAndReadDataUseTheirTables) {
   QmCstPtr<QmFileStructure> fs(new QmFileStructure);
   QmSerializationHelper write;

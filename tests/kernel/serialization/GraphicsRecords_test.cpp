@@ -24,6 +24,7 @@
 #include "serialization/QmGraphicsRecordStream.h"
 #include "serialization/QmLineStyleStream.h"
 #include "serialization/QmMaterialStream.h"
+#include "serialization/QmNativeBaseContent.h"
 #include "serialization/QmPhysicsStream.h"
 #include "serialization/QmStyleIndex.h"
 #include "view/QmPattern.h"
@@ -207,6 +208,60 @@ TEST_F(GraphicsRecordTest, NativeGraphicsRecordRoundTripsAndFoldsOldTransparenci
     // A transparency read below 5286 is folded into the style: the style
     // that has it defined already is kept.
     EXPECT_EQ(in.m_usStyle, c.style);
+  }
+}
+
+// The graphics block of native records repeats the previous record with
+// one flag: a second record whose behaviour differs only in bits that
+// its form carries (bits 14 and 15 in the legacy byte) is written whole,
+// so that it reads back exactly as it does on its own.
+TEST_F(GraphicsRecordTest, ARepeatedNativeGraphicsBlockReadsBackAsTheRecordAlone) {
+  const uint16_t style = AddStyle(*session, 0.5f, 255, false);
+  const struct {
+    uint32_t version;
+    uint16_t first, second;
+  } cases[] = {
+      {5000, 0x0009, 0x4009}, {5000, 0x8009, 0x0009}, {5000, 0x0001, 0xC001},
+      {6500, 0x0001, 0x0003}, {kCurrent, 0x0009, 0x4009}, {kCurrent, 0x0009, 0x0089},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.version << " " << c.second);
+    auto readBack = [&](const std::vector<uint16_t>& behaviours) {
+      QmSerializationHelper writeData(c.version);
+      writeData.GetGraphicsTables().ResetIndexMaps();
+      writeData.GetGraphicsTables().RegisterStyle(style);
+      QmDeserializationHelper readData(c.version);
+      readData.GetIndexMaps().Append(QmFileIndexMaps::kStyles, style);
+      std::vector<uint16_t> read;
+      const auto written = gfxtest::Write(writeData, [&](QmSerialization& w) {
+        for (uint16_t behaviour : behaviours) {
+          QmGraphics g;
+          g.m_usLayer = 4;
+          g.m_usStyle = style;
+          g.m_usBehaviour = behaviour;
+          QmNativeBaseContent::WriteGraphics(g, w);
+        }
+      });
+      EXPECT_EQ(gfxtest::Read(written, readData,
+                              [&](QmDeserialization& r) {
+                                for (std::size_t i = 0; i < behaviours.size(); ++i) {
+                                  QmGraphics g;
+                                  if (!QmNativeBaseContent::ReadGraphics(g, r)) return 0;
+                                  read.push_back(g.m_usBehaviour);
+                                }
+                                return 1;
+                              }),
+                1);
+      return read;
+    };
+    const std::vector<uint16_t> alone = readBack({c.second});
+    const std::vector<uint16_t> both = readBack({c.first, c.second});
+    ASSERT_EQ(alone.size(), 1u);
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_EQ(both[1], alone[0]);
+    if (c.version < 6300) {
+      EXPECT_EQ(both[1], c.second) << "the legacy byte carries bits 14 and 15";
+    }
   }
 }
 

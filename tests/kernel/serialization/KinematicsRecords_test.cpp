@@ -7,6 +7,7 @@
 #include "GraphicsStreamSupport.h"
 #include "core/QmArrayOfCyclicReferenceFathers.h"
 #include "core/QmFatherList.h"
+#include "model/QmFileStructure.h"
 #include "product/QmPartDefinition.h"
 #include "product/QmConstraint.h"
 #include "product/QmConstraintLinkedItem.h"
@@ -262,8 +263,6 @@ uint32_t FatherUses(const QmPRCAllBase* entity, const QmPRCAllBase* father) {
 // their reference father, once.
 TEST_F(KinematicsRecordTest, ReadConstraintsBecomeReferenceFathersOfTheirTargets) {
   QmCstPtr<QmPartDefinition> target(new QmPartDefinition());
-  // An identifier of its own: the writer names it by that.
-  SetPRCUniqueId(target.Get(), 5);
   QmCstPtr<QmConstraint> constraint(new QmConstraint(4));
   auto* item = new QmConstraintLinkedItem();
   item->SetEntity(target.Get());
@@ -276,6 +275,12 @@ TEST_F(KinematicsRecordTest, ReadConstraintsBecomeReferenceFathersOfTheirTargets
   flexibility.m_aLinkedItems.Append(loose);
 
   QmSerializationHelper writeData(kVersion);
+  // The target is written with the file: the pre-pass of its file
+  // structure gives it its identifier, by which the writer names it.
+  QmCstPtr<QmFileStructure> structure(new QmFileStructure);
+  writeData.GetFileStructureInfo().SetFileStructure(structure.Get(), 0);
+  writeData.MakeNestedWriteData();
+  ASSERT_NE(writeData.RegisterEntity(target.Get()), 0xFFFFFFFFu);
   const auto written = gfxtest::Write(writeData, [&](QmSerialization& w) {
     set.PrepareSerializationPRC(w);
     flexibility.PrepareSerializationPRC(w);

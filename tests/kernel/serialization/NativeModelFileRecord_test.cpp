@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "GraphicsStreamSupport.h"
@@ -19,7 +20,15 @@
 #include "readers/QmInfoLoadFile.h"
 #include "readers/QmReadParameters.h"
 #include "representation/QmRepresentationItem.h"
+#include "model/QmModellerInformation.h"
+#include "product/QmProductLoadState.h"
+#include "serialization/QmNativeBaseContent.h"
+#include "serialization/QmNativeGlobalTables.h"
 #include "serialization/QmNativeModelFile.h"
+#include "serialization/QmNativeModellerInformation.h"
+#include "serialization/QmNativeProductFilters.h"
+#include "serialization/QmNativeProductInformation.h"
+#include "serialization/QmPRCWriteOptions.h"
 
 namespace {
 
@@ -142,6 +151,110 @@ TEST_F(NativeModelFileRecordTest, StoppedRecordEndsItsProgressAndFails) {
   r.reader.SetCallbacks(nullptr);
   EXPECT_NE(r.reader.GetError(), 0u);
   EXPECT_EQ(g_heard, (Heard{{'S', 3}, {'Z', 20}, {'E', 0}}));
+}
+
+// The record as the writer writes it for a model without definitions at
+// 5000, up to its definition count, which is count; then what rest adds.
+Written RecordClaimingDefinitions(uint32_t count, const std::function<void(QmSerialization&)>& rest) {
+  QmSerializationHelper writeData(5000);
+  return Write(
+      writeData,
+      [&](QmSerialization& w) {
+        QmModelFile model;
+        const QmProductLoadState fresh;
+        QmNativeProductInformation::Write(&model.m_oProductInformation, fresh, w);
+        w.WriteInteger(0);  // entity total
+        QmNativeGlobalTables::Write(w, false);
+        w.WriteTypeId(QmNativeModelFile::kTypeId);
+        QmCstPtr<QmStep> base(new QmStep);
+        QmNativeBaseContent::WriteStep(*base, w);
+        QmNativeModellerInformation::Write(QmModellerInformation(), w);
+        w.WriteWideString(model.GetModelName());
+        w.WriteBoolean(false);
+        w.WriteUnsignedInteger(count);
+        rest(w);
+      },
+      false);
+}
+
+// The end of a record after its definitions: no filter, no link, no
+// target.
+void RecordEnd(QmSerialization& w) {
+  w.WriteUnsignedInteger(0);
+  w.WriteUnsignedInteger(0);
+  QmNativeProductFilters::WriteTargets(QmNativeProductFilters::TargetTable(), w);
+}
+
+TEST_F(NativeModelFileRecordTest, TheClaimingRecordIsTheWritersOwn) {
+  QmModelFile model;
+  QmSerializationHelper writeData(5000);
+  const Written own =
+      Write(writeData, [&](QmSerialization& w) { EXPECT_EQ(QmNativeModelFile::Write(model, w), 0u); }, false);
+  EXPECT_EQ(RecordClaimingDefinitions(0, &RecordEnd).bytes, own.bytes);
+}
+
+// The definitions are made as their records arrive: a count that the
+// data cannot hold makes none (it used to make them all before the first
+// record, 2^20 of them in a deflated stream whose size cannot be told),
+// and each definition has one record.
+TEST_F(NativeModelFileRecordTest, ADefinitionCountTheDataCannotHoldMakesNoDefinitions) {
+  // An empty definition record at the index.
+  auto empty = [](uint32_t index) {
+    return [index](QmSerialization& w) {
+      w.WriteUnsignedInteger(index);
+      w.WriteTypeId(0);
+    };
+  };
+  const struct {
+    const char* what;
+    bool deflated;  // the stream cannot tell its remaining bytes
+    uint32_t count;
+    std::function<void(QmSerialization&)> rest;
+    uint32_t result;
+    uint32_t definitions;  // in the model after the read
+  } cases[] = {
+      // The padding of the last byte holds an index 0.
+      {"2^20 claimed, nothing follows", true, 1u << 20, [](QmSerialization&) {}, 1, 1},
+      {"500 000 claimed, zero bytes follow", false, 500000,
+       [](QmSerialization& w) {
+         for (int i = 0; i < 65536; ++i) w.WriteCharacter(0);
+       },
+       1, 1},
+      {"a second record for one index", false, 2,
+       [&](QmSerialization& w) {
+         empty(1)(w);
+         empty(1)(w);
+         RecordEnd(w);
+       },
+       1, 1},
+      {"an index past the count", true, 2,
+       [&](QmSerialization& w) {
+         empty(2)(w);
+         RecordEnd(w);
+       },
+       1, 0},
+      {"records in any order", true, 3,
+       [&](QmSerialization& w) {
+         empty(2)(w);
+         empty(0)(w);
+         empty(1)(w);
+         RecordEnd(w);
+       },
+       0, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Written bytes = RecordClaimingDefinitions(c.count, c.rest);
+    QmDeserializationHelper readData(5000);
+    if (c.deflated) readData.GetOptions().SetSecondFlags(QmPRCWriteOptions::kCompressedStream);
+    Reader r(bytes, readData);
+    QmModelFile read;
+    EXPECT_EQ(QmNativeModelFile::Read(read, r.reader), c.result);
+    EXPECT_EQ(read.GetProductDefinitions().GetCount(), c.definitions);
+    if (c.result != 0) {
+      EXPECT_NE(r.reader.GetError(), 0u);
+    }
+  }
 }
 
 using tesstest::PartsOf;

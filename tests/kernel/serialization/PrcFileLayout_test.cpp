@@ -188,6 +188,54 @@ std::vector<uint8_t> FlushedBytes(const std::function<void(QmSerialization&)>& w
   return bytes;
 }
 
+// A repeat hands the reader the whole previous record: a record that
+// differs in any behaviour bit (the active-path and geometric-set marks of
+// bits 14 and 15 included) is written in full and keeps its own.
+TEST(PrcRepeats, AGraphicsRecordRepeatsOnlyWhenAllItsBehaviourBitsAgree) {
+  const struct {
+    uint16_t first, second;
+    uint64_t secondBits;  // 1 for a repeat
+  } cases[] = {
+      {0x0009, 0x4009, 0}, {0x8009, 0x0009, 0}, {0x0001, 0xC001, 0}, {0x4009, 0x4009, 1}, {0xC001, 0xC001, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.second);
+    QmSerializationHelper data;
+    data.MakeNestedWriteData();
+    QmPRCGraphicsRecord first;
+    first.m_usLayer = 2;
+    first.m_usStyle = 7;
+    first.m_usBehaviour = c.first;
+    QmPRCGraphicsRecord second = first;
+    second.m_usBehaviour = c.second;
+    uint64_t secondBits = 0;
+    const std::vector<uint8_t> bytes = FlushedBytes(
+        [&](QmSerialization& w) {
+          w.SerializeGraphics(first);
+          const uint64_t before = w.CurrentBits().BitCount();
+          w.SerializeGraphics(second);
+          secondBits = w.CurrentBits().BitCount() - before;
+        },
+        &data);
+    if (c.secondBits == 1) {
+      EXPECT_EQ(secondBits, 1u);
+    } else {
+      EXPECT_GT(secondBits, 1u);
+    }
+    QmDeserializationHelper readData;
+    readData.MakeNestedReadData();
+    QmgMemoryInputStream in(bytes.data(), bytes.size());
+    QmDeserialization r(&in, 0, false);
+    r.SetFileReadData(&readData);
+    QmPRCGraphicsRecord g;
+    ASSERT_TRUE(r.DeserializeGraphics(g));
+    EXPECT_EQ(g.m_usBehaviour, c.first);
+    ASSERT_TRUE(r.DeserializeGraphics(g));
+    EXPECT_EQ(g.m_usBehaviour, c.second);
+    EXPECT_EQ(g.m_usStyle, 7);
+  }
+}
+
 TEST(PrcRepeats, NamesAndGraphicsRoundTrip) {
   QmSerializationHelper data;
   data.MakeNestedWriteData();
@@ -195,8 +243,7 @@ TEST(PrcRepeats, NamesAndGraphicsRoundTrip) {
   red.m_usLayer = 2;
   red.m_usStyle = 7;
   red.m_usBehaviour = 0x0009;
-  QmPRCGraphicsRecord redHidden = red;
-  redHidden.m_usBehaviour = 0x4009;  // differs only above the low 14 bits
+  const QmPRCGraphicsRecord redAgain = red;
   uint64_t bits = 0;
   const std::vector<uint8_t> bytes = FlushedBytes(
       [&](QmSerialization& w) {
@@ -206,7 +253,7 @@ TEST(PrcRepeats, NamesAndGraphicsRoundTrip) {
         w.WriteRepeatableString(QmString());  // null counts as empty
         w.SerializeGraphics(red);
         const uint64_t before = w.CurrentBits().BitCount();
-        w.SerializeGraphics(redHidden);
+        w.SerializeGraphics(redAgain);
         EXPECT_EQ(w.CurrentBits().BitCount() - before, 1u) << "equal graphics write a single bit";
         w.SerializeGraphics(QmPRCGraphicsRecord());
       },
@@ -233,6 +280,7 @@ TEST(PrcRepeats, NamesAndGraphicsRoundTrip) {
   EXPECT_EQ(g.m_usBehaviour, 0x0009);
   ASSERT_TRUE(r.DeserializeGraphics(g));
   EXPECT_EQ(g.m_usStyle, 7);
+  EXPECT_EQ(g.m_usBehaviour, 0x0009);
   ASSERT_TRUE(r.DeserializeGraphics(g));
   EXPECT_EQ(g.m_usLayer, 0xFFFF);
   EXPECT_EQ(g.m_usStyle, 0xFFFF);
@@ -487,7 +535,7 @@ TEST_F(PrcMessages, ReadErrorsGiveStatusesAndMessages) {
     uint32_t code;
     int32_t status;
     const char16_t* text;
-    bool warning;
+    bool message;  // through the message slot, else the error slot
   } cases[] = {
       {0, 0, nullptr, false},
       {1, -1006, u"PRC file is corrupted\n", false},
@@ -508,13 +556,15 @@ TEST_F(PrcMessages, ReadErrorsGiveStatusesAndMessages) {
     EXPECT_EQ(r.GetReadStatus(), c.status) << c.code;
     // Without a status record nothing is reported.
     r.ReportReadError();
-    EXPECT_TRUE(prctest::Record().errors.empty() && prctest::Record().warnings.empty()) << c.code;
+    EXPECT_TRUE(prctest::Record().errors.empty() && prctest::Record().warnings.empty() &&
+                prctest::Record().messages.empty())
+        << c.code;
     QmInfoLoadFile record;
     r.SetStatusRecord(&record);
     r.ReportReadError();
     EXPECT_EQ(record.m_iStatus, c.code == 0 ? QmInfoLoadFile::kStatusNotLoaded : c.status) << c.code;
-    const auto& into = c.warning ? prctest::Record().warnings : prctest::Record().errors;
-    const auto& other = c.warning ? prctest::Record().errors : prctest::Record().warnings;
+    const auto& into = c.message ? prctest::Record().messages : prctest::Record().errors;
+    const auto& other = c.message ? prctest::Record().errors : prctest::Record().messages;
     if (c.text == nullptr) {
       EXPECT_TRUE(into.empty()) << c.code;
     } else {
@@ -522,6 +572,7 @@ TEST_F(PrcMessages, ReadErrorsGiveStatusesAndMessages) {
       EXPECT_EQ(into[0], c.text);
     }
     EXPECT_TRUE(other.empty()) << c.code;
+    EXPECT_TRUE(prctest::Record().warnings.empty()) << c.code << ": nothing goes to the warning slot";
   }
   // A stopped read reports nothing.
   prctest::Record() = {};
@@ -577,7 +628,9 @@ TEST_F(PrcMessages, WriteErrorsGiveStatusesAndMessages) {
     const std::size_t printed = prctest::Record().messages.size();
     EXPECT_EQ(w.FinishWriteLog(), c.code);
     // A failed write ends its log without summary.
-    if (c.code != 0) EXPECT_EQ(prctest::Record().messages.size(), printed) << c.code;
+    if (c.code != 0) {
+      EXPECT_EQ(prctest::Record().messages.size(), printed) << c.code;
+    }
     EXPECT_EQ(w.IsCancelledOrFailed(), c.code != 0);
   }
 }

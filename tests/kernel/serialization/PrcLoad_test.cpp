@@ -19,12 +19,14 @@
 #include "product/QmKernelStart.h"
 #include "model/QmModelFileStreamServices.h"
 #include "qmkgeom/QmgStream.h"
+#include "qmkgeom/QmgMemoryOutputStream.h"
 #include "readers/QmInfoFastCheck.h"
 #include "readers/QmInfoLoadFile.h"
 #include "readers/QmReaderHandler.h"
 #include "serialization/PrcReaderEntry.h"
 #include "serialization/QmDeserialization.h"
 #include "serialization/QmDeserializationHelper.h"
+#include "serialization/QmSerialization.h"
 #include "serialization/QmSerializationHelper.h"
 #include "serialization/QmModelFileWriterDataPrc.h"
 #include "serialization/QmPRCExport.h"
@@ -38,6 +40,24 @@ namespace {
 using prctest::FilePlan;
 
 const std::string kCorpus = std::string(QM_TEST_DATA_DIR) + "/prc/";
+
+// An older header whose version field is written as it stands (magic,
+// key, field, no compressed B-rep, option byte, no header strings), then
+// some content.
+std::vector<uint8_t> LegacyHeaderWithField(uint32_t field) {
+  std::vector<uint8_t> bytes;
+  QmgMemoryOutputStream out(bytes);
+  QmSerialization w(&out);
+  w.WriteUnsignedInteger(kQmPRCLegacyMagic);
+  w.WriteUnsignedInteger(77);
+  w.WriteUnsignedInteger(field);
+  w.WriteBoolean(false);
+  w.WriteCharacter(0);
+  w.WriteUnsignedInteger(0);
+  for (uint32_t i = 0; i < 16; ++i) w.WriteUnsignedInteger(0x40000000u + i);
+  w.Flush();
+  return bytes;
+}
 
 std::vector<uint8_t> ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -204,6 +224,10 @@ TEST_F(PrcLoadTest, QuickCheckStatuses) {
       {"minimal version newer than the library", prctest::BuildFile(newer), -1003, 0},
       {"a single-stream file", prctest::BuildLegacyFile(5000, false), 0, 5000},
       {"a compressed single-stream file", prctest::BuildLegacyFile(6100, true), 0, 6100},
+      {"an older header's version field", LegacyHeaderWithField(5000), 0, 5000},
+      {"an older header's field with the version offset", LegacyHeaderWithField(310005000), 0, 5000},
+      {"an older header's field above the threshold, below the offset", LegacyHeaderWithField(200000), -1003, 0},
+      {"an older header's field just below the offset", LegacyHeaderWithField(309999999), -1003, 0},
   };
   for (const auto& c : cases) {
     const std::string path = Write("check.prc", c.bytes);

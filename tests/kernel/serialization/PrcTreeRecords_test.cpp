@@ -32,6 +32,10 @@
 #include "serialization/QmModelFileWriterDataPrc.h"
 #include "serialization/QmPRCExport.h"
 #include "serialization/QmPRCTreeRecords.h"
+#include "serialization/QmDeserialization.h"
+#include "serialization/QmSerialization.h"
+#include "qmkgeom/QmgMemoryInputStream.h"
+#include "qmkgeom/QmgMemoryOutputStream.h"
 #include "serialization/QmReadPrcParameters.h"
 #include "serialization/QmSerializationHelper.h"
 #include "support/ScratchDirectory.h"
@@ -141,6 +145,90 @@ TEST(PrcTreeRecords, CyclesEndWithEachOccurrenceOnce) {
   EXPECT_EQ(roots, (std::vector<uint32_t>{1}));
   a->SetPrototype(nullptr);
   b->SetPrototype(nullptr);
+}
+
+// The prototype (P) and external-data (E) links of the records of one
+// section, by position + 1: those that lead back to where they start are
+// refused before any link is made; chains that end are linked.
+TEST(PrcTreeRecords, LinksThatCloseARingAreRefused) {
+  struct Link {
+    uint32_t from;
+    char kind;
+    uint32_t to;
+  };
+  const struct {
+    const char* name;
+    std::vector<Link> links;
+    int resolved;
+  } cases[] = {
+      {"two prototypes", {{0, 'P', 2}, {1, 'P', 1}}, 0},
+      {"three prototypes", {{0, 'P', 2}, {1, 'P', 3}, {2, 'P', 1}}, 0},
+      {"two external data", {{0, 'E', 2}, {1, 'E', 1}}, 0},
+      {"prototype then external data", {{0, 'P', 2}, {1, 'E', 3}, {2, 'P', 1}}, 0},
+      {"through the external data of an occurrence with a prototype", {{0, 'P', 4}, {0, 'E', 2}, {1, 'P', 1}}, 0},
+      {"itself", {{2, 'E', 3}}, 0},
+      {"a chain that ends", {{0, 'P', 2}, {1, 'P', 3}, {2, 'E', 4}}, 1},
+      {"two users of one prototype", {{0, 'P', 3}, {1, 'P', 3}, {2, 'E', 4}}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QmPRCTreeRecords tree;
+    for (const char16_t* name : {u"A", u"B", u"C", u"D"}) {
+      tree.m_aOccurrences.push_back(NewOccurrence(name));
+      QmPRCOccurrenceRecord record;
+      record.m_pOccurrence = tree.m_aOccurrences.back();
+      tree.m_aRecords.push_back(record);
+    }
+    for (const Link& link : c.links)
+      (link.kind == 'P' ? tree.m_aRecords[link.from].m_uiPrototype : tree.m_aRecords[link.from].m_uiExternalData) =
+          link.to;
+    EXPECT_EQ(tree.Resolve(), c.resolved);
+    for (const Link& link : c.links) {
+      const QmProductOccurrence* o = tree.m_aOccurrences[link.from].Get();
+      const QmProductOccurrence* target = link.kind == 'P' ? o->GetPrototype() : o->GetExternalData();
+      EXPECT_EQ(target, c.resolved != 0 ? tree.m_aOccurrences[link.to - 1].Get() : nullptr) << link.from;
+    }
+    for (const auto& o : tree.m_aOccurrences) {
+      o->SetPrototype(nullptr);
+      o->SetExternalData(nullptr);
+    }
+  }
+}
+
+// Hostile sections: a ring of 100 000 prototypes is found in one pass
+// over the links (and refused); a son count that the data cannot hold
+// fails at the data's end.
+TEST(PrcTreeRecords, HostileSectionsEndWithAStatus) {
+  constexpr uint32_t kRing = 100000;
+  QmPRCTreeRecords tree;
+  for (uint32_t i = 0; i < kRing; ++i) {
+    tree.m_aOccurrences.push_back(QmCstPtr<QmProductOccurrence>(new QmProductOccurrence));
+    QmPRCOccurrenceRecord record;
+    record.m_pOccurrence = tree.m_aOccurrences.back();
+    record.m_uiPrototype = (i + 1) % kRing + 1;
+    tree.m_aRecords.push_back(record);
+  }
+  EXPECT_EQ(tree.Resolve(), 0);
+  EXPECT_EQ(tree.m_aOccurrences[0]->GetPrototype(), nullptr);
+
+  std::vector<uint8_t> bytes;
+  {
+    QmgMemoryOutputStream out(bytes);
+    QmSerialization w(&out);
+    w.WriteUnsignedInteger(0);           // no part
+    w.WriteUnsignedInteger(0);           // no prototype
+    w.WriteUnsignedInteger(0);           // no external data
+    w.WriteUnsignedInteger(0xFFFFFFu);   // sons claimed
+    w.WriteUnsignedInteger(1);           // one son given
+    w.Flush();
+  }
+  QmgMemoryInputStream in(bytes.data(), bytes.size());
+  QmDeserialization r(&in, 0, false);
+  QmCstPtr<QmProductOccurrence> o(new QmProductOccurrence);
+  QmPRCTreeRecords read;
+  EXPECT_EQ(read.ReadRecord(*o, r), 0);
+  EXPECT_NE(r.GetError(), 0u);
+  EXPECT_TRUE(read.m_aRecords.empty());
 }
 
 // While a part's parameters are current, the write data and its

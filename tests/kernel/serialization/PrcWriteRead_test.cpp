@@ -150,7 +150,10 @@ TEST_F(PrcWriteReadTest, SampleAssemblyKeepsItsTree) {
   // identifiers (which carry the time), and for the model file's index of
   // its file structure: the read model lists the structure it was read
   // into (index 0), the built one listed none. Read and written once more,
-  // the size stays.
+  // the size stays but for the identifiers: a write gives the entities new
+  // ones, which change the digested structure identifier, and both travel
+  // inside deflated sections (two writes of one model may differ by a
+  // byte).
   std::vector<uint8_t> again;
   ASSERT_EQ(WriteToMemory(read, again), 0);
   EXPECT_EQ(TreeText(read), TreeText(model));
@@ -159,7 +162,7 @@ TEST_F(PrcWriteReadTest, SampleAssemblyKeepsItsTree) {
   EXPECT_EQ(TreeText(readAgain), TreeText(model));
   std::vector<uint8_t> third;
   ASSERT_EQ(WriteToMemory(readAgain, third), 0);
-  EXPECT_EQ(third.size(), again.size());
+  EXPECT_NEAR(static_cast<double>(third.size()), static_cast<double>(again.size()), 4.0);
 }
 
 // The file path, size, time and texts of a root occurrence's product
@@ -349,6 +352,38 @@ TEST_F(PrcWriteReadTest, EmptyEntriesOfAFilterEntityListDoNotMakeAnUnreadableFil
       const auto* reference = static_cast<const QmStepEntityReference*>(got->m_oEntityFilter.m_apEntities.GetAt(i));
       ASSERT_NE(reference, nullptr);
       EXPECT_EQ(reference->GetTarget(), columnPart->m_aRepresentationItems.GetAt(0));
+    }
+  }
+}
+
+// A filter of one model naming an item of another model, which an earlier
+// write gave an identifier: the item is not in the file, so the reference
+// is written without target instead of landing on the item of this model
+// that took the same identifier.
+TEST_F(PrcWriteReadTest, AReferenceToAnEntityOutsideTheWriteDoesNotLandOnAnotherEntity) {
+  const QmSampleAssembly first = BuildSampleAssembly();
+  QmModelFile firstModel;
+  firstModel.AddRootOccurrence(first.m_pRoot.Get(), true);
+  std::vector<uint8_t> bytes;
+  ASSERT_EQ(WriteToMemory(firstModel, bytes), 0);
+
+  const QmSampleAssembly second = BuildSampleAssembly();
+  QmModelFile secondModel;
+  secondModel.AddRootOccurrence(second.m_pRoot.Get(), true);
+  auto* filter = new QmFilter;
+  filter->m_bIsActive = true;
+  filter->m_oEntityFilter.m_apEntities.Append(
+      new QmStepEntityReference(first.m_pColumnPart->m_aRepresentationItems.GetAt(0)));
+  second.m_pRoot->SetEntityFilter(filter);
+  ASSERT_EQ(WriteToMemory(secondModel, bytes), 0);
+  QmModelFile read;
+  ASSERT_EQ(LoadBytes(bytes, read), 0);
+  const QmFilter* got = read.GetRootOccurrences().GetAt(0)->GetEntityFilter();
+  ASSERT_NE(got, nullptr);
+  for (uint32_t i = 0; i < got->m_oEntityFilter.m_apEntities.GetCount(); ++i) {
+    const auto* reference = dynamic_cast<const QmStepEntityReference*>(got->m_oEntityFilter.m_apEntities.GetAt(i));
+    if (reference != nullptr) {
+      EXPECT_EQ(reference->GetTarget(), nullptr) << "no entity of this file is the target";
     }
   }
 }

@@ -210,7 +210,9 @@ TEST_F(ReferencedFileReadTest, DefinitionTakesTheContentOfTheFileFoundForIt) {
               found ? QmReadLogManager::kFileRead : QmReadLogManager::kFileNotFound);
     // The host hears the path of each file read.
     ASSERT_EQ(g_aTold.size(), found ? 1u : 0u);
-    if (found) EXPECT_EQ(Utf8(g_aTold[0].c_str()), scratch.File(c.foundIn) + "\\" + name);
+    if (found) {
+      EXPECT_EQ(Utf8(g_aTold[0].c_str()), scratch.File(c.foundIn) + "\\" + name);
+    }
     // The scratch directory removes one level of directories.
     qmos::RemoveFile(std::u16string_view(Wide(scratch.File("main/sub/part.prc")).GetText()));
     qmos::RemoveDirectory(std::u16string_view(Wide(scratch.File("main/sub")).GetText()));
@@ -226,9 +228,9 @@ TEST_F(ReferencedFileReadTest, FilesThatCannotBeReadAreLogged) {
     int32_t result;     // the reader's answer for the file
   } cases[] = {
       // The file passes for a PRC file by its name only: it cannot be
-      // opened as one, the reading file's stream fails with a system error.
-      {"not a PRC file", "no header here, but long enough", QmDeserialization::kReadFailure,
-       QmDeserialization::kReadCannotOpen},
+      // opened as one, and the load goes on without it as for a missing
+      // file.
+      {"not a PRC file", "no header here, but long enough", 0, QmDeserialization::kReadCannotOpen},
       // A sound header and a cut content: the file is not read, the load
       // goes on without it.
       {"cut after its header", part.substr(0, part.size() / 2), 0, QmDeserialization::kReadFailure},
@@ -243,13 +245,10 @@ TEST_F(ReferencedFileReadTest, FilesThatCannotBeReadAreLogged) {
     ASSERT_EQ(Log().size(), 1u);
     EXPECT_EQ(Log()[0].m_iState, QmReadLogManager::kFileNotRead);
     EXPECT_EQ(Log()[0].m_iResult, c.result);
-    if (c.load == 0) {
-      const Sub sub = FindSub(model);
-      EXPECT_TRUE(sub.items.empty());
-      EXPECT_EQ(sub.level, kQmLoadLevelError);
-    } else {
-      EXPECT_EQ(m_oInfo.m_iStatus, QmDeserialization::kReadCannotOpen) << "the system error is reported";
-    }
+    const Sub sub = FindSub(model);
+    EXPECT_TRUE(sub.items.empty());
+    EXPECT_EQ(sub.level, kQmLoadLevelError);
+    EXPECT_NE(model.GetRootOccurrences().GetCount(), 0u) << "the main file is read whole";
   }
 }
 
@@ -269,7 +268,9 @@ TEST_F(ReferencedFileReadTest, FilesReferringToEachOtherOrThemselvesAreReadOnce)
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    if (!c.part.empty()) ASSERT_TRUE(m_oScratch.WriteFile("main/part.prc", c.part));
+    if (!c.part.empty()) {
+      ASSERT_TRUE(m_oScratch.WriteFile("main/part.prc", c.part));
+    }
     ASSERT_TRUE(m_oScratch.WriteFile("main/main.prc", MainFile(c.refers)));
     QmModelFile model;
     m_oInfo.m_oReadLog.m_aFileEntries.clear();

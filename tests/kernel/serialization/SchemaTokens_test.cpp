@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -163,6 +165,45 @@ TEST_F(SchemaRun, MalformedOrHostileListsFailWithReadStatus) {
   }
   ReadFixture f(Written([](QmSerialization&) {}));
   EXPECT_THROW(f.r.ExecuteSchemaTokens(nullptr, 0), QmStrongAssertFailed);
+}
+
+// A repeat of a construct that reads nothing, its count read from the
+// data: the run ends with a status as soon as the input stops paying for
+// its steps, instead of after the largest number of steps of a run. Each
+// file is a version pick byte (bits 4 to 6 an entry of the table), then
+// a schema section and the data it describes.
+TEST_F(SchemaRun, RepeatsOfNothingEndAsSoonAsTheInputStopsPaying) {
+  constexpr uint32_t kVersions[] = {7094, 7095, 8137, 15083, 15216, 23244, 23306, 30000};
+  for (const char* name : {"repeat_of_nothing_1.bin", "repeat_of_nothing_2.bin", "repeat_of_nothing_3.bin"}) {
+    SCOPED_TRACE(name);
+    std::ifstream file(std::string(QM_TEST_DATA_DIR) + "/schema/" + name, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 1u);
+    QmgMemoryInputStream in(bytes.data() + 1, bytes.size() - 1);
+    QmDeserializationHelper data(kVersions[(bytes[0] >> 4) & 7]);
+    data.SetReadFlag(QmDeserializationHelper::kFlagForeignFile, 0);
+    data.MakeNestedReadData();
+    QmDeserialization r(&in, 0, false);
+    r.SetFileReadData(&data);
+    ASSERT_TRUE(QmgSchema::Deserialize(&data.GetSchema(), r));
+    const auto types = data.GetSchema().GetTypeDescriptions();
+    ASSERT_EQ(types.size(), 1u);
+    EXPECT_EQ(r.SkipSchemaContent(types[0].first), 0);
+    EXPECT_EQ(r.GetReadStatus(), QmDeserialization::kReadFailure);
+  }
+}
+
+// A repeat whose every round reads a value runs as long as the data:
+// here 200 000 rounds, far more than the tokens alone pay for.
+TEST_F(SchemaRun, RepeatsThatReadRunAsLongAsTheData) {
+  constexpr uint32_t kRounds = 200000;
+  ReadFixture f(Written([](QmSerialization& w) {
+    w.WriteUnsignedInteger(kRounds);
+    for (uint32_t i = 0; i < kRounds; ++i) w.WriteBit(i % 3 == 0);
+  }));
+  // { repeat (UnsignedInteger count) { if (Bit) { define 1 = 5 } } }
+  EXPECT_TRUE(f.Run({19, 16, 19, 17, 0, 19, 24, 1, 26, 5, 21, 21, 21}));
+  EXPECT_TRUE(f.AtSentinel());
 }
 
 TEST_F(SchemaRun, SchemaSectionSkipsExtraAndUnknownContent) {
