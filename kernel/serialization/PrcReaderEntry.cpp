@@ -70,15 +70,16 @@ int32_t CallReaderLoadFile(const QmReaderHandler& handler, QmInfoLoadFile* loadI
   const QmReaderCallback slot = handler.m_apCallbacks[kLoadSlot];
   if (slot == nullptr || slot == &QmReaderCallbackDone) return 0;
   // The slot holds a load entry stored under the slot type; it is called
-  // through its own type.
-  return reinterpret_cast<QmReaderLoadFileFunction>(slot)(loadInfo, modelFile);
+  // through its own type (by way of the generic function pointer type,
+  // which converts to and from every function pointer type).
+  return reinterpret_cast<QmReaderLoadFileFunction>(reinterpret_cast<void (*)()>(slot))(loadInfo, modelFile);
 }
 
 int32_t PrcLoadFunctions(QmReaderHandler* handler) {
   if (handler == nullptr) return -2;
   handler->m_apCallbacks[kCheckSlot] = &PrcFastCheck;
   handler->m_apCallbacks[kCallbackSlot] = &PrcSetCallbacks;
-  handler->m_apCallbacks[kLoadSlot] = reinterpret_cast<QmReaderCallback>(&LoadEntry);
+  handler->m_apCallbacks[kLoadSlot] = reinterpret_cast<QmReaderCallback>(reinterpret_cast<void (*)()>(&LoadEntry));
   return 0;
 }
 

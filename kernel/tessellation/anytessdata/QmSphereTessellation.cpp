@@ -17,8 +17,8 @@ struct Rings {
   qmprim::Writer& w;
   bool textured;
   QmTArray<float>* texture = nullptr;
-  std::vector<uint32_t> points;    // L: point offsets in creation order
-  std::vector<uint32_t> textures;  // T: texture offsets
+  std::vector<uint32_t> points{};    // L: point offsets in creation order
+  std::vector<uint32_t> textures{};  // T: texture offsets
   // The centre and the inverse squared radii of the ellipsoid: a point's
   // normal is the gradient of its surface there.
   float centre[3] = {0.0f, 0.0f, 0.0f};
