@@ -330,7 +330,7 @@ Bytes Alphas(const Bytes& pixels) {
 // Takes over a picture of count 0 from a pixel operation.
 QmCstPtr<QmPicture> Take(QmPicture* picture) {
   EXPECT_NE(picture, nullptr);
-  if (picture != nullptr) EXPECT_EQ(picture->GetReferenceCount(), 0u);
+  if (picture != nullptr) { EXPECT_EQ(picture->GetReferenceCount(), 0u); }
   return QmCstPtr<QmPicture>(picture);
 }
 
@@ -369,7 +369,7 @@ TEST(QmPictureCodec, AlphaOperationsChangeOnlyTheAlpha) {
     const Bytes pixels = ToBytes(raw->m_aucData);
     EXPECT_EQ(Alphas(pixels), c.alphas) << c.name;
     for (std::size_t i = 0; i < pixels.size(); ++i)
-      if (i % 4 != 3) EXPECT_EQ(pixels[i], original[i]) << c.name;
+      if (i % 4 != 3) { EXPECT_EQ(pixels[i], original[i]) << c.name; }
     // Through PNG the same alphas come back.
     QmCstPtr<QmPicture> png = Take(c.run(source, kQmPicturePng, keys));
     ASSERT_TRUE(png) << c.name;

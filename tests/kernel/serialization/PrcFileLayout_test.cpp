@@ -577,7 +577,7 @@ TEST_F(PrcMessages, WriteErrorsGiveStatusesAndMessages) {
     const std::size_t printed = prctest::Record().messages.size();
     EXPECT_EQ(w.FinishWriteLog(), c.code);
     // A failed write ends its log without summary.
-    if (c.code != 0) EXPECT_EQ(prctest::Record().messages.size(), printed) << c.code;
+    if (c.code != 0) { EXPECT_EQ(prctest::Record().messages.size(), printed) << c.code; }
     EXPECT_EQ(w.IsCancelledOrFailed(), c.code != 0);
   }
 }

@@ -229,7 +229,7 @@ TEST_F(PrcWriteReadTest, MaterialPropertiesOfItemsComeBack) {
     const QmPartDefinition* column = root->GetChildren().GetAt(1)->GetChildren().GetAt(0)->GetPartDefinition();
     ASSERT_NE(column, nullptr);
     const QmGraphics* other = column->m_aRepresentationItems.GetAt(0)->GetGraphics();
-    if (other != nullptr) EXPECT_EQ(other->m_oPhysics.m_usMaterialIndex, kQmNoMaterial);
+    if (other != nullptr) { EXPECT_EQ(other->m_oPhysics.m_usMaterialIndex, kQmNoMaterial); }
   }
 }
 
@@ -264,7 +264,7 @@ TEST_F(PrcWriteReadTest, SampleAssemblyReadsBackAtEveryVersionGate) {
     QmModelFile read;
     const int32_t status = LoadBytes(bytes, read);
     EXPECT_EQ(status, 0);
-    if (status == 0) EXPECT_EQ(TreeText(read), TreeText(model));
+    if (status == 0) { EXPECT_EQ(TreeText(read), TreeText(model)); }
   }
 }
 

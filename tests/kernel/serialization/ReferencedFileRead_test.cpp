@@ -210,7 +210,7 @@ TEST_F(ReferencedFileReadTest, DefinitionTakesTheContentOfTheFileFoundForIt) {
               found ? QmReadLogManager::kFileRead : QmReadLogManager::kFileNotFound);
     // The host hears the path of each file read.
     ASSERT_EQ(g_aTold.size(), found ? 1u : 0u);
-    if (found) EXPECT_EQ(Utf8(g_aTold[0].c_str()), scratch.File(c.foundIn) + "\\" + name);
+    if (found) { EXPECT_EQ(Utf8(g_aTold[0].c_str()), scratch.File(c.foundIn) + "\\" + name); }
     // The scratch directory removes one level of directories.
     qmos::RemoveFile(std::u16string_view(Wide(scratch.File("main/sub/part.prc")).GetText()));
     qmos::RemoveDirectory(std::u16string_view(Wide(scratch.File("main/sub")).GetText()));
@@ -269,7 +269,7 @@ TEST_F(ReferencedFileReadTest, FilesReferringToEachOtherOrThemselvesAreReadOnce)
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    if (!c.part.empty()) ASSERT_TRUE(m_oScratch.WriteFile("main/part.prc", c.part));
+    if (!c.part.empty()) { ASSERT_TRUE(m_oScratch.WriteFile("main/part.prc", c.part)); }
     ASSERT_TRUE(m_oScratch.WriteFile("main/main.prc", MainFile(c.refers)));
     QmModelFile model;
     m_oInfo.m_oReadLog.m_aFileEntries.clear();

@@ -96,8 +96,9 @@ TEST(StoredTessDataRecord, SolidClassesThroughTheNativeSection) {
         EXPECT_EQ(f[i].m_usUsedEntities, o[i].m_usUsedEntities);
         const bool coloursTravel = version >= 6158;
         EXPECT_EQ(f[i].m_aucVertexColors.GetCount(), coloursTravel ? o[i].m_aucVertexColors.GetCount() : 0u);
-        if (coloursTravel && f[i].m_aucVertexColors.GetCount() == o[i].m_aucVertexColors.GetCount())
+        if (coloursTravel && f[i].m_aucVertexColors.GetCount() == o[i].m_aucVertexColors.GetCount()) {
           EXPECT_EQ(Bytes(f[i].m_aucVertexColors), Bytes(o[i].m_aucVertexColors)) << "face " << i;
+        }
       }
     }
   }

@@ -171,7 +171,7 @@ TEST_F(TextureRecordTest, RawBitmapsShorterThanTheirSizeAreRefused) {
     ASSERT_TRUE(held.reader.ReadUnsignedInteger(&type));
     QmPicture in;
     EXPECT_EQ(QmTextureStream::DeserializePRC(in, held.reader) != 0, c.accepted);
-    if (!c.accepted) EXPECT_EQ(held.reader.GetError(), kQmgStreamCorrupt);
+    if (!c.accepted) { EXPECT_EQ(held.reader.GetError(), kQmgStreamCorrupt); }
   }
 }
 

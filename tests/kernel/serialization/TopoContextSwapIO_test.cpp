@@ -397,7 +397,7 @@ TEST_F(TopoContextSwapIOTest, AWriteOfASwappedContextPreparesTheItemsItWrites) {
     ASSERT_EQ(read.bodies.size(), 1u);
     QmEdge* edge = FirstEdgeOf(static_cast<QmBrepData&>(*read.bodies[0]));
     ASSERT_NE(edge, nullptr);
-    if (edge->GetGraphics() != nullptr) EXPECT_EQ(edge->GetGraphics()->m_usStyle, 0xFFFF);
+    if (edge->GetGraphics() != nullptr) { EXPECT_EQ(edge->GetGraphics()->m_usStyle, 0xFFFF); }
 
     EXPECT_EQ(QmgSchema::FindTypeEntry(&data.GetSchema(), 777) != nullptr, uncompressedCurrent);
   }
@@ -468,8 +468,9 @@ TEST_F(TopoContextSwapIOTest, FaceGraphicsComeBackAfterASwapInBothForms) {
       GiveGraphics(*context, tables[t]);
       ASSERT_EQ(GraphicsOf(*context), tables[t]);
       for (int round = 0; round < 2; ++round) {
-        if (form == Form::Prc)
+        if (form == Form::Prc) {
           ASSERT_EQ(context->SwapToDisk(), 0);
+        }
         else
           ASSERT_EQ(WriteOldVersion(*context, form == Form::OldVersion3279 ? 3279 : 5000), 1);
         ASSERT_FALSE(context->IsInMemory());

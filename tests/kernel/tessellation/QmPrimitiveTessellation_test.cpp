@@ -246,7 +246,7 @@ TEST(QmPrimitiveTessellation, SolidsAreClosedOrientedAndConverge) {
         EXPECT_EQ(r.inwardNormals, 0u);
         // A solid without a closed form must at least enclose a volume.
         const double volumeError = solid.volume > 0 ? std::fabs(r.volume - solid.volume) / solid.volume : 0.0;
-        if (solid.volume <= 0) EXPECT_GT(r.volume, 0.0);
+        if (solid.volume <= 0) { EXPECT_GT(r.volume, 0.0); }
         EXPECT_LE(volumeError, lastVolumeError + 1e-12);
         lastVolumeError = volumeError;
         if (solid.area > 0) {
@@ -256,7 +256,7 @@ TEST(QmPrimitiveTessellation, SolidsAreClosedOrientedAndConverge) {
         }
       }
       EXPECT_LT(lastVolumeError, 3e-4);
-      if (solid.area > 0) EXPECT_LT(lastAreaError, 3e-4);
+      if (solid.area > 0) { EXPECT_LT(lastAreaError, 3e-4); }
     }
   }
 }

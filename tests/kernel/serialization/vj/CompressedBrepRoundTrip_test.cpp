@@ -291,7 +291,7 @@ TEST_F(CompressedBrepRoundTrip, EverySampleBodyComesBackWithinTheTolerance) {
     SCOPED_TRACE(moved ? "moved off the grid" : "as built");
     QmCstPtr<QmBrepData> body(b.make());
     ASSERT_TRUE(body);
-    if (moved) ASSERT_EQ(TransformBrepData(*body, Oblique(), 1.37, false), 0u);
+    if (moved) { ASSERT_EQ(TransformBrepData(*body, Oblique(), 1.37, false), 0u); }
     const Written written = Write(*body);
     ASSERT_EQ(written.result, 1);
     uint32_t error = 0;
@@ -1080,11 +1080,11 @@ TEST_F(CompressedBrepRoundTrip, FacesReadAsIsoFacesCarryTheIsoMark) {
       ++marked;
       const bool bspline = back[i]->GetSurface() != nullptr && back[i]->GetSurface()->GetType() == kQmgTypeBSplineSurface;
       EXPECT_EQ(hasValue, bspline);
-      if (bspline) EXPECT_LT(value, 8u);
+      if (bspline) { EXPECT_LT(value, 8u); }
     }
     EXPECT_EQ(marked, iso);
-    if (std::string(c.name) == "bent B-spline patch") EXPECT_EQ(records[0], "QmVJIsoBSplineSurface");
-    if (std::string(c.name) == "face with a hole") EXPECT_EQ(marked, 0u);
+    if (std::string(c.name) == "bent B-spline patch") { EXPECT_EQ(records[0], "QmVJIsoBSplineSurface"); }
+    if (std::string(c.name) == "face with a hole") { EXPECT_EQ(marked, 0u); }
     else EXPECT_GT(marked, 0u);
   }
 }
@@ -1180,8 +1180,9 @@ TEST_F(CompressedBrepRoundTrip, AFaceOnAnOffsetConeTravelsAsACone) {
 TEST_F(CompressedBrepRoundTrip, OffsetPlanesAndAxiallyScaledSurfacesKeepTheirKind) {
   auto scaled = [](uint32_t kind, const QmgVector3d& scale) {
     QmgCountedPtr<QmgSurface> s;
-    if (kind == kQmgTypeCylinder)
+    if (kind == kQmgTypeCylinder) {
       EXPECT_EQ(QmgCylinder::Create(QmgAxis2Placement(), 2.0, &s), 0u);
+    }
     else
       EXPECT_EQ(QmgCone::Create(QmgAxis2Placement(), 2.0, 30.0, &s), 0u);
     EXPECT_EQ(s->Transform(QmgAxis2Placement(), &scale), 0u);
