@@ -256,9 +256,10 @@ void CheckFile(const minijson::Value& entry, const std::string& directory, bool 
       CheckStyle(f["style"], *items[i]);
       // An item with a tessellation reaches it through the tessellation
       // section.
-      if (f.Has("tessellation") && !f["tessellation"].IsNull())
+      if (f.Has("tessellation") && !f["tessellation"].IsNull()) {
         EXPECT_TRUE(items[i]->GetTessellation() != nullptr || items[i]->GetStoredTessellation() != nullptr)
             << "tessellation";
+      }
     }
   } else {
     // Items listed per part definition.

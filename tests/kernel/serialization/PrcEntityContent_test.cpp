@@ -311,6 +311,7 @@ TEST_F(PrcEntityContentTest, AttributesTravelAndReservedOnesWithoutTheSaveOption
 TEST_F(PrcEntityContentTest, ItemsOfEveryKind) {
   Stream s;
   std::vector<QmCstPtr<QmRepresentationItem>> items;
+  items.reserve(8);
   auto* brep = new QmBrepModel;
   brep->SetNameW(u"brep");
   brep->m_uiLegacyTypeId = kQmLegacyTrimmedSurface;

@@ -1084,8 +1084,11 @@ TEST_F(CompressedBrepRoundTrip, FacesReadAsIsoFacesCarryTheIsoMark) {
     }
     EXPECT_EQ(marked, iso);
     if (std::string(c.name) == "bent B-spline patch") { EXPECT_EQ(records[0], "QmVJIsoBSplineSurface"); }
-    if (std::string(c.name) == "face with a hole") { EXPECT_EQ(marked, 0u); }
-    else EXPECT_GT(marked, 0u);
+    if (std::string(c.name) == "face with a hole") {
+      EXPECT_EQ(marked, 0u);
+    } else {
+      EXPECT_GT(marked, 0u);
+    }
   }
 }
 
