@@ -2,9 +2,11 @@
 #   make demo [MODEL=path.prc] [OUT=dir]   build the release tree and run the main
 #                                job: read (or build the sample), print, write
 #                                PRC and 3D PDF into OUT (default out/), read back
-#   make test                    build the sanitizer tree, run every test program
-#                                once whole in random order, then every test
-#                                through CTest (its summary comes last)
+#   make test                    build the sanitizer tree and the release tree
+#                                (-O2) with their tests; in each, run every
+#                                test program once whole in random order, then
+#                                every test through CTest (the release tree's
+#                                summary comes last)
 #   make bench                   build the release tree and run every benchmark
 #                                (installs Open CASCADE, which the surface
 #                                benchmark compares with)
@@ -32,15 +34,24 @@ demo: deps build/release/build.ninja
 	cmake --build build/release -j $(JOBS) --target qmdemo
 	./build/release/bin/qmdemo $(if $(OUT),--out $(OUT)) $(MODEL)
 
-# The shuffled pass runs each program as one process (tests that leave
-# process-wide state behind show up there); CTest then runs each test in a
-# process of its own. Both always run; the target fails when either does.
-# QM_SHUFFLE_SEED replays an order.
-test: deps build/test/build.ninja
+# The tests run in two trees: the sanitizer tree finds memory faults and
+# undefined behaviour the sanitizers see; the release tree runs the same
+# tests as users build the kernel, where undefined behaviour the
+# sanitizers hide (uninitialised reads, aliasing, order of evaluation)
+# shows. In each, the shuffled pass runs each program as one process
+# (tests that leave process-wide state behind show up there); CTest then
+# runs each test in a process of its own. All four always run; the target
+# fails when any does. QM_SHUFFLE_SEED replays an order.
+TEST_TREES = build/test build/release
+test: deps build/test/build.ninja build/release/build.ninja
 	cmake --build build/test -j $(JOBS)
+	cmake --build build/release -j $(JOBS)
 	@status=0; \
-	QM_SHUFFLE_JOBS=$(JOBS) bash scripts/run-shuffled-tests.sh build/test || status=1; \
-	(cd build/test && ctest -j $(JOBS) --output-on-failure --timeout 300) || status=1; \
+	for tree in $(TEST_TREES); do \
+	  echo "== $$tree"; \
+	  QM_SHUFFLE_JOBS=$(JOBS) bash scripts/run-shuffled-tests.sh $$tree || status=1; \
+	  (cd $$tree && ctest -j $(JOBS) --output-on-failure --timeout 300) || status=1; \
+	done; \
 	exit $$status
 
 # The configure step runs again so that a tree configured before the
@@ -55,13 +66,16 @@ fuzz: deps
 	cmake --build build/fuzz -j $(JOBS)
 
 # A short run of every fuzz target: keeps them building and catches the
-# obvious crashes. Real fuzzing runs them for hours.
+# obvious crashes. Real fuzzing runs them for hours. The inputs a run keeps
+# (crashes, leaks, slow units) land in build/fuzz/artifacts/, never in the
+# source tree.
 FUZZ_SECONDS ?= 5
 fuzz-smoke: fuzz
-	@mkdir -p build/fuzz/logs
+	@mkdir -p build/fuzz/logs build/fuzz/artifacts
 	@for f in build/fuzz/bin/fuzz_*; do \
 	  log=build/fuzz/logs/$$(basename $$f).log; \
-	  if "$$f" -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 > $$log 2>&1; then \
+	  if "$$f" -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 \
+	      -artifact_prefix=build/fuzz/artifacts/$$(basename $$f)- > $$log 2>&1; then \
 	    echo "$$(basename $$f): $$(grep -o 'Done [0-9]* runs.*' $$log)"; \
 	  else \
 	    tail -n 40 $$log; echo "$$(basename $$f) failed"; exit 1; \

@@ -14,6 +14,9 @@ function(qm_configure_target target)
     -Wall -Wextra
     -ffp-contract=off
     $<$<COMPILE_LANGUAGE:CXX>:-fvisibility-inlines-hidden>)
+  if(QM_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
   if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     # The catalogue checks run over every row at compile time.
     target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-fconstexpr-steps=50000000>)

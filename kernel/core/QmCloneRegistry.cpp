@@ -39,6 +39,13 @@ void QmCloneRegistry::RollBack(std::size_t mark) {
     if (entry.m_pOwner == nullptr) {
       auto it = m_mapClones.find(entry.m_pSource);
       if (it != m_mapClones.end() && it->second == entry.m_pClone) m_mapClones.erase(it);
+      for (auto made = m_aMadeCopies.end(); made != m_aMadeCopies.begin();) {
+        --made;
+        if (made->Get() == entry.m_pClone) {
+          m_aMadeCopies.erase(made);
+          break;
+        }
+      }
       continue;
     }
     auto it = m_mapPendingLinks.find(entry.m_pOwner);
@@ -74,6 +81,7 @@ uint32_t QmCloneRegistry::CloneReferenceOnTopoItem(QmPRCAllBase* object, QmCstPt
   QmCstPtr<QmReferenceOnTopoItem> copy(new QmReferenceOnTopoItem(*reference));
   if (copy->MoveToBody(cloneBody) != 0) return kNotAvailable;
   QmDeepCloner::SetClone(this, object, copy.Get());
+  m_aMadeCopies.emplace_back(copy.Get());
   out = copy.Get();
   return 0;
 }

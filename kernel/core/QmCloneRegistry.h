@@ -5,9 +5,13 @@
 // targets must still be replaced by clones once the whole graph has been
 // copied (ResolveLinks).
 //
-// Keys are compared as addresses. The clones are not counted by the
-// registry (the copied graph owns them); the pending linked items are held
-// by counted references until they are resolved or the registry goes.
+// Keys are compared as addresses, so every source must outlive the
+// registry. The clones are not counted by the registry (the copied graph
+// owns them), except the copies of topology references that it makes
+// itself (CloneReferenceOnTopoItem): nothing in the copied graph holds
+// those until a link takes them, so the registry holds one reference on
+// each until it goes or takes the copy back. The pending linked items are
+// held by counted references until they are resolved or the registry goes.
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -67,4 +71,8 @@ struct QM_KERNEL_API QmCloneRegistry {
     const QmStepEntityReference* m_pLink = nullptr;
   };
   std::vector<JournalEntry> m_aJournal;
+
+  // The copies made by CloneReferenceOnTopoItem, held so that a recorded
+  // copy lives as long as its entry, whatever its first user does with it.
+  std::vector<QmCstPtr<QmPRCAllBase>> m_aMadeCopies;
 };

@@ -10,9 +10,11 @@
 // copy takes storage of exactly the source's count.
 #include <cstdint>
 #include <new>
+#include <type_traits>
 
 #include "base/QmTArray.h"
 #include "base/QmuMallocException.h"
+#include "qmkgeom/QmgMemoryObject.h"
 
 template <class T>
 class QmObjectArray {
@@ -114,9 +116,15 @@ class QmObjectArray {
   }
 
  private:
-  // The pool's array allocation gives null instead of throwing.
+  // The pool's array allocation gives null instead of throwing; any other
+  // element type is allocated in the non-throwing form, so that every
+  // failure ends in the same exception.
   static T* NewBlock(uint32_t count) {
-    T* block = new T[count];
+    T* block = nullptr;
+    if constexpr (std::is_base_of_v<QmgMemoryObject, T>)
+      block = new T[count];
+    else
+      block = new (std::nothrow) T[count];
     if (block == nullptr) throw QmuMallocException{uint64_t{count} * sizeof(T)};
     return block;
   }

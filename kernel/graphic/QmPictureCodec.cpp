@@ -9,6 +9,7 @@
 #include <stb/stb_image_write.h>
 
 #include "base/QmStrongAssertFailed.h"
+#include "core/QmHandOut.h"
 
 namespace {
 
@@ -203,12 +204,7 @@ unsigned char* ExpandRawPixels(const unsigned char* raw, uint32_t perPixel, uint
 
 // Hands the held picture over with reference count 0.
 QmPicture* HandOver(QmCstPtr<QmPicture>& held) {
-  QmPicture* picture = held.Get();
-  if (picture == nullptr) return nullptr;
-  picture->AddReference();
-  held.Reset();
-  --picture->m_uiCount;
-  return picture;
+  return QmHandOut(held);
 }
 
 // The shared frame of the pixel operations: the pixels in the format-5

@@ -1,6 +1,7 @@
 #include "graphic/QmTextureApplication.h"
 
 #include "base/QmStrongAssertFailed.h"
+#include "core/QmHandOut.h"
 #include "graphic/QmFileStructureIdentities.h"
 #include "graphic/QmMaterials.h"
 #include "graphic/QmTextureDefinitions.h"
@@ -156,11 +157,7 @@ int32_t WithDefinition(int32_t supportingMaterialIndex, QmTextureApplication*& o
   if (session == nullptr || !definition) return -1;
   application->m_iTextureDefinitionIndex =
       static_cast<int32_t>(session->m_oTextureDefinitions.AddTextureDefinition(definition));
-  QmTextureApplication* handed = application.Get();
-  handed->AddReference();
-  application.Reset();
-  --handed->m_uiCount;
-  out = handed;
+  out = QmHandOut(application);
   return 0;
 }
 

@@ -3,6 +3,7 @@
 // faceted surface or faceted CSG solid becomes a poly B-rep model
 // (QmPolyBrepModel::CreateFromLegacy), a geometric set a set that stands
 // for it (QmSet::CreateFromLegacy).
+#include "core/QmHandOut.h"
 #include "representation/QmGeometricSet.h"
 #include "representation/QmPolyBrepModel.h"
 #include "representation/QmRepresentationItemServices.h"
@@ -15,11 +16,7 @@ constexpr uint32_t kNotApplicable = 20;
 // A new object handed out uncounted (its first holder takes the count).
 template <class T>
 T* HandOutNew(QmCstPtr<T>& made) {
-  T* object = made.Get();
-  object->AddReference();
-  made = QmCstPtr<T>();
-  --object->m_uiCount;
-  return object;
+  return QmHandOut(made);
 }
 
 uint32_t ConvertOldItemToPolyBrepModel(QmRepresentationItem& item, QmPolyBrepModel*& out) {

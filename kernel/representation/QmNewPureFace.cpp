@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/QmString.h"
+#include "core/QmHandOut.h"
 #include "core/QmStepOnDisk.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgApproximation.h"
@@ -321,12 +322,7 @@ struct CurveArrayDrop {
 // Hands the held curve out as a plain pointer with count 0 (the caller's
 // first counted reference owns it).
 QmgCurve* HandOut(QmgCountedPtr<QmgCurve>& held) {
-  QmgCurve* curve = held.Get();
-  if (curve == nullptr) return nullptr;
-  curve->AddReference();
-  held.Reset();
-  if (curve->m_uiCount != kQmgExclusiveCount) --curve->m_uiCount;
-  return curve;
+  return QmHandOut(held);
 }
 
 // The model tolerance in body units: the owner's tolerance divided by its
@@ -522,9 +518,6 @@ uint32_t QmNewPureFace::CreateCoEdgeCurve(double tolerance, int32_t loop, int32_
   }
   const std::u16string name = qmos::FormatU16String(u"Edges 3d %i Loop %i", coEdge, loop);
   item->SetName(QmString(name.c_str()));
-  out = item.Get();
-  out->AddReference();
-  item = nullptr;
-  if (out->m_uiCount != kQmgExclusiveCount) --out->m_uiCount;
+  out = QmHandOut(item);
   return 0;
 }

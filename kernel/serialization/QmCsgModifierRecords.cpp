@@ -23,6 +23,7 @@
 //           Imported solids are written and read only with a model file
 //           as the root.
 #include "core/QmCstPtr.h"
+#include "core/QmHandOut.h"
 #include "core/QmStep.h"
 #include "qmkgeom/QmgCountedObject.h"
 #include "representation/QmBrepModel.h"
@@ -223,11 +224,7 @@ int ReadBrepPrimitive(QmStep& entity, QmDeserialization& reader) {
   // The primitive owns its model alone: one that only this reader holds
   // is handed over, one that somebody else holds too is copied.
   auto* model = static_cast<QmBrepModel*>(read.Get());
-  if (model->GetReferenceCount() == 1) {
-    model->AddReference();
-    read = nullptr;
-    --model->m_uiCount;
-  }
+  if (model->GetReferenceCount() == 1) QmHandOut(read);
   b.m_pBrepModel.Set(model, [](const QmBrepModel& m) { return CopyBrepModel(m); });
   return 1;
 }

@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "core/QmCstPtr.h"
+#include "core/QmHandOut.h"
 #include "core/QmStep.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "representation/QmBlock.h"
@@ -67,11 +68,7 @@ int QmCsgNativeRecords::ReadPrimitiveContent(QmCsgPrimitive& primitive, QmDeseri
   // is handed over (count back to 0, adopted); one that somebody else holds
   // too is cloned by SetItem.
   auto* item = static_cast<QmRepresentationItem*>(entity.Get());
-  if (item->GetReferenceCount() == 1) {
-    item->AddReference();
-    entity = nullptr;
-    --item->m_uiCount;
-  }
+  if (item->GetReferenceCount() == 1) QmHandOut(entity);
   primitive.SetItem(item);
   return 1;
 }

@@ -4,6 +4,7 @@
 // information merged into its copy, and copies that are abandoned leaving
 // nothing behind in the registry.
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "QmSampleBodies.h"
 #include "core/QmCloneRegistry.h"
@@ -97,9 +98,13 @@ TEST_F(CloneReferenceOnTopoItemTest, MovesOntoTheClonesBody) {
       {"face past the last", 1000009, {6}, true, 0xFFFFFFFFu},
       {"co-edge path too short", 1000007, {1, 0}, true, 0xFFFFFFFFu},
   };
+  // The registry is keyed by the sources' addresses: every source lives as
+  // long as the registry, so that no later one takes a freed one's place.
+  std::vector<QmCstPtr<QmReferenceOnTopoItem>> sources;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     QmCstPtr<QmReferenceOnTopoItem> source = ReferenceOn(*model, c.kind, c.path, c.withItem ? face2 : nullptr);
+    sources.push_back(source);
     QmCstPtr<QmPRCAllBase> out;
     ASSERT_EQ(registry.CloneReferenceOnTopoItem(source.Get(), out), c.status);
     if (c.status != 0) {
@@ -132,6 +137,21 @@ TEST_F(CloneReferenceOnTopoItemTest, MovesOntoTheClonesBody) {
       EXPECT_EQ(item, cloneBody);
     }
     EXPECT_TRUE(copy->IsValid());
+  }
+  // A copy that its first user drops stays alive as the source's clone: a
+  // second request hands out the same copy, not freed memory.
+  {
+    QmCstPtr<QmReferenceOnTopoItem> source = ReferenceOn(*model, 1000009, {2}, face2);
+    sources.push_back(source);
+    QmCstPtr<QmPRCAllBase> first;
+    ASSERT_EQ(registry.CloneReferenceOnTopoItem(source.Get(), first), 0u);
+    const QmPRCAllBase* made = first.Get();
+    first.Reset();
+    QmCstPtr<QmPRCAllBase> again;
+    ASSERT_EQ(registry.CloneReferenceOnTopoItem(source.Get(), again), 0u);
+    ASSERT_EQ(again.Get(), made);
+    ASSERT_TRUE(again->IsKindOf(1000077));
+    EXPECT_EQ(static_cast<QmReferenceOnTopoItem*>(again.Get())->m_pBody.Get(), cloneBody);
   }
   // A reference whose body's owner was not cloned has no clone.
   QmCstPtr<QmBrepModel> other = Cube();

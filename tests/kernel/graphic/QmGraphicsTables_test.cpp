@@ -320,8 +320,9 @@ TEST_F(GraphicsTablesTest, AFileStructureKeepsTheFirstIdentityItGave) {
   for (const auto& c : cases) {
     QmLinePattern copy;
     table.GetLinePattern(copy, first, c.file);
-    if (c.name == nullptr)
+    if (c.name == nullptr) {
       EXPECT_EQ(copy.GetName(), nullptr);
+    }
     else
       EXPECT_EQ(Text(copy.GetName()), Text(c.name));
     EXPECT_TRUE(copy.IsSameContent(Pattern({6, 2})));

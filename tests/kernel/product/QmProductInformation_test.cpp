@@ -365,8 +365,9 @@ TEST(QmOldProductInformation, NativeStreamByVersion) {
     EXPECT_EQ(r.m_aTexts[1].Compare(u"two"), 0);
     EXPECT_EQ(r.GetMask(), c.mask) << c.version;
     EXPECT_EQ(r.m_usFurtherFlags, c.flags) << c.version;
-    if (c.third == nullptr)
+    if (c.third == nullptr) {
       EXPECT_TRUE(r.GetThirdName().IsEmpty()) << c.version;
+    }
     else
       EXPECT_EQ(r.GetThirdName().Compare(c.third), 0) << c.version;
     // Never written.

@@ -524,7 +524,7 @@ TEST_F(CsgRecordKinds, ItemWithoutNativeRecordIsWrittenAbsentAndTheRecordStillRe
       EXPECT_EQ(s.m_dRadius, 2.0);
       const bool carried = version < 6300 ? c.at6200 : c.at6300;
       ASSERT_EQ(s.GetItem() != nullptr, carried);
-      if (carried) EXPECT_EQ(s.GetItem()->GetType(), type);
+      if (carried) { EXPECT_EQ(s.GetItem()->GetType(), type); }
     }
   }
 }

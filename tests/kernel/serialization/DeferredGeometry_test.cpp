@@ -502,7 +502,7 @@ TEST_F(DeferredGeometryTest, ClientBodiesAndTheUnreadGeometryKeepTheirOwnItems) 
 TEST_F(DeferredGeometryTest, TheGeometryStaysUnreadOnlyWhenEveryItemCanBeShown) {
   enum class Tess { kNone, kComputed, kStored };
   const auto give = [](QmRepresentationItem& item, Tess tess) {
-    if (tess == Tess::kComputed) ASSERT_EQ(item.SetTessellation(QmCstPtr<Qm3DTessData>(new Qm3DTessData).Get()), 0u);
+    if (tess == Tess::kComputed) { ASSERT_EQ(item.SetTessellation(QmCstPtr<Qm3DTessData>(new Qm3DTessData).Get()), 0u); }
     if (tess == Tess::kStored) item.ShareStoredTessellation(QmCstPtr<QmAnyTessData>(new QmStoredSRawTessData()));
   };
   const auto brepModel = [&](Tess tess) {

@@ -174,7 +174,7 @@ TEST(EntitySnapshotChildren, AnInconsistentCacheIsRefused) {
     std::vector<int32_t> depths;
     std::vector<std::vector<uint8_t>> snapshots;
     EXPECT_EQ(Children::GetChildrenSnapshots(owner.Get(), c.readVersion, depths, snapshots), c.expected);
-    if (c.expected != 0) EXPECT_TRUE(depths.empty() && snapshots.empty());
+    if (c.expected != 0) { EXPECT_TRUE(depths.empty() && snapshots.empty()); }
   }
   std::vector<int32_t> depths;
   std::vector<std::vector<uint8_t>> snapshots;

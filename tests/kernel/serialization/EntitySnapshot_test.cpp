@@ -169,8 +169,9 @@ TEST(EntitySnapshot, EveryKindComparesEqualToItsOwnSnapshot) {
     Snap::SerializeOccurrence(*t.occurrence, version, false, occurrence);
     EXPECT_EQ(CompareWith(t.definition.Get(), version, definition), 0u);
     EXPECT_EQ(CompareWith(t.relationship.Get(), version, relationship), 0u);
-    if (version >= Snap::kOccurrenceVersion)
+    if (version >= Snap::kOccurrenceVersion) {
       EXPECT_EQ(CompareWith(t.occurrence.Get(), version, occurrence), 0u);
+    }
     else
       EXPECT_EQ(CompareWith(t.occurrence.Get(), version, occurrence), kUnreadable)
           << "older occurrences compare with relationship snapshots only";

@@ -51,7 +51,7 @@ TEST_F(FontTableTest, KeysAreGroupedByFamilyAndNumberedAcrossTheTable) {
   } cases[] = {{sans10, 0}, {sans12, 1}, {mono, 2}, {serif, 3}, {Key(u"DejaVu Serif", 30), -1}};
   for (const Case& c : cases) {
     EXPECT_EQ(tables.GetFontIndex(c.key, false), c.index);
-    if (c.index >= 0) EXPECT_EQ(tables.GetFontKey(static_cast<uint32_t>(c.index)), c.key);
+    if (c.index >= 0) { EXPECT_EQ(tables.GetFontKey(static_cast<uint32_t>(c.index)), c.key); }
   }
   EXPECT_EQ(tables.GetFontKey(4), QmFontKey());  // past the last key
 

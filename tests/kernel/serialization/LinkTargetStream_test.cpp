@@ -326,7 +326,7 @@ TEST_F(LinkTargetStreamTest, HandWrittenTargetsGiveThePartsOutcome) {
       EXPECT_EQ(tables.ResolveLinkTargets(r.reader), 0);
       // A version gate is corrupt data; a key cut short is the stream's end.
       EXPECT_NE(r.reader.GetError(), 0u);
-      if (c.version < 6009) EXPECT_EQ(r.reader.GetError(), kQmgStreamCorrupt);
+      if (c.version < 6009) { EXPECT_EQ(r.reader.GetError(), kQmgStreamCorrupt); }
       continue;
     }
     ASSERT_EQ(Read(bytes, readData, [&](QmDeserialization& r) { return tables.ResolveLinkTargets(r); }), 1);

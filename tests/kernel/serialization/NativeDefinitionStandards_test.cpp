@@ -63,7 +63,7 @@ TEST_F(NativeDefinitionStandardsTest, DraftingStandardsAndItemsReadBack) {
     EXPECT_EQ(typeId, QmNativeProductDefinition::kTypeId);
     ASSERT_EQ(read->m_aRepresentationItems.GetCount(), 2u);
     ASSERT_EQ(read->m_pDraftingStandard.Get() != nullptr, c.standardKept);
-    if (c.standardKept) EXPECT_EQ(Text(read->m_pDraftingStandard->m_sName), u"ISO");
+    if (c.standardKept) { EXPECT_EQ(Text(read->m_pDraftingStandard->m_sName), u"ISO"); }
     const QmLogManager::Count* other = status.m_oReadLog.GetCount(QmReadLogManager::kOtherItems);
     ASSERT_NE(other, nullptr);
     EXPECT_EQ(other->m_uiEntities, 2u);

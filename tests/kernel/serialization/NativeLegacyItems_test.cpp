@@ -306,8 +306,9 @@ TEST_F(NativeLegacyItemsTest, AFacetedModelsPartOfAnotherTypeFails) {
       gfxtest::Reader r(w, readData);
       QmCstPtr<QmStep> out;
       EXPECT_EQ(r.reader.ReadNewEntity(out), 0);
-      if (partId == 1000087u)
+      if (partId == 1000087u) {
         EXPECT_NE(r.reader.GetError(), 0u);
+      }
       else
         EXPECT_EQ(r.reader.GetError(), 1u);
     }

@@ -88,8 +88,9 @@ TEST_F(NativeModellerInformationTest, RefusesNegativeOrOverlongCount) {
     EXPECT_EQ(QmNativeModellerInformation::Read(target, in.reader), 0);
     // A negative count is corrupt data; an overlong one ends with the
     // stream's own end-of-data error.
-    if (count < 0)
+    if (count < 0) {
       EXPECT_EQ(in.reader.GetError(), kQmgStreamCorrupt);
+    }
     else
       EXPECT_NE(in.reader.GetError(), 0u);
     EXPECT_LT(target.m_aModellerTypes.GetCount(), 16u);  // only what the stream held

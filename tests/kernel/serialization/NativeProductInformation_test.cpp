@@ -121,7 +121,7 @@ TEST_F(NativeProductInformationTest, RoundTripByVersionAndKernelVersion) {
     EXPECT_EQ(read->m_uFileSize, f.files && !old ? 4096u : 0u);
     EXPECT_EQ(Text(read->m_sThirdName), f.thirdName ? u"third" : u"");
     EXPECT_EQ(read->m_uLegacyValue, f.flags ? 1u : 0u);
-    if (!old) EXPECT_EQ(got.m_iLoadLevel, 4);
+    if (!old) { EXPECT_EQ(got.m_iLoadLevel, 4); }
     EXPECT_EQ(got.m_iSecondLevel, f.thirdWord ? 1 : 3);
     // The owner's flag 2 travels in the generic part of native streams.
     EXPECT_EQ(got.m_uiFlags, c.generic && c.version >= 4253 && c.kernel < 6300 ? 2u : 0u);

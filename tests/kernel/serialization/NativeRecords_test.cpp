@@ -515,7 +515,7 @@ TEST_F(NativeRecordTest, CoordinateSystemsRoundTripInlineAndByIndex) {
     EXPECT_TRUE(back->GetTransformation()->IsMirror());
     ASSERT_NE(back->GetCoordinateSystem(), nullptr);
     EXPECT_TRUE(QmCoordinateSystem::IsEqual(back->GetCoordinateSystem(), cs->GetCoordinateSystem(), 1e-12)) << version;
-    if (version < 4029 || version >= 4350) EXPECT_EQ(back->GetGraphics()->m_uiCADIdentifier, 9u) << version;
+    if (version < 4029 || version >= 4350) { EXPECT_EQ(back->GetGraphics()->m_uiCADIdentifier, 9u) << version; }
   }
 }
 
@@ -625,7 +625,7 @@ TEST_F(NativeRecordTest, TopologyReferencesKeepASingleIndexAsAFace) {
                 0);
       EXPECT_EQ(back->m_uiKind, c.readKind);
       ASSERT_EQ(back->m_aIndexes.GetCount(), c.readCount);
-      if (c.readCount == 1) EXPECT_EQ(back->m_aIndexes[0], c.indexes[0]);
+      if (c.readCount == 1) { EXPECT_EQ(back->m_aIndexes[0], c.indexes[0]); }
     }
   }
   // Before 3336 there is no such record.
@@ -689,7 +689,7 @@ TEST_F(NativeRecordTest, HostileBytesEndWithAStatus) {
       readData.GetLinkReadTables().m_bEnterReadEntities = (round & 1) != 0;
       Reader r(w, readData);
       QmCstPtr<QmStep> out;
-      if (r.reader.ReadNewEntity(out) == 0) EXPECT_NE(r.reader.GetError(), 0u) << version << " " << round << DumpTrace();
+      if (r.reader.ReadNewEntity(out) == 0) { EXPECT_NE(r.reader.GetError(), 0u) << version << " " << round << DumpTrace(); }
       QmKGeomClearTrace();
       QmCstPtr<QmStep> base(new QmStep);
       QmNativeBaseContent::ReadStep(*base, r.reader);

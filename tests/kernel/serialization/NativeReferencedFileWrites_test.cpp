@@ -155,8 +155,9 @@ TEST_F(NativeReferencedFileWritesTest, ModelReadsBackThroughTheFilesItRefersTo) 
     EXPECT_EQ(item, c.subItem);
     EXPECT_LE(readSub->m_aRepresentationItems.GetCount(), 1u);
     EXPECT_EQ(readSub->m_sLoadState.m_iLoadLevel, c.subLevel);
-    if (c.fileRead && c.version >= 6003 && c.withList)
+    if (c.fileRead && c.version >= 6003 && c.withList) {
       EXPECT_EQ(readData.GetExternalFileTable().GetEntry(0).m_pEntity.Get(), readSub) << "the entry holds the definition read";
+    }
   }
 }
 

@@ -537,8 +537,9 @@ TEST_F(PolyBrepDataRecord, PendingPolyFaceTessellationsKeepTheirDataThroughTheSt
     ASSERT_EQ(readArray.m_aPending.size(), entries);
     EXPECT_EQ(readArray.m_aStyles[0], style);
     // From 5081 the entries share the first one's pool again.
-    if (version >= 5081)
+    if (version >= 5081) {
       EXPECT_EQ(readArray.m_aPending[3]->GetPoolOfPoints(), readArray.m_aPending[0]->GetPoolOfPoints());
+    }
     EXPECT_EQ(readArray.GetNumberOfPrimitives(), array->GetNumberOfPrimitives());
 
     QmCstPtr<QmMemoryManageableObject> readRaw;

@@ -194,7 +194,7 @@ void CheckFile(const minijson::Value& entry, const std::string& directory, bool 
     QmProductOccurrence* occurrence = walk.occurrences[index];
     SCOPED_TRACE("occurrence " + std::to_string(index));
     ExpectName(NameOf(occurrence), o["name"], namesMayCarry ? &carried.occurrences.at(index) : nullptr);
-    if (o.Has("has_location")) EXPECT_EQ(occurrence->GetLocation() != nullptr, o["has_location"].boolean);
+    if (o.Has("has_location")) { EXPECT_EQ(occurrence->GetLocation() != nullptr, o["has_location"].boolean); }
     QmPartDefinition* part = occurrence->GetPartDefinition();
     if (o["part"].IsNull() || o["part"].number < 0) {
       EXPECT_EQ(part, nullptr);
@@ -202,7 +202,7 @@ void CheckFile(const minijson::Value& entry, const std::string& directory, bool 
     }
     ASSERT_NE(part, nullptr);
     const int p = static_cast<int>(o["part"].number);
-    if (parts.count(p) != 0) EXPECT_EQ(parts[p], part) << "part " << p;
+    if (parts.count(p) != 0) { EXPECT_EQ(parts[p], part) << "part " << p; }
     parts[p] = part;
     distinct.insert(part);
   }
@@ -256,9 +256,10 @@ void CheckFile(const minijson::Value& entry, const std::string& directory, bool 
       CheckStyle(f["style"], *items[i]);
       // An item with a tessellation reaches it through the tessellation
       // section.
-      if (f.Has("tessellation") && !f["tessellation"].IsNull())
+      if (f.Has("tessellation") && !f["tessellation"].IsNull()) {
         EXPECT_TRUE(items[i]->GetTessellation() != nullptr || items[i]->GetStoredTessellation() != nullptr)
             << "tessellation";
+      }
     }
   } else {
     // Items listed per part definition.

@@ -120,7 +120,7 @@ TEST_F(PrcEntityContentTest, TypeCodes) {
     Reader r(bytes, c.version, true);
     uint32_t id = 0;
     EXPECT_EQ(r.reader.ReadTypeCode(id, 0) != 0, c.readable) << c.id << " at " << c.version;
-    if (c.readable) EXPECT_EQ(id, c.readId);
+    if (c.readable) { EXPECT_EQ(id, c.readId); }
   }
   // Code 502 reads as a markup although it is never written; an expected
   // id must match.
@@ -311,6 +311,7 @@ TEST_F(PrcEntityContentTest, AttributesTravelAndReservedOnesWithoutTheSaveOption
 TEST_F(PrcEntityContentTest, ItemsOfEveryKind) {
   Stream s;
   std::vector<QmCstPtr<QmRepresentationItem>> items;
+  items.reserve(8);
   auto* brep = new QmBrepModel;
   brep->SetNameW(u"brep");
   brep->m_uiLegacyTypeId = kQmLegacyTrimmedSurface;

@@ -93,7 +93,7 @@ TEST_F(PrcGlobalTablesTest, KernelTablesComeBackIntoTheFileStructuresReadData) {
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(std::u16string(read->m_sName.GetText()), u"ISO");
     ASSERT_EQ(maps.m_apCameras.size(), c.cameras ? 1u : 0u);
-    if (c.cameras) EXPECT_EQ(maps.m_apCameras[0]->m_dZoomFactor, 3.0);
+    if (c.cameras) { EXPECT_EQ(maps.m_apCameras[0]->m_dZoomFactor, 3.0); }
     EXPECT_EQ(maps.m_aMappingOperators, c.operators ? std::vector<int32_t>{2} : std::vector<int32_t>{});
 
     // The material properties of the standard part map to a session entry

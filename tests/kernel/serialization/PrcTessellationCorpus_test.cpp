@@ -114,7 +114,7 @@ void CheckMesh(SectionRead& read, const CorpusMesh& c) {
   EXPECT_EQ(t->m_ucMustRecalculateNormals != 0, c.recalculated);
   EXPECT_EQ(t->m_pFaceRecords[0].m_aucRGBAVertices.GetCount(), c.colourBytes);
   EXPECT_EQ(t->m_pFaceRecords[0].m_usUsedEntitiesFlag, 0x0002) << "triangles";
-  if (!c.recalculated && c.normalFloats != 0) EXPECT_EQ(t->GetNumberOfNormalCoordinates(), c.normalFloats);
+  if (!c.recalculated && c.normalFloats != 0) { EXPECT_EQ(t->GetNumberOfNormalCoordinates(), c.normalFloats); }
   // Every triangle entry names a point of the mesh (the checks after
   // reading would have emptied the face otherwise).
   EXPECT_FALSE(t->m_pFaceRecords[0].m_aSizesTriangulated.GetCount() == 0);

@@ -53,7 +53,7 @@ void ExpectSameFace(const QmFaceTessData& a, const QmFaceTessData& b) {
 
 void ExpectSame3D(const Qm3DTessData& a, const Qm3DTessData& b, bool normals = true) {
   EXPECT_EQ(Values(a.m_pCoordinates), Values(b.m_pCoordinates));
-  if (normals) EXPECT_EQ(Values(a.m_pNormals), Values(b.m_pNormals));
+  if (normals) { EXPECT_EQ(Values(a.m_pNormals), Values(b.m_pNormals)); }
   EXPECT_EQ(Values(a.m_pTextureCoordinates), Values(b.m_pTextureCoordinates));
   EXPECT_EQ(Values(a.m_aWireIndexes), Values(b.m_aWireIndexes));
   EXPECT_EQ(a.m_usFlags & 0xFF, b.m_usFlags & 0xFF);

@@ -354,8 +354,8 @@ TEST_F(SchemaEntityReadersTest, EveryKernelTypeEndsCleanlyOnBadData) {
       Read r(bytes, {{kHost, {19, 6, type, 21}}});
       const Tables before = TablesOf(r.data);
       const int ok = r.reader.SkipSchemaContent(kHost);
-      if (bytes.empty()) EXPECT_EQ(ok, 0);
-      if (ok == 0) EXPECT_EQ(r.reader.GetReadStatus(), QmDeserialization::kReadFailure);
+      if (bytes.empty()) { EXPECT_EQ(ok, 0); }
+      if (ok == 0) { EXPECT_EQ(r.reader.GetReadStatus(), QmDeserialization::kReadFailure); }
       EXPECT_EQ(TablesOf(r.data), before);
       EXPECT_EQ(r.reader.GetFileReadData(), &r.data);
     }
@@ -435,8 +435,8 @@ TEST_F(SchemaEntityReadersTest, NestedEntityRunsAreBounded) {
     const Tables before = TablesOf(r.data);
     const bool within = levels < QmSchemaInterpreter::kMaxNestedRuns;
     EXPECT_EQ(r.reader.SkipSchemaContent(kHost), within ? 1 : 0);
-    if (within) EXPECT_TRUE(r.AtSentinel());
-    if (!within) EXPECT_EQ(r.reader.GetReadStatus(), QmDeserialization::kReadFailure);
+    if (within) { EXPECT_TRUE(r.AtSentinel()); }
+    if (!within) { EXPECT_EQ(r.reader.GetReadStatus(), QmDeserialization::kReadFailure); }
     EXPECT_EQ(TablesOf(r.data), before);
     EXPECT_EQ(r.data.GetSchema().GetCount(), 2u);
   }

@@ -118,7 +118,7 @@ TEST_F(ServedBodyTest, ClientRecordsAndGeometryAnswersDeliverTheBody) {
   for (uint32_t i = 0; i < 6; ++i) {
     auto* source = dynamic_cast<QmSourceForQmg*>(body->m_aSecondEntries.m_pData[i].Get());
     ASSERT_EQ(source != nullptr, i == 2) << i;
-    if (source != nullptr) EXPECT_EQ(source->m_oGraphics.m_uiCADPersistentIdentifier, 4711u);
+    if (source != nullptr) { EXPECT_EQ(source->m_oGraphics.m_uiCADPersistentIdentifier, 4711u); }
   }
   ASSERT_EQ(m_oClientData.GetDelayedItemCount(), 1u);
   EXPECT_EQ(m_oClientData.GetDelayedItem(0)->m_pItem, body);

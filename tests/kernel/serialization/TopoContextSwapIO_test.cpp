@@ -478,8 +478,9 @@ TEST_F(TopoContextSwapIOTest, FaceGraphicsComeBackAfterASwapInBothForms) {
       GiveGraphics(*context, tables[t]);
       ASSERT_EQ(GraphicsOf(*context), tables[t]);
       for (int round = 0; round < 2; ++round) {
-        if (form == Form::Prc)
+        if (form == Form::Prc) {
           ASSERT_EQ(context->SwapToDisk(), 0);
+        }
         else
           ASSERT_EQ(WriteOldVersion(*context, form == Form::OldVersion3279 ? 3279 : 5000), 1);
         ASSERT_FALSE(context->IsInMemory());

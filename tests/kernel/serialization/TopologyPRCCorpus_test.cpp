@@ -225,7 +225,7 @@ TEST(TopologyPRCCorpus, SurfacesEvaluateOntoTheDescribedGeometry) {
       ASSERT_NE(surface, nullptr);
       ASSERT_EQ(surface->GetType(), static_cast<uint32_t>(kQmgTypeBSplineSurface));
       const auto& nurbs = static_cast<const QmgBSplineSurface&>(*surface);
-      if (c.bodies == 1) EXPECT_EQ(nurbs.GetControlPointCount(), 16u);
+      if (c.bodies == 1) { EXPECT_EQ(nurbs.GetControlPointCount(), 16u); }
       const QmgBox box = ControlBox(nurbs);
       if (all.IsEmpty())
         all = box;

@@ -138,7 +138,7 @@ TEST(TopologyPRCSections, FaceGraphicsAndSerialTypesTravelInTheExtraGeometry) {
       const QmGraphics* graphics = FirstFace(back, f)->GetGraphics();
       const bool expected = withGraphics && (f == 2 || f == 4);
       ASSERT_EQ(graphics != nullptr, expected) << f;
-      if (graphics != nullptr) EXPECT_EQ(graphics->m_usStyle, f == 2 ? 3 : 0xFFFF);
+      if (graphics != nullptr) { EXPECT_EQ(graphics->m_usStyle, f == 2 ? 3 : 0xFFFF); }
     }
   }
 }
@@ -283,7 +283,7 @@ TEST(TopologyPRCSections, EachContextsFaceGraphicsStartFromTheDefaultRecord) {
         ASSERT_TRUE(r.ReadBit(&has));
         if (!has) continue;
         ASSERT_TRUE(r.ReadBit(&same));
-        if (context == 1 && f == 0) EXPECT_EQ(same, c.repeated);
+        if (context == 1 && f == 0) { EXPECT_EQ(same, c.repeated); }
         if (same) continue;
         uint32_t layer = 0, style = 0;
         char low = 0, high = 0;

@@ -112,8 +112,9 @@ TEST(TopologyPRCRecords, TheBodyBehaviourCarriesItsBoxBits) {
     topoprc::ReadResult read = topoprc::ReadGeometry(topoprc::WriteGeometry({body.Get()}));
     QmBrepData& back = OnlyBody(read);
     EXPECT_EQ(back.GetFlags() & 0x30, bits);
-    if (bits != 0)
+    if (bits != 0) {
       for (int i = 0; i < 6; ++i) EXPECT_EQ(back.m_afBox[i], static_cast<float>(box[i]));
+    }
   }
 }
 

@@ -56,7 +56,7 @@ Record Triangles(const std::vector<std::vector<uint32_t>>& triangles, std::vecto
 struct Counts {
   uint32_t faces = 0, edges = 0, vertices = 0;
   bool closed = false;
-  std::vector<uint16_t> styles;
+  std::vector<uint16_t> styles{};
   bool consistent = true;  // every loop's co-edges chain head to tail
 };
 

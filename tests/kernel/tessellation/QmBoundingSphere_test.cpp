@@ -37,8 +37,9 @@ TEST(QmBoundingSphere, GrowsFromBoxes) {
     QmBoundingSphere s = c.start;
     EXPECT_EQ(s.AddBox(c.box), c.status);
     for (int a = 0; a < 3; ++a) EXPECT_NEAR(s.m_afCenter[a], c.centre[a], 1e-6f) << a;
-    if (c.radius == -2.0f)
+    if (c.radius == -2.0f) {
       EXPECT_TRUE(std::isnan(s.m_fRadius));
+    }
     else
       EXPECT_NEAR(s.m_fRadius, c.radius, 1e-6f);
   }

@@ -76,8 +76,8 @@ TEST_F(ChordHeightRule, DerivesTheChordFromTheBoxOrTakesTheAbsoluteOne) {
     EXPECT_EQ(p.DeriveChordHeight(c.box, derived), c.status);
     EXPECT_EQ(derived, c.derived);
     EXPECT_DOUBLE_EQ(p.m_dChordHeight, c.expected);
-    if (c.derived) EXPECT_EQ(p.m_oReferenceBox, c.box);
-    if (c.derived == false) EXPECT_TRUE(p.m_oReferenceBox.IsEmpty());
+    if (c.derived) { EXPECT_EQ(p.m_oReferenceBox, c.box); }
+    if (c.derived == false) { EXPECT_TRUE(p.m_oReferenceBox.IsEmpty()); }
     if (c.report == nullptr) {
       EXPECT_TRUE(g_warnings.empty());
     } else {

@@ -68,7 +68,7 @@ TEST(QmStoredFaceNormal, EntityNormalsReadThePointsOfEachLayout) {
     Indexes(*t, c.indexes);
     double n[3] = {7, 7, 7};
     ASSERT_EQ(face.ComputeEntityNormal(*t, 0, n, nullptr), c.result);
-    if (c.result == 0) EXPECT_EQ(std::vector<double>(n, n + 3), c.normal);
+    if (c.result == 0) { EXPECT_EQ(std::vector<double>(n, n + 3), c.normal); }
   }
 }
 

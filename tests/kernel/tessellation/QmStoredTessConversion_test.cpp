@@ -109,7 +109,7 @@ TEST(QmStoredTessConversion, EveryLayoutSurvivesTheRoundTrip) {
       EXPECT_EQ(Values(back->m_aWireIndexes), Values(reference->m_aWireIndexes));
       ExpectSameFaces(*back, *reference);
       EXPECT_EQ(back->m_usFlags & 0x04u, reference->m_usFlags & 0x04u);
-      if (!single) EXPECT_EQ(back->m_usFlags & 0x01u, 1u);
+      if (!single) { EXPECT_EQ(back->m_usFlags & 0x01u, 1u); }
       // Keeping the source: the stored form is intact.
       EXPECT_EQ(stored->GetNumberOfFaces(), single ? 1u : 6u);
       EXPECT_EQ(stored->GetNumberOfTriangulatedIndexes(), reference->m_aTriangulatedIndexes.GetCount());

@@ -200,7 +200,7 @@ TEST(QmgWordReads, RunsOfDoubles) {
       EXPECT_EQ(r.ReadDoubles(back.data(), static_cast<uint32_t>(back.size())), whole) << legacy;
       EXPECT_EQ(r.GetError(), whole ? 0u : 4u);
       for (std::size_t i = 0; i + 1 < values.size(); ++i) ASSERT_EQ(BitsOf(back[i]), BitsOf(values[i])) << i;
-      if (whole) EXPECT_EQ(BitsOf(back.back()), BitsOf(values.back()));
+      if (whole) { EXPECT_EQ(BitsOf(back.back()), BitsOf(values.back())); }
     }
   }
 }

@@ -24,6 +24,10 @@ class QmgCountedPtr {
   T& operator*() const { return *m_p; }
   explicit operator bool() const { return m_p != nullptr; }
   void Reset() { QmgCountedPtr().Swap(*this); }
+  // Hands the pointer out together with the reference this holder took:
+  // the holder is left empty and the count does not change, so the caller
+  // now owns that reference.
+  [[nodiscard]] T* Detach() noexcept { return std::exchange(m_p, nullptr); }
   void Swap(QmgCountedPtr& other) noexcept { std::swap(m_p, other.m_p); }
 
  private:

@@ -198,7 +198,7 @@ TEST_F(CompressedBrepProgress, AStopFailsTheReadBetweenFaces) {
     ASSERT_EQ(QmBrepData::Create(nullptr, 0, raw), 0u);
     QmCstPtr<QmBrepData> body(raw);
     EXPECT_EQ(ReadCompressedBrepDataFromStream(reader, 8137, 8137, *body), stop == 0 ? 1 : 0);
-    if (stop != 0) EXPECT_NE(reader.GetError(), 0u);
+    if (stop != 0) { EXPECT_NE(reader.GetError(), 0u); }
   }
 }
 

@@ -1188,8 +1188,9 @@ TEST_F(CompressedBrepRoundTrip, AFaceOnAnOffsetConeTravelsAsACone) {
 TEST_F(CompressedBrepRoundTrip, OffsetPlanesAndAxiallyScaledSurfacesKeepTheirKind) {
   auto scaled = [](uint32_t kind, const QmgVector3d& scale) {
     QmgCountedPtr<QmgSurface> s;
-    if (kind == kQmgTypeCylinder)
+    if (kind == kQmgTypeCylinder) {
       EXPECT_EQ(QmgCylinder::Create(QmgAxis2Placement(), 2.0, &s), 0u);
+    }
     else
       EXPECT_EQ(QmgCone::Create(QmgAxis2Placement(), 2.0, 30.0, &s), 0u);
     EXPECT_EQ(s->Transform(QmgAxis2Placement(), &scale), 0u);

@@ -144,7 +144,7 @@ TEST_F(CompressedBrepVerification, WireBodiesAreReadBackWhenVerifying) {
     EXPECT_EQ(WriteCompressedWireBody(writer, *body), 1);
     writer.Flush();
     EXPECT_EQ(writer.GetVJDecodedItems().m_aDecodedWireBodies.size(), verify ? 1u : 0u);
-    if (verify) ASSERT_NE(writer.GetVJDecodedItems().m_aDecodedWireBodies[0]->GetWireEdge(), nullptr);
+    if (verify) { ASSERT_NE(writer.GetVJDecodedItems().m_aDecodedWireBodies[0]->GetWireEdge(), nullptr); }
   }
   // The read-back leaves the stream as it is without it.
   EXPECT_EQ(verified, plain);

@@ -336,7 +336,7 @@ TEST_F(CompressedWireBody, BelowVersion6300TheToleranceIsAMultipleOfTheUnit) {
       QmCstPtr<QmVJCurve> record(BuildVJCurveOf(arc.Get(), range, s, e, false));
       EXPECT_TRUE(record);
       QmVJSerialization state(&writer);
-      if (record) EXPECT_EQ(record->Write(state, nullptr), 1);
+      if (record) { EXPECT_EQ(record->Write(state, nullptr), 1); }
       writer.Flush();
     }
     return bytes;

@@ -130,7 +130,7 @@ TEST_F(CompressedTessRoundTrip, CorpusMeshesComeBackWithTheirTrianglesPointsAndC
       EXPECT_TRUE(r.sameTriangles);
       EXPECT_LE(r.worstDistance, tolerance);
       EXPECT_TRUE(r.sameColours);
-      if (mesh->m_ucMustRecalculateNormals == 0) EXPECT_LE(r.worstNormalAngle, kFlatAngle + 2 * GetNormalMatchAngle());
+      if (mesh->m_ucMustRecalculateNormals == 0) { EXPECT_LE(r.worstNormalAngle, kFlatAngle + 2 * GetNormalMatchAngle()); }
     }
   }
 }

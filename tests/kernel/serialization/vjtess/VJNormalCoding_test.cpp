@@ -179,7 +179,7 @@ TEST_F(VJNormalCoding, BitBufferKeepsItsBitsThroughTheStream) {
       QmgMemoryInputStream cut(bytes.data(), bytes.size() / 2);
       QmDeserialization rc(&cut, 0, false);
       QmVJBitBuffer none;
-      if (count > 8) EXPECT_FALSE(none.ReadFromStream(rc));
+      if (count > 8) { EXPECT_FALSE(none.ReadFromStream(rc)); }
     }
   }
 }
