@@ -77,13 +77,9 @@ QmMeshItemStyle ComputeMeshItemStyle(const QmRepresentationItem* item, QmMesh& m
 
 uint32_t ComputeMeshFaceStyles(const QmTArray<QmFace*>& faces, QmMesh& mesh, QmCascadedAttributes* itemAttributes) {
   const uint32_t count = faces.GetCount();
-  uint32_t status = 0;
   for (uint32_t i = 0; i < count; ++i) {
     const QmFace* face = faces[i];
-    if (face == nullptr) {
-      status = kQmMeshMissingEntity;
-      break;
-    }
+    if (face == nullptr) return kQmMeshMissingEntity;
     uint16_t style = QmMesh::kNoStyle;
     if (itemAttributes != nullptr) {
       QmCascadedAttributes attributes;
@@ -99,7 +95,7 @@ uint32_t ComputeMeshFaceStyles(const QmTArray<QmFace*>& faces, QmMesh& mesh, QmC
     if (mesh.m_aFaceStyles.empty()) mesh.m_aFaceStyles.assign(count, QmMesh::kNoStyle);
     mesh.m_aFaceStyles[i] = style;
   }
-  if (mesh.m_aFaceStyles.empty()) return status;
+  if (mesh.m_aFaceStyles.empty()) return 0;
   const uint16_t first = mesh.m_aFaceStyles.front();
   bool allEqual = true;
   for (uint16_t s : mesh.m_aFaceStyles) allEqual = allEqual && s == first;
@@ -109,7 +105,7 @@ uint32_t ComputeMeshFaceStyles(const QmTArray<QmFace*>& faces, QmMesh& mesh, QmC
   } else {
     mesh.m_usStyle = QmMesh::kNoStyle;
   }
-  return status;
+  return 0;
 }
 
 uint32_t CopyAndTransformMesh(const QmMesh& source, QmMesh& destination, const QmCoordinateSystem* placement) {

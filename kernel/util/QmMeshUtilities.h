@@ -54,7 +54,8 @@ QM_KERNEL_API QmMeshItemStyle ComputeMeshItemStyle(const QmRepresentationItem* i
 // one style collapse into the mesh's style index; otherwise the mesh gets
 // one style per face (65535 for a face without one) and the style index
 // 65535. When no face has a style nothing changes. A missing face ends the
-// walk with kQmMeshMissingEntity (the styles set so far stay).
+// operation at once with kQmMeshMissingEntity: the per-face styles set so
+// far stay, and they are not collapsed.
 QM_KERNEL_API uint32_t ComputeMeshFaceStyles(const QmTArray<QmFace*>& faces, QmMesh& mesh,
                                              QmCascadedAttributes* itemAttributes);
 
