@@ -1,8 +1,11 @@
 // Fills the writer entries of the service tables with the writer plug-in
 // table's calls when the library loads: the QmStep family, transformations,
-// pure faces and the model file each write through the entry of their kind.
+// pure faces, colour tables and the model file each write through the entry
+// of their kind.
 #include "core/QmEntityRootServices.h"
 #include "core/QmStep.h"
+#include "graphic/QmRgbColors.h"
+#include "graphic/QmRgbColorsServices.h"
 #include "model/QmModelFile.h"
 #include "model/QmModelFileStreamServices.h"
 #include "representation/QmNewPureFace.h"
@@ -32,6 +35,10 @@ int32_t WritePureFace(QmNewPureFace& face, QmModelFileWriterData* writerData) {
   return CallWriterFunction(QmWriterKind::NewPureFace, &face, writerData);
 }
 
+int32_t WriteColours(QmRgbColors& colours, QmModelFileWriterData* writerData) {
+  return CallWriterFunction(QmWriterKind::RgbColors, &colours, writerData);
+}
+
 int32_t WriteModelFile(QmModelFile& model, QmModelFileWriterData* writerData) {
   return CallWriterFunction(QmWriterKind::ModelFile, &model, writerData);
 }
@@ -41,6 +48,7 @@ void RegisterWriterServices() {
   TransformationStreamServices().writeByPlugin = &WriteTransformation;
   PureFaceCurveServices().writeByPlugin = &WritePureFace;
   ModelFileStreamServices().writeByPlugin = &WriteModelFile;
+  RgbColorsServices().writeByPlugin = &WriteColours;
 }
 
 // Registers when the library loads.

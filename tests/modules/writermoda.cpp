@@ -1,6 +1,6 @@
 // A writer module for the writer plug-in tests: it writes the model file,
-// B-rep models, planes, plain QmSteps, Cartesian transformations and pure
-// faces of format 12, and Pdf's model file. Each function records what it
+// B-rep models, planes, plain QmSteps, Cartesian transformations, pure
+// faces and colour tables of format 12, and Pdf's model file. Each function records what it
 // was given and answers a value of its own; the B-rep writer fails.
 #include <cstdint>
 
@@ -26,6 +26,7 @@ WRITER_FUNCTION(QmPlaneWriterStl, 1211)
 WRITER_FUNCTION(QmStepWriterStl, 1200)
 WRITER_FUNCTION(QmCartesianTransformation3dWriterStl, 1215)
 WRITER_FUNCTION(QmNewPureFaceWriterStl, 1279)
+WRITER_FUNCTION(QmRgbColorsWriterStl, 1203)
 WRITER_FUNCTION(QmModelFileWriterPdf, 3202)
 WRITER_FUNCTION(QmBrepModelWriterPdf, 3275)
 

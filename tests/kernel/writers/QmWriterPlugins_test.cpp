@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/QmString.h"
+#include "graphic/QmRgbColors.h"
 #include "core/QmCstPtr.h"
 #include "model/QmModelFile.h"
 #include "product/QmPartDefinition.h"
@@ -49,7 +50,7 @@ R CallModule(const char16_t* module, const char* name) {
 
 // What each entity of the fixture's families answers.
 struct Answers {
-  int32_t model, brep, plane, face, curve, cartesian, general, pureFace;
+  int32_t model, brep, plane, face, curve, cartesian, general, pureFace, colours;
 };
 
 // Every test starts and ends with the default table.
@@ -68,6 +69,7 @@ class QmWriterPlugins : public ::testing::Test {
     QmCstPtr<QmCartesianTransformation3d> cartesian{new QmCartesianTransformation3d};
     QmCstPtr<QmGeneralTransformation3d> general{new QmGeneralTransformation3d};
     QmCstPtr<QmNewPureVoidFace> pureFace{new QmNewPureVoidFace};
+    QmCstPtr<QmRgbColors> colours{new QmRgbColors};
   };
 
   static void ExpectAnswers(Entities& e, const Answers& want, QmModelFileWriterData* data) {
@@ -79,15 +81,16 @@ class QmWriterPlugins : public ::testing::Test {
     EXPECT_EQ(e.cartesian->WriteByPlugin(data), want.cartesian);
     EXPECT_EQ(e.general->WriteByPlugin(data), want.general);
     EXPECT_EQ(e.pureFace->WriteByPlugin(data), want.pureFace);
+    EXPECT_EQ(e.colours->WriteByPlugin(data), want.colours);
   }
 };
 
-constexpr Answers kNothingLoaded{-1, -1, -1, -1, -1, -1, -1, -1};
+constexpr Answers kNothingLoaded{-1, -1, -1, -1, -1, -1, -1, -1, -1};
 // writermoda for Stl: the B-rep writer fails with -4711; no curve or
 // general-transformation writer.
-constexpr Answers kModuleAStl{1201, -4711, 1211, 1200, -1, 1215, -1, 1279};
+constexpr Answers kModuleAStl{1201, -4711, 1211, 1200, -1, 1215, -1, 1279, 1203};
 // writermoda for Pdf: the model file alone, though the module exports more.
-constexpr Answers kModuleAPdf{3202, -1, -1, -1, -1, -1, -1, -1};
+constexpr Answers kModuleAPdf{3202, -1, -1, -1, -1, -1, -1, -1, -1};
 
 TEST_F(QmWriterPlugins, ClassesReachTheEntryOfTheirKind) {
   struct Case {
