@@ -13,6 +13,7 @@
 #include "model/QmModelFile.h"
 #include "product/QmPartDefinition.h"
 #include "product/QmProductOccurrence.h"
+#include "product/QmStepEntityReference.h"
 #include "qmkgeom/QmgArrayOfAdditionalData.h"
 #include "qmkgeom/QmgAxis2Placement.h"
 #include "qmkgeom/QmgBox.h"
@@ -86,6 +87,19 @@ class CleanUp {
         }
       }
     }
+  }
+
+  // Entity references of the occurrence to entities the clean-up removed
+  // go too: left in place they would name what the model no longer holds.
+  void DropReferencesToRemoved(QmProductOccurrence& o) {
+    QmArrayBase<QmCstPtr<QmStepEntityReference>>* own = o.GetOwnEntityReferences();
+    if (own == nullptr || m_keptSet.empty()) return;
+    std::vector<const QmStepEntityReference*> dropped;
+    for (uint32_t i = 0; i < own->m_uiCount; ++i) {
+      const QmStepEntityReference* reference = own->m_pData[i].Get();
+      if (reference != nullptr && m_keptSet.count(reference->GetTarget()) != 0) dropped.push_back(reference);
+    }
+    for (const QmStepEntityReference* reference : dropped) o.RemoveEntityReference(reference);
   }
 
  private:
@@ -255,6 +269,8 @@ uint32_t CleanModelFileForExport(const QmCleanUpOptions& options) {
   }
   CleanUp cleanUp(options);
   for (const QmCstPtr<QmPartDefinition>& part : parts) cleanUp.ProcessPart(*part);
+  for (uint32_t i = 0; i < occurrences.GetCount(); ++i)
+    if (QmProductOccurrence* o = occurrences.GetAt(i)) cleanUp.DropReferencesToRemoved(*o);
   if (options.m_uiFlags & kQmCleanCentre) Centre(model);
   return 0;
 }

@@ -23,6 +23,7 @@
 #include "product/QmKernelStart.h"
 #include "product/QmPartDefinition.h"
 #include "product/QmProductOccurrence.h"
+#include "product/QmStepEntityReference.h"
 #include "readers/QmInfoLoadFile.h"
 #include "representation/QmCoordinateSystem.h"
 #include "representation/QmCurve.h"
@@ -31,6 +32,7 @@
 #include "representation/QmPoint.h"
 #include "representation/QmSet.h"
 #include "serialization/PrcReaderEntry.h"
+#include "util/QmPRCWriteStructureCheck.h"
 
 namespace {
 
@@ -207,6 +209,29 @@ TEST_F(QmModelCleanUp, WhatIsRemovedIsGoneTheRestStays) {
     EXPECT_EQ(Clean(c.flags), 0u);
     EXPECT_EQ(Describe(m_model), c.expected(before));
   }
+}
+
+TEST_F(QmModelCleanUp, ReferencesToRemovedItemsGoAndTheModelStaysWritable) {
+  QmPartDefinition& block = *m_sample.m_pBlockPart;
+  QmRepresentationItem* edge = block.m_aRepresentationItems.GetAt(1);
+  QmRepresentationItem* body = block.m_aRepresentationItems.GetAt(0);
+  m_sample.m_pBasePlate->AddEntityReference(QmCstPtr<QmStepEntityReference>(new QmStepEntityReference(edge)));
+  m_sample.m_pBasePlate->AddEntityReference(QmCstPtr<QmStepEntityReference>(new QmStepEntityReference(body)));
+  for (QmPartDefinition* part : {m_sample.m_pBlockPart.Get(), m_sample.m_pColumnPart.Get()})
+    for (uint32_t i = 0; i < part->m_aRepresentationItems.GetCount(); ++i)
+      if (part->m_aRepresentationItems.GetAt(i)->GetGraphics() == nullptr)
+        part->m_aRepresentationItems.GetAt(i)->SetGraphics(new QmGraphics);
+  QmCstPtr<QmFileStructure> structure(new QmFileStructure);
+  structure->GetRootOccurrences().Append(m_sample.m_pRoot.Get());
+  m_model.GetFileStructures().Append(structure.Get());
+  ASSERT_EQ(CheckModelFileForPRCWrite(m_model), 0u);
+
+  EXPECT_EQ(Clean(kQmCleanWires), 0u);
+  const auto& references = m_sample.m_pBasePlate->GetEntityReferences();
+  ASSERT_EQ(references.m_uiCount, 1u);
+  EXPECT_EQ(references.m_pData[0]->GetTarget(), body);
+  EXPECT_EQ(CheckModelFileForPRCWrite(m_model), 0u);
+  m_model.GetFileStructures().Clear();
 }
 
 TEST_F(QmModelCleanUp, SmallItemsGo) {
