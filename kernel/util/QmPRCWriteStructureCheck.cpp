@@ -14,6 +14,7 @@
 #include "representation/QmRepresentationItem.h"
 #include "representation/QmSet.h"
 #include "util/QmProductTreePruning.h"
+#include "view/QmView.h"
 
 namespace {
 
@@ -21,6 +22,13 @@ constexpr uint32_t kFaultFileStructure = 1000047;
 constexpr uint32_t kFaultStructureContent = 1000904;
 constexpr uint32_t kFaultPartDefinition = 1000902;
 constexpr uint32_t kFaultEntityReference = 1000903;
+constexpr uint32_t kFaultView = 1000079;
+
+uint32_t CheckViews(const QmCountedPtrArray<QmView>& views) {
+  for (uint32_t i = 0; i < views.GetCount(); ++i)
+    if (views.GetAt(i) == nullptr) return kFaultView;
+  return 0;
+}
 
 struct WriteCheck {
   std::unordered_set<const QmProductOccurrence*> occurrences;
@@ -125,9 +133,13 @@ uint32_t CheckModelFileForPRCWrite(QmModelFile& model) {
     if (structure == nullptr || structure->GetRootOccurrences().GetCount() == 0) return kFaultStructureContent;
     if (const uint32_t status = check.CollectStructure(*structure); status != 0) return status;
   }
-  for (QmProductOccurrence* o : check.occurrenceOrder)
+  for (QmProductOccurrence* o : check.occurrenceOrder) {
     if (const uint32_t status = WriteCheck::CheckReferences(*o); status != 0) return status;
-  for (const QmPartDefinition* part : check.partOrder)
+    if (const uint32_t status = CheckViews(o->m_aViews); status != 0) return status;
+  }
+  for (const QmPartDefinition* part : check.partOrder) {
     if (const uint32_t status = check.CheckPart(*part); status != 0) return status;
+    if (const uint32_t status = CheckViews(part->m_aViews); status != 0) return status;
+  }
   return 0;
 }

@@ -12,6 +12,7 @@
 //            two parts, or twice to one, or a set holds itself)
 //   1000903  an occurrence's entity reference designates an occurrence out
 //            of its reach or an item that is not its part's
+//   1000079  a view array of an occurrence or a part holds a missing entry
 //   <id>     a representation item without a graphics block: its own type id
 // The model is not changed.
 #include <cstdint>

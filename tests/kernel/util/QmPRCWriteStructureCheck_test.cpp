@@ -28,6 +28,7 @@
 #include "serialization/QmPRCExport.h"
 #include "serialization/QmSerializationHelper.h"
 #include "support/ScratchDirectory.h"
+#include "view/QmView.h"
 
 namespace {
 
@@ -202,6 +203,18 @@ TEST_F(QmPRCWriteStructureCheck, BrokenModelsAreNamedByTheKindAtFault) {
          return nothing;
        },
        1000903},
+      {"a missing view of a part",
+       [&](QmModelFile&, QmSampleAssembly& s) {
+         s.m_pColumnPart->m_aViews.Append(static_cast<QmView*>(nullptr));
+         return nothing;
+       },
+       1000079},
+      {"a missing view of an occurrence",
+       [&](QmModelFile&, QmSampleAssembly& s) {
+         s.m_pLid->m_aViews.Append(static_cast<QmView*>(nullptr));
+         return nothing;
+       },
+       1000079},
       {"a dangling reference",
        [&](QmModelFile&, QmSampleAssembly& s) {
          Refer(*s.m_pLid, nullptr);
