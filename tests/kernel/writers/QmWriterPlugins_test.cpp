@@ -13,7 +13,10 @@
 #include "graphic/QmRgbColors.h"
 #include "core/QmCstPtr.h"
 #include "model/QmModelFile.h"
+#include "base/TPrintFunctions.h"
+#include "product/QmKernelStart.h"
 #include "product/QmPartDefinition.h"
+#include "product/QmStepSession.h"
 #include "product/QmProductOccurrence.h"
 #include "qmos/Module.h"
 #include "representation/QmBrepModel.h"
@@ -239,6 +242,21 @@ TEST_F(QmWriterPlugins, TwoModulesGivingOneEntry) {
   ASSERT_EQ(LoadWriterModule(kStl, ModulePath(u"writermoda")), 0);
   ExpectAnswers(e, kModuleAStl, nullptr);
   EXPECT_FALSE(ModuleIsLoaded(u"writermodb"));
+}
+
+TEST_F(QmWriterPlugins, TheSessionWritesThroughTheStepEntry) {
+  const TPrintFunctions saved = g_PrintFunctions;
+  ASSERT_EQ(StartKernel(0, nullptr), 0u);
+  QmStepSession* session = GetGlobalSession();
+  ASSERT_NE(session, nullptr);
+  EXPECT_EQ(static_cast<int>(WriterKindOf(*session)), static_cast<int>(QmWriterKind::Step));
+  EXPECT_EQ(session->WriteByPlugin(nullptr), -1);
+  ASSERT_EQ(LoadWriterModule(kStl, ModulePath(u"writermoda")), 0);
+  EXPECT_EQ(session->WriteByPlugin(nullptr), 1200);
+  // The kernel's stop leaves the table as it is.
+  StopKernel();
+  g_PrintFunctions = saved;
+  EXPECT_EQ(GetLoadedWriterFormat(), kStl);
 }
 
 TEST_F(QmWriterPlugins, CallsWhileAnotherThreadLoadsAndResets) {
