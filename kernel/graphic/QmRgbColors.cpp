@@ -1,10 +1,17 @@
 #include "graphic/QmRgbColors.h"
 
+#include "graphic/QmRgbColorsServices.h"
+
 #include <cmath>
 
 #include "base/QmStrongAssertFailed.h"
 
 QmRgbColors::~QmRgbColors() = default;
+
+int32_t QmRgbColors::WriteByPlugin(QmModelFileWriterData* writerData) {
+  auto* write = RgbColorsServices().writeByPlugin;
+  return write != nullptr ? write(*this, writerData) : -1;
+}
 
 bool QmRgbColors::IsValidColorIndex(uint32_t index) const {
   return index < m_afComponents.GetCount() && index % 3 == 0;

@@ -14,6 +14,8 @@
 #include "core/QmTypeIdentity.h"
 #include "graphic/QmRgbColor.h"
 
+class QmModelFileWriterData;
+
 inline constexpr uint32_t kQmNoColour = 0xFFFFFFFFu;
 
 class QM_KERNEL_API QmRgbColors : public QmMemoryManageableObject {
@@ -25,6 +27,9 @@ class QM_KERNEL_API QmRgbColors : public QmMemoryManageableObject {
   QmRgbColors(const QmRgbColors&) = default;
   // Frees the component array.
   ~QmRgbColors() override;
+
+  // The loaded writer module's function for colour tables (-1 when none).
+  virtual int32_t WriteByPlugin(QmModelFileWriterData* writerData);
 
   // The number of colours (float count / 3).
   uint32_t GetCount() const { return m_afComponents.GetCount() / 3; }

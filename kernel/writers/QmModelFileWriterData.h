@@ -16,6 +16,13 @@
 class QM_KERNEL_API QmModelFileWriterData : public QmWriterData {
  public:
   QmModelFileWriterData();
+  // A copy shares the texts' bodies and the counted objects (their counts
+  // raised) and copies the callback table bytewise.
+  QmModelFileWriterData(const QmModelFileWriterData& other);
+  // Takes every member of other; assigning a block to itself changes
+  // nothing.
+  QmModelFileWriterData& operator=(const QmModelFileWriterData& other);
+  // Releases the log manager first.
   ~QmModelFileWriterData() override;
 
   QmString m_oOutputPath;

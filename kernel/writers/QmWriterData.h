@@ -10,8 +10,9 @@
 class QM_KERNEL_API QmWriterData {
  public:
   QmWriterData() = default;
-  QmWriterData(const QmWriterData&) = delete;
-  QmWriterData& operator=(const QmWriterData&) = delete;
+  // Copies share the entity (its count raised).
+  QmWriterData(const QmWriterData&) = default;
+  QmWriterData& operator=(const QmWriterData&) = default;
   // Releases the entity.
   virtual ~QmWriterData();
 

@@ -15,6 +15,7 @@
 #include "core/QmEntityRootServices.h"
 #include "core/QmPHasAttribute.h"
 #include "core/QmSessionGraphicsTables.h"
+#include "graphic/QmRgbColorsServices.h"
 #include "markup/QmMarkupBoxServices.h"
 #include "markup/QmMarkupFormatStreamServices.h"
 #include "model/QmFileStructureSectionServices.h"

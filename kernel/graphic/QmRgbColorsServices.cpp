@@ -1,0 +1,6 @@
+#include "graphic/QmRgbColorsServices.h"
+
+QmRgbColorsServices& RgbColorsServices() {
+  static QmRgbColorsServices services;
+  return services;
+}

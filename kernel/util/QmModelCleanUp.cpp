@@ -1,0 +1,276 @@
+#include "util/QmModelCleanUp.h"
+
+#include <cmath>
+#include <unordered_set>
+#include <vector>
+
+#include "base/QmString.h"
+#include "core/QmArrayOfModellerAttributes.h"
+#include "core/QmCountedPtrLists.h"
+#include "core/QmCstPtr.h"
+#include "core/QmGraphics.h"
+#include "core/QmTypeIdentity.h"
+#include "model/QmModelFile.h"
+#include "product/QmPartDefinition.h"
+#include "product/QmProductOccurrence.h"
+#include "product/QmStepEntityReference.h"
+#include "qmkgeom/QmgArrayOfAdditionalData.h"
+#include "qmkgeom/QmgAxis2Placement.h"
+#include "qmkgeom/QmgBox.h"
+#include "representation/QmBrepModel.h"
+#include "representation/QmPolyBrepModel.h"
+#include "representation/QmRepresentationItem.h"
+#include "representation/QmSet.h"
+#include "transformation/QmCartesianTransformation3d.h"
+#include "view/QmAnnotationEntity.h"
+#include "view/QmView.h"
+
+namespace {
+
+constexpr char16_t kReservedPrefix[] = u"__PRC_RESERVED_ATTRIBUTE";
+
+bool IsReservedTitle(const QmString& title) {
+  if (title.IsEmpty()) return false;
+  const char16_t* text = title.GetText();
+  for (const char16_t* p = kReservedPrefix; *p != 0; ++p, ++text)
+    if (*text != *p) return false;
+  return true;
+}
+
+bool IsAny(const QmRepresentationItem& item, std::initializer_list<uint32_t> ids) {
+  for (uint32_t id : ids)
+    if (item.IsKindOf(id)) return true;
+  return false;
+}
+
+bool IsWire(const QmRepresentationItem& item) {
+  return IsAny(item, {qm::ident::QmPoint::id, qm::ident::QmPointSet::id, qm::ident::QmCurve::id,
+                      qm::ident::QmPolyWire::id});
+}
+
+bool HasAttributes(const QmRepresentationItem& item) {
+  const QmArrayOfModellerAttributes* attributes = item.FindAttributes();
+  return attributes != nullptr && attributes->GetCount() != 0;
+}
+
+double Diagonal(const QmgBox& box) {
+  const double dx = box.m_max.m_dX - box.m_min.m_dX, dy = box.m_max.m_dY - box.m_min.m_dY,
+               dz = box.m_max.m_dZ - box.m_min.m_dZ;
+  return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+class CleanUp {
+ public:
+  explicit CleanUp(const QmCleanUpOptions& options) : m_options(options) {}
+
+  bool Has(uint32_t bit) const { return (m_options.m_uiFlags & bit) != 0; }
+
+  void ProcessPart(QmPartDefinition& part) {
+    if (Has(kQmCleanAttributes)) StripAttributes(&part);
+    if (Has(kQmCleanMarkups)) {
+      for (uint32_t i = 0; i < part.m_aAnnotationEntities.GetCount(); ++i) Keep(part.m_aAnnotationEntities.GetAt(i));
+      for (uint32_t i = 0; i < part.m_aViews.GetCount(); ++i) Keep(part.m_aViews.GetAt(i));
+      part.m_aAnnotationEntities.Clear();
+      part.m_aViews.Clear();
+    }
+    // To a fixed point: an item removed makes the next one take its index.
+    for (bool removed = true; removed;) {
+      removed = false;
+      for (uint32_t i = 0; i < part.m_aRepresentationItems.GetCount();) {
+        QmRepresentationItem* item = part.m_aRepresentationItems.GetAt(i);
+        if (item != nullptr && MustGo(*item, 0)) {
+          Keep(item);
+          part.RemoveRepresentationItem(i);
+          removed = true;
+        } else {
+          ++i;
+        }
+      }
+    }
+  }
+
+  // Entity references of the occurrence to entities the clean-up removed
+  // go too: left in place they would name what the model no longer holds.
+  void DropReferencesToRemoved(QmProductOccurrence& o) {
+    QmArrayBase<QmCstPtr<QmStepEntityReference>>* own = o.GetOwnEntityReferences();
+    if (own == nullptr || m_keptSet.empty()) return;
+    std::vector<const QmStepEntityReference*> dropped;
+    for (uint32_t i = 0; i < own->m_uiCount; ++i) {
+      const QmStepEntityReference* reference = own->m_pData[i].Get();
+      if (reference != nullptr && m_keptSet.count(reference->GetTarget()) != 0) dropped.push_back(reference);
+    }
+    for (const QmStepEntityReference* reference : dropped) o.RemoveEntityReference(reference);
+  }
+
+ private:
+  void Keep(QmMemoryManageableObject* entity) {
+    if (entity != nullptr && m_keptSet.insert(entity).second) m_kept.emplace_back(entity);
+  }
+
+  // Filters the set's children the same way; true when the set is left
+  // without items and without attributes.
+  bool EmptiedSet(QmSet& set, uint32_t depth) {
+    for (bool removed = true; removed;) {
+      removed = false;
+      for (uint32_t i = 0; i < set.m_aItems.GetCount();) {
+        QmRepresentationItem* child = set.m_aItems.GetAt(i);
+        if (child != nullptr && child != &set && MustGo(*child, depth + 1)) {
+          Keep(child);
+          RemoveCountedPtrArrayAt(set.m_aItems, i);
+          removed = true;
+        } else {
+          ++i;
+        }
+      }
+    }
+    return set.m_aItems.GetCount() == 0 && !HasAttributes(set);
+  }
+
+  bool MustGo(QmRepresentationItem& item, uint32_t depth) {
+    if (depth > kQmCleanUpMaxDepth) return false;
+    if (Has(kQmCleanAttributes)) StripAttributes(&item);
+    if (Has(kQmCleanHidden)) {
+      const QmGraphics* graphics = item.GetGraphics();
+      if (graphics != nullptr && (graphics->m_usBehaviour & kQmGraphicsShow) == 0) return true;
+    }
+    if (Has(kQmCleanWires) && IsWire(item)) return true;
+    if (Has(kQmCleanMarkups) && item.IsKindOf(qm::ident::QmMarkup::id)) return true;
+    if (Has(kQmCleanConstruction) &&
+        IsAny(item, {qm::ident::QmPlane::id, qm::ident::QmCoordinateSystem::id, qm::ident::QmDirection::id}))
+      return true;
+    if (Has(kQmCleanCurves) && item.IsKindOf(qm::ident::QmCurve::id)) return true;
+    if (item.IsKindOf(qm::ident::QmSet::id)) return EmptiedSet(static_cast<QmSet&>(item), depth);
+    if (item.IsKindOf(qm::ident::QmBrepModel::id)) {
+      const auto& brep = static_cast<const QmBrepModel&>(item);
+      if (Has(kQmCleanSurfaces) && (brep.IsSurface() || brep.IsShell())) return true;
+      if (Has(kQmCleanSolids) && brep.IsSolid()) return true;
+    } else if (item.IsKindOf(qm::ident::QmPolyBrepModel::id)) {
+      const auto& poly = static_cast<const QmPolyBrepModel&>(item);
+      if (Has(kQmCleanSurfaces) && poly.IsShell()) return true;
+      if (Has(kQmCleanSolids) && poly.IsSolid()) return true;
+    }
+    if (m_options.m_dMinimumSize > 0.0) {
+      QmgBox box;
+      if (item.ComputeBoundingBox(box, 0) == 0 && box.IsValid() && Diagonal(box) < m_options.m_dMinimumSize)
+        return true;
+    }
+    return false;
+  }
+
+  const QmCleanUpOptions& m_options;
+  std::vector<QmCstPtr<QmMemoryManageableObject>> m_kept;
+  std::unordered_set<const QmMemoryManageableObject*> m_keptSet;
+};
+
+// The box of the occurrence's sub-tree in its own frame: the part's box and
+// the sons' boxes carried through their locations.
+void PlacedBox(QmProductOccurrence& o, QmgBox& into, std::unordered_set<const QmProductOccurrence*>& path,
+               uint32_t depth) {
+  if (depth > kQmCleanUpMaxDepth) return;
+  if (QmPartDefinition* part = o.FindPartDefinition()->Get()) {
+    const QmgBox box = part->ComputeBoundingBox();
+    if (box.IsValid()) into.Extend(box);
+  }
+  const QmCountedPtrArray<QmProductOccurrence> sons(o.GetEffectiveSons());
+  for (uint32_t i = 0; i < sons.GetCount(); ++i) {
+    QmProductOccurrence* son = sons.GetAt(i);
+    if (son == nullptr || !path.insert(son).second) continue;
+    QmgBox inner;
+    PlacedBox(*son, inner, path, depth + 1);
+    path.erase(son);
+    if (!inner.IsValid()) continue;
+    const QmTransformation3d* location = son->FindLocation()->Get();
+    for (int corner = 0; corner < 8; ++corner) {
+      QmgVector3d p((corner & 1) ? inner.m_max.m_dX : inner.m_min.m_dX,
+                    (corner & 2) ? inner.m_max.m_dY : inner.m_min.m_dY,
+                    (corner & 4) ? inner.m_max.m_dZ : inner.m_min.m_dZ);
+      if (location != nullptr) location->TransformVector(p, true);
+      into.Extend(p);
+    }
+  }
+}
+
+// Moves the model so that the box of all its roots, each through its own
+// location, is centred on the origin.
+void Centre(QmModelFile& model) {
+  QmgBox modelBox;
+  const QmCountedPtrArray<QmProductOccurrence> roots(model.GetRootOccurrences());
+  for (uint32_t i = 0; i < roots.GetCount(); ++i) {
+    QmProductOccurrence* root = roots.GetAt(i);
+    if (root == nullptr) continue;
+    QmgBox box;
+    std::unordered_set<const QmProductOccurrence*> path{root};
+    PlacedBox(*root, box, path, 0);
+    if (!box.IsValid()) continue;
+    const QmTransformation3d* location = root->FindLocation()->Get();
+    for (int corner = 0; corner < 8; ++corner) {
+      QmgVector3d p((corner & 1) ? box.m_max.m_dX : box.m_min.m_dX, (corner & 2) ? box.m_max.m_dY : box.m_min.m_dY,
+                    (corner & 4) ? box.m_max.m_dZ : box.m_min.m_dZ);
+      if (location != nullptr) location->TransformVector(p, true);
+      modelBox.Extend(p);
+    }
+  }
+  if (!modelBox.IsValid()) return;
+  QmgAxis2Placement placement;
+  placement.m_origin = QmgVector3d(-(modelBox.m_min.m_dX + modelBox.m_max.m_dX) * 0.5,
+                                   -(modelBox.m_min.m_dY + modelBox.m_max.m_dY) * 0.5,
+                                   -(modelBox.m_min.m_dZ + modelBox.m_max.m_dZ) * 0.5);
+  const QmCstPtr<QmCartesianTransformation3d> translation(new QmCartesianTransformation3d(placement, false, 1.0));
+  // The translation goes on the roots alone: every son is placed through
+  // its root, so moving a son as well would move it twice.
+  for (uint32_t i = 0; i < roots.GetCount(); ++i) {
+    QmProductOccurrence* root = roots.GetAt(i);
+    if (root == nullptr) continue;
+    const QmTransformation3d* location = root->FindLocation()->Get();
+    QmTransformation3d* moved = location != nullptr ? translation->Compose(*location) : translation->Clone();
+    if (moved != nullptr) root->SetLocation(moved);
+  }
+}
+
+}  // namespace
+
+void StripAttributes(QmgObjectWithAdditionalData* entity) {
+  if (entity == nullptr) return;
+  QmgArrayOfAdditionalData* data = entity->GetAdditionalData();
+  if (data == nullptr) return;
+  for (uint32_t i = data->GetCount(); i-- > 0;) {
+    QmgAdditionalData* item = data->GetAt(i);
+    if (item == nullptr || !item->IsCloned()) continue;
+    const uint32_t kind = item->GetKind();
+    if (kind >= 10500 && kind <= 10503) {
+      data->RemoveAt(i);
+    } else if (kind == kQmKindModellerAttributes) {
+      auto* attributes = dynamic_cast<QmArrayOfModellerAttributes*>(item);
+      if (attributes == nullptr) continue;
+      for (uint32_t a = attributes->GetCount(); a-- > 0;) {
+        QmString title;
+        attributes->GetAt(a).GetTitleString(title);
+        if (!IsReservedTitle(title)) attributes->m_aAttributes.RemoveAt(a);
+      }
+      if (attributes->GetCount() == 0) data->RemoveAt(i);
+    }
+  }
+  if (data->GetCount() == 0) entity->SetAdditionalData(nullptr);
+}
+
+uint32_t CleanModelFileForExport(const QmCleanUpOptions& options) {
+  if (options.m_uiFlags == 0 || options.m_pModel == nullptr) return 0;
+  QmModelFile& model = *options.m_pModel;
+  QmCountedPtrArray<QmProductOccurrence> occurrences;
+  model.CollectOccurrences(occurrences, nullptr, false);
+  std::vector<QmCstPtr<QmPartDefinition>> parts;
+  std::unordered_set<const QmPartDefinition*> seen;
+  for (uint32_t i = 0; i < occurrences.GetCount(); ++i) {
+    QmProductOccurrence* o = occurrences.GetAt(i);
+    if (o == nullptr) continue;
+    if (options.m_uiFlags & kQmCleanAttributes) StripAttributes(o);
+    QmPartDefinition* part = o->FindPartDefinition()->Get();
+    if (part != nullptr && seen.insert(part).second) parts.emplace_back(part);
+  }
+  CleanUp cleanUp(options);
+  for (const QmCstPtr<QmPartDefinition>& part : parts) cleanUp.ProcessPart(*part);
+  for (uint32_t i = 0; i < occurrences.GetCount(); ++i)
+    if (QmProductOccurrence* o = occurrences.GetAt(i)) cleanUp.DropReferencesToRemoved(*o);
+  if (options.m_uiFlags & kQmCleanCentre) Centre(model);
+  return 0;
+}

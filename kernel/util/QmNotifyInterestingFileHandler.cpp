@@ -1,0 +1,4 @@
+#include "util/QmNotifyInterestingFileHandler.h"
+
+QmNotifyInterestingFileHandler::QmNotifyInterestingFileHandler() = default;
+QmNotifyInterestingFileHandler::~QmNotifyInterestingFileHandler() = default;
