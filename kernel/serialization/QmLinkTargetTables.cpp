@@ -261,12 +261,25 @@ int QmLinkReadTables::ResolveLinkTargets(QmDeserialization& reader) const {
   return 1;
 }
 
+QmLinkedItem* QmLinkReadTables::GetChainEnd(const QmLinkedItem* head) const {
+  const auto it = m_oChainEnds.find(head);
+  return it != m_oChainEnds.end() ? it->second.end.Get() : nullptr;
+}
+
+void QmLinkReadTables::SetChainEnd(QmLinkedItem* head, QmLinkedItem* end) {
+  if (head == nullptr) return;
+  ChainEnd& entry = m_oChainEnds[head];
+  entry.head = head;
+  entry.end = end;
+}
+
 void QmLinkReadTables::Clear() {
   m_aTargets.clear();
   m_aItems.clear();
   m_oPositions.clear();
   m_oItemPositions.clear();
   m_aOwners.clear();
+  m_oChainEnds.clear();
   m_bEnterReadEntities = false;
 }
 

@@ -130,6 +130,12 @@ class QM_KERNEL_API QmLinkReadTables {
   // before keep their targets).
   int ResolveLinkTargets(QmDeserialization& reader) const;
   const std::vector<QmPRCAllBase*>& GetOwners() const { return m_aOwners; }
+  // The item last appended to the chain that starts at head while reading
+  // (null when none was): the next continuation goes after it, so that a
+  // stream of many continuations of one chain does not walk it again for
+  // each. A read only appends to chains, so the item stays in the chain.
+  QmLinkedItem* GetChainEnd(const QmLinkedItem* head) const;
+  void SetChainEnd(QmLinkedItem* head, QmLinkedItem* end);
   // Empties the lists and clears the flag.
   void Clear();
 
@@ -145,6 +151,12 @@ class QM_KERNEL_API QmLinkReadTables {
   std::unordered_map<const QmPRCAllBase*, uint32_t> m_oPositions;
   std::unordered_map<const QmLinkedItem*, uint32_t> m_oItemPositions;
   std::vector<QmPRCAllBase*> m_aOwners;
+  // Both held, so that a key cannot name another item later.
+  struct ChainEnd {
+    QmCstPtr<QmLinkedItem> head;
+    QmCstPtr<QmLinkedItem> end;
+  };
+  std::unordered_map<const QmLinkedItem*, ChainEnd> m_oChainEnds;
 };
 
 // Whether the file read data takes an entity read from a stream of the

@@ -221,12 +221,21 @@ int ReadOldForm(QmLinkedItem& item, QmDeserialization& reader) {
   }
 }
 
-// The item goes after the last item of the chain that starts at head.
-void AppendToChain(QmLinkedItem& head, QmLinkedItem* item) {
-  std::unordered_set<const QmLinkedItem*> seen{&head};
+// The item goes after the last item of the chain that starts at head. The
+// walk starts from the item appended to that chain before, when the read
+// tables know one: many continuations of one chain cost their number, not
+// its square.
+void AppendToChain(QmDeserialization& reader, QmLinkedItem& head, QmLinkedItem* item) {
+  QmDeserializationHelper* data = reader.GetFileReadData();
+  QmLinkReadTables* tables = data != nullptr ? &data->GetLinkReadTables() : nullptr;
   QmLinkedItem* last = &head;
+  if (tables != nullptr)
+    if (QmLinkedItem* end = tables->GetChainEnd(&head)) last = end;
+  std::unordered_set<const QmLinkedItem*> seen{last};
   while (last->GetNext() != nullptr && seen.insert(last->GetNext()).second) last = last->GetNext();
-  if (last->GetNext() == nullptr) last->SetNext(item);
+  if (last->GetNext() != nullptr) return;  // a ring: nowhere to append
+  last->SetNext(item);
+  if (tables != nullptr) tables->SetChainEnd(&head, item);
 }
 
 int ReadContent(QmLinkedItem& item, QmDeserialization& reader) {
@@ -261,7 +270,7 @@ int ReadContent(QmLinkedItem& item, QmDeserialization& reader) {
       if (!ReadOldForm(*old, reader)) return 0;
       QmCstPtr<QmOldMarkupLinkedItem> converted = ConvertOldItem(*old);
       if (converted.Get() == nullptr) return Fail(reader, __LINE__);
-      AppendToChain(*found, converted.Get());
+      AppendToChain(reader, *found, converted.Get());
       QmCstPtr<QmLinkedItem> empty(new QmLinkedItem);
       item.SetNext(empty.Get());
     }

@@ -7,6 +7,11 @@
 #include "qmkgeom/QmgDeserialization.h"
 #include "qmkgeom/QmgSerialization.h"
 
+namespace {
+// Functions of functions: a record nested deeper than this is refused.
+constexpr int kMaxDepth = 32;
+}  // namespace
+
 QmgMathFunction3d::~QmgMathFunction3d() {
   delete m_children[0];
   delete m_children[1];
@@ -44,7 +49,7 @@ QmgMathFunction3d* QmgMathFunction3d::Clone() const {
 }
 
 QmgMathFunction3d* QmgMathFunction3d::Read(QmgDeserialization& r, int depth) {
-  if (depth > 32) {
+  if (depth > kMaxDepth) {
     r.SetErrorOnce(1);
     QMG_CURVE_FAIL(200);
     return nullptr;

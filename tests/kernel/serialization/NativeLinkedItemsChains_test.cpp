@@ -602,6 +602,64 @@ TEST_F(NativeLinkedItemsChainsTest, ContinuationOfStreamsBefore4195IsConverted) 
   EXPECT_EQ(ChainText(read.Get()), "old->end then old(named)->target");
 }
 
+TEST_F(NativeLinkedItemsChainsTest, ManyContinuationsOfOneItemReadInLinearTime) {
+  // 20 000 items of a stream before 4195, each continuing the chain of the
+  // item at position 0: each continuation goes after the one before it,
+  // without walking the chain again for every item (which would take
+  // quadratic time in the stream's length).
+  QmCstPtr<QmPoint> end(NamedPoint(u"end", 9));
+  QmCstPtr<QmLinkedItem> named = LinkTo<QmOldMarkupLinkedItem>(end.Get(), u"named");
+  const uint32_t count = 20000;
+  QmSerializationHelper writeData(4000);
+  const Written bytes = Write(writeData, [&](QmSerialization& w) {
+    for (uint32_t i = 0; i < count; ++i) {
+      w.WriteTypeId(QmNativeLinkedItems::kLinkedItemTypeId);
+      w.WriteBoolean(true);       // has-next
+      w.WriteUnsignedInteger(0);  // the item at position 0
+      w.WriteBoolean(false);      // old form: no further item,
+      w.WriteUnsignedInteger(1);  // target "end"
+      w.WriteBoolean(false);      // no target of its own
+    }
+  });
+  QmDeserializationHelper readData(4000);
+  readData.GetLinkReadTables().RegisterLinkItem(named.Get());
+  readData.GetLinkReadTables().RegisterLinkTarget(end.Get());
+  std::vector<QmCstPtr<QmLinkedItem>> read(count);
+  ASSERT_EQ(Read(bytes, readData,
+                 [&](QmDeserialization& r) {
+                   for (uint32_t i = 0; i < count; ++i)
+                     if (QmNativeLinkedItems::ReadLinkedItem(r, read[i]) == 0) return 0;
+                   return 1;
+                 }),
+            1);
+  uint32_t length = 0;
+  for (const QmLinkedItem* at = named.Get(); at != nullptr; at = at->GetNext()) {
+    ++length;
+    if (at != named.Get()) {
+      ASSERT_EQ(at->GetTarget(), end.Get());
+    }
+  }
+  EXPECT_EQ(length, count + 1);
+  // A chain changed between reads is followed to its end.
+  QmCstPtr<QmLinkedItem> last = LinkTo<QmOldMarkupLinkedItem>(end.Get(), u"last");
+  QmLinkedItem* tail = named.Get();
+  while (tail->GetNext() != nullptr) tail = tail->GetNext();
+  tail->SetNext(last.Get());
+  QmSerializationHelper oneData(4000);
+  const Written one = Write(oneData, [&](QmSerialization& w) {
+    w.WriteTypeId(QmNativeLinkedItems::kLinkedItemTypeId);
+    w.WriteBoolean(true);
+    w.WriteUnsignedInteger(0);
+    w.WriteBoolean(false);
+    w.WriteUnsignedInteger(1);
+    w.WriteBoolean(false);
+  });
+  QmCstPtr<QmLinkedItem> more;
+  ASSERT_EQ(Read(one, readData, [&](QmDeserialization& r) { return QmNativeLinkedItems::ReadLinkedItem(r, more); }), 1);
+  ASSERT_NE(last->GetNext(), nullptr);
+  EXPECT_EQ(last->GetNext()->GetNext(), nullptr);
+}
+
 TEST_F(NativeLinkedItemsChainsTest, WriterRefusesANextItemBefore4195) {
   // The reader of those versions would make an empty next item of it.
   QmCstPtr<QmPoint> target(NamedPoint(u"target", 3));

@@ -557,6 +557,52 @@ TEST_F(NativeRecordTest, PointsDirectionsAndSetsRoundTrip) {
   EXPECT_EQ(member->m_pCoordinates[0], 7.0);
 }
 
+TEST_F(NativeRecordTest, SetsNestedDeeperThanTheBoundAreRefused) {
+  // n geometric sets, each the one other item of the set before, the
+  // innermost holding a null entry: up to the bound the chain reads whole;
+  // deeper ones are refused as corrupt data, however deep the stream
+  // claims to go, instead of running out of stack.
+  const uint32_t version = 5000;
+  QmCstPtr<QmGeometricSet> empty(new QmGeometricSet);
+  const auto chain = [&](uint32_t n) {
+    QmSerializationHelper writeData(version);
+    return Write(writeData, [&](QmSerialization& s) {
+      for (uint32_t i = 0; i < n; ++i) {
+        s.WriteTypeId(1000054);
+        QmNativeRepresentationItems::WriteItemContent(*empty, s);
+        s.WriteUnsignedInteger(0);  // points
+        s.WriteUnsignedInteger(0);  // curves
+        s.WriteUnsignedInteger(0);  // surfaces
+        s.WriteUnsignedInteger(1);  // other items: the next level
+      }
+      s.WriteTypeId(0);
+      for (uint32_t i = 0; i < n; ++i) s.WriteBit(false);  // no box
+    });
+  };
+  const uint32_t bound = QmNativeEntityFactory::kMaxNesting;
+  {
+    QmDeserializationHelper readData(version);
+    QmCstPtr<QmStep> out;
+    ASSERT_NE(Read(chain(bound), readData, [&](QmDeserialization& d) { return d.ReadNewEntity(out); }), 0)
+        << DumpTrace();
+    uint32_t depth = 0;
+    for (auto* at = dynamic_cast<QmSet*>(out.Get()); at != nullptr;
+         at = at->m_aItems.GetCount() != 0 ? dynamic_cast<QmSet*>(at->m_aItems.GetAt(0)) : nullptr)
+      ++depth;
+    EXPECT_EQ(depth, bound);
+  }
+  for (uint32_t n : {bound + 1, 100 * bound}) {
+    SCOPED_TRACE(n);
+    const Written written = chain(n);
+    QmDeserializationHelper readData(version);
+    Reader r(written, readData);
+    QmCstPtr<QmStep> out;
+    EXPECT_EQ(r.reader.ReadNewEntity(out), 0);
+    EXPECT_EQ(r.reader.GetError(), 1u);
+    EXPECT_EQ(out.Get(), nullptr);
+  }
+}
+
 TEST_F(NativeRecordTest, OlderVersionsOfPointsAndDirections) {
   // Below 2309 a point item must hold its point.
   QmCstPtr<QmPoint> empty(new QmPoint);
