@@ -97,6 +97,34 @@ bool IsTruncatedBmp(const unsigned char* bytes, uint32_t count) {
   return uint64_t{offset} + stride * height > count;
 }
 
+// Whether a binary PNM header (P5, P6) holds a number of more than nine
+// digits: the decoder adds digits to a plain int and would overflow on
+// such a header, and no picture within the pixel bound needs one.
+bool HasOversizedPnmNumber(const unsigned char* bytes, uint32_t count) {
+  if (count < 2 || bytes[0] != 'P' || (bytes[1] != '5' && bytes[1] != '6')) return false;
+  const auto isSpace = [](unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  uint32_t at = 2;
+  for (int number = 0; number < 3; ++number) {
+    // Blanks and comment lines, as the decoder skips them.
+    while (at < count) {
+      if (isSpace(bytes[at])) {
+        ++at;
+      } else if (bytes[at] == '#') {
+        while (at < count && bytes[at] != '\n' && bytes[at] != '\r') ++at;
+      } else {
+        break;
+      }
+    }
+    uint32_t digits = 0;
+    while (at < count && bytes[at] >= '0' && bytes[at] <= '9') {
+      if (++digits > 9) return true;
+      ++at;
+    }
+    if (digits == 0) return false;
+  }
+  return false;
+}
+
 // The pixels of encoded bytes in the format-5 layout (C heap, released
 // with free), refused before any pixel memory is allocated when the header
 // does not read or announces more than the bound. 0 or -1.
@@ -106,6 +134,7 @@ int32_t DecodePictureBytes(const unsigned char* bytes, uint32_t count, uint32_t&
   if (bytes == nullptr || count == 0 || count > static_cast<uint32_t>(std::numeric_limits<int>::max())) return -1;
   const int length = static_cast<int>(count);
   int w = 0, h = 0, components = 0;
+  if (HasOversizedPnmNumber(bytes, count)) return -1;
   if (stbi_info_from_memory(bytes, length, &w, &h, &components) == 0) return -1;
   if (w <= 0 || h <= 0 || !IsWithinPixelBound(static_cast<uint64_t>(w), static_cast<uint64_t>(h))) return -1;
   // No image format packs more pixels than this into one byte of its file;

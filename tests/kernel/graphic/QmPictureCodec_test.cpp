@@ -258,6 +258,11 @@ TEST(QmPictureCodec, BadImageBytesGiveTheFailureStatus) {
   const std::string deepHeader = "P6\n2 2\n2455\n";
   Bytes deepPnm(deepHeader.begin(), deepHeader.end());
   deepPnm.resize(deepPnm.size() + 24, 7);
+  // Header numbers too long for the decoder's integers.
+  const auto text = [](const std::string& s) { return Bytes(s.begin(), s.end()); };
+  const Bytes longWidthPnm = text("P61666666666666666666666666\t~");
+  const Bytes longHeightPnm = text("P5 2 # two\n99999999999 255\n");
+  const Bytes longMaximumPnm = text("P6\n2 2\n4294967295\n");
   const Bytes shortBmp = HandMadeBmp(4, 2, Bytes(24, 7), 50);
   const Bytes rgb(48, 9);
   Bytes cutBmp = HandMadeBmp(4, 4, rgb, 4);
@@ -281,6 +286,9 @@ TEST(QmPictureCodec, BadImageBytesGiveTheFailureStatus) {
       {"bmp announcing more rows than it holds", kQmPictureBmp, shortBmp},
       {"pnm announcing 12 million pixels in 18 bytes", kQmPictureUnknown, hugePnm},
       {"16-bit pnm", kQmPictureUnknown, deepPnm},
+      {"pnm width of 25 digits", kQmPictureBmp, longWidthPnm},
+      {"pnm height of 11 digits after a comment", kQmPictureUnknown, longHeightPnm},
+      {"pnm maximum value of 10 digits", kQmPictureUnknown, longMaximumPnm},
       {"tga beyond the pixel bound", kQmPictureTga, hugeTga},
       {"tga announcing 400 thousand pixels in 21 bytes", kQmPictureTga, wideTga},
       {"bmp cut short", kQmPictureBmp, cutBmp},
