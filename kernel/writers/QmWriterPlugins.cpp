@@ -86,6 +86,13 @@ std::string FunctionName(QmWriterKind kind, const FormatRow& row) {
 
 int32_t DefaultWriterFunction(void*, QmModelFileWriterData*) { return -1; }
 
+// Loads are serialised, so that two loads never race on a module's counts.
+// A module is also let go under this lock: a load that finds the module
+// loaded must not see it unloaded by another thread before it has taken
+// its own reference (it would then take two and keep the module for ever).
+// Recursive, because a load that replaces the table lets the old module go.
+std::recursive_mutex g_loadLock;
+
 // One reference of a loaded module, released when the last table that
 // came from it goes.
 class ModuleReference {
@@ -93,7 +100,10 @@ class ModuleReference {
   explicit ModuleReference(qmos::ModuleHandle handle) : m_handle(handle) {}
   ModuleReference(const ModuleReference&) = delete;
   ModuleReference& operator=(const ModuleReference&) = delete;
-  ~ModuleReference() { qmos::UnloadModule(m_handle); }
+  ~ModuleReference() {
+    std::lock_guard<std::recursive_mutex> load(g_loadLock);
+    qmos::UnloadModule(m_handle);
+  }
   qmos::ModuleHandle Handle() const { return m_handle; }
 
  private:
@@ -111,8 +121,6 @@ struct WriterTable {
 // their own copy of it.
 std::mutex g_tableLock;
 std::shared_ptr<const WriterTable> g_table;
-// Loads are serialised, so that two loads never race on a module's counts.
-std::mutex g_loadLock;
 
 std::shared_ptr<const WriterTable> CurrentTable() {
   std::lock_guard<std::mutex> lock(g_tableLock);
@@ -148,7 +156,7 @@ std::shared_ptr<ModuleReference> AcquireModule(const char16_t* path) {
 int32_t LoadWriterModule(int32_t formatIndex, const QmString& path) {
   const FormatRow* row = FindFormat(formatIndex);
   if (row == nullptr || path.IsEmpty()) return kQmWriterLoadFailed;
-  std::lock_guard<std::mutex> load(g_loadLock);
+  std::lock_guard<std::recursive_mutex> load(g_loadLock);
   std::shared_ptr<ModuleReference> module = AcquireModule(path.GetText());
   if (module == nullptr) return kQmWriterLoadFailed;
 
