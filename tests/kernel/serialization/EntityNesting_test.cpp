@@ -37,6 +37,7 @@
 #include "serialization/QmSerialization.h"
 #include "serialization/QmSerializationHelper.h"
 #include "serialization/QmSerializationNestedBlock.h"
+#include "support/PrcModelBytes.h"
 #include "support/ScratchDirectory.h"
 
 namespace {
@@ -135,18 +136,11 @@ class EntityNestingTest : public prctest::StartedKernelTest {
  protected:
   int32_t Write(QmModelFile& model, std::vector<uint8_t>& bytes) {
     QmSerializationHelper data;
-    QmModelFileWriterDataPrc writerData;
-    writerData.m_pFileWriteData = &data;
-    writerData.m_ucIntoMemory = 1;
-    const int32_t status = QmWriteModelFilePRC(model, writerData);
-    bytes = writerData.m_aBytes;
-    return status;
+    return prctest::WriteModelToBytes(model, data, bytes);
   }
   int32_t Load(const std::vector<uint8_t>& bytes, QmModelFile& model) {
     m_oScratch.WriteFile("nested.prc", std::string(bytes.begin(), bytes.end()));
-    QmInfoLoadFile info;
-    Utf8ToQmString(m_oScratch.File("nested.prc").c_str(), info.m_oFileName);
-    return PrcLoad(info, model);
+    return prctest::LoadModelFile(m_oScratch.File("nested.prc"), model);
   }
   // A model of one part whose one item is a chain of depth sets.
   static void Fill(QmModelFile& model, uint32_t depth) {

@@ -20,6 +20,7 @@
 #include "serialization/QmModelFileWriterDataPrc.h"
 #include "serialization/QmPRCExport.h"
 #include "serialization/QmSerializationHelper.h"
+#include "support/PrcModelBytes.h"
 #include "support/ScratchDirectory.h"
 
 namespace {
@@ -53,14 +54,10 @@ class PrcLongOccurrenceChainsTest : public prctest::StartedKernelTest {
 
   int32_t WriteAndRead(QmModelFile& model, QmModelFile& read) {
     QmSerializationHelper data;
-    QmModelFileWriterDataPrc writerData;
-    writerData.m_pFileWriteData = &data;
-    writerData.m_ucIntoMemory = 1;
-    if (const int32_t status = QmWriteModelFilePRC(model, writerData); status != 0) return status;
-    m_oScratch.WriteFile("chain.prc", std::string(writerData.m_aBytes.begin(), writerData.m_aBytes.end()));
-    QmInfoLoadFile info;
-    Utf8ToQmString(m_oScratch.File("chain.prc").c_str(), info.m_oFileName);
-    return PrcLoad(info, read);
+    std::vector<uint8_t> bytes;
+    if (const int32_t status = prctest::WriteModelToBytes(model, data, bytes); status != 0) return status;
+    m_oScratch.WriteFile("chain.prc", std::string(bytes.begin(), bytes.end()));
+    return prctest::LoadModelFile(m_oScratch.File("chain.prc"), read);
   }
 
   ScratchDirectory m_oScratch{"prclongchains"};

@@ -27,6 +27,7 @@
 #include "serialization/QmModelFileWriterDataPrc.h"
 #include "serialization/QmPRCExport.h"
 #include "serialization/QmSerializationHelper.h"
+#include "support/PrcModelBytes.h"
 #include "support/ScratchDirectory.h"
 #include "view/QmView.h"
 
@@ -52,11 +53,9 @@ class QmPRCWriteStructureCheck : public ::testing::Test {
   // The model as our writer writes it and reads it back.
   int32_t WriteAndRead(QmModelFile& source, QmModelFile& back) {
     QmSerializationHelper data;
-    QmModelFileWriterDataPrc writerData;
-    writerData.m_pFileWriteData = &data;
-    writerData.m_ucIntoMemory = 1;
-    if (const int32_t status = QmWriteModelFilePRC(source, writerData); status != 0) return status;
-    m_scratch.WriteFile("written.prc", std::string(writerData.m_aBytes.begin(), writerData.m_aBytes.end()));
+    std::vector<uint8_t> bytes;
+    if (const int32_t status = prctest::WriteModelToBytes(source, data, bytes); status != 0) return status;
+    m_scratch.WriteFile("written.prc", std::string(bytes.begin(), bytes.end()));
     return Load(m_scratch.File("written.prc"), back);
   }
 

@@ -15,6 +15,7 @@
 #include "serialization/QmModelFileWriterDataPrc.h"
 #include "serialization/QmPRCExport.h"
 #include "serialization/QmSerializationHelper.h"
+#include "support/PrcModelBytes.h"
 #include "support/ScratchDirectory.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmFace.h"
@@ -26,18 +27,9 @@ class CompressedBrepFileRewrite : public prctest::StartedKernelTest {
   static int32_t WriteCompressed(QmModelFile& model, std::vector<uint8_t>& bytes) {
     QmSerializationHelper data;
     data.GetOptions().SetBrepCompressed(true);
-    QmModelFileWriterDataPrc writerData;
-    writerData.m_pFileWriteData = &data;
-    writerData.m_ucIntoMemory = 1;
-    const int32_t status = QmWriteModelFilePRC(model, writerData);
-    bytes = writerData.m_aBytes;
-    return status;
+    return prctest::WriteModelToBytes(model, data, bytes);
   }
-  static int32_t Load(const std::string& path, QmModelFile& model) {
-    QmInfoLoadFile info;
-    Utf8ToQmString(path.c_str(), info.m_oFileName);
-    return PrcLoad(info, model);
-  }
+  static int32_t Load(const std::string& path, QmModelFile& model) { return prctest::LoadModelFile(path, model); }
   ScratchDirectory m_oScratch{"brepcompressedrewrite"};
 };
 

@@ -1,0 +1,28 @@
+#include "support/PrcModelBytes.h"
+
+#include "base/QmString.h"
+#include "model/QmModelFile.h"
+#include "readers/QmInfoLoadFile.h"
+#include "serialization/PrcReaderEntry.h"
+#include "serialization/QmModelFileWriterDataPrc.h"
+#include "serialization/QmPRCExport.h"
+#include "serialization/QmSerializationHelper.h"
+
+namespace prctest {
+
+int32_t WriteModelToBytes(QmModelFile& model, QmSerializationHelper& data, std::vector<uint8_t>& bytes) {
+  QmModelFileWriterDataPrc writerData;
+  writerData.m_pFileWriteData = &data;
+  writerData.m_ucIntoMemory = 1;
+  const int32_t status = QmWriteModelFilePRC(model, writerData);
+  bytes.assign(writerData.m_aBytes.begin(), writerData.m_aBytes.end());
+  return status;
+}
+
+int32_t LoadModelFile(const std::string& path, QmModelFile& model) {
+  QmInfoLoadFile info;
+  Utf8ToQmString(path.c_str(), info.m_oFileName);
+  return PrcLoad(info, model);
+}
+
+}  // namespace prctest
