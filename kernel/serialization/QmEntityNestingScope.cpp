@@ -1,5 +1,9 @@
 #include "serialization/QmEntityNestingScope.h"
 
+#include "qmkgeom/QmKGeomTrace.h"
+#include "qmkgeom/QmgStream.h"
+#include "serialization/QmSerialization.h"
+
 namespace {
 
 // One depth per side: a read may run inside a write (an entity written
@@ -13,3 +17,10 @@ uint32_t& DepthOf(QmEntityNestingScope::Side side) { return t_auiDepth[static_ca
 QmEntityNestingScope::QmEntityNestingScope(Side side) : m_eSide(side), m_uiDepth(++DepthOf(side)) {}
 
 QmEntityNestingScope::~QmEntityNestingScope() { --DepthOf(m_eSide); }
+
+bool QmEntityNestingScope::FailsWrite(QmSerialization& writer, const char16_t* source, int line) const {
+  if (!IsTooDeep()) return false;
+  if (QmgOutputStream* stream = writer.GetStream()) stream->SetErrorOnce(kQmgStreamCorrupt);
+  QmKGeomTraceError(kQmgStreamCorrupt, source, line, 0);
+  return true;
+}

@@ -15,6 +15,8 @@
 
 #include "base/QmKernelExport.h"
 
+class QmSerialization;
+
 class QM_KERNEL_API QmEntityNestingScope {
  public:
   // Deep enough for any real model (sets of sets, assemblies of legacy
@@ -31,6 +33,10 @@ class QM_KERNEL_API QmEntityNestingScope {
 
   // Whether this scope lies deeper than kMaxNesting.
   bool IsTooDeep() const { return m_uiDepth > kMaxNesting; }
+  // On the writing sides: whether this scope is too deep, in which case the
+  // writer's stream is marked corrupt and the refusal traced at source and
+  // line, so that the whole write fails.
+  bool FailsWrite(QmSerialization& writer, const char16_t* source, int line) const;
   // The depth of this scope (1 for the outermost entity).
   uint32_t GetDepth() const { return m_uiDepth; }
 

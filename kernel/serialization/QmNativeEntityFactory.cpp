@@ -101,22 +101,6 @@ constexpr uint32_t kOldCompositeCurveTypeId = 1000060;
 constexpr uint32_t kOldPolyLineTypeId = 1000063;
 constexpr uint32_t kConversionNotApplicable = 20;
 
-// Entities hold entities (sets of sets, primitives with their items,
-// features with their parts): a record nested deeper than
-// QmNativeEntityFactory::kMaxNesting is refused as corrupt data rather
-// than read on until the stack runs out. The count is kept per thread, as
-// readers of several threads may run at once.
-thread_local uint32_t t_uiEntityNesting = 0;
-
-class EntityNestingScope {
- public:
-  EntityNestingScope() { ++t_uiEntityNesting; }
-  ~EntityNestingScope() { --t_uiEntityNesting; }
-  EntityNestingScope(const EntityNestingScope&) = delete;
-  EntityNestingScope& operator=(const EntityNestingScope&) = delete;
-  bool IsTooDeep() const { return t_uiEntityNesting > QmNativeEntityFactory::kMaxNesting; }
-};
-
 std::map<uint32_t, QmNativeEntityClass>& Rows() {
   static std::map<uint32_t, QmNativeEntityClass> rows;
   return rows;
@@ -260,11 +244,7 @@ uint32_t QmNativeEntityFactory::Write(QmStep& entity, QmSerialization& writer) {
 
 uint32_t QmNativeEntityFactory::Prepare(QmStep& entity, QmSerialization& writer) {
   const QmEntityNestingScope nesting(QmEntityNestingScope::Side::Prepare);
-  if (nesting.IsTooDeep()) {
-    if (QmgOutputStream* stream = writer.GetStream()) stream->SetErrorOnce(kQmgStreamCorrupt);
-    QmKGeomTraceError(kQmgStreamCorrupt, kSource, __LINE__, 0);
-    return 0;
-  }
+  if (nesting.FailsWrite(writer, kSource, __LINE__)) return 0;
   const QmNativeEntityClass* row = Find(entity.GetType());
   if (row != nullptr && row->prepare != nullptr) return row->prepare(entity, writer);
   return QmNativeBaseContent::PrepareStep(entity, writer);
@@ -286,8 +266,6 @@ int QmNativeEntityFactory::ReadEntity(QmDeserialization& reader, QmCstPtr<QmStep
   typeId = 0;
   if (!reader.ReadTypeId(&typeId)) return QmStreamFailure(reader, kSource, __LINE__);
   if (typeId == 0) return 1;
-  const EntityNestingScope nesting;
-  if (nesting.IsTooDeep()) return QmStreamFailure(reader, kSource, __LINE__);
   if (typeId == kOldMarkupListTypeId) {
     if (reader.GetVersion() >= kOldMarkupListVersion) return QmStreamFailure(reader, kSource, __LINE__);
     QmCstPtr<QmMemoryManageableObject> list;

@@ -54,8 +54,8 @@ class QM_KERNEL_API QmNativeEntityFactory {
   static int ReadContent(QmStep& entity, QmDeserialization& reader);
   // QmDeserialization::ReadNewEntity, also giving the type id read.
   // Entities nest (sets of sets, primitives with their items): a record
-  // more than kMaxNesting levels deep is refused with stream error 1.
-  static constexpr uint32_t kMaxNesting = 1000;
+  // more than QmEntityNestingScope::kMaxNesting levels deep is refused with
+  // stream error 1.
   static int ReadEntity(QmDeserialization& reader, QmCstPtr<QmStep>& out, uint32_t& typeId);
 
   // The reader of one native markup record (the markups' serialization

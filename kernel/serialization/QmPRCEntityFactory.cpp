@@ -76,11 +76,9 @@ uint32_t QmPRCEntityFactory::Write(QmPRCAllBase* entity, QmSerialization& writer
     return 0;
   }
   const QmEntityNestingScope nesting(QmEntityNestingScope::Side::Write);
-  if (nesting.IsTooDeep()) {
-    // The reader would refuse the entity: the write fails rather than
-    // give a file that does not read back.
-    if (QmgOutputStream* stream = writer.GetStream()) stream->SetErrorOnce(kQmgStreamCorrupt);
-    QmKGeomTraceError(kQmgStreamCorrupt, u"serialization/serialize3", __LINE__, 0);
+  // The reader would refuse the entity: the write fails rather than give a
+  // file that does not read back.
+  if (nesting.FailsWrite(writer, u"serialization/serialize3", __LINE__)) {
     writer.WriteUnsignedInteger(0, "PRC_TYPE_ROOT");
     return 0;
   }
@@ -90,11 +88,7 @@ uint32_t QmPRCEntityFactory::Write(QmPRCAllBase* entity, QmSerialization& writer
 uint32_t QmPRCEntityFactory::Prepare(QmPRCAllBase* entity, QmSerialization& writer) {
   if (entity == nullptr) return 0;
   const QmEntityNestingScope nesting(QmEntityNestingScope::Side::Prepare);
-  if (nesting.IsTooDeep()) {
-    if (QmgOutputStream* stream = writer.GetStream()) stream->SetErrorOnce(kQmgStreamCorrupt);
-    QmKGeomTraceError(kQmgStreamCorrupt, u"serialization/serialize3", __LINE__, 0);
-    return 0;
-  }
+  if (nesting.FailsWrite(writer, u"serialization/serialize3", __LINE__)) return 0;
   const QmPRCEntityClass* row = Find(entity->GetPRCType());
   if (row != nullptr && row->prepare != nullptr) return row->prepare(*entity, writer);
   return entity->PrepareSerializationPRC(writer);

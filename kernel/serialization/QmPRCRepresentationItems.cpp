@@ -955,9 +955,7 @@ uint32_t QmPRCRepresentationItems::WriteItem(QmRepresentationItem* item, QmSeria
   if (item->IsKindOf(qm::ident::TypeOf<qm::ident::QmPoint>())) {
     // Read back through the factory, the point counts as one entity deeper.
     const QmEntityNestingScope nesting(QmEntityNestingScope::Side::Write);
-    if (nesting.IsTooDeep()) {
-      if (QmgOutputStream* stream = writer.GetStream()) stream->SetErrorOnce(kQmgStreamCorrupt);
-      QmKGeomTraceError(kQmgStreamCorrupt, u"serialization/serialize3", __LINE__, 0);
+    if (nesting.FailsWrite(writer, u"serialization/serialize3", __LINE__)) {
       writer.WriteUnsignedInteger(0, "PRC_TYPE_ROOT");
       return 0;
     }

@@ -10,6 +10,7 @@
 #include "qmkgeom/QmgInterval.h"
 #include "qmkgeom/QmgSurface.h"
 #include "qmkgeom/QmgVector2d.h"
+#include "topology/QmCurveOrientedPoints.h"
 
 namespace {
 
@@ -77,24 +78,20 @@ void WarnOpenFace(double minimum, double gap) {
                              minimum, gap);
 }
 
-uint32_t CurvePointAt(const QmgCurve& curve, bool atEnd, QmgVector3d& point, const QmgInterval* interval) {
-  const QmgInterval range = interval != nullptr ? *interval : curve.GetInterval();
-  QmgVector3d value;
-  if (curve.EvaluatePoint(atEnd ? range.m_dMax : range.m_dMin, &value, kQmFaceUtilEvaluationTolerance) == 0)
-    point = value;
-  return 0;
-}
+// The reversed flag as the orientation of the topology's end-point
+// functions: 1 (reversed) runs the curve backwards, anything else forwards.
+uint8_t OrientationOf(uint8_t reversed) { return reversed == 1 ? 0 : 1; }
 
 }  // namespace
 
 uint32_t ComputeCurveStartPoint(const QmgCurve& curve, uint8_t reversed, QmgVector3d& point,
                                 const QmgInterval* interval) {
-  return CurvePointAt(curve, reversed == 1, point, interval);
+  return ComputeCurveOrientedStartPoint(curve, OrientationOf(reversed), point, interval);
 }
 
 uint32_t ComputeCurveEndPoint(const QmgCurve& curve, uint8_t reversed, QmgVector3d& point,
                               const QmgInterval* interval) {
-  return CurvePointAt(curve, reversed != 1, point, interval);
+  return ComputeCurveOrientedEndPoint(curve, OrientationOf(reversed), point, interval);
 }
 
 int32_t FindNearerPoint(const QmgVector3d& p, const QmgVector3d& a, const QmgVector3d& b, double tolerance,

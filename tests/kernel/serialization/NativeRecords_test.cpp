@@ -33,6 +33,7 @@
 #include "representation/QmReferenceOnTopoItem.h"
 #include "product/QmStepEntityReference.h"
 #include "serialization/QmNativeReferences.h"
+#include "serialization/QmEntityNestingScope.h"
 #include "serialization/QmLinkTargetTables.h"
 #include "serialization/QmNativeAttributeItems.h"
 #include "serialization/QmNativeBaseContent.h"
@@ -579,7 +580,7 @@ TEST_F(NativeRecordTest, SetsNestedDeeperThanTheBoundAreRefused) {
       for (uint32_t i = 0; i < n; ++i) s.WriteBit(false);  // no box
     });
   };
-  const uint32_t bound = QmNativeEntityFactory::kMaxNesting;
+  const uint32_t bound = QmEntityNestingScope::kMaxNesting;
   {
     QmDeserializationHelper readData(version);
     QmCstPtr<QmStep> out;
