@@ -6,11 +6,11 @@
 // container gets the walk without context: no view, every part definition
 // at each meeting, nothing skipped but flag bit 6.
 #include <cstdint>
-#include <unordered_set>
 
 #include "accessor/ZRVQVisitor.h"
 #include "accessor/visitor/ZRVQVisitorContainer.h"
 #include "base/QmStrongAssertFailed.h"
+#include "core/QmWalkPath.h"
 #include "feature/QmFeatureBasedEntity.h"
 #include "markup/QmMarkup.h"
 #include "model/QmModelFile.h"
@@ -57,32 +57,7 @@ uint32_t AcceptAnnotations(const QmCountedPtrArray<QmAnnotationEntity>& annotati
 
 // The occurrences from the start of a walk down to the one being visited;
 // a son found here leads back into the walk.
-class OccurrencePath {
- public:
-  bool Holds(const QmProductOccurrence* occurrence) const { return m_sOnPath.count(occurrence) != 0; }
-  uint32_t GetDepth() const { return static_cast<uint32_t>(m_sOnPath.size()); }
-
-  // Puts the occurrence on the path for the lifetime of the guard.
-  class Step {
-   public:
-    Step(OccurrencePath& path, const QmProductOccurrence* occurrence) : m_rPath(path), m_pOccurrence(occurrence) {
-      m_bAdded = m_rPath.m_sOnPath.insert(occurrence).second;
-    }
-    Step(const Step&) = delete;
-    Step& operator=(const Step&) = delete;
-    ~Step() {
-      if (m_bAdded) m_rPath.m_sOnPath.erase(m_pOccurrence);
-    }
-
-   private:
-    OccurrencePath& m_rPath;
-    const QmProductOccurrence* m_pOccurrence;
-    bool m_bAdded = false;
-  };
-
- private:
-  std::unordered_set<const QmProductOccurrence*> m_sOnPath;
-};
+using OccurrencePath = QmWalkPath<QmProductOccurrence>;
 
 uint32_t VisitOccurrence(QmProductOccurrence& occurrence, ZRVQVisitor& visitor, OccurrencePath& path);
 

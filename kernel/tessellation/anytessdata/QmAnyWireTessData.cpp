@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "base/QmStrongAssertFailed.h"
+#include "core/QmWalkPath.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "tessellation/QmSharedFloatArray.h"
 #include "tessellation/anytessdata/QmStoredWTessData.h"
@@ -36,31 +37,7 @@ bool TooDeep(const QmStoredW2DTessData& t, uint32_t depth) {
 
 // The records on the way from a walk's start down to the record being
 // walked: a child found here would lead the walk round for ever.
-class RecordPath {
- public:
-  bool Holds(const QmAnyWireTessData* record) const { return m_sOnPath.count(record) != 0; }
-
-  // Puts the record on the path for the lifetime of the guard.
-  class Step {
-   public:
-    Step(RecordPath& path, const QmAnyWireTessData* record) : m_rPath(path), m_pRecord(record) {
-      m_bAdded = m_rPath.m_sOnPath.insert(record).second;
-    }
-    Step(const Step&) = delete;
-    Step& operator=(const Step&) = delete;
-    ~Step() {
-      if (m_bAdded) m_rPath.m_sOnPath.erase(m_pRecord);
-    }
-
-   private:
-    RecordPath& m_rPath;
-    const QmAnyWireTessData* m_pRecord;
-    bool m_bAdded = false;
-  };
-
- private:
-  std::unordered_set<const QmAnyWireTessData*> m_sOnPath;
-};
+using RecordPath = QmWalkPath<QmAnyWireTessData>;
 
 // Sizes past this are kept at this: a shared record counts once per
 // reference, so a tree of a few records can stand for more than 64 bits
