@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/QmStrongAssertFailed.h"
+#include "core/QmChainRelease.h"
 #include "core/QmDeepCloner.h"
 #include "core/QmHandOut.h"
 #include "product/QmMechanismStreamServices.h"
@@ -91,17 +92,11 @@ QmConstraintSet::QmConstraintSet(const QmConstraintSet& other) : QmPlacementInfo
 QmConstraintSet::~QmConstraintSet() {
   for (uint32_t i = 0; i < m_aConstraints.GetCount(); ++i)
     if (QmConstraint* constraint = m_aConstraints.GetAt(i)) ClearItemsOf(*constraint);
-  // A sub-set that only this set holds goes with it. Its own sub-sets are
-  // taken over before it is released, so that a long chain of sets is
-  // released one level at a time instead of by destructors nested as deep
-  // as the chain.
+  // A long chain of sets is released one level at a time instead of by
+  // destructors nested as deep as the chain.
   std::vector<QmCstPtr<QmConstraintSet>> pending;
   TakeSubSets(*this, pending);
-  while (!pending.empty()) {
-    QmCstPtr<QmConstraintSet> set = std::move(pending.back());
-    pending.pop_back();
-    if (set->GetReferenceCount() == 1) TakeSubSets(*set, pending);
-  }
+  QmChainRelease<QmConstraintSet>::Release(pending);
   m_aConstraints.Clear();
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/QmStrongAssertFailed.h"
+#include "core/QmChainRelease.h"
 #include "core/QmDeepCloner.h"
 #include "core/QmGraphics.h"
 #include "core/QmPHasAttribute.h"
@@ -110,15 +111,6 @@ QmProductOccurrence::~QmProductOccurrence() {
   ReleaseLinkedOccurrences();
 }
 
-namespace {
-
-// The occurrences let go by the destructors running on this thread, while
-// the outermost of them releases them one after the other (null: none
-// runs).
-thread_local std::vector<QmCstPtr<QmProductOccurrence>>* t_pReleasing = nullptr;
-
-}  // namespace
-
 void QmProductOccurrence::ReleaseLinkedOccurrences() noexcept {
   // A chain of sons or prototypes as long as a file makes it would free
   // itself one nested destructor per link and exhaust the thread's stack:
@@ -132,19 +124,7 @@ void QmProductOccurrence::ReleaseLinkedOccurrences() noexcept {
     m_aChildren.Clear();
     m_pPrototype = nullptr;
     m_pExternalData = nullptr;
-    if (t_pReleasing != nullptr) {
-      for (QmCstPtr<QmProductOccurrence>& o : own)
-        if (o.Get() != nullptr) t_pReleasing->push_back(std::move(o));
-      return;
-    }
-    std::vector<QmCstPtr<QmProductOccurrence>> releasing = std::move(own);
-    t_pReleasing = &releasing;
-    while (!releasing.empty()) {
-      QmCstPtr<QmProductOccurrence> last = std::move(releasing.back());
-      releasing.pop_back();
-      last = nullptr;  // may run a destructor that hands more over
-    }
-    t_pReleasing = nullptr;
+    QmChainRelease<QmProductOccurrence>::Release(own);
   } catch (...) {
     // Out of memory for the list: the members go the nested way.
   }

@@ -8,6 +8,7 @@
 
 #include "base/CheckedAllocation.h"
 #include "base/QmStrongAssertFailed.h"
+#include "core/QmChainRelease.h"
 #include "core/QmGraphics.h"
 #include "feature/QmFeatureBasedEntity.h"
 #include "qmkgeom/QmKGeomTrace.h"
@@ -74,13 +75,6 @@ QmSet::QmSet(const QmSet& other)
 
 namespace {
 
-// The items of the sets being freed on this thread, while an outermost
-// set frees them: a set freed meanwhile hands its items over instead of
-// freeing them itself, so that a chain of nested sets is freed in a loop
-// rather than one destructor inside the other, level after level, until
-// the stack runs out.
-thread_local std::vector<QmCstPtr<QmRepresentationItem>>* t_pItemsBeingFreed = nullptr;
-
 // Moves the references of the items into the list; false when the list
 // cannot grow (the items left are then freed where they are).
 bool HandOver(QmCountedPtrArray<QmRepresentationItem>& items, std::vector<QmCstPtr<QmRepresentationItem>>& into) {
@@ -99,22 +93,10 @@ bool HandOver(QmCountedPtrArray<QmRepresentationItem>& items, std::vector<QmCstP
 QmSet::~QmSet() {
   m_oLookupIndex.clear();
   ReleaseCountedPtr(m_pExtraData);
-  if (t_pItemsBeingFreed != nullptr) {
-    HandOver(m_aItems, *t_pItemsBeingFreed);
-    return;
-  }
-  std::vector<QmCstPtr<QmRepresentationItem>> pending;
-  t_pItemsBeingFreed = &pending;
-  HandOver(m_aItems, pending);
-  m_aItems.Clear();
-  while (!pending.empty()) {
-    // Dropping the last reference frees the item, which may add its own
-    // items to the list.
-    QmCstPtr<QmRepresentationItem> item = pending.back();
-    pending.pop_back();
-    item.Reset();
-  }
-  t_pItemsBeingFreed = nullptr;
+  // A chain of nested sets is let go in a loop, not one destructor inside
+  // the other.
+  std::vector<QmCstPtr<QmRepresentationItem>> items;
+  if (HandOver(m_aItems, items)) QmChainRelease<QmRepresentationItem>::Release(items);
 }
 
 QmSet* QmSet::Clone() const { return new QmSet(*this); }
