@@ -1,10 +1,12 @@
 #include "view/QmAnnotationSet.h"
 
+#include <new>
 #include <unordered_set>
 #include <vector>
 
 #include "base/QmStrongAssertFailed.h"
 #include "core/QmArrayOfModellerAttributes.h"
+#include "core/QmChainRelease.h"
 #include "core/QmCloneRegistry.h"
 #include "core/QmDeepCloner.h"
 #include "core/QmGraphics.h"
@@ -44,20 +46,17 @@ bool stHoldsBelow(const QmAnnotationSet& top, const QmAnnotationEntity* entity) 
 
 QmAnnotationSet::~QmAnnotationSet() {
   // Children released one inside the other would recurse once per level of
-  // the tree: a child set that goes with this one hands its own children
-  // over first, so that the whole tree is released by this loop.
-  QmCountedPtrArray<QmAnnotationEntity> pending;
-  pending.Swap(m_apEntries);
-  while (pending.GetCount() != 0) {
-    const uint32_t last = pending.GetCount() - 1;
-    QmAnnotationEntity* child = pending.GetAt(last);
-    QmCstPtr<QmAnnotationEntity> held(child);
-    RemoveCountedPtrArrayAt(pending, last);
-    if (child == nullptr || !child->IsAnnotationSet() || child->GetReferenceCount() != 1) continue;
-    auto* set = static_cast<QmAnnotationSet*>(child);
-    for (uint32_t i = 0; i < set->m_apEntries.GetCount(); ++i) pending.Append(set->m_apEntries.GetAt(i));
-    set->m_apEntries.Clear();
+  // the tree: the whole tree is let go through one list instead. When the
+  // list cannot be made, the entries go the nested way.
+  std::vector<QmCstPtr<QmAnnotationEntity>> entries;
+  try {
+    entries.reserve(m_apEntries.GetCount());
+  } catch (const std::bad_alloc&) {
+    return;
   }
+  for (uint32_t i = 0; i < m_apEntries.GetCount(); ++i) entries.emplace_back(m_apEntries.GetAt(i));
+  m_apEntries.Clear();
+  QmChainRelease<QmAnnotationEntity>::Release(entries);
 }
 
 uint32_t QmAnnotationSet::AddAnnotation(QmAnnotationEntity* entity) {
