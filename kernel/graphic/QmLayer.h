@@ -14,7 +14,7 @@
 #include "core/QmTypeIdentity.h"
 #include "product/QmStepEntityReference.h"
 
-class QmCloneRegistry;
+struct QmCloneRegistry;
 class QmString;
 
 class QM_KERNEL_API QmLayer : public QmStep {
