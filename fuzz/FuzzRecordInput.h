@@ -8,8 +8,8 @@
 
 #include "product/QmKernelStart.h"
 #include "qmkgeom/QmgMemoryInputStream.h"
-#include "serialization/QmDeserialization.h"
-#include "serialization/QmDeserializationHelper.h"
+#include "serialization/stream/QmDeserialization.h"
+#include "serialization/stream/QmDeserializationHelper.h"
 
 struct FuzzRecordInput {
   // size must be at least 1.

@@ -11,11 +11,11 @@
 
 #include "qmkgeom/QmKGeomVersion.h"
 #include "qmkgeom/QmgMemoryInputStream.h"
-#include "serialization/QmContextSerialData.h"
-#include "serialization/QmContextSerializationHelper.h"
-#include "serialization/QmDeserialization.h"
-#include "serialization/QmDeserializationHelper.h"
-#include "serialization/QmTopoContextSerialData.h"
+#include "serialization/topology/QmContextSerialData.h"
+#include "serialization/topology/QmContextSerializationHelper.h"
+#include "serialization/stream/QmDeserialization.h"
+#include "serialization/stream/QmDeserializationHelper.h"
+#include "serialization/topology/QmTopoContextSerialData.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmTopoContext.h"
 

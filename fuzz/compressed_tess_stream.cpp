@@ -15,8 +15,8 @@
 #include "core/QmCstPtr.h"
 #include "qmkgeom/QmKGeomMemory.h"
 #include "qmkgeom/QmgMemoryInputStream.h"
-#include "serialization/QmDeserialization.h"
-#include "serialization/vjtess/QmCompressedTessCoder.h"
+#include "serialization/stream/QmDeserialization.h"
+#include "serialization/compressedtess/QmCompressedTessCoder.h"
 #include "tessellation/Qm3DTessData.h"
 
 namespace {

@@ -17,10 +17,10 @@
 #include "core/QmStep.h"
 #include "model/QmModelFile.h"
 #include "product/QmKernelStart.h"
-#include "serialization/QmCsgElementRecords.h"
-#include "serialization/QmCsgNativeRecords.h"
-#include "serialization/QmDeserialization.h"
-#include "serialization/QmDeserializationHelper.h"
+#include "serialization/topology/QmCsgElementRecords.h"
+#include "serialization/topology/QmCsgNativeRecords.h"
+#include "serialization/stream/QmDeserialization.h"
+#include "serialization/stream/QmDeserializationHelper.h"
 
 namespace {
 

@@ -23,9 +23,9 @@
 #include "product/QmProductRelationship.h"
 #include "representation/QmGeometricSet.h"
 #include "representation/QmPolyBrepModel.h"
-#include "serialization/QmEntitySnapshot.h"
-#include "serialization/QmNodeName.h"
-#include "serialization/QmPRCFileReadData.h"
+#include "serialization/native/QmEntitySnapshot.h"
+#include "serialization/stream/QmNodeName.h"
+#include "serialization/prc/QmPRCFileReadData.h"
 
 namespace {
 

@@ -18,13 +18,13 @@
 #include "feature/QmFeatureParameter.h"
 #include "product/QmKernelStart.h"
 #include "product/QmPublicationSet.h"
-#include "serialization/QmCsgNativeRecords.h"
-#include "serialization/QmDeserialization.h"
-#include "serialization/QmDeserializationHelper.h"
-#include "serialization/QmFeatureRecords.h"
-#include "serialization/QmFeatureSerializationContext.h"
-#include "serialization/QmNativeEntityFactory.h"
-#include "serialization/QmPublicationStream.h"
+#include "serialization/topology/QmCsgNativeRecords.h"
+#include "serialization/stream/QmDeserialization.h"
+#include "serialization/stream/QmDeserializationHelper.h"
+#include "serialization/topology/QmFeatureRecords.h"
+#include "serialization/topology/QmFeatureSerializationContext.h"
+#include "serialization/native/QmNativeEntityFactory.h"
+#include "serialization/prc/QmPublicationStream.h"
 
 namespace {
 

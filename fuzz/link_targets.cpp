@@ -19,9 +19,9 @@
 #include "core/QmStep.h"
 #include "product/QmLinkedItem.h"
 #include "product/QmProductRelationship.h"
-#include "serialization/QmExternalFileTable.h"
-#include "serialization/QmLinkTargetTables.h"
-#include "serialization/QmNativeLinkedItems.h"
+#include "serialization/native/QmExternalFileTable.h"
+#include "serialization/stream/QmLinkTargetTables.h"
+#include "serialization/native/QmNativeLinkedItems.h"
 
 namespace {
 

@@ -19,15 +19,15 @@
 #include "core/QmStep.h"
 #include "product/QmKernelStart.h"
 #include "qmkgeom/QmgAdditionalData.h"
-#include "serialization/QmDeserialization.h"
-#include "serialization/QmDeserializationHelper.h"
+#include "serialization/stream/QmDeserialization.h"
+#include "serialization/stream/QmDeserializationHelper.h"
 #include "model/QmModellerInformation.h"
 #include "product/QmProductInformation.h"
 #include "product/QmProductLoadState.h"
-#include "serialization/QmNativeBaseContent.h"
-#include "serialization/QmNativeModellerInformation.h"
-#include "serialization/QmNativeProductInformation.h"
-#include "serialization/QmTopoContextTable.h"
+#include "serialization/native/QmNativeBaseContent.h"
+#include "serialization/native/QmNativeModellerInformation.h"
+#include "serialization/native/QmNativeProductInformation.h"
+#include "serialization/topology/QmTopoContextTable.h"
 
 namespace {
 

@@ -19,11 +19,11 @@
 #include "product/QmPartDefinition.h"
 #include "qmkgeom/QmgDataOutputStream.h"
 #include "qmkgeom/QmgMemoryOutputStream.h"
-#include "serialization/QmDeserialization.h"
-#include "serialization/QmDeserializationHelper.h"
-#include "serialization/QmPRCBaseContent.h"
-#include "serialization/QmSerialization.h"
-#include "serialization/QmSerializationHelper.h"
+#include "serialization/stream/QmDeserialization.h"
+#include "serialization/stream/QmDeserializationHelper.h"
+#include "serialization/prc/QmPRCBaseContent.h"
+#include "serialization/stream/QmSerialization.h"
+#include "serialization/stream/QmSerializationHelper.h"
 
 namespace {
 

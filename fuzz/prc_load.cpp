@@ -27,12 +27,12 @@
 #include "model/QmModelFile.h"
 #include "readers/QmInfoFastCheck.h"
 #include "readers/QmInfoLoadFile.h"
-#include "serialization/PrcReaderEntry.h"
-#include "serialization/QmDeserialization.h"
-#include "serialization/QmDeserializationHelper.h"
-#include "serialization/QmPRCFileLayout.h"
-#include "serialization/QmPRCWriteOptions.h"
-#include "serialization/QmReadPrcParameters.h"
+#include "serialization/prc/PrcReaderEntry.h"
+#include "serialization/stream/QmDeserialization.h"
+#include "serialization/stream/QmDeserializationHelper.h"
+#include "serialization/prc/QmPRCFileLayout.h"
+#include "serialization/prc/QmPRCWriteOptions.h"
+#include "serialization/prc/QmReadPrcParameters.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // The content of a file merges its graphics into the session's tables:

@@ -16,9 +16,9 @@
 #include "base/QmStrongAssertFailed.h"
 #include "model/QmModelFile.h"
 #include "readers/QmInfoLoadFile.h"
-#include "serialization/QmDeserialization.h"
-#include "serialization/QmDeserializationHelper.h"
-#include "serialization/QmPRCFileLayout.h"
+#include "serialization/stream/QmDeserialization.h"
+#include "serialization/stream/QmDeserializationHelper.h"
+#include "serialization/prc/QmPRCFileLayout.h"
 
 namespace {
 

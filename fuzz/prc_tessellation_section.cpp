@@ -18,10 +18,10 @@
 #include "qmkgeom/QmgMemoryInputStream.h"
 #include "representation/QmPolyBrepModel.h"
 #include "representation/QmPolyWire.h"
-#include "serialization/QmDeserialization.h"
-#include "serialization/QmDeserializationHelper.h"
-#include "serialization/QmFileStructureInfo.h"
-#include "serialization/QmTessellationSerializationHelper.h"
+#include "serialization/stream/QmDeserialization.h"
+#include "serialization/stream/QmDeserializationHelper.h"
+#include "serialization/stream/QmFileStructureInfo.h"
+#include "serialization/tessellation/QmTessellationSerializationHelper.h"
 
 namespace {
 

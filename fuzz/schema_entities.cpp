@@ -16,8 +16,8 @@
 #include "FuzzRecordInput.h"
 
 #include "qmkgeom/QmgSchema.h"
-#include "serialization/QmDeserialization.h"
-#include "serialization/QmDeserializationHelper.h"
+#include "serialization/stream/QmDeserialization.h"
+#include "serialization/stream/QmDeserializationHelper.h"
 
 namespace {
 

@@ -32,10 +32,10 @@
 #include "qmos/Text.h"
 #include "readers/QmInfoFastCheck.h"
 #include "readers/QmInfoLoadFile.h"
-#include "serialization/PrcReaderEntry.h"
-#include "serialization/QmModelFileWriterDataPrc.h"
-#include "serialization/QmPRCExport.h"
-#include "serialization/QmSerializationHelper.h"
+#include "serialization/prc/PrcReaderEntry.h"
+#include "serialization/prc/QmModelFileWriterDataPrc.h"
+#include "serialization/prc/QmPRCExport.h"
+#include "serialization/stream/QmSerializationHelper.h"
 
 namespace {
 

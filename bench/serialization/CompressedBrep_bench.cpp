@@ -13,10 +13,10 @@
 #include "qmkgeom/QmgMemoryInputStream.h"
 #include "qmkgeom/QmgMemoryOutputStream.h"
 #include "qmkgeom/QmgSerialization.h"
-#include "serialization/QmContextSerializationHelper.h"
-#include "serialization/QmSerialization.h"
-#include "serialization/QmSerializationHelper.h"
-#include "serialization/vj/QmVJCompressedBrep.h"
+#include "serialization/topology/QmContextSerializationHelper.h"
+#include "serialization/stream/QmSerialization.h"
+#include "serialization/stream/QmSerializationHelper.h"
+#include "serialization/compressedbrep/QmVJCompressedBrep.h"
 #include "topology/QmBrepData.h"
 
 namespace {

@@ -16,13 +16,13 @@
 #include "product/QmKernelStart.h"
 #include "qmkgeom/QmKGeomMemory.h"
 #include "readers/QmInfoLoadFile.h"
-#include "serialization/PrcReaderEntry.h"
+#include "serialization/prc/PrcReaderEntry.h"
 #include "qmkgeom/QmgInflater.h"
 #include "qmkgeom/QmgInputStream.h"
-#include "serialization/QmDeserialization.h"
-#include "serialization/QmDeserializationHelper.h"
-#include "serialization/QmFileStructureInfo.h"
-#include "serialization/QmTessellationSerializationHelper.h"
+#include "serialization/stream/QmDeserialization.h"
+#include "serialization/stream/QmDeserializationHelper.h"
+#include "serialization/stream/QmFileStructureInfo.h"
+#include "serialization/tessellation/QmTessellationSerializationHelper.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "base/QmStringWithFont.h"
 
 #include "qmkgeom/QmgStream.h"
-#include "serialization/QmDeserialization.h"
-#include "serialization/QmSerialization.h"
+#include "serialization/stream/QmDeserialization.h"
+#include "serialization/stream/QmSerialization.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 // The graphics of the context's geometry (curves and surfaces that carry a
 // graphics holder) are kept whole, name and identifiers included, by
 // their position in the walk of the context's geometry that the swap-out
-// and the reload make (serialization/QmTopoContextSwapIO.cpp).
+// and the reload make (serialization/topology/QmTopoContextSwapIO.cpp).
 #include <cstdint>
 #include <vector>
 

@@ -4,8 +4,8 @@
 
 #include "core/QmWideText.h"
 #include "qmkgeom/QmgStream.h"
-#include "serialization/QmDeserialization.h"
-#include "serialization/QmSerialization.h"
+#include "serialization/stream/QmDeserialization.h"
+#include "serialization/stream/QmSerialization.h"
 
 namespace {
 

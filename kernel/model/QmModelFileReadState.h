@@ -1,7 +1,7 @@
 #pragma once
 // QmModelFileReadState: what a reader leaves with the model file it read
 // so that the model can be read further later (the geometry that a read
-// at a higher loading level passed over, serialization/QmDeferredGeometry.h).
+// at a higher loading level passed over, serialization/prc/QmDeferredGeometry.h).
 //
 // The model file owns it alone (QmModelFile::SetReadState) and destroys it
 // first when the model file is destroyed, while every entity of the model

@@ -20,8 +20,8 @@
 #include "core/QmPRCAllBase.h"
 #include "core/QmTypeIdentity.h"
 #include "model/QmModelFile.h"
-#include "serialization/QmPRCFileReadData.h"
-#include "serialization/QmPRCFileWriteData.h"
+#include "serialization/prc/QmPRCFileReadData.h"
+#include "serialization/prc/QmPRCFileWriteData.h"
 #include "tessellation/QmGraphicParameters.h"
 
 class QmBrepData;

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "model/QmModelFileServer.h"
-#include "serialization/QmContextSerializationHelper.h"
-#include "serialization/QmTopoContextTable.h"
+#include "serialization/topology/QmContextSerializationHelper.h"
+#include "serialization/topology/QmTopoContextTable.h"
 #include "topology/QmClientBrepData.h"
 
 namespace {

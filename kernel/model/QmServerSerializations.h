@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "base/QmKernelExport.h"
-#include "serialization/QmSerialization.h"
+#include "serialization/stream/QmSerialization.h"
 
 class QmModelFileServer;
 

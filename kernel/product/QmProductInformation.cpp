@@ -10,10 +10,10 @@
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgStream.h"
 #include "qmos/File.h"
-#include "serialization/QmDeserialization.h"
-#include "serialization/QmSerialization.h"
-#include "serialization/QmStreamFailure.h"
-#include "serialization/QmStreamWriteFailure.h"
+#include "serialization/stream/QmDeserialization.h"
+#include "serialization/stream/QmSerialization.h"
+#include "serialization/stream/QmStreamFailure.h"
+#include "serialization/stream/QmStreamWriteFailure.h"
 
 namespace {
 

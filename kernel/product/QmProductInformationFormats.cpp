@@ -5,10 +5,10 @@
 #include "core/QmCountedArrays.h"
 #include "product/QmProductLoadState.h"
 #include "qmkgeom/QmgStream.h"
-#include "serialization/QmDeserialization.h"
-#include "serialization/QmSerialization.h"
-#include "serialization/QmStreamFailure.h"
-#include "serialization/QmStreamWriteFailure.h"
+#include "serialization/stream/QmDeserialization.h"
+#include "serialization/stream/QmSerialization.h"
+#include "serialization/stream/QmStreamFailure.h"
+#include "serialization/stream/QmStreamWriteFailure.h"
 
 namespace {
 

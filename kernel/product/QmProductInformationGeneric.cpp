@@ -3,9 +3,9 @@
 #include "product/QmOldProductInformation.h"
 #include "product/QmProductLoadState.h"
 #include "qmkgeom/QmgStream.h"
-#include "serialization/QmDeserialization.h"
-#include "serialization/QmSerialization.h"
-#include "serialization/QmStreamFailure.h"
+#include "serialization/stream/QmDeserialization.h"
+#include "serialization/stream/QmSerialization.h"
+#include "serialization/stream/QmStreamFailure.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "readers/QmInfoLoadFile.h"
 #include "representation/QmBrepModel.h"
 #include "representation/QmPolyBrepModel.h"
-#include "serialization/QmDeserialization.h"
+#include "serialization/stream/QmDeserialization.h"
 
 QmReadLogManager::~QmReadLogManager() {
   ReleaseMessageFiles();

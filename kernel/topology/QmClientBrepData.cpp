@@ -12,7 +12,7 @@
 #include "qmkgeom/QmgCountedPtr.h"
 #include "qmkgeom/QmgSurface.h"
 #include "representation/QmOldPureBrep.h"
-#include "serialization/QmDeserialization.h"
+#include "serialization/stream/QmDeserialization.h"
 #include "tessellation/QmArrayOfTessData.h"
 #include "tessellation/QmGraphicParameters.h"
 #include "tessellation/QmSolidFaceTessData.h"

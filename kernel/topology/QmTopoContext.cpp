@@ -9,7 +9,7 @@
 #include "qmkgeom/QmgCountedObject.h"
 #include "qmos/File.h"
 #include "core/QmGraphicsInMemory.h"
-#include "serialization/QmSchemaInMemory.h"
+#include "serialization/schema/QmSchemaInMemory.h"
 #include "product/QmKernelStart.h"
 #include "product/QmStepSession.h"
 #include "topology/QmBody.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The PRC content of the fill patterns (dotting 723, hatching 724, solid
 // 725, vector picture 726) after their type code, registered by
-// serialization/QmFillPatternStream when the library loads. While an entry
+// serialization/graphics/QmFillPatternStream when the library loads. While an entry
 // is null, a write answers kQmStatusNotImplemented (22) and writes nothing,
 // and a read fails with the stream's error 1 (corrupt data), so that a
 // globals section with fill patterns is refused rather than misread.

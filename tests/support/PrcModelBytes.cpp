@@ -3,10 +3,10 @@
 #include "base/QmString.h"
 #include "model/QmModelFile.h"
 #include "readers/QmInfoLoadFile.h"
-#include "serialization/PrcReaderEntry.h"
-#include "serialization/QmModelFileWriterDataPrc.h"
-#include "serialization/QmPRCExport.h"
-#include "serialization/QmSerializationHelper.h"
+#include "serialization/prc/PrcReaderEntry.h"
+#include "serialization/prc/QmModelFileWriterDataPrc.h"
+#include "serialization/prc/QmPRCExport.h"
+#include "serialization/stream/QmSerializationHelper.h"
 
 namespace prctest {
 

@@ -15,8 +15,8 @@
 #include "qmkgeom/QmgAdditionalData.h"
 #include "qmkgeom/QmgArrayOfAdditionalData.h"
 #include "qmkgeom/QmgCountedPtr.h"
-#include "serialization/QmDeserialization.h"
-#include "serialization/QmSerialization.h"
+#include "serialization/stream/QmDeserialization.h"
+#include "serialization/stream/QmSerialization.h"
 
 namespace {
 

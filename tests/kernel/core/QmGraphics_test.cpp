@@ -10,8 +10,8 @@
 #include "core/QmWideText.h"
 #include "qmkgeom/QmgDataOutputStream.h"
 #include "qmkgeom/QmgMemoryOutputStream.h"
-#include "serialization/QmDeserialization.h"
-#include "serialization/QmSerialization.h"
+#include "serialization/stream/QmDeserialization.h"
+#include "serialization/stream/QmSerialization.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "product/QmStepSession.h"
 #include "qmkgeom/QmgMemoryInputStream.h"
 #include "qmkgeom/QmgMemoryOutputStream.h"
-#include "serialization/QmDeserialization.h"
-#include "serialization/QmSerialization.h"
+#include "serialization/stream/QmDeserialization.h"
+#include "serialization/stream/QmSerialization.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "qmkgeom/QmgCountedPtr.h"
 #include "representation/QmPoint.h"
 #include "representation/QmSet.h"
-#include "serialization/QmDeserialization.h"
-#include "serialization/QmSerialization.h"
+#include "serialization/stream/QmDeserialization.h"
+#include "serialization/stream/QmSerialization.h"
 
 namespace {
 

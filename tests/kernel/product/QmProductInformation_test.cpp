@@ -17,8 +17,8 @@
 #include "product/QmProductLoadState.h"
 #include "qmkgeom/QmgMemoryInputStream.h"
 #include "qmkgeom/QmgMemoryOutputStream.h"
-#include "serialization/QmDeserialization.h"
-#include "serialization/QmSerialization.h"
+#include "serialization/stream/QmDeserialization.h"
+#include "serialization/stream/QmSerialization.h"
 #include "support/ScratchDirectory.h"
 
 namespace {

@@ -17,8 +17,8 @@
 #include "readers/QmReaderData.h"
 #include "readers/QmReaderHandler.h"
 #include "readers/QmReaderWriterData.h"
-#include "serialization/QmModelFileWriterDataPrc.h"
-#include "serialization/QmReadPrcParameters.h"
+#include "serialization/prc/QmModelFileWriterDataPrc.h"
+#include "serialization/prc/QmReadPrcParameters.h"
 #include "support/QmClassCatalogueCheck.h"
 #include "tessellation/QmTessData.h"
 

@@ -14,9 +14,9 @@
 //   picture   Integer kind, Double width, Double height
 #include <cstdint>
 
-#include "serialization/QmDeserialization.h"
-#include "serialization/QmSerialization.h"
-#include "serialization/QmStyleIndex.h"
+#include "serialization/stream/QmDeserialization.h"
+#include "serialization/stream/QmSerialization.h"
+#include "serialization/graphics/QmStyleIndex.h"
 #include "view/QmDottingPattern.h"
 #include "view/QmHatchingPattern.h"
 #include "view/QmPatternStreamServices.h"

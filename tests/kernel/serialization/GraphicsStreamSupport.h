@@ -16,10 +16,10 @@
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgMemoryInputStream.h"
 #include "qmkgeom/QmgMemoryOutputStream.h"
-#include "serialization/QmDeserialization.h"
-#include "serialization/QmDeserializationHelper.h"
-#include "serialization/QmSerialization.h"
-#include "serialization/QmSerializationHelper.h"
+#include "serialization/stream/QmDeserialization.h"
+#include "serialization/stream/QmDeserializationHelper.h"
+#include "serialization/stream/QmSerialization.h"
+#include "serialization/stream/QmSerializationHelper.h"
 
 namespace gfxtest {
 

@@ -11,11 +11,11 @@
 #include "qmkgeom/QmgDataOutputStream.h"
 #include "qmkgeom/QmgLegacyOutputStream.h"
 #include "qmkgeom/QmgMemoryOutputStream.h"
-#include "serialization/QmDeserialization.h"
-#include "serialization/QmDeserializationHelper.h"
-#include "serialization/QmSerialization.h"
-#include "serialization/QmSerializationHelper.h"
-#include "serialization/QmTessellationSerializationHelper.h"
+#include "serialization/stream/QmDeserialization.h"
+#include "serialization/stream/QmDeserializationHelper.h"
+#include "serialization/stream/QmSerialization.h"
+#include "serialization/stream/QmSerializationHelper.h"
+#include "serialization/tessellation/QmTessellationSerializationHelper.h"
 
 namespace prctest {
 

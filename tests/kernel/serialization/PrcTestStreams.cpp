@@ -7,9 +7,9 @@
 #include "qmkgeom/QmgLegacyOutputStream.h"
 #include "qmkgeom/QmgMemoryOutputStream.h"
 #include "qmos/Format.h"
-#include "serialization/QmPRCFileLayout.h"
-#include "serialization/QmSerialization.h"
-#include "serialization/QmSerializationHelper.h"
+#include "serialization/prc/QmPRCFileLayout.h"
+#include "serialization/stream/QmSerialization.h"
+#include "serialization/stream/QmSerializationHelper.h"
 
 namespace prctest {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/TPrintFunctions.h"
-#include "serialization/QmPRCIdentifier.h"
+#include "serialization/prc/QmPRCIdentifier.h"
 
 namespace prctest {
 

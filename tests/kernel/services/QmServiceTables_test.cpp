@@ -36,7 +36,7 @@
 #include "representation/QmPureFaceCurveServices.h"
 #include "representation/QmRepresentationItemServices.h"
 #include "representation/QmTopologyPathServices.h"
-#include "serialization/QmCompressedTessellationServices.h"
+#include "serialization/tessellation/QmCompressedTessellationServices.h"
 #include "tessellation/QmBrepTessellators.h"
 #include "tools/physicalproperties/QmPhysicalPropertiesServices.h"
 #include "topology/QmBrepDataServices.h"

@@ -15,7 +15,7 @@
 
 #include "accessor/ZRVQVisitor.h"
 #include "kernel/topology/TopoCoreTestSupport.h"
-#include "serialization/QmSerialization.h"
+#include "serialization/stream/QmSerialization.h"
 #include "topology/QmTopologyItemServices.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "qmos/Hooks.h"
 #include "qmos/SecureFile.h"
 #include "qmos/Clock.h"
-#include "serialization/QmSerialization.h"
+#include "serialization/stream/QmSerialization.h"
 #include "support/ScratchDirectory.h"
 #include "topology/QmWireBody.h"
 #include "kernel/topology/TopoTestEnvironment.h"

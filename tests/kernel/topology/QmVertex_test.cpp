@@ -10,7 +10,7 @@
 #include "core/QmGraphics.h"
 #include "accessor/ZRVQVisitor.h"
 #include "qmkgeom/QmgAxis2Placement.h"
-#include "serialization/QmSerialization.h"
+#include "serialization/stream/QmSerialization.h"
 #include "topology/QmTopologyItemServices.h"
 #include <cmath>
 

@@ -10,7 +10,7 @@
 #include "kernel/transformation/ReferenceMatrix.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgTransformation.h"
-#include "serialization/QmSerialization.h"
+#include "serialization/stream/QmSerialization.h"
 #include "transformation/QmCartesianTransformation3d.h"
 #include "transformation/QmGeneralTransformation3d.h"
 #include "transformation/QmMatrix.h"

@@ -20,7 +20,7 @@
 #include "readers/QmInfoLoadFile.h"
 #include "representation/QmCoordinateSystem.h"
 #include "representation/QmRepresentationItem.h"
-#include "serialization/PrcReaderEntry.h"
+#include "serialization/prc/PrcReaderEntry.h"
 #include "tessellation/Qm3DTessData.h"
 #include "tessellation/QmMesh.h"
 #include "tessellation/QmTessMeshDescription.h"

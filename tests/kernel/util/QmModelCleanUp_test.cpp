@@ -31,7 +31,7 @@
 #include "representation/QmPlane.h"
 #include "representation/QmPoint.h"
 #include "representation/QmSet.h"
-#include "serialization/PrcReaderEntry.h"
+#include "serialization/prc/PrcReaderEntry.h"
 #include "util/QmPRCWriteStructureCheck.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "product/QmProductInformationFormats.h"
 #include "product/QmProductOccurrence.h"
 #include "readers/QmInfoLoadFile.h"
-#include "serialization/PrcReaderEntry.h"
+#include "serialization/prc/PrcReaderEntry.h"
 
 namespace {
 

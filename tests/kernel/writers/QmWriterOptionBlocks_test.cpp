@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/QmCstPtr.h"
-#include "serialization/QmModelFileWriterDataPrc.h"
+#include "serialization/prc/QmModelFileWriterDataPrc.h"
 #include "util/QmLogManager.h"
 #include "writers/QmAIModelFileWriterData.h"
 #include "writers/QmFormatWriterData.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "base/TPrintFunctions.h"
-#include "serialization/QmModelFileWriterDataPrc.h"
+#include "serialization/prc/QmModelFileWriterDataPrc.h"
 #include "support/QmClassCatalogueCheck.h"
 #include "tessellation/QmTessData.h"
 #include "writers/QmModelFileWriterData.h"

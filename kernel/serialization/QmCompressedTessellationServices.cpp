@@ -1,6 +1,0 @@
-#include "serialization/QmCompressedTessellationServices.h"
-
-QmCompressedTessellationServices& CompressedTessellationServices() {
-  static QmCompressedTessellationServices services;
-  return services;
-}

@@ -1,6 +1,0 @@
-#pragma once
-// QmDeserializationSectionGuard: the section guard of the file read data (the
-// sections being read; QmSectionState.h).
-#include "serialization/QmSectionState.h"
-
-using QmDeserializationSectionGuard = QmSectionGuard;

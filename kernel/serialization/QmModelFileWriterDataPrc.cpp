@@ -1,3 +1,0 @@
-#include "serialization/QmModelFileWriterDataPrc.h"
-
-QmModelFileWriterDataPrc::~QmModelFileWriterDataPrc() = default;

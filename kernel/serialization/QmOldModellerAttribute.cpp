@@ -1,3 +1,0 @@
-#include "serialization/QmOldModellerAttribute.h"
-
-QmOldModellerAttribute::~QmOldModellerAttribute() = default;

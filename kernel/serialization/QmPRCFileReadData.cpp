@@ -1,3 +1,0 @@
-#include "serialization/QmPRCFileReadData.h"
-
-QmPRCFileReadData::~QmPRCFileReadData() = default;

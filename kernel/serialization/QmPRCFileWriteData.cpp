@@ -1,3 +1,0 @@
-#include "serialization/QmPRCFileWriteData.h"
-
-QmPRCFileWriteData::~QmPRCFileWriteData() = default;

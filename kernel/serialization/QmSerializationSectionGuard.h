@@ -1,6 +1,0 @@
-#pragma once
-// QmSerializationSectionGuard: the section guard of the file write data (the
-// sections being written; QmSectionState.h).
-#include "serialization/QmSectionState.h"
-
-using QmSerializationSectionGuard = QmSectionGuard;

@@ -1,3 +1,0 @@
-#include "serialization/QmSerializationSubFileInformation.h"
-
-QmSerializationSubFileInformation::~QmSerializationSubFileInformation() = default;

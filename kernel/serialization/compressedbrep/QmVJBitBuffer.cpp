@@ -1,0 +1,95 @@
+#include "serialization/compressedbrep/QmVJBitBuffer.h"
+
+#include "qmkgeom/QmgDeserialization.h"
+#include "qmkgeom/QmgSerialization.h"
+
+void QmVJBitBuffer::AppendBit(uint32_t bit) {
+  if (bit != 0) m_uiCurrent |= 1u << m_uiBitPos;
+  if (++m_uiBitPos == 32) {
+    m_aWords.push_back(m_uiCurrent);
+    m_uiCurrent = 0;
+    m_uiBitPos = 0;
+  }
+}
+
+void QmVJBitBuffer::WriteBits(uint32_t value, uint32_t n) {
+  if (n > 32) n = 32;
+  for (uint32_t i = 0; i < n; ++i) AppendBit((value >> i) & 1u);
+}
+
+void QmVJBitBuffer::Flush() {
+  m_aWords.push_back(m_uiCurrent);
+  m_uiLastBits = m_uiBitPos;
+  m_uiCurrent = 0;
+  m_uiBitPos = 0;
+}
+
+void QmVJBitBuffer::Clear() {
+  m_aWords.clear();
+  m_uiCurrent = 0;
+  m_uiBitPos = 0;
+  m_uiLastBits = 0;
+  RewindRead();
+}
+
+uint64_t QmVJBitBuffer::GetBitCount() const {
+  if (m_aWords.empty()) return 0;
+  return (static_cast<uint64_t>(m_aWords.size()) - 1) * 32 + m_uiLastBits;
+}
+
+uint64_t QmVJBitBuffer::GetRemainingBits() const {
+  const uint64_t done = static_cast<uint64_t>(m_uiReadWord) * 32 + m_uiReadBit;
+  const uint64_t total = GetBitCount();
+  return done >= total ? 0 : total - done;
+}
+
+int32_t QmVJBitBuffer::ReadBit() {
+  if (GetRemainingBits() == 0) return -1;
+  const uint32_t bit = (m_aWords[m_uiReadWord] >> m_uiReadBit) & 1u;
+  if (++m_uiReadBit == 32) {
+    m_uiReadBit = 0;
+    ++m_uiReadWord;
+  }
+  return static_cast<int32_t>(bit);
+}
+
+bool QmVJBitBuffer::ReadBits(uint32_t n, uint32_t* value) {
+  if (n > 32 || GetRemainingBits() < n) return false;
+  uint32_t v = 0;
+  for (uint32_t i = 0; i < n; ++i) v |= static_cast<uint32_t>(ReadBit()) << i;
+  *value = v;
+  return true;
+}
+
+void QmVJBitBuffer::WriteToStream(QmgSerialization& stream) const {
+  stream.WriteUnsignedInteger(static_cast<uint32_t>(m_aWords.size()));
+  for (uint32_t word : m_aWords) {
+    for (int b = 0; b < 4; ++b) stream.WriteBitField((word >> (8 * b)) & 0xFFu, 8);
+  }
+  stream.WriteUnsignedInteger(m_uiLastBits);
+}
+
+bool QmVJBitBuffer::ReadFromStream(QmgDeserialization& stream) {
+  Clear();
+  uint32_t count = 0;
+  if (!stream.ReadUnsignedInteger(&count)) return false;
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t word = 0;
+    for (int b = 0; b < 4; ++b) {
+      uint32_t byte = 0;
+      if (!stream.ReadBits(8, &byte)) {
+        Clear();
+        return false;
+      }
+      word |= byte << (8 * b);
+    }
+    m_aWords.push_back(word);
+  }
+  uint32_t last = 0;
+  if (!stream.ReadUnsignedInteger(&last) || last > 32 || (count == 0 && last != 0)) {
+    Clear();
+    return false;
+  }
+  m_uiLastBits = last;
+  return true;
+}

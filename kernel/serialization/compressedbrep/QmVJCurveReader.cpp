@@ -1,0 +1,3 @@
+#include "serialization/compressedbrep/QmVJCurveReader.h"
+
+QmVJCurveReader::~QmVJCurveReader() = default;

@@ -1,0 +1,3 @@
+#include "serialization/compressedbrep/QmVJCurveWriter.h"
+
+QmVJCurveWriter::~QmVJCurveWriter() = default;

@@ -1,0 +1,5 @@
+#include "serialization/compressedbrep/QmVJEdge.h"
+
+QM_CHECK_IDENTITY(QmVJEdge, QmTarget);
+
+QmVJEdge::~QmVJEdge() = default;

@@ -1,0 +1,287 @@
+#include "serialization/compressedtess/THuffman.h"
+
+#include <utility>
+
+template <class T>
+THuffman<T>::THuffman(uint8_t width, bool unsignedSymbols, const QmVJBitBuffer& source)
+    : m_oBits(source), m_uiAlphabetSize(1u << (width > 16 ? 16 : width)), m_ucWidth(width > 16 ? 16 : width),
+      m_ucUnsigned(unsignedSymbols ? 1 : 0) {
+  m_oBits.RewindRead();
+}
+
+template <class T>
+THuffman<T>::THuffman(uint8_t width, bool unsignedSymbols, const std::vector<T>& symbols)
+    : m_aSymbols(symbols), m_uiAlphabetSize(1u << (width > 16 ? 16 : width)), m_ucWidth(width > 16 ? 16 : width),
+      m_ucUnsigned(unsignedSymbols ? 1 : 0) {}
+
+template <class T>
+const HuffmanCodeEntry* THuffman<T>::GetEntry(uint32_t index) const {
+  return index < m_aTable.size() ? &m_aTable[index] : nullptr;
+}
+
+template <class T>
+uint32_t THuffman<T>::TableIndex(T value) const {
+  const int32_t v = static_cast<int32_t>(value);
+  return v >= 0 ? static_cast<uint32_t>(v) : static_cast<uint32_t>(static_cast<int64_t>(m_uiAlphabetSize) + v);
+}
+
+template <class T>
+bool THuffman<T>::CountFrequencies() {
+  m_aTable.assign(m_uiAlphabetSize, HuffmanCodeEntry{});
+  for (T s : m_aSymbols) {
+    const uint32_t i = TableIndex(s);
+    if (i >= m_uiAlphabetSize) return false;
+    ++m_aTable[i].m_uiFrequency;
+  }
+  return true;
+}
+
+template <class T>
+bool THuffman<T>::IsLess(int32_t a, int32_t b) const {
+  const Node& x = m_aNodes[static_cast<std::size_t>(a)];
+  const Node& y = m_aNodes[static_cast<std::size_t>(b)];
+  if (x.weight != y.weight) return x.weight < y.weight;
+  return x.symbol < y.symbol;
+}
+
+// Binary heap with 1-based positions; heap[0] is unused.
+template <class T>
+void THuffman<T>::Push(std::vector<int32_t>& heap, int32_t node) const {
+  heap.push_back(node);
+  std::size_t k = heap.size() - 1;
+  while (k > 1 && IsGreater(heap[k / 2], heap[k])) {
+    std::swap(heap[k / 2], heap[k]);
+    k /= 2;
+  }
+}
+
+template <class T>
+int32_t THuffman<T>::Pop(std::vector<int32_t>& heap) const {
+  const int32_t top = heap[1];
+  const std::size_t n = heap.size() - 1;
+  heap[1] = heap[n];
+  heap.pop_back();
+  const std::size_t last = n - 1;
+  std::size_t k = 1;
+  std::size_t j = 2;
+  while (j <= last) {
+    if (j + 1 <= last && !IsLess(heap[j], heap[j + 1])) ++j;
+    if (!IsGreater(heap[k], heap[j])) break;
+    std::swap(heap[k], heap[j]);
+    k = j;
+    j = 2 * k;
+  }
+  return top;
+}
+
+template <class T>
+bool THuffman<T>::BuildTree() {
+  if (m_aTable.empty()) return false;
+  m_aNodes.clear();
+  std::vector<int32_t> heap(1, -1);
+  uint32_t used = 0;
+  for (uint32_t i = 0; i < m_uiAlphabetSize; ++i) {
+    if (m_aTable[i].m_uiFrequency == 0) continue;
+    Node leaf;
+    leaf.symbol = static_cast<T>(i);
+    leaf.weight = static_cast<int32_t>(m_aTable[i].m_uiFrequency);
+    leaf.entry = static_cast<int32_t>(i);
+    m_aNodes.push_back(leaf);
+    Push(heap, static_cast<int32_t>(m_aNodes.size() - 1));
+    ++used;
+  }
+  if (used == 0 || used > 65535) return false;
+  m_usUsedSymbols = used;
+  while (heap.size() - 1 > 1) {
+    const int32_t a = Pop(heap);
+    const int32_t b = Pop(heap);
+    Node inner;
+    inner.weight = static_cast<int32_t>(static_cast<uint32_t>(m_aNodes[static_cast<std::size_t>(a)].weight) +
+                                        static_cast<uint32_t>(m_aNodes[static_cast<std::size_t>(b)].weight));
+    inner.child[0] = a;
+    inner.child[1] = b;
+    m_aNodes.push_back(inner);
+    Push(heap, static_cast<int32_t>(m_aNodes.size() - 1));
+  }
+  m_iRoot = Pop(heap);
+  m_cMaxCodeLength = 0;
+  return AssignCodes(m_iRoot, 1, 1);
+}
+
+template <class T>
+bool THuffman<T>::AssignCodes(int32_t root, uint64_t rootCode, uint32_t rootDepth) {
+  // Iterative walk: the tree of a skewed alphabet may be deep.
+  struct Item {
+    int32_t node;
+    uint64_t code;
+    uint32_t depth;
+  };
+  std::vector<Item> stack{{root, rootCode, rootDepth}};
+  while (!stack.empty()) {
+    const Item it = stack.back();
+    stack.pop_back();
+    const Node& n = m_aNodes[static_cast<std::size_t>(it.node)];
+    if (n.child[0] < 0 && n.child[1] < 0) {
+      HuffmanCodeEntry& e = m_aTable[static_cast<std::size_t>(n.entry)];
+      e.m_aCode = {it.code, 0};
+      e.m_ucLength = static_cast<uint8_t>(it.depth);
+      if (static_cast<int32_t>(it.depth) > m_cMaxCodeLength) m_cMaxCodeLength = static_cast<int8_t>(it.depth);
+      continue;
+    }
+    if (it.depth + 1 > 63) return false;
+    stack.push_back({n.child[1], it.code * 2 + 1, it.depth + 1});
+    stack.push_back({n.child[0], it.code * 2, it.depth + 1});
+  }
+  return true;
+}
+
+namespace {
+uint32_t LengthFieldWidth(int32_t maxLength) {
+  if (maxLength <= 1) return 1;
+  uint32_t w = 1;
+  while ((1u << (w - 1)) < static_cast<uint32_t>(maxLength)) ++w;
+  return w;
+}
+}  // namespace
+
+template <class T>
+bool THuffman<T>::WriteCodeTable() {
+  const uint32_t w = LengthFieldWidth(m_cMaxCodeLength);
+  m_oBits.WriteBits(m_usUsedSymbols, m_ucWidth + 1u);
+  m_oBits.WriteBits(w, 8);
+  for (uint32_t i = 0; i < m_uiAlphabetSize; ++i) {
+    const HuffmanCodeEntry& e = m_aTable[i];
+    if (e.m_uiFrequency == 0) continue;
+    m_oBits.WriteBits(i, m_ucWidth);
+    m_oBits.WriteBits(e.m_ucLength, w);
+    for (uint32_t b = 0; b < e.m_ucLength; ++b) m_oBits.AppendBit(static_cast<uint32_t>(e.m_aCode[0] >> b) & 1u);
+  }
+  return true;
+}
+
+template <class T>
+bool THuffman<T>::Encode() {
+  if (m_aSymbols.empty() && m_iRoot < 0) {
+    // An empty array: a table without values and no symbol.
+    m_oBits.WriteBits(0, m_ucWidth + 1u);
+    m_oBits.WriteBits(1, 8);
+    m_oBits.WriteBits(0, 32);
+    m_oBits.Flush();
+    return true;
+  }
+  if (m_aTable.empty() && !CountFrequencies()) return false;
+  if (m_iRoot < 0 && !BuildTree()) return false;
+  if (!WriteCodeTable()) return false;
+  m_oBits.WriteBits(static_cast<uint32_t>(m_aSymbols.size()), 32);
+  for (T s : m_aSymbols) {
+    const HuffmanCodeEntry& e = m_aTable[TableIndex(s)];
+    for (uint32_t b = e.m_ucLength; b-- > 0;) m_oBits.AppendBit(static_cast<uint32_t>(e.m_aCode[0] >> b) & 1u);
+  }
+  m_oBits.Flush();
+  return true;
+}
+
+template <class T>
+bool THuffman<T>::ReadCodeTable() {
+  uint32_t count = 0;
+  uint32_t w = 0;
+  if (!m_oBits.ReadBits(m_ucWidth + 1u, &count) || count > 65535) return false;
+  if (!m_oBits.ReadBits(8, &w) || w > 32) return false;
+  m_aTable.assign(m_uiAlphabetSize, HuffmanCodeEntry{});
+  for (uint32_t k = 0; k < count; ++k) {
+    uint32_t index = 0;
+    uint32_t length = 0;
+    if (!m_oBits.ReadBits(m_ucWidth, &index) || index >= m_uiAlphabetSize) return false;
+    if (!m_oBits.ReadBits(w, &length) || length > 128) return false;
+    HuffmanCodeEntry& e = m_aTable[index];
+    e.m_aCode = {0, 0};
+    for (uint32_t b = 0; b < length; ++b) {
+      const int32_t bit = m_oBits.ReadBit();
+      if (bit < 0) return false;
+      if (bit != 0) e.m_aCode[b / 64] |= uint64_t{1} << (b % 64);
+    }
+    e.m_ucLength = static_cast<uint8_t>(length);
+  }
+  m_usUsedSymbols = count;
+  return true;
+}
+
+template <class T>
+bool THuffman<T>::BuildDecodingTree() {
+  m_aNodes.assign(1, Node{});
+  m_iRoot = 0;
+  for (uint32_t i = 0; i < m_uiAlphabetSize; ++i) {
+    const HuffmanCodeEntry& e = m_aTable[i];
+    if (e.m_ucLength == 0) continue;
+    int32_t node = 0;
+    if (e.m_ucLength == 1) {
+      // The single-value case hangs directly under the root.
+      Node leaf;
+      leaf.symbol = static_cast<T>(i);
+      leaf.entry = static_cast<int32_t>(i);
+      m_aNodes.push_back(leaf);
+      m_aNodes[0].child[1] = static_cast<int32_t>(m_aNodes.size() - 1);
+      continue;
+    }
+    for (int32_t b = static_cast<int32_t>(e.m_ucLength) - 2; b >= 0; --b) {
+      const int side = static_cast<int>((e.m_aCode[static_cast<uint32_t>(b) / 64] >> (b % 64)) & 1u);
+      if (b == 0) {
+        Node leaf;
+        leaf.symbol = static_cast<T>(i);
+        leaf.entry = static_cast<int32_t>(i);
+        m_aNodes.push_back(leaf);
+        m_aNodes[static_cast<std::size_t>(node)].child[side] = static_cast<int32_t>(m_aNodes.size() - 1);
+      } else {
+        int32_t next = m_aNodes[static_cast<std::size_t>(node)].child[side];
+        if (next < 0) {
+          m_aNodes.push_back(Node{});
+          next = static_cast<int32_t>(m_aNodes.size() - 1);
+          m_aNodes[static_cast<std::size_t>(node)].child[side] = next;
+        }
+        node = next;
+      }
+    }
+  }
+  return true;
+}
+
+template <class T>
+bool THuffman<T>::Decode() {
+  if (m_aTable.empty() && !ReadCodeTable()) return false;
+  if (m_iRoot < 0 && !BuildDecodingTree()) return false;
+  uint32_t n = 0;
+  if (!m_oBits.ReadBits(32, &n)) return false;
+  if (n > m_oBits.GetRemainingBits()) return false;  // each symbol takes at least its marker bit
+  m_aSymbols.clear();
+  m_aSymbols.reserve(n);
+  const uint32_t half = m_uiAlphabetSize / 2;
+  for (uint32_t k = 0; k < n; ++k) {
+    if (m_oBits.ReadBit() != 1) return false;
+    int32_t node = 0;
+    if (m_usUsedSymbols == 1) {
+      const Node& root = m_aNodes[0];
+      node = root.child[1] >= 0 ? root.child[1] : root.child[0];
+      if (node < 0) return false;
+      const Node& leaf = m_aNodes[static_cast<std::size_t>(node)];
+      if (leaf.child[0] >= 0 || leaf.child[1] >= 0) return false;
+    } else {
+      for (;;) {
+        const Node& cur = m_aNodes[static_cast<std::size_t>(node)];
+        if (cur.child[0] < 0 && cur.child[1] < 0) break;
+        const int32_t bit = m_oBits.ReadBit();
+        if (bit < 0) return false;
+        node = cur.child[bit];
+        if (node < 0) return false;
+      }
+      if (node == 0) return false;  // a table without values
+    }
+    uint32_t index = static_cast<uint32_t>(m_aNodes[static_cast<std::size_t>(node)].entry);
+    int32_t value = static_cast<int32_t>(index);
+    if (m_ucUnsigned == 0 && index >= half) value -= static_cast<int32_t>(m_uiAlphabetSize);
+    m_aSymbols.push_back(static_cast<T>(value));
+  }
+  return true;
+}
+
+template class THuffman<char>;
+template class THuffman<short>;

@@ -1,0 +1,227 @@
+#include "serialization/compressedtess/VJNormalCoding.h"
+
+#include <cmath>
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kHalfPi = kPi / 2.0;
+// The angle settings of the calling thread's coding run.
+thread_local uint32_t g_uiBits = 10;
+thread_local uint32_t g_uiMax = 1023;
+thread_local double g_dStep = kHalfPi / 1023.0;
+thread_local double g_dMatch = std::sqrt(2.0) * (kHalfPi / 1023.0);
+}  // namespace
+
+double PrcPt::Length() const { return VectorLength(*this); }
+
+int32_t PrcPt::Normalize() {
+  const double l = VectorLength(*this);
+  if (!(l >= kVJFloatEpsilon)) return -1;
+  x /= l;
+  y /= l;
+  z /= l;
+  return 0;
+}
+
+int32_t BuildFrameFromDirection(PrcPt& u, PrcPt& e2, PrcPt& n) {
+  if (u.Normalize() != 0) return -1;
+  n = u.Cross(PrcPt(0, 1, 0));
+  if (!(VectorLength(n) >= kVJFloatEpsilon)) n = u.Cross(PrcPt(1, 0, 0));
+  if (n.Normalize() != 0) return -1;
+  e2 = n.Cross(u);
+  return e2.Normalize();
+}
+
+void SetNormalAngleBits(uint32_t width) {
+  if (width < 1) width = 1;
+  if (width > 15) width = 15;
+  g_uiBits = width;
+  g_uiMax = (1u << width) - 1u;
+  g_dStep = kHalfPi / static_cast<double>(g_uiMax);
+  g_dMatch = std::sqrt(2.0) * g_dStep;
+}
+uint32_t GetNormalAngleBits() { return g_uiBits; }
+uint32_t GetNormalAngleMax() { return g_uiMax; }
+double GetNormalAngleStep() { return g_dStep; }
+double GetNormalMatchAngle() { return g_dMatch; }
+
+namespace {
+double CosPoly(double x) {
+  const double x2 = x * x;
+  return 1.0 - x2 / 2.0 + x2 * x2 / 24.0 - x2 * x2 * x2 / 720.0;
+}
+double SinPoly(double x) {
+  const double x2 = x * x;
+  return x - x * x2 / 6.0 + x * x2 * x2 / 120.0 - x * x2 * x2 * x2 / 5040.0;
+}
+double Reduce(double x) {
+  if (!std::isfinite(x)) return 0.0;
+  x = std::fmod(x, 2.0 * kPi);
+  if (x > kPi) x -= 2.0 * kPi;
+  if (x < -kPi) x += 2.0 * kPi;
+  return x;
+}
+}  // namespace
+
+double SeriesCos(double x) {
+  if (x == 0.0) return 1.0;
+  double a = std::fabs(Reduce(x));
+  double sign = 1.0;
+  if (a > kHalfPi) {
+    a = kPi - a;
+    sign = -1.0;
+  }
+  return sign * (a > kPi / 4.0 ? SinPoly(kHalfPi - a) : CosPoly(a));
+}
+
+double SeriesSin(double x) {
+  if (x == 0.0) return 0.0;
+  const double r = Reduce(x);
+  double a = std::fabs(r);
+  if (a > kHalfPi) a = kPi - a;
+  const double v = a > kPi / 4.0 ? CosPoly(kHalfPi - a) : SinPoly(a);
+  return r < 0.0 ? -v : v;
+}
+
+double VectorLength(const PrcPt& v) {
+  const double q = v.x * v.x + v.y * v.y + v.z * v.z;
+  if (q == 0.0) return 0.0;
+  if (!std::isfinite(q)) return -1.0;
+  int e = 0;
+  const double m = std::frexp(static_cast<double>(static_cast<float>(q)), &e);
+  double r = q > 1.0 ? std::ldexp(m, e / 2) : static_cast<double>(static_cast<float>(q));
+  if (!(r > 0.0)) r = q;
+  for (int i = 0; i < 100; ++i) {
+    const double n = (q / r + r) / 2.0;
+    if (n == r) return r;
+    // From the second step on the iteration decreases; a step that does
+    // not is the last rounding oscillation.
+    if (i > 0 && n >= r) return r;
+    r = n;
+  }
+  return -1.0;
+}
+
+int32_t AngleBetween(const PrcPt& a, const PrcPt& b, double& angle) {
+  PrcPt ua = a;
+  PrcPt ub = b;
+  if (ua.Normalize() != 0 || ub.Normalize() != 0) return -1;
+  const double d = ua.Dot(ub);
+  if (d > 0.999999999999)
+    angle = 0.0;
+  else if (d < -0.999999999999)
+    angle = kPi;
+  else
+    angle = std::acos(d);
+  return 0;
+}
+
+int32_t MakePerpendicularFrame(const PrcPt& a, PrcPt& e1, PrcPt& e2, PrcPt& e3) {
+  e1 = a;
+  if (e1.Normalize() != 0) return -1;
+  e2 = PrcPt(0, 1, 0);
+  e3 = e1.Cross(e2);
+  if (e3.Dot(e3) < 1e-12) {
+    e2 = PrcPt(0, 0, 1);
+    e3 = e1.Cross(e2);
+  }
+  return e3.Normalize();
+}
+
+int32_t ComputeCornerFrame(const PrcPt& p0, const PrcPt& p1, const PrcPt& p2, const PrcPt* reference,
+                           VJCornerFrame& frame) {
+  PrcPt d1 = p1 - p0;
+  PrcPt d2 = p2 - p0;
+  PrcPt d3 = p2 - p1;
+  if (d1.Normalize() != 0 || d2.Normalize() != 0 || d3.Normalize() != 0) return -1;
+  double a0 = 0, a1 = 0, a2 = 0;
+  if (AngleBetween(d1, d2, a0) != 0 || AngleBetween(d3, -d1, a1) != 0 || AngleBetween(-d2, -d3, a2) != 0) return -1;
+  const double k0 = std::fabs(std::fabs(a0) - kHalfPi);
+  const double k1 = std::fabs(std::fabs(a1) - kHalfPi);
+  const double k2 = std::fabs(std::fabs(a2) - kHalfPi);
+  PrcPt e1, e3;
+  if (k1 > k0 && k2 > k0) {
+    e1 = d1;
+    e3 = d1.Cross(d2);
+  } else if (k2 > k1) {
+    e1 = d3;
+    e3 = d1.Cross(d3);
+  } else {
+    e1 = -d2;
+    e3 = d2.Cross(d3);
+  }
+  PrcPt e2;
+  if (e3.Normalize() != 0) {
+    PrcPt f1, f2, f3;
+    if (MakePerpendicularFrame(e1, f1, f2, f3) != 0) return -1;
+    e1 = f1;
+    e3 = f3;
+  }
+  if (reference != nullptr) frame.orientation = reference->Dot(e3) < 0.0 ? 1u : 0u;
+  if (frame.orientation != 0) e3 = -e3;
+  e2 = e3.Cross(e1);
+  if (e2.Normalize() != 0) {
+    PrcPt f1, f2, f3;
+    if (MakePerpendicularFrame(e1, f1, f2, f3) != 0) return -1;
+    e2 = f2;
+    e3 = f3;
+  }
+  frame.e1 = e1;
+  frame.e2 = e2;
+  frame.e3 = e3;
+  return 0;
+}
+
+void QuantizeAngles(double theta, double phi, uint32_t& codeTheta, uint32_t& codePhi) {
+  auto one = [](double alpha) {
+    const double a = std::fabs(alpha);
+    const double q = static_cast<double>(g_uiMax);
+    double c = std::floor(a * q / kHalfPi);
+    if (!(c >= 0.0)) c = 0.0;
+    if (c > q) c = q;
+    if (c < q && std::fabs((c + 1.0) * g_dStep - a) < std::fabs(a - c * g_dStep)) c += 1.0;
+    return static_cast<uint32_t>(c);
+  };
+  codeTheta = one(theta);
+  codePhi = one(phi);
+}
+
+void DequantizeAngles(uint32_t codeTheta, uint32_t codePhi, double& theta, double& phi) {
+  const double q = static_cast<double>(g_uiMax);
+  theta = static_cast<double>(codeTheta) * kHalfPi / q;
+  phi = static_cast<double>(codePhi) * kHalfPi / q;
+}
+
+void NormalToAngles(const PrcPt& n, const VJCornerFrame& frame, double& theta, double& phi, uint32_t& signs) {
+  double z = n.Dot(frame.e3);
+  if (z > 1.0) z = 1.0;
+  if (z < 0.0) z = 1.0;
+  phi = std::asin(z);
+  PrcPt p = n - frame.e3 * z;
+  p.Normalize();
+  signs = 0;
+  if (p.Dot(frame.e1) < 0.0) signs |= 1u;
+  const double y = p.Dot(frame.e2);
+  if (y < 0.0) signs |= 2u;
+  double ay = std::fabs(y);
+  if (ay > 1.0) ay = 1.0;
+  theta = std::asin(ay);
+  if (theta < 0.0) theta = 0.0;
+  if (theta > kHalfPi) theta = kHalfPi;
+  if (phi < 0.0) phi = 0.0;
+  if (phi > kHalfPi) phi = kHalfPi;
+  if (std::fabs(phi - kHalfPi) <= g_dStep) theta = 0.0;
+}
+
+PrcPt NormalFromAngles(const VJCornerFrame& frame, uint32_t codeTheta, uint32_t codePhi, uint32_t signs) {
+  double theta = 0, phi = 0;
+  DequantizeAngles(codeTheta, codePhi, theta, phi);
+  double x = SeriesCos(theta) * SeriesCos(phi);
+  double y = SeriesSin(theta) * SeriesCos(phi);
+  const double z = SeriesSin(phi);
+  if ((signs & 1u) != 0) x = -x;
+  if ((signs & 2u) != 0) y = -y;
+  PrcPt n = frame.e1 * x + frame.e2 * y + frame.e3 * z;
+  n.Normalize();
+  return n;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The arithmetic shared by the normal coder of both sides of the
+// compressed tessellation form: the angle settings, series
+// sine and cosine, the Newton length, angles between vectors, the corner
+// frame of a triangle and the conversion between a unit normal and its
+// two quantised angles with their sign bits. Writer and reader use these
+// same routines so that a coded normal is rebuilt bit for bit.
+#include <cstdint>
+
+#include "base/QmKernelExport.h"
+#include "serialization/compressedtess/PrcPt.h"
+
+// Width w of an angle code (1 to 15), Q = 2^w - 1, step s = (pi/2) / Q,
+// match angle sqrt(2) s. Kept per thread, like the coder tolerances.
+QM_KERNEL_API void SetNormalAngleBits(uint32_t width);
+QM_KERNEL_API uint32_t GetNormalAngleBits();
+QM_KERNEL_API uint32_t GetNormalAngleMax();
+QM_KERNEL_API double GetNormalAngleStep();
+QM_KERNEL_API double GetNormalMatchAngle();
+
+QM_KERNEL_API double SeriesCos(double x);
+QM_KERNEL_API double SeriesSin(double x);
+// sqrt(x^2 + y^2 + z^2) by Newton's iteration; -1 when it does not settle.
+QM_KERNEL_API double VectorLength(const PrcPt& v);
+// The angle between a and b; -1 on a degenerate vector.
+QM_KERNEL_API int32_t AngleBetween(const PrcPt& a, const PrcPt& b, double& angle);
+// (a made unit, e, f) with e = (0, 1, 0) or (0, 0, 1); -1 when degenerate.
+QM_KERNEL_API int32_t MakePerpendicularFrame(const PrcPt& a, PrcPt& e1, PrcPt& e2, PrcPt& e3);
+
+struct VJCornerFrame {
+  PrcPt e1, e2, e3;
+  uint32_t orientation = 0;
+};
+// The frame of triangle (p0, p1, p2). With reference, the orientation bit
+// is computed (1: reference . e3 < 0); without, frame.orientation is used.
+QM_KERNEL_API int32_t ComputeCornerFrame(const PrcPt& p0, const PrcPt& p1, const PrcPt& p2,
+                                         const PrcPt* reference, VJCornerFrame& frame);
+
+// Codes of the two angles.
+QM_KERNEL_API void QuantizeAngles(double theta, double phi, uint32_t& codeTheta, uint32_t& codePhi);
+QM_KERNEL_API void DequantizeAngles(uint32_t codeTheta, uint32_t codePhi, double& theta, double& phi);
+
+// Unit normal n in frame -> angles and sign bits (bit 0: along -e1, bit 1:
+// along -e2).
+QM_KERNEL_API void NormalToAngles(const PrcPt& n, const VJCornerFrame& frame, double& theta, double& phi,
+                                  uint32_t& signs);
+QM_KERNEL_API PrcPt NormalFromAngles(const VJCornerFrame& frame, uint32_t codeTheta, uint32_t codePhi,
+                                     uint32_t signs);

@@ -1,0 +1,788 @@
+#include "serialization/compressedtess/VJQm3DTessDataReader.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+
+#include "qmkgeom/QmKGeomTrace.h"
+#include "qmkgeom/QmgDeserialization.h"
+#include "serialization/compressedbrep/QmVJCoderTolerances.h"
+#include "serialization/compressedtess/THuffman.h"
+#include "serialization/compressedtess/VJFaceCountBound.h"
+#include "serialization/compressedtess/VJNormalCoding.h"
+#include "tessellation/Qm3DTessData.h"
+#include "tessellation/QmFaceTessData.h"
+
+namespace {
+
+constexpr const char16_t* kSource = u"serialization/compressedtess/reader";
+constexpr uint32_t kReserveCap = 1u << 16;  // counts read from the data are not trusted for reserving
+// The texture chains of a vertex a new chain is compared with.
+constexpr size_t kComparedTexChains = 64;
+
+int32_t Fail(int line) {
+  QmKGeomTraceError(0xFFFFFFFFu, kSource, line, 0);
+  return -1;
+}
+#define VJ_FAIL() Fail(__LINE__)
+
+bool ReadBit(QmgDeserialization& s, bool& out) { return s.ReadBit(&out); }
+
+bool ReadPlainChars(QmgDeserialization& s, std::vector<int8_t>& out) {
+  uint32_t n = 0;
+  if (!s.ReadUnsignedInteger(&n)) return false;
+  out.clear();
+  out.reserve(std::min(n, kReserveCap));
+  for (uint32_t i = 0; i < n; ++i) {
+    char c = 0;
+    if (!s.ReadCharacter(&c)) return false;
+    out.push_back(static_cast<int8_t>(c));
+  }
+  return true;
+}
+
+bool ReadHuffmanChars(QmgDeserialization& s, uint8_t width, bool unsignedSymbols, std::vector<int8_t>& out) {
+  QmVJBitBuffer bits;
+  if (!bits.ReadFromStream(s)) return false;
+  THuffman<char> h(width, unsignedSymbols, bits);
+  if (!h.Decode()) return false;
+  out.assign(h.GetSymbols().begin(), h.GetSymbols().end());
+  return true;
+}
+
+// An 8-bit section in the form the bit before it chose.
+bool ReadCharSection(QmgDeserialization& s, uint8_t width, bool unsignedSymbols, std::vector<int8_t>& out) {
+  bool huffman = false;
+  if (!ReadBit(s, huffman)) return false;
+  return huffman ? ReadHuffmanChars(s, width, unsignedSymbols, out) : ReadPlainChars(s, out);
+}
+
+bool ReadShortSection(QmgDeserialization& s, uint8_t width, std::vector<uint16_t>& out) {
+  bool huffman = false;
+  if (!ReadBit(s, huffman)) return false;
+  out.clear();
+  if (huffman) {
+    QmVJBitBuffer bits;
+    if (!bits.ReadFromStream(s)) return false;
+    THuffman<short> h(width, true, bits);
+    if (!h.Decode()) return false;
+    for (short v : h.GetSymbols()) out.push_back(static_cast<uint16_t>(v));
+    return true;
+  }
+  uint32_t n = 0;
+  if (!s.ReadUnsignedInteger(&n)) return false;
+  out.reserve(std::min(n, kReserveCap));
+  for (uint32_t i = 0; i < n; ++i) {
+    char lo = 0, hi = 0;
+    if (!s.ReadCharacter(&lo) || !s.ReadCharacter(&hi)) return false;
+    out.push_back(static_cast<uint16_t>(static_cast<uint8_t>(lo) | (static_cast<uint8_t>(hi) << 8)));
+  }
+  return true;
+}
+
+// Values stored as width deltas and signed deltas of the values.
+bool ReadDeltaValues(QmgDeserialization& s, const std::vector<int8_t>& widthDeltas, std::vector<int32_t>& out) {
+  out.clear();
+  out.reserve(widthDeltas.size());
+  int32_t width = 0;
+  uint32_t value = 0;
+  for (int8_t c : widthDeltas) {
+    width += c;
+    int32_t d = 0;
+    if (!ReadVJSignedValue(s, width, &d)) return false;
+    value += static_cast<uint32_t>(d);
+    out.push_back(static_cast<int32_t>(value));
+  }
+  return true;
+}
+
+bool ReadFloat32(QmgDeserialization& s, double& out) {
+  uint32_t bits = 0;
+  for (int b = 0; b < 4; ++b) {
+    uint32_t byte = 0;
+    if (!s.ReadBits(8, &byte)) return false;
+    bits |= byte << (8 * b);
+  }
+  float f = 0.0f;
+  std::memcpy(&f, &bits, sizeof f);
+  out = static_cast<double>(f);
+  return true;
+}
+
+bool ReadBits(QmgDeserialization& s, uint32_t count, std::vector<uint8_t>& out) {
+  out.clear();
+  out.reserve(std::min(count, kReserveCap));
+  for (uint32_t i = 0; i < count; ++i) {
+    bool b = false;
+    if (!s.ReadBit(&b)) return false;
+    out.push_back(b ? 1 : 0);
+  }
+  return true;
+}
+
+}  // namespace
+
+VJQm3DTessDataReader::VJQm3DTessDataReader(QmgDeserialization& stream, Qm3DTessData& target)
+    : m_rStream(stream), m_rTarget(target) {}
+
+VJQm3DTessDataReader::~VJQm3DTessDataReader() = default;
+
+int32_t VJQm3DTessDataReader::ReadContent() {
+  QmgDeserialization& s = m_rStream;
+  if (!ReadBit(s, m_bIsCalculated) || !ReadBit(s, m_bHasFaces)) return VJ_FAIL();
+  if (!s.ReadDouble(&m_dTolerance)) return VJ_FAIL();
+  if (!(m_dTolerance > 0.0) || !std::isfinite(m_dTolerance)) return VJ_FAIL();
+  SetVJBaseTolerance(m_dTolerance);
+  SetVJHundredthTolerance(m_dTolerance / 100.0);
+  if (s.GetVersion() >= 7031) {
+    if (!ReadFloat32(s, m_oOrigin.x) || !ReadFloat32(s, m_oOrigin.y) || !ReadFloat32(s, m_oOrigin.z))
+      return VJ_FAIL();
+  }
+  // Coordinates.
+  std::vector<int8_t> widths;
+  if (!ReadCharSection(s, 6, false, widths)) return VJ_FAIL();
+  if (widths.size() % 3 != 0) return VJ_FAIL();
+  m_aCoordinates.clear();
+  m_aCoordinates.reserve(widths.size());
+  for (int8_t w : widths) {
+    int32_t v = 0;
+    if (!ReadVJSignedValue(s, w, &v)) return VJ_FAIL();
+    m_aCoordinates.push_back(v);
+  }
+  // Triangle symbols.
+  if (!ReadCharSection(s, 2, true, m_aSymbols)) return VJ_FAIL();
+  // Face indices.
+  std::vector<int8_t> deltas;
+  if (!ReadCharSection(s, 6, false, deltas) || !ReadDeltaValues(s, deltas, m_aFaceIndices)) return VJ_FAIL();
+  int32_t largest = -1;
+  for (int32_t f : m_aFaceIndices) {
+    if (f < 0) return VJ_FAIL();
+    largest = std::max(largest, f);
+  }
+  const uint64_t faceCount = static_cast<uint64_t>(static_cast<int64_t>(largest) + 1);
+  m_uiFaceCount = static_cast<uint32_t>(faceCount);
+  const uint32_t faceEntries = m_bHasFaces ? m_uiFaceCount : 1u;
+  // The longest per-face section read: what carries a face count beyond
+  // the triangles. Arrays of the face count that the stream does not list
+  // are filled only once the count is known to be carried.
+  uint64_t perFaceEntries = 0;
+  // Vertex references.
+  uint32_t flagCount = 0;
+  if (!s.ReadUnsignedInteger(&flagCount) || !ReadBits(s, flagCount, m_aNewVertexFlags)) return VJ_FAIL();
+  const uint32_t referenceCount =
+      static_cast<uint32_t>(std::count(m_aNewVertexFlags.begin(), m_aNewVertexFlags.end(), uint8_t{1}));
+  if (referenceCount > 3) {
+    if (!ReadHuffmanChars(s, 6, false, deltas)) return VJ_FAIL();
+  } else if (!ReadPlainChars(s, deltas)) {
+    return VJ_FAIL();
+  }
+  if (deltas.size() != referenceCount || !ReadDeltaValues(s, deltas, m_aReferences)) return VJ_FAIL();
+  // Normals.
+  if (!ReadBit(s, m_bRecompute)) return VJ_FAIL();
+  if (!m_bRecompute) {
+    char width = 0;
+    if (!s.ReadCharacter(&width) || width < 1 || width > 15) return VJ_FAIL();
+    SetNormalAngleBits(static_cast<uint32_t>(width));
+    uint32_t n = 0;
+    if (!s.ReadUnsignedInteger(&n) || !ReadBits(s, n, m_aNormalBits)) return VJ_FAIL();
+    if (!ReadShortSection(s, static_cast<uint8_t>(width), m_aNormalCodes)) return VJ_FAIL();
+    // One flat flag per face index (regions too when the tessellation has no faces).
+    if (!ReadBits(s, m_uiFaceCount, m_aFlatFaces)) return VJ_FAIL();
+    perFaceEntries = std::max<uint64_t>(perFaceEntries, m_aFlatFaces.size());
+  } else {
+    if (!ReadBits(s, static_cast<uint32_t>(m_aFaceIndices.size()), m_aFlipBits)) return VJ_FAIL();
+    double crease = 0.0;
+    char options = 0;
+    if (!s.ReadDouble(&crease) || !s.ReadCharacter(&options)) return VJ_FAIL();
+    m_fCreaseAngle = static_cast<float>(crease);
+    m_ucRecomputeOptions = static_cast<uint8_t>(options);
+  }
+  // Colours.
+  bool someColour = false;
+  if (!ReadBit(s, someColour)) return VJ_FAIL();
+  if (someColour) {
+    std::vector<int8_t> bytes;
+    if (!ReadBits(s, faceEntries, m_aColourFlags) || !ReadCharSection(s, 8, true, bytes)) return VJ_FAIL();
+    m_aColourBytes.assign(bytes.begin(), bytes.end());
+    perFaceEntries = std::max<uint64_t>(perFaceEntries, m_aColourFlags.size());
+  }
+  // Styles.
+  bool someStyle = false;
+  if (!ReadBit(s, someStyle)) return VJ_FAIL();
+  if (someStyle) {
+    if (!ReadBits(s, faceEntries, m_aStyleFlags)) return VJ_FAIL();
+    perFaceEntries = std::max<uint64_t>(perFaceEntries, m_aStyleFlags.size());
+  }
+  if (!ReadShortSection(s, 16, m_aStyles)) return VJ_FAIL();
+  // Texture coordinates.
+  bool none = true;
+  bool allTextured = false;
+  if (!ReadBit(s, none)) return VJ_FAIL();
+  m_aTexFlags.clear();
+  if (!none) {
+    if (!m_oTexReuse.ReadFromStream(s)) return VJ_FAIL();
+    uint32_t n = 0;
+    if (!s.ReadUnsignedInteger(&n)) return VJ_FAIL();
+    m_aTexReused.reserve(std::min(n, kReserveCap));
+    for (uint32_t i = 0; i < n; ++i) {
+      uint32_t v = 0;
+      if (!ReadVJSizedUnsigned(s, &v)) return VJ_FAIL();
+      m_aTexReused.push_back(v);
+    }
+    if (!s.ReadDouble(&m_dTexTolerance) || !std::isfinite(m_dTexTolerance)) return VJ_FAIL();
+    if (m_dTexTolerance == 0.0) {
+      if (!s.ReadUnsignedInteger(&n)) return VJ_FAIL();
+      m_aTexValues.reserve(std::min(n, kReserveCap));
+      for (uint32_t i = 0; i < n; ++i) {
+        double v = 0.0;
+        if (!ReadFloat32(s, v)) return VJ_FAIL();
+        m_aTexValues.push_back(v);
+      }
+    } else {
+      std::vector<int8_t> texWidths;
+      if (!ReadHuffmanChars(s, 6, false, texWidths)) return VJ_FAIL();
+      for (int8_t w : texWidths) {
+        int32_t v = 0;
+        if (!ReadVJSignedValue(s, w, &v)) return VJ_FAIL();
+        m_aTexQuantised.push_back(v);
+      }
+    }
+    if (!ReadBit(s, allTextured)) return VJ_FAIL();
+    if (!allTextured) {
+      m_aTexFlags.reserve(std::min(faceEntries, kReserveCap));
+      for (uint32_t f = 0; f < faceEntries; ++f) {
+        bool b = false;
+        if (!ReadBit(s, b)) return VJ_FAIL();
+        m_aTexFlags.push_back(b ? 1u : 0u);
+      }
+      perFaceEntries = std::max<uint64_t>(perFaceEntries, m_aTexFlags.size());
+    }
+  }
+  // Behaviours.
+  if (!ReadBit(s, m_bHasBehaviours)) return VJ_FAIL();
+  if (m_bHasBehaviours) {
+    std::vector<int8_t> bytes;
+    if (!ReadCharSection(s, 8, true, bytes)) return VJ_FAIL();
+    m_aBehaviours.assign(bytes.begin(), bytes.end());
+    perFaceEntries = std::max<uint64_t>(perFaceEntries, m_aBehaviours.size());
+  }
+  if (!IsVJFaceCountHeld(faceCount, m_aFaceIndices.size(), perFaceEntries)) return VJ_FAIL();
+  if (m_bRecompute) m_aFlatFaces.assign(m_uiFaceCount, 0);
+  if (!someColour) m_aColourFlags.assign(faceEntries, 0);
+  if (!someStyle) m_aStyleFlags.assign(faceEntries, 0);
+  if (none || allTextured) m_aTexFlags.assign(faceEntries, none ? 0u : 1u);
+  return 0;
+}
+
+namespace {
+
+struct NormalRecord {
+  PrcPt n;
+  bool primary = true;
+};
+
+struct MeshVertex {
+  PrcPt p;
+  std::vector<NormalRecord> normals;
+  // Where the primary normals stand in normals, in order: a reuse names
+  // one by its rank from the last, found without a walk of the list.
+  std::vector<uint32_t> primaries;
+  uint8_t several = 0;
+  std::vector<std::pair<double, double>> tex;  // one pair per chain (one texture set)
+};
+
+struct MeshEdge {
+  int32_t v[2] = {-1, -1};
+  int32_t tri[2] = {-1, -1};
+  uint8_t pushed = 0;
+};
+
+struct DecodedTriangle {
+  int32_t c[3] = {-1, -1, -1};  // vertices in corner order
+  int32_t face = 0;
+  PrcPt n[3];                   // normal of each corner
+  double uv[3][2] = {};
+  bool textured = false;
+  bool coloured = false;
+  uint8_t colour[3][5] = {};    // (alpha flag, R, G, B, A) of each corner
+};
+
+uint64_t EdgeKey(int32_t a, int32_t b) {
+  if (a > b) std::swap(a, b);
+  return (static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) | static_cast<uint32_t>(b);
+}
+
+int CornerOf(const DecodedTriangle& t, int32_t v) {
+  for (int k = 0; k < 3; ++k)
+    if (t.c[k] == v) return k;
+  return -1;
+}
+
+bool SameTexCoords(const std::pair<double, double>& a, const std::pair<double, double>& b) {
+  const double eps = kVJFloatEpsilon;
+  const double bu = (std::max(std::fabs(a.first), std::fabs(b.first)) + 1.0) * eps;
+  const double bv = (std::max(std::fabs(a.second), std::fabs(b.second)) + 1.0) * eps;
+  return std::fabs(a.first - b.first) <= bu && std::fabs(a.second - b.second) <= bv;
+}
+
+}  // namespace
+
+struct VJQm3DTessDataReader::Impl {
+  VJQm3DTessDataReader& r;
+  std::vector<MeshVertex> vertices;
+  std::vector<MeshEdge> edges;
+  std::unordered_map<uint64_t, int32_t> edgeIndex;
+  std::vector<DecodedTriangle> triangles;
+  std::vector<int32_t> gates;  // stack, top at the back
+  std::vector<std::vector<uint16_t>> faceStyles;
+  std::vector<uint8_t> faceSeen;     // a triangle of the face record was decoded
+  std::vector<uint8_t> flatSeen;     // by face index
+  std::vector<PrcPt> faceNormal;     // flat faces, by face index
+  size_t eventCursor = 0, faceCursor = 0, refCursor = 0, styleCursor = 0, colourCursor = 0;
+  size_t normalBitCursor = 0, normalCodeCursor = 0, texReusedCursor = 0, texValueCursor = 0;
+  uint32_t nextVertex = 0;
+
+  explicit Impl(VJQm3DTessDataReader& reader) : r(reader) {}
+
+  int32_t NextFace() {
+    if (faceCursor >= r.m_aFaceIndices.size()) return -1;
+    return r.m_aFaceIndices[faceCursor++];
+  }
+  // The edge (a, b), created when missing; the new triangle goes on its
+  // first free side. -1 for an edge that has two triangles already.
+  int32_t AddSide(int32_t a, int32_t b, int32_t triangle) {
+    const uint64_t key = EdgeKey(a, b);
+    auto it = edgeIndex.find(key);
+    int32_t e;
+    if (it == edgeIndex.end()) {
+      e = static_cast<int32_t>(edges.size());
+      MeshEdge edge;
+      edge.v[0] = std::min(a, b);
+      edge.v[1] = std::max(a, b);
+      edges.push_back(edge);
+      edgeIndex.emplace(key, e);
+    } else {
+      e = it->second;
+    }
+    MeshEdge& edge = edges[static_cast<size_t>(e)];
+    if (edge.tri[0] < 0)
+      edge.tri[0] = triangle;
+    else if (edge.tri[1] < 0)
+      edge.tri[1] = triangle;
+    else
+      return -1;
+    return e;
+  }
+  // A corner event: the vertex it names, or -1. New vertices are placed
+  // at base + offset(q) by place.
+  template <class Place>
+  int32_t Corner(Place place) {
+    if (eventCursor >= r.m_aNewVertexFlags.size()) return -1;
+    if (r.m_aNewVertexFlags[eventCursor++] != 0) {
+      if (refCursor >= r.m_aReferences.size()) return -1;
+      const int32_t v = r.m_aReferences[refCursor++];
+      if (v < 0 || static_cast<uint32_t>(v) >= nextVertex) return -1;
+      return v;
+    }
+    const size_t at = static_cast<size_t>(nextVertex) * 3;
+    if (at + 3 > r.m_aCoordinates.size()) return -1;
+    const double t = r.m_dTolerance;
+    const double q0 = r.m_aCoordinates[at] * t, q1 = r.m_aCoordinates[at + 1] * t, q2 = r.m_aCoordinates[at + 2] * t;
+    PrcPt p;
+    if (!place(q0, q1, q2, p)) return -1;
+    vertices[nextVertex].p = p;
+    return static_cast<int32_t>(nextVertex++);
+  }
+  int32_t NormalBit() {
+    if (normalBitCursor >= r.m_aNormalBits.size()) return -1;
+    return r.m_aNormalBits[normalBitCursor++];
+  }
+  bool NewNormal(const PrcPt& a, const PrcPt& b, const PrcPt& c, PrcPt& out) {
+    const int32_t o = NormalBit(), s0 = NormalBit(), s1 = NormalBit();
+    if (o < 0 || s0 < 0 || s1 < 0) return false;
+    if (normalCodeCursor + 2 > r.m_aNormalCodes.size()) return false;
+    const uint32_t theta = r.m_aNormalCodes[normalCodeCursor++];
+    const uint32_t phi = r.m_aNormalCodes[normalCodeCursor++];
+    VJCornerFrame frame;
+    frame.orientation = static_cast<uint32_t>(o);
+    if (ComputeCornerFrame(a, b, c, nullptr, frame) != 0) return false;
+    out = NormalFromAngles(frame, theta, phi, static_cast<uint32_t>(s0) | (static_cast<uint32_t>(s1) << 1));
+    return true;
+  }
+  // The normal of vertex v at a corner of the triangle (a, b, c).
+  bool DecodeCornerNormal(MeshVertex& v, const PrcPt& a, const PrcPt& b, const PrcPt& c, PrcPt& out) {
+    if (v.normals.empty()) {
+      const int32_t several = NormalBit();
+      if (several < 0) return false;
+      v.several = static_cast<uint8_t>(several);
+      NormalRecord rec;
+      if (!NewNormal(a, b, c, rec.n)) return false;
+      v.primaries.push_back(static_cast<uint32_t>(v.normals.size()));
+      v.normals.push_back(rec);
+      out = rec.n;
+      return true;
+    }
+    if (v.several == 0) {
+      out = v.normals.front().n;
+      return true;
+    }
+    const int32_t reuse = NormalBit();
+    if (reuse < 0) return false;
+    NormalRecord rec;
+    if (reuse == 1) {
+      const uint32_t primaries = static_cast<uint32_t>(v.primaries.size());
+      if (primaries == 0) return false;
+      const uint32_t count = primaries - 1;
+      const uint32_t width = count < 2 ? 1u : 1u + static_cast<uint32_t>(std::bit_width(count - 1));
+      uint32_t k = 0;
+      for (uint32_t i = 0; i < width; ++i) {
+        const int32_t bit = NormalBit();
+        if (bit < 0) return false;
+        k |= static_cast<uint32_t>(bit) << i;
+      }
+      if (k >= primaries) return false;
+      rec.n = v.normals[v.primaries[primaries - 1 - k]].n;
+      rec.primary = false;
+    } else if (!NewNormal(a, b, c, rec.n)) {
+      return false;
+    } else {
+      v.primaries.push_back(static_cast<uint32_t>(v.normals.size()));
+    }
+    v.normals.push_back(rec);
+    out = rec.n;
+    return true;
+  }
+  bool DecodeTexCoords(DecodedTriangle& t, const int32_t abc[3]) {
+    double su = 0.0, sv = 0.0;
+    uint32_t known = 0;
+    int32_t reused[3] = {-1, -1, -1};
+    for (int i = 0; i < 3; ++i) {
+      const int32_t bit = r.m_oTexReuse.ReadBit();
+      if (bit < 0) return false;
+      if (bit == 0) continue;
+      if (texReusedCursor >= r.m_aTexReused.size()) return false;
+      const uint32_t index = r.m_aTexReused[texReusedCursor++];
+      const MeshVertex& v = vertices[static_cast<size_t>(abc[i])];
+      if (index >= v.tex.size()) return false;
+      reused[i] = static_cast<int32_t>(index);
+      su += v.tex[index].first;
+      sv += v.tex[index].second;
+      ++known;
+    }
+    double pu = su, pv = sv;
+    if (known > 1) {
+      pu /= known;
+      pv /= known;
+    }
+    for (int i = 0; i < 3; ++i) {
+      MeshVertex& v = vertices[static_cast<size_t>(abc[i])];
+      std::pair<double, double> uv;
+      if (reused[i] >= 0) {
+        uv = v.tex[static_cast<size_t>(reused[i])];
+      } else {
+        if (r.m_dTexTolerance == 0.0) {
+          if (texValueCursor + 2 > r.m_aTexValues.size()) return false;
+          uv.first = r.m_aTexValues[texValueCursor++];
+          uv.second = r.m_aTexValues[texValueCursor++];
+        } else {
+          if (texValueCursor + 2 > r.m_aTexQuantised.size()) return false;
+          uv.first = r.m_aTexQuantised[texValueCursor++] * r.m_dTexTolerance + pu;
+          uv.second = r.m_aTexQuantised[texValueCursor++] * r.m_dTexTolerance + pv;
+          pu = (known * pu + uv.first) / (known + 1);
+          pv = (known * pv + uv.second) / (known + 1);
+          ++known;
+        }
+        // A stream never gives a vertex a chain it has (the writer reuses
+        // it). The latest chains of the vertex are compared: every vertex
+        // of a real mesh has fewer, and a vertex of a hostile fan costs a
+        // fixed number of comparisons per coordinate.
+        const size_t compared = std::min(v.tex.size(), kComparedTexChains);
+        for (size_t k = v.tex.size() - compared; k < v.tex.size(); ++k)
+          if (SameTexCoords(v.tex[k], uv)) return false;
+        v.tex.push_back(uv);
+      }
+      const int k = CornerOf(t, abc[i]);
+      t.uv[k][0] = uv.first;
+      t.uv[k][1] = uv.second;
+    }
+    t.textured = true;
+    return true;
+  }
+  // The attributes of triangle t (index ti) with its gate vertices a < b
+  // and third vertex c; pushes the new gates.
+  bool Attributes(int32_t ti, int32_t a, int32_t b, int32_t c, uint32_t swapBase, int32_t ea, int32_t eb) {
+    DecodedTriangle& t = triangles[static_cast<size_t>(ti)];
+    const uint32_t f = r.m_bHasFaces ? static_cast<uint32_t>(t.face) : 0u;
+    const bool firstOfFace = faceSeen[f] == 0;
+    faceSeen[f] = 1;
+    if (firstOfFace || r.m_aStyleFlags[f] != 0) {
+      if (styleCursor >= r.m_aStyles.size()) return false;
+      faceStyles[f].push_back(r.m_aStyles[styleCursor++]);
+    }
+    if (r.m_aColourFlags[f] != 0) {
+      if (colourCursor + 15 > r.m_aColourBytes.size()) return false;
+      const uint8_t* bytes = &r.m_aColourBytes[colourCursor];
+      colourCursor += 15;
+      const int32_t abc[3] = {a, b, c};
+      for (int i = 0; i < 3; ++i) std::memcpy(t.colour[CornerOf(t, abc[i])], bytes + 5 * i, 5);
+      t.coloured = true;
+    }
+    const PrcPt& pa = vertices[static_cast<size_t>(a)].p;
+    const PrcPt& pb = vertices[static_cast<size_t>(b)].p;
+    const PrcPt& pc = vertices[static_cast<size_t>(c)].p;
+    const PrcPt nT = (pc - (pa + pb) * 0.5).Cross(pb - pa);
+    uint32_t o = 0;
+    PrcPt corner[3];  // normals at a, b, c
+    if (!r.m_bRecompute) {
+      const size_t fi = static_cast<size_t>(t.face);
+      if (r.m_aFlatFaces[fi] != 0) {
+        if (flatSeen[fi] == 0 && !DecodeCornerNormal(vertices[static_cast<size_t>(a)], pa, pb, pc, faceNormal[fi]))
+          return false;
+        flatSeen[fi] = 1;
+        corner[0] = corner[1] = corner[2] = faceNormal[fi];
+      } else {
+        if (!DecodeCornerNormal(vertices[static_cast<size_t>(a)], pa, pb, pc, corner[0]) ||
+            !DecodeCornerNormal(vertices[static_cast<size_t>(b)], pa, pb, pc, corner[1]) ||
+            !DecodeCornerNormal(vertices[static_cast<size_t>(c)], pa, pb, pc, corner[2]))
+          return false;
+      }
+      o = nT.Dot(corner[0]) < 0.0 ? 1u : 0u;
+    } else {
+      if (static_cast<size_t>(ti) >= r.m_aFlipBits.size()) return false;
+      o = r.m_aFlipBits[static_cast<size_t>(ti)];
+      corner[0] = corner[1] = corner[2] = o != 0 ? -nT : nT;
+    }
+    const int32_t abc[3] = {a, b, c};
+    for (int i = 0; i < 3; ++i) t.n[CornerOf(t, abc[i])] = corner[i];
+    if (r.m_aTexFlags[f] != 0 && !DecodeTexCoords(t, abc)) return false;
+    // Gates: which new edge each bit of the symbol names.
+    if (static_cast<size_t>(ti) >= r.m_aSymbols.size()) return false;
+    const uint32_t symbol = static_cast<uint8_t>(r.m_aSymbols[static_cast<size_t>(ti)]) & 3u;
+    const int32_t bit0 = o == swapBase ? eb : ea;
+    const int32_t bit1 = o == swapBase ? ea : eb;
+    if ((symbol & 1u) != 0 && edges[static_cast<size_t>(bit0)].pushed == 0) {
+      edges[static_cast<size_t>(bit0)].pushed = 1;
+      gates.push_back(bit0);
+    }
+    if ((symbol & 2u) != 0 && edges[static_cast<size_t>(bit1)].pushed == 0) {
+      edges[static_cast<size_t>(bit1)].pushed = 1;
+      gates.push_back(bit1);
+    }
+    return true;
+  }
+};
+
+int32_t VJQm3DTessDataReader::DecodeMesh() {
+  Impl m(*this);
+  const uint32_t placeCount = static_cast<uint32_t>(m_aCoordinates.size() / 3);
+  const uint32_t faceEntries = m_bHasFaces ? m_uiFaceCount : 1u;
+  m.vertices.resize(placeCount);
+  m.triangles.reserve(m_aFaceIndices.size());
+  m.faceStyles.resize(faceEntries);
+  m.faceSeen.assign(faceEntries, 0);
+  m.flatSeen.assign(m_uiFaceCount, 0);
+  m.faceNormal.resize(m_uiFaceCount);
+  const PrcPt origin = m_oOrigin;
+
+  for (;;) {
+    if (m.nextVertex == placeCount && m.refCursor == m_aReferences.size()) break;
+    int32_t gate = -1;
+    while (!m.gates.empty()) {
+      const int32_t e = m.gates.back();
+      m.gates.pop_back();
+      if (m.edges[static_cast<size_t>(e)].tri[1] < 0) {
+        gate = e;
+        break;
+      }
+    }
+    const int32_t ti = static_cast<int32_t>(m.triangles.size());
+    const int32_t face = m.NextFace();
+    if (face < 0) return VJ_FAIL();
+    m.triangles.emplace_back();
+    m.triangles.back().face = face;
+    if (gate < 0) {
+      // First triangle of a piece: three corner events.
+      int32_t c0 = m.Corner([&](double x, double y, double z, PrcPt& p) {
+        p = origin + PrcPt(x, y, z);
+        return true;
+      });
+      if (c0 < 0) return VJ_FAIL();
+      int32_t c1 = m.Corner([&](double x, double y, double z, PrcPt& p) {
+        p = m.vertices[static_cast<size_t>(c0)].p + PrcPt(x, y, z);
+        return true;
+      });
+      if (c1 < 0) return VJ_FAIL();
+      int32_t c2 = m.Corner([&](double x, double y, double z, PrcPt& p) {
+        p = (m.vertices[static_cast<size_t>(c0)].p + m.vertices[static_cast<size_t>(c1)].p) * 0.5 + PrcPt(x, y, z);
+        return true;
+      });
+      if (c2 < 0 || c0 == c1 || c1 == c2 || c0 == c2) return VJ_FAIL();
+      DecodedTriangle& t = m.triangles.back();
+      t.c[0] = c0;
+      t.c[1] = c1;
+      t.c[2] = c2;
+      const int32_t a = std::min(c0, c1), b = std::max(c0, c1);
+      if (m.AddSide(c0, c1, ti) < 0) return VJ_FAIL();
+      const int32_t ea = m.AddSide(a, c2, ti);
+      const int32_t eb = m.AddSide(b, c2, ti);
+      if (ea < 0 || eb < 0) return VJ_FAIL();
+      if (!m.Attributes(ti, a, b, c2, c0 > c1 ? 1u : 0u, ea, eb)) return VJ_FAIL();
+      continue;
+    }
+    const MeshEdge g = m.edges[static_cast<size_t>(gate)];
+    const int32_t a = g.v[0], b = g.v[1];
+    const DecodedTriangle& across = m.triangles[static_cast<size_t>(g.tri[0])];
+    int32_t o = -1;
+    for (int k = 0; k < 3; ++k)
+      if (across.c[k] != a && across.c[k] != b) o = across.c[k];
+    if (o < 0) return VJ_FAIL();
+    const PrcPt pa = m.vertices[static_cast<size_t>(a)].p;
+    const PrcPt pb = m.vertices[static_cast<size_t>(b)].p;
+    const PrcPt po = m.vertices[static_cast<size_t>(o)].p;
+    const int32_t c = m.Corner([&](double q0, double q1, double q2, PrcPt& p) {
+      const PrcPt mid = (pa + pb) * 0.5;
+      PrcPt u = pa - pb;
+      const double ul = VectorLength(u);
+      if (ul >= kVJFloatEpsilon) u = u / ul;
+      PrcPt f = (po - mid).Cross(u);
+      PrcPt v;
+      if (f.Normalize() != 0) {
+        PrcPt uu = u;
+        if (BuildFrameFromDirection(uu, v, f) != 0) return false;
+      }
+      v = f.Cross(u);
+      if (v.Normalize() != 0) return false;
+      if (v.Dot(mid - po) > 0.0) {
+        v = -v;
+        f = -f;
+      }
+      p = mid + u * q0 + v * q1 + f * q2;
+      return true;
+    });
+    if (c < 0 || c == a || c == b) return VJ_FAIL();
+    DecodedTriangle& t = m.triangles.back();
+    t.c[0] = a;
+    t.c[1] = b;
+    t.c[2] = c;
+    const int32_t ea = m.AddSide(a, c, ti);
+    const int32_t eb = m.AddSide(b, c, ti);
+    if (ea < 0 || eb < 0) return VJ_FAIL();
+    if (!m.Attributes(ti, a, b, c, 0u, ea, eb)) return VJ_FAIL();
+  }
+
+  // Assembly into the tessellation.
+  Qm3DTessData& tess = m_rTarget;
+  QmTArray<float>& coords = tess.GetCoordinatesForWrite();
+  coords.SetCapacity(0);
+  coords.SetCapacity(placeCount * 3 + 1);
+  for (uint32_t i = 0; i < placeCount; ++i) {
+    const PrcPt& p = m.vertices[i].p;
+    coords.Append(static_cast<float>(p.x));
+    coords.Append(static_cast<float>(p.y));
+    coords.Append(static_cast<float>(p.z));
+  }
+  tess.m_aWireIndexes.SetCapacity(0);
+  const uint32_t triangleCount = static_cast<uint32_t>(m.triangles.size());
+  std::vector<uint32_t> order(triangleCount);
+  std::vector<int32_t> textureBase(triangleCount, -1);
+  uint32_t texRunning = 0;
+  uint32_t texturedTriangles = 0;
+  for (uint32_t i = 0; i < triangleCount; ++i) {
+    order[i] = i;
+    const uint32_t f = m_bHasFaces ? static_cast<uint32_t>(m.triangles[i].face) : 0u;
+    if (m_aTexFlags[f] != 0) {
+      textureBase[i] = static_cast<int32_t>(texRunning);
+      ++texturedTriangles;
+    }
+    texRunning += m_aTexFlags[f];
+  }
+  std::stable_sort(order.begin(), order.end(), [&](uint32_t x, uint32_t y) {
+    return (m_bHasFaces ? m.triangles[x].face : 0) < (m_bHasFaces ? m.triangles[y].face : 0);
+  });
+  QmTArray<float>& normals = tess.GetNormalsForWrite();
+  normals.SetCapacity(0);
+  normals.SetCapacity(triangleCount * 9 + 1);
+  for (const DecodedTriangle& t : m.triangles)
+    for (int k = 0; k < 3; ++k) {
+      normals.Append(static_cast<float>(t.n[k].x));
+      normals.Append(static_cast<float>(t.n[k].y));
+      normals.Append(static_cast<float>(t.n[k].z));
+    }
+  if (texturedTriangles != 0) {
+    QmTArray<float>& tex = tess.GetTextureCoordinatesForWrite();
+    tex.SetCapacity(0);
+    tex.SetCapacity(texturedTriangles * 6 + 1);
+    for (const DecodedTriangle& t : m.triangles)
+      if (t.textured)
+        for (int k = 0; k < 3; ++k) {
+          tex.Append(static_cast<float>(t.uv[k][0]));
+          tex.Append(static_cast<float>(t.uv[k][1]));
+        }
+  }
+  QmTArray<unsigned int>& index = tess.m_aTriangulatedIndexes;
+  index.SetCapacity(0);
+  index.SetCapacity(triangleCount * 6 + texturedTriangles * 3 + 1);
+  QmFaceTessData* records = tess.SetNumberOfFaces(faceEntries);
+  // The behaviour of every record, those without triangles too: the
+  // stream holds one byte per record, and none when every word was 0.
+  for (uint32_t f = 0; f < faceEntries; ++f) {
+    const bool given = m_bHasBehaviours && f < m_aBehaviours.size();
+    records[f].m_usBehaviour =
+        given ? static_cast<uint16_t>(static_cast<int16_t>(static_cast<int8_t>(m_aBehaviours[f]))) : uint16_t{0};
+  }
+  std::vector<uint8_t> faceStarted(faceEntries, 0);
+  std::vector<size_t> styleUsed(faceEntries, 0);
+  for (uint32_t ord : order) {
+    const DecodedTriangle& t = m.triangles[ord];
+    const uint32_t f = m_bHasFaces ? static_cast<uint32_t>(t.face) : 0u;
+    QmFaceTessData& rec = records[f];
+    const bool textured = m_aTexFlags[f] != 0;
+    auto mapStyle = [&](uint16_t value) -> uint16_t {
+      return m_fnMapStyle ? m_fnMapStyle(value) : uint16_t{0xFFFF};
+    };
+    if (faceStarted[f] == 0) {
+      faceStarted[f] = 1;
+      rec.m_usUsedEntitiesFlag = textured ? kQmTessTriangleTextured : kQmTessTriangle;
+      rec.m_usNumberOfTextureCoordinateIndexes = textured ? static_cast<uint16_t>(m_aTexFlags[f]) : 0;
+      rec.m_uiStartTriangulated = index.GetCount();
+      rec.m_uiStartWire = 0;
+      rec.m_aSizesTriangulated.Append(0);
+      if (!m.faceStyles[f].empty()) rec.m_aStyles.Append(mapStyle(m.faceStyles[f][styleUsed[f]++]));
+      if (t.coloured) rec.m_aucRGBAVertices.Append(t.colour[0][0] != 0 ? 1 : 0);
+    } else if (m_aStyleFlags[f] != 0 && styleUsed[f] < m.faceStyles[f].size()) {
+      rec.m_aStyles.Append(mapStyle(m.faceStyles[f][styleUsed[f]++]));
+    }
+    const PrcPt& p0 = m.vertices[static_cast<size_t>(t.c[0])].p;
+    const PrcPt& p1 = m.vertices[static_cast<size_t>(t.c[1])].p;
+    const PrcPt& p2 = m.vertices[static_cast<size_t>(t.c[2])].p;
+    const PrcPt g = (p2 - p1).Cross(p1 - p0);
+    const PrcPt sum = t.n[0] + t.n[1] + t.n[2];
+    static constexpr int kSwapped[3] = {0, 2, 1};
+    static constexpr int kKept[3] = {0, 1, 2};
+    const int* written = g.Dot(sum) >= 0.0 ? kSwapped : kKept;
+    for (int j = 0; j < 3; ++j) {
+      const int k = written[j];
+      index.Append(9 * ord + 3 * static_cast<uint32_t>(k));
+      if (textured) index.Append(static_cast<uint32_t>(textureBase[ord]) * 6 + 2 * static_cast<uint32_t>(k));
+      index.Append(3 * static_cast<uint32_t>(t.c[k]));
+      if (t.coloured) {
+        const bool alpha = t.colour[0][0] != 0;
+        for (int b = 1; b <= (alpha ? 4 : 3); ++b) rec.m_aucRGBAVertices.Append(t.colour[k][b]);
+      }
+    }
+    rec.m_aSizesTriangulated[0] += 1;
+  }
+  tess.m_usFlags = static_cast<uint16_t>((tess.m_usFlags & ~0x3u) | (m_bIsCalculated ? 2u : 0u) |
+                                         (m_bHasFaces ? 1u : 0u));
+  if (m_bRecompute) {
+    tess.m_ucMustRecalculateNormals = 1;
+    tess.m_ucNormalsRecalculationFlags = m_ucRecomputeOptions;
+    tess.m_fCreaseAngle = m_fCreaseAngle;
+    // The tessellation keeps its crease angle in degrees, as the plain form.
+    const double crease = static_cast<double>(m_fCreaseAngle) * 3.14159265358979323846 / 180.0;
+    (void)tess.RecalculateNormals(placeCount, &crease, 1);
+  }
+  return 0;
+}

@@ -1,0 +1,179 @@
+#include "serialization/markup/QmDimensionFormatTables.h"
+
+#include <cstring>
+#include <memory>
+
+#include "markup/QmCombinateToleranceFormat.h"
+#include "markup/QmSimpleToleranceFormat.h"
+#include "serialization/stream/QmDeserializationHelper.h"
+#include "serialization/markup/QmFormatTableColumn.h"
+#include "serialization/stream/QmSerializationHelper.h"
+
+namespace {
+
+using qmformat::kSource;
+
+constexpr uint32_t kSimpleToleranceTypeId = 1000638;
+constexpr uint32_t kCombinateToleranceTypeId = 1000639;
+
+uint32_t Bits(float value) {
+  uint32_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+template <class T, class Equal>
+bool SameOrEqual(const T* a, const T* b, Equal equal) {
+  if (a == b) return true;
+  return a != nullptr && b != nullptr && equal(*a, *b);
+}
+
+bool SamePoints(const QmDimLine::Points& a, const QmDimLine::Points& b) {
+  if (a.m_uiCount != b.m_uiCount) return false;
+  if (a.m_uiCount == 0) return true;
+  if (a.m_pdPoints == nullptr || b.m_pdPoints == nullptr) return a.m_pdPoints == b.m_pdPoints;
+  return std::memcmp(a.m_pdPoints, b.m_pdPoints, std::size_t{a.m_uiCount} * 3 * sizeof(double)) == 0;
+}
+
+int MakeToleranceFormat(QmDeserialization& reader, QmCstPtr<QmToleranceFormat>& out) {
+  uint32_t typeId = kSimpleToleranceTypeId;
+  if (reader.GetVersion() >= QmDimensionFormatTables::kToleranceTypeIdVersion && !reader.ReadTypeId(&typeId))
+    return QmStreamFailure(reader, kSource, __LINE__);
+  if (typeId == kSimpleToleranceTypeId) {
+    out = new QmSimpleToleranceFormat;
+  } else if (typeId == kCombinateToleranceTypeId) {
+    out = new QmCombinateToleranceFormat;
+  } else {
+    return QmStreamFailure(reader, kSource, __LINE__);
+  }
+  return 1;
+}
+
+}  // namespace
+
+bool QmDimLineSymbolsEqual(const QmDimLineSymbol& a, const QmDimLineSymbol& b) {
+  return a.m_uiKind == b.m_uiKind && a.m_iColor == b.m_iColor && Bits(a.m_fSize) == Bits(b.m_fSize) &&
+         a.m_uiOption == b.m_uiOption && Bits(a.m_fAngle) == Bits(b.m_fAngle);
+}
+
+bool QmDimExtensionLinesEqual(const QmDimExtentionLine& a, const QmDimExtentionLine& b) {
+  return SameOrEqual(a.m_pSymbol.Get(), b.m_pSymbol.Get(), QmDimLineSymbolsEqual);
+}
+
+bool QmDimLinesEqual(const QmDimLine& a, const QmDimLine& b) {
+  return a.m_uiKind == b.m_uiKind && a.m_usColor == b.m_usColor && Bits(a.m_fWidth) == Bits(b.m_fWidth) &&
+         SameOrEqual(a.m_pFirstSymbol.Get(), b.m_pFirstSymbol.Get(), QmDimLineSymbolsEqual) &&
+         SameOrEqual(a.m_pSecondSymbol.Get(), b.m_pSecondSymbol.Get(), QmDimLineSymbolsEqual) &&
+         SameOrEqual(a.m_pFirstExtension.Get(), b.m_pFirstExtension.Get(), QmDimExtensionLinesEqual) &&
+         SameOrEqual(a.m_pSecondExtension.Get(), b.m_pSecondExtension.Get(), QmDimExtensionLinesEqual) &&
+         SamePoints(a.m_aParts[0], b.m_aParts[0]) && SamePoints(a.m_aParts[1], b.m_aParts[1]);
+}
+
+bool QmToleranceFormatsEqual(const QmToleranceFormat& a, const QmToleranceFormat& b) {
+  if (a.GetType() != b.GetType()) return false;
+  if (a.GetType() != kCombinateToleranceTypeId) return true;
+  const auto& ca = static_cast<const QmCombinateToleranceFormat&>(a);
+  const auto& cb = static_cast<const QmCombinateToleranceFormat&>(b);
+  return qmformat::SameText(ca.m_sSeparator, cb.m_sSeparator) && ca.m_pFirst.Get() == cb.m_pFirst.Get() &&
+         ca.m_pSecond.Get() == cb.m_pSecond.Get();
+}
+
+QmDimensionFormatTables& QmSerializationHelper::GetDimensionFormatTables() {
+  if (!m_pDimensionFormatTables) m_pDimensionFormatTables = std::make_shared<QmDimensionFormatTables>();
+  return *m_pDimensionFormatTables;
+}
+
+QmDimensionFormatTables& QmDeserializationHelper::GetDimensionFormatTables() {
+  if (!m_pDimensionFormatTables) m_pDimensionFormatTables = std::make_shared<QmDimensionFormatTables>();
+  return *m_pDimensionFormatTables;
+}
+
+uint32_t QmDimensionFormatTables::FindOrAddValueFormat(QmDimValueFormat* o) { return qmformat::FindOrAdd(m_aValueFormats, o); }
+uint32_t QmDimensionFormatTables::FindOrAddToleranceFormat(QmToleranceFormat* o) {
+  return qmformat::FindOrAdd(m_aToleranceFormats, o);
+}
+uint32_t QmDimensionFormatTables::FindOrAddDimLine(QmDimLine* o) { return qmformat::FindOrAdd(m_aDimLines, o); }
+uint32_t QmDimensionFormatTables::FindOrAddExtensionLine(QmDimExtentionLine* o) {
+  return qmformat::FindOrAdd(m_aExtensionLines, o);
+}
+uint32_t QmDimensionFormatTables::FindOrAddLineSymbol(QmDimLineSymbol* o) { return qmformat::FindOrAdd(m_aLineSymbols, o); }
+
+int32_t QmDimensionFormatTables::FindValueFormat(const QmDimValueFormat* o) const { return qmformat::Find(m_aValueFormats, o); }
+int32_t QmDimensionFormatTables::FindToleranceFormat(const QmToleranceFormat* o) const {
+  return qmformat::Find(m_aToleranceFormats, o);
+}
+int32_t QmDimensionFormatTables::FindDimLine(const QmDimLine* o) const { return qmformat::Find(m_aDimLines, o); }
+int32_t QmDimensionFormatTables::FindExtensionLine(const QmDimExtentionLine* o) const {
+  return qmformat::Find(m_aExtensionLines, o);
+}
+int32_t QmDimensionFormatTables::FindLineSymbol(const QmDimLineSymbol* o) const { return qmformat::Find(m_aLineSymbols, o); }
+
+QmCstPtr<QmDimValueFormat> QmDimensionFormatTables::GetValueFormat(int32_t i) const {
+  return qmformat::Get(m_aValueFormats, i);
+}
+QmCstPtr<QmToleranceFormat> QmDimensionFormatTables::GetToleranceFormat(int32_t i) const {
+  return qmformat::Get(m_aToleranceFormats, i);
+}
+QmCstPtr<QmDimLine> QmDimensionFormatTables::GetDimLine(int32_t i) const { return qmformat::Get(m_aDimLines, i); }
+QmCstPtr<QmDimExtentionLine> QmDimensionFormatTables::GetExtensionLine(int32_t i) const {
+  return qmformat::Get(m_aExtensionLines, i);
+}
+QmCstPtr<QmDimLineSymbol> QmDimensionFormatTables::GetLineSymbol(int32_t i) const {
+  return qmformat::Get(m_aLineSymbols, i);
+}
+
+int32_t QmDimensionFormatTables::FindEqualValueFormat(const QmDimValueFormat& o) const {
+  // A value format carries nothing beyond its class.
+  return qmformat::FindEqual(m_aValueFormats, o,
+                             [](const QmDimValueFormat& a, const QmDimValueFormat& b) { return a.GetType() == b.GetType(); });
+}
+int32_t QmDimensionFormatTables::FindEqualToleranceFormat(const QmToleranceFormat& o) const {
+  return qmformat::FindEqual(m_aToleranceFormats, o, QmToleranceFormatsEqual);
+}
+int32_t QmDimensionFormatTables::FindEqualDimLine(const QmDimLine& o) const {
+  return qmformat::FindEqual(m_aDimLines, o, QmDimLinesEqual);
+}
+int32_t QmDimensionFormatTables::FindEqualExtensionLine(const QmDimExtentionLine& o) const {
+  return qmformat::FindEqual(m_aExtensionLines, o, QmDimExtensionLinesEqual);
+}
+int32_t QmDimensionFormatTables::FindEqualLineSymbol(const QmDimLineSymbol& o) const {
+  return qmformat::FindEqual(m_aLineSymbols, o, QmDimLineSymbolsEqual);
+}
+
+void QmDimensionFormatTables::Clear() {
+  m_aValueFormats.clear();
+  m_aToleranceFormats.clear();
+  m_aDimLines.clear();
+  m_aExtensionLines.clear();
+  m_aLineSymbols.clear();
+}
+
+uint32_t QmDimensionFormatTables::Write(QmSerialization& writer) const {
+  using Kind = QmMarkupFormatKind;
+  const bool typed = writer.GetVersion() >= kToleranceTypeIdVersion;
+  return qmformat::WriteColumn(m_aValueFormats, Kind::ValueFormat, writer) &&
+                 qmformat::WriteColumn<QmToleranceFormat>(m_aToleranceFormats, Kind::ToleranceFormat, writer,
+                                                          [&](const QmToleranceFormat& format) {
+                                                            if (typed) writer.WriteTypeId(format.GetType());
+                                                          }) &&
+                 qmformat::WriteColumn(m_aLineSymbols, Kind::DimLineSymbol, writer) &&
+                 qmformat::WriteColumn(m_aDimLines, Kind::DimLine, writer) &&
+                 qmformat::WriteColumn(m_aExtensionLines, Kind::ExtensionLine, writer)
+             ? 1
+             : 0;
+}
+
+int QmDimensionFormatTables::Read(QmDeserialization& reader) {
+  using Kind = QmMarkupFormatKind;
+  return qmformat::ReadColumn<QmDimValueFormat>(m_aValueFormats, Kind::ValueFormat, reader,
+                                                &qmformat::MakeDefault<QmDimValueFormat>) &&
+                 qmformat::ReadColumn<QmToleranceFormat>(m_aToleranceFormats, Kind::ToleranceFormat, reader,
+                                                         &MakeToleranceFormat) &&
+                 qmformat::ReadColumn<QmDimLineSymbol>(m_aLineSymbols, Kind::DimLineSymbol, reader,
+                                                       &qmformat::MakeDefault<QmDimLineSymbol>) &&
+                 qmformat::ReadColumn<QmDimLine>(m_aDimLines, Kind::DimLine, reader, &qmformat::MakeDefault<QmDimLine>) &&
+                 qmformat::ReadColumn<QmDimExtentionLine>(m_aExtensionLines, Kind::ExtensionLine, reader,
+                                                          &qmformat::MakeDefault<QmDimExtentionLine>)
+             ? 1
+             : 0;
+}

@@ -1,0 +1,3 @@
+#include "serialization/native/QmOldModellerAttribute.h"
+
+QmOldModellerAttribute::~QmOldModellerAttribute() = default;

@@ -1,0 +1,3 @@
+#include "serialization/prc/QmModelFileWriterDataPrc.h"
+
+QmModelFileWriterDataPrc::~QmModelFileWriterDataPrc() = default;

@@ -1,0 +1,3 @@
+#include "serialization/prc/QmPRCFileReadData.h"
+
+QmPRCFileReadData::~QmPRCFileReadData() = default;

@@ -1,0 +1,3 @@
+#include "serialization/prc/QmPRCFileWriteData.h"
+
+QmPRCFileWriteData::~QmPRCFileWriteData() = default;

@@ -1,0 +1,871 @@
+// The entities of a file structure's tree section in PRC form: part
+// definitions (311) and product occurrences (310). Their rows of the entity
+// factory (family 300) are registered when the library loads.
+//
+// An occurrence writes its standard content (tree record, product
+// behaviour, unit, product flags and type, location, entity references,
+// markups, views, filters, scene display parameters or, below 7031, the
+// older list of lights and cameras), then the kernel's fields in its user
+// data block: its product information (native record), drafting standard,
+// flag bits, cameras (by their place in the file structure's camera
+// table), mechanisms, publications and layers, each from the kernel
+// version that carries it. In the single-structure form it writes its
+// product information alone. A part definition writes its box, its
+// representation items, markups and views; its user data holds its native
+// entities.
+#include <new>
+#include <vector>
+
+#include "core/QmPRCAllBase.h"
+#include "feature/QmFeatureBasedEntity.h"
+#include "graphic/QmCamera.h"
+#include "graphic/QmLayer.h"
+#include "graphic/QmLight.h"
+#include "graphic/QmSceneDisplayParameters.h"
+#include "normes/QmNorme.h"
+#include "product/QmPlacementInformation.h"
+#include "product/QmFilter.h"
+#include "product/QmPartDefinition.h"
+#include "product/QmProductInformationGeneric.h"
+#include "product/QmProductOccurrence.h"
+#include "product/QmPublicationSet.h"
+#include "product/QmStepEntityReference.h"
+#include "qmkgeom/QmKGeomTrace.h"
+#include "qmkgeom/QmgStream.h"
+#include "core/QmGraphics.h"
+#include "representation/QmRepresentationItem.h"
+#include "representation/QmSet.h"
+#include "representation/QmSetExtraData.h"
+#include "serialization/stream/QmDeserialization.h"
+#include "serialization/stream/QmDeserializationHelper.h"
+#include "serialization/stream/QmDeserializationNestedRead.h"
+#include "serialization/graphics/QmFileGraphicsTables.h"
+#include "serialization/graphics/QmFileIndexMaps.h"
+#include "serialization/graphics/QmKinematicsStream.h"
+#include "serialization/graphics/QmLayerStream.h"
+#include "serialization/native/QmNativeEntityFactory.h"
+#include "serialization/native/QmNativeProductInformation.h"
+#include "serialization/prc/QmPRCBaseContent.h"
+#include "serialization/prc/QmPRCEntityFactory.h"
+#include "serialization/prc/QmPRCProductTree.h"
+#include "serialization/prc/QmPRCRepresentationItems.h"
+#include "serialization/prc/QmPRCTransformations.h"
+#include "serialization/prc/QmPublicationStream.h"
+#include "serialization/graphics/QmSceneStream.h"
+#include "serialization/stream/QmSerialization.h"
+#include "serialization/stream/QmSerializationHelper.h"
+#include "serialization/stream/QmSerializationNestedBlock.h"
+#include "serialization/graphics/QmStandardStream.h"
+#include "serialization/stream/QmStreamChildrenCache.h"
+#include "transformation/QmTransformation3d.h"
+#include "view/QmAnnotationEntity.h"
+#include "view/QmView.h"
+
+namespace {
+
+constexpr uint32_t kFamily = 300;
+constexpr uint32_t kOccurrence = 310;
+constexpr uint32_t kPart = 311;
+constexpr uint32_t kEntityReference = 203;
+constexpr uint32_t kView = 501;
+constexpr uint32_t kFilter = 320;
+constexpr uint32_t kSceneDisplayParameters = 741;
+// From this version the occurrence's product data carries its behaviour,
+// flags and type; from 7031 its scene display parameters replace the
+// older list of lights and cameras.
+constexpr uint32_t kProductDataVersion = 7043;
+constexpr uint32_t kSceneParametersVersion = 7031;
+constexpr uint32_t kUnitKey = 4;
+constexpr uint32_t kFlagOldProduct = 1u << 1;
+constexpr uint32_t kFlagTypeThree = 1u << 5;
+constexpr uint32_t kFlagBehaviour = 1u << 6;
+
+// Kernel versions of the occurrence's user-data fields.
+constexpr uint32_t kFlag10Version = 17348;
+constexpr uint32_t kCamerasVersion = 18015;
+constexpr uint32_t kMechanismsVersion = 18105;
+constexpr uint32_t kFlag12Version = 18135;
+constexpr uint32_t kFeatureEntitiesVersion = 18229;
+constexpr uint32_t kFlag13Version = 19129;
+constexpr uint32_t kGroupVersion = 20048;
+constexpr uint32_t kFlag8Version = 22041;
+constexpr uint32_t kPublicationsVersion = 23256;
+constexpr uint32_t kLayersVersion = 24166;
+constexpr uint32_t kGroupFirstBit = 14;
+constexpr uint32_t kGroupLastBit = 19;
+
+int Fail(QmDeserialization& reader, int line) {
+  reader.SetErrorOnce(kQmgStreamCorrupt);
+  QmKGeomTraceError(0xFFFFFFFFu, u"serialization/serializeproducttree", line, 0);
+  return 0;
+}
+
+bool IsOf(const QmPRCAllBase* entity, uint32_t typeId) { return entity != nullptr && entity->IsKindOf(typeId); }
+
+// A counted list of entities of any family: each with its code, through
+// the factory (code 0 for an entry without a writer).
+template <class List>
+void WriteList(const List& list, QmSerialization& writer) {
+  writer.WriteUnsignedInteger(list.GetCount());
+  for (uint32_t i = 0; i < list.GetCount(); ++i) QmPRCEntityFactory::Write(list.GetAt(i), writer);
+}
+
+// Reads a counted list; each entity read is handed to keep. Occurrences
+// and part definitions belong to the tree section's own lists: one inside
+// a list of an occurrence or a part would nest their readers in each other
+// as deep as the file says, and is refused. (Entries are read one by one:
+// a count past the stream reserves nothing.)
+template <class Keep>
+int ReadList(QmDeserialization& reader, Keep keep) {
+  uint32_t count = 0;
+  if (!reader.ReadUnsignedInteger(&count)) return Fail(reader, __LINE__);
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t code = 0;
+    if (!reader.ReadUnsignedInteger(&code)) return Fail(reader, __LINE__);
+    if (code == kOccurrence || code == kPart) return Fail(reader, __LINE__);
+    QmCstPtr<QmPRCAllBase> entity;
+    if (!QmPRCEntityFactory::Read(reader, code, 0, entity)) return 0;
+    if (entity.Get() != nullptr) keep(entity.Get());
+  }
+  return 1;
+}
+
+// ---- markups ------------------------------------------------------------------------------
+
+// The markups block: linked items, leaders, markups, annotation entities.
+void WriteMarkups(const QmCountedPtrArray<QmAnnotationEntity>& annotations, QmSerialization& writer) {
+  writer.WriteUnsignedInteger(0);  // linked items
+  writer.WriteUnsignedInteger(0);  // leaders
+  writer.WriteUnsignedInteger(0);  // markups
+  WriteList(annotations, writer);
+}
+
+template <class Owner>
+int ReadMarkups(Owner& owner, QmDeserialization& reader, uint32_t& dropped) {
+  auto drop = [&dropped](QmPRCAllBase*) { ++dropped; };
+  if (!ReadList(reader, drop) || !ReadList(reader, drop) || !ReadList(reader, drop)) return 0;
+  return ReadList(reader, [&](QmPRCAllBase* e) {
+    if (IsOf(e, qm::ident::TypeOf<qm::ident::QmAnnotationEntity>()))
+      owner.AddAnnotationEntityRead(static_cast<QmAnnotationEntity*>(e));
+    else
+      ++dropped;
+  });
+}
+
+struct OccurrenceOwner {
+  QmProductOccurrence& o;
+  void AddAnnotationEntityRead(QmAnnotationEntity* e) { o.AddMarkup(e); }
+};
+struct PartOwner {
+  QmPartDefinition& p;
+  void AddAnnotationEntityRead(QmAnnotationEntity* e) { p.AddAnnotationEntity(e); }
+};
+
+// ---- occurrences ---------------------------------------------------------------------------
+
+int32_t ProductType(const QmProductOccurrence& o) {
+  if ((o.m_sLoadState.m_uiFlags & kFlagTypeThree) != 0) return 3;
+  const int32_t s = o.m_sLoadState.m_iLoadLevel;
+  if (s == -1) return 2;
+  if (s >= 0 && s <= 4) return 4;
+  if (s == 5) return 1;
+  return 0;
+}
+
+void WriteUnit(const QmProductInformation* information, QmSerialization& writer) {
+  const QmProductInformationGeneric defaults;
+  const QmProductInformation& info = information != nullptr ? *information : defaults;
+  double unit = 1.0;
+  const bool fromCad = info.HasValue(kUnitKey) && info.GetDoubleValue(kUnitKey, unit);
+  if (!fromCad) info.GetDoubleValueOrDefault(kUnitKey, unit);
+  writer.WriteBit(fromCad);
+  writer.WriteDouble(unit);
+}
+
+// While it lives, the writer's file write data is its user-data
+// sub-context when it has one: the kernel's fields of an occurrence are
+// prepared against the data that their block is written with.
+class SubContextScope {
+ public:
+  explicit SubContextScope(QmSerialization& writer) : m_rWriter(writer), m_pSaved(writer.GetFileWriteData()) {
+    if (m_pSaved != nullptr && m_pSaved->GetNestedWriteData() != nullptr)
+      writer.SetFileWriteData(m_pSaved->GetNestedWriteData());
+  }
+  SubContextScope(const SubContextScope&) = delete;
+  SubContextScope& operator=(const SubContextScope&) = delete;
+  ~SubContextScope() { m_rWriter.SetFileWriteData(m_pSaved); }
+
+ private:
+  QmSerialization& m_rWriter;
+  QmSerializationHelper* m_pSaved;
+};
+
+// The camera table of a file structure belongs to the structure's own
+// data, also while a user-data sub-context is current (the globals write
+// and read it that way).
+QmSerializationHelper* CameraTableOwner(QmSerializationHelper* data) {
+  return data != nullptr && data->GetSubContextOwner() != nullptr ? data->GetSubContextOwner() : data;
+}
+QmDeserializationHelper* CameraTableOwner(QmDeserializationHelper* data) {
+  return data != nullptr && data->GetSubContextOwner() != nullptr ? data->GetSubContextOwner() : data;
+}
+
+// While they live, the writer's (reader's) file data is the file
+// structure's own data when a user-data sub-context is current: the
+// drafting standards that a standard set names are the structure's table.
+class OwnerWriteScope {
+ public:
+  explicit OwnerWriteScope(QmSerialization& writer) : m_rWriter(writer), m_pSaved(writer.GetFileWriteData()) {
+    writer.SetFileWriteData(CameraTableOwner(m_pSaved));
+  }
+  OwnerWriteScope(const OwnerWriteScope&) = delete;
+  OwnerWriteScope& operator=(const OwnerWriteScope&) = delete;
+  ~OwnerWriteScope() { m_rWriter.SetFileWriteData(m_pSaved); }
+
+ private:
+  QmSerialization& m_rWriter;
+  QmSerializationHelper* m_pSaved;
+};
+
+class OwnerReadScope {
+ public:
+  explicit OwnerReadScope(QmDeserialization& reader) : m_rReader(reader), m_pSaved(reader.GetFileReadData()) {
+    reader.SetFileReadData(CameraTableOwner(m_pSaved));
+  }
+  OwnerReadScope(const OwnerReadScope&) = delete;
+  OwnerReadScope& operator=(const OwnerReadScope&) = delete;
+  ~OwnerReadScope() { m_rReader.SetFileReadData(m_pSaved); }
+
+ private:
+  QmDeserialization& m_rReader;
+  QmDeserializationHelper* m_pSaved;
+};
+
+// The product information's native record with the occurrence's state;
+// a copy of the state is handed so that writing leaves it as it is.
+void WriteProductInformation(const QmProductOccurrence& o, QmSerialization& writer) {
+  const QmProductInformation* information = o.GetProductInformation();
+  writer.WriteBoolean(information != nullptr);
+  if (information != nullptr) QmNativeProductInformation::Write(information, o.m_sLoadState, writer);
+}
+
+// The position + 1 of the camera in the file structure's camera table, 0
+// when it is not listed there.
+uint32_t CameraPosition(const QmCamera* camera, QmSerialization& writer) {
+  QmSerializationHelper* data = CameraTableOwner(writer.GetFileWriteData());
+  if (camera == nullptr || data == nullptr) return 0;
+  const std::vector<QmCstPtr<QmCamera>>& cameras = data->GetGraphicsTables().m_apCameras;
+  for (std::size_t k = 0; k < cameras.size(); ++k)
+    if (cameras[k].Get() == camera) return static_cast<uint32_t>(k + 1);
+  return 0;
+}
+
+// The kernel's fields of an occurrence (inside its user data block).
+void WriteOccurrenceKernelFields(QmProductOccurrence& o, QmSerialization& writer) {
+  const uint32_t v = writer.GetVersion();
+  const uint32_t kv = writer.GetKernelVersion();
+  const uint32_t flags = o.m_sLoadState.m_uiFlags;
+  WriteProductInformation(o, writer);
+  writer.WriteBoolean(false);  // single structure
+  if (v < kProductDataVersion) writer.WriteCharacter((flags & kFlagBehaviour) != 0 ? 1 : 0);
+  QmNorme* standard = o.GetDraftingStandard();
+  writer.WriteBoolean(standard != nullptr);
+  if (standard != nullptr) {
+    OwnerWriteScope scope(writer);
+    QmStandardStream::Serialize(*standard, writer);
+  }
+  if (kv >= kFlag10Version) writer.WriteBit((flags & (1u << 10)) != 0);
+  if (kv >= kCamerasVersion) {
+    writer.WriteUnsignedInteger(o.m_aCameras.GetCount());
+    for (uint32_t i = 0; i < o.m_aCameras.GetCount(); ++i)
+      writer.WriteUnsignedInteger(CameraPosition(o.m_aCameras.GetAt(i), writer));
+  }
+  if (kv >= kMechanismsVersion) {
+    const auto& placements = o.GetAssemblyPlacements();
+    uint32_t count = 0;
+    for (uint32_t i = 0; i < placements.GetCount(); ++i)
+      if (placements.GetAt(i) != nullptr) ++count;
+    writer.WriteUnsignedInteger(count);
+    for (uint32_t i = 0; i < placements.GetCount(); ++i)
+      if (auto* placement = placements.GetAt(i)) QmKinematicsStream::SerializePRC(*placement, writer);
+  }
+  if (kv >= kFlag12Version) writer.WriteBit((flags & (1u << 12)) != 0);
+  if (kv >= kFeatureEntitiesVersion) {
+    const auto& entities = o.GetFeatureBasedEntities();
+    uint32_t count = 0;
+    for (uint32_t i = 0; i < entities.GetCount(); ++i)
+      if (entities.GetAt(i) != nullptr) ++count;
+    writer.WriteUnsignedInteger(count);
+    for (uint32_t i = 0; i < entities.GetCount(); ++i)
+      if (auto* entity = entities.GetAt(i)) QmPRCRepresentationItems::WriteFeatureBasedEntity(*entity, writer);
+  }
+  if (kv >= kFlag13Version) writer.WriteBit((flags & (1u << 13)) != 0);
+  if (kv >= kGroupVersion) {
+    uint32_t group = 0;
+    for (uint32_t bit = kGroupFirstBit; bit <= kGroupLastBit && group == 0; ++bit)
+      if ((flags & (1u << bit)) != 0) group = 1u << bit;
+    writer.WriteUnsignedInteger(group);
+  }
+  if (kv >= kFlag8Version) writer.WriteBit((flags & (1u << 8)) != 0);
+  if (kv >= kPublicationsVersion) {
+    QmPublicationSet* publications = o.GetPublications();
+    writer.WriteBit(publications != nullptr);
+    if (publications != nullptr) QmPublicationStream::WriteSet(*publications, writer);
+  }
+  if (kv >= kLayersVersion) {
+    // Null entries have no form in the list: they are left out.
+    uint32_t count = 0;
+    for (uint32_t i = 0; i < o.m_aLayers.GetCount(); ++i)
+      if (o.m_aLayers.GetAt(i) != nullptr) ++count;
+    writer.WriteUnsignedInteger(count);
+    for (uint32_t i = 0; i < o.m_aLayers.GetCount(); ++i)
+      if (QmLayer* layer = o.m_aLayers.GetAt(i)) QmLayerStream::SerializePRC(*layer, writer);
+  }
+}
+
+// The older list of lights and cameras (streams below 7031): a count and
+// the lights, then a count and the cameras, each with its code; they are
+// those of the occurrence's scene display parameters.
+void WriteOlderSceneList(const QmProductOccurrence& o, QmSerialization& writer) {
+  std::vector<const QmLight*> lights;
+  std::vector<const QmCamera*> cameras;
+  for (uint32_t i = 0; i < o.m_aSceneDisplayParameters.GetCount(); ++i) {
+    const QmSceneDisplayParameters* scene = o.m_aSceneDisplayParameters.GetAt(i);
+    if (scene == nullptr) continue;
+    for (uint32_t k = 0; k < scene->GetLightCount(); ++k)
+      if (const QmLight* light = scene->GetLight(k)) lights.push_back(light);
+    if (scene->m_pCamera.Get() != nullptr) cameras.push_back(scene->m_pCamera.Get());
+  }
+  writer.WriteUnsignedInteger(static_cast<uint32_t>(lights.size()));
+  for (const QmLight* light : lights) QmSceneStream::SerializePRC(*light, writer);
+  writer.WriteUnsignedInteger(static_cast<uint32_t>(cameras.size()));
+  for (const QmCamera* camera : cameras) QmSceneStream::SerializePRC(*camera, writer);
+}
+
+uint32_t WriteOccurrence(QmPRCAllBase& entity, QmSerialization& writer) {
+  auto& o = static_cast<QmProductOccurrence&>(entity);
+  if (writer.GetModelFile() == nullptr) return 0;
+  QmSerializationHelper* data = writer.GetFileWriteData();
+  const uint32_t v = writer.GetVersion();
+  writer.WriteUnsignedInteger(kOccurrence, "PRC_TYPE_ASM_ProductOccurrence");
+  // A single-structure write keeps the snapshots of the occurrence's
+  // children on it while its base content is written.
+  QmStreamChildrenCache cache(o, v, writer.IsSingleStructure());
+  QmPRCBaseContent::WriteStep(o, writer);
+  if (data != nullptr) data->GetTreeRecords().WriteRecord(o, writer);
+  const uint32_t flags = o.m_sLoadState.m_uiFlags;
+  if (writer.IsSingleStructure()) {
+    cache.Remove();
+    WriteProductInformation(o, writer);
+    return 1;
+  }
+  if (v >= kProductDataVersion) writer.WriteCharacter((flags & kFlagBehaviour) != 0 ? 1 : 0);
+  WriteUnit(o.GetProductInformation(), writer);
+  if (v >= kProductDataVersion) {
+    writer.WriteCharacter(static_cast<char>(flags & 0x1Fu));
+    writer.WriteInteger(ProductType(o));
+  } else {
+    writer.WriteBit((flags & kFlagOldProduct) != 0);
+  }
+  QmTransformation3d* location = o.GetLocation();
+  writer.WriteBoolean(location != nullptr);
+  if (location != nullptr) location->SerializePRC(writer);
+  WriteList(o.m_aEntityReferences, writer);
+  WriteMarkups(o.m_aAnnotationEntities, writer);
+  WriteList(o.m_aViews, writer);
+  writer.WriteBoolean(o.GetEntityFilter() != nullptr);
+  if (o.GetEntityFilter() != nullptr) QmPRCEntityFactory::Write(o.GetEntityFilter(), writer);
+  WriteList(o.m_aDisplayFilters, writer);
+  // From version 7031 the scene display parameters; below it the older
+  // list, which holds their lights and cameras.
+  if (v >= kSceneParametersVersion) {
+    uint32_t count = 0;
+    for (uint32_t i = 0; i < o.m_aSceneDisplayParameters.GetCount(); ++i)
+      if (o.m_aSceneDisplayParameters.GetAt(i) != nullptr) ++count;
+    writer.WriteUnsignedInteger(count);
+    for (uint32_t i = 0; i < o.m_aSceneDisplayParameters.GetCount(); ++i)
+      if (QmSceneDisplayParameters* scene = o.m_aSceneDisplayParameters.GetAt(i))
+        QmSceneStream::SerializePRC(*scene, writer);
+  } else {
+    WriteOlderSceneList(o, writer);
+  }
+  if (writer.WriteUserData(kQmPRCUserDataKind, &o)) return 1;
+  QmSerializationNestedBlock block(writer);
+  WriteOccurrenceKernelFields(o, writer);
+  block.End();
+  return 1;
+}
+
+void SetFlag(uint32_t& flags, uint32_t bit, bool on) { flags = on ? (flags | bit) : (flags & ~bit); }
+
+int ReadFlagBit(QmDeserialization& reader, uint32_t& flags, uint32_t bit) {
+  bool on = false;
+  if (!reader.ReadBit(&on)) return Fail(reader, __LINE__);
+  SetFlag(flags, 1u << bit, on);
+  return 1;
+}
+
+// The product information's native record into the occurrence (a
+// Boolean first); the record brings the occurrence's load levels back.
+int ReadProductInformation(QmProductOccurrence& o, QmDeserialization& reader) {
+  bool present = false;
+  if (!reader.ReadBoolean(&present)) return Fail(reader, __LINE__);
+  if (!present) return 1;
+  QmProductInformation* information = nullptr;
+  if (!QmNativeProductInformation::Read(reader, information, o.m_sLoadState)) return Fail(reader, __LINE__);
+  o.SetProductInformation(information);
+  return 1;
+}
+
+// A kinematic entity with its code: 1506 a connection, 1504 a constraint
+// set, 1505 a flexibility; other codes are passed over through the schema.
+int ReadMechanism(QmProductOccurrence& o, QmDeserialization& reader) {
+  uint32_t code = 0;
+  if (!reader.ReadUnsignedInteger(&code)) return Fail(reader, __LINE__);
+  QmCstPtr<zrvq::mechanism::assembly::QmPlacementInformation> placement;
+  switch (code) {
+    case 1506: placement = new zrvq::mechanism::assembly::QmConnection(); break;
+    case 1504: placement = new zrvq::mechanism::assembly::QmConstraintSet(); break;
+    case 1505: placement = new zrvq::mechanism::assembly::QmFlexibility(); break;
+    default: return code == 0 || reader.SkipUnknownEntity(code) ? 1 : Fail(reader, __LINE__);
+  }
+  if (QmKinematicsStream::DeserializePRC(*placement, reader) == 0) return Fail(reader, __LINE__);
+  o.AddAssemblyPlacement(placement.Get());
+  return 1;
+}
+
+// The kernel's fields of an occurrence (inside its user data block).
+int ReadOccurrenceKernelFields(QmProductOccurrence& o, QmDeserialization& reader) {
+  const uint32_t v = reader.GetVersion();
+  const uint32_t kv = reader.GetKernelVersion();
+  uint32_t& flags = o.m_sLoadState.m_uiFlags;
+  bool present = false;
+  if (!ReadProductInformation(o, reader)) return 0;
+  bool single = false;
+  if (!reader.ReadBoolean(&single)) return Fail(reader, __LINE__);
+  if (v < kProductDataVersion) {
+    char behaviour = 0;
+    if (!reader.ReadCharacter(&behaviour)) return Fail(reader, __LINE__);
+    SetFlag(flags, kFlagBehaviour, (behaviour & 1) != 0);
+  }
+  if (!reader.ReadBoolean(&present)) return Fail(reader, __LINE__);
+  if (present) {
+    QmCstPtr<QmNorme> standard;
+    OwnerReadScope scope(reader);
+    if (!QmStandardStream::ReadNorme(reader, standard)) return Fail(reader, __LINE__);
+    o.SetDraftingStandard(standard.Get());
+  }
+  if (kv >= kFlag10Version && !ReadFlagBit(reader, flags, 10)) return 0;
+  uint32_t count = 0;
+  if (kv >= kCamerasVersion) {
+    if (!reader.ReadUnsignedInteger(&count)) return Fail(reader, __LINE__);
+    QmDeserializationHelper* data = CameraTableOwner(reader.GetFileReadData());
+    for (uint32_t i = 0; i < count; ++i) {
+      uint32_t position = 0;
+      if (!reader.ReadUnsignedInteger(&position)) return Fail(reader, __LINE__);
+      if (position == 0) continue;
+      const std::vector<QmCstPtr<QmCamera>>* cameras = data != nullptr ? &data->GetIndexMaps().m_apCameras : nullptr;
+      if (cameras == nullptr || position > cameras->size()) return Fail(reader, __LINE__);
+      o.AddCamera((*cameras)[position - 1].Get());
+    }
+  }
+  if (kv >= kMechanismsVersion) {
+    if (!reader.ReadUnsignedInteger(&count)) return Fail(reader, __LINE__);
+    for (uint32_t i = 0; i < count; ++i)
+      if (!ReadMechanism(o, reader)) return 0;
+  }
+  if (kv >= kFlag12Version && !ReadFlagBit(reader, flags, 12)) return 0;
+  if (kv >= kFeatureEntitiesVersion) {
+    if (!reader.ReadUnsignedInteger(&count)) return Fail(reader, __LINE__);
+    for (uint32_t i = 0; i < count; ++i) {
+      QmCstPtr<QmFeatureBasedEntity> entity(new QmFeatureBasedEntity);
+      if (!QmPRCRepresentationItems::ReadFeatureBasedEntity(*entity, reader)) return Fail(reader, __LINE__);
+      o.AddFeatureBasedEntity(entity.Get());
+    }
+  }
+  if (kv >= kFlag13Version && !ReadFlagBit(reader, flags, 13)) return 0;
+  if (kv >= kGroupVersion) {
+    uint32_t group = 0;
+    if (!reader.ReadUnsignedInteger(&group)) return Fail(reader, __LINE__);
+    for (uint32_t bit = kGroupFirstBit; bit <= kGroupLastBit; ++bit)
+      if (group == (1u << bit)) flags |= group;
+  }
+  if (kv >= kFlag8Version && !ReadFlagBit(reader, flags, 8)) return 0;
+  if (kv >= kPublicationsVersion) {
+    if (!reader.ReadBit(&present)) return Fail(reader, __LINE__);
+    if (present) {
+      QmCstPtr<QmPublicationSet> publications(new QmPublicationSet);
+      if (!QmPublicationStream::ReadSet(*publications, reader)) return Fail(reader, __LINE__);
+      if (o.m_pPublications.Get() != nullptr) o.m_pPublications->UnlinkAll();
+      o.m_pPublications = publications;
+    }
+  }
+  if (kv >= kLayersVersion) {
+    if (!reader.ReadUnsignedInteger(&count)) return Fail(reader, __LINE__);
+    // Layers are appended as they are read: a count past the stream
+    // reserves nothing ahead.
+    for (uint32_t i = 0; i < count; ++i) {
+      uint32_t code = 0;
+      if (!reader.ReadUnsignedInteger(&code)) return Fail(reader, __LINE__);
+      // Any other code ends the read.
+      if (code != QmLayerStream::kPRCType) {
+        reader.SetErrorOnce(kQmgStreamCorrupt);
+        return 0;
+      }
+      QmCstPtr<QmLayer> layer(new QmLayer);
+      if (!QmLayerStream::DeserializePRC(*layer, reader)) return 0;
+      o.AddLayer(layer.Get());
+    }
+  }
+  return 1;
+}
+
+// The older list of lights and cameras (streams below 7031): a count and
+// the lights, then a count and the cameras, each with its code. Lights
+// have no place in the occurrence and are dropped; the cameras are
+// collected in the read data (each once) and join the occurrence's
+// cameras when its block does not list them.
+int ReadOlderSceneList(QmDeserialization& reader) {
+  uint32_t count = 0;
+  if (!reader.ReadUnsignedInteger(&count)) return Fail(reader, __LINE__);
+  for (uint32_t i = 0; i < count; ++i) {
+    QmCstPtr<QmLight> light;
+    if (!QmSceneStream::ReadPRCLight(reader, light)) return 0;
+  }
+  if (!reader.ReadUnsignedInteger(&count)) return Fail(reader, __LINE__);
+  QmDeserializationHelper* data = reader.GetFileReadData();
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t code = 0;
+    if (!reader.ReadUnsignedInteger(&code)) return Fail(reader, __LINE__);
+    if (code != kQmPrcTypeCamera) {
+      if (code != 0 && !reader.SkipUnknownEntity(code)) return 0;
+      continue;
+    }
+    QmCstPtr<QmCamera> camera(new QmCamera());
+    if (!QmSceneStream::DeserializePRC(*camera, reader)) return 0;
+    if (data == nullptr) continue;
+    std::vector<QmCstPtr<QmCamera>>& cameras = data->GetIndexMaps().m_apCameras;
+    bool listed = false;
+    for (const auto& held : cameras) listed = listed || held.Get() == camera.Get();
+    if (!listed) cameras.push_back(camera);
+  }
+  return 1;
+}
+
+uint32_t ReadOccurrence(QmPRCAllBase& entity, QmDeserialization& reader) {
+  auto& o = static_cast<QmProductOccurrence&>(entity);
+  QmDeserializationHelper* data = reader.GetFileReadData();
+  if (data == nullptr) return static_cast<uint32_t>(Fail(reader, __LINE__));
+  if (!QmPRCBaseContent::ReadStep(o, reader)) return 0;
+  data->EnterReadEntity(&o);
+  if (!data->GetTreeRecords().ReadRecord(o, reader)) return 0;
+  data->GetTreeRecords().m_aOccurrences.emplace_back(&o);
+  if (reader.IsSingleStructure()) return ReadProductInformation(o, reader) != 0 ? 1u : 0u;
+  const uint32_t v = reader.GetVersion();
+  uint32_t behaviour = 0;
+  if (v >= kProductDataVersion) {
+    char c = 0;
+    if (!reader.ReadCharacter(&c)) return static_cast<uint32_t>(Fail(reader, __LINE__));
+    behaviour = (c & 1) != 0 ? kFlagBehaviour : 0;
+  }
+  bool fromCad = false;
+  double unit = 1.0;
+  if (!reader.ReadBit(&fromCad) || !reader.ReadDouble(&unit)) return static_cast<uint32_t>(Fail(reader, __LINE__));
+  auto* information = new QmProductInformationGeneric;
+  information->SetUnit(unit);
+  information->SetDefined(kUnitKey, fromCad);
+  o.SetProductInformation(information);
+  if (v >= kProductDataVersion) {
+    char c = 0;
+    int32_t type = 0;
+    if (!reader.ReadCharacter(&c) || !reader.ReadInteger(&type)) return static_cast<uint32_t>(Fail(reader, __LINE__));
+    o.m_sLoadState.m_uiFlags = (static_cast<uint8_t>(c) & ~kFlagBehaviour) | behaviour;
+    o.m_sLoadState.m_iLoadLevel = -2;
+    switch (type) {
+      case 1: o.m_sLoadState.m_iLoadLevel = 5; break;
+      case 2: o.m_sLoadState.m_iLoadLevel = -1; break;
+      case 3: o.m_sLoadState.m_uiFlags |= kFlagTypeThree; break;
+      case 4: o.m_sLoadState.m_iLoadLevel = 4; break;
+      default: break;
+    }
+  } else {
+    bool old = false;
+    if (!reader.ReadBit(&old)) return static_cast<uint32_t>(Fail(reader, __LINE__));
+    SetFlag(o.m_sLoadState.m_uiFlags, kFlagOldProduct, old);
+  }
+  bool hasLocation = false;
+  if (!reader.ReadBoolean(&hasLocation)) return static_cast<uint32_t>(Fail(reader, __LINE__));
+  if (hasLocation) {
+    uint32_t code = 0;
+    QmTransformation3d* location = nullptr;
+    if (!reader.ReadUnsignedInteger(&code)) return static_cast<uint32_t>(Fail(reader, __LINE__));
+    if (!QmPRCTransformations::ReadByCode(reader, code, location)) return 0;
+    if (location != nullptr) o.SetLocation(location);
+  }
+  if (!ReadList(reader, [&](QmPRCAllBase* e) {
+        if (IsOf(e, qm::ident::TypeOf<qm::ident::QmStepEntityReference>()))
+          o.AddEntityReference(static_cast<QmStepEntityReference*>(e));
+      }))
+    return 0;
+  uint32_t dropped = 0;
+  OccurrenceOwner owner{o};
+  if (!ReadMarkups(owner, reader, dropped)) return 0;
+  if (!ReadList(reader, [&](QmPRCAllBase* e) {
+        if (IsOf(e, qm::ident::TypeOf<qm::ident::QmView>())) o.AddView(static_cast<QmView*>(e));
+      }))
+    return 0;
+  bool hasFilter = false;
+  if (!reader.ReadBoolean(&hasFilter)) return static_cast<uint32_t>(Fail(reader, __LINE__));
+  if (hasFilter) {
+    // The occurrence owns its filter alone: the filter is made here and
+    // handed over before anyone counts it (a counted one would be copied,
+    // and references waiting for their targets would stay with the copy's
+    // original).
+    uint32_t code = 0;
+    if (!reader.ReadUnsignedInteger(&code)) return static_cast<uint32_t>(Fail(reader, __LINE__));
+    const QmPRCEntityClass* row = QmPRCEntityFactory::Find(code);
+    if (code != kFilter || row == nullptr) {
+      if (code != 0 && !reader.SkipUnknownEntity(code)) return 0;
+    } else {
+      QmPRCAllBase* filter = row->create();
+      if (row->read(*filter, reader) == 0) {
+        delete filter;
+        return static_cast<uint32_t>(Fail(reader, __LINE__));
+      }
+      o.SetEntityFilter(static_cast<QmFilter*>(filter));
+    }
+  }
+  if (!ReadList(reader, [&](QmPRCAllBase* e) {
+        if (IsOf(e, qm::ident::TypeOf<qm::ident::QmFilter>())) o.AddDisplayFilter(static_cast<QmFilter*>(e));
+      }))
+    return 0;
+  if (v >= kSceneParametersVersion) {
+    uint32_t count = 0;
+    if (!reader.ReadUnsignedInteger(&count)) return static_cast<uint32_t>(Fail(reader, __LINE__));
+    for (uint32_t i = 0; i < count; ++i) {
+      uint32_t code = 0;
+      if (!reader.ReadUnsignedInteger(&code)) return static_cast<uint32_t>(Fail(reader, __LINE__));
+      if (code != kSceneDisplayParameters) {
+        if (code != 0 && !reader.SkipUnknownEntity(code)) return 0;
+        continue;
+      }
+      QmCstPtr<QmSceneDisplayParameters> scene(new QmSceneDisplayParameters());
+      if (!QmSceneStream::DeserializePRC(*scene, reader)) return 0;
+      o.AddSceneDisplayParameters(scene.Get());
+    }
+  } else if (!ReadOlderSceneList(reader)) {
+    return 0;
+  }
+  if (!reader.SkipSchemaContent(kOccurrence)) return static_cast<uint32_t>(Fail(reader, __LINE__));
+  bool parse = false;
+  uint32_t bits = 0;
+  if (!QmPRCBaseContent::BeginUserData(o, reader, true, parse, bits)) return 0;
+  if (parse) {
+    QmDeserializationNestedRead nested(reader);
+    if (!ReadOccurrenceKernelFields(o, reader)) return 0;
+  }
+  // Streams whose blocks list no cameras: the occurrence takes those
+  // collected from the scene settings read so far.
+  if (reader.GetKernelVersion() < kCamerasVersion) {
+    std::vector<QmCstPtr<QmCamera>>& collected = data->GetIndexMaps().m_apCameras;
+    for (const auto& camera : collected) o.AddCamera(camera.Get());
+    collected.clear();
+  }
+  return 1;
+}
+
+uint32_t PrepareOccurrence(QmPRCAllBase& entity, QmSerialization& writer) {
+  auto& o = static_cast<QmProductOccurrence&>(entity);
+  QmPRCBaseContent::PrepareStep(o, writer);
+  if (QmSerializationHelper* data = writer.GetFileWriteData()) data->RegisterEntity(&o);
+  if (writer.IsSingleStructure()) return 0;
+  if (QmTransformation3d* location = o.GetLocation()) location->PrepareSerializationPRC(writer);
+  for (uint32_t i = 0; i < o.m_aEntityReferences.GetCount(); ++i)
+    QmPRCEntityFactory::Prepare(o.m_aEntityReferences.GetAt(i), writer);
+  for (uint32_t i = 0; i < o.m_aAnnotationEntities.GetCount(); ++i)
+    QmPRCEntityFactory::Prepare(o.m_aAnnotationEntities.GetAt(i), writer);
+  for (uint32_t i = 0; i < o.m_aViews.GetCount(); ++i) QmPRCEntityFactory::Prepare(o.m_aViews.GetAt(i), writer);
+  QmPRCEntityFactory::Prepare(o.GetEntityFilter(), writer);
+  for (uint32_t i = 0; i < o.m_aDisplayFilters.GetCount(); ++i)
+    QmPRCEntityFactory::Prepare(o.m_aDisplayFilters.GetAt(i), writer);
+  for (uint32_t i = 0; i < o.m_aSceneDisplayParameters.GetCount(); ++i)
+    if (QmSceneDisplayParameters* scene = o.m_aSceneDisplayParameters.GetAt(i))
+      QmSceneStream::PrepareSerializationPRC(*scene, writer);
+  // The occurrence's cameras join the file structure's camera table (each
+  // once), which its block names them by.
+  for (uint32_t i = 0; i < o.m_aCameras.GetCount(); ++i) {
+    QmCamera* camera = o.m_aCameras.GetAt(i);
+    QmSerializationHelper* data = CameraTableOwner(writer.GetFileWriteData());
+    if (camera == nullptr || data == nullptr) continue;
+    QmPRCBaseContent::PrepareBase(*camera, writer);
+    if (CameraPosition(camera, writer) == 0) data->GetGraphicsTables().m_apCameras.emplace_back(camera);
+  }
+  if (QmNorme* standard = o.GetDraftingStandard()) {
+    OwnerWriteScope scope(writer);
+    QmStandardStream::PrepareSerialization(*standard, writer);
+  }
+  {
+    SubContextScope scope(writer);
+    const auto& placements = o.GetAssemblyPlacements();
+    for (uint32_t i = 0; i < placements.GetCount(); ++i)
+      if (auto* placement = placements.GetAt(i)) QmKinematicsStream::PrepareSerializationPRC(*placement, writer);
+  }
+  {
+    const auto& entities = o.GetFeatureBasedEntities();
+    for (uint32_t i = 0; i < entities.GetCount(); ++i)
+      if (auto* entity = entities.GetAt(i)) QmPRCRepresentationItems::PrepareFeatureBasedEntity(*entity, writer);
+  }
+  if (QmPublicationSet* publications = o.GetPublications()) QmPublicationStream::PrepareSet(*publications, writer);
+  for (uint32_t i = 0; i < o.m_aLayers.GetCount(); ++i)
+    if (QmLayer* layer = o.m_aLayers.GetAt(i)) QmLayerStream::PrepareSerializationPRC(*layer, writer);
+  return 0;
+}
+
+// ---- part definitions ------------------------------------------------------------------------
+
+void WriteBox(const QmgBox& box, QmSerialization& writer) {
+  writer.WriteDouble(box.m_min.m_dX);
+  writer.WriteDouble(box.m_min.m_dY);
+  writer.WriteDouble(box.m_min.m_dZ);
+  writer.WriteDouble(box.m_max.m_dX);
+  writer.WriteDouble(box.m_max.m_dY);
+  writer.WriteDouble(box.m_max.m_dZ);
+}
+
+bool ReadBox(QmgBox& box, QmDeserialization& reader) {
+  return reader.ReadDouble(&box.m_min.m_dX) && reader.ReadDouble(&box.m_min.m_dY) &&
+         reader.ReadDouble(&box.m_min.m_dZ) && reader.ReadDouble(&box.m_max.m_dX) &&
+         reader.ReadDouble(&box.m_max.m_dY) && reader.ReadDouble(&box.m_max.m_dZ);
+}
+
+uint32_t WritePart(QmPRCAllBase& entity, QmSerialization& writer) {
+  auto& part = static_cast<QmPartDefinition&>(entity);
+  if (writer.GetModelFile() == nullptr) return 0;
+  writer.WriteUnsignedInteger(kPart);
+  QmPRCBaseContent::WriteStep(part, writer);
+  if (writer.IsSingleStructure()) return 1;
+  WriteBox(part.m_oBoundingBox, writer);
+  writer.WriteUnsignedInteger(part.m_aRepresentationItems.GetCount());
+  for (uint32_t i = 0; i < part.m_aRepresentationItems.GetCount(); ++i) {
+    if (const QmRepresentationItem* item = part.m_aRepresentationItems.GetAt(i)) writer.CountWrittenItem(*item);
+    QmPRCRepresentationItems::WriteItem(part.m_aRepresentationItems.GetAt(i), writer);
+    if (writer.IsCancelledOrFailed()) return 0;
+  }
+  WriteMarkups(part.m_aAnnotationEntities, writer);
+  WriteList(part.m_aViews, writer);
+  if (writer.WriteUserData(kQmPRCUserDataKind, &part)) return 1;
+  QmSerializationNestedBlock block(writer);
+  // The entities that travel only in the kernel's native form: each with
+  // its type id and content (null entries have no form and are left out).
+  uint32_t natives = 0;
+  for (uint32_t i = 0; i < part.m_aItemCompanions.GetCount(); ++i)
+    if (part.m_aItemCompanions.GetAt(i) != nullptr) ++natives;
+  writer.WriteUnsignedInteger(natives);
+  for (uint32_t i = 0; i < part.m_aItemCompanions.GetCount(); ++i)
+    if (QmStep* native = part.m_aItemCompanions.GetAt(i)) QmNativeEntityFactory::Write(*native, writer);
+  block.End();
+  return 1;
+}
+
+uint32_t ReadPartContent(QmPartDefinition& part, QmDeserialization& reader) {
+  QmDeserializationHelper* data = reader.GetFileReadData();
+  if (data == nullptr) return static_cast<uint32_t>(Fail(reader, __LINE__));
+  if (!QmPRCBaseContent::ReadStep(part, reader)) return 0;
+  data->EnterReadEntity(&part);
+  data->GetTreeRecords().m_aParts.emplace_back(&part);
+  if (reader.IsSingleStructure()) return 1;
+  if (!ReadBox(part.m_oBoundingBox, reader)) return static_cast<uint32_t>(Fail(reader, __LINE__));
+  uint32_t count = 0;
+  if (!reader.ReadUnsignedInteger(&count)) return static_cast<uint32_t>(Fail(reader, __LINE__));
+  for (uint32_t i = 0; i < count; ++i) {
+    QmCstPtr<QmRepresentationItem> item;
+    if (!QmPRCRepresentationItems::ReadItem(reader, item)) return 0;
+    if (item.Get() != nullptr) part.m_aRepresentationItems.Append(item.Get());
+  }
+  uint32_t dropped = 0;
+  PartOwner owner{part};
+  if (!ReadMarkups(owner, reader, dropped)) return 0;
+  if (!ReadList(reader, [&](QmPRCAllBase* e) {
+        if (IsOf(e, qm::ident::TypeOf<qm::ident::QmView>())) part.AddView(static_cast<QmView*>(e));
+      }))
+    return 0;
+  if (!reader.SkipSchemaContent(kPart)) return static_cast<uint32_t>(Fail(reader, __LINE__));
+  bool parse = false;
+  uint32_t bits = 0;
+  if (!QmPRCBaseContent::BeginUserData(part, reader, true, parse, bits)) return 0;
+  if (!parse || bits == 0) return 1;
+  QmDeserializationNestedRead nested(reader);
+  uint32_t natives = 0;
+  if (!reader.ReadUnsignedInteger(&natives)) return static_cast<uint32_t>(Fail(reader, __LINE__));
+  // Entities are appended as they are read: a count past the stream
+  // reserves nothing ahead.
+  for (uint32_t i = 0; i < natives; ++i) {
+    QmCstPtr<QmStep> native;
+    uint32_t typeId = 0;
+    if (!QmNativeEntityFactory::ReadEntity(reader, native, typeId)) return static_cast<uint32_t>(Fail(reader, __LINE__));
+    part.m_aItemCompanions.Append(native.Get());
+  }
+  return 1;
+}
+
+// Streams of kernels before the occurrences carried feature-based
+// entities kept them in sets of the part with feature data: each such set
+// gives a feature-based entity (the set's feature parameters, its two item
+// lists, a copy of its graphics and its entity), which every occurrence of
+// the part receives.
+void TakeFeatureEntitiesOfSets(QmPartDefinition& part, QmPRCTreeRecords& tree) {
+  for (uint32_t i = 0; i < part.m_aRepresentationItems.GetCount(); ++i) {
+    QmRepresentationItem* item = part.m_aRepresentationItems.GetAt(i);
+    if (!IsOf(item, qm::ident::TypeOf<qm::ident::QmSet>())) continue;
+    const QmSetExtraData* extra = static_cast<QmSet*>(item)->m_pExtraData.Get();
+    if (extra == nullptr) continue;
+    QmCstPtr<QmFeatureBasedEntity> entity(new QmFeatureBasedEntity);
+    entity->m_apParameters = extra->m_apParameters;
+    entity->m_apItems = extra->m_apItems;
+    entity->m_apSecondItems = extra->m_apSecondItems;
+    if (item->GetGraphics() != nullptr) entity->SetGraphics(new QmGraphics(*item->GetGraphics()));
+    entity->m_pEntity = extra->m_pEntity;
+    tree.AddPartFeatureEntity(&part, entity.Get());
+  }
+}
+
+uint32_t ReadPart(QmPRCAllBase& entity, QmDeserialization& reader) {
+  auto& part = static_cast<QmPartDefinition&>(entity);
+  if (ReadPartContent(part, reader) == 0) return 0;
+  if (reader.GetKernelVersion() < kFeatureEntitiesVersion && reader.GetFileReadData() != nullptr)
+    TakeFeatureEntitiesOfSets(part, reader.GetFileReadData()->GetTreeRecords());
+  return 1;
+}
+
+uint32_t PreparePart(QmPRCAllBase& entity, QmSerialization& writer) {
+  auto& part = static_cast<QmPartDefinition&>(entity);
+  QmPRCBaseContent::PrepareStep(part, writer);
+  if (QmSerializationHelper* data = writer.GetFileWriteData()) data->RegisterEntity(&part);
+  for (uint32_t i = 0; i < part.m_aRepresentationItems.GetCount(); ++i)
+    QmPRCEntityFactory::Prepare(part.m_aRepresentationItems.GetAt(i), writer);
+  for (uint32_t i = 0; i < part.m_aAnnotationEntities.GetCount(); ++i)
+    QmPRCEntityFactory::Prepare(part.m_aAnnotationEntities.GetAt(i), writer);
+  for (uint32_t i = 0; i < part.m_aViews.GetCount(); ++i) QmPRCEntityFactory::Prepare(part.m_aViews.GetAt(i), writer);
+  SubContextScope scope(writer);
+  for (uint32_t i = 0; i < part.m_aItemCompanions.GetCount(); ++i)
+    if (QmStep* native = part.m_aItemCompanions.GetAt(i)) QmNativeEntityFactory::Prepare(*native, writer);
+  return 0;
+}
+
+const bool g_bTreeRegistered = [] {
+  QmPRCEntityFactory::Register(kOccurrence, {kFamily, []() -> QmPRCAllBase* { return new QmProductOccurrence; },
+                                             &ReadOccurrence, &WriteOccurrence, &PrepareOccurrence});
+  QmPRCEntityFactory::Register(
+      kPart, {kFamily, []() -> QmPRCAllBase* { return new QmPartDefinition; }, &ReadPart, &WritePart, &PreparePart});
+  return true;
+}();
+
+}  // namespace
+
+int QmPRCProductTree::ReadUnit(QmDeserialization& reader, bool& fromCad, double& unit) {
+  return reader.ReadBit(&fromCad) && reader.ReadDouble(&unit) ? 1 : Fail(reader, __LINE__);
+}
+
+void QmPRCProductTree::WriteUnit(const QmProductInformation* information, QmSerialization& writer) {
+  ::WriteUnit(information, writer);
+}

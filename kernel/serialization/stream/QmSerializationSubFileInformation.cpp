@@ -1,0 +1,3 @@
+#include "serialization/stream/QmSerializationSubFileInformation.h"
+
+QmSerializationSubFileInformation::~QmSerializationSubFileInformation() = default;

@@ -1,0 +1,6 @@
+#include "serialization/tessellation/QmCompressedTessellationServices.h"
+
+QmCompressedTessellationServices& CompressedTessellationServices() {
+  static QmCompressedTessellationServices services;
+  return services;
+}

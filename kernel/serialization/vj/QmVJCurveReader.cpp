@@ -1,3 +1,0 @@
-#include "serialization/vj/QmVJCurveReader.h"
-
-QmVJCurveReader::~QmVJCurveReader() = default;

@@ -1,3 +1,0 @@
-#include "serialization/vj/QmVJCurveWriter.h"
-
-QmVJCurveWriter::~QmVJCurveWriter() = default;

@@ -1,5 +1,0 @@
-#include "serialization/vj/QmVJEdge.h"
-
-QM_CHECK_IDENTITY(QmVJEdge, QmTarget);
-
-QmVJEdge::~QmVJEdge() = default;

@@ -1,0 +1,209 @@
+// The Huffman coder of the compressed tessellation form: optimal code
+// lengths, the deterministic tree, the section layout, signed and unsigned
+// alphabets, and the refusal of malformed sections.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <queue>
+#include <random>
+#include <vector>
+
+#include "serialization/compressedtess/THuffman.h"
+
+namespace {
+
+// Cost of an optimal prefix code (sum of the merged weights).
+uint64_t OptimalCost(std::vector<uint64_t> weights) {
+  std::priority_queue<uint64_t, std::vector<uint64_t>, std::greater<>> q(weights.begin(), weights.end());
+  uint64_t cost = 0;
+  while (q.size() > 1) {
+    const uint64_t a = q.top();
+    q.pop();
+    const uint64_t b = q.top();
+    q.pop();
+    cost += a + b;
+    q.push(a + b);
+  }
+  return cost;
+}
+
+std::vector<char> FromFrequencies(const std::vector<uint32_t>& frequencies) {
+  std::vector<char> symbols;
+  for (uint32_t i = 0; i < frequencies.size(); ++i)
+    for (uint32_t k = 0; k < frequencies[i]; ++k) symbols.push_back(static_cast<char>(i));
+  return symbols;
+}
+
+std::vector<char> RoundTrip(uint8_t width, bool unsignedSymbols, const std::vector<char>& symbols, bool* ok) {
+  THuffman<char> encoder(width, unsignedSymbols, symbols);
+  *ok = encoder.Encode();
+  if (!*ok) return {};
+  THuffman<char> decoder(width, unsignedSymbols, encoder.GetBits());
+  *ok = decoder.Decode();
+  return decoder.GetSymbols();
+}
+
+}  // namespace
+
+TEST(THuffman, KnownFrequenciesGiveOptimalCodeLengths) {
+  const std::vector<std::vector<uint32_t>> tables = {
+      {45, 13, 12, 16, 9, 5},                    // the classic example: lengths 1, 3, 3, 3, 4, 4
+      {1, 1, 2, 3, 5, 8, 13, 21, 34, 55, 89},    // Fibonacci weights: the deepest tree
+      {7, 7, 7, 7, 7, 7, 7, 7},                  // equal weights: all codes of one length
+      {100, 1},
+  };
+  for (const auto& frequencies : tables) {
+    SCOPED_TRACE(frequencies.size());
+    THuffman<char> h(6, true, FromFrequencies(frequencies));
+    ASSERT_TRUE(h.Encode());
+    uint64_t cost = 0;
+    std::vector<uint64_t> weights;
+    for (uint32_t i = 0; i < frequencies.size(); ++i) {
+      const HuffmanCodeEntry* e = h.GetEntry(i);
+      ASSERT_NE(e, nullptr);
+      ASSERT_GE(e->m_ucLength, 2u) << "marker bit and at least one path bit";
+      EXPECT_EQ(e->m_aCode[0] >> (e->m_ucLength - 1), 1u) << "every code starts with its marker";
+      cost += uint64_t{frequencies[i]} * (e->m_ucLength - 1u);
+      weights.push_back(frequencies[i]);
+    }
+    EXPECT_EQ(cost, OptimalCost(weights));
+  }
+  THuffman<char> classic(6, true, FromFrequencies({45, 13, 12, 16, 9, 5}));
+  ASSERT_TRUE(classic.Encode());
+  const uint8_t expected[] = {2, 4, 4, 4, 5, 5};
+  for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ(classic.GetEntry(i)->m_ucLength, expected[i]) << i;
+}
+
+TEST(THuffman, SmallAlphabetGivesTheDocumentedCodesAndTableBits) {
+  // Values 0, 1, 2 with frequencies 1, 1, 2 in a 2-bit unsigned alphabet.
+  THuffman<char> h(2, true, std::vector<char>{0, 1, 2, 2});
+  ASSERT_TRUE(h.Encode());
+  EXPECT_EQ(h.GetEntry(0)->m_aCode[0], 0b100u);
+  EXPECT_EQ(h.GetEntry(1)->m_aCode[0], 0b101u);
+  EXPECT_EQ(h.GetEntry(2)->m_aCode[0], 0b11u);
+  EXPECT_EQ(h.GetEntry(2)->m_ucLength, 2u);
+  QmVJBitBuffer bits = h.GetBits();
+  bits.RewindRead();
+  uint32_t v = 0;
+  auto next = [&](uint32_t n) {
+    EXPECT_TRUE(bits.ReadBits(n, &v));
+    return v;
+  };
+  EXPECT_EQ(next(3), 3u);  // used symbols in width + 1 bits
+  EXPECT_EQ(next(8), 3u);  // length-field width for a longest code of 3
+  const uint32_t entries[3][3] = {{0, 3, 0b100}, {1, 3, 0b101}, {2, 2, 0b11}};
+  for (const auto& e : entries) {
+    EXPECT_EQ(next(2), e[0]);
+    EXPECT_EQ(next(3), e[1]);
+    EXPECT_EQ(next(e[1]), e[2]);
+  }
+  EXPECT_EQ(next(32), 4u);
+  // Codes most significant bit first: 100 101 11 11.
+  for (uint32_t bit : {1, 0, 0, 1, 0, 1, 1, 1, 1, 1}) EXPECT_EQ(static_cast<uint32_t>(bits.ReadBit()), bit);
+  EXPECT_EQ(bits.ReadBit(), -1);
+}
+
+TEST(THuffman, EmptyOneSymbolSignedAndWideArraysRoundTrip) {
+  bool ok = false;
+  EXPECT_TRUE(RoundTrip(6, false, {}, &ok).empty());
+  EXPECT_TRUE(ok);
+  // One value: code 1 of length 1, length field of width 1, one bit per symbol.
+  const std::vector<char> same(9, 5);
+  THuffman<char> one(8, true, same);
+  ASSERT_TRUE(one.Encode());
+  EXPECT_EQ(one.GetEntry(5)->m_ucLength, 1u);
+  EXPECT_EQ(one.GetEntry(5)->m_aCode[0], 1u);
+  EXPECT_EQ(one.GetBits().GetBitCount(), 9u + 8u + (8u + 1u + 1u) + 32u + 9u);
+  EXPECT_EQ(RoundTrip(8, true, same, &ok), same);
+  EXPECT_TRUE(ok);
+  // -1 in a 6-bit signed alphabet is table index 63 and comes back as -1;
+  // read as unsigned, index 63 is 63.
+  THuffman<char> s(6, false, std::vector<char>{-1, -1, 3, -32, 31});
+  EXPECT_EQ(s.TableIndex(-1), 63u);
+  ASSERT_TRUE(s.Encode());
+  THuffman<char> back(6, false, s.GetBits());
+  ASSERT_TRUE(back.Decode());
+  EXPECT_EQ(back.GetSymbols(), (std::vector<char>{-1, -1, 3, -32, 31}));
+  THuffman<char> asUnsigned(6, true, s.GetBits());
+  ASSERT_TRUE(asUnsigned.Decode());
+  EXPECT_EQ(asUnsigned.GetSymbols()[0], 63);
+  // Random arrays of both instantiations.
+  std::mt19937 random(7);
+  std::vector<char> bytes(5000);
+  for (char& c : bytes) c = static_cast<char>(random() % 200);
+  EXPECT_EQ(RoundTrip(8, true, bytes, &ok), bytes);
+  EXPECT_TRUE(ok);
+  std::vector<short> shorts(3000);
+  for (short& c : shorts) c = static_cast<short>(random() % 40000);
+  THuffman<short> wide(16, true, shorts);
+  ASSERT_TRUE(wide.Encode());
+  THuffman<short> wideBack(16, true, wide.GetBits());
+  ASSERT_TRUE(wideBack.Decode());
+  EXPECT_EQ(wideBack.GetSymbols(), shorts);
+}
+
+TEST(THuffman, EqualWeightsPutTheSmallerIndexLeft) {
+  THuffman<char> h(8, true, std::vector<char>{9, 4, 9, 4});
+  ASSERT_TRUE(h.Encode());
+  EXPECT_EQ(h.GetEntry(4)->m_aCode[0], 0b10u);
+  EXPECT_EQ(h.GetEntry(9)->m_aCode[0], 0b11u);
+}
+
+TEST(THuffman, MalformedSectionsFail) {
+  THuffman<char> good(2, true, std::vector<char>{0, 1, 2, 2});
+  ASSERT_TRUE(good.Encode());
+  const QmVJBitBuffer& bits = good.GetBits();
+  // Every truncation of a valid section fails (or, at the full length, decodes).
+  for (uint64_t keep = 0; keep < bits.GetBitCount(); ++keep) {
+    QmVJBitBuffer cut;
+    QmVJBitBuffer copy = bits;
+    copy.RewindRead();
+    for (uint64_t i = 0; i < keep; ++i) cut.AppendBit(static_cast<uint32_t>(copy.ReadBit()));
+    cut.Flush();
+    THuffman<char> h(2, true, cut);
+    EXPECT_FALSE(h.Decode()) << keep;
+  }
+  auto section = [](uint32_t length, uint32_t marker) {
+    QmVJBitBuffer b;
+    b.WriteBits(1, 3);       // one entry (2-bit alphabet)
+    b.WriteBits(8, 8);       // lengths in 8 bits
+    b.WriteBits(1, 2);       // index 1
+    b.WriteBits(length, 8);  // its code length
+    for (uint32_t i = 0; i < length; ++i) b.AppendBit(i + 1 == length ? 1 : 0);
+    b.WriteBits(1, 32);      // one symbol
+    b.AppendBit(marker);
+    b.Flush();
+    return b;
+  };
+  {
+    THuffman<char> h(2, true, section(129, 1));
+    EXPECT_FALSE(h.ReadCodeTable()) << "a code length above 128";
+  }
+  {
+    THuffman<char> h(2, true, section(128, 1));
+    EXPECT_TRUE(h.ReadCodeTable()) << "128 is accepted";
+  }
+  {
+    THuffman<char> h(2, true, section(1, 0));
+    EXPECT_FALSE(h.Decode()) << "marker bit 0";
+  }
+  {
+    THuffman<char> h(2, true, section(1, 1));
+    ASSERT_TRUE(h.Decode());
+    EXPECT_EQ(h.GetSymbols(), std::vector<char>{1});
+  }
+  {
+    // A symbol count far beyond the bits that follow.
+    QmVJBitBuffer b;
+    b.WriteBits(0, 3);
+    b.WriteBits(1, 8);
+    b.WriteBits(0xFFFFFFFFu, 32);
+    b.Flush();
+    THuffman<char> h(2, true, b);
+    EXPECT_FALSE(h.Decode());
+  }
+  // A symbol outside the alphabet fails the count.
+  THuffman<char> outside(2, true, std::vector<char>{0, 1, 7, 2});
+  EXPECT_FALSE(outside.Encode());
+}

@@ -1,0 +1,185 @@
+// The arithmetic shared by both sides of the normal coder and the coder's
+// quantisation on the tolerance grid.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "CompressedTessMeshes.h"
+#include "qmkgeom/QmgMemoryInputStream.h"
+#include "qmkgeom/QmgMemoryOutputStream.h"
+#include "serialization/stream/QmDeserialization.h"
+#include "serialization/stream/QmSerialization.h"
+#include "serialization/compressedbrep/QmVJBitBuffer.h"
+#include "serialization/compressedbrep/QmVJCoderTolerances.h"
+#include "serialization/compressedtess/VJNormalCoding.h"
+
+using namespace vjtesstest;
+
+namespace {
+class VJNormalCoding : public CoderState {};
+constexpr double kPi = 3.14159265358979323846;
+
+bool Same(const PrcPt& a, const PrcPt& b, double eps) {
+  return std::fabs(a.x - b.x) <= eps && std::fabs(a.y - b.y) <= eps && std::fabs(a.z - b.z) <= eps;
+}
+}  // namespace
+
+TEST_F(VJNormalCoding, AnglesSeriesAndLengths) {
+  SetNormalAngleBits(10);
+  EXPECT_EQ(GetNormalAngleMax(), 1023u);
+  EXPECT_DOUBLE_EQ(GetNormalAngleStep(), kPi / 2 / 1023);
+  EXPECT_NEAR(SeriesCos(kPi / 2), 0.0, 1e-15);
+  EXPECT_NEAR(SeriesSin(kPi / 4), std::sin(kPi / 4), 1e-5);
+  for (double x : {-7.0, -3.0, -1.2, -0.3, 0.0, 0.5, 1.4, 2.0, 3.1, 6.0, 12.5}) {
+    EXPECT_NEAR(SeriesCos(x), std::cos(x), 1e-4) << x;
+    EXPECT_NEAR(SeriesSin(x), std::sin(x), 1e-4) << x;
+  }
+  for (const PrcPt& v : {PrcPt(3, 4, 0), PrcPt(1e-5, 0, 0), PrcPt(1e5, 2e5, 2e5), PrcPt(0.1, 0.2, 0.2)})
+    EXPECT_NEAR(VectorLength(v), std::sqrt(v.Dot(v)), 1e-15 * std::sqrt(v.Dot(v)));
+  // Halfway between two codes keeps the lower one.
+  uint32_t t = 0, p = 0;
+  QuantizeAngles(2.5 * GetNormalAngleStep(), 2.6 * GetNormalAngleStep(), t, p);
+  EXPECT_EQ(t, 2u);
+  EXPECT_EQ(p, 3u);
+  QuantizeAngles(kPi / 2, kPi, t, p);
+  EXPECT_EQ(t, 1023u);
+  EXPECT_EQ(p, 1023u) << "clamped to the largest code";
+  // A vector of length 1e-8 does not normalise and stays as it is.
+  PrcPt tiny(1e-8, 0, 0);
+  EXPECT_EQ(tiny.Normalize(), -1);
+  EXPECT_EQ(tiny.x, 1e-8);
+}
+
+TEST_F(VJNormalCoding, CornerFrameAxisByTheTriangleShape) {
+  struct Case {
+    PrcPt p0, p1, p2;
+    PrcPt e1;
+  };
+  const double h = std::sqrt(3.0) / 2;
+  const Case cases[] = {
+      {PrcPt(0, 0, 0), PrcPt(2, 0, 0), PrcPt(0, 1, 0), PrcPt(1, 0, 0)},               // right angle at P0
+      {PrcPt(0, 0, 0), PrcPt(2, 0, 0), PrcPt(2, 1, 0), PrcPt(0, 1, 0)},               // right angle at P1
+      {PrcPt(0, 0, 0), PrcPt(1, 0, 0), PrcPt(0.5, h, 0), PrcPt(-0.5, -h, 0)},          // equilateral
+  };
+  for (const Case& c : cases) {
+    VJCornerFrame f;
+    const PrcPt up(0, 0, 1);
+    ASSERT_EQ(ComputeCornerFrame(c.p0, c.p1, c.p2, &up, f), 0);
+    EXPECT_TRUE(Same(f.e1, c.e1, 1e-12)) << f.e1.x << " " << f.e1.y;
+    EXPECT_TRUE(Same(f.e3, up, 1e-12));
+    EXPECT_EQ(f.orientation, 0u);
+    // A reference against the triangle's normal flips e3 and sets the bit.
+    const PrcPt down(0, 0, -1);
+    ASSERT_EQ(ComputeCornerFrame(c.p0, c.p1, c.p2, &down, f), 0);
+    EXPECT_EQ(f.orientation, 1u);
+    EXPECT_TRUE(Same(f.e3, down, 1e-12));
+    EXPECT_NEAR(f.e1.Dot(f.e2), 0.0, 1e-12);
+  }
+  VJCornerFrame f;
+  EXPECT_EQ(ComputeCornerFrame(PrcPt(0, 0, 0), PrcPt(0, 0, 0), PrcPt(1, 0, 0), nullptr, f), -1) << "degenerate";
+}
+
+TEST_F(VJNormalCoding, NormalsRebuildWithinTheAngleStep) {
+  SetNormalAngleBits(10);
+  VJCornerFrame f;
+  ASSERT_EQ(ComputeCornerFrame(PrcPt(0, 0, 0), PrcPt(1, 0, 0), PrcPt(0.2, 0.9, 0), nullptr, f), 0);
+  // Along e3: codes (0, 1023) and e3 itself back.
+  double theta = 0, phi = 0;
+  uint32_t signs = 0, ct = 0, cp = 0;
+  NormalToAngles(f.e3, f, theta, phi, signs);
+  QuantizeAngles(theta, phi, ct, cp);
+  EXPECT_EQ(ct, 0u);
+  EXPECT_EQ(cp, 1023u);
+  EXPECT_TRUE(Same(NormalFromAngles(f, ct, cp, signs), f.e3, 1e-12));
+  // Normals of the upper half space in every quadrant.
+  for (double a = 0.05; a < 2 * kPi; a += 0.4)
+    for (double b = 0.0; b < kPi / 2; b += 0.3) {
+      PrcPt n = f.e1 * (std::cos(a) * std::cos(b)) + f.e2 * (std::sin(a) * std::cos(b)) + f.e3 * std::sin(b);
+      NormalToAngles(n, f, theta, phi, signs);
+      QuantizeAngles(theta, phi, ct, cp);
+      double angle = 0;
+      ASSERT_EQ(AngleBetween(n, NormalFromAngles(f, ct, cp, signs), angle), 0);
+      EXPECT_LE(angle, GetNormalMatchAngle()) << a << " " << b;
+    }
+}
+
+TEST_F(VJNormalCoding, QuantisationOnTheToleranceGrid) {
+  SetVJBaseTolerance(0.5);
+  struct Case {
+    double value;
+    int32_t width, integer, status;
+  };
+  const Case cases[] = {
+      {0.0, 2, 0, 0},   {0.5, 2, 1, 0},   {-0.5, 2, -1, 0}, {0.75, 3, 2, 0},  // a tie goes to the larger
+      {1.4, 4, 3, 0},   {-2.0, 4, -4, 0}, {536870912.0, 32, 1073741824, -1},  // width 32 refused
+      {536870912.5 * 2.1, 31, -1, -1},                                         // beyond 2^30 steps
+  };
+  for (const Case& c : cases) {
+    int32_t w = 0, q = 0;
+    EXPECT_EQ(QuantizeVJValue(c.value, &w, &q), c.status) << c.value;
+    EXPECT_EQ(w, c.width) << c.value;
+    EXPECT_EQ(q, c.integer) << c.value;
+  }
+  EXPECT_EQ(SnapToVJGrid(0.74, 0.5), 0.5);
+  EXPECT_EQ(SnapToVJGrid(-0.75, 0.5), -1.0);
+  EXPECT_EQ(SnapToVJGrid(1e300, 1e-300), 1e300) << "beyond the grid's range";
+  EXPECT_EQ(GetVJUnsignedWidth(0), 1);
+  EXPECT_EQ(GetVJUnsignedWidth(1), 1);
+  EXPECT_EQ(GetVJUnsignedWidth(2), 2);
+  EXPECT_EQ(GetVJUnsignedWidth(5), 4);
+  // -1 in width 2 is the bits 1, 1; the lengthed 5 is 00100 then 0101.
+  std::vector<uint8_t> bytes;
+  {
+    QmgMemoryOutputStream out(bytes);
+    QmSerialization w(&out);
+    w.SetVersion(kStreamVersion);
+    WriteVJSignedValue(w, -1, 2);
+    WriteVJLengthedValue(w, 5);
+    WriteVJSignedValue(w, 0, 1);
+    w.Flush();
+  }
+  ASSERT_GE(bytes.size(), 2u);
+  EXPECT_EQ(bytes[0], 0b11001000u);
+  EXPECT_EQ(bytes[1] & 0b11111000u, 0b10100000u);
+  QmgMemoryInputStream in(bytes.data(), bytes.size());
+  QmDeserialization r(&in, 0, false);
+  int32_t v = 0;
+  uint32_t u = 0;
+  ASSERT_TRUE(ReadVJSignedValue(r, 2, &v));
+  EXPECT_EQ(v, -1);
+  ASSERT_TRUE(ReadVJSizedUnsigned(r, &u));
+  EXPECT_EQ(u, 5u);
+  EXPECT_FALSE(ReadVJSignedValue(r, 33, &v));
+}
+
+TEST_F(VJNormalCoding, BitBufferKeepsItsBitsThroughTheStream) {
+  for (uint32_t count : {0u, 1u, 31u, 32u, 33u, 100u}) {
+    QmVJBitBuffer b;
+    for (uint32_t i = 0; i < count; ++i) b.AppendBit((i * 7 + 3) % 5 < 2 ? 1 : 0);
+    b.Flush();
+    EXPECT_EQ(b.GetBitCount(), count);
+    std::vector<uint8_t> bytes;
+    {
+      QmgMemoryOutputStream out(bytes);
+      QmSerialization w(&out);
+      w.SetVersion(kStreamVersion);
+      b.WriteToStream(w);
+      w.Flush();
+    }
+    QmgMemoryInputStream in(bytes.data(), bytes.size());
+    QmDeserialization r(&in, 0, false);
+    QmVJBitBuffer back;
+    ASSERT_TRUE(back.ReadFromStream(r));
+    ASSERT_EQ(back.GetBitCount(), count);
+    for (uint32_t i = 0; i < count; ++i) EXPECT_EQ(back.ReadBit(), (i * 7 + 3) % 5 < 2 ? 1 : 0);
+    EXPECT_EQ(back.ReadBit(), -1);
+    // Cut short, the buffer does not read.
+    if (bytes.size() > 1) {
+      QmgMemoryInputStream cut(bytes.data(), bytes.size() / 2);
+      QmDeserialization rc(&cut, 0, false);
+      QmVJBitBuffer none;
+      if (count > 8) { EXPECT_FALSE(none.ReadFromStream(rc)); }
+    }
+  }
+}

@@ -1,0 +1,490 @@
+// The product information classes of the single formats: the class each
+// format index makes, their copies, and their own parts of the native
+// record (written after the base record and read back into the same class
+// with the same members).
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "../GraphicsStreamSupport.h"
+#include "core/QmCountedPtrLists.h"
+#include "product/QmProductInformation.h"
+#include "product/QmProductInformationFormats.h"
+#include "product/QmProductInformationGeneric.h"
+#include "product/QmProductLoadState.h"
+#include "qmkgeom/QmKGeomVersion.h"
+#include "serialization/native/QmNativeProductInformation.h"
+#include "tessellation/QmTessData.h"
+#include "support/QmStringText.h"
+
+namespace {
+
+using gfxtest::AcceptedPrefixes;
+using gfxtest::Read;
+using gfxtest::SessionTest;
+using gfxtest::Write;
+using gfxtest::Written;
+
+using ProductInformationFormatsTest = SessionTest;
+
+using qm::test::Text;
+
+// One class of the catalogue: its format index, a fill of its own members
+// with values unlike its defaults, and the check of those values.
+struct FormatCase {
+  const char* name;
+  int32_t index;
+  std::function<void(QmProductInformation&)> fill;
+  std::function<void(const QmProductInformation&)> check;
+};
+
+template <class T>
+FormatCase Case(const char* name, int32_t index, std::function<void(T&)> fill,
+                std::function<void(const T&)> check) {
+  return FormatCase{name, index, [fill](QmProductInformation& info) { fill(dynamic_cast<T&>(info)); },
+                    [check](const QmProductInformation& info) {
+                      const T* own = dynamic_cast<const T*>(&info);
+                      ASSERT_NE(own, nullptr);
+                      check(*own);
+                    }};
+}
+
+std::vector<FormatCase> FormatCases() {
+  using Cat = QmProductInformationCatcorvel;
+  using Cv5 = QmProductInformationCv5corvel;
+  using Ug = QmProductInformationUgcorvel;
+  using Proe = QmProductInformationProecorvel;
+  using Step = QmProductInformationStepcorvel;
+  using Ideas = QmProductInformationIdeascorvel;
+  using JT = QmProductInformationJTcorvel;
+  using Slw = QmProductInformationSlwcorvel;
+  using Cgr = QmProductInformationCgrcorvel;
+  using Xvl = QmProductInformationXvlcorvel;
+  using Top = QmProductInformationTopcorvel;
+  using Sd = QmProductInformationSdcorvel;
+  using Dxml = QmProductInformation3dxmlcorvel;
+  using Inv = QmProductInformationInvcorvel;
+  using Pdf = QmProductInformationPdfcorvel;
+  using U3d = QmProductInformationU3dcorvel;
+  using Se = QmProductInformationSecorvel;
+  return {
+      Case<Cat>(
+          "Cat", 2,
+          [](Cat& o) {
+            o.m_iRevisionIndex = 7;
+            o.m_uiValue1 = 9;
+            o.m_aoTexts[5] = QmString(u"rev");
+          },
+          [](const Cat& o) {
+            EXPECT_EQ(o.m_iRevisionIndex, 7);
+            EXPECT_EQ(o.m_uiValue1, 9u);
+            EXPECT_EQ(Text(o.m_aoTexts[5]), u"rev");
+          }),
+      Case<Cv5>(
+          "Cv5", 3,
+          [](Cv5& o) {
+            o.m_oPartNumber = QmString(u"PN-1");
+            o.m_ullValue = 0x123456789ABCull;
+            o.m_usKind = 4;
+            o.m_oDefinition = QmString(u"def");
+            o.m_ucFlags = 3;
+          },
+          [](const Cv5& o) {
+            EXPECT_EQ(Text(o.m_oPartNumber), u"PN-1");
+            EXPECT_EQ(o.m_ullValue, 0x123456789ABCull);
+            EXPECT_EQ(o.m_usKind, 4u);
+            EXPECT_EQ(Text(o.m_oDefinition), u"def");
+            EXPECT_EQ(o.m_ucFlags, 3u);
+          }),
+      Case<Ug>(
+          "Ug", 5,
+          [](Ug& o) {
+            o.m_oTexts[3] = QmString(u"u");
+            o.m_dScale = 25.4;
+            o.m_oReferenceSet = QmString(u"BODY");
+            o.m_aValues = {1.5, 2.5};
+            o.m_oAttributes[TString("k")] = TString("v");
+            o.m_oReferenceSets[TString("rs")] = TString("body");
+          },
+          [](const Ug& o) {
+            EXPECT_EQ(Text(o.m_oTexts[3]), u"u");
+            EXPECT_EQ(o.m_dScale, 25.4);
+            EXPECT_EQ(Text(o.m_oReferenceSet), u"BODY");
+            EXPECT_EQ(o.m_aValues, (std::vector<double>{1.5, 2.5}));
+            ASSERT_EQ(o.m_oAttributes.size(), 1u);
+            EXPECT_STREQ(o.m_oAttributes.begin()->second.GetText(), "v");
+            EXPECT_TRUE(o.m_oExpressions.empty());
+            ASSERT_EQ(o.m_oReferenceSets.size(), 1u);
+            EXPECT_STREQ(o.m_oReferenceSets.begin()->first.GetText(), "rs");
+          }),
+      Case<Proe>(
+          "Proe", 16,
+          [](Proe& o) {
+            o.m_uiValue = 5;
+            o.m_oText = QmString(u"proe");
+          },
+          [](const Proe& o) {
+            EXPECT_EQ(o.m_uiValue, 5u);
+            EXPECT_EQ(Text(o.m_oText), u"proe");
+          }),
+      Case<Step>(
+          "Step", 18,
+          [](Step& o) {
+            o.m_dScale = 0.5;
+            o.m_dTolerance = 1e-4;
+            o.m_uiValue = 11;
+          },
+          [](const Step& o) {
+            EXPECT_EQ(o.m_dScale, 0.5);
+            EXPECT_EQ(o.m_dTolerance, 1e-4);
+            EXPECT_EQ(o.m_uiValue, 11u);
+          }),
+      Case<Ideas>(
+          "Ideas", 19,
+          [](Ideas& o) {
+            o.m_auiValues[2] = 3;
+            o.m_oAdditionalInfo.m_oText = QmString(u"ideas");
+            o.m_oAdditionalInfo.m_aiValues[1] = 8;
+            o.m_oAdditionalInfo.m_aIndexes.Append(4);
+            o.m_oAdditionalInfo.m_aIndexes.Append(-5);
+            o.m_oAdditionalInfo.m_iLast = 6;
+            o.m_oGeneric.SetUnit(25.4);
+            o.m_oGeneric.SetDefined(kQmProductKeyUnit, true);
+            o.m_oGeneric.SetSecondName(QmString(u"generic"));
+          },
+          [](const Ideas& o) {
+            EXPECT_EQ(o.m_auiValues[2], 3u);
+            EXPECT_EQ(Text(o.m_oAdditionalInfo.m_oText), u"ideas");
+            EXPECT_EQ(o.m_oAdditionalInfo.m_aiValues[1], 8);
+            ASSERT_EQ(o.m_oAdditionalInfo.m_aIndexes.GetCount(), 2u);
+            EXPECT_EQ(o.m_oAdditionalInfo.m_aIndexes[1], -5);
+            EXPECT_EQ(o.m_oAdditionalInfo.m_iLast, 6);
+            EXPECT_EQ(o.m_oGeneric.GetUnit(), 25.4);
+            EXPECT_EQ(o.m_oGeneric.GetDefinedKeys(), kQmProductKeyUnit);
+            EXPECT_EQ(Text(o.m_oGeneric.m_oText), u"generic");
+          }),
+      Case<JT>(
+          "JT", 20,
+          [](JT& o) {
+            o.m_dScale = 0.001;
+            o.m_usFlags = 0x8001;
+          },
+          [](const JT& o) {
+            EXPECT_EQ(o.m_dScale, 0.001);
+            EXPECT_EQ(o.m_usFlags, 0x8001u);
+          }),
+      Case<Slw>(
+          "Slw", 22,
+          [](Slw& o) {
+            o.m_oTexts[1] = QmString(u"cfg");
+            o.m_oAdditional.m_oMaterial = QmString(u"steel");
+            o.m_oAdditional.m_iConfigurationIndex = 2;
+            o.m_oAdditional.m_dScale = 0.25;
+            o.m_oAdditional.m_ucFlags = 1;
+            o.m_aRecords.Append(QmSlwStringRecord{QmString(u"key"), QmString(u"value")});
+            o.m_aValues = {3, 4};
+          },
+          [](const Slw& o) {
+            EXPECT_EQ(Text(o.m_oTexts[1]), u"cfg");
+            EXPECT_EQ(Text(o.m_oAdditional.m_oMaterial), u"steel");
+            EXPECT_EQ(o.m_oAdditional.m_iConfigurationIndex, 2);
+            EXPECT_EQ(o.m_oAdditional.m_dScale, 0.25);
+            EXPECT_EQ(o.m_oAdditional.m_ucFlags, 1u);
+            ASSERT_EQ(o.m_aRecords.GetCount(), 1u);
+            EXPECT_EQ(Text(o.m_aRecords[0].m_oValue), u"value");
+            EXPECT_EQ(o.m_aValues, (std::vector<uint32_t>{3, 4}));
+          }),
+      Case<Cgr>("Cgr", 23, [](Cgr&) {}, [](const Cgr&) {}),
+      Case<Xvl>(
+          "Xvl", 25, [](Xvl& o) { o.m_oText = QmString(u"xvl"); },
+          [](const Xvl& o) { EXPECT_EQ(Text(o.m_oText), u"xvl"); }),
+      Case<Top>(
+          "Top", 27, [](Top& o) { o.m_uiValue = 12; }, [](const Top& o) { EXPECT_EQ(o.m_uiValue, 12u); }),
+      Case<Sd>(
+          "Sd", 28, [](Sd& o) { o.m_uiValue = 13; }, [](const Sd& o) { EXPECT_EQ(o.m_uiValue, 13u); }),
+      Case<Dxml>(
+          "3dxml", 29, [](Dxml& o) { o.m_uiValue = 14; }, [](const Dxml& o) { EXPECT_EQ(o.m_uiValue, 14u); }),
+      Case<Inv>(
+          "Inv", 30,
+          [](Inv& o) {
+            o.m_ucKind = 2;
+            o.m_uiValue = 9;
+            o.m_aucIdentifier[15] = 0xAB;
+            o.m_aFirstIndexes.Append(7);
+            o.m_aSecondIndexes.Append(-3);
+            o.m_dTolerance = 3.5;
+          },
+          [](const Inv& o) {
+            EXPECT_EQ(o.m_ucKind, 2u);
+            EXPECT_EQ(o.m_uiValue, 9u);
+            EXPECT_EQ(o.m_aucIdentifier[15], 0xABu);
+            ASSERT_EQ(o.m_aFirstIndexes.GetCount(), 1u);
+            EXPECT_EQ(o.m_aFirstIndexes[0], 7);
+            ASSERT_EQ(o.m_aSecondIndexes.GetCount(), 1u);
+            EXPECT_EQ(o.m_aSecondIndexes[0], -3);
+            EXPECT_EQ(o.m_dTolerance, 3.5);
+          }),
+      Case<Pdf>(
+          "Pdf", 32,
+          [](Pdf& o) {
+            o.m_ullValue = 1ull << 40;
+            o.m_uiPage = 3;
+            o.m_oText = QmString(u"page");
+          },
+          [](const Pdf& o) {
+            EXPECT_EQ(o.m_ullValue, 1ull << 40);
+            EXPECT_EQ(o.m_uiPage, 3u);
+            EXPECT_EQ(Text(o.m_oText), u"page");
+          }),
+      Case<U3d>("U3d", 33, [](U3d&) {}, [](const U3d&) {}),
+      Case<Se>(
+          "Se", 37, [](Se& o) { o.m_dScale = 25.4; }, [](const Se& o) { EXPECT_EQ(o.m_dScale, 25.4); }),
+  };
+}
+
+void FillBase(QmProductInformation& info) {
+  info.m_aStrings = {QmString(u"first")};
+  info.m_oFilePath = QmString(u"parts/bench.prt");
+  info.m_uFileTime = 77;
+  info.m_sThirdName = QmString(u"third");
+}
+
+struct Versions {
+  uint32_t version;
+  uint32_t kernel;
+};
+
+Written WriteRecord(const QmProductInformation& info, const Versions& v, const QmProductLoadState& state,
+                    uint32_t expected = 1) {
+  QmSerializationHelper writeData(v.version);
+  writeData.GetOptions().m_uiKernelVersion = v.kernel;
+  return Write(writeData, [&](QmSerialization& w) {
+    EXPECT_EQ(QmNativeProductInformation::Write(&info, state, w), expected);
+  });
+}
+
+std::unique_ptr<QmProductInformation> ReadRecord(const Written& written, const Versions& v, QmProductLoadState& state) {
+  QmDeserializationHelper readData(v.version);
+  readData.GetOptions().m_uiKernelVersion = v.kernel;
+  QmProductInformation* read = nullptr;
+  EXPECT_EQ(Read(written, readData, [&](QmDeserialization& r) { return QmNativeProductInformation::Read(r, read, state); }),
+            1);
+  return std::unique_ptr<QmProductInformation>(read);
+}
+
+TEST(ProductInformationFormats, EachIndexMakesItsClassWithItsDefaults) {
+  const std::vector<FormatCase> cases = FormatCases();
+  for (int32_t index = -1; index <= 40; ++index) {
+    SCOPED_TRACE(index);
+    std::unique_ptr<QmProductInformation> made(CreateProductInformationForFormat(index));
+    int32_t answers = 0;
+    for (const FormatCase& c : cases)
+      if (c.index == index) answers = index;
+    // The second indexes of two formats make the class of the first.
+    if (index == 24) answers = 25;
+    if (index == 26) answers = 27;
+    if (answers == 0) {
+      EXPECT_EQ(made, nullptr);
+      continue;
+    }
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetFormatIndex(), answers);
+    EXPECT_FALSE(made->IsGeneric());
+    EXPECT_EQ(made->GetReferenceCount(), 0u);
+  }
+  std::unique_ptr<QmProductInformation> step(CreateProductInformationForFormat(18));
+  EXPECT_EQ(dynamic_cast<QmProductInformationStepcorvel&>(*step).m_dScale, 1.0);
+  EXPECT_EQ(dynamic_cast<QmProductInformationStepcorvel&>(*step).m_dTolerance, 0.001);
+  std::unique_ptr<QmProductInformation> se(CreateProductInformationForFormat(37));
+  EXPECT_EQ(dynamic_cast<QmProductInformationSecorvel&>(*se).m_dScale, 1000.0);
+  std::unique_ptr<QmProductInformation> ideas(CreateProductInformationForFormat(19));
+  EXPECT_TRUE(ideas->GetFilePath().IsEmpty());
+  // Only the Ideas class has additional information to hand out.
+  EXPECT_EQ(ideas->GetAdditionalInfo(),
+            &dynamic_cast<QmProductInformationIdeascorvel&>(*ideas).m_oAdditionalInfo);
+  EXPECT_EQ(step->GetAdditionalInfo(), nullptr);
+}
+
+// Every format's record through the native stream: the class of its index
+// with the same own members, the base record as the versions carry it, and
+// the same bytes when written again; every shorter prefix fails.
+TEST_F(ProductInformationFormatsTest, EachFormatRoundTripsIntoItsClass) {
+  const Versions versions[] = {{5000, 5000},
+                               {5000, 8000},
+                               {6200, 6200},
+                               {8137, 15100},
+                               {kQmKGeomCurrentPRCVersion, kQmKGeomCurrentKernelVersion}};
+  for (const FormatCase& c : FormatCases()) {
+    for (const Versions& v : versions) {
+      SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(v.version) + " kernel " + std::to_string(v.kernel));
+      std::unique_ptr<QmProductInformation> source(CreateProductInformationForFormat(c.index));
+      ASSERT_NE(source, nullptr);
+      FillBase(*source);
+      c.fill(*source);
+      QmProductLoadState state;
+      state.m_iLoadLevel = 4;
+      state.m_iSecondLevel = 1;
+      const Written written = WriteRecord(*source, v, state);
+
+      QmProductLoadState got;
+      std::unique_ptr<QmProductInformation> read = ReadRecord(written, v, got);
+      ASSERT_NE(read, nullptr);
+      const QmProductInformation& readBack = *read;
+      const QmProductInformation& sourceRef = *source;
+      EXPECT_EQ(typeid(readBack), typeid(sourceRef));
+      EXPECT_EQ(read->GetFormatIndex(), c.index);
+      c.check(*read);
+      EXPECT_EQ(Text(read->m_sThirdName), u"third");
+      EXPECT_EQ(Text(read->m_oFilePath), v.kernel < 7085 ? u"parts/bench.prt" : u"");
+      EXPECT_EQ(got.m_iLoadLevel, 4);
+
+      const Written again = WriteRecord(*read, v, state);
+      EXPECT_EQ(again.bytes, written.bytes);
+      EXPECT_EQ(AcceptedPrefixes(written, v.version,
+                                 [&](QmDeserialization& r) {
+                                   QmProductInformation* scratch = nullptr;
+                                   QmProductLoadState s;
+                                   r.GetFileReadData()->GetOptions().m_uiKernelVersion = v.kernel;
+                                   const int ok = QmNativeProductInformation::Read(r, scratch, s);
+                                   EXPECT_EQ(ok == 0, scratch == nullptr);
+                                   EXPECT_TRUE(ok != 0 || r.GetError() != 0u);
+                                   delete scratch;
+                                   return ok;
+                                 }),
+                0);
+    }
+  }
+}
+
+// Streams below 4113 carry the old record alone: every format reads back
+// as a generic information with the base texts.
+TEST_F(ProductInformationFormatsTest, OldStreamsReadEveryFormatAsGeneric) {
+  const Versions old{4000, 4000};
+  for (const FormatCase& c : FormatCases()) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<QmProductInformation> source(CreateProductInformationForFormat(c.index));
+    FillBase(*source);
+    c.fill(*source);
+    const Written written = WriteRecord(*source, old, QmProductLoadState());
+    QmProductLoadState got;
+    std::unique_ptr<QmProductInformation> read = ReadRecord(written, old, got);
+    ASSERT_NE(read, nullptr);
+    EXPECT_TRUE(read->IsGeneric());
+    ASSERT_EQ(read->m_aStrings.size(), 1u);
+    EXPECT_EQ(Text(read->m_aStrings[0]), u"first");
+  }
+}
+
+// A class that answers another format index than its own.
+template <class Base>
+class AnsweringIndex : public Base {
+ public:
+  explicit AnsweringIndex(int32_t index) : m_iIndex(index) {}
+  int32_t GetFormatIndex() const override { return m_iIndex; }
+  int32_t m_iIndex;
+};
+
+TEST_F(ProductInformationFormatsTest, SecondIndexesAndUnknownIndexes) {
+  const Versions current{kQmKGeomCurrentPRCVersion, kQmKGeomCurrentKernelVersion};
+  {
+    // 24 reads as the class of 25, 26 as that of 27, with their own parts.
+    AnsweringIndex<QmProductInformationXvlcorvel> xvl(24);
+    xvl.m_oText = QmString(u"xvl");
+    QmProductLoadState state;
+    std::unique_ptr<QmProductInformation> read = ReadRecord(WriteRecord(xvl, current, state), current, state);
+    ASSERT_NE(dynamic_cast<QmProductInformationXvlcorvel*>(read.get()), nullptr);
+    EXPECT_EQ(read->GetFormatIndex(), 25);
+    EXPECT_EQ(Text(static_cast<QmProductInformationXvlcorvel&>(*read).m_oText), u"xvl");
+
+    AnsweringIndex<QmProductInformationTopcorvel> top(26);
+    top.m_uiValue = 6;
+    read = ReadRecord(WriteRecord(top, current, state), current, state);
+    ASSERT_NE(dynamic_cast<QmProductInformationTopcorvel*>(read.get()), nullptr);
+    EXPECT_EQ(static_cast<QmProductInformationTopcorvel&>(*read).m_uiValue, 6u);
+  }
+  // An index without a class (4 among them) reads as a generic
+  // information that keeps the index and the base record.
+  for (int32_t index : {4, 0, 99, -1}) {
+    SCOPED_TRACE(index);
+    AnsweringIndex<QmProductInformation> other(index);
+    other.m_sThirdName = QmString(u"kept");
+    QmProductLoadState state;
+    std::unique_ptr<QmProductInformation> read = ReadRecord(WriteRecord(other, current, state), current, state);
+    ASSERT_NE(read, nullptr);
+    EXPECT_TRUE(read->IsGeneric());
+    EXPECT_EQ(read->GetFormatIndex(), index);
+    EXPECT_EQ(Text(read->m_sThirdName), u"kept");
+  }
+}
+
+// Counted members of reader objects cannot be carried: such a record is
+// not written, rather than losing them.
+TEST_F(ProductInformationFormatsTest, CountedReaderMembersAreNotWrittenSilently) {
+  const Versions current{kQmKGeomCurrentPRCVersion, kQmKGeomCurrentKernelVersion};
+  QmCstPtr<QmgCountedObject> entry(new QmTessData);
+  QmProductInformationProecorvel reference;
+  reference.m_pReference = entry.Get();
+  QmProductInformationProecorvel listed;
+  AddToCountedPtrArray(listed.m_aEntries, entry.Get());
+  QmProductInformationIdeascorvel ideas;
+  AddToCountedPtrArray(ideas.m_oAdditionalInfo.m_aSecondEntries, entry.Get());
+  for (const QmProductInformation* info : std::initializer_list<const QmProductInformation*>{&reference, &listed, &ideas}) {
+    QmSerializationHelper writeData(current.version);
+    writeData.GetOptions().m_uiKernelVersion = current.kernel;
+    Write(writeData, [&](QmSerialization& w) {
+      EXPECT_EQ(QmNativeProductInformation::Write(info, QmProductLoadState(), w), 0u);
+      EXPECT_TRUE(w.GetStream()->HasError());
+    });
+  }
+}
+
+// Clone: the class and its members, by the copy rules of each class; two
+// rules start a member anew (the Invcorvel tolerance, the Ideascorvel
+// generic record), every other member is copied (the Secorvel scale too).
+TEST(ProductInformationFormats, ClonesKeepTheClassAndTheirMembers) {
+  for (const FormatCase& c : FormatCases()) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<QmProductInformation> source(CreateProductInformationForFormat(c.index));
+    FillBase(*source);
+    c.fill(*source);
+    std::unique_ptr<QmProductInformation> copy(source->Clone());
+    ASSERT_NE(copy, nullptr);
+    const QmProductInformation& copied = *copy;
+    const QmProductInformation& original = *source;
+    EXPECT_EQ(typeid(copied), typeid(original));
+    EXPECT_EQ(copy->GetType(), source->GetType());
+    EXPECT_STREQ(copy->GetClassName(), source->GetClassName());
+    EXPECT_EQ(copy->GetReferenceCount(), 0u);
+    EXPECT_EQ(copy->GetFormatIndex(), c.index);
+    EXPECT_EQ(copy->m_sThirdName.GetText(), source->m_sThirdName.GetText()) << "texts are shared";
+    if (c.index == 30) {
+      EXPECT_EQ(dynamic_cast<QmProductInformationInvcorvel&>(*copy).m_dTolerance, 10.0);
+      dynamic_cast<QmProductInformationInvcorvel&>(*copy).m_dTolerance = 3.5;
+    }
+    if (c.index == 19) {
+      auto& ideas = dynamic_cast<QmProductInformationIdeascorvel&>(*copy);
+      EXPECT_EQ(ideas.m_oGeneric.GetDefinedKeys(), 0u);
+      EXPECT_EQ(ideas.m_oGeneric.GetUnit(), 1.0);
+      EXPECT_TRUE(ideas.m_oGeneric.m_oText.IsNull());
+      ideas.m_oGeneric.SetUnit(25.4);
+      ideas.m_oGeneric.SetDefined(kQmProductKeyUnit, true);
+      ideas.m_oGeneric.SetSecondName(QmString(u"generic"));
+    }
+    c.check(*copy);
+  }
+  // Shared strings of the classes whose texts the copy shares.
+  QmProductInformationPdfcorvel pdf;
+  pdf.m_oText = QmString(u"page");
+  std::unique_ptr<QmProductInformation> pdfCopy(pdf.Clone());
+  EXPECT_EQ(static_cast<QmProductInformationPdfcorvel&>(*pdfCopy).m_oText.GetText(), pdf.m_oText.GetText());
+  QmProductInformationProecorvel proe;
+  proe.m_oText = QmString(u"proe");
+  std::unique_ptr<QmProductInformation> proeCopy(proe.Clone());
+  EXPECT_EQ(static_cast<QmProductInformationProecorvel&>(*proeCopy).m_oText.GetText(), proe.m_oText.GetText());
+}
+
+}  // namespace

@@ -1,0 +1,524 @@
+// The kernel's own fields of product occurrences and part definitions in
+// PRC files: product information, drafting standard, cameras, mechanisms,
+// scene display parameters, flag bits and layers of an occurrence, the
+// native entities of a part definition, written by the export and read
+// back by the built-in reader, at the kernel versions that gate them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../StartedKernelTest.h"
+
+#include "QmSampleAssembly.h"
+#include "base/QmString.h"
+#include "core/QmArrayOfModellerAttributes.h"
+#include "core/QmModellerAttribute.h"
+#include "core/QmModellerAttributeFunctions.h"
+#include "feature/QmFeatureBasedEntity.h"
+#include "graphic/QmCamera.h"
+#include "graphic/QmLayer.h"
+#include "graphic/QmLight.h"
+#include "graphic/QmSceneDisplayParameters.h"
+#include "model/QmModelFile.h"
+#include "normes/QmNorme.h"
+#include "product/QmPartDefinition.h"
+#include "product/QmPlacementInformation.h"
+#include "product/QmProductInformationFormats.h"
+#include "product/QmProductInformationGeneric.h"
+#include "product/QmProductOccurrence.h"
+#include "product/QmStepEntityReference.h"
+#include "readers/QmInfoLoadFile.h"
+#include "representation/QmPoint.h"
+#include "representation/QmRepresentationItem.h"
+#include "serialization/prc/PrcReaderEntry.h"
+#include "qmkgeom/QmgDataInputStream.h"
+#include "qmkgeom/QmgDataOutputStream.h"
+#include "qmkgeom/QmgMemoryInputStream.h"
+#include "qmkgeom/QmgMemoryOutputStream.h"
+#include "qmkgeom/QmgStream.h"
+#include "serialization/stream/QmDeserialization.h"
+#include "serialization/stream/QmDeserializationHelper.h"
+#include "serialization/prc/QmModelFileWriterDataPrc.h"
+#include "serialization/prc/QmPRCEntityFactory.h"
+#include "serialization/stream/QmSerialization.h"
+#include "serialization/prc/QmPRCExport.h"
+#include "serialization/prc/QmReadPrcParameters.h"
+#include "serialization/stream/QmSerializationHelper.h"
+#include "support/ScratchDirectory.h"
+
+namespace {
+
+using zrvq::mechanism::assembly::QmConnection;
+using zrvq::mechanism::assembly::QmFlexibility;
+
+class PrcOccurrenceKernelDataTest : public prctest::StartedKernelTest {
+ protected:
+  int32_t Write(QmModelFile& model, std::vector<uint8_t>& bytes, uint32_t version, uint32_t kernelVersion) {
+    QmSerializationHelper data;
+    data.GetOptions().m_uiVersion = version;
+    data.GetOptions().m_uiKernelVersion = kernelVersion;
+    QmModelFileWriterDataPrc writerData;
+    writerData.m_pFileWriteData = &data;
+    writerData.m_ucIntoMemory = 1;
+    const int32_t status = QmWriteModelFilePRC(model, writerData);
+    bytes = writerData.m_aBytes;
+    return status;
+  }
+
+  int32_t Load(const std::vector<uint8_t>& bytes, QmModelFile& model) {
+    m_oScratch.WriteFile("model.prc", std::string(bytes.begin(), bytes.end()));
+    // The kernel's user data blocks are parsed.
+    QmReadPrcParameters parameters;
+    parameters.m_aucPrcOptions[0] = 1;
+    QmInfoLoadFile info;
+    info.m_pReadParameters = &parameters;
+    Utf8ToQmString(m_oScratch.File("model.prc").c_str(), info.m_oFileName);
+    return PrcLoad(info, model);
+  }
+
+  ScratchDirectory m_oScratch{"prcoccurrencekerneldata"};
+};
+
+using prctest::Utf8;
+std::string Utf8(const QmString& text) { return prctest::Utf8(text.GetText()); }
+
+// Every kernel field set on the sample's root occurrence (and native
+// entities on a part), so that each one's loss or misplacement shows.
+struct Decorated {
+  QmSampleAssembly sample = BuildSampleAssembly();
+  QmModelFile model;
+  QmCstPtr<QmCamera> camera{new QmCamera()};
+
+  Decorated() {
+    model.AddRootOccurrence(sample.m_pRoot.Get(), true);
+    QmProductOccurrence& root = *sample.m_pRoot;
+    QmProductInformation* information = CreateProductInformationForFormat(3);
+    information->SetThirdName(QmString(u"kept in the record"));
+    root.SetProductInformation(information);
+    root.m_sLoadState.m_iSecondLevel = 7;
+    root.m_sLoadState.m_uiFlags |= (1u << 10) | (1u << 12) | (1u << 13) | (1u << 8) | (1u << 15) | (1u << 17);
+
+    auto* standard = new QmNorme();
+    standard->m_sName = QmString(u"drafting");
+    root.SetDraftingStandard(standard);
+
+    camera->m_adPosition[0] = 10.0;
+    camera->m_dZoomFactor = 2.5;
+    root.AddCamera(camera.Get());
+
+    auto* connection = new QmConnection();
+    connection->m_iValue = -3;
+    connection->SetName(QmString(u"joint"));
+    root.AddAssemblyPlacement(connection);
+    root.AddAssemblyPlacement(new QmFlexibility());
+
+    auto* scene = new QmSceneDisplayParameters();
+    scene->m_bIsActive = true;
+    scene->AddLight(new QmLight());
+    root.AddSceneDisplayParameters(scene);
+
+    auto* layer = new QmLayer(QmString(u"walls"), 12, nullptr);
+    layer->m_iIntegerProperty = -5;
+    layer->m_sTextProperty = "text";
+    layer->AddMember(QmCstPtr<QmStepEntityReference>(
+        new QmStepEntityReference(sample.m_pColumnPart->m_aRepresentationItems.GetAt(0))));
+    layer->m_apMembers.Append(static_cast<QmStepEntityReference*>(nullptr));
+    root.AddLayer(layer);
+
+    auto* history = new QmFeatureBasedEntity();
+    history->SetNameW(u"history");
+    root.AddFeatureBasedEntity(history);
+
+    auto* native = new QmPoint();
+    native->SetName(QmString(u"native"));
+    sample.m_pBlockPart->m_aItemCompanions.Append(native);
+  }
+};
+
+TEST_F(PrcOccurrenceKernelDataTest, EveryKernelFieldOfAnOccurrenceComesBack) {
+  Decorated built;
+  std::vector<uint8_t> bytes;
+  ASSERT_EQ(Write(built.model, bytes, 0, 0), 0);
+  QmModelFile read;
+  ASSERT_EQ(Load(bytes, read), 0);
+  ASSERT_EQ(read.GetRootOccurrences().GetCount(), 1u);
+  QmProductOccurrence& root = *read.GetRootOccurrences().GetAt(0);
+
+  const QmProductInformation* information = root.GetProductInformation();
+  ASSERT_NE(information, nullptr);
+  EXPECT_EQ(information->GetFormatIndex(), 3) << "the class of the record, not a generic one";
+  EXPECT_EQ(Utf8(information->GetThirdName()), "kept in the record");
+  EXPECT_EQ(root.m_sLoadState.m_iSecondLevel, 7);
+
+  const uint32_t flags = root.m_sLoadState.m_uiFlags;
+  for (uint32_t bit : {8u, 10u, 12u, 13u, 15u}) EXPECT_NE(flags & (1u << bit), 0u) << bit;
+  EXPECT_EQ(flags & (1u << 17), 0u) << "only the first bit of the exclusive group travels";
+
+  ASSERT_NE(root.GetDraftingStandard(), nullptr);
+  EXPECT_EQ(Utf8(root.GetDraftingStandard()->m_sName), "drafting");
+
+  ASSERT_EQ(root.m_aCameras.GetCount(), 1u);
+  EXPECT_EQ(root.m_aCameras.GetAt(0)->m_adPosition[0], 10.0);
+  EXPECT_EQ(root.m_aCameras.GetAt(0)->m_dZoomFactor, 2.5);
+
+  ASSERT_EQ(root.GetAssemblyPlacements().GetCount(), 2u);
+  const auto* connection = dynamic_cast<const QmConnection*>(root.GetAssemblyPlacements().GetAt(0));
+  ASSERT_NE(connection, nullptr);
+  EXPECT_EQ(connection->m_iValue, -3);
+  EXPECT_EQ(Utf8(connection->GetName()), "joint");
+  EXPECT_NE(dynamic_cast<const QmFlexibility*>(root.GetAssemblyPlacements().GetAt(1)), nullptr);
+
+  ASSERT_EQ(root.GetSceneDisplayParameters().GetCount(), 1u);
+  EXPECT_TRUE(root.GetSceneDisplayParameters().GetAt(0)->m_bIsActive);
+  EXPECT_EQ(root.GetSceneDisplayParameters().GetAt(0)->GetLightCount(), 1u);
+
+  ASSERT_EQ(root.GetFeatureBasedEntities().GetCount(), 1u);
+  ASSERT_NE(root.GetFeatureBasedEntities().GetAt(0), nullptr);
+  EXPECT_EQ(Utf8(root.GetFeatureBasedEntities().GetAt(0)->GetName()), "history");
+
+  const QmPartDefinition* block = root.GetChildren().GetAt(0)->GetPartDefinition();
+  ASSERT_NE(block, nullptr);
+  ASSERT_EQ(block->m_aItemCompanions.GetCount(), 1u);
+  ASSERT_NE(block->m_aItemCompanions.GetAt(0), nullptr);
+  EXPECT_TRUE(block->m_aItemCompanions.GetAt(0)->IsKindOf(qm::ident::TypeOf<qm::ident::QmPoint>()));
+  EXPECT_EQ(Utf8(block->m_aItemCompanions.GetAt(0)->GetName()), "native");
+}
+
+// Each field appears from its kernel version on: below it the field is not
+// in the stream, and reading gives the occurrence's default; the rest of
+// the file still reads.
+TEST_F(PrcOccurrenceKernelDataTest, KernelVersionsGateTheFields) {
+  struct Case {
+    uint32_t kernelVersion;
+    bool cameras, mechanisms, group, flag8;
+  };
+  // (Layers come from kernel version 24166, newer than this library's:
+  // such a file is another kernel's, whose blocks are kept unread.)
+  const Case cases[] = {
+      {17347, false, false, false, false}, {18015, true, false, false, false}, {18105, true, true, false, false},
+      {20048, true, true, true, false},    {22041, true, true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kernelVersion);
+    Decorated built;
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ(Write(built.model, bytes, 0, c.kernelVersion), 0);
+    QmModelFile read;
+    ASSERT_EQ(Load(bytes, read), 0);
+    QmProductOccurrence& root = *read.GetRootOccurrences().GetAt(0);
+    ASSERT_NE(root.GetProductInformation(), nullptr);
+    EXPECT_EQ(root.GetProductInformation()->GetFormatIndex(), 3);
+    ASSERT_NE(root.GetDraftingStandard(), nullptr);
+    EXPECT_EQ(root.m_aCameras.GetCount(), c.cameras ? 1u : 0u);
+    EXPECT_EQ(root.GetAssemblyPlacements().GetCount(), c.mechanisms ? 2u : 0u);
+    EXPECT_EQ((root.m_sLoadState.m_uiFlags & (1u << 15)) != 0, c.group);
+    EXPECT_EQ((root.m_sLoadState.m_uiFlags & (1u << 8)) != 0, c.flag8);
+    EXPECT_EQ(root.GetSceneDisplayParameters().GetCount(), 1u);
+  }
+}
+
+// Below kernel version 18015 the block lists no cameras: the occurrence
+// takes the cameras of its scene display parameters instead.
+TEST_F(PrcOccurrenceKernelDataTest, OlderKernelsTakeTheCamerasOfTheSceneSettings) {
+  for (uint32_t kernelVersion : {18014u, 18015u}) {
+    SCOPED_TRACE(kernelVersion);
+    QmSampleAssembly sample = BuildSampleAssembly();
+    QmModelFile model;
+    model.AddRootOccurrence(sample.m_pRoot.Get(), true);
+    auto* scene = new QmSceneDisplayParameters();
+    scene->m_pCamera = new QmCamera();
+    scene->m_pCamera->m_dFarPlane = 99.0;
+    sample.m_pRoot->AddSceneDisplayParameters(scene);
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ(Write(model, bytes, 0, kernelVersion), 0);
+    QmModelFile read;
+    ASSERT_EQ(Load(bytes, read), 0);
+    QmProductOccurrence& root = *read.GetRootOccurrences().GetAt(0);
+    ASSERT_EQ(root.GetSceneDisplayParameters().GetCount(), 1u);
+    const QmCamera* sceneCamera = root.GetSceneDisplayParameters().GetAt(0)->m_pCamera.Get();
+    ASSERT_NE(sceneCamera, nullptr);
+    EXPECT_EQ(sceneCamera->m_dFarPlane, 99.0);
+    if (kernelVersion < 18015) {
+      ASSERT_EQ(root.m_aCameras.GetCount(), 1u);
+      EXPECT_EQ(root.m_aCameras.GetAt(0), sceneCamera);
+    } else {
+      EXPECT_EQ(root.m_aCameras.GetCount(), 0u);
+    }
+  }
+}
+
+// The single-structure form carries an occurrence's product information
+// (its native record) and nothing of the kernel block; read back in that
+// form, the record's class and fields come back.
+TEST_F(PrcOccurrenceKernelDataTest, SingleStructureFormCarriesTheProductInformation) {
+  QmSampleAssembly sample = BuildSampleAssembly();
+  QmModelFile model;
+  model.AddRootOccurrence(sample.m_pRoot.Get(), true);
+  QmProductInformation* information = CreateProductInformationForFormat(3);
+  information->SetThirdName(QmString(u"single"));
+  sample.m_pRoot->SetProductInformation(information);
+  sample.m_pRoot->m_sLoadState.m_iSecondLevel = 6;
+  std::vector<uint8_t> bytes;
+  {
+    QmSerializationHelper data;
+    data.m_ucSingleStructure = 1;
+    QmModelFileWriterDataPrc writerData;
+    writerData.m_pFileWriteData = &data;
+    writerData.m_ucIntoMemory = 1;
+    ASSERT_EQ(QmWriteModelFilePRC(model, writerData), 0);
+    bytes = writerData.m_aBytes;
+  }
+  QmDeserializationHelper readData;
+  readData.m_ucSingleStructure = 1;
+  QmgMemoryInputStream memory(bytes.data(), bytes.size());
+  QmgDataInputStream layer(&memory, bytes.size(), true);
+  QmDeserialization reader(&layer, 0, false);
+  QmModelFile read;
+  ASSERT_EQ(reader.ReadHeader(&readData, &read), 1);
+  ASSERT_EQ(read.Deserialize(reader), 0u);
+  ASSERT_EQ(read.GetRootOccurrences().GetCount(), 1u);
+  const QmProductOccurrence& root = *read.GetRootOccurrences().GetAt(0);
+  ASSERT_NE(root.GetProductInformation(), nullptr);
+  EXPECT_EQ(root.GetProductInformation()->GetFormatIndex(), 3);
+  EXPECT_EQ(Utf8(root.GetProductInformation()->GetThirdName()), "single");
+  EXPECT_EQ(root.m_sLoadState.m_iSecondLevel, 6);
+  ASSERT_EQ(root.GetChildren().GetCount(), sample.m_pRoot->GetChildren().GetCount());
+  EXPECT_EQ(root.GetChildren().GetAt(0)->GetProductInformation(), nullptr) << "none written, none read";
+}
+
+// An occurrence alone in a stream of the version and kernel version, as the
+// tree section writes it (its tree record current), and read back.
+std::vector<uint8_t> WriteOccurrenceEntity(QmProductOccurrence& occurrence, uint32_t version, uint32_t kernelVersion) {
+  QmModelFile model;
+  std::vector<uint8_t> bytes;
+  QmSerializationHelper data(version);
+  data.GetOptions().m_uiKernelVersion = kernelVersion;
+  data.MakeNestedWriteData();
+  QmgMemoryOutputStream memory{bytes};
+  QmgDataOutputStream layer{&memory, 1000000, true};
+  QmSerialization writer;
+  writer.SetStream(&layer);
+  writer.BeginFile(&data, &model, nullptr);
+  data.GetTreeRecords().m_uiCurrent = 1;
+  QmPRCEntityFactory::Prepare(&occurrence, writer);
+  EXPECT_EQ(QmPRCEntityFactory::Write(&occurrence, writer), 1u);
+  writer.Flush();
+  return bytes;
+}
+
+struct OccurrenceReader {
+  OccurrenceReader(const std::vector<uint8_t>& bytes, uint32_t version, uint32_t kernelVersion)
+      : memory(bytes.data(), bytes.size()), layer(&memory, bytes.size(), true), reader(&layer, 0, false), data(version) {
+    data.GetOptions().m_uiKernelVersion = kernelVersion;
+    data.SetReadFlag(QmDeserializationHelper::kFlagForeignFile, 0);
+    data.MakeNestedReadData()->GetOptions().m_uiKernelVersion = kernelVersion;
+    reader.SetFileReadData(&data);
+  }
+  int Read(QmCstPtr<QmPRCAllBase>& out) { return QmPRCEntityFactory::ReadWithCode(reader, 0, out); }
+  QmgMemoryInputStream memory;
+  QmgDataInputStream layer;
+  QmDeserialization reader;
+  QmDeserializationHelper data;
+};
+
+// Streams below 7031 carry the older list of lights and cameras in place
+// of the scene display parameters: their cameras come back as the
+// occurrence's (kernel below 18015), the rest of the occurrence reads on.
+TEST_F(PrcOccurrenceKernelDataTest, OlderStreamsCarryTheSceneCamerasInTheirList) {
+  constexpr uint32_t kVersion = 7030;
+  constexpr uint32_t kKernelVersion = 18014;
+  QmCstPtr<QmProductOccurrence> occurrence(new QmProductOccurrence());
+  occurrence->SetNameW(u"older");
+  occurrence->m_sLoadState.m_uiFlags |= 1u << 10;
+  auto* scene = new QmSceneDisplayParameters();
+  scene->AddLight(new QmLight());
+  scene->m_pCamera = new QmCamera();
+  scene->m_pCamera->m_dFarPlane = 99.0;
+  occurrence->AddSceneDisplayParameters(scene);
+  const std::vector<uint8_t> bytes = WriteOccurrenceEntity(*occurrence, kVersion, kKernelVersion);
+  OccurrenceReader r(bytes, kVersion, kKernelVersion);
+  QmCstPtr<QmPRCAllBase> entity;
+  ASSERT_NE(r.Read(entity), 0);
+  ASSERT_NE(entity.Get(), nullptr);
+  const auto& read = static_cast<const QmProductOccurrence&>(*entity);
+  EXPECT_EQ(Utf8(read.GetName()), "older");
+  EXPECT_EQ(read.GetSceneDisplayParameters().GetCount(), 0u) << "the older list holds no scene settings";
+  ASSERT_EQ(read.m_aCameras.GetCount(), 1u);
+  EXPECT_EQ(read.m_aCameras.GetAt(0)->m_dFarPlane, 99.0);
+  EXPECT_TRUE(r.data.GetIndexMaps().m_apCameras.empty()) << "the collected cameras were handed over";
+  EXPECT_NE(read.m_sLoadState.m_uiFlags & (1u << 10), 0u) << "the block after the list is read in place";
+}
+
+// From kernel version 24166 (newer than this library's, so only a stream
+// that says so carries it) the block lists the occurrence's layers; a cut
+// stream fails with a status.
+TEST_F(PrcOccurrenceKernelDataTest, BlockOfKernel24166ListsTheLayers) {
+  constexpr uint32_t kKernelVersion = 24166;
+  QmCstPtr<QmProductOccurrence> occurrence(new QmProductOccurrence());
+  auto* walls = new QmLayer(QmString(u"walls"), 12, nullptr);
+  walls->m_apMembers.Append(static_cast<QmStepEntityReference*>(nullptr));
+  occurrence->AddLayer(walls);
+  occurrence->AddLayer(new QmLayer(QmString(u"doors"), 3, nullptr));
+  const std::vector<uint8_t> bytes = WriteOccurrenceEntity(*occurrence, 8137, kKernelVersion);
+  {
+    OccurrenceReader r(bytes, 8137, kKernelVersion);
+    QmCstPtr<QmPRCAllBase> entity;
+    ASSERT_NE(r.Read(entity), 0);
+    ASSERT_NE(entity.Get(), nullptr);
+    const auto& read = static_cast<const QmProductOccurrence&>(*entity);
+    ASSERT_EQ(read.GetLayers().GetCount(), 2u);
+    EXPECT_EQ(Utf8(read.GetLayers().GetAt(0)->GetName()), "walls");
+    ASSERT_EQ(read.GetLayers().GetAt(0)->GetMemberCount(), 1u);
+    EXPECT_EQ(read.GetLayers().GetAt(0)->GetMember(0), nullptr);
+    EXPECT_EQ(read.GetLayers().GetAt(1)->m_uiLayerNumber, 3u);
+  }
+  {
+    // The same stream read as one of 24165 has no layer list.
+    OccurrenceReader r(bytes, 8137, kKernelVersion - 1);
+    QmCstPtr<QmPRCAllBase> entity;
+    ASSERT_NE(r.Read(entity), 0);
+    EXPECT_EQ(static_cast<const QmProductOccurrence&>(*entity).GetLayers().GetCount(), 0u);
+  }
+  for (std::size_t cut : {bytes.size() / 2, bytes.size() * 3 / 4}) {
+    SCOPED_TRACE(cut);
+    const std::vector<uint8_t> part(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut));
+    OccurrenceReader r(part, 8137, kKernelVersion);
+    QmCstPtr<QmPRCAllBase> entity;
+    EXPECT_EQ(r.Read(entity), 0);
+  }
+}
+
+// A camera travels as its place in the file structure's camera table (read
+// with the globals): a place the table does not hold fails the read
+// instead of being followed.
+TEST_F(PrcOccurrenceKernelDataTest, CameraPlacesAreCheckedAgainstTheTable) {
+  QmCstPtr<QmProductOccurrence> occurrence(new QmProductOccurrence());
+  occurrence->AddCamera(new QmCamera());
+  const std::vector<uint8_t> bytes = WriteOccurrenceEntity(*occurrence, 8137, 18015);
+  for (std::size_t tableSize : {0u, 1u, 2u}) {
+    SCOPED_TRACE(tableSize);
+    OccurrenceReader r(bytes, 8137, 18015);
+    std::vector<QmCstPtr<QmCamera>>& table = r.data.GetIndexMaps().m_apCameras;
+    for (std::size_t k = 0; k < tableSize; ++k) table.emplace_back(new QmCamera());
+    QmCstPtr<QmPRCAllBase> entity;
+    const int result = r.Read(entity);
+    if (tableSize == 0) {
+      EXPECT_EQ(result, 0);
+      EXPECT_NE(r.reader.GetError(), 0u);
+      continue;
+    }
+    ASSERT_NE(result, 0);
+    const auto& read = static_cast<const QmProductOccurrence&>(*entity);
+    ASSERT_EQ(read.m_aCameras.GetCount(), 1u);
+    EXPECT_EQ(read.m_aCameras.GetAt(0), table[0].Get()) << "the first place is the table's first camera";
+  }
+}
+
+// A layer's record: members (a null one as a 0 bit, read back as a null
+// entry), integer, text and number; a cut record fails with a status.
+TEST_F(PrcOccurrenceKernelDataTest, LayerRecordKeepsNullMembers) {
+  QmModelFile model;
+  std::vector<uint8_t> bytes;
+  {
+    QmSerializationHelper data(8137);
+    data.MakeNestedWriteData();
+    QmgMemoryOutputStream memory{bytes};
+    QmgDataOutputStream layer{&memory, 1000000, true};
+    QmSerialization writer;
+    writer.SetStream(&layer);
+    writer.BeginFile(&data, &model, nullptr);
+    QmCstPtr<QmLayer> written(new QmLayer(QmString(u"walls"), 12, nullptr));
+    written->m_iIntegerProperty = -5;
+    written->m_sTextProperty = "text";
+    written->m_apMembers.Append(static_cast<QmStepEntityReference*>(nullptr));
+    written->AddMember(QmCstPtr<QmStepEntityReference>(new QmStepEntityReference()));
+    EXPECT_EQ(QmPRCEntityFactory::Write(written.Get(), writer), 1u);
+    writer.Flush();
+  }
+  auto read = [&model](const std::vector<uint8_t>& stream, QmCstPtr<QmPRCAllBase>& out) {
+    QmgMemoryInputStream memory(stream.data(), stream.size());
+    QmgDataInputStream layer(&memory, stream.size(), true);
+    QmDeserialization reader(&layer, 0, false);
+    QmDeserializationHelper data(8137);
+    data.MakeNestedReadData();
+    reader.SetFileReadData(&data);
+    return QmPRCEntityFactory::ReadWithCode(reader, 0, out);
+  };
+  QmCstPtr<QmPRCAllBase> entity;
+  ASSERT_NE(read(bytes, entity), 0);
+  ASSERT_NE(entity.Get(), nullptr);
+  ASSERT_TRUE(entity->IsKindOf(qm::ident::TypeOf<qm::ident::QmLayer>()));
+  const auto& layer = static_cast<const QmLayer&>(*entity);
+  EXPECT_EQ(Utf8(layer.GetName()), "walls");
+  EXPECT_EQ(layer.m_uiLayerNumber, 12u);
+  EXPECT_EQ(layer.m_iIntegerProperty, -5);
+  EXPECT_EQ(layer.m_sTextProperty, "text");
+  ASSERT_EQ(layer.GetMemberCount(), 2u);
+  EXPECT_EQ(layer.GetMember(0), nullptr);
+  EXPECT_NE(layer.GetMember(1), nullptr);
+  for (std::size_t cut : {bytes.size() / 4, bytes.size() / 2}) {
+    SCOPED_TRACE(cut);
+    QmCstPtr<QmPRCAllBase> partial;
+    EXPECT_EQ(read(std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut)), partial), 0);
+  }
+}
+
+// The reserved layer-list attribute becomes layers: one per single
+// attribute, named by its title and numbered by its unit field.
+TEST_F(PrcOccurrenceKernelDataTest, LayersListAttributeMakesLayers) {
+  QmCstPtr<QmProductOccurrence> occurrence(new QmProductOccurrence());
+  EXPECT_EQ(occurrence->ApplyLayersListAttribute(), 0u) << "no attributes";
+  QmModellerAttribute other;
+  other.SetTitle(QmString(u"colours"));
+  other.AddInteger(4);
+  AddModellerAttribute(occurrence.Get(), other);
+  EXPECT_EQ(occurrence->ApplyLayersListAttribute(), 0u) << "no attribute of the title";
+  QmModellerAttribute list;
+  list.SetTitle(QmString(u"__PRC_RESERVED_ATTRIBUTE_LayersList"));
+  list.AddInteger(0);
+  list.GetValue(0).SetTitle(QmString(u"walls"));
+  list.AddInteger(0);
+  list.GetValue(1).SetTitle(QmString(u"doors"));
+  AddModellerAttribute(occurrence.Get(), list);
+  // The unit fields as a reader leaves them (whatever the session's unit
+  // table holds).
+  QmArrayOfModellerAttributes* attributes = occurrence->FindAttributes();
+  ASSERT_NE(attributes, nullptr);
+  ASSERT_EQ(attributes->GetCount(), 2u);
+  attributes->GetAt(1).GetValue(0).m_usUnit = 3;
+  attributes->GetAt(1).GetValue(1).m_usUnit = 9;
+  EXPECT_EQ(occurrence->ApplyLayersListAttribute(), 2u);
+  ASSERT_EQ(occurrence->GetLayers().GetCount(), 2u);
+  EXPECT_EQ(Utf8(occurrence->GetLayers().GetAt(0)->GetName()), "walls");
+  EXPECT_EQ(occurrence->GetLayers().GetAt(0)->m_uiLayerNumber, 3u);
+  EXPECT_EQ(Utf8(occurrence->GetLayers().GetAt(1)->GetName()), "doors");
+  EXPECT_EQ(occurrence->GetLayers().GetAt(1)->m_uiLayerNumber, 9u);
+}
+
+// The native reader (streams below 6300) gives an occurrence the layers
+// that its layer-list attribute lists.
+TEST_F(PrcOccurrenceKernelDataTest, NativeReadTurnsTheLayerListIntoLayers) {
+  QmSampleAssembly sample = BuildSampleAssembly();
+  // (B-rep models have no native record.)
+  sample.m_pBlockPart->m_aRepresentationItems.Clear();
+  sample.m_pColumnPart->m_aRepresentationItems.Clear();
+  QmModelFile model;
+  model.AddRootOccurrence(sample.m_pRoot.Get(), true);
+  QmModellerAttribute list;
+  list.SetTitle(QmString(u"__PRC_RESERVED_ATTRIBUTE_LayersList"));
+  list.AddInteger(0);
+  list.GetValue(0).SetTitle(QmString(u"walls"));
+  AddModellerAttribute(sample.m_pRoot.Get(), list);
+  std::vector<uint8_t> bytes;
+  ASSERT_EQ(Write(model, bytes, 6200, 0), 0);
+  QmModelFile read;
+  ASSERT_EQ(Load(bytes, read), 0);
+  ASSERT_EQ(read.GetRootOccurrences().GetCount(), 1u);
+  const QmProductOccurrence& root = *read.GetRootOccurrences().GetAt(0);
+  // (The native attribute record carries one untitled value per
+  // attribute: the layer has no name.)
+  EXPECT_EQ(root.GetLayers().GetCount(), 1u);
+}
+
+}  // namespace
