@@ -5,7 +5,9 @@
 // moves names the file.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <vector>
 #include <map>
 #include <string>
 
@@ -13,13 +15,21 @@
 
 #include "base/QmString.h"
 #include "model/QmModelFile.h"
+#include "product/QmKernelStart.h"
 #include "product/QmPartDefinition.h"
 #include "product/QmProductOccurrence.h"
 #include "readers/QmInfoLoadFile.h"
 #include "representation/QmRepresentationItem.h"
 #include "representation/QmRepresentationItemServices.h"
 #include "representation/QmSet.h"
+#include "qmkgeom/QmgMemoryInputStream.h"
+#include "qmkgeom/QmgMemoryOutputStream.h"
+#include "serialization/compressedtess/QmCompressedTessCoder.h"
 #include "serialization/prc/PrcReaderEntry.h"
+#include "serialization/stream/QmDeserialization.h"
+#include "serialization/stream/QmSerialization.h"
+#include "serialization/tessellation/QmTessDataPRCReader.h"
+#include "serialization/tessellation/QmTessDataPRCWriter.h"
 #include "tessellation/Qm3DTessData.h"
 #include "tessellation/QmFaceTessData.h"
 #include "tessellation/QmGraphicParameters.h"
@@ -114,6 +124,10 @@ TEST_F(MeshReadResultsTest, EveryCorpusMeshReadsAsPinned) {
   };
   for (const Pin& pin : pins) {
     SCOPED_TRACE(pin.file);
+    // Each file into fresh session tables: the style numbers of its face
+    // records do not depend on the files read before it.
+    StopKernel();
+    ASSERT_EQ(StartKernel(0, nullptr), 0u);
     QmModelFile model;
     QmInfoLoadFile info;
     Utf8ToQmString((std::string(QM_TEST_DATA_DIR) + "/" + pin.file).c_str(), info.m_oFileName);
@@ -124,5 +138,92 @@ TEST_F(MeshReadResultsTest, EveryCorpusMeshReadsAsPinned) {
       DigestOccurrence(model.GetRootOccurrences().GetAt(r), d, meshes, 0);
     EXPECT_EQ(meshes, pin.meshes);
     EXPECT_EQ(d.h, pin.digest) << "0x" << std::hex << d.h;
+  }
+}
+
+namespace {
+
+// A sphere with bumps (curvature varies, so normals differ from point to
+// point), of stacks x slices points, with its vertex normals.
+QmCstPtr<Qm3DTessData> BumpySphere(uint32_t stacks, uint32_t slices) {
+  QmCstPtr<Qm3DTessData> out(new Qm3DTessData);
+  Qm3DTessData& t = *out;
+  QmTArray<float>& c = t.GetCoordinatesForWrite();
+  QmTArray<float>& n = t.GetNormalsForWrite();
+  const double pi = 3.14159265358979323846;
+  auto add = [&](double th, double ph) {
+    const double r = 50.0 * (1.0 + 0.05 * std::sin(7 * th) * std::cos(9 * ph));
+    const double p[3] = {r * std::sin(th) * std::cos(ph), r * std::sin(th) * std::sin(ph), r * std::cos(th)};
+    for (double v : p) c.Append(static_cast<float>(v));
+    for (double v : p) n.Append(static_cast<float>(v / r));
+  };
+  add(0, 0);
+  for (uint32_t i = 1; i < stacks; ++i)
+    for (uint32_t j = 0; j < slices; ++j) add(pi * i / stacks, 2 * pi * j / slices);
+  add(pi, 0);
+  const uint32_t south = 1 + (stacks - 1) * slices;
+  auto ring = [&](uint32_t i, uint32_t j) { return 1 + (i - 1) * slices + j % slices; };
+  std::vector<uint32_t> tri;
+  for (uint32_t j = 0; j < slices; ++j) tri.insert(tri.end(), {0, ring(1, j), ring(1, j + 1)});
+  for (uint32_t i = 1; i + 1 < stacks; ++i)
+    for (uint32_t j = 0; j < slices; ++j) {
+      tri.insert(tri.end(), {ring(i, j), ring(i + 1, j), ring(i + 1, j + 1)});
+      tri.insert(tri.end(), {ring(i, j), ring(i + 1, j + 1), ring(i, j + 1)});
+    }
+  for (uint32_t j = 0; j < slices; ++j) tri.insert(tri.end(), {south, ring(stacks - 1, j + 1), ring(stacks - 1, j)});
+  for (uint32_t v : tri) {
+    t.m_aTriangulatedIndexes.Append(3 * v);
+    t.m_aTriangulatedIndexes.Append(3 * v);
+  }
+  QmFaceTessData* face = t.SetNumberOfFaces(1);
+  face->m_usUsedEntitiesFlag = kQmTessTriangle;
+  face->m_aSizesTriangulated.Append(static_cast<uint32_t>(tri.size() / 3));
+  t.m_usFlags |= 1;
+  return out;
+}
+
+}  // namespace
+
+// The compressed form decoded, and the plain form with its normals left
+// out and recomputed on read, of a mesh with varying curvature.
+TEST_F(MeshReadResultsTest, GeneratedMeshReadsAsPinned) {
+  QmCstPtr<Qm3DTessData> mesh = BumpySphere(60, 90);
+  {
+    std::vector<uint8_t> bytes;
+    QmgMemoryOutputStream out(bytes);
+    QmSerialization w(&out);
+    w.SetVersion(8137);
+    QmCompressedTessParameters parameters;
+    ASSERT_EQ(WriteCompressedTessData(w, *mesh, parameters), 1);
+    w.Flush();
+    QmgMemoryInputStream in(bytes.data(), bytes.size());
+    QmDeserialization r(&in, 0, false);
+    r.SetVersion(8137);
+    uint32_t type = 0;
+    QmCstPtr<Qm3DTessData> decoded(new Qm3DTessData);
+    ASSERT_TRUE(r.ReadUnsignedInteger(&type));
+    ASSERT_EQ(ReadCompressed3DTessData(r, *decoded), 0);
+    Digest d;
+    DigestTessellation(*decoded, d);
+    EXPECT_EQ(d.h, 0x7b5aa6f107880520ull) << "compressed: 0x" << std::hex << d.h;
+  }
+  {
+    mesh->m_ucMustRecalculateNormals = 1;
+    mesh->m_fCreaseAngle = 30.0f;
+    std::vector<uint8_t> bytes;
+    QmgMemoryOutputStream out(bytes);
+    QmSerialization w(&out);
+    w.SetVersion(8137);
+    QmTessDataPRCWriter::SerializePRC(*mesh, w);
+    w.Flush();
+    QmgMemoryInputStream in(bytes.data(), bytes.size());
+    QmDeserialization r(&in, 0, false);
+    r.SetVersion(8137);
+    QmCstPtr<QmBaseTessData> back;
+    ASSERT_NE(QmTessDataPRCReader::ReadTessellation(r, back), 0);
+    ASSERT_TRUE(back->IsKindOf(id::TypeOf<id::Qm3DTessData>()));
+    Digest d;
+    DigestTessellation(*static_cast<Qm3DTessData*>(back.Get()), d);
+    EXPECT_EQ(d.h, 0xfcc01477758841b7ull) << "recomputed: 0x" << std::hex << d.h;
   }
 }
