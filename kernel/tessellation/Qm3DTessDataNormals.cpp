@@ -33,7 +33,6 @@ Vec Unit(const Vec& v) {
 struct Edge {
   uint32_t low, high;  // point numbers
   uint32_t first = 0, count = 0;
-  uint32_t lastTriangle = 0xFFFFFFFFu;  // while building: the triangle added last
   bool hasAngle = false;
   double angle = 0.0;
 };
@@ -47,19 +46,20 @@ struct Corner {
 // The graph keeps flat arrays only: the edges in the order they were met,
 // each point's edges in that order (a compressed row per point), the
 // triangles of each edge in the order they were added, and per triangle its
-// unit normal and its area weight. Edges are found through an open
-// addressing table, so a point shared by many triangles costs no more than
-// any other.
+// points, unit normal and area weight.
 class EdgeGraph {
  public:
   EdgeGraph(const Qm3DTessData& t, uint32_t points) : m_t(t), m_points(points) {}
 
   void Build() {
     const QmTArray<float>& xyz = m_t.GetCoordinatesHolder() != nullptr ? m_t.GetCoordinatesHolder()->m_aValues : m_none;
-    const std::size_t entries = m_t.m_aTriangulatedIndexes.GetCount();
-    ReserveTable(entries);  // at most one triangle per entry, three edges each
-    std::vector<std::pair<uint32_t, uint32_t>> added;  // (edge, triangle), in the order met
-    ForEachCorner([&](uint32_t t, uint32_t f, const Corner c[3]) {
+    // At most one triangle per index entry.
+    const std::size_t most = m_t.m_aTriangulatedIndexes.GetCount();
+    m_triangleNormals.reserve(most / 2);
+    m_triangleWeights.reserve(most / 2);
+    m_triangleFaces.reserve(most / 2);
+    m_trianglePoints.reserve(3 * (most / 2));
+    ForEachCorner([&](uint32_t, uint32_t f, const Corner c[3]) {
       uint32_t p[3];
       Vec q[3];
       for (int i = 0; i < 3; ++i) {
@@ -73,22 +73,38 @@ class EdgeGraph {
       m_triangleNormals.push_back(n);
       m_triangleWeights.push_back(std::sqrt(Dot(c0, c0)));
       m_triangleFaces.push_back(f);
-      m_triangleEdges.push_back(AddTriangleEdge(p[0], p[1], t, added));
-      m_triangleEdges.push_back(AddTriangleEdge(p[0], p[2], t, added));
-      m_triangleEdges.push_back(AddTriangleEdge(p[1], p[2], t, added));
+      m_trianglePoints.insert(m_trianglePoints.end(), {p[0], p[1], p[2]});
       return true;
     });
-    // The triangles of each edge, in the order they were added.
-    for (const auto& [e, t] : added) ++m_edges[e].count;
-    uint32_t at = 0;
-    for (Edge& e : m_edges) {
-      e.first = at;
-      at += e.count;
-      e.count = 0;
+    NumberEdges();
+    // The triangles of each edge, in the order they were added; a triangle
+    // with a repeated point names an edge twice and joins it once.
+    const std::size_t sides = m_triangleEdges.size();
+    {
+      std::vector<uint32_t> last(m_edges.size(), 0xFFFFFFFFu);
+      for (std::size_t r = 0; r < sides; ++r) {
+        const uint32_t e = m_triangleEdges[r], t = static_cast<uint32_t>(r / 3);
+        if (last[e] != t) {
+          last[e] = t;
+          ++m_edges[e].count;
+        }
+      }
+      uint32_t at = 0;
+      for (Edge& edge : m_edges) {
+        edge.first = at;
+        at += edge.count;
+        edge.count = 0;
+      }
+      m_edgeTriangles.resize(at);
+      std::fill(last.begin(), last.end(), 0xFFFFFFFFu);
+      for (std::size_t r = 0; r < sides; ++r) {
+        const uint32_t e = m_triangleEdges[r], t = static_cast<uint32_t>(r / 3);
+        if (last[e] != t) {
+          last[e] = t;
+          m_edgeTriangles[m_edges[e].first + m_edges[e].count++] = t;
+        }
+      }
     }
-    m_edgeTriangles.resize(added.size());
-    for (const auto& [e, t] : added) m_edgeTriangles[m_edges[e].first + m_edges[e].count++] = t;
-    std::vector<std::pair<uint32_t, uint32_t>>().swap(added);
     // Each point's edges, in the order the edges were met.
     m_pointEdgeStart.assign(std::size_t{m_points} + 1, 0);
     for (const Edge& e : m_edges) {
@@ -113,7 +129,6 @@ class EdgeGraph {
     }
     m_slotStart[m_pointEdges.size()] = slots;
     m_slots.assign(slots, -1);
-    std::vector<uint32_t>().swap(m_table);
     for (Edge& e : m_edges) {
       if (e.count < 2) continue;
       const Vec& a = m_triangleNormals[m_edgeTriangles[e.first]];
@@ -134,6 +149,9 @@ class EdgeGraph {
   // triangles joined by smooth edges (the area-weighted sum of their
   // normals), then the normal of each triangle the groups left out.
   void ComputeNormals(double crease, std::vector<Vec>& normals) {
+    m_smooth.resize(m_edges.size());
+    for (uint32_t e = 0; e < m_edges.size(); ++e) m_smooth[e] = Smooth(e, crease) ? 1 : 0;
+    m_cornerNormals.assign(m_trianglePoints.size(), -1);
     int counter = -1;
     std::vector<uint8_t> visited;
     std::vector<uint32_t> queue, group;
@@ -152,7 +170,7 @@ class EdgeGraph {
         group.clear();
         for (std::size_t head = 0; head < queue.size(); ++head) {
           const uint32_t e = queue[head];
-          if (!Smooth(e, crease)) continue;
+          if (m_smooth[e] == 0) continue;
           const Edge& edge = m_edges[e];
           group.push_back(m_edgeTriangles[edge.first]);
           group.push_back(m_edgeTriangles[edge.first + 1]);
@@ -160,7 +178,7 @@ class EdgeGraph {
             const uint32_t t = m_edgeTriangles[edge.first + s];
             for (int i = 0; i < 3; ++i) {
               const uint32_t g = m_triangleEdges[3 * t + i];
-              if (g == e || (m_edges[g].low != v && m_edges[g].high != v) || !Smooth(g, crease)) continue;
+              if (g == e || (m_edges[g].low != v && m_edges[g].high != v) || m_smooth[g] == 0) continue;
               const uint32_t at = position(g);
               if (at == count || mine[at] != g || visited[at] != 0) continue;
               visited[at] = 1;
@@ -194,22 +212,20 @@ class EdgeGraph {
             slot = ++counter;
             normals.push_back(m_triangleNormals[m_edgeTriangles[edge.first + j]]);
           }
+          // The normal of the point in the triangle is that of its last
+          // edge there: later edges overwrite.
+          const uint32_t t = m_edgeTriangles[edge.first + j];
+          for (int c = 0; c < 3; ++c)
+            if (m_trianglePoints[3 * t + c] == v) m_cornerNormals[3 * t + c] = slot;
         }
       }
     }
   }
 
-  // The normal number of the vertex in the triangle (the last match), -1
-  // when none.
-  int NormalIndex(uint32_t v, uint32_t t) const {
-    int result = -1;
-    if (v >= m_points) return result;
-    for (uint32_t k = m_pointEdgeStart[v]; k < m_pointEdgeStart[v + 1]; ++k) {
-      const Edge& edge = m_edges[m_pointEdges[k]];
-      for (uint32_t j = 0; j < edge.count; ++j)
-        if (m_edgeTriangles[edge.first + j] == t && m_slots[m_slotStart[k] + j] >= 0) result = m_slots[m_slotStart[k] + j];
-    }
-    return result;
+  // The normal number of corner i of triangle t, -1 when none.
+  int CornerNormal(uint32_t t, int i) const {
+    const std::size_t at = 3 * std::size_t{t} + static_cast<std::size_t>(i);
+    return at < m_cornerNormals.size() ? m_cornerNormals[at] : -1;
   }
 
   // Calls visit(triangle id, face number, corners) for every triangle of
@@ -241,61 +257,78 @@ class EdgeGraph {
   uint32_t Index(uint32_t entry) const { return m_t.m_aTriangulatedIndexes[entry]; }
 
  private:
-  static uint64_t Key(uint32_t low, uint32_t high) { return (uint64_t{low} << 32) | high; }
-  static std::size_t Hash(uint64_t key) { return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 17); }
-
-  void ReserveTable(std::size_t triangleEntries) {
-    std::size_t size = 1024;
-    while (size < triangleEntries + triangleEntries / 2 && size < (std::size_t{1} << 31)) size <<= 1;
-    m_table.assign(size, kEmpty);
-  }
-  void Grow() {
-    std::vector<uint32_t> old(m_table.size() * 2, kEmpty);
-    old.swap(m_table);
-    for (uint32_t e : old)
-      if (e != kEmpty) {
-        std::size_t i = Hash(Key(m_edges[e].low, m_edges[e].high)) & (m_table.size() - 1);
-        while (m_table[i] != kEmpty) i = (i + 1) & (m_table.size() - 1);
-        m_table[i] = e;
+  // The sides of every triangle, (p0, p1), (p0, p2), (p1, p2), become
+  // edges numbered in the order their first side comes: sides are grouped
+  // by their lower point (a counting sort) and matched on the higher one
+  // within the group, so the work is linear in the sides for real meshes
+  // and n log n for a point shared by any number of triangles.
+  void NumberEdges() {
+    const std::size_t sides = m_trianglePoints.size();
+    std::vector<uint32_t> low(sides), high(sides);
+    for (std::size_t t = 0; t < sides; t += 3) {
+      const uint32_t* p = &m_trianglePoints[t];
+      const uint32_t a[3] = {p[0], p[0], p[1]}, b[3] = {p[1], p[2], p[2]};
+      for (int i = 0; i < 3; ++i) {
+        low[t + i] = std::min(a[i], b[i]);
+        high[t + i] = std::max(a[i], b[i]);
       }
-  }
-
-  // The edge (p, q), made when it is new; triangle t joins it unless it is
-  // there already (a triangle with a repeated point names an edge twice).
-  uint32_t AddTriangleEdge(uint32_t p, uint32_t q, uint32_t t, std::vector<std::pair<uint32_t, uint32_t>>& added) {
-    const uint32_t low = std::min(p, q), high = std::max(p, q);
-    if (2 * (m_edges.size() + 1) > m_table.size()) Grow();
-    const std::size_t mask = m_table.size() - 1;
-    std::size_t i = Hash(Key(low, high)) & mask;
-    uint32_t found = kEmpty;
-    for (; m_table[i] != kEmpty; i = (i + 1) & mask)
-      if (m_edges[m_table[i]].low == low && m_edges[m_table[i]].high == high) {
-        found = m_table[i];
-        break;
+    }
+    std::vector<uint32_t> start(std::size_t{m_points} + 1, 0);
+    for (std::size_t r = 0; r < sides; ++r) ++start[low[r] + 1];
+    for (uint32_t v = 0; v < m_points; ++v) start[v + 1] += start[v];
+    // Sides by lower point, in side order within each group, with their
+    // higher points beside them.
+    std::vector<uint32_t> byLow(sides), highByLow(sides), firstSide(sides);
+    {
+      std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+      for (std::size_t r = 0; r < sides; ++r) {
+        const uint32_t at = fill[low[r]]++;
+        byLow[at] = static_cast<uint32_t>(r);
+        highByLow[at] = high[r];
       }
-    if (found == kEmpty) {
-      found = static_cast<uint32_t>(m_edges.size());
-      m_edges.push_back(Edge{low, high});
-      m_table[i] = found;
     }
-    Edge& e = m_edges[found];
-    if (e.lastTriangle != t) {
-      e.lastTriangle = t;
-      added.emplace_back(found, t);
+    std::vector<std::pair<uint32_t, uint32_t>> sorted;  // (higher point, side) of a large group
+    for (uint32_t v = 0; v < m_points; ++v) {
+      const uint32_t b0 = start[v], b1 = start[v + 1];
+      if (b1 - b0 <= 32) {
+        for (uint32_t a = b0; a < b1; ++a) {
+          uint32_t b = b0;
+          while (highByLow[b] != highByLow[a]) ++b;  // stops at a at the latest
+          firstSide[byLow[a]] = byLow[b];
+        }
+        continue;
+      }
+      sorted.clear();
+      for (uint32_t a = b0; a < b1; ++a) sorted.emplace_back(highByLow[a], byLow[a]);
+      std::sort(sorted.begin(), sorted.end());
+      for (std::size_t a = 0; a < sorted.size();) {
+        std::size_t b = a;
+        while (b < sorted.size() && sorted[b].first == sorted[a].first) firstSide[sorted[b++].second] = sorted[a].second;
+        a = b;
+      }
     }
-    return found;
+    m_triangleEdges.resize(sides);
+    for (std::size_t r = 0; r < sides; ++r) {
+      if (firstSide[r] == r) {
+        m_triangleEdges[r] = static_cast<uint32_t>(m_edges.size());
+        m_edges.push_back(Edge{low[r], high[r]});
+      } else {
+        m_triangleEdges[r] = m_triangleEdges[firstSide[r]];
+      }
+    }
   }
 
-  static constexpr uint32_t kEmpty = 0xFFFFFFFFu;
+
   const Qm3DTessData& m_t;
   const QmTArray<float> m_none;
   const uint32_t m_points;
   std::vector<Edge> m_edges;
-  std::vector<uint32_t> m_table;  // edge numbers by hash of their points
   std::vector<uint32_t> m_edgeTriangles;
   std::vector<uint32_t> m_pointEdgeStart, m_pointEdges, m_slotStart;
   std::vector<int> m_slots;
-  std::vector<uint32_t> m_triangleEdges, m_triangleFaces;
+  std::vector<uint8_t> m_smooth;    // per edge, at the crease angle of the call
+  std::vector<int> m_cornerNormals;  // per triangle corner
+  std::vector<uint32_t> m_triangleEdges, m_triangleFaces, m_trianglePoints;
   std::vector<Vec> m_triangleNormals;
   std::vector<double> m_triangleWeights;
 };
@@ -319,7 +352,7 @@ uint32_t Qm3DTessData::RecalculateNormals(uint32_t pointCount, const double* cre
   uint32_t status = 0;
   graph.ForEachCorner([&](uint32_t t, uint32_t, const Corner c[3]) {
     for (int i = 0; i < 3; ++i) {
-      const int number = graph.NormalIndex(graph.Index(c[i].pointEntry) / 3, t);
+      const int number = graph.CornerNormal(t, i);
       if (number < 0) {
         status = 0xFFFFFFFFu;
         return false;
