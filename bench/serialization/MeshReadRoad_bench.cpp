@@ -29,6 +29,7 @@
 #include <fstream>
 #include <string>
 #include <unordered_map>
+#include <malloc.h>
 #include <unistd.h>
 #include <vector>
 
@@ -229,7 +230,12 @@ uint64_t StatusBytes(const char* field) {
     if (line.rfind(field, 0) == 0) return std::strtoull(line.c_str() + std::strlen(field), nullptr, 10) * 1024;
   return 0;
 }
-void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+// Returns the heap's free memory to the system first, so that what the
+// read allocates shows in the resident set.
+void ResetPeak() {
+  ::malloc_trim(0);
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
 
 // One PrcLoad of the file; its time, and false when it failed.
 bool LoadOnce(const std::string& path, double& seconds) {
@@ -314,8 +320,8 @@ void BM_LoadBumpySphereCompressed(benchmark::State& state) {
   double seconds = 0;
   uint64_t peak = 0;
   for (auto _ : state) {
-    const uint64_t before = StatusBytes("VmRSS:");
     ResetPeak();
+    const uint64_t before = StatusBytes("VmRSS:");
     if (path.empty() || !LoadOnce(path, seconds)) {
       state.SkipWithError("the file did not read");
       break;
