@@ -9,9 +9,9 @@
 //   BM_LoadBumpySphereCompressed  PrcLoad of a file holding the mesh as
 //                               type 173 over the same Draco decode
 //                               ("ratio", target at most 3); "peak_ratio":
-//                               the memory the read took at its peak over
-//                               what the points and triangles need (target
-//                               at most 3).
+//                               the heap the read held at its peak over
+//                               what the points and triangles need as
+//                               floats and 32-bit indexes (target at most 3).
 //   BM_LoadBumpySpherePlainRecomputed  PrcLoad of the mesh stored plain
 //                               without normals (recomputed on read at a
 //                               crease angle of 30 degrees) over PrcLoad of
@@ -29,7 +29,6 @@
 #include <fstream>
 #include <string>
 #include <unordered_map>
-#include <malloc.h>
 #include <unistd.h>
 #include <vector>
 
@@ -55,6 +54,7 @@
 #include "tessellation/QmSharedFloatArray.h"
 
 #include "DracoMeshCodec.h"
+#include "HeapCounter.h"
 
 namespace {
 
@@ -221,22 +221,6 @@ std::string WriteModel(Qm3DTessData& t, bool compressed, const char* name) {
   return out ? path : std::string();
 }
 
-// The resident set now and at its peak since the last reset, in bytes
-// (Linux's /proc; 0 where it cannot be read).
-uint64_t StatusBytes(const char* field) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind(field, 0) == 0) return std::strtoull(line.c_str() + std::strlen(field), nullptr, 10) * 1024;
-  return 0;
-}
-// Returns the heap's free memory to the system first, so that what the
-// read allocates shows in the resident set.
-void ResetPeak() {
-  ::malloc_trim(0);
-  std::ofstream("/proc/self/clear_refs") << "5";
-}
-
 // One PrcLoad of the file; its time, and false when it failed.
 bool LoadOnce(const std::string& path, double& seconds) {
   const auto t0 = std::chrono::steady_clock::now();
@@ -318,16 +302,15 @@ void BM_LoadBumpySphereCompressed(benchmark::State& state) {
   QmCstPtr<Qm3DTessData> t = Tessellation(true);
   const std::string path = WriteModel(*t, true, "compressed");
   double seconds = 0;
-  uint64_t peak = 0;
+  int64_t peak = 0;
   for (auto _ : state) {
-    ResetPeak();
-    const uint64_t before = StatusBytes("VmRSS:");
+    heapcounter::ResetPeak();
+    const int64_t before = heapcounter::Current();
     if (path.empty() || !LoadOnce(path, seconds)) {
       state.SkipWithError("the file did not read");
       break;
     }
-    const uint64_t high = StatusBytes("VmHWM:");
-    peak = std::max<uint64_t>(peak, high > before ? high - before : 0);
+    peak = std::max<int64_t>(peak, heapcounter::Peak() - before);
   }
   StopKernel();
   std::remove(path.c_str());

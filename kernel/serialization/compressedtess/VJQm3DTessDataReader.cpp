@@ -754,6 +754,14 @@ int32_t VJQm3DTessDataReader::DecodeMesh() {
     if (!m.Attributes(ti, a, b, c, 0u, ea, eb)) return VJ_FAIL();
   }
 
+  // What only the traversal needed goes before the output is assembled.
+  std::vector<MeshEdge>().swap(m.edges);
+  std::vector<int32_t>().swap(m.edgeTable);
+  std::vector<VertexNormals>().swap(m.vertexNormals);
+  std::vector<std::vector<PrcPt>>().swap(m.moreNormals);
+  std::vector<std::vector<std::pair<double, double>>>().swap(m.tex);
+  std::vector<int32_t>().swap(m.gates);
+
   // Assembly into the tessellation.
   Qm3DTessData& tess = m_rTarget;
   QmTArray<float>& coords = tess.GetCoordinatesForWrite();
