@@ -788,9 +788,12 @@ int32_t VJQm3DTessDataReader::DecodeMesh() {
     }
     texRunning += m_aTexFlags[f];
   }
-  std::stable_sort(order.begin(), order.end(), [&](uint32_t x, uint32_t y) {
+  // Triangles by face, in decoding order within a face (already so when
+  // the faces come one after the other).
+  auto byFace = [&](uint32_t x, uint32_t y) {
     return (m_bHasFaces ? m.triangles[x].face : 0) < (m_bHasFaces ? m.triangles[y].face : 0);
-  });
+  };
+  if (!std::is_sorted(order.begin(), order.end(), byFace)) std::stable_sort(order.begin(), order.end(), byFace);
   // The corner normals and texture coordinates were written in triangle
   // order while decoding.
   m.normals.p->m_aValues.SetCapacity(triangleCount * 9 + 1);
