@@ -3,6 +3,7 @@
 # missing. Safe to run any number of times.
 #   --bench   also the packages only the benchmarks use (Open CASCADE's
 #             development packages, which the surface benchmark compares
+#             with, and Draco's, which the mesh read benchmark compares
 #             with); the default set leaves them out.
 set -euo pipefail
 
@@ -21,7 +22,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 if [ "$bench" -eq 1 ]; then
-  packages+=(libocct-modeling-data-dev libocct-modeling-algorithms-dev)
+  packages+=(libocct-modeling-data-dev libocct-modeling-algorithms-dev libdraco-dev)
 fi
 
 missing=()

@@ -3,9 +3,11 @@
 // walking its triangles with the stored face iterator beside a plain
 // indexed triangle array over the same points, and converting it to the
 // PRC form (arrays shared, and fans and strips split into triangles).
-// Counters: triangles per second and bytes per triangle.
+// Counters: triangles per second and bytes per triangle; the two walks in
+// one run give their ratio.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <vector>
 
 #include "accessor/QmAnySolidFaceTessDataIterator.h"
@@ -80,6 +82,38 @@ void BM_IteratePlainArray(benchmark::State& state) {
   Report(state, triangles, 4ull * t->GetNumberOfCoordinates() + 4ull * plain.size());
 }
 BENCHMARK(BM_IteratePlainArray)->Unit(benchmark::kMillisecond);
+
+// Both walks in one run: "ratio" is the stored walk's time over the plain
+// array's, "stored_ns_per_triangle" what the stored walk adds per triangle.
+void BM_IterateStoredOverPlainArray(benchmark::State& state) {
+  QmCstPtr<QmStoredSRawTessData> t = Sphere();
+  std::vector<uint32_t> plain;
+  {
+    QmAnyIteratorTriangle it(t->m_oFace, *t);
+    uint32_t v[3];
+    while (it.ComputeNext(v) == 0) plain.insert(plain.end(), v, v + 3);
+  }
+  const float* c = t->GetCoordinates();
+  const uint64_t triangles = plain.size() / 3;
+  double stored = 0, flat = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    double sum = 0.0;
+    QmAnyIteratorTriangle it(t->m_oFace, *t);
+    const float* p[3];
+    while (it.Next(p) == 0) sum += p[0][0] + p[1][1] + p[2][2];
+    const auto t1 = std::chrono::steady_clock::now();
+    for (std::size_t i = 0; i < plain.size(); i += 3) sum += c[plain[i]] + c[plain[i + 1] + 1] + c[plain[i + 2] + 2];
+    const auto t2 = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(sum);
+    stored += std::chrono::duration<double>(t1 - t0).count();
+    flat += std::chrono::duration<double>(t2 - t1).count();
+  }
+  state.counters["ratio"] = flat > 0 ? stored / flat : 0;
+  state.counters["stored_ns_per_triangle"] = 1e9 * stored / (static_cast<double>(state.iterations()) * triangles);
+  state.counters["plain_ns_per_triangle"] = 1e9 * flat / (static_cast<double>(state.iterations()) * triangles);
+}
+BENCHMARK(BM_IterateStoredOverPlainArray)->Unit(benchmark::kMillisecond);
 
 void BM_ConvertToPrc(benchmark::State& state) {
   QmCstPtr<QmStoredSRawTessData> t = Sphere();

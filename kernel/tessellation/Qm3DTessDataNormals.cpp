@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <deque>
 #include <vector>
 
 #include "base/QmStrongAssertFailed.h"
@@ -28,12 +27,12 @@ Vec Unit(const Vec& v) {
   return {v[0] / l, v[1] / l, v[2] / l};
 }
 
+// An edge of the graph: its two point numbers, its triangles (a range of
+// the flat triangle list once the graph is built) and the angle between
+// the normals of its first two triangles.
 struct Edge {
   uint32_t low, high;  // point numbers
-  std::vector<uint32_t> triangles;
-  std::vector<uint32_t> thirds;
-  std::vector<uint32_t> faces;
-  std::vector<Vec> normals;
+  uint32_t first = 0, count = 0;
   bool hasAngle = false;
   double angle = 0.0;
 };
@@ -44,32 +43,96 @@ struct Corner {
   uint32_t pointEntry, normalEntry;
 };
 
+// The graph keeps flat arrays only: the edges in the order they were met,
+// each point's edges in that order (a compressed row per point), the
+// triangles of each edge in the order they were added, and per triangle its
+// points, unit normal and area weight.
 class EdgeGraph {
  public:
-  EdgeGraph(const Qm3DTessData& t, uint32_t points) : m_t(t), m_vertexEdges(points), m_slots(points) {}
+  EdgeGraph(const Qm3DTessData& t, uint32_t points) : m_t(t), m_points(points) {}
 
   void Build() {
     const QmTArray<float>& xyz = m_t.GetCoordinatesHolder() != nullptr ? m_t.GetCoordinatesHolder()->m_aValues : m_none;
-    ForEachCorner([&](uint32_t t, uint32_t f, const Corner c[3]) {
+    // At most one triangle per index entry.
+    const std::size_t most = m_t.m_aTriangulatedIndexes.GetCount();
+    m_triangleNormals.reserve(most / 2);
+    m_triangleWeights.reserve(most / 2);
+    m_triangleFaces.reserve(most / 2);
+    m_trianglePoints.reserve(3 * (most / 2));
+    ForEachCorner([&](uint32_t, uint32_t f, const Corner c[3]) {
       uint32_t p[3];
       Vec q[3];
       for (int i = 0; i < 3; ++i) {
         const uint32_t index = Index(c[i].pointEntry);
         p[i] = index / 3;
-        if (p[i] >= m_vertexEdges.size() || index + 2 >= xyz.GetCount()) ThrowStrongAssertFailed();
+        if (p[i] >= m_points || index + 2 >= xyz.GetCount()) ThrowStrongAssertFailed();
         q[i] = {xyz[index], xyz[index + 1], xyz[index + 2]};
       }
       const Vec n = Unit(Cross(Sub(q[1], q[0]), Sub(q[2], q[0])));
-      m_triangleEdges.push_back(AddTriangleEdge(p[0], p[1], p[2], t, f, n));
-      m_triangleEdges.push_back(AddTriangleEdge(p[0], p[2], p[1], t, f, n));
-      m_triangleEdges.push_back(AddTriangleEdge(p[1], p[2], p[0], t, f, n));
-      m_points.push_back({q[0], q[1], q[2]});
+      const Vec c0 = Cross(Sub(q[1], q[0]), Sub(q[2], q[0]));
+      m_triangleNormals.push_back(n);
+      m_triangleWeights.push_back(std::sqrt(Dot(c0, c0)));
+      m_triangleFaces.push_back(f);
+      m_trianglePoints.insert(m_trianglePoints.end(), {p[0], p[1], p[2]});
       return true;
     });
+    NumberEdges();
+    // The triangles of each edge, in the order they were added; a triangle
+    // with a repeated point names an edge twice and joins it once.
+    const std::size_t sides = m_triangleEdges.size();
+    {
+      std::vector<uint32_t> last(m_edges.size(), 0xFFFFFFFFu);
+      for (std::size_t r = 0; r < sides; ++r) {
+        const uint32_t e = m_triangleEdges[r], t = static_cast<uint32_t>(r / 3);
+        if (last[e] != t) {
+          last[e] = t;
+          ++m_edges[e].count;
+        }
+      }
+      uint32_t at = 0;
+      for (Edge& edge : m_edges) {
+        edge.first = at;
+        at += edge.count;
+        edge.count = 0;
+      }
+      m_edgeTriangles.resize(at);
+      std::fill(last.begin(), last.end(), 0xFFFFFFFFu);
+      for (std::size_t r = 0; r < sides; ++r) {
+        const uint32_t e = m_triangleEdges[r], t = static_cast<uint32_t>(r / 3);
+        if (last[e] != t) {
+          last[e] = t;
+          m_edgeTriangles[m_edges[e].first + m_edges[e].count++] = t;
+        }
+      }
+    }
+    // Each point's edges, in the order the edges were met.
+    m_pointEdgeStart.assign(std::size_t{m_points} + 1, 0);
+    for (const Edge& e : m_edges) {
+      ++m_pointEdgeStart[e.low + 1];
+      if (e.high != e.low) ++m_pointEdgeStart[e.high + 1];
+    }
+    for (uint32_t v = 0; v < m_points; ++v) m_pointEdgeStart[v + 1] += m_pointEdgeStart[v];
+    m_pointEdges.resize(m_pointEdgeStart[m_points]);
+    {
+      std::vector<uint32_t> fill(m_pointEdgeStart.begin(), m_pointEdgeStart.end() - 1);
+      for (uint32_t e = 0; e < m_edges.size(); ++e) {
+        m_pointEdges[fill[m_edges[e].low]++] = e;
+        if (m_edges[e].high != m_edges[e].low) m_pointEdges[fill[m_edges[e].high]++] = e;
+      }
+    }
+    // Per place of a point's edge: where its triangle slots start.
+    m_slotStart.resize(m_pointEdges.size() + 1);
+    uint32_t slots = 0;
+    for (std::size_t k = 0; k < m_pointEdges.size(); ++k) {
+      m_slotStart[k] = slots;
+      slots += m_edges[m_pointEdges[k]].count;
+    }
+    m_slotStart[m_pointEdges.size()] = slots;
+    m_slots.assign(slots, -1);
     for (Edge& e : m_edges) {
-      if (e.triangles.size() < 2) continue;
-      const Vec& a = e.normals[0];
-      const Vec& b = e.normals[1];
+      if (e.count < 2) continue;
+      const Vec& a = m_triangleNormals[m_edgeTriangles[e.first]];
+      const Vec& b = m_triangleNormals[m_edgeTriangles[e.first + 1]];
       if (Dot(a, a) < 1e-24 || Dot(b, b) < 1e-24) continue;  // a degenerate triangle: not smooth
       e.hasAngle = true;
       e.angle = std::acos(std::clamp(Dot(a, b) / std::sqrt(Dot(a, a) * Dot(b, b)), -1.0, 1.0));
@@ -78,77 +141,91 @@ class EdgeGraph {
 
   bool Smooth(uint32_t e, double crease) const {
     const Edge& edge = m_edges[e];
-    return edge.hasAngle && crease > edge.angle && edge.triangles.size() >= 2 && edge.faces[0] == edge.faces[1];
+    return edge.hasAngle && crease > edge.angle && edge.count >= 2 &&
+           m_triangleFaces[m_edgeTriangles[edge.first]] == m_triangleFaces[m_edgeTriangles[edge.first + 1]];
   }
 
+  // The normals of every point: for each point, one per group of its
+  // triangles joined by smooth edges (the area-weighted sum of their
+  // normals), then the normal of each triangle the groups left out.
   void ComputeNormals(double crease, std::vector<Vec>& normals) {
+    m_smooth.resize(m_edges.size());
+    for (uint32_t e = 0; e < m_edges.size(); ++e) m_smooth[e] = Smooth(e, crease) ? 1 : 0;
+    m_cornerNormals.assign(m_trianglePoints.size(), -1);
     int counter = -1;
-    for (uint32_t v = 0; v < m_vertexEdges.size(); ++v) {
-      const std::vector<uint32_t>& mine = m_vertexEdges[v];
-      std::vector<std::vector<int>>& slots = m_slots[v];
-      slots.assign(mine.size(), {});
-      for (size_t k = 0; k < mine.size(); ++k) slots[k].assign(m_edges[mine[k]].triangles.size(), -1);
-      std::vector<bool> visited(mine.size(), false);
+    std::vector<uint8_t> visited;
+    std::vector<uint32_t> queue, group;
+    for (uint32_t v = 0; v < m_points; ++v) {
+      const uint32_t begin = m_pointEdgeStart[v], end = m_pointEdgeStart[v + 1];
+      const uint32_t* mine = m_pointEdges.data() + begin;
+      const uint32_t count = end - begin;
+      visited.assign(count, 0);
       auto position = [&](uint32_t e) {
-        return static_cast<size_t>(std::find(mine.begin(), mine.end(), e) - mine.begin());
+        return static_cast<uint32_t>(std::lower_bound(mine, mine + count, e) - mine);
       };
-      for (size_t k = 0; k < mine.size(); ++k) {
-        if (visited[k]) continue;
-        visited[k] = true;
-        std::deque<uint32_t> queue = {mine[k]};
-        std::vector<uint32_t> group;
-        while (!queue.empty()) {
-          const uint32_t e = queue.front();
-          queue.pop_front();
-          if (!Smooth(e, crease)) continue;
-          group.push_back(m_edges[e].triangles[0]);
-          group.push_back(m_edges[e].triangles[1]);
-          for (uint32_t t : m_edges[e].triangles)
+      for (uint32_t k = 0; k < count; ++k) {
+        if (visited[k] != 0) continue;
+        visited[k] = 1;
+        queue.assign(1, mine[k]);
+        group.clear();
+        for (std::size_t head = 0; head < queue.size(); ++head) {
+          const uint32_t e = queue[head];
+          if (m_smooth[e] == 0) continue;
+          const Edge& edge = m_edges[e];
+          group.push_back(m_edgeTriangles[edge.first]);
+          group.push_back(m_edgeTriangles[edge.first + 1]);
+          for (uint32_t s = 0; s < edge.count; ++s) {
+            const uint32_t t = m_edgeTriangles[edge.first + s];
             for (int i = 0; i < 3; ++i) {
               const uint32_t g = m_triangleEdges[3 * t + i];
-              if (g == e || (m_edges[g].low != v && m_edges[g].high != v) || !Smooth(g, crease)) continue;
-              const size_t at = position(g);
-              if (at == mine.size() || visited[at]) continue;
-              visited[at] = true;
+              if (g == e || (m_edges[g].low != v && m_edges[g].high != v) || m_smooth[g] == 0) continue;
+              const uint32_t at = position(g);
+              if (at == count || mine[at] != g || visited[at] != 0) continue;
+              visited[at] = 1;
               queue.push_back(g);
             }
+          }
         }
         if (group.empty()) continue;
         std::sort(group.begin(), group.end());
         group.erase(std::unique(group.begin(), group.end()), group.end());
         Vec sum = {0, 0, 0};
         for (uint32_t t : group) {
-          const Edge& first = m_edges[m_triangleEdges[3 * t]];
-          const Vec& n = first.normals[SlotOf(first, t)];
-          const std::array<Vec, 3>& q = m_points[t];
-          const Vec c = Cross(Sub(q[1], q[0]), Sub(q[2], q[0]));
-          const double w = std::sqrt(Dot(c, c));
+          const Vec& n = m_triangleNormals[t];
+          const double w = m_triangleWeights[t];
           for (int a = 0; a < 3; ++a) sum[a] += w * n[a];
         }
         normals.push_back(Unit(sum));
         ++counter;
-        for (size_t n = 0; n < mine.size(); ++n)
-          for (size_t j = 0; j < slots[n].size(); ++j)
-            if (std::binary_search(group.begin(), group.end(), m_edges[mine[n]].triangles[j])) slots[n][j] = counter;
+        for (uint32_t n = 0; n < count; ++n) {
+          const Edge& edge = m_edges[mine[n]];
+          for (uint32_t j = 0; j < edge.count; ++j)
+            if (std::binary_search(group.begin(), group.end(), m_edgeTriangles[edge.first + j]))
+              m_slots[m_slotStart[begin + n] + j] = counter;
+        }
       }
-      for (size_t n = 0; n < mine.size(); ++n)
-        for (size_t j = 0; j < slots[n].size(); ++j)
-          if (slots[n][j] < 0) {
-            slots[n][j] = ++counter;
-            normals.push_back(m_edges[mine[n]].normals[j]);
+      for (uint32_t n = 0; n < count; ++n) {
+        const Edge& edge = m_edges[mine[n]];
+        for (uint32_t j = 0; j < edge.count; ++j) {
+          int& slot = m_slots[m_slotStart[begin + n] + j];
+          if (slot < 0) {
+            slot = ++counter;
+            normals.push_back(m_triangleNormals[m_edgeTriangles[edge.first + j]]);
           }
+          // The normal of the point in the triangle is that of its last
+          // edge there: later edges overwrite.
+          const uint32_t t = m_edgeTriangles[edge.first + j];
+          for (int c = 0; c < 3; ++c)
+            if (m_trianglePoints[3 * t + c] == v) m_cornerNormals[3 * t + c] = slot;
+        }
+      }
     }
   }
 
-  // The normal number of the vertex in the triangle (the last match), -1
-  // when none.
-  int NormalIndex(uint32_t v, uint32_t t) const {
-    int result = -1;
-    const std::vector<uint32_t>& mine = m_vertexEdges[v];
-    for (size_t n = 0; n < mine.size() && n < m_slots[v].size(); ++n)
-      for (size_t j = 0; j < m_slots[v][n].size(); ++j)
-        if (m_edges[mine[n]].triangles[j] == t && m_slots[v][n][j] >= 0) result = m_slots[v][n][j];
-    return result;
+  // The normal number of corner i of triangle t, -1 when none.
+  int CornerNormal(uint32_t t, int i) const {
+    const std::size_t at = 3 * std::size_t{t} + static_cast<std::size_t>(i);
+    return at < m_cornerNormals.size() ? m_cornerNormals[at] : -1;
   }
 
   // Calls visit(triangle id, face number, corners) for every triangle of
@@ -180,37 +257,80 @@ class EdgeGraph {
   uint32_t Index(uint32_t entry) const { return m_t.m_aTriangulatedIndexes[entry]; }
 
  private:
-  static size_t SlotOf(const Edge& e, uint32_t t) {
-    return static_cast<size_t>(std::find(e.triangles.begin(), e.triangles.end(), t) - e.triangles.begin());
+  // The sides of every triangle, (p0, p1), (p0, p2), (p1, p2), become
+  // edges numbered in the order their first side comes: sides are grouped
+  // by their lower point (a counting sort) and matched on the higher one
+  // within the group, so the work is linear in the sides for real meshes
+  // and n log n for a point shared by any number of triangles.
+  void NumberEdges() {
+    const std::size_t sides = m_trianglePoints.size();
+    std::vector<uint32_t> low(sides), high(sides);
+    for (std::size_t t = 0; t < sides; t += 3) {
+      const uint32_t* p = &m_trianglePoints[t];
+      const uint32_t a[3] = {p[0], p[0], p[1]}, b[3] = {p[1], p[2], p[2]};
+      for (int i = 0; i < 3; ++i) {
+        low[t + i] = std::min(a[i], b[i]);
+        high[t + i] = std::max(a[i], b[i]);
+      }
+    }
+    std::vector<uint32_t> start(std::size_t{m_points} + 1, 0);
+    for (std::size_t r = 0; r < sides; ++r) ++start[low[r] + 1];
+    for (uint32_t v = 0; v < m_points; ++v) start[v + 1] += start[v];
+    // Sides by lower point, in side order within each group, with their
+    // higher points beside them.
+    std::vector<uint32_t> byLow(sides), highByLow(sides), firstSide(sides);
+    {
+      std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+      for (std::size_t r = 0; r < sides; ++r) {
+        const uint32_t at = fill[low[r]]++;
+        byLow[at] = static_cast<uint32_t>(r);
+        highByLow[at] = high[r];
+      }
+    }
+    std::vector<std::pair<uint32_t, uint32_t>> sorted;  // (higher point, side) of a large group
+    for (uint32_t v = 0; v < m_points; ++v) {
+      const uint32_t b0 = start[v], b1 = start[v + 1];
+      if (b1 - b0 <= 32) {
+        for (uint32_t a = b0; a < b1; ++a) {
+          uint32_t b = b0;
+          while (highByLow[b] != highByLow[a]) ++b;  // stops at a at the latest
+          firstSide[byLow[a]] = byLow[b];
+        }
+        continue;
+      }
+      sorted.clear();
+      for (uint32_t a = b0; a < b1; ++a) sorted.emplace_back(highByLow[a], byLow[a]);
+      std::sort(sorted.begin(), sorted.end());
+      for (std::size_t a = 0; a < sorted.size();) {
+        std::size_t b = a;
+        while (b < sorted.size() && sorted[b].first == sorted[a].first) firstSide[sorted[b++].second] = sorted[a].second;
+        a = b;
+      }
+    }
+    m_triangleEdges.resize(sides);
+    for (std::size_t r = 0; r < sides; ++r) {
+      if (firstSide[r] == r) {
+        m_triangleEdges[r] = static_cast<uint32_t>(m_edges.size());
+        m_edges.push_back(Edge{low[r], high[r]});
+      } else {
+        m_triangleEdges[r] = m_triangleEdges[firstSide[r]];
+      }
+    }
   }
 
-  uint32_t AddTriangleEdge(uint32_t p, uint32_t q, uint32_t r, uint32_t t, uint32_t f, const Vec& n) {
-    const uint32_t low = std::min(p, q), high = std::max(p, q);
-    uint32_t found = static_cast<uint32_t>(m_edges.size());
-    for (uint32_t e : m_vertexEdges[p])
-      if (m_edges[e].low == low && m_edges[e].high == high) found = e;
-    if (found == m_edges.size()) {
-      m_edges.push_back(Edge{low, high, {}, {}, {}, {}});
-      m_vertexEdges[p].push_back(found);
-      if (q != p) m_vertexEdges[q].push_back(found);
-    }
-    Edge& e = m_edges[found];
-    if (std::find(e.triangles.begin(), e.triangles.end(), t) == e.triangles.end()) {
-      e.triangles.push_back(t);
-      e.thirds.push_back(r);
-      e.faces.push_back(f);
-      e.normals.push_back(n);
-    }
-    return found;
-  }
 
   const Qm3DTessData& m_t;
   const QmTArray<float> m_none;
+  const uint32_t m_points;
   std::vector<Edge> m_edges;
-  std::vector<std::vector<uint32_t>> m_vertexEdges;
-  std::vector<std::vector<std::vector<int>>> m_slots;
-  std::vector<uint32_t> m_triangleEdges;
-  std::vector<std::array<Vec, 3>> m_points;
+  std::vector<uint32_t> m_edgeTriangles;
+  std::vector<uint32_t> m_pointEdgeStart, m_pointEdges, m_slotStart;
+  std::vector<int> m_slots;
+  std::vector<uint8_t> m_smooth;    // per edge, at the crease angle of the call
+  std::vector<int> m_cornerNormals;  // per triangle corner
+  std::vector<uint32_t> m_triangleEdges, m_triangleFaces, m_trianglePoints;
+  std::vector<Vec> m_triangleNormals;
+  std::vector<double> m_triangleWeights;
 };
 
 }  // namespace
@@ -232,7 +352,7 @@ uint32_t Qm3DTessData::RecalculateNormals(uint32_t pointCount, const double* cre
   uint32_t status = 0;
   graph.ForEachCorner([&](uint32_t t, uint32_t, const Corner c[3]) {
     for (int i = 0; i < 3; ++i) {
-      const int number = graph.NormalIndex(graph.Index(c[i].pointEntry) / 3, t);
+      const int number = graph.CornerNormal(t, i);
       if (number < 0) {
         status = 0xFFFFFFFFu;
         return false;

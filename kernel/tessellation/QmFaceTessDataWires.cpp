@@ -14,7 +14,7 @@ namespace {
 
 using Vec3 = std::array<double, 3>;
 
-bool Before(const QmTessEdgeRecord& a, const QmTessEdgeRecord& b) {
+inline bool Before(const QmTessEdgeRecord& a, const QmTessEdgeRecord& b) {
   return a.m_iLow != b.m_iLow ? a.m_iLow < b.m_iLow : a.m_iHigh < b.m_iHigh;
 }
 bool Same(const QmTessEdgeRecord& a, const QmTessEdgeRecord& b) {
@@ -23,13 +23,13 @@ bool Same(const QmTessEdgeRecord& a, const QmTessEdgeRecord& b) {
 
 // The boundary points of a primitive, in order around it: a triangle's
 // three vertices, a fan's vertices, a strip's even vertices forward and its
-// odd vertices backward.
-std::vector<uint32_t> BoundaryOrder(const qmtess::FacePrimitive& p) {
-  std::vector<uint32_t> order;
-  if (p.vertexCount < 3) return order;
+// odd vertices backward. Into order, which is emptied first.
+void BoundaryOrder(const qmtess::FacePrimitive& p, std::vector<uint32_t>& order) {
+  order.clear();
+  if (p.vertexCount < 3) return;
   if (qmtess::IsTriangleKind(p.kind) || qmtess::IsFanKind(p.kind)) {
     for (uint32_t v = 0; v < p.vertexCount; ++v) order.push_back(v);
-    return order;
+    return;
   }
   for (uint32_t v = 0; v < p.vertexCount; v += 2) order.push_back(v);
   const uint32_t lastOdd = p.vertexCount % 2 == 0 ? p.vertexCount - 1 : p.vertexCount - 2;
@@ -37,19 +37,27 @@ std::vector<uint32_t> BoundaryOrder(const qmtess::FacePrimitive& p) {
     order.push_back(v);
     if (v < 2) break;
   }
-  return order;
+}
+
+// The point indexes around a primitive, into points (emptied first).
+void BoundaryPoints(const QmFaceTessData& record, const Qm3DTessData& t, const qmtess::FacePrimitive& p,
+                    std::vector<uint32_t>& order, std::vector<int32_t>& points) {
+  const QmTArray<unsigned int>& ix = t.m_aTriangulatedIndexes;
+  BoundaryOrder(p, order);
+  points.clear();
+  for (uint32_t v : order) {
+    const uint64_t at = uint64_t{record.m_uiStartTriangulated} + p.firstEntry + p.PointEntry(v);
+    if (at >= ix.GetCount()) ThrowStrongAssertFailed();
+    points.push_back(static_cast<int32_t>(ix[static_cast<uint32_t>(at)]));
+  }
 }
 
 void BoundaryEdges(const QmFaceTessData& record, const Qm3DTessData& t, std::vector<QmTessEdgeRecord>& edges) {
-  const QmTArray<unsigned int>& ix = t.m_aTriangulatedIndexes;
+  std::vector<uint32_t> order;
+  std::vector<int32_t> points;
+  edges.reserve(edges.size() + 3 * record.GetTriangleCount());
   qmtess::ForEachPrimitive(record, [&](const qmtess::FacePrimitive& p) {
-    const std::vector<uint32_t> order = BoundaryOrder(p);
-    std::vector<int32_t> points;
-    for (uint32_t v : order) {
-      const uint64_t at = uint64_t{record.m_uiStartTriangulated} + p.firstEntry + p.PointEntry(v);
-      if (at >= ix.GetCount()) ThrowStrongAssertFailed();
-      points.push_back(static_cast<int32_t>(ix[static_cast<uint32_t>(at)]));
-    }
+    BoundaryPoints(record, t, p, order, points);
     for (size_t i = 0; i < points.size(); ++i) {
       const int32_t a = points[i], b = points[(i + 1) % points.size()];
       if (a == b) continue;
@@ -67,7 +75,7 @@ void FreeEdges(const QmFaceTessData& record, const Qm3DTessData& t, std::vector<
   if (record.GetTriangleCount() == 0) return;
   std::vector<QmTessEdgeRecord> edges;
   BoundaryEdges(record, t, edges);
-  std::sort(edges.begin(), edges.end(), Before);
+  std::sort(edges.begin(), edges.end(), [](const QmTessEdgeRecord& a, const QmTessEdgeRecord& b) { return Before(a, b); });
   for (size_t i = 0; i < edges.size(); ++i) {
     const bool twin = (i > 0 && Same(edges[i - 1], edges[i])) || (i + 1 < edges.size() && Same(edges[i + 1], edges[i]));
     if (!twin) out.push_back(edges[i]);
@@ -127,33 +135,32 @@ std::vector<std::vector<int32_t>> TraceLoops(const std::vector<QmTessEdgeRecord>
   return loops;
 }
 
-// The point indexes around each primitive.
-std::vector<std::vector<int32_t>> PrimitiveBoundaries(const QmFaceTessData& record, const Qm3DTessData& t) {
-  std::vector<std::vector<int32_t>> out;
-  const QmTArray<unsigned int>& ix = t.m_aTriangulatedIndexes;
+// The point indexes around each primitive, one after the other, and the
+// count of each.
+void PrimitiveBoundaries(const QmFaceTessData& record, const Qm3DTessData& t, std::vector<int32_t>& all,
+                         std::vector<uint32_t>& counts) {
+  std::vector<uint32_t> order;
+  std::vector<int32_t> points;
   qmtess::ForEachPrimitive(record, [&](const qmtess::FacePrimitive& p) {
-    std::vector<int32_t> points;
-    for (uint32_t v : BoundaryOrder(p)) {
-      const uint64_t at = uint64_t{record.m_uiStartTriangulated} + p.firstEntry + p.PointEntry(v);
-      if (at >= ix.GetCount()) ThrowStrongAssertFailed();
-      points.push_back(static_cast<int32_t>(ix[static_cast<uint32_t>(at)]));
+    BoundaryPoints(record, t, p, order, points);
+    if (!points.empty()) {
+      all.insert(all.end(), points.begin(), points.end());
+      counts.push_back(static_cast<uint32_t>(points.size()));
     }
-    if (!points.empty()) out.push_back(std::move(points));
     return true;
   });
-  return out;
 }
 
 }  // namespace
 
 uint32_t QmFaceTessData::ComputeWiresFromPrimitiveEdges(Qm3DTessData& tessellation) {
-  const std::vector<std::vector<int32_t>> boundaries = PrimitiveBoundaries(*this, tessellation);
-  if (boundaries.empty()) return 0xFFFFFFFFu;
+  std::vector<int32_t> points;
+  std::vector<uint32_t> counts;
+  PrimitiveBoundaries(*this, tessellation, points, counts);
+  if (counts.empty()) return 0xFFFFFFFFu;
   if (m_aSizesWire.GetCount() == 0) m_uiStartWire = tessellation.m_aWireIndexes.GetCount();
-  for (const std::vector<int32_t>& points : boundaries) {
-    for (int32_t p : points) tessellation.m_aWireIndexes.Append(static_cast<uint32_t>(p));
-    m_aSizesWire.Append((static_cast<uint32_t>(points.size()) & 0xFFFFu) | kQmTessClosedWire);
-  }
+  for (int32_t p : points) tessellation.m_aWireIndexes.Append(static_cast<uint32_t>(p));
+  for (uint32_t n : counts) m_aSizesWire.Append((n & 0xFFFFu) | kQmTessClosedWire);
   return 0;
 }
 

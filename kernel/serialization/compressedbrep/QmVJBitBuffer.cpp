@@ -32,27 +32,6 @@ void QmVJBitBuffer::Clear() {
   RewindRead();
 }
 
-uint64_t QmVJBitBuffer::GetBitCount() const {
-  if (m_aWords.empty()) return 0;
-  return (static_cast<uint64_t>(m_aWords.size()) - 1) * 32 + m_uiLastBits;
-}
-
-uint64_t QmVJBitBuffer::GetRemainingBits() const {
-  const uint64_t done = static_cast<uint64_t>(m_uiReadWord) * 32 + m_uiReadBit;
-  const uint64_t total = GetBitCount();
-  return done >= total ? 0 : total - done;
-}
-
-int32_t QmVJBitBuffer::ReadBit() {
-  if (GetRemainingBits() == 0) return -1;
-  const uint32_t bit = (m_aWords[m_uiReadWord] >> m_uiReadBit) & 1u;
-  if (++m_uiReadBit == 32) {
-    m_uiReadBit = 0;
-    ++m_uiReadWord;
-  }
-  return static_cast<int32_t>(bit);
-}
-
 bool QmVJBitBuffer::ReadBits(uint32_t n, uint32_t* value) {
   if (n > 32 || GetRemainingBits() < n) return false;
   uint32_t v = 0;

@@ -27,7 +27,16 @@ class QM_KERNEL_API QmVJBitBuffer {
   void Clear();
 
   // Reading from the start (RewindRead) onward: 0 or 1, -1 at the end.
-  int32_t ReadBit();
+  int32_t ReadBit() {
+    if (m_uiReadWord >= m_aWords.size() || (m_uiReadWord + 1 == m_aWords.size() && m_uiReadBit >= m_uiLastBits))
+      return -1;
+    const uint32_t bit = (m_aWords[m_uiReadWord] >> m_uiReadBit) & 1u;
+    if (++m_uiReadBit == 32) {
+      m_uiReadBit = 0;
+      ++m_uiReadWord;
+    }
+    return static_cast<int32_t>(bit);
+  }
   // n bits (up to 32) assembled least significant first; false at the end.
   bool ReadBits(uint32_t n, uint32_t* value);
   void RewindRead() {
@@ -35,9 +44,16 @@ class QM_KERNEL_API QmVJBitBuffer {
     m_uiReadBit = 0;
   }
   // Bits that can still be read.
-  uint64_t GetRemainingBits() const;
+  uint64_t GetRemainingBits() const {
+    const uint64_t done = static_cast<uint64_t>(m_uiReadWord) * 32 + m_uiReadBit;
+    const uint64_t total = GetBitCount();
+    return done >= total ? 0 : total - done;
+  }
   // Bits held after Flush (words before the last x 32 + bits used in it).
-  uint64_t GetBitCount() const;
+  uint64_t GetBitCount() const {
+    if (m_aWords.empty()) return 0;
+    return (static_cast<uint64_t>(m_aWords.size()) - 1) * 32 + m_uiLastBits;
+  }
 
   // The stream form. ReadFromStream replaces the content; false (and the
   // buffer empty) when the stream ends first or the last word's bit count

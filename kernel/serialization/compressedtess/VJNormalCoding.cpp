@@ -1,6 +1,9 @@
 #include "serialization/compressedtess/VJNormalCoding.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
@@ -85,6 +88,27 @@ double SeriesSin(double x) {
 
 double VectorLength(const PrcPt& v) {
   const double q = v.x * v.x + v.y * v.y + v.z * v.z;
+  if (q == 0.0) return 0.0;
+  if (!std::isfinite(q)) return -1.0;
+  // The coder's length is where the Newton descent below stops, which is
+  // the rounded square root or a unit in the last place off it. Where q is
+  // a normal single-precision value, the descent started two units above
+  // the rounded root stops at the same place (tests compare the two over
+  // lengths of every such magnitude): it takes two steps instead of up to
+  // a dozen divisions.
+  if (q >= static_cast<double>(std::numeric_limits<float>::min()) &&
+      q <= static_cast<double>(std::numeric_limits<float>::max())) {
+    double r = std::bit_cast<double>(std::bit_cast<uint64_t>(std::sqrt(q)) + 2);
+    for (int i = 0; i < 8; ++i) {
+      const double n = (q / r + r) / 2.0;
+      if (n >= r) return r;
+      r = n;
+    }
+  }
+  return VectorLengthByDescent(q);
+}
+
+double VectorLengthByDescent(double q) {
   if (q == 0.0) return 0.0;
   if (!std::isfinite(q)) return -1.0;
   int e = 0;

@@ -22,6 +22,10 @@ QM_KERNEL_API double SeriesCos(double x);
 QM_KERNEL_API double SeriesSin(double x);
 // sqrt(x^2 + y^2 + z^2) by Newton's iteration; -1 when it does not settle.
 QM_KERNEL_API double VectorLength(const PrcPt& v);
+// The length from the squared length q by the Newton descent from the
+// coder's first guess (a single-precision power of two scaling): what
+// VectorLength gives, the slow way.
+QM_KERNEL_API double VectorLengthByDescent(double q);
 // The angle between a and b; -1 on a degenerate vector.
 QM_KERNEL_API int32_t AngleBetween(const PrcPt& a, const PrcPt& b, double& angle);
 // (a made unit, e, f) with e = (0, 1, 0) or (0, 0, 1); -1 when degenerate.

@@ -4,7 +4,6 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
 
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgDeserialization.h"
@@ -14,6 +13,7 @@
 #include "serialization/compressedtess/VJNormalCoding.h"
 #include "tessellation/Qm3DTessData.h"
 #include "tessellation/QmFaceTessData.h"
+#include "tessellation/QmSharedFloatArray.h"
 
 namespace {
 
@@ -278,19 +278,15 @@ int32_t VJQm3DTessDataReader::ReadContent() {
 
 namespace {
 
-struct NormalRecord {
-  PrcPt n;
-  bool primary = true;
-};
-
-struct MeshVertex {
-  PrcPt p;
-  std::vector<NormalRecord> normals;
-  // Where the primary normals stand in normals, in order: a reuse names
-  // one by its rank from the last, found without a walk of the list.
-  std::vector<uint32_t> primaries;
+// The primary normals of a vertex: a reuse names one by its rank from the
+// last. The first is kept in place; a vertex with more (a crease) keeps
+// the others in a list of its own, so smooth meshes allocate nothing per
+// vertex.
+struct VertexNormals {
+  PrcPt first;
+  uint32_t primaries = 0;
+  int32_t more = -1;  // the vertex's list of further primaries, -1 for none
   uint8_t several = 0;
-  std::vector<std::pair<double, double>> tex;  // one pair per chain (one texture set)
 };
 
 struct MeshEdge {
@@ -299,14 +295,27 @@ struct MeshEdge {
   uint8_t pushed = 0;
 };
 
+// A decoded triangle: its vertices in corner order and face; its corner
+// normals and texture coordinates go straight to the output arrays, in
+// triangle order, and its corner colours to a side store.
 struct DecodedTriangle {
-  int32_t c[3] = {-1, -1, -1};  // vertices in corner order
+  int32_t c[3] = {-1, -1, -1};
   int32_t face = 0;
-  PrcPt n[3];                   // normal of each corner
-  double uv[3][2] = {};
+  int32_t colour = -1;  // where its (alpha flag, R, G, B, A) of each corner start in the store, -1 for none
   bool textured = false;
-  bool coloured = false;
-  uint8_t colour[3][5] = {};    // (alpha flag, R, G, B, A) of each corner
+  bool swapped = false;  // the corners are written in the order 0, 2, 1
+};
+
+// The output holder of a float array, let go unless given to the
+// tessellation.
+struct FloatHolder {
+  QmSharedFloatArray* p = QmSharedFloatArray::Create();
+  FloatHolder() = default;
+  FloatHolder(const FloatHolder&) = delete;
+  FloatHolder& operator=(const FloatHolder&) = delete;
+  ~FloatHolder() {
+    if (p != nullptr) p->Release();
+  }
 };
 
 uint64_t EdgeKey(int32_t a, int32_t b) {
@@ -331,10 +340,15 @@ bool SameTexCoords(const std::pair<double, double>& a, const std::pair<double, d
 
 struct VJQm3DTessDataReader::Impl {
   VJQm3DTessDataReader& r;
-  std::vector<MeshVertex> vertices;
+  std::vector<PrcPt> positions;
+  std::vector<VertexNormals> vertexNormals;
+  std::vector<std::vector<PrcPt>> moreNormals;
+  std::vector<std::vector<std::pair<double, double>>> tex;  // per vertex, one pair per chain (textured meshes only)
   std::vector<MeshEdge> edges;
-  std::unordered_map<uint64_t, int32_t> edgeIndex;
+  std::vector<int32_t> edgeTable;  // edge numbers by hash of their vertices, open addressing
   std::vector<DecodedTriangle> triangles;
+  std::vector<uint8_t> colours;    // 15 bytes per coloured triangle
+  FloatHolder normals, uvs;        // the output arrays, 9 and 6 floats per triangle
   std::vector<int32_t> gates;  // stack, top at the back
   std::vector<std::vector<uint16_t>> faceStyles;
   std::vector<uint8_t> faceSeen;     // a triangle of the face record was decoded
@@ -350,21 +364,49 @@ struct VJQm3DTessDataReader::Impl {
     if (faceCursor >= r.m_aFaceIndices.size()) return -1;
     return r.m_aFaceIndices[faceCursor++];
   }
+  static size_t Hash(uint64_t key) { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 20); }
+  void ReserveEdges(size_t triangleCount) {
+    size_t size = 1024;
+    // Real meshes have about one and a half edges per triangle: the table
+    // starts at twice that and doubles when it is half full.
+    while (size < 3 * triangleCount && size < (size_t{1} << 30)) size <<= 1;
+    edgeTable.assign(size, -1);
+    edges.reserve(std::min<size_t>(triangleCount + triangleCount / 2 + 16, kReserveCap * 16));
+  }
+  void GrowEdges() {
+    std::vector<int32_t> old(edgeTable.size() * 2, -1);
+    old.swap(edgeTable);
+    const size_t mask = edgeTable.size() - 1;
+    for (int32_t e : old)
+      if (e >= 0) {
+        const MeshEdge& edge = edges[static_cast<size_t>(e)];
+        size_t i = Hash(EdgeKey(edge.v[0], edge.v[1])) & mask;
+        while (edgeTable[i] >= 0) i = (i + 1) & mask;
+        edgeTable[i] = e;
+      }
+  }
   // The edge (a, b), created when missing; the new triangle goes on its
   // first free side. -1 for an edge that has two triangles already.
   int32_t AddSide(int32_t a, int32_t b, int32_t triangle) {
-    const uint64_t key = EdgeKey(a, b);
-    auto it = edgeIndex.find(key);
-    int32_t e;
-    if (it == edgeIndex.end()) {
+    if (2 * (edges.size() + 1) > edgeTable.size()) GrowEdges();
+    const int32_t lo = std::min(a, b), hi = std::max(a, b);
+    const size_t mask = edgeTable.size() - 1;
+    size_t i = Hash(EdgeKey(a, b)) & mask;
+    int32_t e = -1;
+    for (; edgeTable[i] >= 0; i = (i + 1) & mask) {
+      const MeshEdge& edge = edges[static_cast<size_t>(edgeTable[i])];
+      if (edge.v[0] == lo && edge.v[1] == hi) {
+        e = edgeTable[i];
+        break;
+      }
+    }
+    if (e < 0) {
       e = static_cast<int32_t>(edges.size());
       MeshEdge edge;
-      edge.v[0] = std::min(a, b);
-      edge.v[1] = std::max(a, b);
+      edge.v[0] = lo;
+      edge.v[1] = hi;
       edges.push_back(edge);
-      edgeIndex.emplace(key, e);
-    } else {
-      e = it->second;
+      edgeTable[i] = e;
     }
     MeshEdge& edge = edges[static_cast<size_t>(e)];
     if (edge.tri[0] < 0)
@@ -392,7 +434,7 @@ struct VJQm3DTessDataReader::Impl {
     const double q0 = r.m_aCoordinates[at] * t, q1 = r.m_aCoordinates[at + 1] * t, q2 = r.m_aCoordinates[at + 2] * t;
     PrcPt p;
     if (!place(q0, q1, q2, p)) return -1;
-    vertices[nextVertex].p = p;
+    positions[nextVertex] = p;
     return static_cast<int32_t>(nextVertex++);
   }
   int32_t NormalBit() {
@@ -411,29 +453,43 @@ struct VJQm3DTessDataReader::Impl {
     out = NormalFromAngles(frame, theta, phi, static_cast<uint32_t>(s0) | (static_cast<uint32_t>(s1) << 1));
     return true;
   }
+  // Primary normal number k (from the first) of the vertex.
+  const PrcPt& Primary(const VertexNormals& v, uint32_t k) const {
+    return k == 0 ? v.first : moreNormals[static_cast<size_t>(v.more)][k - 1];
+  }
+  void AddPrimary(VertexNormals& v, const PrcPt& n) {
+    if (v.primaries == 0) {
+      v.first = n;
+    } else {
+      if (v.more < 0) {
+        v.more = static_cast<int32_t>(moreNormals.size());
+        moreNormals.emplace_back();
+      }
+      moreNormals[static_cast<size_t>(v.more)].push_back(n);
+    }
+    ++v.primaries;
+  }
   // The normal of vertex v at a corner of the triangle (a, b, c).
-  bool DecodeCornerNormal(MeshVertex& v, const PrcPt& a, const PrcPt& b, const PrcPt& c, PrcPt& out) {
-    if (v.normals.empty()) {
+  bool DecodeCornerNormal(int32_t vertex, const PrcPt& a, const PrcPt& b, const PrcPt& c, PrcPt& out) {
+    VertexNormals& v = vertexNormals[static_cast<size_t>(vertex)];
+    if (v.primaries == 0) {
       const int32_t several = NormalBit();
       if (several < 0) return false;
       v.several = static_cast<uint8_t>(several);
-      NormalRecord rec;
-      if (!NewNormal(a, b, c, rec.n)) return false;
-      v.primaries.push_back(static_cast<uint32_t>(v.normals.size()));
-      v.normals.push_back(rec);
-      out = rec.n;
+      PrcPt n;
+      if (!NewNormal(a, b, c, n)) return false;
+      AddPrimary(v, n);
+      out = n;
       return true;
     }
     if (v.several == 0) {
-      out = v.normals.front().n;
+      out = v.first;
       return true;
     }
     const int32_t reuse = NormalBit();
     if (reuse < 0) return false;
-    NormalRecord rec;
     if (reuse == 1) {
-      const uint32_t primaries = static_cast<uint32_t>(v.primaries.size());
-      if (primaries == 0) return false;
+      const uint32_t primaries = v.primaries;
       const uint32_t count = primaries - 1;
       const uint32_t width = count < 2 ? 1u : 1u + static_cast<uint32_t>(std::bit_width(count - 1));
       uint32_t k = 0;
@@ -443,18 +499,16 @@ struct VJQm3DTessDataReader::Impl {
         k |= static_cast<uint32_t>(bit) << i;
       }
       if (k >= primaries) return false;
-      rec.n = v.normals[v.primaries[primaries - 1 - k]].n;
-      rec.primary = false;
-    } else if (!NewNormal(a, b, c, rec.n)) {
-      return false;
-    } else {
-      v.primaries.push_back(static_cast<uint32_t>(v.normals.size()));
+      out = Primary(v, primaries - 1 - k);
+      return true;
     }
-    v.normals.push_back(rec);
-    out = rec.n;
+    PrcPt n;
+    if (!NewNormal(a, b, c, n)) return false;
+    AddPrimary(v, n);
+    out = n;
     return true;
   }
-  bool DecodeTexCoords(DecodedTriangle& t, const int32_t abc[3]) {
+  bool DecodeTexCoords(const DecodedTriangle& t, const int32_t abc[3]) {
     double su = 0.0, sv = 0.0;
     uint32_t known = 0;
     int32_t reused[3] = {-1, -1, -1};
@@ -464,11 +518,11 @@ struct VJQm3DTessDataReader::Impl {
       if (bit == 0) continue;
       if (texReusedCursor >= r.m_aTexReused.size()) return false;
       const uint32_t index = r.m_aTexReused[texReusedCursor++];
-      const MeshVertex& v = vertices[static_cast<size_t>(abc[i])];
-      if (index >= v.tex.size()) return false;
+      const std::vector<std::pair<double, double>>& chains = tex[static_cast<size_t>(abc[i])];
+      if (index >= chains.size()) return false;
       reused[i] = static_cast<int32_t>(index);
-      su += v.tex[index].first;
-      sv += v.tex[index].second;
+      su += chains[index].first;
+      sv += chains[index].second;
       ++known;
     }
     double pu = su, pv = sv;
@@ -476,11 +530,12 @@ struct VJQm3DTessDataReader::Impl {
       pu /= known;
       pv /= known;
     }
+    double corner[3][2] = {};
     for (int i = 0; i < 3; ++i) {
-      MeshVertex& v = vertices[static_cast<size_t>(abc[i])];
+      std::vector<std::pair<double, double>>& chains = tex[static_cast<size_t>(abc[i])];
       std::pair<double, double> uv;
       if (reused[i] >= 0) {
-        uv = v.tex[static_cast<size_t>(reused[i])];
+        uv = chains[static_cast<size_t>(reused[i])];
       } else {
         if (r.m_dTexTolerance == 0.0) {
           if (texValueCursor + 2 > r.m_aTexValues.size()) return false;
@@ -498,16 +553,20 @@ struct VJQm3DTessDataReader::Impl {
         // it). The latest chains of the vertex are compared: every vertex
         // of a real mesh has fewer, and a vertex of a hostile fan costs a
         // fixed number of comparisons per coordinate.
-        const size_t compared = std::min(v.tex.size(), kComparedTexChains);
-        for (size_t k = v.tex.size() - compared; k < v.tex.size(); ++k)
-          if (SameTexCoords(v.tex[k], uv)) return false;
-        v.tex.push_back(uv);
+        const size_t compared = std::min(chains.size(), kComparedTexChains);
+        for (size_t k = chains.size() - compared; k < chains.size(); ++k)
+          if (SameTexCoords(chains[k], uv)) return false;
+        chains.push_back(uv);
       }
       const int k = CornerOf(t, abc[i]);
-      t.uv[k][0] = uv.first;
-      t.uv[k][1] = uv.second;
+      corner[k][0] = uv.first;
+      corner[k][1] = uv.second;
     }
-    t.textured = true;
+    QmTArray<float>& out = uvs.p->m_aValues;
+    for (int k = 0; k < 3; ++k) {
+      out.Append(static_cast<float>(corner[k][0]));
+      out.Append(static_cast<float>(corner[k][1]));
+    }
     return true;
   }
   // The attributes of triangle t (index ti) with its gate vertices a < b
@@ -521,31 +580,31 @@ struct VJQm3DTessDataReader::Impl {
       if (styleCursor >= r.m_aStyles.size()) return false;
       faceStyles[f].push_back(r.m_aStyles[styleCursor++]);
     }
+    const int32_t abc[3] = {a, b, c};
     if (r.m_aColourFlags[f] != 0) {
       if (colourCursor + 15 > r.m_aColourBytes.size()) return false;
       const uint8_t* bytes = &r.m_aColourBytes[colourCursor];
       colourCursor += 15;
-      const int32_t abc[3] = {a, b, c};
-      for (int i = 0; i < 3; ++i) std::memcpy(t.colour[CornerOf(t, abc[i])], bytes + 5 * i, 5);
-      t.coloured = true;
+      t.colour = static_cast<int32_t>(colours.size());
+      colours.resize(colours.size() + 15);
+      for (int i = 0; i < 3; ++i)
+        std::memcpy(&colours[static_cast<size_t>(t.colour) + 5 * static_cast<size_t>(CornerOf(t, abc[i]))], bytes + 5 * i, 5);
     }
-    const PrcPt& pa = vertices[static_cast<size_t>(a)].p;
-    const PrcPt& pb = vertices[static_cast<size_t>(b)].p;
-    const PrcPt& pc = vertices[static_cast<size_t>(c)].p;
+    const PrcPt& pa = positions[static_cast<size_t>(a)];
+    const PrcPt& pb = positions[static_cast<size_t>(b)];
+    const PrcPt& pc = positions[static_cast<size_t>(c)];
     const PrcPt nT = (pc - (pa + pb) * 0.5).Cross(pb - pa);
     uint32_t o = 0;
     PrcPt corner[3];  // normals at a, b, c
     if (!r.m_bRecompute) {
       const size_t fi = static_cast<size_t>(t.face);
       if (r.m_aFlatFaces[fi] != 0) {
-        if (flatSeen[fi] == 0 && !DecodeCornerNormal(vertices[static_cast<size_t>(a)], pa, pb, pc, faceNormal[fi]))
-          return false;
+        if (flatSeen[fi] == 0 && !DecodeCornerNormal(a, pa, pb, pc, faceNormal[fi])) return false;
         flatSeen[fi] = 1;
         corner[0] = corner[1] = corner[2] = faceNormal[fi];
       } else {
-        if (!DecodeCornerNormal(vertices[static_cast<size_t>(a)], pa, pb, pc, corner[0]) ||
-            !DecodeCornerNormal(vertices[static_cast<size_t>(b)], pa, pb, pc, corner[1]) ||
-            !DecodeCornerNormal(vertices[static_cast<size_t>(c)], pa, pb, pc, corner[2]))
+        if (!DecodeCornerNormal(a, pa, pb, pc, corner[0]) || !DecodeCornerNormal(b, pa, pb, pc, corner[1]) ||
+            !DecodeCornerNormal(c, pa, pb, pc, corner[2]))
           return false;
       }
       o = nT.Dot(corner[0]) < 0.0 ? 1u : 0u;
@@ -554,9 +613,28 @@ struct VJQm3DTessDataReader::Impl {
       o = r.m_aFlipBits[static_cast<size_t>(ti)];
       corner[0] = corner[1] = corner[2] = o != 0 ? -nT : nT;
     }
-    const int32_t abc[3] = {a, b, c};
-    for (int i = 0; i < 3; ++i) t.n[CornerOf(t, abc[i])] = corner[i];
-    if (r.m_aTexFlags[f] != 0 && !DecodeTexCoords(t, abc)) return false;
+    // The corner normals, in corner order, go to the output; the winding
+    // written is the one that agrees with them.
+    PrcPt n[3];
+    for (int i = 0; i < 3; ++i) n[CornerOf(t, abc[i])] = corner[i];
+    QmTArray<float>& out = normals.p->m_aValues;
+    for (int k = 0; k < 3; ++k) {
+      out.Append(static_cast<float>(n[k].x));
+      out.Append(static_cast<float>(n[k].y));
+      out.Append(static_cast<float>(n[k].z));
+    }
+    {
+      const PrcPt& p0 = positions[static_cast<size_t>(t.c[0])];
+      const PrcPt& p1 = positions[static_cast<size_t>(t.c[1])];
+      const PrcPt& p2 = positions[static_cast<size_t>(t.c[2])];
+      const PrcPt g = (p2 - p1).Cross(p1 - p0);
+      const PrcPt sum = n[0] + n[1] + n[2];
+      t.swapped = g.Dot(sum) >= 0.0;
+    }
+    if (r.m_aTexFlags[f] != 0) {
+      if (!DecodeTexCoords(t, abc)) return false;
+      t.textured = true;
+    }
     // Gates: which new edge each bit of the symbol names.
     if (static_cast<size_t>(ti) >= r.m_aSymbols.size()) return false;
     const uint32_t symbol = static_cast<uint8_t>(r.m_aSymbols[static_cast<size_t>(ti)]) & 3u;
@@ -578,8 +656,12 @@ int32_t VJQm3DTessDataReader::DecodeMesh() {
   Impl m(*this);
   const uint32_t placeCount = static_cast<uint32_t>(m_aCoordinates.size() / 3);
   const uint32_t faceEntries = m_bHasFaces ? m_uiFaceCount : 1u;
-  m.vertices.resize(placeCount);
+  m.positions.resize(placeCount);
+  m.vertexNormals.resize(placeCount);
+  if (std::any_of(m_aTexFlags.begin(), m_aTexFlags.end(), [](uint32_t x) { return x != 0; })) m.tex.resize(placeCount);
   m.triangles.reserve(m_aFaceIndices.size());
+  m.ReserveEdges(m_aFaceIndices.size());
+  m.normals.p->m_aValues.SetCapacity(static_cast<uint32_t>(std::min<size_t>(m_aFaceIndices.size(), 0x1C71C71Cu)) * 9 + 1);
   m.faceStyles.resize(faceEntries);
   m.faceSeen.assign(faceEntries, 0);
   m.flatSeen.assign(m_uiFaceCount, 0);
@@ -610,12 +692,12 @@ int32_t VJQm3DTessDataReader::DecodeMesh() {
       });
       if (c0 < 0) return VJ_FAIL();
       int32_t c1 = m.Corner([&](double x, double y, double z, PrcPt& p) {
-        p = m.vertices[static_cast<size_t>(c0)].p + PrcPt(x, y, z);
+        p = m.positions[static_cast<size_t>(c0)] + PrcPt(x, y, z);
         return true;
       });
       if (c1 < 0) return VJ_FAIL();
       int32_t c2 = m.Corner([&](double x, double y, double z, PrcPt& p) {
-        p = (m.vertices[static_cast<size_t>(c0)].p + m.vertices[static_cast<size_t>(c1)].p) * 0.5 + PrcPt(x, y, z);
+        p = (m.positions[static_cast<size_t>(c0)] + m.positions[static_cast<size_t>(c1)]) * 0.5 + PrcPt(x, y, z);
         return true;
       });
       if (c2 < 0 || c0 == c1 || c1 == c2 || c0 == c2) return VJ_FAIL();
@@ -638,9 +720,9 @@ int32_t VJQm3DTessDataReader::DecodeMesh() {
     for (int k = 0; k < 3; ++k)
       if (across.c[k] != a && across.c[k] != b) o = across.c[k];
     if (o < 0) return VJ_FAIL();
-    const PrcPt pa = m.vertices[static_cast<size_t>(a)].p;
-    const PrcPt pb = m.vertices[static_cast<size_t>(b)].p;
-    const PrcPt po = m.vertices[static_cast<size_t>(o)].p;
+    const PrcPt pa = m.positions[static_cast<size_t>(a)];
+    const PrcPt pb = m.positions[static_cast<size_t>(b)];
+    const PrcPt po = m.positions[static_cast<size_t>(o)];
     const int32_t c = m.Corner([&](double q0, double q1, double q2, PrcPt& p) {
       const PrcPt mid = (pa + pb) * 0.5;
       PrcPt u = pa - pb;
@@ -672,13 +754,21 @@ int32_t VJQm3DTessDataReader::DecodeMesh() {
     if (!m.Attributes(ti, a, b, c, 0u, ea, eb)) return VJ_FAIL();
   }
 
+  // What only the traversal needed goes before the output is assembled.
+  std::vector<MeshEdge>().swap(m.edges);
+  std::vector<int32_t>().swap(m.edgeTable);
+  std::vector<VertexNormals>().swap(m.vertexNormals);
+  std::vector<std::vector<PrcPt>>().swap(m.moreNormals);
+  std::vector<std::vector<std::pair<double, double>>>().swap(m.tex);
+  std::vector<int32_t>().swap(m.gates);
+
   // Assembly into the tessellation.
   Qm3DTessData& tess = m_rTarget;
   QmTArray<float>& coords = tess.GetCoordinatesForWrite();
   coords.SetCapacity(0);
   coords.SetCapacity(placeCount * 3 + 1);
   for (uint32_t i = 0; i < placeCount; ++i) {
-    const PrcPt& p = m.vertices[i].p;
+    const PrcPt& p = m.positions[i];
     coords.Append(static_cast<float>(p.x));
     coords.Append(static_cast<float>(p.y));
     coords.Append(static_cast<float>(p.z));
@@ -698,28 +788,19 @@ int32_t VJQm3DTessDataReader::DecodeMesh() {
     }
     texRunning += m_aTexFlags[f];
   }
-  std::stable_sort(order.begin(), order.end(), [&](uint32_t x, uint32_t y) {
+  // Triangles by face, in decoding order within a face (already so when
+  // the faces come one after the other).
+  auto byFace = [&](uint32_t x, uint32_t y) {
     return (m_bHasFaces ? m.triangles[x].face : 0) < (m_bHasFaces ? m.triangles[y].face : 0);
-  });
-  QmTArray<float>& normals = tess.GetNormalsForWrite();
-  normals.SetCapacity(0);
-  normals.SetCapacity(triangleCount * 9 + 1);
-  for (const DecodedTriangle& t : m.triangles)
-    for (int k = 0; k < 3; ++k) {
-      normals.Append(static_cast<float>(t.n[k].x));
-      normals.Append(static_cast<float>(t.n[k].y));
-      normals.Append(static_cast<float>(t.n[k].z));
-    }
+  };
+  if (!std::is_sorted(order.begin(), order.end(), byFace)) std::stable_sort(order.begin(), order.end(), byFace);
+  // The corner normals and texture coordinates were written in triangle
+  // order while decoding.
+  m.normals.p->m_aValues.SetCapacity(triangleCount * 9 + 1);
+  tess.ShareNormals(m.normals.p);
   if (texturedTriangles != 0) {
-    QmTArray<float>& tex = tess.GetTextureCoordinatesForWrite();
-    tex.SetCapacity(0);
-    tex.SetCapacity(texturedTriangles * 6 + 1);
-    for (const DecodedTriangle& t : m.triangles)
-      if (t.textured)
-        for (int k = 0; k < 3; ++k) {
-          tex.Append(static_cast<float>(t.uv[k][0]));
-          tex.Append(static_cast<float>(t.uv[k][1]));
-        }
+    m.uvs.p->m_aValues.SetCapacity(texturedTriangles * 6 + 1);
+    tess.ShareTextureCoordinates(m.uvs.p);
   }
   QmTArray<unsigned int>& index = tess.m_aTriangulatedIndexes;
   index.SetCapacity(0);
@@ -750,26 +831,22 @@ int32_t VJQm3DTessDataReader::DecodeMesh() {
       rec.m_uiStartWire = 0;
       rec.m_aSizesTriangulated.Append(0);
       if (!m.faceStyles[f].empty()) rec.m_aStyles.Append(mapStyle(m.faceStyles[f][styleUsed[f]++]));
-      if (t.coloured) rec.m_aucRGBAVertices.Append(t.colour[0][0] != 0 ? 1 : 0);
+      if (t.colour >= 0) rec.m_aucRGBAVertices.Append(m.colours[static_cast<size_t>(t.colour)] != 0 ? 1 : 0);
     } else if (m_aStyleFlags[f] != 0 && styleUsed[f] < m.faceStyles[f].size()) {
       rec.m_aStyles.Append(mapStyle(m.faceStyles[f][styleUsed[f]++]));
     }
-    const PrcPt& p0 = m.vertices[static_cast<size_t>(t.c[0])].p;
-    const PrcPt& p1 = m.vertices[static_cast<size_t>(t.c[1])].p;
-    const PrcPt& p2 = m.vertices[static_cast<size_t>(t.c[2])].p;
-    const PrcPt g = (p2 - p1).Cross(p1 - p0);
-    const PrcPt sum = t.n[0] + t.n[1] + t.n[2];
     static constexpr int kSwapped[3] = {0, 2, 1};
     static constexpr int kKept[3] = {0, 1, 2};
-    const int* written = g.Dot(sum) >= 0.0 ? kSwapped : kKept;
+    const int* written = t.swapped ? kSwapped : kKept;
     for (int j = 0; j < 3; ++j) {
       const int k = written[j];
       index.Append(9 * ord + 3 * static_cast<uint32_t>(k));
       if (textured) index.Append(static_cast<uint32_t>(textureBase[ord]) * 6 + 2 * static_cast<uint32_t>(k));
       index.Append(3 * static_cast<uint32_t>(t.c[k]));
-      if (t.coloured) {
-        const bool alpha = t.colour[0][0] != 0;
-        for (int b = 1; b <= (alpha ? 4 : 3); ++b) rec.m_aucRGBAVertices.Append(t.colour[k][b]);
+      if (t.colour >= 0) {
+        const uint8_t* colour = &m.colours[static_cast<size_t>(t.colour)];
+        const bool alpha = colour[0] != 0;
+        for (int b = 1; b <= (alpha ? 4 : 3); ++b) rec.m_aucRGBAVertices.Append(colour[5 * k + b]);
       }
     }
     rec.m_aSizesTriangulated[0] += 1;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "CompressedTessMeshes.h"
@@ -24,6 +25,33 @@ bool Same(const PrcPt& a, const PrcPt& b, double eps) {
   return std::fabs(a.x - b.x) <= eps && std::fabs(a.y - b.y) <= eps && std::fabs(a.z - b.z) <= eps;
 }
 }  // namespace
+
+// The length starts its descent next to the rounded square root; it must
+// stop exactly where the descent from the coder's first guess stops, for
+// lengths of every magnitude, from meshes (differences of single-precision
+// points, small grids) and from arbitrary vectors, and beyond the
+// single-precision range, where the first guess overflows.
+TEST(VJVectorLength, StopsWhereTheDescentFromTheFirstGuessStops) {
+  std::mt19937_64 g(14739);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  std::uniform_real_distribution<float> coordinate(-1000, 1000);
+  std::uniform_int_distribution<int> exponent(-62, 62);
+  auto check = [](const PrcPt& v) {
+    const double q = v.x * v.x + v.y * v.y + v.z * v.z;
+    ASSERT_EQ(VectorLength(v), VectorLengthByDescent(q)) << v.x << " " << v.y << " " << v.z;
+  };
+  for (int i = 0; i < 300000; ++i) {
+    const double s = std::ldexp(1.0, exponent(g));
+    check(PrcPt(unit(g) * s, unit(g) * s, unit(g) * s));
+    const PrcPt a(coordinate(g), coordinate(g), coordinate(g)), b(coordinate(g), coordinate(g), coordinate(g));
+    check(a - b);
+  }
+  for (int x = -12; x <= 12; ++x)
+    for (int y = -12; y <= 12; ++y)
+      for (int z = 0; z <= 12; ++z)
+        for (double s : {1.0, 0.1, 1e-3, 7.0, 1e6}) check(PrcPt(x * s, y * s, z * s));
+  for (double big : {1e20, 3e25, 1e100, 1e-25, 1e-150}) check(PrcPt(big, big / 3, 0));
+}
 
 TEST_F(VJNormalCoding, AnglesSeriesAndLengths) {
   SetNormalAngleBits(10);
