@@ -7,11 +7,10 @@
 #include <vector>
 
 #include "base/QmTArray.h"
-#include "base/TPrintFunctions.h"
 #include "core/QmCascadedAttributes.h"
 #include "core/QmCstPtr.h"
 #include "core/QmGraphics.h"
-#include "product/QmKernelStart.h"
+#include "kernel/serialization/StartedKernelTest.h"
 #include "representation/QmBrepModel.h"
 #include "representation/QmRepresentationItemServices.h"
 #include "QmSampleBodies.h"
@@ -22,18 +21,8 @@
 
 namespace {
 
-class QmTessellationStyles : public ::testing::Test {
- protected:
-  void SetUp() override {
-    m_saved = g_PrintFunctions;
-    ASSERT_EQ(StartKernel(0, nullptr), 0u);
-  }
-  void TearDown() override {
-    StopKernel();
-    g_PrintFunctions = m_saved;
-  }
-  TPrintFunctions m_saved;
-};
+// The kernel is started for the session's line-style table.
+class QmTessellationStyles : public prctest::StartedKernelTest {};
 
 // The style a block coloured this way gets in the session's table.
 uint16_t StyleOf(float r, float g, float b) {
