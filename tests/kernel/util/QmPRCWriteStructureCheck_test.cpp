@@ -84,10 +84,17 @@ void SampleModel(QmModelFile& model, QmSampleAssembly& sample) {
 }
 
 TEST_F(QmPRCWriteStructureCheck, ModelsOurWriterWritesPass) {
+  // An empty model passes, and the writer's division of it (which would
+  // give it a main file structure) is not done on it.
+  QmModelFile nothing;
+  EXPECT_EQ(CheckModelFileForPRCWrite(nothing), 0u);
+  EXPECT_EQ(nothing.GetMainFileStructure(), nullptr);
+
   QmModelFile model;
   QmSampleAssembly sample;
   SampleModel(model, sample);
   EXPECT_EQ(CheckModelFileForPRCWrite(model), 0u);
+  EXPECT_EQ(model.GetFileStructures().GetCount(), 1u);
   QmModelFile back;
   ASSERT_EQ(WriteAndRead(model, back), 0);
   EXPECT_EQ(CheckModelFileForPRCWrite(back), 0u);
