@@ -79,6 +79,11 @@ class CleanUp {
   void ProcessPart(QmPartDefinition& part) {
     if (Has(kQmCleanAttributes)) StripAttributes(&part);
     if (Has(kQmCleanTrailing)) part.m_aItemCompanions.Clear();
+    // The markups and their annotation items, collected before the
+    // markups may leave the part: their attributes are stripped at the end.
+    QmCountedPtrArray<QmMarkup> markups;
+    QmCountedPtrArray<QmAnnotationItem> annotations;
+    if (Has(kQmCleanAttributes)) part.CollectMarkups(markups, &annotations);
     if (Has(kQmCleanMarkups)) {
       for (uint32_t i = 0; i < part.m_aAnnotationEntities.GetCount(); ++i) Keep(part.m_aAnnotationEntities.GetAt(i));
       for (uint32_t i = 0; i < part.m_aViews.GetCount(); ++i) Keep(part.m_aViews.GetAt(i));
@@ -100,6 +105,8 @@ class CleanUp {
       }
     }
     if ((m_options.m_uiFlags & kQmCleanConversion) != 0) ConvertBreps(part);
+    for (uint32_t i = 0; i < markups.GetCount(); ++i) StripAttributes(markups.GetAt(i));
+    for (uint32_t i = 0; i < annotations.GetCount(); ++i) StripAttributes(annotations.GetAt(i));
   }
 
   // The topology references that the links of the markups and views of

@@ -46,6 +46,7 @@
 #include "representation/QmGeometricSet.h"
 #include "representation/QmPointSet.h"
 #include "representation/QmReferenceOnTopoItem.h"
+#include "view/QmAnnotationItem.h"
 #include "view/QmView.h"
 
 namespace {
@@ -276,6 +277,26 @@ TEST_F(QmModelCleanUp, CentringMovesTheRootsOnly) {
   EXPECT_EQ(CleanModelFileForExport(options), 0u);
   EXPECT_EQ(lone->GetLocation(), nullptr);
   empty.RemoveAllRootOccurrences();
+}
+
+TEST_F(QmModelCleanUp, AttributesOfThePartsMarkupsAreStripped) {
+  QmCstPtr<QmMarkup> markup(new QmMarkup);
+  AddTitledAttribute(markup.Get(), u"Note");
+  AddTitledAttribute(markup.Get(), u"__PRC_RESERVED_ATTRIBUTE_JTPropName");
+  QmCstPtr<QmAnnotationItem> annotation(new QmAnnotationItem);
+  annotation->m_pMarkup = markup.Get();
+  AddTitledAttribute(annotation.Get(), u"Owner");
+  m_sample.m_pColumnPart->m_aAnnotationEntities.Append(annotation.Get());
+  EXPECT_EQ(Clean(kQmCleanHidden), 0u);
+  EXPECT_EQ(Attributes(*markup), "[Note][__PRC_RESERVED_ATTRIBUTE_JTPropName]");
+  EXPECT_EQ(Clean(kQmCleanAttributes), 0u);
+  EXPECT_EQ(Attributes(*markup), "[__PRC_RESERVED_ATTRIBUTE_JTPropName]");
+  EXPECT_EQ(Attributes(*annotation), "");
+  // With the markups taken out of the part, they are stripped all the same.
+  AddTitledAttribute(markup.Get(), u"Note");
+  EXPECT_EQ(Clean(kQmCleanAttributes | kQmCleanMarkups), 0u);
+  EXPECT_EQ(m_sample.m_pColumnPart->m_aAnnotationEntities.GetCount(), 0u);
+  EXPECT_EQ(Attributes(*markup), "[__PRC_RESERVED_ATTRIBUTE_JTPropName]");
 }
 
 TEST_F(QmModelCleanUp, GeometricSetsLoseTheirWireContent) {
