@@ -48,6 +48,8 @@
 #include "representation/QmReferenceOnTopoItem.h"
 #include "view/QmAnnotationItem.h"
 #include "view/QmView.h"
+#include "qmos/Env.h"
+#include "tessellation/Qm3DTessData.h"
 
 namespace {
 
@@ -297,6 +299,33 @@ TEST_F(QmModelCleanUp, AttributesOfThePartsMarkupsAreStripped) {
   EXPECT_EQ(Clean(kQmCleanAttributes | kQmCleanMarkups), 0u);
   EXPECT_EQ(m_sample.m_pColumnPart->m_aAnnotationEntities.GetCount(), 0u);
   EXPECT_EQ(Attributes(*markup), "[__PRC_RESERVED_ATTRIBUTE_JTPropName]");
+}
+
+TEST_F(QmModelCleanUp, TheConversionStepRunsOnEachBrepModel) {
+  // With the hole-removal setting, the conversion works on the models'
+  // own bodies and drops their computed tessellations: that shows it ran.
+  struct Case {
+    uint32_t flags;
+    bool converted;
+  };
+  const Case cases[] = {{kQmCleanTrailing, false}, {1u << 9, true}, {1u << 10, true}, {3u << 9, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flags);
+    TearDown();
+    SetUp();
+    std::vector<QmCstPtr<Qm3DTessData>> meshes;
+    for (QmPartDefinition* part : {m_sample.m_pBlockPart.Get(), m_sample.m_pColumnPart.Get()}) {
+      meshes.emplace_back(new Qm3DTessData);
+      ASSERT_EQ(part->m_aRepresentationItems.GetAt(0)->SetTessellation(meshes.back().Get()), 0u);
+    }
+    const std::vector<std::string> before = Describe(m_model);
+    qmos::SetEnv("NQJ_REMOVE_HOLES", "0.001");
+    EXPECT_EQ(Clean(c.flags), 0u);
+    qmos::UnsetEnv("NQJ_REMOVE_HOLES");
+    for (QmPartDefinition* part : {m_sample.m_pBlockPart.Get(), m_sample.m_pColumnPart.Get()})
+      EXPECT_EQ(part->m_aRepresentationItems.GetAt(0)->GetTessellation() == nullptr, c.converted);
+    EXPECT_EQ(Describe(m_model), before);
+  }
 }
 
 TEST_F(QmModelCleanUp, GeometricSetsLoseTheirWireContent) {
