@@ -14,14 +14,12 @@
 #include "topology/QmFace.h"
 #include "transformation/QmTransformation3d.h"
 
-namespace {
-
-// The index of the line style in the session's table (found or added);
-// none without a table.
 uint16_t SessionStyleIndex(const QmCategory1LineStyle& style) {
   QmCategory1LineStyles* table = SessionGraphicsTables().lineStyles;
   return table != nullptr ? table->AddLineStyle(style) : QmMesh::kNoStyle;
 }
+
+namespace {
 
 bool TripleFits(uint32_t position, std::size_t size) {
   return static_cast<uint64_t>(position) + 3 <= size;

@@ -14,6 +14,7 @@
 #include "base/QmTArray.h"
 #include "core/QmCascadedAttributes.h"
 
+class QmCategory1LineStyle;
 class QmMesh;
 class QmFace;
 class QmRepresentationItem;
@@ -25,6 +26,10 @@ inline constexpr uint32_t kQmMeshMissingEntity = 200;
 inline constexpr uint32_t kQmMeshInconsistent = 200;
 // Status of a copy without a placement, or of coordinates not in triples.
 inline constexpr uint32_t kQmMeshNotTransformed = 20;
+
+// The index of the line style in the session's line-style table (found,
+// or appended when absent; the low 16 bits); 65535 without a table.
+QM_KERNEL_API uint16_t SessionStyleIndex(const QmCategory1LineStyle& style);
 
 // Re-indexes the mesh so that every distinct (point, normal) pair of its
 // corners becomes one vertex, numbered in the order of first use: the

@@ -22,7 +22,18 @@
 #include "representation/QmRepresentationItem.h"
 #include "representation/QmSet.h"
 #include "transformation/QmCartesianTransformation3d.h"
+#include "core/QmFatherList.h"
+#include "graphic/QmCamera.h"
+#include "graphic/QmLight.h"
+#include "graphic/QmPointLight.h"
+#include "graphic/QmSceneDisplayParameters.h"
+#include "markup/QmMarkup.h"
+#include "markup/QmMarkupLinkedItem.h"
+#include "product/QmLinkedItem.h"
+#include "representation/QmGeometricSet.h"
+#include "representation/QmReferenceOnTopoItem.h"
 #include "view/QmAnnotationEntity.h"
+#include "view/QmAnnotationItem.h"
 #include "view/QmView.h"
 
 namespace {
@@ -67,6 +78,12 @@ class CleanUp {
 
   void ProcessPart(QmPartDefinition& part) {
     if (Has(kQmCleanAttributes)) StripAttributes(&part);
+    if (Has(kQmCleanTrailing)) part.m_aItemCompanions.Clear();
+    // The markups and their annotation items, collected before the
+    // markups may leave the part: their attributes are stripped at the end.
+    QmCountedPtrArray<QmMarkup> markups;
+    QmCountedPtrArray<QmAnnotationItem> annotations;
+    if (Has(kQmCleanAttributes)) part.CollectMarkups(markups, &annotations);
     if (Has(kQmCleanMarkups)) {
       for (uint32_t i = 0; i < part.m_aAnnotationEntities.GetCount(); ++i) Keep(part.m_aAnnotationEntities.GetAt(i));
       for (uint32_t i = 0; i < part.m_aViews.GetCount(); ++i) Keep(part.m_aViews.GetAt(i));
@@ -87,6 +104,46 @@ class CleanUp {
         }
       }
     }
+    if ((m_options.m_uiFlags & kQmCleanConversion) != 0) ConvertBreps(part);
+    for (uint32_t i = 0; i < markups.GetCount(); ++i) StripAttributes(markups.GetAt(i));
+    for (uint32_t i = 0; i < annotations.GetCount(); ++i) StripAttributes(annotations.GetAt(i));
+  }
+
+  // The topology references that the links of the markups and views of
+  // the occurrence and of its part designate: their links are cut when the
+  // clean-up ends (they stay alive until then).
+  void KeepMarkupTopologyTargets(QmProductOccurrence& o) {
+    QmCountedPtrArray<QmMarkup> markups;
+    o.CollectMarkups(markups, nullptr);
+    QmPartDefinition* part = o.FindPartDefinition()->Get();
+    if (part != nullptr) part->CollectMarkups(markups, nullptr);
+    for (uint32_t i = 0; i < markups.GetCount(); ++i)
+      if (QmMarkup* markup = markups.GetAt(i)) KeepTopologyTargets(*markup);
+    for (const QmCountedPtrArray<QmView>* views : {&o.m_aViews, part != nullptr ? &part->m_aViews : nullptr}) {
+      for (uint32_t v = 0; views != nullptr && v < views->GetCount(); ++v) {
+        const QmView* view = views->GetAt(v);
+        if (view == nullptr) continue;
+        const QmCountedPtrArray<QmMarkupLinkedItem>& links = view->GetViewLinkedItems();
+        for (uint32_t k = 0; k < links.GetCount(); ++k) {
+          const QmMarkupLinkedItem* link = links.GetAt(k);
+          if (link != nullptr && IsTopologyReference(link->GetTarget())) SetAside(link->GetTarget());
+        }
+      }
+    }
+  }
+
+  // The links to what the clean-up removed (or set aside) lose their
+  // targets: every father's linked item that points at such an entity,
+  // and the linked items of the views of the parts and occurrences, which
+  // leave their view.
+  void UnlinkKept(const QmCountedPtrArray<QmProductOccurrence>& occurrences,
+                  const std::vector<QmCstPtr<QmPartDefinition>>& parts) {
+    if (m_keptSet.empty()) return;
+    for (const QmCstPtr<QmMemoryManageableObject>& entity : m_kept)
+      if (auto* linked = dynamic_cast<QmPRCAllBase*>(entity.Get())) RemoveCyclicReferenceFathers(linked);
+    for (uint32_t i = 0; i < occurrences.GetCount(); ++i)
+      if (QmProductOccurrence* o = occurrences.GetAt(i)) UnlinkViews(o->m_aViews);
+    for (const QmCstPtr<QmPartDefinition>& part : parts) UnlinkViews(part->m_aViews);
   }
 
   // Entity references of the occurrence to entities the clean-up removed
@@ -97,7 +154,9 @@ class CleanUp {
     std::vector<const QmStepEntityReference*> dropped;
     for (uint32_t i = 0; i < own->m_uiCount; ++i) {
       const QmStepEntityReference* reference = own->m_pData[i].Get();
-      if (reference != nullptr && m_keptSet.count(reference->GetTarget()) != 0) dropped.push_back(reference);
+      if (reference != nullptr && m_keptSet.count(reference->GetTarget()) != 0 &&
+          m_setAside.count(reference->GetTarget()) == 0)
+        dropped.push_back(reference);
     }
     for (const QmStepEntityReference* reference : dropped) o.RemoveEntityReference(reference);
   }
@@ -105,6 +164,69 @@ class CleanUp {
  private:
   void Keep(QmMemoryManageableObject* entity) {
     if (entity != nullptr && m_keptSet.insert(entity).second) m_kept.emplace_back(entity);
+  }
+
+  // Kept alive and unlinked like a removed entity, but not removed: the
+  // entity references to it stay.
+  void SetAside(QmPRCAllBase* entity) {
+    Keep(entity);
+    m_setAside.insert(entity);
+  }
+
+  static bool IsTopologyReference(const QmPRCAllBase* entity) {
+    return entity != nullptr && entity->IsKindOf(qm::ident::QmReferenceOnTopoItem::id);
+  }
+
+  void KeepTopologyTargets(QmPRCAllBase& owner) {
+    uint32_t count = 0;
+    QmLinkedItem** links = owner.GetLinkedItems(count);
+    for (uint32_t i = 0; links != nullptr && i < count; ++i)
+      if (links[i] != nullptr && IsTopologyReference(links[i]->GetTarget())) SetAside(links[i]->GetTarget());
+  }
+
+  void UnlinkViews(QmCountedPtrArray<QmView>& views) {
+    for (uint32_t v = 0; v < views.GetCount(); ++v) {
+      QmView* view = views.GetAt(v);
+      if (view == nullptr) continue;
+      for (uint32_t k = view->m_aLinkedItems.GetCount(); k-- > 0;) {
+        QmMarkupLinkedItem* link = view->m_aLinkedItems.GetAt(k);
+        if (link == nullptr || m_keptSet.count(link->GetTarget()) == 0) continue;
+        link->RemoveReferenceFather(view, true);
+        RemoveCountedPtrArrayAt(view->m_aLinkedItems, k);
+      }
+    }
+  }
+
+  // Runs the B-rep conversion on each B-rep model of the part; its copies
+  // are not kept: what lasts is what the conversion does to the model
+  // itself (the hole removal of its environment setting).
+  static void ConvertBreps(QmPartDefinition& part) {
+    QmTArray<QmRepresentationItem*> items;
+    part.CollectRepresentationItems(items);
+    std::vector<QmCstPtr<QmRepresentationItem>> held;
+    for (uint32_t i = 0; i < items.GetCount(); ++i)
+      if (items[i] != nullptr && items[i]->IsKindOf(qm::ident::QmBrepModel::id)) held.emplace_back(items[i]);
+    for (const QmCstPtr<QmRepresentationItem>& item : held) {
+      QmBrepModel* copy = nullptr;
+      static_cast<QmBrepModel&>(*item).CopyAndConvert(nullptr, copy, nullptr);
+      const QmCstPtr<QmBrepModel> discarded(copy);
+    }
+  }
+
+  // The wire content of a geometric set (its points and curves, and the
+  // point sets and poly wires among its other items) leaves it.
+  void TakeOutWires(QmGeometricSet& set) {
+    bool changed = false;
+    for (QmCountedPtrArray<QmRepresentationItem>* list : {&set.m_aPoints, &set.m_aCurves, &set.m_aOtherItems}) {
+      for (uint32_t i = list->GetCount(); i-- > 0;) {
+        QmRepresentationItem* member = list->GetAt(i);
+        if (list == &set.m_aOtherItems && (member == nullptr || !IsWire(*member))) continue;
+        Keep(member);
+        RemoveCountedPtrArrayAt(*list, i);
+        changed = true;
+      }
+    }
+    if (changed) set.m_bBoxValid = false;
   }
 
   // Filters the set's children the same way; true when the set is left
@@ -139,6 +261,8 @@ class CleanUp {
         IsAny(item, {qm::ident::QmPlane::id, qm::ident::QmCoordinateSystem::id, qm::ident::QmDirection::id}))
       return true;
     if (Has(kQmCleanCurves) && item.IsKindOf(qm::ident::QmCurve::id)) return true;
+    if (Has(kQmCleanWires) && item.IsKindOf(qm::ident::QmGeometricSet::id))
+      TakeOutWires(static_cast<QmGeometricSet&>(item));
     if (item.IsKindOf(qm::ident::QmSet::id)) return EmptiedSet(static_cast<QmSet&>(item), depth);
     if (item.IsKindOf(qm::ident::QmBrepModel::id)) {
       const auto& brep = static_cast<const QmBrepModel&>(item);
@@ -160,6 +284,7 @@ class CleanUp {
   const QmCleanUpOptions& m_options;
   std::vector<QmCstPtr<QmMemoryManageableObject>> m_kept;
   std::unordered_set<const QmMemoryManageableObject*> m_keptSet;
+  std::unordered_set<const QmMemoryManageableObject*> m_setAside;
 };
 
 // The box of the occurrence's sub-tree in its own frame: the part's box and
@@ -190,9 +315,33 @@ void PlacedBox(QmProductOccurrence& o, QmgBox& into, std::unordered_set<const Qm
   }
 }
 
+// Moves the scene of each view by the offset: the positions of its point
+// and spot lights, its camera's position and target, its rotation centre.
+// A camera or scene shared by several views moves once.
+void MoveScenes(const std::vector<QmCstPtr<QmView>>& views, const double offset[3]) {
+  std::unordered_set<const void*> moved;
+  const auto move = [offset](double* p) {
+    for (int k = 0; k < 3; ++k) p[k] += offset[k];
+  };
+  for (const QmCstPtr<QmView>& view : views) {
+    QmSceneDisplayParameters* scene = view->GetSceneDisplayParameters();
+    if (scene == nullptr || !moved.insert(scene).second) continue;
+    for (uint32_t i = 0; i < scene->GetLightCount(); ++i) {
+      QmLight* light = scene->GetLight(i);
+      if (light == nullptr || (light->GetLightType() != 1 && light->GetLightType() != 3)) continue;
+      if (auto* point = dynamic_cast<QmPointLight*>(light)) move(point->m_adLocation);
+    }
+    if (QmCamera* camera = scene->m_pCamera.Get(); camera != nullptr && moved.insert(camera).second) {
+      move(camera->m_adPosition);
+      move(camera->m_adLookAt);
+    }
+    if (scene->m_pRotationCentre != nullptr) move(scene->m_pRotationCentre);
+  }
+}
+
 // Moves the model so that the box of all its roots, each through its own
-// location, is centred on the origin.
-void Centre(QmModelFile& model) {
+// location, is centred on the origin, and the scenes of the views with it.
+void Centre(QmModelFile& model, const std::vector<QmCstPtr<QmView>>& views) {
   QmgBox modelBox;
   const QmCountedPtrArray<QmProductOccurrence> roots(model.GetRootOccurrences());
   for (uint32_t i = 0; i < roots.GetCount(); ++i) {
@@ -225,6 +374,8 @@ void Centre(QmModelFile& model) {
     QmTransformation3d* moved = location != nullptr ? translation->Compose(*location) : translation->Clone();
     if (moved != nullptr) root->SetLocation(moved);
   }
+  const double offset[3] = {placement.m_origin.m_dX, placement.m_origin.m_dY, placement.m_origin.m_dZ};
+  MoveScenes(views, offset);
 }
 
 }  // namespace
@@ -260,17 +411,26 @@ uint32_t CleanModelFileForExport(const QmCleanUpOptions& options) {
   model.CollectOccurrences(occurrences, nullptr, false);
   std::vector<QmCstPtr<QmPartDefinition>> parts;
   std::unordered_set<const QmPartDefinition*> seen;
+  std::vector<QmCstPtr<QmView>> scenes;
+  CleanUp cleanUp(options);
   for (uint32_t i = 0; i < occurrences.GetCount(); ++i) {
     QmProductOccurrence* o = occurrences.GetAt(i);
     if (o == nullptr) continue;
     if (options.m_uiFlags & kQmCleanAttributes) StripAttributes(o);
+    if (options.m_uiFlags & kQmCleanMarkupLinks) cleanUp.KeepMarkupTopologyTargets(*o);
+    if (options.m_uiFlags & kQmCleanCentre) {
+      for (uint32_t v = 0; v < o->m_aViews.GetCount(); ++v) {
+        QmView* view = o->m_aViews.GetAt(v);
+        if (view != nullptr && view->GetSceneDisplayParameters() != nullptr) scenes.emplace_back(view);
+      }
+    }
     QmPartDefinition* part = o->FindPartDefinition()->Get();
     if (part != nullptr && seen.insert(part).second) parts.emplace_back(part);
   }
-  CleanUp cleanUp(options);
   for (const QmCstPtr<QmPartDefinition>& part : parts) cleanUp.ProcessPart(*part);
   for (uint32_t i = 0; i < occurrences.GetCount(); ++i)
     if (QmProductOccurrence* o = occurrences.GetAt(i)) cleanUp.DropReferencesToRemoved(*o);
-  if (options.m_uiFlags & kQmCleanCentre) Centre(model);
+  cleanUp.UnlinkKept(occurrences, parts);
+  if (options.m_uiFlags & kQmCleanCentre) Centre(model, scenes);
   return 0;
 }

@@ -4,7 +4,10 @@
 // geometry, markups, attributes and small items go, and the model can be
 // centred on the origin. Works in place, part definition by part
 // definition; what is removed is kept alive until the clean-up ends, so
-// that nothing it still walks is freed under it.
+// that nothing it still walks is freed under it. When it ends, the links
+// to what it removed are cut: the fathers' linked items lose their
+// targets, the views' linked items to them leave their views, and the
+// occurrences' entity references to them go.
 #include <cstdint>
 
 #include "base/QmKernelExport.h"
@@ -15,16 +18,20 @@ class QmgObjectWithAdditionalData;
 // Option bits of QmCleanUpOptions::m_uiFlags.
 enum : uint32_t {
   kQmCleanHidden = 1u << 0,        // items whose graphics hide them
-  kQmCleanWires = 1u << 1,         // points, curves, point sets, poly wires
+  kQmCleanWires = 1u << 1,         // points, curves, point sets, poly wires,
+                                   // and the wire content of geometric sets
   kQmCleanSurfaces = 1u << 2,      // B-rep surface models, faceted surfaces
   kQmCleanConstruction = 1u << 3,  // planes, coordinate systems, directions
-  kQmCleanTrailing = 1u << 4,      // the parts' companion entities
+  kQmCleanTrailing = 1u << 4,      // the parts' companion entities (emptied)
   kQmCleanMarkups = 1u << 5,       // the parts' markups and views, markup items
   kQmCleanSolids = 1u << 6,        // closed B-rep models, faceted solids
   kQmCleanAttributes = 1u << 7,    // attributes, the reserved ones kept
-  kQmCleanCentre = 1u << 8,        // the model's box centred on the origin
-  kQmCleanConversion = 3u << 9,    // B-rep conversion of the parts (not done)
-  kQmCleanMarkupLinks = 1u << 12,  // keep what the markups designate
+  kQmCleanCentre = 1u << 8,        // the model's box centred on the origin, the
+                                   // scenes of the occurrences' views with it
+  kQmCleanConversion = 3u << 9,    // either bit: the B-rep conversion of the
+                                   // parts' B-rep models
+  kQmCleanMarkupLinks = 1u << 12,  // the links of markups and views to topology
+                                   // references are cut
   kQmCleanCurves = 1u << 13,       // curves
 };
 

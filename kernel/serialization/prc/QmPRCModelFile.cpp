@@ -1034,6 +1034,30 @@ uint32_t WriteSingleStructure(QmModelFile& model, QmSerializationHelper& top, Qm
 
 }  // namespace
 
+int32_t QmPRCModelFile::PrepareFileStructuresForWrite(QmSerializationHelper& top, QmModelFile& model,
+                                                      uint32_t& unplaced) {
+  unplaced = 0;
+  if (top.GetFileStructureCount() != 0) return -1;
+  bool holdsRoots = false;
+  for (uint32_t k = 0; k < model.GetFileStructures().GetCount(); ++k) {
+    const QmFileStructure* fs = model.GetFileStructures().GetAt(k);
+    holdsRoots = holdsRoots || (fs != nullptr && fs->m_aRootOccurrences.GetCount() != 0);
+  }
+  if (!holdsRoots) return 0;
+  DivideModel(model, top);
+  CollectTrees(model, top);
+  for (uint32_t i = 0; i < top.GetFileStructureCount(); ++i) {
+    const QmPRCTreeRecords& tree = top.GetFileStructureWriteData(i)->GetTreeRecords();
+    for (const auto& occurrence : tree.m_aOccurrences) {
+      for (const QmProductOccurrence* linked : {occurrence->GetPrototype(), occurrence->GetExternalData()}) {
+        int32_t at = -1;
+        if (linked != nullptr && tree.FindOccurrence(linked) < 0 && FindHolder(top, linked, at) < 0) ++unplaced;
+      }
+    }
+  }
+  return 0;
+}
+
 uint32_t QmPRCModelFile::Write(QmModelFile& model, QmSerialization& writer) {
   QmSerializationHelper* top = writer.GetFileWriteData();
   // Below 6300 the model file travels in its native record.

@@ -27,6 +27,7 @@
 
 class QmModelFile;
 class QmSerialization;
+class QmSerializationHelper;
 class QmDeserialization;
 
 class QM_KERNEL_API QmPRCModelFile {
@@ -37,4 +38,14 @@ class QM_KERNEL_API QmPRCModelFile {
   // 0 on success; 22 below version 6300; 1 on a failed read (stream error
   // set).
   static uint32_t Read(QmModelFile& model, QmDeserialization& reader);
+  // The file-structure division of a write on fresh write data: one write
+  // data per file structure of the model that holds root occurrences, with
+  // its tree collected as the write collects it. A model none of whose
+  // file structures holds a root occurrence is left to the write (which
+  // makes the model's main structure then): nothing is prepared, and the
+  // model is never changed. unplaced: the number of links of the trees'
+  // occurrences (prototypes, external data) to occurrences that no
+  // prepared structure holds, which a write could not resolve. 0; -1 when
+  // the write data already holds file structures.
+  static int32_t PrepareFileStructuresForWrite(QmSerializationHelper& top, QmModelFile& model, uint32_t& unplaced);
 };

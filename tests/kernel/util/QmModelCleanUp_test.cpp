@@ -33,6 +33,23 @@
 #include "representation/QmSet.h"
 #include "serialization/prc/PrcReaderEntry.h"
 #include "util/QmPRCWriteStructureCheck.h"
+#include "core/QmFatherList.h"
+#include "graphic/QmCamera.h"
+#include "graphic/QmDirectionalLight.h"
+#include "graphic/QmPointLight.h"
+#include "graphic/QmSceneDisplayParameters.h"
+#include "graphic/QmSpotLight.h"
+#include "markup/QmMarkup.h"
+#include "markup/QmMarkupLinkedItem.h"
+#include "product/QmLinkedItem.h"
+#include "representation/QmBrepModel.h"
+#include "representation/QmGeometricSet.h"
+#include "representation/QmPointSet.h"
+#include "representation/QmReferenceOnTopoItem.h"
+#include "view/QmAnnotationItem.h"
+#include "view/QmView.h"
+#include "qmos/Env.h"
+#include "tessellation/Qm3DTessData.h"
 
 namespace {
 
@@ -262,6 +279,198 @@ TEST_F(QmModelCleanUp, CentringMovesTheRootsOnly) {
   EXPECT_EQ(CleanModelFileForExport(options), 0u);
   EXPECT_EQ(lone->GetLocation(), nullptr);
   empty.RemoveAllRootOccurrences();
+}
+
+TEST_F(QmModelCleanUp, AttributesOfThePartsMarkupsAreStripped) {
+  QmCstPtr<QmMarkup> markup(new QmMarkup);
+  AddTitledAttribute(markup.Get(), u"Note");
+  AddTitledAttribute(markup.Get(), u"__PRC_RESERVED_ATTRIBUTE_JTPropName");
+  QmCstPtr<QmAnnotationItem> annotation(new QmAnnotationItem);
+  annotation->m_pMarkup = markup.Get();
+  AddTitledAttribute(annotation.Get(), u"Owner");
+  m_sample.m_pColumnPart->m_aAnnotationEntities.Append(annotation.Get());
+  EXPECT_EQ(Clean(kQmCleanHidden), 0u);
+  EXPECT_EQ(Attributes(*markup), "[Note][__PRC_RESERVED_ATTRIBUTE_JTPropName]");
+  EXPECT_EQ(Clean(kQmCleanAttributes), 0u);
+  EXPECT_EQ(Attributes(*markup), "[__PRC_RESERVED_ATTRIBUTE_JTPropName]");
+  EXPECT_EQ(Attributes(*annotation), "");
+  // With the markups taken out of the part, they are stripped all the same.
+  AddTitledAttribute(markup.Get(), u"Note");
+  EXPECT_EQ(Clean(kQmCleanAttributes | kQmCleanMarkups), 0u);
+  EXPECT_EQ(m_sample.m_pColumnPart->m_aAnnotationEntities.GetCount(), 0u);
+  EXPECT_EQ(Attributes(*markup), "[__PRC_RESERVED_ATTRIBUTE_JTPropName]");
+}
+
+TEST_F(QmModelCleanUp, TheConversionStepRunsOnEachBrepModel) {
+  // With the hole-removal setting, the conversion works on the models'
+  // own bodies and drops their computed tessellations: that shows it ran.
+  struct Case {
+    uint32_t flags;
+    bool converted;
+  };
+  const Case cases[] = {{kQmCleanTrailing, false}, {1u << 9, true}, {1u << 10, true}, {3u << 9, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flags);
+    TearDown();
+    SetUp();
+    std::vector<QmCstPtr<Qm3DTessData>> meshes;
+    for (QmPartDefinition* part : {m_sample.m_pBlockPart.Get(), m_sample.m_pColumnPart.Get()}) {
+      meshes.emplace_back(new Qm3DTessData);
+      ASSERT_EQ(part->m_aRepresentationItems.GetAt(0)->SetTessellation(meshes.back().Get()), 0u);
+    }
+    const std::vector<std::string> before = Describe(m_model);
+    qmos::SetEnv("NQJ_REMOVE_HOLES", "0.001");
+    EXPECT_EQ(Clean(c.flags), 0u);
+    qmos::UnsetEnv("NQJ_REMOVE_HOLES");
+    for (QmPartDefinition* part : {m_sample.m_pBlockPart.Get(), m_sample.m_pColumnPart.Get()})
+      EXPECT_EQ(part->m_aRepresentationItems.GetAt(0)->GetTessellation() == nullptr, c.converted);
+    EXPECT_EQ(Describe(m_model), before);
+  }
+}
+
+TEST_F(QmModelCleanUp, GeometricSetsLoseTheirWireContent) {
+  QmCstPtr<QmGeometricSet> set = Named<QmGeometricSet>(u"geometry");
+  set->AddPoint(Named<QmPoint>(u"p").Get(), false);
+  set->AddCurve(Named<QmCurve>(u"c").Get(), false);
+  set->AddOtherItem(Named<QmPointSet>(u"cloud").Get(), false);
+  QmCstPtr<QmSet> other = Named<QmSet>(u"other");
+  set->AddOtherItem(other.Get(), false);
+  m_sample.m_pColumnPart->AddRepresentationItem(set.Get());
+  EXPECT_EQ(Clean(kQmCleanConstruction), 0u);
+  EXPECT_EQ(set->m_aPoints.GetCount() + set->m_aCurves.GetCount() + set->m_aOtherItems.GetCount(), 4u);
+
+  EXPECT_EQ(Clean(kQmCleanWires), 0u);
+  EXPECT_EQ(set->m_aPoints.GetCount(), 0u);
+  EXPECT_EQ(set->m_aCurves.GetCount(), 0u);
+  ASSERT_EQ(set->m_aOtherItems.GetCount(), 1u);
+  EXPECT_EQ(set->m_aOtherItems.GetAt(0), other.Get());
+  // The set itself stays in its part.
+  const auto& items = m_sample.m_pColumnPart->m_aRepresentationItems;
+  EXPECT_EQ(items.GetAt(items.GetCount() - 1), set.Get());
+}
+
+TEST_F(QmModelCleanUp, CompanionEntitiesGoOnlyWhenAsked) {
+  QmPartDefinition& column = *m_sample.m_pColumnPart;
+  column.m_aItemCompanions.Append(Named<QmPoint>(u"companion").Get());
+  EXPECT_EQ(Clean(kQmCleanHidden | kQmCleanAttributes | kQmCleanMarkups), 0u);
+  EXPECT_EQ(column.m_aItemCompanions.GetCount(), 1u);
+  const std::vector<std::string> before = Describe(m_model);
+  EXPECT_EQ(Clean(kQmCleanTrailing), 0u);
+  EXPECT_EQ(column.m_aItemCompanions.GetCount(), 0u);
+  EXPECT_EQ(Describe(m_model), before);
+}
+
+// A markup that hands out its own linked items through the linked-items
+// slot, as markups that link to the model do.
+class LinkingMarkup : public QmMarkup {
+ public:
+  QmLinkedItem** GetLinkedItems(uint32_t& count) override {
+    count = static_cast<uint32_t>(m_links.size());
+    return m_links.empty() ? nullptr : m_links.data();
+  }
+  std::vector<QmLinkedItem*> m_links;
+};
+
+QmMarkupLinkedItem* AddViewLink(QmView& view, QmPRCAllBase* target) {
+  QmCstPtr<QmMarkupLinkedItem> link(new QmMarkupLinkedItem);
+  link->SetTarget(target);
+  view.m_aLinkedItems.Append(link.Get());
+  return link.Get();
+}
+
+TEST_F(QmModelCleanUp, LinksToRemovedEntitiesAreCut) {
+  QmPartDefinition& block = *m_sample.m_pBlockPart;
+  QmRepresentationItem* body = block.m_aRepresentationItems.GetAt(0);
+  QmRepresentationItem* hidden = nullptr;
+  for (uint32_t i = 0; i < block.m_aRepresentationItems.GetCount(); ++i)
+    if (Narrow(block.m_aRepresentationItems.GetAt(i)->GetName()) == "hidden") hidden = block.m_aRepresentationItems.GetAt(i);
+  ASSERT_NE(hidden, nullptr);
+  // A view of the part linking to the hidden curve and to the body.
+  QmCstPtr<QmView> view(new QmView);
+  block.m_aViews.Append(view.Get());
+  AddViewLink(*view, hidden);
+  QmMarkupLinkedItem* kept = AddViewLink(*view, body);
+  // A markup linking to the hidden curve through its linked items, the
+  // curve knowing it as a father.
+  QmCstPtr<LinkingMarkup> markup(new LinkingMarkup);
+  QmCstPtr<QmLinkedItem> link(new QmLinkedItem);
+  link->SetTarget(hidden);
+  markup->m_links.push_back(link.Get());
+  ASSERT_EQ(AddCyclicReferenceFather(hidden, markup.Get()), 0u);
+
+  EXPECT_EQ(Clean(kQmCleanHidden), 0u);
+  EXPECT_EQ(link->GetTarget(), nullptr);
+  ASSERT_EQ(view->m_aLinkedItems.GetCount(), 1u);
+  EXPECT_EQ(view->m_aLinkedItems.GetAt(0), kept);
+  EXPECT_EQ(kept->GetTarget(), body);
+}
+
+TEST_F(QmModelCleanUp, MarkupLinksToTopologyAreCutWhenAsked) {
+  QmPartDefinition& block = *m_sample.m_pBlockPart;
+  auto* model = static_cast<QmBrepModel*>(block.m_aRepresentationItems.GetAt(0));
+  QmCstPtr<QmReferenceOnTopoItem> face(new QmReferenceOnTopoItem);
+  face->m_pBody = model->GetBrepData();
+  face->m_uiKind = qm::ident::TypeOf<qm::ident::QmBrepData>();
+  QmCstPtr<QmView> view(new QmView);
+  m_sample.m_pBasePlate->m_aViews.Append(view.Get());
+  AddViewLink(*view, face.Get());
+  QmMarkupLinkedItem* toItem = AddViewLink(*view, model);
+  m_sample.m_pBasePlate->AddEntityReference(QmCstPtr<QmStepEntityReference>(new QmStepEntityReference(face.Get())));
+  const std::vector<std::string> before = Describe(m_model);
+
+  EXPECT_EQ(Clean(kQmCleanHidden), 0u);
+  EXPECT_EQ(view->m_aLinkedItems.GetCount(), 2u);
+  EXPECT_EQ(Clean(kQmCleanMarkupLinks), 0u);
+  ASSERT_EQ(view->m_aLinkedItems.GetCount(), 1u);
+  EXPECT_EQ(view->m_aLinkedItems.GetAt(0), toItem);
+  // The topology reference is not removed: the entity reference to it and
+  // the items stay.
+  EXPECT_EQ(m_sample.m_pBasePlate->GetEntityReferences().m_uiCount, 1u);
+  EXPECT_EQ(Describe(m_model), Without(before, {":hidden"}));
+}
+
+TEST_F(QmModelCleanUp, CentringMovesTheViewScenesWithTheModel) {
+  const QmgBox box = ComputePlacedBox(*m_sample.m_pRoot);
+  const double offset[3] = {-(box.m_min.m_dX + box.m_max.m_dX) / 2, -(box.m_min.m_dY + box.m_max.m_dY) / 2,
+                            -(box.m_min.m_dZ + box.m_max.m_dZ) / 2};
+  QmCstPtr<QmCamera> camera(new QmCamera);
+  const double position[3] = {10, 20, 30}, target[3] = {1, 2, 3}, centre[3] = {5, 5, 5};
+  for (int k = 0; k < 3; ++k) {
+    camera->m_adPosition[k] = position[k];
+    camera->m_adLookAt[k] = target[k];
+  }
+  // Two views of the root share the camera; one also has lights.
+  std::vector<QmCstPtr<QmView>> views;
+  for (int v = 0; v < 2; ++v) {
+    views.emplace_back(new QmView);
+    auto* scene = new QmSceneDisplayParameters;
+    scene->m_pCamera = camera.Get();
+    if (v == 0) {
+      auto* point = new QmPointLight;
+      point->m_adLocation[0] = 1;
+      scene->AddLight(point);
+      auto* spot = new QmSpotLight;
+      spot->m_adLocation[1] = 2;
+      scene->AddLight(spot);
+      auto* directional = new QmDirectionalLight;
+      directional->m_adDirection[2] = 1;
+      scene->AddLight(directional);
+      scene->SetRotationCentre(centre);
+    }
+    views.back()->SetSceneDisplayParameters(scene);
+    m_sample.m_pRoot->m_aViews.Append(views.back().Get());
+  }
+  EXPECT_EQ(Clean(kQmCleanCentre), 0u);
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_NEAR(camera->m_adPosition[k], position[k] + offset[k], 1e-9);
+    EXPECT_NEAR(camera->m_adLookAt[k], target[k] + offset[k], 1e-9);
+    const QmSceneDisplayParameters& scene = *views[0]->GetSceneDisplayParameters();
+    EXPECT_NEAR(scene.GetRotationCentre()[k], centre[k] + offset[k], 1e-9);
+    EXPECT_NEAR(static_cast<QmPointLight*>(scene.GetLight(0))->m_adLocation[k], (k == 0 ? 1 : 0) + offset[k], 1e-9);
+    EXPECT_NEAR(static_cast<QmPointLight*>(scene.GetLight(1))->m_adLocation[k], (k == 1 ? 2 : 0) + offset[k], 1e-9);
+    EXPECT_EQ(static_cast<QmDirectionalLight*>(scene.GetLight(2))->m_adDirection[k], k == 2 ? 1.0 : 0.0);
+  }
 }
 
 TEST_F(QmModelCleanUp, CorpusModels) {

@@ -29,6 +29,13 @@
 #include "serialization/stream/QmSerializationHelper.h"
 #include "support/PrcModelBytes.h"
 #include "support/ScratchDirectory.h"
+#include "markup/QmMarkup.h"
+#include "markup/QmMarkupLinkedItem.h"
+#include "model/QmBaseAnimation.h"
+#include "product/QmLinkedItem.h"
+#include "representation/QmReferenceOnTopoItem.h"
+#include "topology/QmBrepData.h"
+#include "view/QmAnnotationItem.h"
 #include "view/QmView.h"
 
 namespace {
@@ -77,10 +84,17 @@ void SampleModel(QmModelFile& model, QmSampleAssembly& sample) {
 }
 
 TEST_F(QmPRCWriteStructureCheck, ModelsOurWriterWritesPass) {
+  // An empty model passes, and the writer's division of it (which would
+  // give it a main file structure) is not done on it.
+  QmModelFile nothing;
+  EXPECT_EQ(CheckModelFileForPRCWrite(nothing), 0u);
+  EXPECT_EQ(nothing.GetMainFileStructure(), nullptr);
+
   QmModelFile model;
   QmSampleAssembly sample;
   SampleModel(model, sample);
   EXPECT_EQ(CheckModelFileForPRCWrite(model), 0u);
+  EXPECT_EQ(model.GetFileStructures().GetCount(), 1u);
   QmModelFile back;
   ASSERT_EQ(WriteAndRead(model, back), 0);
   EXPECT_EQ(CheckModelFileForPRCWrite(back), 0u);
@@ -97,6 +111,66 @@ TEST_F(QmPRCWriteStructureCheck, ModelsOurWriterWritesPass) {
 }
 
 QmRepresentationItem* FirstItem(QmPartDefinition& part) { return part.m_aRepresentationItems.GetAt(0); }
+
+// A view of the holder (a part or an occurrence) with one link to the
+// target, naming the occurrence when one is given.
+template <class Holder>
+QmView* LinkingView(Holder& holder, QmPRCAllBase* target, QmProductOccurrence* named = nullptr) {
+  QmCstPtr<QmView> view(new QmView);
+  QmCstPtr<QmMarkupLinkedItem> link(new QmMarkupLinkedItem);
+  link->SetTarget(target);
+  if (named != nullptr) link->SetOccurrence(named);
+  // Held by the view alone: a father registration would hold the view in
+  // turn, and nothing in these tests breaks that cycle.
+  view->m_aLinkedItems.Append(link.Get());
+  holder.m_aViews.Append(view.Get());
+  return view.Get();
+}
+
+QmReferenceOnTopoItem* BodyReference(QmBody* body) {
+  auto* reference = new QmReferenceOnTopoItem;
+  reference->m_pBody = body;
+  reference->m_uiKind = qm::ident::TypeOf<qm::ident::QmBrepData>();
+  return reference;
+}
+
+// A markup that hands out its own linked items, as markups with leaders
+// and links do.
+class LinkingMarkup : public QmMarkup {
+ public:
+  QmLinkedItem** GetLinkedItems(uint32_t& count) override {
+    count = static_cast<uint32_t>(m_links.size());
+    return m_links.empty() ? nullptr : m_links.data();
+  }
+  void Link(QmPRCAllBase* target) {
+    m_held.emplace_back(new QmLinkedItem);
+    m_held.back()->SetTarget(target);
+    m_links.push_back(m_held.back().Get());
+  }
+  std::vector<QmLinkedItem*> m_links;
+  std::vector<QmCstPtr<QmLinkedItem>> m_held;
+};
+
+// A part annotation showing the markup.
+void Annotate(QmPartDefinition& part, QmMarkup* markup) {
+  QmCstPtr<QmAnnotationItem> item(new QmAnnotationItem);
+  item->m_pMarkup = markup;
+  part.m_aAnnotationEntities.Append(item.Get());
+}
+
+// An animation on the occurrence whose one motion links to the target.
+void Animate(QmProductOccurrence& o, QmPRCAllBase* target) {
+  QmCstPtr<QmMarkupLinkedItem> link(new QmMarkupLinkedItem);
+  link->SetTarget(target);
+  QmCstPtr<QmU3DMotionInformation> motion(new QmU3DMotionInformation);
+  motion->SetLinkedItem(link.Get());
+  QmCstPtr<QmU3DAnimationModifier> modifier(new QmU3DAnimationModifier);
+  modifier->AddMotionInformation(motion.Get());
+  // A library nobody counts is handed over as it is.
+  auto* library = new QmAnimationLibrary;
+  library->m_aAnimations.Append(modifier.Get());
+  o.SetAnimationLibrary(library);
+}
 
 void Refer(QmProductOccurrence& from, QmPRCAllBase* target) {
   from.AddEntityReference(QmCstPtr<QmStepEntityReference>(new QmStepEntityReference(target)));
@@ -214,6 +288,113 @@ TEST_F(QmPRCWriteStructureCheck, BrokenModelsAreNamedByTheKindAtFault) {
          return nothing;
        },
        1000079},
+      {"an occurrence holding nothing",
+       [&](QmModelFile&, QmSampleAssembly& s) {
+         s.m_pColumnPair->AddChild(QmCstPtr<QmProductOccurrence>(new QmProductOccurrence).Get());
+         return nothing;
+       },
+       1000901},
+      {"views linking inside their reach",
+       [&](QmModelFile&, QmSampleAssembly& s) {
+         LinkingView(*s.m_pBlockPart, FirstItem(*s.m_pBlockPart));
+         LinkingView(*s.m_pColumnPair, FirstItem(*s.m_pColumnPart), s.m_pColumnB.Get());
+         LinkingView(*s.m_pRoot, s.m_pLid.Get());
+         QmCstPtr<QmReferenceOnTopoItem> body(BodyReference(
+             static_cast<QmBrepModel*>(FirstItem(*s.m_pColumnPart))->GetBrepData()));
+         LinkingView(*s.m_pColumnA, body.Get());
+         Animate(*s.m_pLid, FirstItem(*s.m_pBlockPart));
+         return nothing;
+       },
+       0},
+      {"a view linking to an item of another part",
+       [&](QmModelFile&, QmSampleAssembly& s) {
+         LinkingView(*s.m_pBlockPart, FirstItem(*s.m_pColumnPart));
+         return nothing;
+       },
+       1000603},
+      {"a view link naming an occurrence out of reach",
+       [&](QmModelFile&, QmSampleAssembly& s) {
+         LinkingView(*s.m_pBasePlate, FirstItem(*s.m_pBlockPart), s.m_pLid.Get());
+         return nothing;
+       },
+       1000603},
+      {"a part's view link naming an occurrence",
+       [&](QmModelFile&, QmSampleAssembly& s) {
+         // The link holds the occurrence that holds the part: the cycle is
+         // broken after the check.
+         QmView* view = LinkingView(*s.m_pColumnPart, FirstItem(*s.m_pColumnPart), s.m_pColumnA.Get());
+         return std::function<void()>([view] { view->m_aLinkedItems.Clear(); });
+       },
+       1000603},
+      {"a view linking to what links cannot name",
+       [&](QmModelFile&, QmSampleAssembly& s) {
+         LinkingView(*s.m_pBlockPart, QmCstPtr<QmView>(new QmView).Get());
+         return nothing;
+       },
+       1000603},
+      {"a view link to a topology reference into another body",
+       [&](QmModelFile&, QmSampleAssembly& s) {
+         QmCstPtr<QmReferenceOnTopoItem> body(BodyReference(
+             static_cast<QmBrepModel*>(FirstItem(*s.m_pColumnPart))->GetBrepData()));
+         LinkingView(*s.m_pBasePlate, body.Get());
+         return nothing;
+       },
+       1000077},
+      {"a view with a missing link",
+       [&](QmModelFile&, QmSampleAssembly& s) {
+         QmView* view = LinkingView(*s.m_pBlockPart, FirstItem(*s.m_pBlockPart));
+         view->m_aLinkedItems.Append(static_cast<QmMarkupLinkedItem*>(nullptr));
+         return nothing;
+       },
+       1000079},
+      {"a view showing another part's annotation",
+       [&](QmModelFile&, QmSampleAssembly& s) {
+         QmCstPtr<QmMarkup> markup(new QmMarkup);
+         Annotate(*s.m_pColumnPart, markup.Get());
+         QmCstPtr<QmView> view(new QmView);
+         view->AddAnnotation(s.m_pColumnPart->m_aAnnotationEntities.GetAt(0));
+         s.m_pBlockPart->m_aViews.Append(view.Get());
+         return nothing;
+       },
+       1000700},
+      {"a markup with a missing linked item",
+       [&](QmModelFile&, QmSampleAssembly& s) {
+         QmCstPtr<LinkingMarkup> markup(new LinkingMarkup);
+         markup->m_links.push_back(nullptr);
+         Annotate(*s.m_pBlockPart, markup.Get());
+         return nothing;
+       },
+       1000601},
+      {"a markup linking out of its part",
+       [&](QmModelFile&, QmSampleAssembly& s) {
+         QmCstPtr<LinkingMarkup> markup(new LinkingMarkup);
+         markup->Link(FirstItem(*s.m_pColumnPart));
+         Annotate(*s.m_pBlockPart, markup.Get());
+         return nothing;
+       },
+       1000603},
+      {"an animation linking out of reach",
+       [&](QmModelFile&, QmSampleAssembly& s) {
+         Animate(*s.m_pBasePlate, FirstItem(*s.m_pColumnPart));
+         return nothing;
+       },
+       1000603},
+      {"an animation with a missing entry",
+       [&](QmModelFile&, QmSampleAssembly& s) {
+         auto* library = new QmAnimationLibrary;
+         library->m_aAnimations.Append(static_cast<QmAnimation*>(nullptr));
+         s.m_pLid->SetAnimationLibrary(library);
+         return nothing;
+       },
+       1001801},
+      {"a reference to a view the occurrence does not hold",
+       [&](QmModelFile&, QmSampleAssembly& s) {
+         QmCstPtr<QmView> view(new QmView);
+         s.m_pColumnPart->m_aViews.Append(view.Get());
+         Refer(*s.m_pBasePlate, view.Get());
+         return nothing;
+       },
+       1000903},
       {"a dangling reference",
        [&](QmModelFile&, QmSampleAssembly& s) {
          Refer(*s.m_pLid, nullptr);
