@@ -10,6 +10,9 @@
 #include "product/QmFilter.h"
 #include "product/QmProductInformation.h"
 #include "product/QmProductOccurrence.h"
+#include "representation/QmPoint.h"
+#include "representation/QmPointSet.h"
+#include "representation/QmPolyWire.h"
 #include "representation/QmRepresentationItem.h"
 #include "representation/QmRepresentationItemServices.h"
 #include "tessellation/QmBaseTessData.h"
@@ -77,8 +80,12 @@ uint32_t ZRVQVisitorComputeBox::EnterProductOccurrence(QmCstPtr<QmProductOccurre
 uint32_t ZRVQVisitorComputeBox::EnterRepresentationItem(QmCstPtr<QmRepresentationItem> handle) {
   if (!handle) return 0;
   QmRepresentationItem& item = *handle;
+  namespace id = qm::ident;
+  // Every kind of geometry has its box: bodies, curves, points and point
+  // sets, and poly wires by their tessellation.
   const bool selected = (m_bWithPolyBrep && item.IsKindOf(kKindPolyBrepModel)) || item.IsKindOf(kKindBrepModel) ||
-                        item.IsKindOf(kKindCurve);
+                        item.IsKindOf(kKindCurve) || item.IsKindOf(id::TypeOf<id::QmPointSet>()) ||
+                        item.IsKindOf(id::TypeOf<id::QmPoint>()) || item.IsKindOf(id::TypeOf<id::QmPolyWire>());
   if (!selected) return 0;
   if (m_pParent != nullptr) {
     if (const auto* colours = m_pParent->FindVisitorAs<ZRVQVisitorColorMaterials>("CascadedAttribute")) {
@@ -93,8 +100,11 @@ uint32_t ZRVQVisitorComputeBox::EnterRepresentationItem(QmCstPtr<QmRepresentatio
     }
   }
   if (item.IsKindOf(kKindPlane)) return 0;  // unbounded
+  // An item whose geometry gives no box (no body, an empty point set, a
+  // failed computation) adds nothing: the walk goes on to the items after
+  // it, whose boxes would otherwise be lost.
   QmgBox box;
-  if (const uint32_t status = OwnBox(item, box); status != 0) return status;
+  if (OwnBox(item, box) != 0 || !box.IsValid()) return 0;
   return AddTransformedBox(box);
 }
 
