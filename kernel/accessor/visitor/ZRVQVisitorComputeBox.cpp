@@ -1,5 +1,6 @@
 #include "accessor/visitor/ZRVQVisitorComputeBox.h"
 
+#include "accessor/visitor/QmTransformedItemBox.h"
 #include "accessor/visitor/ZRVQVisitorColorMaterials.h"
 #include "accessor/visitor/ZRVQVisitorContainer.h"
 #include "accessor/visitor/ZRVQVisitorTransfo.h"
@@ -105,6 +106,17 @@ uint32_t ZRVQVisitorComputeBox::EnterRepresentationItem(QmCstPtr<QmRepresentatio
   // it, whose boxes would otherwise be lost.
   QmgBox box;
   if (OwnBox(item, box) != 0 || !box.IsValid()) return 0;
+  // Under a rotation the box of the transformed points is tighter than
+  // that of the transformed corners, where the item's kind gives them.
+  const auto* transformation =
+      m_pParent != nullptr ? m_pParent->FindVisitorAs<ZRVQVisitorTransfo>("Transformation") : nullptr;
+  QmMatrix matrix;
+  QmgBox placed;
+  if (transformation != nullptr && transformation->GetCurrentTransformation(matrix) == 0 && !matrix.IsIdentity() &&
+      ComputeTransformedItemBox(item, matrix, placed)) {
+    m_sBox.Extend(placed);
+    return 0;
+  }
   return AddTransformedBox(box);
 }
 

@@ -172,7 +172,6 @@ TEST_F(PrcCorpusRewriteTest, EveryEntityResolvesToTheSameGraphicsAfterTheRewrite
     QmModelFile back;
     Rewrite(model, data, back);
     const std::vector<std::string> after = ResolvedGraphics(back);
-    if (getenv("QMDBG")) { for (auto& l : before) printf("B %s\n", l.c_str()); for (auto& l : after) printf("A %s\n", l.c_str()); const QmFileGraphicsTables& t = data.GetFileStructureWriteData(0)->GetGraphicsTables(); printf("tables %u styles %u materials %u colours\n", t.m_oStyles.GetCount(), t.m_oMaterials.GetCount(), t.m_oColours.GetCount()); }
     ASSERT_EQ(after.size(), before.size());
     for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(after[i], before[i]);
   }
@@ -202,14 +201,15 @@ TEST_F(PrcCorpusRewriteTest, EveryWrittenMaterialNamesFourColoursOfTheTable) {
 }
 
 // The manifest's box and the tolerance to compare it within: the first
-// writer lists both; the second gives the box of its source mesh, exact
-// for plain triangles and within twice the stored tolerance for
-// compressed ones.
+// writer lists both, the box rounded to four decimals (so half a unit of
+// the fourth decimal joins its tolerance); the second gives the box of its
+// source mesh, exact for plain triangles and within twice the stored
+// tolerance for compressed ones.
 void ManifestBox(const minijson::Value& entry, double box[6], double& tolerance) {
   const minijson::Value& listed = entry.Has("bbox") ? entry["bbox"] : entry["source_mesh"]["bbox"];
   for (int k = 0; k < 6; ++k) box[k] = listed[static_cast<std::size_t>(k / 3)][static_cast<std::size_t>(k % 3)].number;
   if (entry.Has("bbox_tolerance"))
-    tolerance = entry["bbox_tolerance"].number;
+    tolerance = entry["bbox_tolerance"].number + 5e-5;
   else if (entry.Has("writer_tolerance"))
     tolerance = 2.0 * entry["writer_tolerance"]["stored_tolerance"].number;
   else
