@@ -87,6 +87,20 @@ void AddUVCurvePoints(const EdgeRecord& record, bool bothVertices, QmgBox& resul
   }
 }
 
+// A face whose loops run only along seams and poles (each edge used twice
+// by the face, or without 3D curve): its edges do not bound it, as for a
+// face without loops.
+bool HasOnlySeamLoops(const QmFace& face) {
+  std::map<const QmEdge*, int> uses;
+  for (uint32_t l = 0; l < face.GetNumberOfLoops(); ++l)
+    if (const QmLoop* loop = face.GetLoop(l))
+      for (uint32_t c = 0; c < loop->GetCoEdgeCount(); ++c)
+        if (const QmCoEdge* coEdge = loop->GetCoEdge(c)) ++uses[coEdge->GetEdge()];
+  for (const auto& [edge, count] : uses)
+    if (edge != nullptr && edge->GetCurve() != nullptr && count < 2) return false;
+  return true;
+}
+
 bool IsClosedSurface(const QmgSurface& surface, double tolerance) {
   return surface.IsClosedWithin(true, tolerance) || surface.IsClosedWithin(false, tolerance);
 }
@@ -176,9 +190,9 @@ uint32_t ComputeBrepGeometricBox(const QmBrepData& body, QmgBox& box, bool edges
   for (uint32_t f = 0; f < faces.GetCount(); ++f) {
     const QmFace* face = faces[f];
     if (face == nullptr || face->GetSurface() == nullptr) continue;
-    // Edges bound the face, except a closed face without loops.
-    if (edgesFirst && edgeBoxUsable &&
-        (face->GetNumberOfLoops() != 0 || !IsClosedSurface(*face->GetSurface(), tolerance)))
+    // Edges bound the face, except a closed face without loops or with
+    // seam and pole loops only (a sphere bounded by its meridian seam).
+    if (edgesFirst && edgeBoxUsable && (!HasOnlySeamLoops(*face) || !IsClosedSurface(*face->GetSurface(), tolerance)))
       continue;
     AddSurface(*face, false, box);
   }

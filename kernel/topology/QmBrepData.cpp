@@ -353,6 +353,9 @@ uint32_t QmBrepData::ComputeBoundingBox(double box[6], bool flag, uint32_t* leve
   QmBodyReadingAccess access(*this);
   QmgBox computed;
   if (const uint32_t r = geometricBox(*this, computed, flag); r != 0) return r;
+  // Geometry that gives no box (faces without surfaces, unbounded
+  // surfaces without edges) has none to answer or store.
+  if (!computed.IsValid()) return 0xFFFFFFFFu;
   BoxToArray(computed, box);
   SetBoundingBox(kQmBodyBoxComputed, box);
   if (level != nullptr) *level = kQmBodyBoxComputed;
