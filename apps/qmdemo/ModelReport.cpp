@@ -14,10 +14,12 @@
 #include "model/QmModelFile.h"
 #include "product/QmPartDefinition.h"
 #include "product/QmProductOccurrence.h"
+#include "representation/QmBrepModel.h"
 #include "representation/QmCoordinateSystem.h"
 #include "qmkgeom/QmgBox.h"
 #include "representation/QmRepresentationItem.h"
 #include "tessellation/QmBaseTessData.h"
+#include "topology/QmBrepData.h"
 #include "transformation/QmMatrix.h"
 #include "transformation/QmTransformation3d.h"
 
@@ -33,18 +35,48 @@ std::string Narrow(const char16_t* text) {
 
 namespace {
 
-// Values this close to zero are rounding noise of the placements (a
-// translation of -3.6e-15 after a rotation): printed as 0. The model's
-// tolerance is a billionth of its size (of 1 for a model without box).
+// Values this close to zero are noise (a translation of -3.6e-15 after a
+// rotation, a coordinate of -1.3e-7 from a compressed mesh): printed as 0.
 thread_local double t_dTolerance = 1e-9;
 
+// What the model's geometry holds to: the largest tolerance of its bodies,
+// and for tessellations, whose coordinates are single-precision floats,
+// a millionth of the model's size.
+struct GeometryTolerance {
+  double m_dBodies = 0.0;
+  bool m_bTessellated = false;
+};
+
+void CollectTolerance(QmProductOccurrence& o, GeometryTolerance& tolerance, int depth) {
+  if (depth > 1000) return;
+  if (QmPartDefinition* part = o.GetPartDefinition()) {
+    for (uint32_t i = 0; i < part->m_aRepresentationItems.GetCount(); ++i) {
+      QmRepresentationItem* item = part->m_aRepresentationItems.GetAt(i);
+      if (item == nullptr) continue;
+      if (item->GetTessellation() != nullptr || item->GetStoredTessellation() != nullptr) tolerance.m_bTessellated = true;
+      if (item->IsKindOf(qm::ident::TypeOf<qm::ident::QmBrepModel>()))
+        if (const QmBrepData* body = static_cast<QmBrepModel*>(item)->GetBrepData())
+          tolerance.m_dBodies = std::max(tolerance.m_dBodies, body->GetTolerance());
+    }
+  }
+  QmCountedPtrArray<QmProductOccurrence> sons;
+  o.CollectSons(sons);
+  for (uint32_t i = 0; i < sons.GetCount(); ++i)
+    if (QmProductOccurrence* son = sons.GetAt(i)) CollectTolerance(*son, tolerance, depth + 1);
+}
+
+// The model's tolerance: a billionth of its size (of 1 for a model without
+// box), or what its geometry holds to when that is coarser.
 void SetModelTolerance(QmModelFile& model) {
   const QmgBox box = ComputeModelFileBox(model, QmCstPtr<QmPRCAllBase>(), true);
   double size = 1.0;
   if (box.IsValid())
     for (double v : {box.m_min.m_dX, box.m_min.m_dY, box.m_min.m_dZ, box.m_max.m_dX, box.m_max.m_dY, box.m_max.m_dZ})
       size = std::max(size, std::fabs(v));
-  t_dTolerance = 1e-9 * size;
+  GeometryTolerance geometry;
+  for (uint32_t i = 0; i < model.GetRootOccurrences().GetCount(); ++i)
+    if (QmProductOccurrence* root = model.GetRootOccurrences().GetAt(i)) CollectTolerance(*root, geometry, 0);
+  t_dTolerance = std::max({1e-9 * size, geometry.m_dBodies, geometry.m_bTessellated ? 1e-6 * size : 0.0});
 }
 
 double Clean(double v) { return std::fabs(v) <= t_dTolerance ? 0.0 : v; }
