@@ -6,6 +6,7 @@
 #include "qmkgeom/QmgBSplineSurface.h"
 #include "qmkgeom/QmgSurface.h"
 #include "qmkgeom/QmgTypeIds.h"
+#include "tessellation/QmTessData.h"
 
 namespace {
 constexpr double kBoxLimit = 1e8;
@@ -44,4 +45,8 @@ bool IsBoxBeyondLimit(const QmgBox& box) {
   const double values[6] = {box.m_min.m_dX, box.m_min.m_dY, box.m_min.m_dZ,
                             box.m_max.m_dX, box.m_max.m_dY, box.m_max.m_dZ};
   return IsBoxBeyondLimit(values);
+}
+
+void ScaleTessDataPoints(QmTessData& tessellation, double factor) {
+  if (QmPoolOfPoints* pool = tessellation.GetPoolOfPoints()) pool->Scale(factor);
 }

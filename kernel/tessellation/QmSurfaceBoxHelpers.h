@@ -1,13 +1,15 @@
 #pragma once
-// Small helpers of the geometric box of B-rep data: how far a surface's
-// box is trusted, which face's co-edge is kept for an edge without 3D
-// curve, and the box of a B-spline surface's control points.
+// Small helpers kept with the boxes of geometry: how far a surface's box
+// is trusted, which face's co-edge is kept for an edge without 3D curve,
+// the box of a B-spline surface's control points, and the scaling of a
+// tessellation's points.
 #include <cstdint>
 
 #include "base/QmKernelExport.h"
 #include "qmkgeom/QmgBox.h"
 
 class QmgSurface;
+class QmTessData;
 
 // The box of the control points of a B-spline surface. reliabilityFlag
 // receives whether the box should not be merged (the library gives no
@@ -28,3 +30,7 @@ QM_KERNEL_API bool HasSurfacePriorityAtLeast(uint32_t a, uint32_t b);
 // and is not used.
 QM_KERNEL_API bool IsBoxBeyondLimit(const double box[6]);
 QM_KERNEL_API bool IsBoxBeyondLimit(const QmgBox& box);
+
+// Multiplies every coordinate of the tessellation's point pool by the
+// factor (as a float); nothing without a pool.
+QM_KERNEL_API void ScaleTessDataPoints(QmTessData& tessellation, double factor);

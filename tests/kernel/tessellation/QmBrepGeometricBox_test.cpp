@@ -16,6 +16,7 @@
 #include "qmkgeom/QmgTypeIds.h"
 #include "tessellation/QmBrepGeometricBox.h"
 #include "tessellation/QmSurfaceBoxHelpers.h"
+#include "tessellation/QmTessData.h"
 #include "topology/QmBrepData.h"
 
 namespace {
@@ -103,6 +104,22 @@ TEST(QmSurfaceBoxHelpers, OnlyBSplineSurfacesHaveAControlBox) {
   uint8_t unreliable = 1;
   EXPECT_EQ(ComputeBSplineSurfaceControlBox(*plane, box, unreliable), -1);
   EXPECT_FALSE(box.IsValid());
+}
+
+TEST(QmSurfaceBoxHelpers, ScalingATessellationScalesItsPoolOnly) {
+  QmTessData without;
+  ScaleTessDataPoints(without, 2.0);  // no pool: nothing
+  EXPECT_EQ(without.GetPoolOfPoints(), nullptr);
+  QmCstPtr<QmPoolOfPoints> pool(new QmPoolOfPoints);
+  pool->AddPoint(1.0f, -2.0f, 0.5f);
+  QmTessData with;
+  with.SetPoolOfPoints(pool.Get());
+  ScaleTessDataPoints(with, 2.0);
+  float x = 0, y = 0, z = 0;
+  ASSERT_TRUE(with.GetPoint(0, x, y, z));
+  EXPECT_EQ(x, 2.0f);
+  EXPECT_EQ(y, -4.0f);
+  EXPECT_EQ(z, 1.0f);
 }
 
 }  // namespace
