@@ -132,6 +132,8 @@ void AddSurface(const QmFace& face, bool wholeDomain, QmgBox& result) {
 
 uint32_t ComputeBrepGeometricBox(const QmBrepData& body, QmgBox& box, bool edgesFirst) {
   box.SetEmpty();
+  // The body's topology stays in memory for the whole walk.
+  QmBodyReadingAccess access(body);
   QmTArray<QmFace*> faces;
   body.GetFaces(faces, nullptr);
   std::set<const QmVertex*> vertices;
