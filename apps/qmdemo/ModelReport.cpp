@@ -1,5 +1,6 @@
 #include "ModelReport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -13,9 +14,12 @@
 #include "model/QmModelFile.h"
 #include "product/QmPartDefinition.h"
 #include "product/QmProductOccurrence.h"
+#include "representation/QmBrepModel.h"
 #include "representation/QmCoordinateSystem.h"
 #include "qmkgeom/QmgBox.h"
 #include "representation/QmRepresentationItem.h"
+#include "tessellation/QmBaseTessData.h"
+#include "topology/QmBrepData.h"
 #include "transformation/QmMatrix.h"
 #include "transformation/QmTransformation3d.h"
 
@@ -31,11 +35,58 @@ std::string Narrow(const char16_t* text) {
 
 namespace {
 
+// Values this close to zero are noise (a translation of -3.6e-15 after a
+// rotation, a coordinate of -1.3e-7 from a compressed mesh): printed as 0.
+thread_local double t_dTolerance = 1e-9;
+
+// What the model's geometry holds to: the largest tolerance of its bodies,
+// and for tessellations, whose coordinates are single-precision floats,
+// a millionth of the model's size.
+struct GeometryTolerance {
+  double m_dBodies = 0.0;
+  bool m_bTessellated = false;
+};
+
+void CollectTolerance(QmProductOccurrence& o, GeometryTolerance& tolerance, int depth) {
+  if (depth > 1000) return;
+  if (QmPartDefinition* part = o.GetPartDefinition()) {
+    for (uint32_t i = 0; i < part->m_aRepresentationItems.GetCount(); ++i) {
+      QmRepresentationItem* item = part->m_aRepresentationItems.GetAt(i);
+      if (item == nullptr) continue;
+      if (item->GetTessellation() != nullptr || item->GetStoredTessellation() != nullptr) tolerance.m_bTessellated = true;
+      if (item->IsKindOf(qm::ident::TypeOf<qm::ident::QmBrepModel>()))
+        if (const QmBrepData* body = static_cast<QmBrepModel*>(item)->GetBrepData())
+          tolerance.m_dBodies = std::max(tolerance.m_dBodies, body->GetTolerance());
+    }
+  }
+  QmCountedPtrArray<QmProductOccurrence> sons;
+  o.CollectSons(sons);
+  for (uint32_t i = 0; i < sons.GetCount(); ++i)
+    if (QmProductOccurrence* son = sons.GetAt(i)) CollectTolerance(*son, tolerance, depth + 1);
+}
+
+// The model's tolerance: a billionth of its size (of 1 for a model without
+// box), or what its geometry holds to when that is coarser.
+void SetModelTolerance(QmModelFile& model) {
+  const QmgBox box = ComputeModelFileBox(model, QmCstPtr<QmPRCAllBase>(), true);
+  double size = 1.0;
+  if (box.IsValid())
+    for (double v : {box.m_min.m_dX, box.m_min.m_dY, box.m_min.m_dZ, box.m_max.m_dX, box.m_max.m_dY, box.m_max.m_dZ})
+      size = std::max(size, std::fabs(v));
+  GeometryTolerance geometry;
+  for (uint32_t i = 0; i < model.GetRootOccurrences().GetCount(); ++i)
+    if (QmProductOccurrence* root = model.GetRootOccurrences().GetAt(i)) CollectTolerance(*root, geometry, 0);
+  t_dTolerance = std::max({1e-9 * size, geometry.m_dBodies, geometry.m_bTessellated ? 1e-6 * size : 0.0});
+}
+
+double Clean(double v) { return std::fabs(v) <= t_dTolerance ? 0.0 : v; }
+
 std::string FormatBox(const QmgBox& box) {
   if (!box.IsValid()) return "empty";
   char text[200];
-  std::snprintf(text, sizeof text, "(%.6g, %.6g, %.6g) - (%.6g, %.6g, %.6g)", box.m_min.m_dX, box.m_min.m_dY,
-                box.m_min.m_dZ, box.m_max.m_dX, box.m_max.m_dY, box.m_max.m_dZ);
+  std::snprintf(text, sizeof text, "(%.6g, %.6g, %.6g) - (%.6g, %.6g, %.6g)", Clean(box.m_min.m_dX),
+                Clean(box.m_min.m_dY), Clean(box.m_min.m_dZ), Clean(box.m_max.m_dX), Clean(box.m_max.m_dY),
+                Clean(box.m_max.m_dZ));
   return text;
 }
 
@@ -53,7 +104,8 @@ std::string FormatPlacement(const QmProductOccurrence& o) {
     for (int row = 0; row < 3; ++row)
       if (std::fabs(c[4 * col + row] - (row == col ? 1.0 : 0.0)) > 1e-12) rotated = true;
   char text[160];
-  std::snprintf(text, sizeof text, "at (%.6g, %.6g, %.6g)%s", c[12], c[13], c[14], rotated ? ", rotated" : "");
+  std::snprintf(text, sizeof text, "at (%.6g, %.6g, %.6g)%s", Clean(c[12]), Clean(c[13]), Clean(c[14]),
+                rotated ? ", rotated" : "");
   return text;
 }
 
@@ -75,13 +127,30 @@ QmgBox OccurrenceBox(QmProductOccurrence& o) {
   return *box->GetBox();
 }
 
-// The item's box in its part's frame: the box of its own geometry placed by
-// its coordinate system, when it has one (the box of the placed corners).
-QmgBox PlacedItemBox(QmRepresentationItem& item) {
+// The box of the item's own geometry, in its own coordinates. An item with
+// a tessellation is bounded by it; every other kind computes its box.
+QmgBox OwnItemBox(QmRepresentationItem& item) {
   QmgBox own;
-  item.ComputeBoundingBox(own, 0);
+  if (QmBaseTessData* tessellation = item.GetTessellation()) {
+    if (tessellation->GetCoordinatesHolder() == nullptr) return own;
+    const QmTArray<float>& c = tessellation->GetCoordinates();
+    for (uint32_t i = 0; i + 2 < c.GetCount(); i += 3) own.Extend(QmgVector3d(c[i], c[i + 1], c[i + 2]));
+    return own;
+  }
+  if (item.ComputeBoundingBox(own, 0) != 0) own.SetEmpty();
+  return own;
+}
+
+// The placement of the item in its part (its coordinate system), or null.
+const QmTransformation3d* ItemPlacement(const QmRepresentationItem& item) {
   const QmCoordinateSystem* cs = item.GetCoordinateSystem();
-  const QmTransformation3d* placement = cs != nullptr ? cs->GetTransformation().Get() : nullptr;
+  return cs != nullptr ? cs->GetTransformation().Get() : nullptr;
+}
+
+// The own box placed in its part's frame by the item's coordinate system
+// (the box of the placed corners).
+QmgBox PlacedItemBox(const QmRepresentationItem& item, const QmgBox& own) {
+  const QmTransformation3d* placement = ItemPlacement(item);
   if (!own.IsValid() || placement == nullptr) return own;
   QmMatrix m;
   if (placement->GetMatrix(m) != 0) return own;
@@ -110,9 +179,11 @@ void PrintOccurrence(QmProductOccurrence& o, int depth) {
       for (uint32_t i = 0; i < part->m_aRepresentationItems.GetCount(); ++i) {
         QmRepresentationItem* item = part->m_aRepresentationItems.GetAt(i);
         if (item == nullptr) continue;
-        const QmgBox itemBox = PlacedItemBox(*item);
-        std::printf("  %*s    %s %s  box %s\n", depth * 2, "", item->GetClassName(), ItemName(*item).c_str(),
-                    FormatBox(itemBox).c_str());
+        const QmgBox own = OwnItemBox(*item);
+        std::string line = "box in its own coordinates " + FormatBox(own);
+        if (ItemPlacement(*item) != nullptr) line += ", placed in its part " + FormatBox(PlacedItemBox(*item, own));
+        std::printf("  %*s    %s %s  %s\n", depth * 2, "", item->GetClassName(), ItemName(*item).c_str(),
+                    line.c_str());
       }
     }
   }
@@ -144,6 +215,7 @@ void CollectOccurrence(QmProductOccurrence& o, const std::string& path, std::vec
 }  // namespace
 
 void PrintModel(QmModelFile& model) {
+  SetModelTolerance(model);
   const std::string name = Narrow(model.GetName());
   std::printf("Model \"%s\", unit %.6g mm, %u root occurrence(s), box %s\n", name.c_str(), model.GetUnit(),
               model.GetRootOccurrences().GetCount(),
@@ -153,6 +225,7 @@ void PrintModel(QmModelFile& model) {
 }
 
 std::vector<std::string> CollectFacts(QmModelFile& model) {
+  SetModelTolerance(model);
   std::vector<std::string> facts;
   char unit[64];
   std::snprintf(unit, sizeof unit, "%.9g", model.GetUnit());

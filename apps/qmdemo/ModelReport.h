@@ -12,7 +12,11 @@ namespace qmdemo {
 // The tree, one occurrence per line, indented by depth; each occurrence
 // with its placement in its father, the box of its sub-tree in the father's
 // frame, and its part's representation items (kind, name, box in the
-// part's frame); first the model's box in its own frame.
+// item's own coordinates and, for an item with a coordinate system, that
+// box placed in the part's frame); first the model's box in its own frame.
+// Values within the model's tolerance of zero are printed as 0: a
+// billionth of its size, or the largest tolerance of its bodies, or for a
+// tessellated model a millionth of its size (single-precision points).
 void PrintModel(QmModelFile& model);
 
 // One line per fact (model name and unit, each occurrence's path, sons,

@@ -15,6 +15,12 @@ QmPoint::~QmPoint() { std::free(m_pCoordinates); }
 
 QmPoint* QmPoint::Clone() const { return new QmPoint(*this); }
 
+uint32_t QmPoint::ComputeBoundingBox(QmgBox& box, int32_t) {
+  box.SetEmpty();
+  if (m_pCoordinates != nullptr) box.Extend(QmgVector3d(m_pCoordinates[0], m_pCoordinates[1], m_pCoordinates[2]));
+  return 0;
+}
+
 uint32_t QmPoint::Accept(ZRVQVisitor& visitor) {
   const HoldDuringCall hold(*this);
   const uint32_t code = QmRepresentationItem::Accept(visitor);

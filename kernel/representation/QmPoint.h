@@ -21,6 +21,8 @@ class QM_KERNEL_API QmPoint : public QmRepresentationItem {
   QmPoint* Clone() const override;
   QmPoint* DeepClone() const override { return Clone(); }
   uint32_t Accept(ZRVQVisitor& visitor) override;
+  // The box of the point itself; the empty box without point. 0.
+  uint32_t ComputeBoundingBox(QmgBox& box, int32_t flag) override;
 
   double* m_pCoordinates = nullptr;
 };

@@ -19,6 +19,12 @@ QmPointSet::~QmPointSet() = default;
 
 QmPointSet* QmPointSet::Clone() const { return new QmPointSet(*this); }
 
+uint32_t QmPointSet::ComputeBoundingBox(QmgBox& box, int32_t) {
+  box.SetEmpty();
+  for (uint32_t i = 0; i < m_aPoints.GetCount(); ++i) box.Extend(m_aPoints[i]);
+  return 0;
+}
+
 uint32_t QmPointSet::AddPoint(const QmgVector3d& point) {
   m_aPoints.Append(point);
   return 0;

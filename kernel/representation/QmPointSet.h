@@ -1,6 +1,6 @@
 #pragma once
 // QmPointSet: a cloud of 3D points (type id 1000068, PRC 236), in insertion
-// order, repeats allowed. It has no box of its own and needs no
+// order, repeats allowed. Its box is the box of its points; it needs no
 // tessellation.
 #include <cstdint>
 
@@ -25,6 +25,8 @@ class QM_KERNEL_API QmPointSet : public QmRepresentationItem {
 
   QmPointSet* Clone() const override;
   QmPointSet* DeepClone() const override { return Clone(); }
+  // The box of the points (empty for a set without points). 0.
+  uint32_t ComputeBoundingBox(QmgBox& box, int32_t flag) override;
   virtual QmTArray<QmgVector3d>& GetPoints() { return m_aPoints; }
   // Appends one point (growth 5, +5 below 50, +10 % from 50). 0.
   virtual uint32_t AddPoint(const QmgVector3d& point);

@@ -52,6 +52,10 @@ struct QmBrepTessellators {
   // The box of the face tessellations (QmArrayOfTessData::ComputeBoundingBox
   // without transformation), in body units. 0 on success.
   uint32_t (*faceTessellationsBox)(QmArrayOfTessData& faces, QmgBox& box) = nullptr;
+  // The box of a body from its geometry (ComputeBrepGeometricBox; the
+  // flag asks for the edges first). Always 0, the box empty when the
+  // geometry gives none.
+  uint32_t (*geometricBox)(const QmBrepData& body, QmgBox& box, bool edgesFirst) = nullptr;
   // Every face record's bounding sphere multiplied by the factor.
   void (*scaleRecordSpheres)(QmArrayOfTessData& faces, double factor) = nullptr;
   // The spheres of the array and of its records computed again from the

@@ -96,70 +96,6 @@ void BoxToArray(const QmgBox& box, double out[6]) {
   out[5] = box.m_max.m_dZ;
 }
 
-bool IsBoxValid(const QmgBox& box) {
-  return box.m_min.m_dX <= box.m_max.m_dX && box.m_min.m_dY <= box.m_max.m_dY && box.m_min.m_dZ <= box.m_max.m_dZ;
-}
-
-void ExtendBox(QmgBox& box, const QmgBox& other) {
-  if (!IsBoxValid(other)) return;
-  if (!IsBoxValid(box))
-    box = other;
-  else
-    box.Extend(other);
-}
-
-bool IsBoundedDomain(const QmgDomain& d) {
-  return !d.IsEmpty() && std::isfinite(d.m_min.m_dX) && std::isfinite(d.m_min.m_dY) &&
-         std::isfinite(d.m_max.m_dX) && std::isfinite(d.m_max.m_dY) && std::fabs(d.m_min.m_dX) < 1e100 &&
-         std::fabs(d.m_min.m_dY) < 1e100 && std::fabs(d.m_max.m_dX) < 1e100 && std::fabs(d.m_max.m_dY) < 1e100;
-}
-
-// The box of the body's geometry: the face surfaces over their bounded UV
-// domains, the edge curves over their intervals and the vertices.
-uint32_t ComputeGeometryBox(const QmBrepData& body, QmgBox& box) {
-  box.SetEmpty();
-  uint32_t status = 0;
-  ForEachFace(body, [&](const QmShell& shell, uint32_t f) {
-    const QmFace* face = shell.GetFace(f);
-    if (face == nullptr) ThrowStrongAssertFailed();
-    if (const QmgSurface* surface = face->GetSurface(); surface != nullptr) {
-      QmgDomain domain;
-      face->GetUVDomain(domain);
-      if (IsBoundedDomain(domain)) {
-        QmgBox part;
-        if (const uint32_t r = surface->ComputeBox(&domain, &part); r != 0)
-          status = r;
-        else
-          ExtendBox(box, part);
-      }
-    }
-    for (uint32_t l = 0; l < face->GetNumberOfLoops(); ++l) {
-      const QmLoop* loop = face->GetLoop(l);
-      if (loop == nullptr) ThrowStrongAssertFailed();
-      for (uint32_t c = 0; c < loop->GetCoEdgeCount(); ++c) {
-        const QmEdge* edge = loop->GetCoEdge(c)->GetEdge();
-        if (edge == nullptr) continue;
-        if (const QmgCurve* curve = edge->GetCurve(); curve != nullptr) {
-          const QmgInterval interval = edge->GetInterval();
-          QmgBox part;
-          if (const uint32_t r = curve->ComputeBox(&interval, &part); r != 0)
-            status = r;
-          else
-            ExtendBox(box, part);
-        }
-        for (const QmVertex* vertex : {edge->GetStartVertex(), edge->GetEndVertex()}) {
-          if (vertex == nullptr) continue;
-          QmgVector3d p;
-          vertex->GetPoint(p);
-          ExtendBox(box, QmgBox(p.m_dX, p.m_dY, p.m_dZ, p.m_dX, p.m_dY, p.m_dZ));
-        }
-      }
-    }
-  });
-  if (status != 0) return status;
-  return IsBoxValid(box) ? 0 : 0xFFFFFFFFu;
-}
-
 }  // namespace
 
 QmBrepData::QmBrepData() = default;
@@ -401,7 +337,6 @@ uint32_t QmBrepData::GetBoundingBox(uint8_t level, double box[6]) {
 }
 
 uint32_t QmBrepData::ComputeBoundingBox(double box[6], bool flag, uint32_t* level) {
-  (void)flag;
   if (HasBoundingBox()) {
     const double dx = double{m_afBox[3]} - m_afBox[0];
     const double dy = double{m_afBox[4]} - m_afBox[1];
@@ -413,9 +348,14 @@ uint32_t QmBrepData::ComputeBoundingBox(double box[6], bool flag, uint32_t* leve
       return 0;
     }
   }
+  auto* geometricBox = BrepTessellators().geometricBox;
+  if (geometricBox == nullptr) return Fail(0xFFFFFFFFu, __LINE__);
   QmBodyReadingAccess access(*this);
   QmgBox computed;
-  if (const uint32_t r = ComputeGeometryBox(*this, computed); r != 0) return r;
+  if (const uint32_t r = geometricBox(*this, computed, flag); r != 0) return r;
+  // Geometry that gives no box (faces without surfaces, unbounded
+  // surfaces without edges) has none to answer or store.
+  if (!computed.IsValid()) return 0xFFFFFFFFu;
   BoxToArray(computed, box);
   SetBoundingBox(kQmBodyBoxComputed, box);
   if (level != nullptr) *level = kQmBodyBoxComputed;

@@ -1,5 +1,6 @@
 #include "accessor/visitor/ZRVQVisitorComputeBox.h"
 
+#include "accessor/visitor/QmTransformedItemBox.h"
 #include "accessor/visitor/ZRVQVisitorColorMaterials.h"
 #include "accessor/visitor/ZRVQVisitorContainer.h"
 #include "accessor/visitor/ZRVQVisitorTransfo.h"
@@ -10,6 +11,9 @@
 #include "product/QmFilter.h"
 #include "product/QmProductInformation.h"
 #include "product/QmProductOccurrence.h"
+#include "representation/QmPoint.h"
+#include "representation/QmPointSet.h"
+#include "representation/QmPolyWire.h"
 #include "representation/QmRepresentationItem.h"
 #include "representation/QmRepresentationItemServices.h"
 #include "tessellation/QmBaseTessData.h"
@@ -77,8 +81,12 @@ uint32_t ZRVQVisitorComputeBox::EnterProductOccurrence(QmCstPtr<QmProductOccurre
 uint32_t ZRVQVisitorComputeBox::EnterRepresentationItem(QmCstPtr<QmRepresentationItem> handle) {
   if (!handle) return 0;
   QmRepresentationItem& item = *handle;
+  namespace id = qm::ident;
+  // Every kind of geometry has its box: bodies, curves, points and point
+  // sets, and poly wires by their tessellation.
   const bool selected = (m_bWithPolyBrep && item.IsKindOf(kKindPolyBrepModel)) || item.IsKindOf(kKindBrepModel) ||
-                        item.IsKindOf(kKindCurve);
+                        item.IsKindOf(kKindCurve) || item.IsKindOf(id::TypeOf<id::QmPointSet>()) ||
+                        item.IsKindOf(id::TypeOf<id::QmPoint>()) || item.IsKindOf(id::TypeOf<id::QmPolyWire>());
   if (!selected) return 0;
   if (m_pParent != nullptr) {
     if (const auto* colours = m_pParent->FindVisitorAs<ZRVQVisitorColorMaterials>("CascadedAttribute")) {
@@ -93,8 +101,22 @@ uint32_t ZRVQVisitorComputeBox::EnterRepresentationItem(QmCstPtr<QmRepresentatio
     }
   }
   if (item.IsKindOf(kKindPlane)) return 0;  // unbounded
+  // An item whose geometry gives no box (no body, an empty point set, a
+  // failed computation) adds nothing: the walk goes on to the items after
+  // it, whose boxes would otherwise be lost.
   QmgBox box;
-  if (const uint32_t status = OwnBox(item, box); status != 0) return status;
+  if (OwnBox(item, box) != 0 || !box.IsValid()) return 0;
+  // Under a rotation the box of the transformed points is tighter than
+  // that of the transformed corners, where the item's kind gives them.
+  const auto* transformation =
+      m_pParent != nullptr ? m_pParent->FindVisitorAs<ZRVQVisitorTransfo>("Transformation") : nullptr;
+  QmMatrix matrix;
+  QmgBox placed;
+  if (transformation != nullptr && transformation->GetCurrentTransformation(matrix) == 0 && !matrix.IsIdentity() &&
+      ComputeTransformedItemBox(item, matrix, placed)) {
+    m_sBox.Extend(placed);
+    return 0;
+  }
   return AddTransformedBox(box);
 }
 

@@ -331,6 +331,16 @@ int32_t QmFileGraphicsTables::AddWrittenColour(int32_t sessionColourIndex) {
   return static_cast<int32_t>(m_oColours.AddColorComponents(rgb));
 }
 
+// Readers of the file expect each of a material's four colours to name a
+// colour of the table: a colour the material lacks is written as black,
+// which the table holds once however many materials need it.
+int32_t QmFileGraphicsTables::AddWrittenColourOrBlack(int32_t sessionColourIndex) {
+  const int32_t written = AddWrittenColour(sessionColourIndex);
+  if (written != -1) return written;
+  const float black[3] = {0.0f, 0.0f, 0.0f};
+  return static_cast<int32_t>(m_oColours.AddColorComponents(black));
+}
+
 void QmFileGraphicsTables::BuildWrittenTables() {
   if (m_bBuilt) return;
   RegisterHatchingStyles();
@@ -390,7 +400,7 @@ void QmFileGraphicsTables::BuildWrittenTables() {
       application.m_iTextureDefinitionIndex = GetWrittenTextureDefinitionIndex(application.m_iTextureDefinitionIndex);
     } else if (auto* generic = dynamic_cast<QmMaterialGeneric*>(copy.Get())) {
       for (int32_t* field : {&generic->m_iAmbient, &generic->m_iDiffuse, &generic->m_iEmissive, &generic->m_iSpecular})
-        *field = AddWrittenColour(*field);
+        *field = AddWrittenColourOrBlack(*field);
     } else if (!source->IsTextureApplication()) {
       // Materials of other forms are written as the generic material of
       // their resolved colours.
@@ -399,7 +409,9 @@ void QmFileGraphicsTables::BuildWrittenTables() {
       QmString name;
       resolved->SetName(source->GetNameString(name));
       float rgb[3];
-      auto colour = [&](bool known) { return known ? static_cast<int32_t>(m_oColours.AddColorComponents(rgb)) : -1; };
+      auto colour = [&](bool known) {
+        return known ? static_cast<int32_t>(m_oColours.AddColorComponents(rgb)) : AddWrittenColourOrBlack(-1);
+      };
       resolved->m_iAmbient = colour(source->GetAmbientColor(rgb));
       resolved->m_iDiffuse = colour(source->GetDiffuseColor(rgb));
       resolved->m_iEmissive = colour(source->GetEmissiveColor(rgb));

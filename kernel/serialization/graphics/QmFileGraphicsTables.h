@@ -155,6 +155,8 @@ class QM_KERNEL_API QmFileGraphicsTables : public QmUsedGraphics {
  private:
   uint32_t AddWrittenStyle(uint32_t sessionIndex);
   int32_t AddWrittenColour(int32_t sessionColourIndex);
+  // The written colour, or black when the session index names none.
+  int32_t AddWrittenColourOrBlack(int32_t sessionColourIndex);
 
   std::vector<int32_t> m_aStyleMap;
   std::vector<int32_t> m_aMaterialMap;

@@ -32,7 +32,9 @@
 #include "serialization/stream/QmSerialization.h"
 #include "serialization/stream/QmSerializationHelper.h"
 #include "serialization/stream/QmStreamFailure.h"
+#include "serialization/tessellation/QmStoredTessDataRecord.h"
 #include "serialization/tessellation/QmTessDataPRCWriter.h"
+#include "tessellation/anytessdata/QmAnyTessData.h"
 #include "topology/QmCompressedBrepServices.h"
 #include "writers/QmWriteLogManager.h"
 #include "tessellation/QmBaseTessData.h"
@@ -430,7 +432,10 @@ uint32_t QmNativeRepresentationItems::PrepareItem(QmRepresentationItem& item, Qm
   if (QmCoordinateSystem* cs = item.GetCoordinateSystem()) data->RegisterCoordinateSystem(cs);
   if (QmMemoryManageableObject* tessellation = TessellationOf(item); tessellation != nullptr && TessellationWritten(item, writer)) {
     data->GetTessellationTable().AddTessellation(tessellation, writer);
-    if (QmBaseTessData* prc = item.GetTessellation()) QmTessDataPRCWriter::PrepareSerializationPRC(*prc, *data);
+    if (QmBaseTessData* prc = item.GetTessellation())
+      QmTessDataPRCWriter::PrepareSerializationPRC(*prc, *data);
+    else if (QmAnyTessData* stored = item.GetStoredTessellation())
+      QmStoredTessDataRecord::PrepareSerialization(*stored, *data);
   }
   return 0;
 }

@@ -54,6 +54,7 @@
 #include "serialization/stream/QmSerializationHelper.h"
 #include "serialization/stream/QmSerializationNestedBlock.h"
 #include "serialization/stream/QmSerializationScaleGuard.h"
+#include "serialization/tessellation/QmStoredTessDataRecord.h"
 #include "serialization/tessellation/QmTessDataPRCWriter.h"
 #include "serialization/tessellation/QmTessellationSerializationHelper.h"
 #include "tessellation/anytessdata/QmAnyTessData.h"
@@ -1025,8 +1026,13 @@ uint32_t QmPRCRepresentationItems::PrepareItem(QmRepresentationItem& item, QmSer
   if (const QmMemoryManageableObject* held = WrittenTessellation(item, writer)) {
     auto* tessellation = const_cast<QmMemoryManageableObject*>(held);
     data->GetTessellationTable().AddTessellation(tessellation, writer);
+    // The styles its face records name join the file's graphics, whichever
+    // form the tessellation is kept in (a stored one is written in its PRC
+    // form, whose face records name the same styles).
     if (tessellation->IsKindOf(qm::ident::TypeOf<qm::ident::QmBaseTessData>()))
       QmTessDataPRCWriter::PrepareSerializationPRC(*static_cast<QmBaseTessData*>(tessellation), *data);
+    else if (tessellation->IsKindOf(qm::ident::TypeOf<qm::ident::QmAnyTessData>()))
+      QmStoredTessDataRecord::PrepareSerialization(*static_cast<QmAnyTessData*>(tessellation), *data);
   }
   // The item's body joins the file structure's topology, so that its body
   // link names it.

@@ -59,6 +59,14 @@ uint32_t QmgCircle::EvaluateOwn(double s, uint32_t order, QmgVector3d* out, bool
 QmgInterval QmgCircle::GetOwnRange() const { return QmgInterval(0.0, kTwoPi); }
 double QmgCircle::GetOwnPeriod() const { return kTwoPi; }
 
+uint32_t QmgCircle::ComputeBox(const QmgInterval* interval, QmgBox* box) const {
+  if (box == nullptr) return QMG_CURVE_FAIL(200);
+  const QmgInterval iv = interval != nullptr && !interval->IsEmpty() ? *interval : GetInterval();
+  if (iv.IsEmpty() || !IsFinite(iv)) return QMG_CURVE_FAIL(200);
+  const uint32_t status = ComputeEllipticArcBox(*this, m_dRadius, m_dRadius, iv.m_dMin, iv.m_dMax, box);
+  return status != 0 ? QMG_CURVE_FAIL(status) : 0;
+}
+
 uint32_t QmgCircle::ConvertToBSpline(const QmgInterval* interval, const QmgApproximation* settings,
                                      QmgCountedPtr<QmgBSplineCurve>* out) const {
   if (out == nullptr) return QMG_CURVE_FAIL(200);

@@ -5,8 +5,10 @@
 // evenly over the curve's interval.
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "qmkgeom/QmgArray.h"
+#include "qmkgeom/QmgBox.h"
 #include "qmkgeom/QmgBSplineCurve.h"
 #include "qmkgeom/QmgCurve.h"
 
@@ -72,6 +74,36 @@ inline bool WriteAsBSpline(QmgSerialization& writer, const QmgCurve& conic, QmgC
   form->QmgObjectWithAdditionalData::operator=(conic);
   form->m_uiExtendInfo = conic.m_uiExtendInfo;
   return form->SerializePRC(writer);
+}
+
+// The exact box of an elliptic arc over [t0, t1]: the curve is
+// O + U cos s + V sin s with U and V the placed semi-axes, so each
+// coordinate reaches its extremes at the ends or where its derivative
+// vanishes, at atan2(V, U) + k pi.
+inline uint32_t ComputeEllipticArcBox(const QmgCurve& curve, double ax, double ay, double t0, double t1, QmgBox* box) {
+  double s0 = curve.ToOwn(t0);
+  double s1 = curve.ToOwn(t1);
+  if (s0 > s1) std::swap(s0, s1);
+  if (!std::isfinite(s0) || !std::isfinite(s1)) return 200;
+  const QmgVector3d o = curve.PlacePoint(QmgVector3d(0.0, 0.0, 0.0));
+  const QmgVector3d u = curve.PlacePoint(QmgVector3d(ax, 0.0, 0.0)) - o;
+  const QmgVector3d v = curve.PlacePoint(QmgVector3d(0.0, ay, 0.0)) - o;
+  auto at = [&](double s) { return o + u * std::cos(s) + v * std::sin(s); };
+  box->SetEmpty();
+  box->Extend(at(s0));
+  box->Extend(at(s1));
+  const double pi = 3.14159265358979323846;
+  const double us[3] = {u.m_dX, u.m_dY, u.m_dZ}, vs[3] = {v.m_dX, v.m_dY, v.m_dZ};
+  for (int k = 0; k < 3; ++k) {
+    if (us[k] == 0.0 && vs[k] == 0.0) continue;
+    const double phase = std::atan2(vs[k], us[k]);
+    // The first critical angle at or after s0; at most three more fit in a
+    // full turn.
+    double s = phase + pi * std::ceil((s0 - phase) / pi);
+    for (int n = 0; n < 4 && s <= s1; ++n, s += pi) box->Extend(at(s));
+  }
+  if (curve.GetDimension() == 2) box->m_min.m_dZ = box->m_max.m_dZ = 0.0;
+  return 0;
 }
 
 }  // namespace qmg_curve

@@ -60,6 +60,14 @@ uint32_t QmgEllipse::EvaluateOwn(double s, uint32_t order, QmgVector3d* out, boo
 QmgInterval QmgEllipse::GetOwnRange() const { return QmgInterval(0.0, kTwoPi); }
 double QmgEllipse::GetOwnPeriod() const { return kTwoPi; }
 
+uint32_t QmgEllipse::ComputeBox(const QmgInterval* interval, QmgBox* box) const {
+  if (box == nullptr) return QMG_CURVE_FAIL(200);
+  const QmgInterval iv = interval != nullptr && !interval->IsEmpty() ? *interval : GetInterval();
+  if (iv.IsEmpty() || !IsFinite(iv)) return QMG_CURVE_FAIL(200);
+  const uint32_t status = ComputeEllipticArcBox(*this, m_dRadiusX, m_dRadiusY, iv.m_dMin, iv.m_dMax, box);
+  return status != 0 ? QMG_CURVE_FAIL(status) : 0;
+}
+
 uint32_t QmgEllipse::ConvertToBSpline(const QmgInterval* interval, const QmgApproximation* settings,
                                      QmgCountedPtr<QmgBSplineCurve>* out) const {
   if (out == nullptr) return QMG_CURVE_FAIL(200);

@@ -106,6 +106,44 @@ uint32_t QmgRuledSurface::EvaluateOwn(double t, double s, uint32_t order, QmgVec
   return 0;
 }
 
+uint32_t QmgRuledSurface::ComputeBox(const QmgDomain* domain, QmgBox* box) const {
+  if (box == nullptr) return QMG_FAIL(kQmgSurfaceBadArgument);
+  const QmgDomain d = (domain == nullptr || domain->IsEmpty()) ? GetDomain() : *domain;
+  if (!IsFinite(d) || d.IsEmpty() || !m_first || !m_second) return QMG_FAIL(kQmgSurfaceBadArgument);
+  double s0, s1, t0, t1;
+  OwnRanges(*this, d, &t0, &t1, &s0, &s1);
+  // Between the rulings' ends the surface is the segment of its two
+  // curves; a domain that stops short of a curve has no curve of its own
+  // to bound it, and the general box answers.
+  if (t0 != 0.0 || t1 != 1.0) return QmgSurface::ComputeBox(domain, box);
+  const QmgInterval a = m_first->GetInterval(), b = m_second->GetInterval();
+  const double k = (b.m_dMax - b.m_dMin) / (a.m_dMax - a.m_dMin);
+  const QmgInterval ranges[2] = {QmgInterval(s0, s1),
+                                 QmgInterval(b.m_dMin + (s0 - a.m_dMin) * k, b.m_dMin + (s1 - a.m_dMin) * k)};
+  const QmgCurve* curves[2] = {m_first.Get(), m_second.Get()};
+  const QmgAxis2Placement identity;
+  const bool placed = !(m_placement == identity);
+  QmgBox result;
+  for (int i = 0; i < 2; ++i) {
+    QmgCountedPtr<QmgCurve> copy;
+    const QmgCurve* curve = curves[i];
+    if (placed) {
+      // The curve in the surface's space, so that its own exact box
+      // bounds the placed surface.
+      if (curve->Clone(&copy) != 0 || !copy || copy->Transform(m_placement) != 0)
+        return QmgSurface::ComputeBox(domain, box);
+      curve = copy.Get();
+    }
+    QmgInterval range = ranges[i];
+    if (range.m_dMin > range.m_dMax) range = QmgInterval(range.m_dMax, range.m_dMin);
+    QmgBox part;
+    if (curve->ComputeBox(&range, &part) != 0) return QmgSurface::ComputeBox(domain, box);
+    result.Extend(part);
+  }
+  *box = result;
+  return 0;
+}
+
 uint32_t QmgRuledSurface::ConvertToNurbs(const QmgDomain* domain, const QmgApproximation* settings,
                                          QmgCountedPtr<QmgBSplineSurface>* out) const {
   if (out == nullptr) return QMG_FAIL(kQmgSurfaceBadArgument);

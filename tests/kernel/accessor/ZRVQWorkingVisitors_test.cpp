@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "qmkgeom/QmgLine.h"
+#include "representation/QmBrepModel.h"
+#include "representation/QmCurve.h"
+#include "representation/QmPointSet.h"
 #include "QmSampleAssembly.h"
 #include "VisitorRecorder.h"
 #include "accessor/visitor/QmModelFileBox.h"
@@ -176,6 +180,31 @@ TEST_F(WorkingVisitors, TheBoxVisitorGivesTheBoxesOfThePlacedBodies) {
   ExpectBox(ComputeModelFileBox(*model, QmCstPtr<QmPRCAllBase>(), true), QmgBox(0, -1, 0, 4, 4, 3));
   box->ResetBox();
   EXPECT_FALSE(box->GetBox()->IsValid());
+}
+
+// Points, point sets and curves count in the box like bodies, and an item
+// without geometry (a B-rep model without body) adds nothing and leaves
+// the items after it counted.
+TEST_F(WorkingVisitors, EveryKindOfGeometryCountsInTheBox) {
+  QmCstPtr<QmBrepModel> empty(new QmBrepModel());
+  QmTArray<QmgVector3d> points;
+  points.Append(QmgVector3d(-2, 0, 0));
+  points.Append(QmgVector3d(0, -5, 0.5));
+  QmCstPtr<QmPointSet> cloud(new QmPointSet(points));
+  // The block part, at the origin and at (0, 0, 3): an empty item before
+  // the others.
+  ASSERT_EQ(sample.m_pBlockPart->AddRepresentationItem(empty.Get()), 0u);
+  ASSERT_EQ(sample.m_pBlockPart->AddRepresentationItem(cloud.Get()), 0u);
+  QmgCountedPtr<QmgCurve> line;
+  const QmgInterval interval(0, 10);
+  ASSERT_EQ(QmgLine::Create(QmgVector3d(0, 0, 0), QmgVector3d(0, 0, 1), &line, &interval), 0u);
+  QmCurve* curve = nullptr;
+  ASSERT_EQ(QmCurve::Create(line.Get(), nullptr, nullptr, curve), 0u);
+  QmCstPtr<QmCurve> held(curve);
+  ASSERT_EQ(sample.m_pBlockPart->AddRepresentationItem(curve), 0u);
+  // The cloud reaches x = -2 and y = -5; the line on the z axis reaches
+  // z = 10 at the origin and 13 in the lid.
+  ExpectBox(ComputeModelFileBox(*model, QmCstPtr<QmPRCAllBase>(), true), QmgBox(-2, -5, 0, 4, 4, 13));
 }
 
 TEST_F(WorkingVisitors, AMissingSiblingVisitorGivesItsStatus) {

@@ -261,8 +261,12 @@ TEST(QmPoint, CopyHasItsOwnBuffer) {
   EXPECT_EQ(copy->m_pCoordinates[2], 3.0);
   QmCstPtr<QmPoint> empty(QmPoint().Clone());
   EXPECT_EQ(empty->m_pCoordinates, nullptr);
+  // The box of a point is the point; without a point it is empty.
   QmgBox box;
-  EXPECT_EQ(point.ComputeBoundingBox(box, 0), 0xFFFFFFFFu);
+  EXPECT_EQ(point.ComputeBoundingBox(box, 0), 0u);
+  EXPECT_EQ(box, QmgBox(xyz[0], 2, 3, xyz[0], 2, 3));
+  EXPECT_EQ(empty->ComputeBoundingBox(box, 0), 0u);
+  EXPECT_FALSE(box.IsValid());
 }
 
 TEST(QmCurve, AcceptStopsWhenEnterCurveFails) {

@@ -48,13 +48,16 @@ TEST(QmPointSet, AddingPointsGrowsByTheArrayRule) {
   EXPECT_EQ(other.GetPoints().GetCapacity(), 8u);
   EXPECT_EQ(other.AddPoints(QmTArray<QmgVector3d>()), 0u);
   EXPECT_EQ(other.GetPoints().GetCount(), 8u);
-  // A copy has its own points; no box, no tessellation step.
+  // A copy has its own points and their box; no tessellation step.
   QmCstPtr<QmPointSet> copy(other.Clone());
   ASSERT_EQ(copy->GetPoints().GetCount(), 8u);
   EXPECT_NE(copy->GetPoints().GetData(), other.GetPoints().GetData());
   EXPECT_EQ(copy->GetPoints()[7], QmgVector3d(6, 0, 0));
   QmgBox box;
-  EXPECT_EQ(copy->ComputeBoundingBox(box, 0), 0xFFFFFFFFu);
+  EXPECT_EQ(copy->ComputeBoundingBox(box, 0), 0u);
+  EXPECT_EQ(box.m_max.m_dX, 6.0);
+  EXPECT_EQ(QmPointSet().ComputeBoundingBox(box, 0), 0u);
+  EXPECT_FALSE(box.IsValid());
   QmProductTessellation job;
   EXPECT_EQ(copy->Tessellate(0, job), 0u);
 }

@@ -185,8 +185,9 @@ TEST(QmTopologyServices, WireBodyEntriesOfTheCurveItem) {
   ASSERT_NE(s.copyWireBody, nullptr);
   ASSERT_NE(s.scaleBody, nullptr);
   ASSERT_NE(s.transformBody, nullptr);
-  // The curve item's box and tessellation belong to the tessellators.
-  EXPECT_EQ(s.computeBoundingBox, nullptr);
+  // The curve item's box and tessellation belong to the tessellators,
+  // which give the box already.
+  EXPECT_NE(s.computeBoundingBox, nullptr);
   EXPECT_EQ(s.computeTessellation, nullptr);
 
   QmSingleWireBody* made = nullptr;

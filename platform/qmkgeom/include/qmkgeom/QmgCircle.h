@@ -27,6 +27,8 @@ class QMKGEOM_API QmgCircle : public QmgConic {
   uint32_t GetDefinition(QmgAxis2Placement* placement, double* radius, QmgVector3d* scale) const;
   double GetRadius() const { return m_dRadius; }
 
+  // The exact box of the arc over the interval (null or empty: the curve's).
+  uint32_t ComputeBox(const QmgInterval* interval, QmgBox* box) const override;
   uint32_t ConvertToBSpline(const QmgInterval* interval, const QmgApproximation* settings,
                             QmgCountedPtr<QmgBSplineCurve>* out) const override;
   bool SerializePRC(QmgSerialization& writer) const override;

@@ -25,6 +25,8 @@ class QMKGEOM_API QmgEllipse : public QmgConic {
   // Placement, the first radius (along x) and the second (along y).
   uint32_t GetDefinition(QmgAxis2Placement* placement, double* radiusX, double* radiusY) const;
 
+  // The exact box of the arc over the interval (null or empty: the curve's).
+  uint32_t ComputeBox(const QmgInterval* interval, QmgBox* box) const override;
   uint32_t ConvertToBSpline(const QmgInterval* interval, const QmgApproximation* settings,
                             QmgCountedPtr<QmgBSplineCurve>* out) const override;
   bool SerializePRC(QmgSerialization& writer) const override;

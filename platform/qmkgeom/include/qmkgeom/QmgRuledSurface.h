@@ -27,6 +27,11 @@ class QMKGEOM_API QmgRuledSurface : public QmgSurface {
   // Exact when both curves convert to B-splines whose weights agree once
   // they share one structure (the higher degree, the union of the knots):
   // any two non-rational curves, two arcs of the same angles; 22 otherwise.
+  // The box over the domain (null or empty: the surface's). Each point is
+  // on a segment between the two boundary rulings' curves, so the surface
+  // lies in the union of their boxes: exact when it spans the whole range
+  // between the curves and their boxes are exact.
+  uint32_t ComputeBox(const QmgDomain* domain, QmgBox* box) const override;
   uint32_t ConvertToNurbs(const QmgDomain* domain, const QmgApproximation* settings,
                           QmgCountedPtr<QmgBSplineSurface>* out) const override;
   bool SerializePRC(QmgSerialization& writer) const override;

@@ -169,18 +169,22 @@ TEST_F(FileGraphicsTablesTest, RegistrationMergesEqualEntriesAndOrdersStyleMater
   EXPECT_EQ(tables.GetWrittenPictureIndex(static_cast<int32_t>(picture)), 0);
 
   // Colours: the materials' in material order, then the plain styles'; the
-  // unused grey is left out.
-  ASSERT_EQ(tables.m_oColours.GetCount(), 3u);
-  EXPECT_EQ(tables.m_oColours.GetRgbColor(0), QmRgbColor(0, 0, 1));
-  EXPECT_EQ(tables.m_oColours.GetRgbColor(3), QmRgbColor(0, 1, 0));
-  EXPECT_EQ(tables.m_oColours.GetRgbColor(6), QmRgbColor(1, 0, 0));
+  // unused grey is left out. A colour a material lacks is written as black,
+  // which the table holds once.
+  ASSERT_EQ(tables.m_oColours.GetCount(), 4u);
+  EXPECT_EQ(tables.m_oColours.GetRgbColor(0), QmRgbColor(0, 0, 0));
+  EXPECT_EQ(tables.m_oColours.GetRgbColor(3), QmRgbColor(0, 0, 1));
+  EXPECT_EQ(tables.m_oColours.GetRgbColor(6), QmRgbColor(0, 1, 0));
+  EXPECT_EQ(tables.m_oColours.GetRgbColor(9), QmRgbColor(1, 0, 0));
   const auto* first = dynamic_cast<const QmMaterialGeneric*>(tables.m_oMaterials.GetAt(0));
   const auto* second = dynamic_cast<const QmMaterialGeneric*>(tables.m_oMaterials.GetAt(1));
   ASSERT_NE(first, nullptr);
   ASSERT_NE(second, nullptr);
-  EXPECT_EQ(first->m_iDiffuse, 0);
-  EXPECT_EQ(second->m_iAmbient, 3);
-  EXPECT_EQ(static_cast<int32_t>(tables.m_oStyles.GetStyle(0)->m_uiColourOrMaterial), 6);
+  EXPECT_EQ(first->m_iAmbient, 0);
+  EXPECT_EQ(first->m_iDiffuse, 3);
+  EXPECT_EQ(second->m_iAmbient, 6);
+  EXPECT_EQ(second->m_iDiffuse, 0);
+  EXPECT_EQ(static_cast<int32_t>(tables.m_oStyles.GetStyle(0)->m_uiColourOrMaterial), 9);
   EXPECT_EQ(tables.m_oStyles.GetStyle(1)->m_uiColourOrMaterial, kQmNoColourOrMaterial);
   // Line patterns: the dashes once, and the material style's solid one.
   ASSERT_EQ(tables.m_aLinePatterns.size(), 2u);
@@ -302,7 +306,8 @@ TEST_F(FileGraphicsTablesTest, TablesReadBackIntoAFreshSession) {
   ASSERT_NE(steel, nullptr);
   EXPECT_EQ(session->m_oColors.GetRgbColor(static_cast<uint32_t>(steel->m_iAmbient)), QmRgbColor(1, 0, 0));
   EXPECT_EQ(session->m_oColors.GetRgbColor(static_cast<uint32_t>(steel->m_iDiffuse)), QmRgbColor(0, 0, 1));
-  EXPECT_EQ(steel->m_iEmissive, -1);
+  // Written without an emissive colour, it reads back with black there.
+  EXPECT_EQ(session->m_oColors.GetRgbColor(static_cast<uint32_t>(steel->m_iEmissive)), QmRgbColor(0, 0, 0));
   EXPECT_EQ(steel->m_fShininess, 12.0f);
   EXPECT_EQ(steel->m_fDiffuseAlpha, 0.5f);
   EXPECT_EQ(std::u16string(steel->GetName()), u"steel");
