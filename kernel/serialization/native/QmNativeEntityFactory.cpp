@@ -8,6 +8,7 @@
 #include "feature/QmFeatureAtomEnum.h"
 #include "feature/QmFeatureAtomInt.h"
 #include "feature/QmFeatureAtomString.h"
+#include "feature/QmFeatureBasic.h"
 #include "feature/QmFeatureBasedEntity.h"
 #include "feature/QmFeatureContour.h"
 #include "feature/QmFeatureCsys.h"
