@@ -9,8 +9,6 @@
 // symbols have no record yet: a link is written without one, and a record
 // that carries one is refused.
 #include "markup/QmMarkupLinkedItem.h"
-#include "qmkgeom/QmKGeomTrace.h"
-#include "qmkgeom/QmgStream.h"
 #include "serialization/prc/QmPRCBaseContent.h"
 #include "serialization/prc/QmPRCEntityFactory.h"
 #include "serialization/prc/QmPRCReferencesAndFilters.h"
@@ -18,16 +16,17 @@
 #include "serialization/stream/QmDeserializationNestedRead.h"
 #include "serialization/stream/QmSerialization.h"
 #include "serialization/stream/QmSerializationNestedBlock.h"
+#include "serialization/stream/QmStreamFailure.h"
 
 namespace {
 
 constexpr uint32_t kLinkedItemCode = 204;
 constexpr uint32_t kValueKernelVersion = 14140;
 
-int Fail(QmDeserialization& reader, int line) {
-  reader.SetErrorOnce(kQmgStreamCorrupt);
-  QmKGeomTraceError(0xFFFFFFFFu, u"serialization/serialize3", line, 0);
-  return 0;
+constexpr char16_t kSource[] = u"serialization/serialize3";
+
+uint32_t Fail(QmDeserialization& reader, int line) {
+  return static_cast<uint32_t>(QmStreamFailure(reader, kSource, line));
 }
 
 uint32_t WriteLinkedItem(QmPRCAllBase& entity, QmSerialization& writer) {
@@ -50,11 +49,11 @@ uint32_t ReadLinkedItem(QmPRCAllBase& entity, QmDeserialization& reader) {
   uint8_t flags = 0;
   for (uint32_t bit = 0; bit < 4; ++bit) {
     bool on = false;
-    if (!reader.ReadBit(&on)) return static_cast<uint32_t>(Fail(reader, __LINE__));
+    if (!reader.ReadBit(&on)) return Fail(reader, __LINE__);
     if (on) flags = static_cast<uint8_t>(flags | (1u << bit));
   }
   item.m_ucFlags = flags;
-  if (!reader.SkipSchemaContent(kLinkedItemCode)) return static_cast<uint32_t>(Fail(reader, __LINE__));
+  if (!reader.SkipSchemaContent(kLinkedItemCode)) return Fail(reader, __LINE__);
   // The kernel fields are read whatever the bit count says.
   bool parse = false;
   uint32_t bits = 0;
@@ -64,14 +63,14 @@ uint32_t ReadLinkedItem(QmPRCAllBase& entity, QmDeserialization& reader) {
   char value = 0;
   bool hasSymbol = false;
   if (!reader.ReadCharacter(&value) || !reader.ReadBoolean(&hasSymbol))
-    return static_cast<uint32_t>(Fail(reader, __LINE__));
+    return Fail(reader, __LINE__);
   item.m_ucValue = static_cast<uint8_t>(value);
   // A leader symbol's record cannot be read: what follows it would be out
   // of step.
-  if (hasSymbol) return static_cast<uint32_t>(Fail(reader, __LINE__));
+  if (hasSymbol) return Fail(reader, __LINE__);
   if (reader.GetKernelVersion() >= kValueKernelVersion) {
     uint32_t referenceValue = 0;
-    if (!reader.ReadUnsignedInteger(&referenceValue)) return static_cast<uint32_t>(Fail(reader, __LINE__));
+    if (!reader.ReadUnsignedInteger(&referenceValue)) return Fail(reader, __LINE__);
     item.SetFlags(referenceValue);
   }
   return 1;
