@@ -12,6 +12,8 @@
 #include "../GraphicsStreamSupport.h"
 #include "core/QmCstPtr.h"
 #include "product/QmPartDefinition.h"
+#include "feature/QmFeature.h"
+#include "feature/QmFeatureBasic.h"
 #include "model/QmModelFile.h"
 #include "product/QmProductDefinition.h"
 #include "product/QmProductTessellationServices.h"
@@ -143,6 +145,33 @@ TEST_F(NativeProductTessellationTest, ProductDefinitionRecordCarriesItsProductTe
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].first, read.Get());
   EXPECT_FALSE(calls[0].second);
+}
+
+// The features a definition reads back are every kind of feature, typed
+// ones included (a typed feature whose class the library does not make is
+// kept as a plain typed feature).
+TEST_F(NativeProductTessellationTest, DefinitionKeepsTypedFeatures) {
+  QmModelFile model;
+  QmCstPtr<QmProductDefinition> written(new QmProductDefinition);
+  written->m_aFeatures.Append(QmCstPtr<zrvq::feature::Basic>(new zrvq::feature::Basic(9)).Get());
+  QmSerializationHelper writeData(6100);
+  writeData.GetOptions().m_uiKernelVersion = 17139;
+  const Written bytes = Write(writeData, [&](QmSerialization& w) {
+    QmNativeProductDefinition::Prepare(*written, w);
+    QmNativeProductDefinition::Write(*written, model, w);
+  });
+  QmDeserializationHelper readData(6100);
+  readData.GetOptions().m_uiKernelVersion = 17139;
+  QmCstPtr<QmProductDefinition> read(new QmProductDefinition);
+  ASSERT_EQ(Read(bytes, readData,
+                 [&](QmDeserialization& r) {
+                   uint32_t typeId = 0;
+                   return r.ReadTypeId(&typeId) ? QmNativeProductDefinition::Read(*read, model, r) : 0;
+                 }),
+            1);
+  ASSERT_EQ(read->m_aFeatures.GetCount(), 1u);
+  EXPECT_EQ(read->m_aFeatures.GetAt(0)->GetType(), 1000359u);
+  EXPECT_EQ(static_cast<const QmFeature*>(read->m_aFeatures.GetAt(0))->m_uiFeatureTypeCode, 9u);
 }
 
 // The settings of the record, then a list written by hand.
