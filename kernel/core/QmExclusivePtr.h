@@ -33,6 +33,13 @@ class QmExclusivePtr {
     }
   }
 
+  // Hands the held object over uncounted (count 0); null afterwards.
+  T* Release() {
+    T* held = std::exchange(m_p, nullptr);
+    if (held != nullptr) held->m_uiCount = 0;
+    return held;
+  }
+
   // Keeps object as the exclusive child: nothing when it is already held;
   // otherwise the former child is deleted, and object is adopted when its
   // count is 0, else replaced by copy(*object). Null detaches.

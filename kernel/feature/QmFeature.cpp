@@ -2,10 +2,24 @@
 
 #include "feature/QmFeatureLinkedItem.h"
 #include "feature/QmFeatureParameter.h"
+#include "representation/QmCadIdentifierServices.h"
 #include "representation/QmCsgPrimitive.h"
 #include "representation/QmRepresentationItem.h"
 
 QM_CHECK_IDENTITY(QmFeature, QmBooleanOperand);
+
+namespace {
+// The product structure walks feature trees through the node's own
+// children (a node that is not a feature has none).
+const bool g_registered = [] {
+  CadIdentifierServices().featureChildren = [](QmStep& node, QmTArray<QmStep*>& out) {
+    if (!node.IsKindOf(qm::ident::TypeOf<qm::ident::QmFeature>())) return;
+    const QmFeature& feature = static_cast<const QmFeature&>(node);
+    for (uint32_t i = 0; i < feature.m_apChildren.GetCount(); ++i) out.Append(feature.m_apChildren.GetAt(i));
+  };
+  return true;
+}();
+}  // namespace
 
 QmFeature::~QmFeature() = default;
 

@@ -3,7 +3,8 @@
 // call to make a feature from its 32-bit feature type code (the typed
 // classes of the feature tree model, which registers the entry). Until it
 // is registered no code gives an object: an atom read with a code is made
-// as the class of its record, a typed feature (1000359) fails to read.
+// as the class of its record, a typed feature (1000359) as a plain typed
+// feature (feature/QmFeatureBasic.h) keeping its code.
 #include <cstdint>
 
 #include "base/QmKernelExport.h"

@@ -20,4 +20,9 @@ class QM_KERNEL_API QmMarkupLinkedItem : public QmStepExtendedEntityReference {
   ~QmMarkupLinkedItem() override;
 
   QmStep* m_pOwner = nullptr;
+  // Bits 0 to 3: markup detached, leader detached, show markup, show
+  // leader.
+  uint8_t m_ucFlags = 0;
+  // A further value of the link, kept as read.
+  uint8_t m_ucValue = 0;
 };

@@ -18,6 +18,7 @@
 #include "qmkgeom/QmgBox.h"
 #include "tessellation/QmProductTessellation.h"
 
+class QmReadParameters;
 class QmRepresentationItem;
 class QmAnnotationEntity;
 class QmView;
@@ -98,6 +99,13 @@ class QM_KERNEL_API QmPartDefinition : public QmStep {
   // following the converted bodies. The linked items of the views and
   // markups join when those carry links. 0.
   uint32_t ConvertBreps();
+  // The product tessellation the read parameters ask for: the conversion
+  // first when they ask for it; nothing more (0) when their flag word's
+  // low byte is 0. Otherwise a new job with their request, flag bytes and
+  // settings is computed for the part and kept when that succeeds (the
+  // former one is kept otherwise); with their first setting 1 the items are
+  // then offered to disk. The tessellator's status.
+  uint32_t CreateProductTessellation(const QmReadParameters& parameters);
 
   // Only -2 and 5 do anything: items and views released, annotation
   // entities removed, box emptied, product tessellation released.

@@ -29,6 +29,7 @@ class QmAnnotationEntity;
 class QmAnnotationItem;
 class QmMarkup;
 class QmNorme;
+class QmReadParameters;
 
 class QM_KERNEL_API QmProductDefinition : public QmStep {
   QM_IDENTITY(QmProductDefinition)
@@ -160,6 +161,9 @@ class QM_KERNEL_API QmProductDefinition : public QmStep {
   // level -2 removes those whose child is internal (flag bit 1) and unloads
   // the other children with -2.
   void Unload(int32_t level);
+  // As QmPartDefinition::CreateProductTessellation without the conversion;
+  // the job is computed over this product and the sub-products it reaches.
+  uint32_t CreateProductTessellation(const QmReadParameters& parameters);
 
   QmCountedPtrArray<QmStep> m_aRepresentationItems;
   QmCountedPtrArray<QmStep> m_aRelationships;

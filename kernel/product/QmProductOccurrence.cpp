@@ -66,6 +66,13 @@ const bool g_registered = [] {
     occurrence.CollectMarkups(markups, nullptr);
     for (uint32_t i = 0; i < markups.GetCount(); ++i) out.Append(markups.GetAt(i));
   };
+  // The trees of the first feature-based entity (not counted).
+  CadIdentifierServices().featureTrees = [](QmProductOccurrence& occurrence, QmTArray<QmStep*>& out) {
+    const QmCountedPtrArray<QmFeatureBasedEntity>& entities = occurrence.GetFeatureBasedEntities();
+    const QmFeatureBasedEntity* first = entities.GetCount() != 0 ? entities.GetAt(0) : nullptr;
+    if (first == nullptr) return;
+    for (uint32_t i = 0; i < first->m_apTrees.m_uiCount; ++i) out.Append(first->m_apTrees.m_pData[i]);
+  };
   return true;
 }();
 

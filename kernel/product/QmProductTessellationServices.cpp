@@ -14,6 +14,12 @@ uint32_t ComputeProductTessellation(QmProductTessellation& tessellation, QmPartD
   return compute != nullptr ? compute(tessellation, part) : kNotAvailable;
 }
 
+uint32_t ComputeDefinitionProductTessellation(QmProductTessellation& tessellation, QmProductDefinition& definition,
+                                              bool force) {
+  auto compute = ProductTessellationServices().computeForDefinition;
+  return compute != nullptr ? compute(tessellation, definition, force) : kNotAvailable;
+}
+
 uint32_t CreatePartProductTessellation(QmPartDefinition& part, const QmReadParameters& parameters) {
   auto create = ProductTessellationServices().createForPart;
   return create != nullptr ? create(part, parameters) : kNotAvailable;

@@ -69,6 +69,9 @@ class QM_KERNEL_API QmReadParameters {
   // the geometry sections of its file structures unread when every item
   // linked to a body can be shown without it (see QmDeferredGeometry).
   int32_t m_iLoadingLevel = 0;
+  // The exact geometry of each part read is converted (its B-rep models'
+  // conversion) before its product tessellation is made.
+  bool m_bConvertBreps = false;
 };
 
 // The process-wide read parameters (null until the reader environment

@@ -23,4 +23,8 @@ class QM_KERNEL_API QmReaderData {
   uint32_t m_uiState = 0;
   uint32_t m_uiValue = 0;
   bool m_bEnabled = true;
+  // The message resource library the reader is to use (empty: none), and
+  // whether the reader has loaded it already (it loads it once).
+  QmString m_oResourceLibrary;
+  bool m_bResourcesLoaded = false;
 };

@@ -10,7 +10,8 @@
 //    m_iLevel 8);
 //  - m_uiTessellationForm: the third integer (0 when new: the stored form
 //    is wanted; another value asks for the computed form);
-//  - m_aEntities: the tessellations produced (counted references).
+//  - m_aEntities: the tessellations produced (counted references; the
+//    items add their stored tessellations).
 #include <cstdint>
 
 #include "base/QmKernelExport.h"
@@ -20,7 +21,6 @@
 #include "core/QmTypeIdentity.h"
 #include "tessellation/QmTessellationSettings.h"
 
-class QmStep;
 
 class QM_KERNEL_API QmProductTessellation : public QmMemoryManageableObject {
   QM_WITHOUT_IDENTITY(QmProductTessellation)
@@ -39,5 +39,5 @@ class QM_KERNEL_API QmProductTessellation : public QmMemoryManageableObject {
 
   QmTessellationSettings m_oSettings;
   uint32_t m_uiTessellationForm = 0;
-  QmArrayBase<QmCstPtr<QmStep>> m_aEntities;
+  QmArrayBase<QmCstPtr<QmMemoryManageableObject>> m_aEntities;
 };

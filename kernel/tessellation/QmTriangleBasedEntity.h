@@ -41,6 +41,11 @@ class QM_KERNEL_API QmTriangleBasedEntity {
   QmTriangleBasedEntity& operator=(const QmTriangleBasedEntity&) = default;
   virtual ~QmTriangleBasedEntity();
 
+  // Copies the centre and radius into the entity.
+  void SetBoundingSphere(const QmBoundingSphere& sphere) { m_oBoundingSphere = sphere; }
+  QmBoundingSphere& GetBoundingSphere() { return m_oBoundingSphere; }
+  const QmBoundingSphere& GetBoundingSphere() const { return m_oBoundingSphere; }
+
   QmBoundingSphere m_oBoundingSphere;
 };
 

@@ -9,6 +9,8 @@
 #include "core/QmTypeIdentity.h"
 #include "view/QmPattern.h"
 
+class QmDrwPicture;
+
 class QM_KERNEL_API QmSolidPattern : public QmPattern {
   QM_IDENTITY(QmSolidPattern)
 
@@ -21,6 +23,16 @@ class QM_KERNEL_API QmSolidPattern : public QmPattern {
   // A pattern (count 0) whose colour word is the given word into out: 0;
   // 200 (traced, out null) when allocation fails.
   static int32_t Create(uint32_t colourWord, QmSolidPattern*& out);
+  // A pattern (count 0) that tiles a drawing picture: a generic material
+  // without colours (alphas 1) is added to the session's materials, then a
+  // texture application over it of the picture's session picture, placed
+  // at the origin, turned by angle (radians) and scaled to the picture's
+  // size times scale; the pattern's colour word names that application's
+  // material index. 0; the status of the texture step (traced) when it
+  // fails, 200 (traced) without a session or when the pattern cannot be
+  // made; out null on failure.
+  static int32_t CreateFromPicture(const QmDrwPicture& picture, double originX, double originY, double angle,
+                                   double scale, QmSolidPattern*& out);
 
   // Whether the colour word holds a material index.
   bool IsMaterial() const { return m_uiColorWord != 0xFFFFFFFFu && (m_uiColorWord & 0x80000000u) != 0; }

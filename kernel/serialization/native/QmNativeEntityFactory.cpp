@@ -8,6 +8,7 @@
 #include "feature/QmFeatureAtomEnum.h"
 #include "feature/QmFeatureAtomInt.h"
 #include "feature/QmFeatureAtomString.h"
+#include "feature/QmFeatureBasic.h"
 #include "feature/QmFeatureBasedEntity.h"
 #include "feature/QmFeatureContour.h"
 #include "feature/QmFeatureCsys.h"
@@ -89,6 +90,7 @@
 #include "serialization/prc/QmPRCRepresentationItems.h"
 #include "serialization/stream/QmSerialization.h"
 #include "serialization/stream/QmStreamFailure.h"
+#include "serialization/topology/QmFeatureRecords.h"
 
 namespace {
 
@@ -271,6 +273,10 @@ int QmNativeEntityFactory::ReadEntity(QmDeserialization& reader, QmCstPtr<QmStep
     QmCstPtr<QmMemoryManageableObject> list;
     return ReadOldMarkupList(reader, list);
   }
+  // A feature record carries its type code (and, in a shared layout, a
+  // reference to a feature read before) ahead of its content: it is read
+  // as a whole by the feature records.
+  if (QmFeatureRecords::IsFeatureRecordId(typeId)) return QmFeatureRecords::ReadFeatureRecord(typeId, reader, out);
   if (!IsListed(typeId)) return QmStreamFailure(reader, kSource, __LINE__);
   QmStep* made = Create(typeId);
   if (made == nullptr) return QmStreamFailure(reader, kSource, __LINE__, kQmgStreamNoMemory);

@@ -34,6 +34,7 @@
 #include "serialization/graphics/QmStandardStream.h"
 #include "serialization/stream/QmStreamChildrenCache.h"
 #include "serialization/stream/QmStreamFailure.h"
+#include "serialization/tessellation/QmProductTessellationRecord.h"
 #include "serialization/stream/QmStreamWriteFailure.h"
 
 namespace {
@@ -220,6 +221,9 @@ void PrepareContent(QmProductDefinition& definition, QmSerialization& writer) {
     if (auto* relationship = dynamic_cast<QmProductRelationship*>(definition.m_aRelationships.GetAt(i)))
       QmNativeProductFilters::PrepareRelationship(*relationship, writer);
   if (QmNorme* standard = definition.m_pDraftingStandard.Get()) QmStandardStream::PrepareSerialization(*standard, writer);
+  if (QmProductTessellation* tessellation = definition.m_pProductTessellation.Get();
+      tessellation != nullptr && !writer.IsBrepCompressed())
+    QmProductTessellationRecord::PrepareSerialization(*tessellation, writer);
 }
 
 }  // namespace
@@ -293,8 +297,10 @@ uint32_t QmNativeProductDefinition::Write(QmProductDefinition& definition, QmMod
     if (standard != nullptr && !QmStandardStream::Serialize(*standard, writer)) return FailWrite(writer, __LINE__);
   }
   if (v >= kFurtherEntitiesVersion && !WriteEntities(definition.m_aFurtherEntities2, writer)) return 0;
-  // The product tessellation is computed again from the items when read.
-  writer.WriteBoolean(false);
+  const QmProductTessellation* tessellation = definition.m_pProductTessellation.Get();
+  const bool written = tessellation != nullptr && !writer.IsBrepCompressed();
+  writer.WriteBoolean(written);
+  if (written) QmProductTessellationRecord::Serialize(*tessellation, writer);
   if (v >= kFiltersVersion) writer.WriteUnsignedInteger(0);
   if (v >= kOldFurtherEntitiesVersion && v < kFurtherEntitiesVersion &&
       !WriteEntities(definition.m_aFurtherEntities2, writer))
@@ -347,7 +353,7 @@ int QmNativeProductDefinition::Read(QmProductDefinition& definition, QmModelFile
   if (!ReadSubProducts(definition, model, reader)) return 0;
   if (!definition.m_oBoundingBox.Deserialize(reader)) return Fail(reader, __LINE__);
   auto keepFeature = [&definition](QmStep* entity) {
-    if (entity->GetType() == kFeatureTypeId) definition.m_aFeatures.Append(entity);
+    if (entity->IsKindOf(kFeatureTypeId)) definition.m_aFeatures.Append(entity);
     return true;
   };
   if (v >= kFeaturesVersion && !ReadEntities(reader, keepFeature)) return 0;
@@ -375,7 +381,14 @@ int QmNativeProductDefinition::Read(QmProductDefinition& definition, QmModelFile
     return true;
   };
   if (v >= kFurtherEntitiesVersion && !ReadEntities(reader, keepFurther)) return 0;
-  if (!reader.ReadBoolean(&has) || has) return Fail(reader, __LINE__);
+  if (!reader.ReadBoolean(&has)) return Fail(reader, __LINE__);
+  if (has) {
+    auto* read = new QmProductTessellation;
+    definition.m_pProductTessellation.Adopt(read);
+    if (!QmProductTessellationRecord::Deserialize(*read, reader)) return 0;
+    // Built over the definition's items as it was asked for.
+    ComputeDefinitionProductTessellation(*read, definition, false);
+  }
   if (v >= kFiltersVersion && (!reader.ReadUnsignedInteger(&count) || count != 0)) return Fail(reader, __LINE__);
   if (v >= kOldFurtherEntitiesVersion && v < kFurtherEntitiesVersion && !ReadEntities(reader, keepFurther)) return 0;
   return Tessellated(definition, reader);

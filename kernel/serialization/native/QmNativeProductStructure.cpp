@@ -27,6 +27,7 @@
 #include "serialization/stream/QmStreamChildrenCache.h"
 #include "serialization/stream/QmStreamFailure.h"
 #include "serialization/stream/QmStreamWriteFailure.h"
+#include "serialization/tessellation/QmProductTessellationRecord.h"
 #include "transformation/QmCartesianTransformation3d.h"
 #include "transformation/QmGeneralTransformation3d.h"
 
@@ -137,8 +138,10 @@ uint32_t QmNativeProductStructure::WritePartDefinition(QmPartDefinition& part, Q
   WriteEmptyMarkupsBlock(writer);
   if (!WriteNoViews(part.m_aViews.GetCount(), writer)) return 0;
   if (!WriteEntities(part.m_aItemCompanions, writer)) return 0;
-  // The product tessellation is computed again from the items when read.
-  writer.WriteBoolean(false);
+  const QmProductTessellation* tessellation = part.GetProductTessellation();
+  const bool written = tessellation != nullptr && !writer.IsBrepCompressed();
+  writer.WriteBoolean(written);
+  if (written) QmProductTessellationRecord::Serialize(*tessellation, writer);
   return 1;
 }
 
@@ -161,8 +164,12 @@ int QmNativeProductStructure::ReadPartDefinition(QmPartDefinition& part, QmDeser
   };
   if (!ReadEntities(reader, keepEntity)) return 0;
   bool tessellation = false;
-  // A product tessellation record is not read yet.
-  if (!reader.ReadBoolean(&tessellation) || tessellation) return Fail(reader, __LINE__);
+  if (!reader.ReadBoolean(&tessellation)) return Fail(reader, __LINE__);
+  if (tessellation) {
+    auto* read = new QmProductTessellation;
+    part.SetProductTessellation(read);
+    if (!QmProductTessellationRecord::Deserialize(*read, reader)) return 0;
+  }
   return 1;
 }
 
@@ -172,6 +179,8 @@ void QmNativeProductStructure::PreparePartDefinition(QmPartDefinition& part, QmS
     if (QmRepresentationItem* item = part.m_aRepresentationItems.GetAt(i)) QmNativeEntityFactory::Prepare(*item, writer);
   for (uint32_t i = 0; i < part.m_aItemCompanions.GetCount(); ++i)
     if (QmStep* entity = part.m_aItemCompanions.GetAt(i)) QmNativeEntityFactory::Prepare(*entity, writer);
+  if (QmProductTessellation* tessellation = part.GetProductTessellation(); tessellation != nullptr && !writer.IsBrepCompressed())
+    QmProductTessellationRecord::PrepareSerialization(*tessellation, writer);
 }
 
 // ---- occurrence ------------------------------------------------------------------------------

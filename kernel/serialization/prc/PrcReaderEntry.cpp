@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/MessageCatalogue.h"
 #include "base/QmStrongAssertFailed.h"
 #include "base/TFileUtils.h"
 #include "base/TPrintFunctions.h"
@@ -80,6 +81,13 @@ int32_t PrcLoadFunctions(QmReaderHandler* handler) {
   handler->m_apCallbacks[kCheckSlot] = &PrcFastCheck;
   handler->m_apCallbacks[kCallbackSlot] = &PrcSetCallbacks;
   handler->m_apCallbacks[kLoadSlot] = reinterpret_cast<QmReaderCallback>(reinterpret_cast<void (*)()>(&LoadEntry));
+  // The messages of the reader come from the resource library the handler
+  // names, loaded the first time only.
+  QmReaderData& data = handler->m_oData;
+  if (!data.m_bResourcesLoaded && !data.m_oResourceLibrary.IsEmpty()) {
+    LoadMessageLibrary(data.m_oResourceLibrary.GetText());
+    data.m_bResourcesLoaded = true;
+  }
   return 0;
 }
 

@@ -5,7 +5,9 @@
 //   PrcLoadFunctions  fills a reader handler: its check entry (slot 0) with
 //                     PrcFastCheck, its callback entry (slot 1) with
 //                     PrcSetCallbacks and its load entry (slot 4) with
-//                     PrcLoad (through CallReaderLoadFile).
+//                     PrcLoad (through CallReaderLoadFile); the first
+//                     time, the message resource library the handler
+//                     names (when it names one) is loaded.
 //   PrcFastCheck      the quick header check of the file at a fast-check
 //                     record's path.
 //   PrcLoad           reads the file named by a load record into a model

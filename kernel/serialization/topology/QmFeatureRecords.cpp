@@ -637,7 +637,7 @@ uint32_t PrepareFeatureRow(QmStep& entity, QmSerialization& writer) {
 const bool g_bFeatureRecordsRegistered = [] {
   const QmNativeEntityClass row{&WriteFeatureRow, &ReadFeatureRow, &PrepareFeatureRow};
   for (uint32_t id : {kFeature, kGroup, kAtomInt, kAtomDouble, kAtomString, kAtomEnum, 1000290u, 1000291u, 1000292u,
-                      1000293u, 1000294u, 1000295u})
+                      1000293u, 1000294u, 1000295u, kTypedFeature})
     QmNativeEntityFactory::Register(id, row);
   return true;
 }();
@@ -694,8 +694,9 @@ int QmFeatureRecords::ReadFeatureRecord(uint32_t typeId, QmDeserialization& read
       return 1;
     }
   }
+  // A typed feature whose code names no class the library makes is kept
+  // as a plain typed feature with its code and content.
   QmStep* made = hasCode ? CreateFeatureFromTypeCode(code) : nullptr;
-  if (made == nullptr && typeId == kTypedFeature) return Fail(reader, __LINE__, kQmgStreamNoMemory);
   if (made == nullptr) made = QmNativeEntityFactory::Create(typeId);
   if (made == nullptr) return Fail(reader, __LINE__, kQmgStreamNoMemory);
   out = made;

@@ -1,7 +1,7 @@
 #pragma once
-// The product tessellator's entries still wait for their subsystem: the
-// tests that read product tessellations record the calls here, and the
-// table is restored afterwards. PartsOf lists the parts of a read tree.
+// The product tessellation entries replaced by recorders: the tests that
+// read product tessellations see the calls here, and the table is restored
+// afterwards. PartsOf lists the parts of a read tree.
 #include <algorithm>
 #include <vector>
 

@@ -19,6 +19,7 @@
 #include "feature/QmFeatureAtomEnum.h"
 #include "feature/QmFeatureAtomInt.h"
 #include "feature/QmFeatureAtomString.h"
+#include "feature/QmFeatureBasic.h"
 #include "feature/QmFeatureBasedEntity.h"
 #include "feature/QmFeatureCurve.h"
 #include "feature/QmFeatureGroup.h"
@@ -294,29 +295,49 @@ TEST_F(FeatureRecordTest, RepresentativeTreeComesBackAtEveryVersion) {
   }
 }
 
-TEST_F(FeatureRecordTest, TypedFeaturesNeedTheirTypeCode) {
-  // 1000359 cannot be made while the typed feature classes are missing: a
-  // record of one gives stream error 2, below kernel version 17139 (no
-  // type code) as well.
+TEST_F(FeatureRecordTest, TypedFeaturesKeepTheirTypeCodeAndContent) {
+  // A typed feature whose code names no class the library makes reads as a
+  // plain typed feature with its code and content; below kernel version
+  // 17139 (no type code) it cannot be made and gives stream error 2.
   for (uint32_t kernelVersion : {17139u, 17138u}) {
     SCOPED_TRACE(kernelVersion);
+    QmCstPtr<zrvq::feature::Basic> written(new zrvq::feature::Basic(77));
+    written->SetNameW(u"pocket");
+    written->m_aNames.push_back(QmString(u"depth"));
     QmSerializationHelper writeData(6300);
     writeData.GetOptions().m_uiKernelVersion = kernelVersion;
-    const Written written = gfxtest::Write(
+    const Written bytes = gfxtest::Write(
         writeData,
         [&](QmSerialization& w) {
-          w.WriteTypeId(1000359);
-          w.WriteTypeId(77);
+          if (kernelVersion >= 17139) {
+            EXPECT_EQ(QmNativeEntityFactory::Write(*written, w), 1u);
+          } else {
+            w.WriteTypeId(1000359);
+            w.WriteTypeId(77);
+          }
         },
         false);
     QmDeserializationHelper readData(6300);
     readData.GetOptions().m_uiKernelVersion = kernelVersion;
-    gfxtest::Reader held(written, readData);
+    gfxtest::Reader held(bytes, readData);
     QmCstPtr<QmStep> out;
     uint32_t id = 0;
     ASSERT_TRUE(held.reader.ReadTypeId(&id));
-    EXPECT_EQ(QmFeatureRecords::ReadFeatureRecord(id, held.reader, out), 0);
-    EXPECT_EQ(held.reader.GetError(), kQmgStreamNoMemory);
+    if (kernelVersion < 17139) {
+      EXPECT_EQ(QmFeatureRecords::ReadFeatureRecord(id, held.reader, out), 0);
+      EXPECT_EQ(held.reader.GetError(), kQmgStreamNoMemory);
+      continue;
+    }
+    EXPECT_EQ(id, 1000359u);
+    ASSERT_NE(QmFeatureRecords::ReadFeatureRecord(id, held.reader, out), 0);
+    ASSERT_NE(out.Get(), nullptr);
+    EXPECT_EQ(out->GetType(), 1000359u);
+    EXPECT_TRUE(out->IsKindOf(qm::ident::TypeOf<qm::ident::QmFeature>()));
+    const auto* read = static_cast<const QmFeature*>(out.Get());
+    EXPECT_EQ(read->m_uiFeatureTypeCode, 77u);
+    EXPECT_EQ(Utf8(read->GetName()), "pocket");
+    ASSERT_EQ(read->m_aNames.size(), 1u);
+    EXPECT_EQ(Utf8(read->m_aNames[0]), "depth");
   }
 }
 

@@ -1,0 +1,102 @@
+#include "tessellation/TessDataBuilder.h"
+
+#include "qmkgeom/QmKGeomTrace.h"
+#include "tessellation/Qm3DTessData.h"
+#include "tessellation/QmFaceTessData.h"
+
+namespace QmKernel::Tessellation {
+
+namespace {
+constexpr char16_t kSource[] = u"tessellation/tessdata/helper/tessdata_builder";
+
+void AppendFloats(QmTArray<float>& array, std::initializer_list<double> values) {
+  for (double value : values) array.Append(static_cast<float>(value));
+}
+}  // namespace
+
+uint32_t FindOrAddPoolPoint(QmPoolOfSharedVector3d& pool, const QmgVector3d& point, double tolerance) {
+  uint32_t found = TriangleIndices::kNone;
+  if (pool.FindPoint(point, tolerance, found)) return found;
+  QmTArray<float>* coordinates = pool.GetCoordinates();
+  if (coordinates == nullptr) return TriangleIndices::kNone;
+  const uint32_t index = coordinates->GetCount();
+  AppendFloats(*coordinates, {point.m_dX, point.m_dY, point.m_dZ});
+  return index;
+}
+
+uint32_t RemapTrianglesToTessData(const std::vector<TriangleIndices>& triangles, const TessDataVertexMap& map,
+                                  std::vector<TriangleIndices>& out) {
+  out.clear();
+  out.reserve(triangles.size());
+  for (const TriangleIndices& triangle : triangles) {
+    const TessDataVertexIndexes* corners[3] = {};
+    for (uint32_t k = 0; k < 3; ++k) {
+      const auto it = map.find(triangle.GetPointIndex(k));
+      if (it == map.end()) return 20;
+      corners[k] = &it->second;
+    }
+    const uint32_t p0 = corners[0]->m_uiPoint, p1 = corners[1]->m_uiPoint, p2 = corners[2]->m_uiPoint;
+    if (p0 == p1 || p1 == p2 || p0 == p2) continue;
+    TriangleIndices& made = out.emplace_back(triangle.GetFaceIndex(), triangle.GetTriangleIndex(), p0, p1, p2);
+    made.SetNormalIndices(corners[0]->m_uiNormal, corners[1]->m_uiNormal, corners[2]->m_uiNormal);
+  }
+  return 0;
+}
+
+TessDataBuilder::TessDataBuilder(Qm3DTessData& target)
+    : m_pTarget(&target), m_oPool(&target.GetCoordinatesForWrite()) {}
+
+void TessDataBuilder::AddVertices(const TessDataMesh& mesh, bool withTexture, TessDataVertexMap& map, double scale,
+                                  double tolerance) {
+  const std::size_t n = mesh.m_aVertices.size();
+  const bool selected = mesh.m_aSelection.size() == n;
+  std::size_t taken = 0;
+  for (std::size_t i = 0; i < n; ++i)
+    if (!selected || mesh.m_aSelection[i]) ++taken;
+  if (taken == 0) return;
+  map.reserve(n);
+  QmTArray<float>& normals = m_pTarget->GetNormalsForWrite();
+  normals.SetCapacity(normals.GetCount() + static_cast<uint32_t>(3 * taken));
+  QmTArray<float>* textures = withTexture ? &m_pTarget->GetTextureCoordinatesForWrite() : nullptr;
+  if (textures != nullptr) textures->SetCapacity(textures->GetCount() + static_cast<uint32_t>(2 * taken));
+  for (std::size_t i = 0; i < n; ++i) {
+    if (selected && !mesh.m_aSelection[i]) continue;
+    const TessDataMeshVertex& vertex = mesh.m_aVertices[i];
+    TessDataVertexIndexes indexes;
+    const QmgVector3d& p = vertex.m_oPoint;
+    indexes.m_uiPoint = FindOrAddPoolPoint(m_oPool, QmgVector3d(scale * p.m_dX, scale * p.m_dY, scale * p.m_dZ), tolerance);
+    indexes.m_uiNormal = normals.GetCount();
+    AppendFloats(normals, {vertex.m_oNormal.m_dX, vertex.m_oNormal.m_dY, vertex.m_oNormal.m_dZ});
+    if (textures != nullptr) {
+      indexes.m_uiTexture = textures->GetCount();
+      AppendFloats(*textures, {vertex.m_dU, vertex.m_dV});
+    }
+    map[static_cast<uint32_t>(i)] = indexes;
+  }
+}
+
+uint32_t TessDataBuilder::AddFaceTriangles(QmFaceTessData& face, const std::vector<TriangleIndices>& triangles) {
+  uint32_t perTriangle = 0;
+  if (TriangleIndices::GetTessIndexCount(TriangleIndices::kTriangle, 0, perTriangle) != 0) {
+    QmKGeomTraceError(200, kSource, __LINE__, 0);
+    return 200;
+  }
+  QmTArray<unsigned int>& stream = m_pTarget->m_aTriangulatedIndexes;
+  const uint32_t start = stream.GetCount();
+  stream.SetCapacity(start + perTriangle * static_cast<uint32_t>(triangles.size()));
+  face.m_usUsedEntitiesFlag = static_cast<uint16_t>(TriangleIndices::kTriangle);
+  face.m_uiStartTriangulated = start;
+  std::vector<uint32_t> entries;
+  for (const TriangleIndices& triangle : triangles) {
+    if (triangle.WriteTessIndexes(TriangleIndices::kTriangle, entries, 0) != 0) {
+      QmKGeomTraceError(200, kSource, __LINE__, 0);
+      return 200;
+    }
+    for (uint32_t entry : entries) stream.Append(entry);
+  }
+  face.m_aSizesTriangulated.SetCapacity(0);
+  face.m_aSizesTriangulated.Append(static_cast<uint32_t>(triangles.size()));
+  return 0;
+}
+
+}  // namespace QmKernel::Tessellation
