@@ -70,15 +70,56 @@ void BoundaryEdges(const QmFaceTessData& record, const Qm3DTessData& t, std::vec
   });
 }
 
+// The edge's points as one key whose unsigned order is the order of
+// Before (the sign bits flipped).
+uint64_t EdgeKey(const QmTessEdgeRecord& e) {
+  return (uint64_t{static_cast<uint32_t>(e.m_iLow) ^ 0x80000000u} << 32) | (static_cast<uint32_t>(e.m_iHigh) ^ 0x80000000u);
+}
+
+// Sorts the keys by 16-bit digits, least significant first, passing over a
+// digit every key shares.
+void RadixSort(std::vector<uint64_t>& keys) {
+  if (keys.size() < 4096) {  // below that the count tables cost more than they save
+    std::sort(keys.begin(), keys.end());
+    return;
+  }
+  std::vector<uint64_t> other(keys.size());
+  std::vector<uint32_t> count(65536);
+  for (int shift = 0; shift < 64; shift += 16) {
+    std::fill(count.begin(), count.end(), 0u);
+    for (uint64_t k : keys) ++count[(k >> shift) & 0xFFFFu];
+    if (count[(keys.front() >> shift) & 0xFFFFu] == keys.size()) continue;
+    uint32_t at = 0;
+    for (uint32_t& c : count) {
+      const uint32_t n = c;
+      c = at;
+      at += n;
+    }
+    for (uint64_t k : keys) other[count[(k >> shift) & 0xFFFFu]++] = k;
+    keys.swap(other);
+  }
+}
+
+// The edges of the record's primitives that no other primitive of the
+// record shares, in the order of Before. Edges with the same points are
+// alike in every field, so sorting their keys sorts them.
 void FreeEdges(const QmFaceTessData& record, const Qm3DTessData& t, std::vector<QmTessEdgeRecord>& out) {
   out.clear();
   if (record.GetTriangleCount() == 0) return;
   std::vector<QmTessEdgeRecord> edges;
   BoundaryEdges(record, t, edges);
-  std::sort(edges.begin(), edges.end(), [](const QmTessEdgeRecord& a, const QmTessEdgeRecord& b) { return Before(a, b); });
-  for (size_t i = 0; i < edges.size(); ++i) {
-    const bool twin = (i > 0 && Same(edges[i - 1], edges[i])) || (i + 1 < edges.size() && Same(edges[i + 1], edges[i]));
-    if (!twin) out.push_back(edges[i]);
+  if (edges.empty()) return;
+  std::vector<uint64_t> keys(edges.size());
+  for (size_t i = 0; i < edges.size(); ++i) keys[i] = EdgeKey(edges[i]);
+  std::vector<QmTessEdgeRecord>().swap(edges);
+  RadixSort(keys);
+  for (size_t i = 0; i < keys.size(); ++i) {
+    const bool twin = (i > 0 && keys[i - 1] == keys[i]) || (i + 1 < keys.size() && keys[i + 1] == keys[i]);
+    if (twin) continue;
+    QmTessEdgeRecord e;
+    e.m_iLow = static_cast<int32_t>(static_cast<uint32_t>(keys[i] >> 32) ^ 0x80000000u);
+    e.m_iHigh = static_cast<int32_t>(static_cast<uint32_t>(keys[i]) ^ 0x80000000u);
+    out.push_back(e);
   }
 }
 
