@@ -11,6 +11,7 @@
 #include "tessellation/QmNormalizedPoolOfPoints.h"
 #include "tessellation/QmPolyBrepData.h"
 #include "tessellation/QmSolidFaceTessData.h"
+#include "tessellation/anytessdata/QmStoredFaceEntityWalk.h"
 #include "tessellation/anytessdata/QmStoredFaceTessData.h"
 #include "tessellation/anytessdata/QmStoredSTessData.h"
 
@@ -92,106 +93,86 @@ uint32_t QmPolyBrepData::CreateFromStoredTessData(QmStoredSTessData& stored, dou
         currentRecord = -1;
       }
     }
-    const uint32_t entities = face->GetEntityCount();
-    for (uint32_t j = 0; j < entities; ++j) {
-      const uint32_t* first = nullptr;
-      uint32_t n = 0;
-      uint8_t oneNormal = 0;
-      uint16_t kind = 0;
-      if (face->LocateEntity(read.data, j, first, n, oneNormal, kind) != 0 || first == nullptr || n == 0) continue;
-      const uint64_t at = static_cast<uint64_t>(first - read.data);
-      read.ok = true;
-      // Every index of the entity, checked before anything is appended.
-      auto pairAt = [&](uint32_t v, QmPolyFaceIndexPair& pair) {
-        const uint32_t normal = read(at + 2 * uint64_t{v});
-        const uint32_t point = read(at + 2 * uint64_t{v} + 1);
-        if (!Fits(point, pointFloats) || !Fits(normal, normalFloats)) read.ok = false;
-        pair = QmPolyFaceIndexPair{static_cast<int32_t>(point), static_cast<int32_t>(normal)};
+    // The untextured kinds only: textured entities are not carried over.
+    qmstored::ForEachEntity(*face, 0x00EE, [&](const qmstored::FacePrimitive& e) {
+      const uint64_t base = uint64_t{face->m_uiTriangulatedStart} + e.firstEntry;
+      const uint32_t n = e.vertexCount;
+      read.ok = n != 0;
+      auto point = [&](uint32_t v) {
+        const uint32_t p = read(base + e.PointEntry(v));
+        if (!Fits(p, pointFloats)) read.ok = false;
+        return static_cast<int32_t>(p);
       };
-      const bool marked = oneNormal != 0;
-      switch (kind) {
-        case 0x2: {
-          QmPolyBrepTriangle t;
-          for (uint32_t v = 0; v < 3; ++v) pairAt(v, t.m_aVertices[v]);
-          if (!read.ok) continue;
-          data->m_aTriangles.Append(t);
-          records[0].push_back(currentRecord);
-          break;
+      auto normal = [&](uint32_t v) {
+        const uint32_t q = read(base + e.NormalEntry(v));
+        if (!Fits(q, normalFloats)) read.ok = false;
+        return static_cast<int32_t>(q);
+      };
+      const uint16_t kind = e.kind;
+      if (kind == 0x2) {
+        QmPolyBrepTriangle t;
+        for (uint32_t v = 0; v < 3; ++v) t.m_aVertices[v] = QmPolyFaceIndexPair{point(v), normal(v)};
+        if (!read.ok) return true;
+        data->m_aTriangles.Append(t);
+        records[0].push_back(currentRecord);
+      } else if (kind == 0x20) {
+        QmPolyBrepTriangleNoNormal t;
+        for (uint32_t v = 0; v < 3; ++v) t.m_aiPoints[v] = point(v);
+        const int32_t q = normal(0);
+        if (!read.ok) return true;
+        for (int k = 0; k < 3; ++k) t.m_afNormal[k] = pool->m_oNormalizedCoordinates[static_cast<uint32_t>(q) + k];
+        data->m_aTrianglesNoNormal.Append(t);
+        records[3].push_back(currentRecord);
+      } else if (e.oneNormal) {
+        // A one-normal fan or strip with a single normal: the normal once
+        // per vertex.
+        QmTArray<int> points;
+        points.SetCapacity(n);
+        for (uint32_t v = 0; v < n && read.ok; ++v) points.Append(point(v));
+        const int32_t q = normal(0);
+        if (!read.ok) return true;
+        const float* nf = pool->m_oNormalizedCoordinates.GetData() + q;
+        QmTArray<float> normals;
+        normals.SetCapacity(3 * n);
+        for (uint32_t v = 0; v < n; ++v)
+          for (int k = 0; k < 3; ++k) normals.Append(nf[k]);
+        if (kind == 0x40) {
+          QmTriangleFanNoNormal fan;
+          fan.m_aIndexes = points;
+          fan.m_aNormals = normals;
+          data->m_aFansNoNormal.Append(fan);
+          records[4].push_back(currentRecord);
+        } else {
+          QmTriangleStripeNoNormal strip;
+          strip.m_aIndexes = points;
+          strip.m_aNormals = normals;
+          data->m_aStripesNoNormal.Append(strip);
+          records[5].push_back(currentRecord);
         }
-        case 0x4:
-        case 0x8:
-        case 0x40:
-        case 0x80: {
-          if (marked && (kind == 0x40 || kind == 0x80)) {
-            const uint32_t normal = read(at);
-            QmTArray<int> points;
-            for (uint32_t v = 0; v < n && read.ok; ++v) {
-              const uint32_t p = read(at + 1 + v);
-              if (!Fits(p, pointFloats)) read.ok = false;
-              points.Append(static_cast<int>(p));
-            }
-            if (!read.ok || !Fits(normal, normalFloats)) continue;
-            const float* nf = pool->m_oNormalizedCoordinates.GetData() + normal;
-            QmTArray<float> normals;
-            normals.SetCapacity(3 * n);
-            for (uint32_t v = 0; v < n; ++v)
-              for (int k = 0; k < 3; ++k) normals.Append(nf[k]);
-            if (kind == 0x40) {
-              QmTriangleFanNoNormal fan;
-              fan.m_aIndexes = points;
-              fan.m_aNormals = normals;
-              data->m_aFansNoNormal.Append(fan);
-              records[4].push_back(currentRecord);
-            } else {
-              QmTriangleStripeNoNormal strip;
-              strip.m_aIndexes = points;
-              strip.m_aNormals = normals;
-              data->m_aStripesNoNormal.Append(strip);
-              records[5].push_back(currentRecord);
-            }
-            break;
-          }
-          QmObjectArray<int32_t> indexes;
-          indexes.Reserve(2 * n);
-          for (uint32_t v = 0; v < n && read.ok; ++v) {
-            QmPolyFaceIndexPair pair;
-            pairAt(v, pair);
-            indexes.Append(pair.m_iFirst);
-            indexes.Append(pair.m_iSecond);
-          }
-          if (!read.ok) continue;
-          if (kind == 0x4 || kind == 0x40) {
-            QmTriangleFan fan;
-            fan.m_aIndexes = indexes;
-            data->m_aFans.Append(fan);
-            records[1].push_back(currentRecord);
-          } else {
-            QmTriangleStripe strip;
-            strip.m_aIndexes = indexes;
-            data->m_aStripes.Append(strip);
-            records[2].push_back(currentRecord);
-          }
-          break;
+      } else {
+        // Fans and strips with a normal per vertex (the unmarked one-normal
+        // kinds among them) keep their pairs.
+        QmObjectArray<int32_t> indexes;
+        indexes.Reserve(2 * n);
+        for (uint32_t v = 0; v < n && read.ok; ++v) {
+          indexes.Append(point(v));
+          indexes.Append(normal(v));
         }
-        case 0x20: {
-          const uint32_t normal = read(at);
-          QmPolyBrepTriangleNoNormal t;
-          for (uint32_t v = 0; v < 3; ++v) {
-            const uint32_t p = read(at + 1 + v);
-            if (!Fits(p, pointFloats)) read.ok = false;
-            t.m_aiPoints[v] = static_cast<int32_t>(p);
-          }
-          if (!read.ok || !Fits(normal, normalFloats)) continue;
-          for (int k = 0; k < 3; ++k) t.m_afNormal[k] = pool->m_oNormalizedCoordinates[normal + k];
-          data->m_aTrianglesNoNormal.Append(t);
-          records[3].push_back(currentRecord);
-          break;
+        if (!read.ok) return true;
+        if (qmtess::IsFanKind(kind)) {
+          QmTriangleFan fan;
+          fan.m_aIndexes = indexes;
+          data->m_aFans.Append(fan);
+          records[1].push_back(currentRecord);
+        } else {
+          QmTriangleStripe strip;
+          strip.m_aIndexes = indexes;
+          data->m_aStripes.Append(strip);
+          records[2].push_back(currentRecord);
         }
-        default:
-          // Textured entities are not carried over.
-          break;
       }
-    }
+      return true;
+    });
   }
   data->UpdateEntityFlags();
   if (!styleOfRecord.empty()) {

@@ -1,5 +1,5 @@
-// Poly B-rep data as B-rep topology: one body of one connex with one shell
-// of planar faces, in entity-numbering order. A planar poly face becomes one
+// Poly B-rep data as B-rep topology: one body with one connex and one shell
+// of planar faces per edge-connected part, faces in entity-numbering order. A planar poly face becomes one
 // face with one loop per poly-face loop; any other entity one face per
 // triangle (degenerate triangles give none). Edges and vertices are shared
 // by point index through the edge table, so the shell is connected where
@@ -11,6 +11,8 @@
 // agree.
 #include <cmath>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 #include "core/QmGraphics.h"
 #include "core/QmHandOut.h"
@@ -22,6 +24,7 @@
 #include "topology/QmBrepData.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmConnex.h"
+#include "topology/QmEdge.h"
 #include "topology/QmFace.h"
 #include "topology/QmLoop.h"
 #include "topology/QmShell.h"
@@ -41,8 +44,9 @@ bool MakePlane(const QmgVector3d& origin, const QmgVector3d& normal, QmgCountedP
 // The planar face of the triangle a b c: one loop of three co-edges. False
 // for a degenerate triangle or an edge that cannot be made (the caller
 // discards the face).
+template <class Builder>
 bool FillTriangleFace(const QmPoolOfPoints& pool, uint32_t a, uint32_t b, uint32_t c, QmFace& face,
-                      QmPolyBrepDataConversionParameter& table) {
+                      Builder& builder) {
   if (a == b || b == c || a == c) return false;
   const QmgVector3d pa = PointAt(pool, a), pb = PointAt(pool, b), pc = PointAt(pool, c);
   QmgVector3d n;
@@ -55,25 +59,58 @@ bool FillTriangleFace(const QmPoolOfPoints& pool, uint32_t a, uint32_t b, uint32
   face.SetOuterLoopIndex(0);
   const uint32_t corners[3] = {a, b, c};
   for (int k = 0; k < 3; ++k) {
-    QmCstPtr<QmCoEdge> coEdge = table.GetOrCreateEdge(pool, corners[k], corners[(k + 1) % 3]);
+    QmCstPtr<QmCoEdge> coEdge = builder.CoEdge(corners[k], corners[(k + 1) % 3]);
     if (!coEdge) return false;
     loop->AddCoEdge(coEdge.Get());
   }
   return true;
 }
 
+// The faces in order, and which of them are joined through shared edges
+// (a union-find over the faces), so that every edge-connected part gets a
+// connex and shell of its own.
 struct ShellBuilder {
   const QmPoolOfPoints& pool;
   QmPolyBrepDataConversionParameter& table;
-  QmShell& shell;
+  std::vector<QmCstPtr<QmFace>> faces;
+  std::vector<uint32_t> parent;
+  std::vector<uint32_t> firstFaceOfEdge;
 
+  uint32_t Root(uint32_t f) {
+    while (parent[f] != f) f = parent[f] = parent[parent[f]];
+    return f;
+  }
   void AddFace(QmCstPtr<QmFace>& face, const QmGraphics* graphics) {
     if (graphics != nullptr) face->SetGraphics(new QmGraphics(*graphics));
-    shell.AddFace(face, 1);
+    const uint32_t index = static_cast<uint32_t>(faces.size());
+    faces.push_back(face);
+    parent.push_back(index);
+    for (uint32_t l = 0; l < face->GetNumberOfLoops(); ++l) {
+      const QmLoop* loop = face->GetLoop(l);
+      for (uint32_t e = 0; loop != nullptr && e < loop->GetCoEdgeCount(); ++e) {
+        const QmEdge* edge = loop->GetCoEdge(e)->GetEdge();
+        // The edge's key: the float index pair recorded when it was made.
+        const auto found = m_oEdgeIds.find(edge);
+        if (found == m_oEdgeIds.end()) continue;
+        const uint32_t id = found->second;
+        if (id >= firstFaceOfEdge.size()) firstFaceOfEdge.resize(size_t{id} + 1, 0xFFFFFFFFu);
+        if (firstFaceOfEdge[id] == 0xFFFFFFFFu)
+          firstFaceOfEdge[id] = index;
+        else
+          parent[Root(index)] = Root(firstFaceOfEdge[id]);
+      }
+    }
   }
+  // A co-edge from a to b, its edge remembered with its id.
+  QmCstPtr<QmCoEdge> CoEdge(uint32_t a, uint32_t b) {
+    QmCstPtr<QmCoEdge> coEdge = table.GetOrCreateEdge(pool, a, b);
+    if (coEdge) m_oEdgeIds.insert_or_assign(coEdge->GetEdge(), table.GetOrAddEdgeId(a, b));
+    return coEdge;
+  }
+  std::unordered_map<const QmEdge*, uint32_t> m_oEdgeIds;
   void AddTriangle(uint32_t a, uint32_t b, uint32_t c, const QmGraphics* graphics) {
     QmCstPtr<QmFace> face(new QmFace());
-    if (!FillTriangleFace(pool, a, b, c, *face, table)) {
+    if (!FillTriangleFace(pool, a, b, c, *face, *this)) {
       table.ForgetFaceCoEdges(*face);
       return;
     }
@@ -109,7 +146,7 @@ struct ShellBuilder {
       for (uint32_t k = 0; k < size; ++k) {
         const uint32_t a = static_cast<uint32_t>(poly.GetPointIndex(l, k));
         const uint32_t b = static_cast<uint32_t>(poly.GetPointIndex(l, (k + 1) % size));
-        QmCstPtr<QmCoEdge> coEdge = table.GetOrCreateEdge(pool, a, b);
+        QmCstPtr<QmCoEdge> coEdge = CoEdge(a, b);
         if (coEdge) loop->AddCoEdge(coEdge.Get());
       }
       face->AddLoop(loop);
@@ -165,14 +202,9 @@ uint32_t QmPolyBrepData::CreateBrepData(QmBrepData*& out) const {
   QmBrepData* created = nullptr;
   QmBrepData::Create(context.Get(), 0, created);
   QmCstPtr<QmBrepData> body(created);
-  QmCstPtr<QmConnex> connex(new QmConnex());
-  body->AddConnex(connex);
-  QmCstPtr<QmShell> shell(new QmShell(1));
-  connex->AddShell(shell);
-  shell->Reserve(GetNumberOfFlaggedTriangles());
 
   QmPolyBrepDataConversionParameter table(pool.GetNumberOfPoints());
-  ShellBuilder builder{pool, table, *shell};
+  ShellBuilder builder{pool, table, {}, {}, {}, {}};
   const double planeTolerance = 10.0 * m_dTolerance;
   int32_t entity = 0;
   // The poly faces' triangulation may be cached in the faces: the data is
@@ -201,7 +233,31 @@ uint32_t QmPolyBrepData::CreateBrepData(QmBrepData*& out) const {
       }
     }
   });
-  shell->UpdateClosedFlag();
+  // One connex with one shell per edge-connected part, in the order of
+  // their first faces (one part, one shell, when the data is connected).
+  std::unordered_map<uint32_t, QmShell*> shellOfRoot;
+  std::vector<QmShell*> shells;
+  for (uint32_t f = 0; f < builder.faces.size(); ++f) {
+    const uint32_t root = builder.Root(f);
+    auto found = shellOfRoot.find(root);
+    if (found == shellOfRoot.end()) {
+      QmCstPtr<QmConnex> connex(new QmConnex());
+      body->AddConnex(connex);
+      QmCstPtr<QmShell> shell(new QmShell(1));
+      connex->AddShell(shell);
+      found = shellOfRoot.emplace(root, shell.Get()).first;
+      shells.push_back(shell.Get());
+    }
+    found->second->AddFace(builder.faces[f], 1);
+  }
+  if (shells.empty()) {
+    QmCstPtr<QmConnex> connex(new QmConnex());
+    body->AddConnex(connex);
+    QmCstPtr<QmShell> shell(new QmShell(1));
+    connex->AddShell(shell);
+    shells.push_back(shell.Get());
+  }
+  for (QmShell* shell : shells) shell->UpdateClosedFlag();
   out = QmHandOut(body);
   return 0;
 }
