@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "base/QmKernelExport.h"
+#include "core/QmCountedPtrLists.h"
 #include "core/QmObjectArray.h"
 #include "core/QmTypeIdentity.h"
 #include "tessellation/QmBoundingSphere.h"
@@ -21,6 +22,9 @@
 #include "tessellation/QmTriangleBasedEntity.h"
 
 class QmArrayOfTessData;
+class QmCoordinateSystem;
+class QmRepresentationItem;
+struct QmPolyBrepPick;
 class QmBrepData;
 class QmGeometricSet;
 class QmGraphics;
@@ -172,6 +176,15 @@ class QM_KERNEL_API QmPolyBrepData : public QmTessData {
   // within the tolerance (count 0); null when there is no edge or the
   // indexes are not usable.
   QmGeometricSet* CreateWireframeSet() const;
+  // The picked entity as new items (counted into items, emptied first),
+  // each placed in the coordinate system when one is given: with an edge,
+  // the curve of that outline edge; else the whole entity as a poly B-rep
+  // model when the pick's flag for its kind asks for it, or its B-rep form
+  // (one planar model for a poly face or a triangle, one per triangle of a
+  // fan or strip). 0; 0xFFFFFFFF for no such entity, a loop without edge, or
+  // a failed step; 200 for an index outside the pool.
+  uint32_t ExtractEntityGeometry(const QmPolyBrepPick& pick, const QmCoordinateSystem* system,
+                                 QmCountedPtrArray<QmRepresentationItem>& items) const;
 
   QmObjectArray<QmPolyFace> m_aPolyFaces;
   QmObjectArray<QmPolyBrepTriangle> m_aTriangles;
