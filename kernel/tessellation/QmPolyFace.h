@@ -89,37 +89,17 @@ class QM_KERNEL_API QmPolyFaceNoNormal : public QmTriangleBasedEntity {
 
   using TriangleList = QmObjectArray<QmPolyBrepTriangleNoNormal>;
 
-  // Loops and vertices as the face operations read them.
+  // The same operations as QmPolyFace's, on point-index loops.
   uint32_t GetLoopCount() const { return m_aLoops.GetCount(); }
   uint32_t GetLoopSize(uint32_t l) const { return m_aLoops[l].GetCount(); }
   int32_t GetPointIndex(uint32_t l, uint32_t k) const;
-  // Fewer than three vertices, or three of which two share a point index.
   bool IsDegenerateLoop(uint32_t l) const;
-  // Whether every vertex names a point of the pool.
   bool HasValidIndexes(const QmPoolOfPoints* pool) const;
 
-  // The triangulation of the face in its plane (no point added): 0 with
-  // the triangulation kept in the face (and appended to out when append is
-  // set); 0xFFFFFFFF when the face keeps one already or cannot be
-  // triangulated (no plane: too few or only collinear points; a crossing
-  // boundary); 200 without pool or with an index outside it. The mode byte
-  // has no effect. The triangles turn around the face normal (the stored
-  // one, else the winding of the outer loop).
   uint32_t TriangulateAndCache(QmPoolOfPoints* pool, uint8_t mode, bool append, TriangleList& out);
-  // The kept triangulation (triangles, then those of its strips and fans)
-  // appended to out; without one, TriangulateAndCache with append.
   uint32_t Triangulate(QmPoolOfPoints* pool, TriangleList& out);
-  // The box of every vertex of every loop (through the matrix). 0; 200 for
-  // an index outside the pool.
   uint32_t ComputeBoundingBox(const QmPoolOfPoints& pool, QmgBox& box, const QmMatrix* matrix) const;
-  // The plane through all loop points when none lies farther than the
-  // tolerance from it, else null; direction: the plane normal turned to
-  // agree with the face normal (computed first when the stored one is
-  // shorter than 1e-6).
   QmgCountedPtr<QmgSurface> FitPlane(const QmPoolOfPoints& pool, double tolerance, QmgVector3d& direction);
-  // The hit of the full line nearest to its origin over the face's
-  // triangulation: 1 with the hit, 0 without (or when it cannot be
-  // triangulated).
   uint32_t IntersectLine(QmPoolOfPoints& pool, const QmgVector3d& origin, const QmgVector3d& direction,
                          double tolerance, QmgVector3d& hit);
   // The normal of loop 0 (its cross product for three vertices, else
