@@ -31,6 +31,7 @@ class QmGraphics;
 class QmMatrix;
 class QmStoredSTessData;
 class QmgAxis2Placement;
+class QmgTransformation;
 
 // Statuses of the poly B-rep operations: 0 success, 200 a missing or
 // unusable input (no pool, a point index outside the pool, a lying count),
@@ -142,6 +143,15 @@ class QM_KERNEL_API QmPolyBrepData : public QmTessData {
   // (both back through the matrix).
   bool IntersectEntityWithRay(int32_t entity, const QmgVector3d& origin, const QmgVector3d& direction,
                               const QmMatrix* matrix, QmgVector3d& hit, QmgVector3d* normal);
+
+  // A frame at the origin on the entity: x along its first edge (on a fan
+  // or strip, of its first triangle holding the origin), y the normal
+  // crossed with that edge (a null axis where the edge or the normal is
+  // null). 0; 0xFFFFFFFF for no such entity, a fan or strip without a
+  // triangle holding the origin, a degenerate triangle or a poly face whose
+  // first loop has fewer than two vertices; 200 for an index outside the
+  // pool.
+  uint32_t ComputeEntityPlacement(const QmgVector3d& origin, int32_t entity, QmgTransformation& out) const;
 
   // Transformations of the pool (the entities' indexes do not change).
   // Diagonal scale; 0, 200 without pool. Normals are not touched.

@@ -5,6 +5,7 @@
 
 #include "tessellation/QmPolyBrepData.h"
 #include "tessellation/QmPolyBrepDataKinds.h"
+#include "qmkgeom/QmgTransformation.h"
 #include "transformation/QmMatrix.h"
 
 namespace {
@@ -199,4 +200,49 @@ bool QmPolyBrepData::IntersectEntityWithRay(int32_t entity, const QmgVector3d& o
   }
   if (withNormal) *normal = n;
   return true;
+}
+
+uint32_t QmPolyBrepData::ComputeEntityPlacement(const QmgVector3d& origin, int32_t entity,
+                                                QmgTransformation& out) const {
+  uint8_t kind = 0;
+  uint32_t i = 0;
+  if (LocateEntity(entity, kind, i) != 0) return 0xFFFFFFFFu;
+  const QmPoolOfPoints* pool = GetPoolOfPoints();
+  QmgVector3d p0, p1, n;
+  const uint32_t status = WithEntity(*this, kind, i, [&](const auto& e) -> uint32_t {
+    using E = std::decay_t<decltype(e)>;
+    if (!qmpoly::EntityIndexesValid(e, pool)) return 200;
+    if constexpr (std::is_same_v<E, QmPolyFace> || std::is_same_v<E, QmPolyFaceNoNormal>) {
+      if (e.GetLoopCount() == 0 || e.GetLoopSize(0) < 2) return 0xFFFFFFFFu;
+      p0 = qmpoly::PointAt(*pool, e.GetPointIndex(0, 0));
+      p1 = qmpoly::PointAt(*pool, e.GetPointIndex(0, 1));
+      n = QmgVector3d(e.m_afNormal[0], e.m_afNormal[1], e.m_afNormal[2]);
+      return 0;
+    } else if constexpr (std::is_same_v<E, QmPolyBrepTriangle>) {
+      p0 = qmpoly::PointAt(*pool, e.m_aVertices[0].m_iFirst);
+      p1 = qmpoly::PointAt(*pool, e.m_aVertices[1].m_iFirst);
+      return qmpoly::ComputeNormal(e, *pool, n);
+    } else if constexpr (std::is_same_v<E, QmPolyBrepTriangleNoNormal>) {
+      p0 = qmpoly::PointAt(*pool, e.m_aiPoints[0]);
+      p1 = qmpoly::PointAt(*pool, e.m_aiPoints[1]);
+      n = QmgVector3d(e.m_afNormal[0], e.m_afNormal[1], e.m_afNormal[2]);
+      return 0;
+    } else {
+      uint32_t v[3];
+      if (qmpoly::FindTriangleContainingPoint(e, *pool, origin, v) != 0) return 0xFFFFFFFFu;
+      const QmgVector3d c = qmpoly::PointAt(*pool, qmpoly::PointOf(e, v[2]));
+      p0 = qmpoly::PointAt(*pool, qmpoly::PointOf(e, v[0]));
+      p1 = qmpoly::PointAt(*pool, qmpoly::PointOf(e, v[1]));
+      qmpoly::UnitNormal(p0, p1, c, n);
+      return n.SquaredLength() > 0.0 ? 0u : 0xFFFFFFFFu;
+    }
+  });
+  if (status != 0) return status;
+  auto unit = [](const QmgVector3d& v) {
+    const double l2 = v.SquaredLength();
+    return l2 > 1e-24 ? v * (1.0 / std::sqrt(l2)) : QmgVector3d(0.0, 0.0, 0.0);
+  };
+  const QmgVector3d d = p1 - p0;
+  out.Init(origin, unit(d), unit(n.Cross(d)), 0);
+  return 0;
 }

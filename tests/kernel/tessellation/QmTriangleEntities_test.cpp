@@ -11,6 +11,7 @@
 #include "core/QmCstPtr.h"
 #include "core/QmGraphics.h"
 #include "qmkgeom/QmgAxis2Placement.h"
+#include "qmkgeom/QmgTransformation.h"
 #include "representation/QmBrepModel.h"
 #include "representation/QmCurve.h"
 #include "representation/QmPolyBrepModel.h"
@@ -312,6 +313,30 @@ TEST(QmPolyBrepDataEntities, PickedEntitiesBecomeItems) {
   pick.m_uiEntity = 0xFFFFFFFFu;
   EXPECT_EQ(data->ExtractEntityGeometry(pick, nullptr, items), 0xFFFFFFFFu);
   EXPECT_EQ(items.GetCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(QmPolyBrepDataEntities, PlacementOnAnEntity) {
+  QmCstPtr<QmNormalizedPoolOfPoints> pool = Pool({V(0, 0, 0), V(1, 0, 0), V(0, 1, 0), V(1, 1, 0)});
+  QmCstPtr<PB> data(new PB(pool.Get(), 0.001));
+  QmPolyBrepTriangle t;
+  for (int k = 0; k < 3; ++k) t.m_aVertices[k] = {3 * k, 0};
+  data->m_aTriangles.Append(t);
+  data->m_aStripes.Append(MakeRun<QmTriangleStripe>({0, 1, 2, 3}));
+  data->UpdateEntityFlags();
+  QmgTransformation frame;
+  ASSERT_EQ(data->ComputeEntityPlacement(V(5, 5, 5), 0, frame), 0u);
+  EXPECT_EQ(frame.GetPlacement().m_origin, V(5, 5, 5));
+  EXPECT_EQ(frame.GetPlacement().m_xAxis, V(1, 0, 0));
+  EXPECT_EQ(frame.GetPlacement().m_yAxis, V(0, 1, 0));
+  // On the strip: its second triangle (3, 2, 1) holds (0.9, 0.9, 0).
+  ASSERT_EQ(data->ComputeEntityPlacement(V(0.9, 0.9, 0), 1, frame), 0u);
+  EXPECT_NEAR(frame.GetPlacement().m_xAxis.m_dX, -1.0, 1e-12);
+  EXPECT_EQ(data->ComputeEntityPlacement(V(5, 5, 0), 1, frame), 0xFFFFFFFFu);
+  EXPECT_EQ(data->ComputeEntityPlacement(V(0, 0, 0), 2, frame), 0xFFFFFFFFu);
 }
 
 }  // namespace
