@@ -395,6 +395,33 @@ TEST(QmPolyBrepConversions, StylesTravelToFacesAndWireframeHasOneCurvePerEdge) {
   EXPECT_EQ(tetraWires->GetNumberOfGeometricEntities(), 6u);
 }
 
+TEST(QmPolyBrepConversions, WireframeMergesCoincidentPointsFirst) {
+  // Two triangles that touch through distinct point indexes with equal
+  // coordinates: one curve for the shared edge after the merge; a fan and a
+  // strip give their outlines only.
+  QmCstPtr<QmNormalizedPoolOfPoints> pool =
+      Pool({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}, {0, 1, 0}});
+  QmCstPtr<QmPolyBrepData> data(new QmPolyBrepData(pool.Get(), 0.001));
+  data->m_aTriangles.Append(Triangle(0, 1, 2));
+  data->m_aTriangles.Append(Triangle(5, 4, 3));
+  data->UpdateEntityFlags();
+  QmCstPtr<QmGeometricSet> wires(data->CreateWireframeSet());
+  ASSERT_TRUE(wires);
+  EXPECT_EQ(wires->GetNumberOfGeometricEntities(), 5u);
+
+  QmCstPtr<QmPolyBrepData> runs(new QmPolyBrepData(pool.Get(), 0.001));
+  QmTriangleFan fan;
+  for (int p : {0, 1, 3, 2}) fan.AddVertex(3 * p, 0);
+  runs->m_aFans.Append(fan);  // outline of 4 edges
+  QmTriangleStripe strip;
+  for (int p : {0, 1, 2, 3}) strip.AddVertex(3 * p, 0);
+  runs->m_aStripes.Append(strip);  // its outline 0-1, 1-3, 3-2, 2-0: all met already
+  runs->UpdateEntityFlags();
+  QmCstPtr<QmGeometricSet> outline(runs->CreateWireframeSet());
+  ASSERT_TRUE(outline);
+  EXPECT_EQ(outline->GetNumberOfGeometricEntities(), 4u);
+}
+
 TEST(QmPolyBrepConversions, ComputedArrayKeepsOnlyThePointsInUse) {
   QmCstPtr<QmArrayOfTessData> array(new QmArrayOfTessData);
   std::vector<std::array<float, 3>> points;
