@@ -149,25 +149,37 @@ uint32_t QmPolygonTriangulator::Triangulate(std::vector<uint32_t>& out) const {
   std::vector<uint32_t> made;
   made.reserve(3 * n);
   size_t remaining = n, current = 0, sinceClip = 0;
+  // Only a vertex that is not strictly convex can lie inside an ear, and
+  // clipping ears never makes a convex vertex reflex: the ear test looks
+  // at those vertices only (a convex polygon costs linear time).
+  std::vector<uint8_t> removed(n, 0);
+  std::vector<size_t> blockers;
+  for (size_t i = 0; i < n; ++i)
+    if (!(Cross(poly[prev[i]], poly[i], poly[next[i]]) > areaEps)) blockers.push_back(i);
   auto isEar = [&](size_t i) {
     const V& a = poly[prev[i]];
     const V& b = poly[i];
     const V& c = poly[next[i]];
     if (!(Cross(a, b, c) > areaEps)) return false;
-    for (size_t j = next[next[i]]; j != prev[i]; j = next[j]) {
+    for (const size_t j : blockers) {
+      if (removed[j] != 0 || j == prev[i] || j == i || j == next[i]) continue;
       const V& p = poly[j];
       if (Same(p, a, eps) || Same(p, b, eps) || Same(p, c, eps)) continue;
       if (InTriangle(a, b, c, p, areaEps)) return false;
     }
     return true;
   };
+  auto unlink = [&](size_t i) {
+    next[prev[i]] = next[i];
+    prev[next[i]] = prev[i];
+    removed[i] = 1;
+  };
   while (remaining > 3) {
     if (isEar(current)) {
       made.push_back(poly[prev[current]].id);
       made.push_back(poly[current].id);
       made.push_back(poly[next[current]].id);
-      next[prev[current]] = next[current];
-      prev[next[current]] = prev[current];
+      unlink(current);
       current = next[current];
       --remaining;
       sinceClip = 0;
@@ -180,8 +192,7 @@ uint32_t QmPolygonTriangulator::Triangulate(std::vector<uint32_t>& out) const {
     bool dropped = false;
     for (size_t k = 0, i = current; k < remaining; ++k, i = next[i]) {
       if (std::fabs(Cross(poly[prev[i]], poly[i], poly[next[i]])) <= areaEps) {
-        next[prev[i]] = next[i];
-        prev[next[i]] = prev[i];
+        unlink(i);
         current = next[i];
         --remaining;
         dropped = true;

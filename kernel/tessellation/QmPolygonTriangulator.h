@@ -9,8 +9,9 @@
 // callers' vertex ids, so the outer boundary is taken counter-clockwise and
 // the holes clockwise whatever their given winding.
 //
-// Work is O(n^2) in the number of vertices in the worst case (ear clipping);
-// poly faces are small.
+// The ear test looks only at the vertices that are not strictly convex:
+// linear work for a convex boundary, n times the number of reflex vertices
+// otherwise.
 #include <cstdint>
 #include <vector>
 

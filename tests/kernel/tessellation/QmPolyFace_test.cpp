@@ -132,6 +132,37 @@ TEST(QmPolyFaceTriangulation, PreservesAreaAndOrientation) {
   }
 }
 
+TEST(QmPolyFaceTriangulation, LargeFacesStayFast) {
+  // A 20,000-gon and a star of 4,000 spikes (every other vertex reflex),
+  // with a hole: exact areas by the shoelace sum of the loops.
+  auto shoelace = [](const Loop& l) {
+    double s = 0.0;
+    for (size_t i = 0; i < l.size(); ++i)
+      s += l[i].first * l[(i + 1) % l.size()].second - l[(i + 1) % l.size()].first * l[i].second;
+    return 0.5 * std::fabs(s);
+  };
+  Loop circle, star, hole;
+  for (int i = 0; i < 20000; ++i) circle.push_back({std::cos(i * 2 * M_PI / 20000), std::sin(i * 2 * M_PI / 20000)});
+  for (int i = 0; i < 4000; ++i) {
+    const double r = i % 2 == 0 ? 10.0 : 9.0;
+    star.push_back({r * std::cos(i * 2 * M_PI / 4000), r * std::sin(i * 2 * M_PI / 4000)});
+  }
+  for (int i = 0; i < 100; ++i) hole.push_back({std::cos(i * 2 * M_PI / 100), std::sin(i * 2 * M_PI / 100)});
+  const FaceCase cases[] = {{"circle", {circle}, shoelace(circle)},
+                            {"star with a hole", {star, hole}, shoelace(star) - shoelace(hole)}};
+  for (const FaceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    QmCstPtr<QmPoolOfPoints> pool = PoolOf(c.loops);
+    QmPolyFaceNoNormal face;
+    FillLoops(face, c.loops);
+    QmPolyFaceNoNormal::TriangleList out;
+    ASSERT_EQ(face.TriangulateAndCache(pool.Get(), 2, true, out), 0u);
+    bool agree = false;
+    EXPECT_NEAR(MeasureArea(out, *pool, OuterTurn(c.loops[0]), agree), c.area * kTilt, 1e-6 * c.area);
+    EXPECT_TRUE(agree);
+  }
+}
+
 TEST(QmPolyFaceTriangulation, StoredNormalDecidesTheTurn) {
   const std::vector<Loop> loops = {{{0, 0}, {2, 0}, {2, 2}, {0, 2}}};
   QmCstPtr<QmPoolOfPoints> pool = PoolOf(loops);
