@@ -97,6 +97,9 @@ uint32_t QmPolyBrepData::CreateFromStoredTessData(QmStoredSTessData& stored, dou
     qmstored::ForEachEntity(*face, 0x00EE, [&](const qmstored::FacePrimitive& e) {
       const uint64_t base = uint64_t{face->m_uiTriangulatedStart} + e.firstEntry;
       const uint32_t n = e.vertexCount;
+      // Entities follow one another: one that runs past the index array
+      // ends the face (a lying count allocates nothing and is not walked).
+      if (base + e.EntryCount() > read.count) return false;
       read.ok = n != 0;
       auto point = [&](uint32_t v) {
         const uint32_t p = read(base + e.PointEntry(v));

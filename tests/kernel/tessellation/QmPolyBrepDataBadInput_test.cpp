@@ -175,7 +175,7 @@ TEST(QmPolyBrepDataBadInput, StoredFacesWithLyingSizesKeepOnlyTheEntitiesThatFit
   QmCstPtr<QmStoredSCalcTessData> stored(new QmStoredSCalcTessData);
   for (float v : {0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 1.f, 0.f}) stored->GetCoordinatesForWrite().Append(v);
   for (float v : {0.f, 0.f, 1.f}) stored->GetNormalsForWrite().Append(v);
-  QmStoredFaceTessData* faces = stored->SetNumberOfFaces(2);
+  QmStoredFaceTessData* faces = stored->SetNumberOfFaces(4);
   QmTArray<uint32_t> indexes;
   for (uint32_t v : {0u, 0u, 0u, 3u, 0u, 6u}) indexes.Append(v);
   faces[0].m_usUsedEntities = 2;
@@ -185,11 +185,21 @@ TEST(QmPolyBrepDataBadInput, StoredFacesWithLyingSizesKeepOnlyTheEntitiesThatFit
   faces[1].m_usUsedEntities = 2;
   faces[1].m_uiTriangulatedStart = 6;
   faces[1].m_aTriangulatedSizes.Append(1);
+  // A third face claiming a fan of a billion vertices and a billion
+  // triangles: nothing is reserved for them, nothing is read.
+  faces[2].m_usUsedEntities = 0x2;
+  faces[2].m_aTriangulatedSizes.Append(0x3FFFFFFFu);
+  faces[3].m_usUsedEntities = 0x4;
+  faces[3].m_aTriangulatedSizes.Append(1);
+  faces[3].m_aTriangulatedSizes.Append(0x3FFFFFFFu);
   for (uint32_t i = 0; i < indexes.GetCount(); ++i) stored->GetTriangulatedIndicesForWrite().Append(indexes[i]);
   QmPolyBrepData* data = nullptr;
   ASSERT_EQ(PB::CreateFromStoredTessData(*stored, 0.001, data), 0u);
   QmCstPtr<PB> hold(data);
-  EXPECT_EQ(data->m_aTriangles.GetCount(), 1u);
+  // Face 0 keeps its one triangle that fits, face 1 none, the billion-
+  // triangle face the one triangle at its start, the huge fan nothing.
+  EXPECT_EQ(data->m_aTriangles.GetCount(), 2u);
+  EXPECT_EQ(data->m_aFans.GetCount(), 0u);
   EXPECT_TRUE(data->HasValidIndexes());
 }
 
