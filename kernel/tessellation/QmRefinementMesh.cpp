@@ -1,3 +1,261 @@
 #include "tessellation/QmRefinementMesh.h"
 
+#include <cmath>
+#include <unordered_map>
+
+#include "qmkgeom/QmKGeomTrace.h"
+#include "qmkgeom/QmgCurve.h"
+#include "qmkgeom/QmgSurface.h"
+#include "tessellation/QmGraphicParameters.h"
+#include "tessellation/QmNormalizedPoolOfPoints.h"
+#include "topology/QmBrepData.h"
+#include "topology/QmCoEdge.h"
+#include "topology/QmConnex.h"
+#include "topology/QmEdge.h"
+#include "topology/QmFace.h"
+#include "topology/QmLoop.h"
+#include "topology/QmShell.h"
+#include "topology/QmVertex.h"
+
+namespace {
+
+constexpr const char16_t* kSource = u"tessellation/refinementmeshi";
+
+uint32_t Traced(uint32_t status, int line) {
+  QmKGeomTraceError(status, kSource, line, 0);
+  return status;
+}
+
+// One point of the edge being discretised, in a list in edge order.
+struct Node {
+  double t = 0.0;
+  uint32_t pool = 0;
+  QmgVector3d point;
+  int32_t next = -1;
+  int32_t previous = -1;
+};
+
+}  // namespace
+
+struct QmRefinementMeshImpl {
+  QmCstPtr<QmBrepData> body;
+  QmCstPtr<QmNormalizedPoolOfPoints> pool;
+  uint32_t arenaBytes = 0;
+  double squaredChord = 0.0;
+  double maxAngle = 0.0;
+  double cosMaxAngle = 1.0;
+  double secondAngle = 0.0;
+  double scale = 1.0;
+  std::unordered_map<const QmEdge*, std::vector<uint32_t>> edges;
+  std::unordered_map<const QmVertex*, uint32_t> vertices;
+
+  // The edge being discretised.
+  std::vector<Node> nodes;
+  const QmEdge* edge = nullptr;
+  const QmCoEdge* coEdge = nullptr;
+  const QmgSurface* surface = nullptr;
+  bool boundReached = false;
+
+  // The point at normalised t (0 at the start vertex, 1 at the end): on the
+  // 3D curve, else on the face's surface through the co-edge's UV curve.
+  bool Evaluate(double t, QmgVector3d& out) const {
+    if (!std::isfinite(t)) return false;
+    if (const QmgCurve* curve = edge->GetCurve()) {
+      const QmgInterval range = edge->GetInterval();
+      if (range.IsEmpty()) return false;
+      if (curve->Evaluate((1.0 - t) * range.m_dMin + t * range.m_dMax, 0.0, 0, &out) != 0) return false;
+      out = out * scale;
+      return true;
+    }
+    const QmgCurve* uv = coEdge != nullptr ? coEdge->GetUVCurve() : nullptr;
+    if (uv == nullptr || surface == nullptr || coEdge->GetOrientation() == 2 || coEdge->GetUVOrientation() == 2)
+      return false;
+    // Along the edge whatever the co-edge's sense.
+    double s = t;
+    if (coEdge->GetOrientation() == 0) s = 1.0 - s;
+    if (coEdge->GetUVOrientation() == 0) s = 1.0 - s;
+    const QmgInterval range = uv->GetInterval();
+    QmgVector3d p;
+    if (range.IsEmpty() || uv->Evaluate((1.0 - s) * range.m_dMin + s * range.m_dMax, 0.0, 0, &p) != 0) return false;
+    if (surface->Evaluate(QmgVector2d(p.m_dX, p.m_dY), &out) != 0) return false;
+    out = out * scale;
+    return true;
+  }
+
+  // The pool point of an end vertex (shared between edges), or of the
+  // evaluated end when the edge has no vertex there.
+  bool EndPoint(bool start, Node& node) {
+    const QmVertex* vertex = start ? edge->GetStartVertex() : edge->GetEndVertex();
+    node.t = start ? 0.0 : 1.0;
+    if (vertex != nullptr) {
+      QmgVector3d p;
+      vertex->GetPoint(p);
+      node.point = p * scale;
+      const auto found = vertices.find(vertex);
+      if (found != vertices.end()) {
+        node.pool = found->second;
+      } else {
+        node.pool = pool->AddPoint(node.point);
+        vertices.emplace(vertex, node.pool);
+      }
+      return true;
+    }
+    if (!Evaluate(node.t, node.point)) return false;
+    node.pool = pool->AddPoint(node.point);
+    return true;
+  }
+
+  // A new node between a and b (linked in), or -1 at the node bound.
+  int32_t Insert(int32_t a, int32_t b, double t, const QmgVector3d& p) {
+    if (nodes.size() >= QmRefinementMesh::kMaxNodesPerEdge) {
+      boundReached = true;
+      Traced(200, __LINE__);
+      return -1;
+    }
+    Node n;
+    n.t = t;
+    n.point = p;
+    n.pool = pool->AddPoint(p);
+    n.previous = a;
+    n.next = b;
+    nodes.push_back(n);
+    const int32_t k = static_cast<int32_t>(nodes.size() - 1);
+    nodes[static_cast<size_t>(a)].next = k;
+    nodes[static_cast<size_t>(b)].previous = k;
+    return k;
+  }
+
+  // Bisects the segment a b while the midpoint lies at the chord height or
+  // farther from the chord (for a segment whose ends meet, as on a closed
+  // edge, from the end point).
+  void RefineByChord(int32_t a, int32_t b, uint32_t depth) {
+    if (depth >= QmRefinementMesh::kMaxBisectionDepth) {
+      boundReached = true;
+      return;
+    }
+    const Node na = nodes[static_cast<size_t>(a)], nb = nodes[static_cast<size_t>(b)];
+    const double tm = 0.5 * (na.t + nb.t);
+    QmgVector3d p;
+    if (!Evaluate(tm, p)) return;
+    const QmgVector3d ab = nb.point - na.point, bp = nb.point - p;
+    const double l2 = ab.SquaredLength();
+    const double d2 = l2 > 1e-300 ? bp.SquaredLength() - bp.Dot(ab) * bp.Dot(ab) / l2 : (p - na.point).SquaredLength();
+    if (!(d2 >= squaredChord)) return;
+    const int32_t m = Insert(a, b, tm, p);
+    if (m < 0) return;
+    RefineByChord(a, m, depth + 1);
+    RefineByChord(m, b, depth + 1);
+  }
+
+  // Bisects the longer neighbouring segment of every point whose turning
+  // angle is not below the maximum angle, testing the point again.
+  void RefineByAngle() {
+    for (size_t i = 2; i < nodes.size(); ++i) {
+      for (uint32_t tries = 0; !boundReached; ++tries) {
+        if (tries == QmRefinementMesh::kMaxBisectionDepth) {
+          boundReached = true;
+          break;
+        }
+        const Node& n = nodes[i];
+        if (n.previous < 0 || n.next < 0) break;
+        const Node& prev = nodes[static_cast<size_t>(n.previous)];
+        const Node& next = nodes[static_cast<size_t>(n.next)];
+        const QmgVector3d u = n.point - prev.point, v = next.point - n.point;
+        const double lu = std::sqrt(u.SquaredLength()), lv = std::sqrt(v.SquaredLength());
+        if (!(lu > 0.0) || !(lv > 0.0)) break;
+        if (u.Dot(v) / (lu * lv) > cosMaxAngle) break;
+        const bool towardsNext = lu <= lv;
+        const int32_t a = towardsNext ? static_cast<int32_t>(i) : n.previous;
+        const int32_t b = towardsNext ? n.next : static_cast<int32_t>(i);
+        const double tm = 0.5 * (nodes[static_cast<size_t>(a)].t + nodes[static_cast<size_t>(b)].t);
+        QmgVector3d p;
+        if (!Evaluate(tm, p) || Insert(a, b, tm, p) < 0) break;
+      }
+    }
+  }
+
+  uint32_t DiscretiseEdge(const QmCoEdge& through, const QmgSurface* onSurface) {
+    edge = through.GetEdge();
+    coEdge = &through;
+    surface = onSurface;
+    boundReached = false;
+    nodes.clear();
+    nodes.reserve(64);
+    Node head, tail;
+    if (!EndPoint(true, head)) return Traced(200, __LINE__);
+    if (!EndPoint(false, tail)) return Traced(200, __LINE__);
+    head.next = 1, tail.previous = 0;
+    nodes.push_back(head);
+    nodes.push_back(tail);
+    RefineByChord(0, 1, 0);
+    RefineByAngle();
+    std::vector<uint32_t>& line = edges[edge];
+    line.clear();
+    for (int32_t k = 0; k >= 0; k = nodes[static_cast<size_t>(k)].next) {
+      line.push_back(nodes[static_cast<size_t>(k)].pool);
+      if (line.size() > nodes.size()) break;  // a broken chain cannot loop
+    }
+    return boundReached ? Traced(0xFFFFFFFFu, __LINE__) : 0u;
+  }
+};
+
+QmRefinementMesh::QmRefinementMesh(uint32_t arenaBytes) : m_pImpl(new QmRefinementMeshImpl()) {
+  m_pImpl->arenaBytes = arenaBytes;
+}
+
 QmRefinementMesh::~QmRefinementMesh() = default;
+
+uint32_t QmRefinementMesh::Prepare(QmBrepData* body, QmNormalizedPoolOfPoints* pool, double chordHeight,
+                                   double maxAngle, double secondAngle, const QmGraphicParameters&) {
+  QmRefinementMeshImpl& m = *m_pImpl;
+  m.edges.clear();
+  m.vertices.clear();
+  m.body = body;
+  m.pool = pool;
+  if (body == nullptr || pool == nullptr) return Traced(200, __LINE__);
+  m.squaredChord = chordHeight * chordHeight;
+  m.maxAngle = maxAngle;
+  m.cosMaxAngle = std::cos(maxAngle);
+  m.secondAngle = secondAngle;
+  m.scale = body->GetScale();
+  return 0;
+}
+
+uint32_t QmRefinementMesh::TessellateEdges() {
+  QmRefinementMeshImpl& m = *m_pImpl;
+  if (!m.body || !m.pool) return Traced(200, __LINE__);
+  uint32_t status = 0;
+  QmBrepData& body = *m.body;
+  for (uint32_t c = 0; c < body.GetNumberOfConnexes(); ++c) {
+    const QmConnex* connex = body.GetConnexArray().m_pData[c].Get();
+    for (uint32_t s = 0; connex != nullptr && s < connex->GetNumberOfShells(); ++s) {
+      const QmShell* shell = connex->GetShell(s);
+      for (uint32_t f = 0; shell != nullptr && f < shell->GetNumberOfFaces(); ++f) {
+        if (shell->GetFaceOrientation(f) == 2) return Traced(200, __LINE__);
+        const QmFace* face = shell->GetFace(f);
+        for (uint32_t l = 0; face != nullptr && l < face->GetNumberOfLoops(); ++l) {
+          const QmLoop* loop = face->GetLoop(l);
+          if (loop == nullptr) continue;
+          if (loop->GetOrientation() == 2) return Traced(200, __LINE__);
+          for (uint32_t e = 0; e < loop->GetCoEdgeCount(); ++e) {
+            const QmCoEdge* coEdge = loop->GetCoEdge(e);
+            if (coEdge == nullptr || coEdge->GetEdge() == nullptr || m.edges.count(coEdge->GetEdge()) != 0) continue;
+            const uint32_t one = m.DiscretiseEdge(*coEdge, face->GetSurface());
+            if (one == 200) return one;
+            if (one != 0) status = one;
+          }
+        }
+      }
+    }
+  }
+  return status;
+}
+
+const std::vector<uint32_t>* QmRefinementMesh::GetEdgePolyline(const QmEdge* edge) const {
+  const auto found = m_pImpl->edges.find(edge);
+  return found != m_pImpl->edges.end() ? &found->second : nullptr;
+}
+
+uint32_t QmRefinementMesh::PrepareFaces() { return Traced(0xFFFFFFFFu, __LINE__); }
+
+uint32_t QmRefinementMesh::TessellateFaces(QmArrayOfTessData&, void*) { return Traced(0xFFFFFFFFu, __LINE__); }

@@ -1,12 +1,62 @@
 #pragma once
-// QmRefinementMesh: the mesh that refines the triangles of a tessellated
-// model. Its content and operations come with the mesh refinement.
+// QmRefinementMesh: tessellates one B-rep body as a whole, so that faces
+// meeting at an edge share the points of that edge. Every edge is
+// discretised once into a polyline of points of one shared pool, by
+// bisection until the chord deviation is below the chord height and the
+// turning angle at every point below the maximum angle; edges meeting at a
+// vertex share the vertex's pool point.
+//
+// Calling order: construct, Prepare, TessellateEdges, PrepareFaces,
+// TessellateFaces, destroy. The work of one edge is bounded: at most
+// kMaxNodesPerEdge points and a bisection depth of kMaxBisectionDepth, so a
+// zero, negative or NaN chord height or angle ends in a bounded polyline
+// (reported as 0xFFFFFFFF when a bound was reached) instead of a hang.
+//
+// The face passes need the constrained Delaunay face triangulation, which
+// the library does not have yet: PrepareFaces and TessellateFaces answer
+// 0xFFFFFFFF.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
 #include "base/QmKernelExport.h"
+#include "core/QmCstPtr.h"
+
+class QmArrayOfTessData;
+class QmBrepData;
+class QmEdge;
+class QmGraphicParameters;
+class QmNormalizedPoolOfPoints;
+struct QmRefinementMeshImpl;
 
 class QM_KERNEL_API QmRefinementMesh {
  public:
-  QmRefinementMesh() = default;
+  static constexpr uint32_t kMaxNodesPerEdge = 5000;
+  static constexpr uint32_t kMaxBisectionDepth = 64;
+
+  // The arena capacity is kept for the face records.
+  explicit QmRefinementMesh(uint32_t arenaBytes = 0x100000);
   QmRefinementMesh(const QmRefinementMesh&) = delete;
   QmRefinementMesh& operator=(const QmRefinementMesh&) = delete;
   virtual ~QmRefinementMesh();
+
+  // The body and the pool (counted), the chord height (body units, as the
+  // pool's points are: scaled by the body's scale), the maximum angle in
+  // radians, the second angle in degrees and a copy of the request; the
+  // edge polylines of an earlier body are dropped. 0; 200 without body or
+  // pool.
+  uint32_t Prepare(QmBrepData* body, QmNormalizedPoolOfPoints* pool, double chordHeight, double maxAngle,
+                   double secondAngle, const QmGraphicParameters& request);
+  // One polyline per edge. 0; 200 (nothing more done) for a face or loop
+  // of orientation 2, or without Prepare; 0xFFFFFFFF when some edge reached
+  // a bound (its polyline keeps the points placed so far).
+  uint32_t TessellateEdges();
+  // The polyline of the edge: pool float indexes from its start vertex to
+  // its end vertex; null for an edge not discretised.
+  const std::vector<uint32_t>* GetEdgePolyline(const QmEdge* edge) const;
+  uint32_t PrepareFaces();
+  uint32_t TessellateFaces(QmArrayOfTessData& faces, void* extra);
+
+ private:
+  std::unique_ptr<QmRefinementMeshImpl> m_pImpl;
 };

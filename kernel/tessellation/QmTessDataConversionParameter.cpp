@@ -26,7 +26,16 @@ QmTessDataConversionParameter::~QmTessDataConversionParameter() {
   m_oVertexMap.RemoveAll();
 }
 
-void QmTessDataConversionParameter::ReservePoints(uint32_t count) { m_aPointEdges.resize(count); }
+void QmTessDataConversionParameter::ReservePoints(uint32_t count) {
+  m_aPointEdges.resize(count);
+  // The maps keep a fixed bucket count: size them for the mesh, so that a
+  // large mesh does not turn every lookup into a long chain walk (a mesh
+  // has about three edges per point).
+  const uint64_t edges = 3ull * count + 1;
+  if (edges > m_oEdgeMap.GetHashTableSize()) m_oEdgeMap.InitHashTable(static_cast<uint32_t>(std::min<uint64_t>(edges, 1u << 26)));
+  if (count + 1ull > m_oVertexMap.GetHashTableSize())
+    m_oVertexMap.InitHashTable(static_cast<uint32_t>(std::min<uint64_t>(count + 1ull, 1u << 26)));
+}
 
 uint32_t QmTessDataConversionParameter::GetEdgeNumber(uint32_t p, uint32_t q) {
   const uint32_t low = std::min(p, q) / 3;
