@@ -22,6 +22,7 @@ QmSolidFaceTessData::~QmSolidFaceTessData() {
   ClearCountedPtrArray(m_aLoops);
   ClearCountedPtrArray(m_aThirdStripeSets);
   ClearCountedPtrArray(m_aFourthStripeSets);
+  ClearCountedPtrArray(m_aInteriorStripeSets);
 }
 
 namespace {

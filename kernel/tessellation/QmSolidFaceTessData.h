@@ -99,4 +99,12 @@ class QM_KERNEL_API QmSolidFaceTessData : public QmTessData {
   QmBoundingSphere m_oBoundingSphere;
   // The loop of the face each boundary run of the triangles follows.
   QmTArray<int> m_aLoopIndexes;
+  // The interior point rows of the face (one stripe set per row or point
+  // group) and the index of its outer loop (kNoLoop when not known). The
+  // third and fourth stripe sets hold the display iso lines of constant u
+  // and of constant v; the two counters the interior resolution in u and
+  // in v.
+  static constexpr uint16_t kNoLoop = 0xFFFF;
+  QmArrayBase<QmCstPtr<QmArrayOfStripes>> m_aInteriorStripeSets;
+  uint16_t m_usOuterLoop = kNoLoop;
 };
