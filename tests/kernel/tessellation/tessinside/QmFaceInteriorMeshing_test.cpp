@@ -1,0 +1,149 @@
+#include "tessellation/tessinside/QmFaceInteriorMeshing.h"
+
+#include <gtest/gtest.h>
+
+#include "core/QmCountedPtrLists.h"
+#include "kernel/tessellation/tessinside/FaceRecordSupport.h"
+#include "qmkgeom/QmgCone.h"
+#include "qmkgeom/QmgCylinder.h"
+#include "qmkgeom/QmgPlane.h"
+#include "qmkgeom/QmgSphere.h"
+#include "tessellation/QmGraphicParameters.h"
+#include "tessellation/tessinside/QmInteriorIsoSweep.h"
+
+namespace {
+
+QmGraphicParameters Request(double chord, double angle) {
+  QmGraphicParameters r;
+  r.m_dChordHeight = chord;
+  r.m_dAngle = angle;
+  return r;
+}
+
+TEST(QmFaceInteriorMeshing, FixedAnswersOfPlanesConesAndCylinders) {
+  QmgCountedPtr<QmgSurface> plane, cone, cylinder, swapped;
+  ASSERT_EQ(QmgPlane::Create(QmgAxis2Placement(), &plane), 0u);
+  ASSERT_EQ(QmgCone::Create(QmgAxis2Placement(), 1.0, 30.0, &cone), 0u);
+  ASSERT_EQ(QmgCylinder::Create(QmgAxis2Placement(), 1.0, &cylinder), 0u);
+  ASSERT_EQ(QmgCylinder::Create(QmgAxis2Placement(), 1.0, &swapped), 0u);
+  swapped->SwapParameters();
+  struct Case {
+    const char* name;
+    const QmgSurface* surface;
+    uint16_t u, v;
+  } cases[] = {
+      {"plane", plane.Get(), 0, 0},
+      {"cone", cone.Get(), 1000, 1},
+      {"cylinder", cylinder.Get(), 1000, 1},
+      {"cylinder with exchanged parameters", swapped.Get(), 1, 1000},
+  };
+  for (const Case& c : cases) {
+    auto face = facetest::Face({facetest::Rectangle(0, 0, 90, 1)});
+    EXPECT_EQ(TessellateFaceInside(face.Get(), *c.surface, Request(0.01, 40.0)), 0) << c.name;
+    EXPECT_EQ(face->m_usCounter0, c.u) << c.name;
+    EXPECT_EQ(face->m_usCounter1, c.v) << c.name;
+    EXPECT_EQ(face->m_aInteriorStripeSets.m_uiCount, 0u) << c.name;
+  }
+  // A cylinder face with more than 100 loops goes on to the iso grid with
+  // counters of its own.
+  auto many = facetest::Face({});
+  for (int i = 0; i < 101; ++i) many->AddLoop(facetest::Loop(facetest::Rectangle(i, 0, i + 0.5, 1)).Get());
+  TessellateFaceInside(many.Get(), *cylinder, Request(0.01, 40.0));
+  EXPECT_EQ(many->m_usCounter0, 65535);
+  EXPECT_EQ(many->m_usCounter1, 1);
+}
+
+TEST(QmFaceInteriorMeshing, ANullRecordIsRefused) {
+  QmgCountedPtr<QmgSurface> sphere;
+  ASSERT_EQ(QmgSphere::Create(QmgAxis2Placement(), 1.0, &sphere), 0u);
+  EXPECT_EQ(TessellateFaceInside(nullptr, *sphere, Request(0.01, 40.0)), 200);
+}
+
+TEST(QmFaceInteriorMeshing, WholeSphereFaceGetsItsGrid) {
+  QmgCountedPtr<QmgSurface> sphere;
+  ASSERT_EQ(QmgSphere::Create(QmgAxis2Placement(), 1.0, &sphere), 0u);
+  auto face = facetest::Face({facetest::Rectangle(0, -90, 360, 90)});
+  ASSERT_EQ(TessellateFaceInside(face.Get(), *sphere, Request(100.0, 45.0)), 0);
+  ASSERT_EQ(face->m_aInteriorStripeSets.m_uiCount, 1u);
+  // Pole stripe and three rows of 8 (closed in u, the seam once).
+  const QmArrayOfStripes& set = *face->m_aInteriorStripeSets.m_pData[0];
+  ASSERT_EQ(set.GetCount(), 4u);
+  EXPECT_EQ(set.GetStripe(1).m_aIndexes.GetCount(), 8u);
+  EXPECT_EQ(face->m_usCounter0, 1);
+  EXPECT_EQ(face->m_usCounter1, 1);
+}
+
+// Three vertical lines of a cylinder at 0, 30 and 60 degrees, framed by
+// end records at heights 0 and 4; the middle line's points may sit
+// between the others' heights.
+struct CylinderLines {
+  QmgCountedPtr<QmgSurface> cylinder;
+  QmCstPtr<QmSolidFaceTessData> face = facetest::Face({});
+  QmEdgeTessPointArray ends;
+
+  explicit CylinderLines(const std::vector<double>& middleHeights) {
+    EXPECT_EQ(QmgCylinder::Create(QmgAxis2Placement(), 10.0, &cylinder), 0u);
+    const std::vector<double> heights{1, 2, 3};
+    for (int line = 0; line < 3; ++line) {
+      const double u = 30.0 * line;
+      QmCstPtr<QmStripe> stripe(new QmStripe);
+      for (double v : line == 1 ? middleHeights : heights) {
+        QmgVector3d p;
+        EXPECT_EQ(cylinder->Evaluate(QmgVector2d(u, v), &p), 0u);
+        stripe->m_aIndexes.Append(static_cast<int>(face->GetPoolOfPoints()->AddPoint(p)));
+        stripe->m_aParameters.Append(u);
+        stripe->m_aParameters.Append(v);
+      }
+      QmCstPtr<QmArrayOfStripes> set(new QmArrayOfStripes);
+      set->Add(stripe.Get());
+      AddToCountedPtrArray(face->m_aInteriorStripeSets, set.Get());
+      for (double v : {0.0, 4.0}) {
+        QmEdgeTessPoint e;
+        EXPECT_EQ(cylinder->Evaluate(QmgVector2d(u, v), &e.m_point), 0u);
+        e.m_uv = QmgVector2d(u, v);
+        ends.Append(e);
+      }
+    }
+  }
+};
+
+TEST(QmInteriorIsoSweep, RegularLinesNeedNoPoint) {
+  CylinderLines lines({1, 2, 3});
+  QmEdgeTessPointArray inserted;
+  SweepInteriorIsoLines(*lines.face, *lines.cylinder, 3, true, 0.1, lines.ends, inserted);
+  EXPECT_EQ(inserted.GetCount(), 0u);
+}
+
+TEST(QmInteriorIsoSweep, ALineOffTheSweepValuesGetsPointsWhereTheBridgeMissesIt) {
+  CylinderLines lines({1.5, 2.5});
+  QmEdgeTessPointArray inserted;
+  SweepInteriorIsoLines(*lines.face, *lines.cylinder, 3, true, 0.1, lines.ends, inserted);
+  // The chords between the outer lines at heights 1, 2 and 3 pass 1.34
+  // inside the middle line: one point on it at each. At height 4 the
+  // middle line has its own end point (it is not extrapolated from its
+  // first segment).
+  ASSERT_EQ(inserted.GetCount(), 3u);
+  for (uint32_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(inserted[i].m_uv, QmgVector2d(30.0, 1.0 + i));
+    EXPECT_EQ(inserted[i].m_uiIndex, QmEdgeTessPoint::kNoIndex);
+    QmgVector3d on;
+    ASSERT_EQ(lines.cylinder->Evaluate(inserted[i].m_uv, &on), 0u);
+    EXPECT_NEAR(std::sqrt((on - inserted[i].m_point).SquaredLength()), 0.0, 1e-9);
+  }
+  // A chord height above the miss: nothing.
+  QmEdgeTessPointArray none;
+  SweepInteriorIsoLines(*lines.face, *lines.cylinder, 3, true, 2.0, lines.ends, none);
+  EXPECT_EQ(none.GetCount(), 0u);
+}
+
+TEST(QmInteriorIsoSweep, TwoLinesOrMissingRecordsInsertNothing) {
+  CylinderLines lines({1.5, 2.5});
+  QmEdgeTessPointArray inserted;
+  SweepInteriorIsoLines(*lines.face, *lines.cylinder, 2, true, 0.1, lines.ends, inserted);
+  EXPECT_EQ(inserted.GetCount(), 0u);
+  // More lines asked for than the record or the end records hold.
+  SweepInteriorIsoLines(*lines.face, *lines.cylinder, 4, true, 0.1, lines.ends, inserted);
+  EXPECT_EQ(inserted.GetCount(), 0u);
+}
+
+}  // namespace
