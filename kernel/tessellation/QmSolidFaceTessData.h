@@ -97,6 +97,8 @@ class QM_KERNEL_API QmSolidFaceTessData : public QmTessData {
   double m_adValues[4] = {0.0, 0.0, 0.0, 0.0};
   uint8_t m_ucValueFlag = 0;
   QmBoundingSphere m_oBoundingSphere;
+  // The index of the outer loop among the loops (0xFFFF: not known).
+  uint16_t m_usOuterLoopIndex = 0xFFFF;
   // The loop of the face each boundary run of the triangles follows.
   QmTArray<int> m_aLoopIndexes;
 };

@@ -1,0 +1,3 @@
+#include "tessellation/tessinside/TessellateFaceIsoLines.h"
+
+uint32_t TessellateFaceIsoLines(QmSolidFaceTessData*, const QmgSurface&, QmGraphicParameters&) { return 0xFFFFFFFFu; }
