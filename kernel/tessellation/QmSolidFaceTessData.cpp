@@ -26,7 +26,8 @@ QmSolidFaceTessData::~QmSolidFaceTessData() {
 }
 
 namespace {
-uint16_t g_usProcessMaximum = 0;
+// Per thread, like the other values the tessellator keeps between calls.
+thread_local uint16_t g_usProcessMaximum = 0;
 }  // namespace
 
 uint16_t QmSolidFaceTessData::GetProcessMaximum() { return g_usProcessMaximum; }

@@ -97,14 +97,13 @@ class QM_KERNEL_API QmSolidFaceTessData : public QmTessData {
   double m_adValues[4] = {0.0, 0.0, 0.0, 0.0};
   uint8_t m_ucValueFlag = 0;
   QmBoundingSphere m_oBoundingSphere;
+  // The index of the outer loop among the loops (0xFFFF: not known).
+  uint16_t m_usOuterLoopIndex = 0xFFFF;
   // The loop of the face each boundary run of the triangles follows.
   QmTArray<int> m_aLoopIndexes;
   // The interior point rows of the face (one stripe set per row or point
-  // group) and the index of its outer loop (kNoLoop when not known). The
-  // third and fourth stripe sets hold the display iso lines of constant u
-  // and of constant v; the two counters the interior resolution in u and
-  // in v.
-  static constexpr uint16_t kNoLoop = 0xFFFF;
+  // group). The third and fourth stripe sets hold the display iso lines of
+  // constant u and of constant v; the two counters the interior resolution
+  // in u and in v.
   QmArrayBase<QmCstPtr<QmArrayOfStripes>> m_aInteriorStripeSets;
-  uint16_t m_usOuterLoop = kNoLoop;
 };

@@ -6,7 +6,7 @@
 #include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgSurface.h"
 #include "tessellation/sweeptessellator/QmSweepTrace.h"
-#include "tessellation/tessellationi/InsertEdgeTessPoint.h"
+#include "tessellation/tessellationi/QmEdgeTessPoint.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ int ComputeSweepFrames(const SweepParameters& parameters, const QmgCurve& path, 
   std::vector<Placement> placements;
   QmgVector3d previousP, previousT, carried;
   int depth = 0;
-  for (uint32_t i = 0; i < stations.GetCount();) {
+  for (uint32_t i = 0; i < stations.m_uiCount;) {
     QmgVector3d d[2];
     uint32_t status = path.Evaluate(stations[i].m_dParameter, kEvaluationTolerance, 1, d);
     if (status != 0) return TraceSweepFailure(static_cast<int>(status), __LINE__);
@@ -87,8 +87,8 @@ int ComputeSweepFrames(const SweepParameters& parameters, const QmgCurve& path, 
                           AngleBetween(chord, previousT) + AngleBetween(chord, t) <= kSplitAngle;
       if (!accept) {
         QmEdgeTessPoint middle;
-        middle.m_point = QmgVector3d(0, 0, 0);
-        middle.m_uv = QmgVector2d(0, 0);
+        middle.m_oPoint = QmgVector3d(0, 0, 0);
+        middle.m_oUV = QmgVector2d(0, 0);
         middle.m_dParameter = 0.5 * (stations[i - 1].m_dParameter + stations[i].m_dParameter);
         InsertEdgeTessPoint(stations, i, middle);
         ++depth;

@@ -12,7 +12,8 @@
 #include "tessellation/sweeptessellator/QmSweepFrames.h"
 #include "tessellation/sweeptessellator/QmSweepStripFaces.h"
 #include "tessellation/sweeptessellator/QmSweepTrace.h"
-#include "tessellation/tessellationi/TessellateCurve.h"
+#include "tessellation/tessellationi/QmCurveTessellation.h"
+#include "tessellation/tessinside/QmScopedEdgeTessPoints.h"
 
 namespace {
 
@@ -41,12 +42,13 @@ int ComputeSweepCircleRadius(const SweepParameters&, const QmgCurve& profile, co
 
 int TessellateSweepProfile(const SweepParameters& parameters, const QmgCurve& profile,
                            std::vector<QmgVector3d>& points) {
-  QmEdgeTessPointArray samples;
-  const int status =
-      TessellateCurveWithTolerances(&profile, nullptr, parameters.m_dChordLimit, parameters.m_dAngleLimit, samples);
+  QmScopedEdgeTessPoints scoped;
+  QmEdgeTessPointArray& samples = scoped.m_a;
+  const int status = static_cast<int>(
+      TessellateCurveWithTolerances(&profile, nullptr, parameters.m_dChordLimit, parameters.m_dAngleLimit, samples));
   if (status != 0) return TraceSweepFailure(status, __LINE__);
   points.clear();
-  for (uint32_t i = 0; i < samples.GetCount(); ++i) points.push_back(samples[i].m_point);
+  for (uint32_t i = 0; i < samples.m_uiCount; ++i) points.push_back(samples[i].m_oPoint);
   if (!points.empty() && !profile.IsClosed(0.0)) points.push_back(points.front());
   return 0;
 }
@@ -60,8 +62,10 @@ int SweepTessellate(const SweepParameters& parameters, const QmgCurve* path,
   double radius = 0.0;
   int status = ComputeSweepCircleRadius(parameters, *profiles[0], path, radius);
   if (status != 0) return TraceSweepFailure(status, __LINE__);
-  QmEdgeTessPointArray stations;
-  status = TessellateCurveWithTolerances(path, nullptr, parameters.m_dChordLimit, parameters.m_dAngleLimit, stations);
+  QmScopedEdgeTessPoints scopedStations;
+  QmEdgeTessPointArray& stations = scopedStations.m_a;
+  status = static_cast<int>(
+      TessellateCurveWithTolerances(path, nullptr, parameters.m_dChordLimit, parameters.m_dAngleLimit, stations));
   if (status != 0) return TraceSweepFailure(status, __LINE__);
   std::vector<QmSweepFrame> frames;
   ComputeSweepFrames(parameters, *path, surface, radius, stations, frames);

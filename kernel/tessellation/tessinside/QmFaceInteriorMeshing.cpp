@@ -6,7 +6,7 @@
 #include "core/QmCountedPtrLists.h"
 #include "qmkgeom/QmgSurface.h"
 #include "tessellation/QmGraphicParameters.h"
-#include "tessellation/tessellationi/TessellateParameterLine.h"
+#include "tessellation/tessellationi/QmParameterLineTessellation.h"
 #include "tessellation/tessinside/QmFaceParameterDomains.h"
 #include "tessellation/tessinside/QmFaceRecordLoops.h"
 #include "tessellation/tessinside/QmInteriorIsoSweep.h"
@@ -81,16 +81,16 @@ int MeshDomainWithIsoGrid(const QmgSurface& surface, const QmGraphicParameters& 
     SweepInteriorIsoLines(face, surface, m, constantU, request.m_dChordHeight, work.m_aEndRecords, work.m_aPoints);
 
   QmCstPtr<QmStripe> points(new QmStripe);
-  const uint32_t count = work.m_aPoints.GetCount();
+  const uint32_t count = work.m_aPoints.m_uiCount;
   points->m_aIndexes.SetCapacity(count);
   points->m_aParameters.SetCapacity(2 * count);
   QmPoolOfPoints& pool = *face.GetPoolOfPoints();
   for (uint32_t i = 0; i < count; ++i) {
     QmEdgeTessPoint& r = work.m_aPoints[i];
-    if (r.m_uiIndex == QmEdgeTessPoint::kNoIndex) r.m_uiIndex = pool.AddPoint(r.m_point);
-    points->m_aIndexes.Append(static_cast<int>(r.m_uiIndex));
-    points->m_aParameters.Append(r.m_uv.m_dX);
-    points->m_aParameters.Append(r.m_uv.m_dY);
+    if (r.m_uiPoolIndex == kQmNoPoolIndex) r.m_uiPoolIndex = pool.AddPoint(r.m_oPoint);
+    points->m_aIndexes.Append(static_cast<int>(r.m_uiPoolIndex));
+    points->m_aParameters.Append(r.m_oUV.m_dX);
+    points->m_aParameters.Append(r.m_oUV.m_dY);
   }
   QmCstPtr<QmArrayOfStripes> set(new QmArrayOfStripes);
   set->Add(points.Get());
@@ -100,8 +100,8 @@ int MeshDomainWithIsoGrid(const QmgSurface& surface, const QmGraphicParameters& 
 
 }  // namespace
 
-int TessellateFaceInside(QmSolidFaceTessData* face, const QmgSurface& surface, const QmGraphicParameters& request) {
-  return TessellateInsideOnSurface(surface, request, face);
+uint32_t TessellateFaceInside(QmSolidFaceTessData* face, const QmgSurface& surface, QmGraphicParameters& request) {
+  return static_cast<uint32_t>(TessellateInsideOnSurface(surface, request, face));
 }
 
 int TessellateInsideOnSurface(const QmgSurface& surface, const QmGraphicParameters& request,
@@ -170,9 +170,9 @@ int ProbeIsoParameters(const QmgSurface& surface, const QmgDomain& domain, const
                        const QmgVector2d& end, const QmGraphicParameters& request, uint32_t threshold,
                        QmTArray<double>& list, uint32_t& count) {
   QmEdgeTessPointArray& points = GetInteriorWorkStore().m_aLinePoints;
-  const int status = TessellateParameterLine(&surface, &domain, start, end, request, points);
+  const int status = static_cast<int>(TessellateParameterLine(surface, &domain, start, end, request, points));
   if (status != 0) return status;
-  count = points.GetCount();
+  count = points.m_uiCount;
   if (threshold >= count) return 0;
   if (list.GetCapacity() < count) list.SetCapacity(count);
   list.m_uiCount = 0;

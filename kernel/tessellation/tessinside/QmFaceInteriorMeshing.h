@@ -19,16 +19,17 @@
 #include "qmkgeom/QmgDomain.h"
 #include "qmkgeom/QmgVector2d.h"
 #include "tessellation/tessellationi/QmEdgeTessPoint.h"
+#include "tessellation/tessinside/TessellateFaceInside.h"
 
 class QmgSurface;
 class QmGraphicParameters;
 class QmArrayOfStripes;
 class QmSolidFaceTessData;
 
-// 0 on success, 200 for a null face record (refused before any work), or
-// the status of the step that failed (traced).
-QM_KERNEL_API int TessellateFaceInside(QmSolidFaceTessData* face, const QmgSurface& surface,
-                                       const QmGraphicParameters& request);
+// TessellateFaceInside (declared with the driver's other face steps) and
+// TessellateInsideOnSurface: 0 on success, 200 for a null face record
+// (refused before any work), or the status of the step that failed
+// (traced).
 QM_KERNEL_API int TessellateInsideOnSurface(const QmgSurface& surface, const QmGraphicParameters& request,
                                             QmSolidFaceTessData* face);
 

@@ -67,12 +67,11 @@ void GetIsoLineCounts(uint32_t& constantVCount, uint32_t& constantUCount) {
   constantUCount = Counts().constantU;
 }
 
-int TessellateFaceIsoLines(QmSolidFaceTessData* face, const QmgSurface& surface,
-                           const QmGraphicParameters& request) {
-  if (face == nullptr) return TraceInteriorFailure(kQmInteriorBadArgument, __LINE__);
+uint32_t TessellateFaceIsoLines(QmSolidFaceTessData* face, const QmgSurface& surface, QmGraphicParameters& request) {
+  if (face == nullptr) return static_cast<uint32_t>(TraceInteriorFailure(kQmInteriorBadArgument, __LINE__));
   QmDomainArray domains;
-  int status = ComputeFaceParameterDomains(*face, surface, domains, false);
-  if (status != 0) return TraceInteriorFailure(status, __LINE__);
+  uint32_t status = static_cast<uint32_t>(ComputeFaceParameterDomains(*face, surface, domains, false));
+  if (status != 0) return static_cast<uint32_t>(TraceInteriorFailure(static_cast<int>(status), __LINE__));
   const QmgDomain s = surface.GetDomain();
   for (uint32_t k = 0; k < domains.GetCount(); ++k) {
     const QmgDomain d = domains[k];
@@ -81,9 +80,11 @@ int TessellateFaceIsoLines(QmSolidFaceTessData* face, const QmgSurface& surface,
                          surface.IsClosedInDirection(true);
     const bool closedV = SameBound(s.m_min.m_dY, d.m_min.m_dY) && SameBound(s.m_max.m_dY, d.m_max.m_dY) &&
                          surface.IsClosedInDirection(false);
-    status = DrawLines(*face, surface, request, d, true, Counts().constantU, closedU, face->m_aThirdStripeSets);
+    status = static_cast<uint32_t>(
+        DrawLines(*face, surface, request, d, true, Counts().constantU, closedU, face->m_aThirdStripeSets));
     if (status != 0) return status;
-    status = DrawLines(*face, surface, request, d, false, Counts().constantV, closedV, face->m_aFourthStripeSets);
+    status = static_cast<uint32_t>(
+        DrawLines(*face, surface, request, d, false, Counts().constantV, closedV, face->m_aFourthStripeSets));
     if (status != 0) return status;
   }
   return 0;

@@ -8,6 +8,7 @@
 #include "base/QmKernelExport.h"
 #include "qmkgeom/QmgDomain.h"
 #include "qmkgeom/QmgVector2d.h"
+#include "tessellation/tessinside/TessellateFaceIsoLines.h"
 
 class QmgSurface;
 class QmGraphicParameters;
@@ -19,11 +20,10 @@ class QmSolidFaceTessData;
 QM_KERNEL_API void SetIsoLineCounts(uint32_t constantVCount, uint32_t constantUCount);
 QM_KERNEL_API void GetIsoLineCounts(uint32_t& constantVCount, uint32_t& constantUCount);
 
+// TessellateFaceIsoLines (declared with the driver's other face steps):
 // N lines in an open direction lie at 1/(N+1) .. N/(N+1) of the domain,
 // in a closed one at (i - 0.5)/N, so that none falls on the seam. 0, 200
 // for a null face record, or the status of the step that failed.
-QM_KERNEL_API int TessellateFaceIsoLines(QmSolidFaceTessData* face, const QmgSurface& surface,
-                                         const QmGraphicParameters& request);
 
 // The pieces of the segment a-b inside the face (their midpoints inside
 // exactly one loop), between its crossings with the loops, appended to

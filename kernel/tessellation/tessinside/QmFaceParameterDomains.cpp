@@ -4,8 +4,8 @@
 
 #include "qmkgeom/QmgSurface.h"
 #include "tessellation/QmPoolOfPoints.h"
-#include "tessellation/tessellationi/QmTessState.h"
-#include "tessellation/tessellationi/TessellateParameterLine.h"
+#include "tessellation/tessellationi/QmTessellationState.h"
+#include "tessellation/tessellationi/QmParameterLineTessellation.h"
 #include "tessellation/tessinside/QmFaceRecordLoops.h"
 #include "tessellation/tessinside/QmInteriorWorkStore.h"
 #include "tessellation/tessnogaps/CurveMatchesIsoRange.h"
@@ -125,10 +125,10 @@ int TessellateIsoSegment(const QmgSurface& surface, const QmgDomain* domain, con
                          QmCstPtr<QmStripe>& stripe, QmEdgeTessPoint* endRecords) {
   stripe = nullptr;
   QmEdgeTessPointArray& points = GetInteriorWorkStore().m_aLinePoints;
-  const int status = TessellateParameterLine(&surface, domain, start, end, request, points);
+  const int status = static_cast<int>(TessellateParameterLine(surface, domain, start, end, request, points));
   if (status != 0) return status;
   QmCstPtr<QmStripe> made(new QmStripe);
-  const uint32_t n = points.GetCount();
+  const uint32_t n = points.m_uiCount;
   uint32_t first = 0, last = n;
   if (endRecords != nullptr) {
     if (n < 2) ThrowStrongAssertFailed();
@@ -141,11 +141,11 @@ int TessellateIsoSegment(const QmgSurface& surface, const QmgDomain* domain, con
   made->m_aParameters.SetCapacity(2 * (last - first));
   for (uint32_t i = first; i < last; ++i) {
     QmEdgeTessPoint& p = points[i];
-    ExtendTessFaceBox(p.m_point);
-    if (p.m_uiIndex == QmEdgeTessPoint::kNoIndex) p.m_uiIndex = pool.AddPoint(p.m_point);
-    made->m_aIndexes.Append(static_cast<int>(p.m_uiIndex));
-    made->m_aParameters.Append(p.m_uv.m_dX);
-    made->m_aParameters.Append(p.m_uv.m_dY);
+    ExtendTessFaceBox(p.m_oPoint);
+    if (p.m_uiPoolIndex == kQmNoPoolIndex) p.m_uiPoolIndex = pool.AddPoint(p.m_oPoint);
+    made->m_aIndexes.Append(static_cast<int>(p.m_uiPoolIndex));
+    made->m_aParameters.Append(p.m_oUV.m_dX);
+    made->m_aParameters.Append(p.m_oUV.m_dY);
   }
   stripe = made;
   return 0;
@@ -165,8 +165,8 @@ void SwapPoint2d(QmgVector2d& a, QmgVector2d& b) {
 }
 
 void ResizeEdgeTessPointArray(QmEdgeTessPointArray& points, uint32_t n) {
-  const uint32_t old = points.GetCount();
-  if (n > points.GetCapacity()) points.SetCapacity(n);
+  const uint32_t old = points.m_uiCount;
+  if (n > points.m_uiCapacity) ReserveEdgeTessPoints(points, n);
   points.m_uiCount = n;
   // New records start as empty points, so that no reader meets garbage.
   for (uint32_t i = old; i < n; ++i) points[i] = QmEdgeTessPoint();

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "tessellation/tessinside/IsUVPointInsideLoop.h"
 #include "tessellation/tessinside/QmFaceRecordLoops.h"
 
 namespace {
+
+constexpr uint16_t kUnknownLoop = 0xFFFF;
 
 struct CrossingCounts {
   uint32_t above = 0;
@@ -63,6 +66,6 @@ bool IsUVPointInsideFace(QmSolidFaceTessData& face, const QmgVector2d& point) {
     inside = static_cast<int>(i);
   }
   if (inside < 0) return false;
-  if (face.m_usOuterLoop == QmSolidFaceTessData::kNoLoop) face.m_usOuterLoop = static_cast<uint16_t>(inside);
+  if (face.m_usOuterLoopIndex == kUnknownLoop) face.m_usOuterLoopIndex = static_cast<uint16_t>(inside);
   return true;
 }

@@ -5,7 +5,7 @@
 #include "qmkgeom/QmgSurface.h"
 #include "tessellation/QmSolidFaceTessData.h"
 #include "tessellation/QmStripe.h"
-#include "tessellation/tessellationi/QmTessState.h"
+#include "tessellation/tessellationi/QmTessellationState.h"
 #include "tessellation/tessinside/QmFaceRecordLoops.h"
 #include "tessellation/tessinside/QmInteriorWorkStore.h"
 
@@ -35,10 +35,10 @@ struct Sweep {
     SweepPoint out;
     if (position == 0 || position + 1 >= w.m_uiCount) {
       const QmEdgeTessPoint& e = ends[2 * line + (position == 0 ? 0 : 1)];
-      out.p[0] = static_cast<float>(e.m_point.m_dX);
-      out.p[1] = static_cast<float>(e.m_point.m_dY);
-      out.p[2] = static_cast<float>(e.m_point.m_dZ);
-      out.uv = e.m_uv;
+      out.p[0] = static_cast<float>(e.m_oPoint.m_dX);
+      out.p[1] = static_cast<float>(e.m_oPoint.m_dY);
+      out.p[2] = static_cast<float>(e.m_oPoint.m_dZ);
+      out.uv = e.m_oUV;
       return out;
     }
     const QmStripe& s = *w.m_pStripe;
@@ -109,15 +109,15 @@ struct Sweep {
     if (!(d > chord)) return;
     const QmgVector2d uv = constantU ? QmgVector2d(a.uv.m_dX, p.uv.m_dY) : QmgVector2d(p.uv.m_dX, a.uv.m_dY);
     QmEdgeTessPoint record;
-    if (surface.Evaluate(uv, &record.m_point) != 0) return;
-    ExtendTessFaceBox(record.m_point);
+    if (surface.Evaluate(uv, &record.m_oPoint) != 0) return;
+    ExtendTessFaceBox(record.m_oPoint);
     record.m_dParameter = 0.0;
-    record.m_uv = uv;
-    inserted.Append(record);
+    record.m_oUV = uv;
+    AppendEdgeTessPoint(inserted, record);
     SweepPoint added;
-    added.p[0] = static_cast<float>(record.m_point.m_dX);
-    added.p[1] = static_cast<float>(record.m_point.m_dY);
-    added.p[2] = static_cast<float>(record.m_point.m_dZ);
+    added.p[0] = static_cast<float>(record.m_oPoint.m_dX);
+    added.p[1] = static_cast<float>(record.m_oPoint.m_dY);
+    added.p[2] = static_cast<float>(record.m_oPoint.m_dZ);
     added.uv = uv;
     Insert(p, i0, added, m);
     Insert(added, m, q, i1);
@@ -129,7 +129,7 @@ struct Sweep {
 void SweepInteriorIsoLines(QmSolidFaceTessData& face, const QmgSurface& surface, uint32_t lineCount, bool constantU,
                            double chordHeight, const QmEdgeTessPointArray& endRecords,
                            QmEdgeTessPointArray& inserted) {
-  if (lineCount == 0 || lineCount > face.m_aInteriorStripeSets.m_uiCount || 2 * lineCount > endRecords.GetCount())
+  if (lineCount == 0 || lineCount > face.m_aInteriorStripeSets.m_uiCount || 2 * lineCount > endRecords.m_uiCount)
     return;
   QmTArray<IsoLineWalk>& walks = GetInteriorWorkStore().m_aWalks;
   if (walks.GetCapacity() < lineCount) walks.SetCapacity(lineCount);
@@ -143,7 +143,7 @@ void SweepInteriorIsoLines(QmSolidFaceTessData& face, const QmgSurface& surface,
     walks.Append(w);
   }
   Sweep sweep{face, surface, endRecords, walks, inserted, constantU, static_cast<float>(chordHeight)};
-  double s = sweep.Coordinate(endRecords[0].m_uv);
+  double s = sweep.Coordinate(endRecords[0].m_oUV);
   for (uint32_t pass = 0;; ++pass) {
     double next = kNoValue;
     SweepPoint previous;

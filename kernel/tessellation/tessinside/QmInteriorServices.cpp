@@ -11,10 +11,10 @@ void RegisterInteriorServices() {
   QmClientBrepDataServices& s = ClientBrepDataServices();
   s.setInteriorTessellationOptions = [](uint8_t constantV, uint8_t constantU) { SetIsoLineCounts(constantV, constantU); };
   s.tessellateFaceInterior = [](QmSolidFaceTessData& face, QmgSurface& surface, QmGraphicParameters& request) {
-    return static_cast<uint32_t>(TessellateFaceInside(&face, surface, request));
+    return TessellateFaceInside(&face, surface, request);
   };
   s.tessellateFaceInteriorExtended = [](QmSolidFaceTessData& face, QmgSurface& surface, QmGraphicParameters& request) {
-    return static_cast<uint32_t>(TessellateFaceIsoLines(&face, surface, request));
+    return TessellateFaceIsoLines(&face, surface, request);
   };
 }
 

@@ -21,6 +21,11 @@ struct IsoLineWalk {
 };
 
 struct QmInteriorWorkStore {
+  QmInteriorWorkStore() = default;
+  QmInteriorWorkStore(const QmInteriorWorkStore&) = delete;
+  QmInteriorWorkStore& operator=(const QmInteriorWorkStore&) = delete;
+  ~QmInteriorWorkStore();
+
   QmTArray<double> m_aUParameters;
   QmTArray<double> m_aVParameters;
   // Two records per iso line: its first and its last point.

@@ -8,7 +8,7 @@
 #include "tessellation/QmGraphicParameters.h"
 #include "tessellation/QmSolidFaceTessData.h"
 #include "tessellation/QmStripe.h"
-#include "tessellation/tessellationi/QmTessState.h"
+#include "tessellation/tessellationi/QmTessellationState.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "tessellation/sweeptessellator/QmSweepCap.h"
 #include "tessellation/sweeptessellator/QmSweepFrames.h"
 #include "tessellation/sweeptessellator/QmSweepStripFaces.h"
+#include "tessellation/tessinside/QmScopedEdgeTessPoints.h"
 
 namespace {
 
@@ -31,15 +32,16 @@ std::vector<QmgVector3d> CircleProfile(double radius, int n, bool counterClockwi
   return p;
 }
 
-QmEdgeTessPointArray Stations(const std::vector<double>& parameters) {
-  QmEdgeTessPointArray s;
-  for (double t : parameters) {
-    QmEdgeTessPoint p;
-    p.m_dParameter = t;
-    s.Append(p);
+// Stations at the parameters, in an array that frees itself.
+struct Stations : QmScopedEdgeTessPoints {
+  explicit Stations(const std::vector<double>& parameters) {
+    for (double t : parameters) {
+      QmEdgeTessPoint p;
+      p.m_dParameter = t;
+      AppendEdgeTessPoint(m_a, p);
+    }
   }
-  return s;
-}
+};
 
 QmgCountedPtr<QmgCurve> Line(double length) {
   QmgCountedPtr<QmgCurve> c;
@@ -115,10 +117,10 @@ SweepParameters Parameters(int mode) {
 
 TEST(QmSweepFrames, AStraightPathGivesTranslationsOnly) {
   auto line = Line(10.0);
-  auto stations = Stations({0.0, 2.5, 10.0});
+  Stations stations({0.0, 2.5, 10.0});
   std::vector<QmSweepFrame> frames;
-  ASSERT_EQ(ComputeSweepFrames(Parameters(1), *line, nullptr, 1.0, stations, frames), 0);
-  EXPECT_EQ(stations.GetCount(), 3u);
+  ASSERT_EQ(ComputeSweepFrames(Parameters(1), *line, nullptr, 1.0, stations.m_a, frames), 0);
+  EXPECT_EQ(stations.m_a.m_uiCount, 3u);
   ASSERT_EQ(frames.size(), 3u);
   const double heights[] = {0.0, 2.5, 10.0};
   for (size_t k = 0; k < 3; ++k) {
@@ -131,15 +133,15 @@ TEST(QmSweepFrames, AnArcIsRefinedAndItsFramesTurnWithTheTangentWithoutTwist) {
   auto arc = Arc();
   // 45-degree steps with chords of 3.8 (above ten chord limits): each is
   // split once into 22.5-degree steps.
-  auto stations = Stations({0.0, kPi / 4, kPi / 2});
+  Stations stations({0.0, kPi / 4, kPi / 2});
   std::vector<QmSweepFrame> frames;
-  ASSERT_EQ(ComputeSweepFrames(Parameters(1), *arc, nullptr, 1.0, stations, frames), 0);
-  ASSERT_EQ(stations.GetCount(), 5u);
-  EXPECT_NEAR(stations[1].m_dParameter, kPi / 8, 1e-15);
+  ASSERT_EQ(ComputeSweepFrames(Parameters(1), *arc, nullptr, 1.0, stations.m_a, frames), 0);
+  ASSERT_EQ(stations.m_a.m_uiCount, 5u);
+  EXPECT_NEAR(stations.m_a.m_pData[1].m_dParameter, kPi / 8, 1e-15);
   ASSERT_EQ(frames.size(), 5u);
   for (size_t k = 0; k < frames.size(); ++k) {
     QmgVector3d d[2];
-    ASSERT_EQ(arc->Evaluate(stations[k].m_dParameter, 5e-9, 1, d), 0u);
+    ASSERT_EQ(arc->Evaluate(stations.m_a.m_pData[k].m_dParameter, 5e-9, 1, d), 0u);
     // The start's tangent (+z) goes to the station's tangent, the profile
     // centre onto the path, and the y axis (normal to the arc's plane)
     // stays put: a rotation about it only.
@@ -155,19 +157,19 @@ TEST(QmSweepFrames, AnArcIsRefinedAndItsFramesTurnWithTheTangentWithoutTwist) {
 
 TEST(QmSweepFrames, ShortChordsAreNeverSplit) {
   auto arc = Arc();
-  auto stations = Stations({0.0, kPi / 4, kPi / 2});
+  Stations stations({0.0, kPi / 4, kPi / 2});
   SweepParameters p = Parameters(1);
   p.m_dChordLimit = 1.0;  // ten times: longer than the 3.8 chords
   std::vector<QmSweepFrame> frames;
-  ASSERT_EQ(ComputeSweepFrames(p, *arc, nullptr, 1.0, stations, frames), 0);
-  EXPECT_EQ(stations.GetCount(), 3u);
+  ASSERT_EQ(ComputeSweepFrames(p, *arc, nullptr, 1.0, stations.m_a, frames), 0);
+  EXPECT_EQ(stations.m_a.m_uiCount, 3u);
 }
 
 TEST(QmSweepStripFaces, ASquareOverThreeStationsAlongThePath) {
   auto line = Line(2.0);
-  auto stations = Stations({0.0, 1.0, 2.0});
+  Stations stations({0.0, 1.0, 2.0});
   std::vector<QmSweepFrame> frames;
-  ASSERT_EQ(ComputeSweepFrames(Parameters(1), *line, nullptr, 1.0, stations, frames), 0);
+  ASSERT_EQ(ComputeSweepFrames(Parameters(1), *line, nullptr, 1.0, stations.m_a, frames), 0);
   const std::vector<QmgVector3d> square{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}};
   QmCstPtr<QmStoredArrayOfSolidFaceTessData> stored(new QmStoredArrayOfSolidFaceTessData);
   QmTArray<int> start, end;
@@ -186,9 +188,9 @@ TEST(QmSweepStripFaces, ASquareOverThreeStationsAlongThePath) {
 
 TEST(QmSweepStripFaces, StripsAcrossThePathGoRoundTheProfile) {
   auto line = Line(2.0);
-  auto stations = Stations({0.0, 1.0, 2.0});
+  Stations stations({0.0, 1.0, 2.0});
   std::vector<QmSweepFrame> frames;
-  ASSERT_EQ(ComputeSweepFrames(Parameters(0), *line, nullptr, 1.0, stations, frames), 0);
+  ASSERT_EQ(ComputeSweepFrames(Parameters(0), *line, nullptr, 1.0, stations.m_a, frames), 0);
   QmCstPtr<QmStoredArrayOfSolidFaceTessData> stored(new QmStoredArrayOfSolidFaceTessData);
   QmTArray<int> start, end;
   ASSERT_EQ(BuildSweepStripFaces(Parameters(0), CircleProfile(1.0, 12), frames, stored, start, end), 0);
@@ -240,9 +242,10 @@ TEST(QmSweepSolid, CircleSweptAlongALineOrAnArcIsAClosedOutwardSolid) {
   };
   for (const SolidCase& c : cases) {
     auto path = c.arc ? Arc() : Line(10.0);
-    auto stations = c.arc ? Stations({0.0, kPi / 8, kPi / 4, 3 * kPi / 8, kPi / 2}) : Stations({0.0, 5.0, 10.0});
+    const std::vector<double> arcStations{0.0, kPi / 8, kPi / 4, 3 * kPi / 8, kPi / 2};
+    Stations stations(c.arc ? arcStations : std::vector<double>{0.0, 5.0, 10.0});
     std::vector<QmSweepFrame> frames;
-    ASSERT_EQ(ComputeSweepFrames(Parameters(c.mode), *path, nullptr, 1.0, stations, frames), 0) << c.name;
+    ASSERT_EQ(ComputeSweepFrames(Parameters(c.mode), *path, nullptr, 1.0, stations.m_a, frames), 0) << c.name;
     QmCstPtr<QmStoredArrayOfSolidFaceTessData> stored(new QmStoredArrayOfSolidFaceTessData);
     std::vector<QmTArray<int>> starts(1), ends(1);
     BuildSweepStripFaces(Parameters(c.mode), CircleProfile(1.0, 24), frames, stored, starts[0], ends[0]);

@@ -10,8 +10,12 @@
 #include "qmkgeom/QmgSphere.h"
 #include "tessellation/QmGraphicParameters.h"
 #include "tessellation/tessinside/QmInteriorIsoSweep.h"
+#include "tessellation/tessinside/QmScopedEdgeTessPoints.h"
 
 namespace {
+
+// The driver's face steps take the request as it is being worked on.
+QmGraphicParameters& Lvalue(QmGraphicParameters&& r) { return r; }
 
 QmGraphicParameters Request(double chord, double angle) {
   QmGraphicParameters r;
@@ -39,7 +43,7 @@ TEST(QmFaceInteriorMeshing, FixedAnswersOfPlanesConesAndCylinders) {
   };
   for (const Case& c : cases) {
     auto face = facetest::Face({facetest::Rectangle(0, 0, 90, 1)});
-    EXPECT_EQ(TessellateFaceInside(face.Get(), *c.surface, Request(0.01, 40.0)), 0) << c.name;
+    EXPECT_EQ(TessellateFaceInside(face.Get(), *c.surface, Lvalue(Request(0.01, 40.0))), 0u) << c.name;
     EXPECT_EQ(face->m_usCounter0, c.u) << c.name;
     EXPECT_EQ(face->m_usCounter1, c.v) << c.name;
     EXPECT_EQ(face->m_aInteriorStripeSets.m_uiCount, 0u) << c.name;
@@ -48,7 +52,7 @@ TEST(QmFaceInteriorMeshing, FixedAnswersOfPlanesConesAndCylinders) {
   // counters of its own.
   auto many = facetest::Face({});
   for (int i = 0; i < 101; ++i) many->AddLoop(facetest::Loop(facetest::Rectangle(i, 0, i + 0.5, 1)).Get());
-  TessellateFaceInside(many.Get(), *cylinder, Request(0.01, 40.0));
+  TessellateFaceInside(many.Get(), *cylinder, Lvalue(Request(0.01, 40.0)));
   EXPECT_EQ(many->m_usCounter0, 65535);
   EXPECT_EQ(many->m_usCounter1, 1);
 }
@@ -56,14 +60,14 @@ TEST(QmFaceInteriorMeshing, FixedAnswersOfPlanesConesAndCylinders) {
 TEST(QmFaceInteriorMeshing, ANullRecordIsRefused) {
   QmgCountedPtr<QmgSurface> sphere;
   ASSERT_EQ(QmgSphere::Create(QmgAxis2Placement(), 1.0, &sphere), 0u);
-  EXPECT_EQ(TessellateFaceInside(nullptr, *sphere, Request(0.01, 40.0)), 200);
+  EXPECT_EQ(TessellateFaceInside(nullptr, *sphere, Lvalue(Request(0.01, 40.0))), 200u);
 }
 
 TEST(QmFaceInteriorMeshing, WholeSphereFaceGetsItsGrid) {
   QmgCountedPtr<QmgSurface> sphere;
   ASSERT_EQ(QmgSphere::Create(QmgAxis2Placement(), 1.0, &sphere), 0u);
   auto face = facetest::Face({facetest::Rectangle(0, -90, 360, 90)});
-  ASSERT_EQ(TessellateFaceInside(face.Get(), *sphere, Request(100.0, 45.0)), 0);
+  ASSERT_EQ(TessellateFaceInside(face.Get(), *sphere, Lvalue(Request(100.0, 45.0))), 0u);
   ASSERT_EQ(face->m_aInteriorStripeSets.m_uiCount, 1u);
   // Pole stripe and three rows of 8 (closed in u, the seam once).
   const QmArrayOfStripes& set = *face->m_aInteriorStripeSets.m_pData[0];
@@ -79,7 +83,8 @@ TEST(QmFaceInteriorMeshing, WholeSphereFaceGetsItsGrid) {
 struct CylinderLines {
   QmgCountedPtr<QmgSurface> cylinder;
   QmCstPtr<QmSolidFaceTessData> face = facetest::Face({});
-  QmEdgeTessPointArray ends;
+  QmScopedEdgeTessPoints scopedEnds;
+  QmEdgeTessPointArray& ends = scopedEnds.m_a;
 
   explicit CylinderLines(const std::vector<double>& middleHeights) {
     EXPECT_EQ(QmgCylinder::Create(QmgAxis2Placement(), 10.0, &cylinder), 0u);
@@ -99,9 +104,9 @@ struct CylinderLines {
       AddToCountedPtrArray(face->m_aInteriorStripeSets, set.Get());
       for (double v : {0.0, 4.0}) {
         QmEdgeTessPoint e;
-        EXPECT_EQ(cylinder->Evaluate(QmgVector2d(u, v), &e.m_point), 0u);
-        e.m_uv = QmgVector2d(u, v);
-        ends.Append(e);
+        EXPECT_EQ(cylinder->Evaluate(QmgVector2d(u, v), &e.m_oPoint), 0u);
+        e.m_oUV = QmgVector2d(u, v);
+        AppendEdgeTessPoint(ends, e);
       }
     }
   }
@@ -109,41 +114,45 @@ struct CylinderLines {
 
 TEST(QmInteriorIsoSweep, RegularLinesNeedNoPoint) {
   CylinderLines lines({1, 2, 3});
-  QmEdgeTessPointArray inserted;
+  QmScopedEdgeTessPoints scopedInserted;
+  QmEdgeTessPointArray& inserted = scopedInserted.m_a;
   SweepInteriorIsoLines(*lines.face, *lines.cylinder, 3, true, 0.1, lines.ends, inserted);
-  EXPECT_EQ(inserted.GetCount(), 0u);
+  EXPECT_EQ(inserted.m_uiCount, 0u);
 }
 
 TEST(QmInteriorIsoSweep, ALineOffTheSweepValuesGetsPointsWhereTheBridgeMissesIt) {
   CylinderLines lines({1.5, 2.5});
-  QmEdgeTessPointArray inserted;
+  QmScopedEdgeTessPoints scopedInserted;
+  QmEdgeTessPointArray& inserted = scopedInserted.m_a;
   SweepInteriorIsoLines(*lines.face, *lines.cylinder, 3, true, 0.1, lines.ends, inserted);
   // The chords between the outer lines at heights 1, 2 and 3 pass 1.34
   // inside the middle line: one point on it at each. At height 4 the
   // middle line has its own end point (it is not extrapolated from its
   // first segment).
-  ASSERT_EQ(inserted.GetCount(), 3u);
+  ASSERT_EQ(inserted.m_uiCount, 3u);
   for (uint32_t i = 0; i < 3; ++i) {
-    EXPECT_EQ(inserted[i].m_uv, QmgVector2d(30.0, 1.0 + i));
-    EXPECT_EQ(inserted[i].m_uiIndex, QmEdgeTessPoint::kNoIndex);
+    EXPECT_EQ(inserted.m_pData[i].m_oUV, QmgVector2d(30.0, 1.0 + i));
+    EXPECT_EQ(inserted.m_pData[i].m_uiPoolIndex, kQmNoPoolIndex);
     QmgVector3d on;
-    ASSERT_EQ(lines.cylinder->Evaluate(inserted[i].m_uv, &on), 0u);
-    EXPECT_NEAR(std::sqrt((on - inserted[i].m_point).SquaredLength()), 0.0, 1e-9);
+    ASSERT_EQ(lines.cylinder->Evaluate(inserted.m_pData[i].m_oUV, &on), 0u);
+    EXPECT_NEAR(std::sqrt((on - inserted.m_pData[i].m_oPoint).SquaredLength()), 0.0, 1e-9);
   }
   // A chord height above the miss: nothing.
-  QmEdgeTessPointArray none;
+  QmScopedEdgeTessPoints scopedNone;
+  QmEdgeTessPointArray& none = scopedNone.m_a;
   SweepInteriorIsoLines(*lines.face, *lines.cylinder, 3, true, 2.0, lines.ends, none);
-  EXPECT_EQ(none.GetCount(), 0u);
+  EXPECT_EQ(none.m_uiCount, 0u);
 }
 
 TEST(QmInteriorIsoSweep, TwoLinesOrMissingRecordsInsertNothing) {
   CylinderLines lines({1.5, 2.5});
-  QmEdgeTessPointArray inserted;
+  QmScopedEdgeTessPoints scopedInserted;
+  QmEdgeTessPointArray& inserted = scopedInserted.m_a;
   SweepInteriorIsoLines(*lines.face, *lines.cylinder, 2, true, 0.1, lines.ends, inserted);
-  EXPECT_EQ(inserted.GetCount(), 0u);
+  EXPECT_EQ(inserted.m_uiCount, 0u);
   // More lines asked for than the record or the end records hold.
   SweepInteriorIsoLines(*lines.face, *lines.cylinder, 4, true, 0.1, lines.ends, inserted);
-  EXPECT_EQ(inserted.GetCount(), 0u);
+  EXPECT_EQ(inserted.m_uiCount, 0u);
 }
 
 }  // namespace

@@ -86,10 +86,11 @@ TEST_F(IsoLineCountsGuard, NoLinesRequestedLeavesTheRecordAlone) {
   ASSERT_EQ(QmgPlane::Create(QmgAxis2Placement(), &plane), 0u);
   auto face = facetest::Face({facetest::Rectangle(0, 0, 1, 1)});
   SetIsoLineCounts(0, 0);
-  EXPECT_EQ(TessellateFaceIsoLines(face.Get(), *plane, QmGraphicParameters()), 0);
+  QmGraphicParameters request;
+  EXPECT_EQ(TessellateFaceIsoLines(face.Get(), *plane, request), 0u);
   EXPECT_EQ(face->m_aThirdStripeSets.m_uiCount, 0u);
   EXPECT_EQ(face->m_aFourthStripeSets.m_uiCount, 0u);
-  EXPECT_EQ(TessellateFaceIsoLines(nullptr, *plane, QmGraphicParameters()), 200);
+  EXPECT_EQ(TessellateFaceIsoLines(nullptr, *plane, request), 200u);
 }
 
 TEST_F(IsoLineCountsGuard, CountsArePerThread) {

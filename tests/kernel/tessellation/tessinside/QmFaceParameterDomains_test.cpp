@@ -6,6 +6,7 @@
 #include "qmkgeom/QmgPlane.h"
 #include "qmkgeom/QmgSphere.h"
 #include "tessellation/QmSolidFaceTessDataLClosed.h"
+#include "tessellation/tessinside/QmScopedEdgeTessPoints.h"
 
 namespace {
 
@@ -61,11 +62,12 @@ TEST(QmFaceParameterDomains, PointHelpers) {
   QmgVector2d a(1, 2), b(3, 4);
   SwapPoint2d(a, b);
   EXPECT_EQ(a, QmgVector2d(3, 4));
-  QmEdgeTessPointArray points;
+  QmScopedEdgeTessPoints scoped;
+  QmEdgeTessPointArray& points = scoped.m_a;
   ResizeEdgeTessPointArray(points, 3);
-  ASSERT_EQ(points.GetCount(), 3u);
-  EXPECT_EQ(points[2].m_uiIndex, QmEdgeTessPoint::kNoIndex);
-  EXPECT_EQ(points[2].m_uv, QmgVector2d(QmEdgeTessPoint::kNoUV, QmEdgeTessPoint::kNoUV));
+  ASSERT_EQ(points.m_uiCount, 3u);
+  EXPECT_EQ(points.m_pData[2].m_uiPoolIndex, kQmNoPoolIndex);
+  EXPECT_EQ(points.m_pData[2].m_oUV, QmgVector2d(kQmNoUV, kQmNoUV));
   QmDomainArray domains;
   for (int i = 0; i < 4; ++i) domains.Append(QmgDomain(i, i, i + 1, i + 1));
   ReserveDomainArray(domains, 2);
