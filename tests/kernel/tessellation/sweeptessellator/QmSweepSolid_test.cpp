@@ -14,6 +14,7 @@
 #include "tessellation/sweeptessellator/QmSweepFrames.h"
 #include "tessellation/sweeptessellator/QmSweepStripFaces.h"
 #include "tessellation/tessinside/QmScopedEdgeTessPoints.h"
+#include "kernel/tessellation/sweeptessellator/SweepTestSupport.h"
 
 namespace {
 
@@ -60,50 +61,6 @@ QmgCountedPtr<QmgCurve> Arc() {
   QmgCountedPtr<QmgCurve> c;
   EXPECT_EQ(QmKGeomCreateArcCurve(placement, 5.0, 0.0, kPi / 2, 3, &c), 0u);
   return c;
-}
-
-// Every triangle of the stored tessellation (strips and triangle faces)
-// as three points.
-std::vector<std::array<QmgVector3d, 3>> Triangles(QmStoredArrayOfSolidFaceTessData& t) {
-  std::vector<std::array<QmgVector3d, 3>> out;
-  const float* xyz = t.GetCoordinates();
-  const uint32_t* ix = t.GetTriangulatedIndexes();
-  auto point = [&](uint32_t offset) { return QmgVector3d(xyz[offset], xyz[offset + 1], xyz[offset + 2]); };
-  for (const QmStoredFaceTessData& f : t.m_aFaces) {
-    const uint32_t* at = ix + f.m_uiTriangulatedStart;
-    std::vector<uint32_t> points;
-    if (f.m_usUsedEntities == 0x20) {
-      for (uint32_t k = 0; k < f.m_aTriangulatedSizes[0]; ++k, at += 4)
-        out.push_back({point(at[1]), point(at[2]), point(at[3])});
-      continue;
-    }
-    const uint32_t count = f.m_aTriangulatedSizes[1] & 0x3FFFFFFFu;
-    if (f.m_usUsedEntities == 128) {
-      for (uint32_t k = 0; k < count; ++k) points.push_back(at[1 + k]);
-    } else {
-      for (uint32_t k = 0; k < count; ++k) points.push_back(at[2 * k + 1]);
-    }
-    for (size_t k = 2; k < points.size(); ++k) {
-      if (k % 2 == 0)
-        out.push_back({point(points[k - 2]), point(points[k - 1]), point(points[k])});
-      else
-        out.push_back({point(points[k - 1]), point(points[k - 2]), point(points[k])});
-    }
-  }
-  return out;
-}
-
-// The volume the triangles enclose (positive when they face outwards).
-double Volume(QmStoredArrayOfSolidFaceTessData& t) {
-  double v = 0.0;
-  for (const auto& tri : Triangles(t)) {
-    const QmgVector3d& a = tri[0];
-    const QmgVector3d& b = tri[1];
-    const QmgVector3d& c = tri[2];
-    v += (a.m_dX * (b.m_dY * c.m_dZ - b.m_dZ * c.m_dY) - a.m_dY * (b.m_dX * c.m_dZ - b.m_dZ * c.m_dX) +
-          a.m_dZ * (b.m_dX * c.m_dY - b.m_dY * c.m_dX)) / 6.0;
-  }
-  return v;
 }
 
 double PolygonArea(double radius, int n) { return 0.5 * n * radius * radius * std::sin(2 * kPi / n); }
@@ -271,7 +228,7 @@ TEST(QmSweepSolid, CircleSweptAlongALineOrAnArcIsAClosedOutwardSolid) {
     // between sections turned by 22.5 degrees holds area x R sin(22.5).
     const double section = PolygonArea(1.0, 24) - (c.hole ? PolygonArea(0.5, 24) : 0.0);
     const double length = c.arc ? 4 * 5.0 * std::sin(kPi / 8) : 10.0;
-    EXPECT_NEAR(Volume(*stored), section * length, section * length * 1e-5) << c.name;
+    EXPECT_NEAR(sweeptest::Volume(*stored), section * length, section * length * 1e-5) << c.name;
   }
 }
 

@@ -7,6 +7,7 @@
 #include "qmkgeom/QmKGeomCurveCreation.h"
 #include "qmkgeom/QmgCurve.h"
 #include "representation/QmPolyBrepModel.h"
+#include "kernel/tessellation/sweeptessellator/SweepTestSupport.h"
 
 namespace {
 
@@ -47,6 +48,37 @@ TEST(SweepTessellate, FrameRadiusFromThePathStartToTheProfileCentre) {
   ASSERT_EQ(ComputeSweepCircleRadius(SweepParameters(), *circle, centred.Get(), radius), 0);
   EXPECT_NEAR(radius, std::sqrt(32.0), 1e-9);
   EXPECT_EQ(ComputeSweepCircleRadius(SweepParameters(), *circle, nullptr, radius), kQmSweepBadProfile);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SweepTessellate, ACircleAlongALineBecomesAClosedFacetedSolid) {
+  auto path = Line(QmgVector3d(0, 0, 0), QmgVector3d(0, 0, 10));
+  auto circle = Circle(1.0);
+  SweepParameters parameters;
+  parameters.m_dChordLimit = 0.01;
+  parameters.m_dAngleLimit = 20.0;
+  QmCstPtr<QmPolyBrepModel> model;
+  ASSERT_EQ(SweepTessellate(parameters, path.Get(), {circle.Get()}, nullptr, model), 0);
+  ASSERT_TRUE(model);
+  EXPECT_TRUE(model->IsSolid());
+  QmAnyTessData* any = model->GetStoredTessellation();
+  ASSERT_NE(any, nullptr);
+  ASSERT_TRUE(any->IsKindOf(qm::ident::TypeOf<qm::ident::QmStoredArrayOfSolidFaceTessData>()));
+  auto& stored = static_cast<QmStoredArrayOfSolidFaceTessData&>(*any);
+  // Strips along the path between neighbouring profile points, then the
+  // two caps; the solid is closed and faces outwards: its volume is that
+  // of the inscribed prism, just below pi x 1 x 10.
+  const size_t faces = stored.m_aFaces.size();
+  ASSERT_GE(faces, 10u);
+  EXPECT_EQ(stored.m_aFaces[faces - 1].m_usUsedEntities, 0x20);
+  EXPECT_EQ(stored.m_aFaces[faces - 2].m_usUsedEntities, 0x20);
+  const double cylinder = 3.14159265358979323846 * 10.0;
+  const double volume = sweeptest::Volume(stored);
+  EXPECT_LT(volume, cylinder);
+  EXPECT_GT(volume, 0.99 * cylinder);
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <thread>
 
 #include "kernel/tessellation/tessinside/FaceRecordSupport.h"
+#include "qmkgeom/QmgCylinder.h"
 #include "qmkgeom/QmgPlane.h"
 #include "tessellation/QmGraphicParameters.h"
 
@@ -102,6 +104,86 @@ TEST_F(IsoLineCountsGuard, CountsArePerThread) {
   GetIsoLineCounts(v, u);
   EXPECT_EQ(v, 3u);
   EXPECT_EQ(u, 4u);
+}
+
+}  // namespace
+
+namespace {
+
+// The u values of the face's lines of constant u, one per stored line,
+// and the v extent of their pieces.
+struct DrawnLine {
+  double u;
+  std::vector<std::pair<double, double>> pieces;
+};
+
+std::vector<DrawnLine> LinesOfConstantU(const QmSolidFaceTessData& face) {
+  std::vector<DrawnLine> out;
+  for (uint32_t l = 0; l < face.m_aThirdStripeSets.m_uiCount; ++l) {
+    const QmArrayOfStripes& line = *face.m_aThirdStripeSets.m_pData[l];
+    DrawnLine d{0.0, {}};
+    for (uint32_t s = 0; s < line.GetCount(); ++s) {
+      const auto uvs = facetest::UVs(line.GetStripe(s));
+      d.u = uvs.front().m_dX;
+      d.pieces.emplace_back(uvs.front().m_dY, uvs.back().m_dY);
+    }
+    out.push_back(d);
+  }
+  return out;
+}
+
+TEST_F(IsoLineCountsGuard, LinesAcrossAnAnnulusSkipTheHole) {
+  QmgCountedPtr<QmgSurface> plane;
+  ASSERT_EQ(QmgPlane::Create(QmgAxis2Placement(), &plane), 0u);
+  auto face = facetest::Face({facetest::Rectangle(0, 0, 4, 4), facetest::Rectangle(1, 1, 3, 3)});
+  SetIsoLineCounts(0, 3);
+  QmGraphicParameters request;
+  request.m_dChordHeight = 0.01;
+  ASSERT_EQ(TessellateFaceIsoLines(face.Get(), *plane, request), 0u);
+  EXPECT_EQ(face->m_aFourthStripeSets.m_uiCount, 0u);
+  const auto lines = LinesOfConstantU(*face);
+  // At 1/4, 2/4 and 3/4 of [0, 4]: u = 1 runs along the hole's side and
+  // is drawn whole; u = 2 crosses the hole and keeps the two outer pieces.
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_DOUBLE_EQ(lines[0].u, 1.0);
+  EXPECT_DOUBLE_EQ(lines[1].u, 2.0);
+  ASSERT_EQ(lines[1].pieces.size(), 2u);
+  EXPECT_DOUBLE_EQ(lines[1].pieces[0].first, 0.0);
+  EXPECT_DOUBLE_EQ(lines[1].pieces[0].second, 1.0);
+  EXPECT_DOUBLE_EQ(lines[1].pieces[1].first, 3.0);
+  EXPECT_DOUBLE_EQ(lines[1].pieces[1].second, 4.0);
+  // Every stored point lies on the plane at its UV.
+  for (uint32_t l = 0; l < face->m_aThirdStripeSets.m_uiCount; ++l) {
+    const QmArrayOfStripes& line = *face->m_aThirdStripeSets.m_pData[l];
+    for (uint32_t s = 0; s < line.GetCount(); ++s) {
+      const QmStripe& stripe = line.GetStripe(s);
+      for (uint32_t i = 0; i < stripe.m_aIndexes.GetCount(); ++i) {
+        float x, y, z;
+        ASSERT_TRUE(face->GetPoint(static_cast<uint32_t>(stripe.m_aIndexes[i]) / 3, x, y, z));
+        QmgVector3d on;
+        ASSERT_EQ(plane->Evaluate(QmgVector2d(stripe.m_aParameters[2 * i], stripe.m_aParameters[2 * i + 1]), &on),
+                  0u);
+        EXPECT_NEAR(std::sqrt((on - QmgVector3d(x, y, z)).SquaredLength()), 0.0, 1e-5);
+      }
+    }
+  }
+}
+
+TEST_F(IsoLineCountsGuard, LinesOfAClosedDirectionAvoidTheSeam) {
+  QmgCountedPtr<QmgSurface> cylinder;
+  ASSERT_EQ(QmgCylinder::Create(QmgAxis2Placement(), 1.0, &cylinder), 0u);
+  const QmgDomain s = cylinder->GetDomain();
+  // A face over the whole turn, heights 0 to 1.
+  auto face = facetest::Face({facetest::Rectangle(s.m_min.m_dX, 0, s.m_max.m_dX, 1)});
+  cylinder->SetDomain(QmgDomain(s.m_min.m_dX, 0, s.m_max.m_dX, 1));
+  SetIsoLineCounts(0, 3);
+  QmGraphicParameters request;
+  request.m_dChordHeight = 0.01;
+  ASSERT_EQ(TessellateFaceIsoLines(face.Get(), *cylinder, request), 0u);
+  const auto lines = LinesOfConstantU(*face);
+  ASSERT_EQ(lines.size(), 3u);
+  const double span = s.m_max.m_dX - s.m_min.m_dX;
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(lines[i].u, s.m_min.m_dX + span * (i + 0.5) / 3, 1e-9);
 }
 
 }  // namespace
