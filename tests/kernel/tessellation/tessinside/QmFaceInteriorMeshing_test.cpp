@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "core/QmCountedPtrLists.h"
 #include "kernel/tessellation/tessinside/FaceRecordSupport.h"
 #include "qmkgeom/QmgCone.h"
@@ -153,6 +155,31 @@ TEST(QmInteriorIsoSweep, TwoLinesOrMissingRecordsInsertNothing) {
   // More lines asked for than the record or the end records hold.
   SweepInteriorIsoLines(*lines.face, *lines.cylinder, 4, true, 0.1, lines.ends, inserted);
   EXPECT_EQ(inserted.m_uiCount, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The generic iso grid (a cylinder face with more than 100 loops takes
+// it) under bad chord heights and angles: a status, and never more points
+// than the bound of about 1000 lines of 1000 points per domain.
+TEST(QmFaceInteriorMeshing, BadRequestsOnTheIsoGridAreBounded) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  QmgCountedPtr<QmgSurface> cylinder;
+  ASSERT_EQ(QmgCylinder::Create(QmgAxis2Placement(), 1.0, &cylinder), 0u);
+  struct Case {
+    const char* name;
+    double chord, angle;
+  } cases[] = {{"NaN chord height", nan, 40.0}, {"zero chord height", 0.0, 40.0}, {"huge chord height", 1e300, 40.0},
+               {"NaN angle", 0.01, nan},          {"zero angle", 0.01, 0.0},        {"negative chord", -1.0, 40.0}};
+  for (const Case& c : cases) {
+    auto face = facetest::Face({});
+    for (int i = 0; i < 101; ++i) face->AddLoop(facetest::Loop(facetest::Rectangle(0, 0, 90, 1)).Get());
+    QmGraphicParameters request = Request(c.chord, c.angle);
+    TessellateFaceInside(face.Get(), *cylinder, request);
+    EXPECT_LE(face->GetNumberOfPoints(), 1001u * 1001u + 1000u) << c.name;
+  }
 }
 
 }  // namespace

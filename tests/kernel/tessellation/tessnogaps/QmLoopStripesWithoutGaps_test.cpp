@@ -134,3 +134,41 @@ TEST(QmLoopStripesWithoutGaps, PointAndReversalHelpers) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every sample body through the outer-loop-first path: every face gets its
+// loops, and every stripe point lies on its surface.
+TEST(QmLoopStripesWithoutGaps, EverySampleBodyGivesStripesOnItsSurfaces) {
+  const std::pair<const char*, QmBrepData* (*)()> bodies[] = {
+      {"block", &CreateSampleUnitCube},       {"cylinder", &CreateSampleCylinder},
+      {"sphere", &CreateSampleSphere},        {"torus", &CreateSampleTorus},
+      {"face with a hole", &CreateSampleFaceWithHole}, {"non-manifold", &CreateSampleNonManifoldBody},
+      {"open shell", &CreateSampleOpenShell},
+  };
+  for (const auto& [name, make] : bodies) {
+    Tessellated t(make());
+    EXPECT_EQ(t.failed, 0u) << name;
+    for (uint32_t f = 0; f < t.result->GetCount(); ++f) {
+      auto* face = static_cast<QmSolidFaceTessData*>(t.result->GetAt(f));
+      if (face == nullptr) continue;
+      const QmgSurface* surface = t.body->GetFace(f, nullptr, nullptr)->GetSurface();
+      for (uint32_t l = 0; l < face->m_aLoops.m_uiCount; ++l) {
+        const QmArrayOfStripes& loop = *face->m_aLoops.m_pData[l];
+        for (uint32_t s = 0; s < loop.GetCount(); ++s) {
+          const QmStripe& a = loop.GetStripe(s);
+          ASSERT_EQ(a.m_aParameters.GetCount(), 2 * a.m_aIndexes.GetCount()) << name;
+          for (uint32_t i = 0; i < a.m_aIndexes.GetCount(); ++i) {
+            float x, y, z;
+            ASSERT_TRUE(face->GetPoint(static_cast<uint32_t>(a.m_aIndexes[i]) / 3, x, y, z)) << name;
+            QmgVector3d on;
+            ASSERT_EQ(surface->Evaluate(QmgVector2d(a.m_aParameters[2 * i], a.m_aParameters[2 * i + 1]), &on), 0u);
+            EXPECT_NEAR(std::sqrt((on - QmgVector3d(x, y, z)).SquaredLength()), 0.0, 1e-3) << name << " face " << f;
+          }
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
