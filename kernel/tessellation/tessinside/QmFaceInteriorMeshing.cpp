@@ -54,15 +54,7 @@ int MeshDomainWithIsoGrid(const QmgSurface& surface, const QmGraphicParameters& 
     for (uint32_t k = first; k + 1 < n; ++k) {
       const double t = (p[k] - p[0]) / (p[n - 1] - p[0]);
       QmgVector2d start, end;
-      if (constantU) {
-        const double u = (1.0 - t) * d.m_min.m_dX + t * d.m_max.m_dX;
-        start = QmgVector2d(u, d.m_min.m_dY);
-        end = QmgVector2d(u, d.m_max.m_dY);
-      } else {
-        const double v = (1.0 - t) * d.m_min.m_dY + t * d.m_max.m_dY;
-        start = QmgVector2d(d.m_min.m_dX, v);
-        end = QmgVector2d(d.m_max.m_dX, v);
-      }
+      IsoSegmentAtFraction(d, constantU, t, start, end);
       QmCstPtr<QmArrayOfStripes> line(new QmArrayOfStripes);
       status = TessellateInsideIsoLine(face, surface, start, end, request, *line, &work.m_aEndRecords[2 * k]);
       if (status != 0) return TraceInteriorFailure(status, __LINE__);

@@ -36,15 +36,7 @@ int DrawLines(QmSolidFaceTessData& face, const QmgSurface& surface, const QmGrap
   const double step = closed ? 1.0 / n : 1.0 / (n + 1);
   for (uint32_t i = 1; i <= n; ++i, s += step) {
     QmgVector2d a, b;
-    if (constantU) {
-      const double u = (1.0 - s) * d.m_min.m_dX + s * d.m_max.m_dX;
-      a = QmgVector2d(u, d.m_min.m_dY);
-      b = QmgVector2d(u, d.m_max.m_dY);
-    } else {
-      const double v = (1.0 - s) * d.m_min.m_dY + s * d.m_max.m_dY;
-      a = QmgVector2d(d.m_min.m_dX, v);
-      b = QmgVector2d(d.m_max.m_dX, v);
-    }
+    IsoSegmentAtFraction(d, constantU, s, a, b);
     QmCstPtr<QmArrayOfStripes> lines(new QmArrayOfStripes);
     const int status = ClipIsoLineToFace(face, surface, a, b, request, *lines, true);
     if (status != 0) return TraceInteriorFailure(status, __LINE__);

@@ -151,6 +151,18 @@ int TessellateIsoSegment(const QmgSurface& surface, const QmgDomain* domain, con
   return 0;
 }
 
+void IsoSegmentAtFraction(const QmgDomain& d, bool constantU, double t, QmgVector2d& start, QmgVector2d& end) {
+  if (constantU) {
+    const double u = (1.0 - t) * d.m_min.m_dX + t * d.m_max.m_dX;
+    start = QmgVector2d(u, d.m_min.m_dY);
+    end = QmgVector2d(u, d.m_max.m_dY);
+  } else {
+    const double v = (1.0 - t) * d.m_min.m_dY + t * d.m_max.m_dY;
+    start = QmgVector2d(d.m_min.m_dX, v);
+    end = QmgVector2d(d.m_max.m_dX, v);
+  }
+}
+
 bool HasSameU(const QmgVector2d& a, const QmgVector2d& b) { return std::fabs(a.m_dX - b.m_dX) < 1e-12; }
 
 bool PrecedesOnIsoLine(const QmgVector2d& a, const QmgVector2d& b) {

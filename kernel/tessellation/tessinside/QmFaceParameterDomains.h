@@ -43,6 +43,11 @@ QM_KERNEL_API int TessellateIsoSegment(const QmgSurface& surface, const QmgDomai
                                        QmPoolOfPoints& pool, QmCstPtr<QmStripe>& stripe,
                                        QmEdgeTessPoint* endRecords);
 
+// The iso segment across the domain at the fraction t of its u range (a
+// line of constant u from v min to v max) or of its v range.
+QM_KERNEL_API void IsoSegmentAtFraction(const QmgDomain& domain, bool constantU, double t, QmgVector2d& start,
+                                        QmgVector2d& end);
+
 // |a.u - b.u| < 1e-12.
 QM_KERNEL_API bool HasSameU(const QmgVector2d& a, const QmgVector2d& b);
 // a does not come after b along their common iso line (within 1e-12).
