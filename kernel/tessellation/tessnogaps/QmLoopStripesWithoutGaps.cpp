@@ -79,11 +79,14 @@ int32_t TessellateLoopWithoutGaps(QmLoop& loop, QmTopoContext& context, const Qm
                                    stripes, orientation, nullptr, nullptr);
 }
 
-uint32_t TessellateFaceFromLoopStripes(QmFace& face, QmTopoContext& context, QmShell&, uint32_t faceIndex,
-                                       QmPoolOfPoints* pool, QmGraphicParameters& request,
-                                       QmCstPtr<QmSolidFaceTessData>& out) {
+namespace {
+
+// The loops of the face into the face tessellation, in loop order (loops
+// without stripes leave no entry); the outer loop index copied when the
+// face knows it.
+uint32_t FillFaceFromLoopStripes(QmFace& face, QmTopoContext& context, uint32_t faceIndex, QmPoolOfPoints* pool,
+                                 QmGraphicParameters& request, QmSolidFaceTessData& out) {
   QmGraphicParameters copy(request);
-  out = new QmSolidFaceTessData(pool, 1, QmSolidFaceTessData::kNoStyle, QmSolidFaceTessData::kNoStyle);
   const QmgSurface* surface = face.GetSurface();
   if (pool == nullptr || surface == nullptr) return static_cast<uint32_t>(TraceNoGapsFailure(-1, __LINE__));
   const auto& loops = face.GetLoops();
@@ -99,12 +102,31 @@ uint32_t TessellateFaceFromLoopStripes(QmFace& face, QmTopoContext& context, QmS
     if (r != 0) return static_cast<uint32_t>(r);
     if (orientation != kUnknownOrientation) loop->SetOrientation(orientation);
     if (stripes->GetCount() != 0) {
-      out->AddLoop(stripes.Get());
-      out->m_aLoopMarkers.Append(loop->GetOrientation() == 1 ? 1 : 0);
+      out.AddLoop(stripes.Get());
+      out.m_aLoopMarkers.Append(loop->GetOrientation() == 1 ? 1 : 0);
     }
   }
-  if (face.GetOuterLoopIndex() < kUnknownLoop) out->m_usOuterLoopIndex = face.GetOuterLoopIndex();
+  if (face.GetOuterLoopIndex() < kUnknownLoop) out.m_usOuterLoopIndex = face.GetOuterLoopIndex();
   return 0;
+}
+
+QmSolidFaceTessData* NewFaceTessellation(QmPoolOfPoints* pool) {
+  return new QmSolidFaceTessData(pool, 1, QmSolidFaceTessData::kNoStyle, QmSolidFaceTessData::kNoStyle);
+}
+
+}  // namespace
+
+uint32_t TessellateFaceFromLoopStripes(QmFace& face, QmTopoContext& context, QmShell&, uint32_t faceIndex,
+                                       QmPoolOfPoints* pool, QmGraphicParameters& request,
+                                       QmCstPtr<QmSolidFaceTessData>& out) {
+  out = NewFaceTessellation(pool);
+  return FillFaceFromLoopStripes(face, context, faceIndex, pool, request, *out);
+}
+
+int32_t TessellateFaceFromLoopStripes(QmFace& face, QmTopoContext& context, QmShell*, uint32_t faceIndex,
+                                      QmPoolOfPoints& pool, QmGraphicParameters& request, QmSolidFaceTessData*& out) {
+  out = NewFaceTessellation(&pool);
+  return static_cast<int32_t>(FillFaceFromLoopStripes(face, context, faceIndex, &pool, request, *out));
 }
 
 int CheckInnerLoopsInsideOuterLoop(const QmSolidFaceTessData& face) {

@@ -13,6 +13,8 @@
 #include "tessellation/tessnogaps/TessellateFaceFromLoopStripes.h"
 
 class QmArrayOfStripes;
+class QmFace;
+class QmShell;
 class QmGraphicParameters;
 class QmLoop;
 class QmPoolOfPoints;
@@ -36,6 +38,13 @@ QM_KERNEL_API int32_t TessellateLoopWithoutGaps(QmLoop& loop, QmTopoContext& con
                                                 uint32_t faceIndex, const QmgDomain& domain, QmPoolOfPoints& pool,
                                                 QmGraphicParameters& request, bool defaultOrientation,
                                                 QmArrayOfStripes& stripes, uint8_t& orientation);
+
+// The face entry as the per-face tessellation with gap filling calls it:
+// the new face tessellation (count 0: the caller's first reference owns
+// it) in out, also when a loop fails. 0 or the first failing loop's status.
+QM_KERNEL_API int32_t TessellateFaceFromLoopStripes(QmFace& face, QmTopoContext& context, QmShell* shell,
+                                                    uint32_t faceIndex, QmPoolOfPoints& pool,
+                                                    QmGraphicParameters& request, QmSolidFaceTessData*& out);
 
 // 0 when every UV point of every other loop lies inside the outer loop (or
 // the outer loop is unknown, or there is one loop), 1 when one does not,
