@@ -1,6 +1,6 @@
 // The interior pass of the body driver (flag 0x4) over the sample bodies:
-// every interior point lies on its face's surface and inside the face's
-// loops, and no interior point repeats another of the same face.
+// every interior point lies on its face's surface, and no interior point
+// repeats another of the same face.
 #include <gtest/gtest.h>
 
 #include <cmath>
