@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <map>
 #include <set>
 #include <tuple>
@@ -166,6 +167,36 @@ TEST(QmLoopStripesWithoutGaps, EverySampleBodyGivesStripesOnItsSurfaces) {
             EXPECT_NEAR(std::sqrt((on - QmgVector3d(x, y, z)).SquaredLength()), 0.0, 1e-3) << name << " face " << f;
           }
         }
+      }
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Bad chord heights and angles on the curved sample bodies: a count of
+// failed faces, never a crash, and a bounded pool (curve pieces stop at
+// 1000 intervals).
+TEST(QmLoopStripesWithoutGaps, BadRequestsGiveAStatusAndABoundedPool) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::pair<double, double> requests[] = {{nan, 20.0}, {0.0, 20.0}, {-1.0, 20.0}, {1e300, 20.0},
+                                                {0.01, nan}, {0.01, 0.0}, {0.01, 1e300}};
+  for (const auto& [chord, angle] : requests) {
+    for (QmBrepData* (*make)() : {&CreateSampleCylinder, &CreateSampleTorus, &CreateSampleFaceWithHole}) {
+      QmCstPtr<QmBrepData> body(make());
+      body->GetTopoContext()->SetOuterLoopFirst(true);
+      QmGraphicParameters request;
+      request.m_dChordHeight = chord;
+      request.m_dAngle = angle;
+      request.m_uiFlags |= 0x200;  // the chord height as given
+      request.m_dAbsoluteChordHeight = chord;
+      QmCstPtr<QmArrayOfTessData> result(new QmArrayOfTessData);
+      const uint32_t failed = ComputeBrepTessellation(*body, request, *result);
+      EXPECT_TRUE(failed == 0xFFFFFFFFu || failed <= result->GetCount());
+      if (const QmPoolOfPoints* pool = result->GetPoolOfPoints()) {
+        EXPECT_LE(pool->GetNumberOfPoints(), 100000u);
       }
     }
   }
