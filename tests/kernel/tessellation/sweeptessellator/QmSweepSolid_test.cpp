@@ -9,6 +9,7 @@
 
 #include "qmkgeom/QmKGeomCurveCreation.h"
 #include "qmkgeom/QmgCurve.h"
+#include "qmkgeom/QmgPlane.h"
 #include "tessellation/anytessdata/QmStoredSTessData.h"
 #include "tessellation/sweeptessellator/QmSweepCap.h"
 #include "tessellation/sweeptessellator/QmSweepFrames.h"
@@ -247,6 +248,28 @@ TEST(QmSweepCap, RegionsWithoutAreaGiveNoFace) {
   for (int o : {30, 60, 90, -3}) outside[0].Append(o);
   EXPECT_EQ(BuildSweepCap(Parameters(1), outside, QmgVector3d(0, 0, 1), stored), kQmSweepNoTriangle);
   EXPECT_EQ(BuildSweepCap(Parameters(1), loops, QmgVector3d(0, 0, 0), stored), kQmSweepNoTriangle);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(QmSweepFrames, ASupportSurfaceGivesNormalTangentFrames) {
+  // A line across the plane z = 0: each frame's first axis is the plane's
+  // normal, its second the tangent, and the profile is given in it.
+  QmgCountedPtr<QmgSurface> plane;
+  ASSERT_EQ(QmgPlane::Create(QmgAxis2Placement(), &plane), 0u);
+  QmgCountedPtr<QmgCurve> line;
+  ASSERT_EQ(QmKGeomCreateLineCurve(QmgVector3d(0, 0, 0), QmgVector3d(4, 0, 0), 3, &line), 0u);
+  Stations stations({0.0, 2.0, 4.0});
+  std::vector<QmSweepFrame> frames;
+  ASSERT_EQ(ComputeSweepFrames(Parameters(1), *line, plane.Get(), 1.0, stations.m_a, frames), 0);
+  ASSERT_EQ(frames.size(), 3u);
+  for (size_t k = 0; k < 3; ++k) {
+    EXPECT_NEAR(std::fabs(frames[k].m_x.m_dZ), 1.0, 1e-12);
+    EXPECT_NEAR(Distance(frames[k].m_y, QmgVector3d(1, 0, 0)), 0.0, 1e-12);
+    EXPECT_NEAR(Distance(frames[k].m_origin, QmgVector3d(2.0 * k, 0, 0)), 0.0, 1e-12);
+  }
 }
 
 }  // namespace
