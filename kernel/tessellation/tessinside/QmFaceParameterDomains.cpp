@@ -44,10 +44,10 @@ void ClampToSurface(QmgDomain& box, const QmgDomain& s) {
   if (box.m_max.m_dY > s.m_max.m_dY + kClampMargin) box.m_max.m_dY = s.m_max.m_dY;
 }
 
-// The face tolerance the record carries; a record without one uses the
-// loop tolerance of 1e-6.
+// The face tolerance the driver stores in the record (its second value);
+// a record without one uses the loop tolerance of 1e-6.
 double FaceTolerance(const QmSolidFaceTessData& face) {
-  return face.m_dParameter1 > 0.0 ? face.m_dParameter1 : 1e-6;
+  return face.m_adValues[1] > 0.0 ? face.m_adValues[1] : 1e-6;
 }
 
 }  // namespace
