@@ -6,7 +6,9 @@
 
 #include "core/QmCountedPtrLists.h"
 #include "kernel/tessellation/tessinside/FaceRecordSupport.h"
+#include "qmkgeom/QmKGeomCurveCreation.h"
 #include "qmkgeom/QmgCone.h"
+#include "qmkgeom/QmgSurfOfRevolution.h"
 #include "qmkgeom/QmgCylinder.h"
 #include "qmkgeom/QmgPlane.h"
 #include "qmkgeom/QmgSphere.h"
@@ -180,6 +182,58 @@ TEST(QmFaceInteriorMeshing, BadRequestsOnTheIsoGridAreBounded) {
     TessellateFaceInside(face.Get(), *cylinder, request);
     EXPECT_LE(face->GetNumberOfPoints(), 1001u * 1001u + 1000u) << c.name;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A quarter of a bulging ring (a half circle turned a quarter turn about
+// the z axis: a surface of revolution, curved both ways) takes the generic
+// iso grid: lines of points on the surface, inside the face's domain, and
+// resolution counters.
+TEST(QmFaceInteriorMeshing, TheGenericGridPutsLinesOfSurfacePointsInsideTheDomain) {
+  QmgAxis2Placement section;
+  section.m_origin = QmgVector3d(3, 0, 0);
+  section.m_xAxis = QmgVector3d(1, 0, 0);
+  section.m_yAxis = QmgVector3d(0, 0, 1);
+  section.m_zAxis = QmgVector3d(0, -1, 0);
+  QmgCountedPtr<QmgCurve> arc;
+  ASSERT_EQ(QmKGeomCreateArcCurve(section, 1.0, -1.5, 1.5, 3, &arc), 0u);
+  QmgCountedPtr<QmgSurface> extrusion;
+  ASSERT_EQ(QmgSurfOfRevolution::Create(arc.Get(), QmgVector3d(0, 0, 0), QmgVector3d(0, 0, 1), &extrusion), 0u);
+  QmgDomain full = extrusion->GetDomain();
+  ASSERT_EQ(extrusion->SetDomain(QmgDomain(full.m_min.m_dX, full.m_min.m_dY,
+                                           full.m_min.m_dX + 0.25 * (full.m_max.m_dX - full.m_min.m_dX),
+                                           full.m_max.m_dY)),
+            0u);
+  const QmgDomain d = extrusion->GetDomain();
+  auto face = facetest::Face({facetest::Rectangle(d.m_min.m_dX, d.m_min.m_dY, d.m_max.m_dX, d.m_max.m_dY)});
+  QmGraphicParameters request = Request(0.01, 20.0);
+  ASSERT_EQ(TessellateFaceInside(face.Get(), *extrusion, request), 0u);
+  EXPECT_NE(face->m_usCounter0, 0);
+  EXPECT_NE(face->m_usCounter1, 0);
+  ASSERT_GE(face->m_aInteriorStripeSets.m_uiCount, 2u);
+  size_t points = 0;
+  for (uint32_t k = 0; k < face->m_aInteriorStripeSets.m_uiCount; ++k) {
+    const QmArrayOfStripes& set = *face->m_aInteriorStripeSets.m_pData[k];
+    for (uint32_t s = 0; s < set.GetCount(); ++s) {
+      const QmStripe& stripe = set.GetStripe(s);
+      for (uint32_t i = 0; i < stripe.m_aIndexes.GetCount(); ++i, ++points) {
+        const QmgVector2d uv(stripe.m_aParameters[2 * i], stripe.m_aParameters[2 * i + 1]);
+        EXPECT_GT(uv.m_dX, d.m_min.m_dX - 1e-9);
+        EXPECT_LT(uv.m_dX, d.m_max.m_dX + 1e-9);
+        EXPECT_GT(uv.m_dY, d.m_min.m_dY - 1e-9);
+        EXPECT_LT(uv.m_dY, d.m_max.m_dY + 1e-9);
+        float x, y, z;
+        ASSERT_TRUE(face->GetPoint(static_cast<uint32_t>(stripe.m_aIndexes[i]) / 3, x, y, z));
+        QmgVector3d on;
+        ASSERT_EQ(extrusion->Evaluate(uv, &on), 0u);
+        EXPECT_NEAR(std::sqrt((on - QmgVector3d(x, y, z)).SquaredLength()), 0.0, 1e-5);
+      }
+    }
+  }
+  EXPECT_GT(points, 10u);
 }
 
 }  // namespace
