@@ -2,8 +2,9 @@
 // library loads: the body's face tessellation, the tessellation hook and the
 // job's geometry-release level of the B-rep tessellators' table; the
 // compressed-topology flag and the one-face tessellation of the compression
-// preparation.
+// preparation; the curve item's box and computed tessellation.
 #include "representation/QmCompressionPreparationServices.h"
+#include "representation/QmCurveBodyServices.h"
 #include "tessellation/QmArrayOfTessData.h"
 #include "tessellation/QmBrepTessellators.h"
 #include "tessellation/QmGraphicParameters.h"
@@ -14,6 +15,7 @@
 #include "tessellation/tessellationi/QmStandardTessellationDriver.h"
 #include "tessellation/tessellationi/QmTessellationHook.h"
 #include "tessellation/tessellationi/QmTessellationState.h"
+#include "tessellation/tessellationuv/QmCurveItemTessellation.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmFace.h"
 #include "topology/QmShell.h"
@@ -55,6 +57,9 @@ void RegisterStandardTessellatorServices() {
   QmCompressionPreparationServices& c = CompressionPreparationServices();
   c.setTessContextFlag = &SetTessContextFlag;
   c.tessellateFace = &TessellateSingleFace;
+  QmCurveBodyServices& curves = CurveBodyServices();
+  curves.computeBoundingBox = [](QmCurve& item, QmgBox& box, int32_t) { return ComputeCurveItemBoundingBox(item, box); };
+  curves.computeTessellation = &ComputeCurveItemTessellation;
 }
 
 const bool g_bStandardTessellatorRegistered = (RegisterStandardTessellatorServices(), true);
