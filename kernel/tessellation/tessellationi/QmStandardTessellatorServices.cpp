@@ -2,9 +2,12 @@
 // library loads: the body's face tessellation, the tessellation hook and the
 // job's geometry-release level of the B-rep tessellators' table; the
 // compressed-topology flag and the one-face tessellation of the compression
-// preparation; the curve item's box and computed tessellation.
+// preparation; the curve item's box and computed tessellation; the part's
+// tessellation and a job's tessellation form.
 #include "representation/QmCompressionPreparationServices.h"
 #include "representation/QmCurveBodyServices.h"
+#include "representation/QmRepresentationItemServices.h"
+#include "product/QmProductTessellationServices.h"
 #include "tessellation/QmArrayOfTessData.h"
 #include "tessellation/QmBrepTessellators.h"
 #include "tessellation/QmGraphicParameters.h"
@@ -12,6 +15,7 @@
 #include "tessellation/QmProductTessellation.h"
 #include "tessellation/QmSolidFaceTessData.h"
 #include "tessellation/tessellationi/QmEdgeTessellationMap.h"
+#include "tessellation/tessellationi/QmPartTessellation.h"
 #include "tessellation/tessellationi/QmStandardTessellationDriver.h"
 #include "tessellation/tessellationi/QmTessellationHook.h"
 #include "tessellation/tessellationi/QmTessellationState.h"
@@ -60,6 +64,10 @@ void RegisterStandardTessellatorServices() {
   QmCurveBodyServices& curves = CurveBodyServices();
   curves.computeBoundingBox = [](QmCurve& item, QmgBox& box, int32_t) { return ComputeCurveItemBoundingBox(item, box); };
   curves.computeTessellation = &ComputeCurveItemTessellation;
+  ProductTessellationServices().compute = &ComputePartTessellation;
+  RepresentationItemServices().tessellationForm = [](const QmProductTessellation& job) {
+    return job.m_uiTessellationForm;
+  };
 }
 
 const bool g_bStandardTessellatorRegistered = (RegisterStandardTessellatorServices(), true);
