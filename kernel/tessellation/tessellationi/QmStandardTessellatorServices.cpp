@@ -1,8 +1,7 @@
 // Fills the entries that the standard tessellator provides, when the
 // library loads: the body's face tessellation, the tessellation hook and the
 // job's geometry-release level of the B-rep tessellators' table; the
-// compressed-topology flag and the one-face tessellation of the compression
-// preparation; the curve item's box and computed tessellation; the part's
+// compressed-topology flag of the compression preparation; the curve item's box and computed tessellation; the part's
 // tessellation and a job's tessellation form.
 #include "representation/QmCompressionPreparationServices.h"
 #include "representation/QmCurveBodyServices.h"
@@ -25,32 +24,6 @@
 #include "topology/QmShell.h"
 
 namespace {
-// One face with the parameters into a fresh pool, edge map and one-slot
-// array; an unknown outer loop of the face is then taken from its loops.
-uint32_t TessellateSingleFace(QmFace& face, uint32_t /*faceIndex*/, QmShell& shell, QmBrepData& body,
-                              QmGraphicParameters& parameters) {
-  QmTopoContext* context = body.GetTopoContext();
-  if (context == nullptr) return 0xFFFFFFFFu;
-  uint32_t indexInShell = 0;
-  while (indexInShell < shell.GetNumberOfFaces() && shell.GetFace(indexInShell) != &face) ++indexInShell;
-  if (indexInShell == shell.GetNumberOfFaces()) return 200;
-  QmGraphicParameters request(parameters);
-  request.m_pEdgeMap = new QmEdgeTessellationMap;
-  request.m_pEdgeMap->Init();
-  QmCstPtr<QmArrayOfTessData> faces(new QmArrayOfTessData);
-  QmCstPtr<QmPoolOfPoints> pool(new QmNormalizedPoolOfPoints);
-  faces->SetPoolOfPoints(pool.Get());
-  ResetCountedPtrArray(faces->m_aTessData, 1);
-  faces->m_aTessData.m_uiCount = 1;
-  ResetTessFaceBox();
-  const uint32_t r = ComputeFaceTessellation(face, *context, shell, indexInShell, 0, pool.Get(), request, *faces, &body);
-  if (r != 0) return r;
-  auto* faceTess = static_cast<QmSolidFaceTessData*>(faces->GetAt(0));
-  if (faceTess != nullptr && face.GetOuterLoopIndexSigned() < 0 && faceTess->ComputeOuterLoopIndex() == 0)
-    face.SetOuterLoopIndex(static_cast<int16_t>(faceTess->m_usOuterLoopIndex));
-  return 0;
-}
-
 void RegisterStandardTessellatorServices() {
   QmBrepTessellators& t = BrepTessellators();
   t.tessellateFaces = &ComputeBrepTessellation;
@@ -60,7 +33,6 @@ void RegisterStandardTessellatorServices() {
   t.jobMode = [](const QmProductTessellation& job) { return static_cast<int32_t>(job.m_oSettings.m_uiOptions); };
   QmCompressionPreparationServices& c = CompressionPreparationServices();
   c.setTessContextFlag = &SetTessContextFlag;
-  c.tessellateFace = &TessellateSingleFace;
   QmCurveBodyServices& curves = CurveBodyServices();
   curves.computeBoundingBox = [](QmCurve& item, QmgBox& box, int32_t) { return ComputeCurveItemBoundingBox(item, box); };
   curves.computeTessellation = &ComputeCurveItemTessellation;
