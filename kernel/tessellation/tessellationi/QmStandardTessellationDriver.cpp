@@ -371,3 +371,27 @@ uint32_t ComputeBrepTessellation(QmBrepData& body, QmGraphicParameters& request,
   if (compute) ShrinkPool(*pool);
   return failures;
 }
+
+uint32_t TessellateSingleFace(QmFace& face, uint32_t /*faceIndex*/, QmShell& shell, QmBrepData& body,
+                              QmGraphicParameters& parameters) {
+  QmTopoContext* context = body.GetTopoContext();
+  if (context == nullptr) return 0xFFFFFFFFu;
+  uint32_t indexInShell = 0;
+  while (indexInShell < shell.GetNumberOfFaces() && shell.GetFace(indexInShell) != &face) ++indexInShell;
+  if (indexInShell == shell.GetNumberOfFaces()) return 200;
+  QmGraphicParameters request(parameters);
+  request.m_pEdgeMap = new QmEdgeTessellationMap;
+  request.m_pEdgeMap->Init();
+  QmCstPtr<QmArrayOfTessData> faces(new QmArrayOfTessData);
+  QmCstPtr<QmPoolOfPoints> pool(new QmNormalizedPoolOfPoints);
+  faces->SetPoolOfPoints(pool.Get());
+  ResetCountedPtrArray(faces->m_aTessData, 1);
+  faces->m_aTessData.m_uiCount = 1;
+  ResetTessFaceBox();
+  const uint32_t r = ComputeFaceTessellation(face, *context, shell, indexInShell, 0, pool.Get(), request, *faces, &body);
+  if (r != 0) return r;
+  auto* faceTess = static_cast<QmSolidFaceTessData*>(faces->GetAt(0));
+  if (faceTess != nullptr && face.GetOuterLoopIndexSigned() < 0 && faceTess->ComputeOuterLoopIndex() == 0)
+    face.SetOuterLoopIndex(static_cast<int16_t>(faceTess->m_usOuterLoopIndex));
+  return 0;
+}

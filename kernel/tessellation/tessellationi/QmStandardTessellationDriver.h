@@ -40,6 +40,12 @@ QM_KERNEL_API uint32_t ComputeFaceTessellation(QmFace& face, QmTopoContext& cont
                                                QmGraphicParameters& request, QmArrayOfTessData& result,
                                                QmBrepData* body);
 
+// One face of the body with the parameters into a fresh pool, edge map and
+// one-slot array; an unknown outer loop of the face is then taken from its
+// tessellated loops. A status.
+QM_KERNEL_API uint32_t TessellateSingleFace(QmFace& face, uint32_t faceIndex, QmShell& shell, QmBrepData& body,
+                                            QmGraphicParameters& parameters);
+
 // Raises the tolerance to the largest positive tolerance of the vertices of
 // the face's edges (vertex loops skipped).
 QM_KERNEL_API void ComputeFaceVertexTolerance(double& tolerance, const QmFace& face);

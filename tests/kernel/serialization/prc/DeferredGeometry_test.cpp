@@ -16,7 +16,7 @@
 #include "base/TFileUtils.h"
 #include "qmkgeom/QmgArrayOfAdditionalData.h"
 #include "qmkgeom/QmgAdditionalData.h"
-#include "kernel/serialization/TopologyPRCTestSupport.h"
+#include "kernel/serialization/topology/TopologyPRCTestSupport.h"
 #include "model/QmDelayedItem.h"
 #include "model/QmModelFile.h"
 #include "product/QmPartDefinition.h"

@@ -17,7 +17,7 @@
 #include "core/QmModellerAttribute.h"
 #include "base/QmString.h"
 #include "core/QmCstPtr.h"
-#include "kernel/serialization/TopologyPRCTestSupport.h"
+#include "kernel/serialization/topology/TopologyPRCTestSupport.h"
 #include "model/QmModelFile.h"
 #include "product/QmPartDefinition.h"
 #include "product/QmProductOccurrence.h"

@@ -15,7 +15,7 @@
 #include "core/QmCstPtr.h"
 #include "core/QmFatherList.h"
 #include "core/QmSourceForQmg.h"
-#include "kernel/serialization/TopologyPRCTestSupport.h"
+#include "kernel/serialization/topology/TopologyPRCTestSupport.h"
 #include "product/QmKernelStart.h"
 #include "product/QmStepSession.h"
 #include "qmkgeom/QmKGeomCurveCreation.h"

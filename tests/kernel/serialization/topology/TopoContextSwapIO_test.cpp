@@ -25,7 +25,7 @@
 #include "product/QmStepSession.h"
 #include "qmkgeom/QmgCountedPtr.h"
 #include "qmkgeom/QmgObjectWithAdditionalData.h"
-#include "kernel/serialization/TopologyPRCTestSupport.h"
+#include "kernel/serialization/topology/TopologyPRCTestSupport.h"
 #include "kernel/topology/TopoTestEnvironment.h"
 #include "core/QmGraphics.h"
 #include "qmkgeom/QmKGeomVersion.h"

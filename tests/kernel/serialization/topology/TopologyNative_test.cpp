@@ -19,7 +19,7 @@
 #include "core/QmSourceForQmg.h"
 #include "core/QmStep.h"
 #include "base/TPrintFunctions.h"
-#include "kernel/serialization/TopologyPRCTestSupport.h"
+#include "kernel/serialization/topology/TopologyPRCTestSupport.h"
 #include "kernel/topology/TopoTestEnvironment.h"
 #include "qmkgeom/QmKGeomVersion.h"
 #include "qmkgeom/QmgLegacyOutputStream.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "QmSampleBodies.h"
-#include "kernel/serialization/TopologyPRCTestSupport.h"
+#include "kernel/serialization/topology/TopologyPRCTestSupport.h"
 #include "qmkgeom/QmgMemoryOutputStream.h"
 #include "serialization/stream/QmSerialization.h"
 #include "serialization/stream/QmSerializationHelper.h"

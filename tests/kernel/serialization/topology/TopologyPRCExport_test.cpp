@@ -11,7 +11,7 @@
 
 #include "QmSampleAssembly.h"
 #include "base/TPrintFunctions.h"
-#include "kernel/serialization/TopologyPRCTestSupport.h"
+#include "kernel/serialization/topology/TopologyPRCTestSupport.h"
 #include "model/QmModelFile.h"
 #include "product/QmKernelStart.h"
 #include "product/QmPartDefinition.h"

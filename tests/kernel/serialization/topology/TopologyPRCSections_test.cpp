@@ -9,7 +9,7 @@
 
 #include "QmSampleBodies.h"
 #include "core/QmGraphics.h"
-#include "kernel/serialization/TopologyPRCTestSupport.h"
+#include "kernel/serialization/topology/TopologyPRCTestSupport.h"
 #include "model/QmFileStructureSection.h"
 #include "model/QmFileStructureSectionServices.h"
 #include "qmkgeom/QmgAdditionalDataBaseTypes.h"

@@ -10,7 +10,7 @@
 
 #include "QmSampleBodies.h"
 #include "core/QmCstPtr.h"
-#include "kernel/serialization/TopologyPRCTestSupport.h"
+#include "kernel/serialization/topology/TopologyPRCTestSupport.h"
 #include "qmkgeom/QmgAdditionalDataBaseTypes.h"
 #include "qmkgeom/QmgCountedObjectWithType.h"
 #include "qmkgeom/QmgCurveOnSurface.h"

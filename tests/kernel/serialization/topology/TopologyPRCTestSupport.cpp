@@ -1,4 +1,4 @@
-#include "kernel/serialization/TopologyPRCTestSupport.h"
+#include "kernel/serialization/topology/TopologyPRCTestSupport.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -12,7 +12,7 @@
 
 #include "QmSampleBodies.h"
 #include "core/QmCountedPtrLists.h"
-#include "kernel/serialization/TopologyPRCTestSupport.h"
+#include "kernel/serialization/topology/TopologyPRCTestSupport.h"
 #include "qmkgeom/QmgMemoryInputStream.h"
 #include "qmkgeom/QmgMemoryOutputStream.h"
 #include "serialization/topology/QmContextSerialData.h"
