@@ -30,6 +30,15 @@ TEST(QmFaceUVContainment, PointsAgainstAFaceWithAHole) {
       // the one ending there does not, so the parity holds.
       {"under a hole corner", {4.0, 1.0}, true, false, true},
       {"under an outer corner", {0.0, 5.0}, true, false, true},
+      // On the boundary: a segment whose line holds the point is ignored,
+      // so a point on a side is judged by the sides across from it: the
+      // outer loop holds points on its bottom and top sides; a point on
+      // the hole's left side is in the hole, one on its right side in the
+      // ring.
+      {"on the outer bottom side", {5.0, 0.0}, true, false, true},
+      {"on the outer top side", {5.0, 10.0}, true, false, true},
+      {"on the hole's left side", {4.0, 5.0}, true, true, false},
+      {"on the hole's right side", {6.0, 5.0}, true, false, true},
   };
   for (const ContainmentCase& c : cases) {
     auto face = Face({Rectangle(0, 0, 10, 10), Rectangle(4, 4, 6, 6)});
