@@ -12,6 +12,7 @@
 #include "tessellation/QmSolidFaceTessData.h"
 #include "tessellation/QmStripe.h"
 #include "tessellation/tessellationi/QmStandardTessellationDriver.h"
+#include "tessellation/tessinside/QmFaceIsoLines.h"
 #include "topology/QmFace.h"
 #include "topology/QmTopoContext.h"
 
@@ -66,6 +67,52 @@ TEST(StripesWithoutGapsCorpus, CorpusFacesGetLoopStripesOnTheirSurfaces) {
   EXPECT_GT(faces, 100u);
   EXPECT_GT(stripes, faces);
   EXPECT_LT(failedFaces, faces / 20);
+}
+
+// Interior points (flag 0x4) and three display iso lines each way (flag
+// 0x2) on the corpus faces: every point they add lies on its surface.
+TEST(StripesWithoutGapsCorpus, InteriorAndIsoLinePointsLieOnTheirSurfaces) {
+  tesstest::KernelScope kernel;
+  ASSERT_TRUE(kernel.Started());
+  const tesstest::CorpusBodies corpus = tesstest::LoadCorpusBodies();
+  uint32_t checked = 0;
+  for (const tesstest::NamedBody& b : corpus.m_aBodies) {
+    SCOPED_TRACE(b.m_sName);
+    QmTopoContext* context = b.m_pBody->GetTopoContext();
+    if (context == nullptr) continue;
+    const uint8_t behaviour = context->GetBehaviour();
+    context->SetOuterLoopFirst(true);
+    QmGraphicParameters request;
+    request.m_dChordHeight = 0.05;
+    request.m_dAngle = 30;
+    request.m_uiFlags |= 0x2 | 0x4;
+    SetIsoLineCounts(3, 3);
+    QmArrayOfTessData result;
+    ComputeBrepTessellation(*b.m_pBody, request, result);
+    SetIsoLineCounts(0, 0);
+    context->SetBehaviour(behaviour);
+    for (uint32_t i = 0; i < result.GetCount(); ++i) {
+      const auto* face = static_cast<QmSolidFaceTessData*>(result.GetAt(i));
+      if (face == nullptr) continue;
+      const QmgSurface* surface = b.m_pBody->GetFace(i, nullptr, nullptr)->GetSurface();
+      for (const auto* sets : {&face->m_aInteriorStripeSets, &face->m_aThirdStripeSets, &face->m_aFourthStripeSets}) {
+        for (uint32_t k = 0; k < sets->m_uiCount; ++k) {
+          const QmArrayOfStripes& set = *sets->m_pData[k];
+          for (uint32_t s = 0; s < set.GetCount(); ++s) {
+            const QmStripe& st = set.GetStripe(s);
+            for (uint32_t p = 0; p < st.m_aIndexes.GetCount(); ++p, ++checked) {
+              float x, y, z;
+              ASSERT_TRUE(face->GetPoint(static_cast<uint32_t>(st.m_aIndexes[p]) / 3, x, y, z));
+              QmgVector3d on;
+              ASSERT_EQ(surface->Evaluate(QmgVector2d(st.m_aParameters[2 * p], st.m_aParameters[2 * p + 1]), &on), 0u);
+              EXPECT_NEAR(std::sqrt((on - QmgVector3d(x, y, z)).SquaredLength()), 0.0, 1e-4) << "face " << i;
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(checked, 1000u);
 }
 
 }  // namespace
