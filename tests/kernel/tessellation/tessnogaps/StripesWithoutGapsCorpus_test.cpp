@@ -86,10 +86,12 @@ TEST(StripesWithoutGapsCorpus, InteriorAndIsoLinePointsLieOnTheirSurfaces) {
     request.m_dChordHeight = 0.05;
     request.m_dAngle = 30;
     request.m_uiFlags |= 0x2 | 0x4;
+    uint32_t savedV = 0, savedU = 0;
+    GetIsoLineCounts(savedV, savedU);
     SetIsoLineCounts(3, 3);
     QmArrayOfTessData result;
     ComputeBrepTessellation(*b.m_pBody, request, result);
-    SetIsoLineCounts(0, 0);
+    SetIsoLineCounts(savedV, savedU);
     context->SetBehaviour(behaviour);
     for (uint32_t i = 0; i < result.GetCount(); ++i) {
       const auto* face = static_cast<QmSolidFaceTessData*>(result.GetAt(i));
