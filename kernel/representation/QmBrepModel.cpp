@@ -507,7 +507,8 @@ uint32_t QmBrepModel::PrepareTessellationParameters(QmGraphicParameters& paramet
   SetTessSmallestFaceThickness(context->m_dSmallestFaceThickness);
   SetTessGranularity(context->m_dGranularity);
 
-  const double granularity = TessellatorSettings().m_dGranularity;
+  // The context's own granularity: the tessellator's copy is capped.
+  const double granularity = context->m_dGranularity;
   if (!keepChord && copy.m_dChordHeight < granularity) copy.m_dChordHeight = 10.0 * granularity;
   return 0;
 }

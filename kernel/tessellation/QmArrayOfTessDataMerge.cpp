@@ -123,6 +123,7 @@ void RemapFace(QmSolidFaceTessData& face, const std::vector<uint32_t>& remap) {
   RemapStripeSets(face.m_aWorkLoops, remap);
   RemapStripeSets(face.m_aThirdStripeSets, remap);
   RemapStripeSets(face.m_aFourthStripeSets, remap);
+  RemapStripeSets(face.m_aInteriorStripeSets, remap);
 }
 
 }  // namespace

@@ -89,9 +89,10 @@ struct QmBrepTessellators {
 // The process-wide table (all entries null until the tessellators register).
 QM_KERNEL_API QmBrepTessellators& BrepTessellators();
 
-// The process-wide settings of the tessellators. Each tessellation of a
+// The settings of the tessellators, kept per thread. Each tessellation of a
 // representation item writes them before a tessellator runs; the
-// tessellators read them.
+// tessellators read them. The granularity is stored capped at 0.001 and
+// the smallest face thickness at 0.1 (a NaN stores the cap).
 struct QmTessellatorSettings {
   uint8_t m_aucOptionBytes[2] = {0, 0};
   double m_dGranularity = 0.0;

@@ -1,5 +1,7 @@
 #include "tessellation/QmGraphicParameters.h"
 
+#include "tessellation/tessellationi/QmEdgeTessellationMap.h"
+
 #include <cmath>
 
 #include "base/QmuMallocException.h"

@@ -71,7 +71,8 @@ class QM_KERNEL_API QmGraphicParameters : public QmMemoryManageableObject {
   uint32_t m_uiFlags = 1;
   uint8_t m_aucOptions[4] = {0, 0, 0, 0};
   QmCstPtr<QmTessData> m_pPreviousResult;
-  QmEdgeTessellationMap* m_pEdgeMap = nullptr;  // not owned
+  // The edges' shared tessellations (shared by copies of the request).
+  QmCstPtr<QmEdgeTessellationMap> m_pEdgeMap;
   QmCstPtr<QmArrayOfTessData> m_pFaceTessellations;
   // The wireframe tessellation that came with the request's tessellation
   // (shared by copies).

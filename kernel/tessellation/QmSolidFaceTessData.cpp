@@ -22,10 +22,12 @@ QmSolidFaceTessData::~QmSolidFaceTessData() {
   ClearCountedPtrArray(m_aLoops);
   ClearCountedPtrArray(m_aThirdStripeSets);
   ClearCountedPtrArray(m_aFourthStripeSets);
+  ClearCountedPtrArray(m_aInteriorStripeSets);
 }
 
 namespace {
-uint16_t g_usProcessMaximum = 0;
+// Per thread, like the other values the tessellator keeps between calls.
+thread_local uint16_t g_usProcessMaximum = 0;
 }  // namespace
 
 uint16_t QmSolidFaceTessData::GetProcessMaximum() { return g_usProcessMaximum; }

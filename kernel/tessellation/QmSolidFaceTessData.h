@@ -47,6 +47,12 @@ class QM_KERNEL_API QmSolidFaceTessData : public QmTessData {
   // The loop index at the position; a position at or past the count ends
   // in ThrowStrongAssertFailed.
   int32_t GetLoopIndex(uint32_t position) const;
+  // Chooses the outer loop from the tessellated loops: the first loop that
+  // contains a UV point of every other loop, else the loop whose UV box
+  // (boundary points included) has the longest diagonal (the earlier on a
+  // tie). 0 with m_usOuterLoopIndex set, or -1 (0xFFFFFFFF, the index left
+  // unknown) without loops.
+  virtual uint32_t ComputeOuterLoopIndex();
   // Appends a loop (one more reference) to the boundary loops.
   uint32_t AddLoop(QmArrayOfStripes* loop);
   // Appends a strip of the vertices; returns its position.
@@ -97,6 +103,13 @@ class QM_KERNEL_API QmSolidFaceTessData : public QmTessData {
   double m_adValues[4] = {0.0, 0.0, 0.0, 0.0};
   uint8_t m_ucValueFlag = 0;
   QmBoundingSphere m_oBoundingSphere;
+  // The index of the outer loop among the loops (0xFFFF: not known).
+  uint16_t m_usOuterLoopIndex = 0xFFFF;
   // The loop of the face each boundary run of the triangles follows.
   QmTArray<int> m_aLoopIndexes;
+  // The interior point rows of the face (one stripe set per row or point
+  // group). The third and fourth stripe sets hold the display iso lines of
+  // constant u and of constant v; the two counters the interior resolution
+  // in u and in v.
+  QmArrayBase<QmCstPtr<QmArrayOfStripes>> m_aInteriorStripeSets;
 };

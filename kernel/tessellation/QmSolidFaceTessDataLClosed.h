@@ -25,5 +25,8 @@ class QM_KERNEL_API QmSolidFaceTessDataLClosed : public QmSolidFaceTessData {
   QmArrayBase<QmCstPtr<QmArrayOfStripes>> m_aClosingStripeSets;
   QmTArray<int> m_aSeamIndexes;
   uint8_t m_ucSeamFlags = 0;
+  // 1 when the first closed loop is the rectangle of the whole domain (the
+  // face covers its whole surface).
+  uint8_t m_ucDomainOuter = 0;
   QmTArray<uint16_t> m_aStyleIndexes;
 };

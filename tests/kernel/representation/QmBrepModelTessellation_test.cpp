@@ -251,7 +251,7 @@ TEST_F(BrepModelTessellationTest, SettingsWrittenAndChordRaisedToTheGranularity)
   request.m_oParameters.m_aucOptions[0] = 3;
   request.m_oParameters.m_aucOptions[1] = 4;
   ASSERT_EQ(model->TessellateBody(request, nullptr), 0u);
-  EXPECT_EQ(TessellatorSettings().m_dGranularity, 0.01);
+  EXPECT_EQ(TessellatorSettings().m_dGranularity, 0.001);  // capped
   EXPECT_EQ(TessellatorSettings().m_dSmallestFaceThickness, 0.002);
   EXPECT_EQ(TessellatorSettings().m_aucOptionBytes[0], 3);
   EXPECT_EQ(TessellatorSettings().m_aucOptionBytes[1], 4);
@@ -291,7 +291,7 @@ TEST_F(BrepModelTessellationTest, AContextWithoutTolerancesTakesTheSessions) {
   fresh->m_dGranularity = 0.25;
   scaled->RemoveTessellation(true);
   ASSERT_EQ(scaled->TessellateBody(request, nullptr), 0u);
-  EXPECT_EQ(TessellatorSettings().m_dGranularity, 0.25);
+  EXPECT_EQ(TessellatorSettings().m_dGranularity, 0.001);  // 0.25, capped
 }
 
 TEST_F(BrepModelTessellationTest, PreparedChordIsInBodyUnits) {

@@ -185,10 +185,10 @@ TEST(QmTopologyServices, WireBodyEntriesOfTheCurveItem) {
   ASSERT_NE(s.copyWireBody, nullptr);
   ASSERT_NE(s.scaleBody, nullptr);
   ASSERT_NE(s.transformBody, nullptr);
-  // The curve item's box and tessellation belong to the tessellators,
-  // which give the box already.
+  // The curve item's box and tessellation belong to the standard
+  // tessellator, which registers them.
   EXPECT_NE(s.computeBoundingBox, nullptr);
-  EXPECT_EQ(s.computeTessellation, nullptr);
+  EXPECT_NE(s.computeTessellation, nullptr);
 
   QmSingleWireBody* made = nullptr;
   ASSERT_EQ(s.createWireBody(nullptr, 0x04, made), 0u);

@@ -1,0 +1,600 @@
+#include "tessellation/tessellationi/QmCurveTessellation.h"
+
+#include <cmath>
+
+#include "base/DebugStatistics.h"
+#include "base/QmStrongAssertFailed.h"
+#include "qmkgeom/QmKGeomTrace.h"
+#include "qmkgeom/QmgBSplineCurve.h"
+#include "qmkgeom/QmgBSplineSurface.h"
+#include "qmkgeom/QmgCurve.h"
+#include "qmkgeom/QmgIntersectionCurve.h"
+#include "qmkgeom/QmgPolyline.h"
+#include "qmkgeom/QmgSurface.h"
+#include "tessellation/QmBrepTessellators.h"
+#include "tessellation/QmGraphicParameters.h"
+#include "tessellation/tessellationi/QmTessellationState.h"
+#include "topology/QmCoEdge.h"
+#include "topology/QmVertex.h"
+
+namespace {
+constexpr char16_t kSource[] = u"tessellation/tessellationi";
+constexpr double kPi = 3.14159265358979323846;
+
+uint32_t Traced(uint32_t status, int line) {
+  QmKGeomTraceError(status, kSource, line, 0);
+  return status;
+}
+
+double Wrapped(double x, double lo, double hi, bool periodic) {
+  const double period = hi - lo;
+  if (x < lo) return periodic ? x + period * std::ceil((lo - x) / period) : lo;
+  if (x > hi) return periodic ? x - period * std::ceil((x - hi) / period) : hi;
+  return x;
+}
+
+double Squared(const QmgVector3d& v) { return v.SquaredLength(); }
+
+bool IsBSplineOfDegreeBelow2(const QmgCurve& curve) {
+  return curve.GetType() == kQmgTypeBSplineCurve && static_cast<const QmgBSplineCurve&>(curve).GetDegree() < 2;
+}
+
+thread_local qmtessi::RefineWork t_work;
+
+// The curve being tessellated, for the refinement's evaluations.
+struct CurveSource {
+  const QmgSurface* m_pSurface;
+  const QmgCurve* m_pCurve;
+  const QmgDomain* m_pDomain;
+  bool m_bWrap;
+  bool m_bPeriodicU;
+  bool m_bPeriodicV;
+  uint8_t m_ucSide;
+  bool m_bUVList;
+};
+
+uint32_t EvaluateSourcePoint(void* user, double t, QmEdgeTessPoint& point, QmgVector3d& tangent,
+                             QmgVector2d* secondUV) {
+  const auto& s = *static_cast<const CurveSource*>(user);
+  point = QmEdgeTessPoint();
+  point.m_dParameter = t;
+  QmgVector2d uv(kQmNoUV, kQmNoUV);
+  QmgVector2d second(kQmNoUV, kQmNoUV);
+  const bool wantUV = s.m_pDomain == nullptr && s.m_bUVList;
+  const uint32_t status = EvaluateCurvePoint(s.m_pSurface, *s.m_pCurve, s.m_pDomain, s.m_bWrap, s.m_bPeriodicU,
+                                             s.m_bPeriodicV, t, uv, point.m_oPoint, &tangent,
+                                             wantUV ? &second : nullptr, s.m_ucSide);
+  if (status != 0) return status;
+  if (s.m_pDomain != nullptr || wantUV) point.m_oUV = uv;
+  if (secondUV != nullptr) *secondUV = second;
+  return 0;
+}
+
+// A point of the surface at a UV clamped into the domain.
+bool SurfacePointAt(const QmgSurface& surface, const QmgDomain* domain, QmgVector2d uv, QmgVector3d& point) {
+  const QmgDomain d = domain != nullptr ? *domain : surface.GetDomain();
+  uv.m_dX = std::fmin(std::fmax(uv.m_dX, d.m_min.m_dX), d.m_max.m_dX);
+  uv.m_dY = std::fmin(std::fmax(uv.m_dY, d.m_min.m_dY), d.m_max.m_dY);
+  const double tolerance = kQmTessEvaluationTolerance;
+  QmgVector3d out[4];
+  if (surface.EvaluateDerivativesAt(uv, 0, &tolerance, 0, out) != 0) return false;
+  point = out[0];
+  return true;
+}
+
+bool QuarterPoint(const QmMidpointTest& test, const QmEdgeTessPoint& a, const QmEdgeTessPoint& b, double wa,
+                  QmgVector3d& out) {
+  if (test.m_pCurve != nullptr) {
+    QmgVector2d uv;
+    const double t = wa * a.m_dParameter + (1.0 - wa) * b.m_dParameter;
+    return EvaluateCurvePoint(test.m_pSurface, *test.m_pCurve, test.m_pDomain, test.m_bWrap, test.m_bPeriodicU,
+                              test.m_bPeriodicV, t, uv, out, nullptr, nullptr, test.m_ucSide) == 0;
+  }
+  const QmgVector2d uv(wa * a.m_oUV.m_dX + (1.0 - wa) * b.m_oUV.m_dX, wa * a.m_oUV.m_dY + (1.0 - wa) * b.m_oUV.m_dY);
+  return SurfacePointAt(*test.m_pSurface, test.m_pDomain, uv, out);
+}
+
+bool CheckTangentAngle(const QmEdgeTessPoint& prev, const QmEdgeTessPoint& next, const QmgVector3d& p,
+                       const QmgVector3d& tangent, double c, const QmCurveTessTolerances& tol,
+                       const QmMidpointTest& test, bool full) {
+  const double g2 = tol.m_dGranularity2;
+  const QmgVector3d d = next.m_oPoint - prev.m_oPoint;
+  const double d2 = Squared(d);
+  const double t2 = Squared(tangent);
+  if (d2 <= g2 || t2 <= g2) return true;
+  const double td = tangent.Dot(d);
+  if (td < 0.0) return false;
+  const double a2 = Squared(prev.m_oPoint - p);
+  const double b2 = Squared(next.m_oPoint - p);
+  if ((a2 <= g2 && b2 > tol.m_dChord2) || (b2 <= g2 && a2 > tol.m_dChord2)) {
+    qmtessi::RecordTessEvent("QMKERNEL_TESS_STANDARD_TANANGLE_POTENTIAL_DISCONTINUITY");
+    return true;
+  }
+  const double q = td * td / (t2 * d2);
+  if (q < c) {
+    qmtessi::RecordTessEvent("QMKERNEL_TESS_STANDARD_TANANGLE_SPLIT");
+    return false;
+  }
+  if (!full) return true;
+  if (d2 * 0.25 * (1.0 - q) / q <= tol.m_dChord2) return true;
+  if (test.m_pCurve == nullptr && test.m_pSurface == nullptr) {
+    qmtessi::RecordTessEvent("QMKERNEL_TESS_STANDARD_TANANGLE_POTENTIAL_OSCILLATION_NOT_CHECKED");
+    return true;
+  }
+  QmgVector3d q1;
+  QmgVector3d q3;
+  if (!QuarterPoint(test, prev, next, 0.75, q1) || !QuarterPoint(test, prev, next, 0.25, q3)) {
+    qmtessi::RecordTessEvent("QMKERNEL_TESS_STANDARD_TANANGLE_CHECK_FAILURE");
+    return true;
+  }
+  const QmgVector3d c1 = prev.m_oPoint * 0.75 + next.m_oPoint * 0.25;
+  const QmgVector3d c3 = prev.m_oPoint * 0.25 + next.m_oPoint * 0.75;
+  if (Squared(q1 - c1) <= tol.m_dChord2 && Squared(q3 - c3) <= tol.m_dChord2) {
+    qmtessi::RecordTessEvent("QMKERNEL_TESS_STANDARD_TANANGLE_POTENTIAL_OSCILLATION_DISMISSED");
+    return true;
+  }
+  qmtessi::RecordTessEvent("QMKERNEL_TESS_STANDARD_TANANGLE_POTENTIAL_OSCILLATION_VERIFIED");
+  return false;
+}
+
+// The corner knots of a B-spline curve strictly inside the travel range,
+// in the direction of travel.
+void CollectCornerKnots(const QmgBSplineCurve& curve, double t0, double t1, double angleRadians,
+                        std::vector<double>& out) {
+  QmgArray<double> knots;
+  QmgArray<uint32_t> multiplicities;
+  uint32_t degree = 0;
+  uint32_t dimension = 0;
+  bool rational = false;
+  if (curve.GetDefinition(nullptr, nullptr, &knots, &multiplicities, &degree, &dimension, &rational) != 0) return;
+  const uint32_t n = knots.Count();
+  if (n < 3 || multiplicities.Count() != n) return;
+  const bool up = t1 > t0;
+  const double lo = up ? t0 : t1;
+  const double hi = up ? t1 : t0;
+  for (uint32_t step = 1; step + 1 <= n; ++step) {
+    const uint32_t k = up ? step : n - 1 - step;
+    const double t = curve.FromOwn(knots[k]);
+    if (!(t > lo && t < hi)) break;
+    if (multiplicities[k] < degree) continue;
+    QmgVector3d left[2];
+    QmgVector3d right[2];
+    const bool leftOk = curve.EvaluateDerivativesAt(t, 1, kQmTessEvaluationTolerance, false, left, false) == 0;
+    const bool rightOk = curve.EvaluateDerivativesAt(t, 1, kQmTessEvaluationTolerance, false, right, true) == 0;
+    bool smooth = false;
+    if (leftOk && rightOk) {
+      const double l2 = Squared(left[1]);
+      const double r2 = Squared(right[1]);
+      if (l2 >= 1e-24 && r2 >= 1e-24) {
+        double cosine = left[1].Dot(right[1]) / std::sqrt(l2 * r2);
+        cosine = std::fmin(1.0, std::fmax(-1.0, cosine));
+        smooth = std::acos(cosine) < angleRadians;
+      }
+    }
+    if (!smooth) out.push_back(t);
+  }
+}
+}  // namespace
+
+// ---- tolerances and tests ---------------------------------------------------------
+
+QmCurveTessTolerances QmCurveTessTolerances::From(double chordHeight, double angleDegrees) {
+  QmCurveTessTolerances t;
+  const double a = angleDegrees * kPi / 180.0;
+  t.m_dChord2 = chordHeight * chordHeight;
+  t.m_dCos2 = std::cos(a) * std::cos(a);
+  t.m_dCos2Half = std::cos(a / 2.0) * std::cos(a / 2.0);
+  const double g = *GetTessGranularityRef();
+  t.m_dGranularity2 = g * g;
+  return t;
+}
+
+bool IsTurningWithinAngle(const QmgVector3d& p0, const QmgVector3d& p1, const QmgVector3d& p2, double cos2,
+                          double granularity2) {
+  const QmgVector3d d1 = p1 - p0;
+  const QmgVector3d d2 = p2 - p1;
+  const double l1 = Squared(d1);
+  const double l2 = Squared(d2);
+  if (l1 <= granularity2 || l2 <= granularity2) return true;
+  const double dot = d1.Dot(d2);
+  if (dot < 0.0) return false;
+  return dot * dot / (l1 * l2) >= cos2;
+}
+
+bool IsWithinChordHeight(const QmgVector3d& p0, const QmgVector3d& pm, const QmgVector3d& p1, double chord2,
+                         double granularity2) {
+  const QmgVector3d m = (p0 + p1) * 0.5;
+  const QmgVector3d e = pm - m;
+  const QmgVector3d f = p0 - m;
+  const double e2 = Squared(e);
+  const double f2 = Squared(f);
+  if (e2 < granularity2 || f2 < granularity2) return true;
+  const double fe = f.Dot(e);
+  return e2 - fe * fe / f2 <= chord2;
+}
+
+bool IsPointSequenceDegenerate(const QmEdgeTessPointArray& points, double e) {
+  if (points.m_uiCount == 0) ThrowStrongAssertFailed();
+  const double e2 = e * e;
+  const QmEdgeTessPoint* p = points.m_pData;
+  if (!(Squared(p[points.m_uiCount - 1].m_oPoint - p[0].m_oPoint) < e2)) return false;
+  for (uint32_t i = 1; i < points.m_uiCount; ++i)
+    if (!(Squared(p[i].m_oPoint - p[i - 1].m_oPoint) < e2)) return false;
+  return true;
+}
+
+int NeedsSplitAtMidpoint(const QmEdgeTessPoint& a, const QmEdgeTessPoint& b, const QmEdgeTessPoint& p,
+                         const QmgVector3d* tangent, const QmCurveTessTolerances& tol, const QmMidpointTest& test,
+                         const QmgVector3d* startTangent, const QmgVector3d* endTangent) {
+  const double c = tol.m_dCos2Half;
+  if (!IsTurningWithinAngle(a.m_oPoint, p.m_oPoint, b.m_oPoint, c, tol.m_dGranularity2)) return 1;
+  if (!IsWithinChordHeight(a.m_oPoint, p.m_oPoint, b.m_oPoint, tol.m_dChord2, tol.m_dGranularity2)) return 2;
+  if (tangent != nullptr) {
+    if (!CheckTangentAngle(a, b, p.m_oPoint, *tangent, c, tol, test, true)) return 1;
+    if (startTangent != nullptr && !CheckTangentAngle(a, b, p.m_oPoint, *startTangent, c, tol, test, false))
+      return 1;
+    if (endTangent != nullptr && !CheckTangentAngle(a, b, p.m_oPoint, *endTangent, c, tol, test, false)) return 1;
+  }
+  return 0;
+}
+
+// ---- evaluation -------------------------------------------------------------------------
+
+uint32_t EvaluateCurvePoint(const QmgSurface* surface, const QmgCurve& curve, const QmgDomain* domain, bool wrap,
+                            bool periodicU, bool periodicV, double t, QmgVector2d& uv, QmgVector3d& point,
+                            QmgVector3d* tangent, QmgVector2d* secondUV, uint8_t side) {
+  QmgVector3d d[2];
+  if (domain != nullptr) {
+    if (surface == nullptr) return Traced(0xFFFFFFFFu, __LINE__);
+    if (curve.EvaluateDerivativesAt(t, 1, kQmTessEvaluationTolerance, false, d) != 0)
+      return Traced(0xFFFFFFFFu, __LINE__);
+    double u = d[0].m_dX;
+    double v = d[0].m_dY;
+    if (wrap) {
+      const double width = domain->m_max.m_dX - domain->m_min.m_dX;
+      const double height = domain->m_max.m_dY - domain->m_min.m_dY;
+      if (!(width != 0.0) || !(height != 0.0) || !std::isfinite(width) || !std::isfinite(height))
+        return Traced(0xFFFFFFFFu, __LINE__);
+      u = Wrapped(u, domain->m_min.m_dX, domain->m_max.m_dX, periodicU);
+      v = Wrapped(v, domain->m_min.m_dY, domain->m_max.m_dY, periodicV);
+    }
+    if (!std::isfinite(u) || !std::isfinite(v)) return Traced(0xFFFFFFFFu, __LINE__);
+    const double tolerance = kQmTessEvaluationTolerance;
+    QmgVector3d s[4];
+    if (surface->EvaluateDerivativesAt(QmgVector2d(u, v), 1, &tolerance, 0, s) != 0)
+      return Traced(0xFFFFFFFFu, __LINE__);
+    point = s[0];
+    if (tangent != nullptr) *tangent = s[2] * d[1].m_dX + s[1] * d[1].m_dY;
+    uv = QmgVector2d(u, v);
+    return 0;
+  }
+  if (curve.EvaluateDerivativesAt(t, 1, kQmTessEvaluationTolerance, false, d) != 0)
+    return Traced(0xFFFFFFFFu, __LINE__);
+  point = d[0];
+  if (tangent != nullptr) *tangent = d[1];
+  if (secondUV != nullptr && curve.GetType() == kQmgTypeIntersectionCurve) {
+    QmgVector2d first;
+    QmgVector2d second;
+    if (static_cast<const QmgIntersectionCurve&>(curve).GetSurfaceParameters(t, &first, &second) != 0)
+      return Traced(0xFFFFFFFFu, __LINE__);
+    uv = side == 0 ? first : second;
+    *secondUV = side == 0 ? second : first;
+  }
+  return 0;
+}
+
+// ---- the refinement loop ------------------------------------------------------------
+
+namespace qmtessi {
+
+void RecordTessEvent(const char* name) {
+  if (AreDebugStatisticsEnabled()) RecordDebugStatistic(nullptr, nullptr, nullptr, name, nullptr, nullptr);
+}
+
+ScopedRefineWork::ScopedRefineWork() : m_pWork(t_work.m_bBusy ? &m_oOwn : &t_work) {
+  m_pWork->m_bBusy = true;
+  m_pWork->m_aLengths.clear();
+  m_pWork->m_aStates.clear();
+  m_pWork->m_aPending.clear();
+  m_pWork->m_aPendingUV.clear();
+}
+
+ScopedRefineWork::~ScopedRefineWork() { m_pWork->m_bBusy = false; }
+
+void InsertBreakPoint(Refinement& r, RefineWork& work, uint32_t position, const QmEdgeTessPoint& point,
+                      const QmgVector2d* secondUV) {
+  QmEdgeTessPointArray& out = *r.m_pOut;
+  InsertEdgeTessPoint(out, position, point);
+  if (r.m_pUVList != nullptr && secondUV != nullptr) {
+    QmTArray<QmgVector2d>& list = *r.m_pUVList;
+    list.Append(QmgVector2d());
+    QmgVector2d* data = list.GetData();
+    const uint32_t at = r.m_uiUVOffset + position;
+    for (uint32_t k = list.GetCount() - 1; k > at; --k) data[k] = data[k - 1];
+    data[at] = *secondUV;
+  }
+  const uint32_t interval = position - 1;
+  const double whole = work.m_aLengths[interval];
+  const double first = point.m_dParameter - out[position - 1].m_dParameter;
+  work.m_aLengths[interval] = first;
+  work.m_aLengths.insert(work.m_aLengths.begin() + interval + 1, whole - first);
+  work.m_aStates[interval] = kCheck;
+  work.m_aStates.insert(work.m_aStates.begin() + interval + 1, kCheck);
+}
+
+namespace {
+// Puts the pending midpoints after the start of every interval marked for
+// a split, in one backward walk; both halves get half the length and state
+// 2.
+void InsertPending(Refinement& r, RefineWork& work) {
+  QmEdgeTessPointArray& out = *r.m_pOut;
+  const uint32_t n = out.m_uiCount;
+  const uint32_t added = static_cast<uint32_t>(work.m_aPending.size());
+  if (added == 0) return;
+  ReserveEdgeTessPoints(out, n + added);
+  const bool withUV = r.m_pUVList != nullptr && work.m_aPendingUV.size() == work.m_aPending.size();
+  QmgVector2d* uv = nullptr;
+  if (withUV) {
+    QmTArray<QmgVector2d>& list = *r.m_pUVList;
+    for (uint32_t k = 0; k < added; ++k) list.Append(QmgVector2d());
+    uv = list.GetData() + r.m_uiUVOffset;
+  }
+  const uint32_t intervals = n - 1;
+  work.m_aLengths.resize(intervals + added);
+  work.m_aStates.resize(intervals + added);
+  uint32_t write = n + added - 1;
+  uint32_t pending = added;
+  uint32_t writeInterval = intervals + added;
+  out.m_pData[write] = out.m_pData[n - 1];
+  if (uv != nullptr) uv[write] = uv[n - 1];
+  for (uint32_t i = intervals; i-- > 0;) {
+    const double length = work.m_aLengths[i];
+    if (work.m_aStates[i] == kSplit) {
+      --pending;
+      --write;
+      out.m_pData[write] = work.m_aPending[pending];
+      if (uv != nullptr) uv[write] = work.m_aPendingUV[pending];
+      work.m_aLengths[--writeInterval] = length / 2.0;
+      work.m_aStates[writeInterval] = kCheck;
+      work.m_aLengths[--writeInterval] = length / 2.0;
+      work.m_aStates[writeInterval] = kCheck;
+    } else {
+      work.m_aLengths[--writeInterval] = length;
+      work.m_aStates[writeInterval] = work.m_aStates[i];
+    }
+    --write;
+    out.m_pData[write] = out.m_pData[i];
+    if (uv != nullptr) uv[write] = uv[i];
+  }
+  out.m_uiCount = n + added;
+}
+}  // namespace
+
+uint32_t RunRefinement(Refinement& r, RefineWork& work) {
+  QmEdgeTessPointArray& out = *r.m_pOut;
+  uint32_t probes = 0;
+  while (work.m_aLengths.size() < kQmTessMaxIntervals) {
+    work.m_aPending.clear();
+    work.m_aPendingUV.clear();
+    const uint32_t intervals = static_cast<uint32_t>(work.m_aLengths.size());
+    for (uint32_t i = 0; i < intervals; ++i) {
+      if (work.m_aStates[i] == kDone) continue;
+      const double t = out[i].m_dParameter + 0.5 * work.m_aLengths[i];
+      QmEdgeTessPoint mid;
+      QmgVector3d tangent;
+      QmgVector2d second(kQmNoUV, kQmNoUV);
+      if (r.m_pEvaluate(r.m_pUser, t, mid, tangent, r.m_pUVList != nullptr ? &second : nullptr) != 0) {
+        if (r.m_bMidpointFailureEnds) return Traced(0xFFFFFFFFu, __LINE__);
+        RecordTessEvent("QMKERNEL_TESS_STANDARD_CURVE_EVALUATION_FAILURE");
+        r.m_bEvaluationFailed = true;
+        work.m_aStates[i] = kDone;
+        continue;
+      }
+      const QmgVector3d* start = i == 0 ? r.m_pStartTangent : nullptr;
+      const QmgVector3d* end = i + 1 == intervals ? r.m_pEndTangent : nullptr;
+      if (work.m_aStates[i] == kSplit ||
+          NeedsSplitAtMidpoint(out[i], out[i + 1], mid, &tangent, r.m_oTolerances, r.m_oTest, start, end) != 0) {
+        work.m_aPending.push_back(mid);
+        if (r.m_pUVList != nullptr) work.m_aPendingUV.push_back(second);
+        work.m_aStates[i] = kSplit;
+      } else {
+        work.m_aStates[i] = kDone;
+      }
+    }
+    const bool queued = !work.m_aPending.empty();
+    InsertPending(r, work);
+    if (IsPointSequenceDegenerate(out, 1e-12)) break;
+    if (queued) continue;
+    const bool probeAllowed = r.m_uiProbePointLimit == 0 || out.m_uiCount < r.m_uiProbePointLimit;
+    if (r.m_bEvaluationFailed || probes >= 2 || !probeAllowed || out.m_uiCount < 2) break;
+    ++probes;
+    double t = out[0].m_dParameter + work.m_aLengths[0] / 50.0;
+    if (r.m_bRoundProbe) t = static_cast<float>(t);
+    QmEdgeTessPoint probe;
+    QmgVector3d tangent;
+    if (const uint32_t status = r.m_pEvaluate(r.m_pUser, t, probe, tangent, nullptr); status != 0)
+      return Traced(status, __LINE__);
+    if (IsTurningWithinAngle(out[0].m_oPoint, probe.m_oPoint, out[1].m_oPoint, r.m_oTolerances.m_dCos2,
+                             r.m_oTolerances.m_dGranularity2))
+      break;
+    for (uint8_t& state : work.m_aStates) state = kSplit;
+  }
+  return 0;
+}
+
+}  // namespace qmtessi
+
+// ---- entries -------------------------------------------------------------------------------
+
+uint32_t TessellateCurve(const QmgSurface* surface, const QmgDomain* domain, bool periodicU, bool periodicV,
+                         const QmgCurve& curve, double t0, double t1, bool wrap, double chordHeight,
+                         double angleDegrees, QmEdgeTessPointArray& out, QmTArray<QmgVector2d>* uvList,
+                         uint8_t side) {
+  using namespace qmtessi;
+  // The array is emptied on entry, the polyline's own points too: a caller's
+  // earlier content never joins this curve's points.
+  out.m_uiCount = 0;
+  if (curve.GetType() == kQmgTypePolyline) {
+    QmgArray<QmgVector3d> points;
+    const QmgInterval interval(t0, t1);
+    if (static_cast<const QmgPolyline&>(curve).GetPointsInInterval(&interval, &points) == 0) {
+      for (uint32_t k = 0; k < points.Count(); ++k) {
+        QmEdgeTessPoint p;
+        p.m_dParameter = k;
+        p.m_oPoint = points[k];
+        AppendEdgeTessPoint(out, p);
+      }
+      return 0;
+    }
+  }
+  const bool wrapActive = surface != nullptr && wrap && (surface->IsPeriodic(true) || surface->IsPeriodic(false));
+  CurveSource source{surface, &curve, surface != nullptr ? domain : nullptr, wrapActive, periodicU, periodicV, side,
+                     uvList != nullptr};
+  ScopedRefineWork scoped;
+  RefineWork& work = scoped.Get();
+  Refinement r;
+  r.m_pOut = &out;
+  r.m_pUVList = source.m_pDomain == nullptr ? uvList : nullptr;
+  r.m_uiUVOffset = uvList != nullptr ? uvList->GetCount() : 0;
+  r.m_pEvaluate = &EvaluateSourcePoint;
+  r.m_pUser = &source;
+  r.m_oTolerances = QmCurveTessTolerances::From(chordHeight, angleDegrees);
+  r.m_oTest.m_pSurface = source.m_pDomain != nullptr ? surface : nullptr;
+  r.m_oTest.m_pCurve = &curve;
+  r.m_oTest.m_pDomain = source.m_pDomain;
+  r.m_oTest.m_bWrap = wrapActive;
+  r.m_oTest.m_bPeriodicU = periodicU;
+  r.m_oTest.m_bPeriodicV = periodicV;
+  r.m_oTest.m_ucSide = side;
+
+  QmEdgeTessPoint start;
+  QmEdgeTessPoint end;
+  QmgVector3d startTangent;
+  QmgVector3d endTangent;
+  QmgVector2d startSecond(kQmNoUV, kQmNoUV);
+  QmgVector2d endSecond(kQmNoUV, kQmNoUV);
+  if (const uint32_t s = EvaluateSourcePoint(&source, t0, start, startTangent, &startSecond); s != 0)
+    return Traced(s, __LINE__);
+  if (const uint32_t s = EvaluateSourcePoint(&source, t1, end, endTangent, &endSecond); s != 0)
+    return Traced(s, __LINE__);
+  AppendEdgeTessPoint(out, start);
+  AppendEdgeTessPoint(out, end);
+  if (r.m_pUVList != nullptr) {
+    r.m_pUVList->Append(startSecond);
+    r.m_pUVList->Append(endSecond);
+  }
+  r.m_pStartTangent = &startTangent;
+  r.m_pEndTangent = &endTangent;
+  work.m_aLengths.assign(1, t1 - t0);
+  work.m_aStates.assign(1, kCheck);
+
+  // Corners of a B-spline curve.
+  bool inserted = false;
+  if (curve.GetType() == kQmgTypeBSplineCurve) {
+    std::vector<double> breaks;
+    CollectCornerKnots(static_cast<const QmgBSplineCurve&>(curve), t0, t1, angleDegrees * kPi / 180.0, breaks);
+    for (double t : breaks) {
+      QmEdgeTessPoint p;
+      QmgVector3d tangent;
+      QmgVector2d second(kQmNoUV, kQmNoUV);
+      if (EvaluateSourcePoint(&source, t, p, tangent, &second) != 0) {
+        RecordTessEvent("QMKERNEL_TESS_STANDARD_CURVE_EVALUATION_FAILURE");
+        r.m_bEvaluationFailed = true;
+        continue;
+      }
+      InsertBreakPoint(r, work, out.m_uiCount - 1, p, &second);
+      inserted = true;
+    }
+  }
+
+  // The first equal split, only for curves that may bend.
+  if (!inserted) {
+    bool split = true;
+    if (source.m_pDomain == nullptr) {
+      if (curve.GetType() == kQmgTypeLine) return 0;
+      split = !IsBSplineOfDegreeBelow2(curve);
+    } else if (surface->GetType() != kQmgTypeBSplineSurface) {
+      split = !(surface->GetType() == kQmgTypePlane && IsBSplineOfDegreeBelow2(curve));
+    } else {
+      const auto& bs = static_cast<const QmgBSplineSurface&>(*surface);
+      split = bs.GetDegree(true) >= 2 || bs.GetDegree(false) >= 2 || !IsBSplineOfDegreeBelow2(curve);
+    }
+    const uint32_t n = split && curve.IsClosed() ? 4u : 1u;
+    for (uint32_t k = 1; k < n; ++k) {
+      const double t = t0 + k * (t1 - t0) / n;
+      QmEdgeTessPoint p;
+      QmgVector3d tangent;
+      QmgVector2d second(kQmNoUV, kQmNoUV);
+      if (EvaluateSourcePoint(&source, t, p, tangent, &second) != 0) {
+        RecordTessEvent("QMKERNEL_TESS_STANDARD_CURVE_EVALUATION_FAILURE");
+        r.m_bEvaluationFailed = true;
+        continue;
+      }
+      const uint32_t last = out.m_uiCount - 1;
+      if (Squared(p.m_oPoint - out[0].m_oPoint) < 1e-12 && Squared(out[0].m_oPoint - out[last].m_oPoint) < 1e-12)
+        return 0;
+      const int need = NeedsSplitAtMidpoint(out[last - 1], out[last], p, &tangent, r.m_oTolerances, r.m_oTest,
+                                            k == 1 ? &startTangent : nullptr, nullptr);
+      const uint8_t before = work.m_aStates[last - 1];
+      InsertBreakPoint(r, work, last, p, &second);
+      const uint8_t state = need != 0 ? static_cast<uint8_t>(kSplit) : static_cast<uint8_t>(kCheck);
+      work.m_aStates[last - 1] = before == kSplit ? static_cast<uint8_t>(kSplit) : state;
+      work.m_aStates[last] = state;
+    }
+  }
+  return RunRefinement(r, work);
+}
+
+namespace {
+bool AreTolerancesUsable(double chordHeight, double angleDegrees) {
+  return !std::isnan(chordHeight) && !std::isnan(angleDegrees);
+}
+bool IsIntervalUsable(const QmgInterval& i) {
+  // A bound of +-12345 marks an unbounded curve (an infinite line).
+  return std::isfinite(i.m_dMin) && std::isfinite(i.m_dMax) && std::fabs(i.m_dMin) != kQmgCurveUnboundedParameter &&
+         std::fabs(i.m_dMax) != kQmgCurveUnboundedParameter;
+}
+}  // namespace
+
+uint32_t TessellateCurveWithRequest(const QmgCurve& curve, const QmgInterval* interval,
+                                    const QmGraphicParameters& request, QmEdgeTessPointArray& out,
+                                    QmTArray<QmgVector2d>* uvList, uint8_t side) {
+  const QmgInterval i = interval != nullptr ? *interval : curve.GetInterval();
+  if (!AreTolerancesUsable(request.m_dChordHeight, request.m_dAngle) || !IsIntervalUsable(i))
+    return Traced(200, __LINE__);
+  return TessellateCurve(nullptr, nullptr, false, false, curve, i.m_dMin, i.m_dMax, false, request.m_dChordHeight,
+                         request.m_dAngle, out, uvList, side);
+}
+
+uint32_t TessellateUVCurve(const QmgSurface* surface, const QmgDomain& domain, bool periodicU, bool periodicV,
+                           const QmgCurve& uvCurve, const QmGraphicParameters& request, bool wrap,
+                           QmEdgeTessPointArray& out) {
+  if (surface == nullptr) return 0xFFFFFFFFu;
+  const QmgInterval i = uvCurve.GetInterval();
+  if (!AreTolerancesUsable(request.m_dChordHeight, request.m_dAngle) || !IsIntervalUsable(i))
+    return Traced(200, __LINE__);
+  return TessellateCurve(surface, &domain, periodicU, periodicV, uvCurve, i.m_dMin, i.m_dMax, wrap,
+                         request.m_dChordHeight, request.m_dAngle, out, nullptr, 0);
+}
+
+uint32_t TessellateCurveWithTolerances(const QmgCurve* curve, const QmgInterval* interval, double chordHeight,
+                                       double angleDegrees, QmEdgeTessPointArray& out) {
+  if (curve == nullptr) return 0xFFFFFFFFu;
+  const QmgInterval i = interval != nullptr ? *interval : curve->GetInterval();
+  if (!AreTolerancesUsable(chordHeight, angleDegrees) || !IsIntervalUsable(i)) return Traced(200, __LINE__);
+  return TessellateCurve(nullptr, nullptr, false, false, *curve, i.m_dMin, i.m_dMax, true, chordHeight, angleDegrees,
+                         out, nullptr, 0);
+}
+
+uint32_t SnapCoEdgeEndPoints(const QmCoEdge& coEdge, bool startFirst, QmEdgeTessPointArray& out) {
+  if (out.m_uiCount == 0) return 0;
+  QmCstPtr<QmVertex> start;
+  QmCstPtr<QmVertex> end;
+  coEdge.GetEdgeStartVertex(start);
+  coEdge.GetEdgeEndVertex(end);
+  QmVertex* first = startFirst ? start.Get() : end.Get();
+  QmVertex* last = startFirst ? end.Get() : start.Get();
+  if (first != nullptr) first->GetPoint(out[0].m_oPoint);
+  if (last != nullptr) last->GetPoint(out[out.m_uiCount - 1].m_oPoint);
+  return 0;
+}

@@ -1,0 +1,42 @@
+// Fills the entries that the standard tessellator provides, when the
+// library loads: the body's face tessellation, the tessellation hook and the
+// job's geometry-release level of the B-rep tessellators' table; the
+// compressed-topology flag of the compression preparation; the curve item's box and computed tessellation; the part's
+// tessellation and a job's tessellation form.
+#include "representation/QmCompressionPreparationServices.h"
+#include "representation/QmCurveBodyServices.h"
+#include "representation/QmRepresentationItemServices.h"
+#include "product/QmProductTessellationServices.h"
+#include "tessellation/QmArrayOfTessData.h"
+#include "tessellation/QmBrepTessellators.h"
+#include "tessellation/QmGraphicParameters.h"
+#include "tessellation/QmNormalizedPoolOfPoints.h"
+#include "tessellation/QmProductTessellation.h"
+#include "tessellation/QmSolidFaceTessData.h"
+#include "tessellation/tessellationi/QmEdgeTessellationMap.h"
+#include "tessellation/tessellationi/QmPartTessellation.h"
+#include "tessellation/tessellationi/QmStandardTessellationDriver.h"
+#include "tessellation/tessellationi/QmTessellationHook.h"
+#include "tessellation/tessellationi/QmTessellationState.h"
+#include "tessellation/tessellationuv/QmCurveItemTessellation.h"
+#include "topology/QmBrepData.h"
+#include "topology/QmFace.h"
+#include "topology/QmShell.h"
+
+namespace {
+void RegisterStandardTessellatorServices() {
+  QmBrepTessellators& t = BrepTessellators();
+  t.tessellateFaces = &ComputeBrepTessellation;
+  t.tessellationHook = [](QmRepresentationItem& item, QmGraphicParameters& parameters) {
+    return static_cast<uint32_t>(CallTessellationHook(&item, &parameters));
+  };
+  QmCompressionPreparationServices& c = CompressionPreparationServices();
+  c.setTessContextFlag = &SetTessContextFlag;
+  QmCurveBodyServices& curves = CurveBodyServices();
+  curves.computeBoundingBox = [](QmCurve& item, QmgBox& box, int32_t) { return ComputeCurveItemBoundingBox(item, box); };
+  curves.computeTessellation = &ComputeCurveItemTessellation;
+  ProductTessellationServices().compute = &ComputePartTessellation;
+}
+
+const bool g_bStandardTessellatorRegistered = (RegisterStandardTessellatorServices(), true);
+}  // namespace

@@ -1,0 +1,186 @@
+#include "tessellation/tessellationuv/QmCurveItemTessellation.h"
+
+#include <cmath>
+#include <utility>
+
+#include "qmkgeom/QmKGeomLineRoutines.h"
+#include "qmkgeom/QmKGeomTrace.h"
+#include "qmkgeom/QmgCompositeCurve.h"
+#include "qmkgeom/QmgCurve.h"
+#include "qmkgeom/QmgPolyline.h"
+#include "representation/QmCompressionPreparationServices.h"
+#include "representation/QmCurve.h"
+#include "tessellation/QmArrayOfTessData.h"
+#include "tessellation/QmBrepTessellators.h"
+#include "tessellation/QmGraphicParameters.h"
+#include "tessellation/QmPoolOfPoints.h"
+#include "tessellation/QmWireframeTessData.h"
+#include "tessellation/tessellationi/QmCurveTessellation.h"
+#include "topology/QmTopoContext.h"
+
+namespace {
+constexpr char16_t kSource[] = u"tessellation/tessellationuv";
+
+uint32_t Traced(uint32_t status, int line) {
+  QmKGeomTraceError(status, kSource, line, 0);
+  return status;
+}
+
+struct ScopedPoints {
+  QmEdgeTessPointArray m_a;
+  ~ScopedPoints() { FreeEdgeTessPoints(m_a); }
+};
+
+void AppendPoints(QmTArray<float>& xyz, const QmgVector3d* points, uint32_t n, bool forward) {
+  for (uint32_t k = 0; k < n; ++k) {
+    const QmgVector3d& p = points[forward ? k : n - 1 - k];
+    xyz.Append(static_cast<float>(p.m_dX));
+    xyz.Append(static_cast<float>(p.m_dY));
+    xyz.Append(static_cast<float>(p.m_dZ));
+  }
+}
+
+// The points of one composite member (transformed by the composite's
+// placement when it has one).
+uint32_t MemberPoints(const QmgCurve& member, const QmgInterval& interval, const QmgAxis2Placement* placement,
+                      const QmGraphicParameters& parameters, QmgArray<QmgVector3d>& out) {
+  out.Clear();
+  if (member.GetType() == kQmgTypePolyline) {
+    if (static_cast<const QmgPolyline&>(member).GetPointsInInterval(&interval, &out) != 0) return 0;
+    if (placement != nullptr)
+      for (uint32_t k = 0; k < out.Count(); ++k) QmKGeomTransformPoint(*placement, &out[k]);
+    return out.Count();
+  }
+  ScopedPoints sampled;
+  bool transform = false;
+  if (placement == nullptr) {
+    TessellateCurveInterval(member, interval, parameters, sampled.m_a);
+  } else {
+    QmgCountedPtr<QmgCurve> copy;
+    if (member.Clone(&copy) == 0 && copy && copy->SetPlacement(*placement) == 0) {
+      TessellateCurveInterval(*copy, interval, parameters, sampled.m_a);
+    } else {
+      TessellateCurveInterval(member, interval, parameters, sampled.m_a);
+      transform = true;
+    }
+  }
+  for (uint32_t k = 0; k < sampled.m_a.m_uiCount; ++k) {
+    QmgVector3d p = sampled.m_a.m_pData[k].m_oPoint;
+    if (transform) QmKGeomTransformPoint(*placement, &p);
+    out.Append(p);
+  }
+  return out.Count();
+}
+}  // namespace
+
+uint32_t TessellateCurveInterval(const QmgCurve& curve, const QmgInterval& interval,
+                                 const QmGraphicParameters& parameters, QmEdgeTessPointArray& points) {
+  TessellateCurveWithTolerances(&curve, &interval, parameters.m_dChordHeight, parameters.m_dAngle, points);
+  return points.m_uiCount != 0 ? 0 : 0xFFFFFFFFu;
+}
+
+uint32_t ComputeCurveItemBoundingBox(QmCurve& item, QmgBox& box) {
+  const QmCurveRecord record = QmCurve::GetCurveAndInterval(item);
+  if (item.GetBody() == nullptr || record.m_pCurve == nullptr) return Traced(200, __LINE__);
+  const QmgInterval interval(record.m_dStart, record.m_dEnd);
+  if (const uint32_t status = record.m_pCurve->ComputeBox(&interval, &box); status != 0) return Traced(status, __LINE__);
+  const double scale = item.GetScale();
+  if (scale != 1.0) {
+    box.m_min = box.m_min * scale;
+    box.m_max = box.m_max * scale;
+    // A negative scale exchanges the corners.
+    if (scale < 0.0) std::swap(box.m_min, box.m_max);
+  }
+  return 0;
+}
+
+uint32_t ComputeCurveItemTessellation(QmCurve& item, QmGraphicParameters& parameters) {
+  const QmCurveRecord record = QmCurve::GetCurveAndInterval(item);
+  if (record.m_pCurve == nullptr || record.m_pContext == nullptr) return 0xFFFFFFFFu;
+  QmTopoContext& context = *record.m_pContext;
+  parameters.m_pPreviousResult = nullptr;
+  QmArrayOfTessData* results = parameters.GetFaceTessellations();
+  if (results == nullptr) return Traced(200, __LINE__);
+  ResetCountedPtrArray(results->m_aTessData, 0);
+  results->m_oBoundingSphere.Reset();
+
+  const double scale = context.GetScale();
+  if (parameters.m_dChordHeight == 0.0) {
+    QmgBox box;
+    if (const uint32_t status = ComputeCurveItemBoundingBox(item, box); status != 0) return status;
+    double chord = 0.0;
+    if ((parameters.m_uiFlags & QmGraphicParameters::kAbsoluteChordFlag) != 0) {
+      if (!(parameters.m_dAbsoluteChordHeight > 0.0)) {
+        Traced(200, __LINE__);
+        return 0xFFFFFFFFu;
+      }
+      chord = parameters.m_dAbsoluteChordHeight;
+    } else {
+      if (!(parameters.m_dDivisor > 0.0)) {
+        Traced(200, __LINE__);
+        return 0xFFFFFFFFu;
+      }
+      const double d = std::sqrt((box.m_max - box.m_min).SquaredLength());
+      chord = d / parameters.m_dDivisor;
+      if (scale != 1.0 && scale != 0.0) chord /= scale;
+      parameters.m_oReferenceBox = box;
+    }
+    parameters.m_dChordHeight = chord;
+  }
+
+  if (!context.AreTolerancesSet()) {
+    if (auto* fromSession = CompressionPreparationServices().setTolerancesFromSession; fromSession != nullptr)
+      fromSession(context);
+  }
+  SetTessSmallestFaceThickness(context.GetSmallestFaceThickness());
+  SetTessGranularity(context.GetGranularity());
+
+  QmCstPtr<QmPoolOfPoints> pool(new QmPoolOfPoints);
+  QmTArray<float>& xyz = *pool->GetCoordinates();
+  QmTArray<unsigned int> starts;
+  const QmgInterval interval(record.m_dStart, record.m_dEnd);
+  const QmgCurve& curve = *record.m_pCurve;
+  if (curve.GetType() == kQmgTypeCompositeCurve) {
+    const auto& composite = static_cast<const QmgCompositeCurve&>(curve);
+    QmgArray<QmgCurve*> members;
+    QmgArray<QmgInterval> intervals;
+    QmgArray<uint8_t> senses;
+    if (composite.GetDefinition(&interval, &members, &intervals, &senses) == 0 && members.Count() != 0) {
+      const QmgAxis2Placement* placement = composite.HasPlacement() ? &composite.GetPlacement() : nullptr;
+      starts.Append(0);
+      QmgArray<QmgVector3d> points;
+      for (uint32_t i = 0; i < members.Count(); ++i) {
+        const uint32_t n = members[i] != nullptr && i < intervals.Count()
+                               ? MemberPoints(*members[i], intervals[i], placement, parameters, points)
+                               : 0;
+        if (i + 1 < members.Count()) starts.Append(starts[i] + n);
+        if (n != 0) AppendPoints(xyz, points.Data(), n, i >= senses.Count() || senses[i] != 0);
+      }
+    }
+  } else if (curve.GetType() == kQmgTypePolyline) {
+    QmgArray<QmgVector3d> points;
+    if (static_cast<const QmgPolyline&>(curve).GetPointsInInterval(&interval, &points) == 0) {
+      xyz.SetCapacity(3 * points.Count());
+      AppendPoints(xyz, points.Data(), points.Count(), true);
+    }
+  } else {
+    ScopedPoints sampled;
+    if (TessellateCurveInterval(curve, interval, parameters, sampled.m_a) == 0) {
+      xyz.SetCapacity(3 * sampled.m_a.m_uiCount);
+      for (uint32_t k = 0; k < sampled.m_a.m_uiCount; ++k) {
+        const QmgVector3d& p = sampled.m_a.m_pData[k].m_oPoint;
+        AppendPoints(xyz, &p, 1, true);
+      }
+    }
+  }
+  if (xyz.GetCount() == 0) return 0xFFFFFFFFu;
+  xyz.SetCapacity(xyz.GetCount());
+  const float f = static_cast<float>(scale);
+  if (scale != 1.0)
+    for (uint32_t k = 0; k < xyz.GetCount(); ++k) xyz[k] *= f;
+  QmCstPtr<QmWireframeTessData> wire(new QmWireframeTessData);
+  wire->SetPoolOfPoints(pool.Get());
+  wire->m_aWireIndexes = starts;
+  parameters.m_pPreviousResult = wire.Get();
+  return 0;
+}

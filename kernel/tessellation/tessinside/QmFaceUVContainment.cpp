@@ -1,0 +1,71 @@
+#include "tessellation/tessinside/QmFaceUVContainment.h"
+
+#include <algorithm>
+
+#include "tessellation/tessinside/IsUVPointInsideLoop.h"
+#include "tessellation/tessinside/QmFaceRecordLoops.h"
+
+namespace {
+
+constexpr uint16_t kUnknownLoop = 0xFFFF;
+
+struct CrossingCounts {
+  uint32_t above = 0;
+  uint32_t below = 0;
+};
+
+// Counts the segments of one polyline (pairs of doubles) that a vertical
+// ray from the point crosses above and below it.
+void CountCrossings(const QmTArray<double>& polyline, const QmgVector2d& p, CrossingCounts& counts) {
+  const uint32_t points = polyline.GetCount() / 2;
+  const double* xy = polyline.GetData();
+  for (uint32_t k = 1; k < points; ++k) {
+    const double au = xy[2 * (k - 1)], av = xy[2 * (k - 1) + 1];
+    const double bu = xy[2 * k], bv = xy[2 * k + 1];
+    const double cross = (p.m_dY - av) * (bu - au) - (p.m_dX - au) * (bv - av);
+    if (cross == 0.0) continue;
+    if (!(std::min(au, bu) <= p.m_dX && p.m_dX < std::max(au, bu))) continue;
+    if (std::min(av, bv) > p.m_dY) {
+      ++counts.above;
+    } else if (p.m_dY > std::max(av, bv)) {
+      ++counts.below;
+    } else if (bu > au) {
+      if (cross > 0.0) ++counts.below; else ++counts.above;
+    } else {
+      if (cross > 0.0) ++counts.above; else ++counts.below;
+    }
+  }
+}
+
+}  // namespace
+
+bool IsUVPointInsideLoop(const QmSolidFaceTessData& face, int loop, const QmgVector2d& point) {
+  if (loop < 0) ThrowStrongAssertFailed();
+  const QmStripeSets& loops = GetContainmentLoops(face);
+  if (static_cast<uint32_t>(loop) >= loops.m_uiCount) return false;
+  const QmArrayOfStripes& stripes = GetStripeSet(loops, static_cast<uint32_t>(loop));
+  const uint32_t count = stripes.GetCount();
+  if (count == 0 || stripes.GetStripe(count - 1).m_aParameters.GetCount() < 2) return false;
+  CrossingCounts counts;
+  for (uint32_t s = 0; s < count; ++s) {
+    const QmStripe& stripe = stripes.GetStripe(s);
+    CountCrossings(stripe.m_aFirstBoundary, point, counts);
+    CountCrossings(stripe.m_aParameters, point, counts);
+    CountCrossings(stripe.m_aSecondBoundary, point, counts);
+  }
+  return (counts.above & 1u) != 0 || (counts.below & 1u) != 0;
+}
+
+bool IsUVPointInsideFace(QmSolidFaceTessData& face, const QmgVector2d& point) {
+  const uint32_t loops = face.m_aLoops.m_uiCount;
+  if (loops == 0) return true;
+  int inside = -1;
+  for (uint32_t i = 0; i < loops; ++i) {
+    if (!IsUVPointInsideLoop(face, static_cast<int>(i), point)) continue;
+    if (inside >= 0) return false;
+    inside = static_cast<int>(i);
+  }
+  if (inside < 0) return false;
+  if (face.m_usOuterLoopIndex == kUnknownLoop) face.m_usOuterLoopIndex = static_cast<uint16_t>(inside);
+  return true;
+}

@@ -1,0 +1,170 @@
+#include "tessellation/tessinside/QmSphereTorusInteriorGrid.h"
+
+#include <cmath>
+
+#include "core/QmCountedPtrLists.h"
+#include "qmkgeom/QmgSphere.h"
+#include "qmkgeom/QmgTorus.h"
+#include "tessellation/QmGraphicParameters.h"
+#include "tessellation/QmSolidFaceTessData.h"
+#include "tessellation/QmStripe.h"
+#include "tessellation/tessellationi/QmTessellationState.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr uint32_t kMaximumGridCount = 1000;
+
+// Adds the surface point at (u, v) to the pool and to the stripe.
+uint32_t AddGridPoint(const QmgSurface& surface, double u, double v, QmPoolOfPoints& pool, QmStripe& stripe) {
+  QmgVector3d p;
+  const uint32_t status = surface.Evaluate(QmgVector2d(u, v), &p);
+  if (status != 0) return status;
+  ExtendTessFaceBox(p);
+  stripe.m_aIndexes.Append(static_cast<int>(pool.AddPoint(p)));
+  stripe.m_aParameters.Append(u);
+  stripe.m_aParameters.Append(v);
+  return 0;
+}
+
+struct GridPlan {
+  QmgDomain domain;
+  QmGridSubdivision u, v;
+  bool closedU = false, closedV = false;
+  bool rowsOfConstantV = false;
+};
+
+// Rows of grid points, each row one stripe; empty rows are dropped. Rows
+// run at the first index 0 in a closed direction (the seam once) and 1 in
+// an open one (the border belongs to the loops), up to the count less one:
+// no row lies on the far border, where the seam or the pole repeats.
+uint32_t BuildGrid(const QmgSurface& surface, const GridPlan& g, QmPoolOfPoints& pool, QmArrayOfStripes& out) {
+  const double du = (g.domain.m_max.m_dX - g.domain.m_min.m_dX) / g.u.m_dPower;
+  const double dv = (g.domain.m_max.m_dY - g.domain.m_min.m_dY) / g.v.m_dPower;
+  const uint32_t i0 = g.closedU ? 0 : 1, j0 = g.closedV ? 0 : 1;
+  const uint32_t rows = g.rowsOfConstantV ? g.v.m_uiCount : g.u.m_uiCount;
+  const uint32_t columns = g.rowsOfConstantV ? g.u.m_uiCount : g.v.m_uiCount;
+  const uint32_t r0 = g.rowsOfConstantV ? j0 : i0, c0 = g.rowsOfConstantV ? i0 : j0;
+  for (uint32_t r = r0; r < rows; ++r) {
+    QmCstPtr<QmStripe> row(new QmStripe);
+    for (uint32_t c = c0; c < columns; ++c) {
+      const uint32_t i = g.rowsOfConstantV ? c : r, j = g.rowsOfConstantV ? r : c;
+      const uint32_t status =
+          AddGridPoint(surface, g.domain.m_min.m_dX + i * du, g.domain.m_min.m_dY + j * dv, pool, *row);
+      if (status != 0) return status;
+    }
+    if (row->m_aIndexes.GetCount() != 0) out.Add(row.Get());
+  }
+  return 0;
+}
+
+// The span of a direction in the surface's own (angular) parameter.
+bool OwnSpan(const QmgSurface& surface, bool uDirection, const QmgDomain& d, double& span) {
+  const QmgParam1d* map = uDirection ? surface.GetFirstDefiningCurve() : surface.GetSecondDefiningCurve();
+  if (map == nullptr) return false;
+  const double delta = uDirection ? d.m_max.m_dX - d.m_min.m_dX : d.m_max.m_dY - d.m_min.m_dY;
+  span = delta * std::fabs(map->GetOwnScale());
+  return true;
+}
+
+bool UsableStep(double step) { return std::isfinite(step) && step > 0.0; }
+
+// The angle bounds every step: without a finite positive one there is no
+// spacing to keep.
+bool UsableAngle(const QmGraphicParameters& request) {
+  return std::isfinite(request.m_dAngle) && request.m_dAngle > 0.0;
+}
+
+bool UsableDomain(const QmgDomain& d) {
+  return std::isfinite(d.m_min.m_dX) && std::isfinite(d.m_min.m_dY) && std::isfinite(d.m_max.m_dX) &&
+         std::isfinite(d.m_max.m_dY) && !d.IsEmpty();
+}
+
+void StoreOutput(QmSolidFaceTessData& face, QmArrayOfStripes* out) {
+  if (out->GetCount() != 0) AddToCountedPtrArray(face.m_aInteriorStripeSets, out);
+}
+
+}  // namespace
+
+double InteriorAngularStep(double radius, double chordHeight, double angleRadians) {
+  double x = 1.0 - chordHeight / std::fabs(radius);
+  if (!(x >= -1.0 && x <= 1.0)) x = 0.0;
+  const double step = 2.0 * std::acos(x);
+  return angleRadians < step ? angleRadians : step;
+}
+
+QmGridSubdivision InteriorGridSubdivision(double ownSpan, double step) {
+  QmGridSubdivision s;
+  const double ratio = ownSpan / step;
+  // Doubling stops at 2^31: the count is capped long before.
+  while (s.m_dPower < ratio && s.m_dPower < 2147483648.0) s.m_dPower *= 2.0;
+  s.m_uiCount = s.m_dPower >= kMaximumGridCount ? kMaximumGridCount : static_cast<uint32_t>(s.m_dPower);
+  return s;
+}
+
+int TessellateSphereInside(const QmgSurface& surface, const QmgDomain& domain, const QmGraphicParameters& request,
+                           QmSolidFaceTessData& face, bool closedU, bool closedV) {
+  if (!surface.IsKindOf(kQmgTypeSphere)) return kQmInteriorBadArgument;
+  const double radius = static_cast<const QmgSphere&>(surface).GetRadius();
+  if (std::fabs(radius) == 0.0) return -1;
+  GridPlan g;
+  double spanU = 0.0, spanV = 0.0;
+  if (!OwnSpan(surface, true, domain, spanU) || !OwnSpan(surface, false, domain, spanV)) return -1;
+  QmPoolOfPoints* pool = face.GetPoolOfPoints();
+  const double step = InteriorAngularStep(radius, request.m_dChordHeight, request.m_dAngle * kPi / 180.0);
+  if (pool == nullptr || !UsableAngle(request) || !UsableStep(step) || !UsableDomain(domain))
+    return kQmInteriorBadArgument;
+  g.domain = domain;
+  g.closedU = closedU;
+  g.closedV = closedV;
+  g.u = InteriorGridSubdivision(spanU, step);
+  g.v = InteriorGridSubdivision(spanV, step);
+  g.rowsOfConstantV = g.v.m_dPower < g.u.m_dPower;
+
+  QmCstPtr<QmArrayOfStripes> out(new QmArrayOfStripes);
+  QmCstPtr<QmStripe> poles(new QmStripe);
+  const double mid = 0.5 * (domain.m_min.m_dX + domain.m_max.m_dX);
+  for (double v : {domain.m_min.m_dY, domain.m_max.m_dY}) {
+    const uint32_t status = AddGridPoint(surface, mid, v, *pool, *poles);
+    if (status != 0) return static_cast<int>(status);
+  }
+  out->Add(poles.Get());
+  const uint32_t status = BuildGrid(surface, g, *pool, *out);
+  if (status != 0) return static_cast<int>(status);
+  face.m_usCounter0 = 1;
+  face.m_usCounter1 = 1;
+  StoreOutput(face, out.Get());
+  return 0;
+}
+
+int TessellateTorusInside(const QmgSurface& surface, const QmgDomain& domain, const QmGraphicParameters& request,
+                          QmSolidFaceTessData& face, bool closedU, bool closedV) {
+  if (!surface.IsKindOf(kQmgTypeTorus)) return kQmInteriorBadArgument;
+  const auto& torus = static_cast<const QmgTorus&>(surface);
+  double rA = torus.m_dMinorRadius, rB = torus.m_dMajorRadius;
+  if (surface.HasReversedOrientation()) std::swap(rA, rB);
+  double spanU = 0.0, spanV = 0.0;
+  if (!OwnSpan(surface, true, domain, spanU) || !OwnSpan(surface, false, domain, spanV)) return -1;
+  const double a = request.m_dAngle * kPi / 180.0;
+  const double c = request.m_dChordHeight;
+  const double outer = std::fabs(rA) + std::fabs(rB);
+  const double stepU = outer >= 1e-12 ? InteriorAngularStep(outer, c, a) : a;
+  const double stepV = std::fabs(rA) >= 1e-12 ? InteriorAngularStep(rA, c, a) : a;
+  QmPoolOfPoints* pool = face.GetPoolOfPoints();
+  if (pool == nullptr || !UsableAngle(request) || !UsableStep(stepU) || !UsableStep(stepV) || !UsableDomain(domain))
+    return kQmInteriorBadArgument;
+  GridPlan g;
+  g.domain = domain;
+  g.closedU = closedU;
+  g.closedV = closedV;
+  g.u = InteriorGridSubdivision(spanU, stepU);
+  g.v = InteriorGridSubdivision(spanV, stepV);
+  g.rowsOfConstantV = g.u.m_dPower > g.v.m_dPower;
+  QmCstPtr<QmArrayOfStripes> out(new QmArrayOfStripes);
+  const uint32_t status = BuildGrid(surface, g, *pool, *out);
+  if (status != 0) return static_cast<int>(status);
+  face.m_usCounter0 = static_cast<uint16_t>(std::lround(g.u.m_dPower));
+  face.m_usCounter1 = static_cast<uint16_t>(std::lround(g.v.m_dPower));
+  StoreOutput(face, out.Get());
+  return 0;
+}

@@ -1,0 +1,46 @@
+#pragma once
+// Regular grids of interior points on sphere and torus faces: the spacing
+// follows from the radius, the chord height and the angle, and each grid
+// row becomes one stripe of pool points in one more interior stripe set of
+// the face record.
+//
+// Bounds: a direction gets at most 1000 grid lines, so one domain adds at
+// most 1000 x 1000 points (and the two pole points of a sphere).
+#include <cstdint>
+
+#include "base/QmKernelExport.h"
+#include "qmkgeom/QmgDomain.h"
+
+class QmgSurface;
+class QmGraphicParameters;
+class QmSolidFaceTessData;
+
+// Status of a request whose chord height or angle gives no usable step,
+// of a face record without point pool, or of a surface of another kind.
+inline constexpr int kQmInteriorBadArgument = 200;
+
+// The two pole points (at the middle u of the domain, on its v bounds) as
+// a first stripe, then the grid; both counters become 1. -1 for a radius
+// of 0 or a missing parameter map; a failed evaluation's status (nothing
+// stored, the counters untouched).
+QM_KERNEL_API int TessellateSphereInside(const QmgSurface& surface, const QmgDomain& domain,
+                                         const QmGraphicParameters& request, QmSolidFaceTessData& face,
+                                         bool closedU, bool closedV);
+
+// The grid; the counters receive the two subdivision counts.
+QM_KERNEL_API int TessellateTorusInside(const QmgSurface& surface, const QmgDomain& domain,
+                                        const QmGraphicParameters& request, QmSolidFaceTessData& face,
+                                        bool closedU, bool closedV);
+
+// Angular step for a radius: min(2 acos(1 - c / |r|), a), the cosine
+// taken as 0 when it leaves [-1, 1]. Exposed for the tests.
+QM_KERNEL_API double InteriorAngularStep(double radius, double chordHeight, double angleRadians);
+
+// Subdivisions of a span of ownSpan radians with the step: the smallest
+// power of two not below span / step (1 when at most 1), and the grid
+// count (the power, or 1000 from 1000 on).
+struct QmGridSubdivision {
+  double m_dPower = 1.0;
+  uint32_t m_uiCount = 1;
+};
+QM_KERNEL_API QmGridSubdivision InteriorGridSubdivision(double ownSpan, double step);

@@ -1,0 +1,13 @@
+#include "tessellation/tessnogaps/CurveMatchesIsoRange.h"
+
+#include <cmath>
+
+#include "qmkgeom/QmgSurface.h"
+
+bool CurveMatchesIsoRange(const QmgSurface& surface, const QmgDomain& domain, bool uDirection, double tolerance) {
+  const QmgDomain own = surface.GetDomain();
+  const double lo = uDirection ? domain.m_min.m_dX - own.m_min.m_dX : domain.m_min.m_dY - own.m_min.m_dY;
+  const double hi = uDirection ? domain.m_max.m_dX - own.m_max.m_dX : domain.m_max.m_dY - own.m_max.m_dY;
+  if (!(std::fabs(lo) <= 1e-12) || !(std::fabs(hi) <= 1e-12)) return false;
+  return surface.IsClosedWithin(uDirection, tolerance);
+}

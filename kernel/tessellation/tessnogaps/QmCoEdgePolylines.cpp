@@ -1,0 +1,127 @@
+#include "tessellation/tessnogaps/QmCoEdgePolylines.h"
+
+#include <cstring>
+#include <utility>
+
+#include "qmkgeom/QmgCurve.h"
+#include "tessellation/QmGraphicParameters.h"
+#include "tessellation/tessellationi/QmCurveTessellation.h"
+#include "tessellation/tessellationi/QmEdgeTessellationMap.h"
+#include "tessellation/tessnogaps/QmNoGapsTrace.h"
+#include "topology/QmCoEdge.h"
+#include "topology/QmEdge.h"
+#include "topology/QmLoop.h"
+#include "topology/QmVertex.h"
+
+namespace {
+
+constexpr uint32_t kReuseEdgeMapFlag = 0x8;
+
+void CopyPoints(const QmEdgeTessPointArray& from, QmEdgeTessPointArray& to) {
+  to.m_uiCount = 0;
+  ReserveEdgeTessPoints(to, from.m_uiCount);
+  if (from.m_uiCount != 0) std::memcpy(to.m_pData, from.m_pData, from.m_uiCount * sizeof(QmEdgeTessPoint));
+  to.m_uiCount = from.m_uiCount;
+}
+
+// The edge's record of this pass, or null.
+const QmEdgeTessellation* FindStored(QmGraphicParameters& request, const QmEdge* edge) {
+  QmEdgeTessellationMap* map = request.m_pEdgeMap.Get();
+  if (map == nullptr || !map->IsInitialised() || edge == nullptr) return nullptr;
+  map->RefreshIfOld(edge);
+  return map->Find(edge);
+}
+
+bool HasBothVertices(const QmCoEdge& c) {
+  const QmEdge* edge = c.GetEdge();
+  return edge != nullptr && edge->GetStartVertex() != nullptr && edge->GetEndVertex() != nullptr;
+}
+
+}  // namespace
+
+CoEdgePolyline::CoEdgePolyline(CoEdgePolyline&& o) noexcept
+    : m_aPoints(o.m_aPoints),
+      m_ucStore(o.m_ucStore),
+      m_ucAgainstEdge(o.m_ucAgainstEdge),
+      m_ucOwn(o.m_ucOwn),
+      m_ucUVKnown(o.m_ucUVKnown),
+      m_bFrom3DCurve(o.m_bFrom3DCurve) {
+  o.m_aPoints = QmEdgeTessPointArray();
+}
+
+CoEdgePolyline::~CoEdgePolyline() { FreeEdgeTessPoints(m_aPoints); }
+
+void ReverseEdgeTessPoints(QmEdgeTessPointArray& points, uint32_t first, uint32_t end) {
+  if (!(first < points.m_uiCount && end <= points.m_uiCount && first < end)) return;
+  for (uint32_t a = first, b = end - 1; a < b; ++a, --b) std::swap(points.m_pData[a], points.m_pData[b]);
+}
+
+int CollectCoEdgePolylines(LoopStripeContext& context, uint8_t* stop) {
+  const QmLoop& loop = *context.m_pLoop;
+  const uint32_t n = loop.GetCoEdgeCount();
+  if (n == 0) return -1;
+  context.m_aPolylines.clear();
+  context.m_aPolylines.resize(n);
+  QmGraphicParameters& request = *context.m_pRequest;
+  const bool reuse = (request.m_uiFlags & kReuseEdgeMapFlag) != 0;
+  for (uint32_t i = 0; i < n; ++i) {
+    const QmCoEdge* coEdge = loop.GetCoEdge(i);
+    if (coEdge == nullptr) ThrowStrongAssertFailed();
+    CoEdgePolyline& line = context.m_aPolylines[i];
+    QmCstPtr<QmgCurve> curve;
+    coEdge->GetEdgeCurve(curve);
+    const QmgCurve* uvCurve = coEdge->GetUVCurve();
+    line.m_bFrom3DCurve = curve.Get() != nullptr;
+    if (!curve && uvCurve == nullptr) {
+      if (stop != nullptr && loop.IsVertexLoop()) {
+        *stop = 1;
+        context.m_aPolylines.clear();
+        return 0;
+      }
+      return -1;
+    }
+    bool forward = coEdge->GetOrientation() != 0;
+    bool same = true;
+    const QmEdgeTessellation* stored = nullptr;
+    if (!curve) {
+      if (reuse) stored = FindStored(request, coEdge->GetEdge());
+      if (stored != nullptr) {
+        line.m_ucOwn = 0;
+        CopyPoints(stored->m_aPoints, line.m_aPoints);
+      } else {
+        line.m_ucOwn = 1;
+        forward = coEdge->GetUVOrientation() != 0;
+        same = coEdge->GetOrientation() == coEdge->GetUVOrientation();
+        const uint32_t status =
+            TessellateUVCurve(context.m_pSurface, context.m_domain, context.m_bClosedU, context.m_bClosedV, *uvCurve,
+                              request, context.m_ucInvertedOuterLoopFirst != 0, line.m_aPoints);
+        if (status != 0) return TraceNoGapsFailure(static_cast<int>(status), __LINE__);
+        if (HasBothVertices(*coEdge) && line.m_aPoints.m_uiCount != 0) SnapCoEdgeEndPoints(*coEdge, same, line.m_aPoints);
+        line.m_ucStore = reuse ? 1 : 0;
+      }
+    } else {
+      stored = FindStored(request, coEdge->GetEdge());
+      if (stored != nullptr) {
+        line.m_ucOwn = 0;
+        CopyPoints(stored->m_aPoints, line.m_aPoints);
+        if (stored->m_ucRebuild == 1) line.m_ucUVKnown = 1;
+      } else {
+        line.m_ucOwn = 1;
+        const QmgInterval interval = coEdge->GetEdge()->GetInterval();
+        const uint32_t status = TessellateCurveWithRequest(*curve, &interval, request, line.m_aPoints, nullptr, 0);
+        if (status != 0) return TraceNoGapsFailure(static_cast<int>(status), __LINE__);
+        if (HasBothVertices(*coEdge) && line.m_aPoints.m_uiCount != 0) SnapCoEdgeEndPoints(*coEdge, true, line.m_aPoints);
+        line.m_ucStore = 1;
+      }
+    }
+    if (line.m_aPoints.m_uiCount != 0) {
+      if (!forward) {
+        ReverseEdgeTessPoints(line.m_aPoints, 0, line.m_aPoints.m_uiCount);
+        line.m_ucAgainstEdge = same ? 1 : 0;
+      } else {
+        line.m_ucAgainstEdge = same ? 0 : 1;
+      }
+    }
+  }
+  return 0;
+}

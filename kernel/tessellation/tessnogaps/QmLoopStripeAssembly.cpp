@@ -1,0 +1,170 @@
+#include "tessellation/tessnogaps/QmLoopStripeAssembly.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "tessellation/QmGraphicParameters.h"
+#include "tessellation/QmStripe.h"
+#include "tessellation/tessellationi/QmEdgeTessellationMap.h"
+#include "tessellation/tessellationi/QmFaceDomainTessellation.h"
+#include "tessellation/tessellationi/QmParameterLineTessellation.h"
+#include "tessellation/tessellationi/QmTessellationState.h"
+#include "tessellation/tessinside/QmScopedEdgeTessPoints.h"
+#include "tessellation/tessnogaps/QmCoEdgePolylines.h"
+#include "tessellation/tessnogaps/QmNoGapsTrace.h"
+#include "topology/QmCoEdge.h"
+#include "topology/QmLoop.h"
+
+namespace {
+
+constexpr double kSnap = 1e-6;
+constexpr uint8_t kOwnKind = 1;
+constexpr uint8_t kReusedKind = 2;
+
+bool WithinSnap(const QmgVector2d& a, const QmgVector2d& b) {
+  return std::fabs(a.m_dX - b.m_dX) < kSnap && std::fabs(a.m_dY - b.m_dY) < kSnap;
+}
+
+// The parameter line from a to b; its UV points appended to the boundary.
+int Bridge(const LoopStripeContext& c, const QmgVector2d& a, const QmgVector2d& b, QmTArray<double>& boundary) {
+  QmScopedEdgeTessPoints line;
+  const uint32_t status = TessellateParameterLine(*c.m_pSurface, nullptr, a, b, *c.m_pRequest, line.m_a);
+  if (status != 0) return TraceNoGapsFailure(static_cast<int>(status), __LINE__);
+  for (uint32_t i = 0; i < line.m_a.m_uiCount; ++i) {
+    boundary.Append(line.m_a.m_pData[i].m_oUV.m_dX);
+    boundary.Append(line.m_a.m_pData[i].m_oUV.m_dY);
+  }
+  return 0;
+}
+
+void AppendEntry(QmStripe& stripe, uint32_t index, const QmgVector2d& uv) {
+  stripe.m_aIndexes.Append(static_cast<int>(index));
+  stripe.m_aParameters.Append(uv.m_dX);
+  stripe.m_aParameters.Append(uv.m_dY);
+}
+
+void StoreInEdgeMap(const LoopStripeContext& c, CoEdgePolyline& line, const QmCoEdge& coEdge, const QmStripe& stripe) {
+  QmEdgeTessellationMap* map = c.m_pRequest->m_pEdgeMap.Get();
+  if (map == nullptr || !map->IsInitialised() || coEdge.GetEdge() == nullptr) return;
+  QmEdgeTessPointArray& points = line.m_aPoints;
+  if (line.m_ucAgainstEdge != 0) ReverseEdgeTessPoints(points, 0, points.m_uiCount);
+  QmEdgeTessellation* record = map->Store(coEdge.GetEdge());
+  ReserveEdgeTessPoints(record->m_aPoints, points.m_uiCount);
+  if (points.m_uiCount != 0) std::memcpy(record->m_aPoints.m_pData, points.m_pData, points.m_uiCount * sizeof(QmEdgeTessPoint));
+  record->m_aPoints.m_uiCount = points.m_uiCount;
+  record->m_ucRebuild = 0;
+  record->m_pSurface = c.m_pSurface;
+  if (QmStripe* copy = stripe.Clone()) AddToCountedPtrArray(record->m_aStripes, copy);
+  if (line.m_ucAgainstEdge != 0) ReverseEdgeTessPoints(points, 0, points.m_uiCount);
+}
+
+// The pool index of the first point of the next co-edge that has points,
+// when it has one already.
+uint32_t NextFirstIndex(const LoopStripeContext& c, uint32_t i) {
+  for (uint32_t k = i + 1; k < c.m_aPolylines.size(); ++k) {
+    const QmEdgeTessPointArray& next = c.m_aPolylines[k].m_aPoints;
+    if (next.m_uiCount != 0) return next.m_pData[0].m_uiPoolIndex;
+  }
+  return kQmNoPoolIndex;
+}
+
+int32_t EdgeNumber(const LoopStripeContext& c, const QmCoEdge& coEdge) {
+  QmEdgeTessellationMap* map = c.m_pRequest->m_pEdgeMap.Get();
+  if (map == nullptr || !map->IsInitialised() || coEdge.GetEdge() == nullptr) return -1;
+  uint32_t number = FindEdgeNumber(*map, coEdge.GetEdge());
+  if (number == 0xFFFFFFFFu) number = AssignEdgeNumber(*map, coEdge.GetEdge());
+  return static_cast<int32_t>(number);
+}
+
+}  // namespace
+
+int AssembleLoopStripesFromRecords(LoopStripeContext& c, QmArrayOfStripes& stripes) {
+  const uint32_t n = static_cast<uint32_t>(c.m_aPolylines.size());
+  if (n == 0) return 0;
+  QmPoolOfPoints& pool = *c.m_pPool;
+  QmgVector2d previousEnd, loopStart;
+  uint32_t previousIndex = kQmNoPoolIndex, firstIndex = kQmNoPoolIndex;
+  bool started = false;
+  for (uint32_t i = 0; i < n; ++i) {
+    CoEdgePolyline& line = c.m_aPolylines[i];
+    QmEdgeTessPointArray& p = line.m_aPoints;
+    const uint32_t m = p.m_uiCount;
+    // A co-edge without points (a degenerate curve) adds nothing; the
+    // joint goes on from the previous co-edge.
+    if (m == 0) continue;
+    const QmCoEdge& coEdge = *c.m_pLoop->GetCoEdge(i);
+    QmCstPtr<QmStripe> stripe(new QmStripe);
+    stripe->m_aIndexes.SetCapacity(m);
+    stripe->m_aParameters.SetCapacity(2 * m);
+    // First point: the previous co-edge's last pool point.
+    if (started) {
+      if (WithinSnap(p[0].m_oUV, previousEnd)) {
+        p[0].m_oUV = previousEnd;
+      } else {
+        const int status = Bridge(c, previousEnd, p[0].m_oUV, stripe->m_aFirstBoundary);
+        if (status != 0) return status;
+      }
+      p[0].m_uiPoolIndex = previousIndex;
+      AppendEntry(*stripe, previousIndex, p[0].m_oUV);
+    } else {
+      // The loop's first vertex keeps the pool point that a neighbouring
+      // face gave the last co-edge's end, so that the edge shares its end
+      // points too.
+      const QmEdgeTessPointArray& closingLine = c.m_aPolylines[n - 1].m_aPoints;
+      if (p[0].m_uiPoolIndex == kQmNoPoolIndex && closingLine.m_uiCount != 0)
+        p[0].m_uiPoolIndex = closingLine.m_pData[closingLine.m_uiCount - 1].m_uiPoolIndex;
+      ExtendTessFaceBox(p[0].m_oPoint);
+      AddEdgePointToStripe(p[0], *stripe, pool);
+      firstIndex = p[0].m_uiPoolIndex;
+      loopStart = p[0].m_oUV;
+      started = true;
+    }
+    // Middle points, each unless it repeats the one before.
+    for (uint32_t j = 1; j + 1 < m; ++j) {
+      if (!((p[j].m_oPoint - p[j - 1].m_oPoint).SquaredLength() > 1e-12)) continue;
+      ExtendTessFaceBox(p[j].m_oPoint);
+      AddEdgePointToStripe(p[j], *stripe, pool);
+    }
+    // Last point: shared with the next co-edge, or the loop's first point
+    // where the loop closes.
+    const bool closing = i + 1 == n;
+    if (m >= 2) {
+      QmEdgeTessPoint& last = p[m - 1];
+      if (!closing) {
+        // A vertex that the next co-edge brings from a neighbouring face
+        // keeps that face's pool point.
+        const uint32_t nextIndex = NextFirstIndex(c, i);
+        if (nextIndex != kQmNoPoolIndex && last.m_uiPoolIndex == kQmNoPoolIndex) {
+          ExtendTessFaceBox(last.m_oPoint);
+          last.m_uiPoolIndex = nextIndex;
+          AppendEntry(*stripe, nextIndex, last.m_oUV);
+        } else if ((last.m_oPoint - p[m - 2].m_oPoint).SquaredLength() > 1e-12) {
+          ExtendTessFaceBox(last.m_oPoint);
+          AddEdgePointToStripe(last, *stripe, pool);
+        } else {
+          last.m_uiPoolIndex = static_cast<uint32_t>(stripe->m_aIndexes[stripe->m_aIndexes.GetCount() - 1]);
+          AppendEntry(*stripe, last.m_uiPoolIndex, last.m_oUV);
+        }
+      }
+    }
+    QmEdgeTessPoint& end = p[m - 1];
+    if (closing) {
+      if (WithinSnap(end.m_oUV, loopStart)) {
+        end.m_oUV = loopStart;
+      } else {
+        const int status = Bridge(c, end.m_oUV, loopStart, stripe->m_aSecondBoundary);
+        if (status != 0) return status;
+      }
+      end.m_uiPoolIndex = firstIndex;
+      AppendEntry(*stripe, firstIndex, end.m_oUV);
+    }
+    previousIndex = end.m_uiPoolIndex;
+    previousEnd = end.m_oUV;
+
+    if (line.m_ucStore == 1) StoreInEdgeMap(c, line, coEdge, *stripe);
+    stripe->m_ucKind = static_cast<uint8_t>((stripe->m_ucKind & ~3u) | (line.m_ucOwn == 1 ? kOwnKind : kReusedKind));
+    stripe->m_iNext = EdgeNumber(c, coEdge);
+    stripes.Add(stripe.Get());
+  }
+  return 0;
+}

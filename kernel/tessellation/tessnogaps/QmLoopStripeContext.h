@@ -1,0 +1,55 @@
+#pragma once
+// LoopStripeContext: what the tessellation of one loop without gaps works
+// on: the face's surface and domain, the surface's closure, the loop's
+// co-edges and one polyline of points per co-edge, with where its points
+// came from.
+#include <cstdint>
+#include <vector>
+
+#include "qmkgeom/QmgDomain.h"
+#include "tessellation/tessellationi/QmEdgeTessPoint.h"
+
+class QmCoEdge;
+class QmGraphicParameters;
+class QmLoop;
+class QmPoolOfPoints;
+class QmgSurface;
+
+// The points of one co-edge in co-edge order and their origin.
+struct CoEdgePolyline {
+  CoEdgePolyline() = default;
+  CoEdgePolyline(const CoEdgePolyline&) = delete;
+  CoEdgePolyline& operator=(const CoEdgePolyline&) = delete;
+  CoEdgePolyline(CoEdgePolyline&& o) noexcept;
+  CoEdgePolyline& operator=(CoEdgePolyline&&) = delete;
+  ~CoEdgePolyline();
+
+  QmEdgeTessPointArray m_aPoints;
+  // Computed here and to be offered to the edge map.
+  uint8_t m_ucStore = 0;
+  // The points run opposite to the edge.
+  uint8_t m_ucAgainstEdge = 0;
+  // Computed for this face (1) or reused from the edge map (0).
+  uint8_t m_ucOwn = 0;
+  // The UV values are final.
+  uint8_t m_ucUVKnown = 0;
+  // The points come from the edge's 3D curve (their UV is to be found).
+  bool m_bFrom3DCurve = false;
+};
+
+struct LoopStripeContext {
+  const QmgSurface* m_pSurface = nullptr;
+  uint32_t m_uiFaceIndex = 0;
+  QmgDomain m_domain;
+  bool m_bClosedU = false;
+  bool m_bClosedV = false;
+  const QmLoop* m_pLoop = nullptr;
+  QmGraphicParameters* m_pRequest = nullptr;
+  uint8_t m_ucInvertedOuterLoopFirst = 1;
+  int32_t m_iStartCoEdge = -1;
+  uint8_t m_ucStartFound = 0;
+  std::vector<CoEdgePolyline> m_aPolylines;
+  double m_dProjectionTolerance = 1e-6;
+  QmPoolOfPoints* m_pPool = nullptr;
+  double m_dContextTolerance = 1e-6;
+};

@@ -1,0 +1,150 @@
+#include "tessellation/tessnogaps/QmLoopStripesWithoutGaps.h"
+
+#include "qmkgeom/QmgSurface.h"
+#include "tessellation/QmGraphicParameters.h"
+#include "tessellation/QmSolidFaceTessData.h"
+#include "tessellation/QmStripe.h"
+#include "tessellation/tessellationi/QmTessellationState.h"
+#include "tessellation/tessinside/IsUVPointInsideLoop.h"
+#include "tessellation/tessnogaps/ComputeStripesOrientationOnDomain.h"
+#include "tessellation/tessnogaps/CurveMatchesIsoRange.h"
+#include "tessellation/tessnogaps/QmCoEdgePolylines.h"
+#include "tessellation/tessnogaps/QmLoopStripeAssembly.h"
+#include "tessellation/tessnogaps/QmLoopUVProjection.h"
+#include "tessellation/tessnogaps/QmNoGapsTrace.h"
+#include "tessellation/tessnogaps/QmgListOfIntersect.h"
+#include "topology/QmFace.h"
+#include "topology/QmLoop.h"
+#include "topology/QmTopoContext.h"
+
+namespace {
+
+constexpr uint8_t kUnknownOrientation = 2;
+constexpr uint16_t kUnknownLoop = 0xFFFF;
+
+// The record path: polylines, their UV values, the stripes.
+int BuildLoopStripesFromRecords(LoopStripeContext& context, QmArrayOfStripes& stripes) {
+  ClearCountedPtrArray(stripes.m_aStripes);
+  uint8_t stop = 0;
+  int status = CollectCoEdgePolylines(context, &stop);
+  if (stop == 1) return 0;
+  if (status != 0) return status;
+  FindLoopStartCoEdge(context);
+  status = PropagateLoopUVs(context);
+  if (status != 0) return status;
+  return AssembleLoopStripesFromRecords(context, stripes);
+}
+
+}  // namespace
+
+int32_t TessellateLoopWithoutGaps(QmLoop& loop, QmTopoContext& topo, const QmgSurface& surface, uint32_t faceIndex,
+                                  const QmgDomain& domain, QmPoolOfPoints& pool, QmGraphicParameters& request,
+                                  bool defaultOrientation, QmArrayOfStripes& stripes, uint8_t& orientation,
+                                  const uint8_t* mode, double* area) {
+  orientation = kUnknownOrientation;
+  const bool compressed = GetTessContextFlag() != 0;
+  const double closure = compressed ? topo.GetTolerance() : *GetTessGranularityRef();
+  const QmgDomain own = surface.GetDomain();
+  LoopStripeContext context;
+  context.m_pSurface = &surface;
+  context.m_uiFaceIndex = faceIndex;
+  context.m_domain = domain;
+  context.m_bClosedU = CurveMatchesIsoRange(surface, own, true, closure);
+  context.m_bClosedV = CurveMatchesIsoRange(surface, own, false, closure);
+  context.m_pLoop = &loop;
+  context.m_pRequest = &request;
+  context.m_ucInvertedOuterLoopFirst = topo.IsOuterLoopFirst() ? 0 : 1;
+  context.m_dProjectionTolerance = compressed ? topo.GetTolerance() : *GetTessSmallestFaceThicknessRef();
+  if (!(context.m_dProjectionTolerance > 0.0)) context.m_dProjectionTolerance = 1e-6;
+  context.m_pPool = &pool;
+  context.m_dContextTolerance = topo.GetTolerance();
+  if (BuildLoopStripesFromRecords(context, stripes) != 0) return -1;
+  if (loop.GetOrientation() != kUnknownOrientation) return 0;
+
+  QmgListOfIntersect segments;
+  const bool checkCrossings = mode != nullptr && *mode == 1;
+  uint8_t ccw = 0;
+  const int r = ComputeStripesOrientationOnDomain(stripes, &pool, ccw, checkCrossings ? &segments : nullptr,
+                                                  context.m_bClosedU, context.m_bClosedV, domain, area);
+  if (r != 0 && mode != nullptr) return 0;
+  if (checkCrossings && segments.FindIntersections() != 0) return 0;
+  orientation = ccw == 1 ? (defaultOrientation ? 1 : 0) : (defaultOrientation ? 0 : 1);
+  return 0;
+}
+
+int32_t TessellateLoopWithoutGaps(QmLoop& loop, QmTopoContext& context, const QmgSurface& surface, uint32_t faceIndex,
+                                  const QmgDomain& domain, QmPoolOfPoints& pool, QmGraphicParameters& request,
+                                  bool defaultOrientation, QmArrayOfStripes& stripes, uint8_t& orientation) {
+  return TessellateLoopWithoutGaps(loop, context, surface, faceIndex, domain, pool, request, defaultOrientation,
+                                   stripes, orientation, nullptr, nullptr);
+}
+
+namespace {
+
+// The loops of the face into the face tessellation, in loop order (loops
+// without stripes leave no entry); the outer loop index copied when the
+// face knows it.
+uint32_t FillFaceFromLoopStripes(QmFace& face, QmTopoContext& context, uint32_t faceIndex, QmPoolOfPoints* pool,
+                                 QmGraphicParameters& request, QmSolidFaceTessData& out) {
+  QmGraphicParameters copy(request);
+  const QmgSurface* surface = face.GetSurface();
+  if (pool == nullptr || surface == nullptr) return static_cast<uint32_t>(TraceNoGapsFailure(-1, __LINE__));
+  const auto& loops = face.GetLoops();
+  for (uint32_t i = 0; i < loops.m_uiCount; ++i) {
+    QmLoop* loop = loops.m_pData[i].Get();
+    if (loop == nullptr) ThrowStrongAssertFailed();
+    QmCstPtr<QmArrayOfStripes> stripes(new QmArrayOfStripes);
+    QmgDomain domain;
+    face.GetUVDomain(domain);
+    uint8_t orientation = kUnknownOrientation;
+    const int32_t r = TessellateLoopWithoutGaps(*loop, context, *surface, faceIndex, domain, *pool, copy, i == 0,
+                                                *stripes, orientation);
+    if (r != 0) return static_cast<uint32_t>(r);
+    if (orientation != kUnknownOrientation) loop->SetOrientation(orientation);
+    if (stripes->GetCount() != 0) {
+      out.AddLoop(stripes.Get());
+      out.m_aLoopMarkers.Append(loop->GetOrientation() == 1 ? 1 : 0);
+    }
+  }
+  if (face.GetOuterLoopIndex() < kUnknownLoop) out.m_usOuterLoopIndex = face.GetOuterLoopIndex();
+  return 0;
+}
+
+QmSolidFaceTessData* NewFaceTessellation(QmPoolOfPoints* pool) {
+  return new QmSolidFaceTessData(pool, 1, QmSolidFaceTessData::kNoStyle, QmSolidFaceTessData::kNoStyle);
+}
+
+}  // namespace
+
+uint32_t TessellateFaceFromLoopStripes(QmFace& face, QmTopoContext& context, QmShell&, uint32_t faceIndex,
+                                       QmPoolOfPoints* pool, QmGraphicParameters& request,
+                                       QmCstPtr<QmSolidFaceTessData>& out) {
+  out = NewFaceTessellation(pool);
+  return FillFaceFromLoopStripes(face, context, faceIndex, pool, request, *out);
+}
+
+int32_t TessellateFaceFromLoopStripes(QmFace& face, QmTopoContext& context, QmShell*, uint32_t faceIndex,
+                                      QmPoolOfPoints& pool, QmGraphicParameters& request, QmSolidFaceTessData*& out) {
+  out = NewFaceTessellation(&pool);
+  return static_cast<int32_t>(FillFaceFromLoopStripes(face, context, faceIndex, &pool, request, *out));
+}
+
+int CheckInnerLoopsInsideOuterLoop(const QmSolidFaceTessData& face) {
+  const uint16_t outer = face.m_usOuterLoopIndex;
+  if (outer == kUnknownLoop) return 0;
+  const uint32_t loops = face.m_aLoops.m_uiCount;
+  if (loops == 0) return -1;
+  if (loops == 1) return 0;
+  for (uint32_t l = 0; l < loops; ++l) {
+    if (l == outer) continue;
+    const QmArrayOfStripes& loop = *face.m_aLoops.m_pData[l];
+    for (uint32_t s = 0; s < loop.GetCount(); ++s) {
+      const QmStripe& stripe = loop.GetStripe(s);
+      for (uint32_t k = 0; k < stripe.m_aIndexes.GetCount(); ++k) {
+        const QmgVector2d uv(stripe.m_aParameters[2 * k], stripe.m_aParameters[2 * k + 1]);
+        if (!IsUVPointInsideLoop(face, outer, uv)) return 1;
+      }
+    }
+  }
+  return 0;
+}

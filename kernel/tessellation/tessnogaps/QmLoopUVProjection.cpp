@@ -1,0 +1,233 @@
+#include "tessellation/tessnogaps/QmLoopUVProjection.h"
+
+#include <cmath>
+
+#include "qmkgeom/QmgArray.h"
+#include "qmkgeom/QmgSurface.h"
+#include "tessellation/QmGraphicParameters.h"
+#include "tessellation/tessellationi/QmTessellationState.h"
+#include "tessellation/tessnogaps/QmNoGapsTrace.h"
+#include "topology/QmCoEdge.h"
+#include "topology/QmEdge.h"
+#include "topology/QmLoop.h"
+#include "topology/QmVertex.h"
+
+namespace {
+
+constexpr uint32_t kReuseEdgeMapFlag = 0x8;
+constexpr int kNoCandidate = -1;
+
+// The UV points at which the surface comes nearest to the point.
+int Candidates(const QmgSurface& surface, const QmgVector3d& point, double tolerance, std::vector<QmgVector2d>& out) {
+  out.clear();
+  QmgArray<QmgSurfacePointResult> results;
+  const uint32_t status = surface.ProjectPointAll(point, &tolerance, &results);
+  for (uint32_t i = 0; i < results.Count(); ++i) out.emplace_back(results[i].m_dU, results[i].m_dV);
+  results.Clear();
+  if (status != 0) return static_cast<int>(status);
+  return out.empty() ? kNoCandidate : 0;
+}
+
+double CoEdgeTolerance(const LoopStripeContext& context, const QmCoEdge& coEdge) {
+  const QmEdge* edge = coEdge.GetEdge();
+  const QmVertex* vertex = nullptr;
+  if (edge != nullptr) {
+    if (coEdge.GetUVOrientation() == 1) vertex = edge->GetStartVertex();
+    if (coEdge.GetUVOrientation() == 0) vertex = edge->GetEndVertex();
+  }
+  const double t = vertex != nullptr ? vertex->GetTolerance() : coEdge.GetEdgeTolerance();
+  return t > context.m_dContextTolerance ? t : 100.0 * context.m_dContextTolerance;
+}
+
+double Distance2(const QmgVector2d& a, const QmgVector2d& b) {
+  const double du = a.m_dX - b.m_dX, dv = a.m_dY - b.m_dY;
+  return du * du + dv * dv;
+}
+
+// Projects the point and picks the candidate nearest to the hint, moved
+// back across the seam towards the hint when it lies on the seam.
+int ProjectNear(const LoopStripeContext& c, const QmgVector3d& point, const QmgVector2d& hint, double pt, double ct,
+                QmgVector2d& uv) {
+  std::vector<QmgVector2d> candidates;
+  const int status = Candidates(*c.m_pSurface, point, pt, candidates);
+  if (status != 0) return TraceNoGapsFailure(status, __LINE__);
+  uv = NearestUVCandidate(candidates, hint);
+  uint8_t nu = 0, nv = 0;
+  if (IsOnSurfaceSeam(c, uv, ct, nu, nv)) SnapToNearerSeamSide(c, hint, nu, nv, uv);
+  return 0;
+}
+
+}  // namespace
+
+QmgVector2d NearestUVCandidate(const std::vector<QmgVector2d>& candidates, const QmgVector2d& reference) {
+  if (candidates.empty()) ThrowStrongAssertFailed();
+  size_t best = 0;
+  for (size_t i = 1; i < candidates.size(); ++i)
+    if (Distance2(candidates[i], reference) < Distance2(candidates[best], reference)) best = i;
+  return candidates[best];
+}
+
+bool IsNearDomainBoundary(const QmgVector2d& uv, const QmgDomain& d, double tolerance) {
+  return std::fabs(uv.m_dX - d.m_min.m_dX) < tolerance || std::fabs(uv.m_dX - d.m_max.m_dX) < tolerance ||
+         std::fabs(uv.m_dY - d.m_min.m_dY) < tolerance || std::fabs(uv.m_dY - d.m_max.m_dY) < tolerance;
+}
+
+bool IsOnSurfaceSeam(const LoopStripeContext& c, const QmgVector2d& uv, double tolerance, uint8_t& nearU,
+                     uint8_t& nearV) {
+  const QmgDomain d = c.m_pSurface->GetDomain();
+  nearU = nearV = 0;
+  QmgVector3d p;
+  if (c.m_pSurface->Evaluate(uv, &p) != 0) return false;
+  QmgVector3d q;
+  if (c.m_bClosedU) {
+    const double u = std::fabs(uv.m_dX - d.m_max.m_dX) > std::fabs(uv.m_dX - d.m_min.m_dX) ? d.m_min.m_dX : d.m_max.m_dX;
+    if (c.m_pSurface->Evaluate(QmgVector2d(u, uv.m_dY), &q) == 0 && std::sqrt((p - q).SquaredLength()) < tolerance)
+      nearU = 1;
+  }
+  if (c.m_bClosedV) {
+    const double v = std::fabs(uv.m_dY - d.m_max.m_dY) > std::fabs(uv.m_dY - d.m_min.m_dY) ? d.m_min.m_dY : d.m_max.m_dY;
+    if (c.m_pSurface->Evaluate(QmgVector2d(uv.m_dX, v), &q) == 0 && std::sqrt((p - q).SquaredLength()) < tolerance)
+      nearV = 1;
+  }
+  return nearU != 0 || nearV != 0;
+}
+
+void SnapToNearerSeamSide(const LoopStripeContext& c, const QmgVector2d& r, uint8_t nearU, uint8_t nearV,
+                          QmgVector2d& x) {
+  const QmgDomain d = c.m_pSurface->GetDomain();
+  if (nearU != 0) {
+    const double lo = static_cast<float>(d.m_min.m_dX), hi = static_cast<float>(d.m_max.m_dX);
+    if (std::fabs(x.m_dX - r.m_dX) > 0.5 * std::fabs(hi - lo)) x.m_dX = std::fabs(hi - r.m_dX) > std::fabs(lo - r.m_dX) ? lo : hi;
+  }
+  if (nearV != 0) {
+    const double lo = d.m_min.m_dY, hi = d.m_max.m_dY;
+    if (std::fabs(x.m_dY - r.m_dY) > 0.5 * std::fabs(hi - lo)) x.m_dY = std::fabs(hi - r.m_dY) > std::fabs(lo - r.m_dY) ? lo : hi;
+  }
+}
+
+int ProjectCoEdgeFromMiddle(CoEdgePolyline& line, const LoopStripeContext& c, double pt, double ct) {
+  QmEdgeTessPointArray& p = line.m_aPoints;
+  if (p.m_uiCount == 0) return -1;
+  const uint32_t mid = p.m_uiCount / 2;
+  std::vector<QmgVector2d> candidates;
+  if (Candidates(*c.m_pSurface, p[mid].m_oPoint, pt, candidates) != 0) return -1;
+  if (candidates.size() >= 2 && std::sqrt(Distance2(candidates[0], candidates[1])) > ct) return -1;
+  uint8_t nu = 0, nv = 0;
+  if (IsOnSurfaceSeam(c, candidates[0], ct, nu, nv)) return -1;
+  p[mid].m_oUV = candidates[0];
+  for (uint32_t j = mid; j-- > 0;) {
+    const int status = ProjectNear(c, p[j].m_oPoint, p[j + 1].m_oUV, pt, ct, p[j].m_oUV);
+    if (status != 0) return status;
+  }
+  for (uint32_t j = mid + 1; j < p.m_uiCount; ++j) {
+    const int status = ProjectNear(c, p[j].m_oPoint, p[j - 1].m_oUV, pt, ct, p[j].m_oUV);
+    if (status != 0) return status;
+  }
+  return 0;
+}
+
+int FindLoopStartCoEdge(LoopStripeContext& c) {
+  const QmLoop& loop = *c.m_pLoop;
+  const uint32_t n = static_cast<uint32_t>(c.m_aPolylines.size());
+  c.m_iStartCoEdge = 0;
+  if ((!c.m_bClosedU && !c.m_bClosedV) || n == 0) return 0;
+  for (uint32_t i = 0; i < n; ++i)
+    if (loop.GetCoEdge(i)->GetUVCurve() != nullptr) {
+      c.m_iStartCoEdge = static_cast<int32_t>(i);
+      return 0;
+    }
+  for (uint32_t i = 0; i < n; ++i) {
+    if (ProjectCoEdgeFromMiddle(c.m_aPolylines[i], c, *GetTessGranularityRef(), CoEdgeTolerance(c, *loop.GetCoEdge(i))) ==
+        0) {
+      c.m_ucStartFound = 1;
+      c.m_iStartCoEdge = static_cast<int32_t>(i);
+      return 0;
+    }
+  }
+  c.m_iStartCoEdge = 0;
+  return 0;
+}
+
+int ProjectCoEdgePolyline(CoEdgePolyline& line, const QmgVector2d* previousEnd, const LoopStripeContext& c,
+                          double pt, double ct) {
+  QmEdgeTessPointArray& p = line.m_aPoints;
+  const uint32_t m = p.m_uiCount;
+  if (m == 0) ThrowStrongAssertFailed();
+  std::vector<QmgVector2d> candidates;
+  bool haveHint = previousEnd != nullptr;
+  QmgVector2d h0 = previousEnd != nullptr ? *previousEnd : QmgVector2d();
+  bool fromMidpoint = false;
+  if (m == 2) {
+    const QmgVector3d mid((p[0].m_oPoint.m_dX + p[1].m_oPoint.m_dX) / 2, (p[0].m_oPoint.m_dY + p[1].m_oPoint.m_dY) / 2,
+                          (p[0].m_oPoint.m_dZ + p[1].m_oPoint.m_dZ) / 2);
+    const int status = Candidates(*c.m_pSurface, mid, pt, candidates);
+    if (status != 0) return TraceNoGapsFailure(status, __LINE__);
+    QmgVector2d chosen = previousEnd != nullptr ? NearestUVCandidate(candidates, *previousEnd) : candidates[0];
+    uint8_t nu = 0, nv = 0;
+    if (previousEnd != nullptr && IsOnSurfaceSeam(c, chosen, ct, nu, nv)) SnapToNearerSeamSide(c, *previousEnd, nu, nv, chosen);
+    h0 = chosen;
+    haveHint = true;
+    fromMidpoint = true;
+  }
+  int status = Candidates(*c.m_pSurface, p[0].m_oPoint, pt, candidates);
+  if (status != 0) return TraceNoGapsFailure(status, __LINE__);
+  const QmgDomain domain = c.m_pSurface->GetDomain();
+  // The first point: the candidate nearest to the start hint, else to the
+  // second point's UV when it has one.
+  QmgVector2d reference = haveHint ? h0 : (m > 1 ? p[1].m_oUV : candidates[0]);
+  QmgVector2d chosen = NearestUVCandidate(candidates, reference);
+  uint8_t nu = 0, nv = 0;
+  if (haveHint && IsOnSurfaceSeam(c, chosen, ct, nu, nv)) SnapToNearerSeamSide(c, h0, nu, nv, chosen);
+  const bool nearBound = IsNearDomainBoundary(chosen, domain, 2.0 * pt);
+  p[0].m_oUV = chosen;
+  QmgVector2d r = fromMidpoint ? h0 : p[0].m_oUV;
+  QmgVector2d step(0, 0);
+  for (uint32_t j = 1; j < m; ++j) {
+    const QmgVector2d before = r;
+    const QmgVector2d hint(r.m_dX + step.m_dX, r.m_dY + step.m_dY);
+    status = ProjectNear(c, p[j].m_oPoint, hint, pt, ct, p[j].m_oUV);
+    if (status != 0) return status;
+    r = p[j].m_oUV;
+    step = QmgVector2d(0.1 * (r.m_dX - before.m_dX), 0.1 * (r.m_dY - before.m_dY));
+  }
+  if (nearBound && m > 1) {
+    status = ProjectNear(c, p[0].m_oPoint, p[1].m_oUV, pt, ct, p[0].m_oUV);
+    if (status != 0) return status;
+  }
+  return 0;
+}
+
+int PropagateLoopUVs(LoopStripeContext& c) {
+  const QmLoop& loop = *c.m_pLoop;
+  const uint32_t n = static_cast<uint32_t>(c.m_aPolylines.size());
+  if (n == 0) return 0;
+  const uint32_t s = static_cast<uint32_t>(c.m_iStartCoEdge < 0 ? 0 : c.m_iStartCoEdge) % n;
+  QmgVector2d previous;
+  bool havePrevious = false;
+  uint32_t k = s;
+  if (c.m_ucStartFound == 1) {
+    const CoEdgePolyline& start = c.m_aPolylines[s];
+    if (start.m_aPoints.m_uiCount != 0) {
+      previous = start.m_aPoints[start.m_aPoints.m_uiCount - 1].m_oUV;
+      havePrevious = true;
+    }
+    k = (s + 1) % n;
+    if (k == s) return 0;
+  }
+  const bool reuse = (c.m_pRequest->m_uiFlags & kReuseEdgeMapFlag) != 0;
+  do {
+    CoEdgePolyline& line = c.m_aPolylines[k];
+    const bool keep = (!line.m_bFrom3DCurve && !reuse) || line.m_ucUVKnown == 1 || line.m_aPoints.m_uiCount == 0;
+    if (!keep) {
+      const double t = CoEdgeTolerance(c, *loop.GetCoEdge(k));
+      if (ProjectCoEdgePolyline(line, havePrevious ? &previous : nullptr, c, c.m_dProjectionTolerance, t) != 0)
+        return -1;
+    }
+    if (line.m_aPoints.m_uiCount != 0) {
+      previous = line.m_aPoints[line.m_aPoints.m_uiCount - 1].m_oUV;
+      havePrevious = true;
+    }
+    k = (k + 1) % n;
+  } while (k != s);
+  return 0;
+}

@@ -1,0 +1,17 @@
+#pragma once
+#include <cstdint>
+
+#include "base/QmKernelExport.h"
+#include "core/QmCstPtr.h"
+
+class QmFace;
+class QmGraphicParameters;
+class QmPoolOfPoints;
+class QmShell;
+class QmSolidFaceTessData;
+class QmTopoContext;
+
+QM_KERNEL_API uint32_t TessellateFaceFromLoopStripes(QmFace& face, QmTopoContext& context, QmShell& shell,
+                                                     uint32_t faceIndex, QmPoolOfPoints* pool,
+                                                     QmGraphicParameters& request,
+                                                     QmCstPtr<QmSolidFaceTessData>& out);

@@ -1,0 +1,14 @@
+#pragma once
+// Border analysis of a surface for the Delaunay triangulation of its
+// domain.
+#include <cstdint>
+
+class QmgSurface;
+
+struct QmSurfaceBorderAnswers {
+  // Two answers about the surface in the u direction, then two in v.
+  bool m_abU[2] = {false, false};
+  bool m_abV[2] = {false, false};
+};
+
+QmSurfaceBorderAnswers AnalyseSurfaceBorders(const QmgSurface& surface, double tolerance);

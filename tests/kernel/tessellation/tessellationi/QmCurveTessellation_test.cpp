@@ -1,0 +1,209 @@
+#include "tessellation/tessellationi/QmCurveTessellation.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "TessellatorTestSupport.h"
+#include "qmkgeom/QmKGeomCurveCreation.h"
+#include "qmkgeom/QmgBSplineCurve.h"
+#include "qmkgeom/QmgCurve.h"
+#include "tessellation/QmBrepTessellators.h"
+#include "topology/QmCoEdge.h"
+#include "topology/QmEdge.h"
+#include "topology/QmFace.h"
+#include "topology/QmLoop.h"
+
+namespace {
+using tesstest::ScopedPoints;
+
+QmgCountedPtr<QmgCurve> Circle(double radius, double startDegrees = 0.0, double endDegrees = 360.0) {
+  QmgCountedPtr<QmgCurve> c;
+  QmgAxis2Placement placement;
+  EXPECT_EQ(QmKGeomCreateCircleCurve(placement, radius, &c, startDegrees, endDegrees), 0u);
+  return c;
+}
+
+QmgCountedPtr<QmgCurve> Line() {
+  QmgCountedPtr<QmgCurve> c;
+  EXPECT_EQ(QmKGeomCreateLineCurve(QmgVector3d(0, 0, 0), QmgVector3d(3, 4, 0), 3, &c), 0u);
+  return c;
+}
+
+// A cubic B-spline with a knot of multiplicity 3 at t = 1 where the curve
+// turns by 30 degrees (two straight-ish cubic pieces meeting at a corner).
+QmgCountedPtr<QmgCurve> KinkedBSpline() {
+  const double c = std::cos(30.0 * 3.14159265358979323846 / 180.0);
+  const double s = std::sin(30.0 * 3.14159265358979323846 / 180.0);
+  const QmgVector3d points[7] = {{0, 0, 0},         {1, 0.2, 0},       {2, 0.2, 0},
+                                 {3, 0, 0},         {3 + c, s + 0.1, 0}, {3 + 2 * c, 2 * s + 0.1, 0},
+                                 {3 + 3 * c, 3 * s, 0}};
+  const double knots[3] = {0.0, 1.0, 2.0};
+  const uint32_t multiplicities[3] = {4, 3, 4};
+  QmgCountedPtr<QmgBSplineCurve> out;
+  EXPECT_EQ(QmgBSplineCurve::Create(points, 7, nullptr, knots, multiplicities, 3, 3, 3, 0, &out), 0u);
+  return QmgCountedPtr<QmgCurve>(out.Get());
+}
+
+bool HasPointAtParameter(const QmEdgeTessPointArray& a, double t) {
+  for (uint32_t i = 0; i < a.m_uiCount; ++i)
+    if (std::fabs(a.m_pData[i].m_dParameter - t) < 1e-12) return true;
+  return false;
+}
+
+class CurveTessellation : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_saved = TessellatorSettings();
+    SetTessGranularity(1e-6);
+  }
+  void TearDown() override {
+    SetTessGranularity(m_saved.m_dGranularity);
+    SetTessSmallestFaceThickness(m_saved.m_dSmallestFaceThickness);
+  }
+  QmTessellatorSettings m_saved;
+};
+
+TEST_F(CurveTessellation, ChordHeightAndAngleHoldBetweenConsecutivePoints) {
+  struct Case {
+    const char* what;
+    QmgCountedPtr<QmgCurve> curve;
+    double chord;
+    double angle;
+  };
+  const Case cases[] = {
+      {"full circle radius 10", Circle(10.0), 0.1, 40.0},
+      {"semicircle radius 10", Circle(10.0, 0.0, 180.0), 0.1, 40.0},
+      {"small circle, angle bound", Circle(0.01), 1.0, 10.0},
+      {"big arc, chord bound", Circle(1000.0, 10.0, 100.0), 0.01, 90.0},
+      {"kinked cubic", KinkedBSpline(), 0.001, 15.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedPoints p;
+    const QmgInterval i = c.curve->GetInterval();
+    ASSERT_EQ(TessellateCurveWithTolerances(c.curve.Get(), &i, c.chord, c.angle, p.m_a), 0u);
+    ASSERT_GE(p.m_a.m_uiCount, 2u);
+    EXPECT_LT(p.m_a.m_uiCount, 2001u);
+    EXPECT_LE(tesstest::WorstChordError(*c.curve, p.m_a), c.chord * (1.0 + 1e-9));
+    EXPECT_LE(tesstest::WorstHalfTurn(*c.curve, p.m_a), c.angle / 2.0 + 1e-6);
+    // The ends are the curve's ends and the parameters increase.
+    EXPECT_EQ(p.m_a.m_pData[0].m_dParameter, i.m_dMin);
+    EXPECT_EQ(p.m_a.m_pData[p.m_a.m_uiCount - 1].m_dParameter, i.m_dMax);
+    for (uint32_t k = 1; k < p.m_a.m_uiCount; ++k)
+      EXPECT_GT(p.m_a.m_pData[k].m_dParameter, p.m_a.m_pData[k - 1].m_dParameter);
+    for (uint32_t k = 0; k < p.m_a.m_uiCount; ++k) EXPECT_EQ(p.m_a.m_pData[k].m_uiPoolIndex, kQmNoPoolIndex);
+  }
+}
+
+TEST_F(CurveTessellation, StraightLineKeepsItsTwoEnds) {
+  QmgCountedPtr<QmgCurve> line = Line();
+  ScopedPoints p;
+  ASSERT_EQ(TessellateCurveWithTolerances(line.Get(), nullptr, 1e-6, 1.0, p.m_a), 0u);
+  ASSERT_EQ(p.m_a.m_uiCount, 2u);
+  EXPECT_LT((p.m_a.m_pData[1].m_oPoint - QmgVector3d(3, 4, 0)).SquaredLength(), 1e-24);
+  EXPECT_EQ(p.m_a.m_pData[0].m_oUV, QmgVector2d(kQmNoUV, kQmNoUV));
+}
+
+TEST_F(CurveTessellation, ClosedCurveIsCutIntoFourBeforeRefining) {
+  QmgCountedPtr<QmgCurve> circle = Circle(1.0);
+  const QmgInterval i = circle->GetInterval();
+  ScopedPoints p;
+  // A chord height larger than the circle: only the first cut remains.
+  ASSERT_EQ(TessellateCurveWithTolerances(circle.Get(), &i, 100.0, 180.0, p.m_a), 0u);
+  for (int k = 1; k < 4; ++k) EXPECT_TRUE(HasPointAtParameter(p.m_a, i.m_dMin + k * (i.m_dMax - i.m_dMin) / 4.0));
+  // An open arc is not cut first.
+  QmgCountedPtr<QmgCurve> arc = Circle(1.0, 0.0, 90.0);
+  ASSERT_EQ(TessellateCurveWithTolerances(arc.Get(), nullptr, 100.0, 100.0, p.m_a), 0u);
+  EXPECT_EQ(p.m_a.m_uiCount, 2u);
+}
+
+TEST_F(CurveTessellation, CornerKnotBecomesAPointOnlyWhenItTurnsMoreThanTheAngle) {
+  QmgCountedPtr<QmgCurve> kinked = KinkedBSpline();
+  ScopedPoints p;
+  ASSERT_EQ(TessellateCurveWithTolerances(kinked.Get(), nullptr, 100.0, 20.0, p.m_a), 0u);
+  EXPECT_TRUE(HasPointAtParameter(p.m_a, 1.0));
+  // Starting beyond the corner knot: the walk stops at once.
+  const QmgInterval late(1.5, 2.0);
+  ASSERT_EQ(TessellateCurveWithTolerances(kinked.Get(), &late, 100.0, 20.0, p.m_a), 0u);
+  EXPECT_FALSE(HasPointAtParameter(p.m_a, 1.0));
+}
+
+TEST_F(CurveTessellation, BadTolerancesGiveAStatusOrABoundedPolyline) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* what;
+    double chord;
+    double angle;
+    uint32_t status;
+  };
+  const Case cases[] = {
+      {"NaN chord height", nan, 40.0, 200u}, {"NaN angle", 0.1, nan, 200u},
+      {"zero chord height", 0.0, 40.0, 0u},  {"negative chord height", -1.0, 40.0, 0u},
+      {"zero angle", 0.1, 0.0, 0u},          {"negative angle", 0.1, -40.0, 0u},
+      {"huge chord height", 1e300, 40.0, 0u}, {"infinite chord height", inf, 40.0, 0u},
+      {"huge angle", 0.1, 1e300, 0u},
+  };
+  QmgCountedPtr<QmgCurve> circle = Circle(10.0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedPoints p;
+    EXPECT_EQ(TessellateCurveWithTolerances(circle.Get(), nullptr, c.chord, c.angle, p.m_a), c.status);
+    EXPECT_LT(p.m_a.m_uiCount, 2001u);
+  }
+}
+
+TEST_F(CurveTessellation, BadCurvesAndIntervalsGiveAStatus) {
+  ScopedPoints p;
+  EXPECT_EQ(TessellateCurveWithTolerances(nullptr, nullptr, 0.1, 40.0, p.m_a), 0xFFFFFFFFu);
+  QmgCountedPtr<QmgCurve> axis;
+  ASSERT_EQ(QmKGeomCreateAxisLine(QmgVector3d(0, 0, 0), QmgVector3d(1, 0, 0), &axis), 0u);
+  EXPECT_EQ(TessellateCurveWithTolerances(axis.Get(), nullptr, 0.1, 40.0, p.m_a), 200u);
+  QmgCountedPtr<QmgCurve> circle = Circle(1.0);
+  const QmgInterval nanInterval(0.0, std::numeric_limits<double>::quiet_NaN());
+  EXPECT_EQ(TessellateCurveWithTolerances(circle.Get(), &nanInterval, 0.1, 40.0, p.m_a), 200u);
+  // A zero-length interval: both ends, nothing else.
+  const QmgInterval point(1.0, 1.0);
+  EXPECT_EQ(TessellateCurveWithTolerances(circle.Get(), &point, 0.1, 40.0, p.m_a), 0u);
+  EXPECT_LE(p.m_a.m_uiCount, 2u);
+}
+
+TEST_F(CurveTessellation, FlatnessTests) {
+  const QmgVector3d o(0, 0, 0);
+  // Turning: a right angle fails cos²(20°), a straight run passes, a step
+  // shorter than the granularity always passes.
+  EXPECT_FALSE(IsTurningWithinAngle(o, QmgVector3d(1, 0, 0), QmgVector3d(1, 1, 0), 0.88, 1e-12));
+  EXPECT_TRUE(IsTurningWithinAngle(o, QmgVector3d(1, 0, 0), QmgVector3d(2, 0, 0), 0.88, 1e-12));
+  EXPECT_TRUE(IsTurningWithinAngle(o, QmgVector3d(1e-7, 0, 0), QmgVector3d(1e-7, 1, 0), 0.88, 1e-12));
+  EXPECT_FALSE(IsTurningWithinAngle(o, QmgVector3d(1, 0, 0), QmgVector3d(0, 0, 0), 0.0, 1e-12));
+  // Chord height: a sag of 0.1 passes h = 0.1 and fails h = 0.09.
+  EXPECT_TRUE(IsWithinChordHeight(o, QmgVector3d(1, 0.1, 0), QmgVector3d(2, 0, 0), 0.0101, 1e-12));
+  EXPECT_FALSE(IsWithinChordHeight(o, QmgVector3d(1, 0.1, 0), QmgVector3d(2, 0, 0), 0.0081, 1e-12));
+}
+
+TEST_F(CurveTessellation, EdgesOfTheSampleBodiesHoldTheRequest) {
+  for (const tesstest::NamedBody& b : tesstest::SampleBodies()) {
+    SCOPED_TRACE(b.m_sName);
+    ASSERT_NE(b.m_pBody.Get(), nullptr);
+    QmTArray<QmFace*> faces;
+    b.m_pBody->GetFaces(faces, nullptr);
+    for (uint32_t f = 0; f < faces.GetCount(); ++f) {
+      for (uint32_t l = 0; l < faces[f]->GetNumberOfLoops(); ++l) {
+        QmLoop* loop = faces[f]->GetLoop(l);
+        for (uint32_t c = 0; c < loop->GetCoEdgeCount(); ++c) {
+          QmEdge* edge = loop->GetCoEdge(c)->GetEdge();
+          if (edge == nullptr || edge->GetCurve() == nullptr) continue;
+          const QmgInterval i = edge->GetInterval();
+          ScopedPoints p;
+          ASSERT_EQ(TessellateCurveWithTolerances(edge->GetCurve(), &i, 0.01, 20.0, p.m_a), 0u);
+          EXPECT_LE(tesstest::WorstChordError(*edge->GetCurve(), p.m_a), 0.01 * (1.0 + 1e-9));
+          EXPECT_LE(tesstest::WorstHalfTurn(*edge->GetCurve(), p.m_a), 10.0 + 1e-6);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,140 @@
+#include "tessellation/tessellationuv/QmCurveItemTessellation.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "qmkgeom/QmKGeomCurveCreation.h"
+#include "qmkgeom/QmgCompositeCurve.h"
+#include "qmkgeom/QmgCurve.h"
+#include "representation/QmCurve.h"
+#include "tessellation/QmArrayOfTessData.h"
+#include "tessellation/QmBrepTessellators.h"
+#include "tessellation/QmGraphicParameters.h"
+#include "tessellation/QmPoolOfPoints.h"
+#include "tessellation/QmWireframeTessData.h"
+#include "topology/QmTopoContext.h"
+
+namespace {
+
+QmCstPtr<QmTopoContext> Context(double scale) {
+  QmCstPtr<QmTopoContext> c(new QmTopoContext);
+  const double values[4] = {1e-6, 1e-6, 1e-3, scale};
+  c->SetTolerances(values);
+  c->m_dScale = scale;
+  c->m_dGranularity = 1e-6;
+  c->m_dSmallestFaceThickness = 1e-3;
+  c->m_ucTolerancesSet = 1;
+  return c;
+}
+
+QmCstPtr<QmCurve> Item(QmgCurve* curve, QmTopoContext* context) {
+  QmCurve* out = nullptr;
+  EXPECT_EQ(QmCurve::Create(curve, nullptr, context, out), 0u);
+  return QmCstPtr<QmCurve>(out);
+}
+
+const QmWireframeTessData* Wire(const QmGraphicParameters& p) {
+  return static_cast<const QmWireframeTessData*>(p.m_pPreviousResult.Get());
+}
+
+class CurveItemTessellation : public ::testing::Test {
+ protected:
+  void SetUp() override { m_saved = TessellatorSettings(); }
+  void TearDown() override {
+    SetTessGranularity(m_saved.m_dGranularity);
+    SetTessSmallestFaceThickness(m_saved.m_dSmallestFaceThickness);
+  }
+  QmTessellatorSettings m_saved;
+};
+
+TEST_F(CurveItemTessellation, CircleChordDerivedFromTheBoxAndScaledPoints) {
+  for (double scale : {1.0, 2.0}) {
+    SCOPED_TRACE(scale);
+    QmgCountedPtr<QmgCurve> circle;
+    ASSERT_EQ(QmKGeomCreateCircleCurve(QmgAxis2Placement(), 10.0, &circle), 0u);
+    QmCstPtr<QmTopoContext> context = Context(scale);
+    QmCstPtr<QmCurve> item = Item(circle.Get(), context.Get());
+    QmgBox box;
+    ASSERT_EQ(ComputeCurveItemBoundingBox(*item, box), 0u);
+    EXPECT_NEAR(box.m_max.m_dX, 10.0 * scale, 1e-9);
+    QmGraphicParameters p;
+    p.m_dChordHeight = 0.0;
+    ASSERT_EQ(ComputeCurveItemTessellation(*item, p), 0u);
+    // The diagonal of the item's box over the divisor, in curve units.
+    const double diagonal = std::sqrt((box.m_max - box.m_min).SquaredLength());
+    EXPECT_NEAR(p.m_dChordHeight, diagonal / 600.0 / scale, 1e-12);
+    const QmWireframeTessData* wire = Wire(p);
+    ASSERT_NE(wire, nullptr);
+    EXPECT_EQ(wire->m_aWireIndexes.GetCount(), 0u);
+    const QmTArray<float>& xyz = *wire->GetPoolOfPoints()->GetCoordinates();
+    ASSERT_GT(xyz.GetCount(), 12u);
+    for (uint32_t k = 0; k + 2 < xyz.GetCount(); k += 3)
+      EXPECT_NEAR(std::hypot(xyz[k], xyz[k + 1]), 10.0 * scale, 1e-4 * scale);
+  }
+}
+
+TEST_F(CurveItemTessellation, CompositeMembersGiveOneWireEachInTheirSense) {
+  QmgCountedPtr<QmgCurve> a;
+  QmgCountedPtr<QmgCurve> b;
+  ASSERT_EQ(QmKGeomCreateLineCurve(QmgVector3d(0, 0, 0), QmgVector3d(1, 0, 0), 3, &a), 0u);
+  ASSERT_EQ(QmKGeomCreateLineCurve(QmgVector3d(1, 1, 0), QmgVector3d(1, 0, 0), 3, &b), 0u);
+  QmgCurve* parts[2] = {a.Get(), b.Get()};
+  const bool senses[2] = {true, false};
+  QmgCountedPtr<QmgCurve> composite;
+  QmgCountedPtr<QmgCompositeCurve> made;
+  ASSERT_EQ(QmgCompositeCurve::Create(parts, senses, 2, &made), 0u);
+  composite = made.Get();
+  QmCstPtr<QmTopoContext> context = Context(1.0);
+  QmCstPtr<QmCurve> item = Item(composite.Get(), context.Get());
+  QmGraphicParameters p;
+  p.m_dChordHeight = 0.01;
+  ASSERT_EQ(ComputeCurveItemTessellation(*item, p), 0u);
+  const QmWireframeTessData* wire = Wire(p);
+  ASSERT_NE(wire, nullptr);
+  ASSERT_EQ(wire->m_aWireIndexes.GetCount(), 2u);
+  EXPECT_EQ(wire->m_aWireIndexes[0], 0u);
+  EXPECT_EQ(wire->m_aWireIndexes[1], 2u);
+  const QmTArray<float>& xyz = *wire->GetPoolOfPoints()->GetCoordinates();
+  ASSERT_EQ(xyz.GetCount(), 12u);
+  // The reversed member is written last point first: (1, 0) then (1, 1).
+  EXPECT_EQ(xyz[6], 1.0f);
+  EXPECT_EQ(xyz[7], 0.0f);
+  EXPECT_EQ(xyz[10], 1.0f);
+}
+
+TEST_F(CurveItemTessellation, ChordThatCannotBeDerivedFails) {
+  QmgCountedPtr<QmgCurve> circle;
+  ASSERT_EQ(QmKGeomCreateCircleCurve(QmgAxis2Placement(), 1.0, &circle), 0u);
+  QmCstPtr<QmTopoContext> context = Context(1.0);
+  QmCstPtr<QmCurve> item = Item(circle.Get(), context.Get());
+  struct Case {
+    const char* what;
+    uint32_t flags;
+    double absolute;
+    double divisor;
+  };
+  const Case cases[] = {{"absolute chord of 0", 0x200, 0.0, 600.0},
+                        {"negative absolute chord", 0x200, -1.0, 600.0},
+                        {"divisor 0", 0, 0.5, 0.0},
+                        {"NaN divisor", 0, 0.5, std::nan("")}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QmGraphicParameters p;
+    p.m_dChordHeight = 0.0;
+    p.m_uiFlags = c.flags;
+    p.m_dAbsoluteChordHeight = c.absolute;
+    p.m_dDivisor = c.divisor;
+    EXPECT_EQ(ComputeCurveItemTessellation(*item, p), 0xFFFFFFFFu);
+    EXPECT_EQ(p.m_dChordHeight, 0.0);
+    EXPECT_EQ(p.m_pPreviousResult.Get(), nullptr);
+  }
+  // An item without curve.
+  QmCurve empty;
+  QmGraphicParameters p;
+  EXPECT_EQ(ComputeCurveItemTessellation(empty, p), 0xFFFFFFFFu);
+  QmgBox box;
+  EXPECT_EQ(ComputeCurveItemBoundingBox(empty, box), 200u);
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+#include "tessellation/tessinside/QmFaceUVContainment.h"
+
+#include <gtest/gtest.h>
+
+#include "tessellation/QmSolidFaceTessDataLClosed.h"
+#include "kernel/tessellation/tessinside/FaceRecordSupport.h"
+
+using facetest::Face;
+using facetest::Rectangle;
+
+namespace {
+
+struct ContainmentCase {
+  const char* name;
+  QmgVector2d point;
+  bool inOuter;
+  bool inHole;
+  bool inFace;
+};
+
+// An annulus: the outer square [0, 10]^2 and the hole [4, 6]^2.
+TEST(QmFaceUVContainment, PointsAgainstAFaceWithAHole) {
+  const ContainmentCase cases[] = {
+      {"inside the ring", {2.0, 2.0}, true, false, true},
+      {"inside the hole", {5.0, 5.0}, true, true, false},
+      {"outside", {12.0, 5.0}, false, false, false},
+      {"below", {5.0, -1.0}, false, false, false},
+      {"left of the hole, level with it", {1.0, 5.0}, true, false, true},
+      // u equal to the hole's corner: the segment starting there counts,
+      // the one ending there does not, so the parity holds.
+      {"under a hole corner", {4.0, 1.0}, true, false, true},
+      {"under an outer corner", {0.0, 5.0}, true, false, true},
+      // On the boundary: a segment whose line holds the point is ignored,
+      // so a point on a side is judged by the sides across from it: the
+      // outer loop holds points on its bottom and top sides; a point on
+      // the hole's left side is in the hole, one on its right side in the
+      // ring.
+      {"on the outer bottom side", {5.0, 0.0}, true, false, true},
+      {"on the outer top side", {5.0, 10.0}, true, false, true},
+      {"on the hole's left side", {4.0, 5.0}, true, true, false},
+      {"on the hole's right side", {6.0, 5.0}, true, false, true},
+  };
+  for (const ContainmentCase& c : cases) {
+    auto face = Face({Rectangle(0, 0, 10, 10), Rectangle(4, 4, 6, 6)});
+    EXPECT_EQ(IsUVPointInsideLoop(*face, 0, c.point), c.inOuter) << c.name;
+    EXPECT_EQ(IsUVPointInsideLoop(*face, 1, c.point), c.inHole) << c.name;
+    EXPECT_EQ(IsUVPointInsideFace(*face, c.point), c.inFace) << c.name;
+    EXPECT_EQ(face->m_usOuterLoopIndex, c.inFace ? 0 : 0xFFFF) << c.name;
+  }
+}
+
+TEST(QmFaceUVContainment, OuterLoopIsSetOnlyWhenUnknown) {
+  auto face = Face({Rectangle(4, 4, 6, 6), Rectangle(0, 0, 10, 10)});
+  ASSERT_TRUE(IsUVPointInsideFace(*face, QmgVector2d(1, 1)));
+  EXPECT_EQ(face->m_usOuterLoopIndex, 1);
+  face->m_usOuterLoopIndex = 7;
+  ASSERT_TRUE(IsUVPointInsideFace(*face, QmgVector2d(1, 1)));
+  EXPECT_EQ(face->m_usOuterLoopIndex, 7);
+}
+
+TEST(QmFaceUVContainment, DegenerateLoopsContainNothing) {
+  auto face = Face({Rectangle(0, 0, 10, 10)});
+  // A loop index past the end, an empty loop, a loop of one point.
+  EXPECT_FALSE(IsUVPointInsideLoop(*face, 1, QmgVector2d(1, 1)));
+  face->AddLoop(QmCstPtr<QmArrayOfStripes>(new QmArrayOfStripes).Get());
+  EXPECT_FALSE(IsUVPointInsideLoop(*face, 1, QmgVector2d(1, 1)));
+  face->AddLoop(facetest::Loop({{1, 1}}).Get());
+  EXPECT_FALSE(IsUVPointInsideLoop(*face, 2, QmgVector2d(1, 1)));
+  // A zero-area loop: every segment lies on the point's line or misses it.
+  face->AddLoop(facetest::Loop({{0, 0}, {10, 0}}).Get());
+  EXPECT_FALSE(IsUVPointInsideLoop(*face, 3, QmgVector2d(5, 0)));
+  EXPECT_FALSE(IsUVPointInsideLoop(*face, 3, QmgVector2d(5, 1)));
+  // Only the outer square contains the point.
+  EXPECT_TRUE(IsUVPointInsideFace(*face, QmgVector2d(1, 2)));
+}
+
+TEST(QmFaceUVContainment, BoundaryArraysCloseTheLoop) {
+  // The square's UV entries run along three sides; its second boundary
+  // brings the polyline back along the fourth.
+  auto face = Face({});
+  QmCstPtr<QmArrayOfStripes> loop(new QmArrayOfStripes);
+  QmCstPtr<QmStripe> s = facetest::UVStripe({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, false);
+  for (double d : {0.0, 10.0, 0.0, 5.0, 0.0, 0.0}) s->m_aSecondBoundary.Append(d);
+  loop->Add(s.Get());
+  face->AddLoop(loop.Get());
+  EXPECT_TRUE(IsUVPointInsideLoop(*face, 0, QmgVector2d(5, 5)));
+  EXPECT_FALSE(IsUVPointInsideLoop(*face, 0, QmgVector2d(-1, 5)));
+}
+
+TEST(QmFaceUVContainment, ClosedLoopRecordsUseTheirClosedLoops) {
+  QmCstPtr<QmSolidFaceTessDataLClosed> face(new QmSolidFaceTessDataLClosed);
+  face->AddLoop(facetest::Loop(Rectangle(0, 0, 1, 1)).Get());
+  AddToCountedPtrArray(face->m_aClosingStripeSets, facetest::Loop(Rectangle(0, 0, 10, 10)).Get());
+  EXPECT_TRUE(IsUVPointInsideLoop(*face, 0, QmgVector2d(5, 5)));
+  EXPECT_TRUE(IsUVPointInsideFace(*face, QmgVector2d(5, 5)));
+}
+
+TEST(QmFaceUVContainment, FaceWithoutLoopsContainsEverything) {
+  auto face = Face({});
+  EXPECT_TRUE(IsUVPointInsideFace(*face, QmgVector2d(1e9, -1e9)));
+}
+
+}  // namespace

@@ -1,0 +1,187 @@
+#include "tessellation/tessinside/QmSphereTorusInteriorGrid.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <set>
+#include <tuple>
+
+#include "kernel/tessellation/tessinside/FaceRecordSupport.h"
+#include "qmkgeom/QmgSphere.h"
+#include "qmkgeom/QmgTorus.h"
+#include "tessellation/QmGraphicParameters.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+QmGraphicParameters Request(double chord, double angle) {
+  QmGraphicParameters r;
+  r.m_dChordHeight = chord;
+  r.m_dAngle = angle;
+  return r;
+}
+
+QmgCountedPtr<QmgSurface> Sphere(double radius) {
+  QmgCountedPtr<QmgSurface> s;
+  EXPECT_EQ(QmgSphere::Create(QmgAxis2Placement(), radius, &s), 0u);
+  return s;
+}
+
+QmgCountedPtr<QmgSurface> Torus(double major, double minor) {
+  QmgCountedPtr<QmgSurface> s;
+  EXPECT_EQ(QmgTorus::Create(QmgAxis2Placement(), major, minor, &s), 0u);
+  return s;
+}
+
+struct GridPoint {
+  QmgVector3d p;
+  QmgVector2d uv;
+};
+
+// Every point of every stripe of the face's interior sets, read back from
+// the pool.
+std::vector<GridPoint> InteriorPoints(const QmSolidFaceTessData& face) {
+  std::vector<GridPoint> out;
+  for (uint32_t s = 0; s < face.m_aInteriorStripeSets.m_uiCount; ++s) {
+    const QmArrayOfStripes& set = *face.m_aInteriorStripeSets.m_pData[s];
+    for (uint32_t k = 0; k < set.GetCount(); ++k) {
+      const QmStripe& stripe = set.GetStripe(k);
+      for (uint32_t i = 0; i < stripe.m_aIndexes.GetCount(); ++i) {
+        float x, y, z;
+        EXPECT_TRUE(face.GetPoint(static_cast<uint32_t>(stripe.m_aIndexes[i]) / 3, x, y, z));
+        out.push_back({QmgVector3d(x, y, z), QmgVector2d(stripe.m_aParameters[2 * i], stripe.m_aParameters[2 * i + 1])});
+      }
+    }
+  }
+  return out;
+}
+
+// Number of distinct 3D positions (to 1e-4).
+size_t DistinctPositions(const std::vector<GridPoint>& points) {
+  std::set<std::tuple<long, long, long>> seen;
+  for (const GridPoint& g : points)
+    seen.emplace(std::lround(g.p.m_dX * 1e4), std::lround(g.p.m_dY * 1e4), std::lround(g.p.m_dZ * 1e4));
+  return seen.size();
+}
+
+TEST(QmSphereTorusInteriorGrid, StepAndSubdivisionRules) {
+  // A chord height above twice the radius leaves [-1, 1]: the step is pi
+  // or the angle when smaller.
+  EXPECT_DOUBLE_EQ(InteriorAngularStep(1.0, 3.0, 4.0), kPi);
+  EXPECT_DOUBLE_EQ(InteriorAngularStep(1.0, 3.0, 0.5), 0.5);
+  EXPECT_NEAR(InteriorAngularStep(10.0, 10.0 * (1 - std::cos(0.1)), 1.0), 0.2, 1e-12);
+  // Ratios: at most 1 gives 1; 700 gives 1024 and a count capped at 1000.
+  EXPECT_EQ(InteriorGridSubdivision(0.5, 1.0).m_uiCount, 1u);
+  EXPECT_EQ(InteriorGridSubdivision(3.0, 1.0).m_uiCount, 4u);
+  EXPECT_EQ(InteriorGridSubdivision(700.0, 1.0).m_dPower, 1024.0);
+  EXPECT_EQ(InteriorGridSubdivision(700.0, 1.0).m_uiCount, 1000u);
+  // An endless ratio stops doubling.
+  EXPECT_EQ(InteriorGridSubdivision(1.0, 0.0).m_uiCount, 1000u);
+}
+
+TEST(QmSphereTorusInteriorGrid, FullSphereHasEachPoleAndSeamPointOnce) {
+  auto sphere = Sphere(2.0);
+  auto face = facetest::Face({});
+  // 45 degrees: 8 subdivisions round the sphere, 4 from pole to pole.
+  ASSERT_EQ(TessellateSphereInside(*sphere, sphere->GetDomain(), Request(100.0, 45.0), *face, true, false), 0);
+  EXPECT_EQ(face->m_usCounter0, 1);
+  EXPECT_EQ(face->m_usCounter1, 1);
+  ASSERT_EQ(face->m_aInteriorStripeSets.m_uiCount, 1u);
+  const QmArrayOfStripes& set = *face->m_aInteriorStripeSets.m_pData[0];
+  // The pole stripe, then rows of constant v at -45, 0 and 45 degrees,
+  // each 8 points starting on the seam.
+  ASSERT_EQ(set.GetCount(), 4u);
+  EXPECT_EQ(set.GetStripe(0).m_aIndexes.GetCount(), 2u);
+  for (uint32_t r = 1; r < 4; ++r) {
+    const auto uvs = facetest::UVs(set.GetStripe(r));
+    ASSERT_EQ(uvs.size(), 8u);
+    EXPECT_DOUBLE_EQ(uvs.front().m_dX, 0.0);
+    EXPECT_DOUBLE_EQ(uvs.back().m_dX, 315.0);
+    EXPECT_DOUBLE_EQ(uvs.front().m_dY, -90.0 + 45.0 * r);
+  }
+  const auto points = InteriorPoints(*face);
+  EXPECT_EQ(points.size(), 26u);
+  EXPECT_EQ(DistinctPositions(points), points.size());
+  for (const GridPoint& g : points) EXPECT_NEAR(std::sqrt(g.p.SquaredLength()), 2.0, 1e-5);
+  EXPECT_NEAR(points[0].p.m_dZ, -2.0, 1e-6);
+  EXPECT_NEAR(points[1].p.m_dZ, 2.0, 1e-6);
+}
+
+TEST(QmSphereTorusInteriorGrid, RowsOfConstantUStayOffTheFarBorders) {
+  // A half sphere in u (open) over the whole latitude: 4 subdivisions
+  // both ways, so rows of constant u. No row lies on the far seam side and
+  // no row point on the pole: the pole stripe holds them once.
+  auto sphere = Sphere(1.0);
+  auto face = facetest::Face({});
+  const QmgDomain half(0.0, -90.0, 180.0, 90.0);
+  ASSERT_EQ(TessellateSphereInside(*sphere, half, Request(100.0, 45.0), *face, false, false), 0);
+  const auto points = InteriorPoints(*face);
+  EXPECT_EQ(points.size(), 2u + 3u * 3u);
+  EXPECT_EQ(DistinctPositions(points), points.size());
+  for (size_t i = 2; i < points.size(); ++i) {
+    EXPECT_GT(points[i].uv.m_dX, 0.0);
+    EXPECT_LT(points[i].uv.m_dX, 180.0);
+    EXPECT_GT(points[i].uv.m_dY, -90.0);
+    EXPECT_LT(points[i].uv.m_dY, 90.0);
+  }
+}
+
+TEST(QmSphereTorusInteriorGrid, FullTorusGridIsOnTheSurfaceWithoutRepeats) {
+  auto torus = Torus(3.0, 1.0);
+  auto face = facetest::Face({});
+  ASSERT_EQ(TessellateTorusInside(*torus, torus->GetDomain(), Request(100.0, 45.0), *face, true, true), 0);
+  EXPECT_EQ(face->m_usCounter0, 8);
+  EXPECT_EQ(face->m_usCounter1, 8);
+  const auto points = InteriorPoints(*face);
+  EXPECT_EQ(points.size(), 64u);
+  EXPECT_EQ(DistinctPositions(points), 64u);
+  for (const GridPoint& g : points) {
+    const double ring = std::hypot(g.p.m_dX, g.p.m_dY) - 3.0;
+    EXPECT_NEAR(std::hypot(ring, g.p.m_dZ), 1.0, 1e-5);
+  }
+}
+
+TEST(QmSphereTorusInteriorGrid, BadRequestsAndSurfacesGiveAStatus) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* name;
+    double chord, angle;
+    int sphere;
+  } cases[] = {
+      {"zero chord height", 0.0, 40.0, kQmInteriorBadArgument},
+      {"zero angle", 0.1, 0.0, kQmInteriorBadArgument},
+      {"NaN chord height and angle", nan, nan, kQmInteriorBadArgument},
+      {"negative angle", 0.1, -10.0, kQmInteriorBadArgument},
+      {"huge chord height", 1e300, 40.0, 0},
+      {"NaN chord height alone", nan, 40.0, 0},
+  };
+  for (const Case& c : cases) {
+    auto sphere = Sphere(1.0);
+    auto face = facetest::Face({});
+    EXPECT_EQ(TessellateSphereInside(*sphere, sphere->GetDomain(), Request(c.chord, c.angle), *face, true, false),
+              c.sphere)
+        << c.name;
+    if (c.sphere != 0) {
+      EXPECT_EQ(face->m_aInteriorStripeSets.m_uiCount, 0u) << c.name;
+    }
+    // Whatever the request, a domain never gets more than 1000 x 1000.
+    EXPECT_LE(face->GetNumberOfPoints(), 2u + 1000u * 1000u) << c.name;
+  }
+  // A sphere of radius 0: -1 and the record unchanged.
+  auto sphere = Sphere(1.0);
+  static_cast<QmgSphere&>(*sphere).m_dRadius = 0.0;
+  auto face = facetest::Face({});
+  EXPECT_EQ(TessellateSphereInside(*sphere, sphere->GetDomain(), Request(0.1, 40.0), *face, true, false), -1);
+  EXPECT_EQ(face->GetNumberOfPoints(), 0u);
+  // An empty or non-finite domain, and a surface of another kind.
+  auto torus = Torus(3.0, 1.0);
+  EXPECT_EQ(TessellateTorusInside(*torus, QmgDomain(), Request(0.1, 40.0), *face, true, true), kQmInteriorBadArgument);
+  EXPECT_EQ(TessellateTorusInside(*torus, QmgDomain(0, 0, nan, 1), Request(0.1, 40.0), *face, true, true),
+            kQmInteriorBadArgument);
+  EXPECT_EQ(TessellateSphereInside(*torus, torus->GetDomain(), Request(0.1, 40.0), *face, true, true),
+            kQmInteriorBadArgument);
+}
+
+}  // namespace
