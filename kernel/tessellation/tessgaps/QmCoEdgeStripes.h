@@ -4,6 +4,8 @@
 // without consecutive points that coincide in 3D.
 #include <cstdint>
 
+#include "base/QmKernelExport.h"
+
 #include "tessellation/tessgaps/QmSeamCrossing.h"
 
 class QmArrayOfStripes;
@@ -14,6 +16,6 @@ class QmArrayOfStripes;
 // else 2), otherwise the compact one (outMerged 1). With last, the closing
 // chord back to the loop's first point is tested against the seams and
 // the seam points found there are appended to this co-edge. 0.
-int32_t BuildCoEdgeStripes(QmLoopSeamContext& context, bool last, uint32_t faceIndex, bool own, bool noSplit,
+QM_KERNEL_API int32_t BuildCoEdgeStripes(QmLoopSeamContext& context, bool last, uint32_t faceIndex, bool own, bool noSplit,
                            QmArrayOfStripes& firstStripes, QmArrayOfStripes& secondStripes, uint8_t& outMerged,
                            uint8_t& outCrossing, QmUVArray* uvArray);

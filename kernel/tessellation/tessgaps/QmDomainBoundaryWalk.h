@@ -4,6 +4,8 @@
 // stripe.
 #include <cstdint>
 
+#include "base/QmKernelExport.h"
+
 #include "base/QmTArray.h"
 #include "qmkgeom/QmgDomain.h"
 #include "tessellation/tessgaps/QmSeamPoint.h"
@@ -17,7 +19,7 @@ class QmStripe;
 // bound of the substitute box. The pieces share lastIndex (the index of
 // A's point on entry), so consecutive pieces join at one pool point.
 // 0, or -1 when a piece fails or A has no side.
-int32_t WalkDomainBoundary(const QmgSurface& surface, const QmSeamPoint& a, const QmSeamPoint& b, double uMin,
+QM_KERNEL_API int32_t WalkDomainBoundary(const QmgSurface& surface, const QmSeamPoint& a, const QmSeamPoint& b, double uMin,
                            double uMax, double vMin, double vMax, const QmGraphicParameters& request,
                            QmTArray<uint32_t>& poolIndexes, const QmgDomain& substitute, QmStripe& stripe,
                            QmPoolOfPoints& pool, uint32_t lastIndex);

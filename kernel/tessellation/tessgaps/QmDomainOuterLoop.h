@@ -3,6 +3,8 @@
 // outer loop, its own loops becoming holes.
 #include <cstdint>
 
+#include "base/QmKernelExport.h"
+
 #include "base/QmTArray.h"
 #include "core/QmCstPtr.h"
 #include "qmkgeom/QmgDomain.h"
@@ -17,9 +19,9 @@ class QmgSurface;
 // stripe, the first closed loop and the only outer loop; every loop array
 // given follows it (empty ones included) and the domain-outer flag is set.
 // -1 with the face result unchanged when a side fails.
-int32_t TessellateWithDomainOuterLoop(QmSolidFaceTessDataLClosed& result,
+QM_KERNEL_API int32_t TessellateWithDomainOuterLoop(QmSolidFaceTessDataLClosed& result,
                                       const QmArrayBase<QmCstPtr<QmArrayOfStripes>>& loops, const QmgSurface& surface,
                                       const QmgDomain& domain, const QmGraphicParameters& request);
-int32_t TessellateWithDomainOuterLoop(QmSolidFaceTessDataLClosed& result,
+QM_KERNEL_API int32_t TessellateWithDomainOuterLoop(QmSolidFaceTessDataLClosed& result,
                                       const QmArrayBase<QmCstPtr<QmArrayOfStripes>>& loops, const QmFace& face,
                                       const QmGraphicParameters& request);

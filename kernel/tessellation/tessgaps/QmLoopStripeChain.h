@@ -3,6 +3,8 @@
 // previous one ends, and the last one ends where the first one starts.
 #include <cstdint>
 
+#include "base/QmKernelExport.h"
+
 #include "qmkgeom/QmgDomain.h"
 
 class QmArrayOfStripes;
@@ -17,7 +19,7 @@ class QmgSurface;
 // later stripe's first boundary, or the last stripe's second boundary for
 // the closing gap); the ends then keep their own pool points, which lie at
 // their own UV points. The tolerance is not used. 0.
-int32_t CloseLoopStripeChain(QmArrayOfStripes& loop, const QmgSurface& surface, const QmgDomain& domain,
+QM_KERNEL_API int32_t CloseLoopStripeChain(QmArrayOfStripes& loop, const QmgSurface& surface, const QmgDomain& domain,
                              const QmGraphicParameters& request, double tolerance, QmPoolOfPoints& pool);
-int32_t CloseLoopStripeChain(QmArrayOfStripes& loop, const QmFace& face, const QmGraphicParameters& request,
+QM_KERNEL_API int32_t CloseLoopStripeChain(QmArrayOfStripes& loop, const QmFace& face, const QmGraphicParameters& request,
                              double tolerance, QmPoolOfPoints& pool);

@@ -4,6 +4,8 @@
 // that the two meshes meet without a T-junction.
 #include <cstdint>
 
+#include "base/QmKernelExport.h"
+
 class QmStripe;
 class QmPoolOfPoints;
 class QmgSurface;
@@ -12,5 +14,5 @@ class QmgSurface;
 // at an end or inside, next to an entry whose point lies within the
 // tolerance of the other one), with a UV interpolated between them and
 // projected onto the surface. Nothing when no place is found.
-void InsertPointIntoStripe(uint32_t newIndex, uint32_t indexA, uint32_t indexB, QmStripe& stripe,
+QM_KERNEL_API void InsertPointIntoStripe(uint32_t newIndex, uint32_t indexA, uint32_t indexB, QmStripe& stripe,
                            QmPoolOfPoints& pool, double squaredTolerance, const QmgSurface& surface);
