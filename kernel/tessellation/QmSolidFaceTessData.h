@@ -59,6 +59,9 @@ class QM_KERNEL_API QmSolidFaceTessData : public QmTessData {
   // without points adds nothing). Each point mapped by the matrix when one
   // is given. 0.
   uint32_t ComputeBoundingBox(QmgBox& box, const QmMatrix* matrix) override;
+  // Chooses the outer loop among the loops (m_usOuterLoopIndex). 0, or -1
+  // when no loop can be chosen.
+  virtual int32_t ComputeOuterLoopIndex();
 
   // The largest value of the B-rep tessellation's process-wide counter; it
   // travels with every face record and a read stores the value it meets.

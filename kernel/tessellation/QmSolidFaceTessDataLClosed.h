@@ -27,7 +27,7 @@ class QM_KERNEL_API QmSolidFaceTessDataLClosed : public QmSolidFaceTessData {
   // The outer-loop index among the face's own loops: the loop reached
   // first from the lowest point of the outer closed loops, walking that
   // closed loop. -1 (index 0xFFFF) when none can be chosen.
-  virtual int32_t ComputeOuterLoopIndex();
+  int32_t ComputeOuterLoopIndex() override;
 
   uint64_t m_aullSeam[2] = {0, 0};
   // The closed loops that readers use in place of the face's loops (the
