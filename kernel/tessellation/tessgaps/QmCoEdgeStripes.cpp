@@ -28,9 +28,12 @@ struct StripePair {
   uint32_t merges = 0;
 
   // Point k against the point before it (previous, index previousIndex).
-  uint32_t Add(QmEdgeTessPoint& point, const QmgVector3d& previous, uint32_t previousIndex) {
+  // shared: a pool index the point takes when it needs a new one.
+  uint32_t Add(QmEdgeTessPoint& point, const QmgVector3d& previous, uint32_t previousIndex,
+               uint32_t shared = QmEdgeTessPoint::kNoPoolIndex) {
     if (refinement || Squared(previous, point.m_oPoint) >= kCoincident) {
       ExtendTessFaceBox(point.m_oPoint);
+      if (point.m_uiPoolIndex == QmEdgeTessPoint::kNoPoolIndex) point.m_uiPoolIndex = shared;
       const uint32_t index = PoolIndexOf(point, pool);
       AppendStripeEntry(full, index, point.m_oUV);
       AppendStripeEntry(compact, index, point.m_oUV);
@@ -66,18 +69,32 @@ int32_t BuildCoEdgeStripes(QmLoopSeamContext& context, bool last, uint32_t /*fac
     }
     AppendStripeEntry(*full, index, p0.m_oUV);
     AppendStripeEntry(*compact, index, p0.m_oUV);
-    for (uint32_t k = 1; k < n; ++k) index = pair.Add(points[k], points[k - 1].m_oPoint, index);
-    context.m_uiLastPointIndex = index;
   }
+  // The closing chord, from the loop's last point to its first, tested
+  // against the seams before the points get their pool indexes.
+  QmEdgeTessPointArray closing;
   if (last && n != 0) {
-    // The closing chord, from the loop's last point to its first.
     const QmSeamDescription& seams = context.m_oSeams;
     context.m_pPoints = &context.m_aClosing;
     InsertSeamCrossings(context, false, noSplit, seams.m_dUMin, seams.m_dUMax, seams.m_dVMin, seams.m_dVMax,
                         seams.m_dUPeriod, seams.m_dVPeriod, seams.m_bClosedU, seams.m_bClosedV, seams.m_oUSeam,
                         seams.m_oVSeam, nullptr, nullptr, nullptr);
     context.m_pPoints = &points;
-    const QmEdgeTessPointArray closing = context.m_aClosing;
+    closing = context.m_aClosing;
+  }
+  if (n != 0) {
+    // A last point at the closing chord's first point (the loop's first
+    // point, or the seam point in front of it) shares its pool point: a
+    // closed curve or a seam gets no doubled point.
+    uint32_t closingIndex = QmEdgeTessPoint::kNoPoolIndex;
+    if (closing.GetCount() != 0 && Squared(closing[0].m_oPoint, points[n - 1].m_oPoint) < kCoincident)
+      closingIndex = closing[0].m_uiPoolIndex;
+    for (uint32_t k = 1; k < n; ++k)
+      index = pair.Add(points[k], points[k - 1].m_oPoint, index,
+                       k == n - 1 ? closingIndex : QmEdgeTessPoint::kNoPoolIndex);
+    context.m_uiLastPointIndex = index;
+  }
+  if (last && n != 0) {
     const uint32_t m = closing.GetCount();
     if (m > 1) {
       for (uint32_t k = 0; k < m; ++k) {

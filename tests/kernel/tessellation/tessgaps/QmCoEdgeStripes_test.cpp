@@ -112,4 +112,16 @@ TEST(QmCoEdgeStripes, ConsecutiveCoEdgesShareTheirEndAndTheClosingPassAddsTheSea
   g.CoEdge(d, false, true);
   EXPECT_EQ(Indexes(g.first->GetStripe(1)).size(), 3u);
 }
+TEST(QmCoEdgeStripes, AClosedCurveEndsOnTheFirstPoolPointOfItsLoop) {
+  // A full circle as the loop's only co-edge: its end at u 360 is its
+  // start at u 0; the pool holds the point once.
+  StripeFixture f;
+  QmEdgeTessPointArray circle = EdgePoints(*f.surface, {{0, 2}, {120, 2}, {240, 2}, {360, 2}});
+  f.CoEdge(circle, true, true);
+  const std::vector<uint32_t> indexes = Indexes(f.first->GetStripe(0));
+  EXPECT_EQ(indexes.front(), indexes.back());
+  EXPECT_EQ(f.pool->GetNumberOfPoints(), 3u);
+  for (uint32_t k = 0; k < f.second->GetStripe(0).m_aIndexes.GetCount(); ++k)
+    EXPECT_LT(StripeIndexAt(f.second->GetStripe(0), k), 9u);
+}
 }  // namespace

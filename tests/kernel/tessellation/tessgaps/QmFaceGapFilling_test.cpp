@@ -1,0 +1,136 @@
+// The per-face tessellation with gap filling on the closed faces of the
+// sample bodies: every face gets its loops, every stripe point lies on the
+// surface at its UV, seams carry no doubled points, and bad faces end in a
+// status, never a crash. The runs that need the curve and parameter-line
+// tessellations are skipped while those are not linked.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "ClosedSurfaceTestSupport.h"
+#include "QmSampleBodies.h"
+#include "core/QmCountedPtrLists.h"
+#include "qmkgeom/QmKGeomCurveCreation.h"
+#include "tessellation/QmCurveTessellation.h"
+#include "tessellation/QmEdgeTessellationMap.h"
+#include "tessellation/QmGraphicParameters.h"
+#include "tessellation/QmParameterLineTessellation.h"
+#include "tessellation/QmSolidFaceTessDataLClosed.h"
+#include "tessellation/QmTessellationState.h"
+#include "tessellation/tessgaps/QmFaceGapFilling.h"
+#include "topology/QmBrepData.h"
+#include "topology/QmFace.h"
+#include "topology/QmLoop.h"
+#include "topology/QmTopoContext.h"
+
+namespace {
+
+class QmFaceGapFilling : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_granularity = GetTessGranularityRef();
+    m_thickness = GetTessSmallestFaceThicknessRef();
+    SetTessGranularity(1e-6);
+    SetTessSmallestFaceThickness(1e-3);
+    ResetTessFaceBox();
+    m_request->m_dChordHeight = 0.01;
+    m_request->m_dAngle = 20.0;
+    m_request->m_pEdgeMap = m_map.Get();
+  }
+  void TearDown() override {
+    SetTessGranularity(m_granularity);
+    SetTessSmallestFaceThickness(m_thickness);
+    ResetTessFaceBox();
+  }
+  static bool CurvesAvailable() {
+    QmgCountedPtr<QmgSurface> cylinder = closedtest::Cylinder();
+    QmgCountedPtr<QmgCurve> line;
+    QmKGeomCreateLineCurve(QmgVector3d(0, 0, 0), QmgVector3d(0, 5, 0), 2, &line);
+    QmCstPtr<QmGraphicParameters> request(new QmGraphicParameters);
+    request->m_dChordHeight = 0.01;
+    QmEdgeTessPointArray out;
+    return TessellateUVCurve(cylinder.Get(), cylinder->GetDomain(), true, false, *line, *request, true, out) == 0 &&
+           TessellateParameterLine(*cylinder, nullptr, QmgVector2d(0, 0), QmgVector2d(0, 5), *request, out) == 0;
+  }
+  // Tessellates every face of the body; returns the statuses.
+  std::vector<int32_t> Run(QmBrepData& body, std::vector<QmCstPtr<QmSolidFaceTessData>>& results) {
+    std::vector<int32_t> statuses;
+    QmTopoContext* context = body.GetTopoContext();
+    for (uint32_t f = 0; f < body.CountFaces(); ++f) {
+      QmShell* shell = nullptr;
+      QmFace* face = body.GetFace(f, nullptr, &shell);
+      QmCstPtr<QmSolidFaceTessData> result;
+      ResetTessFaceBox();
+      statuses.push_back(TessellateFaceWithGapFilling(*face, *context, shell, f, *m_pool, *m_request, result, &body));
+      results.push_back(result);
+    }
+    return statuses;
+  }
+  // Every entry of every loop (closed loops for a result closed along a
+  // seam) lies on the face's surface at its UV.
+  void ExpectOnSurface(const QmSolidFaceTessData& result, const QmgSurface& surface) {
+    const auto* closed = dynamic_cast<const QmSolidFaceTessDataLClosed*>(&result);
+    const auto& loops = closed != nullptr ? closed->m_aClosingStripeSets : result.m_aLoops;
+    ASSERT_NE(loops.m_uiCount, 0u);
+    for (uint32_t l = 0; l < loops.m_uiCount; ++l)
+      for (uint32_t s = 0; s < loops.m_pData[l]->GetCount(); ++s)
+        closedtest::ExpectEntriesOnSurface(loops.m_pData[l]->GetStripe(s), *m_pool, surface, 1e-5);
+  }
+
+  double m_granularity = 0.0, m_thickness = 0.0;
+  QmCstPtr<QmPoolOfPoints> m_pool{new QmPoolOfPoints};
+  QmCstPtr<QmEdgeTessellationMap> m_map{new QmEdgeTessellationMap};
+  QmCstPtr<QmGraphicParameters> m_request{new QmGraphicParameters};
+};
+
+TEST_F(QmFaceGapFilling, ClosedSampleFacesGetLoopsOnTheirSurface) {
+  if (!CurvesAvailable()) GTEST_SKIP() << "needs the curve and parameter-line tessellations";
+  for (QmBrepData* (*make)() : {CreateSampleCylinder, CreateSampleSphere, CreateSampleTorus}) {
+    QmCstPtr<QmBrepData> body(make());
+    ASSERT_TRUE(body);
+    std::vector<QmCstPtr<QmSolidFaceTessData>> results;
+    const std::vector<int32_t> statuses = Run(*body, results);
+    for (uint32_t f = 0; f < statuses.size(); ++f) {
+      QmFace* face = body->GetFace(f, nullptr, nullptr);
+      const QmgSurface* surface = face->GetSurface();
+      const bool closed = surface->IsClosedInDirection(true) || surface->IsClosedInDirection(false);
+      if (!closed) continue;  // caps go the way without gaps
+      EXPECT_EQ(statuses[f], 0) << "face " << f;
+      ASSERT_TRUE(results[f]) << "face " << f;
+      ExpectOnSurface(*results[f], *surface);
+    }
+  }
+}
+
+TEST_F(QmFaceGapFilling, TheCylinderSeamIsSharedWithoutDoubledPoints) {
+  if (!CurvesAvailable()) GTEST_SKIP() << "needs the curve and parameter-line tessellations";
+  QmCstPtr<QmBrepData> body(CreateSampleCylinder());
+  std::vector<QmCstPtr<QmSolidFaceTessData>> results;
+  Run(*body, results);
+  // The lateral face: its two seam co-edges share one edge, so the pool
+  // holds each seam point once: no two distinct pool points coincide.
+  std::set<std::tuple<float, float, float>> seen;
+  const QmTArray<float>& c = *m_pool->GetCoordinates();
+  uint32_t doubled = 0;
+  for (uint32_t i = 0; i + 2 < c.GetCount(); i += 3)
+    if (!seen.insert({c[i], c[i + 1], c[i + 2]}).second) ++doubled;
+  EXPECT_EQ(doubled, 0u);
+}
+
+TEST_F(QmFaceGapFilling, BadFacesEndInAStatusNeverACrash) {
+  // Whatever is linked, every face of every sample body returns (0 or a
+  // failure), and a face without surface fails.
+  for (QmBrepData* (*make)() : {CreateSampleUnitCube, CreateSampleCylinder, CreateSampleSphere, CreateSampleTorus,
+                                CreateSampleFaceWithHole, CreateSampleNonManifoldBody, CreateSampleOpenShell}) {
+    QmCstPtr<QmBrepData> body(make());
+    ASSERT_TRUE(body);
+    std::vector<QmCstPtr<QmSolidFaceTessData>> results;
+    const std::vector<int32_t> statuses = Run(*body, results);
+    EXPECT_EQ(statuses.size(), body->CountFaces());
+  }
+  QmCstPtr<QmFace> bare(new QmFace);
+  QmCstPtr<QmTopoContext> context(new QmTopoContext);
+  QmCstPtr<QmSolidFaceTessData> result;
+  EXPECT_EQ(TessellateFaceWithGapFilling(*bare, *context, nullptr, 0, *m_pool, *m_request, result, nullptr), -1);
+}
+}  // namespace
