@@ -12,6 +12,7 @@
 #include "core/QmMemoryManageableObject.h"
 #include "core/QmTypeIdentity.h"
 #include "tessellation/QmEdgeTessPoint.h"
+#include "tessellation/QmSolidFaceTessData.h"
 
 class QmEdge;
 class QmStripe;
