@@ -88,7 +88,8 @@ TEST_F(QmLoopGapFilling, SharedEdgesGiveOneStripePerCoEdgeOnTheSurface) {
   StoreEdges(loop);
   ASSERT_EQ(Fill(loop), 0);
   EXPECT_EQ(m_orientation, 2);
-  EXPECT_EQ(m_crossing, 1);
+  // The loop runs along the seam edges: no chord crosses the seam.
+  EXPECT_EQ(m_crossing, 0);
   EXPECT_EQ(m_first->GetCount(), loop.GetCoEdgeCount());
   EXPECT_EQ(m_second->GetCount(), loop.GetCoEdgeCount());
   for (uint32_t s = 0; s < m_first->GetCount(); ++s) {
