@@ -18,7 +18,10 @@
 #include "tessellation/QmSolidFaceTessDataLClosed.h"
 #include "tessellation/QmTessellationState.h"
 #include "tessellation/tessgaps/QmFaceGapFilling.h"
+#include "qmkgeom/QmgCurve.h"
 #include "topology/QmBrepData.h"
+#include "topology/QmCoEdge.h"
+#include "topology/QmEdge.h"
 #include "topology/QmFace.h"
 #include "topology/QmLoop.h"
 #include "topology/QmTopoContext.h"
@@ -132,5 +135,94 @@ TEST_F(QmFaceGapFilling, BadFacesEndInAStatusNeverACrash) {
   QmCstPtr<QmTopoContext> context(new QmTopoContext);
   QmCstPtr<QmSolidFaceTessData> result;
   EXPECT_EQ(TessellateFaceWithGapFilling(*bare, *context, nullptr, 0, *m_pool, *m_request, result, nullptr), -1);
+}
+// Stores the points of every edge of the face's loops in the edge map, as
+// the first face of each edge would (the second face reuses them).
+void StoreEdges(QmFace& face, QmEdgeTessellationMap& map, double shift) {
+  for (uint32_t l = 0; l < face.GetNumberOfLoops(); ++l) {
+    const QmLoop& loop = *face.GetLoop(l);
+    for (uint32_t c = 0; c < loop.GetCoEdgeCount(); ++c) {
+      QmEdge* edge = loop.GetCoEdge(c)->GetEdge();
+      void* existing = nullptr;
+      if (edge->GetCurve() == nullptr || map.m_oEdges.Lookup(edge, existing)) continue;
+      QmEdgeTessellation* record = new QmEdgeTessellation;
+      const QmgInterval range = edge->GetInterval();
+      for (int i = 0; i <= 16; ++i) {
+        QmEdgeTessPoint p;
+        p.m_dParameter = range.m_dMin + i / 16.0 * (range.m_dMax - range.m_dMin);
+        edge->GetCurve()->Evaluate(p.m_dParameter, 5e-9, 0, &p.m_oPoint);
+        p.m_oPoint.m_dZ += shift;
+        record->m_aPoints.Append(p);
+      }
+      map.m_oEdges.SetAt(edge, record);
+    }
+  }
+}
+
+TEST_F(QmFaceGapFilling, TheLateralCylinderFaceClosesItsLoopFromSharedEdges) {
+  m_request->m_uiFlags |= 0x8;
+  QmCstPtr<QmBrepData> body(CreateSampleCylinder());
+  for (uint32_t f = 0; f < body->CountFaces(); ++f) {
+    QmShell* shell = nullptr;
+    QmFace* face = body->GetFace(f, nullptr, &shell);
+    if (!face->GetSurface()->IsClosedInDirection(true)) continue;
+    StoreEdges(*face, *m_map, 0.0);
+    QmCstPtr<QmSolidFaceTessData> result;
+    ASSERT_EQ(TessellateFaceWithGapFilling(*face, *body->GetTopoContext(), shell, f, *m_pool, *m_request, result,
+                                           body.Get()),
+              0);
+    ASSERT_TRUE(result);
+    // The loop runs along the seam edges: no region cut, one loop of one
+    // stripe per co-edge, closed on its first point, the outer loop known.
+    EXPECT_EQ(dynamic_cast<QmSolidFaceTessDataLClosed*>(result.Get()), nullptr);
+    ASSERT_EQ(result->m_aLoops.m_uiCount, 1u);
+    const QmArrayOfStripes& loop = *result->m_aLoops.m_pData[0];
+    EXPECT_EQ(loop.GetCount(), face->GetLoop(0)->GetCoEdgeCount());
+    const QmStripe& last = loop.GetStripe(loop.GetCount() - 1);
+    EXPECT_EQ(StripeIndexAt(last, StripeEntryCount(last) - 1), StripeIndexAt(loop.GetStripe(0), 0));
+    ExpectOnSurface(*result, *face->GetSurface());
+    EXPECT_EQ(result->m_usOuterLoopIndex, 0);
+  }
+}
+
+TEST_F(QmFaceGapFilling, BrokenLoopsAndEdgesOffTheSurfaceStayBounded) {
+  m_request->m_uiFlags |= 0x8;
+  struct Case {
+    const char* name;
+    double shift;         // edge points moved off the surface along the axis
+    bool dropCoEdge;      // an open loop
+    bool swapCoEdges;     // a loop out of order (crossing itself)
+  };
+  const Case cases[] = {
+      {"edges outside the domain", 50.0, false, false},
+      {"open loop", 0.0, true, false},
+      {"self-crossing loop", 0.0, false, true},
+  };
+  for (const Case& c : cases) {
+    QmCstPtr<QmBrepData> body(CreateSampleCylinder());
+    QmCstPtr<QmEdgeTessellationMap> map(new QmEdgeTessellationMap);
+    m_request->m_pEdgeMap = map.Get();
+    for (uint32_t f = 0; f < body->CountFaces(); ++f) {
+      QmShell* shell = nullptr;
+      QmFace* face = body->GetFace(f, nullptr, &shell);
+      if (!face->GetSurface()->IsClosedInDirection(true)) continue;
+      QmLoop& loop = *face->GetLoop(0);
+      StoreEdges(*face, *map, c.shift);
+      if (c.dropCoEdge) loop.RemoveChild(loop.GetCoEdge(1));
+      if (c.swapCoEdges) {
+        QmCstPtr<QmCoEdge> a(loop.GetCoEdge(0)), b(loop.GetCoEdge(2));
+        loop.SetCoEdge(0, b.Get());
+        loop.SetCoEdge(2, a.Get());
+      }
+      const uint32_t before = m_pool->GetNumberOfPoints();
+      QmCstPtr<QmSolidFaceTessData> result;
+      const int32_t status =
+          TessellateFaceWithGapFilling(*face, *body->GetTopoContext(), shell, f, *m_pool, *m_request, result, nullptr);
+      EXPECT_TRUE(status == 0 || status == -1) << c.name << " " << status;
+      // Every point comes from an edge point or a seam pair.
+      EXPECT_LE(m_pool->GetNumberOfPoints() - before, 4u * 17u + 8u) << c.name;
+    }
+    m_request->m_pEdgeMap = m_map.Get();
+  }
 }
 }  // namespace
