@@ -55,4 +55,23 @@ TEST(QmMeshTransform, IdentityAndBadInputs) {
   mesh->m_aTriangles = {0, 0, 0};
   EXPECT_TRUE(IsMeshComplete(*mesh));
 }
+TEST(QmMeshTransform, ACopySharesTheSharedPartAndSelfCopyChangesNothing) {
+  QmCstPtr<QmMesh> source(new QmMesh);
+  source->m_aPoints = {1, 2, 3};
+  source->m_aTriangles = {0, 0, 0};
+  source->m_usStyle = 7;
+  source->m_pShared = std::make_shared<int>(5);
+  QmCstPtr<QmMesh> copy(new QmMesh);
+  *copy = *source;
+  EXPECT_EQ(copy->m_aPoints, source->m_aPoints);
+  EXPECT_EQ(copy->m_aTriangles, source->m_aTriangles);
+  EXPECT_EQ(copy->m_usStyle, 7);
+  EXPECT_EQ(copy->m_pShared.get(), source->m_pShared.get());
+  EXPECT_EQ(source->m_pShared.use_count(), 2);
+  QmMesh& self = *copy;
+  self = *copy;
+  EXPECT_EQ(copy->m_aPoints, (std::vector<double>{1, 2, 3}));
+  EXPECT_EQ(source->m_pShared.use_count(), 2);
+  EXPECT_EQ(copy->GetReferenceCount(), 1u);  // the counted part is not copied
+}
 }  // namespace
