@@ -203,26 +203,20 @@ void InsertSeamCrossings(QmLoopSeamContext& context, bool first, bool noSplit, d
   while (p < points.GetCount()) {
     context.m_uiPosition = p;
     context.m_oCurrentUV = points[p].m_oUV;
-    if (closedU) {
-      ClassifyChord(context, true, uPeriod, p == 0, uMin, uMax, vMax);
-      if ((context.m_bWrapForward || context.m_bWrapBackward) && !noSplit && uSeam.m_bPresent) {
-        context.m_ucCrossingTested = 1;
-        double fraction = 0.0;
-        if (ComputeSeamCrossing(true, domain, uSeam, context.m_oPreviousUV, context.m_oCurrentUV, *context.m_pSurface,
-                                context.m_oCrossingUV, fraction, tolerance) == 0)
-          SplitAtUSeam(context, fraction, uvArray, partnerSurface);
-      }
-    }
-    if (closedV) {
-      ClassifyChord(context, false, vPeriod, false, uMin, uMax, vMax);
-      if ((context.m_bWrapForward || context.m_bWrapBackward) && !noSplit && vSeam.m_bPresent) {
-        context.m_ucCrossingTested = 1;
-        double fraction = 0.0;
-        if (ComputeSeamCrossing(false, domain, vSeam, context.m_oPreviousUV, context.m_oCurrentUV, *context.m_pSurface,
-                                context.m_oCrossingUV, fraction, tolerance) == 0)
-          SplitAtVSeam(context, fraction, uvArray, partnerSurface);
-      }
-    }
+    // The U seam first; a split there moves the chord's ends for the V seam.
+    auto test = [&](bool isU, double period, const QmSeamLine& seam) {
+      ClassifyChord(context, isU, period, isU && p == 0, uMin, uMax, vMax);
+      if (!(context.m_bWrapForward || context.m_bWrapBackward) || noSplit || !seam.m_bPresent) return;
+      context.m_ucCrossingTested = 1;
+      double fraction = 0.0;
+      if (ComputeSeamCrossing(isU, domain, seam, context.m_oPreviousUV, context.m_oCurrentUV, *context.m_pSurface,
+                              context.m_oCrossingUV, fraction, tolerance) != 0)
+        return;
+      if (isU) SplitAtUSeam(context, fraction, uvArray, partnerSurface);
+      else SplitAtVSeam(context, fraction, uvArray, partnerSurface);
+    };
+    if (closedU) test(true, uPeriod, uSeam);
+    if (closedV) test(false, vPeriod, vSeam);
     p = context.m_uiPosition;
     context.m_oPreviousUV = points[p].m_oUV;
     context.m_uiPosition = p + 1;
