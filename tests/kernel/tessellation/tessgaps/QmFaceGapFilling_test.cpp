@@ -25,6 +25,7 @@
 #include "topology/QmFace.h"
 #include "topology/QmLoop.h"
 #include "topology/QmTopoContext.h"
+#include "topology/QmVertex.h"
 
 namespace {
 
@@ -223,6 +224,47 @@ TEST_F(QmFaceGapFilling, BrokenLoopsAndEdgesOffTheSurfaceStayBounded) {
       EXPECT_LE(m_pool->GetNumberOfPoints() - before, 4u * 17u + 8u) << c.name;
     }
     m_request->m_pEdgeMap = m_map.Get();
+  }
+}
+TEST_F(QmFaceGapFilling, AWholeSphereBoundedByOnePoleGetsTwoPoleLoops) {
+  // A sphere face whose only loop is one vertex: at a pole the face is
+  // covered by two degenerate loops, the bottom and top lines of the
+  // domain each collapsed to its pole; elsewhere the vertex loop is
+  // gap-filled like any loop.
+  QmgCountedPtr<QmgSurface> sphere = closedtest::Sphere();
+  const QmgDomain domain = sphere->GetDomain();
+  struct Case {
+    QmgVector3d vertex;
+    bool poleLoops;
+  };
+  const Case cases[] = {{QmgVector3d(0, 0, -2), true}, {QmgVector3d(2, 0, 0), false}};
+  for (const Case& c : cases) {
+    QmCstPtr<QmFace> face(new QmFace(sphere.Get(), 1, -1, domain, 1e-6));
+    QmCstPtr<QmVertex> vertex(new QmUniqueVertex(c.vertex, 0.0));
+    QmLoop* loop = nullptr;
+    ASSERT_EQ(QmLoop::CreateVertexLoop(vertex.Get(), loop), 0u);
+    face->AddLoop(QmCstPtr<QmLoop>(loop));
+    QmCstPtr<QmTopoContext> context(new QmTopoContext);
+    QmCstPtr<QmSolidFaceTessData> result;
+    const int32_t status = TessellateFaceWithGapFilling(*face, *context, nullptr, 0, *m_pool, *m_request, result, nullptr);
+    if (!c.poleLoops) {
+      // Not at a pole: the loop goes through the ordinary gap filling.
+      EXPECT_TRUE(status == 0 || status == -1);
+      continue;
+    }
+    ASSERT_EQ(status, 0);
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->m_aLoops.m_uiCount, 2u);
+    for (uint32_t l = 0; l < 2; ++l) {
+      const QmArrayOfStripes& pole = *result->m_aLoops.m_pData[l];
+      ASSERT_EQ(pole.GetCount(), 1u);
+      const QmStripe& s = pole.GetStripe(0);
+      ASSERT_EQ(StripeEntryCount(s), 2u);
+      EXPECT_EQ(StripeIndexAt(s, 0), StripeIndexAt(s, 1));
+      EXPECT_EQ(StripeUVAt(s, 0).m_dY, StripeUVAt(s, 1).m_dY);
+      EXPECT_NE(StripeUVAt(s, 0).m_dX, StripeUVAt(s, 1).m_dX);
+      closedtest::ExpectEntriesOnSurface(s, *m_pool, *sphere, 1e-5);
+    }
   }
 }
 }  // namespace
