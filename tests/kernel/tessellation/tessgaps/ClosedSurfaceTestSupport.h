@@ -10,6 +10,7 @@
 
 #include "core/QmCstPtr.h"
 #include "qmkgeom/QmgAxis2Placement.h"
+#include "qmkgeom/QmgCone.h"
 #include "qmkgeom/QmgCylinder.h"
 #include "qmkgeom/QmgSphere.h"
 #include "qmkgeom/QmgTorus.h"
@@ -25,6 +26,14 @@ inline QmgCountedPtr<QmgSurface> Cylinder() {
   QmgCountedPtr<QmgSurface> s;
   EXPECT_EQ(QmgCylinder::Create(QmgAxis2Placement(), 1.0, &s), 0u);
   EXPECT_EQ(s->SetDomain(QmgDomain(0.0, 0.0, 360.0, 10.0)), 0u);
+  return s;
+}
+// Cone of radius 1 at its placement and half angle 30 degrees, over u
+// 0..360 (degrees), v 0..5.
+inline QmgCountedPtr<QmgSurface> Cone() {
+  QmgCountedPtr<QmgSurface> s;
+  EXPECT_EQ(QmgCone::Create(QmgAxis2Placement(), 1.0, 30.0, &s), 0u);
+  EXPECT_EQ(s->SetDomain(QmgDomain(0.0, 0.0, 360.0, 5.0)), 0u);
   return s;
 }
 // Sphere of radius 2 over 0..360 x -90..90.

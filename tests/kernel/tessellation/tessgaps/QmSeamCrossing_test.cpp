@@ -89,6 +89,17 @@ TEST(QmSeamCrossing, ACircleAcrossTheCylinderSeamGetsOneSeamPairInEitherDirectio
   }
 }
 
+TEST(QmSeamCrossing, ConeAndSphereCirclesAcrossTheSeamGetOneSeamPair) {
+  for (QmgCountedPtr<QmgSurface> (*make)() : {closedtest::Cone, closedtest::Sphere}) {
+    SeamFixture f(make(), true, false);
+    QmEdgeTessPointArray points = EdgePoints(*f.surface, {{200, 3}, {300, 3}, {20, 3}, {100, 3}});
+    f.Run(points, true);
+    EXPECT_EQ(Us(points), (std::vector<double>{200, 300, 360, 0, 20, 100}));
+    EXPECT_EQ(points[2].m_uiPoolIndex, points[3].m_uiPoolIndex);
+    ExpectOnSurface(*f.surface, points);
+  }
+}
+
 TEST(QmSeamCrossing, TheCrossingParameterIsMeasuredFromTheChordStart) {
   // 350 -> 20: the seam lies a third of the way; 20 -> 350 two thirds.
   for (const bool forward : {true, false}) {
