@@ -10,14 +10,20 @@
 
 #include "core/QmCstPtr.h"
 #include "qmkgeom/QmgAxis2Placement.h"
+#include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgCone.h"
 #include "qmkgeom/QmgCylinder.h"
 #include "qmkgeom/QmgSphere.h"
 #include "qmkgeom/QmgTorus.h"
 #include "tessellation/QmEdgeTessPoint.h"
+#include "tessellation/QmEdgeTessellationMap.h"
 #include "tessellation/QmPoolOfPoints.h"
 #include "tessellation/QmStripe.h"
+#include "tessellation/QmTessellationState.h"
 #include "tessellation/tessgaps/QmStripeEntries.h"
+#include "topology/QmCoEdge.h"
+#include "topology/QmEdge.h"
+#include "topology/QmLoop.h"
 
 namespace closedtest {
 
@@ -94,6 +100,49 @@ inline void ExpectEntriesOnSurface(const QmStripe& s, QmPoolOfPoints& pool, cons
     ASSERT_TRUE(ReadPoolPoint(pool, StripeIndexAt(s, k), stored)) << "entry " << k;
     ASSERT_EQ(surface.Evaluate(StripeUVAt(s, k), &evaluated), 0u);
     EXPECT_LT(Distance(stored, evaluated), tolerance) << "entry " << k;
+  }
+}
+
+// The process-wide tolerances the loop code reads (granularity 1e-6,
+// smallest face thickness 1e-3) and an empty face box, restored after the
+// test.
+class TolerancesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_granularity = GetTessGranularityRef();
+    m_thickness = GetTessSmallestFaceThicknessRef();
+    SetTessGranularity(1e-6);
+    SetTessSmallestFaceThickness(1e-3);
+    ResetTessFaceBox();
+  }
+  void TearDown() override {
+    SetTessGranularity(m_granularity);
+    SetTessSmallestFaceThickness(m_thickness);
+    ResetTessFaceBox();
+  }
+  double m_granularity = 0.0, m_thickness = 0.0;
+};
+
+// Stores in the map, for every edge of the loop that has a curve and no
+// record yet, 17 points of its curve (moved by shift along z, then passed
+// to change when given), as the first face of the edge would.
+inline void StoreEdgeTessellations(const QmLoop& loop, QmEdgeTessellationMap& map, double shift = 0.0,
+                                   void (*change)(QmEdgeTessPointArray&) = nullptr) {
+  for (uint32_t c = 0; c < loop.GetCoEdgeCount(); ++c) {
+    QmEdge* edge = loop.GetCoEdge(c)->GetEdge();
+    void* existing = nullptr;
+    if (edge->GetCurve() == nullptr || map.m_oEdges.Lookup(edge, existing)) continue;
+    QmEdgeTessellation* record = new QmEdgeTessellation;
+    const QmgInterval range = edge->GetInterval();
+    for (int i = 0; i <= 16; ++i) {
+      QmEdgeTessPoint p;
+      p.m_dParameter = range.m_dMin + i / 16.0 * (range.m_dMax - range.m_dMin);
+      edge->GetCurve()->Evaluate(p.m_dParameter, 5e-9, 0, &p.m_oPoint);
+      p.m_oPoint.m_dZ += shift;
+      record->m_aPoints.Append(p);
+    }
+    if (change != nullptr) change(record->m_aPoints);
+    map.m_oEdges.SetAt(edge, record);
   }
 }
 

@@ -29,22 +29,13 @@
 
 namespace {
 
-class QmFaceGapFilling : public ::testing::Test {
+class QmFaceGapFilling : public closedtest::TolerancesTest {
  protected:
   void SetUp() override {
-    m_granularity = GetTessGranularityRef();
-    m_thickness = GetTessSmallestFaceThicknessRef();
-    SetTessGranularity(1e-6);
-    SetTessSmallestFaceThickness(1e-3);
-    ResetTessFaceBox();
+    TolerancesTest::SetUp();
     m_request->m_dChordHeight = 0.01;
     m_request->m_dAngle = 20.0;
     m_request->m_pEdgeMap = m_map.Get();
-  }
-  void TearDown() override {
-    SetTessGranularity(m_granularity);
-    SetTessSmallestFaceThickness(m_thickness);
-    ResetTessFaceBox();
   }
   static bool CurvesAvailable() {
     QmgCountedPtr<QmgSurface> cylinder = closedtest::Cylinder();
@@ -81,7 +72,6 @@ class QmFaceGapFilling : public ::testing::Test {
         closedtest::ExpectEntriesOnSurface(loops.m_pData[l]->GetStripe(s), *m_pool, surface, 1e-5);
   }
 
-  double m_granularity = 0.0, m_thickness = 0.0;
   QmCstPtr<QmPoolOfPoints> m_pool{new QmPoolOfPoints};
   QmCstPtr<QmEdgeTessellationMap> m_map{new QmEdgeTessellationMap};
   QmCstPtr<QmGraphicParameters> m_request{new QmGraphicParameters};
@@ -137,27 +127,8 @@ TEST_F(QmFaceGapFilling, BadFacesEndInAStatusNeverACrash) {
   QmCstPtr<QmSolidFaceTessData> result;
   EXPECT_EQ(TessellateFaceWithGapFilling(*bare, *context, nullptr, 0, *m_pool, *m_request, result, nullptr), -1);
 }
-// Stores the points of every edge of the face's loops in the edge map, as
-// the first face of each edge would (the second face reuses them).
 void StoreEdges(QmFace& face, QmEdgeTessellationMap& map, double shift) {
-  for (uint32_t l = 0; l < face.GetNumberOfLoops(); ++l) {
-    const QmLoop& loop = *face.GetLoop(l);
-    for (uint32_t c = 0; c < loop.GetCoEdgeCount(); ++c) {
-      QmEdge* edge = loop.GetCoEdge(c)->GetEdge();
-      void* existing = nullptr;
-      if (edge->GetCurve() == nullptr || map.m_oEdges.Lookup(edge, existing)) continue;
-      QmEdgeTessellation* record = new QmEdgeTessellation;
-      const QmgInterval range = edge->GetInterval();
-      for (int i = 0; i <= 16; ++i) {
-        QmEdgeTessPoint p;
-        p.m_dParameter = range.m_dMin + i / 16.0 * (range.m_dMax - range.m_dMin);
-        edge->GetCurve()->Evaluate(p.m_dParameter, 5e-9, 0, &p.m_oPoint);
-        p.m_oPoint.m_dZ += shift;
-        record->m_aPoints.Append(p);
-      }
-      map.m_oEdges.SetAt(edge, record);
-    }
-  }
+  for (uint32_t l = 0; l < face.GetNumberOfLoops(); ++l) closedtest::StoreEdgeTessellations(*face.GetLoop(l), map, shift);
 }
 
 TEST_F(QmFaceGapFilling, TheLateralCylinderFaceClosesItsLoopFromSharedEdges) {

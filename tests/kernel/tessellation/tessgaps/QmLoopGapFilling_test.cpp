@@ -23,14 +23,10 @@
 
 namespace {
 
-class QmLoopGapFilling : public ::testing::Test {
+class QmLoopGapFilling : public closedtest::TolerancesTest {
  protected:
   void SetUp() override {
-    m_granularity = GetTessGranularityRef();
-    m_thickness = GetTessSmallestFaceThicknessRef();
-    SetTessGranularity(1e-6);
-    SetTessSmallestFaceThickness(1e-3);
-    ResetTessFaceBox();
+    TolerancesTest::SetUp();
     m_request->m_dChordHeight = 0.01;
     m_request->m_uiFlags |= 0x8;  // co-edges with UV curves share their edges
     m_request->m_pEdgeMap = m_map.Get();
@@ -40,29 +36,8 @@ class QmLoopGapFilling : public ::testing::Test {
       if (face->GetSurface()->IsClosedInDirection(true)) m_face = face;
     }
   }
-  void TearDown() override {
-    SetTessGranularity(m_granularity);
-    SetTessSmallestFaceThickness(m_thickness);
-    ResetTessFaceBox();
-  }
-  // Stores for every edge of the loop the points of its curve, as a first
-  // face would; change alters them.
   void StoreEdges(const QmLoop& loop, void (*change)(QmEdgeTessPointArray&) = nullptr) {
-    for (uint32_t c = 0; c < loop.GetCoEdgeCount(); ++c) {
-      QmEdge* edge = loop.GetCoEdge(c)->GetEdge();
-      void* existing = nullptr;
-      if (m_map->m_oEdges.Lookup(edge, existing)) continue;
-      QmEdgeTessellation* record = new QmEdgeTessellation;
-      const QmgInterval range = edge->GetInterval();
-      for (int i = 0; i <= 16; ++i) {
-        QmEdgeTessPoint p;
-        p.m_dParameter = range.m_dMin + i / 16.0 * (range.m_dMax - range.m_dMin);
-        edge->GetCurve()->Evaluate(p.m_dParameter, 5e-9, 0, &p.m_oPoint);
-        record->m_aPoints.Append(p);
-      }
-      if (change != nullptr) change(record->m_aPoints);
-      m_map->m_oEdges.SetAt(edge, record);
-    }
+    closedtest::StoreEdgeTessellations(loop, *m_map, 0.0, change);
   }
   int32_t Fill(QmLoop& loop) {
     QmgDomain domain;
@@ -71,7 +46,6 @@ class QmLoopGapFilling : public ::testing::Test {
                                     *m_request, *m_first, *m_second, m_crossing, m_orientation);
   }
 
-  double m_granularity = 0.0, m_thickness = 0.0;
   QmCstPtr<QmPoolOfPoints> m_pool{new QmPoolOfPoints};
   QmCstPtr<QmEdgeTessellationMap> m_map{new QmEdgeTessellationMap};
   QmCstPtr<QmGraphicParameters> m_request{new QmGraphicParameters};

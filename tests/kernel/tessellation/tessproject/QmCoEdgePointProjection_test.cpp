@@ -13,21 +13,7 @@
 namespace {
 using closedtest::EdgePoints;
 
-// The process-wide tolerances the projection reads, restored afterwards.
-class QmCoEdgePointProjection : public ::testing::Test {
- protected:
-  void SetUp() override {
-    m_granularity = GetTessGranularityRef();
-    m_thickness = GetTessSmallestFaceThicknessRef();
-    SetTessGranularity(1e-6);
-    SetTessSmallestFaceThickness(1e-3);
-  }
-  void TearDown() override {
-    SetTessGranularity(m_granularity);
-    SetTessSmallestFaceThickness(m_thickness);
-  }
-  double m_granularity = 0.0, m_thickness = 0.0;
-};
+class QmCoEdgePointProjection : public closedtest::TolerancesTest {};
 
 // Points of the cylinder at the UVs, their UVs forgotten.
 QmEdgeTessPointArray Unknown(const QmgSurface& surface, const std::vector<QmgVector2d>& uvs) {
