@@ -18,7 +18,10 @@ class QM_KERNEL_API QmMesh : public QmMemoryManageableObject {
 
   QmMesh();
   QmMesh(const QmMesh&) = delete;
-  QmMesh& operator=(const QmMesh&) = delete;
+  // Member-wise copy: the base part first, the shared part shared (its
+  // count raised before the old one is let go). Self-assignment changes
+  // nothing.
+  QmMesh& operator=(const QmMesh& other);
   ~QmMesh() override;
 
   std::vector<double> m_aPoints;

@@ -60,6 +60,11 @@ class QM_KERNEL_API QmSolidFaceTessData : public QmTessData {
   // Empties the array, then appends every distinct coordinate index of the
   // triangles and then of the strips, in order of first use. 0.
   uint32_t CollectPointIndexes(QmTArray<uint32_t>& out) const;
+  // The box of the face: of its triangles and strips when it has any,
+  // otherwise the union of its stripe sets' and loops' boxes (a set
+  // without points adds nothing). Each point mapped by the matrix when one
+  // is given. 0.
+  uint32_t ComputeBoundingBox(QmgBox& box, const QmMatrix* matrix) override;
 
   // The largest value of the B-rep tessellation's process-wide counter; it
   // travels with every face record and a read stores the value it meets.

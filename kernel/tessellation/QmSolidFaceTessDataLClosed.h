@@ -20,8 +20,20 @@ class QM_KERNEL_API QmSolidFaceTessDataLClosed : public QmSolidFaceTessData {
   // Its own style indexes are copied into the array. 0.
   uint32_t GetStyleIndexes(QmTArray<uint16_t>& out) const override;
 
+  // Lists as outer loops the closed loops that lie inside no other closed
+  // loop (a single closed loop is the outer loop). 0 when one was listed,
+  // -1 otherwise.
+  virtual int32_t ComputeOuterLoops();
+  // The outer-loop index among the face's own loops: the loop reached
+  // first from the lowest point of the outer closed loops, walking that
+  // closed loop. -1 (index 0xFFFF) when none can be chosen.
+  uint32_t ComputeOuterLoopIndex() override;
+
   uint64_t m_aullSeam[2] = {0, 0};
-  // The closing stripe sets along the seam and the closing numbers.
+  // The closed loops that readers use in place of the face's loops (the
+  // closed UV regions of loops that cross the seam, and the other loops),
+  // the indexes of the outer ones among them, and 1 when the first closed
+  // loop is the rectangle of the face's domain.
   QmArrayBase<QmCstPtr<QmArrayOfStripes>> m_aClosingStripeSets;
   QmTArray<int> m_aSeamIndexes;
   uint8_t m_ucSeamFlags = 0;

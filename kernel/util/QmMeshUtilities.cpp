@@ -107,19 +107,7 @@ uint32_t ComputeMeshFaceStyles(const QmTArray<QmFace*>& faces, QmMesh& mesh, QmC
 }
 
 uint32_t CopyAndTransformMesh(const QmMesh& source, QmMesh& destination, const QmCoordinateSystem* placement) {
-  if (&source != &destination) {
-    destination.m_aPoints = source.m_aPoints;
-    destination.m_aNormals = source.m_aNormals;
-    destination.m_pShared = source.m_pShared;
-    destination.m_uiValue = source.m_uiValue;
-    destination.m_aTriangles = source.m_aTriangles;
-    destination.m_aTriangleNormals = source.m_aTriangleNormals;
-    destination.m_aTextureCoordinates = source.m_aTextureCoordinates;
-    destination.m_aTriangleTextures = source.m_aTriangleTextures;
-    destination.m_aFaces = source.m_aFaces;
-    destination.m_usStyle = source.m_usStyle;
-    destination.m_aFaceStyles = source.m_aFaceStyles;
-  }
+  destination = source;
   if (placement == nullptr) return kQmMeshNotTransformed;
   QmCstPtr<QmTransformation3d> global(placement->GetGlobalTransformation());
   if (!global) return kQmMeshNotTransformed;

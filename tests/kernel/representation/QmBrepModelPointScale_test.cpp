@@ -9,6 +9,7 @@
 #include "tessellation/QmGraphicParameters.h"
 #include "tessellation/QmNormalizedPoolOfPoints.h"
 #include "tessellation/QmSolidFaceTessData.h"
+#include "tessellation/QmStripe.h"
 
 namespace {
 
@@ -23,7 +24,15 @@ TEST_F(BrepModelPointScale, PointsAndSpheresAreInModelUnits) {
     pool->AddPoint(1.0f, 0.0f, 0.0f);
     pool->AddPoint(0.0f, 1.0f, 0.0f);
     faces.SetPoolOfPoints(pool.Get());
-    faces.Add(new QmSolidFaceTessData(pool.Get(), 1, 0xFFFF, 0xFFFF));
+    // The face's loop runs through the three points (a face's box is that
+    // of its loops).
+    QmCstPtr<QmSolidFaceTessData> face(new QmSolidFaceTessData(pool.Get(), 1, 0xFFFF, 0xFFFF));
+    QmCstPtr<QmStripe> stripe(new QmStripe);
+    for (int index : {0, 3, 6}) stripe->m_aIndexes.Append(index);
+    QmCstPtr<QmArrayOfStripes> loop(new QmArrayOfStripes);
+    loop->Add(stripe.Get());
+    face->AddLoop(loop.Get());
+    faces.Add(face.Get());
     return 0u;
   };
   QmCstPtr<QmTopoContext> context(new QmTopoContext);

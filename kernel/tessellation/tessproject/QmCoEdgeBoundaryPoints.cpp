@@ -1,0 +1,156 @@
+#include "tessellation/tessproject/QmCoEdgeBoundaryPoints.h"
+
+#include <algorithm>
+
+#include "qmkgeom/QmgCurve.h"
+#include "qmkgeom/QmgSurface.h"
+#include "tessellation/QmCurveTessellation.h"
+#include "tessellation/QmEdgeTessellationMap.h"
+#include "tessellation/QmGraphicParameters.h"
+#include "tessellation/QmTessellationState.h"
+#include "tessellation/tessgaps/QmStripeEntries.h"
+#include "tessellation/tessproject/QmCoEdgePointProjection.h"
+#include "tessellation/tessproject/QmSeamSideCorrection.h"
+#include "topology/QmCoEdge.h"
+#include "topology/QmEdge.h"
+#include "topology/QmLoop.h"
+#include "topology/QmVertex.h"
+
+namespace {
+constexpr uint32_t kStoreUVCurveEdges = 0x8;
+
+double CoEdgeTolerance(const QmCoEdge& coEdge, bool closedU, bool closedV, double contextTolerance) {
+  if (GetTessContextFlag() != 0) return contextTolerance;
+  const double thickness = GetTessSmallestFaceThicknessRef();
+  if (!closedU && !closedV) return thickness;
+  double t = contextTolerance;
+  if (t != thickness) {
+    const double edge = coEdge.GetEdgeTolerance();
+    t = t >= edge ? 100.0 * t : edge;
+  }
+  return std::min(0.001, t);
+}
+}  // namespace
+
+QmEdgeTessellation* FindCurrentEdgeTessellation(QmEdgeTessellationMap* map, QmEdge* edge) {
+  if (map == nullptr || edge == nullptr) return nullptr;
+  void* value = nullptr;
+  if (!map->m_oEdges.Lookup(edge, value) || value == nullptr) return nullptr;
+  QmEdgeTessellation* record = static_cast<QmEdgeTessellation*>(value);
+  if (record->m_uiPass != map->m_uiPass) {
+    if (record->m_ucRebuild != 0) {
+      map->m_oEdges.RemoveKey(edge);
+      delete record;
+      return nullptr;
+    }
+    for (uint32_t i = 0; i < record->m_aPoints.GetCount(); ++i)
+      record->m_aPoints[i].m_uiPoolIndex = QmEdgeTessPoint::kNoPoolIndex;
+  }
+  return record;
+}
+
+int32_t ProjectCoEdgeOnFace(const QmLoop& loop, const QmCoEdge& coEdge, QmGraphicParameters& request,
+                            const QmgDomain& domain, bool closedU, bool closedV, bool notOuterFirst,
+                            const QmgVector2d* previousEndUV, bool /*snapFlag*/, QmEdgeTessPointArray& points,
+                            bool gapFilling, double contextTolerance, QmUVCandidates& /*scratch2D*/,
+                            QmCoEdgePointsOrigin& origin) {
+  origin = QmCoEdgePointsOrigin();
+  points.m_uiCount = 0;
+  const QmgSurface* surface = loop.GetSurface();
+  QmEdge* edge = coEdge.GetEdge();
+  if (surface == nullptr || edge == nullptr) return -1;
+  const double tolerance = CoEdgeTolerance(coEdge, closedU, closedV, contextTolerance);
+  const bool loopOrientIs1 = loop.GetOrientation() == 1;
+  QmEdgeTessellation* record = FindCurrentEdgeTessellation(request.m_pEdgeMap, edge);
+  bool dirFlag = true;
+  const QmgCurve* uvCurve = coEdge.GetUVCurve();
+  const QmgCurve* curve = edge->GetCurve();
+  if (uvCurve != nullptr) {
+    if ((request.m_uiFlags & kStoreUVCurveEdges) != 0 && record != nullptr) {
+      origin.m_ucOwn = 0;
+      dirFlag = coEdge.GetOrientation() == 1;
+      points = record->m_aPoints;
+      if (ProjectCoEdgePoints(&coEdge, dirFlag, loopOrientIs1, tolerance, *surface, domain, closedU, closedV, uvCurve,
+                              previousEndUV, gapFilling, true, points, &origin.m_ucNoSplit, false) != 0)
+        return -1;
+    } else {
+      origin.m_ucOwn = 1;
+      dirFlag = coEdge.GetUVOrientation() == 1;
+      const bool sameSense = coEdge.GetOrientation() == coEdge.GetUVOrientation();
+      if (TessellateUVCurve(surface, domain, closedU, closedV, *uvCurve, request, notOuterFirst, points) != 0)
+        return -1;
+      if (edge->GetStartVertex() != nullptr && edge->GetEndVertex() != nullptr)
+        SnapCoEdgeEndPoints(*surface, domain, coEdge, sameSense, points);
+      if (closedU || closedV)
+        CorrectSeamSide(&coEdge, dirFlag, loopOrientIs1, tolerance, *surface, domain, closedU, closedV, gapFilling,
+                        previousEndUV, points);
+      if ((request.m_uiFlags & kStoreUVCurveEdges) != 0) origin.m_ucStore = 1;
+    }
+  } else if (curve != nullptr) {
+    dirFlag = coEdge.GetOrientation() == 1;
+    bool sameSurface = false;
+    if (record != nullptr) {
+      origin.m_ucOwn = 0;
+      points = record->m_aPoints;
+      sameSurface = record->m_pSurface == surface;
+    } else {
+      origin.m_ucOwn = 1;
+      const QmgInterval interval = edge->GetInterval();
+      if (TessellateCurveWithRequest(*curve, &interval, request, points, nullptr, 0) != 0) return -1;
+      if (edge->GetStartVertex() != nullptr && edge->GetEndVertex() != nullptr && points.GetCount() != 0) {
+        edge->GetStartVertex()->GetPoint(points[0].m_oPoint);
+        edge->GetEndVertex()->GetPoint(points[points.GetCount() - 1].m_oPoint);
+      }
+      origin.m_ucStore = 1;
+    }
+    if (ProjectCoEdgePoints(&coEdge, dirFlag, loopOrientIs1, tolerance, *surface, domain, closedU, closedV, curve,
+                            previousEndUV, gapFilling, false, points, &origin.m_ucNoSplit, sameSurface) != 0)
+      return -1;
+  } else {
+    // An edge without curve: the pole of a closed direction.
+    origin.m_ucOwn = 1;
+    QmVertex* start = edge->GetStartVertex();
+    QmVertex* end = edge->GetEndVertex();
+    if (start == nullptr || end == nullptr) return -1;
+    QmgVector3d a, b;
+    start->GetPoint(a);
+    end->GetPoint(b);
+    QmUVCandidates candidates;
+    if (ProjectPointWithRetry(*surface, a, tolerance, tolerance, gapFilling, nullptr, false, candidates) != 0 ||
+        candidates.GetCount() == 0)
+      return -1;
+    const QmgVector2d w = candidates[0];
+    QmgVector2d uvA, uvM, uvB;
+    if (closedU) {
+      uvA = QmgVector2d(domain.m_min.m_dX, w.m_dY);
+      uvM = QmgVector2d(0.5 * (domain.m_min.m_dX + domain.m_max.m_dX), w.m_dY);
+      uvB = QmgVector2d(domain.m_max.m_dX, w.m_dY);
+    } else if (closedV) {
+      uvA = QmgVector2d(w.m_dX, domain.m_min.m_dY);
+      uvM = QmgVector2d(w.m_dX, 0.5 * (domain.m_min.m_dY + domain.m_max.m_dY));
+      uvB = QmgVector2d(w.m_dX, domain.m_max.m_dY);
+    } else {
+      return -1;
+    }
+    auto add = [&](const QmgVector3d& p, const QmgVector2d& uv) {
+      QmEdgeTessPoint point;
+      point.m_oPoint = p;
+      point.m_oUV = uv;
+      points.Append(point);
+    };
+    if (coEdge.GetOrientation() == 1) {
+      add(b, uvB);
+      add(a, uvM);
+      add(a, uvA);
+    } else {
+      add(a, uvA);
+      add(a, uvM);
+      add(b, uvB);
+    }
+    origin.m_ucReversed = coEdge.GetOrientation() == 1 ? 0 : 1;
+    return 0;
+  }
+  if (!dirFlag) ReverseEdgePoints(points);
+  origin.m_ucReversed = coEdge.GetOrientation() == 1 ? 0 : 1;
+  return 0;
+}

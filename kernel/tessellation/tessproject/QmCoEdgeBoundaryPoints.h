@@ -1,0 +1,40 @@
+#pragma once
+// The boundary points of one co-edge as they lie on one face: curve
+// parameter, 3D point and UV, in the co-edge's order, from the edge's
+// tessellation stored by the other face, from the co-edge's UV curve, from
+// the edge's 3D curve projected onto the surface, or, for an edge without
+// curve, three points at the pole.
+#include <cstdint>
+
+#include "base/QmKernelExport.h"
+#include "qmkgeom/QmgDomain.h"
+#include "tessellation/QmEdgeTessPoint.h"
+#include "tessellation/tessproject/QmSeamSideRules.h"
+
+class QmCoEdge;
+struct QmEdgeTessellation;
+class QmEdgeTessellationMap;
+class QmEdge;
+class QmGraphicParameters;
+class QmLoop;
+
+// What the caller does with the points.
+struct QmCoEdgePointsOrigin {
+  uint8_t m_ucStore = 0;     // to be stored as the edge's shared tessellation
+  uint8_t m_ucReversed = 0;  // the co-edge runs against its edge
+  uint8_t m_ucOwn = 0;       // computed for this face (not reused)
+  uint8_t m_ucNoSplit = 0;   // no seam split at the first point
+  QmUVCandidates* m_pUVArray = nullptr;  // one UV per point, when given
+};
+
+// The edge's record in the map when it is current: a record of an older
+// pass is deleted when it is to be rebuilt, otherwise kept with its points
+// out of the pool. Null without map or record.
+QM_KERNEL_API QmEdgeTessellation* FindCurrentEdgeTessellation(QmEdgeTessellationMap* map, QmEdge* edge);
+
+// 0, or -1 when a step fails (the points may then hold partial results).
+QM_KERNEL_API int32_t ProjectCoEdgeOnFace(const QmLoop& loop, const QmCoEdge& coEdge, QmGraphicParameters& request,
+                                          const QmgDomain& domain, bool closedU, bool closedV, bool notOuterFirst,
+                                          const QmgVector2d* previousEndUV, bool snapFlag, QmEdgeTessPointArray& points,
+                                          bool gapFilling, double contextTolerance, QmUVCandidates& scratch2D,
+                                          QmCoEdgePointsOrigin& origin);
