@@ -8,7 +8,7 @@
 #include "base/QmStrongAssertFailed.h"
 #include "tessellation/QmSolidFaceTessDataLClosed.h"
 #include "tessellation/QmStripe.h"
-#include "tessellation/QmUVPointContainment.h"
+#include "tessellation/tessinside/QmFaceUVContainment.h"
 #include "tessellation/tessgaps/QmStripeEntries.h"
 #include "transformation/QmMatrix.h"
 

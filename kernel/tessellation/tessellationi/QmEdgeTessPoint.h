@@ -20,7 +20,7 @@ struct QmEdgeTessPoint {
   QmgVector2d m_oUV{kQmNoUV, kQmNoUV};
 };
 
-struct QmEdgeTessPointArray {
+struct QM_KERNEL_API QmEdgeTessPointArray {
   QmEdgeTessPoint* m_pData = nullptr;
   uint32_t m_uiCount = 0;
   uint32_t m_uiCapacity = 0;

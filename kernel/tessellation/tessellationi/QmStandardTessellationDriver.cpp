@@ -19,7 +19,7 @@
 #include "tessellation/tessellationi/QmEdgeTessellationMap.h"
 #include "tessellation/tessellationi/QmFaceDomainTessellation.h"
 #include "tessellation/tessellationi/QmTessellationState.h"
-#include "tessellation/tessgaps/TessellateFaceWithGapFilling.h"
+#include "tessellation/tessgaps/QmFaceGapFilling.h"
 #include "tessellation/tessinside/TessellateFaceInside.h"
 #include "tessellation/tessinside/TessellateFaceIsoLines.h"
 #include "tessellation/tessnogaps/TessellateFaceFromLoopStripes.h"
@@ -156,7 +156,8 @@ uint32_t RetryOnShiftedCopy(QmFace& face, QmTopoContext& context, QmShell& shell
   if (moved->SetDomain(domain) != 0) return r;
   copy->SetSurface(moved.Get());
   QmCstPtr<QmSolidFaceTessData> retried;
-  r = TessellateFaceWithGapFilling(*copy, context, shell, indexInBody, pool, request, retried, body);
+  r = static_cast<uint32_t>(
+      TessellateFaceWithGapFilling(*copy, context, &shell, indexInBody, *pool, request, retried, body));
   CleanRecordsOfCopy(*copy, request.m_pEdgeMap.Get(), moved.Get());
   if (retried) faceTess = retried;
   if (r != 0 || !faceTess) return r != 0 ? r : kFailed;
@@ -239,7 +240,8 @@ uint32_t ComputeFaceTessellation(QmFace& face, QmTopoContext& context, QmShell& 
     if (!faceTess) return kFailed;
     faceTess->m_usOuterLoopIndex = static_cast<uint16_t>(face.GetOuterLoopIndexSigned());
   } else {
-    uint32_t r = TessellateFaceWithGapFilling(face, context, shell, indexInBody, pool, request, faceTess, body);
+    uint32_t r = static_cast<uint32_t>(
+        TessellateFaceWithGapFilling(face, context, &shell, indexInBody, *pool, request, faceTess, body));
     if (r != 0) {
       DropEdgeRecords(face, request.m_pEdgeMap.Get());
       if (face.HasUVCurves() || !faceTess) return r;

@@ -3,7 +3,8 @@
 #include "core/QmCstPtr.h"
 #include "tessellation/QmPoolOfPoints.h"
 #include "tessellation/QmStripe.h"
-#include "tessellation/QmTessellationState.h"
+#include "tessellation/tessellationi/QmFaceDomainTessellation.h"
+#include "tessellation/tessellationi/QmTessellationState.h"
 #include "tessellation/tessgaps/QmStripeEntries.h"
 
 namespace {
@@ -16,7 +17,7 @@ double Squared(const QmgVector3d& a, const QmgVector3d& b) {
 
 // The point's pool index, the point added to the pool when it has none.
 uint32_t PoolIndexOf(QmEdgeTessPoint& point, QmPoolOfPoints& pool) {
-  if (point.m_uiPoolIndex == QmEdgeTessPoint::kNoPoolIndex) point.m_uiPoolIndex = AddPointToPool(pool, point.m_oPoint);
+  if (point.m_uiPoolIndex == kQmNoPoolIndex) point.m_uiPoolIndex = AddPointToPool(pool, point.m_oPoint);
   return point.m_uiPoolIndex;
 }
 
@@ -30,10 +31,10 @@ struct StripePair {
   // Point k against the point before it (previous, index previousIndex).
   // shared: a pool index the point takes when it needs a new one.
   uint32_t Add(QmEdgeTessPoint& point, const QmgVector3d& previous, uint32_t previousIndex,
-               uint32_t shared = QmEdgeTessPoint::kNoPoolIndex) {
+               uint32_t shared = kQmNoPoolIndex) {
     if (refinement || Squared(previous, point.m_oPoint) >= kCoincident) {
       ExtendTessFaceBox(point.m_oPoint);
-      if (point.m_uiPoolIndex == QmEdgeTessPoint::kNoPoolIndex) point.m_uiPoolIndex = shared;
+      if (point.m_uiPoolIndex == kQmNoPoolIndex) point.m_uiPoolIndex = shared;
       const uint32_t index = PoolIndexOf(point, pool);
       AppendStripeEntry(full, index, point.m_oUV);
       AppendStripeEntry(compact, index, point.m_oUV);
@@ -51,17 +52,17 @@ int32_t BuildCoEdgeStripes(QmLoopSeamContext& context, bool last, uint32_t /*fac
                            QmArrayOfStripes& firstStripes, QmArrayOfStripes& secondStripes, uint8_t& outMerged,
                            uint8_t& outCrossing, QmUVArray* uvArray) {
   QmEdgeTessPointArray& points = *context.m_pPoints;
-  const uint32_t n = points.GetCount();
+  const uint32_t n = points.m_uiCount;
   QmCstPtr<QmStripe> full(new QmStripe);
   QmCstPtr<QmStripe> compact(new QmStripe);
   ReserveStripeEntries(*full, n);
   ReserveStripeEntries(*compact, n);
   StripePair pair{*full, *compact, *context.m_pPool, context.m_bRefinement};
-  uint32_t index = QmEdgeTessPoint::kNoPoolIndex;
+  uint32_t index = kQmNoPoolIndex;
   if (n != 0) {
     QmEdgeTessPoint& p0 = points[0];
     ExtendTessFaceBox(p0.m_oPoint);
-    if (context.m_uiLastPointIndex == QmEdgeTessPoint::kNoPoolIndex) {
+    if (context.m_uiLastPointIndex == kQmNoPoolIndex) {
       index = PoolIndexOf(p0, pair.pool);
     } else {
       index = context.m_uiLastPointIndex;
@@ -72,7 +73,7 @@ int32_t BuildCoEdgeStripes(QmLoopSeamContext& context, bool last, uint32_t /*fac
   }
   // The closing chord, from the loop's last point to its first, tested
   // against the seams before the points get their pool indexes.
-  QmEdgeTessPointArray closing;
+  QmOwnedEdgeTessPoints closing;
   if (last && n != 0) {
     const QmSeamDescription& seams = context.m_oSeams;
     context.m_pPoints = &context.m_aClosing;
@@ -86,20 +87,20 @@ int32_t BuildCoEdgeStripes(QmLoopSeamContext& context, bool last, uint32_t /*fac
     // A last point at the closing chord's first point (the loop's first
     // point, or the seam point in front of it) shares its pool point: a
     // closed curve or a seam gets no doubled point.
-    uint32_t closingIndex = QmEdgeTessPoint::kNoPoolIndex;
-    if (closing.GetCount() != 0 && Squared(closing[0].m_oPoint, points[n - 1].m_oPoint) < kCoincident)
+    uint32_t closingIndex = kQmNoPoolIndex;
+    if (closing.m_uiCount != 0 && Squared(closing[0].m_oPoint, points[n - 1].m_oPoint) < kCoincident)
       closingIndex = closing[0].m_uiPoolIndex;
     for (uint32_t k = 1; k < n; ++k)
       index = pair.Add(points[k], points[k - 1].m_oPoint, index,
-                       k == n - 1 ? closingIndex : QmEdgeTessPoint::kNoPoolIndex);
+                       k == n - 1 ? closingIndex : kQmNoPoolIndex);
     context.m_uiLastPointIndex = index;
   }
   if (last && n != 0) {
-    const uint32_t m = closing.GetCount();
+    const uint32_t m = closing.m_uiCount;
     if (m > 1) {
       for (uint32_t k = 0; k < m; ++k) {
         QmEdgeTessPoint c = closing[k];
-        const QmgVector3d previous = points[points.GetCount() - 1].m_oPoint;
+        const QmgVector3d previous = points[points.m_uiCount - 1].m_oPoint;
         const QmgVector2d previousUV = uvArray != nullptr && uvArray->GetCount() != 0
                                            ? (*uvArray)[uvArray->GetCount() - 1]
                                            : QmgVector2d();
@@ -123,7 +124,7 @@ int32_t BuildCoEdgeStripes(QmLoopSeamContext& context, bool last, uint32_t /*fac
             index = pair.Add(c, previous, index);
           }
         }
-        points.Append(c);
+        AppendEdgeTessPoint(points, c);
       }
       context.m_uiLastPointIndex = index;
     }

@@ -10,7 +10,7 @@
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgSurface.h"
 #include "qmkgeom/QmgTypeIds.h"
-#include "tessellation/QmEdgeTessellationMap.h"
+#include "tessellation/tessellationi/QmEdgeTessellationMap.h"
 #include "tessellation/QmGraphicParameters.h"
 #include "tessellation/QmPoolOfPoints.h"
 #include "tessellation/QmSolidFaceTessDataLClosed.h"
@@ -21,7 +21,8 @@
 #include "tessellation/tessgaps/QmLoopUVOrientation.h"
 #include "tessellation/tessgaps/QmSeamCrossingMesher.h"
 #include "tessellation/tessgaps/QmStripeEntries.h"
-#include "tessellation/tessnogaps/QmStripesWithoutGaps.h"
+#include "tessellation/tessnogaps/CurveMatchesIsoRange.h"
+#include "tessellation/tessnogaps/QmLoopStripesWithoutGaps.h"
 #include "tessellation/tessproject/QmCoEdgeBoundaryPoints.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmCoEdge.h"
@@ -117,7 +118,7 @@ bool CoEdgesInPairs(const QmLoop& loop) {
 
 // Shared edge tessellations of the face's edges brought to this pass.
 void RefreshEdgeTessellations(QmFace& face, QmGraphicParameters& request, QmSolidFaceTessData& result) {
-  QmEdgeTessellationMap* map = request.m_pEdgeMap;
+  QmEdgeTessellationMap* map = request.m_pEdgeMap.Get();
   if (map == nullptr) return;
   for (uint32_t l = 0; l < face.GetNumberOfLoops(); ++l) {
     const QmLoop* loop = face.GetLoop(l);

@@ -4,16 +4,17 @@
 #include <cmath>
 
 #include "qmkgeom/QmgSurface.h"
-#include "tessellation/QmEdgeTessellationMap.h"
+#include "tessellation/tessellationi/QmEdgeTessellationMap.h"
 #include "tessellation/QmGraphicParameters.h"
 #include "tessellation/QmPoolOfPoints.h"
 #include "tessellation/QmSolidFaceTessData.h"
 #include "tessellation/QmStripe.h"
-#include "tessellation/QmTessellationState.h"
+#include "tessellation/tessellationi/QmTessellationState.h"
 #include "tessellation/tessgaps/QmCoEdgeStripes.h"
 #include "tessellation/tessgaps/QmNeighbourStripePatch.h"
 #include "tessellation/tessgaps/QmStripeEntries.h"
-#include "tessellation/tessnogaps/QmStripesWithoutGaps.h"
+#include "tessellation/tessnogaps/CurveMatchesIsoRange.h"
+#include "tessellation/tessnogaps/QmLoopStripesWithoutGaps.h"
 #include "tessellation/tessproject/QmCoEdgeBoundaryPoints.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmEdge.h"
@@ -37,7 +38,7 @@ double Squared(const QmgVector3d& a, const QmgVector3d& b) {
 // widened five times their range on each side.
 QmSeamLine SpanningSeam(bool isU, const QmEdgeTessPointArray& points, const QmgDomain& domain) {
   double lo = 0.0, hi = 0.0;
-  for (uint32_t i = 0; i < points.GetCount(); ++i) {
+  for (uint32_t i = 0; i < points.m_uiCount; ++i) {
     const double x = isU ? points[i].m_oUV.m_dY : points[i].m_oUV.m_dX;
     lo = i == 0 ? x : std::min(lo, x);
     hi = i == 0 ? x : std::max(hi, x);
@@ -89,7 +90,7 @@ int32_t FillLoopTessellationGaps(QmLoop& loop, QmTopoContext& context, const Qmg
   const double contextTolerance = context.GetTolerance();
   const double reference = compressed ? contextTolerance : 100.0 * contextTolerance;
   const double tolerance = std::min(request.m_dChordHeight, reference);
-  const double closure = compressed ? contextTolerance : GetTessGranularityRef();
+  const double closure = compressed ? contextTolerance : *GetTessGranularityRef();
   const bool closedU = CurveMatchesIsoRange(surface, domain, true, closure);
   const bool closedV = CurveMatchesIsoRange(surface, domain, false, closure);
   if (!closedU && !closedV)
@@ -108,11 +109,11 @@ int32_t FillLoopTessellationGaps(QmLoop& loop, QmTopoContext& context, const Qmg
   seams.m_pPool = &pool;
   seams.m_bLoopOrientationIs1 = loop.GetOrientation() == 1;
   const bool notOuterFirst = !context.IsOuterLoopFirst();
-  QmEdgeTessellationMap* map = request.m_pEdgeMap;
+  QmEdgeTessellationMap* map = request.m_pEdgeMap.Get();
   const uint32_t count = loop.GetCoEdgeCount();
   bool first = true, last = false, havePreviousEnd = false;
   QmgVector2d previousEnd;
-  QmEdgeTessPointArray points;
+  QmOwnedEdgeTessPoints points;
   QmUVCandidates scratch2D;
   for (uint32_t i = 0; i < count; ++i) {
     QmCoEdge* coEdge = loop.GetCoEdge(i);
@@ -122,7 +123,7 @@ int32_t FillLoopTessellationGaps(QmLoop& loop, QmTopoContext& context, const Qmg
                             havePreviousEnd ? &previousEnd : nullptr, true, points, true, contextTolerance, scratch2D,
                             origin) != 0)
       return -1;
-    if (points.GetCount() == 0) continue;
+    if (points.m_uiCount == 0) continue;
     const QmSeamLine coEdgeUSeam = closedU && unboundedV ? SpanningSeam(true, points, domain) : uSeam;
     const QmSeamLine coEdgeVSeam = closedV && unboundedU ? SpanningSeam(false, points, domain) : vSeam;
     QmUVCandidates* uvArray = origin.m_ucStore != 0 ? origin.m_pUVArray : nullptr;
@@ -139,25 +140,22 @@ int32_t FillLoopTessellationGaps(QmLoop& loop, QmTopoContext& context, const Qmg
     uint8_t merged = 0;
     BuildCoEdgeStripes(seams, last, faceIndex, origin.m_ucOwn != 0, origin.m_ucNoSplit != 0, firstStripes,
                        secondStripes, merged, outCrossing, uvArray);
-    previousEnd = points[points.GetCount() - 1].m_oUV;
+    previousEnd = points[points.m_uiCount - 1].m_oUV;
     havePreviousEnd = true;
     first = false;
     QmEdge* edge = coEdge->GetEdge();
     QmStripe& own = firstStripes.GetStripe(firstStripes.GetCount() - 1);
     if (map != nullptr) {
-      void* number = nullptr;
-      if (!map->m_oEdgeNumbers.Lookup(edge, number)) {
-        number = reinterpret_cast<void*>(static_cast<uintptr_t>(map->m_oEdgeNumbers.GetCount()));
-        map->m_oEdgeNumbers.SetAt(edge, number);
-      }
-      own.m_iNext = static_cast<int32_t>(reinterpret_cast<uintptr_t>(number));
+      uint32_t number = FindEdgeNumber(*map, edge);
+      if (number == 0xFFFFFFFFu) number = AssignEdgeNumber(*map, edge);
+      own.m_iNext = static_cast<int32_t>(number);
     }
     // Coincident consecutive points go, keeping at least two.
     const double limit = std::min(0.0001, tolerance * tolerance);
-    for (uint32_t k = 1; k < points.GetCount();) {
+    for (uint32_t k = 1; k < points.m_uiCount;) {
       if (points[k - 1].m_uiPoolIndex == points[k].m_uiPoolIndex ||
           Squared(points[k - 1].m_oPoint, points[k].m_oPoint) < limit) {
-        if (points.GetCount() == 2) break;
+        if (points.m_uiCount == 2) break;
         RemoveEdgePoint(points, k);
         if (uvArray != nullptr && k < uvArray->GetCount()) {
           for (uint32_t j = k; j + 1 < uvArray->GetCount(); ++j) (*uvArray)[j] = (*uvArray)[j + 1];
@@ -172,16 +170,12 @@ int32_t FillLoopTessellationGaps(QmLoop& loop, QmTopoContext& context, const Qmg
       // The first face of the edge stores its points, in the edge's
       // direction.
       if (origin.m_ucReversed != 0) ReverseEdgePoints(points);
-      QmEdgeTessellation* record = new QmEdgeTessellation;
-      record->m_aPoints = points;
+      QmEdgeTessellation* record = map->Store(edge);
+      CopyEdgeTessPoints(record->m_aPoints, points);
       record->m_ucRebuild = uvArray != nullptr ? 1 : 0;
       QmCstPtr<QmStripe> clone(own.Clone());
       if (clone) AddToCountedPtrArray(record->m_aStripes, clone.Get());
       record->m_pSurface = &surface;
-      record->m_uiPass = map->m_uiPass;
-      void* old = nullptr;
-      if (map->m_oEdges.Lookup(edge, old)) delete static_cast<QmEdgeTessellation*>(old);
-      map->m_oEdges.SetAt(edge, record);
       if (origin.m_ucReversed != 0) ReverseEdgePoints(points);
     } else {
       QmEdgeTessellation* record = FindCurrentEdgeTessellation(map, edge);

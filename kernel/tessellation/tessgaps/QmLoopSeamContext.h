@@ -8,7 +8,7 @@
 #include "qmkgeom/QmgDomain.h"
 #include "qmkgeom/QmgVector2d.h"
 #include "qmkgeom/QmgVector3d.h"
-#include "tessellation/QmEdgeTessPoint.h"
+#include "tessellation/tessgaps/QmOwnedEdgeTessPoints.h"
 
 class QmgSurface;
 class QmPoolOfPoints;
@@ -55,9 +55,9 @@ struct QmLoopSeamContext {
   QmEdgeTessPointArray* m_pPoints = nullptr;
   QmSeamDescription m_oSeams;
   // The loop's first point.
-  QmEdgeTessPointArray m_aClosing;
+  QmOwnedEdgeTessPoints m_aClosing;
   // Pool index of the last point of the previous co-edge (all ones first).
-  uint32_t m_uiLastPointIndex = QmEdgeTessPoint::kNoPoolIndex;
+  uint32_t m_uiLastPointIndex = kQmNoPoolIndex;
   // Points are never merged (a refinement pass is running).
   bool m_bRefinement = false;
 };

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "tessellation/QmParameterLineTessellation.h"
+#include "tessellation/tessellationi/QmParameterLineTessellation.h"
 #include "tessellation/QmStripe.h"
 #include "tessellation/tessgaps/QmStripeEntries.h"
 #include "topology/QmFace.h"
@@ -25,7 +25,7 @@ void Join(const QmgSurface& surface, const QmgDomain& domain, const QmGraphicPar
     SetStripeIndexAt(stripe, position, fromIndex);
     return;
   }
-  QmEdgeTessPointArray points;
+  QmOwnedEdgeTessPoints points;
   const QmgVector2d start = gapBefore ? fromUV : own;
   const QmgVector2d end = gapBefore ? own : fromUV;
   if (TessellateParameterLine(surface, &domain, start, end, request, points) != 0) {
@@ -34,7 +34,7 @@ void Join(const QmgSurface& surface, const QmgDomain& domain, const QmGraphicPar
     AppendBoundaryUV(boundary, end);
     return;
   }
-  for (uint32_t k = 0; k < points.GetCount(); ++k) AppendBoundaryUV(boundary, points[k].m_oUV);
+  for (uint32_t k = 0; k < points.m_uiCount; ++k) AppendBoundaryUV(boundary, points[k].m_oUV);
 }
 }  // namespace
 

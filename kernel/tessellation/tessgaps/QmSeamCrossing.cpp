@@ -91,7 +91,7 @@ void Split(QmLoopSeamContext& context, bool isU, double fraction, QmUVArray* uvA
   const double evalAcross = isU ? std::clamp(across, seams.m_dVMin, seams.m_dVMax) : across;
   if (surface.Evaluate(Make(isU, hi, evalAcross), &context.m_oCrossingPoint) != 0) return;
   uint32_t p = context.m_uiPosition;
-  const uint32_t count = points.GetCount();
+  const uint32_t count = points.m_uiCount;
   if (count >= 2) {
     const uint32_t a = p > 0 ? p - 1 : 0;
     const uint32_t b = p > 0 ? p : 1;
@@ -104,7 +104,7 @@ void Split(QmLoopSeamContext& context, bool isU, double fraction, QmUVArray* uvA
   const QmgVector2d uv2 = fromLow ? onSeam : farSide;
   const double parameter = context.m_dCrossingParameter;
   const QmgVector3d crossing = context.m_oCrossingPoint;
-  uint32_t shared = QmEdgeTessPoint::kNoPoolIndex;
+  uint32_t shared = kQmNoPoolIndex;
   QmPoolOfPoints& pool = *context.m_pPool;
 
   // First seam point, against the chord's start.
@@ -120,7 +120,7 @@ void Split(QmLoopSeamContext& context, bool isU, double fraction, QmUVArray* uvA
     GetCrossingPointIndex(points, p > 0 ? p - 1 : 0, crossing, shared, pool, p == 0 && nearStart);
     QmEdgeTessPoint inserted;
     OverwritePoint(inserted, parameter, crossing, shared, uv1);
-    InsertEdgePoint(points, p, inserted);
+    InsertEdgeTessPoint(points, p, inserted);
     ++p;
     context.m_oPreviousUV = points[p - 1].m_oUV;
   }
@@ -135,7 +135,7 @@ void Split(QmLoopSeamContext& context, bool isU, double fraction, QmUVArray* uvA
     if (uvArray != nullptr) InsertProjectedUV(points, p, q2, *uvArray, partnerSurface, context.m_dSquaredTolerance);
     QmEdgeTessPoint inserted;
     OverwritePoint(inserted, parameter, crossing, shared, uv2);
-    InsertEdgePoint(points, p, inserted);
+    InsertEdgeTessPoint(points, p, inserted);
     ++p;
   }
   context.m_uiPosition = p;
@@ -192,7 +192,7 @@ void InsertSeamCrossings(QmLoopSeamContext& context, bool first, bool noSplit, d
                          const QmSeamLine& uSeam, const QmSeamLine& vSeam, QmUVArray* uvArray,
                          const QmgSurface* partnerSurface, const double* tolerance) {
   QmEdgeTessPointArray& points = *context.m_pPoints;
-  if (points.GetCount() == 0) return;
+  if (points.m_uiCount == 0) return;
   uint32_t p = 0;
   if (first) {
     SetSeamDescription(context, uMin, uMax, vMin, vMax, uPeriod, vPeriod, closedU, closedV, uSeam, vSeam);
@@ -200,7 +200,7 @@ void InsertSeamCrossings(QmLoopSeamContext& context, bool first, bool noSplit, d
     p = 1;
   }
   const QmgDomain domain(uMin, vMin, uMax, vMax);
-  while (p < points.GetCount()) {
+  while (p < points.m_uiCount) {
     context.m_uiPosition = p;
     context.m_oCurrentUV = points[p].m_oUV;
     // The U seam first; a split there moves the chord's ends for the V seam.
@@ -223,10 +223,10 @@ void InsertSeamCrossings(QmLoopSeamContext& context, bool first, bool noSplit, d
     p = p + 1;
   }
   if (first) {
-    if (points[0].m_uiPoolIndex == QmEdgeTessPoint::kNoPoolIndex)
+    if (points[0].m_uiPoolIndex == kQmNoPoolIndex)
       points[0].m_uiPoolIndex = AddPointToPool(*context.m_pPool, points[0].m_oPoint);
     context.m_aClosing.m_uiCount = 0;
-    context.m_aClosing.Append(points[0]);
+    AppendEdgeTessPoint(context.m_aClosing, points[0]);
   }
 }
 
@@ -292,10 +292,10 @@ void SplitAtVSeam(QmLoopSeamContext& context, double fraction, QmUVArray* uvArra
 
 void GetCrossingPointIndex(QmEdgeTessPointArray& points, uint32_t position, const QmgVector3d& point3d,
                            uint32_t& index, QmPoolOfPoints& pool, bool reuse) {
-  if (index != QmEdgeTessPoint::kNoPoolIndex) return;
-  if (reuse && position < points.GetCount()) {
+  if (index != kQmNoPoolIndex) return;
+  if (reuse && position < points.m_uiCount) {
     index = points[position].m_uiPoolIndex;
-    if (index != QmEdgeTessPoint::kNoPoolIndex) return;
+    if (index != kQmNoPoolIndex) return;
   }
   index = AddPointToPool(pool, point3d);
 }
@@ -325,7 +325,7 @@ void InsertProjectedUV(const QmEdgeTessPointArray& points, uint32_t position, co
                        QmUVArray& uvArray, const QmgSurface* surface, double squaredTolerance) {
   QmgVector2d uv;
   if (uvArray.GetCount() == 0) return;
-  if (position == 0 || position >= uvArray.GetCount() || position >= points.GetCount()) {
+  if (position == 0 || position >= uvArray.GetCount() || position >= points.m_uiCount) {
     uv = uvArray[position == 0 ? 0 : uvArray.GetCount() - 1];
   } else {
     const QmgVector3d& a = points[position - 1].m_oPoint;

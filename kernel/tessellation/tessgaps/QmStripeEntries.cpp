@@ -4,7 +4,7 @@
 
 #include "base/QmStrongAssertFailed.h"
 #include "tessellation/QmPoolOfPoints.h"
-#include "tessellation/QmTessellationState.h"
+#include "tessellation/tessellationi/QmTessellationState.h"
 
 namespace {
 template <class T>
@@ -57,13 +57,6 @@ void ReserveStripeEntries(QmStripe& stripe, uint32_t count) {
   if (stripe.m_aParameters.GetCapacity() < 2 * count) stripe.m_aParameters.SetCapacity(2 * count);
 }
 
-void SetStripeKind(QmStripe& stripe, uint8_t kind) {
-  if ((stripe.m_ucKind & 3) == 3)
-    stripe.m_ucKind = static_cast<uint8_t>((stripe.m_ucKind & ~3) | (kind & 3));
-  else
-    stripe.m_ucKind = static_cast<uint8_t>(stripe.m_ucKind | (kind & 3));
-}
-
 void AppendBoundaryUV(QmTArray<double>& boundary, const QmgVector2d& uv) {
   boundary.Append(uv.m_dX);
   boundary.Append(uv.m_dY);
@@ -75,21 +68,17 @@ QmgVector2d BoundaryUVAt(const QmTArray<double>& boundary, uint32_t position) {
   return QmgVector2d(boundary[2 * position], boundary[2 * position + 1]);
 }
 
-void InsertEdgePoint(QmEdgeTessPointArray& points, uint32_t position, const QmEdgeTessPoint& point) {
-  InsertAt(points, position, &point, 1);
-}
-
 void RemoveEdgePoint(QmEdgeTessPointArray& points, uint32_t position) {
-  const uint32_t count = points.GetCount();
+  const uint32_t count = points.m_uiCount;
   if (position >= count) ThrowStrongAssertFailed();
-  QmEdgeTessPoint* data = points.GetData();
+  QmEdgeTessPoint* data = points.m_pData;
   std::memmove(static_cast<void*>(data + position), data + position + 1,
                std::size_t{count - position - 1} * sizeof(QmEdgeTessPoint));
   points.m_uiCount = count - 1;
 }
 
 void ReverseEdgePoints(QmEdgeTessPointArray& points) {
-  const uint32_t n = points.GetCount();
+  const uint32_t n = points.m_uiCount;
   for (uint32_t i = 0; i < n / 2; ++i) {
     const QmEdgeTessPoint t = points[i];
     points[i] = points[n - 1 - i];

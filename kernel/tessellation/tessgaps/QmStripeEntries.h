@@ -6,7 +6,7 @@
 #include "base/QmKernelExport.h"
 
 #include "qmkgeom/QmgVector2d.h"
-#include "tessellation/QmEdgeTessPoint.h"
+#include "tessellation/tessgaps/QmOwnedEdgeTessPoints.h"
 #include "tessellation/QmStripe.h"
 
 class QmPoolOfPoints;
@@ -21,16 +21,12 @@ QM_KERNEL_API void AppendStripeEntry(QmStripe& stripe, uint32_t index, const Qmg
 QM_KERNEL_API void InsertStripeEntry(QmStripe& stripe, uint32_t position, uint32_t index, const QmgVector2d& uv);
 // Room for at least the count of entries, keeping the present ones.
 QM_KERNEL_API void ReserveStripeEntries(QmStripe& stripe, uint32_t count);
-// Kind 1 (own points) or 2 (reused): replaces the default kind 3, otherwise
-// is or-ed into the kind bits.
-QM_KERNEL_API void SetStripeKind(QmStripe& stripe, uint8_t kind);
 // A UV-only point of a boundary array.
 QM_KERNEL_API void AppendBoundaryUV(QmTArray<double>& boundary, const QmgVector2d& uv);
 QM_KERNEL_API uint32_t BoundaryCount(const QmTArray<double>& boundary);
 QM_KERNEL_API QmgVector2d BoundaryUVAt(const QmTArray<double>& boundary, uint32_t position);
 
-// Inserts before the position (the count appends) / removes the point.
-QM_KERNEL_API void InsertEdgePoint(QmEdgeTessPointArray& points, uint32_t position, const QmEdgeTessPoint& point);
+// Removes the point / reverses the order of the points.
 QM_KERNEL_API void RemoveEdgePoint(QmEdgeTessPointArray& points, uint32_t position);
 QM_KERNEL_API void ReverseEdgePoints(QmEdgeTessPointArray& points);
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tessellation/QmParameterLineTessellation.h"
+#include "tessellation/tessellationi/QmParameterLineTessellation.h"
 #include "tessellation/QmPoolOfPoints.h"
 #include "tessellation/QmStripe.h"
-#include "tessellation/QmTessellationState.h"
+#include "tessellation/tessellationi/QmTessellationState.h"
 #include "tessellation/tessgaps/QmStripeEntries.h"
 
 bool FindPoolIndexOfPoint(const QmTArray<uint32_t>& poolIndexes, QmPoolOfPoints& pool, const QmgVector3d& point,
@@ -46,7 +46,7 @@ uint32_t SharedOrNewIndex(QmTArray<uint32_t>& poolIndexes, QmPoolOfPoints& pool,
 
 int32_t AppendTessPointsToStripe(QmEdgeTessPointArray& points, QmStripe& stripe, QmPoolOfPoints& pool,
                                  QmTArray<uint32_t>& poolIndexes, uint32_t& lastIndex, const QmgBox* sanityBox) {
-  const uint32_t n = points.GetCount();
+  const uint32_t n = points.m_uiCount;
   ReserveStripeEntries(stripe, StripeEntryCount(stripe) + n);
   uint32_t current = lastIndex;
   for (uint32_t k = 0; k < n; ++k) {
@@ -83,7 +83,7 @@ bool GetSegmentSanityBox(QmgBox& box) {
 int32_t AppendUVSegmentToStripe(const QmgSurface& surface, const QmgVector2d& start, const QmgVector2d& end,
                                 const QmGraphicParameters& request, QmTArray<uint32_t>& poolIndexes,
                                 QmStripe& stripe, QmPoolOfPoints& pool, uint32_t& lastIndex) {
-  QmEdgeTessPointArray points;
+  QmOwnedEdgeTessPoints points;
   if (TessellateParameterLine(surface, nullptr, start, end, request, points) != 0) return -1;
   QmgBox sanity;
   const bool check = GetSegmentSanityBox(sanity);

@@ -4,10 +4,11 @@
 
 #include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgSurface.h"
-#include "tessellation/QmCurveTessellation.h"
-#include "tessellation/QmEdgeTessellationMap.h"
+#include "tessellation/tessellationi/QmCurveTessellation.h"
+#include "tessellation/tessellationi/QmEdgeTessellationMap.h"
 #include "tessellation/QmGraphicParameters.h"
-#include "tessellation/QmTessellationState.h"
+#include "tessellation/QmSolidFaceTessData.h"
+#include "tessellation/tessellationi/QmTessellationState.h"
 #include "tessellation/tessgaps/QmStripeEntries.h"
 #include "tessellation/tessproject/QmCoEdgePointProjection.h"
 #include "tessellation/tessproject/QmSeamSideCorrection.h"
@@ -21,7 +22,7 @@ constexpr uint32_t kStoreUVCurveEdges = 0x8;
 
 double CoEdgeTolerance(const QmCoEdge& coEdge, bool closedU, bool closedV, double contextTolerance) {
   if (GetTessContextFlag() != 0) return contextTolerance;
-  const double thickness = GetTessSmallestFaceThicknessRef();
+  const double thickness = *GetTessSmallestFaceThicknessRef();
   if (!closedU && !closedV) return thickness;
   double t = contextTolerance;
   if (t != thickness) {
@@ -34,19 +35,8 @@ double CoEdgeTolerance(const QmCoEdge& coEdge, bool closedU, bool closedV, doubl
 
 QmEdgeTessellation* FindCurrentEdgeTessellation(QmEdgeTessellationMap* map, QmEdge* edge) {
   if (map == nullptr || edge == nullptr) return nullptr;
-  void* value = nullptr;
-  if (!map->m_oEdges.Lookup(edge, value) || value == nullptr) return nullptr;
-  QmEdgeTessellation* record = static_cast<QmEdgeTessellation*>(value);
-  if (record->m_uiPass != map->m_uiPass) {
-    if (record->m_ucRebuild != 0) {
-      map->m_oEdges.RemoveKey(edge);
-      delete record;
-      return nullptr;
-    }
-    for (uint32_t i = 0; i < record->m_aPoints.GetCount(); ++i)
-      record->m_aPoints[i].m_uiPoolIndex = QmEdgeTessPoint::kNoPoolIndex;
-  }
-  return record;
+  map->RefreshIfOld(edge);
+  return map->Find(edge);
 }
 
 int32_t ProjectCoEdgeOnFace(const QmLoop& loop, const QmCoEdge& coEdge, QmGraphicParameters& request,
@@ -61,7 +51,7 @@ int32_t ProjectCoEdgeOnFace(const QmLoop& loop, const QmCoEdge& coEdge, QmGraphi
   if (surface == nullptr || edge == nullptr) return -1;
   const double tolerance = CoEdgeTolerance(coEdge, closedU, closedV, contextTolerance);
   const bool loopOrientIs1 = loop.GetOrientation() == 1;
-  QmEdgeTessellation* record = FindCurrentEdgeTessellation(request.m_pEdgeMap, edge);
+  QmEdgeTessellation* record = FindCurrentEdgeTessellation(request.m_pEdgeMap.Get(), edge);
   bool dirFlag = true;
   const QmgCurve* uvCurve = coEdge.GetUVCurve();
   const QmgCurve* curve = edge->GetCurve();
@@ -69,7 +59,7 @@ int32_t ProjectCoEdgeOnFace(const QmLoop& loop, const QmCoEdge& coEdge, QmGraphi
     if ((request.m_uiFlags & kStoreUVCurveEdges) != 0 && record != nullptr) {
       origin.m_ucOwn = 0;
       dirFlag = coEdge.GetOrientation() == 1;
-      points = record->m_aPoints;
+      CopyEdgeTessPoints(points, record->m_aPoints);
       if (ProjectCoEdgePoints(&coEdge, dirFlag, loopOrientIs1, tolerance, *surface, domain, closedU, closedV, uvCurve,
                               previousEndUV, gapFilling, true, points, &origin.m_ucNoSplit, false) != 0)
         return -1;
@@ -80,7 +70,7 @@ int32_t ProjectCoEdgeOnFace(const QmLoop& loop, const QmCoEdge& coEdge, QmGraphi
       if (TessellateUVCurve(surface, domain, closedU, closedV, *uvCurve, request, notOuterFirst, points) != 0)
         return -1;
       if (edge->GetStartVertex() != nullptr && edge->GetEndVertex() != nullptr)
-        SnapCoEdgeEndPoints(*surface, domain, coEdge, sameSense, points);
+        SnapCoEdgeEndPoints(coEdge, sameSense, points);
       if (closedU || closedV)
         CorrectSeamSide(&coEdge, dirFlag, loopOrientIs1, tolerance, *surface, domain, closedU, closedV, gapFilling,
                         previousEndUV, points);
@@ -91,15 +81,15 @@ int32_t ProjectCoEdgeOnFace(const QmLoop& loop, const QmCoEdge& coEdge, QmGraphi
     bool sameSurface = false;
     if (record != nullptr) {
       origin.m_ucOwn = 0;
-      points = record->m_aPoints;
+      CopyEdgeTessPoints(points, record->m_aPoints);
       sameSurface = record->m_pSurface == surface;
     } else {
       origin.m_ucOwn = 1;
       const QmgInterval interval = edge->GetInterval();
       if (TessellateCurveWithRequest(*curve, &interval, request, points, nullptr, 0) != 0) return -1;
-      if (edge->GetStartVertex() != nullptr && edge->GetEndVertex() != nullptr && points.GetCount() != 0) {
+      if (edge->GetStartVertex() != nullptr && edge->GetEndVertex() != nullptr && points.m_uiCount != 0) {
         edge->GetStartVertex()->GetPoint(points[0].m_oPoint);
-        edge->GetEndVertex()->GetPoint(points[points.GetCount() - 1].m_oPoint);
+        edge->GetEndVertex()->GetPoint(points[points.m_uiCount - 1].m_oPoint);
       }
       origin.m_ucStore = 1;
     }
@@ -136,7 +126,7 @@ int32_t ProjectCoEdgeOnFace(const QmLoop& loop, const QmCoEdge& coEdge, QmGraphi
       QmEdgeTessPoint point;
       point.m_oPoint = p;
       point.m_oUV = uv;
-      points.Append(point);
+      AppendEdgeTessPoint(points, point);
     };
     if (coEdge.GetOrientation() == 1) {
       add(b, uvB);

@@ -8,7 +8,7 @@
 
 #include "base/QmKernelExport.h"
 #include "qmkgeom/QmgDomain.h"
-#include "tessellation/QmEdgeTessPoint.h"
+#include "tessellation/tessgaps/QmOwnedEdgeTessPoints.h"
 #include "tessellation/tessproject/QmSeamSideRules.h"
 
 class QmCoEdge;
@@ -29,7 +29,7 @@ struct QmCoEdgePointsOrigin {
 
 // The edge's record in the map when it is current: a record of an older
 // pass is deleted when it is to be rebuilt, otherwise kept with its points
-// out of the pool. Null without map or record.
+// out of the pool and taken into this pass. Null without map or record.
 QM_KERNEL_API QmEdgeTessellation* FindCurrentEdgeTessellation(QmEdgeTessellationMap* map, QmEdge* edge);
 
 // 0, or -1 when a step fails (the points may then hold partial results).

@@ -5,7 +5,7 @@
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgSurface.h"
-#include "tessellation/QmTessellationState.h"
+#include "tessellation/tessellationi/QmTessellationState.h"
 #include "tessellation/tessproject/QmSeamAwareProjection.h"
 #include "topology/QmCoEdge.h"
 
@@ -72,7 +72,7 @@ int32_t ProjectPointWithRetry(const QmgSurface& surface, const QmgVector3d& poin
 int32_t EvaluateUVCurveAtPoint(uint32_t i, const QmgCurve& uvCurve, bool sameSense, const QmgInterval& interval,
                                const QmgDomain& domain, bool closedU, bool closedV, const QmEdgeTessPointArray& points,
                                QmgVector2d& outUV) {
-  const uint32_t n = points.GetCount();
+  const uint32_t n = points.m_uiCount;
   if (n == 0 || i >= n) return -1;
   const double p0 = points[0].m_dParameter, pn = points[n - 1].m_dParameter;
   if (pn == p0) return -1;
@@ -156,7 +156,7 @@ int32_t ProjectCoEdgePoints(const QmCoEdge* coEdge, bool dirFlag, bool loopOrien
   }
   const double seamTol = SeamTolerance(surface, tolerance, domain, closedU, closedV);
   const double projectionTolerance = GetTessContextFlag() != 0 ? tolerance : seamTol;
-  const uint32_t n = points.GetCount();
+  const uint32_t n = points.m_uiCount;
   if (n == 0) return 0;
   bool haveGuess = previousEndUV != nullptr;
   QmgVector2d guess = haveGuess ? *previousEndUV : QmgVector2d();
@@ -178,7 +178,7 @@ int32_t ProjectCoEdgePoints(const QmCoEdge* coEdge, bool dirFlag, bool loopOrien
         QmKGeomTraceError(evaluation, u"tessellation/tessproject", 3577, 0);
         return static_cast<int32_t>(evaluation);
       }
-      if (Distance(onSurface, points[i].m_oPoint) <= GetTessGranularityRef()) {
+      if (Distance(onSurface, points[i].m_oPoint) <= *GetTessGranularityRef()) {
         candidates.m_uiCount = 0;
         candidates.Append(uvC);
         fromCurve = true;

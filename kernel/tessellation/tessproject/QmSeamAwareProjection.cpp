@@ -6,7 +6,7 @@
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgSurface.h"
-#include "tessellation/QmTessellationState.h"
+#include "tessellation/tessellationi/QmTessellationState.h"
 #include "tessellation/tessproject/QmCoEdgePointProjection.h"
 #include "tessellation/tessproject/QmSeamSideRules.h"
 #include "topology/QmCoEdge.h"
@@ -45,7 +45,7 @@ int32_t ProjectPointsBothClosed(const QmCoEdge* /*coEdge*/, bool dirFlag, bool l
                                 const QmgSurface& surface, const QmgDomain& domain, bool /*closedU*/,
                                 bool /*closedV*/, const QmgCurve* /*uvCurve*/, const QmgVector2d* previousEndUV,
                                 QmEdgeTessPointArray& points, bool sameSurface) {
-  const uint32_t n = points.GetCount();
+  const uint32_t n = points.m_uiCount;
   if (n == 0) return 0;
   const double seamTol = SeamTolerance(surface, tolerance, domain, true, true);
   const double sense = dirFlag == loopOrientIs1 ? 1.0 : -1.0;
@@ -160,10 +160,10 @@ int32_t ProjectPointsOneClosed(const QmCoEdge* coEdge, bool dirFlag, bool loopOr
                                const QmgCurve* uvCurve, const QmgVector2d* previousEndUV, QmEdgeTessPointArray& points,
                                uint8_t& outNoSplit, bool sameSurface) {
   outNoSplit = 0;
-  const uint32_t n = points.GetCount();
+  const uint32_t n = points.m_uiCount;
   if (n == 0) return 0;
   const bool isU = closedU;  // the closed coordinate c
-  const double ref = GetTessContextFlag() != 0 ? GetTessGranularityRef() : GetTessSmallestFaceThicknessRef();
+  const double ref = GetTessContextFlag() != 0 ? *GetTessGranularityRef() : *GetTessSmallestFaceThicknessRef();
   double eps[2] = {tolerance, tolerance};
   const uint32_t status = ParametricTolerances(surface, tolerance, domain, eps[0], eps[1]);
   if (status != 0) return static_cast<int32_t>(status);
@@ -201,13 +201,13 @@ int32_t ProjectPointsOneClosed(const QmCoEdge* coEdge, bool dirFlag, bool loopOr
         break;
       }
   }
-  const QmgVector2d none(QmEdgeTessPoint::kNoUV, QmEdgeTessPoint::kNoUV);
+  const QmgVector2d none(kQmNoUV, kQmNoUV);
   points[0].m_oUV = none;
   QmgVector2d prev = held;
   bool prevOnSeam = firstOnSeam;
   bool point1OnSeam = false;
   uint32_t seamCount = firstOnSeam ? 1 : 0;
-  const double granularity = GetTessGranularityRef();
+  const double granularity = *GetTessGranularityRef();
   for (uint32_t i = 1; i < n; ++i) {
     QmEdgeTessPoint& point = points[i];
     bool predicted = false, taken = false;

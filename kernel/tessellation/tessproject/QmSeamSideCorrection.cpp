@@ -4,14 +4,14 @@
 #include <cmath>
 
 #include "qmkgeom/QmgSurface.h"
-#include "tessellation/QmTessellationState.h"
+#include "tessellation/tessellationi/QmTessellationState.h"
 #include "tessellation/tessproject/QmSeamSideRules.h"
 #include "topology/QmCoEdge.h"
 
 double SeamSideTolerance(const QmgSurface& surface, double tolerance, bool closedU, bool closedV,
                          const QmEdgeTessPointArray& points) {
   double uLo = 1.0, uHi = -1.0, vLo = 0.0, vHi = 0.0;
-  for (uint32_t i = 0; i < points.GetCount(); ++i) {
+  for (uint32_t i = 0; i < points.m_uiCount; ++i) {
     const QmgVector2d& uv = points[i].m_oUV;
     if (i == 0) {
       uLo = uHi = uv.m_dX;
@@ -57,7 +57,7 @@ double Of(const QmgVector2d& uv, bool u) { return u ? uv.m_dX : uv.m_dY; }
 // the seam without travelling along it (no further pass).
 bool Pass(bool isU, const QmCoEdge* coEdge, double sense, double thr, double baseTolerance, const QmgDomain& domain,
           const QmgVector2d* previousEndUV, QmEdgeTessPointArray& points) {
-  const uint32_t n = points.GetCount();
+  const uint32_t n = points.m_uiCount;
   const double lo = isU ? domain.m_min.m_dX : domain.m_min.m_dY;
   const double hi = isU ? domain.m_max.m_dX : domain.m_max.m_dY;
   const double period = std::fabs(hi - lo);
@@ -83,7 +83,7 @@ bool Pass(bool isU, const QmCoEdge* coEdge, double sense, double thr, double bas
   // The whole co-edge runs along the seam: the side follows its travel.
   const uint32_t m = n / 2;
   const double travel = Of(points[m].m_oUV, !isU) - Of(points[0].m_oUV, !isU);
-  if (std::fabs(travel) < GetTessSmallestFaceThicknessRef()) return false;
+  if (std::fabs(travel) < *GetTessSmallestFaceThicknessRef()) return false;
   double side = 0.0;
   if (isU) side = travel * sense < 0 ? lo : hi;
   else side = travel * sense < 0 ? lo : hi;
@@ -120,7 +120,7 @@ bool Pass(bool isU, const QmCoEdge* coEdge, double sense, double thr, double bas
 int32_t CorrectSeamSide(const QmCoEdge* coEdge, bool dirFlag, bool loopOrientIs1, double tolerance,
                         const QmgSurface& surface, const QmgDomain& domain, bool closedU, bool closedV,
                         bool gapFilling, const QmgVector2d* previousEndUV, QmEdgeTessPointArray& points) {
-  if (!gapFilling || points.GetCount() == 0) return 0;
+  if (!gapFilling || points.m_uiCount == 0) return 0;
   const double base = SeamSideTolerance(surface, tolerance, closedU, closedV, points);
   const double thr = 20.0 * base;
   const double sense = dirFlag == loopOrientIs1 ? 1.0 : -1.0;

@@ -6,7 +6,7 @@
 
 #include "base/QmKernelExport.h"
 #include "qmkgeom/QmgDomain.h"
-#include "tessellation/QmEdgeTessPoint.h"
+#include "tessellation/tessgaps/QmOwnedEdgeTessPoints.h"
 
 class QmCoEdge;
 class QmgSurface;

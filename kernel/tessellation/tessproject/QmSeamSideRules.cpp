@@ -9,7 +9,7 @@
 #include "qmkgeom/QmgSurface.h"
 #include "qmkgeom/QmgTorus.h"
 #include "qmkgeom/QmgTypeIds.h"
-#include "tessellation/QmTessellationState.h"
+#include "tessellation/tessellationi/QmTessellationState.h"
 
 namespace {
 double Length(const QmgVector3d& v) { return std::sqrt(v.m_dX * v.m_dX + v.m_dY * v.m_dY + v.m_dZ * v.m_dZ); }

@@ -15,11 +15,13 @@
 #include "qmkgeom/QmgCylinder.h"
 #include "qmkgeom/QmgSphere.h"
 #include "qmkgeom/QmgTorus.h"
-#include "tessellation/QmEdgeTessPoint.h"
-#include "tessellation/QmEdgeTessellationMap.h"
+#include "tessellation/tessgaps/QmOwnedEdgeTessPoints.h"
+#include "tessellation/tessellationi/QmEdgeTessellationMap.h"
+#include "tessellation/QmBrepTessellators.h"
 #include "tessellation/QmPoolOfPoints.h"
+#include "tessellation/QmSolidFaceTessData.h"
 #include "tessellation/QmStripe.h"
-#include "tessellation/QmTessellationState.h"
+#include "tessellation/tessellationi/QmTessellationState.h"
 #include "tessellation/tessgaps/QmStripeEntries.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmEdge.h"
@@ -57,14 +59,14 @@ inline QmgCountedPtr<QmgSurface> Torus() {
 
 // Edge points at the UV points (parameters 0, 1, 2, ...), 3D points on the
 // surface, no pool index.
-inline QmEdgeTessPointArray EdgePoints(const QmgSurface& surface, const std::vector<QmgVector2d>& uvs) {
-  QmEdgeTessPointArray points;
+inline QmOwnedEdgeTessPoints EdgePoints(const QmgSurface& surface, const std::vector<QmgVector2d>& uvs) {
+  QmOwnedEdgeTessPoints points;
   for (std::size_t i = 0; i < uvs.size(); ++i) {
     QmEdgeTessPoint p;
     p.m_dParameter = static_cast<double>(i);
     p.m_oUV = uvs[i];
     EXPECT_EQ(surface.Evaluate(uvs[i], &p.m_oPoint), 0u);
-    points.Append(p);
+    AppendEdgeTessPoint(points, p);
   }
   return points;
 }
@@ -109,8 +111,8 @@ inline void ExpectEntriesOnSurface(const QmStripe& s, QmPoolOfPoints& pool, cons
 class TolerancesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_granularity = GetTessGranularityRef();
-    m_thickness = GetTessSmallestFaceThicknessRef();
+    m_granularity = *GetTessGranularityRef();
+    m_thickness = *GetTessSmallestFaceThicknessRef();
     SetTessGranularity(1e-6);
     SetTessSmallestFaceThickness(1e-3);
     ResetTessFaceBox();
@@ -130,19 +132,17 @@ inline void StoreEdgeTessellations(const QmLoop& loop, QmEdgeTessellationMap& ma
                                    void (*change)(QmEdgeTessPointArray&) = nullptr) {
   for (uint32_t c = 0; c < loop.GetCoEdgeCount(); ++c) {
     QmEdge* edge = loop.GetCoEdge(c)->GetEdge();
-    void* existing = nullptr;
-    if (edge->GetCurve() == nullptr || map.m_oEdges.Lookup(edge, existing)) continue;
-    QmEdgeTessellation* record = new QmEdgeTessellation;
+    if (edge->GetCurve() == nullptr || map.Find(edge) != nullptr) continue;
+    QmEdgeTessellation* record = map.Store(edge);
     const QmgInterval range = edge->GetInterval();
     for (int i = 0; i <= 16; ++i) {
       QmEdgeTessPoint p;
       p.m_dParameter = range.m_dMin + i / 16.0 * (range.m_dMax - range.m_dMin);
       edge->GetCurve()->Evaluate(p.m_dParameter, 5e-9, 0, &p.m_oPoint);
       p.m_oPoint.m_dZ += shift;
-      record->m_aPoints.Append(p);
+      AppendEdgeTessPoint(record->m_aPoints, p);
     }
     if (change != nullptr) change(record->m_aPoints);
-    map.m_oEdges.SetAt(edge, record);
   }
 }
 

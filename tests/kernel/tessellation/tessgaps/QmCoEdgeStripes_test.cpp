@@ -44,7 +44,7 @@ struct StripeFixture {
 TEST(QmCoEdgeStripes, DistinctPointsGiveOneStripeInBothArraysWithItsKind) {
   for (const bool own : {true, false}) {
     StripeFixture f;
-    QmEdgeTessPointArray points = EdgePoints(*f.surface, {{10, 2}, {60, 2}, {120, 2}});
+    QmOwnedEdgeTessPoints points = EdgePoints(*f.surface, {{10, 2}, {60, 2}, {120, 2}});
     f.CoEdge(points, true, false, own);
     ASSERT_EQ(f.first->GetCount(), 1u);
     ASSERT_EQ(f.second->GetCount(), 1u);
@@ -57,7 +57,7 @@ TEST(QmCoEdgeStripes, DistinctPointsGiveOneStripeInBothArraysWithItsKind) {
 
 TEST(QmCoEdgeStripes, ASeamPairIsTwoEqualIndexesInTheFullStripeAndOneInTheCompactOne) {
   StripeFixture f;
-  QmEdgeTessPointArray points = EdgePoints(*f.surface, {{300, 2}, {350, 2}, {20, 2}});
+  QmOwnedEdgeTessPoints points = EdgePoints(*f.surface, {{300, 2}, {350, 2}, {20, 2}});
   f.CoEdge(points, true, false);
   const QmStripe& full = f.first->GetStripe(0);
   const QmStripe& compact = f.second->GetStripe(0);
@@ -77,16 +77,16 @@ TEST(QmCoEdgeStripes, ASeamPairIsTwoEqualIndexesInTheFullStripeAndOneInTheCompac
   // During refinement coincident points are kept apart.
   StripeFixture g;
   g.context.m_bRefinement = true;
-  QmEdgeTessPointArray again = EdgePoints(*g.surface, {{300, 2}, {350, 2}, {20, 2}});
+  QmOwnedEdgeTessPoints again = EdgePoints(*g.surface, {{300, 2}, {350, 2}, {20, 2}});
   g.CoEdge(again, true, false);
   EXPECT_EQ(&g.first->GetStripe(0), &g.second->GetStripe(0));
 }
 
 TEST(QmCoEdgeStripes, ConsecutiveCoEdgesShareTheirEndAndTheClosingPassAddsTheSeamPair) {
   StripeFixture f;
-  QmEdgeTessPointArray a = EdgePoints(*f.surface, {{20, 2}, {120, 2}, {220, 2}});
+  QmOwnedEdgeTessPoints a = EdgePoints(*f.surface, {{20, 2}, {120, 2}, {220, 2}});
   f.CoEdge(a, true, false);
-  QmEdgeTessPointArray b = EdgePoints(*f.surface, {{220, 2}, {280, 2}, {340, 2}});
+  QmOwnedEdgeTessPoints b = EdgePoints(*f.surface, {{220, 2}, {280, 2}, {340, 2}});
   f.CoEdge(b, false, true);
   ASSERT_EQ(f.first->GetCount(), 2u);
   const std::vector<uint32_t> first = Indexes(f.first->GetStripe(0));
@@ -106,9 +106,9 @@ TEST(QmCoEdgeStripes, ConsecutiveCoEdgesShareTheirEndAndTheClosingPassAddsTheSea
   // Without a crossing the closing pass adds nothing: the first point is
   // not repeated.
   StripeFixture g;
-  QmEdgeTessPointArray c = EdgePoints(*g.surface, {{20, 2}, {120, 2}, {220, 2}});
+  QmOwnedEdgeTessPoints c = EdgePoints(*g.surface, {{20, 2}, {120, 2}, {220, 2}});
   g.CoEdge(c, true, false);
-  QmEdgeTessPointArray d = EdgePoints(*g.surface, {{220, 2}, {220, 8}, {120, 8}});
+  QmOwnedEdgeTessPoints d = EdgePoints(*g.surface, {{220, 2}, {220, 8}, {120, 8}});
   g.CoEdge(d, false, true);
   EXPECT_EQ(Indexes(g.first->GetStripe(1)).size(), 3u);
 }
@@ -116,7 +116,7 @@ TEST(QmCoEdgeStripes, AClosedCurveEndsOnTheFirstPoolPointOfItsLoop) {
   // A full circle as the loop's only co-edge: its end at u 360 is its
   // start at u 0; the pool holds the point once.
   StripeFixture f;
-  QmEdgeTessPointArray circle = EdgePoints(*f.surface, {{0, 2}, {120, 2}, {240, 2}, {360, 2}});
+  QmOwnedEdgeTessPoints circle = EdgePoints(*f.surface, {{0, 2}, {120, 2}, {240, 2}, {360, 2}});
   f.CoEdge(circle, true, true);
   const std::vector<uint32_t> indexes = Indexes(f.first->GetStripe(0));
   EXPECT_EQ(indexes.front(), indexes.back());

@@ -6,9 +6,9 @@
 #include "ClosedSurfaceTestSupport.h"
 #include "core/QmCountedPtrLists.h"
 #include "tessellation/QmGraphicParameters.h"
-#include "tessellation/QmParameterLineTessellation.h"
+#include "tessellation/tessellationi/QmParameterLineTessellation.h"
 #include "tessellation/QmSolidFaceTessDataLClosed.h"
-#include "tessellation/QmTessellationState.h"
+#include "tessellation/tessellationi/QmTessellationState.h"
 #include "tessellation/tessgaps/QmDomainBoundaryWalk.h"
 #include "tessellation/tessgaps/QmDomainOuterLoop.h"
 #include "tessellation/tessgaps/QmLoopStripeChain.h"
@@ -29,7 +29,7 @@ struct WalkFixture {
   }
   ~WalkFixture() { ResetTessFaceBox(); }
   bool Available() {
-    QmEdgeTessPointArray out;
+    QmOwnedEdgeTessPoints out;
     return TessellateParameterLine(*surface, nullptr, QmgVector2d(0, 0), QmgVector2d(0, 10), *request, out) == 0;
   }
 };

@@ -11,12 +11,12 @@
 #include "QmSampleBodies.h"
 #include "core/QmCountedPtrLists.h"
 #include "qmkgeom/QmKGeomCurveCreation.h"
-#include "tessellation/QmCurveTessellation.h"
-#include "tessellation/QmEdgeTessellationMap.h"
+#include "tessellation/tessellationi/QmCurveTessellation.h"
+#include "tessellation/tessellationi/QmEdgeTessellationMap.h"
 #include "tessellation/QmGraphicParameters.h"
-#include "tessellation/QmParameterLineTessellation.h"
+#include "tessellation/tessellationi/QmParameterLineTessellation.h"
 #include "tessellation/QmSolidFaceTessDataLClosed.h"
-#include "tessellation/QmTessellationState.h"
+#include "tessellation/tessellationi/QmTessellationState.h"
 #include "tessellation/tessgaps/QmFaceGapFilling.h"
 #include "qmkgeom/QmgCurve.h"
 #include "topology/QmBrepData.h"
@@ -43,7 +43,7 @@ class QmFaceGapFilling : public closedtest::TolerancesTest {
     QmKGeomCreateLineCurve(QmgVector3d(0, 0, 0), QmgVector3d(0, 5, 0), 2, &line);
     QmCstPtr<QmGraphicParameters> request(new QmGraphicParameters);
     request->m_dChordHeight = 0.01;
-    QmEdgeTessPointArray out;
+    QmOwnedEdgeTessPoints out;
     return TessellateUVCurve(cylinder.Get(), cylinder->GetDomain(), true, false, *line, *request, true, out) == 0 &&
            TessellateParameterLine(*cylinder, nullptr, QmgVector2d(0, 0), QmgVector2d(0, 5), *request, out) == 0;
   }

@@ -9,10 +9,10 @@
 #include "ClosedSurfaceTestSupport.h"
 #include "QmSampleBodies.h"
 #include "qmkgeom/QmgCurve.h"
-#include "tessellation/QmEdgeTessellationMap.h"
+#include "tessellation/tessellationi/QmEdgeTessellationMap.h"
 #include "tessellation/QmGraphicParameters.h"
 #include "tessellation/QmSolidFaceTessData.h"
-#include "tessellation/QmTessellationState.h"
+#include "tessellation/tessellationi/QmTessellationState.h"
 #include "tessellation/tessgaps/QmLoopGapFilling.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmCoEdge.h"
@@ -93,7 +93,7 @@ TEST_F(QmLoopGapFilling, ZeroLengthAndEmptyEdgesAreBounded) {
   QmLoop& loop = *m_face->GetLoop(0);
   // Every edge collapsed to repeated copies of one point, or to nothing.
   StoreEdges(loop, [](QmEdgeTessPointArray& points) {
-    for (uint32_t i = 1; i < points.GetCount(); ++i) points[i] = points[0];
+    for (uint32_t i = 1; i < points.m_uiCount; ++i) points[i] = points[0];
   });
   const int32_t status = Fill(loop);
   EXPECT_TRUE(status == 0 || status == -1);

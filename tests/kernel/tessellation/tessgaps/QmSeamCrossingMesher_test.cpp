@@ -6,9 +6,9 @@
 #include "ClosedSurfaceTestSupport.h"
 #include "core/QmCountedPtrLists.h"
 #include "tessellation/QmGraphicParameters.h"
-#include "tessellation/QmParameterLineTessellation.h"
+#include "tessellation/tessellationi/QmParameterLineTessellation.h"
 #include "tessellation/QmSolidFaceTessDataLClosed.h"
-#include "tessellation/QmTessellationState.h"
+#include "tessellation/tessellationi/QmTessellationState.h"
 #include "tessellation/tessgaps/QmLoopUVOrientation.h"
 #include "tessellation/tessgaps/QmSeamCrossingMesher.h"
 
@@ -81,9 +81,9 @@ struct MesherFixture {
   ~MesherFixture() { ResetTessFaceBox(); }
   // A loop of one stripe through the UV points, flagged crossing.
   void AddLoop(const std::vector<QmgVector2d>& uvs, bool crosses, uint8_t orientation = 1) {
-    QmEdgeTessPointArray points = EdgePoints(*surface, uvs);
+    QmOwnedEdgeTessPoints points = EdgePoints(*surface, uvs);
     QmCstPtr<QmStripe> s(new QmStripe);
-    for (uint32_t k = 0; k < points.GetCount(); ++k) {
+    for (uint32_t k = 0; k < points.m_uiCount; ++k) {
       bool shared = false;
       for (uint32_t j = 0; j < k && !shared; ++j)
         if (closedtest::Distance(points[j].m_oPoint, points[k].m_oPoint) < 1e-9) {
@@ -107,7 +107,7 @@ bool ParameterLinesAvailable() {
   QmgCountedPtr<QmgSurface> s = closedtest::Cylinder();
   QmCstPtr<QmGraphicParameters> request(new QmGraphicParameters);
   request->m_dChordHeight = 0.01;
-  QmEdgeTessPointArray out;
+  QmOwnedEdgeTessPoints out;
   return TessellateParameterLine(*s, nullptr, QmgVector2d(0, 0), QmgVector2d(0, 10), *request, out) == 0;
 }
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ClosedSurfaceTestSupport.h"
-#include "tessellation/QmTessellationState.h"
+#include "tessellation/tessellationi/QmTessellationState.h"
 #include "tessellation/tessgaps/QmSeamCrossing.h"
 
 namespace {
@@ -39,13 +39,13 @@ struct SeamFixture {
 
 std::vector<double> Us(const QmEdgeTessPointArray& points) {
   std::vector<double> out;
-  for (uint32_t k = 0; k < points.GetCount(); ++k) out.push_back(points[k].m_oUV.m_dX);
+  for (uint32_t k = 0; k < points.m_uiCount; ++k) out.push_back(points[k].m_oUV.m_dX);
   return out;
 }
 
 // Every point lies on the surface at its UV (the seam pair included).
 void ExpectOnSurface(const QmgSurface& surface, const QmEdgeTessPointArray& points) {
-  for (uint32_t k = 0; k < points.GetCount(); ++k) {
+  for (uint32_t k = 0; k < points.m_uiCount; ++k) {
     QmgVector3d p;
     ASSERT_EQ(surface.Evaluate(points[k].m_oUV, &p), 0u);
     EXPECT_LT(Distance(p, points[k].m_oPoint), 1e-9) << "point " << k;
@@ -67,16 +67,16 @@ TEST(QmSeamCrossing, ACircleAcrossTheCylinderSeamGetsOneSeamPairInEitherDirectio
     SeamFixture f(closedtest::Cylinder(), true, false);
     std::vector<QmgVector2d> uvs;
     for (double u : c.us) uvs.emplace_back(u, 5.0);
-    QmEdgeTessPointArray points = EdgePoints(*f.surface, uvs);
+    QmOwnedEdgeTessPoints points = EdgePoints(*f.surface, uvs);
     f.Run(points, true);
     EXPECT_EQ(Us(points), c.expected);
     ExpectOnSurface(*f.surface, points);
     // The seam pair shares one pool point, at the seam.
-    for (uint32_t k = 1; k < points.GetCount(); ++k) {
+    for (uint32_t k = 1; k < points.m_uiCount; ++k) {
       const bool pair = (points[k - 1].m_oUV.m_dX == 360.0 && points[k].m_oUV.m_dX == 0.0) ||
                         (points[k - 1].m_oUV.m_dX == 0.0 && points[k].m_oUV.m_dX == 360.0);
       if (!pair) continue;
-      EXPECT_NE(points[k].m_uiPoolIndex, QmEdgeTessPoint::kNoPoolIndex);
+      EXPECT_NE(points[k].m_uiPoolIndex, kQmNoPoolIndex);
       EXPECT_EQ(points[k - 1].m_uiPoolIndex, points[k].m_uiPoolIndex);
       EXPECT_DOUBLE_EQ(points[k].m_dParameter, points[k - 1].m_dParameter);
       EXPECT_GT(points[k].m_dParameter, 1.0);
@@ -84,15 +84,15 @@ TEST(QmSeamCrossing, ACircleAcrossTheCylinderSeamGetsOneSeamPairInEitherDirectio
     }
     EXPECT_EQ(f.context.m_ucCrossingTested, c.expected.size() != c.us.size() ? 1 : 0);
     // The loop's first point is kept for the closing chord, in the pool.
-    ASSERT_EQ(f.context.m_aClosing.GetCount(), 1u);
-    EXPECT_NE(points[0].m_uiPoolIndex, QmEdgeTessPoint::kNoPoolIndex);
+    ASSERT_EQ(f.context.m_aClosing.m_uiCount, 1u);
+    EXPECT_NE(points[0].m_uiPoolIndex, kQmNoPoolIndex);
   }
 }
 
 TEST(QmSeamCrossing, ConeAndSphereCirclesAcrossTheSeamGetOneSeamPair) {
   for (QmgCountedPtr<QmgSurface> (*make)() : {closedtest::Cone, closedtest::Sphere}) {
     SeamFixture f(make(), true, false);
-    QmEdgeTessPointArray points = EdgePoints(*f.surface, {{200, 3}, {300, 3}, {20, 3}, {100, 3}});
+    QmOwnedEdgeTessPoints points = EdgePoints(*f.surface, {{200, 3}, {300, 3}, {20, 3}, {100, 3}});
     f.Run(points, true);
     EXPECT_EQ(Us(points), (std::vector<double>{200, 300, 360, 0, 20, 100}));
     EXPECT_EQ(points[2].m_uiPoolIndex, points[3].m_uiPoolIndex);
@@ -104,18 +104,18 @@ TEST(QmSeamCrossing, TheCrossingParameterIsMeasuredFromTheChordStart) {
   // 350 -> 20: the seam lies a third of the way; 20 -> 350 two thirds.
   for (const bool forward : {true, false}) {
     SeamFixture f(closedtest::Cylinder(), true, false);
-    QmEdgeTessPointArray points =
+    QmOwnedEdgeTessPoints points =
         EdgePoints(*f.surface, forward ? std::vector<QmgVector2d>{{350, 5}, {20, 5}}
                                        : std::vector<QmgVector2d>{{20, 5}, {350, 5}});
     f.Run(points, true);
-    ASSERT_EQ(points.GetCount(), 4u);
+    ASSERT_EQ(points.m_uiCount, 4u);
     EXPECT_NEAR(points[1].m_dParameter, forward ? 1.0 / 3.0 : 2.0 / 3.0, 1e-9);
   }
 }
 
 TEST(QmSeamCrossing, AnEndAtTheSeamBecomesTheSeamPointAndNoSplitOnlyClassifies) {
   SeamFixture f(closedtest::Cylinder(), true, false);
-  QmEdgeTessPointArray points = EdgePoints(*f.surface, {{330, 5}, {360.0 - 1e-9, 5}, {20, 5}});
+  QmOwnedEdgeTessPoints points = EdgePoints(*f.surface, {{330, 5}, {360.0 - 1e-9, 5}, {20, 5}});
   f.Run(points, true);
   // The end next to the seam is moved onto it; only the far-side point is
   // new.
@@ -123,7 +123,7 @@ TEST(QmSeamCrossing, AnEndAtTheSeamBecomesTheSeamPointAndNoSplitOnlyClassifies) 
   EXPECT_EQ(points[1].m_uiPoolIndex, points[2].m_uiPoolIndex);
 
   SeamFixture g(closedtest::Cylinder(), true, false);
-  QmEdgeTessPointArray untouched = EdgePoints(*g.surface, {{330, 5}, {20, 5}});
+  QmOwnedEdgeTessPoints untouched = EdgePoints(*g.surface, {{330, 5}, {20, 5}});
   g.Run(untouched, true, true);
   EXPECT_EQ(Us(untouched), (std::vector<double>{330, 20}));
   EXPECT_EQ(g.context.m_ucCrossingTested, 0);
@@ -131,9 +131,9 @@ TEST(QmSeamCrossing, AnEndAtTheSeamBecomesTheSeamPointAndNoSplitOnlyClassifies) 
 
 TEST(QmSeamCrossing, TheClosingChordInsertsTheSeamPairInFrontOfTheFirstPoint) {
   SeamFixture f(closedtest::Cylinder(), true, false);
-  QmEdgeTessPointArray points = EdgePoints(*f.surface, {{20, 5}, {120, 5}, {240, 5}, {340, 5}});
+  QmOwnedEdgeTessPoints points = EdgePoints(*f.surface, {{20, 5}, {120, 5}, {240, 5}, {340, 5}});
   f.Run(points, true);
-  ASSERT_EQ(points.GetCount(), 4u);
+  ASSERT_EQ(points.m_uiCount, 4u);
   // The closing pass: the loop's last point is the chord's start.
   f.context.m_oPreviousUV = points[3].m_oUV;
   f.Run(f.context.m_aClosing, false);
@@ -143,14 +143,14 @@ TEST(QmSeamCrossing, TheClosingChordInsertsTheSeamPairInFrontOfTheFirstPoint) {
 
 TEST(QmSeamCrossing, TorusChordsAcrossBothSeamsGetAPairOnEach) {
   SeamFixture f(closedtest::Torus(), true, true);
-  QmEdgeTessPointArray points = EdgePoints(*f.surface, {{340, 100}, {20, 100}, {20, 350}, {20, 30}});
+  QmOwnedEdgeTessPoints points = EdgePoints(*f.surface, {{340, 100}, {20, 100}, {20, 350}, {20, 30}});
   f.Run(points, true);
   ExpectOnSurface(*f.surface, points);
   // Down across v = 0 to 350, then up across v = 360 to 30.
   std::vector<QmgVector2d> expected{{340, 100}, {360, 100}, {0, 100},  {20, 100}, {20, 0}, {20, 360},
                                     {20, 350},  {20, 360},  {20, 0},   {20, 30}};
-  ASSERT_EQ(points.GetCount(), expected.size());
-  for (uint32_t k = 0; k < points.GetCount(); ++k) {
+  ASSERT_EQ(points.m_uiCount, expected.size());
+  for (uint32_t k = 0; k < points.m_uiCount; ++k) {
     EXPECT_NEAR(points[k].m_oUV.m_dX, expected[k].m_dX, 1e-9) << k;
     EXPECT_NEAR(points[k].m_oUV.m_dY, expected[k].m_dY, 1e-9) << k;
   }

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ClosedSurfaceTestSupport.h"
-#include "tessellation/QmTessellationState.h"
+#include "tessellation/tessellationi/QmTessellationState.h"
 #include "tessellation/tessgaps/QmUVSegmentStripe.h"
 
 namespace {
@@ -24,13 +24,13 @@ TEST(QmUVSegmentStripe, PolePointsShareOneIndexAndPiecesJoinAtOnePoolPoint) {
   QmTArray<uint32_t> listed;
   uint32_t last = kNoLastIndex;
   // Along the north pole: three UVs, one 3D point.
-  QmEdgeTessPointArray pole = EdgePoints(*sphere, {{0, 90}, {180, 90}, {360, 90}});
+  QmOwnedEdgeTessPoints pole = EdgePoints(*sphere, {{0, 90}, {180, 90}, {360, 90}});
   ASSERT_EQ(AppendTessPointsToStripe(pole, *stripe, *pool, listed, last, nullptr), 0);
   EXPECT_EQ(Indexes(*stripe), (std::vector<uint32_t>{0, 0, 0}));
   EXPECT_EQ(last, 0u);
   // The next piece starts at the last index; a later point equal to a
   // listed one shares it.
-  QmEdgeTessPointArray down = EdgePoints(*sphere, {{360, 90}, {360, 0}, {0, 90}});
+  QmOwnedEdgeTessPoints down = EdgePoints(*sphere, {{360, 90}, {360, 0}, {0, 90}});
   ASSERT_EQ(AppendTessPointsToStripe(down, *stripe, *pool, listed, last, nullptr), 0);
   EXPECT_EQ(Indexes(*stripe), (std::vector<uint32_t>{0, 0, 0, 0, 3, 0}));
   EXPECT_EQ(pool->GetNumberOfPoints(), 2u);
@@ -49,12 +49,12 @@ TEST(QmUVSegmentStripe, APointOutsideTheSanityBoxStopsTheStripe) {
   ExtendTessFaceBox(QmgVector3d(1, 1, 1));
   ASSERT_TRUE(GetSegmentSanityBox(box));
   EXPECT_DOUBLE_EQ(box.m_max.m_dX, 1.0 + 5000.0);
-  QmEdgeTessPointArray points;
+  QmOwnedEdgeTessPoints points;
   for (const double x : {0.5, 4000.0, 1e9, 2.0}) {
     QmEdgeTessPoint p;
     p.m_oPoint = QmgVector3d(x, 0, 0);
     p.m_oUV = QmgVector2d(x, 0);
-    points.Append(p);
+    AppendEdgeTessPoint(points, p);
   }
   EXPECT_EQ(AppendTessPointsToStripe(points, *stripe, *pool, listed, last, &box), -1);
   EXPECT_EQ(StripeEntryCount(*stripe), 2u);

@@ -8,10 +8,10 @@
 
 #include "../tessgaps/ClosedSurfaceTestSupport.h"
 #include "QmSampleBodies.h"
-#include "tessellation/QmEdgeTessellationMap.h"
+#include "tessellation/tessellationi/QmEdgeTessellationMap.h"
 #include "tessellation/QmGraphicParameters.h"
 #include "tessellation/QmSolidFaceTessData.h"
-#include "tessellation/QmTessellationState.h"
+#include "tessellation/tessellationi/QmTessellationState.h"
 #include "tessellation/tessproject/QmCoEdgeBoundaryPoints.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmCoEdge.h"
@@ -33,13 +33,13 @@ TEST(QmCoEdgeBoundaryPoints, APoleEdgeGivesThreePointsAcrossTheClosedDirection) 
     const QmLoop& loop = *face->GetLoop(l);
     if (!loop.IsVertexLoop()) continue;
     ++poles;
-    QmEdgeTessPointArray points;
+    QmOwnedEdgeTessPoints points;
     QmUVCandidates scratch;
     QmCoEdgePointsOrigin origin;
     ASSERT_EQ(ProjectCoEdgeOnFace(loop, *loop.GetCoEdge(0), *request, domain, true, false, true, nullptr, true, points,
                                   true, 1e-6, scratch, origin),
               0);
-    ASSERT_EQ(points.GetCount(), 3u);
+    ASSERT_EQ(points.m_uiCount, 3u);
     EXPECT_EQ(origin.m_ucOwn, 1);
     EXPECT_EQ(origin.m_ucStore, 0);
     std::vector<double> us;

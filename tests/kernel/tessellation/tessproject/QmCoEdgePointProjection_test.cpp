@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "../tessgaps/ClosedSurfaceTestSupport.h"
-#include "tessellation/QmTessellationState.h"
+#include "tessellation/tessellationi/QmTessellationState.h"
 #include "tessellation/tessproject/QmCoEdgePointProjection.h"
 #include "tessellation/tessproject/QmSeamAwareProjection.h"
 #include "tessellation/tessproject/QmSeamSideCorrection.h"
@@ -16,20 +16,20 @@ using closedtest::EdgePoints;
 class QmCoEdgePointProjection : public closedtest::TolerancesTest {};
 
 // Points of the cylinder at the UVs, their UVs forgotten.
-QmEdgeTessPointArray Unknown(const QmgSurface& surface, const std::vector<QmgVector2d>& uvs) {
-  QmEdgeTessPointArray points = EdgePoints(surface, uvs);
-  for (uint32_t i = 0; i < points.GetCount(); ++i) points[i].m_oUV = QmgVector2d(QmEdgeTessPoint::kNoUV, 0);
+QmOwnedEdgeTessPoints Unknown(const QmgSurface& surface, const std::vector<QmgVector2d>& uvs) {
+  QmOwnedEdgeTessPoints points = EdgePoints(surface, uvs);
+  for (uint32_t i = 0; i < points.m_uiCount; ++i) points[i].m_oUV = QmgVector2d(kQmNoUV, 0);
   return points;
 }
 
 std::vector<double> Us(const QmEdgeTessPointArray& points) {
   std::vector<double> out;
-  for (uint32_t k = 0; k < points.GetCount(); ++k) out.push_back(std::round(points[k].m_oUV.m_dX * 1e6) / 1e6);
+  for (uint32_t k = 0; k < points.m_uiCount; ++k) out.push_back(std::round(points[k].m_oUV.m_dX * 1e6) / 1e6);
   return out;
 }
 
 void ExpectOnSurface(const QmgSurface& surface, const QmEdgeTessPointArray& points) {
-  for (uint32_t k = 0; k < points.GetCount(); ++k) {
+  for (uint32_t k = 0; k < points.m_uiCount; ++k) {
     QmgVector3d p;
     ASSERT_EQ(surface.Evaluate(points[k].m_oUV, &p), 0u);
     EXPECT_LT(closedtest::Distance(p, points[k].m_oPoint), 1e-6) << "point " << k;
@@ -41,7 +41,7 @@ TEST_F(QmCoEdgePointProjection, TheGeneralRuleKeepsConsecutivePointsOnOneSheet) 
   const QmgDomain domain = cylinder->GetDomain();
   // Towards the seam and onto it: the seam point takes the side of its
   // neighbours (360, not 0).
-  QmEdgeTessPointArray points = Unknown(*cylinder, {{300, 5}, {330, 5}, {360, 5}});
+  QmOwnedEdgeTessPoints points = Unknown(*cylinder, {{300, 5}, {330, 5}, {360, 5}});
   uint8_t noSplit = 9;
   ASSERT_EQ(ProjectCoEdgePoints(nullptr, true, true, 1e-3, *cylinder, domain, false, false, nullptr, nullptr, false,
                                 false, points, &noSplit, false),
@@ -50,7 +50,7 @@ TEST_F(QmCoEdgePointProjection, TheGeneralRuleKeepsConsecutivePointsOnOneSheet) 
   EXPECT_EQ(Us(points), (std::vector<double>{300, 330, 360}));
   ExpectOnSurface(*cylinder, points);
   // Stored UVs on the same surface are taken without projection.
-  QmEdgeTessPointArray stored = EdgePoints(*cylinder, {{10, 1}, {20, 2}});
+  QmOwnedEdgeTessPoints stored = EdgePoints(*cylinder, {{10, 1}, {20, 2}});
   stored[1].m_oUV = QmgVector2d(20, 2);
   ASSERT_EQ(ProjectCoEdgePoints(nullptr, true, true, 1e-3, *cylinder, domain, false, false, nullptr, nullptr, false,
                                 false, stored, nullptr, true),
@@ -60,7 +60,7 @@ TEST_F(QmCoEdgePointProjection, TheGeneralRuleKeepsConsecutivePointsOnOneSheet) 
 
 TEST_F(QmCoEdgePointProjection, APointThatCannotBeProjectedFailsTheCoEdge) {
   QmgCountedPtr<QmgSurface> cylinder = closedtest::Cylinder();
-  QmEdgeTessPointArray points = EdgePoints(*cylinder, {{10, 5}});
+  QmOwnedEdgeTessPoints points = EdgePoints(*cylinder, {{10, 5}});
   points[0].m_oPoint = QmgVector3d(std::nan(""), 0, 0);
   EXPECT_NE(ProjectCoEdgePoints(nullptr, true, true, 1e-3, *cylinder, cylinder->GetDomain(), true, false, nullptr,
                                 nullptr, true, false, points, nullptr, false),
@@ -77,7 +77,7 @@ TEST_F(QmCoEdgePointProjection, ARunAlongTheCylinderSeamTakesTheSideOfItsTravel)
   // Growing v with sense +1 (dirFlag == loop orientation) is maximum u.
   const Case cases[] = {{true, true, 360}, {false, false, 360}, {true, false, 0}, {false, true, 0}};
   for (const Case& c : cases) {
-    QmEdgeTessPointArray points = Unknown(*cylinder, {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}});
+    QmOwnedEdgeTessPoints points = Unknown(*cylinder, {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}});
     uint8_t noSplit = 9;
     ASSERT_EQ(ProjectPointsOneClosed(nullptr, c.dirFlag, c.loopOrientIs1, 1e-3, *cylinder, domain, true, false,
                                      nullptr, nullptr, points, noSplit, false),
@@ -88,7 +88,7 @@ TEST_F(QmCoEdgePointProjection, ARunAlongTheCylinderSeamTakesTheSideOfItsTravel)
   }
   // Off the seam the projection is plain, and every point lies in the
   // domain.
-  QmEdgeTessPointArray plain = Unknown(*cylinder, {{40, 1}, {80, 2}, {120, 3}});
+  QmOwnedEdgeTessPoints plain = Unknown(*cylinder, {{40, 1}, {80, 2}, {120, 3}});
   uint8_t noSplit = 0;
   ASSERT_EQ(ProjectPointsOneClosed(nullptr, true, true, 1e-3, *cylinder, domain, true, false, nullptr, nullptr, plain,
                                    noSplit, false),
@@ -100,7 +100,7 @@ TEST_F(QmCoEdgePointProjection, OnATorusASeamRunTakesTheSideOfItsTravelToo) {
   QmgCountedPtr<QmgSurface> torus = closedtest::Torus();
   const QmgDomain domain = torus->GetDomain();
   for (const bool up : {true, false}) {
-    QmEdgeTessPointArray points = Unknown(*torus, {{0, 10}, {0, 20}, {0, 30}, {0, 40}});
+    QmOwnedEdgeTessPoints points = Unknown(*torus, {{0, 10}, {0, 20}, {0, 30}, {0, 40}});
     ASSERT_EQ(ProjectPointsBothClosed(nullptr, up, true, 1e-3, *torus, domain, true, true, nullptr, nullptr, points,
                                       false),
               0);
@@ -114,8 +114,8 @@ TEST_F(QmCoEdgePointProjection, OnATorusASeamRunTakesTheSideOfItsTravelToo) {
 TEST_F(QmCoEdgePointProjection, EndPointsOnTheWrongSideOfTheSeamAreMovedToTheirNeighbours) {
   QmgCountedPtr<QmgSurface> cylinder = closedtest::Cylinder();
   const QmgDomain domain = cylinder->GetDomain();
-  QmEdgeTessPointArray points = EdgePoints(*cylinder, {{360, 1}, {360, 2}, {10, 3}, {20, 4}, {30, 5}});
-  const QmEdgeTessPointArray before = points;
+  QmOwnedEdgeTessPoints points = EdgePoints(*cylinder, {{360, 1}, {360, 2}, {10, 3}, {20, 4}, {30, 5}});
+  const QmOwnedEdgeTessPoints before = points;
   CorrectSeamSide(nullptr, true, true, 1e-3, *cylinder, domain, true, false, false, nullptr, points);
   EXPECT_EQ(Us(points), Us(before));  // only during gap filling
   CorrectSeamSide(nullptr, true, true, 1e-3, *cylinder, domain, true, false, true, nullptr, points);
@@ -125,11 +125,11 @@ TEST_F(QmCoEdgePointProjection, EndPointsOnTheWrongSideOfTheSeamAreMovedToTheirN
   EXPECT_EQ(points[0].m_oUV.m_dY, 3.0);
 
   // A co-edge wholly on the seam follows its travel and the previous end.
-  QmEdgeTessPointArray seam = EdgePoints(*cylinder, {{0, 1}, {0, 2}, {0, 3}});
+  QmOwnedEdgeTessPoints seam = EdgePoints(*cylinder, {{0, 1}, {0, 2}, {0, 3}});
   const QmgVector2d previousEnd(359, 0.5);
   CorrectSeamSide(nullptr, true, true, 1e-3, *cylinder, domain, true, false, true, &previousEnd, seam);
   EXPECT_EQ(Us(seam), (std::vector<double>{360, 360, 360}));
-  QmEdgeTessPointArray far = EdgePoints(*cylinder, {{0, 1}, {0, 2}, {0, 3}});
+  QmOwnedEdgeTessPoints far = EdgePoints(*cylinder, {{0, 1}, {0, 2}, {0, 3}});
   const QmgVector2d otherSide(1, 0.5);
   CorrectSeamSide(nullptr, true, true, 1e-3, *cylinder, domain, true, false, true, &otherSide, far);
   EXPECT_EQ(Us(far), (std::vector<double>{0, 0, 0}));
