@@ -90,6 +90,10 @@ int32_t BuildCoEdgeStripes(QmLoopSeamContext& context, bool last, uint32_t /*fac
     uint32_t closingIndex = kQmNoPoolIndex;
     if (closing.m_uiCount != 0 && Squared(closing[0].m_oPoint, points[n - 1].m_oPoint) < kCoincident)
       closingIndex = closing[0].m_uiPoolIndex;
+    // A closed curve (a circle through its seam vertex) ends on its own
+    // first pool point, whatever UV each end has.
+    else if (n > 1 && Squared(points[0].m_oPoint, points[n - 1].m_oPoint) < kCoincident)
+      closingIndex = points[0].m_uiPoolIndex;
     for (uint32_t k = 1; k < n; ++k)
       index = pair.Add(points[k], points[k - 1].m_oPoint, index,
                        k == n - 1 ? closingIndex : kQmNoPoolIndex);

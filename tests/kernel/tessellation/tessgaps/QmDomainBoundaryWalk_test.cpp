@@ -28,10 +28,6 @@ struct WalkFixture {
     ResetTessFaceBox();
   }
   ~WalkFixture() { ResetTessFaceBox(); }
-  bool Available() {
-    QmOwnedEdgeTessPoints out;
-    return TessellateParameterLine(*surface, nullptr, QmgVector2d(0, 0), QmgVector2d(0, 10), *request, out) == 0;
-  }
 };
 
 QmSeamPoint Side(double u, double v, int32_t side) {
@@ -50,7 +46,6 @@ int Find(const std::vector<QmgVector2d>& uvs, double u, double v) {
 
 TEST(QmDomainBoundaryWalk, AWalkGoesCounterClockwiseThroughTheCorners) {
   WalkFixture f;
-  if (!f.Available()) GTEST_SKIP() << "needs the parameter-line tessellation";
   QmCstPtr<QmStripe> stripe(new QmStripe);
   QmTArray<uint32_t> listed;
   const QmgDomain box(0, 0, 360, 10);
@@ -81,7 +76,6 @@ TEST(QmDomainBoundaryWalk, AWalkGoesCounterClockwiseThroughTheCorners) {
 
 TEST(QmDomainBoundaryWalk, TheDomainRectangleBecomesTheOnlyOuterLoop) {
   WalkFixture f;
-  if (!f.Available()) GTEST_SKIP() << "needs the parameter-line tessellation";
   QmCstPtr<QmSolidFaceTessDataLClosed> face(new QmSolidFaceTessDataLClosed);
   face->SetPoolOfPoints(f.pool.Get());
   QmArrayBase<QmCstPtr<QmArrayOfStripes>> holes;
@@ -102,7 +96,6 @@ TEST(QmDomainBoundaryWalk, TheDomainRectangleBecomesTheOnlyOuterLoop) {
 
 TEST(QmDomainBoundaryWalk, AChainOfStripesIsSnappedOrGapFilled) {
   WalkFixture f;
-  const bool lines = f.Available();
   QmCstPtr<QmArrayOfStripes> loop(new QmArrayOfStripes);
   loop->Add(MakeStripe({{0, {10, 2}}, {3, {100, 2}}}).Get());
   loop->Add(MakeStripe({{6, {100, 2 + 1e-7}}, {9, {100, 8}}}).Get());
@@ -120,9 +113,7 @@ TEST(QmDomainBoundaryWalk, AChainOfStripesIsSnappedOrGapFilled) {
   ASSERT_GE(BoundaryCount(third.m_aFirstBoundary), 2u);
   EXPECT_EQ(BoundaryUVAt(third.m_aFirstBoundary, 0).m_dX, 100.0);
   EXPECT_EQ(BoundaryUVAt(third.m_aFirstBoundary, BoundaryCount(third.m_aFirstBoundary) - 1).m_dX, 90.0);
-  if (lines) {
-    EXPECT_GT(BoundaryCount(third.m_aFirstBoundary), 2u);
-  }
+  EXPECT_GT(BoundaryCount(third.m_aFirstBoundary), 2u);
   // The closing gap (10, 2) -> (10, 2) is snapped onto the first point.
   EXPECT_EQ(Indexes(third).back(), 0u);
   EXPECT_EQ(BoundaryCount(third.m_aSecondBoundary), 0u);

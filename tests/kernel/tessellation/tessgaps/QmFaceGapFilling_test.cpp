@@ -37,15 +37,20 @@ class QmFaceGapFilling : public closedtest::TolerancesTest {
     m_request->m_dAngle = 20.0;
     m_request->m_pEdgeMap = m_map.Get();
   }
-  static bool CurvesAvailable() {
-    QmgCountedPtr<QmgSurface> cylinder = closedtest::Cylinder();
-    QmgCountedPtr<QmgCurve> line;
-    QmKGeomCreateLineCurve(QmgVector3d(0, 0, 0), QmgVector3d(0, 5, 0), 2, &line);
-    QmCstPtr<QmGraphicParameters> request(new QmGraphicParameters);
-    request->m_dChordHeight = 0.01;
-    QmOwnedEdgeTessPoints out;
-    return TessellateUVCurve(cylinder.Get(), cylinder->GetDomain(), true, false, *line, *request, true, out) == 0 &&
-           TessellateParameterLine(*cylinder, nullptr, QmgVector2d(0, 0), QmgVector2d(0, 5), *request, out) == 0;
+  // The points of the four sides of the face's domain at the request's
+  // tolerances.
+  uint32_t DomainWalkPoints(QmFace& face) {
+    QmgDomain d;
+    face.GetUVDomain(d);
+    const QmgVector2d corners[4] = {d.m_min, QmgVector2d(d.m_max.m_dX, d.m_min.m_dY), d.m_max,
+                                    QmgVector2d(d.m_min.m_dX, d.m_max.m_dY)};
+    uint32_t total = 0;
+    for (int k = 0; k < 4; ++k) {
+      QmOwnedEdgeTessPoints side;
+      EXPECT_EQ(TessellateParameterLine(*face.GetSurface(), &d, corners[k], corners[(k + 1) % 4], *m_request, side), 0u);
+      total += side.m_uiCount;
+    }
+    return total;
   }
   // Tessellates every face of the body; returns the statuses.
   std::vector<int32_t> Run(QmBrepData& body, std::vector<QmCstPtr<QmSolidFaceTessData>>& results) {
@@ -78,7 +83,6 @@ class QmFaceGapFilling : public closedtest::TolerancesTest {
 };
 
 TEST_F(QmFaceGapFilling, ClosedSampleFacesGetLoopsOnTheirSurface) {
-  if (!CurvesAvailable()) GTEST_SKIP() << "needs the curve and parameter-line tessellations";
   for (QmBrepData* (*make)() : {CreateSampleCylinder, CreateSampleSphere, CreateSampleTorus}) {
     QmCstPtr<QmBrepData> body(make());
     ASSERT_TRUE(body);
@@ -97,17 +101,39 @@ TEST_F(QmFaceGapFilling, ClosedSampleFacesGetLoopsOnTheirSurface) {
 }
 
 TEST_F(QmFaceGapFilling, TheCylinderSeamIsSharedWithoutDoubledPoints) {
-  if (!CurvesAvailable()) GTEST_SKIP() << "needs the curve and parameter-line tessellations";
   QmCstPtr<QmBrepData> body(CreateSampleCylinder());
   std::vector<QmCstPtr<QmSolidFaceTessData>> results;
   Run(*body, results);
-  // The lateral face: its two seam co-edges share one edge, so the pool
-  // holds each seam point once: no two distinct pool points coincide.
+  // The lateral face: its two seam co-edges share one edge and its circles
+  // end where they start, so the face uses each of its 3D points once: no
+  // two distinct pool points of its stripes coincide. (The caps compute
+  // their circles themselves: without the sharing flag a co-edge with a UV
+  // curve does not store its edge.)
+  uint32_t lateral = 0;
+  while (lateral < body->CountFaces() && !body->GetFace(lateral, nullptr, nullptr)->GetSurface()->IsClosedInDirection(true))
+    ++lateral;
+  ASSERT_LT(lateral, results.size());
+  ASSERT_TRUE(results[lateral]);
+  std::set<uint32_t> used;
+  const auto* closed = dynamic_cast<const QmSolidFaceTessDataLClosed*>(results[lateral].Get());
+  using Loops = QmArrayBase<QmCstPtr<QmArrayOfStripes>>;
+  const Loops* sets[2] = {&results[lateral]->m_aLoops, closed != nullptr ? &closed->m_aClosingStripeSets : nullptr};
+  for (const Loops* loops : sets) {
+    if (loops == nullptr) continue;
+    for (uint32_t l = 0; l < loops->m_uiCount; ++l)
+      for (uint32_t k = 0; k < loops->m_pData[l]->GetCount(); ++k) {
+        const QmStripe& stripe = loops->m_pData[l]->GetStripe(k);
+        for (uint32_t e = 0; e < StripeEntryCount(stripe); ++e) used.insert(StripeIndexAt(stripe, e));
+      }
+  }
+  ASSERT_FALSE(used.empty());
   std::set<std::tuple<float, float, float>> seen;
   const QmTArray<float>& c = *m_pool->GetCoordinates();
   uint32_t doubled = 0;
-  for (uint32_t i = 0; i + 2 < c.GetCount(); i += 3)
+  for (const uint32_t i : used) {
+    ASSERT_LT(i + 2, c.GetCount());
     if (!seen.insert({c[i], c[i + 1], c[i + 2]}).second) ++doubled;
+  }
   EXPECT_EQ(doubled, 0u);
 }
 
@@ -191,8 +217,9 @@ TEST_F(QmFaceGapFilling, BrokenLoopsAndEdgesOffTheSurfaceStayBounded) {
       const int32_t status =
           TessellateFaceWithGapFilling(*face, *body->GetTopoContext(), shell, f, *m_pool, *m_request, result, nullptr);
       EXPECT_TRUE(status == 0 || status == -1) << c.name << " " << status;
-      // Every point comes from an edge point or a seam pair.
-      EXPECT_LE(m_pool->GetNumberOfPoints() - before, 4u * 17u + 8u) << c.name;
+      // Every point comes from an edge point, a seam pair or a walk along
+      // the sides of the face's domain.
+      EXPECT_LE(m_pool->GetNumberOfPoints() - before, 4u * 17u + 8u + DomainWalkPoints(*face)) << c.name;
     }
     m_request->m_pEdgeMap = m_map.Get();
   }

@@ -103,14 +103,6 @@ struct MesherFixture {
   }
 };
 
-bool ParameterLinesAvailable() {
-  QmgCountedPtr<QmgSurface> s = closedtest::Cylinder();
-  QmCstPtr<QmGraphicParameters> request(new QmGraphicParameters);
-  request->m_dChordHeight = 0.01;
-  QmOwnedEdgeTessPoints out;
-  return TessellateParameterLine(*s, nullptr, QmgVector2d(0, 0), QmgVector2d(0, 10), *request, out) == 0;
-}
-
 TEST(QmSeamCrossingMesher, LoopsThatDoNotReachTheSeamExactlyAreCopiedAndClassified) {
   MesherFixture f;
   f.AddLoop({{1e-9, 2}, {120, 2}, {240, 2}, {360 - 1e-9, 2}}, true);
@@ -133,7 +125,6 @@ TEST(QmSeamCrossingMesher, AnExcursionAcrossTheSeamAndBackIsSmoothedAway) {
 }
 
 TEST(QmSeamCrossingMesher, ALoopThatJumpsOnceIsClosedAlongTheDomainBoundary) {
-  if (!ParameterLinesAvailable()) GTEST_SKIP() << "needs the parameter-line tessellation";
   MesherFixture f;
   // One jump inside the stripe; the closing chord (350 -> 0) is no jump.
   // The region runs from the left end down and round the bottom corners
@@ -155,7 +146,6 @@ TEST(QmSeamCrossingMesher, ALoopThatJumpsOnceIsClosedAlongTheDomainBoundary) {
 }
 
 TEST(QmSeamCrossingMesher, ACylinderBandBecomesOneCounterClockwiseRegion) {
-  if (!ParameterLinesAvailable()) GTEST_SKIP() << "needs the parameter-line tessellation";
   MesherFixture f;
   // Bottom circle towards growing u, top circle back; each closes across
   // the seam.
@@ -172,13 +162,16 @@ TEST(QmSeamCrossingMesher, ACylinderBandBecomesOneCounterClockwiseRegion) {
   closedtest::ExpectEntriesOnSurface(s, *f.pool, *f.surface, 1e-5);
   // The region runs up the right seam and down the left one and holds
   // every circle point.
-  bool right = false, left = false;
-  for (const QmgVector2d& uv : closedtest::UVs(s)) {
-    if (uv.m_dX == 360 && uv.m_dY > 2 && uv.m_dY < 8) right = true;
-    if (uv.m_dX == 0 && uv.m_dY > 2 && uv.m_dY < 8) left = true;
+  const std::vector<QmgVector2d> uvs = closedtest::UVs(s);
+  bool up = false, down = false;
+  for (size_t k = 0; k < uvs.size(); ++k) {
+    const QmgVector2d& a = uvs[k];
+    const QmgVector2d& b = uvs[(k + 1) % uvs.size()];
+    if (a.m_dX == 360 && b.m_dX == 360 && a.m_dY < b.m_dY) up = true;
+    if (a.m_dX == 0 && b.m_dX == 0 && a.m_dY > b.m_dY) down = true;
   }
-  EXPECT_TRUE(right);
-  EXPECT_TRUE(left);
+  EXPECT_TRUE(up);
+  EXPECT_TRUE(down);
   EXPECT_GE(StripeEntryCount(s), 10u);
 }
 }  // namespace
