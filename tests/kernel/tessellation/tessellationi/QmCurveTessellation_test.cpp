@@ -52,18 +52,7 @@ bool HasPointAtParameter(const QmEdgeTessPointArray& a, double t) {
   return false;
 }
 
-class CurveTessellation : public ::testing::Test {
- protected:
-  void SetUp() override {
-    m_saved = TessellatorSettings();
-    SetTessGranularity(1e-6);
-  }
-  void TearDown() override {
-    SetTessGranularity(m_saved.m_dGranularity);
-    SetTessSmallestFaceThickness(m_saved.m_dSmallestFaceThickness);
-  }
-  QmTessellatorSettings m_saved;
-};
+using CurveTessellation = tesstest::TessSettingsFixture;
 
 TEST_F(CurveTessellation, ChordHeightAndAngleHoldBetweenConsecutivePoints) {
   struct Case {
