@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <thread>
+#include <vector>
 
 #include "TessellatorTestSupport.h"
 #include "qmkgeom/QmKGeomCurveCreation.h"
@@ -193,6 +195,39 @@ TEST_F(CurveTessellation, EdgesOfTheSampleBodiesHoldTheRequest) {
       }
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Two threads cutting curves at the same time with their own granularity
+// get what each gets alone: the work arrays and tolerances are per thread.
+TEST(CurveTessellationThreads, ConcurrentCallsMatchSequentialOnes) {
+  auto run = [](double granularity, double chord, std::vector<double>& out) {
+    SetTessGranularity(granularity);
+    QmgCountedPtr<QmgCurve> circle;
+    QmKGeomCreateCircleCurve(QmgAxis2Placement(), 5.0, &circle);
+    tesstest::ScopedPoints p;
+    for (int repeat = 0; repeat < 50; ++repeat) {
+      TessellateCurveWithTolerances(circle.Get(), nullptr, chord, 15.0, p.m_a);
+      out.clear();
+      for (uint32_t i = 0; i < p.m_a.m_uiCount; ++i) out.push_back(p.m_a.m_pData[i].m_dParameter);
+    }
+  };
+  std::vector<double> aloneA;
+  std::vector<double> aloneB;
+  std::thread([&] { run(1e-6, 1e-3, aloneA); }).join();
+  std::thread([&] { run(1e-3, 0.2, aloneB); }).join();
+  std::vector<double> togetherA;
+  std::vector<double> togetherB;
+  std::thread a([&] { run(1e-6, 1e-3, togetherA); });
+  std::thread b([&] { run(1e-3, 0.2, togetherB); });
+  a.join();
+  b.join();
+  EXPECT_EQ(togetherA, aloneA);
+  EXPECT_EQ(togetherB, aloneB);
+  EXPECT_NE(aloneA.size(), aloneB.size());
 }
 
 }  // namespace
