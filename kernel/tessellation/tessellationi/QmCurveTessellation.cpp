@@ -488,6 +488,15 @@ uint32_t TessellateCurve(const QmgSurface* surface, const QmgDomain* domain, boo
   work.m_aLengths.assign(1, t1 - t0);
   work.m_aStates.assign(1, kCheck);
 
+  // A break or split point: one that cannot be evaluated is left out, and
+  // the failure is remembered (no probe then).
+  auto evaluateOrFlag = [&](double t, QmEdgeTessPoint& p, QmgVector3d& tangent, QmgVector2d& second) {
+    if (EvaluateSourcePoint(&source, t, p, tangent, &second) == 0) return true;
+    RecordTessEvent("QMKERNEL_TESS_STANDARD_CURVE_EVALUATION_FAILURE");
+    r.m_bEvaluationFailed = true;
+    return false;
+  };
+
   // Corners of a B-spline curve.
   bool inserted = false;
   if (curve.GetType() == kQmgTypeBSplineCurve) {
@@ -497,11 +506,7 @@ uint32_t TessellateCurve(const QmgSurface* surface, const QmgDomain* domain, boo
       QmEdgeTessPoint p;
       QmgVector3d tangent;
       QmgVector2d second(kQmNoUV, kQmNoUV);
-      if (EvaluateSourcePoint(&source, t, p, tangent, &second) != 0) {
-        RecordTessEvent("QMKERNEL_TESS_STANDARD_CURVE_EVALUATION_FAILURE");
-        r.m_bEvaluationFailed = true;
-        continue;
-      }
+      if (!evaluateOrFlag(t, p, tangent, second)) continue;
       InsertBreakPoint(r, work, out.m_uiCount - 1, p, &second);
       inserted = true;
     }
@@ -525,11 +530,7 @@ uint32_t TessellateCurve(const QmgSurface* surface, const QmgDomain* domain, boo
       QmEdgeTessPoint p;
       QmgVector3d tangent;
       QmgVector2d second(kQmNoUV, kQmNoUV);
-      if (EvaluateSourcePoint(&source, t, p, tangent, &second) != 0) {
-        RecordTessEvent("QMKERNEL_TESS_STANDARD_CURVE_EVALUATION_FAILURE");
-        r.m_bEvaluationFailed = true;
-        continue;
-      }
+      if (!evaluateOrFlag(t, p, tangent, second)) continue;
       const uint32_t last = out.m_uiCount - 1;
       if (Squared(p.m_oPoint - out[0].m_oPoint) < 1e-12 && Squared(out[0].m_oPoint - out[last].m_oPoint) < 1e-12)
         return 0;

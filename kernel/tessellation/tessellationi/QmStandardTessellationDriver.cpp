@@ -293,7 +293,10 @@ uint32_t ComputeBrepTessellation(QmBrepData& body, QmGraphicParameters& request,
     pool = new QmNormalizedPoolOfPoints;
     result.SetPoolOfPoints(pool.Get());
     if (nFaces == 0) return kFailed;
-    pool->GetCoordinates()->SetCapacity(nFaces < 0xFFFFFFFFu / 300 ? 300 * nFaces : 0xFFFFFFFFu / 3 * 3);
+    // 100 points per face ahead, at most 10 million: the pool grows beyond
+    // that as the points come.
+    const uint64_t reserve = 300ull * nFaces;
+    pool->GetCoordinates()->SetCapacity(static_cast<uint32_t>(reserve < 30000000ull ? reserve : 30000000ull));
     map->NextPass();
 
     uint32_t indexInBody = 0;

@@ -1,7 +1,8 @@
 // Fills the entries that the standard tessellator provides, when the
 // library loads: the body's face tessellation, the tessellation hook and the
 // job's geometry-release level of the B-rep tessellators' table; the
-// compressed-topology flag of the compression preparation; the curve item's box and computed tessellation; the part's
+// compressed-topology flag of the compression preparation; the curve item's box, computed tessellation
+// and PRC wire tessellation; the part's
 // tessellation and a job's tessellation form.
 #include "representation/QmCompressionPreparationServices.h"
 #include "representation/QmCurveBodyServices.h"
@@ -35,6 +36,7 @@ void RegisterStandardTessellatorServices() {
   QmCurveBodyServices& curves = CurveBodyServices();
   curves.computeBoundingBox = [](QmCurve& item, QmgBox& box, int32_t) { return ComputeCurveItemBoundingBox(item, box); };
   curves.computeTessellation = &ComputeCurveItemTessellation;
+  curves.convertTessellation = &ConvertCurveItemTessellation;
   ProductTessellationServices().compute = &ComputePartTessellation;
 }
 

@@ -10,6 +10,8 @@
 #include "qmkgeom/QmgPolyline.h"
 #include "representation/QmCompressionPreparationServices.h"
 #include "representation/QmCurve.h"
+#include "representation/QmTessellationRequest.h"
+#include "tessellation/Qm3DWireTessData.h"
 #include "tessellation/QmArrayOfTessData.h"
 #include "tessellation/QmBrepTessellators.h"
 #include "tessellation/QmGraphicParameters.h"
@@ -182,5 +184,24 @@ uint32_t ComputeCurveItemTessellation(QmCurve& item, QmGraphicParameters& parame
   wire->SetPoolOfPoints(pool.Get());
   wire->m_aWireIndexes = starts;
   parameters.m_pPreviousResult = wire.Get();
+  return 0;
+}
+
+uint32_t ConvertCurveItemTessellation(QmCurve& item, QmTessellationRequest& request) {
+  if (item.GetTessellation() != nullptr) return 0;
+  if (item.GetStoredTessellation() != nullptr) {
+    item.ConvertStoredTessellation(&request);
+    return 0;
+  }
+  QmGraphicParameters& parameters = request.m_oParameters;
+  parameters.m_pFaceTessellations = new QmArrayOfTessData;
+  parameters.m_pPreviousResult = nullptr;
+  parameters.m_uiFlags |= 1;
+  if (const uint32_t status = ComputeCurveItemTessellation(item, parameters); status != 0) return status;
+  const QmTessData* result = parameters.m_pPreviousResult.Get();
+  if (result == nullptr || !result->IsKindOf(qm::ident::TypeOf<qm::ident::QmWireframeTessData>())) return 0;
+  QmCstPtr<Qm3DWireTessData> wire(new Qm3DWireTessData);
+  if (wire->FillFromWireframeTessData(*static_cast<const QmWireframeTessData*>(result)) == 0)
+    item.SetTessellation(wire.Get());
   return 0;
 }

@@ -15,6 +15,7 @@
 
 class QmCurve;
 class QmGraphicParameters;
+struct QmTessellationRequest;
 class QmgCurve;
 
 // 0, 200 (traced) without curve, or the curve's box status.
@@ -22,6 +23,11 @@ QM_KERNEL_API uint32_t ComputeCurveItemBoundingBox(QmCurve& item, QmgBox& box);
 // 0, -1 without curve or context, or without points; 200 for a chord that
 // cannot be derived (traced).
 QM_KERNEL_API uint32_t ComputeCurveItemTessellation(QmCurve& item, QmGraphicParameters& parameters);
+// The item's PRC wire tessellation: kept when it has one, converted from
+// its stored form when it has that (a failed conversion changes nothing),
+// else computed with the request's parameters (a new result array, the
+// compute flag set). 0, or the computation's failure.
+QM_KERNEL_API uint32_t ConvertCurveItemTessellation(QmCurve& item, QmTessellationRequest& request);
 // The curve over the interval by the parameters' chord height and angle: 0
 // when at least one point came out, else -1.
 QM_KERNEL_API uint32_t TessellateCurveInterval(const QmgCurve& curve, const QmgInterval& interval,

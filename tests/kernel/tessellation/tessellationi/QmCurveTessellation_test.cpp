@@ -4,12 +4,17 @@
 
 #include <cmath>
 #include <limits>
+#include <thread>
+#include <vector>
 
 #include "TessellatorTestSupport.h"
 #include "qmkgeom/QmKGeomCurveCreation.h"
 #include "qmkgeom/QmgBSplineCurve.h"
 #include "qmkgeom/QmgCurve.h"
+#include "qmkgeom/QmgCylinder.h"
+#include "qmkgeom/QmgSurface.h"
 #include "tessellation/QmBrepTessellators.h"
+#include "tessellation/QmGraphicParameters.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmEdge.h"
 #include "topology/QmFace.h"
@@ -52,18 +57,7 @@ bool HasPointAtParameter(const QmEdgeTessPointArray& a, double t) {
   return false;
 }
 
-class CurveTessellation : public ::testing::Test {
- protected:
-  void SetUp() override {
-    m_saved = TessellatorSettings();
-    SetTessGranularity(1e-6);
-  }
-  void TearDown() override {
-    SetTessGranularity(m_saved.m_dGranularity);
-    SetTessSmallestFaceThickness(m_saved.m_dSmallestFaceThickness);
-  }
-  QmTessellatorSettings m_saved;
-};
+using CurveTessellation = tesstest::TessSettingsFixture;
 
 TEST_F(CurveTessellation, ChordHeightAndAngleHoldBetweenConsecutivePoints) {
   struct Case {
@@ -204,6 +198,106 @@ TEST_F(CurveTessellation, EdgesOfTheSampleBodiesHoldTheRequest) {
       }
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Two threads cutting curves at the same time with their own granularity
+// get what each gets alone: the work arrays and tolerances are per thread.
+TEST(CurveTessellationThreads, ConcurrentCallsMatchSequentialOnes) {
+  auto run = [](double granularity, double chord, std::vector<double>& out) {
+    SetTessGranularity(granularity);
+    QmgCountedPtr<QmgCurve> circle;
+    QmKGeomCreateCircleCurve(QmgAxis2Placement(), 5.0, &circle);
+    tesstest::ScopedPoints p;
+    for (int repeat = 0; repeat < 50; ++repeat) {
+      TessellateCurveWithTolerances(circle.Get(), nullptr, chord, 15.0, p.m_a);
+      out.clear();
+      for (uint32_t i = 0; i < p.m_a.m_uiCount; ++i) out.push_back(p.m_a.m_pData[i].m_dParameter);
+    }
+  };
+  std::vector<double> aloneA;
+  std::vector<double> aloneB;
+  std::thread([&] { run(1e-6, 1e-3, aloneA); }).join();
+  std::thread([&] { run(1e-3, 0.2, aloneB); }).join();
+  std::vector<double> togetherA;
+  std::vector<double> togetherB;
+  std::thread a([&] { run(1e-6, 1e-3, togetherA); });
+  std::thread b([&] { run(1e-3, 0.2, togetherB); });
+  a.join();
+  b.join();
+  EXPECT_EQ(togetherA, aloneA);
+  EXPECT_EQ(togetherB, aloneB);
+  EXPECT_NE(aloneA.size(), aloneB.size());
+}
+
+}  // namespace
+
+
+namespace {
+
+using UVCurveTessellation = tesstest::TessSettingsFixture;
+
+// A UV line on a cylinder of radius 2: its image is a helix piece or a
+// circle; the polyline's points lie on the cylinder at their UV and the
+// chord height holds against the image at every interval's midpoint.
+TEST_F(UVCurveTessellation, UVCurvesAreCutOnTheirSurface) {
+  QmgCountedPtr<QmgSurface> cylinder;
+  ASSERT_EQ(QmgCylinder::Create(QmgAxis2Placement(), 2.0, &cylinder), 0u);
+  const QmgDomain own = cylinder->GetDomain();
+  const QmgDomain domain(own.m_min.m_dX, 0.0, own.m_max.m_dX, 4.0);
+  struct Case {
+    const char* what;
+    QmgVector3d from;
+    QmgVector3d to;
+    bool wrap;
+  };
+  const double width = own.m_max.m_dX - own.m_min.m_dX;
+  const Case cases[] = {
+      {"circle at v = 1", {own.m_min.m_dX, 1, 0}, {own.m_max.m_dX, 1, 0}, false},
+      {"helix piece", {own.m_min.m_dX, 0, 0}, {own.m_min.m_dX + width / 2, 3, 0}, false},
+      {"past the seam, wrapped", {own.m_max.m_dX - 1, 1, 0}, {own.m_max.m_dX + 1, 1, 0}, true},
+  };
+  QmGraphicParameters request;
+  request.m_dChordHeight = 0.002;
+  request.m_dAngle = 15.0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QmgCountedPtr<QmgCurve> uv;
+    ASSERT_EQ(QmKGeomCreateLineCurve(c.from, c.to, 2, &uv), 0u);
+    tesstest::ScopedPoints p;
+    ASSERT_EQ(TessellateUVCurve(cylinder.Get(), domain, true, false, *uv, request, c.wrap, p.m_a), 0u);
+    ASSERT_GE(p.m_a.m_uiCount, 2u);
+    EXPECT_LT(p.m_a.m_uiCount, 2001u);
+    for (uint32_t i = 0; i < p.m_a.m_uiCount; ++i) {
+      const QmEdgeTessPoint& e = p.m_a.m_pData[i];
+      EXPECT_GE(e.m_oUV.m_dX, domain.m_min.m_dX);
+      EXPECT_LE(e.m_oUV.m_dX, domain.m_max.m_dX);
+      QmgVector3d on;
+      ASSERT_EQ(cylinder->Evaluate(e.m_oUV, &on), 0u);
+      EXPECT_LT(std::sqrt((on - e.m_oPoint).SquaredLength()), 1e-12);
+    }
+    for (uint32_t i = 0; i + 1 < p.m_a.m_uiCount; ++i) {
+      const QmEdgeTessPoint& a = p.m_a.m_pData[i];
+      const QmEdgeTessPoint& b = p.m_a.m_pData[i + 1];
+      QmgVector2d mid;
+      QmgVector3d m;
+      ASSERT_EQ(EvaluateCurvePoint(cylinder.Get(), *uv, &domain, c.wrap, true, false,
+                                   0.5 * (a.m_dParameter + b.m_dParameter), mid, m, nullptr, nullptr, 0),
+                0u);
+      const QmgVector3d ab = b.m_oPoint - a.m_oPoint;
+      const QmgVector3d am = m - a.m_oPoint;
+      const double t = std::fmin(1.0, std::fmax(0.0, am.Dot(ab) / ab.SquaredLength()));
+      EXPECT_LE(std::sqrt((am - ab * t).SquaredLength()), request.m_dChordHeight * (1.0 + 1e-9));
+    }
+  }
+  // Without a surface: -1.
+  QmgCountedPtr<QmgCurve> uv;
+  ASSERT_EQ(QmKGeomCreateLineCurve(QmgVector3d(0, 0, 0), QmgVector3d(1, 0, 0), 2, &uv), 0u);
+  tesstest::ScopedPoints p;
+  EXPECT_EQ(TessellateUVCurve(nullptr, domain, true, false, *uv, request, false, p.m_a), 0xFFFFFFFFu);
 }
 
 }  // namespace

@@ -58,15 +58,7 @@ double WorstSag(const QmgSurface& s, const QmEdgeTessPointArray& a) {
   return worst;
 }
 
-class ParameterLine : public ::testing::Test {
- protected:
-  void SetUp() override {
-    m_saved = TessellatorSettings();
-    SetTessGranularity(1e-6);
-  }
-  void TearDown() override { SetTessGranularity(m_saved.m_dGranularity); }
-  QmTessellatorSettings m_saved;
-};
+using ParameterLine = tesstest::TessSettingsFixture;
 
 TEST_F(ParameterLine, StraightLinesOfAPlaneKeepTheirEnds) {
   QmgCountedPtr<QmgSurface> plane = Plane();

@@ -23,19 +23,13 @@
 
 namespace {
 
-class StandardDriver : public ::testing::Test {
+class StandardDriver : public tesstest::TessSettingsFixture {
  protected:
-  void SetUp() override {
-    m_saved = TessellatorSettings();
-    SetTessGranularity(1e-6);
-  }
   void TearDown() override {
-    SetTessGranularity(m_saved.m_dGranularity);
-    SetTessSmallestFaceThickness(m_saved.m_dSmallestFaceThickness);
+    tesstest::TessSettingsFixture::TearDown();
     SetTessContextFlag(0);
     ResetTessFaceBox();
   }
-  QmTessellatorSettings m_saved;
 };
 
 // A body of one face on a plane over [0, 4] x [0, 2] without loops.

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "base/QmString.h"
 #include "base/TPrintFunctions.h"
 #include "core/QmCstPtr.h"
@@ -22,6 +24,7 @@
 #include "representation/QmRepresentationItem.h"
 #include "QmSampleBodies.h"
 #include "serialization/prc/PrcReaderEntry.h"
+#include "tessellation/QmBrepTessellators.h"
 #include "tessellation/tessellationi/QmEdgeTessPoint.h"
 #include "topology/QmBrepData.h"
 
@@ -125,6 +128,21 @@ inline double WorstHalfTurn(const QmgCurve& curve, const QmEdgeTessPointArray& p
 struct ScopedPoints {
   QmEdgeTessPointArray m_a;
   ~ScopedPoints() { FreeEdgeTessPoints(m_a); }
+};
+
+// Keeps the tessellator's per-thread settings of the test's start and gives
+// them back at its end; the granularity is set small for exact tests.
+class TessSettingsFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_saved = TessellatorSettings();
+    SetTessGranularity(1e-6);
+  }
+  void TearDown() override {
+    SetTessGranularity(m_saved.m_dGranularity);
+    SetTessSmallestFaceThickness(m_saved.m_dSmallestFaceThickness);
+  }
+  QmTessellatorSettings m_saved;
 };
 
 // The kernel started for a test (the session's tables) and stopped after.

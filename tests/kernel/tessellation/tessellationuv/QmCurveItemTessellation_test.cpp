@@ -8,6 +8,8 @@
 #include "qmkgeom/QmgCompositeCurve.h"
 #include "qmkgeom/QmgCurve.h"
 #include "representation/QmCurve.h"
+#include "representation/QmTessellationRequest.h"
+#include "tessellation/Qm3DWireTessData.h"
 #include "tessellation/QmArrayOfTessData.h"
 #include "tessellation/QmBrepTessellators.h"
 #include "tessellation/QmGraphicParameters.h"
@@ -135,6 +137,33 @@ TEST_F(CurveItemTessellation, ChordThatCannotBeDerivedFails) {
   EXPECT_EQ(ComputeCurveItemTessellation(empty, p), 0xFFFFFFFFu);
   QmgBox box;
   EXPECT_EQ(ComputeCurveItemBoundingBox(empty, box), 200u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CurveItemTessellation, ConversionComputesThePRCWireTessellationOnce) {
+  QmgCountedPtr<QmgCurve> circle;
+  ASSERT_EQ(QmKGeomCreateCircleCurve(QmgAxis2Placement(), 3.0, &circle), 0u);
+  QmCstPtr<QmTopoContext> context = Context(1.0);
+  QmCstPtr<QmCurve> item = Item(circle.Get(), context.Get());
+  QmTessellationRequest request;
+  request.m_oParameters.m_dChordHeight = 0.01;
+  request.m_oParameters.m_uiFlags = 0;
+  ASSERT_EQ(ConvertCurveItemTessellation(*item, request), 0u);
+  EXPECT_EQ(request.m_oParameters.m_uiFlags & 1u, 1u);
+  const QmBaseTessData* first = item->GetTessellation();
+  ASSERT_NE(first, nullptr);
+  QmTArray<float> points;
+  QmTArray<unsigned int> lengths;
+  static_cast<Qm3DWireTessData*>(item->GetTessellation())->GetPolylines(points, lengths);
+  ASSERT_EQ(lengths.GetCount(), 1u);
+  EXPECT_GT(lengths[0], 4u);
+  for (uint32_t k = 0; k + 2 < points.GetCount(); k += 3) EXPECT_NEAR(std::hypot(points[k], points[k + 1]), 3.0, 1e-5);
+  // Kept on the next call.
+  ASSERT_EQ(ConvertCurveItemTessellation(*item, request), 0u);
+  EXPECT_EQ(item->GetTessellation(), first);
 }
 
 }  // namespace

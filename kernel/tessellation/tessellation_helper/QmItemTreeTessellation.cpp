@@ -1,0 +1,96 @@
+#include "tessellation/tessellation_helper/QmItemTreeTessellation.h"
+
+#include "model/QmModelFile.h"
+#include "product/QmPartDefinition.h"
+#include "qmkgeom/QmKGeomTrace.h"
+#include "representation/QmBrepModel.h"
+#include "representation/QmCurve.h"
+#include "representation/QmRepresentationItem.h"
+#include "representation/QmSet.h"
+#include "representation/QmTessellationRequest.h"
+#include "topology/QmBrepData.h"
+#include "topology/QmSingleWireBody.h"
+
+namespace {
+constexpr char16_t kSource[] = u"tessellation/tessellation_helper";
+constexpr uint32_t kIterativeFlag = 0x80;
+
+uint32_t Traced(uint32_t status, int line) {
+  QmKGeomTraceError(status, kSource, line, 0);
+  return status;
+}
+
+QmTessellationRequest RequestFor(const QmTessHelperParameters& parameters) {
+  QmTessellationRequest request;
+  request.m_oParameters = parameters.m_oParameters;
+  request.m_ucFirstFlag = 1;
+  request.m_ucKeepStoredForm = 0;
+  if (parameters.m_uiMethod == 1)
+    request.m_oParameters.m_uiFlags |= kIterativeFlag;
+  else
+    request.m_oParameters.m_uiFlags &= ~kIterativeFlag;
+  return request;
+}
+
+uint32_t Walk(QmRepresentationItem& item, const QmTessHelperParameters& parameters, QmTessHelperCounters& counters,
+              uint32_t depth) {
+  ++counters.m_uiVisited;
+  if (item.IsKindOf(qm::ident::TypeOf<qm::ident::QmSet>())) {
+    if (depth >= kQmItemTreeMaxDepth) return Traced(200, __LINE__);
+    const auto& items = static_cast<QmSet&>(item).m_aItems;
+    for (uint32_t i = 0; i < items.GetCount(); ++i)
+      if (QmRepresentationItem* child = items.m_pData[i].Get())
+        if (const uint32_t r = Walk(*child, parameters, counters, depth + 1); r != 0) return Traced(r, __LINE__);
+    return 0;
+  }
+  if (item.IsKindOf(qm::ident::TypeOf<qm::ident::QmBrepModel>())) {
+    const uint32_t r = TessellateBrepModelItem(static_cast<QmBrepModel&>(item), parameters);
+    return r != 0 ? Traced(r, __LINE__) : 0;
+  }
+  if (item.IsKindOf(qm::ident::TypeOf<qm::ident::QmCurve>())) {
+    const uint32_t r = TessellateCurveItem(static_cast<QmCurve&>(item), parameters);
+    return r != 0 ? Traced(r, __LINE__) : 0;
+  }
+  return 0;
+}
+}  // namespace
+
+uint32_t TessellateItemTree(QmRepresentationItem& item, const QmTessHelperParameters& parameters,
+                            QmTessHelperCounters& counters) {
+  return Walk(item, parameters, counters, 0);
+}
+
+uint32_t TessellateModelFileItems(QmModelFile& model, const QmTessHelperParameters& parameters,
+                                  QmTessHelperCounters& counters) {
+  QmCountedPtrArray<QmPartDefinition> parts;
+  model.GetPartDefinitions(parts);
+  for (uint32_t p = 0; p < parts.GetCount(); ++p) {
+    QmPartDefinition* part = parts.m_pData[p].Get();
+    if (part == nullptr) continue;
+    for (uint32_t i = 0; i < part->m_aRepresentationItems.GetCount(); ++i)
+      if (QmRepresentationItem* item = part->m_aRepresentationItems.m_pData[i].Get())
+        if (const uint32_t r = TessellateItemTree(*item, parameters, counters); r != 0) return Traced(r, __LINE__);
+  }
+  return 0;
+}
+
+uint32_t TessellateBrepModelItem(QmBrepModel& model, const QmTessHelperParameters& parameters) {
+  const QmBrepData* body = model.GetBrepData();
+  if (body == nullptr || body->IsBodyEmpty()) return 3;
+  if (parameters.m_uiMethod == 0 || parameters.m_uiMethod == 1) {
+    QmTessellationRequest request = RequestFor(parameters);
+    return model.ConvertTessellation(request) == 0 ? 0 : 0xFFFFFFFFu;
+  }
+  // The quadtree tessellator is not part of this library yet.
+  if (parameters.m_uiMethod == 2) return Traced(0xFFFFFFFFu, __LINE__);
+  return 22;
+}
+
+uint32_t TessellateCurveItem(QmCurve& item, const QmTessHelperParameters& parameters) {
+  const QmSingleWireBody* body = item.GetBody();
+  if (body == nullptr || body->IsBodyEmpty()) return 3;
+  if (parameters.m_uiMethod == 2) return 0;
+  if (parameters.m_uiMethod > 2) return 22;
+  QmTessellationRequest request = RequestFor(parameters);
+  return item.ConvertTessellation(request) == 0 ? 0 : 0xFFFFFFFFu;
+}

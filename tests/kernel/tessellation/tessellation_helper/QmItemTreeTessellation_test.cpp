@@ -1,0 +1,82 @@
+#include "tessellation/tessellation_helper/QmItemTreeTessellation.h"
+
+#include <gtest/gtest.h>
+
+#include "../tessellationi/TessellatorTestSupport.h"
+#include "core/QmCountedPtrLists.h"
+#include "qmkgeom/QmKGeomCurveCreation.h"
+#include "representation/QmBrepModel.h"
+#include "representation/QmCurve.h"
+#include "representation/QmSet.h"
+#include "topology/QmTopoContext.h"
+
+namespace {
+
+using ItemTree = tesstest::TessSettingsFixture;
+
+QmCstPtr<QmCurve> CircleItem(QmTopoContext* context) {
+  QmgCountedPtr<QmgCurve> circle;
+  EXPECT_EQ(QmKGeomCreateCircleCurve(QmgAxis2Placement(), 1.0, &circle), 0u);
+  QmCurve* out = nullptr;
+  EXPECT_EQ(QmCurve::Create(circle.Get(), nullptr, context, out), 0u);
+  return QmCstPtr<QmCurve>(out);
+}
+
+QmCstPtr<QmTopoContext> Context() {
+  QmCstPtr<QmTopoContext> c(new QmTopoContext);
+  c->m_dGranularity = 1e-6;
+  c->m_dSmallestFaceThickness = 1e-3;
+  c->m_ucTolerancesSet = 1;
+  return c;
+}
+
+TEST_F(ItemTree, SetsAreWalkedAndEveryVisitCounted) {
+  QmCstPtr<QmTopoContext> context = Context();
+  QmCstPtr<QmSet> set(new QmSet);
+  QmCstPtr<QmCurve> curve = CircleItem(context.Get());
+  AddToCountedPtrArray(set->m_aItems, new QmSet);
+  AddToCountedPtrArray(set->m_aItems, curve.Get());
+  QmTessHelperParameters parameters;
+  parameters.m_oParameters.m_dChordHeight = 0.01;
+  struct Case {
+    uint32_t method;
+    bool tessellated;
+  };
+  for (const Case& c : {Case{2, false}, Case{0, true}}) {
+    SCOPED_TRACE(c.method);
+    parameters.m_uiMethod = c.method;
+    QmTessHelperCounters counters;
+    EXPECT_EQ(TessellateItemTree(*set, parameters, counters), 0u);
+    // The set, the empty set inside it and the curve.
+    EXPECT_EQ(counters.m_uiVisited, 3u);
+    EXPECT_EQ(curve->GetTessellation() != nullptr, c.tessellated);
+  }
+}
+
+TEST_F(ItemTree, NothingToTessellateIsReportedBeforeAnUnknownMethod) {
+  QmCstPtr<QmBrepModel> empty(new QmBrepModel);
+  QmTessHelperParameters parameters;
+  parameters.m_uiMethod = 7;
+  QmTessHelperCounters counters;
+  EXPECT_EQ(TessellateItemTree(*empty, parameters, counters), 3u);
+  QmCstPtr<QmTopoContext> context = Context();
+  QmCstPtr<QmCurve> curve = CircleItem(context.Get());
+  EXPECT_EQ(TessellateItemTree(*curve, parameters, counters), 22u);
+  EXPECT_EQ(counters.m_uiVisited, 2u);
+}
+
+TEST_F(ItemTree, TooDeepNestingIsRefused) {
+  QmCstPtr<QmSet> top(new QmSet);
+  QmSet* level = top.Get();
+  for (uint32_t i = 0; i < kQmItemTreeMaxDepth + 5; ++i) {
+    auto* next = new QmSet;
+    AddToCountedPtrArray(level->m_aItems, next);
+    level = next;
+  }
+  QmTessHelperParameters parameters;
+  QmTessHelperCounters counters;
+  EXPECT_EQ(TessellateItemTree(*top, parameters, counters), 200u);
+  EXPECT_EQ(counters.m_uiVisited, kQmItemTreeMaxDepth + 1);
+}
+
+}  // namespace
