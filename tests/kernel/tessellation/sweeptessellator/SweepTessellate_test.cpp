@@ -81,4 +81,23 @@ TEST(SweepTessellate, ACircleAlongALineBecomesAClosedFacetedSolid) {
   EXPECT_GT(volume, 0.99 * cylinder);
 }
 
+TEST(SweepTessellate, AnOuterCircleAndAHoleMakeAClosedTube) {
+  // Both circles run the same way; the hole is turned to run against the
+  // outer profile, so the tube's inner wall faces the hole.
+  auto path = Line(QmgVector3d(0, 0, 0), QmgVector3d(0, 0, 10));
+  auto outer = Circle(1.0);
+  auto inner = Circle(0.5);
+  SweepParameters parameters;
+  parameters.m_dChordLimit = 0.01;
+  parameters.m_dAngleLimit = 20.0;
+  QmCstPtr<QmPolyBrepModel> model;
+  ASSERT_EQ(SweepTessellate(parameters, path.Get(), {outer.Get(), inner.Get()}, nullptr, model), 0);
+  ASSERT_TRUE(model);
+  auto& stored = static_cast<QmStoredArrayOfSolidFaceTessData&>(*model->GetStoredTessellation());
+  const double tube = 3.14159265358979323846 * (1.0 - 0.25) * 10.0;
+  const double volume = sweeptest::Volume(stored);
+  EXPECT_GT(volume, 0.98 * tube);
+  EXPECT_LT(volume, 1.02 * tube);
+}
+
 }  // namespace

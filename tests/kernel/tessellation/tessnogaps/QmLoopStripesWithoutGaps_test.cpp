@@ -69,17 +69,7 @@ TEST(QmLoopStripesWithoutGaps, BlockFacesAreClosedLoopsSharingTheirCorners) {
       byEdge[a.m_iNext].push_back(std::set<int>(a.m_aIndexes.GetData(), a.m_aIndexes.GetData() + a.m_aIndexes.GetCount()));
     }
     // Every stripe point lies on the face's surface at its UV.
-    const QmgSurface* surface = t.body->GetFace(f, nullptr, nullptr)->GetSurface();
-    for (uint32_t s = 0; s < 4; ++s) {
-      const QmStripe& a = loop.GetStripe(s);
-      for (uint32_t i = 0; i < a.m_aIndexes.GetCount(); ++i) {
-        float x, y, z;
-        ASSERT_TRUE(face->GetPoint(static_cast<uint32_t>(a.m_aIndexes[i]) / 3, x, y, z));
-        QmgVector3d on;
-        ASSERT_EQ(surface->Evaluate(QmgVector2d(a.m_aParameters[2 * i], a.m_aParameters[2 * i + 1]), &on), 0u);
-        EXPECT_NEAR(std::sqrt((on - QmgVector3d(x, y, z)).SquaredLength()), 0.0, 1e-5) << f;
-      }
-    }
+    facetest::ExpectStripesOnSurface(*face, face->m_aLoops, *t.body->GetFace(f, nullptr, nullptr)->GetSurface(), 1e-5);
   }
   EXPECT_EQ(byEdge.size(), 12u);
   for (const auto& [edge, uses] : byEdge) {
@@ -148,26 +138,14 @@ TEST(QmLoopStripesWithoutGaps, EverySampleBodyGivesStripesOnItsSurfaces) {
       {"open shell", &CreateSampleOpenShell},
   };
   for (const auto& [name, make] : bodies) {
+    SCOPED_TRACE(name);
     Tessellated t(make());
-    EXPECT_EQ(t.failed, 0u) << name;
+    EXPECT_EQ(t.failed, 0u);
     for (uint32_t f = 0; f < t.result->GetCount(); ++f) {
       auto* face = static_cast<QmSolidFaceTessData*>(t.result->GetAt(f));
       if (face == nullptr) continue;
       const QmgSurface* surface = t.body->GetFace(f, nullptr, nullptr)->GetSurface();
-      for (uint32_t l = 0; l < face->m_aLoops.m_uiCount; ++l) {
-        const QmArrayOfStripes& loop = *face->m_aLoops.m_pData[l];
-        for (uint32_t s = 0; s < loop.GetCount(); ++s) {
-          const QmStripe& a = loop.GetStripe(s);
-          ASSERT_EQ(a.m_aParameters.GetCount(), 2 * a.m_aIndexes.GetCount()) << name;
-          for (uint32_t i = 0; i < a.m_aIndexes.GetCount(); ++i) {
-            float x, y, z;
-            ASSERT_TRUE(face->GetPoint(static_cast<uint32_t>(a.m_aIndexes[i]) / 3, x, y, z)) << name;
-            QmgVector3d on;
-            ASSERT_EQ(surface->Evaluate(QmgVector2d(a.m_aParameters[2 * i], a.m_aParameters[2 * i + 1]), &on), 0u);
-            EXPECT_NEAR(std::sqrt((on - QmgVector3d(x, y, z)).SquaredLength()), 0.0, 1e-3) << name << " face " << f;
-          }
-        }
-      }
+      facetest::ExpectStripesOnSurface(*face, face->m_aLoops, *surface, 1e-3);
     }
   }
 }
