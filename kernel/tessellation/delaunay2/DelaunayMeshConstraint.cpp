@@ -1,0 +1,229 @@
+// Constraint segments: the straight segment between two vertices becomes a
+// chain of mesh edges. The segment is followed through the mesh from both
+// ends; edges along it are marked, vertices met on it are passed through,
+// an existing constraint it crosses is split at the crossing, and where it
+// crosses ordinary edges it is split at its midpoint and both halves are
+// inserted in turn, so that the mesh stays Delaunay (conforming insertion).
+#include <cmath>
+
+#include "tessellation/QmPoolOfPoints.h"
+#include "tessellation/delaunay2/DelaunayMesh.h"
+
+namespace qmdelaunay {
+namespace {
+
+constexpr uint32_t kScoutLimit = 500;
+constexpr int kSplitDepthLimit = 500;
+
+}  // namespace
+
+uint32_t DelaunayMesh::AddPoolPoint(QmPoolOfPoints* pool, double x, double y, double z) {
+  if (pool == nullptr) return kNoPoint;
+  const double p[3] = {x, y, z};
+  return pool->AddPoint(p);
+}
+
+void DelaunayMesh::MarkConstraintEdge(const OrientedTriangle& t, uint32_t mark, int directionFlag) {
+  DelaunayVertex* org = Org(t);
+  DelaunayVertex* dest = Dest(t);
+  if (org->m_mark == 0) org->m_mark = mark;
+  if (dest->m_mark == 0) dest->m_mark = mark;
+  DelaunaySegment* s = SegmentOf(t);
+  if (s == nullptr) {
+    s = MakeSegment();
+    s->m_end[0] = dest;
+    s->m_end[1] = org;
+    t.tri->m_segment[t.orient] = s;
+    t.tri->m_segmentSide[t.orient] = 0;
+    s->m_tri[0] = t;
+    const OrientedTriangle n = Sym(t);
+    s->m_tri[1] = n;
+    if (!IsDummy(n.tri)) {
+      n.tri->m_segment[n.orient] = s;
+      n.tri->m_segmentSide[n.orient] = 1;
+    }
+  }
+  s->m_sides = s->m_sides != 0 ? 3 : 1 + directionFlag;
+}
+
+void DelaunayMesh::ProjectOntoConstraint3d(DelaunayVertex* w, QmPoolOfPoints* pool) {
+  if (m_constraintOrg == nullptr || m_constraintDest == nullptr) return;
+  const DelaunayVertex* a = m_constraintOrg;
+  const DelaunayVertex* b = m_constraintDest;
+  const double d[3] = {b->x - a->x, b->y - a->y, b->z - a->z};
+  if (std::fabs(d[0]) < 1e-12 && std::fabs(d[1]) < 1e-12 && std::fabs(d[2]) < 1e-12) return;
+  const double s = ((w->x - a->x) * d[0] + (w->y - a->y) * d[1] + (w->z - a->z) * d[2]) /
+                   (d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+  w->x = a->x + s * d[0];
+  w->y = a->y + s * d[1];
+  w->z = a->z + s * d[2];
+  if (pool == nullptr || pool->GetCoordinates() == nullptr) return;
+  if (w->m_pointIndex == kNoPoint || uint64_t{w->m_pointIndex} + 3 > pool->GetCoordinates()->GetCount()) return;
+  float* f = pool->GetPointData(w->m_pointIndex);
+  f[0] = static_cast<float>(w->x);
+  f[1] = static_cast<float>(w->y);
+  f[2] = static_cast<float>(w->z);
+}
+
+void DelaunayMesh::SplitAtSegmentCrossing(OrientedTriangle& c, DelaunaySegment* crossed, DelaunayVertex* target,
+                                          QmPoolOfPoints* pool) {
+  DelaunayVertex* a = Org(c);
+  DelaunayVertex* b = Dest(c);
+  DelaunayVertex* p0 = Apex(c);
+  const double denominator = (b->v - a->v) * (target->u - p0->u) - (b->u - a->u) * (target->v - p0->v);
+  if (denominator == 0.0) ThrowDelaunayFailure();
+  double s = ((a->u - target->u) * (target->v - p0->v) - (a->v - target->v) * (target->u - p0->u)) / denominator;
+  // The crossing lies strictly inside the crossed edge; rounding may not
+  // put it there, so keep it on the edge's interior.
+  if (!(s > 0.0)) s = 0.0;
+  if (s > 1.0) s = 1.0;
+  const double u = a->u + s * (b->u - a->u);
+  const double v = a->v + s * (b->v - a->v);
+  const double x = (1.0 - s) * a->x + s * b->x;
+  const double y = (1.0 - s) * a->y + s * b->y;
+  const double z = (1.0 - s) * a->z + s * b->z;
+  DelaunayVertex* w = NewExtraVertex(u, v, x, y, z, 0);
+  w->m_pointIndex = AddPoolPoint(pool, x, y, z);
+  w->m_mark = static_cast<uint32_t>(crossed->m_sides);
+  stSegmentCrossed = true;
+  if ((u == a->u && v == a->v) || (u == b->u && v == b->v)) {
+    // The crossing rounds onto an end of the crossed edge: that vertex is
+    // the crossing.
+    KillVertex(w);
+    w = (u == a->u && v == a->v) ? a : b;
+    c = (w == a) ? c : Lnext(c);
+  } else if (InsertVertex(w, c, crossed) != InsertSuccess) {
+    ThrowDelaunayFailure();
+  }
+  // c has the crossing as origin; turn it to the edge towards p0.
+  FindDirection(c, p0);
+  if (Apex(c) == p0) {
+    c = Sym(Lprev(c));
+  } else if (Dest(c) != p0) {
+    ThrowDelaunayFailure();
+  }
+}
+
+bool DelaunayMesh::ScoutSegment(OrientedTriangle& t, DelaunayVertex* target, uint32_t mark, QmPoolOfPoints* pool,
+                                int directionFlag) {
+  int dir = FindDirection(t, target);
+  for (;;) {
+    if (++stScoutCounter > kScoutLimit) {
+      stScoutCounter = 0;
+      ThrowDelaunayFailure();
+    }
+    if (Apex(t) == target) {
+      t = Lprev(t);
+      MarkConstraintEdge(t, mark, 1 - directionFlag);
+      return true;
+    }
+    if (Dest(t) == target) {
+      MarkConstraintEdge(t, mark, directionFlag);
+      return true;
+    }
+    if (dir == DirLeftCollinear) {
+      t = Lprev(t);
+      MarkConstraintEdge(t, mark, 1 - directionFlag);
+      if (stProjectCollinear) ProjectOntoConstraint3d(Org(t), pool);
+    } else if (dir == DirRightCollinear) {
+      MarkConstraintEdge(t, mark, directionFlag);
+      t = Lnext(t);
+      if (stProjectCollinear) ProjectOntoConstraint3d(Org(t), pool);
+    } else {
+      OrientedTriangle crossing = Lnext(t);
+      DelaunaySegment* s = SegmentOf(crossing);
+      if (s == nullptr) return false;
+      SplitAtSegmentCrossing(crossing, s, target, pool);
+      t = crossing;
+      MarkConstraintEdge(t, mark, 1 - directionFlag);
+    }
+    dir = FindDirection(t, target);
+  }
+}
+
+void DelaunayMesh::ConformingSplit(DelaunayVertex* first, DelaunayVertex* second, uint32_t mark, int depth,
+                                   QmPoolOfPoints* pool) {
+  if (depth > kSplitDepthLimit || ++m_uiSplitVertices > kSplitVertexLimit) ThrowDelaunayFailure();
+  stScoutCounter = 0;
+  const double u = (first->u + second->u) * 0.5;
+  const double v = (first->v + second->v) * 0.5;
+  const double x = (first->x + second->x) * 0.5;
+  const double y = (first->y + second->y) * 0.5;
+  const double z = (first->z + second->z) * 0.5;
+  DelaunayVertex* m = NewExtraVertex(u, v, x, y, z, 0);
+  m->m_mark = mark;
+  OrientedTriangle t;
+  PrepareLocate(m->UV(), t);
+  const int result = InsertVertex(m, t);
+  if (result == InsertDuplicate) {
+    KillVertex(m);
+    m = Org(t);
+  } else {
+    if (result == InsertOnSegment && InsertVertex(m, t, SegmentOf(t)) != InsertSuccess) ThrowDelaunayFailure();
+    m->m_pointIndex = AddPoolPoint(pool, x, y, z);
+  }
+  if (m == first || m == second) ThrowDelaunayFailure();  // the halves would not shrink
+  stWalkCounter = 0;
+  OrientedTriangle t1 = t;
+  const bool done1 = ScoutSegment(t1, first, mark, pool, 0);
+  OrientedTriangle t2;
+  PrepareLocate(m->UV(), t2, &t1);
+  if (DelaunayLocate(m->UV(), t2) != LocOnVertex) ThrowDelaunayFailure();
+  stWalkCounter = 0;
+  const bool done2 = ScoutSegment(t2, second, mark, pool, 1);
+  if (!done1) ConformingSplit(first, Org(t1), mark, depth + 1, pool);
+  if (!done2) {
+    DelaunayVertex* stop = Org(t2);
+    if (stop != first) ConformingSplit(stop, second, mark, depth + 1, pool);
+  }
+}
+
+void DelaunayMesh::InsertSegmentBetween(DelaunayVertex* first, DelaunayVertex* second, uint32_t mark,
+                                        QmPoolOfPoints* pool) {
+  m_uiSplitVertices = 0;
+  OrientedTriangle t;
+  PrepareLocate(first->UV(), t);
+  if (DelaunayLocate(first->UV(), t) != LocOnVertex) ThrowDelaunayFailure();
+  first = Org(t);  // a vertex removed as a duplicate stands for the one kept
+  OrientedTriangle probe;
+  PrepareLocate(second->UV(), probe, &t);
+  if (DelaunayLocate(second->UV(), probe) != LocOnVertex) ThrowDelaunayFailure();
+  second = Org(probe);
+  if (first == second) return;
+  if (stProjectCollinear) {
+    m_constraintOrg = first;
+    m_constraintDest = second;
+  }
+  PrepareLocate(first->UV(), t);
+  if (DelaunayLocate(first->UV(), t) != LocOnVertex) ThrowDelaunayFailure();
+  stWalkCounter = 0;
+  stScoutCounter = 0;
+  if (ScoutSegment(t, second, mark, pool, 1)) return;
+  DelaunayVertex* firstStop = Org(t);
+  OrientedTriangle t2;
+  PrepareLocate(second->UV(), t2, &t);
+  if (DelaunayLocate(second->UV(), t2) != LocOnVertex) ThrowDelaunayFailure();
+  stWalkCounter = 0;
+  stScoutCounter = 0;
+  if (ScoutSegment(t2, firstStop, mark, pool, 0)) return;
+  ConformingSplit(firstStop, Org(t2), mark, 0, pool);
+}
+
+int DelaunayMesh::InsertConstraintSegment(uint32_t first, uint32_t second, QmPoolOfPoints* pool,
+                                          const uint32_t* mark) {
+  if (first == 0 || second == 0) return -1;
+  if (first == second) return 0;
+  DelaunayVertex* a = GetVertexByNumber(first);
+  DelaunayVertex* b = GetVertexByNumber(second);
+  if (a == nullptr || b == nullptr) return -1;
+  try {
+    InsertSegmentBetween(a, b, mark != nullptr ? *mark : 0, pool);
+  } catch (const QmDelaunayException& e) {
+    if (e.IsCrossing()) throw QmDelaunayException(e);
+    e.Print();
+    return -1;
+  }
+  return 0;
+}
+
+}  // namespace qmdelaunay
