@@ -37,6 +37,9 @@ struct DelaunayVertex {
   uint32_t m_pointIndex = 0;  // float index of the point in the output pool
   uint32_t m_id = 0;          // number at creation, serial after renumbering
   uint32_t m_mark = 0;        // caller's mark of constraint vertices
+  // A triangle that had this vertex as a corner when last built: where a
+  // location of the vertex starts (any live triangle is a valid start).
+  DelaunayTriangle* m_pTriangle = nullptr;
   const double* UV() const { return &u; }
 };
 
@@ -134,6 +137,11 @@ class QM_KERNEL_API DelaunayMesh {
     }
   }
   uint32_t LiveTriangleCount() const { return m_triangles.LiveCount(); }
+  template <class F>
+  void ForEachSegment(F&& f) {
+    for (uint32_t i = 0; i < m_segments.SlotCount(); ++i) f(m_segments.Slot(i));
+  }
+  uint32_t SegmentCount() const { return m_segments.SlotCount(); }
 
   // --- triangles and segments --------------------------------------------
   OrientedTriangle MakeTriangle();
@@ -149,6 +157,8 @@ class QM_KERNEL_API DelaunayMesh {
 
   // --- location -----------------------------------------------------------
   void PrepareLocate(const double* point, OrientedTriangle& start, const OrientedTriangle* given = nullptr);
+  // The same for an existing vertex, starting near it.
+  void PrepareLocateVertex(const DelaunayVertex* vertex, OrientedTriangle& start);
   int DelaunayLocate(const double* point, OrientedTriangle& t, int* crossedCount = nullptr,
                      const double* tolerance3d = nullptr);
   int FindDirection(OrientedTriangle& t, const DelaunayVertex* target);
@@ -163,6 +173,13 @@ class QM_KERNEL_API DelaunayMesh {
   int InsertConstraintSegment(uint32_t first, uint32_t second, QmPoolOfPoints* pool, const uint32_t* mark);
   // The same on vertex records; throws on failure.
   void InsertSegmentBetween(DelaunayVertex* first, DelaunayVertex* second, uint32_t mark, QmPoolOfPoints* pool);
+
+  // Replaces the edge org-dest of t by the other diagonal of its two
+  // triangles; nothing happens unless the four corners are distinct.
+  void FlipTriangleEdge(const OrientedTriangle& t);
+  // Gives every axis-aligned rectangle made of two kept triangles its
+  // diagonal from lower left to upper right.
+  void StraightenGridDiagonals();
 
   // --- state read by the drivers --------------------------------------------
   double stScaleU = 1.0;

@@ -152,8 +152,11 @@ void DelaunayMesh::ConformingSplit(DelaunayVertex* first, DelaunayVertex* second
   const double z = (first->z + second->z) * 0.5;
   DelaunayVertex* m = NewExtraVertex(u, v, x, y, z, 0);
   m->m_mark = mark;
+  // The midpoint lies near the first end: start the location there.
+  OrientedTriangle near;
+  PrepareLocateVertex(first, near);
   OrientedTriangle t;
-  PrepareLocate(m->UV(), t);
+  PrepareLocate(m->UV(), t, &near);
   const int result = InsertVertex(m, t);
   if (result == InsertDuplicate) {
     KillVertex(m);
@@ -167,7 +170,7 @@ void DelaunayMesh::ConformingSplit(DelaunayVertex* first, DelaunayVertex* second
   OrientedTriangle t1 = t;
   const bool done1 = ScoutSegment(t1, first, mark, pool, 0);
   OrientedTriangle t2;
-  PrepareLocate(m->UV(), t2, &t1);
+  PrepareLocateVertex(m, t2);
   if (DelaunayLocate(m->UV(), t2) != LocOnVertex) ThrowDelaunayFailure();
   stWalkCounter = 0;
   const bool done2 = ScoutSegment(t2, second, mark, pool, 1);
@@ -182,11 +185,11 @@ void DelaunayMesh::InsertSegmentBetween(DelaunayVertex* first, DelaunayVertex* s
                                         QmPoolOfPoints* pool) {
   m_uiSplitVertices = 0;
   OrientedTriangle t;
-  PrepareLocate(first->UV(), t);
+  PrepareLocateVertex(first, t);
   if (DelaunayLocate(first->UV(), t) != LocOnVertex) ThrowDelaunayFailure();
   first = Org(t);  // a vertex removed as a duplicate stands for the one kept
   OrientedTriangle probe;
-  PrepareLocate(second->UV(), probe, &t);
+  PrepareLocateVertex(second, probe);
   if (DelaunayLocate(second->UV(), probe) != LocOnVertex) ThrowDelaunayFailure();
   second = Org(probe);
   if (first == second) return;
@@ -194,14 +197,14 @@ void DelaunayMesh::InsertSegmentBetween(DelaunayVertex* first, DelaunayVertex* s
     m_constraintOrg = first;
     m_constraintDest = second;
   }
-  PrepareLocate(first->UV(), t);
+  PrepareLocateVertex(first, t);
   if (DelaunayLocate(first->UV(), t) != LocOnVertex) ThrowDelaunayFailure();
   stWalkCounter = 0;
   stScoutCounter = 0;
   if (ScoutSegment(t, second, mark, pool, 1)) return;
   DelaunayVertex* firstStop = Org(t);
   OrientedTriangle t2;
-  PrepareLocate(second->UV(), t2, &t);
+  PrepareLocateVertex(second, t2);
   if (DelaunayLocate(second->UV(), t2) != LocOnVertex) ThrowDelaunayFailure();
   stWalkCounter = 0;
   stScoutCounter = 0;

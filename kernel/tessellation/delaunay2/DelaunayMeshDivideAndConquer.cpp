@@ -17,9 +17,13 @@ constexpr uint32_t kMergeLimit = 10000;
 // Beyond this magnitude the in-circle determinant can overflow.
 constexpr double kLargestCoordinate = 1e75;
 
-inline void SetOrg(const OrientedTriangle& t, DelaunayVertex* v) { t.tri->m_corner[(t.orient + 1) % 3] = v; }
-inline void SetDest(const OrientedTriangle& t, DelaunayVertex* v) { t.tri->m_corner[(t.orient + 2) % 3] = v; }
-inline void SetApex(const OrientedTriangle& t, DelaunayVertex* v) { t.tri->m_corner[t.orient] = v; }
+inline void SetCorner(const OrientedTriangle& t, int i, DelaunayVertex* v) {
+  t.tri->m_corner[i] = v;
+  if (v != nullptr) v->m_pTriangle = t.tri;
+}
+inline void SetOrg(const OrientedTriangle& t, DelaunayVertex* v) { SetCorner(t, (t.orient + 1) % 3, v); }
+inline void SetDest(const OrientedTriangle& t, DelaunayVertex* v) { SetCorner(t, (t.orient + 2) % 3, v); }
+inline void SetApex(const OrientedTriangle& t, DelaunayVertex* v) { SetCorner(t, t.orient, v); }
 
 inline bool LessUV(const DelaunayVertex* a, const DelaunayVertex* b) {
   return a->u < b->u || (a->u == b->u && a->v < b->v);

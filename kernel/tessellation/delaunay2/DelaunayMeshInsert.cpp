@@ -67,6 +67,7 @@ void DelaunayMesh::SetCorners(DelaunayTriangle* t, DelaunayVertex* apex, Delauna
   t->m_corner[0] = apex;
   t->m_corner[1] = org;
   t->m_corner[2] = dest;
+  apex->m_pTriangle = org->m_pTriangle = dest->m_pTriangle = t;
 }
 
 void DelaunayMesh::Flip(const OrientedTriangle& t) {

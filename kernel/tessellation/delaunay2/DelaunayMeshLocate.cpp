@@ -36,6 +36,17 @@ void DelaunayMesh::PrepareLocate(const double* point, OrientedTriangle& start, c
   }
 }
 
+void DelaunayMesh::PrepareLocateVertex(const DelaunayVertex* vertex, OrientedTriangle& start) {
+  DelaunayTriangle* hint = vertex->m_pTriangle;
+  if (hint != nullptr && !hint->m_bDead && hint->m_corner[0] != nullptr && hint->m_corner[1] != nullptr &&
+      hint->m_corner[2] != nullptr) {
+    const OrientedTriangle given{hint, 0};
+    PrepareLocate(vertex->UV(), start, &given);
+  } else {
+    PrepareLocate(vertex->UV(), start);
+  }
+}
+
 int DelaunayMesh::DelaunayLocate(const double* point, OrientedTriangle& t, int* crossedCount,
                                  const double* tolerance3d) {
   if (crossedCount != nullptr) *crossedCount = 0;
