@@ -58,6 +58,7 @@ DelaunayVertex* DelaunayMesh::NewExtraVertex(double u, double v, double x, doubl
   p->y = y;
   p->z = z;
   p->m_pointIndex = pointIndex;
+  if (m_bPlaceIndex) AddToPlaceIndex(p);
   return p;
 }
 
@@ -71,10 +72,73 @@ DelaunayVertex* DelaunayMesh::NewVertex(double u, double v, double x, double y, 
   return p;
 }
 
+namespace {
+
+// Cells of the same-place tolerance (1e-6 in scaled units); coordinates
+// beyond the range of the cell numbers have no cell.
+constexpr double kPlaceCell = 1e-6;
+constexpr double kLargestCelled = 1e12;
+
+bool CellOf(double u, double v, int64_t& cu, int64_t& cv) {
+  if (!(std::fabs(u) < kLargestCelled) || !(std::fabs(v) < kLargestCelled)) return false;
+  cu = static_cast<int64_t>(std::floor(u / kPlaceCell));
+  cv = static_cast<int64_t>(std::floor(v / kPlaceCell));
+  return true;
+}
+
+uint64_t CellKey(int64_t cu, int64_t cv) {
+  return static_cast<uint64_t>(cu) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(cv);
+}
+
+}  // namespace
+
+void DelaunayMesh::AddToPlaceIndex(DelaunayVertex* v) {
+  int64_t cu, cv;
+  if (!CellOf(v->u, v->v, cu, cv)) {
+    m_placeIndex[0xFFFFFFFFFFFFFFFFull].push_back(v);  // the uncelled ones, scanned every time
+    return;
+  }
+  m_placeIndex[CellKey(cu, cv)].push_back(v);
+}
+
 uint32_t DelaunayMesh::FindVertexNear(double u, double v, bool& same, double x, double y, double z,
                                       DelaunayVertex** found, const double* tolerance3d) {
   const double pu = u * stScaleU;
   const double pv = v * stScaleV;
+  int64_t cu, cv;
+  if (tolerance3d == nullptr && CellOf(pu, pv, cu, cv)) {
+    if (!m_bPlaceIndex) {
+      m_bPlaceIndex = true;
+      ForEachLiveVertex([&](DelaunayVertex* w) { AddToPlaceIndex(w); });
+    }
+    // The first vertex in creation order among those at the same place.
+    DelaunayVertex* best = nullptr;
+    uint32_t bestSlot = 0;
+    auto consider = [&](const std::vector<DelaunayVertex*>& cell) {
+      for (DelaunayVertex* w : cell) {
+        if (IsDead(w)) continue;
+        const double du = w->u - pu, dv = w->v - pv;
+        if (!(du * du + dv * dv < 1e-12)) continue;
+        const uint32_t slot = m_vertices.SlotOf(w);
+        if (best == nullptr || slot < bestSlot) {
+          best = w;
+          bestSlot = slot;
+        }
+      }
+    };
+    for (int64_t a = -1; a <= 1; ++a)
+      for (int64_t b = -1; b <= 1; ++b) {
+        const auto it = m_placeIndex.find(CellKey(cu + a, cv + b));
+        if (it != m_placeIndex.end()) consider(it->second);
+      }
+    const auto far = m_placeIndex.find(0xFFFFFFFFFFFFFFFFull);
+    if (far != m_placeIndex.end()) consider(far->second);
+    if (best == nullptr) return 0;
+    if (same && (std::fabs(best->x - x) > 1e-8 || std::fabs(best->y - y) > 1e-8 || std::fabs(best->z - z) > 1e-8))
+      same = false;
+    if (found != nullptr) *found = best;
+    return best->m_id;
+  }
   for (uint32_t i = 0; i < m_vertices.SlotCount(); ++i) {
     DelaunayVertex* w = m_vertices.Slot(i);
     if (IsDead(w)) continue;

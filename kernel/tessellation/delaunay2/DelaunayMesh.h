@@ -15,6 +15,7 @@
 // result is a valid triangulation whatever the rounding. Failures inside a
 // run throw QmDelaunayException; its callers turn it into a status.
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "base/QmKernelExport.h"
@@ -227,6 +228,12 @@ class QM_KERNEL_API DelaunayMesh {
   uint32_t m_uiRandomSeed = 1;
   DelaunayVertex* m_constraintOrg = nullptr;
   DelaunayVertex* m_constraintDest = nullptr;
+  // Vertices by cell of the same-place tolerance, built on the first
+  // same-place search (so that creating n vertices without duplicates
+  // costs O(n) instead of O(n^2)) and kept up to date from then on.
+  void AddToPlaceIndex(DelaunayVertex* v);
+  bool m_bPlaceIndex = false;
+  std::unordered_map<uint64_t, std::vector<DelaunayVertex*>> m_placeIndex;
   uint32_t m_uiSplitVertices = 0;  // midpoints of the constraint being inserted
   static constexpr uint32_t kSplitVertexLimit = 1000000;
 };

@@ -44,6 +44,14 @@ class DelaunayPool {
 
   // The slot at the position in allocation order (0-based), dead or not.
   T* Slot(uint32_t position) { return &m_blocks[position / m_uiItemsPerBlock][position % m_uiItemsPerBlock]; }
+  // The position of a record of this pool in allocation order.
+  uint32_t SlotOf(const T* item) const {
+    for (uint32_t b = 0; b < m_blocks.size(); ++b) {
+      const T* base = m_blocks[b].get();
+      if (item >= base && item < base + m_uiItemsPerBlock) return b * m_uiItemsPerBlock + uint32_t(item - base);
+    }
+    return 0xFFFFFFFFu;
+  }
   // Slots handed out so far (live and dead).
   uint32_t SlotCount() const { return m_uiSlots; }
   uint32_t LiveCount() const { return m_uiLive; }

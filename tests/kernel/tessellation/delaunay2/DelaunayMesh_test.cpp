@@ -360,8 +360,33 @@ TEST(DelaunayMesh, PrimitivesOfTheVertexPool) {
   mesh.KillVertex(mesh.GetVertexByNumber(1));
   mesh.RenumberVertices();
   EXPECT_EQ(mesh.GetVertexByNumber(2)->m_id, 1u);
+  // Near an existing vertex across a cell boundary of the search index.
+  const double across[2] = {0.25 + 1e-6 - 2e-7, 0.5};
+  bool same2 = false;
+  EXPECT_EQ(mesh.CreateVertexChecked(across, xyz, 9, same2), mesh.GetVertexByNumber(2)->m_id);
   // The reproducible random choice starts from seed 1.
   EXPECT_EQ(mesh.RandomChoice(10), 2u);
+}
+
+TEST(DelaunayMesh, ManyVerticesAreDeduplicatedWithoutQuadraticCost) {
+  // 90000 probes on a 150 x 150 grid: each point offered four times, within
+  // and just beyond the same-place distance.
+  DelaunayMesh mesh;
+  const float xyz[3] = {0, 0, 0};
+  uint32_t created = 0;
+  for (int pass = 0; pass < 4; ++pass) {
+    const double offset = pass == 0 ? 0.0 : (pass == 1 ? 4e-7 : (pass == 2 ? -4e-7 : 3e-6));
+    for (int i = 0; i < 150; ++i)
+      for (int j = 0; j < 150; ++j) {
+        const double uv[2] = {i * 1e-3 + offset, j * 1e-3};
+        const uint32_t before = mesh.VertexCount();
+        bool same = false;
+        mesh.CreateVertexChecked(uv, xyz, 0, same);
+        created += mesh.VertexCount() != before;
+      }
+  }
+  EXPECT_EQ(created, 2u * 150 * 150);  // the first and the last pass make vertices
+  ASSERT_EQ(mesh.TriangulateVertices(), 0);
 }
 
 }  // namespace
