@@ -1,6 +1,9 @@
 #include "tessellation/delaunay2/DelaunayTriangulateWithCrossingFix.h"
 
+#include <vector>
+
 #include "base/DebugStatistics.h"
+#include "core/QmCstPtr.h"
 #include "base/TEnvSwitch.h"
 #include "base/TPrintFunctions.h"
 #include "product/QmKernelStartServices.h"
@@ -8,6 +11,8 @@
 #include "topology/QmClientBrepDataServices.h"
 #include "topology/QmFace.h"
 #include "tessellation/QmSolidFaceTessData.h"
+#include "tessellation/QmStripe.h"
+#include "tessellation/delaunay2/RemoveUVCrossings.h"
 #include "tessellation/delaunay2/DelaunayFaceRun.h"
 
 const TEnvSwitch& GetCrossingFixSwitch() {
@@ -38,7 +43,7 @@ void Event(const char* name) {
 }  // namespace
 
 int DelaunayTriangulateWithCrossingFix(QmSolidFaceTessData* face, const QmgSurface* surface, int32_t /*faceIndex*/,
-                                       double scale, double /*chordHeight*/, bool /*flag*/,
+                                       double scale, double chordHeight, bool /*flag*/,
                                        QmTArray<QmgVector2d>* parameterByPoint, QmTArray<float>* uvPairs,
                                        QmTArray<uint32_t>* uvIndices, const uint8_t* recordRegions,
                                        QmTArray<uint32_t>* regionNumbers, bool skipGridStraightening) {
@@ -58,14 +63,40 @@ int DelaunayTriangulateWithCrossingFix(QmSolidFaceTessData* face, const QmgSurfa
   const uint32_t regionCount = regionNumbers ? regionNumbers->GetCount() : 0;
   const int status = qmdelaunay::TriangulateFaceDomain(*face, surface, settings, scale, check, outputs);
   if (status != qmdelaunay::kFaceCrossing) return status == 0 ? 0 : -1;
-  // The stripes are meshed as they are, without the check: a face with
-  // crossings is meshed rather than lost.
-  Event("QMKERNEL_TESS_STANDARD_REMOVE3DUVCROSSINGS_FAILURE");
-  face->m_aTriangles.m_uiCount = triangles;
-  face->m_uiTriangleCount = triangles;
-  if (uvPairs) uvPairs->m_uiCount = uvCount;
-  if (uvIndices) uvIndices->m_uiCount = uvIndexCount;
-  if (regionNumbers) regionNumbers->m_uiCount = regionCount;
+  auto dropOutputs = [&] {
+    face->m_aTriangles.m_uiCount = triangles;
+    face->m_uiTriangleCount = triangles;
+    if (uvPairs) uvPairs->m_uiCount = uvCount;
+    if (uvIndices) uvIndices->m_uiCount = uvIndexCount;
+    if (regionNumbers) regionNumbers->m_uiCount = regionCount;
+  };
+  dropOutputs();
+  // Keep the stripes as they are, then refine the boundary where it
+  // crosses interior points and try again with the check.
+  std::vector<QmCstPtr<QmArrayOfStripes>> savedLoops, savedWork;
+  auto save = [](const QmArrayBase<QmCstPtr<QmArrayOfStripes>>& list, std::vector<QmCstPtr<QmArrayOfStripes>>& out) {
+    for (uint32_t i = 0; i < list.m_uiCount; ++i)
+      out.emplace_back(list.m_pData[i].Get() != nullptr ? list.m_pData[i]->CloneStripes() : nullptr);
+  };
+  auto restore = [](QmArrayBase<QmCstPtr<QmArrayOfStripes>>& list, std::vector<QmCstPtr<QmArrayOfStripes>>& from) {
+    for (uint32_t i = 0; i < list.m_uiCount && i < from.size(); ++i) list.m_pData[i] = from[i];
+  };
+  save(face->m_aLoops, savedLoops);
+  save(face->m_aWorkLoops, savedWork);
+  if (RemoveUVCrossings(*face, *surface, scale, chordHeight) != 0) {
+    Event("QMKERNEL_TESS_STANDARD_REMOVE3DUVCROSSINGS_FAILURE");
+  } else {
+    const int again = qmdelaunay::TriangulateFaceDomain(*face, surface, settings, scale, true, outputs);
+    if (again == 0) {
+      Event("QMKERNEL_TESS_STANDARD_REMOVE3DUVCROSSINGS_FIX_SUCCESS");
+      return 0;
+    }
+    Event("QMKERNEL_TESS_STANDARD_REMOVE3DUVCROSSINGS_FIX_FAILURE");
+    dropOutputs();
+  }
+  restore(face->m_aLoops, savedLoops);
+  restore(face->m_aWorkLoops, savedWork);
+  // A face with crossings is meshed rather than lost.
   const int last = qmdelaunay::TriangulateFaceDomain(*face, surface, settings, scale, false, outputs);
   return last == 0 ? 0 : -1;
 }
