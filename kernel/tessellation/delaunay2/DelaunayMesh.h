@@ -217,6 +217,8 @@ class QM_KERNEL_API DelaunayMesh {
                                OrientedTriangle& farRight);
   void MergeHulls(OrientedTriangle& farLeft, OrientedTriangle& innerLeft, OrientedTriangle& innerRight,
                   OrientedTriangle& farRight, int axis);
+  void DeleteCandidateEdges(OrientedTriangle& cand, DelaunayVertex*& upper, DelaunayVertex* lowerLeft,
+                            DelaunayVertex* lowerRight, bool left);
   void AlternateAxes(DelaunayVertex** array, uint32_t n, int axis);
   void VertexMedian(DelaunayVertex** array, uint32_t n, uint32_t median, int axis);
 

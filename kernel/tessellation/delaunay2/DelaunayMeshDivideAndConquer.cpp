@@ -173,6 +173,43 @@ void DelaunayMesh::DivideAndConquerRecurse(DelaunayVertex** array, uint32_t n, i
   MergeHulls(farLeft, innerLeft, innerRight, farRight, axis);
 }
 
+// While the edge behind the candidate of one side is not Delaunay with the
+// base edge (lowerLeft, lowerRight), removes it: the two triangles are
+// rearranged and the newly exposed vertex becomes the candidate apex. The
+// right side is the mirror image of the left (next and previous swapped).
+void DelaunayMesh::DeleteCandidateEdges(OrientedTriangle& cand, DelaunayVertex*& upper, DelaunayVertex* lowerLeft,
+                                        DelaunayVertex* lowerRight, bool left) {
+  auto ahead = [left](const OrientedTriangle& t) { return left ? Lnext(t) : Lprev(t); };
+  auto behind = [left](const OrientedTriangle& t) { return left ? Lprev(t) : Lnext(t); };
+  OrientedTriangle next = Sym(behind(cand));
+  DelaunayVertex* nextApex = Apex(next);
+  uint32_t deletions = 0;
+  bool bad = nextApex != nullptr && InCircle(lowerLeft, lowerRight, upper, nextApex) > 0.0;
+  while (bad) {
+    if (++deletions > kMergeLimit) ThrowDelaunayFailure();
+    next = ahead(next);
+    const OrientedTriangle topCasing = Sym(next);
+    next = ahead(next);
+    const OrientedTriangle sideCasing = Sym(next);
+    Bond(next, topCasing);
+    Bond(cand, sideCasing);
+    cand = ahead(cand);
+    const OrientedTriangle outerCasing = Sym(cand);
+    next = behind(next);
+    Bond(next, outerCasing);
+    SetOrg(cand, left ? lowerLeft : nullptr);
+    SetDest(cand, left ? nullptr : lowerRight);
+    SetApex(cand, nextApex);
+    SetOrg(next, left ? nullptr : upper);
+    SetDest(next, left ? upper : nullptr);
+    SetApex(next, nextApex);
+    upper = nextApex;
+    next = sideCasing;
+    nextApex = Apex(next);
+    bad = nextApex != nullptr && InCircle(lowerLeft, lowerRight, upper, nextApex) > 0.0;
+  }
+}
+
 void DelaunayMesh::MergeHulls(OrientedTriangle& farLeft, OrientedTriangle& innerLeft, OrientedTriangle& innerRight,
                               OrientedTriangle& farRight, int axis) {
   DelaunayVertex* innerLeftDest = Dest(innerLeft);
@@ -290,65 +327,8 @@ void DelaunayMesh::MergeHulls(OrientedTriangle& farLeft, OrientedTriangle& inner
       }
       return;
     }
-    if (!leftFinished) {
-      // Delete left edges that the new base edge makes non-Delaunay.
-      OrientedTriangle next = Sym(Lprev(leftCand));
-      DelaunayVertex* nextApex = Apex(next);
-      uint32_t deletions = 0;
-      bool bad = nextApex != nullptr && InCircle(lowerLeft, lowerRight, upperLeft, nextApex) > 0.0;
-      while (bad) {
-        if (++deletions > kMergeLimit) ThrowDelaunayFailure();
-        next = Lnext(next);
-        const OrientedTriangle topCasing = Sym(next);
-        next = Lnext(next);
-        const OrientedTriangle sideCasing = Sym(next);
-        Bond(next, topCasing);
-        Bond(leftCand, sideCasing);
-        leftCand = Lnext(leftCand);
-        const OrientedTriangle outerCasing = Sym(leftCand);
-        next = Lprev(next);
-        Bond(next, outerCasing);
-        SetOrg(leftCand, lowerLeft);
-        SetDest(leftCand, nullptr);
-        SetApex(leftCand, nextApex);
-        SetOrg(next, nullptr);
-        SetDest(next, upperLeft);
-        SetApex(next, nextApex);
-        upperLeft = nextApex;
-        next = sideCasing;
-        nextApex = Apex(next);
-        bad = nextApex != nullptr && InCircle(lowerLeft, lowerRight, upperLeft, nextApex) > 0.0;
-      }
-    }
-    if (!rightFinished) {
-      OrientedTriangle next = Sym(Lnext(rightCand));
-      DelaunayVertex* nextApex = Apex(next);
-      uint32_t deletions = 0;
-      bool bad = nextApex != nullptr && InCircle(lowerLeft, lowerRight, upperRight, nextApex) > 0.0;
-      while (bad) {
-        if (++deletions > kMergeLimit) ThrowDelaunayFailure();
-        next = Lprev(next);
-        const OrientedTriangle topCasing = Sym(next);
-        next = Lprev(next);
-        const OrientedTriangle sideCasing = Sym(next);
-        Bond(next, topCasing);
-        Bond(rightCand, sideCasing);
-        rightCand = Lprev(rightCand);
-        const OrientedTriangle outerCasing = Sym(rightCand);
-        next = Lnext(next);
-        Bond(next, outerCasing);
-        SetOrg(rightCand, nullptr);
-        SetDest(rightCand, lowerRight);
-        SetApex(rightCand, nextApex);
-        SetOrg(next, upperRight);
-        SetDest(next, nullptr);
-        SetApex(next, nextApex);
-        upperRight = nextApex;
-        next = sideCasing;
-        nextApex = Apex(next);
-        bad = nextApex != nullptr && InCircle(lowerLeft, lowerRight, upperRight, nextApex) > 0.0;
-      }
-    }
+    if (!leftFinished) DeleteCandidateEdges(leftCand, upperLeft, lowerLeft, lowerRight, true);
+    if (!rightFinished) DeleteCandidateEdges(rightCand, upperRight, lowerLeft, lowerRight, false);
     if (leftFinished || (!rightFinished && InCircle(upperLeft, lowerLeft, lowerRight, upperRight) > 0.0)) {
       // Knit an edge from lowerLeft to upperRight.
       Bond(base, rightCand);
