@@ -93,6 +93,9 @@ class QM_KERNEL_API DelaunayFaceRun {
   double stPeriodU = 0.0;
   double stPeriodV = 0.0;
   bool stScaleRetry = false;
+  // The surface closes in u, in v (as its closure test answers).
+  bool m_bSurfaceClosedU = false;
+  bool m_bSurfaceClosedV = false;
 
  private:
   void MarkExteriorFromSegment(DelaunaySegment* s, int side, bool guided, bool keepShort, double tolerance,

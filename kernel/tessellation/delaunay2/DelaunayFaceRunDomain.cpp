@@ -19,8 +19,13 @@ void DelaunayFaceRun::ReadSurfaceDomain() {
   stDomain[1] = d.m_min.m_dY;
   stDomain[2] = d.m_max.m_dX;
   stDomain[3] = d.m_max.m_dY;
-  stClosedU = IsSurfaceClosedInDirection(m_surface, stDomain, true, m_settings.closureTolerance);
-  stClosedV = IsSurfaceClosedInDirection(m_surface, stDomain, false, m_settings.closureTolerance);
+  m_bSurfaceClosedU = IsSurfaceClosedInDirection(m_surface, stDomain, true, m_settings.closureTolerance);
+  m_bSurfaceClosedV = IsSurfaceClosedInDirection(m_surface, stDomain, false, m_settings.closureTolerance);
+  // The mesh has no seam gluing yet: a closed direction is meshed as an
+  // open one (the loops of such faces run along their seams), which keeps
+  // every loop point where the face record puts it.
+  stClosedU = false;
+  stClosedV = false;
   stPeriodU = stClosedU ? stDomain[2] - stDomain[0] : 0.0;
   stPeriodV = stClosedV ? stDomain[3] - stDomain[1] : 0.0;
 }

@@ -3,6 +3,7 @@
 // surface normals, and bad loops give a status instead of a crash.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -116,6 +117,30 @@ TEST(TriangulateFaceDomain, KeptTrianglesCoverTheFaceExactly) {
       }
     }
     EXPECT_NEAR(area, c.expectedArea2, 1e-6 * c.expectedArea2);
+  }
+}
+
+TEST(TriangulateFaceDomain, GuidedExteriorRemovalFallsBackWhenTheLoopsRunTheOtherWay) {
+  // The guided removal takes the outer side from the loop direction; when
+  // that marks the face itself, the check sees no kept triangle or a kept
+  // hull edge and the parity walk decides instead.
+  QmgCountedPtr<QmgSurface> plane = XyPlane();
+  Polygon square = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+  Polygon hole = {{3, 3}, {3, 6}, {6, 6}, {6, 3}};
+  for (bool reversed : {false, true}) {
+    SCOPED_TRACE(reversed);
+    Polygon a = square, b = hole;
+    if (reversed) {
+      std::reverse(a.begin(), a.end());
+      std::reverse(b.begin(), b.end());
+    }
+    PlaneFace f({a, b}, 3);
+    FaceTriangulationSettings settings;
+    settings.guidedExteriorRemoval = true;
+    ASSERT_EQ(TriangulateFaceDomain(*f.face, plane.Get(), settings, 1.0, false, {}), kFaceTriangulated);
+    double area = 0;
+    for (uint32_t t = 0; t < f.face->m_aTriangles.GetCount(); ++t) area += f.SignedArea2(t);
+    EXPECT_NEAR(area, 2 * (100.0 - 9.0), 1e-6);
   }
 }
 
@@ -237,6 +262,32 @@ TEST(TriangulateFaceDomain, BadLoopsGiveAStatusAndNeverCrash) {
   EXPECT_EQ(TriangulateFaceDomain(*empty.face, plane.Get(), {}, 1.0, true, {}), kFaceTriangulated);
   EXPECT_EQ(empty.face->m_aTriangles.GetCount(), 0u);
   EXPECT_EQ(TriangulateFaceDomain(*empty.face, nullptr, {}, 1.0, true, {}), kFaceFailed);
+}
+
+TEST(TriangulateFaceDomain, PoleLoopsBecomeTwoSidedLinesInsideTheFace) {
+  // A loop of one stripe whose two point indices are equal is a pole: ten
+  // vertices along its parameter segment, joined by constraints from both
+  // sides, which the exterior removal never uses as a boundary.
+  QmgCountedPtr<QmgSurface> plane = XyPlane();
+  PlaneFace f({{{0, 0}, {4, 0}, {4, 4}, {0, 4}}}, 2);
+  QmCstPtr<QmArrayOfStripes> pole(new QmArrayOfStripes);
+  QmCstPtr<QmStripe> s(new QmStripe);
+  const int index = int(f.pool->AddPoint(2.f, 2.f, 0.f));
+  for (int k = 0; k < 2; ++k) s->m_aIndexes.Append(index);
+  for (double p : {1.0, 2.0, 3.0, 2.0}) s->m_aParameters.Append(p);
+  pole->Add(s.Get());
+  f.face->AddLoop(pole.Get());
+  ASSERT_EQ(TriangulateFaceDomain(*f.face, plane.Get(), {}, 1.0, false, {}), kFaceTriangulated);
+  // The pole line's vertices all carry the pole's point: triangles along the
+  // line collapse in 3D and are not written, the others cover the square
+  // minus the band around the line.
+  double area = 0;
+  for (uint32_t t = 0; t < f.face->m_aTriangles.GetCount(); ++t) {
+    EXPECT_GT(f.SignedArea2(t), 0.0);
+    area += f.SignedArea2(t);
+  }
+  EXPECT_GT(area, 0.0);
+  EXPECT_LE(area, 32.0 + 1e-9);
 }
 
 TEST(TriangulateFaceDomain, AppendedRecordsStartUnset) {
