@@ -6,6 +6,8 @@
 // inserted in turn, so that the mesh stays Delaunay (conforming insertion).
 #include <cmath>
 
+#include "tessellation/delaunay2/DelaunayPredicates.h"
+
 #include "tessellation/QmPoolOfPoints.h"
 #include "tessellation/delaunay2/DelaunayMesh.h"
 
@@ -77,8 +79,31 @@ void DelaunayMesh::SplitAtSegmentCrossing(OrientedTriangle& c, DelaunaySegment* 
   // put it there, so keep it on the edge's interior.
   if (!(s > 0.0)) s = 0.0;
   if (s > 1.0) s = 1.0;
-  const double u = a->u + s * (b->u - a->u);
-  const double v = a->v + s * (b->v - a->v);
+  // The four triangles made by the split must all be positive. When the
+  // rounded crossing is not strictly inside the two triangles of the
+  // crossed edge (the scouted segment meets the edge right at p0, or the
+  // pair is a sliver), move it along the edge towards the middle by the
+  // least amount that makes the split valid.
+  const OrientedTriangle across = Sym(c);
+  const DelaunayVertex* d = IsDummy(across.tri) ? nullptr : Apex(across);
+  auto valid = [&](const double w[2]) {
+    if (!(Orientation2d(b->UV(), p0->UV(), w) > 0.0 && Orientation2d(p0->UV(), a->UV(), w) > 0.0)) return false;
+    return d == nullptr || (Orientation2d(a->UV(), d->UV(), w) > 0.0 && Orientation2d(d->UV(), b->UV(), w) > 0.0);
+  };
+  double u = a->u + s * (b->u - a->u);
+  double v = a->v + s * (b->v - a->v);
+  {
+    double w[2] = {u, v};
+    const double s0 = s;
+    for (int k = 60; k >= 0 && !valid(w); --k) {
+      s = s0 + (0.5 - s0) * std::ldexp(1.0, -k);
+      w[0] = a->u + s * (b->u - a->u);
+      w[1] = a->v + s * (b->v - a->v);
+    }
+    if (!valid(w)) ThrowDelaunayFailure();
+    u = w[0];
+    v = w[1];
+  }
   const double x = (1.0 - s) * a->x + s * b->x;
   const double y = (1.0 - s) * a->y + s * b->y;
   const double z = (1.0 - s) * a->z + s * b->z;

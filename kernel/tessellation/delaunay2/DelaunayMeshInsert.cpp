@@ -166,6 +166,11 @@ int DelaunayMesh::InsertVertex(DelaunayVertex* vertex, OrientedTriangle& t, Dela
     DelaunayVertex* c = Apex(t);
     const OrientedTriangle n = Sym(t);
     const bool hull = IsDummy(n.tri);
+    // A point beyond a hull edge is taken onto it only when both new
+    // triangles on this side stay positive; otherwise the mesh would fold.
+    if (where == LocOutside && !(Orientation2d(vertex->UV(), b->UV(), c->UV()) > 0.0 &&
+                                 Orientation2d(vertex->UV(), c->UV(), a->UV()) > 0.0))
+      ThrowDelaunayFailure();
     DelaunaySegment* s = SegmentOf(t);
     const uint8_t sSide = t.tri->m_segmentSide[t.orient];
     const Edge bc = CaptureEdge(Lnext(t)), ca = CaptureEdge(Lprev(t));

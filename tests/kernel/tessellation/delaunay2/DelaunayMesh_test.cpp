@@ -368,6 +368,37 @@ TEST(DelaunayMesh, PrimitivesOfTheVertexPool) {
   EXPECT_EQ(mesh.RandomChoice(10), 2u);
 }
 
+TEST(DelaunayMesh, DenseCrossingConstraintsOnHostileSets) {
+  // Many long constraints crossing each other and passing through or near
+  // vertices of grids, clusters and collinear runs.
+  struct Dense {
+    const char* name;
+    std::vector<P2> points;
+  };
+  std::vector<P2> mixed = Grid(12, 1.0, 0.0, 0.0);
+  for (const P2& q : RandomPoints(60, 21, 11.0)) mixed.push_back(q);
+  std::vector<P2> cluster = Grid(5, 1e-9, 0.3, 0.3);
+  for (const P2& q : RandomPoints(40, 22)) cluster.push_back(q);
+  const std::vector<Dense> sets = {{"grid-and-random", mixed}, {"cluster", cluster}, {"random", RandomPoints(150, 23)}};
+  for (const Dense& d : sets) {
+    SCOPED_TRACE(d.name);
+    for (uint32_t seed = 0; seed < 4; ++seed) {
+      DelaunayMesh mesh;
+      Load(mesh, d.points);
+      ASSERT_EQ(mesh.TriangulateVertices(), 0);
+      const auto segments = RandomSegments(uint32_t(d.points.size()), 25, 100 + seed);
+      for (const auto& s : segments) ASSERT_EQ(mesh.InsertConstraintSegment(s.first, s.second, nullptr, nullptr), 0);
+      const delaunaytest::MeshSummary sum = delaunaytest::CheckTriangulation(mesh);
+      const double hull = delaunaytest::HullArea2(d.points);
+      EXPECT_NEAR(sum.area2, hull, 1e-9 * hull);
+      ExpectDisc(mesh);
+      for (const auto& s : segments)
+        if (s.first != s.second)
+          delaunaytest::ExpectConstraintPresent(mesh, d.points[s.first - 1], d.points[s.second - 1]);
+    }
+  }
+}
+
 TEST(DelaunayMesh, ManyVerticesAreDeduplicatedWithoutQuadraticCost) {
   // 90000 probes on a 150 x 150 grid: each point offered four times, within
   // and just beyond the same-place distance.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <random>
 #include <vector>
 
 #include "core/QmCountedPtrLists.h"
@@ -288,6 +289,31 @@ TEST(TriangulateFaceDomain, PoleLoopsBecomeTwoSidedLinesInsideTheFace) {
   }
   EXPECT_GT(area, 0.0);
   EXPECT_LE(area, 32.0 + 1e-9);
+}
+
+TEST(TriangulateFaceDomain, RandomSelfCrossingLoopsNeverBreakTheRun) {
+  QmgCountedPtr<QmgSurface> plane = XyPlane();
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<double> coord(-1.0, 1.0);
+  std::uniform_int_distribution<int> corners(3, 12), loops(1, 3), perSide(1, 4);
+  for (int run = 0; run < 60; ++run) {
+    std::vector<Polygon> ls;
+    for (int l = loops(rng); l > 0; --l) {
+      Polygon p;
+      for (int k = corners(rng); k > 0; --k) p.push_back({coord(rng), coord(rng)});
+      ls.push_back(p);
+    }
+    PlaneFace f(ls, perSide(rng));
+    const int status = TriangulateFaceDomain(*f.face, plane.Get(), {}, 1.0, true, {});
+    ASSERT_TRUE(status == kFaceTriangulated || status == kFaceFailed || status == kFaceCrossing) << run;
+    for (uint32_t t = 0; t < f.face->m_aTriangles.GetCount(); ++t) {
+      for (const QmFaceVertex& v : f.face->m_aTriangles[t].m_aVertices)
+        ASSERT_LT(v.m_uiPoint, f.pool->GetCoordinates()->GetCount());
+      // Points made at crossings are stored as floats: slivers may turn by
+      // a rounding of the pool, never more.
+      EXPECT_GT(f.SignedArea2(t), -1e-6) << run;
+    }
+  }
 }
 
 TEST(TriangulateFaceDomain, AppendedRecordsStartUnset) {
