@@ -203,11 +203,16 @@ class QM_KERNEL_API DelaunayMesh {
   void SetCorners(DelaunayTriangle* t, DelaunayVertex* apex, DelaunayVertex* org, DelaunayVertex* dest);
   void Flip(const OrientedTriangle& t);
   void RestoreDelaunay(std::vector<OrientedTriangle>& stack);
+  void RestoreDelaunayEdges(std::vector<OrientedTriangle>& stack);
+  void ForceEdgeByFlips(DelaunayVertex* first, DelaunayVertex* second, uint32_t mark, QmPoolOfPoints* pool);
+  void ConformingSplitOrFlip(DelaunayVertex* first, DelaunayVertex* second, uint32_t mark, QmPoolOfPoints* pool);
   void MarkConstraintEdge(const OrientedTriangle& t, uint32_t mark, int directionFlag);
   bool ScoutSegment(OrientedTriangle& t, DelaunayVertex* target, uint32_t mark, QmPoolOfPoints* pool,
                     int directionFlag);
-  void SplitAtSegmentCrossing(OrientedTriangle& c, DelaunaySegment* crossed, DelaunayVertex* target,
+  // false when the crossed constraint was re-routed instead of split.
+  bool SplitAtSegmentCrossing(OrientedTriangle& c, DelaunaySegment* crossed, DelaunayVertex* target,
                               QmPoolOfPoints* pool);
+  void RerouteSliverConstraint(const OrientedTriangle& c, DelaunaySegment* crossed, QmPoolOfPoints* pool);
   void ConformingSplit(DelaunayVertex* first, DelaunayVertex* second, uint32_t mark, int depth, QmPoolOfPoints* pool);
   void ProjectOntoConstraint3d(DelaunayVertex* w, QmPoolOfPoints* pool);
   uint32_t AddPoolPoint(QmPoolOfPoints* pool, double x, double y, double z);
@@ -237,6 +242,8 @@ class QM_KERNEL_API DelaunayMesh {
   bool m_bPlaceIndex = false;
   std::unordered_map<uint64_t, std::vector<DelaunayVertex*>> m_placeIndex;
   uint32_t m_uiSplitVertices = 0;  // midpoints of the constraint being inserted
+  int m_iReroutes = 0;              // nesting of re-routed constraints
+  static constexpr int kRerouteLimit = 8;
   static constexpr uint32_t kSplitVertexLimit = 1000000;
 };
 

@@ -5,6 +5,7 @@
 // crosses ordinary edges it is split at its midpoint and both halves are
 // inserted in turn, so that the mesh stays Delaunay (conforming insertion).
 #include <cmath>
+#include <vector>
 
 #include "tessellation/delaunay2/DelaunayPredicates.h"
 
@@ -67,7 +68,56 @@ void DelaunayMesh::ProjectOntoConstraint3d(DelaunayVertex* w, QmPoolOfPoints* po
   f[2] = static_cast<float>(w->z);
 }
 
-void DelaunayMesh::SplitAtSegmentCrossing(OrientedTriangle& c, DelaunaySegment* crossed, DelaunayVertex* target,
+void DelaunayMesh::RerouteSliverConstraint(const OrientedTriangle& c, DelaunaySegment* crossed, QmPoolOfPoints* pool) {
+  if (m_iReroutes >= kRerouteLimit) ThrowDelaunayFailure();
+  DelaunayVertex* e0 = crossed->m_end[0];
+  DelaunayVertex* e1 = crossed->m_end[1];
+  const int32_t sides = crossed->m_sides;
+  // The edge stops being a constraint; its record is retired.
+  const OrientedTriangle n = Sym(c);
+  c.tri->m_segment[c.orient] = nullptr;
+  if (!IsDummy(n.tri)) n.tri->m_segment[n.orient] = nullptr;
+  crossed->m_end[0] = crossed->m_end[1] = nullptr;
+  // Its midpoint enters the mesh like any vertex (with flips)...
+  DelaunayVertex* w = NewExtraVertex((e0->u + e1->u) * 0.5, (e0->v + e1->v) * 0.5, (e0->x + e1->x) * 0.5,
+                                     (e0->y + e1->y) * 0.5, (e0->z + e1->z) * 0.5, 0);
+  w->m_mark = static_cast<uint32_t>(sides);
+  OrientedTriangle t;
+  PrepareLocate(w->UV(), t, &c);
+  const int result = InsertVertex(w, t);
+  if (result == InsertDuplicate) {
+    KillVertex(w);
+    w = Org(t);
+  } else {
+    if (result == InsertOnSegment && InsertVertex(w, t, SegmentOf(t)) != InsertSuccess) ThrowDelaunayFailure();
+    w->m_pointIndex = AddPoolPoint(pool, w->x, w->y, w->z);
+  }
+  // ...and the two halves are inserted in the directions the retired
+  // record was marked from.
+  const uint32_t scout = stScoutCounter, walk = stWalkCounter, splits = m_uiSplitVertices;
+  DelaunayVertex* org = m_constraintOrg;
+  DelaunayVertex* dest = m_constraintDest;
+  ++m_iReroutes;
+  auto piece = [&](DelaunayVertex* from, DelaunayVertex* to) {
+    if (from != to) InsertSegmentBetween(from, to, static_cast<uint32_t>(sides), pool);
+  };
+  if (sides != 2) {
+    piece(e0, w);
+    piece(w, e1);
+  }
+  if (sides == 2 || sides == 3) {
+    piece(e1, w);
+    piece(w, e0);
+  }
+  --m_iReroutes;
+  stScoutCounter = scout;
+  stWalkCounter = walk;
+  m_uiSplitVertices = splits;
+  m_constraintOrg = org;
+  m_constraintDest = dest;
+}
+
+bool DelaunayMesh::SplitAtSegmentCrossing(OrientedTriangle& c, DelaunaySegment* crossed, DelaunayVertex* target,
                                           QmPoolOfPoints* pool) {
   DelaunayVertex* a = Org(c);
   DelaunayVertex* b = Dest(c);
@@ -100,7 +150,12 @@ void DelaunayMesh::SplitAtSegmentCrossing(OrientedTriangle& c, DelaunaySegment* 
       w[0] = a->u + s * (b->u - a->u);
       w[1] = a->v + s * (b->v - a->v);
     }
-    if (!valid(w)) ThrowDelaunayFailure();
+    if (!valid(w)) {
+      // No point of the crossed edge splits the pair of slivers validly:
+      // the crossed constraint is re-routed through its midpoint instead.
+      RerouteSliverConstraint(c, crossed, pool);
+      return false;
+    }
     u = w[0];
     v = w[1];
   }
@@ -127,6 +182,7 @@ void DelaunayMesh::SplitAtSegmentCrossing(OrientedTriangle& c, DelaunaySegment* 
   } else if (Dest(c) != p0) {
     ThrowDelaunayFailure();
   }
+  return true;
 }
 
 bool DelaunayMesh::ScoutSegment(OrientedTriangle& t, DelaunayVertex* target, uint32_t mark, QmPoolOfPoints* pool,
@@ -158,12 +214,70 @@ bool DelaunayMesh::ScoutSegment(OrientedTriangle& t, DelaunayVertex* target, uin
       OrientedTriangle crossing = Lnext(t);
       DelaunaySegment* s = SegmentOf(crossing);
       if (s == nullptr) return false;
-      SplitAtSegmentCrossing(crossing, s, target, pool);
-      t = crossing;
-      MarkConstraintEdge(t, mark, 1 - directionFlag);
+      DelaunayVertex* start = Org(t);
+      if (SplitAtSegmentCrossing(crossing, s, target, pool)) {
+        t = crossing;
+        MarkConstraintEdge(t, mark, 1 - directionFlag);
+      } else {
+        // The crossed constraint took another way: look again from here.
+        PrepareLocateVertex(start, t);
+        if (DelaunayLocate(start->UV(), t) != LocOnVertex) ThrowDelaunayFailure();
+      }
     }
     dir = FindDirection(t, target);
   }
+}
+
+void DelaunayMesh::ForceEdgeByFlips(DelaunayVertex* first, DelaunayVertex* second, uint32_t mark,
+                                    QmPoolOfPoints* pool) {
+  std::vector<OrientedTriangle> touched;
+  OrientedTriangle t;
+  PrepareLocateVertex(first, t);
+  if (DelaunayLocate(first->UV(), t) != LocOnVertex) ThrowDelaunayFailure();
+  for (uint32_t step = 0;; ++step) {
+    if (step > kScoutLimit) ThrowDelaunayFailure();
+    stWalkCounter = 0;
+    const int dir = FindDirection(t, second);
+    if (Dest(t) == second) {
+      MarkConstraintEdge(t, mark, 1);
+      break;
+    }
+    if (Apex(t) == second) {
+      MarkConstraintEdge(Lprev(t), mark, 0);
+      break;
+    }
+    if (dir != DirWithin) {
+      // Through a vertex on the way: go on from there.
+      OrientedTriangle e = dir == DirLeftCollinear ? Lprev(t) : t;
+      MarkConstraintEdge(e, mark, dir == DirLeftCollinear ? 0 : 1);
+      DelaunayVertex* via = dir == DirLeftCollinear ? Apex(t) : Dest(t);
+      if (stProjectCollinear) ProjectOntoConstraint3d(via, pool);
+      ConformingSplitOrFlip(via, second, mark, pool);
+      return;
+    }
+    const OrientedTriangle crossing = Lnext(t);  // dest-apex, crossed by the segment
+    const OrientedTriangle n = Sym(crossing);
+    if (SegmentOf(crossing) != nullptr || IsDummy(n.tri)) ThrowDelaunayFailure();
+    DelaunayVertex* far = Apex(n);
+    if (!(Orientation2d(Dest(t)->UV(), far->UV(), first->UV()) > 0.0 &&
+          Orientation2d(far->UV(), Apex(t)->UV(), first->UV()) > 0.0))
+      ThrowDelaunayFailure();  // the pair is not convex: no flip makes the edge
+    Flip(crossing);
+    touched.push_back({crossing.tri, 0});
+    touched.push_back({crossing.tri, 1});
+    touched.push_back({crossing.tri, 2});
+    touched.push_back({n.tri, 0});
+    touched.push_back({n.tri, 1});
+    touched.push_back({n.tri, 2});
+    PrepareLocateVertex(first, t);
+    if (DelaunayLocate(first->UV(), t) != LocOnVertex) ThrowDelaunayFailure();
+  }
+  RestoreDelaunayEdges(touched);
+}
+
+void DelaunayMesh::ConformingSplitOrFlip(DelaunayVertex* first, DelaunayVertex* second, uint32_t mark,
+                                         QmPoolOfPoints* pool) {
+  if (first != second) ConformingSplit(first, second, mark, 0, pool);
 }
 
 void DelaunayMesh::ConformingSplit(DelaunayVertex* first, DelaunayVertex* second, uint32_t mark, int depth,
@@ -190,7 +304,12 @@ void DelaunayMesh::ConformingSplit(DelaunayVertex* first, DelaunayVertex* second
     if (result == InsertOnSegment && InsertVertex(m, t, SegmentOf(t)) != InsertSuccess) ThrowDelaunayFailure();
     m->m_pointIndex = AddPoolPoint(pool, x, y, z);
   }
-  if (m == first || m == second) ThrowDelaunayFailure();  // the halves would not shrink
+  if (m == first || m == second) {
+    // The ends are too close for a midpoint between them: make their edge
+    // by flipping the few edges that cross it.
+    ForceEdgeByFlips(first, second, mark, pool);
+    return;
+  }
   stWalkCounter = 0;
   OrientedTriangle t1 = t;
   const bool done1 = ScoutSegment(t1, first, mark, pool, 0);
@@ -244,6 +363,7 @@ int DelaunayMesh::InsertConstraintSegment(uint32_t first, uint32_t second, QmPoo
   DelaunayVertex* a = GetVertexByNumber(first);
   DelaunayVertex* b = GetVertexByNumber(second);
   if (a == nullptr || b == nullptr) return -1;
+  m_iReroutes = 0;
   try {
     InsertSegmentBetween(a, b, mark != nullptr ? *mark : 0, pool);
   } catch (const QmDelaunayException& e) {

@@ -111,6 +111,28 @@ void DelaunayMesh::RestoreDelaunay(std::vector<OrientedTriangle>& stack) {
   }
 }
 
+void DelaunayMesh::RestoreDelaunayEdges(std::vector<OrientedTriangle>& stack) {
+  // Any edges: flip each one that fails the in-circle test and examine the
+  // four outer edges of the new pair; constraint and hull edges stay.
+  uint64_t tests = 0;
+  const uint64_t limit = 16 * uint64_t{m_triangles.LiveCount()} + 10000;
+  while (!stack.empty()) {
+    const OrientedTriangle t = stack.back();
+    stack.pop_back();
+    if (t.tri->m_bDead || SegmentOf(t) != nullptr) continue;
+    const OrientedTriangle n = Sym(t);
+    if (IsDummy(n.tri)) continue;
+    if (++tests > limit) ThrowDelaunayFailure();
+    if (InCircle2d(Org(t)->UV(), Dest(t)->UV(), Apex(t)->UV(), Apex(n)->UV()) > 0.0) {
+      Flip(t);
+      for (int i = 0; i < 3; ++i) {
+        if (i != 1) stack.push_back({t.tri, i});
+        if (i != 2) stack.push_back({n.tri, i});
+      }
+    }
+  }
+}
+
 int DelaunayMesh::InsertVertex(DelaunayVertex* vertex, OrientedTriangle& t, DelaunaySegment* splitSegment) {
   int where = LocOnEdge;
   if (splitSegment == nullptr) {

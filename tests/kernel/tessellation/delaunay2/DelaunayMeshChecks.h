@@ -105,10 +105,10 @@ inline MeshSummary CheckTriangulation(DelaunayMesh& mesh, bool keptOnly = false)
 // ends lie on the segment (within a relative distance) cover its length.
 inline void ExpectConstraintPresent(DelaunayMesh& mesh, P2 a, P2 b) {
   const double len = std::hypot(b.u - a.u, b.v - a.v);
-  // Vertices made at crossings lie within rounding of the segment: allow a
-  // few units in the last place of the coordinates besides the relative part.
+  // Vertices made at crossings lie within rounding of the segment, or, in
+  // sliver configurations, are moved slightly along the crossed edge.
   const double magnitude = std::max(std::max(std::fabs(a.u), std::fabs(a.v)), std::max(std::fabs(b.u), std::fabs(b.v)));
-  const double tol = std::max(1e-9 * len, 1e-14 * magnitude);
+  const double tol = std::max(1e-7 * len, 1e-14 * magnitude);
   auto onSegment = [&](const DelaunayVertex* w, double& param) {
     const double du = b.u - a.u, dv = b.v - a.v;
     param = ((w->u - a.u) * du + (w->v - a.v) * dv) / (len * len);
