@@ -204,8 +204,8 @@ class QM_KERNEL_API DelaunayMesh {
   void Flip(const OrientedTriangle& t);
   void RestoreDelaunay(std::vector<OrientedTriangle>& stack);
   void RestoreDelaunayEdges(std::vector<OrientedTriangle>& stack);
-  void ForceEdgeByFlips(DelaunayVertex* first, DelaunayVertex* second, uint32_t mark, QmPoolOfPoints* pool);
-  void ConformingSplitOrFlip(DelaunayVertex* first, DelaunayVertex* second, uint32_t mark, QmPoolOfPoints* pool);
+  void ForceEdgeByFlips(DelaunayVertex* first, DelaunayVertex* second, uint32_t mark, int depth,
+                        QmPoolOfPoints* pool);
   void MarkConstraintEdge(const OrientedTriangle& t, uint32_t mark, int directionFlag);
   bool ScoutSegment(OrientedTriangle& t, DelaunayVertex* target, uint32_t mark, QmPoolOfPoints* pool,
                     int directionFlag);

@@ -228,7 +228,7 @@ bool DelaunayMesh::ScoutSegment(OrientedTriangle& t, DelaunayVertex* target, uin
   }
 }
 
-void DelaunayMesh::ForceEdgeByFlips(DelaunayVertex* first, DelaunayVertex* second, uint32_t mark,
+void DelaunayMesh::ForceEdgeByFlips(DelaunayVertex* first, DelaunayVertex* second, uint32_t mark, int depth,
                                     QmPoolOfPoints* pool) {
   std::vector<OrientedTriangle> touched;
   OrientedTriangle t;
@@ -252,7 +252,7 @@ void DelaunayMesh::ForceEdgeByFlips(DelaunayVertex* first, DelaunayVertex* secon
       MarkConstraintEdge(e, mark, dir == DirLeftCollinear ? 0 : 1);
       DelaunayVertex* via = dir == DirLeftCollinear ? Apex(t) : Dest(t);
       if (stProjectCollinear) ProjectOntoConstraint3d(via, pool);
-      ConformingSplitOrFlip(via, second, mark, pool);
+      if (via != second) ConformingSplit(via, second, mark, depth + 1, pool);
       return;
     }
     const OrientedTriangle crossing = Lnext(t);  // dest-apex, crossed by the segment
@@ -273,11 +273,6 @@ void DelaunayMesh::ForceEdgeByFlips(DelaunayVertex* first, DelaunayVertex* secon
     if (DelaunayLocate(first->UV(), t) != LocOnVertex) ThrowDelaunayFailure();
   }
   RestoreDelaunayEdges(touched);
-}
-
-void DelaunayMesh::ConformingSplitOrFlip(DelaunayVertex* first, DelaunayVertex* second, uint32_t mark,
-                                         QmPoolOfPoints* pool) {
-  if (first != second) ConformingSplit(first, second, mark, 0, pool);
 }
 
 void DelaunayMesh::ConformingSplit(DelaunayVertex* first, DelaunayVertex* second, uint32_t mark, int depth,
@@ -307,7 +302,7 @@ void DelaunayMesh::ConformingSplit(DelaunayVertex* first, DelaunayVertex* second
   if (m == first || m == second) {
     // The ends are too close for a midpoint between them: make their edge
     // by flipping the few edges that cross it.
-    ForceEdgeByFlips(first, second, mark, pool);
+    ForceEdgeByFlips(first, second, mark, depth, pool);
     return;
   }
   stWalkCounter = 0;

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -104,6 +106,66 @@ TEST(TriangulateBooleanPolygon, CutTrianglesAreCoveredExactlyWithTheirSegments) 
     for (uint32_t k = 0; k + 1 < segments.GetCount(); k += 2)
       EXPECT_TRUE(SegmentCovered(raw, out, segments[k], segments[k + 1], 1e-6 * std::sqrt(faceArea)))
           << "segment " << k / 2;
+  }
+}
+
+TEST(TriangulateBooleanPolygon, RandomCrossingCutsCoverTheFaceTriangle) {
+  // A face triangle in a tilted plane with random cut points on its sides and
+  // random cut segments between cut points and interior points.
+  std::mt19937 rng(17);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const QmgVector3d p0(0.3, -0.2, 1.0), e1(2.0, 0.5, 0.1), e2(-0.4, 1.5, 0.7);
+  const QmgVector3d n = e1.Cross(e2);
+  const double normal[3] = {n.m_dX, n.m_dY, n.m_dZ};
+  auto at = [&](double s, double t) { return p0 + e1 * s + e2 * t; };
+  for (int run = 0; run < 40; ++run) {
+    SCOPED_TRACE(run);
+    std::vector<QmgVector3d> outline{at(0, 0)};
+    std::vector<QmgVector3d> sidePoints;
+    const int perSide = 1 + run % 3;
+    auto side = [&](double s0, double t0, double s1, double t1) {
+      std::vector<double> ts;
+      for (int k = 0; k < perSide; ++k) ts.push_back(0.05 + 0.9 * unit(rng));
+      std::sort(ts.begin(), ts.end());
+      for (double t : ts) {
+        outline.push_back(at(s0 + t * (s1 - s0), t0 + t * (t1 - t0)));
+        sidePoints.push_back(outline.back());
+      }
+    };
+    side(0, 0, 1, 0);
+    const uint32_t a1 = uint32_t(outline.size());
+    outline.push_back(at(1, 0));
+    side(1, 0, 0, 1);
+    const uint32_t a2 = uint32_t(outline.size());
+    outline.push_back(at(0, 1));
+    side(0, 1, 0, 0);
+    const uint32_t corners[3] = {0, a1, a2};
+    std::vector<QmgVector3d> segs;
+    for (int k = 0; k < 4; ++k) {
+      double s = unit(rng), t = unit(rng);
+      if (s + t > 1) {
+        s = 1 - s;
+        t = 1 - t;
+      }
+      segs.push_back(sidePoints[size_t(rng() % sidePoints.size())]);
+      segs.push_back(at(s, t));
+    }
+    QmCstPtr<QmPoolOfPoints> pool(new QmPoolOfPoints);
+    QmPoolOfPoints* raw = pool.Get();
+    QmTArray<QmFaceTriangle> out;
+    const double tol = 1e-7;
+    ASSERT_EQ(TriangulateBooleanPolygon(&raw, normal, nullptr, corners, &tol, ToArray(outline), ToArray(segs), out,
+                                        nullptr),
+              0);
+    double area = 0.0;
+    for (uint32_t t = 0; t < out.GetCount(); ++t) {
+      const QmgVector3d a = At(raw, out[t].m_aVertices[0].m_uiPoint), b = At(raw, out[t].m_aVertices[1].m_uiPoint),
+                        c = At(raw, out[t].m_aVertices[2].m_uiPoint);
+      const double signedArea = (b - a).Cross(c - a).Dot(n) / std::sqrt(n.SquaredLength());
+      EXPECT_GT(signedArea, -1e-6);
+      area += signedArea;
+    }
+    EXPECT_NEAR(area, std::sqrt(n.SquaredLength()), 1e-4);
   }
 }
 
