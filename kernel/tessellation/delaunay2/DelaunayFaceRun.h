@@ -111,6 +111,7 @@ class QM_KERNEL_API DelaunayFaceRun {
                                   uint32_t pointIndex, bool record);
   bool StripePoint(const QmStripe& stripe, uint32_t k, double uv[2], float xyz[3], uint32_t& index) const;
   int32_t VertexNormalIndex(DelaunayVertex* v, const double uv[2]);
+  int WriteTriangleStrips(bool withNormals);
 
   DelaunayMesh m_mesh;
   QmSolidFaceTessData& m_face;

@@ -1,8 +1,10 @@
 // The kept triangles of a face run written into the face tessellation:
 // point indices of the face's pool, surface normals per vertex (cached in
 // the vertex), optional parameter pairs and region numbers.
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <vector>
 
 #include "qmkgeom/QmgSurface.h"
 #include "qmkgeom/QmgSurfaceAnalyser.h"
@@ -56,8 +58,6 @@ int DelaunayFaceRun::WriteTriangulation(const FaceTriangulationOutputs& outputs,
                                         const std::vector<std::pair<DelaunayTriangle*, uint32_t>>* regions) {
   m_mesh.RenumberVertices();
   QmPoolOfPoints* pool = m_face.GetPoolOfPoints();
-  // Strips are written as single triangles; the flag still decides
-  // whether normals and the optional outputs are written.
   const uint8_t flags = m_settings.outputFlags;
   const bool plain = (flags & (8 | 128)) == 0 && (flags & 32) != 0;
   const bool withNormals = (flags & 8) != 0 || ((flags & 128) == 0 && !plain);
@@ -69,6 +69,7 @@ int DelaunayFaceRun::WriteTriangulation(const FaceTriangulationOutputs& outputs,
       ++kept;
   });
   if (kept == 0 || maxId < 3) return -1;
+  if ((flags & (8 | 128)) != 0) return WriteTriangleStrips((flags & 8) != 0);
 
   auto* normalPool = withNormals ? dynamic_cast<QmNormalizedPoolOfPoints*>(pool) : nullptr;
   QmTArray<QmgVector2d>* byPoint = plain ? nullptr : outputs.parameterByPoint;
@@ -135,6 +136,91 @@ int DelaunayFaceRun::WriteTriangulation(const FaceTriangulationOutputs& outputs,
   return 0;
 }
 
+int DelaunayFaceRun::WriteTriangleStrips(bool withNormals) {
+  QmPoolOfPoints* pool = m_face.GetPoolOfPoints();
+  auto* normalPool = withNormals ? dynamic_cast<QmNormalizedPoolOfPoints*>(pool) : nullptr;
+  const double su = m_mesh.stScaleU, sv = m_mesh.stScaleV;
+  auto keptTriangle = [&](const DelaunayTriangle* t) {
+    return !m_mesh.IsDummy(t) && !t->m_bDead && !t->m_bExterior &&
+           !IsDegenerateTriangle3d(t->m_corner[0]->m_pointIndex, t->m_corner[1]->m_pointIndex,
+                                   t->m_corner[2]->m_pointIndex, pool);
+  };
+  std::map<const DelaunayTriangle*, bool> used;
+  auto free = [&](const DelaunayTriangle* t) { return keptTriangle(t) && !used[t]; };
+  auto freeNeighbours = [&](const DelaunayTriangle* t) {
+    int n = 0;
+    for (int e = 0; e < 3; ++e) n += free(t->m_neighbour[e]) ? 1 : 0;
+    return n;
+  };
+  std::vector<DelaunayTriangle*> order;
+  m_mesh.ForEachLiveTriangle([&](DelaunayTriangle* t) {
+    if (keptTriangle(t)) order.push_back(t);
+  });
+  // Strips start preferably where the kept region ends (few free
+  // neighbours), so that they run along it instead of cutting it.
+  std::stable_sort(order.begin(), order.end(), [&](const DelaunayTriangle* a, const DelaunayTriangle* b) {
+    return freeNeighbours(a) < freeNeighbours(b);
+  });
+  auto entry = [&](DelaunayVertex* v, const DelaunayTriangle* t) {
+    QmFaceVertex fv{v->m_pointIndex, kUnset};
+    if (normalPool != nullptr) {
+      const double uv[2] = {v->u / su + m_settings.uOffset, v->v / sv + m_settings.vOffset};
+      int32_t index = VertexNormalIndex(v, uv);
+      if (index < 0) {
+        const DelaunayVertex* c[3] = {t->m_corner[1], t->m_corner[2], t->m_corner[0]};
+        QmgVector3d n = (QmgVector3d(c[1]->x, c[1]->y, c[1]->z) - QmgVector3d(c[0]->x, c[0]->y, c[0]->z))
+                            .Cross(QmgVector3d(c[2]->x, c[2]->y, c[2]->z) - QmgVector3d(c[0]->x, c[0]->y, c[0]->z));
+        if (n.SquaredLength() > 1e-24) n = n * (1.0 / std::sqrt(n.SquaredLength()));
+        if (!m_settings.sameSense) n = n * -1.0;
+        index = AppendNormal(normalPool->m_oNormalizedCoordinates, n);
+      }
+      fv.m_uiNormal = static_cast<uint32_t>(index);
+    }
+    return fv;
+  };
+  std::vector<QmFaceVertex> strip;
+  for (DelaunayTriangle* start : order) {
+    if (used[start]) continue;
+    // Begin with the edge that leads to a free neighbour (any edge when none).
+    int o = 0;
+    for (int e = 0; e < 3; ++e)
+      if (free(start->m_neighbour[e])) {
+        o = e;
+        break;
+      }
+    used[start] = true;
+    OrientedTriangle cur{start, o};
+    strip.clear();
+    strip.push_back(entry(DelaunayMesh::Apex(cur), start));
+    strip.push_back(entry(DelaunayMesh::Org(cur), start));
+    strip.push_back(entry(DelaunayMesh::Dest(cur), start));
+    DelaunayVertex* x = DelaunayMesh::Org(cur);
+    DelaunayVertex* y = DelaunayMesh::Dest(cur);
+    for (;;) {
+      // The next triangle shares the strip's last two vertices.
+      int edge = -1;
+      for (int e = 0; e < 3; ++e) {
+        const OrientedTriangle ot{cur.tri, e};
+        const DelaunayVertex* a = DelaunayMesh::Org(ot);
+        const DelaunayVertex* b = DelaunayMesh::Dest(ot);
+        if ((a == x && b == y) || (a == y && b == x)) edge = e;
+      }
+      if (edge < 0) break;
+      const OrientedTriangle next = DelaunayMesh::Sym({cur.tri, edge});
+      if (!free(next.tri)) break;
+      used[next.tri] = true;
+      DelaunayVertex* z = DelaunayMesh::Apex(next);
+      strip.push_back(entry(z, next.tri));
+      x = y;
+      y = z;
+      cur = next;
+    }
+    m_face.AddTriangleStrip(strip.data(), static_cast<uint32_t>(strip.size()));
+  }
+  m_face.m_uiStripCount = m_face.m_aStripLengths.GetCount();
+  return 0;
+}
+
 void DelaunayFaceRun::ReverseOutputOrientation(QmTArray<uint32_t>* uvIndices) {
   for (uint32_t i = 0; i < m_face.m_aTriangles.GetCount(); ++i) {
     QmFaceTriangle& t = m_face.m_aTriangles[i];
@@ -142,6 +228,29 @@ void DelaunayFaceRun::ReverseOutputOrientation(QmTArray<uint32_t>* uvIndices) {
   }
   if (uvIndices != nullptr)
     for (uint32_t i = 0; i + 2 < uvIndices->GetCount(); i += 3) std::swap((*uvIndices)[i], (*uvIndices)[i + 2]);
+  // A strip turns the other way when read backwards, provided the parity of
+  // its first triangle changes too: with an even number of entries a
+  // repeated first entry (a triangle of no area) restores it. (Exchanging
+  // the first two entries only would change the second triangle's corners.)
+  QmTArray<QmFaceVertex> vertices;
+  QmTArray<uint32_t> lengths;
+  uint32_t first = 0;
+  for (uint32_t s = 0; s < m_face.m_aStripLengths.GetCount(); ++s) {
+    const uint32_t length = m_face.m_aStripLengths[s];
+    if (length == 0 || uint64_t{first} + length > m_face.m_aStripVertices.GetCount()) break;
+    uint32_t written = 0;
+    if (length % 2 == 0) {
+      vertices.Append(m_face.m_aStripVertices[first + length - 1]);
+      ++written;
+    }
+    for (uint32_t k = length; k-- > 0;) vertices.Append(m_face.m_aStripVertices[first + k]);
+    lengths.Append(written + length);
+    first += length;
+  }
+  m_face.m_aStripVertices.m_uiCount = 0;
+  m_face.m_aStripLengths.m_uiCount = 0;
+  for (uint32_t i = 0; i < vertices.GetCount(); ++i) m_face.m_aStripVertices.Append(vertices[i]);
+  for (uint32_t i = 0; i < lengths.GetCount(); ++i) m_face.m_aStripLengths.Append(lengths[i]);
 }
 
 }  // namespace qmdelaunay

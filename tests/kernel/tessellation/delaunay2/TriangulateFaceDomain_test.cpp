@@ -163,6 +163,48 @@ TEST(TriangulateFaceDomain, OppositeSenseReversesTrianglesAndNormals) {
   }
 }
 
+TEST(TriangulateFaceDomain, StripsCoverTheFaceWithAlternatingWinding) {
+  QmgCountedPtr<QmgSurface> plane = XyPlane();
+  const Polygon square = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+  const Polygon hole = {{3, 3}, {3, 6}, {6, 6}, {6, 3}};
+  for (uint8_t flags : {uint8_t(8), uint8_t(128)}) {
+    for (bool sameSense : {true, false}) {
+      SCOPED_TRACE(int(flags) * 10 + sameSense);
+      PlaneFace f({square, hole}, 4);
+      FaceTriangulationSettings settings;
+      settings.outputFlags = flags;
+      settings.sameSense = sameSense;
+      ASSERT_EQ(TriangulateFaceDomain(*f.face, plane.Get(), settings, 1.0, false, {}), kFaceTriangulated);
+      EXPECT_EQ(f.face->m_aTriangles.GetCount(), 0u);
+      ASSERT_GT(f.face->m_aStripLengths.GetCount(), 0u);
+      double area = 0;
+      uint32_t first = 0;
+      for (uint32_t s = 0; s < f.face->m_aStripLengths.GetCount(); ++s) {
+        const uint32_t n = f.face->m_aStripLengths[s];
+        ASSERT_GE(n, 3u);
+        for (uint32_t k = 0; k + 2 < n; ++k) {
+          const float* p[3];
+          uint32_t index[3];
+          for (uint32_t i = 0; i < 3; ++i) {
+            const QmFaceVertex& v = f.face->m_aStripVertices[first + k + i];
+            p[i] = f.pool->GetPointData(v.m_uiPoint);
+            index[i] = v.m_uiPoint;
+            EXPECT_EQ(v.m_uiNormal != 0xFFFFFFFFu, flags == 8);
+          }
+          if (index[0] == index[1] || index[1] == index[2] || index[0] == index[2]) continue;  // parity filler
+          double a = (p[1][0] - p[0][0]) * double(p[2][1] - p[0][1]) - (p[1][1] - p[0][1]) * double(p[2][0] - p[0][0]);
+          if (k % 2 == 1) a = -a;
+          if (!sameSense) a = -a;
+          EXPECT_GT(a, 0.0) << "strip " << s << " triangle " << k;
+          area += a;
+        }
+        first += n;
+      }
+      EXPECT_NEAR(area, 2 * 91.0, 1e-6);
+    }
+  }
+}
+
 TEST(TriangulateFaceDomain, PlainOutputAndOptionalOutputs) {
   QmgCountedPtr<QmgSurface> plane = XyPlane();
   {
