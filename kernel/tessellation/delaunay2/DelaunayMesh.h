@@ -204,6 +204,8 @@ class QM_KERNEL_API DelaunayMesh {
   void Flip(const OrientedTriangle& t);
   void RestoreDelaunay(std::vector<OrientedTriangle>& stack);
   void RestoreDelaunayEdges(std::vector<OrientedTriangle>& stack);
+  // The edge from x to y (origin x), when they are joined.
+  bool FindEdge(DelaunayVertex* x, DelaunayVertex* y, OrientedTriangle& out);
   void ForceEdgeByFlips(DelaunayVertex* first, DelaunayVertex* second, uint32_t mark, int depth,
                         QmPoolOfPoints* pool);
   void MarkConstraintEdge(const OrientedTriangle& t, uint32_t mark, int directionFlag);

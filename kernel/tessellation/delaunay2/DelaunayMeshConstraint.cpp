@@ -5,6 +5,8 @@
 // crosses ordinary edges it is split at its midpoint and both halves are
 // inserted in turn, so that the mesh stays Delaunay (conforming insertion).
 #include <cmath>
+#include <deque>
+#include <utility>
 #include <vector>
 
 #include "tessellation/delaunay2/DelaunayPredicates.h"
@@ -78,12 +80,15 @@ void DelaunayMesh::RerouteSliverConstraint(const OrientedTriangle& c, DelaunaySe
   c.tri->m_segment[c.orient] = nullptr;
   if (!IsDummy(n.tri)) n.tri->m_segment[n.orient] = nullptr;
   crossed->m_end[0] = crossed->m_end[1] = nullptr;
+  // As an ordinary edge it may flip now.
+  std::vector<OrientedTriangle> edges{c};
+  RestoreDelaunayEdges(edges);
   // Its midpoint enters the mesh like any vertex (with flips)...
   DelaunayVertex* w = NewExtraVertex((e0->u + e1->u) * 0.5, (e0->v + e1->v) * 0.5, (e0->x + e1->x) * 0.5,
                                      (e0->y + e1->y) * 0.5, (e0->z + e1->z) * 0.5, 0);
   w->m_mark = static_cast<uint32_t>(sides);
   OrientedTriangle t;
-  PrepareLocate(w->UV(), t, &c);
+  PrepareLocateVertex(e0, t);
   const int result = InsertVertex(w, t);
   if (result == InsertDuplicate) {
     KillVertex(w);
@@ -228,6 +233,35 @@ bool DelaunayMesh::ScoutSegment(OrientedTriangle& t, DelaunayVertex* target, uin
   }
 }
 
+bool DelaunayMesh::FindEdge(DelaunayVertex* x, DelaunayVertex* y, OrientedTriangle& out) {
+  OrientedTriangle t;
+  PrepareLocateVertex(x, t);
+  if (DelaunayLocate(x->UV(), t) != LocOnVertex || Org(t) != x) return false;
+  // Around x counterclockwise, then clockwise from the start.
+  OrientedTriangle r = t;
+  for (int k = 0; k < 1000; ++k) {
+    if (Dest(r) == y) {
+      out = r;
+      return true;
+    }
+    const OrientedTriangle next = Sym(Lprev(r));
+    if (IsDummy(next.tri) || next == t) break;
+    r = next;
+  }
+  r = t;
+  for (int k = 0; k < 1000; ++k) {
+    const OrientedTriangle s = Sym(r);
+    if (IsDummy(s.tri)) break;
+    r = Lnext(s);
+    if (r == t) break;
+    if (Dest(r) == y) {
+      out = r;
+      return true;
+    }
+  }
+  return false;
+}
+
 void DelaunayMesh::ForceEdgeByFlips(DelaunayVertex* first, DelaunayVertex* second, uint32_t mark, int depth,
                                     QmPoolOfPoints* pool) {
   std::vector<OrientedTriangle> touched;
@@ -255,22 +289,51 @@ void DelaunayMesh::ForceEdgeByFlips(DelaunayVertex* first, DelaunayVertex* secon
       if (via != second) ConformingSplit(via, second, mark, depth + 1, pool);
       return;
     }
-    const OrientedTriangle crossing = Lnext(t);  // dest-apex, crossed by the segment
-    const OrientedTriangle n = Sym(crossing);
-    if (SegmentOf(crossing) != nullptr || IsDummy(n.tri)) ThrowDelaunayFailure();
-    DelaunayVertex* far = Apex(n);
-    if (!(Orientation2d(Dest(t)->UV(), far->UV(), first->UV()) > 0.0 &&
-          Orientation2d(far->UV(), Apex(t)->UV(), first->UV()) > 0.0))
-      ThrowDelaunayFailure();  // the pair is not convex: no flip makes the edge
-    Flip(crossing);
-    touched.push_back({crossing.tri, 0});
-    touched.push_back({crossing.tri, 1});
-    touched.push_back({crossing.tri, 2});
-    touched.push_back({n.tri, 0});
-    touched.push_back({n.tri, 1});
-    touched.push_back({n.tri, 2});
-    PrepareLocateVertex(first, t);
-    if (DelaunayLocate(first->UV(), t) != LocOnVertex) ThrowDelaunayFailure();
+    // The edges the segment crosses, as vertex pairs (right end first).
+    std::deque<std::pair<DelaunayVertex*, DelaunayVertex*>> crossing;
+    OrientedTriangle e = Lnext(t);
+    for (uint32_t k = 0;; ++k) {
+      if (k > kScoutLimit || SegmentOf(e) != nullptr) ThrowDelaunayFailure();
+      const OrientedTriangle cur = Sym(e);
+      if (IsDummy(cur.tri)) ThrowDelaunayFailure();
+      crossing.push_back({Org(e), Dest(e)});
+      DelaunayVertex* far = Apex(cur);
+      if (far == second) break;
+      const double o = Orientation2d(first->UV(), second->UV(), far->UV());
+      if (o == 0.0) ThrowDelaunayFailure();  // a vertex exactly on the way
+      e = o > 0.0 ? Lnext(cur) : Lprev(cur);
+    }
+    // Flip them away: an edge whose pair is not convex waits until its
+    // neighbours have moved; a new edge that still crosses goes back.
+    const uint64_t cap = 64 * uint64_t{crossing.size()} * crossing.size() + 1000;
+    for (uint64_t guard = 0; !crossing.empty(); ++guard) {
+      if (guard > cap) ThrowDelaunayFailure();
+      const auto [x, y] = crossing.front();
+      crossing.pop_front();
+      OrientedTriangle xy;
+      if (!FindEdge(x, y, xy)) ThrowDelaunayFailure();
+      const OrientedTriangle n = Sym(xy);
+      if (IsDummy(n.tri) || SegmentOf(xy) != nullptr) ThrowDelaunayFailure();
+      DelaunayVertex* p = Apex(xy);
+      DelaunayVertex* q = Apex(n);
+      if (!(Orientation2d(x->UV(), q->UV(), p->UV()) > 0.0 && Orientation2d(q->UV(), y->UV(), p->UV()) > 0.0)) {
+        crossing.push_back({x, y});
+        continue;
+      }
+      Flip(xy);
+      for (int i = 0; i < 3; ++i) {
+        touched.push_back({xy.tri, i});
+        touched.push_back({n.tri, i});
+      }
+      const double op = Orientation2d(first->UV(), second->UV(), p->UV());
+      const double oq = Orientation2d(first->UV(), second->UV(), q->UV());
+      if (p != first && p != second && q != first && q != second && ((op > 0 && oq < 0) || (op < 0 && oq > 0)))
+        crossing.push_back(op < 0 ? std::make_pair(p, q) : std::make_pair(q, p));
+    }
+    OrientedTriangle joined;
+    if (!FindEdge(first, second, joined)) ThrowDelaunayFailure();
+    MarkConstraintEdge(joined, mark, 1);
+    break;
   }
   RestoreDelaunayEdges(touched);
 }

@@ -55,6 +55,21 @@ int DelaunayMesh::DelaunayLocate(const double* point, OrientedTriangle& t, int* 
     t = Lnext(t);
     return LocOnVertex;
   }
+  {
+    // The walk below decides by the two edges ahead; the start's own edge
+    // must be settled first. A point on it (between its ends) is on that
+    // edge; a point strictly right of it lies across it.
+    const double ahead = Orientation2d(Org(t)->UV(), Dest(t)->UV(), point);
+    if (ahead == 0.0) {
+      const double* a = Org(t)->UV();
+      const double* b = Dest(t)->UV();
+      const bool between = (a[0] != b[0]) ? ((point[0] > a[0]) == (point[0] < b[0]) && point[0] != a[0])
+                                          : ((point[1] > a[1]) == (point[1] < b[1]) && point[1] != a[1]);
+      if (between) return LocOnEdge;
+    } else if (ahead < 0.0 && !IsDummy(Sym(t).tri)) {
+      t = Sym(t);
+    }
+  }
   const DelaunayVertex* o0 = Org(t);
   const DelaunayVertex* d0 = Dest(t);
   const DelaunayVertex* a0 = Apex(t);

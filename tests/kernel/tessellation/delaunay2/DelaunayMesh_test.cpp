@@ -382,11 +382,11 @@ TEST(DelaunayMesh, DenseCrossingConstraintsOnHostileSets) {
   const std::vector<Dense> sets = {{"grid-and-random", mixed}, {"cluster", cluster}, {"random", RandomPoints(150, 23)}};
   for (const Dense& d : sets) {
     SCOPED_TRACE(d.name);
-    for (uint32_t seed = 0; seed < 4; ++seed) {
+    for (uint32_t seed = 0; seed < 12; ++seed) {
       DelaunayMesh mesh;
       Load(mesh, d.points);
       ASSERT_EQ(mesh.TriangulateVertices(), 0);
-      const auto segments = RandomSegments(uint32_t(d.points.size()), 25, 100 + seed);
+      const auto segments = RandomSegments(uint32_t(d.points.size()), 40, 100 + seed);
       for (const auto& s : segments) ASSERT_EQ(mesh.InsertConstraintSegment(s.first, s.second, nullptr, nullptr), 0);
       const delaunaytest::MeshSummary sum = delaunaytest::CheckTriangulation(mesh);
       const double hull = delaunaytest::HullArea2(d.points);
