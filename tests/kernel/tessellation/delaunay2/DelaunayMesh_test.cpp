@@ -379,7 +379,11 @@ TEST(DelaunayMesh, DenseCrossingConstraintsOnHostileSets) {
   for (const P2& q : RandomPoints(60, 21, 11.0)) mixed.push_back(q);
   std::vector<P2> cluster = Grid(5, 1e-9, 0.3, 0.3);
   for (const P2& q : RandomPoints(40, 22)) cluster.push_back(q);
-  const std::vector<Dense> sets = {{"grid-and-random", mixed}, {"cluster", cluster}, {"random", RandomPoints(150, 23)}};
+  const std::vector<Dense> sets = {{"grid-and-random", mixed},
+                                   {"cluster", cluster},
+                                   {"random", RandomPoints(150, 23)},
+                                   {"huge", RandomPoints(100, 24, 1e60, -3e60)},
+                                   {"tiny", RandomPoints(100, 25, 1e-60, 2e-60)}};
   for (const Dense& d : sets) {
     SCOPED_TRACE(d.name);
     for (uint32_t seed = 0; seed < 12; ++seed) {
