@@ -130,6 +130,24 @@ int ReadList(QmDeserialization& reader, Keep keep) {
   return 1;
 }
 
+// A counted list of entities that must travel whole: an entry whose class
+// has no PRC record (annotation entities and views until they have one)
+// fails the write with stream error 1 instead of leaving a gap.
+template <class List>
+void WriteWholeList(const List& list, QmSerialization& writer) {
+  writer.WriteUnsignedInteger(list.GetCount());
+  for (uint32_t i = 0; i < list.GetCount(); ++i) {
+    QmPRCAllBase* entity = list.GetAt(i);
+    if (entity == nullptr || QmPRCEntityFactory::Find(entity->GetPRCType()) == nullptr) {
+      if (QmgOutputStream* stream = writer.GetStream()) stream->SetErrorOnce(kQmgStreamCorrupt);
+      QmKGeomTraceError(kQmgStreamCorrupt, u"serialization/serializeproducttree", __LINE__, 0);
+      writer.WriteUnsignedInteger(0);
+      continue;
+    }
+    QmPRCEntityFactory::Write(entity, writer);
+  }
+}
+
 // ---- markups ------------------------------------------------------------------------------
 
 // The markups block: linked items, leaders, markups, annotation entities.
@@ -137,7 +155,7 @@ void WriteMarkups(const QmCountedPtrArray<QmAnnotationEntity>& annotations, QmSe
   writer.WriteUnsignedInteger(0);  // linked items
   writer.WriteUnsignedInteger(0);  // leaders
   writer.WriteUnsignedInteger(0);  // markups
-  WriteList(annotations, writer);
+  WriteWholeList(annotations, writer);
 }
 
 template <class Owner>
@@ -372,7 +390,7 @@ uint32_t WriteOccurrence(QmPRCAllBase& entity, QmSerialization& writer) {
   if (location != nullptr) location->SerializePRC(writer);
   WriteList(o.m_aEntityReferences, writer);
   WriteMarkups(o.m_aAnnotationEntities, writer);
-  WriteList(o.m_aViews, writer);
+  WriteWholeList(o.m_aViews, writer);
   writer.WriteBoolean(o.GetEntityFilter() != nullptr);
   if (o.GetEntityFilter() != nullptr) QmPRCEntityFactory::Write(o.GetEntityFilter(), writer);
   WriteList(o.m_aDisplayFilters, writer);
@@ -752,7 +770,7 @@ uint32_t WritePart(QmPRCAllBase& entity, QmSerialization& writer) {
     if (writer.IsCancelledOrFailed()) return 0;
   }
   WriteMarkups(part.m_aAnnotationEntities, writer);
-  WriteList(part.m_aViews, writer);
+  WriteWholeList(part.m_aViews, writer);
   if (writer.WriteUserData(kQmPRCUserDataKind, &part)) return 1;
   QmSerializationNestedBlock block(writer);
   // The entities that travel only in the kernel's native form: each with

@@ -2,6 +2,8 @@
 // user data, and damaged records that must fail with a stream error.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -211,6 +213,17 @@ std::string Describe(const QmMarkup& m, uint32_t v) {
   return out;
 }
 
+// With QM_MARKUP_FUZZ_SEEDS naming a folder, the records written become
+// seeds of the markup fuzz target there: the picking byte (reader and
+// version index), then the bytes.
+void KeepAsSeed(const Written& w, uint8_t pick, const std::string& name) {
+  const char* folder = std::getenv("QM_MARKUP_FUZZ_SEEDS");
+  if (folder == nullptr || *folder == 0) return;
+  std::ofstream out(std::string(folder) + "/" + name, std::ios::binary);
+  out.put(static_cast<char>(pick));
+  out.write(reinterpret_cast<const char*>(w.bytes.data()), static_cast<std::streamsize>(w.bytes.size()));
+}
+
 void PrepareAll(Model& model, QmSerialization& w) {
   for (auto& m : model.markups) QmMarkupNativeStream::Prepare(*m, w);
 }
@@ -246,6 +259,8 @@ TEST_F(MarkupRecordsTest, NativeRecordsByVersion) {
       for (auto& m : model.markups) ASSERT_EQ(QmMarkupNativeStream::Write(*m, s), 1u) << m->GetType();
       EXPECT_FALSE(s.HasError());
     });
+    const uint8_t versionIndex = v == 4028 ? 0 : v == 4191 ? 1 : v == 5357 ? 2 : v == 6185 ? 3 : v == 6299 ? 4 : 8;
+    if (versionIndex < 8) KeepAsSeed(w, static_cast<uint8_t>(versionIndex << 4 | 3), "native_" + std::to_string(v));
     QmDeserializationHelper readData(v);
     std::vector<QmCstPtr<QmMarkup>> back;
     ASSERT_EQ(Read(w, readData,
@@ -319,6 +334,8 @@ TEST_F(MarkupRecordsTest, PRCMarkupsCarryTheirKind) {
     ASSERT_EQ(writeData.GetLeaderTextTables().WritePRC(s), 1u);
     for (auto& m : model.markups) ASSERT_EQ(QmMarkupPRCStream::SerializePRC(*m, s), 1u) << m->GetType();
   });
+  KeepAsSeed(w, 5 << 4 | 5, "prc_8137");
+  KeepAsSeed(w, 5 << 4 | 8 | 5, "prc_8137_foreign");
   QmDeserializationHelper readData(8137);
   readData.GetOptions().m_uiKernelVersion = QmKGeomGetCurrentKernelVersion();
   readData.SetReadFlag(QmDeserializationHelper::kFlagForeignFile, 0);

@@ -20,6 +20,8 @@
 #include "model/QmServerSerializations.h"
 #include "product/QmKernelStart.h"
 #include "product/QmPartDefinition.h"
+#include "view/QmAnnotationItem.h"
+#include "view/QmView.h"
 #include "product/QmStepSession.h"
 #include "qmkgeom/QmgAdditionalDataBaseTypes.h"
 #include "qmkgeom/QmgDataInputStream.h"
@@ -509,3 +511,17 @@ TEST_F(PrcEntityContentTest, ServerWriterKeepsItsFlagAndServer) {
 }
 
 }  // namespace
+
+// Annotation entities and views without a PRC record fail the write of
+// their part instead of leaving a null entry where they stood.
+TEST_F(PrcEntityContentTest, PartWithoutRecordsForItsAnnotationsOrViewsIsRefused) {
+  for (int which = 0; which < 3; ++which) {
+    SCOPED_TRACE(which);
+    Stream s;
+    QmCstPtr<QmPartDefinition> part(new QmPartDefinition);
+    if (which == 1) part->AddAnnotationEntity(new QmAnnotationItem);
+    if (which == 2) part->m_aViews.Append(new QmView);
+    QmPRCEntityFactory::Write(part.Get(), s.writer);
+    EXPECT_EQ(s.writer.HasError(), which != 0);
+  }
+}
