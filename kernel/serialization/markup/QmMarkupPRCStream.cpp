@@ -76,6 +76,16 @@ int ReadCommonContent(QmMarkup& m, QmDeserialization& reader) {
 }
 
 // The standard part after the type code.
+// Annotation items name the markup by its identifier: the object that
+// stays (the generic markup or the kind that replaces it) enters the read
+// entities.
+void EnterRead(QmMarkup& m, QmDeserialization& reader) {
+  QmDeserializationHelper* data = reader.GetFileReadData();
+  // Inside the user data the entities are those of the block's owner.
+  if (data != nullptr && data->GetSubContextOwner() != nullptr) data = data->GetSubContextOwner();
+  if (data != nullptr) data->EnterReadEntity(&m);
+}
+
 int ReadStandardPart(QmMarkupGraphics& m, QmDeserialization& reader) {
   if (!QmPRCBaseContent::ReadStep(m, reader)) return Fail(reader, __LINE__);
   uint32_t type = 0, subtype = 0;
@@ -116,6 +126,7 @@ const bool g_bMarkupEntityRegistered = [] {
        [](QmPRCAllBase& e, QmDeserialization& r) -> uint32_t {
          auto& generic = static_cast<QmMarkupGraphics&>(e);
          if (!ReadStandardPart(generic, r)) return 0;
+         EnterRead(generic, r);
          bool parse = false;
          uint32_t bits = 0;
          if (!QmPRCBaseContent::BeginUserData(generic, r, true, parse, bits)) return 0;
@@ -222,6 +233,7 @@ int QmMarkupPRCStream::ReadContent(QmDeserialization& reader, QmCstPtr<QmMarkup>
   uint32_t bits = 0;
   if (!QmPRCBaseContent::BeginUserData(*generic, reader, true, parse, bits)) return 0;
   if (!parse || bits == 0) {
+    EnterRead(*generic, reader);
     out = generic.Get();
     return 1;
   }
@@ -237,8 +249,7 @@ int QmMarkupPRCStream::ReadContent(QmDeserialization& reader, QmCstPtr<QmMarkup>
     TakeOverBaseContent(*kind, *generic);
   }
   if (!ReadCommonContent(*kind, reader) || !QmMarkupNativeStream::ReadBody(*kind, reader)) return 0;
-  if (kind.Get() != generic.Get())
-    if (QmDeserializationHelper* data = reader.GetFileReadData()) data->RegisterReadEntity(kind.Get(), generic.Get());
+  EnterRead(*kind, reader);
   out = kind;
   return 1;
 }

@@ -59,6 +59,9 @@
 #include "serialization/stream/QmStreamChildrenCache.h"
 #include "transformation/QmTransformation3d.h"
 #include "view/QmAnnotationEntity.h"
+#include "markup/QmMarkup.h"
+#include "serialization/markup/QmAnnotationEntityStream.h"
+#include "serialization/markup/QmMarkupPRCStream.h"
 #include "view/QmView.h"
 
 namespace {
@@ -151,23 +154,44 @@ void WriteWholeList(const List& list, QmSerialization& writer) {
 // ---- markups ------------------------------------------------------------------------------
 
 // The markups block: linked items, leaders, markups, annotation entities.
+// The markups are those the annotation entities hold, each once, written
+// before the entities that name them.
 void WriteMarkups(const QmCountedPtrArray<QmAnnotationEntity>& annotations, QmSerialization& writer) {
   writer.WriteUnsignedInteger(0);  // linked items
-  writer.WriteUnsignedInteger(0);  // leaders
-  writer.WriteUnsignedInteger(0);  // markups
+  writer.WriteUnsignedInteger(0);  // leaders (they travel with their markups)
+  QmArrayBase<QmCstPtr<QmMarkup>> markups;
+  for (uint32_t i = 0; i < annotations.GetCount(); ++i)
+    if (QmAnnotationEntity* e = annotations.GetAt(i)) e->CollectMarkups(markups, nullptr);
+  writer.WriteUnsignedInteger(markups.m_uiCount);
+  for (uint32_t i = 0; i < markups.m_uiCount; ++i)
+    if (QmMarkup* m = markups.m_pData[i].Get()) QmMarkupPRCStream::SerializePRC(*m, writer);
+  ClearCountedPtrArray(markups);
   WriteWholeList(annotations, writer);
 }
 
 template <class Owner>
 int ReadMarkups(Owner& owner, QmDeserialization& reader, uint32_t& dropped) {
   auto drop = [&dropped](QmPRCAllBase*) { ++dropped; };
-  if (!ReadList(reader, drop) || !ReadList(reader, drop) || !ReadList(reader, drop)) return 0;
-  return ReadList(reader, [&](QmPRCAllBase* e) {
-    if (IsOf(e, qm::ident::TypeOf<qm::ident::QmAnnotationEntity>()))
-      owner.AddAnnotationEntityRead(static_cast<QmAnnotationEntity*>(e));
-    else
-      ++dropped;
-  });
+  if (!ReadList(reader, drop) || !ReadList(reader, drop)) return 0;
+  // The markups are held here until the annotation items that name them
+  // take them; one that no item names is dropped (and counted).
+  std::vector<QmCstPtr<QmMarkup>> markups;
+  uint32_t count = 0;
+  if (!reader.ReadUnsignedInteger(&count)) return Fail(reader, __LINE__);
+  for (uint32_t i = 0; i < count; ++i) {
+    QmCstPtr<QmMarkup> m;
+    if (!QmMarkupPRCStream::ReadPRCMarkup(reader, m)) return 0;
+    if (m.Get() != nullptr) markups.push_back(m);
+  }
+  if (!reader.ReadUnsignedInteger(&count)) return Fail(reader, __LINE__);
+  for (uint32_t i = 0; i < count; ++i) {
+    QmCstPtr<QmAnnotationEntity> e;
+    if (!QmAnnotationEntityStream::Read(reader, e)) return 0;
+    if (e.Get() != nullptr) owner.AddAnnotationEntityRead(e.Get());
+  }
+  for (const QmCstPtr<QmMarkup>& m : markups)
+    if (m->GetReferenceCount() <= 1) ++dropped;
+  return 1;
 }
 
 struct OccurrenceOwner {
