@@ -1,5 +1,6 @@
 // The markup records (native markups and leaders, PRC markups with their
-// user data, and the shared formatting tables before them) read from
+// user data, the shared formatting tables before them, annotation items
+// and sets) read from
 // hostile bytes: every reader must end with a status, never crash, hang or
 // allocate what the data merely claims.
 //
@@ -13,7 +14,9 @@
 #include "FuzzRecordInput.h"
 
 #include "markup/QmMarkup.h"
+#include "view/QmAnnotationEntity.h"
 #include "qmkgeom/QmKGeomVersion.h"
+#include "serialization/markup/QmAnnotationEntityStream.h"
 #include "serialization/markup/QmLeaderTextTables.h"
 #include "serialization/markup/QmMarkupNativeStream.h"
 #include "serialization/markup/QmMarkupPRCStream.h"
@@ -59,6 +62,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (int i = 0; i < kMaxRecords; ++i) {
         QmCstPtr<QmMarkup> m;
         if (!QmMarkupNativeStream::ReadNativeMarkup(r, m) || m.Get() == nullptr) break;
+      }
+      break;
+    }
+    case 7: {
+      // Annotation items and sets (their references find nothing here).
+      for (int i = 0; i < kMaxRecords; ++i) {
+        QmCstPtr<QmAnnotationEntity> e;
+        if (!QmAnnotationEntityStream::Read(r, e) || e.Get() == nullptr) break;
       }
       break;
     }

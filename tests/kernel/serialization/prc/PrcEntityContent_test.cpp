@@ -23,6 +23,10 @@
 #include "model/QmFileStructure.h"
 #include "view/QmAnnotationItem.h"
 #include "view/QmAnnotationTolSet.h"
+#include "view/QmAnnotationSet.h"
+#include "serialization/markup/QmAnnotationEntityStream.h"
+#include "serialization/stream/QmEntityNestingScope.h"
+#include <functional>
 #include "markup/QmMarkupCoordinate.h"
 #include "markup/QmMarkupPosition3d.h"
 #include "markup/QmMarkupText.h"
@@ -533,6 +537,18 @@ TEST_F(PrcEntityContentTest, PartWithoutRecordsForItsAnnotationsOrViewsIsRefused
   }
 }
 
+// The failures traced so far, as "source:line" words.
+static std::string TraceText() {
+  QmKGeomTraceEntry e[64];
+  std::string t;
+  const std::size_t n = QmKGeomGetTrace(e, 64);
+  for (std::size_t i = 0; i < n; ++i) {
+    for (const char16_t* c = e[i].source; *c != 0; ++c) t += static_cast<char>(*c);
+    t += ":" + std::to_string(e[i].line) + " ";
+  }
+  return t;
+}
+
 // A part's markups travel with it: each annotation item names its markup,
 // the sets keep their kind and children, the markups their kind, texts,
 // leaders and positions.
@@ -571,16 +587,7 @@ TEST_F(PrcEntityContentTest, PartMarkupsAndAnnotationSetsTravel) {
   s.data.GetFileStructureInfo().SetIdentifier(id);
   QmPRCEntityFactory::Prepare(part.Get(), s.writer);
   ASSERT_EQ(QmPRCEntityFactory::Write(part.Get(), s.writer), 1u);
-  ASSERT_FALSE(s.writer.HasError()) << [] {
-    QmKGeomTraceEntry e[64];
-    std::string t;
-    const std::size_t n = QmKGeomGetTrace(e, 64);
-    for (std::size_t i = 0; i < n; ++i) {
-      for (const char16_t* c = e[i].source; *c != 0; ++c) t += static_cast<char>(*c);
-      t += ":" + std::to_string(e[i].line) + " ";
-    }
-    return t;
-  }();
+  ASSERT_FALSE(s.writer.HasError()) << TraceText();
   const std::vector<uint8_t> bytes = s.Finish();
 
   Reader r(bytes, 8137, false);
@@ -590,16 +597,7 @@ TEST_F(PrcEntityContentTest, PartMarkupsAndAnnotationSetsTravel) {
   r.data.GetFileStructureInfo().SetIdentifier(id);
   QmCstPtr<QmPRCAllBase> read;
   QmKGeomClearTrace();
-  ASSERT_EQ(QmPRCEntityFactory::ReadWithCode(r.reader, 0, read), 1) << [] {
-    QmKGeomTraceEntry e[64];
-    std::string t;
-    const std::size_t n = QmKGeomGetTrace(e, 64);
-    for (std::size_t i = 0; i < n; ++i) {
-      for (const char16_t* c = e[i].source; *c != 0; ++c) t += static_cast<char>(*c);
-      t += ":" + std::to_string(e[i].line) + " ";
-    }
-    return t;
-  }();
+  ASSERT_EQ(QmPRCEntityFactory::ReadWithCode(r.reader, 0, read), 1) << TraceText();
   auto* back = dynamic_cast<QmPartDefinition*>(read.Get());
   ASSERT_NE(back, nullptr);
   ASSERT_EQ(back->m_aAnnotationEntities.GetCount(), 2u);
@@ -623,4 +621,57 @@ TEST_F(PrcEntityContentTest, PartMarkupsAndAnnotationSetsTravel) {
   EXPECT_EQ(coordinate0->m_adCoordinates[1], 2.5);
   EXPECT_EQ(static_cast<QmAnnotationItem*>(set->m_apEntries.GetAt(1))->GetMarkup(), text0)
       << "both items name the one markup read";
+}
+
+// An annotation item whose reference names no entity read (an identifier
+// past the tables, another file structure, another record) fails with a
+// stream error; a set nested past the bound too.
+TEST_F(PrcEntityContentTest, DamagedAnnotationRecordsFail) {
+  struct Case {
+    const char* what;
+    std::function<void(QmSerialization&)> write;
+  };
+  const std::vector<Case> cases = {
+      {"identifier past the tables",
+       [](QmSerialization& w) {
+         QmAnnotationItem item;
+         w.WriteUnsignedInteger(504);
+         QmPRCBaseContent::WriteStep(item, w);
+         w.WriteUnsignedInteger(205);
+         w.WriteUnsignedInteger(502);
+         w.WriteBit(true);
+         w.WriteUnsignedInteger(999);
+         w.WriteUnsignedInteger(0);
+       }},
+      {"another file structure",
+       [](QmSerialization& w) {
+         QmAnnotationItem item;
+         w.WriteUnsignedInteger(504);
+         QmPRCBaseContent::WriteStep(item, w);
+         w.WriteUnsignedInteger(205);
+         w.WriteUnsignedInteger(502);
+         w.WriteBit(false);
+       }},
+      {"sets nested past the bound",
+       [](QmSerialization& w) {
+         QmAnnotationSet set;
+         for (uint32_t i = 0; i < QmEntityNestingScope::kMaxNesting + 5; ++i) {
+           w.WriteUnsignedInteger(505);
+           QmPRCBaseContent::WriteStep(set, w);
+           w.WriteUnsignedInteger(1);
+         }
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Stream s;
+    c.write(s.writer);
+    const std::vector<uint8_t> bytes = s.Finish();
+    Reader r(bytes, 8137, false);
+    QmCstPtr<QmFileStructure> structure(new QmFileStructure);
+    r.data.GetFileStructureInfo().SetFileStructure(structure.Get(), 0);
+    QmCstPtr<QmAnnotationEntity> entity;
+    EXPECT_EQ(QmAnnotationEntityStream::Read(r.reader, entity), 0);
+    EXPECT_NE(r.reader.GetError(), 0u);
+  }
 }
