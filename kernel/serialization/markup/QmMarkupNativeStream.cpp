@@ -443,10 +443,11 @@ int QmMarkupNativeStream::ReadNativeMarkup(QmDeserialization& reader, QmCstPtr<Q
   return 1;
 }
 
-void QmMarkupNativeStream::Prepare(QmMarkup& markup, QmSerialization& writer) {
+void QmMarkupNativeStream::Prepare(QmMarkup& markup, QmSerialization& writer, bool shareParts) {
   QmNativeBaseContent::PrepareStep(markup, writer);
   for (uint32_t i = 0; i < markup.m_aLeaders.GetCount(); ++i)
-    if (QmMarkupLeader* leader = markup.m_aLeaders.GetAt(i)) PrepareLeader(*leader, writer);
+    if (QmMarkupLeader* leader = markup.m_aLeaders.GetAt(i)) PrepareLeader(*leader, writer, shareParts);
+  if (!shareParts) return;
   if (auto* t = dynamic_cast<QmMarkupText*>(&markup))
     QmMarkupPartStreams::PrepareTextProperties(t->m_pTextProperties.Get(), writer);
   if (auto* a = dynamic_cast<QmMarkupArrow*>(&markup)) {
@@ -594,9 +595,11 @@ int QmMarkupNativeStream::ReadLeader(QmDeserialization& reader, const QmMarkup* 
   return 1;
 }
 
-void QmMarkupNativeStream::PrepareLeader(QmMarkupLeader& leader, QmSerialization& writer) {
+void QmMarkupNativeStream::PrepareLeader(QmMarkupLeader& leader, QmSerialization& writer, bool shareParts) {
   // The chain of next leaders is walked, not recursed.
   for (QmMarkupLeader* l = &leader; l != nullptr; l = l->m_pNextLeader.Get()) {
+    QmNativeBaseContent::PrepareStep(*l, writer);
+    if (!shareParts) continue;
     QmMarkupPartStreams::PrepareLeaderSymbol(l->m_pSymbol.Get(), writer);
     QmMarkupPartStreams::PrepareLeaderStub(l->m_pStub.Get(), writer);
   }

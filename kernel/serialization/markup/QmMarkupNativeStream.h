@@ -69,11 +69,12 @@ class QM_KERNEL_API QmMarkupNativeStream {
   static int ReadBody(QmMarkup& markup, QmDeserialization& reader);
   // A type id then the content; type id 0 is no markup (out null).
   static int ReadNativeMarkup(QmDeserialization& reader, QmCstPtr<QmMarkup>& out);
-  // The native pre-pass: the shared parts enter the writer's tables.
-  static void Prepare(QmMarkup& markup, QmSerialization& writer);
+  // The native pre-pass: the base content's and, with shareParts, the
+  // shared parts enter the writer's tables (without, they travel inline).
+  static void Prepare(QmMarkup& markup, QmSerialization& writer, bool shareParts = true);
 
   // Leaders, owned by owner (null for a leader outside a markup).
   static uint32_t WriteLeader(QmMarkupLeader& leader, const QmMarkup* owner, QmSerialization& writer);
   static int ReadLeader(QmDeserialization& reader, const QmMarkup* owner, QmCstPtr<QmMarkupLeader>& out);
-  static void PrepareLeader(QmMarkupLeader& leader, QmSerialization& writer);
+  static void PrepareLeader(QmMarkupLeader& leader, QmSerialization& writer, bool shareParts = true);
 };

@@ -206,11 +206,13 @@ uint32_t QmMarkupPRCStream::PrepareSerializationPRC(QmMarkup& markup, QmSerializ
   QmSerializationHelper* data = writer.GetFileWriteData();
   if (data == nullptr) return 0;
   data->RegisterEntity(&markup);
-  // The shared parts of the block are registered where the block is
-  // written.
+  // The base content of the block is prepared where the block is written.
+  // The file's shared markup data is not written with its globals yet, so
+  // the shared parts travel inline: each reads back equal, though no
+  // longer shared between markups.
   QmSerializationHelper* nested = data->GetNestedWriteData();
   if (nested != nullptr) writer.SetFileWriteData(nested);
-  QmMarkupNativeStream::Prepare(markup, writer);
+  QmMarkupNativeStream::Prepare(markup, writer, false);
   writer.SetFileWriteData(data);
   return 1;
 }
