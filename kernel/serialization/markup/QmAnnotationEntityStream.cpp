@@ -10,6 +10,7 @@
 #include "serialization/stream/QmDeserializationNestedRead.h"
 #include "serialization/stream/QmEntityNestingScope.h"
 #include "serialization/stream/QmSerialization.h"
+#include "serialization/stream/QmSerializationHelper.h"
 #include "serialization/stream/QmSerializationNestedBlock.h"
 #include "serialization/stream/QmStreamFailure.h"
 #include "serialization/stream/QmStreamWriteFailure.h"
@@ -139,6 +140,8 @@ uint32_t QmAnnotationEntityStream::Prepare(QmAnnotationEntity& entity, QmSeriali
   const QmEntityNestingScope nesting(QmEntityNestingScope::Side::Prepare);
   if (nesting.FailsWrite(writer, kSource, __LINE__)) return 0;
   QmPRCBaseContent::PrepareStep(entity, writer);
+  // Views name the annotation entities they show.
+  if (QmSerializationHelper* data = writer.GetFileWriteData()) data->RegisterEntity(&entity);
   if (auto* item = dynamic_cast<QmAnnotationItem*>(&entity)) {
     if (QmMarkup* markup = item->m_pMarkup.Get()) QmMarkupPRCStream::PrepareSerializationPRC(*markup, writer);
   } else if (auto* set = dynamic_cast<QmAnnotationSet*>(&entity)) {

@@ -25,6 +25,10 @@
 #include "support/ScratchDirectory.h"
 #include "view/QmAnnotationItem.h"
 #include "view/QmAnnotationViewSet.h"
+#include "view/QmView.h"
+#include "qmkgeom/QmgAxis2Placement.h"
+#include "qmkgeom/QmgSurface.h"
+#include "qmkgeom/QmKGeomTrace.h"
 
 namespace {
 
@@ -65,6 +69,17 @@ TEST_F(MarkupFileRoundTripTest, PartMarkupsTravelInTheFile) {
   arrowItem->m_pMarkup = arrow;
   set->m_apEntries.Append(arrowItem);
   part->AddAnnotationEntity(set);
+  // A view showing the view set, on a plane through (0, 0, 7).
+  auto* view = new QmView;
+  view->SetNameW(u"front");
+  QmgAxis2Placement placement;
+  placement.m_origin = QmgVector3d(0.0, 0.0, 7.0);
+  ASSERT_EQ(view->SetPlaneFromPlacement(placement), 0u);
+  view->AddAnnotation(set);
+  set->SetView(view);
+  view->m_uiTailValue = 42;
+  view->m_bFlagD = true;
+  part->m_aViews.Append(view);
   root->SetPartDefinition(part.Get());
   model.AddRootOccurrence(root.Get(), true);
 
@@ -72,7 +87,16 @@ TEST_F(MarkupFileRoundTripTest, PartMarkupsTravelInTheFile) {
   QmModelFileWriterDataPrc writerData;
   writerData.m_pFileWriteData = &data;
   writerData.m_ucIntoMemory = 1;
-  ASSERT_EQ(QmWriteModelFilePRC(model, writerData), 0);
+  ASSERT_EQ(QmWriteModelFilePRC(model, writerData), 0) << [] {
+    QmKGeomTraceEntry e[64];
+    std::string t;
+    const std::size_t n = QmKGeomGetTrace(e, 64);
+    for (std::size_t i = 0; i < n; ++i) {
+      for (const char16_t* c = e[i].source; *c != 0; ++c) t += static_cast<char>(*c);
+      t += ":" + std::to_string(e[i].line) + " ";
+    }
+    return t;
+  }();
   ScratchDirectory scratch("prcmarkups");
   ASSERT_TRUE(scratch.WriteFile("markups.prc", std::string(writerData.m_aBytes.begin(), writerData.m_aBytes.end())));
 
@@ -109,6 +133,16 @@ TEST_F(MarkupFileRoundTripTest, PartMarkupsTravelInTheFile) {
 
   auto* setBack = dynamic_cast<QmAnnotationViewSet*>(back->m_aAnnotationEntities.GetAt(1));
   ASSERT_NE(setBack, nullptr) << "the view set keeps its kind";
+  ASSERT_EQ(back->m_aViews.GetCount(), 1u);
+  QmView* viewBack = back->m_aViews.GetAt(0);
+  EXPECT_EQ(std::u16string(viewBack->GetName()), u"front");
+  ASSERT_EQ(viewBack->GetAnnotations().GetCount(), 1u);
+  EXPECT_EQ(viewBack->GetAnnotations().GetAt(0), setBack) << "the view names the set read";
+  EXPECT_EQ(setBack->GetView(), viewBack);
+  EXPECT_EQ(viewBack->m_uiTailValue, 42u);
+  EXPECT_TRUE(viewBack->m_bFlagD);
+  ASSERT_NE(viewBack->GetPlane(), nullptr);
+  EXPECT_EQ(viewBack->GetPlane()->GetType(), 15011u);
   ASSERT_EQ(setBack->m_apEntries.GetCount(), 1u);
   auto* arrowBack = dynamic_cast<QmMarkupArrow*>(static_cast<QmAnnotationItem*>(setBack->m_apEntries.GetAt(0))->GetMarkup());
   ASSERT_NE(arrowBack, nullptr);

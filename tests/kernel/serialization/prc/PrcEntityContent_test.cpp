@@ -33,6 +33,7 @@
 #include "qmkgeom/QmKGeomVersion.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "view/QmView.h"
+#include "markup/QmMarkupLinkedItem.h"
 #include "product/QmStepSession.h"
 #include "qmkgeom/QmgAdditionalDataBaseTypes.h"
 #include "qmkgeom/QmgDataInputStream.h"
@@ -523,15 +524,19 @@ TEST_F(PrcEntityContentTest, ServerWriterKeepsItsFlagAndServer) {
 
 }  // namespace
 
-// Annotation entities and views without a PRC record fail the write of
-// their part instead of leaving a null entry where they stood.
+// Annotation entities and views whose content has no PRC record fail the
+// write of their part instead of leaving a null entry where they stood.
 TEST_F(PrcEntityContentTest, PartWithoutRecordsForItsAnnotationsOrViewsIsRefused) {
   for (int which = 0; which < 3; ++which) {
     SCOPED_TRACE(which);
     Stream s;
     QmCstPtr<QmPartDefinition> part(new QmPartDefinition);
     if (which == 1) part->AddAnnotationEntity(new QmAnnotationItem);
-    if (which == 2) part->m_aViews.Append(new QmView);
+    if (which == 2) {
+      auto* view = new QmView;
+      view->m_aLinkedItems.Append(new QmMarkupLinkedItem);
+      part->m_aViews.Append(view);
+    }
     QmPRCEntityFactory::Write(part.Get(), s.writer);
     EXPECT_EQ(s.writer.HasError(), which != 0);
   }
