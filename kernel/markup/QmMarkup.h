@@ -6,8 +6,13 @@
 #include <cstdint>
 
 #include "base/QmKernelExport.h"
+#include "core/QmCountedPtrLists.h"
+#include "core/QmCstPtr.h"
 #include "core/QmStep.h"
 #include "core/QmTypeIdentity.h"
+#include "markup/QmMarkupLeader.h"
+#include "markup/QmMarkupLinkedItem.h"
+#include "markup/QmMarkupPosition.h"
 
 class ZRVQVisitor;
 
@@ -26,4 +31,16 @@ class QM_KERNEL_API QmMarkup : public QmStep {
 
   int32_t m_iTessellationIndex = -1;
   uint16_t m_usBehaviour = 0;
+
+  // Where the markup is placed (held by this markup alone), may be null.
+  QmCstPtr<QmMarkupPosition> m_pPosition;
+  // The entities the markup annotates, in order (other parts name them by
+  // their position in this list).
+  QmCountedPtrArray<QmMarkupLinkedItem> m_aLinkedItems;
+  QmCountedPtrArray<QmMarkupLeader> m_aLeaders;
+  double m_dMarkupDouble = 0.0;
+  uint8_t m_ucMarkupFlag = 0;
+  uint16_t m_usOptionWord = 0;
+  uint32_t m_uiOptionValue = 0xFFFFFFFFu;
+  uint8_t m_ucExtraFlag = 0;
 };

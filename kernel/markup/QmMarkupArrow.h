@@ -6,6 +6,9 @@
 #include "core/QmTypeIdentity.h"
 #include "markup/QmMarkupSymbol.h"
 
+#include "core/QmCstPtr.h"
+#include "markup/QmLeaderSymbol.h"
+
 class QM_KERNEL_API QmMarkupArrow : public QmMarkupSymbol {
   QM_IDENTITY(QmMarkupArrow)
 
@@ -13,4 +16,10 @@ class QM_KERNEL_API QmMarkupArrow : public QmMarkupSymbol {
   QmMarkupArrow() = default;
   QmMarkupArrow(const QmMarkupArrow&) = default;
   ~QmMarkupArrow() override;
+
+  // Shared end symbols; each may be null.
+  QmCstPtr<QmLeaderSymbol> m_pFirstSymbol;
+  QmCstPtr<QmLeaderSymbol> m_pSecondSymbol;
+  uint8_t m_ucFirstFlag = 0;
+  uint8_t m_ucSecondFlag = 0;
 };

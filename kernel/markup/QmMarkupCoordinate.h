@@ -13,4 +13,8 @@ class QM_KERNEL_API QmMarkupCoordinate : public QmMarkupText {
   QmMarkupCoordinate() = default;
   QmMarkupCoordinate(const QmMarkupCoordinate&) = default;
   ~QmMarkupCoordinate() override;
+
+  double m_adCoordinates[3] = {0.0, 0.0, 0.0};
+  // The third coordinate is given.
+  uint8_t m_ucHasThird = 0;
 };

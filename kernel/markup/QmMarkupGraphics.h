@@ -14,4 +14,8 @@ class QM_KERNEL_API QmMarkupGraphics : public QmMarkup {
   QmMarkupGraphics() = default;
   QmMarkupGraphics(const QmMarkupGraphics&) = default;
   ~QmMarkupGraphics() override;
+
+  // The PRC markup type and subtype the markup was read with.
+  uint32_t m_uiPRCType = 0;
+  uint32_t m_uiPRCSubType = 0;
 };

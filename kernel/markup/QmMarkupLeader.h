@@ -5,10 +5,16 @@
 
 #include "base/QmKernelExport.h"
 #include "base/QmTArray.h"
+#include "core/QmCountedPtrLists.h"
+#include "core/QmCstPtr.h"
 #include "core/QmStep.h"
+#include "markup/QmLeaderSymbol.h"
+#include "markup/QmMarkupLeaderStub.h"
+#include "markup/QmMarkupPosition.h"
 #include "core/QmTypeIdentity.h"
 
 class QmStep;
+class QmMarkupLinkedItem;
 
 class QM_KERNEL_API QmMarkupLeader : public QmStep {
   QM_IDENTITY(QmMarkupLeader)
@@ -24,4 +30,14 @@ class QM_KERNEL_API QmMarkupLeader : public QmStep {
   int32_t m_iSymbolKind = 11;
   QmStep* m_pStart = nullptr;
   QmStep* m_pEnd = nullptr;
+
+  // The points of the leader (null entries allowed).
+  QmCountedPtrArray<QmMarkupPosition> m_aPositions;
+  // One of the linked items of the markup that owns the leader (not held).
+  QmMarkupLinkedItem* m_pLinkedItem = nullptr;
+  uint32_t m_uiLeaderValue = 0;
+  // Shared end symbol and stub; each may be null.
+  QmCstPtr<QmLeaderSymbol> m_pSymbol;
+  QmCstPtr<QmMarkupLeader> m_pNextLeader;
+  QmCstPtr<QmMarkupLeaderStub> m_pStub;
 };

@@ -20,4 +20,6 @@ class QM_KERNEL_API QmMarkupPosition2d : public QmMarkupPosition {
   double m_adPoint[2] = {0.0, 0.0};
   double m_adOffset[2] = {0.0, 0.0};
   bool m_bIsRelative = true;
+  // Travels only with a plane.
+  double m_dValue = 0.0;
 };

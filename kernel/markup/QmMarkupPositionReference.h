@@ -21,4 +21,5 @@ class QM_KERNEL_API QmMarkupPositionReference : public QmMarkupPosition {
   QmStep* m_pEntity = nullptr;
   int32_t m_iIndex = -1;
   double m_adOffset[3] = {0.0, 0.0, 0.0};
+  double m_adReferenceValues[2] = {0.0, 0.0};
 };

@@ -6,6 +6,13 @@
 #include "core/QmTypeIdentity.h"
 #include "markup/QmMarkup.h"
 
+#include <vector>
+
+#include "base/QmString.h"
+#include "core/QmCstPtr.h"
+
+#include "markup/QmMarkupTextPosition.h"
+
 class QM_KERNEL_API QmMarkupRichText : public QmMarkup {
   QM_IDENTITY(QmMarkupRichText)
 
@@ -13,4 +20,12 @@ class QM_KERNEL_API QmMarkupRichText : public QmMarkup {
   QmMarkupRichText() = default;
   QmMarkupRichText(const QmMarkupRichText&) = default;
   ~QmMarkupRichText() override;
+
+  // The rich text as its bytes (not terminated).
+  std::vector<uint8_t> m_aRichText;
+  QmCstPtr<QmMarkupTextPosition> m_pTextPosition;
+  uint32_t m_uiRichTextValue = 0;
+  std::vector<QmString> m_aSecondLines;
+  double m_dTextDouble = 0.0;
+  uint32_t m_uiFirstTextValue = 0;
 };

@@ -6,6 +6,14 @@
 #include "core/QmTypeIdentity.h"
 #include "markup/QmMarkup.h"
 
+#include <vector>
+
+#include "base/QmString.h"
+#include "core/QmCstPtr.h"
+
+#include "markup/QmMarkupTextPosition.h"
+#include "markup/QmMarkupTextProperties.h"
+
 class QM_KERNEL_API QmMarkupText : public QmMarkup {
   QM_IDENTITY(QmMarkupText)
 
@@ -13,4 +21,14 @@ class QM_KERNEL_API QmMarkupText : public QmMarkup {
   QmMarkupText() = default;
   QmMarkupText(const QmMarkupText&) = default;
   ~QmMarkupText() override;
+
+  std::vector<QmString> m_aLines;
+  // Held by this markup alone; may be null.
+  QmCstPtr<QmMarkupTextPosition> m_pTextPosition;
+  // Shared with other markups; may be null.
+  QmCstPtr<QmMarkupTextProperties> m_pTextProperties;
+  std::vector<QmString> m_aSecondLines;
+  double m_dTextDouble = 0.0;
+  uint32_t m_uiFirstTextValue = 0;
+  uint32_t m_uiSecondTextValue = 0;
 };

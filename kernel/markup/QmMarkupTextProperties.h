@@ -19,6 +19,7 @@ class QM_KERNEL_API QmMarkupTextProperties : public QmMemoryManageableObject {
   ~QmMarkupTextProperties() override;
 
   QmString m_sFontName;
+  double m_dSize = 0.0;
   uint64_t m_uiStyle = 0;
   bool m_bIsBold = false;
   bool m_bIsVisible = true;

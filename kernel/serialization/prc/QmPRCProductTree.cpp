@@ -59,6 +59,9 @@
 #include "serialization/stream/QmStreamChildrenCache.h"
 #include "transformation/QmTransformation3d.h"
 #include "view/QmAnnotationEntity.h"
+#include "markup/QmMarkup.h"
+#include "serialization/markup/QmAnnotationEntityStream.h"
+#include "serialization/markup/QmMarkupPRCStream.h"
 #include "view/QmView.h"
 
 namespace {
@@ -130,26 +133,65 @@ int ReadList(QmDeserialization& reader, Keep keep) {
   return 1;
 }
 
+// A counted list of entities that must travel whole: an entry whose class
+// has no PRC record (annotation entities and views until they have one)
+// fails the write with stream error 1 instead of leaving a gap.
+template <class List>
+void WriteWholeList(const List& list, QmSerialization& writer) {
+  writer.WriteUnsignedInteger(list.GetCount());
+  for (uint32_t i = 0; i < list.GetCount(); ++i) {
+    QmPRCAllBase* entity = list.GetAt(i);
+    if (entity == nullptr || QmPRCEntityFactory::Find(entity->GetPRCType()) == nullptr) {
+      if (QmgOutputStream* stream = writer.GetStream()) stream->SetErrorOnce(kQmgStreamCorrupt);
+      QmKGeomTraceError(kQmgStreamCorrupt, u"serialization/serializeproducttree", __LINE__, 0);
+      writer.WriteUnsignedInteger(0);
+      continue;
+    }
+    QmPRCEntityFactory::Write(entity, writer);
+  }
+}
+
 // ---- markups ------------------------------------------------------------------------------
 
 // The markups block: linked items, leaders, markups, annotation entities.
+// The markups are those the annotation entities hold, each once, written
+// before the entities that name them.
 void WriteMarkups(const QmCountedPtrArray<QmAnnotationEntity>& annotations, QmSerialization& writer) {
   writer.WriteUnsignedInteger(0);  // linked items
-  writer.WriteUnsignedInteger(0);  // leaders
-  writer.WriteUnsignedInteger(0);  // markups
-  WriteList(annotations, writer);
+  writer.WriteUnsignedInteger(0);  // leaders (they travel with their markups)
+  QmArrayBase<QmCstPtr<QmMarkup>> markups;
+  for (uint32_t i = 0; i < annotations.GetCount(); ++i)
+    if (QmAnnotationEntity* e = annotations.GetAt(i)) e->CollectMarkups(markups, nullptr);
+  writer.WriteUnsignedInteger(markups.m_uiCount);
+  for (uint32_t i = 0; i < markups.m_uiCount; ++i)
+    if (QmMarkup* m = markups.m_pData[i].Get()) QmMarkupPRCStream::SerializePRC(*m, writer);
+  ClearCountedPtrArray(markups);
+  WriteWholeList(annotations, writer);
 }
 
 template <class Owner>
 int ReadMarkups(Owner& owner, QmDeserialization& reader, uint32_t& dropped) {
   auto drop = [&dropped](QmPRCAllBase*) { ++dropped; };
-  if (!ReadList(reader, drop) || !ReadList(reader, drop) || !ReadList(reader, drop)) return 0;
-  return ReadList(reader, [&](QmPRCAllBase* e) {
-    if (IsOf(e, qm::ident::TypeOf<qm::ident::QmAnnotationEntity>()))
-      owner.AddAnnotationEntityRead(static_cast<QmAnnotationEntity*>(e));
-    else
-      ++dropped;
-  });
+  if (!ReadList(reader, drop) || !ReadList(reader, drop)) return 0;
+  // The markups are held here until the annotation items that name them
+  // take them; one that no item names is dropped (and counted).
+  std::vector<QmCstPtr<QmMarkup>> markups;
+  uint32_t count = 0;
+  if (!reader.ReadUnsignedInteger(&count)) return Fail(reader, __LINE__);
+  for (uint32_t i = 0; i < count; ++i) {
+    QmCstPtr<QmMarkup> m;
+    if (!QmMarkupPRCStream::ReadPRCMarkup(reader, m)) return 0;
+    if (m.Get() != nullptr) markups.push_back(m);
+  }
+  if (!reader.ReadUnsignedInteger(&count)) return Fail(reader, __LINE__);
+  for (uint32_t i = 0; i < count; ++i) {
+    QmCstPtr<QmAnnotationEntity> e;
+    if (!QmAnnotationEntityStream::Read(reader, e)) return 0;
+    if (e.Get() != nullptr) owner.AddAnnotationEntityRead(e.Get());
+  }
+  for (const QmCstPtr<QmMarkup>& m : markups)
+    if (m->GetReferenceCount() <= 1) ++dropped;
+  return 1;
 }
 
 struct OccurrenceOwner {
@@ -372,7 +414,7 @@ uint32_t WriteOccurrence(QmPRCAllBase& entity, QmSerialization& writer) {
   if (location != nullptr) location->SerializePRC(writer);
   WriteList(o.m_aEntityReferences, writer);
   WriteMarkups(o.m_aAnnotationEntities, writer);
-  WriteList(o.m_aViews, writer);
+  WriteWholeList(o.m_aViews, writer);
   writer.WriteBoolean(o.GetEntityFilter() != nullptr);
   if (o.GetEntityFilter() != nullptr) QmPRCEntityFactory::Write(o.GetEntityFilter(), writer);
   WriteList(o.m_aDisplayFilters, writer);
@@ -752,7 +794,7 @@ uint32_t WritePart(QmPRCAllBase& entity, QmSerialization& writer) {
     if (writer.IsCancelledOrFailed()) return 0;
   }
   WriteMarkups(part.m_aAnnotationEntities, writer);
-  WriteList(part.m_aViews, writer);
+  WriteWholeList(part.m_aViews, writer);
   if (writer.WriteUserData(kQmPRCUserDataKind, &part)) return 1;
   QmSerializationNestedBlock block(writer);
   // The entities that travel only in the kernel's native form: each with

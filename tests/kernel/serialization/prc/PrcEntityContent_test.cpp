@@ -20,6 +20,20 @@
 #include "model/QmServerSerializations.h"
 #include "product/QmKernelStart.h"
 #include "product/QmPartDefinition.h"
+#include "model/QmFileStructure.h"
+#include "view/QmAnnotationItem.h"
+#include "view/QmAnnotationTolSet.h"
+#include "view/QmAnnotationSet.h"
+#include "serialization/markup/QmAnnotationEntityStream.h"
+#include "serialization/stream/QmEntityNestingScope.h"
+#include <functional>
+#include "markup/QmMarkupCoordinate.h"
+#include "markup/QmMarkupPosition3d.h"
+#include "markup/QmMarkupText.h"
+#include "qmkgeom/QmKGeomVersion.h"
+#include "qmkgeom/QmKGeomTrace.h"
+#include "view/QmView.h"
+#include "markup/QmMarkupLinkedItem.h"
 #include "product/QmStepSession.h"
 #include "qmkgeom/QmgAdditionalDataBaseTypes.h"
 #include "qmkgeom/QmgDataInputStream.h"
@@ -509,3 +523,160 @@ TEST_F(PrcEntityContentTest, ServerWriterKeepsItsFlagAndServer) {
 }
 
 }  // namespace
+
+// Annotation entities and views whose content has no PRC record fail the
+// write of their part instead of leaving a null entry where they stood.
+TEST_F(PrcEntityContentTest, PartWithoutRecordsForItsAnnotationsOrViewsIsRefused) {
+  for (int which = 0; which < 3; ++which) {
+    SCOPED_TRACE(which);
+    Stream s;
+    QmCstPtr<QmPartDefinition> part(new QmPartDefinition);
+    if (which == 1) part->AddAnnotationEntity(new QmAnnotationItem);
+    if (which == 2) {
+      auto* view = new QmView;
+      view->m_aLinkedItems.Append(new QmMarkupLinkedItem);
+      part->m_aViews.Append(view);
+    }
+    QmPRCEntityFactory::Write(part.Get(), s.writer);
+    EXPECT_EQ(s.writer.HasError(), which != 0);
+  }
+}
+
+// The failures traced so far, as "source:line" words.
+static std::string TraceText() {
+  QmKGeomTraceEntry e[64];
+  std::string t;
+  const std::size_t n = QmKGeomGetTrace(e, 64);
+  for (std::size_t i = 0; i < n; ++i) {
+    for (const char16_t* c = e[i].source; *c != 0; ++c) t += static_cast<char>(*c);
+    t += ":" + std::to_string(e[i].line) + " ";
+  }
+  return t;
+}
+
+// A part's markups travel with it: each annotation item names its markup,
+// the sets keep their kind and children, the markups their kind, texts,
+// leaders and positions.
+TEST_F(PrcEntityContentTest, PartMarkupsAndAnnotationSetsTravel) {
+  Stream s;
+  QmCstPtr<QmPartDefinition> part(new QmPartDefinition);
+  auto* text = new QmMarkupText;
+  text->SetNameW(u"note");
+  text->m_aLines = {QmString(u"DEPTH 4")};
+  auto* leader = new QmMarkupLeader;
+  auto* point = new QmMarkupPosition3d;
+  point->m_adPoint[0] = 5.0;
+  leader->m_aPositions.Append(point);
+  text->m_aLeaders.Append(leader);
+  auto* item = new QmAnnotationItem;
+  item->m_pMarkup = text;
+  part->AddAnnotationEntity(item);
+  auto* tolerances = new QmAnnotationTolSet;
+  auto* inner = new QmAnnotationItem;
+  auto* coordinate = new QmMarkupCoordinate;
+  coordinate->m_adCoordinates[1] = 2.5;
+  inner->m_pMarkup = coordinate;
+  tolerances->m_apEntries.Append(inner);
+  // The same markup named twice travels once.
+  auto* again = new QmAnnotationItem;
+  again->m_pMarkup = text;
+  tolerances->m_apEntries.Append(again);
+  part->AddAnnotationEntity(tolerances);
+  // Leaders travel in the user data from kernel version 17320.
+  s.data.GetOptions().m_uiKernelVersion = QmKGeomGetCurrentKernelVersion();
+  s.data.GetNestedWriteData()->GetOptions().m_uiKernelVersion = QmKGeomGetCurrentKernelVersion();
+  // References name entities of a file structure.
+  const QmPRCIdentifier id(0x11, 0x2222, 0x333333, 0x44444444);
+  QmCstPtr<QmFileStructure> writeStructure(new QmFileStructure), readStructure(new QmFileStructure);
+  s.data.GetFileStructureInfo().SetFileStructure(writeStructure.Get(), 0);
+  s.data.GetFileStructureInfo().SetIdentifier(id);
+  QmPRCEntityFactory::Prepare(part.Get(), s.writer);
+  ASSERT_EQ(QmPRCEntityFactory::Write(part.Get(), s.writer), 1u);
+  ASSERT_FALSE(s.writer.HasError()) << TraceText();
+  const std::vector<uint8_t> bytes = s.Finish();
+
+  Reader r(bytes, 8137, false);
+  r.data.GetOptions().m_uiKernelVersion = QmKGeomGetCurrentKernelVersion();
+  r.data.GetNestedReadData()->GetOptions().m_uiKernelVersion = QmKGeomGetCurrentKernelVersion();
+  r.data.GetFileStructureInfo().SetFileStructure(readStructure.Get(), 0);
+  r.data.GetFileStructureInfo().SetIdentifier(id);
+  QmCstPtr<QmPRCAllBase> read;
+  QmKGeomClearTrace();
+  ASSERT_EQ(QmPRCEntityFactory::ReadWithCode(r.reader, 0, read), 1) << TraceText();
+  auto* back = dynamic_cast<QmPartDefinition*>(read.Get());
+  ASSERT_NE(back, nullptr);
+  ASSERT_EQ(back->m_aAnnotationEntities.GetCount(), 2u);
+  auto* item0 = dynamic_cast<QmAnnotationItem*>(back->m_aAnnotationEntities.GetAt(0));
+  ASSERT_NE(item0, nullptr);
+  auto* text0 = dynamic_cast<QmMarkupText*>(item0->GetMarkup());
+  ASSERT_NE(text0, nullptr);
+  EXPECT_EQ(Name(text0), u"note");
+  ASSERT_EQ(text0->m_aLines.size(), 1u);
+  EXPECT_EQ(std::u16string(text0->m_aLines[0].GetText()), u"DEPTH 4");
+  ASSERT_EQ(text0->m_aLeaders.GetCount(), 1u);
+  auto* point0 = dynamic_cast<QmMarkupPosition3d*>(text0->m_aLeaders.GetAt(0)->m_aPositions.GetAt(0));
+  ASSERT_NE(point0, nullptr);
+  EXPECT_EQ(point0->m_adPoint[0], 5.0);
+  auto* set = dynamic_cast<QmAnnotationTolSet*>(back->m_aAnnotationEntities.GetAt(1));
+  ASSERT_NE(set, nullptr) << "the set keeps its kind";
+  ASSERT_EQ(set->m_apEntries.GetCount(), 2u);
+  auto* coordinate0 =
+      dynamic_cast<QmMarkupCoordinate*>(static_cast<QmAnnotationItem*>(set->m_apEntries.GetAt(0))->GetMarkup());
+  ASSERT_NE(coordinate0, nullptr);
+  EXPECT_EQ(coordinate0->m_adCoordinates[1], 2.5);
+  EXPECT_EQ(static_cast<QmAnnotationItem*>(set->m_apEntries.GetAt(1))->GetMarkup(), text0)
+      << "both items name the one markup read";
+}
+
+// An annotation item whose reference names no entity read (an identifier
+// past the tables, another file structure, another record) fails with a
+// stream error; a set nested past the bound too.
+TEST_F(PrcEntityContentTest, DamagedAnnotationRecordsFail) {
+  struct Case {
+    const char* what;
+    std::function<void(QmSerialization&)> write;
+  };
+  const std::vector<Case> cases = {
+      {"identifier past the tables",
+       [](QmSerialization& w) {
+         QmAnnotationItem item;
+         w.WriteUnsignedInteger(504);
+         QmPRCBaseContent::WriteStep(item, w);
+         w.WriteUnsignedInteger(205);
+         w.WriteUnsignedInteger(502);
+         w.WriteBit(true);
+         w.WriteUnsignedInteger(999);
+         w.WriteUnsignedInteger(0);
+       }},
+      {"another file structure",
+       [](QmSerialization& w) {
+         QmAnnotationItem item;
+         w.WriteUnsignedInteger(504);
+         QmPRCBaseContent::WriteStep(item, w);
+         w.WriteUnsignedInteger(205);
+         w.WriteUnsignedInteger(502);
+         w.WriteBit(false);
+       }},
+      {"sets nested past the bound",
+       [](QmSerialization& w) {
+         QmAnnotationSet set;
+         for (uint32_t i = 0; i < QmEntityNestingScope::kMaxNesting + 5; ++i) {
+           w.WriteUnsignedInteger(505);
+           QmPRCBaseContent::WriteStep(set, w);
+           w.WriteUnsignedInteger(1);
+         }
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Stream s;
+    c.write(s.writer);
+    const std::vector<uint8_t> bytes = s.Finish();
+    Reader r(bytes, 8137, false);
+    QmCstPtr<QmFileStructure> structure(new QmFileStructure);
+    r.data.GetFileStructureInfo().SetFileStructure(structure.Get(), 0);
+    QmCstPtr<QmAnnotationEntity> entity;
+    EXPECT_EQ(QmAnnotationEntityStream::Read(r.reader, entity), 0);
+    EXPECT_NE(r.reader.GetError(), 0u);
+  }
+}

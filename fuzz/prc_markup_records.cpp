@@ -1,0 +1,86 @@
+// The markup records (native markups and leaders, PRC markups with their
+// user data, the shared formatting tables before them, annotation items
+// and sets) read from
+// hostile bytes: every reader must end with a status, never crash, hang or
+// allocate what the data merely claims.
+//
+// The first byte picks the reader (bits 0 to 2) and the stream version
+// (bits 4 to 6), the rest is the record's bit stream. Seeds:
+// fuzz/seeds/prc_markup_records (records the markup tests wrote), e.g.
+//   build/fuzz/bin/fuzz_prc_markup_records fuzz/seeds/prc_markup_records
+#include <cstddef>
+#include <cstdint>
+
+#include "FuzzRecordInput.h"
+
+#include "markup/QmMarkup.h"
+#include "view/QmAnnotationEntity.h"
+#include "qmkgeom/QmKGeomVersion.h"
+#include "serialization/markup/QmAnnotationEntityStream.h"
+#include "serialization/markup/QmLeaderTextTables.h"
+#include "serialization/markup/QmMarkupNativeStream.h"
+#include "serialization/markup/QmMarkupPRCStream.h"
+
+namespace {
+
+constexpr uint32_t kVersions[] = {4028, 4191, 5357, 6185, 6299, 8137, 8137, 23306};
+// A stream of a few markups is all a seed holds; more reads add nothing.
+constexpr int kMaxRecords = 8;
+
+}  // namespace
+
+QM_FUZZ_RECORD_TARGET_INITIALIZE()
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  FuzzRecordReader record(data, size, kVersions);
+  const uint8_t pick = record.input.pick;
+  QmDeserializationHelper& readData = record.readData;
+  QmDeserialization& r = record.reader;
+  // Bit 3: the kernel's own file (user data read) or another writer's.
+  readData.SetReadFlag(QmDeserializationHelper::kFlagForeignFile, (pick & 8) != 0 ? 1 : 0);
+  if (record.input.version >= 6300) readData.GetOptions().m_uiKernelVersion = QmKGeomGetCurrentKernelVersion();
+  switch (pick & 7) {
+    case 0: {
+      QmCstPtr<QmMarkup> m;
+      QmMarkupNativeStream::ReadNativeMarkup(r, m);
+      break;
+    }
+    case 1: {
+      QmCstPtr<QmMarkup> m;
+      QmMarkupPRCStream::ReadPRCMarkup(r, m);
+      break;
+    }
+    case 2: {
+      QmCstPtr<QmMarkupLeader> l;
+      QmMarkupNativeStream::ReadLeader(r, nullptr, l);
+      break;
+    }
+    case 3:
+    case 4: {
+      if (!readData.GetLeaderTextTables().ReadNative(r)) break;
+      for (int i = 0; i < kMaxRecords; ++i) {
+        QmCstPtr<QmMarkup> m;
+        if (!QmMarkupNativeStream::ReadNativeMarkup(r, m) || m.Get() == nullptr) break;
+      }
+      break;
+    }
+    case 7: {
+      // Annotation items and sets (their references find nothing here).
+      for (int i = 0; i < kMaxRecords; ++i) {
+        QmCstPtr<QmAnnotationEntity> e;
+        if (!QmAnnotationEntityStream::Read(r, e) || e.Get() == nullptr) break;
+      }
+      break;
+    }
+    default: {
+      if (!readData.GetLeaderTextTables().ReadPRC(r)) break;
+      for (int i = 0; i < kMaxRecords; ++i) {
+        QmCstPtr<QmMarkup> m;
+        if (!QmMarkupPRCStream::ReadPRCMarkup(r, m) || m.Get() == nullptr) break;
+      }
+      break;
+    }
+  }
+  return 0;
+}

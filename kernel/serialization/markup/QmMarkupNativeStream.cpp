@@ -1,0 +1,606 @@
+#include "serialization/markup/QmMarkupNativeStream.h"
+
+#include <new>
+
+#include "markup/QmMarkup.h"
+#include "markup/QmMarkupArrow.h"
+#include "markup/QmMarkupCoordinate.h"
+#include "markup/QmMarkupGraphics.h"
+#include "markup/QmMarkupLeader.h"
+#include "markup/QmMarkupLinkedItem.h"
+#include "markup/QmMarkupPosition.h"
+#include "markup/QmMarkupRichText.h"
+#include "markup/QmMarkupSymbol.h"
+#include "markup/QmMarkupText.h"
+#include "markup/QmMarkupTextPosition.h"
+#include "markup/QmMarkupTextProperties.h"
+#include "serialization/markup/QmMarkupPartStreams.h"
+#include "serialization/native/QmNativeBaseContent.h"
+#include "serialization/native/QmNativeEntityFactory.h"
+#include "serialization/stream/QmDeserialization.h"
+#include "serialization/stream/QmEntityNestingScope.h"
+#include "serialization/stream/QmSerialization.h"
+#include "serialization/stream/QmStreamFailure.h"
+#include "serialization/stream/QmStreamWriteFailure.h"
+
+namespace {
+
+constexpr const char16_t* kSource = u"serialization/serialmkup";
+constexpr uint32_t kLegacyBlockVersion = 3101;
+constexpr uint32_t kPRCVersion = 6300;
+constexpr uint32_t kNewLinkVersion = 5343;
+constexpr uint32_t kLinkedItemArrayVersion = 6131;
+constexpr uint32_t kLeaderIntegerVersion = 6073;
+constexpr uint32_t kLeaderStubVersion = 6185;
+constexpr uint32_t kTextValueVersion = 3279;
+constexpr uint32_t kSharedTextPropertiesVersion = 4028;
+constexpr uint32_t kTextValueAgainVersion = 5094;
+constexpr uint32_t kTextDoubleVersion = 5350;
+constexpr uint32_t kSecondTextValueVersion = 6185;
+constexpr uint32_t kRichTextDoubleVersion = 6073;
+constexpr uint32_t kSecondArrowVersion = 6002;
+constexpr uint32_t kDefaultSymbolKind = 14;
+
+int Fail(QmDeserialization& reader, int line) { return QmStreamFailure(reader, kSource, line); }
+uint32_t FailWrite(QmSerialization& writer, int line) { return QmStreamWriteFailure(writer, kSource, line); }
+
+// ---- the kinds ---------------------------------------------------------------------------
+
+struct Kind {
+  uint32_t typeId;
+  uint32_t firstVersion;
+  QmMarkup* (*create)();
+};
+
+template <class T>
+T* TryNew() {
+  try {
+    return new T;
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+template <class T>
+QmMarkup* Make() {
+  return TryNew<T>();
+}
+
+constexpr Kind kKinds[] = {
+#define QM_MARKUP_KIND(typeId, Class, firstVersion) {typeId, firstVersion, &Make<Class>},
+#include "serialization/markup/QmMarkupKinds.def"
+};
+
+const Kind* FindKind(uint32_t typeId) {
+  for (const Kind& k : kKinds)
+    if (k.typeId == typeId) return &k;
+  return nullptr;
+}
+
+// ---- positions held by an owner -------------------------------------------------------------
+
+uint32_t WriteOptionalPosition(const QmMarkupPosition* p, QmSerialization& writer) {
+  writer.WriteBoolean(p != nullptr);
+  return p == nullptr ? 1 : QmMarkupPartStreams::WritePosition(*p, writer);
+}
+int ReadOptionalPosition(QmDeserialization& reader, QmCstPtr<QmMarkupPosition>& member) {
+  bool present = false;
+  if (!reader.ReadBoolean(&present)) return Fail(reader, __LINE__);
+  if (!present) return 1;
+  return QmMarkupPartStreams::ReadPosition(reader, member);
+}
+
+uint32_t WriteLeaders(QmMarkup& markup, QmSerialization& writer) {
+  writer.WriteUnsignedInteger(markup.m_aLeaders.GetCount());
+  for (uint32_t i = 0; i < markup.m_aLeaders.GetCount(); ++i) {
+    QmMarkupLeader* leader = markup.m_aLeaders.GetAt(i);
+    writer.WriteBoolean(leader != nullptr);
+    if (leader != nullptr && !QmMarkupNativeStream::WriteLeader(*leader, &markup, writer)) return 0;
+  }
+  return 1;
+}
+
+// The leaders read replace those the markup holds (the standard part of a
+// PRC markup may have given some); the array grows as they are read.
+int ReadLeaders(QmMarkup& markup, QmDeserialization& reader) {
+  uint32_t count = 0;
+  if (!reader.ReadUnsignedInteger(&count)) return Fail(reader, __LINE__);
+  QmCountedPtrArray<QmMarkupLeader> leaders;
+  for (uint32_t i = 0; i < count; ++i) {
+    bool present = false;
+    if (!reader.ReadBoolean(&present)) return Fail(reader, __LINE__);
+    QmCstPtr<QmMarkupLeader> leader;
+    if (present && !QmMarkupNativeStream::ReadLeader(reader, &markup, leader)) return 0;
+    leaders.Append(leader.Get());
+  }
+  markup.m_aLeaders.Swap(leaders);
+  return 1;
+}
+
+// ---- base content ------------------------------------------------------------------------
+
+uint32_t WriteBaseContent(QmMarkup& markup, QmSerialization& writer) {
+  const uint32_t v = writer.GetVersion();
+  const uint32_t k = writer.GetKernelVersion();
+  // Linked items have no record here yet: a markup that annotates
+  // entities is refused rather than written without them.
+  if (markup.m_aLinkedItems.GetCount() != 0) return FailWrite(writer, __LINE__);
+  if (!QmNativeBaseContent::WriteStep(markup, writer)) return FailWrite(writer, __LINE__);
+  if (v < kLegacyBlockVersion) {
+    // The oldest form has no place for leaders or a position.
+    if (markup.m_aLeaders.GetCount() != 0 || markup.m_pPosition.Get() != nullptr) return FailWrite(writer, __LINE__);
+    writer.WriteBoolean(false);
+  } else if (v < kPRCVersion) {
+    writer.WriteUnsignedInteger(0);
+    if (v >= QmMarkupNativeStream::kLeadersVersion) {
+      if (!WriteLeaders(markup, writer) || !WriteOptionalPosition(markup.m_pPosition.Get(), writer)) return 0;
+    } else if (markup.m_aLeaders.GetCount() != 0 || markup.m_pPosition.Get() != nullptr) {
+      return FailWrite(writer, __LINE__);
+    }
+  }
+  if (v < QmMarkupNativeStream::kFlagVersion) return 1;
+  writer.WriteBit(markup.m_ucMarkupFlag != 0);
+  if (v >= QmMarkupNativeStream::kOptionWordVersion)
+    writer.WriteUnsignedInteger(markup.m_usOptionWord);
+  else
+    writer.WriteBit((markup.m_usOptionWord & 1u) != 0);
+  if (v < QmMarkupNativeStream::kOptionValueVersion) return 1;
+  writer.WriteUnsignedInteger(markup.m_uiOptionValue);
+  if (v < QmMarkupNativeStream::kBehaviourVersion) return 1;
+  writer.WriteUnsignedInteger(markup.m_usBehaviour);
+  if (v < QmMarkupNativeStream::kMarkupDoubleVersion) return 1;
+  writer.WriteDouble(markup.m_dMarkupDouble);
+  if (k < QmMarkupNativeStream::kTailKernelVersion) return 1;
+  if (!WriteOptionalPosition(markup.m_pPosition.Get(), writer)) return 0;
+  writer.WriteUnsignedInteger(0);  // the kernel keeps no markup tessellation object
+  return WriteLeaders(markup, writer);
+}
+
+int ReadBaseContent(QmMarkup& markup, QmDeserialization& reader) {
+  const uint32_t v = reader.GetVersion();
+  const uint32_t k = reader.GetKernelVersion();
+  if (!QmNativeBaseContent::ReadStep(markup, reader)) return Fail(reader, __LINE__);
+  if (v < kLegacyBlockVersion) {
+    bool placed = false;
+    // A legacy placement is not read yet.
+    if (!reader.ReadBoolean(&placed) || placed) return Fail(reader, __LINE__);
+  } else if (v < kPRCVersion) {
+    uint32_t items = 0;
+    // Linked items are not read yet.
+    if (!reader.ReadUnsignedInteger(&items) || items != 0) return Fail(reader, __LINE__);
+    (void)kLinkedItemArrayVersion;
+    if (v >= QmMarkupNativeStream::kLeadersVersion &&
+        (!ReadLeaders(markup, reader) || !ReadOptionalPosition(reader, markup.m_pPosition)))
+      return 0;
+  }
+  if (v < QmMarkupNativeStream::kFlagVersion) return 1;
+  bool flag = false;
+  if (!reader.ReadBit(&flag)) return Fail(reader, __LINE__);
+  markup.m_ucMarkupFlag = flag ? 1 : 0;
+  if (v >= QmMarkupNativeStream::kOptionWordVersion) {
+    uint32_t word = 0;
+    if (!reader.ReadUnsignedInteger(&word)) return Fail(reader, __LINE__);
+    markup.m_usOptionWord = static_cast<uint16_t>(word);
+  } else {
+    bool bit = false;
+    if (!reader.ReadBit(&bit)) return Fail(reader, __LINE__);
+    if (bit) markup.m_usOptionWord |= 1u;
+  }
+  if (v < QmMarkupNativeStream::kOptionValueVersion) return 1;
+  if (!reader.ReadUnsignedInteger(&markup.m_uiOptionValue)) return Fail(reader, __LINE__);
+  if (v < QmMarkupNativeStream::kOptionValueKeptVersion) markup.m_uiOptionValue = 0xFFFFFFFFu;
+  if (v < QmMarkupNativeStream::kBehaviourVersion) return 1;
+  uint32_t behaviour = 0;
+  if (!reader.ReadUnsignedInteger(&behaviour)) return Fail(reader, __LINE__);
+  markup.m_usBehaviour = static_cast<uint16_t>(behaviour);
+  if (v < QmMarkupNativeStream::kMarkupDoubleVersion) return 1;
+  if (!reader.ReadDouble(&markup.m_dMarkupDouble)) return Fail(reader, __LINE__);
+  if (k < QmMarkupNativeStream::kTailKernelVersion) return 1;
+  if (!ReadOptionalPosition(reader, markup.m_pPosition)) return 0;
+  uint32_t tessellation = 0;
+  if (!reader.ReadUnsignedInteger(&tessellation)) return Fail(reader, __LINE__);
+  return ReadLeaders(markup, reader);
+}
+
+// ---- kinds' own fields -----------------------------------------------------------------------
+
+uint32_t WriteTextPositionPresent(const QmMarkupTextPosition* p, QmSerialization& writer) {
+  writer.WriteBoolean(p != nullptr);
+  return p == nullptr ? 1 : QmMarkupPartStreams::WriteTextPosition(*p, writer);
+}
+int ReadTextPositionPresent(QmDeserialization& reader, QmCstPtr<QmMarkupTextPosition>& member) {
+  bool present = false;
+  if (!reader.ReadBoolean(&present)) return Fail(reader, __LINE__);
+  return present ? QmMarkupPartStreams::ReadTextPosition(reader, member) : 1;
+}
+
+uint32_t WriteText(QmMarkupText& m, QmSerialization& writer) {
+  const uint32_t v = writer.GetVersion();
+  // The oldest text form keeps its position and properties in a fixed
+  // layout that the kernel does not write.
+  if (v < kLegacyBlockVersion) return FailWrite(writer, __LINE__);
+  if (v >= kTextValueVersion) writer.WriteUnsignedInteger(m.m_uiFirstTextValue);
+  QmMarkupPartStreams::WriteStrings(m.m_aLines, writer);
+  if (!WriteTextPositionPresent(m.m_pTextPosition.Get(), writer)) return 0;
+  if (v < kSharedTextPropertiesVersion) {
+    writer.WriteBoolean(m.m_pTextProperties.Get() != nullptr);
+    if (m.m_pTextProperties.Get() != nullptr && !QmMarkupPartStreams::WriteTextProperties(*m.m_pTextProperties, writer))
+      return 0;
+  } else if (!QmMarkupPartStreams::WriteSharedTextProperties(m.m_pTextProperties.Get(), writer)) {
+    return 0;
+  }
+  if (v < QmMarkupNativeStream::kFlagVersion) return 1;
+  QmMarkupPartStreams::WriteStrings(m.m_aSecondLines, writer);
+  if (v >= kTextValueAgainVersion) writer.WriteUnsignedInteger(m.m_uiFirstTextValue);
+  if (v >= kTextDoubleVersion) writer.WriteDouble(m.m_dTextDouble);
+  if (v >= kSecondTextValueVersion) writer.WriteUnsignedInteger(m.m_uiSecondTextValue);
+  return 1;
+}
+
+int ReadText(QmMarkupText& m, QmDeserialization& reader) {
+  const uint32_t v = reader.GetVersion();
+  if (v < kLegacyBlockVersion) return Fail(reader, __LINE__);
+  if (v >= kTextValueVersion && !reader.ReadUnsignedInteger(&m.m_uiFirstTextValue)) return Fail(reader, __LINE__);
+  if (!QmMarkupPartStreams::ReadStrings(m.m_aLines, reader)) return 0;
+  if (!ReadTextPositionPresent(reader, m.m_pTextPosition)) return 0;
+  if (v < kSharedTextPropertiesVersion) {
+    bool present = false;
+    if (!reader.ReadBoolean(&present)) return Fail(reader, __LINE__);
+    if (present) {
+      QmCstPtr<QmMarkupTextProperties> t(TryNew<QmMarkupTextProperties>());
+      if (t.Get() == nullptr) return QmStreamFailure(reader, kSource, __LINE__, kQmgStreamNoMemory);
+      if (!QmMarkupPartStreams::ReadTextProperties(*t, reader)) return 0;
+      m.m_pTextProperties = t;
+    }
+  } else if (!QmMarkupPartStreams::ReadSharedTextProperties(reader, m.m_pTextProperties)) {
+    return 0;
+  }
+  if (v < QmMarkupNativeStream::kFlagVersion) return 1;
+  if (!QmMarkupPartStreams::ReadStrings(m.m_aSecondLines, reader)) return 0;
+  if (v >= kTextValueAgainVersion && !reader.ReadUnsignedInteger(&m.m_uiFirstTextValue)) return Fail(reader, __LINE__);
+  if (v >= kTextDoubleVersion && !reader.ReadDouble(&m.m_dTextDouble)) return Fail(reader, __LINE__);
+  if (v >= kSecondTextValueVersion && !reader.ReadUnsignedInteger(&m.m_uiSecondTextValue)) return Fail(reader, __LINE__);
+  return 1;
+}
+
+uint32_t WriteCoordinate(QmMarkupCoordinate& m, QmSerialization& writer) {
+  if (!WriteText(m, writer)) return 0;
+  writer.WriteDouble(m.m_adCoordinates[0]);
+  writer.WriteDouble(m.m_adCoordinates[1]);
+  writer.WriteBit(m.m_ucHasThird != 0);
+  if (m.m_ucHasThird != 0) writer.WriteDouble(m.m_adCoordinates[2]);
+  return 1;
+}
+
+int ReadCoordinate(QmMarkupCoordinate& m, QmDeserialization& reader) {
+  if (!ReadText(m, reader)) return 0;
+  bool third = false;
+  if (!reader.ReadDouble(&m.m_adCoordinates[0]) || !reader.ReadDouble(&m.m_adCoordinates[1]) || !reader.ReadBit(&third))
+    return Fail(reader, __LINE__);
+  m.m_ucHasThird = third ? 1 : 0;
+  m.m_adCoordinates[2] = 0.0;
+  if (third && !reader.ReadDouble(&m.m_adCoordinates[2])) return Fail(reader, __LINE__);
+  return 1;
+}
+
+uint32_t WriteRichText(QmMarkupRichText& m, QmSerialization& writer) {
+  const uint32_t v = writer.GetVersion();
+  if (v < kLegacyBlockVersion) return FailWrite(writer, __LINE__);
+  writer.WriteUnsignedInteger(m.m_uiRichTextValue);
+  writer.WriteInteger(static_cast<int32_t>(m.m_aRichText.size()));
+  for (uint8_t byte : m.m_aRichText) writer.WriteCharacter(static_cast<char>(byte));
+  if (!WriteTextPositionPresent(m.m_pTextPosition.Get(), writer)) return 0;
+  if (v < QmMarkupNativeStream::kFlagVersion) return 1;
+  QmMarkupPartStreams::WriteStrings(m.m_aSecondLines, writer);
+  if (v >= kRichTextDoubleVersion) writer.WriteDouble(m.m_dTextDouble);
+  if (v >= kSecondTextValueVersion) writer.WriteUnsignedInteger(m.m_uiFirstTextValue);
+  return 1;
+}
+
+int ReadRichText(QmMarkupRichText& m, QmDeserialization& reader) {
+  const uint32_t v = reader.GetVersion();
+  if (v < kLegacyBlockVersion) return Fail(reader, __LINE__);
+  int32_t count = 0;
+  if (!reader.ReadUnsignedInteger(&m.m_uiRichTextValue) || !reader.ReadInteger(&count) || count < 0)
+    return Fail(reader, __LINE__);
+  // The bytes are appended as they are read: a lying count reserves nothing.
+  m.m_aRichText.clear();
+  for (int32_t i = 0; i < count; ++i) {
+    char byte = 0;
+    if (!reader.ReadCharacter(&byte)) return Fail(reader, __LINE__);
+    m.m_aRichText.push_back(static_cast<uint8_t>(byte));
+  }
+  if (!ReadTextPositionPresent(reader, m.m_pTextPosition)) return 0;
+  if (v < QmMarkupNativeStream::kFlagVersion) return 1;
+  if (!QmMarkupPartStreams::ReadStrings(m.m_aSecondLines, reader)) return 0;
+  if (v >= kRichTextDoubleVersion && !reader.ReadDouble(&m.m_dTextDouble)) return Fail(reader, __LINE__);
+  if (v >= kSecondTextValueVersion && !reader.ReadUnsignedInteger(&m.m_uiFirstTextValue)) return Fail(reader, __LINE__);
+  return 1;
+}
+
+uint32_t WriteGraphics(QmMarkupGraphics& m, QmSerialization& writer) {
+  // Below 6300 the pair travels in an older encoding the kernel does not
+  // write: refused rather than changed.
+  if (writer.GetVersion() < kPRCVersion) return FailWrite(writer, __LINE__);
+  writer.WriteBoolean(false);  // the kernel keeps no graphics entity
+  writer.WriteInteger(static_cast<int32_t>(m.m_uiPRCType));
+  writer.WriteInteger(static_cast<int32_t>(m.m_uiPRCSubType));
+  return 1;
+}
+
+int ReadGraphics(QmMarkupGraphics& m, QmDeserialization& reader) {
+  if (reader.GetVersion() < kPRCVersion) return Fail(reader, __LINE__);
+  bool entity = false;
+  int32_t type = 0, subtype = 0;
+  // A graphics entity has no place in the kernel's markup yet.
+  if (!reader.ReadBoolean(&entity) || entity || !reader.ReadInteger(&type) || !reader.ReadInteger(&subtype))
+    return Fail(reader, __LINE__);
+  m.m_uiPRCType = static_cast<uint32_t>(type);
+  m.m_uiPRCSubType = static_cast<uint32_t>(subtype);
+  return 1;
+}
+
+uint32_t WriteArrow(QmMarkupArrow& m, QmSerialization& writer) {
+  if (!QmMarkupPartStreams::WriteSharedLeaderSymbol(m.m_pFirstSymbol.Get(), writer)) return 0;
+  if (writer.GetVersion() < kSecondArrowVersion) {
+    if (m.m_pSecondSymbol.Get() != nullptr || m.m_ucFirstFlag != 0 || m.m_ucSecondFlag != 0)
+      return FailWrite(writer, __LINE__);
+    return 1;
+  }
+  if (!QmMarkupPartStreams::WriteSharedLeaderSymbol(m.m_pSecondSymbol.Get(), writer)) return 0;
+  writer.WriteBit(m.m_ucFirstFlag != 0);
+  writer.WriteBit(m.m_ucSecondFlag != 0);
+  return 1;
+}
+
+int ReadArrow(QmMarkupArrow& m, QmDeserialization& reader) {
+  if (!QmMarkupPartStreams::ReadSharedLeaderSymbol(reader, m.m_pFirstSymbol)) return 0;
+  if (reader.GetVersion() < kSecondArrowVersion) return 1;
+  if (!QmMarkupPartStreams::ReadSharedLeaderSymbol(reader, m.m_pSecondSymbol)) return 0;
+  bool first = false, second = false;
+  if (!reader.ReadBit(&first) || !reader.ReadBit(&second)) return Fail(reader, __LINE__);
+  m.m_ucFirstFlag = first ? 1 : 0;
+  m.m_ucSecondFlag = second ? 1 : 0;
+  return 1;
+}
+
+// ---- native factory rows ----------------------------------------------------------------------
+
+const bool g_bMarkupRowsRegistered = [] {
+  for (const Kind& k : kKinds)
+    QmNativeEntityFactory::Register(
+        k.typeId, {[](QmStep& e, QmSerialization& w) { return QmMarkupNativeStream::Write(static_cast<QmMarkup&>(e), w); },
+                   [](QmStep& e, QmDeserialization& r) { return QmMarkupNativeStream::ReadBody(static_cast<QmMarkup&>(e), r); },
+                   [](QmStep& e, QmSerialization& w) -> uint32_t {
+                     QmMarkupNativeStream::Prepare(static_cast<QmMarkup&>(e), w);
+                     return 1;
+                   }});
+  QmNativeEntityFactory::SetMarkupReader([](QmDeserialization& r, QmCstPtr<QmStep>& out) {
+    QmCstPtr<QmMarkup> markup;
+    const int ok = QmMarkupNativeStream::ReadNativeMarkup(r, markup);
+    out = markup.Get();
+    return ok;
+  });
+  return true;
+}();
+
+}  // namespace
+
+bool QmMarkupNativeStream::HasRecord(const QmMarkup& markup) { return FindKind(markup.GetType()) != nullptr; }
+
+bool QmMarkupNativeStream::IsMarkupKindWritableInVersion(const QmMarkup& markup, uint32_t version) {
+  const Kind* k = FindKind(markup.GetType());
+  return k != nullptr && k->firstVersion != 0 && version >= k->firstVersion;
+}
+
+QmMarkup* QmMarkupNativeStream::CreateKind(uint32_t typeId) {
+  const Kind* k = FindKind(typeId);
+  return k != nullptr ? k->create() : nullptr;
+}
+
+uint32_t QmMarkupNativeStream::WriteBody(QmMarkup& markup, QmSerialization& writer) {
+  const QmEntityNestingScope nesting(QmEntityNestingScope::Side::Write);
+  if (nesting.FailsWrite(writer, kSource, __LINE__)) return 0;
+  const uint32_t type = markup.GetType();
+  if (FindKind(type) == nullptr) return FailWrite(writer, __LINE__);
+  if (!WriteBaseContent(markup, writer)) return 0;
+  if (auto* c = dynamic_cast<QmMarkupCoordinate*>(&markup)) return WriteCoordinate(*c, writer);
+  if (auto* t = dynamic_cast<QmMarkupText*>(&markup)) return WriteText(*t, writer);
+  if (auto* r = dynamic_cast<QmMarkupRichText*>(&markup)) return WriteRichText(*r, writer);
+  if (auto* g = dynamic_cast<QmMarkupGraphics*>(&markup)) return WriteGraphics(*g, writer);
+  if (auto* a = dynamic_cast<QmMarkupArrow*>(&markup)) return WriteArrow(*a, writer);
+  return 1;  // a symbol has no field of its own
+}
+
+uint32_t QmMarkupNativeStream::Write(QmMarkup& markup, QmSerialization& writer) {
+  if (FindKind(markup.GetType()) == nullptr) return FailWrite(writer, __LINE__);
+  writer.WriteTypeId(markup.GetType());
+  return WriteBody(markup, writer);
+}
+
+int QmMarkupNativeStream::ReadBody(QmMarkup& markup, QmDeserialization& reader) {
+  const QmEntityNestingScope nesting(QmEntityNestingScope::Side::Read);
+  if (nesting.IsTooDeep()) return Fail(reader, __LINE__);
+  if (!ReadBaseContent(markup, reader)) return 0;
+  if (auto* c = dynamic_cast<QmMarkupCoordinate*>(&markup)) return ReadCoordinate(*c, reader);
+  if (auto* t = dynamic_cast<QmMarkupText*>(&markup)) return ReadText(*t, reader);
+  if (auto* r = dynamic_cast<QmMarkupRichText*>(&markup)) return ReadRichText(*r, reader);
+  if (auto* g = dynamic_cast<QmMarkupGraphics*>(&markup)) return ReadGraphics(*g, reader);
+  if (auto* a = dynamic_cast<QmMarkupArrow*>(&markup)) return ReadArrow(*a, reader);
+  return 1;
+}
+
+int QmMarkupNativeStream::ReadNativeMarkup(QmDeserialization& reader, QmCstPtr<QmMarkup>& out) {
+  out = static_cast<QmMarkup*>(nullptr);
+  uint32_t typeId = 0;
+  if (!reader.ReadTypeId(&typeId)) return Fail(reader, __LINE__);
+  if (typeId == 0) return 1;
+  if (FindKind(typeId) == nullptr) return Fail(reader, __LINE__);
+  QmCstPtr<QmMarkup> markup(CreateKind(typeId));
+  if (markup.Get() == nullptr) return QmStreamFailure(reader, kSource, __LINE__, kQmgStreamNoMemory);
+  if (!ReadBody(*markup, reader)) return 0;
+  out = markup;
+  return 1;
+}
+
+void QmMarkupNativeStream::Prepare(QmMarkup& markup, QmSerialization& writer, bool shareParts) {
+  QmNativeBaseContent::PrepareStep(markup, writer);
+  for (uint32_t i = 0; i < markup.m_aLeaders.GetCount(); ++i)
+    if (QmMarkupLeader* leader = markup.m_aLeaders.GetAt(i)) PrepareLeader(*leader, writer, shareParts);
+  if (!shareParts) return;
+  if (auto* t = dynamic_cast<QmMarkupText*>(&markup))
+    QmMarkupPartStreams::PrepareTextProperties(t->m_pTextProperties.Get(), writer);
+  if (auto* a = dynamic_cast<QmMarkupArrow*>(&markup)) {
+    QmMarkupPartStreams::PrepareLeaderSymbol(a->m_pFirstSymbol.Get(), writer);
+    QmMarkupPartStreams::PrepareLeaderSymbol(a->m_pSecondSymbol.Get(), writer);
+  }
+}
+
+// ---- leaders ----------------------------------------------------------------------------------
+
+uint32_t QmMarkupNativeStream::WriteLeader(QmMarkupLeader& leader, const QmMarkup* owner, QmSerialization& writer) {
+  const QmEntityNestingScope nesting(QmEntityNestingScope::Side::Write);
+  if (nesting.FailsWrite(writer, kSource, __LINE__)) return 0;
+  const uint32_t v = writer.GetVersion();
+  // A link to an item outside the owner's list has no index to travel by.
+  if (leader.m_pLinkedItem != nullptr) return FailWrite(writer, __LINE__);
+  if (!QmNativeBaseContent::WriteStep(leader, writer)) return FailWrite(writer, __LINE__);
+  writer.WriteBoolean(owner != nullptr);
+  if (v < kNewLinkVersion)
+    writer.WriteInteger(-1);
+  else
+    writer.WriteBoolean(false);
+  writer.WriteUnsignedInteger(leader.m_aPositions.GetCount());
+  for (uint32_t i = 0; i < leader.m_aPositions.GetCount(); ++i) {
+    const QmMarkupPosition* p = leader.m_aPositions.GetAt(i);
+    writer.WriteBoolean(p != nullptr);
+    if (p != nullptr && !QmMarkupPartStreams::WritePosition(*p, writer)) return 0;
+  }
+  if (v < kFlagVersion) {
+    if (leader.m_pSymbol.Get() != nullptr || leader.m_uiLeaderValue != 0 || leader.m_adPoints.GetCount() != 0)
+      return FailWrite(writer, __LINE__);
+    return 1;
+  }
+  QmLeaderSymbol* symbol = leader.m_pSymbol.Get();
+  writer.WriteBoolean(symbol != nullptr);
+  if (v < kOptionValueVersion) {
+    if (symbol != nullptr && (symbol->m_dSize != 0.0 || symbol->m_dAngle != 30.0)) return FailWrite(writer, __LINE__);
+    writer.WriteUnsignedInteger(symbol != nullptr ? static_cast<uint32_t>(symbol->m_iKind) : kDefaultSymbolKind);
+  } else if (symbol != nullptr && !QmMarkupPartStreams::WriteSharedLeaderSymbol(symbol, writer)) {
+    return 0;
+  }
+  writer.WriteUnsignedInteger(leader.m_uiLeaderValue);
+  writer.WriteUnsignedInteger(leader.m_adPoints.GetCount());
+  for (uint32_t i = 0; i < leader.m_adPoints.GetCount(); ++i) writer.WriteDouble(leader.m_adPoints[i]);
+  if (v < kOptionValueVersion) {
+    if (leader.m_pNextLeader.Get() != nullptr) return FailWrite(writer, __LINE__);
+    return 1;
+  }
+  QmMarkupLeader* next = leader.m_pNextLeader.Get();
+  writer.WriteBoolean(next != nullptr);
+  if (next != nullptr) {
+    writer.WriteBoolean(false);
+    if (!WriteLeader(*next, owner, writer)) return 0;
+  }
+  if (v >= kLeaderIntegerVersion) writer.WriteInteger(leader.m_iSymbolKind);
+  if (v >= kLeaderStubVersion) {
+    writer.WriteBoolean(leader.m_pStub.Get() != nullptr);
+    if (leader.m_pStub.Get() != nullptr && !QmMarkupPartStreams::WriteSharedLeaderStub(leader.m_pStub.Get(), writer))
+      return 0;
+  } else if (leader.m_pStub.Get() != nullptr) {
+    return FailWrite(writer, __LINE__);
+  }
+  if (writer.GetKernelVersion() >= kTailKernelVersion) writer.WriteUnsignedInteger(0);
+  return 1;
+}
+
+int QmMarkupNativeStream::ReadLeader(QmDeserialization& reader, const QmMarkup* owner, QmCstPtr<QmMarkupLeader>& out) {
+  out = static_cast<QmMarkupLeader*>(nullptr);
+  const QmEntityNestingScope nesting(QmEntityNestingScope::Side::Read);
+  if (nesting.IsTooDeep()) return Fail(reader, __LINE__);
+  const uint32_t v = reader.GetVersion();
+  QmCstPtr<QmMarkupLeader> leader(TryNew<QmMarkupLeader>());
+  if (leader.Get() == nullptr) return QmStreamFailure(reader, kSource, __LINE__, kQmgStreamNoMemory);
+  if (!QmNativeBaseContent::ReadStep(*leader, reader)) return Fail(reader, __LINE__);
+  bool hasOwner = false;
+  if (!reader.ReadBoolean(&hasOwner)) return Fail(reader, __LINE__);
+  int32_t index = -1;
+  bool linked = false;
+  if (v < kNewLinkVersion) {
+    if (!reader.ReadInteger(&index)) return Fail(reader, __LINE__);
+    // Old linked items are not kept here: only "no link" reads.
+    if (hasOwner && (owner == nullptr || index != -1)) return Fail(reader, __LINE__);
+  } else {
+    if (!reader.ReadBoolean(&linked)) return Fail(reader, __LINE__);
+    if (hasOwner && linked) {
+      if (owner == nullptr || !reader.ReadInteger(&index)) return Fail(reader, __LINE__);
+      if (index != -1) {
+        if (v < kLinkedItemArrayVersion || index < 0 || static_cast<uint32_t>(index) >= owner->m_aLinkedItems.GetCount())
+          return Fail(reader, __LINE__);
+        leader->m_pLinkedItem = owner->m_aLinkedItems.GetAt(static_cast<uint32_t>(index));
+      }
+    }
+  }
+  uint32_t count = 0;
+  if (!reader.ReadUnsignedInteger(&count)) return Fail(reader, __LINE__);
+  for (uint32_t i = 0; i < count; ++i) {
+    bool present = false;
+    if (!reader.ReadBoolean(&present)) return Fail(reader, __LINE__);
+    QmCstPtr<QmMarkupPosition> p;
+    if (present && !QmMarkupPartStreams::ReadPosition(reader, p)) return 0;
+    leader->m_aPositions.Append(p.Get());
+  }
+  if (v >= kFlagVersion) {
+    bool symbol = false;
+    if (!reader.ReadBoolean(&symbol)) return Fail(reader, __LINE__);
+    if (v < kOptionValueVersion) {
+      uint32_t kind = 0;
+      if (!reader.ReadUnsignedInteger(&kind)) return Fail(reader, __LINE__);
+      QmCstPtr<QmLeaderSymbol> s(TryNew<QmLeaderSymbol>());
+      if (s.Get() == nullptr) return QmStreamFailure(reader, kSource, __LINE__, kQmgStreamNoMemory);
+      s->m_iKind = static_cast<int32_t>(kind);
+      leader->m_pSymbol = s;
+    } else if (symbol && !QmMarkupPartStreams::ReadSharedLeaderSymbol(reader, leader->m_pSymbol)) {
+      return 0;
+    }
+    if (!reader.ReadUnsignedInteger(&leader->m_uiLeaderValue) || !reader.ReadUnsignedInteger(&count))
+      return Fail(reader, __LINE__);
+    for (uint32_t i = 0; i < count; ++i) {
+      double value = 0.0;
+      if (!reader.ReadDouble(&value)) return Fail(reader, __LINE__);
+      leader->m_adPoints.Append(value);
+    }
+    if (v >= kOptionValueVersion) {
+      bool next = false;
+      if (!reader.ReadBoolean(&next)) return Fail(reader, __LINE__);
+      if (next) {
+        bool byIndex = false;
+        // The file's leader table is not read yet: only inline leaders.
+        if (!reader.ReadBoolean(&byIndex) || byIndex) return Fail(reader, __LINE__);
+        if (!ReadLeader(reader, owner, leader->m_pNextLeader)) return 0;
+      }
+      if (v >= kLeaderIntegerVersion && !reader.ReadInteger(&leader->m_iSymbolKind)) return Fail(reader, __LINE__);
+      if (v >= kLeaderStubVersion) {
+        bool stub = false;
+        if (!reader.ReadBoolean(&stub)) return Fail(reader, __LINE__);
+        if (stub && !QmMarkupPartStreams::ReadSharedLeaderStub(reader, leader->m_pStub)) return 0;
+      }
+      if (reader.GetKernelVersion() >= kTailKernelVersion) {
+        uint32_t tessellation = 0;
+        if (!reader.ReadUnsignedInteger(&tessellation)) return Fail(reader, __LINE__);
+      }
+    }
+  }
+  out = leader;
+  return 1;
+}
+
+void QmMarkupNativeStream::PrepareLeader(QmMarkupLeader& leader, QmSerialization& writer, bool shareParts) {
+  // The chain of next leaders is walked, not recursed.
+  for (QmMarkupLeader* l = &leader; l != nullptr; l = l->m_pNextLeader.Get()) {
+    QmNativeBaseContent::PrepareStep(*l, writer);
+    if (!shareParts) continue;
+    QmMarkupPartStreams::PrepareLeaderSymbol(l->m_pSymbol.Get(), writer);
+    QmMarkupPartStreams::PrepareLeaderStub(l->m_pStub.Get(), writer);
+  }
+}

@@ -1,0 +1,257 @@
+#include "serialization/markup/QmMarkupPRCStream.h"
+
+#include <new>
+
+#include "markup/QmMarkup.h"
+#include "markup/QmMarkupArrow.h"
+#include "markup/QmMarkupCoordinate.h"
+#include "markup/QmMarkupGraphics.h"
+#include "markup/QmMarkupLeader.h"
+#include "markup/QmMarkupLinkedItem.h"
+#include "markup/QmMarkupPosition.h"
+#include "markup/QmMarkupRichText.h"
+#include "markup/QmMarkupSymbol.h"
+#include "markup/QmMarkupText.h"
+#include "serialization/markup/QmMarkupNativeStream.h"
+#include "serialization/markup/QmMarkupPartStreams.h"
+#include "serialization/prc/QmPRCBaseContent.h"
+#include "serialization/prc/QmPRCEntityFactory.h"
+#include "serialization/stream/QmDeserialization.h"
+#include "serialization/stream/QmDeserializationHelper.h"
+#include "serialization/stream/QmDeserializationNestedRead.h"
+#include "serialization/stream/QmSerialization.h"
+#include "serialization/stream/QmSerializationHelper.h"
+#include "serialization/stream/QmSerializationNestedBlock.h"
+#include "serialization/stream/QmStreamFailure.h"
+#include "serialization/stream/QmStreamWriteFailure.h"
+
+namespace {
+
+constexpr const char16_t* kSource = u"serialization/serialmkup2";
+constexpr uint32_t kFamily = 500;
+constexpr uint32_t kPlainMarkupTypeId = 1000601;
+
+template <class T>
+T* TryNew() {
+  try {
+    return new T;
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+int Fail(QmDeserialization& reader, int line) { return QmStreamFailure(reader, kSource, line); }
+uint32_t FailWrite(QmSerialization& writer, int line) { return QmStreamWriteFailure(writer, kSource, line); }
+
+uint32_t WriteCommonContent(QmMarkup& m, QmSerialization& writer) {
+  writer.WriteBoolean(m.m_pPosition.Get() != nullptr);
+  if (m.m_pPosition.Get() != nullptr && !QmMarkupPartStreams::WritePosition(*m.m_pPosition, writer)) return 0;
+  writer.WriteBit(m.m_ucMarkupFlag != 0);
+  writer.WriteUnsignedInteger(m.m_usOptionWord);
+  writer.WriteUnsignedInteger(m.m_uiOptionValue);
+  writer.WriteUnsignedInteger(m.m_usBehaviour);
+  writer.WriteDouble(m.m_dMarkupDouble);
+  if (writer.GetKernelVersion() >= QmMarkupPRCStream::kExtraFlagKernelVersion) writer.WriteBit(m.m_ucExtraFlag != 0);
+  return 1;
+}
+
+int ReadCommonContent(QmMarkup& m, QmDeserialization& reader) {
+  bool present = false;
+  if (!reader.ReadBoolean(&present)) return Fail(reader, __LINE__);
+  if (present && !QmMarkupPartStreams::ReadPosition(reader, m.m_pPosition)) return 0;
+  bool flag = false;
+  uint32_t word = 0, behaviour = 0;
+  if (!reader.ReadBit(&flag) || !reader.ReadUnsignedInteger(&word) || !reader.ReadUnsignedInteger(&m.m_uiOptionValue) ||
+      !reader.ReadUnsignedInteger(&behaviour) || !reader.ReadDouble(&m.m_dMarkupDouble))
+    return Fail(reader, __LINE__);
+  m.m_ucMarkupFlag = flag ? 1 : 0;
+  m.m_usOptionWord = static_cast<uint16_t>(word);
+  m.m_usBehaviour = static_cast<uint16_t>(behaviour);
+  if (reader.GetKernelVersion() >= QmMarkupPRCStream::kExtraFlagKernelVersion) {
+    bool extra = false;
+    if (!reader.ReadBit(&extra)) return Fail(reader, __LINE__);
+    m.m_ucExtraFlag = extra ? 1 : 0;
+  }
+  return 1;
+}
+
+// The standard part after the type code.
+// Annotation items name the markup by its identifier: the object that
+// stays (the generic markup or the kind that replaces it) enters the read
+// entities.
+void EnterRead(QmMarkup& m, QmDeserialization& reader) {
+  QmDeserializationHelper* data = reader.GetFileReadData();
+  // Inside the user data the entities are those of the block's owner.
+  if (data != nullptr && data->GetSubContextOwner() != nullptr) data = data->GetSubContextOwner();
+  if (data != nullptr) data->EnterReadEntity(&m);
+}
+
+int ReadStandardPart(QmMarkupGraphics& m, QmDeserialization& reader) {
+  if (!QmPRCBaseContent::ReadStep(m, reader)) return Fail(reader, __LINE__);
+  uint32_t type = 0, subtype = 0;
+  if (!reader.ReadUnsignedInteger(&type) || !reader.ReadUnsignedInteger(&subtype)) return Fail(reader, __LINE__);
+  QmMarkupPRCStream::ValidateTypeAndSubType(type, subtype);
+  m.m_uiPRCType = type;
+  m.m_uiPRCSubType = subtype;
+  uint32_t items = 0, leaders = 0, tessellation = 0;
+  // References to linked items and leaders are not resolved yet: a
+  // markup that names some cannot be read whole.
+  if (!reader.ReadUnsignedInteger(&items) || items != 0) return Fail(reader, __LINE__);
+  if (!reader.ReadUnsignedInteger(&leaders) || leaders != 0) return Fail(reader, __LINE__);
+  if (!reader.ReadUnsignedInteger(&tessellation)) return Fail(reader, __LINE__);
+  if (!reader.SkipSchemaContent(QmMarkupPRCStream::kPRCType)) return Fail(reader, __LINE__);
+  return 1;
+}
+
+// The kind takes over what the standard part gave the generic markup.
+void TakeOverBaseContent(QmMarkup& kind, QmMarkup& generic) {
+  kind.CopyGraphicsAndAttributes(generic);
+  kind.m_pPosition = generic.m_pPosition;
+  kind.m_aLinkedItems.Swap(generic.m_aLinkedItems);
+  kind.m_aLeaders.Swap(generic.m_aLeaders);
+  kind.m_dMarkupDouble = generic.m_dMarkupDouble;
+  kind.m_ucMarkupFlag = generic.m_ucMarkupFlag;
+  kind.m_usOptionWord = generic.m_usOptionWord;
+  kind.m_uiOptionValue = generic.m_uiOptionValue;
+  kind.m_usBehaviour = generic.m_usBehaviour;
+  kind.m_ucExtraFlag = generic.m_ucExtraFlag;
+}
+
+const bool g_bMarkupEntityRegistered = [] {
+  QmPRCEntityFactory::Register(
+      QmMarkupPRCStream::kPRCType,
+      {kFamily, []() -> QmPRCAllBase* { return new QmMarkupGraphics; },
+       // The factory reads into the object it made; a markup of another
+       // kind is read through ReadPRCMarkup, which can replace it.
+       [](QmPRCAllBase& e, QmDeserialization& r) -> uint32_t {
+         auto& generic = static_cast<QmMarkupGraphics&>(e);
+         if (!ReadStandardPart(generic, r)) return 0;
+         EnterRead(generic, r);
+         bool parse = false;
+         uint32_t bits = 0;
+         if (!QmPRCBaseContent::BeginUserData(generic, r, true, parse, bits)) return 0;
+         if (!parse || bits == 0) return 1;
+         // Here the object cannot change its kind: only a generic block is
+         // taken.
+         QmDeserializationNestedRead nested(r);
+         uint32_t typeId = 0;
+         if (!r.ReadTypeId(&typeId) || typeId != generic.GetType()) return static_cast<uint32_t>(Fail(r, __LINE__));
+         return ReadCommonContent(generic, r) && QmMarkupNativeStream::ReadBody(generic, r) ? 1u : 0u;
+       },
+       [](QmPRCAllBase& e, QmSerialization& w) { return QmMarkupPRCStream::SerializePRC(static_cast<QmMarkup&>(e), w); },
+       [](QmPRCAllBase& e, QmSerialization& w) {
+         return QmMarkupPRCStream::PrepareSerializationPRC(static_cast<QmMarkup&>(e), w);
+       }});
+  return true;
+}();
+
+}  // namespace
+
+void QmMarkupPRCStream::GetPRCTypeAndSubType(const QmMarkup& markup, uint32_t& type, uint32_t& subtype) {
+  type = 0;
+  subtype = 0;
+  if (const auto* g = dynamic_cast<const QmMarkupGraphics*>(&markup)) {
+    type = g->m_uiPRCType;
+    subtype = g->m_uiPRCSubType;
+  } else if (dynamic_cast<const QmMarkupCoordinate*>(&markup) != nullptr) {
+    type = 6;
+  } else if (dynamic_cast<const QmMarkupText*>(&markup) != nullptr ||
+             dynamic_cast<const QmMarkupRichText*>(&markup) != nullptr) {
+    type = 1;
+  } else if (dynamic_cast<const QmMarkupArrow*>(&markup) != nullptr) {
+    type = 3;
+  }
+}
+
+void QmMarkupPRCStream::ValidateTypeAndSubType(uint32_t& type, uint32_t& subtype) {
+  if (type > 15) type = 0;
+  uint32_t limit = 1;
+  switch (type) {
+    case 2: limit = 20; break;
+    case 7:
+    case 13: limit = 3; break;
+    case 9: limit = 2; break;
+    case 15: limit = 6; break;
+    default: break;
+  }
+  if (subtype >= limit) subtype = 0;
+}
+
+uint32_t QmMarkupPRCStream::SerializePRC(QmMarkup& markup, QmSerialization& writer) {
+  if (!QmMarkupNativeStream::HasRecord(markup)) return FailWrite(writer, __LINE__);
+  // References have no record yet; leaders travel only in the user data,
+  // which older kernels do not read.
+  if (markup.m_aLinkedItems.GetCount() != 0 ||
+      (markup.m_aLeaders.GetCount() != 0 && writer.GetKernelVersion() < QmMarkupNativeStream::kTailKernelVersion))
+    return FailWrite(writer, __LINE__);
+  writer.WriteUnsignedInteger(kPRCType);
+  if (!QmPRCBaseContent::WriteStep(markup, writer)) return FailWrite(writer, __LINE__);
+  uint32_t type = 0, subtype = 0;
+  GetPRCTypeAndSubType(markup, type, subtype);
+  writer.WriteUnsignedInteger(type);
+  writer.WriteUnsignedInteger(subtype);
+  writer.WriteUnsignedInteger(0);  // linked items
+  writer.WriteUnsignedInteger(0);  // leaders
+  writer.WriteUnsignedInteger(0);  // tessellation
+  if (writer.WriteUserData(kQmPRCUserDataKind, &markup)) return 1;
+  QmSerializationNestedBlock block(writer);
+  writer.WriteTypeId(markup.GetType());
+  const uint32_t written = WriteCommonContent(markup, writer) && QmMarkupNativeStream::WriteBody(markup, writer);
+  block.End();
+  return written;
+}
+
+uint32_t QmMarkupPRCStream::PrepareSerializationPRC(QmMarkup& markup, QmSerialization& writer) {
+  QmPRCBaseContent::PrepareStep(markup, writer);
+  QmSerializationHelper* data = writer.GetFileWriteData();
+  if (data == nullptr) return 0;
+  data->RegisterEntity(&markup);
+  // The base content of the block is prepared where the block is written.
+  // The file's shared markup data is not written with its globals yet, so
+  // the shared parts travel inline: each reads back equal, though no
+  // longer shared between markups.
+  QmSerializationHelper* nested = data->GetNestedWriteData();
+  if (nested != nullptr) writer.SetFileWriteData(nested);
+  QmMarkupNativeStream::Prepare(markup, writer, false);
+  writer.SetFileWriteData(data);
+  return 1;
+}
+
+int QmMarkupPRCStream::ReadPRCMarkup(QmDeserialization& reader, QmCstPtr<QmMarkup>& out) {
+  out = static_cast<QmMarkup*>(nullptr);
+  uint32_t code = 0;
+  if (!reader.ReadUnsignedInteger(&code)) return Fail(reader, __LINE__);
+  if (code == 0) return 1;
+  if (code != kPRCType) return reader.SkipUnknownEntity(code) ? 1 : Fail(reader, __LINE__);
+  return ReadContent(reader, out);
+}
+
+int QmMarkupPRCStream::ReadContent(QmDeserialization& reader, QmCstPtr<QmMarkup>& out) {
+  out = static_cast<QmMarkup*>(nullptr);
+  QmCstPtr<QmMarkupGraphics> generic(TryNew<QmMarkupGraphics>());
+  if (generic.Get() == nullptr) return QmStreamFailure(reader, kSource, __LINE__, kQmgStreamNoMemory);
+  if (!ReadStandardPart(*generic, reader)) return 0;
+  bool parse = false;
+  uint32_t bits = 0;
+  if (!QmPRCBaseContent::BeginUserData(*generic, reader, true, parse, bits)) return 0;
+  if (!parse || bits == 0) {
+    EnterRead(*generic, reader);
+    out = generic.Get();
+    return 1;
+  }
+  QmDeserializationNestedRead nested(reader);
+  uint32_t typeId = 0;
+  if (!reader.ReadTypeId(&typeId) || typeId == kPlainMarkupTypeId) return Fail(reader, __LINE__);
+  QmCstPtr<QmMarkup> kind;
+  if (typeId == generic->GetType()) {
+    kind = generic.Get();
+  } else {
+    kind = QmMarkupNativeStream::CreateKind(typeId);
+    if (kind.Get() == nullptr) return Fail(reader, __LINE__);
+    TakeOverBaseContent(*kind, *generic);
+  }
+  if (!ReadCommonContent(*kind, reader) || !QmMarkupNativeStream::ReadBody(*kind, reader)) return 0;
+  EnterRead(*kind, reader);
+  out = kind;
+  return 1;
+}

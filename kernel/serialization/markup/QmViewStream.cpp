@@ -1,0 +1,133 @@
+#include "serialization/markup/QmViewStream.h"
+
+#include "qmkgeom/QmgAxis2Placement.h"
+#include "qmkgeom/QmgPlane.h"
+#include "serialization/markup/QmPRCBaseReference.h"
+#include "serialization/prc/QmPRCBaseContent.h"
+#include "serialization/prc/QmPRCEntityFactory.h"
+#include "serialization/stream/QmDeserialization.h"
+#include "serialization/stream/QmDeserializationHelper.h"
+#include "serialization/stream/QmDeserializationNestedRead.h"
+#include "serialization/stream/QmSerialization.h"
+#include "serialization/stream/QmSerializationHelper.h"
+#include "serialization/stream/QmSerializationNestedBlock.h"
+#include "serialization/stream/QmStreamFailure.h"
+#include "serialization/stream/QmStreamWriteFailure.h"
+#include "view/QmAnnotationEntity.h"
+#include "view/QmAnnotationViewSet.h"
+#include "view/QmView.h"
+
+namespace {
+
+constexpr const char16_t* kSource = u"serialization/serialview";
+constexpr uint32_t kFamily = 500;
+constexpr uint32_t kSceneVersion = 7046;
+constexpr uint32_t kFlagAVersion = 7309;
+constexpr uint32_t kLinkedItemsVersion = 8016;
+
+int Fail(QmDeserialization& reader, int line) { return QmStreamFailure(reader, kSource, line); }
+
+const bool g_bViewRegistered = [] {
+  QmPRCEntityFactory::Register(
+      QmViewStream::kPRCType,
+      {kFamily, []() -> QmPRCAllBase* { return new QmView; },
+       [](QmPRCAllBase& e, QmDeserialization& r) -> uint32_t {
+         return QmViewStream::DeserializePRC(static_cast<QmView&>(e), r) != 0 ? 1u : 0u;
+       },
+       [](QmPRCAllBase& e, QmSerialization& w) { return QmViewStream::SerializePRC(static_cast<QmView&>(e), w); },
+       [](QmPRCAllBase& e, QmSerialization& w) {
+         return QmViewStream::PrepareSerializationPRC(static_cast<QmView&>(e), w);
+       }});
+  return true;
+}();
+
+}  // namespace
+
+uint32_t QmViewStream::SerializePRC(QmView& view, QmSerialization& writer) {
+  const uint32_t v = writer.GetVersion();
+  if (view.m_pSceneDisplayParameters != nullptr || view.m_aLinkedItems.GetCount() != 0 ||
+      view.m_aDisplayFilters.GetCount() != 0)
+    return QmStreamWriteFailure(writer, kSource, __LINE__);
+  writer.WriteUnsignedInteger(kPRCType, "PRC_TYPE_MKP_View");
+  QmPRCBaseContent::WriteStep(view, writer);
+  writer.WriteUnsignedInteger(view.m_aAnnotations.GetCount());
+  for (uint32_t i = 0; i < view.m_aAnnotations.GetCount(); ++i)
+    if (!QmPRCBaseReference::Write(view.m_aAnnotations.GetAt(i), writer)) return 0;
+  const QmgSurface* plane = view.GetPlane();
+  QmgCountedPtr<QmgSurface> identity;
+  if (plane == nullptr) {
+    QmgPlane::Create(QmgAxis2Placement(), &identity);
+    plane = identity.Get();
+  }
+  if (plane == nullptr || !plane->SerializePRC(writer)) return QmStreamWriteFailure(writer, kSource, __LINE__);
+  if (v >= kSceneVersion) writer.WriteBoolean(false);
+  if (v >= kFlagAVersion) writer.WriteBit(view.m_bFlagA);
+  if (v >= kLinkedItemsVersion) {
+    writer.WriteBit(view.m_bFlagB);
+    writer.WriteBit(view.GetPlane() == nullptr);
+    writer.WriteUnsignedInteger(0);  // linked items
+    writer.WriteUnsignedInteger(0);  // display filters
+  }
+  if (writer.WriteUserData(kQmPRCUserDataKind, &view)) return 1;
+  QmSerializationNestedBlock block(writer);
+  writer.WriteUnsignedInteger(view.m_uiTailValue);
+  writer.WriteBit(view.m_bFlagC);
+  writer.WriteBit(view.m_bFlagD);
+  block.End();
+  return 1;
+}
+
+uint32_t QmViewStream::PrepareSerializationPRC(QmView& view, QmSerialization& writer) {
+  QmPRCBaseContent::PrepareStep(view, writer);
+  if (QmSerializationHelper* data = writer.GetFileWriteData()) data->RegisterEntity(&view);
+  return 1;
+}
+
+int QmViewStream::DeserializePRC(QmView& view, QmDeserialization& reader) {
+  const uint32_t v = reader.GetVersion();
+  if (!QmPRCBaseContent::ReadStep(view, reader)) return Fail(reader, __LINE__);
+  if (QmDeserializationHelper* data = reader.GetFileReadData()) data->EnterReadEntity(&view);
+  uint32_t count = 0;
+  if (!reader.ReadUnsignedInteger(&count)) return Fail(reader, __LINE__);
+  for (uint32_t i = 0; i < count; ++i) {
+    QmPRCAllBase* target = nullptr;
+    if (!QmPRCBaseReference::Read(reader, target)) return 0;
+    if (!target->IsKindOf(qm::ident::TypeOf<qm::ident::QmAnnotationEntity>())) continue;
+    auto* entity = static_cast<QmAnnotationEntity*>(target);
+    view.AddAnnotation(entity);
+    if (entity->IsKindOf(qm::ident::TypeOf<qm::ident::QmAnnotationViewSet>()))
+      static_cast<QmAnnotationViewSet*>(entity)->SetView(&view);
+  }
+  QmgCountedPtr<QmgSurface> plane;
+  if (!reader.DeserializeSurface(&plane)) return Fail(reader, __LINE__);
+  if (plane.Get() != nullptr && plane->GetType() == 15011)
+    view.SetPlane(plane.Get());
+  else
+    view.SetPlaneFromPlacement(QmgAxis2Placement());
+  if (v >= kSceneVersion) {
+    bool scene = false;
+    // Scene display parameters of a view are not read yet.
+    if (!reader.ReadBoolean(&scene) || scene) return Fail(reader, __LINE__);
+  }
+  view.m_bFlagA = true;
+  if (v >= kFlagAVersion && !reader.ReadBit(&view.m_bFlagA)) return Fail(reader, __LINE__);
+  if (v >= kLinkedItemsVersion) {
+    bool noPlane = false;
+    uint32_t items = 0, filters = 0;
+    // Linked items and display filters of a view are not read yet.
+    if (!reader.ReadBit(&view.m_bFlagB) || !reader.ReadBit(&noPlane) || !reader.ReadUnsignedInteger(&items) ||
+        items != 0 || !reader.ReadUnsignedInteger(&filters) || filters != 0)
+      return Fail(reader, __LINE__);
+    if (noPlane) view.m_pPlane = QmgCountedPtr<QmgSurface>();
+  }
+  if (!reader.SkipSchemaContent(kPRCType)) return Fail(reader, __LINE__);
+  bool parse = false;
+  uint32_t bits = 0;
+  if (!QmPRCBaseContent::BeginUserData(view, reader, true, parse, bits)) return 0;
+  if (!parse || bits == 0) return 1;
+  QmDeserializationNestedRead nested(reader);
+  if (!reader.ReadUnsignedInteger(&view.m_uiTailValue) || !reader.ReadBit(&view.m_bFlagC) ||
+      !reader.ReadBit(&view.m_bFlagD))
+    return Fail(reader, __LINE__);
+  return 1;
+}

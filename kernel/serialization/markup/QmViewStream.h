@@ -1,0 +1,28 @@
+#pragma once
+// QmViewStream: views in PRC form (type 501, streams from version 6300):
+//   UnsignedInteger 501, the entity base content, the annotations as a
+//   counted list of references (QmPRCBaseReference: the annotation
+//   entities are written before the views, in the markups block of the
+//   view's owner), the plane (a plane on the identity placement when the
+//   view has none), from 7046 Boolean scene display parameters present
+//   (always false: parameters are refused until they travel here), from
+//   7309 Bit flag A, from 8016 Bit flag B, Bit no plane, the linked items
+//   (count 0) and the display filters (count 0); the user data: kept, else
+//   a block with UnsignedInteger the tail value and Bits flags C and D.
+// A view with scene display parameters, linked items, display filters or
+// an annotation that was not written is refused with stream error 1.
+#include <cstdint>
+
+#include "base/QmKernelExport.h"
+
+class QmView;
+class QmSerialization;
+class QmDeserialization;
+
+class QM_KERNEL_API QmViewStream {
+ public:
+  static constexpr uint32_t kPRCType = 501;
+  static uint32_t SerializePRC(QmView& view, QmSerialization& writer);
+  static uint32_t PrepareSerializationPRC(QmView& view, QmSerialization& writer);
+  static int DeserializePRC(QmView& view, QmDeserialization& reader);
+};

@@ -1,0 +1,142 @@
+#pragma once
+// DelaunayFaceRun: one constrained Delaunay triangulation of a face's
+// parameter domain. The face's boundary loops (stripes of points already
+// placed on its edges, each point with its parameter pair) become mesh
+// vertices in a scaled parameter plane; the loop segments are imposed as
+// constraints, the triangles outside the loops are marked, and the kept
+// triangles are written into the face tessellation.
+//
+// The run owns its mesh, so runs on different threads never share state.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "base/QmKernelExport.h"
+#include "base/QmTArray.h"
+#include "qmkgeom/QmgVector2d.h"
+#include "tessellation/QmSolidFaceTessData.h"
+#include "tessellation/delaunay2/DelaunayMesh.h"
+
+class QmgSurface;
+class QmgSurfaceAnalyser;
+class QmStripe;
+
+namespace qmdelaunay {
+
+// What the triangulation reads of the face besides its loops and pool.
+struct FaceTriangulationSettings {
+  double closureTolerance = 1e-6;         // closure of the surface, first exterior tolerance
+  double secondExteriorTolerance = 1e-6;  // exterior removal after crossing constraints
+  bool guidedExteriorRemoval = false;     // the outer side comes from the loop direction
+  bool sameSense = true;                  // false: the output is reversed
+  uint16_t uSamples = 0xFFFF;             // parameter sample counts (0xFFFF: not given)
+  uint16_t vSamples = 0xFFFF;
+  int16_t referenceLoop = 0;
+  uint8_t outputFlags = 2;  // 32: triangles without normals or optional outputs
+  double uOffset = 0.0;     // added to the parameters of the output
+  double vOffset = 0.0;
+};
+
+// Optional outputs of a run (all may be null).
+struct FaceTriangulationOutputs {
+  QmTArray<QmgVector2d>* parameterByPoint = nullptr;  // indexed by point number
+  QmTArray<float>* uvPairs = nullptr;                 // u, v per output vertex
+  QmTArray<uint32_t>* uvIndices = nullptr;            // per triangle corner, index into uvPairs
+  QmTArray<uint32_t>* regionNumbers = nullptr;        // per written triangle
+  const uint8_t* recordLastPolyline = nullptr;        // the last interior polyline cuts regions
+  bool skipGridStraightening = false;
+};
+
+// Statuses of a run.
+constexpr int kFaceTriangulated = 0;
+constexpr int kFaceFailed = -1;
+constexpr int kFaceCrossing = 405;
+
+class QM_KERNEL_API DelaunayFaceRun {
+ public:
+  DelaunayFaceRun(QmSolidFaceTessData& face, const QmgSurface* surface, const FaceTriangulationSettings& settings,
+                  double modelScale, bool scaleRetry);
+  ~DelaunayFaceRun();
+  DelaunayFaceRun(const DelaunayFaceRun&) = delete;
+  DelaunayFaceRun& operator=(const DelaunayFaceRun&) = delete;
+
+  // Parameter domain and scaling.
+  void ReadSurfaceDomain();
+  void ComputeUVScaleFactors();
+  void ComputeLoopsUVBox(double box[4]) const;
+  static bool IsParameterBoxValid(const double box[4]) { return box[2] >= box[0] && box[3] >= box[1]; }
+  void ScaleDomainAndBox();
+
+  // Boundary loops and constraints.
+  void LoadFaceLoops(bool loopList, const uint8_t* recordFlag);
+  void AnalyseFlatLoopsAndSingularities();
+  void InsertBoundaryConstraints();
+
+  // Exterior.
+  bool IsMeshEmpty() const { return m_mesh.LiveTriangleCount() == 0; }
+  void RemoveExteriorTriangles(bool guided, double tolerance, double secondTolerance, uint8_t& wholeSurface);
+  // Numbers the regions left of the recorded polyline; triangle -> number.
+  void BuildRegionMap(std::vector<std::pair<DelaunayTriangle*, uint32_t>>& map);
+
+  // Output.
+  int WriteTriangulation(const FaceTriangulationOutputs& outputs,
+                         const std::vector<std::pair<DelaunayTriangle*, uint32_t>>* regions);
+  void ReverseOutputOrientation(QmTArray<uint32_t>* uvIndices);
+
+  DelaunayMesh& Mesh() { return m_mesh; }
+  uint32_t OddSeamLoops() const { return m_uiOddSeamLoops; }
+
+  // State of the parameter plane.
+  double stDomain[4] = {1.0, 0.0, -1.0, 0.0};
+  bool stClosedU = false;
+  bool stClosedV = false;
+  double stPeriodU = 0.0;
+  double stPeriodV = 0.0;
+  bool stScaleRetry = false;
+  // The surface closes in u, in v (as its closure test answers).
+  bool m_bSurfaceClosedU = false;
+  bool m_bSurfaceClosedV = false;
+
+ private:
+  void MarkExteriorFromSegment(DelaunaySegment* s, int side, bool guided, bool keepShort, double tolerance,
+                               bool regionMarks);
+  bool ClassifyTriangleByWalk(DelaunayTriangle* t, double tolerance, bool& found);
+  void FloodFill(DelaunayTriangle* start, int regionValue,
+                 std::vector<std::pair<DelaunayTriangle*, uint32_t>>* map, uint32_t number, bool stopAtDegenerate);
+  bool ExteriorMarkingLooksWrong(double tolerance);
+  void MarkExteriorLongestFirst(bool guided, double tolerance);
+  void ClearExteriorMarks();
+  std::vector<DelaunaySegment*> Segments();
+  void CreateSingularLineVertices(const double start[2], const double end[2], const float xyz[3],
+                                  uint32_t pointIndex, bool record);
+  bool StripePoint(const QmStripe& stripe, uint32_t k, double uv[2], float xyz[3], uint32_t& index) const;
+  int32_t VertexNormalIndex(DelaunayVertex* v, const double uv[2]);
+  int WriteTriangleStrips(bool withNormals);
+
+  DelaunayMesh m_mesh;
+  QmSolidFaceTessData& m_face;
+  const QmgSurface* m_surface;
+  std::unique_ptr<QmgSurfaceAnalyser> m_analyser;
+  FaceTriangulationSettings m_settings;
+  double m_dModelScale;
+  uint32_t m_uiOddSeamLoops = 0;
+  std::vector<int64_t> m_loopVertexIds;
+  std::vector<int64_t> m_singularLineIds;
+};
+
+// Triangulates the face's domain: 0, -1 or 405 (a vertex insertion folded
+// the mesh in 3D while the crossing check was on).
+QM_KERNEL_API int TriangulateFaceDomain(QmSolidFaceTessData& face, const QmgSurface* surface,
+                                        const FaceTriangulationSettings& settings, double modelScale,
+                                        bool crossingCheck, const FaceTriangulationOutputs& outputs);
+
+// Appends one triangle record with all indices unset.
+QM_KERNEL_API QmFaceTriangle& AppendSixIndexRecord(QmTArray<QmFaceTriangle>& records);
+
+// The pool's point at the float index as doubles.
+QM_KERNEL_API void GetPoolPoint3d(QmPoolOfPoints* pool, double out[3], uint32_t index);
+
+// Nothing is kept between runs: returns 0.
+QM_KERNEL_API int ReleaseDelaunayCaches();
+
+}  // namespace qmdelaunay

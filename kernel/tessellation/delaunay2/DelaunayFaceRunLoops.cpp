@@ -1,0 +1,219 @@
+// The face's loops and interior polylines become mesh vertices; after the
+// triangulation their segments, and the lines of the surface's poles, are
+// imposed as constraints.
+#include <cmath>
+
+#include "base/DebugStatistics.h"
+#include "base/TPrintFunctions.h"
+#include "qmkgeom/QmgSurface.h"
+#include "qmkgeom/QmgSurfaceAnalyser.h"
+#include "tessellation/QmPoolOfPoints.h"
+#include "tessellation/QmStripe.h"
+#include "tessellation/delaunay2/DelaunayFaceRun.h"
+
+namespace qmdelaunay {
+namespace {
+
+constexpr int64_t kSeparator = -1;
+constexpr int64_t kRecordMarker = -10;
+
+void Event(const char* name) {
+  if (AreDebugStatisticsEnabled()) RecordDebugStatistic(nullptr, g_PrintFunctions.m_message, nullptr, name, nullptr, nullptr);
+}
+
+bool IsPoleLoop(const QmArrayOfStripes* loop) {
+  if (loop == nullptr || loop->GetCount() != 1) return false;
+  const QmStripe& s = loop->GetStripe(0);
+  return s.m_aIndexes.GetCount() == 2 && s.m_aIndexes[0] == s.m_aIndexes[1];
+}
+
+bool IsFlatLoop(const QmArrayOfStripes* loop) {
+  return loop != nullptr && loop->GetCount() == 2 && loop->GetStripe(0).m_aIndexes.GetCount() == 2 &&
+         loop->GetStripe(1).m_aIndexes.GetCount() == 2;
+}
+
+}  // namespace
+
+void GetPoolPoint3d(QmPoolOfPoints* pool, double out[3], uint32_t index) {
+  const float* f = pool->GetPointData(index);
+  out[0] = f[0];
+  out[1] = f[1];
+  out[2] = f[2];
+}
+
+bool DelaunayFaceRun::StripePoint(const QmStripe& stripe, uint32_t k, double uv[2], float xyz[3],
+                                  uint32_t& index) const {
+  // A point whose index lies outside the stripe's arrays or the pool keeps
+  // the previous point's values (the caller's uv and xyz).
+  QmPoolOfPoints* pool = m_face.GetPoolOfPoints();
+  if (k >= stripe.m_aIndexes.GetCount() || 2 * k + 1 >= stripe.m_aParameters.GetCount() || pool == nullptr)
+    return false;
+  const int i = stripe.m_aIndexes[k];
+  if (i < 0 || pool->GetCoordinates() == nullptr || uint64_t(i) + 3 > pool->GetCoordinates()->GetCount()) return false;
+  index = static_cast<uint32_t>(i);
+  uv[0] = stripe.m_aParameters[2 * k];
+  uv[1] = stripe.m_aParameters[2 * k + 1];
+  const float* f = pool->GetPointData(index);
+  xyz[0] = f[0];
+  xyz[1] = f[1];
+  xyz[2] = f[2];
+  return true;
+}
+
+void DelaunayFaceRun::LoadFaceLoops(bool loopList, const uint8_t* recordFlag) {
+  const QmArrayBase<QmCstPtr<QmArrayOfStripes>>& list = loopList ? m_face.m_aLoops : m_face.m_aThirdStripeSets;
+  const double periodU = stClosedU ? stDomain[2] - stDomain[0] : 0.0;
+  const double periodV = stClosedV ? stDomain[3] - stDomain[1] : 0.0;
+  auto wrap = [](double& x, bool closed, double lo, double hi, double period) {
+    if (!closed) return;
+    if (x >= hi) x -= period;
+    if (x < lo) x += period;
+    if (x >= hi) x -= period;
+    if (hi - x < 1e-12) x = lo;
+  };
+  for (uint32_t i = 0; i < list.m_uiCount; ++i) {
+    const QmArrayOfStripes* loop = list.m_pData[i].Get();
+    if (loop == nullptr || (loopList && IsPoleLoop(loop))) continue;
+    const bool recording = recordFlag != nullptr && *recordFlag != 0 && i + 1 == list.m_uiCount;
+    if (recording) m_loopVertexIds.push_back(kRecordMarker);
+    if (loopList) {
+      if (!m_loopVertexIds.empty()) m_loopVertexIds.push_back(kSeparator);
+      const bool markerZero = i >= m_face.m_aLoopIndexes.GetCount() || m_face.GetLoopIndex(i) == 0;
+      m_loopVertexIds.push_back(markerZero ? 1 : 0);
+    }
+    int64_t first = 0;
+    bool havePrevious = false;
+    double previous[2] = {0.0, 0.0};
+    uint32_t crossU = 0, crossV = 0;
+    double uv[2] = {0.0, 0.0};
+    float xyz[3] = {0.f, 0.f, 0.f};
+    uint32_t index = 0;
+    for (uint32_t j = 0; j < loop->GetCount(); ++j) {
+      const QmStripe& stripe = loop->GetStripe(j);
+      if (recording && j > 0) m_loopVertexIds.push_back(kSeparator);
+      for (uint32_t k = 0; k < stripe.m_aIndexes.GetCount(); ++k) {
+        StripePoint(stripe, k, uv, xyz, index);
+        double w[2] = {uv[0], uv[1]};
+        wrap(w[0], stClosedU, stDomain[0], stDomain[2], periodU);
+        wrap(w[1], stClosedV, stDomain[1], stDomain[3], periodV);
+        uint32_t id;
+        if (loopList) {
+          if (m_analyser)
+            m_analyser->AddBoundaryPoint(QmgVector3d(xyz[0] / m_dModelScale, xyz[1] / m_dModelScale, xyz[2] / m_dModelScale));
+          bool same = true;
+          id = m_mesh.CreateVertexChecked(w, xyz, index, same);
+          if (first == 0) first = id;
+          if (havePrevious) {
+            if (stClosedU && std::fabs(previous[0] - w[0]) > periodU / 2) ++crossU;
+            if (stClosedV && std::fabs(previous[1] - w[1]) > periodV / 2) ++crossV;
+          }
+          previous[0] = w[0];
+          previous[1] = w[1];
+          havePrevious = true;
+          if (!recording) m_loopVertexIds.push_back(id);
+        } else {
+          id = m_mesh.CreateVertex(w, xyz, index);
+        }
+        if (recording) m_loopVertexIds.push_back(id);
+      }
+    }
+    if (loopList) {
+      m_loopVertexIds.push_back(first);
+      if (crossU % 2 == 1 || crossV % 2 == 1) ++m_uiOddSeamLoops;
+    }
+  }
+}
+
+void DelaunayFaceRun::CreateSingularLineVertices(const double start[2], const double end[2], const float xyz[3],
+                                                 uint32_t pointIndex, bool record) {
+  for (int k = 0; k < 10; ++k) {
+    const double uv[2] = {((10 - k) * start[0] + k * end[0]) / 10.0, ((10 - k) * start[1] + k * end[1]) / 10.0};
+    if (record) {
+      bool same = true;
+      m_singularLineIds.push_back(m_mesh.CreateVertexChecked(uv, xyz, pointIndex, same));
+    } else {
+      m_mesh.CreateVertex(uv, xyz, pointIndex);
+    }
+  }
+}
+
+void DelaunayFaceRun::AnalyseFlatLoopsAndSingularities() {
+  bool flat = false, pole = false;
+  QmPoolOfPoints* pool = m_face.GetPoolOfPoints();
+  for (uint32_t i = 0; i < m_face.m_aLoops.m_uiCount; ++i) {
+    const QmArrayOfStripes* loop = m_face.m_aLoops.m_pData[i].Get();
+    if (IsFlatLoop(loop)) flat = true;
+    if (!IsPoleLoop(loop)) continue;
+    pole = true;
+    const QmStripe& s = loop->GetStripe(0);
+    double uv[2] = {0, 0};
+    float xyz[3] = {0, 0, 0};
+    uint32_t index = 0;
+    if (!StripePoint(s, 0, uv, xyz, index) || s.m_aParameters.GetCount() < 4 || pool == nullptr) continue;
+    if (!m_singularLineIds.empty()) m_singularLineIds.push_back(kSeparator);
+    const double a[2] = {s.m_aParameters[0], s.m_aParameters[1]};
+    const double b[2] = {s.m_aParameters[2], s.m_aParameters[3]};
+    CreateSingularLineVertices(a, b, xyz, index, true);
+    if (m_analyser)
+      m_analyser->AddBoundaryPoint(QmgVector3d(xyz[0] / m_dModelScale, xyz[1] / m_dModelScale, xyz[2] / m_dModelScale));
+  }
+  if (flat) Event("QMKERNEL_TESS_STANDARD_FLAT_LOOP");
+  if (!m_analyser || !m_analyser->HasSingularBoundary() || flat || pole || m_uiOddSeamLoops % 2 == 0) return;
+  for (int end = 0; end < 2; ++end) {
+    if (!m_analyser->IsSingularAt(end)) continue;
+    const bool missed = m_analyser->IsSingularityMissedByLoops(end);
+    static const char* const kEvents[2][2] = {
+        {"QMKERNEL_TESS_STANDARD_MIN_SINGULARITY_REACHED_BY_LOOPS", "QMKERNEL_TESS_STANDARD_MIN_SINGULARITY_NOT_REACHED_BY_LOOPS"},
+        {"QMKERNEL_TESS_STANDARD_MAX_SINGULARITY_REACHED_BY_LOOPS", "QMKERNEL_TESS_STANDARD_MAX_SINGULARITY_NOT_REACHED_BY_LOOPS"}};
+    Event(kEvents[end][missed ? 1 : 0]);
+    if (!missed || pool == nullptr) continue;
+    QmgVector2d start, finish;
+    QmgVector3d point;
+    if (m_analyser->GetSingularLine(end, &start, &finish, &point) != 0) continue;
+    point = point * m_dModelScale;
+    const uint32_t index = pool->AddPoint(point);
+    const float xyz[3] = {float(point.m_dX), float(point.m_dY), float(point.m_dZ)};
+    const double a[2] = {start.m_dX, start.m_dY}, b[2] = {finish.m_dX, finish.m_dY};
+    CreateSingularLineVertices(a, b, xyz, index, false);
+  }
+}
+
+void DelaunayFaceRun::InsertBoundaryConstraints() {
+  QmPoolOfPoints* pool = m_face.GetPoolOfPoints();
+  const std::vector<int64_t>& ids = m_loopVertexIds;
+  if (!ids.empty()) {
+    int64_t direction = ids[0];
+    for (size_t p = 1; p + 1 < ids.size();) {
+      if (ids[p] == kRecordMarker || ids[p + 1] == kRecordMarker) break;
+      if (ids[p + 1] < 0) {
+        if (p + 2 >= ids.size()) break;
+        direction = ids[p + 2];
+        p += 3;
+        continue;
+      }
+      const uint32_t a = static_cast<uint32_t>(ids[p]), b = static_cast<uint32_t>(ids[p + 1]);
+      if (a != b) {
+        const int r = direction == 1 ? m_mesh.InsertConstraintSegment(b, a, pool, nullptr)
+                                     : m_mesh.InsertConstraintSegment(a, b, pool, nullptr);
+        if (r != 0) ThrowDelaunayFailure();
+      }
+      ++p;
+    }
+  }
+  const std::vector<int64_t>& lines = m_singularLineIds;
+  if (lines.size() >= 2) {
+    int64_t lineFirst = lines[0];
+    for (size_t p = 0; p + 1 < lines.size(); ++p) {
+      const int64_t a = lines[p], b = lines[p + 1];
+      if (a < 0) {
+        lineFirst = b;
+        continue;
+      }
+      const int64_t to = b < 0 ? lineFirst : b;
+      m_mesh.InsertConstraintSegment(uint32_t(a), uint32_t(to), pool, nullptr);
+      m_mesh.InsertConstraintSegment(uint32_t(to), uint32_t(a), pool, nullptr);
+    }
+  }
+}
+
+}  // namespace qmdelaunay

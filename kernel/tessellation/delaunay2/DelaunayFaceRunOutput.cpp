@@ -1,0 +1,256 @@
+// The kept triangles of a face run written into the face tessellation:
+// point indices of the face's pool, surface normals per vertex (cached in
+// the vertex), optional parameter pairs and region numbers.
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <vector>
+
+#include "qmkgeom/QmgSurface.h"
+#include "qmkgeom/QmgSurfaceAnalyser.h"
+#include "qmkgeom/QmgTypeIds.h"
+#include "tessellation/QmNormalizedPoolOfPoints.h"
+#include "tessellation/delaunay2/DelaunayFaceRun.h"
+#include "tessellation/delaunay2/TriangulateBooleanPolygon.h"
+
+namespace qmdelaunay {
+namespace {
+
+constexpr uint32_t kUnset = 0xFFFFFFFFu;
+
+int32_t AppendNormal(QmTArray<float>& normals, const QmgVector3d& n) {
+  const uint32_t index = normals.GetCount();
+  normals.Append(static_cast<float>(n.m_dX));
+  normals.Append(static_cast<float>(n.m_dY));
+  normals.Append(static_cast<float>(n.m_dZ));
+  return static_cast<int32_t>(index);
+}
+
+}  // namespace
+
+QmFaceTriangle& AppendSixIndexRecord(QmTArray<QmFaceTriangle>& records) {
+  QmFaceTriangle record;
+  for (QmFaceVertex& v : record.m_aVertices) v = {kUnset, kUnset};
+  const uint32_t i = records.Append(record);
+  return records[i];
+}
+
+int ReleaseDelaunayCaches() { return 0; }
+
+int32_t DelaunayFaceRun::VertexNormalIndex(DelaunayVertex* v, const double uv[2]) {
+  auto* pool = dynamic_cast<QmNormalizedPoolOfPoints*>(m_face.GetPoolOfPoints());
+  if (pool == nullptr) return -1;
+  const QmgVector2d p(uv[0], uv[1]);
+  if (m_surface->GetType() == kQmgTypeSphere || (m_analyser && m_analyser->IsRegularParameter(p))) {
+    if (v->m_normalIndex != -1) return v->m_normalIndex;
+    const double tolerance = 5e-9;
+    QmgVector3d n;
+    if (m_surface->EvaluateNormal(p, &tolerance, &n) == 0) {
+      if (!m_settings.sameSense) n = n * -1.0;
+      v->m_normalIndex = AppendNormal(pool->m_oNormalizedCoordinates, n);
+      return v->m_normalIndex;
+    }
+  }
+  return -1;  // singular point or no normal there: the caller uses the triangle's
+}
+
+int DelaunayFaceRun::WriteTriangulation(const FaceTriangulationOutputs& outputs,
+                                        const std::vector<std::pair<DelaunayTriangle*, uint32_t>>* regions) {
+  m_mesh.RenumberVertices();
+  QmPoolOfPoints* pool = m_face.GetPoolOfPoints();
+  const uint8_t flags = m_settings.outputFlags;
+  const bool plain = (flags & (8 | 128)) == 0 && (flags & 32) != 0;
+  const bool withNormals = (flags & 8) != 0 || ((flags & 128) == 0 && !plain);
+  uint32_t maxId = 0, kept = 0;
+  m_mesh.ForEachLiveTriangle([&](DelaunayTriangle* t) {
+    for (int i = 0; i < 3; ++i) maxId = std::max(maxId, t->m_corner[i]->m_id);
+    if (!t->m_bExterior && !IsDegenerateTriangle3d(t->m_corner[0]->m_pointIndex, t->m_corner[1]->m_pointIndex,
+                                                   t->m_corner[2]->m_pointIndex, pool))
+      ++kept;
+  });
+  if (kept == 0 || maxId < 3) return -1;
+  if ((flags & (8 | 128)) != 0) return WriteTriangleStrips((flags & 8) != 0);
+
+  auto* normalPool = withNormals ? dynamic_cast<QmNormalizedPoolOfPoints*>(pool) : nullptr;
+  QmTArray<QmgVector2d>* byPoint = plain ? nullptr : outputs.parameterByPoint;
+  QmTArray<float>* uvPairs = plain ? nullptr : outputs.uvPairs;
+  QmTArray<uint32_t>* uvIndices = plain ? nullptr : outputs.uvIndices;
+  QmTArray<uint32_t>* regionNumbers = plain ? nullptr : outputs.regionNumbers;
+  if (byPoint != nullptr && pool != nullptr) {
+    while (byPoint->GetCount() < pool->GetNumberOfPoints()) byPoint->Append(QmgVector2d(0.0, 0.0));
+  }
+  std::map<const DelaunayVertex*, uint32_t> uvOf;
+  std::map<const DelaunayTriangle*, uint32_t> regionOf;
+  if (regions != nullptr)
+    for (const auto& r : *regions) regionOf[r.first] = r.second;
+  const double su = m_mesh.stScaleU, sv = m_mesh.stScaleV;
+  m_mesh.ForEachLiveTriangle([&](DelaunayTriangle* t) {
+    DelaunayVertex* c[3] = {t->m_corner[1], t->m_corner[2], t->m_corner[0]};
+    if (t->m_bExterior || IsDegenerateTriangle3d(c[0]->m_pointIndex, c[1]->m_pointIndex, c[2]->m_pointIndex, pool))
+      return;
+    for (DelaunayVertex* v : c) {
+      if (byPoint != nullptr && v->m_pointIndex / 3 < byPoint->GetCount())
+        (*byPoint)[v->m_pointIndex / 3] = QmgVector2d(v->u / su, v->v / sv);
+      if (uvPairs != nullptr) {
+        auto it = uvOf.find(v);
+        if (it == uvOf.end()) {
+          it = uvOf.emplace(v, uvPairs->GetCount()).first;
+          uvPairs->Append(static_cast<float>(v->u / su));
+          uvPairs->Append(static_cast<float>(v->v / sv));
+        }
+        if (uvIndices != nullptr) uvIndices->Append(it->second);
+      }
+    }
+    if (regionNumbers != nullptr && regions != nullptr) {
+      const auto it = regionOf.find(t);
+      regionNumbers->Append(it == regionOf.end() ? 0u : it->second);
+    }
+    QmFaceTriangle& record = AppendSixIndexRecord(m_face.m_aTriangles);
+    for (int i = 0; i < 3; ++i) record.m_aVertices[i].m_uiPoint = c[i]->m_pointIndex;
+    if (normalPool == nullptr) return;
+    // The triangle's own normal stands in at singular corners.
+    QmgVector3d n = (QmgVector3d(c[0]->x, c[0]->y, c[0]->z) - QmgVector3d(c[1]->x, c[1]->y, c[1]->z))
+                        .Cross(QmgVector3d(c[1]->x, c[1]->y, c[1]->z) - QmgVector3d(c[2]->x, c[2]->y, c[2]->z));
+    if (n.SquaredLength() > 1e-24) n = n * (1.0 / std::sqrt(n.SquaredLength()));
+    if (!m_settings.sameSense) n = n * -1.0;
+    int32_t own = -1;
+    for (int i = 0; i < 3; ++i) {
+      const double uv[2] = {c[i]->u / su + m_settings.uOffset, c[i]->v / sv + m_settings.vOffset};
+      int32_t index = VertexNormalIndex(c[i], uv);
+      if (index >= 0) {
+        const float* vn = &normalPool->m_oNormalizedCoordinates[static_cast<uint32_t>(index)];
+        const double dot = vn[0] * n.m_dX + vn[1] * n.m_dY + vn[2] * n.m_dZ;
+        const double tolerance = 5e-9;
+        if (double(vn[0]) * vn[0] + double(vn[1]) * vn[1] + double(vn[2]) * vn[2] >= 1e-24 && dot < 0 &&
+            m_surface->IsSingularAt(QmgVector2d(uv[0], uv[1]), tolerance))
+          index = -1;
+      }
+      if (index < 0) {
+        if (own < 0) own = AppendNormal(normalPool->m_oNormalizedCoordinates, n);
+        index = own;
+      }
+      record.m_aVertices[i].m_uiNormal = static_cast<uint32_t>(index);
+    }
+  });
+  m_face.m_uiTriangleCount = m_face.m_aTriangles.GetCount();
+  return 0;
+}
+
+int DelaunayFaceRun::WriteTriangleStrips(bool withNormals) {
+  QmPoolOfPoints* pool = m_face.GetPoolOfPoints();
+  auto* normalPool = withNormals ? dynamic_cast<QmNormalizedPoolOfPoints*>(pool) : nullptr;
+  const double su = m_mesh.stScaleU, sv = m_mesh.stScaleV;
+  auto keptTriangle = [&](const DelaunayTriangle* t) {
+    return !m_mesh.IsDummy(t) && !t->m_bDead && !t->m_bExterior &&
+           !IsDegenerateTriangle3d(t->m_corner[0]->m_pointIndex, t->m_corner[1]->m_pointIndex,
+                                   t->m_corner[2]->m_pointIndex, pool);
+  };
+  std::map<const DelaunayTriangle*, bool> used;
+  auto free = [&](const DelaunayTriangle* t) { return keptTriangle(t) && !used[t]; };
+  auto freeNeighbours = [&](const DelaunayTriangle* t) {
+    int n = 0;
+    for (int e = 0; e < 3; ++e) n += free(t->m_neighbour[e]) ? 1 : 0;
+    return n;
+  };
+  std::vector<DelaunayTriangle*> order;
+  m_mesh.ForEachLiveTriangle([&](DelaunayTriangle* t) {
+    if (keptTriangle(t)) order.push_back(t);
+  });
+  // Strips start preferably where the kept region ends (few free
+  // neighbours), so that they run along it instead of cutting it.
+  std::stable_sort(order.begin(), order.end(), [&](const DelaunayTriangle* a, const DelaunayTriangle* b) {
+    return freeNeighbours(a) < freeNeighbours(b);
+  });
+  auto entry = [&](DelaunayVertex* v, const DelaunayTriangle* t) {
+    QmFaceVertex fv{v->m_pointIndex, kUnset};
+    if (normalPool != nullptr) {
+      const double uv[2] = {v->u / su + m_settings.uOffset, v->v / sv + m_settings.vOffset};
+      int32_t index = VertexNormalIndex(v, uv);
+      if (index < 0) {
+        const DelaunayVertex* c[3] = {t->m_corner[1], t->m_corner[2], t->m_corner[0]};
+        QmgVector3d n = (QmgVector3d(c[1]->x, c[1]->y, c[1]->z) - QmgVector3d(c[0]->x, c[0]->y, c[0]->z))
+                            .Cross(QmgVector3d(c[2]->x, c[2]->y, c[2]->z) - QmgVector3d(c[0]->x, c[0]->y, c[0]->z));
+        if (n.SquaredLength() > 1e-24) n = n * (1.0 / std::sqrt(n.SquaredLength()));
+        if (!m_settings.sameSense) n = n * -1.0;
+        index = AppendNormal(normalPool->m_oNormalizedCoordinates, n);
+      }
+      fv.m_uiNormal = static_cast<uint32_t>(index);
+    }
+    return fv;
+  };
+  std::vector<QmFaceVertex> strip;
+  for (DelaunayTriangle* start : order) {
+    if (used[start]) continue;
+    // Begin with the edge that leads to a free neighbour (any edge when none).
+    int o = 0;
+    for (int e = 0; e < 3; ++e)
+      if (free(start->m_neighbour[e])) {
+        o = e;
+        break;
+      }
+    used[start] = true;
+    OrientedTriangle cur{start, o};
+    strip.clear();
+    strip.push_back(entry(DelaunayMesh::Apex(cur), start));
+    strip.push_back(entry(DelaunayMesh::Org(cur), start));
+    strip.push_back(entry(DelaunayMesh::Dest(cur), start));
+    DelaunayVertex* x = DelaunayMesh::Org(cur);
+    DelaunayVertex* y = DelaunayMesh::Dest(cur);
+    for (;;) {
+      // The next triangle shares the strip's last two vertices.
+      int edge = -1;
+      for (int e = 0; e < 3; ++e) {
+        const OrientedTriangle ot{cur.tri, e};
+        const DelaunayVertex* a = DelaunayMesh::Org(ot);
+        const DelaunayVertex* b = DelaunayMesh::Dest(ot);
+        if ((a == x && b == y) || (a == y && b == x)) edge = e;
+      }
+      if (edge < 0) break;
+      const OrientedTriangle next = DelaunayMesh::Sym({cur.tri, edge});
+      if (!free(next.tri)) break;
+      used[next.tri] = true;
+      DelaunayVertex* z = DelaunayMesh::Apex(next);
+      strip.push_back(entry(z, next.tri));
+      x = y;
+      y = z;
+      cur = next;
+    }
+    m_face.AddTriangleStrip(strip.data(), static_cast<uint32_t>(strip.size()));
+  }
+  m_face.m_uiStripCount = m_face.m_aStripLengths.GetCount();
+  return 0;
+}
+
+void DelaunayFaceRun::ReverseOutputOrientation(QmTArray<uint32_t>* uvIndices) {
+  for (uint32_t i = 0; i < m_face.m_aTriangles.GetCount(); ++i) {
+    QmFaceTriangle& t = m_face.m_aTriangles[i];
+    std::swap(t.m_aVertices[0], t.m_aVertices[2]);
+  }
+  if (uvIndices != nullptr)
+    for (uint32_t i = 0; i + 2 < uvIndices->GetCount(); i += 3) std::swap((*uvIndices)[i], (*uvIndices)[i + 2]);
+  // A strip turns the other way when read backwards, provided the parity of
+  // its first triangle changes too: with an even number of entries a
+  // repeated first entry (a triangle of no area) restores it. (Exchanging
+  // the first two entries only would change the second triangle's corners.)
+  QmTArray<QmFaceVertex> vertices;
+  QmTArray<uint32_t> lengths;
+  uint32_t first = 0;
+  for (uint32_t s = 0; s < m_face.m_aStripLengths.GetCount(); ++s) {
+    const uint32_t length = m_face.m_aStripLengths[s];
+    if (length == 0 || uint64_t{first} + length > m_face.m_aStripVertices.GetCount()) break;
+    uint32_t written = 0;
+    if (length % 2 == 0) {
+      vertices.Append(m_face.m_aStripVertices[first + length - 1]);
+      ++written;
+    }
+    for (uint32_t k = length; k-- > 0;) vertices.Append(m_face.m_aStripVertices[first + k]);
+    lengths.Append(written + length);
+    first += length;
+  }
+  m_face.m_aStripVertices.m_uiCount = 0;
+  m_face.m_aStripLengths.m_uiCount = 0;
+  for (uint32_t i = 0; i < vertices.GetCount(); ++i) m_face.m_aStripVertices.Append(vertices[i]);
+  for (uint32_t i = 0; i < lengths.GetCount(); ++i) m_face.m_aStripLengths.Append(lengths[i]);
+}
+
+}  // namespace qmdelaunay

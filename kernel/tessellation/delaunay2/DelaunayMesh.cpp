@@ -1,0 +1,197 @@
+// Mesh records of the Delaunay triangulator: creation, numbering and
+// duplicate-free creation of vertices.
+#include "tessellation/delaunay2/DelaunayMesh.h"
+
+#include <cfloat>
+#include <cmath>
+
+#include "tessellation/delaunay2/DelaunayPredicates.h"
+
+namespace qmdelaunay {
+
+DelaunayMesh::DelaunayMesh()
+    : stBoxMinU(DBL_MAX), stBoxMaxU(-DBL_MAX), stBoxMinV(DBL_MAX), stBoxMaxV(-DBL_MAX),
+      m_triangles(4092), m_segments(508), m_vertices(4092) {
+  InitPredicateConstants();
+  for (int i = 0; i < 3; ++i) m_dummy.m_neighbour[i] = &m_dummy;
+}
+
+DelaunayMesh::~DelaunayMesh() = default;
+
+OrientedTriangle DelaunayMesh::MakeTriangle() {
+  DelaunayTriangle* t = m_triangles.Alloc();
+  *t = DelaunayTriangle{};
+  for (int i = 0; i < 3; ++i) t->m_neighbour[i] = &m_dummy;
+  return {t, 0};
+}
+
+void DelaunayMesh::KillTriangle(DelaunayTriangle* t) {
+  t->m_corner[0] = t->m_corner[1] = t->m_corner[2] = nullptr;
+  t->m_bDead = true;
+  m_triangles.Free(t);
+}
+
+DelaunaySegment* DelaunayMesh::MakeSegment() {
+  DelaunaySegment* s = m_segments.Alloc();
+  *s = DelaunaySegment{};
+  s->m_tri[0] = s->m_tri[1] = {&m_dummy, 0};
+  return s;
+}
+
+void DelaunayMesh::Bond(const OrientedTriangle& a, const OrientedTriangle& b) {
+  if (!IsDummy(a.tri)) {
+    a.tri->m_neighbour[a.orient] = b.tri;
+    a.tri->m_neighbourOrient[a.orient] = static_cast<uint8_t>(b.orient);
+  }
+  if (!IsDummy(b.tri)) {
+    b.tri->m_neighbour[b.orient] = a.tri;
+    b.tri->m_neighbourOrient[b.orient] = static_cast<uint8_t>(a.orient);
+  }
+}
+
+DelaunayVertex* DelaunayMesh::NewExtraVertex(double u, double v, double x, double y, double z, uint32_t pointIndex) {
+  DelaunayVertex* p = m_vertices.Alloc();
+  *p = DelaunayVertex{};
+  p->u = u;
+  p->v = v;
+  p->x = x;
+  p->y = y;
+  p->z = z;
+  p->m_pointIndex = pointIndex;
+  if (m_bPlaceIndex) AddToPlaceIndex(p);
+  return p;
+}
+
+DelaunayVertex* DelaunayMesh::NewVertex(double u, double v, double x, double y, double z, uint32_t pointIndex) {
+  DelaunayVertex* p = NewExtraVertex(u, v, x, y, z, pointIndex);
+  if (u < stBoxMinU) stBoxMinU = u;
+  if (u > stBoxMaxU) stBoxMaxU = u;
+  if (v < stBoxMinV) stBoxMinV = v;
+  if (v > stBoxMaxV) stBoxMaxV = v;
+  p->m_id = ++m_uiVertexCount;
+  return p;
+}
+
+namespace {
+
+// Cells of the same-place tolerance (1e-6 in scaled units); coordinates
+// beyond the range of the cell numbers have no cell.
+constexpr double kPlaceCell = 1e-6;
+constexpr double kLargestCelled = 1e12;
+
+bool CellOf(double u, double v, int64_t& cu, int64_t& cv) {
+  if (!(std::fabs(u) < kLargestCelled) || !(std::fabs(v) < kLargestCelled)) return false;
+  cu = static_cast<int64_t>(std::floor(u / kPlaceCell));
+  cv = static_cast<int64_t>(std::floor(v / kPlaceCell));
+  return true;
+}
+
+uint64_t CellKey(int64_t cu, int64_t cv) {
+  return static_cast<uint64_t>(cu) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(cv);
+}
+
+}  // namespace
+
+void DelaunayMesh::AddToPlaceIndex(DelaunayVertex* v) {
+  int64_t cu, cv;
+  if (!CellOf(v->u, v->v, cu, cv)) {
+    m_placeIndex[0xFFFFFFFFFFFFFFFFull].push_back(v);  // the uncelled ones, scanned every time
+    return;
+  }
+  m_placeIndex[CellKey(cu, cv)].push_back(v);
+}
+
+uint32_t DelaunayMesh::FindVertexNear(double u, double v, bool& same, double x, double y, double z,
+                                      DelaunayVertex** found, const double* tolerance3d) {
+  const double pu = u * stScaleU;
+  const double pv = v * stScaleV;
+  int64_t cu, cv;
+  if (tolerance3d == nullptr && CellOf(pu, pv, cu, cv)) {
+    if (!m_bPlaceIndex) {
+      m_bPlaceIndex = true;
+      ForEachLiveVertex([&](DelaunayVertex* w) { AddToPlaceIndex(w); });
+    }
+    // The first vertex in creation order among those at the same place.
+    DelaunayVertex* best = nullptr;
+    uint32_t bestSlot = 0;
+    auto consider = [&](const std::vector<DelaunayVertex*>& cell) {
+      for (DelaunayVertex* w : cell) {
+        if (IsDead(w)) continue;
+        const double du = w->u - pu, dv = w->v - pv;
+        if (!(du * du + dv * dv < 1e-12)) continue;
+        const uint32_t slot = m_vertices.SlotOf(w);
+        if (best == nullptr || slot < bestSlot) {
+          best = w;
+          bestSlot = slot;
+        }
+      }
+    };
+    for (int64_t a = -1; a <= 1; ++a)
+      for (int64_t b = -1; b <= 1; ++b) {
+        const auto it = m_placeIndex.find(CellKey(cu + a, cv + b));
+        if (it != m_placeIndex.end()) consider(it->second);
+      }
+    const auto far = m_placeIndex.find(0xFFFFFFFFFFFFFFFFull);
+    if (far != m_placeIndex.end()) consider(far->second);
+    if (best == nullptr) return 0;
+    if (same && (std::fabs(best->x - x) > 1e-8 || std::fabs(best->y - y) > 1e-8 || std::fabs(best->z - z) > 1e-8))
+      same = false;
+    if (found != nullptr) *found = best;
+    return best->m_id;
+  }
+  for (uint32_t i = 0; i < m_vertices.SlotCount(); ++i) {
+    DelaunayVertex* w = m_vertices.Slot(i);
+    if (IsDead(w)) continue;
+    const double du = w->u - pu;
+    const double dv = w->v - pv;
+    bool match = du * du + dv * dv < 1e-12;
+    if (match) {
+      if (same && (std::fabs(w->x - x) > 1e-8 || std::fabs(w->y - y) > 1e-8 || std::fabs(w->z - z) > 1e-8))
+        same = false;
+    } else if (tolerance3d != nullptr) {
+      const double dx = w->x - x, dy = w->y - y, dz = w->z - z;
+      match = dx * dx + dy * dy + dz * dz < *tolerance3d * *tolerance3d;
+    }
+    if (match) {
+      if (found != nullptr) *found = w;
+      return w->m_id;
+    }
+  }
+  return 0;
+}
+
+uint32_t DelaunayMesh::CreateVertexChecked(const double uv[2], const float xyz[3], uint32_t pointIndex, bool& same) {
+  const uint32_t existing = FindVertexNear(uv[0], uv[1], same, xyz[0], xyz[1], xyz[2]);
+  if (existing != 0) return existing;
+  same = false;
+  return NewVertex(uv[0] * stScaleU, uv[1] * stScaleV, xyz[0], xyz[1], xyz[2], pointIndex)->m_id;
+}
+
+uint32_t DelaunayMesh::CreateVertex(const double uv[2], const float xyz[3], uint32_t pointIndex) {
+  bool same = false;
+  const uint32_t existing = FindVertexNear(uv[0], uv[1], same, DBL_MAX, DBL_MAX, DBL_MAX);
+  if (existing != 0) return existing;
+  return NewVertex(uv[0] * stScaleU, uv[1] * stScaleV, xyz[0], xyz[1], xyz[2], pointIndex)->m_id;
+}
+
+DelaunayVertex* DelaunayMesh::GetVertexByNumber(uint32_t n) {
+  if (n == 0 || n > m_vertices.SlotCount()) return nullptr;
+  return m_vertices.Slot(n - 1);
+}
+
+void DelaunayMesh::KillVertex(DelaunayVertex* vertex) {
+  vertex->m_id = kDeadVertex;
+  m_vertices.Free(vertex);
+}
+
+void DelaunayMesh::RenumberVertices() {
+  uint32_t n = 0;
+  ForEachLiveVertex([&](DelaunayVertex* v) { v->m_id = ++n; });
+}
+
+uint32_t DelaunayMesh::RandomChoice(uint32_t choices) {
+  m_uiRandomSeed = (m_uiRandomSeed * 1366u + 150889u) % 714025u;
+  return m_uiRandomSeed / (714025u / choices + 1u);
+}
+
+}  // namespace qmdelaunay

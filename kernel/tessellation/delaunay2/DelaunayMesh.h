@@ -1,0 +1,252 @@
+#pragma once
+// DelaunayMesh: the working mesh of one constrained Delaunay triangulation
+// in a (scaled) parameter plane.
+//
+// Vertices, triangles and constraint segments live in block pools owned by
+// the mesh; one mesh object is one triangulation, so two triangulations on
+// two threads never share state. A triangle stores its three corners in
+// counterclockwise order and, for each edge, the neighbour across it and the
+// constraint segment on it (null when none). An oriented triangle names one
+// of its edges: with orientation o the edge runs from corner o+1 (origin) to
+// corner o+2 (destination) and corner o is the apex; the neighbour across
+// that edge is neighbour o. The outside of the mesh is one dummy triangle.
+//
+// Every geometric decision goes through the exact-sign predicates, so the
+// result is a valid triangulation whatever the rounding. Failures inside a
+// run throw QmDelaunayException; its callers turn it into a status.
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "base/QmKernelExport.h"
+#include "tessellation/delaunay2/DelaunayPool.h"
+
+class QmPoolOfPoints;
+
+namespace qmdelaunay {
+
+struct DelaunaySegment;
+struct DelaunayTriangle;
+
+struct DelaunayVertex {
+  double u = 0.0;  // scaled parameter coordinates (u, v)
+  double v = 0.0;
+  double x = 0.0;  // the 3D point
+  double y = 0.0;
+  double z = 0.0;
+  int32_t m_normalIndex = -1;
+  uint32_t m_pointIndex = 0;  // float index of the point in the output pool
+  uint32_t m_id = 0;          // number at creation, serial after renumbering
+  uint32_t m_mark = 0;        // caller's mark of constraint vertices
+  // A triangle that had this vertex as a corner when last built: where a
+  // location of the vertex starts (any live triangle is a valid start).
+  DelaunayTriangle* m_pTriangle = nullptr;
+  const double* UV() const { return &u; }
+};
+
+constexpr uint32_t kDeadVertex = 0xC0000000u;
+constexpr uint32_t kNoPoint = 0xFFFFFFFFu;
+
+struct OrientedTriangle {
+  DelaunayTriangle* tri = nullptr;
+  int orient = 0;
+  bool operator==(const OrientedTriangle& o) const { return tri == o.tri && orient == o.orient; }
+};
+
+struct DelaunayTriangle {
+  DelaunayTriangle* m_neighbour[3] = {nullptr, nullptr, nullptr};
+  uint8_t m_neighbourOrient[3] = {0, 0, 0};
+  uint8_t m_segmentSide[3] = {0, 0, 0};
+  bool m_bExterior = false;
+  bool m_bRegion = false;
+  bool m_bDead = false;
+  DelaunayVertex* m_corner[3] = {nullptr, nullptr, nullptr};
+  DelaunaySegment* m_segment[3] = {nullptr, nullptr, nullptr};
+};
+
+struct DelaunaySegment {
+  DelaunaySegment* m_next = nullptr;  // the following piece of the same constraint
+  DelaunayVertex* m_end[2] = {nullptr, nullptr};
+  OrientedTriangle m_tri[2];
+  int32_t m_sides = 0;  // 1 or 2: inserted from one direction, 3: from both
+};
+
+// Location results.
+enum : int { LocInTriangle = 0, LocOnEdge = 1, LocOnVertex = 2, LocOutside = 3 };
+// Direction results.
+enum : int { DirWithin = 0, DirLeftCollinear = 1, DirRightCollinear = 2 };
+// Insertion results.
+enum : int { InsertSuccess = 0, InsertOnSegment = 2, InsertDuplicate = 3 };
+
+class QM_KERNEL_API DelaunayMesh {
+ public:
+  DelaunayMesh();
+  ~DelaunayMesh();
+  DelaunayMesh(const DelaunayMesh&) = delete;
+  DelaunayMesh& operator=(const DelaunayMesh&) = delete;
+
+  // --- navigation -------------------------------------------------------
+  static DelaunayVertex* Org(const OrientedTriangle& t) { return t.tri->m_corner[(t.orient + 1) % 3]; }
+  static DelaunayVertex* Dest(const OrientedTriangle& t) { return t.tri->m_corner[(t.orient + 2) % 3]; }
+  static DelaunayVertex* Apex(const OrientedTriangle& t) { return t.tri->m_corner[t.orient]; }
+  static OrientedTriangle Lnext(const OrientedTriangle& t) { return {t.tri, (t.orient + 1) % 3}; }
+  static OrientedTriangle Lprev(const OrientedTriangle& t) { return {t.tri, (t.orient + 2) % 3}; }
+  static OrientedTriangle Sym(const OrientedTriangle& t) {
+    return {t.tri->m_neighbour[t.orient], t.tri->m_neighbour[t.orient] ? t.tri->m_neighbourOrient[t.orient] : 0};
+  }
+  static DelaunaySegment* SegmentOf(const OrientedTriangle& t) { return t.tri->m_segment[t.orient]; }
+  bool IsDummy(const DelaunayTriangle* t) const { return t == &m_dummy; }
+  const DelaunayTriangle* Dummy() const { return &m_dummy; }
+
+  // --- vertices ---------------------------------------------------------
+  // A new vertex at scaled (u, v) with its 3D point and pool index; it gets
+  // the next number. The vertex box is widened.
+  DelaunayVertex* NewVertex(double u, double v, double x, double y, double z, uint32_t pointIndex);
+  // A vertex record not counted in the numbering (points created while
+  // constraints are enforced).
+  DelaunayVertex* NewExtraVertex(double u, double v, double x, double y, double z, uint32_t pointIndex);
+  // The number of the first live vertex at the same place as the
+  // unscaled (u, v) (squared scaled distance below 1e-12), or within the
+  // optional 3D tolerance of (x, y, z); 0 when none. A parameter match
+  // clears same when a 3D coordinate differs by more than 1e-8.
+  uint32_t FindVertexNear(double u, double v, bool& same, double x, double y, double z,
+                          DelaunayVertex** found = nullptr, const double* tolerance3d = nullptr);
+  // An existing vertex's number at the same place, or a new vertex's.
+  uint32_t CreateVertexChecked(const double uv[2], const float xyz[3], uint32_t pointIndex, bool& same);
+  uint32_t CreateVertex(const double uv[2], const float xyz[3], uint32_t pointIndex);
+  // The vertex created with number n (1-based slot in allocation order).
+  DelaunayVertex* GetVertexByNumber(uint32_t n);
+  void KillVertex(DelaunayVertex* vertex);
+  static bool IsDead(const DelaunayVertex* v) { return v->m_id == kDeadVertex; }
+  void RenumberVertices();
+  uint32_t VertexCount() const { return m_uiVertexCount; }
+  // The module's reproducible pseudo-random choice in 0 .. choices - 1.
+  uint32_t RandomChoice(uint32_t choices);
+
+  template <class F>
+  void ForEachLiveVertex(F&& f) {
+    for (uint32_t i = 0; i < m_vertices.SlotCount(); ++i) {
+      DelaunayVertex* v = m_vertices.Slot(i);
+      if (!IsDead(v)) f(v);
+    }
+  }
+  template <class F>
+  void ForEachLiveTriangle(F&& f) {
+    for (uint32_t i = 0; i < m_triangles.SlotCount(); ++i) {
+      DelaunayTriangle* t = m_triangles.Slot(i);
+      if (!t->m_bDead) f(t);
+    }
+  }
+  uint32_t LiveTriangleCount() const { return m_triangles.LiveCount(); }
+  template <class F>
+  void ForEachSegment(F&& f) {
+    for (uint32_t i = 0; i < m_segments.SlotCount(); ++i) f(m_segments.Slot(i));
+  }
+  uint32_t SegmentCount() const { return m_segments.SlotCount(); }
+
+  // --- triangles and segments --------------------------------------------
+  OrientedTriangle MakeTriangle();
+  void KillTriangle(DelaunayTriangle* t);
+  DelaunaySegment* MakeSegment();
+  // Joins two oriented triangles across their edges (the dummy side is
+  // never written).
+  void Bond(const OrientedTriangle& a, const OrientedTriangle& b);
+
+  // --- triangulation of all vertices (divide and conquer) ----------------
+  // 0, or -1 with fewer than three vertices or no hull.
+  int TriangulateVertices();
+
+  // --- location -----------------------------------------------------------
+  void PrepareLocate(const double* point, OrientedTriangle& start, const OrientedTriangle* given = nullptr);
+  // The same for an existing vertex, starting near it.
+  void PrepareLocateVertex(const DelaunayVertex* vertex, OrientedTriangle& start);
+  int DelaunayLocate(const double* point, OrientedTriangle& t, int* crossedCount = nullptr,
+                     const double* tolerance3d = nullptr);
+  int FindDirection(OrientedTriangle& t, const DelaunayVertex* target);
+
+  // --- insertion ------------------------------------------------------------
+  // Inserts the filled vertex: located from t (or, with a split segment, on
+  // the edge org-dest of t which carries it). On success t has the vertex as
+  // origin.
+  int InsertVertex(DelaunayVertex* vertex, OrientedTriangle& t, DelaunaySegment* splitSegment = nullptr);
+  // Makes the straight segment between two vertices (by number) a chain of
+  // constraint edges; new points go to the pool (may be null). 0 or -1.
+  int InsertConstraintSegment(uint32_t first, uint32_t second, QmPoolOfPoints* pool, const uint32_t* mark);
+  // The same on vertex records; throws on failure.
+  void InsertSegmentBetween(DelaunayVertex* first, DelaunayVertex* second, uint32_t mark, QmPoolOfPoints* pool);
+
+  // Replaces the edge org-dest of t by the other diagonal of its two
+  // triangles; nothing happens unless the four corners are distinct.
+  void FlipTriangleEdge(const OrientedTriangle& t);
+  // Gives every axis-aligned rectangle made of two kept triangles its
+  // diagonal from lower left to upper right.
+  void StraightenGridDiagonals();
+
+  // --- state read by the drivers --------------------------------------------
+  double stScaleU = 1.0;
+  double stScaleV = 1.0;
+  double stBoxMinU, stBoxMaxU, stBoxMinV, stBoxMaxV;
+  double stDomain[4] = {1.0, 0.0, -1.0, 0.0};
+  bool stCheckSegments = false;
+  bool stSegmentCrossed = false;
+  bool stProjectCollinear = false;
+  bool stCrossingCheck = false;  // fold test of interior insertions in 3D
+  uint32_t stHullSize = 0;
+  uint32_t stWalkCounter = 0;
+  uint32_t stScoutCounter = 0;
+  DelaunayTriangle* stRecentTriangle = nullptr;
+
+ private:
+  struct Edge;
+  Edge CaptureEdge(const OrientedTriangle& t) const;
+  void AttachEdge(DelaunayTriangle* t, int orient, const Edge& e);
+  void SetCorners(DelaunayTriangle* t, DelaunayVertex* apex, DelaunayVertex* org, DelaunayVertex* dest);
+  void Flip(const OrientedTriangle& t);
+  void RestoreDelaunay(std::vector<OrientedTriangle>& stack);
+  void RestoreDelaunayEdges(std::vector<OrientedTriangle>& stack);
+  // The edge from x to y (origin x), when they are joined.
+  bool FindEdge(DelaunayVertex* x, DelaunayVertex* y, OrientedTriangle& out);
+  void ForceEdgeByFlips(DelaunayVertex* first, DelaunayVertex* second, uint32_t mark, int depth,
+                        QmPoolOfPoints* pool);
+  void MarkConstraintEdge(const OrientedTriangle& t, uint32_t mark, int directionFlag);
+  bool ScoutSegment(OrientedTriangle& t, DelaunayVertex* target, uint32_t mark, QmPoolOfPoints* pool,
+                    int directionFlag);
+  // false when the crossed constraint was re-routed instead of split.
+  bool SplitAtSegmentCrossing(OrientedTriangle& c, DelaunaySegment* crossed, DelaunayVertex* target,
+                              QmPoolOfPoints* pool);
+  void RerouteSliverConstraint(const OrientedTriangle& c, DelaunaySegment* crossed, QmPoolOfPoints* pool);
+  void ConformingSplit(DelaunayVertex* first, DelaunayVertex* second, uint32_t mark, int depth, QmPoolOfPoints* pool);
+  void ProjectOntoConstraint3d(DelaunayVertex* w, QmPoolOfPoints* pool);
+  uint32_t AddPoolPoint(QmPoolOfPoints* pool, double x, double y, double z);
+
+  uint32_t DivideAndConquer();
+  void DivideAndConquerRecurse(DelaunayVertex** array, uint32_t n, int axis, OrientedTriangle& farLeft,
+                               OrientedTriangle& farRight);
+  void MergeHulls(OrientedTriangle& farLeft, OrientedTriangle& innerLeft, OrientedTriangle& innerRight,
+                  OrientedTriangle& farRight, int axis);
+  void DeleteCandidateEdges(OrientedTriangle& cand, DelaunayVertex*& upper, DelaunayVertex* lowerLeft,
+                            DelaunayVertex* lowerRight, bool left);
+  void AlternateAxes(DelaunayVertex** array, uint32_t n, int axis);
+  void VertexMedian(DelaunayVertex** array, uint32_t n, uint32_t median, int axis);
+
+  DelaunayPool<DelaunayTriangle> m_triangles;
+  DelaunayPool<DelaunaySegment> m_segments;
+  DelaunayPool<DelaunayVertex> m_vertices;
+  DelaunayTriangle m_dummy;
+  uint32_t m_uiVertexCount = 0;
+  uint32_t m_uiRandomSeed = 1;
+  DelaunayVertex* m_constraintOrg = nullptr;
+  DelaunayVertex* m_constraintDest = nullptr;
+  // Vertices by cell of the same-place tolerance, built on the first
+  // same-place search (so that creating n vertices without duplicates
+  // costs O(n) instead of O(n^2)) and kept up to date from then on.
+  void AddToPlaceIndex(DelaunayVertex* v);
+  bool m_bPlaceIndex = false;
+  std::unordered_map<uint64_t, std::vector<DelaunayVertex*>> m_placeIndex;
+  uint32_t m_uiSplitVertices = 0;  // midpoints of the constraint being inserted
+  int m_iReroutes = 0;              // nesting of re-routed constraints
+  static constexpr int kRerouteLimit = 8;
+  static constexpr uint32_t kSplitVertexLimit = 1000000;
+};
+
+}  // namespace qmdelaunay

@@ -1,0 +1,435 @@
+// Constraint segments: the straight segment between two vertices becomes a
+// chain of mesh edges. The segment is followed through the mesh from both
+// ends; edges along it are marked, vertices met on it are passed through,
+// an existing constraint it crosses is split at the crossing, and where it
+// crosses ordinary edges it is split at its midpoint and both halves are
+// inserted in turn, so that the mesh stays Delaunay (conforming insertion).
+#include <cmath>
+#include <deque>
+#include <utility>
+#include <vector>
+
+#include "tessellation/delaunay2/DelaunayPredicates.h"
+
+#include "tessellation/QmPoolOfPoints.h"
+#include "tessellation/delaunay2/DelaunayMesh.h"
+
+namespace qmdelaunay {
+namespace {
+
+constexpr uint32_t kScoutLimit = 500;
+constexpr int kSplitDepthLimit = 500;
+
+}  // namespace
+
+uint32_t DelaunayMesh::AddPoolPoint(QmPoolOfPoints* pool, double x, double y, double z) {
+  if (pool == nullptr) return kNoPoint;
+  const double p[3] = {x, y, z};
+  return pool->AddPoint(p);
+}
+
+void DelaunayMesh::MarkConstraintEdge(const OrientedTriangle& t, uint32_t mark, int directionFlag) {
+  DelaunayVertex* org = Org(t);
+  DelaunayVertex* dest = Dest(t);
+  if (org->m_mark == 0) org->m_mark = mark;
+  if (dest->m_mark == 0) dest->m_mark = mark;
+  DelaunaySegment* s = SegmentOf(t);
+  if (s == nullptr) {
+    s = MakeSegment();
+    s->m_end[0] = dest;
+    s->m_end[1] = org;
+    t.tri->m_segment[t.orient] = s;
+    t.tri->m_segmentSide[t.orient] = 0;
+    s->m_tri[0] = t;
+    const OrientedTriangle n = Sym(t);
+    s->m_tri[1] = n;
+    if (!IsDummy(n.tri)) {
+      n.tri->m_segment[n.orient] = s;
+      n.tri->m_segmentSide[n.orient] = 1;
+    }
+  }
+  s->m_sides = s->m_sides != 0 ? 3 : 1 + directionFlag;
+}
+
+void DelaunayMesh::ProjectOntoConstraint3d(DelaunayVertex* w, QmPoolOfPoints* pool) {
+  if (m_constraintOrg == nullptr || m_constraintDest == nullptr) return;
+  const DelaunayVertex* a = m_constraintOrg;
+  const DelaunayVertex* b = m_constraintDest;
+  const double d[3] = {b->x - a->x, b->y - a->y, b->z - a->z};
+  if (std::fabs(d[0]) < 1e-12 && std::fabs(d[1]) < 1e-12 && std::fabs(d[2]) < 1e-12) return;
+  const double s = ((w->x - a->x) * d[0] + (w->y - a->y) * d[1] + (w->z - a->z) * d[2]) /
+                   (d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+  w->x = a->x + s * d[0];
+  w->y = a->y + s * d[1];
+  w->z = a->z + s * d[2];
+  if (pool == nullptr || pool->GetCoordinates() == nullptr) return;
+  if (w->m_pointIndex == kNoPoint || uint64_t{w->m_pointIndex} + 3 > pool->GetCoordinates()->GetCount()) return;
+  float* f = pool->GetPointData(w->m_pointIndex);
+  f[0] = static_cast<float>(w->x);
+  f[1] = static_cast<float>(w->y);
+  f[2] = static_cast<float>(w->z);
+}
+
+void DelaunayMesh::RerouteSliverConstraint(const OrientedTriangle& c, DelaunaySegment* crossed, QmPoolOfPoints* pool) {
+  if (m_iReroutes >= kRerouteLimit) ThrowDelaunayFailure();
+  DelaunayVertex* e0 = crossed->m_end[0];
+  DelaunayVertex* e1 = crossed->m_end[1];
+  const int32_t sides = crossed->m_sides;
+  // The edge stops being a constraint; its record is retired.
+  const OrientedTriangle n = Sym(c);
+  c.tri->m_segment[c.orient] = nullptr;
+  if (!IsDummy(n.tri)) n.tri->m_segment[n.orient] = nullptr;
+  crossed->m_end[0] = crossed->m_end[1] = nullptr;
+  // As an ordinary edge it may flip now.
+  std::vector<OrientedTriangle> edges{c};
+  RestoreDelaunayEdges(edges);
+  // Its midpoint enters the mesh like any vertex (with flips)...
+  DelaunayVertex* w = NewExtraVertex((e0->u + e1->u) * 0.5, (e0->v + e1->v) * 0.5, (e0->x + e1->x) * 0.5,
+                                     (e0->y + e1->y) * 0.5, (e0->z + e1->z) * 0.5, 0);
+  w->m_mark = static_cast<uint32_t>(sides);
+  OrientedTriangle t;
+  PrepareLocateVertex(e0, t);
+  const int result = InsertVertex(w, t);
+  if (result == InsertDuplicate) {
+    KillVertex(w);
+    w = Org(t);
+  } else {
+    if (result == InsertOnSegment && InsertVertex(w, t, SegmentOf(t)) != InsertSuccess) ThrowDelaunayFailure();
+    w->m_pointIndex = AddPoolPoint(pool, w->x, w->y, w->z);
+  }
+  // ...and the two halves are inserted in the directions the retired
+  // record was marked from.
+  const uint32_t scout = stScoutCounter, walk = stWalkCounter, splits = m_uiSplitVertices;
+  DelaunayVertex* org = m_constraintOrg;
+  DelaunayVertex* dest = m_constraintDest;
+  ++m_iReroutes;
+  auto piece = [&](DelaunayVertex* from, DelaunayVertex* to) {
+    if (from != to) InsertSegmentBetween(from, to, static_cast<uint32_t>(sides), pool);
+  };
+  if (sides != 2) {
+    piece(e0, w);
+    piece(w, e1);
+  }
+  if (sides == 2 || sides == 3) {
+    piece(e1, w);
+    piece(w, e0);
+  }
+  --m_iReroutes;
+  stScoutCounter = scout;
+  stWalkCounter = walk;
+  m_uiSplitVertices = splits;
+  m_constraintOrg = org;
+  m_constraintDest = dest;
+}
+
+bool DelaunayMesh::SplitAtSegmentCrossing(OrientedTriangle& c, DelaunaySegment* crossed, DelaunayVertex* target,
+                                          QmPoolOfPoints* pool) {
+  DelaunayVertex* a = Org(c);
+  DelaunayVertex* b = Dest(c);
+  DelaunayVertex* p0 = Apex(c);
+  const double denominator = (b->v - a->v) * (target->u - p0->u) - (b->u - a->u) * (target->v - p0->v);
+  if (denominator == 0.0) ThrowDelaunayFailure();
+  double s = ((a->u - target->u) * (target->v - p0->v) - (a->v - target->v) * (target->u - p0->u)) / denominator;
+  // The crossing lies strictly inside the crossed edge; rounding may not
+  // put it there, so keep it on the edge's interior.
+  if (!(s > 0.0)) s = 0.0;
+  if (s > 1.0) s = 1.0;
+  // The four triangles made by the split must all be positive. When the
+  // rounded crossing is not strictly inside the two triangles of the
+  // crossed edge (the scouted segment meets the edge right at p0, or the
+  // pair is a sliver), move it along the edge towards the middle by the
+  // least amount that makes the split valid.
+  const OrientedTriangle across = Sym(c);
+  const DelaunayVertex* d = IsDummy(across.tri) ? nullptr : Apex(across);
+  auto valid = [&](const double w[2]) {
+    if (!(Orientation2d(b->UV(), p0->UV(), w) > 0.0 && Orientation2d(p0->UV(), a->UV(), w) > 0.0)) return false;
+    return d == nullptr || (Orientation2d(a->UV(), d->UV(), w) > 0.0 && Orientation2d(d->UV(), b->UV(), w) > 0.0);
+  };
+  double u = a->u + s * (b->u - a->u);
+  double v = a->v + s * (b->v - a->v);
+  {
+    double w[2] = {u, v};
+    const double s0 = s;
+    for (int k = 60; k >= 0 && !valid(w); --k) {
+      s = s0 + (0.5 - s0) * std::ldexp(1.0, -k);
+      w[0] = a->u + s * (b->u - a->u);
+      w[1] = a->v + s * (b->v - a->v);
+    }
+    if (!valid(w)) {
+      // No point of the crossed edge splits the pair of slivers validly:
+      // the crossed constraint is re-routed through its midpoint instead.
+      RerouteSliverConstraint(c, crossed, pool);
+      return false;
+    }
+    u = w[0];
+    v = w[1];
+  }
+  const double x = (1.0 - s) * a->x + s * b->x;
+  const double y = (1.0 - s) * a->y + s * b->y;
+  const double z = (1.0 - s) * a->z + s * b->z;
+  DelaunayVertex* w = NewExtraVertex(u, v, x, y, z, 0);
+  w->m_pointIndex = AddPoolPoint(pool, x, y, z);
+  w->m_mark = static_cast<uint32_t>(crossed->m_sides);
+  stSegmentCrossed = true;
+  if ((u == a->u && v == a->v) || (u == b->u && v == b->v)) {
+    // The crossing rounds onto an end of the crossed edge: that vertex is
+    // the crossing.
+    KillVertex(w);
+    w = (u == a->u && v == a->v) ? a : b;
+    c = (w == a) ? c : Lnext(c);
+  } else if (InsertVertex(w, c, crossed) != InsertSuccess) {
+    ThrowDelaunayFailure();
+  }
+  // c has the crossing as origin; turn it to the edge towards p0.
+  FindDirection(c, p0);
+  if (Apex(c) == p0) {
+    c = Sym(Lprev(c));
+  } else if (Dest(c) != p0) {
+    ThrowDelaunayFailure();
+  }
+  return true;
+}
+
+bool DelaunayMesh::ScoutSegment(OrientedTriangle& t, DelaunayVertex* target, uint32_t mark, QmPoolOfPoints* pool,
+                                int directionFlag) {
+  int dir = FindDirection(t, target);
+  for (;;) {
+    if (++stScoutCounter > kScoutLimit) {
+      stScoutCounter = 0;
+      ThrowDelaunayFailure();
+    }
+    if (Apex(t) == target) {
+      t = Lprev(t);
+      MarkConstraintEdge(t, mark, 1 - directionFlag);
+      return true;
+    }
+    if (Dest(t) == target) {
+      MarkConstraintEdge(t, mark, directionFlag);
+      return true;
+    }
+    if (dir == DirLeftCollinear) {
+      t = Lprev(t);
+      MarkConstraintEdge(t, mark, 1 - directionFlag);
+      if (stProjectCollinear) ProjectOntoConstraint3d(Org(t), pool);
+    } else if (dir == DirRightCollinear) {
+      MarkConstraintEdge(t, mark, directionFlag);
+      t = Lnext(t);
+      if (stProjectCollinear) ProjectOntoConstraint3d(Org(t), pool);
+    } else {
+      OrientedTriangle crossing = Lnext(t);
+      DelaunaySegment* s = SegmentOf(crossing);
+      if (s == nullptr) return false;
+      DelaunayVertex* start = Org(t);
+      if (SplitAtSegmentCrossing(crossing, s, target, pool)) {
+        t = crossing;
+        MarkConstraintEdge(t, mark, 1 - directionFlag);
+      } else {
+        // The crossed constraint took another way: look again from here.
+        PrepareLocateVertex(start, t);
+        if (DelaunayLocate(start->UV(), t) != LocOnVertex) ThrowDelaunayFailure();
+      }
+    }
+    dir = FindDirection(t, target);
+  }
+}
+
+bool DelaunayMesh::FindEdge(DelaunayVertex* x, DelaunayVertex* y, OrientedTriangle& out) {
+  OrientedTriangle t;
+  PrepareLocateVertex(x, t);
+  if (DelaunayLocate(x->UV(), t) != LocOnVertex || Org(t) != x) return false;
+  // Around x counterclockwise, then clockwise from the start.
+  OrientedTriangle r = t;
+  for (int k = 0; k < 1000; ++k) {
+    if (Dest(r) == y) {
+      out = r;
+      return true;
+    }
+    const OrientedTriangle next = Sym(Lprev(r));
+    if (IsDummy(next.tri) || next == t) break;
+    r = next;
+  }
+  r = t;
+  for (int k = 0; k < 1000; ++k) {
+    const OrientedTriangle s = Sym(r);
+    if (IsDummy(s.tri)) break;
+    r = Lnext(s);
+    if (r == t) break;
+    if (Dest(r) == y) {
+      out = r;
+      return true;
+    }
+  }
+  return false;
+}
+
+void DelaunayMesh::ForceEdgeByFlips(DelaunayVertex* first, DelaunayVertex* second, uint32_t mark, int depth,
+                                    QmPoolOfPoints* pool) {
+  std::vector<OrientedTriangle> touched;
+  OrientedTriangle t;
+  PrepareLocateVertex(first, t);
+  if (DelaunayLocate(first->UV(), t) != LocOnVertex) ThrowDelaunayFailure();
+  for (uint32_t step = 0;; ++step) {
+    if (step > kScoutLimit) ThrowDelaunayFailure();
+    stWalkCounter = 0;
+    const int dir = FindDirection(t, second);
+    if (Dest(t) == second) {
+      MarkConstraintEdge(t, mark, 1);
+      break;
+    }
+    if (Apex(t) == second) {
+      MarkConstraintEdge(Lprev(t), mark, 0);
+      break;
+    }
+    if (dir != DirWithin) {
+      // Through a vertex on the way: go on from there.
+      OrientedTriangle e = dir == DirLeftCollinear ? Lprev(t) : t;
+      MarkConstraintEdge(e, mark, dir == DirLeftCollinear ? 0 : 1);
+      DelaunayVertex* via = dir == DirLeftCollinear ? Apex(t) : Dest(t);
+      if (stProjectCollinear) ProjectOntoConstraint3d(via, pool);
+      if (via != second) ConformingSplit(via, second, mark, depth + 1, pool);
+      return;
+    }
+    // The edges the segment crosses, as vertex pairs (right end first).
+    std::deque<std::pair<DelaunayVertex*, DelaunayVertex*>> crossing;
+    OrientedTriangle e = Lnext(t);
+    for (uint32_t k = 0;; ++k) {
+      if (k > kScoutLimit || SegmentOf(e) != nullptr) ThrowDelaunayFailure();
+      const OrientedTriangle cur = Sym(e);
+      if (IsDummy(cur.tri)) ThrowDelaunayFailure();
+      crossing.push_back({Org(e), Dest(e)});
+      DelaunayVertex* far = Apex(cur);
+      if (far == second) break;
+      const double o = Orientation2d(first->UV(), second->UV(), far->UV());
+      if (o == 0.0) ThrowDelaunayFailure();  // a vertex exactly on the way
+      e = o > 0.0 ? Lnext(cur) : Lprev(cur);
+    }
+    // Flip them away: an edge whose pair is not convex waits until its
+    // neighbours have moved; a new edge that still crosses goes back.
+    const uint64_t cap = 64 * uint64_t{crossing.size()} * crossing.size() + 1000;
+    for (uint64_t guard = 0; !crossing.empty(); ++guard) {
+      if (guard > cap) ThrowDelaunayFailure();
+      const auto [x, y] = crossing.front();
+      crossing.pop_front();
+      OrientedTriangle xy;
+      if (!FindEdge(x, y, xy)) ThrowDelaunayFailure();
+      const OrientedTriangle n = Sym(xy);
+      if (IsDummy(n.tri) || SegmentOf(xy) != nullptr) ThrowDelaunayFailure();
+      DelaunayVertex* p = Apex(xy);
+      DelaunayVertex* q = Apex(n);
+      if (!(Orientation2d(x->UV(), q->UV(), p->UV()) > 0.0 && Orientation2d(q->UV(), y->UV(), p->UV()) > 0.0)) {
+        crossing.push_back({x, y});
+        continue;
+      }
+      Flip(xy);
+      for (int i = 0; i < 3; ++i) {
+        touched.push_back({xy.tri, i});
+        touched.push_back({n.tri, i});
+      }
+      const double op = Orientation2d(first->UV(), second->UV(), p->UV());
+      const double oq = Orientation2d(first->UV(), second->UV(), q->UV());
+      if (p != first && p != second && q != first && q != second && ((op > 0 && oq < 0) || (op < 0 && oq > 0)))
+        crossing.push_back(op < 0 ? std::make_pair(p, q) : std::make_pair(q, p));
+    }
+    OrientedTriangle joined;
+    if (!FindEdge(first, second, joined)) ThrowDelaunayFailure();
+    MarkConstraintEdge(joined, mark, 1);
+    break;
+  }
+  RestoreDelaunayEdges(touched);
+}
+
+void DelaunayMesh::ConformingSplit(DelaunayVertex* first, DelaunayVertex* second, uint32_t mark, int depth,
+                                   QmPoolOfPoints* pool) {
+  if (depth > kSplitDepthLimit || ++m_uiSplitVertices > kSplitVertexLimit) ThrowDelaunayFailure();
+  stScoutCounter = 0;
+  const double u = (first->u + second->u) * 0.5;
+  const double v = (first->v + second->v) * 0.5;
+  const double x = (first->x + second->x) * 0.5;
+  const double y = (first->y + second->y) * 0.5;
+  const double z = (first->z + second->z) * 0.5;
+  DelaunayVertex* m = NewExtraVertex(u, v, x, y, z, 0);
+  m->m_mark = mark;
+  // The midpoint lies near the first end: start the location there.
+  OrientedTriangle near;
+  PrepareLocateVertex(first, near);
+  OrientedTriangle t;
+  PrepareLocate(m->UV(), t, &near);
+  const int result = InsertVertex(m, t);
+  if (result == InsertDuplicate) {
+    KillVertex(m);
+    m = Org(t);
+  } else {
+    if (result == InsertOnSegment && InsertVertex(m, t, SegmentOf(t)) != InsertSuccess) ThrowDelaunayFailure();
+    m->m_pointIndex = AddPoolPoint(pool, x, y, z);
+  }
+  if (m == first || m == second) {
+    // The ends are too close for a midpoint between them: make their edge
+    // by flipping the few edges that cross it.
+    ForceEdgeByFlips(first, second, mark, depth, pool);
+    return;
+  }
+  stWalkCounter = 0;
+  OrientedTriangle t1 = t;
+  const bool done1 = ScoutSegment(t1, first, mark, pool, 0);
+  OrientedTriangle t2;
+  PrepareLocateVertex(m, t2);
+  if (DelaunayLocate(m->UV(), t2) != LocOnVertex) ThrowDelaunayFailure();
+  stWalkCounter = 0;
+  const bool done2 = ScoutSegment(t2, second, mark, pool, 1);
+  if (!done1) ConformingSplit(first, Org(t1), mark, depth + 1, pool);
+  if (!done2) {
+    DelaunayVertex* stop = Org(t2);
+    if (stop != first) ConformingSplit(stop, second, mark, depth + 1, pool);
+  }
+}
+
+void DelaunayMesh::InsertSegmentBetween(DelaunayVertex* first, DelaunayVertex* second, uint32_t mark,
+                                        QmPoolOfPoints* pool) {
+  m_uiSplitVertices = 0;
+  OrientedTriangle t;
+  PrepareLocateVertex(first, t);
+  if (DelaunayLocate(first->UV(), t) != LocOnVertex) ThrowDelaunayFailure();
+  first = Org(t);  // a vertex removed as a duplicate stands for the one kept
+  OrientedTriangle probe;
+  PrepareLocateVertex(second, probe);
+  if (DelaunayLocate(second->UV(), probe) != LocOnVertex) ThrowDelaunayFailure();
+  second = Org(probe);
+  if (first == second) return;
+  if (stProjectCollinear) {
+    m_constraintOrg = first;
+    m_constraintDest = second;
+  }
+  PrepareLocateVertex(first, t);
+  if (DelaunayLocate(first->UV(), t) != LocOnVertex) ThrowDelaunayFailure();
+  stWalkCounter = 0;
+  stScoutCounter = 0;
+  if (ScoutSegment(t, second, mark, pool, 1)) return;
+  DelaunayVertex* firstStop = Org(t);
+  OrientedTriangle t2;
+  PrepareLocateVertex(second, t2);
+  if (DelaunayLocate(second->UV(), t2) != LocOnVertex) ThrowDelaunayFailure();
+  stWalkCounter = 0;
+  stScoutCounter = 0;
+  if (ScoutSegment(t2, firstStop, mark, pool, 0)) return;
+  ConformingSplit(firstStop, Org(t2), mark, 0, pool);
+}
+
+int DelaunayMesh::InsertConstraintSegment(uint32_t first, uint32_t second, QmPoolOfPoints* pool,
+                                          const uint32_t* mark) {
+  if (first == 0 || second == 0) return -1;
+  if (first == second) return 0;
+  DelaunayVertex* a = GetVertexByNumber(first);
+  DelaunayVertex* b = GetVertexByNumber(second);
+  if (a == nullptr || b == nullptr) return -1;
+  m_iReroutes = 0;
+  try {
+    InsertSegmentBetween(a, b, mark != nullptr ? *mark : 0, pool);
+  } catch (const QmDelaunayException& e) {
+    if (e.IsCrossing()) throw QmDelaunayException(e);
+    e.Print();
+    return -1;
+  }
+  return 0;
+}
+
+}  // namespace qmdelaunay

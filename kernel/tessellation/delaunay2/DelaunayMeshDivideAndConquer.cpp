@@ -1,0 +1,430 @@
+// Delaunay triangulation of all vertices at once by divide and conquer with
+// alternating cuts. During the construction the hull of every partial
+// triangulation is lined with ghost triangles (apex null); the ghosts are
+// removed at the end and the hull edges face the dummy triangle.
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <vector>
+
+#include "tessellation/delaunay2/DelaunayMesh.h"
+#include "tessellation/delaunay2/DelaunayPredicates.h"
+
+namespace qmdelaunay {
+namespace {
+
+constexpr uint32_t kMergeLimit = 10000;
+// Beyond this magnitude the in-circle determinant can overflow.
+constexpr double kLargestCoordinate = 1e75;
+
+inline void SetCorner(const OrientedTriangle& t, int i, DelaunayVertex* v) {
+  t.tri->m_corner[i] = v;
+  if (v != nullptr) v->m_pTriangle = t.tri;
+}
+inline void SetOrg(const OrientedTriangle& t, DelaunayVertex* v) { SetCorner(t, (t.orient + 1) % 3, v); }
+inline void SetDest(const OrientedTriangle& t, DelaunayVertex* v) { SetCorner(t, (t.orient + 2) % 3, v); }
+inline void SetApex(const OrientedTriangle& t, DelaunayVertex* v) { SetCorner(t, t.orient, v); }
+
+inline bool LessUV(const DelaunayVertex* a, const DelaunayVertex* b) {
+  return a->u < b->u || (a->u == b->u && a->v < b->v);
+}
+inline bool LessAxis(const DelaunayVertex* a, const DelaunayVertex* b, int axis) {
+  if (axis == 0) return LessUV(a, b);
+  return a->v < b->v || (a->v == b->v && a->u < b->u);
+}
+inline double Ccw(const DelaunayVertex* a, const DelaunayVertex* b, const DelaunayVertex* c) {
+  return Orientation2d(a->UV(), b->UV(), c->UV());
+}
+inline double InCircle(const DelaunayVertex* a, const DelaunayVertex* b, const DelaunayVertex* c,
+                       const DelaunayVertex* d) {
+  return InCircle2d(a->UV(), b->UV(), c->UV(), d->UV());
+}
+
+}  // namespace
+
+void DelaunayMesh::VertexMedian(DelaunayVertex** array, uint32_t n, uint32_t median, int axis) {
+  // Quickselect with the module's random pivots: the result does not
+  // depend on the input order and runs in expected linear time.
+  uint32_t lo = 0, hi = n;
+  while (hi - lo > 2) {
+    DelaunayVertex* pivot = array[lo + RandomChoice(hi - lo)];
+    uint32_t i = lo, j = hi - 1;
+    while (true) {
+      while (LessAxis(array[i], pivot, axis)) ++i;
+      while (LessAxis(pivot, array[j], axis)) --j;
+      if (i >= j) break;
+      std::swap(array[i], array[j]);
+      ++i;
+      --j;
+    }
+    // [lo, j] <= pivot <= [j + 1, hi)
+    if (median <= j)
+      hi = j + 1;
+    else
+      lo = j + 1;
+  }
+  if (hi - lo == 2 && LessAxis(array[lo + 1], array[lo], axis)) std::swap(array[lo], array[lo + 1]);
+}
+
+void DelaunayMesh::AlternateAxes(DelaunayVertex** array, uint32_t n, int axis) {
+  if (n < 4) axis = 0;
+  const uint32_t half = n / 2;
+  VertexMedian(array, n, half, axis);
+  if (n - half >= 2) {
+    if (half >= 2) AlternateAxes(array, half, 1 - axis);
+    AlternateAxes(array + half, n - half, 1 - axis);
+  }
+}
+
+void DelaunayMesh::DivideAndConquerRecurse(DelaunayVertex** array, uint32_t n, int axis, OrientedTriangle& farLeft,
+                                           OrientedTriangle& farRight) {
+  if (n == 2) {
+    // One edge: two ghosts back to back, bonded on all three edges.
+    farLeft = MakeTriangle();
+    SetOrg(farLeft, array[0]);
+    SetDest(farLeft, array[1]);
+    farRight = MakeTriangle();
+    SetOrg(farRight, array[1]);
+    SetDest(farRight, array[0]);
+    Bond(farLeft, farRight);
+    farLeft = Lprev(farLeft);
+    farRight = Lnext(farRight);
+    Bond(farLeft, farRight);
+    farLeft = Lprev(farLeft);
+    farRight = Lnext(farRight);
+    Bond(farLeft, farRight);
+    farLeft = Lprev(farRight);
+    return;
+  }
+  if (n == 3) {
+    OrientedTriangle mid = MakeTriangle(), t1 = MakeTriangle(), t2 = MakeTriangle(), t3 = MakeTriangle();
+    const double area = Ccw(array[0], array[1], array[2]);
+    if (area == 0.0) {
+      // Collinear: two edges, all four triangles are ghosts.
+      SetOrg(mid, array[0]);
+      SetDest(mid, array[1]);
+      SetOrg(t1, array[1]);
+      SetDest(t1, array[0]);
+      SetOrg(t2, array[2]);
+      SetDest(t2, array[1]);
+      SetOrg(t3, array[1]);
+      SetDest(t3, array[2]);
+      Bond(mid, t1);
+      Bond(t2, t3);
+      mid = Lnext(mid);
+      t1 = Lprev(t1);
+      t2 = Lnext(t2);
+      t3 = Lprev(t3);
+      Bond(mid, t3);
+      Bond(t1, t2);
+      mid = Lnext(mid);
+      t1 = Lprev(t1);
+      t2 = Lnext(t2);
+      t3 = Lprev(t3);
+      Bond(mid, t1);
+      Bond(t2, t3);
+      farLeft = t1;
+      farRight = t2;
+      return;
+    }
+    SetOrg(mid, array[0]);
+    SetDest(t1, array[0]);
+    SetOrg(t3, array[0]);
+    if (area > 0.0) {
+      SetDest(mid, array[1]);
+      SetOrg(t1, array[1]);
+      SetDest(t2, array[1]);
+      SetApex(mid, array[2]);
+      SetOrg(t2, array[2]);
+      SetDest(t3, array[2]);
+    } else {
+      SetDest(mid, array[2]);
+      SetOrg(t1, array[2]);
+      SetDest(t2, array[2]);
+      SetApex(mid, array[1]);
+      SetOrg(t2, array[1]);
+      SetDest(t3, array[1]);
+    }
+    Bond(mid, t1);
+    mid = Lnext(mid);
+    Bond(mid, t2);
+    mid = Lnext(mid);
+    Bond(mid, t3);
+    t1 = Lprev(t1);
+    t2 = Lnext(t2);
+    Bond(t1, t2);
+    t1 = Lprev(t1);
+    t3 = Lprev(t3);
+    Bond(t1, t3);
+    t2 = Lnext(t2);
+    t3 = Lprev(t3);
+    Bond(t2, t3);
+    farLeft = t1;
+    if (area > 0.0)
+      farRight = t2;
+    else
+      farRight = Lnext(farLeft);
+    return;
+  }
+  const uint32_t half = n / 2;
+  OrientedTriangle innerLeft, innerRight;
+  DivideAndConquerRecurse(array, half, 1 - axis, farLeft, innerLeft);
+  DivideAndConquerRecurse(array + half, n - half, 1 - axis, innerRight, farRight);
+  MergeHulls(farLeft, innerLeft, innerRight, farRight, axis);
+}
+
+// While the edge behind the candidate of one side is not Delaunay with the
+// base edge (lowerLeft, lowerRight), removes it: the two triangles are
+// rearranged and the newly exposed vertex becomes the candidate apex. The
+// right side is the mirror image of the left (next and previous swapped).
+void DelaunayMesh::DeleteCandidateEdges(OrientedTriangle& cand, DelaunayVertex*& upper, DelaunayVertex* lowerLeft,
+                                        DelaunayVertex* lowerRight, bool left) {
+  auto ahead = [left](const OrientedTriangle& t) { return left ? Lnext(t) : Lprev(t); };
+  auto behind = [left](const OrientedTriangle& t) { return left ? Lprev(t) : Lnext(t); };
+  OrientedTriangle next = Sym(behind(cand));
+  DelaunayVertex* nextApex = Apex(next);
+  uint32_t deletions = 0;
+  bool bad = nextApex != nullptr && InCircle(lowerLeft, lowerRight, upper, nextApex) > 0.0;
+  while (bad) {
+    if (++deletions > kMergeLimit) ThrowDelaunayFailure();
+    next = ahead(next);
+    const OrientedTriangle topCasing = Sym(next);
+    next = ahead(next);
+    const OrientedTriangle sideCasing = Sym(next);
+    Bond(next, topCasing);
+    Bond(cand, sideCasing);
+    cand = ahead(cand);
+    const OrientedTriangle outerCasing = Sym(cand);
+    next = behind(next);
+    Bond(next, outerCasing);
+    SetOrg(cand, left ? lowerLeft : nullptr);
+    SetDest(cand, left ? nullptr : lowerRight);
+    SetApex(cand, nextApex);
+    SetOrg(next, left ? nullptr : upper);
+    SetDest(next, left ? upper : nullptr);
+    SetApex(next, nextApex);
+    upper = nextApex;
+    next = sideCasing;
+    nextApex = Apex(next);
+    bad = nextApex != nullptr && InCircle(lowerLeft, lowerRight, upper, nextApex) > 0.0;
+  }
+}
+
+void DelaunayMesh::MergeHulls(OrientedTriangle& farLeft, OrientedTriangle& innerLeft, OrientedTriangle& innerRight,
+                              OrientedTriangle& farRight, int axis) {
+  DelaunayVertex* innerLeftDest = Dest(innerLeft);
+  DelaunayVertex* innerLeftApex = Apex(innerLeft);
+  DelaunayVertex* innerRightOrg = Org(innerRight);
+  DelaunayVertex* innerRightApex = Apex(innerRight);
+  if (axis == 1) {
+    // Horizontal cut: the left operand is the lower half. Move the four
+    // handles to the lowest and highest vertices of each half.
+    DelaunayVertex* farLeftPt = Org(farLeft);
+    DelaunayVertex* farLeftApex = Apex(farLeft);
+    DelaunayVertex* farRightPt = Dest(farRight);
+    DelaunayVertex* farRightApex = Apex(farRight);
+    while (farLeftApex->v < farLeftPt->v) {
+      farLeft = Sym(Lnext(farLeft));
+      farLeftPt = farLeftApex;
+      farLeftApex = Apex(farLeft);
+    }
+    OrientedTriangle check = Sym(innerLeft);
+    DelaunayVertex* checkVertex = Apex(check);
+    while (checkVertex->v > innerLeftDest->v) {
+      innerLeft = Lnext(check);
+      innerLeftApex = innerLeftDest;
+      innerLeftDest = checkVertex;
+      check = Sym(innerLeft);
+      checkVertex = Apex(check);
+    }
+    while (innerRightApex->v < innerRightOrg->v) {
+      innerRight = Sym(Lnext(innerRight));
+      innerRightOrg = innerRightApex;
+      innerRightApex = Apex(innerRight);
+    }
+    check = Sym(farRight);
+    checkVertex = Apex(check);
+    while (checkVertex->v > farRightPt->v) {
+      farRight = Lnext(check);
+      farRightApex = farRightPt;
+      farRightPt = checkVertex;
+      check = Sym(farRight);
+      checkVertex = Apex(check);
+    }
+    (void)farRightApex;
+  }
+  // The lower common tangent of the two hulls.
+  bool changed = true;
+  uint32_t passes = 0;
+  while (changed) {
+    changed = false;
+    if (Ccw(innerLeftDest, innerLeftApex, innerRightOrg) > 0.0) {
+      innerLeft = Sym(Lprev(innerLeft));
+      innerLeftDest = Dest(innerLeft);
+      innerLeftApex = Apex(innerLeft);
+      changed = true;
+    }
+    if (Ccw(innerRightApex, innerRightOrg, innerLeftDest) > 0.0) {
+      innerRight = Sym(Lnext(innerRight));
+      innerRightOrg = Org(innerRight);
+      innerRightApex = Apex(innerRight);
+      changed = true;
+    }
+    if (++passes > 4 * kMergeLimit) ThrowDelaunayFailure();
+  }
+  OrientedTriangle leftCand = Sym(innerLeft);
+  OrientedTriangle rightCand = Sym(innerRight);
+  // The bottom ghost bridging the tangent.
+  OrientedTriangle base = MakeTriangle();
+  Bond(base, innerLeft);
+  base = Lnext(base);
+  Bond(base, innerRight);
+  base = Lnext(base);
+  SetOrg(base, innerRightOrg);
+  SetDest(base, innerLeftDest);
+  if (innerLeftDest == Org(farLeft)) farLeft = Lnext(base);
+  if (innerRightOrg == Dest(farRight)) farRight = Lprev(base);
+
+  DelaunayVertex* lowerLeft = innerLeftDest;
+  DelaunayVertex* lowerRight = innerRightOrg;
+  DelaunayVertex* upperLeft = Apex(leftCand);
+  DelaunayVertex* upperRight = Apex(rightCand);
+  for (uint32_t pass = 0;; ++pass) {
+    if (pass > kMergeLimit * 100) ThrowDelaunayFailure();
+    const bool leftFinished = Ccw(upperLeft, lowerLeft, lowerRight) <= 0.0;
+    const bool rightFinished = Ccw(upperRight, lowerLeft, lowerRight) <= 0.0;
+    if (leftFinished && rightFinished) {
+      // The top ghost closes the merge.
+      OrientedTriangle top = MakeTriangle();
+      SetOrg(top, lowerLeft);
+      SetDest(top, lowerRight);
+      Bond(top, base);
+      top = Lnext(top);
+      Bond(top, rightCand);
+      top = Lnext(top);
+      Bond(top, leftCand);
+      if (axis == 1) {
+        // Turn the handles back to the leftmost and rightmost vertices.
+        DelaunayVertex* farLeftPt = Org(farLeft);
+        DelaunayVertex* farLeftApex = Apex(farLeft);
+        DelaunayVertex* farRightPt = Dest(farRight);
+        OrientedTriangle check = Sym(farLeft);
+        DelaunayVertex* checkVertex = Apex(check);
+        while (checkVertex->u < farLeftPt->u) {
+          farLeft = Lprev(check);
+          farLeftApex = farLeftPt;
+          farLeftPt = checkVertex;
+          check = Sym(farLeft);
+          checkVertex = Apex(check);
+        }
+        (void)farLeftApex;
+        DelaunayVertex* farRightApex = Apex(farRight);
+        while (farRightApex->u > farRightPt->u) {
+          farRight = Sym(Lprev(farRight));
+          farRightPt = farRightApex;
+          farRightApex = Apex(farRight);
+        }
+      }
+      return;
+    }
+    if (!leftFinished) DeleteCandidateEdges(leftCand, upperLeft, lowerLeft, lowerRight, true);
+    if (!rightFinished) DeleteCandidateEdges(rightCand, upperRight, lowerLeft, lowerRight, false);
+    if (leftFinished || (!rightFinished && InCircle(upperLeft, lowerLeft, lowerRight, upperRight) > 0.0)) {
+      // Knit an edge from lowerLeft to upperRight.
+      Bond(base, rightCand);
+      base = Lprev(rightCand);
+      SetDest(base, lowerLeft);
+      lowerRight = upperRight;
+      rightCand = Sym(base);
+      upperRight = Apex(rightCand);
+    } else {
+      // Knit an edge from upperLeft to lowerRight.
+      Bond(base, leftCand);
+      base = Lnext(leftCand);
+      SetOrg(base, lowerRight);
+      lowerLeft = upperLeft;
+      leftCand = Sym(base);
+      upperLeft = Apex(leftCand);
+    }
+  }
+}
+
+uint32_t DelaunayMesh::DivideAndConquer() {
+  std::vector<DelaunayVertex*> sorted;
+  try {
+    sorted.reserve(m_vertices.LiveCount());
+  } catch (const std::bad_alloc&) {
+    ThrowDelaunayAllocationFailure();
+  }
+  ForEachLiveVertex([&](DelaunayVertex* v) { sorted.push_back(v); });
+  std::sort(sorted.begin(), sorted.end(), LessUV);
+  // Vertices at exactly the same place: the first one stays.
+  uint32_t n = 0;
+  for (DelaunayVertex* v : sorted) {
+    if (n > 0 && v->u == sorted[n - 1]->u && v->v == sorted[n - 1]->v) {
+      KillVertex(v);
+      continue;
+    }
+    sorted[n++] = v;
+  }
+  if (n < 2) return 0;
+  const uint32_t half = n / 2;
+  if (n - half >= 2) {
+    if (half >= 2) AlternateAxes(sorted.data(), half, 1);
+    AlternateAxes(sorted.data() + half, n - half, 1);
+  }
+  OrientedTriangle farLeft, farRight;
+  DivideAndConquerRecurse(sorted.data(), n, 0, farLeft, farRight);
+
+  // Remove the ghosts, counting the hull edges.
+  const OrientedTriangle startGhost = farLeft;
+  const OrientedTriangle hullStart = Sym(Lprev(startGhost));
+  m_dummy.m_neighbour[0] = hullStart.tri;
+  m_dummy.m_neighbourOrient[0] = static_cast<uint8_t>(hullStart.orient);
+  OrientedTriangle dissolve = startGhost;
+  uint32_t hull = 0;
+  do {
+    ++hull;
+    const OrientedTriangle dead = Lnext(dissolve);
+    dissolve = Sym(Lprev(dissolve));
+    // The real (or other ghost) triangle now faces the outside.
+    dissolve.tri->m_neighbour[dissolve.orient] = &m_dummy;
+    dissolve.tri->m_neighbourOrient[dissolve.orient] = 0;
+    dissolve = Sym(dead);
+    KillTriangle(dead.tri);
+  } while (!(dissolve == startGhost) && hull <= 2 * n + 2);
+  // With all vertices collinear only ghosts existed: none may survive.
+  ForEachLiveTriangle([&](DelaunayTriangle* t) {
+    if (t->m_corner[0] == nullptr || t->m_corner[1] == nullptr || t->m_corner[2] == nullptr) {
+      for (int i = 0; i < 3; ++i) {
+        DelaunayTriangle* nb = t->m_neighbour[i];
+        if (!IsDummy(nb)) {
+          nb->m_neighbour[t->m_neighbourOrient[i]] = &m_dummy;
+          nb->m_neighbourOrient[t->m_neighbourOrient[i]] = 0;
+        }
+      }
+      KillTriangle(t);
+    }
+  });
+  return hull;
+}
+
+int DelaunayMesh::TriangulateVertices() {
+  stCheckSegments = false;
+  if (m_vertices.LiveCount() < 3) return -1;
+  // The predicates are exact only while the in-circle terms (fourth powers
+  // of the coordinates) stay finite: refuse what they cannot decide.
+  bool usable = true;
+  ForEachLiveVertex([&](const DelaunayVertex* v) {
+    if (!(std::fabs(v->u) <= kLargestCoordinate) || !(std::fabs(v->v) <= kLargestCoordinate)) usable = false;
+  });
+  if (!usable) return -1;
+  const uint32_t hull = DivideAndConquer();
+  if (hull == 0) return -1;
+  stHullSize = hull;
+  stCheckSegments = true;
+  stRecentTriangle = nullptr;
+  return 0;
+}
+
+}  // namespace qmdelaunay

@@ -1,0 +1,180 @@
+#include "tessellation/delaunay2/RemoveUVCrossings.h"
+
+#include <cmath>
+
+#include "base/DebugStatistics.h"
+#include "base/TPrintFunctions.h"
+#include "qmkgeom/QmKGeomTrace.h"
+#include "qmkgeom/QmgArray.h"
+#include "qmkgeom/QmgSurface.h"
+#include "tessellation/QmPoolOfPoints.h"
+#include "tessellation/QmSolidFaceTessData.h"
+#include "tessellation/QmStripe.h"
+
+namespace {
+
+constexpr const char16_t* kSource = u"tessellation/delaunay2";
+constexpr uint32_t kMissing = 200;
+constexpr int kSplitsPerStripe = 6;
+
+void Event(const char* name) {
+  if (AreDebugStatisticsEnabled()) RecordDebugStatistic(nullptr, g_PrintFunctions.m_message, nullptr, name, nullptr, nullptr);
+}
+
+struct BoundaryPoint {
+  double uv[2] = {0, 0};
+  QmgVector3d xyz;
+};
+
+bool ReadPoint(QmPoolOfPoints* pool, const QmStripe& s, uint32_t k, BoundaryPoint& p) {
+  if (k >= s.m_aIndexes.GetCount() || 2 * k + 1 >= s.m_aParameters.GetCount()) return false;
+  p.uv[0] = s.m_aParameters[2 * k];
+  p.uv[1] = s.m_aParameters[2 * k + 1];
+  const int i = s.m_aIndexes[k];
+  p.xyz = QmgVector3d(0, 0, 0);
+  if (pool == nullptr || i < 0 || pool->GetCoordinates() == nullptr ||
+      uint64_t(i) + 3 > pool->GetCoordinates()->GetCount())
+    return false;
+  const float* f = pool->GetPointData(uint32_t(i));
+  p.xyz = QmgVector3d(f[0], f[1], f[2]);
+  return true;
+}
+
+void InsertIndexAt(QmTArray<int>& a, uint32_t position, int value) {
+  if (position >= a.GetCount()) {
+    while (a.GetCount() < position) a.Append(0);
+    a.Append(value);
+    return;
+  }
+  a.Append(a[a.GetCount() - 1]);
+  for (uint32_t i = a.GetCount() - 1; i > position; --i) a[i] = a[i - 1];
+  a[position] = value;
+}
+
+}  // namespace
+
+void InsertVector2dAt(QmTArray<double>& pairs, uint32_t position, const double pair[2]) {
+  const uint32_t count = pairs.GetCount() / 2;
+  if (position >= count) {
+    while (pairs.GetCount() < 2 * position) pairs.Append(0.0);
+    pairs.Append(pair[0]);
+    pairs.Append(pair[1]);
+    return;
+  }
+  pairs.Append(0.0);
+  pairs.Append(0.0);
+  for (uint32_t i = pairs.GetCount() - 1; i >= 2 * position + 2; --i) pairs[i] = pairs[i - 2];
+  pairs[2 * position] = pair[0];
+  pairs[2 * position + 1] = pair[1];
+}
+
+int RemoveUVCrossings(QmSolidFaceTessData& face, const QmgSurface& surface, double scale, double chordHeight) {
+  QmPoolOfPoints* pool = face.GetPoolOfPoints();
+  if (!(scale > 0.0)) scale = 1.0;
+  const double tolerance = 5e-9;
+  for (uint32_t l = 0; l < face.m_aLoops.m_uiCount; ++l) {
+    QmArrayOfStripes* loop = face.m_aLoops.m_pData[l].Get();
+    if (loop == nullptr || loop->GetCount() == 0) continue;
+    BoundaryPoint p0;
+    {
+      const QmStripe& last = loop->GetStripe(loop->GetCount() - 1);
+      if (last.m_aIndexes.GetCount() == 0) continue;
+      ReadPoint(pool, last, last.m_aIndexes.GetCount() - 1, p0);
+    }
+    for (uint32_t s = 0; s < loop->GetCount(); ++s) {
+      QmStripe& stripe = loop->GetStripe(s);
+      int splits = 0;
+      for (uint32_t k = 0; k < stripe.m_aIndexes.GetCount();) {
+        BoundaryPoint p1;
+        ReadPoint(pool, stripe, k, p1);
+        const double du = p1.uv[0] - p0.uv[0], dv = p1.uv[1] - p0.uv[1];
+        const double length = std::sqrt((p1.xyz - p0.xyz).SquaredLength());
+        if (!(std::hypot(du, dv) > 1e-12 && length > 1e-12 && std::fabs(du) > 1e-12 && std::fabs(dv) > 1e-12)) {
+          p0 = p1;
+          ++k;
+          continue;
+        }
+        const double lo[2] = {std::min(p0.uv[0], p1.uv[0]), std::min(p0.uv[1], p1.uv[1])};
+        const double hi[2] = {std::max(p0.uv[0], p1.uv[0]), std::max(p0.uv[1], p1.uv[1])};
+        const QmgVector2d mid((p0.uv[0] + p1.uv[0]) / 2, (p0.uv[1] + p1.uv[1]) / 2);
+        bool crossing = false, haveNormal = false;
+        QmgVector3d normal;
+        for (uint32_t i = 0; i < face.m_aThirdStripeSets.m_uiCount && !crossing; ++i) {
+          const QmArrayOfStripes* inner = face.m_aThirdStripeSets.m_pData[i].Get();
+          if (inner == nullptr) continue;
+          for (uint32_t j = 0; j < inner->GetCount() && !crossing; ++j) {
+            const QmStripe& is = inner->GetStripe(j);
+            for (uint32_t q = 0; q < is.m_aIndexes.GetCount() && !crossing; ++q) {
+              BoundaryPoint pq;
+              if (!ReadPoint(pool, is, q, pq)) {
+                QmKGeomTraceError(kMissing, kSource, __LINE__, 0);
+                return -1;
+              }
+              if (pq.uv[0] < lo[0] || pq.uv[0] > hi[0] || pq.uv[1] < lo[1] || pq.uv[1] > hi[1]) continue;
+              if (!haveNormal) {
+                const uint32_t status = surface.EvaluateNormal(mid, &tolerance, &normal);
+                if (status != 0) {
+                  QmKGeomTraceError(status, kSource, __LINE__, 0);
+                  return static_cast<int>(status);
+                }
+                haveNormal = true;
+              }
+              const double sUV = du * (pq.uv[1] - p0.uv[1]) - dv * (pq.uv[0] - p0.uv[0]);
+              const double s3 = (p1.xyz - p0.xyz).Cross(pq.xyz - p0.xyz).Dot(normal);
+              if ((sUV > 0) != (s3 > 0) && std::sqrt((pq.xyz - p1.xyz).SquaredLength()) > 5e-9 && length > 5e-9) {
+                Event("QMKERNEL_TESS_STANDARD_REMOVE3DUVCROSSINGS_SPLIT");
+                crossing = true;
+              }
+            }
+          }
+        }
+        if (!crossing) {
+          p0 = p1;
+          ++k;
+          continue;
+        }
+        // The 3D midpoint, brought back onto the surface.
+        const QmgVector3d m = (p0.xyz + p1.xyz) * 0.5;
+        const QmgVector3d probe = m * (1.0 / scale);
+        const double reach = chordHeight / scale;
+        double uv[2];
+        uint8_t found = 0;
+        QmgSurfacePointResult local;
+        const QmgDomain domain = surface.GetDomain();
+        if (surface.ProjectPointLocal(&domain, probe, mid, &tolerance, 0, 0, &found, &local) == 0 && found &&
+            local.m_dDistance < reach) {
+          uv[0] = local.m_dU;
+          uv[1] = local.m_dV;
+        } else {
+          QmgArray<QmgSurfacePointResult> results;
+          const uint32_t status = surface.ProjectPointAll(probe, &tolerance, &results);
+          if (status != 0) {
+            QmKGeomTraceError(status, kSource, __LINE__, 0);
+            return static_cast<int>(status);
+          }
+          if (results.Count() == 0 || !(results[0].m_dDistance < reach)) {
+            QmKGeomTraceError(kMissing, kSource, __LINE__, 0);
+            return -1;
+          }
+          uv[0] = results[0].m_dU;
+          uv[1] = results[0].m_dV;
+        }
+        if (uv[0] < lo[0] || uv[0] > hi[0] || uv[1] < lo[1] || uv[1] > hi[1]) {
+          p0 = p1;
+          ++k;
+          continue;
+        }
+        if (pool == nullptr) return -1;
+        const uint32_t index = pool->AddPoint(m);
+        InsertIndexAt(stripe.m_aIndexes, k, static_cast<int>(index));
+        InsertVector2dAt(stripe.m_aParameters, k, uv);
+        if (splits++ >= kSplitsPerStripe) {
+          Event("QMKERNEL_TESS_STANDARD_REMOVE3DUVCROSSINGS_FAILURE_TO_MUCH_STRIPE_SPLITS");
+          return -1;
+        }
+        // Examine the new first half (p0, m) again.
+      }
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,245 @@
+// Cut face triangles of the tessellated boolean operations, triangulated
+// with constraints in the plane of the triangle.
+#include "tessellation/delaunay2/TriangulateBooleanPolygon.h"
+
+#include <cmath>
+#include <vector>
+
+#include "tessellation/QmPoolOfPoints.h"
+#include "tessellation/delaunay2/DelaunayMesh.h"
+
+namespace {
+
+using qmdelaunay::DelaunayMesh;
+using qmdelaunay::DelaunayTriangle;
+
+struct Frame {
+  QmgVector3d origin, e1, e2;
+  void Local(const QmgVector3d& p, double uv[2]) const {
+    const QmgVector3d d = p - origin;
+    uv[0] = d.Dot(e1);
+    uv[1] = d.Dot(e2);
+  }
+};
+
+QmgVector3d PoolPoint(QmPoolOfPoints* pool, uint32_t index) {
+  const float* f = pool->GetPointData(index);
+  return {f[0], f[1], f[2]};
+}
+
+QmgVector3d Rounded(const QmgVector3d& p) {
+  return {static_cast<float>(p.m_dX), static_cast<float>(p.m_dY), static_cast<float>(p.m_dZ)};
+}
+
+// Squared distance of p from the line through a and b (a null direction
+// counts as no line: the distance to a).
+double SquaredDistanceToLine(const double* p, const double* a, const double* b) {
+  double d[2] = {b[0] - a[0], b[1] - a[1]};
+  const double l2 = d[0] * d[0] + d[1] * d[1];
+  const double w[2] = {p[0] - a[0], p[1] - a[1]};
+  if (l2 <= 1e-24) return w[0] * w[0] + w[1] * w[1];
+  const double l = std::sqrt(l2);
+  d[0] /= l;
+  d[1] /= l;
+  const double c = w[0] * d[1] - w[1] * d[0];
+  return c * c;
+}
+
+// Even-odd test of c against the closed polygon (half-open rule on v, so a
+// vertex at c's height is counted once).
+bool InsidePolygon(const std::vector<double>& uv, const double* c) {
+  const size_t n = uv.size() / 2;
+  bool inside = false;
+  for (size_t i = 0, j = n - 1; i < n; j = i++) {
+    const double* p = &uv[2 * i];
+    const double* q = &uv[2 * j];
+    if ((p[1] > c[1]) == (q[1] > c[1])) continue;
+    const double x = p[0] + (q[0] - p[0]) * (c[1] - p[1]) / (q[1] - p[1]);
+    if (c[0] < x) inside = !inside;
+  }
+  return inside;
+}
+
+}  // namespace
+
+bool IsDegenerateTriangle3d(uint32_t a, uint32_t b, uint32_t c, QmPoolOfPoints* pool) {
+  if (a == b || b == c || a == c) return true;
+  if (pool == nullptr) return false;
+  const QmgVector3d p[3] = {PoolPoint(pool, a), PoolPoint(pool, b), PoolPoint(pool, c)};
+  double longest = -1.0;
+  int opposite = 0;
+  for (int i = 0; i < 3; ++i) {
+    const double l2 = (p[(i + 2) % 3] - p[(i + 1) % 3]).SquaredLength();
+    if (l2 < 1e-24) return true;
+    if (l2 > longest) {
+      longest = l2;
+      opposite = i;
+    }
+  }
+  const QmgVector3d& o = p[(opposite + 1) % 3];
+  QmgVector3d dir = p[(opposite + 2) % 3] - o;
+  dir = dir * (1.0 / std::sqrt(longest));
+  const QmgVector3d w = p[opposite] - o;
+  const QmgVector3d off = w - dir * w.Dot(dir);
+  return off.SquaredLength() < 1e-24;
+}
+
+int TriangulateBooleanPolygon(QmPoolOfPoints** poolHolder, const double normal[3], const double* /*facePoints*/,
+                              const uint32_t cornerPositions[3], const double* tolerance,
+                              const QmTArray<QmgVector3d>& outline, const QmTArray<QmgVector3d>& segments,
+                              QmTArray<QmFaceTriangle>& output, QmTArray<uint32_t>* segmentPointMap) {
+  if (segments.GetCount() == 0) return 0;
+  const uint32_t n = outline.GetCount();
+  if (poolHolder == nullptr || *poolHolder == nullptr || normal == nullptr || cornerPositions == nullptr ||
+      tolerance == nullptr || n < 3 || segments.GetCount() % 2 != 0)
+    return 20;
+  const uint32_t a0 = cornerPositions[0], a1 = cornerPositions[1], a2 = cornerPositions[2];
+  if (!(a0 <= a1 && a1 <= a2 && a2 < n)) return 20;
+  QmPoolOfPoints* pool = *poolHolder;
+  const double tol = *tolerance;
+  output.m_uiCount = 0;
+
+  // The plane frame: first axis along the first outline side, second axis
+  // normal x first axis.
+  Frame frame;
+  frame.origin = outline[0];
+  QmgVector3d d = outline[1] - outline[0];
+  if (d.SquaredLength() <= 1e-24) return -1;
+  frame.e1 = d * (1.0 / std::sqrt(d.SquaredLength()));
+  frame.e2 = QmgVector3d(normal[0], normal[1], normal[2]).Cross(frame.e1);
+  if (frame.e2.SquaredLength() <= 1e-24) return -1;
+  frame.e2 = frame.e2 * (1.0 / std::sqrt(frame.e2.SquaredLength()));
+
+  // One scale for both axes: corners spanning less than 1 are magnified to
+  // unit size, and cut points closer than 1e-4 are spread to 1e-3.
+  double scale = 1.0;
+  {
+    double lo[2] = {1e308, 1e308}, hi[2] = {-1e308, -1e308};
+    for (uint32_t k : {a0, a1, a2}) {
+      double uv[2];
+      frame.Local(outline[k], uv);
+      for (int i = 0; i < 2; ++i) {
+        lo[i] = std::min(lo[i], uv[i]);
+        hi[i] = std::max(hi[i], uv[i]);
+      }
+    }
+    const double diagonal = std::hypot(hi[0] - lo[0], hi[1] - lo[1]);
+    if (diagonal > 0.0 && diagonal < 1.0) scale = 1.0 / diagonal;
+    double smallest = -1.0;
+    for (uint32_t i = 0; i + 1 < segments.GetCount(); ++i) {
+      const double s2 = (segments[i + 1] - segments[i]).SquaredLength();
+      if (s2 > tol * tol && (smallest < 0.0 || s2 < smallest)) smallest = s2;
+    }
+    if (smallest > 0.0 && std::sqrt(smallest) < 0.0001) scale = std::max(scale, 0.001 / std::sqrt(smallest));
+  }
+
+  DelaunayMesh mesh;
+  mesh.stScaleU = mesh.stScaleV = scale;
+  std::vector<double> outlineUV(2 * size_t{n});
+  std::vector<uint32_t> outlinePool(n), outlineVertex(n);
+  for (uint32_t i = 0; i < n; ++i) {
+    frame.Local(outline[i], &outlineUV[2 * i]);
+    const QmgVector3d p = Rounded(outline[i]);
+    uint32_t index = 0xFFFFFFFFu;
+    if (!pool->FindPoint(p, tol, index)) index = pool->AddPoint(p);
+    outlinePool[i] = index;
+    const float xyz[3] = {float(p.m_dX), float(p.m_dY), float(p.m_dZ)};
+    bool same = false;
+    outlineVertex[i] = mesh.CreateVertexChecked(&outlineUV[2 * i], xyz, index, same);
+  }
+
+  const uint32_t m = segments.GetCount();
+  std::vector<uint32_t> segmentPool(m, 0xFFFFFFFFu), segmentVertex(m, 0);
+  QmTArray<uint32_t> localMap;
+  QmTArray<uint32_t>& map = segmentPointMap != nullptr ? *segmentPointMap : localMap;
+  map.m_uiCount = 0;
+  for (uint32_t i = 0; i < m; ++i) {
+    const QmgVector3d p = Rounded(segments[i]);
+    double uv[2];
+    frame.Local(segments[i], uv);
+    const float xyz[3] = {float(p.m_dX), float(p.m_dY), float(p.m_dZ)};
+    uint32_t index = 0xFFFFFFFFu;
+    for (uint32_t j = 0; j < i && index == 0xFFFFFFFFu; ++j) {
+      const float* q = pool->GetPointData(segmentPool[j]);
+      const float dx = q[0] - xyz[0], dy = q[1] - xyz[1], dz = q[2] - xyz[2];
+      if (dx * dx + dy * dy + dz * dz < tol * tol) index = segmentPool[j];
+    }
+    if (index == 0xFFFFFFFFu && !pool->FindPoint(p, tol, index)) index = 0xFFFFFFFFu;
+    if (index == 0xFFFFFFFFu) {
+      const double xyzd[3] = {segments[i].m_dX, segments[i].m_dY, segments[i].m_dZ};
+      index = pool->AddPoint(xyzd);
+    } else {
+      for (uint32_t k = 0; k < n && segmentVertex[i] == 0; ++k)
+        if (outlinePool[k] == index) segmentVertex[i] = outlineVertex[k];
+      for (uint32_t j = 0; j < i && segmentVertex[i] == 0; ++j)
+        if (segmentPool[j] == index) segmentVertex[i] = segmentVertex[j];
+    }
+    if (segmentVertex[i] == 0) segmentVertex[i] = mesh.CreateVertex(uv, xyz, index);
+    segmentPool[i] = index;
+    map.Append(index);
+  }
+
+  mesh.TriangulateVertices();  // too few vertices show in the constraints below
+  auto outlinePosition = [&](uint32_t poolIndex) -> int64_t {
+    for (uint32_t k = 0; k < n; ++k)
+      if (outlinePool[k] == poolIndex) return k;
+    return -1;
+  };
+  for (uint32_t k = 0; k + 1 < m; k += 2) {
+    const uint32_t p = segmentPool[k], q = segmentPool[k + 1];
+    if (p == q) continue;
+    const int64_t pos = outlinePosition(p);
+    if (pos >= 0) {
+      const uint32_t next = outlinePool[(pos + 1) % n], prev = outlinePool[(pos + n - 1) % n];
+      if (q == next || q == prev) continue;  // a piece of the outline
+    }
+    if (mesh.InsertConstraintSegment(segmentVertex[k], segmentVertex[k + 1], pool, nullptr) != 0) return 1;
+  }
+
+  mesh.RenumberVertices();
+  uint32_t maxId = 0, count = 0;
+  mesh.ForEachLiveTriangle([&](DelaunayTriangle* t) {
+    for (int i = 0; i < 3; ++i) maxId = std::max(maxId, t->m_corner[i]->m_id);
+    if (!t->m_bExterior &&
+        !IsDegenerateTriangle3d(t->m_corner[0]->m_pointIndex, t->m_corner[1]->m_pointIndex,
+                                t->m_corner[2]->m_pointIndex, pool))
+      ++count;
+  });
+  if (count == 0 || maxId < 3) {
+    if (n != 3) return 1;
+    QmFaceTriangle only;
+    for (int i = 0; i < 3; ++i) only.m_aVertices[i] = {outlinePool[i], 0xFFFFFFFFu};
+    output.Append(only);
+    return 0;
+  }
+  output.SetCapacity(count);
+  mesh.ForEachLiveTriangle([&](DelaunayTriangle* t) {
+    const uint32_t i1 = t->m_corner[1]->m_pointIndex, i2 = t->m_corner[2]->m_pointIndex,
+                   i0 = t->m_corner[0]->m_pointIndex;
+    if (t->m_bExterior || IsDegenerateTriangle3d(i1, i2, i0, pool)) return;
+    double uv[3][2];
+    const uint32_t idx[3] = {i1, i2, i0};
+    for (int i = 0; i < 3; ++i) frame.Local(PoolPoint(pool, idx[i]), uv[i]);
+    double smallest = 1e308;
+    for (int i = 0; i < 3; ++i)
+      smallest = std::min(smallest, SquaredDistanceToLine(uv[i], uv[(i + 1) % 3], uv[(i + 2) % 3]));
+    if (smallest < 1e-24) return;
+    const int64_t p0 = outlinePosition(i1), p1 = outlinePosition(i2), p2 = outlinePosition(i0);
+    if (p0 >= 0 && p1 >= 0 && p2 >= 0) {
+      const double c[2] = {(outlineUV[2 * p0] + outlineUV[2 * p1] + outlineUV[2 * p2]) / 3.0,
+                           (outlineUV[2 * p0 + 1] + outlineUV[2 * p1 + 1] + outlineUV[2 * p2 + 1]) / 3.0};
+      if (!InsidePolygon(outlineUV, c)) return;
+      auto within = [](int64_t x, int64_t lo, int64_t hi) { return x >= lo && x <= hi; };
+      if (within(p0, a0, a1) && within(p1, a0, a1) && within(p2, a0, a1)) return;
+      if (within(p0, a1, a2) && within(p1, a1, a2) && within(p2, a1, a2)) return;
+      auto strictly = [&](int64_t x) { return x > int64_t{a0} && x < int64_t{a2}; };
+      if (!strictly(p0) && !strictly(p1) && !strictly(p2)) return;
+    }
+    QmFaceTriangle record;
+    record.m_aVertices[0] = {i1, 0xFFFFFFFFu};
+    record.m_aVertices[1] = {i2, 0xFFFFFFFFu};
+    record.m_aVertices[2] = {i0, 0xFFFFFFFFu};
+    output.Append(record);
+  });
+  return 0;
+}

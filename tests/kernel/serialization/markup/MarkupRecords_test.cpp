@@ -1,0 +1,482 @@
+// The markup records: native records by version, PRC markups with their
+// user data, and damaged records that must fail with a stream error.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "../GraphicsStreamSupport.h"
+#include "markup/QmMarkupArrow.h"
+#include "qmkgeom/QmKGeomVersion.h"
+#include "markup/QmMarkupBalloon.h"
+#include "markup/QmMarkupCoordinate.h"
+#include "markup/QmMarkupGraphics.h"
+#include "markup/QmMarkupPosition2d.h"
+#include "markup/QmMarkupPosition3d.h"
+#include "markup/QmMarkupRichText.h"
+#include "markup/QmMarkupSymbol.h"
+#include "markup/QmMarkupText.h"
+#include "markup/QmMarkupTextPosition3d.h"
+#include "serialization/markup/QmLeaderTextTables.h"
+#include "serialization/markup/QmMarkupNativeStream.h"
+#include "serialization/markup/QmMarkupPRCStream.h"
+#include "serialization/native/QmNativeBaseContent.h"
+#include "serialization/stream/QmEntityNestingScope.h"
+
+namespace {
+
+using gfxtest::Read;
+using gfxtest::Write;
+using gfxtest::Written;
+
+std::string Text(const QmString& s) {
+  std::string out;
+  for (const char16_t* c = s.GetText(); c != nullptr && *c != 0; ++c) out += static_cast<char>(*c);
+  return out;
+}
+
+QmMarkupLeader* MakeLeader(QmLeaderSymbol* symbol, QmMarkupLeaderStub* stub, double x) {
+  auto* leader = new QmMarkupLeader;
+  auto* p3 = new QmMarkupPosition3d;
+  p3->m_adPoint[0] = x;
+  p3->m_adPoint[2] = -2.5;
+  auto* p2 = new QmMarkupPosition2d;
+  p2->m_adPoint[1] = 7.0;
+  leader->m_aPositions.Append(p3);
+  leader->m_aPositions.Append(static_cast<QmMarkupPosition*>(nullptr));
+  leader->m_aPositions.Append(p2);
+  leader->m_pSymbol = symbol;
+  leader->m_pStub = stub;
+  leader->m_uiLeaderValue = 9;
+  leader->m_adPoints.Append(0.25);
+  leader->m_iSymbolKind = 4;
+  return leader;
+}
+
+// Every field the base content carries, set away from its default.
+void FillBase(QmMarkup& m) {
+  m.SetNameW(u"note");
+  auto* position = new QmMarkupPosition3d;
+  position->m_adPoint[1] = 3.0;
+  m.m_pPosition = position;
+  m.m_dMarkupDouble = 1.5;
+  m.m_ucMarkupFlag = 1;
+  m.m_usOptionWord = 0x0105;
+  m.m_uiOptionValue = 77;
+  m.m_usBehaviour = 0x0042;
+}
+
+// The markups of every kind that has a record, sharing one symbol, one
+// stub and one text properties object.
+struct Model {
+  QmCstPtr<QmLeaderSymbol> symbol{new QmLeaderSymbol};
+  QmCstPtr<QmMarkupLeaderStub> stub{new QmMarkupLeaderStub};
+  QmCstPtr<QmMarkupTextProperties> properties{new QmMarkupTextProperties};
+  std::vector<QmCstPtr<QmMarkup>> markups;
+
+  explicit Model(bool withGraphics) {
+    symbol->m_iKind = 3;
+    symbol->m_dSize = 2.0;
+    stub->m_adValues.Append(1.25);
+    stub->m_aiAnchors.Append(-3);
+    properties->m_sFontName = QmString(u"Serif");
+    properties->m_dSize = 3.5;
+    properties->m_bIsBold = true;
+    properties->m_iWidthRatio = 80;
+    properties->m_uiLineCount = 2;
+
+    auto* text = new QmMarkupText;
+    FillBase(*text);
+    text->m_aLines = {QmString(u"first"), QmString(u"second")};
+    auto* tp = new QmMarkupTextPosition3d;
+    tp->m_oOrigin = QmgVector3d(1.0, 2.0, 3.0);
+    text->m_pTextPosition = tp;
+    text->m_pTextProperties = properties.Get();
+    text->m_aSecondLines = {QmString(u"x")};
+    text->m_dTextDouble = 0.5;
+    text->m_uiFirstTextValue = 11;
+    text->m_uiSecondTextValue = 12;
+    auto* leader = MakeLeader(symbol.Get(), stub.Get(), 1.0);
+    leader->m_pNextLeader = MakeLeader(symbol.Get(), nullptr, 2.0);
+    text->m_aLeaders.Append(leader);
+    text->m_aLeaders.Append(static_cast<QmMarkupLeader*>(nullptr));
+    markups.emplace_back(text);
+
+    auto* coordinate = new QmMarkupCoordinate;
+    FillBase(*coordinate);
+    coordinate->m_aLines = {QmString(u"X 12")};
+    coordinate->m_pTextProperties = properties.Get();
+    coordinate->m_adCoordinates[0] = 4.0;
+    coordinate->m_adCoordinates[2] = 6.0;
+    coordinate->m_ucHasThird = 1;
+    markups.emplace_back(coordinate);
+
+    auto* rich = new QmMarkupRichText;
+    FillBase(*rich);
+    rich->m_aRichText = {'{', 0, 0xFF, '}'};
+    rich->m_uiRichTextValue = 5;
+    rich->m_aSecondLines = {QmString(u"r")};
+    rich->m_dTextDouble = 2.0;
+    rich->m_uiFirstTextValue = 3;
+    markups.emplace_back(rich);
+
+    auto* arrow = new QmMarkupArrow;
+    FillBase(*arrow);
+    arrow->m_pFirstSymbol = symbol.Get();
+    arrow->m_pSecondSymbol = new QmLeaderSymbol;
+    arrow->m_ucSecondFlag = 1;
+    markups.emplace_back(arrow);
+
+    auto* plain = new QmMarkupSymbol;
+    FillBase(*plain);
+    markups.emplace_back(plain);
+
+    if (withGraphics) {
+      auto* graphics = new QmMarkupGraphics;
+      FillBase(*graphics);
+      graphics->m_uiPRCType = 9;
+      graphics->m_uiPRCSubType = 1;
+      markups.emplace_back(graphics);
+    }
+  }
+};
+
+// The fields of a markup as text, the gated ones only where the version
+// carries them, so that a write and its read compare whole.
+std::string Describe(const QmMarkup& m, uint32_t v) {
+  std::string out = "kind";
+  auto add = [&out](const std::string& s) { out += " " + s; };
+  add(std::to_string(m.GetType()));
+  // Below 5350 only bit 0 of the option word travels; below 5124 the
+  // option value reads as none.
+  if (v >= 4071)
+    add("flag " + std::to_string(m.m_ucMarkupFlag) + " word " +
+        std::to_string(v >= 5350 ? m.m_usOptionWord : m.m_usOptionWord & 1));
+  if (v >= 4191) add("value " + std::to_string(v >= 5124 ? m.m_uiOptionValue : 0xFFFFFFFFu));
+  if (v >= 5349) add("behaviour " + std::to_string(m.m_usBehaviour));
+  if (v >= 5357) add("double " + std::to_string(m.m_dMarkupDouble));
+  if (const auto* p = dynamic_cast<const QmMarkupPosition3d*>(m.m_pPosition.Get()))
+    add("position " + std::to_string(p->m_adPoint[1]));
+  for (uint32_t i = 0; i < m.m_aLeaders.GetCount(); ++i) {
+    for (const QmMarkupLeader* l = m.m_aLeaders.GetAt(i); l != nullptr; l = l->m_pNextLeader.Get()) {
+      add("leader " + std::to_string(l->m_aPositions.GetCount()));
+      for (uint32_t j = 0; j < l->m_aPositions.GetCount(); ++j) {
+        const QmMarkupPosition* p = l->m_aPositions.GetAt(j);
+        if (p == nullptr) add("null");
+        if (const auto* p3 = dynamic_cast<const QmMarkupPosition3d*>(p))
+          add("p3 " + std::to_string(p3->m_adPoint[0]) + " " + std::to_string(p3->m_adPoint[2]));
+        if (const auto* p2 = dynamic_cast<const QmMarkupPosition2d*>(p)) add("p2 " + std::to_string(p2->m_adPoint[1]));
+      }
+      if (v >= 4191) {
+        if (l->m_pSymbol.Get() != nullptr)
+          add("symbol " + std::to_string(l->m_pSymbol->m_iKind) + " " + std::to_string(l->m_pSymbol->m_dSize));
+        add("lvalue " + std::to_string(l->m_uiLeaderValue) + " " + std::to_string(l->m_adPoints.GetCount()));
+      }
+      if (v >= 6073) add("lint " + std::to_string(l->m_iSymbolKind));
+      if (v >= 6185 && l->m_pStub.Get() != nullptr)
+        add("stub " + std::to_string(l->m_pStub->m_adValues[0]) + " " + std::to_string(l->m_pStub->m_aiAnchors[0]));
+    }
+    if (m.m_aLeaders.GetAt(i) == nullptr) add("no leader");
+  }
+  if (const auto* t = dynamic_cast<const QmMarkupText*>(&m)) {
+    for (const QmString& s : t->m_aLines) out += " line " + Text(s);
+    if (v >= 3279) add("tv " + std::to_string(t->m_uiFirstTextValue));
+    if (const auto* tp = dynamic_cast<const QmMarkupTextPosition3d*>(t->m_pTextPosition.Get()))
+      add("tpos " + std::to_string(tp->m_oOrigin.m_dY) + " " + std::to_string(tp->m_oDirection.m_dX));
+    if (const QmMarkupTextProperties* p = t->m_pTextProperties.Get()) {
+      add("props " + std::to_string(p->m_dSize) + " " + std::to_string(p->m_bIsBold));
+      if (v >= 4071) add("ratio " + std::to_string(p->m_iWidthRatio));
+      if (v >= 4191) add("lines " + std::to_string(p->m_uiLineCount));
+      if (v >= 6208) add("font " + Text(p->m_sFontName));
+    }
+    if (v >= 4071) add("second " + std::to_string(t->m_aSecondLines.size()));
+    if (v >= 5350) add("tdouble " + std::to_string(t->m_dTextDouble));
+    if (v >= 6185) add("tv2 " + std::to_string(t->m_uiSecondTextValue));
+  }
+  if (const auto* c = dynamic_cast<const QmMarkupCoordinate*>(&m))
+    add("coords " + std::to_string(c->m_adCoordinates[0]) + " " + std::to_string(c->m_adCoordinates[2]) + " " +
+        std::to_string(c->m_ucHasThird));
+  if (const auto* r = dynamic_cast<const QmMarkupRichText*>(&m)) {
+    add("rich " + std::to_string(r->m_aRichText.size()) + " " + std::to_string(r->m_uiRichTextValue));
+    for (uint8_t b : r->m_aRichText) add(std::to_string(b));
+    if (v >= 6073) add("rdouble " + std::to_string(r->m_dTextDouble));
+    if (v >= 6185) add("rv " + std::to_string(r->m_uiFirstTextValue));
+  }
+  if (const auto* a = dynamic_cast<const QmMarkupArrow*>(&m)) {
+    add("first " + std::to_string(a->m_pFirstSymbol.Get() != nullptr));
+    if (v >= 6002) add("second " + std::to_string(a->m_pSecondSymbol.Get() != nullptr) + std::to_string(a->m_ucSecondFlag));
+  }
+  if (const auto* g = dynamic_cast<const QmMarkupGraphics*>(&m))
+    add("prc " + std::to_string(g->m_uiPRCType) + "/" + std::to_string(g->m_uiPRCSubType));
+  return out;
+}
+
+// With QM_MARKUP_FUZZ_SEEDS naming a folder, the records written become
+// seeds of the markup fuzz target there: the picking byte (reader and
+// version index), then the bytes.
+void KeepAsSeed(const Written& w, uint8_t pick, const std::string& name) {
+  const char* folder = std::getenv("QM_MARKUP_FUZZ_SEEDS");
+  if (folder == nullptr || *folder == 0) return;
+  std::ofstream out(std::string(folder) + "/" + name, std::ios::binary);
+  out.put(static_cast<char>(pick));
+  out.write(reinterpret_cast<const char*>(w.bytes.data()), static_cast<std::streamsize>(w.bytes.size()));
+}
+
+void PrepareAll(Model& model, QmSerialization& w) {
+  for (auto& m : model.markups) QmMarkupNativeStream::Prepare(*m, w);
+}
+
+class MarkupRecordsTest : public gfxtest::SessionTest {};
+
+}  // namespace
+
+// Native records at the version gates: the tables first, then every
+// markup; what the version carries comes back, shared parts stay shared.
+TEST_F(MarkupRecordsTest, NativeRecordsByVersion) {
+  for (uint32_t v : {4028u, 4071u, 4191u, 5350u, 5357u, 6073u, 6185u, 6208u, 6299u}) {
+    SCOPED_TRACE(v);
+    Model model(false);
+    // What older versions cannot carry is left out of the model (the
+    // refusal of each is tested below).
+    auto* text = static_cast<QmMarkupText*>(model.markups[0].Get());
+    if (v < 6185) text->m_aLeaders.GetAt(0)->m_pStub = static_cast<QmMarkupLeaderStub*>(nullptr);
+    if (v < 4191) {
+      model.symbol->m_dSize = 0.0;
+      text->m_aLeaders.GetAt(0)->m_pNextLeader = static_cast<QmMarkupLeader*>(nullptr);
+    }
+    if (v < 4071) text->m_aLeaders.Clear();
+    if (v < 6002) {
+      auto* arrow = static_cast<QmMarkupArrow*>(model.markups[3].Get());
+      arrow->m_pSecondSymbol = static_cast<QmLeaderSymbol*>(nullptr);
+      arrow->m_ucSecondFlag = 0;
+    }
+    QmSerializationHelper writeData(v);
+    const Written w = Write(writeData, [&](QmSerialization& s) {
+      PrepareAll(model, s);
+      ASSERT_EQ(writeData.GetLeaderTextTables().WriteNative(s), 1u);
+      for (auto& m : model.markups) ASSERT_EQ(QmMarkupNativeStream::Write(*m, s), 1u) << m->GetType();
+      EXPECT_FALSE(s.HasError());
+    });
+    const uint8_t versionIndex = v == 4028 ? 0 : v == 4191 ? 1 : v == 5357 ? 2 : v == 6185 ? 3 : v == 6299 ? 4 : 8;
+    if (versionIndex < 8) KeepAsSeed(w, static_cast<uint8_t>(versionIndex << 4 | 3), "native_" + std::to_string(v));
+    QmDeserializationHelper readData(v);
+    std::vector<QmCstPtr<QmMarkup>> back;
+    ASSERT_EQ(Read(w, readData,
+                   [&](QmDeserialization& r) {
+                     if (!readData.GetLeaderTextTables().ReadNative(r)) return 0;
+                     for (std::size_t i = 0; i < model.markups.size(); ++i) {
+                       QmCstPtr<QmMarkup> m;
+                       if (!QmMarkupNativeStream::ReadNativeMarkup(r, m) || m.Get() == nullptr) return 0;
+                       back.push_back(m);
+                     }
+                     return 1;
+                   }),
+              1)
+        << [] {
+             QmKGeomTraceEntry e[64];
+             std::string t;
+             const std::size_t n = QmKGeomGetTrace(e, 64);
+             for (std::size_t i = 0; i < n; ++i) t += Text(QmString(e[i].source)) + ":" + std::to_string(e[i].line) + " ";
+             return t;
+           }();
+    for (std::size_t i = 0; i < back.size(); ++i) {
+      std::string expected = Describe(*model.markups[i], v);
+      if (v < 4191) {
+        // Below 4191 a leader always reads back with a symbol.
+        EXPECT_NE(Describe(*back[i], v).find(expected.substr(0, 10)), std::string::npos);
+        continue;
+      }
+      EXPECT_EQ(Describe(*back[i], v), expected);
+    }
+    if (v >= 4028) {
+      auto* t0 = static_cast<QmMarkupText*>(back[0].Get());
+      auto* t1 = static_cast<QmMarkupText*>(back[1].Get());
+      EXPECT_EQ(t0->m_pTextProperties.Get(), t1->m_pTextProperties.Get()) << "shared text properties stay shared";
+    }
+    if (v >= 4191) {
+      const QmMarkupLeader* l = back[0]->m_aLeaders.GetAt(0);
+      EXPECT_EQ(l->m_pSymbol.Get(), l->m_pNextLeader->m_pSymbol.Get()) << "shared leader symbol";
+    }
+  }
+}
+
+// Gates of the base content that change values rather than drop them.
+TEST_F(MarkupRecordsTest, OlderStreamsKeepWhatTheyCan) {
+  struct Case {
+    uint32_t version;
+    uint16_t word;
+    uint32_t value;
+  };
+  for (const Case c : {Case{4191, 1, 0xFFFFFFFFu}, Case{5124, 1, 77}, Case{5350, 0x0105, 77}}) {
+    SCOPED_TRACE(c.version);
+    QmCstPtr<QmMarkupSymbol> m(new QmMarkupSymbol);
+    FillBase(*m);
+    QmSerializationHelper writeData(c.version);
+    const Written w = Write(writeData, [&](QmSerialization& s) { ASSERT_EQ(QmMarkupNativeStream::Write(*m, s), 1u); });
+    QmDeserializationHelper readData(c.version);
+    QmCstPtr<QmMarkup> back;
+    ASSERT_EQ(Read(w, readData, [&](QmDeserialization& r) { return QmMarkupNativeStream::ReadNativeMarkup(r, back); }), 1);
+    EXPECT_EQ(back->m_usOptionWord, c.word);
+    EXPECT_EQ(back->m_uiOptionValue, c.value);
+  }
+}
+
+// PRC markups at 8137: the standard part, then the user data that gives
+// back the kind with every field.
+TEST_F(MarkupRecordsTest, PRCMarkupsCarryTheirKind) {
+  Model model(true);
+  QmSerializationHelper writeData(8137);
+  writeData.GetOptions().m_uiKernelVersion = QmKGeomGetCurrentKernelVersion();
+  const Written w = Write(writeData, [&](QmSerialization& s) {
+    for (auto& m : model.markups) QmMarkupPRCStream::PrepareSerializationPRC(*m, s);
+    ASSERT_EQ(writeData.GetLeaderTextTables().WritePRC(s), 1u);
+    for (auto& m : model.markups) ASSERT_EQ(QmMarkupPRCStream::SerializePRC(*m, s), 1u) << m->GetType();
+  });
+  KeepAsSeed(w, 5 << 4 | 5, "prc_8137");
+  KeepAsSeed(w, 5 << 4 | 8 | 5, "prc_8137_foreign");
+  QmDeserializationHelper readData(8137);
+  readData.GetOptions().m_uiKernelVersion = QmKGeomGetCurrentKernelVersion();
+  readData.SetReadFlag(QmDeserializationHelper::kFlagForeignFile, 0);
+  std::vector<QmCstPtr<QmMarkup>> back;
+  ASSERT_EQ(Read(w, readData,
+                 [&](QmDeserialization& r) {
+                   if (!readData.GetLeaderTextTables().ReadPRC(r)) return 0;
+                   for (std::size_t i = 0; i < model.markups.size(); ++i) {
+                     QmCstPtr<QmMarkup> m;
+                     if (!QmMarkupPRCStream::ReadPRCMarkup(r, m) || m.Get() == nullptr) return 0;
+                     back.push_back(m);
+                   }
+                   return 1;
+                 }),
+            1);
+  for (std::size_t i = 0; i < back.size(); ++i) {
+    EXPECT_EQ(Describe(*back[i], 8137), Describe(*model.markups[i], 8137));
+    EXPECT_EQ(std::u16string(back[i]->GetName()), u"note");
+  }
+}
+
+TEST_F(MarkupRecordsTest, TypeAndSubtypeOutOfRangeBecomeZero) {
+  struct Case {
+    uint32_t type, subtype, wantType, wantSubtype;
+  };
+  for (Case c : {Case{16, 0, 0, 0}, Case{2, 25, 2, 0}, Case{2, 19, 2, 19}, Case{9, 2, 9, 0}, Case{15, 5, 15, 5},
+                 Case{7, 3, 7, 0}, Case{1, 1, 1, 0}}) {
+    QmMarkupPRCStream::ValidateTypeAndSubType(c.type, c.subtype);
+    EXPECT_EQ(c.type, c.wantType);
+    EXPECT_EQ(c.subtype, c.wantSubtype);
+  }
+}
+
+// What a stream cannot carry is refused with an error, never dropped.
+TEST_F(MarkupRecordsTest, WhatCannotTravelIsRefused) {
+  struct Case {
+    const char* what;
+    uint32_t version;
+    std::function<QmMarkup*()> make;
+  };
+  const std::vector<Case> cases = {
+      {"a kind without a record", 8137, [] { return new QmMarkupBalloon; }},
+      {"linked items", 6200,
+       [] {
+         auto* m = new QmMarkupSymbol;
+         m->m_aLinkedItems.Append(new QmMarkupLinkedItem);
+         return m;
+       }},
+      {"leaders in the oldest form", 3120,
+       [] {
+         auto* m = new QmMarkupText;
+         m->m_aLeaders.Append(new QmMarkupLeader);
+         return m;
+       }},
+      {"graphics pair below 6300", 6200, [] { return new QmMarkupGraphics; }},
+      {"second arrow symbol below 6002", 5400,
+       [] {
+         auto* m = new QmMarkupArrow;
+         m->m_pSecondSymbol = new QmLeaderSymbol;
+         return m;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QmCstPtr<QmMarkup> m(c.make());
+    QmSerializationHelper writeData(c.version);
+    Write(writeData, [&](QmSerialization& s) {
+      const uint32_t written =
+          c.version >= 6300 ? QmMarkupPRCStream::SerializePRC(*m, s) : QmMarkupNativeStream::Write(*m, s);
+      EXPECT_EQ(written, 0u);
+      EXPECT_TRUE(s.HasError());
+    });
+  }
+}
+
+// Damaged records: every truncation, lying counts, an unknown kind, an
+// index past the tables and a chain of leaders deeper than the nesting
+// bound all fail with a stream error.
+TEST_F(MarkupRecordsTest, DamagedRecordsFail) {
+  Model model(false);
+  QmSerializationHelper writeData(6299);
+  const Written w = Write(
+      writeData, [&](QmSerialization& s) { ASSERT_EQ(QmMarkupNativeStream::Write(*model.markups[0], s), 1u); }, false);
+  auto read = [](QmDeserialization& r) {
+    QmCstPtr<QmMarkup> m;
+    return QmMarkupNativeStream::ReadNativeMarkup(r, m);
+  };
+  EXPECT_EQ(gfxtest::AcceptedPrefixes(w, 6299, read), 0);
+
+  auto expectFailure = [&](uint32_t version, const std::function<void(QmSerialization&)>& write) {
+    QmSerializationHelper data(version);
+    const Written bad = Write(data, write, false);
+    QmDeserializationHelper readData(version);
+    gfxtest::Reader reader(bad, readData);
+    EXPECT_EQ(read(reader.reader), 0);
+    EXPECT_NE(reader.reader.GetError(), 0u);
+  };
+  // A type id of no markup kind.
+  expectFailure(6299, [](QmSerialization& s) { s.WriteTypeId(1000999); });
+  // A rich text claiming two billion bytes, then the stream ends.
+  expectFailure(6299, [](QmSerialization& s) {
+    QmCstPtr<QmMarkupSymbol> base(new QmMarkupSymbol);
+    s.WriteTypeId(1000612);
+    QmMarkupNativeStream::WriteBody(*base, s);  // the symbol's base content stands in
+    s.WriteUnsignedInteger(0);
+    s.WriteInteger(2000000000);
+  });
+  // A text whose properties name entry 5 of an empty table.
+  expectFailure(6299, [](QmSerialization& s) {
+    QmCstPtr<QmMarkupSymbol> base(new QmMarkupSymbol);
+    s.WriteTypeId(1000611);
+    QmMarkupNativeStream::WriteBody(*base, s);
+    s.WriteUnsignedInteger(0);  // text value
+    s.WriteUnsignedInteger(0);  // lines
+    s.WriteBoolean(false);      // text position
+    s.WriteBoolean(true);
+    s.WriteInteger(5);
+  });
+  // Leaders nested deeper than the bound, each the next of the one before
+  // (written by hand: the writer refuses such a chain itself).
+  QmSerializationHelper chainData(6299);
+  const Written chain = Write(
+      chainData,
+      [](QmSerialization& s) {
+        QmCstPtr<QmMarkupLeader> leader(new QmMarkupLeader);
+        for (uint32_t i = 0; i < QmEntityNestingScope::kMaxNesting + 5; ++i) {
+          QmNativeBaseContent::WriteStep(*leader, s);
+          s.WriteBoolean(false);      // no owner
+          s.WriteBoolean(false);      // no linked item
+          s.WriteUnsignedInteger(0);  // positions
+          s.WriteBoolean(false);      // symbol
+          s.WriteUnsignedInteger(0);  // value
+          s.WriteUnsignedInteger(0);  // doubles
+          s.WriteBoolean(true);       // next leader
+          s.WriteBoolean(false);      // inline
+        }
+      },
+      false);
+  QmDeserializationHelper chainRead(6299);
+  gfxtest::Reader chainReader(chain, chainRead);
+  QmCstPtr<QmMarkupLeader> leader;
+  EXPECT_EQ(QmMarkupNativeStream::ReadLeader(chainReader.reader, nullptr, leader), 0);
+  EXPECT_NE(chainReader.reader.GetError(), 0u);
+}

@@ -1,0 +1,427 @@
+// Triangulation of hostile point sets, with and without constraints: the
+// result is a valid triangulation of the hull, Delaunay on every edge that
+// is not a constraint, and every constraint is present.
+#include "tessellation/delaunay2/DelaunayMesh.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <random>
+#include <set>
+#include <vector>
+
+#include "DelaunayMeshChecks.h"
+#include "tessellation/delaunay2/QmDelaunayException.h"
+
+using namespace qmdelaunay;
+using delaunaytest::P2;
+
+namespace {
+
+std::vector<P2> RandomPoints(size_t n, uint32_t seed, double scale = 1.0, double offset = 0.0) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> d(0.0, 1.0);
+  std::vector<P2> p(n);
+  for (P2& q : p) q = {offset + scale * d(rng), offset + scale * d(rng)};
+  return p;
+}
+
+std::vector<P2> Grid(int n, double step, double u0, double v0) {
+  std::vector<P2> p;
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) p.push_back({u0 + i * step, v0 + j * step});
+  return p;
+}
+
+struct PointSetCase {
+  const char* name;
+  std::function<std::vector<P2>()> points;
+};
+
+const std::vector<PointSetCase>& PointSets() {
+  static const std::vector<PointSetCase> cases = {
+      {"random", [] { return RandomPoints(2000, 1); }},
+      {"exact-collinear-run",
+       [] {
+         std::vector<P2> p;
+         for (int i = 0; i < 100; ++i) p.push_back({double(i), 2.0 * i + 1.0});
+         p.push_back({10.0, 0.0});
+         p.push_back({60.0, 200.0});
+         p.push_back({-5.0, 30.0});
+         return p;
+       }},
+      {"rounded-collinear-run",
+       [] {
+         std::vector<P2> p;
+         for (int i = 0; i < 200; ++i) p.push_back({0.1 * i, 0.3 * (0.1 * i) + 0.1});
+         p.push_back({1.0, 5.0});
+         p.push_back({15.0, -3.0});
+         return p;
+       }},
+      {"integer-grid", [] { return Grid(30, 1.0, 0.0, 0.0); }},
+      {"offset-grid", [] { return Grid(25, 0.1, 0.1, 0.7); }},
+      {"circle",
+       [] {
+         std::vector<P2> p;
+         for (int i = 0; i < 256; ++i) p.push_back({std::cos(i * 0.0245436926), std::sin(i * 0.0245436926)});
+         p.push_back({0.0, 0.0});
+         return p;
+       }},
+      {"cluster-1e-12",
+       [] {
+         std::vector<P2> p = Grid(12, 1e-12, 0.5, 0.5);
+         std::vector<P2> r = RandomPoints(200, 2);
+         p.insert(p.end(), r.begin(), r.end());
+         p.push_back({0, 0});
+         p.push_back({1, 0});
+         p.push_back({1, 1});
+         p.push_back({0, 1});
+         return p;
+       }},
+      {"duplicated",
+       [] {
+         std::vector<P2> r = RandomPoints(300, 3), p;
+         for (int k = 0; k < 3; ++k) p.insert(p.end(), r.begin(), r.end());
+         return p;
+       }},
+      {"huge", [] { return RandomPoints(500, 4, 1e60, 3e60); }},
+      {"tiny", [] { return RandomPoints(500, 5, 1e-60, 1e-59); }},
+      {"square-and-center", [] { return std::vector<P2>{{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0.5, 0.5}}; }},
+  };
+  return cases;
+}
+
+void Load(DelaunayMesh& mesh, const std::vector<P2>& p) {
+  for (size_t i = 0; i < p.size(); ++i) mesh.NewVertex(p[i].u, p[i].v, p[i].u, p[i].v, 0.0, uint32_t(3 * i));
+}
+
+// Vertices - edges + triangles of a triangulated disc is 1.
+void ExpectDisc(DelaunayMesh& mesh) {
+  std::set<const DelaunayVertex*> vertices;
+  size_t halfEdges = 0, hullEdges = 0, triangles = 0;
+  mesh.ForEachLiveTriangle([&](DelaunayTriangle* t) {
+    ++triangles;
+    for (int i = 0; i < 3; ++i) {
+      vertices.insert(t->m_corner[i]);
+      ++halfEdges;
+      if (mesh.IsDummy(t->m_neighbour[i])) ++hullEdges;
+    }
+  });
+  const size_t edges = (halfEdges + hullEdges) / 2;
+  EXPECT_EQ(long(vertices.size()) - long(edges) + long(triangles), 1);
+}
+
+TEST(DelaunayMesh, HostilePointSetsGiveValidDelaunayTriangulations) {
+  for (const PointSetCase& c : PointSets()) {
+    SCOPED_TRACE(c.name);
+    const std::vector<P2> p = c.points();
+    DelaunayMesh mesh;
+    Load(mesh, p);
+    ASSERT_EQ(mesh.TriangulateVertices(), 0);
+    const delaunaytest::MeshSummary s = delaunaytest::CheckTriangulation(mesh);
+    const double hull = delaunaytest::HullArea2(p);
+    EXPECT_NEAR(s.area2, hull, 1e-9 * hull);
+    ExpectDisc(mesh);
+    // Every distinct input point is a corner.
+    std::set<const DelaunayVertex*> used;
+    mesh.ForEachLiveTriangle([&](DelaunayTriangle* t) { used.insert(t->m_corner, t->m_corner + 3); });
+    size_t live = 0;
+    mesh.ForEachLiveVertex([&](DelaunayVertex*) { ++live; });
+    EXPECT_EQ(used.size(), live);
+  }
+}
+
+TEST(DelaunayMesh, ResultDoesNotDependOnInputOrder) {
+  std::vector<P2> p = Grid(10, 1.0, 0.0, 0.0);
+  std::vector<P2> r = RandomPoints(100, 9, 9.0);
+  p.insert(p.end(), r.begin(), r.end());
+  auto triangles = [](const std::vector<P2>& q) {
+    DelaunayMesh mesh;
+    Load(mesh, q);
+    EXPECT_EQ(mesh.TriangulateVertices(), 0);
+    std::set<std::vector<double>> out;
+    mesh.ForEachLiveTriangle([&](DelaunayTriangle* t) {
+      std::vector<std::pair<double, double>> c;
+      for (int i = 0; i < 3; ++i) c.push_back({t->m_corner[i]->u, t->m_corner[i]->v});
+      std::sort(c.begin(), c.end());
+      out.insert({c[0].first, c[0].second, c[1].first, c[1].second, c[2].first, c[2].second});
+    });
+    return out;
+  };
+  const auto first = triangles(p);
+  std::vector<P2> q = r;  // random points first, then the grid reversed
+  for (int i = 0; i < 100; ++i) q.push_back(p[99 - i]);
+  const auto second = triangles(q);
+  // Only the grid squares (cocircular ties) may pick the other diagonal,
+  // so compare the triangles that have a random point as corner.
+  size_t common = 0;
+  for (const auto& t : first) common += second.count(t);
+  EXPECT_GE(common, first.size() - 2 * 81);
+  EXPECT_EQ(first.size(), second.size());
+}
+
+TEST(DelaunayMesh, DegenerateAndBadInputGiveAStatus) {
+  {
+    DelaunayMesh mesh;  // empty
+    EXPECT_EQ(mesh.TriangulateVertices(), -1);
+  }
+  {
+    DelaunayMesh mesh;
+    Load(mesh, {{0, 0}, {1, 1}});
+    EXPECT_EQ(mesh.TriangulateVertices(), -1);
+  }
+  {
+    DelaunayMesh mesh;  // all collinear: no triangle, but a hull of edges
+    std::vector<P2> p;
+    for (int i = 0; i < 20; ++i) p.push_back({double(i), 3.0 * i});
+    Load(mesh, p);
+    EXPECT_EQ(mesh.TriangulateVertices(), 0);
+    EXPECT_EQ(mesh.LiveTriangleCount(), 0u);
+  }
+  {
+    DelaunayMesh mesh;  // the same point three times
+    Load(mesh, {{2, 2}, {2, 2}, {2, 2}});
+    EXPECT_EQ(mesh.TriangulateVertices(), -1);
+  }
+  for (double bad : {std::nan(""), double(INFINITY), 1e300}) {
+    DelaunayMesh mesh;
+    std::vector<P2> p = RandomPoints(50, 6);
+    p[17].v = bad;
+    Load(mesh, p);
+    EXPECT_EQ(mesh.TriangulateVertices(), -1) << bad;
+    EXPECT_EQ(mesh.LiveTriangleCount(), 0u);
+  }
+  {
+    DelaunayMesh mesh;  // constraints before any triangle, and bad numbers
+    Load(mesh, RandomPoints(10, 8));
+    EXPECT_EQ(mesh.InsertConstraintSegment(1, 2, nullptr, nullptr), -1);
+    ASSERT_EQ(mesh.TriangulateVertices(), 0);
+    EXPECT_EQ(mesh.InsertConstraintSegment(0, 2, nullptr, nullptr), -1);
+    EXPECT_EQ(mesh.InsertConstraintSegment(3, 99, nullptr, nullptr), -1);
+    EXPECT_EQ(mesh.InsertConstraintSegment(4, 4, nullptr, nullptr), 0);
+  }
+}
+
+struct ConstraintCase {
+  const char* name;
+  std::function<std::vector<P2>()> points;
+  std::vector<std::pair<uint32_t, uint32_t>> segments;  // 1-based vertex numbers
+};
+
+std::vector<std::pair<uint32_t, uint32_t>> RandomSegments(uint32_t n, uint32_t count, uint32_t seed) {
+  std::mt19937 rng(seed);
+  std::uniform_int_distribution<uint32_t> d(1, n);
+  std::vector<std::pair<uint32_t, uint32_t>> s;
+  for (uint32_t i = 0; i < count; ++i) s.push_back({d(rng), d(rng)});
+  return s;
+}
+
+TEST(DelaunayMesh, ConstraintsArePresentAndCrossingsSplitThem) {
+  const std::vector<ConstraintCase> cases = {
+      {"random-crossing", [] { return RandomPoints(1000, 11); }, RandomSegments(1000, 40, 12)},
+      {"grid-lines-and-diagonals", [] { return Grid(20, 1.0, 0.0, 0.0); },
+       // (0,0)-(19,19) diagonal through grid points, a row, a column, and
+       // slopes that pass between points.
+       {{1, 400}, {1, 381}, {5, 385}, {2, 399}, {20, 381}, {3, 118}}},
+      {"offset-grid", [] { return Grid(15, 0.1, 0.1, 0.7); }, {{1, 225}, {15, 211}, {8, 218}, {2, 150}}},
+      {"cluster-1e-12",
+       [] {
+         std::vector<P2> p = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+         std::vector<P2> g = Grid(6, 1e-12, 0.5, 0.5);
+         p.insert(p.end(), g.begin(), g.end());
+         return p;
+       },
+       {{1, 3}, {2, 4}, {5, 40}, {10, 35}}},
+      {"nearly-collinear-vertices",
+       [] {
+         std::vector<P2> p = {{0, 0}, {1, 1}, {0, 1}, {1, 0}};
+         for (int i = 1; i < 40; ++i) {
+           const double t = i / 40.0;
+           p.push_back({t, t + ((i % 2) ? 1e-13 : -1e-13)});
+         }
+         return p;
+       },
+       {{1, 2}, {3, 4}}},
+      {"huge", [] { return RandomPoints(300, 13, 1e60); }, RandomSegments(300, 15, 14)},
+      {"tiny", [] { return RandomPoints(300, 15, 1e-60); }, RandomSegments(300, 15, 16)},
+  };
+  for (const ConstraintCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<P2> p = c.points();
+    DelaunayMesh mesh;
+    Load(mesh, p);
+    ASSERT_EQ(mesh.TriangulateVertices(), 0);
+    for (const auto& s : c.segments) ASSERT_EQ(mesh.InsertConstraintSegment(s.first, s.second, nullptr, nullptr), 0);
+    const delaunaytest::MeshSummary sum = delaunaytest::CheckTriangulation(mesh);
+    const double hull = delaunaytest::HullArea2(p);
+    EXPECT_NEAR(sum.area2, hull, 1e-9 * hull);
+    ExpectDisc(mesh);
+    for (const auto& s : c.segments)
+      if (s.first != s.second) delaunaytest::ExpectConstraintPresent(mesh, p[s.first - 1], p[s.second - 1]);
+  }
+}
+
+TEST(DelaunayMesh, CrossingConstraintsMeetAtANewVertexWithInterpolatedPoint) {
+  DelaunayMesh mesh;
+  Load(mesh, {{0, 0}, {4, 0}, {4, 4}, {1, 4}, {1, 2}, {3, 2.5}, {0, 4}});
+  ASSERT_EQ(mesh.TriangulateVertices(), 0);
+  ASSERT_EQ(mesh.InsertConstraintSegment(1, 3, nullptr, nullptr), 0);
+  EXPECT_FALSE(mesh.stSegmentCrossed);
+  // (4,0)-(1,4) crosses y = x at (16/7, 16/7), away from its midpoint.
+  ASSERT_EQ(mesh.InsertConstraintSegment(2, 4, nullptr, nullptr), 0);
+  EXPECT_TRUE(mesh.stSegmentCrossed);
+  bool found = false;
+  mesh.ForEachLiveVertex([&](DelaunayVertex* v) {
+    if (std::fabs(v->u - 16.0 / 7) < 1e-12 && std::fabs(v->v - 16.0 / 7) < 1e-12) {
+      found = true;
+      // The 3D point of the crossing lies on the first constraint (x = u, y = v here).
+      EXPECT_NEAR(v->x, 16.0 / 7, 1e-12);
+      EXPECT_NEAR(v->y, 16.0 / 7, 1e-12);
+    }
+  });
+  EXPECT_TRUE(found);
+  delaunaytest::CheckTriangulation(mesh);
+  delaunaytest::ExpectConstraintPresent(mesh, {0, 0}, {4, 4});
+  delaunaytest::ExpectConstraintPresent(mesh, {4, 0}, {1, 4});
+}
+
+TEST(DelaunayMesh, InsertionReportsDuplicatesAndConstraintEdges) {
+  DelaunayMesh mesh;
+  Load(mesh, {{0, 0}, {2, 0}, {2, 2}, {0, 2}});
+  ASSERT_EQ(mesh.TriangulateVertices(), 0);
+  const uint32_t before = mesh.LiveTriangleCount();
+  DelaunayVertex* dup = mesh.NewExtraVertex(2, 2, 0, 0, 0, 0);
+  OrientedTriangle t;
+  mesh.PrepareLocate(dup->UV(), t);
+  EXPECT_EQ(mesh.InsertVertex(dup, t), InsertDuplicate);
+  EXPECT_EQ(mesh.LiveTriangleCount(), before);
+  ASSERT_EQ(mesh.InsertConstraintSegment(1, 2, nullptr, nullptr), 0);  // the hull edge y = 0
+  DelaunayVertex* onEdge = mesh.NewExtraVertex(1, 0, 0, 0, 0, 0);
+  mesh.PrepareLocate(onEdge->UV(), t);
+  EXPECT_EQ(mesh.InsertVertex(onEdge, t), InsertOnSegment);
+  EXPECT_EQ(mesh.LiveTriangleCount(), before);
+  // With the segment given, it is split into two pieces and the hull grows.
+  const uint32_t hull = mesh.stHullSize;
+  EXPECT_EQ(mesh.InsertVertex(onEdge, t, DelaunayMesh::SegmentOf(t)), InsertSuccess);
+  EXPECT_EQ(DelaunayMesh::Org(t), onEdge);
+  EXPECT_EQ(mesh.stHullSize, hull + 1);
+  const delaunaytest::MeshSummary s = delaunaytest::CheckTriangulation(mesh);
+  EXPECT_EQ(s.constraintEdges, 2u);
+  delaunaytest::ExpectConstraintPresent(mesh, {0, 0}, {2, 0});
+}
+
+TEST(DelaunayMesh, FoldedInsertionInThreeDimensionsThrowsWithTheCrossingFlag) {
+  for (bool check : {true, false}) {
+    DelaunayMesh mesh;
+    mesh.stCrossingCheck = check;
+    mesh.NewVertex(0, 0, 0, 0, 0, 0);
+    mesh.NewVertex(1, 0, 1, 0, 0, 3);
+    mesh.NewVertex(0, 1, 0, 1, 0, 6);
+    ASSERT_EQ(mesh.TriangulateVertices(), 0);
+    // Inside in the plane, but its 3D point lies far outside the 3D triangle.
+    DelaunayVertex* v = mesh.NewExtraVertex(0.25, 0.25, 3.0, 3.0, 0.0, 9);
+    OrientedTriangle t;
+    mesh.PrepareLocate(v->UV(), t);
+    if (check) {
+      try {
+        mesh.InsertVertex(v, t);
+        ADD_FAILURE() << "no crossing reported";
+      } catch (const QmDelaunayException& e) {
+        EXPECT_TRUE(e.IsCrossing());
+      }
+    } else {
+      EXPECT_EQ(mesh.InsertVertex(v, t), InsertSuccess);
+    }
+  }
+}
+
+TEST(DelaunayMesh, PrimitivesOfTheVertexPool) {
+  DelaunayMesh mesh;
+  mesh.stScaleU = 2.0;
+  const float xyz[3] = {1, 2, 3};
+  const double uv[2] = {0.25, 0.5};
+  bool same = true;
+  const uint32_t first = mesh.CreateVertexChecked(uv, xyz, 0, same);
+  EXPECT_EQ(first, 1u);
+  EXPECT_FALSE(same);
+  // 5e-7 away in scaled units: the same vertex; 2e-6 away: a new one.
+  const double near[2] = {0.25 + 2.5e-7, 0.5};
+  same = true;
+  EXPECT_EQ(mesh.CreateVertexChecked(near, xyz, 3, same), first);
+  EXPECT_TRUE(same);
+  const float other[3] = {1, 2, 4};
+  same = true;
+  EXPECT_EQ(mesh.CreateVertexChecked(near, other, 3, same), first);
+  EXPECT_FALSE(same);  // same place in the plane, another 3D point
+  const double far[2] = {0.25 + 1e-6, 0.5};
+  EXPECT_EQ(mesh.CreateVertex(far, xyz, 6), 2u);
+  EXPECT_EQ(mesh.GetVertexByNumber(2)->u, (0.25 + 1e-6) * 2.0);
+  mesh.KillVertex(mesh.GetVertexByNumber(1));
+  mesh.RenumberVertices();
+  EXPECT_EQ(mesh.GetVertexByNumber(2)->m_id, 1u);
+  // Near an existing vertex across a cell boundary of the search index.
+  const double across[2] = {0.25 + 1e-6 - 2e-7, 0.5};
+  bool same2 = false;
+  EXPECT_EQ(mesh.CreateVertexChecked(across, xyz, 9, same2), mesh.GetVertexByNumber(2)->m_id);
+  // The reproducible random choice starts from seed 1.
+  EXPECT_EQ(mesh.RandomChoice(10), 2u);
+}
+
+TEST(DelaunayMesh, DenseCrossingConstraintsOnHostileSets) {
+  // Many long constraints crossing each other and passing through or near
+  // vertices of grids, clusters and collinear runs.
+  struct Dense {
+    const char* name;
+    std::vector<P2> points;
+  };
+  std::vector<P2> mixed = Grid(12, 1.0, 0.0, 0.0);
+  for (const P2& q : RandomPoints(60, 21, 11.0)) mixed.push_back(q);
+  std::vector<P2> cluster = Grid(5, 1e-9, 0.3, 0.3);
+  for (const P2& q : RandomPoints(40, 22)) cluster.push_back(q);
+  const std::vector<Dense> sets = {{"grid-and-random", mixed},
+                                   {"cluster", cluster},
+                                   {"random", RandomPoints(150, 23)},
+                                   {"huge", RandomPoints(100, 24, 1e60, -3e60)},
+                                   {"tiny", RandomPoints(100, 25, 1e-60, 2e-60)}};
+  for (const Dense& d : sets) {
+    SCOPED_TRACE(d.name);
+    for (uint32_t seed = 0; seed < 12; ++seed) {
+      DelaunayMesh mesh;
+      Load(mesh, d.points);
+      ASSERT_EQ(mesh.TriangulateVertices(), 0);
+      const auto segments = RandomSegments(uint32_t(d.points.size()), 40, 100 + seed);
+      for (const auto& s : segments) ASSERT_EQ(mesh.InsertConstraintSegment(s.first, s.second, nullptr, nullptr), 0);
+      const delaunaytest::MeshSummary sum = delaunaytest::CheckTriangulation(mesh);
+      const double hull = delaunaytest::HullArea2(d.points);
+      EXPECT_NEAR(sum.area2, hull, 1e-9 * hull);
+      ExpectDisc(mesh);
+      for (const auto& s : segments)
+        if (s.first != s.second)
+          delaunaytest::ExpectConstraintPresent(mesh, d.points[s.first - 1], d.points[s.second - 1]);
+    }
+  }
+}
+
+TEST(DelaunayMesh, ManyVerticesAreDeduplicatedWithoutQuadraticCost) {
+  // 90000 probes on a 150 x 150 grid: each point offered four times, within
+  // and just beyond the same-place distance.
+  DelaunayMesh mesh;
+  const float xyz[3] = {0, 0, 0};
+  uint32_t created = 0;
+  for (int pass = 0; pass < 4; ++pass) {
+    const double offset = pass == 0 ? 0.0 : (pass == 1 ? 4e-7 : (pass == 2 ? -4e-7 : 3e-6));
+    for (int i = 0; i < 150; ++i)
+      for (int j = 0; j < 150; ++j) {
+        const double uv[2] = {i * 1e-3 + offset, j * 1e-3};
+        const uint32_t before = mesh.VertexCount();
+        bool same = false;
+        mesh.CreateVertexChecked(uv, xyz, 0, same);
+        created += mesh.VertexCount() != before;
+      }
+  }
+  EXPECT_EQ(created, 2u * 150 * 150);  // the first and the last pass make vertices
+  ASSERT_EQ(mesh.TriangulateVertices(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,145 @@
+// The orientation and in-circle tests give the sign of the exact
+// determinant, checked against integer arithmetic on coordinates chosen so
+// that the exact value fits a 128-bit integer.
+#include "tessellation/delaunay2/DelaunayPredicates.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+
+#include "ExactReference.h"
+
+using namespace qmdelaunay;
+
+namespace {
+
+int Sign(double x) { return (x > 0) - (x < 0); }
+
+TEST(DelaunayPredicates, ConstantsOfIeeeDoubles) {
+  InitPredicateConstants();
+  EXPECT_EQ(GetPredicateConstants().stSplitter, 134217729.0);
+  EXPECT_EQ(GetPredicateConstants().stEpsilon, std::ldexp(1.0, -53));
+}
+
+TEST(DelaunayPredicates, SimpleSignsAndExactZeros) {
+  const double o[2] = {0, 0}, x[2] = {1, 0}, y[2] = {0, 1}, xy[2] = {1, 1};
+  EXPECT_GT(Orientation2d(o, x, y), 0.0);
+  EXPECT_LT(Orientation2d(x, o, y), 0.0);
+  // Points on the diagonal are exactly collinear whatever their rounding.
+  const double p1[2] = {0.1, 0.1}, p2[2] = {0.2, 0.2}, p3[2] = {0.3, 0.3};
+  EXPECT_EQ(Orientation2d(p1, p2, p3), 0.0);
+  // The corners of the unit square are exactly cocircular; one ulp inwards
+  // is inside.
+  EXPECT_EQ(InCircle2d(o, x, xy, y), 0.0);
+  const double in[2] = {std::nextafter(0.0, 1.0), std::nextafter(1.0, 0.0)};
+  EXPECT_GT(InCircle2d(o, x, xy, in), 0.0);
+  const double out[2] = {0.0, std::nextafter(1.0, 2.0)};
+  EXPECT_LT(InCircle2d(o, x, xy, out), 0.0);
+}
+
+// Hostile configurations: nearly collinear triples and nearly cocircular
+// quadruples at several magnitudes and offsets (so that the differences of
+// coordinates are not exact), each compared with exact big-integer values.
+struct NearDegenerateCase {
+  const char* name;
+  double offsetU, offsetV;  // translation of every point (0.1 is not exact)
+  double scale;             // size of the configuration
+};
+
+const NearDegenerateCase kCases[] = {
+    {"unit", 0.0, 0.0, 1.0},
+    {"offset", 0.1, 0.7, 1.0},
+    {"far-offset", 12345.678, -9876.5, 1e-3},
+    {"tiny", 0.0, 0.0, 1e-60},
+    {"tiny-offset", 1e-50, 3e-50, 1e-58},
+    {"huge", 0.0, 0.0, 1e60},
+    {"huge-offset", 3e61, -7e60, 1e58},
+};
+
+TEST(DelaunayPredicates, NearlyCollinearPointsGetTheExactSign) {
+  std::mt19937_64 rng(7);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  std::uniform_real_distribution<double> along(-0.5, 1.5);
+  std::uniform_int_distribution<int> ulps(-3, 3);
+  for (const NearDegenerateCase& k : kCases) {
+    int mismatches = 0, zeros = 0;
+    for (int i = 0; i < 3000; ++i) {
+      const double a[2] = {k.offsetU + k.scale * unit(rng), k.offsetV + k.scale * unit(rng)};
+      const double b[2] = {k.offsetU + k.scale * unit(rng), k.offsetV + k.scale * unit(rng)};
+      const double t = i % 3 == 0 ? 0.5 : along(rng);
+      double c[2] = {a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1])};
+      for (int n = ulps(rng); n != 0; n += n > 0 ? -1 : 1) c[0] = std::nextafter(c[0], n > 0 ? 1e308 : -1e308);
+      const int expected = delaunaytest::ExactOrientationSign(a, b, c);
+      zeros += expected == 0;
+      if (Sign(Orientation2d(a, b, c)) != expected) ++mismatches;
+      if (Sign(Orientation2d(c, a, b)) != expected) ++mismatches;
+      if (Sign(Orientation2d(b, a, c)) != -expected) ++mismatches;
+    }
+    EXPECT_EQ(mismatches, 0) << k.name;
+    (void)zeros;
+  }
+}
+
+TEST(DelaunayPredicates, NearlyCocircularPointsGetTheExactSign) {
+  std::mt19937_64 rng(11);
+  std::uniform_real_distribution<double> angle(0.0, 6.283185307179586);
+  std::uniform_int_distribution<int> ulps(-2, 2);
+  for (const NearDegenerateCase& k : kCases) {
+    int mismatches = 0;
+    for (int i = 0; i < 1500; ++i) {
+      double p[4][2];
+      for (auto& q : p) {
+        const double a = angle(rng);
+        q[0] = k.offsetU + k.scale * std::cos(a);
+        q[1] = k.offsetV + k.scale * std::sin(a);
+        for (int n = ulps(rng); n != 0; n += n > 0 ? -1 : 1) q[1] = std::nextafter(q[1], n > 0 ? 1e308 : -1e308);
+      }
+      if (i % 4 == 0) {
+        // A grid square: exactly cocircular when the translation is exact.
+        const double s = k.scale * 0.25;
+        const double base[2] = {k.offsetU, k.offsetV};
+        const double sq[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        for (int m = 0; m < 4; ++m) {
+          p[m][0] = base[0] + sq[m][0] * s;
+          p[m][1] = base[1] + sq[m][1] * s;
+        }
+      }
+      if (delaunaytest::ExactOrientationSign(p[0], p[1], p[2]) < 0) std::swap(p[1], p[2]);
+      const int expected = delaunaytest::ExactInCircleSign(p[0], p[1], p[2], p[3]);
+      if (Sign(InCircle2d(p[0], p[1], p[2], p[3])) != expected) ++mismatches;
+      if (Sign(InCircle2d(p[1], p[2], p[0], p[3])) != expected) ++mismatches;
+    }
+    EXPECT_EQ(mismatches, 0) << k.name;
+  }
+}
+
+TEST(DelaunayPredicates, ExpansionPrimitivesKeepTheExactSum) {
+  // 1 + 2^-80 - 1 is exactly 2^-80.
+  const double e[2] = {std::ldexp(1.0, -80), 1.0};
+  const double f[1] = {-1.0};
+  double h[4];
+  const int n = ExpansionSum(2, e, 1, f, h);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(h[0], std::ldexp(1.0, -80));
+  double s[4];
+  const int m = ScaleExpansion(2, e, 3.0, s);
+  double c[4];
+  const int k = CompressExpansion(m, s, c);
+  EXPECT_EQ(c[k - 1], 3.0);
+  double sum = 0;
+  for (int i = 0; i < k; ++i) sum += c[i];
+  EXPECT_EQ(sum, 3.0);
+  EXPECT_EQ(k, 2);
+  EXPECT_EQ(c[0], 3.0 * std::ldexp(1.0, -80));
+}
+
+TEST(DelaunayPredicates, NonFiniteInputGivesNoFiniteAnswer) {
+  const double nan = std::nan("");
+  const double a[2] = {nan, 0}, b[2] = {1, 0}, c[2] = {0, 1}, d[2] = {0.3, 0.3};
+  EXPECT_FALSE(std::isfinite(Orientation2d(a, b, c)));
+  EXPECT_FALSE(std::isfinite(InCircle2d(a, b, c, d)));
+}
+
+}  // namespace

@@ -1,0 +1,230 @@
+// Cut face triangles: the output covers the face triangle exactly, keeps
+// the cut segments as edges and reuses the pool's points.
+#include "tessellation/delaunay2/TriangulateBooleanPolygon.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <set>
+#include <vector>
+
+#include "core/QmCstPtr.h"
+#include "tessellation/QmPoolOfPoints.h"
+
+namespace {
+
+struct Cut {
+  const char* name;
+  std::vector<QmgVector3d> outline;
+  uint32_t corners[3];
+  std::vector<QmgVector3d> segments;
+};
+
+QmTArray<QmgVector3d> ToArray(const std::vector<QmgVector3d>& v) {
+  QmTArray<QmgVector3d> a;
+  for (const QmgVector3d& p : v) a.Append(p);
+  return a;
+}
+
+QmgVector3d At(QmPoolOfPoints* pool, uint32_t i) {
+  const float* f = pool->GetPointData(i);
+  return {f[0], f[1], f[2]};
+}
+
+// Twice the signed area of the triangle seen along +z.
+double Area2(const QmgVector3d& a, const QmgVector3d& b, const QmgVector3d& c) {
+  return (b.m_dX - a.m_dX) * (c.m_dY - a.m_dY) - (b.m_dY - a.m_dY) * (c.m_dX - a.m_dX);
+}
+
+// The segment is the union of output edges lying on it.
+bool SegmentCovered(QmPoolOfPoints* pool, const QmTArray<QmFaceTriangle>& out, QmgVector3d a, QmgVector3d b,
+                    double tol) {
+  const QmgVector3d d = b - a;
+  const double len2 = d.SquaredLength();
+  std::vector<std::pair<double, double>> pieces;
+  for (uint32_t t = 0; t < out.GetCount(); ++t) {
+    for (int e = 0; e < 3; ++e) {
+      const QmgVector3d p = At(pool, out[t].m_aVertices[e].m_uiPoint);
+      const QmgVector3d q = At(pool, out[t].m_aVertices[(e + 1) % 3].m_uiPoint);
+      auto param = [&](const QmgVector3d& x, double& s) {
+        s = (x - a).Dot(d) / len2;
+        return (x - a - d * s).SquaredLength() < tol * tol;
+      };
+      double sp, sq;
+      if (param(p, sp) && param(q, sq)) pieces.push_back({std::min(sp, sq), std::max(sp, sq)});
+    }
+  }
+  std::sort(pieces.begin(), pieces.end());
+  double reach = 0.0;
+  for (const auto& piece : pieces)
+    if (piece.first <= reach + 1e-6) reach = std::max(reach, piece.second);
+  return reach >= 1.0 - 1e-6;
+}
+
+TEST(TriangulateBooleanPolygon, CutTrianglesAreCoveredExactlyWithTheirSegments) {
+  const double small = 1e-3;
+  const std::vector<Cut> cuts = {
+      {"one-chord", {{0, 0, 0}, {0.5, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0.5, 0}}, {0, 2, 3},
+       {{0.5, 0, 0}, {0, 0.5, 0}}},
+      {"crossing-cuts",
+       {{0, 0, 0}, {0.3, 0, 0}, {0.7, 0, 0}, {1, 0, 0}, {0.5, 0.5, 0}, {0, 1, 0}, {0, 0.6, 0}, {0, 0.2, 0}},
+       {0, 3, 5},
+       {{0.3, 0, 0}, {0, 0.6, 0}, {0.7, 0, 0}, {0, 0.2, 0}, {0.5, 0.5, 0}, {0.1, 0.1, 0}}},
+      {"inner-segment", {{0, 0, 0}, {4, 0, 0}, {0, 4, 0}}, {0, 1, 2}, {{0.5, 0.5, 0}, {2, 1, 0}}},
+      {"tiny-triangle",
+       {{0, 0, 0}, {small * 0.5, 0, 0}, {small, 0, 0}, {0, small, 0}},
+       {0, 2, 3},
+       {{small * 0.5, 0, 0}, {small * 0.2, small * 0.3, 0}}},
+      {"outline-piece-as-segment", {{0, 0, 0}, {0.5, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 2, 3},
+       {{0, 0, 0}, {0.5, 0, 0}, {0.5, 0, 0}, {0.1, 0.5, 0}}},
+  };
+  const double normal[3] = {0, 0, 1};
+  for (const Cut& c : cuts) {
+    SCOPED_TRACE(c.name);
+    QmCstPtr<QmPoolOfPoints> pool(new QmPoolOfPoints);
+    QmPoolOfPoints* raw = pool.Get();
+    const QmTArray<QmgVector3d> outline = ToArray(c.outline), segments = ToArray(c.segments);
+    QmTArray<QmFaceTriangle> out;
+    QmTArray<uint32_t> map;
+    const double tol = 1e-9;
+    ASSERT_EQ(TriangulateBooleanPolygon(&raw, normal, nullptr, c.corners, &tol, outline, segments, out, &map), 0);
+    ASSERT_GT(out.GetCount(), 0u);
+    double area = 0.0;
+    for (uint32_t t = 0; t < out.GetCount(); ++t) {
+      const double a = Area2(At(raw, out[t].m_aVertices[0].m_uiPoint), At(raw, out[t].m_aVertices[1].m_uiPoint),
+                             At(raw, out[t].m_aVertices[2].m_uiPoint));
+      EXPECT_GT(a, 0.0) << "triangle " << t << " not counterclockwise about the normal";
+      area += a;
+      EXPECT_EQ(out[t].m_aVertices[0].m_uiNormal, 0xFFFFFFFFu);
+    }
+    const QmgVector3d& a0 = c.outline[c.corners[0]];
+    const double faceArea = Area2(a0, c.outline[c.corners[1]], c.outline[c.corners[2]]);
+    EXPECT_NEAR(area, faceArea, 1e-6 * faceArea);
+    ASSERT_EQ(map.GetCount(), segments.GetCount());
+    for (uint32_t k = 0; k + 1 < segments.GetCount(); k += 2)
+      EXPECT_TRUE(SegmentCovered(raw, out, segments[k], segments[k + 1], 1e-6 * std::sqrt(faceArea)))
+          << "segment " << k / 2;
+  }
+}
+
+TEST(TriangulateBooleanPolygon, RandomCrossingCutsCoverTheFaceTriangle) {
+  // A face triangle in a tilted plane with random cut points on its sides and
+  // random cut segments between cut points and interior points.
+  std::mt19937 rng(17);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const QmgVector3d p0(0.3, -0.2, 1.0), e1(2.0, 0.5, 0.1), e2(-0.4, 1.5, 0.7);
+  const QmgVector3d n = e1.Cross(e2);
+  const double normal[3] = {n.m_dX, n.m_dY, n.m_dZ};
+  auto at = [&](double s, double t) { return p0 + e1 * s + e2 * t; };
+  for (int run = 0; run < 40; ++run) {
+    SCOPED_TRACE(run);
+    std::vector<QmgVector3d> outline{at(0, 0)};
+    std::vector<QmgVector3d> sidePoints;
+    const int perSide = 1 + run % 3;
+    auto side = [&](double s0, double t0, double s1, double t1) {
+      std::vector<double> ts;
+      for (int k = 0; k < perSide; ++k) ts.push_back(0.05 + 0.9 * unit(rng));
+      std::sort(ts.begin(), ts.end());
+      for (double t : ts) {
+        outline.push_back(at(s0 + t * (s1 - s0), t0 + t * (t1 - t0)));
+        sidePoints.push_back(outline.back());
+      }
+    };
+    side(0, 0, 1, 0);
+    const uint32_t a1 = uint32_t(outline.size());
+    outline.push_back(at(1, 0));
+    side(1, 0, 0, 1);
+    const uint32_t a2 = uint32_t(outline.size());
+    outline.push_back(at(0, 1));
+    side(0, 1, 0, 0);
+    const uint32_t corners[3] = {0, a1, a2};
+    std::vector<QmgVector3d> segs;
+    for (int k = 0; k < 4; ++k) {
+      double s = unit(rng), t = unit(rng);
+      if (s + t > 1) {
+        s = 1 - s;
+        t = 1 - t;
+      }
+      segs.push_back(sidePoints[size_t(rng() % sidePoints.size())]);
+      segs.push_back(at(s, t));
+    }
+    QmCstPtr<QmPoolOfPoints> pool(new QmPoolOfPoints);
+    QmPoolOfPoints* raw = pool.Get();
+    QmTArray<QmFaceTriangle> out;
+    const double tol = 1e-7;
+    ASSERT_EQ(TriangulateBooleanPolygon(&raw, normal, nullptr, corners, &tol, ToArray(outline), ToArray(segs), out,
+                                        nullptr),
+              0);
+    double area = 0.0;
+    for (uint32_t t = 0; t < out.GetCount(); ++t) {
+      const QmgVector3d a = At(raw, out[t].m_aVertices[0].m_uiPoint), b = At(raw, out[t].m_aVertices[1].m_uiPoint),
+                        c = At(raw, out[t].m_aVertices[2].m_uiPoint);
+      const double signedArea = (b - a).Cross(c - a).Dot(n) / std::sqrt(n.SquaredLength());
+      EXPECT_GT(signedArea, -1e-6);
+      area += signedArea;
+    }
+    EXPECT_NEAR(area, std::sqrt(n.SquaredLength()), 1e-4);
+  }
+}
+
+TEST(TriangulateBooleanPolygon, SegmentEndsOnTheOutlineReuseItsPoints) {
+  QmCstPtr<QmPoolOfPoints> pool(new QmPoolOfPoints);
+  QmPoolOfPoints* raw = pool.Get();
+  const QmTArray<QmgVector3d> outline = ToArray({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0.5, 0}});
+  // The first end is the outline's corner within the tolerance.
+  const QmTArray<QmgVector3d> segments = ToArray({{1, 1e-12, 0}, {0, 0.5, 0}});
+  const uint32_t corners[3] = {0, 1, 3};
+  const double normal[3] = {0, 0, 1}, tol = 1e-6;
+  QmTArray<QmFaceTriangle> out;
+  QmTArray<uint32_t> map;
+  ASSERT_EQ(TriangulateBooleanPolygon(&raw, normal, nullptr, corners, &tol, outline, segments, out, &map), 0);
+  EXPECT_EQ(raw->GetNumberOfPoints(), 5u);  // no new point
+  ASSERT_EQ(map.GetCount(), 2u);
+  EXPECT_EQ(map[0], 3u);   // the second outline point
+  EXPECT_EQ(map[1], 12u);  // the fifth outline point
+}
+
+TEST(TriangulateBooleanPolygon, TrivialAndBadInputGiveTheirStatus) {
+  QmCstPtr<QmPoolOfPoints> pool(new QmPoolOfPoints);
+  QmPoolOfPoints* raw = pool.Get();
+  const double normal[3] = {0, 0, 1}, tol = 1e-9;
+  const uint32_t corners[3] = {0, 1, 2};
+  QmTArray<QmFaceTriangle> out;
+  QmFaceTriangle marker;
+  out.Append(marker);
+  const QmTArray<QmgVector3d> tri = ToArray({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+  const QmTArray<QmgVector3d> none;
+  // No segment: nothing touched.
+  EXPECT_EQ(TriangulateBooleanPolygon(&raw, normal, nullptr, corners, &tol, tri, none, out, nullptr), 0);
+  EXPECT_EQ(out.GetCount(), 1u);
+  const QmTArray<QmgVector3d> seg = ToArray({{0.2, 0.2, 0}, {0.3, 0.3, 0}});
+  // The first two outline points coincide.
+  const QmTArray<QmgVector3d> doubled = ToArray({{0, 0, 0}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+  EXPECT_EQ(TriangulateBooleanPolygon(&raw, normal, nullptr, corners, &tol, doubled, seg, out, nullptr), -1);
+  // Bad arguments.
+  const uint32_t beyond[3] = {0, 1, 7};
+  EXPECT_EQ(TriangulateBooleanPolygon(&raw, normal, nullptr, beyond, &tol, tri, seg, out, nullptr), 20);
+  const QmTArray<QmgVector3d> odd = ToArray({{0.2, 0.2, 0}, {0.3, 0.3, 0}, {0.1, 0.1, 0}});
+  EXPECT_EQ(TriangulateBooleanPolygon(&raw, normal, nullptr, corners, &tol, tri, odd, out, nullptr), 20);
+  QmPoolOfPoints* nullPool = nullptr;
+  EXPECT_EQ(TriangulateBooleanPolygon(&nullPool, normal, nullptr, corners, &tol, tri, seg, out, nullptr), 20);
+  const double nan = std::nan("");
+  const QmTArray<QmgVector3d> nanSeg = ToArray({{nan, 0.2, 0}, {0.3, 0.3, 0}});
+  const int r = TriangulateBooleanPolygon(&raw, normal, nullptr, corners, &tol, tri, nanSeg, out, nullptr);
+  EXPECT_TRUE(r == 1 || r == 0);
+}
+
+TEST(TriangulateBooleanPolygon, DegenerateTrianglesIn3d) {
+  QmCstPtr<QmPoolOfPoints> pool(new QmPoolOfPoints);
+  QmPoolOfPoints* raw = pool.Get();
+  const uint32_t a = raw->AddPoint(0.f, 0.f, 0.f), b = raw->AddPoint(1.f, 0.f, 0.f), c = raw->AddPoint(2.f, 0.f, 0.f),
+                 d = raw->AddPoint(0.f, 1.f, 0.f);
+  EXPECT_TRUE(IsDegenerateTriangle3d(a, a, b, raw));
+  EXPECT_TRUE(IsDegenerateTriangle3d(a, b, c, raw));  // collinear
+  EXPECT_FALSE(IsDegenerateTriangle3d(a, b, d, raw));
+  EXPECT_FALSE(IsDegenerateTriangle3d(a, b, c, nullptr));
+}
+
+}  // namespace
