@@ -551,7 +551,8 @@ uint32_t QmBrepModel::ComputeTessellation(QmGraphicParameters& parameters) {
   // The box of the face tessellations is taken while their points are still
   // in body units: it becomes the body's box as it is, and the reference
   // box once multiplied by the scale.
-  if (derived && tessellators.faceTessellationsBox != nullptr) {
+  // A tessellation that skipped faces does not give the body's box.
+  if (derived && failed == 0 && tessellators.faceTessellationsBox != nullptr) {
     QmgBox box;
     if (tessellators.faceTessellationsBox(faces, box) == 0) {
       parameters.m_oReferenceBox = box;

@@ -37,7 +37,9 @@ void RegisterStandardTessellatorServices() {
   curves.computeBoundingBox = [](QmCurve& item, QmgBox& box, int32_t) { return ComputeCurveItemBoundingBox(item, box); };
   curves.computeTessellation = &ComputeCurveItemTessellation;
   curves.convertTessellation = &ConvertCurveItemTessellation;
-  ProductTessellationServices().compute = &ComputePartTessellation;
+  // The part tessellation a read asks for (ComputePartTessellation) is
+  // registered once every face kind meshes whole: a part meshed in part
+  // would give its items a tessellation, and so a box, that misses faces.
 }
 
 const bool g_bStandardTessellatorRegistered = (RegisterStandardTessellatorServices(), true);

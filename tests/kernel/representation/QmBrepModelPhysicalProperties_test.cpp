@@ -186,16 +186,16 @@ TEST_F(PhysicalPropertiesTest, OpenShellOfASolidMakesItNotClosed) {
   QmCstPtr<QmBrepModel> model(raw);
   const double scale[3] = {1.0, 1.0, 1.0};
   Outputs o;
-  // The body has a connex, so a tessellation is made; without tessellator
-  // it fails. The stored flag answers while nothing refreshes it.
+  // The body has a connex, so a tessellation is made by the standard
+  // tessellator. The stored flag answers while nothing refreshes it.
   const auto refresh = PhysicalPropertiesServices().updateShellClosedFlag;
   ASSERT_NE(refresh, nullptr);
   PhysicalPropertiesServices().updateShellClosedFlag = nullptr;
-  EXPECT_EQ(Tessellated(*model, scale, o, 0.0, nullptr), 0xFFFFFFFFu);
+  EXPECT_EQ(Tessellated(*model, scale, o, 0.0, nullptr), 0u);
   EXPECT_EQ(o.closed, 0);
   // The topology's own refresh finds the cube's shell closed.
   PhysicalPropertiesServices().updateShellClosedFlag = refresh;
-  EXPECT_EQ(Tessellated(*model, scale, o, 0.0, nullptr), 0xFFFFFFFFu);
+  EXPECT_EQ(Tessellated(*model, scale, o, 0.0, nullptr), 0u);
   EXPECT_EQ(o.closed, 1);
 }
 

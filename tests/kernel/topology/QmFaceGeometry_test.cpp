@@ -628,21 +628,21 @@ TEST(QmFaceBoundary, CompactnessOfADisc) {
   EXPECT_NEAR(4.0, ratio, 1e-6);
 }
 
-// The area and the area-to-diameter ratio are measured on a tessellation;
-// until the standard tessellator is there they fail (area -1, ratio -1),
-// and the face comes out of its temporary body as it went in. These
-// expectations change when the tessellator arrives.
-TEST(QmFaceBoundary, AreaMeasuresWaitForTheTessellator) {
+// The area is measured on a tessellation of the face: the disc of radius 2
+// gets the area of its inscribed polygon (a little less than 4 pi, within
+// the default request's chord height), its compactness is about 1, and
+// the face comes out of its temporary body as it went in.
+TEST(QmFaceBoundary, AreaMeasuresComeFromTheTessellation) {
   DiscFace disc;
   QmFace* face = disc.face.Get();
   double ratio = 0.0, area = 0.0;
-  EXPECT_NE(0u, face->ComputeArea(*disc.context, area));
-  EXPECT_EQ(-1.0, area);
+  ASSERT_EQ(0u, face->ComputeArea(*disc.context, area));
+  EXPECT_LT(area, 4.0 * kPi);
+  EXPECT_GT(area, 0.99 * 4.0 * kPi);
   area = 0.0;
   ratio = 5.0;
-  EXPECT_NE(0u, face->ComputeCompactness(*disc.context, ratio, area));
-  EXPECT_EQ(0.0, ratio);
-  EXPECT_EQ(-1.0, face->ComputeAreaToDiameterRatio(0));
+  ASSERT_EQ(0u, face->ComputeCompactness(*disc.context, ratio, area));
+  EXPECT_NEAR(1.0, ratio, 0.01);
   EXPECT_EQ(1u, face->m_uiCount);
   EXPECT_EQ(1u, face->GetNumberOfLoops());
 }
