@@ -30,6 +30,8 @@
 #include "tessellation/Qm3DTessData.h"
 #include "tessellation/QmFaceTessData.h"
 
+#include "SphereTriangles.h"
+
 namespace {
 
 constexpr uint32_t kVersion = 8137;
@@ -52,16 +54,7 @@ QmCstPtr<Qm3DTessData> Sphere() {
       add(std::sin(th) * std::cos(ph), std::sin(th) * std::sin(ph), std::cos(th));
     }
   add(0, 0, -1);
-  const uint32_t south = 1 + (stacks - 1) * slices;
-  auto ring = [&](uint32_t i, uint32_t j) { return 1 + (i - 1) * slices + j % slices; };
-  std::vector<uint32_t> tri;
-  for (uint32_t j = 0; j < slices; ++j) tri.insert(tri.end(), {0, ring(1, j), ring(1, j + 1)});
-  for (uint32_t i = 1; i + 1 < stacks; ++i)
-    for (uint32_t j = 0; j < slices; ++j) {
-      tri.insert(tri.end(), {ring(i, j), ring(i + 1, j), ring(i + 1, j + 1)});
-      tri.insert(tri.end(), {ring(i, j), ring(i + 1, j + 1), ring(i, j + 1)});
-    }
-  for (uint32_t j = 0; j < slices; ++j) tri.insert(tri.end(), {south, ring(stacks - 1, j + 1), ring(stacks - 1, j)});
+  const std::vector<uint32_t> tri = SphereTriangles(stacks, slices);
   for (uint32_t v : tri) {
     t.m_aTriangulatedIndexes.Append(3 * v);
     t.m_aTriangulatedIndexes.Append(3 * v);

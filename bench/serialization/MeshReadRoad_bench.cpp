@@ -55,6 +55,7 @@
 
 #include "DracoMeshCodec.h"
 #include "HeapCounter.h"
+#include "SphereTriangles.h"
 
 namespace {
 
@@ -81,16 +82,8 @@ const Mesh& BumpySphere() {
     for (uint32_t i = 1; i < kStacks; ++i)
       for (uint32_t j = 0; j < kSlices; ++j) add(pi * i / kStacks, 2 * pi * j / kSlices);
     add(pi, 0);
-    const uint32_t south = 1 + (kStacks - 1) * kSlices;
-    auto ring = [&](uint32_t i, uint32_t j) { return 1 + (i - 1) * kSlices + j % kSlices; };
-    std::vector<uint32_t>& t = m.triangles;
-    for (uint32_t j = 0; j < kSlices; ++j) t.insert(t.end(), {0, ring(1, j), ring(1, j + 1)});
-    for (uint32_t i = 1; i + 1 < kStacks; ++i)
-      for (uint32_t j = 0; j < kSlices; ++j) {
-        t.insert(t.end(), {ring(i, j), ring(i + 1, j), ring(i + 1, j + 1)});
-        t.insert(t.end(), {ring(i, j), ring(i + 1, j + 1), ring(i, j + 1)});
-      }
-    for (uint32_t j = 0; j < kSlices; ++j) t.insert(t.end(), {south, ring(kStacks - 1, j + 1), ring(kStacks - 1, j)});
+    m.triangles = SphereTriangles(kStacks, kSlices);
+    const std::vector<uint32_t>& t = m.triangles;
     // Vertex normals: the area-weighted sum of the triangles' normals.
     std::vector<double> n(m.points.size(), 0.0);
     for (std::size_t k = 0; k < t.size(); k += 3) {

@@ -63,15 +63,19 @@ void BM_IterateStored(benchmark::State& state) {
 }
 BENCHMARK(BM_IterateStored)->Unit(benchmark::kMillisecond);
 
+// The triangles of the stored tessellation as three point indexes each.
+std::vector<uint32_t> PlainTriangles(QmStoredSRawTessData& t) {
+  std::vector<uint32_t> plain;
+  QmAnyIteratorTriangle it(t.m_oFace, t);
+  uint32_t v[3];
+  while (it.ComputeNext(v) == 0) plain.insert(plain.end(), v, v + 3);
+  return plain;
+}
+
 // The same triangles as three point indexes each in one plain array.
 void BM_IteratePlainArray(benchmark::State& state) {
   QmCstPtr<QmStoredSRawTessData> t = Sphere();
-  std::vector<uint32_t> plain;
-  {
-    QmAnyIteratorTriangle it(t->m_oFace, *t);
-    uint32_t v[3];
-    while (it.ComputeNext(v) == 0) plain.insert(plain.end(), v, v + 3);
-  }
+  const std::vector<uint32_t> plain = PlainTriangles(*t);
   const float* c = t->GetCoordinates();
   const uint64_t triangles = plain.size() / 3;
   for (auto _ : state) {
@@ -87,12 +91,7 @@ BENCHMARK(BM_IteratePlainArray)->Unit(benchmark::kMillisecond);
 // array's, "stored_ns_per_triangle" what the stored walk adds per triangle.
 void BM_IterateStoredOverPlainArray(benchmark::State& state) {
   QmCstPtr<QmStoredSRawTessData> t = Sphere();
-  std::vector<uint32_t> plain;
-  {
-    QmAnyIteratorTriangle it(t->m_oFace, *t);
-    uint32_t v[3];
-    while (it.ComputeNext(v) == 0) plain.insert(plain.end(), v, v + 3);
-  }
+  const std::vector<uint32_t> plain = PlainTriangles(*t);
   const float* c = t->GetCoordinates();
   const uint64_t triangles = plain.size() / 3;
   double stored = 0, flat = 0;
