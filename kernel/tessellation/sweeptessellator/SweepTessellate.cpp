@@ -13,7 +13,7 @@
 #include "tessellation/sweeptessellator/QmSweepStripFaces.h"
 #include "tessellation/sweeptessellator/QmSweepTrace.h"
 #include "tessellation/tessellationi/QmCurveTessellation.h"
-#include "tessellation/tessinside/QmScopedEdgeTessPoints.h"
+#include "tessellation/tessellationi/QmOwnedEdgeTessPoints.h"
 
 namespace {
 
@@ -42,8 +42,8 @@ int ComputeSweepCircleRadius(const SweepParameters&, const QmgCurve& profile, co
 
 int TessellateSweepProfile(const SweepParameters& parameters, const QmgCurve& profile,
                            std::vector<QmgVector3d>& points) {
-  QmScopedEdgeTessPoints scoped;
-  QmEdgeTessPointArray& samples = scoped.m_a;
+  QmOwnedEdgeTessPoints scoped;
+  QmEdgeTessPointArray& samples = scoped;
   const int status = static_cast<int>(
       TessellateCurveWithTolerances(&profile, nullptr, parameters.m_dChordLimit, parameters.m_dAngleLimit, samples));
   if (status != 0) return TraceSweepFailure(status, __LINE__);
@@ -62,8 +62,8 @@ int SweepTessellate(const SweepParameters& parameters, const QmgCurve* path,
   double radius = 0.0;
   int status = ComputeSweepCircleRadius(parameters, *profiles[0], path, radius);
   if (status != 0) return TraceSweepFailure(status, __LINE__);
-  QmScopedEdgeTessPoints scopedStations;
-  QmEdgeTessPointArray& stations = scopedStations.m_a;
+  QmOwnedEdgeTessPoints scopedStations;
+  QmEdgeTessPointArray& stations = scopedStations;
   status = static_cast<int>(
       TessellateCurveWithTolerances(path, nullptr, parameters.m_dChordLimit, parameters.m_dAngleLimit, stations));
   if (status != 0) return TraceSweepFailure(status, __LINE__);

@@ -1,5 +1,7 @@
 #include "tessellation/tessellationuv/QmCurveItemTessellation.h"
 
+#include "tessellation/tessellationi/QmOwnedEdgeTessPoints.h"
+
 #include <cmath>
 #include <utility>
 
@@ -28,11 +30,6 @@ uint32_t Traced(uint32_t status, int line) {
   return status;
 }
 
-struct ScopedPoints {
-  QmEdgeTessPointArray m_a;
-  ~ScopedPoints() { FreeEdgeTessPoints(m_a); }
-};
-
 void AppendPoints(QmTArray<float>& xyz, const QmgVector3d* points, uint32_t n, bool forward) {
   for (uint32_t k = 0; k < n; ++k) {
     const QmgVector3d& p = points[forward ? k : n - 1 - k];
@@ -53,21 +50,21 @@ uint32_t MemberPoints(const QmgCurve& member, const QmgInterval& interval, const
       for (uint32_t k = 0; k < out.Count(); ++k) QmKGeomTransformPoint(*placement, &out[k]);
     return out.Count();
   }
-  ScopedPoints sampled;
+  QmOwnedEdgeTessPoints sampled;
   bool transform = false;
   if (placement == nullptr) {
-    TessellateCurveInterval(member, interval, parameters, sampled.m_a);
+    TessellateCurveInterval(member, interval, parameters, sampled);
   } else {
     QmgCountedPtr<QmgCurve> copy;
     if (member.Clone(&copy) == 0 && copy && copy->SetPlacement(*placement) == 0) {
-      TessellateCurveInterval(*copy, interval, parameters, sampled.m_a);
+      TessellateCurveInterval(*copy, interval, parameters, sampled);
     } else {
-      TessellateCurveInterval(member, interval, parameters, sampled.m_a);
+      TessellateCurveInterval(member, interval, parameters, sampled);
       transform = true;
     }
   }
-  for (uint32_t k = 0; k < sampled.m_a.m_uiCount; ++k) {
-    QmgVector3d p = sampled.m_a.m_pData[k].m_oPoint;
+  for (uint32_t k = 0; k < sampled.m_uiCount; ++k) {
+    QmgVector3d p = sampled.m_pData[k].m_oPoint;
     if (transform) QmKGeomTransformPoint(*placement, &p);
     out.Append(p);
   }
@@ -166,11 +163,11 @@ uint32_t ComputeCurveItemTessellation(QmCurve& item, QmGraphicParameters& parame
       AppendPoints(xyz, points.Data(), points.Count(), true);
     }
   } else {
-    ScopedPoints sampled;
-    if (TessellateCurveInterval(curve, interval, parameters, sampled.m_a) == 0) {
-      xyz.SetCapacity(3 * sampled.m_a.m_uiCount);
-      for (uint32_t k = 0; k < sampled.m_a.m_uiCount; ++k) {
-        const QmgVector3d& p = sampled.m_a.m_pData[k].m_oPoint;
+    QmOwnedEdgeTessPoints sampled;
+    if (TessellateCurveInterval(curve, interval, parameters, sampled) == 0) {
+      xyz.SetCapacity(3 * sampled.m_uiCount);
+      for (uint32_t k = 0; k < sampled.m_uiCount; ++k) {
+        const QmgVector3d& p = sampled.m_pData[k].m_oPoint;
         AppendPoints(xyz, &p, 1, true);
       }
     }

@@ -8,7 +8,7 @@
 #include "qmkgeom/QmgDomain.h"
 #include "qmkgeom/QmgVector2d.h"
 #include "qmkgeom/QmgVector3d.h"
-#include "tessellation/tessgaps/QmOwnedEdgeTessPoints.h"
+#include "tessellation/tessellationi/QmOwnedEdgeTessPoints.h"
 
 class QmgSurface;
 class QmPoolOfPoints;

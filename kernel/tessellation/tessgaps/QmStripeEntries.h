@@ -6,7 +6,7 @@
 #include "base/QmKernelExport.h"
 
 #include "qmkgeom/QmgVector2d.h"
-#include "tessellation/tessgaps/QmOwnedEdgeTessPoints.h"
+#include "tessellation/tessellationi/QmOwnedEdgeTessPoints.h"
 #include "tessellation/QmStripe.h"
 
 class QmPoolOfPoints;

@@ -8,7 +8,7 @@
 #include "base/QmTArray.h"
 #include "qmkgeom/QmgBox.h"
 #include "qmkgeom/QmgVector2d.h"
-#include "tessellation/tessgaps/QmOwnedEdgeTessPoints.h"
+#include "tessellation/tessellationi/QmOwnedEdgeTessPoints.h"
 
 class QmgSurface;
 class QmGraphicParameters;

@@ -9,7 +9,7 @@
 #include "tessellation/tessellationi/QmFaceDomainTessellation.h"
 #include "tessellation/tessellationi/QmParameterLineTessellation.h"
 #include "tessellation/tessellationi/QmTessellationState.h"
-#include "tessellation/tessinside/QmScopedEdgeTessPoints.h"
+#include "tessellation/tessellationi/QmOwnedEdgeTessPoints.h"
 #include "tessellation/tessnogaps/QmCoEdgePolylines.h"
 #include "tessellation/tessnogaps/QmNoGapsTrace.h"
 #include "topology/QmCoEdge.h"
@@ -27,12 +27,12 @@ bool WithinSnap(const QmgVector2d& a, const QmgVector2d& b) {
 
 // The parameter line from a to b; its UV points appended to the boundary.
 int Bridge(const LoopStripeContext& c, const QmgVector2d& a, const QmgVector2d& b, QmTArray<double>& boundary) {
-  QmScopedEdgeTessPoints line;
-  const uint32_t status = TessellateParameterLine(*c.m_pSurface, nullptr, a, b, *c.m_pRequest, line.m_a);
+  QmOwnedEdgeTessPoints line;
+  const uint32_t status = TessellateParameterLine(*c.m_pSurface, nullptr, a, b, *c.m_pRequest, line);
   if (status != 0) return TraceNoGapsFailure(static_cast<int>(status), __LINE__);
-  for (uint32_t i = 0; i < line.m_a.m_uiCount; ++i) {
-    boundary.Append(line.m_a.m_pData[i].m_oUV.m_dX);
-    boundary.Append(line.m_a.m_pData[i].m_oUV.m_dY);
+  for (uint32_t i = 0; i < line.m_uiCount; ++i) {
+    boundary.Append(line.m_pData[i].m_oUV.m_dX);
+    boundary.Append(line.m_pData[i].m_oUV.m_dY);
   }
   return 0;
 }

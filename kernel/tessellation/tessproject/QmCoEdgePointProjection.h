@@ -9,7 +9,7 @@
 #include "base/QmKernelExport.h"
 #include "qmkgeom/QmgDomain.h"
 #include "qmkgeom/QmgInterval.h"
-#include "tessellation/tessgaps/QmOwnedEdgeTessPoints.h"
+#include "tessellation/tessellationi/QmOwnedEdgeTessPoints.h"
 #include "tessellation/tessproject/QmSeamSideRules.h"
 
 class QmCoEdge;

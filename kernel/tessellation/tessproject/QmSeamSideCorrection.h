@@ -6,7 +6,7 @@
 
 #include "base/QmKernelExport.h"
 #include "qmkgeom/QmgDomain.h"
-#include "tessellation/tessgaps/QmOwnedEdgeTessPoints.h"
+#include "tessellation/tessellationi/QmOwnedEdgeTessPoints.h"
 
 class QmCoEdge;
 class QmgSurface;

@@ -14,7 +14,7 @@
 #include "tessellation/sweeptessellator/QmSweepCap.h"
 #include "tessellation/sweeptessellator/QmSweepFrames.h"
 #include "tessellation/sweeptessellator/QmSweepStripFaces.h"
-#include "tessellation/tessinside/QmScopedEdgeTessPoints.h"
+#include "tessellation/tessellationi/QmOwnedEdgeTessPoints.h"
 #include "kernel/tessellation/sweeptessellator/SweepTestSupport.h"
 
 namespace {
@@ -35,12 +35,12 @@ std::vector<QmgVector3d> CircleProfile(double radius, int n, bool counterClockwi
 }
 
 // Stations at the parameters, in an array that frees itself.
-struct Stations : QmScopedEdgeTessPoints {
+struct Stations : QmOwnedEdgeTessPoints {
   explicit Stations(const std::vector<double>& parameters) {
     for (double t : parameters) {
       QmEdgeTessPoint p;
       p.m_dParameter = t;
-      AppendEdgeTessPoint(m_a, p);
+      AppendEdgeTessPoint(*this, p);
     }
   }
 };
@@ -77,8 +77,8 @@ TEST(QmSweepFrames, AStraightPathGivesTranslationsOnly) {
   auto line = Line(10.0);
   Stations stations({0.0, 2.5, 10.0});
   std::vector<QmSweepFrame> frames;
-  ASSERT_EQ(ComputeSweepFrames(Parameters(1), *line, nullptr, 1.0, stations.m_a, frames), 0);
-  EXPECT_EQ(stations.m_a.m_uiCount, 3u);
+  ASSERT_EQ(ComputeSweepFrames(Parameters(1), *line, nullptr, 1.0, stations, frames), 0);
+  EXPECT_EQ(stations.m_uiCount, 3u);
   ASSERT_EQ(frames.size(), 3u);
   const double heights[] = {0.0, 2.5, 10.0};
   for (size_t k = 0; k < 3; ++k) {
@@ -93,13 +93,13 @@ TEST(QmSweepFrames, AnArcIsRefinedAndItsFramesTurnWithTheTangentWithoutTwist) {
   // split once into 22.5-degree steps.
   Stations stations({0.0, kPi / 4, kPi / 2});
   std::vector<QmSweepFrame> frames;
-  ASSERT_EQ(ComputeSweepFrames(Parameters(1), *arc, nullptr, 1.0, stations.m_a, frames), 0);
-  ASSERT_EQ(stations.m_a.m_uiCount, 5u);
-  EXPECT_NEAR(stations.m_a.m_pData[1].m_dParameter, kPi / 8, 1e-15);
+  ASSERT_EQ(ComputeSweepFrames(Parameters(1), *arc, nullptr, 1.0, stations, frames), 0);
+  ASSERT_EQ(stations.m_uiCount, 5u);
+  EXPECT_NEAR(stations.m_pData[1].m_dParameter, kPi / 8, 1e-15);
   ASSERT_EQ(frames.size(), 5u);
   for (size_t k = 0; k < frames.size(); ++k) {
     QmgVector3d d[2];
-    ASSERT_EQ(arc->Evaluate(stations.m_a.m_pData[k].m_dParameter, 5e-9, 1, d), 0u);
+    ASSERT_EQ(arc->Evaluate(stations.m_pData[k].m_dParameter, 5e-9, 1, d), 0u);
     // The start's tangent (+z) goes to the station's tangent, the profile
     // centre onto the path, and the y axis (normal to the arc's plane)
     // stays put: a rotation about it only.
@@ -119,15 +119,15 @@ TEST(QmSweepFrames, ShortChordsAreNeverSplit) {
   SweepParameters p = Parameters(1);
   p.m_dChordLimit = 1.0;  // ten times: longer than the 3.8 chords
   std::vector<QmSweepFrame> frames;
-  ASSERT_EQ(ComputeSweepFrames(p, *arc, nullptr, 1.0, stations.m_a, frames), 0);
-  EXPECT_EQ(stations.m_a.m_uiCount, 3u);
+  ASSERT_EQ(ComputeSweepFrames(p, *arc, nullptr, 1.0, stations, frames), 0);
+  EXPECT_EQ(stations.m_uiCount, 3u);
 }
 
 TEST(QmSweepStripFaces, ASquareOverThreeStationsAlongThePath) {
   auto line = Line(2.0);
   Stations stations({0.0, 1.0, 2.0});
   std::vector<QmSweepFrame> frames;
-  ASSERT_EQ(ComputeSweepFrames(Parameters(1), *line, nullptr, 1.0, stations.m_a, frames), 0);
+  ASSERT_EQ(ComputeSweepFrames(Parameters(1), *line, nullptr, 1.0, stations, frames), 0);
   const std::vector<QmgVector3d> square{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}};
   QmCstPtr<QmStoredArrayOfSolidFaceTessData> stored(new QmStoredArrayOfSolidFaceTessData);
   QmTArray<int> start, end;
@@ -148,7 +148,7 @@ TEST(QmSweepStripFaces, StripsAcrossThePathGoRoundTheProfile) {
   auto line = Line(2.0);
   Stations stations({0.0, 1.0, 2.0});
   std::vector<QmSweepFrame> frames;
-  ASSERT_EQ(ComputeSweepFrames(Parameters(0), *line, nullptr, 1.0, stations.m_a, frames), 0);
+  ASSERT_EQ(ComputeSweepFrames(Parameters(0), *line, nullptr, 1.0, stations, frames), 0);
   QmCstPtr<QmStoredArrayOfSolidFaceTessData> stored(new QmStoredArrayOfSolidFaceTessData);
   QmTArray<int> start, end;
   ASSERT_EQ(BuildSweepStripFaces(Parameters(0), CircleProfile(1.0, 12), frames, stored, start, end), 0);
@@ -203,7 +203,7 @@ TEST(QmSweepSolid, CircleSweptAlongALineOrAnArcIsAClosedOutwardSolid) {
     const std::vector<double> arcStations{0.0, kPi / 8, kPi / 4, 3 * kPi / 8, kPi / 2};
     Stations stations(c.arc ? arcStations : std::vector<double>{0.0, 5.0, 10.0});
     std::vector<QmSweepFrame> frames;
-    ASSERT_EQ(ComputeSweepFrames(Parameters(c.mode), *path, nullptr, 1.0, stations.m_a, frames), 0) << c.name;
+    ASSERT_EQ(ComputeSweepFrames(Parameters(c.mode), *path, nullptr, 1.0, stations, frames), 0) << c.name;
     QmCstPtr<QmStoredArrayOfSolidFaceTessData> stored(new QmStoredArrayOfSolidFaceTessData);
     std::vector<QmTArray<int>> starts(1), ends(1);
     BuildSweepStripFaces(Parameters(c.mode), CircleProfile(1.0, 24), frames, stored, starts[0], ends[0]);
@@ -263,7 +263,7 @@ TEST(QmSweepFrames, ASupportSurfaceGivesNormalTangentFrames) {
   ASSERT_EQ(QmKGeomCreateLineCurve(QmgVector3d(0, 0, 0), QmgVector3d(4, 0, 0), 3, &line), 0u);
   Stations stations({0.0, 2.0, 4.0});
   std::vector<QmSweepFrame> frames;
-  ASSERT_EQ(ComputeSweepFrames(Parameters(1), *line, plane.Get(), 1.0, stations.m_a, frames), 0);
+  ASSERT_EQ(ComputeSweepFrames(Parameters(1), *line, plane.Get(), 1.0, stations, frames), 0);
   ASSERT_EQ(frames.size(), 3u);
   for (size_t k = 0; k < 3; ++k) {
     EXPECT_NEAR(std::fabs(frames[k].m_x.m_dZ), 1.0, 1e-12);

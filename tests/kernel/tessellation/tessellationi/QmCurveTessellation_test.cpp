@@ -77,27 +77,27 @@ TEST_F(CurveTessellation, ChordHeightAndAngleHoldBetweenConsecutivePoints) {
     SCOPED_TRACE(c.what);
     ScopedPoints p;
     const QmgInterval i = c.curve->GetInterval();
-    ASSERT_EQ(TessellateCurveWithTolerances(c.curve.Get(), &i, c.chord, c.angle, p.m_a), 0u);
-    ASSERT_GE(p.m_a.m_uiCount, 2u);
-    EXPECT_LT(p.m_a.m_uiCount, 2001u);
-    EXPECT_LE(tesstest::WorstChordError(*c.curve, p.m_a), c.chord * (1.0 + 1e-9));
-    EXPECT_LE(tesstest::WorstHalfTurn(*c.curve, p.m_a), c.angle / 2.0 + 1e-6);
+    ASSERT_EQ(TessellateCurveWithTolerances(c.curve.Get(), &i, c.chord, c.angle, p), 0u);
+    ASSERT_GE(p.m_uiCount, 2u);
+    EXPECT_LT(p.m_uiCount, 2001u);
+    EXPECT_LE(tesstest::WorstChordError(*c.curve, p), c.chord * (1.0 + 1e-9));
+    EXPECT_LE(tesstest::WorstHalfTurn(*c.curve, p), c.angle / 2.0 + 1e-6);
     // The ends are the curve's ends and the parameters increase.
-    EXPECT_EQ(p.m_a.m_pData[0].m_dParameter, i.m_dMin);
-    EXPECT_EQ(p.m_a.m_pData[p.m_a.m_uiCount - 1].m_dParameter, i.m_dMax);
-    for (uint32_t k = 1; k < p.m_a.m_uiCount; ++k)
-      EXPECT_GT(p.m_a.m_pData[k].m_dParameter, p.m_a.m_pData[k - 1].m_dParameter);
-    for (uint32_t k = 0; k < p.m_a.m_uiCount; ++k) EXPECT_EQ(p.m_a.m_pData[k].m_uiPoolIndex, kQmNoPoolIndex);
+    EXPECT_EQ(p.m_pData[0].m_dParameter, i.m_dMin);
+    EXPECT_EQ(p.m_pData[p.m_uiCount - 1].m_dParameter, i.m_dMax);
+    for (uint32_t k = 1; k < p.m_uiCount; ++k)
+      EXPECT_GT(p.m_pData[k].m_dParameter, p.m_pData[k - 1].m_dParameter);
+    for (uint32_t k = 0; k < p.m_uiCount; ++k) EXPECT_EQ(p.m_pData[k].m_uiPoolIndex, kQmNoPoolIndex);
   }
 }
 
 TEST_F(CurveTessellation, StraightLineKeepsItsTwoEnds) {
   QmgCountedPtr<QmgCurve> line = Line();
   ScopedPoints p;
-  ASSERT_EQ(TessellateCurveWithTolerances(line.Get(), nullptr, 1e-6, 1.0, p.m_a), 0u);
-  ASSERT_EQ(p.m_a.m_uiCount, 2u);
-  EXPECT_LT((p.m_a.m_pData[1].m_oPoint - QmgVector3d(3, 4, 0)).SquaredLength(), 1e-24);
-  EXPECT_EQ(p.m_a.m_pData[0].m_oUV, QmgVector2d(kQmNoUV, kQmNoUV));
+  ASSERT_EQ(TessellateCurveWithTolerances(line.Get(), nullptr, 1e-6, 1.0, p), 0u);
+  ASSERT_EQ(p.m_uiCount, 2u);
+  EXPECT_LT((p.m_pData[1].m_oPoint - QmgVector3d(3, 4, 0)).SquaredLength(), 1e-24);
+  EXPECT_EQ(p.m_pData[0].m_oUV, QmgVector2d(kQmNoUV, kQmNoUV));
 }
 
 TEST_F(CurveTessellation, ClosedCurveIsCutIntoFourBeforeRefining) {
@@ -105,23 +105,23 @@ TEST_F(CurveTessellation, ClosedCurveIsCutIntoFourBeforeRefining) {
   const QmgInterval i = circle->GetInterval();
   ScopedPoints p;
   // A chord height larger than the circle: only the first cut remains.
-  ASSERT_EQ(TessellateCurveWithTolerances(circle.Get(), &i, 100.0, 180.0, p.m_a), 0u);
-  for (int k = 1; k < 4; ++k) EXPECT_TRUE(HasPointAtParameter(p.m_a, i.m_dMin + k * (i.m_dMax - i.m_dMin) / 4.0));
+  ASSERT_EQ(TessellateCurveWithTolerances(circle.Get(), &i, 100.0, 180.0, p), 0u);
+  for (int k = 1; k < 4; ++k) EXPECT_TRUE(HasPointAtParameter(p, i.m_dMin + k * (i.m_dMax - i.m_dMin) / 4.0));
   // An open arc is not cut first.
   QmgCountedPtr<QmgCurve> arc = Circle(1.0, 0.0, 90.0);
-  ASSERT_EQ(TessellateCurveWithTolerances(arc.Get(), nullptr, 100.0, 100.0, p.m_a), 0u);
-  EXPECT_EQ(p.m_a.m_uiCount, 2u);
+  ASSERT_EQ(TessellateCurveWithTolerances(arc.Get(), nullptr, 100.0, 100.0, p), 0u);
+  EXPECT_EQ(p.m_uiCount, 2u);
 }
 
 TEST_F(CurveTessellation, CornerKnotBecomesAPointOnlyWhenItTurnsMoreThanTheAngle) {
   QmgCountedPtr<QmgCurve> kinked = KinkedBSpline();
   ScopedPoints p;
-  ASSERT_EQ(TessellateCurveWithTolerances(kinked.Get(), nullptr, 100.0, 20.0, p.m_a), 0u);
-  EXPECT_TRUE(HasPointAtParameter(p.m_a, 1.0));
+  ASSERT_EQ(TessellateCurveWithTolerances(kinked.Get(), nullptr, 100.0, 20.0, p), 0u);
+  EXPECT_TRUE(HasPointAtParameter(p, 1.0));
   // Starting beyond the corner knot: the walk stops at once.
   const QmgInterval late(1.5, 2.0);
-  ASSERT_EQ(TessellateCurveWithTolerances(kinked.Get(), &late, 100.0, 20.0, p.m_a), 0u);
-  EXPECT_FALSE(HasPointAtParameter(p.m_a, 1.0));
+  ASSERT_EQ(TessellateCurveWithTolerances(kinked.Get(), &late, 100.0, 20.0, p), 0u);
+  EXPECT_FALSE(HasPointAtParameter(p, 1.0));
 }
 
 TEST_F(CurveTessellation, BadTolerancesGiveAStatusOrABoundedPolyline) {
@@ -144,24 +144,24 @@ TEST_F(CurveTessellation, BadTolerancesGiveAStatusOrABoundedPolyline) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ScopedPoints p;
-    EXPECT_EQ(TessellateCurveWithTolerances(circle.Get(), nullptr, c.chord, c.angle, p.m_a), c.status);
-    EXPECT_LT(p.m_a.m_uiCount, 2001u);
+    EXPECT_EQ(TessellateCurveWithTolerances(circle.Get(), nullptr, c.chord, c.angle, p), c.status);
+    EXPECT_LT(p.m_uiCount, 2001u);
   }
 }
 
 TEST_F(CurveTessellation, BadCurvesAndIntervalsGiveAStatus) {
   ScopedPoints p;
-  EXPECT_EQ(TessellateCurveWithTolerances(nullptr, nullptr, 0.1, 40.0, p.m_a), 0xFFFFFFFFu);
+  EXPECT_EQ(TessellateCurveWithTolerances(nullptr, nullptr, 0.1, 40.0, p), 0xFFFFFFFFu);
   QmgCountedPtr<QmgCurve> axis;
   ASSERT_EQ(QmKGeomCreateAxisLine(QmgVector3d(0, 0, 0), QmgVector3d(1, 0, 0), &axis), 0u);
-  EXPECT_EQ(TessellateCurveWithTolerances(axis.Get(), nullptr, 0.1, 40.0, p.m_a), 200u);
+  EXPECT_EQ(TessellateCurveWithTolerances(axis.Get(), nullptr, 0.1, 40.0, p), 200u);
   QmgCountedPtr<QmgCurve> circle = Circle(1.0);
   const QmgInterval nanInterval(0.0, std::numeric_limits<double>::quiet_NaN());
-  EXPECT_EQ(TessellateCurveWithTolerances(circle.Get(), &nanInterval, 0.1, 40.0, p.m_a), 200u);
+  EXPECT_EQ(TessellateCurveWithTolerances(circle.Get(), &nanInterval, 0.1, 40.0, p), 200u);
   // A zero-length interval: both ends, nothing else.
   const QmgInterval point(1.0, 1.0);
-  EXPECT_EQ(TessellateCurveWithTolerances(circle.Get(), &point, 0.1, 40.0, p.m_a), 0u);
-  EXPECT_LE(p.m_a.m_uiCount, 2u);
+  EXPECT_EQ(TessellateCurveWithTolerances(circle.Get(), &point, 0.1, 40.0, p), 0u);
+  EXPECT_LE(p.m_uiCount, 2u);
 }
 
 TEST_F(CurveTessellation, FlatnessTests) {
@@ -191,9 +191,9 @@ TEST_F(CurveTessellation, EdgesOfTheSampleBodiesHoldTheRequest) {
           if (edge == nullptr || edge->GetCurve() == nullptr) continue;
           const QmgInterval i = edge->GetInterval();
           ScopedPoints p;
-          ASSERT_EQ(TessellateCurveWithTolerances(edge->GetCurve(), &i, 0.01, 20.0, p.m_a), 0u);
-          EXPECT_LE(tesstest::WorstChordError(*edge->GetCurve(), p.m_a), 0.01 * (1.0 + 1e-9));
-          EXPECT_LE(tesstest::WorstHalfTurn(*edge->GetCurve(), p.m_a), 10.0 + 1e-6);
+          ASSERT_EQ(TessellateCurveWithTolerances(edge->GetCurve(), &i, 0.01, 20.0, p), 0u);
+          EXPECT_LE(tesstest::WorstChordError(*edge->GetCurve(), p), 0.01 * (1.0 + 1e-9));
+          EXPECT_LE(tesstest::WorstHalfTurn(*edge->GetCurve(), p), 10.0 + 1e-6);
         }
       }
     }
@@ -213,9 +213,9 @@ TEST(CurveTessellationThreads, ConcurrentCallsMatchSequentialOnes) {
     QmKGeomCreateCircleCurve(QmgAxis2Placement(), 5.0, &circle);
     tesstest::ScopedPoints p;
     for (int repeat = 0; repeat < 50; ++repeat) {
-      TessellateCurveWithTolerances(circle.Get(), nullptr, chord, 15.0, p.m_a);
+      TessellateCurveWithTolerances(circle.Get(), nullptr, chord, 15.0, p);
       out.clear();
-      for (uint32_t i = 0; i < p.m_a.m_uiCount; ++i) out.push_back(p.m_a.m_pData[i].m_dParameter);
+      for (uint32_t i = 0; i < p.m_uiCount; ++i) out.push_back(p.m_pData[i].m_dParameter);
     }
   };
   std::vector<double> aloneA;
@@ -268,20 +268,20 @@ TEST_F(UVCurveTessellation, UVCurvesAreCutOnTheirSurface) {
     QmgCountedPtr<QmgCurve> uv;
     ASSERT_EQ(QmKGeomCreateLineCurve(c.from, c.to, 2, &uv), 0u);
     tesstest::ScopedPoints p;
-    ASSERT_EQ(TessellateUVCurve(cylinder.Get(), domain, true, false, *uv, request, c.wrap, p.m_a), 0u);
-    ASSERT_GE(p.m_a.m_uiCount, 2u);
-    EXPECT_LT(p.m_a.m_uiCount, 2001u);
-    for (uint32_t i = 0; i < p.m_a.m_uiCount; ++i) {
-      const QmEdgeTessPoint& e = p.m_a.m_pData[i];
+    ASSERT_EQ(TessellateUVCurve(cylinder.Get(), domain, true, false, *uv, request, c.wrap, p), 0u);
+    ASSERT_GE(p.m_uiCount, 2u);
+    EXPECT_LT(p.m_uiCount, 2001u);
+    for (uint32_t i = 0; i < p.m_uiCount; ++i) {
+      const QmEdgeTessPoint& e = p.m_pData[i];
       EXPECT_GE(e.m_oUV.m_dX, domain.m_min.m_dX);
       EXPECT_LE(e.m_oUV.m_dX, domain.m_max.m_dX);
       QmgVector3d on;
       ASSERT_EQ(cylinder->Evaluate(e.m_oUV, &on), 0u);
       EXPECT_LT(std::sqrt((on - e.m_oPoint).SquaredLength()), 1e-12);
     }
-    for (uint32_t i = 0; i + 1 < p.m_a.m_uiCount; ++i) {
-      const QmEdgeTessPoint& a = p.m_a.m_pData[i];
-      const QmEdgeTessPoint& b = p.m_a.m_pData[i + 1];
+    for (uint32_t i = 0; i + 1 < p.m_uiCount; ++i) {
+      const QmEdgeTessPoint& a = p.m_pData[i];
+      const QmEdgeTessPoint& b = p.m_pData[i + 1];
       QmgVector2d mid;
       QmgVector3d m;
       ASSERT_EQ(EvaluateCurvePoint(cylinder.Get(), *uv, &domain, c.wrap, true, false,
@@ -297,7 +297,7 @@ TEST_F(UVCurveTessellation, UVCurvesAreCutOnTheirSurface) {
   QmgCountedPtr<QmgCurve> uv;
   ASSERT_EQ(QmKGeomCreateLineCurve(QmgVector3d(0, 0, 0), QmgVector3d(1, 0, 0), 2, &uv), 0u);
   tesstest::ScopedPoints p;
-  EXPECT_EQ(TessellateUVCurve(nullptr, domain, true, false, *uv, request, false, p.m_a), 0xFFFFFFFFu);
+  EXPECT_EQ(TessellateUVCurve(nullptr, domain, true, false, *uv, request, false, p), 0xFFFFFFFFu);
 }
 
 }  // namespace

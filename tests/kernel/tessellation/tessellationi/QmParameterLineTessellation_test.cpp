@@ -64,23 +64,23 @@ TEST_F(ParameterLine, StraightLinesOfAPlaneKeepTheirEnds) {
   QmgCountedPtr<QmgSurface> plane = Plane();
   ScopedPoints p;
   for (const QmgVector2d& end : {QmgVector2d(10, 0), QmgVector2d(0, 7)}) {
-    ASSERT_EQ(TessellateParameterLine(*plane, nullptr, QmgVector2d(0, 0), end, Request(1e-6, 5), p.m_a), 0u);
-    EXPECT_EQ(p.m_a.m_uiCount, 2u);
+    ASSERT_EQ(TessellateParameterLine(*plane, nullptr, QmgVector2d(0, 0), end, Request(1e-6, 5), p), 0u);
+    EXPECT_EQ(p.m_uiCount, 2u);
   }
   // A segment of zero length: its two ends.
-  ASSERT_EQ(TessellateParameterLine(*plane, nullptr, QmgVector2d(2, 2), QmgVector2d(2, 2), Request(0.1, 5), p.m_a), 0u);
-  EXPECT_EQ(p.m_a.m_uiCount, 2u);
+  ASSERT_EQ(TessellateParameterLine(*plane, nullptr, QmgVector2d(2, 2), QmgVector2d(2, 2), Request(0.1, 5), p), 0u);
+  EXPECT_EQ(p.m_uiCount, 2u);
 }
 
 TEST_F(ParameterLine, DiagonalRunsAlongUAndEndKeepsItsUV) {
   QmgCountedPtr<QmgSurface> cylinder = Cylinder();
   ScopedPoints p;
   ASSERT_EQ(TessellateParameterLine(*cylinder, nullptr, QmgVector2d(0, 0), QmgVector2d(1, 1), Request(0.001, 10),
-                                    p.m_a),
+                                    p),
             0u);
-  ASSERT_GT(p.m_a.m_uiCount, 2u);
-  for (uint32_t i = 0; i + 1 < p.m_a.m_uiCount; ++i) EXPECT_EQ(p.m_a.m_pData[i].m_oUV.m_dY, 0.0);
-  EXPECT_EQ(p.m_a.m_pData[p.m_a.m_uiCount - 1].m_oUV, QmgVector2d(1, 1));
+  ASSERT_GT(p.m_uiCount, 2u);
+  for (uint32_t i = 0; i + 1 < p.m_uiCount; ++i) EXPECT_EQ(p.m_pData[i].m_oUV.m_dY, 0.0);
+  EXPECT_EQ(p.m_pData[p.m_uiCount - 1].m_oUV, QmgVector2d(1, 1));
 }
 
 TEST_F(ParameterLine, FullRangeOfAClosedDirectionIsCutIntoFourSinglePrecisionSteps) {
@@ -88,16 +88,16 @@ TEST_F(ParameterLine, FullRangeOfAClosedDirectionIsCutIntoFourSinglePrecisionSte
   const QmgDomain d = cylinder->GetDomain();
   ScopedPoints p;
   ASSERT_EQ(TessellateParameterLine(*cylinder, nullptr, QmgVector2d(d.m_min.m_dX, 1.0), QmgVector2d(d.m_max.m_dX, 1.0),
-                                    Request(100.0, 179.0), p.m_a),
+                                    Request(100.0, 179.0), p),
             0u);
-  ASSERT_GE(p.m_a.m_uiCount, 5u);
+  ASSERT_GE(p.m_uiCount, 5u);
   for (int k = 1; k < 4; ++k) {
     const double t = d.m_min.m_dX + k * (d.m_max.m_dX - d.m_min.m_dX) / 4.0;
     bool found = false;
-    for (uint32_t i = 0; i < p.m_a.m_uiCount; ++i)
-      if (p.m_a.m_pData[i].m_dParameter == t) {
+    for (uint32_t i = 0; i < p.m_uiCount; ++i)
+      if (p.m_pData[i].m_dParameter == t) {
         found = true;
-        EXPECT_EQ(p.m_a.m_pData[i].m_oUV.m_dX, static_cast<double>(static_cast<float>(t)));
+        EXPECT_EQ(p.m_pData[i].m_oUV.m_dX, static_cast<double>(static_cast<float>(t)));
       }
     EXPECT_TRUE(found) << k;
   }
@@ -123,9 +123,9 @@ TEST_F(ParameterLine, ChordHeightAndAngleHoldOnCurvedSurfaces) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ScopedPoints p;
-    ASSERT_EQ(TessellateParameterLine(*c.surface, nullptr, c.a, c.b, Request(c.chord, c.angle), p.m_a), 0u);
-    EXPECT_LT(p.m_a.m_uiCount, 2001u);
-    EXPECT_LE(WorstSag(*c.surface, p.m_a), c.chord * (1.0 + 1e-9));
+    ASSERT_EQ(TessellateParameterLine(*c.surface, nullptr, c.a, c.b, Request(c.chord, c.angle), p), 0u);
+    EXPECT_LT(p.m_uiCount, 2001u);
+    EXPECT_LE(WorstSag(*c.surface, p), c.chord * (1.0 + 1e-9));
   }
 }
 
@@ -133,18 +133,18 @@ TEST_F(ParameterLine, BadInputGivesAStatusOrABoundedPolyline) {
   QmgCountedPtr<QmgSurface> cylinder = Cylinder();
   const double nan = std::numeric_limits<double>::quiet_NaN();
   ScopedPoints p;
-  EXPECT_EQ(TessellateParameterLine(*cylinder, nullptr, QmgVector2d(0, 0), QmgVector2d(3, 0), Request(nan, 20), p.m_a),
+  EXPECT_EQ(TessellateParameterLine(*cylinder, nullptr, QmgVector2d(0, 0), QmgVector2d(3, 0), Request(nan, 20), p),
             200u);
-  EXPECT_EQ(TessellateParameterLine(*cylinder, nullptr, QmgVector2d(0, 0), QmgVector2d(3, 0), Request(0.1, nan), p.m_a),
+  EXPECT_EQ(TessellateParameterLine(*cylinder, nullptr, QmgVector2d(0, 0), QmgVector2d(3, 0), Request(0.1, nan), p),
             200u);
-  EXPECT_EQ(TessellateParameterLine(*cylinder, nullptr, QmgVector2d(nan, 0), QmgVector2d(3, 0), Request(0.1, 20), p.m_a),
+  EXPECT_EQ(TessellateParameterLine(*cylinder, nullptr, QmgVector2d(nan, 0), QmgVector2d(3, 0), Request(0.1, 20), p),
             200u);
   for (double chord : {0.0, -1.0, 1e300}) {
     SCOPED_TRACE(chord);
     EXPECT_EQ(TessellateParameterLine(*cylinder, nullptr, QmgVector2d(0, 0), QmgVector2d(6, 0), Request(chord, 20),
-                                      p.m_a),
+                                      p),
               0u);
-    EXPECT_LT(p.m_a.m_uiCount, 2001u);
+    EXPECT_LT(p.m_uiCount, 2001u);
   }
 }
 

@@ -26,6 +26,7 @@
 #include "serialization/prc/PrcReaderEntry.h"
 #include "tessellation/QmBrepTessellators.h"
 #include "tessellation/tessellationi/QmEdgeTessPoint.h"
+#include "tessellation/tessellationi/QmOwnedEdgeTessPoints.h"
 #include "topology/QmBrepData.h"
 
 namespace tesstest {
@@ -125,10 +126,7 @@ inline double WorstHalfTurn(const QmgCurve& curve, const QmEdgeTessPointArray& p
 }
 
 // A point array released at the end of the scope.
-struct ScopedPoints {
-  QmEdgeTessPointArray m_a;
-  ~ScopedPoints() { FreeEdgeTessPoints(m_a); }
-};
+using ScopedPoints = QmOwnedEdgeTessPoints;
 
 // Keeps the tessellator's per-thread settings of the test's start and gives
 // them back at its end; the granularity is set small for exact tests.

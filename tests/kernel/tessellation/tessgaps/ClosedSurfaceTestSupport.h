@@ -15,7 +15,7 @@
 #include "qmkgeom/QmgCylinder.h"
 #include "qmkgeom/QmgSphere.h"
 #include "qmkgeom/QmgTorus.h"
-#include "tessellation/tessgaps/QmOwnedEdgeTessPoints.h"
+#include "tessellation/tessellationi/QmOwnedEdgeTessPoints.h"
 #include "tessellation/tessellationi/QmEdgeTessellationMap.h"
 #include "tessellation/QmBrepTessellators.h"
 #include "tessellation/QmPoolOfPoints.h"

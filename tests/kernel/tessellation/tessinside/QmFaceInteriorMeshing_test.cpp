@@ -14,7 +14,7 @@
 #include "qmkgeom/QmgSphere.h"
 #include "tessellation/QmGraphicParameters.h"
 #include "tessellation/tessinside/QmInteriorIsoSweep.h"
-#include "tessellation/tessinside/QmScopedEdgeTessPoints.h"
+#include "tessellation/tessellationi/QmOwnedEdgeTessPoints.h"
 
 namespace {
 
@@ -87,8 +87,8 @@ TEST(QmFaceInteriorMeshing, WholeSphereFaceGetsItsGrid) {
 struct CylinderLines {
   QmgCountedPtr<QmgSurface> cylinder;
   QmCstPtr<QmSolidFaceTessData> face = facetest::Face({});
-  QmScopedEdgeTessPoints scopedEnds;
-  QmEdgeTessPointArray& ends = scopedEnds.m_a;
+  QmOwnedEdgeTessPoints scopedEnds;
+  QmEdgeTessPointArray& ends = scopedEnds;
 
   explicit CylinderLines(const std::vector<double>& middleHeights) {
     EXPECT_EQ(QmgCylinder::Create(QmgAxis2Placement(), 10.0, &cylinder), 0u);
@@ -118,16 +118,16 @@ struct CylinderLines {
 
 TEST(QmInteriorIsoSweep, RegularLinesNeedNoPoint) {
   CylinderLines lines({1, 2, 3});
-  QmScopedEdgeTessPoints scopedInserted;
-  QmEdgeTessPointArray& inserted = scopedInserted.m_a;
+  QmOwnedEdgeTessPoints scopedInserted;
+  QmEdgeTessPointArray& inserted = scopedInserted;
   SweepInteriorIsoLines(*lines.face, *lines.cylinder, 3, true, 0.1, lines.ends, inserted);
   EXPECT_EQ(inserted.m_uiCount, 0u);
 }
 
 TEST(QmInteriorIsoSweep, ALineOffTheSweepValuesGetsPointsWhereTheBridgeMissesIt) {
   CylinderLines lines({1.5, 2.5});
-  QmScopedEdgeTessPoints scopedInserted;
-  QmEdgeTessPointArray& inserted = scopedInserted.m_a;
+  QmOwnedEdgeTessPoints scopedInserted;
+  QmEdgeTessPointArray& inserted = scopedInserted;
   SweepInteriorIsoLines(*lines.face, *lines.cylinder, 3, true, 0.1, lines.ends, inserted);
   // The chords between the outer lines at heights 1, 2 and 3 pass 1.34
   // inside the middle line: one point on it at each. At height 4 the
@@ -142,16 +142,16 @@ TEST(QmInteriorIsoSweep, ALineOffTheSweepValuesGetsPointsWhereTheBridgeMissesIt)
     EXPECT_NEAR(std::sqrt((on - inserted.m_pData[i].m_oPoint).SquaredLength()), 0.0, 1e-9);
   }
   // A chord height above the miss: nothing.
-  QmScopedEdgeTessPoints scopedNone;
-  QmEdgeTessPointArray& none = scopedNone.m_a;
+  QmOwnedEdgeTessPoints scopedNone;
+  QmEdgeTessPointArray& none = scopedNone;
   SweepInteriorIsoLines(*lines.face, *lines.cylinder, 3, true, 2.0, lines.ends, none);
   EXPECT_EQ(none.m_uiCount, 0u);
 }
 
 TEST(QmInteriorIsoSweep, TwoLinesOrMissingRecordsInsertNothing) {
   CylinderLines lines({1.5, 2.5});
-  QmScopedEdgeTessPoints scopedInserted;
-  QmEdgeTessPointArray& inserted = scopedInserted.m_a;
+  QmOwnedEdgeTessPoints scopedInserted;
+  QmEdgeTessPointArray& inserted = scopedInserted;
   SweepInteriorIsoLines(*lines.face, *lines.cylinder, 2, true, 0.1, lines.ends, inserted);
   EXPECT_EQ(inserted.m_uiCount, 0u);
   // More lines asked for than the record or the end records hold.

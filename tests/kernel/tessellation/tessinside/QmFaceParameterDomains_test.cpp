@@ -6,7 +6,7 @@
 #include "qmkgeom/QmgPlane.h"
 #include "qmkgeom/QmgSphere.h"
 #include "tessellation/QmSolidFaceTessDataLClosed.h"
-#include "tessellation/tessinside/QmScopedEdgeTessPoints.h"
+#include "tessellation/tessellationi/QmOwnedEdgeTessPoints.h"
 
 namespace {
 
@@ -62,8 +62,8 @@ TEST(QmFaceParameterDomains, PointHelpers) {
   QmgVector2d a(1, 2), b(3, 4);
   SwapPoint2d(a, b);
   EXPECT_EQ(a, QmgVector2d(3, 4));
-  QmScopedEdgeTessPoints scoped;
-  QmEdgeTessPointArray& points = scoped.m_a;
+  QmOwnedEdgeTessPoints scoped;
+  QmEdgeTessPointArray& points = scoped;
   ResizeEdgeTessPointArray(points, 3);
   ASSERT_EQ(points.m_uiCount, 3u);
   EXPECT_EQ(points.m_pData[2].m_uiPoolIndex, kQmNoPoolIndex);

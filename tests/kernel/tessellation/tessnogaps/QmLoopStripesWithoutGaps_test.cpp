@@ -17,7 +17,7 @@
 #include "tessellation/QmGraphicParameters.h"
 #include "tessellation/tessellationi/QmStandardTessellationDriver.h"
 #include "tessellation/tessellationi/QmTessellationState.h"
-#include "tessellation/tessinside/QmScopedEdgeTessPoints.h"
+#include "tessellation/tessellationi/QmOwnedEdgeTessPoints.h"
 #include "tessellation/tessnogaps/QmCoEdgePolylines.h"
 #include "tessellation/tessnogaps/QmLoopUVProjection.h"
 #include "topology/QmBrepData.h"
@@ -91,20 +91,20 @@ TEST(QmLoopStripesWithoutGaps, AFaceWithAHoleKeepsBothLoopsAndTheHoleInside) {
 }
 
 TEST(QmLoopStripesWithoutGaps, PointAndReversalHelpers) {
-  QmScopedEdgeTessPoints points;
+  QmOwnedEdgeTessPoints points;
   for (int i = 0; i < 4; ++i) {
     QmEdgeTessPoint p;
     p.m_dParameter = i;
-    AppendEdgeTessPoint(points.m_a, p);
+    AppendEdgeTessPoint(points, p);
   }
-  ReverseEdgeTessPoints(points.m_a, 1, 4);
-  EXPECT_EQ(points.m_a.m_pData[0].m_dParameter, 0.0);
-  EXPECT_EQ(points.m_a.m_pData[1].m_dParameter, 3.0);
-  EXPECT_EQ(points.m_a.m_pData[3].m_dParameter, 1.0);
+  ReverseEdgeTessPoints(points, 1, 4);
+  EXPECT_EQ(points.m_pData[0].m_dParameter, 0.0);
+  EXPECT_EQ(points.m_pData[1].m_dParameter, 3.0);
+  EXPECT_EQ(points.m_pData[3].m_dParameter, 1.0);
   // Out of range or empty ranges change nothing.
-  ReverseEdgeTessPoints(points.m_a, 2, 9);
-  ReverseEdgeTessPoints(points.m_a, 3, 3);
-  EXPECT_EQ(points.m_a.m_pData[3].m_dParameter, 1.0);
+  ReverseEdgeTessPoints(points, 2, 9);
+  ReverseEdgeTessPoints(points, 3, 3);
+  EXPECT_EQ(points.m_pData[3].m_dParameter, 1.0);
   // Equal distances keep the first candidate.
   EXPECT_EQ(NearestUVCandidate({{1, 0}, {-1, 0}, {0.5, 0}}, QmgVector2d(0, 0)), QmgVector2d(0.5, 0));
   EXPECT_EQ(NearestUVCandidate({{1, 0}, {-1, 0}}, QmgVector2d(0, 0)), QmgVector2d(1, 0));

@@ -1,7 +1,7 @@
 #pragma once
 // QmOwnedEdgeTessPoints: an edge point array that owns its block: copies
 // copy the points, moves hand the block over, and the block is freed with
-// the array. It is an QmEdgeTessPointArray, so it goes wherever one is
+// the array. It is a QmEdgeTessPointArray, so it goes wherever one is
 // expected by reference. CopyEdgeTessPoints replaces the points of any
 // array by those of another.
 #include <cstring>
