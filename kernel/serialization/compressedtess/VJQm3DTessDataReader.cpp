@@ -302,7 +302,6 @@ struct DecodedTriangle {
   int32_t c[3] = {-1, -1, -1};
   int32_t face = 0;
   int32_t colour = -1;  // where its (alpha flag, R, G, B, A) of each corner start in the store, -1 for none
-  bool textured = false;
   bool swapped = false;  // the corners are written in the order 0, 2, 1
 };
 
@@ -631,10 +630,7 @@ struct VJQm3DTessDataReader::Impl {
       const PrcPt sum = n[0] + n[1] + n[2];
       t.swapped = g.Dot(sum) >= 0.0;
     }
-    if (r.m_aTexFlags[f] != 0) {
-      if (!DecodeTexCoords(t, abc)) return false;
-      t.textured = true;
-    }
+    if (r.m_aTexFlags[f] != 0 && !DecodeTexCoords(t, abc)) return false;
     // Gates: which new edge each bit of the symbol names.
     if (static_cast<size_t>(ti) >= r.m_aSymbols.size()) return false;
     const uint32_t symbol = static_cast<uint8_t>(r.m_aSymbols[static_cast<size_t>(ti)]) & 3u;
