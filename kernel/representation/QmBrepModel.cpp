@@ -551,12 +551,13 @@ uint32_t QmBrepModel::ComputeTessellation(QmGraphicParameters& parameters) {
   // The box of the face tessellations is taken while their points are still
   // in body units: it becomes the body's box as it is, and the reference
   // box once multiplied by the scale.
-  // A tessellation that skipped faces does not give the body's box.
-  if (derived && failed == 0 && tessellators.faceTessellationsBox != nullptr) {
+  if (derived && tessellators.faceTessellationsBox != nullptr) {
     QmgBox box;
     if (tessellators.faceTessellationsBox(faces, box) == 0) {
       parameters.m_oReferenceBox = box;
-      if (auto* setBox = BrepDataServices().setBoundingBox; setBox != nullptr) setBox(*m_pBrepData, box, 0x20);
+      // A tessellation that skipped faces does not give the body's box.
+      if (auto* setBox = BrepDataServices().setBoundingBox; setBox != nullptr && failed == 0)
+        setBox(*m_pBrepData, box, 0x20);
       if (scale != 1.0) {
         QmgBox& b = parameters.m_oReferenceBox;
         b.m_min = QmgVector3d(b.m_min.m_dX * scale, b.m_min.m_dY * scale, b.m_min.m_dZ * scale);

@@ -534,6 +534,20 @@ TEST_F(BrepModelTessellationTest, DerivedChordTakesTheBoxOfTheFaceTessellations)
   EXPECT_EQ(cube->GetBrepData()->GetBoundingBoxLevel(), 0x20u);
 }
 
+// A tessellation that skipped a face still gives the reference box, but not
+// the body's box: the body keeps the box of its geometry.
+TEST_F(BrepModelTessellationTest, APartialTessellationLeavesTheBodyBoxAlone) {
+  RegisterAll();
+  g_calls.failed = 1;
+  g_calls.records = 6;
+  QmCstPtr<QmBrepModel> cube = ScaledCube(2.0);
+  ASSERT_TRUE(cube);
+  QmGraphicParameters p;  // chord height 0: derived
+  cube->ComputeTessellation(p);
+  EXPECT_EQ(p.m_oReferenceBox, QmgBox(0.0, 0.0, 0.0, 2.0, 4.0, 6.0));
+  EXPECT_NE(cube->GetBrepData()->GetBoundingBoxLevel(), 0x20u);
+}
+
 TEST_F(BrepModelTessellationTest, RecomputeParameterBoxTakesTheFaceTessellationsBox) {
   QmGraphicParameters p;
   p.m_oReferenceBox = QmgBox(7, 7, 7, 8, 8, 8);
