@@ -8,8 +8,9 @@
 #                                every test through CTest (the release tree's
 #                                summary comes last)
 #   make bench                   build the release tree and run every benchmark
-#                                (installs Open CASCADE and Draco, which the
-#                                surface and mesh read benchmarks compare with)
+#                                (installs Open CASCADE, Draco and CGAL, which
+#                                the surface, mesh read and tessellation
+#                                benchmarks compare with)
 #   make fuzz-smoke              build the fuzz targets and run each briefly
 
 JOBS ?= $(shell nproc)

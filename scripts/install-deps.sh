@@ -2,9 +2,11 @@
 # Installs the Debian packages the build needs, and only those that are
 # missing. Safe to run any number of times.
 #   --bench   also the packages only the benchmarks use (Open CASCADE's
-#             development packages, which the surface benchmark compares
-#             with, and Draco's, which the mesh read benchmark compares
-#             with); the default set leaves them out.
+#             development packages, which the surface and B-rep mesh
+#             benchmarks compare with, Draco's, which the mesh read
+#             benchmark compares with, and CGAL's, which the constrained
+#             Delaunay benchmark compares with); the default set leaves
+#             them out.
 set -euo pipefail
 
 bench=0
@@ -22,7 +24,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 if [ "$bench" -eq 1 ]; then
-  packages+=(libocct-modeling-data-dev libocct-modeling-algorithms-dev libdraco-dev)
+  packages+=(libocct-modeling-data-dev libocct-modeling-algorithms-dev libdraco-dev libcgal-dev)
 fi
 
 missing=()

@@ -1,45 +1,20 @@
 // Constrained Delaunay triangulation of random points: 10^4 to 10^6 points
 // in the unit square, a tenth of them the ends of short random constraint
 // segments (some of which cross). Counters: points per second (items) and
-// the triangles of the result.
+// the triangles of the result. Where CGAL is built in, the same input is
+// triangulated by its constrained Delaunay triangulation in the same run
+// (cgal/CgalConstrainedDelaunay.cc) and the ratio printed at the end.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdint>
-#include <random>
-#include <vector>
 
+#include "RandomConstrainedInput.h"
 #include "tessellation/delaunay2/DelaunayMesh.h"
 
 namespace {
 
-struct Input {
-  std::vector<double> uv;                               // free points, then segment ends
-  std::vector<std::pair<uint32_t, uint32_t>> segments;  // vertex numbers
-};
-
-Input MakeInput(uint32_t n) {
-  std::mt19937_64 rng(42);
-  std::uniform_real_distribution<double> d(0.0, 1.0);
-  Input in;
-  const uint32_t segments = n / 20;
-  const uint32_t free = n - 2 * segments;
-  for (uint32_t i = 0; i < free; ++i) {
-    in.uv.push_back(d(rng));
-    in.uv.push_back(d(rng));
-  }
-  // Segments a few mean spacings long.
-  const double length = 4.0 / std::sqrt(static_cast<double>(n));
-  for (uint32_t s = 0; s < segments; ++s) {
-    const double u = d(rng) * (1 - length), v = d(rng) * (1 - length);
-    in.uv.push_back(u);
-    in.uv.push_back(v);
-    in.uv.push_back(u + length * d(rng));
-    in.uv.push_back(v + length * d(rng));
-    in.segments.push_back({free + 2 * s + 1, free + 2 * s + 2});
-  }
-  return in;
-}
+using Input = RandomConstrainedInput;
+Input MakeInput(uint32_t n) { return MakeRandomConstrainedInput(n); }
 
 void BM_ConstrainedDelaunay(benchmark::State& state) {
   const Input in = MakeInput(static_cast<uint32_t>(state.range(0)));

@@ -1,0 +1,568 @@
+// Meshes of the same solids by our B-rep tessellation and by the peer
+// (Open CASCADE's incremental mesh, where built in) at the same linear
+// deflection and angle: a sphere, a torus, a cylinder with a through hole,
+// a trimmed B-spline patch and the NURBS sphere of the PRC corpus. Our rows
+// run each method of QmBrepModel's tessellation (the standard one, the
+// iterative one by its request flag, the quadtree one) and report what it
+// returns (counter "status"; a method not available gives no triangles).
+// Counters: triangles per second, triangles, the largest measured
+// deviation (distance from triangle centres and edge midpoints to the
+// surface of their face). After the run, the ratios against the peer are
+// printed, with the constrained Delaunay ratios against CGAL
+// (DelaunayMesh_bench.cpp, cgal/CgalConstrainedDelaunay.cc).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "MeshPeer.h"
+#include "QmSampleBodies.h"
+#include "base/QmString.h"
+#include "core/QmCstPtr.h"
+#include "model/QmModelFile.h"
+#include "product/QmKernelStart.h"
+#include "product/QmPartDefinition.h"
+#include "qmkgeom/QmKGeomCurveCreation.h"
+#include "qmkgeom/QmgAxis2Placement.h"
+#include "qmkgeom/QmgBSplineSurface.h"
+#include "qmkgeom/QmgCurveOnSurface.h"
+#include "qmkgeom/QmgCylinder.h"
+#include "qmkgeom/QmgPlane.h"
+#include "readers/QmInfoLoadFile.h"
+#include "representation/QmBrepModel.h"
+#include "representation/QmRepresentationItem.h"
+#include "representation/QmSet.h"
+#include "serialization/prc/PrcReaderEntry.h"
+#include "tessellation/Qm3DTessData.h"
+#include "tessellation/tessellation_helper/QmItemTreeTessellation.h"
+#include "topology/QmBrepData.h"
+#include "topology/QmCoEdge.h"
+#include "topology/QmConnex.h"
+#include "topology/QmEdge.h"
+#include "topology/QmFace.h"
+#include "topology/QmLoop.h"
+#include "topology/QmShell.h"
+#include "topology/QmVertex.h"
+
+namespace {
+
+using meshpeer::Solid;
+using Vec3 = QmgVector3d;
+
+constexpr double kAngleDegrees = 20.0;
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kDeflections[] = {0.01, 0.001};
+constexpr const char* kCorpusFile = "sphere_nurbs.prc";
+
+// ---- the solids on our side ------------------------------------------------
+
+QmgAxis2Placement Frame(const Vec3& origin, const Vec3& x, const Vec3& y) {
+  QmgAxis2Placement frame;
+  frame.m_origin = origin;
+  frame.m_xAxis = x;
+  frame.m_yAxis = y;
+  frame.m_zAxis = x.Cross(y);
+  frame.Update();
+  return frame;
+}
+
+using Curve = QmCstPtr<QmgCurve>;
+
+Curve Circle(const QmgAxis2Placement& frame, double radius, uint32_t dimension) {
+  QmgCountedPtr<QmgCurve> curve;
+  QmKGeomCreateCircleCurve(frame, radius, &curve, 0.0, 360.0, dimension);
+  return Curve(curve.Get());
+}
+
+Curve Line(const Vec3& a, const Vec3& b, uint32_t dimension) {
+  QmgCountedPtr<QmgCurve> curve;
+  QmKGeomCreateLineCurve(a, b, dimension, &curve);
+  return Curve(curve.Get());
+}
+
+// Faces, loops and co-edges of one shell; edges keep the rings of their
+// co-edges as they are used.
+class Shell {
+ public:
+  QmVertex* Vertex(const Vec3& p) { return Keep<QmVertex>(m_vertices, new QmUniqueVertex(p, 0.0)); }
+  QmEdge* Edge(QmVertex* a, QmVertex* b, const Curve& curve) {
+    return Keep(m_edges, new QmEdge(a, b, curve.Get(), QmgInterval(), 0.0));
+  }
+  QmCoEdge* Use(QmEdge* edge, uint8_t orientation, const Curve& uv) {
+    QmCoEdge* c = Keep(m_coEdges, new QmCoEdge(orientation, nullptr, uv.Get(), 1, edge));
+    auto first = m_firstUse.find(edge);
+    if (first == m_firstUse.end())
+      m_firstUse.emplace(edge, c);
+    else
+      first->second->SetNeighbour(c);
+    return c;
+  }
+  void Face(QmgSurface* surface, uint8_t sense, const QmgDomain& domain,
+            const std::vector<std::vector<QmCoEdge*>>& loops) {
+    QmCstPtr<QmFace> face(new QmFace(surface, sense, 0, QmgDomain(), 0.0));
+    for (const auto& coEdges : loops) {
+      QmCstPtr<QmLoop> loop(new QmLoop(1));
+      for (QmCoEdge* c : coEdges) loop->AddCoEdge(c);
+      face->AddLoop(loop);
+    }
+    if (!domain.IsEmpty()) face->SetUVDomain(domain);
+    m_shell->AddFace(face, 1);
+  }
+  QmBrepData* Finish() {
+    QmBrepData* body = nullptr;
+    if (QmBrepData::Create(nullptr, 0, body) != 0) return nullptr;
+    QmCstPtr<QmBrepData> held(body);
+    m_shell->UpdateClosedFlag();
+    QmCstPtr<QmConnex> connex(new QmConnex());
+    connex->AddShell(m_shell);
+    body->AddConnex(connex);
+    body->SetTolerance(1e-6);
+    body->AddReference();
+    held.Reset();
+    body->m_uiCount = 0;
+    return body;
+  }
+
+ private:
+  template <typename T>
+  static T* Keep(std::vector<QmCstPtr<T>>& store, T* item) {
+    store.emplace_back(item);
+    return item;
+  }
+  QmCstPtr<QmShell> m_shell{new QmShell(0)};
+  std::vector<QmCstPtr<QmVertex>> m_vertices;
+  std::vector<QmCstPtr<QmEdge>> m_edges;
+  std::vector<QmCstPtr<QmCoEdge>> m_coEdges;
+  std::map<const QmEdge*, QmCoEdge*> m_firstUse;
+};
+
+// The cylinder of radius kTubeOuterRadius with the coaxial hole of radius
+// kTubeInnerRadius: two lateral faces (the hole's against its surface) and
+// two annular caps.
+QmBrepData* CreateTube() {
+  using namespace meshpeer;
+  const double R = kTubeOuterRadius, r = kTubeInnerRadius, h = kTubeHeight;
+  const QmgAxis2Placement base = Frame(Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(0, 1, 0));
+  const QmgAxis2Placement top = Frame(Vec3(0, 0, h), Vec3(1, 0, 0), Vec3(0, 1, 0));
+  const QmgAxis2Placement down = Frame(Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(0, -1, 0));  // looks down
+  QmgCountedPtr<QmgSurface> outer, inner, bottomPlane, topPlane;
+  if (QmgCylinder::Create(base, R, &outer) != 0 || QmgCylinder::Create(base, r, &inner) != 0 ||
+      QmgPlane::Create(down, &bottomPlane) != 0 || QmgPlane::Create(top, &topPlane) != 0)
+    return nullptr;
+  const QmgDomain d = outer->GetDomain();
+  const double u0 = d.m_min.m_dX, u1 = d.m_max.m_dX;
+  Shell s;
+  QmVertex* ob = s.Vertex(Vec3(R, 0, 0));
+  QmVertex* ot = s.Vertex(Vec3(R, 0, h));
+  QmVertex* ib = s.Vertex(Vec3(r, 0, 0));
+  QmVertex* it = s.Vertex(Vec3(r, 0, h));
+  QmEdge* outerBottom = s.Edge(ob, ob, Circle(base, R, 3));
+  QmEdge* outerTop = s.Edge(ot, ot, Circle(top, R, 3));
+  QmEdge* innerBottom = s.Edge(ib, ib, Circle(base, r, 3));
+  QmEdge* innerTop = s.Edge(it, it, Circle(top, r, 3));
+  QmEdge* outerSeam = s.Edge(ob, ot, Line(Vec3(R, 0, 0), Vec3(R, 0, h), 3));
+  QmEdge* innerSeam = s.Edge(ib, it, Line(Vec3(r, 0, 0), Vec3(r, 0, h), 3));
+  auto uv = [](double a, double b, double c, double e) { return Line(Vec3(a, b, 0), Vec3(c, e, 0), 2); };
+  // Outer wall: counterclockwise in its parameters.
+  s.Face(outer.Get(), 1, QmgDomain(u0, 0, u1, h),
+         {{s.Use(outerBottom, 1, uv(u0, 0, u1, 0)), s.Use(outerSeam, 1, uv(u1, 0, u1, h)),
+           s.Use(outerTop, 0, uv(u1, h, u0, h)), s.Use(outerSeam, 0, uv(u0, h, u0, 0))}});
+  // The hole's wall faces the axis, against its surface: its loop runs
+  // clockwise in the surface's parameters.
+  s.Face(inner.Get(), 0, QmgDomain(u0, 0, u1, h),
+         {{s.Use(innerSeam, 1, uv(u0, 0, u0, h)), s.Use(innerTop, 1, uv(u0, h, u1, h)),
+           s.Use(innerSeam, 0, uv(u1, h, u1, 0)), s.Use(innerBottom, 0, uv(u1, 0, u0, 0))}});
+  // Caps: the outer circle counterclockwise, the hole clockwise in each
+  // cap's parameters (the bottom cap's frame turns the edges' sense).
+  const QmgAxis2Placement plane = Frame(Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(0, 1, 0));
+  const QmgAxis2Placement mirrored = Frame(Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(0, -1, 0));
+  s.Face(bottomPlane.Get(), 1, QmgDomain(-R, -R, R, R),
+         {{s.Use(outerBottom, 0, Circle(plane, R, 2))}, {s.Use(innerBottom, 1, Circle(mirrored, r, 2))}});
+  s.Face(topPlane.Get(), 1, QmgDomain(-R, -R, R, R),
+         {{s.Use(outerTop, 1, Circle(plane, R, 2))}, {s.Use(innerTop, 0, Circle(mirrored, r, 2))}});
+  return s.Finish();
+}
+
+// The bicubic patch trimmed by the circle of MeshPeer.h in its parameters;
+// the edge's curve is the circle's image on the surface.
+QmBrepData* CreateTrimmedPatch() {
+  using namespace meshpeer;
+  std::vector<QmgVector3d> poles;
+  for (uint32_t i = 0; i < kPatchPoles; ++i)
+    for (uint32_t j = 0; j < kPatchPoles; ++j) {
+      double p[3];
+      PatchPole(i, j, p);
+      poles.emplace_back(p[0], p[1], p[2]);
+    }
+  const std::vector<double> knots = PatchKnots();
+  QmgCountedPtr<QmgBSplineSurface> surface;
+  if (QmgBSplineSurface::CreateWithFullKnots(kPatchDegree, kPatchDegree, kPatchPoles, kPatchPoles, knots.data(),
+                                            knots.data(), poles.data(), nullptr, &surface) != 0)
+    return nullptr;
+  const QmgAxis2Placement centre = Frame(Vec3(kTrimCentreU, kTrimCentreV, 0), Vec3(1, 0, 0), Vec3(0, 1, 0));
+  QmgCountedPtr<QmgCurve> trim;
+  QmKGeomCreateCircleCurve(centre, kTrimRadius, &trim, 0.0, 360.0, 2);
+  QmgCountedPtr<QmgCurve> image;
+  if (!trim || QmgCurveOnSurface::Create(surface.Get(), trim.Get(), &image) != 0) return nullptr;
+  Vec3 start;
+  surface->Evaluate(QmgVector2d(kTrimCentreU + kTrimRadius, kTrimCentreV), &start);
+  Shell s;
+  QmVertex* v = s.Vertex(start);
+  QmEdge* edge = s.Edge(v, v, Curve(image.Get()));
+  s.Face(surface.Get(), 1, QmgDomain(), {{s.Use(edge, 1, Curve(trim.Get()))}});
+  return s.Finish();
+}
+
+// ---- the corpus solid --------------------------------------------------------
+
+void CollectModels(QmRepresentationItem& item, std::vector<QmCstPtr<QmBrepModel>>& out, int depth) {
+  if (depth > 64) return;
+  if (item.IsKindOf(qm::ident::TypeOf<qm::ident::QmSet>())) {
+    auto& items = static_cast<QmSet&>(item).m_aItems;
+    for (uint32_t i = 0; i < items.GetCount(); ++i)
+      if (QmRepresentationItem* child = items.m_pData[i].Get()) CollectModels(*child, out, depth + 1);
+  } else if (item.IsKindOf(qm::ident::TypeOf<qm::ident::QmBrepModel>())) {
+    out.emplace_back(static_cast<QmBrepModel*>(&item));
+  }
+}
+
+struct Corpus {
+  QmModelFile file;
+  std::vector<QmCstPtr<QmBrepModel>> models;
+  std::vector<meshpeer::NurbsFace> faces;  // for the peer, when every face is a whole NURBS surface
+  std::string failure;
+};
+
+void ReadCorpus(Corpus& corpus) {
+  QmInfoLoadFile info;
+  const std::string path = std::string(QM_TEST_DATA_DIR) + "/prc/" + kCorpusFile;
+  Utf8ToQmString(path.c_str(), info.m_oFileName);
+  if (const int32_t status = PrcLoad(info, corpus.file); status != 0) {
+    corpus.failure = "read status " + std::to_string(status);
+    return;
+  }
+  QmCountedPtrArray<QmPartDefinition> parts;
+  corpus.file.GetPartDefinitions(parts);
+  for (uint32_t p = 0; p < parts.GetCount(); ++p)
+    if (QmPartDefinition* part = parts.m_pData[p].Get())
+      for (uint32_t i = 0; i < part->m_aRepresentationItems.GetCount(); ++i)
+        if (QmRepresentationItem* item = part->m_aRepresentationItems.m_pData[i].Get())
+          CollectModels(*item, corpus.models, 0);
+  // The peer gets the same faces when each is a whole B-spline surface
+  // without trimming loops (a faithful conversion); otherwise none.
+  for (const QmCstPtr<QmBrepModel>& model : corpus.models) {
+    QmTArray<QmFace*> faces;
+    if (model->GetBrepData() == nullptr) continue;
+    model->GetBrepData()->GetFaces(faces, nullptr);
+    for (uint32_t f = 0; f < faces.GetCount(); ++f) {
+      const QmgSurface* surface = faces[f]->GetSurface();
+      if (surface == nullptr || surface->GetType() != static_cast<uint32_t>(kQmgTypeBSplineSurface) ||
+          faces[f]->GetNumberOfLoops() != 0) {
+        corpus.failure = "a face is not a whole B-spline surface: no faithful conversion";
+        corpus.faces.clear();
+        return;
+      }
+      QmgArray<QmgVector3d> points;
+      QmgArray<double> weights, uKnots, vKnots;
+      QmgArray<uint32_t> uMult, vMult;
+      meshpeer::NurbsFace n;
+      static_cast<const QmgBSplineSurface*>(surface)->GetDefinition(&points, &weights, &uKnots, &vKnots, &uMult,
+                                                                     &vMult, &n.uDegree, &n.vDegree);
+      for (uint32_t k = 0; k < points.Count(); ++k) n.poles.insert(n.poles.end(), {points[k].m_dX, points[k].m_dY, points[k].m_dZ});
+      n.weights.assign(weights.Data(), weights.Data() + weights.Count());
+      n.uKnots.assign(uKnots.Data(), uKnots.Data() + uKnots.Count());
+      n.vKnots.assign(vKnots.Data(), vKnots.Data() + vKnots.Count());
+      n.uMultiplicities.assign(uMult.Data(), uMult.Data() + uMult.Count());
+      n.vMultiplicities.assign(vMult.Data(), vMult.Data() + vMult.Count());
+      uint32_t uSum = 0, vSum = 0;
+      for (uint32_t m : n.uMultiplicities) uSum += m;
+      for (uint32_t m : n.vMultiplicities) vSum += m;
+      n.uCount = uSum - n.uDegree - 1;
+      n.vCount = vSum - n.vDegree - 1;
+      corpus.faces.push_back(std::move(n));
+    }
+  }
+}
+
+// ---- our meshes -----------------------------------------------------------------
+
+struct OurMesh {
+  uint32_t status = 0;
+  uint64_t triangles = 0;
+};
+
+OurMesh Tessellate(const std::vector<QmCstPtr<QmBrepModel>>& models, uint32_t method, double deflection) {
+  OurMesh out;
+  QmTessHelperParameters p;
+  p.m_oParameters.m_dChordHeight = deflection;
+  p.m_oParameters.m_dAngle = kAngleDegrees;
+  p.m_uiMethod = method;
+  for (const QmCstPtr<QmBrepModel>& model : models) {
+    const uint32_t status = TessellateBrepModelItem(*model, p);
+    if (status != 0 && out.status == 0) out.status = status;
+    if (const auto* t = static_cast<const Qm3DTessData*>(model->GetTessellation())) out.triangles += t->GetNumberOfTriangles();
+  }
+  return out;
+}
+
+double Distance(const QmgSurface& surface, const Vec3& p) {
+  QmgArray<QmgSurfacePointResult> results;
+  double d = 0.0;
+  if (surface.ProjectPoint(p, true, nullptr, nullptr, 0, &results) == 0 && results.Count() > 0) d = results[0].m_dDistance;
+  results.Clear();
+  return d;
+}
+
+// The largest distance of a triangle centre or edge midpoint to the surface
+// of its face (face records in the order of the body's faces; the nearest
+// of all faces' surfaces when the counts differ).
+double LargestDeviation(const std::vector<QmCstPtr<QmBrepModel>>& models) {
+  double largest = 0.0;
+  for (const QmCstPtr<QmBrepModel>& model : models) {
+    auto* t = static_cast<Qm3DTessData*>(model->GetTessellation());
+    if (t == nullptr || model->GetBrepData() == nullptr) continue;
+    QmTArray<QmFace*> faces;
+    model->GetBrepData()->GetFaces(faces, nullptr);
+    const QmTArray<float>& xyz = t->GetCoordinates();
+    for (uint32_t r = 0; r < t->GetNumberOfFaces(); ++r) {
+      QmTArray<unsigned int> points, normals;
+      if (t->CollectFaceTriangles(r, points, normals, nullptr) != 0) continue;
+      auto distance = [&](const Vec3& p) {
+        if (faces.GetCount() == t->GetNumberOfFaces()) return faces[r]->GetSurface() ? Distance(*faces[r]->GetSurface(), p) : 0.0;
+        double best = 1e300;
+        for (uint32_t f = 0; f < faces.GetCount(); ++f)
+          if (faces[f]->GetSurface()) best = std::min(best, Distance(*faces[f]->GetSurface(), p));
+        return best == 1e300 ? 0.0 : best;
+      };
+      for (uint32_t k = 0; k + 2 < points.GetCount(); k += 3) {
+        Vec3 v[3];
+        for (int c = 0; c < 3; ++c) {
+          const unsigned int i = points[k + c];
+          if (i + 2 >= xyz.GetCount()) return -1.0;
+          v[c] = Vec3(xyz[i], xyz[i + 1], xyz[i + 2]);
+        }
+        double d = distance((v[0] + v[1] + v[2]) * (1.0 / 3.0));
+        for (int c = 0; c < 3; ++c) d = std::max(d, distance((v[c] + v[(c + 1) % 3]) * 0.5));
+        largest = std::max(largest, d);
+      }
+    }
+  }
+  return largest;
+}
+
+// ---- the benchmarks ------------------------------------------------------------
+
+struct SolidCase {
+  std::string name;
+  Solid solid;
+  QmBrepData* (*make)();  // null: the corpus models
+};
+
+const char* const kMethodNames[] = {"standard", "iterative", "quadtree"};
+
+std::vector<QmCstPtr<QmBrepModel>> ModelsOf(QmBrepData* (*make)()) {
+  std::vector<QmCstPtr<QmBrepModel>> models;
+  QmBrepModel* model = nullptr;
+  if (QmBrepData* body = make(); body != nullptr && QmBrepModel::Create(body, 0, model) == 0) models.emplace_back(model);
+  return models;
+}
+
+void OurRow(benchmark::State& state, const SolidCase& c, const Corpus& corpus, uint32_t method, double deflection) {
+  OurMesh mesh;
+  std::vector<QmCstPtr<QmBrepModel>> models = c.make ? ModelsOf(c.make) : corpus.models;
+  if (models.empty()) {
+    state.SkipWithError(("the solid could not be built: " + corpus.failure).c_str());
+    return;
+  }
+  uint64_t total = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    // A fresh body for each mesh (the corpus models drop their mesh), so
+    // that nothing of the previous mesh is reused.
+    if (c.make)
+      models = ModelsOf(c.make);
+    else
+      for (const QmCstPtr<QmBrepModel>& m : models) m->RemoveTessellation(true);
+    state.ResumeTiming();
+    mesh = Tessellate(models, method, deflection);
+    total += mesh.triangles;
+  }
+  state.counters["status"] = mesh.status;
+  state.counters["triangles"] = static_cast<double>(mesh.triangles);
+  state.counters["deviation"] = LargestDeviation(models);
+  state.counters["tri/s"] = benchmark::Counter(static_cast<double>(total), benchmark::Counter::kIsRate);
+}
+
+void PeerRow(benchmark::State& state, const SolidCase& c, const Corpus& corpus, double deflection) {
+  std::string failure;
+  std::unique_ptr<meshpeer::PeerMesher> mesher =
+      meshpeer::MakePeerMesher(c.solid, &corpus.faces, deflection, kAngleDegrees * kPi / 180.0, failure);
+  if (!mesher) {
+    state.SkipWithError(failure.c_str());
+    return;
+  }
+  uint64_t total = 0, triangles = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    mesher->Drop();
+    state.ResumeTiming();
+    triangles = mesher->Mesh();
+    total += triangles;
+  }
+  const meshpeer::PeerMesh figures = mesher->Measure();
+  state.counters["triangles"] = static_cast<double>(triangles);
+  state.counters["deviation"] = figures.largestDeviation;
+  state.counters["tri/s"] = benchmark::Counter(static_cast<double>(total), benchmark::Counter::kIsRate);
+}
+
+std::string RowName(const std::string& solid, double deflection, const std::string& who) {
+  char d[32];
+  std::snprintf(d, sizeof d, "%g", deflection);
+  return "Mesh/" + solid + "/deflection:" + d + "/" + who;
+}
+
+// ---- the report of ratios ----------------------------------------------------
+
+struct Figures {
+  double seconds = 0;  // per iteration
+  std::map<std::string, double> counters;
+  bool skipped = false;
+  std::string message;
+};
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration) continue;
+      Figures& f = m_runs[run.benchmark_name()];
+      f.skipped = run.error_occurred;
+      f.message = run.error_message;
+      f.seconds = run.iterations > 0 ? run.real_accumulated_time / static_cast<double>(run.iterations) : 0;
+      for (const auto& [name, counter] : run.counters) f.counters[name] = counter.value;
+    }
+  }
+
+  void PrintDelaunayRatios() const {
+    std::printf("\nConstrained Delaunay, ours / CGAL (points per second; above 1: we are faster)\n");
+    bool any = false;
+    for (const auto& [name, theirs] : m_runs) {
+      if (name.rfind("BM_Cgal_", 0) != 0 || theirs.skipped) continue;
+      auto ours = m_runs.find("BM_" + name.substr(8));
+      if (ours == m_runs.end() || ours->second.skipped) continue;
+      const double t = Counter(theirs, "items_per_second"), o = Counter(ours->second, "items_per_second");
+      if (t <= 0) continue;
+      any = true;
+      std::printf("  %-36s %6.2f   (triangles ours %.0f, CGAL %.0f)\n", ours->first.c_str(), o / t,
+                  Counter(ours->second, "triangles"), Counter(theirs, "triangles"));
+    }
+#ifdef QM_BENCH_WITH_CGAL
+    if (!any) std::printf("  not measured in this run (its rows were not selected)\n");
+#else
+    if (!any) std::printf("  not measured: CGAL is not built in (scripts/install-deps.sh --bench installs libcgal-dev)\n");
+#endif
+  }
+
+  void PrintMeshRatios() const {
+    const std::string peer = meshpeer::PeerName();
+    std::printf("\nB-rep meshes, ours / %s at the same deflection and angle (%.0f degrees)\n",
+                peer.empty() ? "the peer" : peer.c_str(), kAngleDegrees);
+    if (peer.empty())
+      std::printf("  no peer: Open CASCADE is not built in (%s); our figures only\n", meshpeer::PeerAbsence());
+    std::printf("  speed: their time / ours; triangles and deviation: ours / theirs; triangles at equal deviation:\n"
+                "  (our triangles x our deviation) / (theirs x theirs), the count scaling as 1 / deviation.\n"
+                "  Target: speed >= 1 and triangles at equal deviation <= 1.\n");
+    for (const auto& [name, ours] : m_runs) {
+      if (name.rfind("Mesh/", 0) != 0) continue;
+      const std::string who = name.substr(name.rfind('/') + 1);
+      if (who == "peer") continue;
+      const std::string base = name.substr(0, name.rfind('/'));
+      std::printf("  %-44s ", name.c_str());
+      if (ours.skipped) {
+        std::printf("skipped: %s\n", ours.message.c_str());
+        continue;
+      }
+      const double status = Counter(ours, "status");
+      if (status != 0 || Counter(ours, "triangles") == 0) {
+        std::printf("status %.0f, %.0f triangles: no mesh to compare\n", status, Counter(ours, "triangles"));
+        continue;
+      }
+      auto theirs = m_runs.find(base + "/peer");
+      if (theirs == m_runs.end() || theirs->second.skipped) {
+        std::printf("%.0f triangles, deviation %.3g; no peer row%s%s\n", Counter(ours, "triangles"),
+                    Counter(ours, "deviation"), theirs == m_runs.end() ? "" : ": ",
+                    theirs == m_runs.end() ? "" : theirs->second.message.c_str());
+        continue;
+      }
+      const Figures& t = theirs->second;
+      const double speed = ours.seconds > 0 ? t.seconds / ours.seconds : 0;
+      const double triangles = Counter(ours, "triangles") / std::max(1.0, Counter(t, "triangles"));
+      const double deviation = Counter(t, "deviation") > 0 ? Counter(ours, "deviation") / Counter(t, "deviation") : 0;
+      const double equal = triangles * deviation;
+      std::printf("speed %6.2f  triangles %6.2f  deviation %6.2f  at equal deviation %6.2f  %s\n", speed, triangles,
+                  deviation, equal, speed >= 1 && equal <= 1 ? "target met" : "below target");
+    }
+  }
+
+ private:
+  static double Counter(const Figures& f, const char* name) {
+    auto it = f.counters.find(name);
+    return it == f.counters.end() ? 0.0 : it->second;
+  }
+  std::map<std::string, Figures> m_runs;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  QmKernelStarter kernel;
+  static Corpus corpus;
+  ReadCorpus(corpus);
+#ifndef QM_BENCH_WITH_CGAL
+  std::fprintf(stderr, "bench_tessellation: no comparison with CGAL in this build (install libcgal-dev, e.g. with "
+                       "scripts/install-deps.sh --bench, and configure again)\n");
+#endif
+  if (meshpeer::PeerName()[0] == '\0')
+    std::fprintf(stderr, "bench_tessellation: no comparison with Open CASCADE in this build: %s (its development "
+                         "packages: libocct-modeling-data-dev and libocct-modeling-algorithms-dev, installed by "
+                         "scripts/install-deps.sh --bench; configure again after installing)\n",
+                 meshpeer::PeerAbsence());
+  static const SolidCase cases[] = {
+      {"sphere", Solid::Sphere, &CreateSampleSphere},
+      {"torus", Solid::Torus, &CreateSampleTorus},
+      {"tube", Solid::Tube, &CreateTube},
+      {"trimmed_patch", Solid::TrimmedPatch, &CreateTrimmedPatch},
+      {std::string("corpus_") + kCorpusFile, Solid::NurbsFaces, nullptr},
+  };
+  for (double deflection : kDeflections)
+    for (const SolidCase& c : cases) {
+      for (uint32_t method = 0; method < 3; ++method)
+        benchmark::RegisterBenchmark(RowName(c.name, deflection, kMethodNames[method]).c_str(),
+                                     [&c, method, deflection](benchmark::State& s) {
+                                       OurRow(s, c, corpus, method, deflection);
+                                     })
+            ->Unit(benchmark::kMillisecond);
+      if (c.make != nullptr || !corpus.faces.empty() || meshpeer::PeerName()[0] == '\0') {
+        benchmark::RegisterBenchmark(RowName(c.name, deflection, "peer").c_str(),
+                                     [&c, deflection](benchmark::State& s) { PeerRow(s, c, corpus, deflection); })
+            ->Unit(benchmark::kMillisecond);
+      } else {
+        std::fprintf(stderr, "bench_tessellation: %s has no peer row: %s\n", c.name.c_str(), corpus.failure.c_str());
+      }
+    }
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintDelaunayRatios();
+  reporter.PrintMeshRatios();
+  benchmark::Shutdown();
+  return 0;
+}

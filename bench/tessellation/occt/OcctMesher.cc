@@ -1,0 +1,220 @@
+// The mesh benchmark's peer: Open CASCADE's incremental mesh at the same
+// linear deflection and angle, on the same solids built from the same
+// parameters (MeshPeer.h). The deviation is measured with its own surface
+// projection on each face's surface. Built only where Open CASCADE's
+// development packages are installed.
+#include "../MeshPeer.h"
+
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepLib.hxx>
+#include <BRepMesh_IncrementalMesh.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
+#include <BRepPrimAPI_MakeTorus.hxx>
+#include <BRepTools.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <Geom2d_Circle.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <Poly_Triangulation.hxx>
+#include <Precision.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColStd_Array2OfReal.hxx>
+#include <TColgp_Array2OfPnt.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <gp_Ax2.hxx>
+#include <gp_Ax2d.hxx>
+
+#include <algorithm>
+#include <cmath>
+
+namespace meshpeer {
+namespace {
+
+TColStd_Array1OfReal Reals(const std::vector<double>& v) {
+  TColStd_Array1OfReal a(1, static_cast<int>(v.size()));
+  for (size_t i = 0; i < v.size(); ++i) a.SetValue(static_cast<int>(i) + 1, v[i]);
+  return a;
+}
+
+TColStd_Array1OfInteger Integers(const std::vector<uint32_t>& v) {
+  TColStd_Array1OfInteger a(1, static_cast<int>(v.size()));
+  for (size_t i = 0; i < v.size(); ++i) a.SetValue(static_cast<int>(i) + 1, static_cast<int>(v[i]));
+  return a;
+}
+
+// Distinct knots and multiplicities of a full knot vector.
+void Compress(const std::vector<double>& full, std::vector<double>& knots, std::vector<uint32_t>& multiplicities) {
+  for (double k : full) {
+    if (!knots.empty() && knots.back() == k)
+      ++multiplicities.back();
+    else {
+      knots.push_back(k);
+      multiplicities.push_back(1);
+    }
+  }
+}
+
+Handle(Geom_BSplineSurface) MakeSurface(const NurbsFace& f) {
+  TColgp_Array2OfPnt poles(1, static_cast<int>(f.uCount), 1, static_cast<int>(f.vCount));
+  TColStd_Array2OfReal weights(1, static_cast<int>(f.uCount), 1, static_cast<int>(f.vCount));
+  for (uint32_t i = 0; i < f.uCount; ++i)
+    for (uint32_t j = 0; j < f.vCount; ++j) {
+      const size_t k = i * f.vCount + j;
+      poles.SetValue(i + 1, j + 1, gp_Pnt(f.poles[3 * k], f.poles[3 * k + 1], f.poles[3 * k + 2]));
+      weights.SetValue(i + 1, j + 1, f.weights.empty() ? 1.0 : f.weights[k]);
+    }
+  const TColStd_Array1OfReal uk = Reals(f.uKnots), vk = Reals(f.vKnots);
+  const TColStd_Array1OfInteger um = Integers(f.uMultiplicities), vm = Integers(f.vMultiplicities);
+  if (f.weights.empty()) return new Geom_BSplineSurface(poles, uk, vk, um, vm, f.uDegree, f.vDegree);
+  return new Geom_BSplineSurface(poles, weights, uk, vk, um, vm, f.uDegree, f.vDegree);
+}
+
+NurbsFace PatchFace() {
+  NurbsFace f;
+  f.uDegree = f.vDegree = kPatchDegree;
+  f.uCount = f.vCount = kPatchPoles;
+  for (uint32_t i = 0; i < kPatchPoles; ++i)
+    for (uint32_t j = 0; j < kPatchPoles; ++j) {
+      double p[3];
+      PatchPole(i, j, p);
+      f.poles.insert(f.poles.end(), p, p + 3);
+    }
+  Compress(PatchKnots(), f.uKnots, f.uMultiplicities);
+  f.vKnots = f.uKnots;
+  f.vMultiplicities = f.uMultiplicities;
+  return f;
+}
+
+TopoDS_Shape TrimmedPatch() {
+  Handle(Geom_BSplineSurface) surface = MakeSurface(PatchFace());
+  Handle(Geom2d_Circle) trim = new Geom2d_Circle(gp_Ax2d(gp_Pnt2d(kTrimCentreU, kTrimCentreV), gp_Dir2d(1, 0)), kTrimRadius);
+  TopoDS_Edge edge = BRepBuilderAPI_MakeEdge(trim, surface);
+  BRepLib::BuildCurves3d(edge);
+  TopoDS_Wire wire = BRepBuilderAPI_MakeWire(edge);
+  BRepBuilderAPI_MakeFace face(surface, wire, true);
+  return face.IsDone() ? face.Shape() : TopoDS_Shape();
+}
+
+TopoDS_Shape Build(Solid solid, const std::vector<NurbsFace>* faces) {
+  switch (solid) {
+    case Solid::Sphere: return BRepPrimAPI_MakeSphere(kSphereRadius).Shape();
+    case Solid::Torus: return BRepPrimAPI_MakeTorus(kTorusMajor, kTorusMinor).Shape();
+    case Solid::Tube: {
+      TopoDS_Shape outer = BRepPrimAPI_MakeCylinder(kTubeOuterRadius, kTubeHeight).Shape();
+      // The hole's cylinder passes both caps, so that the cut has no
+      // coincident faces.
+      TopoDS_Shape hole =
+          BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, -1), gp_Dir(0, 0, 1)), kTubeInnerRadius, kTubeHeight + 2).Shape();
+      BRepAlgoAPI_Cut cut(outer, hole);
+      return cut.IsDone() ? cut.Shape() : TopoDS_Shape();
+    }
+    case Solid::TrimmedPatch: return TrimmedPatch();
+    case Solid::NurbsFaces: {
+      if (faces == nullptr) return TopoDS_Shape();
+      BRep_Builder builder;
+      TopoDS_Compound compound;
+      builder.MakeCompound(compound);
+      for (const NurbsFace& f : *faces) {
+        BRepBuilderAPI_MakeFace face(MakeSurface(f), Precision::Confusion());
+        if (!face.IsDone()) return TopoDS_Shape();
+        builder.Add(compound, face.Shape());
+      }
+      return compound;
+    }
+  }
+  return TopoDS_Shape();
+}
+
+class OcctMesher : public PeerMesher {
+ public:
+  OcctMesher(TopoDS_Shape shape, double deflection, double angle)
+      : m_shape(std::move(shape)), m_deflection(deflection), m_angle(angle) {}
+
+  void Drop() override { BRepTools::Clean(m_shape); }
+
+  uint64_t Mesh() override {
+    BRepMesh_IncrementalMesh mesh(m_shape, m_deflection, Standard_False, m_angle, Standard_False);
+    uint64_t triangles = 0;
+    for (TopExp_Explorer e(m_shape, TopAbs_FACE); e.More(); e.Next()) {
+      TopLoc_Location location;
+      const Handle(Poly_Triangulation)& t = BRep_Tool::Triangulation(TopoDS::Face(e.Current()), location);
+      if (!t.IsNull()) triangles += static_cast<uint64_t>(t->NbTriangles());
+    }
+    return triangles;
+  }
+
+  PeerMesh Measure() override {
+    PeerMesh out;
+    for (TopExp_Explorer e(m_shape, TopAbs_FACE); e.More(); e.Next()) {
+      const TopoDS_Face& face = TopoDS::Face(e.Current());
+      TopLoc_Location location;
+      const Handle(Poly_Triangulation)& t = BRep_Tool::Triangulation(face, location);
+      if (t.IsNull()) continue;
+      out.triangles += static_cast<uint64_t>(t->NbTriangles());
+      Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
+      double u0, u1, v0, v1;
+      surface->Bounds(u0, u1, v0, v1);
+      if (Precision::IsInfinite(u0) || Precision::IsInfinite(u1) || Precision::IsInfinite(v0) ||
+          Precision::IsInfinite(v1)) {
+        // Unbounded directions (the cylinders): the face's range, widened.
+        double fu0, fu1, fv0, fv1;
+        BRepTools::UVBounds(face, fu0, fu1, fv0, fv1);
+        if (Precision::IsInfinite(u0) || Precision::IsInfinite(u1)) u0 = fu0 - 1, u1 = fu1 + 1;
+        if (Precision::IsInfinite(v0) || Precision::IsInfinite(v1)) v0 = fv0 - 1, v1 = fv1 + 1;
+      }
+      GeomAPI_ProjectPointOnSurf projector;
+      projector.Init(surface, u0, u1, v0, v1);
+      const gp_Trsf transform = location.Transformation();
+      auto distance = [&](const gp_Pnt& p) {
+        projector.Perform(p);
+        return projector.NbPoints() > 0 ? projector.LowerDistance() : 0.0;
+      };
+      for (int i = 1; i <= t->NbTriangles(); ++i) {
+        int n[3];
+        t->Triangle(i).Get(n[0], n[1], n[2]);
+        gp_Pnt p[3];
+        for (int k = 0; k < 3; ++k) p[k] = t->Node(n[k]).Transformed(transform);
+        const gp_Pnt centre((p[0].XYZ() + p[1].XYZ() + p[2].XYZ()) / 3.0);
+        double d = distance(centre);
+        for (int k = 0; k < 3; ++k) d = std::max(d, distance(gp_Pnt((p[k].XYZ() + p[(k + 1) % 3].XYZ()) / 2.0)));
+        out.largestDeviation = std::max(out.largestDeviation, d);
+      }
+    }
+    return out;
+  }
+
+ private:
+  TopoDS_Shape m_shape;
+  double m_deflection;
+  double m_angle;
+};
+
+}  // namespace
+
+const char* PeerName() { return "Open CASCADE"; }
+const char* PeerAbsence() { return ""; }
+
+std::unique_ptr<PeerMesher> MakePeerMesher(Solid solid, const std::vector<NurbsFace>* faces, double deflection,
+                                           double angleRadians, std::string& failure) {
+  try {
+    TopoDS_Shape shape = Build(solid, faces);
+    if (shape.IsNull()) {
+      failure = "the solid could not be built with Open CASCADE";
+      return nullptr;
+    }
+    return std::make_unique<OcctMesher>(std::move(shape), deflection, angleRadians);
+  } catch (const Standard_Failure& e) {
+    failure = std::string("Open CASCADE: ") + e.GetMessageString();
+    return nullptr;
+  }
+}
+
+}  // namespace meshpeer
