@@ -460,8 +460,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
       const double t = Counter(theirs, "items_per_second"), o = Counter(ours->second, "items_per_second");
       if (t <= 0) continue;
       any = true;
-      std::printf("  %-36s %6.2f   (triangles ours %.0f, CGAL %.0f)\n", ours->first.c_str(), o / t,
-                  Counter(ours->second, "triangles"), Counter(theirs, "triangles"));
+      std::printf("  %-36s %6.2f", ours->first.c_str(), o / t);
+      if (Counter(theirs, "triangles") > 0)
+        std::printf("   (triangles ours %.0f, CGAL %.0f)", Counter(ours->second, "triangles"), Counter(theirs, "triangles"));
+      std::printf("\n");
     }
 #ifdef QM_BENCH_WITH_CGAL
     if (!any) std::printf("  not measured in this run (its rows were not selected)\n");
