@@ -362,6 +362,7 @@ struct SolidCase {
   std::string name;
   Solid solid;
   QmBrepData* (*make)();  // null: the corpus models
+  double scale;           // of the deflections: the solid's size against the others'
 };
 
 const char* const kMethodNames[] = {"standard", "iterative", "quadtree"};
@@ -407,18 +408,22 @@ void PeerRow(benchmark::State& state, const SolidCase& c, const Corpus& corpus, 
     state.SkipWithError(failure.c_str());
     return;
   }
-  uint64_t total = 0, triangles = 0;
+  bool done = true;
   for (auto _ : state) {
     state.PauseTiming();
     mesher->Drop();
     state.ResumeTiming();
-    triangles = mesher->Mesh();
-    total += triangles;
+    done = mesher->Mesh() != 0 && done;
+  }
+  if (!done) {
+    state.SkipWithError("the peer's mesher failed");
+    return;
   }
   const meshpeer::PeerMesh figures = mesher->Measure();
-  state.counters["triangles"] = static_cast<double>(triangles);
+  state.counters["triangles"] = static_cast<double>(figures.triangles);
   state.counters["deviation"] = figures.largestDeviation;
-  state.counters["tri/s"] = benchmark::Counter(static_cast<double>(total), benchmark::Counter::kIsRate);
+  state.counters["tri/s"] = benchmark::Counter(static_cast<double>(figures.triangles * state.iterations()),
+                                               benchmark::Counter::kIsRate);
 }
 
 std::string RowName(const std::string& solid, double deflection, const std::string& who) {
@@ -539,14 +544,15 @@ int main(int argc, char** argv) {
                          "scripts/install-deps.sh --bench; configure again after installing)\n",
                  meshpeer::PeerAbsence());
   static const SolidCase cases[] = {
-      {"sphere", Solid::Sphere, &CreateSampleSphere},
-      {"torus", Solid::Torus, &CreateSampleTorus},
-      {"tube", Solid::Tube, &CreateTube},
-      {"trimmed_patch", Solid::TrimmedPatch, &CreateTrimmedPatch},
-      {std::string("corpus_") + kCorpusFile, Solid::NurbsFaces, nullptr},
+      {"sphere", Solid::Sphere, &CreateSampleSphere, 1.0},
+      {"torus", Solid::Torus, &CreateSampleTorus, 1.0},
+      {"tube", Solid::Tube, &CreateTube, 1.0},
+      {"trimmed_patch", Solid::TrimmedPatch, &CreateTrimmedPatch, 1.0},
+      {std::string("corpus_") + kCorpusFile, Solid::NurbsFaces, nullptr, 10.0},  // radius 15
   };
-  for (double deflection : kDeflections)
+  for (double relative : kDeflections)
     for (const SolidCase& c : cases) {
+      const double deflection = relative * c.scale;
       for (uint32_t method = 0; method < 3; ++method)
         benchmark::RegisterBenchmark(RowName(c.name, deflection, kMethodNames[method]).c_str(),
                                      [&c, method, deflection](benchmark::State& s) {

@@ -61,7 +61,7 @@ class PeerMesher {
   virtual ~PeerMesher() = default;
   // Drops the previous mesh (not timed).
   virtual void Drop() = 0;
-  // Meshes the solid; the triangles.
+  // Meshes the solid; 0 when the mesher failed.
   virtual uint64_t Mesh() = 0;
   // The figures of the last mesh.
   virtual PeerMesh Measure() = 0;

@@ -1,8 +1,12 @@
 // The mesh benchmark's peer: Open CASCADE's incremental mesh at the same
 // linear deflection and angle, on the same solids built from the same
 // parameters (MeshPeer.h). The deviation is measured with its own surface
-// projection on each face's surface. Built only where Open CASCADE's
-// development packages are installed.
+// projection on each face's surface. The meshes are read back through
+// Open CASCADE's own shape writer (the triangulation section of each
+// face), never through the triangulation classes' inline accessors: some
+// packagings lack a header those need (compat/ stands in for it so that
+// the other headers compile). Built only where Open CASCADE's development
+// packages are installed.
 #include "../MeshPeer.h"
 
 #include <BRepAlgoAPI_Cut.hxx>
@@ -20,7 +24,6 @@
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <Geom2d_Circle.hxx>
 #include <Geom_BSplineSurface.hxx>
-#include <Poly_Triangulation.hxx>
 #include <Precision.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
@@ -34,6 +37,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 
 namespace meshpeer {
 namespace {
@@ -142,23 +146,17 @@ class OcctMesher : public PeerMesher {
 
   uint64_t Mesh() override {
     BRepMesh_IncrementalMesh mesh(m_shape, m_deflection, Standard_False, m_angle, Standard_False);
-    uint64_t triangles = 0;
-    for (TopExp_Explorer e(m_shape, TopAbs_FACE); e.More(); e.Next()) {
-      TopLoc_Location location;
-      const Handle(Poly_Triangulation)& t = BRep_Tool::Triangulation(TopoDS::Face(e.Current()), location);
-      if (!t.IsNull()) triangles += static_cast<uint64_t>(t->NbTriangles());
-    }
-    return triangles;
+    return mesh.IsDone() ? 1 : 0;
   }
 
   PeerMesh Measure() override {
     PeerMesh out;
     for (TopExp_Explorer e(m_shape, TopAbs_FACE); e.More(); e.Next()) {
       const TopoDS_Face& face = TopoDS::Face(e.Current());
-      TopLoc_Location location;
-      const Handle(Poly_Triangulation)& t = BRep_Tool::Triangulation(face, location);
-      if (t.IsNull()) continue;
-      out.triangles += static_cast<uint64_t>(t->NbTriangles());
+      std::vector<gp_Pnt> nodes;
+      std::vector<int> triangles;
+      if (!ReadTriangulation(face, nodes, triangles)) continue;
+      out.triangles += triangles.size() / 3;
       Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
       double u0, u1, v0, v1;
       surface->Bounds(u0, u1, v0, v1);
@@ -172,16 +170,13 @@ class OcctMesher : public PeerMesher {
       }
       GeomAPI_ProjectPointOnSurf projector;
       projector.Init(surface, u0, u1, v0, v1);
-      const gp_Trsf transform = location.Transformation();
       auto distance = [&](const gp_Pnt& p) {
         projector.Perform(p);
         return projector.NbPoints() > 0 ? projector.LowerDistance() : 0.0;
       };
-      for (int i = 1; i <= t->NbTriangles(); ++i) {
-        int n[3];
-        t->Triangle(i).Get(n[0], n[1], n[2]);
+      for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
         gp_Pnt p[3];
-        for (int k = 0; k < 3; ++k) p[k] = t->Node(n[k]).Transformed(transform);
+        for (int k = 0; k < 3; ++k) p[k] = nodes[static_cast<size_t>(triangles[i + k])];
         const gp_Pnt centre((p[0].XYZ() + p[1].XYZ() + p[2].XYZ()) / 3.0);
         double d = distance(centre);
         for (int k = 0; k < 3; ++k) d = std::max(d, distance(gp_Pnt((p[k].XYZ() + p[(k + 1) % 3].XYZ()) / 2.0)));
@@ -192,6 +187,42 @@ class OcctMesher : public PeerMesher {
   }
 
  private:
+  // The face's triangulation from the shape writer's text: after the line
+  // "Triangulations 1", the counts of nodes and triangles, whether UV nodes
+  // follow, the deflection; the nodes (x y z), the UV nodes (u v) when
+  // given, the triangles (three node numbers from 1). Nodes are placed by
+  // the face's location; triangle numbers become indexes from 0.
+  static bool ReadTriangulation(const TopoDS_Face& face, std::vector<gp_Pnt>& nodes, std::vector<int>& triangles) {
+    std::ostringstream written;
+    BRepTools::Write(face, written, Standard_True, Standard_False, TopTools_FormatVersion_VERSION_2);
+    const std::string text = written.str();
+    const size_t at = text.find("\nTriangulations ");
+    if (at == std::string::npos) return false;
+    std::istringstream in(text.substr(at + 1));
+    std::string word;
+    int count = 0, nodeCount = 0, triangleCount = 0, hasUV = 0;
+    double deflection = 0;
+    if (!(in >> word >> count) || count < 1) return false;
+    if (!(in >> nodeCount >> triangleCount >> hasUV >> deflection) || nodeCount < 3 || triangleCount < 1) return false;
+    const gp_Trsf placement = face.Location().Transformation();
+    nodes.resize(static_cast<size_t>(nodeCount));
+    for (gp_Pnt& p : nodes) {
+      double x, y, z;
+      if (!(in >> x >> y >> z)) return false;
+      p = gp_Pnt(x, y, z).Transformed(placement);
+    }
+    for (int i = 0; hasUV != 0 && i < nodeCount; ++i) {
+      double u, v;
+      if (!(in >> u >> v)) return false;
+    }
+    triangles.resize(3 * static_cast<size_t>(triangleCount));
+    for (int& n : triangles) {
+      if (!(in >> n) || n < 1 || n > nodeCount) return false;
+      --n;
+    }
+    return true;
+  }
+
   TopoDS_Shape m_shape;
   double m_deflection;
   double m_angle;
