@@ -395,6 +395,7 @@ void OurRow(benchmark::State& state, const SolidCase& c, const Corpus& corpus, u
     total += mesh.triangles;
   }
   state.counters["status"] = mesh.status;
+  state.counters["deflection"] = deflection;
   state.counters["triangles"] = static_cast<double>(mesh.triangles);
   state.counters["deviation"] = LargestDeviation(models);
   state.counters["tri/s"] = benchmark::Counter(static_cast<double>(total), benchmark::Counter::kIsRate);
@@ -513,8 +514,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
       const double triangles = Counter(ours, "triangles") / std::max(1.0, Counter(t, "triangles"));
       const double deviation = Counter(t, "deviation") > 0 ? Counter(ours, "deviation") / Counter(t, "deviation") : 0;
       const double equal = triangles * deviation;
-      std::printf("speed %6.2f  triangles %6.2f  deviation %6.2f  at equal deviation %6.2f  %s\n", speed, triangles,
-                  deviation, equal, speed >= 1 && equal <= 1 ? "target met" : "below target");
+      const bool within = Counter(ours, "deviation") <= Counter(ours, "deflection") * 1.001;
+      std::printf("speed %6.2f  triangles %6.2f  deviation %6.2f  at equal deviation %6.2f  %s%s\n", speed, triangles,
+                  deviation, equal, speed >= 1 && equal <= 1 && within ? "target met" : "below target",
+                  within ? "" : " (our deviation exceeds the deflection)");
     }
   }
 
