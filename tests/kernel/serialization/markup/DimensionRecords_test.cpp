@@ -582,7 +582,7 @@ TEST_F(DimensionRecordsTest, NativeRecordsAtEveryGate) {
                             {5094, 0},     {5292, 0},     {5319, 0},     {5349, 0},     {5354, 15235},
                             {5354, 16104}, {5357, 16105}, {6014, 11267}, {6055, 11268}, {6184, 17193},
                             {6185, 19077}, {6278, 19127}, {6299, 19128}, {6299, 19217}, {6299, 19218},
-                            {6299, 20267}, {6299, 20268}};
+                            {6299, 20267}, {6299, 20268}, {6299, 6299}};
   for (const Versions at : cases) {
     SCOPED_TRACE(std::to_string(at.v) + "/" + std::to_string(at.k));
     Model model(at);
@@ -599,7 +599,8 @@ TEST_F(DimensionRecordsTest, NativeRecordsAtEveryGate) {
     EXPECT_EQ(first->m_pLine->m_pFirstSymbol.Get(), first->m_pLine->m_pThirdSymbol.Get());
     EXPECT_NE(first->m_pExtensionLine->m_pFunnel.Get(), model.extension->m_pFunnel.Get());
     EXPECT_EQ(first->m_pExtensionLine->m_pFunnel->GetReferenceCount(), kQmgExclusiveCount);
-    if (at.v == 6299 && at.k == 20268) KeepAsSeed(w, 4 << 4 | 4, "dimension_native_6299");
+    // The fuzz target reads native streams at their own kernel version.
+    if (at.v == 6299 && at.k == 6299) KeepAsSeed(w, 4 << 4 | 4, "dimension_native_6299");
   }
 }
 
@@ -827,7 +828,6 @@ TEST_F(DimensionRecordsTest, DamagedRecordsFail) {
     writeData.GetOptions().m_uiKernelVersion = at.k;
     const Written w = Write(
         writeData, [&](QmSerialization& s) { ASSERT_EQ(QmMarkupNativeStream::Write(*model.markups[i], s), 1u); }, false);
-    KeepAsSeed(w, 4 << 4 | 0, "dimension_single_" + std::to_string(i));
     int accepted = 0;
     const std::size_t whole = static_cast<std::size_t>((w.bits + 7) / 8);
     for (std::size_t n = 0; n + 1 < whole; ++n) {
