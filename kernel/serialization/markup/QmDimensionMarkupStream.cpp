@@ -13,6 +13,7 @@
 #include "serialization/markup/QmDimensionPartStreams.h"
 #include "serialization/markup/QmGdtStreams.h"
 #include "serialization/markup/QmMarkupPartStreams.h"
+#include "serialization/markup/QmMarkupRecordSupport.h"
 #include "serialization/stream/QmDeserialization.h"
 #include "serialization/stream/QmSerialization.h"
 #include "serialization/stream/QmStreamFailure.h"
@@ -20,39 +21,23 @@
 
 namespace {
 
+using qmmarkup::Fail;
+using qmmarkup::FailWrite;
+using qmmarkup::kSource;
+using qmmarkup::NoMemory;
+using qmmarkup::ReadFlag;
+using qmmarkup::ReadU16;
+using qmmarkup::TryNew;
+
 using S = QmDimensionMarkupStream;
 using Parts = QmDimensionPartStreams;
 
-constexpr const char16_t* kSource = u"serialization/serialmkup";
 constexpr uint32_t kDatumLeaderSymbolKind = 25;
 constexpr uint16_t kModeMask = 0x60;
 constexpr int kModeShift = 5;
 
-int Fail(QmDeserialization& reader, int line) { return QmStreamFailure(reader, kSource, line); }
-int NoMemory(QmDeserialization& reader, int line) { return QmStreamFailure(reader, kSource, line, kQmgStreamNoMemory); }
-uint32_t FailWrite(QmSerialization& writer, int line) { return QmStreamWriteFailure(writer, kSource, line); }
 
-template <class T>
-T* TryNew() {
-  try {
-    return new T;
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
-}
 
-bool ReadFlag(QmDeserialization& reader, uint8_t& out) {
-  bool bit = false;
-  if (!reader.ReadBit(&bit)) return false;
-  out = bit ? 1 : 0;
-  return true;
-}
-bool ReadU16(QmDeserialization& reader, uint16_t& out) {
-  uint32_t value = 0;
-  if (!reader.ReadUnsignedInteger(&value)) return false;
-  out = static_cast<uint16_t>(value);
-  return true;
-}
 void WriteVector(const QmgVector3d& v, QmSerialization& writer) {
   writer.WriteDouble(v.m_dX);
   writer.WriteDouble(v.m_dY);

@@ -13,6 +13,7 @@
 #include "markup/QmSimpleToleranceFormat.h"
 #include "serialization/graphics/QmStyleIndex.h"
 #include "serialization/markup/QmDimensionFormatTables.h"
+#include "serialization/markup/QmMarkupRecordSupport.h"
 #include "serialization/native/QmNativeGlobalTables.h"
 #include "serialization/stream/QmDeserialization.h"
 #include "serialization/stream/QmDeserializationHelper.h"
@@ -24,21 +25,18 @@
 
 namespace {
 
-constexpr const char16_t* kSource = u"serialization/serialmkup";
+using qmmarkup::Fail;
+using qmmarkup::FailWrite;
+using qmmarkup::kSource;
+using qmmarkup::NoMemory;
+using qmmarkup::ReadFlag;
+using qmmarkup::ReadU16;
+using qmmarkup::TryNew;
+
 constexpr uint32_t kSimpleToleranceTypeId = 1000638;
 constexpr uint32_t kCombinateToleranceTypeId = 1000639;
 
-int Fail(QmDeserialization& reader, int line) { return QmStreamFailure(reader, kSource, line); }
-int NoMemory(QmDeserialization& reader, int line) { return QmStreamFailure(reader, kSource, line, kQmgStreamNoMemory); }
 
-template <class T>
-T* TryNew() {
-  try {
-    return new T;
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
-}
 
 QmDimensionFormatTables* WriteTables(QmSerialization& writer) {
   QmSerializationHelper* data = writer.GetFileWriteData();
@@ -58,18 +56,6 @@ bool ReadFloat(QmDeserialization& reader, float& out) {
   double value = 0.0;
   if (!reader.ReadDouble(&value)) return false;
   out = static_cast<float>(value);
-  return true;
-}
-bool ReadU16(QmDeserialization& reader, uint16_t& out) {
-  uint32_t value = 0;
-  if (!reader.ReadUnsignedInteger(&value)) return false;
-  out = static_cast<uint16_t>(value);
-  return true;
-}
-bool ReadFlag(QmDeserialization& reader, uint8_t& out) {
-  bool bit = false;
-  if (!reader.ReadBit(&bit)) return false;
-  out = bit ? 1 : 0;
   return true;
 }
 

@@ -21,6 +21,7 @@
 #include "serialization/markup/QmDimensionPartStreams.h"
 #include "serialization/markup/QmMarkupNativeStream.h"
 #include "serialization/markup/QmMarkupPartStreams.h"
+#include "serialization/markup/QmMarkupRecordSupport.h"
 #include "serialization/stream/QmDeserialization.h"
 #include "serialization/stream/QmEntityNestingScope.h"
 #include "serialization/stream/QmSerialization.h"
@@ -29,7 +30,14 @@
 
 namespace {
 
-constexpr const char16_t* kSource = u"serialization/serialmkup";
+using qmmarkup::Fail;
+using qmmarkup::FailWrite;
+using qmmarkup::kSource;
+using qmmarkup::NoMemory;
+using qmmarkup::ReadFlag;
+using qmmarkup::ReadU16;
+using qmmarkup::TryNew;
+
 constexpr uint32_t kFrameTypeId = 1000631;
 constexpr uint32_t kIndicatorTypeId = 1000643;
 constexpr uint32_t kDftIndicatorTypeId = 1000644;
@@ -38,25 +46,8 @@ constexpr uint32_t kSizeValueTypeId = 1000659;
 
 using S = QmGdtStreams;
 
-int Fail(QmDeserialization& reader, int line) { return QmStreamFailure(reader, kSource, line); }
-int NoMemory(QmDeserialization& reader, int line) { return QmStreamFailure(reader, kSource, line, kQmgStreamNoMemory); }
-uint32_t FailWrite(QmSerialization& writer, int line) { return QmStreamWriteFailure(writer, kSource, line); }
 
-template <class T>
-T* TryNew() {
-  try {
-    return new T;
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
-}
 
-bool ReadFlag(QmDeserialization& reader, uint8_t& out) {
-  bool bit = false;
-  if (!reader.ReadBit(&bit)) return false;
-  out = bit ? 1 : 0;
-  return true;
-}
 
 // The markup whose tolerances are being written or read on this thread:
 // datums and indicators name its linked items by index.

@@ -11,6 +11,7 @@
 #include "serialization/graphics/QmStyleIndex.h"
 #include "serialization/markup/QmDimensionPartStreams.h"
 #include "serialization/markup/QmMarkupPartStreams.h"
+#include "serialization/markup/QmMarkupRecordSupport.h"
 #include "serialization/stream/QmDeserialization.h"
 #include "serialization/stream/QmSerialization.h"
 #include "serialization/stream/QmSerializationHelper.h"
@@ -19,14 +20,19 @@
 
 namespace {
 
+using qmmarkup::Fail;
+using qmmarkup::FailWrite;
+using qmmarkup::kSource;
+using qmmarkup::NoMemory;
+using qmmarkup::ReadFlag;
+using qmmarkup::ReadU16;
+using qmmarkup::TryNew;
+
 using S = QmWeldingMarkupStream;
 using Parts = QmDimensionPartStreams;
 
-constexpr const char16_t* kSource = u"serialization/serialmkup";
 constexpr uint32_t kOldWordBits = 0x700;  // bits 8, 9 and 10
 
-int Fail(QmDeserialization& reader, int line) { return QmStreamFailure(reader, kSource, line); }
-uint32_t FailWrite(QmSerialization& writer, int line) { return QmStreamWriteFailure(writer, kSource, line); }
 
 void WriteText(const QmStringWithFont& t, QmSerialization& w) { Parts::WriteText(t, S::kTextFontVersion, w); }
 int ReadText(QmStringWithFont& t, QmDeserialization& r) { return Parts::ReadText(t, S::kTextFontVersion, r); }

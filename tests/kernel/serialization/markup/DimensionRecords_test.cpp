@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../GraphicsStreamSupport.h"
+#include "MarkupFuzzSeeds.h"
 #include "markup/QmCombinateToleranceFormat.h"
 #include "markup/QmDftRow.h"
 #include "markup/QmDrwRow.h"
@@ -37,6 +38,7 @@ namespace {
 using gfxtest::Read;
 using gfxtest::Write;
 using gfxtest::Written;
+using markuptest::KeepAsSeed;
 
 // The stream's PRC version and kernel version.
 struct Versions {
@@ -519,16 +521,6 @@ std::string Describe(const QmMarkup& m, Versions at) {
     if (v >= 4191) add(Num(g->m_dFirstReal) + " " + Num(g->m_dSecondReal));
   }
   return add.s;
-}
-
-// With QM_MARKUP_FUZZ_SEEDS naming a folder, the records become seeds of
-// the markup fuzz target: the picking byte, then the bytes.
-void KeepAsSeed(const Written& w, uint8_t pick, const std::string& name) {
-  const char* folder = std::getenv("QM_MARKUP_FUZZ_SEEDS");
-  if (folder == nullptr || *folder == 0) return;
-  std::ofstream out(std::string(folder) + "/" + name, std::ios::binary);
-  out.put(static_cast<char>(pick));
-  out.write(reinterpret_cast<const char*>(w.bytes.data()), static_cast<std::streamsize>(w.bytes.size()));
 }
 
 std::string Trace() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../GraphicsStreamSupport.h"
+#include "MarkupFuzzSeeds.h"
 #include "graphic/QmCategory1LineStyle.h"
 #include "markup/QmMarkupFastener.h"
 #include "markup/QmMarkupLineWelding.h"
@@ -28,6 +29,7 @@ namespace {
 using gfxtest::Read;
 using gfxtest::Write;
 using gfxtest::Written;
+using markuptest::KeepAsSeed;
 
 std::string Text(const QmString& s) {
   std::string out;
@@ -177,14 +179,6 @@ struct Model {
     markups.emplace_back(point);
   }
 };
-
-void KeepAsSeed(const Written& w, uint8_t pick, const std::string& name) {
-  const char* folder = std::getenv("QM_MARKUP_FUZZ_SEEDS");
-  if (folder == nullptr || *folder == 0) return;
-  std::ofstream out(std::string(folder) + "/" + name, std::ios::binary);
-  out.put(static_cast<char>(pick));
-  out.write(reinterpret_cast<const char*>(w.bytes.data()), static_cast<std::streamsize>(w.bytes.size()));
-}
 
 class WeldingRecordsTest : public gfxtest::SessionTest {};
 
