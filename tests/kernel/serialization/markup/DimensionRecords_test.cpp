@@ -28,6 +28,7 @@
 #include "markup/QmToleranceSize.h"
 #include "qmkgeom/QmKGeomVersion.h"
 #include "serialization/markup/QmDimensionFormatTables.h"
+#include "serialization/markup/QmDimensionPartStreams.h"
 #include "serialization/markup/QmLeaderTextTables.h"
 #include "serialization/markup/QmMarkupNativeStream.h"
 #include "serialization/markup/QmMarkupPRCStream.h"
@@ -953,4 +954,51 @@ TEST_F(DimensionRecordsTest, DamagedRecordsFail) {
       s.WriteBoolean(true);  // nested value
     }
   });
+}
+
+// A part written in place that equals an entry of the file's tables comes
+// back as that entry; a tolerance format kind outside 0 to 7 reads as 0.
+TEST_F(DimensionRecordsTest, InlinePartsShareEqualTableEntries) {
+  const Versions at{6299, 6299};
+  QmCstPtr<QmDimExtentionLine> entry(new QmDimExtentionLine);
+  entry->m_dExtensionReal = 2.5;
+  QmCstPtr<QmDimValueFormat> format(new QmDimValueFormat);
+  format->m_sName = QmString(u"ANGLEDMS");
+  QmCstPtr<QmMarkupDimension> dim(new QmMarkupDimension);
+  dim->m_pExtensionLine = new QmDimExtentionLine;
+  dim->m_pExtensionLine->m_dExtensionReal = 2.5;
+  auto* value = new QmDimValue;
+  value->m_pValueFormat = new QmDimValueFormat;
+  value->m_pValueFormat->m_sName = QmString(u"ANGLEDMS");
+  dim->m_pMainValue.Adopt(value);
+  QmSerializationHelper writeData(at.v);
+  writeData.GetOptions().m_uiKernelVersion = at.k;
+  writeData.GetDimensionFormatTables().FindOrAddExtensionLine(entry.Get());
+  writeData.GetDimensionFormatTables().FindOrAddValueFormat(format.Get());
+  const Written w = Write(writeData, [&](QmSerialization& s) {
+    ASSERT_EQ(writeData.GetDimensionFormatTables().Write(s), 1u);
+    ASSERT_EQ(QmMarkupNativeStream::Write(*dim, s), 1u);  // its parts are not in the tables: in place
+  });
+  QmDeserializationHelper readData(at.v);
+  readData.GetOptions().m_uiKernelVersion = at.k;
+  QmCstPtr<QmMarkup> back;
+  ASSERT_EQ(Read(w, readData,
+                 [&](QmDeserialization& r) {
+                   return readData.GetDimensionFormatTables().Read(r) && QmMarkupNativeStream::ReadNativeMarkup(r, back);
+                 }),
+            1);
+  const auto* d = static_cast<QmMarkupDimension*>(back.Get());
+  EXPECT_EQ(d->m_pExtensionLine.Get(), readData.GetDimensionFormatTables().GetExtensionLine(0).Get());
+  EXPECT_EQ(d->m_pMainValue->m_pValueFormat.Get(), readData.GetDimensionFormatTables().GetValueFormat(0).Get());
+
+  for (const auto& [kind, want] : {std::pair{9, 0}, std::pair{-1, 0}, std::pair{7, 7}}) {
+    QmCstPtr<QmSimpleToleranceFormat> f(new QmSimpleToleranceFormat);
+    f->m_iKind = kind;
+    QmCstPtr<QmToleranceFormat> read;
+    ASSERT_EQ(gfxtest::RoundTrip(
+                  at.v, [&](QmSerialization& s) { ASSERT_EQ(QmDimensionPartStreams::WriteToleranceFormat(*f, s), 1u); },
+                  [&](QmDeserialization& r) { return QmDimensionPartStreams::ReadToleranceFormat(r, read); }),
+              1);
+    EXPECT_EQ(read->m_iKind, want) << kind;
+  }
 }
