@@ -33,6 +33,7 @@ using S = QmDimensionMarkupStream;
 using Parts = QmDimensionPartStreams;
 
 constexpr uint32_t kDatumLeaderSymbolKind = 25;
+constexpr uint32_t kOldLeaderDataKind = 10202;
 constexpr uint16_t kModeMask = 0x60;
 constexpr int kModeShift = 5;
 
@@ -205,6 +206,10 @@ int ReadDatum(QmMarkupDatum& m, QmDeserialization& reader) {
   }
   if (!ReadFlag(reader, m.m_ucSecondFlag)) return Fail(reader, __LINE__);
   if (m.m_ucDatumFlag == 0 && v < S::kDatumLeaderSymbolVersion && !UpdateDatumLeaders(m, reader)) return 0;
+  // The leader data of that kind that older streams leave is not kept.
+  if (v < S::kDatumSecondRealVersion)
+    for (uint32_t i = 0; i < m.m_aLeaders.GetCount(); ++i)
+      if (QmMarkupLeader* leader = m.m_aLeaders.GetAt(i)) leader->RemoveAdditionalData(kOldLeaderDataKind);
   if (v < QmGdtStreams::kTextPropertiesVersion) return 1;
   if (!QmMarkupPartStreams::ReadSharedTextProperties(reader, m.m_pTextProperties)) return 0;
   if (v < S::kDatumRealsVersion) return 1;
