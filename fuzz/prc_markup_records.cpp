@@ -17,6 +17,7 @@
 #include "view/QmAnnotationEntity.h"
 #include "qmkgeom/QmKGeomVersion.h"
 #include "serialization/markup/QmAnnotationEntityStream.h"
+#include "serialization/markup/QmDimensionFormatTables.h"
 #include "serialization/markup/QmLeaderTextTables.h"
 #include "serialization/markup/QmMarkupNativeStream.h"
 #include "serialization/markup/QmMarkupPRCStream.h"
@@ -59,6 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 3:
     case 4: {
       if (!readData.GetLeaderTextTables().ReadNative(r)) break;
+      // Bit 2 set: the dimension format tables follow.
+      if ((pick & 7) == 4 && !readData.GetDimensionFormatTables().Read(r)) break;
       for (int i = 0; i < kMaxRecords; ++i) {
         QmCstPtr<QmMarkup> m;
         if (!QmMarkupNativeStream::ReadNativeMarkup(r, m) || m.Get() == nullptr) break;

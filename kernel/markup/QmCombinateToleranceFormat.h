@@ -22,4 +22,7 @@ class QM_KERNEL_API QmCombinateToleranceFormat : public QmToleranceFormat {
   QmString m_sSeparator;
   QmCstPtr<QmToleranceFormat> m_pFirst;
   QmCstPtr<QmToleranceFormat> m_pSecond;
+  // The settings in their order of travel.
+  int32_t m_aiValues[6] = {};
+  double m_adValues[4] = {};
 };

@@ -6,6 +6,12 @@
 #include "base/QmKernelExport.h"
 #include "core/QmTypeIdentity.h"
 #include "markup/QmRow.h"
+#include "base/QmString.h"
+#include <vector>
+#include "core/QmCountedPtrLists.h"
+#include "core/QmCstPtr.h"
+#include "markup/QmDrwRow.h"
+#include "markup/QmFCFDftIndicator.h"
 
 class QM_KERNEL_API QmDftRow : public QmRow {
   QM_IDENTITY(QmDftRow)
@@ -14,4 +20,8 @@ class QM_KERNEL_API QmDftRow : public QmRow {
   QmDftRow() = default;
   QmDftRow(const QmDftRow&) = default;
   ~QmDftRow() override;
+  // The texts, an optional drawing row and the drafting indicators.
+  std::vector<QmString> m_asTexts;
+  QmCstPtr<QmDrwRow> m_pNestedRow;
+  QmCountedPtrArray<QmFCFDftIndicator> m_apIndicators;
 };

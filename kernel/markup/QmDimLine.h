@@ -10,6 +10,7 @@
 #include "core/QmTypeIdentity.h"
 #include "markup/QmDimExtentionLine.h"
 #include "markup/QmDimLineSymbol.h"
+#include <memory>
 
 class QM_KERNEL_API QmDimLine : public QmMemoryManageableObject {
   QM_IDENTITY(QmDimLine)
@@ -37,4 +38,23 @@ class QM_KERNEL_API QmDimLine : public QmMemoryManageableObject {
   uint16_t m_usColor = 65535;
   float m_fWidth = 1.0f;
   Points m_aParts[2];
+  // A third symbol, the line word, real and value, and two optional records (owned); the line code is the kind, the style the colour, the line float the width.
+  QmCstPtr<QmDimLineSymbol> m_pThirdSymbol;
+  uint16_t m_usLineWord = 0;
+  double m_dLineReal = 0.0;
+  uint32_t m_uiLineValue = 0;
+  struct FlagRecord {
+    bool m_bFirst = false;
+    bool m_bSecond = false;
+    double m_dValue = 0.0;
+    float m_fValue = 0.0f;
+    uint16_t m_usValue = 0;
+  };
+  struct ValueRecord {
+    uint32_t m_uiCode = 0;
+    double m_dFirst = 0.0;
+    double m_dSecond = 0.0;
+  };
+  std::unique_ptr<FlagRecord> m_pFlagRecord;
+  std::unique_ptr<ValueRecord> m_pValueRecord;
 };

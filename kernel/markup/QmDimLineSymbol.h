@@ -22,4 +22,6 @@ class QM_KERNEL_API QmDimLineSymbol : public QmMemoryManageableObject {
   float m_fSize = 1.0f;
   uint32_t m_uiOption = 0;
   float m_fAngle = 30.0f;
+  // The second symbol value (the size is the first, the angle the third).
+  float m_fSecondValue = 0.0f;
 };

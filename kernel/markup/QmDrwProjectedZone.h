@@ -8,6 +8,7 @@
 #include "base/QmString.h"
 #include "core/QmMemoryManageableObject.h"
 #include "core/QmTypeIdentity.h"
+#include <optional>
 
 class QM_KERNEL_API QmDrwProjectedZone : public QmMemoryManageableObject {
   QM_IDENTITY(QmDrwProjectedZone)
@@ -22,4 +23,8 @@ class QM_KERNEL_API QmDrwProjectedZone : public QmMemoryManageableObject {
   QmString m_sText;
   // Allocated with AllocateZeroed; owned.
   void* m_pData = nullptr;
+  // The zone value (the text, this value and flag) and an optional real.
+  double m_dValue = 0.0;
+  uint8_t m_ucFlag = 0;
+  std::optional<double> m_oOptionalReal;
 };

@@ -10,6 +10,7 @@
 #include "core/QmTypeIdentity.h"
 #include "markup/QmRow.h"
 #include "qmkgeom/QmgCountedObjectWithType.h"
+#include "markup/QmDrwDatum.h"
 
 class QM_KERNEL_API QmDrwRow : public QmRow {
   QM_IDENTITY(QmDrwRow)
@@ -26,4 +27,7 @@ class QM_KERNEL_API QmDrwRow : public QmRow {
   QmCstPtr<QmgCountedObjectWithType> m_pProjectedZone;
   QmCstPtr<QmgCountedObjectWithType> m_pTolerancePerUnit;
   QmCstPtr<QmgCountedObjectWithType> m_pDatum;
+  // The first datum is m_pDatum.
+  QmCstPtr<QmDrwDatum> m_pSecondDatum;
+  QmCstPtr<QmDrwDatum> m_pThirdDatum;
 };

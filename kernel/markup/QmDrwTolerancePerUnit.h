@@ -8,6 +8,8 @@
 #include "core/QmCstPtr.h"
 #include "core/QmMemoryManageableObject.h"
 #include "core/QmTypeIdentity.h"
+#include <optional>
+#include "markup/QmDrwValue.h"
 
 class QM_KERNEL_API QmDrwTolerancePerUnit : public QmMemoryManageableObject {
   QM_IDENTITY(QmDrwTolerancePerUnit)
@@ -22,4 +24,8 @@ class QM_KERNEL_API QmDrwTolerancePerUnit : public QmMemoryManageableObject {
   QmCstPtr<QmMemoryManageableObject> m_pValue;
   // Allocated with AllocateZeroed; owned.
   void* m_pData = nullptr;
+  // The unit real, an optional real and the unit value (the record's fields).
+  double m_dUnitReal = -1.0;
+  std::optional<double> m_oOptionalReal;
+  QmCstPtr<QmDrwValue> m_pUnitValue;
 };

@@ -6,6 +6,11 @@
 #include "base/QmKernelExport.h"
 #include "core/QmMemoryManageableObject.h"
 #include "core/QmTypeIdentity.h"
+#include "base/QmString.h"
+#include "core/QmCstPtr.h"
+#include "markup/QmDrwProjectedZone.h"
+#include "markup/QmDrwTolerancePerUnit.h"
+#include "markup/QmDrwValue.h"
 
 class QM_KERNEL_API QmDrwToleranceValue : public QmMemoryManageableObject {
   QM_IDENTITY(QmDrwToleranceValue)
@@ -14,4 +19,17 @@ class QM_KERNEL_API QmDrwToleranceValue : public QmMemoryManageableObject {
   QmDrwToleranceValue() = default;
   QmDrwToleranceValue(const QmDrwToleranceValue&) = default;
   ~QmDrwToleranceValue() override;
+  // The tolerance: text, value, flag.
+  QmString m_sText;
+  double m_dValue = 0.0;
+  uint8_t m_ucFlag = 0;
+  QmCstPtr<QmDrwTolerancePerUnit> m_pPerUnit;
+  QmCstPtr<QmDrwProjectedZone> m_pProjectedZone;
+  QmCstPtr<QmDrwValue> m_pFirstExtra;
+  QmCstPtr<QmDrwValue> m_pSecondExtra;
+  uint32_t m_uiFirstTrailingCode = 0;
+  uint32_t m_uiSecondTrailingCode = 0;
+  uint8_t m_ucFirstTrailingFlag = 0;
+  uint8_t m_ucSecondTrailingFlag = 0;
+  QmCstPtr<QmDrwToleranceValue> m_pNested;
 };

@@ -6,6 +6,8 @@
 #include "base/QmKernelExport.h"
 #include "core/QmMemoryManageableObject.h"
 #include "core/QmTypeIdentity.h"
+#include "base/QmStringWithFont.h"
+#include <vector>
 
 class QM_KERNEL_API QmFCFDftIndicator : public QmMemoryManageableObject {
   QM_IDENTITY(QmFCFDftIndicator)
@@ -14,4 +16,7 @@ class QM_KERNEL_API QmFCFDftIndicator : public QmMemoryManageableObject {
   QmFCFDftIndicator() = default;
   QmFCFDftIndicator(const QmFCFDftIndicator&) = default;
   ~QmFCFDftIndicator() override;
+  // The indicator code and texts.
+  uint32_t m_uiCode = 0;
+  std::vector<QmStringWithFont> m_asTexts;
 };

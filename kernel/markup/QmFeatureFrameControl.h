@@ -25,4 +25,6 @@ class QM_KERNEL_API QmFeatureFrameControl : public QmTolerance {
   QmCountedPtrArray<QmgCountedObjectWithType> m_apIndicators;
   QmCstPtr<QmgCountedObjectWithType> m_pDatumReference;
   QmCountedPtrArray<QmRow> m_apRows;
+  // The frame nested in this one, may be null (the indicators are QmFCFIndicator objects).
+  QmCstPtr<QmFeatureFrameControl> m_pNestedFrame;
 };

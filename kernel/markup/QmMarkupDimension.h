@@ -13,6 +13,8 @@
 #include "markup/QmDimLine.h"
 #include "markup/QmDimValue.h"
 #include "markup/QmMarkup.h"
+#include "markup/QmMarkupTextProperties.h"
+#include <cstdint>
 
 class QM_KERNEL_API QmMarkupDimension : public QmMarkup {
   QM_IDENTITY(QmMarkupDimension)
@@ -34,4 +36,20 @@ class QM_KERNEL_API QmMarkupDimension : public QmMarkup {
   QmCstPtr<QmDimFunnel> m_pFunnel;
   QmString m_sPrefix;
   QmString m_sSuffix;
+  // The layout codes of the dimension (the prefix and suffix are its first and second texts).
+  QmCstPtr<QmMarkupTextProperties> m_pTextProperties;
+  uint32_t m_uiDimensionType = 0;
+  double m_dDimensionReal = 0.0;
+  uint32_t m_uiCodeA = 0;
+  uint32_t m_uiCodeB = 0;
+  uint32_t m_uiCodeC = 0;
+  uint32_t m_uiCodeD = 0;
+  uint32_t m_uiVectorCode = 0;
+  double m_adVector[2] = {0.0, 0.0};
+  uint16_t m_usWord = 0;
+  uint32_t m_uiFirstTripleValue = 0;
+  uint16_t m_ausFirstTriple[2] = {0, 0};
+  uint32_t m_uiSecondTripleValue = 0;
+  uint16_t m_ausSecondTriple[2] = {0, 0};
+  uint32_t m_uiValueKind = 0;
 };

@@ -5,6 +5,12 @@
 #include "base/QmKernelExport.h"
 #include "core/QmTypeIdentity.h"
 #include "markup/QmMarkup.h"
+#include "base/QmStringWithFont.h"
+#include "base/QmString.h"
+#include <vector>
+#include "core/QmCstPtr.h"
+#include "markup/QmMarkupTextProperties.h"
+#include "qmkgeom/QmgVector3d.h"
 
 class QM_KERNEL_API QmMarkupFastener : public QmMarkup {
   QM_IDENTITY(QmMarkupFastener)
@@ -13,4 +19,12 @@ class QM_KERNEL_API QmMarkupFastener : public QmMarkup {
   QmMarkupFastener() = default;
   QmMarkupFastener(const QmMarkupFastener&) = default;
   ~QmMarkupFastener() override;
+  double m_adDoubles[8] = {};
+  QmString m_asStrings[3];
+  std::vector<QmStringWithFont> m_asSecondTexts;
+  int32_t m_iInteger = 0;
+  QmgVector3d m_aoPoints[3];
+  std::vector<QmStringWithFont> m_asFirstTexts;
+  QmString m_sName;
+  QmCstPtr<QmMarkupTextProperties> m_pTextProperties;
 };

@@ -6,6 +6,11 @@
 #include "base/QmKernelExport.h"
 #include "core/QmTypeIdentity.h"
 #include "markup/QmMarkup.h"
+#include "base/QmString.h"
+#include "core/QmCountedPtrLists.h"
+#include "core/QmCstPtr.h"
+#include "markup/QmMarkupTextProperties.h"
+#include "markup/QmTolerance.h"
 
 class QM_KERNEL_API QmMarkupGdt : public QmMarkup {
   QM_IDENTITY(QmMarkupGdt)
@@ -14,4 +19,11 @@ class QM_KERNEL_API QmMarkupGdt : public QmMarkup {
   QmMarkupGdt() = default;
   QmMarkupGdt(const QmMarkupGdt&) = default;
   ~QmMarkupGdt() override;
+  // The first to fourth texts.
+  QmString m_asTexts[4];
+  // Feature control frames and tolerance sizes; an entry may be null.
+  QmCountedPtrArray<QmTolerance> m_apTolerances;
+  QmCstPtr<QmMarkupTextProperties> m_pTextProperties;
+  double m_dFirstReal = 0.0;
+  double m_dSecondReal = 0.0;
 };

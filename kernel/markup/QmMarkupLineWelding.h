@@ -6,6 +6,12 @@
 #include "base/QmKernelExport.h"
 #include "core/QmTypeIdentity.h"
 #include "markup/QmMarkup.h"
+#include "base/QmStringWithFont.h"
+#include "base/QmString.h"
+#include <vector>
+#include <optional>
+#include "core/QmCstPtr.h"
+#include "markup/QmMarkupTextProperties.h"
 
 class QM_KERNEL_API QmMarkupLineWelding : public QmMarkup {
   QM_IDENTITY(QmMarkupLineWelding)
@@ -14,4 +20,21 @@ class QM_KERNEL_API QmMarkupLineWelding : public QmMarkup {
   QmMarkupLineWelding() = default;
   QmMarkupLineWelding(const QmMarkupLineWelding&) = default;
   ~QmMarkupLineWelding() override;
+  uint32_t m_uiValue = 0;
+  // Flag bits.
+  uint32_t m_uiWord = 0;
+  uint32_t m_auiCounts[2] = {0, 0};
+  QmStringWithFont m_asFirstTexts[3];
+  uint32_t m_uiFirstGroupCount = 0;
+  QmStringWithFont m_asFirstExtraTexts[4];
+  uint32_t m_auiSecondValues[2] = {0, 0};
+  QmStringWithFont m_asSecondTexts[3];
+  uint32_t m_uiSecondGroupCount = 0;
+  QmStringWithFont m_asSecondExtraTexts[4];
+  QmString m_sNote;
+  std::vector<QmStringWithFont> m_asFirstList;
+  std::vector<QmStringWithFont> m_asSecondList;
+  QmCstPtr<QmMarkupTextProperties> m_pTextProperties;
+  // Session style indexes, each optional.
+  std::optional<uint16_t> m_aoStyles[4];
 };

@@ -6,6 +6,12 @@
 #include "base/QmKernelExport.h"
 #include "core/QmTypeIdentity.h"
 #include "markup/QmMarkup.h"
+#include "base/QmStringWithFont.h"
+#include "base/QmString.h"
+#include <vector>
+#include "core/QmCstPtr.h"
+#include "markup/QmMarkupTextProperties.h"
+#include "qmkgeom/QmgVector3d.h"
 
 class QM_KERNEL_API QmMarkupMeasurementPoint : public QmMarkup {
   QM_IDENTITY(QmMarkupMeasurementPoint)
@@ -14,4 +20,9 @@ class QM_KERNEL_API QmMarkupMeasurementPoint : public QmMarkup {
   QmMarkupMeasurementPoint() = default;
   QmMarkupMeasurementPoint(const QmMarkupMeasurementPoint&) = default;
   ~QmMarkupMeasurementPoint() override;
+  QmString m_sString;
+  QmgVector3d m_aoPoints[4];
+  std::vector<QmStringWithFont> m_asTexts;
+  uint32_t m_uiValue = 0;
+  QmCstPtr<QmMarkupTextProperties> m_pTextProperties;
 };

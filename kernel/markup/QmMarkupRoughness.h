@@ -6,6 +6,11 @@
 #include "base/QmKernelExport.h"
 #include "core/QmTypeIdentity.h"
 #include "markup/QmMarkup.h"
+#include "base/QmStringWithFont.h"
+#include "core/QmCstPtr.h"
+#include "markup/QmMarkupTextProperties.h"
+#include "qmkgeom/QmgVector3d.h"
+#include "markup/QmRoughnessValues.h"
 
 class QM_KERNEL_API QmMarkupRoughness : public QmMarkup {
   QM_IDENTITY(QmMarkupRoughness)
@@ -14,4 +19,13 @@ class QM_KERNEL_API QmMarkupRoughness : public QmMarkup {
   QmMarkupRoughness() = default;
   QmMarkupRoughness(const QmMarkupRoughness&) = default;
   ~QmMarkupRoughness() override;
+  // The first to tenth texts.
+  QmStringWithFont m_asTexts[10];
+  uint8_t m_ucRoughnessFlag = 0;
+  QmCstPtr<QmRoughnessValues> m_pValues;
+  // The first to fourth codes.
+  uint32_t m_auiCodes[4] = {0, 0, 0, 0};
+  QmCstPtr<QmMarkupTextProperties> m_pTextProperties;
+  QmgVector3d m_oVector;
+  uint8_t m_ucTrailingFlag = 0;
 };

@@ -6,6 +6,12 @@
 #include "base/QmKernelExport.h"
 #include "core/QmTypeIdentity.h"
 #include "markup/QmMarkup.h"
+#include "base/QmStringWithFont.h"
+#include "base/QmString.h"
+#include <vector>
+#include "core/QmCstPtr.h"
+#include "markup/QmMarkupTextProperties.h"
+#include "qmkgeom/QmgVector3d.h"
 
 class QM_KERNEL_API QmMarkupSpotWelding : public QmMarkup {
   QM_IDENTITY(QmMarkupSpotWelding)
@@ -14,4 +20,11 @@ class QM_KERNEL_API QmMarkupSpotWelding : public QmMarkup {
   QmMarkupSpotWelding() = default;
   QmMarkupSpotWelding(const QmMarkupSpotWelding&) = default;
   ~QmMarkupSpotWelding() override;
+  uint32_t m_auiValues[3] = {0, 0, 0};
+  uint8_t m_ucFlag = 0;
+  double m_dDouble = 0.0;
+  QmString m_asStrings[3];
+  std::vector<QmStringWithFont> m_asTexts;
+  QmgVector3d m_aoPoints[3];
+  QmCstPtr<QmMarkupTextProperties> m_pTextProperties;
 };

@@ -14,4 +14,7 @@ class QM_KERNEL_API QmSimpleToleranceFormat : public QmToleranceFormat {
   QmSimpleToleranceFormat() = default;
   QmSimpleToleranceFormat(const QmSimpleToleranceFormat&) = default;
   ~QmSimpleToleranceFormat() override;
+  // The settings in their order of travel.
+  int32_t m_aiValues[11] = {};
+  double m_adValues[6] = {};
 };

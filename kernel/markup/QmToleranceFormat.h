@@ -5,6 +5,7 @@
 #include "base/QmKernelExport.h"
 #include "core/QmMemoryManageableObject.h"
 #include "core/QmTypeIdentity.h"
+#include "base/QmString.h"
 
 class QM_KERNEL_API QmToleranceFormat : public QmMemoryManageableObject {
   QM_IDENTITY(QmToleranceFormat)
@@ -13,4 +14,8 @@ class QM_KERNEL_API QmToleranceFormat : public QmMemoryManageableObject {
   QmToleranceFormat() = default;
   QmToleranceFormat(const QmToleranceFormat&) = default;
   ~QmToleranceFormat() override;
+  // The format name and kind.
+  QmString m_sName;
+  // 0 to 7.
+  int32_t m_iKind = 0;
 };

@@ -6,6 +6,8 @@
 #include "base/QmKernelExport.h"
 #include "core/QmTypeIdentity.h"
 #include "markup/QmTolerance.h"
+#include "core/QmCountedPtrLists.h"
+#include "markup/QmToleranceSizeValue.h"
 
 class QM_KERNEL_API QmToleranceSize : public QmTolerance {
   QM_IDENTITY(QmToleranceSize)
@@ -14,4 +16,6 @@ class QM_KERNEL_API QmToleranceSize : public QmTolerance {
   QmToleranceSize() = default;
   QmToleranceSize(const QmToleranceSize&) = default;
   ~QmToleranceSize() override;
+  // The values in order.
+  QmCountedPtrArray<QmToleranceSizeValue> m_apValues;
 };

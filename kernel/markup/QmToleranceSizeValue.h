@@ -6,6 +6,8 @@
 #include "base/QmKernelExport.h"
 #include "core/QmTypeIdentity.h"
 #include "markup/QmDimValue.h"
+#include "base/QmStringWithFont.h"
+#include "core/QmCstPtr.h"
 
 class QM_KERNEL_API QmToleranceSizeValue : public QmDimValue {
   QM_IDENTITY(QmToleranceSizeValue)
@@ -14,4 +16,10 @@ class QM_KERNEL_API QmToleranceSizeValue : public QmDimValue {
   QmToleranceSizeValue() = default;
   QmToleranceSizeValue(const QmToleranceSizeValue&) = default;
   ~QmToleranceSizeValue() override;
+  // The size code, real, inner value, text and closing code.
+  uint32_t m_uiSizeCode = 0;
+  double m_dSizeReal = 0.0;
+  QmCstPtr<QmDimValue> m_pInnerValue;
+  QmStringWithFont m_sSizeText;
+  uint32_t m_uiClosingCode = 0;
 };

@@ -53,29 +53,75 @@ int MakeToleranceFormat(QmDeserialization& reader, QmCstPtr<QmToleranceFormat>& 
 
 bool QmDimLineSymbolsEqual(const QmDimLineSymbol& a, const QmDimLineSymbol& b) {
   return a.m_uiKind == b.m_uiKind && a.m_iColor == b.m_iColor && Bits(a.m_fSize) == Bits(b.m_fSize) &&
-         a.m_uiOption == b.m_uiOption && Bits(a.m_fAngle) == Bits(b.m_fAngle);
+         Bits(a.m_fSecondValue) == Bits(b.m_fSecondValue) && a.m_uiOption == b.m_uiOption &&
+         Bits(a.m_fAngle) == Bits(b.m_fAngle);
 }
 
+namespace {
+bool SameFunnel(const QmDimFunnel& a, const QmDimFunnel& b) {
+  return a.m_usKind == b.m_usKind && a.m_ucOption == b.m_ucOption && a.m_dAngle == b.m_dAngle &&
+         a.m_dHeight == b.m_dHeight && a.m_dWidth == b.m_dWidth;
+}
+bool SameSubRecord(const QmDimExtentionLine::SubRecord& a, const QmDimExtentionLine::SubRecord& b) {
+  return a.m_ucFlag == b.m_ucFlag && a.m_dFirst == b.m_dFirst && a.m_dSecond == b.m_dSecond;
+}
+template <class R, class Equal>
+bool SameRecord(const R* a, const R* b, Equal equal) {
+  return a == nullptr || b == nullptr ? a == b : equal(*a, *b);
+}
+}  // namespace
+
 bool QmDimExtensionLinesEqual(const QmDimExtentionLine& a, const QmDimExtentionLine& b) {
-  return SameOrEqual(a.m_pSymbol.Get(), b.m_pSymbol.Get(), QmDimLineSymbolsEqual);
+  return SameOrEqual(a.m_pSymbol.Get(), b.m_pSymbol.Get(), QmDimLineSymbolsEqual) &&
+         SameOrEqual(a.m_pFunnel.Get(), b.m_pFunnel.Get(), SameFunnel) && SameSubRecord(a.m_oFirst, b.m_oFirst) &&
+         SameSubRecord(a.m_oSecond, b.m_oSecond) && a.m_dExtensionReal == b.m_dExtensionReal &&
+         a.m_usStyle == b.m_usStyle && Bits(a.m_fExtensionFloat) == Bits(b.m_fExtensionFloat);
 }
 
 bool QmDimLinesEqual(const QmDimLine& a, const QmDimLine& b) {
+  auto sameFlags = [](const QmDimLine::FlagRecord& x, const QmDimLine::FlagRecord& y) {
+    return x.m_bFirst == y.m_bFirst && x.m_bSecond == y.m_bSecond && x.m_dValue == y.m_dValue &&
+           Bits(x.m_fValue) == Bits(y.m_fValue) && x.m_usValue == y.m_usValue;
+  };
+  auto sameValues = [](const QmDimLine::ValueRecord& x, const QmDimLine::ValueRecord& y) {
+    return x.m_uiCode == y.m_uiCode && x.m_dFirst == y.m_dFirst && x.m_dSecond == y.m_dSecond;
+  };
   return a.m_uiKind == b.m_uiKind && a.m_usColor == b.m_usColor && Bits(a.m_fWidth) == Bits(b.m_fWidth) &&
+         a.m_usLineWord == b.m_usLineWord && a.m_dLineReal == b.m_dLineReal && a.m_uiLineValue == b.m_uiLineValue &&
+         SameRecord(a.m_pFlagRecord.get(), b.m_pFlagRecord.get(), sameFlags) &&
+         SameRecord(a.m_pValueRecord.get(), b.m_pValueRecord.get(), sameValues) &&
          SameOrEqual(a.m_pFirstSymbol.Get(), b.m_pFirstSymbol.Get(), QmDimLineSymbolsEqual) &&
          SameOrEqual(a.m_pSecondSymbol.Get(), b.m_pSecondSymbol.Get(), QmDimLineSymbolsEqual) &&
+         SameOrEqual(a.m_pThirdSymbol.Get(), b.m_pThirdSymbol.Get(), QmDimLineSymbolsEqual) &&
          SameOrEqual(a.m_pFirstExtension.Get(), b.m_pFirstExtension.Get(), QmDimExtensionLinesEqual) &&
          SameOrEqual(a.m_pSecondExtension.Get(), b.m_pSecondExtension.Get(), QmDimExtensionLinesEqual) &&
          SamePoints(a.m_aParts[0], b.m_aParts[0]) && SamePoints(a.m_aParts[1], b.m_aParts[1]);
 }
 
 bool QmToleranceFormatsEqual(const QmToleranceFormat& a, const QmToleranceFormat& b) {
-  if (a.GetType() != b.GetType()) return false;
+  if (a.GetType() != b.GetType() || !qmformat::SameText(a.m_sName, b.m_sName) || a.m_iKind != b.m_iKind) return false;
+  if (a.GetType() == kSimpleToleranceTypeId) {
+    const auto& sa = static_cast<const QmSimpleToleranceFormat&>(a);
+    const auto& sb = static_cast<const QmSimpleToleranceFormat&>(b);
+    return std::memcmp(sa.m_aiValues, sb.m_aiValues, sizeof sa.m_aiValues) == 0 &&
+           std::memcmp(sa.m_adValues, sb.m_adValues, sizeof sa.m_adValues) == 0;
+  }
   if (a.GetType() != kCombinateToleranceTypeId) return true;
   const auto& ca = static_cast<const QmCombinateToleranceFormat&>(a);
   const auto& cb = static_cast<const QmCombinateToleranceFormat&>(b);
-  return qmformat::SameText(ca.m_sSeparator, cb.m_sSeparator) && ca.m_pFirst.Get() == cb.m_pFirst.Get() &&
-         ca.m_pSecond.Get() == cb.m_pSecond.Get();
+  return qmformat::SameText(ca.m_sSeparator, cb.m_sSeparator) &&
+         SameOrEqual(ca.m_pFirst.Get(), cb.m_pFirst.Get(), QmToleranceFormatsEqual) &&
+         SameOrEqual(ca.m_pSecond.Get(), cb.m_pSecond.Get(), QmToleranceFormatsEqual) &&
+         std::memcmp(ca.m_aiValues, cb.m_aiValues, sizeof ca.m_aiValues) == 0 &&
+         std::memcmp(ca.m_adValues, cb.m_adValues, sizeof ca.m_adValues) == 0;
+}
+
+bool QmDimValueFormatsEqual(const QmDimValueFormat& a, const QmDimValueFormat& b) {
+  if (a.GetType() != b.GetType() || !qmformat::SameText(a.m_sName, b.m_sName)) return false;
+  for (int i = 0; i < 3; ++i)
+    if (!qmformat::SameText(a.m_asTexts[i], b.m_asTexts[i])) return false;
+  return std::memcmp(a.m_aiValues, b.m_aiValues, sizeof a.m_aiValues) == 0 &&
+         std::memcmp(a.m_adValues, b.m_adValues, sizeof a.m_adValues) == 0;
 }
 
 QmDimensionFormatTables& QmSerializationHelper::GetDimensionFormatTables() {
@@ -123,9 +169,7 @@ QmCstPtr<QmDimLineSymbol> QmDimensionFormatTables::GetLineSymbol(int32_t i) cons
 }
 
 int32_t QmDimensionFormatTables::FindEqualValueFormat(const QmDimValueFormat& o) const {
-  // A value format carries nothing beyond its class.
-  return qmformat::FindEqual(m_aValueFormats, o,
-                             [](const QmDimValueFormat& a, const QmDimValueFormat& b) { return a.GetType() == b.GetType(); });
+  return qmformat::FindEqual(m_aValueFormats, o, QmDimValueFormatsEqual);
 }
 int32_t QmDimensionFormatTables::FindEqualToleranceFormat(const QmToleranceFormat& o) const {
   return qmformat::FindEqual(m_aToleranceFormats, o, QmToleranceFormatsEqual);

@@ -66,8 +66,9 @@ class QM_KERNEL_API QmDimensionFormatTables {
   QmCstPtr<QmDimLineSymbol> GetLineSymbol(int32_t index) const;
 
   // The first entry equal by value to the object, -1 when none: formats of
-  // the same class (a combined one with the same separator text and the
-  // same two parts), lines and symbols field by field.
+  // the same class with the same name and settings (a combined one also
+  // with the same separator text and equal parts), lines and symbols field
+  // by field.
   int32_t FindEqualValueFormat(const QmDimValueFormat& object) const;
   int32_t FindEqualToleranceFormat(const QmToleranceFormat& object) const;
   int32_t FindEqualDimLine(const QmDimLine& object) const;
@@ -103,3 +104,4 @@ QM_KERNEL_API bool QmDimLineSymbolsEqual(const QmDimLineSymbol& a, const QmDimLi
 QM_KERNEL_API bool QmDimExtensionLinesEqual(const QmDimExtentionLine& a, const QmDimExtentionLine& b);
 QM_KERNEL_API bool QmDimLinesEqual(const QmDimLine& a, const QmDimLine& b);
 QM_KERNEL_API bool QmToleranceFormatsEqual(const QmToleranceFormat& a, const QmToleranceFormat& b);
+QM_KERNEL_API bool QmDimValueFormatsEqual(const QmDimValueFormat& a, const QmDimValueFormat& b);

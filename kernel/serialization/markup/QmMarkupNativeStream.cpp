@@ -5,6 +5,15 @@
 #include "markup/QmMarkup.h"
 #include "markup/QmMarkupArrow.h"
 #include "markup/QmMarkupCoordinate.h"
+#include "markup/QmMarkupDatum.h"
+#include "markup/QmMarkupDimension.h"
+#include "markup/QmMarkupFastener.h"
+#include "markup/QmMarkupGdt.h"
+#include "markup/QmMarkupLineWelding.h"
+#include "markup/QmMarkupLocator.h"
+#include "markup/QmMarkupMeasurementPoint.h"
+#include "markup/QmMarkupRoughness.h"
+#include "markup/QmMarkupSpotWelding.h"
 #include "markup/QmMarkupGraphics.h"
 #include "markup/QmMarkupLeader.h"
 #include "markup/QmMarkupLinkedItem.h"
@@ -14,7 +23,9 @@
 #include "markup/QmMarkupText.h"
 #include "markup/QmMarkupTextPosition.h"
 #include "markup/QmMarkupTextProperties.h"
+#include "serialization/markup/QmDimensionMarkupStream.h"
 #include "serialization/markup/QmMarkupPartStreams.h"
+#include "serialization/markup/QmWeldingMarkupStream.h"
 #include "serialization/native/QmNativeBaseContent.h"
 #include "serialization/native/QmNativeEntityFactory.h"
 #include "serialization/stream/QmDeserialization.h"
@@ -404,6 +415,8 @@ uint32_t QmMarkupNativeStream::WriteBody(QmMarkup& markup, QmSerialization& writ
   const uint32_t type = markup.GetType();
   if (FindKind(type) == nullptr) return FailWrite(writer, __LINE__);
   if (!WriteBaseContent(markup, writer)) return 0;
+  if (QmDimensionMarkupStream::Handles(markup)) return QmDimensionMarkupStream::WriteContent(markup, writer);
+  if (QmWeldingMarkupStream::Handles(markup)) return QmWeldingMarkupStream::WriteContent(markup, writer);
   if (auto* c = dynamic_cast<QmMarkupCoordinate*>(&markup)) return WriteCoordinate(*c, writer);
   if (auto* t = dynamic_cast<QmMarkupText*>(&markup)) return WriteText(*t, writer);
   if (auto* r = dynamic_cast<QmMarkupRichText*>(&markup)) return WriteRichText(*r, writer);
@@ -422,6 +435,8 @@ int QmMarkupNativeStream::ReadBody(QmMarkup& markup, QmDeserialization& reader) 
   const QmEntityNestingScope nesting(QmEntityNestingScope::Side::Read);
   if (nesting.IsTooDeep()) return Fail(reader, __LINE__);
   if (!ReadBaseContent(markup, reader)) return 0;
+  if (QmDimensionMarkupStream::Handles(markup)) return QmDimensionMarkupStream::ReadContent(markup, reader);
+  if (QmWeldingMarkupStream::Handles(markup)) return QmWeldingMarkupStream::ReadContent(markup, reader);
   if (auto* c = dynamic_cast<QmMarkupCoordinate*>(&markup)) return ReadCoordinate(*c, reader);
   if (auto* t = dynamic_cast<QmMarkupText*>(&markup)) return ReadText(*t, reader);
   if (auto* r = dynamic_cast<QmMarkupRichText*>(&markup)) return ReadRichText(*r, reader);
@@ -447,6 +462,8 @@ void QmMarkupNativeStream::Prepare(QmMarkup& markup, QmSerialization& writer, bo
   QmNativeBaseContent::PrepareStep(markup, writer);
   for (uint32_t i = 0; i < markup.m_aLeaders.GetCount(); ++i)
     if (QmMarkupLeader* leader = markup.m_aLeaders.GetAt(i)) PrepareLeader(*leader, writer, shareParts);
+  QmDimensionMarkupStream::Prepare(markup, writer, shareParts);
+  QmWeldingMarkupStream::Prepare(markup, writer, shareParts);
   if (!shareParts) return;
   if (auto* t = dynamic_cast<QmMarkupText*>(&markup))
     QmMarkupPartStreams::PrepareTextProperties(t->m_pTextProperties.Get(), writer);

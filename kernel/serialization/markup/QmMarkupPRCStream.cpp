@@ -12,7 +12,9 @@
 #include "markup/QmMarkupRichText.h"
 #include "markup/QmMarkupSymbol.h"
 #include "markup/QmMarkupText.h"
+#include "serialization/markup/QmDimensionMarkupStream.h"
 #include "serialization/markup/QmMarkupNativeStream.h"
+#include "serialization/markup/QmWeldingMarkupStream.h"
 #include "serialization/markup/QmMarkupPartStreams.h"
 #include "serialization/prc/QmPRCBaseContent.h"
 #include "serialization/prc/QmPRCEntityFactory.h"
@@ -161,6 +163,8 @@ void QmMarkupPRCStream::GetPRCTypeAndSubType(const QmMarkup& markup, uint32_t& t
   } else if (dynamic_cast<const QmMarkupArrow*>(&markup) != nullptr) {
     type = 3;
   }
+  QmDimensionMarkupStream::GetPRCTypeAndSubType(markup, type, subtype);
+  QmWeldingMarkupStream::GetPRCTypeAndSubType(markup, type, subtype);
 }
 
 void QmMarkupPRCStream::ValidateTypeAndSubType(uint32_t& type, uint32_t& subtype) {

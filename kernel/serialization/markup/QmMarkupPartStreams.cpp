@@ -11,6 +11,7 @@
 #include "markup/QmMarkupTextPosition3d.h"
 #include "markup/QmMarkupTextProperties.h"
 #include "serialization/graphics/QmStyleIndex.h"
+#include "serialization/markup/QmDimensionPartStreams.h"
 #include "serialization/markup/QmLeaderTextTables.h"
 #include "serialization/stream/QmDeserialization.h"
 #include "serialization/stream/QmDeserializationHelper.h"
@@ -100,7 +101,7 @@ int ReadShared(QmDeserialization& reader, QmCstPtr<Part>& member, Get get, FindE
 }
 
 // The content entries of the file's formatting tables: the parts this
-// file knows; the dimension parts are refused until they have records.
+// file knows; the dimension parts have theirs.
 uint32_t WriteFormatContent(const QmMemoryManageableObject& object, QmMarkupFormatKind kind, QmSerialization& writer) {
   switch (kind) {
     case QmMarkupFormatKind::TextProperties:
@@ -109,7 +110,7 @@ uint32_t WriteFormatContent(const QmMemoryManageableObject& object, QmMarkupForm
       return QmMarkupPartStreams::WriteLeaderSymbol(static_cast<const QmLeaderSymbol&>(object), writer);
     case QmMarkupFormatKind::LeaderStub:
       return QmMarkupPartStreams::WriteLeaderStub(static_cast<const QmMarkupLeaderStub&>(object), writer);
-    default: return QmStreamWriteFailure(writer, kSource, __LINE__);
+    default: return QmDimensionPartStreams::WriteFormatContent(object, kind, writer);
   }
 }
 int ReadFormatContent(QmMemoryManageableObject& object, QmMarkupFormatKind kind, QmDeserialization& reader) {
@@ -120,7 +121,7 @@ int ReadFormatContent(QmMemoryManageableObject& object, QmMarkupFormatKind kind,
       return QmMarkupPartStreams::ReadLeaderSymbol(static_cast<QmLeaderSymbol&>(object), reader);
     case QmMarkupFormatKind::LeaderStub:
       return QmMarkupPartStreams::ReadLeaderStub(static_cast<QmMarkupLeaderStub&>(object), reader);
-    default: return Fail(reader, __LINE__);
+    default: return QmDimensionPartStreams::ReadFormatContent(object, kind, reader);
   }
 }
 
