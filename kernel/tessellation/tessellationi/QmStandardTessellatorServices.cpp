@@ -33,6 +33,7 @@ void RegisterStandardTessellatorServices() {
   };
   QmCompressionPreparationServices& c = CompressionPreparationServices();
   c.setTessContextFlag = &SetTessContextFlag;
+  c.tessellateFace = &TessellateSingleFace;
   QmCurveBodyServices& curves = CurveBodyServices();
   curves.computeBoundingBox = [](QmCurve& item, QmgBox& box, int32_t) { return ComputeCurveItemBoundingBox(item, box); };
   curves.computeTessellation = &ComputeCurveItemTessellation;
