@@ -96,8 +96,11 @@ TEST_F(SingleFace, BadInputGivesAStatus) {
     face.SetOuterLoopIndex(-1);
     QmGraphicParameters p = Request(chord, angle);
     const uint32_t status = TessellateSingleFace(face, 0, shell, *body, p);
-    if (status == 0) EXPECT_GE(face.GetOuterLoopIndexSigned(), 0);
-    else EXPECT_LT(face.GetOuterLoopIndexSigned(), 0);
+    if (status == 0) {
+      EXPECT_GE(face.GetOuterLoopIndexSigned(), 0);
+    } else {
+      EXPECT_LT(face.GetOuterLoopIndexSigned(), 0);
+    }
   }
   // A face that is not in the shell given: 200, the face untouched.
   QmCstPtr<QmBrepData> body(CreateSampleFaceWithHole());
