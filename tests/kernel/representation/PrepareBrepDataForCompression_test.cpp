@@ -132,8 +132,16 @@ TEST_F(PrepareForCompressionTest, UndeterminedLoopsAreWorkedOut) {
   loop->SetOrientation(2);
   uint32_t status = 0;
   // Without the edge tessellation the loop stays undetermined: 4.
+  const auto registered = CompressionPreparationServices().computeEdgeTessellation;
+  ASSERT_NE(registered, nullptr);
+  CompressionPreparationServices().computeEdgeTessellation = nullptr;
   EXPECT_EQ(PrepareBrepDataForCompression(*body, status), 0xFFFFFFFFu);
   EXPECT_EQ(status, 4u);
+  // The registered one tells the orientation from the loop's UV polygon.
+  CompressionPreparationServices().computeEdgeTessellation = registered;
+  EXPECT_EQ(PrepareBrepDataForCompression(*body, status), 0u);
+  EXPECT_EQ(loop->GetOrientation(), 1);
+  loop->SetOrientation(2);
   UseEdgeTessellation();
   EXPECT_EQ(PrepareBrepDataForCompression(*body, status), 0u);
   EXPECT_EQ(g.edgeTessellations, 1);
