@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "TessellatorTestSupport.h"
+#include "kernel/tessellation/tessinside/FaceRecordSupport.h"
 #include "representation/QmCompressionPreparationServices.h"
 #include "tessellation/QmGraphicParameters.h"
 #include "tessellation/tessellationi/QmStandardTessellationDriver.h"
@@ -27,12 +28,7 @@ class SingleFace : public tesstest::TessSettingsFixture {
 
 QmShell& FirstShell(QmBrepData& body) { return *body.m_aConnexes.m_pData[0]->m_aShells.m_pData[0]; }
 
-QmGraphicParameters Request(double chordHeight, double angle) {
-  QmGraphicParameters p;
-  p.m_dChordHeight = chordHeight;
-  p.m_dAngle = angle;
-  return p;
-}
+using facetest::Request;
 
 TEST_F(SingleFace, EveryFaceOfTheSampleBodiesGetsItsOuterLoop) {
   // Registered for the compression preparation, which asks it for the
