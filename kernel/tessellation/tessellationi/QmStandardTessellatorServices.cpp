@@ -40,6 +40,7 @@ void RegisterStandardTessellatorServices() {
   curves.computeBoundingBox = [](QmCurve& item, QmgBox& box, int32_t) { return ComputeCurveItemBoundingBox(item, box); };
   curves.computeTessellation = &ComputeCurveItemTessellation;
   curves.convertTessellation = &ConvertCurveItemTessellation;
+  curves.tessellate = &TessellateCurveItem;
   ProductTessellationServices().computeForDefinition = &ComputeDefinitionTessellation;
   // The part tessellation a read asks for (ComputePartTessellation) is
   // registered once every face kind meshes whole: a part meshed in part
