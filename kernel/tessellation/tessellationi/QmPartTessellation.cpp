@@ -5,7 +5,9 @@
 
 #include "core/QmCountedPtrLists.h"
 #include "product/QmPartDefinition.h"
+#include "product/QmKernelStart.h"
 #include "product/QmProductDefinition.h"
+#include "product/QmStepSession.h"
 #include "representation/QmRepresentationItem.h"
 #include "tessellation/QmProductTessellation.h"
 #include "tessellation/tessellationi/QmEdgeTessellationMap.h"
@@ -80,5 +82,29 @@ uint32_t ComputeDefinitionTessellation(QmProductTessellation& tessellation, QmPr
     }
     ComputeDefinitionTessellation(*sub->m_pProductTessellation.Get(), *sub, true);
   }
+  return 0;
+}
+
+uint32_t ComputeTessellationsWithHeights(QmProductTessellation& tessellation,
+                                         const QmCountedPtrArray<QmRepresentationItem>& items,
+                                         QmTArray<QmModelFile*>& modelFiles, QmTArray<double>& chordHeights) {
+  QmCstPtr<QmEdgeTessellationMap> map(new QmEdgeTessellationMap);
+  map->Init();
+  tessellation.m_oSettings.m_oParameters.m_pEdgeMap = map;
+  QmStepSession* session = GetGlobalSession();
+  QmModelFile* current = session != nullptr ? session->GetCurrentModelFile() : nullptr;
+  uint32_t count = items.GetCount();
+  if (modelFiles.GetCount() < count) count = modelFiles.GetCount();
+  if (chordHeights.GetCount() < count) count = chordHeights.GetCount();
+  for (uint32_t i = 0; i < count; ++i) {
+    QmRepresentationItem* item = items.GetAt(i);
+    if (item == nullptr) continue;
+    tessellation.m_oSettings.m_oParameters.m_dChordHeight = chordHeights[i];
+    if (session != nullptr) session->SetCurrentModelFile(modelFiles[i]);
+    item->Tessellate(1, tessellation);
+  }
+  if (session != nullptr) session->SetCurrentModelFile(current);
+  modelFiles.SetCapacity(0);
+  chordHeights.SetCapacity(0);
   return 0;
 }

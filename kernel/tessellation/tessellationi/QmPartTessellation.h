@@ -5,9 +5,13 @@
 #include <cstdint>
 
 #include "base/QmKernelExport.h"
+#include "base/QmTArray.h"
+#include "core/QmCountedPtrLists.h"
 
 class QmPartDefinition;
 class QmProductDefinition;
+class QmModelFile;
+class QmRepresentationItem;
 class QmProductTessellation;
 
 // Empties the tessellations, then tessellates the items (force off) and the
@@ -24,3 +28,13 @@ QM_KERNEL_API uint32_t ComputePartTessellation(QmProductTessellation& tessellati
 inline constexpr uint32_t kQmMaxTessellatedSubProductDepth = 256;
 QM_KERNEL_API uint32_t ComputeDefinitionTessellation(QmProductTessellation& tessellation,
                                                      QmProductDefinition& definition, bool force);
+
+// Each item tessellated again (forced) into the product tessellation over
+// one fresh edge map, with its own chord height and with its model file as
+// the session's current one (when the kernel has a session); items past
+// the shorter of the two lists are left alone. The session's current
+// model file is restored afterwards, and both lists are emptied. Always 0.
+QM_KERNEL_API uint32_t ComputeTessellationsWithHeights(QmProductTessellation& tessellation,
+                                                       const QmCountedPtrArray<QmRepresentationItem>& items,
+                                                       QmTArray<QmModelFile*>& modelFiles,
+                                                       QmTArray<double>& chordHeights);

@@ -42,10 +42,12 @@ class NotingItem : public QmRepresentationItem {
   uint32_t Tessellate(uint32_t options, QmProductTessellation& job) override {
     m_aJobs.push_back(&job);
     m_aOptions.push_back(options);
+    m_aChords.push_back(job.m_oSettings.m_oParameters.m_dChordHeight);
     return 0;
   }
   std::vector<QmProductTessellation*> m_aJobs;
   std::vector<uint32_t> m_aOptions;
+  std::vector<double> m_aChords;
 };
 
 struct Definition {
@@ -119,6 +121,39 @@ TEST(PartTessellation, ADeepChainOfMarkedSubProductsStopsAtTheLimit) {
   EXPECT_EQ(ComputeDefinitionTessellation(*job, *chain[0]->product, false), 0u);
   EXPECT_EQ(chain[kQmMaxTessellatedSubProductDepth]->item->m_aJobs.size(), 1u);
   EXPECT_TRUE(chain[kQmMaxTessellatedSubProductDepth + 1]->item->m_aJobs.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PartTessellation, ItemsAreTessellatedAgainEachWithItsChordHeight) {
+  QmCountedPtrArray<QmRepresentationItem> items;
+  std::vector<NotingItem*> noted;
+  for (int i = 0; i < 3; ++i) {
+    noted.push_back(new NotingItem);
+    items.Append(noted.back());
+  }
+  QmCstPtr<QmProductTessellation> job(new QmProductTessellation);
+  QmCstPtr<QmEdgeTessellationMap> old(new QmEdgeTessellationMap);
+  job->m_oSettings.m_oParameters.m_pEdgeMap = old;
+  QmTArray<QmModelFile*> files;
+  QmTArray<double> heights;
+  // Two heights for three items: the third is left alone.
+  for (double h : {0.5, 0.125}) {
+    files.Append(nullptr);
+    heights.Append(h);
+  }
+  files.Append(nullptr);
+  EXPECT_EQ(ComputeTessellationsWithHeights(*job, items, files, heights), 0u);
+  EXPECT_EQ(noted[0]->m_aChords, std::vector<double>{0.5});
+  EXPECT_EQ(noted[1]->m_aChords, std::vector<double>{0.125});
+  EXPECT_TRUE(noted[2]->m_aJobs.empty());
+  EXPECT_EQ(noted[0]->m_aOptions, std::vector<uint32_t>{1}) << "forced";
+  EXPECT_EQ(files.GetCount(), 0u);
+  EXPECT_EQ(heights.GetCount(), 0u);
+  ASSERT_TRUE(job->m_oSettings.m_oParameters.m_pEdgeMap);
+  EXPECT_NE(job->m_oSettings.m_oParameters.m_pEdgeMap.Get(), old.Get());
 }
 
 }  // namespace
