@@ -36,8 +36,9 @@ void NormalizeDirection(int axis, double eps, double seamTol, const QmgDomain& d
     if (std::fabs(x - hi) <= eps) x = hi;
     if (std::fabs(x - lo) <= eps) x = lo;
     snapped.Append(x);
-    if (period > 0.0 && x < lo) x += period;
-    else if (period > 0.0 && x > hi) x -= period;
+    if (!(period > 0.0) || !std::isfinite(period)) continue;
+    if (x < lo) x += period;
+    else if (x > hi) x -= period;
   }
   if (n < 2) return;
   auto inside = [&](const QmgVector2d& uv) {

@@ -227,6 +227,18 @@ TEST(CurveSideMatch, CarriedUVsComeIntoTheDomainOfAClosedDirection) {
       EXPECT_EQ(points[k].m_oUV.m_dY, 0.5 + k);
     }
   }
+  // A domain without a usable period (empty, unbounded) moves nothing.
+  const double inf = std::numeric_limits<double>::infinity();
+  for (const QmgDomain& bad : {QmgDomain(1.0, 0.0, 1.0, 1.0), QmgDomain(-inf, 0.0, inf, 1.0)}) {
+    QmOwnedEdgeTessPoints points;
+    for (double u : {5.0, 6.0}) {
+      QmEdgeTessPoint p;
+      p.m_oUV = QmgVector2d(u, 0.5);
+      AppendEdgeTessPoint(points, p);
+    }
+    NormalizeCarriedUVs(*e.loop->GetSurface(), 1e-6, bad, true, false, points);
+    for (uint32_t k = 0; k < points.m_uiCount; ++k) EXPECT_TRUE(std::isfinite(points[k].m_oUV.m_dX));
+  }
 }
 
 }  // namespace
