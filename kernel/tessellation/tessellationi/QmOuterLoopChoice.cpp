@@ -5,7 +5,7 @@
 #include "base/QmStrongAssertFailed.h"
 #include "tessellation/QmSolidFaceTessData.h"
 #include "tessellation/QmStripe.h"
-#include "tessellation/tessinside/IsUVPointInsideLoop.h"
+#include "tessellation/tessinside/QmFaceUVContainment.h"
 
 namespace {
 // The diagonal of the UV box of the loop's points, both boundaries of each

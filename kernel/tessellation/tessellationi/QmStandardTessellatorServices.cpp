@@ -1,9 +1,11 @@
 // Fills the entries that the standard tessellator provides, when the
 // library loads: the body's face tessellation, the tessellation hook and the
 // job's geometry-release level of the B-rep tessellators' table; the
-// compressed-topology flag of the compression preparation; the curve item's box, computed tessellation
+// compressed-topology flag and the one-face tessellation of the compression
+// preparation; the curve item's box, computed tessellation
 // and PRC wire tessellation; the part's
-// tessellation and a job's tessellation form.
+// tessellation and a job's tessellation form; the product definition's
+// tessellation.
 #include "representation/QmCompressionPreparationServices.h"
 #include "representation/QmCurveBodyServices.h"
 #include "representation/QmRepresentationItemServices.h"
@@ -33,10 +35,13 @@ void RegisterStandardTessellatorServices() {
   };
   QmCompressionPreparationServices& c = CompressionPreparationServices();
   c.setTessContextFlag = &SetTessContextFlag;
+  c.tessellateFace = &TessellateSingleFace;
   QmCurveBodyServices& curves = CurveBodyServices();
   curves.computeBoundingBox = [](QmCurve& item, QmgBox& box, int32_t) { return ComputeCurveItemBoundingBox(item, box); };
   curves.computeTessellation = &ComputeCurveItemTessellation;
   curves.convertTessellation = &ConvertCurveItemTessellation;
+  curves.tessellate = &TessellateCurveItem;
+  ProductTessellationServices().computeForDefinition = &ComputeDefinitionTessellation;
   // The part tessellation a read asks for (ComputePartTessellation) is
   // registered once every face kind meshes whole: a part meshed in part
   // would give its items a tessellation, and so a box, that misses faces.

@@ -18,7 +18,13 @@
 #include "tessellation/QmBrepTessellators.h"
 #include "tessellation/QmGraphicParameters.h"
 #include "tessellation/QmPoolOfPoints.h"
+#include "tessellation/QmProductTessellation.h"
 #include "tessellation/QmWireframeTessData.h"
+#include "tessellation/anytessdata/QmStoredWTessData.h"
+#include "tessellation/tessellationi/QmTessellationHook.h"
+#include "topology/QmSingleWireBody.h"
+#include "topology/QmWireEdge.h"
+#include "core/QmCountedPtrLists.h"
 #include "tessellation/tessellationi/QmCurveTessellation.h"
 #include "topology/QmTopoContext.h"
 
@@ -200,5 +206,62 @@ uint32_t ConvertCurveItemTessellation(QmCurve& item, QmTessellationRequest& requ
   QmCstPtr<Qm3DWireTessData> wire(new Qm3DWireTessData);
   if (wire->FillFromWireframeTessData(*static_cast<const QmWireframeTessData*>(result)) == 0)
     item.SetTessellation(wire.Get());
+  return 0;
+}
+
+namespace {
+
+constexpr uint32_t kStoredForm = 0;
+constexpr uint32_t kHookForm = 1;
+constexpr uint32_t kPRCForm = 2;
+
+void DropWireEdgeForMode(QmCurve& item, const QmProductTessellation& job) {
+  if (job.m_oSettings.m_uiOptions >= 2 && item.GetBody() != nullptr)
+    item.GetBody()->SetWireEdge(QmCstPtr<QmWireEdge>());
+}
+
+}  // namespace
+
+uint32_t TessellateCurveItem(QmCurve& item, uint32_t options, QmProductTessellation& job) {
+  const bool force = (options & 0xFFu) != 0;
+  if (item.GetTessellation() != nullptr && !force) {
+    DropWireEdgeForMode(item, job);
+    return 0;
+  }
+  QmTessellationRequest request;
+  request.m_oParameters = job.m_oSettings.m_oParameters;
+  request.m_ucFirstFlag = 1;
+  request.m_ucKeepStoredForm = 0;
+  const uint32_t form = job.m_uiTessellationForm;
+  if (QmAnyTessData* stored = item.GetStoredTessellation(); stored != nullptr && !force) {
+    if (form == kPRCForm) {
+      if (item.ConvertTessellation(request) == 0) item.ShareStoredTessellation(QmCstPtr<QmAnyTessData>());
+    } else {
+      AddToCountedPtrArray(job.m_aEntities, static_cast<QmMemoryManageableObject*>(stored));
+    }
+    return 0;
+  }
+  if (form == kPRCForm) {
+    item.ConvertTessellation(request);
+  } else {
+    QmGraphicParameters& parameters = request.m_oParameters;
+    parameters.m_pFaceTessellations = new QmArrayOfTessData;
+    parameters.m_pPreviousResult = nullptr;
+    if (const uint32_t status = ComputeCurveItemTessellation(item, parameters); status != 0) return status;
+    const QmTessData* result = parameters.m_pPreviousResult.Get();
+    if (result == nullptr) return 0;
+    if (form == kHookForm) {
+      CallTessellationHook(&item, &parameters);
+    } else if (form == kStoredForm && result->IsKindOf(qm::ident::TypeOf<qm::ident::QmWireframeTessData>())) {
+      Qm3DWireTessData wire;
+      QmCstPtr<QmStoredWCalcTessData> made(new QmStoredWCalcTessData);
+      if (wire.FillFromWireframeTessData(*static_cast<const QmWireframeTessData*>(result)) == 0 &&
+          made->FromWireTessData(wire) == 0) {
+        AddToCountedPtrArray(job.m_aEntities, static_cast<QmMemoryManageableObject*>(made.Get()));
+        item.ShareStoredTessellation(QmCstPtr<QmAnyTessData>(made.Get()));
+      }
+    }
+  }
+  DropWireEdgeForMode(item, job);
   return 0;
 }

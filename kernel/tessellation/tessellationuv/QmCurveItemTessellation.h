@@ -15,6 +15,7 @@
 
 class QmCurve;
 class QmGraphicParameters;
+class QmProductTessellation;
 struct QmTessellationRequest;
 class QmgCurve;
 
@@ -28,6 +29,17 @@ QM_KERNEL_API uint32_t ComputeCurveItemTessellation(QmCurve& item, QmGraphicPara
 // else computed with the request's parameters (a new result array, the
 // compute flag set). 0, or the computation's failure.
 QM_KERNEL_API uint32_t ConvertCurveItemTessellation(QmCurve& item, QmTessellationRequest& request);
+// The item tessellated for the job (options: its low byte forces a new
+// tessellation). An item with a PRC wire tessellation keeps it unless
+// forced. Otherwise, unless forced, a stored tessellation is kept: added to
+// the job's tessellations, or for the PRC form (form 2) converted and
+// dropped. A new one is computed: form 2 converts into the PRC wire
+// tessellation, form 1 hands the computed wireframe to the tessellation
+// hook, form 0 makes it the item's stored tessellation (added to the
+// job's). With a job mode of 2 or more the item's wire edge is then
+// dropped (the item cannot be tessellated again). 0, or the computation's
+// failure (nothing is dropped then).
+QM_KERNEL_API uint32_t TessellateCurveItem(QmCurve& item, uint32_t options, QmProductTessellation& job);
 // The curve over the interval by the parameters' chord height and angle: 0
 // when at least one point came out, else -1.
 QM_KERNEL_API uint32_t TessellateCurveInterval(const QmgCurve& curve, const QmgInterval& interval,

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "tessellation/tessinside/IsUVPointInsideLoop.h"
+#include "tessellation/tessinside/QmFaceUVContainment.h"
 #include "tessellation/tessinside/QmFaceRecordLoops.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "tessellation/QmSolidFaceTessData.h"
 #include "tessellation/QmStripe.h"
 #include "tessellation/tessellationi/QmTessellationState.h"
-#include "tessellation/tessinside/IsUVPointInsideLoop.h"
+#include "tessellation/tessinside/QmFaceUVContainment.h"
 #include "tessellation/tessnogaps/ComputeStripesOrientationOnDomain.h"
 #include "tessellation/tessnogaps/CurveMatchesIsoRange.h"
 #include "tessellation/tessnogaps/QmCoEdgePolylines.h"

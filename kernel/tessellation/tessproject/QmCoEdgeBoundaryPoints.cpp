@@ -11,6 +11,7 @@
 #include "tessellation/tessellationi/QmTessellationState.h"
 #include "tessellation/tessgaps/QmStripeEntries.h"
 #include "tessellation/tessproject/QmCoEdgePointProjection.h"
+#include "tessellation/tessproject/QmCurveSideMatch.h"
 #include "tessellation/tessproject/QmSeamSideCorrection.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmEdge.h"
@@ -42,7 +43,7 @@ QmEdgeTessellation* FindCurrentEdgeTessellation(QmEdgeTessellationMap* map, QmEd
 int32_t ProjectCoEdgeOnFace(const QmLoop& loop, const QmCoEdge& coEdge, QmGraphicParameters& request,
                             const QmgDomain& domain, bool closedU, bool closedV, bool notOuterFirst,
                             const QmgVector2d* previousEndUV, bool /*snapFlag*/, QmEdgeTessPointArray& points,
-                            bool gapFilling, double contextTolerance, QmUVCandidates& /*scratch2D*/,
+                            bool gapFilling, double contextTolerance, QmUVCandidates& scratch2D,
                             QmCoEdgePointsOrigin& origin) {
   origin = QmCoEdgePointsOrigin();
   points.m_uiCount = 0;
@@ -55,7 +56,11 @@ int32_t ProjectCoEdgeOnFace(const QmLoop& loop, const QmCoEdge& coEdge, QmGraphi
   bool dirFlag = true;
   const QmgCurve* uvCurve = coEdge.GetUVCurve();
   const QmgCurve* curve = edge->GetCurve();
-  if (uvCurve != nullptr) {
+  // A curve on this face's surface and the partner's carries the UVs on
+  // both: this face's become the points' own, the partner's the UV array;
+  // neither the UV curve nor a projection is needed.
+  const int side = record == nullptr ? MatchCurveSide(coEdge, *surface) : -1;
+  if (uvCurve != nullptr && side < 0) {
     if ((request.m_uiFlags & kStoreUVCurveEdges) != 0 && record != nullptr) {
       origin.m_ucOwn = 0;
       dirFlag = coEdge.GetOrientation() == 1;
@@ -92,6 +97,25 @@ int32_t ProjectCoEdgeOnFace(const QmLoop& loop, const QmCoEdge& coEdge, QmGraphi
         edge->GetEndVertex()->GetPoint(points[points.m_uiCount - 1].m_oPoint);
       }
       origin.m_ucStore = 1;
+      if (side >= 0) {
+        scratch2D.m_uiCount = 0;
+        for (uint32_t i = 0; i < points.m_uiCount; ++i) {
+          QmgVector2d other;
+          if (CurveSideParameters(*curve, points[i].m_dParameter, side, points[i].m_oUV) != 0 ||
+              CurveSideParameters(*curve, points[i].m_dParameter, 1 - side, other) != 0)
+            return -1;
+          scratch2D.Append(other);
+        }
+        if (NormalizeCarriedUVs(*surface, tolerance, domain, closedU, closedV, points) != 0) return -1;
+        origin.m_pUVArray = &scratch2D;
+        if (!dirFlag) {
+          ReverseEdgePoints(points);
+          QmgVector2d* uv = scratch2D.GetData();
+          for (uint32_t a = 0, b = scratch2D.GetCount(); a + 1 < b; ++a, --b) std::swap(uv[a], uv[b - 1]);
+        }
+        origin.m_ucReversed = coEdge.GetOrientation() == 1 ? 0 : 1;
+        return 0;
+      }
     }
     if (ProjectCoEdgePoints(&coEdge, dirFlag, loopOrientIs1, tolerance, *surface, domain, closedU, closedV, curve,
                             previousEndUV, gapFilling, false, points, &origin.m_ucNoSplit, sameSurface) != 0)

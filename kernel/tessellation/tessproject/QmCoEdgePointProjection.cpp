@@ -4,8 +4,11 @@
 
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgCurve.h"
+#include "qmkgeom/QmgIntersectionCurve.h"
 #include "qmkgeom/QmgSurface.h"
+#include "qmkgeom/QmgTypeIds.h"
 #include "tessellation/tessellationi/QmTessellationState.h"
+#include "tessellation/tessproject/QmCurveSideMatch.h"
 #include "tessellation/tessproject/QmSeamAwareProjection.h"
 #include "topology/QmCoEdge.h"
 
@@ -136,6 +139,21 @@ int32_t ProjectCoEdgePoints(const QmCoEdge* coEdge, bool dirFlag, bool loopOrien
                             bool uvCurveAvailable, QmEdgeTessPointArray& points, uint8_t* outNoSplit,
                             bool sameSurface) {
   if (outNoSplit != nullptr) *outNoSplit = 0;
+  // A curve lying on this blend surface carries its points' UVs on it: no
+  // projection (which the geometry library cannot make on blends).
+  if (!uvCurveAvailable && curve != nullptr && surface.GetType() == kQmgTypeBlendXt) {
+    const QmgCurve* behind = IntersectionCurveBehind(curve);
+    const auto* onTwo = static_cast<const QmgIntersectionCurve*>(behind);
+    const int side = onTwo == nullptr                                             ? -1
+                     : IsSameSurfaceIdentity(&surface, onTwo->GetFirstSurface())  ? 0
+                     : IsSameSurfaceIdentity(&surface, onTwo->GetSecondSurface()) ? 1
+                                                                                  : -1;
+    if (side >= 0) {
+      for (uint32_t i = 0; i < points.m_uiCount; ++i)
+        if (CurveSideParameters(*curve, points[i].m_dParameter, side, points[i].m_oUV) != 0) return -1;
+      return 0;
+    }
+  }
   if (gapFilling && closedU && closedV)
     return ProjectPointsBothClosed(coEdge, dirFlag, loopOrientIs1, tolerance, surface, domain, closedU, closedV,
                                    uvCurveAvailable ? curve : nullptr, previousEndUV, points, sameSurface);

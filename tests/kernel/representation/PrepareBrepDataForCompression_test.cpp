@@ -14,9 +14,10 @@
 
 namespace {
 
-// What the tessellator doubles saw. The loop and face tessellators are not
-// built yet: the tests stand in for them; everything else is the
-// topology's own registration.
+// What the tessellator doubles saw. The tests stand in for the edge and
+// face tessellations to count their calls and see their parameters, or
+// null them to see the answer without them; everything else is the
+// library's own registration.
 struct Record {
   int edgeTessellations = 0;
   int tessellations = 0;
@@ -73,7 +74,10 @@ class PrepareForCompressionTest : public ::testing::Test {
 
 TEST_F(PrepareForCompressionTest, EverySampleBodyPassesWithTheConsistencyAnswer) {
   // The sphere's face has three loops (the seam and the two poles) and no
-  // known outer loop: only the face tessellation can tell it.
+  // known outer loop: only the face tessellation can tell it, the
+  // registered one or the test's double.
+  const auto registered = CompressionPreparationServices().tessellateFace;
+  ASSERT_NE(registered, nullptr);
   const struct {
     const char* name;
     QmBrepData* (*make)();
@@ -92,9 +96,15 @@ TEST_F(PrepareForCompressionTest, EverySampleBodyPassesWithTheConsistencyAnswer)
     QmCstPtr<QmBrepData> body(b.make());
     ASSERT_TRUE(body);
     uint32_t status = 0xAB;
+    CompressionPreparationServices().tessellateFace = nullptr;
     if (b.needsFaceTessellation) {
       EXPECT_EQ(PrepareBrepDataForCompression(*body, status), 0xFFFFFFFFu);
       EXPECT_EQ(status, 14u);
+      CompressionPreparationServices().tessellateFace = registered;
+      EXPECT_EQ(PrepareBrepDataForCompression(*body, status), 0u);
+      EXPECT_EQ(status, QmCheckBrepDataConsistency(*body, 4, nullptr));
+      EXPECT_NE(FaceOf(*body, 0).GetOuterLoopIndex(), 0xFFFF);
+      FaceOf(*body, 0).SetOuterLoopIndex(-1);
       UseFaceTessellation();
     }
     g.tessellations = 0;
@@ -104,7 +114,6 @@ TEST_F(PrepareForCompressionTest, EverySampleBodyPassesWithTheConsistencyAnswer)
     // Every loop orientation is known: no edge tessellation.
     EXPECT_EQ(g.edgeTessellations, 0);
     EXPECT_EQ(g.tessellations, b.needsFaceTessellation ? 1 : 0);
-    CompressionPreparationServices().tessellateFace = nullptr;
   }
 }
 
@@ -123,8 +132,16 @@ TEST_F(PrepareForCompressionTest, UndeterminedLoopsAreWorkedOut) {
   loop->SetOrientation(2);
   uint32_t status = 0;
   // Without the edge tessellation the loop stays undetermined: 4.
+  const auto registered = CompressionPreparationServices().computeEdgeTessellation;
+  ASSERT_NE(registered, nullptr);
+  CompressionPreparationServices().computeEdgeTessellation = nullptr;
   EXPECT_EQ(PrepareBrepDataForCompression(*body, status), 0xFFFFFFFFu);
   EXPECT_EQ(status, 4u);
+  // The registered one tells the orientation from the loop's UV polygon.
+  CompressionPreparationServices().computeEdgeTessellation = registered;
+  EXPECT_EQ(PrepareBrepDataForCompression(*body, status), 0u);
+  EXPECT_EQ(loop->GetOrientation(), 1);
+  loop->SetOrientation(2);
   UseEdgeTessellation();
   EXPECT_EQ(PrepareBrepDataForCompression(*body, status), 0u);
   EXPECT_EQ(g.edgeTessellations, 1);
@@ -142,6 +159,7 @@ TEST_F(PrepareForCompressionTest, UndeterminedOuterLoopIsTessellatedOnce) {
   ASSERT_FALSE(context.AreTolerancesSet());
   uint32_t status = 0;
   // Without the face tessellation the outer loop stays unknown: 14.
+  CompressionPreparationServices().tessellateFace = nullptr;
   EXPECT_EQ(PrepareBrepDataForCompression(*body, status), 0xFFFFFFFFu);
   EXPECT_EQ(status, 14u);
   EXPECT_EQ(face.GetOuterLoopIndex(), 0xFFFF);
@@ -190,6 +208,8 @@ TEST_F(PrepareForCompressionTest, OuterLoopOfFacesWithoutOrWithOneLoop) {
   EXPECT_EQ(none->GetOuterLoopIndex(), 0xFFFF);
   EXPECT_EQ(g.tessellations, 0);
   // Two loops without the face tessellator: not available.
+  const auto registered = CompressionPreparationServices().tessellateFace;
+  CompressionPreparationServices().tessellateFace = nullptr;
   QmCstPtr<QmBrepData> hole(CreateSampleFaceWithHole());
   ASSERT_TRUE(hole);
   EXPECT_EQ(ComputeFaceOuterLoopByTessellation(*hole->GetTopoContext(),
@@ -197,6 +217,13 @@ TEST_F(PrepareForCompressionTest, OuterLoopOfFacesWithoutOrWithOneLoop) {
                                                FaceOf(*hole, 0), 0, 0.1, *hole),
             0xFFFFFFFFu);
   EXPECT_EQ(FaceOf(*hole, 0).GetOuterLoopIndex(), 0xFFFF);
+  // The registered face tessellation tells the outer one from the hole.
+  CompressionPreparationServices().tessellateFace = registered;
+  EXPECT_EQ(ComputeFaceOuterLoopByTessellation(*hole->GetTopoContext(),
+                                               *hole->m_aConnexes.m_pData[0]->m_aShells.m_pData[0],
+                                               FaceOf(*hole, 0), 0, 0.1, *hole),
+            0u);
+  EXPECT_EQ(FaceOf(*hole, 0).GetOuterLoopIndex(), 0u);
 }
 
 }  // namespace

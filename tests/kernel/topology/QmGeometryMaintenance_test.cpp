@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "QmSampleBodies.h"
@@ -147,10 +148,24 @@ TEST(QmGeometryMaintenance, OuterLoopsAndLaterSubsystems) {
   QmCstPtr<QmBrepData> body(CreateSampleFaceWithHole());
   EXPECT_EQ(0u, body->TessellateWithContextTolerances());
   // A face of one loop gets index 0; one of two loops needs the standard
-  // tessellator, which is not there.
+  // tessellator's loop step: without it the outer loop stays unknown, with
+  // it the outer loop is found.
   QmFace* face = body->GetFacePointer(0, nullptr, nullptr);
   face->SetOuterLoopIndex(-1);
-  EXPECT_EQ(0xFFFFFFFFu, body->TessellateWithContextTolerances());
+  {
+    topotest::ScopedRestore<QmFaceGeometryServices> restore(FaceGeometryServices());
+    FaceGeometryServices().tessellateFaceLoops = nullptr;
+    EXPECT_EQ(0xFFFFFFFFu, body->TessellateWithContextTolerances());
+    EXPECT_EQ(-1, face->GetOuterLoopIndexSigned());
+  }
+  ASSERT_NE(FaceGeometryServices().tessellateFaceLoops, nullptr);
+  EXPECT_EQ(0u, body->TessellateWithContextTolerances());
+  EXPECT_EQ(0, face->GetOuterLoopIndexSigned());
+  // The hole listed first: the outer loop is still the one around it.
+  std::swap(face->m_aLoops.m_pData[0], face->m_aLoops.m_pData[1]);
+  face->SetOuterLoopIndex(-1);
+  EXPECT_EQ(0u, body->TessellateWithContextTolerances());
+  EXPECT_EQ(1, face->GetOuterLoopIndexSigned());
   QmCstPtr<QmBrepData> cube(CreateSampleUnitCube());
   cube->GetFacePointer(3, nullptr, nullptr)->SetOuterLoopIndex(-1);
   EXPECT_EQ(0u, cube->TessellateWithContextTolerances());

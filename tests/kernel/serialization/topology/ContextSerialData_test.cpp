@@ -380,8 +380,9 @@ uint32_t CompressionErrorMarks(QmBody& body) {
 
 }  // namespace
 
-// A body that the coder cannot compress (the sample sphere, whose pole
-// loops have no parameter curve) is written plainly. When its context was
+// A body that the coder cannot compress (the sample non-manifold body: the
+// reader pairs the co-edges of an edge, and one of its edges has three) is
+// written plainly. When its context was
 // compressed, the body carries the reserved attribute in the file, and the
 // reader takes it off and marks the read context compressed again.
 TEST_F(ContextSerialDataTest, BodiesThatFailToCompressKeepTheirContextsCompressedState) {
@@ -396,8 +397,8 @@ TEST_F(ContextSerialDataTest, BodiesThatFailToCompressKeepTheirContextsCompresse
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    QmCstPtr<QmBrepData> sphere(CreateSampleSphere());
-    sphere->GetTopoContext()->SetCompressed(c.contextCompressed ? 1 : 0);
+    QmCstPtr<QmBrepData> body(CreateSampleNonManifoldBody());
+    body->GetTopoContext()->SetCompressed(c.contextCompressed ? 1 : 0);
     QmSerializationHelper data;
     data.GetOptions().SetBrepCompressed(c.optionCompressed);
     std::vector<uint8_t> bytes;
@@ -406,13 +407,13 @@ TEST_F(ContextSerialDataTest, BodiesThatFailToCompressKeepTheirContextsCompresse
       QmSerialization writer(&out);
       writer.SetFileWriteData(&data);
       writer.SetBrepCompressionTolerance(0.01);
-      sphere->PrepareSerializationPRC(writer);
+      body->PrepareSerializationPRC(writer);
       data.GetContextHelper().SerializeGeometry(writer);
       writer.Flush();
       writer.SetFileWriteData(nullptr);
     }
     ASSERT_EQ(data.GetContextHelper().GetRecord(0)->GetSerialTypes(), std::vector<uint32_t>{154}) << "written plainly";
-    EXPECT_EQ(CompressionErrorMarks(*sphere), c.contextCompressed ? 1u : 0u);
+    EXPECT_EQ(CompressionErrorMarks(*body), c.contextCompressed ? 1u : 0u);
     const topoprc::ReadResult read = topoprc::ReadGeometry(bytes);
     ASSERT_EQ(read.status, 1) << "stream error " << read.error;
     ASSERT_EQ(read.bodies.size(), 1u);

@@ -198,16 +198,17 @@ TEST(TopologyPRCSections, AFileStructureWithoutContextsWritesCountZero) {
   EXPECT_EQ(item->GetBrepData(), nullptr);
   ASSERT_EQ(ReadSection<QmFileStructureExtraGeometry>(bytes.extra, readData, 307), 1u);
 }
-// In a compressed context a body that compresses travels as 156 with its
-// tolerance in the summary; one that does not (the sphere's pole loops)
-// travels plain with the reserved attribute, which the reader removes,
+// In a compressed context a body that compresses (the block; the sphere,
+// whose outer loop among its seam and pole loops the face tessellation
+// tells) travels as 156 with its tolerance in the summary; one that does
+// not (the non-manifold body: an edge with three co-edges) travels plain with the reserved attribute, which the reader removes,
 // marking the context compressed again.
 TEST(TopologyPRCSections, CompressedContextsKeepTheirStateThroughAFailedCompression) {
   struct Case {
     QmBrepData* (*create)();
     uint32_t serialType;
   };
-  for (const Case& c : {Case{&CreateSampleUnitCube, 156}, Case{&CreateSampleSphere, 154}}) {
+  for (const Case& c : {Case{&CreateSampleUnitCube, 156}, Case{&CreateSampleSphere, 156}, Case{&CreateSampleNonManifoldBody, 154}}) {
     SCOPED_TRACE(c.serialType);
     QmCstPtr<QmBrepData> body(c.create());
     body->GetTopoContext()->SetCompressed(1);

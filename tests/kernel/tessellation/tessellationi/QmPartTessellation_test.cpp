@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "core/QmCountedPtrLists.h"
 #include "product/QmPartDefinition.h"
+#include "product/QmProductDefinition.h"
 #include "representation/QmCurve.h"
 #include "representation/QmRepresentationItem.h"
 #include "tessellation/QmProductTessellation.h"
@@ -26,6 +30,130 @@ TEST(PartTessellation, EachComputationStartsAFreshEdgeMapAndEmptiesTheResults) {
   EXPECT_NE(fresh, old.Get());
   EXPECT_TRUE(fresh->IsInitialised());
   EXPECT_EQ(fresh->GetPass(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// An item that notes the product tessellations it was tessellated into.
+class NotingItem : public QmRepresentationItem {
+ public:
+  uint32_t Tessellate(uint32_t options, QmProductTessellation& job) override {
+    m_aJobs.push_back(&job);
+    m_aOptions.push_back(options);
+    m_aChords.push_back(job.m_oSettings.m_oParameters.m_dChordHeight);
+    return 0;
+  }
+  std::vector<QmProductTessellation*> m_aJobs;
+  std::vector<uint32_t> m_aOptions;
+  std::vector<double> m_aChords;
+};
+
+struct Definition {
+  QmCstPtr<QmProductDefinition> product{new QmProductDefinition};
+  NotingItem* item = new NotingItem;
+  explicit Definition(bool apart) {
+    product->AddRepresentationItem(item);
+    if (apart) product->m_sLoadState.m_uiFlags |= 0x2u;
+  }
+};
+
+TEST(PartTessellation, ADefinitionTessellatesTheMarkedSubProductsItReaches) {
+  // root -> a (apart) -> c (apart) -> a again; root -> b (not apart) -> d
+  // (apart): a and c are reached, b is not entered, so d is not either.
+  Definition root(false), a(true), b(false), c(true), d(true);
+  root.product->AddSubProduct(a.product.Get());
+  root.product->AddSubProduct(b.product.Get());
+  a.product->AddSubProduct(c.product.Get());
+  c.product->AddSubProduct(a.product.Get());
+  b.product->AddSubProduct(d.product.Get());
+  QmCstPtr<QmProductTessellation> job(new QmProductTessellation);
+  job->m_uiTessellationForm = 2;
+  job->m_oSettings.m_oParameters.m_dChordHeight = 0.25;
+  EXPECT_EQ(ComputeDefinitionTessellation(*job, *root.product, false), 0u);
+  EXPECT_EQ(root.item->m_aJobs, std::vector<QmProductTessellation*>{job.Get()});
+  EXPECT_EQ(root.item->m_aOptions, std::vector<uint32_t>{0});
+  for (Definition* reached : {&a, &c}) {
+    QmProductTessellation* own = reached->product->m_pProductTessellation.Get();
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own, job.Get());
+    EXPECT_EQ(reached->item->m_aJobs, std::vector<QmProductTessellation*>{own}) << "tessellated once, into its own";
+    // A copy of the settings, with an edge map of its own.
+    EXPECT_EQ(own->m_uiTessellationForm, 2u);
+    EXPECT_EQ(own->m_oSettings.m_oParameters.m_dChordHeight, 0.25);
+    ASSERT_TRUE(own->m_oSettings.m_oParameters.m_pEdgeMap);
+    EXPECT_NE(own->m_oSettings.m_oParameters.m_pEdgeMap.Get(), job->m_oSettings.m_oParameters.m_pEdgeMap.Get());
+  }
+  for (Definition* left : {&b, &d}) {
+    EXPECT_TRUE(left->item->m_aJobs.empty());
+    EXPECT_EQ(left->product->m_pProductTessellation.Get(), nullptr);
+  }
+  c.product->RemoveSubProduct(a.product.Get());  // the counted cycle
+}
+
+TEST(PartTessellation, AMarkedDefinitionIsTessellatedOnlyWhenForced) {
+  Definition apart(true), sub(true);
+  apart.product->AddSubProduct(sub.product.Get());
+  QmCstPtr<QmProductTessellation> job(new QmProductTessellation);
+  AddToCountedPtrArray(job->m_aEntities, new QmRepresentationItem);
+  EXPECT_EQ(ComputeDefinitionTessellation(*job, *apart.product, false), 0u);
+  EXPECT_TRUE(apart.item->m_aJobs.empty());
+  EXPECT_EQ(job->m_aEntities.m_uiCount, 1u) << "left as it was";
+  // Forced: its own items only; its sub-products wait for their own turn.
+  EXPECT_EQ(ComputeDefinitionTessellation(*job, *apart.product, true), 0u);
+  EXPECT_EQ(apart.item->m_aJobs.size(), 1u);
+  EXPECT_EQ(job->m_aEntities.m_uiCount, 0u);
+  EXPECT_TRUE(sub.item->m_aJobs.empty());
+}
+
+TEST(PartTessellation, ADeepChainOfMarkedSubProductsStopsAtTheLimit) {
+  // A chain longer than the limit: no stack overflow, and the definitions
+  // beyond the limit are not reached.
+  std::vector<std::unique_ptr<Definition>> chain;
+  chain.push_back(std::make_unique<Definition>(false));
+  const uint32_t length = kQmMaxTessellatedSubProductDepth + 10;
+  for (uint32_t i = 0; i < length; ++i) {
+    chain.push_back(std::make_unique<Definition>(true));
+    chain[i]->product->AddSubProduct(chain[i + 1]->product.Get());
+  }
+  QmCstPtr<QmProductTessellation> job(new QmProductTessellation);
+  EXPECT_EQ(ComputeDefinitionTessellation(*job, *chain[0]->product, false), 0u);
+  EXPECT_EQ(chain[kQmMaxTessellatedSubProductDepth]->item->m_aJobs.size(), 1u);
+  EXPECT_TRUE(chain[kQmMaxTessellatedSubProductDepth + 1]->item->m_aJobs.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PartTessellation, ItemsAreTessellatedAgainEachWithItsChordHeight) {
+  QmCountedPtrArray<QmRepresentationItem> items;
+  std::vector<NotingItem*> noted;
+  for (int i = 0; i < 3; ++i) {
+    noted.push_back(new NotingItem);
+    items.Append(noted.back());
+  }
+  QmCstPtr<QmProductTessellation> job(new QmProductTessellation);
+  QmCstPtr<QmEdgeTessellationMap> old(new QmEdgeTessellationMap);
+  job->m_oSettings.m_oParameters.m_pEdgeMap = old;
+  QmTArray<QmModelFile*> files;
+  QmTArray<double> heights;
+  // Two heights for three items: the third is left alone.
+  for (double h : {0.5, 0.125}) {
+    files.Append(nullptr);
+    heights.Append(h);
+  }
+  files.Append(nullptr);
+  EXPECT_EQ(ComputeTessellationsWithHeights(*job, items, files, heights), 0u);
+  EXPECT_EQ(noted[0]->m_aChords, std::vector<double>{0.5});
+  EXPECT_EQ(noted[1]->m_aChords, std::vector<double>{0.125});
+  EXPECT_TRUE(noted[2]->m_aJobs.empty());
+  EXPECT_EQ(noted[0]->m_aOptions, std::vector<uint32_t>{1}) << "forced";
+  EXPECT_EQ(files.GetCount(), 0u);
+  EXPECT_EQ(heights.GetCount(), 0u);
+  ASSERT_TRUE(job->m_oSettings.m_oParameters.m_pEdgeMap);
+  EXPECT_NE(job->m_oSettings.m_oParameters.m_pEdgeMap.Get(), old.Get());
 }
 
 }  // namespace

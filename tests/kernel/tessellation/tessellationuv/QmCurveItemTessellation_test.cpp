@@ -3,17 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "qmkgeom/QmKGeomCurveCreation.h"
 #include "qmkgeom/QmgCompositeCurve.h"
 #include "qmkgeom/QmgCurve.h"
 #include "representation/QmCurve.h"
+#include "topology/QmSingleWireBody.h"
 #include "representation/QmTessellationRequest.h"
 #include "tessellation/Qm3DWireTessData.h"
 #include "tessellation/QmArrayOfTessData.h"
 #include "tessellation/QmBrepTessellators.h"
 #include "tessellation/QmGraphicParameters.h"
 #include "tessellation/QmPoolOfPoints.h"
+#include "tessellation/QmProductTessellation.h"
+#include "tessellation/anytessdata/QmStoredWTessData.h"
+#include "tessellation/tessellationi/QmTessellationHook.h"
 #include "tessellation/QmWireframeTessData.h"
 #include "topology/QmTopoContext.h"
 
@@ -164,6 +169,112 @@ TEST_F(CurveItemTessellation, ConversionComputesThePRCWireTessellationOnce) {
   // Kept on the next call.
   ASSERT_EQ(ConvertCurveItemTessellation(*item, request), 0u);
   EXPECT_EQ(item->GetTessellation(), first);
+}
+
+}  // namespace
+
+namespace {
+
+// The hook's calls while a test runs (the default hook restored after).
+int g_hookCalls = 0;
+int NotingHook(void*, void*) {
+  ++g_hookCalls;
+  return 0;
+}
+
+TEST_F(CurveItemTessellation, TessellateDeliversTheFormTheJobAsksFor) {
+  const struct {
+    const char* what;
+    uint32_t form;
+    bool stored, wire, hook;
+  } cases[] = {
+      {"stored form", 0, true, false, false},
+      {"computed form to the hook", 1, false, false, true},
+      {"PRC form", 2, false, true, false},
+      {"unknown form", 7, false, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QmgCountedPtr<QmgCurve> circle;
+    ASSERT_EQ(QmKGeomCreateCircleCurve(QmgAxis2Placement(), 2.0, &circle), 0u);
+    QmCstPtr<QmTopoContext> context = Context(1.0);
+    QmCstPtr<QmCurve> item = Item(circle.Get(), context.Get());
+    QmCstPtr<QmProductTessellation> job(new QmProductTessellation);
+    job->m_uiTessellationForm = c.form;
+    job->m_oSettings.m_oParameters.m_dChordHeight = 0.01;
+    g_hookCalls = 0;
+    SetTessellationHook(&NotingHook);
+    // Through the item, as a part tessellation reaches it.
+    EXPECT_EQ(item->Tessellate(0, *job), 0u);
+    SetTessellationHook(nullptr);
+    EXPECT_EQ(item->GetStoredTessellation() != nullptr, c.stored);
+    EXPECT_EQ(job->m_aEntities.m_uiCount, c.stored ? 1u : 0u);
+    EXPECT_EQ(item->GetTessellation() != nullptr, c.wire);
+    EXPECT_EQ(g_hookCalls, c.hook ? 1 : 0);
+    EXPECT_NE(item->GetBody()->GetWireEdge(), nullptr) << "mode 0 keeps the geometry";
+    if (c.stored) {
+      // The stored points lie on the circle (one wire: no starts).
+      auto* stored = static_cast<QmStoredWCalcTessData*>(item->GetStoredTessellation());
+      ASSERT_TRUE(stored->IsKindOf(qm::ident::TypeOf<qm::ident::QmStoredWCalcTessData>()));
+      EXPECT_EQ(stored->m_aWireIndexes.GetCount(), 0u);
+      const float* xyz = stored->GetCoordinates();
+      const uint32_t n = stored->GetNumberOfCoordinates();
+      ASSERT_NE(xyz, nullptr);
+      ASSERT_GT(n, 12u);
+      for (uint32_t k = 0; k + 2 < n; k += 3) EXPECT_NEAR(std::hypot(xyz[k], xyz[k + 1]), 2.0, 1e-4);
+    }
+  }
+}
+
+TEST_F(CurveItemTessellation, TessellateKeepsWhatTheItemHasUnlessForced) {
+  QmgCountedPtr<QmgCurve> circle;
+  ASSERT_EQ(QmKGeomCreateCircleCurve(QmgAxis2Placement(), 2.0, &circle), 0u);
+  QmCstPtr<QmTopoContext> context = Context(1.0);
+  QmCstPtr<QmCurve> item = Item(circle.Get(), context.Get());
+  QmCstPtr<QmProductTessellation> job(new QmProductTessellation);
+  job->m_oSettings.m_oParameters.m_dChordHeight = 0.01;
+  ASSERT_EQ(TessellateCurveItem(*item, 0, *job), 0u);
+  QmAnyTessData* first = item->GetStoredTessellation();
+  ASSERT_NE(first, nullptr);
+  // Again without force: the same stored tessellation, listed once more.
+  ASSERT_EQ(TessellateCurveItem(*item, 0, *job), 0u);
+  EXPECT_EQ(item->GetStoredTessellation(), first);
+  EXPECT_EQ(job->m_aEntities.m_uiCount, 2u);
+  // Forced: a new one.
+  ASSERT_EQ(TessellateCurveItem(*item, 1, *job), 0u);
+  EXPECT_NE(item->GetStoredTessellation(), first);
+  EXPECT_EQ(job->m_aEntities.m_uiCount, 3u);
+  // The PRC form converts the stored one and drops it.
+  job->m_uiTessellationForm = 2;
+  ASSERT_EQ(TessellateCurveItem(*item, 0, *job), 0u);
+  EXPECT_EQ(item->GetStoredTessellation(), nullptr);
+  ASSERT_NE(item->GetTessellation(), nullptr);
+  // With a PRC wire tessellation nothing more is computed, and a mode of
+  // 2 drops the geometry: no later tessellation can compute.
+  job->m_oSettings.m_uiOptions = 2;
+  ASSERT_EQ(TessellateCurveItem(*item, 0, *job), 0u);
+  EXPECT_EQ(item->GetBody()->GetWireEdge(), nullptr);
+  job->m_uiTessellationForm = 0;
+  EXPECT_NE(TessellateCurveItem(*item, 1, *job), 0u);
+}
+
+TEST_F(CurveItemTessellation, TessellateReportsAChordThatCannotBeDerived) {
+  QmgCountedPtr<QmgCurve> circle;
+  ASSERT_EQ(QmKGeomCreateCircleCurve(QmgAxis2Placement(), 2.0, &circle), 0u);
+  QmCstPtr<QmTopoContext> context = Context(1.0);
+  QmCstPtr<QmCurve> item = Item(circle.Get(), context.Get());
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (double divisor : {0.0, -3.0, nan}) {
+    SCOPED_TRACE(divisor);
+    QmCstPtr<QmProductTessellation> job(new QmProductTessellation);
+    job->m_oSettings.m_oParameters.m_dChordHeight = 0.0;
+    job->m_oSettings.m_oParameters.m_dDivisor = divisor;
+    job->m_oSettings.m_uiOptions = 2;
+    EXPECT_NE(TessellateCurveItem(*item, 0, *job), 0u);
+    EXPECT_EQ(item->GetStoredTessellation(), nullptr);
+    EXPECT_EQ(job->m_aEntities.m_uiCount, 0u);
+    EXPECT_NE(item->GetBody()->GetWireEdge(), nullptr) << "a failure drops nothing";
+  }
 }
 
 }  // namespace

@@ -11,11 +11,20 @@
 #include "core/QmCstPtr.h"
 #include "qmkgeom/QmgSurface.h"
 #include "qmkgeom/QmgVector2d.h"
+#include "tessellation/QmGraphicParameters.h"
 #include "tessellation/QmPoolOfPoints.h"
 #include "tessellation/QmSolidFaceTessData.h"
 #include "tessellation/QmStripe.h"
 
 namespace facetest {
+
+// A request with the chord height and angle (degrees) given.
+inline QmGraphicParameters Request(double chord, double angle) {
+  QmGraphicParameters r;
+  r.m_dChordHeight = chord;
+  r.m_dAngle = angle;
+  return r;
+}
 
 using Polygon = std::vector<QmgVector2d>;
 

@@ -21,12 +21,7 @@ namespace {
 // The driver's face steps take the request as it is being worked on.
 QmGraphicParameters& Lvalue(QmGraphicParameters&& r) { return r; }
 
-QmGraphicParameters Request(double chord, double angle) {
-  QmGraphicParameters r;
-  r.m_dChordHeight = chord;
-  r.m_dAngle = angle;
-  return r;
-}
+using facetest::Request;
 
 TEST(QmFaceInteriorMeshing, FixedAnswersOfPlanesConesAndCylinders) {
   QmgCountedPtr<QmgSurface> plane, cone, cylinder, swapped;

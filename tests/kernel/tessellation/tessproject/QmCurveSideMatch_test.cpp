@@ -1,0 +1,295 @@
+// Edge curves lying on two surfaces: which side is a face's, and the UVs
+// they carry taken instead of projections.
+#include "tessellation/tessproject/QmCurveSideMatch.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "QmSampleBodies.h"
+#include "core/QmFatherList.h"
+#include "qmkgeom/QmKGeomCurveCreation.h"
+#include "qmkgeom/QmgBlendXt.h"
+#include "qmkgeom/QmgDerivedIntersectionCurve.h"
+#include "qmkgeom/QmgIntersectionCurve.h"
+#include "qmkgeom/QmgPlane.h"
+#include "tessellation/QmGraphicParameters.h"
+#include "tessellation/tessellationi/QmOwnedEdgeTessPoints.h"
+#include "tessellation/tessproject/QmCoEdgeBoundaryPoints.h"
+#include "tessellation/tessproject/QmCoEdgePointProjection.h"
+#include "topology/QmBrepData.h"
+#include "topology/QmCoEdge.h"
+#include "topology/QmEdge.h"
+#include "topology/QmFace.h"
+#include "topology/QmLoop.h"
+
+namespace {
+
+// The cube's first co-edge, its partner, and the UVs of the edge's end
+// points on both faces (by the ordinary projection path).
+struct SharedEdge {
+  QmCstPtr<QmBrepData> body;
+  QmLoop* loop = nullptr;
+  QmCoEdge* coEdge = nullptr;
+  QmCoEdge* partner = nullptr;
+  QmgDomain domain;
+  QmgVector3d start, end;            // in the edge's sense
+  QmgVector2d uvStart[2], uvEnd[2];  // [0] this face, [1] the partner's
+
+  bool Make() {
+    body = CreateSampleUnitCube();
+    QmFace* face = body->GetFace(0, nullptr, nullptr);
+    loop = face->GetLoop(0);
+    coEdge = loop->GetCoEdge(0);
+    partner = coEdge->GetNextNeighbour();
+    if (partner == nullptr || partner == coEdge) return false;
+    face->GetUVDomain(domain);
+    for (int k = 0; k < 2; ++k) {
+      const QmCoEdge& c = k == 0 ? *coEdge : *partner;
+      QmGraphicParameters request;
+      request.m_dChordHeight = 0.01;
+      QmOwnedEdgeTessPoints points;
+      QmUVCandidates scratch;
+      QmCoEdgePointsOrigin origin;
+      const QmLoop& l = *c.GetLoop();
+      if (ProjectCoEdgeOnFace(l, c, request, QmgDomain(-10, -10, 10, 10), false, false, true, nullptr, true, points,
+                              false, 1e-6, scratch, origin) != 0 ||
+          points.m_uiCount < 2)
+        return false;
+      // Back into the edge's sense.
+      const bool along = c.GetOrientation() == 1;
+      const QmEdgeTessPoint& a = along ? points[0] : points[points.m_uiCount - 1];
+      const QmEdgeTessPoint& b = along ? points[points.m_uiCount - 1] : points[0];
+      uvStart[k] = a.m_oUV;
+      uvEnd[k] = b.m_oUV;
+      start = a.m_oPoint;
+      end = b.m_oPoint;
+    }
+    return true;
+  }
+
+  // An intersection curve over [0, 1] along the edge between the two
+  // surfaces (the first given by firstIsThis), carrying the UVs given.
+  QmgCountedPtr<QmgCurve> Curve(bool firstIsThis, const QmgVector2d& shift = QmgVector2d()) const {
+    QmgSurface* mine = loop->GetSurface();
+    QmgSurface* theirs = partner->GetLoop()->GetSurface();
+    QmgIntersectionChartPoint chart[2];
+    const QmgVector3d tangent(end.m_dX - start.m_dX, end.m_dY - start.m_dY, end.m_dZ - start.m_dZ);
+    for (int k = 0; k < 2; ++k) {
+      QmgVector2d a = k == 0 ? uvStart[0] : uvEnd[0];
+      a = QmgVector2d(a.m_dX + shift.m_dX, a.m_dY + shift.m_dY);
+      const QmgVector2d b = k == 0 ? uvStart[1] : uvEnd[1];
+      chart[k].m_position = k == 0 ? start : end;
+      chart[k].m_uv1 = firstIsThis ? a : b;
+      chart[k].m_uv2 = firstIsThis ? b : a;
+      chart[k].m_tangent = tangent;
+      chart[k].m_dParameter = k;
+    }
+    QmgCountedPtr<QmgCurve> curve;
+    QmgIntersectionCurve::Create(firstIsThis ? mine : theirs, firstIsThis ? theirs : mine, chart, 2, &curve);
+    return curve;
+  }
+};
+
+TEST(CurveSideMatch, TheSideOfTheFacesSurface) {
+  SharedEdge e;
+  ASSERT_TRUE(e.Make());
+  QmEdge& edge = *e.coEdge->GetEdge();
+  QmgCountedPtr<QmgSurface> other;
+  ASSERT_EQ(QmgPlane::Create(QmgAxis2Placement(), &other), 0u);
+  QmgSurface* mine = e.loop->GetSurface();
+  QmgSurface* theirs = e.partner->GetLoop()->GetSurface();
+  const QmgIntersectionChartPoint chart[2] = {{e.start, {}, {}, {1, 0, 0}, 0.0, 1.0, 0},
+                                              {e.end, {}, {}, {1, 0, 0}, 1.0, 1.0, 0}};
+  const struct {
+    const char* what;
+    QmgSurface* first;
+    QmgSurface* second;
+    int mySide, partnerSide;
+  } cases[] = {
+      {"this face first", mine, theirs, 0, 1},
+      {"this face second", theirs, mine, 1, 0},
+      {"a third surface", mine, other.Get(), -1, -1},
+      {"neither surface", other.Get(), other.Get(), -1, -1},
+      {"no surfaces", nullptr, nullptr, -1, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QmgCountedPtr<QmgCurve> curve;
+    ASSERT_EQ(QmgIntersectionCurve::Create(c.first, c.second, chart, 2, &curve), 0u);
+    edge.SetCurve(curve.Get());
+    EXPECT_EQ(MatchCurveSide(*e.coEdge, *mine), c.mySide);
+    EXPECT_EQ(MatchCurveSide(*e.partner, *theirs), c.partnerSide);
+    // A piece of it matches the same way.
+    QmgCountedPtr<QmgCurve> piece;
+    ASSERT_EQ(QmgDerivedIntersectionCurve::Create(static_cast<QmgIntersectionCurve*>(curve.Get()), 0.25, 0.75, &piece),
+              0u);
+    edge.SetCurve(piece.Get());
+    EXPECT_EQ(MatchCurveSide(*e.coEdge, *mine), c.mySide);
+  }
+  // Surfaces linked to the same object are the same surface.
+  QmgCountedPtr<QmgCurve> curve;
+  ASSERT_EQ(QmgIntersectionCurve::Create(other.Get(), theirs, chart, 2, &curve), 0u);
+  edge.SetCurve(curve.Get());
+  EXPECT_EQ(MatchCurveSide(*e.coEdge, *mine), -1);
+  QmCstPtr<QmBrepData> anchor(CreateSampleUnitCube());
+  ASSERT_EQ(SetPointerAttribute10000(other.Get(), anchor.Get()), 0u);
+  ASSERT_EQ(SetPointerAttribute10000(mine, anchor.Get()), 0u);
+  EXPECT_EQ(MatchCurveSide(*e.coEdge, *mine), 0);
+  RemovePointerAttribute10000(other.Get());
+  RemovePointerAttribute10000(mine);
+  // An edge on an ordinary curve, or without one: no side.
+  QmgCountedPtr<QmgCurve> none;
+  edge.SetCurve(nullptr);
+  EXPECT_EQ(MatchCurveSide(*e.coEdge, *mine), -1);
+}
+
+TEST(CurveSideMatch, CarriedUVsAreTakenWithoutProjection) {
+  // The curve carries this face's UVs shifted off the points (a projection
+  // would find the unshifted ones): the shifted ones are the points' UVs,
+  // the partner's the UV array, whichever side this face is.
+  for (bool firstIsThis : {true, false}) {
+    SCOPED_TRACE(firstIsThis ? "this face first" : "this face second");
+    SharedEdge e;
+    ASSERT_TRUE(e.Make());
+    const QmgVector2d shift(0.125, 0.0);
+    QmgCountedPtr<QmgCurve> curve = e.Curve(firstIsThis, shift);
+    ASSERT_TRUE(curve);
+    e.coEdge->GetEdge()->SetCurve(curve.Get());
+    e.coEdge->GetEdge()->SetInterval(QmgInterval(0.0, 1.0));
+    QmGraphicParameters request;
+    request.m_dChordHeight = 0.01;
+    QmOwnedEdgeTessPoints points;
+    QmUVCandidates scratch;
+    QmCoEdgePointsOrigin origin;
+    ASSERT_EQ(ProjectCoEdgeOnFace(*e.loop, *e.coEdge, request, QmgDomain(-10, -10, 10, 10), false, false, true, nullptr,
+                                  true, points, false, 1e-6, scratch, origin),
+              0);
+    ASSERT_GE(points.m_uiCount, 2u);
+    ASSERT_EQ(origin.m_pUVArray, &scratch);
+    ASSERT_EQ(scratch.GetCount(), points.m_uiCount);
+    EXPECT_EQ(origin.m_ucOwn, 1);
+    EXPECT_EQ(origin.m_ucStore, 1);
+    const bool along = e.coEdge->GetOrientation() == 1;
+    const uint32_t last = points.m_uiCount - 1;
+    const QmgVector2d first = along ? e.uvStart[0] : e.uvEnd[0];
+    const QmgVector2d final = along ? e.uvEnd[0] : e.uvStart[0];
+    EXPECT_NEAR(points[0].m_oUV.m_dX, first.m_dX + shift.m_dX, 1e-9);
+    EXPECT_NEAR(points[0].m_oUV.m_dY, first.m_dY, 1e-9);
+    EXPECT_NEAR(points[last].m_oUV.m_dX, final.m_dX + shift.m_dX, 1e-9);
+    const QmgVector2d partnerFirst = along ? e.uvStart[1] : e.uvEnd[1];
+    EXPECT_NEAR(scratch[0].m_dX, partnerFirst.m_dX, 1e-9);
+    EXPECT_NEAR(scratch[0].m_dY, partnerFirst.m_dY, 1e-9);
+  }
+}
+
+TEST(CurveSideMatch, SideParametersRefuseOtherCurvesAndSides) {
+  SharedEdge e;
+  ASSERT_TRUE(e.Make());
+  QmgCountedPtr<QmgCurve> curve = e.Curve(true);
+  ASSERT_TRUE(curve);
+  QmgVector2d uv;
+  EXPECT_EQ(CurveSideParameters(*curve, 0.0, 0, uv), 0u);
+  EXPECT_NEAR(uv.m_dX, e.uvStart[0].m_dX, 1e-12);
+  EXPECT_EQ(CurveSideParameters(*curve, 1.0, 1, uv), 0u);
+  EXPECT_NEAR(uv.m_dY, e.uvEnd[1].m_dY, 1e-12);
+  for (int side : {-1, 2}) EXPECT_EQ(CurveSideParameters(*curve, 0.5, side, uv), 200u);
+  EXPECT_NE(CurveSideParameters(*e.loop->GetCoEdge(1)->GetEdge()->GetCurve(), 0.5, 0, uv), 0u);
+  EXPECT_NE(CurveSideParameters(*curve, std::numeric_limits<double>::quiet_NaN(), 0, uv), 0u);
+}
+
+TEST(CurveSideMatch, CarriedUVsComeIntoTheDomainOfAClosedDirection) {
+  // u closed over [0, 4]: values off by a period come back, values within
+  // the tolerance of a bound snap to it; v is left as it is.
+  SharedEdge e;
+  ASSERT_TRUE(e.Make());
+  const QmgDomain domain(0.0, 0.0, 4.0, 1.0);
+  const struct {
+    double u[3];
+    double expected[3];
+  } cases[] = {
+      {{1.0, 2.0, 3.0}, {1.0, 2.0, 3.0}},
+      {{5.0, 6.0, 7.0}, {1.0, 2.0, 3.0}},
+      {{-3.0, -2.0, -1.0}, {1.0, 2.0, 3.0}},
+      {{1.0, 2.0, 4.0 + 1e-9}, {1.0, 2.0, 4.0}},
+  };
+  for (const auto& c : cases) {
+    QmOwnedEdgeTessPoints points;
+    for (int k = 0; k < 3; ++k) {
+      QmEdgeTessPoint p;
+      p.m_oUV = QmgVector2d(c.u[k], 0.5 + k);
+      AppendEdgeTessPoint(points, p);
+    }
+    ASSERT_EQ(NormalizeCarriedUVs(*e.loop->GetSurface(), 1e-6, domain, true, false, points), 0u);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(points[k].m_oUV.m_dX, c.expected[k], 1e-12) << c.u[k];
+      EXPECT_EQ(points[k].m_oUV.m_dY, 0.5 + k);
+    }
+  }
+  // A domain without a usable period (empty, unbounded) moves nothing.
+  const double inf = std::numeric_limits<double>::infinity();
+  for (const QmgDomain& bad : {QmgDomain(1.0, 0.0, 1.0, 1.0), QmgDomain(-inf, 0.0, inf, 1.0)}) {
+    QmOwnedEdgeTessPoints points;
+    for (double u : {5.0, 6.0}) {
+      QmEdgeTessPoint p;
+      p.m_oUV = QmgVector2d(u, 0.5);
+      AppendEdgeTessPoint(points, p);
+    }
+    NormalizeCarriedUVs(*e.loop->GetSurface(), 1e-6, bad, true, false, points);
+    for (uint32_t k = 0; k < points.m_uiCount; ++k) EXPECT_TRUE(std::isfinite(points[k].m_oUV.m_dX));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CurveSideMatch, PointsOfACurveOnABlendTakeItsUVs) {
+  // The geometry library cannot project onto a blend: the points of a
+  // curve lying on it take the UVs the curve carries for it.
+  QmgCountedPtr<QmgCurve> centre, origin;
+  ASSERT_EQ(QmKGeomCreateSegmentCurve(QmgVector3d(0, 0, 0), QmgVector3d(1, 0, 0), 3, &centre), 0u);
+  ASSERT_EQ(QmKGeomCreateSegmentCurve(QmgVector3d(0, 1, 0), QmgVector3d(1, 1, 0), 3, &origin), 0u);
+  QmgCountedPtr<QmgSurface> blend, plane;
+  ASSERT_EQ(QmgBlendXt::Create(centre.Get(), origin.Get(), nullptr, &blend), 0u);
+  ASSERT_EQ(QmgPlane::Create(QmgAxis2Placement(), &plane), 0u);
+  const QmgIntersectionChartPoint chart[2] = {{{0, 1, 0}, {0.0, 1.0}, {0.0, 1.0}, {1, 0, 0}, 0.0, 1.0, 0},
+                                              {{1, 1, 0}, {1.0, 1.0}, {1.0, 1.0}, {1, 0, 0}, 1.0, 1.0, 0}};
+  const QmgDomain domain(0.0, 0.0, 1.0, 1.0);
+  for (bool blendFirst : {true, false}) {
+    SCOPED_TRACE(blendFirst ? "blend first" : "blend second");
+    QmgCountedPtr<QmgCurve> curve;
+    ASSERT_EQ(QmgIntersectionCurve::Create(blendFirst ? blend.Get() : plane.Get(),
+                                           blendFirst ? plane.Get() : blend.Get(), chart, 2, &curve),
+              0u);
+    QmOwnedEdgeTessPoints points;
+    for (double t : {0.0, 0.25, 1.0}) {
+      QmEdgeTessPoint p;
+      p.m_dParameter = t;
+      p.m_oPoint = QmgVector3d(t, 1, 0);
+      p.m_oUV = QmgVector2d(-7, -7);
+      AppendEdgeTessPoint(points, p);
+    }
+    uint8_t noSplit = 9;
+    ASSERT_EQ(ProjectCoEdgePoints(nullptr, true, true, 1e-6, *blend, domain, false, false, curve.Get(), nullptr, false,
+                                  false, points, &noSplit, false),
+              0);
+    EXPECT_EQ(noSplit, 0);
+    for (uint32_t i = 0; i < points.m_uiCount; ++i) {
+      EXPECT_NEAR(points[i].m_oUV.m_dX, points[i].m_dParameter, 1e-9);
+      EXPECT_NEAR(points[i].m_oUV.m_dY, 1.0, 1e-9);
+    }
+  }
+  // A curve that does not lie on the blend needs a projection, which the
+  // blend cannot give: a failure, not made-up UVs.
+  QmOwnedEdgeTessPoints points;
+  QmEdgeTessPoint p;
+  p.m_oPoint = QmgVector3d(0.5, 1, 0);
+  AppendEdgeTessPoint(points, p);
+  EXPECT_NE(ProjectCoEdgePoints(nullptr, true, true, 1e-6, *blend, domain, false, false, origin.Get(), nullptr, false,
+                                false, points, nullptr, false),
+            0);
+}
+
+}  // namespace
