@@ -155,6 +155,10 @@ class QM_KERNEL_API RefinementFaceRun {
   bool SteinerPoint(DelaunayTriangle* t, QmgVector2d& scaledUV, QmgVector3d& point);
   bool InsertInterior(const QmgVector2d& scaledUV, const QmgVector3d& point, DelaunayTriangle* from);
   bool ShouldFlip(const OrientedTriangle& t);
+  // Flips towards larger smallest 3D angles around a new vertex; the
+  // changed triangles are queued for measuring.
+  void FlipAround(DelaunayVertex* v);
+  void RunFlips(std::vector<OrientedTriangle>& stack, uint64_t limit, std::vector<DelaunayTriangle*>* changed);
   void CountStep(bool split);
 
   DelaunayMesh m_mesh;

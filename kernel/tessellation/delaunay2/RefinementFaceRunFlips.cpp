@@ -69,14 +69,51 @@ void RefinementFaceRun::FlipEdgesIn3D() {
     if (!t->m_bExterior)
       for (int o = 0; o < 3; ++o) stack.push_back({t, o});
   });
+  RunFlips(stack, 4 * uint64_t{m_mesh.LiveTriangleCount()} + 10000, nullptr);
+}
+
+void RefinementFaceRun::FlipAround(DelaunayVertex* v) {
+  // The triangles around the new vertex are the ones its insertion made.
+  std::vector<OrientedTriangle> stack;
+  std::vector<DelaunayTriangle*> changed;
+  OrientedTriangle start;
+  m_mesh.PrepareLocateVertex(v, start);
+  if (m_mesh.DelaunayLocate(v->UV(), start) == LocOnVertex) {
+    OrientedTriangle t = start;
+    for (uint32_t steps = 0; steps < 1000; ++steps) {
+      changed.push_back(t.tri);
+      const OrientedTriangle next = DelaunayMesh::Sym(DelaunayMesh::Lprev(t));
+      if (m_mesh.IsDummy(next.tri) || next.tri == start.tri) break;
+      t = next;
+    }
+    t = start;
+    for (uint32_t steps = 0; steps < 1000; ++steps) {
+      const OrientedTriangle s = DelaunayMesh::Sym(t);
+      if (m_mesh.IsDummy(s.tri)) break;
+      t = DelaunayMesh::Lnext(s);
+      if (t.tri == start.tri) break;
+      changed.push_back(t.tri);
+    }
+  }
+  for (DelaunayTriangle* t : changed)
+    for (int o = 0; o < 3; ++o) stack.push_back({t, o});
+  RunFlips(stack, 10000, &changed);
+  for (DelaunayTriangle* t : changed) Queue(t);
+}
+
+void RefinementFaceRun::RunFlips(std::vector<OrientedTriangle>& stack, uint64_t limit,
+                                 std::vector<DelaunayTriangle*>* changed) {
   uint64_t flips = 0;
-  const uint64_t limit = 4 * uint64_t{m_mesh.LiveTriangleCount()} + 10000;
   while (!stack.empty()) {
     const OrientedTriangle t = stack.back();
     stack.pop_back();
     if (t.tri->m_bDead || !ShouldFlip(t)) continue;
     const OrientedTriangle n = DelaunayMesh::Sym(t);
     m_mesh.FlipTriangleEdge(t);
+    if (changed != nullptr) {
+      changed->push_back(t.tri);
+      changed->push_back(n.tri);
+    }
     if (++flips > limit) return;  // a cycle of equal choices: the mesh is valid as it stands
     for (int o = 0; o < 3; ++o) {
       stack.push_back({t.tri, o});

@@ -1,6 +1,7 @@
 // Chord-height and angle refinement of a refinement face. Every kept
-// triangle is measured in 3D: the squared distance between the surface
-// point at its parameter centroid and its own centroid, and the ratio of
+// triangle is measured in 3D: the largest squared distance between the
+// surface point at its parameter centroid (and at the parameter middles of
+// its inner edges) and the flat triangle's point there, and the ratio of
 // circumradius to shortest edge (1 / (2 sin smallest angle)). The worst
 // triangle (first those beyond the chord height, by deviation, then those
 // below the angle bound, by ratio) gets a Steiner point: its 3D
@@ -38,12 +39,21 @@ RefinementFaceRun::Measure RefinementFaceRun::MeasureTriangle(DelaunayTriangle* 
     m.small = true;
     return m;
   }
-  const QmgVector2d centre((c[0]->u + c[1]->u + c[2]->u) / (3.0 * m_mesh.stScaleU),
-                           (c[0]->v + c[1]->v + c[2]->v) / (3.0 * m_mesh.stScaleV));
-  QmgVector3d s;
-  if (m_face.m_pSurface->Evaluate(centre, &s) == 0) {
-    const double d = Sq(s * m_dScale, (p[0] + p[1] + p[2]) * (1.0 / 3.0));
-    m.chordSq = std::isfinite(d) ? d : 0.0;
+  // The deviation at the centroid and at the middles of the inner edges
+  // (a boundary segment follows its edge's own discretisation).
+  auto deviation = [&](double u, double v, const QmgVector3d& flat) {
+    QmgVector3d s;
+    if (m_face.m_pSurface->Evaluate(QmgVector2d(u / m_mesh.stScaleU, v / m_mesh.stScaleV), &s) != 0) return;
+    const double d = Sq(s * m_dScale, flat);
+    if (std::isfinite(d)) m.chordSq = std::max(m.chordSq, d);
+  };
+  deviation((c[0]->u + c[1]->u + c[2]->u) / 3.0, (c[0]->v + c[1]->v + c[2]->v) / 3.0,
+            (p[0] + p[1] + p[2]) * (1.0 / 3.0));
+  for (int k = 0; k < 3; ++k) {
+    const DelaunayVertex* x = c[(k + 1) % 3];
+    const DelaunayVertex* y = c[(k + 2) % 3];
+    if (m_segments.count({x, y}) != 0 || m_segments.count({y, x}) != 0) continue;
+    deviation(0.5 * (x->u + y->u), 0.5 * (x->v + y->v), (p[(k + 1) % 3] + p[(k + 2) % 3]) * 0.5);
   }
   const int a = e[0] <= e[1] ? (e[0] <= e[2] ? 0 : 2) : (e[1] <= e[2] ? 1 : 2);
   const QmgVector3d u = p[(a + 1) % 3] - p[a], v = p[(a + 2) % 3] - p[a];
@@ -150,7 +160,7 @@ bool RefinementFaceRun::SplitSegment(const NodeRef& ref, uint32_t depth) {
   m_segments[{a, v}] = ref;
   m_segments[{v, b}] = NodeRef{ref.chain, added};
   CountStep(true);
-  QueueAround(v);
+  FlipAround(v);
   return true;
 }
 
@@ -167,10 +177,18 @@ bool RefinementFaceRun::SteinerPoint(DelaunayTriangle* t, QmgVector2d& scaledUV,
   if (!ProjectOntoSurface(o, QmgVector2d(cu / m_mesh.stScaleU, cv / m_mesh.stScaleV), uv, on)) return false;
   scaledUV = QmgVector2d(uv.m_dX * m_mesh.stScaleU, uv.m_dY * m_mesh.stScaleV);
   // A projection that lands far from the triangle in the parameter plane
-  // (across a seam, on another sheet) is not used.
-  double reach = 0.0;
-  for (int i = 0; i < 3; ++i) reach = std::max(reach, std::hypot(c[i]->u - cu, c[i]->v - cv));
-  if (!(std::hypot(scaledUV.m_dX - cu, scaledUV.m_dY - cv) <= 2.0 * reach)) return false;
+  // (across a seam, on another sheet) is not used: farther than twice the
+  // circumradius, taken into the parameter plane at the triangle's own
+  // ratio of parameter size to 3D size.
+  const QmgVector3d g = (A + B + C) * (1.0 / 3.0);
+  double reach = 0.0, reach3d = 0.0;
+  for (int i = 0; i < 3; ++i) {
+    reach = std::max(reach, std::hypot(c[i]->u - cu, c[i]->v - cv));
+    reach3d = std::max(reach3d, std::sqrt(Sq(Point(c[i]), g)));
+  }
+  if (!(reach3d > 0.0)) return false;
+  const double radius = std::sqrt(Sq(o, A)) * reach / reach3d;
+  if (!(std::hypot(scaledUV.m_dX - cu, scaledUV.m_dY - cv) <= 2.0 * radius + reach)) return false;
   point = on;
   return true;
 }
@@ -208,7 +226,7 @@ bool RefinementFaceRun::InsertInterior(const QmgVector2d& scaledUV, const QmgVec
   }
   v->m_pointIndex = m_pool.AddPoint(point);
   CountStep(false);
-  QueueAround(v);
+  FlipAround(v);
   return true;
 }
 
@@ -227,6 +245,9 @@ void RefinementFaceRun::Refine() {
     QmgVector2d uv;
     QmgVector3d p;
     if (SteinerPoint(t, uv, p) && InsertInterior(uv, p, t)) continue;
+    // A centroid would not improve an angle: a triangle whose circumcentre
+    // cannot be used is accepted as it is.
+    if (q.cls == 0) continue;
     if (t->m_bDead || t->m_corner[0] != q.c[0] || t->m_corner[1] != q.c[1] || t->m_corner[2] != q.c[2]) continue;
     // The parameter centroid lies inside the triangle.
     const DelaunayVertex* c[3] = {t->m_corner[0], t->m_corner[1], t->m_corner[2]};
