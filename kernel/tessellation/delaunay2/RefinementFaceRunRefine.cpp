@@ -12,6 +12,7 @@
 // queue is a heap whose stale entries are recognised by their corners.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "qmkgeom/QmgArray.h"
 #include "qmkgeom/QmgCurve.h"
@@ -68,15 +69,16 @@ RefinementFaceRun::Measure RefinementFaceRun::MeasureTriangle(DelaunayTriangle* 
 }
 
 bool RefinementFaceRun::IsAcceptedCorner(DelaunayTriangle* t) const {
-  // A skinny triangle filling a sharp corner of the boundary (two of its
-  // edges are consecutive boundary segments) cannot be improved inside.
-  int boundary = 0;
-  for (int e = 0; e < 3; ++e) {
-    const DelaunayVertex* a = t->m_corner[(e + 1) % 3];
-    const DelaunayVertex* b = t->m_corner[(e + 2) % 3];
-    if (m_segments.count({a, b}) != 0 || m_segments.count({b, a}) != 0) ++boundary;
-  }
-  return boundary >= 2;
+  // A skinny triangle filling a sharp corner of the boundary (the two
+  // edges at its smallest angle are consecutive boundary segments) cannot
+  // be improved inside the face.
+  DelaunayVertex* c[3] = {t->m_corner[0], t->m_corner[1], t->m_corner[2]};
+  const double e[3] = {Sq(Point(c[1]), Point(c[2])), Sq(Point(c[2]), Point(c[0])), Sq(Point(c[0]), Point(c[1]))};
+  const int a = e[0] <= e[1] ? (e[0] <= e[2] ? 0 : 2) : (e[1] <= e[2] ? 1 : 2);
+  auto boundary = [&](const DelaunayVertex* x, const DelaunayVertex* y) {
+    return m_segments.count({x, y}) != 0 || m_segments.count({y, x}) != 0;
+  };
+  return boundary(c[a], c[(a + 1) % 3]) && boundary(c[a], c[(a + 2) % 3]);
 }
 
 void RefinementFaceRun::Queue(DelaunayTriangle* t) {
@@ -200,22 +202,24 @@ bool RefinementFaceRun::InsertInterior(const QmgVector2d& scaledUV, const QmgVec
   const int where = m_mesh.DelaunayLocate(uv, t);
   if (where == LocOnVertex) return false;
   const bool outside = where == LocOutside || m_mesh.IsDummy(t.tri) || t.tri->m_bExterior;
-  // The boundary segments the point encroaches upon, near the triangle.
-  bool split = false;
-  for (DelaunayTriangle* near : {from, outside ? from : t.tri}) {
-    for (int e = 0; e < 3; ++e) {
-      DelaunayVertex* a = near->m_corner[(e + 1) % 3];
-      DelaunayVertex* b = near->m_corner[(e + 2) % 3];
-      NodeRef ref;
-      if (!IsBoundaryEdge(a, b, &ref) || !CanSplit(ref)) continue;
-      const QmgVector3d m = (Point(a) + Point(b)) * 0.5;
-      if (outside || Sq(m, point) < Sq(m, Point(a))) split = SplitSegment(ref, 0) || split;
-    }
-    if (split) break;
+  // Every boundary segment whose diametral sphere the point enters is split
+  // instead (each once); a point outside the face must enter one.
+  std::vector<NodeRef> encroached;
+  for (const auto& [ends, ref] : m_segments) {
+    const QmgVector3d a = Point(ends.first), b = Point(ends.second);
+    const QmgVector3d m = (a + b) * 0.5;
+    if (Sq(m, point) < Sq(m, a) && CanSplit(ref)) encroached.push_back(ref);
   }
-  if (split) {
-    Queue(from);
-    return true;
+  if (!encroached.empty()) {
+    DelaunayVertex* const corners[3] = {from->m_corner[0], from->m_corner[1], from->m_corner[2]};
+    bool split = false;
+    for (const NodeRef& ref : encroached) split = SplitSegment(ref, 0) || split;
+    if (split) {
+      if (!from->m_bDead && from->m_corner[0] == corners[0] && from->m_corner[1] == corners[1] &&
+          from->m_corner[2] == corners[2])
+        Queue(from);
+      return true;
+    }
   }
   if (outside) return false;
   DelaunayVertex* v = m_mesh.NewVertex(uv[0], uv[1], point.m_dX, point.m_dY, point.m_dZ, kNoPoint);
