@@ -12,6 +12,7 @@
 #include "tessellation/QmGraphicParameters.h"
 #include "tessellation/QmNormalizedPoolOfPoints.h"
 #include "tessellation/QmSolidFaceTessData.h"
+#include "tessellation/QmStripe.h"
 #include "tessellation/delaunay2/RefinementFaceRun.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmCoEdge.h"
@@ -164,6 +165,27 @@ struct QmRefinementMeshImpl {
   // Bisects the longer neighbouring segment of every point whose turning
   // angle is not below the maximum angle, testing the point again.
   void RefineByAngle() {
+    // On a closed edge the end point is also its start: the turn there runs
+    // from the last segment into the first.
+    if (nodes.size() >= 3 && nodes[0].pool == nodes[1].pool) {
+      for (uint32_t tries = 0; !boundReached; ++tries) {
+        if (tries == QmRefinementMesh::kMaxBisectionDepth) {
+          boundReached = true;
+          break;
+        }
+        const Node& prev = nodes[static_cast<size_t>(nodes[1].previous)];
+        const Node& next = nodes[static_cast<size_t>(nodes[0].next)];
+        const QmgVector3d u = nodes[1].point - prev.point, v = next.point - nodes[0].point;
+        const double lu = std::sqrt(u.SquaredLength()), lv = std::sqrt(v.SquaredLength());
+        if (!(lu > 0.0) || !(lv > 0.0) || u.Dot(v) / (lu * lv) > cosMaxAngle) break;
+        const bool towardsNext = lu <= lv;
+        const int32_t a = towardsNext ? 0 : nodes[1].previous;
+        const int32_t b = towardsNext ? nodes[0].next : 1;
+        const double tm = 0.5 * (nodes[static_cast<size_t>(a)].t + nodes[static_cast<size_t>(b)].t);
+        QmgVector3d p;
+        if (!Evaluate(tm, p) || Insert(a, b, tm, p) < 0) break;
+      }
+    }
     for (size_t i = 2; i < nodes.size(); ++i) {
       for (uint32_t tries = 0; !boundReached; ++tries) {
         if (tries == QmRefinementMesh::kMaxBisectionDepth) {
@@ -202,6 +224,12 @@ struct QmRefinementMeshImpl {
     nodes.push_back(head);
     nodes.push_back(tail);
     RefineByChord(0, 1, 0);
+    // A closed edge left as its vertex twice gets its middle, so that its
+    // turns can be measured.
+    if (nodes.size() == 2 && nodes[0].pool == nodes[1].pool) {
+      QmgVector3d p;
+      if (Evaluate(0.5, p)) Insert(0, 1, 0.5, p);
+    }
     RefineByAngle();
     qmdelaunay::RefinementEdgeTessellation& line = edges[edge];
     line = qmdelaunay::RefinementEdgeTessellation();
@@ -341,6 +369,33 @@ bool ComputeSide(const QmCoEdge& coEdge, const QmgSurface& surface, double scale
   return true;
 }
 
+// The face's loops on its tessellation: one stripe per co-edge with the
+// polyline's points and this side's parameters in the co-edge's direction.
+void AddLoops(FaceRecord& record) {
+  QmSolidFaceTessData& tess = *record.result;
+  for (const auto& loop : record.input.m_loops) {
+    QmCstPtr<QmArrayOfStripes> stripes(new QmArrayOfStripes());
+    for (const qmdelaunay::RefinementCoEdgeUse& use : loop) {
+      const qmdelaunay::RefinementEdgeTessellation& line = *use.m_pEdge;
+      const qmdelaunay::RefinementEdgeTessellation::Side* side =
+          const_cast<qmdelaunay::RefinementEdgeTessellation&>(line).FindSide(use.m_pKey);
+      QmCstPtr<QmStripe> stripe(new QmStripe());
+      const size_t n = line.m_points.size();
+      for (size_t j = 0; j < n; ++j) {
+        const size_t i = use.m_bForward ? j : n - 1 - j;
+        stripe->m_aIndexes.Append(static_cast<int>(line.m_points[i]));
+        const QmgVector2d uv = side != nullptr && i < side->m_uv.size() ? side->m_uv[i] : QmgVector2d(0.0, 0.0);
+        stripe->m_aParameters.Append(uv.m_dX);
+        stripe->m_aParameters.Append(uv.m_dY);
+      }
+      stripe->m_uiLength = static_cast<uint32_t>(n);
+      stripes->Add(stripe.Get());
+    }
+    tess.AddLoop(stripes.Get());
+    tess.m_aLoopMarkers.Append(1);
+  }
+}
+
 }  // namespace
 
 uint32_t QmRefinementMesh::PrepareFaces() {
@@ -427,8 +482,11 @@ uint32_t QmRefinementMesh::TessellateFaces(QmArrayOfTessData& faces, void*) {
         grown = grown || use.m_pEdge->m_uiModifiedBy > record.input.m_uiRun;
     if (grown && !triangulate(record, false)) status = Traced(0xFFFFFFFFu, __LINE__);
   }
-  for (FaceRecord& record : m.faces)
-    if (record.result) faces.Add(record.result.Get());
+  for (FaceRecord& record : m.faces) {
+    if (!record.result) continue;
+    AddLoops(record);
+    faces.Add(record.result.Get());
+  }
   return status;
 }
 

@@ -18,6 +18,8 @@
 #include "QmSampleBodies.h"
 #include "core/QmCstPtr.h"
 #include "tessellation/QmArrayOfTessData.h"
+#include "tessellation/QmBrepTessellators.h"
+#include "tessellation/QmStripe.h"
 #include "tessellation/QmGraphicParameters.h"
 #include "tessellation/QmNormalizedPoolOfPoints.h"
 #include "tessellation/QmRefinementMesh.h"
@@ -153,6 +155,40 @@ TEST(QmRefinementMeshFaces, BadRequestsEndOnTheBound) {
       EXPECT_EQ(r.faces, 1u);
       EXPECT_GT(r.triangles, 0u);
     }
+  }
+}
+
+TEST(QmRefinementMeshFaces, FacesCarryTheirLoopsAndTheModelReachesTheMesh) {
+  // Through the entry the B-rep model calls: every face of the cylinder,
+  // each with its loops as stripes on the shared pool.
+  QmCstPtr<QmBrepData> body(CreateSampleCylinder());
+  QmCstPtr<QmArrayOfTessData> faces(new QmArrayOfTessData);
+  ASSERT_NE(BrepTessellators().refinementMesh, nullptr);
+  EXPECT_EQ(BrepTessellators().refinementMesh(*body, *faces, 10.0, 0.7, 0.01), 0u);
+  ASSERT_EQ(faces->GetCount(), 3u);
+  auto* pool = dynamic_cast<QmNormalizedPoolOfPoints*>(faces->GetPoolOfPoints());
+  ASSERT_NE(pool, nullptr);
+  for (uint32_t f = 0; f < faces->GetCount(); ++f) {
+    auto* face = dynamic_cast<QmSolidFaceTessData*>(faces->GetAt(f));
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->GetPoolOfPoints(), pool);
+    EXPECT_GT(face->m_aTriangles.GetCount(), 0u);
+    ASSERT_EQ(face->m_aLoops.m_uiCount, 1u);
+    const QmArrayOfStripes& loop = *face->m_aLoops.m_pData[0];
+    EXPECT_GT(loop.GetCount(), 0u);
+    for (uint32_t s = 0; s < loop.GetCount(); ++s) {
+      const QmStripe& stripe = loop.GetStripe(s);
+      EXPECT_EQ(stripe.m_aParameters.GetCount(), 2 * stripe.m_aIndexes.GetCount());
+      for (uint32_t i = 0; i < stripe.m_aIndexes.GetCount(); ++i)
+        EXPECT_LT(uint32_t(stripe.m_aIndexes[i]) / 3, pool->GetNumberOfPoints());
+    }
+    // Normals given for every corner, of unit length.
+    for (uint32_t t = 0; t < face->m_aTriangles.GetCount(); ++t)
+      for (const QmFaceVertex& v : face->m_aTriangles[t].m_aVertices) {
+        ASSERT_LT(v.m_uiNormal + 2, pool->m_oNormalizedCoordinates.GetCount());
+        const float* n = &pool->m_oNormalizedCoordinates[v.m_uiNormal];
+        EXPECT_NEAR(n[0] * n[0] + n[1] * n[1] + n[2] * n[2], 1.0, 1e-5);
+      }
   }
 }
 
