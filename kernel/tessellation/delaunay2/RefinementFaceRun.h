@@ -144,12 +144,13 @@ class QM_KERNEL_API RefinementFaceRun {
   DelaunayVertex* BoundaryVertex(const QmgVector2d& uv, uint32_t pointIndex);
   void SubdivideDegenerateRuns(Chain& chain);
   void IndexSegments();
+  // The triangles around the vertex, each oriented with the vertex as origin.
+  void TrianglesAround(DelaunayVertex* v, std::vector<OrientedTriangle>& out);
   bool FindEdge(DelaunayVertex* a, DelaunayVertex* b, OrientedTriangle& out);
   bool IsBoundaryEdge(DelaunayVertex* a, DelaunayVertex* b, NodeRef* ref = nullptr);
   bool CanSplit(const NodeRef& ref) const;
   Measure MeasureTriangle(DelaunayTriangle* t);
   bool IsAcceptedCorner(DelaunayTriangle* t) const;
-  void QueueAround(DelaunayVertex* v);
   void Queue(DelaunayTriangle* t);
   bool SplitSegment(const NodeRef& ref, uint32_t depth);
   bool SteinerPoint(DelaunayTriangle* t, QmgVector2d& scaledUV, QmgVector3d& point);

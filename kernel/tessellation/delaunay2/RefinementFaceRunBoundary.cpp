@@ -229,19 +229,18 @@ bool RefinementFaceRun::IsBoundaryEdge(DelaunayVertex* a, DelaunayVertex* b, Nod
   return true;
 }
 
-bool RefinementFaceRun::FindEdge(DelaunayVertex* a, DelaunayVertex* b, OrientedTriangle& out) {
+void RefinementFaceRun::TrianglesAround(DelaunayVertex* v, std::vector<OrientedTriangle>& out) {
+  out.clear();
   OrientedTriangle start;
-  m_mesh.PrepareLocateVertex(a, start);
-  if (m_mesh.DelaunayLocate(a->UV(), start) != LocOnVertex || DelaunayMesh::Org(start) != a) return false;
-  // Around a one way until the outside, then the other way.
+  m_mesh.PrepareLocateVertex(v, start);
+  if (m_mesh.DelaunayLocate(v->UV(), start) != LocOnVertex || DelaunayMesh::Org(start) != v) return;
+  // One way until the outside or the start again, then the other way.
   OrientedTriangle t = start;
   for (uint32_t steps = 0; steps < 1000; ++steps) {
-    if (DelaunayMesh::Dest(t) == b) {
-      out = t;
-      return true;
-    }
+    out.push_back(t);
     const OrientedTriangle next = DelaunayMesh::Sym(DelaunayMesh::Lprev(t));
-    if (m_mesh.IsDummy(next.tri) || next == start) break;
+    if (next.tri == start.tri) return;  // all the way round
+    if (m_mesh.IsDummy(next.tri)) break;
     t = next;
   }
   t = start;
@@ -249,12 +248,19 @@ bool RefinementFaceRun::FindEdge(DelaunayVertex* a, DelaunayVertex* b, OrientedT
     const OrientedTriangle s = DelaunayMesh::Sym(t);
     if (m_mesh.IsDummy(s.tri)) break;
     t = DelaunayMesh::Lnext(s);
-    if (t == start) break;
+    if (t.tri == start.tri) break;
+    out.push_back(t);
+  }
+}
+
+bool RefinementFaceRun::FindEdge(DelaunayVertex* a, DelaunayVertex* b, OrientedTriangle& out) {
+  std::vector<OrientedTriangle> around;
+  TrianglesAround(a, around);
+  for (const OrientedTriangle& t : around)
     if (DelaunayMesh::Dest(t) == b) {
       out = t;
       return true;
     }
-  }
   return false;
 }
 

@@ -76,25 +76,9 @@ void RefinementFaceRun::FlipAround(DelaunayVertex* v) {
   // The triangles around the new vertex are the ones its insertion made.
   std::vector<OrientedTriangle> stack;
   std::vector<DelaunayTriangle*> changed;
-  OrientedTriangle start;
-  m_mesh.PrepareLocateVertex(v, start);
-  if (m_mesh.DelaunayLocate(v->UV(), start) == LocOnVertex) {
-    OrientedTriangle t = start;
-    for (uint32_t steps = 0; steps < 1000; ++steps) {
-      changed.push_back(t.tri);
-      const OrientedTriangle next = DelaunayMesh::Sym(DelaunayMesh::Lprev(t));
-      if (m_mesh.IsDummy(next.tri) || next.tri == start.tri) break;
-      t = next;
-    }
-    t = start;
-    for (uint32_t steps = 0; steps < 1000; ++steps) {
-      const OrientedTriangle s = DelaunayMesh::Sym(t);
-      if (m_mesh.IsDummy(s.tri)) break;
-      t = DelaunayMesh::Lnext(s);
-      if (t.tri == start.tri) break;
-      changed.push_back(t.tri);
-    }
-  }
+  std::vector<OrientedTriangle> around;
+  TrianglesAround(v, around);
+  for (const OrientedTriangle& t : around) changed.push_back(t.tri);
   for (DelaunayTriangle* t : changed)
     for (int o = 0; o < 3; ++o) stack.push_back({t, o});
   RunFlips(stack, 10000, &changed);

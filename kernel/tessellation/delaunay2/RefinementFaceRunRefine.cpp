@@ -94,27 +94,6 @@ void RefinementFaceRun::Queue(DelaunayTriangle* t) {
   std::push_heap(m_heap.begin(), m_heap.end());
 }
 
-void RefinementFaceRun::QueueAround(DelaunayVertex* v) {
-  OrientedTriangle start;
-  m_mesh.PrepareLocateVertex(v, start);
-  if (m_mesh.DelaunayLocate(v->UV(), start) != LocOnVertex) return;
-  OrientedTriangle t = start;
-  for (uint32_t steps = 0; steps < 1000; ++steps) {
-    Queue(t.tri);
-    const OrientedTriangle next = DelaunayMesh::Sym(DelaunayMesh::Lprev(t));
-    if (m_mesh.IsDummy(next.tri) || next.tri == start.tri) break;
-    t = next;
-  }
-  t = start;
-  for (uint32_t steps = 0; steps < 1000; ++steps) {
-    const OrientedTriangle s = DelaunayMesh::Sym(t);
-    if (m_mesh.IsDummy(s.tri)) break;
-    t = DelaunayMesh::Lnext(s);
-    if (t.tri == start.tri) break;
-    Queue(t.tri);
-  }
-}
-
 bool RefinementFaceRun::CanSplit(const NodeRef& ref) const {
   if (!m_face.m_bSplitBoundary || ref.node < 0) return false;
   const RefinementCoEdgeUse* use = m_chains[ref.chain].m_nodes[static_cast<size_t>(ref.node)].m_pUse;
@@ -205,11 +184,16 @@ bool RefinementFaceRun::InsertInterior(const QmgVector2d& scaledUV, const QmgVec
   // Every boundary segment whose diametral sphere the point enters is split
   // instead (each once); a point outside the face must enter one.
   std::vector<NodeRef> encroached;
-  for (const auto& [ends, ref] : m_segments) {
-    const QmgVector3d a = Point(ends.first), b = Point(ends.second);
-    const QmgVector3d m = (a + b) * 0.5;
-    if (Sq(m, point) < Sq(m, a) && CanSplit(ref)) encroached.push_back(ref);
-  }
+  for (uint32_t c = 0; c < m_chains.size(); ++c)
+    for (size_t i = 0; i < m_chains[c].m_nodes.size(); ++i) {
+      const NodeRef ref{c, static_cast<int32_t>(i)};
+      if (!CanSplit(ref)) continue;
+      const ChainNode& node = m_chains[c].m_nodes[i];
+      const QmgVector3d a = Point(node.m_pVertex);
+      const QmgVector3d b = Point(m_chains[c].m_nodes[static_cast<size_t>(node.m_iNext)].m_pVertex);
+      const QmgVector3d m = (a + b) * 0.5;
+      if (Sq(m, point) < Sq(m, a)) encroached.push_back(ref);
+    }
   if (!encroached.empty()) {
     DelaunayVertex* const corners[3] = {from->m_corner[0], from->m_corner[1], from->m_corner[2]};
     bool split = false;
@@ -222,6 +206,13 @@ bool RefinementFaceRun::InsertInterior(const QmgVector2d& scaledUV, const QmgVec
     }
   }
   if (outside) return false;
+  // A point that would fall on a corner once stored as floats would give
+  // a zero-length edge: the triangle is left as it is.
+  const double scaleOfPoint = std::max({std::fabs(point.m_dX), std::fabs(point.m_dY), std::fabs(point.m_dZ)});
+  const double close = std::max(m_dMinLength, 1e-6 * scaleOfPoint);
+  for (const DelaunayTriangle* near : {from, t.tri})
+    for (const DelaunayVertex* c : near->m_corner)
+      if (Sq(Point(c), point) < close * close) return false;
   DelaunayVertex* v = m_mesh.NewVertex(uv[0], uv[1], point.m_dX, point.m_dY, point.m_dZ, kNoPoint);
   const int r = m_mesh.InsertVertex(v, t);
   if (r != InsertSuccess) {

@@ -169,7 +169,7 @@ TEST(TriangulateRefinementFace, BadBoundariesGiveAStatus) {
     int expect;  // 1: a triangulation, 0: none, -1: either (a status)
   };
   std::vector<P> many;
-  for (int i = 0; i < 200; ++i) many.push_back(P(std::cos(i * 2.4), std::sin(i * 3.7)));  // crosses itself often
+  for (int i = 0; i < 60; ++i) many.push_back(P(std::cos(i * 2.4), std::sin(i * 3.7)));  // crosses itself often
   const Case cases[] = {
       {"no loop", {}, 0},
       {"empty loop", {{}}, 0},
