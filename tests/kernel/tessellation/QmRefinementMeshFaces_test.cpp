@@ -24,7 +24,13 @@
 #include "tessellation/QmNormalizedPoolOfPoints.h"
 #include "tessellation/QmRefinementMesh.h"
 #include "tessellation/QmSolidFaceTessData.h"
+#include "tessellation/delaunay2/RefinementFaceRun.h"
 #include "topology/QmBrepData.h"
+#include "topology/QmCoEdge.h"
+#include "topology/QmConnex.h"
+#include "topology/QmFace.h"
+#include "topology/QmLoop.h"
+#include "topology/QmShell.h"
 
 namespace {
 
@@ -59,6 +65,7 @@ struct Result {
   double midpointDeviation = 0.0;
   uint32_t unpairedEdges = 0;  // directed edges without their opposite
   uint32_t repeatedEdges = 0;  // directed edges used twice
+  uint32_t grownEdgeUses = 0;  // co-edges whose edge a face refinement grew
 };
 
 V PoolPoint(const QmNormalizedPoolOfPoints& pool, uint32_t index) {
@@ -77,6 +84,18 @@ Result Refine(const Body& b, double chord, double angleDegrees, double edgeAngle
   EXPECT_EQ(mesh.PrepareFaces(), 0u);
   r.status = mesh.TessellateFaces(*faces, nullptr);
   r.fallbacks = mesh.GetFallbackCount();
+  for (uint32_t c = 0; c < body->GetNumberOfConnexes(); ++c) {
+    const QmConnex* connex = body->GetConnexArray().m_pData[c].Get();
+    for (uint32_t s = 0; s < connex->GetNumberOfShells(); ++s)
+      for (uint32_t f = 0; f < connex->GetShell(s)->GetNumberOfFaces(); ++f) {
+        const QmFace* face = connex->GetShell(s)->GetFace(f);
+        for (uint32_t l = 0; l < face->GetNumberOfLoops(); ++l)
+          for (uint32_t e = 0; e < face->GetLoop(l)->GetCoEdgeCount(); ++e) {
+            const auto* line = mesh.GetEdgeTessellation(face->GetLoop(l)->GetCoEdge(e)->GetEdge());
+            if (line != nullptr && line->m_uiModifiedBy != 0) ++r.grownEdgeUses;
+          }
+      }
+  }
   std::map<std::pair<uint32_t, uint32_t>, uint32_t> directed;
   for (uint32_t f = 0; f < faces->GetCount(); ++f) {
     auto* face = dynamic_cast<QmSolidFaceTessData*>(faces->GetAt(f));
@@ -126,6 +145,12 @@ TEST(QmRefinementMeshFaces, ClosedBodiesCloseUp) {
     EXPECT_EQ(r.unpairedEdges, 0u);
     EXPECT_EQ(r.repeatedEdges, 0u);
   }
+  // With a stricter angle the cylinder's faces split their circles; the
+  // face on the other side meets the new points all the same.
+  const Result r = Refine(kBodies[1], 0.05, 30.0);
+  EXPECT_GT(r.grownEdgeUses, 0u);
+  EXPECT_EQ(r.unpairedEdges, 0u);
+  EXPECT_EQ(r.repeatedEdges, 0u);
 }
 
 TEST(QmRefinementMeshFaces, BadRequestsEndOnTheBound) {
