@@ -122,6 +122,36 @@ TEST(TriangulateRefinementFace, KeptAreaFollowsTheLoopsInEitherDirection) {
     const Stats s = Measure(face, *out);
     EXPECT_NEAR(s.area, c.area, 1e-6);
     EXPECT_EQ(s.negative, 0u);
+    // A face against its surface's sense lists every triangle the other
+    // way round, with normals against the surface's.
+    Face reversed;
+    for (const auto& loop : c.loops) reversed.AddLoop(loop);
+    reversed.input.m_bSameSense = false;
+    ASSERT_EQ(reversed.Run(0.01, 10.0, out), 0);
+    ASSERT_TRUE(out);
+    const Stats r = Measure(reversed, *out);
+    EXPECT_NEAR(r.area, -c.area, 1e-6);
+    EXPECT_EQ(r.negative, out->m_aTriangles.GetCount());
+    for (uint32_t t = 0; t < out->m_aTriangles.GetCount(); ++t)
+      for (const QmFaceVertex& v : out->m_aTriangles[t].m_aVertices)
+        EXPECT_LT(reversed.pool->m_oNormalizedCoordinates[v.m_uiNormal + 2], 0.0f);
+  }
+}
+
+TEST(TriangulateRefinementFace, ScaleFactorsFollowTheDerivativesAndMultiplyToOne) {
+  // A plane stretched in u: the scaled parameter plane is isometric.
+  for (const double stretch : {1.0, 100.0, 0.01}) {
+    SCOPED_TRACE(stretch);
+    Face face;
+    ASSERT_EQ(face.plane->SetParameterMaps(1.0 / stretch, 0.0, 1.0, 0.0), 0u);
+    qmdelaunay::RefinementFaceRun run(face.input, *face.pool, 1e-4, 10.0);
+    run.ComputeScaleFactors();
+    QmgVector3d d[4];
+    ASSERT_EQ(face.plane->EvaluateDerivatives(QmgVector2d(0.5, 0.5), 1, nullptr, d), 0u);
+    const double su = run.Mesh().stScaleU, sv = run.Mesh().stScaleV;
+    EXPECT_NEAR(su * sv, 1.0, 1e-12);
+    EXPECT_NEAR(su / sv, 1.0 / stretch, 1e-9 / stretch);
+    EXPECT_NEAR(su / sv, std::sqrt(d[2].SquaredLength() / d[1].SquaredLength()), 1e-9 * su / sv);
   }
 }
 
