@@ -15,18 +15,6 @@
 #include "tessellation/delaunay2/TriangulateBooleanPolygon.h"
 
 namespace qmdelaunay {
-namespace {
-
-int32_t AppendNormal(QmTArray<float>& normals, const QmgVector3d& n) {
-  const uint32_t index = normals.GetCount();
-  normals.Append(static_cast<float>(n.m_dX));
-  normals.Append(static_cast<float>(n.m_dY));
-  normals.Append(static_cast<float>(n.m_dZ));
-  return static_cast<int32_t>(index);
-}
-
-}  // namespace
-
 QmCstPtr<QmSolidFaceTessData> RefinementFaceRun::WriteFaceTessellation() {
   QmCstPtr<QmSolidFaceTessData> tess(new QmSolidFaceTessData(&m_pool, 1, QmSolidFaceTessData::kNoStyle,
                                                              QmSolidFaceTessData::kNoStyle));
