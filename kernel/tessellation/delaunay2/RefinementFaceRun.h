@@ -142,6 +142,7 @@ class QM_KERNEL_API RefinementFaceRun {
                           QmgVector3d& onSurface) const;
   void FillMissingParameters(RefinementEdgeTessellation& edge, RefinementEdgeTessellation::Side& side);
   DelaunayVertex* BoundaryVertex(const QmgVector2d& uv, uint32_t pointIndex);
+  void LoadNaturalBoundary();
   void SubdivideDegenerateRuns(Chain& chain);
   void IndexSegments();
   // The triangles around the vertex, each oriented with the vertex as origin.

@@ -5,6 +5,8 @@
 // the loop segments are imposed as constraints of the triangulation.
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "qmkgeom/QmgSurface.h"
 #include "tessellation/QmNormalizedPoolOfPoints.h"
@@ -128,7 +130,74 @@ void RefinementFaceRun::LoadBoundary() {
     chain.m_nodes.back().m_iNext = 0;
     m_chains.push_back(std::move(chain));
   }
+  if (m_face.m_loops.empty()) LoadNaturalBoundary();
   for (Chain& chain : m_chains) SubdivideDegenerateRuns(chain);
+}
+
+void RefinementFaceRun::LoadNaturalBoundary() {
+  // A face without loops covers its surface's domain: the domain's
+  // outline, sampled along each side, is its boundary (not an edge of the
+  // body: never split). Samples that meet in 3D (a seam, a pole row) share
+  // their pool point.
+  const double* d = m_domain;
+  for (int i = 0; i < 4; ++i)
+    if (!std::isfinite(d[i]) || std::fabs(d[i]) >= 0.999 * kQmgUnboundedParameter) return;
+  if (!(d[0] < d[2]) || !(d[1] < d[3])) return;
+  constexpr int kPerSide = 16;
+  std::vector<std::pair<QmgVector3d, uint32_t>> made;
+  Chain chain;
+  const QmgVector2d corner[4] = {{d[0], d[1]}, {d[2], d[1]}, {d[2], d[3]}, {d[0], d[3]}};
+  for (int side = 0; side < 4; ++side) {
+    const QmgVector2d a = corner[side], b = corner[(side + 1) % 4];
+    auto at = [&](double w) {
+      QmgVector3d p;
+      if (m_face.m_pSurface->Evaluate(QmgVector2d(a.m_dX + w * (b.m_dX - a.m_dX), a.m_dY + w * (b.m_dY - a.m_dY)),
+                                      &p) != 0)
+        ThrowDelaunayFailure();
+      return p * m_dScale;
+    };
+    // Bisected until every piece lies within the chord height of the
+    // surface (at most 4096 pieces a side).
+    std::vector<double> ws;
+    for (int i = 0; i <= kPerSide; ++i) ws.push_back(double(i) / kPerSide);
+    for (bool split = true; split && ws.size() < 4096;) {
+      split = false;
+      std::vector<double> next{ws.front()};
+      for (size_t k = 1; k < ws.size(); ++k) {
+        const double m = 0.5 * (ws[k - 1] + ws[k]);
+        if (!((at(m) - (at(ws[k - 1]) + at(ws[k])) * 0.5).SquaredLength() < m_dSquaredChord) &&
+            std::isfinite(m_dSquaredChord) && next.size() + ws.size() < 4096) {
+          next.push_back(m);
+          split = true;
+        }
+        next.push_back(ws[k]);
+      }
+      ws.swap(next);
+    }
+    ws.pop_back();  // the next side's first sample
+    for (const double w : ws) {
+      const QmgVector2d uv(a.m_dX + w * (b.m_dX - a.m_dX), a.m_dY + w * (b.m_dY - a.m_dY));
+      const QmgVector3d p = at(w);
+      uint32_t index = kNoPoint;
+      for (const auto& [q, k] : made)
+        if ((q - p).SquaredLength() < m_dMinLength * m_dMinLength) {
+          index = k;
+          break;
+        }
+      if (index == kNoPoint) {
+        index = m_pool.AddPoint(p);
+        made.emplace_back(PoolPoint(m_pool, index), index);
+      }
+      DelaunayVertex* v = BoundaryVertex(uv, index);
+      if (!chain.m_nodes.empty() && chain.m_nodes.back().m_pVertex == v) continue;
+      if (!chain.m_nodes.empty()) chain.m_nodes.back().m_iNext = static_cast<int32_t>(chain.m_nodes.size());
+      chain.m_nodes.push_back({v, nullptr, -1, false});
+    }
+  }
+  if (chain.m_nodes.size() < 3) return;
+  chain.m_iFirst = 0;
+  chain.m_nodes.back().m_iNext = 0;
+  m_chains.push_back(std::move(chain));
 }
 
 void RefinementFaceRun::SubdivideDegenerateRuns(Chain& chain) {

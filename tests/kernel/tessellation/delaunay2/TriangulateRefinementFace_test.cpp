@@ -7,11 +7,15 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <utility>
 #include <memory>
 #include <vector>
 
 #include "qmkgeom/QmgAxis2Placement.h"
 #include "qmkgeom/QmgPlane.h"
+#include "qmkgeom/QmgSphere.h"
+#include "qmkgeom/QmgTorus.h"
 #include "tessellation/QmNormalizedPoolOfPoints.h"
 #include "tessellation/QmSolidFaceTessData.h"
 #include "tessellation/delaunay2/RefinementFaceRun.h"
@@ -189,6 +193,44 @@ TEST(TriangulateRefinementFace, AngleRefinementReachesTheBoundAndGrowsTheEdges) 
     fixed.input.m_bSplitBoundary = false;
     ASSERT_EQ(fixed.Run(0.01, angle, out), 0);
     EXPECT_EQ(fixed.edges[0]->m_points.size(), 5u);
+  }
+}
+
+TEST(TriangulateRefinementFace, AFaceWithoutLoopsCoversItsClosedSurface) {
+  struct Case {
+    const char* what;
+    bool sphere;
+  };
+  for (const Case& c : {Case{"sphere", true}, Case{"torus", false}}) {
+    SCOPED_TRACE(c.what);
+    Face face;
+    QmgCountedPtr<QmgSurface> surface;
+    ASSERT_EQ(c.sphere ? QmgSphere::Create(QmgAxis2Placement(), 1.0, &surface)
+                       : QmgTorus::Create(QmgAxis2Placement(), 3.0, 1.0, &surface),
+              0u);
+    face.input.m_pSurface = surface.Get();
+    const double chord = 0.01;
+    QmCstPtr<QmSolidFaceTessData> out;
+    ASSERT_EQ(face.Run(chord, 10.0, out), 0);
+    ASSERT_TRUE(out);
+    double worst = 0.0;
+    std::map<std::pair<uint32_t, uint32_t>, int> directed;
+    for (uint32_t t = 0; t < out->m_aTriangles.GetCount(); ++t) {
+      const QmFaceVertex* v = out->m_aTriangles[t].m_aVertices;
+      const QmgVector3d g = (face.Point(v[0].m_uiPoint) + face.Point(v[1].m_uiPoint) + face.Point(v[2].m_uiPoint)) *
+                            (1.0 / 3.0);
+      const double distance = c.sphere ? std::fabs(1.0 - std::sqrt(g.SquaredLength()))
+                                       : std::fabs(std::hypot(std::hypot(g.m_dX, g.m_dY) - 3.0, g.m_dZ) - 1.0);
+      worst = std::max(worst, distance);
+      for (int i = 0; i < 3; ++i) ++directed[{v[i].m_uiPoint, v[(i + 1) % 3].m_uiPoint}];
+    }
+    EXPECT_LE(worst, chord);
+    // Closed: every edge is met once in each direction (seams and poles share
+    // their points).
+    uint32_t unpaired = 0;
+    for (const auto& [edge, count] : directed)
+      if (count != 1 || directed.count({edge.second, edge.first}) == 0) ++unpaired;
+    EXPECT_EQ(unpaired, 0u);
   }
 }
 
