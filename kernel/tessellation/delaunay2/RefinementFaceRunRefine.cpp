@@ -20,6 +20,7 @@
 #include "qmkgeom/QmgInterval.h"
 #include "qmkgeom/QmgSurface.h"
 #include "tessellation/QmNormalizedPoolOfPoints.h"
+#include "tessellation/delaunay2/DelaunayPredicates.h"
 #include "tessellation/delaunay2/RefinementFaceRun.h"
 
 namespace qmdelaunay {
@@ -180,7 +181,16 @@ bool RefinementFaceRun::InsertInterior(const QmgVector2d& scaledUV, const QmgVec
   const double uv[2] = {scaledUV.m_dX, scaledUV.m_dY};
   const int where = m_mesh.DelaunayLocate(uv, t);
   if (where == LocOnVertex) return false;
-  const bool outside = where == LocOutside || m_mesh.IsDummy(t.tri) || t.tri->m_bExterior;
+  // The location must really hold the point (beyond the hull a walk can
+  // end on a hull triangle that does not).
+  bool outside = where == LocOutside || m_mesh.IsDummy(t.tri) || t.tri->m_bExterior;
+  if (!outside) {
+    const DelaunayVertex* o = DelaunayMesh::Org(t);
+    const DelaunayVertex* d = DelaunayMesh::Dest(t);
+    const DelaunayVertex* a = DelaunayMesh::Apex(t);
+    outside = Orientation2d(o->UV(), d->UV(), uv) < 0.0 || Orientation2d(d->UV(), a->UV(), uv) < 0.0 ||
+              Orientation2d(a->UV(), o->UV(), uv) < 0.0;
+  }
   // Every boundary segment whose diametral sphere the point enters is split
   // instead (each once); a point outside the face must enter one.
   std::vector<NodeRef> encroached;

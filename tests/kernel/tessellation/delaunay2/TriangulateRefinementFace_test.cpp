@@ -273,6 +273,34 @@ TEST(TriangulateRefinementFace, BadBoundariesGiveAStatus) {
       EXPECT_GT(out->m_aTriangles.GetCount(), 0u);
     }
   }
+  // Random loops (fixed seed): crossings, repeats and near-repeats of every
+  // kind; a status each time, and the kept triangles never inverted.
+  uint32_t seed = 12345;
+  auto random = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return double((seed >> 8) & 0xFFFF) / 65535.0;
+  };
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    Face face;
+    const int loops = 1 + round % 3;
+    for (int l = 0; l < loops; ++l) {
+      std::vector<P> loop;
+      const int n = 3 + int(random() * 25);
+      for (int i = 0; i < n; ++i) {
+        const double snap = round % 4 == 0 ? 8.0 : 1e6;  // coarse grids give repeats and collinear runs
+        loop.push_back(P(std::round(random() * snap) / snap, std::round(random() * snap) / snap));
+      }
+      loop.push_back(loop.front());
+      face.AddLoop(loop);
+    }
+    QmCstPtr<QmSolidFaceTessData> out;
+    const int status = face.Run(0.01, 20.0, out);
+    EXPECT_TRUE(status == 0 || status == -1);
+    if (out) {
+      EXPECT_EQ(Measure(face, *out).negative, 0u);
+    }
+  }
   // Data the loader cannot read: a missing edge, a point outside the pool.
   {
     Face face;
