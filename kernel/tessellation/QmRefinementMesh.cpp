@@ -4,10 +4,16 @@
 #include <unordered_map>
 
 #include "qmkgeom/QmKGeomTrace.h"
+#include "qmkgeom/QmgArray.h"
 #include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgSurface.h"
+#include "tessellation/QmArrayOfTessData.h"
+#include "tessellation/QmBrepTessellators.h"
 #include "tessellation/QmGraphicParameters.h"
 #include "tessellation/QmNormalizedPoolOfPoints.h"
+#include "tessellation/QmSolidFaceTessData.h"
+#include "tessellation/QmStripe.h"
+#include "tessellation/delaunay2/RefinementFaceRun.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmConnex.h"
@@ -35,6 +41,13 @@ struct Node {
   int32_t previous = -1;
 };
 
+// One face: its record for the triangulation and its result.
+struct FaceRecord {
+  const QmFace* face = nullptr;
+  qmdelaunay::RefinementFaceInput input;
+  QmCstPtr<QmSolidFaceTessData> result;
+};
+
 }  // namespace
 
 struct QmRefinementMeshImpl {
@@ -46,7 +59,9 @@ struct QmRefinementMeshImpl {
   double cosMaxAngle = 1.0;
   double secondAngle = 0.0;
   double scale = 1.0;
-  std::unordered_map<const QmEdge*, std::vector<uint32_t>> edges;
+  std::unordered_map<const QmEdge*, qmdelaunay::RefinementEdgeTessellation> edges;
+  std::vector<FaceRecord> faces;
+  uint32_t fallbacks = 0;
   std::unordered_map<const QmVertex*, uint32_t> vertices;
 
   // The edge being discretised.
@@ -150,6 +165,27 @@ struct QmRefinementMeshImpl {
   // Bisects the longer neighbouring segment of every point whose turning
   // angle is not below the maximum angle, testing the point again.
   void RefineByAngle() {
+    // On a closed edge the end point is also its start: the turn there runs
+    // from the last segment into the first.
+    if (nodes.size() >= 3 && nodes[0].pool == nodes[1].pool) {
+      for (uint32_t tries = 0; !boundReached; ++tries) {
+        if (tries == QmRefinementMesh::kMaxBisectionDepth) {
+          boundReached = true;
+          break;
+        }
+        const Node& prev = nodes[static_cast<size_t>(nodes[1].previous)];
+        const Node& next = nodes[static_cast<size_t>(nodes[0].next)];
+        const QmgVector3d u = nodes[1].point - prev.point, v = next.point - nodes[0].point;
+        const double lu = std::sqrt(u.SquaredLength()), lv = std::sqrt(v.SquaredLength());
+        if (!(lu > 0.0) || !(lv > 0.0) || u.Dot(v) / (lu * lv) > cosMaxAngle) break;
+        const bool towardsNext = lu <= lv;
+        const int32_t a = towardsNext ? 0 : nodes[1].previous;
+        const int32_t b = towardsNext ? nodes[0].next : 1;
+        const double tm = 0.5 * (nodes[static_cast<size_t>(a)].t + nodes[static_cast<size_t>(b)].t);
+        QmgVector3d p;
+        if (!Evaluate(tm, p) || Insert(a, b, tm, p) < 0) break;
+      }
+    }
     for (size_t i = 2; i < nodes.size(); ++i) {
       for (uint32_t tries = 0; !boundReached; ++tries) {
         if (tries == QmRefinementMesh::kMaxBisectionDepth) {
@@ -188,12 +224,25 @@ struct QmRefinementMeshImpl {
     nodes.push_back(head);
     nodes.push_back(tail);
     RefineByChord(0, 1, 0);
+    // A closed edge left as its vertex twice gets its middle, so that its
+    // turns can be measured.
+    if (nodes.size() == 2 && nodes[0].pool == nodes[1].pool) {
+      QmgVector3d p;
+      if (Evaluate(0.5, p)) Insert(0, 1, 0.5, p);
+    }
     RefineByAngle();
-    std::vector<uint32_t>& line = edges[edge];
-    line.clear();
+    qmdelaunay::RefinementEdgeTessellation& line = edges[edge];
+    line = qmdelaunay::RefinementEdgeTessellation();
     for (int32_t k = 0; k >= 0; k = nodes[static_cast<size_t>(k)].next) {
-      line.push_back(nodes[static_cast<size_t>(k)].pool);
-      if (line.size() > nodes.size()) break;  // a broken chain cannot loop
+      line.m_points.push_back(nodes[static_cast<size_t>(k)].pool);
+      line.m_t.push_back(nodes[static_cast<size_t>(k)].t);
+      if (line.m_points.size() > nodes.size()) break;  // a broken chain cannot loop
+    }
+    line.m_pCurve = edge->GetCurve();
+    if (line.m_pCurve != nullptr) {
+      const QmgInterval range = edge->GetInterval();
+      line.m_dCurveStart = range.m_dMin;
+      line.m_dCurveEnd = range.m_dMax;
     }
     return boundReached ? Traced(0xFFFFFFFFu, __LINE__) : 0u;
   }
@@ -208,8 +257,10 @@ QmRefinementMesh::~QmRefinementMesh() = default;
 uint32_t QmRefinementMesh::Prepare(QmBrepData* body, QmNormalizedPoolOfPoints* pool, double chordHeight,
                                    double maxAngle, double secondAngle, const QmGraphicParameters&) {
   QmRefinementMeshImpl& m = *m_pImpl;
+  m.faces.clear();
   m.edges.clear();
   m.vertices.clear();
+  m.fallbacks = 0;
   m.body = body;
   m.pool = pool;
   if (body == nullptr || pool == nullptr) return Traced(200, __LINE__);
@@ -253,9 +304,219 @@ uint32_t QmRefinementMesh::TessellateEdges() {
 
 const std::vector<uint32_t>* QmRefinementMesh::GetEdgePolyline(const QmEdge* edge) const {
   const auto found = m_pImpl->edges.find(edge);
+  return found != m_pImpl->edges.end() ? &found->second.m_points : nullptr;
+}
+
+const qmdelaunay::RefinementEdgeTessellation* QmRefinementMesh::GetEdgeTessellation(const QmEdge* edge) const {
+  const auto found = m_pImpl->edges.find(edge);
   return found != m_pImpl->edges.end() ? &found->second : nullptr;
 }
 
-uint32_t QmRefinementMesh::PrepareFaces() { return Traced(0xFFFFFFFFu, __LINE__); }
 
-uint32_t QmRefinementMesh::TessellateFaces(QmArrayOfTessData&, void*) { return Traced(0xFFFFFFFFu, __LINE__); }
+namespace {
+
+// The parameters of one co-edge's side of its edge's polyline: the UV
+// curve at the point's edge parameter, when its surface point agrees with
+// the polyline's point; otherwise the point projected onto the surface
+// from there (or from the previous point's parameters). false when a point
+// cannot be placed.
+bool ComputeSide(const QmCoEdge& coEdge, const QmgSurface& surface, double scale, double match,
+                 qmdelaunay::RefinementEdgeTessellation& line, QmNormalizedPoolOfPoints& pool, QmgVector2d& previous) {
+  qmdelaunay::RefinementEdgeTessellation::Side& side = line.AddSide(&coEdge, &surface);
+  const QmgCurve* uvCurve = coEdge.GetUVCurve();
+  const bool usable = uvCurve != nullptr && coEdge.GetOrientation() != 2 && coEdge.GetUVOrientation() != 2;
+  const size_t n = line.m_points.size();
+  const bool forward = coEdge.GetOrientation() == 1;
+  for (size_t j = 0; j < n; ++j) {
+    const size_t i = forward ? j : n - 1 - j;
+    if (std::isfinite(side.m_uv[i].m_dX) && std::isfinite(side.m_uv[i].m_dY)) {
+      previous = side.m_uv[i];
+      continue;
+    }
+    const float* f = pool.GetPointData(line.m_points[i]);
+    const QmgVector3d point(f[0], f[1], f[2]);
+    QmgVector2d guess = previous;
+    bool placed = false;
+    if (usable && i < line.m_t.size() && std::isfinite(line.m_t[i])) {
+      double s = line.m_t[i];
+      if (coEdge.GetOrientation() == 0) s = 1.0 - s;
+      if (coEdge.GetUVOrientation() == 0) s = 1.0 - s;
+      const QmgInterval range = uvCurve->GetInterval();
+      QmgVector3d p, on;
+      if (!range.IsEmpty() && uvCurve->Evaluate((1.0 - s) * range.m_dMin + s * range.m_dMax, 0.0, 0, &p) == 0) {
+        guess = QmgVector2d(p.m_dX, p.m_dY);
+        if (surface.Evaluate(guess, &on) == 0 && (on * scale - point).SquaredLength() <= match * match) {
+          side.m_uv[i] = guess;
+          placed = true;
+        }
+      }
+    }
+    if (!placed) {
+      const QmgVector3d model = point * (1.0 / scale);
+      const double precision = 1e-9;
+      QmgSurfacePointResult result;
+      uint8_t found = 0;
+      if (!std::isfinite(guess.m_dX) || !std::isfinite(guess.m_dY) ||
+          surface.ProjectPointLocal(nullptr, model, guess, &precision, 0, 0, &found, &result) != 0 || !found) {
+        QmgArray<QmgSurfacePointResult> all;
+        if (surface.ProjectPoint(model, true, nullptr, &precision, 0, &all) != 0 || all.Count() == 0) return false;
+        result = all[0];
+      }
+      side.m_uv[i] = QmgVector2d(result.m_dU, result.m_dV);
+    }
+    previous = side.m_uv[i];
+  }
+  return true;
+}
+
+// The face's loops on its tessellation: one stripe per co-edge with the
+// polyline's points and this side's parameters in the co-edge's direction.
+void AddLoops(FaceRecord& record) {
+  QmSolidFaceTessData& tess = *record.result;
+  for (const auto& loop : record.input.m_loops) {
+    QmCstPtr<QmArrayOfStripes> stripes(new QmArrayOfStripes());
+    for (const qmdelaunay::RefinementCoEdgeUse& use : loop) {
+      const qmdelaunay::RefinementEdgeTessellation& line = *use.m_pEdge;
+      const qmdelaunay::RefinementEdgeTessellation::Side* side =
+          const_cast<qmdelaunay::RefinementEdgeTessellation&>(line).FindSide(use.m_pKey);
+      QmCstPtr<QmStripe> stripe(new QmStripe());
+      const size_t n = line.m_points.size();
+      for (size_t j = 0; j < n; ++j) {
+        const size_t i = use.m_bForward ? j : n - 1 - j;
+        stripe->m_aIndexes.Append(static_cast<int>(line.m_points[i]));
+        const QmgVector2d uv = side != nullptr && i < side->m_uv.size() ? side->m_uv[i] : QmgVector2d(0.0, 0.0);
+        stripe->m_aParameters.Append(uv.m_dX);
+        stripe->m_aParameters.Append(uv.m_dY);
+      }
+      stripe->m_uiLength = static_cast<uint32_t>(n);
+      stripes->Add(stripe.Get());
+    }
+    tess.AddLoop(stripes.Get());
+    tess.m_aLoopMarkers.Append(1);
+  }
+}
+
+}  // namespace
+
+uint32_t QmRefinementMesh::PrepareFaces() {
+  QmRefinementMeshImpl& m = *m_pImpl;
+  m.faces.clear();
+  if (!m.body || !m.pool) return Traced(200, __LINE__);
+  QmBrepData& body = *m.body;
+  const double tolerance = body.GetTolerance() > 0.0 ? body.GetTolerance() : 1e-6;
+  const double scale = m.scale > 0.0 && std::isfinite(m.scale) ? m.scale : 1.0;
+  const double chord = std::sqrt(m.squaredChord);
+  const double match = 10.0 * tolerance * scale + (std::isfinite(chord) ? chord : 0.0);
+  uint32_t status = 0;
+  for (uint32_t c = 0; c < body.GetNumberOfConnexes(); ++c) {
+    const QmConnex* connex = body.GetConnexArray().m_pData[c].Get();
+    for (uint32_t s = 0; connex != nullptr && s < connex->GetNumberOfShells(); ++s) {
+      const QmShell* shell = connex->GetShell(s);
+      for (uint32_t f = 0; shell != nullptr && f < shell->GetNumberOfFaces(); ++f) {
+        const uint8_t orientation = shell->GetFaceOrientation(f);
+        if (orientation == 2) return Traced(200, __LINE__);
+        const QmFace* face = shell->GetFace(f);
+        if (face == nullptr || face->GetSurface() == nullptr) continue;
+        FaceRecord record;
+        record.face = face;
+        record.input.m_pSurface = face->GetSurface();
+        record.input.m_dTolerance = tolerance;
+        record.input.m_dScale = scale;
+        record.input.m_bSameSense = orientation == 1;
+        bool placed = true;
+        for (uint32_t l = 0; l < face->GetNumberOfLoops(); ++l) {
+          const QmLoop* loop = face->GetLoop(l);
+          if (loop == nullptr) continue;
+          if (loop->GetOrientation() == 2) return Traced(200, __LINE__);
+          if (loop->IsVertexLoop()) continue;
+          std::vector<qmdelaunay::RefinementCoEdgeUse> uses;
+          QmgVector2d previous(std::nan(""), std::nan(""));
+          for (uint32_t e = 0; e < loop->GetCoEdgeCount(); ++e) {
+            const QmCoEdge* coEdge = loop->GetCoEdge(e);
+            if (coEdge == nullptr) continue;
+            const auto found = m.edges.find(coEdge->GetEdge());
+            if (found == m.edges.end()) return Traced(200, __LINE__);
+            if (placed && !ComputeSide(*coEdge, *face->GetSurface(), scale, match, found->second, *m.pool, previous))
+              placed = false;
+            uses.push_back({&found->second, coEdge, coEdge->GetOrientation() == 1});
+          }
+          if (!uses.empty()) record.input.m_loops.push_back(std::move(uses));
+        }
+        if (!placed) {
+          status = Traced(20, __LINE__);
+          continue;
+        }
+        m.faces.push_back(std::move(record));
+      }
+    }
+  }
+  return status;
+}
+
+uint32_t QmRefinementMesh::TessellateFaces(QmArrayOfTessData& faces, void*) {
+  QmRefinementMeshImpl& m = *m_pImpl;
+  if (!m.pool) return Traced(200, __LINE__);
+  QmNormalizedPoolOfPoints& pool = *m.pool;
+  uint32_t status = 0;
+  // A face that cannot be refined gets the triangulation of its boundary.
+  auto triangulate = [&](FaceRecord& record, bool split) {
+    qmdelaunay::RefinementFaceInput input = record.input;
+    input.m_bSplitBoundary = split;
+    if (qmdelaunay::TriangulateRefinementFace(input, pool, m.squaredChord, m.secondAngle, &record.result) == 0)
+      return true;
+    ++m.fallbacks;
+    input.m_bRefine = false;
+    input.m_bSplitBoundary = false;
+    return qmdelaunay::TriangulateRefinementFace(input, pool, m.squaredChord, m.secondAngle, &record.result) == 0;
+  };
+  for (size_t i = 0; i < m.faces.size(); ++i) {
+    m.faces[i].input.m_uiRun = static_cast<uint32_t>(i + 1);
+    if (!triangulate(m.faces[i], true)) status = Traced(0xFFFFFFFFu, __LINE__);
+  }
+  // Faces that used an edge a later face grew meet it again, now with the
+  // edge's final points (their own boundary stays as it is).
+  for (FaceRecord& record : m.faces) {
+    bool grown = false;
+    for (const auto& loop : record.input.m_loops)
+      for (const qmdelaunay::RefinementCoEdgeUse& use : loop)
+        grown = grown || use.m_pEdge->m_uiModifiedBy > record.input.m_uiRun;
+    if (grown && !triangulate(record, false)) status = Traced(0xFFFFFFFFu, __LINE__);
+  }
+  for (FaceRecord& record : m.faces) {
+    if (!record.result) continue;
+    AddLoops(record);
+    faces.Add(record.result.Get());
+  }
+  return status;
+}
+
+QmSolidFaceTessData* QmRefinementMesh::GetFaceTessellation(const QmFace* face) const {
+  for (const FaceRecord& record : m_pImpl->faces)
+    if (record.face == face) return record.result.Get();
+  return nullptr;
+}
+
+uint32_t QmRefinementMesh::GetFallbackCount() const { return m_pImpl->fallbacks; }
+
+namespace {
+
+uint32_t RefineBody(QmBrepData& body, QmArrayOfTessData& faces, double secondAngle, double angleRadians,
+                    double chordHeight) {
+  auto* pool = dynamic_cast<QmNormalizedPoolOfPoints*>(faces.GetPoolOfPoints());
+  if (pool == nullptr) {
+    pool = new QmNormalizedPoolOfPoints();
+    faces.SetPoolOfPoints(pool);
+  }
+  QmRefinementMesh mesh;
+  if (const uint32_t status = mesh.Prepare(&body, pool, chordHeight, angleRadians, secondAngle, QmGraphicParameters());
+      status != 0)
+    return status;
+  if (const uint32_t status = mesh.TessellateEdges(); status == 200) return status;
+  mesh.PrepareFaces();
+  return mesh.TessellateFaces(faces, nullptr);
+}
+
+// Registers when the library loads.
+const bool g_bRefinementMeshRegistered = (BrepTessellators().refinementMesh = &RefineBody, true);
+
+}  // namespace

@@ -12,9 +12,13 @@
 // zero, negative or NaN chord height or angle ends in a bounded polyline
 // (reported as 0xFFFFFFFF when a bound was reached) instead of a hang.
 //
-// The face passes need the constrained Delaunay face triangulation, which
-// the library does not have yet: PrepareFaces and TessellateFaces answer
-// 0xFFFFFFFF.
+// The face passes triangulate every face with the refinement-driven
+// Delaunay triangulation on the edge polylines (points the refinement puts
+// on an edge are written back into its polyline, and the faces that had
+// already used that edge are triangulated again, without splitting their
+// boundary, so neighbours share every boundary point). A face whose
+// refinement fails is given the constrained triangulation of its boundary
+// alone.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -27,7 +31,12 @@ class QmBrepData;
 class QmEdge;
 class QmGraphicParameters;
 class QmNormalizedPoolOfPoints;
+class QmFace;
+class QmSolidFaceTessData;
 struct QmRefinementMeshImpl;
+namespace qmdelaunay {
+struct RefinementEdgeTessellation;
+}
 
 class QM_KERNEL_API QmRefinementMesh {
  public:
@@ -54,8 +63,22 @@ class QM_KERNEL_API QmRefinementMesh {
   // The polyline of the edge: pool float indexes from its start vertex to
   // its end vertex; null for an edge not discretised.
   const std::vector<uint32_t>* GetEdgePolyline(const QmEdge* edge) const;
+  // The edge's polyline with the parameters of its points on the faces.
+  const qmdelaunay::RefinementEdgeTessellation* GetEdgeTessellation(const QmEdge* edge) const;
+  // One record per face: its loops on the edge polylines with the
+  // parameters of each co-edge's side. 0; 200 (nothing more done) for a
+  // face or loop of orientation 2 or a co-edge without polyline; 20 when
+  // some face's boundary points could not be placed on its surface (that
+  // face gets no record).
   uint32_t PrepareFaces();
+  // Triangulates and refines every face and appends the face
+  // tessellations (on the mesh's pool) to the array. 0; 0xFFFFFFFF when
+  // some face gave no triangulation at all (it is left out).
   uint32_t TessellateFaces(QmArrayOfTessData& faces, void* extra);
+  // The tessellation of the face after TessellateFaces (null when none).
+  QmSolidFaceTessData* GetFaceTessellation(const QmFace* face) const;
+  // Faces whose refinement failed and that got the boundary triangulation.
+  uint32_t GetFallbackCount() const;
 
  private:
   std::unique_ptr<QmRefinementMeshImpl> m_pImpl;

@@ -132,6 +132,8 @@ QM_KERNEL_API int TriangulateFaceDomain(QmSolidFaceTessData& face, const QmgSurf
 
 // Appends one triangle record with all indices unset.
 QM_KERNEL_API QmFaceTriangle& AppendSixIndexRecord(QmTArray<QmFaceTriangle>& records);
+// Appends the normal's three floats; returns the float index of the first.
+QM_KERNEL_API int32_t AppendNormal(QmTArray<float>& normals, const QmgVector3d& n);
 
 // The pool's point at the float index as doubles.
 QM_KERNEL_API void GetPoolPoint3d(QmPoolOfPoints* pool, double out[3], uint32_t index);

@@ -18,6 +18,8 @@ namespace {
 
 constexpr uint32_t kUnset = 0xFFFFFFFFu;
 
+}  // namespace
+
 int32_t AppendNormal(QmTArray<float>& normals, const QmgVector3d& n) {
   const uint32_t index = normals.GetCount();
   normals.Append(static_cast<float>(n.m_dX));
@@ -25,8 +27,6 @@ int32_t AppendNormal(QmTArray<float>& normals, const QmgVector3d& n) {
   normals.Append(static_cast<float>(n.m_dZ));
   return static_cast<int32_t>(index);
 }
-
-}  // namespace
 
 QmFaceTriangle& AppendSixIndexRecord(QmTArray<QmFaceTriangle>& records) {
   QmFaceTriangle record;

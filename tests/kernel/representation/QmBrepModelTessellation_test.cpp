@@ -192,10 +192,11 @@ TEST_F(BrepModelTessellationTest, RefinementMeshGetsTheAngleInRadians) {
   EXPECT_DOUBLE_EQ(g_calls.angleRadians, 40.0 * 3.14159265358979323846 / 180.0);
 }
 
-// The refinement and iterative methods are not registered yet (the
-// standard one is): asking for them is "not available" and leaves no
-// tessellation.
+// A method whose tessellator is not registered (the iterative one is not
+// yet; the refinement mesh is taken out here, the fixture restores it):
+// asking for it is "not available" and leaves no tessellation.
 TEST_F(BrepModelTessellationTest, UnregisteredTessellatorsAreNotAvailable) {
+  BrepTessellators().refinementMesh = nullptr;
   for (uint32_t flags : {0x40u, 0x80u, 0x1000u}) {
     request.m_oParameters.m_uiFlags = flags;
     EXPECT_EQ(model->TessellateBody(request, nullptr), 0xFFFFFFFFu) << flags;

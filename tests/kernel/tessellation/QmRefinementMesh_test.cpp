@@ -133,6 +133,29 @@ TEST(QmRefinementMeshEdges, TurningAngleEndsUnderTheMaximumAngle) {
   }
 }
 
+TEST(QmRefinementMeshEdges, ClosedEdgesTurnUnderTheMaximumAngleAtTheirVertex) {
+  for (const double degrees : {30.0, 10.0}) {
+    SCOPED_TRACE(degrees);
+    const double angle = degrees * 3.141592653589793 / 180.0;
+    QmCstPtr<QmBrepData> body(CreateSampleCylinder());
+    QmCstPtr<QmNormalizedPoolOfPoints> pool(new QmNormalizedPoolOfPoints);
+    QmRefinementMesh mesh;
+    ASSERT_EQ(mesh.Prepare(body.Get(), pool.Get(), 100.0, angle, 10.0, QmGraphicParameters()), 0u);
+    ASSERT_EQ(mesh.TessellateEdges(), 0u);
+    uint32_t closed = 0;
+    for (const QmEdge* edge : EdgesOf(*body)) {
+      const std::vector<uint32_t>& line = *mesh.GetEdgePolyline(edge);
+      if (line.size() < 3 || line.front() != line.back()) continue;
+      ++closed;
+      const V u = PoolPoint(*pool, line.back()) - PoolPoint(*pool, line[line.size() - 2]);
+      const V v = PoolPoint(*pool, line[1]) - PoolPoint(*pool, line.front());
+      const double cosine = u.Dot(v) / std::sqrt(u.SquaredLength() * v.SquaredLength());
+      EXPECT_LT(std::acos(std::min(1.0, cosine)), angle);
+    }
+    EXPECT_EQ(closed, 2u);  // the two circles
+  }
+}
+
 TEST(QmRefinementMeshEdges, EdgesMeetingAtAVertexShareItsPoint) {
   QmCstPtr<QmBrepData> body(CreateSampleCylinder());
   QmCstPtr<QmNormalizedPoolOfPoints> pool(new QmNormalizedPoolOfPoints);

@@ -1,0 +1,202 @@
+#pragma once
+// RefinementFaceRun: the refinement-driven triangulation of one face of a
+// body that is tessellated as a whole (QmRefinementMesh). The face's loops
+// come from edge tessellations shared with the neighbouring faces, so that
+// both faces of an edge start from the same pool points. The boundary
+// points become vertices of a constrained Delaunay triangulation in the
+// scaled parameter plane; the triangles outside the loops are marked; then
+// Steiner points (3D circumcentres projected onto the surface) are
+// inserted until every kept triangle lies within the chord height of the
+// surface and no smallest 3D angle is below the angle bound. A Steiner
+// point that would enter the diametral sphere of a boundary segment splits
+// that segment instead (the new point on the edge's curve); the split
+// points are written back into the shared edge tessellation, where the
+// neighbour finds them. At the end the edges are flipped towards larger
+// smallest 3D angles and the kept triangles written into a face
+// tessellation on the shared pool.
+//
+// Work is bounded: at most kMaxRefinementSteps insertions and splits per
+// pass, kMaxConsecutiveSplits splits in a row, a segment split depth of
+// kMaxSplitDepth, triangles with a 3D edge shorter than the face tolerance
+// are never refined; reaching a bound fails the pass (QmDelaunayException),
+// so a zero, NaN, negative or infinite chord height or angle ends in
+// bounded time. The run owns its mesh: runs on two threads never collide.
+#include <cstdint>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "base/QmKernelExport.h"
+#include "core/QmCstPtr.h"
+#include "qmkgeom/QmgVector2d.h"
+#include "qmkgeom/QmgVector3d.h"
+#include "tessellation/delaunay2/DelaunayMesh.h"
+
+class QmgCurve;
+class QmgSurface;
+class QmNormalizedPoolOfPoints;
+class QmSolidFaceTessData;
+
+namespace qmdelaunay {
+
+// The discretisation of one edge, shared by every face that uses it.
+struct QM_KERNEL_API RefinementEdgeTessellation {
+  // The parameters of the points on the face of one use of the edge (a
+  // co-edge): one pair per point, NaN where not known yet.
+  struct Side {
+    const void* m_pKey = nullptr;
+    const QmgSurface* m_pSurface = nullptr;
+    std::vector<QmgVector2d> m_uv;
+  };
+  std::vector<uint32_t> m_points;  // pool float indexes, start vertex to end vertex
+  std::vector<double> m_t;         // normalised edge parameter of each point (NaN: inserted by a face)
+  std::vector<Side> m_sides;
+  std::vector<uint8_t> m_newPoint;  // 1: inserted by the face run that grew it last
+  uint32_t m_uiModifiedBy = 0;      // run number of that face (0: never grown)
+  const QmgCurve* m_pCurve = nullptr;  // the 3D curve (model units), or null
+  double m_dCurveStart = 0.0;          // its interval
+  double m_dCurveEnd = 0.0;
+
+  Side* FindSide(const void* key);
+  Side& AddSide(const void* key, const QmgSurface* surface);
+};
+
+// One co-edge of a face loop: the edge tessellation, read in index order
+// when forward.
+struct RefinementCoEdgeUse {
+  RefinementEdgeTessellation* m_pEdge = nullptr;
+  const void* m_pKey = nullptr;  // the side of m_pEdge
+  bool m_bForward = true;
+};
+
+// What one face run reads of its face.
+struct RefinementFaceInput {
+  const QmgSurface* m_pSurface = nullptr;
+  double m_dTolerance = 1e-6;  // model units
+  double m_dScale = 1.0;       // model units to pool units
+  bool m_bSameSense = true;
+  std::vector<std::vector<RefinementCoEdgeUse>> m_loops;
+  uint32_t m_uiRun = 1;           // recorded in the edges this face grows
+  bool m_bSplitBoundary = true;   // boundary segments may be split
+  bool m_bRefine = true;          // false: the boundary triangulation only
+};
+
+class QM_KERNEL_API RefinementFaceRun {
+ public:
+  static constexpr uint32_t kMaxRefinementSteps = 10000;
+  static constexpr uint32_t kMaxConsecutiveSplits = 1000;
+  static constexpr uint32_t kMaxSplitDepth = 100;
+  static constexpr uint32_t kMaxChainLength = 1000000;
+
+  RefinementFaceRun(const RefinementFaceInput& face, QmNormalizedPoolOfPoints& pool, double squaredChord,
+                    double angleDegrees);
+  RefinementFaceRun(const RefinementFaceRun&) = delete;
+  RefinementFaceRun& operator=(const RefinementFaceRun&) = delete;
+
+  // The steps of a pass, in order; each throws QmDelaunayException.
+  void ComputeScaleFactors();
+  void LoadBoundary();
+  void InsertDomainSampleGrid();
+  bool Triangulate();  // false: no triangle (fewer than three vertices)
+  void MarkExterior();
+  void Refine();
+  void FlipEdgesIn3D();
+  // The kept triangles as a new face tessellation on the pool (null when
+  // none).
+  QmCstPtr<QmSolidFaceTessData> WriteFaceTessellation();
+  // The boundary points the run inserted, written into the edges.
+  void UpdateEdgeTessellations();
+
+  DelaunayMesh& Mesh() { return m_mesh; }
+  uint32_t Steps() const { return m_uiSteps; }
+  uint32_t SplitCount() const { return m_uiSplits; }
+
+  // The smallest-angle cosine of a 3D triangle (the cosine at the corner
+  // opposite its shortest edge).
+  static double SmallestAngleCosine(const QmgVector3d& a, const QmgVector3d& b, const QmgVector3d& c);
+
+ private:
+  struct ChainNode {
+    DelaunayVertex* m_pVertex = nullptr;
+    const RefinementCoEdgeUse* m_pUse = nullptr;  // of the segment to the next node; null: none
+    int32_t m_iNext = -1;
+    bool m_bInserted = false;
+  };
+  struct Chain {
+    std::vector<ChainNode> m_nodes;
+    int32_t m_iFirst = -1;
+  };
+  struct NodeRef {
+    uint32_t chain = 0;
+    int32_t node = -1;
+  };
+  struct Measure {
+    bool small = false;
+    double chordSq = 0.0;
+    double ratio = 0.0;
+  };
+
+  QmgVector2d Unscaled(const DelaunayVertex* v) const;
+  static QmgVector3d Point(const DelaunayVertex* v) { return QmgVector3d(v->x, v->y, v->z); }
+  bool ProjectOntoSurface(const QmgVector3d& point, const QmgVector2d& guess, QmgVector2d& uv,
+                          QmgVector3d& onSurface) const;
+  void FillMissingParameters(RefinementEdgeTessellation& edge, RefinementEdgeTessellation::Side& side);
+  DelaunayVertex* BoundaryVertex(const QmgVector2d& uv, uint32_t pointIndex);
+  void LoadNaturalBoundary();
+  void SubdivideDegenerateRuns(Chain& chain);
+  void IndexSegments();
+  // The triangles around the vertex, each oriented with the vertex as origin.
+  void TrianglesAround(DelaunayVertex* v, std::vector<OrientedTriangle>& out);
+  bool FindEdge(DelaunayVertex* a, DelaunayVertex* b, OrientedTriangle& out);
+  bool IsBoundaryEdge(DelaunayVertex* a, DelaunayVertex* b, NodeRef* ref = nullptr);
+  bool CanSplit(const NodeRef& ref) const;
+  Measure MeasureTriangle(DelaunayTriangle* t);
+  bool IsAcceptedCorner(DelaunayTriangle* t) const;
+  void Queue(DelaunayTriangle* t);
+  bool SplitSegment(const NodeRef& ref, uint32_t depth);
+  bool SteinerPoint(DelaunayTriangle* t, QmgVector2d& scaledUV, QmgVector3d& point);
+  bool InsertInterior(const QmgVector2d& scaledUV, const QmgVector3d& point, DelaunayTriangle* from);
+  bool ShouldFlip(const OrientedTriangle& t);
+  // Flips towards larger smallest 3D angles around a new vertex; the
+  // changed triangles are queued for measuring.
+  void FlipAround(DelaunayVertex* v);
+  void RunFlips(std::vector<OrientedTriangle>& stack, uint64_t limit, std::vector<DelaunayTriangle*>* changed);
+  void CountStep(bool split);
+
+  DelaunayMesh m_mesh;
+  const RefinementFaceInput& m_face;
+  QmNormalizedPoolOfPoints& m_pool;
+  double m_dSquaredChord;
+  double m_dRatioBound;  // 1 / (2 sin angle)
+  double m_dMinLength;   // pool units
+  double m_dScale = 1.0;  // model units to pool units
+  double m_domain[4] = {0.0, 0.0, 0.0, 0.0};  // the surface's own domain (unscaled)
+  std::vector<Chain> m_chains;
+  // Boundary segments by their two vertices (in chain order).
+  std::map<std::pair<const DelaunayVertex*, const DelaunayVertex*>, NodeRef> m_segments;
+  // Edges used twice by the face (seams) are never split.
+  std::map<const RefinementEdgeTessellation*, uint32_t> m_useCount;
+  // Work queue of triangles to measure: triangle and its corners when
+  // queued (a changed triangle is queued again).
+  struct Queued {
+    int cls;       // 1: beyond the chord height, 0: too small an angle
+    double value;  // squared deviation, or the radius-edge ratio
+    DelaunayTriangle* t;
+    DelaunayVertex* c[3];
+    bool operator<(const Queued& o) const { return cls != o.cls ? cls < o.cls : value < o.value; }
+  };
+  std::vector<Queued> m_heap;
+  uint32_t m_uiSteps = 0;
+  uint32_t m_uiSplitsInRow = 0;
+  uint32_t m_uiSplits = 0;
+};
+
+// Triangulates and refines the face: 0 (also when the face yields no
+// triangle; *result stays null then), or -1 when both passes failed (the
+// second with a grid of sample points). Edges grown by a successful pass
+// keep their new points.
+QM_KERNEL_API int TriangulateRefinementFace(const RefinementFaceInput& face, QmNormalizedPoolOfPoints& pool,
+                                            double squaredChord, double angleDegrees,
+                                            QmCstPtr<QmSolidFaceTessData>* result);
+
+}  // namespace qmdelaunay

@@ -1,0 +1,336 @@
+// The boundary of a refinement face: the points of its edge tessellations
+// become vertices (points shared with the neighbour faces, parameters of
+// this face's side), chained per loop; degenerate runs of a loop (a pole
+// row, where many parameters give one point) get intermediate vertices;
+// the loop segments are imposed as constraints of the triangulation.
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "qmkgeom/QmgSurface.h"
+#include "tessellation/QmNormalizedPoolOfPoints.h"
+#include "tessellation/delaunay2/DelaunayFaceRun.h"
+#include "tessellation/delaunay2/RefinementFaceRun.h"
+
+namespace qmdelaunay {
+namespace {
+
+QmgVector3d PoolPoint(QmPoolOfPoints& pool, uint32_t index) {
+  if (index % 3 != 0 || index / 3 >= pool.GetNumberOfPoints()) ThrowDelaunayFailure();
+  double p[3];
+  GetPoolPoint3d(&pool, p, index);
+  return QmgVector3d(p[0], p[1], p[2]);
+}
+
+bool Finite(const QmgVector2d& p) { return std::isfinite(p.m_dX) && std::isfinite(p.m_dY); }
+
+bool Within(const DelaunayVertex* a, const QmgVector3d& p, double tolerance) {
+  return std::fabs(a->x - p.m_dX) < tolerance && std::fabs(a->y - p.m_dY) < tolerance &&
+         std::fabs(a->z - p.m_dZ) < tolerance;
+}
+
+}  // namespace
+
+void RefinementFaceRun::FillMissingParameters(RefinementEdgeTessellation& edge,
+                                              RefinementEdgeTessellation::Side& side) {
+  const size_t n = edge.m_points.size();
+  if (side.m_uv.size() != n) side.m_uv.resize(n, QmgVector2d(std::nan(""), std::nan("")));
+  for (size_t i = 0; i < n; ++i) {
+    if (Finite(side.m_uv[i])) continue;
+    // Newton from between the nearest known neighbours.
+    QmgVector2d guess(std::nan(""), std::nan(""));
+    size_t before = i, after = i;
+    while (before > 0 && !Finite(side.m_uv[before - 1])) --before;
+    while (after + 1 < n && !Finite(side.m_uv[after + 1])) ++after;
+    const bool hasBefore = before > 0, hasAfter = after + 1 < n;
+    if (hasBefore && hasAfter) {
+      const QmgVector2d a = side.m_uv[before - 1], b = side.m_uv[after + 1];
+      const double w = double(i - before + 1) / double(after - before + 2);
+      guess = QmgVector2d(a.m_dX + w * (b.m_dX - a.m_dX), a.m_dY + w * (b.m_dY - a.m_dY));
+    } else if (hasBefore) {
+      guess = side.m_uv[before - 1];
+    } else if (hasAfter) {
+      guess = side.m_uv[after + 1];
+    }
+    QmgVector2d uv;
+    QmgVector3d on;
+    if (!ProjectOntoSurface(PoolPoint(m_pool, edge.m_points[i]), guess, uv, on)) {
+      if (!Finite(guess)) ThrowDelaunayFailure();
+      uv = guess;
+    }
+    side.m_uv[i] = uv;
+  }
+}
+
+DelaunayVertex* RefinementFaceRun::BoundaryVertex(const QmgVector2d& uv, uint32_t pointIndex) {
+  if (!Finite(uv)) ThrowDelaunayFailure();
+  const QmgVector3d p = PoolPoint(m_pool, pointIndex);
+  bool same = true;
+  DelaunayVertex* found = nullptr;
+  if (m_mesh.FindVertexNear(uv.m_dX, uv.m_dY, same, p.m_dX, p.m_dY, p.m_dZ, &found) != 0 && found != nullptr)
+    return found;
+  return m_mesh.NewVertex(uv.m_dX * m_mesh.stScaleU, uv.m_dY * m_mesh.stScaleV, p.m_dX, p.m_dY, p.m_dZ, pointIndex);
+}
+
+void RefinementFaceRun::LoadBoundary() {
+  if (m_face.m_pSurface == nullptr) ThrowDelaunayFailure();
+  for (const auto& loop : m_face.m_loops)
+    for (const RefinementCoEdgeUse& use : loop) {
+      if (use.m_pEdge == nullptr) ThrowDelaunayFailure();  // an edge without tessellation
+      ++m_useCount[use.m_pEdge];
+    }
+  const double ru = (m_domain[2] - m_domain[0]) * m_mesh.stScaleU;
+  const double rv = (m_domain[3] - m_domain[1]) * m_mesh.stScaleV;
+  const double t3 = m_dMinLength;
+  // Two points are the same boundary vertex when they agree in 3D and lie
+  // near in the parameter plane (the two sides of a seam do not).
+  auto sameVertex = [&](const DelaunayVertex* v, const QmgVector3d& p, const QmgVector2d& uv) {
+    return Within(v, p, t3) && std::fabs(v->u - uv.m_dX * m_mesh.stScaleU) < ru / 10.0 &&
+           std::fabs(v->v - uv.m_dY * m_mesh.stScaleV) < rv / 10.0;
+  };
+  for (const auto& loop : m_face.m_loops) {
+    Chain chain;
+    for (size_t k = 0; k < loop.size(); ++k) {
+      const RefinementCoEdgeUse& use = loop[k];
+      RefinementEdgeTessellation& edge = *use.m_pEdge;
+      RefinementEdgeTessellation::Side& side = edge.AddSide(use.m_pKey, m_face.m_pSurface);
+      FillMissingParameters(edge, side);
+      const size_t n = edge.m_points.size();
+      for (size_t j = 0; j < n; ++j) {
+        const size_t i = use.m_bForward ? j : n - 1 - j;
+        const uint32_t pointIndex = edge.m_points[i];
+        const QmgVector2d uv = side.m_uv[i];
+        const QmgVector3d p = PoolPoint(m_pool, pointIndex);
+        DelaunayVertex* v = nullptr;
+        if (!chain.m_nodes.empty() && j == 0 && sameVertex(chain.m_nodes.back().m_pVertex, p, uv))
+          v = chain.m_nodes.back().m_pVertex;
+        else if (!chain.m_nodes.empty() && k + 1 == loop.size() && j + 1 == n &&
+                 sameVertex(chain.m_nodes.front().m_pVertex, p, uv))
+          v = chain.m_nodes.front().m_pVertex;
+        else
+          v = BoundaryVertex(uv, pointIndex);
+        if (chain.m_nodes.empty()) {
+          chain.m_nodes.push_back({v, nullptr, -1, false});
+          continue;
+        }
+        ChainNode& last = chain.m_nodes.back();
+        if (last.m_pVertex == v) continue;
+        // The segment from the previous point belongs to this co-edge when
+        // that point was this co-edge's too; otherwise it bridges a gap.
+        last.m_pUse = j > 0 ? &use : nullptr;
+        if (v == chain.m_nodes.front().m_pVertex) break;  // the loop closed
+        if (chain.m_nodes.size() >= kMaxChainLength) ThrowDelaunayFailure();
+        last.m_iNext = static_cast<int32_t>(chain.m_nodes.size());
+        chain.m_nodes.push_back({v, nullptr, -1, false});
+      }
+    }
+    if (chain.m_nodes.size() < 2) continue;
+    chain.m_iFirst = 0;
+    chain.m_nodes.back().m_iNext = 0;
+    m_chains.push_back(std::move(chain));
+  }
+  if (m_face.m_loops.empty()) LoadNaturalBoundary();
+  for (Chain& chain : m_chains) SubdivideDegenerateRuns(chain);
+}
+
+void RefinementFaceRun::LoadNaturalBoundary() {
+  // A face without loops covers its surface's domain: the domain's
+  // outline, sampled along each side, is its boundary (not an edge of the
+  // body: never split). Samples that meet in 3D (a seam, a pole row) share
+  // their pool point.
+  const double* d = m_domain;
+  for (int i = 0; i < 4; ++i)
+    if (!std::isfinite(d[i]) || std::fabs(d[i]) >= 0.999 * kQmgUnboundedParameter) return;
+  if (!(d[0] < d[2]) || !(d[1] < d[3])) return;
+  constexpr int kPerSide = 16;
+  std::vector<std::pair<QmgVector3d, uint32_t>> made;
+  Chain chain;
+  const QmgVector2d corner[4] = {{d[0], d[1]}, {d[2], d[1]}, {d[2], d[3]}, {d[0], d[3]}};
+  for (int side = 0; side < 4; ++side) {
+    const QmgVector2d a = corner[side], b = corner[(side + 1) % 4];
+    auto at = [&](double w) {
+      QmgVector3d p;
+      if (m_face.m_pSurface->Evaluate(QmgVector2d(a.m_dX + w * (b.m_dX - a.m_dX), a.m_dY + w * (b.m_dY - a.m_dY)),
+                                      &p) != 0)
+        ThrowDelaunayFailure();
+      return p * m_dScale;
+    };
+    // Bisected until every piece lies within the chord height of the
+    // surface (at most 4096 pieces a side).
+    std::vector<double> ws;
+    for (int i = 0; i <= kPerSide; ++i) ws.push_back(double(i) / kPerSide);
+    for (bool split = true; split && ws.size() < 4096;) {
+      split = false;
+      std::vector<double> next{ws.front()};
+      for (size_t k = 1; k < ws.size(); ++k) {
+        const double m = 0.5 * (ws[k - 1] + ws[k]);
+        if (!((at(m) - (at(ws[k - 1]) + at(ws[k])) * 0.5).SquaredLength() < m_dSquaredChord) &&
+            std::isfinite(m_dSquaredChord) && next.size() + ws.size() < 4096) {
+          next.push_back(m);
+          split = true;
+        }
+        next.push_back(ws[k]);
+      }
+      ws.swap(next);
+    }
+    ws.pop_back();  // the next side's first sample
+    for (const double w : ws) {
+      const QmgVector2d uv(a.m_dX + w * (b.m_dX - a.m_dX), a.m_dY + w * (b.m_dY - a.m_dY));
+      const QmgVector3d p = at(w);
+      uint32_t index = kNoPoint;
+      for (const auto& [q, k] : made)
+        if ((q - p).SquaredLength() < m_dMinLength * m_dMinLength) {
+          index = k;
+          break;
+        }
+      if (index == kNoPoint) {
+        index = m_pool.AddPoint(p);
+        made.emplace_back(PoolPoint(m_pool, index), index);
+      }
+      DelaunayVertex* v = BoundaryVertex(uv, index);
+      if (!chain.m_nodes.empty() && chain.m_nodes.back().m_pVertex == v) continue;
+      if (!chain.m_nodes.empty()) chain.m_nodes.back().m_iNext = static_cast<int32_t>(chain.m_nodes.size());
+      chain.m_nodes.push_back({v, nullptr, -1, false});
+    }
+  }
+  if (chain.m_nodes.size() < 3) return;
+  chain.m_iFirst = 0;
+  chain.m_nodes.back().m_iNext = 0;
+  m_chains.push_back(std::move(chain));
+}
+
+void RefinementFaceRun::SubdivideDegenerateRuns(Chain& chain) {
+  // The typical parameter length of the loop's segments.
+  double sum = 0.0;
+  uint32_t count = 0;
+  for (const ChainNode& node : chain.m_nodes) {
+    const DelaunayVertex* a = node.m_pVertex;
+    const DelaunayVertex* b = chain.m_nodes[static_cast<size_t>(node.m_iNext)].m_pVertex;
+    if (!Within(a, Point(b), m_dMinLength)) {
+      sum += std::hypot(b->u - a->u, b->v - a->v);
+      ++count;
+    }
+  }
+  if (count == 0) return;
+  const double spacing = sum / count;
+  const size_t original = chain.m_nodes.size();
+  for (size_t i = 0; i < original; ++i) {
+    ChainNode node = chain.m_nodes[i];
+    if (node.m_pUse != nullptr) continue;
+    DelaunayVertex* a = node.m_pVertex;
+    DelaunayVertex* b = chain.m_nodes[static_cast<size_t>(node.m_iNext)].m_pVertex;
+    const double length = std::hypot(b->u - a->u, b->v - a->v);
+    if (!Within(a, Point(b), m_dMinLength) || !(length > 1.5 * spacing)) continue;
+    const uint32_t pieces = static_cast<uint32_t>(std::min(64.0, std::ceil(length / spacing)));
+    int32_t previous = static_cast<int32_t>(i);
+    const int32_t end = node.m_iNext;
+    for (uint32_t k = 1; k < pieces; ++k) {
+      const double w = double(k) / pieces;
+      DelaunayVertex* v = m_mesh.NewVertex(a->u + w * (b->u - a->u), a->v + w * (b->v - a->v), a->x, a->y, a->z,
+                                           a->m_pointIndex);
+      chain.m_nodes[static_cast<size_t>(previous)].m_iNext = static_cast<int32_t>(chain.m_nodes.size());
+      previous = static_cast<int32_t>(chain.m_nodes.size());
+      chain.m_nodes.push_back({v, nullptr, end, false});
+    }
+  }
+}
+
+void RefinementFaceRun::InsertDomainSampleGrid() {
+  const double box[4] = {m_mesh.stBoxMinU, m_mesh.stBoxMinV, m_mesh.stBoxMaxU, m_mesh.stBoxMaxV};
+  if (!(box[0] <= box[2]) || !(box[1] <= box[3])) return;
+  const double limit = std::sqrt(m_dSquaredChord);
+  for (int i = 0; i < 10; ++i)
+    for (int j = 0; j < 10; ++j) {
+      const double s = i / 10.0, t = j / 10.0;
+      const QmgVector2d uv(((1 - s) * box[0] + s * box[2]) / m_mesh.stScaleU,
+                           ((1 - t) * box[1] + t * box[3]) / m_mesh.stScaleV);
+      QmgVector3d p;
+      if (m_face.m_pSurface->Evaluate(uv, &p) != 0) continue;
+      p = p * m_dScale;
+      bool near = false;
+      for (const Chain& chain : m_chains) {
+        for (const ChainNode& node : chain.m_nodes) {
+          const QmgVector3d a = Point(node.m_pVertex);
+          const QmgVector3d b = Point(chain.m_nodes[static_cast<size_t>(node.m_iNext)].m_pVertex);
+          const QmgVector3d ab = b - a, ap = p - a;
+          const double l2 = ab.SquaredLength();
+          const double w = l2 > 0.0 ? std::clamp(ap.Dot(ab) / l2, 0.0, 1.0) : 0.0;
+          if ((ap - ab * w).SquaredLength() < limit * limit) {
+            near = true;
+            break;
+          }
+        }
+        if (near) break;
+      }
+      if (near) continue;
+      BoundaryVertex(uv, m_pool.AddPoint(p));
+    }
+}
+
+bool RefinementFaceRun::Triangulate() {
+  if (m_mesh.VertexCount() < 3) return false;
+  if (m_mesh.TriangulateVertices() != 0 || m_mesh.LiveTriangleCount() == 0) return false;
+  for (const Chain& chain : m_chains)
+    for (const ChainNode& node : chain.m_nodes) {
+      DelaunayVertex* b = chain.m_nodes[static_cast<size_t>(node.m_iNext)].m_pVertex;
+      if (node.m_pVertex != b) m_mesh.InsertSegmentBetween(node.m_pVertex, b, 1, &m_pool);
+    }
+  IndexSegments();
+  return true;
+}
+
+void RefinementFaceRun::IndexSegments() {
+  m_segments.clear();
+  for (uint32_t c = 0; c < m_chains.size(); ++c)
+    for (size_t i = 0; i < m_chains[c].m_nodes.size(); ++i) {
+      const ChainNode& node = m_chains[c].m_nodes[i];
+      const DelaunayVertex* b = m_chains[c].m_nodes[static_cast<size_t>(node.m_iNext)].m_pVertex;
+      m_segments[{node.m_pVertex, b}] = NodeRef{c, static_cast<int32_t>(i)};
+    }
+}
+
+bool RefinementFaceRun::IsBoundaryEdge(DelaunayVertex* a, DelaunayVertex* b, NodeRef* ref) {
+  auto it = m_segments.find({a, b});
+  if (it == m_segments.end()) it = m_segments.find({b, a});
+  if (it == m_segments.end()) return false;
+  if (ref != nullptr) *ref = it->second;
+  return true;
+}
+
+void RefinementFaceRun::TrianglesAround(DelaunayVertex* v, std::vector<OrientedTriangle>& out) {
+  out.clear();
+  OrientedTriangle start;
+  m_mesh.PrepareLocateVertex(v, start);
+  if (m_mesh.DelaunayLocate(v->UV(), start) != LocOnVertex || DelaunayMesh::Org(start) != v) return;
+  // One way until the outside or the start again, then the other way.
+  OrientedTriangle t = start;
+  for (uint32_t steps = 0; steps < 1000; ++steps) {
+    out.push_back(t);
+    const OrientedTriangle next = DelaunayMesh::Sym(DelaunayMesh::Lprev(t));
+    if (next.tri == start.tri) return;  // all the way round
+    if (m_mesh.IsDummy(next.tri)) break;
+    t = next;
+  }
+  t = start;
+  for (uint32_t steps = 0; steps < 1000; ++steps) {
+    const OrientedTriangle s = DelaunayMesh::Sym(t);
+    if (m_mesh.IsDummy(s.tri)) break;
+    t = DelaunayMesh::Lnext(s);
+    if (t.tri == start.tri) break;
+    out.push_back(t);
+  }
+}
+
+bool RefinementFaceRun::FindEdge(DelaunayVertex* a, DelaunayVertex* b, OrientedTriangle& out) {
+  std::vector<OrientedTriangle> around;
+  TrianglesAround(a, around);
+  for (const OrientedTriangle& t : around)
+    if (DelaunayMesh::Dest(t) == b) {
+      out = t;
+      return true;
+    }
+  return false;
+}
+
+}  // namespace qmdelaunay

@@ -1,0 +1,47 @@
+// Exterior marking of a refinement face: a triangle lies inside the face
+// when an odd number of loop segments separates it from the outside of
+// the mesh (the least number of constraint edges crossed on any path).
+// This holds for any number of loops and either loop direction; crossing
+// or open loops still give a definite marking.
+#include <deque>
+#include <unordered_map>
+
+#include "tessellation/delaunay2/RefinementFaceRun.h"
+
+namespace qmdelaunay {
+
+void RefinementFaceRun::MarkExterior() {
+  std::unordered_map<DelaunayTriangle*, uint32_t> depth;
+  std::deque<DelaunayTriangle*> queue;
+  auto reach = [&](DelaunayTriangle* t, uint32_t d, bool front) {
+    auto it = depth.find(t);
+    if (it != depth.end() && it->second <= d) return;
+    depth[t] = d;
+    if (front)
+      queue.push_front(t);
+    else
+      queue.push_back(t);
+  };
+  m_mesh.ForEachLiveTriangle([&](DelaunayTriangle* t) {
+    for (int e = 0; e < 3; ++e)
+      if (m_mesh.IsDummy(t->m_neighbour[e])) reach(t, t->m_segment[e] != nullptr ? 1u : 0u, t->m_segment[e] == nullptr);
+  });
+  // A 0-1 breadth-first search: crossing a constraint costs one.
+  while (!queue.empty()) {
+    DelaunayTriangle* t = queue.front();
+    queue.pop_front();
+    const uint32_t d = depth[t];
+    for (int e = 0; e < 3; ++e) {
+      DelaunayTriangle* n = t->m_neighbour[e];
+      if (n == nullptr || m_mesh.IsDummy(n) || n->m_bDead) continue;
+      const bool crossing = t->m_segment[e] != nullptr;
+      reach(n, d + (crossing ? 1u : 0u), !crossing);
+    }
+  }
+  m_mesh.ForEachLiveTriangle([&](DelaunayTriangle* t) {
+    const auto it = depth.find(t);
+    t->m_bExterior = it == depth.end() || it->second % 2 == 0;
+  });
+}
+
+}  // namespace qmdelaunay

@@ -1,0 +1,234 @@
+// The face passes of the refinement mesh on curved sample bodies: the
+// deviation from the surface measured at triangle centres and edge
+// midpoints falls under the chord height, the faces of a closed body close
+// up (every edge used once in each direction), bad requests end on the
+// refinement bound, and two refinements on two threads do not collide.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <map>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "QmSampleBodies.h"
+#include "core/QmCstPtr.h"
+#include "tessellation/QmArrayOfTessData.h"
+#include "tessellation/QmBrepTessellators.h"
+#include "tessellation/QmStripe.h"
+#include "tessellation/QmGraphicParameters.h"
+#include "tessellation/QmNormalizedPoolOfPoints.h"
+#include "tessellation/QmRefinementMesh.h"
+#include "tessellation/QmSolidFaceTessData.h"
+#include "tessellation/delaunay2/RefinementFaceRun.h"
+#include "topology/QmBrepData.h"
+#include "topology/QmCoEdge.h"
+#include "topology/QmConnex.h"
+#include "topology/QmFace.h"
+#include "topology/QmLoop.h"
+#include "topology/QmShell.h"
+
+namespace {
+
+using V = QmgVector3d;
+using Distance = std::function<double(const V&)>;
+
+struct Body {
+  const char* name;
+  QmBrepData* (*make)();
+  Distance distance;  // to the body's surface
+};
+
+double ToCylinder(const V& p) {
+  // The lateral face (radius 1) and the two caps (z = 0 and z = 2).
+  const double r = std::hypot(p.m_dX, p.m_dY);
+  return std::min({std::fabs(1.0 - r), std::fabs(p.m_dZ), std::fabs(p.m_dZ - 2.0)});
+}
+
+const Body kBodies[] = {
+    {"sphere", &CreateSampleSphere, [](const V& p) { return std::fabs(1.0 - std::sqrt(p.SquaredLength())); }},
+    {"cylinder", &CreateSampleCylinder, &ToCylinder},
+    {"torus", &CreateSampleTorus,
+     [](const V& p) { return std::fabs(std::hypot(std::hypot(p.m_dX, p.m_dY) - 3.0, p.m_dZ) - 1.0); }},
+};
+
+struct Result {
+  uint32_t status = 0;
+  uint32_t triangles = 0;
+  uint32_t faces = 0;
+  uint32_t fallbacks = 0;
+  double centreDeviation = 0.0;
+  double midpointDeviation = 0.0;
+  uint32_t unpairedEdges = 0;  // directed edges without their opposite
+  uint32_t repeatedEdges = 0;  // directed edges used twice
+  uint32_t grownEdgeUses = 0;  // co-edges whose edge a face refinement grew
+};
+
+V PoolPoint(const QmNormalizedPoolOfPoints& pool, uint32_t index) {
+  const float* p = pool.GetCoordinates()->GetData() + index;
+  return V(p[0], p[1], p[2]);
+}
+
+Result Refine(const Body& b, double chord, double angleDegrees, double edgeAngle = 3.0) {
+  QmCstPtr<QmBrepData> body(b.make());
+  QmCstPtr<QmNormalizedPoolOfPoints> pool(new QmNormalizedPoolOfPoints);
+  QmCstPtr<QmArrayOfTessData> faces(new QmArrayOfTessData);
+  QmRefinementMesh mesh;
+  Result r;
+  EXPECT_EQ(mesh.Prepare(body.Get(), pool.Get(), chord, edgeAngle, angleDegrees, QmGraphicParameters()), 0u);
+  mesh.TessellateEdges();
+  EXPECT_EQ(mesh.PrepareFaces(), 0u);
+  r.status = mesh.TessellateFaces(*faces, nullptr);
+  r.fallbacks = mesh.GetFallbackCount();
+  for (uint32_t c = 0; c < body->GetNumberOfConnexes(); ++c) {
+    const QmConnex* connex = body->GetConnexArray().m_pData[c].Get();
+    for (uint32_t s = 0; s < connex->GetNumberOfShells(); ++s)
+      for (uint32_t f = 0; f < connex->GetShell(s)->GetNumberOfFaces(); ++f) {
+        const QmFace* face = connex->GetShell(s)->GetFace(f);
+        for (uint32_t l = 0; l < face->GetNumberOfLoops(); ++l)
+          for (uint32_t e = 0; e < face->GetLoop(l)->GetCoEdgeCount(); ++e) {
+            const auto* line = mesh.GetEdgeTessellation(face->GetLoop(l)->GetCoEdge(e)->GetEdge());
+            if (line != nullptr && line->m_uiModifiedBy != 0) ++r.grownEdgeUses;
+          }
+      }
+  }
+  std::map<std::pair<uint32_t, uint32_t>, uint32_t> directed;
+  for (uint32_t f = 0; f < faces->GetCount(); ++f) {
+    auto* face = dynamic_cast<QmSolidFaceTessData*>(faces->GetAt(f));
+    if (face == nullptr) continue;
+    ++r.faces;
+    for (uint32_t t = 0; t < face->m_aTriangles.GetCount(); ++t) {
+      const QmFaceTriangle& tri = face->m_aTriangles[t];
+      V p[3];
+      for (int i = 0; i < 3; ++i) p[i] = PoolPoint(*pool, tri.m_aVertices[i].m_uiPoint);
+      ++r.triangles;
+      r.centreDeviation = std::max(r.centreDeviation, b.distance((p[0] + p[1] + p[2]) * (1.0 / 3.0)));
+      for (int i = 0; i < 3; ++i) {
+        r.midpointDeviation = std::max(r.midpointDeviation, b.distance((p[i] + p[(i + 1) % 3]) * 0.5));
+        ++directed[{tri.m_aVertices[i].m_uiPoint, tri.m_aVertices[(i + 1) % 3].m_uiPoint}];
+      }
+    }
+  }
+  for (const auto& [edge, count] : directed) {
+    if (count > 1) ++r.repeatedEdges;
+    if (directed.count({edge.second, edge.first}) == 0) ++r.unpairedEdges;
+  }
+  return r;
+}
+
+TEST(QmRefinementMeshFaces, DeviationFallsUnderTheChordHeight) {
+  for (const Body& b : kBodies) {
+    uint32_t before = 0;
+    for (const double chord : {0.1, 0.02, 0.005}) {
+      SCOPED_TRACE(testing::Message() << b.name << " chord " << chord);
+      const Result r = Refine(b, chord, 10.0);
+      EXPECT_EQ(r.status, 0u);
+      EXPECT_EQ(r.fallbacks, 0u);
+      EXPECT_GT(r.triangles, before);
+      EXPECT_LE(r.centreDeviation, chord);
+      EXPECT_LE(r.midpointDeviation, chord);
+      before = r.triangles;
+    }
+  }
+}
+
+TEST(QmRefinementMeshFaces, ClosedBodiesCloseUp) {
+  for (const Body& b : kBodies) {
+    SCOPED_TRACE(b.name);
+    const Result r = Refine(b, 0.01, 10.0);
+    EXPECT_EQ(r.status, 0u);
+    EXPECT_GT(r.triangles, 0u);
+    EXPECT_EQ(r.unpairedEdges, 0u);
+    EXPECT_EQ(r.repeatedEdges, 0u);
+  }
+  // With a stricter angle the cylinder's faces split their circles; the
+  // face on the other side meets the new points all the same.
+  const Result r = Refine(kBodies[1], 0.05, 30.0);
+  EXPECT_GT(r.grownEdgeUses, 0u);
+  EXPECT_EQ(r.unpairedEdges, 0u);
+  EXPECT_EQ(r.repeatedEdges, 0u);
+}
+
+TEST(QmRefinementMeshFaces, BadRequestsEndOnTheBound) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* what;
+    double chord, angle;
+    bool triangles;  // false: the edges keep their two end points, every triangle is degenerate
+  };
+  const Case cases[] = {{"zero chord height", 0.0, 10.0, true},      {"NaN chord height", nan, 10.0, false},
+                        {"negative chord height", -0.01, 10.0, true}, {"infinite chord height", inf, 10.0, false},
+                        {"zero angle", 0.05, 0.0, true},             {"NaN angle", 0.05, nan, true},
+                        {"negative angle", 0.05, -10.0, true},       {"infinite angle", 0.05, inf, true},
+                        {"angle no triangle meets", 0.05, 80.0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto start = std::chrono::steady_clock::now();
+    const Result r = Refine(kBodies[0], c.chord, c.angle, 0.7);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 60.0);
+    EXPECT_EQ(r.status, 0u);
+    EXPECT_EQ(r.unpairedEdges, 0u);
+    // The face still gets a tessellation (the boundary triangulation when
+    // the refinement reached its bound).
+    if (c.triangles) {
+      EXPECT_EQ(r.faces, 1u);
+      EXPECT_GT(r.triangles, 0u);
+    }
+  }
+}
+
+TEST(QmRefinementMeshFaces, FacesCarryTheirLoopsAndTheModelReachesTheMesh) {
+  // Through the entry the B-rep model calls: every face of the cylinder,
+  // each with its loops as stripes on the shared pool.
+  QmCstPtr<QmBrepData> body(CreateSampleCylinder());
+  QmCstPtr<QmArrayOfTessData> faces(new QmArrayOfTessData);
+  ASSERT_NE(BrepTessellators().refinementMesh, nullptr);
+  EXPECT_EQ(BrepTessellators().refinementMesh(*body, *faces, 10.0, 0.7, 0.01), 0u);
+  ASSERT_EQ(faces->GetCount(), 3u);
+  auto* pool = dynamic_cast<QmNormalizedPoolOfPoints*>(faces->GetPoolOfPoints());
+  ASSERT_NE(pool, nullptr);
+  for (uint32_t f = 0; f < faces->GetCount(); ++f) {
+    auto* face = dynamic_cast<QmSolidFaceTessData*>(faces->GetAt(f));
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->GetPoolOfPoints(), pool);
+    EXPECT_GT(face->m_aTriangles.GetCount(), 0u);
+    ASSERT_EQ(face->m_aLoops.m_uiCount, 1u);
+    const QmArrayOfStripes& loop = *face->m_aLoops.m_pData[0];
+    EXPECT_GT(loop.GetCount(), 0u);
+    for (uint32_t s = 0; s < loop.GetCount(); ++s) {
+      const QmStripe& stripe = loop.GetStripe(s);
+      EXPECT_EQ(stripe.m_aParameters.GetCount(), 2 * stripe.m_aIndexes.GetCount());
+      for (uint32_t i = 0; i < stripe.m_aIndexes.GetCount(); ++i)
+        EXPECT_LT(uint32_t(stripe.m_aIndexes[i]) / 3, pool->GetNumberOfPoints());
+    }
+    // Normals given for every corner, of unit length.
+    for (uint32_t t = 0; t < face->m_aTriangles.GetCount(); ++t)
+      for (const QmFaceVertex& v : face->m_aTriangles[t].m_aVertices) {
+        ASSERT_LT(v.m_uiNormal + 2, pool->m_oNormalizedCoordinates.GetCount());
+        const float* n = &pool->m_oNormalizedCoordinates[v.m_uiNormal];
+        EXPECT_NEAR(n[0] * n[0] + n[1] * n[1] + n[2] * n[2], 1.0, 1e-5);
+      }
+  }
+}
+
+TEST(QmRefinementMeshFaces, TwoThreadsDoNotCollide) {
+  const Result alone = Refine(kBodies[2], 0.01, 10.0);
+  Result results[2];
+  std::thread a([&] { results[0] = Refine(kBodies[2], 0.01, 10.0); });
+  std::thread b([&] { results[1] = Refine(kBodies[2], 0.01, 10.0); });
+  a.join();
+  b.join();
+  for (const Result& r : results) {
+    EXPECT_EQ(r.status, 0u);
+    EXPECT_EQ(r.triangles, alone.triangles);
+    EXPECT_EQ(r.unpairedEdges, 0u);
+  }
+}
+
+}  // namespace

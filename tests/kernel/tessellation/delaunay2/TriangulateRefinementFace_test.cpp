@@ -1,0 +1,328 @@
+// The refinement-driven face triangulation on planar faces given directly
+// as loops of edge tessellations: the kept area, the angle bound reached,
+// the boundary points written back into the edges, and a status (never a
+// crash or a hang) for crossing, open and degenerate loops and bad data.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <utility>
+#include <memory>
+#include <vector>
+
+#include "qmkgeom/QmgAxis2Placement.h"
+#include "qmkgeom/QmgPlane.h"
+#include "qmkgeom/QmgSphere.h"
+#include "qmkgeom/QmgTorus.h"
+#include "tessellation/QmNormalizedPoolOfPoints.h"
+#include "tessellation/QmSolidFaceTessData.h"
+#include "tessellation/delaunay2/RefinementFaceRun.h"
+
+namespace {
+
+using qmdelaunay::RefinementCoEdgeUse;
+using qmdelaunay::RefinementEdgeTessellation;
+using qmdelaunay::RefinementFaceInput;
+using P = QmgVector2d;
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+struct Face {
+  QmgCountedPtr<QmgSurface> plane;
+  QmCstPtr<QmNormalizedPoolOfPoints> pool{new QmNormalizedPoolOfPoints};
+  std::vector<std::unique_ptr<RefinementEdgeTessellation>> edges;
+  RefinementFaceInput input;
+  int keys = 0;
+
+  Face() {
+    EXPECT_EQ(QmgPlane::Create(QmgAxis2Placement(), &plane), 0u);
+    input.m_pSurface = plane.Get();
+  }
+  // One edge per loop through the points (the plane's parameters are x, y).
+  void AddLoop(const std::vector<P>& points) {
+    auto edge = std::make_unique<RefinementEdgeTessellation>();
+    const void* key = &edges + ++keys;
+    RefinementEdgeTessellation::Side side;
+    side.m_pKey = key;
+    side.m_pSurface = plane.Get();
+    for (size_t i = 0; i < points.size(); ++i) {
+      const bool finite = std::isfinite(points[i].m_dX) && std::isfinite(points[i].m_dY);
+      edge->m_points.push_back(pool->AddPoint(QmgVector3d(finite ? points[i].m_dX : 0.0, finite ? points[i].m_dY : 0.0, 0)));
+      edge->m_t.push_back(points.size() > 1 ? double(i) / double(points.size() - 1) : 0.0);
+      side.m_uv.push_back(points[i]);
+    }
+    edge->m_sides.push_back(side);
+    input.m_loops.push_back({RefinementCoEdgeUse{edge.get(), key, true}});
+    edges.push_back(std::move(edge));
+  }
+  int Run(double chord, double angle, QmCstPtr<QmSolidFaceTessData>& out) {
+    return qmdelaunay::TriangulateRefinementFace(input, *pool, chord * chord, angle, &out);
+  }
+  QmgVector3d Point(uint32_t index) const {
+    const float* f = pool->GetPointData(index);
+    return QmgVector3d(f[0], f[1], f[2]);
+  }
+};
+
+struct Stats {
+  double area = 0.0;
+  double smallestAngle = 180.0;
+  uint32_t negative = 0;  // triangles whose normal points down
+};
+
+Stats Measure(const Face& face, const QmSolidFaceTessData& tess) {
+  Stats s;
+  for (uint32_t t = 0; t < tess.m_aTriangles.GetCount(); ++t) {
+    QmgVector3d p[3];
+    for (int i = 0; i < 3; ++i) p[i] = face.Point(tess.m_aTriangles[t].m_aVertices[i].m_uiPoint);
+    const double z = (p[1] - p[0]).Cross(p[2] - p[0]).m_dZ;
+    s.area += 0.5 * z;
+    if (z < 0) ++s.negative;
+    for (int i = 0; i < 3; ++i) {
+      const QmgVector3d a = p[(i + 1) % 3] - p[i], b = p[(i + 2) % 3] - p[i];
+      const double c = a.Dot(b) / std::sqrt(a.SquaredLength() * b.SquaredLength());
+      s.smallestAngle = std::min(s.smallestAngle, std::acos(std::clamp(c, -1.0, 1.0)) * 180.0 / 3.14159265358979);
+    }
+  }
+  return s;
+}
+
+std::vector<P> Square(double x0, double y0, double x1, double y1, int perSide, bool counterclockwise = true) {
+  std::vector<P> out;
+  const P corner[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+  for (int k = 0; k < 4; ++k)
+    for (int i = 0; i < perSide; ++i) {
+      const P a = corner[k], b = corner[(k + 1) % 4];
+      const double w = double(i) / perSide;
+      out.push_back(P(a.m_dX + w * (b.m_dX - a.m_dX), a.m_dY + w * (b.m_dY - a.m_dY)));
+    }
+  out.push_back(corner[0]);
+  if (!counterclockwise) std::reverse(out.begin(), out.end());
+  return out;
+}
+
+TEST(TriangulateRefinementFace, KeptAreaFollowsTheLoopsInEitherDirection) {
+  struct Case {
+    const char* what;
+    std::vector<std::vector<P>> loops;
+    double area;
+  };
+  const Case cases[] = {
+      {"square", {Square(0, 0, 1, 1, 1)}, 1.0},
+      {"square, clockwise", {Square(0, 0, 1, 1, 3, false)}, 1.0},
+      {"square with a hole", {Square(0, 0, 2, 2, 2), Square(0.5, 0.5, 1.5, 1.5, 2, false)}, 3.0},
+      {"hole given first, same direction", {Square(0.5, 0.5, 1.5, 1.5, 2), Square(0, 0, 2, 2, 2)}, 3.0},
+      {"concave L", {{{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}, {0, 0}}}, 3.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Face face;
+    for (const auto& loop : c.loops) face.AddLoop(loop);
+    QmCstPtr<QmSolidFaceTessData> out;
+    ASSERT_EQ(face.Run(0.01, 10.0, out), 0);
+    ASSERT_TRUE(out);
+    const Stats s = Measure(face, *out);
+    EXPECT_NEAR(s.area, c.area, 1e-6);
+    EXPECT_EQ(s.negative, 0u);
+    // A face against its surface's sense lists every triangle the other
+    // way round, with normals against the surface's.
+    Face reversed;
+    for (const auto& loop : c.loops) reversed.AddLoop(loop);
+    reversed.input.m_bSameSense = false;
+    ASSERT_EQ(reversed.Run(0.01, 10.0, out), 0);
+    ASSERT_TRUE(out);
+    const Stats r = Measure(reversed, *out);
+    EXPECT_NEAR(r.area, -c.area, 1e-6);
+    EXPECT_EQ(r.negative, out->m_aTriangles.GetCount());
+    for (uint32_t t = 0; t < out->m_aTriangles.GetCount(); ++t)
+      for (const QmFaceVertex& v : out->m_aTriangles[t].m_aVertices)
+        EXPECT_LT(reversed.pool->m_oNormalizedCoordinates[v.m_uiNormal + 2], 0.0f);
+  }
+}
+
+TEST(TriangulateRefinementFace, ScaleFactorsFollowTheDerivativesAndMultiplyToOne) {
+  // A plane stretched in u: the scaled parameter plane is isometric.
+  for (const double stretch : {1.0, 100.0, 0.01}) {
+    SCOPED_TRACE(stretch);
+    Face face;
+    ASSERT_EQ(face.plane->SetParameterMaps(1.0 / stretch, 0.0, 1.0, 0.0), 0u);
+    qmdelaunay::RefinementFaceRun run(face.input, *face.pool, 1e-4, 10.0);
+    run.ComputeScaleFactors();
+    QmgVector3d d[4];
+    ASSERT_EQ(face.plane->EvaluateDerivatives(QmgVector2d(0.5, 0.5), 1, nullptr, d), 0u);
+    const double su = run.Mesh().stScaleU, sv = run.Mesh().stScaleV;
+    EXPECT_NEAR(su * sv, 1.0, 1e-12);
+    EXPECT_NEAR(su / sv, 1.0 / stretch, 1e-9 / stretch);
+    EXPECT_NEAR(su / sv, std::sqrt(d[2].SquaredLength() / d[1].SquaredLength()), 1e-9 * su / sv);
+  }
+}
+
+TEST(TriangulateRefinementFace, AngleRefinementReachesTheBoundAndGrowsTheEdges) {
+  for (const double angle : {10.0, 20.0, 25.0}) {
+    SCOPED_TRACE(angle);
+    Face face;
+    // A thin rectangle with few boundary points: only Steiner points and
+    // boundary splits can bring its angles up.
+    face.AddLoop({{0, 0}, {4, 0}, {4, 0.5}, {0, 0.5}, {0, 0}});
+    QmCstPtr<QmSolidFaceTessData> out;
+    ASSERT_EQ(face.Run(0.01, angle, out), 0);
+    ASSERT_TRUE(out);
+    const Stats s = Measure(face, *out);
+    EXPECT_NEAR(s.area, 2.0, 1e-6);
+    EXPECT_GE(s.smallestAngle, angle - 1e-6);
+    // The split points went into the edge, marked as new.
+    const RefinementEdgeTessellation& edge = *face.edges[0];
+    const size_t added = edge.m_points.size() - 5;
+    EXPECT_GT(added, 0u);
+    EXPECT_EQ(size_t(std::count(edge.m_newPoint.begin(), edge.m_newPoint.end(), 1)), added);
+    EXPECT_EQ(edge.m_uiModifiedBy, face.input.m_uiRun);
+    for (size_t i = 0; i < edge.m_points.size(); ++i) {
+      const QmgVector3d p = face.Point(edge.m_points[i]);
+      // On the rectangle's outline, with this face's parameters.
+      const bool onOutline = std::fabs(p.m_dY) < 1e-6 || std::fabs(p.m_dY - 0.5) < 1e-6 ||
+                             std::fabs(p.m_dX) < 1e-6 || std::fabs(p.m_dX - 4) < 1e-6;
+      EXPECT_TRUE(onOutline);
+      EXPECT_NEAR(edge.m_sides[0].m_uv[i].m_dX, p.m_dX, 1e-6);
+      EXPECT_NEAR(edge.m_sides[0].m_uv[i].m_dY, p.m_dY, 1e-6);
+    }
+    // A face that may not split its boundary leaves the edge alone.
+    Face fixed;
+    fixed.AddLoop({{0, 0}, {4, 0}, {4, 0.5}, {0, 0.5}, {0, 0}});
+    fixed.input.m_bSplitBoundary = false;
+    ASSERT_EQ(fixed.Run(0.01, angle, out), 0);
+    EXPECT_EQ(fixed.edges[0]->m_points.size(), 5u);
+  }
+}
+
+TEST(TriangulateRefinementFace, AFaceWithoutLoopsCoversItsClosedSurface) {
+  struct Case {
+    const char* what;
+    bool sphere;
+  };
+  for (const Case& c : {Case{"sphere", true}, Case{"torus", false}}) {
+    SCOPED_TRACE(c.what);
+    Face face;
+    QmgCountedPtr<QmgSurface> surface;
+    ASSERT_EQ(c.sphere ? QmgSphere::Create(QmgAxis2Placement(), 1.0, &surface)
+                       : QmgTorus::Create(QmgAxis2Placement(), 3.0, 1.0, &surface),
+              0u);
+    face.input.m_pSurface = surface.Get();
+    const double chord = 0.01;
+    QmCstPtr<QmSolidFaceTessData> out;
+    ASSERT_EQ(face.Run(chord, 10.0, out), 0);
+    ASSERT_TRUE(out);
+    double worst = 0.0;
+    std::map<std::pair<uint32_t, uint32_t>, int> directed;
+    for (uint32_t t = 0; t < out->m_aTriangles.GetCount(); ++t) {
+      const QmFaceVertex* v = out->m_aTriangles[t].m_aVertices;
+      const QmgVector3d g = (face.Point(v[0].m_uiPoint) + face.Point(v[1].m_uiPoint) + face.Point(v[2].m_uiPoint)) *
+                            (1.0 / 3.0);
+      const double distance = c.sphere ? std::fabs(1.0 - std::sqrt(g.SquaredLength()))
+                                       : std::fabs(std::hypot(std::hypot(g.m_dX, g.m_dY) - 3.0, g.m_dZ) - 1.0);
+      worst = std::max(worst, distance);
+      for (int i = 0; i < 3; ++i) ++directed[{v[i].m_uiPoint, v[(i + 1) % 3].m_uiPoint}];
+    }
+    EXPECT_LE(worst, chord);
+    // Closed: every edge is met once in each direction (seams and poles share
+    // their points).
+    uint32_t unpaired = 0;
+    for (const auto& [edge, count] : directed)
+      if (count != 1 || directed.count({edge.second, edge.first}) == 0) ++unpaired;
+    EXPECT_EQ(unpaired, 0u);
+  }
+}
+
+TEST(TriangulateRefinementFace, BadBoundariesGiveAStatus) {
+  struct Case {
+    const char* what;
+    std::vector<std::vector<P>> loops;
+    int expect;  // 1: a triangulation, 0: none, -1: either (a status)
+  };
+  std::vector<P> many;
+  for (int i = 0; i < 60; ++i) many.push_back(P(std::cos(i * 2.4), std::sin(i * 3.7)));  // crosses itself often
+  const Case cases[] = {
+      {"no loop", {}, 0},
+      {"empty loop", {{}}, 0},
+      {"one point", {{{1, 1}}}, 0},
+      {"two points", {{{0, 0}, {1, 0}}}, 0},
+      {"all points the same", {{{1, 1}, {1, 1}, {1, 1}, {1, 1}}}, 0},
+      {"collinear", {{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {0, 0}}}, 0},
+      {"open loop", {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}}, 1},
+      {"bow tie", {{{0, 0}, {1, 1}, {1, 0}, {0, 1}, {0, 0}}}, 1},
+      {"two overlapping squares", {Square(0, 0, 2, 2, 2), Square(1, 1, 3, 3, 2)}, 1},
+      {"a loop crossing itself many times", {many}, -1},
+      {"a NaN parameter", {{{0, 0}, {1, 0}, {kNaN, 1}, {0, 1}, {0, 0}}}, 0},
+      {"repeated corner", {{{0, 0}, {1, 0}, {1, 0}, {1, 1}, {1, 1}, {0, 1}, {0, 0}}}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Face face;
+    for (const auto& loop : c.loops) face.AddLoop(loop);
+    QmCstPtr<QmSolidFaceTessData> out;
+    const int status = face.Run(0.01, 20.0, out);
+    EXPECT_TRUE(status == 0 || status == -1);
+    if (c.expect == 1) {
+      EXPECT_EQ(status, 0);
+      EXPECT_TRUE(out);
+    } else if (c.expect == 0) {
+      EXPECT_FALSE(out);
+    }
+    if (out) {
+      EXPECT_GT(out->m_aTriangles.GetCount(), 0u);
+    }
+  }
+  // Random loops (fixed seed): crossings, repeats and near-repeats of every
+  // kind; a status each time, and the kept triangles never inverted.
+  uint32_t seed = 12345;
+  auto random = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return double((seed >> 8) & 0xFFFF) / 65535.0;
+  };
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    Face face;
+    const int loops = 1 + round % 3;
+    for (int l = 0; l < loops; ++l) {
+      std::vector<P> loop;
+      const int n = 3 + int(random() * 25);
+      for (int i = 0; i < n; ++i) {
+        const double snap = round % 4 == 0 ? 8.0 : 1e6;  // coarse grids give repeats and collinear runs
+        loop.push_back(P(std::round(random() * snap) / snap, std::round(random() * snap) / snap));
+      }
+      loop.push_back(loop.front());
+      face.AddLoop(loop);
+    }
+    QmCstPtr<QmSolidFaceTessData> out;
+    const int status = face.Run(0.01, 20.0, out);
+    EXPECT_TRUE(status == 0 || status == -1);
+    if (out) {
+      EXPECT_EQ(Measure(face, *out).negative, 0u);
+    }
+  }
+  // Data the loader cannot read: a missing edge, a point outside the pool.
+  {
+    Face face;
+    face.AddLoop(Square(0, 0, 1, 1, 1));
+    face.input.m_loops[0][0].m_pEdge = nullptr;
+    QmCstPtr<QmSolidFaceTessData> out;
+    EXPECT_EQ(face.Run(0.01, 20.0, out), -1);
+  }
+  {
+    Face face;
+    face.AddLoop(Square(0, 0, 1, 1, 1));
+    face.edges[0]->m_points[2] = 3000;
+    QmCstPtr<QmSolidFaceTessData> out;
+    EXPECT_EQ(face.Run(0.01, 20.0, out), -1);
+  }
+  {
+    Face face;
+    face.AddLoop(Square(0, 0, 1, 1, 1));
+    face.input.m_pSurface = nullptr;
+    QmCstPtr<QmSolidFaceTessData> out;
+    EXPECT_EQ(face.Run(0.01, 20.0, out), -1);
+  }
+}
+
+}  // namespace
