@@ -116,7 +116,24 @@ int32_t FaceTessellator::BuildPolyLoops(const Kernel::Topology::IFace& face, Edg
   if (surface == nullptr) return Traced(200, __LINE__);
   const auto& loops = face.GetLoops();
   const uint32_t n = loops.m_uiCount;
-  const uint32_t outer = face.GetOuterLoopIndex();
+  uint32_t outer = face.GetOuterLoopIndex();
+  if (outer == 0xFFFFu) {
+    // No outer loop is named (a face on a closed surface bounded by its
+    // seams): the loop of the largest UV extent bounds the face.
+    double largest = -1.0;
+    for (uint32_t l = 0; l < n; ++l) {
+      const QmLoop* loop = loops.m_pData[l].Get();
+      if (loop == nullptr) continue;
+      QmgDomain box;
+      ExtendUVBox(edges, TessellatedCoEdges(*loop, edges), box);
+      if (box.IsEmpty()) continue;
+      const double extent = (box.m_max.m_dX - box.m_min.m_dX) * (box.m_max.m_dY - box.m_min.m_dY);
+      if (extent > largest) {
+        largest = extent;
+        outer = l;
+      }
+    }
+  }
   if (outer >= n) return 20;
   polyLoops.clear();
   polyLoops.reserve(n);

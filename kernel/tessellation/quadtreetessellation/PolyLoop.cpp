@@ -8,6 +8,7 @@
 namespace kernel::tessellation::quadtreetessellation {
 namespace {
 constexpr char16_t kSource[] = u"tessellation/quadtreetessellation/poly_loop";
+constexpr int kPolePieces = 32;
 
 int32_t Traced(int32_t status, int line) {
   QmKGeomTraceError(static_cast<uint32_t>(status), kSource, line, 0);
@@ -27,6 +28,24 @@ int32_t PolyLoop::AppendCoEdge(const UVPolyline& uv, const std::vector<QmgVector
     size_t j = k;
     if (collapsed) j = k == 0 ? 0 : k - 1;
     if (!forward3D) j = m - 1 - j;
+    if (collapsed && k == 1) {
+      // The collapsed segment (both ends the pole's 3D point) is cut into
+      // even pieces along its UV line, so that the band's triangles at the
+      // pole stay narrow in UV and do not turn over in 3D.
+      const QmgVector2d& from = (*pointPool)[current.back()].uv;
+      for (int piece = 1; piece < kPolePieces; ++piece) {
+        const double f = static_cast<double>(piece) / kPolePieces;
+        EvaluatedSurfacePoint record;
+        record.uv = QmgVector2d(from.m_dX + f * (p.m_dX - from.m_dX), from.m_dY + f * (p.m_dY - from.m_dY));
+        record.point = points[j];
+        const double tolerance = 5e-9;
+        if (const uint32_t s = surface.EvaluateNormal(record.uv, &tolerance, &record.normal); s != 0)
+          return Traced(static_cast<int32_t>(s), __LINE__);
+        uint32_t index = 0;
+        if (const int32_t s = pointPool->AddEvaluatedPoint(record, index); s != 0) return Traced(s, __LINE__);
+        if (index != current.back()) current.push_back(index);
+      }
+    }
     if (collapsed && k == 2) {
       polylines.push_back(current);
       current = {current.back()};

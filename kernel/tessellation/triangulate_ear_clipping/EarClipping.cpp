@@ -154,7 +154,12 @@ int32_t EarClipping::ClipLoop(const std::vector<uint32_t>& loop, bool ccw, Trian
     const QmgVector2d& c = m_accessor(ring[i].point);
     const QmgVector2d& q = m_accessor(ring[ring[i].next].point);
     const double cross = (c.m_dX - p.m_dX) * (q.m_dY - p.m_dY) - (c.m_dY - p.m_dY) * (q.m_dX - p.m_dX);
-    ring[i].convex = ccw ? cross > 0.0 : cross < 0.0;
+    // A vertex on the line of its neighbours is not convex, also when
+    // rounding of the coordinates leaves a trace of a turn.
+    const double scale = std::sqrt(((c.m_dX - p.m_dX) * (c.m_dX - p.m_dX) + (c.m_dY - p.m_dY) * (c.m_dY - p.m_dY)) *
+                                   ((q.m_dX - p.m_dX) * (q.m_dX - p.m_dX) + (q.m_dY - p.m_dY) * (q.m_dY - p.m_dY)));
+    const double flat = 1e-12 * scale;
+    ring[i].convex = ccw ? cross > flat : cross < -flat;
     setReflex(i, !ring[i].convex);
   };
   const auto isEar = [&](size_t i) {
