@@ -81,7 +81,14 @@ int32_t FaceTessellator::ComputeUVDomain(const Kernel::Topology::IFace& face, co
   const QmgSurface* surface = face.GetSurface();
   if (surface == nullptr) return Traced(200, __LINE__);
   box = surface->GetDomain();
-  if (face.GetLoops().m_uiCount == 0) return 20;
+  if (face.GetLoops().m_uiCount == 0) {
+    // A face without loops is its surface's whole domain, when that is
+    // bounded (12345 marks an unbounded direction).
+    const double limit = 12345.0;
+    const bool bounded = !box.IsEmpty() && std::fabs(box.m_min.m_dX) < limit && std::fabs(box.m_max.m_dX) < limit &&
+                         std::fabs(box.m_min.m_dY) < limit && std::fabs(box.m_max.m_dY) < limit;
+    return bounded ? 0 : 20;
+  }
   QmgDomain loops;
   for (uint32_t l = 0; l < face.GetLoops().m_uiCount; ++l)
     if (const QmLoop* loop = face.GetLoops().m_pData[l].Get(); loop != nullptr)
@@ -116,6 +123,8 @@ int32_t FaceTessellator::BuildPolyLoops(const Kernel::Topology::IFace& face, Edg
   if (surface == nullptr) return Traced(200, __LINE__);
   const auto& loops = face.GetLoops();
   const uint32_t n = loops.m_uiCount;
+  polyLoops.clear();
+  if (n == 0) return 0;  // the whole domain
   uint32_t outer = face.GetOuterLoopIndex();
   if (outer == 0xFFFFu) {
     // No outer loop is named (a face on a closed surface bounded by its
@@ -293,6 +302,8 @@ double FaceTessellator::NormalDeviationQuality(uint32_t a, uint32_t b, uint32_t 
 }
 
 int32_t FaceTessellator::TriangulateBand(FaceTriangles& triangles) {
+  // Without loops the cells cover the whole face: there is no band.
+  if (polyLoops.empty()) return 0;
   std::vector<std::vector<uint32_t>> regions;
   if (quadTree)
     if (const int32_t s = quadTree->GetRegionLoops(regions); s != 0) return Traced(s, __LINE__);

@@ -32,7 +32,7 @@ int32_t PolyLoop::AppendCoEdge(const UVPolyline& uv, const std::vector<QmgVector
       // The collapsed segment (both ends the pole's 3D point) is cut into
       // even pieces along its UV line, so that the band's triangles at the
       // pole stay narrow in UV and do not turn over in 3D.
-      const QmgVector2d& from = (*pointPool)[current.back()].uv;
+      const QmgVector2d from = (*pointPool)[current.back()].uv;
       for (int piece = 1; piece < kPolePieces; ++piece) {
         const double f = static_cast<double>(piece) / kPolePieces;
         EvaluatedSurfacePoint record;

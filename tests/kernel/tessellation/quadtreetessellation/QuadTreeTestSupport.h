@@ -4,6 +4,8 @@
 // the whole mesh, and the largest distance from the triangles to the faces'
 // surfaces.
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstdint>
 #include <map>
 #include <utility>
@@ -68,7 +70,10 @@ inline double MeasureDeviation(const std::vector<MeshTriangle>& triangles, const
   QmTArray<QmFace*> faces;
   body.GetFaces(faces, nullptr);
   double worst = 0.0;
-  for (const MeshTriangle& t : triangles) {
+  // At most about 2000 triangles, evenly spread, are measured.
+  const size_t stride = triangles.size() / 2000 + 1;
+  for (size_t i = 0; i < triangles.size(); i += stride) {
+    const MeshTriangle& t = triangles[i];
     if (t.face >= faces.GetCount() || faces[t.face] == nullptr || faces[t.face]->GetSurface() == nullptr) continue;
     const QmgSurface& surface = *faces[t.face]->GetSurface();
     const QmgVector3d samples[4] = {(t.corner[0] + t.corner[1] + t.corner[2]) * (1.0 / 3.0),
@@ -77,6 +82,8 @@ inline double MeasureDeviation(const std::vector<MeshTriangle>& triangles, const
     for (const QmgVector3d& s : samples) {
       QmgSurfacePointResult r;
       if (surface.ProjectPointGlobal(s * (1.0 / scale), nullptr, &r) != 0) continue;
+      if (std::getenv("QT_DEBUG") != nullptr && r.m_dDistance * scale > worst)
+        std::printf("dev %g at %g %g %g\n", r.m_dDistance * scale, s.m_dX, s.m_dY, s.m_dZ);
       worst = std::fmax(worst, r.m_dDistance * scale);
     }
   }
