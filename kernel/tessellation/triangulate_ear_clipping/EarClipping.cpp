@@ -278,6 +278,7 @@ int32_t EarClipping::MergeHoles(Context& context, std::vector<uint32_t>& merged)
   std::stable_sort(holes.begin(), holes.end(), [&](size_t a, size_t b) { return right[a] > right[b]; });
   for (const size_t h : holes) {
     if (loops[h].empty()) continue;
+    if (SpliceAtSharedVertex(context, h, outer)) continue;
     const uint32_t m = loops[h][View(loops[h]).RightmostVertex(tolerance)];
     bool found = false;
     uint32_t v = 0;
@@ -300,6 +301,31 @@ int32_t EarClipping::MergeHoles(Context& context, std::vector<uint32_t>& merged)
       return 0;
     }
   return -1;
+}
+
+bool EarClipping::SpliceAtSharedVertex(Context& context, size_t hole, bool outer) {
+  // A hole that touches another loop in a vertex (the same point index)
+  // joins it there: the walk passes the vertex twice and needs no bridge
+  // (a bridge from the touching vertex would have to start at the vertex
+  // itself, which the visible-vertex search never picks).
+  const std::vector<uint32_t> h = context.loops[hole];
+  const size_t m = h.size() - 1;
+  for (size_t ph = 0; ph < m; ++ph) {
+    for (const auto& [j, pj] : VertexOccurrenceMap::Occurrences(context.occurrences.Find(h[ph]))) {
+      if (j == hole || context.loops[j].empty()) continue;
+      // The hole must leave the vertex into the other loop's inside.
+      if (!IsInCone(context.loops[j], pj, h[ph], h[(ph + 1) % m], outer)) continue;
+      auto& target = context.loops[j];
+      context.occurrences.RemoveLoop(target, j);
+      const bool spliced = SpliceLoop(target, h, pj, ph);
+      context.occurrences.AddLoop(target, j);
+      if (!spliced) continue;
+      context.occurrences.RemoveLoop(context.loops[hole], hole);
+      context.loops[hole].clear();
+      return true;
+    }
+  }
+  return false;
 }
 
 bool EarClipping::IsInCone(const std::vector<uint32_t>& loop, size_t position, uint32_t a, uint32_t b,

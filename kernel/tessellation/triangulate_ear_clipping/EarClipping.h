@@ -62,6 +62,7 @@ class QM_KERNEL_API EarClipping {
   bool BridgeLoops(Context& context, uint32_t a, uint32_t b, bool outer, bool& handled);
   bool SplitLoopBySegment(Context& context, uint32_t a, uint32_t b, bool outer, bool& handled);
   int32_t BridgeHoleIntoContainingLoop(Context& context, size_t hole);
+  bool SpliceAtSharedVertex(Context& context, size_t hole, bool outer);
   bool IsInCone(const std::vector<uint32_t>& loop, size_t position, uint32_t a, uint32_t b, bool outer) const;
   bool IsSegmentFreeOfAllLoops(const Context& context, uint32_t a, uint32_t b) const;
   Polyline2d View(const std::vector<uint32_t>& loop) const { return Polyline2d(&loop, m_accessor); }
