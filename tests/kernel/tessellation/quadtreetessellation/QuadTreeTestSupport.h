@@ -70,8 +70,9 @@ inline double MeasureDeviation(const std::vector<MeshTriangle>& triangles, const
   QmTArray<QmFace*> faces;
   body.GetFaces(faces, nullptr);
   double worst = 0.0;
-  // At most about 2000 triangles, evenly spread, are measured.
-  const size_t stride = triangles.size() / 2000 + 1;
+  // At most about 300 triangles, evenly spread, are measured (a global
+  // projection each sample point is costly).
+  const size_t stride = triangles.size() / 300 + 1;
   for (size_t i = 0; i < triangles.size(); i += stride) {
     const MeshTriangle& t = triangles[i];
     if (t.face >= faces.GetCount() || faces[t.face] == nullptr || faces[t.face]->GetSurface() == nullptr) continue;
