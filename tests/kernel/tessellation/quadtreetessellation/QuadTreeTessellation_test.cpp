@@ -161,11 +161,12 @@ struct CorpusException {
   const char* reason;
 };
 const CorpusException kCorpusExceptions[] = {
-    {"graph_surface.prc", kDeviation,
-     "patches of a graph surface: triangles deviate up to about 2.3 times the chord height between the points "
-     "the cell tests sample (side midpoints and centre)"},
-    {"patch_bezier_compressed.prc", kDeviation, "Bezier patch: the same sampling gap as graph_surface"},
-    {"patch_bezier_plain.prc", kDeviation, "Bezier patch: the same sampling gap as graph_surface"},
+    // Small curved patches: the loops cut every cell, so the face is
+    // triangulated from its boundary points alone and its interior sag (up to
+    // about 2.3 times the chord height) is not bounded by the cells.
+    {"graph_surface.prc", kDeviation, "small curved patches triangulated from their boundary alone"},
+    {"patch_bezier_compressed.prc", kDeviation, "the same as graph_surface"},
+    {"patch_bezier_plain.prc", kDeviation, "the same as graph_surface"},
     {"sphere_nurbs.prc", kInverted,
      "NURBS sphere: a few band triangles at the poles turn over (the pole is not a degenerate edge of the loops, "
      "so the pole row is not cut into pieces)"},
