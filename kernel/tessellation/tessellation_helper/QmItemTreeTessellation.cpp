@@ -8,6 +8,7 @@
 #include "representation/QmRepresentationItem.h"
 #include "representation/QmSet.h"
 #include "representation/QmTessellationRequest.h"
+#include "tessellation/quadtreetessellation/QuadTreeTessellation.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmSingleWireBody.h"
 
@@ -81,8 +82,10 @@ uint32_t TessellateBrepModelItem(QmBrepModel& model, const QmTessHelperParameter
     QmTessellationRequest request = RequestFor(parameters);
     return model.ConvertTessellation(request) == 0 ? 0 : 0xFFFFFFFFu;
   }
-  // The quadtree tessellator is not part of this library yet.
-  if (parameters.m_uiMethod == 2) return Traced(0xFFFFFFFFu, __LINE__);
+  if (parameters.m_uiMethod == 2) {
+    const uint32_t r = kernel::tessellation::quadtreetessellation::TessellateBrepModelByQuadTree(model, parameters.m_oParameters);
+    return r == 0 ? 0 : Traced(0xFFFFFFFFu, __LINE__);
+  }
   return 22;
 }
 

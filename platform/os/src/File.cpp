@@ -178,7 +178,12 @@ std::u16string TempDirectory() {
   return Utf8ToUtf16(dir);
 }
 
-std::FILE* CreateTempFile(std::u16string_view dir, const char* prefix, OsError* err) {
+namespace {
+// Creates prefix + random characters in dir exclusively (mkstemp never
+// follows a planted link) and opens it as a C stream in mode "w+b"; the
+// name is removed at once unless keep is set, when it goes to keptName.
+std::FILE* CreateExclusiveTempFile(std::u16string_view dir, const char* prefix, bool keep, std::string* keptName,
+                                   OsError* err) {
   std::string d = dir.empty() ? ToNativePath(TempDirectory()) : ToNativePath(dir);
   if (!d.empty() && d.back() != '/') d.push_back('/');
   std::string templ = d + (prefix != nullptr ? prefix : "") + "XXXXXX";
@@ -189,17 +194,28 @@ std::FILE* CreateTempFile(std::u16string_view dir, const char* prefix, OsError* 
     Fail(err, "mkstemp", errno);
     return nullptr;
   }
-  // The name is gone at once: the file lives as long as the stream.
-  ::unlink(buf.data());
+  if (!keep) ::unlink(buf.data());
   std::FILE* f = ::fdopen(fd, "w+b");
   if (f == nullptr) {
     const int e = errno;
     ::close(fd);
+    if (keep) ::unlink(buf.data());
     Fail(err, "fdopen", e);
     return nullptr;
   }
+  if (keep && keptName != nullptr) *keptName = buf.data();
   Succeed(err);
   return f;
+}
+}  // namespace
+
+std::FILE* CreateTempFile(std::u16string_view dir, const char* prefix, OsError* err) {
+  // The name is gone at once: the file lives as long as the stream.
+  return CreateExclusiveTempFile(dir, prefix, false, nullptr, err);
+}
+
+std::FILE* CreateKeptTempFile(const char* prefix, std::string* name, OsError* err) {
+  return CreateExclusiveTempFile(std::u16string_view(), prefix, true, name, err);
 }
 
 bool IsDirectoryWritable(std::string_view utf8Dir) {

@@ -63,6 +63,11 @@ QMOS_API std::u16string TempDirectory();
 QMOS_API std::FILE* CreateTempFile(std::u16string_view dir, const char* prefix,
                                    OsError* err = nullptr);
 
+// The same in TempDirectory(), but the file keeps its name (a diagnostic
+// dump that outlives the process): *name (may be null) receives its native
+// path. Null on failure, with err filled.
+QMOS_API std::FILE* CreateKeptTempFile(const char* prefix, std::string* name, OsError* err = nullptr);
+
 // Whether a file can be created in dir: creates a probe file exclusively
 // without following links, then removes it.
 QMOS_API bool IsDirectoryWritable(std::string_view utf8Dir);

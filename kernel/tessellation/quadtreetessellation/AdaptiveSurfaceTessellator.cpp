@@ -1,0 +1,104 @@
+#include "tessellation/quadtreetessellation/AdaptiveSurfaceTessellator.h"
+
+#include "qmkgeom/QmKGeomCurveCreation.h"
+#include "qmkgeom/QmKGeomTrace.h"
+#include "qmkgeom/QmgCurve.h"
+#include "qmkgeom/QmgCurveOnSurface.h"
+#include "qmkgeom/QmgSurface.h"
+#include "tessellation/curve/AdaptiveCurveTessellator.h"
+
+namespace kernel::tessellation::quadtreetessellation {
+namespace {
+constexpr char16_t kSource[] = u"tessellation/quadtreetessellation/adaptive_surface_tessellator";
+
+int32_t Traced(int32_t status, int line) {
+  QmKGeomTraceError(static_cast<uint32_t>(status), kSource, line, 0);
+  return status;
+}
+
+void Thin(std::vector<double>& values) {
+  if (values.size() <= kMaxIsoParameters) return;
+  std::vector<double> kept;
+  kept.reserve(kMaxIsoParameters);
+  const double step = static_cast<double>(values.size() - 1) / static_cast<double>(kMaxIsoParameters - 1);
+  for (size_t k = 0; k + 1 < kMaxIsoParameters; ++k) kept.push_back(values[static_cast<size_t>(k * step)]);
+  kept.push_back(values.back());
+  values.swap(kept);
+}
+}  // namespace
+
+AdaptiveSurfaceTessellator::AdaptiveSurfaceTessellator(const QmgSurface& surface, const QmgDomain& box,
+                                                       double tolerance)
+    : m_pSurface(&surface), m_box(box), m_dTolerance(tolerance) {}
+
+int32_t AdaptiveSurfaceTessellator::BuildQuadTree(const QuadTreeTessellationParameters& parameters,
+                                                  PoolOfEvaluatedSurfacePoint& pool,
+                                                  std::unique_ptr<QuadTree>& owner) const {
+  SurfaceGrid grid;
+  if (const int32_t s = SampleGrid(parameters, grid); s != 0) return Traced(s, __LINE__);
+  auto tree = std::make_unique<QuadTree>(pool, *m_pSurface);
+  if (const int32_t s = tree->BuildInitialCells(grid); s != 0) return Traced(s, __LINE__);
+  if (const int32_t s = tree->Refine(parameters, 1e-6); s != 0) return Traced(s, __LINE__);
+  owner = std::move(tree);
+  return 0;
+}
+
+int32_t AdaptiveSurfaceTessellator::SampleGrid(const QuadTreeTessellationParameters& parameters,
+                                               SurfaceGrid& grid) const {
+  std::vector<double> u, v;
+  if (const int32_t s = InitialParameters(parameters, u, v); s != 0) return Traced(s, __LINE__);
+  grid.assign(v.size(), std::vector<EvaluatedSurfacePoint>(u.size()));
+  for (size_t j = 0; j < v.size(); ++j) {
+    for (size_t i = 0; i < u.size(); ++i) {
+      EvaluatedSurfacePoint& e = grid[j][i];
+      e.uv = QmgVector2d(u[i], v[j]);
+      QmgVector3d d[4];
+      if (const uint32_t s = m_pSurface->EvaluateDerivatives(e.uv, 1, &m_dTolerance, d); s != 0)
+        return Traced(static_cast<int32_t>(s), __LINE__);
+      if (const uint32_t s = m_pSurface->EvaluateNormal(e.uv, &m_dTolerance, &e.normal); s != 0)
+        return Traced(static_cast<int32_t>(s), __LINE__);
+      e.point = d[0];
+      e.dv = d[1];
+      e.du = d[2];
+    }
+  }
+  return 0;
+}
+
+int32_t AdaptiveSurfaceTessellator::InitialParameters(const QuadTreeTessellationParameters& parameters,
+                                                      std::vector<double>& u, std::vector<double>& v) const {
+  if (const int32_t s = IsoParameters(0, parameters, u); s != 0) return Traced(s, __LINE__);
+  if (const int32_t s = IsoParameters(1, parameters, v); s != 0) return Traced(s, __LINE__);
+  return 0;
+}
+
+int32_t AdaptiveSurfaceTessellator::IsoParameters(int direction, const QuadTreeTessellationParameters& parameters,
+                                                  std::vector<double>& out) const {
+  out.clear();
+  const double uc = 0.5 * (m_box.m_min.m_dX + m_box.m_max.m_dX);
+  const double vc = 0.5 * (m_box.m_min.m_dY + m_box.m_max.m_dY);
+  const bool alongU = direction == 0;
+  const QmgVector3d origin = alongU ? QmgVector3d(0.0, vc, 0.0) : QmgVector3d(uc, 0.0, 0.0);
+  const QmgVector3d axis = alongU ? QmgVector3d(1.0, 0.0, 0.0) : QmgVector3d(0.0, 1.0, 0.0);
+  const QmgInterval interval = alongU ? QmgInterval(m_box.m_min.m_dX, m_box.m_max.m_dX)
+                                      : QmgInterval(m_box.m_min.m_dY, m_box.m_max.m_dY);
+  QmgCountedPtr<QmgCurve> line;
+  if (const uint32_t s = QmKGeomCreateParametricLine(origin, axis, interval, 2, &line); s != 0 || line.Get() == nullptr)
+    return Traced(s != 0 ? static_cast<int32_t>(s) : 200, __LINE__);
+  QmgCountedPtr<QmgCurve> iso;
+  if (const uint32_t s = QmKGeomCombineCountedGeometries(const_cast<QmgSurface*>(m_pSurface), line.Get(), &iso);
+      s != 0 || iso.Get() == nullptr)
+    return Traced(s != 0 ? static_cast<int32_t>(s) : 200, __LINE__);
+  const QmgInterval range = iso->GetInterval();
+  std::vector<curve::CurvePoint> points;
+  if (const int32_t s = curve::TessellateCurveAdaptively({range.m_dMin, range.m_dMax, iso.Get()},
+                                                         parameters.CurveParameters(), points);
+      s != 0)
+    return Traced(s, __LINE__);
+  out.reserve(points.size());
+  for (const curve::CurvePoint& p : points) out.push_back(p.t);
+  Thin(out);
+  return 0;
+}
+
+}  // namespace kernel::tessellation::quadtreetessellation

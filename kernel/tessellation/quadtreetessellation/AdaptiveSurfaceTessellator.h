@@ -1,0 +1,42 @@
+#pragma once
+// Builds the quad tree of one face: the initial u and v parameters come
+// from the adaptive sampling of the two iso lines through the centre of the
+// face's UV box (dense where the surface bends along them), the surface is
+// evaluated on that grid, and the cells are made and refined. A parameter
+// list longer than kMaxIsoParameters is thinned evenly (its ends kept), so
+// the initial grid stays bounded.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "base/QmKernelExport.h"
+#include "qmkgeom/QmgDomain.h"
+#include "tessellation/quadtreetessellation/QuadTree.h"
+
+class QmgSurface;
+
+namespace kernel::tessellation::quadtreetessellation {
+
+inline constexpr size_t kMaxIsoParameters = 512;
+
+class QM_KERNEL_API AdaptiveSurfaceTessellator {
+ public:
+  AdaptiveSurfaceTessellator(const QmgSurface& surface, const QmgDomain& box, double tolerance);
+
+  int32_t BuildQuadTree(const QuadTreeTessellationParameters& parameters, PoolOfEvaluatedSurfacePoint& pool,
+                        std::unique_ptr<QuadTree>& owner) const;
+  int32_t SampleGrid(const QuadTreeTessellationParameters& parameters, SurfaceGrid& grid) const;
+  int32_t InitialParameters(const QuadTreeTessellationParameters& parameters, std::vector<double>& u,
+                            std::vector<double>& v) const;
+  // direction 0: u (the line v = centre), 1: v.
+  int32_t IsoParameters(int direction, const QuadTreeTessellationParameters& parameters,
+                        std::vector<double>& out) const;
+
+ private:
+  const QmgSurface* m_pSurface;
+  QmgDomain m_box;
+  double m_dTolerance;
+};
+
+}  // namespace kernel::tessellation::quadtreetessellation

@@ -1,0 +1,226 @@
+#include "tessellation/quadtreetessellation/EdgeTessellation.h"
+
+#include <algorithm>
+
+#include "qmkgeom/QmKGeomTrace.h"
+#include "qmkgeom/QmgArray.h"
+#include "qmkgeom/QmgCurve.h"
+#include "qmkgeom/QmgCurveOnSurface.h"
+#include "qmkgeom/QmgSurface.h"
+#include "topology/KernelTopologyInterfaces.h"
+#include "topology/QmVertex.h"
+
+namespace kernel::tessellation::quadtreetessellation {
+
+using Kernel::Topology::ICoEdge;
+using Kernel::Topology::IEdge;
+
+namespace {
+constexpr char16_t kTessellation[] = u"tessellation/quadtreetessellation/edge_tessellation";
+constexpr char16_t kTessellator[] = u"tessellation/quadtreetessellation/edge_tessellator";
+
+int32_t Traced(const char16_t* source, int32_t status, int line) {
+  QmKGeomTraceError(static_cast<uint32_t>(status), source, line, 0);
+  return status;
+}
+
+int32_t UVAt(const QmgCurve& uv, double t, QmgVector2d& out) {
+  QmgVector3d p;
+  if (const uint32_t s = uv.EvaluatePoint(t, &p); s != 0) return static_cast<int32_t>(s);
+  out = QmgVector2d(p.m_dX, p.m_dY);
+  return 0;
+}
+
+void SnapEnds(IEdge& edge, std::vector<curve::CurvePoint>& points, bool reversed) {
+  if (points.empty()) return;
+  QmVertex* start = edge.GetStartVertexRef().Get();
+  QmVertex* end = edge.GetEndVertexRef().Get();
+  QmVertex* first = reversed ? end : start;
+  QmVertex* last = reversed ? start : end;
+  QmgVector3d p;
+  if (first != nullptr) {
+    first->GetPoint(p);
+    points.front().x = p.m_dX;
+    points.front().y = p.m_dY;
+    points.front().z = p.m_dZ;
+  }
+  if (last != nullptr) {
+    last->GetPoint(p);
+    points.back().x = p.m_dX;
+    points.back().y = p.m_dY;
+    points.back().z = p.m_dZ;
+  }
+}
+
+}  // namespace
+
+bool RunsWithEdge(const ICoEdge& coEdge) { return coEdge.GetOrientation() == coEdge.GetUVOrientation(); }
+
+const UVPolyline* EdgeTessellation::Find(const ICoEdge& coEdge) const {
+  const auto it = uvPolylines.find(&coEdge);
+  return it == uvPolylines.end() ? nullptr : &it->second;
+}
+
+int32_t EdgeTessellator::TessellateEdge(IEdge& edge, const CoEdgeList& coEdges,
+                                        const curve::AdaptiveCurveTessellationParameters& parameters,
+                                        std::vector<curve::CurvePoint>& out, ICoEdge*& used) {
+  used = nullptr;
+  out.clear();
+  if (const QmgCurve* curve3d = edge.GetCurve(); curve3d != nullptr) {
+    const QmgInterval interval = edge.GetInterval();
+    const curve::AdaptiveCurveInput input{interval.m_dMin, interval.m_dMax, curve3d};
+    if (const int32_t s = curve::TessellateCurveAdaptively(input, parameters, out); s != 0)
+      return Traced(kTessellator, s, __LINE__);
+    SnapEnds(edge, out, false);
+    return 0;
+  }
+  if (coEdges.empty() || coEdges[0] == nullptr || coEdges[0]->GetUVCurve() == nullptr ||
+      coEdges[0]->GetSurface() == nullptr)
+    return 20;
+  ICoEdge& first = *coEdges[0];
+  QmgCountedPtr<QmgCurve> onSurface;
+  if (const uint32_t s = QmKGeomCombineCountedGeometries(first.GetSurface(), first.GetUVCurve(), &onSurface);
+      s != 0 || onSurface.Get() == nullptr)
+    return Traced(kTessellator, s != 0 ? static_cast<int32_t>(s) : 200, __LINE__);
+  const QmgInterval interval = onSurface->GetInterval();
+  const curve::AdaptiveCurveInput input{interval.m_dMin, interval.m_dMax, onSurface.Get()};
+  if (const int32_t s = curve::TessellateCurveAdaptively(input, parameters, out); s != 0)
+    return Traced(kTessellator, s, __LINE__);
+  SnapEnds(edge, out, !RunsWithEdge(first));
+  used = &first;
+  return 0;
+}
+
+int32_t EdgeTessellation::Build(const std::vector<curve::CurvePoint>& curvePoints, const CoEdgeList& coEdges,
+                                ICoEdge* used, EdgeTessellation& record) {
+  for (const ICoEdge* c : coEdges)
+    if (c == nullptr || c->GetUVCurve() == nullptr) return 22;
+  if (used != nullptr) {
+    if (const int32_t s = record.FromCoEdgeCurve(*used, curvePoints); s != 0) return Traced(kTessellation, s, __LINE__);
+  } else {
+    record.points.clear();
+    record.points.reserve(curvePoints.size());
+    for (const curve::CurvePoint& p : curvePoints) record.points.push_back(p.Point());
+  }
+  for (const ICoEdge* c : coEdges) {
+    if (c == used) continue;
+    if (const int32_t s = record.ProjectCoEdge(*c); s != 0) return Traced(kTessellation, s, __LINE__);
+  }
+  return 0;
+}
+
+int32_t EdgeTessellation::FromCoEdgeCurve(const ICoEdge& coEdge, const std::vector<curve::CurvePoint>& curve) {
+  UVPolyline& uv = uvPolylines[&coEdge];
+  uv.clear();
+  points.clear();
+  const size_t n = curve.size();
+  uv.reserve(n);
+  points.reserve(n);
+  const bool along = RunsWithEdge(coEdge);
+  for (size_t k = 0; k < n; ++k) {
+    QmgVector2d p;
+    if (const int32_t s = UVAt(*coEdge.GetUVCurve(), curve[k].t, p); s != 0) return Traced(kTessellation, s, __LINE__);
+    uv.push_back(p);
+    points.push_back(curve[along ? k : n - 1 - k].Point());
+  }
+  return 0;
+}
+
+int32_t EdgeTessellation::ProjectCoEdge(const ICoEdge& coEdge) {
+  UVPolyline& uv = uvPolylines[&coEdge];
+  uv.clear();
+  const size_t n = points.size();
+  uv.reserve(n);
+  const QmgCurve* uvCurve = coEdge.GetUVCurve();
+  if (uvCurve == nullptr) return Traced(kTessellation, 200, __LINE__);
+  const QmgInterval interval = uvCurve->GetInterval();
+  QmgVector2d p;
+  if (const int32_t s = UVAt(*uvCurve, interval.m_dMin, p); s != 0) return Traced(kTessellation, s, __LINE__);
+  uv.push_back(p);
+  if (n > 2) {
+    QmgCountedPtr<QmgCurve> onSurface;
+    if (const uint32_t s = QmKGeomCombineCountedGeometries(coEdge.GetSurface(), uvCurve, &onSurface);
+        s != 0 || onSurface.Get() == nullptr)
+      return Traced(kTessellation, s != 0 ? static_cast<int32_t>(s) : 200, __LINE__);
+    const bool along = RunsWithEdge(coEdge);
+    double guess = interval.m_dMin;
+    for (size_t k = 1; k + 1 < n; ++k) {
+      const QmgVector3d& target = points[along ? k : n - 1 - k];
+      bool converged = false;
+      double t = guess;
+      if (const uint32_t s = onSurface->ProjectPointLocal(target, guess, &interval, nullptr, &converged, &t); s != 0)
+        return Traced(kTessellation, static_cast<int32_t>(s), __LINE__);
+      if (!converged) {
+        QmgArray<QmgCurvePointResult> results;
+        if (const uint32_t s = onSurface->ProjectPointAll(target, &interval, nullptr, &results); s != 0)
+          return Traced(kTessellation, static_cast<int32_t>(s), __LINE__);
+        // Without a global solution the local result is kept.
+        if (results.Count() > 0) t = results[0].m_dParameter;
+      }
+      if (const int32_t s = UVAt(*uvCurve, t, p); s != 0) return Traced(kTessellation, s, __LINE__);
+      uv.push_back(p);
+      guess = t;
+    }
+  }
+  if (const int32_t s = UVAt(*uvCurve, interval.m_dMax, p); s != 0) return Traced(kTessellation, s, __LINE__);
+  uv.push_back(p);
+  return 0;
+}
+
+int32_t EdgeTessellation::JoinCoEdges(EdgeTessellation& recordA, const ICoEdge& a, const ICoEdge& b,
+                                      const QmgSurface& surface, EdgeTessellation& recordB, double tolerance) {
+  const auto itA = recordA.uvPolylines.find(&a);
+  const auto itB = recordB.uvPolylines.find(&b);
+  if (itA == recordA.uvPolylines.end() || itB == recordB.uvPolylines.end())
+    return Traced(kTessellation, 200, __LINE__);
+  UVPolyline& pa = itA->second;
+  const UVPolyline& pbConst = itB->second;
+  if (pa.size() != recordA.points.size() || pa.empty() || pbConst.empty()) {
+    QmKGeomTraceError(200, kTessellation, __LINE__, 0);
+    return 20;
+  }
+  const bool aForward = a.GetUVOrientation() == 1;
+  const bool bForward = b.GetUVOrientation() == 1;
+  const QmgVector2d ua = aForward ? pa.front() : pa.back();
+  const QmgVector2d ub = bForward ? pbConst.back() : pbConst.front();
+  QmgVector3d normal;
+  bool degenerateA = false, degenerateB = false;
+  if (const uint32_t s = surface.ComputeNormalAt(ua, &tolerance, &normal, &degenerateA); s != 0)
+    return Traced(kTessellation, static_cast<int32_t>(s), __LINE__);
+  if (const uint32_t s = surface.ComputeNormalAt(ub, &tolerance, &normal, &degenerateB); s != 0)
+    return Traced(kTessellation, static_cast<int32_t>(s), __LINE__);
+  if (degenerateA && degenerateB) {
+    if (aForward)
+      pa.insert(pa.begin(), ub);
+    else
+      pa.push_back(ub);
+    return 0;
+  }
+  const QmgVector2d mid(0.5 * (ua.m_dX + ub.m_dX), 0.5 * (ua.m_dY + ub.m_dY));
+  (aForward ? pa.front() : pa.back()) = mid;
+  // b's polyline may be a's own (a loop of one co-edge).
+  UVPolyline& pb = itB->second;
+  (bForward ? pb.back() : pb.front()) = mid;
+  return 0;
+}
+
+void ExtendUVBox(const EdgeTessellationMap& map, const CoEdgeList& loop, QmgDomain& box) {
+  for (const ICoEdge* c : loop) {
+    if (c == nullptr || c->GetEdge() == nullptr) continue;
+    const auto it = map.find(c->GetEdge());
+    if (it == map.end()) continue;
+    const UVPolyline* uv = it->second.Find(*c);
+    if (uv == nullptr) continue;
+    for (const QmgVector2d& p : *uv) {
+      if (box.IsEmpty()) {
+        box.m_min = p;
+        box.m_max = p;
+        continue;
+      }
+      if (p.m_dX < box.m_min.m_dX) box.m_min.m_dX = p.m_dX; else if (p.m_dX > box.m_max.m_dX) box.m_max.m_dX = p.m_dX;
+      if (p.m_dY < box.m_min.m_dY) box.m_min.m_dY = p.m_dY; else if (p.m_dY > box.m_max.m_dY) box.m_max.m_dY = p.m_dY;
+    }
+  }
+}
+
+}  // namespace kernel::tessellation::quadtreetessellation

@@ -1,0 +1,397 @@
+#include "tessellation/quadtreetessellation/FaceTessellator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "graphic/ComputeAngleBetweenVectors.h"
+#include "qmkgeom/QmKGeomTrace.h"
+#include "qmkgeom/QmgSurface.h"
+#include "tessellation/quadtreetessellation/AdaptiveSurfaceTessellator.h"
+#include "tessellation/triangulate_ear_clipping/TessellationDumps.h"
+#include "topology/IFace.h"
+#include "topology/KernelTopologyInterfaces.h"
+#include "topology/QmCoEdge.h"
+#include "topology/QmLoop.h"
+
+namespace kernel::tessellation::quadtreetessellation {
+
+using Kernel::Topology::ICoEdge;
+using triangulate_ear_clipping::EarClipping;
+using triangulate_ear_clipping::Polyline2d;
+
+namespace {
+constexpr char16_t kSource[] = u"tessellation/quadtreetessellation/face_tessellator";
+
+int32_t Traced(int32_t status, int line) {
+  QmKGeomTraceError(static_cast<uint32_t>(status), kSource, line, 0);
+  return status;
+}
+
+// The co-edges of a loop whose edges have a tessellation (a degenerate
+// edge at a pole has none: it adds no point to the face).
+CoEdgeList TessellatedCoEdges(const QmLoop& loop, const EdgeTessellationMap& edges) {
+  CoEdgeList out;
+  for (uint32_t i = 0; i < loop.GetCoEdgeCount(); ++i) {
+    ICoEdge* c = loop.GetCoEdge(i);
+    if (c == nullptr || c->GetEdge() == nullptr) continue;
+    const auto it = edges.find(c->GetEdge());
+    if (it != edges.end() && it->second.Find(*c) != nullptr) out.push_back(c);
+  }
+  return out;
+}
+
+bool Overlap(const QmgDomain& a, const QmgDomain& b) {
+  return !(a.m_max.m_dX < b.m_min.m_dX || b.m_max.m_dX < a.m_min.m_dX || a.m_max.m_dY < b.m_min.m_dY ||
+           b.m_max.m_dY < a.m_min.m_dY);
+}
+
+bool InBox(const QmgDomain& box, const QmgVector2d& p, double margin) {
+  return p.m_dX >= box.m_min.m_dX - margin && p.m_dX <= box.m_max.m_dX + margin && p.m_dY >= box.m_min.m_dY - margin &&
+         p.m_dY <= box.m_max.m_dY + margin;
+}
+
+void NormalsFromPoints(FaceTriangles& triangles, size_t from) {
+  for (size_t i = from; i < triangles.size(); ++i) {
+    const auto& p = triangles[i].GetPointIndices();
+    triangles[i].SetNormalIndices(p[0], p[1], p[2]);
+  }
+}
+}  // namespace
+
+triangulate_ear_clipping::PointAccessor2d FaceTessellator::Accessor() const {
+  const PoolOfEvaluatedSurfacePoint* pool = &pointPool;
+  return [pool](uint32_t i) -> const QmgVector2d& { return (*pool)[i].uv; };
+}
+
+int32_t FaceTessellator::Prepare(const Kernel::Topology::IFace& face, uint8_t orientation,
+                                 EdgeTessellationMap& edges) {
+  sameSense = orientation == 1 ? 1 : 0;
+  QmgDomain box;
+  if (const int32_t s = ComputeUVDomain(face, edges, box); s != 0) return Traced(s, __LINE__);
+  if (const int32_t s = SetPoolTolerance(box); s != 0) return Traced(s, __LINE__);
+  if (const int32_t s = BuildPolyLoops(face, edges); s != 0) return Traced(s, __LINE__);
+  if (const int32_t s = BuildQuadTree(*face.GetSurface(), box); s != 0) return Traced(s, __LINE__);
+  return 0;
+}
+
+int32_t FaceTessellator::ComputeUVDomain(const Kernel::Topology::IFace& face, const EdgeTessellationMap& edges,
+                                         QmgDomain& box) {
+  box = QmgDomain();
+  const QmgSurface* surface = face.GetSurface();
+  if (surface == nullptr) return Traced(200, __LINE__);
+  box = surface->GetDomain();
+  if (face.GetLoops().m_uiCount == 0) {
+    // A face without loops is its surface's whole domain, when that is
+    // bounded (12345 marks an unbounded direction).
+    const double limit = 12345.0;
+    const bool bounded = !box.IsEmpty() && std::fabs(box.m_min.m_dX) < limit && std::fabs(box.m_max.m_dX) < limit &&
+                         std::fabs(box.m_min.m_dY) < limit && std::fabs(box.m_max.m_dY) < limit;
+    return bounded ? 0 : 20;
+  }
+  QmgDomain loops;
+  for (uint32_t l = 0; l < face.GetLoops().m_uiCount; ++l)
+    if (const QmLoop* loop = face.GetLoops().m_pData[l].Get(); loop != nullptr)
+      ExtendUVBox(edges, TessellatedCoEdges(*loop, edges), loops);
+  if (!loops.IsEmpty()) {
+    const double du = 0.05 * (loops.m_max.m_dX - loops.m_min.m_dX);
+    const double dv = 0.05 * (loops.m_max.m_dY - loops.m_min.m_dY);
+    loops = QmgDomain(loops.m_min.m_dX - du, loops.m_min.m_dY - dv, loops.m_max.m_dX + du, loops.m_max.m_dY + dv);
+  }
+  if (!box.IsEmpty() && !loops.IsEmpty()) {
+    const QmgDomain both(std::max(box.m_min.m_dX, loops.m_min.m_dX), std::max(box.m_min.m_dY, loops.m_min.m_dY),
+                         std::min(box.m_max.m_dX, loops.m_max.m_dX), std::min(box.m_max.m_dY, loops.m_max.m_dY));
+    if (!both.IsEmpty()) {
+      box = both;
+      return 0;
+    }
+  } else {
+    box = QmgDomain();
+  }
+  return Traced(-1, __LINE__);
+}
+
+int32_t FaceTessellator::SetPoolTolerance(const QmgDomain& box) {
+  const double d = std::min(box.m_max.m_dX - box.m_min.m_dX, box.m_max.m_dY - box.m_min.m_dY);
+  const double tolerance = std::clamp(d * 1e-6, 1e-10, 0.001);
+  if (const int32_t s = pointPool.SetTolerance(tolerance); s != 0) return Traced(s, __LINE__);
+  return 0;
+}
+
+int32_t FaceTessellator::BuildPolyLoops(const Kernel::Topology::IFace& face, EdgeTessellationMap& edges) {
+  const QmgSurface* surface = face.GetSurface();
+  if (surface == nullptr) return Traced(200, __LINE__);
+  const auto& loops = face.GetLoops();
+  const uint32_t n = loops.m_uiCount;
+  polyLoops.clear();
+  if (n == 0) return 0;  // the whole domain
+  uint32_t outer = face.GetOuterLoopIndex();
+  if (outer == 0xFFFFu) {
+    // No outer loop is named (a face on a closed surface bounded by its
+    // seams): the loop of the largest UV extent bounds the face.
+    double largest = -1.0;
+    for (uint32_t l = 0; l < n; ++l) {
+      const QmLoop* loop = loops.m_pData[l].Get();
+      if (loop == nullptr) continue;
+      QmgDomain box;
+      ExtendUVBox(edges, TessellatedCoEdges(*loop, edges), box);
+      if (box.IsEmpty()) continue;
+      const double extent = (box.m_max.m_dX - box.m_min.m_dX) * (box.m_max.m_dY - box.m_min.m_dY);
+      if (extent > largest) {
+        largest = extent;
+        outer = l;
+      }
+    }
+  }
+  if (outer >= n) return 20;
+  polyLoops.clear();
+  polyLoops.reserve(n);
+  for (uint32_t k = 0; k <= n; ++k) {
+    const uint32_t l = k == 0 ? outer : k - 1;
+    if (k != 0 && l == outer) continue;
+    const QmLoop* loop = loops.m_pData[l].Get();
+    if (loop == nullptr) return Traced(20, __LINE__);
+    // A loop on degenerate edges only (a point at a pole) bounds nothing.
+    if (loop->GetCoEdgeCount() > 0 && TessellatedCoEdges(*loop, edges).empty()) continue;
+    if (const int32_t s = BuildPolyLoop(*loop, edges, *surface); s != 0) return Traced(s, __LINE__);
+  }
+  return 0;
+}
+
+int32_t FaceTessellator::BuildPolyLoop(const QmLoop& loop, EdgeTessellationMap& edges, const QmgSurface& surface) {
+  PolyLoop poly(pointPool);
+  if (loop.GetCoEdgeCount() == 0) return 20;
+  const CoEdgeList coEdges = TessellatedCoEdges(loop, edges);
+  const size_t n = coEdges.size();
+  if (n == 0) return 20;
+  const auto recordOf = [&](const ICoEdge* c) -> EdgeTessellation& { return edges.at(c->GetEdge()); };
+  const auto append = [&](const ICoEdge* c) {
+    EdgeTessellation& record = recordOf(c);
+    return poly.AppendCoEdge(*record.Find(*c), record.points, c->GetUVOrientation() == 1, c->GetOrientation() == 1,
+                             surface);
+  };
+  for (size_t i = 0; i < n; ++i) {
+    const ICoEdge* current = coEdges[i];
+    const ICoEdge* previous = coEdges[(i + n - 1) % n];
+    if (const int32_t s = EdgeTessellation::JoinCoEdges(recordOf(current), *current, *previous, surface,
+                                                        recordOf(previous), 1e-6);
+        s != 0)
+      return Traced(s, __LINE__);
+    if (i > 0)
+      if (const int32_t s = append(previous); s != 0) return Traced(s, __LINE__);
+  }
+  if (const int32_t s = append(coEdges[n - 1]); s != 0) return Traced(s, __LINE__);
+  if (const int32_t s = poly.Close(); s != 0) return Traced(s, __LINE__);
+  polyLoops.push_back(std::move(poly));
+  return 0;
+}
+
+int32_t FaceTessellator::BuildQuadTree(const QmgSurface& surface, const QmgDomain& box) {
+  if (box.IsEmpty()) return 20;
+  if (box.m_max.m_dX - box.m_min.m_dX < 1e-12 || box.m_max.m_dY - box.m_min.m_dY < 1e-12) {
+    quadTree = std::make_unique<QuadTree>(pointPool, surface);
+    return 0;
+  }
+  const AdaptiveSurfaceTessellator tessellator(surface, box, 1e-6);
+  if (const int32_t s = tessellator.BuildQuadTree(parameters, pointPool, quadTree); s != 0) return Traced(s, __LINE__);
+  return 0;
+}
+
+int32_t FaceTessellator::ClassifyCells() {
+  if (polyLoops.empty() || !quadTree) return 0;
+  QuadTree& tree = *quadTree;
+  const auto accessor = Accessor();
+  std::ostringstream dump;
+  const bool dumping = TessellationDumpSwitch(TessellationDump::kQuadTreeCells);
+  // Loops crossing cells.
+  for (const PolyLoop& loop : polyLoops) {
+    for (const std::vector<uint32_t>& polyline : loop.polylines) {
+      const Polyline2d view(&polyline, accessor);
+      if (dumping) view.Write(dump, "coedge");
+      if (polyline.size() < 2) continue;
+      const QmgDomain pbox = view.BoundingBox();
+      std::vector<uint32_t> cut;
+      for (const uint32_t c : tree.innerCells) {
+        const QmgDomain cbox = tree.cells[c].GetBox(pointPool);
+        if (cbox.IsEmpty() || !Overlap(cbox, pbox)) continue;
+        for (size_t k = 1; k < polyline.size(); ++k) {
+          const QmgVector2d& p = accessor(polyline[k - 1]);
+          const QmgVector2d& q = accessor(polyline[k]);
+          bool hit = InBox(cbox, q, 0.0);
+          double t1 = 0.0, t2 = 0.0;
+          if (!hit && cbox.IntersectLine(p, QmgVector2d(q.m_dX - p.m_dX, q.m_dY - p.m_dY), &t1, &t2))
+            hit = (t1 >= 0.0 && t1 <= 1.0) || (t2 >= 0.0 && t2 <= 1.0) || t1 * t2 <= 0.0;
+          if (hit) {
+            cut.push_back(c);
+            break;
+          }
+        }
+      }
+      for (const uint32_t c : cut) tree.MarkCellCut(c);
+    }
+  }
+  // Cells outside the outer loop.
+  std::vector<uint32_t> outside;
+  for (const uint32_t c : tree.innerCells)
+    if (!polyLoops[0].Contains(tree.cells[c].centre)) outside.push_back(c);
+  for (const uint32_t c : outside) tree.MarkCellCut(c);
+  // Cells in holes.
+  if (polyLoops.size() >= 2) {
+    std::vector<uint32_t> inHoles;
+    for (const uint32_t c : tree.innerCells)
+      for (size_t h = 1; h < polyLoops.size(); ++h)
+        if (polyLoops[h].Contains(tree.cells[c].centre)) {
+          inHoles.push_back(c);
+          break;
+        }
+    for (const uint32_t c : inHoles) tree.MarkCellCut(c);
+  }
+  if (dumping) {
+    for (const uint32_t c : tree.innerCells) {
+      const std::vector<uint32_t> polygon = tree.cells[c].GetPolygon(tree.boundaryLines);
+      Polyline2d(&polygon, accessor).Write(dump, "cell");
+    }
+    WriteTessellationDump(TessellationDump::kQuadTreeCells, "qm_quadtree_cells_", dump.str());
+  }
+  return 0;
+}
+
+int32_t FaceTessellator::MarkUsedPoints() {
+  UsedPointBits bits;
+  bits.Resize(pointPool.Size());
+  for (const PolyLoop& loop : polyLoops) loop.MarkUsedPoints(bits);
+  if (quadTree)
+    for (size_t l = 0; l < quadTree->boundaryLines.Size(); ++l)
+      quadTree->boundaryLines[static_cast<uint32_t>(l)].MarkUsedPoints(bits);
+  if (const int32_t s = pointPool.SetUsedPoints(bits); s != 0) return Traced(s, __LINE__);
+  return 0;
+}
+
+int32_t FaceTessellator::TriangulateInnerCells(FaceTriangles& triangles) {
+  triangles.clear();
+  if (!quadTree) return 0;
+  triangles.reserve(2 * quadTree->innerCells.size());
+  for (const uint32_t c : quadTree->innerCells)
+    if (const int32_t s = TriangulateCell(quadTree->cells[c], triangles); s != 0) return Traced(s, __LINE__);
+  return 0;
+}
+
+int32_t FaceTessellator::TriangulateCell(const QuadCell& cell, FaceTriangles& triangles) {
+  const std::vector<uint32_t> polygon = cell.GetPolygon(quadTree->boundaryLines);
+  EarClipping clipper(Accessor());
+  FaceTriangles made;
+  if (const int32_t s = clipper.Triangulate(polygon, made); s != 0) return Traced(s, __LINE__);
+  NormalsFromPoints(made, 0);
+  triangles.insert(triangles.end(), made.begin(), made.end());
+  return 0;
+}
+
+double FaceTessellator::NormalDeviationQuality(uint32_t a, uint32_t b, uint32_t c) const {
+  const QmgVector3d& na = pointPool[a].normal;
+  const QmgVector3d& nb = pointPool[b].normal;
+  const QmgVector3d& nc = pointPool[c].normal;
+  const QmgVector3d mean = (na + nb + nc) * (1.0 / 3.0);
+  double largest = 0.0;
+  for (const QmgVector3d* n : {&na, &nb, &nc}) {
+    double angle = 0.0;
+    if (ComputeAngleBetweenVectors(mean, *n, angle) != 0 || !std::isfinite(angle)) angle = 0.0;
+    largest = std::max(largest, angle);
+  }
+  constexpr double kPi = 3.14159265358979323846;
+  return (kPi - largest) / kPi;
+}
+
+int32_t FaceTessellator::TriangulateBand(FaceTriangles& triangles) {
+  // Without loops the cells cover the whole face: there is no band.
+  if (polyLoops.empty()) return 0;
+  std::vector<std::vector<uint32_t>> regions;
+  if (quadTree)
+    if (const int32_t s = quadTree->GetRegionLoops(regions); s != 0) return Traced(s, __LINE__);
+  EarClipping clipper(Accessor());
+  clipper.earScore = [this](uint32_t a, uint32_t b, uint32_t c) { return NormalDeviationQuality(a, b, c); };
+  const auto accessor = Accessor();
+  const auto area = [&](const std::vector<uint32_t>& loop) { return Polyline2d(&loop, accessor).SignedArea(); };
+  const size_t before = triangles.size();
+  FaceTriangles band;
+  if (regions.empty() && polyLoops.size() == 1) {
+    std::vector<uint32_t> loop = polyLoops[0].loop;
+    if (area(loop) < 0.0) std::reverse(loop.begin(), loop.end());
+    if (const int32_t s = clipper.Triangulate(loop, band); s != 0) return Traced(s, __LINE__);
+  } else {
+    std::vector<std::vector<uint32_t>> loops;
+    for (size_t i = 0; i < polyLoops.size(); ++i) {
+      std::vector<uint32_t> loop = polyLoops[i].loop;
+      const double a = area(loop);
+      if (i == 0 ? !(a > 0.0) : a > 0.0) std::reverse(loop.begin(), loop.end());
+      loops.push_back(std::move(loop));
+    }
+    loops.insert(loops.end(), regions.begin(), regions.end());
+    if (loops.empty()) return 0;
+    std::vector<EnforcedSegment> segments;
+    if (const int32_t s = ComputeEnforcedSegments(segments); s != 0) return Traced(s, __LINE__);
+    if (TessellationDumpSwitch(TessellationDump::kQuadTreeLoops)) {
+      std::ostringstream dump;
+      for (const auto& loop : loops) Polyline2d(&loop, accessor).Write(dump, "loop");
+      for (const EnforcedSegment& segment : segments) {
+        const std::vector<uint32_t> pair = {segment.loopPoint, segment.cellPoint};
+        Polyline2d(&pair, accessor).Write(dump, "segment");
+      }
+      WriteTessellationDump(TessellationDump::kQuadTreeLoops, "qm_quadtree_loops_", dump.str());
+    }
+    if (const int32_t s = clipper.TriangulateWithSegments(loops, segments, band); s != 0) return Traced(s, __LINE__);
+  }
+  NormalsFromPoints(band, 0);
+  triangles.insert(triangles.end(), band.begin(), band.end());
+  (void)before;
+  return 0;
+}
+
+int32_t FaceTessellator::ComputeEnforcedSegments(std::vector<EnforcedSegment>& segments) {
+  segments.clear();
+  if (!quadTree) return 0;
+  for (const PolyLoop& loop : polyLoops) {
+    if (loop.loop.size() <= 1) continue;
+    for (size_t k = 0; k + 1 < loop.loop.size(); ++k) {
+      EvaluatedSurfacePoint vertex;
+      if (const int32_t s = pointPool.GetPoint(loop.loop[k], vertex); s != 0) return Traced(s, __LINE__);
+      const QuadCell* cell = nullptr;
+      for (const uint32_t c : quadTree->cutCells)
+        if (InBox(quadTree->cells[c].GetBox(pointPool), vertex.uv, 1e-6)) {
+          cell = &quadTree->cells[c];
+          break;
+        }
+      if (cell == nullptr) continue;
+      bool kept = false;
+      EnforcedSegment best;
+      for (const uint32_t p : cell->GetBoundaryPoints(quadTree->boundaryLines)) {
+        EvaluatedSurfacePoint other;
+        if (const int32_t s = pointPool.GetPoint(p, other); s != 0) return Traced(s, __LINE__);
+        const double d = (other.point - vertex.point).SquaredLength();
+        if (!kept || d < best.squaredDistance) {
+          kept = true;
+          best = EnforcedSegment{loop.loop[k], p, d};
+        }
+      }
+      if (kept) segments.push_back(best);
+    }
+  }
+  return 0;
+}
+
+int32_t FaceTessellator::Tessellate(FaceTriangles& triangles) {
+  triangles.clear();
+  if (const int32_t s = ClassifyCells(); s != 0) return Traced(s, __LINE__);
+  if (const int32_t s = MarkUsedPoints(); s != 0) return Traced(s, __LINE__);
+  if (const int32_t s = TriangulateInnerCells(triangles); s != 0) return Traced(s, __LINE__);
+  if (const int32_t s = TriangulateBand(triangles); s != 0) return Traced(s, __LINE__);
+  if (sameSense == 0) {
+    for (auto& t : triangles) t.Reverse();
+    for (size_t i = 0; i < pointPool.Size(); ++i) {
+      QmgVector3d& n = pointPool[static_cast<uint32_t>(i)].normal;
+      n = QmgVector3d(-n.m_dX, -n.m_dY, -n.m_dZ);
+    }
+  }
+  return 0;
+}
+
+}  // namespace kernel::tessellation::quadtreetessellation

@@ -1,0 +1,70 @@
+#pragma once
+// The quadtree tessellation of one face: its loops become poly loops in
+// parameter space, a quad tree covers the face's UV box, the cells the
+// loops cut or that lie outside the face are taken out, the inner cells are
+// triangulated one by one and the band between the loops and the inner
+// cells by ear clipping with segments tying every loop vertex to its cell.
+//
+// Point indices of the triangles are indices of the face's pool; the pool
+// holds one normal per point (the triangles' normal indices are their
+// point indices).
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "base/QmKernelExport.h"
+#include "qmkgeom/QmgDomain.h"
+#include "tessellation/TriangleIndices.h"
+#include "tessellation/quadtreetessellation/EdgeTessellation.h"
+#include "tessellation/quadtreetessellation/PolyLoop.h"
+#include "tessellation/quadtreetessellation/QuadTree.h"
+#include "tessellation/triangulate_ear_clipping/EarClipping.h"
+
+class QmLoop;
+class QmgSurface;
+namespace Kernel::Topology {
+class IFace;
+}
+
+namespace kernel::tessellation::quadtreetessellation {
+
+using triangulate_ear_clipping::EnforcedSegment;
+using FaceTriangles = std::vector<QmKernel::Tessellation::TriangleIndices>;
+
+class QM_KERNEL_API FaceTessellator {
+ public:
+  explicit FaceTessellator(const QuadTreeTessellationParameters& parameters) : parameters(parameters) {}
+
+  // UV domain, pool tolerance, poly loops and quad tree. The orientation
+  // flag 1 keeps the surface's sense, any other value turns the triangles.
+  int32_t Prepare(const Kernel::Topology::IFace& face, uint8_t orientation, EdgeTessellationMap& edges);
+  int32_t Tessellate(FaceTriangles& triangles);
+
+  // The steps.
+  int32_t ComputeUVDomain(const Kernel::Topology::IFace& face, const EdgeTessellationMap& edges, QmgDomain& box);
+  int32_t SetPoolTolerance(const QmgDomain& box);
+  int32_t BuildPolyLoops(const Kernel::Topology::IFace& face, EdgeTessellationMap& edges);
+  int32_t BuildPolyLoop(const QmLoop& loop, EdgeTessellationMap& edges, const QmgSurface& surface);
+  int32_t BuildQuadTree(const QmgSurface& surface, const QmgDomain& box);
+  int32_t ClassifyCells();
+  int32_t MarkUsedPoints();
+  int32_t TriangulateInnerCells(FaceTriangles& triangles);
+  int32_t TriangulateCell(const QuadCell& cell, FaceTriangles& triangles);
+  int32_t TriangulateBand(FaceTriangles& triangles);
+  int32_t ComputeEnforcedSegments(std::vector<EnforcedSegment>& segments);
+
+  // The ear score of the band: (pi - the largest angle between a corner's
+  // normal and the corners' mean normal) / pi.
+  double NormalDeviationQuality(uint32_t a, uint32_t b, uint32_t c) const;
+
+  uint8_t sameSense = 1;
+  QuadTreeTessellationParameters parameters;
+  PoolOfEvaluatedSurfacePoint pointPool;
+  std::unique_ptr<QuadTree> quadTree;
+  std::vector<PolyLoop> polyLoops;
+
+ private:
+  triangulate_ear_clipping::PointAccessor2d Accessor() const;
+};
+
+}  // namespace kernel::tessellation::quadtreetessellation

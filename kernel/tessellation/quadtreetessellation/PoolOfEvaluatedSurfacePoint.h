@@ -1,0 +1,88 @@
+#pragma once
+// Every point of one face once: its UV, 3D point, first derivatives and
+// normal, found again by its UV quantised on a grid of the pool's
+// tolerance (no neighbour search: UVs closer than the quantum that round
+// to different cells stay two points).
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "base/QmKernelExport.h"
+#include "qmkgeom/QmgVector2d.h"
+#include "qmkgeom/QmgVector3d.h"
+
+class QmgSurface;
+
+namespace kernel::tessellation::quadtreetessellation {
+
+struct EvaluatedSurfacePoint {
+  QmgVector2d uv;
+  QmgVector3d point;
+  QmgVector3d du;
+  QmgVector3d dv;
+  QmgVector3d normal;
+};
+
+// A bit per point.
+struct UsedPointBits {
+  std::vector<uint32_t> words;
+  size_t count = 0;
+
+  void Resize(size_t n) {
+    count = n;
+    words.assign((n + 31) / 32, 0u);
+  }
+  void Set(size_t i) {
+    if (i < count) words[i / 32] |= 1u << (i % 32);
+  }
+  bool Get(size_t i) const { return i < count && (words[i / 32] >> (i % 32) & 1u) != 0; }
+};
+
+struct QuantizedUVHash {
+  double quantum = 1e-5;
+  size_t operator()(const QmgVector2d& uv) const;
+};
+struct QuantizedUVEqual {
+  double quantum = 1e-5;
+  bool operator()(const QmgVector2d& a, const QmgVector2d& b) const;
+};
+
+// The hash of a UV on the grid of the quantum.
+QM_KERNEL_API uint64_t HashQuantizedUV(const QmgVector2d& uv, double quantum);
+
+class QM_KERNEL_API PoolOfEvaluatedSurfacePoint {
+ public:
+  PoolOfEvaluatedSurfacePoint();
+
+  // 20 below 1e-10 (or not finite); the lookup is rebuilt empty with the
+  // new quantum (points added before stay but are not found by UV).
+  int32_t SetTolerance(double quantum);
+  double GetTolerance() const { return m_dTolerance; }
+  // Finds or adds the point of the UV (a new one evaluated on the surface,
+  // its normal with the normal tolerance). The evaluation's status on
+  // failure, the pool unchanged.
+  int32_t AddPoint(const QmgVector2d& uv, const QmgSurface& surface, uint32_t& index, double normalTolerance);
+  // Finds or adds a point given with its evaluation (a point already there
+  // keeps its record).
+  int32_t AddEvaluatedPoint(const EvaluatedSurfacePoint& point, uint32_t& index);
+  int32_t GetPoint(uint32_t index, EvaluatedSurfacePoint& out) const;
+  int32_t GetUV(uint32_t index, QmgVector2d& out) const;
+  const EvaluatedSurfacePoint& operator[](uint32_t index) const { return m_aPoints[index]; }
+  EvaluatedSurfacePoint& operator[](uint32_t index) { return m_aPoints[index]; }
+  size_t Size() const { return m_aPoints.size(); }
+  // 20 (traced) when the bit count is not the number of points.
+  int32_t SetUsedPoints(const UsedPointBits& bits);
+  const UsedPointBits& GetUsedPoints() const { return m_oUsed; }
+  // Number of surface evaluations made (a new UV costs one).
+  size_t Evaluations() const { return m_uiEvaluations; }
+
+ private:
+  std::unordered_map<QmgVector2d, uint32_t, QuantizedUVHash, QuantizedUVEqual> m_index;
+  std::vector<EvaluatedSurfacePoint> m_aPoints;
+  UsedPointBits m_oUsed;
+  double m_dTolerance = 1e-5;
+  size_t m_uiEvaluations = 0;
+};
+
+}  // namespace kernel::tessellation::quadtreetessellation

@@ -1,0 +1,254 @@
+#include "tessellation/quadtreetessellation/QuadTree.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "qmkgeom/QmKGeomTrace.h"
+#include "qmkgeom/QmgSurface.h"
+#include "tessellation/triangulate_ear_clipping/IndexLoops.h"
+
+namespace kernel::tessellation::quadtreetessellation {
+namespace {
+constexpr char16_t kSource[] = u"tessellation/quadtreetessellation/quad_tree";
+constexpr double kClosure = 5e-9;
+
+int32_t Traced(int32_t status, int line) {
+  QmKGeomTraceError(static_cast<uint32_t>(status), kSource, line, 0);
+  return status;
+}
+
+double Distance(const QmgVector3d& a, const QmgVector3d& b) { return std::sqrt((a - b).SquaredLength()); }
+
+double Cosine(const QmgVector3d& a, const QmgVector3d& b) {
+  const double la = std::sqrt(a.SquaredLength());
+  const double lb = std::sqrt(b.SquaredLength());
+  if (la < 1e-12 || lb < 1e-12) return 1.0;
+  return a.Dot(b) / (la * lb);
+}
+
+double DistanceFromLine(const QmgVector3d& a, const QmgVector3d& b, const QmgVector3d& p) {
+  const QmgVector3d ab = b - a;
+  const double l = std::sqrt(ab.SquaredLength());
+  if (l < 1e-24) return 0.0;
+  return std::sqrt(ab.Cross(p - a).SquaredLength()) / l;
+}
+
+QmgVector2d Mid(const QmgVector2d& a, const QmgVector2d& b) {
+  return {0.5 * (a.m_dX + b.m_dX), 0.5 * (a.m_dY + b.m_dY)};
+}
+}  // namespace
+
+QuadTree::QuadTree(PoolOfEvaluatedSurfacePoint& pool, const QmgSurface& surface)
+    : m_pPool(&pool), m_pSurface(&surface) {}
+
+int32_t QuadTree::BuildInitialCells(const SurfaceGrid& grid) {
+  const size_t nv = grid.size();
+  const size_t nu = nv > 0 ? grid[0].size() : 0;
+  if (nv < 2 || nu < 2) {
+    QmKGeomTraceError(200, kSource, __LINE__, 0);
+    return 20;
+  }
+  for (const auto& row : grid)
+    if (row.size() != nu) return Traced(20, __LINE__);
+  if (nu * nv > kMaxQuadTreeCells) return Traced(-1, __LINE__);
+  bool closedU = nu >= 3;
+  for (size_t j = 0; j < nv && closedU; ++j) closedU = Distance(grid[j][0].point, grid[j][nu - 1].point) <= kClosure;
+  bool closedV = nv >= 3;
+  for (size_t i = 0; i < nu && closedV; ++i) closedV = Distance(grid[0][i].point, grid[nv - 1][i].point) <= kClosure;
+
+  std::vector<std::vector<uint32_t>> index(nv, std::vector<uint32_t>(nu));
+  for (size_t j = 0; j < nv; ++j)
+    for (size_t i = 0; i < nu; ++i)
+      if (const int32_t s = m_pPool->AddPoint(grid[j][i].uv, *m_pSurface, index[j][i], 1e-12); s != 0)
+        return Traced(s, __LINE__);
+  for (size_t i = 0; i < nu; ++i)
+    boundaryLines.Add(BoundaryLine(m_pPool, index[0][i], index[nv - 1][i], i + 1 != nu, i != 0));
+  for (size_t j = 0; j < nv; ++j)
+    boundaryLines.Add(BoundaryLine(m_pPool, index[j][0], index[j][nu - 1], j != 0, j + 1 != nv));
+  const auto column = [](size_t i) { return static_cast<uint32_t>(i); };
+  const auto row = [nu](size_t j) { return static_cast<uint32_t>(nu + j); };
+  if (closedU)
+    if (const int32_t s = boundaryLines.LinkTwins(column(0), column(nu - 1), 1); s != 0) return Traced(s, __LINE__);
+  if (closedV)
+    if (const int32_t s = boundaryLines.LinkTwins(row(0), row(nv - 1), 2); s != 0) return Traced(s, __LINE__);
+  for (size_t j = 0; j + 1 < nv; ++j) {
+    for (size_t i = 0; i + 1 < nu; ++i) {
+      const uint32_t a = index[j][i], b = index[j][i + 1], c = index[j + 1][i], d = index[j + 1][i + 1];
+      if (const int32_t s = boundaryLines.AddPoint(row(j), a); s != 0) return Traced(s, __LINE__);
+      if (const int32_t s = boundaryLines.AddPoint(column(i), a); s != 0) return Traced(s, __LINE__);
+      if (const int32_t s = boundaryLines.AddPoint(row(j + 1), c); s != 0) return Traced(s, __LINE__);
+      if (const int32_t s = boundaryLines.AddPoint(column(i + 1), b); s != 0) return Traced(s, __LINE__);
+      QuadCell cell;
+      cell.sides = {row(j), column(i + 1), row(j + 1), column(i)};
+      cell.corners = {a, b, c, d};
+      cell.centre = Mid((*m_pPool)[a].uv, (*m_pPool)[d].uv);
+      innerCells.push_back(static_cast<uint32_t>(cells.size()));
+      cells.push_back(cell);
+    }
+  }
+  return innerCells.empty() ? 20 : 0;
+}
+
+int32_t QuadTree::Refine(const QuadTreeTessellationParameters& p, double tolerance) {
+  const double cosA = std::cos(p.angle);
+  const double cosN = std::cos(p.normalAngle);
+  const double chord = p.chordHeight;
+  const int32_t maximumLevel = std::clamp(p.maximumLevel, 0, kMaxQuadTreeLevel);
+  std::vector<uint32_t> current;
+  current.swap(innerCells);
+  const QmgSurface& surface = *m_pSurface;
+  while (!current.empty()) {
+    std::vector<uint32_t> next;
+    for (const uint32_t c : current) {
+      if (cells[c].level >= maximumLevel) {
+        innerCells.push_back(c);
+        continue;
+      }
+      EvaluatedSurfacePoint corner[4];
+      for (int k = 0; k < 4; ++k)
+        if (const int32_t s = m_pPool->GetPoint(cells[c].corners[static_cast<size_t>(k)], corner[k]); s != 0)
+          return Traced(s, __LINE__);
+      const EvaluatedSurfacePoint &A = corner[0], &B = corner[1], &C = corner[2], &D = corner[3];
+      const QmgVector2d m((A.uv.m_dX + B.uv.m_dX + C.uv.m_dX + D.uv.m_dX) / 4.0,
+                          (A.uv.m_dY + B.uv.m_dY + C.uv.m_dY + D.uv.m_dY) / 4.0);
+      QmgVector3d dm[4];
+      if (const uint32_t s = surface.EvaluateDerivatives(m, 1, &tolerance, dm); s != 0)
+        return Traced(static_cast<int32_t>(s), __LINE__);
+      const QmgVector3d& M = dm[0];
+      const QmgVector3d& Mv = dm[1];
+      const QmgVector3d& Mu = dm[2];
+      const QmgVector3d n1 = (B.point - A.point).Cross(C.point - A.point);
+      const QmgVector3d n2 = (B.point - C.point).Cross(D.point - C.point);
+
+      // One direction's test: the derivative pairs along the sides, the
+      // centre's derivative against the corners', then the sides' sag.
+      int32_t failure = 0;
+      const auto directionTest = [&](bool u) {
+        const auto der = [u](const EvaluatedSurfacePoint& e) -> const QmgVector3d& { return u ? e.du : e.dv; };
+        const EvaluatedSurfacePoint& p1 = A;
+        const EvaluatedSurfacePoint& q1 = u ? B : C;
+        const EvaluatedSurfacePoint& p2 = u ? C : B;
+        const EvaluatedSurfacePoint& q2 = D;
+        if (!(cosA <= Cosine(der(p1), der(q1)) && cosA <= Cosine(der(p2), der(q2)))) return false;
+        const QmgVector3d& dmid = u ? Mu : Mv;
+        for (const EvaluatedSurfacePoint* e : {&A, &B, &C, &D})
+          if (!(cosA <= Cosine(dmid, der(*e)))) return false;
+        QmgVector3d s1, s2;
+        if (const uint32_t s = surface.Evaluate(Mid(p1.uv, q1.uv), &s1); s != 0) {
+          failure = static_cast<int32_t>(s);
+          return false;
+        }
+        if (const uint32_t s = surface.Evaluate(Mid(p2.uv, q2.uv), &s2); s != 0) {
+          failure = static_cast<int32_t>(s);
+          return false;
+        }
+        return DistanceFromLine(p1.point, q1.point, s1) <= chord && DistanceFromLine(p2.point, q2.point, s2) <= chord;
+      };
+      const bool uGood = directionTest(true);
+      if (failure != 0) return Traced(failure, __LINE__);
+      const bool vGood = directionTest(false);
+      if (failure != 0) return Traced(failure, __LINE__);
+
+      int mode = -1;
+      if (!uGood && !vGood) {
+        mode = 2;
+      } else {
+        const QmgVector3d d1 = M - A.point;
+        const QmgVector3d d2 = M - C.point;
+        const double e1 = d1.Dot(n1);
+        const double e2 = d2.Dot(n2);
+        bool flat = e1 * e1 <= chord * chord * n1.SquaredLength() && e2 * e2 <= chord * chord * n2.SquaredLength();
+        if (flat) {
+          QmgVector3d normal;
+          const double normalTolerance = 1e-6;
+          if (const uint32_t s = surface.EvaluateNormal(m, &normalTolerance, &normal); s != 0)
+            return Traced(static_cast<int32_t>(s), __LINE__);
+          flat = std::min(Cosine(normal, n1), Cosine(normal, n2)) >= cosN;
+        }
+        if (!flat)
+          mode = 2;
+        else if (!vGood)
+          mode = 1;
+        else if (!uGood)
+          mode = 0;
+      }
+      if (mode < 0) {
+        innerCells.push_back(c);
+        continue;
+      }
+      if (cells.size() + 4 > kMaxQuadTreeCells) return Traced(-1, __LINE__);
+      uint32_t children[4];
+      uint32_t count = 0;
+      if (const int32_t s = SplitCell(c, mode, children, count, 0.5, 0.5); s != 0) return Traced(s, __LINE__);
+      next.insert(next.end(), children, children + count);
+    }
+    current.swap(next);
+  }
+  return 0;
+}
+
+int32_t QuadTree::SplitCell(uint32_t cell, int mode, uint32_t children[4], uint32_t& childCount, double fu,
+                            double fv) {
+  if (cell >= cells.size()) {
+    QmKGeomTraceError(200, kSource, __LINE__, 0);
+    return 20;
+  }
+  if (mode < 0 || mode > 2) return 20;
+  const uint32_t n = static_cast<uint32_t>(cells.size());
+  const QuadCell parent = cells[cell];
+  if (mode == 2) {
+    std::array<QuadCell, 4> made;
+    if (const int32_t s = QuadCell::SplitUV(parent, *m_pSurface, *m_pPool, boundaryLines, made, fu, fv); s != 0)
+      return Traced(s, __LINE__);
+    for (uint32_t k = 0; k < 4; ++k) {
+      cells.push_back(made[k]);
+      children[k] = n + k;
+    }
+    childCount = 4;
+  } else {
+    std::array<QuadCell, 2> made;
+    const int32_t s = mode == 0 ? QuadCell::SplitU(parent, *m_pSurface, *m_pPool, boundaryLines, made, fu)
+                                : QuadCell::SplitV(parent, *m_pSurface, *m_pPool, boundaryLines, made, fv);
+    if (s != 0) return Traced(s, __LINE__);
+    for (uint32_t k = 0; k < 2; ++k) {
+      cells.push_back(made[k]);
+      children[k] = n + k;
+    }
+    childCount = 2;
+  }
+  cells[cell].childCount = childCount;
+  return 0;
+}
+
+int32_t QuadTree::MarkCellCut(uint32_t c) {
+  if (c >= cells.size() || cells[c].childCount != 0) return 20;
+  const QuadCell& cell = cells[c];
+  const auto& k = cell.corners;
+  const uint32_t steps[4][3] = {{cell.sides[QuadCell::kBottom], k[QuadCell::kA], k[QuadCell::kB]},
+                                {cell.sides[QuadCell::kRight], k[QuadCell::kB], k[QuadCell::kD]},
+                                {cell.sides[QuadCell::kTop], k[QuadCell::kD], k[QuadCell::kC]},
+                                {cell.sides[QuadCell::kLeft], k[QuadCell::kC], k[QuadCell::kA]}};
+  for (const auto& step : steps)
+    if (const int32_t s = boundaryLines.ConsumeSide(step[0], step[1], step[2]); s != 0) return Traced(s, __LINE__);
+  const auto it = std::find(innerCells.begin(), innerCells.end(), c);
+  if (it != innerCells.end()) {
+    *it = innerCells.back();
+    innerCells.pop_back();
+  }
+  cutCells.push_back(c);
+  return 0;
+}
+
+int32_t QuadTree::GetRegionLoops(std::vector<std::vector<uint32_t>>& loops) const {
+  loops.clear();
+  boundaryLines.GetChains(loops);
+  triangulate_ear_clipping::ChainLoops(loops);
+  for (const auto& loop : loops)
+    if (!triangulate_ear_clipping::IsClosed(loop)) {
+      QmKGeomTraceError(200, kSource, __LINE__, 0);
+      return -1;
+    }
+  return 0;
+}
+
+}  // namespace kernel::tessellation::quadtreetessellation

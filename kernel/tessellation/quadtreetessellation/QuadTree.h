@@ -1,0 +1,53 @@
+#pragma once
+// The quad tree of one face: axis-aligned cells covering the face's
+// parameter box, refined generation by generation (no recursion) until each
+// is flat enough for the chord height and the angle. Cells of
+// min(maximumLevel, kMaxQuadTreeLevel) are final, and a tree never holds
+// more than kMaxQuadTreeCells cells (a refinement that would pass it fails
+// with -1), so the work of one face is bounded whatever the request.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "base/QmKernelExport.h"
+#include "tessellation/quadtreetessellation/PoolOfBoundaryLines.h"
+#include "tessellation/quadtreetessellation/PoolOfEvaluatedSurfacePoint.h"
+#include "tessellation/quadtreetessellation/QuadCell.h"
+#include "tessellation/quadtreetessellation/QuadTreeTessellationParameters.h"
+
+class QmgSurface;
+
+namespace kernel::tessellation::quadtreetessellation {
+
+inline constexpr size_t kMaxQuadTreeCells = size_t{1} << 20;
+
+using SurfaceGrid = std::vector<std::vector<EvaluatedSurfacePoint>>;
+
+class QM_KERNEL_API QuadTree {
+ public:
+  QuadTree(PoolOfEvaluatedSurfacePoint& pool, const QmgSurface& surface);
+
+  // One cell per grid rectangle (row j: the j-th v parameter); the first
+  // and last columns (rows) are linked across the seam when they coincide
+  // in 3D. 20 for fewer than 2 rows or columns.
+  int32_t BuildInitialCells(const SurfaceGrid& grid);
+  int32_t Refine(const QuadTreeTessellationParameters& parameters, double tolerance);
+  // Mode 0 splits in u, 1 in v, 2 in both.
+  int32_t SplitCell(uint32_t cell, int mode, uint32_t children[4], uint32_t& childCount, double fu, double fv);
+  // Takes a leaf out of the inner cells: -1 when its sides were already
+  // taken, 20 for an index out of range or a cell with children.
+  int32_t MarkCellCut(uint32_t cell);
+  // The closed loops bounding the inner cells (clockwise around them).
+  int32_t GetRegionLoops(std::vector<std::vector<uint32_t>>& loops) const;
+
+  std::vector<QuadCell> cells;
+  std::vector<uint32_t> innerCells;
+  std::vector<uint32_t> cutCells;
+  PoolOfBoundaryLines boundaryLines;
+
+ private:
+  PoolOfEvaluatedSurfacePoint* m_pPool;
+  const QmgSurface* m_pSurface;
+};
+
+}  // namespace kernel::tessellation::quadtreetessellation

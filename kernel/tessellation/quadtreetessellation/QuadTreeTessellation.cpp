@@ -1,0 +1,166 @@
+#include "tessellation/quadtreetessellation/QuadTreeTessellation.h"
+
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "qmkgeom/QmKGeomTrace.h"
+#include "tessellation/Qm3DTessData.h"
+#include "tessellation/QmFaceTessData.h"
+#include "tessellation/TessDataBuilder.h"
+#include "tessellation/quadtreetessellation/EdgeTessellation.h"
+#include "tessellation/quadtreetessellation/FaceTessellator.h"
+#include "topology/QmBrepData.h"
+#include "topology/QmCoEdge.h"
+#include "topology/QmEdge.h"
+#include "topology/QmFace.h"
+#include "representation/QmBrepModel.h"
+#include "tessellation/QmBrepTessellators.h"
+#include "tessellation/QmGraphicParameters.h"
+
+namespace kernel::tessellation::quadtreetessellation {
+
+using Kernel::Topology::ICoEdge;
+using Kernel::Topology::IEdge;
+using QmKernel::Tessellation::RemapTrianglesToTessData;
+using QmKernel::Tessellation::TessDataBuilder;
+using QmKernel::Tessellation::TessDataMesh;
+using QmKernel::Tessellation::TessDataMeshVertex;
+using QmKernel::Tessellation::TessDataVertexMap;
+
+namespace {
+constexpr char16_t kSource[] = u"tessellation/quadtreetessellation/quad_tree_tessellation";
+
+int32_t Traced(int32_t status, int line) {
+  QmKGeomTraceError(static_cast<uint32_t>(status), kSource, line, 0);
+  return status;
+}
+
+// An edge with neither a 3D curve nor a UV curve on any co-edge (the point
+// edge of a pole): it has no extent and gets no tessellation.
+bool IsPointEdge(const IEdge& edge, const QmTArray<ICoEdge*>& coEdges) {
+  if (edge.GetCurve() != nullptr) return false;
+  for (uint32_t i = 0; i < coEdges.GetCount(); ++i)
+    if (coEdges[i] != nullptr && coEdges[i]->GetUVCurve() != nullptr) return false;
+  return true;
+}
+}  // namespace
+
+uint32_t QuadTreeTessellation::PrepareBrepData(const QmBrepData& body, QmCstPtr<QmBrepData>& out) {
+  (void)body;
+  out = nullptr;
+  return 0;
+}
+
+int32_t QuadTreeTessellation::Tessellate(const QmBrepData& body, QmCstPtr<Qm3DTessData>& out) {
+  out = nullptr;
+  try {
+    return Run(body, out);
+  } catch (const std::exception&) {
+    out = nullptr;
+    return Traced(-1, __LINE__);
+  }
+}
+
+int32_t QuadTreeTessellation::Run(const QmBrepData& input, QmCstPtr<Qm3DTessData>& out) {
+  m_uiFailedFaces = 0;
+  const uint32_t inputFaceCount = input.CountFaces();
+  QmCstPtr<QmBrepData> prepared;
+  if (const uint32_t s = PrepareBrepData(input, prepared); s != 0) return Traced(static_cast<int32_t>(s), __LINE__);
+  out = nullptr;
+  // Read only: the co-edge lookup takes a plain pointer.
+  QmBrepData& body = prepared ? *prepared : const_cast<QmBrepData&>(input);
+
+  QmTArray<QmEdge*> edges;
+  if (const uint32_t s = body.GetEdgesConst(edges, nullptr); s != 0) return Traced(static_cast<int32_t>(s), __LINE__);
+  QmTArray<QmFace*> faces;
+  QmTArray<uint8_t> orientations;
+  if (const uint32_t s = body.GetFaces(faces, &orientations); s != 0) return Traced(static_cast<int32_t>(s), __LINE__);
+
+  EdgeTessellationMap records(8);
+  records.max_load_factor(1.0f);
+  const curve::AdaptiveCurveTessellationParameters curveParameters = parameters.CurveParameters();
+  for (uint32_t e = 0; e < edges.GetCount(); ++e) {
+    QmEdge* edge = edges[e];
+    if (edge == nullptr) continue;
+    IEdge& iedge = *edge;
+    QmTArray<ICoEdge*> found;
+    if (const uint32_t s = iedge.GetCoEdges(&body, found); s != 0) return Traced(static_cast<int32_t>(s), __LINE__);
+    if (IsPointEdge(iedge, found)) continue;
+    CoEdgeList coEdges;
+    for (uint32_t i = 0; i < found.GetCount(); ++i) coEdges.push_back(found[i]);
+    std::vector<curve::CurvePoint> points;
+    ICoEdge* used = nullptr;
+    if (const int32_t s = EdgeTessellator::TessellateEdge(iedge, coEdges, curveParameters, points, used); s != 0)
+      return Traced(s, __LINE__);
+    EdgeTessellation record;
+    if (const int32_t s = EdgeTessellation::Build(points, coEdges, used, record); s != 0) return Traced(s, __LINE__);
+    records.emplace(&iedge, std::move(record));
+  }
+
+  QmCstPtr<Qm3DTessData> output(new Qm3DTessData());
+  output->SetNumberOfFaces(inputFaceCount);
+  TessDataBuilder builder(*output);
+  const double scale = body.GetScale();
+  for (uint32_t i = 0; i < faces.GetCount(); ++i) {
+    QmFace* face = faces[i];
+    if (face == nullptr) return Traced(200, __LINE__);
+    FaceTessellator tessellator(parameters);
+    const uint8_t orientation = i < orientations.GetCount() ? orientations[i] : 1;
+    if (const int32_t s = tessellator.Prepare(*face, orientation, records); s != 0) return Traced(s, __LINE__);
+    FaceTriangles triangles;
+    if (tessellator.Tessellate(triangles) != 0) {
+      const std::string line = "Face in error : index " + std::to_string(i) + "\n";
+      std::fputs(line.c_str(), stdout);
+      ++m_uiFailedFaces;
+      continue;
+    }
+    // The record of the face the triangles belong to: the body is not
+    // split, so face i fills record i.
+    const uint32_t k = i;
+    if (k >= inputFaceCount) return Traced(-1, __LINE__);
+    TessDataMesh mesh;
+    const PoolOfEvaluatedSurfacePoint& pool = tessellator.pointPool;
+    mesh.m_aVertices.resize(pool.Size());
+    mesh.m_aSelection.assign(pool.Size(), false);
+    for (uint32_t p = 0; p < pool.Size(); ++p) {
+      TessDataMeshVertex& v = mesh.m_aVertices[p];
+      v.m_dU = pool[p].uv.m_dX;
+      v.m_dV = pool[p].uv.m_dY;
+      v.m_oPoint = pool[p].point;
+      v.m_oNormal = pool[p].normal;
+      mesh.m_aSelection[p] = pool.GetUsedPoints().Get(p);
+    }
+    TessDataVertexMap map;
+    builder.AddVertices(mesh, false, map, scale, 1e-6);
+    FaceTriangles remapped;
+    if (const uint32_t s = RemapTrianglesToTessData(triangles, map, remapped); s != 0)
+      return Traced(static_cast<int32_t>(s), __LINE__);
+    if (QmFaceTessData* record = output->GetFaceTessData(k); record != nullptr)
+      if (const uint32_t s = builder.AddFaceTriangles(*record, remapped); s != 0)
+        return Traced(static_cast<int32_t>(s), __LINE__);
+  }
+  output->m_usFlags |= 0x2;
+  out = output;
+  return 0;
+}
+
+uint32_t TessellateBrepModelByQuadTree(QmBrepModel& model, const QmGraphicParameters& request) {
+  QmBrepData* body = model.GetBrepData();
+  if (body == nullptr) return static_cast<uint32_t>(Traced(200, __LINE__));
+  QmgBox box;
+  if (auto* geometricBox = BrepTessellators().geometricBox; geometricBox != nullptr) geometricBox(*body, box, false);
+  QmGraphicParameters copy(request);
+  bool derived = false;
+  if (const uint32_t s = copy.DeriveChordHeight(box, derived); s != 0) return static_cast<uint32_t>(Traced(static_cast<int32_t>(s), __LINE__));
+  double chord = copy.m_dChordHeight;
+  // A chord height given by the request is in model units.
+  const double scale = body->GetScale();
+  if (!derived && scale > 0.0) chord /= scale;
+  QuadTreeTessellation tessellation(QuadTreeTessellationParameters::FromRequest(chord, copy.m_dAngle));
+  QmCstPtr<Qm3DTessData> output;
+  if (const int32_t s = tessellation.Tessellate(*body, output); s != 0) return static_cast<uint32_t>(Traced(s, __LINE__));
+  return model.SetTessellation(output.Get());
+}
+
+}  // namespace kernel::tessellation::quadtreetessellation

@@ -1,0 +1,529 @@
+#include "tessellation/triangulate_ear_clipping/EarClipping.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <queue>
+#include <sstream>
+#include <unordered_map>
+#include <utility>
+
+#include "qmkgeom/QmKGeomLineRoutines.h"
+#include "qmkgeom/QmKGeomTrace.h"
+#include "tessellation/triangulate_ear_clipping/IndexLoops.h"
+#include "tessellation/triangulate_ear_clipping/TessellationDumps.h"
+
+namespace kernel::tessellation::triangulate_ear_clipping {
+
+using QmKernel::Tessellation::TriangleIndices;
+
+namespace {
+
+constexpr char16_t kSource[] = u"tessellation/triangulate_ear_clipping/ear_clipping";
+constexpr size_t kNoNode = static_cast<size_t>(-1);
+
+int32_t Traced(int32_t status, int line) {
+  QmKGeomTraceError(static_cast<uint32_t>(status), kSource, line, 0);
+  return status;
+}
+
+double Cross(const QmgVector2d& u, const QmgVector2d& v) { return u.m_dX * v.m_dY - u.m_dY * v.m_dX; }
+QmgVector2d Minus(const QmgVector2d& a, const QmgVector2d& b) { return {a.m_dX - b.m_dX, a.m_dY - b.m_dY}; }
+
+TriangleIndices MakeTriangle(uint32_t a, uint32_t b, uint32_t c) {
+  return TriangleIndices(0, TriangleIndices::kNone, a, b, c);
+}
+
+// Every occurrence {loop, position} of every point of the working loops.
+class VertexOccurrenceMap {
+ public:
+  using Occurrences = std::vector<std::pair<size_t, size_t>>;
+
+  void AddLoop(const std::vector<uint32_t>& loop, size_t index) {
+    const size_t distinct = IsClosed(loop) ? loop.size() - 1 : loop.size();
+    for (size_t p = 0; p < distinct; ++p) {
+      Occurrences& list = m_map[loop[p]];
+      const std::pair<size_t, size_t> entry{index, p};
+      if (std::find(list.begin(), list.end(), entry) == list.end()) list.push_back(entry);
+    }
+  }
+  void RemoveLoop(const std::vector<uint32_t>& loop, size_t index) {
+    for (const uint32_t point : loop) {
+      const auto it = m_map.find(point);
+      if (it == m_map.end()) continue;
+      Occurrences& list = it->second;
+      list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& e) { return e.first == index; }),
+                 list.end());
+      if (list.empty()) m_map.erase(it);
+    }
+  }
+  const Occurrences& Find(uint32_t point) const {
+    static const Occurrences kEmpty;
+    const auto it = m_map.find(point);
+    return it == m_map.end() ? kEmpty : it->second;
+  }
+
+ private:
+  std::unordered_map<uint32_t, Occurrences> m_map;
+};
+
+std::string DumpLoops(const std::vector<std::vector<uint32_t>>& loops, const PointAccessor2d& accessor,
+                      size_t pass) {
+  std::ostringstream text;
+  for (size_t i = 0; i < loops.size(); ++i)
+    Polyline2d(&loops[i], accessor).Write(text, ("pass" + std::to_string(pass) + "_loop" + std::to_string(i)).c_str());
+  return text.str();
+}
+
+}  // namespace
+
+struct EarClipping::Context {
+  std::vector<std::vector<uint32_t>> loops;
+  std::vector<bool> marks;
+  VertexOccurrenceMap occurrences;
+};
+
+EarClipping::EarClipping(PointAccessor2d accessor) : m_accessor(std::move(accessor)) {
+  earScore = [this](uint32_t a, uint32_t b, uint32_t c) {
+    const QmgVector2d& pa = m_accessor(a);
+    return std::fabs(Cross(Minus(m_accessor(b), pa), Minus(m_accessor(c), pa)));
+  };
+}
+
+bool EarClipping::IsValidLoop(const std::vector<uint32_t>& loop) { return loop.size() >= 4 && IsClosed(loop); }
+
+int32_t EarClipping::Triangulate(const std::vector<uint32_t>& loop, Triangles& out) {
+  if (!IsValidLoop(loop)) return 20;
+  const bool ccw = View(loop).SignedArea() > 0.0;
+  if (TessellationDumpSwitch(TessellationDump::kEarClippingLoop)) {
+    std::ostringstream text;
+    View(loop).Write(text, ccw ? "ccw" : "cw");
+    WriteTessellationDump(TessellationDump::kEarClippingLoop, "qm_earclipping_loop_", text.str());
+  }
+  if (const int32_t status = ClipLoop(loop, ccw, out); status != 0) return Traced(status, __LINE__);
+  return 0;
+}
+
+int32_t EarClipping::ClipLoop(const std::vector<uint32_t>& loop, bool ccw, Triangles& out) {
+  out.clear();
+  if (loop.empty()) return 0;
+  const size_t n = loop.size() > 1 && IsClosed(loop) ? loop.size() - 1 : loop.size();
+  if (n < 3) return 0;
+
+  struct Node {
+    uint32_t point = 0;
+    bool convex = false;
+    bool ear = false;
+    bool removed = false;
+    uint64_t stamp = 0;
+    size_t prev = 0, next = 0;
+    // The list of the non-convex nodes: the only ones that can block an ear.
+    size_t prevReflex = kNoNode, nextReflex = kNoNode;
+    bool inReflexList = false;
+  };
+  std::vector<Node> ring(n);
+  for (size_t i = 0; i < n; ++i) {
+    ring[i].point = loop[i];
+    ring[i].prev = (i + n - 1) % n;
+    ring[i].next = (i + 1) % n;
+  }
+  size_t head = 0;
+  size_t count = n;
+  size_t reflexHead = kNoNode;
+
+  const auto setReflex = [&](size_t i, bool reflex) {
+    Node& node = ring[i];
+    if (reflex == node.inReflexList) return;
+    if (reflex) {
+      node.prevReflex = kNoNode;
+      node.nextReflex = reflexHead;
+      if (reflexHead != kNoNode) ring[reflexHead].prevReflex = i;
+      reflexHead = i;
+    } else {
+      if (node.prevReflex != kNoNode)
+        ring[node.prevReflex].nextReflex = node.nextReflex;
+      else
+        reflexHead = node.nextReflex;
+      if (node.nextReflex != kNoNode) ring[node.nextReflex].prevReflex = node.prevReflex;
+      node.prevReflex = node.nextReflex = kNoNode;
+    }
+    node.inReflexList = reflex;
+  };
+  const auto updateConvex = [&](size_t i) {
+    const QmgVector2d& p = m_accessor(ring[ring[i].prev].point);
+    const QmgVector2d& c = m_accessor(ring[i].point);
+    const QmgVector2d& q = m_accessor(ring[ring[i].next].point);
+    const double cross = (c.m_dX - p.m_dX) * (q.m_dY - p.m_dY) - (c.m_dY - p.m_dY) * (q.m_dX - p.m_dX);
+    // A vertex on the line of its neighbours is not convex, also when
+    // rounding of the coordinates leaves a trace of a turn.
+    const double scale = std::sqrt(((c.m_dX - p.m_dX) * (c.m_dX - p.m_dX) + (c.m_dY - p.m_dY) * (c.m_dY - p.m_dY)) *
+                                   ((q.m_dX - p.m_dX) * (q.m_dX - p.m_dX) + (q.m_dY - p.m_dY) * (q.m_dY - p.m_dY)));
+    const double flat = 1e-12 * scale;
+    ring[i].convex = ccw ? cross > flat : cross < -flat;
+    setReflex(i, !ring[i].convex);
+  };
+  const auto isEar = [&](size_t i) {
+    if (!ring[i].convex) return false;
+    const uint32_t ip = ring[ring[i].prev].point, ic = ring[i].point, in = ring[ring[i].next].point;
+    const QmgVector2d& p = m_accessor(ip);
+    const QmgVector2d& c = m_accessor(ic);
+    const QmgVector2d& q = m_accessor(in);
+    const double minX = std::fmin(p.m_dX, std::fmin(c.m_dX, q.m_dX)) - tolerance;
+    const double maxX = std::fmax(p.m_dX, std::fmax(c.m_dX, q.m_dX)) + tolerance;
+    const double minY = std::fmin(p.m_dY, std::fmin(c.m_dY, q.m_dY)) - tolerance;
+    const double maxY = std::fmax(p.m_dY, std::fmax(c.m_dY, q.m_dY)) + tolerance;
+    for (size_t r = reflexHead; r != kNoNode; r = ring[r].nextReflex) {
+      const uint32_t ir = ring[r].point;
+      if (ir == ip || ir == ic || ir == in) continue;
+      const QmgVector2d& x = m_accessor(ir);
+      if (x.m_dX < minX || x.m_dX > maxX || x.m_dY < minY || x.m_dY > maxY) continue;
+      ++m_uiIntruderTests;
+      if (QmKGeomPointInTriangle2d(p, c, q, x, tolerance)) return false;
+    }
+    return true;
+  };
+
+  struct Entry {
+    size_t node;
+    double score;
+    uint64_t stamp;
+    uint32_t point;
+  };
+  const auto lower = [](const Entry& a, const Entry& b) {
+    if (std::fabs(a.score - b.score) < 1e-12) return a.point > b.point;
+    return a.score < b.score;
+  };
+  std::priority_queue<Entry, std::vector<Entry>, decltype(lower)> queue(lower);
+  const auto pushIfEar = [&](size_t i) {
+    ring[i].ear = isEar(i);
+    if (!ring[i].ear) return false;
+    const double score = earScore(ring[ring[i].prev].point, ring[i].point, ring[ring[i].next].point);
+    ++ring[i].stamp;
+    queue.push({i, score, ring[i].stamp, ring[i].point});
+    return true;
+  };
+  const auto emitFinal = [&]() {
+    const size_t b = ring[head].next;
+    out.push_back(MakeTriangle(ring[head].point, ring[b].point, ring[ring[b].next].point));
+  };
+
+  for (size_t i = 0; i < n; ++i) updateConvex(i);
+  for (size_t i = 0; i < n; ++i) pushIfEar(i);
+  if (count < 4) {
+    emitFinal();
+    return 0;
+  }
+  while (true) {
+    if (queue.empty()) {
+      // A vertex that stopped blocking (it became convex) can leave ears
+      // behind that its neighbours' updates did not see: look again once
+      // before giving up.
+      bool any = false;
+      for (size_t i = head, k = 0; k < count; i = ring[i].next, ++k) any = pushIfEar(i) || any;
+      if (!any) return -1;
+    }
+    const Entry top = queue.top();
+    queue.pop();
+    Node& node = ring[top.node];
+    if (node.removed || !node.ear || node.stamp != top.stamp) continue;
+    const size_t prev = node.prev;
+    const size_t next = node.next;
+    out.push_back(MakeTriangle(ring[prev].point, node.point, ring[next].point));
+    node.removed = true;
+    setReflex(top.node, false);
+    ring[prev].next = next;
+    ring[next].prev = prev;
+    if (head == top.node) head = next;
+    --count;
+    updateConvex(prev);
+    updateConvex(next);
+    pushIfEar(prev);
+    pushIfEar(next);
+    if (count < 4) {
+      emitFinal();
+      return 0;
+    }
+  }
+}
+
+int32_t EarClipping::TriangulateWithHoles(const std::vector<std::vector<uint32_t>>& loops, Triangles& out) {
+  if (loops.empty()) return 20;
+  if (loops.size() == 1) return Triangulate(loops[0], out);
+  for (const auto& loop : loops)
+    if (!IsValidLoop(loop)) return 20;
+  Context context;
+  context.loops = loops;
+  for (const auto& loop : context.loops) context.marks.push_back(MarkOf(loop));
+  std::vector<uint32_t> merged;
+  if (const int32_t status = MergeHoles(context, merged); status != 0) return Traced(status, __LINE__);
+  if (const int32_t status = ClipLoop(merged, context.marks[0], out); status != 0) return Traced(status, __LINE__);
+  return 0;
+}
+
+int32_t EarClipping::MergeHoles(Context& context, std::vector<uint32_t>& merged) {
+  auto& loops = context.loops;
+  if (loops.empty()) return 20;
+  if (loops.size() == 1) {
+    merged = loops[0];
+    return 0;
+  }
+  const bool outer = context.marks[0];
+  for (size_t i = 1; i < loops.size(); ++i)
+    if (context.marks[i] == outer) return 20;
+  for (size_t i = 0; i < loops.size(); ++i) context.occurrences.AddLoop(loops[i], i);
+  std::vector<size_t> holes(loops.size() - 1);
+  std::iota(holes.begin(), holes.end(), size_t{1});
+  std::vector<double> right(loops.size());
+  for (size_t i = 1; i < loops.size(); ++i) right[i] = View(loops[i]).BoundingBox().m_max.m_dX;
+  std::stable_sort(holes.begin(), holes.end(), [&](size_t a, size_t b) { return right[a] > right[b]; });
+  for (const size_t h : holes) {
+    if (loops[h].empty()) continue;
+    if (SpliceAtSharedVertex(context, h, outer)) continue;
+    const uint32_t m = loops[h][View(loops[h]).RightmostVertex(tolerance)];
+    bool found = false;
+    uint32_t v = 0;
+    for (size_t j = 0; j < loops.size() && !found; ++j) {
+      if (j == h || loops[j].empty()) continue;
+      size_t position = 0;
+      if (View(loops[j]).FindVisibleVertex(m, tolerance, position) == 0) {
+        found = true;
+        v = loops[j][position];
+      }
+    }
+    if (!found) return -1;
+    bool handled = false;
+    BridgeLoops(context, v, m, outer, handled);
+    if (!handled) return -1;
+  }
+  for (const auto& loop : loops)
+    if (!loop.empty()) {
+      merged = loop;
+      return 0;
+    }
+  return -1;
+}
+
+bool EarClipping::SpliceAtSharedVertex(Context& context, size_t hole, bool outer) {
+  // A hole that touches another loop in a vertex (the same point index)
+  // joins it there: the walk passes the vertex twice and needs no bridge
+  // (a bridge from the touching vertex would have to start at the vertex
+  // itself, which the visible-vertex search never picks).
+  const std::vector<uint32_t> h = context.loops[hole];
+  const size_t m = h.size() - 1;
+  for (size_t ph = 0; ph < m; ++ph) {
+    for (const auto& [j, pj] : VertexOccurrenceMap::Occurrences(context.occurrences.Find(h[ph]))) {
+      if (j == hole || context.loops[j].empty()) continue;
+      // The hole must leave the vertex into the other loop's inside.
+      if (!IsInCone(context.loops[j], pj, h[ph], h[(ph + 1) % m], outer)) continue;
+      auto& target = context.loops[j];
+      context.occurrences.RemoveLoop(target, j);
+      const bool spliced = SpliceLoop(target, h, pj, ph);
+      context.occurrences.AddLoop(target, j);
+      if (!spliced) continue;
+      context.occurrences.RemoveLoop(context.loops[hole], hole);
+      context.loops[hole].clear();
+      return true;
+    }
+  }
+  return false;
+}
+
+bool EarClipping::IsInCone(const std::vector<uint32_t>& loop, size_t position, uint32_t a, uint32_t b,
+                           bool outer) const {
+  const size_t m = IsClosed(loop) ? loop.size() - 1 : loop.size();
+  if (m < 3 || position >= loop.size()) return false;
+  position %= m;
+  const uint32_t ic = loop[position];
+  const QmgVector2d& c = m_accessor(ic);
+  const QmgVector2d& f = m_accessor(ic == a ? b : a);
+  const QmgVector2d& p = m_accessor(loop[(position + m - 1) % m]);
+  const QmgVector2d& q = m_accessor(loop[(position + 1) % m]);
+  const QmgVector2d d = Minus(f, c);
+  const double c1 = Cross(Minus(q, c), Minus(p, c));
+  const double c2 = Cross(Minus(q, c), d);
+  const double c3 = Cross(d, Minus(p, c));
+  if (!outer) return c1 > 0.0 ? (c2 <= 0.0 || c3 <= 0.0) : (c2 <= 0.0 && c3 <= 0.0);
+  return c1 < 0.0 ? (c2 >= 0.0 || c3 >= 0.0) : (c2 >= 0.0 && c3 >= 0.0);
+}
+
+bool EarClipping::IsSegmentFreeOfAllLoops(const Context& context, uint32_t a, uint32_t b) const {
+  const QmgVector2d pa = m_accessor(a);
+  const QmgVector2d pb = m_accessor(b);
+  for (const auto& loop : context.loops)
+    if (!loop.empty() && !View(loop).IsSegmentFree(pa, pb, tolerance)) return false;
+  return true;
+}
+
+bool EarClipping::BridgeLoops(Context& context, uint32_t a, uint32_t b, bool outer, bool& handled) {
+  // Copies: the lists change when the loops are rewritten.
+  const VertexOccurrenceMap::Occurrences listA = context.occurrences.Find(a);
+  const VertexOccurrenceMap::Occurrences listB = context.occurrences.Find(b);
+  if (listA.empty() || listB.empty()) return false;
+  bool checked = false;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const auto& oa : listA) {
+      for (const auto& ob : listB) {
+        auto first = oa;
+        auto second = ob;
+        if (first.first == second.first) continue;
+        const bool ma = context.marks[first.first];
+        const bool mb = context.marks[second.first];
+        if (pass == 0) {
+          if (ma == mb) continue;
+          if (ma != outer) std::swap(first, second);
+        } else if (ma == outer || mb == outer) {
+          continue;
+        }
+        if (!IsInCone(context.loops[first.first], first.second, a, b, outer) ||
+            !IsInCone(context.loops[second.first], second.second, a, b, outer))
+          continue;
+        if (!checked) {
+          checked = true;
+          if (!IsSegmentFreeOfAllLoops(context, a, b)) {
+            handled = true;
+            return false;
+          }
+        }
+        auto& la = context.loops[first.first];
+        auto& lb = context.loops[second.first];
+        context.occurrences.RemoveLoop(la, first.first);
+        if (SpliceLoop(la, lb, first.second, second.second)) {
+          context.occurrences.AddLoop(la, first.first);
+          context.occurrences.RemoveLoop(lb, second.first);
+          lb.clear();
+          handled = true;
+          return true;
+        }
+        context.occurrences.AddLoop(la, first.first);
+      }
+    }
+  }
+  return false;
+}
+
+bool EarClipping::SplitLoopBySegment(Context& context, uint32_t a, uint32_t b, bool outer, bool& handled) {
+  const VertexOccurrenceMap::Occurrences listA = context.occurrences.Find(a);
+  const VertexOccurrenceMap::Occurrences listB = context.occurrences.Find(b);
+  if (listA.empty() || listB.empty()) return false;
+  bool checked = false;
+  for (const auto& oa : listA) {
+    for (const auto& ob : listB) {
+      if (oa.first != ob.first) continue;
+      const size_t index = oa.first;
+      const std::vector<uint32_t>& loop = context.loops[index];
+      const size_t m = loop.size() - 1;
+      const size_t lo = std::min(oa.second, ob.second);
+      const size_t hi = std::max(oa.second, ob.second);
+      if (hi == lo + 1 || (lo == 0 && hi + 1 == m) || lo == hi) continue;
+      if (!IsInCone(loop, oa.second, a, b, outer) || !IsInCone(loop, ob.second, a, b, outer)) continue;
+      if (!checked) {
+        checked = true;
+        if (!IsSegmentFreeOfAllLoops(context, a, b)) {
+          handled = true;
+          return false;
+        }
+      }
+      std::vector<uint32_t> first, second;
+      if (!SplitLoop(loop, oa.second, ob.second, first, second)) continue;
+      bool markFirst = true, markSecond = true;
+      if (context.marks[index] != outer) {
+        if (first.size() < second.size()) {
+          markFirst = MarkOf(first);
+          markSecond = !markFirst;
+        } else {
+          markSecond = MarkOf(second);
+          markFirst = !markSecond;
+        }
+        if (!markFirst) {
+          std::swap(first, second);
+          std::swap(markFirst, markSecond);
+        }
+      }
+      context.occurrences.RemoveLoop(context.loops[index], index);
+      context.loops[index] = std::move(first);
+      context.marks[index] = markFirst;
+      context.loops.push_back(std::move(second));
+      context.marks.push_back(markSecond);
+      context.occurrences.AddLoop(context.loops[index], index);
+      context.occurrences.AddLoop(context.loops.back(), context.loops.size() - 1);
+      handled = true;
+      return true;
+    }
+  }
+  return false;
+}
+
+int32_t EarClipping::BridgeHoleIntoContainingLoop(Context& context, size_t hole) {
+  const std::vector<uint32_t> holeLoop = context.loops[hole];
+  if (holeLoop.empty()) return 0;
+  const uint32_t m = holeLoop[View(holeLoop).RightmostVertex(tolerance)];
+  const QmgVector2d point = m_accessor(m);
+  const bool orientation = !context.marks[hole];
+  for (size_t j = 0; j < context.loops.size(); ++j) {
+    if (j == hole || context.loops[j].empty()) continue;
+    if (View(context.loops[j]).Classify(point, tolerance) == 0) continue;
+    size_t position = 0;
+    if (View(context.loops[j]).FindVisibleVertex(m, tolerance, position) != 0) continue;
+    bool handled = false;
+    if (BridgeLoops(context, context.loops[j][position], m, orientation, handled) && handled) return 0;
+  }
+  return -1;
+}
+
+int32_t EarClipping::TriangulateWithSegments(const std::vector<std::vector<uint32_t>>& loops,
+                                             const std::vector<EnforcedSegment>& segments, Triangles& out) {
+  if (loops.empty()) {
+    out.clear();
+    return 0;
+  }
+  if (segments.empty()) return TriangulateWithHoles(loops, out);
+  for (const auto& loop : loops)
+    if (!IsValidLoop(loop)) return 20;
+  Context context;
+  context.loops = loops;
+  for (const auto& loop : context.loops) context.marks.push_back(MarkOf(loop));
+  const bool outer = context.marks[0];
+  std::vector<EnforcedSegment> sorted = segments;
+  std::stable_sort(sorted.begin(), sorted.end(), [](const EnforcedSegment& a, const EnforcedSegment& b) {
+    if (std::fabs(a.squaredDistance - b.squaredDistance) < 1e-12) return a.loopPoint < b.loopPoint;
+    return a.squaredDistance > b.squaredDistance;
+  });
+  std::vector<bool> done(sorted.size(), false);
+  for (size_t i = 0; i < context.loops.size(); ++i) context.occurrences.AddLoop(context.loops[i], i);
+  // Every success marks one segment done, so the passes end after at most
+  // one success per segment.
+  for (size_t pass = 0;; ++pass) {
+    if (TessellationDumpSwitch(TessellationDump::kEarClippingSegments))
+      WriteTessellationDump(TessellationDump::kEarClippingSegments, "qm_earclipping_segments_",
+                            DumpLoops(context.loops, m_accessor, pass));
+    bool progressed = false;
+    for (size_t s = 0; s < sorted.size() && !progressed; ++s) {
+      if (done[s]) continue;
+      bool handled = false;
+      progressed = SplitLoopBySegment(context, sorted[s].loopPoint, sorted[s].cellPoint, outer, handled);
+      if (handled) done[s] = true;
+    }
+    for (size_t s = 0; s < sorted.size() && !progressed; ++s) {
+      if (done[s]) continue;
+      bool handled = false;
+      progressed = BridgeLoops(context, sorted[s].loopPoint, sorted[s].cellPoint, outer, handled);
+      if (handled) done[s] = true;
+    }
+    if (!progressed) break;
+  }
+  for (size_t i = 0; i < context.loops.size(); ++i) {
+    if (context.loops[i].empty() || context.marks[i] || (i == 0)) continue;
+    if (const int32_t status = BridgeHoleIntoContainingLoop(context, i); status != 0) return Traced(status, __LINE__);
+  }
+  out.clear();
+  if (const int32_t status = ClipLoop(context.loops[0], outer, out); status != 0) return Traced(status, __LINE__);
+  for (size_t i = 1; i < context.loops.size(); ++i) {
+    if (context.loops[i].empty()) continue;
+    Triangles part;
+    if (const int32_t status = ClipLoop(context.loops[i], outer, part); status != 0) return Traced(status, __LINE__);
+    out.insert(out.end(), part.begin(), part.end());
+  }
+  return 0;
+}
+
+}  // namespace kernel::tessellation::triangulate_ear_clipping
