@@ -61,7 +61,7 @@ bool DelaunayFaceRun::StripePoint(const QmStripe& stripe, uint32_t k, double uv[
 }
 
 void DelaunayFaceRun::LoadFaceLoops(bool loopList, const uint8_t* recordFlag) {
-  const QmArrayBase<QmCstPtr<QmArrayOfStripes>>& list = loopList ? m_face.m_aLoops : m_face.m_aThirdStripeSets;
+  const QmArrayBase<QmCstPtr<QmArrayOfStripes>>& list = loopList ? m_face.m_aLoops : m_face.m_aInteriorStripeSets;
   const double periodU = stClosedU ? stDomain[2] - stDomain[0] : 0.0;
   const double periodV = stClosedV ? stDomain[3] - stDomain[1] : 0.0;
   auto wrap = [](double& x, bool closed, double lo, double hi, double period) {

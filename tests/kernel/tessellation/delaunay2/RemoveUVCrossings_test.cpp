@@ -47,7 +47,7 @@ struct Fixture {
     if (withInterior) {
       QmCstPtr<QmArrayOfStripes> inner(new QmArrayOfStripes);
       inner->Add(Stripe(*pool, {{1.9, 1.9, folded ? 2.5 : 1.9, folded ? 2.5 : 1.9}}).Get());
-      AddToCountedPtrArray(face->m_aThirdStripeSets, inner.Get());
+      AddToCountedPtrArray(face->m_aInteriorStripeSets, inner.Get());
     }
   }
 };

@@ -257,7 +257,7 @@ TEST(TriangulateFaceDomain, GridFacesGetOneDiagonalDirection) {
       s->m_aParameters.Append(j);
     }
   inner->Add(s.Get());
-  AddToCountedPtrArray(f.face->m_aThirdStripeSets, inner.Get());
+  AddToCountedPtrArray(f.face->m_aInteriorStripeSets, inner.Get());
   ASSERT_EQ(TriangulateFaceDomain(*f.face, plane.Get(), {}, 1.0, false, {}), kFaceTriangulated);
   ASSERT_EQ(f.face->m_aTriangles.GetCount(), 32u);
   for (uint32_t t = 0; t < f.face->m_aTriangles.GetCount(); ++t) {
