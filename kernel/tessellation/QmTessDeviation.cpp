@@ -15,7 +15,7 @@ double DistanceToSurface(const QmgSurface& surface, const QmgVector3d& point) {
   const double tolerance = 1e-9;
   QmgArray<QmgSurfacePointResult> results;
   double distance = -1.0;
-  if (surface.ProjectPoint(point, false, nullptr, &tolerance, 1, &results) == 0) {
+  if (surface.ProjectPoint(point, false, nullptr, &tolerance, 0, &results) == 0) {
     // Every local foot is evaluated again (not every kind fills the
     // distance) and the nearest taken.
     for (uint32_t i = 0; i < results.Count(); ++i) {
