@@ -10,6 +10,7 @@
 #include "tessellation/QmPoolOfPoints.h"
 #include "tessellation/QmStripe.h"
 #include "tessellation/delaunay2/DelaunayFaceRun.h"
+#include "tessellation/delaunay2/DelaunayLoopJunctions.h"
 
 namespace qmdelaunay {
 namespace {
@@ -214,6 +215,7 @@ void DelaunayFaceRun::InsertBoundaryConstraints() {
       m_mesh.InsertConstraintSegment(uint32_t(to), uint32_t(a), pool, nullptr);
     }
   }
+  CheckLoopJunctions(m_mesh);
 }
 
 }  // namespace qmdelaunay
