@@ -20,6 +20,7 @@
 #include "tessellation/QmGraphicParameters.h"
 #include "tessellation/QmSolidFaceTessData.h"
 #include "tessellation/QmTessDeviation.h"
+#include "tessellation/QmBrepTessellators.h"
 #include "tessellationi/TessellatorTestSupport.h"
 #include "topology/QmFace.h"
 
@@ -93,7 +94,7 @@ QmgVector3d Cross(const QmgVector3d& a, const QmgVector3d& b) {
 // One meshing of one body and what the checks found.
 struct Outcome {
   uint32_t m_uiStatus = 0;
-  double m_dChord = 0.0;
+  double m_dChord = 0.0;  // the chord height the tessellator worked to, in model units
   size_t m_uiTriangles = 0;
   uint32_t m_uiFailed = 0;  // the checks that failed
   std::string m_sFirstProblem;
@@ -110,14 +111,19 @@ Outcome MeshAndCheck(QmBrepModel& model, double divisorFactor) {
   request.m_oParameters.m_dDivisor *= divisorFactor;
   model.m_pTessellation = nullptr;
   o.m_uiStatus = model.TessellateBody(request, nullptr);
+  // A chord height below the model's granularity is raised to ten times
+  // the granularity before the faces are meshed: that is the height the
+  // mesh answers to.
+  const double scale = model.GetScale();
   o.m_dChord = request.m_oParameters.m_dChordHeight;
+  const double granularity = TessellatorSettings().m_dGranularity;
+  if (o.m_dChord / scale < granularity) o.m_dChord = 10.0 * granularity * scale;
   const QmArrayOfTessData* faces = request.m_oParameters.GetFaceTessellations();
   QmBrepData* body = model.GetBrepData();
   if (o.m_uiStatus != 0 || faces == nullptr || body == nullptr || model.GetTessellation() == nullptr) {
     Fail(o, kMeshed, "no tessellation");
     return o;
   }
-  const double scale = model.GetScale();
   // Edges by the positions of their ends: faces meet where their points
   // coincide, whichever pool entries hold them.
   std::map<std::pair<std::array<float, 3>, std::array<float, 3>>, uint32_t> edges;
@@ -200,7 +206,9 @@ TEST(BrepDefaultTessellation, EveryBodyMeshesWithinItsRequest) {
       EXPECT_EQ(fine.m_uiStatus, 0u);
     }
     uint32_t failed = coarse.m_uiFailed | fine.m_uiFailed;
-    if (!(fine.m_uiTriangles >= coarse.m_uiTriangles && fine.m_uiTriangles <= 4 * coarse.m_uiTriangles + 8))
+    // Only a finer height the tessellator works to can be asked to grow.
+    if (fine.m_dChord < coarse.m_dChord &&
+        !(fine.m_uiTriangles >= coarse.m_uiTriangles && fine.m_uiTriangles <= 4 * coarse.m_uiTriangles + 8))
       failed |= kGrowth;
     EXPECT_EQ(failed & ~spared, 0u) << coarse.m_sFirstProblem << " / " << fine.m_sFirstProblem << " triangles "
                                     << coarse.m_uiTriangles << " -> " << fine.m_uiTriangles;
