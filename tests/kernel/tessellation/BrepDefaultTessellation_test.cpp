@@ -21,6 +21,8 @@
 #include "tessellation/QmSolidFaceTessData.h"
 #include "tessellation/QmTessDeviation.h"
 #include "tessellation/QmBrepTessellators.h"
+#include "tessellation/QmProductTessellation.h"
+#include "tessellation/anytessdata/QmAnyTessData.h"
 #include "tessellationi/TessellatorTestSupport.h"
 #include "topology/QmFace.h"
 
@@ -219,6 +221,30 @@ TEST(BrepDefaultTessellation, EveryBodyMeshesWithinItsRequest) {
   // keep the list true.
   for (size_t e = 0; e < std::size(kKnownExceptions); ++e)
     EXPECT_EQ(needed[e], kKnownExceptions[e].m_uiChecks) << kKnownExceptions[e].m_sPrefix;
+}
+
+}  // namespace
+
+namespace {
+
+// The job entry of a B-rep model meshes by the default method too: every
+// sample body gets a stored tessellation with one face record per face and
+// triangles.
+TEST(BrepDefaultTessellation, TheJobEntryStoresAMeshOfEveryFace) {
+  tesstest::KernelScope kernel;
+  ASSERT_TRUE(kernel.Started());
+  for (tesstest::NamedBody& b : tesstest::SampleBodies()) {
+    SCOPED_TRACE(b.m_sName);
+    QmBrepModel* made = nullptr;
+    ASSERT_EQ(QmBrepModel::Create(b.m_pBody.Get(), 0, made), 0u);
+    QmCstPtr<QmBrepModel> model(made);
+    QmProductTessellation job;
+    ASSERT_EQ(model->Tessellate(1, job), 0u);
+    const QmAnyTessData* stored = model->GetStoredTessellation();
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->GetNumberOfFaceTessData(), b.m_pBody->CountFaces());
+    EXPECT_GT(stored->GetNumberOfTriangles(), 0u);
+  }
 }
 
 }  // namespace
