@@ -126,9 +126,9 @@ Outcome MeshAndCheck(QmBrepModel& model, double divisorFactor) {
     Fail(o, kMeshed, "no tessellation");
     return o;
   }
-  // Edges by the positions of their ends: faces meet where their points
-  // coincide, whichever pool entries hold them.
-  std::map<std::pair<std::array<float, 3>, std::array<float, 3>>, uint32_t> edges;
+  // The triangles' corners, for the closure test once the body's size is
+  // known.
+  std::vector<std::array<QmgVector3d, 3>> corners;
   QmgBox box;
   for (uint32_t i = 0; i < body->CountFaces(); ++i) {
     QmFace* face = body->GetFace(i, nullptr, nullptr);
@@ -146,13 +146,8 @@ Outcome MeshAndCheck(QmBrepModel& model, double divisorFactor) {
     const QmTArray<float>& xyz = *faceTess.GetPoolOfPoints()->GetCoordinates();
     uint32_t inverted = 0, degenerate = 0;
     for (const std::array<uint32_t, 3>& t : triangles) {
-      for (int k = 0; k < 3; ++k) {
-        const uint32_t i0 = t[k], i1 = t[(k + 1) % 3];
-        std::array<float, 3> a{xyz[i0], xyz[i0 + 1], xyz[i0 + 2]}, b{xyz[i1], xyz[i1 + 1], xyz[i1 + 2]};
-        if (b < a) std::swap(a, b);
-        if (a != b) ++edges[{a, b}];
-      }
       const QmgVector3d p0 = PoolPoint(xyz, t[0]), p1 = PoolPoint(xyz, t[1]), p2 = PoolPoint(xyz, t[2]);
+      corners.push_back({p0, p1, p2});
       box.Extend(p0);
       const QmgVector3d n = Cross(p1 - p0, p2 - p0);
       const double longest = std::max({(p1 - p0).SquaredLength(), (p2 - p1).SquaredLength(), (p0 - p2).SquaredLength()});
@@ -183,6 +178,21 @@ Outcome MeshAndCheck(QmBrepModel& model, double divisorFactor) {
       Fail(o, kDeviation, "face " + std::to_string(i) + " strays " + std::to_string(deviation.m_dLargest));
   }
   if (body->IsClosed()) {
+    // Edges by the positions of their ends: faces, and the two sides of a
+    // seam, meet where their points coincide (to a ten-millionth of the
+    // body's size), whichever pool entries hold them.
+    const double q = 1e-7 * std::max(1e-30, std::sqrt((box.m_max - box.m_min).SquaredLength()));
+    using Key = std::array<long long, 3>;
+    auto key = [q](const QmgVector3d& p) {
+      return Key{std::llround(p.m_dX / q), std::llround(p.m_dY / q), std::llround(p.m_dZ / q)};
+    };
+    std::map<std::pair<Key, Key>, uint32_t> edges;
+    for (const std::array<QmgVector3d, 3>& c : corners)
+      for (int k = 0; k < 3; ++k) {
+        Key a = key(c[k]), b = key(c[(k + 1) % 3]);
+        if (b < a) std::swap(a, b);
+        if (a != b) ++edges[{a, b}];
+      }
     uint32_t open = 0;
     for (const auto& [edge, count] : edges)
       if (count != 2) ++open;
