@@ -261,6 +261,30 @@ TEST(TriangulateFaceDomain, GridFacesGetOneDiagonalDirection) {
   }
 }
 
+// The interior point rows of the face become mesh vertices; its display
+// iso lines (the third and fourth stripe sets) never do.
+TEST(TriangulateFaceDomain, InteriorRowsAreMeshedDisplayLinesAreNot) {
+  QmgCountedPtr<QmgSurface> plane = XyPlane();
+  for (bool interior : {true, false}) {
+    SCOPED_TRACE(interior ? "interior row" : "display line");
+    PlaneFace f({{{0, 0}, {4, 0}, {4, 4}, {0, 4}}}, 1);
+    QmCstPtr<QmArrayOfStripes> set(new QmArrayOfStripes);
+    QmCstPtr<QmStripe> row(new QmStripe);
+    const uint32_t inside = f.pool->AddPoint(1.f, 3.f, 0.f);
+    row->m_aIndexes.Append(int(inside));
+    row->m_aParameters.Append(1.0);
+    row->m_aParameters.Append(3.0);
+    set->Add(row.Get());
+    AddToCountedPtrArray(interior ? f.face->m_aInteriorStripeSets : f.face->m_aThirdStripeSets, set.Get());
+    ASSERT_EQ(TriangulateFaceDomain(*f.face, plane.Get(), {}, 1.0, true, {}), kFaceTriangulated);
+    bool used = false;
+    for (uint32_t t = 0; t < f.face->m_aTriangles.GetCount(); ++t)
+      for (const QmFaceVertex& v : f.face->m_aTriangles[t].m_aVertices) used |= v.m_uiPoint == inside;
+    EXPECT_EQ(used, interior);
+    EXPECT_EQ(f.face->m_aTriangles.GetCount(), interior ? 4u : 2u);
+  }
+}
+
 TEST(TriangulateFaceDomain, BadLoopsGiveAStatusAndNeverCrash) {
   QmgCountedPtr<QmgSurface> plane = XyPlane();
   const double nan = std::nan("");
