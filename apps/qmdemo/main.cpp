@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "MeshReport.h"
 #include "ModelReport.h"
 #include "OutputFile.h"
 #include "QmSampleAssembly.h"
@@ -274,5 +275,8 @@ int main(int argc, char** argv) {
     return 4;
   }
   std::printf("The written PRC reads back with the same tree (%zu facts match)\n", facts.size());
+  // Meshed after the files are written: they hold what the model holds.
+  std::printf("\n");
+  qmdemo::PrintMeshReport(model);
   return 0;
 }

@@ -8,6 +8,7 @@
 //
 // The run owns its mesh, so runs on different threads never share state.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -111,6 +112,10 @@ class QM_KERNEL_API DelaunayFaceRun {
                                   uint32_t pointIndex, bool record);
   bool StripePoint(const QmStripe& stripe, uint32_t k, double uv[2], float xyz[3], uint32_t& index) const;
   int32_t VertexNormalIndex(DelaunayVertex* v, const double uv[2]);
+  // The texture pair of a singular corner (0..2 of the triangle being
+  // written) taken from the triangle's two other corners.
+  void FixSingularCornerTexture(const DelaunayVertex* v, int corner, QmTArray<float>& uvPairs,
+                                QmTArray<uint32_t>& uvIndices, std::map<const DelaunayVertex*, uint32_t>& uvOf);
   int WriteTriangleStrips(bool withNormals);
 
   DelaunayMesh m_mesh;

@@ -10,6 +10,7 @@
 #include "tessellation/QmPoolOfPoints.h"
 #include "tessellation/QmStripe.h"
 #include "tessellation/delaunay2/DelaunayFaceRun.h"
+#include "tessellation/delaunay2/DelaunayLoopJunctions.h"
 
 namespace qmdelaunay {
 namespace {
@@ -61,7 +62,7 @@ bool DelaunayFaceRun::StripePoint(const QmStripe& stripe, uint32_t k, double uv[
 }
 
 void DelaunayFaceRun::LoadFaceLoops(bool loopList, const uint8_t* recordFlag) {
-  const QmArrayBase<QmCstPtr<QmArrayOfStripes>>& list = loopList ? m_face.m_aLoops : m_face.m_aThirdStripeSets;
+  const QmArrayBase<QmCstPtr<QmArrayOfStripes>>& list = loopList ? m_face.m_aLoops : m_face.m_aInteriorStripeSets;
   const double periodU = stClosedU ? stDomain[2] - stDomain[0] : 0.0;
   const double periodV = stClosedV ? stDomain[3] - stDomain[1] : 0.0;
   auto wrap = [](double& x, bool closed, double lo, double hi, double period) {
@@ -214,6 +215,7 @@ void DelaunayFaceRun::InsertBoundaryConstraints() {
       m_mesh.InsertConstraintSegment(uint32_t(to), uint32_t(a), pool, nullptr);
     }
   }
+  CheckLoopJunctions(m_mesh);
 }
 
 }  // namespace qmdelaunay

@@ -54,6 +54,32 @@ int32_t DelaunayFaceRun::VertexNormalIndex(DelaunayVertex* v, const double uv[2]
   return -1;  // singular point or no normal there: the caller uses the triangle's
 }
 
+void DelaunayFaceRun::FixSingularCornerTexture(const DelaunayVertex* v, int corner, QmTArray<float>& uvPairs,
+                                               QmTArray<uint32_t>& uvIndices,
+                                               std::map<const DelaunayVertex*, uint32_t>& uvOf) {
+  // The current triangle's three entries are the last ones.
+  const uint32_t base = uvIndices.GetCount() - 3;
+  auto pair = [&](int k) {
+    const uint32_t at = uvIndices[base + static_cast<uint32_t>(k)];
+    return at + 1 < uvPairs.GetCount() ? QmgVector2d(uvPairs[at], uvPairs[at + 1]) : QmgVector2d(0.0, 0.0);
+  };
+  const int others[3][2] = {{1, 2}, {0, 2}, {0, 1}};
+  const QmgVector2d a = pair(others[corner][0]), b = pair(others[corner][1]), p = pair(corner);
+  // At a singular corner the parameter pair of the vertex says nothing of
+  // where the triangle meets it: the pair is moved next to the middle of
+  // the other two corners, so that a texture is not smeared across the
+  // triangle.
+  const QmgVector2d m((a.m_dX + b.m_dX) / 2, (a.m_dY + b.m_dY) / 2);
+  const QmgVector2d w(m.m_dY - a.m_dY, m.m_dX - a.m_dX);
+  const double w2 = w.m_dX * w.m_dX + w.m_dY * w.m_dY;
+  const double t = w2 >= 1e-12 ? (w.m_dX * (p.m_dX - m.m_dX) + w.m_dY * (p.m_dY - m.m_dY)) / w2 : 0.0;
+  const uint32_t index = uvPairs.GetCount();
+  uvPairs.Append(static_cast<float>(m.m_dX + t * w.m_dX));
+  uvPairs.Append(static_cast<float>(m.m_dY + t * w.m_dY));
+  uvOf[v] = index;
+  uvIndices[base + static_cast<uint32_t>(corner)] = index;
+}
+
 int DelaunayFaceRun::WriteTriangulation(const FaceTriangulationOutputs& outputs,
                                         const std::vector<std::pair<DelaunayTriangle*, uint32_t>>* regions) {
   m_mesh.RenumberVertices();
@@ -117,6 +143,8 @@ int DelaunayFaceRun::WriteTriangulation(const FaceTriangulationOutputs& outputs,
     for (int i = 0; i < 3; ++i) {
       const double uv[2] = {c[i]->u / su + m_settings.uOffset, c[i]->v / sv + m_settings.vOffset};
       int32_t index = VertexNormalIndex(c[i], uv);
+      if (index < 0 && uvPairs != nullptr && uvIndices != nullptr && uvIndices->GetCount() >= 3)
+        FixSingularCornerTexture(c[i], i, *uvPairs, *uvIndices, uvOf);
       if (index >= 0) {
         const float* vn = &normalPool->m_oNormalizedCoordinates[static_cast<uint32_t>(index)];
         const double dot = vn[0] * n.m_dX + vn[1] * n.m_dY + vn[2] * n.m_dZ;

@@ -7,6 +7,8 @@
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgArray.h"
 #include "qmkgeom/QmgSurface.h"
+#include "qmkgeom/QmgTorus.h"
+#include "qmkgeom/QmgTypeIds.h"
 #include "tessellation/QmPoolOfPoints.h"
 #include "tessellation/QmSolidFaceTessData.h"
 #include "tessellation/QmStripe.h"
@@ -49,6 +51,16 @@ void InsertIndexAt(QmTArray<int>& a, uint32_t position, int value) {
   a.Append(a[a.GetCount() - 1]);
   for (uint32_t i = a.GetCount() - 1; i > position; --i) a[i] = a[i - 1];
   a[position] = value;
+}
+
+// A torus of no major radius is a sphere swept twice: every point has two
+// parameter pairs, and a projection started from a hint may settle on either.
+bool IsTwiceSweptSphere(const QmgSurface& surface) {
+  if (surface.GetType() != kQmgTypeTorus) return false;
+  QmgVector3d origin, scale;
+  double major = 0.0, minor = 0.0;
+  return static_cast<const QmgTorus&>(surface).GetData(&origin, &major, &minor, &scale) == 0 &&
+         std::fabs(major) < 1e-6;
 }
 
 }  // namespace
@@ -99,8 +111,8 @@ int RemoveUVCrossings(QmSolidFaceTessData& face, const QmgSurface& surface, doub
         const QmgVector2d mid((p0.uv[0] + p1.uv[0]) / 2, (p0.uv[1] + p1.uv[1]) / 2);
         bool crossing = false, haveNormal = false;
         QmgVector3d normal;
-        for (uint32_t i = 0; i < face.m_aThirdStripeSets.m_uiCount && !crossing; ++i) {
-          const QmArrayOfStripes* inner = face.m_aThirdStripeSets.m_pData[i].Get();
+        for (uint32_t i = 0; i < face.m_aInteriorStripeSets.m_uiCount && !crossing; ++i) {
+          const QmArrayOfStripes* inner = face.m_aInteriorStripeSets.m_pData[i].Get();
           if (inner == nullptr) continue;
           for (uint32_t j = 0; j < inner->GetCount() && !crossing; ++j) {
             const QmStripe& is = inner->GetStripe(j);
@@ -141,7 +153,8 @@ int RemoveUVCrossings(QmSolidFaceTessData& face, const QmgSurface& surface, doub
         uint8_t found = 0;
         QmgSurfacePointResult local;
         const QmgDomain domain = surface.GetDomain();
-        if (surface.ProjectPointLocal(&domain, probe, mid, &tolerance, 0, 0, &found, &local) == 0 && found &&
+        if (!IsTwiceSweptSphere(surface) &&
+            surface.ProjectPointLocal(&domain, probe, mid, &tolerance, 0, 0, &found, &local) == 0 && found &&
             local.m_dDistance < reach) {
           uv[0] = local.m_dU;
           uv[1] = local.m_dV;
@@ -149,15 +162,39 @@ int RemoveUVCrossings(QmSolidFaceTessData& face, const QmgSurface& surface, doub
           QmgArray<QmgSurfacePointResult> results;
           const uint32_t status = surface.ProjectPointAll(probe, &tolerance, &results);
           if (status != 0) {
+            results.Clear();
             QmKGeomTraceError(status, kSource, __LINE__, 0);
             return static_cast<int>(status);
           }
-          if (results.Count() == 0 || !(results[0].m_dDistance < reach)) {
+          // Among the candidates near enough, each taken in the period of
+          // the segment's middle on a closed direction, the one nearest to
+          // that middle (a sphere swept twice offers two of equal distance).
+          const double span[2] = {domain.m_max.m_dX - domain.m_min.m_dX, domain.m_max.m_dY - domain.m_min.m_dY};
+          const double middle[2] = {mid.m_dX, mid.m_dY};
+          const bool closed[2] = {surface.IsClosedInDirection(true), surface.IsClosedInDirection(false)};
+          bool have = false;
+          double best = 0.0;
+          for (uint32_t c = 0; c < results.Count(); ++c) {
+            if (!(results[c].m_dDistance < reach)) continue;
+            double candidate[2] = {results[c].m_dU, results[c].m_dV};
+            for (int a = 0; a < 2; ++a) {
+              if (!closed[a] || !(span[a] > 0.0)) continue;
+              if (candidate[a] - middle[a] > span[a] / 2) candidate[a] -= span[a];
+              if (middle[a] - candidate[a] > span[a] / 2) candidate[a] += span[a];
+            }
+            const double away = std::hypot(candidate[0] - middle[0], candidate[1] - middle[1]);
+            if (!have || away < best) {
+              have = true;
+              best = away;
+              uv[0] = candidate[0];
+              uv[1] = candidate[1];
+            }
+          }
+          results.Clear();
+          if (!have) {
             QmKGeomTraceError(kMissing, kSource, __LINE__, 0);
             return -1;
           }
-          uv[0] = results[0].m_dU;
-          uv[1] = results[0].m_dV;
         }
         if (uv[0] < lo[0] || uv[0] > hi[0] || uv[1] < lo[1] || uv[1] > hi[1]) {
           p0 = p1;

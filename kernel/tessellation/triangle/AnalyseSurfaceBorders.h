@@ -3,6 +3,8 @@
 // domain.
 #include <cstdint>
 
+#include "base/QmKernelExport.h"
+
 class QmgSurface;
 
 struct QmSurfaceBorderAnswers {
@@ -11,4 +13,4 @@ struct QmSurfaceBorderAnswers {
   bool m_abV[2] = {false, false};
 };
 
-QmSurfaceBorderAnswers AnalyseSurfaceBorders(const QmgSurface& surface, double tolerance);
+QM_KERNEL_API QmSurfaceBorderAnswers AnalyseSurfaceBorders(const QmgSurface& surface, double tolerance);

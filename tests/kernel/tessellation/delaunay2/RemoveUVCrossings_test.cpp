@@ -8,6 +8,8 @@
 #include "core/QmCstPtr.h"
 #include "qmkgeom/QmgAxis2Placement.h"
 #include "qmkgeom/QmgPlane.h"
+#include "qmkgeom/QmgDomain.h"
+#include "qmkgeom/QmgTorus.h"
 #include "tessellation/QmPoolOfPoints.h"
 #include "tessellation/QmSolidFaceTessData.h"
 #include "tessellation/QmStripe.h"
@@ -47,7 +49,7 @@ struct Fixture {
     if (withInterior) {
       QmCstPtr<QmArrayOfStripes> inner(new QmArrayOfStripes);
       inner->Add(Stripe(*pool, {{1.9, 1.9, folded ? 2.5 : 1.9, folded ? 2.5 : 1.9}}).Get());
-      AddToCountedPtrArray(face->m_aThirdStripeSets, inner.Get());
+      AddToCountedPtrArray(face->m_aInteriorStripeSets, inner.Get());
     }
   }
 };
@@ -84,6 +86,68 @@ TEST(RemoveUVCrossings, PairsAreInsertedBeforeAPositionOrAtTheEnd) {
   ASSERT_EQ(pairs.GetCount(), 8u);
   const double expected[8] = {3, 4, 1, 2, 0, 0, 5, 6};
   for (int i = 0; i < 8; ++i) EXPECT_EQ(pairs[i], expected[i]) << i;
+}
+
+}  // namespace
+
+namespace {
+
+// A folded segment across the u seam of a torus (its parameters run past
+// the domain's end) is split at a midpoint taken in the segment's period;
+// on a torus without major radius (a sphere swept twice, where each point
+// has two parameter pairs) a midpoint is only ever taken on the segment's
+// side.
+TEST(RemoveUVCrossings, OnClosedToriTheMidpointIsTakenOnTheSegmentsSide) {
+  for (double major : {3.0, 0.0}) {
+    SCOPED_TRACE(major);
+    QmgCountedPtr<QmgSurface> torus;
+    ASSERT_EQ(QmgTorus::Create(QmgAxis2Placement(), major, 1.0, &torus), 0u);
+    const QmgDomain d = torus->GetDomain();
+    const double pu = d.m_max.m_dX - d.m_min.m_dX, pv = d.m_max.m_dY - d.m_min.m_dY;
+    QmCstPtr<QmPoolOfPoints> pool(new QmPoolOfPoints);
+    QmCstPtr<QmSolidFaceTessData> face(new QmSolidFaceTessData(pool.Get(), 1, 0, 0));
+    auto stripe = [&](std::vector<std::pair<double, double>> uvs) {
+      QmCstPtr<QmStripe> s(new QmStripe);
+      for (const auto& uv : uvs) {
+        QmgVector3d p;
+        EXPECT_EQ(torus->Evaluate(QmgVector2d(uv.first, uv.second), &p), 0u);
+        s->m_aIndexes.Append(int(pool->AddPoint(p)));
+        s->m_aParameters.Append(uv.first);
+        s->m_aParameters.Append(uv.second);
+      }
+      return s;
+    };
+    // The segment from (u1 - pu/16, v0 + pv/16) to (u1 + pu/16, v0 + 3pv/16),
+    // on the outer side of the tube.
+    const double ua = d.m_max.m_dX - pu / 16, ub = d.m_max.m_dX + pu / 16;
+    const double va = d.m_min.m_dY + pv / 16, vb = d.m_min.m_dY + 3 * pv / 16;
+    QmCstPtr<QmArrayOfStripes> loop(new QmArrayOfStripes);
+    loop->Add(stripe({{ua, vb}, {ua, va}}).Get());
+    loop->Add(stripe({{ua, va}, {ub, vb}}).Get());
+    loop->Add(stripe({{ub, vb}, {ua, vb}}).Get());
+    face->AddLoop(loop.Get());
+    // An interior point inside the triangle in parameters, whose 3D point
+    // is moved across the segment.
+    QmCstPtr<QmArrayOfStripes> inner(new QmArrayOfStripes);
+    QmCstPtr<QmStripe> q = stripe({{ua + pu / 64, va + 0.75 * (vb - va)}});
+    QmgVector3d across;
+    ASSERT_EQ(torus->Evaluate(QmgVector2d(ub, va), &across), 0u);
+    const uint32_t moved = pool->AddPoint(across);
+    q->m_aIndexes[0] = int(moved);
+    inner->Add(q.Get());
+    AddToCountedPtrArray(face->m_aInteriorStripeSets, inner.Get());
+    ASSERT_EQ(RemoveUVCrossings(*face, *torus, 1.0, 0.5), 0);
+    const QmStripe& split = loop->GetStripe(1);
+    if (major != 0.0) {
+      ASSERT_GE(split.m_aIndexes.GetCount(), 3u);
+    }
+    for (uint32_t k = 1; k + 1 < split.m_aIndexes.GetCount(); ++k) {
+      EXPECT_GE(split.m_aParameters[2 * k], ua - 1e-9);
+      EXPECT_LE(split.m_aParameters[2 * k], ub + 1e-9);
+      EXPECT_GE(split.m_aParameters[2 * k + 1], va - 1e-9);
+      EXPECT_LE(split.m_aParameters[2 * k + 1], vb + 1e-9);
+    }
+  }
 }
 
 }  // namespace

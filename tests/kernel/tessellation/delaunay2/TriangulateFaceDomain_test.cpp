@@ -18,45 +18,13 @@
 #include "tessellation/QmSolidFaceTessData.h"
 #include "tessellation/QmStripe.h"
 #include "tessellation/delaunay2/DelaunayFaceRun.h"
+#include "DelaunayFaceOnSurface.h"
 
 using namespace qmdelaunay;
 
 namespace {
 
-using Polygon = std::vector<std::pair<double, double>>;
-
-// A face record over a plane z = 0 (u = x, v = y) whose loops are the
-// polygons, each side sampled with `perSide` points, one stripe per side.
-struct PlaneFace {
-  QmCstPtr<QmNormalizedPoolOfPoints> pool{new QmNormalizedPoolOfPoints};
-  QmCstPtr<QmSolidFaceTessData> face;
-  PlaneFace(const std::vector<Polygon>& loops, int perSide) {
-    face = QmCstPtr<QmSolidFaceTessData>(new QmSolidFaceTessData(pool.Get(), 1, 0, 0));
-    for (const Polygon& poly : loops) {
-      QmCstPtr<QmArrayOfStripes> loop(new QmArrayOfStripes);
-      for (size_t i = 0; i < poly.size(); ++i) {
-        const auto a = poly[i], b = poly[(i + 1) % poly.size()];
-        QmCstPtr<QmStripe> stripe(new QmStripe);
-        for (int k = 0; k <= perSide; ++k) {
-          const double t = double(k) / perSide;
-          const double u = a.first + t * (b.first - a.first), v = a.second + t * (b.second - a.second);
-          const uint32_t index = pool->AddPoint(float(u), float(v), 0.f);
-          stripe->m_aIndexes.Append(int(index));
-          stripe->m_aParameters.Append(u);
-          stripe->m_aParameters.Append(v);
-        }
-        loop->Add(stripe.Get());
-      }
-      face->AddLoop(loop.Get());
-    }
-  }
-  double SignedArea2(uint32_t t) const {
-    const QmFaceTriangle& tri = face->m_aTriangles[t];
-    const float* p[3];
-    for (int i = 0; i < 3; ++i) p[i] = pool->GetPointData(tri.m_aVertices[i].m_uiPoint);
-    return (p[1][0] - p[0][0]) * double(p[2][1] - p[0][1]) - (p[1][1] - p[0][1]) * double(p[2][0] - p[0][0]);
-  }
-};
+using delaunaytest::Polygon;
 
 // The plane z = 0 with u = x and v = y.
 QmgCountedPtr<QmgSurface> XyPlane() {
@@ -65,6 +33,19 @@ QmgCountedPtr<QmgSurface> XyPlane() {
   EXPECT_EQ(QmgPlane::Create(frame, &surface), 0u);
   return surface;
 }
+
+// A face record over the plane z = 0 (u = x, v = y) whose loops are the
+// polygons, each side sampled with `perSide` points, one stripe per side.
+struct PlaneFace : delaunaytest::Face {
+  QmCstPtr<QmSolidFaceTessData>& face = record;
+  PlaneFace(const std::vector<Polygon>& loops, int perSide) : Face(*XyPlane(), loops, perSide) {}
+  double SignedArea2(uint32_t t) const {
+    const QmFaceTriangle& tri = face->m_aTriangles[t];
+    const float* p[3];
+    for (int i = 0; i < 3; ++i) p[i] = pool->GetPointData(tri.m_aVertices[i].m_uiPoint);
+    return (p[1][0] - p[0][0]) * double(p[2][1] - p[0][1]) - (p[1][1] - p[0][1]) * double(p[2][0] - p[0][0]);
+  }
+};
 
 double PolygonArea2(const Polygon& p) {
   double a = 0;
@@ -257,7 +238,7 @@ TEST(TriangulateFaceDomain, GridFacesGetOneDiagonalDirection) {
       s->m_aParameters.Append(j);
     }
   inner->Add(s.Get());
-  AddToCountedPtrArray(f.face->m_aThirdStripeSets, inner.Get());
+  AddToCountedPtrArray(f.face->m_aInteriorStripeSets, inner.Get());
   ASSERT_EQ(TriangulateFaceDomain(*f.face, plane.Get(), {}, 1.0, false, {}), kFaceTriangulated);
   ASSERT_EQ(f.face->m_aTriangles.GetCount(), 32u);
   for (uint32_t t = 0; t < f.face->m_aTriangles.GetCount(); ++t) {
@@ -277,6 +258,30 @@ TEST(TriangulateFaceDomain, GridFacesGetOneDiagonalDirection) {
       hasUpperRight |= p[0] == hi[0] && p[1] == hi[1];
     }
     EXPECT_TRUE(hasLowerLeft && hasUpperRight) << "triangle " << t;
+  }
+}
+
+// The interior point rows of the face become mesh vertices; its display
+// iso lines (the third and fourth stripe sets) never do.
+TEST(TriangulateFaceDomain, InteriorRowsAreMeshedDisplayLinesAreNot) {
+  QmgCountedPtr<QmgSurface> plane = XyPlane();
+  for (bool interior : {true, false}) {
+    SCOPED_TRACE(interior ? "interior row" : "display line");
+    PlaneFace f({{{0, 0}, {4, 0}, {4, 4}, {0, 4}}}, 1);
+    QmCstPtr<QmArrayOfStripes> set(new QmArrayOfStripes);
+    QmCstPtr<QmStripe> row(new QmStripe);
+    const uint32_t inside = f.pool->AddPoint(1.f, 3.f, 0.f);
+    row->m_aIndexes.Append(int(inside));
+    row->m_aParameters.Append(1.0);
+    row->m_aParameters.Append(3.0);
+    set->Add(row.Get());
+    AddToCountedPtrArray(interior ? f.face->m_aInteriorStripeSets : f.face->m_aThirdStripeSets, set.Get());
+    ASSERT_EQ(TriangulateFaceDomain(*f.face, plane.Get(), {}, 1.0, true, {}), kFaceTriangulated);
+    bool used = false;
+    for (uint32_t t = 0; t < f.face->m_aTriangles.GetCount(); ++t)
+      for (const QmFaceVertex& v : f.face->m_aTriangles[t].m_aVertices) used |= v.m_uiPoint == inside;
+    EXPECT_EQ(used, interior);
+    EXPECT_EQ(f.face->m_aTriangles.GetCount(), interior ? 4u : 2u);
   }
 }
 

@@ -1,0 +1,111 @@
+#include "tessellation/QmTessDeviation.h"
+
+#include <cmath>
+#include <unordered_map>
+
+#include "qmkgeom/QmgDomain.h"
+#include "qmkgeom/QmgSurface.h"
+#include "tessellation/QmFaceTriangleCorners.h"
+#include "tessellation/QmPoolOfPoints.h"
+#include "tessellation/QmSolidFaceTessData.h"
+#include "tessellation/QmStripe.h"
+
+namespace {
+
+constexpr double kTolerance = 1e-9;
+
+// The distance of the point to the surface at the parameters, or a
+// negative value when the surface cannot be evaluated there.
+double DistanceAt(const QmgSurface& surface, const QmgVector3d& point, double u, double v) {
+  QmgVector3d foot;
+  if (surface.Evaluate(QmgVector2d(u, v), &foot) != 0) return -1.0;
+  return std::sqrt((point - foot).SquaredLength());
+}
+
+// The distance of one point (surface units) to the surface: the nearest of
+// the surface's own projections and, when a start is known (the middle of
+// the parameters of the triangle's corners), of a projection from there,
+// which finds the foot where a global search on a degenerate patch does
+// not. Negative when nothing is found.
+double DistanceToSurface(const QmgSurface& surface, const QmgDomain& domain, const QmgVector3d& point,
+                         const QmgVector2d* start) {
+  double distance = -1.0;
+  auto keep = [&](double d) {
+    if (d >= 0.0 && (distance < 0.0 || d < distance)) distance = d;
+  };
+  QmgArray<QmgSurfacePointResult> results;
+  if (surface.ProjectPoint(point, false, nullptr, &kTolerance, 0, &results) == 0)
+    for (uint32_t i = 0; i < results.Count(); ++i) keep(DistanceAt(surface, point, results[i].m_dU, results[i].m_dV));
+  results.Clear();
+  if (start != nullptr) {
+    uint8_t found = 0;
+    QmgSurfacePointResult local;
+    if (surface.ProjectPointLocal(&domain, point, *start, &kTolerance, 0, 0, &found, &local) == 0 && found != 0)
+      keep(DistanceAt(surface, point, local.m_dU, local.m_dV));
+  }
+  return distance;
+}
+
+using StripeSets = QmArrayBase<QmCstPtr<QmArrayOfStripes>>;
+
+// The parameters of the points the stripe sets place, by coordinate index.
+void CollectParameters(const StripeSets& sets, std::unordered_map<uint32_t, QmgVector2d>& out) {
+  for (uint32_t i = 0; i < sets.m_uiCount; ++i) {
+    const QmArrayOfStripes* set = sets.m_pData[i].Get();
+    for (uint32_t s = 0; set != nullptr && s < set->GetCount(); ++s) {
+      const QmStripe& stripe = set->GetStripe(s);
+      for (uint32_t k = 0; k < stripe.m_aIndexes.GetCount() && 2 * k + 1 < stripe.m_aParameters.GetCount(); ++k)
+        if (stripe.m_aIndexes[k] >= 0)
+          out.emplace(static_cast<uint32_t>(stripe.m_aIndexes[k]),
+                      QmgVector2d(stripe.m_aParameters[2 * k], stripe.m_aParameters[2 * k + 1]));
+    }
+  }
+}
+
+}  // namespace
+
+uint32_t QmMeasureTessDeviation(const QmSolidFaceTessData& face, const QmgSurface& surface, double scale,
+                                QmTessDeviation& result) {
+  result = QmTessDeviation();
+  const QmPoolOfPoints* pool = face.GetPoolOfPoints();
+  if (pool == nullptr || pool->GetCoordinates() == nullptr || !(scale > 0.0) || !std::isfinite(scale)) return 20;
+  const QmTArray<float>& xyz = *pool->GetCoordinates();
+  const uint32_t count = xyz.GetCount();
+  std::unordered_map<uint32_t, QmgVector2d> parameters;
+  CollectParameters(face.m_aLoops, parameters);
+  CollectParameters(face.m_aInteriorStripeSets, parameters);
+  const QmgDomain domain = surface.GetDomain();
+  for (const std::array<uint32_t, 3>& t : CollectFaceTriangleCorners(face)) {
+    if (t[0] >= count || count - t[0] < 3 || t[1] >= count || count - t[1] < 3 || t[2] >= count ||
+        count - t[2] < 3) {
+      ++result.m_uiBadTriangles;
+      continue;
+    }
+    QmgVector3d c[3];
+    for (int k = 0; k < 3; ++k) c[k] = QmgVector3d(xyz[t[k]], xyz[t[k] + 1], xyz[t[k] + 2]) * (1.0 / scale);
+    QmgVector2d uv[3];
+    bool known = true;
+    for (int k = 0; k < 3 && known; ++k) {
+      const auto it = parameters.find(t[k]);
+      known = it != parameters.end();
+      if (known) uv[k] = it->second;
+    }
+    const QmgVector3d samples[4] = {(c[0] + c[1] + c[2]) * (1.0 / 3.0), (c[0] + c[1]) * 0.5, (c[1] + c[2]) * 0.5,
+                                    (c[2] + c[0]) * 0.5};
+    const QmgVector2d starts[4] = {
+        QmgVector2d((uv[0].m_dX + uv[1].m_dX + uv[2].m_dX) / 3, (uv[0].m_dY + uv[1].m_dY + uv[2].m_dY) / 3),
+        QmgVector2d((uv[0].m_dX + uv[1].m_dX) / 2, (uv[0].m_dY + uv[1].m_dY) / 2),
+        QmgVector2d((uv[1].m_dX + uv[2].m_dX) / 2, (uv[1].m_dY + uv[2].m_dY) / 2),
+        QmgVector2d((uv[2].m_dX + uv[0].m_dX) / 2, (uv[2].m_dY + uv[0].m_dY) / 2)};
+    for (int s = 0; s < 4; ++s) {
+      const double d = DistanceToSurface(surface, domain, samples[s], known ? &starts[s] : nullptr);
+      if (d < 0.0) {
+        ++result.m_uiFailed;
+        continue;
+      }
+      ++result.m_uiMeasured;
+      result.m_dLargest = std::fmax(result.m_dLargest, d * scale);
+    }
+  }
+  return 0;
+}

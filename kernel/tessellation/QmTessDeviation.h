@@ -1,0 +1,30 @@
+#pragma once
+// How far the triangles of a face tessellation stray from the face's
+// surface: the largest distance to the surface of the triangles' centres and
+// edge midpoints (the places where a flat triangle lies farthest from a
+// smooth surface whose points its corners are).
+#include <cstdint>
+
+#include "base/QmKernelExport.h"
+
+class QmSolidFaceTessData;
+class QmgSurface;
+
+struct QmTessDeviation {
+  // The largest distance met, in the units of the point pool.
+  double m_dLargest = 0.0;
+  // Points measured, and points whose projection failed (not counted in the
+  // largest distance).
+  uint32_t m_uiMeasured = 0;
+  uint32_t m_uiFailed = 0;
+  // Triangles with a corner outside the point pool (not measured).
+  uint32_t m_uiBadTriangles = 0;
+};
+
+// The pool's points are the surface's points times the scale (the B-rep
+// model's scale): each sample point is divided by it before it is projected
+// onto the whole surface, and the distance multiplied by it. 0 when
+// measured (a face without triangles measures nothing); 20 for a face
+// without point pool or a scale that is not a positive finite number.
+QM_KERNEL_API uint32_t QmMeasureTessDeviation(const QmSolidFaceTessData& face, const QmgSurface& surface, double scale,
+                                              QmTessDeviation& result);

@@ -1,0 +1,81 @@
+#include "tessellation/delaunay2/DelaunayLoopJunctions.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "tessellation/delaunay2/DelaunayMesh.h"
+
+namespace qmdelaunay {
+
+namespace {
+
+bool OneSided(const DelaunaySegment* s) { return s != nullptr && (s->m_sides == 1 || s->m_sides == 2); }
+
+// For the edge from the vertex to Dest(t): whether the triangle t, which
+// follows the edge counterclockwise around the vertex, lies outside the
+// face by the sense the segment was inserted with (the triangle on the
+// segment's insertion side is outside for sense 1, the one across for 2).
+bool OutsideAfter(const OrientedTriangle& t) {
+  const DelaunaySegment* s = DelaunayMesh::SegmentOf(t);
+  const bool insertionSide = t.tri->m_segmentSide[t.orient] == 0;
+  return insertionSide == (s->m_sides == 1);
+}
+
+// Turns around the vertex (counterclockwise, and clockwise from the start
+// when the turn meets the outside of the mesh); two successive boundary
+// edges with the same answer set the flag.
+void CheckJunctionVertex(DelaunayMesh& mesh, DelaunayVertex* v) {
+  OrientedTriangle start;
+  mesh.PrepareLocateVertex(v, start);
+  if (mesh.DelaunayLocate(v->UV(), start) != LocOnVertex) return;
+  for (int k = 0; k < 3 && DelaunayMesh::Org(start) != v; ++k) start = DelaunayMesh::Lnext(start);
+  if (DelaunayMesh::Org(start) != v) return;
+  const uint32_t limit = mesh.LiveTriangleCount() + 3;
+  bool clockwise = false;
+  int previous = -1;
+  OrientedTriangle t = start;
+  for (uint32_t step = 0; step <= 2 * limit; ++step) {
+    if (OneSided(DelaunayMesh::SegmentOf(t))) {
+      const int value = OutsideAfter(t) != clockwise ? 1 : 0;
+      if (previous == value) {
+        mesh.stSegmentCrossed = true;
+        return;
+      }
+      previous = value;
+    }
+    const OrientedTriangle next = clockwise ? DelaunayMesh::Lnext(DelaunayMesh::Sym(t))
+                                            : DelaunayMesh::Sym(DelaunayMesh::Lprev(t));
+    // Sym of the dummy's edges is never followed: the dummy has no corners.
+    const bool outside = clockwise ? (DelaunayMesh::Sym(t).tri == nullptr || mesh.IsDummy(DelaunayMesh::Sym(t).tri))
+                                   : (next.tri == nullptr || mesh.IsDummy(next.tri));
+    if (outside) {
+      if (clockwise) return;
+      clockwise = true;
+      previous = -1;
+      t = start;
+      continue;
+    }
+    if (next == start) return;
+    t = next;
+  }
+}
+
+}  // namespace
+
+void CheckLoopJunctions(DelaunayMesh& mesh) {
+  if (mesh.stSegmentCrossed) return;
+  std::unordered_map<DelaunayVertex*, uint32_t> counts;
+  uint32_t largest = 0;
+  mesh.ForEachSegment([&](DelaunaySegment* s) {
+    if (!OneSided(s) || s->m_end[0] == nullptr || s->m_end[1] == nullptr) return;
+    for (DelaunayVertex* end : s->m_end) largest = std::max(largest, ++counts[end]);
+  });
+  if (largest < 4) return;
+  for (const auto& [vertex, count] : counts) {
+    if (count < 4 || count % 2 != 0 || DelaunayMesh::IsDead(vertex)) continue;
+    CheckJunctionVertex(mesh, vertex);
+    if (mesh.stSegmentCrossed) return;
+  }
+}
+
+}  // namespace qmdelaunay

@@ -1,0 +1,260 @@
+// Every sample body and every B-rep body of both corpus folders meshed by
+// the default method, end to end through the B-rep model, at the default
+// request and at half its chord height.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "qmkgeom/QmgSurface.h"
+#include "representation/QmTessellationRequest.h"
+#include "tessellation/Qm3DTessData.h"
+#include "tessellation/QmArrayOfTessData.h"
+#include "tessellation/QmFaceTriangleCorners.h"
+#include "tessellation/QmGraphicParameters.h"
+#include "tessellation/QmSolidFaceTessData.h"
+#include "tessellation/QmTessDeviation.h"
+#include "tessellation/QmBrepTessellators.h"
+#include "tessellation/QmProductTessellation.h"
+#include "tessellation/anytessdata/QmAnyTessData.h"
+#include "tessellationi/TessellatorTestSupport.h"
+#include "topology/QmFace.h"
+
+namespace {
+
+// The checks of the table, one bit each.
+enum Check : uint32_t {
+  kMeshed = 1,       // every face has a record with triangles
+  kWatertight = 2,   // closed bodies: every edge of the triangles is shared by exactly two of them
+  kWellShaped = 4,   // no degenerate triangle, none facing against its face's surface
+  kDeviation = 8,    // no centre or edge midpoint farther from the surface than the chord height
+  kGrowth = 16,      // half the chord height: at least as many, at most four times as many triangles
+};
+
+// Bodies that fail a check because of a known limit of the standard
+// tessellator, with the checks they are spared. Every other body and check
+// stays strict.
+struct KnownException {
+  const char* m_sPrefix;  // body names starting with it
+  uint32_t m_uiChecks;
+  const char* m_sReason;
+};
+const KnownException kKnownExceptions[] = {
+#include "BrepDefaultTessellationExceptions.inc"
+};
+
+bool Matches(const KnownException& e, const std::string& name) { return name.rfind(e.m_sPrefix, 0) == 0; }
+
+uint32_t SparedChecks(const std::string& name) {
+  uint32_t spared = 0;
+  for (const KnownException& e : kKnownExceptions)
+    if (Matches(e, name)) spared |= e.m_uiChecks;
+  return spared;
+}
+
+struct NamedModel {
+  std::string m_sName;
+  QmCstPtr<QmBrepModel> m_pModel;
+};
+
+// The sample bodies in models of their own, then every B-rep body of the
+// corpus (the corpus models are kept alive with them).
+struct Models {
+  tesstest::CorpusBodies m_oCorpus;
+  std::vector<NamedModel> m_aModels;
+};
+
+Models AllModels() {
+  Models out;
+  for (tesstest::NamedBody& b : tesstest::SampleBodies()) {
+    QmBrepModel* made = nullptr;
+    if (!b.m_pBody || QmBrepModel::Create(b.m_pBody.Get(), 0, made) != 0) continue;
+    out.m_aModels.push_back({"sample " + b.m_sName, QmCstPtr<QmBrepModel>(made)});
+  }
+  out.m_oCorpus = tesstest::LoadCorpusBodies();
+  for (const tesstest::NamedBody& b : out.m_oCorpus.m_aBodies) {
+    QmBrepModel* made = nullptr;
+    if (QmBrepModel::Create(b.m_pBody.Get(), 0, made) != 0) continue;
+    out.m_aModels.push_back({b.m_sName, QmCstPtr<QmBrepModel>(made)});
+  }
+  return out;
+}
+
+QmgVector3d PoolPoint(const QmTArray<float>& xyz, uint32_t i) { return QmgVector3d(xyz[i], xyz[i + 1], xyz[i + 2]); }
+
+QmgVector3d Cross(const QmgVector3d& a, const QmgVector3d& b) {
+  return QmgVector3d(a.m_dY * b.m_dZ - a.m_dZ * b.m_dY, a.m_dZ * b.m_dX - a.m_dX * b.m_dZ,
+                     a.m_dX * b.m_dY - a.m_dY * b.m_dX);
+}
+
+// One meshing of one body and what the checks found.
+struct Outcome {
+  uint32_t m_uiStatus = 0;
+  double m_dChord = 0.0;  // the chord height the tessellator worked to, in model units
+  size_t m_uiTriangles = 0;
+  uint32_t m_uiFailed = 0;  // the checks that failed
+  std::string m_sFirstProblem;
+};
+
+void Fail(Outcome& o, Check c, const std::string& what) {
+  if ((o.m_uiFailed & c) == 0 && o.m_sFirstProblem.size() < 400) o.m_sFirstProblem += what + "; ";
+  o.m_uiFailed |= c;
+}
+
+Outcome MeshAndCheck(QmBrepModel& model, double divisorFactor) {
+  Outcome o;
+  QmTessellationRequest request;
+  request.m_oParameters.m_dDivisor *= divisorFactor;
+  model.m_pTessellation = nullptr;
+  o.m_uiStatus = model.TessellateBody(request, nullptr);
+  // A chord height below the model's granularity is raised to ten times
+  // the granularity before the faces are meshed: that is the height the
+  // mesh answers to.
+  const double scale = model.GetScale();
+  o.m_dChord = request.m_oParameters.m_dChordHeight;
+  const double granularity = TessellatorSettings().m_dGranularity;
+  if (o.m_dChord / scale < granularity) o.m_dChord = 10.0 * granularity * scale;
+  const QmArrayOfTessData* faces = request.m_oParameters.GetFaceTessellations();
+  QmBrepData* body = model.GetBrepData();
+  if (o.m_uiStatus != 0 || faces == nullptr || body == nullptr || model.GetTessellation() == nullptr) {
+    Fail(o, kMeshed, "no tessellation");
+    return o;
+  }
+  // The triangles' corners, for the closure test once the body's size is
+  // known.
+  std::vector<std::array<QmgVector3d, 3>> corners;
+  QmgBox box;
+  for (uint32_t i = 0; i < body->CountFaces(); ++i) {
+    QmFace* face = body->GetFace(i, nullptr, nullptr);
+    const QmTessData* record = i < faces->GetCount() ? faces->GetAt(i) : nullptr;
+    if (record == nullptr || face == nullptr || face->GetSurface() == nullptr ||
+        !record->IsKindOf(qm::ident::QmSolidFaceTessData::id)) {
+      Fail(o, kMeshed, "face " + std::to_string(i) + " without record");
+      continue;
+    }
+    const auto& faceTess = *static_cast<const QmSolidFaceTessData*>(record);
+    const QmgSurface& surface = *face->GetSurface();
+    const std::vector<std::array<uint32_t, 3>> triangles = CollectFaceTriangleCorners(faceTess);
+    if (triangles.empty()) Fail(o, kMeshed, "face " + std::to_string(i) + " without triangles");
+    o.m_uiTriangles += triangles.size();
+    const QmTArray<float>& xyz = *faceTess.GetPoolOfPoints()->GetCoordinates();
+    uint32_t inverted = 0, degenerate = 0;
+    for (const std::array<uint32_t, 3>& t : triangles) {
+      const QmgVector3d p0 = PoolPoint(xyz, t[0]), p1 = PoolPoint(xyz, t[1]), p2 = PoolPoint(xyz, t[2]);
+      corners.push_back({p0, p1, p2});
+      box.Extend(p0);
+      const QmgVector3d n = Cross(p1 - p0, p2 - p0);
+      const double longest = std::max({(p1 - p0).SquaredLength(), (p2 - p1).SquaredLength(), (p0 - p2).SquaredLength()});
+      if (t[0] == t[1] || t[1] == t[2] || t[0] == t[2] || !(n.SquaredLength() > 1e-14 * longest * longest)) {
+        ++degenerate;
+        continue;
+      }
+      // The surface's normal at the triangle's centre, turned by the face's sense.
+      const QmgVector3d centre = (p0 + p1 + p2) * (1.0 / (3.0 * scale));
+      QmgArray<QmgSurfacePointResult> feet;
+      const double tolerance = 1e-9;
+      QmgVector3d normal;
+      if (surface.ProjectPoint(centre, true, nullptr, &tolerance, 0, &feet) == 0 && feet.Count() != 0 &&
+          surface.EvaluateNormal(QmgVector2d(feet[0].m_dU, feet[0].m_dV), &normal) == 0) {
+        if (face->GetSurfaceSense() == 0) normal = normal * -1.0;
+        if (n.Dot(normal) < 0.0) ++inverted;
+      }
+      feet.Clear();
+    }
+    if (degenerate != 0) Fail(o, kWellShaped, "face " + std::to_string(i) + ": " + std::to_string(degenerate) + " degenerate");
+    if (inverted != 0) Fail(o, kWellShaped, "face " + std::to_string(i) + ": " + std::to_string(inverted) + " inverted");
+    QmTessDeviation deviation;
+    EXPECT_EQ(QmMeasureTessDeviation(faceTess, surface, scale, deviation), 0u);
+    EXPECT_EQ(deviation.m_uiBadTriangles, 0u);
+    // The pool holds floats: the slack is their rounding at the body's size.
+    const double slack = 1e-6 * std::sqrt((box.m_max - box.m_min).SquaredLength());
+    if (deviation.m_dLargest > o.m_dChord + slack)
+      Fail(o, kDeviation, "face " + std::to_string(i) + " strays " + std::to_string(deviation.m_dLargest));
+  }
+  if (body->IsClosed()) {
+    // Edges by the positions of their ends: faces, and the two sides of a
+    // seam, meet where their points coincide (to a ten-millionth of the
+    // body's size), whichever pool entries hold them.
+    const double q = 1e-7 * std::max(1e-30, std::sqrt((box.m_max - box.m_min).SquaredLength()));
+    using Key = std::array<long long, 3>;
+    auto key = [q](const QmgVector3d& p) {
+      return Key{std::llround(p.m_dX / q), std::llround(p.m_dY / q), std::llround(p.m_dZ / q)};
+    };
+    std::map<std::pair<Key, Key>, uint32_t> edges;
+    for (const std::array<QmgVector3d, 3>& c : corners)
+      for (int k = 0; k < 3; ++k) {
+        Key a = key(c[k]), b = key(c[(k + 1) % 3]);
+        if (b < a) std::swap(a, b);
+        if (a != b) ++edges[{a, b}];
+      }
+    uint32_t open = 0;
+    for (const auto& [edge, count] : edges)
+      if (count != 2) ++open;
+    if (open != 0) Fail(o, kWatertight, std::to_string(open) + " edges not shared by two triangles");
+  }
+  return o;
+}
+
+TEST(BrepDefaultTessellation, EveryBodyMeshesWithinItsRequest) {
+  tesstest::KernelScope kernel;
+  ASSERT_TRUE(kernel.Started());
+  Models models = AllModels();
+  ASSERT_GT(models.m_aModels.size(), 7u);
+  // The checks each exception entry was seen to need.
+  std::vector<uint32_t> needed(std::size(kKnownExceptions), 0u);
+  for (NamedModel& m : models.m_aModels) {
+    SCOPED_TRACE(m.m_sName);
+    const uint32_t spared = SparedChecks(m.m_sName);
+    const Outcome coarse = MeshAndCheck(*m.m_pModel, 1.0);
+    const Outcome fine = MeshAndCheck(*m.m_pModel, 2.0);
+    if ((spared & kMeshed) == 0) {
+      EXPECT_EQ(coarse.m_uiStatus, 0u);
+      EXPECT_EQ(fine.m_uiStatus, 0u);
+    }
+    uint32_t failed = coarse.m_uiFailed | fine.m_uiFailed;
+    // Only a finer height the tessellator works to can be asked to grow.
+    if (fine.m_dChord < coarse.m_dChord &&
+        !(fine.m_uiTriangles >= coarse.m_uiTriangles && fine.m_uiTriangles <= 4 * coarse.m_uiTriangles + 8))
+      failed |= kGrowth;
+    EXPECT_EQ(failed & ~spared, 0u) << coarse.m_sFirstProblem << " / " << fine.m_sFirstProblem << " triangles "
+                                    << coarse.m_uiTriangles << " -> " << fine.m_uiTriangles;
+    for (size_t e = 0; e < std::size(kKnownExceptions); ++e)
+      if (Matches(kKnownExceptions[e], m.m_sName)) needed[e] |= failed & kKnownExceptions[e].m_uiChecks;
+  }
+  // An exception whose bodies all pass a spared check no longer needs it:
+  // keep the list true.
+  for (size_t e = 0; e < std::size(kKnownExceptions); ++e)
+    EXPECT_EQ(needed[e], kKnownExceptions[e].m_uiChecks) << kKnownExceptions[e].m_sPrefix;
+}
+
+}  // namespace
+
+namespace {
+
+// The job entry of a B-rep model meshes by the default method too: every
+// sample body gets a stored tessellation with one face record per face and
+// triangles.
+TEST(BrepDefaultTessellation, TheJobEntryStoresAMeshOfEveryFace) {
+  tesstest::KernelScope kernel;
+  ASSERT_TRUE(kernel.Started());
+  for (tesstest::NamedBody& b : tesstest::SampleBodies()) {
+    SCOPED_TRACE(b.m_sName);
+    QmBrepModel* made = nullptr;
+    ASSERT_EQ(QmBrepModel::Create(b.m_pBody.Get(), 0, made), 0u);
+    QmCstPtr<QmBrepModel> model(made);
+    QmProductTessellation job;
+    ASSERT_EQ(model->Tessellate(1, job), 0u);
+    const QmAnyTessData* stored = model->GetStoredTessellation();
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->GetNumberOfFaceTessData(), b.m_pBody->CountFaces());
+    EXPECT_GT(stored->GetNumberOfTriangles(), 0u);
+  }
+}
+
+}  // namespace
