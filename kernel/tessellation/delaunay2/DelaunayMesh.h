@@ -252,6 +252,9 @@ class QM_KERNEL_API DelaunayMesh {
   void AlternateAxes(DelaunaySortKey* array, uint32_t n, int axis);
   void VertexMedian(DelaunaySortKey* array, uint32_t n, uint32_t median, int axis);
 
+  // The end of the arranged vertex array while the divide and conquer runs:
+  // the leaves, met in array order, prefetch the vertices of those ahead.
+  DelaunayVertex* const* m_leafEnd = nullptr;
   DelaunayPool<DelaunayTriangle> m_triangles;
   DelaunayPool<DelaunaySegment> m_segments;
   DelaunayPool<DelaunayVertex> m_vertices;

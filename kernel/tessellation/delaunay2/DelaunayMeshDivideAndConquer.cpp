@@ -116,6 +116,13 @@ void DelaunayMesh::AlternateAxes(DelaunaySortKey* array, uint32_t n, int axis) {
 
 void DelaunayMesh::DivideAndConquerRecurse(DelaunayVertex** array, uint32_t n, int axis, OrientedTriangle& farLeft,
                                            OrientedTriangle& farRight) {
+  if (n <= 3) {
+    // The vertex records are scattered in memory: start loading those of
+    // the leaves a little further on while this one is built.
+    constexpr uint32_t kAhead = 32;
+    if (array + kAhead + n <= m_leafEnd)
+      for (uint32_t i = 0; i < n; ++i) __builtin_prefetch(array[kAhead + i], 1);
+  }
   if (n == 2) {
     // One edge: two ghosts back to back, bonded on all three edges.
     farLeft = MakeTriangle();
@@ -420,7 +427,9 @@ uint32_t DelaunayMesh::DivideAndConquer() {
   keys.clear();
   keys.shrink_to_fit();
   OrientedTriangle farLeft, farRight;
+  m_leafEnd = sorted.data() + n;
   DivideAndConquerRecurse(sorted.data(), n, 0, farLeft, farRight);
+  m_leafEnd = nullptr;
 
   // Remove the ghosts, counting the hull edges.
   const OrientedTriangle startGhost = farLeft;
