@@ -255,6 +255,7 @@ class QM_KERNEL_API DelaunayMesh {
   // The end of the arranged vertex array while the divide and conquer runs:
   // the leaves, met in array order, prefetch the vertices of those ahead.
   DelaunayVertex* const* m_leafEnd = nullptr;
+  std::vector<OrientedTriangle> m_flipStack;  // edges to test after an insertion
   DelaunayPool<DelaunayTriangle> m_triangles;
   DelaunayPool<DelaunaySegment> m_segments;
   DelaunayPool<DelaunayVertex> m_vertices;
