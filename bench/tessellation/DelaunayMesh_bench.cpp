@@ -19,6 +19,7 @@ Input MakeInput(uint32_t n) { return MakeRandomConstrainedInput(n); }
 void BM_ConstrainedDelaunay(benchmark::State& state) {
   const Input in = MakeInput(static_cast<uint32_t>(state.range(0)));
   uint64_t triangles = 0;
+  int64_t splitPoints = 0;
   for (auto _ : state) {
     qmdelaunay::DelaunayMesh mesh;
     for (size_t i = 0; i < in.uv.size(); i += 2) mesh.NewVertex(in.uv[i], in.uv[i + 1], in.uv[i], in.uv[i + 1], 0.0, 0);
@@ -27,9 +28,20 @@ void BM_ConstrainedDelaunay(benchmark::State& state) {
       if (mesh.InsertConstraintSegment(s.first, s.second, nullptr, nullptr) != 0) state.SkipWithError("constraint failed");
     triangles = mesh.LiveTriangleCount();
     benchmark::DoNotOptimize(triangles);
+    state.PauseTiming();
+    uint64_t vertices = 0;
+    mesh.ForEachLiveVertex([&](const qmdelaunay::DelaunayVertex*) { ++vertices; });
+    splitPoints = static_cast<int64_t>(vertices) - static_cast<int64_t>(in.uv.size() / 2);
+    state.ResumeTiming();
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
   state.counters["triangles"] = static_cast<double>(triangles);
+  // The constraints go in by conforming splits (midpoints inserted until
+  // every piece is a Delaunay edge), not by flips: these split points are
+  // why the result has more triangles than a flipping constrained
+  // triangulation of the same input. The triangle count covers the real
+  // triangles only (the hull's ghost triangles are gone).
+  state.counters["splitPoints"] = static_cast<double>(splitPoints);
 }
 BENCHMARK(BM_ConstrainedDelaunay)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond);
 

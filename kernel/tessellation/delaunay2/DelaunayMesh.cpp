@@ -18,13 +18,6 @@ DelaunayMesh::DelaunayMesh()
 
 DelaunayMesh::~DelaunayMesh() = default;
 
-OrientedTriangle DelaunayMesh::MakeTriangle() {
-  DelaunayTriangle* t = m_triangles.Alloc();
-  *t = DelaunayTriangle{};
-  for (int i = 0; i < 3; ++i) t->m_neighbour[i] = &m_dummy;
-  return {t, 0};
-}
-
 void DelaunayMesh::KillTriangle(DelaunayTriangle* t) {
   t->m_corner[0] = t->m_corner[1] = t->m_corner[2] = nullptr;
   t->m_bDead = true;
@@ -36,17 +29,6 @@ DelaunaySegment* DelaunayMesh::MakeSegment() {
   *s = DelaunaySegment{};
   s->m_tri[0] = s->m_tri[1] = {&m_dummy, 0};
   return s;
-}
-
-void DelaunayMesh::Bond(const OrientedTriangle& a, const OrientedTriangle& b) {
-  if (!IsDummy(a.tri)) {
-    a.tri->m_neighbour[a.orient] = b.tri;
-    a.tri->m_neighbourOrient[a.orient] = static_cast<uint8_t>(b.orient);
-  }
-  if (!IsDummy(b.tri)) {
-    b.tri->m_neighbour[b.orient] = a.tri;
-    b.tri->m_neighbourOrient[b.orient] = static_cast<uint8_t>(a.orient);
-  }
 }
 
 DelaunayVertex* DelaunayMesh::NewExtraVertex(double u, double v, double x, double y, double z, uint32_t pointIndex) {

@@ -71,6 +71,15 @@ struct DelaunaySegment {
   int32_t m_sides = 0;  // 1 or 2: inserted from one direction, 3: from both
 };
 
+// A vertex with its coordinates beside it: the sort and the cuts of the
+// divide and conquer compare these contiguous keys instead of reading
+// scattered vertex records.
+struct DelaunaySortKey {
+  double u;
+  double v;
+  DelaunayVertex* vertex;
+};
+
 // Location results.
 enum : int { LocInTriangle = 0, LocOnEdge = 1, LocOnVertex = 2, LocOutside = 3 };
 // Direction results.
@@ -145,12 +154,26 @@ class QM_KERNEL_API DelaunayMesh {
   uint32_t SegmentCount() const { return m_segments.SlotCount(); }
 
   // --- triangles and segments --------------------------------------------
-  OrientedTriangle MakeTriangle();
+  OrientedTriangle MakeTriangle() {
+    DelaunayTriangle* t = m_triangles.Alloc();
+    *t = DelaunayTriangle{};
+    for (int i = 0; i < 3; ++i) t->m_neighbour[i] = &m_dummy;
+    return {t, 0};
+  }
   void KillTriangle(DelaunayTriangle* t);
   DelaunaySegment* MakeSegment();
   // Joins two oriented triangles across their edges (the dummy side is
   // never written).
-  void Bond(const OrientedTriangle& a, const OrientedTriangle& b);
+  void Bond(const OrientedTriangle& a, const OrientedTriangle& b) {
+    if (!IsDummy(a.tri)) {
+      a.tri->m_neighbour[a.orient] = b.tri;
+      a.tri->m_neighbourOrient[a.orient] = static_cast<uint8_t>(b.orient);
+    }
+    if (!IsDummy(b.tri)) {
+      b.tri->m_neighbour[b.orient] = a.tri;
+      b.tri->m_neighbourOrient[b.orient] = static_cast<uint8_t>(a.orient);
+    }
+  }
 
   // --- triangulation of all vertices (divide and conquer) ----------------
   // 0, or -1 with fewer than three vertices or no hull.
@@ -226,9 +249,13 @@ class QM_KERNEL_API DelaunayMesh {
                   OrientedTriangle& farRight, int axis);
   void DeleteCandidateEdges(OrientedTriangle& cand, DelaunayVertex*& upper, DelaunayVertex* lowerLeft,
                             DelaunayVertex* lowerRight, bool left);
-  void AlternateAxes(DelaunayVertex** array, uint32_t n, int axis);
-  void VertexMedian(DelaunayVertex** array, uint32_t n, uint32_t median, int axis);
+  void AlternateAxes(DelaunaySortKey* array, uint32_t n, int axis);
+  void VertexMedian(DelaunaySortKey* array, uint32_t n, uint32_t median, int axis);
 
+  // The end of the arranged vertex array while the divide and conquer runs:
+  // the leaves, met in array order, prefetch the vertices of those ahead.
+  DelaunayVertex* const* m_leafEnd = nullptr;
+  std::vector<OrientedTriangle> m_flipStack;  // edges to test after an insertion
   DelaunayPool<DelaunayTriangle> m_triangles;
   DelaunayPool<DelaunaySegment> m_segments;
   DelaunayPool<DelaunayVertex> m_vertices;

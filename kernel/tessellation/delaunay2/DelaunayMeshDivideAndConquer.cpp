@@ -25,13 +25,17 @@ inline void SetOrg(const OrientedTriangle& t, DelaunayVertex* v) { SetCorner(t, 
 inline void SetDest(const OrientedTriangle& t, DelaunayVertex* v) { SetCorner(t, (t.orient + 2) % 3, v); }
 inline void SetApex(const OrientedTriangle& t, DelaunayVertex* v) { SetCorner(t, t.orient, v); }
 
-inline bool LessUV(const DelaunayVertex* a, const DelaunayVertex* b) {
-  return a->u < b->u || (a->u == b->u && a->v < b->v);
+// The order of the sort (u, then v) and of the cuts (the axis coordinate,
+// then the other one): a strict total order once duplicates are gone.
+// Written with non-short-circuit operators so that they compile without
+// branches.
+inline bool LessUV(const DelaunaySortKey& a, const DelaunaySortKey& b) {
+  return (a.u < b.u) | ((a.u == b.u) & (a.v < b.v));
 }
-inline bool LessAxis(const DelaunayVertex* a, const DelaunayVertex* b, int axis) {
-  if (axis == 0) return LessUV(a, b);
-  return a->v < b->v || (a->v == b->v && a->u < b->u);
+inline bool LessVU(const DelaunaySortKey& a, const DelaunaySortKey& b) {
+  return (a.v < b.v) | ((a.v == b.v) & (a.u < b.u));
 }
+
 inline double Ccw(const DelaunayVertex* a, const DelaunayVertex* b, const DelaunayVertex* c) {
   return Orientation2d(a->UV(), b->UV(), c->UV());
 }
@@ -42,31 +46,65 @@ inline double InCircle(const DelaunayVertex* a, const DelaunayVertex* b, const D
 
 }  // namespace
 
-void DelaunayMesh::VertexMedian(DelaunayVertex** array, uint32_t n, uint32_t median, int axis) {
-  // Quickselect with the module's random pivots: the result does not
-  // depend on the input order and runs in expected linear time.
+namespace {
+
+// Quickselect with the module's random pivots over the keys: the result does
+// not depend on the input order and runs in expected linear time. The
+// partition moves every key unconditionally and advances by the comparison's
+// value, so that random input costs no mispredicted branches; the ordering
+// is a template argument so that it is inlined.
+constexpr uint32_t kSampledSelect = 4096;
+constexpr uint32_t kSampleSize = 127;
+
+template <bool (*Less)(const DelaunaySortKey&, const DelaunaySortKey&), class Random>
+void SelectMedian(DelaunaySortKey* array, uint32_t n, uint32_t median, Random&& random) {
   uint32_t lo = 0, hi = n;
   while (hi - lo > 2) {
-    DelaunayVertex* pivot = array[lo + RandomChoice(hi - lo)];
-    uint32_t i = lo, j = hi - 1;
-    while (true) {
-      while (LessAxis(array[i], pivot, axis)) ++i;
-      while (LessAxis(pivot, array[j], axis)) --j;
-      if (i >= j) break;
-      std::swap(array[i], array[j]);
-      ++i;
-      --j;
+    uint32_t pivotAt = lo + random(hi - lo);
+    if (hi - lo > kSampledSelect) {
+      // A long range: the pivot is the key of the median's relative rank in
+      // a random sample, so that one pass leaves a short range around it.
+      uint32_t sample[kSampleSize];
+      for (uint32_t& s : sample) s = lo + random(hi - lo);
+      const uint32_t rank =
+          static_cast<uint32_t>(uint64_t{median - lo} * kSampleSize / (hi - lo));
+      std::nth_element(sample, sample + rank, sample + kSampleSize,
+                       [array](uint32_t a, uint32_t b) { return Less(array[a], array[b]); });
+      pivotAt = sample[rank];
     }
-    // [lo, j] <= pivot <= [j + 1, hi)
-    if (median <= j)
-      hi = j + 1;
+    std::swap(array[pivotAt], array[hi - 1]);
+    const DelaunaySortKey pivot = array[hi - 1];
+    uint32_t k = lo;
+    for (uint32_t i = lo; i + 1 < hi; ++i) {
+      const DelaunaySortKey x = array[i];
+      const bool smaller = Less(x, pivot);
+      array[i] = array[k];
+      array[k] = x;
+      k += smaller ? 1u : 0u;
+    }
+    std::swap(array[k], array[hi - 1]);
+    // [lo, k) < pivot at k < (k, hi)
+    if (median < k)
+      hi = k;
+    else if (median > k)
+      lo = k + 1;
     else
-      lo = j + 1;
+      return;
   }
-  if (hi - lo == 2 && LessAxis(array[lo + 1], array[lo], axis)) std::swap(array[lo], array[lo + 1]);
+  if (hi - lo == 2 && Less(array[lo + 1], array[lo])) std::swap(array[lo], array[lo + 1]);
 }
 
-void DelaunayMesh::AlternateAxes(DelaunayVertex** array, uint32_t n, int axis) {
+}  // namespace
+
+void DelaunayMesh::VertexMedian(DelaunaySortKey* array, uint32_t n, uint32_t median, int axis) {
+  auto random = [this](uint32_t choices) { return RandomChoice(choices); };
+  if (axis == 0)
+    SelectMedian<LessUV>(array, n, median, random);
+  else
+    SelectMedian<LessVU>(array, n, median, random);
+}
+
+void DelaunayMesh::AlternateAxes(DelaunaySortKey* array, uint32_t n, int axis) {
   if (n < 4) axis = 0;
   const uint32_t half = n / 2;
   VertexMedian(array, n, half, axis);
@@ -78,6 +116,13 @@ void DelaunayMesh::AlternateAxes(DelaunayVertex** array, uint32_t n, int axis) {
 
 void DelaunayMesh::DivideAndConquerRecurse(DelaunayVertex** array, uint32_t n, int axis, OrientedTriangle& farLeft,
                                            OrientedTriangle& farRight) {
+  if (n <= 3) {
+    // The vertex records are scattered in memory: start loading those of
+    // the leaves a little further on while this one is built.
+    constexpr uint32_t kAhead = 32;
+    if (array + kAhead + n <= m_leafEnd)
+      for (uint32_t i = 0; i < n; ++i) __builtin_prefetch(array[kAhead + i], 1);
+  }
   if (n == 2) {
     // One edge: two ghosts back to back, bonded on all three edges.
     farLeft = MakeTriangle();
@@ -350,31 +395,41 @@ void DelaunayMesh::MergeHulls(OrientedTriangle& farLeft, OrientedTriangle& inner
 }
 
 uint32_t DelaunayMesh::DivideAndConquer() {
+  std::vector<DelaunaySortKey> keys;
   std::vector<DelaunayVertex*> sorted;
   try {
+    keys.reserve(m_vertices.LiveCount());
     sorted.reserve(m_vertices.LiveCount());
   } catch (const std::bad_alloc&) {
     ThrowDelaunayAllocationFailure();
   }
-  ForEachLiveVertex([&](DelaunayVertex* v) { sorted.push_back(v); });
-  std::sort(sorted.begin(), sorted.end(), LessUV);
-  // Vertices at exactly the same place: the first one stays.
+  ForEachLiveVertex([&](DelaunayVertex* v) { keys.push_back({v->u, v->v, v}); });
+  std::sort(keys.begin(), keys.end(), [](const DelaunaySortKey& a, const DelaunaySortKey& b) { return LessUV(a, b); });
+  // Vertices at exactly the same place: the first created one stays.
   uint32_t n = 0;
-  for (DelaunayVertex* v : sorted) {
-    if (n > 0 && v->u == sorted[n - 1]->u && v->v == sorted[n - 1]->v) {
-      KillVertex(v);
+  for (const DelaunaySortKey& k : keys) {
+    if (n > 0 && k.u == keys[n - 1].u && k.v == keys[n - 1].v) {
+      DelaunayVertex*& kept = keys[n - 1].vertex;
+      DelaunayVertex* dropped = k.vertex;
+      if (dropped->m_id < kept->m_id) std::swap(kept, dropped);
+      KillVertex(dropped);
       continue;
     }
-    sorted[n++] = v;
+    keys[n++] = k;
   }
   if (n < 2) return 0;
   const uint32_t half = n / 2;
   if (n - half >= 2) {
-    if (half >= 2) AlternateAxes(sorted.data(), half, 1);
-    AlternateAxes(sorted.data() + half, n - half, 1);
+    if (half >= 2) AlternateAxes(keys.data(), half, 1);
+    AlternateAxes(keys.data() + half, n - half, 1);
   }
+  for (uint32_t i = 0; i < n; ++i) sorted.push_back(keys[i].vertex);
+  keys.clear();
+  keys.shrink_to_fit();
   OrientedTriangle farLeft, farRight;
+  m_leafEnd = sorted.data() + n;
   DivideAndConquerRecurse(sorted.data(), n, 0, farLeft, farRight);
+  m_leafEnd = nullptr;
 
   // Remove the ghosts, counting the hull edges.
   const OrientedTriangle startGhost = farLeft;

@@ -139,7 +139,10 @@ int DelaunayMesh::InsertVertex(DelaunayVertex* vertex, OrientedTriangle& t, Dela
     where = DelaunayLocate(vertex->UV(), t);
     if (where == LocOnVertex) return InsertDuplicate;
   }
-  std::vector<OrientedTriangle> stack;
+  // The mesh's own flip stack: kept between insertions, so that inserting
+  // does not allocate once it has grown.
+  std::vector<OrientedTriangle>& stack = m_flipStack;
+  stack.clear();
   try {
     stack.reserve(8);
   } catch (const std::bad_alloc&) {

@@ -177,8 +177,9 @@ int DelaunayMesh::FindDirection(OrientedTriangle& t, const DelaunayVertex* targe
   }
   leftCcw = Orientation2d(target->UV(), org->UV(), Apex(t)->UV());
   rightCcw = Orientation2d(org->UV(), target->UV(), Dest(t)->UV());
-  if (std::fabs(leftCcw) <= tolerance(Apex(t))) return DirLeftCollinear;
-  if (std::fabs(rightCcw) <= tolerance(Dest(t))) return DirRightCollinear;
+  // The tolerance never exceeds factor: the lengths are needed only below it.
+  if (std::fabs(leftCcw) <= factor && std::fabs(leftCcw) <= tolerance(Apex(t))) return DirLeftCollinear;
+  if (std::fabs(rightCcw) <= factor && std::fabs(rightCcw) <= tolerance(Dest(t))) return DirRightCollinear;
   return DirWithin;
 }
 

@@ -6,7 +6,7 @@
 namespace qmdelaunay {
 namespace {
 
-PredicateConstants ComputeConstants() {
+constexpr PredicateConstants ComputeConstants() {
   PredicateConstants k;
   double half = 0.5;
   double epsilon = 1.0;
@@ -36,12 +36,15 @@ PredicateConstants ComputeConstants() {
   return k;
 }
 
-// The constants depend only on the floating-point format, so one copy,
-// computed once (thread-safe static initialisation), serves every thread.
-const PredicateConstants& Constants() {
-  static const PredicateConstants k = ComputeConstants();
-  return k;
-}
+// The constants depend only on the floating-point format: computed once,
+// at compile time, for every thread. The filters inlined in the header use
+// the same bounds.
+constexpr PredicateConstants kConstants = ComputeConstants();
+static_assert(kConstants.stEpsilon == predicate_filter::kEpsilon);
+static_assert(kConstants.stOrientBoundA == predicate_filter::kOrientBound);
+static_assert(kConstants.stInCircleBoundA == predicate_filter::kInCircleBound);
+
+inline const PredicateConstants& Constants() { return kConstants; }
 
 // Error-free transformations: x + y equals the exact result.
 inline void TwoSum(double a, double b, double& x, double& y) {
@@ -330,45 +333,20 @@ int CompressExpansion(int elen, const double* e, double* h) {
   return top;
 }
 
-double Orientation2d(const double* a, const double* b, const double* c) {
-  const double left = (a[0] - c[0]) * (b[1] - c[1]);
-  const double right = (a[1] - c[1]) * (b[0] - c[0]);
-  const double det = left - right;
-  double detsum;
-  if (left > 0.0) {
-    if (right <= 0.0) return det;
-    detsum = left + right;
-  } else if (left < 0.0) {
-    if (right >= 0.0) return det;
-    detsum = -left - right;
-  } else {
-    return det;
-  }
-  const double bound = Constants().stOrientBoundA * detsum;
-  if (det >= bound || -det >= bound) return det;
+namespace predicate_filter {
+
+double OrientationBeyondFilter(const double* a, const double* b, const double* c, double detsum) {
   return OrientationAdaptive(a, b, c, detsum);
 }
 
-double InCircle2d(const double* a, const double* b, const double* c, const double* d) {
-  const double adx = a[0] - d[0], bdx = b[0] - d[0], cdx = c[0] - d[0];
-  const double ady = a[1] - d[1], bdy = b[1] - d[1], cdy = c[1] - d[1];
-  const double bdxcdy = bdx * cdy, cdxbdy = cdx * bdy;
-  const double cdxady = cdx * ady, adxcdy = adx * cdy;
-  const double adxbdy = adx * bdy, bdxady = bdx * ady;
-  const double alift = adx * adx + ady * ady;
-  const double blift = bdx * bdx + bdy * bdy;
-  const double clift = cdx * cdx + cdy * cdy;
-  const double det = alift * (bdxcdy - cdxbdy) + blift * (cdxady - adxcdy) + clift * (adxbdy - bdxady);
-  const double permanent = (std::fabs(bdxcdy) + std::fabs(cdxbdy)) * alift +
-                           (std::fabs(cdxady) + std::fabs(adxcdy)) * blift +
-                           (std::fabs(adxbdy) + std::fabs(bdxady)) * clift;
-  const PredicateConstants& k = Constants();
-  const double boundA = k.stInCircleBoundA * permanent;
-  if (det > boundA || -det > boundA) return det;
+double InCircleBeyondFilter(const double* a, const double* b, const double* c, const double* d, double det,
+                            double permanent) {
   if (!(permanent == permanent) || !(det == det)) return det;  // not a number: no exact value exists
-  const double boundB = k.stInCircleBoundB * permanent;
+  const double boundB = Constants().stInCircleBoundB * permanent;
   if (det > boundB || -det > boundB) return InCircleAdaptive(a, b, c, d, permanent);
   return InCircleExact(a, b, c, d);
 }
+
+}  // namespace predicate_filter
 
 }  // namespace qmdelaunay

@@ -9,7 +9,9 @@
 // in the hardest band the determinant is computed exactly. All buffers live
 // on the stack: the predicates never allocate and never fail. Non-finite
 // input gives a non-finite or meaningless value, never a trap.
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "base/QmKernelExport.h"
 
@@ -34,12 +36,58 @@ QM_KERNEL_API void InitPredicateConstants();
 // The constants in use (computed on first use when nobody called the above).
 QM_KERNEL_API const PredicateConstants& GetPredicateConstants();
 
+namespace predicate_filter {
+// The filter stage, inlined where the predicates are called: the rounded
+// determinant and the bound on its error, with round-to-nearest doubles.
+constexpr double kEpsilon = std::numeric_limits<double>::epsilon() * 0.5;
+constexpr double kOrientBound = (3.0 + 16.0 * kEpsilon) * kEpsilon;
+constexpr double kInCircleBound = (10.0 + 96.0 * kEpsilon) * kEpsilon;
+// The stages behind the filter (adaptive, then exact).
+QM_KERNEL_API double OrientationBeyondFilter(const double* a, const double* b, const double* c, double detsum);
+QM_KERNEL_API double InCircleBeyondFilter(const double* a, const double* b, const double* c, const double* d,
+                                          double det, double permanent);
+}  // namespace predicate_filter
+
 // Twice the signed area of (a, b, c): positive counterclockwise, negative
 // clockwise, zero when collinear. Points are (u, v) pairs.
-QM_KERNEL_API double Orientation2d(const double* a, const double* b, const double* c);
+inline double Orientation2d(const double* a, const double* b, const double* c) {
+  const double left = (a[0] - c[0]) * (b[1] - c[1]);
+  const double right = (a[1] - c[1]) * (b[0] - c[0]);
+  const double det = left - right;
+  double detsum;
+  if (left > 0.0) {
+    if (right <= 0.0) return det;
+    detsum = left + right;
+  } else if (left < 0.0) {
+    if (right >= 0.0) return det;
+    detsum = -left - right;
+  } else {
+    return det;
+  }
+  const double bound = predicate_filter::kOrientBound * detsum;
+  if (det >= bound || -det >= bound) return det;
+  return predicate_filter::OrientationBeyondFilter(a, b, c, detsum);
+}
+
 // Positive when d lies inside the circle through the counterclockwise a, b,
 // c; negative outside; zero on it.
-QM_KERNEL_API double InCircle2d(const double* a, const double* b, const double* c, const double* d);
+inline double InCircle2d(const double* a, const double* b, const double* c, const double* d) {
+  const double adx = a[0] - d[0], bdx = b[0] - d[0], cdx = c[0] - d[0];
+  const double ady = a[1] - d[1], bdy = b[1] - d[1], cdy = c[1] - d[1];
+  const double bdxcdy = bdx * cdy, cdxbdy = cdx * bdy;
+  const double cdxady = cdx * ady, adxcdy = adx * cdy;
+  const double adxbdy = adx * bdy, bdxady = bdx * ady;
+  const double alift = adx * adx + ady * ady;
+  const double blift = bdx * bdx + bdy * bdy;
+  const double clift = cdx * cdx + cdy * cdy;
+  const double det = alift * (bdxcdy - cdxbdy) + blift * (cdxady - adxcdy) + clift * (adxbdy - bdxady);
+  const double permanent = (std::fabs(bdxcdy) + std::fabs(cdxbdy)) * alift +
+                           (std::fabs(cdxady) + std::fabs(adxcdy)) * blift +
+                           (std::fabs(adxbdy) + std::fabs(bdxady)) * clift;
+  const double bound = predicate_filter::kInCircleBound * permanent;
+  if (det > bound || -det > bound) return det;
+  return predicate_filter::InCircleBeyondFilter(a, b, c, d, det, permanent);
+}
 
 // Expansion primitives (exposed for tests). Each returns the number of
 // components written to h; zero components are dropped (a zero value is

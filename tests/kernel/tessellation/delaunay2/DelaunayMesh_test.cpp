@@ -425,3 +425,28 @@ TEST(DelaunayMesh, ManyVerticesAreDeduplicatedWithoutQuadraticCost) {
 }
 
 }  // namespace
+
+TEST(DelaunayMesh, TheFirstCreatedOfCoincidentVerticesStays) {
+  // Several vertices at each of a few places, created in scrambled order
+  // among many others: whatever order the sort leaves them in, the one
+  // created first survives and the later ones are gone.
+  DelaunayMesh mesh;
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> d(0.0, 1.0);
+  const double places[3][2] = {{0.5, 0.5}, {0.25, 0.75}, {0.9, 0.1}};
+  std::vector<std::vector<uint32_t>> created(3);
+  for (int i = 0; i < 3000; ++i) {
+    if (i % 97 == 0) {
+      const int p = (i / 97) % 3;
+      created[p].push_back(mesh.NewVertex(places[p][0], places[p][1], 0, 0, 0, 0)->m_id);
+    } else {
+      mesh.NewVertex(d(rng), d(rng), 0, 0, 0, 0);
+    }
+  }
+  ASSERT_EQ(mesh.TriangulateVertices(), 0);
+  for (const auto& ids : created) {
+    ASSERT_GE(ids.size(), 2u);
+    EXPECT_FALSE(DelaunayMesh::IsDead(mesh.GetVertexByNumber(ids[0])));
+    for (size_t k = 1; k < ids.size(); ++k) EXPECT_TRUE(DelaunayMesh::IsDead(mesh.GetVertexByNumber(ids[k])));
+  }
+}
