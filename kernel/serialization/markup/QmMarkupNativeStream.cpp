@@ -4,16 +4,20 @@
 
 #include "markup/QmMarkup.h"
 #include "markup/QmMarkupArrow.h"
+#include "markup/QmMarkupBalloon.h"
 #include "markup/QmMarkupCoordinate.h"
 #include "markup/QmMarkupGraphics.h"
+#include "markup/QmMarkupGraphicsWithTexts.h"
 #include "markup/QmMarkupLeader.h"
 #include "markup/QmMarkupLinkedItem.h"
 #include "markup/QmMarkupPosition.h"
 #include "markup/QmMarkupRichText.h"
 #include "markup/QmMarkupSymbol.h"
+#include "markup/QmMarkupTable.h"
 #include "markup/QmMarkupText.h"
 #include "markup/QmMarkupTextPosition.h"
 #include "markup/QmMarkupTextProperties.h"
+#include "serialization/markup/QmMarkupGraphicsKindStreams.h"
 #include "serialization/markup/QmMarkupPartStreams.h"
 #include "serialization/native/QmNativeBaseContent.h"
 #include "serialization/native/QmNativeEntityFactory.h"
@@ -318,28 +322,6 @@ int ReadRichText(QmMarkupRichText& m, QmDeserialization& reader) {
   return 1;
 }
 
-uint32_t WriteGraphics(QmMarkupGraphics& m, QmSerialization& writer) {
-  // Below 6300 the pair travels in an older encoding the kernel does not
-  // write: refused rather than changed.
-  if (writer.GetVersion() < kPRCVersion) return FailWrite(writer, __LINE__);
-  writer.WriteBoolean(false);  // the kernel keeps no graphics entity
-  writer.WriteInteger(static_cast<int32_t>(m.m_uiPRCType));
-  writer.WriteInteger(static_cast<int32_t>(m.m_uiPRCSubType));
-  return 1;
-}
-
-int ReadGraphics(QmMarkupGraphics& m, QmDeserialization& reader) {
-  if (reader.GetVersion() < kPRCVersion) return Fail(reader, __LINE__);
-  bool entity = false;
-  int32_t type = 0, subtype = 0;
-  // A graphics entity has no place in the kernel's markup yet.
-  if (!reader.ReadBoolean(&entity) || entity || !reader.ReadInteger(&type) || !reader.ReadInteger(&subtype))
-    return Fail(reader, __LINE__);
-  m.m_uiPRCType = static_cast<uint32_t>(type);
-  m.m_uiPRCSubType = static_cast<uint32_t>(subtype);
-  return 1;
-}
-
 uint32_t WriteArrow(QmMarkupArrow& m, QmSerialization& writer) {
   if (!QmMarkupPartStreams::WriteSharedLeaderSymbol(m.m_pFirstSymbol.Get(), writer)) return 0;
   if (writer.GetVersion() < kSecondArrowVersion) {
@@ -407,7 +389,7 @@ uint32_t QmMarkupNativeStream::WriteBody(QmMarkup& markup, QmSerialization& writ
   if (auto* c = dynamic_cast<QmMarkupCoordinate*>(&markup)) return WriteCoordinate(*c, writer);
   if (auto* t = dynamic_cast<QmMarkupText*>(&markup)) return WriteText(*t, writer);
   if (auto* r = dynamic_cast<QmMarkupRichText*>(&markup)) return WriteRichText(*r, writer);
-  if (auto* g = dynamic_cast<QmMarkupGraphics*>(&markup)) return WriteGraphics(*g, writer);
+  if (QmMarkupGraphicsKindStreams::Handles(markup)) return QmMarkupGraphicsKindStreams::WriteKind(markup, writer);
   if (auto* a = dynamic_cast<QmMarkupArrow*>(&markup)) return WriteArrow(*a, writer);
   return 1;  // a symbol has no field of its own
 }
@@ -425,7 +407,7 @@ int QmMarkupNativeStream::ReadBody(QmMarkup& markup, QmDeserialization& reader) 
   if (auto* c = dynamic_cast<QmMarkupCoordinate*>(&markup)) return ReadCoordinate(*c, reader);
   if (auto* t = dynamic_cast<QmMarkupText*>(&markup)) return ReadText(*t, reader);
   if (auto* r = dynamic_cast<QmMarkupRichText*>(&markup)) return ReadRichText(*r, reader);
-  if (auto* g = dynamic_cast<QmMarkupGraphics*>(&markup)) return ReadGraphics(*g, reader);
+  if (QmMarkupGraphicsKindStreams::Handles(markup)) return QmMarkupGraphicsKindStreams::ReadKind(markup, reader);
   if (auto* a = dynamic_cast<QmMarkupArrow*>(&markup)) return ReadArrow(*a, reader);
   return 1;
 }
@@ -447,6 +429,7 @@ void QmMarkupNativeStream::Prepare(QmMarkup& markup, QmSerialization& writer, bo
   QmNativeBaseContent::PrepareStep(markup, writer);
   for (uint32_t i = 0; i < markup.m_aLeaders.GetCount(); ++i)
     if (QmMarkupLeader* leader = markup.m_aLeaders.GetAt(i)) PrepareLeader(*leader, writer, shareParts);
+  QmMarkupGraphicsKindStreams::PrepareKind(markup, writer, shareParts);
   if (!shareParts) return;
   if (auto* t = dynamic_cast<QmMarkupText*>(&markup))
     QmMarkupPartStreams::PrepareTextProperties(t->m_pTextProperties.Get(), writer);

@@ -4,6 +4,7 @@
 
 #include "markup/QmMarkup.h"
 #include "markup/QmMarkupArrow.h"
+#include "markup/QmMarkupBalloon.h"
 #include "markup/QmMarkupCoordinate.h"
 #include "markup/QmMarkupGraphics.h"
 #include "markup/QmMarkupLeader.h"
@@ -11,6 +12,7 @@
 #include "markup/QmMarkupPosition.h"
 #include "markup/QmMarkupRichText.h"
 #include "markup/QmMarkupSymbol.h"
+#include "markup/QmMarkupTable.h"
 #include "markup/QmMarkupText.h"
 #include "serialization/markup/QmMarkupNativeStream.h"
 #include "serialization/markup/QmMarkupPartStreams.h"
@@ -160,6 +162,10 @@ void QmMarkupPRCStream::GetPRCTypeAndSubType(const QmMarkup& markup, uint32_t& t
     type = 1;
   } else if (dynamic_cast<const QmMarkupArrow*>(&markup) != nullptr) {
     type = 3;
+  } else if (dynamic_cast<const QmMarkupBalloon*>(&markup) != nullptr) {
+    type = 4;
+  } else if (dynamic_cast<const QmMarkupTable*>(&markup) != nullptr) {
+    type = 14;
   }
 }
 

@@ -10,7 +10,7 @@
 #include "../GraphicsStreamSupport.h"
 #include "markup/QmMarkupArrow.h"
 #include "qmkgeom/QmKGeomVersion.h"
-#include "markup/QmMarkupBalloon.h"
+#include "markup/QmMarkupRichTextGraphics.h"
 #include "markup/QmMarkupCoordinate.h"
 #include "markup/QmMarkupGraphics.h"
 #include "markup/QmMarkupPosition2d.h"
@@ -377,7 +377,7 @@ TEST_F(MarkupRecordsTest, WhatCannotTravelIsRefused) {
     std::function<QmMarkup*()> make;
   };
   const std::vector<Case> cases = {
-      {"a kind without a record", 8137, [] { return new QmMarkupBalloon; }},
+      {"a kind without a record", 8137, [] { return new QmMarkupRichTextGraphics; }},
       {"linked items", 6200,
        [] {
          auto* m = new QmMarkupSymbol;
@@ -390,7 +390,6 @@ TEST_F(MarkupRecordsTest, WhatCannotTravelIsRefused) {
          m->m_aLeaders.Append(new QmMarkupLeader);
          return m;
        }},
-      {"graphics pair below 6300", 6200, [] { return new QmMarkupGraphics; }},
       {"second arrow symbol below 6002", 5400,
        [] {
          auto* m = new QmMarkupArrow;
