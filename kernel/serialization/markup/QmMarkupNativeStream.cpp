@@ -44,6 +44,7 @@ constexpr uint32_t kSecondTextValueVersion = 6185;
 constexpr uint32_t kRichTextDoubleVersion = 6073;
 constexpr uint32_t kSecondArrowVersion = 6002;
 constexpr uint32_t kDefaultSymbolKind = 14;
+constexpr uint32_t kLinkedItemTypeId = 1000603;
 
 int Fail(QmDeserialization& reader, int line) { return QmStreamFailure(reader, kSource, line); }
 uint32_t FailWrite(QmSerialization& writer, int line) { return QmStreamWriteFailure(writer, kSource, line); }
@@ -126,16 +127,21 @@ int ReadLeaders(QmMarkup& markup, QmDeserialization& reader) {
 uint32_t WriteBaseContent(QmMarkup& markup, QmSerialization& writer) {
   const uint32_t v = writer.GetVersion();
   const uint32_t k = writer.GetKernelVersion();
-  // Linked items have no record here yet: a markup that annotates
-  // entities is refused rather than written without them.
-  if (markup.m_aLinkedItems.GetCount() != 0) return FailWrite(writer, __LINE__);
+  // Linked items travel here from 6131 to 6299 (the older form of linked
+  // items is not written); from 6300 in the PRC markup's standard part.
+  const uint32_t items = markup.m_aLinkedItems.GetCount();
+  if (items != 0 && v < kLinkedItemArrayVersion) return FailWrite(writer, __LINE__);
   if (!QmNativeBaseContent::WriteStep(markup, writer)) return FailWrite(writer, __LINE__);
   if (v < kLegacyBlockVersion) {
     // The oldest form has no place for leaders or a position.
     if (markup.m_aLeaders.GetCount() != 0 || markup.m_pPosition.Get() != nullptr) return FailWrite(writer, __LINE__);
     writer.WriteBoolean(false);
   } else if (v < kPRCVersion) {
-    writer.WriteUnsignedInteger(0);
+    writer.WriteUnsignedInteger(items);
+    for (uint32_t i = 0; i < items; ++i) {
+      QmMarkupLinkedItem* item = markup.m_aLinkedItems.GetAt(i);
+      if (item == nullptr || !QmNativeEntityFactory::Write(*item, writer)) return FailWrite(writer, __LINE__);
+    }
     if (v >= QmMarkupNativeStream::kLeadersVersion) {
       if (!WriteLeaders(markup, writer) || !WriteOptionalPosition(markup.m_pPosition.Get(), writer)) return 0;
     } else if (markup.m_aLeaders.GetCount() != 0 || markup.m_pPosition.Get() != nullptr) {
@@ -170,9 +176,18 @@ int ReadBaseContent(QmMarkup& markup, QmDeserialization& reader) {
     if (!reader.ReadBoolean(&placed) || placed) return Fail(reader, __LINE__);
   } else if (v < kPRCVersion) {
     uint32_t items = 0;
-    // Linked items are not read yet.
-    if (!reader.ReadUnsignedInteger(&items) || items != 0) return Fail(reader, __LINE__);
-    (void)kLinkedItemArrayVersion;
+    if (!reader.ReadUnsignedInteger(&items)) return Fail(reader, __LINE__);
+    // The older form of linked items is not read.
+    if (items != 0 && v < kLinkedItemArrayVersion) return Fail(reader, __LINE__);
+    for (uint32_t i = 0; i < items; ++i) {
+      uint32_t typeId = 0;
+      if (!reader.ReadTypeId(&typeId) || typeId != kLinkedItemTypeId) return Fail(reader, __LINE__);
+      QmCstPtr<QmMarkupLinkedItem> item(TryNew<QmMarkupLinkedItem>());
+      if (item.Get() == nullptr) return QmStreamFailure(reader, kSource, __LINE__, kQmgStreamNoMemory);
+      if (!QmNativeEntityFactory::ReadContent(*item, reader)) return Fail(reader, __LINE__);
+      item->m_pOwner = &markup;
+      markup.m_aLinkedItems.Append(item.Get());
+    }
     if (v >= QmMarkupNativeStream::kLeadersVersion &&
         (!ReadLeaders(markup, reader) || !ReadOptionalPosition(reader, markup.m_pPosition)))
       return 0;
@@ -396,6 +411,8 @@ uint32_t QmMarkupNativeStream::WriteBody(QmMarkup& markup, QmSerialization& writ
 
 uint32_t QmMarkupNativeStream::Write(QmMarkup& markup, QmSerialization& writer) {
   if (FindKind(markup.GetType()) == nullptr) return FailWrite(writer, __LINE__);
+  // From 6300 linked items travel only in a PRC markup's standard part.
+  if (writer.GetVersion() >= kPRCVersion && markup.m_aLinkedItems.GetCount() != 0) return FailWrite(writer, __LINE__);
   writer.WriteTypeId(markup.GetType());
   return WriteBody(markup, writer);
 }
@@ -427,6 +444,11 @@ int QmMarkupNativeStream::ReadNativeMarkup(QmDeserialization& reader, QmCstPtr<Q
 
 void QmMarkupNativeStream::Prepare(QmMarkup& markup, QmSerialization& writer, bool shareParts) {
   QmNativeBaseContent::PrepareStep(markup, writer);
+  // Below 6300 the linked items travel in the native record; from 6300 the
+  // PRC pre-pass prepares them.
+  if (writer.GetVersion() < kPRCVersion)
+    for (uint32_t i = 0; i < markup.m_aLinkedItems.GetCount(); ++i)
+      if (QmMarkupLinkedItem* item = markup.m_aLinkedItems.GetAt(i)) QmNativeEntityFactory::Prepare(*item, writer);
   for (uint32_t i = 0; i < markup.m_aLeaders.GetCount(); ++i)
     if (QmMarkupLeader* leader = markup.m_aLeaders.GetAt(i)) PrepareLeader(*leader, writer, shareParts);
   QmMarkupGraphicsKindStreams::PrepareKind(markup, writer, shareParts);
@@ -445,14 +467,23 @@ uint32_t QmMarkupNativeStream::WriteLeader(QmMarkupLeader& leader, const QmMarku
   const QmEntityNestingScope nesting(QmEntityNestingScope::Side::Write);
   if (nesting.FailsWrite(writer, kSource, __LINE__)) return 0;
   const uint32_t v = writer.GetVersion();
-  // A link to an item outside the owner's list has no index to travel by.
-  if (leader.m_pLinkedItem != nullptr) return FailWrite(writer, __LINE__);
+  // The link travels as the item's position in the owner's linked items
+  // (-1 for an item that is not there, which reads back without link).
+  int32_t link = -1;
+  if (owner != nullptr && leader.m_pLinkedItem != nullptr)
+    for (uint32_t i = 0; i < owner->m_aLinkedItems.GetCount() && link < 0; ++i)
+      if (owner->m_aLinkedItems.GetAt(i) == leader.m_pLinkedItem) link = static_cast<int32_t>(i);
+  // Below 6131 an index names the older form of linked items.
+  if (link >= 0 && v < kLinkedItemArrayVersion) return FailWrite(writer, __LINE__);
   if (!QmNativeBaseContent::WriteStep(leader, writer)) return FailWrite(writer, __LINE__);
   writer.WriteBoolean(owner != nullptr);
-  if (v < kNewLinkVersion)
+  if (v < kNewLinkVersion) {
     writer.WriteInteger(-1);
-  else
-    writer.WriteBoolean(false);
+  } else {
+    const bool linked = leader.m_pLinkedItem != nullptr;
+    writer.WriteBoolean(linked);
+    if (linked && owner != nullptr) writer.WriteInteger(link);
+  }
   writer.WriteUnsignedInteger(leader.m_aPositions.GetCount());
   for (uint32_t i = 0; i < leader.m_aPositions.GetCount(); ++i) {
     const QmMarkupPosition* p = leader.m_aPositions.GetAt(i);

@@ -61,6 +61,7 @@
 #include "view/QmAnnotationEntity.h"
 #include "markup/QmMarkup.h"
 #include "serialization/markup/QmAnnotationEntityStream.h"
+#include "serialization/markup/QmMarkupLeaderPRCStream.h"
 #include "serialization/markup/QmMarkupPRCStream.h"
 #include "view/QmView.h"
 
@@ -157,11 +158,14 @@ void WriteWholeList(const List& list, QmSerialization& writer) {
 // The markups are those the annotation entities hold, each once, written
 // before the entities that name them.
 void WriteMarkups(const QmCountedPtrArray<QmAnnotationEntity>& annotations, QmSerialization& writer) {
-  writer.WriteUnsignedInteger(0);  // linked items
-  writer.WriteUnsignedInteger(0);  // leaders (they travel with their markups)
   QmArrayBase<QmCstPtr<QmMarkup>> markups;
   for (uint32_t i = 0; i < annotations.GetCount(); ++i)
     if (QmAnnotationEntity* e = annotations.GetAt(i)) e->CollectMarkups(markups, nullptr);
+  std::vector<QmMarkup*> named;
+  for (uint32_t i = 0; i < markups.m_uiCount; ++i)
+    if (QmMarkup* m = markups.m_pData[i].Get()) named.push_back(m);
+  // The linked items and leaders the markups name.
+  QmMarkupLeaderPRCStream::WriteBlockLists(named, writer);
   writer.WriteUnsignedInteger(markups.m_uiCount);
   for (uint32_t i = 0; i < markups.m_uiCount; ++i)
     if (QmMarkup* m = markups.m_pData[i].Get()) QmMarkupPRCStream::SerializePRC(*m, writer);
@@ -171,8 +175,10 @@ void WriteMarkups(const QmCountedPtrArray<QmAnnotationEntity>& annotations, QmSe
 
 template <class Owner>
 int ReadMarkups(Owner& owner, QmDeserialization& reader, uint32_t& dropped) {
-  auto drop = [&dropped](QmPRCAllBase*) { ++dropped; };
-  if (!ReadList(reader, drop) || !ReadList(reader, drop)) return 0;
+  // The linked items and leaders are held until the markups have named
+  // them.
+  std::vector<QmCstPtr<QmPRCAllBase>> named;
+  if (!QmMarkupLeaderPRCStream::ReadBlockLists(reader, named)) return 0;
   // The markups are held here until the annotation items that name them
   // take them; one that no item names is dropped (and counted).
   std::vector<QmCstPtr<QmMarkup>> markups;

@@ -378,7 +378,7 @@ TEST_F(MarkupRecordsTest, WhatCannotTravelIsRefused) {
   };
   const std::vector<Case> cases = {
       {"a kind without a record", 8137, [] { return new QmMarkupRichTextGraphics; }},
-      {"linked items", 6200,
+      {"linked items in their older form", 6100,
        [] {
          auto* m = new QmMarkupSymbol;
          m->m_aLinkedItems.Append(new QmMarkupLinkedItem);
