@@ -1,0 +1,230 @@
+// References on topology items in PRC form (inside entity references, at
+// and below the version that gives them a code), native markups carrying
+// their linked items and the leaders that name them, and damaged records
+// of both, the markups block's lists and leader entities.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../GraphicsStreamSupport.h"
+#include "markup/QmMarkupLinkedItem.h"
+#include "markup/QmMarkupSymbol.h"
+#include "markup/QmMarkupText.h"
+#include "product/QmStepEntityReference.h"
+#include "representation/QmReferenceOnTopoItem.h"
+#include "serialization/markup/QmMarkupLeaderPRCStream.h"
+#include "serialization/markup/QmMarkupNativeStream.h"
+#include "serialization/markup/QmReferenceOnTopoItemStream.h"
+#include "serialization/native/QmNativeBaseContent.h"
+#include "serialization/prc/QmPRCReferencesAndFilters.h"
+
+namespace {
+
+using gfxtest::Read;
+using gfxtest::Write;
+using gfxtest::Written;
+
+QmReferenceOnTopoItem* Reference(uint32_t kind, std::initializer_list<uint32_t> indexes) {
+  auto* r = new QmReferenceOnTopoItem;
+  r->m_uiKind = kind;
+  for (uint32_t i : indexes) r->m_aIndexes.Append(i);
+  return r;
+}
+
+std::vector<uint32_t> Indexes(const QmReferenceOnTopoItem& r) {
+  std::vector<uint32_t> out;
+  for (uint32_t i = 0; i < r.m_aIndexes.GetCount(); ++i) out.push_back(r.m_aIndexes[i]);
+  return out;
+}
+
+class MarkupReferenceRecordsTest : public gfxtest::SessionTest {};
+
+}  // namespace
+
+TEST_F(MarkupReferenceRecordsTest, TopologyCodesBothWays) {
+  struct Case {
+    uint32_t typeId, code, back;
+  };
+  for (const Case c : {Case{1000009, 149, 1000009}, Case{1000006, 146, 1000006}, Case{1000004, 144, 1000002},
+                       Case{1000016, 148, 1000008}, Case{1000005, 143, 1000003}, Case{1000019, 157, 1000019},
+                       Case{1000001, 0, 0}}) {
+    EXPECT_EQ(QmReferenceOnTopoItemStream::TopologyTypeIdToPRCType(c.typeId), c.code) << c.typeId;
+    if (c.code != 0) {
+      EXPECT_EQ(QmReferenceOnTopoItemStream::PRCTopologyTypeToTypeId(c.code), static_cast<int32_t>(c.back));
+    }
+  }
+  EXPECT_EQ(QmReferenceOnTopoItemStream::PRCTopologyTypeToTypeId(152), -1);
+  for (uint32_t code : {143u, 144u, 145u, 146u, 148u, 149u, 150u, 151u})
+    EXPECT_TRUE(QmReferenceOnTopoItemStream::IsReferencableTopologyType(code)) << code;
+  for (uint32_t code : {141u, 147u, 152u, 153u, 157u, 205u})
+    EXPECT_FALSE(QmReferenceOnTopoItemStream::IsReferencableTopologyType(code)) << code;
+}
+
+// An entity reference whose target is a reference on topology items: from
+// 7046 the record has its code, below it starts with the items' kind; a
+// face keeps its first index only; a body without written place travels as
+// none.
+TEST_F(MarkupReferenceRecordsTest, TopologyTargetsOfReferences) {
+  struct Case {
+    uint32_t version, kind;
+    std::vector<uint32_t> indexes, back;
+  };
+  const Case cases[] = {{8137, 1000009, {4, 5, 6}, {4}},
+                        {8137, 1000006, {0, 1, 2}, {0, 1, 2}},
+                        {7000, 1000002, {1, 0, 0, 1}, {1, 0, 0, 1}},
+                        {6300, 1000009, {}, {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.version) + " " + std::to_string(c.kind));
+    QmCstPtr<QmStepEntityReference> reference(new QmStepEntityReference);
+    auto* target = new QmReferenceOnTopoItem;
+    target->m_uiKind = c.kind;
+    for (uint32_t i : c.indexes) target->m_aIndexes.Append(i);
+    reference->SetTarget(target);
+    QmSerializationHelper writeData(c.version);
+    const Written w =
+        Write(writeData, [&](QmSerialization& s) { QmPRCReferencesAndFilters::WriteReferenceContent(*reference, s); });
+    QmDeserializationHelper readData(c.version);
+    QmCstPtr<QmStepEntityReference> back(new QmStepEntityReference);
+    ASSERT_EQ(Read(w, readData, [&](QmDeserialization& r) { return QmPRCReferencesAndFilters::ReadReferenceContent(*back, r); }),
+              1);
+    auto* topology = dynamic_cast<QmReferenceOnTopoItem*>(back->GetTarget());
+    ASSERT_NE(topology, nullptr);
+    EXPECT_EQ(topology->m_uiKind, c.kind);
+    EXPECT_EQ(Indexes(*topology), c.back);
+    EXPECT_EQ(topology->m_pBody.Get(), nullptr);
+  }
+}
+
+// Damaged topology records: each truncation, a body in a file structure
+// the read does not know, and an index count far beyond the data.
+TEST_F(MarkupReferenceRecordsTest, DamagedTopologyRecordsFail) {
+  QmCstPtr<QmReferenceOnTopoItem> reference(Reference(1000006, {0, 1, 2}));
+  QmSerializationHelper writeData(8137);
+  const Written whole =
+      Write(writeData, [&](QmSerialization& s) { QmReferenceOnTopoItemStream::Write(*reference, s); }, false);
+  auto read = [](QmDeserialization& r) {
+    uint32_t code = 0;
+    if (!r.ReadUnsignedInteger(&code) || code != 206) return 0;
+    QmCstPtr<QmReferenceOnTopoItem> back(new QmReferenceOnTopoItem);
+    return QmReferenceOnTopoItemStream::ReadContent(*back, r);
+  };
+  EXPECT_EQ(gfxtest::AcceptedPrefixes(whole, 8137, read), 0);
+  auto expectFailure = [&](const std::function<void(QmSerialization&)>& write) {
+    QmSerializationHelper data(8137);
+    const Written bad = Write(data, write, false);
+    QmDeserializationHelper readData(8137);
+    gfxtest::Reader reader(bad, readData);
+    EXPECT_EQ(read(reader.reader), 0);
+    EXPECT_NE(reader.reader.GetError(), 0u);
+  };
+  expectFailure([](QmSerialization& s) {
+    s.WriteUnsignedInteger(206);
+    s.WriteUnsignedInteger(149);
+    s.WriteBoolean(true);
+    s.WriteBit(false);  // another file structure, which the read does not know
+    for (int i = 0; i < 4; ++i) s.WriteUnsignedInteger(77);
+    s.WriteUnsignedInteger(1);
+    s.WriteUnsignedInteger(1);
+    s.WriteUnsignedInteger(0);
+  });
+  expectFailure([](QmSerialization& s) {
+    s.WriteUnsignedInteger(206);
+    s.WriteUnsignedInteger(149);
+    s.WriteBoolean(false);
+    s.WriteUnsignedInteger(4000000000u);
+    s.WriteUnsignedInteger(1);
+  });
+}
+
+// Native markups from 6131 carry their linked items; a leader names its
+// link by position, and a link outside the markup's list travels as none.
+TEST_F(MarkupReferenceRecordsTest, NativeMarkupsCarryTheirLinkedItems) {
+  for (uint32_t v : {6131u, 6299u}) {
+    SCOPED_TRACE(v);
+    QmCstPtr<QmMarkupText> text(new QmMarkupText);
+    text->m_aLines = {QmString(u"R5")};
+    auto* first = new QmMarkupLinkedItem;
+    first->SetTarget(Reference(1000009, {3}));
+    first->m_ucFlags = 0x3;
+    auto* second = new QmMarkupLinkedItem;
+    second->SetTarget(Reference(1000006, {7}));
+    text->m_aLinkedItems.Append(first);
+    text->m_aLinkedItems.Append(second);
+    QmCstPtr<QmMarkupLinkedItem> stranger(new QmMarkupLinkedItem);
+    auto* linked = new QmMarkupLeader;
+    linked->m_pLinkedItem = second;
+    auto* unlinked = new QmMarkupLeader;
+    unlinked->m_pLinkedItem = stranger.Get();
+    text->m_aLeaders.Append(linked);
+    text->m_aLeaders.Append(unlinked);
+    QmSerializationHelper writeData(v);
+    const Written w = Write(writeData, [&](QmSerialization& s) {
+      QmMarkupNativeStream::Prepare(*text, s);
+      ASSERT_EQ(QmMarkupNativeStream::Write(*text, s), 1u);
+    });
+    QmDeserializationHelper readData(v);
+    QmCstPtr<QmMarkup> back;
+    ASSERT_EQ(Read(w, readData, [&](QmDeserialization& r) { return QmMarkupNativeStream::ReadNativeMarkup(r, back); }), 1);
+    ASSERT_EQ(back->m_aLinkedItems.GetCount(), 2u);
+    QmMarkupLinkedItem* firstBack = back->m_aLinkedItems.GetAt(0);
+    EXPECT_EQ(firstBack->m_pOwner, back.Get());
+    auto* face = dynamic_cast<QmReferenceOnTopoItem*>(firstBack->GetTarget());
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->m_uiKind, 1000009u);
+    EXPECT_EQ(Indexes(*face), std::vector<uint32_t>{3});
+    ASSERT_EQ(back->m_aLeaders.GetCount(), 2u);
+    EXPECT_EQ(back->m_aLeaders.GetAt(0)->m_pLinkedItem, back->m_aLinkedItems.GetAt(1));
+    EXPECT_EQ(back->m_aLeaders.GetAt(1)->m_pLinkedItem, nullptr);
+  }
+}
+
+// A native record of 6300 or later has no place for linked items: they
+// travel in a PRC markup's standard part, and a native record refuses them.
+TEST_F(MarkupReferenceRecordsTest, NativeRecordsFromThePRCVersionRefuseLinkedItems) {
+  QmCstPtr<QmMarkupSymbol> m(new QmMarkupSymbol);
+  m->m_aLinkedItems.Append(new QmMarkupLinkedItem);
+  QmSerializationHelper writeData(8137);
+  Write(writeData, [&](QmSerialization& s) {
+    EXPECT_EQ(QmMarkupNativeStream::Write(*m, s), 0u);
+    EXPECT_TRUE(s.HasError());
+  });
+}
+
+// The markups block's lists and leader entities: references to entities
+// not read (past the tables), lying counts, and a leader naming itself.
+TEST_F(MarkupReferenceRecordsTest, DamagedBlockListsAndLeadersFail) {
+  auto readLists = [](QmDeserialization& r) {
+    std::vector<QmCstPtr<QmPRCAllBase>> kept;
+    return QmMarkupLeaderPRCStream::ReadBlockLists(r, kept);
+  };
+  struct Case {
+    const char* what;
+    std::function<void(QmSerialization&)> write;
+  };
+  const std::vector<Case> cases = {
+      {"a count of four billion items", [](QmSerialization& s) { s.WriteUnsignedInteger(4000000000u); }},
+      {"a leader whose linked item was never read",
+       [](QmSerialization& s) {
+         s.WriteUnsignedInteger(0);
+         s.WriteUnsignedInteger(1);
+         s.WriteUnsignedInteger(503);
+         QmCstPtr<QmMarkupLeader> leader(new QmMarkupLeader);
+         QmNativeBaseContent::WriteStep(*leader, s);  // stands in for the base content
+         s.WriteBoolean(true);
+         s.WriteUnsignedInteger(205);
+         s.WriteUnsignedInteger(204);
+         s.WriteBit(true);
+         s.WriteUnsignedInteger(999);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QmSerializationHelper data(8137);
+    const Written bad = Write(data, c.write, false);
+    QmDeserializationHelper readData(8137);
+    gfxtest::Reader reader(bad, readData);
+    EXPECT_EQ(readLists(reader.reader), 0);
+    EXPECT_NE(reader.reader.GetError(), 0u);
+  }
+}
