@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../GraphicsStreamSupport.h"
+#include "MarkupFuzzSeeds.h"
 #include "markup/QmMarkupBalloon.h"
 #include "markup/QmMarkupGraphics.h"
 #include "markup/QmMarkupGraphicsWithTexts.h"
@@ -126,6 +127,8 @@ TEST_F(MarkupGraphicsKindsTest, NativeRecordsByVersion) {
       for (auto& m : model.markups) ASSERT_EQ(QmMarkupNativeStream::Write(*m, s), 1u) << m->GetType();
       EXPECT_FALSE(s.HasError());
     });
+    // Picks of the fuzz target: the tables then markups, version index 4.
+    if (v == 6299) markuptest::KeepAsSeed(w, 4 << 4 | 3, "graphics_kinds_native_6299");
     QmDeserializationHelper readData(v);
     std::vector<QmCstPtr<QmMarkup>> back;
     ASSERT_EQ(Read(w, readData,
@@ -159,6 +162,7 @@ TEST_F(MarkupGraphicsKindsTest, PRCMarkupsCarryTheirKind) {
     ASSERT_EQ(writeData.GetLeaderTextTables().WritePRC(s), 1u);
     for (auto& m : model.markups) ASSERT_EQ(QmMarkupPRCStream::SerializePRC(*m, s), 1u) << m->GetType();
   });
+  markuptest::KeepAsSeed(w, 5 << 4 | 5, "graphics_kinds_prc_8137");
   QmDeserializationHelper readData(8137);
   readData.GetOptions().m_uiKernelVersion = QmKGeomGetCurrentKernelVersion();
   readData.SetReadFlag(QmDeserializationHelper::kFlagForeignFile, 0);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../GraphicsStreamSupport.h"
+#include "MarkupFuzzSeeds.h"
 #include "markup/QmMarkupArrow.h"
 #include "qmkgeom/QmKGeomVersion.h"
 #include "markup/QmMarkupRichTextGraphics.h"
@@ -213,16 +214,7 @@ std::string Describe(const QmMarkup& m, uint32_t v) {
   return out;
 }
 
-// With QM_MARKUP_FUZZ_SEEDS naming a folder, the records written become
-// seeds of the markup fuzz target there: the picking byte (reader and
-// version index), then the bytes.
-void KeepAsSeed(const Written& w, uint8_t pick, const std::string& name) {
-  const char* folder = std::getenv("QM_MARKUP_FUZZ_SEEDS");
-  if (folder == nullptr || *folder == 0) return;
-  std::ofstream out(std::string(folder) + "/" + name, std::ios::binary);
-  out.put(static_cast<char>(pick));
-  out.write(reinterpret_cast<const char*>(w.bytes.data()), static_cast<std::streamsize>(w.bytes.size()));
-}
+using markuptest::KeepAsSeed;
 
 void PrepareAll(Model& model, QmSerialization& w) {
   for (auto& m : model.markups) QmMarkupNativeStream::Prepare(*m, w);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../GraphicsStreamSupport.h"
+#include "MarkupFuzzSeeds.h"
 #include "markup/QmMarkupLinkedItem.h"
 #include "markup/QmMarkupSymbol.h"
 #include "markup/QmMarkupText.h"
@@ -84,6 +85,8 @@ TEST_F(MarkupReferenceRecordsTest, TopologyTargetsOfReferences) {
     QmSerializationHelper writeData(c.version);
     const Written w =
         Write(writeData, [&](QmSerialization& s) { QmPRCReferencesAndFilters::WriteReferenceContent(*reference, s); });
+    // Picks of the fuzz target: entity references, version index 5 (8137).
+    if (c.version == 8137) markuptest::KeepAsSeed(w, 0x80 | 5 << 4 | 2, "reference_topology_" + std::to_string(c.kind));
     QmDeserializationHelper readData(c.version);
     QmCstPtr<QmStepEntityReference> back(new QmStepEntityReference);
     ASSERT_EQ(Read(w, readData, [&](QmDeserialization& r) { return QmPRCReferencesAndFilters::ReadReferenceContent(*back, r); }),
@@ -110,6 +113,7 @@ TEST_F(MarkupReferenceRecordsTest, DamagedTopologyRecordsFail) {
     return QmReferenceOnTopoItemStream::ReadContent(*back, r);
   };
   EXPECT_EQ(gfxtest::AcceptedPrefixes(whole, 8137, read), 0);
+  markuptest::KeepAsSeed(whole, 0x80 | 5 << 4 | 1, "topology_reference_8137");
   auto expectFailure = [&](const std::function<void(QmSerialization&)>& write) {
     QmSerializationHelper data(8137);
     const Written bad = Write(data, write, false);
@@ -165,6 +169,7 @@ TEST_F(MarkupReferenceRecordsTest, NativeMarkupsCarryTheirLinkedItems) {
     });
     QmDeserializationHelper readData(v);
     QmCstPtr<QmMarkup> back;
+    if (v == 6299) markuptest::KeepAsSeed(w, 4 << 4 | 0, "linked_items_native_6299");
     ASSERT_EQ(Read(w, readData, [&](QmDeserialization& r) { return QmMarkupNativeStream::ReadNativeMarkup(r, back); }), 1);
     ASSERT_EQ(back->m_aLinkedItems.GetCount(), 2u);
     QmMarkupLinkedItem* firstBack = back->m_aLinkedItems.GetAt(0);
