@@ -7,6 +7,7 @@
 #include "markup/QmMarkupLeader.h"
 #include "markup/QmMarkupLinkedItem.h"
 #include "markup/QmMarkupPosition.h"
+#include "view/QmView.h"
 #include "serialization/markup/QmMarkupPartStreams.h"
 #include "serialization/markup/QmPRCBaseReference.h"
 #include "serialization/prc/QmPRCBaseContent.h"
@@ -165,7 +166,8 @@ void QmMarkupLeaderPRCStream::PrepareSerializationPRC(QmMarkupLeader& leader, Qm
   }
 }
 
-void QmMarkupLeaderPRCStream::WriteBlockLists(const std::vector<QmMarkup*>& markups, QmSerialization& writer) {
+void QmMarkupLeaderPRCStream::WriteBlockLists(const std::vector<QmMarkup*>& markups, const std::vector<QmView*>& views,
+                                              QmSerialization& writer) {
   std::vector<QmMarkupLinkedItem*> items;
   std::vector<QmMarkupLeader*> leaders;
   std::unordered_set<const QmPRCAllBase*> seen;
@@ -182,6 +184,10 @@ void QmMarkupLeaderPRCStream::WriteBlockLists(const std::vector<QmMarkup*>& mark
       leaders.insert(leaders.end(), chain.rbegin(), chain.rend());
     }
   }
+  for (QmView* view : views)
+    for (uint32_t i = 0; i < view->m_aLinkedItems.GetCount(); ++i)
+      if (QmMarkupLinkedItem* item = view->m_aLinkedItems.GetAt(i); item != nullptr && seen.insert(item).second)
+        items.push_back(item);
   writer.WriteUnsignedInteger(static_cast<uint32_t>(items.size()));
   for (QmMarkupLinkedItem* item : items) QmPRCEntityFactory::Write(item, writer);
   writer.WriteUnsignedInteger(static_cast<uint32_t>(leaders.size()));
@@ -203,7 +209,10 @@ int QmMarkupLeaderPRCStream::ReadBlockLists(QmDeserialization& reader, std::vect
       }
       QmCstPtr<QmPRCAllBase> entity;
       if (!QmPRCEntityFactory::Read(reader, code, 0, entity)) return 0;
-      if (entity.Get() != nullptr) kept.push_back(entity);
+      if (entity.Get() == nullptr) continue;
+      kept.push_back(entity);
+      // References later in the file may name it.
+      if (QmDeserializationHelper* data = reader.GetFileReadData()) data->HoldReadEntity(entity.Get());
     }
   }
   return 1;

@@ -18,8 +18,8 @@
 // linked item or leader named before it is read fails the read); a target
 // of another kind is ignored.
 //
-// A markups block starts with the linked items of its markups (each a PRC
-// entity 204, in markup order) and their leaders (each chain written from
+// A markups block starts with the linked items of its markups and views
+// (each a PRC entity 204, in markup order, then view order) and their leaders (each chain written from
 // its last leader, so that a next leader is read before the leader naming
 // it); the markups then name both by reference.
 #include <cstdint>
@@ -30,6 +30,7 @@
 
 class QmMarkup;
 class QmMarkupLeader;
+class QmView;
 class QmPRCAllBase;
 class QmSerialization;
 class QmDeserialization;
@@ -45,8 +46,10 @@ class QM_KERNEL_API QmMarkupLeaderPRCStream {
   // Registers the leader (and its chain of next leaders) for references.
   static void PrepareSerializationPRC(QmMarkupLeader& leader, QmSerialization& writer);
 
-  // The two lists of a markups block. Writing: counts, then the entities.
-  static void WriteBlockLists(const std::vector<QmMarkup*>& markups, QmSerialization& writer);
+  // The two lists of a markups block (the views' linked items join the
+  // markups'). Writing: counts, then the entities.
+  static void WriteBlockLists(const std::vector<QmMarkup*>& markups, const std::vector<QmView*>& views,
+                              QmSerialization& writer);
   // Reading: the entities read are held in kept until the block's markups
   // have taken them. 1, or 0 with the stream error set.
   static int ReadBlockLists(QmDeserialization& reader, std::vector<QmCstPtr<QmPRCAllBase>>& kept);

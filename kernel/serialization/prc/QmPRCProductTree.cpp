@@ -157,15 +157,19 @@ void WriteWholeList(const List& list, QmSerialization& writer) {
 // The markups block: linked items, leaders, markups, annotation entities.
 // The markups are those the annotation entities hold, each once, written
 // before the entities that name them.
-void WriteMarkups(const QmCountedPtrArray<QmAnnotationEntity>& annotations, QmSerialization& writer) {
+void WriteMarkups(const QmCountedPtrArray<QmAnnotationEntity>& annotations, const QmCountedPtrArray<QmView>& views,
+                  QmSerialization& writer) {
   QmArrayBase<QmCstPtr<QmMarkup>> markups;
   for (uint32_t i = 0; i < annotations.GetCount(); ++i)
     if (QmAnnotationEntity* e = annotations.GetAt(i)) e->CollectMarkups(markups, nullptr);
   std::vector<QmMarkup*> named;
   for (uint32_t i = 0; i < markups.m_uiCount; ++i)
     if (QmMarkup* m = markups.m_pData[i].Get()) named.push_back(m);
-  // The linked items and leaders the markups name.
-  QmMarkupLeaderPRCStream::WriteBlockLists(named, writer);
+  // The linked items and leaders the markups and views name.
+  std::vector<QmView*> viewList;
+  for (uint32_t i = 0; i < views.GetCount(); ++i)
+    if (QmView* view = views.GetAt(i)) viewList.push_back(view);
+  QmMarkupLeaderPRCStream::WriteBlockLists(named, viewList, writer);
   writer.WriteUnsignedInteger(markups.m_uiCount);
   for (uint32_t i = 0; i < markups.m_uiCount; ++i)
     if (QmMarkup* m = markups.m_pData[i].Get()) QmMarkupPRCStream::SerializePRC(*m, writer);
@@ -195,8 +199,12 @@ int ReadMarkups(Owner& owner, QmDeserialization& reader, uint32_t& dropped) {
     if (!QmAnnotationEntityStream::Read(reader, e)) return 0;
     if (e.Get() != nullptr) owner.AddAnnotationEntityRead(e.Get());
   }
-  for (const QmCstPtr<QmMarkup>& m : markups)
+  QmDeserializationHelper* data = reader.GetFileReadData();
+  for (const QmCstPtr<QmMarkup>& m : markups) {
     if (m->GetReferenceCount() <= 1) ++dropped;
+    // Held for references read later (views, sets of other blocks).
+    if (data != nullptr && m->GetReferenceCount() <= 1) data->HoldReadEntity(m.Get());
+  }
   return 1;
 }
 
@@ -419,7 +427,7 @@ uint32_t WriteOccurrence(QmPRCAllBase& entity, QmSerialization& writer) {
   writer.WriteBoolean(location != nullptr);
   if (location != nullptr) location->SerializePRC(writer);
   WriteList(o.m_aEntityReferences, writer);
-  WriteMarkups(o.m_aAnnotationEntities, writer);
+  WriteMarkups(o.m_aAnnotationEntities, o.m_aViews, writer);
   WriteWholeList(o.m_aViews, writer);
   writer.WriteBoolean(o.GetEntityFilter() != nullptr);
   if (o.GetEntityFilter() != nullptr) QmPRCEntityFactory::Write(o.GetEntityFilter(), writer);
@@ -799,7 +807,7 @@ uint32_t WritePart(QmPRCAllBase& entity, QmSerialization& writer) {
     QmPRCRepresentationItems::WriteItem(part.m_aRepresentationItems.GetAt(i), writer);
     if (writer.IsCancelledOrFailed()) return 0;
   }
-  WriteMarkups(part.m_aAnnotationEntities, writer);
+  WriteMarkups(part.m_aAnnotationEntities, part.m_aViews, writer);
   WriteWholeList(part.m_aViews, writer);
   if (writer.WriteUserData(kQmPRCUserDataKind, &part)) return 1;
   QmSerializationNestedBlock block(writer);

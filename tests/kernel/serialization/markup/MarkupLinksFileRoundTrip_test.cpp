@@ -1,8 +1,9 @@
 // A whole PRC file whose markups annotate a part's body: linked items on a
 // face, an edge and the B-rep model itself, leaders naming those links and
 // chained to each other, and markups of the balloon, table and graphics
-// kinds. Written by the export and read by the built-in reader, every link
-// comes back on the body read, the leaders on the links read.
+// kinds, and a view of them with a camera, a link and a filter. Written by
+// the export and read by the built-in reader, every link comes back on the
+// body read, the leaders on the links read.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +12,8 @@
 
 #include "QmSampleAssembly.h"
 #include "base/QmString.h"
+#include "graphic/QmCamera.h"
+#include "graphic/QmSceneDisplayParameters.h"
 #include "markup/QmMarkupBalloon.h"
 #include "markup/QmMarkupGraphicsWithTexts.h"
 #include "markup/QmMarkupLinkedItem.h"
@@ -18,6 +21,7 @@
 #include "markup/QmMarkupTable.h"
 #include "markup/QmMarkupText.h"
 #include "model/QmModelFile.h"
+#include "product/QmFilter.h"
 #include "product/QmPartDefinition.h"
 #include "product/QmProductOccurrence.h"
 #include "readers/QmInfoLoadFile.h"
@@ -31,6 +35,7 @@
 #include "support/ScratchDirectory.h"
 #include "view/QmAnnotationItem.h"
 #include "view/QmAnnotationSet.h"
+#include "view/QmView.h"
 #include "qmkgeom/QmKGeomTrace.h"
 
 namespace {
@@ -115,6 +120,23 @@ TEST_F(MarkupLinksFileRoundTripTest, LinksToTheBodyAndItsFacesAndEdgesComeBack) 
   }
   part->AddAnnotationEntity(set);
 
+  // A view of the set with a camera, a link of its own and a filter.
+  auto* view = new QmView;
+  view->AddAnnotation(set);
+  auto* scene = new QmSceneDisplayParameters();
+  scene->m_bIsActive = true;
+  auto* camera = new QmCamera;
+  camera->m_bOrthographic = true;
+  camera->m_dZoomFactor = 2.5;
+  scene->m_pCamera = camera;
+  view->SetSceneDisplayParameters(scene);
+  view->m_aLinkedItems.Append(LinkTo(OnBody(body, 1000009, {1}), 0x1));
+  auto* filter = new QmFilter;
+  filter->m_bIsActive = true;
+  view->m_aDisplayFilters.Append(filter);
+  view->SetFlagB(true);
+  part->m_aViews.Append(view);
+
   QmModelFile model;
   model.AddRootOccurrence(sample.m_pRoot.Get(), true);
   QmSerializationHelper data;
@@ -194,4 +216,22 @@ TEST_F(MarkupLinksFileRoundTripTest, LinksToTheBodyAndItsFacesAndEdgesComeBack) 
   EXPECT_EQ(withTextsBack->m_uiPRCType * 100 + withTextsBack->m_uiPRCSubType, 1302u);
   ASSERT_EQ(withTextsBack->m_aTextPoints.size(), 1u);
   EXPECT_EQ(withTextsBack->m_aTextPoints[0], QmgVector2d(3.0, 4.0));
+
+  ASSERT_EQ(back->m_aViews.GetCount(), 1u);
+  QmView* viewBack = back->m_aViews.GetAt(0);
+  ASSERT_EQ(viewBack->GetAnnotations().GetCount(), 1u);
+  EXPECT_EQ(viewBack->GetAnnotations().GetAt(0), setBack);
+  EXPECT_TRUE(viewBack->GetFlagB());
+  ASSERT_NE(viewBack->GetSceneDisplayParameters(), nullptr);
+  EXPECT_TRUE(viewBack->GetSceneDisplayParameters()->m_bIsActive);
+  const QmCamera* cameraBack = viewBack->GetSceneDisplayParameters()->m_pCamera.Get();
+  ASSERT_NE(cameraBack, nullptr);
+  EXPECT_TRUE(cameraBack->m_bOrthographic);
+  EXPECT_EQ(cameraBack->m_dZoomFactor, 2.5);
+  ASSERT_EQ(viewBack->m_aLinkedItems.GetCount(), 1u);
+  auto* viewFace = dynamic_cast<QmReferenceOnTopoItem*>(viewBack->m_aLinkedItems.GetAt(0)->GetTarget());
+  ASSERT_NE(viewFace, nullptr);
+  EXPECT_EQ(viewFace->m_pBody.Get(), brepBack->GetBrepData());
+  ASSERT_EQ(viewBack->m_aDisplayFilters.GetCount(), 1u);
+  EXPECT_TRUE(viewBack->m_aDisplayFilters.GetAt(0)->m_bIsActive);
 }
