@@ -18,6 +18,7 @@
 #include "markup/QmMarkup.h"
 #include "product/QmStepEntityReference.h"
 #include "representation/QmReferenceOnTopoItem.h"
+#include "view/QmView.h"
 #include "view/QmAnnotationEntity.h"
 #include "qmkgeom/QmKGeomVersion.h"
 #include "serialization/markup/QmAnnotationEntityStream.h"
@@ -25,6 +26,7 @@
 #include "serialization/markup/QmMarkupLeaderPRCStream.h"
 #include "serialization/markup/QmMarkupNativeStream.h"
 #include "serialization/markup/QmReferenceOnTopoItemStream.h"
+#include "serialization/markup/QmViewStream.h"
 #include "serialization/prc/QmPRCReferencesAndFilters.h"
 #include "serialization/markup/QmMarkupPRCStream.h"
 
@@ -65,6 +67,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!r.ReadUnsignedInteger(&code) || code != QmReferenceOnTopoItemStream::kPRCType) break;
         QmCstPtr<QmReferenceOnTopoItem> reference(new QmReferenceOnTopoItem);
         QmReferenceOnTopoItemStream::ReadContent(*reference, r);
+        break;
+      }
+      case 3: {
+        uint32_t code = 0;
+        if (!r.ReadUnsignedInteger(&code) || code != QmViewStream::kPRCType) break;
+        QmCstPtr<QmView> view(new QmView);
+        QmViewStream::DeserializePRC(*view, r);
         break;
       }
       default: {

@@ -12,13 +12,17 @@
 #include "markup/QmMarkupLinkedItem.h"
 #include "markup/QmMarkupSymbol.h"
 #include "markup/QmMarkupText.h"
+#include "graphic/QmSceneDisplayParameters.h"
+#include "product/QmFilter.h"
 #include "product/QmStepEntityReference.h"
 #include "representation/QmReferenceOnTopoItem.h"
 #include "serialization/markup/QmMarkupLeaderPRCStream.h"
 #include "serialization/markup/QmMarkupNativeStream.h"
 #include "serialization/markup/QmReferenceOnTopoItemStream.h"
 #include "serialization/native/QmNativeBaseContent.h"
+#include "serialization/markup/QmViewStream.h"
 #include "serialization/prc/QmPRCReferencesAndFilters.h"
+#include "view/QmView.h"
 
 namespace {
 
@@ -232,4 +236,54 @@ TEST_F(MarkupReferenceRecordsTest, DamagedBlockListsAndLeadersFail) {
     EXPECT_EQ(readLists(reader.reader), 0);
     EXPECT_NE(reader.reader.GetError(), 0u);
   }
+}
+
+// What a view holds beyond its annotations travels only from the versions
+// that carry it, and a linked item the file does not write cannot be
+// named: each is refused rather than left out.
+TEST_F(MarkupReferenceRecordsTest, ViewsRefuseWhatTheirVersionCannotCarry) {
+  struct Case {
+    const char* what;
+    uint32_t version;
+    std::function<void(QmView&)> fill;
+  };
+  const std::vector<Case> cases = {
+      {"scene parameters below 7046", 7000, [](QmView& v) { v.SetSceneDisplayParameters(new QmSceneDisplayParameters()); }},
+      {"a display filter below 8016", 8000, [](QmView& v) { v.m_aDisplayFilters.Append(new QmFilter); }},
+      {"a linked item below 8016", 8000, [](QmView& v) { v.m_aLinkedItems.Append(new QmMarkupLinkedItem); }},
+      {"a linked item the file does not write", 8137, [](QmView& v) { v.m_aLinkedItems.Append(new QmMarkupLinkedItem); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QmCstPtr<QmView> view(new QmView);
+    c.fill(*view);
+    QmSerializationHelper writeData(c.version);
+    Write(writeData, [&](QmSerialization& s) {
+      EXPECT_EQ(QmViewStream::SerializePRC(*view, s), 0u);
+      EXPECT_TRUE(s.HasError());
+    });
+  }
+}
+
+// A view whose filter list claims four billion entries fails at the end of
+// the data; so does every truncation of a view with a filter.
+TEST_F(MarkupReferenceRecordsTest, DamagedViewsFail) {
+  QmCstPtr<QmView> view(new QmView);
+  auto* filter = new QmFilter;
+  filter->m_bIsActive = true;
+  view->m_aDisplayFilters.Append(filter);
+  QmSerializationHelper writeData(8137);
+  const Written whole = Write(
+      writeData, [&](QmSerialization& s) { ASSERT_EQ(QmViewStream::SerializePRC(*view, s), 1u); }, false);
+  markuptest::KeepAsSeed(whole, 0x80 | 5 << 4 | 3, "view_filter_8137");
+  auto read = [](QmDeserialization& r) {
+    uint32_t code = 0;
+    if (!r.ReadUnsignedInteger(&code) || code != QmViewStream::kPRCType) return 0;
+    QmCstPtr<QmView> back(new QmView);
+    return QmViewStream::DeserializePRC(*back, r);
+  };
+  EXPECT_EQ(gfxtest::AcceptedPrefixes(whole, 8137, read), 0);
+  QmDeserializationHelper readData(8137);
+  gfxtest::Reader reader(whole, readData);
+  EXPECT_EQ(read(reader.reader), 1) << "the whole view reads";
 }
