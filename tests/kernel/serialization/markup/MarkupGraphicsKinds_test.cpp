@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "../GraphicsStreamSupport.h"
-#include "MarkupFuzzSeeds.h"
+#include "MarkupTestSupport.h"
 #include "markup/QmMarkupBalloon.h"
 #include "markup/QmMarkupGraphics.h"
 #include "markup/QmMarkupGraphicsWithTexts.h"
@@ -22,7 +22,6 @@
 
 namespace {
 
-using gfxtest::Read;
 using gfxtest::Write;
 using gfxtest::Written;
 
@@ -120,28 +119,10 @@ TEST_F(MarkupGraphicsKindsTest, NativeRecordsByVersion) {
   for (uint32_t v : {4190u, 4191u, 4324u, 4349u, 5270u, 5342u, 5343u, 6299u}) {
     SCOPED_TRACE(v);
     Model model(v);
-    QmSerializationHelper writeData(v);
-    const Written w = Write(writeData, [&](QmSerialization& s) {
-      for (auto& m : model.markups) QmMarkupNativeStream::Prepare(*m, s);
-      ASSERT_EQ(writeData.GetLeaderTextTables().WriteNative(s), 1u);
-      for (auto& m : model.markups) ASSERT_EQ(QmMarkupNativeStream::Write(*m, s), 1u) << m->GetType();
-      EXPECT_FALSE(s.HasError());
-    });
+    const Written w = markuptest::WriteMarkups(model.markups, v, false);
     // Picks of the fuzz target: the tables then markups, version index 4.
     if (v == 6299) markuptest::KeepAsSeed(w, 4 << 4 | 3, "graphics_kinds_native_6299");
-    QmDeserializationHelper readData(v);
-    std::vector<QmCstPtr<QmMarkup>> back;
-    ASSERT_EQ(Read(w, readData,
-                   [&](QmDeserialization& r) {
-                     if (!readData.GetLeaderTextTables().ReadNative(r)) return 0;
-                     for (std::size_t i = 0; i < model.markups.size(); ++i) {
-                       QmCstPtr<QmMarkup> m;
-                       if (!QmMarkupNativeStream::ReadNativeMarkup(r, m) || m.Get() == nullptr) return 0;
-                       back.push_back(m);
-                     }
-                     return 1;
-                   }),
-              1);
+    const markuptest::Markups back = markuptest::ReadMarkups(w, v, false, model.markups.size());
     ASSERT_EQ(back.size(), model.markups.size());
     for (std::size_t i = 0; i < back.size(); ++i) {
       std::string expected = Describe(*model.markups[i], v);
@@ -155,29 +136,9 @@ TEST_F(MarkupGraphicsKindsTest, NativeRecordsByVersion) {
 
 TEST_F(MarkupGraphicsKindsTest, PRCMarkupsCarryTheirKind) {
   Model model(8137);
-  QmSerializationHelper writeData(8137);
-  writeData.GetOptions().m_uiKernelVersion = QmKGeomGetCurrentKernelVersion();
-  const Written w = Write(writeData, [&](QmSerialization& s) {
-    for (auto& m : model.markups) QmMarkupPRCStream::PrepareSerializationPRC(*m, s);
-    ASSERT_EQ(writeData.GetLeaderTextTables().WritePRC(s), 1u);
-    for (auto& m : model.markups) ASSERT_EQ(QmMarkupPRCStream::SerializePRC(*m, s), 1u) << m->GetType();
-  });
+  const Written w = markuptest::WriteMarkups(model.markups, 8137, true);
   markuptest::KeepAsSeed(w, 5 << 4 | 5, "graphics_kinds_prc_8137");
-  QmDeserializationHelper readData(8137);
-  readData.GetOptions().m_uiKernelVersion = QmKGeomGetCurrentKernelVersion();
-  readData.SetReadFlag(QmDeserializationHelper::kFlagForeignFile, 0);
-  std::vector<QmCstPtr<QmMarkup>> back;
-  ASSERT_EQ(Read(w, readData,
-                 [&](QmDeserialization& r) {
-                   if (!readData.GetLeaderTextTables().ReadPRC(r)) return 0;
-                   for (std::size_t i = 0; i < model.markups.size(); ++i) {
-                     QmCstPtr<QmMarkup> m;
-                     if (!QmMarkupPRCStream::ReadPRCMarkup(r, m) || m.Get() == nullptr) return 0;
-                     back.push_back(m);
-                   }
-                   return 1;
-                 }),
-            1);
+  const markuptest::Markups back = markuptest::ReadMarkups(w, 8137, true, model.markups.size());
   ASSERT_EQ(back.size(), model.markups.size());
   for (std::size_t i = 0; i < back.size(); ++i) EXPECT_EQ(Describe(*back[i], 8137), Describe(*model.markups[i], 8137));
   uint32_t type = 0, subtype = 0;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "../StartedKernelTest.h"
+#include "MarkupTestSupport.h"
 
 #include "QmSampleAssembly.h"
 #include "base/QmString.h"
@@ -42,16 +43,7 @@ namespace {
 
 class MarkupLinksFileRoundTripTest : public prctest::StartedKernelTest {};
 
-std::string Trace() {
-  QmKGeomTraceEntry e[64];
-  std::string t;
-  const std::size_t n = QmKGeomGetTrace(e, 64);
-  for (std::size_t i = 0; i < n; ++i) {
-    for (const char16_t* c = e[i].source; *c != 0; ++c) t += static_cast<char>(*c);
-    t += ":" + std::to_string(e[i].line) + " ";
-  }
-  return t;
-}
+using markuptest::TraceText;
 
 QmMarkupLinkedItem* LinkTo(QmPRCAllBase* target, uint8_t flags) {
   auto* item = new QmMarkupLinkedItem;
@@ -143,7 +135,7 @@ TEST_F(MarkupLinksFileRoundTripTest, LinksToTheBodyAndItsFacesAndEdgesComeBack) 
   QmModelFileWriterDataPrc writerData;
   writerData.m_pFileWriteData = &data;
   writerData.m_ucIntoMemory = 1;
-  ASSERT_EQ(QmWriteModelFilePRC(model, writerData), 0) << Trace();
+  ASSERT_EQ(QmWriteModelFilePRC(model, writerData), 0) << TraceText();
   ScratchDirectory scratch("prcmarkuplinks");
   ASSERT_TRUE(scratch.WriteFile("links.prc", std::string(writerData.m_aBytes.begin(), writerData.m_aBytes.end())));
 
@@ -153,7 +145,7 @@ TEST_F(MarkupLinksFileRoundTripTest, LinksToTheBodyAndItsFacesAndEdgesComeBack) 
   QmInfoLoadFile info;
   info.m_pReadParameters = &parameters;
   Utf8ToQmString(scratch.File("links.prc").c_str(), info.m_oFileName);
-  ASSERT_EQ(PrcLoad(info, read), 0) << Trace();
+  ASSERT_EQ(PrcLoad(info, read), 0) << TraceText();
   QmPartDefinition* back = read.GetRootOccurrences().GetAt(0)->GetChildren().GetAt(0)->GetPartDefinition();
   ASSERT_NE(back, nullptr);
   auto* brepBack = dynamic_cast<QmBrepModel*>(back->m_aRepresentationItems.GetAt(0));

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "../GraphicsStreamSupport.h"
-#include "MarkupFuzzSeeds.h"
+#include "MarkupTestSupport.h"
 #include "markup/QmMarkupArrow.h"
 #include "qmkgeom/QmKGeomVersion.h"
 #include "markup/QmMarkupRichTextGraphics.h"
@@ -319,30 +319,11 @@ TEST_F(MarkupRecordsTest, OlderStreamsKeepWhatTheyCan) {
 // back the kind with every field.
 TEST_F(MarkupRecordsTest, PRCMarkupsCarryTheirKind) {
   Model model(true);
-  QmSerializationHelper writeData(8137);
-  writeData.GetOptions().m_uiKernelVersion = QmKGeomGetCurrentKernelVersion();
-  const Written w = Write(writeData, [&](QmSerialization& s) {
-    for (auto& m : model.markups) QmMarkupPRCStream::PrepareSerializationPRC(*m, s);
-    ASSERT_EQ(writeData.GetLeaderTextTables().WritePRC(s), 1u);
-    for (auto& m : model.markups) ASSERT_EQ(QmMarkupPRCStream::SerializePRC(*m, s), 1u) << m->GetType();
-  });
+  const Written w = markuptest::WriteMarkups(model.markups, 8137, true);
   KeepAsSeed(w, 5 << 4 | 5, "prc_8137");
   KeepAsSeed(w, 5 << 4 | 8 | 5, "prc_8137_foreign");
-  QmDeserializationHelper readData(8137);
-  readData.GetOptions().m_uiKernelVersion = QmKGeomGetCurrentKernelVersion();
-  readData.SetReadFlag(QmDeserializationHelper::kFlagForeignFile, 0);
-  std::vector<QmCstPtr<QmMarkup>> back;
-  ASSERT_EQ(Read(w, readData,
-                 [&](QmDeserialization& r) {
-                   if (!readData.GetLeaderTextTables().ReadPRC(r)) return 0;
-                   for (std::size_t i = 0; i < model.markups.size(); ++i) {
-                     QmCstPtr<QmMarkup> m;
-                     if (!QmMarkupPRCStream::ReadPRCMarkup(r, m) || m.Get() == nullptr) return 0;
-                     back.push_back(m);
-                   }
-                   return 1;
-                 }),
-            1);
+  const markuptest::Markups back = markuptest::ReadMarkups(w, 8137, true, model.markups.size());
+  ASSERT_EQ(back.size(), model.markups.size());
   for (std::size_t i = 0; i < back.size(); ++i) {
     EXPECT_EQ(Describe(*back[i], 8137), Describe(*model.markups[i], 8137));
     EXPECT_EQ(std::u16string(back[i]->GetName()), u"note");

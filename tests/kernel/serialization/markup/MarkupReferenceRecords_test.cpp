@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "../GraphicsStreamSupport.h"
-#include "MarkupFuzzSeeds.h"
+#include "MarkupTestSupport.h"
 #include "markup/QmMarkupLinkedItem.h"
 #include "markup/QmMarkupSymbol.h"
 #include "markup/QmMarkupText.h"
