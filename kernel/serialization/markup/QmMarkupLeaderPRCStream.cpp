@@ -7,6 +7,8 @@
 #include "markup/QmMarkupLeader.h"
 #include "markup/QmMarkupLinkedItem.h"
 #include "markup/QmMarkupPosition.h"
+#include "view/QmAnnotationSet.h"
+#include "view/QmAnnotationTreeElement.h"
 #include "view/QmView.h"
 #include "serialization/markup/QmMarkupPartStreams.h"
 #include "serialization/markup/QmPRCBaseReference.h"
@@ -167,6 +169,7 @@ void QmMarkupLeaderPRCStream::PrepareSerializationPRC(QmMarkupLeader& leader, Qm
 }
 
 void QmMarkupLeaderPRCStream::WriteBlockLists(const std::vector<QmMarkup*>& markups, const std::vector<QmView*>& views,
+                                              const QmCountedPtrArray<QmAnnotationEntity>& annotations,
                                               QmSerialization& writer) {
   std::vector<QmMarkupLinkedItem*> items;
   std::vector<QmMarkupLeader*> leaders;
@@ -188,6 +191,24 @@ void QmMarkupLeaderPRCStream::WriteBlockLists(const std::vector<QmMarkup*>& mark
     for (uint32_t i = 0; i < view->m_aLinkedItems.GetCount(); ++i)
       if (QmMarkupLinkedItem* item = view->m_aLinkedItems.GetAt(i); item != nullptr && seen.insert(item).second)
         items.push_back(item);
+  // The tree elements among the annotations, sets walked with a stack of
+  // bounded depth.
+  std::vector<std::pair<const QmAnnotationEntity*, uint32_t>> stack;
+  for (uint32_t i = annotations.GetCount(); i > 0; --i)
+    if (const QmAnnotationEntity* e = annotations.GetAt(i - 1)) stack.emplace_back(e, 0);
+  while (!stack.empty()) {
+    const auto [entity, depth] = stack.back();
+    stack.pop_back();
+    if (const auto* element = dynamic_cast<const QmAnnotationTreeElement*>(entity)) {
+      for (uint32_t i = 0; i < element->m_aLinkedItems.GetCount(); ++i)
+        if (QmMarkupLinkedItem* item = element->m_aLinkedItems.GetAt(i); item != nullptr && seen.insert(item).second)
+          items.push_back(item);
+    } else if (const auto* set = dynamic_cast<const QmAnnotationSet*>(entity);
+               set != nullptr && depth < QmEntityNestingScope::kMaxNesting) {
+      for (uint32_t i = set->m_apEntries.GetCount(); i > 0; --i)
+        if (const QmAnnotationEntity* child = set->m_apEntries.GetAt(i - 1)) stack.emplace_back(child, depth + 1);
+    }
+  }
   writer.WriteUnsignedInteger(static_cast<uint32_t>(items.size()));
   for (QmMarkupLinkedItem* item : items) QmPRCEntityFactory::Write(item, writer);
   writer.WriteUnsignedInteger(static_cast<uint32_t>(leaders.size()));

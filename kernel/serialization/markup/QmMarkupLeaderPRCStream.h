@@ -18,19 +18,21 @@
 // linked item or leader named before it is read fails the read); a target
 // of another kind is ignored.
 //
-// A markups block starts with the linked items of its markups and views
-// (each a PRC entity 204, in markup order, then view order) and their leaders (each chain written from
+// A markups block starts with the linked items of its markups, views and
+// reference frames (each a PRC entity 204, in that order) and their leaders (each chain written from
 // its last leader, so that a next leader is read before the leader naming
 // it); the markups then name both by reference.
 #include <cstdint>
 #include <vector>
 
 #include "base/QmKernelExport.h"
+#include "core/QmCountedPtrLists.h"
 #include "core/QmCstPtr.h"
 
 class QmMarkup;
 class QmMarkupLeader;
 class QmView;
+class QmAnnotationEntity;
 class QmPRCAllBase;
 class QmSerialization;
 class QmDeserialization;
@@ -46,10 +48,12 @@ class QM_KERNEL_API QmMarkupLeaderPRCStream {
   // Registers the leader (and its chain of next leaders) for references.
   static void PrepareSerializationPRC(QmMarkupLeader& leader, QmSerialization& writer);
 
-  // The two lists of a markups block (the views' linked items join the
-  // markups'). Writing: counts, then the entities.
+  // The two lists of a markups block (the linked items of the views and of
+  // the reference frames among the annotations join the markups'; sets are
+  // walked at most QmEntityNestingScope::kMaxNesting deep). Writing:
+  // counts, then the entities.
   static void WriteBlockLists(const std::vector<QmMarkup*>& markups, const std::vector<QmView*>& views,
-                              QmSerialization& writer);
+                              const QmCountedPtrArray<QmAnnotationEntity>& annotations, QmSerialization& writer);
   // Reading: the entities read are held in kept until the block's markups
   // have taken them. 1, or 0 with the stream error set.
   static int ReadBlockLists(QmDeserialization& reader, std::vector<QmCstPtr<QmPRCAllBase>>& kept);

@@ -165,11 +165,12 @@ void WriteMarkups(const QmCountedPtrArray<QmAnnotationEntity>& annotations, cons
   std::vector<QmMarkup*> named;
   for (uint32_t i = 0; i < markups.m_uiCount; ++i)
     if (QmMarkup* m = markups.m_pData[i].Get()) named.push_back(m);
-  // The linked items and leaders the markups and views name.
+  // The linked items and leaders the markups, views and reference frames
+  // name.
   std::vector<QmView*> viewList;
   for (uint32_t i = 0; i < views.GetCount(); ++i)
     if (QmView* view = views.GetAt(i)) viewList.push_back(view);
-  QmMarkupLeaderPRCStream::WriteBlockLists(named, viewList, writer);
+  QmMarkupLeaderPRCStream::WriteBlockLists(named, viewList, annotations, writer);
   writer.WriteUnsignedInteger(markups.m_uiCount);
   for (uint32_t i = 0; i < markups.m_uiCount; ++i)
     if (QmMarkup* m = markups.m_pData[i].Get()) QmMarkupPRCStream::SerializePRC(*m, writer);

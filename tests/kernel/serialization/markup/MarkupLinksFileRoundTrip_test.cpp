@@ -1,7 +1,7 @@
 // A whole PRC file whose markups annotate a part's body: linked items on a
 // face, an edge and the B-rep model itself, leaders naming those links and
 // chained to each other, and markups of the balloon, table and graphics
-// kinds, and a view of them with a camera, a link and a filter. Written by
+// kinds, a reference frame, and a view with a camera, a link and a filter. Written by
 // the export and read by the built-in reader, every link comes back on the
 // body read, the leaders on the links read.
 #include <gtest/gtest.h>
@@ -36,6 +36,7 @@
 #include "support/ScratchDirectory.h"
 #include "view/QmAnnotationItem.h"
 #include "view/QmAnnotationSet.h"
+#include "view/QmReferenceFrame.h"
 #include "view/QmView.h"
 #include "qmkgeom/QmKGeomTrace.h"
 
@@ -112,6 +113,12 @@ TEST_F(MarkupLinksFileRoundTripTest, LinksToTheBodyAndItsFacesAndEdgesComeBack) 
   }
   part->AddAnnotationEntity(set);
 
+  // A reference frame naming the model.
+  auto* frame = new QmReferenceFrame;
+  frame->SetNameW(u"A|B");
+  frame->m_aLinkedItems.Append(LinkTo(brep, 0x4));
+  part->AddAnnotationEntity(frame);
+
   // A view of the set with a camera, a link of its own and a filter.
   auto* view = new QmView;
   view->AddAnnotation(set);
@@ -151,7 +158,13 @@ TEST_F(MarkupLinksFileRoundTripTest, LinksToTheBodyAndItsFacesAndEdgesComeBack) 
   auto* brepBack = dynamic_cast<QmBrepModel*>(back->m_aRepresentationItems.GetAt(0));
   ASSERT_NE(brepBack, nullptr);
   ASSERT_NE(brepBack->GetBrepData(), nullptr);
-  ASSERT_EQ(back->m_aAnnotationEntities.GetCount(), 2u);
+  ASSERT_EQ(back->m_aAnnotationEntities.GetCount(), 3u);
+  auto* frameBack = dynamic_cast<QmReferenceFrame*>(back->m_aAnnotationEntities.GetAt(2));
+  ASSERT_NE(frameBack, nullptr);
+  EXPECT_EQ(std::u16string(frameBack->GetName()), u"A|B");
+  ASSERT_EQ(frameBack->m_aLinkedItems.GetCount(), 1u);
+  EXPECT_EQ(frameBack->m_aLinkedItems.GetAt(0)->GetTarget(), brepBack);
+  EXPECT_EQ(frameBack->m_aLinkedItems.GetAt(0)->m_ucFlags, 0x4u);
   auto* itemBack = dynamic_cast<QmAnnotationItem*>(back->m_aAnnotationEntities.GetAt(0));
   ASSERT_NE(itemBack, nullptr);
   auto* textBack = dynamic_cast<QmMarkupText*>(itemBack->GetMarkup());

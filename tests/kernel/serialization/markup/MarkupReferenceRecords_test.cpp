@@ -20,7 +20,14 @@
 #include "serialization/markup/QmMarkupNativeStream.h"
 #include "serialization/markup/QmReferenceOnTopoItemStream.h"
 #include "serialization/native/QmNativeBaseContent.h"
+#include "markup/QmDrwRow.h"
+#include "qmkgeom/QmKGeomVersion.h"
+#include "serialization/markup/QmAnnotationEntityStream.h"
 #include "serialization/markup/QmViewStream.h"
+#include "serialization/prc/QmPRCBaseContent.h"
+#include "serialization/stream/QmSerializationNestedBlock.h"
+#include "view/QmAnnotationTreeElement.h"
+#include "view/QmReferenceFrame.h"
 #include "serialization/prc/QmPRCReferencesAndFilters.h"
 #include "view/QmView.h"
 
@@ -286,4 +293,55 @@ TEST_F(MarkupReferenceRecordsTest, DamagedViewsFail) {
   QmDeserializationHelper readData(8137);
   gfxtest::Reader reader(whole, readData);
   EXPECT_EQ(read(reader.reader), 1) << "the whole view reads";
+}
+
+// Annotation tree elements: a plain element has no PRC form and a
+// reference frame's rows no record yet, so both are refused on write; a
+// frame read with rows fails; a frame without rows or links reads back.
+TEST_F(MarkupReferenceRecordsTest, ReferenceFramesAndTreeElements) {
+  QmCstPtr<QmAnnotationTreeElement> element(new QmAnnotationTreeElement);
+  QmCstPtr<QmReferenceFrame> withRows(new QmReferenceFrame);
+  withRows->m_aRows.Append(new QmDrwRow);
+  for (QmAnnotationEntity* refused : {static_cast<QmAnnotationEntity*>(element.Get()),
+                                      static_cast<QmAnnotationEntity*>(withRows.Get())}) {
+    QmSerializationHelper writeData(8137);
+    Write(writeData, [&](QmSerialization& s) {
+      EXPECT_EQ(QmAnnotationEntityStream::Write(*refused, s), 0u);
+      EXPECT_TRUE(s.HasError());
+    });
+  }
+  QmCstPtr<QmReferenceFrame> frame(new QmReferenceFrame);
+  frame->SetNameW(u"frame");
+  QmSerializationHelper writeData(8137);
+  writeData.GetOptions().m_uiKernelVersion = QmKGeomGetCurrentKernelVersion();
+  const Written w = Write(writeData, [&](QmSerialization& s) { ASSERT_EQ(QmAnnotationEntityStream::Write(*frame, s), 1u); });
+  markuptest::KeepAsSeed(w, 5 << 4 | 7, "reference_frame_8137");
+  QmDeserializationHelper readData(8137);
+  readData.GetOptions().m_uiKernelVersion = QmKGeomGetCurrentKernelVersion();
+  readData.SetReadFlag(QmDeserializationHelper::kFlagForeignFile, 0);
+  QmCstPtr<QmAnnotationEntity> back;
+  ASSERT_EQ(Read(w, readData, [&](QmDeserialization& r) { return QmAnnotationEntityStream::Read(r, back); }), 1);
+  ASSERT_NE(dynamic_cast<QmReferenceFrame*>(back.Get()), nullptr);
+  EXPECT_EQ(std::u16string(back->GetName()), u"frame");
+
+  // The same frame claiming one row in its user data.
+  QmSerializationHelper badData(8137);
+  badData.GetOptions().m_uiKernelVersion = QmKGeomGetCurrentKernelVersion();
+  const Written bad = Write(
+      badData,
+      [&](QmSerialization& s) {
+        s.WriteUnsignedInteger(QmAnnotationEntityStream::kReferenceFrameType);
+        QmPRCBaseContent::WriteStep(*frame, s);
+        s.WriteUnsignedInteger(0);
+        QmSerializationNestedBlock block(s);
+        s.WriteUnsignedInteger(1);
+        block.End();
+      },
+      false);
+  QmDeserializationHelper badRead(8137);
+  badRead.GetOptions().m_uiKernelVersion = QmKGeomGetCurrentKernelVersion();
+  badRead.SetReadFlag(QmDeserializationHelper::kFlagForeignFile, 0);
+  gfxtest::Reader reader(bad, badRead);
+  EXPECT_EQ(QmAnnotationEntityStream::Read(reader.reader, back), 0);
+  EXPECT_NE(reader.reader.GetError(), 0u);
 }
