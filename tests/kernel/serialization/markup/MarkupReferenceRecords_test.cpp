@@ -21,6 +21,9 @@
 #include "serialization/markup/QmReferenceOnTopoItemStream.h"
 #include "serialization/native/QmNativeBaseContent.h"
 #include "markup/QmDrwRow.h"
+#include "markup/QmLeaderSymbol.h"
+#include "markup/QmMarkupLeaderStub.h"
+#include "markup/QmMarkupPosition3d.h"
 #include "qmkgeom/QmKGeomVersion.h"
 #include "serialization/markup/QmAnnotationEntityStream.h"
 #include "serialization/markup/QmViewStream.h"
@@ -344,4 +347,55 @@ TEST_F(MarkupReferenceRecordsTest, ReferenceFramesAndTreeElements) {
   gfxtest::Reader reader(bad, badRead);
   EXPECT_EQ(QmAnnotationEntityStream::Read(reader.reader, back), 0);
   EXPECT_NE(reader.reader.GetError(), 0u);
+}
+
+// A leader entity's own fields travel in its user data: positions (a null
+// one as type id 0), symbol, value, doubles, integer and stub.
+TEST_F(MarkupReferenceRecordsTest, LeaderEntitiesCarryTheirFields) {
+  QmCstPtr<QmMarkupLeader> leader(new QmMarkupLeader);
+  leader->SetNameW(u"leader");
+  auto* point = new QmMarkupPosition3d;
+  point->m_adPoint[2] = -1.5;
+  leader->m_aPositions.Append(point);
+  leader->m_aPositions.Append(static_cast<QmMarkupPosition*>(nullptr));
+  auto* symbol = new QmLeaderSymbol;
+  symbol->m_iKind = 6;
+  leader->m_pSymbol = symbol;
+  leader->m_uiLeaderValue = 8;
+  leader->m_adPoints.Append(0.75);
+  leader->m_iSymbolKind = 3;
+  auto* stub = new QmMarkupLeaderStub;
+  stub->m_aiAnchors.Append(2);
+  leader->m_pStub = stub;
+  QmSerializationHelper writeData(8137);
+  writeData.GetOptions().m_uiKernelVersion = QmKGeomGetCurrentKernelVersion();
+  const Written w = Write(writeData, [&](QmSerialization& s) { ASSERT_EQ(QmMarkupLeaderPRCStream::SerializePRC(*leader, s), 1u); });
+  QmDeserializationHelper readData(8137);
+  readData.GetOptions().m_uiKernelVersion = QmKGeomGetCurrentKernelVersion();
+  readData.SetReadFlag(QmDeserializationHelper::kFlagForeignFile, 0);
+  QmCstPtr<QmMarkupLeader> back(new QmMarkupLeader);
+  ASSERT_EQ(Read(w, readData,
+                 [&](QmDeserialization& r) {
+                   uint32_t code = 0;
+                   if (!r.ReadUnsignedInteger(&code) || code != QmMarkupLeaderPRCStream::kPRCType) return 0;
+                   return QmMarkupLeaderPRCStream::ReadContent(*back, r);
+                 }),
+            1);
+  EXPECT_EQ(std::u16string(back->GetName()), u"leader");
+  ASSERT_EQ(back->m_aPositions.GetCount(), 2u);
+  auto* pointBack = dynamic_cast<QmMarkupPosition3d*>(back->m_aPositions.GetAt(0));
+  ASSERT_NE(pointBack, nullptr);
+  EXPECT_EQ(pointBack->m_adPoint[2], -1.5);
+  EXPECT_EQ(back->m_aPositions.GetAt(1), nullptr);
+  ASSERT_NE(back->m_pSymbol.Get(), nullptr);
+  EXPECT_EQ(back->m_pSymbol->m_iKind, 6);
+  EXPECT_EQ(back->m_uiLeaderValue, 8u);
+  ASSERT_EQ(back->m_adPoints.GetCount(), 1u);
+  EXPECT_EQ(back->m_adPoints[0], 0.75);
+  EXPECT_EQ(back->m_iSymbolKind, 3);
+  ASSERT_NE(back->m_pStub.Get(), nullptr);
+  ASSERT_EQ(back->m_pStub->m_aiAnchors.GetCount(), 1u);
+  EXPECT_EQ(back->m_pStub->m_aiAnchors[0], 2);
+  EXPECT_EQ(back->m_pNextLeader.Get(), nullptr);
+  EXPECT_EQ(back->m_pLinkedItem, nullptr);
 }
