@@ -1,6 +1,7 @@
 // The markup records (native markups and leaders, PRC markups with their
-// user data, the shared formatting tables before them, annotation items
-// and sets) read from
+// user data, the shared formatting tables before them, annotation items,
+// sets and reference frames, views, markups blocks, references on
+// topology, drawing blocks and their entities) read from
 // hostile bytes: every reader must end with a status, never crash, hang or
 // allocate what the data merely claims.
 //
@@ -74,6 +75,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!r.ReadUnsignedInteger(&code) || code != QmViewStream::kPRCType) break;
         QmCstPtr<QmView> view(new QmView);
         QmViewStream::DeserializePRC(*view, r);
+        break;
+      }
+      case 4: {
+        // Native entities: drawing blocks with their entities, markups
+        // and sub-blocks.
+        for (int i = 0; i < kMaxRecords; ++i) {
+          QmCstPtr<QmStep> entity;
+          if (!r.ReadNewEntity(entity) || entity.Get() == nullptr) break;
+        }
         break;
       }
       default: {
