@@ -63,6 +63,7 @@
 #include "serialization/markup/QmAnnotationEntityStream.h"
 #include "serialization/markup/QmMarkupLeaderPRCStream.h"
 #include "serialization/markup/QmMarkupPRCStream.h"
+#include "view/QmDrawing.h"
 #include "view/QmView.h"
 
 namespace {
@@ -814,12 +815,17 @@ uint32_t WritePart(QmPRCAllBase& entity, QmSerialization& writer) {
   QmSerializationNestedBlock block(writer);
   // The entities that travel only in the kernel's native form: each with
   // its type id and content (null entries have no form and are left out).
+  // The part's drawings follow them, in the same form.
   uint32_t natives = 0;
   for (uint32_t i = 0; i < part.m_aItemCompanions.GetCount(); ++i)
     if (part.m_aItemCompanions.GetAt(i) != nullptr) ++natives;
+  for (uint32_t i = 0; i < part.m_aDrawings.GetCount(); ++i)
+    if (part.m_aDrawings.GetAt(i) != nullptr) ++natives;
   writer.WriteUnsignedInteger(natives);
   for (uint32_t i = 0; i < part.m_aItemCompanions.GetCount(); ++i)
     if (QmStep* native = part.m_aItemCompanions.GetAt(i)) QmNativeEntityFactory::Write(*native, writer);
+  for (uint32_t i = 0; i < part.m_aDrawings.GetCount(); ++i)
+    if (QmDrawing* drawing = part.m_aDrawings.GetAt(i)) QmNativeEntityFactory::Write(*drawing, writer);
   block.End();
   return 1;
 }
@@ -860,7 +866,10 @@ uint32_t ReadPartContent(QmPartDefinition& part, QmDeserialization& reader) {
     QmCstPtr<QmStep> native;
     uint32_t typeId = 0;
     if (!QmNativeEntityFactory::ReadEntity(reader, native, typeId)) return static_cast<uint32_t>(Fail(reader, __LINE__));
-    part.m_aItemCompanions.Append(native.Get());
+    if (auto* drawing = dynamic_cast<QmDrawing*>(native.Get()))
+      part.m_aDrawings.Append(drawing);
+    else
+      part.m_aItemCompanions.Append(native.Get());
   }
   return 1;
 }
@@ -906,6 +915,8 @@ uint32_t PreparePart(QmPRCAllBase& entity, QmSerialization& writer) {
   SubContextScope scope(writer);
   for (uint32_t i = 0; i < part.m_aItemCompanions.GetCount(); ++i)
     if (QmStep* native = part.m_aItemCompanions.GetAt(i)) QmNativeEntityFactory::Prepare(*native, writer);
+  for (uint32_t i = 0; i < part.m_aDrawings.GetCount(); ++i)
+    if (QmDrawing* drawing = part.m_aDrawings.GetAt(i)) QmNativeEntityFactory::Prepare(*drawing, writer);
   return 0;
 }
 

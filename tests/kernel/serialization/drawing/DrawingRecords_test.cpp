@@ -16,7 +16,12 @@
 #include "serialization/native/QmNativeEntityFactory.h"
 #include "serialization/native/QmNativeRepresentationItems.h"
 #include "serialization/stream/QmEntityNestingScope.h"
+#include "product/QmFilter.h"
+#include "view/QmDrawing.h"
 #include "view/QmDrawingBlock.h"
+#include "view/QmDrawingSheet.h"
+#include "view/QmDrawingSheetFormat.h"
+#include "view/QmDrawingView.h"
 #include "view/QmDrwCurve.h"
 #include "view/QmDrwCurve3D.h"
 #include "view/QmDrwFilledArea.h"
@@ -205,4 +210,103 @@ TEST_F(DrawingRecordsTest, DamagedRecordsFail) {
       s.WriteBoolean(true);
     }
   });
+}
+
+namespace {
+
+std::string DescribeDrawing(const QmDrawing& d, uint32_t v) {
+  std::string out = "drawing " + std::to_string(d.m_uiActiveSheet);
+  for (uint32_t i = 0; i < d.m_aSheets.GetCount(); ++i) {
+    const QmDrawingSheet* s = d.m_aSheets.GetAt(i);
+    out += " sheet " + std::to_string(s->m_adSize[0]) + " " + std::to_string(s->m_adSecondVector[1]);
+    if (s->m_pFormat.Get() != nullptr) out += " format " + std::to_string(s->m_pFormat->m_dWidth);
+    if (v >= 5341) out += " values " + std::to_string(s->m_dScale) + " " + std::to_string(s->m_bFlag);
+    out += " block " + std::to_string(s->m_pBlock.Get() != nullptr);
+    for (uint32_t j = 0; j < s->m_apViews.GetCount(); ++j) {
+      const QmDrawingView* view = s->m_apViews.GetAt(j);
+      out += " view " + std::to_string(view->m_dScale) + " " + std::to_string(view->m_dAngle) + " " +
+             std::to_string(view->m_uiViewType) + " " + std::to_string(view->m_adFirstVector[0]) + " block " +
+             std::to_string(view->m_pBlock.Get() != nullptr);
+    }
+  }
+  return out;
+}
+
+QmDrawing* MakeDrawing() {
+  auto* drawing = new QmDrawing;
+  drawing->m_uiActiveSheet = 1;
+  for (int i = 0; i < 2; ++i) {
+    auto* sheet = new QmDrawingSheet;
+    sheet->m_adSize[0] = 100.0 + i;
+    sheet->m_adSecondVector[1] = -3.0;
+    sheet->m_dScale = 0.5;
+    sheet->m_bFlag = false;
+    if (i == 0) {
+      auto* format = new QmDrawingSheetFormat;
+      format->m_dWidth = 297.0;
+      sheet->m_pFormat = format;
+      sheet->m_pBlock = new QmDrawingBlock;
+      auto* view = new QmDrawingView;
+      view->m_dScale = 2.0;
+      view->m_dAngle = 0.5;
+      view->m_uiViewType = 4;
+      view->m_adFirstVector[0] = 8.0;
+      view->m_pBlock = new QmDrawingBlock;
+      sheet->m_apViews.Append(view);
+    }
+    drawing->m_aSheets.Append(sheet);
+  }
+  return drawing;
+}
+
+}  // namespace
+
+// Drawings with their sheets, formats and views at the version gates: below
+// 5341 the sheet's values stay behind; from 6004 to 6008 the second style
+// index reads as none.
+TEST_F(DrawingRecordsTest, DrawingsSheetsAndViewsByVersion) {
+  for (uint32_t v : {8137u, 6005u, 6004u, 5341u, 5340u}) {
+    SCOPED_TRACE(v);
+    QmCstPtr<QmDrawing> drawing(MakeDrawing());
+    QmSerializationHelper writeData(v);
+    const Written w = Write(writeData, [&](QmSerialization& s) {
+      QmNativeEntityFactory::Prepare(*drawing, s);
+      ASSERT_EQ(QmNativeEntityFactory::Write(*drawing, s), 1u);
+    });
+    if (v == 8137) markuptest::KeepAsSeed(w, 0x80 | 5 << 4 | 4, "drawing_8137");
+    QmDeserializationHelper readData(v);
+    QmCstPtr<QmStep> back;
+    ASSERT_EQ(Read(w, readData, [&](QmDeserialization& r) { return r.ReadNewEntity(back); }), 1);
+    auto* drawingBack = dynamic_cast<QmDrawing*>(back.Get());
+    ASSERT_NE(drawingBack, nullptr);
+    EXPECT_EQ(DescribeDrawing(*drawingBack, v), DescribeDrawing(*drawing, v));
+    EXPECT_EQ(drawingBack->m_aSheets.GetAt(0)->m_usSecondStyle, 65535u);
+  }
+  // Every truncation of the newest form fails.
+  QmCstPtr<QmDrawing> drawing(MakeDrawing());
+  QmSerializationHelper writeData(8137);
+  const Written whole = Write(
+      writeData, [&](QmSerialization& s) { ASSERT_EQ(QmNativeEntityFactory::Write(*drawing, s), 1u); }, false);
+  EXPECT_EQ(gfxtest::AcceptedPrefixes(whole, 8137,
+                                      [](QmDeserialization& r) {
+                                        QmCstPtr<QmStep> back;
+                                        return r.ReadNewEntity(back);
+                                      }),
+            0);
+}
+
+// A drawing view's display filter and clip frame, and entities of a
+// drawing outside its sheets, have no record yet: refused.
+TEST_F(DrawingRecordsTest, WhatHasNoRecordYetIsRefused) {
+  QmCstPtr<QmDrawingView> filtered(new QmDrawingView);
+  filtered->SetFilter(new QmFilter);
+  QmCstPtr<QmDrawing> loose(new QmDrawing);
+  loose->m_apOtherEntities.Append(new QmDrawingBlock);
+  for (QmStep* refused : {static_cast<QmStep*>(filtered.Get()), static_cast<QmStep*>(loose.Get())}) {
+    QmSerializationHelper writeData(8137);
+    Write(writeData, [&](QmSerialization& s) {
+      EXPECT_EQ(QmNativeEntityFactory::Write(*refused, s), 0u);
+      EXPECT_TRUE(s.HasError());
+    });
+  }
 }

@@ -1,7 +1,8 @@
 // A whole PRC file whose markups annotate a part's body: linked items on a
 // face, an edge and the B-rep model itself, leaders naming those links and
 // chained to each other, and markups of the balloon, table and graphics
-// kinds, a reference frame, and a view with a camera, a link and a filter. Written by
+// kinds, a reference frame, a view with a camera, a link and a filter, and
+// a drawing with a sheet, a drawing view, blocks and entities. Written by
 // the export and read by the built-in reader, every link comes back on the
 // body read, the leaders on the links read.
 #include <gtest/gtest.h>
@@ -36,6 +37,12 @@
 #include "support/ScratchDirectory.h"
 #include "view/QmAnnotationItem.h"
 #include "view/QmAnnotationSet.h"
+#include "view/QmDrawing.h"
+#include "view/QmDrawingBlock.h"
+#include "view/QmDrawingSheet.h"
+#include "view/QmDrawingSheetFormat.h"
+#include "view/QmDrawingView.h"
+#include "view/QmDrwVertices.h"
 #include "view/QmReferenceFrame.h"
 #include "view/QmView.h"
 #include "qmkgeom/QmKGeomTrace.h"
@@ -64,7 +71,7 @@ QmReferenceOnTopoItem* OnBody(QmBrepData* body, uint32_t kind, std::initializer_
 
 }  // namespace
 
-TEST_F(MarkupLinksFileRoundTripTest, LinksToTheBodyAndItsFacesAndEdgesComeBack) {
+TEST_F(MarkupLinksFileRoundTripTest, LinksViewsAndDrawingsOfAPartComeBack) {
   const QmSampleAssembly sample = BuildSampleAssembly();
   ASSERT_TRUE(sample.m_bHasBodies);
   QmPartDefinition* part = sample.m_pBlockPart.Get();
@@ -135,6 +142,36 @@ TEST_F(MarkupLinksFileRoundTripTest, LinksToTheBodyAndItsFacesAndEdgesComeBack) 
   view->m_aDisplayFilters.Append(filter);
   view->SetFlagB(true);
   part->m_aViews.Append(view);
+
+  // A drawing: one sheet with its format and own block, a drawing view on
+  // it with a block holding a note.
+  auto* drawing = new QmDrawing;
+  drawing->m_uiActiveSheet = 0;
+  auto* sheet = new QmDrawingSheet;
+  sheet->SetNameW(u"Sheet 1");
+  auto* format = new QmDrawingSheetFormat;
+  format->m_sName = QmString(u"A3");
+  format->m_dWidth = 420.0;
+  format->m_dHeight = 297.0;
+  sheet->m_pFormat = format;
+  sheet->m_adSize[0] = 420.0;
+  sheet->m_dScale = 0.5;
+  auto* sheetBlock = new QmDrawingBlock;
+  auto* frameLines = new QmDrwVertices;
+  frameLines->AddVertex(QmgVector2d(10.0, 10.0));
+  sheetBlock->m_apEntities.Append(frameLines);
+  sheet->m_pBlock = sheetBlock;
+  auto* drawingView = new QmDrawingView;
+  drawingView->m_dAngle = 0.25;
+  drawingView->m_uiViewType = 3;
+  auto* viewBlock = new QmDrawingBlock;
+  auto* note = new QmMarkupText;
+  note->m_aLines = {QmString(u"SECTION A-A")};
+  viewBlock->m_apMarkups.Append(note);
+  drawingView->m_pBlock = viewBlock;
+  sheet->m_apViews.Append(drawingView);
+  drawing->m_aSheets.Append(sheet);
+  part->m_aDrawings.Append(drawing);
 
   QmModelFile model;
   model.AddRootOccurrence(sample.m_pRoot.Get(), true);
@@ -239,4 +276,31 @@ TEST_F(MarkupLinksFileRoundTripTest, LinksToTheBodyAndItsFacesAndEdgesComeBack) 
   EXPECT_EQ(viewFace->m_pBody.Get(), brepBack->GetBrepData());
   ASSERT_EQ(viewBack->m_aDisplayFilters.GetCount(), 1u);
   EXPECT_TRUE(viewBack->m_aDisplayFilters.GetAt(0)->m_bIsActive);
+
+  ASSERT_EQ(back->m_aDrawings.GetCount(), 1u);
+  const QmDrawing* drawingBack = back->m_aDrawings.GetAt(0);
+  EXPECT_EQ(drawingBack->m_uiActiveSheet, 0u);
+  ASSERT_EQ(drawingBack->m_aSheets.GetCount(), 1u);
+  const QmDrawingSheet* sheetBack = drawingBack->m_aSheets.GetAt(0);
+  EXPECT_EQ(std::u16string(sheetBack->GetName()), u"Sheet 1");
+  EXPECT_EQ(sheetBack->m_adSize[0], 420.0);
+  EXPECT_EQ(sheetBack->m_dScale, 0.5);
+  ASSERT_NE(sheetBack->m_pFormat.Get(), nullptr);
+  EXPECT_EQ(std::u16string(sheetBack->m_pFormat->m_sName.GetText()), u"A3");
+  EXPECT_EQ(sheetBack->m_pFormat->m_dHeight, 297.0);
+  ASSERT_NE(sheetBack->m_pBlock.Get(), nullptr);
+  ASSERT_EQ(sheetBack->m_pBlock->m_apEntities.GetCount(), 1u);
+  auto* linesBack = dynamic_cast<QmDrwVertices*>(sheetBack->m_pBlock->m_apEntities.GetAt(0));
+  ASSERT_NE(linesBack, nullptr);
+  ASSERT_EQ(linesBack->m_aPoints.GetCount(), 1u);
+  EXPECT_EQ(linesBack->m_aPoints[0], QmgVector2d(10.0, 10.0));
+  ASSERT_EQ(sheetBack->m_apViews.GetCount(), 1u);
+  const QmDrawingView* drawingViewBack = sheetBack->m_apViews.GetAt(0);
+  EXPECT_EQ(drawingViewBack->m_dAngle, 0.25);
+  EXPECT_EQ(drawingViewBack->m_uiViewType, 3u);
+  ASSERT_NE(drawingViewBack->m_pBlock.Get(), nullptr);
+  ASSERT_EQ(drawingViewBack->m_pBlock->m_apMarkups.GetCount(), 1u);
+  auto* noteBack = dynamic_cast<QmMarkupText*>(drawingViewBack->m_pBlock->m_apMarkups.GetAt(0));
+  ASSERT_NE(noteBack, nullptr);
+  EXPECT_EQ(std::u16string(noteBack->m_aLines[0].GetText()), u"SECTION A-A");
 }
