@@ -1,5 +1,7 @@
 #include "serialization/drawing/QmDrawingEntityStream.h"
 
+#include "serialization/markup/QmTryNew.h"
+
 #include <new>
 
 #include "markup/QmMarkup.h"
@@ -41,14 +43,6 @@ constexpr uint32_t kPlaneKind = 15011;
 int Fail(QmDeserialization& reader, int line) { return QmStreamFailure(reader, kSource, line); }
 uint32_t FailWrite(QmSerialization& writer, int line) { return QmStreamWriteFailure(writer, kSource, line); }
 
-template <class T>
-T* TryNew() {
-  try {
-    return new T;
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
-}
 
 // A curve or surface in its PRC form, UnsignedInteger 0 for none; below
 // 6300 the older form is not written: refused.
@@ -129,8 +123,8 @@ uint32_t WriteContent(QmDrwEntity& entity, QmSerialization& writer) {
     // The older form carries the pixels inline.
     if (writer.GetVersion() < kPRCVersion) return FailWrite(writer, __LINE__);
     writer.WriteInteger(WrittenIndex(writer, p->m_iPictureIndex, false));
-    QmgVector2d(p->m_adPosition[0], p->m_adPosition[1]).Serialize(writer);
-    QmgVector2d(p->m_adSize[0], p->m_adSize[1]).Serialize(writer);
+    QmDrawingEntityStream::WriteVector(p->m_adPosition, writer);
+    QmDrawingEntityStream::WriteVector(p->m_adSize, writer);
     return 1;
   }
   if (auto* v = dynamic_cast<QmDrwVertices*>(&entity)) {
@@ -139,14 +133,6 @@ uint32_t WriteContent(QmDrwEntity& entity, QmSerialization& writer) {
     return 1;
   }
   return FailWrite(writer, __LINE__);
-}
-
-int ReadVector(QmDeserialization& reader, double (&out)[2]) {
-  QmgVector2d v;
-  if (!v.Deserialize(reader)) return Fail(reader, __LINE__);
-  out[0] = v.m_dX;
-  out[1] = v.m_dY;
-  return 1;
 }
 
 int ReadContent(QmDrwEntity& entity, QmDeserialization& reader) {
@@ -187,7 +173,10 @@ int ReadContent(QmDrwEntity& entity, QmDeserialization& reader) {
     int32_t index = -1;
     if (!reader.ReadInteger(&index)) return Fail(reader, __LINE__);
     p->m_iPictureIndex = SessionIndex(reader, index, false);
-    return ReadVector(reader, p->m_adPosition) && ReadVector(reader, p->m_adSize) ? 1 : 0;
+    return QmDrawingEntityStream::ReadVector(reader, p->m_adPosition) &&
+                   QmDrawingEntityStream::ReadVector(reader, p->m_adSize)
+               ? 1
+               : 0;
   }
   if (auto* v = dynamic_cast<QmDrwVertices*>(&entity)) {
     uint32_t count = 0;
@@ -242,11 +231,11 @@ int QmDrawingEntityStream::ReadDrawingEntity(QmDeserialization& reader, QmCstPtr
   if (id == 0) return 1;
   QmCstPtr<QmDrwEntity> entity;
   switch (id) {
-    case kCurveTypeId: entity = TryNew<QmDrwCurve>(); break;
-    case kVerticesTypeId: entity = TryNew<QmDrwVertices>(); break;
-    case kPictureTypeId: entity = TryNew<QmDrwPicture>(); break;
-    case kFilledAreaTypeId: entity = TryNew<QmDrwFilledArea>(); break;
-    case kCurve3DTypeId: entity = TryNew<QmDrwCurve3D>(); break;
+    case kCurveTypeId: entity = QmTryNew<QmDrwCurve>(); break;
+    case kVerticesTypeId: entity = QmTryNew<QmDrwVertices>(); break;
+    case kPictureTypeId: entity = QmTryNew<QmDrwPicture>(); break;
+    case kFilledAreaTypeId: entity = QmTryNew<QmDrwFilledArea>(); break;
+    case kCurve3DTypeId: entity = QmTryNew<QmDrwCurve3D>(); break;
     default: return Fail(reader, __LINE__);
   }
   if (entity.Get() == nullptr) return QmStreamFailure(reader, kSource, __LINE__, kQmgStreamNoMemory);
@@ -324,7 +313,7 @@ int QmDrawingEntityStream::ReadBlock(QmDrawingBlock& block, QmDeserialization& r
     if (!present) continue;
     uint32_t id = 0;
     if (!reader.ReadTypeId(&id) || id != kBlockTypeId) return Fail(reader, __LINE__);
-    QmCstPtr<QmDrawingBlock> sub(TryNew<QmDrawingBlock>());
+    QmCstPtr<QmDrawingBlock> sub(QmTryNew<QmDrawingBlock>());
     if (sub.Get() == nullptr) return QmStreamFailure(reader, kSource, __LINE__, kQmgStreamNoMemory);
     if (!ReadBlock(*sub, reader)) return 0;
     block.m_apSubBlocks.Append(sub.Get());
@@ -345,4 +334,16 @@ void QmDrawingEntityStream::PrepareBlock(QmDrawingBlock& block, QmSerialization&
     if (QmMarkup* m = block.m_apMarkups.GetAt(i)) QmMarkupNativeStream::Prepare(*m, writer);
   for (uint32_t i = 0; i < block.m_apSubBlocks.GetCount(); ++i)
     if (QmDrawingBlock* b = block.m_apSubBlocks.GetAt(i)) PrepareBlock(*b, writer);
+}
+
+void QmDrawingEntityStream::WriteVector(const double (&v)[2], QmSerialization& writer) {
+  QmgVector2d(v[0], v[1]).Serialize(writer);
+}
+
+int QmDrawingEntityStream::ReadVector(QmDeserialization& reader, double (&out)[2]) {
+  QmgVector2d v;
+  if (!v.Deserialize(reader)) return Fail(reader, __LINE__);
+  out[0] = v.m_dX;
+  out[1] = v.m_dY;
+  return 1;
 }

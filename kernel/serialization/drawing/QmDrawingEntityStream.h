@@ -52,4 +52,8 @@ class QM_KERNEL_API QmDrawingEntityStream {
   // The content after the type id.
   static int ReadBlock(QmDrawingBlock& block, QmDeserialization& reader);
   static void PrepareBlock(QmDrawingBlock& block, QmSerialization& writer);
+
+  // A 2D vector of the drawing records: two Doubles.
+  static void WriteVector(const double (&v)[2], QmSerialization& writer);
+  static int ReadVector(QmDeserialization& reader, double (&out)[2]);
 };

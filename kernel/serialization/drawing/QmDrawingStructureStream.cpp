@@ -3,6 +3,7 @@
 #include <new>
 
 #include "qmkgeom/QmgVector2d.h"
+#include "serialization/drawing/QmDrawingEntityStream.h"
 #include "serialization/graphics/QmFileGraphicsTables.h"
 #include "serialization/graphics/QmStyleIndex.h"
 #include "serialization/native/QmNativeBaseContent.h"
@@ -86,15 +87,6 @@ int ReadBlock(QmDeserialization& reader, QmCstPtr<QmDrawingBlock>& block) {
   return 1;
 }
 
-void WriteVector(const double (&v)[2], QmSerialization& writer) { QmgVector2d(v[0], v[1]).Serialize(writer); }
-int ReadVector(QmDeserialization& reader, double (&out)[2]) {
-  QmgVector2d v;
-  if (!v.Deserialize(reader)) return Fail(reader, __LINE__);
-  out[0] = v.m_dX;
-  out[1] = v.m_dY;
-  return 1;
-}
-
 // ---- drawing -----------------------------------------------------------------------------
 
 uint32_t WriteDrawing(QmStep& e, QmSerialization& writer) {
@@ -140,8 +132,8 @@ uint32_t WriteSheet(QmStep& e, QmSerialization& writer) {
     QmgVector2d(format->m_dWidth, format->m_dHeight).Serialize(writer);
     writer.WriteQmString(format->m_sStandard);
   }
-  WriteVector(sheet.m_adSize, writer);
-  WriteVector(sheet.m_adSecondVector, writer);
+  QmDrawingEntityStream::WriteVector(sheet.m_adSize, writer);
+  QmDrawingEntityStream::WriteVector(sheet.m_adSecondVector, writer);
   if (v < QmDrawingStructureStream::kSheetValuesVersion) return 1;
   writer.WriteDouble(sheet.m_dScale);
   writer.WriteBit(sheet.m_bFlag);
@@ -178,7 +170,7 @@ int ReadSheet(QmStep& e, QmDeserialization& reader) {
     format->m_dHeight = size.m_dY;
     sheet.m_pFormat = format;
   }
-  if (!ReadVector(reader, sheet.m_adSize) || !ReadVector(reader, sheet.m_adSecondVector)) return 0;
+  if (!QmDrawingEntityStream::ReadVector(reader, sheet.m_adSize) || !QmDrawingEntityStream::ReadVector(reader, sheet.m_adSecondVector)) return 0;
   if (v < QmDrawingStructureStream::kSheetValuesVersion) return 1;
   bool flag = false;
   if (!reader.ReadDouble(&sheet.m_dScale) || !reader.ReadBit(&flag)) return Fail(reader, __LINE__);
@@ -222,8 +214,8 @@ uint32_t WriteView(QmStep& e, QmSerialization& writer) {
     return 0;
   writer.WriteBoolean(false);  // filter
   writer.WriteBoolean(false);  // clip frame
-  WriteVector(view.m_adFirstVector, writer);
-  WriteVector(view.m_adSecondVector, writer);
+  QmDrawingEntityStream::WriteVector(view.m_adFirstVector, writer);
+  QmDrawingEntityStream::WriteVector(view.m_adSecondVector, writer);
   writer.WriteDouble(view.m_dScale);
   writer.WriteDouble(view.m_dAngle);
   writer.WriteInteger(static_cast<int32_t>(view.m_uiViewType));
@@ -243,7 +235,7 @@ int ReadView(QmStep& e, QmDeserialization& reader) {
   // Filters and clip frames are not read yet.
   if (!reader.ReadBoolean(&filter) || filter || !reader.ReadBoolean(&frame) || frame) return Fail(reader, __LINE__);
   int32_t type = -1;
-  if (!ReadVector(reader, view.m_adFirstVector) || !ReadVector(reader, view.m_adSecondVector)) return 0;
+  if (!QmDrawingEntityStream::ReadVector(reader, view.m_adFirstVector) || !QmDrawingEntityStream::ReadVector(reader, view.m_adSecondVector)) return 0;
   if (!reader.ReadDouble(&view.m_dScale) || !reader.ReadDouble(&view.m_dAngle) || !reader.ReadInteger(&type))
     return Fail(reader, __LINE__);
   view.m_uiViewType = static_cast<uint32_t>(type);

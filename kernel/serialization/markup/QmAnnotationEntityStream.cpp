@@ -1,5 +1,7 @@
 #include "serialization/markup/QmAnnotationEntityStream.h"
 
+#include "serialization/markup/QmTryNew.h"
+
 #include "markup/QmMarkup.h"
 #include "markup/QmMarkupLinkedItem.h"
 #include "serialization/markup/QmMarkupPRCStream.h"
@@ -31,14 +33,6 @@ constexpr uint32_t kTolSetTypeId = 1000704;
 
 int Fail(QmDeserialization& reader, int line) { return QmStreamFailure(reader, kSource, line); }
 
-template <class T>
-T* TryNew() {
-  try {
-    return new T;
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
-}
 
 void EnterRead(QmPRCAllBase& entity, QmDeserialization& reader) {
   if (QmDeserializationHelper* data = reader.GetFileReadData()) data->EnterReadEntity(&entity);
@@ -217,21 +211,21 @@ int QmAnnotationEntityStream::Read(QmDeserialization& reader, QmCstPtr<QmAnnotat
   if (!reader.ReadUnsignedInteger(&code)) return Fail(reader, __LINE__);
   if (code == 0) return 1;
   if (code == kItemType) {
-    QmCstPtr<QmAnnotationItem> item(TryNew<QmAnnotationItem>());
+    QmCstPtr<QmAnnotationItem> item(QmTryNew<QmAnnotationItem>());
     if (item.Get() == nullptr) return Fail(reader, __LINE__);
     if (!ReadItem(*item, reader)) return 0;
     out = item.Get();
     return 1;
   }
   if (code == kReferenceFrameType) {
-    QmCstPtr<QmReferenceFrame> frame(TryNew<QmReferenceFrame>());
+    QmCstPtr<QmReferenceFrame> frame(QmTryNew<QmReferenceFrame>());
     if (frame.Get() == nullptr) return Fail(reader, __LINE__);
     if (!ReadReferenceFrame(*frame, reader)) return 0;
     out = frame.Get();
     return 1;
   }
   if (code != kSetType) return reader.SkipUnknownEntity(code) ? 1 : Fail(reader, __LINE__);
-  QmCstPtr<QmAnnotationSet> set(TryNew<QmAnnotationSet>());
+  QmCstPtr<QmAnnotationSet> set(QmTryNew<QmAnnotationSet>());
   if (set.Get() == nullptr) return Fail(reader, __LINE__);
   uint32_t typeId = kSetTypeId;
   if (!ReadSet(*set, reader, typeId)) return 0;
@@ -241,9 +235,9 @@ int QmAnnotationEntityStream::Read(QmDeserialization& reader, QmCstPtr<QmAnnotat
   }
   QmCstPtr<QmAnnotationSet> kind;
   if (typeId == kViewSetTypeId)
-    kind = TryNew<QmAnnotationViewSet>();
+    kind = QmTryNew<QmAnnotationViewSet>();
   else if (typeId == kTolSetTypeId)
-    kind = TryNew<QmAnnotationTolSet>();
+    kind = QmTryNew<QmAnnotationTolSet>();
   else
     return Fail(reader, __LINE__);
   if (kind.Get() == nullptr) return Fail(reader, __LINE__);

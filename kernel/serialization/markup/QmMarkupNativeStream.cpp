@@ -1,5 +1,7 @@
 #include "serialization/markup/QmMarkupNativeStream.h"
 
+#include "serialization/markup/QmTryNew.h"
+
 #include <new>
 
 #include "markup/QmMarkup.h"
@@ -57,18 +59,10 @@ struct Kind {
   QmMarkup* (*create)();
 };
 
-template <class T>
-T* TryNew() {
-  try {
-    return new T;
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
-}
 
 template <class T>
 QmMarkup* Make() {
-  return TryNew<T>();
+  return QmTryNew<T>();
 }
 
 constexpr Kind kKinds[] = {
@@ -182,7 +176,7 @@ int ReadBaseContent(QmMarkup& markup, QmDeserialization& reader) {
     for (uint32_t i = 0; i < items; ++i) {
       uint32_t typeId = 0;
       if (!reader.ReadTypeId(&typeId) || typeId != kLinkedItemTypeId) return Fail(reader, __LINE__);
-      QmCstPtr<QmMarkupLinkedItem> item(TryNew<QmMarkupLinkedItem>());
+      QmCstPtr<QmMarkupLinkedItem> item(QmTryNew<QmMarkupLinkedItem>());
       if (item.Get() == nullptr) return QmStreamFailure(reader, kSource, __LINE__, kQmgStreamNoMemory);
       if (!QmNativeEntityFactory::ReadContent(*item, reader)) return Fail(reader, __LINE__);
       item->m_pOwner = &markup;
@@ -266,7 +260,7 @@ int ReadText(QmMarkupText& m, QmDeserialization& reader) {
     bool present = false;
     if (!reader.ReadBoolean(&present)) return Fail(reader, __LINE__);
     if (present) {
-      QmCstPtr<QmMarkupTextProperties> t(TryNew<QmMarkupTextProperties>());
+      QmCstPtr<QmMarkupTextProperties> t(QmTryNew<QmMarkupTextProperties>());
       if (t.Get() == nullptr) return QmStreamFailure(reader, kSource, __LINE__, kQmgStreamNoMemory);
       if (!QmMarkupPartStreams::ReadTextProperties(*t, reader)) return 0;
       m.m_pTextProperties = t;
@@ -533,7 +527,7 @@ int QmMarkupNativeStream::ReadLeader(QmDeserialization& reader, const QmMarkup* 
   const QmEntityNestingScope nesting(QmEntityNestingScope::Side::Read);
   if (nesting.IsTooDeep()) return Fail(reader, __LINE__);
   const uint32_t v = reader.GetVersion();
-  QmCstPtr<QmMarkupLeader> leader(TryNew<QmMarkupLeader>());
+  QmCstPtr<QmMarkupLeader> leader(QmTryNew<QmMarkupLeader>());
   if (leader.Get() == nullptr) return QmStreamFailure(reader, kSource, __LINE__, kQmgStreamNoMemory);
   if (!QmNativeBaseContent::ReadStep(*leader, reader)) return Fail(reader, __LINE__);
   bool hasOwner = false;
@@ -570,7 +564,7 @@ int QmMarkupNativeStream::ReadLeader(QmDeserialization& reader, const QmMarkup* 
     if (v < kOptionValueVersion) {
       uint32_t kind = 0;
       if (!reader.ReadUnsignedInteger(&kind)) return Fail(reader, __LINE__);
-      QmCstPtr<QmLeaderSymbol> s(TryNew<QmLeaderSymbol>());
+      QmCstPtr<QmLeaderSymbol> s(QmTryNew<QmLeaderSymbol>());
       if (s.Get() == nullptr) return QmStreamFailure(reader, kSource, __LINE__, kQmgStreamNoMemory);
       s->m_iKind = static_cast<int32_t>(kind);
       leader->m_pSymbol = s;

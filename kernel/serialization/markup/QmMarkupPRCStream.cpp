@@ -1,5 +1,7 @@
 #include "serialization/markup/QmMarkupPRCStream.h"
 
+#include "serialization/markup/QmTryNew.h"
+
 #include <new>
 
 #include "markup/QmMarkup.h"
@@ -35,14 +37,6 @@ constexpr const char16_t* kSource = u"serialization/serialmkup2";
 constexpr uint32_t kFamily = 500;
 constexpr uint32_t kPlainMarkupTypeId = 1000601;
 
-template <class T>
-T* TryNew() {
-  try {
-    return new T;
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
-}
 
 int Fail(QmDeserialization& reader, int line) { return QmStreamFailure(reader, kSource, line); }
 uint32_t FailWrite(QmSerialization& writer, int line) { return QmStreamWriteFailure(writer, kSource, line); }
@@ -277,7 +271,7 @@ int QmMarkupPRCStream::ReadPRCMarkup(QmDeserialization& reader, QmCstPtr<QmMarku
 
 int QmMarkupPRCStream::ReadContent(QmDeserialization& reader, QmCstPtr<QmMarkup>& out) {
   out = static_cast<QmMarkup*>(nullptr);
-  QmCstPtr<QmMarkupGraphics> generic(TryNew<QmMarkupGraphics>());
+  QmCstPtr<QmMarkupGraphics> generic(QmTryNew<QmMarkupGraphics>());
   if (generic.Get() == nullptr) return QmStreamFailure(reader, kSource, __LINE__, kQmgStreamNoMemory);
   if (!ReadStandardPart(*generic, reader)) return 0;
   bool parse = false;
