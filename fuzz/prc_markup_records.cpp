@@ -1,25 +1,35 @@
 // The markup records (native markups and leaders, PRC markups with their
-// user data, the shared formatting tables before them, annotation items
-// and sets) read from
+// user data, the shared formatting tables before them, annotation items,
+// sets and reference frames, views, markups blocks, references on
+// topology, drawing blocks and their entities) read from
 // hostile bytes: every reader must end with a status, never crash, hang or
 // allocate what the data merely claims.
 //
-// The first byte picks the reader (bits 0 to 2) and the stream version
-// (bits 4 to 6), the rest is the record's bit stream. Seeds:
+// The first byte picks the reader (bits 0 to 2, bit 7 for the second set
+// of readers) and the stream version (bits 4 to 6), the rest is the
+// record's bit stream. Seeds:
 // fuzz/seeds/prc_markup_records (records the markup tests wrote), e.g.
 //   build/fuzz/bin/fuzz_prc_markup_records fuzz/seeds/prc_markup_records
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "FuzzRecordInput.h"
 
 #include "markup/QmMarkup.h"
+#include "product/QmStepEntityReference.h"
+#include "representation/QmReferenceOnTopoItem.h"
+#include "view/QmView.h"
 #include "view/QmAnnotationEntity.h"
 #include "qmkgeom/QmKGeomVersion.h"
 #include "serialization/markup/QmAnnotationEntityStream.h"
 #include "serialization/markup/QmDimensionFormatTables.h"
 #include "serialization/markup/QmLeaderTextTables.h"
+#include "serialization/markup/QmMarkupLeaderPRCStream.h"
 #include "serialization/markup/QmMarkupNativeStream.h"
+#include "serialization/markup/QmReferenceOnTopoItemStream.h"
+#include "serialization/markup/QmViewStream.h"
+#include "serialization/prc/QmPRCReferencesAndFilters.h"
 #include "serialization/markup/QmMarkupPRCStream.h"
 
 namespace {
@@ -41,6 +51,53 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Bit 3: the kernel's own file (user data read) or another writer's.
   readData.SetReadFlag(QmDeserializationHelper::kFlagForeignFile, (pick & 8) != 0 ? 1 : 0);
   if (record.input.version >= 6300) readData.GetOptions().m_uiKernelVersion = QmKGeomGetCurrentKernelVersion();
+  if ((pick & 0x80) != 0) {
+    switch (pick & 7) {
+      case 0: {
+        // A markups block: its linked items and leaders, then markups
+        // naming them.
+        std::vector<QmCstPtr<QmPRCAllBase>> kept;
+        if (!QmMarkupLeaderPRCStream::ReadBlockLists(r, kept)) break;
+        for (int i = 0; i < kMaxRecords; ++i) {
+          QmCstPtr<QmMarkup> m;
+          if (!QmMarkupPRCStream::ReadPRCMarkup(r, m) || m.Get() == nullptr) break;
+        }
+        break;
+      }
+      case 1: {
+        uint32_t code = 0;
+        if (!r.ReadUnsignedInteger(&code) || code != QmReferenceOnTopoItemStream::kPRCType) break;
+        QmCstPtr<QmReferenceOnTopoItem> reference(new QmReferenceOnTopoItem);
+        QmReferenceOnTopoItemStream::ReadContent(*reference, r);
+        break;
+      }
+      case 3: {
+        uint32_t code = 0;
+        if (!r.ReadUnsignedInteger(&code) || code != QmViewStream::kPRCType) break;
+        QmCstPtr<QmView> view(new QmView);
+        QmViewStream::DeserializePRC(*view, r);
+        break;
+      }
+      case 4: {
+        // Native entities: drawing blocks with their entities, markups
+        // and sub-blocks.
+        for (int i = 0; i < kMaxRecords; ++i) {
+          QmCstPtr<QmStep> entity;
+          if (!r.ReadNewEntity(entity) || entity.Get() == nullptr) break;
+        }
+        break;
+      }
+      default: {
+        // Entity references, whose targets may be references on topology.
+        for (int i = 0; i < kMaxRecords; ++i) {
+          QmCstPtr<QmStepEntityReference> reference(new QmStepEntityReference);
+          if (!QmPRCReferencesAndFilters::ReadReferenceContent(*reference, r)) break;
+        }
+        break;
+      }
+    }
+    return 0;
+  }
   switch (pick & 7) {
     case 0: {
       QmCstPtr<QmMarkup> m;

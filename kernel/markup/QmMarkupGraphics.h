@@ -4,6 +4,8 @@
 #include <cstdint>
 
 #include "base/QmKernelExport.h"
+#include "core/QmCstPtr.h"
+#include "core/QmStep.h"
 #include "core/QmTypeIdentity.h"
 #include "markup/QmMarkup.h"
 
@@ -18,4 +20,7 @@ class QM_KERNEL_API QmMarkupGraphics : public QmMarkup {
   // The PRC markup type and subtype the markup was read with.
   uint32_t m_uiPRCType = 0;
   uint32_t m_uiPRCSubType = 0;
+  // The entity the markup is drawn from, may be null (then only its
+  // tessellation draws it).
+  QmCstPtr<QmStep> m_pGraphicsEntity;
 };

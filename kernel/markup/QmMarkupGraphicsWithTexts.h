@@ -2,10 +2,13 @@
 // QmMarkupGraphicsWithTexts: a markup made of graphics and texts. Type
 // id 1000627, PRC type 502.
 #include <cstdint>
+#include <vector>
 
 #include "base/QmKernelExport.h"
+#include "base/QmStringWithFont.h"
 #include "core/QmTypeIdentity.h"
 #include "markup/QmMarkupGraphics.h"
+#include "qmkgeom/QmgVector2d.h"
 
 class QM_KERNEL_API QmMarkupGraphicsWithTexts : public QmMarkupGraphics {
   QM_IDENTITY(QmMarkupGraphicsWithTexts)
@@ -14,4 +17,8 @@ class QM_KERNEL_API QmMarkupGraphicsWithTexts : public QmMarkupGraphics {
   QmMarkupGraphicsWithTexts() = default;
   QmMarkupGraphicsWithTexts(const QmMarkupGraphicsWithTexts&) = default;
   ~QmMarkupGraphicsWithTexts() override;
+
+  // The texts and, one per text, the point each is drawn at.
+  std::vector<QmStringWithFont> m_aTexts;
+  std::vector<QmgVector2d> m_aTextPoints;
 };

@@ -1,6 +1,9 @@
 #include "serialization/markup/QmAnnotationEntityStream.h"
 
+#include "serialization/markup/QmTryNew.h"
+
 #include "markup/QmMarkup.h"
+#include "markup/QmMarkupLinkedItem.h"
 #include "serialization/markup/QmMarkupPRCStream.h"
 #include "serialization/markup/QmPRCBaseReference.h"
 #include "serialization/prc/QmPRCBaseContent.h"
@@ -18,6 +21,7 @@
 #include "view/QmAnnotationSet.h"
 #include "view/QmAnnotationTolSet.h"
 #include "view/QmAnnotationViewSet.h"
+#include "view/QmReferenceFrame.h"
 
 namespace {
 
@@ -29,14 +33,6 @@ constexpr uint32_t kTolSetTypeId = 1000704;
 
 int Fail(QmDeserialization& reader, int line) { return QmStreamFailure(reader, kSource, line); }
 
-template <class T>
-T* TryNew() {
-  try {
-    return new T;
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
-}
 
 void EnterRead(QmPRCAllBase& entity, QmDeserialization& reader) {
   if (QmDeserializationHelper* data = reader.GetFileReadData()) data->EnterReadEntity(&entity);
@@ -72,6 +68,50 @@ int ReadSet(QmAnnotationSet& set, QmDeserialization& reader, uint32_t& typeId) {
   if (!parse || bits == 0) return 1;
   QmDeserializationNestedRead nested(reader);
   return reader.ReadTypeId(&typeId) ? 1 : Fail(reader, __LINE__);
+}
+
+// A reference frame: the linked items by reference (those the file
+// writes), then the user data with the rows. Rows have no record here
+// yet: a frame holding some is refused on write, and a frame read with
+// some fails.
+int ReadReferenceFrame(QmReferenceFrame& frame, QmDeserialization& reader) {
+  if (!QmPRCBaseContent::ReadStep(frame, reader)) return Fail(reader, __LINE__);
+  EnterRead(frame, reader);
+  uint32_t count = 0;
+  if (!reader.ReadUnsignedInteger(&count)) return Fail(reader, __LINE__);
+  for (uint32_t i = 0; i < count; ++i) {
+    QmPRCAllBase* target = nullptr;
+    if (!QmPRCBaseReference::Read(reader, target)) return 0;
+    if (auto* item = dynamic_cast<QmMarkupLinkedItem*>(target)) frame.m_aLinkedItems.Append(item);
+  }
+  if (!reader.SkipSchemaContent(QmAnnotationEntityStream::kReferenceFrameType)) return Fail(reader, __LINE__);
+  bool parse = false;
+  uint32_t bits = 0;
+  if (!QmPRCBaseContent::BeginUserData(frame, reader, true, parse, bits)) return 0;
+  if (!parse || bits == 0) return 1;
+  QmDeserializationNestedRead nested(reader);
+  uint32_t rows = 0;
+  if (!reader.ReadUnsignedInteger(&rows) || rows != 0) return Fail(reader, __LINE__);
+  return 1;
+}
+
+uint32_t WriteReferenceFrame(QmReferenceFrame& frame, QmSerialization& writer) {
+  if (frame.m_aRows.GetCount() != 0) return QmStreamWriteFailure(writer, kSource, __LINE__);
+  writer.WriteUnsignedInteger(QmAnnotationEntityStream::kReferenceFrameType, "PRC_TYPE_MKP_AnnotationReference");
+  QmPRCBaseContent::WriteStep(frame, writer);
+  uint32_t count = 0;
+  for (uint32_t i = 0; i < frame.m_aLinkedItems.GetCount(); ++i)
+    if (QmPRCBaseReference::IsWritten(frame.m_aLinkedItems.GetAt(i), writer)) ++count;
+  writer.WriteUnsignedInteger(count);
+  for (uint32_t i = 0; i < frame.m_aLinkedItems.GetCount(); ++i)
+    if (QmPRCBaseReference::IsWritten(frame.m_aLinkedItems.GetAt(i), writer) &&
+        !QmPRCBaseReference::Write(frame.m_aLinkedItems.GetAt(i), writer))
+      return 0;
+  if (writer.WriteUserData(kQmPRCUserDataKind, &frame)) return 1;
+  QmSerializationNestedBlock block(writer);
+  writer.WriteUnsignedInteger(0);  // rows
+  block.End();
+  return 1;
 }
 
 uint32_t WriteItem(QmAnnotationItem& item, QmSerialization& writer) {
@@ -116,6 +156,12 @@ const bool g_bAnnotationRowsRegistered = [] {
                                   return ReadItem(static_cast<QmAnnotationItem&>(e), r) != 0 ? 1u : 0u;
                                 },
                                 write, prepare});
+  QmPRCEntityFactory::Register(QmAnnotationEntityStream::kReferenceFrameType,
+                               {kFamily, &Create<QmReferenceFrame>,
+                                [](QmPRCAllBase& e, QmDeserialization& r) -> uint32_t {
+                                  return ReadReferenceFrame(static_cast<QmReferenceFrame&>(e), r) != 0 ? 1u : 0u;
+                                },
+                                write, prepare});
   QmPRCEntityFactory::Register(QmAnnotationEntityStream::kSetType,
                                {kFamily, &Create<QmAnnotationSet>,
                                 [](QmPRCAllBase& e, QmDeserialization& r) -> uint32_t {
@@ -133,6 +179,8 @@ uint32_t QmAnnotationEntityStream::Write(QmAnnotationEntity& entity, QmSerializa
   if (nesting.FailsWrite(writer, kSource, __LINE__)) return 0;
   if (auto* item = dynamic_cast<QmAnnotationItem*>(&entity)) return WriteItem(*item, writer);
   if (auto* set = dynamic_cast<QmAnnotationSet*>(&entity)) return WriteSet(*set, writer);
+  // A plain tree element has no PRC form: refused rather than dropped.
+  if (auto* frame = dynamic_cast<QmReferenceFrame*>(&entity)) return WriteReferenceFrame(*frame, writer);
   return QmStreamWriteFailure(writer, kSource, __LINE__);
 }
 
@@ -147,6 +195,10 @@ uint32_t QmAnnotationEntityStream::Prepare(QmAnnotationEntity& entity, QmSeriali
   } else if (auto* set = dynamic_cast<QmAnnotationSet*>(&entity)) {
     for (uint32_t i = 0; i < set->m_apEntries.GetCount(); ++i)
       if (QmAnnotationEntity* child = set->m_apEntries.GetAt(i)) Prepare(*child, writer);
+  } else if (auto* element = dynamic_cast<QmAnnotationTreeElement*>(&entity)) {
+    // Its linked items travel in the markups block.
+    for (uint32_t i = 0; i < element->m_aLinkedItems.GetCount(); ++i)
+      if (QmMarkupLinkedItem* item = element->m_aLinkedItems.GetAt(i)) QmPRCEntityFactory::Prepare(item, writer);
   }
   return 1;
 }
@@ -159,14 +211,21 @@ int QmAnnotationEntityStream::Read(QmDeserialization& reader, QmCstPtr<QmAnnotat
   if (!reader.ReadUnsignedInteger(&code)) return Fail(reader, __LINE__);
   if (code == 0) return 1;
   if (code == kItemType) {
-    QmCstPtr<QmAnnotationItem> item(TryNew<QmAnnotationItem>());
+    QmCstPtr<QmAnnotationItem> item(QmTryNew<QmAnnotationItem>());
     if (item.Get() == nullptr) return Fail(reader, __LINE__);
     if (!ReadItem(*item, reader)) return 0;
     out = item.Get();
     return 1;
   }
+  if (code == kReferenceFrameType) {
+    QmCstPtr<QmReferenceFrame> frame(QmTryNew<QmReferenceFrame>());
+    if (frame.Get() == nullptr) return Fail(reader, __LINE__);
+    if (!ReadReferenceFrame(*frame, reader)) return 0;
+    out = frame.Get();
+    return 1;
+  }
   if (code != kSetType) return reader.SkipUnknownEntity(code) ? 1 : Fail(reader, __LINE__);
-  QmCstPtr<QmAnnotationSet> set(TryNew<QmAnnotationSet>());
+  QmCstPtr<QmAnnotationSet> set(QmTryNew<QmAnnotationSet>());
   if (set.Get() == nullptr) return Fail(reader, __LINE__);
   uint32_t typeId = kSetTypeId;
   if (!ReadSet(*set, reader, typeId)) return 0;
@@ -176,9 +235,9 @@ int QmAnnotationEntityStream::Read(QmDeserialization& reader, QmCstPtr<QmAnnotat
   }
   QmCstPtr<QmAnnotationSet> kind;
   if (typeId == kViewSetTypeId)
-    kind = TryNew<QmAnnotationViewSet>();
+    kind = QmTryNew<QmAnnotationViewSet>();
   else if (typeId == kTolSetTypeId)
-    kind = TryNew<QmAnnotationTolSet>();
+    kind = QmTryNew<QmAnnotationTolSet>();
   else
     return Fail(reader, __LINE__);
   if (kind.Get() == nullptr) return Fail(reader, __LINE__);

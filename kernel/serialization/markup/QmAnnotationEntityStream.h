@@ -26,6 +26,7 @@ class QM_KERNEL_API QmAnnotationEntityStream {
  public:
   static constexpr uint32_t kItemType = 504;
   static constexpr uint32_t kSetType = 505;
+  static constexpr uint32_t kReferenceFrameType = 506;
   static constexpr uint32_t kReferenceType = 506;
 
   static uint32_t Write(QmAnnotationEntity& entity, QmSerialization& writer);

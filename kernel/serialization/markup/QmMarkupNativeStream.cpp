@@ -1,9 +1,12 @@
 #include "serialization/markup/QmMarkupNativeStream.h"
 
+#include "serialization/markup/QmTryNew.h"
+
 #include <new>
 
 #include "markup/QmMarkup.h"
 #include "markup/QmMarkupArrow.h"
+#include "markup/QmMarkupBalloon.h"
 #include "markup/QmMarkupCoordinate.h"
 #include "markup/QmMarkupDatum.h"
 #include "markup/QmMarkupDimension.h"
@@ -15,15 +18,18 @@
 #include "markup/QmMarkupRoughness.h"
 #include "markup/QmMarkupSpotWelding.h"
 #include "markup/QmMarkupGraphics.h"
+#include "markup/QmMarkupGraphicsWithTexts.h"
 #include "markup/QmMarkupLeader.h"
 #include "markup/QmMarkupLinkedItem.h"
 #include "markup/QmMarkupPosition.h"
 #include "markup/QmMarkupRichText.h"
 #include "markup/QmMarkupSymbol.h"
+#include "markup/QmMarkupTable.h"
 #include "markup/QmMarkupText.h"
 #include "markup/QmMarkupTextPosition.h"
 #include "markup/QmMarkupTextProperties.h"
 #include "serialization/markup/QmDimensionMarkupStream.h"
+#include "serialization/markup/QmMarkupGraphicsKindStreams.h"
 #include "serialization/markup/QmMarkupPartStreams.h"
 #include "serialization/markup/QmWeldingMarkupStream.h"
 #include "serialization/native/QmNativeBaseContent.h"
@@ -51,6 +57,7 @@ constexpr uint32_t kSecondTextValueVersion = 6185;
 constexpr uint32_t kRichTextDoubleVersion = 6073;
 constexpr uint32_t kSecondArrowVersion = 6002;
 constexpr uint32_t kDefaultSymbolKind = 14;
+constexpr uint32_t kLinkedItemTypeId = 1000603;
 
 int Fail(QmDeserialization& reader, int line) { return QmStreamFailure(reader, kSource, line); }
 uint32_t FailWrite(QmSerialization& writer, int line) { return QmStreamWriteFailure(writer, kSource, line); }
@@ -63,18 +70,10 @@ struct Kind {
   QmMarkup* (*create)();
 };
 
-template <class T>
-T* TryNew() {
-  try {
-    return new T;
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
-}
 
 template <class T>
 QmMarkup* Make() {
-  return TryNew<T>();
+  return QmTryNew<T>();
 }
 
 constexpr Kind kKinds[] = {
@@ -133,16 +132,21 @@ int ReadLeaders(QmMarkup& markup, QmDeserialization& reader) {
 uint32_t WriteBaseContent(QmMarkup& markup, QmSerialization& writer) {
   const uint32_t v = writer.GetVersion();
   const uint32_t k = writer.GetKernelVersion();
-  // Linked items have no record here yet: a markup that annotates
-  // entities is refused rather than written without them.
-  if (markup.m_aLinkedItems.GetCount() != 0) return FailWrite(writer, __LINE__);
+  // Linked items travel here from 6131 to 6299 (the older form of linked
+  // items is not written); from 6300 in the PRC markup's standard part.
+  const uint32_t items = markup.m_aLinkedItems.GetCount();
+  if (items != 0 && v < kLinkedItemArrayVersion) return FailWrite(writer, __LINE__);
   if (!QmNativeBaseContent::WriteStep(markup, writer)) return FailWrite(writer, __LINE__);
   if (v < kLegacyBlockVersion) {
     // The oldest form has no place for leaders or a position.
     if (markup.m_aLeaders.GetCount() != 0 || markup.m_pPosition.Get() != nullptr) return FailWrite(writer, __LINE__);
     writer.WriteBoolean(false);
   } else if (v < kPRCVersion) {
-    writer.WriteUnsignedInteger(0);
+    writer.WriteUnsignedInteger(items);
+    for (uint32_t i = 0; i < items; ++i) {
+      QmMarkupLinkedItem* item = markup.m_aLinkedItems.GetAt(i);
+      if (item == nullptr || !QmNativeEntityFactory::Write(*item, writer)) return FailWrite(writer, __LINE__);
+    }
     if (v >= QmMarkupNativeStream::kLeadersVersion) {
       if (!WriteLeaders(markup, writer) || !WriteOptionalPosition(markup.m_pPosition.Get(), writer)) return 0;
     } else if (markup.m_aLeaders.GetCount() != 0 || markup.m_pPosition.Get() != nullptr) {
@@ -177,9 +181,18 @@ int ReadBaseContent(QmMarkup& markup, QmDeserialization& reader) {
     if (!reader.ReadBoolean(&placed) || placed) return Fail(reader, __LINE__);
   } else if (v < kPRCVersion) {
     uint32_t items = 0;
-    // Linked items are not read yet.
-    if (!reader.ReadUnsignedInteger(&items) || items != 0) return Fail(reader, __LINE__);
-    (void)kLinkedItemArrayVersion;
+    if (!reader.ReadUnsignedInteger(&items)) return Fail(reader, __LINE__);
+    // The older form of linked items is not read.
+    if (items != 0 && v < kLinkedItemArrayVersion) return Fail(reader, __LINE__);
+    for (uint32_t i = 0; i < items; ++i) {
+      uint32_t typeId = 0;
+      if (!reader.ReadTypeId(&typeId) || typeId != kLinkedItemTypeId) return Fail(reader, __LINE__);
+      QmCstPtr<QmMarkupLinkedItem> item(QmTryNew<QmMarkupLinkedItem>());
+      if (item.Get() == nullptr) return QmStreamFailure(reader, kSource, __LINE__, kQmgStreamNoMemory);
+      if (!QmNativeEntityFactory::ReadContent(*item, reader)) return Fail(reader, __LINE__);
+      item->m_pOwner = &markup;
+      markup.m_aLinkedItems.Append(item.Get());
+    }
     if (v >= QmMarkupNativeStream::kLeadersVersion &&
         (!ReadLeaders(markup, reader) || !ReadOptionalPosition(reader, markup.m_pPosition)))
       return 0;
@@ -258,7 +271,7 @@ int ReadText(QmMarkupText& m, QmDeserialization& reader) {
     bool present = false;
     if (!reader.ReadBoolean(&present)) return Fail(reader, __LINE__);
     if (present) {
-      QmCstPtr<QmMarkupTextProperties> t(TryNew<QmMarkupTextProperties>());
+      QmCstPtr<QmMarkupTextProperties> t(QmTryNew<QmMarkupTextProperties>());
       if (t.Get() == nullptr) return QmStreamFailure(reader, kSource, __LINE__, kQmgStreamNoMemory);
       if (!QmMarkupPartStreams::ReadTextProperties(*t, reader)) return 0;
       m.m_pTextProperties = t;
@@ -326,28 +339,6 @@ int ReadRichText(QmMarkupRichText& m, QmDeserialization& reader) {
   if (!QmMarkupPartStreams::ReadStrings(m.m_aSecondLines, reader)) return 0;
   if (v >= kRichTextDoubleVersion && !reader.ReadDouble(&m.m_dTextDouble)) return Fail(reader, __LINE__);
   if (v >= kSecondTextValueVersion && !reader.ReadUnsignedInteger(&m.m_uiFirstTextValue)) return Fail(reader, __LINE__);
-  return 1;
-}
-
-uint32_t WriteGraphics(QmMarkupGraphics& m, QmSerialization& writer) {
-  // Below 6300 the pair travels in an older encoding the kernel does not
-  // write: refused rather than changed.
-  if (writer.GetVersion() < kPRCVersion) return FailWrite(writer, __LINE__);
-  writer.WriteBoolean(false);  // the kernel keeps no graphics entity
-  writer.WriteInteger(static_cast<int32_t>(m.m_uiPRCType));
-  writer.WriteInteger(static_cast<int32_t>(m.m_uiPRCSubType));
-  return 1;
-}
-
-int ReadGraphics(QmMarkupGraphics& m, QmDeserialization& reader) {
-  if (reader.GetVersion() < kPRCVersion) return Fail(reader, __LINE__);
-  bool entity = false;
-  int32_t type = 0, subtype = 0;
-  // A graphics entity has no place in the kernel's markup yet.
-  if (!reader.ReadBoolean(&entity) || entity || !reader.ReadInteger(&type) || !reader.ReadInteger(&subtype))
-    return Fail(reader, __LINE__);
-  m.m_uiPRCType = static_cast<uint32_t>(type);
-  m.m_uiPRCSubType = static_cast<uint32_t>(subtype);
   return 1;
 }
 
@@ -420,13 +411,15 @@ uint32_t QmMarkupNativeStream::WriteBody(QmMarkup& markup, QmSerialization& writ
   if (auto* c = dynamic_cast<QmMarkupCoordinate*>(&markup)) return WriteCoordinate(*c, writer);
   if (auto* t = dynamic_cast<QmMarkupText*>(&markup)) return WriteText(*t, writer);
   if (auto* r = dynamic_cast<QmMarkupRichText*>(&markup)) return WriteRichText(*r, writer);
-  if (auto* g = dynamic_cast<QmMarkupGraphics*>(&markup)) return WriteGraphics(*g, writer);
+  if (QmMarkupGraphicsKindStreams::Handles(markup)) return QmMarkupGraphicsKindStreams::WriteKind(markup, writer);
   if (auto* a = dynamic_cast<QmMarkupArrow*>(&markup)) return WriteArrow(*a, writer);
   return 1;  // a symbol has no field of its own
 }
 
 uint32_t QmMarkupNativeStream::Write(QmMarkup& markup, QmSerialization& writer) {
   if (FindKind(markup.GetType()) == nullptr) return FailWrite(writer, __LINE__);
+  // From 6300 linked items travel only in a PRC markup's standard part.
+  if (writer.GetVersion() >= kPRCVersion && markup.m_aLinkedItems.GetCount() != 0) return FailWrite(writer, __LINE__);
   writer.WriteTypeId(markup.GetType());
   return WriteBody(markup, writer);
 }
@@ -440,7 +433,7 @@ int QmMarkupNativeStream::ReadBody(QmMarkup& markup, QmDeserialization& reader) 
   if (auto* c = dynamic_cast<QmMarkupCoordinate*>(&markup)) return ReadCoordinate(*c, reader);
   if (auto* t = dynamic_cast<QmMarkupText*>(&markup)) return ReadText(*t, reader);
   if (auto* r = dynamic_cast<QmMarkupRichText*>(&markup)) return ReadRichText(*r, reader);
-  if (auto* g = dynamic_cast<QmMarkupGraphics*>(&markup)) return ReadGraphics(*g, reader);
+  if (QmMarkupGraphicsKindStreams::Handles(markup)) return QmMarkupGraphicsKindStreams::ReadKind(markup, reader);
   if (auto* a = dynamic_cast<QmMarkupArrow*>(&markup)) return ReadArrow(*a, reader);
   return 1;
 }
@@ -460,10 +453,16 @@ int QmMarkupNativeStream::ReadNativeMarkup(QmDeserialization& reader, QmCstPtr<Q
 
 void QmMarkupNativeStream::Prepare(QmMarkup& markup, QmSerialization& writer, bool shareParts) {
   QmNativeBaseContent::PrepareStep(markup, writer);
+  // Below 6300 the linked items travel in the native record; from 6300 the
+  // PRC pre-pass prepares them.
+  if (writer.GetVersion() < kPRCVersion)
+    for (uint32_t i = 0; i < markup.m_aLinkedItems.GetCount(); ++i)
+      if (QmMarkupLinkedItem* item = markup.m_aLinkedItems.GetAt(i)) QmNativeEntityFactory::Prepare(*item, writer);
   for (uint32_t i = 0; i < markup.m_aLeaders.GetCount(); ++i)
     if (QmMarkupLeader* leader = markup.m_aLeaders.GetAt(i)) PrepareLeader(*leader, writer, shareParts);
   QmDimensionMarkupStream::Prepare(markup, writer, shareParts);
   QmWeldingMarkupStream::Prepare(markup, writer, shareParts);
+  QmMarkupGraphicsKindStreams::PrepareKind(markup, writer, shareParts);
   if (!shareParts) return;
   if (auto* t = dynamic_cast<QmMarkupText*>(&markup))
     QmMarkupPartStreams::PrepareTextProperties(t->m_pTextProperties.Get(), writer);
@@ -479,14 +478,23 @@ uint32_t QmMarkupNativeStream::WriteLeader(QmMarkupLeader& leader, const QmMarku
   const QmEntityNestingScope nesting(QmEntityNestingScope::Side::Write);
   if (nesting.FailsWrite(writer, kSource, __LINE__)) return 0;
   const uint32_t v = writer.GetVersion();
-  // A link to an item outside the owner's list has no index to travel by.
-  if (leader.m_pLinkedItem != nullptr) return FailWrite(writer, __LINE__);
+  // The link travels as the item's position in the owner's linked items
+  // (-1 for an item that is not there, which reads back without link).
+  int32_t link = -1;
+  if (owner != nullptr && leader.m_pLinkedItem != nullptr)
+    for (uint32_t i = 0; i < owner->m_aLinkedItems.GetCount() && link < 0; ++i)
+      if (owner->m_aLinkedItems.GetAt(i) == leader.m_pLinkedItem) link = static_cast<int32_t>(i);
+  // Below 6131 an index names the older form of linked items.
+  if (link >= 0 && v < kLinkedItemArrayVersion) return FailWrite(writer, __LINE__);
   if (!QmNativeBaseContent::WriteStep(leader, writer)) return FailWrite(writer, __LINE__);
   writer.WriteBoolean(owner != nullptr);
-  if (v < kNewLinkVersion)
+  if (v < kNewLinkVersion) {
     writer.WriteInteger(-1);
-  else
-    writer.WriteBoolean(false);
+  } else {
+    const bool linked = leader.m_pLinkedItem != nullptr;
+    writer.WriteBoolean(linked);
+    if (linked && owner != nullptr) writer.WriteInteger(link);
+  }
   writer.WriteUnsignedInteger(leader.m_aPositions.GetCount());
   for (uint32_t i = 0; i < leader.m_aPositions.GetCount(); ++i) {
     const QmMarkupPosition* p = leader.m_aPositions.GetAt(i);
@@ -536,7 +544,7 @@ int QmMarkupNativeStream::ReadLeader(QmDeserialization& reader, const QmMarkup* 
   const QmEntityNestingScope nesting(QmEntityNestingScope::Side::Read);
   if (nesting.IsTooDeep()) return Fail(reader, __LINE__);
   const uint32_t v = reader.GetVersion();
-  QmCstPtr<QmMarkupLeader> leader(TryNew<QmMarkupLeader>());
+  QmCstPtr<QmMarkupLeader> leader(QmTryNew<QmMarkupLeader>());
   if (leader.Get() == nullptr) return QmStreamFailure(reader, kSource, __LINE__, kQmgStreamNoMemory);
   if (!QmNativeBaseContent::ReadStep(*leader, reader)) return Fail(reader, __LINE__);
   bool hasOwner = false;
@@ -573,7 +581,7 @@ int QmMarkupNativeStream::ReadLeader(QmDeserialization& reader, const QmMarkup* 
     if (v < kOptionValueVersion) {
       uint32_t kind = 0;
       if (!reader.ReadUnsignedInteger(&kind)) return Fail(reader, __LINE__);
-      QmCstPtr<QmLeaderSymbol> s(TryNew<QmLeaderSymbol>());
+      QmCstPtr<QmLeaderSymbol> s(QmTryNew<QmLeaderSymbol>());
       if (s.Get() == nullptr) return QmStreamFailure(reader, kSource, __LINE__, kQmgStreamNoMemory);
       s->m_iKind = static_cast<int32_t>(kind);
       leader->m_pSymbol = s;

@@ -8,10 +8,12 @@
 // version, k its kernel version):
 //   the entity base content (QmNativeBaseContent::WriteStep)
 //   below 3101 Boolean false; 3101 to 6299 UnsignedInteger linked items
-//     (always 0 here: a markup annotating entities is refused on write
-//     until linked items have a record), from 3139 the leaders (count,
-//     then Boolean present and the leader) and the position (Boolean,
-//     record)
+//     and, from 6131, each item's native record (their older form below
+//     6131 is neither written nor read: a markup annotating entities is
+//     refused there; from 6300 a native record refuses linked items, which
+//     travel in the PRC markup's standard part), from 3139 the leaders
+//     (count, then Boolean present and the leader) and the position
+//     (Boolean, record)
 //   from 4071 Bit markup flag, then from 5350 UnsignedInteger option
 //     word, else one Bit for its bit 0
 //   from 4191 UnsignedInteger option value (read below 5124 as
@@ -20,8 +22,9 @@
 //   from kernel version 17320 the position again, UnsignedInteger
 //     tessellation index + 1 (0), the leaders again
 // Leader record (no type id): the entity base content; the owner and
-// linked-item flags (from 5343 two Booleans, below an owner flag and an
-// Integer position); the positions (count, Boolean present, record); from
+// linked-item flags (from 5343 two Booleans and, with both set, the
+// Integer position of the link in the owner's linked items, -1 for a link
+// outside them; below an owner flag and Integer -1); the positions (count, Boolean present, record); from
 // 4071 the symbol (below 4191 its kind alone) and UnsignedInteger leader
 // value with the leader doubles; from 4191 the next leader (Boolean, then
 // Boolean false and its record inline); from 6073 Integer leader integer;

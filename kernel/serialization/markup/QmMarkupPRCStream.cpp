@@ -1,9 +1,12 @@
 #include "serialization/markup/QmMarkupPRCStream.h"
 
+#include "serialization/markup/QmTryNew.h"
+
 #include <new>
 
 #include "markup/QmMarkup.h"
 #include "markup/QmMarkupArrow.h"
+#include "markup/QmMarkupBalloon.h"
 #include "markup/QmMarkupCoordinate.h"
 #include "markup/QmMarkupGraphics.h"
 #include "markup/QmMarkupLeader.h"
@@ -11,11 +14,14 @@
 #include "markup/QmMarkupPosition.h"
 #include "markup/QmMarkupRichText.h"
 #include "markup/QmMarkupSymbol.h"
+#include "markup/QmMarkupTable.h"
 #include "markup/QmMarkupText.h"
 #include "serialization/markup/QmDimensionMarkupStream.h"
+#include "serialization/markup/QmMarkupLeaderPRCStream.h"
 #include "serialization/markup/QmMarkupNativeStream.h"
 #include "serialization/markup/QmWeldingMarkupStream.h"
 #include "serialization/markup/QmMarkupPartStreams.h"
+#include "serialization/markup/QmPRCBaseReference.h"
 #include "serialization/prc/QmPRCBaseContent.h"
 #include "serialization/prc/QmPRCEntityFactory.h"
 #include "serialization/stream/QmDeserialization.h"
@@ -33,14 +39,6 @@ constexpr const char16_t* kSource = u"serialization/serialmkup2";
 constexpr uint32_t kFamily = 500;
 constexpr uint32_t kPlainMarkupTypeId = 1000601;
 
-template <class T>
-T* TryNew() {
-  try {
-    return new T;
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
-}
 
 int Fail(QmDeserialization& reader, int line) { return QmStreamFailure(reader, kSource, line); }
 uint32_t FailWrite(QmSerialization& writer, int line) { return QmStreamWriteFailure(writer, kSource, line); }
@@ -77,6 +75,26 @@ int ReadCommonContent(QmMarkup& m, QmDeserialization& reader) {
   return 1;
 }
 
+// A counted list of references. An entry without written place fails
+// the write (0), unless it may stay out (the user data carries it whole).
+template <class List>
+uint32_t WriteReferences(const List& list, bool mayStayOut, QmSerialization& writer) {
+  uint32_t count = 0;
+  for (uint32_t i = 0; i < list.GetCount(); ++i) {
+    if (list.GetAt(i) == nullptr) continue;
+    if (QmPRCBaseReference::IsWritten(list.GetAt(i), writer))
+      ++count;
+    else if (!mayStayOut)
+      return 0;
+  }
+  writer.WriteUnsignedInteger(count);
+  for (uint32_t i = 0; i < list.GetCount(); ++i)
+    if (list.GetAt(i) != nullptr && QmPRCBaseReference::IsWritten(list.GetAt(i), writer) &&
+        !QmPRCBaseReference::Write(list.GetAt(i), writer))
+      return 0;
+  return 1;
+}
+
 // The standard part after the type code.
 // Annotation items name the markup by its identifier: the object that
 // stays (the generic markup or the kind that replaces it) enters the read
@@ -95,11 +113,25 @@ int ReadStandardPart(QmMarkupGraphics& m, QmDeserialization& reader) {
   QmMarkupPRCStream::ValidateTypeAndSubType(type, subtype);
   m.m_uiPRCType = type;
   m.m_uiPRCSubType = subtype;
-  uint32_t items = 0, leaders = 0, tessellation = 0;
-  // References to linked items and leaders are not resolved yet: a
-  // markup that names some cannot be read whole.
-  if (!reader.ReadUnsignedInteger(&items) || items != 0) return Fail(reader, __LINE__);
-  if (!reader.ReadUnsignedInteger(&leaders) || leaders != 0) return Fail(reader, __LINE__);
+  // The linked items and leaders the markup names are read before it (the
+  // markups block's lists): a reference past them fails.
+  uint32_t count = 0;
+  if (!reader.ReadUnsignedInteger(&count)) return Fail(reader, __LINE__);
+  for (uint32_t i = 0; i < count; ++i) {
+    QmPRCAllBase* target = nullptr;
+    if (!QmPRCBaseReference::Read(reader, target)) return 0;
+    if (auto* item = dynamic_cast<QmMarkupLinkedItem*>(target)) {
+      item->m_pOwner = &m;
+      m.m_aLinkedItems.Append(item);
+    }
+  }
+  if (!reader.ReadUnsignedInteger(&count)) return Fail(reader, __LINE__);
+  for (uint32_t i = 0; i < count; ++i) {
+    QmPRCAllBase* target = nullptr;
+    if (!QmPRCBaseReference::Read(reader, target)) return 0;
+    if (auto* leader = dynamic_cast<QmMarkupLeader*>(target)) m.m_aLeaders.Append(leader);
+  }
+  uint32_t tessellation = 0;
   if (!reader.ReadUnsignedInteger(&tessellation)) return Fail(reader, __LINE__);
   if (!reader.SkipSchemaContent(QmMarkupPRCStream::kPRCType)) return Fail(reader, __LINE__);
   return 1;
@@ -110,6 +142,8 @@ void TakeOverBaseContent(QmMarkup& kind, QmMarkup& generic) {
   kind.CopyGraphicsAndAttributes(generic);
   kind.m_pPosition = generic.m_pPosition;
   kind.m_aLinkedItems.Swap(generic.m_aLinkedItems);
+  for (uint32_t i = 0; i < kind.m_aLinkedItems.GetCount(); ++i)
+    if (QmMarkupLinkedItem* item = kind.m_aLinkedItems.GetAt(i)) item->m_pOwner = &kind;
   kind.m_aLeaders.Swap(generic.m_aLeaders);
   kind.m_dMarkupDouble = generic.m_dMarkupDouble;
   kind.m_ucMarkupFlag = generic.m_ucMarkupFlag;
@@ -162,6 +196,10 @@ void QmMarkupPRCStream::GetPRCTypeAndSubType(const QmMarkup& markup, uint32_t& t
     type = 1;
   } else if (dynamic_cast<const QmMarkupArrow*>(&markup) != nullptr) {
     type = 3;
+  } else if (dynamic_cast<const QmMarkupBalloon*>(&markup) != nullptr) {
+    type = 4;
+  } else if (dynamic_cast<const QmMarkupTable*>(&markup) != nullptr) {
+    type = 14;
   }
   QmDimensionMarkupStream::GetPRCTypeAndSubType(markup, type, subtype);
   QmWeldingMarkupStream::GetPRCTypeAndSubType(markup, type, subtype);
@@ -183,19 +221,19 @@ void QmMarkupPRCStream::ValidateTypeAndSubType(uint32_t& type, uint32_t& subtype
 
 uint32_t QmMarkupPRCStream::SerializePRC(QmMarkup& markup, QmSerialization& writer) {
   if (!QmMarkupNativeStream::HasRecord(markup)) return FailWrite(writer, __LINE__);
-  // References have no record yet; leaders travel only in the user data,
-  // which older kernels do not read.
-  if (markup.m_aLinkedItems.GetCount() != 0 ||
-      (markup.m_aLeaders.GetCount() != 0 && writer.GetKernelVersion() < QmMarkupNativeStream::kTailKernelVersion))
-    return FailWrite(writer, __LINE__);
   writer.WriteUnsignedInteger(kPRCType);
   if (!QmPRCBaseContent::WriteStep(markup, writer)) return FailWrite(writer, __LINE__);
   uint32_t type = 0, subtype = 0;
   GetPRCTypeAndSubType(markup, type, subtype);
   writer.WriteUnsignedInteger(type);
   writer.WriteUnsignedInteger(subtype);
-  writer.WriteUnsignedInteger(0);  // linked items
-  writer.WriteUnsignedInteger(0);  // leaders
+  // The linked items and leaders written before the markup (the markups
+  // block's lists), each by reference: one without a written place is
+  // refused rather than left out, except a leader the user data carries.
+  const bool leadersInUserData = writer.GetKernelVersion() >= QmMarkupNativeStream::kTailKernelVersion;
+  if (!WriteReferences(markup.m_aLinkedItems, false, writer) ||
+      !WriteReferences(markup.m_aLeaders, leadersInUserData, writer))
+    return FailWrite(writer, __LINE__);
   writer.WriteUnsignedInteger(0);  // tessellation
   if (writer.WriteUserData(kQmPRCUserDataKind, &markup)) return 1;
   QmSerializationNestedBlock block(writer);
@@ -210,6 +248,11 @@ uint32_t QmMarkupPRCStream::PrepareSerializationPRC(QmMarkup& markup, QmSerializ
   QmSerializationHelper* data = writer.GetFileWriteData();
   if (data == nullptr) return 0;
   data->RegisterEntity(&markup);
+  // What the markup names by reference is written before it.
+  for (uint32_t i = 0; i < markup.m_aLinkedItems.GetCount(); ++i)
+    if (QmMarkupLinkedItem* item = markup.m_aLinkedItems.GetAt(i)) QmPRCEntityFactory::Prepare(item, writer);
+  for (uint32_t i = 0; i < markup.m_aLeaders.GetCount(); ++i)
+    if (QmMarkupLeader* leader = markup.m_aLeaders.GetAt(i)) QmMarkupLeaderPRCStream::PrepareSerializationPRC(*leader, writer);
   // The base content of the block is prepared where the block is written.
   // The file's shared markup data is not written with its globals yet, so
   // the shared parts travel inline: each reads back equal, though no
@@ -232,7 +275,7 @@ int QmMarkupPRCStream::ReadPRCMarkup(QmDeserialization& reader, QmCstPtr<QmMarku
 
 int QmMarkupPRCStream::ReadContent(QmDeserialization& reader, QmCstPtr<QmMarkup>& out) {
   out = static_cast<QmMarkup*>(nullptr);
-  QmCstPtr<QmMarkupGraphics> generic(TryNew<QmMarkupGraphics>());
+  QmCstPtr<QmMarkupGraphics> generic(QmTryNew<QmMarkupGraphics>());
   if (generic.Get() == nullptr) return QmStreamFailure(reader, kSource, __LINE__, kQmgStreamNoMemory);
   if (!ReadStandardPart(*generic, reader)) return 0;
   bool parse = false;

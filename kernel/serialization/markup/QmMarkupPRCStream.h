@@ -4,10 +4,10 @@
 // reader:
 //   UnsignedInteger 502, the entity base content with graphics,
 //   UnsignedInteger markup type and subtype, the linked items and leaders
-//   as references (counts; always 0 here: a markup that annotates
-//   entities is refused on write until references have a record; the
-//   leaders travel in the user data), UnsignedInteger tessellation
-//   index + 1 (0)
+//   as references (count, then each reference 205) to the entities of the
+//   markups block's lists (QmMarkupLeaderPRCStream; a linked item without
+//   written place is refused, a leader left out when the user data
+//   carries it), UnsignedInteger tessellation index + 1 (0)
 // then the user data: the markup's kept user data when it carries some,
 // else a nested block with the kind's type id, the common content
 // (Boolean position present and its record, Bit markup flag,

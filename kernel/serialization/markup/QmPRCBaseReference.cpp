@@ -45,3 +45,11 @@ int QmPRCBaseReference::Read(QmDeserialization& reader, QmPRCAllBase*& target) {
   target = data->FindEntityByReference(record);
   return target != nullptr ? 1 : QmStreamFailure(reader, kSource, __LINE__);
 }
+
+bool QmPRCBaseReference::IsWritten(QmPRCAllBase* target, QmSerialization& writer) {
+  QmSerializationHelper* data = writer.GetFileWriteData();
+  if (data != nullptr && data->GetSubContextOwner() != nullptr) data = data->GetSubContextOwner();
+  QmPRCEntityReference record;
+  return target != nullptr && data != nullptr && data->FindWrittenEntityIndex(target, record) == 0 &&
+         record.m_oFileStructure == data->GetFileStructureInfo().GetIdentifier();
+}

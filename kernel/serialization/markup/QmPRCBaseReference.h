@@ -21,5 +21,8 @@ class QM_KERNEL_API QmPRCBaseReference {
  public:
   static constexpr uint32_t kPRCType = 205;
   static uint32_t Write(QmPRCAllBase* target, QmSerialization& writer);
+  // Whether Write can name the target (registered in the current file
+  // structure of the write).
+  static bool IsWritten(QmPRCAllBase* target, QmSerialization& writer);
   static int Read(QmDeserialization& reader, QmPRCAllBase*& target);
 };

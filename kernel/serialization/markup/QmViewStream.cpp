@@ -1,7 +1,11 @@
 #include "serialization/markup/QmViewStream.h"
 
+#include "graphic/QmSceneDisplayParameters.h"
+#include "markup/QmMarkupLinkedItem.h"
+#include "product/QmFilter.h"
 #include "qmkgeom/QmgAxis2Placement.h"
 #include "qmkgeom/QmgPlane.h"
+#include "serialization/graphics/QmSceneStream.h"
 #include "serialization/markup/QmPRCBaseReference.h"
 #include "serialization/prc/QmPRCBaseContent.h"
 #include "serialization/prc/QmPRCEntityFactory.h"
@@ -24,6 +28,8 @@ constexpr uint32_t kFamily = 500;
 constexpr uint32_t kSceneVersion = 7046;
 constexpr uint32_t kFlagAVersion = 7309;
 constexpr uint32_t kLinkedItemsVersion = 8016;
+constexpr uint32_t kSceneType = 741;
+constexpr uint32_t kFilterType = 320;
 
 int Fail(QmDeserialization& reader, int line) { return QmStreamFailure(reader, kSource, line); }
 
@@ -45,9 +51,16 @@ const bool g_bViewRegistered = [] {
 
 uint32_t QmViewStream::SerializePRC(QmView& view, QmSerialization& writer) {
   const uint32_t v = writer.GetVersion();
-  if (view.m_pSceneDisplayParameters != nullptr || view.m_aLinkedItems.GetCount() != 0 ||
-      view.m_aDisplayFilters.GetCount() != 0)
+  // Older versions have no place for scene parameters, linked items or
+  // filters: refused rather than left out.
+  if ((view.m_pSceneDisplayParameters != nullptr && v < kSceneVersion) ||
+      ((view.m_aLinkedItems.GetCount() != 0 || view.m_aDisplayFilters.GetCount() != 0) && v < kLinkedItemsVersion))
     return QmStreamWriteFailure(writer, kSource, __LINE__);
+  // A linked item without written place (not in a markups block of the
+  // file) cannot be named: refused too.
+  for (uint32_t i = 0; i < view.m_aLinkedItems.GetCount(); ++i)
+    if (view.m_aLinkedItems.GetAt(i) == nullptr || !QmPRCBaseReference::IsWritten(view.m_aLinkedItems.GetAt(i), writer))
+      return QmStreamWriteFailure(writer, kSource, __LINE__);
   writer.WriteUnsignedInteger(kPRCType, "PRC_TYPE_MKP_View");
   QmPRCBaseContent::WriteStep(view, writer);
   writer.WriteUnsignedInteger(view.m_aAnnotations.GetCount());
@@ -60,13 +73,23 @@ uint32_t QmViewStream::SerializePRC(QmView& view, QmSerialization& writer) {
     plane = identity.Get();
   }
   if (plane == nullptr || !plane->SerializePRC(writer)) return QmStreamWriteFailure(writer, kSource, __LINE__);
-  if (v >= kSceneVersion) writer.WriteBoolean(false);
+  if (v >= kSceneVersion) {
+    writer.WriteBoolean(view.m_pSceneDisplayParameters != nullptr);
+    if (view.m_pSceneDisplayParameters != nullptr && !QmSceneStream::SerializePRC(*view.m_pSceneDisplayParameters, writer))
+      return QmStreamWriteFailure(writer, kSource, __LINE__);
+  }
   if (v >= kFlagAVersion) writer.WriteBit(view.m_bFlagA);
   if (v >= kLinkedItemsVersion) {
     writer.WriteBit(view.m_bFlagB);
     writer.WriteBit(view.GetPlane() == nullptr);
-    writer.WriteUnsignedInteger(0);  // linked items
-    writer.WriteUnsignedInteger(0);  // display filters
+    writer.WriteUnsignedInteger(view.m_aLinkedItems.GetCount());
+    for (uint32_t i = 0; i < view.m_aLinkedItems.GetCount(); ++i)
+      if (!QmPRCBaseReference::Write(view.m_aLinkedItems.GetAt(i), writer)) return 0;
+    writer.WriteUnsignedInteger(view.m_aDisplayFilters.GetCount());
+    for (uint32_t i = 0; i < view.m_aDisplayFilters.GetCount(); ++i) {
+      QmFilter* filter = view.m_aDisplayFilters.GetAt(i);
+      if (filter == nullptr || !QmPRCEntityFactory::Write(filter, writer)) return QmStreamWriteFailure(writer, kSource, __LINE__);
+    }
   }
   if (writer.WriteUserData(kQmPRCUserDataKind, &view)) return 1;
   QmSerializationNestedBlock block(writer);
@@ -80,6 +103,11 @@ uint32_t QmViewStream::SerializePRC(QmView& view, QmSerialization& writer) {
 uint32_t QmViewStream::PrepareSerializationPRC(QmView& view, QmSerialization& writer) {
   QmPRCBaseContent::PrepareStep(view, writer);
   if (QmSerializationHelper* data = writer.GetFileWriteData()) data->RegisterEntity(&view);
+  for (uint32_t i = 0; i < view.m_aLinkedItems.GetCount(); ++i)
+    if (QmMarkupLinkedItem* item = view.m_aLinkedItems.GetAt(i)) QmPRCEntityFactory::Prepare(item, writer);
+  if (view.m_pSceneDisplayParameters != nullptr) QmSceneStream::PrepareSerializationPRC(*view.m_pSceneDisplayParameters, writer);
+  for (uint32_t i = 0; i < view.m_aDisplayFilters.GetCount(); ++i)
+    if (QmFilter* filter = view.m_aDisplayFilters.GetAt(i)) QmPRCEntityFactory::Prepare(filter, writer);
   return 1;
 }
 
@@ -106,19 +134,47 @@ int QmViewStream::DeserializePRC(QmView& view, QmDeserialization& reader) {
     view.SetPlaneFromPlacement(QmgAxis2Placement());
   if (v >= kSceneVersion) {
     bool scene = false;
-    // Scene display parameters of a view are not read yet.
-    if (!reader.ReadBoolean(&scene) || scene) return Fail(reader, __LINE__);
+    if (!reader.ReadBoolean(&scene)) return Fail(reader, __LINE__);
+    if (scene) {
+      uint32_t code = 0;
+      if (!reader.ReadUnsignedInteger(&code)) return Fail(reader, __LINE__);
+      if (code == kSceneType) {
+        // The view holds the parameters from here on, also when their read
+        // fails.
+        auto* parameters = new QmSceneDisplayParameters();
+        view.SetSceneDisplayParameters(parameters);
+        if (!QmSceneStream::DeserializePRC(*parameters, reader)) return Fail(reader, __LINE__);
+      } else if (!reader.SkipUnknownEntity(code)) {
+        return Fail(reader, __LINE__);
+      }
+    }
   }
   view.m_bFlagA = true;
   if (v >= kFlagAVersion && !reader.ReadBit(&view.m_bFlagA)) return Fail(reader, __LINE__);
   if (v >= kLinkedItemsVersion) {
     bool noPlane = false;
-    uint32_t items = 0, filters = 0;
-    // Linked items and display filters of a view are not read yet.
-    if (!reader.ReadBit(&view.m_bFlagB) || !reader.ReadBit(&noPlane) || !reader.ReadUnsignedInteger(&items) ||
-        items != 0 || !reader.ReadUnsignedInteger(&filters) || filters != 0)
+    if (!reader.ReadBit(&view.m_bFlagB) || !reader.ReadBit(&noPlane) || !reader.ReadUnsignedInteger(&count))
       return Fail(reader, __LINE__);
     if (noPlane) view.m_pPlane = QmgCountedPtr<QmgSurface>();
+    // The linked items are read before the view (a markups block): a
+    // reference past them fails.
+    for (uint32_t i = 0; i < count; ++i) {
+      QmPRCAllBase* target = nullptr;
+      if (!QmPRCBaseReference::Read(reader, target)) return 0;
+      if (auto* item = dynamic_cast<QmMarkupLinkedItem*>(target)) view.m_aLinkedItems.Append(item);
+    }
+    if (!reader.ReadUnsignedInteger(&count)) return Fail(reader, __LINE__);
+    for (uint32_t i = 0; i < count; ++i) {
+      uint32_t code = 0;
+      if (!reader.ReadUnsignedInteger(&code)) return Fail(reader, __LINE__);
+      if (code != kFilterType) {
+        if (!reader.SkipUnknownEntity(code)) return Fail(reader, __LINE__);
+        continue;
+      }
+      QmCstPtr<QmPRCAllBase> filter;
+      if (!QmPRCEntityFactory::Read(reader, code, 0, filter)) return 0;
+      if (auto* f = dynamic_cast<QmFilter*>(filter.Get())) view.m_aDisplayFilters.Append(f);
+    }
   }
   if (!reader.SkipSchemaContent(kPRCType)) return Fail(reader, __LINE__);
   bool parse = false;

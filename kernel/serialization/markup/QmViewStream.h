@@ -5,12 +5,15 @@
 //   entities are written before the views, in the markups block of the
 //   view's owner), the plane (a plane on the identity placement when the
 //   view has none), from 7046 Boolean scene display parameters present
-//   (always false: parameters are refused until they travel here), from
-//   7309 Bit flag A, from 8016 Bit flag B, Bit no plane, the linked items
-//   (count 0) and the display filters (count 0); the user data: kept, else
-//   a block with UnsignedInteger the tail value and Bits flags C and D.
-// A view with scene display parameters, linked items, display filters or
-// an annotation that was not written is refused with stream error 1.
+//   and their record (741), from 7309 Bit flag A, from 8016 Bit flag B,
+//   Bit no plane, the linked items (count, references to the items of the
+//   owner's markups block) and the display filters (count, records 320;
+//   reading passes over another kind through the schema); the user data:
+//   kept, else a block with UnsignedInteger the tail value and Bits flags
+//   C and D.
+// Scene parameters below 7046, linked items or filters below 8016, a
+// linked item or annotation that was not written: the write is refused
+// with stream error 1.
 #include <cstdint>
 
 #include "base/QmKernelExport.h"

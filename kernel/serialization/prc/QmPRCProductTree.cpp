@@ -61,7 +61,9 @@
 #include "view/QmAnnotationEntity.h"
 #include "markup/QmMarkup.h"
 #include "serialization/markup/QmAnnotationEntityStream.h"
+#include "serialization/markup/QmMarkupLeaderPRCStream.h"
 #include "serialization/markup/QmMarkupPRCStream.h"
+#include "view/QmDrawing.h"
 #include "view/QmView.h"
 
 namespace {
@@ -156,12 +158,20 @@ void WriteWholeList(const List& list, QmSerialization& writer) {
 // The markups block: linked items, leaders, markups, annotation entities.
 // The markups are those the annotation entities hold, each once, written
 // before the entities that name them.
-void WriteMarkups(const QmCountedPtrArray<QmAnnotationEntity>& annotations, QmSerialization& writer) {
-  writer.WriteUnsignedInteger(0);  // linked items
-  writer.WriteUnsignedInteger(0);  // leaders (they travel with their markups)
+void WriteMarkups(const QmCountedPtrArray<QmAnnotationEntity>& annotations, const QmCountedPtrArray<QmView>& views,
+                  QmSerialization& writer) {
   QmArrayBase<QmCstPtr<QmMarkup>> markups;
   for (uint32_t i = 0; i < annotations.GetCount(); ++i)
     if (QmAnnotationEntity* e = annotations.GetAt(i)) e->CollectMarkups(markups, nullptr);
+  std::vector<QmMarkup*> named;
+  for (uint32_t i = 0; i < markups.m_uiCount; ++i)
+    if (QmMarkup* m = markups.m_pData[i].Get()) named.push_back(m);
+  // The linked items and leaders the markups, views and reference frames
+  // name.
+  std::vector<QmView*> viewList;
+  for (uint32_t i = 0; i < views.GetCount(); ++i)
+    if (QmView* view = views.GetAt(i)) viewList.push_back(view);
+  QmMarkupLeaderPRCStream::WriteBlockLists(named, viewList, annotations, writer);
   writer.WriteUnsignedInteger(markups.m_uiCount);
   for (uint32_t i = 0; i < markups.m_uiCount; ++i)
     if (QmMarkup* m = markups.m_pData[i].Get()) QmMarkupPRCStream::SerializePRC(*m, writer);
@@ -171,8 +181,10 @@ void WriteMarkups(const QmCountedPtrArray<QmAnnotationEntity>& annotations, QmSe
 
 template <class Owner>
 int ReadMarkups(Owner& owner, QmDeserialization& reader, uint32_t& dropped) {
-  auto drop = [&dropped](QmPRCAllBase*) { ++dropped; };
-  if (!ReadList(reader, drop) || !ReadList(reader, drop)) return 0;
+  // The linked items and leaders are held until the markups have named
+  // them.
+  std::vector<QmCstPtr<QmPRCAllBase>> named;
+  if (!QmMarkupLeaderPRCStream::ReadBlockLists(reader, named)) return 0;
   // The markups are held here until the annotation items that name them
   // take them; one that no item names is dropped (and counted).
   std::vector<QmCstPtr<QmMarkup>> markups;
@@ -189,8 +201,12 @@ int ReadMarkups(Owner& owner, QmDeserialization& reader, uint32_t& dropped) {
     if (!QmAnnotationEntityStream::Read(reader, e)) return 0;
     if (e.Get() != nullptr) owner.AddAnnotationEntityRead(e.Get());
   }
-  for (const QmCstPtr<QmMarkup>& m : markups)
+  QmDeserializationHelper* data = reader.GetFileReadData();
+  for (const QmCstPtr<QmMarkup>& m : markups) {
     if (m->GetReferenceCount() <= 1) ++dropped;
+    // Held for references read later (views, sets of other blocks).
+    if (data != nullptr && m->GetReferenceCount() <= 1) data->HoldReadEntity(m.Get());
+  }
   return 1;
 }
 
@@ -413,7 +429,7 @@ uint32_t WriteOccurrence(QmPRCAllBase& entity, QmSerialization& writer) {
   writer.WriteBoolean(location != nullptr);
   if (location != nullptr) location->SerializePRC(writer);
   WriteList(o.m_aEntityReferences, writer);
-  WriteMarkups(o.m_aAnnotationEntities, writer);
+  WriteMarkups(o.m_aAnnotationEntities, o.m_aViews, writer);
   WriteWholeList(o.m_aViews, writer);
   writer.WriteBoolean(o.GetEntityFilter() != nullptr);
   if (o.GetEntityFilter() != nullptr) QmPRCEntityFactory::Write(o.GetEntityFilter(), writer);
@@ -793,18 +809,23 @@ uint32_t WritePart(QmPRCAllBase& entity, QmSerialization& writer) {
     QmPRCRepresentationItems::WriteItem(part.m_aRepresentationItems.GetAt(i), writer);
     if (writer.IsCancelledOrFailed()) return 0;
   }
-  WriteMarkups(part.m_aAnnotationEntities, writer);
+  WriteMarkups(part.m_aAnnotationEntities, part.m_aViews, writer);
   WriteWholeList(part.m_aViews, writer);
   if (writer.WriteUserData(kQmPRCUserDataKind, &part)) return 1;
   QmSerializationNestedBlock block(writer);
   // The entities that travel only in the kernel's native form: each with
   // its type id and content (null entries have no form and are left out).
+  // The part's drawings follow them, in the same form.
   uint32_t natives = 0;
   for (uint32_t i = 0; i < part.m_aItemCompanions.GetCount(); ++i)
     if (part.m_aItemCompanions.GetAt(i) != nullptr) ++natives;
+  for (uint32_t i = 0; i < part.m_aDrawings.GetCount(); ++i)
+    if (part.m_aDrawings.GetAt(i) != nullptr) ++natives;
   writer.WriteUnsignedInteger(natives);
   for (uint32_t i = 0; i < part.m_aItemCompanions.GetCount(); ++i)
     if (QmStep* native = part.m_aItemCompanions.GetAt(i)) QmNativeEntityFactory::Write(*native, writer);
+  for (uint32_t i = 0; i < part.m_aDrawings.GetCount(); ++i)
+    if (QmDrawing* drawing = part.m_aDrawings.GetAt(i)) QmNativeEntityFactory::Write(*drawing, writer);
   block.End();
   return 1;
 }
@@ -845,7 +866,10 @@ uint32_t ReadPartContent(QmPartDefinition& part, QmDeserialization& reader) {
     QmCstPtr<QmStep> native;
     uint32_t typeId = 0;
     if (!QmNativeEntityFactory::ReadEntity(reader, native, typeId)) return static_cast<uint32_t>(Fail(reader, __LINE__));
-    part.m_aItemCompanions.Append(native.Get());
+    if (auto* drawing = dynamic_cast<QmDrawing*>(native.Get()))
+      part.m_aDrawings.Append(drawing);
+    else
+      part.m_aItemCompanions.Append(native.Get());
   }
   return 1;
 }
@@ -891,6 +915,8 @@ uint32_t PreparePart(QmPRCAllBase& entity, QmSerialization& writer) {
   SubContextScope scope(writer);
   for (uint32_t i = 0; i < part.m_aItemCompanions.GetCount(); ++i)
     if (QmStep* native = part.m_aItemCompanions.GetAt(i)) QmNativeEntityFactory::Prepare(*native, writer);
+  for (uint32_t i = 0; i < part.m_aDrawings.GetCount(); ++i)
+    if (QmDrawing* drawing = part.m_aDrawings.GetAt(i)) QmNativeEntityFactory::Prepare(*drawing, writer);
   return 0;
 }
 

@@ -27,6 +27,8 @@
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgStream.h"
 #include "representation/QmCoordinateSystem.h"
+#include "representation/QmReferenceOnTopoItem.h"
+#include "serialization/markup/QmReferenceOnTopoItemStream.h"
 #include "serialization/stream/QmDeserialization.h"
 #include "serialization/stream/QmDeserializationHelper.h"
 #include "serialization/stream/QmDeserializationNestedRead.h"
@@ -56,6 +58,12 @@ int Fail(QmDeserialization& reader, int line) {
 // ---- entity references ------------------------------------------------------------------
 
 void WriteTarget(QmPRCAllBase* target, QmSerialization& writer) {
+  // A reference on topology items travels whole in the target's place.
+  if (auto* topology = dynamic_cast<QmReferenceOnTopoItem*>(target)) {
+    writer.WriteBit(true);
+    QmReferenceOnTopoItemStream::Write(*topology, writer);
+    return;
+  }
   QmSerializationHelper* data = writer.GetFileWriteData();
   // Inside a user-data block the entities are those of the block's owner.
   if (data != nullptr && data->GetSubContextOwner() != nullptr) data = data->GetSubContextOwner();
@@ -86,13 +94,13 @@ int ReadTarget(QmStepEntityReference& reference, QmDeserialization& reader, bool
       // entity stands here: one that holds references in turn (another
       // reference, a filter, an occurrence) would nest these readers in
       // each other as deep as the file says.
-      if (code != kReferenceOnTopology) return Fail(reader, __LINE__);
+      // A topology item is never an occurrence.
+      if (code != kReferenceOnTopology || occurrence) return Fail(reader, __LINE__);
       QmCstPtr<QmPRCAllBase> target;
       if (!QmPRCEntityFactory::Read(reader, code, 0, target)) return 0;
       if (target.Get() != nullptr && !target->IsKindOf(qm::ident::TypeOf<qm::ident::QmStep>()))
         return Fail(reader, __LINE__);
-      // A topology item is never an occurrence.
-      if (!occurrence) reference.SetTarget(target.Get());
+      reference.SetTarget(target.Get());
       return 1;
     }
   }
@@ -101,8 +109,18 @@ int ReadTarget(QmStepEntityReference& reference, QmDeserialization& reader, bool
   if (data != nullptr && data->GetSubContextOwner() != nullptr) data = data->GetSubContextOwner();
   QmDeserializationHelper::PendingTarget pending;
   bool same = true;
-  if (!reader.ReadUnsignedInteger(&pending.m_oTarget.m_uiType) || !reader.ReadBit(&same))
-    return Fail(reader, __LINE__);
+  if (!reader.ReadUnsignedInteger(&pending.m_oTarget.m_uiType)) return Fail(reader, __LINE__);
+  // Older streams start a reference on topology items with the items'
+  // kind instead of a code.
+  if (reader.GetVersion() < kReferenceCodeVersion &&
+      QmReferenceOnTopoItemStream::IsReferencableTopologyType(pending.m_oTarget.m_uiType)) {
+    if (occurrence) return Fail(reader, __LINE__);
+    QmCstPtr<QmReferenceOnTopoItem> topology(new QmReferenceOnTopoItem);
+    if (!QmReferenceOnTopoItemStream::ReadContent(*topology, reader, pending.m_oTarget.m_uiType)) return 0;
+    reference.SetTarget(topology.Get());
+    return 1;
+  }
+  if (!reader.ReadBit(&same)) return Fail(reader, __LINE__);
   if (!same && !ReadIdentifier(pending.m_oTarget.m_oFileStructure, reader)) return 0;
   if (!reader.ReadUnsignedInteger(&pending.m_oTarget.m_uiId)) return Fail(reader, __LINE__);
   if (data == nullptr) return 1;

@@ -246,6 +246,13 @@ class QM_KERNEL_API QmDeserializationHelper : public QmSectionState {
   };
   std::vector<PendingTarget>& GetPendingTargets() { return m_aPendingTargets; }
 
+  // Entities read that no other entity may hold (yet), which references
+  // read later may still name: held (one reference each) until this read
+  // data goes, so that such a reference never finds a freed entity.
+  void HoldReadEntity(QmPRCAllBase* entity) {
+    if (entity != nullptr) m_aHeldEntities.emplace_back(entity);
+  }
+
   // The reference coordinate systems of the globals section, by file
   // position (counted here; items keep them as their placement).
   std::vector<QmCstPtr<QmCoordinateSystem>>& GetCoordinateSystems() { return m_aCoordinateSystems; }
@@ -304,6 +311,7 @@ class QM_KERNEL_API QmDeserializationHelper : public QmSectionState {
   std::vector<uint32_t> m_aUnreadSections;
   std::vector<uint16_t> m_aUnitMap;
   std::vector<PendingTarget> m_aPendingTargets;
+  std::vector<QmCstPtr<QmPRCAllBase>> m_aHeldEntities;
   bool m_bSubContext = false;
   std::shared_ptr<QmContextSerializationHelper> m_pContextHelper;
   std::shared_ptr<QmTopoContextTable> m_pTopoContextTable;

@@ -174,7 +174,11 @@ uint32_t QmContextSerializationHelper::GetFaceCount() const {
 // ---- reading ---------------------------------------------------------------------------------
 
 void QmContextSerializationHelper::AddPendingLink(uint32_t contextIndex, uint32_t bodyIndex, QmPRCAllBase* item) {
-  m_aPendingLinks.push_back({contextIndex, bodyIndex, item});
+  m_aPendingLinks.push_back({contextIndex, bodyIndex, item, QmCstPtr<QmPRCAllBase>()});
+}
+
+void QmContextSerializationHelper::AddHeldPendingLink(uint32_t contextIndex, uint32_t bodyIndex, QmPRCAllBase* item) {
+  m_aPendingLinks.push_back({contextIndex, bodyIndex, item, QmCstPtr<QmPRCAllBase>(item)});
 }
 
 int QmContextSerializationHelper::PrepareLinks(uint32_t contextCount) {

@@ -25,6 +25,7 @@
 
 #include "base/QmKernelExport.h"
 #include "core/QmCstPtr.h"
+#include "core/QmPRCAllBase.h"
 
 class QmBody;
 class QmContextSerialData;
@@ -41,6 +42,8 @@ class QM_KERNEL_API QmContextSerializationHelper {
     uint32_t m_uiContextIndex = 0;
     uint32_t m_uiBodyIndex = 0;
     QmPRCAllBase* m_pItem = nullptr;
+    // Set for an item nothing else may hold until the link is resolved.
+    QmCstPtr<QmPRCAllBase> m_pKeep;
   };
 
   QmContextSerializationHelper() = default;
@@ -70,6 +73,8 @@ class QM_KERNEL_API QmContextSerializationHelper {
 
   // ---- reading ---------------------------------------------------------------------------
   void AddPendingLink(uint32_t contextIndex, uint32_t bodyIndex, QmPRCAllBase* item);
+  // The same, the link holding the item (one reference) until it is gone.
+  void AddHeldPendingLink(uint32_t contextIndex, uint32_t bodyIndex, QmPRCAllBase* item);
   const std::vector<PendingLink>& GetPendingLinks() const { return m_aPendingLinks; }
   bool AreLinksResolved() const { return m_bLinksResolved; }
   // Takes over, once, the body links that the item readers recorded in the

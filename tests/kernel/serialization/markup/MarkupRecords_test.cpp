@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "../GraphicsStreamSupport.h"
+#include "MarkupTestSupport.h"
 #include "markup/QmMarkupArrow.h"
 #include "qmkgeom/QmKGeomVersion.h"
-#include "markup/QmMarkupBalloon.h"
+#include "markup/QmMarkupRichTextGraphics.h"
 #include "markup/QmMarkupCoordinate.h"
 #include "markup/QmMarkupGraphics.h"
 #include "markup/QmMarkupPosition2d.h"
@@ -213,16 +214,7 @@ std::string Describe(const QmMarkup& m, uint32_t v) {
   return out;
 }
 
-// With QM_MARKUP_FUZZ_SEEDS naming a folder, the records written become
-// seeds of the markup fuzz target there: the picking byte (reader and
-// version index), then the bytes.
-void KeepAsSeed(const Written& w, uint8_t pick, const std::string& name) {
-  const char* folder = std::getenv("QM_MARKUP_FUZZ_SEEDS");
-  if (folder == nullptr || *folder == 0) return;
-  std::ofstream out(std::string(folder) + "/" + name, std::ios::binary);
-  out.put(static_cast<char>(pick));
-  out.write(reinterpret_cast<const char*>(w.bytes.data()), static_cast<std::streamsize>(w.bytes.size()));
-}
+using markuptest::KeepAsSeed;
 
 void PrepareAll(Model& model, QmSerialization& w) {
   for (auto& m : model.markups) QmMarkupNativeStream::Prepare(*m, w);
@@ -327,30 +319,11 @@ TEST_F(MarkupRecordsTest, OlderStreamsKeepWhatTheyCan) {
 // back the kind with every field.
 TEST_F(MarkupRecordsTest, PRCMarkupsCarryTheirKind) {
   Model model(true);
-  QmSerializationHelper writeData(8137);
-  writeData.GetOptions().m_uiKernelVersion = QmKGeomGetCurrentKernelVersion();
-  const Written w = Write(writeData, [&](QmSerialization& s) {
-    for (auto& m : model.markups) QmMarkupPRCStream::PrepareSerializationPRC(*m, s);
-    ASSERT_EQ(writeData.GetLeaderTextTables().WritePRC(s), 1u);
-    for (auto& m : model.markups) ASSERT_EQ(QmMarkupPRCStream::SerializePRC(*m, s), 1u) << m->GetType();
-  });
+  const Written w = markuptest::WriteMarkups(model.markups, 8137, true);
   KeepAsSeed(w, 5 << 4 | 5, "prc_8137");
   KeepAsSeed(w, 5 << 4 | 8 | 5, "prc_8137_foreign");
-  QmDeserializationHelper readData(8137);
-  readData.GetOptions().m_uiKernelVersion = QmKGeomGetCurrentKernelVersion();
-  readData.SetReadFlag(QmDeserializationHelper::kFlagForeignFile, 0);
-  std::vector<QmCstPtr<QmMarkup>> back;
-  ASSERT_EQ(Read(w, readData,
-                 [&](QmDeserialization& r) {
-                   if (!readData.GetLeaderTextTables().ReadPRC(r)) return 0;
-                   for (std::size_t i = 0; i < model.markups.size(); ++i) {
-                     QmCstPtr<QmMarkup> m;
-                     if (!QmMarkupPRCStream::ReadPRCMarkup(r, m) || m.Get() == nullptr) return 0;
-                     back.push_back(m);
-                   }
-                   return 1;
-                 }),
-            1);
+  const markuptest::Markups back = markuptest::ReadMarkups(w, 8137, true, model.markups.size());
+  ASSERT_EQ(back.size(), model.markups.size());
   for (std::size_t i = 0; i < back.size(); ++i) {
     EXPECT_EQ(Describe(*back[i], 8137), Describe(*model.markups[i], 8137));
     EXPECT_EQ(std::u16string(back[i]->GetName()), u"note");
@@ -377,8 +350,8 @@ TEST_F(MarkupRecordsTest, WhatCannotTravelIsRefused) {
     std::function<QmMarkup*()> make;
   };
   const std::vector<Case> cases = {
-      {"a kind without a record", 8137, [] { return new QmMarkupBalloon; }},
-      {"linked items", 6200,
+      {"a kind without a record", 8137, [] { return new QmMarkupRichTextGraphics; }},
+      {"linked items in their older form", 6100,
        [] {
          auto* m = new QmMarkupSymbol;
          m->m_aLinkedItems.Append(new QmMarkupLinkedItem);
@@ -390,7 +363,6 @@ TEST_F(MarkupRecordsTest, WhatCannotTravelIsRefused) {
          m->m_aLeaders.Append(new QmMarkupLeader);
          return m;
        }},
-      {"graphics pair below 6300", 6200, [] { return new QmMarkupGraphics; }},
       {"second arrow symbol below 6002", 5400,
        [] {
          auto* m = new QmMarkupArrow;

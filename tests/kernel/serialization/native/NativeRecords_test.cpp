@@ -299,7 +299,7 @@ TEST_F(NativeRecordTest, FactoryAnswersByTypeIdAndVersion) {
       {5000, 999, false},      // not a kernel class
       {3100, 1000610, true},   // an old list of markups (empty)
       {3101, 1000610, false},  // no such record from 3101 on
-      {5000, 1000553, false},  // listed, but its content reader is not registered
+      {5000, 1000169, false},  // listed, but its content reader is not registered
   };
   for (const Case& c : cases) {
     QmSerializationHelper writeData(c.version);

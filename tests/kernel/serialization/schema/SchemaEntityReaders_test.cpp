@@ -451,7 +451,7 @@ TEST_F(SchemaEntityReadersTest, NestedEntityRunsAreBounded) {
 // Every listed type has a reader or is read through the entity factory,
 // except the classes that have no PRC reader yet.
 TEST(SchemaEntityReaders, ListedTypesHaveReaders) {
-  const std::vector<uint32_t> waiting = {152, 206, 301, 302, 503, 506};
+  const std::vector<uint32_t> waiting = {152, 301, 302};
   for (uint32_t type = 0; type < 2000; ++type) {
     if (!QmSchemaEntityReaders::IsKernelType(type)) continue;
     SCOPED_TRACE(type);

@@ -494,20 +494,18 @@ TEST_F(FeatureRecordTest, OlderEntriesNameItemsAndBrepTopology) {
   EXPECT_EQ(reference->m_aIndexes[1], 5u);
 }
 
-// A linked item on a topology reference writes the index count and the
-// indices after the first; read onto a reference, the first index it holds
-// stays and the others are taken from the record; onto a reference without
-// indices, the values are read and dropped.
+// A linked item on a topology reference writes the reference whole as its
+// target, then the index count and the indices after the first: read back,
+// the item's target holds every index, whatever reference it held before.
 TEST_F(FeatureRecordTest, TopologyLinksCarryTheirIndicesAfterTheFirst) {
   struct Case {
     std::vector<uint32_t> written;
     std::vector<uint32_t> held;
-    std::vector<uint32_t> expected;
   };
   const Case cases[] = {
-      {{4}, {9}, {9}},
-      {{4, 5, 6}, {9}, {9, 5, 6}},
-      {{4, 5}, {}, {}},
+      {{4}, {9}},
+      {{4, 5, 6}, {9}},
+      {{4, 5}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.written.size());
@@ -526,9 +524,11 @@ TEST_F(FeatureRecordTest, TopologyLinksCarryTheirIndicesAfterTheFirst) {
     QmDeserializationHelper readData(23306);
     ASSERT_NE(gfxtest::Read(written, readData, [&](QmDeserialization& r) { return QmFeatureRecords::ReadLinkedItem(in, r); }),
               0);
+    auto* back = dynamic_cast<QmReferenceOnTopoItem*>(in.GetTarget());
+    ASSERT_NE(back, nullptr);
     std::vector<uint32_t> got;
-    for (uint32_t i = 0; i < target->m_aIndexes.GetCount(); ++i) got.push_back(target->m_aIndexes[i]);
-    EXPECT_EQ(got, c.expected);
+    for (uint32_t i = 0; i < back->m_aIndexes.GetCount(); ++i) got.push_back(back->m_aIndexes[i]);
+    EXPECT_EQ(got, c.written);
   }
 }
 

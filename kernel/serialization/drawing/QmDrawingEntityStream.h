@@ -1,0 +1,59 @@
+#pragma once
+// QmDrawingEntityStream: the native records of drawing entities and
+// drawing blocks, which travel only in the kernel's native form (also
+// inside PRC streams). Each record is the class's type id, then (v the
+// stream version):
+//   every entity   the entity base content (QmNativeBaseContent::WriteStep)
+//   curve 1000165  the curve: from 6300 its PRC form or UnsignedInteger 0
+//                  for none; from 5342 the trim interval (two Doubles)
+//   curve on plane 1000170  the curve's content, then the plane in the
+//                  same form (a stored surface that is not a plane fails
+//                  the read)
+//   filled area 1000168  UnsignedInteger boundary count and each curve,
+//                  Integer area mode, Integer pattern index in the file's
+//                  fill patterns (-1 outside them), Double angle, Double
+//                  scale, Bit flag
+//   picture 1000167  Integer picture index in the file's pictures (-1
+//                  outside them), position and size (two Doubles each)
+//   vertices 1000166  UnsignedInteger count and each point (two Doubles)
+//   block 1000163  the representation-item content; UnsignedInteger
+//                  entity count, per entity Boolean present and its
+//                  record; the same for markups (native markup records)
+//                  and for sub-blocks; from 5341 UnsignedInteger graphics
+//                  count (always 0: a block holding kept graphics is
+//                  refused)
+// Below 6300 curves, planes and pictures travel in older forms that the
+// kernel does not write: an entity holding one is refused there, and the
+// reader fails on it. Counts append as they read; blocks nest at most
+// QmEntityNestingScope::kMaxNesting deep. Writers answer 1, or 0 with
+// stream error 1; readers 1, or 0 with the stream error set.
+#include <cstdint>
+
+#include "base/QmKernelExport.h"
+#include "core/QmCstPtr.h"
+
+class QmDrwEntity;
+class QmDrawingBlock;
+class QmSerialization;
+class QmDeserialization;
+
+class QM_KERNEL_API QmDrawingEntityStream {
+ public:
+  static constexpr uint32_t kTrimVersion = 5342;
+  static constexpr uint32_t kGraphicsVersion = 5341;
+
+  static uint32_t WriteEntity(QmDrwEntity& entity, QmSerialization& writer);
+  // A type id, then the entity's content; type id 0 is no entity (out
+  // null); an id of another class fails.
+  static int ReadDrawingEntity(QmDeserialization& reader, QmCstPtr<QmDrwEntity>& out);
+  static void PrepareEntity(QmDrwEntity& entity, QmSerialization& writer);
+
+  static uint32_t WriteBlock(QmDrawingBlock& block, QmSerialization& writer);
+  // The content after the type id.
+  static int ReadBlock(QmDrawingBlock& block, QmDeserialization& reader);
+  static void PrepareBlock(QmDrawingBlock& block, QmSerialization& writer);
+
+  // A 2D vector of the drawing records: two Doubles.
+  static void WriteVector(const double (&v)[2], QmSerialization& writer);
+  static int ReadVector(QmDeserialization& reader, double (&out)[2]);
+};

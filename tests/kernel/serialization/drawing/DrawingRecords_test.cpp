@@ -1,0 +1,312 @@
+// Drawing blocks and drawing entities in their native records: a block
+// with an entity of each kind (one slot left empty), a markup and a
+// sub-block, at 8137 and at the version gates; what older versions cannot
+// carry is refused; damaged records fail with a status.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../GraphicsStreamSupport.h"
+#include "../markup/MarkupTestSupport.h"
+#include "markup/QmMarkupText.h"
+#include "qmkgeom/QmKGeomCurveCreation.h"
+#include "qmkgeom/QmgAxis2Placement.h"
+#include "qmkgeom/QmgPlane.h"
+#include "serialization/drawing/QmDrawingEntityStream.h"
+#include "serialization/native/QmNativeEntityFactory.h"
+#include "serialization/native/QmNativeRepresentationItems.h"
+#include "serialization/stream/QmEntityNestingScope.h"
+#include "product/QmFilter.h"
+#include "view/QmDrawing.h"
+#include "view/QmDrawingBlock.h"
+#include "view/QmDrawingSheet.h"
+#include "view/QmDrawingSheetFormat.h"
+#include "view/QmDrawingView.h"
+#include "view/QmDrwCurve.h"
+#include "view/QmDrwCurve3D.h"
+#include "view/QmDrwFilledArea.h"
+#include "view/QmDrwPicture.h"
+#include "view/QmDrwVertices.h"
+
+namespace {
+
+using gfxtest::Read;
+using gfxtest::Write;
+using gfxtest::Written;
+
+QmgCountedPtr<QmgCurve> Segment(double x) {
+  QmgCountedPtr<QmgCurve> curve;
+  EXPECT_EQ(QmKGeomCreateSegmentCurve(QmgVector3d(0, 0, 0), QmgVector3d(x, 1, 0), 2, &curve), 0u);
+  return curve;
+}
+
+// The block's content as text, to compare a write with its read.
+std::string Describe(const QmDrawingBlock& block) {
+  std::string out = "block";
+  for (uint32_t i = 0; i < block.m_apEntities.GetCount(); ++i) {
+    const QmDrwEntity* e = block.m_apEntities.GetAt(i);
+    if (e == nullptr) {
+      out += " null";
+      continue;
+    }
+    out += " " + std::to_string(e->GetType());
+    if (const auto* c = dynamic_cast<const QmDrwCurve*>(e))
+      out += " curve " + std::to_string(c->m_pCurve.Get() != nullptr) + " " + std::to_string(c->m_dStart) + " " +
+             std::to_string(c->m_dEnd);
+    if (const auto* c3 = dynamic_cast<const QmDrwCurve3D*>(e)) out += " plane " + std::to_string(c3->m_pPlane.Get() != nullptr);
+    if (const auto* a = dynamic_cast<const QmDrwFilledArea*>(e))
+      out += " area " + std::to_string(a->m_aBoundary.Count()) + " " + std::to_string(a->m_iKind) + " " +
+             std::to_string(a->m_iPatternIndex) + " " + std::to_string(a->m_dAngle) + " " + std::to_string(a->m_dScale) +
+             " " + std::to_string(a->m_bFlag);
+    if (const auto* p = dynamic_cast<const QmDrwPicture*>(e))
+      out += " picture " + std::to_string(p->m_iPictureIndex) + " " + std::to_string(p->m_adPosition[1]) + " " +
+             std::to_string(p->m_adSize[0]);
+    if (const auto* v = dynamic_cast<const QmDrwVertices*>(e)) {
+      out += " vertices";
+      for (uint32_t j = 0; j < v->m_aPoints.GetCount(); ++j) out += " " + std::to_string(v->m_aPoints[j].m_dX);
+    }
+  }
+  for (uint32_t i = 0; i < block.m_apMarkups.GetCount(); ++i) out += " markup " + std::to_string(block.m_apMarkups.GetAt(i)->GetType());
+  for (uint32_t i = 0; i < block.m_apSubBlocks.GetCount(); ++i) out += " [" + Describe(*block.m_apSubBlocks.GetAt(i)) + "]";
+  return out;
+}
+
+QmDrawingBlock* MakeBlock(bool geometry) {
+  auto* block = new QmDrawingBlock;
+  auto* curve = new QmDrwCurve;
+  if (geometry) curve->m_pCurve = Segment(2.0);
+  curve->m_dStart = 0.25;
+  curve->m_dEnd = 0.75;
+  block->m_apEntities.Append(curve);
+  block->m_apEntities.Append(static_cast<QmDrwEntity*>(nullptr));
+  auto* onPlane = new QmDrwCurve3D;
+  if (geometry) {
+    onPlane->m_pCurve = Segment(3.0);
+    QmgCountedPtr<QmgSurface> plane;
+    EXPECT_EQ(QmgPlane::Create(QmgAxis2Placement(), &plane), 0u);
+    onPlane->SetPlane(plane.Get());
+  }
+  block->m_apEntities.Append(onPlane);
+  auto* area = new QmDrwFilledArea;
+  if (geometry) {
+    // The boundary array holds one count of each curve.
+    QmgCountedPtr<QmgCurve> boundary = Segment(4.0);
+    boundary->AddReference();
+    area->m_aBoundary.Append(boundary.Get());
+  }
+  area->m_iKind = 3;
+  area->m_iPatternIndex = -1;
+  area->m_dAngle = 0.5;
+  area->m_dScale = 2.0;
+  area->m_bFlag = true;
+  block->m_apEntities.Append(area);
+  if (geometry) {
+    auto* picture = new QmDrwPicture;
+    picture->m_adPosition[1] = 7.0;
+    picture->m_adSize[0] = 3.0;
+    block->m_apEntities.Append(picture);
+  }
+  auto* vertices = new QmDrwVertices;
+  vertices->AddVertex(QmgVector2d(1.5, 2.5));
+  vertices->AddVertex(QmgVector2d(-1.0, 0.0));
+  block->m_apEntities.Append(vertices);
+  auto* text = new QmMarkupText;
+  text->m_aLines = {QmString(u"A-A")};
+  block->m_apMarkups.Append(text);
+  auto* sub = new QmDrawingBlock;
+  sub->m_apEntities.Append(new QmDrwVertices);
+  block->m_apSubBlocks.Append(sub);
+  return block;
+}
+
+class DrawingRecordsTest : public gfxtest::SessionTest {};
+
+}  // namespace
+
+// From 6300 the geometry travels; below it a block without geometry does
+// (the older geometry forms are refused, tested below); below 5342 the
+// trim interval stays at its default.
+TEST_F(DrawingRecordsTest, BlocksAndEntitiesByVersion) {
+  for (uint32_t v : {8137u, 6300u, 6299u, 5342u, 5341u, 5300u}) {
+    SCOPED_TRACE(v);
+    QmCstPtr<QmDrawingBlock> block(MakeBlock(v >= 6300));
+    if (v < 5342) {
+      static_cast<QmDrwCurve*>(block->m_apEntities.GetAt(0))->m_dStart = 1.0;
+      static_cast<QmDrwCurve*>(block->m_apEntities.GetAt(0))->m_dEnd = -1.0;
+      static_cast<QmDrwCurve*>(block->m_apEntities.GetAt(2))->m_dStart = 1.0;
+      static_cast<QmDrwCurve*>(block->m_apEntities.GetAt(2))->m_dEnd = -1.0;
+    }
+    QmSerializationHelper writeData(v);
+    const Written w = Write(writeData, [&](QmSerialization& s) {
+      QmNativeEntityFactory::Prepare(*block, s);
+      ASSERT_EQ(QmNativeEntityFactory::Write(*block, s), 1u);
+    });
+    // Picks of the markup fuzz target: native entities, version index 5.
+    if (v == 8137) markuptest::KeepAsSeed(w, 0x80 | 5 << 4 | 4, "drawing_block_8137");
+    QmDeserializationHelper readData(v);
+    QmCstPtr<QmStep> back;
+    ASSERT_EQ(Read(w, readData, [&](QmDeserialization& r) { return r.ReadNewEntity(back); }), 1);
+    auto* blockBack = dynamic_cast<QmDrawingBlock*>(back.Get());
+    ASSERT_NE(blockBack, nullptr);
+    EXPECT_EQ(Describe(*blockBack), Describe(*block));
+  }
+}
+
+TEST_F(DrawingRecordsTest, WhatOlderVersionsCannotCarryIsRefused) {
+  QmCstPtr<QmDrawingBlock> block(MakeBlock(true));
+  QmSerializationHelper writeData(6299);
+  Write(writeData, [&](QmSerialization& s) {
+    EXPECT_EQ(QmNativeEntityFactory::Write(*block, s), 0u);
+    EXPECT_TRUE(s.HasError());
+  });
+}
+
+// Every truncation, an entity of no drawing kind, a lying count and blocks
+// nested deeper than the bound: a status, never a crash.
+TEST_F(DrawingRecordsTest, DamagedRecordsFail) {
+  QmCstPtr<QmDrawingBlock> block(MakeBlock(true));
+  QmSerializationHelper writeData(8137);
+  const Written whole = Write(
+      writeData, [&](QmSerialization& s) { ASSERT_EQ(QmNativeEntityFactory::Write(*block, s), 1u); }, false);
+  auto read = [](QmDeserialization& r) {
+    QmCstPtr<QmStep> back;
+    return r.ReadNewEntity(back);
+  };
+  EXPECT_EQ(gfxtest::AcceptedPrefixes(whole, 8137, read), 0);
+  auto expectFailure = [&](const std::function<void(QmSerialization&)>& write) {
+    QmSerializationHelper data(8137);
+    const Written bad = Write(data, write, false);
+    QmDeserializationHelper readData(8137);
+    gfxtest::Reader reader(bad, readData);
+    EXPECT_EQ(read(reader.reader), 0);
+    EXPECT_NE(reader.reader.GetError(), 0u);
+  };
+  QmCstPtr<QmDrawingBlock> empty(new QmDrawingBlock);
+  auto head = [&](QmSerialization& s) {
+    s.WriteTypeId(1000163);
+    QmNativeRepresentationItems::WriteItemContent(*empty, s);
+  };
+  // A block whose first entity is a type id of no drawing kind.
+  expectFailure([&](QmSerialization& s) {
+    head(s);
+    s.WriteUnsignedInteger(1);
+    s.WriteBoolean(true);
+    s.WriteTypeId(1000999);
+  });
+  // A block claiming two billion entities, then the data ends.
+  expectFailure([&](QmSerialization& s) {
+    head(s);
+    s.WriteUnsignedInteger(2000000000u);
+    s.WriteBoolean(false);
+  });
+  // Blocks nested deeper than the bound, each the only sub-block of the
+  // one before.
+  expectFailure([&](QmSerialization& s) {
+    for (uint32_t i = 0; i < QmEntityNestingScope::kMaxNesting + 5; ++i) {
+      head(s);
+      s.WriteUnsignedInteger(0);  // entities
+      s.WriteUnsignedInteger(0);  // markups
+      s.WriteUnsignedInteger(1);  // sub-blocks
+      s.WriteBoolean(true);
+    }
+  });
+}
+
+namespace {
+
+std::string DescribeDrawing(const QmDrawing& d, uint32_t v) {
+  std::string out = "drawing " + std::to_string(d.m_uiActiveSheet);
+  for (uint32_t i = 0; i < d.m_aSheets.GetCount(); ++i) {
+    const QmDrawingSheet* s = d.m_aSheets.GetAt(i);
+    out += " sheet " + std::to_string(s->m_adSize[0]) + " " + std::to_string(s->m_adSecondVector[1]);
+    if (s->m_pFormat.Get() != nullptr) out += " format " + std::to_string(s->m_pFormat->m_dWidth);
+    if (v >= 5341) out += " values " + std::to_string(s->m_dScale) + " " + std::to_string(s->m_bFlag);
+    out += " block " + std::to_string(s->m_pBlock.Get() != nullptr);
+    for (uint32_t j = 0; j < s->m_apViews.GetCount(); ++j) {
+      const QmDrawingView* view = s->m_apViews.GetAt(j);
+      out += " view " + std::to_string(view->m_dScale) + " " + std::to_string(view->m_dAngle) + " " +
+             std::to_string(view->m_uiViewType) + " " + std::to_string(view->m_adFirstVector[0]) + " block " +
+             std::to_string(view->m_pBlock.Get() != nullptr);
+    }
+  }
+  return out;
+}
+
+QmDrawing* MakeDrawing() {
+  auto* drawing = new QmDrawing;
+  drawing->m_uiActiveSheet = 1;
+  for (int i = 0; i < 2; ++i) {
+    auto* sheet = new QmDrawingSheet;
+    sheet->m_adSize[0] = 100.0 + i;
+    sheet->m_adSecondVector[1] = -3.0;
+    sheet->m_dScale = 0.5;
+    sheet->m_bFlag = false;
+    if (i == 0) {
+      auto* format = new QmDrawingSheetFormat;
+      format->m_dWidth = 297.0;
+      sheet->m_pFormat = format;
+      sheet->m_pBlock = new QmDrawingBlock;
+      auto* view = new QmDrawingView;
+      view->m_dScale = 2.0;
+      view->m_dAngle = 0.5;
+      view->m_uiViewType = 4;
+      view->m_adFirstVector[0] = 8.0;
+      view->m_pBlock = new QmDrawingBlock;
+      sheet->m_apViews.Append(view);
+    }
+    drawing->m_aSheets.Append(sheet);
+  }
+  return drawing;
+}
+
+}  // namespace
+
+// Drawings with their sheets, formats and views at the version gates: below
+// 5341 the sheet's values stay behind; from 6004 to 6008 the second style
+// index reads as none.
+TEST_F(DrawingRecordsTest, DrawingsSheetsAndViewsByVersion) {
+  for (uint32_t v : {8137u, 6005u, 6004u, 5341u, 5340u}) {
+    SCOPED_TRACE(v);
+    QmCstPtr<QmDrawing> drawing(MakeDrawing());
+    QmSerializationHelper writeData(v);
+    const Written w = Write(writeData, [&](QmSerialization& s) {
+      QmNativeEntityFactory::Prepare(*drawing, s);
+      ASSERT_EQ(QmNativeEntityFactory::Write(*drawing, s), 1u);
+    });
+    if (v == 8137) markuptest::KeepAsSeed(w, 0x80 | 5 << 4 | 4, "drawing_8137");
+    QmDeserializationHelper readData(v);
+    QmCstPtr<QmStep> back;
+    ASSERT_EQ(Read(w, readData, [&](QmDeserialization& r) { return r.ReadNewEntity(back); }), 1);
+    auto* drawingBack = dynamic_cast<QmDrawing*>(back.Get());
+    ASSERT_NE(drawingBack, nullptr);
+    EXPECT_EQ(DescribeDrawing(*drawingBack, v), DescribeDrawing(*drawing, v));
+    EXPECT_EQ(drawingBack->m_aSheets.GetAt(0)->m_usSecondStyle, 65535u);
+  }
+  // Every truncation of the newest form fails.
+  QmCstPtr<QmDrawing> drawing(MakeDrawing());
+  QmSerializationHelper writeData(8137);
+  const Written whole = Write(
+      writeData, [&](QmSerialization& s) { ASSERT_EQ(QmNativeEntityFactory::Write(*drawing, s), 1u); }, false);
+  EXPECT_EQ(gfxtest::AcceptedPrefixes(whole, 8137,
+                                      [](QmDeserialization& r) {
+                                        QmCstPtr<QmStep> back;
+                                        return r.ReadNewEntity(back);
+                                      }),
+            0);
+}
+
+// A drawing view's display filter and clip frame, and entities of a
+// drawing outside its sheets, have no record yet: refused.
+TEST_F(DrawingRecordsTest, WhatHasNoRecordYetIsRefused) {
+  QmCstPtr<QmDrawingView> filtered(new QmDrawingView);
+  filtered->SetFilter(new QmFilter);
+  QmCstPtr<QmDrawing> loose(new QmDrawing);
+  loose->m_apOtherEntities.Append(new QmDrawingBlock);
+  for (QmStep* refused : {static_cast<QmStep*>(filtered.Get()), static_cast<QmStep*>(loose.Get())}) {
+    QmSerializationHelper writeData(8137);
+    Write(writeData, [&](QmSerialization& s) {
+      EXPECT_EQ(QmNativeEntityFactory::Write(*refused, s), 0u);
+      EXPECT_TRUE(s.HasError());
+    });
+  }
+}

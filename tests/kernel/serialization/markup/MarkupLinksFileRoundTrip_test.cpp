@@ -1,0 +1,306 @@
+// A whole PRC file whose markups annotate a part's body: linked items on a
+// face, an edge and the B-rep model itself, leaders naming those links and
+// chained to each other, and markups of the balloon, table and graphics
+// kinds, a reference frame, a view with a camera, a link and a filter, and
+// a drawing with a sheet, a drawing view, blocks and entities. Written by
+// the export and read by the built-in reader, every link comes back on the
+// body read, the leaders on the links read.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../StartedKernelTest.h"
+#include "MarkupTestSupport.h"
+
+#include "QmSampleAssembly.h"
+#include "base/QmString.h"
+#include "graphic/QmCamera.h"
+#include "graphic/QmSceneDisplayParameters.h"
+#include "markup/QmMarkupBalloon.h"
+#include "markup/QmMarkupGraphicsWithTexts.h"
+#include "markup/QmMarkupLinkedItem.h"
+#include "markup/QmMarkupPosition3d.h"
+#include "markup/QmMarkupTable.h"
+#include "markup/QmMarkupText.h"
+#include "model/QmModelFile.h"
+#include "product/QmFilter.h"
+#include "product/QmPartDefinition.h"
+#include "product/QmProductOccurrence.h"
+#include "readers/QmInfoLoadFile.h"
+#include "representation/QmBrepModel.h"
+#include "representation/QmReferenceOnTopoItem.h"
+#include "serialization/prc/PrcReaderEntry.h"
+#include "serialization/prc/QmModelFileWriterDataPrc.h"
+#include "serialization/prc/QmPRCExport.h"
+#include "serialization/prc/QmReadPrcParameters.h"
+#include "serialization/stream/QmSerializationHelper.h"
+#include "support/ScratchDirectory.h"
+#include "view/QmAnnotationItem.h"
+#include "view/QmAnnotationSet.h"
+#include "view/QmDrawing.h"
+#include "view/QmDrawingBlock.h"
+#include "view/QmDrawingSheet.h"
+#include "view/QmDrawingSheetFormat.h"
+#include "view/QmDrawingView.h"
+#include "view/QmDrwVertices.h"
+#include "view/QmReferenceFrame.h"
+#include "view/QmView.h"
+#include "qmkgeom/QmKGeomTrace.h"
+
+namespace {
+
+class MarkupLinksFileRoundTripTest : public prctest::StartedKernelTest {};
+
+using markuptest::TraceText;
+
+QmMarkupLinkedItem* LinkTo(QmPRCAllBase* target, uint8_t flags) {
+  auto* item = new QmMarkupLinkedItem;
+  item->SetTarget(target);
+  item->m_ucFlags = flags;
+  item->m_ucValue = static_cast<uint8_t>(flags + 10);
+  return item;
+}
+
+QmReferenceOnTopoItem* OnBody(QmBrepData* body, uint32_t kind, std::initializer_list<uint32_t> indexes) {
+  auto* reference = new QmReferenceOnTopoItem;
+  reference->m_pBody = body;
+  reference->m_uiKind = kind;
+  for (uint32_t i : indexes) reference->m_aIndexes.Append(i);
+  return reference;
+}
+
+}  // namespace
+
+TEST_F(MarkupLinksFileRoundTripTest, LinksViewsAndDrawingsOfAPartComeBack) {
+  const QmSampleAssembly sample = BuildSampleAssembly();
+  ASSERT_TRUE(sample.m_bHasBodies);
+  QmPartDefinition* part = sample.m_pBlockPart.Get();
+  auto* brep = static_cast<QmBrepModel*>(part->m_aRepresentationItems.GetAt(0));
+  QmBrepData* body = brep->GetBrepData();
+  ASSERT_NE(body, nullptr);
+
+  auto* text = new QmMarkupText;
+  text->SetNameW(u"flatness note");
+  text->m_aLines = {QmString(u"0.05")};
+  QmMarkupLinkedItem* onFace = LinkTo(OnBody(body, 1000009, {2}), 0x5);
+  QmMarkupLinkedItem* onEdge = LinkTo(OnBody(body, 1000006, {0, 0, 1}), 0x2);
+  QmMarkupLinkedItem* onModel = LinkTo(brep, 0x8);
+  text->m_aLinkedItems.Append(onFace);
+  text->m_aLinkedItems.Append(onEdge);
+  text->m_aLinkedItems.Append(onModel);
+  auto* first = new QmMarkupLeader;
+  first->m_pLinkedItem = onFace;
+  auto* second = new QmMarkupLeader;
+  second->m_pLinkedItem = onModel;
+  auto* point = new QmMarkupPosition3d;
+  point->m_adPoint[0] = 0.5;
+  second->m_aPositions.Append(point);
+  first->m_pNextLeader = second;
+  text->m_aLeaders.Append(first);
+  auto* item = new QmAnnotationItem;
+  item->m_pMarkup = text;
+  part->AddAnnotationEntity(item);
+
+  auto* set = new QmAnnotationSet;
+  auto* balloon = new QmMarkupBalloon;
+  balloon->m_uiBalloonValue = 4;
+  balloon->m_sUpperText = QmStringWithFont(QmString(u"7"), QmString(u"Mono"));
+  balloon->m_aBalloonTexts = {QmString(u"x")};
+  auto* table = new QmMarkupTable;
+  table->m_sTitle = QmStringWithFont(QmString(u"Parts"));
+  auto* withTexts = new QmMarkupGraphicsWithTexts;
+  withTexts->m_uiPRCType = 13;
+  withTexts->m_uiPRCSubType = 2;
+  withTexts->m_aTexts = {QmStringWithFont(QmString(u"a"))};
+  withTexts->m_aTextPoints = {QmgVector2d(3.0, 4.0)};
+  for (QmMarkup* m : {static_cast<QmMarkup*>(balloon), static_cast<QmMarkup*>(table), static_cast<QmMarkup*>(withTexts)}) {
+    auto* entry = new QmAnnotationItem;
+    entry->m_pMarkup = m;
+    set->m_apEntries.Append(entry);
+  }
+  part->AddAnnotationEntity(set);
+
+  // A reference frame naming the model.
+  auto* frame = new QmReferenceFrame;
+  frame->SetNameW(u"A|B");
+  frame->m_aLinkedItems.Append(LinkTo(brep, 0x4));
+  part->AddAnnotationEntity(frame);
+
+  // A view of the set with a camera, a link of its own and a filter.
+  auto* view = new QmView;
+  view->AddAnnotation(set);
+  auto* scene = new QmSceneDisplayParameters();
+  scene->m_bIsActive = true;
+  auto* camera = new QmCamera;
+  camera->m_bOrthographic = true;
+  camera->m_dZoomFactor = 2.5;
+  scene->m_pCamera = camera;
+  view->SetSceneDisplayParameters(scene);
+  view->m_aLinkedItems.Append(LinkTo(OnBody(body, 1000009, {1}), 0x1));
+  auto* filter = new QmFilter;
+  filter->m_bIsActive = true;
+  view->m_aDisplayFilters.Append(filter);
+  view->SetFlagB(true);
+  part->m_aViews.Append(view);
+
+  // A drawing: one sheet with its format and own block, a drawing view on
+  // it with a block holding a note.
+  auto* drawing = new QmDrawing;
+  drawing->m_uiActiveSheet = 0;
+  auto* sheet = new QmDrawingSheet;
+  sheet->SetNameW(u"Sheet 1");
+  auto* format = new QmDrawingSheetFormat;
+  format->m_sName = QmString(u"A3");
+  format->m_dWidth = 420.0;
+  format->m_dHeight = 297.0;
+  sheet->m_pFormat = format;
+  sheet->m_adSize[0] = 420.0;
+  sheet->m_dScale = 0.5;
+  auto* sheetBlock = new QmDrawingBlock;
+  auto* frameLines = new QmDrwVertices;
+  frameLines->AddVertex(QmgVector2d(10.0, 10.0));
+  sheetBlock->m_apEntities.Append(frameLines);
+  sheet->m_pBlock = sheetBlock;
+  auto* drawingView = new QmDrawingView;
+  drawingView->m_dAngle = 0.25;
+  drawingView->m_uiViewType = 3;
+  auto* viewBlock = new QmDrawingBlock;
+  auto* note = new QmMarkupText;
+  note->m_aLines = {QmString(u"SECTION A-A")};
+  viewBlock->m_apMarkups.Append(note);
+  drawingView->m_pBlock = viewBlock;
+  sheet->m_apViews.Append(drawingView);
+  drawing->m_aSheets.Append(sheet);
+  part->m_aDrawings.Append(drawing);
+
+  QmModelFile model;
+  model.AddRootOccurrence(sample.m_pRoot.Get(), true);
+  QmSerializationHelper data;
+  QmModelFileWriterDataPrc writerData;
+  writerData.m_pFileWriteData = &data;
+  writerData.m_ucIntoMemory = 1;
+  ASSERT_EQ(QmWriteModelFilePRC(model, writerData), 0) << TraceText();
+  ScratchDirectory scratch("prcmarkuplinks");
+  ASSERT_TRUE(scratch.WriteFile("links.prc", std::string(writerData.m_aBytes.begin(), writerData.m_aBytes.end())));
+
+  QmModelFile read;
+  QmReadPrcParameters parameters;
+  parameters.m_aucPrcOptions[0] = 1;
+  QmInfoLoadFile info;
+  info.m_pReadParameters = &parameters;
+  Utf8ToQmString(scratch.File("links.prc").c_str(), info.m_oFileName);
+  ASSERT_EQ(PrcLoad(info, read), 0) << TraceText();
+  QmPartDefinition* back = read.GetRootOccurrences().GetAt(0)->GetChildren().GetAt(0)->GetPartDefinition();
+  ASSERT_NE(back, nullptr);
+  auto* brepBack = dynamic_cast<QmBrepModel*>(back->m_aRepresentationItems.GetAt(0));
+  ASSERT_NE(brepBack, nullptr);
+  ASSERT_NE(brepBack->GetBrepData(), nullptr);
+  ASSERT_EQ(back->m_aAnnotationEntities.GetCount(), 3u);
+  auto* frameBack = dynamic_cast<QmReferenceFrame*>(back->m_aAnnotationEntities.GetAt(2));
+  ASSERT_NE(frameBack, nullptr);
+  EXPECT_EQ(std::u16string(frameBack->GetName()), u"A|B");
+  ASSERT_EQ(frameBack->m_aLinkedItems.GetCount(), 1u);
+  EXPECT_EQ(frameBack->m_aLinkedItems.GetAt(0)->GetTarget(), brepBack);
+  EXPECT_EQ(frameBack->m_aLinkedItems.GetAt(0)->m_ucFlags, 0x4u);
+  auto* itemBack = dynamic_cast<QmAnnotationItem*>(back->m_aAnnotationEntities.GetAt(0));
+  ASSERT_NE(itemBack, nullptr);
+  auto* textBack = dynamic_cast<QmMarkupText*>(itemBack->GetMarkup());
+  ASSERT_NE(textBack, nullptr);
+  ASSERT_EQ(textBack->m_aLinkedItems.GetCount(), 3u);
+
+  struct Expected {
+    uint32_t kind;
+    std::vector<uint32_t> indexes;
+    uint8_t flags;
+  };
+  const Expected expected[] = {{1000009, {2}, 0x5}, {1000006, {0, 0, 1}, 0x2}};
+  for (uint32_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    QmMarkupLinkedItem* link = textBack->m_aLinkedItems.GetAt(i);
+    EXPECT_EQ(link->m_pOwner, textBack);
+    EXPECT_EQ(link->m_ucFlags, expected[i].flags);
+    EXPECT_EQ(link->m_ucValue, expected[i].flags + 10);
+    auto* reference = dynamic_cast<QmReferenceOnTopoItem*>(link->GetTarget());
+    ASSERT_NE(reference, nullptr);
+    EXPECT_EQ(reference->m_uiKind, expected[i].kind);
+    EXPECT_EQ(reference->m_pBody.Get(), brepBack->GetBrepData()) << "the reference names the body read";
+    ASSERT_EQ(reference->m_aIndexes.GetCount(), expected[i].indexes.size());
+    for (uint32_t j = 0; j < reference->m_aIndexes.GetCount(); ++j) EXPECT_EQ(reference->m_aIndexes[j], expected[i].indexes[j]);
+  }
+  EXPECT_EQ(textBack->m_aLinkedItems.GetAt(2)->GetTarget(), brepBack) << "the link names the model read";
+
+  ASSERT_EQ(textBack->m_aLeaders.GetCount(), 1u);
+  const QmMarkupLeader* firstBack = textBack->m_aLeaders.GetAt(0);
+  EXPECT_EQ(firstBack->m_pLinkedItem, textBack->m_aLinkedItems.GetAt(0));
+  ASSERT_NE(firstBack->m_pNextLeader.Get(), nullptr);
+  const QmMarkupLeader* secondBack = firstBack->m_pNextLeader.Get();
+  EXPECT_EQ(secondBack->m_pLinkedItem, textBack->m_aLinkedItems.GetAt(2));
+  ASSERT_EQ(secondBack->m_aPositions.GetCount(), 1u);
+  auto* pointBack = dynamic_cast<QmMarkupPosition3d*>(secondBack->m_aPositions.GetAt(0));
+  ASSERT_NE(pointBack, nullptr);
+  EXPECT_EQ(pointBack->m_adPoint[0], 0.5);
+
+  auto* setBack = dynamic_cast<QmAnnotationSet*>(back->m_aAnnotationEntities.GetAt(1));
+  ASSERT_NE(setBack, nullptr);
+  ASSERT_EQ(setBack->m_apEntries.GetCount(), 3u);
+  auto markupAt = [&](uint32_t i) { return static_cast<QmAnnotationItem*>(setBack->m_apEntries.GetAt(i))->GetMarkup(); };
+  auto* balloonBack = dynamic_cast<QmMarkupBalloon*>(markupAt(0));
+  ASSERT_NE(balloonBack, nullptr);
+  EXPECT_EQ(balloonBack->m_uiBalloonValue, 4u);
+  EXPECT_EQ(std::u16string(balloonBack->m_sUpperText.GetText()), u"7");
+  EXPECT_EQ(std::u16string(balloonBack->m_sUpperText.GetFontName().GetText()), u"Mono");
+  ASSERT_EQ(balloonBack->m_aBalloonTexts.size(), 1u);
+  auto* tableBack = dynamic_cast<QmMarkupTable*>(markupAt(1));
+  ASSERT_NE(tableBack, nullptr);
+  EXPECT_EQ(std::u16string(tableBack->m_sTitle.GetText()), u"Parts");
+  auto* withTextsBack = dynamic_cast<QmMarkupGraphicsWithTexts*>(markupAt(2));
+  ASSERT_NE(withTextsBack, nullptr);
+  EXPECT_EQ(withTextsBack->m_uiPRCType * 100 + withTextsBack->m_uiPRCSubType, 1302u);
+  ASSERT_EQ(withTextsBack->m_aTextPoints.size(), 1u);
+  EXPECT_EQ(withTextsBack->m_aTextPoints[0], QmgVector2d(3.0, 4.0));
+
+  ASSERT_EQ(back->m_aViews.GetCount(), 1u);
+  QmView* viewBack = back->m_aViews.GetAt(0);
+  ASSERT_EQ(viewBack->GetAnnotations().GetCount(), 1u);
+  EXPECT_EQ(viewBack->GetAnnotations().GetAt(0), setBack);
+  EXPECT_TRUE(viewBack->GetFlagB());
+  ASSERT_NE(viewBack->GetSceneDisplayParameters(), nullptr);
+  EXPECT_TRUE(viewBack->GetSceneDisplayParameters()->m_bIsActive);
+  const QmCamera* cameraBack = viewBack->GetSceneDisplayParameters()->m_pCamera.Get();
+  ASSERT_NE(cameraBack, nullptr);
+  EXPECT_TRUE(cameraBack->m_bOrthographic);
+  EXPECT_EQ(cameraBack->m_dZoomFactor, 2.5);
+  ASSERT_EQ(viewBack->m_aLinkedItems.GetCount(), 1u);
+  auto* viewFace = dynamic_cast<QmReferenceOnTopoItem*>(viewBack->m_aLinkedItems.GetAt(0)->GetTarget());
+  ASSERT_NE(viewFace, nullptr);
+  EXPECT_EQ(viewFace->m_pBody.Get(), brepBack->GetBrepData());
+  ASSERT_EQ(viewBack->m_aDisplayFilters.GetCount(), 1u);
+  EXPECT_TRUE(viewBack->m_aDisplayFilters.GetAt(0)->m_bIsActive);
+
+  ASSERT_EQ(back->m_aDrawings.GetCount(), 1u);
+  const QmDrawing* drawingBack = back->m_aDrawings.GetAt(0);
+  EXPECT_EQ(drawingBack->m_uiActiveSheet, 0u);
+  ASSERT_EQ(drawingBack->m_aSheets.GetCount(), 1u);
+  const QmDrawingSheet* sheetBack = drawingBack->m_aSheets.GetAt(0);
+  EXPECT_EQ(std::u16string(sheetBack->GetName()), u"Sheet 1");
+  EXPECT_EQ(sheetBack->m_adSize[0], 420.0);
+  EXPECT_EQ(sheetBack->m_dScale, 0.5);
+  ASSERT_NE(sheetBack->m_pFormat.Get(), nullptr);
+  EXPECT_EQ(std::u16string(sheetBack->m_pFormat->m_sName.GetText()), u"A3");
+  EXPECT_EQ(sheetBack->m_pFormat->m_dHeight, 297.0);
+  ASSERT_NE(sheetBack->m_pBlock.Get(), nullptr);
+  ASSERT_EQ(sheetBack->m_pBlock->m_apEntities.GetCount(), 1u);
+  auto* linesBack = dynamic_cast<QmDrwVertices*>(sheetBack->m_pBlock->m_apEntities.GetAt(0));
+  ASSERT_NE(linesBack, nullptr);
+  ASSERT_EQ(linesBack->m_aPoints.GetCount(), 1u);
+  EXPECT_EQ(linesBack->m_aPoints[0], QmgVector2d(10.0, 10.0));
+  ASSERT_EQ(sheetBack->m_apViews.GetCount(), 1u);
+  const QmDrawingView* drawingViewBack = sheetBack->m_apViews.GetAt(0);
+  EXPECT_EQ(drawingViewBack->m_dAngle, 0.25);
+  EXPECT_EQ(drawingViewBack->m_uiViewType, 3u);
+  ASSERT_NE(drawingViewBack->m_pBlock.Get(), nullptr);
+  ASSERT_EQ(drawingViewBack->m_pBlock->m_apMarkups.GetCount(), 1u);
+  auto* noteBack = dynamic_cast<QmMarkupText*>(drawingViewBack->m_pBlock->m_apMarkups.GetAt(0));
+  ASSERT_NE(noteBack, nullptr);
+  EXPECT_EQ(std::u16string(noteBack->m_aLines[0].GetText()), u"SECTION A-A");
+}

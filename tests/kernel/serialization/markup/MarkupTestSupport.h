@@ -1,0 +1,94 @@
+#pragma once
+// Shared pieces of the markup record tests: the trace as text, writing a
+// list of markups as native records or as PRC markups (with the leader and
+// text tables first) and reading them back, and the seeds of the markup
+// fuzz target.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "../GraphicsStreamSupport.h"
+#include "markup/QmMarkup.h"
+#include "qmkgeom/QmKGeomTrace.h"
+#include "qmkgeom/QmKGeomVersion.h"
+#include "serialization/markup/QmLeaderTextTables.h"
+#include "serialization/markup/QmMarkupNativeStream.h"
+#include "serialization/markup/QmMarkupPRCStream.h"
+
+namespace markuptest {
+
+using Markups = std::vector<QmCstPtr<QmMarkup>>;
+
+// The failures traced so far, as "source:line" words.
+inline std::string TraceText() {
+  QmKGeomTraceEntry e[64];
+  std::string t;
+  const std::size_t n = QmKGeomGetTrace(e, 64);
+  for (std::size_t i = 0; i < n; ++i) {
+    for (const char16_t* c = e[i].source; *c != 0; ++c) t += static_cast<char>(*c);
+    t += ":" + std::to_string(e[i].line) + " ";
+  }
+  return t;
+}
+
+// The tables, then every markup: native records (prc false) at the
+// version, or PRC markups with the library's kernel version. Each write
+// must succeed.
+inline gfxtest::Written WriteMarkups(const Markups& markups, uint32_t version, bool prc) {
+  QmSerializationHelper writeData(version);
+  if (prc) writeData.GetOptions().m_uiKernelVersion = QmKGeomGetCurrentKernelVersion();
+  return gfxtest::Write(writeData, [&](QmSerialization& s) {
+    for (const auto& m : markups) {
+      if (prc)
+        QmMarkupPRCStream::PrepareSerializationPRC(*m, s);
+      else
+        QmMarkupNativeStream::Prepare(*m, s);
+    }
+    ASSERT_EQ(prc ? writeData.GetLeaderTextTables().WritePRC(s) : writeData.GetLeaderTextTables().WriteNative(s), 1u);
+    for (const auto& m : markups)
+      ASSERT_EQ(prc ? QmMarkupPRCStream::SerializePRC(*m, s) : QmMarkupNativeStream::Write(*m, s), 1u) << m->GetType();
+    EXPECT_FALSE(s.HasError());
+  });
+}
+
+// The read of what WriteMarkups wrote: count markups, none of them null
+// (the kernel's own file for PRC markups). Empty on a failed read.
+inline Markups ReadMarkups(const gfxtest::Written& w, uint32_t version, bool prc, std::size_t count) {
+  QmDeserializationHelper readData(version);
+  if (prc) {
+    readData.GetOptions().m_uiKernelVersion = QmKGeomGetCurrentKernelVersion();
+    readData.SetReadFlag(QmDeserializationHelper::kFlagForeignFile, 0);
+  }
+  Markups back;
+  const int ok = gfxtest::Read(w, readData, [&](QmDeserialization& r) {
+    if (!(prc ? readData.GetLeaderTextTables().ReadPRC(r) : readData.GetLeaderTextTables().ReadNative(r))) return 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      QmCstPtr<QmMarkup> m;
+      if (!(prc ? QmMarkupPRCStream::ReadPRCMarkup(r, m) : QmMarkupNativeStream::ReadNativeMarkup(r, m)) ||
+          m.Get() == nullptr)
+        return 0;
+      back.push_back(m);
+    }
+    return 1;
+  });
+  EXPECT_EQ(ok, 1) << TraceText();
+  if (ok != 1) back.clear();
+  return back;
+}
+
+// With QM_MARKUP_FUZZ_SEEDS naming a folder, the records the markup tests
+// write become seeds of the markup fuzz target there: the picking byte
+// (reader and version index), then the bytes.
+inline void KeepAsSeed(const gfxtest::Written& w, uint8_t pick, const std::string& name) {
+  const char* folder = std::getenv("QM_MARKUP_FUZZ_SEEDS");
+  if (folder == nullptr || *folder == 0) return;
+  std::ofstream out(std::string(folder) + "/" + name, std::ios::binary);
+  out.put(static_cast<char>(pick));
+  out.write(reinterpret_cast<const char*>(w.bytes.data()), static_cast<std::streamsize>(w.bytes.size()));
+}
+
+}  // namespace markuptest
