@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "base/QmStrongAssertFailed.h"
@@ -27,14 +28,18 @@ Vec Unit(const Vec& v) {
   return {v[0] / l, v[1] / l, v[2] / l};
 }
 
-// An edge of the graph: its two point numbers, its triangles (a range of
-// the flat triangle list once the graph is built) and the angle between
-// the normals of its first two triangles.
+// An edge of the graph: its two point numbers and its triangles (a range
+// of the flat triangle list once the graph is built).
 struct Edge {
   uint32_t low, high;  // point numbers
   uint32_t first = 0, count = 0;
-  bool hasAngle = false;
-  double angle = 0.0;
+};
+
+// A triangle's unit normal (zero when degenerate) and its area weight, side
+// by side since they are read together.
+struct TriangleNormal {
+  Vec n;
+  double weight;
 };
 
 // One corner of a triangle: the stream positions of its point and normal
@@ -56,7 +61,6 @@ class EdgeGraph {
     // At most one triangle per index entry.
     const std::size_t most = m_t.m_aTriangulatedIndexes.GetCount();
     m_triangleNormals.reserve(most / 2);
-    m_triangleWeights.reserve(most / 2);
     m_triangleFaces.reserve(most / 2);
     m_trianglePoints.reserve(3 * (most / 2));
     ForEachCorner([&](uint32_t, uint32_t f, const Corner c[3]) {
@@ -70,8 +74,7 @@ class EdgeGraph {
       }
       const Vec n = Unit(Cross(Sub(q[1], q[0]), Sub(q[2], q[0])));
       const Vec c0 = Cross(Sub(q[1], q[0]), Sub(q[2], q[0]));
-      m_triangleNormals.push_back(n);
-      m_triangleWeights.push_back(std::sqrt(Dot(c0, c0)));
+      m_triangleNormals.push_back({n, std::sqrt(Dot(c0, c0))});
       m_triangleFaces.push_back(f);
       m_trianglePoints.insert(m_trianglePoints.end(), {p[0], p[1], p[2]});
       return true;
@@ -120,46 +123,52 @@ class EdgeGraph {
         if (m_edges[e].high != m_edges[e].low) m_pointEdges[fill[m_edges[e].high]++] = e;
       }
     }
-    // Per place of a point's edge: where its triangle slots start.
-    m_slotStart.resize(m_pointEdges.size() + 1);
-    uint32_t slots = 0;
-    for (std::size_t k = 0; k < m_pointEdges.size(); ++k) {
-      m_slotStart[k] = slots;
-      slots += m_edges[m_pointEdges[k]].count;
-    }
-    m_slotStart[m_pointEdges.size()] = slots;
-    m_slots.assign(slots, -1);
-    for (Edge& e : m_edges) {
+    // The angle between the normals of an edge's first two triangles;
+    // infinite (never smooth) where it has fewer or one is degenerate.
+    m_angles.assign(m_edges.size(), std::numeric_limits<double>::infinity());
+    for (std::size_t k = 0; k < m_edges.size(); ++k) {
+      const Edge& e = m_edges[k];
       if (e.count < 2) continue;
-      const Vec& a = m_triangleNormals[m_edgeTriangles[e.first]];
-      const Vec& b = m_triangleNormals[m_edgeTriangles[e.first + 1]];
+      const Vec& a = m_triangleNormals[m_edgeTriangles[e.first]].n;
+      const Vec& b = m_triangleNormals[m_edgeTriangles[e.first + 1]].n;
       if (Dot(a, a) < 1e-24 || Dot(b, b) < 1e-24) continue;  // a degenerate triangle: not smooth
-      e.hasAngle = true;
-      e.angle = std::acos(std::clamp(Dot(a, b) / std::sqrt(Dot(a, a) * Dot(b, b)), -1.0, 1.0));
+      m_angles[k] = std::acos(std::clamp(Dot(a, b) / std::sqrt(Dot(a, a) * Dot(b, b)), -1.0, 1.0));
     }
   }
 
   bool Smooth(uint32_t e, double crease) const {
     const Edge& edge = m_edges[e];
-    return edge.hasAngle && crease > edge.angle && edge.count >= 2 &&
+    return crease > m_angles[e] && edge.count >= 2 &&
            m_triangleFaces[m_edgeTriangles[edge.first]] == m_triangleFaces[m_edgeTriangles[edge.first + 1]];
   }
 
   // The normals of every point: for each point, one per group of its
   // triangles joined by smooth edges (the area-weighted sum of their
-  // normals), then the normal of each triangle the groups left out.
+  // normals), then the normal of each triangle the groups left out. A
+  // point's slots are its (edge, triangle) pairs, edge by edge in the order
+  // of its edges; they live for that point only.
   void ComputeNormals(double crease, std::vector<Vec>& normals) {
     m_smooth.resize(m_edges.size());
     for (uint32_t e = 0; e < m_edges.size(); ++e) m_smooth[e] = Smooth(e, crease) ? 1 : 0;
     m_cornerNormals.assign(m_trianglePoints.size(), -1);
     int counter = -1;
+    // The number of the last group each triangle joined, -1 before any.
+    std::vector<int> groupOf(m_triangleFaces.size(), -1);
     std::vector<uint8_t> visited;
-    std::vector<uint32_t> queue, group;
+    std::vector<uint32_t> queue, group, slotTriangles;
+    std::vector<int> slots;
     for (uint32_t v = 0; v < m_points; ++v) {
       const uint32_t begin = m_pointEdgeStart[v], end = m_pointEdgeStart[v + 1];
       const uint32_t* mine = m_pointEdges.data() + begin;
       const uint32_t count = end - begin;
       visited.assign(count, 0);
+      slotTriangles.clear();
+      for (uint32_t n = 0; n < count; ++n) {
+        const Edge& edge = m_edges[mine[n]];
+        slotTriangles.insert(slotTriangles.end(), m_edgeTriangles.begin() + edge.first,
+                             m_edgeTriangles.begin() + edge.first + edge.count);
+      }
+      slots.assign(slotTriangles.size(), -1);
       auto position = [&](uint32_t e) {
         return static_cast<uint32_t>(std::lower_bound(mine, mine + count, e) - mine);
       };
@@ -176,9 +185,13 @@ class EdgeGraph {
           group.push_back(m_edgeTriangles[edge.first + 1]);
           for (uint32_t s = 0; s < edge.count; ++s) {
             const uint32_t t = m_edgeTriangles[edge.first + s];
+            // The sides of t touching v (a side's points are its edge's).
+            const uint32_t* p = &m_trianglePoints[3 * std::size_t{t}];
+            const bool touches[3] = {p[0] == v || p[1] == v, p[0] == v || p[2] == v, p[1] == v || p[2] == v};
             for (int i = 0; i < 3; ++i) {
-              const uint32_t g = m_triangleEdges[3 * t + i];
-              if (g == e || (m_edges[g].low != v && m_edges[g].high != v) || m_smooth[g] == 0) continue;
+              if (!touches[i]) continue;
+              const uint32_t g = m_triangleEdges[3 * std::size_t{t} + i];
+              if (g == e || m_smooth[g] == 0) continue;
               const uint32_t at = position(g);
               if (at == count || mine[at] != g || visited[at] != 0) continue;
               visited[at] = 1;
@@ -191,33 +204,26 @@ class EdgeGraph {
         group.erase(std::unique(group.begin(), group.end()), group.end());
         Vec sum = {0, 0, 0};
         for (uint32_t t : group) {
-          const Vec& n = m_triangleNormals[t];
-          const double w = m_triangleWeights[t];
+          const Vec& n = m_triangleNormals[t].n;
+          const double w = m_triangleNormals[t].weight;
           for (int a = 0; a < 3; ++a) sum[a] += w * n[a];
         }
         normals.push_back(Unit(sum));
         ++counter;
-        for (uint32_t n = 0; n < count; ++n) {
-          const Edge& edge = m_edges[mine[n]];
-          for (uint32_t j = 0; j < edge.count; ++j)
-            if (std::binary_search(group.begin(), group.end(), m_edgeTriangles[edge.first + j]))
-              m_slots[m_slotStart[begin + n] + j] = counter;
-        }
+        for (uint32_t t : group) groupOf[t] = counter;
+        for (std::size_t s = 0; s < slots.size(); ++s)
+          if (groupOf[slotTriangles[s]] == counter) slots[s] = counter;
       }
-      for (uint32_t n = 0; n < count; ++n) {
-        const Edge& edge = m_edges[mine[n]];
-        for (uint32_t j = 0; j < edge.count; ++j) {
-          int& slot = m_slots[m_slotStart[begin + n] + j];
-          if (slot < 0) {
-            slot = ++counter;
-            normals.push_back(m_triangleNormals[m_edgeTriangles[edge.first + j]]);
-          }
-          // The normal of the point in the triangle is that of its last
-          // edge there: later edges overwrite.
-          const uint32_t t = m_edgeTriangles[edge.first + j];
-          for (int c = 0; c < 3; ++c)
-            if (m_trianglePoints[3 * t + c] == v) m_cornerNormals[3 * t + c] = slot;
+      for (std::size_t s = 0; s < slots.size(); ++s) {
+        const uint32_t t = slotTriangles[s];
+        if (slots[s] < 0) {
+          slots[s] = ++counter;
+          normals.push_back(m_triangleNormals[t].n);
         }
+        // The normal of the point in the triangle is that of its last
+        // edge there: later edges overwrite.
+        for (int c = 0; c < 3; ++c)
+          if (m_trianglePoints[3 * std::size_t{t} + c] == v) m_cornerNormals[3 * std::size_t{t} + c] = slots[s];
       }
     }
   }
@@ -324,13 +330,12 @@ class EdgeGraph {
   const uint32_t m_points;
   std::vector<Edge> m_edges;
   std::vector<uint32_t> m_edgeTriangles;
-  std::vector<uint32_t> m_pointEdgeStart, m_pointEdges, m_slotStart;
-  std::vector<int> m_slots;
+  std::vector<uint32_t> m_pointEdgeStart, m_pointEdges;
   std::vector<uint8_t> m_smooth;    // per edge, at the crease angle of the call
   std::vector<int> m_cornerNormals;  // per triangle corner
   std::vector<uint32_t> m_triangleEdges, m_triangleFaces, m_trianglePoints;
-  std::vector<Vec> m_triangleNormals;
-  std::vector<double> m_triangleWeights;
+  std::vector<TriangleNormal> m_triangleNormals;
+  std::vector<double> m_angles;  // per edge
 };
 
 }  // namespace
