@@ -270,27 +270,29 @@ class EdgeGraph {
   // and n log n for a point shared by any number of triangles.
   void NumberEdges() {
     const std::size_t sides = m_trianglePoints.size();
-    std::vector<uint32_t> low(sides), high(sides);
-    for (std::size_t t = 0; t < sides; t += 3) {
-      const uint32_t* p = &m_trianglePoints[t];
-      const uint32_t a[3] = {p[0], p[0], p[1]}, b[3] = {p[1], p[2], p[2]};
-      for (int i = 0; i < 3; ++i) {
-        low[t + i] = std::min(a[i], b[i]);
-        high[t + i] = std::max(a[i], b[i]);
-      }
-    }
+    // The lower and higher point of side r.
+    auto ends = [&](std::size_t r) {
+      static constexpr uint8_t kFrom[3] = {0, 0, 1}, kTo[3] = {1, 2, 2};
+      const uint32_t* p = &m_trianglePoints[r - r % 3];
+      const uint32_t a = p[kFrom[r % 3]], b = p[kTo[r % 3]];
+      return std::pair<uint32_t, uint32_t>{std::min(a, b), std::max(a, b)};
+    };
     std::vector<uint32_t> start(std::size_t{m_points} + 1, 0);
-    for (std::size_t r = 0; r < sides; ++r) ++start[low[r] + 1];
+    for (std::size_t r = 0; r < sides; ++r) ++start[ends(r).first + 1];
     for (uint32_t v = 0; v < m_points; ++v) start[v + 1] += start[v];
     // Sides by lower point, in side order within each group, with their
-    // higher points beside them.
-    std::vector<uint32_t> byLow(sides), highByLow(sides), firstSide(sides);
+    // higher points beside them. The first side of each side's edge is
+    // kept where its edge number goes, and replaced by it below.
+    std::vector<uint32_t> byLow(sides), highByLow(sides);
+    m_triangleEdges.resize(sides);
+    uint32_t* firstSide = m_triangleEdges.data();
     {
       std::vector<uint32_t> fill(start.begin(), start.end() - 1);
       for (std::size_t r = 0; r < sides; ++r) {
-        const uint32_t at = fill[low[r]]++;
+        const auto [low, high] = ends(r);
+        const uint32_t at = fill[low]++;
         byLow[at] = static_cast<uint32_t>(r);
-        highByLow[at] = high[r];
+        highByLow[at] = high;
       }
     }
     std::vector<std::pair<uint32_t, uint32_t>> sorted;  // (higher point, side) of a large group
@@ -313,11 +315,14 @@ class EdgeGraph {
         a = b;
       }
     }
-    m_triangleEdges.resize(sides);
+    // A side's first side is never later than itself, so its edge number
+    // is known by then.
+    m_edges.reserve(sides / 2 + 16);
     for (std::size_t r = 0; r < sides; ++r) {
       if (firstSide[r] == r) {
+        const auto [low, high] = ends(r);
         m_triangleEdges[r] = static_cast<uint32_t>(m_edges.size());
-        m_edges.push_back(Edge{low[r], high[r]});
+        m_edges.push_back(Edge{low, high});
       } else {
         m_triangleEdges[r] = m_triangleEdges[firstSide[r]];
       }
