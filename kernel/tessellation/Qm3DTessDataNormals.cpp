@@ -51,7 +51,7 @@ struct Corner {
 // The graph keeps flat arrays only: the edges in the order they were met,
 // each point's edges in that order (a compressed row per point), the
 // triangles of each edge in the order they were added, and per triangle its
-// points, unit normal and area weight.
+// points and side edges, unit normal and area weight.
 class EdgeGraph {
  public:
   EdgeGraph(const Qm3DTessData& t, uint32_t points) : m_t(t), m_points(points) {}
@@ -62,7 +62,7 @@ class EdgeGraph {
     const std::size_t most = m_t.m_aTriangulatedIndexes.GetCount();
     m_triangleNormals.reserve(most / 2);
     m_triangleFaces.reserve(most / 2);
-    m_trianglePoints.reserve(3 * (most / 2));
+    m_triangles.reserve(6 * (most / 2));
     ForEachCorner([&](uint32_t, uint32_t f, const Corner c[3]) {
       uint32_t p[3];
       Vec q[3];
@@ -76,17 +76,17 @@ class EdgeGraph {
       const Vec c0 = Cross(Sub(q[1], q[0]), Sub(q[2], q[0]));
       m_triangleNormals.push_back({n, std::sqrt(Dot(c0, c0))});
       m_triangleFaces.push_back(f);
-      m_trianglePoints.insert(m_trianglePoints.end(), {p[0], p[1], p[2]});
+      m_triangles.insert(m_triangles.end(), {p[0], p[1], p[2], 0, 0, 0});
       return true;
     });
     NumberEdges();
     // The triangles of each edge, in the order they were added; a triangle
     // with a repeated point names an edge twice and joins it once.
-    const std::size_t sides = m_triangleEdges.size();
+    const std::size_t sides = m_triangles.size() / 2;
     {
       std::vector<uint32_t> last(m_edges.size(), 0xFFFFFFFFu);
       for (std::size_t r = 0; r < sides; ++r) {
-        const uint32_t e = m_triangleEdges[r], t = static_cast<uint32_t>(r / 3);
+        const uint32_t e = SideEdge(r), t = static_cast<uint32_t>(r / 3);
         if (last[e] != t) {
           last[e] = t;
           ++m_edges[e].count;
@@ -101,7 +101,7 @@ class EdgeGraph {
       m_edgeTriangles.resize(at);
       std::fill(last.begin(), last.end(), 0xFFFFFFFFu);
       for (std::size_t r = 0; r < sides; ++r) {
-        const uint32_t e = m_triangleEdges[r], t = static_cast<uint32_t>(r / 3);
+        const uint32_t e = SideEdge(r), t = static_cast<uint32_t>(r / 3);
         if (last[e] != t) {
           last[e] = t;
           m_edgeTriangles[m_edges[e].first + m_edges[e].count++] = t;
@@ -150,7 +150,7 @@ class EdgeGraph {
   void ComputeNormals(double crease, std::vector<Vec>& normals) {
     m_smooth.resize(m_edges.size());
     for (uint32_t e = 0; e < m_edges.size(); ++e) m_smooth[e] = Smooth(e, crease) ? 1 : 0;
-    m_cornerNormals.assign(m_trianglePoints.size(), -1);
+    m_cornerNormals.assign(m_triangles.size() / 2, -1);
     int counter = -1;
     // The number of the last group each triangle joined, -1 before any.
     std::vector<int> groupOf(m_triangleFaces.size(), -1);
@@ -186,11 +186,11 @@ class EdgeGraph {
           for (uint32_t s = 0; s < edge.count; ++s) {
             const uint32_t t = m_edgeTriangles[edge.first + s];
             // The sides of t touching v (a side's points are its edge's).
-            const uint32_t* p = &m_trianglePoints[3 * std::size_t{t}];
-            const bool touches[3] = {p[0] == v || p[1] == v, p[0] == v || p[2] == v, p[1] == v || p[2] == v};
+            const uint32_t* p = &m_triangles[6 * std::size_t{t}];
+            const unsigned touches = (p[0] == v ? 3u : 0u) | (p[1] == v ? 5u : 0u) | (p[2] == v ? 6u : 0u);
             for (int i = 0; i < 3; ++i) {
-              if (!touches[i]) continue;
-              const uint32_t g = m_triangleEdges[3 * std::size_t{t} + i];
+              if ((touches & (1u << i)) == 0) continue;
+              const uint32_t g = p[3 + i];
               if (g == e || m_smooth[g] == 0) continue;
               const uint32_t at = position(g);
               if (at == count || mine[at] != g || visited[at] != 0) continue;
@@ -223,7 +223,7 @@ class EdgeGraph {
         // The normal of the point in the triangle is that of its last
         // edge there: later edges overwrite.
         for (int c = 0; c < 3; ++c)
-          if (m_trianglePoints[3 * std::size_t{t} + c] == v) m_cornerNormals[3 * std::size_t{t} + c] = slots[s];
+          if (m_triangles[6 * std::size_t{t} + c] == v) m_cornerNormals[3 * std::size_t{t} + c] = slots[s];
       }
     }
   }
@@ -269,11 +269,11 @@ class EdgeGraph {
   // within the group, so the work is linear in the sides for real meshes
   // and n log n for a point shared by any number of triangles.
   void NumberEdges() {
-    const std::size_t sides = m_trianglePoints.size();
+    const std::size_t sides = m_triangles.size() / 2;
     // The lower and higher point of side r.
     auto ends = [&](std::size_t r) {
       static constexpr uint8_t kFrom[3] = {0, 0, 1}, kTo[3] = {1, 2, 2};
-      const uint32_t* p = &m_trianglePoints[r - r % 3];
+      const uint32_t* p = &m_triangles[2 * (r - r % 3)];
       const uint32_t a = p[kFrom[r % 3]], b = p[kTo[r % 3]];
       return std::pair<uint32_t, uint32_t>{std::min(a, b), std::max(a, b)};
     };
@@ -284,8 +284,7 @@ class EdgeGraph {
     // higher points beside them. The first side of each side's edge is
     // kept where its edge number goes, and replaced by it below.
     std::vector<uint32_t> byLow(sides), highByLow(sides);
-    m_triangleEdges.resize(sides);
-    uint32_t* firstSide = m_triangleEdges.data();
+    auto firstSide = [&](std::size_t r) -> uint32_t& { return SideEdge(r); };
     {
       std::vector<uint32_t> fill(start.begin(), start.end() - 1);
       for (std::size_t r = 0; r < sides; ++r) {
@@ -302,7 +301,7 @@ class EdgeGraph {
         for (uint32_t a = b0; a < b1; ++a) {
           uint32_t b = b0;
           while (highByLow[b] != highByLow[a]) ++b;  // stops at a at the latest
-          firstSide[byLow[a]] = byLow[b];
+          firstSide(byLow[a]) = byLow[b];
         }
         continue;
       }
@@ -311,7 +310,7 @@ class EdgeGraph {
       std::sort(sorted.begin(), sorted.end());
       for (std::size_t a = 0; a < sorted.size();) {
         std::size_t b = a;
-        while (b < sorted.size() && sorted[b].first == sorted[a].first) firstSide[sorted[b++].second] = sorted[a].second;
+        while (b < sorted.size() && sorted[b].first == sorted[a].first) firstSide(sorted[b++].second) = sorted[a].second;
         a = b;
       }
     }
@@ -319,16 +318,18 @@ class EdgeGraph {
     // is known by then.
     m_edges.reserve(sides / 2 + 16);
     for (std::size_t r = 0; r < sides; ++r) {
-      if (firstSide[r] == r) {
+      if (firstSide(r) == r) {
         const auto [low, high] = ends(r);
-        m_triangleEdges[r] = static_cast<uint32_t>(m_edges.size());
+        SideEdge(r) = static_cast<uint32_t>(m_edges.size());
         m_edges.push_back(Edge{low, high});
       } else {
-        m_triangleEdges[r] = m_triangleEdges[firstSide[r]];
+        SideEdge(r) = SideEdge(firstSide(r));
       }
     }
   }
 
+
+  uint32_t& SideEdge(std::size_t r) { return m_triangles[6 * (r / 3) + 3 + r % 3]; }
 
   const Qm3DTessData& m_t;
   const QmTArray<float> m_none;
@@ -338,7 +339,10 @@ class EdgeGraph {
   std::vector<uint32_t> m_pointEdgeStart, m_pointEdges;
   std::vector<uint8_t> m_smooth;    // per edge, at the crease angle of the call
   std::vector<int> m_cornerNormals;  // per triangle corner
-  std::vector<uint32_t> m_triangleEdges, m_triangleFaces, m_trianglePoints;
+  std::vector<uint32_t> m_triangleFaces;
+  // Per triangle its three points, then the edges of its sides (p0, p1),
+  // (p0, p2), (p1, p2): side r of the mesh is side r % 3 of triangle r / 3.
+  std::vector<uint32_t> m_triangles;
   std::vector<TriangleNormal> m_triangleNormals;
   std::vector<double> m_angles;  // per edge
 };
