@@ -123,22 +123,38 @@ class EdgeGraph {
         if (m_edges[e].high != m_edges[e].low) m_pointEdges[fill[m_edges[e].high]++] = e;
       }
     }
-    // The angle between the normals of an edge's first two triangles;
-    // infinite (never smooth) where it has fewer or one is degenerate.
-    m_angles.assign(m_edges.size(), std::numeric_limits<double>::infinity());
+    // The cosine of the angle between the normals of an edge's first two
+    // triangles; not a number (never smooth) where it has fewer or one is
+    // degenerate.
+    m_cosines.assign(m_edges.size(), std::numeric_limits<double>::quiet_NaN());
     for (std::size_t k = 0; k < m_edges.size(); ++k) {
       const Edge& e = m_edges[k];
       if (e.count < 2) continue;
       const Vec& a = m_triangleNormals[m_edgeTriangles[e.first]].n;
       const Vec& b = m_triangleNormals[m_edgeTriangles[e.first + 1]].n;
       if (Dot(a, a) < 1e-24 || Dot(b, b) < 1e-24) continue;  // a degenerate triangle: not smooth
-      m_angles[k] = std::acos(std::clamp(Dot(a, b) / std::sqrt(Dot(a, a) * Dot(b, b)), -1.0, 1.0));
+      m_cosines[k] = std::clamp(Dot(a, b) / std::sqrt(Dot(a, a) * Dot(b, b)), -1.0, 1.0);
     }
   }
 
-  bool Smooth(uint32_t e, double crease) const {
+  // Whether the angle of edge e, acos of its cosine, is below the crease
+  // angle. Where the crease angle is strictly between 0 and pi and the
+  // cosine is further than 1e-9 from the crease angle's, the comparison of
+  // cosines decides the same (the angle is then at least 1e-9 from the
+  // crease angle, far beyond the rounding of acos and cos), so acos runs
+  // only near the crease.
+  bool BelowCrease(uint32_t e, double crease, double creaseCosine) const {
+    const double x = m_cosines[e];
+    if (crease > 0.0 && crease < 3.1) {
+      if (x > creaseCosine + 1e-9) return true;
+      if (x < creaseCosine - 1e-9) return false;
+    }
+    return crease > std::acos(x);
+  }
+
+  bool Smooth(uint32_t e, double crease, double creaseCosine) const {
     const Edge& edge = m_edges[e];
-    return crease > m_angles[e] && edge.count >= 2 &&
+    return edge.count >= 2 && BelowCrease(e, crease, creaseCosine) &&
            m_triangleFaces[m_edgeTriangles[edge.first]] == m_triangleFaces[m_edgeTriangles[edge.first + 1]];
   }
 
@@ -149,7 +165,8 @@ class EdgeGraph {
   // of its edges; they live for that point only.
   void ComputeNormals(double crease, std::vector<Vec>& normals) {
     m_smooth.resize(m_edges.size());
-    for (uint32_t e = 0; e < m_edges.size(); ++e) m_smooth[e] = Smooth(e, crease) ? 1 : 0;
+    const double creaseCosine = std::cos(crease);
+    for (uint32_t e = 0; e < m_edges.size(); ++e) m_smooth[e] = Smooth(e, crease, creaseCosine) ? 1 : 0;
     m_cornerNormals.assign(m_triangles.size() / 2, -1);
     int counter = -1;
     // The number of the last group each triangle joined, -1 before any.
@@ -344,7 +361,7 @@ class EdgeGraph {
   // (p0, p2), (p1, p2): side r of the mesh is side r % 3 of triangle r / 3.
   std::vector<uint32_t> m_triangles;
   std::vector<TriangleNormal> m_triangleNormals;
-  std::vector<double> m_angles;  // per edge
+  std::vector<double> m_cosines;  // per edge
 };
 
 }  // namespace
