@@ -100,6 +100,44 @@ void RadixSort(std::vector<uint64_t>& keys) {
   }
 }
 
+// Sorts the keys where their low points are dense (a mesh's edges: a few
+// per point): a counting pass by low point, then each point's few high
+// points in place. Other keys go through the radix sort.
+void SortEdgeKeys(std::vector<uint64_t>& keys) {
+  if (keys.size() < 4096) {
+    std::sort(keys.begin(), keys.end());
+    return;
+  }
+  uint32_t lowest = 0xFFFFFFFFu, highest = 0;
+  for (uint64_t k : keys) {
+    const uint32_t low = static_cast<uint32_t>(k >> 32);
+    lowest = std::min(lowest, low);
+    highest = std::max(highest, low);
+  }
+  const uint64_t range = uint64_t{highest} - lowest + 1;
+  if (range > 2 * uint64_t{keys.size()}) {
+    RadixSort(keys);
+    return;
+  }
+  std::vector<uint32_t> start(static_cast<size_t>(range) + 1, 0u);
+  for (uint64_t k : keys) ++start[static_cast<uint32_t>(k >> 32) - lowest + 1];
+  for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+  std::vector<uint64_t> sorted(keys.size());
+  std::vector<uint32_t> at(start.begin(), start.end() - 1);
+  for (uint64_t k : keys) sorted[at[static_cast<uint32_t>(k >> 32) - lowest]++] = k;
+  for (size_t b = 0; b + 1 < start.size(); ++b) {
+    uint64_t* first = sorted.data() + start[b];
+    uint64_t* last = sorted.data() + start[b + 1];
+    for (uint64_t* i = first + 1; i < last; ++i) {  // insertion sort: a point has few edges
+      const uint64_t v = *i;
+      uint64_t* j = i;
+      for (; j > first && *(j - 1) > v; --j) *j = *(j - 1);
+      *j = v;
+    }
+  }
+  keys.swap(sorted);
+}
+
 // The edges of the record's primitives that no other primitive of the
 // record shares, in the order of Before. Edges with the same points are
 // alike in every field, so sorting their keys sorts them.
@@ -112,7 +150,7 @@ void FreeEdges(const QmFaceTessData& record, const Qm3DTessData& t, std::vector<
   std::vector<uint64_t> keys(edges.size());
   for (size_t i = 0; i < edges.size(); ++i) keys[i] = EdgeKey(edges[i]);
   std::vector<QmTessEdgeRecord>().swap(edges);
-  RadixSort(keys);
+  SortEdgeKeys(keys);
   for (size_t i = 0; i < keys.size(); ++i) {
     const bool twin = (i > 0 && keys[i - 1] == keys[i]) || (i + 1 < keys.size() && keys[i + 1] == keys[i]);
     if (twin) continue;
@@ -200,6 +238,13 @@ uint32_t QmFaceTessData::ComputeWiresFromPrimitiveEdges(Qm3DTessData& tessellati
   PrimitiveBoundaries(*this, tessellation, points, counts);
   if (counts.empty()) return 0xFFFFFFFFu;
   if (m_aSizesWire.GetCount() == 0) m_uiStartWire = tessellation.m_aWireIndexes.GetCount();
+  QmTArray<unsigned int>& wires = tessellation.m_aWireIndexes;
+  if (uint64_t{wires.GetCount()} + points.size() <= 0xFFFFFFFFu &&
+      wires.GetCapacity() < wires.GetCount() + points.size())
+    wires.SetCapacity(wires.GetCount() + static_cast<uint32_t>(points.size()));
+  if (uint64_t{m_aSizesWire.GetCount()} + counts.size() <= 0xFFFFFFFFu &&
+      m_aSizesWire.GetCapacity() < m_aSizesWire.GetCount() + counts.size())
+    m_aSizesWire.SetCapacity(m_aSizesWire.GetCount() + static_cast<uint32_t>(counts.size()));
   for (int32_t p : points) tessellation.m_aWireIndexes.Append(static_cast<uint32_t>(p));
   for (uint32_t n : counts) m_aSizesWire.Append((n & 0xFFFFu) | kQmTessClosedWire);
   return 0;

@@ -126,17 +126,17 @@ double VectorLengthByDescent(double q) {
   return -1.0;
 }
 
+static double AngleFromCosine(double d) {
+  if (d > 0.999999999999) return 0.0;
+  if (d < -0.999999999999) return kPi;
+  return std::acos(d);
+}
+
 int32_t AngleBetween(const PrcPt& a, const PrcPt& b, double& angle) {
   PrcPt ua = a;
   PrcPt ub = b;
   if (ua.Normalize() != 0 || ub.Normalize() != 0) return -1;
-  const double d = ua.Dot(ub);
-  if (d > 0.999999999999)
-    angle = 0.0;
-  else if (d < -0.999999999999)
-    angle = kPi;
-  else
-    angle = std::acos(d);
+  angle = AngleFromCosine(ua.Dot(ub));
   return 0;
 }
 
@@ -158,8 +158,15 @@ int32_t ComputeCornerFrame(const PrcPt& p0, const PrcPt& p1, const PrcPt& p2, co
   PrcPt d2 = p2 - p0;
   PrcPt d3 = p2 - p1;
   if (d1.Normalize() != 0 || d2.Normalize() != 0 || d3.Normalize() != 0) return -1;
-  double a0 = 0, a1 = 0, a2 = 0;
-  if (AngleBetween(d1, d2, a0) != 0 || AngleBetween(d3, -d1, a1) != 0 || AngleBetween(-d2, -d3, a2) != 0) return -1;
+  // The three corner angles, as AngleBetween gives them: it normalises its
+  // arguments again, and a negated vector normalises to the negated unit
+  // vector, so each side is normalised once here and its dot products keep
+  // their bits.
+  PrcPt u1 = d1, u2 = d2, u3 = d3;
+  if (u1.Normalize() != 0 || u2.Normalize() != 0 || u3.Normalize() != 0) return -1;
+  const double a0 = AngleFromCosine(u1.Dot(u2));
+  const double a1 = AngleFromCosine(u3.Dot(-u1));
+  const double a2 = AngleFromCosine((-u2).Dot(-u3));
   const double k0 = std::fabs(std::fabs(a0) - kHalfPi);
   const double k1 = std::fabs(std::fabs(a1) - kHalfPi);
   const double k2 = std::fabs(std::fabs(a2) - kHalfPi);

@@ -2,6 +2,7 @@
 // angle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -94,6 +95,38 @@ TEST(Qm3DTessDataNormals, SmoothingAcrossOneFaceOnly) {
     }
     ExpectNear(Normal(*t, 2), {0, 0, -1});
     ExpectNear(Normal(*t, 5), {0, s, -c});
+  }
+}
+
+// An edge is smooth when the crease angle is above the angle between its
+// triangles' normals, to the last bit: the angle is worked out here the way
+// the graph does it, in double from the float points.
+TEST(Qm3DTessDataNormals, CreaseDecidesToTheLastBit) {
+  const float c = std::cos(0.3f), s = std::sin(0.3f);
+  const std::vector<float> xyz = {0, 0, 0, 1, 0, 0, 0.5f, -1, 0, 0.5f, c, s};
+  const double sd = s, cd = c;
+  const double l = std::sqrt(sd * sd + cd * cd);
+  const double b1 = sd / l, b2 = -cd / l;
+  const double dot = 0.0 * 0.0 + 0.0 * b1 + -1.0 * b2;
+  const double angle = std::acos(std::clamp(dot / std::sqrt(1.0 * (0.0 * 0.0 + b1 * b1 + b2 * b2)), -1.0, 1.0));
+  const struct {
+    double crease;
+    bool smoothed;
+  } cases[] = {
+      {angle, false},
+      {std::nextafter(angle, 10.0), true},
+      {std::nextafter(angle, 0.0), false},
+      {angle + 2e-9, true},
+      {angle - 2e-9, false},
+      {angle + 0.1, true},
+      {angle - 0.1, false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.crease - angle);
+    QmCstPtr<Qm3DTessData> t = Mesh(xyz, {{0, 1, 2, 1, 0, 3}});
+    EXPECT_EQ(t->RecalculateNormals(4, &k.crease, 0), 0u);
+    EXPECT_EQ(t->GetNumberOfNormalCoordinates(), 3u * (k.smoothed ? 6u : 12u));
+    EXPECT_EQ(t->m_aTriangulatedIndexes[0] == t->m_aTriangulatedIndexes[8], k.smoothed);
   }
 }
 
