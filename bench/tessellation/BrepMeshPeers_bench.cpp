@@ -40,6 +40,7 @@
 #include "representation/QmSet.h"
 #include "serialization/prc/PrcReaderEntry.h"
 #include "tessellation/Qm3DTessData.h"
+#include "tessellation/QmTessDeviation.h"
 #include "tessellation/tessellation_helper/QmItemTreeTessellation.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmCoEdge.h"
@@ -311,46 +312,29 @@ OurMesh Tessellate(const std::vector<QmCstPtr<QmBrepModel>>& models, uint32_t me
   return out;
 }
 
-double Distance(const QmgSurface& surface, const Vec3& p) {
-  QmgArray<QmgSurfacePointResult> results;
-  double d = 0.0;
-  if (surface.ProjectPoint(p, true, nullptr, nullptr, 0, &results) == 0 && results.Count() > 0) d = results[0].m_dDistance;
-  results.Clear();
-  return d;
-}
-
 // The largest distance of a triangle centre or edge midpoint to the surface
-// of its face (face records in the order of the body's faces; the nearest
-// of all faces' surfaces when the counts differ).
+// of its face, by the kernel's deviation measure (face records in the order
+// of the body's faces; the nearest of all faces' surfaces when the counts
+// differ, as the peers measure); -1 for a record that cannot be measured.
 double LargestDeviation(const std::vector<QmCstPtr<QmBrepModel>>& models) {
   double largest = 0.0;
   for (const QmCstPtr<QmBrepModel>& model : models) {
-    auto* t = static_cast<Qm3DTessData*>(model->GetTessellation());
+    const auto* t = static_cast<const Qm3DTessData*>(model->GetTessellation());
     if (t == nullptr || model->GetBrepData() == nullptr) continue;
     QmTArray<QmFace*> faces;
     model->GetBrepData()->GetFaces(faces, nullptr);
-    const QmTArray<float>& xyz = t->GetCoordinates();
+    const bool matched = faces.GetCount() == t->GetNumberOfFaces();
     for (uint32_t r = 0; r < t->GetNumberOfFaces(); ++r) {
-      QmTArray<unsigned int> points, normals;
-      if (t->CollectFaceTriangles(r, points, normals, nullptr) != 0) continue;
-      auto distance = [&](const Vec3& p) {
-        if (faces.GetCount() == t->GetNumberOfFaces()) return faces[r]->GetSurface() ? Distance(*faces[r]->GetSurface(), p) : 0.0;
-        double best = 1e300;
-        for (uint32_t f = 0; f < faces.GetCount(); ++f)
-          if (faces[f]->GetSurface()) best = std::min(best, Distance(*faces[f]->GetSurface(), p));
-        return best == 1e300 ? 0.0 : best;
-      };
-      for (uint32_t k = 0; k + 2 < points.GetCount(); k += 3) {
-        Vec3 v[3];
-        for (int c = 0; c < 3; ++c) {
-          const unsigned int i = points[k + c];
-          if (i + 2 >= xyz.GetCount()) return -1.0;
-          v[c] = Vec3(xyz[i], xyz[i + 1], xyz[i + 2]);
-        }
-        double d = distance((v[0] + v[1] + v[2]) * (1.0 / 3.0));
-        for (int c = 0; c < 3; ++c) d = std::max(d, distance((v[c] + v[(c + 1) % 3]) * 0.5));
-        largest = std::max(largest, d);
+      double face = matched ? 0.0 : 1e300;
+      for (uint32_t f = matched ? r : 0; f < (matched ? r + 1 : faces.GetCount()); ++f) {
+        if (faces[f]->GetSurface() == nullptr) continue;
+        QmTessDeviation deviation;
+        if (QmMeasureTessDeviation(*t, r, *faces[f]->GetSurface(), model->GetScale(), deviation) != 0 ||
+            deviation.m_uiBadTriangles != 0)
+          return -1.0;
+        face = matched ? deviation.m_dLargest : std::min(face, deviation.m_dLargest);
       }
+      if (face != 1e300) largest = std::max(largest, face);
     }
   }
   return largest;

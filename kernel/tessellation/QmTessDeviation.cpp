@@ -5,8 +5,10 @@
 
 #include "qmkgeom/QmgDomain.h"
 #include "qmkgeom/QmgSurface.h"
+#include "tessellation/Qm3DTessData.h"
 #include "tessellation/QmFaceTriangleCorners.h"
 #include "tessellation/QmPoolOfPoints.h"
+#include "tessellation/QmSharedFloatArray.h"
 #include "tessellation/QmSolidFaceTessData.h"
 #include "tessellation/QmStripe.h"
 
@@ -62,27 +64,51 @@ void CollectParameters(const StripeSets& sets, std::unordered_map<uint32_t, QmgV
   }
 }
 
+// Measures one triangle whose corners are coordinate indexes of xyz (count
+// floats); uv, when known, holds the corners' parameters.
+void MeasureTriangle(const QmgSurface& surface, const QmgDomain& domain, const float* xyz, uint32_t count,
+                     const uint32_t (&t)[3], const QmgVector2d* uv, double scale, QmTessDeviation& result) {
+  if (t[0] >= count || count - t[0] < 3 || t[1] >= count || count - t[1] < 3 || t[2] >= count || count - t[2] < 3) {
+    ++result.m_uiBadTriangles;
+    return;
+  }
+  QmgVector3d c[3];
+  for (int k = 0; k < 3; ++k) c[k] = QmgVector3d(xyz[t[k]], xyz[t[k] + 1], xyz[t[k] + 2]) * (1.0 / scale);
+  const QmgVector3d samples[4] = {(c[0] + c[1] + c[2]) * (1.0 / 3.0), (c[0] + c[1]) * 0.5, (c[1] + c[2]) * 0.5,
+                                  (c[2] + c[0]) * 0.5};
+  QmgVector2d starts[4];
+  if (uv != nullptr) {
+    starts[0] = QmgVector2d((uv[0].m_dX + uv[1].m_dX + uv[2].m_dX) / 3, (uv[0].m_dY + uv[1].m_dY + uv[2].m_dY) / 3);
+    for (int k = 0; k < 3; ++k)
+      starts[k + 1] = QmgVector2d((uv[k].m_dX + uv[(k + 1) % 3].m_dX) / 2, (uv[k].m_dY + uv[(k + 1) % 3].m_dY) / 2);
+  }
+  for (int s = 0; s < 4; ++s) {
+    const double d = DistanceToSurface(surface, domain, samples[s], uv != nullptr ? &starts[s] : nullptr);
+    if (d < 0.0) {
+      ++result.m_uiFailed;
+      continue;
+    }
+    ++result.m_uiMeasured;
+    result.m_dLargest = std::fmax(result.m_dLargest, d * scale);
+  }
+}
+
+bool UsableScale(double scale) { return scale > 0.0 && std::isfinite(scale); }
+
 }  // namespace
 
 uint32_t QmMeasureTessDeviation(const QmSolidFaceTessData& face, const QmgSurface& surface, double scale,
                                 QmTessDeviation& result) {
   result = QmTessDeviation();
   const QmPoolOfPoints* pool = face.GetPoolOfPoints();
-  if (pool == nullptr || pool->GetCoordinates() == nullptr || !(scale > 0.0) || !std::isfinite(scale)) return 20;
+  if (pool == nullptr || pool->GetCoordinates() == nullptr || !UsableScale(scale)) return 20;
   const QmTArray<float>& xyz = *pool->GetCoordinates();
-  const uint32_t count = xyz.GetCount();
   std::unordered_map<uint32_t, QmgVector2d> parameters;
   CollectParameters(face.m_aLoops, parameters);
   CollectParameters(face.m_aInteriorStripeSets, parameters);
   const QmgDomain domain = surface.GetDomain();
-  for (const std::array<uint32_t, 3>& t : CollectFaceTriangleCorners(face)) {
-    if (t[0] >= count || count - t[0] < 3 || t[1] >= count || count - t[1] < 3 || t[2] >= count ||
-        count - t[2] < 3) {
-      ++result.m_uiBadTriangles;
-      continue;
-    }
-    QmgVector3d c[3];
-    for (int k = 0; k < 3; ++k) c[k] = QmgVector3d(xyz[t[k]], xyz[t[k] + 1], xyz[t[k] + 2]) * (1.0 / scale);
+  for (const std::array<uint32_t, 3>& corners : CollectFaceTriangleCorners(face)) {
+    const uint32_t t[3] = {corners[0], corners[1], corners[2]};
     QmgVector2d uv[3];
     bool known = true;
     for (int k = 0; k < 3 && known; ++k) {
@@ -90,22 +116,24 @@ uint32_t QmMeasureTessDeviation(const QmSolidFaceTessData& face, const QmgSurfac
       known = it != parameters.end();
       if (known) uv[k] = it->second;
     }
-    const QmgVector3d samples[4] = {(c[0] + c[1] + c[2]) * (1.0 / 3.0), (c[0] + c[1]) * 0.5, (c[1] + c[2]) * 0.5,
-                                    (c[2] + c[0]) * 0.5};
-    const QmgVector2d starts[4] = {
-        QmgVector2d((uv[0].m_dX + uv[1].m_dX + uv[2].m_dX) / 3, (uv[0].m_dY + uv[1].m_dY + uv[2].m_dY) / 3),
-        QmgVector2d((uv[0].m_dX + uv[1].m_dX) / 2, (uv[0].m_dY + uv[1].m_dY) / 2),
-        QmgVector2d((uv[1].m_dX + uv[2].m_dX) / 2, (uv[1].m_dY + uv[2].m_dY) / 2),
-        QmgVector2d((uv[2].m_dX + uv[0].m_dX) / 2, (uv[2].m_dY + uv[0].m_dY) / 2)};
-    for (int s = 0; s < 4; ++s) {
-      const double d = DistanceToSurface(surface, domain, samples[s], known ? &starts[s] : nullptr);
-      if (d < 0.0) {
-        ++result.m_uiFailed;
-        continue;
-      }
-      ++result.m_uiMeasured;
-      result.m_dLargest = std::fmax(result.m_dLargest, d * scale);
-    }
+    MeasureTriangle(surface, domain, xyz.GetData(), xyz.GetCount(), t, known ? uv : nullptr, scale, result);
+  }
+  return 0;
+}
+
+uint32_t QmMeasureTessDeviation(const Qm3DTessData& tess, uint32_t faceRecord, const QmgSurface& surface,
+                                double scale, QmTessDeviation& result, uint32_t stride) {
+  result = QmTessDeviation();
+  const QmSharedFloatArray* holder = tess.GetCoordinatesHolder();
+  if (holder == nullptr || !UsableScale(scale) || stride == 0) return 20;
+  QmTArray<unsigned int> points, normals;
+  if (tess.CollectFaceTriangles(faceRecord, points, normals, nullptr) != 0) return 20;
+  const QmgDomain domain = surface.GetDomain();
+  const uint64_t step = 3ull * stride;
+  for (uint64_t k = 0; k + 2 < points.GetCount(); k += step) {
+    const uint32_t t[3] = {points[k], points[k + 1], points[k + 2]};
+    MeasureTriangle(surface, domain, holder->m_aValues.GetData(), holder->m_aValues.GetCount(), t, nullptr, scale,
+                    result);
   }
   return 0;
 }

@@ -109,7 +109,7 @@ Outcome CheckBody(const std::string& name, const QmBrepData& body, const Request
     }
     EXPECT_EQ(bad, 0u) << "edges not shared by two opposite triangles";
   }
-  const double deviation = quadtest::MeasureDeviation(triangles, body, body.GetScale());
+  const double deviation = quadtest::MeasureDeviation(*tess, body, body.GetScale());
   if ((excused & kDeviation) == 0) {
     EXPECT_LE(deviation, chord * 1.0001 + 1e-6 * diagonal) << "chord " << chord;
   }

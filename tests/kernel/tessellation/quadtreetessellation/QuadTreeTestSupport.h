@@ -14,6 +14,7 @@
 #include "qmkgeom/QmgSurface.h"
 #include "tessellation/Qm3DTessData.h"
 #include "tessellation/QmFaceTessData.h"
+#include "tessellation/QmTessDeviation.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmFace.h"
 
@@ -63,30 +64,21 @@ inline std::map<std::pair<uint32_t, uint32_t>, int> DirectedEdges(const std::vec
   return edges;
 }
 
-// The largest distance from the triangles to their faces' surfaces,
-// sampled at the centroid and the edge midpoints (points in model units,
-// surfaces in body units).
-inline double MeasureDeviation(const std::vector<MeshTriangle>& triangles, const QmBrepData& body, double scale) {
+// The largest distance from the triangles of each face record to its
+// face's surface (records in the order of the body's faces), as the
+// kernel's deviation measure gives it. At most about 300 triangles of the
+// body, evenly spread, are measured (a global projection per sample point
+// is costly).
+inline double MeasureDeviation(const Qm3DTessData& tess, const QmBrepData& body, double scale) {
   QmTArray<QmFace*> faces;
   body.GetFaces(faces, nullptr);
   double worst = 0.0;
-  // At most about 300 triangles, evenly spread, are measured (a global
-  // projection each sample point is costly).
-  const size_t stride = triangles.size() / 300 + 1;
-  for (size_t i = 0; i < triangles.size(); i += stride) {
-    const MeshTriangle& t = triangles[i];
-    if (t.face >= faces.GetCount() || faces[t.face] == nullptr || faces[t.face]->GetSurface() == nullptr) continue;
-    const QmgSurface& surface = *faces[t.face]->GetSurface();
-    const QmgVector3d samples[4] = {(t.corner[0] + t.corner[1] + t.corner[2]) * (1.0 / 3.0),
-                                    (t.corner[0] + t.corner[1]) * 0.5, (t.corner[1] + t.corner[2]) * 0.5,
-                                    (t.corner[2] + t.corner[0]) * 0.5};
-    for (const QmgVector3d& s : samples) {
-      QmgSurfacePointResult r;
-      if (surface.ProjectPointGlobal(s * (1.0 / scale), nullptr, &r) != 0) continue;
-      if (std::getenv("QT_DEBUG") != nullptr && r.m_dDistance * scale > worst)
-        std::printf("dev %g at %g %g %g\n", r.m_dDistance * scale, s.m_dX, s.m_dY, s.m_dZ);
-      worst = std::fmax(worst, r.m_dDistance * scale);
-    }
+  const uint32_t stride = tess.GetNumberOfTriangles() / 300 + 1;
+  for (uint32_t f = 0; f < tess.GetNumberOfFaces() && f < faces.GetCount(); ++f) {
+    if (faces[f] == nullptr || faces[f]->GetSurface() == nullptr) continue;
+    QmTessDeviation deviation;
+    if (QmMeasureTessDeviation(tess, f, *faces[f]->GetSurface(), scale, deviation, stride) == 0)
+      worst = std::fmax(worst, deviation.m_dLargest);
   }
   return worst;
 }

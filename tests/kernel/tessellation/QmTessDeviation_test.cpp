@@ -1,0 +1,118 @@
+// The deviation measure on a face record of an assembled tessellation: the
+// largest distance of the triangles' centres and edge midpoints to the
+// surface, in the units of the points (the surface's times the scale), and
+// the refusals.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/QmCstPtr.h"
+#include "qmkgeom/QmgAxis2Placement.h"
+#include "qmkgeom/QmgPlane.h"
+#include "qmkgeom/QmgSurface.h"
+#include "tessellation/Qm3DTessData.h"
+#include "tessellation/QmFaceTessData.h"
+#include "tessellation/QmTessDeviation.h"
+#include "tessellation/TessDataBuilder.h"
+
+namespace {
+
+using QmKernel::Tessellation::RemapTrianglesToTessData;
+using QmKernel::Tessellation::TessDataBuilder;
+using QmKernel::Tessellation::TessDataMesh;
+using QmKernel::Tessellation::TessDataMeshVertex;
+using QmKernel::Tessellation::TessDataVertexMap;
+using QmKernel::Tessellation::TriangleIndices;
+
+TessDataMeshVertex Vertex(double x, double y, double z) {
+  TessDataMeshVertex vertex;
+  vertex.m_oPoint = QmgVector3d(x, y, z);
+  vertex.m_oNormal = QmgVector3d(0.0, 0.0, 1.0);
+  return vertex;
+}
+
+// One face record of two triangles over the plane z = 0 (surface units):
+// the first flat, the second with one corner lifted by lift, so that its
+// farthest sample, the midpoint of an edge to the lifted corner, lies
+// lift / 2 above the plane. The points are stored times scale.
+QmCstPtr<Qm3DTessData> Mesh(double lift, double scale) {
+  QmCstPtr<Qm3DTessData> target(new Qm3DTessData);
+  TessDataBuilder builder(*target);
+  TessDataMesh mesh;
+  mesh.m_aVertices = {Vertex(0, 0, 0), Vertex(1, 0, 0), Vertex(0, 1, 0), Vertex(1, 1, lift)};
+  TessDataVertexMap map;
+  builder.AddVertices(mesh, false, map, scale, 1e-9);
+  std::vector<TriangleIndices> remapped;
+  EXPECT_EQ(RemapTrianglesToTessData({TriangleIndices(0, 0, 0, 1, 2), TriangleIndices(0, 1, 1, 3, 2)}, map, remapped),
+            0u);
+  QmFaceTessData* face = target->SetNumberOfFaces(1);
+  EXPECT_NE(face, nullptr);
+  if (face != nullptr) {
+    EXPECT_EQ(builder.AddFaceTriangles(*face, remapped), 0u);
+  }
+  return target;
+}
+
+// The plane z = 0.
+QmgCountedPtr<QmgSurface> Plane() {
+  QmgCountedPtr<QmgSurface> plane;
+  EXPECT_EQ(QmgPlane::Create(QmgAxis2Placement(), &plane), 0u);
+  return plane;
+}
+
+TEST(QmTessDeviation, AssembledRecordMeasuresInThePointsUnits) {
+  const QmgCountedPtr<QmgSurface> plane = Plane();
+  ASSERT_NE(plane.Get(), nullptr);
+  const struct {
+    const char* what;
+    double lift;
+    double scale;
+    uint32_t stride;
+    double largest;
+    uint32_t measured;
+  } cases[] = {
+      {"flat record", 0.0, 1.0, 1, 0.0, 8},
+      {"lifted corner", 0.4, 1.0, 1, 0.2, 8},
+      {"lifted corner at scale 2", 0.4, 2.0, 1, 0.4, 8},
+      {"stride 2 measures the flat triangle only", 0.4, 1.0, 2, 0.0, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QmCstPtr<Qm3DTessData> tess = Mesh(c.lift, c.scale);
+    QmTessDeviation deviation;
+    ASSERT_EQ(QmMeasureTessDeviation(*tess, 0, *plane, c.scale, deviation, c.stride), 0u);
+    EXPECT_NEAR(deviation.m_dLargest, c.largest, 1e-6);
+    EXPECT_EQ(deviation.m_uiMeasured, c.measured);
+    EXPECT_EQ(deviation.m_uiFailed, 0u);
+    EXPECT_EQ(deviation.m_uiBadTriangles, 0u);
+  }
+}
+
+TEST(QmTessDeviation, AssembledRecordRefusals) {
+  const QmgCountedPtr<QmgSurface> plane = Plane();
+  ASSERT_NE(plane.Get(), nullptr);
+  QmCstPtr<Qm3DTessData> tess = Mesh(0.4, 1.0);
+  QmCstPtr<Qm3DTessData> empty(new Qm3DTessData);
+  const struct {
+    const char* what;
+    const Qm3DTessData* tess;
+    uint32_t record;
+    double scale;
+    uint32_t stride;
+  } cases[] = {
+      {"record past the count", tess.Get(), 1, 1.0, 1},
+      {"stride 0", tess.Get(), 0, 1.0, 0},
+      {"scale 0", tess.Get(), 0, 0.0, 1},
+      {"tessellation without points or records", empty.Get(), 0, 1.0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QmTessDeviation deviation;
+    deviation.m_dLargest = 7.0;
+    EXPECT_EQ(QmMeasureTessDeviation(*c.tess, c.record, *plane, c.scale, deviation, c.stride), 20u);
+    EXPECT_EQ(deviation.m_dLargest, 0.0);
+    EXPECT_EQ(deviation.m_uiMeasured, 0u);
+  }
+}
+
+}  // namespace
