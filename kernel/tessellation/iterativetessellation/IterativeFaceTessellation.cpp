@@ -618,10 +618,11 @@ uint32_t TessellateIterativeFace(IterativeTessContext& context, const QmFace& fa
   for (int i = 0; i <= 4; ++i)
     for (int j = 0; j <= 4; ++j) {
       UV p{f.low[0] + (f.high[0] - f.low[0]) * i / 4.0, f.low[1] + (f.high[1] - f.low[1]) * j / 4.0};
-      QmgVector3d der[3];
+      // Order 1: point, d/dv, d/du, d2/du dv.
+      QmgVector3d der[4];
       if (surface.EvaluateDerivatives(QmgVector2d(p.u, p.v), 1, nullptr, der) != 0) continue;
-      speed[0] = std::max(speed[0], std::sqrt(der[1].SquaredLength()));
-      speed[1] = std::max(speed[1], std::sqrt(der[2].SquaredLength()));
+      speed[0] = std::max(speed[0], std::sqrt(der[2].SquaredLength()));
+      speed[1] = std::max(speed[1], std::sqrt(der[1].SquaredLength()));
     }
   for (double& s : speed)
     if (!(s > 0.0) || !std::isfinite(s)) s = 1.0;

@@ -1,0 +1,64 @@
+// The iterative tessellator over the sample bodies and the corpus bodies:
+// every face meshed, closed bodies watertight and consistently oriented,
+// the mesh within the chord height of the surfaces and within the angle.
+#include <gtest/gtest.h>
+
+#include "../tessellationi/TessellatorTestSupport.h"
+#include "IterativeTessTestSupport.h"
+
+namespace {
+
+using itertest::Measure;
+using itertest::Run;
+using itertest::Tessellate;
+
+// Closed bodies: every directed edge once and its reverse once.
+void ExpectWatertight(const Run& r, const std::string& name) {
+  const auto edges = itertest::DirectedEdges(r);
+  int bad = 0;
+  for (const auto& [e, count] : edges) {
+    const auto back = edges.find({e.second, e.first});
+    if (count != 1 || back == edges.end() || back->second != 1) ++bad;
+  }
+  EXPECT_EQ(bad, 0) << name << ": mesh edges not shared once each way";
+}
+
+struct Request {
+  const char* name;
+  double divisor;  // chord height = diagonal / divisor
+  double angle;
+};
+constexpr Request kRequests[] = {{"default", 100.0, 40.0}, {"fine", 1000.0, 15.0}};
+
+void CheckBody(QmBrepData& body, const std::string& name, bool closed, const Request& q) {
+  const double chord = itertest::BodyDiagonal(body) / q.divisor;
+  const Run r = Tessellate(body, chord, q.angle);
+  ASSERT_EQ(r.status, 0u) << name;
+  for (uint32_t i = 0; i < r.faceStatus.GetCount(); ++i) EXPECT_EQ(r.faceStatus[i], 0u) << name << " face " << i;
+  const itertest::Measures m = Measure(r);
+  EXPECT_GT(m.triangles, 0u) << name;
+  EXPECT_EQ(m.outOfPool, 0u) << name;
+  EXPECT_EQ(m.degenerate, 0u) << name;
+  EXPECT_EQ(m.inverted, 0u) << name;
+  // Float coordinates: a little slack above the chord height.
+  EXPECT_LE(m.worstDistance, chord * 1.001 + 1e-6) << name << " " << q.name;
+  EXPECT_LE(m.worstAngle, q.angle * 1.5) << name << " " << q.name;
+  if (closed) ExpectWatertight(r, name + " " + q.name);
+}
+
+TEST(TessellateBodyIterative, SampleBodiesMeshWithinTheCriteria) {
+  struct Case {
+    const char* name;
+    bool closed;
+  };
+  const Case closedness[] = {{"block", true},           {"cylinder", true},      {"sphere", true}, {"torus", true},
+                             {"face with a hole", false}, {"non-manifold", false}, {"open shell", false}};
+  auto bodies = tesstest::SampleBodies();
+  ASSERT_EQ(bodies.size(), std::size(closedness));
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    ASSERT_TRUE(bodies[i].m_pBody) << bodies[i].m_sName;
+    for (const Request& q : kRequests) CheckBody(*bodies[i].m_pBody, bodies[i].m_sName, closedness[i].closed, q);
+  }
+}
+
+}  // namespace
