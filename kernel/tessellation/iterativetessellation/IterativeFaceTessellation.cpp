@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <cstdio>
+#include <cstdlib>
 
 #include "qmkgeom/QmgArray.h"
 #include "qmkgeom/QmgSurface.h"
@@ -453,14 +455,14 @@ uint32_t TessellateIterativeFace(IterativeTessContext& context, const QmFace& fa
       return edgeFailure ? kIterativeFaceEdgeFailed : kIterativeFaceOpenBoundary;
   }
   // The window in the directions that are not periodic: the loops' box.
-  bool first = true;
+  bool first[2] = {true, true};
   for (const Chain& c : chains)
     for (const LoopPoint& p : c)
       for (int d = 0; d < 2; ++d) {
         if (f.periodic[d]) continue;
         const double x = f.Get(p.uv, d);
         if (!std::isfinite(x)) return kIterativeFaceOpenBoundary;
-        if (first) f.low[d] = f.high[d] = x;
+        if (first[d]) f.low[d] = f.high[d] = x, first[d] = false;
         f.low[d] = std::min(f.low[d], x), f.high[d] = std::max(f.high[d], x);
       }
   if (chains.empty()) {
@@ -474,11 +476,6 @@ uint32_t TessellateIterativeFace(IterativeTessContext& context, const QmFace& fa
           std::fabs(f.high[d]) >= 12345.0 || !(f.low[d] < f.high[d]))
         return kIterativeFaceEmpty;
     }
-  }
-  (void)first;
-  for (const Chain& c : chains) {
-    (void)c;
-    first = false;
   }
 
   // Sides of the window along which open chains are joined: periodic
@@ -710,6 +707,9 @@ uint32_t TessellateIterativeFace(IterativeTessContext& context, const QmFace& fa
       candidates.push_back({worstUV, static_cast<int>(t)});
     }
     if (candidates.empty()) break;
+    // One point per triangle and pass: a triangle changed by an insertion
+    // of this pass waits for the next one (no two close points at once).
+    mesh.NextPass();
     bool inserted = false;
     for (const Candidate& c : candidates) {
       if (mesh.Vertices().size() >= kIterativeMaxFacePoints) break;
@@ -718,11 +718,15 @@ uint32_t TessellateIterativeFace(IterativeTessContext& context, const QmFace& fa
       IterativeMeshVertex v;
       v.u = c.uv.u, v.v = c.uv.v, v.x = c.uv.u * speed[0], v.y = c.uv.v * speed[1];
       v.point = static_cast<uint32_t>(context.points.size());
-      if (mesh.InsertInside(v, c.triangle) >= 0) {
+      if (mesh.IsChangedThisPass(c.triangle)) continue;
+      const int rr = mesh.InsertInside(v, c.triangle);
+      if (getenv("ITDBG") && rr < 0) { const auto& T = mesh.Triangles()[c.triangle]; fprintf(stderr, "refused %g %g tri %d:", v.u, v.v, c.triangle); for (int k=0;k<3;++k) fprintf(stderr, " (%g %g #%u c%d)", mesh.Vertices()[T.v[k]].u, mesh.Vertices()[T.v[k]].v, mesh.Vertices()[T.v[k]].point, T.c[k]); fprintf(stderr, "\n"); }
+      if (rr >= 0) {
         context.AddPoint(q);
         inserted = true;
       }
     }
+    if (getenv("ITDBG")) fprintf(stderr, "pass %d cands %zu verts %zu\n", pass, candidates.size(), mesh.Vertices().size());
     if (!inserted || mesh.Vertices().size() >= kIterativeMaxFacePoints) break;
   }
 
@@ -751,6 +755,12 @@ uint32_t TessellateIterativeFace(IterativeTessContext& context, const QmFace& fa
     const double nl = std::sqrt(n.SquaredLength());
     if (!(nl > 0.0)) continue;
     n = n * (1.0 / nl);
+    if (getenv("ITDBG")) {
+      UV cc{0,0}; for (int k=0;k<3;++k){cc.u+=verts[static_cast<size_t>(order[k])].u/3; cc.v+=verts[static_cast<size_t>(order[k])].v/3;}
+      QmgVector3d sc; Evaluate(surface, cc, sc);
+      const double dd = Distance(sc, (A+B+C)*(1.0/3.0));
+      if (dd > context.chordHeight) for (int k = 0; k < 3; ++k) fprintf(stderr, "DBG dev %g %u uv %g %g\n", dd, idx[k], verts[static_cast<size_t>(order[k])].u, verts[static_cast<size_t>(order[k])].v);
+    }
     QmFaceTriangle record;
     uint32_t own = 0xFFFFFFFFu;
     for (int k = 0; k < 3; ++k) {

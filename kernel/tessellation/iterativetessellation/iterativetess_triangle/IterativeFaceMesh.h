@@ -11,8 +11,11 @@
 // Bounds: a point location walks at most as many steps as there are
 // triangles (then scans); forcing one constraint flips at most
 // 64 x (triangles + 16) times; callers cap the number of vertices.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "base/QmKernelExport.h"
 
 struct IterativeMeshVertex {
   double x = 0.0, y = 0.0;  // scaled parameter position
@@ -26,9 +29,10 @@ struct IterativeMeshTriangle {
   uint8_t c[3] = {0, 0, 0};  // that edge is a constraint
   uint8_t inside = 0;
   uint8_t alive = 1;
+  uint32_t pass = 0;  // the refinement pass that last changed it
 };
 
-class IterativeFaceMesh {
+class QM_KERNEL_API IterativeFaceMesh {
  public:
   // A super triangle around the box (scaled coordinates).
   void Start(double xmin, double ymin, double xmax, double ymax);
@@ -47,6 +51,17 @@ class IterativeFaceMesh {
   // of its free edges. The new index; -1 when it is refused (outside,
   // on a constraint, or too close to a vertex).
   int InsertInside(const IterativeMeshVertex& vertex, int hint);
+
+  // Starts a refinement pass; IsChangedThisPass tells whether a triangle
+  // was made or changed since.
+  void NextPass() { ++m_pass; }
+  bool IsChangedThisPass(int t) const {
+    return t < 0 || t >= static_cast<int>(m_triangles.size()) || !m_triangles[static_cast<size_t>(t)].alive ||
+           m_triangles[static_cast<size_t>(t)].pass == m_pass;
+  }
+
+  // Every neighbour link and constraint flag agrees on both sides.
+  bool CheckLinks() const;
 
   const std::vector<IterativeMeshVertex>& Vertices() const { return m_vertices; }
   const std::vector<IterativeMeshTriangle>& Triangles() const { return m_triangles; }
@@ -73,6 +88,7 @@ class IterativeFaceMesh {
   std::vector<int> m_vertexTriangle;
   std::vector<int> m_free;
   int m_last = 0;
+  uint32_t m_pass = 0;
   double m_merge = 0.0;
   double m_scale = 1.0;
 };
