@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <cstdio>
-#include <cstdlib>
 
 #include "qmkgeom/QmgArray.h"
 #include "qmkgeom/QmgSurface.h"
@@ -19,7 +17,6 @@
 namespace {
 
 constexpr double kEval = 5e-9;
-constexpr double kPi = 3.14159265358979323846;
 
 struct UV {
   double u = 0.0, v = 0.0;
@@ -262,10 +259,6 @@ bool LoopChains(IterativeTessContext& context, const Frame& f, const QmLoop& loo
         cells[0] = k[0], cells[1] = k[1];
       }
       current.push_back(pts[s + 1]);
-      // Shift this part into the window.
-      (void)0;
-      if (current.size() == 2 || current.size() > 2) {
-      }
     }
     parts.push_back(current);
   }
@@ -522,9 +515,6 @@ uint32_t TessellateIterativeFace(IterativeTessContext& context, const QmFace& fa
       p.point = context.AddPoint(q);
       c.push_back(p);
     }
-    for (Side& s : sides) {
-      (void)s;
-    }
     // Points of periodic sides are shared: the opposite corners are one point.
     if (f.periodic[0]) c[1].point = c[0].point, c[2].point = c[3].point;
     if (f.periodic[1]) c[3].point = c[0].point, c[2].point = c[1].point;
@@ -682,16 +672,24 @@ uint32_t TessellateIterativeFace(IterativeTessContext& context, const QmFace& fa
         sample({0.5 * (c[a]->u + c[b]->u), 0.5 * (c[a]->v + c[b]->v)}, (P[a] + P[b]) * 0.5);
       }
       bool refine = worst > tolerance;
+      // The angle: the surface normal at each corner against the
+      // triangle's. A triangle with a corner at a singular point (a pole)
+      // is held to the chord height only: next to a seam that ends at the
+      // pole no flat triangle meets the limit normal there, and splitting
+      // it only makes slivers along the seam.
       if (!refine) {
         const QmgVector3d n = (P[1] - P[0]).Cross(P[2] - P[0]);
         const double nl = std::sqrt(n.SquaredLength());
-        if (nl > 0.0) {
+        bool singular = false;
+        for (int k = 0; k < 3 && !singular; ++k)
+          singular = surface.IsSingularAt(QmgVector2d(c[k]->u, c[k]->v), 1e-9);
+        if (nl > 0.0 && !singular) {
           for (int k = 0; k < 3 && !refine; ++k) {
             QmgVector3d sn;
             const double tol = kEval;
             if (surface.EvaluateNormal(QmgVector2d(c[k]->u, c[k]->v), &tol, &sn) != 0) continue;
             const double sl = std::sqrt(sn.SquaredLength());
-            if (sl <= 0.0 || surface.IsSingularAt(QmgVector2d(c[k]->u, c[k]->v), 1e-9)) continue;
+            if (sl <= 0.0) continue;
             if (std::fabs(n.Dot(sn)) / (nl * sl) < cosAngle) refine = true;
           }
           if (refine) worstUV = centre;
@@ -719,14 +717,11 @@ uint32_t TessellateIterativeFace(IterativeTessContext& context, const QmFace& fa
       v.u = c.uv.u, v.v = c.uv.v, v.x = c.uv.u * speed[0], v.y = c.uv.v * speed[1];
       v.point = static_cast<uint32_t>(context.points.size());
       if (mesh.IsChangedThisPass(c.triangle)) continue;
-      const int rr = mesh.InsertInside(v, c.triangle);
-      if (getenv("ITDBG") && rr < 0) { const auto& T = mesh.Triangles()[c.triangle]; fprintf(stderr, "refused %g %g tri %d:", v.u, v.v, c.triangle); for (int k=0;k<3;++k) fprintf(stderr, " (%g %g #%u c%d)", mesh.Vertices()[T.v[k]].u, mesh.Vertices()[T.v[k]].v, mesh.Vertices()[T.v[k]].point, T.c[k]); fprintf(stderr, "\n"); }
-      if (rr >= 0) {
+      if (mesh.InsertInside(v, c.triangle) >= 0) {
         context.AddPoint(q);
         inserted = true;
       }
     }
-    if (getenv("ITDBG")) fprintf(stderr, "pass %d cands %zu verts %zu\n", pass, candidates.size(), mesh.Vertices().size());
     if (!inserted || mesh.Vertices().size() >= kIterativeMaxFacePoints) break;
   }
 
@@ -755,12 +750,6 @@ uint32_t TessellateIterativeFace(IterativeTessContext& context, const QmFace& fa
     const double nl = std::sqrt(n.SquaredLength());
     if (!(nl > 0.0)) continue;
     n = n * (1.0 / nl);
-    if (getenv("ITDBG")) {
-      UV cc{0,0}; for (int k=0;k<3;++k){cc.u+=verts[static_cast<size_t>(order[k])].u/3; cc.v+=verts[static_cast<size_t>(order[k])].v/3;}
-      QmgVector3d sc; Evaluate(surface, cc, sc);
-      const double dd = Distance(sc, (A+B+C)*(1.0/3.0));
-      if (dd > context.chordHeight) for (int k = 0; k < 3; ++k) fprintf(stderr, "DBG dev %g %u uv %g %g\n", dd, idx[k], verts[static_cast<size_t>(order[k])].u, verts[static_cast<size_t>(order[k])].v);
-    }
     QmFaceTriangle record;
     uint32_t own = 0xFFFFFFFFu;
     for (int k = 0; k < 3; ++k) {
@@ -785,6 +774,5 @@ uint32_t TessellateIterativeFace(IterativeTessContext& context, const QmFace& fa
     out.m_aTriangles.Append(record);
   }
   out.m_uiTriangleCount = out.m_aTriangles.GetCount();
-  (void)kPi;
   return out.m_uiTriangleCount == 0 ? kIterativeFaceEmpty : kIterativeFaceOk;
 }

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 inline int Next(int i) { return i == 2 ? 0 : i + 1; }
@@ -272,19 +270,15 @@ int IterativeFaceMesh::InsertAt(int t, int vertex, bool insideOnly) {
     if (len <= 0.0) continue;
     const double dist = OrientPoint(T.v[Next(k)], T.v[Prev(k)], P.x, P.y) / len;
     if (dist < m_merge * 10.0) {
-      if (getenv("ITDBG")) fprintf(stderr, "onedge c %d dist %g len %g\n", T.c[k], dist, len);
       if (T.c[k]) return -1;
       if (insideOnly && IsChangedThisPass(T.n[k]) && T.n[k] >= 0) return -1;
       SplitEdge(t, k, vertex, stack);
-      if (getenv("ITDBG") && !CheckLinks()) fprintf(stderr, "BROKEN after split edge\n");
       Legalize(stack);
       return vertex;
     }
   }
   SplitTriangle(t, vertex, stack);
-  if (getenv("ITDBG") && !CheckLinks()) fprintf(stderr, "BROKEN after split triangle\n");
   Legalize(stack);
-  if (getenv("ITDBG") && !CheckLinks()) fprintf(stderr, "BROKEN after legalize\n");
   return vertex;
 }
 
@@ -311,12 +305,10 @@ int IterativeFaceMesh::AddVertex(const IterativeMeshVertex& vertex) {
 int IterativeFaceMesh::InsertInside(const IterativeMeshVertex& vertex, int hint) {
   if (!std::isfinite(vertex.x) || !std::isfinite(vertex.y)) return -1;
   const int t = Locate(vertex.x, vertex.y, hint);
-  if (getenv("ITDBG")) fprintf(stderr, "loc %d hint %d inside %d changed %d\n", t, hint, t>=0?m_triangles[t].inside:-1, t>=0?IsChangedThisPass(t):-1);
   if (t < 0 || !m_triangles[static_cast<size_t>(t)].inside || IsChangedThisPass(t)) return -1;
   const IterativeMeshTriangle& T = m_triangles[static_cast<size_t>(t)];
   for (int k = 0; k < 3; ++k) {
     const IterativeMeshVertex& V = m_vertices[static_cast<size_t>(T.v[k])];
-    if (std::hypot(V.x - vertex.x, V.y - vertex.y) <= m_merge * 100.0) { if (getenv("ITDBG")) fprintf(stderr, "dup\n"); return -1; }
   }
   m_vertices.push_back(vertex);
   m_vertexTriangle.push_back(t);
@@ -481,7 +473,6 @@ int IterativeFaceMesh::ForceSegment(int a0, int b0) {
         if ((s1 > 0.0 && s2 < 0.0) || (s1 < 0.0 && s2 > 0.0)) crossed.emplace_back(p, d);
       }
     }
-    if (getenv("ITDBG") && !CheckLinks()) fprintf(stderr, "BROKEN after force\n");
     segments.emplace_back(a, b);  // now an edge: marked on the next round
   }
   return 0;

@@ -133,6 +133,15 @@ inline Measures Measure(const Run& r) {
       // The surface normal at the centre's projection.
       QmgArray<QmgSurfacePointResult> all;
       const double tol = 1e-9;
+      // Triangles with a corner at a pole are held to the chord height only.
+      bool atPole = false;
+      for (int k = 0; k < 3 && !atPole; ++k) {
+        QmgArray<QmgSurfacePointResult> corner;
+        if (s.ProjectPointAll(P[k], &tol, &corner) == 0)
+          for (uint32_t i = 0; i < corner.Count(); ++i)
+            if (corner[i].m_dDistance < 1e-6 && s.IsSingularAt(QmgVector2d(corner[i].m_dU, corner[i].m_dV), 1e-9))
+              atPole = true;
+      }
       if (s.ProjectPointAll(centre, &tol, &all) != 0 || all.Count() == 0) continue;
       uint32_t best = 0;
       for (uint32_t i = 1; i < all.Count(); ++i)
@@ -145,7 +154,7 @@ inline Measures Measure(const Run& r) {
       sn = sn * ((reversed ? -1.0 : 1.0) / sl);
       const double c = std::clamp(sn.Dot(n), -1.0, 1.0);
       if (c < 0.0) ++m.inverted;
-      m.worstAngle = std::max(m.worstAngle, std::acos(std::fabs(c)) * 180.0 / 3.14159265358979323846);
+      if (!atPole) m.worstAngle = std::max(m.worstAngle, std::acos(std::fabs(c)) * 180.0 / 3.14159265358979323846);
     }
   }
   return m;
