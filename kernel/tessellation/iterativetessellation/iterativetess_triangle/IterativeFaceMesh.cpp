@@ -309,6 +309,7 @@ int IterativeFaceMesh::InsertInside(const IterativeMeshVertex& vertex, int hint)
   const IterativeMeshTriangle& T = m_triangles[static_cast<size_t>(t)];
   for (int k = 0; k < 3; ++k) {
     const IterativeMeshVertex& V = m_vertices[static_cast<size_t>(T.v[k])];
+    if (std::hypot(V.x - vertex.x, V.y - vertex.y) <= m_merge * 100.0) return -1;
   }
   m_vertices.push_back(vertex);
   m_vertexTriangle.push_back(t);
