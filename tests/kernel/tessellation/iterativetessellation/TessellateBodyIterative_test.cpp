@@ -1,6 +1,11 @@
 // The iterative tessellator over the sample bodies and the corpus bodies:
 // every face meshed, closed bodies watertight and consistently oriented,
 // the mesh within the chord height of the surfaces and within the angle.
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "../tessellationi/TessellatorTestSupport.h"
@@ -58,6 +63,35 @@ TEST(TessellateBodyIterative, SampleBodiesMeshWithinTheCriteria) {
   for (size_t i = 0; i < bodies.size(); ++i) {
     ASSERT_TRUE(bodies[i].m_pBody) << bodies[i].m_sName;
     for (const Request& q : kRequests) CheckBody(*bodies[i].m_pBody, bodies[i].m_sName, closedness[i].closed, q);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Corpus bodies that cannot pass whole yet, with the reason. The checks
+// stay as they are for every other body.
+const std::map<std::string, std::string> kCorpusExceptions = {
+};
+
+TEST(TessellateBodyIterative, CorpusBodiesMeshWithinTheCriteria) {
+  tesstest::KernelScope kernel;
+  ASSERT_TRUE(kernel.Started());
+  tesstest::CorpusBodies corpus = tesstest::LoadCorpusBodies();
+  ASSERT_FALSE(corpus.m_aBodies.empty());
+  for (tesstest::NamedBody& b : corpus.m_aBodies) {
+    if (kCorpusExceptions.count(b.m_sName) != 0) continue;
+    if (std::getenv("ITPROBE")) {
+      for (const Request& q : kRequests) {
+        fprintf(stderr, "start %s %s\n", b.m_sName.c_str(), q.name);
+        const itertest::Run r = Tessellate(*b.m_pBody, itertest::BodyDiagonal(*b.m_pBody) / q.divisor, q.angle);
+        fprintf(stderr, "done %s status %u face %u tris %u\n", b.m_sName.c_str(), r.status, r.faceStatus.GetCount() ? r.faceStatus[0] : 999u, r.Face(0) ? r.Face(0)->m_aTriangles.GetCount() : 0u);
+      }
+      continue;
+    }
+    const bool closed = b.m_pBody->IsClosed();
+    for (const Request& q : kRequests) CheckBody(*b.m_pBody, b.m_sName, closed, q);
   }
 }
 
