@@ -642,6 +642,7 @@ uint32_t TessellateIterativeFace(IterativeTessContext& context, const QmFace& fa
   const double tolerance = context.chordHeight;
   const double cosAngle = std::cos(context.angleRadians);
   const double tiny = 1e-9 * std::max(1.0, std::hypot(f.high[0] - f.low[0], f.high[1] - f.low[1]));
+  std::vector<uint32_t> accepted;  // per triangle: the pass after which it was found good
   for (int pass = 0; pass < 60; ++pass) {
     struct Candidate {
       UV uv;
@@ -650,9 +651,13 @@ uint32_t TessellateIterativeFace(IterativeTessContext& context, const QmFace& fa
     std::vector<Candidate> candidates;
     const auto& tris = mesh.Triangles();
     const auto& verts = mesh.Vertices();
+    if (accepted.size() < tris.size()) accepted.resize(tris.size(), 0);
     for (size_t t = 0; t < tris.size(); ++t) {
       const IterativeMeshTriangle& T = tris[t];
       if (!T.alive || !T.inside) continue;
+      // Unchanged since it was found good.
+      if (accepted[t] != 0 && T.pass < accepted[t]) continue;
+      accepted[t] = mesh.Pass() + 1;
       const IterativeMeshVertex* c[3] = {&verts[static_cast<size_t>(T.v[0])], &verts[static_cast<size_t>(T.v[1])],
                                          &verts[static_cast<size_t>(T.v[2])]};
       const QmgVector3d P[3] = {context.points[c[0]->point], context.points[c[1]->point], context.points[c[2]->point]};
@@ -676,14 +681,20 @@ uint32_t TessellateIterativeFace(IterativeTessContext& context, const QmFace& fa
       // triangle's. A triangle with a corner at a singular point (a pole)
       // is held to the chord height only: next to a seam that ends at the
       // pole no flat triangle meets the limit normal there, and splitting
-      // it only makes slivers along the seam.
+      // it only makes slivers along the seam. So is a triangle smaller than
+      // the chord height.
       if (!refine) {
         const QmgVector3d n = (P[1] - P[0]).Cross(P[2] - P[0]);
         const double nl = std::sqrt(n.SquaredLength());
         bool singular = false;
         for (int k = 0; k < 3 && !singular; ++k)
           singular = surface.IsSingularAt(QmgVector2d(c[k]->u, c[k]->v), 1e-9);
-        if (nl > 0.0 && !singular) {
+        // A triangle smaller than the chord height shows no facet: the
+        // angle does not split it (near a nearly singular point the normal
+        // turns without end).
+        double size = 0.0;
+        for (int k = 0; k < 3; ++k) size = std::max(size, Distance(P[k], P[(k + 1) % 3]));
+        if (nl > 0.0 && !singular && size > tolerance) {
           for (int k = 0; k < 3 && !refine; ++k) {
             QmgVector3d sn;
             const double tol = kEval;
@@ -702,6 +713,7 @@ uint32_t TessellateIterativeFace(IterativeTessContext& context, const QmFace& fa
       const double uvExtent = std::max({std::fabs(c[0]->x - c[1]->x), std::fabs(c[1]->x - c[2]->x),
                                         std::fabs(c[0]->y - c[1]->y), std::fabs(c[1]->y - c[2]->y)});
       if (longest <= std::max(1e-9, 0.01 * tolerance) || uvExtent <= tiny) continue;
+      accepted[t] = 0;
       candidates.push_back({worstUV, static_cast<int>(t)});
     }
     if (candidates.empty()) break;
@@ -736,13 +748,40 @@ uint32_t TessellateIterativeFace(IterativeTessContext& context, const QmFace& fa
     pool.m_oNormalizedCoordinates.Append(static_cast<float>(n.m_dZ));
     return index;
   };
+  // Counter-clockwise in the parameter plane faces along the surface
+  // normal unless the surface's parametrisation turns it over: the
+  // majority of the triangles against the surface normal decides.
+  double facing = 0.0;
+  for (const IterativeMeshTriangle& T : tris) {
+    if (!T.alive || !T.inside) continue;
+    const IterativeMeshVertex* c[3] = {&verts[static_cast<size_t>(T.v[0])], &verts[static_cast<size_t>(T.v[1])],
+                                       &verts[static_cast<size_t>(T.v[2])]};
+    const QmgVector3d n = (context.points[c[1]->point] - context.points[c[0]->point])
+                              .Cross(context.points[c[2]->point] - context.points[c[0]->point]);
+    QmgVector3d sn;
+    const double tol = kEval;
+    const QmgVector2d centre((c[0]->u + c[1]->u + c[2]->u) / 3.0, (c[0]->v + c[1]->v + c[2]->v) / 3.0);
+    if (surface.EvaluateNormal(centre, &tol, &sn) == 0) facing += n.Dot(sn) >= 0.0 ? 1.0 : -1.0;
+  }
+  const bool turn = reversed != (facing < 0.0);
+  const double scale = context.scale;
+  auto asFloat = [&](uint32_t i) {
+    const QmgVector3d& p = context.points[i];
+    return QmgVector3d(static_cast<float>(p.m_dX * scale), static_cast<float>(p.m_dY * scale),
+                       static_cast<float>(p.m_dZ * scale));
+  };
   for (const IterativeMeshTriangle& T : tris) {
     if (!T.alive || !T.inside) continue;
     int order[3] = {T.v[0], T.v[1], T.v[2]};
-    if (reversed) std::swap(order[1], order[2]);
+    if (turn) std::swap(order[1], order[2]);
     uint32_t idx[3];
     for (int k = 0; k < 3; ++k) idx[k] = verts[static_cast<size_t>(order[k])].point;
     if (idx[0] == idx[1] || idx[1] == idx[2] || idx[0] == idx[2]) continue;
+    // A triangle without area once its corners are written as floats.
+    {
+      const QmgVector3d fa = asFloat(idx[0]), fb = asFloat(idx[1]), fc = asFloat(idx[2]);
+      if (!((fb - fa).Cross(fc - fa).SquaredLength() > 0.0)) continue;
+    }
     const QmgVector3d& A = context.points[idx[0]];
     const QmgVector3d& B = context.points[idx[1]];
     const QmgVector3d& C = context.points[idx[2]];

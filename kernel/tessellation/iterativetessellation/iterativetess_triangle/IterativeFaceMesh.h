@@ -55,6 +55,7 @@ class QM_KERNEL_API IterativeFaceMesh {
   // Starts a refinement pass; IsChangedThisPass tells whether a triangle
   // was made or changed since.
   void NextPass() { ++m_pass; }
+  uint32_t Pass() const { return m_pass; }
   bool IsChangedThisPass(int t) const {
     return t < 0 || t >= static_cast<int>(m_triangles.size()) || !m_triangles[static_cast<size_t>(t)].alive ||
            m_triangles[static_cast<size_t>(t)].pass == m_pass;

@@ -133,7 +133,8 @@ inline Measures Measure(const Run& r) {
       // The surface normal at the centre's projection.
       QmgArray<QmgSurfacePointResult> all;
       const double tol = 1e-9;
-      // Triangles with a corner at a pole are held to the chord height only.
+      // Triangles with a corner at a pole, and triangles smaller than the
+      // chord height, are held to the chord height only.
       bool atPole = false;
       for (int k = 0; k < 3 && !atPole; ++k) {
         QmgArray<QmgSurfacePointResult> corner;
@@ -154,7 +155,9 @@ inline Measures Measure(const Run& r) {
       sn = sn * ((reversed ? -1.0 : 1.0) / sl);
       const double c = std::clamp(sn.Dot(n), -1.0, 1.0);
       if (c < 0.0) ++m.inverted;
-      if (!atPole) m.worstAngle = std::max(m.worstAngle, std::acos(std::fabs(c)) * 180.0 / 3.14159265358979323846);
+      double size = 0.0;
+      for (int k = 0; k < 3; ++k) size = std::max(size, std::sqrt((P[k] - P[(k + 1) % 3]).SquaredLength()));
+      if (!atPole && size > r.chord) m.worstAngle = std::max(m.worstAngle, std::acos(std::fabs(c)) * 180.0 / 3.14159265358979323846);
     }
   }
   return m;
