@@ -196,6 +196,8 @@ TEST_F(BrepModelTessellationTest, RefinementMeshGetsTheAngleInRadians) {
 // standard one is): asking for them is "not available" and leaves no
 // tessellation.
 TEST_F(BrepModelTessellationTest, UnregisteredTessellatorsAreNotAvailable) {
+  // The iterative tessellator registers itself: taken out here.
+  BrepTessellators().iterativeTessellate = nullptr;
   for (uint32_t flags : {0x40u, 0x80u, 0x1000u}) {
     request.m_oParameters.m_uiFlags = flags;
     EXPECT_EQ(model->TessellateBody(request, nullptr), 0xFFFFFFFFu) << flags;
