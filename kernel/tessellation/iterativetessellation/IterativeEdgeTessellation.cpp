@@ -115,7 +115,7 @@ uint32_t TessellateIterativeEdge(IterativeTessContext& context, IterativeEdgeTes
     QmgArray<double> knots;
     const QmgInterval own = curve.GetInterval();
     if (spline.GetDegree() >= 2 && spline.GetKnotValues(&knots) == 0 && own.m_dMax > own.m_dMin) {
-      // Knot values are in the curve's own interval; the edge range maps onto it linearly.
+      // The edge's range is in the curve's own parameters, as the knots are.
       for (uint32_t k = 1; k + 1 < knots.Count() && starts.size() < kIterativeMaxEdgePoints / 4; ++k) {
         const double s = knots[k];
         if (s > t0 && s < t1) starts.push_back(s);
