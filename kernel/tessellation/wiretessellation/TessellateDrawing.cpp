@@ -419,12 +419,14 @@ uint32_t TessellateDrawingView(QmDrawingView& view, bool force, QmProductTessell
 
 namespace {
 
-uint32_t CollectPictures(const QmDrawingBlock& block, uint32_t depth, std::vector<QmDrwEntity*>& pictures) {
+// A sub-block met again is collected once, as its record is written once.
+uint32_t CollectPictures(const QmDrawingBlock& block, uint32_t depth, std::unordered_set<const QmDrawingBlock*>& seen,
+                         std::vector<QmDrwEntity*>& pictures) {
   if (depth > kQmMaxDrawingBlockDepth) return TooDeep(__LINE__);
   for (uint32_t i = 0; i < block.GetSubBlockCount(); ++i) {
     const QmDrawingBlock* sub = block.GetSubBlock(i);
-    if (sub == nullptr) continue;
-    if (const uint32_t status = CollectPictures(*sub, depth + 1, pictures); status != 0)
+    if (sub == nullptr || !seen.insert(sub).second) continue;
+    if (const uint32_t status = CollectPictures(*sub, depth + 1, seen, pictures); status != 0)
       return Traced(status, __LINE__);
   }
   for (uint32_t i = 0; i < block.GetEntityCount(); ++i) {
@@ -474,7 +476,8 @@ class PictureCheck {
 
 uint32_t AttachBlockPictures(const QmDrawingBlock& block, QmStoredW2DTessData& tessellation) {
   std::vector<QmDrwEntity*> pictures;
-  if (const uint32_t status = CollectPictures(block, 1, pictures); status != 0) return Traced(status, __LINE__);
+  std::unordered_set<const QmDrawingBlock*> seen;
+  if (const uint32_t status = CollectPictures(block, 1, seen, pictures); status != 0) return Traced(status, __LINE__);
   if (pictures.size() == tessellation.GetReferencedObjectCount()) return 0;
   if (tessellation.GetReferencedObjectCount() != 0) {
     Traced(200, __LINE__);

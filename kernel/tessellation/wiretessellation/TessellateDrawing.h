@@ -75,7 +75,8 @@ QM_KERNEL_API uint32_t TessellateDrawing(QmDrawing& drawing, bool force, QmProdu
 QM_KERNEL_API uint32_t TessellateDrawingSheet(QmDrawingSheet& sheet, bool force, QmProductTessellation& request);
 QM_KERNEL_API uint32_t TessellateDrawingView(QmDrawingView& view, bool force, QmProductTessellation& request);
 
-// The pictures of the block tree (those of the sub-blocks first) given to
+// The pictures of the block tree (those of the sub-blocks first, a shared
+// sub-block once, as its record is written once) given to
 // the tessellation when it has none yet; then its default record is checked
 // against the block tree (each sub-block code against the sub-block of the
 // same rank, each picture reference against the pictures). 0 when the
