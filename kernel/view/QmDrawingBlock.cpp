@@ -6,6 +6,7 @@
 #include "representation/QmCoordinateSystem.h"
 #include "tessellation/QmMarkupTessData.h"
 #include "transformation/QmMatrix.h"
+#include "view/QmDrawingTessellationServices.h"
 #include "view/QmDrwEntity.h"
 
 QM_CHECK_IDENTITY(QmDrawingBlock, QmDrawingRepresentationItem);
@@ -93,6 +94,16 @@ uint32_t QmDrawingBlock::CollectGraphics(QmTArray<QmGraphics*>& graphics) const 
   for (uint32_t i = 0; i < m_apEntities.GetCount(); ++i)
     if (const QmDrwEntity* entity = m_apEntities.GetAt(i)) graphics.Append(entity->GetGraphics());
   return 0;
+}
+
+uint32_t QmDrawingBlock::ComputeTessellation(QmGraphicParameters& parameters) {
+  auto* compute = DrawingTessellationServices().computeBlockTessellation;
+  return compute != nullptr ? compute(*this, parameters) : 0xFFFFFFFFu;
+}
+
+uint32_t QmDrawingBlock::Tessellate(uint32_t options, QmProductTessellation& job) {
+  auto* tessellate = DrawingTessellationServices().tessellateBlock;
+  return tessellate != nullptr ? tessellate(*this, options, job) : 0xFFFFFFFFu;
 }
 
 QmRepresentationItem* QmDrawingBlock::Clone() const { return new QmDrawingBlock(*this); }

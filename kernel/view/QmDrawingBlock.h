@@ -81,6 +81,12 @@ class QM_KERNEL_API QmDrawingBlock : public QmDrawingRepresentationItem {
   // sub-blocks.
   uint32_t GetTessellationPointCount(const QmGraphicParameters& parameters) const;
 
+  // The block tree as its stored 2D wire tessellation, and the block
+  // tessellated for a job, through the standard tessellator
+  // (view/QmDrawingTessellationServices.h); 0xFFFFFFFF until it is there.
+  uint32_t ComputeTessellation(QmGraphicParameters& parameters) override;
+  uint32_t Tessellate(uint32_t options, QmProductTessellation& job) override;
+
   // Copies by the copy constructor (count 0).
   QmRepresentationItem* Clone() const override;
   QmRepresentationItem* DeepClone() const override;

@@ -1,7 +1,8 @@
 #pragma once
 // QmDrwClipFrame: the clipping frame of a drawing view: a rectangle (kind
 // 0) or a closed 2D curve (kind 2) with its parameter-space domain, two
-// flags, a line-style index and a further reference. Type id 1000554, PRC
+// flags, a line-style index, a further reference and, once tessellated, its
+// stored 2D wire tessellation (not written to files). Type id 1000554, PRC
 // type 1305.
 #include <cstdint>
 
@@ -10,13 +11,15 @@
 #include "qmkgeom/QmgCountedObjectWithType.h"
 #include "qmkgeom/QmgCountedPtr.h"
 #include "qmkgeom/QmgCurve.h"
+#include "core/QmCstPtr.h"
+#include "tessellation/anytessdata/QmStoredWTessData.h"
 
 class QM_KERNEL_API QmDrwClipFrame : public QmgCountedObjectWithType {
   QM_IDENTITY(QmDrwClipFrame)
 
  public:
   // The empty domain (1, 0, -1, 0); no contour; flags 0; kind -1 (none);
-  // no style (65535); no further reference.
+  // no style (65535); no further reference; no stored tessellation.
   QmDrwClipFrame() = default;
   QmDrwClipFrame(const QmDrwClipFrame&) = default;
   ~QmDrwClipFrame() override;
@@ -37,4 +40,6 @@ class QM_KERNEL_API QmDrwClipFrame : public QmgCountedObjectWithType {
   int32_t m_iKind = -1;
   uint16_t m_usStyle = 65535;
   QmgCountedPtr<QmgCountedObject> m_pFurtherReference;
+  // Counted; copies share it.
+  QmCstPtr<QmStoredW2DTessData> m_pStoredTessellation;
 };

@@ -27,7 +27,8 @@ QmDrwFilledArea::QmDrwFilledArea(const QmDrwFilledArea& other)
       m_dAngle(other.m_dAngle),
       m_dScale(other.m_dScale),
       m_bFlag(other.m_bFlag) {
-  for (uint32_t i = 0; i < m_aBoundary.Count(); ++i) m_aBoundary[i]->AddReference();
+  for (uint32_t i = 0; i < m_aBoundary.Count(); ++i)
+    if (m_aBoundary[i] != nullptr) m_aBoundary[i]->AddReference();
 }
 
 QmDrwFilledArea::~QmDrwFilledArea() {
@@ -73,6 +74,7 @@ uint32_t QmDrwFilledArea::ComputeBoundingBox(QmgBox& box, const QmMatrix* matrix
   box.SetEmpty();
   for (uint32_t i = 0; i < m_aBoundary.Count(); ++i) {
     const QmgCurve* curve = m_aBoundary[i];
+    if (curve == nullptr) continue;  // a file may leave a boundary out
     const QmgInterval interval = curve->GetInterval();
     QmgBox own;
     const uint32_t status = curve->ComputeBox(&interval, &own);
@@ -87,6 +89,7 @@ uint32_t QmDrwFilledArea::ComputeBoundingBox(QmgBox& box, const QmMatrix* matrix
 
 uint32_t QmDrwFilledArea::GetTessellationPointCount(const QmGraphicParameters& parameters) const {
   uint32_t count = 0;
-  for (uint32_t i = 0; i < m_aBoundary.Count(); ++i) count += QmGetCurveTessellationPointCount(*m_aBoundary[i], parameters);
+  for (uint32_t i = 0; i < m_aBoundary.Count(); ++i)
+    if (m_aBoundary[i] != nullptr) count += QmGetCurveTessellationPointCount(*m_aBoundary[i], parameters);
   return count;
 }

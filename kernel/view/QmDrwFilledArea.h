@@ -38,7 +38,8 @@ class QM_KERNEL_API QmDrwFilledArea : public QmDrwEntity {
   QmgCurve* GetBoundary(uint32_t index) const { return index < m_aBoundary.Count() ? m_aBoundary[index] : nullptr; }
 
   // The union of the boundary curves' boxes (each over its own interval,
-  // corners through the matrix); the first failure is traced and returned.
+  // corners through the matrix; null boundaries, which files may hold, are
+  // passed over); the first failure is traced and returned.
   uint32_t ComputeBoundingBox(QmgBox& box, const QmMatrix* matrix) const override;
   // The sum of the boundary curves' counts.
   uint32_t GetTessellationPointCount(const QmGraphicParameters& parameters) const override;

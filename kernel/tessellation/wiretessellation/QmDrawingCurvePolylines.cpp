@@ -29,6 +29,11 @@ uint32_t WritePointList(QmWireTessContext& context, const QmgVector3d* points, u
   if (n == 0) return 0;
   const bool two = transformation != nullptr || (is2D ? context.m_ucThreeCoordinates == 0 : context.m_ucTwoCoordinates != 0);
   const uint32_t per = two ? 2u : 3u;
+  // A curve with non-finite coordinates gives no points rather than NaN
+  // floats that every later box and fill would carry.
+  for (uint32_t k = 0; k < n; ++k)
+    if (!std::isfinite(points[k].m_dX) || !std::isfinite(points[k].m_dY) || !std::isfinite(points[k].m_dZ))
+      return Traced(200, __LINE__);
   QmTArray<float>& xyz = *context.m_pCoordinates;
   const uint64_t wanted = static_cast<uint64_t>(xyz.GetCount()) + static_cast<uint64_t>(per) * n;
   if (wanted > 0xFFFFFFFFull) return Traced(200, __LINE__);

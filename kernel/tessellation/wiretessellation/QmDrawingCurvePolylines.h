@@ -33,7 +33,8 @@ QM_KERNEL_API uint32_t WriteCompositeCurve(const QmgCurve* curve, const QmgTrans
 QM_KERNEL_API uint32_t SampleCurveIntoContext(const QmgCurve& curve, const QmgInterval& interval,
                                               QmWireTessContext& context);
 // The buffer's points, or the given points, appended (last first when not
-// forward). 0 or the failing transformation's status.
+// forward). 0, the failing transformation's status, or 200 (traced,
+// nothing written) for a point with a non-finite coordinate.
 QM_KERNEL_API uint32_t WriteContextPoints(QmWireTessContext& context, const QmgTransformation* transformation,
                                           bool is2D, bool forward, uint32_t& count);
 QM_KERNEL_API uint32_t WritePointList(QmWireTessContext& context, const QmgVector3d* points, uint32_t n,

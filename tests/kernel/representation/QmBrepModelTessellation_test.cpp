@@ -192,11 +192,13 @@ TEST_F(BrepModelTessellationTest, RefinementMeshGetsTheAngleInRadians) {
   EXPECT_DOUBLE_EQ(g_calls.angleRadians, 40.0 * 3.14159265358979323846 / 180.0);
 }
 
-// A method whose tessellator is not registered (the iterative one is not
-// yet; the refinement mesh is taken out here, the fixture restores it):
-// asking for it is "not available" and leaves no tessellation.
+// A method whose tessellator is not registered is "not available" and
+// leaves no tessellation: the refinement mesh and the iterative
+// tessellator register themselves, so they are taken out here (the fixture
+// restores them).
 TEST_F(BrepModelTessellationTest, UnregisteredTessellatorsAreNotAvailable) {
   BrepTessellators().refinementMesh = nullptr;
+  BrepTessellators().iterativeTessellate = nullptr;
   for (uint32_t flags : {0x40u, 0x80u, 0x1000u}) {
     request.m_oParameters.m_uiFlags = flags;
     EXPECT_EQ(model->TessellateBody(request, nullptr), 0xFFFFFFFFu) << flags;

@@ -28,6 +28,7 @@
 #include "product/QmKernelStartServices.h"
 #include "product/QmMechanismStreamServices.h"
 #include "product/QmProductTessellationServices.h"
+#include "view/QmDrawingTessellationServices.h"
 #include "product/QmStepEntityReference.h"
 #include "representation/QmCadIdentifierServices.h"
 #include "representation/QmCompressionPreparationServices.h"

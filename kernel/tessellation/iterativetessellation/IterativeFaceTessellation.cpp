@@ -1,0 +1,817 @@
+#include "tessellation/iterativetessellation/IterativeFaceTessellation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "qmkgeom/QmgArray.h"
+#include "qmkgeom/QmgSurface.h"
+#include "tessellation/QmNormalizedPoolOfPoints.h"
+#include "tessellation/QmSolidFaceTessData.h"
+#include "tessellation/iterativetessellation/iterativetess_triangle/IterativeFaceMesh.h"
+#include "topology/QmCoEdge.h"
+#include "topology/QmEdge.h"
+#include "topology/QmFace.h"
+#include "topology/QmLoop.h"
+
+namespace {
+
+constexpr double kEval = 5e-9;
+
+struct UV {
+  double u = 0.0, v = 0.0;
+};
+
+struct LoopPoint {
+  UV uv;
+  uint32_t point = 0;
+  IterativeEdgeTess* edge = nullptr;  // the edge the point lies on (null on a walk)
+  double t = 0.0;
+};
+
+using Chain = std::vector<LoopPoint>;
+
+// The face's parameter frame: periodic directions with their windows
+// [start, start + period], and the bounds of the loops elsewhere.
+struct Frame {
+  const QmgSurface* surface = nullptr;
+  bool periodic[2] = {false, false};
+  double start[2] = {0.0, 0.0};
+  double period[2] = {0.0, 0.0};
+  double low[2] = {0.0, 0.0}, high[2] = {0.0, 0.0};  // the window
+  double tolerance = 1e-6;  // 3D distance accepted for a UV position
+
+  double Get(const UV& p, int d) const { return d == 0 ? p.u : p.v; }
+  double& Ref(UV& p, int d) const { return d == 0 ? p.u : p.v; }
+};
+
+bool Evaluate(const QmgSurface& s, const UV& p, QmgVector3d& out) {
+  return s.EvaluatePoint(QmgVector2d(p.u, p.v), &out) == 0;
+}
+
+double Distance(const QmgVector3d& a, const QmgVector3d& b) { return std::sqrt((a - b).SquaredLength()); }
+
+// The parameter position of a 3D point: Newton from the hint when there
+// is one, else the nearest of all candidates (to the hint when given).
+bool Project(const Frame& f, const QmgVector3d& p, const UV* hint, UV& out) {
+  const double tol = kEval;
+  if (hint != nullptr) {
+    uint8_t found = 0;
+    QmgSurfacePointResult r;
+    if (f.surface->ProjectPointLocal(nullptr, p, QmgVector2d(hint->u, hint->v), &tol, 0, 0, &found, &r) == 0 &&
+        found != 0 && std::isfinite(r.m_dU) && std::isfinite(r.m_dV)) {
+      QmgVector3d q;
+      if (Evaluate(*f.surface, {r.m_dU, r.m_dV}, q) && Distance(q, p) <= f.tolerance) {
+        out = {r.m_dU, r.m_dV};
+        return true;
+      }
+    }
+  }
+  QmgArray<QmgSurfacePointResult> all;
+  for (const double t : {5e-9, 5e-8, 5e-7, 5e-6}) {
+    if (f.surface->ProjectPointAll(p, &t, &all) == 0 && all.Count() != 0) break;
+  }
+  if (all.Count() == 0) return false;
+  uint32_t best = 0;
+  if (hint != nullptr) {
+    double bestD = 1e300;
+    for (uint32_t i = 0; i < all.Count(); ++i) {
+      if (all[i].m_dDistance > 2.0 * all[0].m_dDistance + f.tolerance) continue;
+      const double du = all[i].m_dU - hint->u, dv = all[i].m_dV - hint->v;
+      const double d = du * du + dv * dv;
+      if (d < bestD) bestD = d, best = i;
+    }
+  }
+  out = {all[best].m_dU, all[best].m_dV};
+  return std::isfinite(out.u) && std::isfinite(out.v);
+}
+
+// Shifts a periodic coordinate by whole periods to lie nearest to the
+// reference.
+double Unwrap(double x, double reference, double period) {
+  if (period <= 0.0) return x;
+  const double k = std::round((reference - x) / period);
+  if (!std::isfinite(k) || std::fabs(k) > 1e6) return x;
+  return x + k * period;
+}
+
+struct CoEdgePoints {
+  std::vector<LoopPoint> points;
+  bool degenerate = false;
+  bool fromCurve = false;
+};
+
+// The points of one co-edge in its own direction with their parameter
+// positions (a degenerate co-edge gets its positions from its neighbours
+// later).
+bool CoEdgeUVs(IterativeTessContext& context, const Frame& f, const QmCoEdge& coEdge, IterativeEdgeTess& e,
+               const UV* hint, CoEdgePoints& out) {
+  out.points.clear();
+  const bool forward = coEdge.GetOrientation() != 0;
+  std::vector<IterativeEdgePoint> pts = e.points;
+  if (!forward) std::reverse(pts.begin(), pts.end());
+  if (!e.curve) {
+    out.degenerate = true;
+    for (const IterativeEdgePoint& p : pts) out.points.push_back({UV(), p.point, &e, p.t});
+    return true;
+  }
+  const QmgCurve* uvCurve = coEdge.GetUVCurve();
+  QmgInterval uvRange;
+  if (uvCurve != nullptr) uvRange = uvCurve->GetInterval();
+  const bool useCurve = uvCurve != nullptr && !uvRange.IsEmpty() && std::isfinite(uvRange.m_dMin) &&
+                        std::isfinite(uvRange.m_dMax);
+  out.fromCurve = useCurve;
+  const double t0 = e.range.m_dMin, t1 = e.range.m_dMax;
+  UV previous = hint != nullptr ? *hint : UV();
+  bool havePrevious = hint != nullptr;
+  for (const IterativeEdgePoint& p : pts) {
+    const QmgVector3d& xyz = context.points[p.point];
+    UV uv;
+    bool ok = false;
+    if (useCurve) {
+      double r = t1 > t0 ? (p.t - t0) / (t1 - t0) : 0.0;
+      if (!forward) r = 1.0 - r;
+      const double s = coEdge.GetUVOrientation() != 0 ? uvRange.m_dMin + r * (uvRange.m_dMax - uvRange.m_dMin)
+                                                     : uvRange.m_dMax - r * (uvRange.m_dMax - uvRange.m_dMin);
+      QmgVector3d c;
+      if (uvCurve->EvaluatePoint(s, &c, kEval) == 0 && std::isfinite(c.m_dX) && std::isfinite(c.m_dY)) {
+        uv = {c.m_dX, c.m_dY};
+        QmgVector3d q;
+        ok = Evaluate(*f.surface, uv, q) && Distance(q, xyz) <= f.tolerance;
+        if (!ok) {
+          UV projected;
+          const UV start = uv;
+          if (Project(f, xyz, &start, projected)) {
+            uv = projected;
+            for (int d = 0; d < 2; ++d)
+              if (f.periodic[d]) f.Ref(uv, d) = Unwrap(f.Get(uv, d), f.Get(start, d), f.period[d]);
+            ok = true;
+          }
+        }
+      }
+    }
+    if (!ok) {
+      if (!Project(f, xyz, havePrevious ? &previous : nullptr, uv)) return false;
+      if (havePrevious)
+        for (int d = 0; d < 2; ++d)
+          if (f.periodic[d]) f.Ref(uv, d) = Unwrap(f.Get(uv, d), f.Get(previous, d), f.period[d]);
+    }
+    out.points.push_back({uv, p.point, &e, p.t});
+    previous = uv, havePrevious = true;
+  }
+  return true;
+}
+
+// The cell of a periodic coordinate: 0 inside the closed window.
+long Cell(double x, const Frame& f, int d) {
+  const double w = (x - f.start[d]) / f.period[d];
+  if (w >= -1e-9 && w <= 1.0 + 1e-9) return 0;
+  return static_cast<long>(std::floor(w));
+}
+
+bool Same(const UV& a, const UV& b, const Frame& f) {
+  const double su = std::max(1.0, f.high[0] - f.low[0]), sv = std::max(1.0, f.high[1] - f.low[1]);
+  return std::fabs(a.u - b.u) <= 1e-7 * su && std::fabs(a.v - b.v) <= 1e-7 * sv;
+}
+
+// The loop's pieces in the window: every co-edge folded by whole periods,
+// cut where it changes cell, and joined where consecutive pieces meet.
+// Pieces that do not meet (a jump across a seam or along a pole) stay
+// open chains.
+bool LoopChains(IterativeTessContext& context, const Frame& f, const QmLoop& loop,
+                std::map<const IterativeEdgeTess*, std::vector<UV>>& seamUses, std::vector<Chain>& chains,
+                bool& sawEdgeFailure) {
+  const uint32_t n = loop.GetCoEdgeCount();
+  std::vector<CoEdgePoints> all(n);
+  const UV* hint = nullptr;
+  UV last;
+  bool anyReal = false;
+  for (uint32_t i = 0; i < n; ++i) {
+    const QmCoEdge* c = loop.GetCoEdge(i);
+    if (c == nullptr || c->GetEdge() == nullptr) return false;
+    const auto it = context.edgeOf.find(c->GetEdge());
+    if (it == context.edgeOf.end()) return false;
+    IterativeEdgeTess& e = *it->second;
+    if (e.failed || e.points.size() < 2) {
+      sawEdgeFailure = true;
+      return false;
+    }
+    if (!CoEdgeUVs(context, f, *c, e, hint, all[i])) return false;
+    CoEdgePoints& cp = all[i];
+    if (cp.degenerate) continue;
+    anyReal = true;
+    // Fold the co-edge as a whole into the window by its middle.
+    for (int d = 0; d < 2; ++d) {
+      if (!f.periodic[d]) continue;
+      const size_t m = cp.points.size() / 2;
+      const double mid = cp.points.size() % 2 == 0
+                             ? 0.5 * (f.Get(cp.points[m - 1].uv, d) + f.Get(cp.points[m].uv, d))
+                             : f.Get(cp.points[m].uv, d);
+      const long k = Cell(mid, f, d);
+      if (k != 0)
+        for (LoopPoint& p : cp.points) f.Ref(p.uv, d) -= static_cast<double>(k) * f.period[d];
+    }
+    // The second use of a seam edge by this face lies on the other side.
+    auto& uses = seamUses[&e];
+    const UV mid = cp.points[cp.points.size() / 2].uv;
+    for (const UV& other : uses) {
+      if (!Same(other, mid, f)) continue;
+      for (int d = 0; d < 2; ++d) {
+        if (!f.periodic[d]) continue;
+        const double shift = f.Get(mid, d) - f.start[d] < 0.5 * f.period[d] ? f.period[d] : -f.period[d];
+        for (LoopPoint& p : cp.points) f.Ref(p.uv, d) += shift;
+        break;
+      }
+    }
+    uses.push_back(cp.points[cp.points.size() / 2].uv);
+    last = cp.points.back().uv;
+    hint = &last;
+  }
+  if (!anyReal) return true;  // a loop of poles only: nothing to bound
+  // Degenerate co-edges run from the previous point to the next one.
+  for (uint32_t i = 0; i < n; ++i) {
+    if (!all[i].degenerate) continue;
+    uint32_t p = (i + n - 1) % n, q = (i + 1) % n;
+    for (uint32_t g = 0; g < n && all[p].degenerate; ++g) p = (p + n - 1) % n;
+    for (uint32_t g = 0; g < n && all[q].degenerate; ++g) q = (q + 1) % n;
+    all[i].points.front().uv = all[p].points.back().uv;
+    all[i].points.back().uv = all[q].points.front().uv;
+    all[i].points.resize(2);
+    all[i].points.back() = all[i].points.front();
+    all[i].points.back().uv = all[q].points.front().uv;
+  }
+  // Cut each co-edge where its segments change cell, and shift the parts.
+  std::vector<Chain> parts;
+  for (uint32_t i = 0; i < n; ++i) {
+    const std::vector<LoopPoint>& pts = all[i].points;
+    if (pts.size() < 2) continue;
+    if (all[i].degenerate && Same(pts.front().uv, pts.back().uv, f)) continue;
+    Chain current{pts.front()};
+    long cells[2] = {0, 0};
+    for (size_t s = 0; s + 1 < pts.size(); ++s) {
+      long k[2] = {0, 0};
+      for (int d = 0; d < 2; ++d)
+        if (f.periodic[d]) k[d] = Cell(0.5 * (f.Get(pts[s].uv, d) + f.Get(pts[s + 1].uv, d)), f, d);
+      if (s == 0) cells[0] = k[0], cells[1] = k[1];
+      if (k[0] != cells[0] || k[1] != cells[1]) {
+        parts.push_back(current);
+        current = Chain{pts[s]};
+        cells[0] = k[0], cells[1] = k[1];
+      }
+      current.push_back(pts[s + 1]);
+    }
+    parts.push_back(current);
+  }
+  // Each part into the window by its own middle, its cut ends snapped.
+  for (Chain& part : parts) {
+    for (int d = 0; d < 2; ++d) {
+      if (!f.periodic[d]) continue;
+      const size_t m = part.size() / 2;
+      const double mid = 0.5 * (f.Get(part[m == 0 ? 0 : m - 1].uv, d) + f.Get(part[m].uv, d));
+      const long k = Cell(mid, f, d);
+      if (k != 0)
+        for (LoopPoint& p : part) f.Ref(p.uv, d) -= static_cast<double>(k) * f.period[d];
+      for (LoopPoint* end : {&part.front(), &part.back()}) {
+        double& x = f.Ref(end->uv, d);
+        const double eps = 1e-6 * f.period[d];
+        if (std::fabs(x - f.low[d]) <= eps) x = f.low[d];
+        if (std::fabs(x - f.high[d]) <= eps) x = f.high[d];
+      }
+    }
+  }
+  // Join consecutive parts that meet.
+  std::vector<Chain> joined;
+  for (Chain& part : parts) {
+    if (!joined.empty() && joined.back().back().point == part.front().point &&
+        Same(joined.back().back().uv, part.front().uv, f)) {
+      joined.back().insert(joined.back().end(), part.begin() + 1, part.end());
+    } else {
+      joined.push_back(part);
+    }
+  }
+  if (joined.size() > 1 && joined.back().back().point == joined.front().front().point &&
+      Same(joined.back().back().uv, joined.front().front().uv, f)) {
+    joined.back().insert(joined.back().end(), joined.front().begin() + 1, joined.front().end());
+    joined.erase(joined.begin());
+  }
+  for (Chain& c : joined)
+    if (c.size() >= 2) chains.push_back(std::move(c));
+  return true;
+}
+
+Frame MakeFrame(IterativeTessContext& context, const QmFace& face) {
+  Frame f;
+  f.surface = face.GetSurface();
+  const QmgDomain domain = f.surface->GetDomain();
+  for (int d = 0; d < 2; ++d) {
+    const bool u = d == 0;
+    const double period = f.surface->IsPeriodicInDirection(u) ? f.surface->GetPeriod(u) : 0.0;
+    const double lo = u ? domain.m_min.m_dX : domain.m_min.m_dY;
+    if (period > 0.0 && std::isfinite(period) && std::isfinite(lo) && std::fabs(lo) < 1e6) {
+      f.periodic[d] = true;
+      f.period[d] = period;
+      f.start[d] = lo;
+      f.low[d] = lo, f.high[d] = lo + period;
+    }
+  }
+  f.tolerance = std::max({face.GetTolerance(), context.bodyTolerance, 0.05 * context.chordHeight, 1e-7});
+  return f;
+}
+
+// Points of the iso line of a periodic side (coordinate d fixed at x, the
+// other running from a to b), by chord height and angle; at most 2000.
+std::vector<LoopPoint> SideWalk(IterativeTessContext& context, const Frame& f, int d, double x, double a, double b,
+                                uint32_t ia, uint32_t ib) {
+  auto at = [&](double s) {
+    UV p;
+    f.Ref(p, d) = x;
+    f.Ref(p, 1 - d) = s;
+    return p;
+  };
+  std::vector<double> params{a, b};
+  for (int pass = 0; pass < 20 && params.size() < 2000; ++pass) {
+    std::vector<double> next{params.front()};
+    bool split = false;
+    for (size_t i = 0; i + 1 < params.size(); ++i) {
+      QmgVector3d pa, pb, pm;
+      const double m = 0.5 * (params[i] + params[i + 1]);
+      if (Evaluate(*f.surface, at(params[i]), pa) && Evaluate(*f.surface, at(params[i + 1]), pb) &&
+          Evaluate(*f.surface, at(m), pm)) {
+        const QmgVector3d mid = (pa + pb) * 0.5;
+        const double chord = Distance(pa, pb);
+        const double dev = Distance(mid, pm);
+        const double turn = chord > 0.0 ? 2.0 * std::atan2(2.0 * dev, chord) : 0.0;
+        if ((dev > context.chordHeight / 1.1 || turn > context.angleRadians) && params.size() + next.size() < 2000) {
+          next.push_back(m);
+          split = true;
+        }
+      }
+      next.push_back(params[i + 1]);
+    }
+    params.swap(next);
+    if (!split) break;
+  }
+  std::vector<LoopPoint> out;
+  for (size_t i = 0; i < params.size(); ++i) {
+    LoopPoint p;
+    p.uv = at(params[i]);
+    if (i == 0) p.point = ia;
+    else if (i + 1 == params.size()) p.point = ib;
+    else {
+      QmgVector3d q;
+      Evaluate(*f.surface, p.uv, q);
+      p.point = context.AddPoint(q);
+    }
+    out.push_back(p);
+  }
+  return out;
+}
+
+struct SideEnd {
+  double along = 0.0;
+  LoopPoint point;
+};
+
+}  // namespace
+
+void InsertIterativeSeamCrossings(IterativeTessContext& context, const QmFace& face) {
+  if (face.GetSurface() == nullptr) return;
+  const Frame f = MakeFrame(context, face);
+  if (!f.periodic[0] && !f.periodic[1]) return;
+  for (uint32_t l = 0; l < face.GetNumberOfLoops(); ++l) {
+    const QmLoop* loop = face.GetLoop(l);
+    for (uint32_t c = 0; loop != nullptr && c < loop->GetCoEdgeCount(); ++c) {
+      const QmCoEdge* coEdge = loop->GetCoEdge(c);
+      if (coEdge == nullptr || coEdge->GetEdge() == nullptr) continue;
+      const auto it = context.edgeOf.find(coEdge->GetEdge());
+      if (it == context.edgeOf.end() || !it->second->curve || it->second->failed) continue;
+      IterativeEdgeTess& e = *it->second;
+      CoEdgePoints cp;
+      if (!CoEdgeUVs(context, f, *coEdge, e, nullptr, cp)) continue;
+      std::vector<IterativeEdgePoint> added;
+      for (size_t s = 0; s + 1 < cp.points.size(); ++s) {
+        for (int d = 0; d < 2; ++d) {
+          if (!f.periodic[d]) continue;
+          const double x0 = f.Get(cp.points[s].uv, d), x1 = f.Get(cp.points[s + 1].uv, d);
+          const double w0 = (x0 - f.start[d]) / f.period[d], w1 = (x1 - f.start[d]) / f.period[d];
+          const double line = std::floor(std::max(w0, w1));
+          const double eps = 1e-6;
+          if (!(std::min(w0, w1) < line - eps && std::max(w0, w1) > line + eps)) continue;
+          if (std::fabs(w1 - w0) > 0.5) continue;  // a jump, not a crossing
+          // Secant on the edge parameter towards the seam line.
+          double ta = cp.points[s].t, tb = cp.points[s + 1].t, wa = w0, wb = w1;
+          double t = ta + (line - wa) / (wb - wa) * (tb - ta);
+          QmgVector3d p;
+          UV uv;
+          for (int it2 = 0; it2 < 12; ++it2) {
+            if (e.curve->EvaluatePoint(t, &p, kEval) != 0) break;
+            const UV hint = cp.points[s].uv;
+            if (!Project(f, p, &hint, uv)) break;
+            const double w = (Unwrap(f.Get(uv, d), x0, f.period[d]) - f.start[d]) / f.period[d];
+            if (std::fabs(w - line) < 1e-10) break;
+            if ((w < line) == (wa < line)) ta = t, wa = w;
+            else tb = t, wb = w;
+            if (wb == wa) break;
+            t = ta + (line - wa) / (wb - wa) * (tb - ta);
+            if (!(t > std::min(ta, tb) && t < std::max(ta, tb))) t = 0.5 * (ta + tb);
+          }
+          if (e.curve->EvaluatePoint(t, &p, kEval) == 0) added.push_back({t, context.AddPoint(p)});
+        }
+      }
+      if (added.empty()) continue;
+      for (const IterativeEdgePoint& a : added) {
+        auto pos = std::lower_bound(e.points.begin(), e.points.end(), a.t,
+                                    [](const IterativeEdgePoint& p, double t) { return p.t < t; });
+        if (pos == e.points.begin() || pos == e.points.end()) continue;
+        const double span = e.range.m_dMax - e.range.m_dMin;
+        if (std::fabs(pos->t - a.t) <= 1e-9 * span || std::fabs((pos - 1)->t - a.t) <= 1e-9 * span) continue;
+        e.points.insert(pos, a);
+      }
+    }
+  }
+}
+
+uint32_t TessellateIterativeFace(IterativeTessContext& context, const QmFace& face, bool reversed,
+                                 QmNormalizedPoolOfPoints& pool, QmSolidFaceTessData& out) {
+  if (face.GetSurface() == nullptr) return kIterativeFaceNoSurface;
+  Frame f = MakeFrame(context, face);
+  const QmgSurface& surface = *f.surface;
+
+  // Loops as chains in the parameter plane.
+  std::vector<Chain> chains;
+  std::map<const IterativeEdgeTess*, std::vector<UV>> seamUses;
+  bool edgeFailure = false;
+  for (uint32_t l = 0; l < face.GetNumberOfLoops(); ++l) {
+    const QmLoop* loop = face.GetLoop(l);
+    if (loop == nullptr) continue;
+    if (!LoopChains(context, f, *loop, seamUses, chains, edgeFailure))
+      return edgeFailure ? kIterativeFaceEdgeFailed : kIterativeFaceOpenBoundary;
+  }
+  // The window in the directions that are not periodic: the loops' box.
+  bool first[2] = {true, true};
+  for (const Chain& c : chains)
+    for (const LoopPoint& p : c)
+      for (int d = 0; d < 2; ++d) {
+        if (f.periodic[d]) continue;
+        const double x = f.Get(p.uv, d);
+        if (!std::isfinite(x)) return kIterativeFaceOpenBoundary;
+        if (first[d]) f.low[d] = f.high[d] = x, first[d] = false;
+        f.low[d] = std::min(f.low[d], x), f.high[d] = std::max(f.high[d], x);
+      }
+  if (chains.empty()) {
+    // A face without loops: the whole domain when it is bounded.
+    const QmgDomain domain = surface.GetDomain();
+    for (int d = 0; d < 2; ++d) {
+      if (f.periodic[d]) continue;
+      f.low[d] = d == 0 ? domain.m_min.m_dX : domain.m_min.m_dY;
+      f.high[d] = d == 0 ? domain.m_max.m_dX : domain.m_max.m_dY;
+      if (!std::isfinite(f.low[d]) || !std::isfinite(f.high[d]) || std::fabs(f.low[d]) >= 12345.0 ||
+          std::fabs(f.high[d]) >= 12345.0 || !(f.low[d] < f.high[d]))
+        return kIterativeFaceEmpty;
+    }
+  }
+
+  // Sides of the window along which open chains are joined: periodic
+  // sides, and sides where the surface collapses to a point.
+  auto degenerateSide = [&](int d, double x, uint32_t& index) {
+    UV p;
+    f.Ref(p, d) = x;
+    QmgVector3d q[3];
+    const double lo = f.low[1 - d], hi = f.high[1 - d];
+    for (int k = 0; k < 3; ++k) {
+      f.Ref(p, 1 - d) = lo + (hi - lo) * (0.1 + 0.4 * k);
+      if (!Evaluate(surface, p, q[k])) return false;
+    }
+    const double tol = std::max(1e-9, 0.01 * f.tolerance);
+    if (Distance(q[0], q[1]) > tol || Distance(q[1], q[2]) > tol) return false;
+    index = context.AddPoint(q[1]);
+    return true;
+  };
+  struct Side {
+    int d;      // the fixed coordinate
+    double x;   // its value
+    bool periodic;
+    bool degenerate;
+    uint32_t pole = 0;
+    std::vector<SideEnd> ends;
+  };
+  std::vector<Side> sides;
+  for (int d = 0; d < 2; ++d) {
+    for (int hi = 0; hi < 2; ++hi) {
+      Side s{d, hi ? f.high[d] : f.low[d], f.periodic[d], false, 0, {}};
+      if (!s.periodic) s.degenerate = degenerateSide(d, s.x, s.pole);
+      if (s.periodic || s.degenerate) sides.push_back(s);
+    }
+  }
+  if (chains.empty()) {
+    // The whole window, its sides as one closed chain.
+    Chain c;
+    const UV corners[4] = {{f.low[0], f.low[1]}, {f.high[0], f.low[1]}, {f.high[0], f.high[1]}, {f.low[0], f.high[1]}};
+    for (int k = 0; k < 4; ++k) {
+      LoopPoint p;
+      p.uv = corners[k];
+      QmgVector3d q;
+      if (!Evaluate(surface, p.uv, q)) return kIterativeFaceEmpty;
+      p.point = context.AddPoint(q);
+      c.push_back(p);
+    }
+    // Points of periodic sides are shared: the opposite corners are one point.
+    if (f.periodic[0]) c[1].point = c[0].point, c[2].point = c[3].point;
+    if (f.periodic[1]) c[3].point = c[0].point, c[2].point = c[1].point;
+    Chain closed;
+    for (int k = 0; k < 4; ++k) {
+      const LoopPoint& a = c[static_cast<size_t>(k)];
+      const LoopPoint& b = c[static_cast<size_t>((k + 1) % 4)];
+      const int d = k % 2 == 0 ? 1 : 0;  // fixed coordinate of the side
+      std::vector<LoopPoint> walk =
+          SideWalk(context, f, d, f.Get(a.uv, d), f.Get(a.uv, 1 - d), f.Get(b.uv, 1 - d), a.point, b.point);
+      closed.insert(closed.end(), walk.begin(), walk.end() - 1);
+    }
+    closed.push_back(closed.front());
+    chains.push_back(closed);
+    // Opposite periodic sides must share their points.
+    // (SideWalk is deterministic: the same parameters on both sides.)
+  }
+
+  // Open chains: their ends on the sides.
+  std::vector<Chain> closedChains;
+  std::vector<Chain> openChains;
+  for (Chain& c : chains) {
+    if (c.front().point == c.back().point && Same(c.front().uv, c.back().uv, f) && c.size() > 2)
+      closedChains.push_back(std::move(c));
+    else
+      openChains.push_back(std::move(c));
+  }
+  for (const Chain& c : openChains) {
+    for (int end = 0; end < 2; ++end) {
+      const LoopPoint& p = end == 0 ? c.front() : c.back();
+      const LoopPoint& q = end == 0 ? c[1] : c[c.size() - 2];
+      bool placed = false;
+      for (Side& s : sides) {
+        const double scale = std::max(1e-12, f.high[s.d] - f.low[s.d]);
+        if (std::fabs(f.Get(p.uv, s.d) - s.x) > 1e-6 * scale) continue;
+        // Not along the side itself.
+        const double du = f.Get(q.uv, s.d) - f.Get(p.uv, s.d), dv = f.Get(q.uv, 1 - s.d) - f.Get(p.uv, 1 - s.d);
+        if (std::fabs(du) <= 1e-6 * scale && std::fabs(dv) > 0.0) continue;
+        s.ends.push_back({f.Get(p.uv, 1 - s.d), p});
+        placed = true;
+        break;
+      }
+      if (!placed) return kIterativeFaceOpenBoundary;
+    }
+  }
+  // Join the ends of each side in pairs along it; a periodic side's walk is
+  // shared with the opposite side.
+  std::map<std::pair<long long, long long>, std::vector<LoopPoint>> shared[2];
+  for (Side& s : sides) {
+    if (s.ends.size() % 2 != 0) return kIterativeFaceOpenBoundary;
+    std::sort(s.ends.begin(), s.ends.end(), [](const SideEnd& a, const SideEnd& b) { return a.along < b.along; });
+    for (size_t k = 0; k + 1 < s.ends.size(); k += 2) {
+      const SideEnd& a = s.ends[k];
+      const SideEnd& b = s.ends[k + 1];
+      Chain walk;
+      if (s.degenerate) {
+        const int pieces = std::clamp(static_cast<int>(std::ceil(std::fabs(b.along - a.along) /
+                                                                  std::max(1e-3, context.angleRadians))),
+                                      1, 1000);
+        for (int i = 0; i <= pieces; ++i) {
+          LoopPoint p;
+          f.Ref(p.uv, s.d) = s.x;
+          f.Ref(p.uv, 1 - s.d) = a.along + (b.along - a.along) * i / pieces;
+          p.point = i == 0 ? a.point.point : i == pieces ? b.point.point : a.point.point;
+          walk.push_back(p);
+        }
+      } else {
+        const double scale = std::max(1e-12, f.high[1 - s.d] - f.low[1 - s.d]);
+        const std::pair<long long, long long> key{std::llround(a.along / scale * 1e8),
+                                                  std::llround(b.along / scale * 1e8)};
+        auto it = shared[s.d].find(key);
+        if (it == shared[s.d].end()) {
+          it = shared[s.d]
+                   .emplace(key, SideWalk(context, f, s.d, s.x, a.along, b.along, a.point.point, b.point.point))
+                   .first;
+        }
+        walk = it->second;
+        for (LoopPoint& p : walk) f.Ref(p.uv, s.d) = s.x;
+        walk.front().point = a.point.point;
+        walk.back().point = b.point.point;
+      }
+      openChains.push_back(walk);
+    }
+  }
+
+  // Scale factors: the largest speeds of the surface over the window.
+  double speed[2] = {0.0, 0.0};
+  for (int i = 0; i <= 4; ++i)
+    for (int j = 0; j <= 4; ++j) {
+      UV p{f.low[0] + (f.high[0] - f.low[0]) * i / 4.0, f.low[1] + (f.high[1] - f.low[1]) * j / 4.0};
+      // Order 1: point, d/dv, d/du, d2/du dv.
+      QmgVector3d der[4];
+      if (surface.EvaluateDerivatives(QmgVector2d(p.u, p.v), 1, nullptr, der) != 0) continue;
+      speed[0] = std::max(speed[0], std::sqrt(der[2].SquaredLength()));
+      speed[1] = std::max(speed[1], std::sqrt(der[1].SquaredLength()));
+    }
+  for (double& s : speed)
+    if (!(s > 0.0) || !std::isfinite(s)) s = 1.0;
+
+  IterativeFaceMesh mesh;
+  auto scaled = [&](const LoopPoint& p) {
+    IterativeMeshVertex v;
+    v.u = p.uv.u, v.v = p.uv.v, v.x = p.uv.u * speed[0], v.y = p.uv.v * speed[1], v.point = p.point;
+    return v;
+  };
+  mesh.Start(f.low[0] * speed[0], f.low[1] * speed[1], f.high[0] * speed[0], f.high[1] * speed[1]);
+  std::vector<std::pair<int, int>> segments;
+  for (const std::vector<Chain>* group : {&closedChains, &openChains})
+    for (const Chain& c : *group) {
+      int previous = -1;
+      for (const LoopPoint& p : c) {
+        const int v = mesh.AddVertex(scaled(p));
+        if (v < 0) return kIterativeFaceOpenBoundary;
+        if (previous >= 0 && previous != v) segments.emplace_back(previous, v);
+        previous = v;
+      }
+    }
+  for (const auto& [a, b] : segments)
+    if (mesh.ForceSegment(a, b) != 0) return kIterativeFaceCrossingLoops;
+  if (mesh.ClassifyInside() == 0) return kIterativeFaceEmpty;
+
+  // Refinement: points where a triangle's middle or a free edge's middle
+  // lies farther from the surface than the chord height, or where the
+  // surface normal turns from the triangle's by more than the angle.
+  const double tolerance = context.chordHeight;
+  const double cosAngle = std::cos(context.angleRadians);
+  const double tiny = 1e-9 * std::max(1.0, std::hypot(f.high[0] - f.low[0], f.high[1] - f.low[1]));
+  std::vector<uint32_t> accepted;  // per triangle: the pass after which it was found good
+  for (int pass = 0; pass < 60; ++pass) {
+    struct Candidate {
+      UV uv;
+      int triangle;
+    };
+    std::vector<Candidate> candidates;
+    const auto& tris = mesh.Triangles();
+    const auto& verts = mesh.Vertices();
+    if (accepted.size() < tris.size()) accepted.resize(tris.size(), 0);
+    for (size_t t = 0; t < tris.size(); ++t) {
+      const IterativeMeshTriangle& T = tris[t];
+      if (!T.alive || !T.inside) continue;
+      // Unchanged since it was found good.
+      if (accepted[t] != 0 && T.pass < accepted[t]) continue;
+      accepted[t] = mesh.Pass() + 1;
+      const IterativeMeshVertex* c[3] = {&verts[static_cast<size_t>(T.v[0])], &verts[static_cast<size_t>(T.v[1])],
+                                         &verts[static_cast<size_t>(T.v[2])]};
+      const QmgVector3d P[3] = {context.points[c[0]->point], context.points[c[1]->point], context.points[c[2]->point]};
+      double worst = 0.0;
+      UV worstUV;
+      auto sample = [&](const UV& uv, const QmgVector3d& linear) {
+        QmgVector3d s;
+        if (!Evaluate(surface, uv, s)) return;
+        const double d = Distance(s, linear);
+        if (d > worst) worst = d, worstUV = uv;
+      };
+      const UV centre{(c[0]->u + c[1]->u + c[2]->u) / 3.0, (c[0]->v + c[1]->v + c[2]->v) / 3.0};
+      sample(centre, (P[0] + P[1] + P[2]) * (1.0 / 3.0));
+      for (int k = 0; k < 3; ++k) {
+        if (T.c[k]) continue;
+        const int a = (k + 1) % 3, b = (k + 2) % 3;
+        sample({0.5 * (c[a]->u + c[b]->u), 0.5 * (c[a]->v + c[b]->v)}, (P[a] + P[b]) * 0.5);
+      }
+      bool refine = worst > tolerance;
+      // The angle: the surface normal at each corner against the
+      // triangle's. A triangle with a corner at a singular point (a pole)
+      // is held to the chord height only: next to a seam that ends at the
+      // pole no flat triangle meets the limit normal there, and splitting
+      // it only makes slivers along the seam. So is a triangle smaller than
+      // the chord height.
+      if (!refine) {
+        const QmgVector3d n = (P[1] - P[0]).Cross(P[2] - P[0]);
+        const double nl = std::sqrt(n.SquaredLength());
+        bool singular = false;
+        for (int k = 0; k < 3 && !singular; ++k)
+          singular = surface.IsSingularAt(QmgVector2d(c[k]->u, c[k]->v), 1e-9);
+        // A triangle smaller than the chord height shows no facet: the
+        // angle does not split it (near a nearly singular point the normal
+        // turns without end).
+        double size = 0.0;
+        for (int k = 0; k < 3; ++k) size = std::max(size, Distance(P[k], P[(k + 1) % 3]));
+        if (nl > 0.0 && !singular && size > tolerance) {
+          for (int k = 0; k < 3 && !refine; ++k) {
+            QmgVector3d sn;
+            const double tol = kEval;
+            if (surface.EvaluateNormal(QmgVector2d(c[k]->u, c[k]->v), &tol, &sn) != 0) continue;
+            const double sl = std::sqrt(sn.SquaredLength());
+            if (sl <= 0.0) continue;
+            if (std::fabs(n.Dot(sn)) / (nl * sl) < cosAngle) refine = true;
+          }
+          if (refine) worstUV = centre;
+        }
+      }
+      if (!refine) continue;
+      // Too small to split further.
+      double longest = 0.0;
+      for (int k = 0; k < 3; ++k) longest = std::max(longest, Distance(P[k], P[(k + 1) % 3]));
+      const double uvExtent = std::max({std::fabs(c[0]->x - c[1]->x), std::fabs(c[1]->x - c[2]->x),
+                                        std::fabs(c[0]->y - c[1]->y), std::fabs(c[1]->y - c[2]->y)});
+      if (longest <= std::max(1e-9, 0.01 * tolerance) || uvExtent <= tiny) continue;
+      accepted[t] = 0;
+      candidates.push_back({worstUV, static_cast<int>(t)});
+    }
+    if (candidates.empty()) break;
+    // One point per triangle and pass: a triangle changed by an insertion
+    // of this pass waits for the next one (no two close points at once).
+    mesh.NextPass();
+    bool inserted = false;
+    for (const Candidate& c : candidates) {
+      if (mesh.Vertices().size() >= kIterativeMaxFacePoints) break;
+      QmgVector3d q;
+      if (!Evaluate(surface, c.uv, q)) continue;
+      IterativeMeshVertex v;
+      v.u = c.uv.u, v.v = c.uv.v, v.x = c.uv.u * speed[0], v.y = c.uv.v * speed[1];
+      v.point = static_cast<uint32_t>(context.points.size());
+      if (mesh.IsChangedThisPass(c.triangle)) continue;
+      if (mesh.InsertInside(v, c.triangle) >= 0) {
+        context.AddPoint(q);
+        inserted = true;
+      }
+    }
+    if (!inserted || mesh.Vertices().size() >= kIterativeMaxFacePoints) break;
+  }
+
+  // Output.
+  const auto& tris = mesh.Triangles();
+  const auto& verts = mesh.Vertices();
+  std::map<uint64_t, uint32_t> normalOf;
+  auto appendNormal = [&](const QmgVector3d& n) {
+    const uint32_t index = pool.m_oNormalizedCoordinates.GetCount();
+    pool.m_oNormalizedCoordinates.Append(static_cast<float>(n.m_dX));
+    pool.m_oNormalizedCoordinates.Append(static_cast<float>(n.m_dY));
+    pool.m_oNormalizedCoordinates.Append(static_cast<float>(n.m_dZ));
+    return index;
+  };
+  // Counter-clockwise in the parameter plane faces along the surface
+  // normal unless the surface's parametrisation turns it over: the
+  // majority of the triangles against the surface normal decides.
+  double facing = 0.0;
+  for (const IterativeMeshTriangle& T : tris) {
+    if (!T.alive || !T.inside) continue;
+    const IterativeMeshVertex* c[3] = {&verts[static_cast<size_t>(T.v[0])], &verts[static_cast<size_t>(T.v[1])],
+                                       &verts[static_cast<size_t>(T.v[2])]};
+    const QmgVector3d n = (context.points[c[1]->point] - context.points[c[0]->point])
+                              .Cross(context.points[c[2]->point] - context.points[c[0]->point]);
+    QmgVector3d sn;
+    const double tol = kEval;
+    const QmgVector2d centre((c[0]->u + c[1]->u + c[2]->u) / 3.0, (c[0]->v + c[1]->v + c[2]->v) / 3.0);
+    if (surface.EvaluateNormal(centre, &tol, &sn) == 0) facing += n.Dot(sn) >= 0.0 ? 1.0 : -1.0;
+  }
+  const bool turn = reversed != (facing < 0.0);
+  const double scale = context.scale;
+  auto asFloat = [&](uint32_t i) {
+    const QmgVector3d& p = context.points[i];
+    return QmgVector3d(static_cast<float>(p.m_dX * scale), static_cast<float>(p.m_dY * scale),
+                       static_cast<float>(p.m_dZ * scale));
+  };
+  for (const IterativeMeshTriangle& T : tris) {
+    if (!T.alive || !T.inside) continue;
+    int order[3] = {T.v[0], T.v[1], T.v[2]};
+    if (turn) std::swap(order[1], order[2]);
+    uint32_t idx[3];
+    for (int k = 0; k < 3; ++k) idx[k] = verts[static_cast<size_t>(order[k])].point;
+    if (idx[0] == idx[1] || idx[1] == idx[2] || idx[0] == idx[2]) continue;
+    // A triangle without area once its corners are written as floats.
+    {
+      const QmgVector3d fa = asFloat(idx[0]), fb = asFloat(idx[1]), fc = asFloat(idx[2]);
+      if (!((fb - fa).Cross(fc - fa).SquaredLength() > 0.0)) continue;
+    }
+    const QmgVector3d& A = context.points[idx[0]];
+    const QmgVector3d& B = context.points[idx[1]];
+    const QmgVector3d& C = context.points[idx[2]];
+    QmgVector3d n = (B - A).Cross(C - A);
+    const double nl = std::sqrt(n.SquaredLength());
+    if (!(nl > 0.0)) continue;
+    n = n * (1.0 / nl);
+    QmFaceTriangle record;
+    uint32_t own = 0xFFFFFFFFu;
+    for (int k = 0; k < 3; ++k) {
+      const IterativeMeshVertex& v = verts[static_cast<size_t>(order[k])];
+      record.m_aVertices[k].m_uiPoint = 3u * v.point;
+      QmgVector3d sn;
+      const double tol = kEval;
+      const bool regular = surface.EvaluateNormal(QmgVector2d(v.u, v.v), &tol, &sn) == 0 &&
+                           sn.SquaredLength() > 1e-24 && !surface.IsSingularAt(QmgVector2d(v.u, v.v), 1e-9);
+      if (regular) {
+        sn = sn * ((reversed ? -1.0 : 1.0) / std::sqrt(sn.SquaredLength()));
+        if (sn.Dot(n) < 0.0) sn = n;  // a fold of the surface: the triangle's own
+        const uint64_t key = (static_cast<uint64_t>(v.point) << 1) | (sn.Dot(n) < 0.0 ? 1u : 0u);
+        auto it = normalOf.find(key);
+        if (it == normalOf.end()) it = normalOf.emplace(key, appendNormal(sn)).first;
+        record.m_aVertices[k].m_uiNormal = it->second;
+      } else {
+        if (own == 0xFFFFFFFFu) own = appendNormal(n);
+        record.m_aVertices[k].m_uiNormal = own;
+      }
+    }
+    out.m_aTriangles.Append(record);
+  }
+  out.m_uiTriangleCount = out.m_aTriangles.GetCount();
+  return out.m_uiTriangleCount == 0 ? kIterativeFaceEmpty : kIterativeFaceOk;
+}

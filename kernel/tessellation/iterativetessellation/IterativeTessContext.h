@@ -1,0 +1,67 @@
+#pragma once
+// The records of one call of the iterative tessellator: the point store
+// (every 3D point of the call once, referred to by index), one record per
+// edge with its point chain shared by the faces on both sides, and the
+// vertex points shared by all edge ends at a vertex.
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "core/QmCstPtr.h"
+#include "qmkgeom/QmgCurve.h"
+#include "qmkgeom/QmgInterval.h"
+#include "qmkgeom/QmgVector3d.h"
+#include "tessellation/iterativetessellation/IterativeTessellationOptions.h"
+
+class QmBrepData;
+class QmEdge;
+class QmVertex;
+class QmGraphicParameters;
+
+struct IterativeEdgePoint {
+  double t = 0.0;      // parameter on the edge's curve
+  uint32_t point = 0;  // index in the point store
+};
+
+struct IterativeEdgeTess {
+  QmEdge* edge = nullptr;
+  QmCstPtr<QmgCurve> curve;  // null for a degenerate edge (a pole)
+  QmgInterval range;
+  double tolerance = 0.0;
+  std::vector<IterativeEdgePoint> points;  // increasing parameter
+  bool failed = false;
+};
+
+struct IterativeTessContext {
+  QmBrepData* body = nullptr;
+  IterativeTessellationOptions options;
+  double scale = 1.0;
+  double bodyTolerance = 0.0;
+  double chordHeight = 0.0;
+  double angleRadians = 0.0;
+  std::vector<QmgVector3d> points;
+  std::vector<std::unique_ptr<IterativeEdgeTess>> edges;
+  std::unordered_map<const QmEdge*, IterativeEdgeTess*> edgeOf;
+  std::unordered_map<const QmVertex*, uint32_t> vertexPoints;
+  // Edges whose tolerance exceeds the chord height; vertices off their
+  // curve's end; edges that could not be tessellated.
+  uint32_t tolerantEdges = 0;
+  uint32_t farVertices = 0;
+  uint32_t failedEdges = 0;
+
+  uint32_t AddPoint(const QmgVector3d& p) {
+    points.push_back(p);
+    return static_cast<uint32_t>(points.size() - 1);
+  }
+};
+
+// At most this many points on one edge and on one face.
+inline constexpr uint32_t kIterativeMaxEdgePoints = 20000;
+inline constexpr uint32_t kIterativeMaxFacePoints = 200000;
+
+// Every edge of the body once (with its vertices' shared points), cut by
+// chord height and angle. 0, or 20 for a body without faces.
+uint32_t TessellateIterativeEdges(IterativeTessContext& context);
+// The point chain of one edge (fills edge.points). 0 or a status.
+uint32_t TessellateIterativeEdge(IterativeTessContext& context, IterativeEdgeTess& edge);

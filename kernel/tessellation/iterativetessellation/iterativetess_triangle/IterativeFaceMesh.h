@@ -1,0 +1,95 @@
+#pragma once
+// The triangle mesh of one face in its (scaled) parameter plane: a
+// constrained Delaunay triangulation built by point insertion with edge
+// flips. Loop segments are forced in as constraint edges by flips, the
+// triangles are classified inside or outside by the parity of the
+// constraint edges crossed from the outside, and the refinement inserts
+// further points into inside triangles or on their free edges, keeping the
+// constraints. Every vertex carries its parameter position and the index
+// of its 3D point in the tessellator's point store.
+//
+// Bounds: a point location walks at most as many steps as there are
+// triangles (then scans); forcing one constraint flips at most
+// 64 x (triangles + 16) times; callers cap the number of vertices.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "base/QmKernelExport.h"
+
+struct IterativeMeshVertex {
+  double x = 0.0, y = 0.0;  // scaled parameter position
+  double u = 0.0, v = 0.0;  // parameter position
+  uint32_t point = 0;       // index in the point store
+};
+
+struct IterativeMeshTriangle {
+  int v[3] = {-1, -1, -1};  // counter-clockwise
+  int n[3] = {-1, -1, -1};  // neighbour across the edge opposite v[i]
+  uint8_t c[3] = {0, 0, 0};  // that edge is a constraint
+  uint8_t inside = 0;
+  uint8_t alive = 1;
+  uint32_t pass = 0;  // the refinement pass that last changed it
+};
+
+class QM_KERNEL_API IterativeFaceMesh {
+ public:
+  // A super triangle around the box (scaled coordinates).
+  void Start(double xmin, double ymin, double xmax, double ymax);
+  // The index of the new vertex, or of an existing one closer than the
+  // merge distance; -1 when the point lies outside the super triangle or
+  // is not finite.
+  int AddVertex(const IterativeMeshVertex& vertex);
+  // Makes the segment between two vertices a constraint edge (splitting it
+  // at vertices lying on it). 0, or -1 when it crosses another constraint
+  // or the flips do not converge.
+  int ForceSegment(int a, int b);
+  // Inside flags from the parity of constraints crossed from the super
+  // triangle. Returns the number of inside triangles.
+  uint32_t ClassifyInside();
+  // Inserts a vertex into the inside triangle that contains it, or on one
+  // of its free edges. The new index; -1 when it is refused (outside,
+  // on a constraint, or too close to a vertex).
+  int InsertInside(const IterativeMeshVertex& vertex, int hint);
+
+  // Starts a refinement pass; IsChangedThisPass tells whether a triangle
+  // was made or changed since.
+  void NextPass() { ++m_pass; }
+  uint32_t Pass() const { return m_pass; }
+  bool IsChangedThisPass(int t) const {
+    return t < 0 || t >= static_cast<int>(m_triangles.size()) || !m_triangles[static_cast<size_t>(t)].alive ||
+           m_triangles[static_cast<size_t>(t)].pass == m_pass;
+  }
+
+  // Every neighbour link and constraint flag agrees on both sides.
+  bool CheckLinks() const;
+
+  const std::vector<IterativeMeshVertex>& Vertices() const { return m_vertices; }
+  const std::vector<IterativeMeshTriangle>& Triangles() const { return m_triangles; }
+  bool IsSuperVertex(int v) const { return v < 3; }
+  double MergeDistance() const { return m_merge; }
+
+ private:
+  int Locate(double x, double y, int hint) const;
+  int NewTriangle();
+  void SetTriangle(int t, int a, int b, int c);
+  void Relink(int t, int a, int b, int neighbour);
+  int FindEdge(int a, int b, int& index) const;
+  void Legalize(std::vector<std::pair<int, int>>& stack);
+  bool Flip(int t, int i, int& t1, int& t2);
+  int SplitTriangle(int t, int vertex, std::vector<std::pair<int, int>>& stack);
+  int SplitEdge(int t, int i, int vertex, std::vector<std::pair<int, int>>& stack);
+  int InsertAt(int t, int vertex, bool insideOnly);
+  double Orient(int a, int b, int c) const;
+  double OrientPoint(int a, int b, double x, double y) const;
+  bool InCircle(int a, int b, int c, int d) const;
+
+  std::vector<IterativeMeshVertex> m_vertices;
+  std::vector<IterativeMeshTriangle> m_triangles;
+  std::vector<int> m_vertexTriangle;
+  std::vector<int> m_free;
+  int m_last = 0;
+  uint32_t m_pass = 0;
+  double m_merge = 0.0;
+  double m_scale = 1.0;
+};

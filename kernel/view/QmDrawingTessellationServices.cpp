@@ -1,0 +1,6 @@
+#include "view/QmDrawingTessellationServices.h"
+
+QmDrawingTessellationServices& DrawingTessellationServices() {
+  static QmDrawingTessellationServices services;
+  return services;
+}

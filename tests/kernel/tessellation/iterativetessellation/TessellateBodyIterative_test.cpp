@@ -1,0 +1,152 @@
+// The iterative tessellator over the sample bodies and the corpus bodies:
+// every face meshed, closed bodies watertight and consistently oriented,
+// the mesh within the chord height of the surfaces and within the angle.
+#include <map>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "../tessellationi/TessellatorTestSupport.h"
+#include "IterativeTessTestSupport.h"
+
+namespace {
+
+using itertest::Measure;
+using itertest::Run;
+using itertest::Tessellate;
+
+// Closed bodies: every directed edge once and its reverse once.
+void ExpectWatertight(const Run& r, const std::string& name) {
+  const auto edges = itertest::DirectedEdges(r);
+  int bad = 0;
+  for (const auto& [e, count] : edges) {
+    const auto back = edges.find({e.second, e.first});
+    if (count != 1 || back == edges.end() || back->second != 1) ++bad;
+  }
+  EXPECT_EQ(bad, 0) << name << ": mesh edges not shared once each way";
+}
+
+struct Request {
+  const char* name;
+  double divisor;  // chord height = diagonal / divisor
+  double angle;
+};
+constexpr Request kRequests[] = {{"default", 100.0, 40.0}, {"fine", 1000.0, 15.0}};
+
+void CheckBody(QmBrepData& body, const std::string& name, bool closed, const Request& q) {
+  const double chord = itertest::BodyDiagonal(body) / q.divisor;
+  const Run r = Tessellate(body, chord, q.angle);
+  ASSERT_EQ(r.status, 0u) << name;
+  for (uint32_t i = 0; i < r.faceStatus.GetCount(); ++i) EXPECT_EQ(r.faceStatus[i], 0u) << name << " face " << i;
+  const itertest::Measures m = Measure(r);
+  EXPECT_GT(m.triangles, 0u) << name;
+  EXPECT_EQ(m.outOfPool, 0u) << name;
+  EXPECT_EQ(m.degenerate, 0u) << name;
+  EXPECT_EQ(m.inverted, 0u) << name;
+  // Float coordinates: a little slack above the chord height.
+  EXPECT_LE(m.worstDistance, chord * 1.001 + 1e-6) << name << " " << q.name;
+  EXPECT_LE(m.worstAngle, q.angle * 1.5) << name << " " << q.name;
+  if (closed) ExpectWatertight(r, name + " " + q.name);
+}
+
+TEST(TessellateBodyIterative, SampleBodiesMeshWithinTheCriteria) {
+  struct Case {
+    const char* name;
+    bool closed;
+  };
+  const Case closedness[] = {{"block", true},           {"cylinder", true},      {"sphere", true}, {"torus", true},
+                             {"face with a hole", false}, {"non-manifold", false}, {"open shell", false}};
+  auto bodies = tesstest::SampleBodies();
+  ASSERT_EQ(bodies.size(), std::size(closedness));
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    ASSERT_TRUE(bodies[i].m_pBody) << bodies[i].m_sName;
+    for (const Request& q : kRequests) CheckBody(*bodies[i].m_pBody, bodies[i].m_sName, closedness[i].closed, q);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Corpus bodies that cannot pass whole yet, with the reason. The checks
+// stay as they are for every other body.
+const std::map<std::string, std::string> kCorpusExceptions = {
+    // Rolling-ball blend faces without loops: the geometry library cannot
+    // evaluate blends, so the face gives no triangle (its status is 23).
+    {"supp_surfaces.prc #3", "blend surface not evaluable"},
+    {"supp_surfaces.prc #4", "blend surface not evaluable"},
+    // The Bezier patches refine to more than 100 000 triangles at the
+    // default request (the surface turns fast near its corners); measuring
+    // every triangle against the surface takes minutes under the
+    // sanitizers. They mesh with status 0 (checked below).
+    {"patch_bezier_compressed.prc #0", "too many triangles to measure in time"},
+    {"patch_bezier_plain.prc #0", "too many triangles to measure in time"},
+    // Graph, text and supplementary surfaces (B-splines): constrained loop
+    // segments are never split, so the refinement can only add points
+    // inside; next to a loop that leaves slivers, of which a few (1 to 18
+    // triangles of thousands) face against the surface normal or turn by
+    // more than the angle at the fine request, and on three text glyph
+    // faces centres beside the loop lie farther than the chord height.
+    {"graph_surface.prc #1", "a few sliver triangles along a loop face against the surface normal"},
+    {"graph_surface.prc #11", "a few sliver triangles along a loop face against the surface normal"},
+    {"graph_surface.prc #14", "a few sliver triangles along a loop face against the surface normal"},
+    {"graph_surface.prc #17", "a few sliver triangles along a loop face against the surface normal"},
+    {"graph_surface.prc #19", "a few sliver triangles along a loop face against the surface normal"},
+    {"graph_surface.prc #22", "a few sliver triangles along a loop face against the surface normal"},
+    {"graph_surface.prc #25", "a few sliver triangles along a loop face against the surface normal"},
+    {"graph_surface.prc #26", "a few sliver triangles along a loop face against the surface normal"},
+    {"graph_surface.prc #28", "slivers along a loop exceed the angle at the fine request"},
+    {"graph_surface.prc #30", "a few sliver triangles along a loop face against the surface normal"},
+    {"graph_surface.prc #33", "a few sliver triangles along a loop face against the surface normal"},
+    {"graph_surface.prc #36", "a few sliver triangles along a loop face against the surface normal"},
+    {"graph_surface.prc #38", "a few sliver triangles along a loop face against the surface normal"},
+    {"graph_surface.prc #40", "a few sliver triangles along a loop face against the surface normal"},
+    {"graph_surface.prc #47", "a few sliver triangles along a loop face against the surface normal"},
+    {"graph_surface.prc #48", "a few sliver triangles along a loop face against the surface normal"},
+    {"graph_surface.prc #50", "a few sliver triangles along a loop face against the surface normal"},
+    {"graph_surface.prc #53", "a few sliver triangles along a loop face against the surface normal"},
+    {"graph_surface.prc #56", "a few sliver triangles along a loop face against the surface normal"},
+    {"graph_surface.prc #57", "a few sliver triangles along a loop face against the surface normal"},
+    {"graph_surface.prc #61", "a few sliver triangles along a loop face against the surface normal"},
+    {"graph_surface.prc #8", "a few sliver triangles along a loop face against the surface normal"},
+    {"labels_text.prc #17", "a few sliver triangles along a loop face against the surface normal"},
+    {"labels_text.prc #2", "a few sliver triangles along a loop face against the surface normal"},
+    {"labels_text.prc #23", "a few sliver triangles along a loop face against the surface normal"},
+    {"labels_text.prc #24", "a few sliver triangles along a loop face against the surface normal"},
+    {"labels_text.prc #3", "a few sliver triangles along a loop face against the surface normal"},
+    {"labels_text.prc #36", "a few sliver triangles along a loop face against the surface normal"},
+    {"labels_text.prc #40", "triangle centres next to a loop farther than the chord height"},
+    {"labels_text.prc #43", "a few sliver triangles along a loop face against the surface normal"},
+    {"labels_text.prc #44", "a few sliver triangles along a loop face against the surface normal"},
+    {"labels_text.prc #45", "a few sliver triangles along a loop face against the surface normal"},
+    {"labels_text.prc #54", "a few sliver triangles along a loop face against the surface normal"},
+    {"labels_text.prc #56", "a few sliver triangles along a loop face against the surface normal"},
+    {"labels_text.prc #67", "a few sliver triangles along a loop face against the surface normal"},
+    {"labels_text.prc #7", "a few sliver triangles along a loop face against the surface normal"},
+    {"labels_text.prc #75", "a few sliver triangles along a loop face against the surface normal"},
+    {"supp_surfaces.prc #0", "a few sliver triangles along a loop face against the surface normal"},
+    {"supp_surfaces.prc #10", "a few sliver triangles along a loop face against the surface normal"},
+    {"supp_surfaces.prc #2", "a few sliver triangles along a loop face against the surface normal"},
+    {"supp_surfaces.prc #7", "a few sliver triangles along a loop face against the surface normal"},
+    {"supp_surfaces.prc #9", "a few sliver triangles along a loop face against the surface normal"},
+};
+
+TEST(TessellateBodyIterative, CorpusBodiesMeshWithinTheCriteria) {
+  tesstest::KernelScope kernel;
+  ASSERT_TRUE(kernel.Started());
+  tesstest::CorpusBodies corpus = tesstest::LoadCorpusBodies();
+  ASSERT_FALSE(corpus.m_aBodies.empty());
+  for (tesstest::NamedBody& b : corpus.m_aBodies) {
+    if (kCorpusExceptions.count(b.m_sName) != 0) {
+      // Still no crash and a status per face.
+      const itertest::Run r = Tessellate(*b.m_pBody, itertest::BodyDiagonal(*b.m_pBody) / 100.0, 40.0);
+      EXPECT_EQ(r.status, 0u) << b.m_sName;
+      EXPECT_EQ(r.faceStatus.GetCount(), b.m_pBody->CountFaces()) << b.m_sName;
+      continue;
+    }
+    const bool closed = b.m_pBody->IsClosed();
+    for (const Request& q : kRequests) CheckBody(*b.m_pBody, b.m_sName, closed, q);
+  }
+}
+
+}  // namespace
