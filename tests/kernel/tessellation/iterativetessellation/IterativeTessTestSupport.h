@@ -1,7 +1,7 @@
 #pragma once
 // The iterative tessellator's tests: one run of the driver over a body and
 // the measures of its result (mesh edges, orientation, distance to the
-// surface, angle to the surface normal).
+// surface by the kernel's deviation measure, angle to the surface normal).
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -16,6 +16,7 @@
 #include "tessellation/QmGraphicParameters.h"
 #include "tessellation/QmNormalizedPoolOfPoints.h"
 #include "tessellation/QmSolidFaceTessData.h"
+#include "tessellation/QmTessDeviation.h"
 #include "tessellation/iterativetessellation/TessellateBodyIterative.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmFace.h"
@@ -31,6 +32,7 @@ struct Run {
   QmTArray<uint8_t> orientations;
   double chord = 0.0;
   double angle = 0.0;
+  double scale = 1.0;  // the body's: the pool holds its points times it
 
   QmgVector3d Point(uint32_t floatIndex) const {
     const QmTArray<float>& c = *pool->GetCoordinates();
@@ -52,6 +54,7 @@ inline double BodyDiagonal(QmBrepData& body) {
 inline Run Tessellate(QmBrepData& body, double chord, double angle, uint32_t flags = 0x80) {
   Run r;
   r.chord = chord, r.angle = angle;
+  if (body.GetScale() > 0.0) r.scale = body.GetScale();
   r.faces = new QmArrayOfTessData;
   r.pool = new QmNormalizedPoolOfPoints;
   r.faces->SetPoolOfPoints(r.pool.Get());
@@ -78,18 +81,8 @@ inline std::map<std::pair<uint32_t, uint32_t>, int> DirectedEdges(const Run& r) 
   return edges;
 }
 
-// The distance of a point to the face's surface (its nearest projection).
-inline double SurfaceDistance(const QmgSurface& s, const QmgVector3d& p) {
-  QmgArray<QmgSurfacePointResult> all;
-  const double tol = 1e-9;
-  if (s.ProjectPointAll(p, &tol, &all) != 0 || all.Count() == 0) return 1e300;
-  double best = 1e300;
-  for (uint32_t i = 0; i < all.Count(); ++i) best = std::min(best, all[i].m_dDistance);
-  return best;
-}
-
 struct Measures {
-  double worstDistance = 0.0;   // triangle centres and edge midpoints to the surface
+  double worstDistance = 0.0;   // triangle centres and edge midpoints to the surface (1e300: one not projected)
   double worstAngle = 0.0;      // degrees between triangle normal and surface normal at the centre
   uint32_t inverted = 0;        // triangles facing against the face's side of the surface
   uint32_t degenerate = 0;      // repeated corners or zero area
@@ -105,6 +98,11 @@ inline Measures Measure(const Run& r) {
     if (face == nullptr || f >= r.bodyFaces.GetCount()) continue;
     const QmgSurface& s = *r.bodyFaces[f]->GetSurface();
     const bool reversed = f < r.orientations.GetCount() && r.orientations[f] == 0;
+    QmTessDeviation deviation;
+    if (QmMeasureTessDeviation(*face, s, r.scale, deviation) != 0 || deviation.m_uiFailed != 0)
+      m.worstDistance = 1e300;
+    else
+      m.worstDistance = std::max(m.worstDistance, deviation.m_dLargest);
     for (uint32_t t = 0; t < face->m_aTriangles.GetCount(); ++t) {
       ++m.triangles;
       const QmFaceTriangle& tri = face->m_aTriangles[t];
@@ -127,9 +125,6 @@ inline Measures Measure(const Run& r) {
       }
       n = n * (1.0 / area2);
       const QmgVector3d centre = (P[0] + P[1] + P[2]) * (1.0 / 3.0);
-      m.worstDistance = std::max(m.worstDistance, SurfaceDistance(s, centre));
-      for (int k = 0; k < 3; ++k)
-        m.worstDistance = std::max(m.worstDistance, SurfaceDistance(s, (P[k] + P[(k + 1) % 3]) * 0.5));
       // The surface normal at the centre's projection.
       QmgArray<QmgSurfacePointResult> all;
       const double tol = 1e-9;
