@@ -36,7 +36,6 @@ using qmmarkup::kSource;
 using qmmarkup::NoMemory;
 using qmmarkup::ReadFlag;
 using qmmarkup::ReadU16;
-using qmmarkup::TryNew;
 
 constexpr uint32_t kFrameTypeId = 1000631;
 constexpr uint32_t kIndicatorTypeId = 1000643;
@@ -101,7 +100,7 @@ int ReadOptionalValue(QmCstPtr<QmDrwValue>& member, QmDeserialization& reader) {
   bool present = false;
   if (!reader.ReadBoolean(&present)) return Fail(reader, __LINE__);
   if (!present) return 1;
-  QmCstPtr<QmDrwValue> value(TryNew<QmDrwValue>());
+  QmCstPtr<QmDrwValue> value(QmTryNew<QmDrwValue>());
   if (value.Get() == nullptr) return NoMemory(reader, __LINE__);
   if (!ReadDrwValue(value->m_sText, value->m_dValue, value->m_ucFlag, reader)) return Fail(reader, __LINE__);
   member = value;
@@ -170,7 +169,7 @@ int ReadToleranceValue(QmDrwToleranceValue& t, QmDeserialization& reader) {
   bool present = false;
   if (!reader.ReadBoolean(&present)) return Fail(reader, __LINE__);
   if (present) {
-    QmCstPtr<QmDrwTolerancePerUnit> unit(TryNew<QmDrwTolerancePerUnit>());
+    QmCstPtr<QmDrwTolerancePerUnit> unit(QmTryNew<QmDrwTolerancePerUnit>());
     if (unit.Get() == nullptr) return NoMemory(reader, __LINE__);
     if (!reader.ReadDouble(&unit->m_dUnitReal) || !ReadOptionalReal(unit->m_oOptionalReal, reader))
       return Fail(reader, __LINE__);
@@ -179,7 +178,7 @@ int ReadToleranceValue(QmDrwToleranceValue& t, QmDeserialization& reader) {
   }
   if (!reader.ReadBoolean(&present)) return Fail(reader, __LINE__);
   if (present) {
-    QmCstPtr<QmDrwProjectedZone> zone(TryNew<QmDrwProjectedZone>());
+    QmCstPtr<QmDrwProjectedZone> zone(QmTryNew<QmDrwProjectedZone>());
     if (zone.Get() == nullptr) return NoMemory(reader, __LINE__);
     if (!ReadDrwValue(zone->m_sText, zone->m_dValue, zone->m_ucFlag, reader) ||
         !ReadOptionalReal(zone->m_oOptionalReal, reader))
@@ -190,7 +189,7 @@ int ReadToleranceValue(QmDrwToleranceValue& t, QmDeserialization& reader) {
   if (!trailing) return 1;
   if (!reader.ReadBoolean(&present)) return Fail(reader, __LINE__);
   if (!present) return 1;
-  QmCstPtr<QmDrwToleranceValue> nested(TryNew<QmDrwToleranceValue>());
+  QmCstPtr<QmDrwToleranceValue> nested(QmTryNew<QmDrwToleranceValue>());
   if (nested.Get() == nullptr) return NoMemory(reader, __LINE__);
   if (!ReadToleranceValue(*nested, reader)) return 0;
   t.m_pNested = nested;
@@ -218,7 +217,7 @@ int ReadDatum(QmDrwDatum& d, QmDeserialization& reader) {
   if (!reader.ReadUnsignedInteger(&d.m_uiCode) || !reader.ReadWideString(d.m_sLabel) || !reader.ReadBoolean(&present))
     return Fail(reader, __LINE__);
   if (present) {
-    QmCstPtr<QmDrwDatum> nested(TryNew<QmDrwDatum>());
+    QmCstPtr<QmDrwDatum> nested(QmTryNew<QmDrwDatum>());
     if (nested.Get() == nullptr) return NoMemory(reader, __LINE__);
     if (!ReadDatum(*nested, reader)) return 0;
     d.m_pNestedDatum = nested;
@@ -240,7 +239,7 @@ int ReadOptionalDatum(QmCstPtr<QmDrwDatum>& member, QmDeserialization& reader) {
   bool present = false;
   if (!reader.ReadBoolean(&present)) return Fail(reader, __LINE__);
   if (!present) return 1;
-  QmCstPtr<QmDrwDatum> datum(TryNew<QmDrwDatum>());
+  QmCstPtr<QmDrwDatum> datum(QmTryNew<QmDrwDatum>());
   if (datum.Get() == nullptr) return NoMemory(reader, __LINE__);
   if (!ReadDatum(*datum, reader)) return 0;
   member = datum;
@@ -306,7 +305,7 @@ uint32_t WriteDrwRowRecord(const QmDrwRow& row, QmSerialization& writer) {
 int ReadDrwRowRecord(QmDrwRow& row, QmDeserialization& reader) {
   const uint32_t k = reader.GetKernelVersion();
   if (!reader.ReadWideString(row.m_sText)) return Fail(reader, __LINE__);
-  QmCstPtr<QmDrwToleranceValue> value(TryNew<QmDrwToleranceValue>());
+  QmCstPtr<QmDrwToleranceValue> value(QmTryNew<QmDrwToleranceValue>());
   if (value.Get() == nullptr) return NoMemory(reader, __LINE__);
   row.m_pToleranceValue = value.Get();
   if (k < S::kTrailingKernelVersion && !ReadTrailing(*value, reader)) return Fail(reader, __LINE__);
@@ -317,7 +316,7 @@ int ReadDrwRowRecord(QmDrwRow& row, QmDeserialization& reader) {
       bool present = false;
       if (!reader.ReadBoolean(&present)) return Fail(reader, __LINE__);
       if (!present) break;
-      QmCstPtr<QmDrwDatum> d(TryNew<QmDrwDatum>());
+      QmCstPtr<QmDrwDatum> d(QmTryNew<QmDrwDatum>());
       if (d.Get() == nullptr) return NoMemory(reader, __LINE__);
       if (!reader.ReadUnsignedInteger(&d->m_uiCode) || !reader.ReadWideString(d->m_sLabel)) return Fail(reader, __LINE__);
       if (i == 0)
@@ -387,7 +386,7 @@ int ReadDftRowRecord(QmDftRow& row, QmDeserialization& reader) {
     if (!reader.ReadBit(&drawing) || !reader.ReadBit(&drafting) || !reader.ReadUnsignedInteger(&kind))
       return Fail(reader, __LINE__);
     if (!drawing || drafting) return Fail(reader, __LINE__);
-    QmCstPtr<QmDrwRow> nested(TryNew<QmDrwRow>());
+    QmCstPtr<QmDrwRow> nested(QmTryNew<QmDrwRow>());
     if (nested.Get() == nullptr) return NoMemory(reader, __LINE__);
     nested->m_uiKind = kind;
     if (!ReadDrwRowRecord(*nested, reader)) return 0;
@@ -399,7 +398,7 @@ int ReadDftRowRecord(QmDftRow& row, QmDeserialization& reader) {
   for (uint32_t i = 0; i < count; ++i) {
     uint32_t typeId = 0;
     if (!reader.ReadTypeId(&typeId) || typeId != kDftIndicatorTypeId) return Fail(reader, __LINE__);
-    QmCstPtr<QmFCFDftIndicator> indicator(TryNew<QmFCFDftIndicator>());
+    QmCstPtr<QmFCFDftIndicator> indicator(QmTryNew<QmFCFDftIndicator>());
     if (indicator.Get() == nullptr) return NoMemory(reader, __LINE__);
     if (!ReadDftIndicator(*indicator, reader)) return 0;
     row.m_apIndicators.Append(indicator.Get());
@@ -490,7 +489,7 @@ int ReadFrame(QmFeatureFrameControl& frame, QmDeserialization& reader) {
   if (nested) {
     uint32_t typeId = 0;
     if (!reader.ReadTypeId(&typeId) || typeId != kFrameTypeId) return Fail(reader, __LINE__);
-    QmCstPtr<QmFeatureFrameControl> inner(TryNew<QmFeatureFrameControl>());
+    QmCstPtr<QmFeatureFrameControl> inner(QmTryNew<QmFeatureFrameControl>());
     if (inner.Get() == nullptr) return NoMemory(reader, __LINE__);
     frame.m_pNestedFrame = inner;
     if (!ReadFrame(*inner, reader)) return 0;
@@ -500,7 +499,7 @@ int ReadFrame(QmFeatureFrameControl& frame, QmDeserialization& reader) {
   for (uint32_t i = 0; i < count; ++i) {
     uint32_t typeId = 0;
     if (!reader.ReadTypeId(&typeId) || typeId != kIndicatorTypeId) return Fail(reader, __LINE__);
-    QmCstPtr<QmFCFIndicator> indicator(TryNew<QmFCFIndicator>());
+    QmCstPtr<QmFCFIndicator> indicator(QmTryNew<QmFCFIndicator>());
     if (indicator.Get() == nullptr) return NoMemory(reader, __LINE__);
     if (!ReadIndicator(*indicator, reader)) return 0;
     frame.m_apIndicators.Append(indicator.Get());
@@ -513,7 +512,7 @@ int ReadFrame(QmFeatureFrameControl& frame, QmDeserialization& reader) {
 uint32_t WriteSize(const QmToleranceSize& size, QmSerialization& writer) {
   writer.WriteTypeId(kSizeTypeId);
   if (writer.GetKernelVersion() < S::kPlaceholderKernelVersion) {
-    QmCstPtr<QmMarkupDimension> placeholder(TryNew<QmMarkupDimension>());
+    QmCstPtr<QmMarkupDimension> placeholder(QmTryNew<QmMarkupDimension>());
     if (placeholder.Get() == nullptr || !QmMarkupNativeStream::WriteBody(*placeholder, writer))
       return FailWrite(writer, __LINE__);
   }
@@ -536,7 +535,7 @@ uint32_t WriteSize(const QmToleranceSize& size, QmSerialization& writer) {
 
 int ReadSize(QmToleranceSize& size, QmDeserialization& reader) {
   if (reader.GetKernelVersion() < S::kPlaceholderKernelVersion) {
-    QmCstPtr<QmMarkupDimension> placeholder(TryNew<QmMarkupDimension>());
+    QmCstPtr<QmMarkupDimension> placeholder(QmTryNew<QmMarkupDimension>());
     if (placeholder.Get() == nullptr) return NoMemory(reader, __LINE__);
     if (!QmMarkupNativeStream::ReadBody(*placeholder, reader)) return 0;
   }
@@ -545,7 +544,7 @@ int ReadSize(QmToleranceSize& size, QmDeserialization& reader) {
   for (uint32_t i = 0; i < count; ++i) {
     uint32_t typeId = 0;
     if (!reader.ReadTypeId(&typeId)) return Fail(reader, __LINE__);
-    QmCstPtr<QmToleranceSizeValue> value(TryNew<QmToleranceSizeValue>());
+    QmCstPtr<QmToleranceSizeValue> value(QmTryNew<QmToleranceSizeValue>());
     if (value.Get() == nullptr) return NoMemory(reader, __LINE__);
     if (!QmDimensionPartStreams::ReadValue(*value, reader)) return 0;
     bool inner = false;
@@ -553,7 +552,7 @@ int ReadSize(QmToleranceSize& size, QmDeserialization& reader) {
         !reader.ReadBoolean(&inner))
       return Fail(reader, __LINE__);
     if (inner) {
-      QmCstPtr<QmDimValue> innerValue(TryNew<QmDimValue>());
+      QmCstPtr<QmDimValue> innerValue(QmTryNew<QmDimValue>());
       if (innerValue.Get() == nullptr) return NoMemory(reader, __LINE__);
       if (!QmDimensionPartStreams::ReadValue(*innerValue, reader)) return 0;
       value->m_pInnerValue = innerValue;
@@ -605,7 +604,7 @@ int QmGdtStreams::ReadRow(QmDeserialization& reader, QmCstPtr<QmRow>& out) {
   if (!reader.ReadBit(&drawing) || !reader.ReadBit(&drafting) || !reader.ReadUnsignedInteger(&kind))
     return Fail(reader, __LINE__);
   if (drawing) {
-    QmCstPtr<QmDrwRow> row(TryNew<QmDrwRow>());
+    QmCstPtr<QmDrwRow> row(QmTryNew<QmDrwRow>());
     if (row.Get() == nullptr) return NoMemory(reader, __LINE__);
     row->m_uiKind = kind;
     if (!ReadDrwRowRecord(*row, reader)) return 0;
@@ -613,7 +612,7 @@ int QmGdtStreams::ReadRow(QmDeserialization& reader, QmCstPtr<QmRow>& out) {
     return 1;
   }
   if (!drafting) return Fail(reader, __LINE__);
-  QmCstPtr<QmDftRow> row(TryNew<QmDftRow>());
+  QmCstPtr<QmDftRow> row(QmTryNew<QmDftRow>());
   if (row.Get() == nullptr) return NoMemory(reader, __LINE__);
   row->m_uiKind = kind;
   if (!ReadDftRowRecord(*row, reader)) return 0;
@@ -638,14 +637,14 @@ int QmGdtStreams::ReadTolerance(QmDeserialization& reader, QmCstPtr<QmTolerance>
   uint32_t typeId = 0;
   if (!reader.ReadTypeId(&typeId)) return Fail(reader, __LINE__);
   if (typeId == kFrameTypeId) {
-    QmCstPtr<QmFeatureFrameControl> frame(TryNew<QmFeatureFrameControl>());
+    QmCstPtr<QmFeatureFrameControl> frame(QmTryNew<QmFeatureFrameControl>());
     if (frame.Get() == nullptr) return NoMemory(reader, __LINE__);
     if (!ReadFrame(*frame, reader)) return 0;
     out = frame.Get();
     return 1;
   }
   if (typeId != kSizeTypeId) return Fail(reader, __LINE__);
-  QmCstPtr<QmToleranceSize> size(TryNew<QmToleranceSize>());
+  QmCstPtr<QmToleranceSize> size(QmTryNew<QmToleranceSize>());
   if (size.Get() == nullptr) return NoMemory(reader, __LINE__);
   if (!ReadSize(*size, reader)) return 0;
   out = size.Get();
