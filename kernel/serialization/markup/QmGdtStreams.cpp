@@ -48,24 +48,27 @@ using S = QmGdtStreams;
 
 
 
-// The markup whose tolerances are being written or read on this thread:
-// datums and indicators name its linked items by index.
-thread_local const QmMarkup* t_pCurrentMarkup = nullptr;
+// The linked items of the markup (or reference frame) whose tolerances or
+// rows are being written or read on this thread: datums and indicators
+// name them by index.
+thread_local const QmCountedPtrArray<QmMarkupLinkedItem>* t_pCurrentLinks = nullptr;
 
 class CurrentMarkupScope {
  public:
-  explicit CurrentMarkupScope(const QmMarkup* markup) : m_pSaved(t_pCurrentMarkup) { t_pCurrentMarkup = markup; }
-  ~CurrentMarkupScope() { t_pCurrentMarkup = m_pSaved; }
+  explicit CurrentMarkupScope(const QmCountedPtrArray<QmMarkupLinkedItem>* links) : m_pSaved(t_pCurrentLinks) {
+    t_pCurrentLinks = links;
+  }
+  ~CurrentMarkupScope() { t_pCurrentLinks = m_pSaved; }
   CurrentMarkupScope(const CurrentMarkupScope&) = delete;
   CurrentMarkupScope& operator=(const CurrentMarkupScope&) = delete;
 
  private:
-  const QmMarkup* m_pSaved;
+  const QmCountedPtrArray<QmMarkupLinkedItem>* m_pSaved;
 };
 
 int32_t LinkIndex(const QmMarkupLinkedItem* item) {
-  if (t_pCurrentMarkup == nullptr || item == nullptr) return -1;
-  const auto& items = t_pCurrentMarkup->m_aLinkedItems;
+  if (t_pCurrentLinks == nullptr || item == nullptr) return -1;
+  const auto& items = *t_pCurrentLinks;
   for (uint32_t i = 0; i < items.GetCount(); ++i)
     if (items.GetAt(i) == item) return static_cast<int32_t>(i);
   return -1;
@@ -75,9 +78,9 @@ int32_t LinkIndex(const QmMarkupLinkedItem* item) {
 // markup does not hold.
 bool ResolveLink(int32_t index, const QmMarkupLinkedItem*& out) {
   out = nullptr;
-  if (index == -1 || t_pCurrentMarkup == nullptr) return true;
-  if (index < 0 || static_cast<uint32_t>(index) >= t_pCurrentMarkup->m_aLinkedItems.GetCount()) return false;
-  out = t_pCurrentMarkup->m_aLinkedItems.GetAt(static_cast<uint32_t>(index));
+  if (index == -1 || t_pCurrentLinks == nullptr) return true;
+  if (index < 0 || static_cast<uint32_t>(index) >= t_pCurrentLinks->GetCount()) return false;
+  out = t_pCurrentLinks->GetAt(static_cast<uint32_t>(index));
   return true;
 }
 
@@ -203,8 +206,8 @@ uint32_t WriteDatum(const QmDrwDatum& d, QmSerialization& writer) {
   writer.WriteQmString(d.m_sLabel);
   writer.WriteBoolean(d.m_pNestedDatum.Get() != nullptr);
   if (d.m_pNestedDatum.Get() != nullptr && !WriteDatum(*d.m_pNestedDatum, writer)) return 0;
-  writer.WriteBoolean(t_pCurrentMarkup != nullptr);
-  if (t_pCurrentMarkup == nullptr) return 1;
+  writer.WriteBoolean(t_pCurrentLinks != nullptr);
+  if (t_pCurrentLinks == nullptr) return 1;
   writer.WriteBoolean(d.m_pLink != nullptr);
   if (d.m_pLink != nullptr) writer.WriteInteger(LinkIndex(d.m_pLink));
   return 1;
@@ -620,6 +623,18 @@ int QmGdtStreams::ReadRow(QmDeserialization& reader, QmCstPtr<QmRow>& out) {
   return 1;
 }
 
+uint32_t QmGdtStreams::WriteRowOf(const QmRow& row, const QmCountedPtrArray<QmMarkupLinkedItem>& links,
+                                  QmSerialization& writer) {
+  const CurrentMarkupScope current(&links);
+  return WriteRow(row, writer);
+}
+
+int QmGdtStreams::ReadRowOf(QmDeserialization& reader, const QmCountedPtrArray<QmMarkupLinkedItem>& links,
+                            QmCstPtr<QmRow>& out) {
+  const CurrentMarkupScope current(&links);
+  return ReadRow(reader, out);
+}
+
 void QmGdtStreams::PrepareRow(const QmRow&, QmSerialization&) {
   // A row shares nothing: its texts carry their font names inline.
 }
@@ -658,7 +673,7 @@ uint32_t QmGdtStreams::WriteContent(QmMarkupGdt& m, QmSerialization& writer) {
   for (const QmString& s : m.m_asTexts) writer.WriteQmString(s);
   writer.WriteUnsignedInteger(m.m_apTolerances.GetCount());
   {
-    const CurrentMarkupScope current(&m);
+    const CurrentMarkupScope current(&m.m_aLinkedItems);
     for (uint32_t i = 0; i < m.m_apTolerances.GetCount(); ++i) {
       const QmTolerance* tolerance = m.m_apTolerances.GetAt(i);
       if (v < kPresentFlagsVersion) writer.WriteBoolean(tolerance != nullptr);
@@ -688,7 +703,7 @@ int QmGdtStreams::ReadContent(QmMarkupGdt& m, QmDeserialization& reader) {
     if (!reader.ReadWideString(s)) return Fail(reader, __LINE__);
   if (!reader.ReadUnsignedInteger(&count)) return Fail(reader, __LINE__);
   {
-    const CurrentMarkupScope current(&m);
+    const CurrentMarkupScope current(&m.m_aLinkedItems);
     QmCountedPtrArray<QmTolerance> tolerances;
     for (uint32_t i = 0; i < count; ++i) {
       bool present = true;

@@ -3,7 +3,7 @@
 // chained to each other, a markup of every other kind (balloon, table,
 // graphics with texts, dimension, GD&T with a frame, its row and datums,
 // datum, roughness, fastener, line and spot welding, locator, measurement
-// point), a reference frame with rows, a view with a camera, a link and a
+// point), a reference frame with rows whose datum names its link, a view with a camera, a link and a
 // filter, and a drawing with a sheet, a drawing view, blocks and entities.
 // Written by the export and read by the built-in reader, every markup comes
 // back with its kind and fields, every link on the body read, the leaders
@@ -196,11 +196,13 @@ TEST_F(MarkupLinksFileRoundTripTest, EveryMarkupKindLinksViewsAndDrawingsOfAPart
   // A reference frame naming the model.
   auto* frame = new QmReferenceFrame;
   frame->SetNameW(u"A|B");
-  frame->m_aLinkedItems.Append(LinkTo(brep, 0x4));
+  QmMarkupLinkedItem* frameLink = LinkTo(brep, 0x4);
+  frame->m_aLinkedItems.Append(frameLink);
   auto* frameRow = new QmDrwRow;
   frameRow->m_sText = QmString(u"flatness");
   auto* frameDatum = new QmDrwDatum;
   frameDatum->m_sLabel = QmString(u"A");
+  frameDatum->m_pLink = frameLink;
   frameRow->m_pDatum = frameDatum;
   frame->m_aRows.Append(frameRow);
   auto* frameDrafting = new QmDftRow;
@@ -291,6 +293,7 @@ TEST_F(MarkupLinksFileRoundTripTest, EveryMarkupKindLinksViewsAndDrawingsOfAPart
   auto* frameDatumBack = dynamic_cast<const QmDrwDatum*>(frameRowBack->m_pDatum.Get());
   ASSERT_NE(frameDatumBack, nullptr);
   EXPECT_EQ(std::u16string(frameDatumBack->m_sLabel.GetText()), u"A");
+  EXPECT_EQ(frameDatumBack->m_pLink, frameBack->m_aLinkedItems.GetAt(0)) << "the datum names the frame's link read";
   auto* frameDraftingBack = dynamic_cast<const QmDftRow*>(frameBack->m_aRows.GetAt(1));
   ASSERT_NE(frameDraftingBack, nullptr);
   ASSERT_EQ(frameDraftingBack->m_asTexts.size(), 1u);
