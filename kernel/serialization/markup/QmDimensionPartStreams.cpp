@@ -25,12 +25,7 @@
 
 namespace {
 
-using qmmarkup::Fail;
-using qmmarkup::FailWrite;
-using qmmarkup::kSource;
-using qmmarkup::NoMemory;
-using qmmarkup::ReadFlag;
-using qmmarkup::ReadU16;
+using namespace qmmarkup;
 
 constexpr uint32_t kSimpleToleranceTypeId = 1000638;
 constexpr uint32_t kCombinateToleranceTypeId = 1000639;

@@ -30,12 +30,7 @@
 
 namespace {
 
-using qmmarkup::Fail;
-using qmmarkup::FailWrite;
-using qmmarkup::kSource;
-using qmmarkup::NoMemory;
-using qmmarkup::ReadFlag;
-using qmmarkup::ReadU16;
+using namespace qmmarkup;
 
 constexpr uint32_t kFrameTypeId = 1000631;
 constexpr uint32_t kIndicatorTypeId = 1000643;

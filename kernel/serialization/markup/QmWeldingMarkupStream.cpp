@@ -20,12 +20,7 @@
 
 namespace {
 
-using qmmarkup::Fail;
-using qmmarkup::FailWrite;
-using qmmarkup::kSource;
-using qmmarkup::NoMemory;
-using qmmarkup::ReadFlag;
-using qmmarkup::ReadU16;
+using namespace qmmarkup;
 
 using S = QmWeldingMarkupStream;
 using Parts = QmDimensionPartStreams;

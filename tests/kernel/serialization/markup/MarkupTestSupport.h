@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,18 @@ inline void ExpectNativeWriteRefused(QmMarkup& markup, uint32_t version, uint32_
     EXPECT_EQ(QmMarkupNativeStream::Write(markup, s), 0u);
     EXPECT_TRUE(s.HasError());
   });
+}
+
+// A damaged record: what write puts down at the version (without the
+// writer's checks) makes read answer 0 with a read error.
+template <class ReadFn>
+void ExpectReadFails(uint32_t version, const std::function<void(QmSerialization&)>& write, const ReadFn& read) {
+  QmSerializationHelper data(version);
+  const gfxtest::Written bad = gfxtest::Write(data, write, false);
+  QmDeserializationHelper readData(version);
+  gfxtest::Reader reader(bad, readData);
+  EXPECT_EQ(read(reader.reader), 0);
+  EXPECT_NE(reader.reader.GetError(), 0u);
 }
 
 // With QM_MARKUP_FUZZ_SEEDS naming a folder, the records the markup tests
