@@ -4,6 +4,8 @@
 
 #include "markup/QmMarkup.h"
 #include "markup/QmMarkupLinkedItem.h"
+#include "markup/QmRow.h"
+#include "serialization/markup/QmGdtStreams.h"
 #include "serialization/markup/QmMarkupPRCStream.h"
 #include "serialization/markup/QmPRCBaseReference.h"
 #include "serialization/prc/QmPRCBaseContent.h"
@@ -71,9 +73,9 @@ int ReadSet(QmAnnotationSet& set, QmDeserialization& reader, uint32_t& typeId) {
 }
 
 // A reference frame: the linked items by reference (those the file
-// writes), then the user data with the rows. Rows have no record here
-// yet: a frame holding some is refused on write, and a frame read with
-// some fails.
+// writes), then the user data with the rows in the GD&T row records
+// (count, then each row with its header); their datums name the frame's
+// linked items by index. Rows are appended as they are read: a lying count reserves nothing.
 int ReadReferenceFrame(QmReferenceFrame& frame, QmDeserialization& reader) {
   if (!QmPRCBaseContent::ReadStep(frame, reader)) return Fail(reader, __LINE__);
   EnterRead(frame, reader);
@@ -91,25 +93,33 @@ int ReadReferenceFrame(QmReferenceFrame& frame, QmDeserialization& reader) {
   if (!parse || bits == 0) return 1;
   QmDeserializationNestedRead nested(reader);
   uint32_t rows = 0;
-  if (!reader.ReadUnsignedInteger(&rows) || rows != 0) return Fail(reader, __LINE__);
+  if (!reader.ReadUnsignedInteger(&rows)) return Fail(reader, __LINE__);
+  for (uint32_t i = 0; i < rows; ++i) {
+    QmCstPtr<QmRow> row;
+    if (!QmGdtStreams::ReadRowOf(reader, frame.m_aLinkedItems, row)) return 0;
+    frame.m_aRows.Append(row.Get());
+  }
   return 1;
 }
 
 uint32_t WriteReferenceFrame(QmReferenceFrame& frame, QmSerialization& writer) {
-  if (frame.m_aRows.GetCount() != 0) return QmStreamWriteFailure(writer, kSource, __LINE__);
+  for (uint32_t i = 0; i < frame.m_aRows.GetCount(); ++i)
+    if (frame.m_aRows.GetAt(i) == nullptr) return QmStreamWriteFailure(writer, kSource, __LINE__);
   writer.WriteUnsignedInteger(QmAnnotationEntityStream::kReferenceFrameType, "PRC_TYPE_MKP_AnnotationReference");
   QmPRCBaseContent::WriteStep(frame, writer);
-  uint32_t count = 0;
+  // The items the file holds, in the order the reader lists them: the
+  // rows' datums name them by their place here.
+  QmCountedPtrArray<QmMarkupLinkedItem> written;
   for (uint32_t i = 0; i < frame.m_aLinkedItems.GetCount(); ++i)
-    if (QmPRCBaseReference::IsWritten(frame.m_aLinkedItems.GetAt(i), writer)) ++count;
-  writer.WriteUnsignedInteger(count);
-  for (uint32_t i = 0; i < frame.m_aLinkedItems.GetCount(); ++i)
-    if (QmPRCBaseReference::IsWritten(frame.m_aLinkedItems.GetAt(i), writer) &&
-        !QmPRCBaseReference::Write(frame.m_aLinkedItems.GetAt(i), writer))
-      return 0;
+    if (QmPRCBaseReference::IsWritten(frame.m_aLinkedItems.GetAt(i), writer)) written.Append(frame.m_aLinkedItems.GetAt(i));
+  writer.WriteUnsignedInteger(written.GetCount());
+  for (uint32_t i = 0; i < written.GetCount(); ++i)
+    if (!QmPRCBaseReference::Write(written.GetAt(i), writer)) return 0;
   if (writer.WriteUserData(kQmPRCUserDataKind, &frame)) return 1;
   QmSerializationNestedBlock block(writer);
-  writer.WriteUnsignedInteger(0);  // rows
+  writer.WriteUnsignedInteger(frame.m_aRows.GetCount());
+  for (uint32_t i = 0; i < frame.m_aRows.GetCount(); ++i)
+    if (!QmGdtStreams::WriteRowOf(*frame.m_aRows.GetAt(i), written, writer)) return 0;
   block.End();
   return 1;
 }
@@ -199,6 +209,9 @@ uint32_t QmAnnotationEntityStream::Prepare(QmAnnotationEntity& entity, QmSeriali
     // Its linked items travel in the markups block.
     for (uint32_t i = 0; i < element->m_aLinkedItems.GetCount(); ++i)
       if (QmMarkupLinkedItem* item = element->m_aLinkedItems.GetAt(i)) QmPRCEntityFactory::Prepare(item, writer);
+    if (auto* frame = dynamic_cast<QmReferenceFrame*>(element))
+      for (uint32_t i = 0; i < frame->m_aRows.GetCount(); ++i)
+        if (const QmRow* row = frame->m_aRows.GetAt(i)) QmGdtStreams::PrepareRow(*row, writer);
   }
   return 1;
 }

@@ -21,13 +21,7 @@
 
 namespace {
 
-using qmmarkup::Fail;
-using qmmarkup::FailWrite;
-using qmmarkup::kSource;
-using qmmarkup::NoMemory;
-using qmmarkup::ReadFlag;
-using qmmarkup::ReadU16;
-using qmmarkup::TryNew;
+using namespace qmmarkup;
 
 using S = QmDimensionMarkupStream;
 using Parts = QmDimensionPartStreams;
@@ -70,7 +64,7 @@ int ReadOptionalValue(QmExclusivePtr<QmDimValue>& member, QmDeserialization& rea
     member.Reset();
     return 1;
   }
-  QmDimValue* value = TryNew<QmDimValue>();
+  QmDimValue* value = QmTryNew<QmDimValue>();
   if (value == nullptr) return NoMemory(reader, __LINE__);
   member.Adopt(value);
   return Parts::ReadValue(*value, reader);
@@ -227,7 +221,7 @@ int ReadDatum(QmMarkupDatum& m, QmDeserialization& reader) {
 uint32_t WriteRoughness(QmMarkupRoughness& m, QmSerialization& writer) {
   const uint32_t v = writer.GetVersion();
   for (int i = 0; i < 3; ++i) writer.WriteUnsignedInteger(m.m_auiCodes[i]);
-  for (int i = 0; i < 6; ++i) Parts::WriteText(m.m_asTexts[i], S::kRoughnessFontVersion, writer);
+  for (int i = 0; i < 6; ++i) qmmarkup::WriteFontText(m.m_asTexts[i], S::kRoughnessFontVersion, writer, qmmarkup::LostFont::Drop);
   if (v < QmGdtStreams::kTextPropertiesVersion) return 1;
   if (!QmMarkupPartStreams::WriteSharedTextProperties(m.m_pTextProperties.Get(), writer)) return 0;
   if (v < S::kRoughnessVectorVersion) return 1;
@@ -239,7 +233,7 @@ uint32_t WriteRoughness(QmMarkupRoughness& m, QmSerialization& writer) {
   }
   WriteVector(m.m_oVector, writer);
   writer.WriteUnsignedInteger(m.m_auiCodes[3]);
-  Parts::WriteText(m.m_asTexts[6], S::kRoughnessSeventhFontVersion, writer);
+  qmmarkup::WriteFontText(m.m_asTexts[6], S::kRoughnessSeventhFontVersion, writer, qmmarkup::LostFont::Drop);
   writer.WriteBit(m.m_ucRoughnessFlag != 0);
   const QmRoughnessValues* values = m.m_pValues.Get();
   writer.WriteBoolean(values != nullptr);
@@ -249,7 +243,7 @@ uint32_t WriteRoughness(QmMarkupRoughness& m, QmSerialization& writer) {
     for (double d : values->m_adValues) writer.WriteDouble(d);
   }
   if (v >= S::kRoughnessFontVersion)
-    for (int i = 7; i < 10; ++i) Parts::WriteText(m.m_asTexts[i], S::kRoughnessLastFontVersion, writer);
+    for (int i = 7; i < 10; ++i) qmmarkup::WriteFontText(m.m_asTexts[i], S::kRoughnessLastFontVersion, writer, qmmarkup::LostFont::Drop);
   if (v >= S::kRoughnessTrailingVersion) writer.WriteBit(m.m_ucTrailingFlag != 0);
   return 1;
 }
@@ -259,21 +253,21 @@ int ReadRoughness(QmMarkupRoughness& m, QmDeserialization& reader) {
   for (int i = 0; i < 3; ++i)
     if (!reader.ReadUnsignedInteger(&m.m_auiCodes[i])) return Fail(reader, __LINE__);
   for (int i = 0; i < 6; ++i)
-    if (!Parts::ReadText(m.m_asTexts[i], S::kRoughnessFontVersion, reader)) return 0;
+    if (!qmmarkup::ReadFontText(m.m_asTexts[i], S::kRoughnessFontVersion, reader)) return 0;
   if (v < QmGdtStreams::kTextPropertiesVersion) return 1;
   if (!QmMarkupPartStreams::ReadSharedTextProperties(reader, m.m_pTextProperties)) return 0;
   if (v < S::kRoughnessVectorVersion) return 1;
   if (v < S::kRoughnessValuesVersion) {
     if (!reader.ReadUnsignedInteger(&m.m_auiCodes[3])) return Fail(reader, __LINE__);
-    if (!Parts::ReadText(m.m_asTexts[6], 0xFFFFFFFFu, reader)) return 0;
+    if (!qmmarkup::ReadFontText(m.m_asTexts[6], 0xFFFFFFFFu, reader)) return 0;
     return ReadVector(m.m_oVector, reader) ? 1 : Fail(reader, __LINE__);
   }
   if (!ReadVector(m.m_oVector, reader) || !reader.ReadUnsignedInteger(&m.m_auiCodes[3])) return Fail(reader, __LINE__);
-  if (!Parts::ReadText(m.m_asTexts[6], S::kRoughnessSeventhFontVersion, reader)) return 0;
+  if (!qmmarkup::ReadFontText(m.m_asTexts[6], S::kRoughnessSeventhFontVersion, reader)) return 0;
   bool present = false;
   if (!ReadFlag(reader, m.m_ucRoughnessFlag) || !reader.ReadBoolean(&present)) return Fail(reader, __LINE__);
   if (present) {
-    QmCstPtr<QmRoughnessValues> values(TryNew<QmRoughnessValues>());
+    QmCstPtr<QmRoughnessValues> values(QmTryNew<QmRoughnessValues>());
     if (values.Get() == nullptr) return NoMemory(reader, __LINE__);
     if (!reader.ReadInteger(&values->m_iLayIndex) || !reader.ReadDouble(&values->m_dScale)) return Fail(reader, __LINE__);
     for (double& d : values->m_adValues)
@@ -282,7 +276,7 @@ int ReadRoughness(QmMarkupRoughness& m, QmDeserialization& reader) {
   }
   if (v >= S::kRoughnessFontVersion)
     for (int i = 7; i < 10; ++i)
-      if (!Parts::ReadText(m.m_asTexts[i], S::kRoughnessLastFontVersion, reader)) return 0;
+      if (!qmmarkup::ReadFontText(m.m_asTexts[i], S::kRoughnessLastFontVersion, reader)) return 0;
   if (v >= S::kRoughnessTrailingVersion && !ReadFlag(reader, m.m_ucTrailingFlag)) return Fail(reader, __LINE__);
   return 1;
 }

@@ -25,13 +25,7 @@
 
 namespace {
 
-using qmmarkup::Fail;
-using qmmarkup::FailWrite;
-using qmmarkup::kSource;
-using qmmarkup::NoMemory;
-using qmmarkup::ReadFlag;
-using qmmarkup::ReadU16;
-using qmmarkup::TryNew;
+using namespace qmmarkup;
 
 constexpr uint32_t kSimpleToleranceTypeId = 1000638;
 constexpr uint32_t kCombinateToleranceTypeId = 1000639;
@@ -94,7 +88,7 @@ int ReadShared(QmDeserialization& reader, QmCstPtr<Part>& member, Get get, FindE
 
 template <class Part, int (*Read)(Part&, QmDeserialization&)>
 int MakeAndRead(QmDeserialization& reader, QmCstPtr<Part>& out) {
-  QmCstPtr<Part> part(TryNew<Part>());
+  QmCstPtr<Part> part(QmTryNew<Part>());
   if (part.Get() == nullptr) return NoMemory(reader, __LINE__);
   if (!Read(*part, reader)) return 0;
   out = part;
@@ -138,23 +132,6 @@ int ReadSharedToleranceFormat(QmDeserialization& reader, QmCstPtr<QmToleranceFor
 }
 
 }  // namespace
-
-// ---- texts -----------------------------------------------------------------------------------
-
-void QmDimensionPartStreams::WriteText(const QmStringWithFont& text, uint32_t fontVersion, QmSerialization& writer) {
-  if (writer.GetVersion() >= fontVersion)
-    text.Serialize(writer);
-  else
-    writer.WriteQmString(text);
-}
-
-int QmDimensionPartStreams::ReadText(QmStringWithFont& text, uint32_t fontVersion, QmDeserialization& reader) {
-  if (reader.GetVersion() >= fontVersion) return text.Deserialize(reader) ? 1 : Fail(reader, __LINE__);
-  QmString plain;
-  if (!reader.ReadWideString(plain)) return Fail(reader, __LINE__);
-  text = QmStringWithFont(plain, text.GetFontName());
-  return 1;
-}
 
 // ---- line symbols and lines ----------------------------------------------------------------
 
@@ -272,7 +249,7 @@ int QmDimensionPartStreams::ReadExtensionLine(QmDimExtentionLine& l, QmDeseriali
     l.m_pFunnel.Reset();
     return 1;
   }
-  QmDimFunnel* f = TryNew<QmDimFunnel>();
+  QmDimFunnel* f = QmTryNew<QmDimFunnel>();
   if (f == nullptr) return NoMemory(reader, __LINE__);
   l.m_pFunnel.Adopt(f);
   if (!ReadU16(reader, f->m_usKind) || !ReadFlag(reader, f->m_ucOption) || !reader.ReadDouble(&f->m_dAngle) ||
@@ -313,13 +290,14 @@ uint32_t QmDimensionPartStreams::WriteValue(const QmDimValue& d, QmSerialization
   writer.WriteInteger(d.m_iValueCode);
   writer.WriteBit(d.m_ucValueFlag != 0);
   writer.WriteDouble(d.m_dValue);
-  WriteText(d.m_sMainText, kMainTextFontVersion, writer);
+  qmmarkup::WriteFontText(d.m_sMainText, kMainTextFontVersion, writer, qmmarkup::LostFont::Drop);
   writer.WriteUnsignedInteger(d.m_usValueWord);
   writer.WriteDouble(d.m_dFirstReal);
   writer.WriteDouble(d.m_dSecondReal);
   writer.WriteQmString(d.m_sFirstString);
   writer.WriteQmString(d.m_sSecondString);
-  for (const QmStringWithFont& t : d.m_asTexts) WriteText(t, kTextFontVersion, writer);
+  for (const QmStringWithFont& t : d.m_asTexts)
+    qmmarkup::WriteFontText(t, kTextFontVersion, writer, qmmarkup::LostFont::Drop);
   if (!WriteSharedValueFormat(d.m_pValueFormat.Get(), writer) ||
       !WriteSharedToleranceFormat(d.m_pToleranceFormat.Get(), writer))
     return 0;
@@ -342,12 +320,12 @@ int QmDimensionPartStreams::ReadValue(QmDimValue& d, QmDeserialization& reader) 
   const uint32_t k = reader.GetKernelVersion();
   if (!reader.ReadInteger(&d.m_iValueCode) || !ReadFlag(reader, d.m_ucValueFlag) || !reader.ReadDouble(&d.m_dValue))
     return Fail(reader, __LINE__);
-  if (!ReadText(d.m_sMainText, kMainTextFontVersion, reader)) return 0;
+  if (!qmmarkup::ReadFontText(d.m_sMainText, kMainTextFontVersion, reader)) return 0;
   if (!ReadU16(reader, d.m_usValueWord) || !reader.ReadDouble(&d.m_dFirstReal) || !reader.ReadDouble(&d.m_dSecondReal) ||
       !reader.ReadWideString(d.m_sFirstString) || !reader.ReadWideString(d.m_sSecondString))
     return Fail(reader, __LINE__);
   for (QmStringWithFont& t : d.m_asTexts)
-    if (!ReadText(t, kTextFontVersion, reader)) return 0;
+    if (!qmmarkup::ReadFontText(t, kTextFontVersion, reader)) return 0;
   if (!ReadSharedValueFormat(reader, d.m_pValueFormat) || !ReadSharedToleranceFormat(reader, d.m_pToleranceFormat))
     return 0;
   if (v < kOptionalRealVersion) return 1;
@@ -366,7 +344,7 @@ int QmDimensionPartStreams::ReadValue(QmDimValue& d, QmDeserialization& reader) 
   if (k < kNestedValueKernelVersion) return 1;
   if (!reader.ReadBoolean(&present)) return Fail(reader, __LINE__);
   if (!present) return 1;
-  QmDimValue* nested = TryNew<QmDimValue>();
+  QmDimValue* nested = QmTryNew<QmDimValue>();
   if (nested == nullptr) return NoMemory(reader, __LINE__);
   d.m_pNestedValue.Adopt(nested);
   return ReadValue(*nested, reader);
@@ -454,9 +432,9 @@ int QmDimensionPartStreams::ReadToleranceFormat(QmDeserialization& reader, QmCst
   if (reader.GetVersion() >= kToleranceTypeIdVersion && !reader.ReadTypeId(&typeId)) return Fail(reader, __LINE__);
   QmCstPtr<QmToleranceFormat> format;
   if (typeId == kSimpleToleranceTypeId)
-    format = TryNew<QmSimpleToleranceFormat>();
+    format = QmTryNew<QmSimpleToleranceFormat>();
   else if (typeId == kCombinateToleranceTypeId)
-    format = TryNew<QmCombinateToleranceFormat>();
+    format = QmTryNew<QmCombinateToleranceFormat>();
   else
     return Fail(reader, __LINE__);
   if (format.Get() == nullptr) return NoMemory(reader, __LINE__);

@@ -68,11 +68,6 @@ class QM_KERNEL_API QmDimensionPartStreams {
   static constexpr uint32_t kNestedValueKernelVersion = 16105;
   static constexpr uint32_t kToleranceTypeIdVersion = 5357;
 
-  // A text with font: from version fontVersion with its font, below it the
-  // text alone (the reader keeps the font the text had).
-  static void WriteText(const QmStringWithFont& text, uint32_t fontVersion, QmSerialization& writer);
-  static int ReadText(QmStringWithFont& text, uint32_t fontVersion, QmDeserialization& reader);
-
   static uint32_t WriteLineSymbol(const QmDimLineSymbol& symbol, QmSerialization& writer);
   static int ReadLineSymbol(QmDimLineSymbol& symbol, QmDeserialization& reader);
   static uint32_t WriteDimLine(const QmDimLine& line, QmSerialization& writer);

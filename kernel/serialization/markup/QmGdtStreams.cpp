@@ -30,13 +30,7 @@
 
 namespace {
 
-using qmmarkup::Fail;
-using qmmarkup::FailWrite;
-using qmmarkup::kSource;
-using qmmarkup::NoMemory;
-using qmmarkup::ReadFlag;
-using qmmarkup::ReadU16;
-using qmmarkup::TryNew;
+using namespace qmmarkup;
 
 constexpr uint32_t kFrameTypeId = 1000631;
 constexpr uint32_t kIndicatorTypeId = 1000643;
@@ -49,24 +43,27 @@ using S = QmGdtStreams;
 
 
 
-// The markup whose tolerances are being written or read on this thread:
-// datums and indicators name its linked items by index.
-thread_local const QmMarkup* t_pCurrentMarkup = nullptr;
+// The linked items of the markup (or reference frame) whose tolerances or
+// rows are being written or read on this thread: datums and indicators
+// name them by index.
+thread_local const QmCountedPtrArray<QmMarkupLinkedItem>* t_pCurrentLinks = nullptr;
 
 class CurrentMarkupScope {
  public:
-  explicit CurrentMarkupScope(const QmMarkup* markup) : m_pSaved(t_pCurrentMarkup) { t_pCurrentMarkup = markup; }
-  ~CurrentMarkupScope() { t_pCurrentMarkup = m_pSaved; }
+  explicit CurrentMarkupScope(const QmCountedPtrArray<QmMarkupLinkedItem>* links) : m_pSaved(t_pCurrentLinks) {
+    t_pCurrentLinks = links;
+  }
+  ~CurrentMarkupScope() { t_pCurrentLinks = m_pSaved; }
   CurrentMarkupScope(const CurrentMarkupScope&) = delete;
   CurrentMarkupScope& operator=(const CurrentMarkupScope&) = delete;
 
  private:
-  const QmMarkup* m_pSaved;
+  const QmCountedPtrArray<QmMarkupLinkedItem>* m_pSaved;
 };
 
 int32_t LinkIndex(const QmMarkupLinkedItem* item) {
-  if (t_pCurrentMarkup == nullptr || item == nullptr) return -1;
-  const auto& items = t_pCurrentMarkup->m_aLinkedItems;
+  if (t_pCurrentLinks == nullptr || item == nullptr) return -1;
+  const auto& items = *t_pCurrentLinks;
   for (uint32_t i = 0; i < items.GetCount(); ++i)
     if (items.GetAt(i) == item) return static_cast<int32_t>(i);
   return -1;
@@ -76,9 +73,9 @@ int32_t LinkIndex(const QmMarkupLinkedItem* item) {
 // markup does not hold.
 bool ResolveLink(int32_t index, const QmMarkupLinkedItem*& out) {
   out = nullptr;
-  if (index == -1 || t_pCurrentMarkup == nullptr) return true;
-  if (index < 0 || static_cast<uint32_t>(index) >= t_pCurrentMarkup->m_aLinkedItems.GetCount()) return false;
-  out = t_pCurrentMarkup->m_aLinkedItems.GetAt(static_cast<uint32_t>(index));
+  if (index == -1 || t_pCurrentLinks == nullptr) return true;
+  if (index < 0 || static_cast<uint32_t>(index) >= t_pCurrentLinks->GetCount()) return false;
+  out = t_pCurrentLinks->GetAt(static_cast<uint32_t>(index));
   return true;
 }
 
@@ -101,7 +98,7 @@ int ReadOptionalValue(QmCstPtr<QmDrwValue>& member, QmDeserialization& reader) {
   bool present = false;
   if (!reader.ReadBoolean(&present)) return Fail(reader, __LINE__);
   if (!present) return 1;
-  QmCstPtr<QmDrwValue> value(TryNew<QmDrwValue>());
+  QmCstPtr<QmDrwValue> value(QmTryNew<QmDrwValue>());
   if (value.Get() == nullptr) return NoMemory(reader, __LINE__);
   if (!ReadDrwValue(value->m_sText, value->m_dValue, value->m_ucFlag, reader)) return Fail(reader, __LINE__);
   member = value;
@@ -170,7 +167,7 @@ int ReadToleranceValue(QmDrwToleranceValue& t, QmDeserialization& reader) {
   bool present = false;
   if (!reader.ReadBoolean(&present)) return Fail(reader, __LINE__);
   if (present) {
-    QmCstPtr<QmDrwTolerancePerUnit> unit(TryNew<QmDrwTolerancePerUnit>());
+    QmCstPtr<QmDrwTolerancePerUnit> unit(QmTryNew<QmDrwTolerancePerUnit>());
     if (unit.Get() == nullptr) return NoMemory(reader, __LINE__);
     if (!reader.ReadDouble(&unit->m_dUnitReal) || !ReadOptionalReal(unit->m_oOptionalReal, reader))
       return Fail(reader, __LINE__);
@@ -179,7 +176,7 @@ int ReadToleranceValue(QmDrwToleranceValue& t, QmDeserialization& reader) {
   }
   if (!reader.ReadBoolean(&present)) return Fail(reader, __LINE__);
   if (present) {
-    QmCstPtr<QmDrwProjectedZone> zone(TryNew<QmDrwProjectedZone>());
+    QmCstPtr<QmDrwProjectedZone> zone(QmTryNew<QmDrwProjectedZone>());
     if (zone.Get() == nullptr) return NoMemory(reader, __LINE__);
     if (!ReadDrwValue(zone->m_sText, zone->m_dValue, zone->m_ucFlag, reader) ||
         !ReadOptionalReal(zone->m_oOptionalReal, reader))
@@ -190,7 +187,7 @@ int ReadToleranceValue(QmDrwToleranceValue& t, QmDeserialization& reader) {
   if (!trailing) return 1;
   if (!reader.ReadBoolean(&present)) return Fail(reader, __LINE__);
   if (!present) return 1;
-  QmCstPtr<QmDrwToleranceValue> nested(TryNew<QmDrwToleranceValue>());
+  QmCstPtr<QmDrwToleranceValue> nested(QmTryNew<QmDrwToleranceValue>());
   if (nested.Get() == nullptr) return NoMemory(reader, __LINE__);
   if (!ReadToleranceValue(*nested, reader)) return 0;
   t.m_pNested = nested;
@@ -204,8 +201,8 @@ uint32_t WriteDatum(const QmDrwDatum& d, QmSerialization& writer) {
   writer.WriteQmString(d.m_sLabel);
   writer.WriteBoolean(d.m_pNestedDatum.Get() != nullptr);
   if (d.m_pNestedDatum.Get() != nullptr && !WriteDatum(*d.m_pNestedDatum, writer)) return 0;
-  writer.WriteBoolean(t_pCurrentMarkup != nullptr);
-  if (t_pCurrentMarkup == nullptr) return 1;
+  writer.WriteBoolean(t_pCurrentLinks != nullptr);
+  if (t_pCurrentLinks == nullptr) return 1;
   writer.WriteBoolean(d.m_pLink != nullptr);
   if (d.m_pLink != nullptr) writer.WriteInteger(LinkIndex(d.m_pLink));
   return 1;
@@ -218,7 +215,7 @@ int ReadDatum(QmDrwDatum& d, QmDeserialization& reader) {
   if (!reader.ReadUnsignedInteger(&d.m_uiCode) || !reader.ReadWideString(d.m_sLabel) || !reader.ReadBoolean(&present))
     return Fail(reader, __LINE__);
   if (present) {
-    QmCstPtr<QmDrwDatum> nested(TryNew<QmDrwDatum>());
+    QmCstPtr<QmDrwDatum> nested(QmTryNew<QmDrwDatum>());
     if (nested.Get() == nullptr) return NoMemory(reader, __LINE__);
     if (!ReadDatum(*nested, reader)) return 0;
     d.m_pNestedDatum = nested;
@@ -240,7 +237,7 @@ int ReadOptionalDatum(QmCstPtr<QmDrwDatum>& member, QmDeserialization& reader) {
   bool present = false;
   if (!reader.ReadBoolean(&present)) return Fail(reader, __LINE__);
   if (!present) return 1;
-  QmCstPtr<QmDrwDatum> datum(TryNew<QmDrwDatum>());
+  QmCstPtr<QmDrwDatum> datum(QmTryNew<QmDrwDatum>());
   if (datum.Get() == nullptr) return NoMemory(reader, __LINE__);
   if (!ReadDatum(*datum, reader)) return 0;
   member = datum;
@@ -306,7 +303,7 @@ uint32_t WriteDrwRowRecord(const QmDrwRow& row, QmSerialization& writer) {
 int ReadDrwRowRecord(QmDrwRow& row, QmDeserialization& reader) {
   const uint32_t k = reader.GetKernelVersion();
   if (!reader.ReadWideString(row.m_sText)) return Fail(reader, __LINE__);
-  QmCstPtr<QmDrwToleranceValue> value(TryNew<QmDrwToleranceValue>());
+  QmCstPtr<QmDrwToleranceValue> value(QmTryNew<QmDrwToleranceValue>());
   if (value.Get() == nullptr) return NoMemory(reader, __LINE__);
   row.m_pToleranceValue = value.Get();
   if (k < S::kTrailingKernelVersion && !ReadTrailing(*value, reader)) return Fail(reader, __LINE__);
@@ -317,7 +314,7 @@ int ReadDrwRowRecord(QmDrwRow& row, QmDeserialization& reader) {
       bool present = false;
       if (!reader.ReadBoolean(&present)) return Fail(reader, __LINE__);
       if (!present) break;
-      QmCstPtr<QmDrwDatum> d(TryNew<QmDrwDatum>());
+      QmCstPtr<QmDrwDatum> d(QmTryNew<QmDrwDatum>());
       if (d.Get() == nullptr) return NoMemory(reader, __LINE__);
       if (!reader.ReadUnsignedInteger(&d->m_uiCode) || !reader.ReadWideString(d->m_sLabel)) return Fail(reader, __LINE__);
       if (i == 0)
@@ -387,7 +384,7 @@ int ReadDftRowRecord(QmDftRow& row, QmDeserialization& reader) {
     if (!reader.ReadBit(&drawing) || !reader.ReadBit(&drafting) || !reader.ReadUnsignedInteger(&kind))
       return Fail(reader, __LINE__);
     if (!drawing || drafting) return Fail(reader, __LINE__);
-    QmCstPtr<QmDrwRow> nested(TryNew<QmDrwRow>());
+    QmCstPtr<QmDrwRow> nested(QmTryNew<QmDrwRow>());
     if (nested.Get() == nullptr) return NoMemory(reader, __LINE__);
     nested->m_uiKind = kind;
     if (!ReadDrwRowRecord(*nested, reader)) return 0;
@@ -399,7 +396,7 @@ int ReadDftRowRecord(QmDftRow& row, QmDeserialization& reader) {
   for (uint32_t i = 0; i < count; ++i) {
     uint32_t typeId = 0;
     if (!reader.ReadTypeId(&typeId) || typeId != kDftIndicatorTypeId) return Fail(reader, __LINE__);
-    QmCstPtr<QmFCFDftIndicator> indicator(TryNew<QmFCFDftIndicator>());
+    QmCstPtr<QmFCFDftIndicator> indicator(QmTryNew<QmFCFDftIndicator>());
     if (indicator.Get() == nullptr) return NoMemory(reader, __LINE__);
     if (!ReadDftIndicator(*indicator, reader)) return 0;
     row.m_apIndicators.Append(indicator.Get());
@@ -490,7 +487,7 @@ int ReadFrame(QmFeatureFrameControl& frame, QmDeserialization& reader) {
   if (nested) {
     uint32_t typeId = 0;
     if (!reader.ReadTypeId(&typeId) || typeId != kFrameTypeId) return Fail(reader, __LINE__);
-    QmCstPtr<QmFeatureFrameControl> inner(TryNew<QmFeatureFrameControl>());
+    QmCstPtr<QmFeatureFrameControl> inner(QmTryNew<QmFeatureFrameControl>());
     if (inner.Get() == nullptr) return NoMemory(reader, __LINE__);
     frame.m_pNestedFrame = inner;
     if (!ReadFrame(*inner, reader)) return 0;
@@ -500,7 +497,7 @@ int ReadFrame(QmFeatureFrameControl& frame, QmDeserialization& reader) {
   for (uint32_t i = 0; i < count; ++i) {
     uint32_t typeId = 0;
     if (!reader.ReadTypeId(&typeId) || typeId != kIndicatorTypeId) return Fail(reader, __LINE__);
-    QmCstPtr<QmFCFIndicator> indicator(TryNew<QmFCFIndicator>());
+    QmCstPtr<QmFCFIndicator> indicator(QmTryNew<QmFCFIndicator>());
     if (indicator.Get() == nullptr) return NoMemory(reader, __LINE__);
     if (!ReadIndicator(*indicator, reader)) return 0;
     frame.m_apIndicators.Append(indicator.Get());
@@ -513,7 +510,7 @@ int ReadFrame(QmFeatureFrameControl& frame, QmDeserialization& reader) {
 uint32_t WriteSize(const QmToleranceSize& size, QmSerialization& writer) {
   writer.WriteTypeId(kSizeTypeId);
   if (writer.GetKernelVersion() < S::kPlaceholderKernelVersion) {
-    QmCstPtr<QmMarkupDimension> placeholder(TryNew<QmMarkupDimension>());
+    QmCstPtr<QmMarkupDimension> placeholder(QmTryNew<QmMarkupDimension>());
     if (placeholder.Get() == nullptr || !QmMarkupNativeStream::WriteBody(*placeholder, writer))
       return FailWrite(writer, __LINE__);
   }
@@ -536,7 +533,7 @@ uint32_t WriteSize(const QmToleranceSize& size, QmSerialization& writer) {
 
 int ReadSize(QmToleranceSize& size, QmDeserialization& reader) {
   if (reader.GetKernelVersion() < S::kPlaceholderKernelVersion) {
-    QmCstPtr<QmMarkupDimension> placeholder(TryNew<QmMarkupDimension>());
+    QmCstPtr<QmMarkupDimension> placeholder(QmTryNew<QmMarkupDimension>());
     if (placeholder.Get() == nullptr) return NoMemory(reader, __LINE__);
     if (!QmMarkupNativeStream::ReadBody(*placeholder, reader)) return 0;
   }
@@ -545,7 +542,7 @@ int ReadSize(QmToleranceSize& size, QmDeserialization& reader) {
   for (uint32_t i = 0; i < count; ++i) {
     uint32_t typeId = 0;
     if (!reader.ReadTypeId(&typeId)) return Fail(reader, __LINE__);
-    QmCstPtr<QmToleranceSizeValue> value(TryNew<QmToleranceSizeValue>());
+    QmCstPtr<QmToleranceSizeValue> value(QmTryNew<QmToleranceSizeValue>());
     if (value.Get() == nullptr) return NoMemory(reader, __LINE__);
     if (!QmDimensionPartStreams::ReadValue(*value, reader)) return 0;
     bool inner = false;
@@ -553,7 +550,7 @@ int ReadSize(QmToleranceSize& size, QmDeserialization& reader) {
         !reader.ReadBoolean(&inner))
       return Fail(reader, __LINE__);
     if (inner) {
-      QmCstPtr<QmDimValue> innerValue(TryNew<QmDimValue>());
+      QmCstPtr<QmDimValue> innerValue(QmTryNew<QmDimValue>());
       if (innerValue.Get() == nullptr) return NoMemory(reader, __LINE__);
       if (!QmDimensionPartStreams::ReadValue(*innerValue, reader)) return 0;
       value->m_pInnerValue = innerValue;
@@ -605,7 +602,7 @@ int QmGdtStreams::ReadRow(QmDeserialization& reader, QmCstPtr<QmRow>& out) {
   if (!reader.ReadBit(&drawing) || !reader.ReadBit(&drafting) || !reader.ReadUnsignedInteger(&kind))
     return Fail(reader, __LINE__);
   if (drawing) {
-    QmCstPtr<QmDrwRow> row(TryNew<QmDrwRow>());
+    QmCstPtr<QmDrwRow> row(QmTryNew<QmDrwRow>());
     if (row.Get() == nullptr) return NoMemory(reader, __LINE__);
     row->m_uiKind = kind;
     if (!ReadDrwRowRecord(*row, reader)) return 0;
@@ -613,12 +610,24 @@ int QmGdtStreams::ReadRow(QmDeserialization& reader, QmCstPtr<QmRow>& out) {
     return 1;
   }
   if (!drafting) return Fail(reader, __LINE__);
-  QmCstPtr<QmDftRow> row(TryNew<QmDftRow>());
+  QmCstPtr<QmDftRow> row(QmTryNew<QmDftRow>());
   if (row.Get() == nullptr) return NoMemory(reader, __LINE__);
   row->m_uiKind = kind;
   if (!ReadDftRowRecord(*row, reader)) return 0;
   out = row.Get();
   return 1;
+}
+
+uint32_t QmGdtStreams::WriteRowOf(const QmRow& row, const QmCountedPtrArray<QmMarkupLinkedItem>& links,
+                                  QmSerialization& writer) {
+  const CurrentMarkupScope current(&links);
+  return WriteRow(row, writer);
+}
+
+int QmGdtStreams::ReadRowOf(QmDeserialization& reader, const QmCountedPtrArray<QmMarkupLinkedItem>& links,
+                            QmCstPtr<QmRow>& out) {
+  const CurrentMarkupScope current(&links);
+  return ReadRow(reader, out);
 }
 
 void QmGdtStreams::PrepareRow(const QmRow&, QmSerialization&) {
@@ -638,14 +647,14 @@ int QmGdtStreams::ReadTolerance(QmDeserialization& reader, QmCstPtr<QmTolerance>
   uint32_t typeId = 0;
   if (!reader.ReadTypeId(&typeId)) return Fail(reader, __LINE__);
   if (typeId == kFrameTypeId) {
-    QmCstPtr<QmFeatureFrameControl> frame(TryNew<QmFeatureFrameControl>());
+    QmCstPtr<QmFeatureFrameControl> frame(QmTryNew<QmFeatureFrameControl>());
     if (frame.Get() == nullptr) return NoMemory(reader, __LINE__);
     if (!ReadFrame(*frame, reader)) return 0;
     out = frame.Get();
     return 1;
   }
   if (typeId != kSizeTypeId) return Fail(reader, __LINE__);
-  QmCstPtr<QmToleranceSize> size(TryNew<QmToleranceSize>());
+  QmCstPtr<QmToleranceSize> size(QmTryNew<QmToleranceSize>());
   if (size.Get() == nullptr) return NoMemory(reader, __LINE__);
   if (!ReadSize(*size, reader)) return 0;
   out = size.Get();
@@ -659,7 +668,7 @@ uint32_t QmGdtStreams::WriteContent(QmMarkupGdt& m, QmSerialization& writer) {
   for (const QmString& s : m.m_asTexts) writer.WriteQmString(s);
   writer.WriteUnsignedInteger(m.m_apTolerances.GetCount());
   {
-    const CurrentMarkupScope current(&m);
+    const CurrentMarkupScope current(&m.m_aLinkedItems);
     for (uint32_t i = 0; i < m.m_apTolerances.GetCount(); ++i) {
       const QmTolerance* tolerance = m.m_apTolerances.GetAt(i);
       if (v < kPresentFlagsVersion) writer.WriteBoolean(tolerance != nullptr);
@@ -689,7 +698,7 @@ int QmGdtStreams::ReadContent(QmMarkupGdt& m, QmDeserialization& reader) {
     if (!reader.ReadWideString(s)) return Fail(reader, __LINE__);
   if (!reader.ReadUnsignedInteger(&count)) return Fail(reader, __LINE__);
   {
-    const CurrentMarkupScope current(&m);
+    const CurrentMarkupScope current(&m.m_aLinkedItems);
     QmCountedPtrArray<QmTolerance> tolerances;
     for (uint32_t i = 0; i < count; ++i) {
       bool present = true;

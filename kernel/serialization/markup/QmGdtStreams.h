@@ -49,11 +49,13 @@
 #include <cstdint>
 
 #include "base/QmKernelExport.h"
+#include "core/QmCountedPtrLists.h"
 #include "core/QmCstPtr.h"
 
 class QmSerialization;
 class QmDeserialization;
 class QmMarkupGdt;
+class QmMarkupLinkedItem;
 class QmRow;
 class QmTolerance;
 
@@ -78,8 +80,15 @@ class QM_KERNEL_API QmGdtStreams {
   static int ReadTolerance(QmDeserialization& reader, QmCstPtr<QmTolerance>& out);
 
   // A row with its header; the reader makes the kind the header names.
-  // Rows outside a markup (reference frames) link no item.
+  // Its datums and indicators name the linked items of the markup being
+  // written or read; a row outside any links no item.
   static uint32_t WriteRow(const QmRow& row, QmSerialization& writer);
   static int ReadRow(QmDeserialization& reader, QmCstPtr<QmRow>& out);
+  // The same for the rows of a reference frame, whose datums and
+  // indicators name the frame's linked items.
+  static uint32_t WriteRowOf(const QmRow& row, const QmCountedPtrArray<QmMarkupLinkedItem>& links,
+                             QmSerialization& writer);
+  static int ReadRowOf(QmDeserialization& reader, const QmCountedPtrArray<QmMarkupLinkedItem>& links,
+                       QmCstPtr<QmRow>& out);
   static void PrepareRow(const QmRow& row, QmSerialization& writer);
 };

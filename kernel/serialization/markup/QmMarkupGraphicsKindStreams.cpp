@@ -6,6 +6,7 @@
 #include "markup/QmMarkupGraphicsWithTexts.h"
 #include "markup/QmMarkupTable.h"
 #include "serialization/markup/QmMarkupPartStreams.h"
+#include "serialization/markup/QmMarkupRecordSupport.h"
 #include "serialization/native/QmNativeEntityFactory.h"
 #include "serialization/stream/QmDeserialization.h"
 #include "serialization/stream/QmSerialization.h"
@@ -14,40 +15,23 @@
 
 namespace {
 
-constexpr const char16_t* kSource = u"serialization/serialmkup";
+using qmmarkup::kSource;
 constexpr uint32_t kPRCVersion = 6300;
 constexpr uint32_t kSharedPropertiesVersion = 4191;
 constexpr uint32_t kDimensionType = 2;
 
-int Fail(QmDeserialization& reader, int line) { return QmStreamFailure(reader, kSource, line); }
-uint32_t FailWrite(QmSerialization& writer, int line) { return QmStreamWriteFailure(writer, kSource, line); }
+using qmmarkup::Fail;
+using qmmarkup::FailWrite;
 
 // Dimension kinds of the older encoding for the dimension subtypes 2 to
 // 19 (subtype 1 and the others have kind 0).
 constexpr int32_t kDimensionKindOfSubtype[20] = {0, 0, 1, 18, 14, 15, 16, 5, 6, 7, 8, 9, 10, 11, 12, 13, 2, 3, 17, 4};
 
-// A text with its font from fontVersion on, its text alone before.
-uint32_t WriteFontText(const QmStringWithFont& text, uint32_t fontVersion, QmSerialization& writer) {
-  if (writer.GetVersion() >= fontVersion) return text.Serialize(writer) ? 1 : FailWrite(writer, __LINE__);
-  // The older form has no place for the font: refused rather than lost.
-  if (!text.GetFontName().IsEmpty()) return FailWrite(writer, __LINE__);
-  writer.WriteQmString(text);
-  return 1;
-}
-
-int ReadFontText(QmStringWithFont& text, uint32_t fontVersion, QmDeserialization& reader) {
-  if (reader.GetVersion() >= fontVersion) return text.Deserialize(reader) ? 1 : Fail(reader, __LINE__);
-  QmString plain;
-  if (!reader.ReadWideString(plain)) return Fail(reader, __LINE__);
-  text = QmStringWithFont(plain);
-  return 1;
-}
-
 uint32_t WriteBalloon(QmMarkupBalloon& m, QmSerialization& writer) {
   const uint32_t v = writer.GetVersion();
   writer.WriteUnsignedInteger(m.m_uiBalloonValue);
-  if (!WriteFontText(m.m_sUpperText, QmMarkupGraphicsKindStreams::kFontTextVersion, writer) ||
-      !WriteFontText(m.m_sLowerText, QmMarkupGraphicsKindStreams::kLowerFontTextVersion, writer))
+  if (!qmmarkup::WriteFontText(m.m_sUpperText, QmMarkupGraphicsKindStreams::kFontTextVersion, writer, qmmarkup::LostFont::Refuse) ||
+      !qmmarkup::WriteFontText(m.m_sLowerText, QmMarkupGraphicsKindStreams::kLowerFontTextVersion, writer, qmmarkup::LostFont::Refuse))
     return 0;
   if (v < kSharedPropertiesVersion) {
     if (m.m_pTextProperties.Get() != nullptr || m.m_dBalloonDouble != 0.0 || !m.m_aBalloonTexts.empty())
@@ -67,8 +51,8 @@ uint32_t WriteBalloon(QmMarkupBalloon& m, QmSerialization& writer) {
 int ReadBalloon(QmMarkupBalloon& m, QmDeserialization& reader) {
   const uint32_t v = reader.GetVersion();
   if (!reader.ReadUnsignedInteger(&m.m_uiBalloonValue)) return Fail(reader, __LINE__);
-  if (!ReadFontText(m.m_sUpperText, QmMarkupGraphicsKindStreams::kFontTextVersion, reader) ||
-      !ReadFontText(m.m_sLowerText, QmMarkupGraphicsKindStreams::kLowerFontTextVersion, reader))
+  if (!qmmarkup::ReadFontText(m.m_sUpperText, QmMarkupGraphicsKindStreams::kFontTextVersion, reader) ||
+      !qmmarkup::ReadFontText(m.m_sLowerText, QmMarkupGraphicsKindStreams::kLowerFontTextVersion, reader))
     return 0;
   if (v < kSharedPropertiesVersion) return 1;
   if (!QmMarkupPartStreams::ReadSharedTextProperties(reader, m.m_pTextProperties)) return 0;
@@ -125,7 +109,7 @@ uint32_t WriteGraphicsWithTexts(QmMarkupGraphicsWithTexts& m, QmSerialization& w
   if (m.m_aTexts.size() != m.m_aTextPoints.size()) return FailWrite(writer, __LINE__);
   writer.WriteUnsignedInteger(static_cast<uint32_t>(m.m_aTexts.size()));
   for (std::size_t i = 0; i < m.m_aTexts.size(); ++i) {
-    if (!WriteFontText(m.m_aTexts[i], QmMarkupGraphicsKindStreams::kFontTextVersion, writer)) return 0;
+    if (!qmmarkup::WriteFontText(m.m_aTexts[i], QmMarkupGraphicsKindStreams::kFontTextVersion, writer, qmmarkup::LostFont::Refuse)) return 0;
     m.m_aTextPoints[i].Serialize(writer);
   }
   return 1;
@@ -141,7 +125,7 @@ int ReadGraphicsWithTexts(QmMarkupGraphicsWithTexts& m, QmDeserialization& reade
   for (uint32_t i = 0; i < count; ++i) {
     QmStringWithFont text;
     QmgVector2d point;
-    if (!ReadFontText(text, QmMarkupGraphicsKindStreams::kFontTextVersion, reader)) return 0;
+    if (!qmmarkup::ReadFontText(text, QmMarkupGraphicsKindStreams::kFontTextVersion, reader)) return 0;
     if (!point.Deserialize(reader)) return Fail(reader, __LINE__);
     m.m_aTexts.push_back(text);
     m.m_aTextPoints.push_back(point);

@@ -31,6 +31,7 @@
 #include "serialization/markup/QmDimensionMarkupStream.h"
 #include "serialization/markup/QmMarkupGraphicsKindStreams.h"
 #include "serialization/markup/QmMarkupPartStreams.h"
+#include "serialization/markup/QmMarkupRecordSupport.h"
 #include "serialization/markup/QmWeldingMarkupStream.h"
 #include "serialization/native/QmNativeBaseContent.h"
 #include "serialization/native/QmNativeEntityFactory.h"
@@ -42,7 +43,7 @@
 
 namespace {
 
-constexpr const char16_t* kSource = u"serialization/serialmkup";
+using qmmarkup::kSource;
 constexpr uint32_t kLegacyBlockVersion = 3101;
 constexpr uint32_t kPRCVersion = 6300;
 constexpr uint32_t kNewLinkVersion = 5343;
@@ -59,8 +60,8 @@ constexpr uint32_t kSecondArrowVersion = 6002;
 constexpr uint32_t kDefaultSymbolKind = 14;
 constexpr uint32_t kLinkedItemTypeId = 1000603;
 
-int Fail(QmDeserialization& reader, int line) { return QmStreamFailure(reader, kSource, line); }
-uint32_t FailWrite(QmSerialization& writer, int line) { return QmStreamWriteFailure(writer, kSource, line); }
+using qmmarkup::Fail;
+using qmmarkup::FailWrite;
 
 // ---- the kinds ---------------------------------------------------------------------------
 

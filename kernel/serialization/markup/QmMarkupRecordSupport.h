@@ -1,10 +1,12 @@
 #pragma once
 // The small pieces the markup record readers and writers share: the trace
-// source, stream failures, allocation without throwing, and the one-bit
-// flag and 16-bit reads.
+// source, stream failures, allocation without throwing (QmTryNew), texts
+// with their font from a version on, and the one-bit flag and 16-bit reads.
 #include <cstdint>
-#include <new>
 
+#include "base/QmString.h"
+#include "base/QmStringWithFont.h"
+#include "serialization/markup/QmTryNew.h"
 #include "serialization/stream/QmDeserialization.h"
 #include "serialization/stream/QmSerialization.h"
 #include "serialization/stream/QmStreamFailure.h"
@@ -22,14 +24,28 @@ inline int NoMemory(QmDeserialization& reader, int line) {
 }
 inline uint32_t FailWrite(QmSerialization& writer, int line) { return QmStreamWriteFailure(writer, kSource, line); }
 
-// A new default object, null when memory runs out.
-template <class T>
-T* TryNew() {
-  try {
-    return new T;
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
+
+// What a text writer does with a font the stream version has no place for.
+enum class LostFont { Refuse, Drop };
+
+// A text with its font from fontVersion on, its text alone before. Below
+// fontVersion a text with a font name fails the write (Refuse) or goes
+// without its font (Drop); 1 when written, 0 with the writer failed.
+inline uint32_t WriteFontText(const QmStringWithFont& text, uint32_t fontVersion, QmSerialization& writer,
+                              LostFont lost) {
+  if (writer.GetVersion() >= fontVersion) return text.Serialize(writer) ? 1 : FailWrite(writer, __LINE__);
+  if (lost == LostFont::Refuse && !text.GetFontName().IsEmpty()) return FailWrite(writer, __LINE__);
+  writer.WriteQmString(text);
+  return 1;
+}
+// Reads what WriteFontText wrote; below fontVersion the text keeps the
+// font it had.
+inline int ReadFontText(QmStringWithFont& text, uint32_t fontVersion, QmDeserialization& reader) {
+  if (reader.GetVersion() >= fontVersion) return text.Deserialize(reader) ? 1 : Fail(reader, __LINE__);
+  QmString plain;
+  if (!reader.ReadWideString(plain)) return Fail(reader, __LINE__);
+  text = QmStringWithFont(plain, text.GetFontName());
+  return 1;
 }
 
 // A Bit into a flag byte (0 or 1).

@@ -20,13 +20,7 @@
 
 namespace {
 
-using qmmarkup::Fail;
-using qmmarkup::FailWrite;
-using qmmarkup::kSource;
-using qmmarkup::NoMemory;
-using qmmarkup::ReadFlag;
-using qmmarkup::ReadU16;
-using qmmarkup::TryNew;
+using namespace qmmarkup;
 
 using S = QmWeldingMarkupStream;
 using Parts = QmDimensionPartStreams;
@@ -34,8 +28,10 @@ using Parts = QmDimensionPartStreams;
 constexpr uint32_t kOldWordBits = 0x700;  // bits 8, 9 and 10
 
 
-void WriteText(const QmStringWithFont& t, QmSerialization& w) { Parts::WriteText(t, S::kTextFontVersion, w); }
-int ReadText(QmStringWithFont& t, QmDeserialization& r) { return Parts::ReadText(t, S::kTextFontVersion, r); }
+void WriteText(const QmStringWithFont& t, QmSerialization& w) {
+  qmmarkup::WriteFontText(t, S::kTextFontVersion, w, qmmarkup::LostFont::Drop);
+}
+int ReadText(QmStringWithFont& t, QmDeserialization& r) { return qmmarkup::ReadFontText(t, S::kTextFontVersion, r); }
 
 void WriteTexts(const std::vector<QmStringWithFont>& list, QmSerialization& writer) {
   writer.WriteUnsignedInteger(static_cast<uint32_t>(list.size()));

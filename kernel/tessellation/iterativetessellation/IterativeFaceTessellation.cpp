@@ -767,8 +767,8 @@ uint32_t TessellateIterativeFace(IterativeTessContext& context, const QmFace& fa
   const double scale = context.scale;
   auto asFloat = [&](uint32_t i) {
     const QmgVector3d& p = context.points[i];
-    return QmgVector3d(static_cast<float>(p.m_dX * scale), static_cast<float>(p.m_dY * scale),
-                       static_cast<float>(p.m_dZ * scale));
+    return QmgVector3d(IterativeStoredCoordinate(p.m_dX, scale), IterativeStoredCoordinate(p.m_dY, scale),
+                       IterativeStoredCoordinate(p.m_dZ, scale));
   };
   for (const IterativeMeshTriangle& T : tris) {
     if (!T.alive || !T.inside) continue;

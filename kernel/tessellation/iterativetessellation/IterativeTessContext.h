@@ -56,6 +56,14 @@ struct IterativeTessContext {
   }
 };
 
+// A store coordinate as the pool keeps it: value * scale rounded to float.
+// The face driver's check of a triangle's float area and the pool write
+// both go through it, so that the check sees exactly what is written. It is
+// out of line on purpose: g++ 12 at -O2, packing two coordinates into one
+// vector, drops an inline double-float-double round trip, so an inline
+// check saw two corners apart that the pool keeps as one point.
+float IterativeStoredCoordinate(double value, double scale);
+
 // At most this many points on one edge and on one face.
 inline constexpr uint32_t kIterativeMaxEdgePoints = 20000;
 inline constexpr uint32_t kIterativeMaxFacePoints = 200000;

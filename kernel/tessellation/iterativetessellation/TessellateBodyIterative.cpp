@@ -24,6 +24,10 @@ void Report(const char16_t* format, uint32_t count) {
 
 }  // namespace
 
+[[gnu::noinline]] float IterativeStoredCoordinate(double value, double scale) {
+  return static_cast<float>(value * scale);
+}
+
 uint32_t TessellateBodyIterative(QmGraphicParameters& request, QmArrayOfTessData& out, QmBrepData& body,
                                  QmNormalizedPoolOfPoints& pool, QmTArray<float>* textureCoordinates,
                                  QmTArray<QmTArray<uint32_t>>* textureIndexes, QmTArray<uint32_t>* faceStatus) {
@@ -83,9 +87,9 @@ uint32_t TessellateBodyIterative(QmGraphicParameters& request, QmArrayOfTessData
   if (coordinates.GetCapacity() < 3 * n) coordinates.SetCapacity(3 * n);
   for (uint32_t i = 0; i < n; ++i) {
     const QmgVector3d& p = context.points[i];
-    coordinates.Append(static_cast<float>(p.m_dX * context.scale));
-    coordinates.Append(static_cast<float>(p.m_dY * context.scale));
-    coordinates.Append(static_cast<float>(p.m_dZ * context.scale));
+    coordinates.Append(IterativeStoredCoordinate(p.m_dX, context.scale));
+    coordinates.Append(IterativeStoredCoordinate(p.m_dY, context.scale));
+    coordinates.Append(IterativeStoredCoordinate(p.m_dZ, context.scale));
   }
 
   if (skipped != 0) {

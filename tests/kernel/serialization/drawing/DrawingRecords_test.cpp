@@ -174,12 +174,7 @@ TEST_F(DrawingRecordsTest, DamagedRecordsFail) {
   };
   EXPECT_EQ(gfxtest::AcceptedPrefixes(whole, 8137, read), 0);
   auto expectFailure = [&](const std::function<void(QmSerialization&)>& write) {
-    QmSerializationHelper data(8137);
-    const Written bad = Write(data, write, false);
-    QmDeserializationHelper readData(8137);
-    gfxtest::Reader reader(bad, readData);
-    EXPECT_EQ(read(reader.reader), 0);
-    EXPECT_NE(reader.reader.GetError(), 0u);
+    markuptest::ExpectReadFails(8137, write, read);
   };
   QmCstPtr<QmDrawingBlock> empty(new QmDrawingBlock);
   auto head = [&](QmSerialization& s) {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "../GraphicsStreamSupport.h"
-#include "MarkupFuzzSeeds.h"
+#include "MarkupTestSupport.h"
 #include "markup/QmCombinateToleranceFormat.h"
 #include "markup/QmDftRow.h"
 #include "markup/QmDrwRow.h"
@@ -524,44 +524,12 @@ std::string Describe(const QmMarkup& m, Versions at) {
   return add.s;
 }
 
-std::string Trace() {
-  QmKGeomTraceEntry e[64];
-  std::string t;
-  const std::size_t n = QmKGeomGetTrace(e, 64);
-  for (std::size_t i = 0; i < n; ++i) t += Text(QmString(e[i].source)) + ":" + std::to_string(e[i].line) + " ";
-  return t;
-}
-
 // Native records with the file's tables in front (the tables of the
 // version), read back.
 std::vector<QmCstPtr<QmMarkup>> NativeRoundTrip(Model& model, Versions at, Written* written = nullptr) {
-  QmSerializationHelper writeData(at.v);
-  writeData.GetOptions().m_uiKernelVersion = at.k;
-  const Written w = Write(writeData, [&](QmSerialization& s) {
-    for (auto& m : model.markups) QmMarkupNativeStream::Prepare(*m, s);
-    ASSERT_EQ(writeData.GetLeaderTextTables().WriteNative(s), 1u);
-    if (at.v >= 4071) {
-      ASSERT_EQ(writeData.GetDimensionFormatTables().Write(s), 1u);
-    }
-    for (auto& m : model.markups) ASSERT_EQ(QmMarkupNativeStream::Write(*m, s), 1u) << m->GetType() << Trace();
-    EXPECT_FALSE(s.HasError());
-  });
+  const Written w = markuptest::WriteMarkups(model.markups, at.v, false, at.k, at.v >= 4071);
   if (written != nullptr) *written = w;
-  QmDeserializationHelper readData(at.v);
-  readData.GetOptions().m_uiKernelVersion = at.k;
-  std::vector<QmCstPtr<QmMarkup>> back;
-  const int read = Read(w, readData, [&](QmDeserialization& r) {
-    if (!readData.GetLeaderTextTables().ReadNative(r)) return 0;
-    if (at.v >= 4071 && !readData.GetDimensionFormatTables().Read(r)) return 0;
-    for (std::size_t i = 0; i < model.markups.size(); ++i) {
-      QmCstPtr<QmMarkup> m;
-      if (!QmMarkupNativeStream::ReadNativeMarkup(r, m) || m.Get() == nullptr) return 0;
-      back.push_back(m);
-    }
-    return 1;
-  });
-  EXPECT_EQ(read, 1) << Trace();
-  return back;
+  return markuptest::ReadMarkups(w, at.v, false, model.markups.size(), at.k, at.v >= 4071);
 }
 
 class DimensionRecordsTest : public gfxtest::SessionTest {};
@@ -601,30 +569,10 @@ TEST_F(DimensionRecordsTest, NativeRecordsAtEveryGate) {
 TEST_F(DimensionRecordsTest, PRCMarkupsCarryEveryField) {
   const Versions at{8137, QmKGeomGetCurrentKernelVersion()};
   Model model(at);
-  QmSerializationHelper writeData(at.v);
-  writeData.GetOptions().m_uiKernelVersion = at.k;
-  const Written w = Write(writeData, [&](QmSerialization& s) {
-    for (auto& m : model.markups) QmMarkupPRCStream::PrepareSerializationPRC(*m, s);
-    ASSERT_EQ(writeData.GetLeaderTextTables().WritePRC(s), 1u);
-    for (auto& m : model.markups) ASSERT_EQ(QmMarkupPRCStream::SerializePRC(*m, s), 1u) << m->GetType() << Trace();
-  });
+  const Written w = markuptest::WriteMarkups(model.markups, at.v, true, at.k);
   KeepAsSeed(w, 5 << 4 | 5, "dimension_prc_8137");
-  QmDeserializationHelper readData(at.v);
-  readData.GetOptions().m_uiKernelVersion = at.k;
-  readData.SetReadFlag(QmDeserializationHelper::kFlagForeignFile, 0);
-  std::vector<QmCstPtr<QmMarkup>> back;
-  ASSERT_EQ(Read(w, readData,
-                 [&](QmDeserialization& r) {
-                   if (!readData.GetLeaderTextTables().ReadPRC(r)) return 0;
-                   for (std::size_t i = 0; i < model.markups.size(); ++i) {
-                     QmCstPtr<QmMarkup> m;
-                     if (!QmMarkupPRCStream::ReadPRCMarkup(r, m) || m.Get() == nullptr) return 0;
-                     back.push_back(m);
-                   }
-                   return 1;
-                 }),
-            1)
-      << Trace();
+  const markuptest::Markups back = markuptest::ReadMarkups(w, at.v, true, model.markups.size(), at.k);
+  ASSERT_EQ(back.size(), model.markups.size());
   for (std::size_t i = 0; i < back.size(); ++i) EXPECT_EQ(Describe(*back[i], at), Describe(*model.markups[i], at));
   struct Pair {
     uint32_t type, subtype;
@@ -783,12 +731,7 @@ TEST_F(DimensionRecordsTest, WhatCannotTravelIsRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     QmCstPtr<QmMarkup> m(c.make());
-    QmSerializationHelper writeData(c.at.v);
-    writeData.GetOptions().m_uiKernelVersion = c.at.k;
-    Write(writeData, [&](QmSerialization& s) {
-      EXPECT_EQ(QmMarkupNativeStream::Write(*m, s), 0u);
-      EXPECT_TRUE(s.HasError());
-    });
+    markuptest::ExpectNativeWriteRefused(*m, c.at.v, c.at.k);
   }
 }
 

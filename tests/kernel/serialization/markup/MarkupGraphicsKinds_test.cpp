@@ -213,11 +213,7 @@ TEST_F(MarkupGraphicsKindsTest, WhatCannotTravelIsRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     QmCstPtr<QmMarkup> m(c.make());
-    QmSerializationHelper writeData(c.version);
-    Write(writeData, [&](QmSerialization& s) {
-      EXPECT_EQ(QmMarkupNativeStream::Write(*m, s), 0u);
-      EXPECT_TRUE(s.HasError());
-    });
+    markuptest::ExpectNativeWriteRefused(*m, c.version);
   }
 }
 

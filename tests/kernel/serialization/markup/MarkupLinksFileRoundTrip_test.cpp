@@ -1,13 +1,17 @@
 // A whole PRC file whose markups annotate a part's body: linked items on a
 // face, an edge and the B-rep model itself, leaders naming those links and
-// chained to each other, and markups of the balloon, table and graphics
-// kinds, a reference frame, a view with a camera, a link and a filter, and
-// a drawing with a sheet, a drawing view, blocks and entities. Written by
-// the export and read by the built-in reader, every link comes back on the
-// body read, the leaders on the links read.
+// chained to each other, a markup of every other kind (balloon, table,
+// graphics with texts, dimension, GD&T with a frame, its row and datums,
+// datum, roughness, fastener, line and spot welding, locator, measurement
+// point), a reference frame with rows whose datum names its link, a view with a camera, a link and a
+// filter, and a drawing with a sheet, a drawing view, blocks and entities.
+// Written by the export and read by the built-in reader, every markup comes
+// back with its kind and fields, every link on the body read, the leaders
+// on the links read.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "../StartedKernelTest.h"
 #include "MarkupTestSupport.h"
@@ -16,7 +20,22 @@
 #include "base/QmString.h"
 #include "graphic/QmCamera.h"
 #include "graphic/QmSceneDisplayParameters.h"
+#include "markup/QmDftRow.h"
+#include "markup/QmDrwDatum.h"
+#include "markup/QmDrwRow.h"
+#include "markup/QmDrwToleranceValue.h"
+#include "markup/QmFeatureFrameControl.h"
 #include "markup/QmMarkupBalloon.h"
+#include "markup/QmMarkupDatum.h"
+#include "markup/QmMarkupDimension.h"
+#include "markup/QmMarkupFastener.h"
+#include "markup/QmMarkupGdt.h"
+#include "markup/QmMarkupLineWelding.h"
+#include "markup/QmMarkupLocator.h"
+#include "markup/QmMarkupMeasurementPoint.h"
+#include "markup/QmMarkupRoughness.h"
+#include "markup/QmMarkupSpotWelding.h"
+#include "markup/QmSimpleToleranceFormat.h"
 #include "markup/QmMarkupGraphicsWithTexts.h"
 #include "markup/QmMarkupLinkedItem.h"
 #include "markup/QmMarkupPosition3d.h"
@@ -71,7 +90,7 @@ QmReferenceOnTopoItem* OnBody(QmBrepData* body, uint32_t kind, std::initializer_
 
 }  // namespace
 
-TEST_F(MarkupLinksFileRoundTripTest, LinksViewsAndDrawingsOfAPartComeBack) {
+TEST_F(MarkupLinksFileRoundTripTest, EveryMarkupKindLinksViewsAndDrawingsOfAPartComeBack) {
   const QmSampleAssembly sample = BuildSampleAssembly();
   ASSERT_TRUE(sample.m_bHasBodies);
   QmPartDefinition* part = sample.m_pBlockPart.Get();
@@ -113,7 +132,61 @@ TEST_F(MarkupLinksFileRoundTripTest, LinksViewsAndDrawingsOfAPartComeBack) {
   withTexts->m_uiPRCSubType = 2;
   withTexts->m_aTexts = {QmStringWithFont(QmString(u"a"))};
   withTexts->m_aTextPoints = {QmgVector2d(3.0, 4.0)};
-  for (QmMarkup* m : {static_cast<QmMarkup*>(balloon), static_cast<QmMarkup*>(table), static_cast<QmMarkup*>(withTexts)}) {
+
+  auto* dimension = new QmMarkupDimension;
+  dimension->SetNameW(u"bore");
+  dimension->m_uiDimensionType = 3;
+  dimension->m_sPrefix = QmString(u"%%c");
+  auto* value = new QmDimValue;
+  value->m_dValue = 12.5;
+  auto* toleranceFormat = new QmSimpleToleranceFormat;
+  toleranceFormat->m_sName = QmString(u"TOL_NUM2");
+  toleranceFormat->m_iKind = 2;
+  value->m_pToleranceFormat = toleranceFormat;
+  dimension->m_pMainValue.Adopt(value);
+  auto* line = new QmDimLine;
+  line->m_pThirdSymbol = new QmDimLineSymbol;
+  line->m_pThirdSymbol->m_uiKind = 4;
+  dimension->m_pLine = line;
+
+  // A GD&T frame whose row names datums A and B and holds its tolerance.
+  auto* gdt = new QmMarkupGdt;
+  auto* control = new QmFeatureFrameControl;
+  auto* row = new QmDrwRow;
+  row->m_sText = QmString(u"position");
+  auto* tolerance = new QmDrwToleranceValue;
+  tolerance->m_dValue = 0.05;
+  row->m_pToleranceValue = tolerance;
+  auto* datumA = new QmDrwDatum;
+  datumA->m_sLabel = QmString(u"A");
+  row->m_pDatum = datumA;
+  auto* datumB = new QmDrwDatum;
+  datumB->m_sLabel = QmString(u"B");
+  datumB->m_uiCode = 5;
+  row->m_pSecondDatum = datumB;
+  control->m_apRows.Append(row);
+  gdt->m_apTolerances.Append(control);
+
+  auto* datum = new QmMarkupDatum;
+  datum->m_sFirstText = QmString(u"A");
+  datum->m_iDatumCode = 2;
+  auto* roughness = new QmMarkupRoughness;
+  roughness->m_asTexts[0] = QmStringWithFont(QmString(u"Ra 3.2"), QmString(u"Mono"));
+  auto* fastener = new QmMarkupFastener;
+  fastener->m_sName = QmString(u"M8");
+  fastener->m_asFirstTexts = {QmStringWithFont(QmString(u"bolt"), QmString(u"Weld"))};
+  auto* welding = new QmMarkupLineWelding;
+  welding->m_sNote = QmString(u"all around");
+  welding->m_uiWord = 0x8100;
+  auto* spot = new QmMarkupSpotWelding;
+  spot->m_dDouble = 6.5;
+  auto* locator = new QmMarkupLocator;
+  locator->m_iInteger = -3;
+  auto* measurement = new QmMarkupMeasurementPoint;
+  measurement->m_sString = QmString(u"P1");
+  const std::vector<QmMarkup*> kinds = {balloon, table, withTexts, dimension, gdt, datum, roughness,
+                                        fastener, welding, spot, locator, measurement};
+  for (QmMarkup* m : kinds) {
     auto* entry = new QmAnnotationItem;
     entry->m_pMarkup = m;
     set->m_apEntries.Append(entry);
@@ -123,7 +196,18 @@ TEST_F(MarkupLinksFileRoundTripTest, LinksViewsAndDrawingsOfAPartComeBack) {
   // A reference frame naming the model.
   auto* frame = new QmReferenceFrame;
   frame->SetNameW(u"A|B");
-  frame->m_aLinkedItems.Append(LinkTo(brep, 0x4));
+  QmMarkupLinkedItem* frameLink = LinkTo(brep, 0x4);
+  frame->m_aLinkedItems.Append(frameLink);
+  auto* frameRow = new QmDrwRow;
+  frameRow->m_sText = QmString(u"flatness");
+  auto* frameDatum = new QmDrwDatum;
+  frameDatum->m_sLabel = QmString(u"A");
+  frameDatum->m_pLink = frameLink;
+  frameRow->m_pDatum = frameDatum;
+  frame->m_aRows.Append(frameRow);
+  auto* frameDrafting = new QmDftRow;
+  frameDrafting->m_asTexts = {QmString(u"0.1")};
+  frame->m_aRows.Append(frameDrafting);
   part->AddAnnotationEntity(frame);
 
   // A view of the set with a camera, a link of its own and a filter.
@@ -202,6 +286,18 @@ TEST_F(MarkupLinksFileRoundTripTest, LinksViewsAndDrawingsOfAPartComeBack) {
   ASSERT_EQ(frameBack->m_aLinkedItems.GetCount(), 1u);
   EXPECT_EQ(frameBack->m_aLinkedItems.GetAt(0)->GetTarget(), brepBack);
   EXPECT_EQ(frameBack->m_aLinkedItems.GetAt(0)->m_ucFlags, 0x4u);
+  ASSERT_EQ(frameBack->m_aRows.GetCount(), 2u);
+  auto* frameRowBack = dynamic_cast<const QmDrwRow*>(frameBack->m_aRows.GetAt(0));
+  ASSERT_NE(frameRowBack, nullptr);
+  EXPECT_EQ(std::u16string(frameRowBack->m_sText.GetText()), u"flatness");
+  auto* frameDatumBack = dynamic_cast<const QmDrwDatum*>(frameRowBack->m_pDatum.Get());
+  ASSERT_NE(frameDatumBack, nullptr);
+  EXPECT_EQ(std::u16string(frameDatumBack->m_sLabel.GetText()), u"A");
+  EXPECT_EQ(frameDatumBack->m_pLink, frameBack->m_aLinkedItems.GetAt(0)) << "the datum names the frame's link read";
+  auto* frameDraftingBack = dynamic_cast<const QmDftRow*>(frameBack->m_aRows.GetAt(1));
+  ASSERT_NE(frameDraftingBack, nullptr);
+  ASSERT_EQ(frameDraftingBack->m_asTexts.size(), 1u);
+  EXPECT_EQ(std::u16string(frameDraftingBack->m_asTexts[0].GetText()), u"0.1");
   auto* itemBack = dynamic_cast<QmAnnotationItem*>(back->m_aAnnotationEntities.GetAt(0));
   ASSERT_NE(itemBack, nullptr);
   auto* textBack = dynamic_cast<QmMarkupText*>(itemBack->GetMarkup());
@@ -242,7 +338,7 @@ TEST_F(MarkupLinksFileRoundTripTest, LinksViewsAndDrawingsOfAPartComeBack) {
 
   auto* setBack = dynamic_cast<QmAnnotationSet*>(back->m_aAnnotationEntities.GetAt(1));
   ASSERT_NE(setBack, nullptr);
-  ASSERT_EQ(setBack->m_apEntries.GetCount(), 3u);
+  ASSERT_EQ(setBack->m_apEntries.GetCount(), static_cast<uint32_t>(kinds.size()));
   auto markupAt = [&](uint32_t i) { return static_cast<QmAnnotationItem*>(setBack->m_apEntries.GetAt(i))->GetMarkup(); };
   auto* balloonBack = dynamic_cast<QmMarkupBalloon*>(markupAt(0));
   ASSERT_NE(balloonBack, nullptr);
@@ -258,6 +354,68 @@ TEST_F(MarkupLinksFileRoundTripTest, LinksViewsAndDrawingsOfAPartComeBack) {
   EXPECT_EQ(withTextsBack->m_uiPRCType * 100 + withTextsBack->m_uiPRCSubType, 1302u);
   ASSERT_EQ(withTextsBack->m_aTextPoints.size(), 1u);
   EXPECT_EQ(withTextsBack->m_aTextPoints[0], QmgVector2d(3.0, 4.0));
+  for (uint32_t i = 0; i < kinds.size(); ++i) EXPECT_EQ(markupAt(i)->GetType(), kinds[i]->GetType()) << i;
+
+  auto* dimensionBack = dynamic_cast<QmMarkupDimension*>(markupAt(3));
+  ASSERT_NE(dimensionBack, nullptr);
+  EXPECT_EQ(std::u16string(dimensionBack->GetName()), u"bore");
+  EXPECT_EQ(dimensionBack->m_uiDimensionType, 3u);
+  EXPECT_EQ(std::u16string(dimensionBack->m_sPrefix.GetText()), u"%%c");
+  ASSERT_NE(dimensionBack->m_pMainValue.Get(), nullptr);
+  EXPECT_EQ(dimensionBack->m_pMainValue->m_dValue, 12.5);
+  auto* formatBack = dynamic_cast<QmSimpleToleranceFormat*>(dimensionBack->m_pMainValue->m_pToleranceFormat.Get());
+  ASSERT_NE(formatBack, nullptr);
+  EXPECT_EQ(std::u16string(formatBack->m_sName.GetText()), u"TOL_NUM2");
+  EXPECT_EQ(formatBack->m_iKind, 2);
+  ASSERT_NE(dimensionBack->m_pLine.Get(), nullptr);
+  ASSERT_NE(dimensionBack->m_pLine->m_pThirdSymbol.Get(), nullptr);
+  EXPECT_EQ(dimensionBack->m_pLine->m_pThirdSymbol->m_uiKind, 4u);
+
+  auto* gdtBack = dynamic_cast<QmMarkupGdt*>(markupAt(4));
+  ASSERT_NE(gdtBack, nullptr);
+  ASSERT_EQ(gdtBack->m_apTolerances.GetCount(), 1u);
+  auto* controlBack = dynamic_cast<QmFeatureFrameControl*>(gdtBack->m_apTolerances.GetAt(0));
+  ASSERT_NE(controlBack, nullptr);
+  ASSERT_EQ(controlBack->m_apRows.GetCount(), 1u);
+  auto* rowBack = dynamic_cast<QmDrwRow*>(controlBack->m_apRows.GetAt(0));
+  ASSERT_NE(rowBack, nullptr);
+  EXPECT_EQ(std::u16string(rowBack->m_sText.GetText()), u"position");
+  auto* toleranceBack = dynamic_cast<QmDrwToleranceValue*>(rowBack->m_pToleranceValue.Get());
+  ASSERT_NE(toleranceBack, nullptr);
+  EXPECT_EQ(toleranceBack->m_dValue, 0.05);
+  auto* datumABack = dynamic_cast<QmDrwDatum*>(rowBack->m_pDatum.Get());
+  ASSERT_NE(datumABack, nullptr);
+  EXPECT_EQ(std::u16string(datumABack->m_sLabel.GetText()), u"A");
+  ASSERT_NE(rowBack->m_pSecondDatum.Get(), nullptr);
+  EXPECT_EQ(std::u16string(rowBack->m_pSecondDatum->m_sLabel.GetText()), u"B");
+  EXPECT_EQ(rowBack->m_pSecondDatum->m_uiCode, 5u);
+
+  auto* datumBack = dynamic_cast<QmMarkupDatum*>(markupAt(5));
+  ASSERT_NE(datumBack, nullptr);
+  EXPECT_EQ(std::u16string(datumBack->m_sFirstText.GetText()), u"A");
+  EXPECT_EQ(datumBack->m_iDatumCode, 2);
+  auto* roughnessBack = dynamic_cast<QmMarkupRoughness*>(markupAt(6));
+  ASSERT_NE(roughnessBack, nullptr);
+  EXPECT_EQ(std::u16string(roughnessBack->m_asTexts[0].GetText()), u"Ra 3.2");
+  EXPECT_EQ(std::u16string(roughnessBack->m_asTexts[0].GetFontName().GetText()), u"Mono");
+  auto* fastenerBack = dynamic_cast<QmMarkupFastener*>(markupAt(7));
+  ASSERT_NE(fastenerBack, nullptr);
+  EXPECT_EQ(std::u16string(fastenerBack->m_sName.GetText()), u"M8");
+  ASSERT_EQ(fastenerBack->m_asFirstTexts.size(), 1u);
+  EXPECT_EQ(std::u16string(fastenerBack->m_asFirstTexts[0].GetFontName().GetText()), u"Weld");
+  auto* weldingBack = dynamic_cast<QmMarkupLineWelding*>(markupAt(8));
+  ASSERT_NE(weldingBack, nullptr);
+  EXPECT_EQ(std::u16string(weldingBack->m_sNote.GetText()), u"all around");
+  EXPECT_EQ(weldingBack->m_uiWord, 0x8100u);
+  auto* spotBack = dynamic_cast<QmMarkupSpotWelding*>(markupAt(9));
+  ASSERT_NE(spotBack, nullptr);
+  EXPECT_EQ(spotBack->m_dDouble, 6.5);
+  auto* locatorBack = dynamic_cast<QmMarkupLocator*>(markupAt(10));
+  ASSERT_NE(locatorBack, nullptr);
+  EXPECT_EQ(locatorBack->m_iInteger, -3);
+  auto* measurementBack = dynamic_cast<QmMarkupMeasurementPoint*>(markupAt(11));
+  ASSERT_NE(measurementBack, nullptr);
+  EXPECT_EQ(std::u16string(measurementBack->m_sString.GetText()), u"P1");
 
   ASSERT_EQ(back->m_aViews.GetCount(), 1u);
   QmView* viewBack = back->m_aViews.GetAt(0);

@@ -20,6 +20,8 @@
 #include "serialization/markup/QmMarkupNativeStream.h"
 #include "serialization/markup/QmReferenceOnTopoItemStream.h"
 #include "serialization/native/QmNativeBaseContent.h"
+#include "markup/QmDftRow.h"
+#include "markup/QmDrwDatum.h"
 #include "markup/QmDrwRow.h"
 #include "markup/QmLeaderSymbol.h"
 #include "markup/QmMarkupLeaderStub.h"
@@ -129,12 +131,7 @@ TEST_F(MarkupReferenceRecordsTest, DamagedTopologyRecordsFail) {
   EXPECT_EQ(gfxtest::AcceptedPrefixes(whole, 8137, read), 0);
   markuptest::KeepAsSeed(whole, 0x80 | 5 << 4 | 1, "topology_reference_8137");
   auto expectFailure = [&](const std::function<void(QmSerialization&)>& write) {
-    QmSerializationHelper data(8137);
-    const Written bad = Write(data, write, false);
-    QmDeserializationHelper readData(8137);
-    gfxtest::Reader reader(bad, readData);
-    EXPECT_EQ(read(reader.reader), 0);
-    EXPECT_NE(reader.reader.GetError(), 0u);
+    markuptest::ExpectReadFails(8137, write, read);
   };
   expectFailure([](QmSerialization& s) {
     s.WriteUnsignedInteger(206);
@@ -298,23 +295,44 @@ TEST_F(MarkupReferenceRecordsTest, DamagedViewsFail) {
   EXPECT_EQ(read(reader.reader), 1) << "the whole view reads";
 }
 
-// Annotation tree elements: a plain element has no PRC form and a
-// reference frame's rows no record yet, so both are refused on write; a
-// frame read with rows fails; a frame without rows or links reads back.
+// Annotation tree elements: a plain element has no PRC form and is
+// refused on write; a reference frame carries its rows in the GD&T row
+// records (a drawing row with its datums, a drafting row with its texts
+// and nested drawing row) and reads them back; a frame claiming a row it
+// does not hold fails.
 TEST_F(MarkupReferenceRecordsTest, ReferenceFramesAndTreeElements) {
   QmCstPtr<QmAnnotationTreeElement> element(new QmAnnotationTreeElement);
-  QmCstPtr<QmReferenceFrame> withRows(new QmReferenceFrame);
-  withRows->m_aRows.Append(new QmDrwRow);
-  for (QmAnnotationEntity* refused : {static_cast<QmAnnotationEntity*>(element.Get()),
-                                      static_cast<QmAnnotationEntity*>(withRows.Get())}) {
+  {
     QmSerializationHelper writeData(8137);
     Write(writeData, [&](QmSerialization& s) {
-      EXPECT_EQ(QmAnnotationEntityStream::Write(*refused, s), 0u);
+      EXPECT_EQ(QmAnnotationEntityStream::Write(*element, s), 0u);
       EXPECT_TRUE(s.HasError());
     });
   }
   QmCstPtr<QmReferenceFrame> frame(new QmReferenceFrame);
   frame->SetNameW(u"frame");
+  auto* drawing = new QmDrwRow;
+  drawing->m_uiKind = 3;
+  drawing->m_sText = QmString(u"0.05");
+  auto* first = new QmDrwDatum;
+  first->m_sLabel = QmString(u"A");
+  first->m_uiCode = 2;
+  auto* nestedDatum = new QmDrwDatum;
+  nestedDatum->m_sLabel = QmString(u"A1");
+  first->m_pNestedDatum = nestedDatum;
+  drawing->m_pDatum = first;
+  auto* third = new QmDrwDatum;
+  third->m_sLabel = QmString(u"C");
+  drawing->m_pThirdDatum = third;
+  frame->m_aRows.Append(drawing);
+  auto* drafting = new QmDftRow;
+  drafting->m_uiKind = 7;
+  drafting->m_asTexts = {QmString(u"x"), QmString(u"y")};
+  auto* inner = new QmDrwRow;
+  inner->m_sText = QmString(u"inner");
+  drafting->m_pNestedRow = inner;
+  frame->m_aRows.Append(drafting);
+
   QmSerializationHelper writeData(8137);
   writeData.GetOptions().m_uiKernelVersion = QmKGeomGetCurrentKernelVersion();
   const Written w = Write(writeData, [&](QmSerialization& s) { ASSERT_EQ(QmAnnotationEntityStream::Write(*frame, s), 1u); });
@@ -324,8 +342,30 @@ TEST_F(MarkupReferenceRecordsTest, ReferenceFramesAndTreeElements) {
   readData.SetReadFlag(QmDeserializationHelper::kFlagForeignFile, 0);
   QmCstPtr<QmAnnotationEntity> back;
   ASSERT_EQ(Read(w, readData, [&](QmDeserialization& r) { return QmAnnotationEntityStream::Read(r, back); }), 1);
-  ASSERT_NE(dynamic_cast<QmReferenceFrame*>(back.Get()), nullptr);
+  const auto* read = dynamic_cast<QmReferenceFrame*>(back.Get());
+  ASSERT_NE(read, nullptr);
   EXPECT_EQ(std::u16string(back->GetName()), u"frame");
+  ASSERT_EQ(read->m_aRows.GetCount(), 2u);
+  const auto* drawingBack = dynamic_cast<const QmDrwRow*>(read->m_aRows.GetAt(0));
+  ASSERT_NE(drawingBack, nullptr);
+  EXPECT_EQ(drawingBack->m_uiKind, 3u);
+  EXPECT_EQ(std::u16string(drawingBack->m_sText), u"0.05");
+  const auto* firstBack = dynamic_cast<const QmDrwDatum*>(drawingBack->m_pDatum.Get());
+  ASSERT_NE(firstBack, nullptr);
+  EXPECT_EQ(std::u16string(firstBack->m_sLabel), u"A");
+  EXPECT_EQ(firstBack->m_uiCode, 2u);
+  ASSERT_NE(firstBack->m_pNestedDatum.Get(), nullptr);
+  EXPECT_EQ(std::u16string(firstBack->m_pNestedDatum->m_sLabel), u"A1");
+  EXPECT_EQ(drawingBack->m_pSecondDatum.Get(), nullptr);
+  ASSERT_NE(drawingBack->m_pThirdDatum.Get(), nullptr);
+  EXPECT_EQ(std::u16string(drawingBack->m_pThirdDatum->m_sLabel), u"C");
+  const auto* draftingBack = dynamic_cast<const QmDftRow*>(read->m_aRows.GetAt(1));
+  ASSERT_NE(draftingBack, nullptr);
+  EXPECT_EQ(draftingBack->m_uiKind, 7u);
+  ASSERT_EQ(draftingBack->m_asTexts.size(), 2u);
+  EXPECT_EQ(std::u16string(draftingBack->m_asTexts[1]), u"y");
+  ASSERT_NE(draftingBack->m_pNestedRow.Get(), nullptr);
+  EXPECT_EQ(std::u16string(draftingBack->m_pNestedRow->m_sText), u"inner");
 
   // The same frame claiming one row in its user data.
   QmSerializationHelper badData(8137);

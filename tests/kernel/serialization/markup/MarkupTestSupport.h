@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "markup/QmMarkup.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmKGeomVersion.h"
+#include "serialization/markup/QmDimensionFormatTables.h"
 #include "serialization/markup/QmLeaderTextTables.h"
 #include "serialization/markup/QmMarkupNativeStream.h"
 #include "serialization/markup/QmMarkupPRCStream.h"
@@ -36,11 +38,17 @@ inline std::string TraceText() {
 }
 
 // The tables, then every markup: native records (prc false) at the
-// version, or PRC markups with the library's kernel version. Each write
-// must succeed.
-inline gfxtest::Written WriteMarkups(const Markups& markups, uint32_t version, bool prc) {
+// version, or PRC markups. kernelVersion 0 means the library's kernel
+// version for PRC markups and none for native records. With
+// dimensionTables the dimension format tables follow the leader and text
+// tables. Each write must succeed.
+inline gfxtest::Written WriteMarkups(const Markups& markups, uint32_t version, bool prc, uint32_t kernelVersion = 0,
+                                     bool dimensionTables = false) {
   QmSerializationHelper writeData(version);
-  if (prc) writeData.GetOptions().m_uiKernelVersion = QmKGeomGetCurrentKernelVersion();
+  if (kernelVersion != 0)
+    writeData.GetOptions().m_uiKernelVersion = kernelVersion;
+  else if (prc)
+    writeData.GetOptions().m_uiKernelVersion = QmKGeomGetCurrentKernelVersion();
   return gfxtest::Write(writeData, [&](QmSerialization& s) {
     for (const auto& m : markups) {
       if (prc)
@@ -49,23 +57,30 @@ inline gfxtest::Written WriteMarkups(const Markups& markups, uint32_t version, b
         QmMarkupNativeStream::Prepare(*m, s);
     }
     ASSERT_EQ(prc ? writeData.GetLeaderTextTables().WritePRC(s) : writeData.GetLeaderTextTables().WriteNative(s), 1u);
+    if (dimensionTables) {
+      ASSERT_EQ(writeData.GetDimensionFormatTables().Write(s), 1u);
+    }
     for (const auto& m : markups)
-      ASSERT_EQ(prc ? QmMarkupPRCStream::SerializePRC(*m, s) : QmMarkupNativeStream::Write(*m, s), 1u) << m->GetType();
+      ASSERT_EQ(prc ? QmMarkupPRCStream::SerializePRC(*m, s) : QmMarkupNativeStream::Write(*m, s), 1u)
+          << m->GetType() << " " << TraceText();
     EXPECT_FALSE(s.HasError());
   });
 }
 
-// The read of what WriteMarkups wrote: count markups, none of them null
-// (the kernel's own file for PRC markups). Empty on a failed read.
-inline Markups ReadMarkups(const gfxtest::Written& w, uint32_t version, bool prc, std::size_t count) {
+// The read of what WriteMarkups wrote (the same versions and tables):
+// count markups, none of them null (the kernel's own file for PRC markups). Empty on a failed read.
+inline Markups ReadMarkups(const gfxtest::Written& w, uint32_t version, bool prc, std::size_t count,
+                           uint32_t kernelVersion = 0, bool dimensionTables = false) {
   QmDeserializationHelper readData(version);
-  if (prc) {
+  if (kernelVersion != 0)
+    readData.GetOptions().m_uiKernelVersion = kernelVersion;
+  else if (prc)
     readData.GetOptions().m_uiKernelVersion = QmKGeomGetCurrentKernelVersion();
-    readData.SetReadFlag(QmDeserializationHelper::kFlagForeignFile, 0);
-  }
+  if (prc) readData.SetReadFlag(QmDeserializationHelper::kFlagForeignFile, 0);
   Markups back;
   const int ok = gfxtest::Read(w, readData, [&](QmDeserialization& r) {
     if (!(prc ? readData.GetLeaderTextTables().ReadPRC(r) : readData.GetLeaderTextTables().ReadNative(r))) return 0;
+    if (dimensionTables && !readData.GetDimensionFormatTables().Read(r)) return 0;
     for (std::size_t i = 0; i < count; ++i) {
       QmCstPtr<QmMarkup> m;
       if (!(prc ? QmMarkupPRCStream::ReadPRCMarkup(r, m) : QmMarkupNativeStream::ReadNativeMarkup(r, m)) ||
@@ -78,6 +93,30 @@ inline Markups ReadMarkups(const gfxtest::Written& w, uint32_t version, bool prc
   EXPECT_EQ(ok, 1) << TraceText();
   if (ok != 1) back.clear();
   return back;
+}
+
+// Writing the markup as a native record at the version (and kernel
+// version, 0 for none) fails with an error: what the stream cannot carry
+// is refused, never dropped.
+inline void ExpectNativeWriteRefused(QmMarkup& markup, uint32_t version, uint32_t kernelVersion = 0) {
+  QmSerializationHelper writeData(version);
+  if (kernelVersion != 0) writeData.GetOptions().m_uiKernelVersion = kernelVersion;
+  gfxtest::Write(writeData, [&](QmSerialization& s) {
+    EXPECT_EQ(QmMarkupNativeStream::Write(markup, s), 0u);
+    EXPECT_TRUE(s.HasError());
+  });
+}
+
+// A damaged record: what write puts down at the version (without the
+// writer's checks) makes read answer 0 with a read error.
+template <class ReadFn>
+void ExpectReadFails(uint32_t version, const std::function<void(QmSerialization&)>& write, const ReadFn& read) {
+  QmSerializationHelper data(version);
+  const gfxtest::Written bad = gfxtest::Write(data, write, false);
+  QmDeserializationHelper readData(version);
+  gfxtest::Reader reader(bad, readData);
+  EXPECT_EQ(read(reader.reader), 0);
+  EXPECT_NE(reader.reader.GetError(), 0u);
 }
 
 // With QM_MARKUP_FUZZ_SEEDS naming a folder, the records the markup tests

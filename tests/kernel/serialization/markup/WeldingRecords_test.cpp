@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "../GraphicsStreamSupport.h"
-#include "MarkupFuzzSeeds.h"
+#include "MarkupTestSupport.h"
 #include "graphic/QmCategory1LineStyle.h"
 #include "markup/QmMarkupFastener.h"
 #include "markup/QmMarkupLineWelding.h"
@@ -188,26 +188,10 @@ TEST_F(WeldingRecordsTest, NativeRecordsAtEveryGate) {
   for (uint32_t v : {4342u, 4343u, 4348u, 4349u, 5047u, 5048u, 5053u, 5054u, 5324u, 5325u, 6299u}) {
     SCOPED_TRACE(v);
     Model model(v);
-    QmSerializationHelper writeData(v);
-    const Written w = Write(writeData, [&](QmSerialization& s) {
-      for (auto& m : model.markups) QmMarkupNativeStream::Prepare(*m, s);
-      ASSERT_EQ(writeData.GetLeaderTextTables().WriteNative(s), 1u);
-      for (auto& m : model.markups) ASSERT_EQ(QmMarkupNativeStream::Write(*m, s), 1u) << m->GetType();
-    });
+    const Written w = markuptest::WriteMarkups(model.markups, v, false);
     if (v == 6299) KeepAsSeed(w, 4 << 4 | 3, "welding_native_6299");
-    QmDeserializationHelper readData(v);
-    std::vector<QmCstPtr<QmMarkup>> back;
-    ASSERT_EQ(Read(w, readData,
-                   [&](QmDeserialization& r) {
-                     if (!readData.GetLeaderTextTables().ReadNative(r)) return 0;
-                     for (std::size_t i = 0; i < model.markups.size(); ++i) {
-                       QmCstPtr<QmMarkup> m;
-                       if (!QmMarkupNativeStream::ReadNativeMarkup(r, m) || m.Get() == nullptr) return 0;
-                       back.push_back(m);
-                     }
-                     return 1;
-                   }),
-              1);
+    const markuptest::Markups back = markuptest::ReadMarkups(w, v, false, model.markups.size());
+    ASSERT_EQ(back.size(), model.markups.size());
     for (std::size_t i = 0; i < back.size(); ++i) EXPECT_EQ(Describe(*back[i], v), Describe(*model.markups[i], v));
     const auto* fastener = static_cast<QmMarkupFastener*>(back[0].Get());
     EXPECT_EQ(fastener->m_pTextProperties.Get(), static_cast<QmMarkupSpotWelding*>(back[2].Get())->m_pTextProperties.Get());
@@ -218,29 +202,10 @@ TEST_F(WeldingRecordsTest, NativeRecordsAtEveryGate) {
 
 TEST_F(WeldingRecordsTest, PRCMarkupsCarryEveryField) {
   Model model(8137);
-  QmSerializationHelper writeData(8137);
-  writeData.GetOptions().m_uiKernelVersion = QmKGeomGetCurrentKernelVersion();
-  const Written w = Write(writeData, [&](QmSerialization& s) {
-    for (auto& m : model.markups) QmMarkupPRCStream::PrepareSerializationPRC(*m, s);
-    ASSERT_EQ(writeData.GetLeaderTextTables().WritePRC(s), 1u);
-    for (auto& m : model.markups) ASSERT_EQ(QmMarkupPRCStream::SerializePRC(*m, s), 1u) << m->GetType();
-  });
+  const Written w = markuptest::WriteMarkups(model.markups, 8137, true);
   KeepAsSeed(w, 5 << 4 | 5, "welding_prc_8137");
-  QmDeserializationHelper readData(8137);
-  readData.GetOptions().m_uiKernelVersion = QmKGeomGetCurrentKernelVersion();
-  readData.SetReadFlag(QmDeserializationHelper::kFlagForeignFile, 0);
-  std::vector<QmCstPtr<QmMarkup>> back;
-  ASSERT_EQ(Read(w, readData,
-                 [&](QmDeserialization& r) {
-                   if (!readData.GetLeaderTextTables().ReadPRC(r)) return 0;
-                   for (std::size_t i = 0; i < model.markups.size(); ++i) {
-                     QmCstPtr<QmMarkup> m;
-                     if (!QmMarkupPRCStream::ReadPRCMarkup(r, m) || m.Get() == nullptr) return 0;
-                     back.push_back(m);
-                   }
-                   return 1;
-                 }),
-            1);
+  const markuptest::Markups back = markuptest::ReadMarkups(w, 8137, true, model.markups.size());
+  ASSERT_EQ(back.size(), model.markups.size());
   const uint32_t types[][2] = {{8, 0}, {13, 1}, {13, 2}, {10, 0}, {11, 0}};
   for (std::size_t i = 0; i < back.size(); ++i) {
     EXPECT_EQ(Describe(*back[i], 8137), Describe(*model.markups[i], 8137));
@@ -299,11 +264,7 @@ TEST_F(WeldingRecordsTest, WhatCannotTravelIsRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     QmCstPtr<QmMarkup> m(c.make());
-    QmSerializationHelper writeData(c.version);
-    Write(writeData, [&](QmSerialization& s) {
-      EXPECT_EQ(QmMarkupNativeStream::Write(*m, s), 0u);
-      EXPECT_TRUE(s.HasError());
-    });
+    markuptest::ExpectNativeWriteRefused(*m, c.version);
   }
 }
 
