@@ -336,6 +336,14 @@ void QmDrawingEntityStream::PrepareBlock(QmDrawingBlock& block, QmSerialization&
     if (QmDrawingBlock* b = block.m_apSubBlocks.GetAt(i)) PrepareBlock(*b, writer);
 }
 
+uint32_t QmDrawingEntityStream::WriteCurve(const QmgCurve* curve, QmSerialization& writer) {
+  return WriteGeometry(curve, writer);
+}
+
+int QmDrawingEntityStream::ReadCurve(QmDeserialization& reader, QmgCountedPtr<QmgCurve>& out) {
+  return ::ReadCurve(reader, out);
+}
+
 void QmDrawingEntityStream::WriteVector(const double (&v)[2], QmSerialization& writer) {
   QmgVector2d(v[0], v[1]).Serialize(writer);
 }

@@ -31,8 +31,10 @@
 
 #include "base/QmKernelExport.h"
 #include "core/QmCstPtr.h"
+#include "qmkgeom/QmgCountedPtr.h"
 
 class QmDrwEntity;
+class QmgCurve;
 class QmDrawingBlock;
 class QmSerialization;
 class QmDeserialization;
@@ -52,6 +54,12 @@ class QM_KERNEL_API QmDrawingEntityStream {
   // The content after the type id.
   static int ReadBlock(QmDrawingBlock& block, QmDeserialization& reader);
   static void PrepareBlock(QmDrawingBlock& block, QmSerialization& writer);
+
+  // A curve of the drawing records: from 6300 its PRC form or
+  // UnsignedInteger 0 for none; below 6300 Boolean false (a curve there is
+  // refused, and the reader fails on one).
+  static uint32_t WriteCurve(const QmgCurve* curve, QmSerialization& writer);
+  static int ReadCurve(QmDeserialization& reader, QmgCountedPtr<QmgCurve>& out);
 
   // A 2D vector of the drawing records: two Doubles.
   static void WriteVector(const double (&v)[2], QmSerialization& writer);

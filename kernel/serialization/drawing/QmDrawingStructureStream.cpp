@@ -6,6 +6,7 @@
 #include "serialization/drawing/QmDrawingEntityStream.h"
 #include "serialization/graphics/QmFileGraphicsTables.h"
 #include "serialization/graphics/QmStyleIndex.h"
+#include "serialization/markup/QmTryNew.h"
 #include "serialization/native/QmNativeBaseContent.h"
 #include "serialization/native/QmNativeEntityFactory.h"
 #include "serialization/stream/QmDeserialization.h"
@@ -201,19 +202,50 @@ uint32_t PrepareSheet(QmStep& e, QmSerialization& writer) {
   return 1;
 }
 
+// ---- clip frame --------------------------------------------------------------------------
+
+// The domain (four Doubles), the contour, Bit flag A, Bit flag B, Integer
+// kind and the style index. Its further reference has no place in the
+// record: refused, not lost.
+uint32_t WriteClipFrame(const QmDrwClipFrame& frame, QmSerialization& writer) {
+  if (frame.m_pFurtherReference.Get() != nullptr) return FailWrite(writer, __LINE__);
+  for (double d : frame.m_adDomain) writer.WriteDouble(d);
+  if (!QmDrawingEntityStream::WriteCurve(frame.m_pContour.Get(), writer)) return 0;
+  writer.WriteBit(frame.m_ucFlagA != 0);
+  writer.WriteBit(frame.m_ucFlagB != 0);
+  writer.WriteInteger(frame.m_iKind);
+  QmStyleIndex::WriteStyleIndex(writer, frame.m_usStyle);
+  return 1;
+}
+
+int ReadClipFrame(QmDeserialization& reader, QmDrwClipFrame& frame) {
+  for (double& d : frame.m_adDomain)
+    if (!reader.ReadDouble(&d)) return Fail(reader, __LINE__);
+  if (!QmDrawingEntityStream::ReadCurve(reader, frame.m_pContour)) return 0;
+  bool a = false, b = false;
+  if (!reader.ReadBit(&a) || !reader.ReadBit(&b) || !reader.ReadInteger(&frame.m_iKind) ||
+      !QmStyleIndex::ReadStyleIndex(reader, frame.m_usStyle))
+    return Fail(reader, __LINE__);
+  frame.m_ucFlagA = a ? 1 : 0;
+  frame.m_ucFlagB = b ? 1 : 0;
+  return 1;
+}
+
 // ---- view --------------------------------------------------------------------------------
 
 uint32_t WriteView(QmStep& e, QmSerialization& writer) {
   auto& view = static_cast<QmDrawingView&>(e);
-  // Display filters and clip frames have no record here yet: refused.
-  if (view.m_pFilter.Get() != nullptr || view.m_pClipFrame.Get() != nullptr) return FailWrite(writer, __LINE__);
+  // Display filters have no record here yet: refused.
+  if (view.m_pFilter.Get() != nullptr) return FailWrite(writer, __LINE__);
   writer.WriteTypeId(kViewTypeId);
   if (!QmNativeBaseContent::WriteStep(view, writer)) return FailWrite(writer, __LINE__);
   if (!WriteList(view.m_apEntityReferences, writer) || !WriteList(view.m_apSecondaryReferences, writer) ||
       !WritePresent(view.m_pBlock.Get(), writer) || !WritePresent(view.m_pStoredReference.Get(), writer))
     return 0;
   writer.WriteBoolean(false);  // filter
-  writer.WriteBoolean(false);  // clip frame
+  const QmDrwClipFrame* frame = view.m_pClipFrame.Get();
+  writer.WriteBoolean(frame != nullptr);
+  if (frame != nullptr && !WriteClipFrame(*frame, writer)) return 0;
   QmDrawingEntityStream::WriteVector(view.m_adFirstVector, writer);
   QmDrawingEntityStream::WriteVector(view.m_adSecondVector, writer);
   writer.WriteDouble(view.m_dScale);
@@ -232,8 +264,14 @@ int ReadView(QmStep& e, QmDeserialization& reader) {
   if (!ReadPresent(reader, stored)) return 0;
   view.m_pStoredReference = stored.Get();
   bool filter = false, frame = false;
-  // Filters and clip frames are not read yet.
-  if (!reader.ReadBoolean(&filter) || filter || !reader.ReadBoolean(&frame) || frame) return Fail(reader, __LINE__);
+  // Filters are not read yet.
+  if (!reader.ReadBoolean(&filter) || filter || !reader.ReadBoolean(&frame)) return Fail(reader, __LINE__);
+  if (frame) {
+    QmDrwClipFrame* read = QmTryNew<QmDrwClipFrame>();
+    if (read == nullptr) return QmStreamFailure(reader, kSource, __LINE__, kQmgStreamNoMemory);
+    view.m_pClipFrame.Adopt(read);
+    if (!ReadClipFrame(reader, *read)) return 0;
+  }
   int32_t type = -1;
   if (!QmDrawingEntityStream::ReadVector(reader, view.m_adFirstVector) || !QmDrawingEntityStream::ReadVector(reader, view.m_adSecondVector)) return 0;
   if (!reader.ReadDouble(&view.m_dScale) || !reader.ReadDouble(&view.m_dAngle) || !reader.ReadInteger(&type))
@@ -249,6 +287,9 @@ uint32_t PrepareView(QmStep& e, QmSerialization& writer) {
   PrepareList(view.m_apSecondaryReferences, writer);
   if (view.m_pBlock.Get() != nullptr) QmNativeEntityFactory::Prepare(*view.m_pBlock, writer);
   if (auto* stored = dynamic_cast<QmStep*>(view.m_pStoredReference.Get())) QmNativeEntityFactory::Prepare(*stored, writer);
+  QmSerializationHelper* data = writer.GetFileWriteData();
+  const QmDrwClipFrame* frame = view.m_pClipFrame.Get();
+  if (data != nullptr && frame != nullptr && frame->m_usStyle != 65535) data->GetGraphicsTables().RegisterStyle(frame->m_usStyle);
   return 1;
 }
 

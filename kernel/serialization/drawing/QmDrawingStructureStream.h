@@ -17,9 +17,12 @@
 //                    as entity lists, Boolean own block present and its
 //                    record, Boolean stored entity present and its record,
 //                    Boolean filter present (always false: a view with a
-//                    display filter or a clip frame is refused), Boolean
-//                    clip frame present (false), the two vectors, Double
-//                    scale, Double angle, Integer view type
+//                    display filter is refused), Boolean clip frame
+//                    present and the frame (its domain as four Doubles,
+//                    its contour as a drawing curve, Bit flag A, Bit flag
+//                    B, Integer kind, its style index; a frame with a
+//                    further reference is refused), the two vectors,
+//                    Double scale, Double angle, Integer view type
 // Reading passes the entries through the native entity factory; entities
 // nest at most QmEntityNestingScope::kMaxNesting deep. Writers answer 1,
 // or 0 with stream error 1; readers 1, or 0 with the stream error set.

@@ -22,6 +22,7 @@
 #include "view/QmDrawingSheet.h"
 #include "view/QmDrawingSheetFormat.h"
 #include "view/QmDrawingView.h"
+#include "view/QmDrwClipFrame.h"
 #include "view/QmDrwCurve.h"
 #include "view/QmDrwCurve3D.h"
 #include "view/QmDrwFilledArea.h"
@@ -290,7 +291,7 @@ TEST_F(DrawingRecordsTest, DrawingsSheetsAndViewsByVersion) {
             0);
 }
 
-// A drawing view's display filter and clip frame, and entities of a
+// A drawing view's display filter and entities of a
 // drawing outside its sheets, have no record yet: refused.
 TEST_F(DrawingRecordsTest, WhatHasNoRecordYetIsRefused) {
   QmCstPtr<QmDrawingView> filtered(new QmDrawingView);
@@ -301,6 +302,87 @@ TEST_F(DrawingRecordsTest, WhatHasNoRecordYetIsRefused) {
     QmSerializationHelper writeData(8137);
     Write(writeData, [&](QmSerialization& s) {
       EXPECT_EQ(QmNativeEntityFactory::Write(*refused, s), 0u);
+      EXPECT_TRUE(s.HasError());
+    });
+  }
+}
+
+namespace {
+
+std::string DescribeFrame(const QmDrwClipFrame& f) {
+  std::string out = "frame";
+  for (double d : f.m_adDomain) out += " " + std::to_string(d);
+  out += " curve " + std::to_string(f.m_pContour.Get() != nullptr) + " " + std::to_string(f.m_ucFlagA) + " " +
+         std::to_string(f.m_ucFlagB) + " " + std::to_string(f.m_iKind) + " " + std::to_string(f.m_usStyle);
+  return out;
+}
+
+QmDrawingView* MakeClippedView(bool curve) {
+  auto* view = new QmDrawingView;
+  view->m_dScale = 3.0;
+  auto* frame = new QmDrwClipFrame;
+  if (curve) {
+    frame->m_pContour = Segment(5.0);
+    frame->m_iKind = 2;
+  } else {
+    EXPECT_EQ(frame->SetRectangle(-1.0, -2.0, 4.0, 6.0), 0u);
+  }
+  frame->m_ucFlagA = 1;
+  frame->m_ucFlagB = 0;
+  view->SetClipFrame(frame);
+  return view;
+}
+
+}  // namespace
+
+// A drawing view's clip frame travels with every member: its curve from
+// 6300, a rectangle frame (no curve) at every version.
+TEST_F(DrawingRecordsTest, ClipFramesOfViewsComeBack) {
+  for (uint32_t v : {8137u, 6300u, 6299u, 5340u}) {
+    for (bool curve : {false, true}) {
+      if (curve && v < 6300) continue;
+      SCOPED_TRACE(std::to_string(v) + (curve ? " curve" : " rectangle"));
+      QmCstPtr<QmDrawingView> view(MakeClippedView(curve));
+      QmSerializationHelper writeData(v);
+      const Written w = Write(writeData, [&](QmSerialization& s) {
+        QmNativeEntityFactory::Prepare(*view, s);
+        ASSERT_EQ(QmNativeEntityFactory::Write(*view, s), 1u);
+      });
+      if (v == 8137 && curve) markuptest::KeepAsSeed(w, 0x80 | 5 << 4 | 4, "drawing_view_clip_8137");
+      QmDeserializationHelper readData(v);
+      QmCstPtr<QmStep> back;
+      ASSERT_EQ(Read(w, readData, [&](QmDeserialization& r) { return r.ReadNewEntity(back); }), 1);
+      auto* viewBack = dynamic_cast<QmDrawingView*>(back.Get());
+      ASSERT_NE(viewBack, nullptr);
+      ASSERT_NE(viewBack->GetClipFrame(), nullptr);
+      EXPECT_EQ(DescribeFrame(*viewBack->GetClipFrame()), DescribeFrame(*view->GetClipFrame()));
+      EXPECT_EQ(viewBack->m_dScale, 3.0);
+      if (v != 8137) continue;
+      // Every truncation fails.
+      QmSerializationHelper wholeData(v);
+      const Written whole = Write(
+          wholeData, [&](QmSerialization& s) { ASSERT_EQ(QmNativeEntityFactory::Write(*view, s), 1u); }, false);
+      EXPECT_EQ(gfxtest::AcceptedPrefixes(whole, v,
+                                          [](QmDeserialization& r) {
+                                            QmCstPtr<QmStep> b;
+                                            return r.ReadNewEntity(b);
+                                          }),
+                0);
+    }
+  }
+}
+
+// A frame's curve below 6300 and its further reference have no place in
+// the record: refused, not lost.
+TEST_F(DrawingRecordsTest, ClipFrameMembersWithoutPlaceAreRefused) {
+  QmCstPtr<QmDrawingView> withCurve(MakeClippedView(true));
+  QmCstPtr<QmDrawingView> withReference(MakeClippedView(false));
+  withReference->GetClipFrame()->m_pFurtherReference = Segment(1.0).Get();
+  for (auto [view, v] : {std::pair{withCurve.Get(), 6299u}, std::pair{withReference.Get(), 8137u}}) {
+    SCOPED_TRACE(v);
+    QmSerializationHelper writeData(v);
+    Write(writeData, [&](QmSerialization& s) {
+      EXPECT_EQ(QmNativeEntityFactory::Write(*view, s), 0u);
       EXPECT_TRUE(s.HasError());
     });
   }
