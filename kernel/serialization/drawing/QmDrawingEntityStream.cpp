@@ -25,6 +25,7 @@
 #include "view/QmDrwCurve3D.h"
 #include "view/QmDrwEntity.h"
 #include "view/QmDrwFilledArea.h"
+#include "view/QmDrwOperator.h"
 #include "view/QmDrwPicture.h"
 #include "view/QmDrwVertices.h"
 
@@ -38,6 +39,7 @@ constexpr uint32_t kPictureTypeId = 1000167;
 constexpr uint32_t kFilledAreaTypeId = 1000168;
 constexpr uint32_t kCurve3DTypeId = 1000170;
 constexpr uint32_t kBlockTypeId = 1000163;
+constexpr uint32_t kOperatorTypeId = 1000169;
 constexpr uint32_t kPlaneKind = 15011;
 
 int Fail(QmDeserialization& reader, int line) { return QmStreamFailure(reader, kSource, line); }
@@ -203,8 +205,9 @@ uint32_t PrepareEntityRow(QmStep& e, QmSerialization& w) {
 const bool g_bDrawingRowsRegistered = [] {
   for (uint32_t id : {kCurveTypeId, kVerticesTypeId, kPictureTypeId, kFilledAreaTypeId, kCurve3DTypeId})
     QmNativeEntityFactory::Register(id, {&WriteEntityRow, &ReadEntityRow, &PrepareEntityRow});
+  for (uint32_t id : {kBlockTypeId, kOperatorTypeId})
   QmNativeEntityFactory::Register(
-      kBlockTypeId, {[](QmStep& e, QmSerialization& w) { return QmDrawingEntityStream::WriteBlock(static_cast<QmDrawingBlock&>(e), w); },
+      id, {[](QmStep& e, QmSerialization& w) { return QmDrawingEntityStream::WriteBlock(static_cast<QmDrawingBlock&>(e), w); },
                      [](QmStep& e, QmDeserialization& r) { return QmDrawingEntityStream::ReadBlock(static_cast<QmDrawingBlock&>(e), r); },
                      [](QmStep& e, QmSerialization& w) -> uint32_t {
                        QmDrawingEntityStream::PrepareBlock(static_cast<QmDrawingBlock&>(e), w);
@@ -280,6 +283,15 @@ uint32_t QmDrawingEntityStream::WriteBlock(QmDrawingBlock& block, QmSerializatio
     if (b != nullptr && !WriteBlock(*b, writer)) return 0;
   }
   if (writer.GetVersion() >= kGraphicsVersion) writer.WriteUnsignedInteger(0);
+  auto* op = dynamic_cast<QmDrwOperator*>(&block);
+  if (op == nullptr) return 1;
+  // The operand travels as a native entity; anything else has no record.
+  QmgCountedObject* operand = op->m_pOperatorData.Get();
+  auto* step = dynamic_cast<QmStep*>(operand);
+  if (operand != nullptr && step == nullptr) return FailWrite(writer, __LINE__);
+  writer.WriteBoolean(step != nullptr);
+  if (step != nullptr && !QmNativeEntityFactory::Write(*step, writer)) return 0;
+  writer.WriteInteger(op->m_iOperatorType);
   return 1;
 }
 
@@ -312,16 +324,25 @@ int QmDrawingEntityStream::ReadBlock(QmDrawingBlock& block, QmDeserialization& r
     if (!reader.ReadBoolean(&present)) return Fail(reader, __LINE__);
     if (!present) continue;
     uint32_t id = 0;
-    if (!reader.ReadTypeId(&id) || id != kBlockTypeId) return Fail(reader, __LINE__);
-    QmCstPtr<QmDrawingBlock> sub(QmTryNew<QmDrawingBlock>());
+    if (!reader.ReadTypeId(&id) || (id != kBlockTypeId && id != kOperatorTypeId)) return Fail(reader, __LINE__);
+    QmCstPtr<QmDrawingBlock> sub(id == kOperatorTypeId ? QmTryNew<QmDrwOperator>() : QmTryNew<QmDrawingBlock>());
     if (sub.Get() == nullptr) return QmStreamFailure(reader, kSource, __LINE__, kQmgStreamNoMemory);
     if (!ReadBlock(*sub, reader)) return 0;
     block.m_apSubBlocks.Append(sub.Get());
   }
-  if (reader.GetVersion() < kGraphicsVersion) return 1;
   // Kept graphics are not read yet.
-  if (!reader.ReadUnsignedInteger(&count) || count != 0) return Fail(reader, __LINE__);
-  return 1;
+  if (reader.GetVersion() >= kGraphicsVersion && (!reader.ReadUnsignedInteger(&count) || count != 0))
+    return Fail(reader, __LINE__);
+  auto* op = dynamic_cast<QmDrwOperator*>(&block);
+  if (op == nullptr) return 1;
+  bool present = false;
+  if (!reader.ReadBoolean(&present)) return Fail(reader, __LINE__);
+  if (present) {
+    QmCstPtr<QmStep> operand;
+    if (!reader.ReadNewEntity(operand)) return 0;
+    op->m_pOperatorData = operand.Get();
+  }
+  return reader.ReadInteger(&op->m_iOperatorType) ? 1 : Fail(reader, __LINE__);
 }
 
 void QmDrawingEntityStream::PrepareBlock(QmDrawingBlock& block, QmSerialization& writer) {
@@ -334,6 +355,8 @@ void QmDrawingEntityStream::PrepareBlock(QmDrawingBlock& block, QmSerialization&
     if (QmMarkup* m = block.m_apMarkups.GetAt(i)) QmMarkupNativeStream::Prepare(*m, writer);
   for (uint32_t i = 0; i < block.m_apSubBlocks.GetCount(); ++i)
     if (QmDrawingBlock* b = block.m_apSubBlocks.GetAt(i)) PrepareBlock(*b, writer);
+  if (auto* op = dynamic_cast<QmDrwOperator*>(&block))
+    if (auto* operand = dynamic_cast<QmStep*>(op->m_pOperatorData.Get())) QmNativeEntityFactory::Prepare(*operand, writer);
 }
 
 uint32_t QmDrawingEntityStream::WriteCurve(const QmgCurve* curve, QmSerialization& writer) {

@@ -22,6 +22,9 @@
 //                  and for sub-blocks; from 5341 UnsignedInteger graphics
 //                  count (always 0: a block holding kept graphics is
 //                  refused)
+//   operator 1000169  the block's record; Boolean operand present and its
+//                  native record (an operand that is not an entity is
+//                  refused); Integer operator type
 // Below 6300 curves, planes and pictures travel in older forms that the
 // kernel does not write: an entity holding one is refused there, and the
 // reader fails on it. Counts append as they read; blocks nest at most

@@ -26,6 +26,7 @@
 #include "view/QmDrwCurve.h"
 #include "view/QmDrwCurve3D.h"
 #include "view/QmDrwFilledArea.h"
+#include "view/QmDrwOperator.h"
 #include "view/QmDrwPicture.h"
 #include "view/QmDrwVertices.h"
 
@@ -386,4 +387,79 @@ TEST_F(DrawingRecordsTest, ClipFrameMembersWithoutPlaceAreRefused) {
       EXPECT_TRUE(s.HasError());
     });
   }
+}
+
+// Operators travel with their block content, operand and type, alone and
+// as sub-blocks, with and without an operand, at 8137 and below the
+// graphics gate.
+TEST_F(DrawingRecordsTest, OperatorsComeBackWithOperandAndType) {
+  for (uint32_t v : {8137u, 5341u, 5340u}) {
+    for (bool withOperand : {true, false}) {
+      SCOPED_TRACE(std::to_string(v) + (withOperand ? " operand" : " none"));
+      QmCstPtr<QmDrwOperator> op(new QmDrwOperator);
+      auto* vertices = new QmDrwVertices;
+      vertices->AddVertex(QmgVector2d(4.0, 5.0));
+      op->m_apEntities.Append(vertices);
+      if (withOperand) {
+        QmDrawingBlock* operand = MakeBlock(false);
+        // Below 5342 a curve's trim stays at its default.
+        static_cast<QmDrwCurve*>(operand->m_apEntities.GetAt(0))->m_dStart = 1.0;
+        static_cast<QmDrwCurve*>(operand->m_apEntities.GetAt(0))->m_dEnd = -1.0;
+        op->SetOperatorData(operand);
+      }
+      op->m_iOperatorType = 7;
+      QmCstPtr<QmDrawingBlock> outer(new QmDrawingBlock);
+      auto* inner = new QmDrwOperator;
+      inner->m_iOperatorType = -1;
+      outer->m_apSubBlocks.Append(inner);
+      for (QmDrawingBlock* written : {static_cast<QmDrawingBlock*>(op.Get()), outer.Get()}) {
+        QmSerializationHelper writeData(v);
+        const Written w = Write(writeData, [&](QmSerialization& s) {
+          QmNativeEntityFactory::Prepare(*written, s);
+          ASSERT_EQ(QmNativeEntityFactory::Write(*written, s), 1u);
+        });
+        if (v == 8137 && withOperand && written == op.Get()) markuptest::KeepAsSeed(w, 0x80 | 5 << 4 | 4, "drawing_operator_8137");
+        QmDeserializationHelper readData(v);
+        QmCstPtr<QmStep> back;
+        ASSERT_EQ(Read(w, readData, [&](QmDeserialization& r) { return r.ReadNewEntity(back); }), 1);
+        auto* blockBack = dynamic_cast<QmDrawingBlock*>(back.Get());
+        ASSERT_NE(blockBack, nullptr);
+        EXPECT_EQ(Describe(*blockBack), Describe(*written));
+        if (written == outer.Get()) {
+          ASSERT_EQ(blockBack->m_apSubBlocks.GetCount(), 1u);
+          auto* innerBack = dynamic_cast<QmDrwOperator*>(blockBack->m_apSubBlocks.GetAt(0));
+          ASSERT_NE(innerBack, nullptr);
+          EXPECT_EQ(innerBack->m_iOperatorType, -1);
+          EXPECT_EQ(innerBack->GetOperatorData(), nullptr);
+          continue;
+        }
+        auto* opBack = dynamic_cast<QmDrwOperator*>(back.Get());
+        ASSERT_NE(opBack, nullptr);
+        EXPECT_EQ(opBack->m_iOperatorType, 7);
+        auto* operandBack = dynamic_cast<QmDrawingBlock*>(opBack->GetOperatorData());
+        ASSERT_EQ(operandBack != nullptr, withOperand);
+        if (withOperand) {
+          EXPECT_EQ(Describe(*operandBack), Describe(*static_cast<QmDrawingBlock*>(op->GetOperatorData())));
+        }
+        if (v != 8137 || !withOperand) continue;
+        QmSerializationHelper wholeData(v);
+        const Written whole = Write(
+            wholeData, [&](QmSerialization& s) { ASSERT_EQ(QmNativeEntityFactory::Write(*op, s), 1u); }, false);
+        EXPECT_EQ(gfxtest::AcceptedPrefixes(whole, v,
+                                            [](QmDeserialization& r) {
+                                              QmCstPtr<QmStep> b;
+                                              return r.ReadNewEntity(b);
+                                            }),
+                  0);
+      }
+    }
+  }
+  // An operand that is not an entity has no record: refused.
+  QmCstPtr<QmDrwOperator> odd(new QmDrwOperator);
+  odd->SetOperatorData(Segment(1.0).Get());
+  QmSerializationHelper writeData(8137);
+  Write(writeData, [&](QmSerialization& s) {
+    EXPECT_EQ(QmNativeEntityFactory::Write(*odd, s), 0u);
+    EXPECT_TRUE(s.HasError());
+  });
 }

@@ -289,6 +289,12 @@ TEST_F(NativeRecordTest, ReferencableEntityHandsOverToItsPRCFormFrom6300) {
 // ---- factory -------------------------------------------------------------------------------------
 
 TEST_F(NativeRecordTest, FactoryAnswersByTypeIdAndVersion) {
+  // Every listed class has a reader: one is taken away for this test and
+  // given back after it.
+  struct Restore {
+    QmNativeEntityClass row;
+    ~Restore() { QmNativeEntityFactory::Register(1000169, row); }
+  } restore{QmNativeEntityFactory::Register(1000169, {})};
   struct Case {
     uint32_t version;
     uint32_t typeId;
@@ -299,7 +305,7 @@ TEST_F(NativeRecordTest, FactoryAnswersByTypeIdAndVersion) {
       {5000, 999, false},      // not a kernel class
       {3100, 1000610, true},   // an old list of markups (empty)
       {3101, 1000610, false},  // no such record from 3101 on
-      {5000, 1000169, false},  // listed, but its content reader is not registered
+      {5000, 1000169, false},  // listed, but its content reader is not registered (taken away above)
   };
   for (const Case& c : cases) {
     QmSerializationHelper writeData(c.version);
