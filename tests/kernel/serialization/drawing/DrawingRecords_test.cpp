@@ -310,6 +310,19 @@ TEST_F(DrawingRecordsTest, WhatHasNoRecordYetIsRefused) {
 
 namespace {
 
+// Every prefix of the entity's record fails to read.
+void ExpectEveryTruncationFails(QmStep& entity, uint32_t v) {
+  QmSerializationHelper writeData(v);
+  const Written whole = Write(
+      writeData, [&](QmSerialization& s) { ASSERT_EQ(QmNativeEntityFactory::Write(entity, s), 1u); }, false);
+  EXPECT_EQ(gfxtest::AcceptedPrefixes(whole, v,
+                                      [](QmDeserialization& r) {
+                                        QmCstPtr<QmStep> back;
+                                        return r.ReadNewEntity(back);
+                                      }),
+            0);
+}
+
 std::string DescribeFrame(const QmDrwClipFrame& f) {
   std::string out = "frame";
   for (double d : f.m_adDomain) out += " " + std::to_string(d);
@@ -359,16 +372,7 @@ TEST_F(DrawingRecordsTest, ClipFramesOfViewsComeBack) {
       EXPECT_EQ(DescribeFrame(*viewBack->GetClipFrame()), DescribeFrame(*view->GetClipFrame()));
       EXPECT_EQ(viewBack->m_dScale, 3.0);
       if (v != 8137) continue;
-      // Every truncation fails.
-      QmSerializationHelper wholeData(v);
-      const Written whole = Write(
-          wholeData, [&](QmSerialization& s) { ASSERT_EQ(QmNativeEntityFactory::Write(*view, s), 1u); }, false);
-      EXPECT_EQ(gfxtest::AcceptedPrefixes(whole, v,
-                                          [](QmDeserialization& r) {
-                                            QmCstPtr<QmStep> b;
-                                            return r.ReadNewEntity(b);
-                                          }),
-                0);
+      ExpectEveryTruncationFails(*view, v);
     }
   }
 }
@@ -442,15 +446,7 @@ TEST_F(DrawingRecordsTest, OperatorsComeBackWithOperandAndType) {
           EXPECT_EQ(Describe(*operandBack), Describe(*static_cast<QmDrawingBlock*>(op->GetOperatorData())));
         }
         if (v != 8137 || !withOperand) continue;
-        QmSerializationHelper wholeData(v);
-        const Written whole = Write(
-            wholeData, [&](QmSerialization& s) { ASSERT_EQ(QmNativeEntityFactory::Write(*op, s), 1u); }, false);
-        EXPECT_EQ(gfxtest::AcceptedPrefixes(whole, v,
-                                            [](QmDeserialization& r) {
-                                              QmCstPtr<QmStep> b;
-                                              return r.ReadNewEntity(b);
-                                            }),
-                  0);
+        ExpectEveryTruncationFails(*op, v);
       }
     }
   }
