@@ -1,5 +1,6 @@
 #include "tessellation/QmRefinementMesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
@@ -11,6 +12,7 @@
 #include "tessellation/QmBrepTessellators.h"
 #include "tessellation/QmGraphicParameters.h"
 #include "tessellation/QmNormalizedPoolOfPoints.h"
+#include "tessellation/QmRefinementStandardFace.h"
 #include "tessellation/QmSolidFaceTessData.h"
 #include "tessellation/QmStripe.h"
 #include "tessellation/delaunay2/RefinementFaceRun.h"
@@ -44,6 +46,8 @@ struct Node {
 // One face: its record for the triangulation and its result.
 struct FaceRecord {
   const QmFace* face = nullptr;
+  QmShell* shell = nullptr;
+  uint32_t indexInShell = 0;
   qmdelaunay::RefinementFaceInput input;
   QmCstPtr<QmSolidFaceTessData> result;
 };
@@ -62,6 +66,7 @@ struct QmRefinementMeshImpl {
   std::unordered_map<const QmEdge*, qmdelaunay::RefinementEdgeTessellation> edges;
   std::vector<FaceRecord> faces;
   uint32_t fallbacks = 0;
+  std::vector<const QmFace*> forcedStandard;
   std::unordered_map<const QmVertex*, uint32_t> vertices;
 
   // The edge being discretised.
@@ -419,6 +424,8 @@ uint32_t QmRefinementMesh::PrepareFaces() {
         if (face == nullptr || face->GetSurface() == nullptr) continue;
         FaceRecord record;
         record.face = face;
+        record.shell = const_cast<QmShell*>(shell);
+        record.indexInShell = f;
         record.input.m_pSurface = face->GetSurface();
         record.input.m_dTolerance = tolerance;
         record.input.m_dScale = scale;
@@ -458,13 +465,26 @@ uint32_t QmRefinementMesh::TessellateFaces(QmArrayOfTessData& faces, void*) {
   if (!m.pool) return Traced(200, __LINE__);
   QmNormalizedPoolOfPoints& pool = *m.pool;
   uint32_t status = 0;
-  // A face that cannot be refined gets the triangulation of its boundary.
+  // A face that cannot be refined gets the standard tessellator's mesh,
+  // stitched to its edge polylines; when that gives nothing either, the
+  // triangulation of its boundary alone.
+  const double scale = m.scale > 0.0 && std::isfinite(m.scale) ? m.scale : 1.0;
+  const double chord = std::sqrt(m.squaredChord) / scale;
+  const double angleDegrees = m.maxAngle * 180.0 / 3.141592653589793;
   auto triangulate = [&](FaceRecord& record, bool split) {
     qmdelaunay::RefinementFaceInput input = record.input;
     input.m_bSplitBoundary = split;
-    if (qmdelaunay::TriangulateRefinementFace(input, pool, m.squaredChord, m.secondAngle, &record.result) == 0)
+    const bool forced =
+        std::find(m.forcedStandard.begin(), m.forcedStandard.end(), record.face) != m.forcedStandard.end();
+    if (!forced &&
+        qmdelaunay::TriangulateRefinementFace(input, pool, m.squaredChord, m.secondAngle, &record.result) == 0)
       return true;
     ++m.fallbacks;
+    if (m.body && record.shell != nullptr) {
+      record.result = qmrefinement::StandardFaceMesh(*m.body, *record.shell, record.indexInShell, input, pool, chord,
+                                                     angleDegrees);
+      if (record.result) return true;
+    }
     input.m_bRefine = false;
     input.m_bSplitBoundary = false;
     return qmdelaunay::TriangulateRefinementFace(input, pool, m.squaredChord, m.secondAngle, &record.result) == 0;
@@ -497,6 +517,8 @@ QmSolidFaceTessData* QmRefinementMesh::GetFaceTessellation(const QmFace* face) c
 }
 
 uint32_t QmRefinementMesh::GetFallbackCount() const { return m_pImpl->fallbacks; }
+
+void QmRefinementMesh::ForceStandardMesh(const QmFace* face) { m_pImpl->forcedStandard.push_back(face); }
 
 namespace {
 

@@ -17,8 +17,10 @@
 // on an edge are written back into its polyline, and the faces that had
 // already used that edge are triangulated again, without splitting their
 // boundary, so neighbours share every boundary point). A face whose
-// refinement fails is given the constrained triangulation of its boundary
-// alone.
+// refinement fails is given the standard tessellator's mesh, stitched to
+// its edge polylines so that its neighbours meet it without T-junctions;
+// when that gives no triangle, the constrained triangulation of its
+// boundary alone.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -77,8 +79,13 @@ class QM_KERNEL_API QmRefinementMesh {
   uint32_t TessellateFaces(QmArrayOfTessData& faces, void* extra);
   // The tessellation of the face after TessellateFaces (null when none).
   QmSolidFaceTessData* GetFaceTessellation(const QmFace* face) const;
-  // Faces whose refinement failed and that got the boundary triangulation.
+  // Faces whose refinement failed (they got the standard mesh or the
+  // boundary triangulation).
   uint32_t GetFallbackCount() const;
+  // The face skips the refinement and takes the standard tessellator's
+  // mesh at once (a face known to defeat the refinement). Before
+  // TessellateFaces; kept until the mesh is destroyed.
+  void ForceStandardMesh(const QmFace* face);
 
  private:
   std::unique_ptr<QmRefinementMeshImpl> m_pImpl;

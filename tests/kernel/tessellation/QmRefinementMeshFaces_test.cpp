@@ -73,12 +73,16 @@ V PoolPoint(const QmNormalizedPoolOfPoints& pool, uint32_t index) {
   return V(p[0], p[1], p[2]);
 }
 
-Result Refine(const Body& b, double chord, double angleDegrees, double edgeAngle = 3.0) {
+// forcedFace: the index of a face of the first shell that skips the
+// refinement and takes the standard mesh (-1: none).
+Result Refine(const Body& b, double chord, double angleDegrees, double edgeAngle = 3.0, int forcedFace = -1) {
   QmCstPtr<QmBrepData> body(b.make());
   QmCstPtr<QmNormalizedPoolOfPoints> pool(new QmNormalizedPoolOfPoints);
   QmCstPtr<QmArrayOfTessData> faces(new QmArrayOfTessData);
   QmRefinementMesh mesh;
   Result r;
+  if (forcedFace >= 0)
+    mesh.ForceStandardMesh(body->GetConnexArray().m_pData[0]->GetShell(0)->GetFace(static_cast<uint32_t>(forcedFace)));
   EXPECT_EQ(mesh.Prepare(body.Get(), pool.Get(), chord, edgeAngle, angleDegrees, QmGraphicParameters()), 0u);
   mesh.TessellateEdges();
   EXPECT_EQ(mesh.PrepareFaces(), 0u);
@@ -151,6 +155,44 @@ TEST(QmRefinementMeshFaces, ClosedBodiesCloseUp) {
   EXPECT_GT(r.grownEdgeUses, 0u);
   EXPECT_EQ(r.unpairedEdges, 0u);
   EXPECT_EQ(r.repeatedEdges, 0u);
+}
+
+TEST(QmRefinementMeshFaces, AFaceTheRefinementRefusesTakesTheStandardMeshWithoutCracks) {
+  // Each face in turn skips the refinement: it gets the standard mesh,
+  // stitched to the shared edge points, so the body still closes up (no
+  // T-junction along the edges the face shares with its neighbours). A
+  // face with a seam falls back to its boundary triangulation instead. The
+  // cylinder has both: two planar caps and the lateral face with its seam.
+  for (const Body& b : {kBodies[1]}) {
+    QmCstPtr<QmBrepData> probe(b.make());
+    const uint32_t count = probe->GetConnexArray().m_pData[0]->GetShell(0)->GetNumberOfFaces();
+    for (const double chord : {0.05, 0.01}) {
+      for (uint32_t f = 0; f < count; ++f) {
+        SCOPED_TRACE(testing::Message() << b.name << " face " << f << " chord " << chord);
+        const Result r = Refine(b, chord, 10.0, 3.0, static_cast<int>(f));
+        EXPECT_EQ(r.status, 0u);
+        EXPECT_EQ(r.fallbacks, 1u);
+        EXPECT_EQ(r.faces, count);
+        EXPECT_GT(r.triangles, 0u);
+        EXPECT_EQ(r.unpairedEdges, 0u);
+        EXPECT_EQ(r.repeatedEdges, 0u);
+        // The standard mesh follows its own chord rule; it stays on the
+        // surface all the same.
+        EXPECT_LE(r.centreDeviation, 0.2);
+      }
+    }
+  }
+  // With a stricter angle the lateral face splits the circles it shares
+  // with the caps: a cap on the standard mesh meets the new points by fans.
+  for (const int cap : {1, 2}) {
+    SCOPED_TRACE(cap);
+    const Result r = Refine(kBodies[1], 0.05, 30.0, 3.0, cap);
+    EXPECT_EQ(r.status, 0u);
+    EXPECT_EQ(r.fallbacks, 1u);
+    EXPECT_GT(r.grownEdgeUses, 0u);
+    EXPECT_EQ(r.unpairedEdges, 0u);
+    EXPECT_EQ(r.repeatedEdges, 0u);
+  }
 }
 
 TEST(QmRefinementMeshFaces, BadRequestsEndOnTheBound) {

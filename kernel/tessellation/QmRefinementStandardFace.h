@@ -1,0 +1,31 @@
+#pragma once
+// The standard tessellator's mesh of one face of a refinement run, for a
+// face the refinement-driven triangulation cannot mesh. The mesh is moved
+// onto the run's shared pool and stitched to the face's edge polylines:
+// every point of its outline is snapped to the nearest polyline point of
+// the face, and an outline segment that skips polyline points is replaced
+// by a fan from the opposite corner over them. The neighbours, which use
+// the same polylines, then meet the face without T-junctions or cracks.
+#include "core/QmCstPtr.h"
+#include "tessellation/delaunay2/RefinementFaceRun.h"
+
+class QmBrepData;
+class QmFace;
+class QmNormalizedPoolOfPoints;
+class QmShell;
+class QmSolidFaceTessData;
+
+namespace qmrefinement {
+
+// The face (at its position in the shell) tessellated by the standard
+// tessellator with the chord height (body units) and angle (degrees), on
+// the pool; the loops of the input give the polylines. Null when the
+// standard tessellator gives no triangle, the body has no context or the
+// face uses an edge on both sides (a seam: its two outline stretches would
+// snap onto the same points).
+QM_KERNEL_API QmCstPtr<QmSolidFaceTessData> StandardFaceMesh(QmBrepData& body, QmShell& shell, uint32_t indexInShell,
+                                                             const qmdelaunay::RefinementFaceInput& input,
+                                                             QmNormalizedPoolOfPoints& pool, double chordHeight,
+                                                             double angleDegrees);
+
+}  // namespace qmrefinement
