@@ -53,7 +53,11 @@ TEST(ClockTest, SteadyAndConsistent) {
   const uint64_t a = qmos::SteadyNanos();
   const uint64_t b = qmos::SteadyNanos();
   EXPECT_LE(a, b);
-  EXPECT_LE(qmos::SteadyMillis(), qmos::SteadyNanos() / 1000000u);
+  // Read in this order: the two operands of one comparison may be read in
+  // either order, and a millisecond can end between them.
+  const uint64_t millis = qmos::SteadyMillis();
+  const uint64_t nanos = qmos::SteadyNanos();
+  EXPECT_LE(millis, nanos / 1000000u);
   EXPECT_GT(qmos::ProcessId(), 0);
 }
 
