@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "qmkgeom/QmgAxis2Placement.h"
+#include "qmkgeom/QmgCone.h"
 #include "qmkgeom/QmgCylinder.h"
 #include "qmkgeom/QmgDomain.h"
 #include "qmkgeom/QmgPlane.h"
@@ -82,6 +83,28 @@ TEST(AnalyseSurfaceClosure, LongThinPatchesAreNotPinchedButTheirLengthsAreMeasur
   ASSERT_EQ(Analyse(*cylinder, 1e-6, a), 0u);
   EXPECT_EQ(a.nearU, 7);
   EXPECT_EQ(a.nearV, 7);
+}
+
+TEST(AnalyseSurfaceClosure, ANearlyPinchedConeBandIsFlaggedAtItsShortSide) {
+  // A full band of a cone whose radius grows from 1 to 1 + t: its sides of
+  // constant v are circles measured through their midpoints (4 r).
+  struct Case {
+    double tMax;
+    uint8_t nearV;
+    uint8_t nearVAtMax;
+  } cases[] = {{11.0, 1, 0}, {8.0, 7, 7}};
+  for (const Case& c : cases) {
+    QmgCountedPtr<QmgSurface> cone;
+    ASSERT_EQ(QmgCone::Create(QmgAxis2Placement(), 1.0, 45.0, &cone), 0u);
+    const QmgDomain whole = cone->GetDomain();
+    ASSERT_EQ(cone->SetDomain(QmgDomain(whole.m_min.m_dX, 0.0, whole.m_max.m_dX, c.tMax)), 0u);
+    ClosureAnswer a;
+    ASSERT_EQ(Analyse(*cone, 1e-6, a), 0u);
+    EXPECT_EQ(a.minDeg, 0) << c.tMax;
+    EXPECT_EQ(a.nearV, c.nearV) << c.tMax;
+    EXPECT_EQ(a.nearVAtMax, c.nearVAtMax) << c.tMax;
+    EXPECT_EQ(a.nearU, 7) << c.tMax;
+  }
 }
 
 TEST(AnalyseSurfaceClosure, OptionalOutputsMayBeOmitted) {
