@@ -11,10 +11,11 @@
 class QmgSurface;
 
 struct QmSurfaceClosureServices {
-  // AnalyseSurfaceClosure (surface, tolerance, out closed in u, out closed
-  // in v): 0 on success, else the failure.
-  uint32_t (*analyseSurfaceClosure)(const QmgSurface& surface, double tolerance, uint8_t& closedInU,
-                                    uint8_t& closedInV) = nullptr;
+  // AnalyseSurfaceClosure (surface, tolerance, out the minimum end side of
+  // the domain collapses, out the maximum end side collapses): 0 on
+  // success, else the failure.
+  uint32_t (*analyseSurfaceClosure)(const QmgSurface& surface, double tolerance, uint8_t& minSideDegenerate,
+                                    uint8_t& maxSideDegenerate) = nullptr;
 };
 
 // The process-wide table (null until the tessellator registers).
