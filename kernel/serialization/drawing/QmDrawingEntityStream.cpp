@@ -2,10 +2,17 @@
 
 #include "serialization/markup/QmTryNew.h"
 
+#include <cstdint>
 #include <new>
 
+#include "core/QmGraphics.h"
+#include "graphic/QmPicture.h"
+#include "graphic/QmPictures.h"
 #include "markup/QmMarkup.h"
+#include "product/QmKernelStart.h"
+#include "product/QmStepSession.h"
 #include "qmkgeom/QmgCurve.h"
+#include "qmkgeom/QmgOlderGeometryRecords.h"
 #include "qmkgeom/QmgInterval.h"
 #include "qmkgeom/QmgSurface.h"
 #include "qmkgeom/QmgVector2d.h"
@@ -46,11 +53,19 @@ int Fail(QmDeserialization& reader, int line) { return QmStreamFailure(reader, k
 uint32_t FailWrite(QmSerialization& writer, int line) { return QmStreamWriteFailure(writer, kSource, line); }
 
 
-// A curve or surface in its PRC form, UnsignedInteger 0 for none; below
-// 6300 the older form is not written: refused.
+bool WriteOlder(QmSerialization& writer, const QmgCurve* curve) { return QmKGeomSerializeOlderCurve(writer, curve); }
+bool WriteOlder(QmSerialization& writer, const QmgSurface* surface) {
+  return QmKGeomSerializeOlderSurface(writer, surface);
+}
+
+// A curve or surface: from 6300 its PRC form, UnsignedInteger 0 for none;
+// below 6300 Boolean present and the older record.
 template <class Geometry>
 uint32_t WriteGeometry(const Geometry* geometry, QmSerialization& writer) {
-  if (writer.GetVersion() < kPRCVersion) return geometry == nullptr ? (writer.WriteBoolean(false), 1u) : FailWrite(writer, __LINE__);
+  if (writer.GetVersion() < kPRCVersion) {
+    writer.WriteBoolean(geometry != nullptr);
+    return geometry == nullptr || WriteOlder(writer, geometry) ? 1 : FailWrite(writer, __LINE__);
+  }
   if (geometry == nullptr) {
     writer.WriteUnsignedInteger(0);
     return 1;
@@ -58,20 +73,33 @@ uint32_t WriteGeometry(const Geometry* geometry, QmSerialization& writer) {
   return geometry->SerializePRC(writer) ? 1 : FailWrite(writer, __LINE__);
 }
 
+// Below 6300: Boolean present and the older record (present is set when
+// the Boolean was). The object read holds one count, handed to out.
+template <class Geometry>
+int ReadOlder(QmDeserialization& reader, QmgCountedPtr<Geometry>& out, bool& present,
+              bool (*read)(QmgDeserialization&, Geometry**)) {
+  present = false;
+  if (!reader.ReadBoolean(&present)) return Fail(reader, __LINE__);
+  if (!present) return 1;
+  Geometry* object = nullptr;
+  if (!read(reader, &object)) return Fail(reader, __LINE__);
+  out = object;
+  QmgCountedObject::Release(object);
+  return 1;
+}
+
 int ReadCurve(QmDeserialization& reader, QmgCountedPtr<QmgCurve>& out) {
-  if (reader.GetVersion() < kPRCVersion) {
-    bool present = false;
-    if (!reader.ReadBoolean(&present) || present) return Fail(reader, __LINE__);
-    return 1;
-  }
+  bool present = false;
+  if (reader.GetVersion() < kPRCVersion) return ReadOlder(reader, out, present, &QmKGeomDeserializeCurveToPointer);
   return reader.DeserializeCurve(&out) ? 1 : Fail(reader, __LINE__);
 }
 
+// An older stream that announces a surface must hold one.
 int ReadSurface(QmDeserialization& reader, QmgCountedPtr<QmgSurface>& out) {
   if (reader.GetVersion() < kPRCVersion) {
     bool present = false;
-    if (!reader.ReadBoolean(&present) || present) return Fail(reader, __LINE__);
-    return 1;
+    if (!ReadOlder(reader, out, present, &QmKGeomDeserializeSurfaceToPointer)) return 0;
+    return present && out.Get() == nullptr ? Fail(reader, __LINE__) : 1;
   }
   return reader.DeserializeSurface(&out) ? 1 : Fail(reader, __LINE__);
 }
@@ -105,6 +133,59 @@ int32_t SessionIndex(QmDeserialization& reader, int32_t fileIndex, bool pattern)
   return data->GetIndexMaps().GetMapped(pattern ? QmFileIndexMaps::kFillPatterns : QmFileIndexMaps::kPictures, fileIndex);
 }
 
+// Below 6300 a drawing picture carries its picture inline: Integer
+// format, UnsignedInteger width, UnsignedInteger height, position, size,
+// UnsignedInteger byte count and the bytes as Characters. The picture is
+// the session's at the entity's index, an empty one outside the table.
+uint32_t WriteInlinePicture(const QmDrwPicture& entity, QmSerialization& writer) {
+  const QmStepSession* session = GetGlobalSession();
+  const QmPicture empty;
+  const QmPicture* picture = &empty;
+  if (session != nullptr && entity.m_iPictureIndex >= 0 &&
+      static_cast<uint32_t>(entity.m_iPictureIndex) < session->m_oPictures.GetCount())
+    if (const QmPicture* held = session->m_oPictures.GetAt(static_cast<uint32_t>(entity.m_iPictureIndex))) picture = held;
+  writer.WriteInteger(static_cast<int32_t>(picture->m_uiFormat));
+  writer.WriteUnsignedInteger(picture->m_uiWidth);
+  writer.WriteUnsignedInteger(picture->m_uiHeight);
+  QmDrawingEntityStream::WriteVector(entity.m_adPosition, writer);
+  QmDrawingEntityStream::WriteVector(entity.m_adSize, writer);
+  const uint32_t count = picture->m_aucData.GetCount();
+  writer.WriteUnsignedInteger(count);
+  for (uint32_t i = 0; i < count; ++i) writer.WriteCharacter(static_cast<char>(picture->m_aucData[i]));
+  return 1;
+}
+
+// The bytes are appended as they are read (a count past the data ends at
+// its end); the picture made of them joins the session's pictures, raw
+// bitmaps checked against their size (a refused picture fails the read).
+int ReadInlinePicture(QmDrwPicture& entity, QmDeserialization& reader) {
+  int32_t format = 0;
+  uint32_t width = 0, height = 0, count = 0;
+  if (!reader.ReadInteger(&format) || !reader.ReadUnsignedInteger(&width) || !reader.ReadUnsignedInteger(&height))
+    return Fail(reader, __LINE__);
+  if (!QmDrawingEntityStream::ReadVector(reader, entity.m_adPosition) ||
+      !QmDrawingEntityStream::ReadVector(reader, entity.m_adSize))
+    return 0;
+  if (!reader.ReadUnsignedInteger(&count)) return Fail(reader, __LINE__);
+  QmTArray<unsigned char> bytes;
+  for (uint32_t i = 0; i < count; ++i) {
+    char c = 0;
+    if (!reader.ReadCharacter(&c)) return Fail(reader, __LINE__);
+    bytes.Append(static_cast<unsigned char>(c));
+  }
+  QmStepSession* session = GetGlobalSession();
+  if (session == nullptr || format < 0) return Fail(reader, __LINE__);
+  const auto code = static_cast<uint32_t>(format);
+  QmCstPtr<QmPicture> picture;
+  const int32_t status = GetPictureBytesPerPixel(code) != 0 ? CreateBitmapPicture(code, bytes, width, height, picture)
+                                                            : CreatePicture(code, bytes, width, height, picture);
+  if (status != 0 || picture.Get() == nullptr) return Fail(reader, __LINE__);
+  const uint32_t index = session->m_oPictures.AddPicture(picture);
+  if (index > static_cast<uint32_t>(INT32_MAX)) return Fail(reader, __LINE__);
+  entity.m_iPictureIndex = static_cast<int32_t>(index);
+  return 1;
+}
+
 uint32_t WriteContent(QmDrwEntity& entity, QmSerialization& writer) {
   if (!QmNativeBaseContent::WriteStep(entity, writer)) return FailWrite(writer, __LINE__);
   if (auto* c3 = dynamic_cast<QmDrwCurve3D*>(&entity))
@@ -122,8 +203,7 @@ uint32_t WriteContent(QmDrwEntity& entity, QmSerialization& writer) {
     return 1;
   }
   if (auto* p = dynamic_cast<QmDrwPicture*>(&entity)) {
-    // The older form carries the pixels inline.
-    if (writer.GetVersion() < kPRCVersion) return FailWrite(writer, __LINE__);
+    if (writer.GetVersion() < kPRCVersion) return WriteInlinePicture(*p, writer);
     writer.WriteInteger(WrittenIndex(writer, p->m_iPictureIndex, false));
     QmDrawingEntityStream::WriteVector(p->m_adPosition, writer);
     QmDrawingEntityStream::WriteVector(p->m_adSize, writer);
@@ -171,7 +251,7 @@ int ReadContent(QmDrwEntity& entity, QmDeserialization& reader) {
     return 1;
   }
   if (auto* p = dynamic_cast<QmDrwPicture*>(&entity)) {
-    if (reader.GetVersion() < kPRCVersion) return Fail(reader, __LINE__);
+    if (reader.GetVersion() < kPRCVersion) return ReadInlinePicture(*p, reader);
     int32_t index = -1;
     if (!reader.ReadInteger(&index)) return Fail(reader, __LINE__);
     p->m_iPictureIndex = SessionIndex(reader, index, false);
@@ -260,8 +340,10 @@ void QmDrawingEntityStream::PrepareEntity(QmDrwEntity& entity, QmSerialization& 
 uint32_t QmDrawingEntityStream::WriteBlock(QmDrawingBlock& block, QmSerialization& writer) {
   const QmEntityNestingScope nesting(QmEntityNestingScope::Side::Write);
   if (nesting.FailsWrite(writer, kSource, __LINE__)) return 0;
-  // Kept graphics have no record here yet: refused rather than lost.
-  if (block.m_apKeptGraphics.GetCount() != 0 && writer.GetVersion() >= kGraphicsVersion) return FailWrite(writer, __LINE__);
+  // The graphics kept for released entities travel from 5341 on; an older
+  // stream has no place for them: refused rather than lost.
+  const uint32_t kept = block.m_apKeptGraphics.GetCount();
+  if (kept != 0 && writer.GetVersion() < kGraphicsVersion) return FailWrite(writer, __LINE__);
   writer.WriteTypeId(block.GetType());
   if (!QmNativeRepresentationItems::WriteItemContent(block, writer)) return FailWrite(writer, __LINE__);
   writer.WriteUnsignedInteger(block.m_apEntities.GetCount());
@@ -282,7 +364,14 @@ uint32_t QmDrawingEntityStream::WriteBlock(QmDrawingBlock& block, QmSerializatio
     writer.WriteBoolean(b != nullptr);
     if (b != nullptr && !WriteBlock(*b, writer)) return 0;
   }
-  if (writer.GetVersion() >= kGraphicsVersion) writer.WriteUnsignedInteger(0);
+  if (writer.GetVersion() >= kGraphicsVersion) {
+    writer.WriteUnsignedInteger(kept);
+    for (uint32_t i = 0; i < kept; ++i) {
+      const QmGraphics* graphics = block.m_apKeptGraphics[i];
+      writer.WriteBoolean(graphics != nullptr);
+      if (graphics != nullptr && !QmNativeBaseContent::WriteGraphics(*graphics, writer)) return FailWrite(writer, __LINE__);
+    }
+  }
   auto* op = dynamic_cast<QmDrwOperator*>(&block);
   if (op == nullptr) return 1;
   // The operand travels as a native entity; anything else has no record.
@@ -330,9 +419,18 @@ int QmDrawingEntityStream::ReadBlock(QmDrawingBlock& block, QmDeserialization& r
     if (!ReadBlock(*sub, reader)) return 0;
     block.m_apSubBlocks.Append(sub.Get());
   }
-  // Kept graphics are not read yet.
-  if (reader.GetVersion() >= kGraphicsVersion && (!reader.ReadUnsignedInteger(&count) || count != 0))
-    return Fail(reader, __LINE__);
+  if (reader.GetVersion() >= kGraphicsVersion) {
+    if (!reader.ReadUnsignedInteger(&count)) return Fail(reader, __LINE__);
+    // Empty slots keep their place; each slot is made as it is read.
+    for (uint32_t i = 0; i < count; ++i) {
+      bool present = false;
+      if (!reader.ReadBoolean(&present)) return Fail(reader, __LINE__);
+      QmGraphics* graphics = present ? QmTryNew<QmGraphics>() : nullptr;
+      if (present && graphics == nullptr) return QmStreamFailure(reader, kSource, __LINE__, kQmgStreamNoMemory);
+      block.m_apKeptGraphics.Append(graphics);
+      if (graphics != nullptr && !QmNativeBaseContent::ReadGraphics(*graphics, reader)) return 0;
+    }
+  }
   auto* op = dynamic_cast<QmDrwOperator*>(&block);
   if (op == nullptr) return 1;
   bool present = false;
@@ -355,6 +453,8 @@ void QmDrawingEntityStream::PrepareBlock(QmDrawingBlock& block, QmSerialization&
     if (QmMarkup* m = block.m_apMarkups.GetAt(i)) QmMarkupNativeStream::Prepare(*m, writer);
   for (uint32_t i = 0; i < block.m_apSubBlocks.GetCount(); ++i)
     if (QmDrawingBlock* b = block.m_apSubBlocks.GetAt(i)) PrepareBlock(*b, writer);
+  for (uint32_t i = 0; i < block.m_apKeptGraphics.GetCount(); ++i)
+    if (const QmGraphics* graphics = block.m_apKeptGraphics[i]) QmNativeBaseContent::PrepareGraphics(*graphics, writer);
   if (auto* op = dynamic_cast<QmDrwOperator*>(&block))
     if (auto* operand = dynamic_cast<QmStep*>(op->m_pOperatorData.Get())) QmNativeEntityFactory::Prepare(*operand, writer);
 }

@@ -5,29 +5,34 @@
 // stream version):
 //   every entity   the entity base content (QmNativeBaseContent::WriteStep)
 //   curve 1000165  the curve: from 6300 its PRC form or UnsignedInteger 0
-//                  for none; from 5342 the trim interval (two Doubles)
+//                  for none, below 6300 Boolean present and its older
+//                  record; from 5342 the trim interval (two Doubles)
 //   curve on plane 1000170  the curve's content, then the plane in the
-//                  same form (a stored surface that is not a plane fails
+//                  same form (a stored surface that is not a plane, or an
+//                  older stream announcing a plane it does not hold, fails
 //                  the read)
 //   filled area 1000168  UnsignedInteger boundary count and each curve,
 //                  Integer area mode, Integer pattern index in the file's
 //                  fill patterns (-1 outside them), Double angle, Double
 //                  scale, Bit flag
-//   picture 1000167  Integer picture index in the file's pictures (-1
-//                  outside them), position and size (two Doubles each)
+//   picture 1000167  from 6300 Integer picture index in the file's
+//                  pictures (-1 outside them), position and size (two
+//                  Doubles each); below 6300 the picture inline: Integer
+//                  format, UnsignedInteger width and height, position,
+//                  size, UnsignedInteger byte count and the bytes as
+//                  Characters (read, it joins the session's pictures)
 //   vertices 1000166  UnsignedInteger count and each point (two Doubles)
 //   block 1000163  the representation-item content; UnsignedInteger
 //                  entity count, per entity Boolean present and its
 //                  record; the same for markups (native markup records)
-//                  and for sub-blocks; from 5341 UnsignedInteger graphics
-//                  count (always 0: a block holding kept graphics is
-//                  refused)
+//                  and for sub-blocks; from 5341 UnsignedInteger count of
+//                  the graphics kept for released entities, per slot
+//                  Boolean present and the graphics block (a block keeping
+//                  graphics is refused below 5341)
 //   operator 1000169  the block's record; Boolean operand present and its
 //                  native record (an operand that is not an entity is
 //                  refused); Integer operator type
-// Below 6300 curves, planes and pictures travel in older forms that the
-// kernel does not write: an entity holding one is refused there, and the
-// reader fails on it. Counts append as they read; blocks nest at most
+// Counts append as they read; blocks nest at most
 // QmEntityNestingScope::kMaxNesting deep. Writers answer 1, or 0 with
 // stream error 1; readers 1, or 0 with the stream error set.
 #include <cstdint>
@@ -59,8 +64,8 @@ class QM_KERNEL_API QmDrawingEntityStream {
   static void PrepareBlock(QmDrawingBlock& block, QmSerialization& writer);
 
   // A curve of the drawing records: from 6300 its PRC form or
-  // UnsignedInteger 0 for none; below 6300 Boolean false (a curve there is
-  // refused, and the reader fails on one).
+  // UnsignedInteger 0 for none; below 6300 Boolean present and the older
+  // record.
   static uint32_t WriteCurve(const QmgCurve* curve, QmSerialization& writer);
   static int ReadCurve(QmDeserialization& reader, QmgCountedPtr<QmgCurve>& out);
 

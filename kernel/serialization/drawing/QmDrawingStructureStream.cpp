@@ -9,6 +9,7 @@
 #include "serialization/markup/QmTryNew.h"
 #include "serialization/native/QmNativeBaseContent.h"
 #include "serialization/native/QmNativeEntityFactory.h"
+#include "serialization/native/QmNativeProductFilters.h"
 #include "serialization/stream/QmDeserialization.h"
 #include "serialization/stream/QmEntityNestingScope.h"
 #include "serialization/stream/QmSerialization.h"
@@ -235,14 +236,16 @@ int ReadClipFrame(QmDeserialization& reader, QmDrwClipFrame& frame) {
 
 uint32_t WriteView(QmStep& e, QmSerialization& writer) {
   auto& view = static_cast<QmDrawingView&>(e);
-  // Display filters have no record here yet: refused.
-  if (view.m_pFilter.Get() != nullptr) return FailWrite(writer, __LINE__);
   writer.WriteTypeId(kViewTypeId);
   if (!QmNativeBaseContent::WriteStep(view, writer)) return FailWrite(writer, __LINE__);
   if (!WriteList(view.m_apEntityReferences, writer) || !WriteList(view.m_apSecondaryReferences, writer) ||
       !WritePresent(view.m_pBlock.Get(), writer) || !WritePresent(view.m_pStoredReference.Get(), writer))
     return 0;
-  writer.WriteBoolean(false);  // filter
+  // The filter's native record; one naming entities needs the model
+  // file's target table and is refused without it.
+  QmFilter* filter = view.m_pFilter.Get();
+  writer.WriteBoolean(filter != nullptr);
+  if (filter != nullptr && !QmNativeProductFilters::WriteFilter(*filter, writer)) return 0;
   const QmDrwClipFrame* frame = view.m_pClipFrame.Get();
   writer.WriteBoolean(frame != nullptr);
   if (frame != nullptr && !WriteClipFrame(*frame, writer)) return 0;
@@ -264,8 +267,13 @@ int ReadView(QmStep& e, QmDeserialization& reader) {
   if (!ReadPresent(reader, stored)) return 0;
   view.m_pStoredReference = stored.Get();
   bool filter = false, frame = false;
-  // Filters are not read yet.
-  if (!reader.ReadBoolean(&filter) || filter || !reader.ReadBoolean(&frame)) return Fail(reader, __LINE__);
+  if (!reader.ReadBoolean(&filter)) return Fail(reader, __LINE__);
+  if (filter) {
+    QmCstPtr<QmFilter> read;
+    if (!QmNativeProductFilters::ReadNewFilter(reader, read)) return 0;
+    view.m_pFilter = read;
+  }
+  if (!reader.ReadBoolean(&frame)) return Fail(reader, __LINE__);
   if (frame) {
     QmDrwClipFrame* read = QmTryNew<QmDrwClipFrame>();
     if (read == nullptr) return QmStreamFailure(reader, kSource, __LINE__, kQmgStreamNoMemory);
@@ -287,6 +295,7 @@ uint32_t PrepareView(QmStep& e, QmSerialization& writer) {
   PrepareList(view.m_apSecondaryReferences, writer);
   if (view.m_pBlock.Get() != nullptr) QmNativeEntityFactory::Prepare(*view.m_pBlock, writer);
   if (auto* stored = dynamic_cast<QmStep*>(view.m_pStoredReference.Get())) QmNativeEntityFactory::Prepare(*stored, writer);
+  if (QmFilter* filter = view.m_pFilter.Get()) QmNativeProductFilters::PrepareFilter(*filter, writer);
   QmSerializationHelper* data = writer.GetFileWriteData();
   const QmDrwClipFrame* frame = view.m_pClipFrame.Get();
   if (data != nullptr && frame != nullptr && frame->m_usStyle != 65535) data->GetGraphicsTables().RegisterStyle(frame->m_usStyle);

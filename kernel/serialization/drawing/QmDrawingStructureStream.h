@@ -16,12 +16,13 @@
 //   view 1000553     the entity references and the secondary references
 //                    as entity lists, Boolean own block present and its
 //                    record, Boolean stored entity present and its record,
-//                    Boolean filter present (always false: a view with a
-//                    display filter is refused), Boolean clip frame
-//                    present and the frame (its domain as four Doubles,
-//                    its contour as a drawing curve, Bit flag A, Bit flag
-//                    B, Integer kind, its style index; a frame with a
-//                    further reference is refused), the two vectors,
+//                    Boolean filter present and its native record
+//                    (QmNativeProductFilters; one naming entities is
+//                    refused outside a model file record), Boolean clip
+//                    frame present and the frame (its domain as four
+//                    Doubles, its contour as a drawing curve, Bit flag A,
+//                    Bit flag B, Integer kind, its style index; a frame
+//                    with a further reference is refused), the two vectors,
 //                    Double scale, Double angle, Integer view type
 // Reading passes the entries through the native entity factory; entities
 // nest at most QmEntityNestingScope::kMaxNesting deep. Writers answer 1,

@@ -183,8 +183,9 @@ uint32_t QmNativeProductFilters::WriteFilter(QmFilter& filter, QmSerialization& 
   return 1;
 }
 
+// The record is the same at every version: the native records that carry
+// a filter from 6300 on (drawing views) read back what the writer wrote.
 int QmNativeProductFilters::ReadFilter(QmFilter& filter, QmDeserialization& reader) {
-  if (reader.GetVersion() >= QmNativeBaseContent::kPRCVersion) return Fail(reader, __LINE__);
   if (!ReadPRCBaseAsStep(filter, reader)) return 0;
   if (reader.GetVersion() < kFilterNameVersion) {
     QmString name;

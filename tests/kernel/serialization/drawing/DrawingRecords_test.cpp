@@ -5,14 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "../GraphicsStreamSupport.h"
 #include "../markup/MarkupTestSupport.h"
+#include "core/QmGraphics.h"
+#include "graphic/QmPicture.h"
+#include "graphic/QmPictures.h"
 #include "markup/QmMarkupText.h"
 #include "qmkgeom/QmKGeomCurveCreation.h"
 #include "qmkgeom/QmgAxis2Placement.h"
+#include "qmkgeom/QmgInterval.h"
+#include "qmkgeom/QmgOlderGeometryRecords.h"
 #include "qmkgeom/QmgPlane.h"
 #include "serialization/drawing/QmDrawingEntityStream.h"
+#include "serialization/native/QmNativeBaseContent.h"
 #include "serialization/native/QmNativeEntityFactory.h"
 #include "serialization/native/QmNativeRepresentationItems.h"
 #include "serialization/stream/QmEntityNestingScope.h"
@@ -53,11 +60,13 @@ std::string Describe(const QmDrawingBlock& block) {
     }
     out += " " + std::to_string(e->GetType());
     if (const auto* c = dynamic_cast<const QmDrwCurve*>(e))
-      out += " curve " + std::to_string(c->m_pCurve.Get() != nullptr) + " " + std::to_string(c->m_dStart) + " " +
-             std::to_string(c->m_dEnd);
-    if (const auto* c3 = dynamic_cast<const QmDrwCurve3D*>(e)) out += " plane " + std::to_string(c3->m_pPlane.Get() != nullptr);
+      out += " curve " + std::to_string(c->m_pCurve.Get() != nullptr ? c->m_pCurve->GetType() : 0) + " " +
+             std::to_string(c->m_dStart) + " " + std::to_string(c->m_dEnd);
+    if (const auto* c3 = dynamic_cast<const QmDrwCurve3D*>(e))
+      out += " plane " + std::to_string(c3->m_pPlane.Get() != nullptr ? c3->m_pPlane->GetType() : 0);
     if (const auto* a = dynamic_cast<const QmDrwFilledArea*>(e))
-      out += " area " + std::to_string(a->m_aBoundary.Count()) + " " + std::to_string(a->m_iKind) + " " +
+      out += " area " + std::to_string(a->m_aBoundary.Count()) + " " +
+             std::to_string(a->m_aBoundary.Count() != 0 ? a->m_aBoundary[0]->GetType() : 0) + " " + std::to_string(a->m_iKind) + " " +
              std::to_string(a->m_iPatternIndex) + " " + std::to_string(a->m_dAngle) + " " + std::to_string(a->m_dScale) +
              " " + std::to_string(a->m_bFlag);
     if (const auto* p = dynamic_cast<const QmDrwPicture*>(e))
@@ -67,6 +76,12 @@ std::string Describe(const QmDrawingBlock& block) {
       out += " vertices";
       for (uint32_t j = 0; j < v->m_aPoints.GetCount(); ++j) out += " " + std::to_string(v->m_aPoints[j].m_dX);
     }
+  }
+  for (uint32_t i = 0; i < block.m_apKeptGraphics.GetCount(); ++i) {
+    const QmGraphics* g = block.m_apKeptGraphics[i];
+    out += g == nullptr ? std::string(" kept none")
+                        : " kept " + std::to_string(g->m_usLayer) + " " + std::to_string(g->m_usStyle) + " " +
+                              std::to_string(g->m_usBehaviour) + " " + std::to_string(g->m_uiCADPersistentIdentifier);
   }
   for (uint32_t i = 0; i < block.m_apMarkups.GetCount(); ++i) out += " markup " + std::to_string(block.m_apMarkups.GetAt(i)->GetType());
   for (uint32_t i = 0; i < block.m_apSubBlocks.GetCount(); ++i) out += " [" + Describe(*block.m_apSubBlocks.GetAt(i)) + "]";
@@ -121,17 +136,32 @@ QmDrawingBlock* MakeBlock(bool geometry) {
   return block;
 }
 
+// Below 6300 the block's picture names a session picture: read back, the
+// inline picture finds the session's entry of the same content.
+void UseSessionPicture(QmDrawingBlock& block, QmStepSession& session) {
+  QmTArray<unsigned char> bytes;
+  for (unsigned char c : {0x89, 0x50, 0x4E, 0x47, 0x00}) bytes.Append(c);
+  QmCstPtr<QmPicture> png;
+  ASSERT_EQ(CreatePicture(kQmPicturePng, bytes, 0, 0, png), 0);
+  auto* picture = dynamic_cast<QmDrwPicture*>(block.m_apEntities.GetAt(4));
+  ASSERT_NE(picture, nullptr);
+  picture->m_iPictureIndex = static_cast<int32_t>(session.m_oPictures.AddPicture(png));
+}
+
 class DrawingRecordsTest : public gfxtest::SessionTest {};
+
+void ExpectEveryTruncationFails(QmStep& entity, uint32_t v);
 
 }  // namespace
 
-// From 6300 the geometry travels; below it a block without geometry does
-// (the older geometry forms are refused, tested below); below 5342 the
-// trim interval stays at its default.
+// The geometry travels at every version (below 6300 in the older
+// records), a picture below 6300 with its pixels; below 5342 the trim
+// interval stays at its default.
 TEST_F(DrawingRecordsTest, BlocksAndEntitiesByVersion) {
   for (uint32_t v : {8137u, 6300u, 6299u, 5342u, 5341u, 5300u}) {
     SCOPED_TRACE(v);
-    QmCstPtr<QmDrawingBlock> block(MakeBlock(v >= 6300));
+    QmCstPtr<QmDrawingBlock> block(MakeBlock(true));
+    if (v < 6300) UseSessionPicture(*block, *session);
     if (v < 5342) {
       static_cast<QmDrwCurve*>(block->m_apEntities.GetAt(0))->m_dStart = 1.0;
       static_cast<QmDrwCurve*>(block->m_apEntities.GetAt(0))->m_dEnd = -1.0;
@@ -154,13 +184,67 @@ TEST_F(DrawingRecordsTest, BlocksAndEntitiesByVersion) {
   }
 }
 
+// Graphics kept for released entities have no place below 5341: refused,
+// not lost.
 TEST_F(DrawingRecordsTest, WhatOlderVersionsCannotCarryIsRefused) {
   QmCstPtr<QmDrawingBlock> block(MakeBlock(true));
-  QmSerializationHelper writeData(6299);
+  block->m_apEntities.GetAt(0)->GetOrCreateGraphics()->m_usLayer = 3;
+  ASSERT_EQ(block->ReleaseEntityGeometry(), 0u);
+  ASSERT_NE(block->m_apKeptGraphics.GetCount(), 0u);
+  QmSerializationHelper writeData(5340);
   Write(writeData, [&](QmSerialization& s) {
     EXPECT_EQ(QmNativeEntityFactory::Write(*block, s), 0u);
     EXPECT_TRUE(s.HasError());
   });
+}
+
+// A released block keeps its entities' graphics; they come back slot for
+// slot (empty slots included) from 5341 on.
+TEST_F(DrawingRecordsTest, KeptGraphicsOfReleasedBlocksComeBack) {
+  for (uint32_t v : {8137u, 6300u, 6299u, 5341u}) {
+    SCOPED_TRACE(v);
+    QmCstPtr<QmDrawingBlock> block(MakeBlock(true));
+    QmGraphics* first = block->m_apEntities.GetAt(0)->GetOrCreateGraphics();
+    first->m_usLayer = 3;
+    first->m_usBehaviour = 0x21;
+    first->m_uiCADPersistentIdentifier = 77;
+    QmGraphics* third = block->m_apEntities.GetAt(3)->GetOrCreateGraphics();
+    third->m_usLayer = 9;
+    if (v < 6300) UseSessionPicture(*block, *session);
+    ASSERT_EQ(block->ReleaseEntityGeometry(), 0u);
+    // A picture is kept, the others released; one entity added afterwards.
+    block->m_apEntities.Append(new QmDrwVertices);
+    ASSERT_EQ(block->m_apKeptGraphics.GetCount(), 6u);
+    QmSerializationHelper writeData(v);
+    const Written w = Write(writeData, [&](QmSerialization& s) {
+      QmNativeEntityFactory::Prepare(*block, s);
+      ASSERT_EQ(QmNativeEntityFactory::Write(*block, s), 1u);
+    });
+    if (v == 8137) markuptest::KeepAsSeed(w, 0x80 | 5 << 4 | 4, "drawing_block_kept_8137");
+    QmDeserializationHelper readData(v);
+    QmCstPtr<QmStep> back;
+    ASSERT_EQ(Read(w, readData, [&](QmDeserialization& r) { return r.ReadNewEntity(back); }), 1);
+    auto* blockBack = dynamic_cast<QmDrawingBlock*>(back.Get());
+    ASSERT_NE(blockBack, nullptr);
+    EXPECT_EQ(Describe(*blockBack), Describe(*block));
+    EXPECT_EQ(blockBack->HasNoGeometry(), block->HasNoGeometry());
+    if (v == 8137) ExpectEveryTruncationFails(*block, v);
+  }
+  // A count of kept graphics past the data fails.
+  QmCstPtr<QmDrawingBlock> empty(new QmDrawingBlock);
+  markuptest::ExpectReadFails(
+      8137,
+      [&](QmSerialization& s) {
+        s.WriteTypeId(1000163);
+        QmNativeRepresentationItems::WriteItemContent(*empty, s);
+        for (int i = 0; i < 3; ++i) s.WriteUnsignedInteger(0);  // entities, markups, sub-blocks
+        s.WriteUnsignedInteger(2000000000u);
+        s.WriteBoolean(false);
+      },
+      [](QmDeserialization& r) {
+        QmCstPtr<QmStep> back;
+        return r.ReadNewEntity(back);
+      });
 }
 
 // Every truncation, an entity of no drawing kind, a lying count and blocks
@@ -292,11 +376,14 @@ TEST_F(DrawingRecordsTest, DrawingsSheetsAndViewsByVersion) {
             0);
 }
 
-// A drawing view's display filter and entities of a
-// drawing outside its sheets, have no record yet: refused.
+// A drawing view's filter naming entities (their targets follow a model
+// file's record only) and entities of a drawing outside its sheets have no
+// place in these records: refused.
 TEST_F(DrawingRecordsTest, WhatHasNoRecordYetIsRefused) {
   QmCstPtr<QmDrawingView> filtered(new QmDrawingView);
-  filtered->SetFilter(new QmFilter);
+  auto* filter = new QmFilter;
+  filter->m_oEntityFilter.m_apEntities.Append(new QmDrawingBlock);
+  filtered->SetFilter(filter);
   QmCstPtr<QmDrawing> loose(new QmDrawing);
   loose->m_apOtherEntities.Append(new QmDrawingBlock);
   for (QmStep* refused : {static_cast<QmStep*>(filtered.Get()), static_cast<QmStep*>(loose.Get())}) {
@@ -326,7 +413,8 @@ void ExpectEveryTruncationFails(QmStep& entity, uint32_t v) {
 std::string DescribeFrame(const QmDrwClipFrame& f) {
   std::string out = "frame";
   for (double d : f.m_adDomain) out += " " + std::to_string(d);
-  out += " curve " + std::to_string(f.m_pContour.Get() != nullptr) + " " + std::to_string(f.m_ucFlagA) + " " +
+  out += " curve " + std::to_string(f.m_pContour.Get() != nullptr ? f.m_pContour->GetType() : 0) + " " +
+         std::to_string(f.m_ucFlagA) + " " +
          std::to_string(f.m_ucFlagB) + " " + std::to_string(f.m_iKind) + " " + std::to_string(f.m_usStyle);
   return out;
 }
@@ -349,12 +437,11 @@ QmDrawingView* MakeClippedView(bool curve) {
 
 }  // namespace
 
-// A drawing view's clip frame travels with every member: its curve from
-// 6300, a rectangle frame (no curve) at every version.
+// A drawing view's clip frame travels with every member, its curve (below
+// 6300 in the older record) or a rectangle frame (no curve).
 TEST_F(DrawingRecordsTest, ClipFramesOfViewsComeBack) {
   for (uint32_t v : {8137u, 6300u, 6299u, 5340u}) {
     for (bool curve : {false, true}) {
-      if (curve && v < 6300) continue;
       SCOPED_TRACE(std::to_string(v) + (curve ? " curve" : " rectangle"));
       QmCstPtr<QmDrawingView> view(MakeClippedView(curve));
       QmSerializationHelper writeData(v);
@@ -377,13 +464,13 @@ TEST_F(DrawingRecordsTest, ClipFramesOfViewsComeBack) {
   }
 }
 
-// A frame's curve below 6300 and its further reference have no place in
-// the record: refused, not lost.
+// A frame's further reference has no place in the record: refused, not
+// lost, at every version.
 TEST_F(DrawingRecordsTest, ClipFrameMembersWithoutPlaceAreRefused) {
-  QmCstPtr<QmDrawingView> withCurve(MakeClippedView(true));
   QmCstPtr<QmDrawingView> withReference(MakeClippedView(false));
   withReference->GetClipFrame()->m_pFurtherReference = Segment(1.0).Get();
-  for (auto [view, v] : {std::pair{withCurve.Get(), 6299u}, std::pair{withReference.Get(), 8137u}}) {
+  for (uint32_t v : {8137u, 6299u}) {
+    QmDrawingView* view = withReference.Get();
     SCOPED_TRACE(v);
     QmSerializationHelper writeData(v);
     Write(writeData, [&](QmSerialization& s) {
@@ -458,4 +545,191 @@ TEST_F(DrawingRecordsTest, OperatorsComeBackWithOperandAndType) {
     EXPECT_EQ(QmNativeEntityFactory::Write(*odd, s), 0u);
     EXPECT_TRUE(s.HasError());
   });
+}
+
+namespace {
+
+std::string DescribeFilter(const QmFilter& f) {
+  std::string out = "filter " + std::to_string(f.m_bIsActive);
+  if (f.GetName() != nullptr)
+    for (const char16_t* c = f.GetName(); *c != 0; ++c) out += static_cast<char>(*c);
+  out += " colours " + std::to_string(f.m_oColorFilter.m_bIsInclusive);
+  for (uint32_t i = 0; i < f.m_oColorFilter.m_auiColors.GetCount(); ++i) out += " " + std::to_string(f.m_oColorFilter.m_auiColors[i]);
+  out += " layers " + std::to_string(f.m_oLayerFilter.m_bIsInclusive);
+  for (uint32_t i = 0; i < f.m_oLayerFilter.m_ausLayers.GetCount(); ++i) out += " " + std::to_string(f.m_oLayerFilter.m_ausLayers[i]);
+  out += " types " + std::to_string(f.m_oTypeFilter.m_bIsInclusive);
+  for (uint32_t i = 0; i < f.m_oTypeFilter.m_auiTypes.GetCount(); ++i) out += " " + std::to_string(f.m_oTypeFilter.m_auiTypes[i]);
+  out += " entities " + std::to_string(f.m_oEntityFilter.m_bIsInclusive) + " " +
+         std::to_string(f.m_oEntityFilter.m_apEntities.GetCount());
+  return out;
+}
+
+}  // namespace
+
+// A drawing view's display filter comes back with every member at every
+// version, also inside streams of 6300 and later.
+TEST_F(DrawingRecordsTest, DisplayFiltersOfViewsComeBack) {
+  for (uint32_t v : {8137u, 6300u, 6299u, 2112u, 2111u}) {
+    SCOPED_TRACE(v);
+    QmCstPtr<QmDrawingView> view(new QmDrawingView);
+    view->m_dScale = 4.0;
+    auto* filter = new QmFilter;
+    filter->SetNameW(u"Hidden");
+    filter->m_bIsActive = true;
+    filter->m_oColorFilter.m_bIsInclusive = true;
+    filter->m_oColorFilter.m_auiColors.Append(5);
+    filter->m_oColorFilter.m_auiColors.Append(0xFFFFFFF0u);
+    filter->m_oLayerFilter.m_ausLayers.Append(2);
+    filter->m_oLayerFilter.m_ausLayers.Append(65534);
+    filter->m_oTypeFilter.m_bIsInclusive = true;
+    filter->m_oTypeFilter.m_auiTypes.Append(1000165);
+    filter->m_oEntityFilter.m_bIsInclusive = true;
+    view->SetFilter(filter);
+    QmSerializationHelper writeData(v);
+    const Written w = Write(writeData, [&](QmSerialization& s) {
+      QmNativeEntityFactory::Prepare(*view, s);
+      ASSERT_EQ(QmNativeEntityFactory::Write(*view, s), 1u);
+    });
+    if (v == 8137) markuptest::KeepAsSeed(w, 0x80 | 5 << 4 | 4, "drawing_view_filter_8137");
+    QmDeserializationHelper readData(v);
+    QmCstPtr<QmStep> back;
+    ASSERT_EQ(Read(w, readData, [&](QmDeserialization& r) { return r.ReadNewEntity(back); }), 1);
+    auto* viewBack = dynamic_cast<QmDrawingView*>(back.Get());
+    ASSERT_NE(viewBack, nullptr);
+    ASSERT_NE(viewBack->GetFilter(), nullptr);
+    EXPECT_EQ(DescribeFilter(*viewBack->GetFilter()), DescribeFilter(*filter));
+    EXPECT_EQ(viewBack->m_dScale, 4.0);
+    if (v == 8137) ExpectEveryTruncationFails(*view, v);
+  }
+}
+
+namespace {
+
+QmDrawingBlock* BlockWithPicture(int32_t index) {
+  auto* block = new QmDrawingBlock;
+  auto* picture = new QmDrwPicture;
+  picture->m_iPictureIndex = index;
+  picture->m_adPosition[0] = 1.5;
+  picture->m_adPosition[1] = -2.0;
+  picture->m_adSize[0] = 30.0;
+  picture->m_adSize[1] = 20.0;
+  block->m_apEntities.Append(picture);
+  return block;
+}
+
+}  // namespace
+
+// Below 6300 a drawing picture carries its picture: read back into a
+// session without it, a new session picture of the same format, size and
+// bytes is made and named by the entity.
+TEST_F(DrawingRecordsTest, InlinePicturesBelow6300MakeSessionPictures) {
+  struct Case {
+    uint32_t format, width, height;
+    std::vector<unsigned char> bytes;
+  };
+  const Case cases[] = {
+      {kQmPictureRgb, 2, 1, {1, 2, 3, 4, 5, 6}},
+      {kQmPictureJpeg, 0, 0, {0xFF, 0xD8, 0xFF, 0x00, 0x80}},
+      {kQmPictureBmp, 0, 0, {'B', 'M', 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    QmTArray<unsigned char> bytes;
+    for (unsigned char b : c.bytes) bytes.Append(b);
+    QmCstPtr<QmPicture> picture;
+    ASSERT_EQ(CreatePicture(c.format, bytes, c.width, c.height, picture), 0);
+    session->m_oPictures.Clear();
+    const uint32_t index = session->m_oPictures.AddPicture(picture);
+    QmCstPtr<QmDrawingBlock> block(BlockWithPicture(static_cast<int32_t>(index)));
+    QmSerializationHelper writeData(6299);
+    const Written w = Write(writeData, [&](QmSerialization& s) { ASSERT_EQ(QmNativeEntityFactory::Write(*block, s), 1u); });
+    session->m_oPictures.Clear();
+    // An unrelated picture first, so that the new one gets another index.
+    QmCstPtr<QmPicture> other;
+    ASSERT_EQ(CreatePicture(kQmPicturePng, QmTArray<unsigned char>(), 0, 0, other), 0);
+    session->m_oPictures.AddPicture(other);
+    QmDeserializationHelper readData(6299);
+    QmCstPtr<QmStep> back;
+    ASSERT_EQ(Read(w, readData, [&](QmDeserialization& r) { return r.ReadNewEntity(back); }), 1);
+    auto* blockBack = dynamic_cast<QmDrawingBlock*>(back.Get());
+    ASSERT_NE(blockBack, nullptr);
+    auto* pictureBack = dynamic_cast<QmDrwPicture*>(blockBack->m_apEntities.GetAt(0));
+    ASSERT_NE(pictureBack, nullptr);
+    ASSERT_EQ(pictureBack->m_iPictureIndex, 1);
+    EXPECT_EQ(pictureBack->m_adPosition[0], 1.5);
+    EXPECT_EQ(pictureBack->m_adPosition[1], -2.0);
+    EXPECT_EQ(pictureBack->m_adSize[0], 30.0);
+    EXPECT_EQ(pictureBack->m_adSize[1], 20.0);
+    const QmPicture* made = session->m_oPictures.GetAt(1);
+    EXPECT_EQ(made->m_uiFormat, c.format);
+    EXPECT_EQ(made->m_uiWidth, c.width);
+    EXPECT_EQ(made->m_uiHeight, c.height);
+    EXPECT_EQ(std::vector<unsigned char>(made->m_aucData.GetData(), made->m_aucData.GetData() + made->m_aucData.GetCount()),
+              c.bytes);
+    ExpectEveryTruncationFails(*block, 6299);
+  }
+  // A picture index outside the session's table writes an empty picture.
+  QmCstPtr<QmDrawingBlock> none(BlockWithPicture(-1));
+  QmSerializationHelper writeData(6299);
+  const Written w = Write(writeData, [&](QmSerialization& s) { ASSERT_EQ(QmNativeEntityFactory::Write(*none, s), 1u); });
+  QmDeserializationHelper readData(6299);
+  QmCstPtr<QmStep> back;
+  ASSERT_EQ(Read(w, readData, [&](QmDeserialization& r) { return r.ReadNewEntity(back); }), 1);
+}
+
+// Damaged older records: a raw bitmap with fewer bytes than its pixels, a
+// byte count past the data, a plane announced and not held, a plane that
+// is not a plane.
+TEST_F(DrawingRecordsTest, DamagedOlderRecordsFail) {
+  QmCstPtr<QmDrawingBlock> empty(new QmDrawingBlock);
+  auto entityHead = [&](QmSerialization& s, uint32_t id) {
+    s.WriteTypeId(1000163);
+    QmNativeRepresentationItems::WriteItemContent(*empty, s);
+    s.WriteUnsignedInteger(1);
+    s.WriteBoolean(true);
+    s.WriteTypeId(id);
+    QmCstPtr<QmStep> base(new QmStep);
+    QmNativeBaseContent::WriteStep(*base, s);
+  };
+  auto picture = [&](uint32_t format, uint32_t width, uint32_t height, uint32_t count, uint32_t written) {
+    return [=, &entityHead](QmSerialization& s) {
+      entityHead(s, 1000167);
+      s.WriteInteger(static_cast<int32_t>(format));
+      s.WriteUnsignedInteger(width);
+      s.WriteUnsignedInteger(height);
+      for (int i = 0; i < 4; ++i) s.WriteDouble(0.0);
+      s.WriteUnsignedInteger(count);
+      for (uint32_t i = 0; i < written; ++i) s.WriteCharacter(1);
+      for (int i = 0; i < 3; ++i) s.WriteUnsignedInteger(0);  // markups, sub-blocks, graphics
+    };
+  };
+  auto read = [](QmDeserialization& r) {
+    QmCstPtr<QmStep> back;
+    return r.ReadNewEntity(back);
+  };
+  markuptest::ExpectReadFails(6299, picture(kQmPictureRgb, 2, 2, 3, 3), read);
+  markuptest::ExpectReadFails(6299, picture(kQmPicturePng, 0, 0, 2000000000u, 4), read);
+  markuptest::ExpectReadFails(6299, picture(kQmPictureRgb, 0x10000, 0x10000, 4, 4), read);
+  // A curve on plane: no curve, no trim below 5342, then a plane announced
+  // whose record is the type code 0.
+  markuptest::ExpectReadFails(
+      5300,
+      [&](QmSerialization& s) {
+        entityHead(s, 1000170);
+        s.WriteBoolean(false);
+        s.WriteBoolean(true);
+        s.WriteUnsignedInteger(0);
+      },
+      read);
+  // A curve where the plane belongs.
+  markuptest::ExpectReadFails(
+      6299,
+      [&](QmSerialization& s) {
+        entityHead(s, 1000170);
+        s.WriteBoolean(false);
+        QmgInterval(0.0, 1.0).Serialize(s);
+        s.WriteBoolean(true);
+        QmKGeomSerializeOlderCurve(s, Segment(1.0).Get());
+      },
+      read);
 }
