@@ -1,3 +1,4 @@
+#include "serialization/markup/QmViewLegacyStream.h"
 #include "serialization/native/QmNativeProductStructure.h"
 
 #include <vector>
@@ -94,18 +95,6 @@ uint32_t WriteFilterList(const QmCountedPtrArray<QmFilter>& filters, QmSerializa
   return 1;
 }
 
-// The views are not carried yet: an empty list, and refused otherwise.
-uint32_t WriteNoViews(uint32_t views, QmSerialization& writer) {
-  if (views != 0) return FailWrite(writer, __LINE__);
-  writer.WriteUnsignedInteger(0);
-  return 1;
-}
-
-int ReadNoViews(QmDeserialization& reader) {
-  uint32_t count = 0;
-  return reader.ReadUnsignedInteger(&count) && count == 0 ? 1 : Fail(reader, __LINE__);
-}
-
 }  // namespace
 
 // ---- markups block ---------------------------------------------------------------------------
@@ -136,7 +125,7 @@ uint32_t QmNativeProductStructure::WritePartDefinition(QmPartDefinition& part, Q
     writer.CountWrittenItem(*part.m_aRepresentationItems.GetAt(i));
   part.m_oBoundingBox.Serialize(writer);
   WriteEmptyMarkupsBlock(writer);
-  if (!WriteNoViews(part.m_aViews.GetCount(), writer)) return 0;
+  if (!QmViewLegacyStream::WriteViews(part.m_aViews, part, writer)) return 0;
   if (!WriteEntities(part.m_aItemCompanions, writer)) return 0;
   const QmProductTessellation* tessellation = part.GetProductTessellation();
   const bool written = tessellation != nullptr && !writer.IsBrepCompressed();
@@ -157,7 +146,7 @@ int QmNativeProductStructure::ReadPartDefinition(QmPartDefinition& part, QmDeser
   };
   if (!ReadEntities(reader, keepItem)) return 0;
   if (!part.m_oBoundingBox.Deserialize(reader)) return Fail(reader, __LINE__);
-  if (!ReadEmptyMarkupsBlock(reader) || !ReadNoViews(reader)) return 0;
+  if (!ReadEmptyMarkupsBlock(reader) || !QmViewLegacyStream::ReadViews(part.m_aViews, part, reader)) return 0;
   auto keepEntity = [&part](QmStep* entity) {
     part.m_aItemCompanions.Append(entity);
     return true;
@@ -175,6 +164,7 @@ int QmNativeProductStructure::ReadPartDefinition(QmPartDefinition& part, QmDeser
 
 void QmNativeProductStructure::PreparePartDefinition(QmPartDefinition& part, QmSerialization& writer) {
   QmNativeBaseContent::PrepareStep(part, writer);
+  QmViewLegacyStream::PrepareViews(part.m_aViews, writer);
   for (uint32_t i = 0; i < part.m_aRepresentationItems.GetCount(); ++i)
     if (QmRepresentationItem* item = part.m_aRepresentationItems.GetAt(i)) QmNativeEntityFactory::Prepare(*item, writer);
   for (uint32_t i = 0; i < part.m_aItemCompanions.GetCount(); ++i)
@@ -213,7 +203,7 @@ uint32_t QmNativeProductStructure::WriteOccurrence(QmProductOccurrence& occurren
     if (reference == nullptr || !QmNativeEntityFactory::Write(*reference, writer)) return FailWrite(writer, __LINE__);
   }
   WriteEmptyMarkupsBlock(writer);
-  if (!WriteNoViews(occurrence.m_aViews.GetCount(), writer)) return 0;
+  if (!QmViewLegacyStream::WriteViews(occurrence.m_aViews, occurrence, writer)) return 0;
   QmNorme* standard = occurrence.GetDraftingStandard();
   writer.WriteBoolean(standard != nullptr);
   if (standard != nullptr) QmStandardStream::SerializeOptional(standard, writer);
@@ -252,7 +242,7 @@ int QmNativeProductStructure::ReadOccurrence(QmProductOccurrence& occurrence, Qm
     if (!QmNativeEntityFactory::ReadContent(*reference, reader)) return Fail(reader, __LINE__);
     occurrence.AddEntityReference(reference);
   }
-  if (!ReadEmptyMarkupsBlock(reader) || !ReadNoViews(reader)) return 0;
+  if (!ReadEmptyMarkupsBlock(reader) || !QmViewLegacyStream::ReadViews(occurrence.m_aViews, occurrence, reader)) return 0;
   if (!reader.ReadBoolean(&has)) return Fail(reader, __LINE__);
   if (has) {
     QmCstPtr<QmNorme> standard;
@@ -276,6 +266,7 @@ int QmNativeProductStructure::ReadOccurrence(QmProductOccurrence& occurrence, Qm
 
 void QmNativeProductStructure::PrepareOccurrence(QmProductOccurrence& occurrence, QmSerialization& writer) {
   QmNativeBaseContent::PrepareStep(occurrence, writer);
+  QmViewLegacyStream::PrepareViews(occurrence.m_aViews, writer);
   const auto& references = occurrence.m_aEntityReferences;
   for (uint32_t i = 0; i < references.GetCount(); ++i)
     if (QmStepEntityReference* reference = references.GetAt(i)) QmNativeEntityFactory::Prepare(*reference, writer);

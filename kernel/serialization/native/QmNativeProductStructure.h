@@ -20,10 +20,12 @@
 // references (1000903), the markups block, the views, bool and drafting
 // standards, bool and filter, the display filters.
 //
-// Markups, views and annotation entities travel here only as empty blocks
-// so far, and an occurrence's external data has no native field: a part
-// or occurrence that holds any of them fails to write (stream error 1),
-// and a record that lists any fails to read, rather than losing them.
+// The views travel in their older form (QmViewLegacyStream), naming
+// markups of the owner. Markups and annotation entities travel here only
+// as empty blocks so far, and an occurrence's external data has no native
+// field: a part or occurrence that holds any of them fails to write
+// (stream error 1), and a record that lists any fails to read, rather
+// than losing them.
 #include <cstdint>
 #include <vector>
 
