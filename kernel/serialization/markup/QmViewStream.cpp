@@ -1,14 +1,19 @@
 #include "serialization/markup/QmViewStream.h"
 
+#include <vector>
+
 #include "graphic/QmSceneDisplayParameters.h"
 #include "markup/QmMarkupLinkedItem.h"
 #include "product/QmFilter.h"
 #include "qmkgeom/QmgAxis2Placement.h"
 #include "qmkgeom/QmgPlane.h"
+#include "qmkgeom/QmgSchema.h"
+#include "qmkgeom/QmgSchemaDescription.h"
 #include "serialization/graphics/QmSceneStream.h"
 #include "serialization/markup/QmPRCBaseReference.h"
 #include "serialization/prc/QmPRCBaseContent.h"
 #include "serialization/prc/QmPRCEntityFactory.h"
+#include "serialization/schema/QmSchemaToken.h"
 #include "serialization/stream/QmDeserialization.h"
 #include "serialization/stream/QmDeserializationHelper.h"
 #include "serialization/stream/QmDeserializationNestedRead.h"
@@ -30,6 +35,8 @@ constexpr uint32_t kFlagAVersion = 7309;
 constexpr uint32_t kLinkedItemsVersion = 8016;
 constexpr uint32_t kSceneType = 741;
 constexpr uint32_t kFilterType = 320;
+constexpr uint32_t kReferenceType = 205;
+constexpr uint32_t kLongSchemaVersion = 7095;
 
 int Fail(QmDeserialization& reader, int line) { return QmStreamFailure(reader, kSource, line); }
 
@@ -101,14 +108,57 @@ uint32_t QmViewStream::SerializePRC(QmView& view, QmSerialization& writer) {
 }
 
 uint32_t QmViewStream::PrepareSerializationPRC(QmView& view, QmSerialization& writer) {
+  QmSerializationHelper* data = writer.GetFileWriteData();
+  // Linked items and filters need a reader that knows the long
+  // description of the view's later fields.
+  if (data != nullptr && (view.m_aLinkedItems.GetCount() != 0 || view.m_aDisplayFilters.GetCount() != 0) &&
+      data->GetSchema().GetRequiredVersion() < kLongSchemaVersion)
+    data->GetSchema().SetRequiredVersion(kLongSchemaVersion);
   QmPRCBaseContent::PrepareStep(view, writer);
-  if (QmSerializationHelper* data = writer.GetFileWriteData()) data->RegisterEntity(&view);
+  if (data != nullptr) {
+    SerializeSchema(&data->GetSchema());
+    data->RegisterEntity(&view);
+  }
   for (uint32_t i = 0; i < view.m_aLinkedItems.GetCount(); ++i)
     if (QmMarkupLinkedItem* item = view.m_aLinkedItems.GetAt(i)) QmPRCEntityFactory::Prepare(item, writer);
   if (view.m_pSceneDisplayParameters != nullptr) QmSceneStream::PrepareSerializationPRC(*view.m_pSceneDisplayParameters, writer);
   for (uint32_t i = 0; i < view.m_aDisplayFilters.GetCount(); ++i)
     if (QmFilter* filter = view.m_aDisplayFilters.GetAt(i)) QmPRCEntityFactory::Prepare(filter, writer);
   return 1;
+}
+
+void QmViewStream::SerializeSchema(QmgSchema* schema) {
+  using T = QmSchemaToken;
+  const auto w = [](T token) { return QmSchemaWord(token); };
+  if (schema == nullptr) return;
+  QmgSchemaDescription* record = QmgSchema::FindTypeEntry(schema, kPRCType);
+  std::vector<uint32_t> tokens;
+  if (schema->GetRequiredVersion() < kLongSchemaVersion) {
+    // Bit flag A; Bit flag B, Bit no plane and two empty counts.
+    if (QmgSchema::HasTypeDescription(schema, kPRCType)) return;
+    tokens = {w(T::BeginBlock),      w(T::BeginVersionBlock), kFlagAVersion,        w(T::Bit),
+              w(T::EndBlock),        w(T::BeginVersionBlock), kLinkedItemsVersion,  w(T::Bit),
+              w(T::Bit),             w(T::UnsignedInteger),   w(T::UnsignedInteger), w(T::EndBlock),
+              w(T::EndBlock)};
+  } else {
+    if (record != nullptr && !QmgSchemaDescription::NeedsDescription(record)) return;
+    // Bit flag A; Bit flag B, Bit no plane, the linked items as counted
+    // references and the filters as counted type codes, each followed by
+    // a filter when it is one.
+    tokens = {w(T::BeginBlock),      w(T::BeginVersionBlock), kFlagAVersion,        w(T::Bit),
+              w(T::EndBlock),        w(T::BeginVersionBlock), kLinkedItemsVersion,  w(T::Bit),
+              w(T::Bit),             w(T::RepeatUnsigned),    w(T::BeginBlock),     w(T::Entity),
+              kReferenceType,        w(T::EndBlock),          w(T::RepeatUnsigned), w(T::BeginBlock),
+              w(T::DefineVariable),  0,                       w(T::UnsignedInteger), w(T::If),
+              w(T::Equal),           w(T::Variable),          0,                    w(T::Constant),
+              kFilterType,           w(T::Entity),            kFilterType,          w(T::EndBlock),
+              w(T::EndBlock),        w(T::EndBlock)};
+  }
+  const bool isNew = record == nullptr;
+  if (isNew) record = new QmgSchemaDescription;
+  record->Reset();
+  record->SetTokens(std::move(tokens));
+  if (isNew) QmgSchema::AddTypeDescription(schema, kPRCType, record);
 }
 
 int QmViewStream::DeserializePRC(QmView& view, QmDeserialization& reader) {

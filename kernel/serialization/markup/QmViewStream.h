@@ -21,6 +21,7 @@
 class QmView;
 class QmSerialization;
 class QmDeserialization;
+class QmgSchema;
 
 class QM_KERNEL_API QmViewStream {
  public:
@@ -28,4 +29,12 @@ class QM_KERNEL_API QmViewStream {
   static uint32_t SerializePRC(QmView& view, QmSerialization& writer);
   static uint32_t PrepareSerializationPRC(QmView& view, QmSerialization& writer);
   static int DeserializePRC(QmView& view, QmDeserialization& reader);
+  // The description of the fields added at 7309 and 8016, for readers
+  // that pass over them: while the schema requires less than 7095 a short
+  // one (the two bits and two empty counts; nothing when the type is
+  // described already), else the long one (linked-item references and
+  // filters; refilled when its record asks for it). The pre-pass raises
+  // the required version to 7095 for a view with linked items or filters
+  // and then describes the type.
+  static void SerializeSchema(QmgSchema* schema);
 };
