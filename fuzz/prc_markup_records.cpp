@@ -1,6 +1,7 @@
 // The markup records (native markups and leaders, PRC markups with their
 // user data, the shared formatting tables before them, annotation items,
-// sets and reference frames, views, markups blocks, references on
+// sets and reference frames, views (below 6300 in their older form),
+// markups blocks, references on
 // topology, drawing blocks and their entities) read from
 // hostile bytes: every reader must end with a status, never crash, hang or
 // allocate what the data merely claims.
@@ -17,6 +18,7 @@
 #include "FuzzRecordInput.h"
 
 #include "markup/QmMarkup.h"
+#include "product/QmPartDefinition.h"
 #include "product/QmStepEntityReference.h"
 #include "representation/QmReferenceOnTopoItem.h"
 #include "view/QmView.h"
@@ -28,6 +30,7 @@
 #include "serialization/markup/QmMarkupLeaderPRCStream.h"
 #include "serialization/markup/QmMarkupNativeStream.h"
 #include "serialization/markup/QmReferenceOnTopoItemStream.h"
+#include "serialization/markup/QmViewLegacyStream.h"
 #include "serialization/markup/QmViewStream.h"
 #include "serialization/prc/QmPRCReferencesAndFilters.h"
 #include "serialization/markup/QmMarkupPRCStream.h"
@@ -73,6 +76,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
       case 3: {
         uint32_t code = 0;
+        if (record.input.version < 6300) {
+          // The older form, owned by a part without markups.
+          if (!r.ReadTypeId(&code) || code != QmViewLegacyStream::kTypeId) break;
+          QmCstPtr<QmPartDefinition> owner(new QmPartDefinition);
+          QmCstPtr<QmView> view(new QmView);
+          QmViewLegacyStream::Deserialize(*view, owner.Get(), r);
+          break;
+        }
         if (!r.ReadUnsignedInteger(&code) || code != QmViewStream::kPRCType) break;
         QmCstPtr<QmView> view(new QmView);
         QmViewStream::DeserializePRC(*view, r);

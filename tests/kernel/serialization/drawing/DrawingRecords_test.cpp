@@ -175,6 +175,7 @@ TEST_F(DrawingRecordsTest, BlocksAndEntitiesByVersion) {
     });
     // Picks of the markup fuzz target: native entities, version index 5.
     if (v == 8137) markuptest::KeepAsSeed(w, 0x80 | 5 << 4 | 4, "drawing_block_8137");
+    if (v == 6299) markuptest::KeepAsSeed(w, 0x80 | 4 << 4 | 4, "drawing_block_6299");
     QmDeserializationHelper readData(v);
     QmCstPtr<QmStep> back;
     ASSERT_EQ(Read(w, readData, [&](QmDeserialization& r) { return r.ReadNewEntity(back); }), 1);

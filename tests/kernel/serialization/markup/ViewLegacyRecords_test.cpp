@@ -330,6 +330,8 @@ TEST_F(ViewLegacyRecordsTest, DamagedRecordsFail) {
     tail(s);
     plane(s);
   });
+  // Picks of the markup fuzz target: views, version index 4.
+  markuptest::KeepAsSeed(w, 0x80 | 4 << 4 | 3, "view_legacy_6299");
   QmDeserializationHelper readData(6299);
   QmCstPtr<QmView> back;
   EXPECT_EQ(Read(w, readData, [&](QmDeserialization& r) { return ReadView(r, back, part.Get()); }), 1);
