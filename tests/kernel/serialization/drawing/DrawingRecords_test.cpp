@@ -150,6 +150,23 @@ void UseSessionPicture(QmDrawingBlock& block, QmStepSession& session) {
 
 class DrawingRecordsTest : public gfxtest::SessionTest {};
 
+// Prepared, written and read back at version v through the native entity
+// factory (null, with a failure, when either side fails). With a seed
+// name, the record becomes a seed of the markup fuzz target (native
+// entities at v: 8137 is version index 5, 6299 index 4).
+QmCstPtr<QmStep> WriteAndReadBack(QmStep& entity, uint32_t v, const char* seed = nullptr) {
+  QmSerializationHelper writeData(v);
+  const Written w = Write(writeData, [&](QmSerialization& s) {
+    QmNativeEntityFactory::Prepare(entity, s);
+    EXPECT_EQ(QmNativeEntityFactory::Write(entity, s), 1u);
+  });
+  if (seed != nullptr) markuptest::KeepAsSeed(w, static_cast<uint8_t>(0x80 | (v >= 6300 ? 5 : 4) << 4 | 4), seed);
+  QmDeserializationHelper readData(v);
+  QmCstPtr<QmStep> back;
+  EXPECT_EQ(Read(w, readData, [&](QmDeserialization& r) { return r.ReadNewEntity(back); }), 1);
+  return back;
+}
+
 void ExpectEveryTruncationFails(QmStep& entity, uint32_t v);
 
 }  // namespace
@@ -168,17 +185,8 @@ TEST_F(DrawingRecordsTest, BlocksAndEntitiesByVersion) {
       static_cast<QmDrwCurve*>(block->m_apEntities.GetAt(2))->m_dStart = 1.0;
       static_cast<QmDrwCurve*>(block->m_apEntities.GetAt(2))->m_dEnd = -1.0;
     }
-    QmSerializationHelper writeData(v);
-    const Written w = Write(writeData, [&](QmSerialization& s) {
-      QmNativeEntityFactory::Prepare(*block, s);
-      ASSERT_EQ(QmNativeEntityFactory::Write(*block, s), 1u);
-    });
-    // Picks of the markup fuzz target: native entities, version index 5.
-    if (v == 8137) markuptest::KeepAsSeed(w, 0x80 | 5 << 4 | 4, "drawing_block_8137");
-    if (v == 6299) markuptest::KeepAsSeed(w, 0x80 | 4 << 4 | 4, "drawing_block_6299");
-    QmDeserializationHelper readData(v);
-    QmCstPtr<QmStep> back;
-    ASSERT_EQ(Read(w, readData, [&](QmDeserialization& r) { return r.ReadNewEntity(back); }), 1);
+    const char* seed = v == 8137 ? "drawing_block_8137" : v == 6299 ? "drawing_block_6299" : nullptr;
+    QmCstPtr<QmStep> back = WriteAndReadBack(*block, v, seed);
     auto* blockBack = dynamic_cast<QmDrawingBlock*>(back.Get());
     ASSERT_NE(blockBack, nullptr);
     EXPECT_EQ(Describe(*blockBack), Describe(*block));
@@ -216,15 +224,7 @@ TEST_F(DrawingRecordsTest, KeptGraphicsOfReleasedBlocksComeBack) {
     // A picture is kept, the others released; one entity added afterwards.
     block->m_apEntities.Append(new QmDrwVertices);
     ASSERT_EQ(block->m_apKeptGraphics.GetCount(), 6u);
-    QmSerializationHelper writeData(v);
-    const Written w = Write(writeData, [&](QmSerialization& s) {
-      QmNativeEntityFactory::Prepare(*block, s);
-      ASSERT_EQ(QmNativeEntityFactory::Write(*block, s), 1u);
-    });
-    if (v == 8137) markuptest::KeepAsSeed(w, 0x80 | 5 << 4 | 4, "drawing_block_kept_8137");
-    QmDeserializationHelper readData(v);
-    QmCstPtr<QmStep> back;
-    ASSERT_EQ(Read(w, readData, [&](QmDeserialization& r) { return r.ReadNewEntity(back); }), 1);
+    QmCstPtr<QmStep> back = WriteAndReadBack(*block, v, v == 8137 ? "drawing_block_kept_8137" : nullptr);
     auto* blockBack = dynamic_cast<QmDrawingBlock*>(back.Get());
     ASSERT_NE(blockBack, nullptr);
     EXPECT_EQ(Describe(*blockBack), Describe(*block));
@@ -350,15 +350,7 @@ TEST_F(DrawingRecordsTest, DrawingsSheetsAndViewsByVersion) {
   for (uint32_t v : {8137u, 6005u, 6004u, 5341u, 5340u}) {
     SCOPED_TRACE(v);
     QmCstPtr<QmDrawing> drawing(MakeDrawing());
-    QmSerializationHelper writeData(v);
-    const Written w = Write(writeData, [&](QmSerialization& s) {
-      QmNativeEntityFactory::Prepare(*drawing, s);
-      ASSERT_EQ(QmNativeEntityFactory::Write(*drawing, s), 1u);
-    });
-    if (v == 8137) markuptest::KeepAsSeed(w, 0x80 | 5 << 4 | 4, "drawing_8137");
-    QmDeserializationHelper readData(v);
-    QmCstPtr<QmStep> back;
-    ASSERT_EQ(Read(w, readData, [&](QmDeserialization& r) { return r.ReadNewEntity(back); }), 1);
+    QmCstPtr<QmStep> back = WriteAndReadBack(*drawing, v, v == 8137 ? "drawing_8137" : nullptr);
     auto* drawingBack = dynamic_cast<QmDrawing*>(back.Get());
     ASSERT_NE(drawingBack, nullptr);
     EXPECT_EQ(DescribeDrawing(*drawingBack, v), DescribeDrawing(*drawing, v));
@@ -445,15 +437,7 @@ TEST_F(DrawingRecordsTest, ClipFramesOfViewsComeBack) {
     for (bool curve : {false, true}) {
       SCOPED_TRACE(std::to_string(v) + (curve ? " curve" : " rectangle"));
       QmCstPtr<QmDrawingView> view(MakeClippedView(curve));
-      QmSerializationHelper writeData(v);
-      const Written w = Write(writeData, [&](QmSerialization& s) {
-        QmNativeEntityFactory::Prepare(*view, s);
-        ASSERT_EQ(QmNativeEntityFactory::Write(*view, s), 1u);
-      });
-      if (v == 8137 && curve) markuptest::KeepAsSeed(w, 0x80 | 5 << 4 | 4, "drawing_view_clip_8137");
-      QmDeserializationHelper readData(v);
-      QmCstPtr<QmStep> back;
-      ASSERT_EQ(Read(w, readData, [&](QmDeserialization& r) { return r.ReadNewEntity(back); }), 1);
+      QmCstPtr<QmStep> back = WriteAndReadBack(*view, v, v == 8137 && curve ? "drawing_view_clip_8137" : nullptr);
       auto* viewBack = dynamic_cast<QmDrawingView*>(back.Get());
       ASSERT_NE(viewBack, nullptr);
       ASSERT_NE(viewBack->GetClipFrame(), nullptr);
@@ -505,15 +489,8 @@ TEST_F(DrawingRecordsTest, OperatorsComeBackWithOperandAndType) {
       inner->m_iOperatorType = -1;
       outer->m_apSubBlocks.Append(inner);
       for (QmDrawingBlock* written : {static_cast<QmDrawingBlock*>(op.Get()), outer.Get()}) {
-        QmSerializationHelper writeData(v);
-        const Written w = Write(writeData, [&](QmSerialization& s) {
-          QmNativeEntityFactory::Prepare(*written, s);
-          ASSERT_EQ(QmNativeEntityFactory::Write(*written, s), 1u);
-        });
-        if (v == 8137 && withOperand && written == op.Get()) markuptest::KeepAsSeed(w, 0x80 | 5 << 4 | 4, "drawing_operator_8137");
-        QmDeserializationHelper readData(v);
-        QmCstPtr<QmStep> back;
-        ASSERT_EQ(Read(w, readData, [&](QmDeserialization& r) { return r.ReadNewEntity(back); }), 1);
+        const bool seed = v == 8137 && withOperand && written == op.Get();
+        QmCstPtr<QmStep> back = WriteAndReadBack(*written, v, seed ? "drawing_operator_8137" : nullptr);
         auto* blockBack = dynamic_cast<QmDrawingBlock*>(back.Get());
         ASSERT_NE(blockBack, nullptr);
         EXPECT_EQ(Describe(*blockBack), Describe(*written));
@@ -586,15 +563,7 @@ TEST_F(DrawingRecordsTest, DisplayFiltersOfViewsComeBack) {
     filter->m_oTypeFilter.m_auiTypes.Append(1000165);
     filter->m_oEntityFilter.m_bIsInclusive = true;
     view->SetFilter(filter);
-    QmSerializationHelper writeData(v);
-    const Written w = Write(writeData, [&](QmSerialization& s) {
-      QmNativeEntityFactory::Prepare(*view, s);
-      ASSERT_EQ(QmNativeEntityFactory::Write(*view, s), 1u);
-    });
-    if (v == 8137) markuptest::KeepAsSeed(w, 0x80 | 5 << 4 | 4, "drawing_view_filter_8137");
-    QmDeserializationHelper readData(v);
-    QmCstPtr<QmStep> back;
-    ASSERT_EQ(Read(w, readData, [&](QmDeserialization& r) { return r.ReadNewEntity(back); }), 1);
+    QmCstPtr<QmStep> back = WriteAndReadBack(*view, v, v == 8137 ? "drawing_view_filter_8137" : nullptr);
     auto* viewBack = dynamic_cast<QmDrawingView*>(back.Get());
     ASSERT_NE(viewBack, nullptr);
     ASSERT_NE(viewBack->GetFilter(), nullptr);
