@@ -1,5 +1,6 @@
 #include "serialization/markup/QmViewStream.h"
 
+#include <new>
 #include <vector>
 
 #include "graphic/QmSceneDisplayParameters.h"
@@ -27,6 +28,15 @@
 #include "view/QmView.h"
 
 namespace {
+
+// A copy of the linked item, or null when memory runs out.
+QmMarkupLinkedItem* TryCopy(const QmMarkupLinkedItem& item) {
+  try {
+    return new QmMarkupLinkedItem(item);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
 
 constexpr const char16_t* kSource = u"serialization/serialview";
 constexpr uint32_t kFamily = 500;
@@ -170,6 +180,15 @@ int QmViewStream::DeserializePRC(QmView& view, QmDeserialization& reader) {
   for (uint32_t i = 0; i < count; ++i) {
     QmPRCAllBase* target = nullptr;
     if (!QmPRCBaseReference::Read(reader, target)) return 0;
+    if (target == nullptr) return Fail(reader, __LINE__);
+    // Streams below 8016 listed the view's linked items here: the view
+    // keeps a copy of each among its linked items.
+    if (auto* item = dynamic_cast<QmMarkupLinkedItem*>(target)) {
+      QmCstPtr<QmMarkupLinkedItem> copy(TryCopy(*item));
+      if (copy.Get() == nullptr) return QmStreamFailure(reader, kSource, __LINE__, kQmgStreamNoMemory);
+      view.m_aLinkedItems.Append(copy.Get());
+      continue;
+    }
     if (!target->IsKindOf(qm::ident::TypeOf<qm::ident::QmAnnotationEntity>())) continue;
     auto* entity = static_cast<QmAnnotationEntity*>(target);
     view.AddAnnotation(entity);

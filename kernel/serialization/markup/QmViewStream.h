@@ -11,6 +11,8 @@
 //   reading passes over another kind through the schema); the user data:
 //   kept, else a block with UnsignedInteger the tail value and Bits flags
 //   C and D.
+// Reading, a linked item named among the annotations (streams below 8016
+// listed them there) becomes a copy among the view's linked items.
 // Scene parameters below 7046, linked items or filters below 8016, a
 // linked item or annotation that was not written: the write is refused
 // with stream error 1.
