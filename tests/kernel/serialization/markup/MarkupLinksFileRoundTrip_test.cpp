@@ -4,7 +4,8 @@
 // graphics with texts, dimension, GD&T with a frame, its row and datums,
 // datum, roughness, fastener, line and spot welding, locator, measurement
 // point), a reference frame with rows whose datum names its link, a view with a camera, a link and a
-// filter, and a drawing with a sheet, a drawing view, blocks and entities.
+// filter, and a drawing with a sheet, a drawing view with a filter, blocks
+// and entities.
 // Written by the export and read by the built-in reader, every markup comes
 // back with its kind and fields, every link on the body read, the leaders
 // on the links read.
@@ -253,6 +254,10 @@ TEST_F(MarkupLinksFileRoundTripTest, EveryMarkupKindLinksViewsAndDrawingsOfAPart
   note->m_aLines = {QmString(u"SECTION A-A")};
   viewBlock->m_apMarkups.Append(note);
   drawingView->m_pBlock = viewBlock;
+  auto* layers = new QmFilter;
+  layers->m_oLayerFilter.m_bIsInclusive = true;
+  layers->m_oLayerFilter.m_ausLayers.Append(4);
+  drawingView->SetFilter(layers);
   sheet->m_apViews.Append(drawingView);
   drawing->m_aSheets.Append(sheet);
   part->m_aDrawings.Append(drawing);
@@ -456,6 +461,10 @@ TEST_F(MarkupLinksFileRoundTripTest, EveryMarkupKindLinksViewsAndDrawingsOfAPart
   const QmDrawingView* drawingViewBack = sheetBack->m_apViews.GetAt(0);
   EXPECT_EQ(drawingViewBack->m_dAngle, 0.25);
   EXPECT_EQ(drawingViewBack->m_uiViewType, 3u);
+  ASSERT_NE(drawingViewBack->GetFilter(), nullptr);
+  EXPECT_TRUE(drawingViewBack->GetFilter()->m_oLayerFilter.m_bIsInclusive);
+  ASSERT_EQ(drawingViewBack->GetFilter()->m_oLayerFilter.m_ausLayers.GetCount(), 1u);
+  EXPECT_EQ(drawingViewBack->GetFilter()->m_oLayerFilter.m_ausLayers[0], 4u);
   ASSERT_NE(drawingViewBack->m_pBlock.Get(), nullptr);
   ASSERT_EQ(drawingViewBack->m_pBlock->m_apMarkups.GetCount(), 1u);
   auto* noteBack = dynamic_cast<QmMarkupText*>(drawingViewBack->m_pBlock->m_apMarkups.GetAt(0));
