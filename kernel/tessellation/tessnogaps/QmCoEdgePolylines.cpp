@@ -45,7 +45,8 @@ CoEdgePolyline::CoEdgePolyline(CoEdgePolyline&& o) noexcept
       m_ucAgainstEdge(o.m_ucAgainstEdge),
       m_ucOwn(o.m_ucOwn),
       m_ucUVKnown(o.m_ucUVKnown),
-      m_bFrom3DCurve(o.m_bFrom3DCurve) {
+      m_bFrom3DCurve(o.m_bFrom3DCurve),
+      m_aOtherFaceUVs(std::move(o.m_aOtherFaceUVs)) {
   o.m_aPoints = QmEdgeTessPointArray();
 }
 

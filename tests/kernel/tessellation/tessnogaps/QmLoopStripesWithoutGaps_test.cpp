@@ -32,16 +32,23 @@ struct Tessellated {
   QmCstPtr<QmArrayOfTessData> result = new QmArrayOfTessData;
   uint32_t failed = 0;
 
-  explicit Tessellated(QmBrepData* b) : body(b) {
+  explicit Tessellated(QmBrepData* b, uint32_t flags = 1) : body(b) {
     body->GetTopoContext()->SetOuterLoopFirst(true);
+    request.m_uiFlags = flags;
     request.m_dChordHeight = 0.01;
     request.m_dAngle = 20.0;
     failed = ComputeBrepTessellation(*body, request, *result);
   }
 };
 
-TEST(QmLoopStripesWithoutGaps, BlockFacesAreClosedLoopsSharingTheirCorners) {
-  Tessellated t(CreateSampleUnitCube());
+// Both ways to the co-edges' points share the edges: the polylines of the
+// edges' 3D curves, and (when co-edges with UV curves may share their
+// edges, flag 0x8) the projection of the co-edges onto the face.
+class QmLoopStripesBothPaths : public ::testing::TestWithParam<uint32_t> {};
+INSTANTIATE_TEST_SUITE_P(Flags, QmLoopStripesBothPaths, ::testing::Values(1u, 1u | 0x8u));
+
+TEST_P(QmLoopStripesBothPaths, BlockFacesAreClosedLoopsSharingTheirCorners) {
+  Tessellated t(CreateSampleUnitCube(), GetParam());
   ASSERT_EQ(t.failed, 0u);
   ASSERT_EQ(t.result->GetCount(), 6u);
   const QmPoolOfPoints* pool = t.result->GetPoolOfPoints();
