@@ -11,10 +11,17 @@
 #include "core/QmFatherList.h"
 #include "qmkgeom/QmKGeomCurveCreation.h"
 #include "qmkgeom/QmgBlendXt.h"
+#include "qmkgeom/QmgCylinder.h"
+#include "qmkgeom/QmgEllipse.h"
 #include "qmkgeom/QmgDerivedIntersectionCurve.h"
 #include "qmkgeom/QmgIntersectionCurve.h"
 #include "qmkgeom/QmgPlane.h"
 #include "tessellation/QmGraphicParameters.h"
+#include "tessellation/QmPoolOfPoints.h"
+#include "tessellation/QmStripe.h"
+#include "tessellation/tessellationi/QmEdgeTessellationMap.h"
+#include "tessellation/tessnogaps/QmLoopStripesWithoutGaps.h"
+#include "topology/QmTopoContext.h"
 #include "tessellation/tessellationi/QmOwnedEdgeTessPoints.h"
 #include "tessellation/tessproject/QmCoEdgeBoundaryPoints.h"
 #include "tessellation/tessproject/QmCoEdgePointProjection.h"
@@ -290,6 +297,156 @@ TEST(CurveSideMatch, PointsOfACurveOnABlendTakeItsUVs) {
   EXPECT_NE(ProjectCoEdgePoints(nullptr, true, true, 1e-6, *blend, domain, false, false, origin.Get(), nullptr, false,
                                 false, points, nullptr, false),
             0);
+}
+
+// The first face of an edge lying on both faces' surfaces stores, with
+// its points, the UVs the curve carries for the other face; that face takes
+// them as they stand (here moved off the points, where a projection would
+// not find them), unless the first face's co-edge has a UV curve of its
+// own: then the points are projected.
+TEST(CurveSideMatch, TheOtherFaceTakesTheUVsStoredForIt) {
+  for (bool firstHasUVCurve : {false, true}) {
+    SCOPED_TRACE(firstHasUVCurve ? "first co-edge with UV curve" : "first co-edge without UV curve");
+    SharedEdge e;
+    ASSERT_TRUE(e.Make());
+    QmgCountedPtr<QmgCurve> curve = e.Curve(true);
+    ASSERT_TRUE(curve);
+    QmEdge* edge = e.coEdge->GetEdge();
+    edge->SetCurve(curve.Get());
+    edge->SetInterval(QmgInterval(0.0, 1.0));
+    QmCstPtr<QmEdgeTessellationMap> map(new QmEdgeTessellationMap);
+    map->Init();
+    QmGraphicParameters request;
+    request.m_dChordHeight = 0.01;
+    request.m_uiFlags |= 0x8;
+    request.m_pEdgeMap = map;
+    QmCstPtr<QmTopoContext> context(new QmTopoContext);
+    QmCstPtr<QmPoolOfPoints> pool(new QmPoolOfPoints);
+    QmCstPtr<QmArrayOfStripes> stripes(new QmArrayOfStripes);
+    uint8_t orientation = 9;
+    ASSERT_EQ(TessellateLoopWithoutGaps(*e.loop, *context, *e.loop->GetSurface(), 0, e.domain, *pool, request, true,
+                                        *stripes, orientation),
+              0);
+    QmEdgeTessellation* record = map->Find(edge);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->m_ucRebuild, 1);
+    const uint32_t n = record->m_aPoints.m_uiCount;
+    ASSERT_GE(n, 2u);
+    // In the edge's order, the partner's UVs.
+    EXPECT_NEAR(record->m_aPoints[0].m_oUV.m_dX, e.uvStart[1].m_dX, 1e-9);
+    EXPECT_NEAR(record->m_aPoints[0].m_oUV.m_dY, e.uvStart[1].m_dY, 1e-9);
+    EXPECT_NEAR(record->m_aPoints[n - 1].m_oUV.m_dX, e.uvEnd[1].m_dX, 1e-9);
+    EXPECT_NEAR(record->m_aPoints[n - 1].m_oUV.m_dY, e.uvEnd[1].m_dY, 1e-9);
+    const double shift = 0.125;
+    for (uint32_t k = 0; k < n; ++k) record->m_aPoints[k].m_oUV.m_dX += shift;
+    if (!firstHasUVCurve) e.coEdge->SetUVCurve(nullptr);
+
+    QmOwnedEdgeTessPoints points;
+    QmUVCandidates scratch;
+    QmCoEdgePointsOrigin origin;
+    ASSERT_EQ(ProjectCoEdgeOnFace(*e.partner->GetLoop(), *e.partner, request, QmgDomain(-10, -10, 10, 10), false, false,
+                                  true, nullptr, true, points, false, 1e-6, scratch, origin),
+              0);
+    ASSERT_EQ(points.m_uiCount, n);
+    EXPECT_EQ(origin.m_ucOwn, 0);
+    EXPECT_EQ(origin.m_ucStore, 0);
+    const bool along = e.partner->GetOrientation() == 1;
+    const QmgVector2d first = along ? e.uvStart[1] : e.uvEnd[1];
+    EXPECT_NEAR(points[0].m_oUV.m_dX, first.m_dX + (firstHasUVCurve ? 0.0 : shift), 1e-6);
+    EXPECT_NEAR(points[0].m_oUV.m_dY, first.m_dY, 1e-6);
+  }
+}
+
+// Curves on a blend carry the blend's own parameters; a face's UVs are
+// those of the blend's parameter maps.
+TEST(CurveSideMatch, ABlendsOwnParametersBecomeItsFaceParameters) {
+  QmgCountedPtr<QmgCurve> centre, origin;
+  ASSERT_EQ(QmKGeomCreateSegmentCurve(QmgVector3d(0, 0, 0), QmgVector3d(1, 0, 0), 3, &centre), 0u);
+  ASSERT_EQ(QmKGeomCreateSegmentCurve(QmgVector3d(0, 1, 0), QmgVector3d(1, 1, 0), 3, &origin), 0u);
+  QmgCountedPtr<QmgSurface> blend;
+  ASSERT_EQ(QmgBlendXt::Create(centre.Get(), origin.Get(), nullptr, &blend), 0u);
+  QmgVector2d uv = OwnToSurfaceParameters(*blend, QmgVector2d(0.25, 0.75));
+  EXPECT_NEAR(uv.m_dX, 0.25, 1e-12);
+  EXPECT_NEAR(uv.m_dY, 0.75, 1e-12);
+  // own = 2 u + 1 across the spine, own = 0.5 v across the band.
+  ASSERT_EQ(blend->SetParameterMaps(2.0, 1.0, 0.5, 0.0), 0u);
+  uv = OwnToSurfaceParameters(*blend, QmgVector2d(0.25, 0.75));
+  EXPECT_NEAR(uv.m_dX, -0.375, 1e-12);
+  EXPECT_NEAR(uv.m_dY, 1.5, 1e-12);
+}
+
+// A face over part of a turn of a cylinder: a carried u off by whole turns
+// comes back into the surface's domain; a direction the face closes is left
+// to the closed-direction rules, a B-spline's parameters are its own.
+TEST(CurveSideMatch, CarriedUVsOffByTurnsComeBackOnAPartTurnFace) {
+  QmgCountedPtr<QmgSurface> cylinder;
+  ASSERT_EQ(QmgCylinder::Create(QmgAxis2Placement(), 1.0, &cylinder), 0u);
+  ASSERT_EQ(cylinder->SetDomain(QmgDomain(0.0, 0.0, 360.0, 10.0)), 0u);
+  const struct {
+    const char* name;
+    bool closedU;
+    double u[3];
+    double expected[3];
+  } cases[] = {
+      {"inside", false, {10.0, 45.0, 90.0}, {10.0, 45.0, 90.0}},
+      {"a turn above", false, {370.0, 405.0, 450.0}, {10.0, 45.0, 90.0}},
+      {"two turns below", false, {-710.0, -675.0, -630.0}, {10.0, 45.0, 90.0}},
+      {"closed", true, {370.0, 405.0, 450.0}, {370.0, 405.0, 450.0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QmOwnedEdgeTessPoints points;
+    for (int k = 0; k < 3; ++k) {
+      QmEdgeTessPoint p;
+      p.m_oUV = QmgVector2d(c.u[k], 2.0 + k);
+      AppendEdgeTessPoint(points, p);
+    }
+    ReduceIntoPeriodicMaps(*cylinder, c.closedU, false, points);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(points[k].m_oUV.m_dX, c.expected[k], 1e-9);
+      EXPECT_EQ(points[k].m_oUV.m_dY, 2.0 + k);
+    }
+  }
+  // Values that are not finite stay as they are.
+  QmOwnedEdgeTessPoints points;
+  QmEdgeTessPoint p;
+  p.m_oUV = QmgVector2d(std::numeric_limits<double>::quiet_NaN(), 1.0);
+  AppendEdgeTessPoint(points, p);
+  ReduceIntoPeriodicMaps(*cylinder, false, false, points);
+  EXPECT_TRUE(std::isnan(points[0].m_oUV.m_dX));
+}
+
+// An elliptic edge of a blend along an elliptic spine: its end points take
+// the v of their neighbours; other edges and short runs keep theirs.
+TEST(CurveSideMatch, EllipticBlendEdgesEndAtTheirNeighboursCrossParameter) {
+  QmgCountedPtr<QmgCurve> spine, line;
+  ASSERT_EQ(QmgEllipse::Create(QmgAxis2Placement(), 2.0, 1.0, 0.0, 3.0, 3, &spine), 0u);
+  ASSERT_EQ(QmKGeomCreateSegmentCurve(QmgVector3d(0, 1, 0), QmgVector3d(1, 1, 0), 3, &line), 0u);
+  QmgCountedPtr<QmgSurface> blend, straight;
+  ASSERT_EQ(QmgBlendXt::Create(spine.Get(), line.Get(), nullptr, &blend), 0u);
+  ASSERT_EQ(QmgBlendXt::Create(line.Get(), line.Get(), nullptr, &straight), 0u);
+  const struct {
+    const char* name;
+    const QmgCurve* edge;
+    const QmgSurface* surface;
+    int count;
+    bool aligned;
+  } cases[] = {{"ellipse on elliptic blend", spine.Get(), blend.Get(), 4, true},
+               {"two points", spine.Get(), blend.Get(), 2, false},
+               {"line edge", line.Get(), blend.Get(), 4, false},
+               {"straight spine", spine.Get(), straight.Get(), 4, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QmOwnedEdgeTessPoints points;
+    for (int k = 0; k < c.count; ++k) {
+      QmEdgeTessPoint p;
+      p.m_oUV = QmgVector2d(k, k == 0 || k == c.count - 1 ? 0.9 : 0.5);
+      AppendEdgeTessPoint(points, p);
+    }
+    AlignEllipseEndsOnBlend(*c.edge, *c.surface, points);
+    EXPECT_EQ(points[0].m_oUV.m_dY, c.aligned ? 0.5 : 0.9);
+    EXPECT_EQ(points[c.count - 1].m_oUV.m_dY, c.aligned ? 0.5 : 0.9);
+  }
 }
 
 }  // namespace
