@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/QmKernelExport.h"
 #include "qmkgeom/QmgDomain.h"
 #include "qmkgeom/QmgVector2d.h"
 #include "tessellation/tessellationi/QmEdgeTessPoint.h"
@@ -17,7 +18,7 @@ class QmPoolOfPoints;
 class QmgSurface;
 
 // The points of one co-edge in co-edge order and their origin.
-struct CoEdgePolyline {
+struct QM_KERNEL_API CoEdgePolyline {
   CoEdgePolyline() = default;
   CoEdgePolyline(const CoEdgePolyline&) = delete;
   CoEdgePolyline& operator=(const CoEdgePolyline&) = delete;
