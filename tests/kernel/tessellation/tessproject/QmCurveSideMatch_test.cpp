@@ -449,4 +449,81 @@ TEST(CurveSideMatch, EllipticBlendEdgesEndAtTheirNeighboursCrossParameter) {
   }
 }
 
+// The same through the co-edge polylines (a request that does not let
+// co-edges with UV curves share their edges): the first face's points take
+// the UVs carried for it, moved off the points here (a projection would not
+// find them), and its record the partner's; the partner's polyline takes
+// those as they stand.
+TEST(CurveSideMatch, LoopPolylinesTakeTheUVsTheCurveCarries) {
+  SharedEdge e;
+  ASSERT_TRUE(e.Make());
+  const QmgVector2d shift(0.125, 0.0);
+  QmgCountedPtr<QmgCurve> curve = e.Curve(true, shift);
+  ASSERT_TRUE(curve);
+  QmEdge* edge = e.coEdge->GetEdge();
+  edge->SetCurve(curve.Get());
+  edge->SetInterval(QmgInterval(0.0, 1.0));
+  QmCstPtr<QmEdgeTessellationMap> map(new QmEdgeTessellationMap);
+  map->Init();
+  QmGraphicParameters request;
+  request.m_dChordHeight = 0.01;
+  request.m_pEdgeMap = map;
+  QmCstPtr<QmTopoContext> context(new QmTopoContext);
+  QmCstPtr<QmPoolOfPoints> pool(new QmPoolOfPoints);
+  auto tessellate = [&](QmLoop& loop, QmgDomain domain) {
+    QmCstPtr<QmArrayOfStripes> stripes(new QmArrayOfStripes);
+    uint8_t orientation = 9;
+    EXPECT_EQ(TessellateLoopWithoutGaps(loop, *context, *loop.GetSurface(), 0, domain, *pool, request, true, *stripes,
+                                        orientation),
+              0);
+    return stripes;
+  };
+  auto uvAt = [](const QmStripe& s, uint32_t k) {
+    return QmgVector2d(s.m_aParameters[2 * k], s.m_aParameters[2 * k + 1]);
+  };
+  QmCstPtr<QmArrayOfStripes> mine = tessellate(*e.loop, e.domain);
+  ASSERT_EQ(mine->GetCount(), e.loop->GetCoEdgeCount());
+  const QmStripe& own = mine->GetStripe(0);
+  const bool along = e.coEdge->GetOrientation() == 1;
+  const QmgVector2d first = along ? e.uvStart[0] : e.uvEnd[0];
+  EXPECT_NEAR(uvAt(own, 0).m_dX, first.m_dX + shift.m_dX, 1e-9);
+  EXPECT_NEAR(uvAt(own, 0).m_dY, first.m_dY, 1e-9);
+  const QmgVector2d last = along ? e.uvEnd[0] : e.uvStart[0];
+  EXPECT_NEAR(uvAt(own, own.m_aIndexes.GetCount() - 1).m_dX, last.m_dX + shift.m_dX, 1e-9);
+
+  QmEdgeTessellation* record = map->Find(edge);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->m_ucRebuild, 1);
+  const uint32_t n = record->m_aPoints.m_uiCount;
+  ASSERT_GE(n, 2u);
+  EXPECT_NEAR(record->m_aPoints[0].m_oUV.m_dX, e.uvStart[1].m_dX, 1e-9);
+  EXPECT_NEAR(record->m_aPoints[n - 1].m_oUV.m_dY, e.uvEnd[1].m_dY, 1e-9);
+  for (uint32_t k = 0; k < n; ++k) record->m_aPoints[k].m_oUV.m_dY += shift.m_dX;
+
+  QmLoop& partnerLoop = *e.partner->GetLoop();
+  QmgDomain partnerDomain;
+  uint32_t partnerIndex = 0;
+  while (partnerIndex < partnerLoop.GetCoEdgeCount() && partnerLoop.GetCoEdge(partnerIndex) != e.partner) ++partnerIndex;
+  ASSERT_LT(partnerIndex, partnerLoop.GetCoEdgeCount());
+  QmFace* partnerFace = nullptr;
+  for (uint32_t f = 0; f < e.body->CountFaces(); ++f) {
+    QmFace* face = e.body->GetFace(f, nullptr, nullptr);
+    for (uint32_t l = 0; l < face->GetNumberOfLoops(); ++l)
+      if (face->GetLoop(l) == &partnerLoop) partnerFace = face;
+  }
+  ASSERT_NE(partnerFace, nullptr);
+  partnerFace->GetUVDomain(partnerDomain);
+  QmCstPtr<QmArrayOfStripes> theirs = tessellate(partnerLoop, partnerDomain);
+  ASSERT_EQ(theirs->GetCount(), partnerLoop.GetCoEdgeCount());
+  const QmStripe& shared = theirs->GetStripe(partnerIndex);
+  const bool partnerAlong = e.partner->GetOrientation() == 1;
+  const QmgVector2d partnerFirst = partnerAlong ? e.uvStart[1] : e.uvEnd[1];
+  EXPECT_EQ(shared.GetKind(), 2);
+  // Its first entry keeps the point's UV: the joint with the previous
+  // co-edge is bridged (the UVs were moved off it), not snapped.
+  const QmgVector2d got = uvAt(shared, 0);
+  EXPECT_NEAR(got.m_dX, partnerFirst.m_dX, 1e-9);
+  EXPECT_NEAR(got.m_dY, partnerFirst.m_dY + shift.m_dX, 1e-9);
+}
+
 }  // namespace
