@@ -299,6 +299,37 @@ TEST(CurveSideMatch, PointsOfACurveOnABlendTakeItsUVs) {
             0);
 }
 
+// Loops tessellated without gaps into one pool, their edges shared through
+// one map; flags as the request's.
+struct LoopRun {
+  explicit LoopRun(uint32_t flags) {
+    map->Init();
+    request.m_dChordHeight = 0.01;
+    request.m_uiFlags = flags;
+    request.m_pEdgeMap = map;
+  }
+  QmCstPtr<QmArrayOfStripes> Tessellate(QmLoop& loop, const QmgDomain& domain) {
+    QmCstPtr<QmArrayOfStripes> stripes(new QmArrayOfStripes);
+    uint8_t orientation = 9;
+    EXPECT_EQ(TessellateLoopWithoutGaps(loop, *context, *loop.GetSurface(), 0, domain, *pool, request, true, *stripes,
+                                        orientation),
+              0);
+    return stripes;
+  }
+  QmCstPtr<QmEdgeTessellationMap> map{new QmEdgeTessellationMap};
+  QmGraphicParameters request;
+  QmCstPtr<QmTopoContext> context{new QmTopoContext};
+  QmCstPtr<QmPoolOfPoints> pool{new QmPoolOfPoints};
+};
+
+// The edge of the shared co-edge becomes the curve over [0, 1].
+QmEdge* UseCurve(SharedEdge& e, QmgCurve* curve) {
+  QmEdge* edge = e.coEdge->GetEdge();
+  edge->SetCurve(curve);
+  edge->SetInterval(QmgInterval(0.0, 1.0));
+  return edge;
+}
+
 // The first face of an edge lying on both faces' surfaces stores, with
 // its points, the UVs the curve carries for the other face; that face takes
 // them as they stand (here moved off the points, where a projection would
@@ -311,22 +342,11 @@ TEST(CurveSideMatch, TheOtherFaceTakesTheUVsStoredForIt) {
     ASSERT_TRUE(e.Make());
     QmgCountedPtr<QmgCurve> curve = e.Curve(true);
     ASSERT_TRUE(curve);
-    QmEdge* edge = e.coEdge->GetEdge();
-    edge->SetCurve(curve.Get());
-    edge->SetInterval(QmgInterval(0.0, 1.0));
-    QmCstPtr<QmEdgeTessellationMap> map(new QmEdgeTessellationMap);
-    map->Init();
-    QmGraphicParameters request;
-    request.m_dChordHeight = 0.01;
-    request.m_uiFlags |= 0x8;
-    request.m_pEdgeMap = map;
-    QmCstPtr<QmTopoContext> context(new QmTopoContext);
-    QmCstPtr<QmPoolOfPoints> pool(new QmPoolOfPoints);
-    QmCstPtr<QmArrayOfStripes> stripes(new QmArrayOfStripes);
-    uint8_t orientation = 9;
-    ASSERT_EQ(TessellateLoopWithoutGaps(*e.loop, *context, *e.loop->GetSurface(), 0, e.domain, *pool, request, true,
-                                        *stripes, orientation),
-              0);
+    QmEdge* edge = UseCurve(e, curve.Get());
+    LoopRun run(1 | 0x8);
+    run.Tessellate(*e.loop, e.domain);
+    QmGraphicParameters& request = run.request;
+    QmEdgeTessellationMap* map = run.map.Get();
     QmEdgeTessellation* record = map->Find(edge);
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->m_ucRebuild, 1);
@@ -460,24 +480,10 @@ TEST(CurveSideMatch, LoopPolylinesTakeTheUVsTheCurveCarries) {
   const QmgVector2d shift(0.125, 0.0);
   QmgCountedPtr<QmgCurve> curve = e.Curve(true, shift);
   ASSERT_TRUE(curve);
-  QmEdge* edge = e.coEdge->GetEdge();
-  edge->SetCurve(curve.Get());
-  edge->SetInterval(QmgInterval(0.0, 1.0));
-  QmCstPtr<QmEdgeTessellationMap> map(new QmEdgeTessellationMap);
-  map->Init();
-  QmGraphicParameters request;
-  request.m_dChordHeight = 0.01;
-  request.m_pEdgeMap = map;
-  QmCstPtr<QmTopoContext> context(new QmTopoContext);
-  QmCstPtr<QmPoolOfPoints> pool(new QmPoolOfPoints);
-  auto tessellate = [&](QmLoop& loop, QmgDomain domain) {
-    QmCstPtr<QmArrayOfStripes> stripes(new QmArrayOfStripes);
-    uint8_t orientation = 9;
-    EXPECT_EQ(TessellateLoopWithoutGaps(loop, *context, *loop.GetSurface(), 0, domain, *pool, request, true, *stripes,
-                                        orientation),
-              0);
-    return stripes;
-  };
+  QmEdge* edge = UseCurve(e, curve.Get());
+  LoopRun run(1);
+  QmEdgeTessellationMap* map = run.map.Get();
+  auto tessellate = [&run](QmLoop& loop, const QmgDomain& domain) { return run.Tessellate(loop, domain); };
   auto uvAt = [](const QmStripe& s, uint32_t k) {
     return QmgVector2d(s.m_aParameters[2 * k], s.m_aParameters[2 * k + 1]);
   };
