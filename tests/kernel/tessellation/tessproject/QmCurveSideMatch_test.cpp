@@ -330,6 +330,23 @@ QmEdge* UseCurve(SharedEdge& e, QmgCurve* curve) {
   return edge;
 }
 
+// The edge's record, stored to be rebuilt, with the partner's UVs in the
+// edge's order; null (a failure recorded) when there is none.
+QmEdgeTessellation* StoredWithPartnerUVs(const SharedEdge& e, QmEdgeTessellationMap& map, const QmEdge* edge) {
+  QmEdgeTessellation* record = map.Find(edge);
+  if (record == nullptr || record->m_aPoints.m_uiCount < 2) {
+    ADD_FAILURE() << "no record of two points or more";
+    return nullptr;
+  }
+  EXPECT_EQ(record->m_ucRebuild, 1);
+  const uint32_t n = record->m_aPoints.m_uiCount;
+  EXPECT_NEAR(record->m_aPoints[0].m_oUV.m_dX, e.uvStart[1].m_dX, 1e-9);
+  EXPECT_NEAR(record->m_aPoints[0].m_oUV.m_dY, e.uvStart[1].m_dY, 1e-9);
+  EXPECT_NEAR(record->m_aPoints[n - 1].m_oUV.m_dX, e.uvEnd[1].m_dX, 1e-9);
+  EXPECT_NEAR(record->m_aPoints[n - 1].m_oUV.m_dY, e.uvEnd[1].m_dY, 1e-9);
+  return record;
+}
+
 // The first face of an edge lying on both faces' surfaces stores, with
 // its points, the UVs the curve carries for the other face; that face takes
 // them as they stand (here moved off the points, where a projection would
@@ -346,17 +363,9 @@ TEST(CurveSideMatch, TheOtherFaceTakesTheUVsStoredForIt) {
     LoopRun run(1 | 0x8);
     run.Tessellate(*e.loop, e.domain);
     QmGraphicParameters& request = run.request;
-    QmEdgeTessellationMap* map = run.map.Get();
-    QmEdgeTessellation* record = map->Find(edge);
+    QmEdgeTessellation* record = StoredWithPartnerUVs(e, *run.map, edge);
     ASSERT_NE(record, nullptr);
-    EXPECT_EQ(record->m_ucRebuild, 1);
     const uint32_t n = record->m_aPoints.m_uiCount;
-    ASSERT_GE(n, 2u);
-    // In the edge's order, the partner's UVs.
-    EXPECT_NEAR(record->m_aPoints[0].m_oUV.m_dX, e.uvStart[1].m_dX, 1e-9);
-    EXPECT_NEAR(record->m_aPoints[0].m_oUV.m_dY, e.uvStart[1].m_dY, 1e-9);
-    EXPECT_NEAR(record->m_aPoints[n - 1].m_oUV.m_dX, e.uvEnd[1].m_dX, 1e-9);
-    EXPECT_NEAR(record->m_aPoints[n - 1].m_oUV.m_dY, e.uvEnd[1].m_dY, 1e-9);
     const double shift = 0.125;
     for (uint32_t k = 0; k < n; ++k) record->m_aPoints[k].m_oUV.m_dX += shift;
     if (!firstHasUVCurve) e.coEdge->SetUVCurve(nullptr);
@@ -497,13 +506,9 @@ TEST(CurveSideMatch, LoopPolylinesTakeTheUVsTheCurveCarries) {
   const QmgVector2d last = along ? e.uvEnd[0] : e.uvStart[0];
   EXPECT_NEAR(uvAt(own, own.m_aIndexes.GetCount() - 1).m_dX, last.m_dX + shift.m_dX, 1e-9);
 
-  QmEdgeTessellation* record = map->Find(edge);
+  QmEdgeTessellation* record = StoredWithPartnerUVs(e, *map, edge);
   ASSERT_NE(record, nullptr);
-  EXPECT_EQ(record->m_ucRebuild, 1);
   const uint32_t n = record->m_aPoints.m_uiCount;
-  ASSERT_GE(n, 2u);
-  EXPECT_NEAR(record->m_aPoints[0].m_oUV.m_dX, e.uvStart[1].m_dX, 1e-9);
-  EXPECT_NEAR(record->m_aPoints[n - 1].m_oUV.m_dY, e.uvEnd[1].m_dY, 1e-9);
   for (uint32_t k = 0; k < n; ++k) record->m_aPoints[k].m_oUV.m_dY += shift.m_dX;
 
   QmLoop& partnerLoop = *e.partner->GetLoop();
