@@ -177,6 +177,13 @@ int32_t FillLoopTessellationGaps(QmLoop& loop, QmTopoContext& context, const Qmg
       if (clone) AddToCountedPtrArray(record->m_aStripes, clone.Get());
       record->m_pSurface = &surface;
       if (origin.m_ucReversed != 0) ReverseEdgePoints(points);
+      // The UVs the curve carries for the other face become the record's:
+      // that face takes them instead of projecting the points.
+      const uint32_t n = record->m_aPoints.m_uiCount;
+      for (uint32_t k = 0; uvArray != nullptr && k < n; ++k) {
+        const uint32_t from = origin.m_ucReversed != 0 ? n - 1 - k : k;
+        if (from < uvArray->GetCount()) record->m_aPoints[k].m_oUV = (*uvArray)[from];
+      }
     } else {
       QmEdgeTessellation* record = FindCurrentEdgeTessellation(map, edge);
       if (record == nullptr) continue;

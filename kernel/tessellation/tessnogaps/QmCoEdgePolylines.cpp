@@ -1,13 +1,17 @@
 #include "tessellation/tessnogaps/QmCoEdgePolylines.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
 #include "qmkgeom/QmgCurve.h"
+#include "qmkgeom/QmgSurface.h"
+#include "qmkgeom/QmgTypeIds.h"
 #include "tessellation/QmGraphicParameters.h"
 #include "tessellation/tessellationi/QmCurveTessellation.h"
 #include "tessellation/tessellationi/QmEdgeTessellationMap.h"
 #include "tessellation/tessnogaps/QmNoGapsTrace.h"
+#include "tessellation/tessproject/QmCurveSideMatch.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmEdge.h"
 #include "topology/QmLoop.h"
@@ -37,6 +41,41 @@ bool HasBothVertices(const QmCoEdge& c) {
   return edge != nullptr && edge->GetStartVertex() != nullptr && edge->GetEndVertex() != nullptr;
 }
 
+// An edge curve lying on this face's surface and on the other face's
+// carries the UVs of its points on both: this face's become the points'
+// (final: no projection, which the geometry library cannot even make on
+// some surfaces, blends among them), the other face's go with the edge's
+// record. 0, or the status of a failed reading.
+int TakeCarriedUVs(const LoopStripeContext& c, const QmCoEdge& coEdge, const QmgCurve& curve, CoEdgePolyline& line) {
+  const int side = MatchCurveSide(coEdge, *c.m_pSurface);
+  if (side < 0) return 0;
+  QmEdgeTessPointArray& points = line.m_aPoints;
+  const QmgSurface* other = CurveSideSurface(curve, 1 - side);
+  line.m_aOtherFaceUVs.clear();
+  for (uint32_t i = 0; i < points.m_uiCount; ++i) {
+    QmgVector2d mine, theirs;
+    uint32_t status = CurveSideParameters(curve, points.m_pData[i].m_dParameter, side, mine);
+    if (status == 0) status = CurveSideParameters(curve, points.m_pData[i].m_dParameter, 1 - side, theirs);
+    if (status != 0) {
+      line.m_aOtherFaceUVs.clear();
+      return static_cast<int>(status);
+    }
+    if (c.m_pSurface->GetType() == kQmgTypeBlendXt) mine = OwnToSurfaceParameters(*c.m_pSurface, mine);
+    if (other != nullptr && other->GetType() == kQmgTypeBlendXt) theirs = OwnToSurfaceParameters(*other, theirs);
+    points.m_pData[i].m_oUV = mine;
+    line.m_aOtherFaceUVs.push_back(theirs);
+  }
+  ReduceIntoPeriodicMaps(*c.m_pSurface, c.m_bClosedU, c.m_bClosedV, points);
+  const uint32_t status =
+      NormalizeCarriedUVs(*c.m_pSurface, c.m_dContextTolerance, c.m_domain, c.m_bClosedU, c.m_bClosedV, points);
+  if (status != 0) {
+    line.m_aOtherFaceUVs.clear();
+    return static_cast<int>(status);
+  }
+  line.m_ucUVKnown = 1;
+  return 0;
+}
+
 }  // namespace
 
 CoEdgePolyline::CoEdgePolyline(CoEdgePolyline&& o) noexcept
@@ -45,7 +84,8 @@ CoEdgePolyline::CoEdgePolyline(CoEdgePolyline&& o) noexcept
       m_ucAgainstEdge(o.m_ucAgainstEdge),
       m_ucOwn(o.m_ucOwn),
       m_ucUVKnown(o.m_ucUVKnown),
-      m_bFrom3DCurve(o.m_bFrom3DCurve) {
+      m_bFrom3DCurve(o.m_bFrom3DCurve),
+      m_aOtherFaceUVs(std::move(o.m_aOtherFaceUVs)) {
   o.m_aPoints = QmEdgeTessPointArray();
 }
 
@@ -112,11 +152,14 @@ int CollectCoEdgePolylines(LoopStripeContext& context, uint8_t* stop) {
         if (status != 0) return TraceNoGapsFailure(static_cast<int>(status), __LINE__);
         if (HasBothVertices(*coEdge) && line.m_aPoints.m_uiCount != 0) SnapCoEdgeEndPoints(*coEdge, true, line.m_aPoints);
         line.m_ucStore = 1;
+        const int takeStatus = TakeCarriedUVs(context, *coEdge, *curve, line);
+        if (takeStatus != 0) return TraceNoGapsFailure(takeStatus, __LINE__);
       }
     }
     if (line.m_aPoints.m_uiCount != 0) {
       if (!forward) {
         ReverseEdgeTessPoints(line.m_aPoints, 0, line.m_aPoints.m_uiCount);
+        std::reverse(line.m_aOtherFaceUVs.begin(), line.m_aOtherFaceUVs.end());
         line.m_ucAgainstEdge = same ? 1 : 0;
       } else {
         line.m_ucAgainstEdge = same ? 0 : 1;

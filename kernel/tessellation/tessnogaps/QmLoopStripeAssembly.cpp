@@ -12,17 +12,28 @@
 #include "tessellation/tessellationi/QmOwnedEdgeTessPoints.h"
 #include "tessellation/tessnogaps/QmCoEdgePolylines.h"
 #include "tessellation/tessnogaps/QmNoGapsTrace.h"
+#include "tessellation/tessproject/QmCoEdgeBoundaryPoints.h"
+#include "topology/QmEdge.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmLoop.h"
 
 namespace {
 
-constexpr double kSnap = 1e-6;
+constexpr double kRecordSnap = 1e-6;
 constexpr uint8_t kOwnKind = 1;
 constexpr uint8_t kReusedKind = 2;
 
-bool WithinSnap(const QmgVector2d& a, const QmgVector2d& b) {
-  return std::fabs(a.m_dX - b.m_dX) < kSnap && std::fabs(a.m_dY - b.m_dY) < kSnap;
+// How a joint is closed: snapped when both UV differences are below the
+// tolerance (or at most it, when inclusive), bridged otherwise.
+struct JointRule {
+  double m_dTolerance;
+  bool m_bInclusive;
+};
+
+bool WithinSnap(const JointRule& rule, const QmgVector2d& a, const QmgVector2d& b) {
+  const double du = std::fabs(a.m_dX - b.m_dX), dv = std::fabs(a.m_dY - b.m_dY);
+  return rule.m_bInclusive ? du <= rule.m_dTolerance && dv <= rule.m_dTolerance
+                           : du < rule.m_dTolerance && dv < rule.m_dTolerance;
 }
 
 // The parameter line from a to b; its UV points appended to the boundary.
@@ -52,10 +63,19 @@ void StoreInEdgeMap(const LoopStripeContext& c, CoEdgePolyline& line, const QmCo
   ReserveEdgeTessPoints(record->m_aPoints, points.m_uiCount);
   if (points.m_uiCount != 0) std::memcpy(record->m_aPoints.m_pData, points.m_pData, points.m_uiCount * sizeof(QmEdgeTessPoint));
   record->m_aPoints.m_uiCount = points.m_uiCount;
-  record->m_ucRebuild = 0;
   record->m_pSurface = c.m_pSurface;
   if (QmStripe* copy = stripe.Clone()) AddToCountedPtrArray(record->m_aStripes, copy);
   if (line.m_ucAgainstEdge != 0) ReverseEdgeTessPoints(points, 0, points.m_uiCount);
+  // The UVs the curve carries for the other face become the record's:
+  // that face takes them as they are. Such a record is rebuilt, not
+  // reused, by a later pass.
+  const std::vector<QmgVector2d>& other = line.m_aOtherFaceUVs;
+  record->m_ucRebuild = other.empty() ? 0 : 1;
+  const uint32_t count = record->m_aPoints.m_uiCount;
+  for (uint32_t k = 0; k < count && !other.empty(); ++k) {
+    const uint32_t from = line.m_ucAgainstEdge != 0 ? count - 1 - k : k;
+    if (from < other.size()) record->m_aPoints.m_pData[k].m_oUV = other[from];
+  }
 }
 
 // The pool index of the first point of the next co-edge that has points,
@@ -76,9 +96,7 @@ int32_t EdgeNumber(const LoopStripeContext& c, const QmCoEdge& coEdge) {
   return static_cast<int32_t>(number);
 }
 
-}  // namespace
-
-int AssembleLoopStripesFromRecords(LoopStripeContext& c, QmArrayOfStripes& stripes) {
+int AssembleLoopStripes(LoopStripeContext& c, QmArrayOfStripes& stripes, const JointRule& rule) {
   const uint32_t n = static_cast<uint32_t>(c.m_aPolylines.size());
   if (n == 0) return 0;
   QmPoolOfPoints& pool = *c.m_pPool;
@@ -98,7 +116,7 @@ int AssembleLoopStripesFromRecords(LoopStripeContext& c, QmArrayOfStripes& strip
     stripe->m_aParameters.SetCapacity(2 * m);
     // First point: the previous co-edge's last pool point.
     if (started) {
-      if (WithinSnap(p[0].m_oUV, previousEnd)) {
+      if (WithinSnap(rule, p[0].m_oUV, previousEnd)) {
         p[0].m_oUV = previousEnd;
       } else {
         const int status = Bridge(c, previousEnd, p[0].m_oUV, stripe->m_aFirstBoundary);
@@ -149,7 +167,7 @@ int AssembleLoopStripesFromRecords(LoopStripeContext& c, QmArrayOfStripes& strip
     }
     QmEdgeTessPoint& end = p[m - 1];
     if (closing) {
-      if (WithinSnap(end.m_oUV, loopStart)) {
+      if (WithinSnap(rule, end.m_oUV, loopStart)) {
         end.m_oUV = loopStart;
       } else {
         const int status = Bridge(c, end.m_oUV, loopStart, stripe->m_aSecondBoundary);
@@ -167,4 +185,44 @@ int AssembleLoopStripesFromRecords(LoopStripeContext& c, QmArrayOfStripes& strip
     stripes.Add(stripe.Get());
   }
   return 0;
+}
+
+}  // namespace
+
+int AssembleLoopStripesFromRecords(LoopStripeContext& context, QmArrayOfStripes& stripes) {
+  return AssembleLoopStripes(context, stripes, JointRule{kRecordSnap, false});
+}
+
+int BuildLoopStripesByProjection(LoopStripeContext& c, QmArrayOfStripes& stripes) {
+  const QmLoop& loop = *c.m_pLoop;
+  const uint32_t n = loop.GetCoEdgeCount();
+  if (n == 0) return -1;
+  c.m_aPolylines.clear();
+  c.m_aPolylines.resize(n);
+  QmUVCandidates otherFace;
+  QmgVector2d previousEnd;
+  bool havePrevious = false;
+  for (uint32_t i = 0; i < n; ++i) {
+    const QmCoEdge* coEdge = loop.GetCoEdge(i);
+    if (coEdge == nullptr) ThrowStrongAssertFailed();
+    CoEdgePolyline& line = c.m_aPolylines[i];
+    otherFace.m_uiCount = 0;
+    QmCoEdgePointsOrigin origin;
+    if (ProjectCoEdgeOnFace(loop, *coEdge, *c.m_pRequest, c.m_domain, c.m_bClosedU, c.m_bClosedV, false,
+                            havePrevious ? &previousEnd : nullptr, false, line.m_aPoints, false, c.m_dContextTolerance,
+                            otherFace, origin) != 0)
+      return -1;
+    line.m_bFrom3DCurve = coEdge->GetEdge() != nullptr && coEdge->GetEdge()->GetCurve() != nullptr;
+    line.m_ucStore = origin.m_ucStore;
+    line.m_ucAgainstEdge = origin.m_ucReversed;
+    line.m_ucOwn = origin.m_ucOwn;
+    line.m_ucUVKnown = 1;
+    if (origin.m_pUVArray != nullptr)
+      line.m_aOtherFaceUVs.assign(origin.m_pUVArray->GetData(), origin.m_pUVArray->GetData() + origin.m_pUVArray->GetCount());
+    if (line.m_aPoints.m_uiCount != 0) {
+      previousEnd = line.m_aPoints[line.m_aPoints.m_uiCount - 1].m_oUV;
+      havePrevious = true;
+    }
+  }
+  return AssembleLoopStripes(c, stripes, JointRule{5.0 * *GetTessGranularityRef(), true});
 }

@@ -15,3 +15,12 @@ class QmArrayOfStripes;
 // 0, or the status of a failed bridge (traced; the stripes made so far
 // stay).
 QM_KERNEL_API int AssembleLoopStripesFromRecords(LoopStripeContext& context, QmArrayOfStripes& stripes);
+
+// The same from the co-edges' points on the face (the co-edge projection:
+// the edge's stored tessellation, the UV curve, or the edge's 3D curve
+// projected), each co-edge's projection starting from the previous one's
+// end; joints are snapped within five times the granularity (inclusive).
+// The context's polylines receive the points. 0; -1 for a loop without
+// co-edge or a co-edge whose points cannot be had; the status of a failed
+// bridge.
+QM_KERNEL_API int BuildLoopStripesByProjection(LoopStripeContext& context, QmArrayOfStripes& stripes);

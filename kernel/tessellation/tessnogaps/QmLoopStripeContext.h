@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/QmKernelExport.h"
 #include "qmkgeom/QmgDomain.h"
+#include "qmkgeom/QmgVector2d.h"
 #include "tessellation/tessellationi/QmEdgeTessPoint.h"
 
 class QmCoEdge;
@@ -16,7 +18,7 @@ class QmPoolOfPoints;
 class QmgSurface;
 
 // The points of one co-edge in co-edge order and their origin.
-struct CoEdgePolyline {
+struct QM_KERNEL_API CoEdgePolyline {
   CoEdgePolyline() = default;
   CoEdgePolyline(const CoEdgePolyline&) = delete;
   CoEdgePolyline& operator=(const CoEdgePolyline&) = delete;
@@ -35,6 +37,10 @@ struct CoEdgePolyline {
   uint8_t m_ucUVKnown = 0;
   // The points come from the edge's 3D curve (their UV is to be found).
   bool m_bFrom3DCurve = false;
+  // The UVs the edge's curve carries for the other face of the edge, one
+  // per point in co-edge order (empty when it carries none): the edge's
+  // stored record takes them, so that the other face needs no projection.
+  std::vector<QmgVector2d> m_aOtherFaceUVs;
 };
 
 struct LoopStripeContext {

@@ -13,6 +13,7 @@
 #include "tessellation/tessnogaps/QmLoopUVProjection.h"
 #include "tessellation/tessnogaps/QmNoGapsTrace.h"
 #include "tessellation/tessnogaps/QmgListOfIntersect.h"
+#include "topology/QmCoEdge.h"
 #include "topology/QmFace.h"
 #include "topology/QmLoop.h"
 #include "topology/QmTopoContext.h"
@@ -21,6 +22,7 @@ namespace {
 
 constexpr uint8_t kUnknownOrientation = 2;
 constexpr uint16_t kUnknownLoop = 0xFFFF;
+constexpr uint32_t kShareUVCurveEdges = 0x8;
 
 // The record path: polylines, their UV values, the stripes.
 int BuildLoopStripesFromRecords(LoopStripeContext& context, QmArrayOfStripes& stripes) {
@@ -33,6 +35,31 @@ int BuildLoopStripesFromRecords(LoopStripeContext& context, QmArrayOfStripes& st
   status = PropagateLoopUVs(context);
   if (status != 0) return status;
   return AssembleLoopStripesFromRecords(context, stripes);
+}
+
+bool EveryCoEdgeHasUVCurve(const QmLoop& loop) {
+  if (loop.GetCoEdgeCount() == 0) return false;
+  for (uint32_t i = 0; i < loop.GetCoEdgeCount(); ++i) {
+    const QmCoEdge* coEdge = loop.GetCoEdge(i);
+    if (coEdge == nullptr) ThrowStrongAssertFailed();
+    if (coEdge->GetUVCurve() == nullptr) return false;
+  }
+  return true;
+}
+
+// The loop's stripes: by projection of the co-edges onto the face when
+// every co-edge has a UV curve and the request lets such co-edges share
+// their edges through the edge map, else (or when that fails) from the
+// co-edge polylines and their UVs found round the loop. Without that
+// permission the co-edge projection tessellates each face's UV curves
+// apart, and two faces would not meet on the same points along their
+// edge; the polylines share every edge that has a 3D curve.
+int BuildLoopStripes(LoopStripeContext& context, QmArrayOfStripes& stripes) {
+  if ((context.m_pRequest->m_uiFlags & kShareUVCurveEdges) != 0 && EveryCoEdgeHasUVCurve(*context.m_pLoop)) {
+    if (BuildLoopStripesByProjection(context, stripes) == 0) return 0;
+    ClearCountedPtrArray(stripes.m_aStripes);
+  }
+  return BuildLoopStripesFromRecords(context, stripes);
 }
 
 }  // namespace
@@ -58,7 +85,7 @@ int32_t TessellateLoopWithoutGaps(QmLoop& loop, QmTopoContext& topo, const QmgSu
   if (!(context.m_dProjectionTolerance > 0.0)) context.m_dProjectionTolerance = 1e-6;
   context.m_pPool = &pool;
   context.m_dContextTolerance = topo.GetTolerance();
-  if (BuildLoopStripesFromRecords(context, stripes) != 0) return -1;
+  if (BuildLoopStripes(context, stripes) != 0) return -1;
   if (loop.GetOrientation() != kUnknownOrientation) return 0;
 
   QmgListOfIntersect segments;

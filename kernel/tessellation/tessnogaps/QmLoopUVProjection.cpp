@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "qmkgeom/QmgArray.h"
+#include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgSurface.h"
+#include "qmkgeom/QmgTypeIds.h"
 #include "tessellation/QmGraphicParameters.h"
 #include "tessellation/tessellationi/QmTessellationState.h"
 #include "tessellation/tessnogaps/QmNoGapsTrace.h"
@@ -55,6 +57,40 @@ int ProjectNear(const LoopStripeContext& c, const QmgVector3d& point, const QmgV
   uint8_t nu = 0, nv = 0;
   if (IsOnSurfaceSeam(c, uv, ct, nu, nv)) SnapToNearerSeamSide(c, hint, nu, nv, uv);
   return 0;
+}
+
+// A circular edge across a blend (the band's end arcs) between two
+// co-edges whose UVs are known: its points' UVs are spaced between the
+// previous co-edge's end and the next one's start in proportion to their
+// curve parameters (reversed in parameter when the co-edge runs against
+// its edge). The blend cannot be projected onto; the arc's angle runs
+// evenly across the band. False (nothing done) when the rule does not
+// apply.
+bool SpanBetweenKnownNeighbours(LoopStripeContext& c, uint32_t k) {
+  const uint32_t n = static_cast<uint32_t>(c.m_aPolylines.size());
+  if (n < 3 || c.m_pSurface->GetType() != kQmgTypeBlendXt) return false;
+  const QmCoEdge& coEdge = *c.m_pLoop->GetCoEdge(k);
+  const QmEdge* edge = coEdge.GetEdge();
+  if (edge == nullptr || edge->GetCurve() == nullptr || edge->GetCurve()->GetType() != kQmgTypeCircle) return false;
+  const CoEdgePolyline& before = c.m_aPolylines[(k + n - 1) % n];
+  const CoEdgePolyline& after = c.m_aPolylines[(k + 1) % n];
+  if (before.m_ucUVKnown != 1 || after.m_ucUVKnown != 1 || before.m_aPoints.m_uiCount == 0 ||
+      after.m_aPoints.m_uiCount == 0)
+    return false;
+  const QmgInterval range = edge->GetInterval();
+  const double t0 = range.m_dMin, t1 = range.m_dMax;
+  if (!(t1 - t0 != 0.0) || !std::isfinite(t1 - t0)) return false;
+  const QmgVector2d a = before.m_aPoints[before.m_aPoints.m_uiCount - 1].m_oUV;
+  const QmgVector2d b = after.m_aPoints[0].m_oUV;
+  CoEdgePolyline& line = c.m_aPolylines[k];
+  for (uint32_t i = 0; i < line.m_aPoints.m_uiCount; ++i) {
+    double p = line.m_aPoints[i].m_dParameter;
+    if (coEdge.GetOrientation() == 0) p = t1 - (p - t0);
+    const double s = (p - t0) / (t1 - t0);
+    line.m_aPoints[i].m_oUV = QmgVector2d(a.m_dX + s * (b.m_dX - a.m_dX), a.m_dY + s * (b.m_dY - a.m_dY));
+  }
+  line.m_ucUVKnown = 1;
+  return true;
 }
 
 }  // namespace
@@ -218,7 +254,7 @@ int PropagateLoopUVs(LoopStripeContext& c) {
   do {
     CoEdgePolyline& line = c.m_aPolylines[k];
     const bool keep = (!line.m_bFrom3DCurve && !reuse) || line.m_ucUVKnown == 1 || line.m_aPoints.m_uiCount == 0;
-    if (!keep) {
+    if (!keep && !SpanBetweenKnownNeighbours(c, k)) {
       const double t = CoEdgeTolerance(c, *loop.GetCoEdge(k));
       if (ProjectCoEdgePolyline(line, havePrevious ? &previous : nullptr, c, c.m_dProjectionTolerance, t) != 0)
         return -1;

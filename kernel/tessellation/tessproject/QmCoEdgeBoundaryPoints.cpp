@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "qmkgeom/QmgBlendXt.h"
 #include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgSurface.h"
 #include "tessellation/tessellationi/QmCurveTessellation.h"
@@ -21,6 +22,7 @@
 namespace {
 constexpr uint32_t kStoreUVCurveEdges = 0x8;
 
+
 double CoEdgeTolerance(const QmCoEdge& coEdge, bool closedU, bool closedV, double contextTolerance) {
   if (GetTessContextFlag() != 0) return contextTolerance;
   const double thickness = *GetTessSmallestFaceThicknessRef();
@@ -33,6 +35,15 @@ double CoEdgeTolerance(const QmCoEdge& coEdge, bool closedU, bool closedV, doubl
   return std::min(0.001, t);
 }
 }  // namespace
+
+void AlignEllipseEndsOnBlend(const QmgCurve& curve, const QmgSurface& surface, QmEdgeTessPointArray& points) {
+  if (curve.GetType() != kQmgTypeEllipse || surface.GetType() != kQmgTypeBlendXt || points.m_uiCount <= 2) return;
+  const QmgCurve* spine = static_cast<const QmgBlendXt&>(surface).GetSpineCurve();
+  if (spine == nullptr || spine->GetType() != kQmgTypeEllipse) return;
+  const uint32_t n = points.m_uiCount;
+  points[0].m_oUV.m_dY = points[1].m_oUV.m_dY;
+  points[n - 1].m_oUV.m_dY = points[n - 2].m_oUV.m_dY;
+}
 
 QmEdgeTessellation* FindCurrentEdgeTessellation(QmEdgeTessellationMap* map, QmEdge* edge) {
   if (map == nullptr || edge == nullptr) return nullptr;
@@ -60,7 +71,9 @@ int32_t ProjectCoEdgeOnFace(const QmLoop& loop, const QmCoEdge& coEdge, QmGraphi
   // both: this face's become the points' own, the partner's the UV array;
   // neither the UV curve nor a projection is needed.
   const int side = record == nullptr ? MatchCurveSide(coEdge, *surface) : -1;
-  if (uvCurve != nullptr && side < 0) {
+  // The other face stored such points with the UVs carried for this face.
+  const bool carried = record != nullptr && record->m_ucRebuild == 1;
+  if (uvCurve != nullptr && side < 0 && !carried) {
     if ((request.m_uiFlags & kStoreUVCurveEdges) != 0 && record != nullptr) {
       origin.m_ucOwn = 0;
       dirFlag = coEdge.GetOrientation() == 1;
@@ -88,6 +101,14 @@ int32_t ProjectCoEdgeOnFace(const QmLoop& loop, const QmCoEdge& coEdge, QmGraphi
       origin.m_ucOwn = 0;
       CopyEdgeTessPoints(points, record->m_aPoints);
       sameSurface = record->m_pSurface == surface;
+      const QmCoEdge* partner = coEdge.GetNextNeighbour();
+      const bool partnerHasUVCurve = partner != nullptr && partner != &coEdge && partner->GetUVCurve() != nullptr;
+      if (carried && !partnerHasUVCurve) {
+        if (NormalizeCarriedUVs(*surface, tolerance, domain, closedU, closedV, points) != 0) return -1;
+        if (!dirFlag) ReverseEdgePoints(points);
+        origin.m_ucReversed = coEdge.GetOrientation() == 1 ? 0 : 1;
+        return 0;
+      }
     } else {
       origin.m_ucOwn = 1;
       const QmgInterval interval = edge->GetInterval();
@@ -99,13 +120,20 @@ int32_t ProjectCoEdgeOnFace(const QmLoop& loop, const QmCoEdge& coEdge, QmGraphi
       origin.m_ucStore = 1;
       if (side >= 0) {
         scratch2D.m_uiCount = 0;
+        const QmgSurface* otherSurface = CurveSideSurface(*curve, 1 - side);
         for (uint32_t i = 0; i < points.m_uiCount; ++i) {
           QmgVector2d other;
           if (CurveSideParameters(*curve, points[i].m_dParameter, side, points[i].m_oUV) != 0 ||
               CurveSideParameters(*curve, points[i].m_dParameter, 1 - side, other) != 0)
             return -1;
+          // A blend's curves carry its own parameters: the face's UVs are
+          // those of its parameter maps.
+          if (surface->GetType() == kQmgTypeBlendXt) points[i].m_oUV = OwnToSurfaceParameters(*surface, points[i].m_oUV);
+          if (otherSurface != nullptr && otherSurface->GetType() == kQmgTypeBlendXt)
+            other = OwnToSurfaceParameters(*otherSurface, other);
           scratch2D.Append(other);
         }
+        ReduceIntoPeriodicMaps(*surface, closedU, closedV, points);
         if (NormalizeCarriedUVs(*surface, tolerance, domain, closedU, closedV, points) != 0) return -1;
         origin.m_pUVArray = &scratch2D;
         if (!dirFlag) {
@@ -120,6 +148,7 @@ int32_t ProjectCoEdgeOnFace(const QmLoop& loop, const QmCoEdge& coEdge, QmGraphi
     if (ProjectCoEdgePoints(&coEdge, dirFlag, loopOrientIs1, tolerance, *surface, domain, closedU, closedV, curve,
                             previousEndUV, gapFilling, false, points, &origin.m_ucNoSplit, sameSurface) != 0)
       return -1;
+    AlignEllipseEndsOnBlend(*curve, *surface, points);
   } else {
     // An edge without curve: the pole of a closed direction.
     origin.m_ucOwn = 1;

@@ -17,6 +17,8 @@ class QmEdgeTessellationMap;
 class QmEdge;
 class QmGraphicParameters;
 class QmLoop;
+class QmgCurve;
+class QmgSurface;
 
 // What the caller does with the points.
 struct QmCoEdgePointsOrigin {
@@ -31,6 +33,13 @@ struct QmCoEdgePointsOrigin {
 // pass is deleted when it is to be rebuilt, otherwise kept with its points
 // out of the pool and taken into this pass. Null without map or record.
 QM_KERNEL_API QmEdgeTessellation* FindCurrentEdgeTessellation(QmEdgeTessellationMap* map, QmEdge* edge);
+
+// An elliptic edge of a blend whose spine is elliptic too runs along the
+// band at one cross parameter: with more than two points, its end points
+// (which may sit where the band's cross direction degenerates) take the v
+// of their neighbours. Nothing for other curves or surfaces.
+QM_KERNEL_API void AlignEllipseEndsOnBlend(const QmgCurve& curve, const QmgSurface& surface,
+                                           QmEdgeTessPointArray& points);
 
 // 0, or -1 when a step fails (the points may then hold partial results).
 QM_KERNEL_API int32_t ProjectCoEdgeOnFace(const QmLoop& loop, const QmCoEdge& coEdge, QmGraphicParameters& request,

@@ -149,8 +149,10 @@ int32_t ProjectCoEdgePoints(const QmCoEdge* coEdge, bool dirFlag, bool loopOrien
                      : IsSameSurfaceIdentity(&surface, onTwo->GetSecondSurface()) ? 1
                                                                                   : -1;
     if (side >= 0) {
-      for (uint32_t i = 0; i < points.m_uiCount; ++i)
+      for (uint32_t i = 0; i < points.m_uiCount; ++i) {
         if (CurveSideParameters(*curve, points[i].m_dParameter, side, points[i].m_oUV) != 0) return -1;
+        points[i].m_oUV = OwnToSurfaceParameters(surface, points[i].m_oUV);
+      }
       return 0;
     }
   }

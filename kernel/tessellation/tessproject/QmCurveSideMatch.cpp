@@ -5,6 +5,7 @@
 #include "core/QmFatherList.h"
 #include "qmkgeom/QmgDerivedIntersectionCurve.h"
 #include "qmkgeom/QmgIntersectionCurve.h"
+#include "qmkgeom/QmgParam1d.h"
 #include "qmkgeom/QmgSurface.h"
 #include "qmkgeom/QmgTypeIds.h"
 #include "tessellation/tessproject/QmSeamSideRules.h"
@@ -117,4 +118,40 @@ uint32_t NormalizeCarriedUVs(const QmgSurface& surface, double tolerance, const 
   if (closedU) NormalizeDirection(0, epsU, seamTol, domain, own, points);
   if (closedV) NormalizeDirection(1, epsV, seamTol, domain, own, points);
   return 0;
+}
+
+const QmgSurface* CurveSideSurface(const QmgCurve& curve, int side) {
+  const QmgCurve* behind = IntersectionCurveBehind(&curve);
+  if (behind == nullptr || (side != 0 && side != 1)) return nullptr;
+  const auto& onTwo = static_cast<const QmgIntersectionCurve&>(*behind);
+  return side == 0 ? onTwo.GetFirstSurface() : onTwo.GetSecondSurface();
+}
+
+QmgVector2d OwnToSurfaceParameters(const QmgSurface& surface, const QmgVector2d& own) {
+  double u = own.m_dX, v = own.m_dY;
+  surface.FromOwn(own.m_dX, own.m_dY, &u, &v);
+  return std::isfinite(u) && std::isfinite(v) ? QmgVector2d(u, v) : own;
+}
+
+void ReduceIntoPeriodicMaps(const QmgSurface& surface, bool closedU, bool closedV, QmEdgeTessPointArray& points) {
+  if (surface.GetType() == kQmgTypeBSplineSurface) return;
+  auto periodic = [&surface](int direction) {
+    const QmgParam1d* map = surface.GetParameterization(direction);
+    return map != nullptr && map->GetType() == kQmgTypePeriodicParam1d && map->GetPeriod() > 0.0 &&
+           std::isfinite(map->GetPeriod());
+  };
+  if (!((!closedU && periodic(0)) || (!closedV && periodic(1)))) return;
+  for (int direction = 0; direction < 2; ++direction) {
+    if (!periodic(direction)) continue;
+    const QmgParam1d& map = *surface.GetParameterization(direction);
+    const double period = map.GetPeriod();
+    const double lo = map.GetInterval().m_dMin, hi = map.GetInterval().m_dMax;
+    const double slack = 1e-9 * period;
+    for (uint32_t i = 0; i < points.m_uiCount; ++i) {
+      double& x = direction == 0 ? points[i].m_oUV.m_dX : points[i].m_oUV.m_dY;
+      if (!std::isfinite(x) || (x >= lo - slack && x <= hi + slack)) continue;
+      const double moved = x - std::floor((x - lo) / period) * period;
+      if (std::isfinite(moved)) x = moved;
+    }
+  }
 }

@@ -36,6 +36,22 @@ QM_KERNEL_API int MatchCurveSide(const QmCoEdge& coEdge, const QmgSurface& loopS
 // kind of curve, a side other than 0 or 1, or a value that is not finite.
 QM_KERNEL_API uint32_t CurveSideParameters(const QmgCurve& curve, double t, int side, QmgVector2d& uv);
 
+// The surface of the side (0 first, 1 second) of an intersection curve or
+// a derived one; null for other curves.
+QM_KERNEL_API const QmgSurface* CurveSideSurface(const QmgCurve& curve, int side);
+
+// The surface's parameters of a pair of its own parameters (through its
+// parameter maps): curves on blends carry the blend's own parameters.
+QM_KERNEL_API QmgVector2d OwnToSurfaceParameters(const QmgSurface& surface, const QmgVector2d& own);
+
+// Carried UVs on a surface that is periodic in a direction the face does
+// not close (a face over part of a turn): a coordinate lying outside the
+// surface's domain in a periodic direction is moved by whole periods into
+// it, as no later step brings it back there. Nothing on B-spline surfaces
+// or when every periodic direction is closed.
+QM_KERNEL_API void ReduceIntoPeriodicMaps(const QmgSurface& surface, bool closedU, bool closedV,
+                                          QmEdgeTessPointArray& points);
+
 // Brings UVs that came with their points into the face's domain on closed
 // directions: a coordinate within eps of a bound snaps to it, one outside
 // is moved by the period (the domain's extent in single precision), and

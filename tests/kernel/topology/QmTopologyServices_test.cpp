@@ -49,8 +49,8 @@ TEST(QmTopologyServices, EveryTopologyEntryIsRegistered) {
   EXPECT_NE(s.createFromSurfaceWithTolerance, nullptr);
   EXPECT_NE(s.copyBrepData, nullptr);
   EXPECT_NE(s.removeHoles, nullptr);
-  // The loop tessellation belongs to the standard tessellator.
-  EXPECT_EQ(s.tessellateLoop, nullptr);
+  // The loop tessellation is the standard tessellator's, registered with it.
+  EXPECT_NE(s.tessellateLoop, nullptr);
 }
 
 TEST(QmTopologyServices, BodyQueries) {

@@ -101,4 +101,35 @@ TEST_F(QmLoopGapFilling, ZeroLengthAndEmptyEdgesAreBounded) {
   for (uint32_t s = 0; s < m_first->GetCount(); ++s) entries += StripeEntryCount(m_first->GetStripe(s));
   EXPECT_LE(entries, 4u * (17u + 4u));  // the points given plus seam pairs, never more
 }
+
+// The loop's own slot fills the face's record: the loop's stripes join the
+// record's loops on its pool, every entry on the surface, consecutive
+// stripes meeting at one pool point; the caps (closed in neither direction)
+// take the same slot. A record it cannot fill is refused with 200.
+TEST_F(QmLoopGapFilling, TheLoopSlotFillsTheFaceRecord) {
+  ASSERT_NE(m_face, nullptr);
+  for (uint32_t f = 0; f < m_body->CountFaces(); ++f) {
+    QmFace& face = *m_body->GetFace(f, nullptr, nullptr);
+    SCOPED_TRACE(f);
+    QmCstPtr<QmPoolOfPoints> pool(new QmPoolOfPoints);
+    QmCstPtr<QmSolidFaceTessData> record(
+        new QmSolidFaceTessData(pool.Get(), 1, QmSolidFaceTessData::kNoStyle, QmSolidFaceTessData::kNoStyle));
+    QmLoop& loop = *face.GetLoop(0);
+    ASSERT_EQ(loop.FillTessellationGaps(face, *record), 0u);
+    ASSERT_EQ(record->m_aLoops.m_uiCount, 1u);
+    EXPECT_EQ(record->m_aLoopMarkers.GetCount(), 1u);
+    const QmArrayOfStripes& stripes = *record->m_aLoops.m_pData[0];
+    ASSERT_EQ(stripes.GetCount(), loop.GetCoEdgeCount());
+    for (uint32_t s = 0; s < stripes.GetCount(); ++s) {
+      closedtest::ExpectEntriesOnSurface(stripes.GetStripe(s), *pool, *face.GetSurface(), 1e-4);
+      const QmStripe& next = stripes.GetStripe((s + 1) % stripes.GetCount());
+      const QmStripe& here = stripes.GetStripe(s);
+      EXPECT_EQ(StripeIndexAt(here, StripeEntryCount(here) - 1), StripeIndexAt(next, 0)) << s;
+    }
+  }
+  QmLoop& loop = *m_face->GetLoop(0);
+  QmCstPtr<QmSolidFaceTessData> noPool(new QmSolidFaceTessData);
+  EXPECT_EQ(loop.FillTessellationGaps(*m_face, *noPool), 200u);
+  EXPECT_EQ(noPool->m_aLoops.m_uiCount, 0u);
+}
 }  // namespace

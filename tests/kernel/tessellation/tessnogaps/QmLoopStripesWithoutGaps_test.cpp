@@ -32,16 +32,23 @@ struct Tessellated {
   QmCstPtr<QmArrayOfTessData> result = new QmArrayOfTessData;
   uint32_t failed = 0;
 
-  explicit Tessellated(QmBrepData* b) : body(b) {
+  explicit Tessellated(QmBrepData* b, uint32_t flags = 1) : body(b) {
     body->GetTopoContext()->SetOuterLoopFirst(true);
+    request.m_uiFlags = flags;
     request.m_dChordHeight = 0.01;
     request.m_dAngle = 20.0;
     failed = ComputeBrepTessellation(*body, request, *result);
   }
 };
 
-TEST(QmLoopStripesWithoutGaps, BlockFacesAreClosedLoopsSharingTheirCorners) {
-  Tessellated t(CreateSampleUnitCube());
+// Both ways to the co-edges' points share the edges: the polylines of the
+// edges' 3D curves, and (when co-edges with UV curves may share their
+// edges, flag 0x8) the projection of the co-edges onto the face.
+class QmLoopStripesBothPaths : public ::testing::TestWithParam<uint32_t> {};
+INSTANTIATE_TEST_SUITE_P(Flags, QmLoopStripesBothPaths, ::testing::Values(1u, 1u | 0x8u));
+
+TEST_P(QmLoopStripesBothPaths, BlockFacesAreClosedLoopsSharingTheirCorners) {
+  Tessellated t(CreateSampleUnitCube(), GetParam());
   ASSERT_EQ(t.failed, 0u);
   ASSERT_EQ(t.result->GetCount(), 6u);
   const QmPoolOfPoints* pool = t.result->GetPoolOfPoints();
@@ -137,15 +144,21 @@ TEST(QmLoopStripesWithoutGaps, EverySampleBodyGivesStripesOnItsSurfaces) {
       {"face with a hole", &CreateSampleFaceWithHole}, {"non-manifold", &CreateSampleNonManifoldBody},
       {"open shell", &CreateSampleOpenShell},
   };
+  // Both ways to the co-edges' points: the polylines, and (flag 0x8) the
+  // co-edges' projections onto their faces where every co-edge has a UV
+  // curve.
   for (const auto& [name, make] : bodies) {
-    SCOPED_TRACE(name);
-    Tessellated t(make());
-    EXPECT_EQ(t.failed, 0u);
-    for (uint32_t f = 0; f < t.result->GetCount(); ++f) {
-      auto* face = static_cast<QmSolidFaceTessData*>(t.result->GetAt(f));
-      if (face == nullptr) continue;
-      const QmgSurface* surface = t.body->GetFace(f, nullptr, nullptr)->GetSurface();
-      facetest::ExpectStripesOnSurface(*face, face->m_aLoops, *surface, 1e-3);
+    for (uint32_t flags : {1u, 1u | 0x8u}) {
+      SCOPED_TRACE(name);
+      SCOPED_TRACE(flags);
+      Tessellated t(make(), flags);
+      EXPECT_EQ(t.failed, 0u);
+      for (uint32_t f = 0; f < t.result->GetCount(); ++f) {
+        auto* face = static_cast<QmSolidFaceTessData*>(t.result->GetAt(f));
+        if (face == nullptr) continue;
+        const QmgSurface* surface = t.body->GetFace(f, nullptr, nullptr)->GetSurface();
+        facetest::ExpectStripesOnSurface(*face, face->m_aLoops, *surface, 1e-3);
+      }
     }
   }
 }
@@ -163,18 +176,20 @@ TEST(QmLoopStripesWithoutGaps, BadRequestsGiveAStatusAndABoundedPool) {
                                                 {0.01, nan}, {0.01, 0.0}, {0.01, 1e300}};
   for (const auto& [chord, angle] : requests) {
     for (QmBrepData* (*make)() : {&CreateSampleCylinder, &CreateSampleTorus, &CreateSampleFaceWithHole}) {
-      QmCstPtr<QmBrepData> body(make());
-      body->GetTopoContext()->SetOuterLoopFirst(true);
-      QmGraphicParameters request;
-      request.m_dChordHeight = chord;
-      request.m_dAngle = angle;
-      request.m_uiFlags |= 0x200;  // the chord height as given
-      request.m_dAbsoluteChordHeight = chord;
-      QmCstPtr<QmArrayOfTessData> result(new QmArrayOfTessData);
-      const uint32_t failed = ComputeBrepTessellation(*body, request, *result);
-      EXPECT_TRUE(failed == 0xFFFFFFFFu || failed <= result->GetCount());
-      if (const QmPoolOfPoints* pool = result->GetPoolOfPoints()) {
-        EXPECT_LE(pool->GetNumberOfPoints(), 100000u);
+      for (uint32_t flags : {0x200u | 1u, 0x200u | 1u | 0x8u}) {
+        QmCstPtr<QmBrepData> body(make());
+        body->GetTopoContext()->SetOuterLoopFirst(true);
+        QmGraphicParameters request;
+        request.m_dChordHeight = chord;
+        request.m_dAngle = angle;
+        request.m_uiFlags = flags;  // the chord height as given (0x200)
+        request.m_dAbsoluteChordHeight = chord;
+        QmCstPtr<QmArrayOfTessData> result(new QmArrayOfTessData);
+        const uint32_t failed = ComputeBrepTessellation(*body, request, *result);
+        EXPECT_TRUE(failed == 0xFFFFFFFFu || failed <= result->GetCount());
+        if (const QmPoolOfPoints* pool = result->GetPoolOfPoints()) {
+          EXPECT_LE(pool->GetNumberOfPoints(), 100000u);
+        }
       }
     }
   }

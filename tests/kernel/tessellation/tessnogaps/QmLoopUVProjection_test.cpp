@@ -1,0 +1,91 @@
+// UV values round a loop on a blend, which the geometry library cannot
+// project onto: a circular edge across the band between two co-edges whose
+// UVs are known takes UVs spaced between them; without known neighbours the
+// walk fails rather than inventing UVs.
+#include "tessellation/tessnogaps/QmLoopUVProjection.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "qmkgeom/QmKGeomCurveCreation.h"
+#include "qmkgeom/QmgBlendXt.h"
+#include "qmkgeom/QmgCircle.h"
+#include "tessellation/QmGraphicParameters.h"
+#include "tessellation/tessellationi/QmOwnedEdgeTessPoints.h"
+#include "topology/QmCoEdge.h"
+#include "topology/QmEdge.h"
+#include "topology/QmLoop.h"
+
+namespace {
+
+constexpr double kHalfPi = 1.5707963267948966;
+
+void SetPoints(CoEdgePolyline& line, const std::vector<std::pair<double, QmgVector2d>>& points) {
+  line.m_aPoints.m_uiCount = 0;
+  for (const auto& [t, uv] : points) {
+    QmEdgeTessPoint p;
+    p.m_dParameter = t;
+    p.m_oPoint = QmgVector3d(t, 0.0, 0.0);
+    p.m_oUV = uv;
+    AppendEdgeTessPoint(line.m_aPoints, p);
+  }
+}
+
+TEST(QmLoopUVProjection, ACircularEdgeAcrossABlendSpansItsKnownNeighbours) {
+  QmgCountedPtr<QmgCurve> centre, origin, arc;
+  ASSERT_EQ(QmKGeomCreateSegmentCurve(QmgVector3d(0, 0, 0), QmgVector3d(1, 0, 0), 3, &centre), 0u);
+  ASSERT_EQ(QmKGeomCreateSegmentCurve(QmgVector3d(0, 1, 0), QmgVector3d(1, 1, 0), 3, &origin), 0u);
+  ASSERT_EQ(QmgCircle::Create(QmgAxis2Placement(), 1.0, 0.0, kHalfPi, 3, &arc), 0u);
+  QmgCountedPtr<QmgSurface> blend;
+  ASSERT_EQ(QmgBlendXt::Create(centre.Get(), origin.Get(), nullptr, &blend), 0u);
+  const QmgVector2d a(0.0, 0.0), b(0.0, 1.0);
+  const struct {
+    const char* name;
+    uint8_t orientation;
+    bool neighboursKnown;
+  } cases[] = {{"along its edge", 1, true}, {"against its edge", 0, true}, {"neighbours unknown", 1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QmCstPtr<QmEdge> side0(new QmEdge(nullptr, nullptr, centre.Get(), QmgInterval(0.0, 1.0), 1e-6));
+    QmCstPtr<QmEdge> cross(new QmEdge(nullptr, nullptr, arc.Get(), QmgInterval(0.0, kHalfPi), 1e-6));
+    QmCstPtr<QmEdge> side1(new QmEdge(nullptr, nullptr, origin.Get(), QmgInterval(0.0, 1.0), 1e-6));
+    QmCstPtr<QmLoop> loop(new QmLoop(1));
+    for (QmEdge* edge : {side0.Get(), cross.Get(), side1.Get()})
+      ASSERT_EQ(loop->AddCoEdge(new QmCoEdge(edge == cross.Get() ? c.orientation : 1, nullptr, nullptr, 1, edge)), 0u);
+    QmGraphicParameters request;
+    LoopStripeContext context;
+    context.m_pSurface = blend.Get();
+    context.m_domain = QmgDomain(0.0, 0.0, 1.0, 1.0);
+    context.m_pLoop = loop.Get();
+    context.m_pRequest = &request;
+    context.m_iStartCoEdge = 0;
+    context.m_aPolylines.resize(3);
+    SetPoints(context.m_aPolylines[0], {{1.0, QmgVector2d(1.0, 0.0)}, {0.0, a}});
+    SetPoints(context.m_aPolylines[2], {{0.0, b}, {1.0, QmgVector2d(1.0, 1.0)}});
+    for (uint32_t k : {0u, 2u}) {
+      context.m_aPolylines[k].m_bFrom3DCurve = true;
+      context.m_aPolylines[k].m_ucUVKnown = c.neighboursKnown ? 1 : 0;
+    }
+    const double t[3] = {0.0, 0.25 * kHalfPi, kHalfPi};
+    const bool along = c.orientation == 1;
+    CoEdgePolyline& line = context.m_aPolylines[1];
+    line.m_bFrom3DCurve = true;
+    SetPoints(line, {{along ? t[0] : t[2], QmgVector2d(-7, -7)},
+                     {along ? t[1] : kHalfPi - t[1], QmgVector2d(-7, -7)},
+                     {along ? t[2] : t[0], QmgVector2d(-7, -7)}});
+    if (!c.neighboursKnown) {
+      EXPECT_EQ(PropagateLoopUVs(context), -1);
+      continue;
+    }
+    ASSERT_EQ(PropagateLoopUVs(context), 0);
+    EXPECT_EQ(line.m_ucUVKnown, 1);
+    const double s[3] = {0.0, 0.25, 1.0};
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(line.m_aPoints[i].m_oUV.m_dX, 0.0, 1e-12) << i;
+      EXPECT_NEAR(line.m_aPoints[i].m_oUV.m_dY, s[i], 1e-12) << i;
+    }
+  }
+}
+
+}  // namespace
