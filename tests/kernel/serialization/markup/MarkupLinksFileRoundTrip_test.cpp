@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../StartedKernelTest.h"
+#include "MarkupFileSupport.h"
 #include "MarkupTestSupport.h"
 
 #include "QmSampleAssembly.h"
@@ -275,21 +276,11 @@ void RoundTripAt(uint32_t version, bool fitted, int32_t& written) {
   model.AddRootOccurrence(sample.m_pRoot.Get(), true);
   QmSerializationHelper data;
   data.GetOptions().m_uiVersion = version;
-  QmModelFileWriterDataPrc writerData;
-  writerData.m_pFileWriteData = &data;
-  writerData.m_ucIntoMemory = 1;
-  written = QmWriteModelFilePRC(model, writerData);
-  if (written != 0) return;
-  ScratchDirectory scratch("prcmarkuplinks");
-  ASSERT_TRUE(scratch.WriteFile("links.prc", std::string(writerData.m_aBytes.begin(), writerData.m_aBytes.end())));
-
   QmModelFile read;
-  QmReadPrcParameters parameters;
-  parameters.m_aucPrcOptions[0] = 1;
-  QmInfoLoadFile info;
-  info.m_pReadParameters = &parameters;
-  Utf8ToQmString(scratch.File("links.prc").c_str(), info.m_oFileName);
-  ASSERT_EQ(PrcLoad(info, read), 0) << TraceText();
+  const markuptest::FileStatus status = markuptest::WriteAndLoad(model, data, read, "prcmarkuplinks");
+  written = status.written;
+  if (written != 0) return;
+  ASSERT_EQ(status.loaded, 0) << TraceText();
   QmPartDefinition* back = read.GetRootOccurrences().GetAt(0)->GetChildren().GetAt(0)->GetPartDefinition();
   ASSERT_NE(back, nullptr);
   auto* brepBack = dynamic_cast<QmBrepModel*>(back->m_aRepresentationItems.GetAt(0));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../StartedKernelTest.h"
+#include "MarkupFileSupport.h"
 #include "MarkupTestSupport.h"
 
 #include "QmSampleAssembly.h"
@@ -26,14 +27,8 @@
 #include "model/QmModelFile.h"
 #include "product/QmPartDefinition.h"
 #include "product/QmProductOccurrence.h"
-#include "readers/QmInfoLoadFile.h"
 #include "serialization/markup/QmSharedMarkupData.h"
-#include "serialization/prc/PrcReaderEntry.h"
-#include "serialization/prc/QmModelFileWriterDataPrc.h"
-#include "serialization/prc/QmPRCExport.h"
-#include "serialization/prc/QmReadPrcParameters.h"
 #include "serialization/stream/QmSerializationHelper.h"
-#include "support/ScratchDirectory.h"
 #include "view/QmAnnotationItem.h"
 #include "view/QmAnnotationSet.h"
 
@@ -106,20 +101,11 @@ std::vector<QmCstPtr<QmMarkup>> RoundTrip(uint32_t kernelVersion) {
   model.AddRootOccurrence(sample.m_pRoot.Get(), true);
   QmSerializationHelper data;
   data.GetOptions().m_uiKernelVersion = kernelVersion;
-  QmModelFileWriterDataPrc writerData;
-  writerData.m_pFileWriteData = &data;
-  writerData.m_ucIntoMemory = 1;
   std::vector<QmCstPtr<QmMarkup>> out;
-  EXPECT_EQ(QmWriteModelFilePRC(model, writerData), 0) << TraceText();
-  ScratchDirectory scratch("prcmarkupshared");
-  EXPECT_TRUE(scratch.WriteFile("shared.prc", std::string(writerData.m_aBytes.begin(), writerData.m_aBytes.end())));
   QmModelFile read;
-  QmReadPrcParameters parameters;
-  parameters.m_aucPrcOptions[0] = 1;
-  QmInfoLoadFile info;
-  info.m_pReadParameters = &parameters;
-  Utf8ToQmString(scratch.File("shared.prc").c_str(), info.m_oFileName);
-  EXPECT_EQ(PrcLoad(info, read), 0) << TraceText();
+  const markuptest::FileStatus status = markuptest::WriteAndLoad(model, data, read, "prcmarkupshared");
+  EXPECT_EQ(status.written, 0) << TraceText();
+  EXPECT_EQ(status.loaded, 0) << TraceText();
   if (read.GetRootOccurrences().GetCount() == 0) return out;
   QmPartDefinition* back = read.GetRootOccurrences().GetAt(0)->GetChildren().GetAt(0)->GetPartDefinition();
   if (back == nullptr || back->m_aAnnotationEntities.GetCount() != 1) return out;
