@@ -29,17 +29,7 @@ constexpr double kPi = 3.14159265358979323846;
 // Tolerance of the sample bodies' topology contexts.
 constexpr double kSampleTolerance = 1e-6;
 
-QmgAxis2Placement Frame(const Vec3& origin, const Vec3& x, const Vec3& y) {
-  QmgAxis2Placement frame;
-  frame.m_origin = origin;
-  frame.m_xAxis = x;
-  frame.m_yAxis = y;
-  frame.m_zAxis = x.Cross(y);
-  frame.Update();
-  return frame;
-}
-
-QmgAxis2Placement Identity() { return Frame(Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(0, 1, 0)); }
+QmgAxis2Placement Identity() { return SampleFrame(Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(0, 1, 0)); }
 
 QmCstPtr<QmgCurve> Take(const QmgCountedPtr<QmgCurve>& curve) { return QmCstPtr<QmgCurve>(curve.Get()); }
 
@@ -171,7 +161,7 @@ QmBrepData* BuildPolyhedron(const std::vector<Vec3>& points, const std::vector<P
     return edge;
   };
   for (const PlanarFace& spec : faces) {
-    const QmgAxis2Placement frame = Frame(spec.origin, spec.x, spec.y);
+    const QmgAxis2Placement frame = SampleFrame(spec.origin, spec.x, spec.y);
     QmgCountedPtr<QmgSurface> plane;
     if (QmgPlane::Create(frame, &plane) != 0) return nullptr;
     auto uvOf = [&](int i) {
@@ -220,6 +210,16 @@ std::vector<PlanarFace> CubeFaces() {
 
 }  // namespace
 
+QmgAxis2Placement SampleFrame(const QmgVector3d& origin, const QmgVector3d& x, const QmgVector3d& y) {
+  QmgAxis2Placement frame;
+  frame.m_origin = origin;
+  frame.m_xAxis = x;
+  frame.m_yAxis = y;
+  frame.m_zAxis = x.Cross(y);
+  frame.Update();
+  return frame;
+}
+
 QmBrepData* CreateSampleUnitCube() { return BuildPolyhedron(CubeCorners(), CubeFaces()); }
 
 QmBrepData* CreateSampleOpenShell() {
@@ -251,8 +251,8 @@ QmBrepData* CreateSampleCylinder() {
   QmgCountedPtr<QmgSurface> bottom;
   QmgCountedPtr<QmgSurface> top;
   if (QmgCylinder::Create(Identity(), 1.0, &lateral) != 0 ||
-      QmgPlane::Create(Frame(Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(0, -1, 0)), &bottom) != 0 ||
-      QmgPlane::Create(Frame(Vec3(0, 0, 2), Vec3(1, 0, 0), Vec3(0, 1, 0)), &top) != 0)
+      QmgPlane::Create(SampleFrame(Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(0, -1, 0)), &bottom) != 0 ||
+      QmgPlane::Create(SampleFrame(Vec3(0, 0, 2), Vec3(1, 0, 0), Vec3(0, 1, 0)), &top) != 0)
     return nullptr;
   const QmgDomain d = lateral->GetDomain();
   const double u0 = d.m_min.m_dX;
@@ -261,7 +261,7 @@ QmBrepData* CreateSampleCylinder() {
   QmVertex* low = builder.Vertex(Vec3(1, 0, 0));
   QmVertex* high = builder.Vertex(Vec3(1, 0, 2));
   QmEdge* bottomCircle = builder.Edge(low, low, Circle(Identity(), 1.0, 3));
-  QmEdge* topCircle = builder.Edge(high, high, Circle(Frame(Vec3(0, 0, 2), Vec3(1, 0, 0), Vec3(0, 1, 0)), 1.0, 3));
+  QmEdge* topCircle = builder.Edge(high, high, Circle(SampleFrame(Vec3(0, 0, 2), Vec3(1, 0, 0), Vec3(0, 1, 0)), 1.0, 3));
   QmEdge* seam = builder.Edge(low, high, Line3(Vec3(1, 0, 0), Vec3(1, 0, 2)));
 
   builder.Face(Take(lateral), 0, QmgDomain(u0, 0.0, u1, 2.0),
@@ -292,7 +292,7 @@ QmBrepData* CreateSampleSphere() {
   QmVertex* south = builder.Vertex(Vec3(0, 0, -1));
   QmVertex* north = builder.Vertex(Vec3(0, 0, 1));
   QmgCountedPtr<QmgCurve> meridian;
-  QmKGeomCreateArcCurve(Frame(Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(0, 0, 1)), 1.0, -kPi / 2, kPi / 2, 3, &meridian);
+  QmKGeomCreateArcCurve(SampleFrame(Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(0, 0, 1)), 1.0, -kPi / 2, kPi / 2, 3, &meridian);
   QmEdge* seam = builder.Edge(south, north, Take(meridian));
   QmEdge* northPole = builder.Edge(north, north, QmCstPtr<QmgCurve>());
   QmEdge* southPole = builder.Edge(south, south, QmCstPtr<QmgCurve>());
@@ -319,7 +319,7 @@ QmBrepData* CreateSampleTorus() {
   QmVertex* corner = builder.Vertex(Vec3(4, 0, 0));
   QmEdge* major = builder.Edge(corner, corner, Circle(Identity(), 4.0, 3));
   QmEdge* minor =
-      builder.Edge(corner, corner, Circle(Frame(Vec3(3, 0, 0), Vec3(1, 0, 0), Vec3(0, 0, 1)), 1.0, 3));
+      builder.Edge(corner, corner, Circle(SampleFrame(Vec3(3, 0, 0), Vec3(1, 0, 0), Vec3(0, 0, 1)), 1.0, 3));
 
   builder.Face(Take(torus), -1, QmgDomain(),
                {BodyBuilder::Loop({builder.Use(major, 1, LineUV(u0, v0, u1, v0)),

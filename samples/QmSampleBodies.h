@@ -10,7 +10,13 @@
 // orientations of faces, loops and co-edges, and updated closed flags.
 #include <cstdint>
 
+#include "qmkgeom/QmgAxis2Placement.h"
+
 class QmBrepData;
+
+// The right-handed frame at origin with x and y as its first two axes
+// (z = x cross y), updated; the placement every sample body is built in.
+QmgAxis2Placement SampleFrame(const QmgVector3d& origin, const QmgVector3d& x, const QmgVector3d& y);
 
 // A unit cube [0, 1]^3: one connex, one closed shell of six planar faces,
 // each face one loop of four co-edges; 12 edges, 8 vertices.

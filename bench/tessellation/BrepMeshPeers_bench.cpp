@@ -63,16 +63,6 @@ constexpr const char* kCorpusFile = "sphere_nurbs.prc";
 
 // ---- the solids on our side ------------------------------------------------
 
-QmgAxis2Placement Frame(const Vec3& origin, const Vec3& x, const Vec3& y) {
-  QmgAxis2Placement frame;
-  frame.m_origin = origin;
-  frame.m_xAxis = x;
-  frame.m_yAxis = y;
-  frame.m_zAxis = x.Cross(y);
-  frame.Update();
-  return frame;
-}
-
 using Curve = QmCstPtr<QmgCurve>;
 
 Curve Circle(const QmgAxis2Placement& frame, double radius, uint32_t dimension) {
@@ -149,9 +139,9 @@ class Shell {
 QmBrepData* CreateTube() {
   using namespace meshpeer;
   const double R = kTubeOuterRadius, r = kTubeInnerRadius, h = kTubeHeight;
-  const QmgAxis2Placement base = Frame(Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(0, 1, 0));
-  const QmgAxis2Placement top = Frame(Vec3(0, 0, h), Vec3(1, 0, 0), Vec3(0, 1, 0));
-  const QmgAxis2Placement down = Frame(Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(0, -1, 0));  // looks down
+  const QmgAxis2Placement base = SampleFrame(Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(0, 1, 0));
+  const QmgAxis2Placement top = SampleFrame(Vec3(0, 0, h), Vec3(1, 0, 0), Vec3(0, 1, 0));
+  const QmgAxis2Placement down = SampleFrame(Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(0, -1, 0));  // looks down
   QmgCountedPtr<QmgSurface> outer, inner, bottomPlane, topPlane;
   if (QmgCylinder::Create(base, R, &outer) != 0 || QmgCylinder::Create(base, r, &inner) != 0 ||
       QmgPlane::Create(down, &bottomPlane) != 0 || QmgPlane::Create(top, &topPlane) != 0)
@@ -181,8 +171,8 @@ QmBrepData* CreateTube() {
            s.Use(innerSeam, 0, uv(u1, h, u1, 0)), s.Use(innerBottom, 0, uv(u1, 0, u0, 0))}});
   // Caps: the outer circle counterclockwise, the hole clockwise in each
   // cap's parameters (the bottom cap's frame turns the edges' sense).
-  const QmgAxis2Placement plane = Frame(Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(0, 1, 0));
-  const QmgAxis2Placement mirrored = Frame(Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(0, -1, 0));
+  const QmgAxis2Placement plane = SampleFrame(Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(0, 1, 0));
+  const QmgAxis2Placement mirrored = SampleFrame(Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(0, -1, 0));
   s.Face(bottomPlane.Get(), 1, QmgDomain(-R, -R, R, R),
          {{s.Use(outerBottom, 0, Circle(plane, R, 2))}, {s.Use(innerBottom, 1, Circle(mirrored, r, 2))}});
   s.Face(topPlane.Get(), 1, QmgDomain(-R, -R, R, R),
@@ -206,7 +196,7 @@ QmBrepData* CreateTrimmedPatch() {
   if (QmgBSplineSurface::CreateWithFullKnots(kPatchDegree, kPatchDegree, kPatchPoles, kPatchPoles, knots.data(),
                                             knots.data(), poles.data(), nullptr, &surface) != 0)
     return nullptr;
-  const QmgAxis2Placement centre = Frame(Vec3(kTrimCentreU, kTrimCentreV, 0), Vec3(1, 0, 0), Vec3(0, 1, 0));
+  const QmgAxis2Placement centre = SampleFrame(Vec3(kTrimCentreU, kTrimCentreV, 0), Vec3(1, 0, 0), Vec3(0, 1, 0));
   QmgCountedPtr<QmgCurve> trim;
   QmKGeomCreateCircleCurve(centre, kTrimRadius, &trim, 0.0, 360.0, 2);
   QmgCountedPtr<QmgCurve> image;

@@ -221,7 +221,7 @@ int ReadDatum(QmMarkupDatum& m, QmDeserialization& reader) {
 uint32_t WriteRoughness(QmMarkupRoughness& m, QmSerialization& writer) {
   const uint32_t v = writer.GetVersion();
   for (int i = 0; i < 3; ++i) writer.WriteUnsignedInteger(m.m_auiCodes[i]);
-  for (int i = 0; i < 6; ++i) qmmarkup::WriteFontText(m.m_asTexts[i], S::kRoughnessFontVersion, writer, qmmarkup::LostFont::Drop);
+  for (int i = 0; i < 6; ++i) qmmarkup::WriteFontText(m.m_asTexts[i], S::kRoughnessFontVersion, writer);
   if (v < QmGdtStreams::kTextPropertiesVersion) return 1;
   if (!QmMarkupPartStreams::WriteSharedTextProperties(m.m_pTextProperties.Get(), writer)) return 0;
   if (v < S::kRoughnessVectorVersion) return 1;
@@ -233,7 +233,7 @@ uint32_t WriteRoughness(QmMarkupRoughness& m, QmSerialization& writer) {
   }
   WriteVector(m.m_oVector, writer);
   writer.WriteUnsignedInteger(m.m_auiCodes[3]);
-  qmmarkup::WriteFontText(m.m_asTexts[6], S::kRoughnessSeventhFontVersion, writer, qmmarkup::LostFont::Drop);
+  qmmarkup::WriteFontText(m.m_asTexts[6], S::kRoughnessSeventhFontVersion, writer);
   writer.WriteBit(m.m_ucRoughnessFlag != 0);
   const QmRoughnessValues* values = m.m_pValues.Get();
   writer.WriteBoolean(values != nullptr);
@@ -243,7 +243,7 @@ uint32_t WriteRoughness(QmMarkupRoughness& m, QmSerialization& writer) {
     for (double d : values->m_adValues) writer.WriteDouble(d);
   }
   if (v >= S::kRoughnessFontVersion)
-    for (int i = 7; i < 10; ++i) qmmarkup::WriteFontText(m.m_asTexts[i], S::kRoughnessLastFontVersion, writer, qmmarkup::LostFont::Drop);
+    for (int i = 7; i < 10; ++i) qmmarkup::WriteFontText(m.m_asTexts[i], S::kRoughnessLastFontVersion, writer);
   if (v >= S::kRoughnessTrailingVersion) writer.WriteBit(m.m_ucTrailingFlag != 0);
   return 1;
 }

@@ -290,14 +290,14 @@ uint32_t QmDimensionPartStreams::WriteValue(const QmDimValue& d, QmSerialization
   writer.WriteInteger(d.m_iValueCode);
   writer.WriteBit(d.m_ucValueFlag != 0);
   writer.WriteDouble(d.m_dValue);
-  qmmarkup::WriteFontText(d.m_sMainText, kMainTextFontVersion, writer, qmmarkup::LostFont::Drop);
+  qmmarkup::WriteFontText(d.m_sMainText, kMainTextFontVersion, writer);
   writer.WriteUnsignedInteger(d.m_usValueWord);
   writer.WriteDouble(d.m_dFirstReal);
   writer.WriteDouble(d.m_dSecondReal);
   writer.WriteQmString(d.m_sFirstString);
   writer.WriteQmString(d.m_sSecondString);
   for (const QmStringWithFont& t : d.m_asTexts)
-    qmmarkup::WriteFontText(t, kTextFontVersion, writer, qmmarkup::LostFont::Drop);
+    qmmarkup::WriteFontText(t, kTextFontVersion, writer);
   if (!WriteSharedValueFormat(d.m_pValueFormat.Get(), writer) ||
       !WriteSharedToleranceFormat(d.m_pToleranceFormat.Get(), writer))
     return 0;

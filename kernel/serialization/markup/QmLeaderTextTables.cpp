@@ -30,7 +30,7 @@ bool QmTextPropertiesEqual(const QmMarkupTextProperties& a, const QmMarkupTextPr
   if (&a == &b) return true;
   return a.m_bIsBold == b.m_bIsBold && a.m_bIsVisible == b.m_bIsVisible && a.m_bHasFrame == b.m_bHasFrame &&
          a.m_bIsHorizontal == b.m_bIsHorizontal && qmformat::SameText(a.m_sFontName, b.m_sFontName) &&
-         std::fabs(a.m_dHeight - b.m_dHeight) <= kHeightTolerance && a.m_iWidthRatio == b.m_iWidthRatio &&
+         std::fabs(a.m_dSize - b.m_dSize) <= kHeightTolerance && std::fabs(a.m_dHeight - b.m_dHeight) <= kHeightTolerance && a.m_iWidthRatio == b.m_iWidthRatio &&
          a.m_uiValue == b.m_uiValue && a.m_uiStyle == b.m_uiStyle && a.m_usColor == b.m_usColor &&
          a.m_dWidth == b.m_dWidth && a.m_dSpacing == b.m_dSpacing;
 }

@@ -107,7 +107,7 @@ class QM_KERNEL_API QmLeaderTextTables {
 };
 
 // Equality by value (the find-an-equal-entry tests): text properties with
-// the same style flags, font name, height (within 1e-12) and other fields;
+// the same style flags, font name, size and height (each within 1e-12) and other fields;
 // leader symbols and stubs field by field.
 QM_KERNEL_API bool QmTextPropertiesEqual(const QmMarkupTextProperties& a, const QmMarkupTextProperties& b);
 QM_KERNEL_API bool QmLeaderSymbolsEqual(const QmLeaderSymbol& a, const QmLeaderSymbol& b);

@@ -30,8 +30,8 @@ constexpr int32_t kDimensionKindOfSubtype[20] = {0, 0, 1, 18, 14, 15, 16, 5, 6, 
 uint32_t WriteBalloon(QmMarkupBalloon& m, QmSerialization& writer) {
   const uint32_t v = writer.GetVersion();
   writer.WriteUnsignedInteger(m.m_uiBalloonValue);
-  if (!qmmarkup::WriteFontText(m.m_sUpperText, QmMarkupGraphicsKindStreams::kFontTextVersion, writer, qmmarkup::LostFont::Refuse) ||
-      !qmmarkup::WriteFontText(m.m_sLowerText, QmMarkupGraphicsKindStreams::kLowerFontTextVersion, writer, qmmarkup::LostFont::Refuse))
+  if (!qmmarkup::WriteFontText(m.m_sUpperText, QmMarkupGraphicsKindStreams::kFontTextVersion, writer) ||
+      !qmmarkup::WriteFontText(m.m_sLowerText, QmMarkupGraphicsKindStreams::kLowerFontTextVersion, writer))
     return 0;
   if (v < kSharedPropertiesVersion) {
     if (m.m_pTextProperties.Get() != nullptr || m.m_dBalloonDouble != 0.0 || !m.m_aBalloonTexts.empty())
@@ -109,7 +109,7 @@ uint32_t WriteGraphicsWithTexts(QmMarkupGraphicsWithTexts& m, QmSerialization& w
   if (m.m_aTexts.size() != m.m_aTextPoints.size()) return FailWrite(writer, __LINE__);
   writer.WriteUnsignedInteger(static_cast<uint32_t>(m.m_aTexts.size()));
   for (std::size_t i = 0; i < m.m_aTexts.size(); ++i) {
-    if (!qmmarkup::WriteFontText(m.m_aTexts[i], QmMarkupGraphicsKindStreams::kFontTextVersion, writer, qmmarkup::LostFont::Refuse)) return 0;
+    if (!qmmarkup::WriteFontText(m.m_aTexts[i], QmMarkupGraphicsKindStreams::kFontTextVersion, writer)) return 0;
     m.m_aTextPoints[i].Serialize(writer);
   }
   return 1;

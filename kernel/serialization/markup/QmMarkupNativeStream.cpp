@@ -28,6 +28,7 @@
 #include "markup/QmMarkupText.h"
 #include "markup/QmMarkupTextPosition.h"
 #include "markup/QmMarkupTextProperties.h"
+#include "representation/QmCoordinateSystem.h"
 #include "serialization/markup/QmDimensionMarkupStream.h"
 #include "serialization/markup/QmMarkupGraphicsKindStreams.h"
 #include "serialization/markup/QmMarkupPartStreams.h"
@@ -177,9 +178,17 @@ int ReadBaseContent(QmMarkup& markup, QmDeserialization& reader) {
   const uint32_t k = reader.GetKernelVersion();
   if (!QmNativeBaseContent::ReadStep(markup, reader)) return Fail(reader, __LINE__);
   if (v < kLegacyBlockVersion) {
+    // The oldest form may place the markup: an Integer, and for -1 a
+    // coordinate system's record, which the kernel no longer keeps.
     bool placed = false;
-    // A legacy placement is not read yet.
-    if (!reader.ReadBoolean(&placed) || placed) return Fail(reader, __LINE__);
+    if (!reader.ReadBoolean(&placed)) return Fail(reader, __LINE__);
+    int32_t placement = 0;
+    if (placed && !reader.ReadInteger(&placement)) return Fail(reader, __LINE__);
+    if (placed && placement == -1) {
+      QmCstPtr<QmCoordinateSystem> dropped(QmTryNew<QmCoordinateSystem>());
+      if (dropped.Get() == nullptr) return QmStreamFailure(reader, kSource, __LINE__, kQmgStreamNoMemory);
+      if (!QmNativeEntityFactory::ReadContent(*dropped, reader)) return Fail(reader, __LINE__);
+    }
   } else if (v < kPRCVersion) {
     uint32_t items = 0;
     if (!reader.ReadUnsignedInteger(&items)) return Fail(reader, __LINE__);
@@ -241,11 +250,17 @@ int ReadTextPositionPresent(QmDeserialization& reader, QmCstPtr<QmMarkupTextPosi
 
 uint32_t WriteText(QmMarkupText& m, QmSerialization& writer) {
   const uint32_t v = writer.GetVersion();
-  // The oldest text form keeps its position and properties in a fixed
-  // layout that the kernel does not write.
-  if (v < kLegacyBlockVersion) return FailWrite(writer, __LINE__);
   if (v >= kTextValueVersion) writer.WriteUnsignedInteger(m.m_uiFirstTextValue);
   QmMarkupPartStreams::WriteStrings(m.m_aLines, writer);
+  if (v < kLegacyBlockVersion) {
+    // The oldest form: the font name, the position's nine Doubles, then
+    // the five first fields of the properties (defaults without any).
+    const QmMarkupTextProperties none;
+    const QmMarkupTextProperties* t = m.m_pTextProperties.Get() != nullptr ? m.m_pTextProperties.Get() : &none;
+    writer.WriteQmString(t->m_sFontName);
+    QmMarkupPartStreams::WriteLegacyTextPosition(m.m_pTextPosition.Get(), writer);
+    return QmMarkupPartStreams::WriteTextProperties(*t, writer);
+  }
   if (!WriteTextPositionPresent(m.m_pTextPosition.Get(), writer)) return 0;
   if (v < kSharedTextPropertiesVersion) {
     writer.WriteBoolean(m.m_pTextProperties.Get() != nullptr);
@@ -264,9 +279,21 @@ uint32_t WriteText(QmMarkupText& m, QmSerialization& writer) {
 
 int ReadText(QmMarkupText& m, QmDeserialization& reader) {
   const uint32_t v = reader.GetVersion();
-  if (v < kLegacyBlockVersion) return Fail(reader, __LINE__);
   if (v >= kTextValueVersion && !reader.ReadUnsignedInteger(&m.m_uiFirstTextValue)) return Fail(reader, __LINE__);
   if (!QmMarkupPartStreams::ReadStrings(m.m_aLines, reader)) return 0;
+  if (v < kLegacyBlockVersion) {
+    // The oldest form always carries a position and properties.
+    QmString font;
+    if (!reader.ReadWideString(font)) return Fail(reader, __LINE__);
+    if (!QmMarkupPartStreams::ReadLegacyTextPosition(reader, m.m_pTextPosition)) return 0;
+    QmCstPtr<QmMarkupTextProperties> t(QmTryNew<QmMarkupTextProperties>());
+    if (t.Get() == nullptr) return QmStreamFailure(reader, kSource, __LINE__, kQmgStreamNoMemory);
+    t->m_sFontName = font;
+    if (!QmMarkupPartStreams::ReadTextProperties(*t, reader)) return 0;
+    QmMarkupPartStreams::ShareEqualTextProperties(reader, t);
+    m.m_pTextProperties = t;
+    return 1;
+  }
   if (!ReadTextPositionPresent(reader, m.m_pTextPosition)) return 0;
   if (v < kSharedTextPropertiesVersion) {
     bool present = false;
@@ -275,6 +302,7 @@ int ReadText(QmMarkupText& m, QmDeserialization& reader) {
       QmCstPtr<QmMarkupTextProperties> t(QmTryNew<QmMarkupTextProperties>());
       if (t.Get() == nullptr) return QmStreamFailure(reader, kSource, __LINE__, kQmgStreamNoMemory);
       if (!QmMarkupPartStreams::ReadTextProperties(*t, reader)) return 0;
+      QmMarkupPartStreams::ShareEqualTextProperties(reader, t);
       m.m_pTextProperties = t;
     }
   } else if (!QmMarkupPartStreams::ReadSharedTextProperties(reader, m.m_pTextProperties)) {
@@ -310,10 +338,13 @@ int ReadCoordinate(QmMarkupCoordinate& m, QmDeserialization& reader) {
 
 uint32_t WriteRichText(QmMarkupRichText& m, QmSerialization& writer) {
   const uint32_t v = writer.GetVersion();
-  if (v < kLegacyBlockVersion) return FailWrite(writer, __LINE__);
   writer.WriteUnsignedInteger(m.m_uiRichTextValue);
   writer.WriteInteger(static_cast<int32_t>(m.m_aRichText.size()));
   for (uint8_t byte : m.m_aRichText) writer.WriteCharacter(static_cast<char>(byte));
+  if (v < kLegacyBlockVersion) {
+    QmMarkupPartStreams::WriteLegacyTextPosition(m.m_pTextPosition.Get(), writer);
+    return 1;
+  }
   if (!WriteTextPositionPresent(m.m_pTextPosition.Get(), writer)) return 0;
   if (v < QmMarkupNativeStream::kFlagVersion) return 1;
   QmMarkupPartStreams::WriteStrings(m.m_aSecondLines, writer);
@@ -324,7 +355,6 @@ uint32_t WriteRichText(QmMarkupRichText& m, QmSerialization& writer) {
 
 int ReadRichText(QmMarkupRichText& m, QmDeserialization& reader) {
   const uint32_t v = reader.GetVersion();
-  if (v < kLegacyBlockVersion) return Fail(reader, __LINE__);
   int32_t count = 0;
   if (!reader.ReadUnsignedInteger(&m.m_uiRichTextValue) || !reader.ReadInteger(&count) || count < 0)
     return Fail(reader, __LINE__);
@@ -335,6 +365,7 @@ int ReadRichText(QmMarkupRichText& m, QmDeserialization& reader) {
     if (!reader.ReadCharacter(&byte)) return Fail(reader, __LINE__);
     m.m_aRichText.push_back(static_cast<uint8_t>(byte));
   }
+  if (v < kLegacyBlockVersion) return QmMarkupPartStreams::ReadLegacyTextPosition(reader, m.m_pTextPosition);
   if (!ReadTextPositionPresent(reader, m.m_pTextPosition)) return 0;
   if (v < QmMarkupNativeStream::kFlagVersion) return 1;
   if (!QmMarkupPartStreams::ReadStrings(m.m_aSecondLines, reader)) return 0;

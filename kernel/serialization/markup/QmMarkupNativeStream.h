@@ -7,7 +7,8 @@
 // every markup, then the kind's own fields. Base content (v the stream
 // version, k its kernel version):
 //   the entity base content (QmNativeBaseContent::WriteStep)
-//   below 3101 Boolean false; 3101 to 6299 UnsignedInteger linked items
+//   below 3101 Boolean placed (written false; read: when set an Integer,
+//     and for -1 a coordinate system's record, read and dropped); 3101 to 6299 UnsignedInteger linked items
 //     and, from 6131, each item's native record (their older form below
 //     6131 is neither written nor read: a markup annotating entities is
 //     refused there; from 6300 a native record refuses linked items, which
@@ -31,6 +32,14 @@
 // from 6185 the stub; from kernel version 17320 the tessellation index.
 // Next leaders nest: a chain deeper than QmEntityNestingScope::kMaxNesting
 // is refused.
+//
+// Texts and rich texts below 3101: after the lines (a rich text after its
+// bytes) the oldest placement: a text the font name of its properties,
+// the position's nine Doubles (QmMarkupPartStreams::
+// WriteLegacyTextPosition) and the properties' five first fields (the
+// defaults without properties); a rich text the nine Doubles alone. Read
+// back, a text always has a 3d position and properties (an equal entry of
+// the file's text properties when there is one).
 //
 // Readers answer 1, or 0 with the stream error set.
 #include <cstdint>

@@ -32,6 +32,7 @@
 #include "serialization/stream/QmSerializationNestedBlock.h"
 #include "serialization/stream/QmStreamFailure.h"
 #include "serialization/stream/QmStreamWriteFailure.h"
+#include "serialization/markup/QmSharedMarkupData.h"
 
 namespace {
 
@@ -253,13 +254,13 @@ uint32_t QmMarkupPRCStream::PrepareSerializationPRC(QmMarkup& markup, QmSerializ
     if (QmMarkupLinkedItem* item = markup.m_aLinkedItems.GetAt(i)) QmPRCEntityFactory::Prepare(item, writer);
   for (uint32_t i = 0; i < markup.m_aLeaders.GetCount(); ++i)
     if (QmMarkupLeader* leader = markup.m_aLeaders.GetAt(i)) QmMarkupLeaderPRCStream::PrepareSerializationPRC(*leader, writer);
-  // The base content of the block is prepared where the block is written.
-  // The file's shared markup data is not written with its globals yet, so
-  // the shared parts travel inline: each reads back equal, though no
-  // longer shared between markups.
+  // The base content of the block is prepared where the block is written;
+  // its shared parts enter the tables there, which the file structure's
+  // globals write before the markups (QmSharedMarkupData).
+  const bool share = QmSharedMarkupData::SharesParts(writer);
   QmSerializationHelper* nested = data->GetNestedWriteData();
   if (nested != nullptr) writer.SetFileWriteData(nested);
-  QmMarkupNativeStream::Prepare(markup, writer, false);
+  QmMarkupNativeStream::Prepare(markup, writer, share);
   writer.SetFileWriteData(data);
   return 1;
 }

@@ -241,7 +241,32 @@ int QmMarkupPartStreams::ReadTextPosition(QmDeserialization& reader, QmCstPtr<Qm
   return 1;
 }
 
+void QmMarkupPartStreams::WriteLegacyTextPosition(const QmMarkupTextPosition* position, QmSerialization& writer) {
+  const QmMarkupTextPosition3d fallback;
+  const auto* p = dynamic_cast<const QmMarkupTextPosition3d*>(position);
+  if (p == nullptr) p = &fallback;
+  WriteVector(writer, p->m_oDirection);
+  WriteVector(writer, p->m_oNormal);
+  WriteVector(writer, p->m_oOrigin);
+}
+
+int QmMarkupPartStreams::ReadLegacyTextPosition(QmDeserialization& reader, QmCstPtr<QmMarkupTextPosition>& out) {
+  QmCstPtr<QmMarkupTextPosition3d> p(MakePart<QmMarkupTextPosition3d>());
+  if (p.Get() == nullptr) return QmStreamFailure(reader, kSource, __LINE__, kQmgStreamNoMemory);
+  if (!ReadVector(reader, p->m_oDirection) || !ReadVector(reader, p->m_oNormal) || !ReadVector(reader, p->m_oOrigin))
+    return Fail(reader, __LINE__);
+  out = p.Get();
+  return 1;
+}
+
 // ---- text properties ----------------------------------------------------------------------
+
+void QmMarkupPartStreams::ShareEqualTextProperties(QmDeserialization& reader, QmCstPtr<QmMarkupTextProperties>& member) {
+  QmLeaderTextTables* tables = ReadTables(reader);
+  if (tables == nullptr || member.Get() == nullptr) return;
+  const int32_t found = tables->FindEqualTextProperties(*member);
+  if (found >= 0) member = tables->GetTextProperties(found);
+}
 
 uint32_t QmMarkupPartStreams::WriteTextProperties(const QmMarkupTextProperties& t, QmSerialization& writer) {
   const uint32_t v = writer.GetVersion();

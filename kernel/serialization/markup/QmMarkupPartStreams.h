@@ -63,12 +63,22 @@ class QM_KERNEL_API QmMarkupPartStreams {
   static uint32_t WriteTextPosition(const QmMarkupTextPosition& position, QmSerialization& writer);
   static int ReadTextPosition(QmDeserialization& reader, QmCstPtr<QmMarkupTextPosition>& out);
 
+  // The oldest streams' text position: nine Doubles, its direction,
+  // normal and origin in that order (a position that is not a 3d one, or
+  // none, goes as the default one). The reader makes a new 3d position.
+  static void WriteLegacyTextPosition(const QmMarkupTextPosition* position, QmSerialization& writer);
+  static int ReadLegacyTextPosition(QmDeserialization& reader, QmCstPtr<QmMarkupTextPosition>& out);
+
   static uint32_t WriteTextProperties(const QmMarkupTextProperties& properties, QmSerialization& writer);
   static int ReadTextProperties(QmMarkupTextProperties& properties, QmDeserialization& reader);
   static uint32_t WriteLeaderSymbol(const QmLeaderSymbol& symbol, QmSerialization& writer);
   static int ReadLeaderSymbol(QmLeaderSymbol& symbol, QmDeserialization& reader);
   static uint32_t WriteLeaderStub(const QmMarkupLeaderStub& stub, QmSerialization& writer);
   static int ReadLeaderStub(QmMarkupLeaderStub& stub, QmDeserialization& reader);
+
+  // Text properties read inline give way to an equal entry of the
+  // reader's text-properties list when it has one.
+  static void ShareEqualTextProperties(QmDeserialization& reader, QmCstPtr<QmMarkupTextProperties>& member);
 
   // Pre-passes: the part enters the list of the writer's current write
   // data (text properties also register their style and font name).

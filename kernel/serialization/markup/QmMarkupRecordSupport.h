@@ -25,16 +25,11 @@ inline int NoMemory(QmDeserialization& reader, int line) {
 inline uint32_t FailWrite(QmSerialization& writer, int line) { return QmStreamWriteFailure(writer, kSource, line); }
 
 
-// What a text writer does with a font the stream version has no place for.
-enum class LostFont { Refuse, Drop };
-
-// A text with its font from fontVersion on, its text alone before. Below
-// fontVersion a text with a font name fails the write (Refuse) or goes
-// without its font (Drop); 1 when written, 0 with the writer failed.
-inline uint32_t WriteFontText(const QmStringWithFont& text, uint32_t fontVersion, QmSerialization& writer,
-                              LostFont lost) {
+// A text with its font from fontVersion on; before, the version's form:
+// the text alone, its font name left behind (a reader of that version
+// gets the text without a font). 1 when written, 0 with the writer failed.
+inline uint32_t WriteFontText(const QmStringWithFont& text, uint32_t fontVersion, QmSerialization& writer) {
   if (writer.GetVersion() >= fontVersion) return text.Serialize(writer) ? 1 : FailWrite(writer, __LINE__);
-  if (lost == LostFont::Refuse && !text.GetFontName().IsEmpty()) return FailWrite(writer, __LINE__);
   writer.WriteQmString(text);
   return 1;
 }

@@ -29,7 +29,7 @@ constexpr uint32_t kOldWordBits = 0x700;  // bits 8, 9 and 10
 
 
 void WriteText(const QmStringWithFont& t, QmSerialization& w) {
-  qmmarkup::WriteFontText(t, S::kTextFontVersion, w, qmmarkup::LostFont::Drop);
+  qmmarkup::WriteFontText(t, S::kTextFontVersion, w);
 }
 int ReadText(QmStringWithFont& t, QmDeserialization& r) { return qmmarkup::ReadFontText(t, S::kTextFontVersion, r); }
 

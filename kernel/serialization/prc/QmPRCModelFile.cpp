@@ -54,6 +54,7 @@
 #include "serialization/stream/QmSerialization.h"
 #include "serialization/stream/QmSerializationHelper.h"
 #include "serialization/stream/QmSerializationNestedBlock.h"
+#include "serialization/markup/QmSharedMarkupData.h"
 
 namespace {
 
@@ -111,8 +112,11 @@ uint32_t GlobalsWrite(QmFileStructureGlobals& section, QmSerialization& writer) 
   if (writer.WriteUserData(kQmPRCUserDataKind, &section)) return 1;
   // The block holds the tables of the user-data sub-context, and the
   // kernel's own tables after them.
+  // The markups' shared parts follow: the markups after the globals name
+  // them by index.
+  const bool nested = data != nullptr && data->GetNestedWriteData() != nullptr;
   QmSerializationNestedBlock block(writer);
-  const uint32_t written = data != nullptr && data->GetNestedWriteData() != nullptr ? QmWriteGlobalTables(writer, false) : 1;
+  const uint32_t written = nested ? QmWriteGlobalTables(writer, false) && QmSharedMarkupData::Write(writer) : 1;
   block.End();
   return written;
 }
@@ -151,7 +155,7 @@ uint32_t GlobalsRead(QmFileStructureGlobals& section, QmDeserialization& reader)
   if (!QmPRCBaseContent::BeginUserData(section, reader, true, parse, bits)) return 0;
   if (!parse || bits == 0) return 1;
   QmDeserializationNestedRead nested(reader);
-  return QmReadGlobalTables(reader, false);
+  return QmReadGlobalTables(reader, false) && QmSharedMarkupData::Read(reader) ? 1 : 0;
 }
 
 // ---- section bodies: tree ------------------------------------------------------------------------

@@ -1,7 +1,5 @@
 #include "serialization/stream/QmNodeName.h"
 
-#include <cstddef>
-#include <vector>
 
 #include "core/QmPRCAllBase.h"
 #include "core/QmTypeIdentity.h"
@@ -9,11 +7,7 @@
 #include "serialization/stream/QmDeserializationHelper.h"
 #include "serialization/stream/QmEntityRegistrationTable.h"
 #include "serialization/stream/QmSerializationHelper.h"
-#include "serialization/stream/QmSmallSerialization.h"
-
-#include "qmkgeom/QmgDataInputStream.h"
-#include "qmkgeom/QmgDeserialization.h"
-#include "qmkgeom/QmgMemoryInputStream.h"
+#include "serialization/markup/QmEntityUniqueId.h"
 
 namespace id = qm::ident;
 
@@ -21,13 +15,7 @@ namespace {
 
 constexpr const char16_t* kUnnamed = u"node";
 
-QmString IdentifierText(const QmPRCEntityReference& reference) {
-  const uint32_t key[6] = {reference.m_oFileStructure.m_auiWords[0], reference.m_oFileStructure.m_auiWords[1],
-                           reference.m_oFileStructure.m_auiWords[2], reference.m_oFileStructure.m_auiWords[3],
-                           reference.m_uiType, reference.m_uiId};
-  QmString text;
-  return MakeIdentifierKeyText(key, text);
-}
+QmString IdentifierText(const QmPRCEntityReference& reference) { return EntityUniqueIdText(reference); }
 
 bool IsNamed(const QmPRCAllBase* entity) {
   const char16_t* name = entity != nullptr ? entity->GetName() : nullptr;
@@ -73,44 +61,12 @@ bool FindReference(QmDeserializationHelper& data, QmPRCAllBase* entity, QmPRCEnt
   return true;
 }
 
-int HexDigit(char16_t c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  return -1;
-}
-
-// Decodes the identifier text that starts at index start of text: the
-// reference and the number of characters it takes; false when the text
-// there is not one.
+// The id that starts at index start of text: the reference and the
+// number of characters it takes; false when the text there is not one.
 bool DecodeIdentifier(const QmString& text, int start, QmPRCEntityReference& out, int& length) {
-  const int size = text.GetLength();
-  std::vector<uint8_t> bytes;
-  for (int i = start; i + 1 < size; i += 2) {
-    const int high = HexDigit(text.GetAt(i));
-    const int low = HexDigit(text.GetAt(i + 1));
-    if (high < 0 || low < 0) break;
-    bytes.push_back(static_cast<uint8_t>(high * 16 + low));
-  }
-  if (bytes.empty()) return false;
-  uint32_t key[6] = {};
-  {
-    QmgMemoryInputStream memory(bytes.data(), bytes.size());
-    QmgDataInputStream layer(&memory, bytes.size(), false);
-    QmgDeserialization reader(&layer, 0, false);
-    for (uint32_t& word : key)
-      if (!reader.ReadUnsignedInteger(&word)) return false;
-  }
-  out.m_oFileStructure = QmPRCIdentifier(key[0], key[1], key[2], key[3]);
-  out.m_uiType = key[4];
-  out.m_uiId = key[5];
-  // The text of the key read must be what the name holds there: then it
-  // is an identifier and its length is known.
-  const QmString expected = IdentifierText(out);
-  length = expected.GetLength();
-  if (length == 0 || start + length > size) return false;
-  for (int i = 0; i < length; ++i)
-    if (HexDigit(text.GetAt(start + i)) != HexDigit(expected.GetAt(i))) return false;
+  const uint32_t used = DecodeEntityUniqueIdAt(text, start, out);
+  if (used == kQmUniqueIdFailed) return false;
+  length = static_cast<int>(used);
   return true;
 }
 

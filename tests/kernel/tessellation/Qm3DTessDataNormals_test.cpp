@@ -130,6 +130,38 @@ TEST(Qm3DTessDataNormals, CreaseDecidesToTheLastBit) {
   }
 }
 
+// Crease angles whose cosine rounds to the other side of the edge's
+// cosine: comparing cosines alone gives the wrong answer there, the angle
+// itself decides. The hinge of CreaseDecidesToTheLastBit is turned through
+// many angles; for each the crease angle is the edge's angle and its two
+// neighbouring doubles, and only the cases where the cosine comparison
+// disagrees with the angle comparison are checked.
+TEST(Qm3DTessDataNormals, CreaseNearTheEdgeAngleIsDecidedByTheAngleNotItsCosine) {
+  int checked = 0;
+  for (int i = 1; i < 3000; i += 7) {
+    const float turn = 0.001f * static_cast<float>(i);
+    const float c = std::cos(turn), s = std::sin(turn);
+    const double sd = s, cd = c;
+    const double l = std::sqrt(sd * sd + cd * cd);
+    const double b1 = sd / l, b2 = -cd / l;
+    const double x = std::clamp((-1.0 * b2) / std::sqrt(1.0 * (b1 * b1 + b2 * b2)), -1.0, 1.0);
+    const double angle = std::acos(x);
+    for (const double crease : {angle, std::nextafter(angle, 10.0), std::nextafter(angle, 0.0)}) {
+      const bool smoothed = crease > std::acos(x);
+      const double cosine = std::cos(crease);
+      if (x == cosine || (x > cosine) == smoothed) continue;
+      SCOPED_TRACE(turn);
+      SCOPED_TRACE(crease - angle);
+      ++checked;
+      QmCstPtr<Qm3DTessData> t = Mesh({0, 0, 0, 1, 0, 0, 0.5f, -1, 0, 0.5f, c, s}, {{0, 1, 2, 1, 0, 3}});
+      EXPECT_EQ(t->RecalculateNormals(4, &crease, 0), 0u);
+      EXPECT_EQ(t->m_aTriangulatedIndexes[0] == t->m_aTriangulatedIndexes[8], smoothed);
+    }
+  }
+  // The hinges above do meet such crease angles: the check is not empty.
+  EXPECT_GT(checked, 10);
+}
+
 TEST(Qm3DTessDataNormals, AreaWeightingAndEmptyTessellations) {
   // A large and a small triangle of one face across a smooth edge: the
   // shared vertices lean to the large one.

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "MarkupFileSupport.h"
+#include "MarkupTestSupport.h"
 #include "../StartedKernelTest.h"
 
 #include "base/QmString.h"
@@ -16,13 +18,7 @@
 #include "model/QmModelFile.h"
 #include "product/QmPartDefinition.h"
 #include "product/QmProductOccurrence.h"
-#include "readers/QmInfoLoadFile.h"
-#include "serialization/prc/PrcReaderEntry.h"
-#include "serialization/prc/QmModelFileWriterDataPrc.h"
-#include "serialization/prc/QmPRCExport.h"
-#include "serialization/prc/QmReadPrcParameters.h"
 #include "serialization/stream/QmSerializationHelper.h"
-#include "support/ScratchDirectory.h"
 #include "view/QmAnnotationItem.h"
 #include "view/QmAnnotationViewSet.h"
 #include "view/QmView.h"
@@ -84,30 +80,11 @@ TEST_F(MarkupFileRoundTripTest, PartMarkupsTravelInTheFile) {
   model.AddRootOccurrence(root.Get(), true);
 
   QmSerializationHelper data;
-  QmModelFileWriterDataPrc writerData;
-  writerData.m_pFileWriteData = &data;
-  writerData.m_ucIntoMemory = 1;
-  ASSERT_EQ(QmWriteModelFilePRC(model, writerData), 0) << [] {
-    QmKGeomTraceEntry e[64];
-    std::string t;
-    const std::size_t n = QmKGeomGetTrace(e, 64);
-    for (std::size_t i = 0; i < n; ++i) {
-      for (const char16_t* c = e[i].source; *c != 0; ++c) t += static_cast<char>(*c);
-      t += ":" + std::to_string(e[i].line) + " ";
-    }
-    return t;
-  }();
-  ScratchDirectory scratch("prcmarkups");
-  ASSERT_TRUE(scratch.WriteFile("markups.prc", std::string(writerData.m_aBytes.begin(), writerData.m_aBytes.end())));
-
   QmModelFile read;
   // Read as the kernel's own file: the markups' user data is interpreted.
-  QmReadPrcParameters parameters;
-  parameters.m_aucPrcOptions[0] = 1;
-  QmInfoLoadFile info;
-  info.m_pReadParameters = &parameters;
-  Utf8ToQmString(scratch.File("markups.prc").c_str(), info.m_oFileName);
-  ASSERT_EQ(PrcLoad(info, read), 0);
+  const markuptest::FileStatus status = markuptest::WriteAndLoad(model, data, read, "prcmarkups");
+  ASSERT_EQ(status.written, 0) << markuptest::TraceText();
+  ASSERT_EQ(status.loaded, 0);
   QmPartDefinition* back = read.GetRootOccurrences().GetAt(0)->GetPartDefinition();
   ASSERT_NE(back, nullptr);
   ASSERT_EQ(back->m_aAnnotationEntities.GetCount(), 2u);

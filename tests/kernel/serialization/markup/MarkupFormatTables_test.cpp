@@ -96,6 +96,13 @@ TEST_F(MarkupFormatTablesTest, EqualEntriesByValue) {
   q.m_dHeight = p.m_dHeight + 1e-9;
   EXPECT_FALSE(QmTextPropertiesEqual(p, q));
   q.m_dHeight = p.m_dHeight;
+  // The size is a field of its own: properties of another size are other
+  // properties (a read would otherwise give a text the size of another).
+  q.m_dSize = p.m_dSize + 1e-13;
+  EXPECT_TRUE(QmTextPropertiesEqual(p, q)) << "sizes within 1e-12";
+  q.m_dSize = p.m_dSize + 2.5;
+  EXPECT_FALSE(QmTextPropertiesEqual(p, q));
+  q.m_dSize = p.m_dSize;
   q.m_sFontName = QmString();
   EXPECT_FALSE(QmTextPropertiesEqual(p, q)) << "one absent font name";
   q.m_sFontName = u"Arial";

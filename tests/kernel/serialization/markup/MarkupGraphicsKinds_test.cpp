@@ -77,8 +77,8 @@ struct Model {
     balloon->SetNameW(u"b");
     balloon->m_uiOptionValue = 21;
     balloon->m_uiBalloonValue = 7;
-    balloon->m_sUpperText = QmStringWithFont(QmString(u"12"), v >= 4349 ? QmString(u"Mono") : QmString());
-    balloon->m_sLowerText = QmStringWithFont(QmString(u"A"), v >= 5270 ? QmString(u"Sans") : QmString());
+    balloon->m_sUpperText = QmStringWithFont(QmString(u"12"), QmString(u"Mono"));
+    balloon->m_sLowerText = QmStringWithFont(QmString(u"A"), QmString(u"Sans"));
     if (v >= 4191) {
       balloon->m_pTextProperties = properties.Get();
       balloon->m_dBalloonDouble = 2.25;
@@ -104,7 +104,7 @@ struct Model {
     auto* withTexts = new QmMarkupGraphicsWithTexts;
     withTexts->SetNameW(u"w");
     withTexts->m_uiPRCType = 13;
-    withTexts->m_aTexts = {QmStringWithFont(QmString(u"weld"), v >= 4349 ? QmString(u"Mono") : QmString()),
+    withTexts->m_aTexts = {QmStringWithFont(QmString(u"weld"), QmString(u"Mono")),
                            QmStringWithFont(QmString(u"2x"))};
     withTexts->m_aTextPoints = {QmgVector2d(1.0, -2.0), QmgVector2d(0.5, 8.0)};
     markups.emplace_back(withTexts);
@@ -131,6 +131,16 @@ TEST_F(MarkupGraphicsKindsTest, NativeRecordsByVersion) {
       if (v < 5343 && i == 3) expected.replace(expected.find("prc 13/0"), 8, "prc 0/0");
       EXPECT_EQ(Describe(*back[i], v), expected);
     }
+    // Every text carries a font: before its version the text goes alone
+    // and reads back without one, from it the font comes back.
+    const auto* balloon = dynamic_cast<const QmMarkupBalloon*>(back[0].Get());
+    const auto* withTexts = dynamic_cast<const QmMarkupGraphicsWithTexts*>(back[3].Get());
+    ASSERT_TRUE(balloon != nullptr && withTexts != nullptr && withTexts->m_aTexts.size() == 2);
+    EXPECT_EQ(Text(balloon->m_sUpperText), "12");
+    EXPECT_EQ(Text(balloon->m_sUpperText.GetFontName()), v >= 4349 ? "Mono" : "");
+    EXPECT_EQ(Text(balloon->m_sLowerText.GetFontName()), v >= 5270 ? "Sans" : "");
+    EXPECT_EQ(Text(withTexts->m_aTexts[0]), "weld");
+    EXPECT_EQ(Text(withTexts->m_aTexts[0].GetFontName()), v >= 4349 ? "Mono" : "");
   }
 }
 
@@ -177,7 +187,7 @@ TEST_F(MarkupGraphicsKindsTest, OlderEncodingOfTheMarkupType) {
   EXPECT_EQ(type * 100 + subtype, 0u);
 }
 
-// What an older stream cannot carry is refused, never dropped.
+// What an older stream has no form for is refused, never dropped.
 TEST_F(MarkupGraphicsKindsTest, WhatCannotTravelIsRefused) {
   struct Case {
     const char* what;
@@ -185,12 +195,6 @@ TEST_F(MarkupGraphicsKindsTest, WhatCannotTravelIsRefused) {
     std::function<QmMarkup*()> make;
   };
   const std::vector<Case> cases = {
-      {"a font below 4349", 4300,
-       [] {
-         auto* b = new QmMarkupBalloon;
-         b->m_sUpperText = QmStringWithFont(QmString(u"1"), QmString(u"Mono"));
-         return b;
-       }},
       {"balloon texts below 4324", 4300,
        [] {
          auto* b = new QmMarkupBalloon;

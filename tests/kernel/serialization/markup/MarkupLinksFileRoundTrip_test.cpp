@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../StartedKernelTest.h"
+#include "MarkupFileSupport.h"
 #include "MarkupTestSupport.h"
 
 #include "QmSampleAssembly.h"
@@ -91,7 +92,19 @@ QmReferenceOnTopoItem* OnBody(QmBrepData* body, uint32_t kind, std::initializer_
 
 }  // namespace
 
-TEST_F(MarkupLinksFileRoundTripTest, EveryMarkupKindLinksViewsAndDrawingsOfAPartComeBack) {
+namespace {
+
+// What a view of the version has a place for: scene parameters from 7046,
+// linked items, display filters and its second flag from 8016.
+constexpr uint32_t kViewSceneVersion = 7046;
+constexpr uint32_t kViewLinksVersion = 8016;
+
+// The whole file written at the version and read back; written takes the
+// writer's status (a refused write reads nothing back). With fitted, the
+// view holds only what the version has a place for.
+void RoundTripAt(uint32_t version, bool fitted, int32_t& written) {
+  const bool scene = !fitted || version >= kViewSceneVersion;
+  const bool viewLinks = !fitted || version >= kViewLinksVersion;
   const QmSampleAssembly sample = BuildSampleAssembly();
   ASSERT_TRUE(sample.m_bHasBodies);
   QmPartDefinition* part = sample.m_pBlockPart.Get();
@@ -214,17 +227,19 @@ TEST_F(MarkupLinksFileRoundTripTest, EveryMarkupKindLinksViewsAndDrawingsOfAPart
   // A view of the set with a camera, a link of its own and a filter.
   auto* view = new QmView;
   view->AddAnnotation(set);
-  auto* scene = new QmSceneDisplayParameters();
-  scene->m_bIsActive = true;
+  QmCstPtr<QmSceneDisplayParameters> sceneParameters(new QmSceneDisplayParameters());
+  sceneParameters->m_bIsActive = true;
   auto* camera = new QmCamera;
   camera->m_bOrthographic = true;
   camera->m_dZoomFactor = 2.5;
-  scene->m_pCamera = camera;
-  view->SetSceneDisplayParameters(scene);
-  view->m_aLinkedItems.Append(LinkTo(OnBody(body, 1000009, {1}), 0x1));
-  auto* filter = new QmFilter;
-  filter->m_bIsActive = true;
-  view->m_aDisplayFilters.Append(filter);
+  sceneParameters->m_pCamera = camera;
+  if (scene) view->SetSceneDisplayParameters(sceneParameters.Get());
+  if (viewLinks) {
+    view->m_aLinkedItems.Append(LinkTo(OnBody(body, 1000009, {1}), 0x1));
+    auto* filter = new QmFilter;
+    filter->m_bIsActive = true;
+    view->m_aDisplayFilters.Append(filter);
+  }
   view->SetFlagB(true);
   part->m_aViews.Append(view);
 
@@ -265,20 +280,12 @@ TEST_F(MarkupLinksFileRoundTripTest, EveryMarkupKindLinksViewsAndDrawingsOfAPart
   QmModelFile model;
   model.AddRootOccurrence(sample.m_pRoot.Get(), true);
   QmSerializationHelper data;
-  QmModelFileWriterDataPrc writerData;
-  writerData.m_pFileWriteData = &data;
-  writerData.m_ucIntoMemory = 1;
-  ASSERT_EQ(QmWriteModelFilePRC(model, writerData), 0) << TraceText();
-  ScratchDirectory scratch("prcmarkuplinks");
-  ASSERT_TRUE(scratch.WriteFile("links.prc", std::string(writerData.m_aBytes.begin(), writerData.m_aBytes.end())));
-
+  data.GetOptions().m_uiVersion = version;
   QmModelFile read;
-  QmReadPrcParameters parameters;
-  parameters.m_aucPrcOptions[0] = 1;
-  QmInfoLoadFile info;
-  info.m_pReadParameters = &parameters;
-  Utf8ToQmString(scratch.File("links.prc").c_str(), info.m_oFileName);
-  ASSERT_EQ(PrcLoad(info, read), 0) << TraceText();
+  const markuptest::FileStatus status = markuptest::WriteAndLoad(model, data, read, "prcmarkuplinks");
+  written = status.written;
+  if (written != 0) return;
+  ASSERT_EQ(status.loaded, 0) << TraceText();
   QmPartDefinition* back = read.GetRootOccurrences().GetAt(0)->GetChildren().GetAt(0)->GetPartDefinition();
   ASSERT_NE(back, nullptr);
   auto* brepBack = dynamic_cast<QmBrepModel*>(back->m_aRepresentationItems.GetAt(0));
@@ -426,19 +433,23 @@ TEST_F(MarkupLinksFileRoundTripTest, EveryMarkupKindLinksViewsAndDrawingsOfAPart
   QmView* viewBack = back->m_aViews.GetAt(0);
   ASSERT_EQ(viewBack->GetAnnotations().GetCount(), 1u);
   EXPECT_EQ(viewBack->GetAnnotations().GetAt(0), setBack);
-  EXPECT_TRUE(viewBack->GetFlagB());
-  ASSERT_NE(viewBack->GetSceneDisplayParameters(), nullptr);
-  EXPECT_TRUE(viewBack->GetSceneDisplayParameters()->m_bIsActive);
-  const QmCamera* cameraBack = viewBack->GetSceneDisplayParameters()->m_pCamera.Get();
-  ASSERT_NE(cameraBack, nullptr);
-  EXPECT_TRUE(cameraBack->m_bOrthographic);
-  EXPECT_EQ(cameraBack->m_dZoomFactor, 2.5);
-  ASSERT_EQ(viewBack->m_aLinkedItems.GetCount(), 1u);
-  auto* viewFace = dynamic_cast<QmReferenceOnTopoItem*>(viewBack->m_aLinkedItems.GetAt(0)->GetTarget());
-  ASSERT_NE(viewFace, nullptr);
-  EXPECT_EQ(viewFace->m_pBody.Get(), brepBack->GetBrepData());
-  ASSERT_EQ(viewBack->m_aDisplayFilters.GetCount(), 1u);
-  EXPECT_TRUE(viewBack->m_aDisplayFilters.GetAt(0)->m_bIsActive);
+  EXPECT_EQ(viewBack->GetFlagB(), version >= kViewLinksVersion) << "the flag travels with the links";
+  if (scene) {
+    ASSERT_NE(viewBack->GetSceneDisplayParameters(), nullptr);
+    EXPECT_TRUE(viewBack->GetSceneDisplayParameters()->m_bIsActive);
+    const QmCamera* cameraBack = viewBack->GetSceneDisplayParameters()->m_pCamera.Get();
+    ASSERT_NE(cameraBack, nullptr);
+    EXPECT_TRUE(cameraBack->m_bOrthographic);
+    EXPECT_EQ(cameraBack->m_dZoomFactor, 2.5);
+  }
+  ASSERT_EQ(viewBack->m_aLinkedItems.GetCount(), viewLinks ? 1u : 0u);
+  ASSERT_EQ(viewBack->m_aDisplayFilters.GetCount(), viewLinks ? 1u : 0u);
+  if (viewLinks) {
+    auto* viewFace = dynamic_cast<QmReferenceOnTopoItem*>(viewBack->m_aLinkedItems.GetAt(0)->GetTarget());
+    ASSERT_NE(viewFace, nullptr);
+    EXPECT_EQ(viewFace->m_pBody.Get(), brepBack->GetBrepData());
+    EXPECT_TRUE(viewBack->m_aDisplayFilters.GetAt(0)->m_bIsActive);
+  }
 
   ASSERT_EQ(back->m_aDrawings.GetCount(), 1u);
   const QmDrawing* drawingBack = back->m_aDrawings.GetAt(0);
@@ -470,4 +481,34 @@ TEST_F(MarkupLinksFileRoundTripTest, EveryMarkupKindLinksViewsAndDrawingsOfAPart
   auto* noteBack = dynamic_cast<QmMarkupText*>(drawingViewBack->m_pBlock->m_apMarkups.GetAt(0));
   ASSERT_NE(noteBack, nullptr);
   EXPECT_EQ(std::u16string(noteBack->m_aLines[0].GetText()), u"SECTION A-A");
+}
+
+}  // namespace
+
+TEST_F(MarkupLinksFileRoundTripTest, EveryMarkupKindLinksViewsAndDrawingsOfAPartComeBack) {
+  struct Case {
+    uint32_t version;
+    bool fitted;
+    bool refused;
+  };
+  const Case cases[] = {
+      {8137, false, false}, {8016, false, false},
+      // Older views have no place for their links and filters, or for
+      // scene parameters: the whole view is refused, not cut.
+      {8015, false, true}, {7046, false, true}, {8015, true, false}, {7046, true, false}, {7045, true, false},
+      {6300, true, false},
+      // Below 6300 the file is the native form, whose part definitions
+      // have no place for annotation entities or drawings yet.
+      {6299, true, true}, {5357, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.version) + (c.fitted ? " fitted" : ""));
+    int32_t written = -100;
+    RoundTripAt(c.version, c.fitted, written);
+    if (c.refused) {
+      EXPECT_NE(written, 0);
+    } else {
+      EXPECT_EQ(written, 0) << TraceText();
+    }
+  }
 }

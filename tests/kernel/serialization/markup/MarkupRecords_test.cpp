@@ -24,6 +24,9 @@
 #include "serialization/markup/QmMarkupNativeStream.h"
 #include "serialization/markup/QmMarkupPRCStream.h"
 #include "serialization/native/QmNativeBaseContent.h"
+#include "serialization/native/QmNativeRepresentationItems.h"
+#include "representation/QmCoordinateSystem.h"
+#include "markup/QmMarkupTextProperties.h"
 #include "serialization/stream/QmEntityNestingScope.h"
 
 namespace {
@@ -312,6 +315,177 @@ TEST_F(MarkupRecordsTest, OlderStreamsKeepWhatTheyCan) {
     ASSERT_EQ(Read(w, readData, [&](QmDeserialization& r) { return QmMarkupNativeStream::ReadNativeMarkup(r, back); }), 1);
     EXPECT_EQ(back->m_usOptionWord, c.word);
     EXPECT_EQ(back->m_uiOptionValue, c.value);
+  }
+}
+
+// The oldest texts (below 3101) place themselves with nine Doubles and the
+// first five fields of their text properties, after the font name; a rich
+// text with the nine Doubles alone. Each reads back with a 3d position and
+// (a text) properties, the defaults where the writer had none; properties
+// equal to an entry of the file's table become that entry.
+TEST_F(MarkupRecordsTest, OldestTextsCarryTheirPlacementInline) {
+  // The table's entries carry no font name below 6208: only properties
+  // without one can be equal to an entry.
+  QmCstPtr<QmMarkupTextProperties> shared(new QmMarkupTextProperties);
+  shared->m_dSize = 2.5;
+  shared->m_bIsBold = true;
+  shared->m_bIsVisible = false;
+  shared->m_bHasFrame = false;
+  shared->m_bIsHorizontal = false;
+  shared->m_iWidthRatio = 50;  // no place below 4071: read back as the default
+  QmCstPtr<QmMarkupTextProperties> fonted(new QmMarkupTextProperties);
+  fonted->m_sFontName = QmString(u"Mono");
+  fonted->m_dSize = 1.0;
+  auto placed = [&](QmMarkupTextProperties* properties) {
+    auto* text = new QmMarkupText;
+    text->m_aLines = {QmString(u"one"), QmString(u"two")};
+    auto* tp = new QmMarkupTextPosition3d;
+    tp->m_oOrigin = QmgVector3d(1.0, 2.0, 3.0);
+    tp->m_oDirection = QmgVector3d(0.0, 1.0, 0.0);
+    tp->m_oNormal = QmgVector3d(1.0, 0.0, 0.0);
+    text->m_pTextPosition = tp;
+    text->m_pTextProperties = properties;
+    return text;
+  };
+  auto* rich = new QmMarkupRichText;
+  rich->m_aRichText = {'a', 0, 'b'};
+  auto* richPosition = new QmMarkupTextPosition3d;
+  richPosition->m_oOrigin = QmgVector3d(-4.0, 0.0, 0.5);
+  rich->m_pTextPosition = richPosition;
+  auto* bare = new QmMarkupText;
+  bare->m_aLines = {QmString(u"bare")};
+  const std::vector<QmCstPtr<QmMarkup>> markups = {placed(shared.Get()), placed(shared.Get()), bare, rich,
+                                                  new QmMarkupRichText, placed(fonted.Get())};
+  auto vectors = [](const QmMarkupTextPosition* p) {
+    const auto* p3 = dynamic_cast<const QmMarkupTextPosition3d*>(p);
+    if (p3 == nullptr) return std::string("none");
+    std::string out;
+    for (const QmgVector3d& v : {p3->m_oOrigin, p3->m_oDirection, p3->m_oNormal})
+      out += "(" + std::to_string(v.m_dX) + "," + std::to_string(v.m_dY) + "," + std::to_string(v.m_dZ) + ")";
+    return out;
+  };
+  auto properties = [](const QmMarkupTextProperties* p) {
+    if (p == nullptr) return std::string("none");
+    return Text(p->m_sFontName) + " " + std::to_string(p->m_dSize) + " " + std::to_string(p->m_bIsBold) +
+           std::to_string(p->m_bIsVisible) + std::to_string(p->m_bHasFrame) + std::to_string(p->m_bIsHorizontal) + " " +
+           std::to_string(p->m_iWidthRatio);
+  };
+  const std::string unit = "(0.000000,0.000000,0.000000)(1.000000,0.000000,0.000000)(0.000000,0.000000,1.000000)";
+  for (uint32_t v : {3000u, 3100u}) {
+    SCOPED_TRACE(v);
+    QmSerializationHelper writeData(v);
+    const Written w = Write(writeData, [&](QmSerialization& s) {
+      for (const auto& m : markups) QmMarkupNativeStream::Prepare(*m, s);
+      ASSERT_EQ(writeData.GetLeaderTextTables().WriteNative(s), 1u);
+      for (const auto& m : markups) ASSERT_EQ(QmMarkupNativeStream::Write(*m, s), 1u) << m->GetType();
+      EXPECT_FALSE(s.HasError());
+    });
+    QmDeserializationHelper readData(v);
+    std::vector<QmCstPtr<QmMarkup>> back;
+    ASSERT_EQ(Read(w, readData,
+                   [&](QmDeserialization& r) {
+                     if (!readData.GetLeaderTextTables().ReadNative(r)) return 0;
+                     for (std::size_t i = 0; i < markups.size(); ++i) {
+                       QmCstPtr<QmMarkup> m;
+                       if (!QmMarkupNativeStream::ReadNativeMarkup(r, m) || m.Get() == nullptr) return 0;
+                       back.push_back(m);
+                     }
+                     return 1;
+                   }),
+              1);
+    ASSERT_EQ(back.size(), markups.size());
+    const auto* t0 = dynamic_cast<const QmMarkupText*>(back[0].Get());
+    const auto* t1 = dynamic_cast<const QmMarkupText*>(back[1].Get());
+    const auto* t2 = dynamic_cast<const QmMarkupText*>(back[2].Get());
+    const auto* r3 = dynamic_cast<const QmMarkupRichText*>(back[3].Get());
+    const auto* r4 = dynamic_cast<const QmMarkupRichText*>(back[4].Get());
+    ASSERT_TRUE(t0 != nullptr && t1 != nullptr && t2 != nullptr && r3 != nullptr && r4 != nullptr);
+    EXPECT_EQ(t0->m_aLines.size(), 2u);
+    EXPECT_EQ(Text(t0->m_aLines[1]), "two");
+    EXPECT_EQ(vectors(t0->m_pTextPosition.Get()),
+              "(1.000000,2.000000,3.000000)(0.000000,1.000000,0.000000)(1.000000,0.000000,0.000000)");
+    EXPECT_EQ(properties(t0->m_pTextProperties.Get()), " 2.500000 1000 100");
+    EXPECT_EQ(t0->m_pTextProperties.Get(), t1->m_pTextProperties.Get()) << "the table's entry, shared";
+    EXPECT_EQ(vectors(t2->m_pTextPosition.Get()), unit);
+    EXPECT_EQ(properties(t2->m_pTextProperties.Get()), " 0.000000 0111 100");
+    EXPECT_EQ(r3->m_aRichText, (std::vector<uint8_t>{'a', 0, 'b'}));
+    EXPECT_EQ(vectors(r3->m_pTextPosition.Get()),
+              "(-4.000000,0.000000,0.500000)(1.000000,0.000000,0.000000)(0.000000,0.000000,1.000000)");
+    EXPECT_EQ(vectors(r4->m_pTextPosition.Get()), unit);
+    const auto* t5 = dynamic_cast<const QmMarkupText*>(back[5].Get());
+    ASSERT_TRUE(t5 != nullptr);
+    EXPECT_EQ(properties(t5->m_pTextProperties.Get()), "Mono 1.000000 0111 100");
+    // Every truncation of a placed text fails.
+    QmSerializationHelper one(v);
+    const Written single = Write(
+        one, [&](QmSerialization& s) { ASSERT_EQ(QmMarkupNativeStream::Write(*markups[0], s), 1u); }, false);
+    EXPECT_EQ(gfxtest::AcceptedPrefixes(single, v,
+                                        [](QmDeserialization& r) {
+                                          QmCstPtr<QmMarkup> m;
+                                          return QmMarkupNativeStream::ReadNativeMarkup(r, m);
+                                        }),
+              0);
+  }
+}
+
+// The oldest base content may place a markup: Boolean, Integer, and for -1
+// a coordinate system's record that is read and dropped; what follows
+// still reads.
+TEST_F(MarkupRecordsTest, OldestPlacementIsReadAndDropped) {
+  struct Case {
+    const char* what;
+    bool placed;
+    int32_t placement;
+    bool system, whole, readable;
+  };
+  const Case cases[] = {
+      {"not placed", false, 0, false, true, true},
+      {"placed by index", true, 4, false, true, true},
+      {"placed by a coordinate system", true, -1, true, true, true},
+      {"coordinate system cut short", true, -1, true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const uint32_t v = 3000;
+    QmSerializationHelper writeData(v);
+    const Written w = Write(
+        writeData,
+        [&](QmSerialization& s) {
+          QmCstPtr<QmMarkupText> text(new QmMarkupText);
+          QmCstPtr<QmCoordinateSystem> system(new QmCoordinateSystem);
+          s.WriteTypeId(1000611);
+          QmNativeBaseContent::WriteStep(*text, s);
+          s.WriteBoolean(c.placed);
+          if (c.placed) s.WriteInteger(c.placement);
+          if (c.system) QmNativeRepresentationItems::WriteCoordinateSystemContent(*system, s);
+          if (!c.whole) return;
+          // The text's own content: one line, then the oldest placement.
+          s.WriteUnsignedInteger(1);
+          s.WriteQmString(QmString(u"after"));
+          s.WriteQmString(QmString(u"Serif"));
+          for (int i = 0; i < 9; ++i) s.WriteDouble(i == 0 || i == 5 ? 1.0 : 0.0);
+          s.WriteDouble(1.0);
+          s.WriteBit(false);
+          s.WriteCharacter(1);
+          s.WriteCharacter(1);
+          s.WriteBit(true);
+        },
+        false);
+    QmDeserializationHelper readData(v);
+    gfxtest::Reader reader(w, readData);
+    QmCstPtr<QmMarkup> back;
+    const int ok = QmMarkupNativeStream::ReadNativeMarkup(reader.reader, back);
+    EXPECT_EQ(ok, c.readable ? 1 : 0);
+    if (!c.readable) {
+      EXPECT_NE(reader.reader.GetError(), 0u);
+      continue;
+    }
+    const auto* text = dynamic_cast<const QmMarkupText*>(back.Get());
+    ASSERT_TRUE(text != nullptr);
+    ASSERT_EQ(text->m_aLines.size(), 1u);
+    EXPECT_EQ(Text(text->m_aLines[0]), "after");
+    ASSERT_TRUE(text->m_pTextProperties.Get() != nullptr);
+    EXPECT_EQ(Text(text->m_pTextProperties->m_sFontName), "Serif");
   }
 }
 
