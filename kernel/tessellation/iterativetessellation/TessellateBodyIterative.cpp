@@ -1,6 +1,8 @@
 #include "tessellation/iterativetessellation/TessellateBodyIterative.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "base/TPrintFunctions.h"
 #include "core/QmCountedPtrLists.h"
@@ -12,7 +14,9 @@
 #include "tessellation/iterativetessellation/IterativeFaceTessellation.h"
 #include "tessellation/iterativetessellation/IterativeTessContext.h"
 #include "topology/QmBrepData.h"
+#include "topology/QmCoEdge.h"
 #include "topology/QmFace.h"
+#include "topology/QmLoop.h"
 
 namespace {
 
@@ -62,22 +66,51 @@ uint32_t TessellateBodyIterative(QmGraphicParameters& request, QmArrayOfTessData
     faceStatus->m_uiCount = 0;
     for (uint32_t i = 0; i < faces.GetCount(); ++i) faceStatus->Append(0u);
   }
-  uint32_t skipped = 0;
-  for (uint32_t i = 0; i < faces.GetCount(); ++i) {
-    const QmFace* face = faces[i];
-    uint32_t status = kIterativeFaceNoSurface;
-    if (face != nullptr) {
+  // Faces are meshed in rounds: a face may split loop segments of its
+  // edges, and every face on the other side of such an edge that was
+  // meshed before is meshed again from the edge's new chain, so that the
+  // faces keep sharing every edge point. The last round splits nothing.
+  constexpr int kSplitRounds = 3;
+  const uint32_t faceCount = faces.GetCount();
+  std::vector<uint32_t> status(faceCount, kIterativeFaceNoSurface);
+  std::vector<std::vector<std::pair<const IterativeEdgeTess*, uint32_t>>> versions(faceCount);
+  std::vector<uint8_t> stale(faceCount, 1);
+  for (int round = 0; round <= kSplitRounds; ++round) {
+    for (uint32_t i = 0; i < faceCount; ++i) {
+      if (!stale[i]) continue;
+      stale[i] = 0;
+      const QmFace* face = faces[i];
+      if (face == nullptr) continue;
       const bool sameSense = i < orientations.GetCount() ? orientations[i] != 0 : true;
       QmCstPtr<QmSolidFaceTessData> tess(new QmSolidFaceTessData(&pool, sameSense ? 1 : 0, 0xFFFF, 0xFFFF));
-      status = TessellateIterativeFace(context, *face, !sameSense, pool, *tess);
-      if (status == 0) {
+      status[i] = TessellateIterativeFace(context, *face, !sameSense, pool, *tess, round < kSplitRounds);
+      if (status[i] == 0) {
         tess->m_adValues[0] = chord;
         tess->m_adValues[1] = chord;
         out.m_aTessData.m_pData[i] = tess.Get();
+      } else {
+        out.m_aTessData.m_pData[i] = nullptr;
+      }
+      versions[i].clear();
+      for (uint32_t l = 0; l < face->GetNumberOfLoops(); ++l) {
+        const QmLoop* loop = face->GetLoop(l);
+        for (uint32_t c = 0; loop != nullptr && c < loop->GetCoEdgeCount(); ++c) {
+          const QmCoEdge* coEdge = loop->GetCoEdge(c);
+          const auto it = coEdge != nullptr ? context.edgeOf.find(coEdge->GetEdge()) : context.edgeOf.end();
+          if (it != context.edgeOf.end()) versions[i].emplace_back(it->second, it->second->version);
+        }
       }
     }
-    if (status != 0) ++skipped;
-    if (faceStatus != nullptr) (*faceStatus)[i] = status;
+    bool again = false;
+    for (uint32_t i = 0; i < faceCount; ++i)
+      for (const auto& [edge, version] : versions[i])
+        if (edge->version != version) stale[i] = 1, again = true;
+    if (!again) break;
+  }
+  uint32_t skipped = 0;
+  for (uint32_t i = 0; i < faceCount; ++i) {
+    if (status[i] != 0) ++skipped;
+    if (faceStatus != nullptr) (*faceStatus)[i] = status[i];
   }
 
   // The store into the pool, in store order, in output units.
