@@ -439,6 +439,20 @@ void InsertIterativeSeamCrossings(IterativeTessContext& context, const QmFace& f
   }
 }
 
+std::vector<IterativeEdgeTess*> IterativeFaceEdges(const IterativeTessContext& context, const QmFace& face) {
+  std::vector<IterativeEdgeTess*> out;
+  for (uint32_t l = 0; l < face.GetNumberOfLoops(); ++l) {
+    const QmLoop* loop = face.GetLoop(l);
+    for (uint32_t c = 0; loop != nullptr && c < loop->GetCoEdgeCount(); ++c) {
+      const QmCoEdge* coEdge = loop->GetCoEdge(c);
+      if (coEdge == nullptr || coEdge->GetEdge() == nullptr) continue;
+      const auto it = context.edgeOf.find(coEdge->GetEdge());
+      if (it != context.edgeOf.end()) out.push_back(it->second);
+    }
+  }
+  return out;
+}
+
 int IterativePreparedFace::BoundarySegment(int triangle, int k) const {
   const auto& tris = mesh.Triangles();
   if (triangle < 0 || static_cast<size_t>(triangle) >= tris.size() || k < 0 || k > 2) return -1;
@@ -455,15 +469,7 @@ uint32_t PrepareIterativeFace(IterativeTessContext& context, const QmFace& face,
   prepared.segments.clear();
   prepared.segmentOf.clear();
   prepared.uses.clear();
-  for (uint32_t l = 0; l < face.GetNumberOfLoops(); ++l) {
-    const QmLoop* loop = face.GetLoop(l);
-    for (uint32_t c = 0; loop != nullptr && c < loop->GetCoEdgeCount(); ++c) {
-      const QmCoEdge* coEdge = loop->GetCoEdge(c);
-      if (coEdge == nullptr || coEdge->GetEdge() == nullptr) continue;
-      const auto it = context.edgeOf.find(coEdge->GetEdge());
-      if (it != context.edgeOf.end()) ++prepared.uses[it->second];
-    }
-  }
+  for (const IterativeEdgeTess* e : IterativeFaceEdges(context, face)) ++prepared.uses[e];
 
   // Loops as chains in the parameter plane.
   std::vector<Chain> chains;
@@ -744,6 +750,19 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
     const auto it = prepared.uses.find(s.edge);
     return it != prepared.uses.end() && it->second == 1;
   };
+  // The segment becomes its two halves at the new vertex m (edge
+  // parameter t).
+  auto replaceByHalves = [&](uint32_t id, std::map<std::pair<int, int>, uint32_t>::iterator found, int m,
+                             double t) {
+    prepared.segmentOf.erase(found);
+    IterativeBoundarySegment first = prepared.segments[id], second = first;
+    first.b = m, first.tb = t;
+    second.a = m, second.ta = t;
+    prepared.segmentOf[{first.a, first.b}] = id;
+    prepared.segments[id] = first;
+    prepared.segmentOf[{second.a, second.b}] = static_cast<uint32_t>(prepared.segments.size());
+    prepared.segments.push_back(second);
+  };
   // Splits a segment of a window side at its middle; no other face shares
   // it.
   auto splitWindowSide = [&](uint32_t id, std::map<std::pair<int, int>, uint32_t>::iterator found) {
@@ -762,13 +781,7 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
     const int m = mesh.SplitConstraint(seg.a, seg.b, v);
     if (m < 0) return false;
     context.AddPoint(p);
-    prepared.segmentOf.erase(found);
-    IterativeBoundarySegment first = seg, second = seg;
-    first.b = m, second.a = m;
-    prepared.segmentOf[{first.a, first.b}] = id;
-    prepared.segments[id] = first;
-    prepared.segmentOf[{second.a, second.b}] = static_cast<uint32_t>(prepared.segments.size());
-    prepared.segments.push_back(second);
+    replaceByHalves(id, found, m, 0.0);
     return true;
   };
   // Splits a loop segment at its edge's middle parameter: the point goes
@@ -809,14 +822,7 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
     context.AddPoint(p);
     e.points.insert(pos, IterativeEdgePoint{tm, v.point});
     ++e.version;
-    prepared.segmentOf.erase(found);
-    IterativeBoundarySegment first = seg, second = seg;
-    first.b = m, first.tb = tm;
-    second.a = m, second.ta = tm;
-    prepared.segmentOf[{first.a, first.b}] = id;
-    prepared.segments[id] = first;
-    prepared.segmentOf[{second.a, second.b}] = static_cast<uint32_t>(prepared.segments.size());
-    prepared.segments.push_back(second);
+    replaceByHalves(id, found, m, tm);
     return true;
   };
   for (int pass = 0; pass < 60; ++pass) {

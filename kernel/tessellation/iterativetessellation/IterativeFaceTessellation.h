@@ -70,6 +70,10 @@ struct IterativePreparedFace {
   int BoundarySegment(int triangle, int k) const;
 };
 
+// The edge records of the face's co-edges, in loop order (an edge used
+// twice comes twice).
+std::vector<IterativeEdgeTess*> IterativeFaceEdges(const IterativeTessContext& context, const QmFace& face);
+
 // Meshes the face's loops without refinement. A status below.
 uint32_t PrepareIterativeFace(IterativeTessContext& context, const QmFace& face, IterativePreparedFace& out);
 

@@ -14,9 +14,7 @@
 #include "tessellation/iterativetessellation/IterativeFaceTessellation.h"
 #include "tessellation/iterativetessellation/IterativeTessContext.h"
 #include "topology/QmBrepData.h"
-#include "topology/QmCoEdge.h"
 #include "topology/QmFace.h"
-#include "topology/QmLoop.h"
 
 namespace {
 
@@ -92,14 +90,7 @@ uint32_t TessellateBodyIterative(QmGraphicParameters& request, QmArrayOfTessData
         out.m_aTessData.m_pData[i] = nullptr;
       }
       versions[i].clear();
-      for (uint32_t l = 0; l < face->GetNumberOfLoops(); ++l) {
-        const QmLoop* loop = face->GetLoop(l);
-        for (uint32_t c = 0; loop != nullptr && c < loop->GetCoEdgeCount(); ++c) {
-          const QmCoEdge* coEdge = loop->GetCoEdge(c);
-          const auto it = coEdge != nullptr ? context.edgeOf.find(coEdge->GetEdge()) : context.edgeOf.end();
-          if (it != context.edgeOf.end()) versions[i].emplace_back(it->second, it->second->version);
-        }
-      }
+      for (const IterativeEdgeTess* e : IterativeFaceEdges(context, *face)) versions[i].emplace_back(e, e->version);
     }
     bool again = false;
     for (uint32_t i = 0; i < faceCount; ++i)
