@@ -83,6 +83,32 @@ TEST(IterativeLoopOrientation, AReversedLoopGetsTheOtherOrientation) {
   }
 }
 
+TEST(IterativeLoopOrientation, AClosedEdgeRunTheWrongWayIsTurnedRound) {
+  // The cylinder's caps: one loop of one co-edge on a full circle each.
+  QmCstPtr<QmBrepData> body(CreateSampleCylinder());
+  int caps = 0;
+  for (QmFace* face : Faces(*body)) {
+    if (face->GetNumberOfLoops() != 1 || face->GetLoop(0)->GetCoEdgeCount() != 1) continue;
+    ++caps;
+    QmLoop& loop = *face->GetLoop(0);
+    QmCoEdge& circle = *loop.GetCoEdge(0);
+    const uint8_t built[3] = {loop.GetOrientation(), circle.GetOrientation(), circle.GetUVOrientation()};
+    circle.SetOrientation(static_cast<uint8_t>(1 - built[1]));
+    circle.SetUVOrientation(static_cast<uint8_t>(1 - built[2]));
+    // A known loop orientation keeps the co-edge as it is.
+    loop.SetOrientation(built[0]);
+    ASSERT_EQ(0u, ComputeLoopOrientationWithIterativeTess(*face, nullptr, nullptr));
+    EXPECT_EQ(circle.GetOrientation(), 1 - built[1]);
+    // An undetermined one turns it round.
+    loop.SetOrientation(2);
+    ASSERT_EQ(0u, ComputeLoopOrientationWithIterativeTess(*face, nullptr, nullptr));
+    EXPECT_EQ(loop.GetOrientation(), built[0]);
+    EXPECT_EQ(circle.GetOrientation(), built[1]);
+    EXPECT_EQ(circle.GetUVOrientation(), built[2]);
+  }
+  EXPECT_EQ(caps, 2);
+}
+
 TEST(IterativeLoopOrientation, KnownOrientationsStayAndAWrongOneIsFoundAgain) {
   QmCstPtr<QmBrepData> body(CreateSampleFaceWithHole());
   QmFace& face = *Faces(*body).front();
