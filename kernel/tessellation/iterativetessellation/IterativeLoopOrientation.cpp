@@ -195,23 +195,25 @@ void FindNeighbourLoops(const IterativePreparedFace& face, const std::vector<uin
                         std::vector<uint32_t>& neighbour) {
   const auto& tris = face.mesh.Triangles();
   neighbour.assign(kinds.size(), kNone);
+  // The seeds of every loop in one pass: inside triangles on its segments.
+  std::vector<std::vector<int>> seeds(kinds.size());
+  for (size_t i = 0; i < tris.size(); ++i) {
+    if (!tris[i].alive || !tris[i].inside) continue;
+    for (int k = 0; k < 3; ++k) {
+      const int id = SegmentOnEdge(face, static_cast<int>(i), k);
+      if (id < 0) continue;
+      const IterativeBoundarySegment& s = face.segments[static_cast<size_t>(id)];
+      if (OnLoop(s) && s.loop < kinds.size() && (seeds[s.loop].empty() || seeds[s.loop].back() != static_cast<int>(i)))
+        seeds[s.loop].push_back(static_cast<int>(i));
+    }
+  }
   std::vector<uint8_t> reached(tris.size(), 0);
   std::vector<int> queue;
   for (uint32_t l = 0; l < kinds.size(); ++l) {
     if (kinds[l] != 1) continue;
-    std::fill(reached.begin(), reached.end(), 0);
     queue.clear();
-    for (size_t i = 0; i < tris.size(); ++i) {
-      if (!tris[i].alive || !tris[i].inside) continue;
-      for (int k = 0; k < 3; ++k) {
-        const int id = SegmentOnEdge(face, static_cast<int>(i), k);
-        if (id >= 0 && OnLoop(face.segments[static_cast<size_t>(id)]) &&
-            face.segments[static_cast<size_t>(id)].loop == l && !reached[i]) {
-          reached[i] = 1;
-          queue.push_back(static_cast<int>(i));
-        }
-      }
-    }
+    for (const int t : seeds[l])
+      if (!reached[static_cast<size_t>(t)]) reached[static_cast<size_t>(t)] = 1, queue.push_back(t);
     for (size_t q = 0; q < queue.size() && neighbour[l] == kNone; ++q) {
       const IterativeMeshTriangle& T = tris[static_cast<size_t>(queue[q])];
       for (int k = 0; k < 3 && neighbour[l] == kNone; ++k) {
@@ -227,6 +229,7 @@ void FindNeighbourLoops(const IterativePreparedFace& face, const std::vector<uin
         queue.push_back(o);
       }
     }
+    for (const int t : queue) reached[static_cast<size_t>(t)] = 0;
   }
 }
 
