@@ -1,6 +1,8 @@
 #include "tessellation/iterativetessellation/TessellateBodyIterative.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "base/TPrintFunctions.h"
 #include "core/QmCountedPtrLists.h"
@@ -62,22 +64,44 @@ uint32_t TessellateBodyIterative(QmGraphicParameters& request, QmArrayOfTessData
     faceStatus->m_uiCount = 0;
     for (uint32_t i = 0; i < faces.GetCount(); ++i) faceStatus->Append(0u);
   }
-  uint32_t skipped = 0;
-  for (uint32_t i = 0; i < faces.GetCount(); ++i) {
-    const QmFace* face = faces[i];
-    uint32_t status = kIterativeFaceNoSurface;
-    if (face != nullptr) {
+  // Faces are meshed in rounds: a face may split loop segments of its
+  // edges, and every face on the other side of such an edge that was
+  // meshed before is meshed again from the edge's new chain, so that the
+  // faces keep sharing every edge point. The last round splits nothing.
+  constexpr int kSplitRounds = 3;
+  const uint32_t faceCount = faces.GetCount();
+  std::vector<uint32_t> status(faceCount, kIterativeFaceNoSurface);
+  std::vector<std::vector<std::pair<const IterativeEdgeTess*, uint32_t>>> versions(faceCount);
+  std::vector<uint8_t> stale(faceCount, 1);
+  for (int round = 0; round <= kSplitRounds; ++round) {
+    for (uint32_t i = 0; i < faceCount; ++i) {
+      if (!stale[i]) continue;
+      stale[i] = 0;
+      const QmFace* face = faces[i];
+      if (face == nullptr) continue;
       const bool sameSense = i < orientations.GetCount() ? orientations[i] != 0 : true;
       QmCstPtr<QmSolidFaceTessData> tess(new QmSolidFaceTessData(&pool, sameSense ? 1 : 0, 0xFFFF, 0xFFFF));
-      status = TessellateIterativeFace(context, *face, !sameSense, pool, *tess);
-      if (status == 0) {
+      status[i] = TessellateIterativeFace(context, *face, !sameSense, pool, *tess, round < kSplitRounds);
+      if (status[i] == 0) {
         tess->m_adValues[0] = chord;
         tess->m_adValues[1] = chord;
         out.m_aTessData.m_pData[i] = tess.Get();
+      } else {
+        out.m_aTessData.m_pData[i] = nullptr;
       }
+      versions[i].clear();
+      for (const IterativeEdgeTess* e : IterativeFaceEdges(context, *face)) versions[i].emplace_back(e, e->version);
     }
-    if (status != 0) ++skipped;
-    if (faceStatus != nullptr) (*faceStatus)[i] = status;
+    bool again = false;
+    for (uint32_t i = 0; i < faceCount; ++i)
+      for (const auto& [edge, version] : versions[i])
+        if (edge->version != version) stale[i] = 1, again = true;
+    if (!again) break;
+  }
+  uint32_t skipped = 0;
+  for (uint32_t i = 0; i < faceCount; ++i) {
+    if (status[i] != 0) ++skipped;
+    if (faceStatus != nullptr) (*faceStatus)[i] = status[i];
   }
 
   // The store into the pool, in store order, in output units.
