@@ -7,15 +7,12 @@
 #include <utility>
 #include <vector>
 
-#include "core/QmCountedPtrLists.h"
 #include "tessellation/QmArrayOfTessData.h"
 #include "tessellation/QmBrepTessellators.h"
 #include "tessellation/QmGraphicParameters.h"
 #include "tessellation/QmNormalizedPoolOfPoints.h"
 #include "tessellation/QmSolidFaceTessData.h"
-#include "tessellation/tessellationi/QmEdgeTessellationMap.h"
 #include "tessellation/tessellationi/QmStandardTessellationDriver.h"
-#include "tessellation/tessellationi/QmTessellationState.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmFace.h"
 #include "topology/QmShell.h"
@@ -79,22 +76,13 @@ QmCstPtr<QmSolidFaceTessData> StandardFaceMesh(QmBrepData& body, QmShell& shell,
   for (const auto& loop : input.m_loops)
     for (const qmdelaunay::RefinementCoEdgeUse& use : loop)
       if (!used.insert(use.m_pEdge).second) return {};
-  QmTopoContext* context = body.GetTopoContext();
   QmFace* face = indexInShell < shell.GetNumberOfFaces() ? shell.GetFace(indexInShell) : nullptr;
-  if (context == nullptr || face == nullptr) return {};
+  if (face == nullptr) return {};
   QmGraphicParameters request;
   if (std::isfinite(chordHeight) && chordHeight > 0.0) request.m_dChordHeight = chordHeight;
   if (std::isfinite(angleDegrees) && angleDegrees > 0.0 && angleDegrees < 90.0) request.m_dAngle = angleDegrees;
-  request.m_pEdgeMap = new QmEdgeTessellationMap;
-  request.m_pEdgeMap->Init();
-  QmCstPtr<QmArrayOfTessData> local(new QmArrayOfTessData);
-  QmCstPtr<QmNormalizedPoolOfPoints> localPool(new QmNormalizedPoolOfPoints);
-  local->SetPoolOfPoints(localPool.Get());
-  ResetCountedPtrArray(local->m_aTessData, 1);
-  local->m_aTessData.m_uiCount = 1;
-  ResetTessFaceBox();
-  if (ComputeFaceTessellation(*face, *context, shell, indexInShell, 0, localPool.Get(), request, *local, &body) != 0)
-    return {};
+  QmCstPtr<QmArrayOfTessData> local;
+  if (ComputeLoneFaceTessellation(*face, shell, indexInShell, body, request, &local) != 0 || !local) return {};
   auto* tess = dynamic_cast<QmSolidFaceTessData*>(local->GetAt(0));
   if (tess == nullptr) return {};
   const double scale = input.m_dScale;
