@@ -4,6 +4,7 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "tessellation/QmBrepTessellators.h"
 #include "tessellation/QmGraphicParameters.h"
 #include "tessellation/QmNormalizedPoolOfPoints.h"
+#include "tessellation/QmRefinementContext.h"
 #include "tessellation/QmSolidFaceTessData.h"
 #include "tessellation/tessellationi/QmStandardTessellationDriver.h"
 #include "topology/QmBrepData.h"
@@ -69,7 +71,7 @@ std::vector<std::vector<uint32_t>> LoopCycles(const qmdelaunay::RefinementFaceIn
 QmCstPtr<QmSolidFaceTessData> StandardFaceMesh(QmBrepData& body, QmShell& shell, uint32_t indexInShell,
                                                const qmdelaunay::RefinementFaceInput& input,
                                                QmNormalizedPoolOfPoints& pool, double chordHeight,
-                                               double angleDegrees) {
+                                               double angleDegrees, void* edgePolylines) {
   // A seam (an edge the face uses on both sides) gives two outline
   // stretches on the same points, which the snapping cannot tell apart.
   std::set<const void*> used;
@@ -87,7 +89,13 @@ QmCstPtr<QmSolidFaceTessData> StandardFaceMesh(QmBrepData& body, QmShell& shell,
   if (tess == nullptr) return {};
   const double scale = input.m_dScale;
   if (tess->m_aTriangles.GetCount() == 0 && tess->m_aStripLengths.GetCount() == 0) {
-    if (auto* triangulate = BrepTessellators().triangulateFace) triangulate(*tess, *face, 0, scale, request.m_dChordHeight);
+    if (auto* triangulate = BrepTessellators().triangulateFace) {
+      std::unordered_map<const void*, qmdelaunay::RefinementEdgeTessellation> retriangulated;
+      std::unordered_map<uint32_t, uint32_t> shared;
+      const QmRefinementRetriangulationScope context(const_cast<qmdelaunay::RefinementFaceInput*>(&input),
+                                                     edgePolylines, &pool, &retriangulated, &shared);
+      triangulate(*tess, *face, 0, scale, request.m_dChordHeight);
+    }
   }
   auto* sourcePool = dynamic_cast<QmNormalizedPoolOfPoints*>(tess->GetPoolOfPoints());
   if (sourcePool == nullptr || sourcePool->GetCoordinates() == nullptr) return {};

@@ -19,13 +19,17 @@ namespace qmrefinement {
 
 // The face (at its position in the shell) tessellated by the standard
 // tessellator with the chord height (body units) and angle (degrees), on
-// the pool; the loops of the input give the polylines. Null when the
+// the pool; the loops of the input give the polylines. While a face
+// without triangles of its own is re-triangulated, the face's input, the
+// edge polylines (edgePolylines, opaque here), the pool and two fresh maps
+// (edge to re-triangulated polyline, local point index to pool index) are
+// published as the refinement context of the calling thread. Null when the
 // standard tessellator gives no triangle, the body has no context or the
 // face uses an edge on both sides (a seam: its two outline stretches would
 // snap onto the same points).
 QM_KERNEL_API QmCstPtr<QmSolidFaceTessData> StandardFaceMesh(QmBrepData& body, QmShell& shell, uint32_t indexInShell,
                                                              const qmdelaunay::RefinementFaceInput& input,
                                                              QmNormalizedPoolOfPoints& pool, double chordHeight,
-                                                             double angleDegrees);
+                                                             double angleDegrees, void* edgePolylines = nullptr);
 
 }  // namespace qmrefinement
