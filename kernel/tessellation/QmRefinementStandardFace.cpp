@@ -11,6 +11,7 @@
 #include "tessellation/QmArrayOfTessData.h"
 #include "tessellation/QmBrepTessellators.h"
 #include "tessellation/QmGraphicParameters.h"
+#include "tessellation/QmNearestPointTree.h"
 #include "tessellation/QmNormalizedPoolOfPoints.h"
 #include "tessellation/QmRefinementContext.h"
 #include "tessellation/QmSolidFaceTessData.h"
@@ -125,22 +126,18 @@ QmCstPtr<QmSolidFaceTessData> StandardFaceMesh(QmBrepData& body, QmShell& shell,
   std::set<uint32_t> outline;
   for (const auto& [a, b] : directed)
     if (directed.count({b, a}) == 0) outline.insert(a), outline.insert(b);
+  std::vector<std::pair<QmgVector3d, uint32_t>> polylinePoints;
+  polylinePoints.reserve(placeOf.size());
+  for (const auto& [index, place] : placeOf)
+    polylinePoints.emplace_back(QmgVector3d(shared[index], shared[index + 1], shared[index + 2]), index);
+  const QmNearestPointTree nearest(std::move(polylinePoints));
   std::map<uint32_t, uint32_t> remap;
   for (const QmFaceTriangle& t : triangles)
     for (const QmFaceVertex& v : t.m_aVertices) {
       if (remap.count(v.m_uiPoint) != 0) continue;
       const QmgVector3d p = sourcePoint(v.m_uiPoint);
-      uint32_t target = kNone;
-      if (outline.count(v.m_uiPoint) != 0) {
-        double best = std::numeric_limits<double>::infinity();
-        for (const auto& [index, place] : placeOf) {
-          const QmgVector3d q(shared[index], shared[index + 1], shared[index + 2]);
-          const double d = (q - p).SquaredLength();
-          if (d < best) best = d, target = index;
-        }
-      }
+      const uint32_t target = outline.count(v.m_uiPoint) != 0 ? nearest.Nearest(p) : kNone;
       remap.emplace(v.m_uiPoint, target != kNone ? target : pool.AddPoint(p));
-      shared = pool.GetCoordinates()->GetData();
     }
 
   // The triangles on the shared pool and normals; those whose corners
