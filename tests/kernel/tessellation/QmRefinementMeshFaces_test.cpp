@@ -442,4 +442,27 @@ TEST(QmRefinementMeshFaces, AnEdgeOnTwoSurfacesGivesTheParametersItCarries) {
     }
 }
 
+TEST(QmRefinementMeshFaces, FallbacksOnTwoThreadsEachSeeTheirOwnBoundary) {
+  // Both threads run a face fallback (which publishes the face's boundary
+  // to the standard tessellator) at the same time, on different faces of
+  // different bodies: each gets what it gets alone, watertight.
+  const Result alone[2] = {Refine(kBodies[1], 0.01, 10.0, 3.0, 1), Refine(kBodies[1], 0.02, 10.0, 3.0, 2)};
+  Result results[2];
+  for (int round = 0; round < 3; ++round) {
+    std::thread a([&] { results[0] = Refine(kBodies[1], 0.01, 10.0, 3.0, 1); });
+    std::thread b([&] { results[1] = Refine(kBodies[1], 0.02, 10.0, 3.0, 2); });
+    a.join();
+    b.join();
+    for (int k = 0; k < 2; ++k) {
+      SCOPED_TRACE(k);
+      EXPECT_EQ(results[k].status, 0u);
+      EXPECT_EQ(results[k].fallbacks, 1u);
+      EXPECT_EQ(results[k].triangles, alone[k].triangles);
+      EXPECT_EQ(results[k].unpairedEdges, 0u);
+      EXPECT_EQ(results[k].repeatedEdges, 0u);
+    }
+  }
+  EXPECT_EQ(GetRefinementBoundaryPointMap(), nullptr);
+}
+
 }  // namespace
