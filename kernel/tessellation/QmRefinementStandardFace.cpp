@@ -1,5 +1,6 @@
 #include "tessellation/QmRefinementStandardFace.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -15,6 +16,7 @@
 #include "tessellation/QmNormalizedPoolOfPoints.h"
 #include "tessellation/QmRefinementContext.h"
 #include "tessellation/QmSolidFaceTessData.h"
+#include "tessellation/tessinside/TessellateFaceInside.h"
 #include "tessellation/tessellationi/QmStandardTessellationDriver.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmFace.h"
@@ -73,12 +75,6 @@ QmCstPtr<QmSolidFaceTessData> StandardFaceMesh(QmBrepData& body, QmShell& shell,
                                                const qmdelaunay::RefinementFaceInput& input,
                                                QmNormalizedPoolOfPoints& pool, double chordHeight,
                                                double angleDegrees, void* edgePolylines) {
-  // A seam (an edge the face uses on both sides) gives two outline
-  // stretches on the same points, which the snapping cannot tell apart.
-  std::set<const void*> used;
-  for (const auto& loop : input.m_loops)
-    for (const qmdelaunay::RefinementCoEdgeUse& use : loop)
-      if (!used.insert(use.m_pEdge).second) return {};
   QmFace* face = indexInShell < shell.GetNumberOfFaces() ? shell.GetFace(indexInShell) : nullptr;
   if (face == nullptr) return {};
   QmGraphicParameters request;
@@ -90,6 +86,10 @@ QmCstPtr<QmSolidFaceTessData> StandardFaceMesh(QmBrepData& body, QmShell& shell,
   if (tess == nullptr) return {};
   const double scale = input.m_dScale;
   if (tess->m_aTriangles.GetCount() == 0 && tess->m_aStripLengths.GetCount() == 0) {
+    // Interior points first (iso rows of the surface), so that a curved
+    // face is not spanned by its boundary alone; without them (a failed
+    // interior pass) the boundary is triangulated as it is.
+    TessellateFaceInside(tess, *face->GetSurface(), request);
     if (auto* triangulate = BrepTessellators().triangulateFace) {
       std::unordered_map<const void*, qmdelaunay::RefinementEdgeTessellation> retriangulated;
       std::unordered_map<uint32_t, uint32_t> shared;
@@ -109,9 +109,11 @@ QmCstPtr<QmSolidFaceTessData> StandardFaceMesh(QmBrepData& body, QmShell& shell,
 
   // The polyline points of the face: where each stands in its loop.
   const std::vector<std::vector<uint32_t>> cycles = LoopCycles(input);
-  std::map<uint32_t, std::pair<uint32_t, uint32_t>> placeOf;  // pool index -> (loop, position)
+  // A point may stand several times in a loop (the vertex of a closed
+  // edge, the points of a seam, which the loop runs along twice).
+  std::map<uint32_t, std::vector<std::pair<uint32_t, uint32_t>>> placeOf;  // pool index -> (loop, position)s
   for (uint32_t l = 0; l < cycles.size(); ++l)
-    for (uint32_t i = 0; i < cycles[l].size(); ++i) placeOf.emplace(cycles[l][i], std::make_pair(l, i));
+    for (uint32_t i = 0; i < cycles[l].size(); ++i) placeOf[cycles[l][i]].emplace_back(l, i);
   const float* shared = pool.GetCoordinates()->GetData();
   const float* source = sourcePool->GetCoordinates()->GetData();
   auto sourcePoint = [&](uint32_t i) {
@@ -167,16 +169,36 @@ QmCstPtr<QmSolidFaceTessData> StandardFaceMesh(QmBrepData& body, QmShell& shell,
     between.clear();
     if (outlineEdges.count({a, b}) == 0) return false;
     const auto pa = placeOf.find(a), pb = placeOf.find(b);
-    if (pa == placeOf.end() || pb == placeOf.end() || pa->second.first != pb->second.first) return false;
-    const std::vector<uint32_t>& cycle = cycles[pa->second.first];
+    if (pa == placeOf.end() || pb == placeOf.end()) return false;
+    // The closest pair of their places in one loop, the shorter way round:
+    // adjacent somewhere means nothing is skipped.
+    size_t bestSteps = std::numeric_limits<size_t>::max(), from = 0;
+    uint32_t loop = 0;
+    bool ahead = true;
+    for (const auto& [la, ia] : pa->second)
+      for (const auto& [lb, ib] : pb->second) {
+        if (la != lb) continue;
+        const size_t n = cycles[la].size();
+        const size_t forward = (ib + n - ia) % n;
+        const size_t steps = std::min(forward, n - forward);
+        if (steps < bestSteps) bestSteps = steps, from = ia, loop = la, ahead = forward <= n - forward;
+      }
+    if (bestSteps == std::numeric_limits<size_t>::max() || bestSteps <= 1) return false;
+    const std::vector<uint32_t>& cycle = cycles[loop];
     const size_t n = cycle.size();
-    const size_t forward = (pb->second.second + n - pa->second.second) % n;
-    const size_t backward = n - forward;
-    if (forward <= 1 || backward <= 1) return false;
-    const bool ahead = forward <= backward;
-    const size_t steps = ahead ? forward : backward;
-    for (size_t s = 1; s < steps; ++s)
-      between.push_back(cycle[(pa->second.second + (ahead ? s : n - s)) % n]);
+    for (size_t s = 1; s < bestSteps; ++s) between.push_back(cycle[(from + (ahead ? s : n - s)) % n]);
+    // The skipped points follow the segment (an edge's points between two
+    // of its chord's ends), never a stretch of the loop far from it.
+    const float* q = pool.GetCoordinates()->GetData();
+    auto at = [q](uint32_t i) { return QmgVector3d(q[i], q[i + 1], q[i + 2]); };
+    double path = 0.0;
+    uint32_t previous = a;
+    for (const uint32_t p : between) path += std::sqrt((at(p) - at(previous)).SquaredLength()), previous = p;
+    path += std::sqrt((at(b) - at(previous)).SquaredLength());
+    if (!(path <= 2.0 * std::sqrt((at(b) - at(a)).SquaredLength()))) {
+      between.clear();
+      return false;
+    }
     return true;
   };
   std::vector<QmFaceTriangle> done;

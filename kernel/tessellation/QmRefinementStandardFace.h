@@ -24,9 +24,11 @@ namespace qmrefinement {
 // edge polylines (edgePolylines, opaque here), the pool and two fresh maps
 // (edge to re-triangulated polyline, local point index to pool index) are
 // published as the refinement context of the calling thread. Null when the
-// standard tessellator gives no triangle, the body has no context or the
-// face uses an edge on both sides (a seam: its two outline stretches would
-// snap onto the same points).
+// standard tessellator gives no triangle or the body has no context. A
+// face that gets only loops from the standard tessellator is given its
+// interior points and triangulated. A point that stands several times in
+// a loop (a seam's points, a closed edge's vertex) is placed where the
+// outline segment meets it, so seam faces are stitched like any other.
 QM_KERNEL_API QmCstPtr<QmSolidFaceTessData> StandardFaceMesh(QmBrepData& body, QmShell& shell, uint32_t indexInShell,
                                                              const qmdelaunay::RefinementFaceInput& input,
                                                              QmNormalizedPoolOfPoints& pool, double chordHeight,

@@ -167,9 +167,8 @@ TEST(QmRefinementMeshFaces, ClosedBodiesCloseUp) {
 TEST(QmRefinementMeshFaces, AFaceTheRefinementRefusesTakesTheStandardMeshWithoutCracks) {
   // Each face in turn skips the refinement: it gets the standard mesh,
   // stitched to the shared edge points, so the body still closes up (no
-  // T-junction along the edges the face shares with its neighbours). A
-  // face with a seam falls back to its boundary triangulation instead. The
-  // cylinder has both: two planar caps and the lateral face with its seam.
+  // T-junction along the edges the face shares with its neighbours). The
+  // cylinder has two planar caps and the lateral face with its seam.
   for (const Body& b : {kBodies[1]}) {
     QmCstPtr<QmBrepData> probe(b.make());
     const uint32_t count = probe->GetConnexArray().m_pData[0]->GetShell(0)->GetNumberOfFaces();
@@ -463,6 +462,30 @@ TEST(QmRefinementMeshFaces, FallbacksOnTwoThreadsEachSeeTheirOwnBoundary) {
     }
   }
   EXPECT_EQ(GetRefinementBoundaryPointMap(), nullptr);
+}
+
+TEST(QmRefinementMeshFaces, ASeamFaceTheRefinementRefusesTakesTheStandardMesh) {
+  // A face that runs along a seam on both sides (the sphere's and the
+  // torus's only face, the cylinder's lateral face) gets the standard
+  // mesh with its interior points, stitched to its own seam points and to
+  // its neighbours: it stays on the surface (its boundary alone would
+  // span the body) and the body closes up.
+  const struct {
+    const Body& body;
+    double chord;
+  } cases[] = {{kBodies[0], 0.05}, {kBodies[1], 0.05}, {kBodies[1], 0.01}, {kBodies[2], 0.05}, {kBodies[2], 0.01}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.body.name << " chord " << c.chord);
+    const Result r = Refine(c.body, c.chord, 10.0, 3.0, 0);
+    EXPECT_EQ(r.status, 0u);
+    EXPECT_EQ(r.fallbacks, 1u);
+    EXPECT_GT(r.triangles, 0u);
+    EXPECT_EQ(r.unpairedEdges, 0u);
+    EXPECT_EQ(r.repeatedEdges, 0u);
+    // The standard mesh follows its own chord rule, near the requested one.
+    EXPECT_LE(r.centreDeviation, 2.0 * c.chord);
+    EXPECT_LE(r.midpointDeviation, 2.0 * c.chord);
+  }
 }
 
 }  // namespace
