@@ -18,7 +18,9 @@
 // already used that edge are triangulated again, without splitting their
 // boundary, so neighbours share every boundary point). A face whose
 // refinement fails is given the standard tessellator's mesh, stitched to
-// its edge polylines so that its neighbours meet it without T-junctions;
+// its edge polylines (its own points along an edge go into the edge's
+// polyline, and the neighbours that used the edge are triangulated again)
+// so that its neighbours meet it without T-junctions;
 // when that gives no triangle, the constrained triangulation of its
 // boundary alone. While the standard tessellator works on such a face, the
 // boundary points of its co-edges are published to it (QmRefinementContext,

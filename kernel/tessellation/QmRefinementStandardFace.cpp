@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "qmkgeom/QmgSurface.h"
 #include "tessellation/QmArrayOfTessData.h"
 #include "tessellation/QmBrepTessellators.h"
 #include "tessellation/QmGraphicParameters.h"
@@ -48,6 +49,8 @@ std::vector<QmFaceTriangle> AllTriangles(const QmSolidFaceTessData& tess) {
   }
   return out;
 }
+
+std::pair<uint32_t, uint32_t> Ordered(uint32_t a, uint32_t b) { return a < b ? std::make_pair(a, b) : std::make_pair(b, a); }
 
 // One loop of the face as the cycle of its polyline points (pool float
 // indexes, consecutive repeats dropped).
@@ -107,21 +110,37 @@ QmCstPtr<QmSolidFaceTessData> StandardFaceMesh(QmBrepData& body, QmShell& shell,
     for (const QmFaceVertex& v : t.m_aVertices)
       if (v.m_uiPoint % 3 != 0 || v.m_uiPoint >= sourceFloats) return {};
 
-  // The polyline points of the face: where each stands in its loop.
-  const std::vector<std::vector<uint32_t>> cycles = LoopCycles(input);
-  // A point may stand several times in a loop (the vertex of a closed
-  // edge, the points of a seam, which the loop runs along twice).
-  std::map<uint32_t, std::vector<std::pair<uint32_t, uint32_t>>> placeOf;  // pool index -> (loop, position)s
-  for (uint32_t l = 0; l < cycles.size(); ++l)
-    for (uint32_t i = 0; i < cycles[l].size(); ++i) placeOf[cycles[l][i]].emplace_back(l, i);
-  const float* shared = pool.GetCoordinates()->GetData();
   const float* source = sourcePool->GetCoordinates()->GetData();
   auto sourcePoint = [&](uint32_t i) {
     return QmgVector3d(source[i] * scale, source[i + 1] * scale, source[i + 2] * scale);
   };
+  auto poolPoint = [&pool](uint32_t i) {
+    const float* q = pool.GetCoordinates()->GetData() + i;
+    return QmgVector3d(q[0], q[1], q[2]);
+  };
 
-  // The outline points of the standard mesh snap to the nearest polyline
-  // point; the other points join the pool.
+  // The polyline segments of the face: for each pair of consecutive
+  // points of an edge polyline, the edge; for each point its neighbours.
+  std::map<std::pair<uint32_t, uint32_t>, qmdelaunay::RefinementEdgeTessellation*> segmentEdge;
+  std::map<uint32_t, std::vector<uint32_t>> neighbours;
+  for (const auto& loop : input.m_loops)
+    for (const qmdelaunay::RefinementCoEdgeUse& use : loop) {
+      const std::vector<uint32_t>& points = use.m_pEdge->m_points;
+      for (size_t j = 0; j + 1 < points.size(); ++j) {
+        const uint32_t a = points[j], b = points[j + 1];
+        if (a == b || !segmentEdge.emplace(Ordered(a, b), use.m_pEdge).second) continue;
+        neighbours[a].push_back(b);
+        neighbours[b].push_back(a);
+      }
+      if (points.size() == 1) neighbours.emplace(points[0], std::vector<uint32_t>());
+    }
+
+  // The outline points of the standard mesh: one that lies on a polyline
+  // point is that point; one that lies along a polyline segment is put
+  // into that segment (into the edge's polyline, where the neighbouring
+  // faces find it) while the face may still split its boundary, else snaps
+  // to the nearer end; one near no polyline point or segment, like the
+  // interior points, joins the pool.
   std::set<std::pair<uint32_t, uint32_t>> directed;
   for (const QmFaceTriangle& t : triangles)
     for (int k = 0; k < 3; ++k) directed.emplace(t.m_aVertices[k].m_uiPoint, t.m_aVertices[(k + 1) % 3].m_uiPoint);
@@ -129,18 +148,117 @@ QmCstPtr<QmSolidFaceTessData> StandardFaceMesh(QmBrepData& body, QmShell& shell,
   for (const auto& [a, b] : directed)
     if (directed.count({b, a}) == 0) outline.insert(a), outline.insert(b);
   std::vector<std::pair<QmgVector3d, uint32_t>> polylinePoints;
-  polylinePoints.reserve(placeOf.size());
-  for (const auto& [index, place] : placeOf)
-    polylinePoints.emplace_back(QmgVector3d(shared[index], shared[index + 1], shared[index + 2]), index);
+  polylinePoints.reserve(neighbours.size());
+  for (const auto& [index, next] : neighbours) polylinePoints.emplace_back(poolPoint(index), index);
   const QmNearestPointTree nearest(std::move(polylinePoints));
+  const double tolerance = input.m_dTolerance > 0.0 && std::isfinite(input.m_dTolerance) ? input.m_dTolerance : 1e-6;
+  const double snap = 10.0 * tolerance * scale;
+  // Points put into a segment (first, second as in segmentEdge): the new
+  // pool point and its position along the segment from first to second.
+  std::map<std::pair<uint32_t, uint32_t>, std::vector<std::pair<double, uint32_t>>> inserted;
   std::map<uint32_t, uint32_t> remap;
   for (const QmFaceTriangle& t : triangles)
     for (const QmFaceVertex& v : t.m_aVertices) {
       if (remap.count(v.m_uiPoint) != 0) continue;
       const QmgVector3d p = sourcePoint(v.m_uiPoint);
-      const uint32_t target = outline.count(v.m_uiPoint) != 0 ? nearest.Nearest(p) : kNone;
+      uint32_t target = outline.count(v.m_uiPoint) != 0 ? nearest.Nearest(p) : kNone;
+      if (target != kNone && !((p - poolPoint(target)).SquaredLength() <= snap * snap)) {
+        // Along a segment at the nearest point: its foot inside, and no
+        // farther from it than a quarter of its length.
+        const QmgVector3d q = poolPoint(target);
+        double best = std::numeric_limits<double>::infinity(), along = 0.0;
+        double shortest = std::numeric_limits<double>::infinity();
+        std::pair<uint32_t, uint32_t> key;
+        for (const uint32_t r : neighbours[target]) {
+          const QmgVector3d d = poolPoint(r) - q;
+          const double l2 = d.SquaredLength();
+          if (!(l2 > 0.0)) continue;
+          shortest = std::min(shortest, l2);
+          const double w = (p - q).Dot(d) / l2;
+          const double off = (p - (q + d * w)).SquaredLength();
+          if (w > 0.0 && w < 1.0 && off <= 0.0625 * l2 && off < best) {
+            best = off;
+            key = Ordered(target, r);
+            along = key.first == target ? w : 1.0 - w;
+          }
+        }
+        if (std::isfinite(best) && input.m_bSplitBoundary) {
+          std::vector<std::pair<double, uint32_t>>& here = inserted[key];
+          uint32_t same = kNone;  // a point already put there (the other side of a seam)
+          for (const auto& [w, index] : here)
+            if ((poolPoint(index) - p).SquaredLength() <= snap * snap) same = index;
+          if (same == kNone) {
+            same = pool.AddPoint(p);
+            here.emplace_back(along, same);
+          }
+          target = same;
+        } else if (!std::isfinite(best) && !((p - q).SquaredLength() <= 0.0625 * shortest)) {
+          // Far from every polyline point and segment: not on an edge of
+          // the face (a point of a collapsed side, next to a pole), so it
+          // keeps its place.
+          target = kNone;
+        }
+      }
       remap.emplace(v.m_uiPoint, target != kNone ? target : pool.AddPoint(p));
     }
+
+  // The points put into segments go into their edges' polylines, with
+  // this face's parameters (projected from between the segment's ends)
+  // and unknown ones for the other faces, which place them when they are
+  // triangulated again.
+  std::set<qmdelaunay::RefinementEdgeTessellation*> grown;
+  for (auto& [key, points] : inserted) {
+    qmdelaunay::RefinementEdgeTessellation& line = *segmentEdge[key];
+    size_t j = 0;
+    while (j + 1 < line.m_points.size() && Ordered(line.m_points[j], line.m_points[j + 1]) != key) ++j;
+    if (j + 1 >= line.m_points.size()) continue;
+    const bool ascending = line.m_points[j] == key.first;
+    std::sort(points.begin(), points.end());
+    if (!ascending) std::reverse(points.begin(), points.end());
+    const size_t n = line.m_points.size();
+    if (line.m_newPoint.size() != n) line.m_newPoint.assign(n, 0);
+    if (line.m_t.size() != n) line.m_t.resize(n, std::nan(""));
+    std::vector<uint32_t> indexes;
+    for (const auto& [w, index] : points) indexes.push_back(index);
+    const auto at = static_cast<std::ptrdiff_t>(j + 1);
+    line.m_points.insert(line.m_points.begin() + at, indexes.begin(), indexes.end());
+    line.m_t.insert(line.m_t.begin() + at, indexes.size(), std::nan(""));
+    line.m_newPoint.insert(line.m_newPoint.begin() + at, indexes.size(), 1);
+    for (qmdelaunay::RefinementEdgeTessellation::Side& side : line.m_sides) {
+      if (side.m_uv.size() != n) side.m_uv.resize(n, QmgVector2d(std::nan(""), std::nan("")));
+      const QmgVector2d a = side.m_uv[j], b = side.m_uv[j + 1];
+      std::vector<QmgVector2d> uvs(indexes.size(), QmgVector2d(std::nan(""), std::nan("")));
+      bool mine = false;
+      for (const auto& loop : input.m_loops)
+        for (const qmdelaunay::RefinementCoEdgeUse& use : loop) mine = mine || use.m_pKey == side.m_pKey;
+      if (mine && side.m_pSurface != nullptr) {
+        for (size_t k = 0; k < indexes.size(); ++k) {
+          const double w = ascending ? points[k].first : 1.0 - points[k].first;
+          const QmgVector2d guess(a.m_dX + w * (b.m_dX - a.m_dX), a.m_dY + w * (b.m_dY - a.m_dY));
+          const double precision = 1e-9;
+          QmgSurfacePointResult result;
+          uint8_t found = 0;
+          uvs[k] = guess;
+          if (std::isfinite(guess.m_dX) && std::isfinite(guess.m_dY) &&
+              side.m_pSurface->ProjectPointLocal(nullptr, poolPoint(indexes[k]) * (1.0 / scale), guess, &precision, 0,
+                                                 0, &found, &result) == 0 &&
+              found)
+            uvs[k] = QmgVector2d(result.m_dU, result.m_dV);
+        }
+      }
+      side.m_uv.insert(side.m_uv.begin() + at, uvs.begin(), uvs.end());
+    }
+    grown.insert(&line);
+  }
+  for (qmdelaunay::RefinementEdgeTessellation* line : grown) line->m_uiModifiedBy = input.m_uiRun;
+
+  // The polyline points of the face: where each stands in its loop.
+  const std::vector<std::vector<uint32_t>> cycles = LoopCycles(input);
+  // A point may stand several times in a loop (the vertex of a closed
+  // edge, the points of a seam, which the loop runs along twice).
+  std::map<uint32_t, std::vector<std::pair<uint32_t, uint32_t>>> placeOf;  // pool index -> (loop, position)s
+  for (uint32_t l = 0; l < cycles.size(); ++l)
+    for (uint32_t i = 0; i < cycles[l].size(); ++i) placeOf[cycles[l][i]].emplace_back(l, i);
 
   // The triangles on the shared pool and normals; those whose corners
   // snapped together are dropped.

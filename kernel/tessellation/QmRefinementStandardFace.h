@@ -1,11 +1,16 @@
 #pragma once
 // The standard tessellator's mesh of one face of a refinement run, for a
 // face the refinement-driven triangulation cannot mesh. The mesh is moved
-// onto the run's shared pool and stitched to the face's edge polylines:
-// every point of its outline is snapped to the nearest polyline point of
-// the face, and an outline segment that skips polyline points is replaced
-// by a fan from the opposite corner over them. The neighbours, which use
-// the same polylines, then meet the face without T-junctions or cracks.
+// onto the run's shared pool and stitched to the face's edge polylines: a
+// point of its outline on a polyline point becomes that point; one along
+// a polyline segment is put into the edge's polyline (marked as new, the
+// edge marked as grown by this face's run, so that the neighbours that
+// already used it are triangulated again and the later ones read it),
+// or, when the face may not split its boundary, snaps to the nearer end;
+// one near no polyline point or segment keeps its place. An outline
+// segment that skips polyline points is replaced by a fan from the
+// opposite corner over them. The neighbours, which use the same
+// polylines, then meet the face without T-junctions or cracks.
 #include "core/QmCstPtr.h"
 #include "tessellation/delaunay2/RefinementFaceRun.h"
 

@@ -73,6 +73,7 @@ struct Result {
   uint32_t unpairedEdges = 0;  // directed edges without their opposite
   uint32_t repeatedEdges = 0;  // directed edges used twice
   uint32_t grownEdgeUses = 0;  // co-edges whose edge a face refinement grew
+  uint32_t edgePoints = 0;     // points of all edge polylines at the end
 };
 
 V PoolPoint(const QmNormalizedPoolOfPoints& pool, uint32_t index) {
@@ -104,6 +105,7 @@ Result Refine(const Body& b, double chord, double angleDegrees, double edgeAngle
           for (uint32_t e = 0; e < face->GetLoop(l)->GetCoEdgeCount(); ++e) {
             const auto* line = mesh.GetEdgeTessellation(face->GetLoop(l)->GetCoEdge(e)->GetEdge());
             if (line != nullptr && line->m_uiModifiedBy != 0) ++r.grownEdgeUses;
+            if (line != nullptr) r.edgePoints += static_cast<uint32_t>(line->m_points.size());
           }
       }
   }
@@ -473,7 +475,7 @@ TEST(QmRefinementMeshFaces, ASeamFaceTheRefinementRefusesTakesTheStandardMesh) {
   const struct {
     const Body& body;
     double chord;
-  } cases[] = {{kBodies[0], 0.05}, {kBodies[1], 0.05}, {kBodies[1], 0.01}, {kBodies[2], 0.05}, {kBodies[2], 0.01}};
+  } cases[] = {{kBodies[0], 0.05}, {kBodies[0], 0.01}, {kBodies[1], 0.05}, {kBodies[1], 0.01}, {kBodies[2], 0.05}, {kBodies[2], 0.01}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.body.name << " chord " << c.chord);
     const Result r = Refine(c.body, c.chord, 10.0, 3.0, 0);
@@ -485,6 +487,28 @@ TEST(QmRefinementMeshFaces, ASeamFaceTheRefinementRefusesTakesTheStandardMesh) {
     // The standard mesh follows its own chord rule, near the requested one.
     EXPECT_LE(r.centreDeviation, 2.0 * c.chord);
     EXPECT_LE(r.midpointDeviation, 2.0 * c.chord);
+  }
+}
+
+TEST(QmRefinementMeshFaces, AFallbackPutsItsEdgePointsIntoTheSharedEdges) {
+  // With a coarse chord the edges keep few points, while the standard
+  // tessellator samples the circles by its angle rule as well: the points
+  // of its outline that lie along an edge go into the edge's polyline, and
+  // the neighbours meet them (triangulated again, or reading the grown
+  // edge), so the body still closes up.
+  for (const double chord : {0.5, 0.2}) {
+    const uint32_t plain = Refine(kBodies[1], chord, 10.0, 3.0).edgePoints;
+    for (const int face : {0, 1, 2}) {
+      SCOPED_TRACE(testing::Message() << "chord " << chord << " face " << face);
+      const Result r = Refine(kBodies[1], chord, 10.0, 3.0, face);
+      EXPECT_EQ(r.status, 0u);
+      EXPECT_EQ(r.fallbacks, 1u);
+      EXPECT_GT(r.edgePoints, plain);
+      EXPECT_GT(r.grownEdgeUses, 0u);
+      EXPECT_EQ(r.unpairedEdges, 0u);
+      EXPECT_EQ(r.repeatedEdges, 0u);
+      EXPECT_LE(r.centreDeviation, chord);
+    }
   }
 }
 
