@@ -72,6 +72,41 @@ std::vector<std::vector<uint32_t>> LoopCycles(const qmdelaunay::RefinementFaceIn
   return cycles;
 }
 
+// Parameters on this face for the polyline points that have none yet
+// (points another face's fallback put into a shared edge): projected onto
+// the face's surface from between the nearest placed neighbours.
+void PlaceUnplacedPoints(const qmdelaunay::RefinementFaceInput& input, QmNormalizedPoolOfPoints& pool, double scale) {
+  auto placed = [](const QmgVector2d& uv) { return std::isfinite(uv.m_dX) && std::isfinite(uv.m_dY); };
+  for (const auto& loop : input.m_loops)
+    for (const qmdelaunay::RefinementCoEdgeUse& use : loop) {
+      qmdelaunay::RefinementEdgeTessellation::Side* side = use.m_pEdge->FindSide(use.m_pKey);
+      if (side == nullptr || side->m_pSurface == nullptr) continue;
+      const size_t n = use.m_pEdge->m_points.size();
+      if (side->m_uv.size() != n) side->m_uv.resize(n, QmgVector2d(std::nan(""), std::nan("")));
+      for (size_t i = 0; i < n; ++i) {
+        if (placed(side->m_uv[i])) continue;
+        size_t before = i, after = i;
+        while (before > 0 && !placed(side->m_uv[before - 1])) --before;
+        while (after + 1 < n && !placed(side->m_uv[after + 1])) ++after;
+        if (before == 0 && after + 1 == n) break;  // nothing placed to start from
+        QmgVector2d guess = before > 0 ? side->m_uv[before - 1] : side->m_uv[after + 1];
+        if (before > 0 && after + 1 < n) {
+          const QmgVector2d a = side->m_uv[before - 1], b = side->m_uv[after + 1];
+          const double w = double(i - before + 1) / double(after - before + 2);
+          guess = QmgVector2d(a.m_dX + w * (b.m_dX - a.m_dX), a.m_dY + w * (b.m_dY - a.m_dY));
+        }
+        const float* f = pool.GetPointData(use.m_pEdge->m_points[i]);
+        const QmgVector3d point = QmgVector3d(f[0], f[1], f[2]) * (1.0 / scale);
+        const double precision = 1e-9;
+        QmgSurfacePointResult result;
+        uint8_t found = 0;
+        side->m_uv[i] = guess;
+        if (side->m_pSurface->ProjectPointLocal(nullptr, point, guess, &precision, 0, 0, &found, &result) == 0 && found)
+          side->m_uv[i] = QmgVector2d(result.m_dU, result.m_dV);
+      }
+    }
+}
+
 }  // namespace
 
 QmCstPtr<QmSolidFaceTessData> StandardFaceMesh(QmBrepData& body, QmShell& shell, uint32_t indexInShell,
@@ -110,6 +145,7 @@ QmCstPtr<QmSolidFaceTessData> StandardFaceMesh(QmBrepData& body, QmShell& shell,
     for (const QmFaceVertex& v : t.m_aVertices)
       if (v.m_uiPoint % 3 != 0 || v.m_uiPoint >= sourceFloats) return {};
 
+  PlaceUnplacedPoints(input, pool, scale);
   const float* source = sourcePool->GetCoordinates()->GetData();
   auto sourcePoint = [&](uint32_t i) {
     return QmgVector3d(source[i] * scale, source[i + 1] * scale, source[i + 2] * scale);
@@ -128,7 +164,14 @@ QmCstPtr<QmSolidFaceTessData> StandardFaceMesh(QmBrepData& body, QmShell& shell,
       const std::vector<uint32_t>& points = use.m_pEdge->m_points;
       for (size_t j = 0; j + 1 < points.size(); ++j) {
         const uint32_t a = points[j], b = points[j + 1];
-        if (a == b || !segmentEdge.emplace(Ordered(a, b), use.m_pEdge).second) continue;
+        if (a == b) continue;
+        // A segment two edges share (two edges between the same two
+        // points) takes no points: which edge one belongs to is unknown.
+        const auto [at, fresh] = segmentEdge.emplace(Ordered(a, b), use.m_pEdge);
+        if (!fresh) {
+          if (at->second != use.m_pEdge) at->second = nullptr;
+          continue;
+        }
         neighbours[a].push_back(b);
         neighbours[b].push_back(a);
       }
@@ -176,7 +219,8 @@ QmCstPtr<QmSolidFaceTessData> StandardFaceMesh(QmBrepData& body, QmShell& shell,
           shortest = std::min(shortest, l2);
           const double w = (p - q).Dot(d) / l2;
           const double off = (p - (q + d * w)).SquaredLength();
-          if (w > 0.0 && w < 1.0 && off <= 0.0625 * l2 && off < best) {
+          if (w > 0.0 && w < 1.0 && off <= 0.0625 * l2 && off < best &&
+              segmentEdge[Ordered(target, r)] != nullptr) {
             best = off;
             key = Ordered(target, r);
             along = key.first == target ? w : 1.0 - w;
@@ -206,51 +250,72 @@ QmCstPtr<QmSolidFaceTessData> StandardFaceMesh(QmBrepData& body, QmShell& shell,
   // this face's parameters (projected from between the segment's ends)
   // and unknown ones for the other faces, which place them when they are
   // triangulated again.
-  std::set<qmdelaunay::RefinementEdgeTessellation*> grown;
+  std::map<qmdelaunay::RefinementEdgeTessellation*, std::map<std::pair<uint32_t, uint32_t>, std::vector<std::pair<double, uint32_t>>*>>
+      byEdge;
   for (auto& [key, points] : inserted) {
-    qmdelaunay::RefinementEdgeTessellation& line = *segmentEdge[key];
-    size_t j = 0;
-    while (j + 1 < line.m_points.size() && Ordered(line.m_points[j], line.m_points[j + 1]) != key) ++j;
-    if (j + 1 >= line.m_points.size()) continue;
-    const bool ascending = line.m_points[j] == key.first;
     std::sort(points.begin(), points.end());
-    if (!ascending) std::reverse(points.begin(), points.end());
+    byEdge[segmentEdge[key]][key] = &points;
+  }
+  std::set<const void*> mine;  // this face's sides
+  for (const auto& loop : input.m_loops)
+    for (const qmdelaunay::RefinementCoEdgeUse& use : loop) mine.insert(use.m_pKey);
+  const QmgVector2d unknown(std::nan(""), std::nan(""));
+  for (auto& [edge, segments] : byEdge) {
+    // One pass over the polyline: each old point, then what goes into the
+    // segment that follows it (once per segment).
+    qmdelaunay::RefinementEdgeTessellation& line = *edge;
     const size_t n = line.m_points.size();
-    if (line.m_newPoint.size() != n) line.m_newPoint.assign(n, 0);
-    if (line.m_t.size() != n) line.m_t.resize(n, std::nan(""));
-    std::vector<uint32_t> indexes;
-    for (const auto& [w, index] : points) indexes.push_back(index);
-    const auto at = static_cast<std::ptrdiff_t>(j + 1);
-    line.m_points.insert(line.m_points.begin() + at, indexes.begin(), indexes.end());
-    line.m_t.insert(line.m_t.begin() + at, indexes.size(), std::nan(""));
-    line.m_newPoint.insert(line.m_newPoint.begin() + at, indexes.size(), 1);
-    for (qmdelaunay::RefinementEdgeTessellation::Side& side : line.m_sides) {
-      if (side.m_uv.size() != n) side.m_uv.resize(n, QmgVector2d(std::nan(""), std::nan("")));
-      const QmgVector2d a = side.m_uv[j], b = side.m_uv[j + 1];
-      std::vector<QmgVector2d> uvs(indexes.size(), QmgVector2d(std::nan(""), std::nan("")));
-      bool mine = false;
-      for (const auto& loop : input.m_loops)
-        for (const qmdelaunay::RefinementCoEdgeUse& use : loop) mine = mine || use.m_pKey == side.m_pKey;
-      if (mine && side.m_pSurface != nullptr) {
-        for (size_t k = 0; k < indexes.size(); ++k) {
-          const double w = ascending ? points[k].first : 1.0 - points[k].first;
+    qmdelaunay::RefinementEdgeTessellation grown;
+    grown.m_sides = line.m_sides;
+    for (auto& side : grown.m_sides) side.m_uv.clear();
+    auto uvOf = [&](size_t side, size_t j) {
+      return j < line.m_sides[side].m_uv.size() ? line.m_sides[side].m_uv[j] : unknown;
+    };
+    for (size_t j = 0; j < n; ++j) {
+      grown.m_points.push_back(line.m_points[j]);
+      grown.m_t.push_back(j < line.m_t.size() ? line.m_t[j] : std::nan(""));
+      grown.m_newPoint.push_back(j < line.m_newPoint.size() ? line.m_newPoint[j] : 0);
+      for (size_t k = 0; k < grown.m_sides.size(); ++k) grown.m_sides[k].m_uv.push_back(uvOf(k, j));
+      if (j + 1 == n) break;
+      const auto found = segments.find(Ordered(line.m_points[j], line.m_points[j + 1]));
+      if (found == segments.end()) continue;
+      std::vector<std::pair<double, uint32_t>> points = *found->second;
+      segments.erase(found);
+      const bool ascending = line.m_points[j] == Ordered(line.m_points[j], line.m_points[j + 1]).first;
+      if (!ascending) std::reverse(points.begin(), points.end());
+      for (const auto& [along, index] : points) {
+        grown.m_points.push_back(index);
+        grown.m_t.push_back(std::nan(""));
+        grown.m_newPoint.push_back(1);
+        const double w = ascending ? along : 1.0 - along;
+        for (size_t k = 0; k < grown.m_sides.size(); ++k) {
+          // This face's parameters from between the segment's ends; the
+          // other faces place the point when they are triangulated again.
+          const qmdelaunay::RefinementEdgeTessellation::Side& side = line.m_sides[k];
+          QmgVector2d uv = unknown;
+          const QmgVector2d a = uvOf(k, j), b = uvOf(k, j + 1);
           const QmgVector2d guess(a.m_dX + w * (b.m_dX - a.m_dX), a.m_dY + w * (b.m_dY - a.m_dY));
-          const double precision = 1e-9;
-          QmgSurfacePointResult result;
-          uint8_t found = 0;
-          uvs[k] = guess;
-          if (std::isfinite(guess.m_dX) && std::isfinite(guess.m_dY) &&
-              side.m_pSurface->ProjectPointLocal(nullptr, poolPoint(indexes[k]) * (1.0 / scale), guess, &precision, 0,
-                                                 0, &found, &result) == 0 &&
-              found)
-            uvs[k] = QmgVector2d(result.m_dU, result.m_dV);
+          if (mine.count(side.m_pKey) != 0 && side.m_pSurface != nullptr && std::isfinite(guess.m_dX) &&
+              std::isfinite(guess.m_dY)) {
+            const double precision = 1e-9;
+            QmgSurfacePointResult result;
+            uint8_t placed = 0;
+            uv = guess;
+            if (side.m_pSurface->ProjectPointLocal(nullptr, poolPoint(index) * (1.0 / scale), guess, &precision, 0, 0,
+                                                   &placed, &result) == 0 &&
+                placed)
+              uv = QmgVector2d(result.m_dU, result.m_dV);
+          }
+          grown.m_sides[k].m_uv.push_back(uv);
         }
       }
-      side.m_uv.insert(side.m_uv.begin() + at, uvs.begin(), uvs.end());
     }
-    grown.insert(&line);
+    line.m_points.swap(grown.m_points);
+    line.m_t.swap(grown.m_t);
+    line.m_newPoint.swap(grown.m_newPoint);
+    line.m_sides.swap(grown.m_sides);
+    line.m_uiModifiedBy = input.m_uiRun;
   }
-  for (qmdelaunay::RefinementEdgeTessellation* line : grown) line->m_uiModifiedBy = input.m_uiRun;
 
   // The polyline points of the face: where each stands in its loop.
   const std::vector<std::vector<uint32_t>> cycles = LoopCycles(input);

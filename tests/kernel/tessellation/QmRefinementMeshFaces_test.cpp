@@ -74,6 +74,7 @@ struct Result {
   uint32_t repeatedEdges = 0;  // directed edges used twice
   uint32_t grownEdgeUses = 0;  // co-edges whose edge a face refinement grew
   uint32_t edgePoints = 0;     // points of all edge polylines at the end
+  uint32_t unplacedLoopPoints = 0;  // loop stripe points without finite parameters on their face
 };
 
 V PoolPoint(const QmNormalizedPoolOfPoints& pool, uint32_t index) {
@@ -83,7 +84,8 @@ V PoolPoint(const QmNormalizedPoolOfPoints& pool, uint32_t index) {
 
 // forcedFace: the index of a face of the first shell that skips the
 // refinement and takes the standard mesh (-1: none).
-Result Refine(const Body& b, double chord, double angleDegrees, double edgeAngle = 3.0, int forcedFace = -1) {
+Result Refine(const Body& b, double chord, double angleDegrees, double edgeAngle = 3.0, int forcedFace = -1,
+              const std::vector<int>& moreForced = {}) {
   QmCstPtr<QmBrepData> body(b.make());
   QmCstPtr<QmNormalizedPoolOfPoints> pool(new QmNormalizedPoolOfPoints);
   QmCstPtr<QmArrayOfTessData> faces(new QmArrayOfTessData);
@@ -91,6 +93,8 @@ Result Refine(const Body& b, double chord, double angleDegrees, double edgeAngle
   Result r;
   if (forcedFace >= 0)
     mesh.ForceStandardMesh(body->GetConnexArray().m_pData[0]->GetShell(0)->GetFace(static_cast<uint32_t>(forcedFace)));
+  for (const int more : moreForced)
+    mesh.ForceStandardMesh(body->GetConnexArray().m_pData[0]->GetShell(0)->GetFace(static_cast<uint32_t>(more)));
   EXPECT_EQ(mesh.Prepare(body.Get(), pool.Get(), chord, edgeAngle, angleDegrees, QmGraphicParameters()), 0u);
   mesh.TessellateEdges();
   EXPECT_EQ(mesh.PrepareFaces(), 0u);
@@ -114,6 +118,14 @@ Result Refine(const Body& b, double chord, double angleDegrees, double edgeAngle
     auto* face = dynamic_cast<QmSolidFaceTessData*>(faces->GetAt(f));
     if (face == nullptr) continue;
     ++r.faces;
+    for (uint32_t l = 0; l < face->m_aLoops.m_uiCount; ++l) {
+      const QmArrayOfStripes& loop = *face->m_aLoops.m_pData[l];
+      for (uint32_t k = 0; k < loop.GetCount(); ++k) {
+        const QmStripe& stripe = loop.GetStripe(k);
+        for (uint32_t i = 0; i < stripe.m_aParameters.GetCount(); ++i)
+          if (!std::isfinite(stripe.m_aParameters[i])) ++r.unplacedLoopPoints;
+      }
+    }
     for (uint32_t t = 0; t < face->m_aTriangles.GetCount(); ++t) {
       const QmFaceTriangle& tri = face->m_aTriangles[t];
       V p[3];
@@ -131,6 +143,17 @@ Result Refine(const Body& b, double chord, double angleDegrees, double edgeAngle
     if (directed.count({edge.second, edge.first}) == 0) ++r.unpairedEdges;
   }
   return r;
+}
+
+// A run with face fallbacks: no error, the fallbacks expected, and a body
+// that closes up with every loop point placed on its face.
+void ExpectClosedWithFallbacks(const Result& r, uint32_t fallbacks) {
+  EXPECT_EQ(r.status, 0u);
+  EXPECT_EQ(r.fallbacks, fallbacks);
+  EXPECT_GT(r.triangles, 0u);
+  EXPECT_EQ(r.unpairedEdges, 0u);
+  EXPECT_EQ(r.repeatedEdges, 0u);
+  EXPECT_EQ(r.unplacedLoopPoints, 0u);
 }
 
 TEST(QmRefinementMeshFaces, DeviationFallsUnderTheChordHeight) {
@@ -456,11 +479,8 @@ TEST(QmRefinementMeshFaces, FallbacksOnTwoThreadsEachSeeTheirOwnBoundary) {
     b.join();
     for (int k = 0; k < 2; ++k) {
       SCOPED_TRACE(k);
-      EXPECT_EQ(results[k].status, 0u);
-      EXPECT_EQ(results[k].fallbacks, 1u);
+      ExpectClosedWithFallbacks(results[k], 1);
       EXPECT_EQ(results[k].triangles, alone[k].triangles);
-      EXPECT_EQ(results[k].unpairedEdges, 0u);
-      EXPECT_EQ(results[k].repeatedEdges, 0u);
     }
   }
   EXPECT_EQ(GetRefinementBoundaryPointMap(), nullptr);
@@ -479,11 +499,7 @@ TEST(QmRefinementMeshFaces, ASeamFaceTheRefinementRefusesTakesTheStandardMesh) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.body.name << " chord " << c.chord);
     const Result r = Refine(c.body, c.chord, 10.0, 3.0, 0);
-    EXPECT_EQ(r.status, 0u);
-    EXPECT_EQ(r.fallbacks, 1u);
-    EXPECT_GT(r.triangles, 0u);
-    EXPECT_EQ(r.unpairedEdges, 0u);
-    EXPECT_EQ(r.repeatedEdges, 0u);
+    ExpectClosedWithFallbacks(r, 1);
     // The standard mesh follows its own chord rule, near the requested one.
     EXPECT_LE(r.centreDeviation, 2.0 * c.chord);
     EXPECT_LE(r.midpointDeviation, 2.0 * c.chord);
@@ -501,14 +517,17 @@ TEST(QmRefinementMeshFaces, AFallbackPutsItsEdgePointsIntoTheSharedEdges) {
     for (const int face : {0, 1, 2}) {
       SCOPED_TRACE(testing::Message() << "chord " << chord << " face " << face);
       const Result r = Refine(kBodies[1], chord, 10.0, 3.0, face);
-      EXPECT_EQ(r.status, 0u);
-      EXPECT_EQ(r.fallbacks, 1u);
+      ExpectClosedWithFallbacks(r, 1);
       EXPECT_GT(r.edgePoints, plain);
       EXPECT_GT(r.grownEdgeUses, 0u);
-      EXPECT_EQ(r.unpairedEdges, 0u);
-      EXPECT_EQ(r.repeatedEdges, 0u);
       EXPECT_LE(r.centreDeviation, chord);
     }
+    // Every face falls back: each meets the points the others put into
+    // their shared edges, with its own parameters for them.
+    SCOPED_TRACE(testing::Message() << "chord " << chord << ", every face");
+    const Result r = Refine(kBodies[1], chord, 10.0, 3.0, 0, {1, 2});
+    ExpectClosedWithFallbacks(r, 3);
+    EXPECT_EQ(r.faces, 3u);
   }
 }
 
