@@ -7,15 +7,18 @@
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgArray.h"
 #include "qmkgeom/QmgCurve.h"
+#include "qmkgeom/QmgCurvePointResult.h"
 #include "qmkgeom/QmgSurface.h"
 #include "tessellation/QmArrayOfTessData.h"
 #include "tessellation/QmBrepTessellators.h"
 #include "tessellation/QmGraphicParameters.h"
 #include "tessellation/QmNormalizedPoolOfPoints.h"
+#include "tessellation/QmRefinementContext.h"
 #include "tessellation/QmRefinementStandardFace.h"
 #include "tessellation/QmSolidFaceTessData.h"
 #include "tessellation/QmStripe.h"
 #include "tessellation/delaunay2/RefinementFaceRun.h"
+#include "tessellation/tessproject/QmCurveSideMatch.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmConnex.h"
@@ -68,6 +71,7 @@ struct QmRefinementMeshImpl {
   uint32_t fallbacks = 0;
   std::vector<const QmFace*> forcedStandard;
   std::unordered_map<const QmVertex*, uint32_t> vertices;
+  QmRefinementBoundaryPointMap boundaryPoints;  // of the face in the standard tessellator
 
   // The edge being discretised.
   std::vector<Node> nodes;
@@ -332,11 +336,23 @@ bool ComputeSide(const QmCoEdge& coEdge, const QmgSurface& surface, double scale
   const bool usable = uvCurve != nullptr && coEdge.GetOrientation() != 2 && coEdge.GetUVOrientation() != 2;
   const size_t n = line.m_points.size();
   const bool forward = coEdge.GetOrientation() == 1;
+  // An edge curve on this face's surface and the neighbour's carries the
+  // parameters of its points on both: they are taken as they stand.
+  const int carried = line.m_pCurve != nullptr ? MatchCurveSide(coEdge, surface) : -1;
   for (size_t j = 0; j < n; ++j) {
     const size_t i = forward ? j : n - 1 - j;
     if (std::isfinite(side.m_uv[i].m_dX) && std::isfinite(side.m_uv[i].m_dY)) {
       previous = side.m_uv[i];
       continue;
+    }
+    if (carried >= 0 && i < line.m_t.size() && std::isfinite(line.m_t[i])) {
+      const double t = line.m_t[i];
+      QmgVector2d uv;
+      if (CurveSideParameters(*line.m_pCurve, (1.0 - t) * line.m_dCurveStart + t * line.m_dCurveEnd, carried, uv) ==
+          0) {
+        side.m_uv[i] = previous = uv;
+        continue;
+      }
     }
     const float* f = pool.GetPointData(line.m_points[i]);
     const QmgVector3d point(f[0], f[1], f[2]);
@@ -401,7 +417,77 @@ void AddLoops(FaceRecord& record) {
   }
 }
 
+// The parameter of the point on the curve within the range: the local
+// projection from the hint, else the nearest foot; the hint when neither
+// gives one.
+double CurveParameter(const QmgCurve& curve, const QmgInterval& range, const QmgVector3d& point, double hint) {
+  const double tolerance = 5e-9;
+  bool converged = false;
+  double t = hint;
+  if (curve.ProjectPointLocal(point, hint, &range, &tolerance, &converged, &t) == 0 && converged && std::isfinite(t))
+    return t;
+  QmgArray<QmgCurvePointResult> feet;
+  if (curve.ProjectPoint(&range, point, true, nullptr, &tolerance, 0, &feet) == 0 && feet.Count() > 0 &&
+      std::isfinite(feet[0].m_dParameter))
+    return feet[0].m_dParameter;
+  return hint;
+}
+
+// One array per co-edge of the face, in loop order: the polyline's points
+// in the co-edge's direction, in model units, with this side's parameters
+// and the curve parameter (ends: the ends of the co-edge's UV curve, or of
+// the edge, interior points projected onto that curve).
+uint32_t FillBoundaryPoints(const FaceRecord& record, QmNormalizedPoolOfPoints& pool, double scale,
+                            QmRefinementBoundaryPointMap& map) {
+  map.clear();
+  for (const auto& loop : record.input.m_loops)
+    for (const qmdelaunay::RefinementCoEdgeUse& use : loop) {
+      const auto* coEdge = static_cast<const QmCoEdge*>(use.m_pKey);
+      const QmEdge* edge = coEdge != nullptr ? coEdge->GetEdge() : nullptr;
+      if (use.m_pEdge == nullptr || edge == nullptr) return Traced(200, __LINE__);
+      qmdelaunay::RefinementEdgeTessellation& line = *use.m_pEdge;
+      const qmdelaunay::RefinementEdgeTessellation::Side* side = line.FindSide(use.m_pKey);
+      const QmgCurve* uvCurve = coEdge->GetUVCurve();
+      const QmgCurve* curve = edge->GetCurve();
+      const QmgInterval range = uvCurve != nullptr ? uvCurve->GetInterval() : edge->GetInterval();
+      double first = range.m_dMin, last = range.m_dMax;
+      if (curve == nullptr) {
+        if (coEdge->GetOrientation() == 0) std::swap(first, last);
+        if (coEdge->GetUVOrientation() == 0) std::swap(first, last);
+      }
+      const size_t n = line.m_points.size();
+      std::vector<QmRefinementBoundaryPoint> points(n);
+      for (size_t j = 0; j < n; ++j) {
+        const size_t i = use.m_bForward ? j : n - 1 - j;
+        QmRefinementBoundaryPoint& point = points[j];
+        const float* f = pool.GetPointData(line.m_points[i]);
+        point.m_oPoint = QmgVector3d(f[0], f[1], f[2]) * (1.0 / scale);
+        if (side != nullptr && i < side->m_uv.size()) point.m_oUV = side->m_uv[i];
+        if (j == 0) point.m_dT = first;
+        else if (j + 1 == n) point.m_dT = last;
+        else if (uvCurve != nullptr)
+          point.m_dT = CurveParameter(*uvCurve, range, QmgVector3d(point.m_oUV.m_dX, point.m_oUV.m_dY, 0.0),
+                                      points[j - 1].m_dT);
+        else if (curve != nullptr)
+          point.m_dT = CurveParameter(*curve, range, point.m_oPoint, points[j - 1].m_dT);
+        else
+          point.m_dT = first + (last - first) * static_cast<double>(j) / static_cast<double>(n - 1);
+      }
+      map[edge].push_back(std::move(points));
+    }
+  return 0;
+}
+
 }  // namespace
+
+uint32_t QmRefinementMesh::GetBoundaryPoints(const QmFace* face, QmRefinementBoundaryPointMap& map) const {
+  map.clear();
+  const QmRefinementMeshImpl& m = *m_pImpl;
+  if (!m.pool) return Traced(200, __LINE__);
+  for (const FaceRecord& record : m.faces)
+    if (record.face == face) return FillBoundaryPoints(record, *m.pool, record.input.m_dScale, map);
+  return Traced(200, __LINE__);
+}
 
 uint32_t QmRefinementMesh::PrepareFaces() {
   QmRefinementMeshImpl& m = *m_pImpl;
@@ -481,8 +567,15 @@ uint32_t QmRefinementMesh::TessellateFaces(QmArrayOfTessData& faces, void*) {
       return true;
     ++m.fallbacks;
     if (m.body && record.shell != nullptr) {
-      record.result = qmrefinement::StandardFaceMesh(*m.body, *record.shell, record.indexInShell, input, pool, chord,
-                                                     angleDegrees);
+      // First with the face's boundary points published to the standard
+      // tessellator; when that gives no triangle, once more without them.
+      const bool filled = FillBoundaryPoints(record, pool, scale, m.boundaryPoints) == 0;
+      for (int attempt = filled ? 0 : 1; attempt < 2 && !record.result; ++attempt) {
+        const QmRefinementBoundaryScope published(attempt == 0 ? &m.boundaryPoints : nullptr);
+        record.result = qmrefinement::StandardFaceMesh(*m.body, *record.shell, record.indexInShell, input, pool,
+                                                       chord, angleDegrees, &m.edges);
+      }
+      m.boundaryPoints.clear();
       if (record.result) return true;
     }
     input.m_bRefine = false;

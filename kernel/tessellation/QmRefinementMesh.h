@@ -18,11 +18,17 @@
 // already used that edge are triangulated again, without splitting their
 // boundary, so neighbours share every boundary point). A face whose
 // refinement fails is given the standard tessellator's mesh, stitched to
-// its edge polylines so that its neighbours meet it without T-junctions;
+// its edge polylines (its own points along an edge go into the edge's
+// polyline, and the neighbours that used the edge are triangulated again)
+// so that its neighbours meet it without T-junctions;
 // when that gives no triangle, the constrained triangulation of its
-// boundary alone.
+// boundary alone. While the standard tessellator works on such a face, the
+// boundary points of its co-edges are published to it (QmRefinementContext,
+// per thread); when that attempt gives no triangle it is made once more
+// without them.
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "base/QmKernelExport.h"
@@ -36,6 +42,7 @@ class QmNormalizedPoolOfPoints;
 class QmFace;
 class QmSolidFaceTessData;
 struct QmRefinementMeshImpl;
+struct QmRefinementBoundaryPoint;
 namespace qmdelaunay {
 struct RefinementEdgeTessellation;
 }
@@ -77,6 +84,14 @@ class QM_KERNEL_API QmRefinementMesh {
   // tessellations (on the mesh's pool) to the array. 0; 0xFFFFFFFF when
   // some face gave no triangulation at all (it is left out).
   uint32_t TessellateFaces(QmArrayOfTessData& faces, void* extra);
+  // The boundary points of the face's co-edges, as the standard
+  // tessellator of a face fallback receives them (after PrepareFaces): the
+  // map is cleared and gets one array per co-edge, in loop order, of the
+  // points of the edge's polyline in the co-edge's direction with their
+  // curve parameter and their parameters on the face. 0; 200 for a face
+  // without record or a co-edge without polyline.
+  uint32_t GetBoundaryPoints(const QmFace* face,
+                             std::unordered_map<const QmEdge*, std::vector<std::vector<QmRefinementBoundaryPoint>>>& map) const;
   // The tessellation of the face after TessellateFaces (null when none).
   QmSolidFaceTessData* GetFaceTessellation(const QmFace* face) const;
   // Faces whose refinement failed (they got the standard mesh or the

@@ -31,6 +31,7 @@
 #include "qmkgeom/QmgVector2d.h"
 #include "qmkgeom/QmgVector3d.h"
 #include "tessellation/delaunay2/DelaunayMesh.h"
+#include "tessellation/delaunay2/RefinementSegmentIndex.h"
 
 class QmgCurve;
 class QmgSurface;
@@ -150,6 +151,12 @@ class QM_KERNEL_API RefinementFaceRun {
   bool FindEdge(DelaunayVertex* a, DelaunayVertex* b, OrientedTriangle& out);
   bool IsBoundaryEdge(DelaunayVertex* a, DelaunayVertex* b, NodeRef* ref = nullptr);
   bool CanSplit(const NodeRef& ref) const;
+  // Enters the segment from the node in the encroachment index (when it
+  // may be split).
+  void IndexForEncroachment(const NodeRef& ref);
+  static uint64_t KeyOf(const NodeRef& ref) {
+    return (static_cast<uint64_t>(ref.chain) << 32) | static_cast<uint32_t>(ref.node);
+  }
   Measure MeasureTriangle(DelaunayTriangle* t);
   bool IsAcceptedCorner(DelaunayTriangle* t) const;
   void Queue(DelaunayTriangle* t);
@@ -174,6 +181,9 @@ class QM_KERNEL_API RefinementFaceRun {
   std::vector<Chain> m_chains;
   // Boundary segments by their two vertices (in chain order).
   std::map<std::pair<const DelaunayVertex*, const DelaunayVertex*>, NodeRef> m_segments;
+  // The splittable boundary segments by their diametral spheres.
+  RefinementSegmentIndex m_encroachment;
+  std::vector<uint64_t> m_candidates;
   // Edges used twice by the face (seams) are never split.
   std::map<const RefinementEdgeTessellation*, uint32_t> m_useCount;
   // Work queue of triangles to measure: triangle and its corners when

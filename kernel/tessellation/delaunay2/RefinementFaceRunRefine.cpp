@@ -141,6 +141,8 @@ bool RefinementFaceRun::SplitSegment(const NodeRef& ref, uint32_t depth) {
   m_segments.erase({a, b});
   m_segments[{a, v}] = ref;
   m_segments[{v, b}] = NodeRef{ref.chain, added};
+  IndexForEncroachment(ref);
+  IndexForEncroachment(NodeRef{ref.chain, added});
   CountStep(true);
   FlipAround(v);
   return true;
@@ -193,17 +195,21 @@ bool RefinementFaceRun::InsertInterior(const QmgVector2d& scaledUV, const QmgVec
   }
   // Every boundary segment whose diametral sphere the point enters is split
   // instead (each once); a point outside the face must enter one.
+  // The index gives the candidates in chain and node order, as a scan of
+  // every segment would meet them.
   std::vector<NodeRef> encroached;
-  for (uint32_t c = 0; c < m_chains.size(); ++c)
-    for (size_t i = 0; i < m_chains[c].m_nodes.size(); ++i) {
-      const NodeRef ref{c, static_cast<int32_t>(i)};
-      if (!CanSplit(ref)) continue;
-      const ChainNode& node = m_chains[c].m_nodes[i];
-      const QmgVector3d a = Point(node.m_pVertex);
-      const QmgVector3d b = Point(m_chains[c].m_nodes[static_cast<size_t>(node.m_iNext)].m_pVertex);
-      const QmgVector3d m = (a + b) * 0.5;
-      if (Sq(m, point) < Sq(m, a)) encroached.push_back(ref);
-    }
+  m_encroachment.Candidates(point, m_candidates);
+  for (const uint64_t key : m_candidates) {
+    const NodeRef ref{static_cast<uint32_t>(key >> 32), static_cast<int32_t>(static_cast<uint32_t>(key))};
+    if (ref.chain >= m_chains.size() || ref.node < 0 ||
+        static_cast<size_t>(ref.node) >= m_chains[ref.chain].m_nodes.size() || !CanSplit(ref))
+      continue;
+    const ChainNode& node = m_chains[ref.chain].m_nodes[static_cast<size_t>(ref.node)];
+    const QmgVector3d a = Point(node.m_pVertex);
+    const QmgVector3d b = Point(m_chains[ref.chain].m_nodes[static_cast<size_t>(node.m_iNext)].m_pVertex);
+    const QmgVector3d m = (a + b) * 0.5;
+    if (Sq(m, point) < Sq(m, a)) encroached.push_back(ref);
+  }
   if (!encroached.empty()) {
     DelaunayVertex* const corners[3] = {from->m_corner[0], from->m_corner[1], from->m_corner[2]};
     bool split = false;
@@ -235,7 +241,23 @@ bool RefinementFaceRun::InsertInterior(const QmgVector2d& scaledUV, const QmgVec
   return true;
 }
 
+void RefinementFaceRun::IndexForEncroachment(const NodeRef& ref) {
+  if (!CanSplit(ref)) {
+    m_encroachment.Remove(KeyOf(ref));
+    return;
+  }
+  const Chain& chain = m_chains[ref.chain];
+  const ChainNode& node = chain.m_nodes[static_cast<size_t>(ref.node)];
+  const QmgVector3d a = Point(node.m_pVertex);
+  const QmgVector3d b = Point(chain.m_nodes[static_cast<size_t>(node.m_iNext)].m_pVertex);
+  const QmgVector3d m = (a + b) * 0.5;
+  m_encroachment.Insert(KeyOf(ref), m, Sq(m, a));
+}
+
 void RefinementFaceRun::Refine() {
+  m_encroachment.Clear();
+  for (uint32_t c = 0; c < m_chains.size(); ++c)
+    for (size_t i = 0; i < m_chains[c].m_nodes.size(); ++i) IndexForEncroachment(NodeRef{c, static_cast<int32_t>(i)});
   m_heap.clear();
   m_mesh.ForEachLiveTriangle([&](DelaunayTriangle* t) { Queue(t); });
   while (!m_heap.empty()) {

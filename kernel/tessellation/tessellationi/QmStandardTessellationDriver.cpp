@@ -377,23 +377,33 @@ uint32_t ComputeBrepTessellation(QmBrepData& body, QmGraphicParameters& request,
   return failures;
 }
 
-uint32_t TessellateSingleFace(QmFace& face, uint32_t /*faceIndex*/, QmShell& shell, QmBrepData& body,
-                              QmGraphicParameters& parameters) {
+uint32_t ComputeLoneFaceTessellation(QmFace& face, QmShell& shell, uint32_t indexInShell, QmBrepData& body,
+                                     QmGraphicParameters& request, QmCstPtr<QmArrayOfTessData>* faces) {
+  if (faces != nullptr) *faces = QmCstPtr<QmArrayOfTessData>();
   QmTopoContext* context = body.GetTopoContext();
   if (context == nullptr) return 0xFFFFFFFFu;
+  request.m_pEdgeMap = new QmEdgeTessellationMap;
+  request.m_pEdgeMap->Init();
+  QmCstPtr<QmArrayOfTessData> local(new QmArrayOfTessData);
+  QmCstPtr<QmPoolOfPoints> pool(new QmNormalizedPoolOfPoints);
+  local->SetPoolOfPoints(pool.Get());
+  ResetCountedPtrArray(local->m_aTessData, 1);
+  local->m_aTessData.m_uiCount = 1;
+  ResetTessFaceBox();
+  const uint32_t r = ComputeFaceTessellation(face, *context, shell, indexInShell, 0, pool.Get(), request, *local, &body);
+  if (faces != nullptr) *faces = local;
+  return r;
+}
+
+uint32_t TessellateSingleFace(QmFace& face, uint32_t /*faceIndex*/, QmShell& shell, QmBrepData& body,
+                              QmGraphicParameters& parameters) {
+  if (body.GetTopoContext() == nullptr) return 0xFFFFFFFFu;
   uint32_t indexInShell = 0;
   while (indexInShell < shell.GetNumberOfFaces() && shell.GetFace(indexInShell) != &face) ++indexInShell;
   if (indexInShell == shell.GetNumberOfFaces()) return 200;
   QmGraphicParameters request(parameters);
-  request.m_pEdgeMap = new QmEdgeTessellationMap;
-  request.m_pEdgeMap->Init();
-  QmCstPtr<QmArrayOfTessData> faces(new QmArrayOfTessData);
-  QmCstPtr<QmPoolOfPoints> pool(new QmNormalizedPoolOfPoints);
-  faces->SetPoolOfPoints(pool.Get());
-  ResetCountedPtrArray(faces->m_aTessData, 1);
-  faces->m_aTessData.m_uiCount = 1;
-  ResetTessFaceBox();
-  const uint32_t r = ComputeFaceTessellation(face, *context, shell, indexInShell, 0, pool.Get(), request, *faces, &body);
+  QmCstPtr<QmArrayOfTessData> faces;
+  const uint32_t r = ComputeLoneFaceTessellation(face, shell, indexInShell, body, request, &faces);
   if (r != 0) return r;
   auto* faceTess = static_cast<QmSolidFaceTessData*>(faces->GetAt(0));
   if (faceTess != nullptr && face.GetOuterLoopIndexSigned() < 0 && faceTess->ComputeOuterLoopIndex() == 0)

@@ -17,6 +17,7 @@
 #include <cstdint>
 
 #include "base/QmKernelExport.h"
+#include "core/QmCstPtr.h"
 
 class QmArrayOfTessData;
 class QmBrepData;
@@ -39,6 +40,15 @@ QM_KERNEL_API uint32_t ComputeFaceTessellation(QmFace& face, QmTopoContext& cont
                                                uint32_t indexInShell, uint32_t indexInBody, QmPoolOfPoints* pool,
                                                QmGraphicParameters& request, QmArrayOfTessData& result,
                                                QmBrepData* body);
+
+// The standard per-face entry on its own: the face (at its index in the
+// shell) tessellated with the request, which gets a fresh edge map, into a
+// new one-slot array over a fresh pool (*faces; its entry 0 is the face's
+// tessellation on success). 0, or the failure code of
+// ComputeFaceTessellation (-1 without topology context).
+QM_KERNEL_API uint32_t ComputeLoneFaceTessellation(QmFace& face, QmShell& shell, uint32_t indexInShell,
+                                                   QmBrepData& body, QmGraphicParameters& request,
+                                                   QmCstPtr<QmArrayOfTessData>* faces);
 
 // One face of the body with the parameters into a fresh pool, edge map and
 // one-slot array; an unknown outer loop of the face is then taken from its

@@ -16,17 +16,24 @@
 #include <vector>
 
 #include "QmSampleBodies.h"
+#include "qmkgeom/QmgCurve.h"
+#include "qmkgeom/QmgDerivedIntersectionCurve.h"
+#include "qmkgeom/QmgIntersectionCurve.h"
+#include "qmkgeom/QmgSurface.h"
 #include "core/QmCstPtr.h"
 #include "tessellation/QmArrayOfTessData.h"
 #include "tessellation/QmBrepTessellators.h"
 #include "tessellation/QmStripe.h"
 #include "tessellation/QmGraphicParameters.h"
 #include "tessellation/QmNormalizedPoolOfPoints.h"
+#include "tessellation/QmRefinementContext.h"
 #include "tessellation/QmRefinementMesh.h"
 #include "tessellation/QmSolidFaceTessData.h"
 #include "tessellation/delaunay2/RefinementFaceRun.h"
+#include "tessellation/tessproject/QmCurveSideMatch.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmCoEdge.h"
+#include "topology/QmEdge.h"
 #include "topology/QmConnex.h"
 #include "topology/QmFace.h"
 #include "topology/QmLoop.h"
@@ -66,6 +73,8 @@ struct Result {
   uint32_t unpairedEdges = 0;  // directed edges without their opposite
   uint32_t repeatedEdges = 0;  // directed edges used twice
   uint32_t grownEdgeUses = 0;  // co-edges whose edge a face refinement grew
+  uint32_t edgePoints = 0;     // points of all edge polylines at the end
+  uint32_t unplacedLoopPoints = 0;  // loop stripe points without finite parameters on their face
 };
 
 V PoolPoint(const QmNormalizedPoolOfPoints& pool, uint32_t index) {
@@ -75,7 +84,8 @@ V PoolPoint(const QmNormalizedPoolOfPoints& pool, uint32_t index) {
 
 // forcedFace: the index of a face of the first shell that skips the
 // refinement and takes the standard mesh (-1: none).
-Result Refine(const Body& b, double chord, double angleDegrees, double edgeAngle = 3.0, int forcedFace = -1) {
+Result Refine(const Body& b, double chord, double angleDegrees, double edgeAngle = 3.0, int forcedFace = -1,
+              const std::vector<int>& moreForced = {}) {
   QmCstPtr<QmBrepData> body(b.make());
   QmCstPtr<QmNormalizedPoolOfPoints> pool(new QmNormalizedPoolOfPoints);
   QmCstPtr<QmArrayOfTessData> faces(new QmArrayOfTessData);
@@ -83,6 +93,8 @@ Result Refine(const Body& b, double chord, double angleDegrees, double edgeAngle
   Result r;
   if (forcedFace >= 0)
     mesh.ForceStandardMesh(body->GetConnexArray().m_pData[0]->GetShell(0)->GetFace(static_cast<uint32_t>(forcedFace)));
+  for (const int more : moreForced)
+    mesh.ForceStandardMesh(body->GetConnexArray().m_pData[0]->GetShell(0)->GetFace(static_cast<uint32_t>(more)));
   EXPECT_EQ(mesh.Prepare(body.Get(), pool.Get(), chord, edgeAngle, angleDegrees, QmGraphicParameters()), 0u);
   mesh.TessellateEdges();
   EXPECT_EQ(mesh.PrepareFaces(), 0u);
@@ -97,6 +109,7 @@ Result Refine(const Body& b, double chord, double angleDegrees, double edgeAngle
           for (uint32_t e = 0; e < face->GetLoop(l)->GetCoEdgeCount(); ++e) {
             const auto* line = mesh.GetEdgeTessellation(face->GetLoop(l)->GetCoEdge(e)->GetEdge());
             if (line != nullptr && line->m_uiModifiedBy != 0) ++r.grownEdgeUses;
+            if (line != nullptr) r.edgePoints += static_cast<uint32_t>(line->m_points.size());
           }
       }
   }
@@ -105,6 +118,14 @@ Result Refine(const Body& b, double chord, double angleDegrees, double edgeAngle
     auto* face = dynamic_cast<QmSolidFaceTessData*>(faces->GetAt(f));
     if (face == nullptr) continue;
     ++r.faces;
+    for (uint32_t l = 0; l < face->m_aLoops.m_uiCount; ++l) {
+      const QmArrayOfStripes& loop = *face->m_aLoops.m_pData[l];
+      for (uint32_t k = 0; k < loop.GetCount(); ++k) {
+        const QmStripe& stripe = loop.GetStripe(k);
+        for (uint32_t i = 0; i < stripe.m_aParameters.GetCount(); ++i)
+          if (!std::isfinite(stripe.m_aParameters[i])) ++r.unplacedLoopPoints;
+      }
+    }
     for (uint32_t t = 0; t < face->m_aTriangles.GetCount(); ++t) {
       const QmFaceTriangle& tri = face->m_aTriangles[t];
       V p[3];
@@ -122,6 +143,17 @@ Result Refine(const Body& b, double chord, double angleDegrees, double edgeAngle
     if (directed.count({edge.second, edge.first}) == 0) ++r.unpairedEdges;
   }
   return r;
+}
+
+// A run with face fallbacks: no error, the fallbacks expected, and a body
+// that closes up with every loop point placed on its face.
+void ExpectClosedWithFallbacks(const Result& r, uint32_t fallbacks) {
+  EXPECT_EQ(r.status, 0u);
+  EXPECT_EQ(r.fallbacks, fallbacks);
+  EXPECT_GT(r.triangles, 0u);
+  EXPECT_EQ(r.unpairedEdges, 0u);
+  EXPECT_EQ(r.repeatedEdges, 0u);
+  EXPECT_EQ(r.unplacedLoopPoints, 0u);
 }
 
 TEST(QmRefinementMeshFaces, DeviationFallsUnderTheChordHeight) {
@@ -160,9 +192,8 @@ TEST(QmRefinementMeshFaces, ClosedBodiesCloseUp) {
 TEST(QmRefinementMeshFaces, AFaceTheRefinementRefusesTakesTheStandardMeshWithoutCracks) {
   // Each face in turn skips the refinement: it gets the standard mesh,
   // stitched to the shared edge points, so the body still closes up (no
-  // T-junction along the edges the face shares with its neighbours). A
-  // face with a seam falls back to its boundary triangulation instead. The
-  // cylinder has both: two planar caps and the lateral face with its seam.
+  // T-junction along the edges the face shares with its neighbours). The
+  // cylinder has two planar caps and the lateral face with its seam.
   for (const Body& b : {kBodies[1]}) {
     QmCstPtr<QmBrepData> probe(b.make());
     const uint32_t count = probe->GetConnexArray().m_pData[0]->GetShell(0)->GetNumberOfFaces();
@@ -270,6 +301,233 @@ TEST(QmRefinementMeshFaces, TwoThreadsDoNotCollide) {
     EXPECT_EQ(r.status, 0u);
     EXPECT_EQ(r.triangles, alone.triangles);
     EXPECT_EQ(r.unpairedEdges, 0u);
+  }
+}
+
+TEST(QmRefinementMeshFaces, AFallbackFaceGetsItsBoundaryPointsAlongItsCoEdges) {
+  // What the standard tessellator of a face fallback receives: per co-edge,
+  // the edge polyline's points in the co-edge's direction, with this
+  // face's parameters and the parameter on the co-edge's UV curve (its
+  // ends at the curve's ends, the others projected).
+  for (QmBrepData* (*make)() : {&CreateSampleCylinder, &CreateSampleUnitCube}) {
+    QmCstPtr<QmBrepData> body(make());
+    QmCstPtr<QmNormalizedPoolOfPoints> pool(new QmNormalizedPoolOfPoints);
+    QmRefinementMesh mesh;
+    ASSERT_EQ(mesh.Prepare(body.Get(), pool.Get(), 0.01, 0.3, 10.0, QmGraphicParameters()), 0u);
+    ASSERT_EQ(mesh.TessellateEdges(), 0u);
+    ASSERT_EQ(mesh.PrepareFaces(), 0u);
+    const QmShell* shell = body->GetConnexArray().m_pData[0]->GetShell(0);
+    const double scale = body->GetScale();
+    for (uint32_t f = 0; f < shell->GetNumberOfFaces(); ++f) {
+      SCOPED_TRACE(f);
+      const QmFace* face = shell->GetFace(f);
+      QmRefinementBoundaryPointMap map;
+      ASSERT_EQ(mesh.GetBoundaryPoints(face, map), 0u);
+      std::map<const QmEdge*, size_t> seen;
+      size_t arrays = 0;
+      for (uint32_t l = 0; l < face->GetNumberOfLoops(); ++l)
+        for (uint32_t e = 0; e < face->GetLoop(l)->GetCoEdgeCount(); ++e) {
+          const QmCoEdge* coEdge = face->GetLoop(l)->GetCoEdge(e);
+          const auto found = map.find(coEdge->GetEdge());
+          ASSERT_NE(found, map.end());
+          const size_t use = seen[coEdge->GetEdge()]++;
+          ASSERT_LT(use, found->second.size());
+          const std::vector<QmRefinementBoundaryPoint>& points = found->second[use];
+          ++arrays;
+          const std::vector<uint32_t>& line = *mesh.GetEdgePolyline(coEdge->GetEdge());
+          ASSERT_EQ(points.size(), line.size());
+          const QmgCurve* uv = coEdge->GetUVCurve();
+          ASSERT_NE(uv, nullptr);
+          const QmgInterval range = uv->GetInterval();
+          EXPECT_EQ(points.front().m_dT, range.m_dMin);
+          EXPECT_EQ(points.back().m_dT, range.m_dMax);
+          const bool forward = coEdge->GetOrientation() == 1;
+          for (size_t j = 0; j < points.size(); ++j) {
+            const QmRefinementBoundaryPoint& p = points[j];
+            const V pooled = PoolPoint(*pool, line[forward ? j : line.size() - 1 - j]) * (1.0 / scale);
+            EXPECT_LT(std::sqrt((p.m_oPoint - pooled).SquaredLength()), 1e-12);
+            EXPECT_EQ(p.m_uiPoint, QmRefinementBoundaryPoint::kUnset);
+            // The parameters put the point on the surface, and the curve
+            // parameter puts the curve on those parameters.
+            V onSurface, onCurve;
+            ASSERT_EQ(face->GetSurface()->Evaluate(p.m_oUV, &onSurface), 0u);
+            EXPECT_LT(std::sqrt((onSurface - p.m_oPoint).SquaredLength()), 1e-5);
+            ASSERT_EQ(uv->Evaluate(p.m_dT, 0.0, 0, &onCurve), 0u);
+            EXPECT_LT(std::hypot(onCurve.m_dX - p.m_oUV.m_dX, onCurve.m_dY - p.m_oUV.m_dY), 1e-5) << j;
+            if (j > 0) {
+              EXPECT_GT(p.m_dT, points[j - 1].m_dT) << j;
+            }
+          }
+        }
+      size_t held = 0;
+      for (const auto& [edge, list] : map) held += list.size();
+      EXPECT_EQ(held, arrays);
+    }
+    // A face the mesh has no record of, and a mesh without a body.
+    QmRefinementBoundaryPointMap map;
+    map[nullptr].emplace_back();
+    EXPECT_EQ(mesh.GetBoundaryPoints(nullptr, map), 200u);
+    EXPECT_TRUE(map.empty());
+    QmRefinementMesh unprepared;
+    EXPECT_EQ(unprepared.GetBoundaryPoints(shell->GetFace(0), map), 200u);
+  }
+  // Published only while the fallback runs.
+  EXPECT_EQ(Refine(kBodies[1], 0.05, 10.0, 3.0, 0).fallbacks, 1u);
+  EXPECT_EQ(GetRefinementBoundaryPointMap(), nullptr);
+  EXPECT_EQ(GetRefinementContextA(), nullptr);
+}
+
+// The parameters of every polyline point on both faces of the edge of the
+// cube's first co-edge, after PrepareFaces.
+struct EdgeSides {
+  std::vector<QmgVector2d> uv[2];  // [0] the first co-edge's face, [1] its neighbour's
+  uint32_t status = 0;
+};
+
+EdgeSides SidesOfFirstEdge(QmBrepData& body) {
+  EdgeSides out;
+  QmCstPtr<QmNormalizedPoolOfPoints> pool(new QmNormalizedPoolOfPoints);
+  QmRefinementMesh mesh;
+  mesh.Prepare(&body, pool.Get(), 0.01, 0.3, 10.0, QmGraphicParameters());
+  mesh.TessellateEdges();
+  out.status = mesh.PrepareFaces();
+  QmCoEdge* coEdge = body.GetFace(0, nullptr, nullptr)->GetLoop(0)->GetCoEdge(0);
+  auto* line = const_cast<qmdelaunay::RefinementEdgeTessellation*>(mesh.GetEdgeTessellation(coEdge->GetEdge()));
+  if (line == nullptr) return out;
+  for (int k = 0; k < 2; ++k)
+    if (const auto* side = line->FindSide(k == 0 ? coEdge : coEdge->GetNextNeighbour())) out.uv[k] = side->m_uv;
+  return out;
+}
+
+TEST(QmRefinementMeshFaces, AnEdgeOnTwoSurfacesGivesTheParametersItCarries) {
+  // The edge of the cube's first co-edge becomes an intersection curve of
+  // its two faces' surfaces (or a piece of one) whose parameters on this
+  // face are shifted off the points: the polyline takes the carried ones
+  // (a projection would find the unshifted ones), on both sides, whichever
+  // surface the curve names first.
+  QmCstPtr<QmBrepData> plain(CreateSampleUnitCube());
+  const EdgeSides before = SidesOfFirstEdge(*plain);
+  ASSERT_EQ(before.status, 0u);
+  ASSERT_EQ(before.uv[0].size(), 2u);
+  ASSERT_EQ(before.uv[1].size(), 2u);
+  const QmgVector2d shift(0.125, 0.0);
+  for (const bool firstIsThis : {true, false})
+    for (const bool piece : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (firstIsThis ? "this face first" : "this face second")
+                                      << (piece ? ", a piece of the curve" : ""));
+      QmCstPtr<QmBrepData> body(CreateSampleUnitCube());
+      QmCoEdge* coEdge = body->GetFace(0, nullptr, nullptr)->GetLoop(0)->GetCoEdge(0);
+      QmEdge* edge = coEdge->GetEdge();
+      QmgSurface* mine = coEdge->GetLoop()->GetSurface();
+      QmgSurface* theirs = coEdge->GetNextNeighbour()->GetLoop()->GetSurface();
+      V ends[2];
+      edge->GetStartVertex()->GetPoint(ends[0]);
+      edge->GetEndVertex()->GetPoint(ends[1]);
+      // Chart points at 0 and 1 (a piece over [0.25, 0.75] of a curve
+      // stretched to [-0.5, 1.5] runs between the same two points).
+      QmgIntersectionChartPoint chart[2];
+      for (int k = 0; k < 2; ++k) {
+        const double at = piece ? (k == 0 ? -0.5 : 1.5) : k;
+        const V p = ends[0] + (ends[1] - ends[0]) * at;
+        auto along = [at](const std::vector<QmgVector2d>& uv, const QmgVector2d& plus) {
+          return QmgVector2d(uv[0].m_dX + (uv[1].m_dX - uv[0].m_dX) * at + plus.m_dX,
+                             uv[0].m_dY + (uv[1].m_dY - uv[0].m_dY) * at + plus.m_dY);
+        };
+        const QmgVector2d a = along(before.uv[0], shift);
+        const QmgVector2d b = along(before.uv[1], QmgVector2d(0.0, 0.0));
+        chart[k].m_position = p;
+        chart[k].m_uv1 = firstIsThis ? a : b;
+        chart[k].m_uv2 = firstIsThis ? b : a;
+        chart[k].m_tangent = ends[1] - ends[0];
+        chart[k].m_dParameter = k;
+      }
+      QmgCountedPtr<QmgCurve> curve;
+      ASSERT_EQ(QmgIntersectionCurve::Create(firstIsThis ? mine : theirs, firstIsThis ? theirs : mine, chart, 2, &curve),
+                0u);
+      if (piece) {
+        QmgCountedPtr<QmgCurve> part;
+        ASSERT_EQ(QmgDerivedIntersectionCurve::Create(static_cast<QmgIntersectionCurve*>(curve.Get()), 0.25, 0.75, &part),
+                  0u);
+        curve = part;
+      }
+      edge->SetCurve(curve.Get());
+      edge->SetInterval(curve->GetInterval());
+      const EdgeSides after = SidesOfFirstEdge(*body);
+      EXPECT_EQ(after.status, 0u);
+      ASSERT_EQ(after.uv[0].size(), 2u);
+      ASSERT_EQ(after.uv[1].size(), 2u);
+      for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(after.uv[0][i].m_dX, before.uv[0][i].m_dX + shift.m_dX, 1e-9);
+        EXPECT_NEAR(after.uv[0][i].m_dY, before.uv[0][i].m_dY + shift.m_dY, 1e-9);
+        EXPECT_NEAR(after.uv[1][i].m_dX, before.uv[1][i].m_dX, 1e-9);
+        EXPECT_NEAR(after.uv[1][i].m_dY, before.uv[1][i].m_dY, 1e-9);
+      }
+    }
+}
+
+TEST(QmRefinementMeshFaces, FallbacksOnTwoThreadsEachSeeTheirOwnBoundary) {
+  // Both threads run a face fallback (which publishes the face's boundary
+  // to the standard tessellator) at the same time, on different faces of
+  // different bodies: each gets what it gets alone, watertight.
+  const Result alone[2] = {Refine(kBodies[1], 0.01, 10.0, 3.0, 1), Refine(kBodies[1], 0.02, 10.0, 3.0, 2)};
+  Result results[2];
+  for (int round = 0; round < 3; ++round) {
+    std::thread a([&] { results[0] = Refine(kBodies[1], 0.01, 10.0, 3.0, 1); });
+    std::thread b([&] { results[1] = Refine(kBodies[1], 0.02, 10.0, 3.0, 2); });
+    a.join();
+    b.join();
+    for (int k = 0; k < 2; ++k) {
+      SCOPED_TRACE(k);
+      ExpectClosedWithFallbacks(results[k], 1);
+      EXPECT_EQ(results[k].triangles, alone[k].triangles);
+    }
+  }
+  EXPECT_EQ(GetRefinementBoundaryPointMap(), nullptr);
+}
+
+TEST(QmRefinementMeshFaces, ASeamFaceTheRefinementRefusesTakesTheStandardMesh) {
+  // A face that runs along a seam on both sides (the sphere's and the
+  // torus's only face, the cylinder's lateral face) gets the standard
+  // mesh with its interior points, stitched to its own seam points and to
+  // its neighbours: it stays on the surface (its boundary alone would
+  // span the body) and the body closes up.
+  const struct {
+    const Body& body;
+    double chord;
+  } cases[] = {{kBodies[0], 0.05}, {kBodies[0], 0.01}, {kBodies[1], 0.05}, {kBodies[1], 0.01}, {kBodies[2], 0.05}, {kBodies[2], 0.01}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.body.name << " chord " << c.chord);
+    const Result r = Refine(c.body, c.chord, 10.0, 3.0, 0);
+    ExpectClosedWithFallbacks(r, 1);
+    // The standard mesh follows its own chord rule, near the requested one.
+    EXPECT_LE(r.centreDeviation, 2.0 * c.chord);
+    EXPECT_LE(r.midpointDeviation, 2.0 * c.chord);
+  }
+}
+
+TEST(QmRefinementMeshFaces, AFallbackPutsItsEdgePointsIntoTheSharedEdges) {
+  // With a coarse chord the edges keep few points, while the standard
+  // tessellator samples the circles by its angle rule as well: the points
+  // of its outline that lie along an edge go into the edge's polyline, and
+  // the neighbours meet them (triangulated again, or reading the grown
+  // edge), so the body still closes up.
+  for (const double chord : {0.5, 0.2}) {
+    const uint32_t plain = Refine(kBodies[1], chord, 10.0, 3.0).edgePoints;
+    for (const int face : {0, 1, 2}) {
+      SCOPED_TRACE(testing::Message() << "chord " << chord << " face " << face);
+      const Result r = Refine(kBodies[1], chord, 10.0, 3.0, face);
+      ExpectClosedWithFallbacks(r, 1);
+      EXPECT_GT(r.edgePoints, plain);
+      EXPECT_GT(r.grownEdgeUses, 0u);
+      EXPECT_LE(r.centreDeviation, chord);
+    }
+    // Every face falls back: each meets the points the others put into
+    // their shared edges, with its own parameters for them.
+    SCOPED_TRACE(testing::Message() << "chord " << chord << ", every face");
+    const Result r = Refine(kBodies[1], chord, 10.0, 3.0, 0, {1, 2});
+    ExpectClosedWithFallbacks(r, 3);
+    EXPECT_EQ(r.faces, 3u);
   }
 }
 
