@@ -310,6 +310,10 @@ class QM_KERNEL_API DelaunayMesh {
   // period (always on an open plane).
   bool CanFlip(const OrientedTriangle& t) const;
   void Flip(const OrientedTriangle& t);
+  // The vertex's coordinates at its copy nearest ref (its own on an open
+  // plane), and the middle of a and b's nearest copy, wrapped.
+  void NearCopy(const DelaunayVertex* w, const double* ref, double out[2]) const;
+  void Midpoint(const DelaunayVertex* a, const DelaunayVertex* b, double out[2]) const;
   // The shift (whole periods) that brings value nearest to target.
   int NearestShift(double value, double target, int axis) const;
   // Triangulation of a periodic plane, from the open triangulation of the
