@@ -138,6 +138,20 @@ class QM_KERNEL_API DelaunayMesh {
   // The coordinate moved by whole periods into [lower, lower + period) of a
   // closed direction (0: u, 1: v); an open direction's is returned as is.
   double WrapCoordinate(double value, int axis) const;
+  // The vertex's coordinates at its copy nearest ref (its own on an open
+  // plane), and the middle of a and b's nearest copy, wrapped.
+  void NearCopy(const DelaunayVertex* w, const double* ref, double out[2]) const;
+  void Midpoint(const DelaunayVertex* a, const DelaunayVertex* b, double out[2]) const;
+  // The four corners of t's edge and of the neighbour's apex in t's frame.
+  void QuadInFrame(const OrientedTriangle& t, double org[2], double dest[2], double apex[2], double far[2]) const;
+  // Whether flipping the edge org-dest keeps both new triangles within one
+  // period (always on an open plane).
+  bool CanFlip(const OrientedTriangle& t) const;
+  // The three corners of t where t sees them.
+  void CornersUV(const DelaunayTriangle* t, double out[3][2]) const {
+    for (int i = 0; i < 3; ++i) CornerUV(t, i, out[i]);
+  }
+
   bool IsDummy(const DelaunayTriangle* t) const { return t == &m_dummy; }
   const DelaunayTriangle* Dummy() const { return &m_dummy; }
 
@@ -304,16 +318,7 @@ class QM_KERNEL_API DelaunayMesh {
   // around p, the last to the first when closed. Throws when a piece would
   // span more than one period.
   void BuildFan(const Corner& p, FanPiece* pieces, int count, bool closed, DelaunayTriangle** out);
-  // The four corners of t's edge and of the neighbour's apex in t's frame.
-  void QuadInFrame(const OrientedTriangle& t, double org[2], double dest[2], double apex[2], double far[2]) const;
-  // Whether flipping the edge org-dest keeps both new triangles within one
-  // period (always on an open plane).
-  bool CanFlip(const OrientedTriangle& t) const;
   void Flip(const OrientedTriangle& t);
-  // The vertex's coordinates at its copy nearest ref (its own on an open
-  // plane), and the middle of a and b's nearest copy, wrapped.
-  void NearCopy(const DelaunayVertex* w, const double* ref, double out[2]) const;
-  void Midpoint(const DelaunayVertex* a, const DelaunayVertex* b, double out[2]) const;
   // The shift (whole periods) that brings value nearest to target.
   int NearestShift(double value, double target, int axis) const;
   // Triangulation of a periodic plane, from the open triangulation of the
