@@ -191,6 +191,34 @@ TEST(DelaunayMeshPeriodic, PeriodicPointSetsGiveSeamlessDelaunayTriangulations) 
   }
 }
 
+TEST(DelaunayMeshPeriodic, SamePlaceSearchLooksAcrossTheSeam) {
+  // A vertex within rounding below the period's end is the same place as
+  // one at its start, by either search (the cell index, or the scan with a
+  // 3D tolerance); on an open plane it is not.
+  struct Case {
+    double stored, probe;
+    bool closed, match;
+  };
+  const Case cases[] = {
+      {1.0 - 1e-9, 0.0, true, true},  {0.0, 1.0 - 1e-9, true, true},  {1e-9, 1.0, true, true},
+      {1.0 - 1e-9, 0.0, false, false}, {1.0 - 1e-3, 0.0, true, false}, {0.5, 0.5 + 1e-9, true, true},
+  };
+  for (const Case& c : cases)
+    for (const bool scan : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.stored << " " << c.probe << (scan ? " scan" : " cells"));
+      DelaunayMesh mesh;
+      Periodic(mesh, c.closed, false);
+      mesh.NewVertex(0.25, 0.5, 9, 9, 9, 0);
+      DelaunayVertex* v = mesh.NewVertex(c.stored, 0.5, 0, 0, 0, 3);
+      bool same = true;
+      const double far = 1e-30;
+      DelaunayVertex* found = nullptr;
+      const uint32_t id = mesh.FindVertexNear(c.probe, 0.5, same, 5, 5, 5, &found, scan ? &far : nullptr);
+      EXPECT_EQ(id, c.match ? v->m_id : 0u);
+      EXPECT_EQ(found, c.match ? v : nullptr);
+    }
+}
+
 TEST(DelaunayMeshPeriodic, SeamPointsThatMeetAfterWrappingAreOneVertex) {
   // u = 1 is u = 0 one period on, u = -1 + 0.25 is 0.25: the duplicates go.
   DelaunayMesh mesh;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "qmkgeom/QmgAxis2Placement.h"
+#include "qmkgeom/QmgCylinder.h"
 #include "qmkgeom/QmgPlane.h"
 #include "qmkgeom/QmgSphere.h"
 #include "qmkgeom/QmgTorus.h"
@@ -325,6 +326,97 @@ TEST(TriangulateRefinementFace, ABandRoundAClosedSurfaceIsRefinedWithoutASeam) {
     EXPECT_EQ(bad, 0u);
     for (const auto& seg : boundary)
       EXPECT_TRUE(directed.count(seg) != 0 || directed.count({seg.second, seg.first}) != 0) << "loop segment missing";
+  }
+}
+
+// Which closed directions a refinement face meshes as periodic: only one
+// whose loops go round the surface (in pairs) without using an edge twice.
+// A face cut along its seam, one that stops short of it, one that only
+// reaches the seam from the far side and a single winding loop stay open.
+TEST(TriangulateRefinementFace, OnlyLoopsThatGoRoundTheSurfaceMakeItPeriodic) {
+  QmgCountedPtr<QmgSurface> cylinder;
+  ASSERT_EQ(QmgCylinder::Create(QmgAxis2Placement(), 2.0, &cylinder), 0u);
+  const QmgDomain d = cylinder->GetDomain();
+  const double u0 = d.m_min.m_dX, u1 = d.m_max.m_dX, du = u1 - u0;
+  ASSERT_EQ(cylinder->SetDomain(QmgDomain(u0, 0.0, u1, 3.0)), 0u);
+  auto line = [](P a, P b, int n) {
+    std::vector<P> out;
+    for (int i = 0; i <= n; ++i) out.push_back(P(a.m_dX + (b.m_dX - a.m_dX) * i / n, a.m_dY + (b.m_dY - a.m_dY) * i / n));
+    return out;
+  };
+  struct Use {
+    int edge;
+    bool forward;
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::vector<P>> edges;  // closed when the ends are a period apart
+    std::vector<std::vector<Use>> loops;
+    bool periodic;
+  };
+  const std::vector<Case> cases = {
+      {"band", {line({u0, 0.5}, {u1, 0.5}, 12), line({u0, 2.5}, {u1, 2.5}, 10)}, {{{0, true}}, {{1, false}}}, true},
+      {"band starting off the seam",
+       {line({u0 + du / 3, 0.5}, {u1 + du / 3, 0.5}, 12), line({u0 + du / 5, 2.5}, {u1 + du / 5, 2.5}, 9)},
+       {{{0, true}}, {{1, false}}},
+       true},
+      {"patch inside the period",
+       {line({u0 + du / 8, 0.5}, {u0 + du / 2, 0.5}, 4), line({u0 + du / 2, 0.5}, {u0 + du / 2, 2.5}, 4),
+        line({u0 + du / 2, 2.5}, {u0 + du / 8, 2.5}, 4), line({u0 + du / 8, 2.5}, {u0 + du / 8, 0.5}, 4)},
+       {{{0, true}, {1, true}, {2, true}, {3, true}}},
+       false},
+      {"cut along the seam",
+       {line({u0, 0.5}, {u1, 0.5}, 12), line({u1, 0.5}, {u1, 2.5}, 4), line({u1, 2.5}, {u0, 2.5}, 12)},
+       {{{0, true}, {1, true}, {2, true}, {1, false}}},
+       false},
+      {"reaching the seam from the far side",
+       {line({u0 + du / 2, 0.5}, {u1, 0.5}, 6), line({u1, 0.5}, {u1, 2.5}, 4), line({u1, 2.5}, {u0 + du / 2, 2.5}, 6),
+        line({u0 + du / 2, 2.5}, {u0 + du / 2, 0.5}, 4)},
+       {{{0, true}, {1, true}, {2, true}, {3, true}}},
+       false},
+      {"one winding loop", {line({u0, 1.0}, {u1, 1.0}, 12)}, {{{0, true}}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Face face;
+    face.input.m_pSurface = cylinder.Get();
+    std::vector<RefinementEdgeTessellation*> edges;
+    for (const std::vector<P>& points : c.edges) {
+      auto edge = std::make_unique<RefinementEdgeTessellation>();
+      RefinementEdgeTessellation::Side side;
+      side.m_pKey = &face.edges + ++face.keys;
+      side.m_pSurface = cylinder.Get();
+      const bool closed = std::fabs(points.back().m_dX - points.front().m_dX - du) < 1e-9;
+      // The corners of the loops are shared points, as edges share vertices.
+      for (size_t i = 0; i < points.size(); ++i) {
+        QmgVector3d p;
+        ASSERT_EQ(cylinder->Evaluate(points[i], &p), 0u);
+        uint32_t index = face.pool->AddPoint(p);
+        if (closed && i + 1 == points.size()) index = edge->m_points.front();
+        for (const RefinementEdgeTessellation* other : edges)
+          for (uint32_t q : {other->m_points.front(), other->m_points.back()})
+            if ((face.Point(q) - p).SquaredLength() < 1e-12) index = q;
+        edge->m_points.push_back(index);
+        edge->m_t.push_back(double(i) / double(points.size() - 1));
+        side.m_uv.push_back(points[i]);
+      }
+      edge->m_sides.push_back(side);
+      edges.push_back(edge.get());
+      face.edges.push_back(std::move(edge));
+    }
+    for (const std::vector<Use>& loop : c.loops) {
+      std::vector<RefinementCoEdgeUse> uses;
+      for (const Use& u : loop) uses.push_back({edges[u.edge], edges[u.edge]->m_sides[0].m_pKey, u.forward});
+      face.input.m_loops.push_back(uses);
+    }
+    qmdelaunay::RefinementFaceRun run(face.input, *face.pool, 0.01 * 0.01, 10.0);
+    run.ComputeScaleFactors();
+    run.LoadBoundary();
+    EXPECT_EQ(run.Mesh().stClosedU, c.periodic);
+    EXPECT_FALSE(run.Mesh().stClosedV);
+    // Either way the face meshes.
+    QmCstPtr<QmSolidFaceTessData> out;
+    EXPECT_EQ(face.Run(0.05, 10.0, out), 0);
   }
 }
 
