@@ -341,6 +341,9 @@ class QM_KERNEL_API DelaunayMesh {
   void ProjectOntoConstraint3d(DelaunayVertex* w, QmPoolOfPoints* pool);
   uint32_t AddPoolPoint(QmPoolOfPoints* pool, double x, double y, double z);
 
+  // Sorts the keys by u, then v, and kills all but the first created of
+  // the vertices at one place; the kept keys come first: their count.
+  uint32_t SortAndDropDuplicates(std::vector<DelaunaySortKey>& keys);
   uint32_t DivideAndConquer();
   void DivideAndConquerRecurse(DelaunayVertex** array, uint32_t n, int axis, OrientedTriangle& farLeft,
                                OrientedTriangle& farRight);

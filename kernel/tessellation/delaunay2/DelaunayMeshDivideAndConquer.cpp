@@ -382,16 +382,7 @@ void DelaunayMesh::MergeHulls(OrientedTriangle& farLeft, OrientedTriangle& inner
   }
 }
 
-uint32_t DelaunayMesh::DivideAndConquer() {
-  std::vector<DelaunaySortKey> keys;
-  std::vector<DelaunayVertex*> sorted;
-  try {
-    keys.reserve(m_vertices.LiveCount());
-    sorted.reserve(m_vertices.LiveCount());
-  } catch (const std::bad_alloc&) {
-    ThrowDelaunayAllocationFailure();
-  }
-  ForEachLiveVertex([&](DelaunayVertex* v) { keys.push_back({v->u, v->v, v}); });
+uint32_t DelaunayMesh::SortAndDropDuplicates(std::vector<DelaunaySortKey>& keys) {
   std::sort(keys.begin(), keys.end(), [](const DelaunaySortKey& a, const DelaunaySortKey& b) { return LessUV(a, b); });
   // Vertices at exactly the same place: the first created one stays.
   uint32_t n = 0;
@@ -405,6 +396,20 @@ uint32_t DelaunayMesh::DivideAndConquer() {
     }
     keys[n++] = k;
   }
+  return n;
+}
+
+uint32_t DelaunayMesh::DivideAndConquer() {
+  std::vector<DelaunaySortKey> keys;
+  std::vector<DelaunayVertex*> sorted;
+  try {
+    keys.reserve(m_vertices.LiveCount());
+    sorted.reserve(m_vertices.LiveCount());
+  } catch (const std::bad_alloc&) {
+    ThrowDelaunayAllocationFailure();
+  }
+  ForEachLiveVertex([&](DelaunayVertex* v) { keys.push_back({v->u, v->v, v}); });
+  const uint32_t n = SortAndDropDuplicates(keys);
   if (n < 2) return 0;
   const uint32_t half = n / 2;
   if (n - half >= 2) {

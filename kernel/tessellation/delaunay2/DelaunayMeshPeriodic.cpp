@@ -111,7 +111,8 @@ void CanonicaliseTies(DelaunayMesh& cover, const std::vector<CopyOf>& copyOf) {
 }  // namespace
 
 uint32_t DelaunayMesh::TriangulatePeriodic() {
-  // One period of vertices; the same place twice keeps the first created.
+  // One period of vertices; the same place twice keeps the first created
+  // (the sort order is the divide and conquer's).
   std::vector<DelaunaySortKey> keys;
   try {
     keys.reserve(m_vertices.LiveCount());
@@ -126,20 +127,7 @@ uint32_t DelaunayMesh::TriangulatePeriodic() {
   // The vertices moved: the same-place index is rebuilt when next needed.
   m_bPlaceIndex = false;
   m_placeIndex.clear();
-  std::sort(keys.begin(), keys.end(), [](const DelaunaySortKey& a, const DelaunaySortKey& b) {
-    return a.u < b.u || (a.u == b.u && a.v < b.v);
-  });
-  uint32_t n = 0;
-  for (const DelaunaySortKey& k : keys) {
-    if (n > 0 && k.u == keys[n - 1].u && k.v == keys[n - 1].v) {
-      DelaunayVertex*& kept = keys[n - 1].vertex;
-      DelaunayVertex* dropped = k.vertex;
-      if (dropped->m_id < kept->m_id) std::swap(kept, dropped);
-      KillVertex(dropped);
-      continue;
-    }
-    keys[n++] = k;
-  }
+  const uint32_t n = SortAndDropDuplicates(keys);
   if (n < 3) return 0;
   const int uFirst = stClosedU ? -1 : 0, uLast = stClosedU ? 2 : 0;
   const int vFirst = stClosedV ? -1 : 0, vLast = stClosedV ? 2 : 0;

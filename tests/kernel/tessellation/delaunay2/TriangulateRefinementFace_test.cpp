@@ -198,6 +198,15 @@ TEST(TriangulateRefinementFace, AngleRefinementReachesTheBoundAndGrowsTheEdges) 
   }
 }
 
+// The unit sphere, or the torus of radii 3 and 1, about the z axis.
+QmgCountedPtr<QmgSurface> UnitSphereOrTorus(bool sphere) {
+  QmgCountedPtr<QmgSurface> surface;
+  EXPECT_EQ(sphere ? QmgSphere::Create(QmgAxis2Placement(), 1.0, &surface)
+                   : QmgTorus::Create(QmgAxis2Placement(), 3.0, 1.0, &surface),
+            0u);
+  return surface;
+}
+
 TEST(TriangulateRefinementFace, AFaceWithoutLoopsCoversItsClosedSurface) {
   struct Case {
     const char* what;
@@ -206,10 +215,8 @@ TEST(TriangulateRefinementFace, AFaceWithoutLoopsCoversItsClosedSurface) {
   for (const Case& c : {Case{"sphere", true}, Case{"torus", false}}) {
     SCOPED_TRACE(c.what);
     Face face;
-    QmgCountedPtr<QmgSurface> surface;
-    ASSERT_EQ(c.sphere ? QmgSphere::Create(QmgAxis2Placement(), 1.0, &surface)
-                       : QmgTorus::Create(QmgAxis2Placement(), 3.0, 1.0, &surface),
-              0u);
+    QmgCountedPtr<QmgSurface> surface = UnitSphereOrTorus(c.sphere);
+    ASSERT_TRUE(surface);
     face.input.m_pSurface = surface.Get();
     const double chord = 0.01;
     QmCstPtr<QmSolidFaceTessData> out;
@@ -256,10 +263,8 @@ TEST(TriangulateRefinementFace, ABandRoundAClosedSurfaceIsRefinedWithoutASeam) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Face face;
-    QmgCountedPtr<QmgSurface> surface;
-    ASSERT_EQ(c.sphere ? QmgSphere::Create(QmgAxis2Placement(), 1.0, &surface)
-                       : QmgTorus::Create(QmgAxis2Placement(), 3.0, 1.0, &surface),
-              0u);
+    QmgCountedPtr<QmgSurface> surface = UnitSphereOrTorus(c.sphere);
+    ASSERT_TRUE(surface);
     face.input.m_pSurface = surface.Get();
     const QmgDomain d = surface->GetDomain();
     const double start = c.alongU ? d.m_min.m_dX : d.m_min.m_dY;
