@@ -183,9 +183,26 @@ TEST(DelaunayPeriodicFaces, BandsWithoutSeamInTheirLoopsMeshWatertight) {
     BandFace face(*c.surface, c.loops, c.rows);
     face.record->m_usCounter0 = c.uSamples;
     face.record->m_usCounter1 = c.vSamples;
+    QmTArray<float> uvPairs;
+    QmTArray<uint32_t> uvIndices;
     ASSERT_EQ(DelaunayTriangulateWithCrossingFix(face.record.Get(), c.surface.Get(), 0, 1.0, 0.01, false, nullptr,
-                                                 nullptr, nullptr, nullptr, nullptr, false),
+                                                 &uvPairs, &uvIndices, nullptr, nullptr, false),
               0);
+    // Texture pairs: no triangle stretches back across the seam.
+    const QmgDomain domain = c.surface->GetDomain();
+    const double span[2] = {domain.m_max.m_dX - domain.m_min.m_dX, domain.m_max.m_dY - domain.m_min.m_dY};
+    ASSERT_EQ(uvIndices.GetCount(), 3 * face.record->m_aTriangles.GetCount());
+    for (uint32_t t = 0; t < face.record->m_aTriangles.GetCount(); ++t)
+      for (int a = 0; a < 2; ++a) {
+        double lo = 1e300, hi = -1e300;
+        for (int k = 0; k < 3; ++k) {
+          const uint32_t at = uvIndices[3 * t + k];  // the float index of the pair
+          ASSERT_LT(at + 1, uvPairs.GetCount());
+          lo = std::min(lo, double(uvPairs[at + uint32_t(a)]));
+          hi = std::max(hi, double(uvPairs[at + uint32_t(a)]));
+        }
+        EXPECT_LT(hi - lo, span[a] / 2) << "triangle " << t << " stretches across the texture";
+      }
     const QmTArray<QmFaceTriangle>& triangles = face.record->m_aTriangles;
     ASSERT_GT(triangles.GetCount(), 0u);
     std::map<std::pair<uint32_t, uint32_t>, int> uses;
