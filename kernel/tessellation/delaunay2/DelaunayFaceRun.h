@@ -67,6 +67,8 @@ class QM_KERNEL_API DelaunayFaceRun {
   void ComputeLoopsUVBox(double box[4]) const;
   static bool IsParameterBoxValid(const double box[4]) { return box[2] >= box[0] && box[3] >= box[1]; }
   void ScaleDomainAndBox();
+  // The loops that go round the surface in u (axis 0) or v (axis 1).
+  uint32_t WindingLoops(int axis) const;
 
   // Boundary loops and constraints.
   void LoadFaceLoops(bool loopList, const uint8_t* recordFlag);

@@ -21,13 +21,49 @@ void DelaunayFaceRun::ReadSurfaceDomain() {
   stDomain[3] = d.m_max.m_dY;
   m_bSurfaceClosedU = IsSurfaceClosedInDirection(m_surface, stDomain, true, m_settings.closureTolerance);
   m_bSurfaceClosedV = IsSurfaceClosedInDirection(m_surface, stDomain, false, m_settings.closureTolerance);
-  // The mesh has no seam gluing yet: a closed direction is meshed as an
-  // open one (the loops of such faces run along their seams), which keeps
-  // every loop point where the face record puts it.
-  stClosedU = false;
-  stClosedV = false;
+  // A closed direction is meshed as periodic only where the face goes
+  // round it: loops that wind around the surface, in pairs (a band between
+  // two of them). A face cut along its seam (its loops run up one side of
+  // the seam and down the other) and a face that stops short of the seam
+  // mesh as open; so does a single winding loop, which closes at a pole.
+  stClosedU = m_bSurfaceClosedU && WindingLoops(0) > 0 && WindingLoops(0) % 2 == 0;
+  stClosedV = m_bSurfaceClosedV && WindingLoops(1) > 0 && WindingLoops(1) % 2 == 0;
   stPeriodU = stClosedU ? stDomain[2] - stDomain[0] : 0.0;
   stPeriodV = stClosedV ? stDomain[3] - stDomain[1] : 0.0;
+}
+
+uint32_t DelaunayFaceRun::WindingLoops(int axis) const {
+  const double period = stDomain[axis + 2] - stDomain[axis];
+  if (!(period > 0.0) || !std::isfinite(period)) return 0;
+  uint32_t winding = 0;
+  for (uint32_t l = 0; l < m_face.m_aLoops.m_uiCount; ++l) {
+    const QmArrayOfStripes* loop = m_face.m_aLoops.m_pData[l].Get();
+    if (loop == nullptr) continue;
+    // The parameter's travel round the loop, each step taken the short way
+    // round the period; a loop that goes round ends a whole period away.
+    double travel = 0.0, first = 0.0, previous = 0.0;
+    bool any = false;
+    for (uint32_t j = 0; j < loop->GetCount(); ++j) {
+      const QmStripe& stripe = loop->GetStripe(j);
+      for (uint32_t k = 0; k + 1 < stripe.m_aParameters.GetCount(); k += 2) {
+        const double x = stripe.m_aParameters[k + uint32_t(axis)];
+        if (!std::isfinite(x)) continue;
+        if (any) {
+          const double step = x - previous;
+          travel += step - period * std::floor(step / period + 0.5);
+        } else {
+          first = x;
+        }
+        previous = x;
+        any = true;
+      }
+    }
+    if (!any) continue;
+    const double closing = first - previous;
+    travel += closing - period * std::floor(closing / period + 0.5);
+    if (std::fabs(travel) > period / 2) ++winding;
+  }
+  return winding;
 }
 
 void DelaunayFaceRun::ComputeLoopsUVBox(double box[4]) const {
@@ -173,6 +209,7 @@ void DelaunayFaceRun::ScaleDomainAndBox() {
   stDomain[2] = m_mesh.stBoxMaxU;
   stDomain[3] = m_mesh.stBoxMaxV;
   for (int i = 0; i < 4; ++i) m_mesh.stDomain[i] = stDomain[i];
+  m_mesh.SetPeriodic(stClosedU, stPeriodU, stClosedV, stPeriodV);
 }
 
 }  // namespace qmdelaunay

@@ -68,9 +68,14 @@ void DelaunayFaceRun::FloodFill(DelaunayTriangle* start, int regionValue,
 
 bool DelaunayFaceRun::ClassifyTriangleByWalk(DelaunayTriangle* t, double tolerance, bool& found) {
   found = false;
-  const double c[2] = {(t->m_corner[0]->u + t->m_corner[1]->u + t->m_corner[2]->u) / 3.0,
-                       (t->m_corner[0]->v + t->m_corner[1]->v + t->m_corner[2]->v) / 3.0};
+  double corner[3][2];
+  for (int i = 0; i < 3; ++i) m_mesh.CornerUV(t, i, corner[i]);
+  const double c[2] = {m_mesh.WrapCoordinate((corner[0][0] + corner[1][0] + corner[2][0]) / 3.0, 0),
+                       m_mesh.WrapCoordinate((corner[0][1] + corner[1][1] + corner[2][1]) / 3.0, 1)};
   const double lo[2] = {stDomain[0], stDomain[1]}, hi[2] = {stDomain[2], stDomain[3]};
+  // A periodic direction has no side to leave the domain by.
+  const bool closed[2] = {m_mesh.stClosedU, m_mesh.stClosedV};
+  if (closed[0] && closed[1]) return false;
   for (int attempt = 0; attempt < 2; ++attempt) {
     double d[2], target[2];
     for (int a = 0; a < 2; ++a) {
@@ -84,14 +89,18 @@ bool DelaunayFaceRun::ClassifyTriangleByWalk(DelaunayTriangle* t, double toleran
       target[a] = c[a] - d[a] - sign * 0.2 * (extent > 0 ? extent : 1.0);
     }
     // Leave the domain across its nearest side only.
-    if (std::fabs(d[0]) > std::fabs(d[1]))
+    if (closed[0] || (!closed[1] && std::fabs(d[0]) > std::fabs(d[1])))
       target[0] = c[0];
     else
       target[1] = c[1];
     OrientedTriangle start{t, 0};
     int rotations = 0;
-    while (Orientation2d(DelaunayMesh::Org(start)->UV(), DelaunayMesh::Dest(start)->UV(),
-                         DelaunayMesh::Apex(start)->UV()) < 0.0) {
+    for (;;) {
+      double o[2], e[2], a[2];
+      m_mesh.OrgUV(start, o);
+      m_mesh.DestUV(start, e);
+      m_mesh.ApexUV(start, a);
+      if (!(Orientation2d(o, e, a) < 0.0)) break;
       if (++rotations > 3) return false;
       start = DelaunayMesh::Lnext(start);
     }

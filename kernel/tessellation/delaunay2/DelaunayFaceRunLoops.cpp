@@ -65,6 +65,12 @@ void DelaunayFaceRun::LoadFaceLoops(bool loopList, const uint8_t* recordFlag) {
   const QmArrayBase<QmCstPtr<QmArrayOfStripes>>& list = loopList ? m_face.m_aLoops : m_face.m_aInteriorStripeSets;
   const double periodU = stClosedU ? stDomain[2] - stDomain[0] : 0.0;
   const double periodV = stClosedV ? stDomain[3] - stDomain[1] : 0.0;
+  if (stClosedU || stClosedV) {
+    // Vertices a period apart are one place already while they are made.
+    m_mesh.stDomain[0] = m_mesh.stScaleU * stDomain[0];
+    m_mesh.stDomain[1] = m_mesh.stScaleV * stDomain[1];
+    m_mesh.SetPeriodic(stClosedU, m_mesh.stScaleU * periodU, stClosedV, m_mesh.stScaleV * periodV);
+  }
   auto wrap = [](double& x, bool closed, double lo, double hi, double period) {
     if (!closed) return;
     if (x >= hi) x -= period;

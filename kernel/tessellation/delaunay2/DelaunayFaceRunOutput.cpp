@@ -106,6 +106,7 @@ int DelaunayFaceRun::WriteTriangulation(const FaceTriangulationOutputs& outputs,
     while (byPoint->GetCount() < pool->GetNumberOfPoints()) byPoint->Append(QmgVector2d(0.0, 0.0));
   }
   std::map<const DelaunayVertex*, uint32_t> uvOf;
+  std::map<const DelaunayVertex*, uint32_t> uvAcross[4];  // by shift bits (1: u, 2: v, 3: both)
   std::map<const DelaunayTriangle*, uint32_t> regionOf;
   if (regions != nullptr)
     for (const auto& r : *regions) regionOf[r.first] = r.second;
@@ -114,15 +115,22 @@ int DelaunayFaceRun::WriteTriangulation(const FaceTriangulationOutputs& outputs,
     DelaunayVertex* c[3] = {t->m_corner[1], t->m_corner[2], t->m_corner[0]};
     if (t->m_bExterior || IsDegenerateTriangle3d(c[0]->m_pointIndex, c[1]->m_pointIndex, c[2]->m_pointIndex, pool))
       return;
-    for (DelaunayVertex* v : c) {
+    const uint8_t shift[3] = {t->m_shift[1], t->m_shift[2], t->m_shift[0]};
+    for (int i = 0; i < 3; ++i) {
+      DelaunayVertex* v = c[i];
       if (byPoint != nullptr && v->m_pointIndex / 3 < byPoint->GetCount())
         (*byPoint)[v->m_pointIndex / 3] = QmgVector2d(v->u / su, v->v / sv);
       if (uvPairs != nullptr) {
-        auto it = uvOf.find(v);
-        if (it == uvOf.end()) {
-          it = uvOf.emplace(v, uvPairs->GetCount()).first;
-          uvPairs->Append(static_cast<float>(v->u / su));
-          uvPairs->Append(static_cast<float>(v->v / sv));
+        // A corner that the triangle sees across the seam has its own pair,
+        // one period on, so that the texture does not stretch back across.
+        std::map<const DelaunayVertex*, uint32_t>& pairs = shift[i] == 0 ? uvOf : uvAcross[shift[i]];
+        auto it = pairs.find(v);
+        if (it == pairs.end()) {
+          it = pairs.emplace(v, uvPairs->GetCount()).first;
+          double at[2];
+          m_mesh.CornerUV(t, (i + 1) % 3, at);
+          uvPairs->Append(static_cast<float>(at[0] / su));
+          uvPairs->Append(static_cast<float>(at[1] / sv));
         }
         if (uvIndices != nullptr) uvIndices->Append(it->second);
       }

@@ -87,6 +87,16 @@ uint32_t DelaunayMesh::FindVertexNear(double u, double v, bool& same, double x, 
                                       DelaunayVertex** found, const double* tolerance3d) {
   const double pu = u * stScaleU;
   const double pv = v * stScaleV;
+  // On a periodic plane a place one period away is the same place.
+  double probes[9][2];
+  int count = 0;
+  for (int a = -1; a <= 1; ++a)
+    for (int b = -1; b <= 1; ++b) {
+      if ((a != 0 && !stClosedU) || (b != 0 && !stClosedV)) continue;
+      probes[count][0] = a != 0 ? pu + a * stPeriodU : pu;
+      probes[count][1] = b != 0 ? pv + b * stPeriodV : pv;
+      ++count;
+    }
   int64_t cu, cv;
   if (tolerance3d == nullptr && CellOf(pu, pv, cu, cv)) {
     if (!m_bPlaceIndex) {
@@ -96,10 +106,10 @@ uint32_t DelaunayMesh::FindVertexNear(double u, double v, bool& same, double x, 
     // The first vertex in creation order among those at the same place.
     DelaunayVertex* best = nullptr;
     uint32_t bestSlot = 0;
-    auto consider = [&](const std::vector<DelaunayVertex*>& cell) {
+    auto consider = [&](const std::vector<DelaunayVertex*>& cell, const double* probe) {
       for (DelaunayVertex* w : cell) {
         if (IsDead(w)) continue;
-        const double du = w->u - pu, dv = w->v - pv;
+        const double du = w->u - probe[0], dv = w->v - probe[1];
         if (!(du * du + dv * dv < 1e-12)) continue;
         const uint32_t slot = m_vertices.SlotOf(w);
         if (best == nullptr || slot < bestSlot) {
@@ -108,13 +118,17 @@ uint32_t DelaunayMesh::FindVertexNear(double u, double v, bool& same, double x, 
         }
       }
     };
-    for (int64_t a = -1; a <= 1; ++a)
-      for (int64_t b = -1; b <= 1; ++b) {
-        const auto it = m_placeIndex.find(CellKey(cu + a, cv + b));
-        if (it != m_placeIndex.end()) consider(it->second);
-      }
+    for (int k = 0; k < count; ++k) {
+      if (!CellOf(probes[k][0], probes[k][1], cu, cv)) continue;
+      for (int64_t a = -1; a <= 1; ++a)
+        for (int64_t b = -1; b <= 1; ++b) {
+          const auto it = m_placeIndex.find(CellKey(cu + a, cv + b));
+          if (it != m_placeIndex.end()) consider(it->second, probes[k]);
+        }
+    }
     const auto far = m_placeIndex.find(0xFFFFFFFFFFFFFFFFull);
-    if (far != m_placeIndex.end()) consider(far->second);
+    if (far != m_placeIndex.end())
+      for (int k = 0; k < count; ++k) consider(far->second, probes[k]);
     if (best == nullptr) return 0;
     if (same && (std::fabs(best->x - x) > 1e-8 || std::fabs(best->y - y) > 1e-8 || std::fabs(best->z - z) > 1e-8))
       same = false;
@@ -124,8 +138,16 @@ uint32_t DelaunayMesh::FindVertexNear(double u, double v, bool& same, double x, 
   for (uint32_t i = 0; i < m_vertices.SlotCount(); ++i) {
     DelaunayVertex* w = m_vertices.Slot(i);
     if (IsDead(w)) continue;
-    const double du = w->u - pu;
-    const double dv = w->v - pv;
+    double du = w->u - pu;
+    double dv = w->v - pv;
+    if (stClosedU) {
+      if (std::fabs(du + stPeriodU) < std::fabs(du)) du += stPeriodU;
+      if (std::fabs(du - stPeriodU) < std::fabs(du)) du -= stPeriodU;
+    }
+    if (stClosedV) {
+      if (std::fabs(dv + stPeriodV) < std::fabs(dv)) dv += stPeriodV;
+      if (std::fabs(dv - stPeriodV) < std::fabs(dv)) dv -= stPeriodV;
+    }
     bool match = du * du + dv * dv < 1e-12;
     if (match) {
       if (same && (std::fabs(w->x - x) > 1e-8 || std::fabs(w->y - y) > 1e-8 || std::fabs(w->z - z) > 1e-8))

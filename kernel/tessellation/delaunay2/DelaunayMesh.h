@@ -11,6 +11,14 @@
 // corner o+2 (destination) and corner o is the apex; the neighbour across
 // that edge is neighbour o. The outside of the mesh is one dummy triangle.
 //
+// A parameter plane closed (periodic) in u or v is a cylinder or a torus:
+// vertices are kept within one period of the domain, and every corner of a
+// triangle carries shift bits (bit 0: one period in u, bit 1: one period in
+// v) placing it where the triangle sees it. Per direction the bits of a
+// triangle are the smallest non-negative ones, so no triangle has a bit on
+// all three corners or spans more than one period; on an open plane every
+// bit is 0 and the corners are the vertices' own coordinates.
+//
 // Every geometric decision goes through the exact-sign predicates, so the
 // result is a valid triangulation whatever the rounding. Failures inside a
 // run throw QmDelaunayException; its callers turn it into a status.
@@ -60,9 +68,13 @@ struct DelaunayTriangle {
   bool m_bExterior = false;
   bool m_bRegion = false;
   bool m_bDead = false;
+  uint8_t m_shift[3] = {0, 0, 0};  // per corner: bit 0 one period in u, bit 1 in v
   DelaunayVertex* m_corner[3] = {nullptr, nullptr, nullptr};
   DelaunaySegment* m_segment[3] = {nullptr, nullptr, nullptr};
 };
+
+constexpr uint8_t kShiftU = 1;
+constexpr uint8_t kShiftV = 2;
 
 struct DelaunaySegment {
   DelaunaySegment* m_next = nullptr;  // the following piece of the same constraint
@@ -104,6 +116,42 @@ class QM_KERNEL_API DelaunayMesh {
     return {t.tri->m_neighbour[t.orient], t.tri->m_neighbour[t.orient] ? t.tri->m_neighbourOrient[t.orient] : 0};
   }
   static DelaunaySegment* SegmentOf(const OrientedTriangle& t) { return t.tri->m_segment[t.orient]; }
+  static uint8_t OrgShift(const OrientedTriangle& t) { return t.tri->m_shift[(t.orient + 1) % 3]; }
+  static uint8_t DestShift(const OrientedTriangle& t) { return t.tri->m_shift[(t.orient + 2) % 3]; }
+  static uint8_t ApexShift(const OrientedTriangle& t) { return t.tri->m_shift[t.orient]; }
+  // Corner i of the triangle where the triangle sees it (its shift bits
+  // applied).
+  void CornerUV(const DelaunayTriangle* t, int i, double out[2]) const {
+    const DelaunayVertex* v = t->m_corner[i];
+    out[0] = (t->m_shift[i] & kShiftU) ? v->u + stPeriodU : v->u;
+    out[1] = (t->m_shift[i] & kShiftV) ? v->v + stPeriodV : v->v;
+  }
+  void OrgUV(const OrientedTriangle& t, double out[2]) const { CornerUV(t.tri, (t.orient + 1) % 3, out); }
+  void DestUV(const OrientedTriangle& t, double out[2]) const { CornerUV(t.tri, (t.orient + 2) % 3, out); }
+  void ApexUV(const OrientedTriangle& t, double out[2]) const { CornerUV(t.tri, t.orient, out); }
+  bool IsPeriodic() const { return stClosedU || stClosedV; }
+  // Closes the scaled plane in u and/or v with the given periods; the
+  // domain's lower corner (stDomain[0], stDomain[1]) starts the period. A
+  // direction with a period that is not positive and finite stays open.
+  // Set before the vertices are triangulated.
+  void SetPeriodic(bool closedU, double periodU, bool closedV, double periodV);
+  // The coordinate moved by whole periods into [lower, lower + period) of a
+  // closed direction (0: u, 1: v); an open direction's is returned as is.
+  double WrapCoordinate(double value, int axis) const;
+  // The vertex's coordinates at its copy nearest ref (its own on an open
+  // plane), and the middle of a and b's nearest copy, wrapped.
+  void NearCopy(const DelaunayVertex* w, const double* ref, double out[2]) const;
+  void Midpoint(const DelaunayVertex* a, const DelaunayVertex* b, double out[2]) const;
+  // The four corners of t's edge and of the neighbour's apex in t's frame.
+  void QuadInFrame(const OrientedTriangle& t, double org[2], double dest[2], double apex[2], double far[2]) const;
+  // Whether flipping the edge org-dest keeps both new triangles within one
+  // period (always on an open plane).
+  bool CanFlip(const OrientedTriangle& t) const;
+  // The three corners of t where t sees them.
+  void CornersUV(const DelaunayTriangle* t, double out[3][2]) const {
+    for (int i = 0; i < 3; ++i) CornerUV(t, i, out[i]);
+  }
+
   bool IsDummy(const DelaunayTriangle* t) const { return t == &m_dummy; }
   const DelaunayTriangle* Dummy() const { return &m_dummy; }
 
@@ -174,6 +222,14 @@ class QM_KERNEL_API DelaunayMesh {
       b.tri->m_neighbourOrient[b.orient] = static_cast<uint8_t>(a.orient);
     }
   }
+  // Bonds a and b, then moves a on to its next edge and b back to its
+  // previous one: repeated, it joins two triangles lying back to back edge
+  // by edge.
+  void BondStep(OrientedTriangle& a, OrientedTriangle& b) {
+    Bond(a, b);
+    a = Lnext(a);
+    b = Lprev(b);
+  }
 
   // --- triangulation of all vertices (divide and conquer) ----------------
   // 0, or -1 with fewer than three vertices or no hull.
@@ -210,6 +266,10 @@ class QM_KERNEL_API DelaunayMesh {
   double stScaleV = 1.0;
   double stBoxMinU, stBoxMaxU, stBoxMinV, stBoxMaxV;
   double stDomain[4] = {1.0, 0.0, -1.0, 0.0};
+  bool stClosedU = false;  // the plane is periodic in u, in v (SetPeriodic)
+  bool stClosedV = false;
+  double stPeriodU = 0.0;  // scaled periods (0 when open)
+  double stPeriodV = 0.0;
   bool stCheckSegments = false;
   bool stSegmentCrossed = false;
   bool stProjectCollinear = false;
@@ -218,13 +278,52 @@ class QM_KERNEL_API DelaunayMesh {
   uint32_t stWalkCounter = 0;
   uint32_t stScoutCounter = 0;
   DelaunayTriangle* stRecentTriangle = nullptr;
+  // After a location: the shift (whole periods) at which the located point
+  // lies in the found triangle's own frame.
+  int stLocateShiftU = 0;
+  int stLocateShiftV = 0;
 
  private:
   struct Edge;
+  // A corner being placed: the vertex and its shift in whole periods in the
+  // frame of the triangles being rebuilt (any integers; each new triangle
+  // keeps the smallest non-negative ones).
+  struct Corner {
+    DelaunayVertex* v = nullptr;
+    int su = 0;
+    int sv = 0;
+  };
+  // One triangle of a fan around a new vertex: the record to fill (null:
+  // a new one), its corners after the new vertex (origin a, destination
+  // b), what lay across a-b, and the triangle whose marks it takes.
+  struct FanPiece {
+    DelaunayTriangle* reuse = nullptr;
+    Corner a, b;
+    const Edge* outer = nullptr;
+    const DelaunayTriangle* marks = nullptr;
+  };
   Edge CaptureEdge(const OrientedTriangle& t) const;
   void AttachEdge(DelaunayTriangle* t, int orient, const Edge& e);
-  void SetCorners(DelaunayTriangle* t, DelaunayVertex* apex, DelaunayVertex* org, DelaunayVertex* dest);
+  // The corners of t with the shifts the frame gives them; the shifts are
+  // normalised (false, nothing written, when the corners span more than
+  // one period in a direction).
+  bool SetCorners(DelaunayTriangle* t, const Corner& apex, const Corner& org, const Corner& dest);
+  static bool NormaliseShifts(const Corner* c, uint8_t out[3]);
+  Corner CornerOf(const OrientedTriangle& t, int which) const;  // which: 0 apex, 1 org, 2 dest, own bits
+  // The shift (whole periods) that takes the neighbour n's own frame into
+  // the frame of t, n lying across t's edge org-dest.
+  void FrameOffset(const OrientedTriangle& t, const OrientedTriangle& n, int& du, int& dv) const;
+  // Replaces the triangles of the edge's fan by a fan around p: each piece
+  // becomes (p, a, b) with its outer edge; consecutive pieces are joined
+  // around p, the last to the first when closed. Throws when a piece would
+  // span more than one period.
+  void BuildFan(const Corner& p, FanPiece* pieces, int count, bool closed, DelaunayTriangle** out);
   void Flip(const OrientedTriangle& t);
+  // The shift (whole periods) that brings value nearest to target.
+  int NearestShift(double value, double target, int axis) const;
+  // Triangulation of a periodic plane, from the open triangulation of the
+  // vertices and their copies one period away.
+  uint32_t TriangulatePeriodic();
   void RestoreDelaunay(std::vector<OrientedTriangle>& stack);
   void RestoreDelaunayEdges(std::vector<OrientedTriangle>& stack);
   // The edge from x to y (origin x), when they are joined.
@@ -242,6 +341,9 @@ class QM_KERNEL_API DelaunayMesh {
   void ProjectOntoConstraint3d(DelaunayVertex* w, QmPoolOfPoints* pool);
   uint32_t AddPoolPoint(QmPoolOfPoints* pool, double x, double y, double z);
 
+  // Sorts the keys by u, then v, and kills all but the first created of
+  // the vertices at one place; the kept keys come first: their count.
+  uint32_t SortAndDropDuplicates(std::vector<DelaunaySortKey>& keys);
   uint32_t DivideAndConquer();
   void DivideAndConquerRecurse(DelaunayVertex** array, uint32_t n, int axis, OrientedTriangle& farLeft,
                                OrientedTriangle& farRight);

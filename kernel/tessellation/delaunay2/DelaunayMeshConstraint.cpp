@@ -22,6 +22,22 @@ constexpr int kSplitDepthLimit = 500;
 
 }  // namespace
 
+void DelaunayMesh::NearCopy(const DelaunayVertex* w, const double* ref, double out[2]) const {
+  out[0] = w->u;
+  out[1] = w->v;
+  if (!IsPeriodic()) return;
+  const int ku = NearestShift(out[0], ref[0], 0), kv = NearestShift(out[1], ref[1], 1);
+  if (ku != 0) out[0] += ku * stPeriodU;
+  if (kv != 0) out[1] += kv * stPeriodV;
+}
+
+void DelaunayMesh::Midpoint(const DelaunayVertex* a, const DelaunayVertex* b, double out[2]) const {
+  double q[2];
+  NearCopy(b, a->UV(), q);
+  out[0] = WrapCoordinate((a->u + q[0]) * 0.5, 0);
+  out[1] = WrapCoordinate((a->v + q[1]) * 0.5, 1);
+}
+
 uint32_t DelaunayMesh::AddPoolPoint(QmPoolOfPoints* pool, double x, double y, double z) {
   if (pool == nullptr) return kNoPoint;
   const double p[3] = {x, y, z};
@@ -84,8 +100,10 @@ void DelaunayMesh::RerouteSliverConstraint(const OrientedTriangle& c, DelaunaySe
   std::vector<OrientedTriangle> edges{c};
   RestoreDelaunayEdges(edges);
   // Its midpoint enters the mesh like any vertex (with flips)...
-  DelaunayVertex* w = NewExtraVertex((e0->u + e1->u) * 0.5, (e0->v + e1->v) * 0.5, (e0->x + e1->x) * 0.5,
-                                     (e0->y + e1->y) * 0.5, (e0->z + e1->z) * 0.5, 0);
+  double mid[2];
+  Midpoint(e0, e1, mid);
+  DelaunayVertex* w = NewExtraVertex(mid[0], mid[1], (e0->x + e1->x) * 0.5, (e0->y + e1->y) * 0.5,
+                                     (e0->z + e1->z) * 0.5, 0);
   w->m_mark = static_cast<uint32_t>(sides);
   OrientedTriangle t;
   PrepareLocateVertex(e0, t);
@@ -127,9 +145,19 @@ bool DelaunayMesh::SplitAtSegmentCrossing(OrientedTriangle& c, DelaunaySegment* 
   DelaunayVertex* a = Org(c);
   DelaunayVertex* b = Dest(c);
   DelaunayVertex* p0 = Apex(c);
-  const double denominator = (b->v - a->v) * (target->u - p0->u) - (b->u - a->u) * (target->v - p0->v);
+  // Everything in c's frame; the target is its copy nearest p0, and d the
+  // apex across the crossed edge.
+  double ua[2], ub[2], up[2], ud[2], q[2];
+  OrgUV(c, ua);
+  DestUV(c, ub);
+  ApexUV(c, up);
+  NearCopy(target, up, q);
+  const OrientedTriangle across = Sym(c);
+  const bool hull = IsDummy(across.tri);
+  if (!hull) QuadInFrame(c, ua, ub, up, ud);
+  const double denominator = (ub[1] - ua[1]) * (q[0] - up[0]) - (ub[0] - ua[0]) * (q[1] - up[1]);
   if (denominator == 0.0) ThrowDelaunayFailure();
-  double s = ((a->u - target->u) * (target->v - p0->v) - (a->v - target->v) * (target->u - p0->u)) / denominator;
+  double s = ((ua[0] - q[0]) * (q[1] - up[1]) - (ua[1] - q[1]) * (q[0] - up[0])) / denominator;
   // The crossing lies strictly inside the crossed edge; rounding may not
   // put it there, so keep it on the edge's interior.
   if (!(s > 0.0)) s = 0.0;
@@ -139,21 +167,19 @@ bool DelaunayMesh::SplitAtSegmentCrossing(OrientedTriangle& c, DelaunaySegment* 
   // crossed edge (the scouted segment meets the edge right at p0, or the
   // pair is a sliver), move it along the edge towards the middle by the
   // least amount that makes the split valid.
-  const OrientedTriangle across = Sym(c);
-  const DelaunayVertex* d = IsDummy(across.tri) ? nullptr : Apex(across);
   auto valid = [&](const double w[2]) {
-    if (!(Orientation2d(b->UV(), p0->UV(), w) > 0.0 && Orientation2d(p0->UV(), a->UV(), w) > 0.0)) return false;
-    return d == nullptr || (Orientation2d(a->UV(), d->UV(), w) > 0.0 && Orientation2d(d->UV(), b->UV(), w) > 0.0);
+    if (!(Orientation2d(ub, up, w) > 0.0 && Orientation2d(up, ua, w) > 0.0)) return false;
+    return hull || (Orientation2d(ua, ud, w) > 0.0 && Orientation2d(ud, ub, w) > 0.0);
   };
-  double u = a->u + s * (b->u - a->u);
-  double v = a->v + s * (b->v - a->v);
+  double u = ua[0] + s * (ub[0] - ua[0]);
+  double v = ua[1] + s * (ub[1] - ua[1]);
   {
     double w[2] = {u, v};
     const double s0 = s;
     for (int k = 60; k >= 0 && !valid(w); --k) {
       s = s0 + (0.5 - s0) * std::ldexp(1.0, -k);
-      w[0] = a->u + s * (b->u - a->u);
-      w[1] = a->v + s * (b->v - a->v);
+      w[0] = ua[0] + s * (ub[0] - ua[0]);
+      w[1] = ua[1] + s * (ub[1] - ua[1]);
     }
     if (!valid(w)) {
       // No point of the crossed edge splits the pair of slivers validly:
@@ -164,6 +190,9 @@ bool DelaunayMesh::SplitAtSegmentCrossing(OrientedTriangle& c, DelaunaySegment* 
     u = w[0];
     v = w[1];
   }
+  const bool atA = u == ua[0] && v == ua[1], atB = u == ub[0] && v == ub[1];
+  u = WrapCoordinate(u, 0);
+  v = WrapCoordinate(v, 1);
   const double x = (1.0 - s) * a->x + s * b->x;
   const double y = (1.0 - s) * a->y + s * b->y;
   const double z = (1.0 - s) * a->z + s * b->z;
@@ -171,11 +200,11 @@ bool DelaunayMesh::SplitAtSegmentCrossing(OrientedTriangle& c, DelaunaySegment* 
   w->m_pointIndex = AddPoolPoint(pool, x, y, z);
   w->m_mark = static_cast<uint32_t>(crossed->m_sides);
   stSegmentCrossed = true;
-  if ((u == a->u && v == a->v) || (u == b->u && v == b->v)) {
+  if (atA || atB) {
     // The crossing rounds onto an end of the crossed edge: that vertex is
     // the crossing.
     KillVertex(w);
-    w = (u == a->u && v == a->v) ? a : b;
+    w = atA ? a : b;
     c = (w == a) ? c : Lnext(c);
   } else if (InsertVertex(w, c, crossed) != InsertSuccess) {
     ThrowDelaunayFailure();
@@ -289,6 +318,11 @@ void DelaunayMesh::ForceEdgeByFlips(DelaunayVertex* first, DelaunayVertex* secon
       if (via != second) ConformingSplit(via, second, mark, depth + 1, pool);
       return;
     }
+    // Positions near the first end: on a periodic plane the copies nearest
+    // it (the ends are close, so everything met is).
+    double secondUV[2];
+    NearCopy(second, first->UV(), secondUV);
+    auto near = [&](const DelaunayVertex* w, double out[2]) { NearCopy(w, first->UV(), out); };
     // The edges the segment crosses, as vertex pairs (right end first).
     std::deque<std::pair<DelaunayVertex*, DelaunayVertex*>> crossing;
     OrientedTriangle e = Lnext(t);
@@ -299,7 +333,9 @@ void DelaunayMesh::ForceEdgeByFlips(DelaunayVertex* first, DelaunayVertex* secon
       crossing.push_back({Org(e), Dest(e)});
       DelaunayVertex* far = Apex(cur);
       if (far == second) break;
-      const double o = Orientation2d(first->UV(), second->UV(), far->UV());
+      double farUV[2];
+      NearCopy(far, first->UV(), farUV);
+      const double o = Orientation2d(first->UV(), secondUV, farUV);
       if (o == 0.0) ThrowDelaunayFailure();  // a vertex exactly on the way
       e = o > 0.0 ? Lnext(cur) : Lprev(cur);
     }
@@ -316,7 +352,12 @@ void DelaunayMesh::ForceEdgeByFlips(DelaunayVertex* first, DelaunayVertex* secon
       if (IsDummy(n.tri) || SegmentOf(xy) != nullptr) ThrowDelaunayFailure();
       DelaunayVertex* p = Apex(xy);
       DelaunayVertex* q = Apex(n);
-      if (!(Orientation2d(x->UV(), q->UV(), p->UV()) > 0.0 && Orientation2d(q->UV(), y->UV(), p->UV()) > 0.0)) {
+      double xUV[2], yUV[2], pUV[2], qUV[2];
+      near(x, xUV);
+      near(y, yUV);
+      near(p, pUV);
+      near(q, qUV);
+      if (!(Orientation2d(xUV, qUV, pUV) > 0.0 && Orientation2d(qUV, yUV, pUV) > 0.0) || !CanFlip(xy)) {
         crossing.push_back({x, y});
         continue;
       }
@@ -325,8 +366,8 @@ void DelaunayMesh::ForceEdgeByFlips(DelaunayVertex* first, DelaunayVertex* secon
         touched.push_back({xy.tri, i});
         touched.push_back({n.tri, i});
       }
-      const double op = Orientation2d(first->UV(), second->UV(), p->UV());
-      const double oq = Orientation2d(first->UV(), second->UV(), q->UV());
+      const double op = Orientation2d(first->UV(), secondUV, pUV);
+      const double oq = Orientation2d(first->UV(), secondUV, qUV);
       if (p != first && p != second && q != first && q != second && ((op > 0 && oq < 0) || (op < 0 && oq > 0)))
         crossing.push_back(op < 0 ? std::make_pair(p, q) : std::make_pair(q, p));
     }
@@ -342,8 +383,10 @@ void DelaunayMesh::ConformingSplit(DelaunayVertex* first, DelaunayVertex* second
                                    QmPoolOfPoints* pool) {
   if (depth > kSplitDepthLimit || ++m_uiSplitVertices > kSplitVertexLimit) ThrowDelaunayFailure();
   stScoutCounter = 0;
-  const double u = (first->u + second->u) * 0.5;
-  const double v = (first->v + second->v) * 0.5;
+  double mid[2];
+  Midpoint(first, second, mid);
+  const double u = mid[0];
+  const double v = mid[1];
   const double x = (first->x + second->x) * 0.5;
   const double y = (first->y + second->y) * 0.5;
   const double z = (first->z + second->z) * 0.5;

@@ -131,13 +131,9 @@ void DelaunayMesh::DivideAndConquerRecurse(DelaunayVertex** array, uint32_t n, i
     farRight = MakeTriangle();
     SetOrg(farRight, array[1]);
     SetDest(farRight, array[0]);
-    Bond(farLeft, farRight);
-    farLeft = Lprev(farLeft);
-    farRight = Lnext(farRight);
-    Bond(farLeft, farRight);
-    farLeft = Lprev(farLeft);
-    farRight = Lnext(farRight);
-    Bond(farLeft, farRight);
+    BondStep(farRight, farLeft);
+    BondStep(farRight, farLeft);
+    Bond(farRight, farLeft);
     farLeft = Lprev(farRight);
     return;
   }
@@ -154,18 +150,10 @@ void DelaunayMesh::DivideAndConquerRecurse(DelaunayVertex** array, uint32_t n, i
       SetDest(t2, array[1]);
       SetOrg(t3, array[1]);
       SetDest(t3, array[2]);
-      Bond(mid, t1);
-      Bond(t2, t3);
-      mid = Lnext(mid);
-      t1 = Lprev(t1);
-      t2 = Lnext(t2);
-      t3 = Lprev(t3);
-      Bond(mid, t3);
-      Bond(t1, t2);
-      mid = Lnext(mid);
-      t1 = Lprev(t1);
-      t2 = Lnext(t2);
-      t3 = Lprev(t3);
+      BondStep(mid, t1);
+      BondStep(t2, t3);
+      BondStep(mid, t3);
+      BondStep(t2, t1);
       Bond(mid, t1);
       Bond(t2, t3);
       farLeft = t1;
@@ -190,6 +178,8 @@ void DelaunayMesh::DivideAndConquerRecurse(DelaunayVertex** array, uint32_t n, i
       SetOrg(t2, array[1]);
       SetDest(t3, array[1]);
     }
+    // The real triangle's three edges face one ghost each; the ghosts are
+    // joined to each other around it.
     Bond(mid, t1);
     mid = Lnext(mid);
     Bond(mid, t2);
@@ -197,11 +187,9 @@ void DelaunayMesh::DivideAndConquerRecurse(DelaunayVertex** array, uint32_t n, i
     Bond(mid, t3);
     t1 = Lprev(t1);
     t2 = Lnext(t2);
-    Bond(t1, t2);
-    t1 = Lprev(t1);
+    BondStep(t2, t1);
     t3 = Lprev(t3);
     Bond(t1, t3);
-    t2 = Lnext(t2);
     t3 = Lprev(t3);
     Bond(t2, t3);
     farLeft = t1;
@@ -394,16 +382,7 @@ void DelaunayMesh::MergeHulls(OrientedTriangle& farLeft, OrientedTriangle& inner
   }
 }
 
-uint32_t DelaunayMesh::DivideAndConquer() {
-  std::vector<DelaunaySortKey> keys;
-  std::vector<DelaunayVertex*> sorted;
-  try {
-    keys.reserve(m_vertices.LiveCount());
-    sorted.reserve(m_vertices.LiveCount());
-  } catch (const std::bad_alloc&) {
-    ThrowDelaunayAllocationFailure();
-  }
-  ForEachLiveVertex([&](DelaunayVertex* v) { keys.push_back({v->u, v->v, v}); });
+uint32_t DelaunayMesh::SortAndDropDuplicates(std::vector<DelaunaySortKey>& keys) {
   std::sort(keys.begin(), keys.end(), [](const DelaunaySortKey& a, const DelaunaySortKey& b) { return LessUV(a, b); });
   // Vertices at exactly the same place: the first created one stays.
   uint32_t n = 0;
@@ -417,6 +396,20 @@ uint32_t DelaunayMesh::DivideAndConquer() {
     }
     keys[n++] = k;
   }
+  return n;
+}
+
+uint32_t DelaunayMesh::DivideAndConquer() {
+  std::vector<DelaunaySortKey> keys;
+  std::vector<DelaunayVertex*> sorted;
+  try {
+    keys.reserve(m_vertices.LiveCount());
+    sorted.reserve(m_vertices.LiveCount());
+  } catch (const std::bad_alloc&) {
+    ThrowDelaunayAllocationFailure();
+  }
+  ForEachLiveVertex([&](DelaunayVertex* v) { keys.push_back({v->u, v->v, v}); });
+  const uint32_t n = SortAndDropDuplicates(keys);
   if (n < 2) return 0;
   const uint32_t half = n / 2;
   if (n - half >= 2) {
@@ -474,7 +467,7 @@ int DelaunayMesh::TriangulateVertices() {
     if (!(std::fabs(v->u) <= kLargestCoordinate) || !(std::fabs(v->v) <= kLargestCoordinate)) usable = false;
   });
   if (!usable) return -1;
-  const uint32_t hull = DivideAndConquer();
+  const uint32_t hull = IsPeriodic() ? TriangulatePeriodic() : DivideAndConquer();
   if (hull == 0) return -1;
   stHullSize = hull;
   stCheckSegments = true;

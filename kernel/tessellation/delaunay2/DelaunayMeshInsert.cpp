@@ -1,6 +1,7 @@
 // Vertex insertion: the containing triangle (or the two triangles of the
 // containing edge) is replaced by a fan around the new vertex, then
 // Delaunay flips spread out from it; constraint edges are never flipped.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -63,20 +64,110 @@ void DelaunayMesh::AttachEdge(DelaunayTriangle* t, int orient, const Edge& e) {
   if (e.segment != nullptr) e.segment->m_tri[e.side] = self;
 }
 
-void DelaunayMesh::SetCorners(DelaunayTriangle* t, DelaunayVertex* apex, DelaunayVertex* org, DelaunayVertex* dest) {
-  t->m_corner[0] = apex;
-  t->m_corner[1] = org;
-  t->m_corner[2] = dest;
-  apex->m_pTriangle = org->m_pTriangle = dest->m_pTriangle = t;
+DelaunayMesh::Corner DelaunayMesh::CornerOf(const OrientedTriangle& t, int which) const {
+  const int i = (t.orient + which) % 3;
+  const uint8_t s = t.tri->m_shift[i];
+  return {t.tri->m_corner[i], (s & kShiftU) ? 1 : 0, (s & kShiftV) ? 1 : 0};
+}
+
+void DelaunayMesh::FrameOffset(const OrientedTriangle& t, const OrientedTriangle& n, int& du, int& dv) const {
+  // t's origin is n's destination.
+  const uint8_t a = OrgShift(t), b = DestShift(n);
+  du = ((a & kShiftU) ? 1 : 0) - ((b & kShiftU) ? 1 : 0);
+  dv = ((a & kShiftV) ? 1 : 0) - ((b & kShiftV) ? 1 : 0);
+}
+
+bool DelaunayMesh::NormaliseShifts(const Corner* c, uint8_t out[3]) {
+  const int mu = std::min({c[0].su, c[1].su, c[2].su});
+  const int mv = std::min({c[0].sv, c[1].sv, c[2].sv});
+  for (int i = 0; i < 3; ++i) {
+    const int su = c[i].su - mu, sv = c[i].sv - mv;
+    if (su > 1 || sv > 1) return false;
+    out[i] = static_cast<uint8_t>((su != 0 ? kShiftU : 0) | (sv != 0 ? kShiftV : 0));
+  }
+  return true;
+}
+
+bool DelaunayMesh::SetCorners(DelaunayTriangle* t, const Corner& apex, const Corner& org, const Corner& dest) {
+  const Corner c[3] = {apex, org, dest};
+  uint8_t shift[3];
+  if (!NormaliseShifts(c, shift)) return false;
+  for (int i = 0; i < 3; ++i) {
+    t->m_corner[i] = c[i].v;
+    t->m_shift[i] = shift[i];
+    c[i].v->m_pTriangle = t;
+  }
+  return true;
+}
+
+void DelaunayMesh::BuildFan(const Corner& p, FanPiece* pieces, int count, bool closed, DelaunayTriangle** out) {
+  // Every piece must fit within one period before any record changes.
+  for (int i = 0; i < count; ++i) {
+    const Corner c[3] = {p, pieces[i].a, pieces[i].b};
+    uint8_t shift[3];
+    if (!NormaliseShifts(c, shift)) ThrowDelaunayFailure();
+  }
+  for (int i = 0; i < count; ++i) {
+    const FanPiece& piece = pieces[i];
+    DelaunayTriangle* x = piece.reuse != nullptr ? piece.reuse : MakeTriangle().tri;
+    x->m_bExterior = piece.marks->m_bExterior;
+    x->m_bRegion = piece.marks->m_bRegion;
+    SetCorners(x, p, piece.a, piece.b);
+    AttachEdge(x, 0, *piece.outer);
+    x->m_segment[1] = x->m_segment[2] = nullptr;
+    out[i] = x;
+  }
+  // Around p: piece i's edge b-p is piece i+1's edge p-a.
+  for (int i = 0; i + 1 < count; ++i) Bond({out[i], 1}, {out[i + 1], 2});
+  if (closed) {
+    Bond({out[count - 1], 1}, {out[0], 2});
+  } else {
+    out[count - 1]->m_neighbour[1] = &m_dummy;
+    out[count - 1]->m_neighbourOrient[1] = 0;
+    out[0]->m_neighbour[2] = &m_dummy;
+    out[0]->m_neighbourOrient[2] = 0;
+  }
+}
+
+void DelaunayMesh::QuadInFrame(const OrientedTriangle& t, double org[2], double dest[2], double apex[2],
+                               double far[2]) const {
+  OrgUV(t, org);
+  DestUV(t, dest);
+  ApexUV(t, apex);
+  const OrientedTriangle n = Sym(t);
+  ApexUV(n, far);
+  if (IsPeriodic()) {
+    int du, dv;
+    FrameOffset(t, n, du, dv);
+    if (du != 0) far[0] += du * stPeriodU;
+    if (dv != 0) far[1] += dv * stPeriodV;
+  }
+}
+
+bool DelaunayMesh::CanFlip(const OrientedTriangle& t) const {
+  if (!IsPeriodic()) return true;
+  const OrientedTriangle n = Sym(t);
+  Corner far = CornerOf(n, 0);
+  int du, dv;
+  FrameOffset(t, n, du, dv);
+  far.su += du;
+  far.sv += dv;
+  const Corner p = CornerOf(t, 0), org = CornerOf(t, 1), dest = CornerOf(t, 2);
+  const Corner first[3] = {p, org, far}, second[3] = {p, far, dest};
+  uint8_t shift[3];
+  return NormaliseShifts(first, shift) && NormaliseShifts(second, shift);
 }
 
 void DelaunayMesh::Flip(const OrientedTriangle& t) {
   // (org, dest, p) and (dest, org, far) become (org, far, p) and (far, dest, p).
+  if (!CanFlip(t)) return;
   const OrientedTriangle n = Sym(t);
-  DelaunayVertex* org = Org(t);
-  DelaunayVertex* dest = Dest(t);
-  DelaunayVertex* p = Apex(t);
-  DelaunayVertex* far = Apex(n);
+  const Corner org = CornerOf(t, 1), dest = CornerOf(t, 2), p = CornerOf(t, 0);
+  Corner far = CornerOf(n, 0);
+  int du = 0, dv = 0;
+  if (IsPeriodic()) FrameOffset(t, n, du, dv);
+  far.su += du;
+  far.sv += dv;
   const Edge destP = CaptureEdge(Lnext(t));
   const Edge pOrg = CaptureEdge(Lprev(t));
   const Edge orgFar = CaptureEdge(Lnext(n));
@@ -93,6 +184,33 @@ void DelaunayMesh::Flip(const OrientedTriangle& t) {
   Bond({a, 1}, {b, 2});
 }
 
+int DelaunayMesh::NearestShift(double value, double target, int axis) const {
+  const bool closed = axis == 0 ? stClosedU : stClosedV;
+  if (!closed) return 0;
+  const double period = axis == 0 ? stPeriodU : stPeriodV;
+  const double k = std::floor((target - value) / period + 0.5);
+  if (!(std::fabs(k) < 1e6)) return 0;
+  return static_cast<int>(k);
+}
+
+double DelaunayMesh::WrapCoordinate(double value, int axis) const {
+  const bool closed = axis == 0 ? stClosedU : stClosedV;
+  if (!closed || !std::isfinite(value)) return value;
+  const double period = axis == 0 ? stPeriodU : stPeriodV;
+  const double lower = stDomain[axis];
+  double x = value - std::floor((value - lower) / period) * period;
+  if (x >= lower + period) x -= period;
+  if (x < lower) x = lower;
+  return x;
+}
+
+void DelaunayMesh::SetPeriodic(bool closedU, double periodU, bool closedV, double periodV) {
+  stClosedU = closedU && periodU > 0.0 && std::isfinite(periodU) && std::isfinite(stDomain[0]);
+  stClosedV = closedV && periodV > 0.0 && std::isfinite(periodV) && std::isfinite(stDomain[1]);
+  stPeriodU = stClosedU ? periodU : 0.0;
+  stPeriodV = stClosedV ? periodV : 0.0;
+}
+
 void DelaunayMesh::RestoreDelaunay(std::vector<OrientedTriangle>& stack) {
   // Each entry is an edge opposite the new vertex (its apex).
   uint32_t tests = 0;
@@ -101,9 +219,11 @@ void DelaunayMesh::RestoreDelaunay(std::vector<OrientedTriangle>& stack) {
     stack.pop_back();
     if (stCheckSegments && SegmentOf(t) != nullptr) continue;
     const OrientedTriangle n = Sym(t);
-    if (IsDummy(n.tri)) continue;
+    if (IsDummy(n.tri) || !CanFlip(t)) continue;
     if (++tests > kInCircleLimit) ThrowDelaunayFailure();
-    if (InCircle2d(Org(t)->UV(), Dest(t)->UV(), Apex(t)->UV(), Apex(n)->UV()) > 0.0) {
+    double org[2], dest[2], apex[2], far[2];
+    QuadInFrame(t, org, dest, apex, far);
+    if (InCircle2d(org, dest, apex, far) > 0.0) {
       Flip(t);
       stack.push_back({t.tri, 0});
       stack.push_back({n.tri, 0});
@@ -121,9 +241,11 @@ void DelaunayMesh::RestoreDelaunayEdges(std::vector<OrientedTriangle>& stack) {
     stack.pop_back();
     if (t.tri->m_bDead || SegmentOf(t) != nullptr) continue;
     const OrientedTriangle n = Sym(t);
-    if (IsDummy(n.tri)) continue;
+    if (IsDummy(n.tri) || !CanFlip(t)) continue;
     if (++tests > limit) ThrowDelaunayFailure();
-    if (InCircle2d(Org(t)->UV(), Dest(t)->UV(), Apex(t)->UV(), Apex(n)->UV()) > 0.0) {
+    double org[2], dest[2], apex[2], far[2];
+    QuadInFrame(t, org, dest, apex, far);
+    if (InCircle2d(org, dest, apex, far) > 0.0) {
       Flip(t);
       for (int i = 0; i < 3; ++i) {
         if (i != 1) stack.push_back({t.tri, i});
@@ -135,10 +257,23 @@ void DelaunayMesh::RestoreDelaunayEdges(std::vector<OrientedTriangle>& stack) {
 
 int DelaunayMesh::InsertVertex(DelaunayVertex* vertex, OrientedTriangle& t, DelaunaySegment* splitSegment) {
   int where = LocOnEdge;
+  Corner p{vertex, 0, 0};
   if (splitSegment == nullptr) {
     where = DelaunayLocate(vertex->UV(), t);
     if (where == LocOnVertex) return InsertDuplicate;
+    p.su = stLocateShiftU;
+    p.sv = stLocateShiftV;
+  } else if (IsPeriodic()) {
+    // On the given edge: the copy of the vertex nearest the edge's middle.
+    double a[2], b[2];
+    OrgUV(t, a);
+    DestUV(t, b);
+    p.su = NearestShift(vertex->u, 0.5 * (a[0] + b[0]), 0);
+    p.sv = NearestShift(vertex->v, 0.5 * (a[1] + b[1]), 1);
   }
+  // The vertex where the split triangle sees it.
+  const double at[2] = {p.su != 0 ? vertex->u + p.su * stPeriodU : vertex->u,
+                        p.sv != 0 ? vertex->v + p.sv * stPeriodV : vertex->v};
   // The mesh's own flip stack: kept between insertions, so that inserting
   // does not allocate once it has grown.
   std::vector<OrientedTriangle>& stack = m_flipStack;
@@ -148,31 +283,17 @@ int DelaunayMesh::InsertVertex(DelaunayVertex* vertex, OrientedTriangle& t, Dela
   } catch (const std::bad_alloc&) {
     ThrowDelaunayAllocationFailure();
   }
+  const Corner a = CornerOf(t, 1), b = CornerOf(t, 2), c = CornerOf(t, 0);
   if (where == LocInTriangle) {
-    DelaunayVertex* a = Org(t);
-    DelaunayVertex* b = Dest(t);
-    DelaunayVertex* c = Apex(t);
     const Edge ab = CaptureEdge(t), bc = CaptureEdge(Lnext(t)), ca = CaptureEdge(Lprev(t));
-    DelaunayTriangle* t0 = t.tri;
-    DelaunayTriangle* t1 = MakeTriangle().tri;
-    DelaunayTriangle* t2 = MakeTriangle().tri;
-    t1->m_bExterior = t2->m_bExterior = t0->m_bExterior;
-    t1->m_bRegion = t2->m_bRegion = t0->m_bRegion;
-    SetCorners(t0, vertex, a, b);
-    SetCorners(t1, vertex, b, c);
-    SetCorners(t2, vertex, c, a);
-    AttachEdge(t0, 0, ab);
-    AttachEdge(t1, 0, bc);
-    AttachEdge(t2, 0, ca);
-    for (DelaunayTriangle* x : {t0, t1, t2}) x->m_segment[1] = x->m_segment[2] = nullptr;
-    Bond({t0, 1}, {t1, 2});
-    Bond({t1, 1}, {t2, 2});
-    Bond({t2, 1}, {t0, 2});
+    FanPiece pieces[3] = {{t.tri, a, b, &ab, t.tri}, {nullptr, b, c, &bc, t.tri}, {nullptr, c, a, &ca, t.tri}};
+    DelaunayTriangle* fan[3];
+    BuildFan(p, pieces, 3, true, fan);
     if (stCrossingCheck) {
       double n0[3], n1[3], n2[3];
-      Normal3d(a, b, vertex, n0);
-      Normal3d(b, c, vertex, n1);
-      Normal3d(c, a, vertex, n2);
+      Normal3d(a.v, b.v, vertex, n0);
+      Normal3d(b.v, c.v, vertex, n1);
+      Normal3d(c.v, a.v, vertex, n2);
       if (Dot(n0, n1) < 0.0 || Dot(n0, n2) < 0.0) {
         if (AreDebugStatisticsEnabled())
           RecordDebugStatistic(nullptr, g_PrintFunctions.m_message, nullptr,
@@ -180,65 +301,47 @@ int DelaunayMesh::InsertVertex(DelaunayVertex* vertex, OrientedTriangle& t, Dela
         throw QmDelaunayException(nullptr, true);
       }
     }
-    stack.push_back({t0, 0});
-    stack.push_back({t1, 0});
-    stack.push_back({t2, 0});
+    for (DelaunayTriangle* x : fan) stack.push_back({x, 0});
   } else {
     // On the edge org-dest (or beyond it on the hull).
     if (splitSegment == nullptr && stCheckSegments && SegmentOf(t) != nullptr) return InsertOnSegment;
-    DelaunayVertex* a = Org(t);
-    DelaunayVertex* b = Dest(t);
-    DelaunayVertex* c = Apex(t);
     const OrientedTriangle n = Sym(t);
     const bool hull = IsDummy(n.tri);
     // A point beyond a hull edge is taken onto it only when both new
     // triangles on this side stay positive; otherwise the mesh would fold.
-    if (where == LocOutside && !(Orientation2d(vertex->UV(), b->UV(), c->UV()) > 0.0 &&
-                                 Orientation2d(vertex->UV(), c->UV(), a->UV()) > 0.0))
-      ThrowDelaunayFailure();
+    if (where == LocOutside) {
+      double bUV[2], cUV[2], aUV[2];
+      DestUV(t, bUV);
+      ApexUV(t, cUV);
+      OrgUV(t, aUV);
+      if (!(Orientation2d(at, bUV, cUV) > 0.0 && Orientation2d(at, cUV, aUV) > 0.0)) ThrowDelaunayFailure();
+    }
     DelaunaySegment* s = SegmentOf(t);
     const uint8_t sSide = t.tri->m_segmentSide[t.orient];
     const Edge bc = CaptureEdge(Lnext(t)), ca = CaptureEdge(Lprev(t));
-    DelaunayTriangle* t0 = t.tri;
-    DelaunayTriangle* t1 = MakeTriangle().tri;
-    t1->m_bExterior = t0->m_bExterior;
-    t1->m_bRegion = t0->m_bRegion;
-    // t0 = (p, b, c), t1 = (p, c, a)
-    SetCorners(t0, vertex, b, c);
-    SetCorners(t1, vertex, c, a);
-    AttachEdge(t0, 0, bc);
-    AttachEdge(t1, 0, ca);
-    t0->m_segment[1] = t1->m_segment[2] = nullptr;
-    t0->m_segment[2] = t1->m_segment[1] = nullptr;
-    Bond({t0, 1}, {t1, 2});
-    stack.push_back({t0, 0});
-    stack.push_back({t1, 0});
-    DelaunayTriangle* t2 = nullptr;
-    DelaunayTriangle* t3 = nullptr;
-    if (hull) {
-      t1->m_neighbour[1] = &m_dummy;  // edge a-p
-      t0->m_neighbour[2] = &m_dummy;  // edge p-b
-      ++stHullSize;
+    // Around p: (p, b, c), (p, c, a) on this side, then (p, a, d), (p, d, b)
+    // across the edge.
+    FanPiece pieces[4] = {{t.tri, b, c, &bc, t.tri}, {nullptr, c, a, &ca, t.tri}, {}, {}};
+    Edge ad, db;
+    if (!hull) {
+      Corner d = CornerOf(n, 0);
+      if (IsPeriodic()) {
+        int du, dv;
+        FrameOffset(t, n, du, dv);
+        d.su += du;
+        d.sv += dv;
+      }
+      ad = CaptureEdge(Lnext(n));
+      db = CaptureEdge(Lprev(n));
+      pieces[2] = {n.tri, a, d, &ad, n.tri};
+      pieces[3] = {nullptr, d, b, &db, n.tri};
     } else {
-      DelaunayVertex* d = Apex(n);
-      const Edge ad = CaptureEdge(Lnext(n)), db = CaptureEdge(Lprev(n));
-      t2 = n.tri;
-      t3 = MakeTriangle().tri;
-      t3->m_bExterior = t2->m_bExterior;
-      t3->m_bRegion = t2->m_bRegion;
-      // t2 = (p, a, d), t3 = (p, d, b)
-      SetCorners(t2, vertex, a, d);
-      SetCorners(t3, vertex, d, b);
-      AttachEdge(t2, 0, ad);
-      AttachEdge(t3, 0, db);
-      t2->m_segment[1] = t3->m_segment[2] = nullptr;
-      t2->m_segment[2] = t3->m_segment[1] = nullptr;
-      Bond({t2, 1}, {t3, 2});
-      Bond({t1, 1}, {t2, 2});  // edge a-p
-      Bond({t3, 1}, {t0, 2});  // edge b-p
-      stack.push_back({t2, 0});
-      stack.push_back({t3, 0});
+      ++stHullSize;
     }
+    DelaunayTriangle* fan[4] = {nullptr, nullptr, nullptr, nullptr};
+    BuildFan(p, pieces, hull ? 2 : 4, !hull, fan);
+    for (DelaunayTriangle* x : fan)
+      if (x != nullptr) stack.push_back({x, 0});
     if (s != nullptr) {
       // The constraint on the split edge becomes two pieces: a-p and p-b.
       DelaunayVertex* first = s->m_end[0];
@@ -251,18 +354,18 @@ int DelaunayMesh::InsertVertex(DelaunayVertex* vertex, OrientedTriangle& t, Dela
       s->m_next = half;
       if (vertex->m_mark == 0) vertex->m_mark = static_cast<uint32_t>(s->m_sides);
       // Which piece lies on a-p: the one that has a as an end.
-      DelaunaySegment* onA = (first == a) ? s : half;
+      DelaunaySegment* onA = (first == a.v) ? s : half;
       DelaunaySegment* onB = (onA == s) ? half : s;
       auto put = [&](DelaunayTriangle* x, int o, DelaunaySegment* seg, uint8_t side) {
         x->m_segment[o] = seg;
         x->m_segmentSide[o] = side;
         seg->m_tri[side] = {x, o};
       };
-      put(t1, 1, onA, sSide);
-      put(t0, 2, onB, sSide);
+      put(fan[1], 1, onA, sSide);
+      put(fan[0], 2, onB, sSide);
       if (!hull) {
-        put(t2, 2, onA, static_cast<uint8_t>(1 - sSide));
-        put(t3, 1, onB, static_cast<uint8_t>(1 - sSide));
+        put(fan[2], 2, onA, static_cast<uint8_t>(1 - sSide));
+        put(fan[3], 1, onB, static_cast<uint8_t>(1 - sSide));
       }
     }
   }

@@ -29,9 +29,20 @@ void DelaunayMesh::PrepareLocate(const double* point, OrientedTriangle& start, c
     }
     if (start.tri == nullptr) ThrowDelaunayFailure();
   }
-  // Turn the start so that the point does not lie right of the edge.
+  // Turn the start so that the point does not lie right of the edge (on a
+  // periodic plane, the copy of the point nearest the start).
+  double p[2] = {point[0], point[1]};
+  if (IsPeriodic()) {
+    double c[3][2];
+    for (int i = 0; i < 3; ++i) CornerUV(start.tri, i, c[i]);
+    p[0] += NearestShift(p[0], (c[0][0] + c[1][0] + c[2][0]) / 3.0, 0) * stPeriodU;
+    p[1] += NearestShift(p[1], (c[0][1] + c[1][1] + c[2][1]) / 3.0, 1) * stPeriodV;
+  }
   for (int i = 0; i < 3; ++i) {
-    if (Orientation2d(Org(start)->UV(), Dest(start)->UV(), point) >= 0.0) break;
+    double o[2], d[2];
+    OrgUV(start, o);
+    DestUV(start, d);
+    if (Orientation2d(o, d, p) >= 0.0) break;
     start = Lnext(start);
   }
 }
@@ -50,59 +61,118 @@ void DelaunayMesh::PrepareLocateVertex(const DelaunayVertex* vertex, OrientedTri
 int DelaunayMesh::DelaunayLocate(const double* point, OrientedTriangle& t, int* crossedCount,
                                  const double* tolerance3d) {
   if (crossedCount != nullptr) *crossedCount = 0;
-  if (SamePlace(Org(t), point)) return LocOnVertex;
-  if (SamePlace(Dest(t), point)) {
+  // The walk is done in the frame of the start triangle: every triangle
+  // entered is placed there by whole periods (fu, fv), and the point is
+  // the copy nearest the start. On an open plane all shifts are 0.
+  const bool periodic = IsPeriodic();
+  const double wrapped[2] = {WrapCoordinate(point[0], 0), WrapCoordinate(point[1], 1)};
+  int fu = 0, fv = 0;
+  auto corner = [&](const OrientedTriangle& x, int which, double out[2]) {
+    CornerUV(x.tri, (x.orient + which) % 3, out);
+    if (fu != 0) out[0] += fu * stPeriodU;
+    if (fv != 0) out[1] += fv * stPeriodV;
+  };
+  auto found = [&](const OrientedTriangle& x, int which) {
+    const uint8_t s = x.tri->m_shift[(x.orient + which) % 3];
+    stLocateShiftU = (s & kShiftU) ? 1 : 0;
+    stLocateShiftV = (s & kShiftV) ? 1 : 0;
+  };
+  auto enter = [&](const OrientedTriangle& crossed, const OrientedTriangle& next) {
+    if (!periodic) return;
+    int du, dv;
+    FrameOffset(crossed, next, du, dv);
+    fu += du;
+    fv += dv;
+  };
+  stLocateShiftU = stLocateShiftV = 0;
+  if (SamePlace(Org(t), wrapped)) {
+    found(t, 1);
+    return LocOnVertex;
+  }
+  if (SamePlace(Dest(t), wrapped)) {
+    found(t, 2);
     t = Lnext(t);
     return LocOnVertex;
   }
+  double pw[2] = {point[0], point[1]};
+  int ku = 0, kv = 0;
+  {
+    double o0[2], d0[2], a0[2];
+    corner(t, 1, o0);
+    corner(t, 2, d0);
+    corner(t, 0, a0);
+    if (periodic) {
+      pw[0] = wrapped[0];
+      pw[1] = wrapped[1];
+      ku = NearestShift(pw[0], (o0[0] + d0[0] + a0[0]) / 3.0, 0);
+      kv = NearestShift(pw[1], (o0[1] + d0[1] + a0[1]) / 3.0, 1);
+      if (ku != 0) pw[0] += ku * stPeriodU;
+      if (kv != 0) pw[1] += kv * stPeriodV;
+    }
+  }
+  auto result = [&](int code) {
+    stLocateShiftU = ku - fu;
+    stLocateShiftV = kv - fv;
+    return code;
+  };
   {
     // The walk below decides by the two edges ahead; the start's own edge
     // must be settled first. A point on it (between its ends) is on that
     // edge; a point strictly right of it lies across it.
-    const double ahead = Orientation2d(Org(t)->UV(), Dest(t)->UV(), point);
+    double a[2], b[2];
+    corner(t, 1, a);
+    corner(t, 2, b);
+    const double ahead = Orientation2d(a, b, pw);
     if (ahead == 0.0) {
-      const double* a = Org(t)->UV();
-      const double* b = Dest(t)->UV();
-      const bool between = (a[0] != b[0]) ? ((point[0] > a[0]) == (point[0] < b[0]) && point[0] != a[0])
-                                          : ((point[1] > a[1]) == (point[1] < b[1]) && point[1] != a[1]);
-      if (between) return LocOnEdge;
+      const bool between = (a[0] != b[0]) ? ((pw[0] > a[0]) == (pw[0] < b[0]) && pw[0] != a[0])
+                                          : ((pw[1] > a[1]) == (pw[1] < b[1]) && pw[1] != a[1]);
+      if (between) return result(LocOnEdge);
     } else if (ahead < 0.0 && !IsDummy(Sym(t).tri)) {
-      t = Sym(t);
+      const OrientedTriangle next = Sym(t);
+      enter(t, next);
+      t = next;
     }
   }
-  const DelaunayVertex* o0 = Org(t);
-  const DelaunayVertex* d0 = Dest(t);
-  const DelaunayVertex* a0 = Apex(t);
-  const double centroid[2] = {(o0->u + d0->u + a0->u) / 3.0, (o0->v + d0->v + a0->v) / 3.0};
+  double centroid[2];
+  {
+    double o0[2], d0[2], a0[2];
+    corner(t, 1, o0);
+    corner(t, 2, d0);
+    corner(t, 0, a0);
+    centroid[0] = (o0[0] + d0[0] + a0[0]) / 3.0;
+    centroid[1] = (o0[1] + d0[1] + a0[1]) / 3.0;
+  }
   for (uint32_t steps = 1;; ++steps) {
     if (crossedCount != nullptr && t.tri->m_bExterior) {
       stRecentTriangle = t.tri;
-      return LocOutside;
+      return result(LocOutside);
     }
-    const DelaunayVertex* org = Org(t);
-    const DelaunayVertex* dest = Dest(t);
-    const DelaunayVertex* apex = Apex(t);
-    if (SamePlace(apex, point)) {
+    if (SamePlace(Apex(t), wrapped)) {
       stRecentTriangle = t.tri;
+      found(t, 0);
       t = Lprev(t);
       return LocOnVertex;
     }
-    const double destOrient = Orientation2d(org->UV(), apex->UV(), point);
-    const double orgOrient = Orientation2d(apex->UV(), dest->UV(), point);
+    double org[2], dest[2], apex[2];
+    corner(t, 1, org);
+    corner(t, 2, dest);
+    corner(t, 0, apex);
+    const double destOrient = Orientation2d(org, apex, pw);
+    const double orgOrient = Orientation2d(apex, dest, pw);
     bool left;
     if (destOrient > 0.0) {
-      left = orgOrient > 0.0 ? Orientation2d(centroid, point, apex->UV()) <= 0.0 : true;
+      left = orgOrient > 0.0 ? Orientation2d(centroid, pw, apex) <= 0.0 : true;
     } else if (orgOrient > 0.0) {
       left = false;
     } else {
       stRecentTriangle = t.tri;
       if (destOrient != 0.0) {
-        if (orgOrient != 0.0 || orgOrient != orgOrient) return LocInTriangle;
+        if (orgOrient != 0.0 || orgOrient != orgOrient) return result(LocInTriangle);
         t = Lnext(t);
-        return LocOnEdge;
+        return result(LocOnEdge);
       }
       t = Lprev(t);
-      return LocOnEdge;
+      return result(LocOnEdge);
     }
     const OrientedTriangle crossed = left ? Lprev(t) : Lnext(t);
     if (crossedCount != nullptr && *crossedCount >= 0) {
@@ -111,7 +181,7 @@ int DelaunayMesh::DelaunayLocate(const double* point, OrientedTriangle& t, int* 
       if (tolerance3d != nullptr && a != b && std::fabs(a->x - b->x) < *tolerance3d &&
           std::fabs(a->y - b->y) < *tolerance3d && std::fabs(a->z - b->z) < *tolerance3d) {
         *crossedCount = -1;
-        return LocOutside;
+        return result(LocOutside);
       }
       const DelaunaySegment* s = SegmentOf(crossed);
       if (s != nullptr && s->m_sides != 3) ++*crossedCount;
@@ -120,18 +190,22 @@ int DelaunayMesh::DelaunayLocate(const double* point, OrientedTriangle& t, int* 
     if (IsDummy(next.tri)) {
       if (crossedCount != nullptr) {
         stRecentTriangle = t.tri;
-        return LocOutside;
+        return result(LocOutside);
       }
       t = crossed;
-      const double d2 = Orientation2d(Org(t)->UV(), Apex(t)->UV(), point);
-      const double o2 = Orientation2d(Apex(t)->UV(), Dest(t)->UV(), point);
-      if (d2 < 0.0 && o2 < 0.0) return LocOutside;
+      corner(t, 1, org);
+      corner(t, 2, dest);
+      corner(t, 0, apex);
+      const double d2 = Orientation2d(org, apex, pw);
+      const double o2 = Orientation2d(apex, dest, pw);
+      if (d2 < 0.0 && o2 < 0.0) return result(LocOutside);
       // The point lies beyond the hull edge: report it there.
-      if (Orientation2d(Org(t)->UV(), Dest(t)->UV(), point) < 0.0) return LocOutside;
+      if (Orientation2d(org, dest, pw) < 0.0) return result(LocOutside);
     } else {
+      enter(crossed, next);
       t = next;
     }
-    if (steps + 1 > kWalkLimit) return LocOutside;
+    if (steps + 1 > kWalkLimit) return result(LocOutside);
   }
 }
 
@@ -141,14 +215,32 @@ int DelaunayMesh::FindDirection(OrientedTriangle& t, const DelaunayVertex* targe
   // lengths involved so that it means the same at every coordinate scale.
   const double factor = static_cast<double>(n) * static_cast<double>(n) * 1e-10;
   const DelaunayVertex* org = Org(t);
-  auto tolerance = [&](const DelaunayVertex* w) {
-    const double l1 = std::hypot(target->u - org->u, target->v - org->v);
-    const double l2 = std::hypot(w->u - org->u, w->v - org->v);
+  // Every triangle met turns around the origin: its corners are placed
+  // where the origin is at its own coordinates, and the target is the copy
+  // nearest the origin.
+  double q[2] = {target->u, target->v};
+  if (IsPeriodic()) {
+    q[0] += NearestShift(q[0], org->u, 0) * stPeriodU;
+    q[1] += NearestShift(q[1], org->v, 1) * stPeriodV;
+  }
+  const double* o = org->UV();
+  auto place = [&](const OrientedTriangle& x, int which, double out[2]) {
+    CornerUV(x.tri, (x.orient + which) % 3, out);
+    const uint8_t s = OrgShift(x);
+    if (s & kShiftU) out[0] -= stPeriodU;
+    if (s & kShiftV) out[1] -= stPeriodV;
+  };
+  auto tolerance = [&](const double* w) {
+    const double l1 = std::hypot(q[0] - o[0], q[1] - o[1]);
+    const double l2 = std::hypot(w[0] - o[0], w[1] - o[1]);
     const double l = l1 * l2;
     return factor * (l < 1.0 ? l : 1.0);
   };
-  double leftCcw = Orientation2d(target->UV(), org->UV(), Apex(t)->UV());
-  double rightCcw = Orientation2d(org->UV(), target->UV(), Dest(t)->UV());
+  double apex[2], dest[2];
+  place(t, 0, apex);
+  place(t, 2, dest);
+  double leftCcw = Orientation2d(q, o, apex);
+  double rightCcw = Orientation2d(o, q, dest);
   bool left = leftCcw > 0.0;
   bool right = rightCcw > 0.0;
   if (left && right) {
@@ -163,7 +255,8 @@ int DelaunayMesh::FindDirection(OrientedTriangle& t, const DelaunayVertex* targe
     const OrientedTriangle nb = Sym(Lprev(t));
     if (IsDummy(nb.tri) || ++turns > kTurnLimit) ThrowDelaunayFailure();
     t = nb;
-    leftCcw = Orientation2d(target->UV(), org->UV(), Apex(t)->UV());
+    place(t, 0, apex);
+    leftCcw = Orientation2d(q, o, apex);
     left = leftCcw > 0.0;
   }
   turns = 0;
@@ -172,14 +265,17 @@ int DelaunayMesh::FindDirection(OrientedTriangle& t, const DelaunayVertex* targe
     const OrientedTriangle nb = Sym(t);
     if (IsDummy(nb.tri) || ++turns > kTurnLimit) ThrowDelaunayFailure();
     t = Lnext(nb);
-    rightCcw = Orientation2d(org->UV(), target->UV(), Dest(t)->UV());
+    place(t, 2, dest);
+    rightCcw = Orientation2d(o, q, dest);
     right = rightCcw > 0.0;
   }
-  leftCcw = Orientation2d(target->UV(), org->UV(), Apex(t)->UV());
-  rightCcw = Orientation2d(org->UV(), target->UV(), Dest(t)->UV());
+  place(t, 0, apex);
+  place(t, 2, dest);
+  leftCcw = Orientation2d(q, o, apex);
+  rightCcw = Orientation2d(o, q, dest);
   // The tolerance never exceeds factor: the lengths are needed only below it.
-  if (std::fabs(leftCcw) <= factor && std::fabs(leftCcw) <= tolerance(Apex(t))) return DirLeftCollinear;
-  if (std::fabs(rightCcw) <= factor && std::fabs(rightCcw) <= tolerance(Dest(t))) return DirRightCollinear;
+  if (std::fabs(leftCcw) <= factor && std::fabs(leftCcw) <= tolerance(apex)) return DirLeftCollinear;
+  if (std::fabs(rightCcw) <= factor && std::fabs(rightCcw) <= tolerance(dest)) return DirRightCollinear;
   return DirWithin;
 }
 

@@ -97,6 +97,11 @@ class QM_KERNEL_API RefinementFaceRun {
   // The steps of a pass, in order; each throws QmDelaunayException.
   void ComputeScaleFactors();
   void LoadBoundary();
+  // Whether the loops go round a closed surface: then the direction is
+  // meshed as periodic (the boundary vertices wrapped into one period),
+  // otherwise as open with the parameters the edges give. Part of
+  // LoadBoundary.
+  void ResolveSeamCrossings();
   void InsertDomainSampleGrid();
   bool Triangulate();  // false: no triangle (fewer than three vertices)
   void MarkExterior();
@@ -169,6 +174,10 @@ class QM_KERNEL_API RefinementFaceRun {
   void FlipAround(DelaunayVertex* v);
   void RunFlips(std::vector<OrientedTriangle>& stack, uint64_t limit, std::vector<DelaunayTriangle*>* changed);
   void CountStep(bool split);
+  // The parameter centroid of t (its corners where t sees them), wrapped.
+  QmgVector2d Centroid(const DelaunayTriangle* t) const;
+  // Removes consecutive nodes on one vertex (after wrapping).
+  void CompactChain(Chain& chain);
 
   DelaunayMesh m_mesh;
   const RefinementFaceInput& m_face;

@@ -131,6 +131,8 @@ void RefinementFaceRun::LoadBoundary() {
     m_chains.push_back(std::move(chain));
   }
   if (m_face.m_loops.empty()) LoadNaturalBoundary();
+  // Before the degenerate runs: a loop's return across the seam is no run.
+  ResolveSeamCrossings();
   for (Chain& chain : m_chains) SubdivideDegenerateRuns(chain);
 }
 

@@ -46,8 +46,9 @@ bool RefinementFaceRun::ShouldFlip(const OrientedTriangle& t) {
   if (c == d || c == org || c == dest || d == org || d == dest) return false;
   // The flipped pair (org, d, c) and (d, dest, c) must stay positive in the
   // parameter plane.
-  if (!(Orientation2d(org->UV(), d->UV(), c->UV()) > 0.0) || !(Orientation2d(d->UV(), dest->UV(), c->UV()) > 0.0))
-    return false;
+  double o2[2], d2[2], c2[2], e2[2];
+  m_mesh.QuadInFrame(t, o2, d2, c2, e2);
+  if (!m_mesh.CanFlip(t) || !(Orientation2d(o2, e2, c2) > 0.0) || !(Orientation2d(e2, d2, c2) > 0.0)) return false;
   const QmgVector3d O = Point(org), D = Point(dest), C = Point(c), E = Point(d);
   const QmgVector3d n1 = UnitOrZero((D - O).Cross(C - D));
   const QmgVector3d n2 = UnitOrZero((O - D).Cross(E - O));

@@ -49,13 +49,20 @@ RefinementFaceRun::Measure RefinementFaceRun::MeasureTriangle(DelaunayTriangle* 
     const double d = Sq(s * m_dScale, flat);
     if (std::isfinite(d)) m.chordSq = std::max(m.chordSq, d);
   };
-  deviation((c[0]->u + c[1]->u + c[2]->u) / 3.0, (c[0]->v + c[1]->v + c[2]->v) / 3.0,
-            (p[0] + p[1] + p[2]) * (1.0 / 3.0));
+  // The corners where the triangle sees them (across a seam, one period on).
+  double uv[3][2];
+  m_mesh.CornersUV(t, uv);
+  auto at = [&](double u, double v, const QmgVector3d& flat) {
+    deviation(m_mesh.WrapCoordinate(u, 0), m_mesh.WrapCoordinate(v, 1), flat);
+  };
+  at((uv[0][0] + uv[1][0] + uv[2][0]) / 3.0, (uv[0][1] + uv[1][1] + uv[2][1]) / 3.0, (p[0] + p[1] + p[2]) * (1.0 / 3.0));
   for (int k = 0; k < 3; ++k) {
     const DelaunayVertex* x = c[(k + 1) % 3];
     const DelaunayVertex* y = c[(k + 2) % 3];
     if (m_segments.count({x, y}) != 0 || m_segments.count({y, x}) != 0) continue;
-    deviation(0.5 * (x->u + y->u), 0.5 * (x->v + y->v), (p[(k + 1) % 3] + p[(k + 2) % 3]) * 0.5);
+    const double* ux = uv[(k + 1) % 3];
+    const double* uy = uv[(k + 2) % 3];
+    at(0.5 * (ux[0] + uy[0]), 0.5 * (ux[1] + uy[1]), (p[(k + 1) % 3] + p[(k + 2) % 3]) * 0.5);
   }
   const int a = e[0] <= e[1] ? (e[0] <= e[2] ? 0 : 2) : (e[1] <= e[2] ? 1 : 2);
   const QmgVector3d u = p[(a + 1) % 3] - p[a], v = p[(a + 2) % 3] - p[a];
@@ -112,7 +119,9 @@ bool RefinementFaceRun::SplitSegment(const NodeRef& ref, uint32_t depth) {
   if (!(Sq(Point(a), Point(b)) >= m_dMinLength * m_dMinLength)) return false;
   OrientedTriangle edge;
   if (!FindEdge(a, b, edge) || DelaunayMesh::SegmentOf(edge) == nullptr) return false;
-  const double mu = 0.5 * (a->u + b->u), mv = 0.5 * (a->v + b->v);
+  double middle[2];
+  m_mesh.Midpoint(a, b, middle);
+  const double mu = middle[0], mv = middle[1];
   QmgVector3d p;
   if (m_face.m_pSurface->Evaluate(QmgVector2d(mu / m_mesh.stScaleU, mv / m_mesh.stScaleV), &p) != 0)
     p = (Point(a) + Point(b)) * (0.5 / m_dScale);
@@ -155,11 +164,26 @@ bool RefinementFaceRun::SteinerPoint(DelaunayTriangle* t, QmgVector2d& scaledUV,
   const double n2 = n.SquaredLength();
   if (!(n2 > 1e-24)) return false;
   const QmgVector3d o = C + (b * a.SquaredLength() - a * b.SquaredLength()).Cross(n) * (1.0 / (2.0 * n2));
-  const double cu = (c[0]->u + c[1]->u + c[2]->u) / 3.0, cv = (c[0]->v + c[1]->v + c[2]->v) / 3.0;
+  double corner[3][2];
+  m_mesh.CornersUV(t, corner);
+  const double cu = (corner[0][0] + corner[1][0] + corner[2][0]) / 3.0,
+               cv = (corner[0][1] + corner[1][1] + corner[2][1]) / 3.0;
   QmgVector2d uv;
   QmgVector3d on;
-  if (!ProjectOntoSurface(o, QmgVector2d(cu / m_mesh.stScaleU, cv / m_mesh.stScaleV), uv, on)) return false;
-  scaledUV = QmgVector2d(uv.m_dX * m_mesh.stScaleU, uv.m_dY * m_mesh.stScaleV);
+  if (!ProjectOntoSurface(o, QmgVector2d(m_mesh.WrapCoordinate(cu, 0) / m_mesh.stScaleU,
+                                         m_mesh.WrapCoordinate(cv, 1) / m_mesh.stScaleV),
+                          uv, on))
+    return false;
+  // Compared with the triangle at the copy nearest it; kept wrapped.
+  double near[2] = {uv.m_dX * m_mesh.stScaleU, uv.m_dY * m_mesh.stScaleV};
+  scaledUV = QmgVector2d(m_mesh.WrapCoordinate(near[0], 0), m_mesh.WrapCoordinate(near[1], 1));
+  if (m_mesh.IsPeriodic()) {
+    DelaunayVertex probe;
+    probe.u = near[0];
+    probe.v = near[1];
+    const double centre[2] = {cu, cv};
+    m_mesh.NearCopy(&probe, centre, near);
+  }
   // A projection that lands far from the triangle in the parameter plane
   // (across a seam, on another sheet) is not used: farther than twice the
   // circumradius, taken into the parameter plane at the triangle's own
@@ -167,12 +191,12 @@ bool RefinementFaceRun::SteinerPoint(DelaunayTriangle* t, QmgVector2d& scaledUV,
   const QmgVector3d g = (A + B + C) * (1.0 / 3.0);
   double reach = 0.0, reach3d = 0.0;
   for (int i = 0; i < 3; ++i) {
-    reach = std::max(reach, std::hypot(c[i]->u - cu, c[i]->v - cv));
+    reach = std::max(reach, std::hypot(corner[i][0] - cu, corner[i][1] - cv));
     reach3d = std::max(reach3d, std::sqrt(Sq(Point(c[i]), g)));
   }
   if (!(reach3d > 0.0)) return false;
   const double radius = std::sqrt(Sq(o, A)) * reach / reach3d;
-  if (!(std::hypot(scaledUV.m_dX - cu, scaledUV.m_dY - cv) <= 2.0 * radius + reach)) return false;
+  if (!(std::hypot(near[0] - cu, near[1] - cv) <= 2.0 * radius + reach)) return false;
   point = on;
   return true;
 }
@@ -187,11 +211,15 @@ bool RefinementFaceRun::InsertInterior(const QmgVector2d& scaledUV, const QmgVec
   // end on a hull triangle that does not).
   bool outside = where == LocOutside || m_mesh.IsDummy(t.tri) || t.tri->m_bExterior;
   if (!outside) {
-    const DelaunayVertex* o = DelaunayMesh::Org(t);
-    const DelaunayVertex* d = DelaunayMesh::Dest(t);
-    const DelaunayVertex* a = DelaunayMesh::Apex(t);
-    outside = Orientation2d(o->UV(), d->UV(), uv) < 0.0 || Orientation2d(d->UV(), a->UV(), uv) < 0.0 ||
-              Orientation2d(a->UV(), o->UV(), uv) < 0.0;
+    // In the found triangle's frame: the point at the copy the location
+    // found it at.
+    const double p[2] = {uv[0] + m_mesh.stLocateShiftU * m_mesh.stPeriodU,
+                         uv[1] + m_mesh.stLocateShiftV * m_mesh.stPeriodV};
+    double o[2], d[2], a[2];
+    m_mesh.OrgUV(t, o);
+    m_mesh.DestUV(t, d);
+    m_mesh.ApexUV(t, a);
+    outside = Orientation2d(o, d, p) < 0.0 || Orientation2d(d, a, p) < 0.0 || Orientation2d(a, o, p) < 0.0;
   }
   // Every boundary segment whose diametral sphere the point enters is split
   // instead (each once); a point outside the face must enter one.
@@ -277,8 +305,7 @@ void RefinementFaceRun::Refine() {
     if (q.cls == 0) continue;
     if (t->m_bDead || t->m_corner[0] != q.c[0] || t->m_corner[1] != q.c[1] || t->m_corner[2] != q.c[2]) continue;
     // The parameter centroid lies inside the triangle.
-    const DelaunayVertex* c[3] = {t->m_corner[0], t->m_corner[1], t->m_corner[2]};
-    uv = QmgVector2d((c[0]->u + c[1]->u + c[2]->u) / 3.0, (c[0]->v + c[1]->v + c[2]->v) / 3.0);
+    uv = Centroid(t);
     if (m_face.m_pSurface->Evaluate(QmgVector2d(uv.m_dX / m_mesh.stScaleU, uv.m_dY / m_mesh.stScaleV), &p) != 0)
       continue;
     InsertInterior(uv, p * m_dScale, t);  // false: the triangle is accepted as it is

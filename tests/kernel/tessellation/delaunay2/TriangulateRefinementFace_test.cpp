@@ -8,11 +8,13 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <set>
 #include <utility>
 #include <memory>
 #include <vector>
 
 #include "qmkgeom/QmgAxis2Placement.h"
+#include "qmkgeom/QmgCylinder.h"
 #include "qmkgeom/QmgPlane.h"
 #include "qmkgeom/QmgSphere.h"
 #include "qmkgeom/QmgTorus.h"
@@ -196,6 +198,15 @@ TEST(TriangulateRefinementFace, AngleRefinementReachesTheBoundAndGrowsTheEdges) 
   }
 }
 
+// The unit sphere, or the torus of radii 3 and 1, about the z axis.
+QmgCountedPtr<QmgSurface> UnitSphereOrTorus(bool sphere) {
+  QmgCountedPtr<QmgSurface> surface;
+  EXPECT_EQ(sphere ? QmgSphere::Create(QmgAxis2Placement(), 1.0, &surface)
+                   : QmgTorus::Create(QmgAxis2Placement(), 3.0, 1.0, &surface),
+            0u);
+  return surface;
+}
+
 TEST(TriangulateRefinementFace, AFaceWithoutLoopsCoversItsClosedSurface) {
   struct Case {
     const char* what;
@@ -204,10 +215,8 @@ TEST(TriangulateRefinementFace, AFaceWithoutLoopsCoversItsClosedSurface) {
   for (const Case& c : {Case{"sphere", true}, Case{"torus", false}}) {
     SCOPED_TRACE(c.what);
     Face face;
-    QmgCountedPtr<QmgSurface> surface;
-    ASSERT_EQ(c.sphere ? QmgSphere::Create(QmgAxis2Placement(), 1.0, &surface)
-                       : QmgTorus::Create(QmgAxis2Placement(), 3.0, 1.0, &surface),
-              0u);
+    QmgCountedPtr<QmgSurface> surface = UnitSphereOrTorus(c.sphere);
+    ASSERT_TRUE(surface);
     face.input.m_pSurface = surface.Get();
     const double chord = 0.01;
     QmCstPtr<QmSolidFaceTessData> out;
@@ -231,6 +240,188 @@ TEST(TriangulateRefinementFace, AFaceWithoutLoopsCoversItsClosedSurface) {
     for (const auto& [edge, count] : directed)
       if (count != 1 || directed.count({edge.second, edge.first}) == 0) ++unpaired;
     EXPECT_EQ(unpaired, 0u);
+  }
+}
+
+// A band that goes round a closed surface without a seam in its loops (two
+// closed edges, each a loop): refined on the periodic plane it is watertight
+// across the seam, within the chord of the surface, faces one way and
+// covers the band.
+TEST(TriangulateRefinementFace, ABandRoundAClosedSurfaceIsRefinedWithoutASeam) {
+  struct Case {
+    const char* what;
+    bool sphere;
+    bool alongU;     // the loops run along u (else along v)
+    double a, b;     // the loops' constant parameter (degrees)
+    double area;
+  };
+  const double pi = 3.14159265358979323846;
+  const Case cases[] = {
+      {"sphere band", true, true, -30.0, 40.0, 2 * pi * (std::sin(40.0 * pi / 180) - std::sin(-30.0 * pi / 180))},
+      {"torus band", false, false, 20.0, 70.0, 2 * pi * 1.0 * 3.0 * (50.0 * pi / 180)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Face face;
+    QmgCountedPtr<QmgSurface> surface = UnitSphereOrTorus(c.sphere);
+    ASSERT_TRUE(surface);
+    face.input.m_pSurface = surface.Get();
+    const QmgDomain d = surface->GetDomain();
+    const double start = c.alongU ? d.m_min.m_dX : d.m_min.m_dY;
+    const double period = c.alongU ? d.m_max.m_dX - d.m_min.m_dX : d.m_max.m_dY - d.m_min.m_dY;
+    // One closed edge per loop, from the seam round to the seam, on one
+    // pool point at both ends; the second loop is used backwards.
+    for (int loop = 0; loop < 2; ++loop) {
+      auto edge = std::make_unique<RefinementEdgeTessellation>();
+      const void* key = &face.edges + ++face.keys;
+      RefinementEdgeTessellation::Side side;
+      side.m_pKey = key;
+      side.m_pSurface = surface.Get();
+      const int n = loop == 0 ? 24 : 19;
+      const double fixed = loop == 0 ? c.a : c.b;
+      for (int i = 0; i <= n; ++i) {
+        const double w = start + period * i / n;
+        const P uv = c.alongU ? P(w, fixed) : P(fixed, w);
+        QmgVector3d p;
+        ASSERT_EQ(surface->Evaluate(uv, &p), 0u);
+        edge->m_points.push_back(i == n ? edge->m_points.front() : face.pool->AddPoint(p));
+        edge->m_t.push_back(double(i) / n);
+        side.m_uv.push_back(uv);
+      }
+      edge->m_sides.push_back(side);
+      face.input.m_loops.push_back({RefinementCoEdgeUse{edge.get(), key, c.alongU ? loop == 0 : loop != 0}});
+      face.edges.push_back(std::move(edge));
+    }
+    const double chord = 0.01;
+    QmCstPtr<QmSolidFaceTessData> out;
+    ASSERT_EQ(face.Run(chord, 10.0, out), 0);
+    ASSERT_TRUE(out);
+    // The loops' segments after the run (split points included).
+    std::set<std::pair<uint32_t, uint32_t>> boundary;
+    for (const auto& edge : face.edges)
+      for (size_t i = 0; i + 1 < edge->m_points.size(); ++i)
+        boundary.insert({std::min(edge->m_points[i], edge->m_points[i + 1]),
+                         std::max(edge->m_points[i], edge->m_points[i + 1])});
+    std::map<std::pair<uint32_t, uint32_t>, int> directed;
+    double worst = 0.0, area = 0.0;
+    int facing[2] = {0, 0};
+    for (uint32_t t = 0; t < out->m_aTriangles.GetCount(); ++t) {
+      const QmFaceVertex* v = out->m_aTriangles[t].m_aVertices;
+      const QmgVector3d p[3] = {face.Point(v[0].m_uiPoint), face.Point(v[1].m_uiPoint), face.Point(v[2].m_uiPoint)};
+      const QmgVector3d g = (p[0] + p[1] + p[2]) * (1.0 / 3.0);
+      const double rho = std::hypot(g.m_dX, g.m_dY);
+      const QmgVector3d outward = c.sphere ? g : QmgVector3d(g.m_dX - 3.0 * g.m_dX / rho, g.m_dY - 3.0 * g.m_dY / rho, g.m_dZ);
+      worst = std::max(worst, c.sphere ? std::fabs(1.0 - std::sqrt(g.SquaredLength()))
+                                       : std::fabs(std::hypot(rho - 3.0, g.m_dZ) - 1.0));
+      const QmgVector3d n = (p[1] - p[0]).Cross(p[2] - p[0]);
+      area += 0.5 * std::sqrt(n.SquaredLength());
+      ++facing[n.Dot(outward) > 0.0 ? 0 : 1];
+      for (int i = 0; i < 3; ++i) ++directed[{v[i].m_uiPoint, v[(i + 1) % 3].m_uiPoint}];
+    }
+    EXPECT_LE(worst, chord);
+    EXPECT_TRUE(facing[0] == 0 || facing[1] == 0) << facing[0] << " one way, " << facing[1] << " the other";
+    EXPECT_NEAR(area, c.area, 0.02 * c.area);
+    // Inner edges are met once each way, loop segments once.
+    uint32_t bad = 0;
+    for (const auto& [edge, count] : directed) {
+      const bool onLoop = boundary.count({std::min(edge.first, edge.second), std::max(edge.first, edge.second)}) != 0;
+      const bool reverse = directed.count({edge.second, edge.first}) != 0;
+      if (count != 1 || reverse == onLoop) ++bad;
+    }
+    EXPECT_EQ(bad, 0u);
+    for (const auto& seg : boundary)
+      EXPECT_TRUE(directed.count(seg) != 0 || directed.count({seg.second, seg.first}) != 0) << "loop segment missing";
+  }
+}
+
+// Which closed directions a refinement face meshes as periodic: only one
+// whose loops go round the surface (in pairs) without using an edge twice.
+// A face cut along its seam, one that stops short of it, one that only
+// reaches the seam from the far side and a single winding loop stay open.
+TEST(TriangulateRefinementFace, OnlyLoopsThatGoRoundTheSurfaceMakeItPeriodic) {
+  QmgCountedPtr<QmgSurface> cylinder;
+  ASSERT_EQ(QmgCylinder::Create(QmgAxis2Placement(), 2.0, &cylinder), 0u);
+  const QmgDomain d = cylinder->GetDomain();
+  const double u0 = d.m_min.m_dX, u1 = d.m_max.m_dX, du = u1 - u0;
+  ASSERT_EQ(cylinder->SetDomain(QmgDomain(u0, 0.0, u1, 3.0)), 0u);
+  auto line = [](P a, P b, int n) {
+    std::vector<P> out;
+    for (int i = 0; i <= n; ++i) out.push_back(P(a.m_dX + (b.m_dX - a.m_dX) * i / n, a.m_dY + (b.m_dY - a.m_dY) * i / n));
+    return out;
+  };
+  struct Use {
+    int edge;
+    bool forward;
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::vector<P>> edges;  // closed when the ends are a period apart
+    std::vector<std::vector<Use>> loops;
+    bool periodic;
+  };
+  const std::vector<Case> cases = {
+      {"band", {line({u0, 0.5}, {u1, 0.5}, 12), line({u0, 2.5}, {u1, 2.5}, 10)}, {{{0, true}}, {{1, false}}}, true},
+      {"band starting off the seam",
+       {line({u0 + du / 3, 0.5}, {u1 + du / 3, 0.5}, 12), line({u0 + du / 5, 2.5}, {u1 + du / 5, 2.5}, 9)},
+       {{{0, true}}, {{1, false}}},
+       true},
+      {"patch inside the period",
+       {line({u0 + du / 8, 0.5}, {u0 + du / 2, 0.5}, 4), line({u0 + du / 2, 0.5}, {u0 + du / 2, 2.5}, 4),
+        line({u0 + du / 2, 2.5}, {u0 + du / 8, 2.5}, 4), line({u0 + du / 8, 2.5}, {u0 + du / 8, 0.5}, 4)},
+       {{{0, true}, {1, true}, {2, true}, {3, true}}},
+       false},
+      {"cut along the seam",
+       {line({u0, 0.5}, {u1, 0.5}, 12), line({u1, 0.5}, {u1, 2.5}, 4), line({u1, 2.5}, {u0, 2.5}, 12)},
+       {{{0, true}, {1, true}, {2, true}, {1, false}}},
+       false},
+      {"reaching the seam from the far side",
+       {line({u0 + du / 2, 0.5}, {u1, 0.5}, 6), line({u1, 0.5}, {u1, 2.5}, 4), line({u1, 2.5}, {u0 + du / 2, 2.5}, 6),
+        line({u0 + du / 2, 2.5}, {u0 + du / 2, 0.5}, 4)},
+       {{{0, true}, {1, true}, {2, true}, {3, true}}},
+       false},
+      {"one winding loop", {line({u0, 1.0}, {u1, 1.0}, 12)}, {{{0, true}}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Face face;
+    face.input.m_pSurface = cylinder.Get();
+    std::vector<RefinementEdgeTessellation*> edges;
+    for (const std::vector<P>& points : c.edges) {
+      auto edge = std::make_unique<RefinementEdgeTessellation>();
+      RefinementEdgeTessellation::Side side;
+      side.m_pKey = &face.edges + ++face.keys;
+      side.m_pSurface = cylinder.Get();
+      const bool closed = std::fabs(points.back().m_dX - points.front().m_dX - du) < 1e-9;
+      // The corners of the loops are shared points, as edges share vertices.
+      for (size_t i = 0; i < points.size(); ++i) {
+        QmgVector3d p;
+        ASSERT_EQ(cylinder->Evaluate(points[i], &p), 0u);
+        uint32_t index = face.pool->AddPoint(p);
+        if (closed && i + 1 == points.size()) index = edge->m_points.front();
+        for (const RefinementEdgeTessellation* other : edges)
+          for (uint32_t q : {other->m_points.front(), other->m_points.back()})
+            if ((face.Point(q) - p).SquaredLength() < 1e-12) index = q;
+        edge->m_points.push_back(index);
+        edge->m_t.push_back(double(i) / double(points.size() - 1));
+        side.m_uv.push_back(points[i]);
+      }
+      edge->m_sides.push_back(side);
+      edges.push_back(edge.get());
+      face.edges.push_back(std::move(edge));
+    }
+    for (const std::vector<Use>& loop : c.loops) {
+      std::vector<RefinementCoEdgeUse> uses;
+      for (const Use& u : loop) uses.push_back({edges[u.edge], edges[u.edge]->m_sides[0].m_pKey, u.forward});
+      face.input.m_loops.push_back(uses);
+    }
+    qmdelaunay::RefinementFaceRun run(face.input, *face.pool, 0.01 * 0.01, 10.0);
+    run.ComputeScaleFactors();
+    run.LoadBoundary();
+    EXPECT_EQ(run.Mesh().stClosedU, c.periodic);
+    EXPECT_FALSE(run.Mesh().stClosedV);
+    // Either way the face meshes.
+    QmCstPtr<QmSolidFaceTessData> out;
+    EXPECT_EQ(face.Run(0.05, 10.0, out), 0);
   }
 }
 

@@ -1,0 +1,144 @@
+// The seam decision of a refinement face. On a surface closed in u (or v)
+// the loops either stay within one period (a face that stops short of the
+// seam, or one cut open along it: the edge tessellations give the far side
+// of the seam its own parameters) or they go round the surface. Only the
+// latter is meshed on the periodic plane: every boundary vertex is wrapped
+// into one period, where a loop's last point meets its first.
+//
+// With the boundary's parameters wrapped into [Umin, Umax), a loop that
+// goes round jumps across the seam (two consecutive vertices more than half
+// a period apart) and touches the lower seam from both sides; a loop that
+// only touches the lower seam from the far side is the far side of a cut
+// face. Loops that go round must come in pairs (a band); a single one
+// closes at a pole, which the open plane handles.
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <vector>
+
+#include "qmkgeom/QmgSurface.h"
+#include "tessellation/IsSurfaceClosedInDirection.h"
+#include "tessellation/delaunay2/RefinementFaceRun.h"
+
+namespace qmdelaunay {
+
+QmgVector2d RefinementFaceRun::Centroid(const DelaunayTriangle* t) const {
+  double c[3][2];
+  m_mesh.CornersUV(t, c);
+  return QmgVector2d(m_mesh.WrapCoordinate((c[0][0] + c[1][0] + c[2][0]) / 3.0, 0),
+                     m_mesh.WrapCoordinate((c[0][1] + c[1][1] + c[2][1]) / 3.0, 1));
+}
+
+void RefinementFaceRun::CompactChain(Chain& chain) {
+  if (chain.m_iFirst < 0 || chain.m_nodes.empty()) return;
+  std::vector<ChainNode> out;
+  int32_t i = chain.m_iFirst;
+  for (size_t steps = 0; steps < chain.m_nodes.size(); ++steps) {
+    const ChainNode& n = chain.m_nodes[static_cast<size_t>(i)];
+    if (!out.empty() && out.back().m_pVertex == n.m_pVertex)
+      out.back().m_pUse = n.m_pUse;  // the zero-length piece goes; the next one stays
+    else
+      out.push_back(n);
+    i = n.m_iNext;
+    if (i == chain.m_iFirst || i < 0 || static_cast<size_t>(i) >= chain.m_nodes.size()) break;
+  }
+  if (out.size() > 1 && out.back().m_pVertex == out.front().m_pVertex) out.pop_back();
+  for (size_t k = 0; k < out.size(); ++k) out[k].m_iNext = static_cast<int32_t>((k + 1) % out.size());
+  chain.m_nodes.swap(out);
+  chain.m_iFirst = 0;
+}
+
+void RefinementFaceRun::ResolveSeamCrossings() {
+  const QmgSurface* surface = m_face.m_pSurface;
+  if (surface == nullptr || m_chains.empty()) return;
+  // A face that uses an edge twice runs along its seam: it stays cut open.
+  for (const auto& use : m_useCount)
+    if (use.second > 1) return;
+  const double tolerance = m_face.m_dTolerance > 0.0 && std::isfinite(m_face.m_dTolerance) ? m_face.m_dTolerance : 1e-6;
+  const double scale[2] = {m_mesh.stScaleU, m_mesh.stScaleV};
+  bool periodic[2] = {false, false};
+  double lower[2] = {0.0, 0.0}, range[2] = {0.0, 0.0};
+  for (int a = 0; a < 2; ++a) {
+    if (!IsSurfaceClosedInDirection(surface, m_domain, a == 0, tolerance)) continue;
+    lower[a] = scale[a] * m_domain[a];
+    range[a] = (m_domain[a + 2] - m_domain[a]) * scale[a];
+    if (!(range[a] > 0.0) || !std::isfinite(range[a]) || !std::isfinite(lower[a])) continue;
+    const double lo = lower[a], r = range[a];
+    auto wrap = [lo, r](double x) {
+      double w = x - std::floor((x - lo) / r) * r;
+      if (w >= lo + r) w -= r;
+      return w < lo ? lo : w;
+    };
+    bool jump = false, far = false, near = false;
+    uint32_t winding = 0;
+    for (const Chain& chain : m_chains) {
+      double travel = 0.0;
+      for (const ChainNode& node : chain.m_nodes) {
+        const DelaunayVertex* pv = node.m_pVertex;
+        const DelaunayVertex* qv = chain.m_nodes[static_cast<size_t>(node.m_iNext)].m_pVertex;
+        const double p = wrap(a == 0 ? pv->u : pv->v), q = wrap(a == 0 ? qv->u : qv->v);
+        const double step = (a == 0 ? qv->u - pv->u : qv->v - pv->v);
+        travel += step - r * std::floor(step / r + 0.5);
+        // The far side is the upper half of the period, measured from its
+        // lower end.
+        if (p == lo && q != lo) (q - lo > r / 2 ? far : near) = true;
+        if (q == lo && p != lo) (p - lo > r / 2 ? far : near) = true;
+        if (std::fabs(p - q) > r / 2) {
+          jump = true;
+          if (p != lo && p != lo + r && q != lo + r) far = near = true;
+        }
+      }
+      if (std::fabs(travel) > r / 2) ++winding;
+    }
+    periodic[a] = jump && near && winding > 0 && winding % 2 == 0;
+  }
+  if (!periodic[0] && !periodic[1]) return;
+
+  m_mesh.stDomain[0] = periodic[0] ? lower[0] : m_mesh.stBoxMinU;
+  m_mesh.stDomain[1] = periodic[1] ? lower[1] : m_mesh.stBoxMinV;
+  m_mesh.stDomain[2] = periodic[0] ? lower[0] + range[0] : m_mesh.stBoxMaxU;
+  m_mesh.stDomain[3] = periodic[1] ? lower[1] + range[1] : m_mesh.stBoxMaxV;
+  m_mesh.SetPeriodic(periodic[0], range[0], periodic[1], range[1]);
+  if (m_mesh.stClosedU) {
+    m_mesh.stBoxMinU = m_mesh.stDomain[0];
+    m_mesh.stBoxMaxU = m_mesh.stDomain[2];
+  }
+  if (m_mesh.stClosedV) {
+    m_mesh.stBoxMinV = m_mesh.stDomain[1];
+    m_mesh.stBoxMaxV = m_mesh.stDomain[3];
+  }
+  m_mesh.ForEachLiveVertex([&](DelaunayVertex* v) {
+    v->u = m_mesh.WrapCoordinate(v->u, 0);
+    v->v = m_mesh.WrapCoordinate(v->v, 1);
+  });
+  // A loop's end now meets its start (and a vertex of one co-edge the next
+  // co-edge's): the same place and point is one vertex.
+  std::set<DelaunayVertex*> merged;
+  const double t3 = m_dMinLength;
+  auto samePlace = [&](const DelaunayVertex* x, const DelaunayVertex* y) {
+    const double du = std::fabs(x->u - y->u), dv = std::fabs(x->v - y->v);
+    const double su = m_mesh.stClosedU ? std::min(du, std::fabs(du - m_mesh.stPeriodU)) : du;
+    const double sv = m_mesh.stClosedV ? std::min(dv, std::fabs(dv - m_mesh.stPeriodV)) : dv;
+    return su * su + sv * sv < 1e-12 && std::fabs(x->x - y->x) < t3 && std::fabs(x->y - y->y) < t3 &&
+           std::fabs(x->z - y->z) < t3;
+  };
+  for (Chain& chain : m_chains) {
+    for (ChainNode& node : chain.m_nodes) {
+      ChainNode& next = chain.m_nodes[static_cast<size_t>(node.m_iNext)];
+      if (next.m_pVertex != node.m_pVertex && samePlace(node.m_pVertex, next.m_pVertex)) {
+        merged.insert(next.m_pVertex);
+        next.m_pVertex = node.m_pVertex;
+      }
+    }
+    CompactChain(chain);
+  }
+  std::set<DelaunayVertex*> used;
+  for (const Chain& chain : m_chains)
+    for (const ChainNode& node : chain.m_nodes) used.insert(node.m_pVertex);
+  for (DelaunayVertex* v : merged)
+    if (used.count(v) == 0 && !DelaunayMesh::IsDead(v)) m_mesh.KillVertex(v);
+  m_chains.erase(std::remove_if(m_chains.begin(), m_chains.end(), [](const Chain& c) { return c.m_nodes.size() < 2; }),
+                 m_chains.end());
+}
+
+}  // namespace qmdelaunay
