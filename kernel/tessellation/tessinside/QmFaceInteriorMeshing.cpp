@@ -17,6 +17,8 @@
 namespace {
 
 constexpr uint32_t kManyLoops = 100;
+// Where the probe lines lie, as fractions of the domain's span.
+constexpr double kProbeFractions[] = {0.05, 0.5, 0.95};
 
 bool NearBound(double surfaceBound, double domainBound, double quarter) {
   return !(std::fabs(surfaceBound - domainBound) > quarter);
@@ -138,18 +140,22 @@ int TessellateInsideOnSurface(const QmgSurface& surface, const QmGraphicParamete
 
 int ChooseInsideIsoParameters(const QmgSurface& surface, const QmgDomain& d, const QmGraphicParameters& request,
                               uint32_t& uCount, uint32_t& vCount, QmTArray<double>& uList, QmTArray<double>& vList) {
-  const double vSum = d.m_min.m_dY + d.m_max.m_dY, uSum = d.m_min.m_dX + d.m_max.m_dX;
-  for (double f : {0.05, 0.5, 0.95}) {
+  // Three probes per direction, near both borders and in the middle of
+  // the other direction's span: the direction that needs most points
+  // anywhere sets the lines.
+  const double v0 = d.m_min.m_dY, dv = d.m_max.m_dY - d.m_min.m_dY;
+  const double u0 = d.m_min.m_dX, du = d.m_max.m_dX - d.m_min.m_dX;
+  for (double f : kProbeFractions) {
     uint32_t count = 0;
-    const double c = f * vSum;
+    const double c = v0 + f * dv;
     const int status = ProbeIsoParameters(surface, d, QmgVector2d(d.m_min.m_dX, c), QmgVector2d(d.m_max.m_dX, c),
                                           request, uCount, uList, count);
     if (status != 0) return TraceInteriorFailure(status, __LINE__);
     uCount = std::max(uCount, count);
   }
-  for (double f : {0.05, 0.5, 0.95}) {
+  for (double f : kProbeFractions) {
     uint32_t count = 0;
-    const double c = f * uSum;
+    const double c = u0 + f * du;
     const int status = ProbeIsoParameters(surface, d, QmgVector2d(c, d.m_min.m_dY), QmgVector2d(c, d.m_max.m_dY),
                                           request, vCount, vList, count);
     if (status != 0) return TraceInteriorFailure(status, __LINE__);

@@ -68,10 +68,10 @@ TEST(QmFaceInteriorMeshing, WholeSphereFaceGetsItsGrid) {
   auto face = facetest::Face({facetest::Rectangle(0, -90, 360, 90)});
   ASSERT_EQ(TessellateFaceInside(face.Get(), *sphere, Lvalue(Request(100.0, 45.0))), 0u);
   ASSERT_EQ(face->m_aInteriorStripeSets.m_uiCount, 1u);
-  // Pole stripe and three rows of 8 (closed in u, the seam once).
+  // Pole stripe and three rows of 7 (closed in u, off the seam).
   const QmArrayOfStripes& set = *face->m_aInteriorStripeSets.m_pData[0];
   ASSERT_EQ(set.GetCount(), 4u);
-  EXPECT_EQ(set.GetStripe(1).m_aIndexes.GetCount(), 8u);
+  EXPECT_EQ(set.GetStripe(1).m_aIndexes.GetCount(), 7u);
   EXPECT_EQ(face->m_usCounter0, 1);
   EXPECT_EQ(face->m_usCounter1, 1);
 }
