@@ -29,26 +29,18 @@ struct ReadItem {
 // computed; the B-rep items of those parts.
 std::vector<ReadItem> TessellateBrepItems(const QmModelFile& model) {
   std::vector<ReadItem> out;
-  std::vector<QmProductOccurrence*> pending;
-  for (uint32_t r = 0; r < model.GetRootOccurrences().GetCount(); ++r)
-    pending.push_back(model.GetRootOccurrences().GetAt(r));
-  while (!pending.empty()) {
-    QmProductOccurrence* o = pending.back();
-    pending.pop_back();
-    for (uint32_t s = 0; s < o->GetChildren().GetCount(); ++s) pending.push_back(o->GetChildren().GetAt(s));
-    QmPartDefinition* part = o->GetPartDefinition();
-    if (part == nullptr) continue;
-    if (part->GetProductTessellation() == nullptr) {
+  tesstest::ForEachPart(model, [&](QmPartDefinition& part) {
+    if (part.GetProductTessellation() == nullptr) {
       QmCstPtr<QmProductTessellation> job(new QmProductTessellation);
-      EXPECT_EQ(ComputePartTessellation(*job, *part), 0u);
-      part->SetProductTessellation(job.Get());
+      EXPECT_EQ(ComputePartTessellation(*job, part), 0u);
+      part.SetProductTessellation(job.Get());
     }
-    for (uint32_t i = 0; i < part->m_aRepresentationItems.GetCount(); ++i) {
-      QmRepresentationItem* item = part->m_aRepresentationItems.GetAt(i);
+    for (uint32_t i = 0; i < part.m_aRepresentationItems.GetCount(); ++i) {
+      QmRepresentationItem* item = part.m_aRepresentationItems.GetAt(i);
       if (item != nullptr && item->IsKindOf(qm::ident::QmBrepModel::id))
-        out.push_back({static_cast<QmBrepModel*>(item), part->GetProductTessellation() != nullptr});
+        out.push_back({static_cast<QmBrepModel*>(item), part.GetProductTessellation() != nullptr});
     }
-  }
+  });
   return out;
 }
 
