@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/QmCountedPtrLists.h"
 #include "qmkgeom/QmgSurface.h"
@@ -13,6 +14,8 @@
 #include "tessellation/tessinside/QmInteriorTrace.h"
 #include "tessellation/tessinside/QmInteriorWorkStore.h"
 #include "tessellation/tessinside/QmSphereTorusInteriorGrid.h"
+#include "tessellation/tessinside/QmWholeDomainGrid.h"
+#include "tessellation/tessellationi/QmTessellationState.h"
 
 namespace {
 
@@ -31,6 +34,27 @@ bool DomainClosed(const QmgSurface& surface, const QmgDomain& s, const QmgDomain
   const double dlo = u ? d.m_min.m_dX : d.m_min.m_dY, dhi = u ? d.m_max.m_dX : d.m_max.m_dY;
   const double quarter = 0.25 * (hi - lo);
   return NearBound(lo, dlo, quarter) && NearBound(hi, dhi, quarter) && surface.IsClosedInDirection(u);
+}
+
+// The grid's inner points, one stripe per row of constant v, as one more
+// interior set. A point that cannot be evaluated is left out.
+void AddWholeDomainGridPoints(const QmgSurface& surface, const std::vector<double>& u, const std::vector<double>& v,
+                              QmSolidFaceTessData& face) {
+  QmPoolOfPoints& pool = *face.GetPoolOfPoints();
+  QmCstPtr<QmArrayOfStripes> rows(new QmArrayOfStripes);
+  for (size_t j = 1; j + 1 < v.size(); ++j) {
+    QmCstPtr<QmStripe> row(new QmStripe);
+    for (size_t i = 1; i + 1 < u.size(); ++i) {
+      QmgVector3d p;
+      if (surface.Evaluate(QmgVector2d(u[i], v[j]), &p) != 0) continue;
+      ExtendTessFaceBox(p);
+      row->m_aIndexes.Append(static_cast<int>(pool.AddPoint(p)));
+      row->m_aParameters.Append(u[i]);
+      row->m_aParameters.Append(v[j]);
+    }
+    if (row->m_aIndexes.GetCount() != 0) rows->Add(row.Get());
+  }
+  if (rows->GetCount() != 0) AddToCountedPtrArray(face.m_aInteriorStripeSets, rows.Get());
 }
 
 uint16_t Low16(uint32_t value) { return static_cast<uint16_t>(value & 0xFFFFu); }
@@ -128,6 +152,15 @@ int TessellateInsideOnSurface(const QmgSurface& surface, const QmGraphicParamete
       status = surface.IsKindOf(kQmgTypeTorus) ? TessellateTorusInside(surface, d, request, *face, closedU, closedV)
                                                : TessellateSphereInside(surface, d, request, *face, closedU, closedV);
       if (status != 0) return TraceInteriorFailure(status, __LINE__);
+      continue;
+    }
+    // A free-form face over its whole domain: the grid its sides were split
+    // at, in place of the iso lines.
+    std::vector<double> gridU, gridV;
+    if (IsWholeDomainRecord(*face, s) && ComputeWholeDomainGrid(surface, s, request, gridU, gridV)) {
+      AddWholeDomainGridPoints(surface, gridU, gridV, *face);
+      totalU += static_cast<uint32_t>(gridU.size());
+      totalV += static_cast<uint32_t>(gridV.size());
       continue;
     }
     status = MeshDomainWithIsoGrid(surface, request, *face, d, closedU, closedV, totalU, totalV);
