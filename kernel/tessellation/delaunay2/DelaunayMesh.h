@@ -257,6 +257,15 @@ class QM_KERNEL_API DelaunayMesh {
   // Replaces the edge org-dest of t by the other diagonal of its two
   // triangles; nothing happens unless the four corners are distinct.
   void FlipTriangleEdge(const OrientedTriangle& t);
+  // Short-edge mode of the flip, for a pair t, Sym(t) where a corner off
+  // the edge lies within the tolerance (in 3D) of an end of the edge: the
+  // edge of that corner's triangle leaving the short pair is flipped first,
+  // so that the next corner out comes in, then the edge of t. The pairs
+  // are tried in order: the far corner of Sym(t) near dest, near org, the
+  // apex of t near dest, near org. A pair whose flips would cross a
+  // constraint is passed over (a flip would lose it). Throws
+  // QmDelaunayException when no pair is that short.
+  void FlipShortEdge(const OrientedTriangle& t, double tolerance);
   // Gives every axis-aligned rectangle made of two kept triangles its
   // diagonal from lower left to upper right.
   void StraightenGridDiagonals();

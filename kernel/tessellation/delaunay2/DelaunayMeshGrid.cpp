@@ -1,9 +1,21 @@
-// Edge flips outside insertion: the flip of one edge and the straightening
-// of grid diagonals, so that meshes of regular parameter grids come out
-// with all rectangle diagonals in one direction.
+// Edge flips outside insertion: the flip of one edge, its short-edge mode
+// (a corner within the tolerance of an end of the edge brings in the next
+// corner out before the edge is flipped), and the straightening of grid
+// diagonals, so that meshes of regular parameter grids come out with all
+// rectangle diagonals in one direction.
 #include "tessellation/delaunay2/DelaunayMesh.h"
 
+#include "tessellation/delaunay2/QmDelaunayException.h"
+
 namespace qmdelaunay {
+namespace {
+
+double SquaredDistance3d(const DelaunayVertex* a, const DelaunayVertex* b) {
+  const double dx = a->x - b->x, dy = a->y - b->y, dz = a->z - b->z;
+  return dx * dx + dy * dy + dz * dz;
+}
+
+}  // namespace
 
 void DelaunayMesh::FlipTriangleEdge(const OrientedTriangle& t) {
   const OrientedTriangle n = Sym(t);
@@ -13,6 +25,39 @@ void DelaunayMesh::FlipTriangleEdge(const OrientedTriangle& t) {
     for (int j = i + 1; j < 4; ++j)
       if (c[i] == c[j]) return;
   Flip(t);
+}
+
+void DelaunayMesh::FlipShortEdge(const OrientedTriangle& t, double tolerance) {
+  if (IsDummy(t.tri)) ThrowDelaunayFailure();
+  const OrientedTriangle n = Sym(t);
+  if (IsDummy(n.tri)) ThrowDelaunayFailure();
+  const DelaunayVertex* far = Apex(n);
+  const DelaunayVertex* apex = Apex(t);
+  // Seen from n: its next corner is t's destination, its previous one t's
+  // origin.
+  const DelaunayVertex* dest = Dest(t);
+  const DelaunayVertex* org = Org(t);
+  struct Pair {
+    const DelaunayVertex* corner;
+    const DelaunayVertex* end;
+    OrientedTriangle first;  // the edge flipped first
+    OrientedTriangle then;   // then the shared edge, named from the triangle the first flip leaves alone
+  };
+  const Pair pairs[4] = {
+      {far, dest, Lnext(n), t},  // the edge (org, far)
+      {far, org, Lprev(n), t},   // the edge (far, dest)
+      {apex, dest, Lprev(t), n},  // the edge (apex, org)
+      {apex, org, Lnext(t), n},   // the edge (dest, apex)
+  };
+  const double limit = tolerance * tolerance;
+  for (const Pair& p : pairs) {
+    if (!(SquaredDistance3d(p.corner, p.end) < limit)) continue;
+    if (SegmentOf(p.first) != nullptr || SegmentOf(p.then) != nullptr) continue;
+    FlipTriangleEdge(p.first);
+    FlipTriangleEdge(p.then);
+    return;
+  }
+  ThrowDelaunayFailure();
 }
 
 void DelaunayMesh::StraightenGridDiagonals() {

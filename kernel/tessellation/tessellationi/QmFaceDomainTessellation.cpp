@@ -1,18 +1,22 @@
 #include "tessellation/tessellationi/QmFaceDomainTessellation.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "base/QmStrongAssertFailed.h"
 #include "core/QmCountedPtrLists.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgSurface.h"
 #include "tessellation/QmArrayOfTessData.h"
+#include "tessellation/QmGraphicParameters.h"
 #include "tessellation/QmNormalizedPoolOfPoints.h"
 #include "tessellation/QmSolidFaceTessData.h"
 #include "tessellation/QmStripe.h"
 #include "tessellation/tessellationi/QmCurveTessellation.h"
 #include "tessellation/tessellationi/QmParameterLineTessellation.h"
 #include "tessellation/tessellationi/QmTessellationState.h"
+#include "tessellation/tessinside/QmWholeDomainGrid.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmEdge.h"
 #include "topology/QmFace.h"
@@ -80,6 +84,49 @@ void InsertLoopFlagAt(QmSolidFaceTessData& faceTess, uint32_t index, uint8_t fla
   data[index] = flag;
 }
 
+namespace {
+
+// The request's flag that asks for interior points (the driver's interior
+// pass).
+constexpr uint32_t kInteriorPointsFlag = 0x4;
+
+// Adds a point at each of the grid's parameters (ascending) that lies
+// strictly inside the side and that the side does not have yet, in the
+// side's travel order. A parameter that cannot be evaluated adds nothing.
+void AddGridParametersToSide(const QmgSurface& surface, const QmgDomain& d, const QmgVector2d& start,
+                             const QmgVector2d& end, const std::vector<double>& grid, QmEdgeTessPointArray& side) {
+  if (grid.size() < 3 || side.m_uiCount < 2) return;
+  const bool alongU = std::fabs(end.m_dY - start.m_dY) <= std::fabs(end.m_dX - start.m_dX);
+  const double t0 = alongU ? start.m_dX : start.m_dY, t1 = alongU ? end.m_dX : end.m_dY;
+  const double fixed = alongU ? start.m_dY : start.m_dX;
+  const bool up = t1 > t0;
+  std::vector<double> extra;
+  for (double g : grid)
+    if (up ? (g > t0 && g < t1) : (g < t0 && g > t1)) extra.push_back(g);
+  if (!up) std::reverse(extra.begin(), extra.end());
+  QmEdgeTessPointArray merged;
+  ReserveEdgeTessPoints(merged, side.m_uiCount + static_cast<uint32_t>(extra.size()));
+  size_t k = 0;
+  for (uint32_t i = 0; i < side.m_uiCount; ++i) {
+    const double ti = side.m_pData[i].m_dParameter;
+    for (; k < extra.size() && (up ? extra[k] < ti : extra[k] > ti); ++k) {
+      const double previous = merged.m_uiCount != 0 ? merged.m_pData[merged.m_uiCount - 1].m_dParameter : t0;
+      if (std::fabs(extra[k] - ti) < 1e-12 || std::fabs(extra[k] - previous) < 1e-12) continue;
+      QmEdgeTessPoint p;
+      p.m_dParameter = extra[k];
+      p.m_oUV = alongU ? QmgVector2d(extra[k], fixed) : QmgVector2d(fixed, extra[k]);
+      if (EvaluateSurfacePoint(surface, d, p.m_oUV, p.m_oPoint, nullptr) != 0) continue;
+      AppendEdgeTessPoint(merged, p);
+    }
+    AppendEdgeTessPoint(merged, side.m_pData[i]);
+  }
+  side.m_uiCount = 0;
+  for (uint32_t i = 0; i < merged.m_uiCount; ++i) AppendEdgeTessPoint(side, merged.m_pData[i]);
+  FreeEdgeTessPoints(merged);
+}
+
+}  // namespace
+
 uint32_t TessellateFaceDomain(const QmgSurface& surface, uint32_t faceIndex, bool orientation,
                               const QmGraphicParameters& request, double /*tolerance*/, QmArrayOfTessData& result,
                               QmPoolOfPoints* pool) {
@@ -104,6 +151,10 @@ uint32_t TessellateFaceDomain(const QmgSurface& surface, uint32_t faceIndex, boo
                                   {d.m_max.m_dX, d.m_max.m_dY},
                                   {d.m_min.m_dX, d.m_max.m_dY},
                                   {d.m_min.m_dX, d.m_min.m_dY}};
+  // A free-form face meshed inside gets the interior grid's parameters on
+  // its sides too, so that the grid's cells along the sides close.
+  std::vector<double> gridU, gridV;
+  if ((request.m_uiFlags & kInteriorPointsFlag) != 0) ComputeWholeDomainGrid(surface, d, request, gridU, gridV);
   QmCstPtr<QmArrayOfStripes> loop(new QmArrayOfStripes);
   QmEdgeTessPointArray side;
   uint32_t firstIndex = kQmNoPoolIndex;
@@ -114,6 +165,7 @@ uint32_t TessellateFaceDomain(const QmgSurface& surface, uint32_t faceIndex, boo
       StoreFaceTess(result, faceIndex, nullptr);
       return 0xFFFFFFFFu;
     }
+    AddGridParametersToSide(surface, d, corners[s], corners[s + 1], s % 2 == 0 ? gridU : gridV, side);
     QmCstPtr<QmStripe> stripe(new QmStripe);
     stripe->m_aIndexes.SetCapacity(side.m_uiCount);
     stripe->m_aParameters.SetCapacity(2 * side.m_uiCount);

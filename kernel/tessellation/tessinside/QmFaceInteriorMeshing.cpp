@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/QmCountedPtrLists.h"
 #include "qmkgeom/QmgSurface.h"
@@ -13,10 +14,14 @@
 #include "tessellation/tessinside/QmInteriorTrace.h"
 #include "tessellation/tessinside/QmInteriorWorkStore.h"
 #include "tessellation/tessinside/QmSphereTorusInteriorGrid.h"
+#include "tessellation/tessinside/QmWholeDomainGrid.h"
+#include "tessellation/tessellationi/QmTessellationState.h"
 
 namespace {
 
 constexpr uint32_t kManyLoops = 100;
+// Where the probe lines lie, as fractions of the domain's span.
+constexpr double kProbeFractions[] = {0.05, 0.5, 0.95};
 
 bool NearBound(double surfaceBound, double domainBound, double quarter) {
   return !(std::fabs(surfaceBound - domainBound) > quarter);
@@ -29,6 +34,27 @@ bool DomainClosed(const QmgSurface& surface, const QmgDomain& s, const QmgDomain
   const double dlo = u ? d.m_min.m_dX : d.m_min.m_dY, dhi = u ? d.m_max.m_dX : d.m_max.m_dY;
   const double quarter = 0.25 * (hi - lo);
   return NearBound(lo, dlo, quarter) && NearBound(hi, dhi, quarter) && surface.IsClosedInDirection(u);
+}
+
+// The grid's inner points, one stripe per row of constant v, as one more
+// interior set. A point that cannot be evaluated is left out.
+void AddWholeDomainGridPoints(const QmgSurface& surface, const std::vector<double>& u, const std::vector<double>& v,
+                              QmSolidFaceTessData& face) {
+  QmPoolOfPoints& pool = *face.GetPoolOfPoints();
+  QmCstPtr<QmArrayOfStripes> rows(new QmArrayOfStripes);
+  for (size_t j = 1; j + 1 < v.size(); ++j) {
+    QmCstPtr<QmStripe> row(new QmStripe);
+    for (size_t i = 1; i + 1 < u.size(); ++i) {
+      QmgVector3d p;
+      if (surface.Evaluate(QmgVector2d(u[i], v[j]), &p) != 0) continue;
+      ExtendTessFaceBox(p);
+      row->m_aIndexes.Append(static_cast<int>(pool.AddPoint(p)));
+      row->m_aParameters.Append(u[i]);
+      row->m_aParameters.Append(v[j]);
+    }
+    if (row->m_aIndexes.GetCount() != 0) rows->Add(row.Get());
+  }
+  if (rows->GetCount() != 0) AddToCountedPtrArray(face.m_aInteriorStripeSets, rows.Get());
 }
 
 uint16_t Low16(uint32_t value) { return static_cast<uint16_t>(value & 0xFFFFu); }
@@ -128,6 +154,15 @@ int TessellateInsideOnSurface(const QmgSurface& surface, const QmGraphicParamete
       if (status != 0) return TraceInteriorFailure(status, __LINE__);
       continue;
     }
+    // A free-form face over its whole domain: the grid its sides were split
+    // at, in place of the iso lines.
+    std::vector<double> gridU, gridV;
+    if (IsWholeDomainRecord(*face, s) && ComputeWholeDomainGrid(surface, s, request, gridU, gridV)) {
+      AddWholeDomainGridPoints(surface, gridU, gridV, *face);
+      totalU += static_cast<uint32_t>(gridU.size());
+      totalV += static_cast<uint32_t>(gridV.size());
+      continue;
+    }
     status = MeshDomainWithIsoGrid(surface, request, *face, d, closedU, closedV, totalU, totalV);
     if (status != 0) return status;
   }
@@ -138,18 +173,22 @@ int TessellateInsideOnSurface(const QmgSurface& surface, const QmGraphicParamete
 
 int ChooseInsideIsoParameters(const QmgSurface& surface, const QmgDomain& d, const QmGraphicParameters& request,
                               uint32_t& uCount, uint32_t& vCount, QmTArray<double>& uList, QmTArray<double>& vList) {
-  const double vSum = d.m_min.m_dY + d.m_max.m_dY, uSum = d.m_min.m_dX + d.m_max.m_dX;
-  for (double f : {0.05, 0.5, 0.95}) {
+  // Three probes per direction, near both borders and in the middle of
+  // the other direction's span: the direction that needs most points
+  // anywhere sets the lines.
+  const double v0 = d.m_min.m_dY, dv = d.m_max.m_dY - d.m_min.m_dY;
+  const double u0 = d.m_min.m_dX, du = d.m_max.m_dX - d.m_min.m_dX;
+  for (double f : kProbeFractions) {
     uint32_t count = 0;
-    const double c = f * vSum;
+    const double c = v0 + f * dv;
     const int status = ProbeIsoParameters(surface, d, QmgVector2d(d.m_min.m_dX, c), QmgVector2d(d.m_max.m_dX, c),
                                           request, uCount, uList, count);
     if (status != 0) return TraceInteriorFailure(status, __LINE__);
     uCount = std::max(uCount, count);
   }
-  for (double f : {0.05, 0.5, 0.95}) {
+  for (double f : kProbeFractions) {
     uint32_t count = 0;
-    const double c = f * uSum;
+    const double c = u0 + f * du;
     const int status = ProbeIsoParameters(surface, d, QmgVector2d(c, d.m_min.m_dY), QmgVector2d(c, d.m_max.m_dY),
                                           request, vCount, vList, count);
     if (status != 0) return TraceInteriorFailure(status, __LINE__);

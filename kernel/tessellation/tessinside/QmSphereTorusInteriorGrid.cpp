@@ -35,13 +35,15 @@ struct GridPlan {
 };
 
 // Rows of grid points, each row one stripe; empty rows are dropped. Rows
-// run at the first index 0 in a closed direction (the seam once) and 1 in
-// an open one (the border belongs to the loops), up to the count less one:
-// no row lies on the far border, where the seam or the pole repeats.
+// and columns run from the first index 1 up to the count less one: no
+// point lies on a border of the domain. An open border belongs to the
+// loops, and a closed one is the seam, which the loops follow on both
+// sides: a grid point there would split the seam's boundary on one side
+// only, and the two sides' triangles would no longer meet.
 uint32_t BuildGrid(const QmgSurface& surface, const GridPlan& g, QmPoolOfPoints& pool, QmArrayOfStripes& out) {
   const double du = (g.domain.m_max.m_dX - g.domain.m_min.m_dX) / g.u.m_dPower;
   const double dv = (g.domain.m_max.m_dY - g.domain.m_min.m_dY) / g.v.m_dPower;
-  const uint32_t i0 = g.closedU ? 0 : 1, j0 = g.closedV ? 0 : 1;
+  const uint32_t i0 = 1, j0 = 1;
   const uint32_t rows = g.rowsOfConstantV ? g.v.m_uiCount : g.u.m_uiCount;
   const uint32_t columns = g.rowsOfConstantV ? g.u.m_uiCount : g.v.m_uiCount;
   const uint32_t r0 = g.rowsOfConstantV ? j0 : i0, c0 = g.rowsOfConstantV ? i0 : j0;
@@ -66,6 +68,12 @@ bool OwnSpan(const QmgSurface& surface, bool uDirection, const QmgDomain& d, dou
   span = delta * std::fabs(map->GetOwnScale());
   return true;
 }
+
+// The chord height each grid direction is spaced by. A grid cell is cut
+// into two triangles along its diagonal, whose middle lies below the
+// surface by the sum of the sags of the two sides: each direction may
+// use half the request's height, so that the triangles keep all of it.
+double GridChordHeight(const QmGraphicParameters& request) { return 0.5 * request.m_dChordHeight; }
 
 bool UsableStep(double step) { return std::isfinite(step) && step > 0.0; }
 
@@ -111,7 +119,7 @@ int TessellateSphereInside(const QmgSurface& surface, const QmgDomain& domain, c
   double spanU = 0.0, spanV = 0.0;
   if (!OwnSpan(surface, true, domain, spanU) || !OwnSpan(surface, false, domain, spanV)) return -1;
   QmPoolOfPoints* pool = face.GetPoolOfPoints();
-  const double step = InteriorAngularStep(radius, request.m_dChordHeight, request.m_dAngle * kPi / 180.0);
+  const double step = InteriorAngularStep(radius, GridChordHeight(request), request.m_dAngle * kPi / 180.0);
   if (pool == nullptr || !UsableAngle(request) || !UsableStep(step) || !UsableDomain(domain))
     return kQmInteriorBadArgument;
   g.domain = domain;
@@ -146,7 +154,7 @@ int TessellateTorusInside(const QmgSurface& surface, const QmgDomain& domain, co
   double spanU = 0.0, spanV = 0.0;
   if (!OwnSpan(surface, true, domain, spanU) || !OwnSpan(surface, false, domain, spanV)) return -1;
   const double a = request.m_dAngle * kPi / 180.0;
-  const double c = request.m_dChordHeight;
+  const double c = GridChordHeight(request);
   const double outer = std::fabs(rA) + std::fabs(rB);
   const double stepU = outer >= 1e-12 ? InteriorAngularStep(outer, c, a) : a;
   const double stepV = std::fabs(rA) >= 1e-12 ? InteriorAngularStep(rA, c, a) : a;

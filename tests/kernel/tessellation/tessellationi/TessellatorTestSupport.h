@@ -43,6 +43,21 @@ inline std::vector<NamedBody> SampleBodies() {
           {"open shell", CreateSampleOpenShell()}};
 }
 
+// Each part the model's product tree reaches, once per occurrence that
+// holds it, depth first from the last root.
+template <class F>
+void ForEachPart(const QmModelFile& model, F&& f) {
+  std::vector<QmProductOccurrence*> pending;
+  for (uint32_t r = 0; r < model.GetRootOccurrences().GetCount(); ++r)
+    pending.push_back(model.GetRootOccurrences().GetAt(r));
+  while (!pending.empty()) {
+    QmProductOccurrence* o = pending.back();
+    pending.pop_back();
+    for (uint32_t s = 0; s < o->GetChildren().GetCount(); ++s) pending.push_back(o->GetChildren().GetAt(s));
+    if (QmPartDefinition* part = o->GetPartDefinition()) f(*part);
+  }
+}
+
 // Every B-rep body of every PRC file of both corpus folders (the kernel
 // must be started). The models are kept alive with the bodies.
 struct CorpusBodies {
@@ -63,25 +78,17 @@ inline CorpusBodies LoadCorpusBodies() {
       QmInfoLoadFile info;
       info.m_oFileName = QmString(file.c_str());
       if (PrcLoad(info, *model) != 0) continue;
-      std::vector<QmProductOccurrence*> pending;
-      for (uint32_t r = 0; r < model->GetRootOccurrences().GetCount(); ++r)
-        pending.push_back(model->GetRootOccurrences().GetAt(r));
       uint32_t count = 0;
-      while (!pending.empty()) {
-        QmProductOccurrence* o = pending.back();
-        pending.pop_back();
-        for (uint32_t s = 0; s < o->GetChildren().GetCount(); ++s) pending.push_back(o->GetChildren().GetAt(s));
-        const QmPartDefinition* part = o->GetPartDefinition();
-        if (part == nullptr) continue;
-        for (uint32_t i = 0; i < part->m_aRepresentationItems.GetCount(); ++i) {
-          QmRepresentationItem* item = part->m_aRepresentationItems.GetAt(i);
+      ForEachPart(*model, [&](QmPartDefinition& part) {
+        for (uint32_t i = 0; i < part.m_aRepresentationItems.GetCount(); ++i) {
+          QmRepresentationItem* item = part.m_aRepresentationItems.GetAt(i);
           if (item == nullptr || !item->IsKindOf(qm::ident::QmBrepModel::id)) continue;
           QmBrepData* body = static_cast<QmBrepModel*>(item)->GetBrepData();
           if (body == nullptr || body->CountFaces() == 0) continue;
           out.m_aBodies.push_back({std::filesystem::path(file).filename().string() + " #" + std::to_string(count++),
                                    body});
         }
-      }
+      });
       out.m_aModels.push_back(model);
     }
   }

@@ -7,6 +7,7 @@
 #include "core/QmCountedPtrLists.h"
 #include "kernel/tessellation/tessinside/FaceRecordSupport.h"
 #include "qmkgeom/QmKGeomCurveCreation.h"
+#include "qmkgeom/QmgBSplineSurface.h"
 #include "qmkgeom/QmgCone.h"
 #include "qmkgeom/QmgSurfOfRevolution.h"
 #include "qmkgeom/QmgCylinder.h"
@@ -68,10 +69,10 @@ TEST(QmFaceInteriorMeshing, WholeSphereFaceGetsItsGrid) {
   auto face = facetest::Face({facetest::Rectangle(0, -90, 360, 90)});
   ASSERT_EQ(TessellateFaceInside(face.Get(), *sphere, Lvalue(Request(100.0, 45.0))), 0u);
   ASSERT_EQ(face->m_aInteriorStripeSets.m_uiCount, 1u);
-  // Pole stripe and three rows of 8 (closed in u, the seam once).
+  // Pole stripe and three rows of 7 (closed in u, off the seam).
   const QmArrayOfStripes& set = *face->m_aInteriorStripeSets.m_pData[0];
   ASSERT_EQ(set.GetCount(), 4u);
-  EXPECT_EQ(set.GetStripe(1).m_aIndexes.GetCount(), 8u);
+  EXPECT_EQ(set.GetStripe(1).m_aIndexes.GetCount(), 7u);
   EXPECT_EQ(face->m_usCounter0, 1);
   EXPECT_EQ(face->m_usCounter1, 1);
 }
@@ -229,6 +230,34 @@ TEST(QmFaceInteriorMeshing, TheGenericGridPutsLinesOfSurfacePointsInsideTheDomai
     }
   }
   EXPECT_GT(points, 10u);
+}
+
+}  // namespace
+
+namespace {
+
+// The probes of a domain lie near both of its borders and in its middle,
+// wherever the domain lies: on a domain from -1 to 1, a bump that only the
+// rows next to v = 0.9 carry is found by the probe along u at 95 % of the v
+// span (probes at fractions of the sum of the bounds would all lie at 0).
+TEST(QmFaceInteriorMeshing, ProbesLieNearBothBordersOfTheDomain) {
+  // Quadratic in u, piecewise linear in v with rows at v = -1, 0.8, 0.9, 1;
+  // flat but for the middle control point of the row at 0.9.
+  const double uKnots[6] = {-1, -1, -1, 1, 1, 1};
+  const double vKnots[6] = {-1, -1, 0.8, 0.9, 1, 1};
+  const double rows[4] = {-1, 0.8, 0.9, 1};
+  std::vector<QmgVector3d> net;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 4; ++j) net.push_back(QmgVector3d(i - 1.0, rows[j], i == 1 && j == 2 ? 1.0 : 0.0));
+  QmgCountedPtr<QmgBSplineSurface> bump;
+  ASSERT_EQ(QmgBSplineSurface::CreateWithFullKnots(2, 1, 3, 4, uKnots, vKnots, net.data(), nullptr, &bump), 0u);
+  uint32_t uCount = 0, vCount = 0;
+  QmTArray<double> uList, vList;
+  ASSERT_EQ(ChooseInsideIsoParameters(*bump, QmgDomain(-1, -1, 1, 1), Request(0.01, 40.0), uCount, vCount, uList,
+                                      vList),
+            0);
+  EXPECT_GT(uCount, 4u);
+  EXPECT_EQ(uList.GetCount(), uCount);
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ TEST(QmSphereTorusInteriorGrid, StepAndSubdivisionRules) {
   EXPECT_EQ(InteriorGridSubdivision(1.0, 0.0).m_uiCount, 1000u);
 }
 
-TEST(QmSphereTorusInteriorGrid, FullSphereHasEachPoleAndSeamPointOnce) {
+TEST(QmSphereTorusInteriorGrid, FullSphereHasEachPoleOnceAndNoPointOnTheSeam) {
   auto sphere = Sphere(2.0);
   auto face = facetest::Face({});
   // 45 degrees: 8 subdivisions round the sphere, 4 from pole to pole.
@@ -91,18 +91,19 @@ TEST(QmSphereTorusInteriorGrid, FullSphereHasEachPoleAndSeamPointOnce) {
   ASSERT_EQ(face->m_aInteriorStripeSets.m_uiCount, 1u);
   const QmArrayOfStripes& set = *face->m_aInteriorStripeSets.m_pData[0];
   // The pole stripe, then rows of constant v at -45, 0 and 45 degrees,
-  // each 8 points starting on the seam.
+  // each 7 points between the two sides of the seam (the loops hold the
+  // seam's points).
   ASSERT_EQ(set.GetCount(), 4u);
   EXPECT_EQ(set.GetStripe(0).m_aIndexes.GetCount(), 2u);
   for (uint32_t r = 1; r < 4; ++r) {
     const auto uvs = facetest::UVs(set.GetStripe(r));
-    ASSERT_EQ(uvs.size(), 8u);
-    EXPECT_DOUBLE_EQ(uvs.front().m_dX, 0.0);
+    ASSERT_EQ(uvs.size(), 7u);
+    EXPECT_DOUBLE_EQ(uvs.front().m_dX, 45.0);
     EXPECT_DOUBLE_EQ(uvs.back().m_dX, 315.0);
     EXPECT_DOUBLE_EQ(uvs.front().m_dY, -90.0 + 45.0 * r);
   }
   const auto points = InteriorPoints(*face);
-  EXPECT_EQ(points.size(), 26u);
+  EXPECT_EQ(points.size(), 23u);
   EXPECT_EQ(DistinctPositions(points), points.size());
   for (const GridPoint& g : points) EXPECT_NEAR(std::sqrt(g.p.SquaredLength()), 2.0, 1e-5);
   EXPECT_NEAR(points[0].p.m_dZ, -2.0, 1e-6);
@@ -135,8 +136,9 @@ TEST(QmSphereTorusInteriorGrid, FullTorusGridIsOnTheSurfaceWithoutRepeats) {
   EXPECT_EQ(face->m_usCounter0, 8);
   EXPECT_EQ(face->m_usCounter1, 8);
   const auto points = InteriorPoints(*face);
-  EXPECT_EQ(points.size(), 64u);
-  EXPECT_EQ(DistinctPositions(points), 64u);
+  // Off both seams: 7 x 7.
+  EXPECT_EQ(points.size(), 49u);
+  EXPECT_EQ(DistinctPositions(points), 49u);
   for (const GridPoint& g : points) {
     const double ring = std::hypot(g.p.m_dX, g.p.m_dY) - 3.0;
     EXPECT_NEAR(std::hypot(ring, g.p.m_dZ), 1.0, 1e-5);
@@ -185,3 +187,58 @@ TEST(QmSphereTorusInteriorGrid, BadRequestsAndSurfacesGiveAStatus) {
 }
 
 }  // namespace
+
+namespace {
+
+// How far the flat triangle abc lies below a sphere of the radius through
+// its corners: the sphere's radius less the distance of the plane of the
+// triangle from the centre (the circumcircle's centre is the deepest point).
+double SphereSag(const QmgVector3d& a, const QmgVector3d& b, const QmgVector3d& c, double radius) {
+  const double ab = std::sqrt((b - a).SquaredLength()), bc = std::sqrt((c - b).SquaredLength()),
+               ca = std::sqrt((a - c).SquaredLength());
+  const QmgVector3d e1 = b - a, e2 = c - a;
+  const QmgVector3d n(e1.m_dY * e2.m_dZ - e1.m_dZ * e2.m_dY, e1.m_dZ * e2.m_dX - e1.m_dX * e2.m_dZ,
+                      e1.m_dX * e2.m_dY - e1.m_dY * e2.m_dX);
+  const double circumradius = ab * bc * ca / (2.0 * std::sqrt(n.SquaredLength()));
+  return radius - std::sqrt(std::max(0.0, radius * radius - circumradius * circumradius));
+}
+
+}  // namespace
+
+// The grid's cells are cut into two triangles along a diagonal; whichever
+// diagonal the triangulation takes, both triangles stay within the chord
+// height of the sphere, for chord heights that bind (the angle is wide).
+TEST(QmSphereTorusInteriorGrid, SphereGridCellsKeepTheChordHeight) {
+  const double radius = 10.0;
+  for (double chord : {0.3, 0.05, 0.01}) {
+    SCOPED_TRACE(chord);
+    auto sphere = Sphere(radius);
+    auto face = facetest::Face({});
+    ASSERT_EQ(TessellateSphereInside(*sphere, sphere->GetDomain(), Request(chord, 90.0), *face, true, false), 0);
+    ASSERT_EQ(face->m_aInteriorStripeSets.m_uiCount, 1u);
+    const QmArrayOfStripes& set = *face->m_aInteriorStripeSets.m_pData[0];
+    ASSERT_GT(set.GetCount(), 3u);
+    std::vector<std::vector<QmgVector3d>> rows;
+    for (uint32_t k = 1; k < set.GetCount(); ++k) {
+      const QmStripe& stripe = set.GetStripe(k);
+      std::vector<QmgVector3d> row;
+      for (uint32_t i = 0; i < stripe.m_aIndexes.GetCount(); ++i) {
+        float x, y, z;
+        ASSERT_TRUE(face->GetPoint(static_cast<uint32_t>(stripe.m_aIndexes[i]) / 3, x, y, z));
+        row.push_back(QmgVector3d(x, y, z));
+      }
+      rows.push_back(row);
+    }
+    double worst = 0.0;
+    for (size_t r = 0; r + 1 < rows.size(); ++r) {
+      ASSERT_EQ(rows[r].size(), rows[r + 1].size());
+      for (size_t i = 0; i + 1 < rows[r].size(); ++i) {
+        const QmgVector3d &a = rows[r][i], &b = rows[r][i + 1], &c = rows[r + 1][i], &d = rows[r + 1][i + 1];
+        worst = std::max({worst, SphereSag(a, b, d, radius), SphereSag(a, d, c, radius), SphereSag(a, b, c, radius),
+                          SphereSag(b, d, c, radius)});
+      }
+    }
+    EXPECT_LE(worst, chord * (1.0 + 1e-4));
+    EXPECT_GT(worst, 0.1 * chord);  // the grid is not needlessly fine
+  }
+}
