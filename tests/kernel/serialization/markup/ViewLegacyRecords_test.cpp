@@ -8,9 +8,11 @@
 #include <string>
 
 #include "../GraphicsStreamSupport.h"
+#include "../StartedKernelTest.h"
 #include "MarkupTestSupport.h"
 #include "graphic/QmSceneDisplayParameters.h"
 #include "markup/QmMarkupLinkedItem.h"
+#include "markup/QmDrwRow.h"
 #include "markup/QmMarkupText.h"
 #include "product/QmFilter.h"
 #include "product/QmPartDefinition.h"
@@ -19,11 +21,16 @@
 #include "qmkgeom/QmgAxis2Placement.h"
 #include "qmkgeom/QmgOlderGeometryRecords.h"
 #include "qmkgeom/QmgPlane.h"
+#include "serialization/markup/QmMarkupNativeStream.h"
+#include "serialization/markup/QmNativeMarkupsBlock.h"
+#include "serialization/markup/QmProductMarkupSerializationHelper.h"
 #include "serialization/markup/QmViewLegacyStream.h"
 #include "serialization/native/QmNativeBaseContent.h"
 #include "serialization/native/QmNativeProductStructure.h"
 #include "view/QmAnnotationItem.h"
+#include "view/QmAnnotationTolSet.h"
 #include "view/QmAnnotationViewSet.h"
+#include "view/QmReferenceFrame.h"
 #include "view/QmView.h"
 
 namespace {
@@ -335,4 +342,262 @@ TEST_F(ViewLegacyRecordsTest, DamagedRecordsFail) {
   QmDeserializationHelper readData(6299);
   QmCstPtr<QmView> back;
   EXPECT_EQ(Read(w, readData, [&](QmDeserialization& r) { return ReadView(r, back, part.Get()); }), 1);
+}
+
+namespace {
+
+using prctest::Utf8;
+
+std::string Lines(const QmMarkup* m) {
+  const auto* text = dynamic_cast<const QmMarkupText*>(m);
+  if (text == nullptr) return m == nullptr ? "none" : "other";
+  std::string out;
+  for (const QmString& line : text->m_aLines) out += Utf8(line.GetText());
+  return out;
+}
+
+// The owner's annotation entities as text: kind, markup texts, view sets'
+// views (by position among the owner's views), frames' rows.
+std::string DescribeEntities(const QmCountedPtrArray<QmAnnotationEntity>& entities,
+                             const QmCountedPtrArray<QmView>& views) {
+  std::string out;
+  for (uint32_t i = 0; i < entities.GetCount(); ++i) {
+    const QmAnnotationEntity* e = entities.GetAt(i);
+    if (const auto* item = dynamic_cast<const QmAnnotationItem*>(e)) {
+      out += " item " + Lines(item->GetMarkup());
+    } else if (const auto* set = dynamic_cast<const QmAnnotationSet*>(e)) {
+      out += dynamic_cast<const QmAnnotationTolSet*>(e) != nullptr ? " tolset" : " set";
+      if (const auto* viewSet = dynamic_cast<const QmAnnotationViewSet*>(e)) {
+        out += " view";
+        for (uint32_t v = 0; v < views.GetCount(); ++v)
+          if (views.GetAt(v) == viewSet->GetView()) out += std::to_string(v);
+        // The view shows this very set.
+        for (uint32_t v = 0; v < views.GetCount(); ++v)
+          for (uint32_t k = 0; k < views.GetAt(v)->m_aAnnotations.GetCount(); ++k)
+            if (views.GetAt(v)->m_aAnnotations.GetAt(k) == e) out += " shown";
+      }
+      out += " {" + DescribeEntities(set->m_apEntries, views) + " }";
+    } else if (const auto* frame = dynamic_cast<const QmReferenceFrame*>(e)) {
+      out += " frame " + Utf8(frame->GetName());
+      for (uint32_t r = 0; r < frame->m_aRows.GetCount(); ++r)
+        if (const auto* row = dynamic_cast<const QmDrwRow*>(frame->m_aRows.GetAt(r))) out += " row " + Utf8(row->m_sText.GetText());
+    } else {
+      out += " other";
+    }
+  }
+  return out;
+}
+
+std::string DescribePart(const QmPartDefinition& part) {
+  std::vector<QmMarkup*> owner;
+  QmArrayBase<QmCstPtr<QmMarkup>> collected;
+  const_cast<QmPartDefinition&>(part).CollectMarkups(collected, nullptr);
+  for (uint32_t i = 0; i < collected.m_uiCount; ++i) owner.push_back(collected.m_pData[i].Get());
+  std::string out = "markups";
+  for (QmMarkup* m : owner) out += " " + Lines(m);
+  ClearCountedPtrArray(collected);
+  out += " |" + DescribeEntities(part.m_aAnnotationEntities, part.m_aViews) + " |";
+  for (uint32_t v = 0; v < part.m_aViews.GetCount(); ++v) out += " " + Describe(*part.m_aViews.GetAt(v), owner);
+  return out;
+}
+
+// Markups A to D: an item of A, a set holding B and a tolerance set of C,
+// a reference frame with rows, and a view set of A and D that a view
+// shows (from 4191; below, the view shows items of A and D).
+void FillPart(QmPartDefinition& part, uint32_t v) {
+  std::vector<QmMarkup*> m;
+  for (const char16_t* text : {u"A", u"B", u"C", u"D"}) {
+    auto* markup = new QmMarkupText;
+    markup->m_aLines = {QmString(text)};
+    m.push_back(markup);
+  }
+  auto item = [](QmMarkup* markup) {
+    auto* i = new QmAnnotationItem;
+    i->m_pMarkup = markup;
+    return i;
+  };
+  part.AddAnnotationEntity(item(m[0]));
+  auto* set = new QmAnnotationSet;
+  set->AddAnnotation(item(m[1]));
+  auto* tolerances = new QmAnnotationTolSet;
+  tolerances->AddAnnotation(item(m[2]));
+  set->AddAnnotation(tolerances);
+  part.AddAnnotationEntity(set);
+  auto* frame = new QmReferenceFrame;
+  frame->SetNameW(u"A|B");
+  auto* row = new QmDrwRow;
+  row->m_sText = QmString(u"flatness");
+  frame->m_aRows.Append(row);
+  part.AddAnnotationEntity(frame);
+  auto* view = new QmView;
+  view->m_uiTailValue = 77;
+  EXPECT_EQ(view->SetPlaneFromPlacement(Shifted(3.0)), 0u);
+  if (v >= QmViewLegacyStream::kViewSetVersion) {
+    auto* shown = new QmAnnotationViewSet;
+    shown->AddAnnotation(item(m[0]));
+    shown->AddAnnotation(item(m[3]));
+    part.AddAnnotationEntity(shown);
+    shown->SetView(view);
+  } else {
+    part.AddAnnotationEntity(item(m[3]));
+    view->AddAnnotation(item(m[0]));
+    view->AddAnnotation(item(m[3]));
+  }
+  part.m_aViews.Append(view);
+}
+
+Written WritePart(QmPartDefinition& part, uint32_t v, bool expectWritten = true) {
+  QmSerializationHelper writeData(v);
+  return Write(writeData, [&](QmSerialization& s) {
+    QmNativeProductStructure::PreparePartDefinition(part, s);
+    EXPECT_EQ(QmNativeProductStructure::WritePartDefinition(part, s), expectWritten ? 1u : 0u);
+    EXPECT_EQ(s.HasError(), !expectWritten);
+  });
+}
+
+int ReadPart(QmDeserialization& r, QmCstPtr<QmPartDefinition>& back) {
+  uint32_t type = 0;
+  back = new QmPartDefinition;
+  return r.ReadTypeId(&type) && type == QmNativeProductStructure::kPartDefinitionTypeId
+             ? QmNativeProductStructure::ReadPartDefinition(*back, r)
+             : 0;
+}
+
+}  // namespace
+
+// A part with markups, annotation items, sets, a tolerance set, a
+// reference frame and a view comes back whole below 6300: the annotation
+// tree with each item's markup, the frame's rows, and the view showing the
+// part's own view set again (or, below 4191, items of the same markups).
+// The part read writes again to the same bytes, and every truncation fails.
+TEST_F(ViewLegacyRecordsTest, PartsWithMarkupsAnnotationsAndViewsComeBack) {
+  for (uint32_t v : {6299u, 6131u}) {
+    SCOPED_TRACE(v);
+    QmCstPtr<QmPartDefinition> whole(new QmPartDefinition);
+    FillPart(*whole, v);
+    const Written w = WritePart(*whole, v);
+    QmDeserializationHelper readData(v);
+    QmCstPtr<QmPartDefinition> back;
+    ASSERT_EQ(Read(w, readData, [&](QmDeserialization& r) { return ReadPart(r, back); }), 1);
+    EXPECT_EQ(DescribePart(*back), DescribePart(*whole));
+    EXPECT_NE(DescribePart(*back).find("set view0 shown { item A item D }"), std::string::npos);
+    const Written again = WritePart(*back, v);
+    EXPECT_EQ(again.bytes, w.bytes);
+    EXPECT_EQ(gfxtest::AcceptedPrefixes(w, v,
+                                        [](QmDeserialization& r) {
+                                          QmCstPtr<QmPartDefinition> cut;
+                                          return ReadPart(r, cut);
+                                        }),
+              0);
+  }
+}
+
+// An occurrence's own annotation entities travel in its record.
+TEST_F(ViewLegacyRecordsTest, OccurrencesCarryTheirAnnotations) {
+  QmCstPtr<QmProductOccurrence> occurrence(new QmProductOccurrence);
+  auto* item = new QmAnnotationItem;
+  item->m_pMarkup = markups[1];
+  occurrence->AddMarkup(item);
+  QmSerializationHelper writeData(6299);
+  const Written w = Write(writeData, [&](QmSerialization& s) {
+    QmNativeProductStructure::PrepareOccurrence(*occurrence, s);
+    ASSERT_EQ(QmNativeProductStructure::WriteOccurrence(*occurrence, s), 1u);
+  });
+  QmDeserializationHelper readData(6299);
+  QmCstPtr<QmProductOccurrence> back(new QmProductOccurrence);
+  ASSERT_EQ(Read(w, readData,
+                 [&](QmDeserialization& r) {
+                   uint32_t type = 0;
+                   return r.ReadTypeId(&type) ? QmNativeProductStructure::ReadOccurrence(*back, r) : 0;
+                 }),
+            1);
+  EXPECT_EQ(DescribeEntities(back->m_aAnnotationEntities, back->m_aViews), " item B");
+}
+
+// What the older records have no place for is refused with a status: an
+// item without markup, a reference frame's linked items, a plain tree
+// element, a view set in no view, a markup linking another markup.
+TEST_F(ViewLegacyRecordsTest, AnnotationsTheOlderRecordsCannotHoldAreRefused) {
+  struct Case {
+    const char* name;
+    std::function<void(QmPartDefinition&)> add;
+  };
+  const Case cases[] = {
+      {"item without markup", [](QmPartDefinition& p) { p.AddAnnotationEntity(new QmAnnotationItem); }},
+      {"frame with a linked item",
+       [](QmPartDefinition& p) {
+         auto* frame = new QmReferenceFrame;
+         frame->m_aLinkedItems.Append(new QmMarkupLinkedItem);
+         p.AddAnnotationEntity(frame);
+       }},
+      {"plain tree element", [](QmPartDefinition& p) { p.AddAnnotationEntity(new QmAnnotationTreeElement); }},
+      {"view set in no view", [](QmPartDefinition& p) { p.AddAnnotationEntity(new QmAnnotationViewSet); }},
+      {"markup linking a markup",
+       [](QmPartDefinition& p) {
+         auto* first = new QmMarkupText;
+         auto* second = new QmMarkupText;
+         auto* link = new QmMarkupLinkedItem;
+         link->SetEntity(second);
+         first->m_aLinkedItems.Append(link);
+         for (QmMarkup* m : {static_cast<QmMarkup*>(first), static_cast<QmMarkup*>(second)}) {
+           auto* item = new QmAnnotationItem;
+           item->m_pMarkup = m;
+           p.AddAnnotationEntity(item);
+         }
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QmCstPtr<QmPartDefinition> refused(new QmPartDefinition);
+    c.add(*refused);
+    WritePart(*refused, 6299, false);
+  }
+}
+
+// A markup position not below the count or met twice, and an item naming
+// a position outside the block, fail the read with a status.
+TEST_F(ViewLegacyRecordsTest, DamagedMarkupsBlocksFail) {
+  QmCstPtr<QmMarkup> text(new QmMarkupText);
+  QmCstPtr<QmAnnotationItem> item(new QmAnnotationItem);
+  struct Case {
+    const char* name;
+    std::function<void(QmSerialization&)> write;
+  };
+  const Case cases[] = {
+      {"position past the count",
+       [&](QmSerialization& s) {
+         s.WriteUnsignedInteger(1);
+         s.WriteUnsignedInteger(1);
+         QmMarkupNativeStream::Write(*text, s);
+       }},
+      {"position twice",
+       [&](QmSerialization& s) {
+         s.WriteUnsignedInteger(2);
+         for (int i = 0; i < 2; ++i) {
+           s.WriteUnsignedInteger(0);
+           QmMarkupNativeStream::Write(*text, s);
+         }
+       }},
+      {"item past the markups",
+       [&](QmSerialization& s) {
+         s.WriteUnsignedInteger(0);
+         s.WriteUnsignedInteger(1);
+         s.WriteTypeId(1000701);
+         QmNativeBaseContent::WriteStep(*item, s);
+         s.WriteInteger(0);
+       }},
+      {"entity count past the data",
+       [&](QmSerialization& s) {
+         s.WriteUnsignedInteger(0);
+         s.WriteUnsignedInteger(2000000000);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    markuptest::ExpectReadFails(6299, c.write, [&](QmDeserialization& r) {
+      QmCstPtr<QmPartDefinition> back(new QmPartDefinition);
+      QmPartDefinitionMarkupSerializationHelper helper(back.Get());
+      return QmNativeMarkupsBlock::Read(helper, r);
+    });
+  }
 }
