@@ -14,6 +14,8 @@
 #include "normes/QmNorme.h"
 #include "representation/QmReferenceOnTopoItem.h"
 #include "representation/QmRepresentationItem.h"
+#include "serialization/markup/QmNativeMarkupsBlock.h"
+#include "serialization/markup/QmProductMarkupSerializationHelper.h"
 #include "serialization/stream/QmDeserialization.h"
 #include "serialization/topology/QmDefinitionCompressionScope.h"
 #include "serialization/stream/QmDeserializationHelper.h"
@@ -221,6 +223,8 @@ void PrepareContent(QmProductDefinition& definition, QmSerialization& writer) {
     if (auto* relationship = dynamic_cast<QmProductRelationship*>(definition.m_aRelationships.GetAt(i)))
       QmNativeProductFilters::PrepareRelationship(*relationship, writer);
   if (QmNorme* standard = definition.m_pDraftingStandard.Get()) QmStandardStream::PrepareSerialization(*standard, writer);
+  QmProductDefinitionMarkupSerializationHelper markups(&definition);
+  QmNativeMarkupsBlock::Prepare(markups, writer);
   if (QmProductTessellation* tessellation = definition.m_pProductTessellation.Get();
       tessellation != nullptr && !writer.IsBrepCompressed())
     QmProductTessellationRecord::PrepareSerialization(*tessellation, writer);
@@ -231,9 +235,10 @@ void PrepareContent(QmProductDefinition& definition, QmSerialization& writer) {
 uint32_t QmNativeProductDefinition::Write(QmProductDefinition& definition, QmModelFile& model, QmSerialization& writer,
                                           double scale) {
   const uint32_t v = writer.GetVersion();
-  // Markups and drawings have no native record here yet: refused rather
-  // than lost.
-  if (definition.m_aAnnotationEntities.GetCount() != 0 || definition.m_aDrawings.GetCount() != 0)
+  // Drawings have no native record here, nor annotation entities before
+  // the markups block: refused rather than lost.
+  if ((v < kMarkupsBlockVersion && definition.m_aAnnotationEntities.GetCount() != 0) ||
+      definition.m_aDrawings.GetCount() != 0)
     return FailWrite(writer, __LINE__);
   const bool streamMode = writer.GetSaveParameterByte() != 0;
   writer.WriteTypeId(kTypeId);
@@ -281,9 +286,10 @@ uint32_t QmNativeProductDefinition::Write(QmProductDefinition& definition, QmMod
   definition.m_oBoundingBox.Serialize(writer);
   if (v >= kFeaturesVersion && !WriteEntities(definition.m_aFeatures, writer)) return 0;
   if (v >= kReferencesVersion && !WriteTopologyReferences(definition.m_aFurtherEntities1, writer)) return 0;
-  if (v >= kMarkupsBlockVersion)
-    QmNativeProductStructure::WriteEmptyMarkupsBlock(writer);
-  else if (v >= kMarkupsVersion)
+  if (v >= kMarkupsBlockVersion) {
+    QmProductDefinitionMarkupSerializationHelper markups(&definition);
+    if (!QmNativeMarkupsBlock::Write(markups, writer)) return 0;
+  } else if (v >= kMarkupsVersion)
     writer.WriteUnsignedInteger(0);
   if (v >= kOldReferencesVersion && v < kReferencesVersion &&
       !WriteTopologyReferences(definition.m_aFurtherEntities1, writer))
@@ -359,7 +365,8 @@ int QmNativeProductDefinition::Read(QmProductDefinition& definition, QmModelFile
   if (v >= kFeaturesVersion && !ReadEntities(reader, keepFeature)) return 0;
   if (v >= kReferencesVersion && !ReadTopologyReferences(definition, reader)) return 0;
   if (v >= kMarkupsBlockVersion) {
-    if (!QmNativeProductStructure::ReadEmptyMarkupsBlock(reader)) return 0;
+    QmProductDefinitionMarkupSerializationHelper markups(&definition);
+    if (!QmNativeMarkupsBlock::Read(markups, reader)) return 0;
   } else if (v >= kMarkupsVersion) {
     if (!reader.ReadUnsignedInteger(&count) || count != 0) return Fail(reader, __LINE__);
   }

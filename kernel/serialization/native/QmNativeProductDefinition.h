@@ -17,9 +17,11 @@
 // 5339, and from 5326 to 5339 when bit 0 of the product information's
 // flags is clear; its pre-pass then stops after the base content.
 //
-// Markups and views are not carried yet: a definition that holds any
-// fails to write and a record that lists any fails to read (stream error
-// 1), rather than losing them.
+// From 4191 the markups are the markups block (QmNativeMarkupsBlock: the
+// markups and the annotation entities); annotation entities before 4191,
+// and views, are not carried: a definition that holds any fails to write
+// and a record that lists any fails to read (stream error 1), rather than
+// losing them.
 #include <cstdint>
 
 #include "base/QmKernelExport.h"

@@ -15,7 +15,9 @@
 #include "markup/QmDrwRow.h"
 #include "markup/QmMarkupText.h"
 #include "product/QmFilter.h"
+#include "model/QmModelFile.h"
 #include "product/QmPartDefinition.h"
+#include "product/QmProductDefinition.h"
 #include "product/QmProductOccurrence.h"
 #include "qmkgeom/QmKGeomCurveCreation.h"
 #include "qmkgeom/QmgAxis2Placement.h"
@@ -26,6 +28,7 @@
 #include "serialization/markup/QmProductMarkupSerializationHelper.h"
 #include "serialization/markup/QmViewLegacyStream.h"
 #include "serialization/native/QmNativeBaseContent.h"
+#include "serialization/native/QmNativeProductDefinition.h"
 #include "serialization/native/QmNativeProductStructure.h"
 #include "view/QmAnnotationItem.h"
 #include "view/QmAnnotationTolSet.h"
@@ -599,5 +602,40 @@ TEST_F(ViewLegacyRecordsTest, DamagedMarkupsBlocksFail) {
       QmPartDefinitionMarkupSerializationHelper helper(back.Get());
       return QmNativeMarkupsBlock::Read(helper, r);
     });
+  }
+}
+
+// A product definition's markups block carries its markups and annotation
+// entities from 4191 (below 4353 a block without markups is a lone count);
+// before 4191 annotation entities are refused.
+TEST_F(ViewLegacyRecordsTest, ProductDefinitionsCarryTheirAnnotations) {
+  QmCstPtr<QmPartDefinition> source(new QmPartDefinition);
+  FillPart(*source, 4190);
+  for (uint32_t v : {6100u, 4353u, 4352u, 4191u, 4190u}) {
+    SCOPED_TRACE(v);
+    QmModelFile model;
+    QmCstPtr<QmProductDefinition> written(new QmProductDefinition);
+    // The part's annotations without its frame, whose rows need newer
+    // records.
+    for (uint32_t i = 0; i < source->m_aAnnotationEntities.GetCount(); ++i)
+      if (dynamic_cast<QmReferenceFrame*>(source->m_aAnnotationEntities.GetAt(i)) == nullptr)
+        written->AddAnnotationEntity(source->m_aAnnotationEntities.GetAt(i));
+    QmSerializationHelper writeData(v);
+    const Written w = Write(writeData, [&](QmSerialization& s) {
+      QmNativeProductDefinition::Prepare(*written, s);
+      EXPECT_EQ(QmNativeProductDefinition::Write(*written, model, s), v >= 4191 ? 1u : 0u);
+      EXPECT_EQ(s.HasError(), v < 4191);
+    });
+    if (v < 4191) continue;
+    QmDeserializationHelper readData(v);
+    QmCstPtr<QmProductDefinition> back(new QmProductDefinition);
+    ASSERT_EQ(Read(w, readData,
+                   [&](QmDeserialization& r) {
+                     uint32_t type = 0;
+                     return r.ReadTypeId(&type) ? QmNativeProductDefinition::Read(*back, model, r) : 0;
+                   }),
+              1);
+    const QmCountedPtrArray<QmView> noViews;
+    EXPECT_EQ(DescribeEntities(back->m_aAnnotationEntities, noViews), " item A set { item B tolset { item C } } item D");
   }
 }
