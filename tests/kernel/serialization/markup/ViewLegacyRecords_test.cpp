@@ -131,6 +131,23 @@ std::string Describe(const QmView& view, const std::vector<QmMarkup*>& owner) {
   return out + " plane " + std::to_string(origin.m_dX) + " " + std::to_string(normal.m_dZ);
 }
 
+// The occurrence's record written and read back at v (null when the read
+// fails).
+QmCstPtr<QmProductOccurrence> OccurrenceBack(QmProductOccurrence& occurrence, uint32_t v) {
+  QmSerializationHelper writeData(v);
+  const Written w = Write(writeData, [&](QmSerialization& s) {
+    QmNativeProductStructure::PrepareOccurrence(occurrence, s);
+    EXPECT_EQ(QmNativeProductStructure::WriteOccurrence(occurrence, s), 1u);
+  });
+  QmDeserializationHelper readData(v);
+  QmCstPtr<QmProductOccurrence> back(new QmProductOccurrence);
+  const int read = Read(w, readData, [&](QmDeserialization& r) {
+    uint32_t type = 0;
+    return r.ReadTypeId(&type) ? QmNativeProductStructure::ReadOccurrence(*back, r) : 0;
+  });
+  return read == 1 ? back : QmCstPtr<QmProductOccurrence>();
+}
+
 int ReadView(QmDeserialization& r, QmCstPtr<QmView>& back, QmStep* owner) {
   uint32_t id = 0;
   if (!r.ReadTypeId(&id) || id != QmViewLegacyStream::kTypeId) return 0;
@@ -191,18 +208,8 @@ TEST_F(ViewLegacyRecordsTest, PartsAndOccurrencesCarryTheirViews) {
 
   QmCstPtr<QmProductOccurrence> occurrence(new QmProductOccurrence);
   occurrence->m_aViews.Append(view.Get());
-  QmSerializationHelper occurrenceData(6299);
-  const Written o = Write(occurrenceData, [&](QmSerialization& s) {
-    ASSERT_EQ(QmNativeProductStructure::WriteOccurrence(*occurrence, s), 1u);
-  });
-  QmDeserializationHelper occurrenceRead(6299);
-  QmCstPtr<QmProductOccurrence> occurrenceBack(new QmProductOccurrence);
-  ASSERT_EQ(Read(o, occurrenceRead,
-                 [&](QmDeserialization& r) {
-                   uint32_t type = 0;
-                   return r.ReadTypeId(&type) ? QmNativeProductStructure::ReadOccurrence(*occurrenceBack, r) : 0;
-                 }),
-            1);
+  QmCstPtr<QmProductOccurrence> occurrenceBack = OccurrenceBack(*occurrence, 6299);
+  ASSERT_NE(occurrenceBack.Get(), nullptr);
   ASSERT_EQ(occurrenceBack->m_aViews.GetCount(), 1u);
   EXPECT_EQ(occurrenceBack->m_aViews.GetAt(0)->m_uiTailValue, 9u);
 }
@@ -501,19 +508,8 @@ TEST_F(ViewLegacyRecordsTest, OccurrencesCarryTheirAnnotations) {
   auto* item = new QmAnnotationItem;
   item->m_pMarkup = markups[1];
   occurrence->AddMarkup(item);
-  QmSerializationHelper writeData(6299);
-  const Written w = Write(writeData, [&](QmSerialization& s) {
-    QmNativeProductStructure::PrepareOccurrence(*occurrence, s);
-    ASSERT_EQ(QmNativeProductStructure::WriteOccurrence(*occurrence, s), 1u);
-  });
-  QmDeserializationHelper readData(6299);
-  QmCstPtr<QmProductOccurrence> back(new QmProductOccurrence);
-  ASSERT_EQ(Read(w, readData,
-                 [&](QmDeserialization& r) {
-                   uint32_t type = 0;
-                   return r.ReadTypeId(&type) ? QmNativeProductStructure::ReadOccurrence(*back, r) : 0;
-                 }),
-            1);
+  QmCstPtr<QmProductOccurrence> back = OccurrenceBack(*occurrence, 6299);
+  ASSERT_NE(back.Get(), nullptr);
   EXPECT_EQ(DescribeEntities(back->m_aAnnotationEntities, back->m_aViews), " item B");
 }
 
@@ -572,6 +568,7 @@ TEST_F(ViewLegacyRecordsTest, DamagedMarkupsBlocksFail) {
          s.WriteUnsignedInteger(1);
          s.WriteUnsignedInteger(1);
          QmMarkupNativeStream::Write(*text, s);
+         s.WriteUnsignedInteger(0);
        }},
       {"position twice",
        [&](QmSerialization& s) {
@@ -580,6 +577,7 @@ TEST_F(ViewLegacyRecordsTest, DamagedMarkupsBlocksFail) {
            s.WriteUnsignedInteger(0);
            QmMarkupNativeStream::Write(*text, s);
          }
+         s.WriteUnsignedInteger(0);
        }},
       {"item past the markups",
        [&](QmSerialization& s) {
@@ -595,14 +593,27 @@ TEST_F(ViewLegacyRecordsTest, DamagedMarkupsBlocksFail) {
          s.WriteUnsignedInteger(2000000000);
        }},
   };
+  auto read = [](QmDeserialization& r) {
+    QmCstPtr<QmPartDefinition> back(new QmPartDefinition);
+    QmPartDefinitionMarkupSerializationHelper helper(back.Get());
+    return QmNativeMarkupsBlock::Read(helper, r);
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    markuptest::ExpectReadFails(6299, c.write, [&](QmDeserialization& r) {
-      QmCstPtr<QmPartDefinition> back(new QmPartDefinition);
-      QmPartDefinitionMarkupSerializationHelper helper(back.Get());
-      return QmNativeMarkupsBlock::Read(helper, r);
-    });
+    markuptest::ExpectReadFails(6299, c.write, read);
   }
+  // The same block with its positions right reads.
+  QmSerializationHelper writeData(6299);
+  const Written w = Write(writeData, [&](QmSerialization& s) {
+    s.WriteUnsignedInteger(2);
+    for (uint32_t i : {1u, 0u}) {
+      s.WriteUnsignedInteger(i);
+      QmMarkupNativeStream::Write(*text, s);
+    }
+    s.WriteUnsignedInteger(0);
+  });
+  QmDeserializationHelper readData(6299);
+  EXPECT_EQ(Read(w, readData, read), 1);
 }
 
 // A product definition's markups block carries its markups and annotation
