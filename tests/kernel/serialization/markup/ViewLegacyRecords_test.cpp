@@ -493,6 +493,18 @@ TEST_F(ViewLegacyRecordsTest, PartsWithMarkupsAnnotationsAndViewsComeBack) {
     EXPECT_NE(DescribePart(*back).find("set view0 shown { item A item D }"), std::string::npos);
     const Written again = WritePart(*back, v);
     EXPECT_EQ(again.bytes, w.bytes);
+    if (v == 6299) {
+      // Pick of the markup fuzz target: a part's markups block and views,
+      // version index 4.
+      QmSerializationHelper seedData(v);
+      const Written seed = Write(seedData, [&](QmSerialization& s) {
+        QmPartDefinitionMarkupSerializationHelper markups(whole.Get());
+        QmNativeMarkupsBlock::Prepare(markups, s);
+        EXPECT_EQ(QmNativeMarkupsBlock::Write(markups, s), 1u);
+        EXPECT_EQ(QmViewLegacyStream::WriteViews(whole->m_aViews, *whole, s), 1u);
+      });
+      markuptest::KeepAsSeed(seed, 0x80 | 4 << 4 | 2, "part_markups_block_6299");
+    }
     EXPECT_EQ(gfxtest::AcceptedPrefixes(w, v,
                                         [](QmDeserialization& r) {
                                           QmCstPtr<QmPartDefinition> cut;
