@@ -630,27 +630,41 @@ TEST_F(ViewLegacyRecordsTest, DamagedMarkupsBlocksFail) {
 
 // A product definition's markups block carries its markups and annotation
 // entities from 4191 (below 4353 a block without markups is a lone count);
-// before 4191 annotation entities are refused.
+// from 3101 to 4190 the markups stand alone and come back as one item
+// each, so only items of distinct markups are written there; below 3101
+// annotation entities are refused.
 TEST_F(ViewLegacyRecordsTest, ProductDefinitionsCarryTheirAnnotations) {
   QmCstPtr<QmPartDefinition> source(new QmPartDefinition);
   FillPart(*source, 4190);
-  for (uint32_t v : {6100u, 4353u, 4352u, 4191u, 4190u}) {
-    SCOPED_TRACE(v);
+  const char* kTree = " item A set { item B tolset { item C } } item D";
+  const struct {
+    uint32_t version;
+    bool itemsOnly;
+    const char* back;  // null: refused
+  } cases[] = {
+      {6100, false, kTree}, {4353, false, kTree}, {4352, false, kTree}, {4191, false, kTree},
+      {4190, false, nullptr}, {4190, true, " item A item D"}, {3101, true, " item A item D"}, {3100, true, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.version << (c.itemsOnly ? " items" : " tree"));
     QmModelFile model;
     QmCstPtr<QmProductDefinition> written(new QmProductDefinition);
     // The part's annotations without its frame, whose rows need newer
-    // records.
-    for (uint32_t i = 0; i < source->m_aAnnotationEntities.GetCount(); ++i)
-      if (dynamic_cast<QmReferenceFrame*>(source->m_aAnnotationEntities.GetAt(i)) == nullptr)
-        written->AddAnnotationEntity(source->m_aAnnotationEntities.GetAt(i));
-    QmSerializationHelper writeData(v);
+    // records; with itemsOnly its top items alone.
+    for (uint32_t i = 0; i < source->m_aAnnotationEntities.GetCount(); ++i) {
+      QmAnnotationEntity* e = source->m_aAnnotationEntities.GetAt(i);
+      if (dynamic_cast<QmReferenceFrame*>(e) != nullptr) continue;
+      if (c.itemsOnly && dynamic_cast<QmAnnotationItem*>(e) == nullptr) continue;
+      written->AddAnnotationEntity(e);
+    }
+    QmSerializationHelper writeData(c.version);
     const Written w = Write(writeData, [&](QmSerialization& s) {
       QmNativeProductDefinition::Prepare(*written, s);
-      EXPECT_EQ(QmNativeProductDefinition::Write(*written, model, s), v >= 4191 ? 1u : 0u);
-      EXPECT_EQ(s.HasError(), v < 4191);
+      EXPECT_EQ(QmNativeProductDefinition::Write(*written, model, s), c.back != nullptr ? 1u : 0u);
+      EXPECT_EQ(s.HasError(), c.back == nullptr);
     });
-    if (v < 4191) continue;
-    QmDeserializationHelper readData(v);
+    if (c.back == nullptr) continue;
+    QmDeserializationHelper readData(c.version);
     QmCstPtr<QmProductDefinition> back(new QmProductDefinition);
     ASSERT_EQ(Read(w, readData,
                    [&](QmDeserialization& r) {
@@ -659,6 +673,6 @@ TEST_F(ViewLegacyRecordsTest, ProductDefinitionsCarryTheirAnnotations) {
                    }),
               1);
     const QmCountedPtrArray<QmView> noViews;
-    EXPECT_EQ(DescribeEntities(back->m_aAnnotationEntities, noViews), " item A set { item B tolset { item C } } item D");
+    EXPECT_EQ(DescribeEntities(back->m_aAnnotationEntities, noViews), c.back);
   }
 }
