@@ -23,6 +23,7 @@
 #include "qmkgeom/QmgAxis2Placement.h"
 #include "qmkgeom/QmgOlderGeometryRecords.h"
 #include "qmkgeom/QmgPlane.h"
+#include "serialization/markup/QmAnnotationEntityNativeStream.h"
 #include "serialization/markup/QmMarkupNativeStream.h"
 #include "serialization/markup/QmNativeMarkupsBlock.h"
 #include "serialization/markup/QmProductMarkupSerializationHelper.h"
@@ -675,4 +676,25 @@ TEST_F(ViewLegacyRecordsTest, ProductDefinitionsCarryTheirAnnotations) {
     const QmCountedPtrArray<QmView> noViews;
     EXPECT_EQ(DescribeEntities(back->m_aAnnotationEntities, noViews), c.back);
   }
+}
+
+// From 6300 the native annotation records are the PRC ones on both sides,
+// so that a set written natively reads back as the same kind.
+TEST_F(ViewLegacyRecordsTest, NativeAnnotationRecordsFrom6300AreThePRCForm) {
+  QmCstPtr<QmAnnotationTolSet> set(new QmAnnotationTolSet);
+  set->AddAnnotation(new QmAnnotationSet);
+  QmSerializationHelper writeData(8137);
+  const Written w = Write(writeData, [&](QmSerialization& s) {
+    QmAnnotationEntityNativeStream::Prepare(*set, s);
+    EXPECT_EQ(QmAnnotationEntityNativeStream::Write(*set, s), 1u);
+  });
+  QmDeserializationHelper readData(8137);
+  // The kernel's own file: the sets' user data is parsed.
+  readData.SetReadFlag(QmDeserializationHelper::kFlagForeignFile, 0);
+  QmCstPtr<QmAnnotationEntity> back;
+  ASSERT_EQ(Read(w, readData, [&](QmDeserialization& r) { return QmAnnotationEntityNativeStream::Read(r, back); }), 1);
+  const QmCountedPtrArray<QmView> noViews;
+  QmCountedPtrArray<QmAnnotationEntity> list;
+  list.Append(back.Get());
+  EXPECT_EQ(DescribeEntities(list, noViews), " tolset { set { } }");
 }
