@@ -1,7 +1,8 @@
 // The markup records (native markups and leaders, PRC markups with their
 // user data, the shared formatting tables before them, annotation items,
 // sets and reference frames, views (below 6300 in their older form),
-// markups blocks, references on
+// markups blocks (below 6300 the native block of a part with its views),
+// references on
 // topology, drawing blocks and their entities) read from
 // hostile bytes: every reader must end with a status, never crash, hang or
 // allocate what the data merely claims.
@@ -29,6 +30,8 @@
 #include "serialization/markup/QmLeaderTextTables.h"
 #include "serialization/markup/QmMarkupLeaderPRCStream.h"
 #include "serialization/markup/QmMarkupNativeStream.h"
+#include "serialization/markup/QmNativeMarkupsBlock.h"
+#include "serialization/markup/QmProductMarkupSerializationHelper.h"
 #include "serialization/markup/QmReferenceOnTopoItemStream.h"
 #include "serialization/markup/QmViewLegacyStream.h"
 #include "serialization/markup/QmViewStream.h"
@@ -72,6 +75,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!r.ReadUnsignedInteger(&code) || code != QmReferenceOnTopoItemStream::kPRCType) break;
         QmCstPtr<QmReferenceOnTopoItem> reference(new QmReferenceOnTopoItem);
         QmReferenceOnTopoItemStream::ReadContent(*reference, r);
+        break;
+      }
+      case 2: {
+        // Below 6300 a part definition's markups block (markups by
+        // position, annotation entities naming them) and its older views.
+        if (record.input.version >= 6300) break;
+        QmCstPtr<QmPartDefinition> owner(new QmPartDefinition);
+        QmPartDefinitionMarkupSerializationHelper markups(owner.Get());
+        if (!QmNativeMarkupsBlock::Read(markups, r)) break;
+        QmViewLegacyStream::ReadViews(owner->m_aViews, *owner, r);
         break;
       }
       case 3: {

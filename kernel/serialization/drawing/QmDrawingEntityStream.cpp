@@ -352,8 +352,11 @@ uint32_t QmDrawingEntityStream::WriteBlock(QmDrawingBlock& block, QmSerializatio
     writer.WriteBoolean(e != nullptr);
     if (e != nullptr && !WriteEntity(*e, writer)) return 0;
   }
-  writer.WriteUnsignedInteger(block.m_apMarkups.GetCount());
-  for (uint32_t i = 0; i < block.m_apMarkups.GetCount(); ++i) {
+  // The markups are linked content: left out under suppression.
+  const bool suppressed = IsSuppressed(writer);
+  const uint32_t markups = suppressed ? 0 : block.m_apMarkups.GetCount();
+  if (!suppressed) writer.WriteUnsignedInteger(markups);
+  for (uint32_t i = 0; i < markups; ++i) {
     QmMarkup* m = block.m_apMarkups.GetAt(i);
     writer.WriteBoolean(m != nullptr);
     if (m != nullptr && !QmMarkupNativeStream::Write(*m, writer)) return 0;
@@ -398,7 +401,9 @@ int QmDrawingEntityStream::ReadBlock(QmDrawingBlock& block, QmDeserialization& r
     if (present && !ReadDrawingEntity(reader, e)) return 0;
     block.m_apEntities.Append(e.Get());
   }
-  if (!reader.ReadUnsignedInteger(&count)) return Fail(reader, __LINE__);
+  count = 0;
+  const bool suppressed = IsSuppressed(reader);
+  if (!suppressed && !reader.ReadUnsignedInteger(&count)) return Fail(reader, __LINE__);
   for (uint32_t i = 0; i < count; ++i) {
     bool present = false;
     if (!reader.ReadBoolean(&present)) return Fail(reader, __LINE__);
@@ -449,7 +454,7 @@ void QmDrawingEntityStream::PrepareBlock(QmDrawingBlock& block, QmSerialization&
   QmNativeRepresentationItems::PrepareItem(block, writer);
   for (uint32_t i = 0; i < block.m_apEntities.GetCount(); ++i)
     if (QmDrwEntity* e = block.m_apEntities.GetAt(i)) PrepareEntity(*e, writer);
-  for (uint32_t i = 0; i < block.m_apMarkups.GetCount(); ++i)
+  for (uint32_t i = 0; !IsSuppressed(writer) && i < block.m_apMarkups.GetCount(); ++i)
     if (QmMarkup* m = block.m_apMarkups.GetAt(i)) QmMarkupNativeStream::Prepare(*m, writer);
   for (uint32_t i = 0; i < block.m_apSubBlocks.GetCount(); ++i)
     if (QmDrawingBlock* b = block.m_apSubBlocks.GetAt(i)) PrepareBlock(*b, writer);

@@ -25,7 +25,9 @@
 //   block 1000163  the representation-item content; UnsignedInteger
 //                  entity count, per entity Boolean present and its
 //                  record; the same for markups (native markup records)
-//                  and for sub-blocks; from 5341 UnsignedInteger count of
+//                  and for sub-blocks (the markups, count included,
+//                  are left out under linked-item suppression: from
+//                  5340 on: older streams carry them); from 5341 UnsignedInteger count of
 //                  the graphics kept for released entities, per slot
 //                  Boolean present and the graphics block (a block keeping
 //                  graphics is refused below 5341)
@@ -51,6 +53,14 @@ class QM_KERNEL_API QmDrawingEntityStream {
  public:
   static constexpr uint32_t kTrimVersion = 5342;
   static constexpr uint32_t kGraphicsVersion = 5341;
+  static constexpr uint32_t kSuppressionVersion = 5340;
+
+  // Whether the lists of linked content are left out: the option set and
+  // the stream from kSuppressionVersion on.
+  template <class Stream>
+  static bool IsSuppressed(const Stream& stream) {
+    return stream.IsLinkedItemSuppressed() && stream.GetVersion() >= kSuppressionVersion;
+  }
 
   static uint32_t WriteEntity(QmDrwEntity& entity, QmSerialization& writer);
   // A type id, then the entity's content; type id 0 is no entity (out

@@ -89,6 +89,12 @@ int ReadBlock(QmDeserialization& reader, QmCstPtr<QmDrawingBlock>& block) {
   return 1;
 }
 
+// The lists of linked content travel unless suppressed: streams from 5340
+// on leave them out when the option is set (older streams always carry
+// them, so that their readers find them).
+bool SuppressedOnWrite(const QmSerialization& writer) { return QmDrawingEntityStream::IsSuppressed(writer); }
+bool SuppressedOnRead(const QmDeserialization& reader) { return QmDrawingEntityStream::IsSuppressed(reader); }
+
 // ---- drawing -----------------------------------------------------------------------------
 
 uint32_t WriteDrawing(QmStep& e, QmSerialization& writer) {
@@ -97,7 +103,7 @@ uint32_t WriteDrawing(QmStep& e, QmSerialization& writer) {
   if (d.m_apOtherEntities.GetCount() != 0) return FailWrite(writer, __LINE__);
   writer.WriteTypeId(kDrawingTypeId);
   if (!QmNativeBaseContent::WriteStep(d, writer)) return FailWrite(writer, __LINE__);
-  if (!WriteList(d.m_aSheets, writer)) return 0;
+  if (!SuppressedOnWrite(writer) && !WriteList(d.m_aSheets, writer)) return 0;
   writer.WriteUnsignedInteger(d.m_uiActiveSheet);
   return 1;
 }
@@ -105,14 +111,14 @@ uint32_t WriteDrawing(QmStep& e, QmSerialization& writer) {
 int ReadDrawing(QmStep& e, QmDeserialization& reader) {
   auto& d = static_cast<QmDrawing&>(e);
   if (!QmNativeBaseContent::ReadStep(d, reader)) return Fail(reader, __LINE__);
-  if (!ReadList(reader, d.m_aSheets)) return 0;
+  if (!SuppressedOnRead(reader) && !ReadList(reader, d.m_aSheets)) return 0;
   return reader.ReadUnsignedInteger(&d.m_uiActiveSheet) ? 1 : Fail(reader, __LINE__);
 }
 
 uint32_t PrepareDrawing(QmStep& e, QmSerialization& writer) {
   auto& d = static_cast<QmDrawing&>(e);
   QmNativeBaseContent::PrepareStep(d, writer);
-  PrepareList(d.m_aSheets, writer);
+  if (!SuppressedOnWrite(writer)) PrepareList(d.m_aSheets, writer);
   return 1;
 }
 
@@ -123,8 +129,8 @@ uint32_t WriteSheet(QmStep& e, QmSerialization& writer) {
   const uint32_t v = writer.GetVersion();
   writer.WriteTypeId(kSheetTypeId);
   if (!QmNativeBaseContent::WriteStep(sheet, writer)) return FailWrite(writer, __LINE__);
-  if (!WriteList(sheet.m_apEntityReferences, writer) || !WriteList(sheet.m_apViews, writer) ||
-      !WritePresent(sheet.m_pBlock.Get(), writer))
+  if (!SuppressedOnWrite(writer) && (!WriteList(sheet.m_apEntityReferences, writer) ||
+                                     !WriteList(sheet.m_apViews, writer) || !WritePresent(sheet.m_pBlock.Get(), writer)))
     return 0;
   const QmDrawingSheetFormat* format = sheet.m_pFormat.Get();
   writer.WriteBoolean(format != nullptr);
@@ -152,7 +158,8 @@ int ReadSheet(QmStep& e, QmDeserialization& reader) {
   auto& sheet = static_cast<QmDrawingSheet&>(e);
   const uint32_t v = reader.GetVersion();
   if (!QmNativeBaseContent::ReadStep(sheet, reader)) return Fail(reader, __LINE__);
-  if (!ReadList(reader, sheet.m_apEntityReferences) || !ReadList(reader, sheet.m_apViews) || !ReadBlock(reader, sheet.m_pBlock))
+  if (!SuppressedOnRead(reader) && (!ReadList(reader, sheet.m_apEntityReferences) ||
+                                    !ReadList(reader, sheet.m_apViews) || !ReadBlock(reader, sheet.m_pBlock)))
     return 0;
   bool hasFormat = false;
   if (!reader.ReadBoolean(&hasFormat)) return Fail(reader, __LINE__);
@@ -194,9 +201,11 @@ int ReadSheet(QmStep& e, QmDeserialization& reader) {
 uint32_t PrepareSheet(QmStep& e, QmSerialization& writer) {
   auto& sheet = static_cast<QmDrawingSheet&>(e);
   QmNativeBaseContent::PrepareStep(sheet, writer);
-  PrepareList(sheet.m_apEntityReferences, writer);
-  PrepareList(sheet.m_apViews, writer);
-  if (sheet.m_pBlock.Get() != nullptr) QmNativeEntityFactory::Prepare(*sheet.m_pBlock, writer);
+  if (!SuppressedOnWrite(writer)) {
+    PrepareList(sheet.m_apEntityReferences, writer);
+    PrepareList(sheet.m_apViews, writer);
+    if (sheet.m_pBlock.Get() != nullptr) QmNativeEntityFactory::Prepare(*sheet.m_pBlock, writer);
+  }
   QmSerializationHelper* data = writer.GetFileWriteData();
   if (data != nullptr && sheet.m_usFirstStyle != 65535) data->GetGraphicsTables().RegisterStyle(sheet.m_usFirstStyle);
   if (data != nullptr && sheet.m_usSecondStyle != 65535) data->GetGraphicsTables().RegisterStyle(sheet.m_usSecondStyle);
@@ -238,9 +247,11 @@ uint32_t WriteView(QmStep& e, QmSerialization& writer) {
   auto& view = static_cast<QmDrawingView&>(e);
   writer.WriteTypeId(kViewTypeId);
   if (!QmNativeBaseContent::WriteStep(view, writer)) return FailWrite(writer, __LINE__);
-  if (!WriteList(view.m_apEntityReferences, writer) || !WriteList(view.m_apSecondaryReferences, writer) ||
-      !WritePresent(view.m_pBlock.Get(), writer) || !WritePresent(view.m_pStoredReference.Get(), writer))
+  if (!SuppressedOnWrite(writer) &&
+      (!WriteList(view.m_apEntityReferences, writer) || !WriteList(view.m_apSecondaryReferences, writer) ||
+       !WritePresent(view.m_pBlock.Get(), writer)))
     return 0;
+  if (!WritePresent(view.m_pStoredReference.Get(), writer)) return 0;
   // The filter's native record; one naming entities needs the model
   // file's target table and is refused without it.
   QmFilter* filter = view.m_pFilter.Get();
@@ -260,8 +271,9 @@ uint32_t WriteView(QmStep& e, QmSerialization& writer) {
 int ReadView(QmStep& e, QmDeserialization& reader) {
   auto& view = static_cast<QmDrawingView&>(e);
   if (!QmNativeBaseContent::ReadStep(view, reader)) return Fail(reader, __LINE__);
-  if (!ReadList(reader, view.m_apEntityReferences) || !ReadList(reader, view.m_apSecondaryReferences) ||
-      !ReadBlock(reader, view.m_pBlock))
+  if (!SuppressedOnRead(reader) &&
+      (!ReadList(reader, view.m_apEntityReferences) || !ReadList(reader, view.m_apSecondaryReferences) ||
+       !ReadBlock(reader, view.m_pBlock)))
     return 0;
   QmCstPtr<QmStep> stored;
   if (!ReadPresent(reader, stored)) return 0;
@@ -291,9 +303,11 @@ int ReadView(QmStep& e, QmDeserialization& reader) {
 uint32_t PrepareView(QmStep& e, QmSerialization& writer) {
   auto& view = static_cast<QmDrawingView&>(e);
   QmNativeBaseContent::PrepareStep(view, writer);
-  PrepareList(view.m_apEntityReferences, writer);
-  PrepareList(view.m_apSecondaryReferences, writer);
-  if (view.m_pBlock.Get() != nullptr) QmNativeEntityFactory::Prepare(*view.m_pBlock, writer);
+  if (!SuppressedOnWrite(writer)) {
+    PrepareList(view.m_apEntityReferences, writer);
+    PrepareList(view.m_apSecondaryReferences, writer);
+    if (view.m_pBlock.Get() != nullptr) QmNativeEntityFactory::Prepare(*view.m_pBlock, writer);
+  }
   if (auto* stored = dynamic_cast<QmStep*>(view.m_pStoredReference.Get())) QmNativeEntityFactory::Prepare(*stored, writer);
   if (QmFilter* filter = view.m_pFilter.Get()) QmNativeProductFilters::PrepareFilter(*filter, writer);
   QmSerializationHelper* data = writer.GetFileWriteData();

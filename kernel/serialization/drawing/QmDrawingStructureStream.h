@@ -24,6 +24,10 @@
 //                    Bit flag B, Integer kind, its style index; a frame
 //                    with a further reference is refused), the two vectors,
 //                    Double scale, Double angle, Integer view type
+// With the linked-item suppression option (QmPRCWriteOptions, set alike on
+// both sides) streams from 5340 on leave out a drawing's sheets, and the
+// two entity lists and the own block of sheets and views (older streams
+// always carry them).
 // Reading passes the entries through the native entity factory; entities
 // nest at most QmEntityNestingScope::kMaxNesting deep. Writers answer 1,
 // or 0 with stream error 1; readers 1, or 0 with the stream error set.

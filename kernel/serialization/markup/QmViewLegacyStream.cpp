@@ -1,5 +1,7 @@
 #include "serialization/markup/QmViewLegacyStream.h"
 
+#include <vector>
+
 #include "core/QmCountedArrays.h"
 #include "markup/QmMarkup.h"
 #include "product/QmPartDefinition.h"
@@ -12,6 +14,7 @@
 #include "serialization/markup/QmTryNew.h"
 #include "serialization/native/QmNativeBaseContent.h"
 #include "serialization/stream/QmDeserialization.h"
+#include "serialization/stream/QmEntityNestingScope.h"
 #include "serialization/stream/QmSerialization.h"
 #include "serialization/stream/QmStreamFailure.h"
 #include "serialization/stream/QmStreamWriteFailure.h"
@@ -80,6 +83,38 @@ int ReadPosition(QmDeserialization& reader, const MarkupList& owner, QmMarkup*& 
   if (position < 0 || static_cast<uint32_t>(position) >= owner.Count()) return Fail(reader, __LINE__);
   out = owner.At(static_cast<uint32_t>(position));
   return out != nullptr ? 1 : Fail(reader, __LINE__);
+}
+
+// The owner's annotation entities (null for another owner).
+const QmCountedPtrArray<QmAnnotationEntity>* OwnerAnnotations(QmStep* owner) {
+  if (auto* part = dynamic_cast<QmPartDefinition*>(owner)) return &part->m_aAnnotationEntities;
+  if (auto* occurrence = dynamic_cast<QmProductOccurrence*>(owner)) return &occurrence->m_aAnnotationEntities;
+  if (auto* definition = dynamic_cast<QmProductDefinition*>(owner)) return &definition->m_aAnnotationEntities;
+  return nullptr;
+}
+
+// A view set of the owner's annotations (sets walked at most
+// QmEntityNestingScope::kMaxNesting deep) that is in no view yet and
+// shows exactly the markups given, in that order; null when none. The
+// owner's record carries its view sets before its views, so a view read
+// finds its own sets again instead of copies.
+QmAnnotationViewSet* FindFreeViewSet(const QmCountedPtrArray<QmAnnotationEntity>& entities,
+                                     const std::vector<QmMarkup*>& shown, uint32_t depth = 0) {
+  if (depth > QmEntityNestingScope::kMaxNesting) return nullptr;
+  for (uint32_t i = 0; i < entities.GetCount(); ++i) {
+    auto* set = dynamic_cast<QmAnnotationSet*>(entities.GetAt(i));
+    if (set == nullptr) continue;
+    auto* viewSet = dynamic_cast<QmAnnotationViewSet*>(set);
+    if (viewSet != nullptr && viewSet->GetView() == nullptr) {
+      MarkupList markups;
+      viewSet->CollectMarkups(markups.items, nullptr);
+      bool same = markups.Count() == shown.size();
+      for (uint32_t k = 0; same && k < markups.Count(); ++k) same = markups.At(k) == shown[k];
+      if (same) return viewSet;
+    }
+    if (QmAnnotationViewSet* found = FindFreeViewSet(set->m_apEntries, shown, depth + 1)) return found;
+  }
+  return nullptr;
 }
 
 QmAnnotationItem* NewItem(QmMarkup* markup) {
@@ -154,14 +189,23 @@ int QmViewLegacyStream::Deserialize(QmView& view, QmStep* owner, QmDeserializati
     for (int32_t i = 0; i < count; ++i) {
       int32_t markups = 0;
       if (!reader.ReadInteger(&markups) || markups < 0) return Fail(reader, __LINE__);
-      QmCstPtr<QmAnnotationViewSet> set(QmTryNew<QmAnnotationViewSet>());
-      if (set.Get() == nullptr) return QmStreamFailure(reader, kSource, __LINE__, kQmgStreamNoMemory);
+      std::vector<QmMarkup*> shown;
       for (int32_t k = 0; k < markups; ++k) {
         QmMarkup* markup = nullptr;
         if (!ReadPosition(reader, ownerMarkups, markup)) return 0;
-        QmCstPtr<QmAnnotationItem> item(NewItem(markup));
-        if (item.Get() == nullptr) return QmStreamFailure(reader, kSource, __LINE__, kQmgStreamNoMemory);
-        set->AddAnnotation(item.Get());
+        shown.push_back(markup);
+      }
+      const QmCountedPtrArray<QmAnnotationEntity>* annotations = OwnerAnnotations(owner);
+      QmCstPtr<QmAnnotationViewSet> set(annotations != nullptr ? FindFreeViewSet(*annotations, shown) : nullptr);
+      if (set.Get() == nullptr) {
+        // None of the owner's: a new set of items holding those markups.
+        set = QmTryNew<QmAnnotationViewSet>();
+        if (set.Get() == nullptr) return QmStreamFailure(reader, kSource, __LINE__, kQmgStreamNoMemory);
+        for (QmMarkup* markup : shown) {
+          QmCstPtr<QmAnnotationItem> item(NewItem(markup));
+          if (item.Get() == nullptr) return QmStreamFailure(reader, kSource, __LINE__, kQmgStreamNoMemory);
+          set->AddAnnotation(item.Get());
+        }
       }
       set->SetView(&view);
     }

@@ -13,8 +13,10 @@
 //   UnsignedInteger tail value, Bit flag C, Bit flag D
 //   the plane in the older surface record (QmKGeomSerializeOlderSurface)
 // Reading rebuilds the annotations from the owner's markups: below 4191
-// one annotation item per markup, from 4191 one view set per entry made
-// of items holding the markups at its positions, attached to the view.
+// one annotation item per markup; from 4191 per entry the owner's view set
+// in no view that shows exactly the markups at its positions (the owner's
+// record reads its annotation entities first), else a new view set of
+// items holding them, attached to the view.
 // The plane read must be a plane.
 //
 // What the form has no place for is refused with stream error 1: scene

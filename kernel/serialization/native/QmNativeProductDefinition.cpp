@@ -2,6 +2,7 @@
 
 #include "core/QmGraphics.h"
 #include "model/QmModelFile.h"
+#include "markup/QmMarkup.h"
 #include "product/QmProductDefinition.h"
 #include "product/QmProductInformation.h"
 #include "product/QmProductLoadState.h"
@@ -14,6 +15,9 @@
 #include "normes/QmNorme.h"
 #include "representation/QmReferenceOnTopoItem.h"
 #include "representation/QmRepresentationItem.h"
+#include "serialization/markup/QmMarkupNativeStream.h"
+#include "serialization/markup/QmNativeMarkupsBlock.h"
+#include "serialization/markup/QmProductMarkupSerializationHelper.h"
 #include "serialization/stream/QmDeserialization.h"
 #include "serialization/topology/QmDefinitionCompressionScope.h"
 #include "serialization/stream/QmDeserializationHelper.h"
@@ -36,6 +40,7 @@
 #include "serialization/stream/QmStreamFailure.h"
 #include "serialization/tessellation/QmProductTessellationRecord.h"
 #include "serialization/stream/QmStreamWriteFailure.h"
+#include "view/QmAnnotationItem.h"
 
 namespace {
 
@@ -221,9 +226,49 @@ void PrepareContent(QmProductDefinition& definition, QmSerialization& writer) {
     if (auto* relationship = dynamic_cast<QmProductRelationship*>(definition.m_aRelationships.GetAt(i)))
       QmNativeProductFilters::PrepareRelationship(*relationship, writer);
   if (QmNorme* standard = definition.m_pDraftingStandard.Get()) QmStandardStream::PrepareSerialization(*standard, writer);
+  QmProductDefinitionMarkupSerializationHelper markups(&definition);
+  QmNativeMarkupsBlock::Prepare(markups, writer);
   if (QmProductTessellation* tessellation = definition.m_pProductTessellation.Get();
       tessellation != nullptr && !writer.IsBrepCompressed())
     QmProductTessellationRecord::PrepareSerialization(*tessellation, writer);
+}
+
+// From 3101 to 4190 the markups stand alone (count, then each markup's
+// record) and the reader wraps each in a new annotation item: only
+// annotation entities that are items of distinct markups come back so.
+bool OnlyPlainItems(const QmProductDefinition& definition) {
+  const auto& entities = definition.m_aAnnotationEntities;
+  for (uint32_t i = 0; i < entities.GetCount(); ++i) {
+    const auto* item = dynamic_cast<const QmAnnotationItem*>(entities.GetAt(i));
+    if (item == nullptr || item->GetMarkup() == nullptr) return false;
+    for (uint32_t k = 0; k < i; ++k)
+      if (static_cast<const QmAnnotationItem*>(entities.GetAt(k))->GetMarkup() == item->GetMarkup()) return false;
+  }
+  return true;
+}
+
+uint32_t WriteOlderMarkups(QmProductDefinition& definition, QmSerialization& writer) {
+  const auto& entities = definition.m_aAnnotationEntities;
+  writer.WriteUnsignedInteger(entities.GetCount());
+  for (uint32_t i = 0; i < entities.GetCount(); ++i)
+    if (!QmMarkupNativeStream::Write(*static_cast<QmAnnotationItem*>(entities.GetAt(i))->GetMarkup(), writer)) return 0;
+  return 1;
+}
+
+// Each markup read is appended in a new item: a lying count allocates
+// nothing.
+int ReadOlderMarkups(QmProductDefinition& definition, QmDeserialization& reader) {
+  uint32_t count = 0;
+  if (!reader.ReadUnsignedInteger(&count)) return Fail(reader, __LINE__);
+  for (uint32_t i = 0; i < count; ++i) {
+    QmCstPtr<QmMarkup> markup;
+    if (!QmMarkupNativeStream::ReadNativeMarkup(reader, markup)) return 0;
+    if (markup.Get() == nullptr) continue;
+    QmCstPtr<QmAnnotationItem> item(new QmAnnotationItem);
+    item->m_pMarkup = markup;
+    definition.AddAnnotationEntity(item.Get());
+  }
+  return 1;
 }
 
 }  // namespace
@@ -231,9 +276,12 @@ void PrepareContent(QmProductDefinition& definition, QmSerialization& writer) {
 uint32_t QmNativeProductDefinition::Write(QmProductDefinition& definition, QmModelFile& model, QmSerialization& writer,
                                           double scale) {
   const uint32_t v = writer.GetVersion();
-  // Markups and drawings have no native record here yet: refused rather
-  // than lost.
-  if (definition.m_aAnnotationEntities.GetCount() != 0 || definition.m_aDrawings.GetCount() != 0)
+  // Drawings have no native record here, nor annotation entities before
+  // 3101, nor ones the older markups cannot rebuild before the markups
+  // block: refused rather than lost.
+  const bool annotations = definition.m_aAnnotationEntities.GetCount() != 0;
+  if ((annotations && (v < kMarkupsVersion || (v < kMarkupsBlockVersion && !OnlyPlainItems(definition)))) ||
+      definition.m_aDrawings.GetCount() != 0)
     return FailWrite(writer, __LINE__);
   const bool streamMode = writer.GetSaveParameterByte() != 0;
   writer.WriteTypeId(kTypeId);
@@ -281,10 +329,12 @@ uint32_t QmNativeProductDefinition::Write(QmProductDefinition& definition, QmMod
   definition.m_oBoundingBox.Serialize(writer);
   if (v >= kFeaturesVersion && !WriteEntities(definition.m_aFeatures, writer)) return 0;
   if (v >= kReferencesVersion && !WriteTopologyReferences(definition.m_aFurtherEntities1, writer)) return 0;
-  if (v >= kMarkupsBlockVersion)
-    QmNativeProductStructure::WriteEmptyMarkupsBlock(writer);
-  else if (v >= kMarkupsVersion)
-    writer.WriteUnsignedInteger(0);
+  if (v >= kMarkupsBlockVersion) {
+    QmProductDefinitionMarkupSerializationHelper markups(&definition);
+    if (!QmNativeMarkupsBlock::Write(markups, writer)) return 0;
+  } else if (v >= kMarkupsVersion && !WriteOlderMarkups(definition, writer)) {
+    return 0;
+  }
   if (v >= kOldReferencesVersion && v < kReferencesVersion &&
       !WriteTopologyReferences(definition.m_aFurtherEntities1, writer))
     return 0;
@@ -359,9 +409,10 @@ int QmNativeProductDefinition::Read(QmProductDefinition& definition, QmModelFile
   if (v >= kFeaturesVersion && !ReadEntities(reader, keepFeature)) return 0;
   if (v >= kReferencesVersion && !ReadTopologyReferences(definition, reader)) return 0;
   if (v >= kMarkupsBlockVersion) {
-    if (!QmNativeProductStructure::ReadEmptyMarkupsBlock(reader)) return 0;
-  } else if (v >= kMarkupsVersion) {
-    if (!reader.ReadUnsignedInteger(&count) || count != 0) return Fail(reader, __LINE__);
+    QmProductDefinitionMarkupSerializationHelper markups(&definition);
+    if (!QmNativeMarkupsBlock::Read(markups, reader)) return 0;
+  } else if (v >= kMarkupsVersion && !ReadOlderMarkups(definition, reader)) {
+    return 0;
   }
   if (v >= kOldReferencesVersion && v < kReferencesVersion && !ReadTopologyReferences(definition, reader)) return 0;
   if (v < kViewsVersion) return 1;

@@ -17,9 +17,14 @@
 // 5339, and from 5326 to 5339 when bit 0 of the product information's
 // flags is clear; its pre-pass then stops after the base content.
 //
-// Markups and views are not carried yet: a definition that holds any
-// fails to write and a record that lists any fails to read (stream error
-// 1), rather than losing them.
+// The markups: from 4191 the markups block (QmNativeMarkupsBlock: the
+// markups and the annotation entities); from 3101 to 4190 UnsignedInteger
+// count and each markup's native record, read back as one annotation item
+// per markup, so a definition whose annotation entities are not items of
+// distinct markups is refused there, as any annotation entity below 3101.
+// Views are not carried: a definition that holds any fails to write and a
+// record that lists any fails to read (stream error 1), rather than losing
+// them.
 #include <cstdint>
 
 #include "base/QmKernelExport.h"

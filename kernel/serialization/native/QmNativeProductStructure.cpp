@@ -1,4 +1,3 @@
-#include "serialization/markup/QmViewLegacyStream.h"
 #include "serialization/native/QmNativeProductStructure.h"
 
 #include <vector>
@@ -15,6 +14,10 @@
 #include "qmkgeom/QmgStream.h"
 #include "readers/QmReadLogManager.h"
 #include "representation/QmRepresentationItem.h"
+#include "serialization/markup/QmNativeMarkupsBlock.h"
+#include "serialization/markup/QmProductMarkupSerializationHelper.h"
+#include "serialization/markup/QmProductOccurrenceMarkupSerializationHelper.h"
+#include "serialization/markup/QmViewLegacyStream.h"
 #include "serialization/stream/QmDeserialization.h"
 #include "serialization/native/QmNativeBaseContent.h"
 #include "serialization/native/QmNativeCADIdentifier.h"
@@ -38,7 +41,6 @@ constexpr const char16_t* kSource = u"serialization/serialize2";
 constexpr uint32_t kEntityReferenceTypeId = 1000903;
 constexpr uint32_t kCartesianTypeId = 1000061;
 constexpr uint32_t kGeneralTypeId = 1000575;
-constexpr uint32_t kAnnotationCountVersion = 4353;
 constexpr uint32_t kRemovedBit = 1;
 
 int Fail(QmDeserialization& reader, int line, uint32_t code = kQmgStreamCorrupt) {
@@ -101,13 +103,13 @@ uint32_t WriteFilterList(const QmCountedPtrArray<QmFilter>& filters, QmSerializa
 
 void QmNativeProductStructure::WriteEmptyMarkupsBlock(QmSerialization& writer) {
   writer.WriteUnsignedInteger(0);
-  if (writer.GetVersion() >= kAnnotationCountVersion) writer.WriteUnsignedInteger(0);
+  if (writer.GetVersion() >= QmNativeMarkupsBlock::kAnnotationCountVersion) writer.WriteUnsignedInteger(0);
 }
 
 int QmNativeProductStructure::ReadEmptyMarkupsBlock(QmDeserialization& reader) {
   uint32_t count = 0;
   if (!reader.ReadUnsignedInteger(&count) || count != 0) return Fail(reader, __LINE__);
-  if (reader.GetVersion() >= kAnnotationCountVersion && (!reader.ReadUnsignedInteger(&count) || count != 0))
+  if (reader.GetVersion() >= QmNativeMarkupsBlock::kAnnotationCountVersion && (!reader.ReadUnsignedInteger(&count) || count != 0))
     return Fail(reader, __LINE__);
   return 1;
 }
@@ -115,8 +117,7 @@ int QmNativeProductStructure::ReadEmptyMarkupsBlock(QmDeserialization& reader) {
 // ---- part definition -------------------------------------------------------------------------
 
 uint32_t QmNativeProductStructure::WritePartDefinition(QmPartDefinition& part, QmSerialization& writer) {
-  if (part.m_aAnnotationEntities.GetCount() != 0 || part.m_aDrawings.GetCount() != 0)
-    return FailWrite(writer, __LINE__);
+  if (part.m_aDrawings.GetCount() != 0) return FailWrite(writer, __LINE__);
   writer.WriteTypeId(kPartDefinitionTypeId);
   if (!QmNativeBaseContent::WriteStep(part, writer)) return 0;
   WriteCADIdentifier(part, writer);
@@ -124,7 +125,8 @@ uint32_t QmNativeProductStructure::WritePartDefinition(QmPartDefinition& part, Q
   for (uint32_t i = 0; i < part.m_aRepresentationItems.GetCount(); ++i)
     writer.CountWrittenItem(*part.m_aRepresentationItems.GetAt(i));
   part.m_oBoundingBox.Serialize(writer);
-  WriteEmptyMarkupsBlock(writer);
+  QmPartDefinitionMarkupSerializationHelper markups(&part);
+  if (!QmNativeMarkupsBlock::Write(markups, writer)) return 0;
   if (!QmViewLegacyStream::WriteViews(part.m_aViews, part, writer)) return 0;
   if (!WriteEntities(part.m_aItemCompanions, writer)) return 0;
   const QmProductTessellation* tessellation = part.GetProductTessellation();
@@ -146,7 +148,9 @@ int QmNativeProductStructure::ReadPartDefinition(QmPartDefinition& part, QmDeser
   };
   if (!ReadEntities(reader, keepItem)) return 0;
   if (!part.m_oBoundingBox.Deserialize(reader)) return Fail(reader, __LINE__);
-  if (!ReadEmptyMarkupsBlock(reader) || !QmViewLegacyStream::ReadViews(part.m_aViews, part, reader)) return 0;
+  QmPartDefinitionMarkupSerializationHelper markups(&part);
+  if (!QmNativeMarkupsBlock::Read(markups, reader) || !QmViewLegacyStream::ReadViews(part.m_aViews, part, reader))
+    return 0;
   auto keepEntity = [&part](QmStep* entity) {
     part.m_aItemCompanions.Append(entity);
     return true;
@@ -164,6 +168,8 @@ int QmNativeProductStructure::ReadPartDefinition(QmPartDefinition& part, QmDeser
 
 void QmNativeProductStructure::PreparePartDefinition(QmPartDefinition& part, QmSerialization& writer) {
   QmNativeBaseContent::PrepareStep(part, writer);
+  QmPartDefinitionMarkupSerializationHelper markups(&part);
+  QmNativeMarkupsBlock::Prepare(markups, writer);
   QmViewLegacyStream::PrepareViews(part.m_aViews, writer);
   for (uint32_t i = 0; i < part.m_aRepresentationItems.GetCount(); ++i)
     if (QmRepresentationItem* item = part.m_aRepresentationItems.GetAt(i)) QmNativeEntityFactory::Prepare(*item, writer);
@@ -176,8 +182,7 @@ void QmNativeProductStructure::PreparePartDefinition(QmPartDefinition& part, QmS
 // ---- occurrence ------------------------------------------------------------------------------
 
 uint32_t QmNativeProductStructure::WriteOccurrence(QmProductOccurrence& occurrence, QmSerialization& writer) {
-  if (occurrence.m_aAnnotationEntities.GetCount() != 0 || occurrence.GetExternalData() != nullptr)
-    return FailWrite(writer, __LINE__);
+  if (occurrence.GetExternalData() != nullptr) return FailWrite(writer, __LINE__);
   const bool streamMode = writer.GetSaveParameterByte() != 0;
   writer.WriteTypeId(kOccurrenceTypeId);
   // In stream mode the snapshots of the occurrence's children travel in
@@ -202,7 +207,8 @@ uint32_t QmNativeProductStructure::WriteOccurrence(QmProductOccurrence& occurren
     QmStepEntityReference* reference = references.GetAt(i);
     if (reference == nullptr || !QmNativeEntityFactory::Write(*reference, writer)) return FailWrite(writer, __LINE__);
   }
-  WriteEmptyMarkupsBlock(writer);
+  QmProductOccurrenceMarkupSerializationHelper markups(&occurrence);
+  if (!QmNativeMarkupsBlock::Write(markups, writer)) return 0;
   if (!QmViewLegacyStream::WriteViews(occurrence.m_aViews, occurrence, writer)) return 0;
   QmNorme* standard = occurrence.GetDraftingStandard();
   writer.WriteBoolean(standard != nullptr);
@@ -242,7 +248,10 @@ int QmNativeProductStructure::ReadOccurrence(QmProductOccurrence& occurrence, Qm
     if (!QmNativeEntityFactory::ReadContent(*reference, reader)) return Fail(reader, __LINE__);
     occurrence.AddEntityReference(reference);
   }
-  if (!ReadEmptyMarkupsBlock(reader) || !QmViewLegacyStream::ReadViews(occurrence.m_aViews, occurrence, reader)) return 0;
+  QmProductOccurrenceMarkupSerializationHelper markups(&occurrence);
+  if (!QmNativeMarkupsBlock::Read(markups, reader) ||
+      !QmViewLegacyStream::ReadViews(occurrence.m_aViews, occurrence, reader))
+    return 0;
   if (!reader.ReadBoolean(&has)) return Fail(reader, __LINE__);
   if (has) {
     QmCstPtr<QmNorme> standard;
@@ -266,6 +275,8 @@ int QmNativeProductStructure::ReadOccurrence(QmProductOccurrence& occurrence, Qm
 
 void QmNativeProductStructure::PrepareOccurrence(QmProductOccurrence& occurrence, QmSerialization& writer) {
   QmNativeBaseContent::PrepareStep(occurrence, writer);
+  QmProductOccurrenceMarkupSerializationHelper markups(&occurrence);
+  QmNativeMarkupsBlock::Prepare(markups, writer);
   QmViewLegacyStream::PrepareViews(occurrence.m_aViews, writer);
   const auto& references = occurrence.m_aEntityReferences;
   for (uint32_t i = 0; i < references.GetCount(); ++i)

@@ -20,12 +20,12 @@
 // references (1000903), the markups block, the views, bool and drafting
 // standards, bool and filter, the display filters.
 //
-// The views travel in their older form (QmViewLegacyStream), naming
-// markups of the owner. Markups and annotation entities travel here only
-// as empty blocks so far, and an occurrence's external data has no native
-// field: a part or occurrence that holds any of them fails to write
-// (stream error 1), and a record that lists any fails to read, rather
-// than losing them.
+// The markups block (QmNativeMarkupsBlock) carries the markups and the
+// annotation entities; the views travel in their older form
+// (QmViewLegacyStream), naming markups of the owner. A part definition's
+// drawings and an occurrence's external data have no native field: a part
+// or occurrence that holds any fails to write (stream error 1) rather than
+// losing them.
 #include <cstdint>
 #include <vector>
 

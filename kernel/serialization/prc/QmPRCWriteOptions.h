@@ -171,6 +171,14 @@ class QM_KERNEL_API QmPRCWriteOptions {
     SetCompressedStream((value & kCompressedStream) != 0);
   }
 
+  // Linked-item suppression, chosen by the caller on both sides (it does
+  // not travel in the file): a writer with it set leaves out the lists of
+  // linked content (a drawing's sheets, the entity lists and own blocks of
+  // sheets and drawing views, a block's markups); a reader with it set
+  // expects them left out in streams from version 5340 on.
+  bool IsLinkedItemSuppressed() const { return m_bLinkedItemSuppressed; }
+  void SetLinkedItemSuppressed(bool on) { m_bLinkedItemSuppressed = on; }
+
   // The referenced-file list as the records of the version use it (from
   // 6003, below 6300); null otherwise or without a list.
   QmPRCReferencedFileList* GetReferencedFilesInUse() const {
@@ -185,6 +193,7 @@ class QM_KERNEL_API QmPRCWriteOptions {
   uint8_t m_ucFlags = 0;
   uint8_t m_ucSecondFlags = 0;
   uint32_t m_uiLegacyAuthoringVersion = 0;
+  bool m_bLinkedItemSuppressed = false;
   // The referenced-file list, shared between copies; null when the file
   // refers to no files.
   std::shared_ptr<QmPRCReferencedFileList> m_pReferencedFiles;

@@ -125,6 +125,10 @@ uint8_t QmDeserialization::GetReadParameterByte() const {
   return m_pReadData != nullptr ? m_pReadData->GetReadFlag(QmDeserializationHelper::kFlagReadParameter) : 0;
 }
 
+bool QmDeserialization::IsLinkedItemSuppressed() const {
+  return m_pReadData != nullptr && m_pReadData->GetOptions().IsLinkedItemSuppressed();
+}
+
 bool QmDeserialization::IsForeignFile() const { return m_pReadData == nullptr || m_pReadData->IsForeignFile(); }
 
 // ---- binding to a file ----------------------------------------------------------------

@@ -63,6 +63,8 @@ class QM_KERNEL_API QmDeserialization : public QmgDeserialization {
   // Whether the file was written by another application (true without
   // read data).
   bool IsForeignFile() const;
+  // The current read data's linked-item suppression (false without one).
+  bool IsLinkedItemSuppressed() const;
 
   // ---- binding to a file --------------------------------------------------------------
   // Keeps both; from 6300 (data stream) returns 1 at once: the header is

@@ -95,6 +95,10 @@ bool QmSerialization::IsBrepCompressed() const {
   return m_pFileWriteData != nullptr && m_pFileWriteData->GetOptions().TestFlag(QmPRCWriteOptions::kCompressedBrep);
 }
 
+bool QmSerialization::IsLinkedItemSuppressed() const {
+  return m_pFileWriteData != nullptr && m_pFileWriteData->GetOptions().IsLinkedItemSuppressed();
+}
+
 bool QmSerialization::IsBrepRemoved() const {
   return m_pFileWriteData != nullptr && m_pFileWriteData->GetOptions().TestFlag(QmPRCWriteOptions::kNoBrep);
 }

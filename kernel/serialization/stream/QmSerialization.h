@@ -60,6 +60,8 @@ class QM_KERNEL_API QmSerialization : public QmgSerialization {
   // The stream-mode flag of the write data (0 without).
   uint8_t GetSaveParameterByte() const;
   bool IsBrepCompressed() const;
+  // The current write data's linked-item suppression (false without one).
+  bool IsLinkedItemSuppressed() const;
   bool IsBrepRemoved() const;
   bool IsTessellationCompressed() const;
   bool IsTessellationWritten() const;

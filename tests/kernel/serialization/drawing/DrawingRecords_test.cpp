@@ -703,3 +703,111 @@ TEST_F(DrawingRecordsTest, DamagedOlderRecordsFail) {
       },
       read);
 }
+
+namespace {
+
+// A drawing whose sheet's block and view hold a drawing block with a
+// markup, to see every list the suppression option governs.
+QmDrawing* MakeLinkedDrawing() {
+  QmDrawing* drawing = MakeDrawing();
+  QmDrawingSheet* sheet = drawing->m_aSheets.GetAt(0);
+  sheet->m_pBlock = MakeBlock(false);
+  sheet->m_apViews.GetAt(0)->m_pBlock = MakeBlock(false);
+  // Trim intervals at their defaults: streams below 5342 do not carry them.
+  for (QmDrawingBlock* block : {sheet->m_pBlock.Get(), sheet->m_apViews.GetAt(0)->m_pBlock.Get()}) {
+    static_cast<QmDrwCurve*>(block->m_apEntities.GetAt(0))->m_dStart = 1.0;
+    static_cast<QmDrwCurve*>(block->m_apEntities.GetAt(0))->m_dEnd = -1.0;
+  }
+  return drawing;
+}
+
+std::string DescribeLinked(const QmStep& entity, uint32_t v) {
+  if (const auto* d = dynamic_cast<const QmDrawing*>(&entity)) return DescribeDrawing(*d, v);
+  if (const auto* s = dynamic_cast<const QmDrawingSheet*>(&entity)) {
+    std::string out = "sheet " + std::to_string(s->m_apViews.GetCount()) + " " + std::to_string(s->m_adSize[0]) +
+                      " format " + std::to_string(s->m_pFormat.Get() != nullptr);
+    if (s->m_pBlock.Get() != nullptr) out += " [" + Describe(*s->m_pBlock) + "]";
+    return out;
+  }
+  if (const auto* view = dynamic_cast<const QmDrawingView*>(&entity)) {
+    std::string out = "view " + std::to_string(view->m_dScale) + " " + std::to_string(view->m_uiViewType);
+    if (view->m_pBlock.Get() != nullptr) out += " [" + Describe(*view->m_pBlock) + "]";
+    return out;
+  }
+  if (const auto* b = dynamic_cast<const QmDrawingBlock*>(&entity)) return Describe(*b);
+  return "?";
+}
+
+// The entity written with the writer's option and read with the reader's
+// (null, with a failure, when the read fails).
+QmCstPtr<QmStep> WriteAndReadWithSuppression(QmStep& entity, uint32_t v, bool writeSuppressed, bool readSuppressed,
+                                             Written* out = nullptr) {
+  QmSerializationHelper writeData(v);
+  writeData.GetOptions().SetLinkedItemSuppressed(writeSuppressed);
+  const Written w = Write(writeData, [&](QmSerialization& s) {
+    QmNativeEntityFactory::Prepare(entity, s);
+    EXPECT_EQ(QmNativeEntityFactory::Write(entity, s), 1u);
+  });
+  if (out != nullptr) *out = w;
+  QmDeserializationHelper readData(v);
+  readData.GetOptions().SetLinkedItemSuppressed(readSuppressed);
+  QmCstPtr<QmStep> back;
+  if (!Read(w, readData, [&](QmDeserialization& r) { return r.ReadNewEntity(back); })) return nullptr;
+  return back;
+}
+
+}  // namespace
+
+// Linked-item suppression set on both sides: from 5340 a drawing keeps only
+// its drawing word after the base content, sheets and views lose their
+// entity lists and own blocks, a block its markups (count included), while
+// the rest comes back; below 5340 the stream carries everything. Without
+// the option nothing changes.
+TEST_F(DrawingRecordsTest, LinkedItemSuppressionLeavesTheLinkedListsOut) {
+  QmCstPtr<QmDrawing> drawing(MakeLinkedDrawing());
+  QmDrawingSheet* sheet = drawing->m_aSheets.GetAt(0);
+  QmDrawingView* view = sheet->m_apViews.GetAt(0);
+  QmDrawingBlock* block = sheet->m_pBlock.Get();
+  struct Case {
+    const char* name;
+    QmStep* entity;
+    const char* suppressed;  // described, read back with suppression at 8137
+  };
+  const Case cases[] = {
+      {"drawing", drawing.Get(), "drawing 1"},
+      {"sheet", sheet, "sheet 0 100.000000 format 1"},
+      {"view", view, "view 2.000000 4"},
+      {"block", block, "block 1000165 curve 0 1.000000 -1.000000 null 1000170 curve 0 1.000000 -1.000000 plane 0 "
+                       "1000168 area 0 0 3 -1 0.500000 2.000000 1 1000166 vertices 1.500000 -1.000000 "
+                       "[block 1000166 vertices]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (uint32_t v : {8137u, 6299u, 5340u}) {
+      SCOPED_TRACE(v);
+      QmCstPtr<QmStep> back = WriteAndReadWithSuppression(*c.entity, v, true, true);
+      ASSERT_NE(back.Get(), nullptr);
+      EXPECT_EQ(DescribeLinked(*back, v), c.suppressed);
+      QmCstPtr<QmStep> plain = WriteAndReadWithSuppression(*c.entity, v, false, false);
+      ASSERT_NE(plain.Get(), nullptr);
+      EXPECT_EQ(DescribeLinked(*plain, v), DescribeLinked(*c.entity, v));
+    }
+    // Older streams carry the lists whatever either side's option says.
+    for (auto [w, r] : {std::pair{true, true}, std::pair{true, false}, std::pair{false, true}}) {
+      QmCstPtr<QmStep> old = WriteAndReadWithSuppression(*c.entity, 5339, w, r);
+      ASSERT_NE(old.Get(), nullptr);
+      EXPECT_EQ(DescribeLinked(*old, 5339), DescribeLinked(*c.entity, 5339));
+    }
+  }
+  // The suppressed drawing is its base content and its drawing word.
+  Written w;
+  WriteAndReadWithSuppression(*drawing, 8137, true, true, &w);
+  QmSerializationHelper expectedData(8137);
+  const Written expected = Write(expectedData, [&](QmSerialization& s) {
+    s.WriteTypeId(drawing->GetType());
+    QmNativeBaseContent::WriteStep(*drawing, s);
+    s.WriteUnsignedInteger(drawing->m_uiActiveSheet);
+  });
+  EXPECT_EQ(w.bits, expected.bits);
+  EXPECT_EQ(w.bytes, expected.bytes);
+}
