@@ -19,9 +19,9 @@
 #include "representation/QmBrepModel.h"
 #include "tessellation/QmBrepTessellators.h"
 #include "tessellation/QmGraphicParameters.h"
-#include "tools/repair/tessellation/TessellationUpdater.h"
+#include "tessellation/TessellationUpdater.h"
 #include "topology/QmCopyTopology.h"
-#include "zrlibwrapper/QmCopyAndConvertOptions.h"
+#include "representation/QmCopyAndConvertOptions.h"
 
 namespace kernel::tessellation::quadtreetessellation {
 
@@ -32,7 +32,7 @@ using QmKernel::Tessellation::TessDataBuilder;
 using QmKernel::Tessellation::TessDataMesh;
 using QmKernel::Tessellation::TessDataMeshVertex;
 using QmKernel::Tessellation::TessDataVertexMap;
-using QmKernelTools::Repair::Tessellation::TessellationUpdater;
+using QmKernel::Tessellation::TessellationUpdater;
 
 namespace {
 constexpr char16_t kSource[] = u"tessellation/quadtreetessellation/quad_tree_tessellation";

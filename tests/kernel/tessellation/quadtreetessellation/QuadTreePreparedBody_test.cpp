@@ -19,7 +19,7 @@
 #include "tessellation/quadtreetessellation/QuadTreeTessellation.h"
 #include "topology/QmCopyTopology.h"
 #include "zrlibwrapper/QmBrepModelBridge.h"
-#include "zrlibwrapper/QmCopyAndConvertOptions.h"
+#include "representation/QmCopyAndConvertOptions.h"
 
 namespace {
 

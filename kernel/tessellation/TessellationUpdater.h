@@ -20,7 +20,7 @@
 
 class Qm3DTessData;
 
-namespace QmKernelTools::Repair::Tessellation {
+namespace QmKernel::Tessellation {
 
 class QM_KERNEL_API TessellationUpdater {
  public:
@@ -29,7 +29,7 @@ class QM_KERNEL_API TessellationUpdater {
 
   // Queues copies of the triangles (in tessellation indices) for the face
   // record.
-  void AddTriangles(uint32_t face, const std::vector<QmKernel::Tessellation::TriangleIndices>& triangles);
+  void AddTriangles(uint32_t face, const std::vector<TriangleIndices>& triangles);
 
   // Appends every queued triangle to its face and empties the queue. 0 (also
   // without tessellation or face records); -1 when face record 0 is not of
@@ -44,7 +44,7 @@ class QM_KERNEL_API TessellationUpdater {
 
  private:
   Qm3DTessData* m_pTessellation;
-  std::map<uint32_t, std::vector<QmKernel::Tessellation::TriangleIndices>> m_oAdded;
+  std::map<uint32_t, std::vector<TriangleIndices>> m_oAdded;
 };
 
-}  // namespace QmKernelTools::Repair::Tessellation
+}  // namespace QmKernel::Tessellation

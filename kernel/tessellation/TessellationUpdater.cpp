@@ -1,15 +1,13 @@
-#include "tools/repair/tessellation/TessellationUpdater.h"
+#include "tessellation/TessellationUpdater.h"
 
 #include "qmkgeom/QmKGeomTrace.h"
 #include "tessellation/Qm3DTessData.h"
 #include "tessellation/QmFaceTessData.h"
 
-namespace QmKernelTools::Repair::Tessellation {
-
-using QmKernel::Tessellation::TriangleIndices;
+namespace QmKernel::Tessellation {
 
 namespace {
-constexpr char16_t kSource[] = u"tools/repair/tessellation/tessellation_updater";
+constexpr char16_t kSource[] = u"tessellation/tessellation_updater";
 
 int32_t Traced(int32_t status, int line) {
   QmKGeomTraceError(static_cast<uint32_t>(status), kSource, line, 0);
@@ -114,4 +112,4 @@ int32_t TessellationUpdater::Commit() {
   return 0;
 }
 
-}  // namespace QmKernelTools::Repair::Tessellation
+}  // namespace QmKernel::Tessellation

@@ -8,12 +8,12 @@
 
 #include "tessellation/Qm3DTessData.h"
 #include "tessellation/QmFaceTessData.h"
-#include "tools/repair/tessellation/TessellationUpdater.h"
+#include "tessellation/TessellationUpdater.h"
 
 namespace {
 
 using QmKernel::Tessellation::TriangleIndices;
-using QmKernelTools::Repair::Tessellation::TessellationUpdater;
+using QmKernel::Tessellation::TessellationUpdater;
 
 // A triangle whose three point indices are 3n, 3n+1, 3n+2 (normals n), so
 // the triangles of a face can be named by n.
