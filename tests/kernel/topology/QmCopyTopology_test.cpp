@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "QmSampleBodies.h"
 #include "base/QmStrongAssertFailed.h"
 #include "core/QmGraphics.h"
@@ -168,6 +171,22 @@ TEST(CopyFace, ClonesTheSurfaceWithSenseOneAndKeepsTheBoundary) {
   }
 }
 
+// The UV curves of the co-edges of a body and of its copy, co-edge by
+// co-edge (null for both when the co-edge counts differ).
+using UVCurvePair = std::pair<const QmgCurve*, const QmgCurve*>;
+std::vector<UVCurvePair> UVCurvePairs(const QmBrepData& source, const QmBrepData& copy) {
+  QmCountedPtrArray<QmCoEdge> a, b;
+  source.GetTopoContext()->CollectCoEdges(a, &source, nullptr);
+  copy.GetTopoContext()->CollectCoEdges(b, &copy, nullptr);
+  std::vector<UVCurvePair> pairs;
+  if (a.GetCount() != b.GetCount()) {
+    ADD_FAILURE() << "co-edge counts differ";
+    return pairs;
+  }
+  for (uint32_t i = 0; i < a.GetCount(); ++i) pairs.emplace_back(a.GetAt(i)->GetUVCurve(), b.GetAt(i)->GetUVCurve());
+  return pairs;
+}
+
 TEST(CopyBrepData, UVCurvesAreCopiedAsBSplineCurves) {
   QmCstPtr<QmBrepData> source(CreateSampleUnitCube());
   QmCoEdge* coEdge = source->GetFace(0, nullptr, nullptr)->GetLoop(0)->GetCoEdge(0);
@@ -176,13 +195,9 @@ TEST(CopyBrepData, UVCurvesAreCopiedAsBSplineCurves) {
   coEdge->SetUVCurve(line.Get());
   QmCstPtr<QmBrepData> copy;
   ASSERT_EQ(CopyBrepData(*source, copy), 0u);
-  QmCountedPtrArray<QmCoEdge> a, b;
-  source->GetTopoContext()->CollectCoEdges(a, source.Get(), nullptr);
-  copy->GetTopoContext()->CollectCoEdges(b, copy.Get(), nullptr);
-  ASSERT_EQ(a.GetCount(), b.GetCount());
-  for (uint32_t i = 0; i < a.GetCount(); ++i) {
-    const QmgCurve* s = a.GetAt(i)->GetUVCurve();
-    const QmgCurve* c = b.GetAt(i)->GetUVCurve();
+  const std::vector<UVCurvePair> pairs = UVCurvePairs(*source, *copy);
+  ASSERT_FALSE(pairs.empty());
+  for (const auto& [s, c] : pairs) {
     ASSERT_EQ(s != nullptr, c != nullptr);
     if (s == nullptr) continue;
     EXPECT_EQ(c->GetType(), kQmgTypeBSplineCurve);
@@ -222,19 +237,15 @@ TEST(DuplicateBrepData, KeepsUVCurvesOfTheirKindAndAdditionalData) {
     ASSERT_TRUE(copy);
     EXPECT_NE(copy.Get(), source.Get());
     EXPECT_TRUE(CountItems(*copy) == CountItems(*source));
-    QmCountedPtrArray<QmCoEdge> a, b;
-    source->GetTopoContext()->CollectCoEdges(a, source.Get(), nullptr);
-    copy->GetTopoContext()->CollectCoEdges(b, copy.Get(), nullptr);
-    ASSERT_EQ(a.GetCount(), b.GetCount());
-    for (uint32_t i = 0; i < a.GetCount(); ++i) {
-      const QmgCurve* s = a.GetAt(i)->GetUVCurve();
-      const QmgCurve* c = b.GetAt(i)->GetUVCurve();
+    const std::vector<UVCurvePair> pairs = UVCurvePairs(*source, *copy);
+    for (size_t i = 0; i < pairs.size(); ++i) {
+      const auto& [s, c] = pairs[i];
       ASSERT_EQ(s != nullptr, c != nullptr) << i;
       if (s == nullptr) continue;
       EXPECT_NE(c, s);
       EXPECT_EQ(c->GetType(), s->GetType()) << i;
-      for (uint32_t j = 0; j < i; ++j)
-        EXPECT_EQ(a.GetAt(j)->GetUVCurve() == s, b.GetAt(j)->GetUVCurve() == c) << i << " " << j;
+      for (size_t j = 0; j < i; ++j)
+        EXPECT_EQ(pairs[j].first == s, pairs[j].second == c) << i << " " << j;
     }
     QmTArray<QmFace*> copied;
     ASSERT_EQ(copy->GetFaces(copied, nullptr), 0u);
