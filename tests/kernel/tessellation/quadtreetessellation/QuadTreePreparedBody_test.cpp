@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "QuadTreeTestSupport.h"
+#include "../../topology/QmHolePlate.h"
+#include "qmos/Env.h"
 #include "kernel/tessellation/tessellationi/TessellatorTestSupport.h"
 #include "qmkgeom/QmgAdditionalDataBaseTypes.h"
 #include "qmkgeom/QmgTypeList.h"
@@ -224,6 +226,30 @@ TEST_F(QuadTreePreparedBody, ATagOutsideTheCallersFacesStopsTheRun) {
     EXPECT_EQ(Run(tess), c.status);
     EXPECT_FALSE(tess);
   }
+}
+
+// The model's hole-removal switch makes the conversion change the body it
+// was given instead: the prepared copy loses the hole, still tagged with
+// the caller's positions, and the caller's plate keeps it.
+TEST_F(QuadTreePreparedBody, TheHoleRemovalSwitchActsOnTheCopyOnly) {
+  qmos::SetEnv("NQJ_REMOVE_HOLES", "5");
+  holeplate::Plate plate(holeplate::Variant::Through);
+  QuadTreeTessellation run(QuadTreeTessellationParameters::FromRequest(0.01, 20.0));
+  QmCstPtr<QmBrepData> prepared;
+  const uint32_t status = run.PrepareBrepData(*plate.body, prepared);
+  qmos::UnsetEnv("NQJ_REMOVE_HOLES");
+  EXPECT_EQ(plate.shell->GetNumberOfFaces(), 4u);
+  EXPECT_EQ(plate.topFace->GetNumberOfLoops(), 2u);
+  ASSERT_EQ(status, 0u);
+  ASSERT_TRUE(prepared);
+  EXPECT_NE(prepared.Get(), plate.body.Get());
+  QmTArray<QmFace*> faces;
+  ASSERT_EQ(prepared->GetFaces(faces, nullptr), 0u);
+  ASSERT_EQ(faces.GetCount(), 3u);
+  std::vector<int32_t> tags;
+  for (uint32_t i = 0; i < faces.GetCount(); ++i) tags.push_back(PositionTag(*faces[i]));
+  EXPECT_EQ(tags, (std::vector<int32_t>{0, 1, 2}));
+  EXPECT_EQ(faces[0]->GetNumberOfLoops(), 1u);
 }
 
 }  // namespace
