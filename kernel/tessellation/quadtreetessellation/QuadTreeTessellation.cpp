@@ -71,7 +71,8 @@ int32_t FaceRecordOf(const QmFace& face, uint32_t inputFaceCount, uint32_t& k) {
 
 uint32_t QuadTreeTessellation::PrepareBrepData(const QmBrepData& body, QmCstPtr<QmBrepData>& out) {
   QmCstPtr<QmBrepData> copy;
-  if (const uint32_t s = DuplicateBrepData(body, copy); s != 0) return static_cast<uint32_t>(Traced(static_cast<int32_t>(s), __LINE__));
+  if (const uint32_t s = DuplicateBrepData(body, copy); s != 0)
+    return static_cast<uint32_t>(Traced(static_cast<int32_t>(s), __LINE__));
   QmTArray<QmFace*> faces;
   if (const uint32_t s = copy->GetFaces(faces, nullptr); s != 0)
     return static_cast<uint32_t>(Traced(static_cast<int32_t>(s), __LINE__));
