@@ -77,6 +77,8 @@ struct CopyMaps {
   std::vector<QmCstPtr<QmgCurve>> heldCurves;
   // Whether additional data is cloned onto co-edges and edges.
   bool withAdditionalData = true;
+  // Whether UV curves are cloned in their own kind instead of as B-splines.
+  bool uvCurvesOfTheirKind = false;
 };
 
 // Whether a copy needs no work: the source is null (copy null) or has
@@ -122,6 +124,11 @@ QmgCurve* CopyCurve(CopyMaps& maps, const QmgCurve* source, uint32_t& status) {
 QmgCurve* CopyUVCurve(CopyMaps& maps, const QmgCurve* source, uint32_t& status) {
   QmgCurve* copy = nullptr;
   if (IsNullOrMapped(maps.curves, source, copy, status)) return copy;
+  if (maps.uvCurvesOfTheirKind) {
+    copy = CloneHeldCurve(maps, *source, status);
+    if (copy != nullptr) maps.curves.SetAt(const_cast<QmgCurve*>(source), copy);
+    return copy;
+  }
   if (source->GetType() == kQmgTypeBSplineCurve) {
     copy = CloneHeldCurve(maps, *source, status);
     if (copy == nullptr) return nullptr;
@@ -256,7 +263,8 @@ struct FaceCascade {
   bool holdsLinkedItems = false;
 };
 
-uint32_t CopyBody(const QmBrepData& source, QmCstPtr<QmBrepData>& copy, const QmStep* father) {
+uint32_t CopyBody(const QmBrepData& source, QmCstPtr<QmBrepData>& copy, const QmStep* father,
+                  bool uvCurvesOfTheirKind = false) {
   QmTopoContext* context = source.GetTopoContext();
   if (context == nullptr) ThrowStrongAssertFailed();
   QmTopoContextMemoryGuard guard(context);
@@ -292,6 +300,7 @@ uint32_t CopyBody(const QmBrepData& source, QmCstPtr<QmBrepData>& copy, const Qm
   copy->CopyGraphicsAndAttributes(source);
 
   CopyMaps maps;
+  maps.uvCurvesOfTheirKind = uvCurvesOfTheirKind;
   const QmArrayBase<QmCstPtr<QmConnex>>& connexes = source.GetConnexArray();
   for (uint32_t c = 0; c < connexes.m_uiCount; ++c) {
     const QmConnex* sourceConnex = connexes.m_pData[c].Get();
@@ -338,11 +347,12 @@ uint32_t CopyBody(const QmBrepData& source, QmCstPtr<QmBrepData>& copy, const Qm
 
 }  // namespace
 
-uint32_t CopyBrepData(const QmBrepData& source, QmBrepData*& out, const QmStep* father) {
+namespace {
+uint32_t CopyBodyGuarded(const QmBrepData& source, QmBrepData*& out, const QmStep* father, bool uvCurvesOfTheirKind) {
   QmCstPtr<QmBrepData> copy;
   uint32_t status;
   try {
-    status = CopyBody(source, copy, father);
+    status = CopyBody(source, copy, father, uvCurvesOfTheirKind);
   } catch (const QmuMallocException&) {
     status = Fail(kNoMemory, __LINE__);
   } catch (const std::bad_alloc&) {
@@ -350,6 +360,19 @@ uint32_t CopyBrepData(const QmBrepData& source, QmBrepData*& out, const QmStep* 
   }
   if (status != 0) return status;  // the partial copy goes with its holder
   out = QmHandOut(copy);
+  return 0;
+}
+}  // namespace
+
+uint32_t CopyBrepData(const QmBrepData& source, QmBrepData*& out, const QmStep* father) {
+  return CopyBodyGuarded(source, out, father, false);
+}
+
+uint32_t DuplicateBrepData(const QmBrepData& source, QmCstPtr<QmBrepData>& out) {
+  QmBrepData* copy = nullptr;
+  const uint32_t status = CopyBodyGuarded(source, copy, nullptr, true);
+  if (status != 0) return Fail(status, __LINE__);
+  out = copy;
   return 0;
 }
 

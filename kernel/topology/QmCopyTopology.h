@@ -5,7 +5,8 @@
 // copied once, and that copy is used by the copies of all those parents.
 // B-rep copies share the face surfaces with the source; face and wire
 // copies clone their geometry. UV curves are copied as B-spline curves (a
-// clone, or the exact B-spline form of a line or an arc). QmFace::CopyFace
+// clone, or the exact B-spline form of a line or an arc), except by
+// DuplicateBrepData, which clones them in their own kind. QmFace::CopyFace
 // is defined with them.
 //
 // Copies are handed out with reference count 0 (the caller's first counted
@@ -38,6 +39,10 @@ QM_KERNEL_API uint32_t CopyBrepData(const QmBrepData& source, QmBrepData*& out, 
 // The same into a counted reference (unchanged on failure).
 QM_KERNEL_API uint32_t CopyBrepData(const QmBrepData& source, QmCstPtr<QmBrepData>& out,
                                     const QmStep* father = nullptr);
+// A copy as CopyBrepData gives it (no father) whose UV curves are clones of
+// their own kind: the copy's boundaries are the source's curve for curve.
+// Into a counted reference (unchanged on failure).
+QM_KERNEL_API uint32_t DuplicateBrepData(const QmBrepData& source, QmCstPtr<QmBrepData>& out);
 // CopyBrepData without father: the copy (count 0), null on failure.
 QM_KERNEL_API QmBrepData* CopyBrepDataOrNull(const QmBrepData& source);
 

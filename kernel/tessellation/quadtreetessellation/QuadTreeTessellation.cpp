@@ -5,6 +5,8 @@
 #include <string>
 
 #include "qmkgeom/QmKGeomTrace.h"
+#include "qmkgeom/QmgAdditionalDataBaseTypes.h"
+#include "qmkgeom/QmgTypeList.h"
 #include "tessellation/Qm3DTessData.h"
 #include "tessellation/QmFaceTessData.h"
 #include "tessellation/TessDataBuilder.h"
@@ -17,6 +19,9 @@
 #include "representation/QmBrepModel.h"
 #include "tessellation/QmBrepTessellators.h"
 #include "tessellation/QmGraphicParameters.h"
+#include "tessellation/TessellationUpdater.h"
+#include "topology/QmCopyTopology.h"
+#include "representation/QmCopyAndConvertOptions.h"
 
 namespace kernel::tessellation::quadtreetessellation {
 
@@ -27,6 +32,7 @@ using QmKernel::Tessellation::TessDataBuilder;
 using QmKernel::Tessellation::TessDataMesh;
 using QmKernel::Tessellation::TessDataMeshVertex;
 using QmKernel::Tessellation::TessDataVertexMap;
+using QmKernel::Tessellation::TessellationUpdater;
 
 namespace {
 constexpr char16_t kSource[] = u"tessellation/quadtreetessellation/quad_tree_tessellation";
@@ -44,11 +50,70 @@ bool IsPointEdge(const IEdge& edge, const QmTArray<ICoEdge*>& coEdges) {
     if (coEdges[i] != nullptr && coEdges[i]->GetUVCurve() != nullptr) return false;
   return true;
 }
+
+// The status the conversion answers while no converter is registered.
+constexpr uint32_t kConversionNotAvailable = 0xFFFFFFFFu;
+
+// The record a face of the prepared body belongs to, from its position
+// tag: 0 with k; 200 without tag; -1 for a tag that does not hold exactly
+// one position below the input's face count.
+int32_t FaceRecordOf(const QmFace& face, uint32_t inputFaceCount, uint32_t& k) {
+  const QmgCountedPtr<QmgAdditionalData> found = face.FindAdditionalData(kFaceIndexTagKind);
+  if (!found || !found->IsKindOf(kQmgTypeAdditionalDataBaseTypes)) return Traced(200, __LINE__);
+  const auto& tag = static_cast<const QmgAdditionalDataBaseTypes&>(*found);
+  if (tag.m_aiIntegers.Count() != 1) return -1;
+  const int32_t value = tag.m_aiIntegers[0];
+  if (value < 0 || static_cast<uint32_t>(value) >= inputFaceCount) return -1;
+  k = static_cast<uint32_t>(value);
+  return 0;
+}
 }  // namespace
 
 uint32_t QuadTreeTessellation::PrepareBrepData(const QmBrepData& body, QmCstPtr<QmBrepData>& out) {
-  (void)body;
-  out = nullptr;
+  QmCstPtr<QmBrepData> copy;
+  if (const uint32_t s = DuplicateBrepData(body, copy); s != 0)
+    return static_cast<uint32_t>(Traced(static_cast<int32_t>(s), __LINE__));
+  QmTArray<QmFace*> faces;
+  if (const uint32_t s = copy->GetFaces(faces, nullptr); s != 0)
+    return static_cast<uint32_t>(Traced(static_cast<int32_t>(s), __LINE__));
+  for (uint32_t i = 0; i < faces.GetCount(); ++i) {
+    if (faces[i] == nullptr) continue;
+    // A tag of the same kind the face already carried would be found
+    // before the position: the copy keeps only the position.
+    while (faces[i]->RemoveAdditionalData(kFaceIndexTagKind) == 0) {
+    }
+    auto* tag = new QmgAdditionalDataBaseTypes(kFaceIndexTagKind);
+    tag->m_aiIntegers.Append(static_cast<int32_t>(i));
+    if (const uint32_t s = faces[i]->AddAdditionalData(tag); s != 0) {
+      delete tag;
+      return static_cast<uint32_t>(Traced(static_cast<int32_t>(s), __LINE__));
+    }
+  }
+
+  QmCstPtr<QmBrepModel> holder(new QmBrepModel());
+  holder->SetBrepData(copy.Get());
+  // NURBS geometry throughout (empty kind lists), shrunk, split at seams
+  // where needed, every co-edge with its UV curve.
+  const QmgTypeList noKinds;
+  QmCopyAndConvertOptions options;
+  options.shrinkGeometry = 1;
+  options.shrinkQualifier = 1;
+  options.splitWhenNeeded = 1;
+  options.computeMissingUVCurves = 1;
+  options.surfaceKinds = &noKinds;
+  options.curveKinds = &noKinds;
+  QmBrepModel* made = nullptr;
+  const uint32_t status = holder->CopyAndConvert(reinterpret_cast<const uint8_t*>(&options), made, nullptr);
+  QmCstPtr<QmBrepModel> converted(made);
+  if (status == kConversionNotAvailable) {
+    // No conversion in this build: the tagged copy is the prepared body.
+    out = copy;
+    return 0;
+  }
+  if (status != 0) return static_cast<uint32_t>(Traced(static_cast<int32_t>(status), __LINE__));
+  QmBrepData* result = converted ? converted->GetBrepData() : holder->GetBrepData();
+  if (result == nullptr) return static_cast<uint32_t>(Traced(200, __LINE__));
+  out = result;
   return 0;
 }
 
@@ -63,13 +128,15 @@ int32_t QuadTreeTessellation::Tessellate(const QmBrepData& body, QmCstPtr<Qm3DTe
 }
 
 int32_t QuadTreeTessellation::Run(const QmBrepData& input, QmCstPtr<Qm3DTessData>& out) {
-  m_uiFailedFaces = 0;
+  m_aFailedFaces.clear();
   const uint32_t inputFaceCount = input.CountFaces();
   QmCstPtr<QmBrepData> prepared;
   if (const uint32_t s = PrepareBrepData(input, prepared); s != 0) return Traced(static_cast<int32_t>(s), __LINE__);
   out = nullptr;
+  // The caller's body is never meshed in place.
+  if (!prepared) return Traced(200, __LINE__);
   // Read only: the co-edge lookup takes a plain pointer.
-  QmBrepData& body = prepared ? *prepared : const_cast<QmBrepData&>(input);
+  QmBrepData& body = const_cast<QmBrepData&>(*prepared);
 
   QmTArray<QmEdge*> edges;
   if (const uint32_t s = body.GetEdgesConst(edges, nullptr); s != 0) return Traced(static_cast<int32_t>(s), __LINE__);
@@ -101,6 +168,7 @@ int32_t QuadTreeTessellation::Run(const QmBrepData& input, QmCstPtr<Qm3DTessData
   QmCstPtr<Qm3DTessData> output(new Qm3DTessData());
   output->SetNumberOfFaces(inputFaceCount);
   TessDataBuilder builder(*output);
+  TessellationUpdater updater(output.Get());
   const double scale = body.GetScale();
   for (uint32_t i = 0; i < faces.GetCount(); ++i) {
     QmFace* face = faces[i];
@@ -112,13 +180,13 @@ int32_t QuadTreeTessellation::Run(const QmBrepData& input, QmCstPtr<Qm3DTessData
     if (tessellator.Tessellate(triangles) != 0) {
       const std::string line = "Face in error : index " + std::to_string(i) + "\n";
       std::fputs(line.c_str(), stdout);
-      ++m_uiFailedFaces;
+      m_aFailedFaces.push_back(i);
       continue;
     }
-    // The record of the face the triangles belong to: the body is not
-    // split, so face i fills record i.
-    const uint32_t k = i;
-    if (k >= inputFaceCount) return Traced(-1, __LINE__);
+    // The record of the face the triangles belong to: the position the
+    // face (or the face it was split from) had in the caller's body.
+    uint32_t k = 0;
+    if (const int32_t s = FaceRecordOf(*face, inputFaceCount, k); s != 0) return Traced(s, __LINE__);
     TessDataMesh mesh;
     const PoolOfEvaluatedSurfacePoint& pool = tessellator.pointPool;
     mesh.m_aVertices.resize(pool.Size());
@@ -136,10 +204,19 @@ int32_t QuadTreeTessellation::Run(const QmBrepData& input, QmCstPtr<Qm3DTessData
     FaceTriangles remapped;
     if (const uint32_t s = RemapTrianglesToTessData(triangles, map, remapped); s != 0)
       return Traced(static_cast<int32_t>(s), __LINE__);
-    if (QmFaceTessData* record = output->GetFaceTessData(k); record != nullptr)
+    QmFaceTessData* record = output->GetFaceTessData(k);
+    if (record == nullptr) return Traced(-1, __LINE__);
+    // The first piece of a face to succeed fills its record; a later piece
+    // is appended to it once every face is written (a second write would
+    // drop the first piece's triangles).
+    if (record->m_aSizesTriangulated.GetCount() == 0) {
       if (const uint32_t s = builder.AddFaceTriangles(*record, remapped); s != 0)
         return Traced(static_cast<int32_t>(s), __LINE__);
+    } else {
+      updater.AddTriangles(k, remapped);
+    }
   }
+  if (const int32_t s = updater.Commit(); s != 0) return Traced(s, __LINE__);
   output->m_usFlags |= 0x2;
   out = output;
   return 0;

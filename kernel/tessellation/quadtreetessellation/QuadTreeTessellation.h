@@ -3,8 +3,16 @@
 // the adaptive curve tessellator (the faces along it share its points),
 // every face is meshed by a FaceTessellator, and the points and triangles
 // of each face go into its face record of a new Qm3DTessData (points
-// merged within 1e-6, so shared edges give shared output points). The body
-// is only read.
+// merged within 1e-6, so shared edges give shared output points).
+//
+// The run works on a prepared copy of the body, never on the caller's: a
+// deep copy whose faces are tagged with their positions (additional data
+// of kind 106 holding one integer), converted through the B-rep model's
+// copy-and-convert (NURBS geometry, faces split at seams). While no
+// conversion is available the tagged copy itself is meshed. The tags lead
+// each face of the prepared body to the record of the face it came from,
+// so the output has one record per face of the caller's body: a piece the
+// conversion split off is merged into its face's record after the run.
 //
 // A face whose tessellation fails is reported on the standard output
 // ("Face in error : index <i>") and left empty; the run goes on. A failure
@@ -12,6 +20,7 @@
 // Every internal exception (allocation, a missing record) ends the run
 // with -1 instead of leaving it.
 #include <cstdint>
+#include <vector>
 
 #include "base/QmKernelExport.h"
 #include "core/QmCstPtr.h"
@@ -24,26 +33,35 @@ class Qm3DTessData;
 
 namespace kernel::tessellation::quadtreetessellation {
 
+// The additional-data kind of a face's position tag on the prepared body.
+inline constexpr uint32_t kFaceIndexTagKind = 106;
+
 class QM_KERNEL_API QuadTreeTessellation {
  public:
   explicit QuadTreeTessellation(const QuadTreeTessellationParameters& parameters) : parameters(parameters) {}
   virtual ~QuadTreeTessellation() = default;
 
-  // The body the run works on, in out; 0 with out null runs on the body
-  // itself (this library has no converted copy to make: the run only reads
-  // the body, and faces keep their positions, face i filling record i).
+  // The body the run works on, in out: the tagged copy, converted when a
+  // conversion is available (out is left untouched on failure). 0, the
+  // copy's or the conversion's status (traced). A conversion that gives no
+  // new model (the model's hole-removal switch changes the temporary
+  // model's own body instead) leaves that body, still tagged.
   virtual uint32_t PrepareBrepData(const QmBrepData& body, QmCstPtr<QmBrepData>& out);
-  // 0 with the new tessellation in out (null on failure).
+  // 0 with the new tessellation in out (null on failure); 200 for a null
+  // face, a face without tag or a preparation that gives no body; -1 for a
+  // bad tag or when face record 0 ends empty while the body has faces.
   int32_t Tessellate(const QmBrepData& body, QmCstPtr<Qm3DTessData>& out);
 
-  // Faces reported failed by the last run.
-  uint32_t FailedFaces() const { return m_uiFailedFaces; }
+  // Faces reported failed by the last run, and their positions in the
+  // prepared body.
+  uint32_t FailedFaces() const { return static_cast<uint32_t>(m_aFailedFaces.size()); }
+  const std::vector<uint32_t>& FailedFacePositions() const { return m_aFailedFaces; }
 
   QuadTreeTessellationParameters parameters;
 
  private:
   int32_t Run(const QmBrepData& body, QmCstPtr<Qm3DTessData>& out);
-  uint32_t m_uiFailedFaces = 0;
+  std::vector<uint32_t> m_aFailedFaces;
 };
 
 // The dispatch of a request whose method is the quadtree: the chord height

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "QmSampleBodies.h"
 #include "base/QmStrongAssertFailed.h"
 #include "core/QmGraphics.h"
 #include "kernel/topology/TopoCoreTestSupport.h"
 #include "kernel/topology/TopologyTestGeometry.h"
 #include "qmkgeom/QmKGeomCurveCreation.h"
+#include "qmkgeom/QmgAdditionalDataBaseTypes.h"
 #include "qmkgeom/QmgTypeIds.h"
 #include "topology/QmConnex.h"
 #include "topology/QmGeometryCopyMap.h"
@@ -167,6 +171,22 @@ TEST(CopyFace, ClonesTheSurfaceWithSenseOneAndKeepsTheBoundary) {
   }
 }
 
+// The UV curves of the co-edges of a body and of its copy, co-edge by
+// co-edge (null for both when the co-edge counts differ).
+using UVCurvePair = std::pair<const QmgCurve*, const QmgCurve*>;
+std::vector<UVCurvePair> UVCurvePairs(const QmBrepData& source, const QmBrepData& copy) {
+  QmCountedPtrArray<QmCoEdge> a, b;
+  source.GetTopoContext()->CollectCoEdges(a, &source, nullptr);
+  copy.GetTopoContext()->CollectCoEdges(b, &copy, nullptr);
+  std::vector<UVCurvePair> pairs;
+  if (a.GetCount() != b.GetCount()) {
+    ADD_FAILURE() << "co-edge counts differ";
+    return pairs;
+  }
+  for (uint32_t i = 0; i < a.GetCount(); ++i) pairs.emplace_back(a.GetAt(i)->GetUVCurve(), b.GetAt(i)->GetUVCurve());
+  return pairs;
+}
+
 TEST(CopyBrepData, UVCurvesAreCopiedAsBSplineCurves) {
   QmCstPtr<QmBrepData> source(CreateSampleUnitCube());
   QmCoEdge* coEdge = source->GetFace(0, nullptr, nullptr)->GetLoop(0)->GetCoEdge(0);
@@ -175,13 +195,9 @@ TEST(CopyBrepData, UVCurvesAreCopiedAsBSplineCurves) {
   coEdge->SetUVCurve(line.Get());
   QmCstPtr<QmBrepData> copy;
   ASSERT_EQ(CopyBrepData(*source, copy), 0u);
-  QmCountedPtrArray<QmCoEdge> a, b;
-  source->GetTopoContext()->CollectCoEdges(a, source.Get(), nullptr);
-  copy->GetTopoContext()->CollectCoEdges(b, copy.Get(), nullptr);
-  ASSERT_EQ(a.GetCount(), b.GetCount());
-  for (uint32_t i = 0; i < a.GetCount(); ++i) {
-    const QmgCurve* s = a.GetAt(i)->GetUVCurve();
-    const QmgCurve* c = b.GetAt(i)->GetUVCurve();
+  const std::vector<UVCurvePair> pairs = UVCurvePairs(*source, *copy);
+  ASSERT_FALSE(pairs.empty());
+  for (const auto& [s, c] : pairs) {
     ASSERT_EQ(s != nullptr, c != nullptr);
     if (s == nullptr) continue;
     EXPECT_EQ(c->GetType(), kQmgTypeBSplineCurve);
@@ -195,6 +211,50 @@ TEST(CopyBrepData, UVCurvesAreCopiedAsBSplineCurves) {
       ASSERT_EQ(c->EvaluatePoint(t, &q), 0u);
       EXPECT_LE(topotest::Distance(p, q), 1e-12);
     }
+  }
+}
+
+// The duplicate keeps each UV curve's kind (a clone, shared where the
+// source shares it), the topology counts and the faces' additional data.
+TEST(DuplicateBrepData, KeepsUVCurvesOfTheirKindAndAdditionalData) {
+  for (const SampleCase& fixture : topotest::AllSamples()) {
+    SCOPED_TRACE(fixture.name);
+    QmCstPtr<QmBrepData> source(fixture.make());
+    ASSERT_TRUE(source);
+    QmTArray<QmFace*> faces;
+    ASSERT_EQ(source->GetFaces(faces, nullptr), 0u);
+    if (faces.GetCount() == 0) continue;
+    auto* tag = new QmgAdditionalDataBaseTypes(106);
+    tag->m_aiIntegers.Append(7);
+    ASSERT_EQ(faces[0]->AddAdditionalData(tag), 0u);
+    if (QmCoEdge* first = faces[0]->GetLoop(0) != nullptr ? faces[0]->GetLoop(0)->GetCoEdge(0) : nullptr) {
+      QmgCountedPtr<QmgCurve> line;
+      ASSERT_EQ(QmKGeomCreateLineCurve(QmgVector3d(0, 0, 0), QmgVector3d(1, 0, 0), 2, &line), 0u);
+      first->SetUVCurve(line.Get());
+    }
+    QmCstPtr<QmBrepData> copy;
+    ASSERT_EQ(DuplicateBrepData(*source, copy), 0u);
+    ASSERT_TRUE(copy);
+    EXPECT_NE(copy.Get(), source.Get());
+    EXPECT_TRUE(CountItems(*copy) == CountItems(*source));
+    const std::vector<UVCurvePair> pairs = UVCurvePairs(*source, *copy);
+    for (size_t i = 0; i < pairs.size(); ++i) {
+      const auto& [s, c] = pairs[i];
+      ASSERT_EQ(s != nullptr, c != nullptr) << i;
+      if (s == nullptr) continue;
+      EXPECT_NE(c, s);
+      EXPECT_EQ(c->GetType(), s->GetType()) << i;
+      for (size_t j = 0; j < i; ++j)
+        EXPECT_EQ(pairs[j].first == s, pairs[j].second == c) << i << " " << j;
+    }
+    QmTArray<QmFace*> copied;
+    ASSERT_EQ(copy->GetFaces(copied, nullptr), 0u);
+    ASSERT_EQ(copied.GetCount(), faces.GetCount());
+    const QmgCountedPtr<QmgAdditionalData> found = copied[0]->FindAdditionalData(106);
+    ASSERT_TRUE(found);
+    EXPECT_NE(found.Get(), tag);
+    EXPECT_EQ(static_cast<const QmgAdditionalDataBaseTypes&>(*found).m_aiIntegers[0], 7);
+    for (uint32_t f = 0; f < faces.GetCount(); ++f) EXPECT_EQ(copied[f]->GetSurface(), faces[f]->GetSurface());
   }
 }
 

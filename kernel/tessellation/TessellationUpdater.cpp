@@ -1,0 +1,115 @@
+#include "tessellation/TessellationUpdater.h"
+
+#include "qmkgeom/QmKGeomTrace.h"
+#include "tessellation/Qm3DTessData.h"
+#include "tessellation/QmFaceTessData.h"
+
+namespace QmKernel::Tessellation {
+
+namespace {
+constexpr char16_t kSource[] = u"tessellation/tessellation_updater";
+
+int32_t Traced(int32_t status, int line) {
+  QmKGeomTraceError(static_cast<uint32_t>(status), kSource, line, 0);
+  return status;
+}
+
+bool IsTriangleKind(uint32_t kind) {
+  return kind == TriangleIndices::kTriangle || kind == TriangleIndices::kTriangleOneNormal ||
+         kind == TriangleIndices::kTriangleTextured || kind == TriangleIndices::kTriangleOneNormalTextured;
+}
+}  // namespace
+
+void TessellationUpdater::AddTriangles(uint32_t face, const std::vector<TriangleIndices>& triangles) {
+  std::vector<TriangleIndices>& queued = m_oAdded[face];
+  queued.insert(queued.end(), triangles.begin(), triangles.end());
+}
+
+std::size_t TessellationUpdater::QueuedTriangles() const {
+  std::size_t n = 0;
+  for (const auto& [face, triangles] : m_oAdded) n += triangles.size();
+  return n;
+}
+
+int32_t TessellationUpdater::Commit() {
+  if (m_pTessellation == nullptr) return 0;
+  Qm3DTessData& tess = *m_pTessellation;
+  const uint32_t faceCount = tess.GetNumberOfFaces();
+  if (faceCount == 0) return 0;
+  const QmFaceTessData* first = tess.GetFaceTessData(0);
+  if (first == nullptr || !IsTriangleKind(first->m_usUsedEntitiesFlag)) return Traced(-1, __LINE__);
+  const uint32_t kind = first->m_usUsedEntitiesFlag;
+  const uint32_t textures = first->m_usNumberOfTextureCoordinateIndexes;
+  uint32_t stride = 0;
+  if (TriangleIndices::GetTessIndexCount(kind, textures, stride) != 0 || stride == 0) return Traced(-1, __LINE__);
+  const std::size_t added = QueuedTriangles();
+  if (added == 0) {
+    m_oAdded.clear();
+    return 0;
+  }
+  if (!m_oAdded.empty() && m_oAdded.rbegin()->first >= faceCount) return Traced(-1, __LINE__);
+
+  // Every face's present range must lie within the array before anything
+  // moves.
+  const QmTArray<unsigned int>& old = tess.m_aTriangulatedIndexes;
+  const uint64_t oldCount = old.GetCount();
+  std::vector<uint32_t> counts(faceCount, 0);
+  uint64_t total = 0;
+  for (uint32_t f = 0; f < faceCount; ++f) {
+    const QmFaceTessData* face = tess.GetFaceTessData(f);
+    if (face == nullptr) return Traced(-1, __LINE__);
+    const bool queued = m_oAdded.count(f) != 0;
+    if (face->m_aSizesTriangulated.GetCount() == 0) {
+      // A face without triangle counts has no range and takes none.
+      if (queued) return Traced(20, __LINE__);
+      continue;
+    }
+    counts[f] = face->GetTriangleCount();
+    const uint64_t length = uint64_t{counts[f]} * stride;
+    if (uint64_t{face->m_uiStartTriangulated} + length > oldCount) return Traced(20, __LINE__);
+    total += length;
+  }
+  total += uint64_t{added} * stride;
+  if (total > 0xFFFFFFFFull) return Traced(20, __LINE__);
+
+  // The queued triangles' entries first: a triangle that does not fit the
+  // kind fails before the array is touched.
+  std::map<uint32_t, std::vector<uint32_t>> entries;
+  std::vector<uint32_t> one;
+  for (const auto& [f, triangles] : m_oAdded) {
+    std::vector<uint32_t>& out = entries[f];
+    out.reserve(triangles.size() * stride);
+    for (const TriangleIndices& triangle : triangles) {
+      if (triangle.WriteTessIndexes(kind, one, textures) != 0 || one.size() != stride) return Traced(20, __LINE__);
+      out.insert(out.end(), one.begin(), one.end());
+    }
+  }
+
+  QmTArray<unsigned int> rebuilt;
+  rebuilt.SetCapacity(static_cast<uint32_t>(total));
+  std::vector<uint32_t> starts(faceCount, 0);
+  for (uint32_t f = 0; f < faceCount; ++f) {
+    const QmFaceTessData* face = tess.GetFaceTessData(f);
+    starts[f] = rebuilt.GetCount();
+    if (face->m_aSizesTriangulated.GetCount() == 0) {
+      starts[f] = face->m_uiStartTriangulated;
+      continue;
+    }
+    const uint32_t from = face->m_uiStartTriangulated;
+    const uint32_t length = counts[f] * stride;
+    for (uint32_t i = 0; i < length; ++i) rebuilt.Append(old[from + i]);
+    if (const auto it = entries.find(f); it != entries.end())
+      for (uint32_t entry : it->second) rebuilt.Append(entry);
+  }
+  tess.m_aTriangulatedIndexes = rebuilt;
+  for (uint32_t f = 0; f < faceCount; ++f) {
+    QmFaceTessData* face = tess.GetFaceTessData(f);
+    face->m_uiStartTriangulated = starts[f];
+    if (const auto it = m_oAdded.find(f); it != m_oAdded.end())
+      face->m_aSizesTriangulated[0] += static_cast<uint32_t>(it->second.size());
+  }
+  m_oAdded.clear();
+  return 0;
+}
+
+}  // namespace QmKernel::Tessellation

@@ -1,0 +1,50 @@
+#pragma once
+// TessellationUpdater: appends triangles to face records of a Qm3DTessData
+// whose faces are already written. Triangles are queued per face record
+// (AddTriangles) and written in one pass (Commit): the triangulated index
+// array is rebuilt face by face in face order, each face's own triangles
+// followed by its queued ones, so every face's triangles stay contiguous;
+// the face starts move and the first size entry of each face grows by the
+// number of triangles it gained.
+//
+// The updater handles faces made of plain triangles of one kind (taken
+// from face record 0): one normal per vertex (6 indices per triangle), one
+// normal per triangle (4), and their textured forms.
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "base/QmKernelExport.h"
+#include "tessellation/TriangleIndices.h"
+
+class Qm3DTessData;
+
+namespace QmKernel::Tessellation {
+
+class QM_KERNEL_API TessellationUpdater {
+ public:
+  // An empty updater on the tessellation (not owned).
+  explicit TessellationUpdater(Qm3DTessData* tessellation) : m_pTessellation(tessellation) {}
+
+  // Queues copies of the triangles (in tessellation indices) for the face
+  // record.
+  void AddTriangles(uint32_t face, const std::vector<TriangleIndices>& triangles);
+
+  // Appends every queued triangle to its face and empties the queue. 0 (also
+  // without tessellation or face records); -1 when face record 0 is not of
+  // a triangle kind (an empty record included) or a queued face lies
+  // beyond the records; 20 when a face's triangles lie past the index array
+  // or a triangle does not fit the kind. On failure the tessellation and
+  // the queue are unchanged.
+  int32_t Commit();
+
+  // Number of triangles queued.
+  std::size_t QueuedTriangles() const;
+
+ private:
+  Qm3DTessData* m_pTessellation;
+  std::map<uint32_t, std::vector<TriangleIndices>> m_oAdded;
+};
+
+}  // namespace QmKernel::Tessellation

@@ -1,0 +1,139 @@
+// Appending queued triangles to the faces of a written tessellation: every
+// face keeps its own triangles in order, gains its queued ones right after
+// them, and the faces after it move; a bad layout leaves everything as it
+// was.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tessellation/Qm3DTessData.h"
+#include "tessellation/QmFaceTessData.h"
+#include "tessellation/TessellationUpdater.h"
+
+namespace {
+
+using QmKernel::Tessellation::TriangleIndices;
+using QmKernel::Tessellation::TessellationUpdater;
+
+// A triangle whose three point indices are 3n, 3n+1, 3n+2 (normals n), so
+// the triangles of a face can be named by n.
+TriangleIndices Numbered(uint32_t n) {
+  TriangleIndices t(0, 3 * n, 3 * n + 1, 3 * n + 2);
+  t.SetAllNormalIndices(n);
+  return t;
+}
+
+// Faces with the given triangle counts (kind 2, 6 indices a triangle),
+// numbered 0, 1, ... in face order; a count of -1 leaves the record empty.
+void Build(Qm3DTessData& tess, const std::vector<int>& counts, uint16_t kind = TriangleIndices::kTriangle) {
+  tess.SetNumberOfFaces(static_cast<uint32_t>(counts.size()));
+  uint32_t next = 0;
+  std::vector<uint32_t> entries;
+  for (uint32_t f = 0; f < counts.size(); ++f) {
+    QmFaceTessData& face = *tess.GetFaceTessData(f);
+    if (counts[f] < 0) continue;
+    face.m_usUsedEntitiesFlag = kind;
+    face.m_uiStartTriangulated = tess.m_aTriangulatedIndexes.GetCount();
+    for (int t = 0; t < counts[f]; ++t) {
+      ASSERT_EQ(Numbered(next++).WriteTessIndexes(kind, entries, 0), 0);
+      for (uint32_t e : entries) tess.m_aTriangulatedIndexes.Append(e);
+    }
+    face.m_aSizesTriangulated.Append(static_cast<uint32_t>(counts[f]));
+  }
+}
+
+// The numbers of each face's triangles, read back through its start and
+// count (the point index of corner 0 over 3).
+std::vector<std::vector<uint32_t>> Read(const Qm3DTessData& tess, uint32_t stride, uint32_t pointSlot) {
+  std::vector<std::vector<uint32_t>> out(tess.GetNumberOfFaces());
+  for (uint32_t f = 0; f < tess.GetNumberOfFaces(); ++f) {
+    const QmFaceTessData& face = *tess.GetFaceTessData(f);
+    if (face.m_aSizesTriangulated.GetCount() == 0) continue;
+    for (uint32_t t = 0; t < face.m_aSizesTriangulated[0]; ++t)
+      out[f].push_back(tess.m_aTriangulatedIndexes[face.m_uiStartTriangulated + t * stride + pointSlot] / 3);
+  }
+  return out;
+}
+
+TEST(TessellationUpdater, QueuedTrianglesFollowTheirFacesOwnAndLaterFacesMove) {
+  struct Case {
+    const char* name;
+    uint16_t kind;
+    uint32_t stride;
+    uint32_t pointSlot;  // index of corner 0's point within a triangle
+  };
+  const Case cases[] = {{"normal per vertex", TriangleIndices::kTriangle, 6, 1},
+                        {"normal per triangle", TriangleIndices::kTriangleOneNormal, 4, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Qm3DTessData tess;
+    Build(tess, {2, 1, 3, -1}, c.kind);  // triangles 0-1, 2, 3-5; face 3 empty
+    TessellationUpdater updater(&tess);
+    updater.AddTriangles(1, {Numbered(10), Numbered(11)});
+    updater.AddTriangles(0, {Numbered(20)});
+    updater.AddTriangles(1, {Numbered(12)});
+    EXPECT_EQ(updater.QueuedTriangles(), 4u);
+    ASSERT_EQ(updater.Commit(), 0);
+    EXPECT_EQ(updater.QueuedTriangles(), 0u);
+    const std::vector<std::vector<uint32_t>> expected = {{0, 1, 20}, {2, 10, 11, 12}, {3, 4, 5}, {}};
+    EXPECT_EQ(Read(tess, c.stride, c.pointSlot), expected);
+    EXPECT_EQ(tess.m_aTriangulatedIndexes.GetCount(), 10 * c.stride);
+    // Contiguous in face order.
+    EXPECT_EQ(tess.GetFaceTessData(0)->m_uiStartTriangulated, 0u);
+    EXPECT_EQ(tess.GetFaceTessData(1)->m_uiStartTriangulated, 3 * c.stride);
+    EXPECT_EQ(tess.GetFaceTessData(2)->m_uiStartTriangulated, 7 * c.stride);
+    // A second commit with nothing queued changes nothing.
+    ASSERT_EQ(updater.Commit(), 0);
+    EXPECT_EQ(Read(tess, c.stride, c.pointSlot), expected);
+  }
+}
+
+TEST(TessellationUpdater, ABadLayoutFailsAndChangesNothing) {
+  struct Case {
+    const char* name;
+    std::vector<int> counts;
+    uint32_t face;        // where a triangle is queued
+    int32_t status;
+  };
+  const Case cases[] = {
+      {"first record empty", {-1, 2}, 1, -1},
+      {"first record empty, nothing queued", {-1, 2}, 0xFFFFFFFFu, -1},
+      {"face beyond the records", {2, 1}, 2, -1},
+      {"face without triangle counts", {2, -1}, 1, 20},
+      {"nothing queued", {2, 1}, 0xFFFFFFFFu, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Qm3DTessData tess;
+    Build(tess, c.counts);
+    const QmTArray<unsigned int> before = tess.m_aTriangulatedIndexes;
+    const std::vector<std::vector<uint32_t>> read = Read(tess, 6, 1);
+    TessellationUpdater updater(&tess);
+    if (c.face != 0xFFFFFFFFu) updater.AddTriangles(c.face, {Numbered(9)});
+    EXPECT_EQ(updater.Commit(), c.status);
+    EXPECT_EQ(Read(tess, 6, 1), read);
+    ASSERT_EQ(tess.m_aTriangulatedIndexes.GetCount(), before.GetCount());
+    for (uint32_t i = 0; i < before.GetCount(); ++i) EXPECT_EQ(tess.m_aTriangulatedIndexes[i], before[i]);
+  }
+}
+
+TEST(TessellationUpdater, AFaceRangePastTheIndicesFailsBeforeAnythingMoves) {
+  Qm3DTessData tess;
+  Build(tess, {1, 1});
+  tess.GetFaceTessData(1)->m_aSizesTriangulated[0] = 5;  // claims more than the array holds
+  TessellationUpdater updater(&tess);
+  updater.AddTriangles(0, {Numbered(9)});
+  EXPECT_EQ(updater.Commit(), 20);
+  EXPECT_EQ(tess.m_aTriangulatedIndexes.GetCount(), 12u);
+  EXPECT_EQ(tess.GetFaceTessData(0)->m_aSizesTriangulated[0], 1u);
+  EXPECT_EQ(updater.QueuedTriangles(), 1u);
+  // Without tessellation or records there is nothing to do.
+  TessellationUpdater none(nullptr);
+  none.AddTriangles(0, {Numbered(1)});
+  EXPECT_EQ(none.Commit(), 0);
+  Qm3DTessData empty;
+  TessellationUpdater noRecords(&empty);
+  EXPECT_EQ(noRecords.Commit(), 0);
+}
+
+}  // namespace
