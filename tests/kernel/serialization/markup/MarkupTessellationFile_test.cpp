@@ -1,0 +1,112 @@
+// The drawings of markups in a whole PRC file: each markup names its
+// drawing by its number in the file's tessellation table; markups that
+// hold one drawing share it again after the read, kinds read through
+// their user data and generic markups alike.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../StartedKernelTest.h"
+#include "MarkupFileSupport.h"
+#include "MarkupTestSupport.h"
+#include "QmSampleAssembly.h"
+#include "markup/QmMarkupGraphics.h"
+#include "markup/QmMarkupSymbol.h"
+#include "markup/QmMarkupText.h"
+#include "model/QmModelFile.h"
+#include "product/QmPartDefinition.h"
+#include "product/QmProductOccurrence.h"
+#include "serialization/stream/QmSerializationHelper.h"
+#include "tessellation/QmMarkupTessData.h"
+#include "view/QmAnnotationItem.h"
+#include "view/QmAnnotationSet.h"
+
+namespace {
+
+class MarkupTessellationFileTest : public prctest::StartedKernelTest {};
+
+using markuptest::TraceText;
+
+// A drawing of a polyline and a triangle, apart by the offset.
+QmMarkupTessData* Drawing(double offset) {
+  auto* drawing = new QmMarkupTessData;
+  const double a[3] = {offset, 0.0, 0.0}, b[3] = {offset + 1.0, 2.0, 0.0}, c[3] = {offset, 3.0, 1.0};
+  drawing->BeginPolyline();
+  drawing->AppendPoint(a);
+  drawing->AppendPoint(b);
+  drawing->EndEntity();
+  drawing->BeginTriangles();
+  drawing->AppendTriangle(a, b, c);
+  drawing->EndEntity();
+  return drawing;
+}
+
+// The drawing's codes and floats as text ("none" without one).
+std::string DrawingText(const QmMarkupTessData* drawing) {
+  if (drawing == nullptr) return "none";
+  std::string out = "codes";
+  for (uint32_t i = 0; i < drawing->GetCodeCount(); ++i) out += " " + std::to_string(drawing->GetCodes()[i]);
+  out += " floats";
+  for (uint32_t i = 0; i < drawing->GetFloatCount(); ++i) out += " " + std::to_string(drawing->GetFloats()[i]);
+  return out;
+}
+
+// The markups written in one annotation set of the sample's block part
+// and read back, in set order.
+std::vector<QmCstPtr<QmMarkup>> RoundTrip(const std::vector<QmMarkup*>& markups) {
+  const QmSampleAssembly sample = BuildSampleAssembly();
+  QmPartDefinition* part = sample.m_pBlockPart.Get();
+  auto* set = new QmAnnotationSet;
+  for (QmMarkup* m : markups) {
+    auto* entry = new QmAnnotationItem;
+    entry->m_pMarkup = m;
+    set->m_apEntries.Append(entry);
+  }
+  part->AddAnnotationEntity(set);
+  QmModelFile model;
+  model.AddRootOccurrence(sample.m_pRoot.Get(), true);
+  QmSerializationHelper data;
+  std::vector<QmCstPtr<QmMarkup>> out;
+  QmModelFile read;
+  const markuptest::FileStatus status = markuptest::WriteAndLoad(model, data, read, "prcmarkuptess");
+  EXPECT_EQ(status.written, 0) << TraceText();
+  EXPECT_EQ(status.loaded, 0) << TraceText();
+  if (read.GetRootOccurrences().GetCount() == 0) return out;
+  QmPartDefinition* back = read.GetRootOccurrences().GetAt(0)->GetChildren().GetAt(0)->GetPartDefinition();
+  if (back == nullptr || back->m_aAnnotationEntities.GetCount() != 1) return out;
+  auto* setBack = dynamic_cast<QmAnnotationSet*>(back->m_aAnnotationEntities.GetAt(0));
+  if (setBack == nullptr) return out;
+  for (uint32_t i = 0; i < setBack->m_apEntries.GetCount(); ++i)
+    if (auto* item = dynamic_cast<QmAnnotationItem*>(setBack->m_apEntries.GetAt(i))) out.emplace_back(item->GetMarkup());
+  return out;
+}
+
+TEST_F(MarkupTessellationFileTest, MarkupsGetTheirDrawingsBackSharedAsWritten) {
+  QmCstPtr<QmMarkupTessData> shared(Drawing(0.0));
+  QmCstPtr<QmMarkupTessData> own(Drawing(10.0));
+  auto* text = new QmMarkupText;
+  text->m_aLines = {QmString(u"drawn")};
+  text->m_pTessellation = shared;
+  auto* symbol = new QmMarkupSymbol;
+  symbol->m_pTessellation = shared;
+  auto* generic = new QmMarkupGraphics;
+  generic->m_uiPRCType = 5;
+  generic->m_pTessellation = own;
+  auto* plain = new QmMarkupText;
+  plain->m_aLines = {QmString(u"not drawn")};
+  const std::vector<std::string> expected = {DrawingText(shared.Get()), DrawingText(shared.Get()),
+                                             DrawingText(own.Get()), "none"};
+  const std::vector<QmCstPtr<QmMarkup>> back = RoundTrip({text, symbol, generic, plain});
+  ASSERT_EQ(back.size(), 4u);
+  for (std::size_t i = 0; i < back.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_NE(back[i].Get(), nullptr);
+    EXPECT_EQ(DrawingText(back[i]->m_pTessellation.Get()), expected[i]);
+  }
+  EXPECT_NE(dynamic_cast<QmMarkupText*>(back[0].Get()), nullptr) << "the kind replaced the generic markup";
+  EXPECT_EQ(back[0]->m_pTessellation.Get(), back[1]->m_pTessellation.Get()) << "one drawing, shared";
+  EXPECT_NE(back[0]->m_pTessellation.Get(), back[2]->m_pTessellation.Get());
+}
+
+}  // namespace
