@@ -45,6 +45,9 @@
 #include "serialization/stream/QmSerialization.h"
 #include "serialization/stream/QmStreamFailure.h"
 #include "serialization/stream/QmStreamWriteFailure.h"
+#include "serialization/stream/QmDeserializationHelper.h"
+#include "serialization/stream/QmSerializationHelper.h"
+#include "serialization/tessellation/QmTessellationSerializationHelper.h"
 
 namespace {
 
@@ -91,6 +94,26 @@ const Kind* FindKind(uint32_t typeId) {
   for (const Kind& k : kKinds)
     if (k.typeId == typeId) return &k;
   return nullptr;
+}
+
+// ---- drawings ---------------------------------------------------------------------------
+
+// A drawing is named by its number + 1 in the tessellation table of the
+// file structure (inside a user-data block, of the block's owner); 0 for
+// none or one the pre-passes did not register.
+uint32_t DrawingReference(const QmMarkupTessData* drawing, QmSerialization& writer) {
+  QmSerializationHelper* data = writer.GetFileWriteData();
+  if (data != nullptr && data->GetSubContextOwner() != nullptr) data = data->GetSubContextOwner();
+  return data != nullptr ? data->GetTessellationTable().GetReference(drawing) : 0;
+}
+
+// The entity receives the drawing of a reference when the file structure's
+// tessellations are read (at once when they are). 0 on a failure.
+int RecordDrawing(uint32_t reference, QmPRCAllBase& entity, QmDeserialization& reader) {
+  QmDeserializationHelper* data = reader.GetFileReadData();
+  if (data != nullptr && data->GetSubContextOwner() != nullptr) data = data->GetSubContextOwner();
+  if (reference == 0 || data == nullptr) return 1;
+  return data->GetTessellationTable().LinkOrRecord(reference, &entity, data->m_bKeepPRCTessellationForm);
 }
 
 // ---- positions held by an owner -------------------------------------------------------------
@@ -210,7 +233,7 @@ uint32_t WriteBaseContent(QmMarkup& markup, QmSerialization& writer) {
   writer.WriteDouble(markup.m_dMarkupDouble);
   if (k < QmMarkupNativeStream::kTailKernelVersion) return 1;
   if (!WriteOptionalPosition(markup.m_pPosition.Get(), writer)) return 0;
-  writer.WriteUnsignedInteger(0);  // the kernel keeps no markup tessellation object
+  writer.WriteUnsignedInteger(DrawingReference(markup.m_pTessellation.Get(), writer));
   return WriteLeaders(markup, writer);
 }
 
@@ -276,7 +299,7 @@ int ReadBaseContent(QmMarkup& markup, QmDeserialization& reader) {
   if (k < QmMarkupNativeStream::kTailKernelVersion) return 1;
   if (!ReadOptionalPosition(reader, markup.m_pPosition)) return 0;
   uint32_t tessellation = 0;
-  if (!reader.ReadUnsignedInteger(&tessellation)) return Fail(reader, __LINE__);
+  if (!reader.ReadUnsignedInteger(&tessellation) || !RecordDrawing(tessellation, markup, reader)) return Fail(reader, __LINE__);
   return ReadLeaders(markup, reader);
 }
 
@@ -622,7 +645,8 @@ uint32_t QmMarkupNativeStream::WriteLeader(QmMarkupLeader& leader, const QmMarku
   } else if (leader.m_pStub.Get() != nullptr) {
     return FailWrite(writer, __LINE__);
   }
-  if (writer.GetKernelVersion() >= kTailKernelVersion) writer.WriteUnsignedInteger(0);
+  if (writer.GetKernelVersion() >= kTailKernelVersion)
+    writer.WriteUnsignedInteger(DrawingReference(leader.m_pTessellation.Get(), writer));
   return 1;
 }
 
@@ -706,7 +730,8 @@ int QmMarkupNativeStream::ReadLeader(QmDeserialization& reader, const QmMarkup* 
       }
       if (reader.GetKernelVersion() >= kTailKernelVersion) {
         uint32_t tessellation = 0;
-        if (!reader.ReadUnsignedInteger(&tessellation)) return Fail(reader, __LINE__);
+        if (!reader.ReadUnsignedInteger(&tessellation) || !RecordDrawing(tessellation, *leader, reader))
+          return Fail(reader, __LINE__);
       }
     }
   }

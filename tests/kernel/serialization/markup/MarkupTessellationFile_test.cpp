@@ -12,6 +12,7 @@
 #include "MarkupTestSupport.h"
 #include "QmSampleAssembly.h"
 #include "markup/QmMarkupGraphics.h"
+#include "markup/QmMarkupLeader.h"
 #include "markup/QmMarkupSymbol.h"
 #include "markup/QmMarkupText.h"
 #include "model/QmModelFile.h"
@@ -88,6 +89,11 @@ TEST_F(MarkupTessellationFileTest, MarkupsGetTheirDrawingsBackSharedAsWritten) {
   auto* text = new QmMarkupText;
   text->m_aLines = {QmString(u"drawn")};
   text->m_pTessellation = shared;
+  // Its leaders: one drawn with the generic markup's drawing, one not.
+  QmCstPtr<QmMarkupLeader> drawnLeader(new QmMarkupLeader);
+  drawnLeader->m_pTessellation = own;
+  text->m_aLeaders.Append(drawnLeader.Get());
+  text->m_aLeaders.Append(QmCstPtr<QmMarkupLeader>(new QmMarkupLeader).Get());
   auto* symbol = new QmMarkupSymbol;
   symbol->m_pTessellation = shared;
   auto* generic = new QmMarkupGraphics;
@@ -107,6 +113,12 @@ TEST_F(MarkupTessellationFileTest, MarkupsGetTheirDrawingsBackSharedAsWritten) {
   EXPECT_NE(dynamic_cast<QmMarkupText*>(back[0].Get()), nullptr) << "the kind replaced the generic markup";
   EXPECT_EQ(back[0]->m_pTessellation.Get(), back[1]->m_pTessellation.Get()) << "one drawing, shared";
   EXPECT_NE(back[0]->m_pTessellation.Get(), back[2]->m_pTessellation.Get());
+  ASSERT_EQ(back[0]->m_aLeaders.GetCount(), 2u);
+  ASSERT_NE(back[0]->m_aLeaders.GetAt(0), nullptr);
+  ASSERT_NE(back[0]->m_aLeaders.GetAt(1), nullptr);
+  EXPECT_EQ(back[0]->m_aLeaders.GetAt(0)->m_pTessellation.Get(), back[2]->m_pTessellation.Get())
+      << "the leader shares the generic markup's drawing";
+  EXPECT_EQ(back[0]->m_aLeaders.GetAt(1)->m_pTessellation.Get(), nullptr);
 }
 
 }  // namespace
