@@ -39,14 +39,7 @@ class MarkupOldLinkedItemsTest : public gfxtest::SessionTest {};
 std::string Name(const QmPRCAllBase* entity) { return linktest::AsciiName(entity, "unnamed"); }
 
 QmOldMarkupLinkedItem* OldItem(QmPRCAllBase* target, const char16_t* dataName = nullptr) {
-  auto* item = new QmOldMarkupLinkedItem;
-  item->SetTarget(target);
-  if (dataName != nullptr) {
-    QmCstPtr<QmLinkedItemData> data(new QmLinkedItemData);
-    data->SetNameW(dataName);
-    item->SetData(data.Get());
-  }
-  return item;
+  return linktest::NewLinkedItem<QmOldMarkupLinkedItem>(target, dataName);
 }
 
 // The markup's old linked items and its leaders' links as text: per item

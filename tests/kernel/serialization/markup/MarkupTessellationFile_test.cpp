@@ -9,25 +9,16 @@
 
 #include "../StartedKernelTest.h"
 #include "MarkupFileSupport.h"
-#include "MarkupTestSupport.h"
-#include "QmSampleAssembly.h"
 #include "markup/QmMarkupGraphics.h"
 #include "markup/QmMarkupLeader.h"
 #include "markup/QmMarkupSymbol.h"
 #include "markup/QmMarkupText.h"
-#include "model/QmModelFile.h"
-#include "product/QmPartDefinition.h"
-#include "product/QmProductOccurrence.h"
 #include "serialization/stream/QmSerializationHelper.h"
 #include "tessellation/QmMarkupTessData.h"
-#include "view/QmAnnotationItem.h"
-#include "view/QmAnnotationSet.h"
 
 namespace {
 
 class MarkupTessellationFileTest : public prctest::StartedKernelTest {};
-
-using markuptest::TraceText;
 
 // A drawing of a polyline and a triangle, apart by the offset.
 QmMarkupTessData* Drawing(double offset) {
@@ -53,36 +44,6 @@ std::string DrawingText(const QmMarkupTessData* drawing) {
   return out;
 }
 
-// The markups written in one annotation set of the sample's block part
-// and read back, in set order.
-std::vector<QmCstPtr<QmMarkup>> RoundTrip(const std::vector<QmMarkup*>& markups) {
-  const QmSampleAssembly sample = BuildSampleAssembly();
-  QmPartDefinition* part = sample.m_pBlockPart.Get();
-  auto* set = new QmAnnotationSet;
-  for (QmMarkup* m : markups) {
-    auto* entry = new QmAnnotationItem;
-    entry->m_pMarkup = m;
-    set->m_apEntries.Append(entry);
-  }
-  part->AddAnnotationEntity(set);
-  QmModelFile model;
-  model.AddRootOccurrence(sample.m_pRoot.Get(), true);
-  QmSerializationHelper data;
-  std::vector<QmCstPtr<QmMarkup>> out;
-  QmModelFile read;
-  const markuptest::FileStatus status = markuptest::WriteAndLoad(model, data, read, "prcmarkuptess");
-  EXPECT_EQ(status.written, 0) << TraceText();
-  EXPECT_EQ(status.loaded, 0) << TraceText();
-  if (read.GetRootOccurrences().GetCount() == 0) return out;
-  QmPartDefinition* back = read.GetRootOccurrences().GetAt(0)->GetChildren().GetAt(0)->GetPartDefinition();
-  if (back == nullptr || back->m_aAnnotationEntities.GetCount() != 1) return out;
-  auto* setBack = dynamic_cast<QmAnnotationSet*>(back->m_aAnnotationEntities.GetAt(0));
-  if (setBack == nullptr) return out;
-  for (uint32_t i = 0; i < setBack->m_apEntries.GetCount(); ++i)
-    if (auto* item = dynamic_cast<QmAnnotationItem*>(setBack->m_apEntries.GetAt(i))) out.emplace_back(item->GetMarkup());
-  return out;
-}
-
 TEST_F(MarkupTessellationFileTest, MarkupsGetTheirDrawingsBackSharedAsWritten) {
   QmCstPtr<QmMarkupTessData> shared(Drawing(0.0));
   QmCstPtr<QmMarkupTessData> own(Drawing(10.0));
@@ -103,7 +64,9 @@ TEST_F(MarkupTessellationFileTest, MarkupsGetTheirDrawingsBackSharedAsWritten) {
   plain->m_aLines = {QmString(u"not drawn")};
   const std::vector<std::string> expected = {DrawingText(shared.Get()), DrawingText(shared.Get()),
                                              DrawingText(own.Get()), "none"};
-  const std::vector<QmCstPtr<QmMarkup>> back = RoundTrip({text, symbol, generic, plain});
+  QmSerializationHelper data;
+  const std::vector<QmCstPtr<QmMarkup>> back =
+      markuptest::WriteAndLoadMarkups({text, symbol, generic, plain}, data, "prcmarkuptess");
   ASSERT_EQ(back.size(), 4u);
   for (std::size_t i = 0; i < back.size(); ++i) {
     SCOPED_TRACE(i);
