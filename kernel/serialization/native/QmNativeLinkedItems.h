@@ -69,7 +69,8 @@ class QM_KERNEL_API QmNativeLinkedItems {
   // item's (from 5343 1000602 and the content) or a plain linked item's
   // (below 3336 the old form without type id, then up to 5342 1000043 and
   // the content; an old markup linked item below 5343 goes out in this
-  // form, which its reader reads back as one) by the item's class. 1; 0 with the stream error set (an item that the
+  // form, which its reader reads back as one, refused with data) by the
+  // item's class. 1; 0 with the stream error set (an item that the
   // version cannot carry: from 3336 a next item not written before, or any
   // next item below 4195 (except that of a relationship item, carried in
   // its data below 5343), a relationship item below 3336, a

@@ -193,6 +193,26 @@ TEST_F(MarkupOldLinkedItemsTest, OldLinksAreNotWrittenWhereTheyHaveNoPlace) {
   EXPECT_EQ(QmMarkupOldLinks::GetOldLinkedItemCount(*text), 3u);
 }
 
+TEST_F(MarkupOldLinkedItemsTest, DataTheVersionHasNoPlaceForIsRefused) {
+  // Below 5343 an old markup linked item carries no data: refused rather
+  // than lost; from 5343 it travels.
+  for (uint32_t version : {3200u, 4000u, 5342u, 5343u}) {
+    SCOPED_TRACE(version);
+    Targets targets;
+    QmCstPtr<QmMarkupSymbol> symbol(new QmMarkupSymbol);
+    QmCstPtr<QmOldMarkupLinkedItem> item(OldItem(targets.corner.Get(), u"data"));
+    QmMarkupOldLinks::AddOldLinkedItem(*symbol, item.Get());
+    QmSerializationHelper writeData(version);
+    Write(writeData, [&](QmSerialization& s) {
+      QmMarkupNativeStream::Prepare(*symbol, s);
+      targets.MarkWritten(writeData);
+      const bool carried = version >= QmNativeLinkedItems::kDataInContentVersion;
+      EXPECT_EQ(QmMarkupNativeStream::Write(*symbol, s), carried ? 1u : 0u);
+      EXPECT_EQ(s.HasError(), !carried);
+    }, false);
+  }
+}
+
 // A symbol's record up to its linked items, then the rest of its base
 // content at a version below 4071 (no leaders, no position).
 Written SymbolWithItems(uint32_t version, Targets& targets,
