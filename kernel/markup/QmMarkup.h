@@ -12,6 +12,7 @@
 #include "core/QmTypeIdentity.h"
 #include "markup/QmMarkupLeader.h"
 #include "markup/QmMarkupLinkedItem.h"
+#include "tessellation/QmMarkupTessData.h"
 #include "markup/QmMarkupPosition.h"
 
 class ZRVQVisitor;
@@ -43,4 +44,7 @@ class QM_KERNEL_API QmMarkup : public QmStep {
   uint16_t m_usOptionWord = 0;
   uint32_t m_uiOptionValue = 0xFFFFFFFFu;
   uint8_t m_ucExtraFlag = 0;
+  // The markup's drawing (shared: markups that draw alike may hold one
+  // object), may be null. Files carry it in their tessellation table.
+  QmCstPtr<QmMarkupTessData> m_pTessellation;
 };

@@ -11,6 +11,7 @@
 #include "markup/QmLeaderSymbol.h"
 #include "markup/QmMarkupLeaderStub.h"
 #include "markup/QmMarkupPosition.h"
+#include "tessellation/QmMarkupTessData.h"
 #include "core/QmTypeIdentity.h"
 
 class QmStep;
@@ -40,4 +41,6 @@ class QM_KERNEL_API QmMarkupLeader : public QmStep {
   QmCstPtr<QmLeaderSymbol> m_pSymbol;
   QmCstPtr<QmMarkupLeader> m_pNextLeader;
   QmCstPtr<QmMarkupLeaderStub> m_pStub;
+  // The leader's drawing (shared like a markup's), may be null.
+  QmCstPtr<QmMarkupTessData> m_pTessellation;
 };

@@ -23,6 +23,8 @@
 #include "serialization/stream/QmSerializationNestedBlock.h"
 #include "serialization/stream/QmStreamFailure.h"
 #include "serialization/stream/QmStreamWriteFailure.h"
+#include "serialization/tessellation/QmTessDataPRCWriter.h"
+#include "serialization/tessellation/QmTessellationSerializationHelper.h"
 
 namespace {
 
@@ -86,7 +88,10 @@ uint32_t QmMarkupLeaderPRCStream::SerializePRC(QmMarkupLeader& leader, QmSeriali
   if (!WriteOptionalReference(leader.m_pLinkedItem, writer) ||
       !WriteOptionalReference(leader.m_pNextLeader.Get(), writer))
     return 0;
-  writer.WriteUnsignedInteger(0);  // the kernel keeps no markup tessellation object
+  // The drawing by its number + 1 in the file's tessellation table (0:
+  // none, or not registered by the pre-pass).
+  QmSerializationHelper* data = writer.GetFileWriteData();
+  writer.WriteUnsignedInteger(data != nullptr ? data->GetTessellationTable().GetReference(leader.m_pTessellation.Get()) : 0);
   if (writer.WriteUserData(kQmPRCUserDataKind, &leader)) return 1;
   QmSerializationNestedBlock block(writer);
   uint32_t written = 1;
@@ -122,8 +127,12 @@ int QmMarkupLeaderPRCStream::ReadContent(QmMarkupLeader& leader, QmDeserializati
   if (!ReadOptionalReference(reader, target)) return 0;
   // A leader cannot be its own next one (the chain would never end).
   if (QmMarkupLeader* next = As<QmMarkupLeader>(target); next != &leader) leader.m_pNextLeader = next;
+  // The drawing, received when the tessellation section is read.
   uint32_t tessellation = 0;
   if (!reader.ReadUnsignedInteger(&tessellation)) return Fail(reader, __LINE__);
+  if (QmDeserializationHelper* data = reader.GetFileReadData(); data != nullptr && tessellation != 0 &&
+      !data->GetTessellationTable().LinkOrRecord(tessellation, &leader, data->m_bKeepPRCTessellationForm))
+    return Fail(reader, __LINE__);
   if (!reader.SkipSchemaContent(kPRCType)) return Fail(reader, __LINE__);
   bool parse = false;
   uint32_t bits = 0;
@@ -164,7 +173,12 @@ void QmMarkupLeaderPRCStream::PrepareSerializationPRC(QmMarkupLeader& leader, Qm
     if (again) break;
     seen.push_back(l);
     QmPRCBaseContent::PrepareStep(*l, writer);
-    if (data != nullptr) data->RegisterEntity(l);
+    if (data == nullptr) continue;
+    data->RegisterEntity(l);
+    if (QmMarkupTessData* tessellation = l->m_pTessellation.Get()) {
+      data->GetTessellationTable().AddTessellation(tessellation, writer);
+      QmTessDataPRCWriter::PrepareSerializationPRC(*tessellation, *data);
+    }
   }
 }
 

@@ -21,6 +21,8 @@
 #include "markup/QmMarkupGraphicsWithTexts.h"
 #include "markup/QmMarkupLeader.h"
 #include "markup/QmMarkupLinkedItem.h"
+#include "markup/QmMarkupOldLinks.h"
+#include "markup/QmOldMarkupLinkedItem.h"
 #include "markup/QmMarkupPosition.h"
 #include "markup/QmMarkupRichText.h"
 #include "markup/QmMarkupSymbol.h"
@@ -36,11 +38,16 @@
 #include "serialization/markup/QmWeldingMarkupStream.h"
 #include "serialization/native/QmNativeBaseContent.h"
 #include "serialization/native/QmNativeEntityFactory.h"
+#include "serialization/native/QmNativeLinkedItems.h"
+#include "product/QmProductRelationshipItem.h"
 #include "serialization/stream/QmDeserialization.h"
 #include "serialization/stream/QmEntityNestingScope.h"
 #include "serialization/stream/QmSerialization.h"
 #include "serialization/stream/QmStreamFailure.h"
 #include "serialization/stream/QmStreamWriteFailure.h"
+#include "serialization/stream/QmDeserializationHelper.h"
+#include "serialization/stream/QmSerializationHelper.h"
+#include "serialization/tessellation/QmTessellationSerializationHelper.h"
 
 namespace {
 
@@ -89,6 +96,26 @@ const Kind* FindKind(uint32_t typeId) {
   return nullptr;
 }
 
+// ---- drawings ---------------------------------------------------------------------------
+
+// A drawing is named by its number + 1 in the tessellation table of the
+// file structure (inside a user-data block, of the block's owner); 0 for
+// none or one the pre-passes did not register.
+uint32_t DrawingReference(const QmMarkupTessData* drawing, QmSerialization& writer) {
+  QmSerializationHelper* data = writer.GetFileWriteData();
+  if (data != nullptr && data->GetSubContextOwner() != nullptr) data = data->GetSubContextOwner();
+  return data != nullptr ? data->GetTessellationTable().GetReference(drawing) : 0;
+}
+
+// The entity receives the drawing of a reference when the file structure's
+// tessellations are read (at once when they are). 0 on a failure.
+int RecordDrawing(uint32_t reference, QmPRCAllBase& entity, QmDeserialization& reader) {
+  QmDeserializationHelper* data = reader.GetFileReadData();
+  if (data != nullptr && data->GetSubContextOwner() != nullptr) data = data->GetSubContextOwner();
+  if (reference == 0 || data == nullptr) return 1;
+  return data->GetTessellationTable().LinkOrRecord(reference, &entity, data->m_bKeepPRCTessellationForm);
+}
+
 // ---- positions held by an owner -------------------------------------------------------------
 
 uint32_t WriteOptionalPosition(const QmMarkupPosition* p, QmSerialization& writer) {
@@ -129,15 +156,47 @@ int ReadLeaders(QmMarkup& markup, QmDeserialization& reader) {
   return 1;
 }
 
+// ---- old linked items ------------------------------------------------------------------------
+
+// The old linked items of a stream below 6131, appended as they are read
+// (a lying count reserves nothing): old markup linked items as they are;
+// below 5343 a relationship item becomes an old markup linked item with
+// its data, next item and target (the reader's target list names the new
+// item in its place). Anything else fails the read.
+int ReadOldLinkedItems(QmMarkup& markup, uint32_t count, QmDeserialization& reader) {
+  for (uint32_t i = 0; i < count; ++i) {
+    QmCstPtr<QmLinkedItem> read;
+    if (!QmNativeLinkedItems::ReadLinkedItem(reader, read)) return 0;
+    QmCstPtr<QmOldMarkupLinkedItem> item(dynamic_cast<QmOldMarkupLinkedItem*>(read.Get()));
+    auto* relationshipItem = dynamic_cast<QmProductRelationshipItem*>(read.Get());
+    if (item.Get() == nullptr && relationshipItem != nullptr && reader.GetVersion() < kNewLinkVersion)
+      item = QmNativeLinkedItems::ConvertToOldMarkupLinkedItem(*relationshipItem, reader);
+    if (item.Get() == nullptr) return Fail(reader, __LINE__);
+    QmMarkupOldLinks::AddOldLinkedItem(markup, item.Get());
+  }
+  return 1;
+}
+
+// An old linked item whose chain ends on an entity that markups cannot
+// reference is dropped once the markup's links are read.
+void DropUnreferencableOldLinkedItems(QmMarkup& markup) {
+  for (uint32_t i = QmMarkupOldLinks::GetOldLinkedItemCount(markup); i-- > 0;) {
+    QmOldMarkupLinkedItem* item = QmMarkupOldLinks::GetOldLinkedItem(markup, i);
+    if (item != nullptr && !IsReferencableEntity(item->GetLastTarget())) QmMarkupOldLinks::RemoveOldLinkedItem(markup, item);
+  }
+}
+
 // ---- base content ------------------------------------------------------------------------
 
 uint32_t WriteBaseContent(QmMarkup& markup, QmSerialization& writer) {
   const uint32_t v = writer.GetVersion();
   const uint32_t k = writer.GetKernelVersion();
-  // Linked items travel here from 6131 to 6299 (the older form of linked
-  // items is not written); from 6300 in the PRC markup's standard part.
-  const uint32_t items = markup.m_aLinkedItems.GetCount();
-  if (items != 0 && v < kLinkedItemArrayVersion) return FailWrite(writer, __LINE__);
+  // Linked items travel here from 6131 to 6299, from 6300 in the PRC
+  // markup's standard part; below 6131 the markup's old linked items take
+  // their place (the linked items have no form there).
+  const bool oldItems = v < kLinkedItemArrayVersion;
+  if (oldItems && markup.m_aLinkedItems.GetCount() != 0) return FailWrite(writer, __LINE__);
+  const uint32_t items = oldItems ? QmMarkupOldLinks::GetOldLinkedItemCount(markup) : markup.m_aLinkedItems.GetCount();
   if (!QmNativeBaseContent::WriteStep(markup, writer)) return FailWrite(writer, __LINE__);
   if (v < kLegacyBlockVersion) {
     // The oldest form has no place for leaders or a position.
@@ -146,6 +205,11 @@ uint32_t WriteBaseContent(QmMarkup& markup, QmSerialization& writer) {
   } else if (v < kPRCVersion) {
     writer.WriteUnsignedInteger(items);
     for (uint32_t i = 0; i < items; ++i) {
+      if (oldItems) {
+        QmOldMarkupLinkedItem* item = QmMarkupOldLinks::GetOldLinkedItem(markup, i);
+        if (item == nullptr || !QmNativeLinkedItems::Write(*item, writer)) return FailWrite(writer, __LINE__);
+        continue;
+      }
       QmMarkupLinkedItem* item = markup.m_aLinkedItems.GetAt(i);
       if (item == nullptr || !QmNativeEntityFactory::Write(*item, writer)) return FailWrite(writer, __LINE__);
     }
@@ -169,7 +233,7 @@ uint32_t WriteBaseContent(QmMarkup& markup, QmSerialization& writer) {
   writer.WriteDouble(markup.m_dMarkupDouble);
   if (k < QmMarkupNativeStream::kTailKernelVersion) return 1;
   if (!WriteOptionalPosition(markup.m_pPosition.Get(), writer)) return 0;
-  writer.WriteUnsignedInteger(0);  // the kernel keeps no markup tessellation object
+  writer.WriteUnsignedInteger(DrawingReference(markup.m_pTessellation.Get(), writer));
   return WriteLeaders(markup, writer);
 }
 
@@ -192,8 +256,10 @@ int ReadBaseContent(QmMarkup& markup, QmDeserialization& reader) {
   } else if (v < kPRCVersion) {
     uint32_t items = 0;
     if (!reader.ReadUnsignedInteger(&items)) return Fail(reader, __LINE__);
-    // The older form of linked items is not read.
-    if (items != 0 && v < kLinkedItemArrayVersion) return Fail(reader, __LINE__);
+    if (v < kLinkedItemArrayVersion) {
+      if (!ReadOldLinkedItems(markup, items, reader)) return 0;
+      items = 0;
+    }
     for (uint32_t i = 0; i < items; ++i) {
       uint32_t typeId = 0;
       if (!reader.ReadTypeId(&typeId) || typeId != kLinkedItemTypeId) return Fail(reader, __LINE__);
@@ -206,6 +272,7 @@ int ReadBaseContent(QmMarkup& markup, QmDeserialization& reader) {
     if (v >= QmMarkupNativeStream::kLeadersVersion &&
         (!ReadLeaders(markup, reader) || !ReadOptionalPosition(reader, markup.m_pPosition)))
       return 0;
+    if (v < kLinkedItemArrayVersion) DropUnreferencableOldLinkedItems(markup);
   }
   if (v < QmMarkupNativeStream::kFlagVersion) return 1;
   bool flag = false;
@@ -232,7 +299,7 @@ int ReadBaseContent(QmMarkup& markup, QmDeserialization& reader) {
   if (k < QmMarkupNativeStream::kTailKernelVersion) return 1;
   if (!ReadOptionalPosition(reader, markup.m_pPosition)) return 0;
   uint32_t tessellation = 0;
-  if (!reader.ReadUnsignedInteger(&tessellation)) return Fail(reader, __LINE__);
+  if (!reader.ReadUnsignedInteger(&tessellation) || !RecordDrawing(tessellation, markup, reader)) return Fail(reader, __LINE__);
   return ReadLeaders(markup, reader);
 }
 
@@ -487,9 +554,14 @@ void QmMarkupNativeStream::Prepare(QmMarkup& markup, QmSerialization& writer, bo
   QmNativeBaseContent::PrepareStep(markup, writer);
   // Below 6300 the linked items travel in the native record; from 6300 the
   // PRC pre-pass prepares them.
-  if (writer.GetVersion() < kPRCVersion)
+  if (writer.GetVersion() < kLinkedItemArrayVersion) {
+    for (uint32_t i = 0; i < QmMarkupOldLinks::GetOldLinkedItemCount(markup); ++i)
+      if (QmOldMarkupLinkedItem* item = QmMarkupOldLinks::GetOldLinkedItem(markup, i))
+        QmNativeLinkedItems::PrepareItem(*item, writer);
+  } else if (writer.GetVersion() < kPRCVersion) {
     for (uint32_t i = 0; i < markup.m_aLinkedItems.GetCount(); ++i)
       if (QmMarkupLinkedItem* item = markup.m_aLinkedItems.GetAt(i)) QmNativeEntityFactory::Prepare(*item, writer);
+  }
   for (uint32_t i = 0; i < markup.m_aLeaders.GetCount(); ++i)
     if (QmMarkupLeader* leader = markup.m_aLeaders.GetAt(i)) PrepareLeader(*leader, writer, shareParts);
   QmDimensionMarkupStream::Prepare(markup, writer, shareParts);
@@ -516,14 +588,20 @@ uint32_t QmMarkupNativeStream::WriteLeader(QmMarkupLeader& leader, const QmMarku
   if (owner != nullptr && leader.m_pLinkedItem != nullptr)
     for (uint32_t i = 0; i < owner->m_aLinkedItems.GetCount() && link < 0; ++i)
       if (owner->m_aLinkedItems.GetAt(i) == leader.m_pLinkedItem) link = static_cast<int32_t>(i);
-  // Below 6131 an index names the older form of linked items.
-  if (link >= 0 && v < kLinkedItemArrayVersion) return FailWrite(writer, __LINE__);
+  // Below 6131 an index names one of the owner's old linked items (the
+  // linked items have no form there).
+  bool linked = leader.m_pLinkedItem != nullptr;
+  if (v < kLinkedItemArrayVersion) {
+    if (link >= 0) return FailWrite(writer, __LINE__);
+    const QmOldMarkupLinkedItem* old = QmMarkupOldLinks::GetLeaderOldLink(leader);
+    linked = old != nullptr;
+    if (owner != nullptr) link = QmMarkupOldLinks::FindOldLinkedItem(*owner, old);
+  }
   if (!QmNativeBaseContent::WriteStep(leader, writer)) return FailWrite(writer, __LINE__);
   writer.WriteBoolean(owner != nullptr);
   if (v < kNewLinkVersion) {
-    writer.WriteInteger(-1);
+    writer.WriteInteger(link);
   } else {
-    const bool linked = leader.m_pLinkedItem != nullptr;
     writer.WriteBoolean(linked);
     if (linked && owner != nullptr) writer.WriteInteger(link);
   }
@@ -567,7 +645,8 @@ uint32_t QmMarkupNativeStream::WriteLeader(QmMarkupLeader& leader, const QmMarku
   } else if (leader.m_pStub.Get() != nullptr) {
     return FailWrite(writer, __LINE__);
   }
-  if (writer.GetKernelVersion() >= kTailKernelVersion) writer.WriteUnsignedInteger(0);
+  if (writer.GetKernelVersion() >= kTailKernelVersion)
+    writer.WriteUnsignedInteger(DrawingReference(leader.m_pTessellation.Get(), writer));
   return 1;
 }
 
@@ -585,17 +664,24 @@ int QmMarkupNativeStream::ReadLeader(QmDeserialization& reader, const QmMarkup* 
   bool linked = false;
   if (v < kNewLinkVersion) {
     if (!reader.ReadInteger(&index)) return Fail(reader, __LINE__);
-    // Old linked items are not kept here: only "no link" reads.
-    if (hasOwner && (owner == nullptr || index != -1)) return Fail(reader, __LINE__);
+    linked = hasOwner;
+    if (!hasOwner) index = -1;  // read and ignored
   } else {
     if (!reader.ReadBoolean(&linked)) return Fail(reader, __LINE__);
-    if (hasOwner && linked) {
-      if (owner == nullptr || !reader.ReadInteger(&index)) return Fail(reader, __LINE__);
-      if (index != -1) {
-        if (v < kLinkedItemArrayVersion || index < 0 || static_cast<uint32_t>(index) >= owner->m_aLinkedItems.GetCount())
-          return Fail(reader, __LINE__);
+    if (hasOwner && linked && !reader.ReadInteger(&index)) return Fail(reader, __LINE__);
+  }
+  if (hasOwner && linked) {
+    if (owner == nullptr) return Fail(reader, __LINE__);
+    if (index != -1) {
+      // Below 6131 the index names one of the owner's old linked items,
+      // which the leader then names through its linked pointer attribute.
+      const bool old = v < kLinkedItemArrayVersion;
+      const uint32_t count = old ? QmMarkupOldLinks::GetOldLinkedItemCount(*owner) : owner->m_aLinkedItems.GetCount();
+      if (index < 0 || static_cast<uint32_t>(index) >= count) return Fail(reader, __LINE__);
+      if (old)
+        QmMarkupOldLinks::SetLeaderOldLink(*leader, QmMarkupOldLinks::GetOldLinkedItem(*owner, static_cast<uint32_t>(index)));
+      else
         leader->m_pLinkedItem = owner->m_aLinkedItems.GetAt(static_cast<uint32_t>(index));
-      }
     }
   }
   uint32_t count = 0;
@@ -644,7 +730,8 @@ int QmMarkupNativeStream::ReadLeader(QmDeserialization& reader, const QmMarkup* 
       }
       if (reader.GetKernelVersion() >= kTailKernelVersion) {
         uint32_t tessellation = 0;
-        if (!reader.ReadUnsignedInteger(&tessellation)) return Fail(reader, __LINE__);
+        if (!reader.ReadUnsignedInteger(&tessellation) || !RecordDrawing(tessellation, *leader, reader))
+          return Fail(reader, __LINE__);
       }
     }
   }

@@ -32,6 +32,8 @@
 #include "serialization/stream/QmSerializationNestedBlock.h"
 #include "serialization/stream/QmStreamFailure.h"
 #include "serialization/stream/QmStreamWriteFailure.h"
+#include "serialization/tessellation/QmTessDataPRCWriter.h"
+#include "serialization/tessellation/QmTessellationSerializationHelper.h"
 #include "serialization/markup/QmSharedMarkupData.h"
 
 namespace {
@@ -132,15 +134,25 @@ int ReadStandardPart(QmMarkupGraphics& m, QmDeserialization& reader) {
     if (!QmPRCBaseReference::Read(reader, target)) return 0;
     if (auto* leader = dynamic_cast<QmMarkupLeader*>(target)) m.m_aLeaders.Append(leader);
   }
+  // The drawing, by its number + 1 in the file's tessellation table: the
+  // markup receives it when the tessellation section is read.
   uint32_t tessellation = 0;
   if (!reader.ReadUnsignedInteger(&tessellation)) return Fail(reader, __LINE__);
+  QmDeserializationHelper* data = reader.GetFileReadData();
+  if (tessellation != 0 && data != nullptr &&
+      !data->GetTessellationTable().LinkOrRecord(tessellation, &m, data->m_bKeepPRCTessellationForm))
+    return Fail(reader, __LINE__);
   if (!reader.SkipSchemaContent(QmMarkupPRCStream::kPRCType)) return Fail(reader, __LINE__);
   return 1;
 }
 
-// The kind takes over what the standard part gave the generic markup.
-void TakeOverBaseContent(QmMarkup& kind, QmMarkup& generic) {
+// The kind takes over what the standard part gave the generic markup,
+// the drawing it waits for too (fileData: the read data of the file
+// structure, whose tessellation table holds the wait).
+void TakeOverBaseContent(QmMarkup& kind, QmMarkup& generic, QmDeserializationHelper* fileData) {
   kind.CopyGraphicsAndAttributes(generic);
+  kind.m_pTessellation = generic.m_pTessellation;
+  if (fileData != nullptr) fileData->GetTessellationTable().ReplaceLastLinkEntity(&generic, &kind);
   kind.m_pPosition = generic.m_pPosition;
   kind.m_aLinkedItems.Swap(generic.m_aLinkedItems);
   for (uint32_t i = 0; i < kind.m_aLinkedItems.GetCount(); ++i)
@@ -235,7 +247,10 @@ uint32_t QmMarkupPRCStream::SerializePRC(QmMarkup& markup, QmSerialization& writ
   if (!WriteReferences(markup.m_aLinkedItems, false, writer) ||
       !WriteReferences(markup.m_aLeaders, leadersInUserData, writer))
     return FailWrite(writer, __LINE__);
-  writer.WriteUnsignedInteger(0);  // tessellation
+  // The drawing by its number + 1 in the file's tessellation table (0:
+  // none, or not registered by the pre-pass).
+  QmSerializationHelper* data = writer.GetFileWriteData();
+  writer.WriteUnsignedInteger(data != nullptr ? data->GetTessellationTable().GetReference(markup.m_pTessellation.Get()) : 0);
   if (writer.WriteUserData(kQmPRCUserDataKind, &markup)) return 1;
   QmSerializationNestedBlock block(writer);
   writer.WriteTypeId(markup.GetType());
@@ -249,6 +264,12 @@ uint32_t QmMarkupPRCStream::PrepareSerializationPRC(QmMarkup& markup, QmSerializ
   QmSerializationHelper* data = writer.GetFileWriteData();
   if (data == nullptr) return 0;
   data->RegisterEntity(&markup);
+  // The drawing joins the file's tessellation table (once however many
+  // markups hold it), with the fonts and styles it names.
+  if (QmMarkupTessData* tessellation = markup.m_pTessellation.Get()) {
+    data->GetTessellationTable().AddTessellation(tessellation, writer);
+    QmTessDataPRCWriter::PrepareSerializationPRC(*tessellation, *data);
+  }
   // What the markup names by reference is written before it.
   for (uint32_t i = 0; i < markup.m_aLinkedItems.GetCount(); ++i)
     if (QmMarkupLinkedItem* item = markup.m_aLinkedItems.GetAt(i)) QmPRCEntityFactory::Prepare(item, writer);
@@ -287,6 +308,7 @@ int QmMarkupPRCStream::ReadContent(QmDeserialization& reader, QmCstPtr<QmMarkup>
     out = generic.Get();
     return 1;
   }
+  QmDeserializationHelper* fileData = reader.GetFileReadData();
   QmDeserializationNestedRead nested(reader);
   uint32_t typeId = 0;
   if (!reader.ReadTypeId(&typeId) || typeId == kPlainMarkupTypeId) return Fail(reader, __LINE__);
@@ -296,7 +318,7 @@ int QmMarkupPRCStream::ReadContent(QmDeserialization& reader, QmCstPtr<QmMarkup>
   } else {
     kind = QmMarkupNativeStream::CreateKind(typeId);
     if (kind.Get() == nullptr) return Fail(reader, __LINE__);
-    TakeOverBaseContent(*kind, *generic);
+    TakeOverBaseContent(*kind, *generic, fileData);
   }
   if (!ReadCommonContent(*kind, reader) || !QmMarkupNativeStream::ReadBody(*kind, reader)) return 0;
   EnterRead(*kind, reader);

@@ -399,7 +399,13 @@ uint32_t QmNativeLinkedItems::Write(QmLinkedItem& item, QmSerialization& writer)
     return WriteContent(item, writer, item.GetNext());
   }
   if (dynamic_cast<QmOldMarkupLinkedItem*>(&item) == nullptr) return FailWrite(writer, __LINE__);
-  writer.WriteTypeId(kOldMarkupItemTypeId);
+  // An old markup linked item goes out in the form its reader takes back as
+  // one: below 3336 the old form, up to 5342 type id 1000043.
+  // That form has no place for the item's data: refused rather than lost.
+  const uint32_t version = writer.GetVersion();
+  if (version < kDataInContentVersion && item.GetData() != nullptr) return FailWrite(writer, __LINE__);
+  if (version < kItemsVersion) return WriteOldContent(item, writer);
+  writer.WriteTypeId(version < kDataInContentVersion ? kLinkedItemTypeId : kOldMarkupItemTypeId);
   return WriteContent(item, writer, item.GetNext());
 }
 

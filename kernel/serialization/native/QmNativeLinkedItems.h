@@ -66,12 +66,14 @@ class QM_KERNEL_API QmNativeLinkedItems {
   static constexpr uint32_t kNextByIndexVersion = 4195;
 
   // The relationship item's record (1000076), the old markup linked
-  // item's (1000602) or a plain linked item's (below 3336 the old form
-  // without type id, then up to 5342 1000043 and the content) by the
+  // item's (from 5343 1000602 and the content) or a plain linked item's
+  // (below 3336 the old form without type id, then up to 5342 1000043 and
+  // the content; an old markup linked item below 5343 goes out in this
+  // form, which its reader reads back as one, refused with data) by the
   // item's class. 1; 0 with the stream error set (an item that the
   // version cannot carry: from 3336 a next item not written before, or any
   // next item below 4195 (except that of a relationship item, carried in
-  // its data below 5343), a relationship or old markup item below 3336, a
+  // its data below 5343), a relationship item below 3336, a
   // next item below 3336 whose item does not point at a product
   // relationship, a target of another file structure below 6003, a target
   // without written index).

@@ -1,5 +1,9 @@
 #include "serialization/tessellation/QmTessellationSerializationHelper.h"
 
+#include "markup/QmMarkup.h"
+#include "markup/QmMarkupLeader.h"
+#include "tessellation/QmMarkupTessData.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -345,6 +349,16 @@ int QmTessellationSerializationHelper::ResolveLinks(bool keepPRCForm) {
 int QmTessellationSerializationHelper::LinkTessellation(uint32_t number, QmPRCAllBase& entity, bool keepPRCForm) {
   QmMemoryManageableObject* tessellation = GetTessellation(number);
   if (tessellation == nullptr) return Trace(__LINE__);
+  // A markup or a leader takes a markup drawing (and nothing of another
+  // kind).
+  if (auto* markup = dynamic_cast<QmMarkup*>(&entity)) {
+    if (auto* drawing = dynamic_cast<QmMarkupTessData*>(tessellation)) markup->m_pTessellation = drawing;
+    return 1;
+  }
+  if (auto* leader = dynamic_cast<QmMarkupLeader*>(&entity)) {
+    if (auto* drawing = dynamic_cast<QmMarkupTessData*>(tessellation)) leader->m_pTessellation = drawing;
+    return 1;
+  }
   if (!entity.IsKindOf(id::TypeOf<id::QmRepresentationItem>())) return 1;
   QmRepresentationItem& item = static_cast<QmRepresentationItem&>(entity);
   if (IsStored(tessellation)) {

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "core/QmGraphics.h"
+#include "core/QmCstPtr.h"
 #include "core/QmPRCAllBase.h"
+#include "product/QmLinkedItemData.h"
 #include "representation/QmPoint.h"
 
 namespace linktest {
@@ -28,6 +30,20 @@ inline std::string AsciiName(const QmPRCAllBase* entity, const char* unnamed = "
   std::string out;
   for (const char16_t* c = entity->GetName(); c != nullptr && *c != 0; ++c) out += static_cast<char>(*c);
   return out.empty() ? unnamed : out;
+}
+
+// A new linked item of the kind aimed at the target, with data of that
+// name when one is given.
+template <class Item>
+Item* NewLinkedItem(QmPRCAllBase* target, const char16_t* dataName = nullptr) {
+  auto* item = new Item;
+  item->SetTarget(target);
+  if (dataName != nullptr) {
+    QmCstPtr<QmLinkedItemData> data(new QmLinkedItemData);
+    data->SetNameW(dataName);
+    item->SetData(data.Get());
+  }
+  return item;
 }
 
 }  // namespace linktest

@@ -5,6 +5,17 @@
 // user data is interpreted.
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "MarkupTestSupport.h"
+#include "QmSampleAssembly.h"
+#include "markup/QmMarkup.h"
+#include "product/QmPartDefinition.h"
+#include "product/QmProductOccurrence.h"
+#include "view/QmAnnotationItem.h"
+#include "view/QmAnnotationSet.h"
 
 #include "model/QmModelFile.h"
 #include "readers/QmInfoLoadFile.h"
@@ -40,6 +51,36 @@ inline FileStatus WriteAndLoad(QmModelFile& model, QmSerializationHelper& data, 
   Utf8ToQmString(scratch.File("model.prc").c_str(), info.m_oFileName);
   status.loaded = PrcLoad(info, read);
   return status;
+}
+
+// The markups (taken over) written in one annotation set of the sample
+// assembly's block part with the options of data, and read back in set
+// order; empty when the file did not come back whole.
+inline std::vector<QmCstPtr<QmMarkup>> WriteAndLoadMarkups(const std::vector<QmMarkup*>& markups,
+                                                           QmSerializationHelper& data, const std::string& folder) {
+  const QmSampleAssembly sample = BuildSampleAssembly();
+  auto* set = new QmAnnotationSet;
+  for (QmMarkup* m : markups) {
+    auto* entry = new QmAnnotationItem;
+    entry->m_pMarkup = m;
+    set->m_apEntries.Append(entry);
+  }
+  sample.m_pBlockPart->AddAnnotationEntity(set);
+  QmModelFile model;
+  model.AddRootOccurrence(sample.m_pRoot.Get(), true);
+  std::vector<QmCstPtr<QmMarkup>> out;
+  QmModelFile read;
+  const FileStatus status = WriteAndLoad(model, data, read, folder);
+  EXPECT_EQ(status.written, 0) << TraceText();
+  EXPECT_EQ(status.loaded, 0) << TraceText();
+  if (read.GetRootOccurrences().GetCount() == 0) return out;
+  QmPartDefinition* back = read.GetRootOccurrences().GetAt(0)->GetChildren().GetAt(0)->GetPartDefinition();
+  if (back == nullptr || back->m_aAnnotationEntities.GetCount() != 1) return out;
+  auto* setBack = dynamic_cast<QmAnnotationSet*>(back->m_aAnnotationEntities.GetAt(0));
+  if (setBack == nullptr) return out;
+  for (uint32_t i = 0; i < setBack->m_apEntries.GetCount(); ++i)
+    if (auto* item = dynamic_cast<QmAnnotationItem*>(setBack->m_apEntries.GetAt(i))) out.emplace_back(item->GetMarkup());
+  return out;
 }
 
 }  // namespace markuptest

@@ -86,34 +86,12 @@ QmMarkupDimension* Dimension(const Shared& s, double v) {
 // The four markups written at the kernel version (0: the library's) and
 // read back, in set order.
 std::vector<QmCstPtr<QmMarkup>> RoundTrip(uint32_t kernelVersion) {
-  const QmSampleAssembly sample = BuildSampleAssembly();
-  QmPartDefinition* part = sample.m_pBlockPart.Get();
   const Shared shared;
-  auto* set = new QmAnnotationSet;
-  for (QmMarkup* m : std::vector<QmMarkup*>{Text(shared, u"first"), Text(shared, u"second"), Dimension(shared, 10.0),
-                                            Dimension(shared, 20.0)}) {
-    auto* entry = new QmAnnotationItem;
-    entry->m_pMarkup = m;
-    set->m_apEntries.Append(entry);
-  }
-  part->AddAnnotationEntity(set);
-  QmModelFile model;
-  model.AddRootOccurrence(sample.m_pRoot.Get(), true);
   QmSerializationHelper data;
   data.GetOptions().m_uiKernelVersion = kernelVersion;
-  std::vector<QmCstPtr<QmMarkup>> out;
-  QmModelFile read;
-  const markuptest::FileStatus status = markuptest::WriteAndLoad(model, data, read, "prcmarkupshared");
-  EXPECT_EQ(status.written, 0) << TraceText();
-  EXPECT_EQ(status.loaded, 0) << TraceText();
-  if (read.GetRootOccurrences().GetCount() == 0) return out;
-  QmPartDefinition* back = read.GetRootOccurrences().GetAt(0)->GetChildren().GetAt(0)->GetPartDefinition();
-  if (back == nullptr || back->m_aAnnotationEntities.GetCount() != 1) return out;
-  auto* setBack = dynamic_cast<QmAnnotationSet*>(back->m_aAnnotationEntities.GetAt(0));
-  if (setBack == nullptr) return out;
-  for (uint32_t i = 0; i < setBack->m_apEntries.GetCount(); ++i)
-    if (auto* item = dynamic_cast<QmAnnotationItem*>(setBack->m_apEntries.GetAt(i))) out.emplace_back(item->GetMarkup());
-  return out;
+  return markuptest::WriteAndLoadMarkups(
+      {Text(shared, u"first"), Text(shared, u"second"), Dimension(shared, 10.0), Dimension(shared, 20.0)}, data,
+      "prcmarkupshared");
 }
 
 }  // namespace

@@ -49,14 +49,7 @@ std::string Name(const QmPRCAllBase* entity) { return linktest::AsciiName(entity
 
 template <class Item>
 QmCstPtr<QmLinkedItem> LinkTo(QmPRCAllBase* target, const char16_t* dataName = nullptr) {
-  QmCstPtr<QmLinkedItem> item(new Item);
-  item->SetTarget(target);
-  if (dataName != nullptr) {
-    QmCstPtr<QmLinkedItemData> data(new QmLinkedItemData);
-    data->SetNameW(dataName);
-    item->SetData(data.Get());
-  }
-  return item;
+  return QmCstPtr<QmLinkedItem>(linktest::NewLinkedItem<Item>(target, dataName));
 }
 
 // One item and its chain as text: kind, data name, target.

@@ -54,14 +54,7 @@ QmPoint* NamedPoint(const char16_t* name, double x) {
 
 template <class Item>
 Item* LinkTo(QmPRCAllBase* target, const char16_t* dataName = nullptr) {
-  auto* item = new Item;
-  item->SetTarget(target);
-  if (dataName != nullptr) {
-    QmCstPtr<QmLinkedItemData> data(new QmLinkedItemData);
-    data->SetNameW(dataName);
-    item->SetData(data.Get());
-  }
-  return item;
+  return linktest::NewLinkedItem<Item>(target, dataName);
 }
 
 // A model of two definitions: "top" uses "leaf" through the relationship

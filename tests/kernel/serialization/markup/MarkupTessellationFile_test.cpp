@@ -1,0 +1,87 @@
+// The drawings of markups in a whole PRC file: each markup names its
+// drawing by its number in the file's tessellation table; markups that
+// hold one drawing share it again after the read, kinds read through
+// their user data and generic markups alike.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../StartedKernelTest.h"
+#include "MarkupFileSupport.h"
+#include "markup/QmMarkupGraphics.h"
+#include "markup/QmMarkupLeader.h"
+#include "markup/QmMarkupSymbol.h"
+#include "markup/QmMarkupText.h"
+#include "serialization/stream/QmSerializationHelper.h"
+#include "tessellation/QmMarkupTessData.h"
+
+namespace {
+
+class MarkupTessellationFileTest : public prctest::StartedKernelTest {};
+
+// A drawing of a polyline and a triangle, apart by the offset.
+QmMarkupTessData* Drawing(double offset) {
+  auto* drawing = new QmMarkupTessData;
+  const double a[3] = {offset, 0.0, 0.0}, b[3] = {offset + 1.0, 2.0, 0.0}, c[3] = {offset, 3.0, 1.0};
+  drawing->BeginPolyline();
+  drawing->AppendPoint(a);
+  drawing->AppendPoint(b);
+  drawing->EndEntity();
+  drawing->BeginTriangles();
+  drawing->AppendTriangle(a, b, c);
+  drawing->EndEntity();
+  return drawing;
+}
+
+// The drawing's codes and floats as text ("none" without one).
+std::string DrawingText(const QmMarkupTessData* drawing) {
+  if (drawing == nullptr) return "none";
+  std::string out = "codes";
+  for (uint32_t i = 0; i < drawing->GetCodeCount(); ++i) out += " " + std::to_string(drawing->GetCodes()[i]);
+  out += " floats";
+  for (uint32_t i = 0; i < drawing->GetFloatCount(); ++i) out += " " + std::to_string(drawing->GetFloats()[i]);
+  return out;
+}
+
+TEST_F(MarkupTessellationFileTest, MarkupsGetTheirDrawingsBackSharedAsWritten) {
+  QmCstPtr<QmMarkupTessData> shared(Drawing(0.0));
+  QmCstPtr<QmMarkupTessData> own(Drawing(10.0));
+  auto* text = new QmMarkupText;
+  text->m_aLines = {QmString(u"drawn")};
+  text->m_pTessellation = shared;
+  // Its leaders: one drawn with the generic markup's drawing, one not.
+  QmCstPtr<QmMarkupLeader> drawnLeader(new QmMarkupLeader);
+  drawnLeader->m_pTessellation = own;
+  text->m_aLeaders.Append(drawnLeader.Get());
+  text->m_aLeaders.Append(QmCstPtr<QmMarkupLeader>(new QmMarkupLeader).Get());
+  auto* symbol = new QmMarkupSymbol;
+  symbol->m_pTessellation = shared;
+  auto* generic = new QmMarkupGraphics;
+  generic->m_uiPRCType = 5;
+  generic->m_pTessellation = own;
+  auto* plain = new QmMarkupText;
+  plain->m_aLines = {QmString(u"not drawn")};
+  const std::vector<std::string> expected = {DrawingText(shared.Get()), DrawingText(shared.Get()),
+                                             DrawingText(own.Get()), "none"};
+  QmSerializationHelper data;
+  const std::vector<QmCstPtr<QmMarkup>> back =
+      markuptest::WriteAndLoadMarkups({text, symbol, generic, plain}, data, "prcmarkuptess");
+  ASSERT_EQ(back.size(), 4u);
+  for (std::size_t i = 0; i < back.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_NE(back[i].Get(), nullptr);
+    EXPECT_EQ(DrawingText(back[i]->m_pTessellation.Get()), expected[i]);
+  }
+  EXPECT_NE(dynamic_cast<QmMarkupText*>(back[0].Get()), nullptr) << "the kind replaced the generic markup";
+  EXPECT_EQ(back[0]->m_pTessellation.Get(), back[1]->m_pTessellation.Get()) << "one drawing, shared";
+  EXPECT_NE(back[0]->m_pTessellation.Get(), back[2]->m_pTessellation.Get());
+  ASSERT_EQ(back[0]->m_aLeaders.GetCount(), 2u);
+  ASSERT_NE(back[0]->m_aLeaders.GetAt(0), nullptr);
+  ASSERT_NE(back[0]->m_aLeaders.GetAt(1), nullptr);
+  EXPECT_EQ(back[0]->m_aLeaders.GetAt(0)->m_pTessellation.Get(), back[2]->m_pTessellation.Get())
+      << "the leader shares the generic markup's drawing";
+  EXPECT_EQ(back[0]->m_aLeaders.GetAt(1)->m_pTessellation.Get(), nullptr);
+}
+
+}  // namespace
