@@ -83,18 +83,21 @@ V PoolPoint(const QmNormalizedPoolOfPoints& pool, uint32_t index) {
 }
 
 // forcedFace: the index of a face of the first shell that skips the
-// refinement and takes the standard mesh (-1: none).
+// refinement and takes the standard mesh (-1: none); ownEdgePoints: the
+// forced faces are meshed from their own edge points, not the shared ones.
 Result Refine(const Body& b, double chord, double angleDegrees, double edgeAngle = 3.0, int forcedFace = -1,
-              const std::vector<int>& moreForced = {}) {
+              const std::vector<int>& moreForced = {}, bool ownEdgePoints = false) {
   QmCstPtr<QmBrepData> body(b.make());
   QmCstPtr<QmNormalizedPoolOfPoints> pool(new QmNormalizedPoolOfPoints);
   QmCstPtr<QmArrayOfTessData> faces(new QmArrayOfTessData);
   QmRefinementMesh mesh;
   Result r;
   if (forcedFace >= 0)
-    mesh.ForceStandardMesh(body->GetConnexArray().m_pData[0]->GetShell(0)->GetFace(static_cast<uint32_t>(forcedFace)));
+    mesh.ForceStandardMesh(body->GetConnexArray().m_pData[0]->GetShell(0)->GetFace(static_cast<uint32_t>(forcedFace)),
+                           !ownEdgePoints);
   for (const int more : moreForced)
-    mesh.ForceStandardMesh(body->GetConnexArray().m_pData[0]->GetShell(0)->GetFace(static_cast<uint32_t>(more)));
+    mesh.ForceStandardMesh(body->GetConnexArray().m_pData[0]->GetShell(0)->GetFace(static_cast<uint32_t>(more)),
+                           !ownEdgePoints);
   EXPECT_EQ(mesh.Prepare(body.Get(), pool.Get(), chord, edgeAngle, angleDegrees, QmGraphicParameters()), 0u);
   mesh.TessellateEdges();
   EXPECT_EQ(mesh.PrepareFaces(), 0u);
@@ -508,26 +511,35 @@ TEST(QmRefinementMeshFaces, ASeamFaceTheRefinementRefusesTakesTheStandardMesh) {
 
 TEST(QmRefinementMeshFaces, AFallbackPutsItsEdgePointsIntoTheSharedEdges) {
   // With a coarse chord the edges keep few points, while the standard
-  // tessellator samples the circles by its angle rule as well: the points
-  // of its outline that lie along an edge go into the edge's polyline, and
-  // the neighbours meet them (triangulated again, or reading the grown
-  // edge), so the body still closes up.
+  // tessellator meshing the face from its own edge points samples the
+  // circles by its angle rule as well: the points of its outline that lie
+  // along an edge go into the edge's polyline, and the neighbours meet them
+  // (triangulated again, or reading the grown edge), so the body still
+  // closes up. Given the shared boundary points, it meshes the face on
+  // them, and no edge grows.
   for (const double chord : {0.5, 0.2}) {
     const uint32_t plain = Refine(kBodies[1], chord, 10.0, 3.0).edgePoints;
     for (const int face : {0, 1, 2}) {
       SCOPED_TRACE(testing::Message() << "chord " << chord << " face " << face);
-      const Result r = Refine(kBodies[1], chord, 10.0, 3.0, face);
+      const Result r = Refine(kBodies[1], chord, 10.0, 3.0, face, {}, true);
       ExpectClosedWithFallbacks(r, 1);
       EXPECT_GT(r.edgePoints, plain);
       EXPECT_GT(r.grownEdgeUses, 0u);
       EXPECT_LE(r.centreDeviation, chord);
+      const Result shared = Refine(kBodies[1], chord, 10.0, 3.0, face);
+      ExpectClosedWithFallbacks(shared, 1);
+      EXPECT_EQ(shared.edgePoints, plain);
+      EXPECT_EQ(shared.grownEdgeUses, 0u);
+      EXPECT_LE(shared.centreDeviation, chord);
     }
     // Every face falls back: each meets the points the others put into
     // their shared edges, with its own parameters for them.
-    SCOPED_TRACE(testing::Message() << "chord " << chord << ", every face");
-    const Result r = Refine(kBodies[1], chord, 10.0, 3.0, 0, {1, 2});
-    ExpectClosedWithFallbacks(r, 3);
-    EXPECT_EQ(r.faces, 3u);
+    for (const bool own : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "chord " << chord << ", every face, own edge points " << own);
+      const Result r = Refine(kBodies[1], chord, 10.0, 3.0, 0, {1, 2}, own);
+      ExpectClosedWithFallbacks(r, 3);
+      EXPECT_EQ(r.faces, 3u);
+    }
   }
 }
 
