@@ -30,7 +30,9 @@
 #include "tessellation/QmRefinementMesh.h"
 #include "tessellation/QmSolidFaceTessData.h"
 #include "tessellation/delaunay2/RefinementFaceRun.h"
+#include "tessellation/tessellationi/QmStandardTessellationDriver.h"
 #include "tessellation/tessproject/QmCurveSideMatch.h"
+#include "tessellation/tessproject/QmRefinementCoEdgePoints.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmEdge.h"
@@ -541,6 +543,89 @@ TEST(QmRefinementMeshFaces, AFallbackPutsItsEdgePointsIntoTheSharedEdges) {
       EXPECT_EQ(r.faces, 3u);
     }
   }
+}
+
+// The loop points of the standard tessellator's mesh of one face of the
+// body (its own pool, model units), with the refinement's boundary points
+// of that face published or not.
+struct LoneFaceLoops {
+  uint32_t status = 0;
+  std::vector<V> points;
+};
+
+LoneFaceLoops StandardLoopPoints(QmBrepData& body, QmShell& shell, uint32_t f, double chord,
+                                 QmRefinementBoundaryPointMap* published) {
+  LoneFaceLoops out;
+  const QmRefinementBoundaryScope scope(published);
+  QmGraphicParameters request;
+  request.m_dChordHeight = chord;
+  QmCstPtr<QmArrayOfTessData> local;
+  out.status = ComputeLoneFaceTessellation(*shell.GetFace(f), shell, f, body, request, &local);
+  auto* tess = local ? dynamic_cast<QmSolidFaceTessData*>(local->GetAt(0)) : nullptr;
+  auto* pool = local ? dynamic_cast<QmNormalizedPoolOfPoints*>(local->GetPoolOfPoints()) : nullptr;
+  if (out.status != 0 || tess == nullptr || pool == nullptr) {
+    out.status = out.status != 0 ? out.status : 0xFFFFFFFFu;
+    return out;
+  }
+  for (uint32_t l = 0; l < tess->m_aLoops.m_uiCount; ++l) {
+    const QmArrayOfStripes& loop = *tess->m_aLoops.m_pData[l];
+    for (uint32_t k = 0; k < loop.GetCount(); ++k) {
+      const QmStripe& stripe = loop.GetStripe(k);
+      for (uint32_t i = 0; i < stripe.m_aIndexes.GetCount(); ++i)
+        out.points.push_back(PoolPoint(*pool, static_cast<uint32_t>(stripe.m_aIndexes[i])) * (1.0 / body.GetScale()));
+    }
+  }
+  return out;
+}
+
+// The distance from p to the nearest of the points.
+double Nearest(const V& p, const std::vector<V>& points) {
+  double best = std::numeric_limits<double>::infinity();
+  for (const V& q : points) best = std::min(best, std::sqrt((p - q).SquaredLength()));
+  return best;
+}
+
+TEST(QmRefinementMeshFaces, AFallbackFaceLandsOnTheSharedBoundaryPoints) {
+  // With the face's boundary points published, the standard tessellator
+  // builds the face's loops from exactly those points (float rounding
+  // aside), each of them used: nothing is left to snap. Without them it
+  // samples the edges its own way, away from the shared points. Seam faces
+  // (sphere, torus, cylinder side) go through the loops on closed surfaces,
+  // the cylinder's caps through the stripes without gaps.
+  for (const Body& b : kBodies)
+    for (const double chord : {0.5, 0.2}) {
+      QmCstPtr<QmBrepData> body(b.make());
+      QmShell& shell = *body->GetConnexArray().m_pData[0]->GetShell(0);
+      QmCstPtr<QmNormalizedPoolOfPoints> pool(new QmNormalizedPoolOfPoints);
+      QmRefinementMesh mesh;
+      ASSERT_EQ(mesh.Prepare(body.Get(), pool.Get(), chord, 3.0, 10.0, QmGraphicParameters()), 0u);
+      mesh.TessellateEdges();
+      ASSERT_EQ(mesh.PrepareFaces(), 0u);
+      for (uint32_t f = 0; f < shell.GetNumberOfFaces(); ++f) {
+        SCOPED_TRACE(testing::Message() << b.name << " chord " << chord << " face " << f);
+        QmRefinementBoundaryPointMap map;
+        ASSERT_EQ(mesh.GetBoundaryPoints(shell.GetFace(f), map), 0u);
+        std::vector<V> shared;
+        for (const auto& [edge, arrays] : map)
+          for (const auto& array : arrays)
+            for (const QmRefinementBoundaryPoint& p : array) shared.push_back(p.m_oPoint);
+        ASSERT_FALSE(shared.empty());
+        const LoneFaceLoops on = StandardLoopPoints(*body, shell, f, chord, &map);
+        ASSERT_EQ(on.status, 0u);
+        ASSERT_FALSE(on.points.empty());
+        double off = 0.0, unused = 0.0;
+        for (const V& p : on.points) off = std::max(off, Nearest(p, shared));
+        for (const V& p : shared) unused = std::max(unused, Nearest(p, on.points));
+        EXPECT_LT(off, 1e-6);
+        EXPECT_LT(unused, 1e-6);
+        EXPECT_EQ(GetRefinementBoundaryPointMap(), nullptr);
+        const LoneFaceLoops own = StandardLoopPoints(*body, shell, f, chord, nullptr);
+        ASSERT_EQ(own.status, 0u);
+        double ownOff = 0.0;
+        for (const V& p : own.points) ownOff = std::max(ownOff, Nearest(p, shared));
+        EXPECT_GT(ownOff, 1e-3);
+      }
+    }
 }
 
 }  // namespace
