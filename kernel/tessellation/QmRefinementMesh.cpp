@@ -573,6 +573,9 @@ uint32_t QmRefinementMesh::TessellateFaces(QmArrayOfTessData& faces, void*) {
       const bool own = std::find(m.withoutBoundaryPoints.begin(), m.withoutBoundaryPoints.end(), record.face) !=
                        m.withoutBoundaryPoints.end();
       const bool filled = !own && FillBoundaryPoints(record, pool, scale, m.boundaryPoints) == 0;
+      // Met again (its edges grown since), the face is meshed anew, not
+      // left with the mesh that misses the new points.
+      record.result = QmCstPtr<QmSolidFaceTessData>();
       for (int attempt = filled ? 0 : 1; attempt < 2 && !record.result; ++attempt) {
         const QmRefinementBoundaryScope published(attempt == 0 ? &m.boundaryPoints : nullptr);
         record.result = qmrefinement::StandardFaceMesh(*m.body, *record.shell, record.indexInShell, input, pool,

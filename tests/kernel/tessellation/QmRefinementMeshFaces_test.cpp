@@ -86,9 +86,11 @@ V PoolPoint(const QmNormalizedPoolOfPoints& pool, uint32_t index) {
 
 // forcedFace: the index of a face of the first shell that skips the
 // refinement and takes the standard mesh (-1: none); ownEdgePoints: the
-// forced faces are meshed from their own edge points, not the shared ones.
+// forced faces are meshed from their own edge points, not the shared ones;
+// sharedForced: more forced faces, meshed on the shared points.
 Result Refine(const Body& b, double chord, double angleDegrees, double edgeAngle = 3.0, int forcedFace = -1,
-              const std::vector<int>& moreForced = {}, bool ownEdgePoints = false) {
+              const std::vector<int>& moreForced = {}, bool ownEdgePoints = false,
+              const std::vector<int>& sharedForced = {}) {
   QmCstPtr<QmBrepData> body(b.make());
   QmCstPtr<QmNormalizedPoolOfPoints> pool(new QmNormalizedPoolOfPoints);
   QmCstPtr<QmArrayOfTessData> faces(new QmArrayOfTessData);
@@ -100,6 +102,8 @@ Result Refine(const Body& b, double chord, double angleDegrees, double edgeAngle
   for (const int more : moreForced)
     mesh.ForceStandardMesh(body->GetConnexArray().m_pData[0]->GetShell(0)->GetFace(static_cast<uint32_t>(more)),
                            !ownEdgePoints);
+  for (const int more : sharedForced)
+    mesh.ForceStandardMesh(body->GetConnexArray().m_pData[0]->GetShell(0)->GetFace(static_cast<uint32_t>(more)));
   EXPECT_EQ(mesh.Prepare(body.Get(), pool.Get(), chord, edgeAngle, angleDegrees, QmGraphicParameters()), 0u);
   mesh.TessellateEdges();
   EXPECT_EQ(mesh.PrepareFaces(), 0u);
@@ -533,6 +537,19 @@ TEST(QmRefinementMeshFaces, AFallbackPutsItsEdgePointsIntoTheSharedEdges) {
       EXPECT_EQ(shared.edgePoints, plain);
       EXPECT_EQ(shared.grownEdgeUses, 0u);
       EXPECT_LE(shared.centreDeviation, chord);
+    }
+    // A cap meshed from its own edge points grows the circle it shares
+    // with the side; the side, meshed before it on the shared points, is
+    // meshed again on the grown circle (a fourth fallback) and places the
+    // new points on its surface. Neither the side nor the other cap adds
+    // points, and the body closes up.
+    {
+      SCOPED_TRACE(testing::Message() << "chord " << chord << ", grown then shared");
+      const Result grown = Refine(kBodies[1], chord, 10.0, 3.0, 1, {}, true);
+      const Result r = Refine(kBodies[1], chord, 10.0, 3.0, 1, {}, true, {0, 2});
+      ExpectClosedWithFallbacks(r, 4);
+      EXPECT_GT(grown.edgePoints, plain);
+      EXPECT_EQ(r.edgePoints, grown.edgePoints);
     }
     // Every face falls back: each meets the points the others put into
     // their shared edges, with its own parameters for them.
