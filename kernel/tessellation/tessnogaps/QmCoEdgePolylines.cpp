@@ -81,31 +81,17 @@ int TakeCarriedUVs(const LoopStripeContext& c, const QmCoEdge& coEdge, const Qmg
 // refinement meshed its edge with (already in the co-edge's direction, with
 // this face's parameters): nothing is tessellated, projected or offered to
 // the edge map. Their parameters are final when every point has some.
-int CollectRefinementPolylines(LoopStripeContext& context, uint8_t* stop) {
-  const QmLoop& loop = *context.m_pLoop;
-  const uint32_t n = static_cast<uint32_t>(context.m_aPolylines.size());
-  for (uint32_t i = 0; i < n; ++i) {
-    const QmCoEdge* coEdge = loop.GetCoEdge(i);
-    if (coEdge == nullptr) ThrowStrongAssertFailed();
-    CoEdgePolyline& line = context.m_aPolylines[i];
-    QmCstPtr<QmgCurve> curve;
-    coEdge->GetEdgeCurve(curve);
-    // A vertex loop has no boundary of its own to take.
-    if (!curve && coEdge->GetUVCurve() == nullptr && stop != nullptr && loop.IsVertexLoop()) {
-      *stop = 1;
-      context.m_aPolylines.clear();
-      return 0;
-    }
-    if (CopyRefinementCoEdgePoints(loop, i, line.m_aPoints) != 0) {
-      TraceNoGapsFailure(200, __LINE__);
-      return -1;
-    }
-    line.m_bFrom3DCurve = false;
-    line.m_ucStore = 0;
-    line.m_ucOwn = 1;
-    line.m_ucAgainstEdge = coEdge->GetOrientation() == 0 ? 1 : 0;
-    line.m_ucUVKnown = HasPlacedUVs(line.m_aPoints) ? 1 : 0;
+// 0, or -1 when the co-edge has no points there.
+int TakeRefinementPoints(const QmLoop& loop, uint32_t i, const QmCoEdge& coEdge, CoEdgePolyline& line) {
+  if (CopyRefinementCoEdgePoints(loop, i, line.m_aPoints) != 0) {
+    TraceNoGapsFailure(200, __LINE__);
+    return -1;
   }
+  line.m_bFrom3DCurve = false;
+  line.m_ucStore = 0;
+  line.m_ucOwn = 1;
+  line.m_ucAgainstEdge = coEdge.GetOrientation() == 0 ? 1 : 0;
+  line.m_ucUVKnown = HasPlacedUVs(line.m_aPoints) ? 1 : 0;
   return 0;
 }
 
@@ -135,7 +121,7 @@ int CollectCoEdgePolylines(LoopStripeContext& context, uint8_t* stop) {
   if (n == 0) return -1;
   context.m_aPolylines.clear();
   context.m_aPolylines.resize(n);
-  if (IsRefinementBoundaryPublished()) return CollectRefinementPolylines(context, stop);
+  const bool refinement = IsRefinementBoundaryPublished();
   QmGraphicParameters& request = *context.m_pRequest;
   const bool reuse = (request.m_uiFlags & kReuseEdgeMapFlag) != 0;
   for (uint32_t i = 0; i < n; ++i) {
@@ -152,7 +138,11 @@ int CollectCoEdgePolylines(LoopStripeContext& context, uint8_t* stop) {
         context.m_aPolylines.clear();
         return 0;
       }
-      return -1;
+      if (!refinement) return -1;
+    }
+    if (refinement) {
+      if (TakeRefinementPoints(loop, i, *coEdge, line) != 0) return -1;
+      continue;
     }
     bool forward = coEdge->GetOrientation() != 0;
     bool same = true;
