@@ -568,6 +568,7 @@ TEST(QmRefinementMeshFaces, AFallbackPutsItsEdgePointsIntoTheSharedEdges) {
 struct LoneFaceLoops {
   uint32_t status = 0;
   std::vector<V> points;
+  uint32_t unplaced = 0;  // loop points without finite parameters
 };
 
 LoneFaceLoops StandardLoopPoints(QmBrepData& body, QmShell& shell, uint32_t f, double chord,
@@ -590,6 +591,8 @@ LoneFaceLoops StandardLoopPoints(QmBrepData& body, QmShell& shell, uint32_t f, d
       const QmStripe& stripe = loop.GetStripe(k);
       for (uint32_t i = 0; i < stripe.m_aIndexes.GetCount(); ++i)
         out.points.push_back(PoolPoint(*pool, static_cast<uint32_t>(stripe.m_aIndexes[i])) * (1.0 / body.GetScale()));
+      for (uint32_t i = 0; i < stripe.m_aParameters.GetCount(); ++i)
+        if (!std::isfinite(stripe.m_aParameters[i])) ++out.unplaced;
     }
   }
   return out;
@@ -635,6 +638,7 @@ TEST(QmRefinementMeshFaces, AFallbackFaceLandsOnTheSharedBoundaryPoints) {
         for (const V& p : shared) unused = std::max(unused, Nearest(p, on.points));
         EXPECT_LT(off, 1e-6);
         EXPECT_LT(unused, 1e-6);
+        EXPECT_EQ(on.unplaced, 0u);
         EXPECT_EQ(GetRefinementBoundaryPointMap(), nullptr);
         const LoneFaceLoops own = StandardLoopPoints(*body, shell, f, chord, nullptr);
         ASSERT_EQ(own.status, 0u);
@@ -643,6 +647,52 @@ TEST(QmRefinementMeshFaces, AFallbackFaceLandsOnTheSharedBoundaryPoints) {
         EXPECT_GT(ownOff, 1e-3);
       }
     }
+}
+
+TEST(QmRefinementMeshFaces, AFallbackFaceKeepsEveryBoundaryPoint) {
+  // Two boundary points at one place in the middle of a cube's edge (the
+  // second not placed on the face yet): the loop takes both, one after the
+  // other, with parameters for each, and drops none of the others.
+  QmCstPtr<QmBrepData> body(CreateSampleUnitCube());
+  QmShell& shell = *body->GetConnexArray().m_pData[0]->GetShell(0);
+  QmCstPtr<QmNormalizedPoolOfPoints> pool(new QmNormalizedPoolOfPoints);
+  QmRefinementMesh mesh;
+  ASSERT_EQ(mesh.Prepare(body.Get(), pool.Get(), 0.1, 3.0, 10.0, QmGraphicParameters()), 0u);
+  mesh.TessellateEdges();
+  ASSERT_EQ(mesh.PrepareFaces(), 0u);
+  for (uint32_t f = 0; f < shell.GetNumberOfFaces(); ++f) {
+    SCOPED_TRACE(f);
+    QmRefinementBoundaryPointMap map;
+    ASSERT_EQ(mesh.GetBoundaryPoints(shell.GetFace(f), map), 0u);
+    std::vector<QmRefinementBoundaryPoint>& line = map.begin()->second.front();
+    ASSERT_GE(line.size(), 2u);
+    QmRefinementBoundaryPoint middle = line[0];
+    const QmRefinementBoundaryPoint& next = line[1];
+    middle.m_dT = 0.5 * (line[0].m_dT + next.m_dT);
+    middle.m_oPoint = (line[0].m_oPoint + next.m_oPoint) * 0.5;
+    middle.m_oUV = QmgVector2d(0.5 * (line[0].m_oUV.m_dX + next.m_oUV.m_dX), 0.5 * (line[0].m_oUV.m_dY + next.m_oUV.m_dY));
+    QmRefinementBoundaryPoint unplaced = middle;
+    unplaced.m_oUV = QmgVector2d(std::nan(""), std::nan(""));
+    line.insert(line.begin() + 1, {middle, unplaced});
+    size_t total = 0;
+    for (const auto& [edge, arrays] : map)
+      for (const auto& array : arrays) total += array.size();
+    const LoneFaceLoops loops = StandardLoopPoints(*body, shell, f, 0.1, &map);
+    ASSERT_EQ(loops.status, 0u);
+    // Each co-edge's points, its last one standing for the next one's first.
+    EXPECT_EQ(loops.points.size(), total);
+    size_t atMiddle = 0;
+    for (const V& p : loops.points) atMiddle += std::sqrt((p - middle.m_oPoint).SquaredLength()) < 1e-6 ? 1 : 0;
+    EXPECT_EQ(atMiddle, 2u);
+    EXPECT_EQ(loops.unplaced, 0u);
+    for (const V& p : loops.points) {
+      std::vector<V> shared;
+      for (const auto& [edge, arrays] : map)
+        for (const auto& array : arrays)
+          for (const QmRefinementBoundaryPoint& b : array) shared.push_back(b.m_oPoint);
+      EXPECT_LT(Nearest(p, shared), 1e-6);
+    }
+  }
 }
 
 }  // namespace
