@@ -87,11 +87,13 @@ int TakeRefinementPoints(const QmLoop& loop, uint32_t i, const QmCoEdge& coEdge,
     TraceNoGapsFailure(200, __LINE__);
     return -1;
   }
-  line.m_bFrom3DCurve = false;
   line.m_ucStore = 0;
   line.m_ucOwn = 1;
   line.m_ucAgainstEdge = coEdge.GetOrientation() == 0 ? 1 : 0;
   line.m_ucUVKnown = HasPlacedUVs(line.m_aPoints) ? 1 : 0;
+  // Points without parameters here are found on the surface round the
+  // loop, like those of a 3D curve.
+  line.m_bFrom3DCurve = line.m_ucUVKnown == 0;
   return 0;
 }
 
