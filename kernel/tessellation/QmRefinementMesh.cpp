@@ -70,6 +70,7 @@ struct QmRefinementMeshImpl {
   std::vector<FaceRecord> faces;
   uint32_t fallbacks = 0;
   std::vector<const QmFace*> forcedStandard;
+  std::vector<const QmFace*> withoutBoundaryPoints;  // forced faces meshed from their own edge points
   std::unordered_map<const QmVertex*, uint32_t> vertices;
   QmRefinementBoundaryPointMap boundaryPoints;  // of the face in the standard tessellator
 
@@ -569,7 +570,12 @@ uint32_t QmRefinementMesh::TessellateFaces(QmArrayOfTessData& faces, void*) {
     if (m.body && record.shell != nullptr) {
       // First with the face's boundary points published to the standard
       // tessellator; when that gives no triangle, once more without them.
-      const bool filled = FillBoundaryPoints(record, pool, scale, m.boundaryPoints) == 0;
+      const bool own = std::find(m.withoutBoundaryPoints.begin(), m.withoutBoundaryPoints.end(), record.face) !=
+                       m.withoutBoundaryPoints.end();
+      const bool filled = !own && FillBoundaryPoints(record, pool, scale, m.boundaryPoints) == 0;
+      // Met again (its edges grown since), the face is meshed anew, not
+      // left with the mesh that misses the new points.
+      record.result = QmCstPtr<QmSolidFaceTessData>();
       for (int attempt = filled ? 0 : 1; attempt < 2 && !record.result; ++attempt) {
         const QmRefinementBoundaryScope published(attempt == 0 ? &m.boundaryPoints : nullptr);
         record.result = qmrefinement::StandardFaceMesh(*m.body, *record.shell, record.indexInShell, input, pool,
@@ -611,7 +617,10 @@ QmSolidFaceTessData* QmRefinementMesh::GetFaceTessellation(const QmFace* face) c
 
 uint32_t QmRefinementMesh::GetFallbackCount() const { return m_pImpl->fallbacks; }
 
-void QmRefinementMesh::ForceStandardMesh(const QmFace* face) { m_pImpl->forcedStandard.push_back(face); }
+void QmRefinementMesh::ForceStandardMesh(const QmFace* face, bool withBoundaryPoints) {
+  m_pImpl->forcedStandard.push_back(face);
+  if (!withBoundaryPoints) m_pImpl->withoutBoundaryPoints.push_back(face);
+}
 
 namespace {
 

@@ -99,8 +99,11 @@ class QM_KERNEL_API QmRefinementMesh {
   uint32_t GetFallbackCount() const;
   // The face skips the refinement and takes the standard tessellator's
   // mesh at once (a face known to defeat the refinement). Before
-  // TessellateFaces; kept until the mesh is destroyed.
-  void ForceStandardMesh(const QmFace* face);
+  // TessellateFaces; kept until the mesh is destroyed. Without boundary
+  // points, the standard tessellator meshes the face's edges its own way
+  // (as on the fallback's second attempt) and the mesh is stitched to the
+  // shared polylines afterwards.
+  void ForceStandardMesh(const QmFace* face, bool withBoundaryPoints = true);
 
  private:
   std::unique_ptr<QmRefinementMeshImpl> m_pImpl;

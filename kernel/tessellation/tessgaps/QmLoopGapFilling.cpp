@@ -15,7 +15,9 @@
 #include "tessellation/tessgaps/QmStripeEntries.h"
 #include "tessellation/tessnogaps/CurveMatchesIsoRange.h"
 #include "tessellation/tessnogaps/QmLoopStripesWithoutGaps.h"
+#include "qmkgeom/QmKGeomTrace.h"
 #include "tessellation/tessproject/QmCoEdgeBoundaryPoints.h"
+#include "tessellation/tessproject/QmRefinementCoEdgePoints.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmEdge.h"
 #include "topology/QmLoop.h"
@@ -108,6 +110,9 @@ int32_t FillLoopTessellationGaps(QmLoop& loop, QmTopoContext& context, const Qmg
   seams.m_dSquaredTolerance = tolerance * tolerance;
   seams.m_pPool = &pool;
   seams.m_bLoopOrientationIs1 = loop.GetOrientation() == 1;
+  // Inside a refinement's fallback every boundary point is a vertex the
+  // neighbours use: none is merged into the one before.
+  seams.m_bRefinement = IsRefinementBoundaryPublished();
   const bool notOuterFirst = !context.IsOuterLoopFirst();
   QmEdgeTessellationMap* map = request.m_pEdgeMap.Get();
   const uint32_t count = loop.GetCoEdgeCount();
@@ -115,14 +120,29 @@ int32_t FillLoopTessellationGaps(QmLoop& loop, QmTopoContext& context, const Qmg
   QmgVector2d previousEnd;
   QmOwnedEdgeTessPoints points;
   QmUVCandidates scratch2D;
+  const bool refinement = seams.m_bRefinement;
   for (uint32_t i = 0; i < count; ++i) {
     QmCoEdge* coEdge = loop.GetCoEdge(i);
     if (coEdge == nullptr || coEdge->GetEdge() == nullptr) return -1;
     QmCoEdgePointsOrigin origin;
-    if (ProjectCoEdgeOnFace(loop, *coEdge, request, domain, closedU, closedV, notOuterFirst,
-                            havePreviousEnd ? &previousEnd : nullptr, true, points, true, contextTolerance, scratch2D,
-                            origin) != 0)
+    if (refinement) {
+      // Inside a refinement's fallback: the points the refinement meshed
+      // the edge with, computed for this face and not stored for the
+      // other one (it has them already).
+      if (CopyRefinementCoEdgePoints(loop, i, points) != 0) {
+        QmKGeomTraceError(200, u"tessellation/tessgaps", __LINE__, 0);
+        return -1;
+      }
+      if (!HasPlacedUVs(points)) return -1;
+      origin.m_ucStore = 0;
+      origin.m_ucReversed = 0;
+      origin.m_ucOwn = 1;
+      origin.m_ucNoSplit = 0;
+    } else if (ProjectCoEdgeOnFace(loop, *coEdge, request, domain, closedU, closedV, notOuterFirst,
+                                   havePreviousEnd ? &previousEnd : nullptr, true, points, true, contextTolerance,
+                                   scratch2D, origin) != 0) {
       return -1;
+    }
     if (points.m_uiCount == 0) continue;
     const QmSeamLine coEdgeUSeam = closedU && unboundedV ? SpanningSeam(true, points, domain) : uSeam;
     const QmSeamLine coEdgeVSeam = closedV && unboundedU ? SpanningSeam(false, points, domain) : vSeam;

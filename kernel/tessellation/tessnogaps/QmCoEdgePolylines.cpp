@@ -12,6 +12,7 @@
 #include "tessellation/tessellationi/QmEdgeTessellationMap.h"
 #include "tessellation/tessnogaps/QmNoGapsTrace.h"
 #include "tessellation/tessproject/QmCurveSideMatch.h"
+#include "tessellation/tessproject/QmRefinementCoEdgePoints.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmEdge.h"
 #include "topology/QmLoop.h"
@@ -76,6 +77,26 @@ int TakeCarriedUVs(const LoopStripeContext& c, const QmCoEdge& coEdge, const Qmg
   return 0;
 }
 
+// Inside a refinement's fallback every co-edge takes the points the
+// refinement meshed its edge with (already in the co-edge's direction, with
+// this face's parameters): nothing is tessellated, projected or offered to
+// the edge map. Their parameters are final when every point has some.
+// 0, or -1 when the co-edge has no points there.
+int TakeRefinementPoints(const QmLoop& loop, uint32_t i, const QmCoEdge& coEdge, CoEdgePolyline& line) {
+  if (CopyRefinementCoEdgePoints(loop, i, line.m_aPoints) != 0) {
+    TraceNoGapsFailure(200, __LINE__);
+    return -1;
+  }
+  line.m_ucStore = 0;
+  line.m_ucOwn = 1;
+  line.m_ucAgainstEdge = coEdge.GetOrientation() == 0 ? 1 : 0;
+  line.m_ucUVKnown = HasPlacedUVs(line.m_aPoints) ? 1 : 0;
+  // Points without parameters here are found on the surface round the
+  // loop, like those of a 3D curve.
+  line.m_bFrom3DCurve = line.m_ucUVKnown == 0;
+  return 0;
+}
+
 }  // namespace
 
 CoEdgePolyline::CoEdgePolyline(CoEdgePolyline&& o) noexcept
@@ -102,6 +123,7 @@ int CollectCoEdgePolylines(LoopStripeContext& context, uint8_t* stop) {
   if (n == 0) return -1;
   context.m_aPolylines.clear();
   context.m_aPolylines.resize(n);
+  const bool refinement = IsRefinementBoundaryPublished();
   QmGraphicParameters& request = *context.m_pRequest;
   const bool reuse = (request.m_uiFlags & kReuseEdgeMapFlag) != 0;
   for (uint32_t i = 0; i < n; ++i) {
@@ -118,7 +140,11 @@ int CollectCoEdgePolylines(LoopStripeContext& context, uint8_t* stop) {
         context.m_aPolylines.clear();
         return 0;
       }
-      return -1;
+      if (!refinement) return -1;
+    }
+    if (refinement) {
+      if (TakeRefinementPoints(loop, i, *coEdge, line) != 0) return -1;
+      continue;
     }
     bool forward = coEdge->GetOrientation() != 0;
     bool same = true;

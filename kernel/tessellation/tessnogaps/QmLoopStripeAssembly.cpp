@@ -13,6 +13,7 @@
 #include "tessellation/tessnogaps/QmCoEdgePolylines.h"
 #include "tessellation/tessnogaps/QmNoGapsTrace.h"
 #include "tessellation/tessproject/QmCoEdgeBoundaryPoints.h"
+#include "tessellation/tessproject/QmRefinementCoEdgePoints.h"
 #include "topology/QmEdge.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmLoop.h"
@@ -24,10 +25,14 @@ constexpr uint8_t kOwnKind = 1;
 constexpr uint8_t kReusedKind = 2;
 
 // How a joint is closed: snapped when both UV differences are below the
-// tolerance (or at most it, when inclusive), bridged otherwise.
+// tolerance (or at most it, when inclusive), bridged otherwise. Points that
+// repeat the one before are dropped unless they are to be kept (the points
+// a refinement meshed the edges with: every one of them is a vertex its
+// neighbours use).
 struct JointRule {
   double m_dTolerance;
   bool m_bInclusive;
+  bool m_bKeepRepeats = false;
 };
 
 bool WithinSnap(const JointRule& rule, const QmgVector2d& a, const QmgVector2d& b) {
@@ -139,7 +144,7 @@ int AssembleLoopStripes(LoopStripeContext& c, QmArrayOfStripes& stripes, const J
     }
     // Middle points, each unless it repeats the one before.
     for (uint32_t j = 1; j + 1 < m; ++j) {
-      if (!((p[j].m_oPoint - p[j - 1].m_oPoint).SquaredLength() > 1e-12)) continue;
+      if (!rule.m_bKeepRepeats && !((p[j].m_oPoint - p[j - 1].m_oPoint).SquaredLength() > 1e-12)) continue;
       ExtendTessFaceBox(p[j].m_oPoint);
       AddEdgePointToStripe(p[j], *stripe, pool);
     }
@@ -156,7 +161,7 @@ int AssembleLoopStripes(LoopStripeContext& c, QmArrayOfStripes& stripes, const J
           ExtendTessFaceBox(last.m_oPoint);
           last.m_uiPoolIndex = nextIndex;
           AppendEntry(*stripe, nextIndex, last.m_oUV);
-        } else if ((last.m_oPoint - p[m - 2].m_oPoint).SquaredLength() > 1e-12) {
+        } else if (rule.m_bKeepRepeats || (last.m_oPoint - p[m - 2].m_oPoint).SquaredLength() > 1e-12) {
           ExtendTessFaceBox(last.m_oPoint);
           AddEdgePointToStripe(last, *stripe, pool);
         } else {
@@ -190,7 +195,7 @@ int AssembleLoopStripes(LoopStripeContext& c, QmArrayOfStripes& stripes, const J
 }  // namespace
 
 int AssembleLoopStripesFromRecords(LoopStripeContext& context, QmArrayOfStripes& stripes) {
-  return AssembleLoopStripes(context, stripes, JointRule{kRecordSnap, false});
+  return AssembleLoopStripes(context, stripes, JointRule{kRecordSnap, false, IsRefinementBoundaryPublished()});
 }
 
 int BuildLoopStripesByProjection(LoopStripeContext& c, QmArrayOfStripes& stripes) {
@@ -202,16 +207,31 @@ int BuildLoopStripesByProjection(LoopStripeContext& c, QmArrayOfStripes& stripes
   QmUVCandidates otherFace;
   QmgVector2d previousEnd;
   bool havePrevious = false;
+  const bool refinement = IsRefinementBoundaryPublished();
   for (uint32_t i = 0; i < n; ++i) {
     const QmCoEdge* coEdge = loop.GetCoEdge(i);
     if (coEdge == nullptr) ThrowStrongAssertFailed();
     CoEdgePolyline& line = c.m_aPolylines[i];
     otherFace.m_uiCount = 0;
     QmCoEdgePointsOrigin origin;
-    if (ProjectCoEdgeOnFace(loop, *coEdge, *c.m_pRequest, c.m_domain, c.m_bClosedU, c.m_bClosedV, false,
-                            havePrevious ? &previousEnd : nullptr, false, line.m_aPoints, false, c.m_dContextTolerance,
-                            otherFace, origin) != 0)
+    if (refinement) {
+      // The points the refinement meshed the edge with, this face's
+      // parameters on them: computed for this face, not offered to the
+      // edge map, already in the co-edge's direction.
+      if (CopyRefinementCoEdgePoints(loop, i, line.m_aPoints) != 0) {
+        TraceNoGapsFailure(200, __LINE__);
+        return -1;
+      }
+      // A point not placed on this face yet: the record path places it.
+      if (!HasPlacedUVs(line.m_aPoints)) return -1;
+      origin.m_ucStore = 0;
+      origin.m_ucReversed = 0;
+      origin.m_ucOwn = 1;
+    } else if (ProjectCoEdgeOnFace(loop, *coEdge, *c.m_pRequest, c.m_domain, c.m_bClosedU, c.m_bClosedV, false,
+                                   havePrevious ? &previousEnd : nullptr, false, line.m_aPoints, false,
+                                   c.m_dContextTolerance, otherFace, origin) != 0) {
       return -1;
+    }
     line.m_bFrom3DCurve = coEdge->GetEdge() != nullptr && coEdge->GetEdge()->GetCurve() != nullptr;
     line.m_ucStore = origin.m_ucStore;
     line.m_ucAgainstEdge = origin.m_ucReversed;

@@ -13,6 +13,7 @@
 #include "tessellation/tessnogaps/QmLoopUVProjection.h"
 #include "tessellation/tessnogaps/QmNoGapsTrace.h"
 #include "tessellation/tessnogaps/QmgListOfIntersect.h"
+#include "tessellation/tessproject/QmRefinementCoEdgePoints.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmFace.h"
 #include "topology/QmLoop.h"
@@ -53,9 +54,13 @@ bool EveryCoEdgeHasUVCurve(const QmLoop& loop) {
 // co-edge polylines and their UVs found round the loop. Without that
 // permission the co-edge projection tessellates each face's UV curves
 // apart, and two faces would not meet on the same points along their
-// edge; the polylines share every edge that has a 3D curve.
+// edge; the polylines share every edge that has a 3D curve. Inside a
+// refinement's fallback both paths take the points the refinement meshed
+// the edges with, so the permission is not needed there.
 int BuildLoopStripes(LoopStripeContext& context, QmArrayOfStripes& stripes) {
-  if ((context.m_pRequest->m_uiFlags & kShareUVCurveEdges) != 0 && EveryCoEdgeHasUVCurve(*context.m_pLoop)) {
+  const bool shared =
+      (context.m_pRequest->m_uiFlags & kShareUVCurveEdges) != 0 || IsRefinementBoundaryPublished();
+  if (shared && EveryCoEdgeHasUVCurve(*context.m_pLoop)) {
     if (BuildLoopStripesByProjection(context, stripes) == 0) return 0;
     ClearCountedPtrArray(stripes.m_aStripes);
   }

@@ -30,7 +30,9 @@
 #include "tessellation/QmRefinementMesh.h"
 #include "tessellation/QmSolidFaceTessData.h"
 #include "tessellation/delaunay2/RefinementFaceRun.h"
+#include "tessellation/tessellationi/QmStandardTessellationDriver.h"
 #include "tessellation/tessproject/QmCurveSideMatch.h"
+#include "tessellation/tessproject/QmRefinementCoEdgePoints.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmEdge.h"
@@ -83,17 +85,24 @@ V PoolPoint(const QmNormalizedPoolOfPoints& pool, uint32_t index) {
 }
 
 // forcedFace: the index of a face of the first shell that skips the
-// refinement and takes the standard mesh (-1: none).
+// refinement and takes the standard mesh (-1: none); ownEdgePoints: the
+// forced faces are meshed from their own edge points, not the shared ones;
+// sharedForced: more forced faces, meshed on the shared points.
 Result Refine(const Body& b, double chord, double angleDegrees, double edgeAngle = 3.0, int forcedFace = -1,
-              const std::vector<int>& moreForced = {}) {
+              const std::vector<int>& moreForced = {}, bool ownEdgePoints = false,
+              const std::vector<int>& sharedForced = {}) {
   QmCstPtr<QmBrepData> body(b.make());
   QmCstPtr<QmNormalizedPoolOfPoints> pool(new QmNormalizedPoolOfPoints);
   QmCstPtr<QmArrayOfTessData> faces(new QmArrayOfTessData);
   QmRefinementMesh mesh;
   Result r;
   if (forcedFace >= 0)
-    mesh.ForceStandardMesh(body->GetConnexArray().m_pData[0]->GetShell(0)->GetFace(static_cast<uint32_t>(forcedFace)));
+    mesh.ForceStandardMesh(body->GetConnexArray().m_pData[0]->GetShell(0)->GetFace(static_cast<uint32_t>(forcedFace)),
+                           !ownEdgePoints);
   for (const int more : moreForced)
+    mesh.ForceStandardMesh(body->GetConnexArray().m_pData[0]->GetShell(0)->GetFace(static_cast<uint32_t>(more)),
+                           !ownEdgePoints);
+  for (const int more : sharedForced)
     mesh.ForceStandardMesh(body->GetConnexArray().m_pData[0]->GetShell(0)->GetFace(static_cast<uint32_t>(more)));
   EXPECT_EQ(mesh.Prepare(body.Get(), pool.Get(), chord, edgeAngle, angleDegrees, QmGraphicParameters()), 0u);
   mesh.TessellateEdges();
@@ -508,26 +517,181 @@ TEST(QmRefinementMeshFaces, ASeamFaceTheRefinementRefusesTakesTheStandardMesh) {
 
 TEST(QmRefinementMeshFaces, AFallbackPutsItsEdgePointsIntoTheSharedEdges) {
   // With a coarse chord the edges keep few points, while the standard
-  // tessellator samples the circles by its angle rule as well: the points
-  // of its outline that lie along an edge go into the edge's polyline, and
-  // the neighbours meet them (triangulated again, or reading the grown
-  // edge), so the body still closes up.
+  // tessellator meshing the face from its own edge points samples the
+  // circles by its angle rule as well: the points of its outline that lie
+  // along an edge go into the edge's polyline, and the neighbours meet them
+  // (triangulated again, or reading the grown edge), so the body still
+  // closes up. Given the shared boundary points, it meshes the face on
+  // them, and no edge grows.
   for (const double chord : {0.5, 0.2}) {
     const uint32_t plain = Refine(kBodies[1], chord, 10.0, 3.0).edgePoints;
     for (const int face : {0, 1, 2}) {
       SCOPED_TRACE(testing::Message() << "chord " << chord << " face " << face);
-      const Result r = Refine(kBodies[1], chord, 10.0, 3.0, face);
+      const Result r = Refine(kBodies[1], chord, 10.0, 3.0, face, {}, true);
       ExpectClosedWithFallbacks(r, 1);
       EXPECT_GT(r.edgePoints, plain);
       EXPECT_GT(r.grownEdgeUses, 0u);
       EXPECT_LE(r.centreDeviation, chord);
+      const Result shared = Refine(kBodies[1], chord, 10.0, 3.0, face);
+      ExpectClosedWithFallbacks(shared, 1);
+      EXPECT_EQ(shared.edgePoints, plain);
+      EXPECT_EQ(shared.grownEdgeUses, 0u);
+      EXPECT_LE(shared.centreDeviation, chord);
+    }
+    // A cap meshed from its own edge points grows the circle it shares
+    // with the side; the side, meshed before it on the shared points, is
+    // meshed again on the grown circle (a fourth fallback) and places the
+    // new points on its surface. Neither the side nor the other cap adds
+    // points, and the body closes up.
+    {
+      SCOPED_TRACE(testing::Message() << "chord " << chord << ", grown then shared");
+      const Result grown = Refine(kBodies[1], chord, 10.0, 3.0, 1, {}, true);
+      const Result r = Refine(kBodies[1], chord, 10.0, 3.0, 1, {}, true, {0, 2});
+      ExpectClosedWithFallbacks(r, 4);
+      EXPECT_GT(grown.edgePoints, plain);
+      EXPECT_EQ(r.edgePoints, grown.edgePoints);
     }
     // Every face falls back: each meets the points the others put into
     // their shared edges, with its own parameters for them.
-    SCOPED_TRACE(testing::Message() << "chord " << chord << ", every face");
-    const Result r = Refine(kBodies[1], chord, 10.0, 3.0, 0, {1, 2});
-    ExpectClosedWithFallbacks(r, 3);
-    EXPECT_EQ(r.faces, 3u);
+    for (const bool own : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "chord " << chord << ", every face, own edge points " << own);
+      const Result r = Refine(kBodies[1], chord, 10.0, 3.0, 0, {1, 2}, own);
+      ExpectClosedWithFallbacks(r, 3);
+      EXPECT_EQ(r.faces, 3u);
+    }
+  }
+}
+
+// The loop points of the standard tessellator's mesh of one face of the
+// body (its own pool, model units), with the refinement's boundary points
+// of that face published or not.
+struct LoneFaceLoops {
+  uint32_t status = 0;
+  std::vector<V> points;
+  uint32_t unplaced = 0;  // loop points without finite parameters
+};
+
+LoneFaceLoops StandardLoopPoints(QmBrepData& body, QmShell& shell, uint32_t f, double chord,
+                                 QmRefinementBoundaryPointMap* published) {
+  LoneFaceLoops out;
+  const QmRefinementBoundaryScope scope(published);
+  QmGraphicParameters request;
+  request.m_dChordHeight = chord;
+  QmCstPtr<QmArrayOfTessData> local;
+  out.status = ComputeLoneFaceTessellation(*shell.GetFace(f), shell, f, body, request, &local);
+  auto* tess = local ? dynamic_cast<QmSolidFaceTessData*>(local->GetAt(0)) : nullptr;
+  auto* pool = local ? dynamic_cast<QmNormalizedPoolOfPoints*>(local->GetPoolOfPoints()) : nullptr;
+  if (out.status != 0 || tess == nullptr || pool == nullptr) {
+    out.status = out.status != 0 ? out.status : 0xFFFFFFFFu;
+    return out;
+  }
+  for (uint32_t l = 0; l < tess->m_aLoops.m_uiCount; ++l) {
+    const QmArrayOfStripes& loop = *tess->m_aLoops.m_pData[l];
+    for (uint32_t k = 0; k < loop.GetCount(); ++k) {
+      const QmStripe& stripe = loop.GetStripe(k);
+      for (uint32_t i = 0; i < stripe.m_aIndexes.GetCount(); ++i)
+        out.points.push_back(PoolPoint(*pool, static_cast<uint32_t>(stripe.m_aIndexes[i])) * (1.0 / body.GetScale()));
+      for (uint32_t i = 0; i < stripe.m_aParameters.GetCount(); ++i)
+        if (!std::isfinite(stripe.m_aParameters[i])) ++out.unplaced;
+    }
+  }
+  return out;
+}
+
+// The distance from p to the nearest of the points.
+double Nearest(const V& p, const std::vector<V>& points) {
+  double best = std::numeric_limits<double>::infinity();
+  for (const V& q : points) best = std::min(best, std::sqrt((p - q).SquaredLength()));
+  return best;
+}
+
+TEST(QmRefinementMeshFaces, AFallbackFaceLandsOnTheSharedBoundaryPoints) {
+  // With the face's boundary points published, the standard tessellator
+  // builds the face's loops from exactly those points (float rounding
+  // aside), each of them used: nothing is left to snap. Without them it
+  // samples the edges its own way, away from the shared points. Seam faces
+  // (sphere, torus, cylinder side) go through the loops on closed surfaces,
+  // the cylinder's caps through the stripes without gaps.
+  for (const Body& b : kBodies)
+    for (const double chord : {0.5, 0.2}) {
+      QmCstPtr<QmBrepData> body(b.make());
+      QmShell& shell = *body->GetConnexArray().m_pData[0]->GetShell(0);
+      QmCstPtr<QmNormalizedPoolOfPoints> pool(new QmNormalizedPoolOfPoints);
+      QmRefinementMesh mesh;
+      ASSERT_EQ(mesh.Prepare(body.Get(), pool.Get(), chord, 3.0, 10.0, QmGraphicParameters()), 0u);
+      mesh.TessellateEdges();
+      ASSERT_EQ(mesh.PrepareFaces(), 0u);
+      for (uint32_t f = 0; f < shell.GetNumberOfFaces(); ++f) {
+        SCOPED_TRACE(testing::Message() << b.name << " chord " << chord << " face " << f);
+        QmRefinementBoundaryPointMap map;
+        ASSERT_EQ(mesh.GetBoundaryPoints(shell.GetFace(f), map), 0u);
+        std::vector<V> shared;
+        for (const auto& [edge, arrays] : map)
+          for (const auto& array : arrays)
+            for (const QmRefinementBoundaryPoint& p : array) shared.push_back(p.m_oPoint);
+        ASSERT_FALSE(shared.empty());
+        const LoneFaceLoops on = StandardLoopPoints(*body, shell, f, chord, &map);
+        ASSERT_EQ(on.status, 0u);
+        ASSERT_FALSE(on.points.empty());
+        double off = 0.0, unused = 0.0;
+        for (const V& p : on.points) off = std::max(off, Nearest(p, shared));
+        for (const V& p : shared) unused = std::max(unused, Nearest(p, on.points));
+        EXPECT_LT(off, 1e-6);
+        EXPECT_LT(unused, 1e-6);
+        EXPECT_EQ(on.unplaced, 0u);
+        EXPECT_EQ(GetRefinementBoundaryPointMap(), nullptr);
+        const LoneFaceLoops own = StandardLoopPoints(*body, shell, f, chord, nullptr);
+        ASSERT_EQ(own.status, 0u);
+        double ownOff = 0.0;
+        for (const V& p : own.points) ownOff = std::max(ownOff, Nearest(p, shared));
+        EXPECT_GT(ownOff, 1e-3);
+      }
+    }
+}
+
+TEST(QmRefinementMeshFaces, AFallbackFaceKeepsEveryBoundaryPoint) {
+  // Two boundary points at one place in the middle of a cube's edge (the
+  // second not placed on the face yet): the loop takes both, one after the
+  // other, with parameters for each, and drops none of the others.
+  QmCstPtr<QmBrepData> body(CreateSampleUnitCube());
+  QmShell& shell = *body->GetConnexArray().m_pData[0]->GetShell(0);
+  QmCstPtr<QmNormalizedPoolOfPoints> pool(new QmNormalizedPoolOfPoints);
+  QmRefinementMesh mesh;
+  ASSERT_EQ(mesh.Prepare(body.Get(), pool.Get(), 0.1, 3.0, 10.0, QmGraphicParameters()), 0u);
+  mesh.TessellateEdges();
+  ASSERT_EQ(mesh.PrepareFaces(), 0u);
+  for (uint32_t f = 0; f < shell.GetNumberOfFaces(); ++f) {
+    SCOPED_TRACE(f);
+    QmRefinementBoundaryPointMap map;
+    ASSERT_EQ(mesh.GetBoundaryPoints(shell.GetFace(f), map), 0u);
+    std::vector<QmRefinementBoundaryPoint>& line = map.begin()->second.front();
+    ASSERT_GE(line.size(), 2u);
+    QmRefinementBoundaryPoint middle = line[0];
+    const QmRefinementBoundaryPoint& next = line[1];
+    middle.m_dT = 0.5 * (line[0].m_dT + next.m_dT);
+    middle.m_oPoint = (line[0].m_oPoint + next.m_oPoint) * 0.5;
+    middle.m_oUV = QmgVector2d(0.5 * (line[0].m_oUV.m_dX + next.m_oUV.m_dX), 0.5 * (line[0].m_oUV.m_dY + next.m_oUV.m_dY));
+    QmRefinementBoundaryPoint unplaced = middle;
+    unplaced.m_oUV = QmgVector2d(std::nan(""), std::nan(""));
+    line.insert(line.begin() + 1, {middle, unplaced});
+    size_t total = 0;
+    for (const auto& [edge, arrays] : map)
+      for (const auto& array : arrays) total += array.size();
+    const LoneFaceLoops loops = StandardLoopPoints(*body, shell, f, 0.1, &map);
+    ASSERT_EQ(loops.status, 0u);
+    // Each co-edge's points, its last one standing for the next one's first.
+    EXPECT_EQ(loops.points.size(), total);
+    size_t atMiddle = 0;
+    for (const V& p : loops.points) atMiddle += std::sqrt((p - middle.m_oPoint).SquaredLength()) < 1e-6 ? 1 : 0;
+    EXPECT_EQ(atMiddle, 2u);
+    EXPECT_EQ(loops.unplaced, 0u);
+    for (const V& p : loops.points) {
+      std::vector<V> shared;
+      for (const auto& [edge, arrays] : map)
+        for (const auto& array : arrays)
+          for (const QmRefinementBoundaryPoint& b : array) shared.push_back(b.m_oPoint);
+      EXPECT_LT(Nearest(p, shared), 1e-6);
+    }
   }
 }
 
