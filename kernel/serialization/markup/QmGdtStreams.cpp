@@ -16,6 +16,7 @@
 #include "markup/QmMarkupDimension.h"
 #include "markup/QmMarkupGdt.h"
 #include "markup/QmMarkupLinkedItem.h"
+#include "serialization/drawing/QmDrawingEntityStream.h"
 #include "markup/QmToleranceSize.h"
 #include "markup/QmToleranceSizeValue.h"
 #include "serialization/markup/QmDimensionPartStreams.h"
@@ -203,8 +204,10 @@ uint32_t WriteDatum(const QmDrwDatum& d, QmSerialization& writer) {
   if (d.m_pNestedDatum.Get() != nullptr && !WriteDatum(*d.m_pNestedDatum, writer)) return 0;
   writer.WriteBoolean(t_pCurrentLinks != nullptr);
   if (t_pCurrentLinks == nullptr) return 1;
-  writer.WriteBoolean(d.m_pLink != nullptr);
-  if (d.m_pLink != nullptr) writer.WriteInteger(LinkIndex(d.m_pLink));
+  // Suppressed linked items leave the datum without link.
+  const bool linked = d.m_pLink != nullptr && !QmDrawingEntityStream::IsSuppressed(writer);
+  writer.WriteBoolean(linked);
+  if (linked) writer.WriteInteger(LinkIndex(d.m_pLink));
   return 1;
 }
 
@@ -287,7 +290,8 @@ uint32_t WriteDrwRowRecord(const QmDrwRow& row, QmSerialization& writer) {
         writer.WriteBoolean(false);
         return 1;
       }
-      if (d->m_pNestedDatum.Get() != nullptr || d->m_pLink != nullptr) return FailWrite(writer, __LINE__);
+      if (d->m_pNestedDatum.Get() != nullptr || (d->m_pLink != nullptr && !QmDrawingEntityStream::IsSuppressed(writer)))
+        return FailWrite(writer, __LINE__);
       writer.WriteBoolean(true);
       writer.WriteUnsignedInteger(d->m_uiCode);
       writer.WriteQmString(d->m_sLabel);

@@ -6,6 +6,7 @@
 #include "markup/QmMarkup.h"
 #include "markup/QmMarkupLeader.h"
 #include "markup/QmMarkupLinkedItem.h"
+#include "serialization/drawing/QmDrawingEntityStream.h"
 #include "markup/QmMarkupPosition.h"
 #include "view/QmAnnotationSet.h"
 #include "view/QmAnnotationTreeElement.h"
@@ -188,8 +189,10 @@ void QmMarkupLeaderPRCStream::WriteBlockLists(const std::vector<QmMarkup*>& mark
   std::vector<QmMarkupLinkedItem*> items;
   std::vector<QmMarkupLeader*> leaders;
   std::unordered_set<const QmPRCAllBase*> seen;
+  // A markup's suppressed linked items are neither prepared nor written.
+  const bool suppressed = QmDrawingEntityStream::IsSuppressed(writer);
   for (QmMarkup* m : markups) {
-    for (uint32_t i = 0; i < m->m_aLinkedItems.GetCount(); ++i)
+    for (uint32_t i = 0; i < m->m_aLinkedItems.GetCount() && !suppressed; ++i)
       if (QmMarkupLinkedItem* item = m->m_aLinkedItems.GetAt(i); item != nullptr && seen.insert(item).second)
         items.push_back(item);
     for (uint32_t i = 0; i < m->m_aLeaders.GetCount(); ++i) {

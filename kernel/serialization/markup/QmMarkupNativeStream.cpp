@@ -38,6 +38,7 @@
 #include "serialization/markup/QmWeldingMarkupStream.h"
 #include "serialization/native/QmNativeBaseContent.h"
 #include "serialization/native/QmNativeEntityFactory.h"
+#include "serialization/drawing/QmDrawingEntityStream.h"
 #include "serialization/native/QmNativeLinkedItems.h"
 #include "product/QmProductRelationshipItem.h"
 #include "serialization/stream/QmDeserialization.h"
@@ -194,9 +195,13 @@ uint32_t WriteBaseContent(QmMarkup& markup, QmSerialization& writer) {
   // Linked items travel here from 6131 to 6299, from 6300 in the PRC
   // markup's standard part; below 6131 the markup's old linked items take
   // their place (the linked items have no form there).
+  // With linked items suppressed the count is 0 and no item travels.
+  const bool suppressed = QmDrawingEntityStream::IsSuppressed(writer);
   const bool oldItems = v < kLinkedItemArrayVersion;
-  if (oldItems && markup.m_aLinkedItems.GetCount() != 0) return FailWrite(writer, __LINE__);
-  const uint32_t items = oldItems ? QmMarkupOldLinks::GetOldLinkedItemCount(markup) : markup.m_aLinkedItems.GetCount();
+  if (!suppressed && oldItems && markup.m_aLinkedItems.GetCount() != 0) return FailWrite(writer, __LINE__);
+  const uint32_t items = suppressed ? 0
+                         : oldItems ? QmMarkupOldLinks::GetOldLinkedItemCount(markup)
+                                    : markup.m_aLinkedItems.GetCount();
   if (!QmNativeBaseContent::WriteStep(markup, writer)) return FailWrite(writer, __LINE__);
   if (v < kLegacyBlockVersion) {
     // The oldest form has no place for leaders or a position.
@@ -518,7 +523,9 @@ uint32_t QmMarkupNativeStream::WriteBody(QmMarkup& markup, QmSerialization& writ
 uint32_t QmMarkupNativeStream::Write(QmMarkup& markup, QmSerialization& writer) {
   if (FindKind(markup.GetType()) == nullptr) return FailWrite(writer, __LINE__);
   // From 6300 linked items travel only in a PRC markup's standard part.
-  if (writer.GetVersion() >= kPRCVersion && markup.m_aLinkedItems.GetCount() != 0) return FailWrite(writer, __LINE__);
+  if (writer.GetVersion() >= kPRCVersion && markup.m_aLinkedItems.GetCount() != 0 &&
+      !QmDrawingEntityStream::IsSuppressed(writer))
+    return FailWrite(writer, __LINE__);
   writer.WriteTypeId(markup.GetType());
   return WriteBody(markup, writer);
 }
@@ -554,7 +561,9 @@ void QmMarkupNativeStream::Prepare(QmMarkup& markup, QmSerialization& writer, bo
   QmNativeBaseContent::PrepareStep(markup, writer);
   // Below 6300 the linked items travel in the native record; from 6300 the
   // PRC pre-pass prepares them.
-  if (writer.GetVersion() < kLinkedItemArrayVersion) {
+  if (QmDrawingEntityStream::IsSuppressed(writer)) {
+    // Suppressed linked items are not written: nothing to prepare.
+  } else if (writer.GetVersion() < kLinkedItemArrayVersion) {
     for (uint32_t i = 0; i < QmMarkupOldLinks::GetOldLinkedItemCount(markup); ++i)
       if (QmOldMarkupLinkedItem* item = QmMarkupOldLinks::GetOldLinkedItem(markup, i))
         QmNativeLinkedItems::PrepareItem(*item, writer);
@@ -590,8 +599,12 @@ uint32_t QmMarkupNativeStream::WriteLeader(QmMarkupLeader& leader, const QmMarku
       if (owner->m_aLinkedItems.GetAt(i) == leader.m_pLinkedItem) link = static_cast<int32_t>(i);
   // Below 6131 an index names one of the owner's old linked items (the
   // linked items have no form there).
+  // Suppressed linked items leave the leader without link.
   bool linked = leader.m_pLinkedItem != nullptr;
-  if (v < kLinkedItemArrayVersion) {
+  if (QmDrawingEntityStream::IsSuppressed(writer)) {
+    linked = false;
+    link = -1;
+  } else if (v < kLinkedItemArrayVersion) {
     if (link >= 0) return FailWrite(writer, __LINE__);
     const QmOldMarkupLinkedItem* old = QmMarkupOldLinks::GetLeaderOldLink(leader);
     linked = old != nullptr;

@@ -11,6 +11,7 @@
 #include "markup/QmMarkupGraphics.h"
 #include "markup/QmMarkupLeader.h"
 #include "markup/QmMarkupLinkedItem.h"
+#include "serialization/drawing/QmDrawingEntityStream.h"
 #include "markup/QmMarkupPosition.h"
 #include "markup/QmMarkupRichText.h"
 #include "markup/QmMarkupSymbol.h"
@@ -244,7 +245,10 @@ uint32_t QmMarkupPRCStream::SerializePRC(QmMarkup& markup, QmSerialization& writ
   // block's lists), each by reference: one without a written place is
   // refused rather than left out, except a leader the user data carries.
   const bool leadersInUserData = writer.GetKernelVersion() >= QmMarkupNativeStream::kTailKernelVersion;
-  if (!WriteReferences(markup.m_aLinkedItems, false, writer) ||
+  // Suppressed linked items leave an empty list.
+  const bool suppressed = QmDrawingEntityStream::IsSuppressed(writer);
+  if (suppressed) writer.WriteUnsignedInteger(0);
+  if ((!suppressed && !WriteReferences(markup.m_aLinkedItems, false, writer)) ||
       !WriteReferences(markup.m_aLeaders, leadersInUserData, writer))
     return FailWrite(writer, __LINE__);
   // The drawing by its number + 1 in the file's tessellation table (0:
@@ -271,7 +275,7 @@ uint32_t QmMarkupPRCStream::PrepareSerializationPRC(QmMarkup& markup, QmSerializ
     QmTessDataPRCWriter::PrepareSerializationPRC(*tessellation, *data);
   }
   // What the markup names by reference is written before it.
-  for (uint32_t i = 0; i < markup.m_aLinkedItems.GetCount(); ++i)
+  for (uint32_t i = 0; i < markup.m_aLinkedItems.GetCount() && !QmDrawingEntityStream::IsSuppressed(writer); ++i)
     if (QmMarkupLinkedItem* item = markup.m_aLinkedItems.GetAt(i)) QmPRCEntityFactory::Prepare(item, writer);
   for (uint32_t i = 0; i < markup.m_aLeaders.GetCount(); ++i)
     if (QmMarkupLeader* leader = markup.m_aLeaders.GetAt(i)) QmMarkupLeaderPRCStream::PrepareSerializationPRC(*leader, writer);
