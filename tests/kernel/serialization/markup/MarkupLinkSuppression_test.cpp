@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "../GraphicsStreamSupport.h"
+#include "../StartedKernelTest.h"
+#include "MarkupFileSupport.h"
 #include "MarkupTestSupport.h"
 #include "markup/QmDrwDatum.h"
 #include "markup/QmDrwRow.h"
@@ -28,6 +30,7 @@ using gfxtest::Write;
 using gfxtest::Written;
 
 class MarkupLinkSuppressionTest : public gfxtest::SessionTest {};
+class MarkupLinkSuppressionFileTest : public prctest::StartedKernelTest {};
 
 std::string Text(const QmString& s) {
   std::string out;
@@ -175,5 +178,22 @@ TEST_F(MarkupLinkSuppressionTest, LinksStayOutFromTheVersionThatKnowsTheOption) 
       for (uint32_t i = 0; i < back->m_aLinkedItems.GetCount(); ++i)
         EXPECT_EQ(back->m_aLinkedItems.GetAt(i)->m_pOwner, back.Get());
     }
+  }
+}
+
+// A whole file: with the option the markups' lists of linked items and the
+// links of leaders and datums are left out; the file still reads whole.
+TEST_F(MarkupLinkSuppressionFileTest, SuppressedLinksLeaveTheFileWithoutItems) {
+  for (const bool suppressed : {false, true}) {
+    SCOPED_TRACE(suppressed);
+    QmCstPtr<QmMarkup> text = Make(false, true);
+    QmCstPtr<QmMarkup> gdt = Make(true, true);
+    QmSerializationHelper data;
+    data.GetOptions().SetLinkedItemSuppressed(suppressed);
+    const std::vector<QmCstPtr<QmMarkup>> back =
+        markuptest::WriteAndLoadMarkups({text.Get(), gdt.Get()}, data, "prcmarkupsuppressed");
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(Describe(*back[0]), Describe(*Make(false, !suppressed)));
+    EXPECT_EQ(Describe(*back[1]), Describe(*Make(true, !suppressed)));
   }
 }
