@@ -53,6 +53,7 @@ struct FaceRecord {
   uint32_t indexInShell = 0;
   qmdelaunay::RefinementFaceInput input;
   QmCstPtr<QmSolidFaceTessData> result;
+  qmrefinement::QmStandardFaceBoundary handedBack;  // by the last fallback's re-triangulation
 };
 
 }  // namespace
@@ -579,7 +580,7 @@ uint32_t QmRefinementMesh::TessellateFaces(QmArrayOfTessData& faces, void*) {
       for (int attempt = filled ? 0 : 1; attempt < 2 && !record.result; ++attempt) {
         const QmRefinementBoundaryScope published(attempt == 0 ? &m.boundaryPoints : nullptr);
         record.result = qmrefinement::StandardFaceMesh(*m.body, *record.shell, record.indexInShell, input, pool,
-                                                       chord, angleDegrees, &m.edges);
+                                                       chord, angleDegrees, &m.edges, &record.handedBack);
       }
       m.boundaryPoints.clear();
       if (record.result) return true;
@@ -612,6 +613,12 @@ uint32_t QmRefinementMesh::TessellateFaces(QmArrayOfTessData& faces, void*) {
 QmSolidFaceTessData* QmRefinementMesh::GetFaceTessellation(const QmFace* face) const {
   for (const FaceRecord& record : m_pImpl->faces)
     if (record.face == face) return record.result.Get();
+  return nullptr;
+}
+
+const qmrefinement::QmStandardFaceBoundary* QmRefinementMesh::GetFallbackBoundary(const QmFace* face) const {
+  for (const FaceRecord& record : m_pImpl->faces)
+    if (record.face == face) return &record.handedBack;
   return nullptr;
 }
 

@@ -43,6 +43,9 @@ class QmFace;
 class QmSolidFaceTessData;
 struct QmRefinementMeshImpl;
 struct QmRefinementBoundaryPoint;
+namespace qmrefinement {
+struct QmStandardFaceBoundary;
+}
 namespace qmdelaunay {
 struct RefinementEdgeTessellation;
 }
@@ -94,6 +97,10 @@ class QM_KERNEL_API QmRefinementMesh {
                              std::unordered_map<const QmEdge*, std::vector<std::vector<QmRefinementBoundaryPoint>>>& map) const;
   // The tessellation of the face after TessellateFaces (null when none).
   QmSolidFaceTessData* GetFaceTessellation(const QmFace* face) const;
+  // The boundary the re-triangulation of the face's last standard mesh
+  // handed back (null for a face without record; empty maps when the face
+  // was never re-triangulated).
+  const qmrefinement::QmStandardFaceBoundary* GetFallbackBoundary(const QmFace* face) const;
   // Faces whose refinement failed (they got the standard mesh or the
   // boundary triangulation).
   uint32_t GetFallbackCount() const;

@@ -112,7 +112,8 @@ void PlaceUnplacedPoints(const qmdelaunay::RefinementFaceInput& input, QmNormali
 QmCstPtr<QmSolidFaceTessData> StandardFaceMesh(QmBrepData& body, QmShell& shell, uint32_t indexInShell,
                                                const qmdelaunay::RefinementFaceInput& input,
                                                QmNormalizedPoolOfPoints& pool, double chordHeight,
-                                               double angleDegrees, void* edgePolylines) {
+                                               double angleDegrees, void* edgePolylines,
+                                               QmStandardFaceBoundary* boundary) {
   QmFace* face = indexInShell < shell.GetNumberOfFaces() ? shell.GetFace(indexInShell) : nullptr;
   if (face == nullptr) return {};
   QmGraphicParameters request;
@@ -123,19 +124,20 @@ QmCstPtr<QmSolidFaceTessData> StandardFaceMesh(QmBrepData& body, QmShell& shell,
   auto* tess = dynamic_cast<QmSolidFaceTessData*>(local->GetAt(0));
   if (tess == nullptr) return {};
   const double scale = input.m_dScale;
+  QmStandardFaceBoundary handedBack;
   if (tess->m_aTriangles.GetCount() == 0 && tess->m_aStripLengths.GetCount() == 0) {
     // Interior points first (iso rows of the surface), so that a curved
     // face is not spanned by its boundary alone; without them (a failed
     // interior pass) the boundary is triangulated as it is.
     TessellateFaceInside(tess, *face->GetSurface(), request);
     if (auto* triangulate = BrepTessellators().triangulateFace) {
-      std::unordered_map<const void*, qmdelaunay::RefinementEdgeTessellation> retriangulated;
-      std::unordered_map<uint32_t, uint32_t> shared;
       const QmRefinementRetriangulationScope context(const_cast<qmdelaunay::RefinementFaceInput*>(&input),
-                                                     edgePolylines, &pool, &retriangulated, &shared);
+                                                     edgePolylines, &pool, &handedBack.m_edges,
+                                                     &handedBack.m_points);
       triangulate(*tess, *face, 0, scale, request.m_dChordHeight);
     }
   }
+  if (boundary != nullptr) *boundary = handedBack;
   auto* sourcePool = dynamic_cast<QmNormalizedPoolOfPoints*>(tess->GetPoolOfPoints());
   if (sourcePool == nullptr || sourcePool->GetCoordinates() == nullptr) return {};
   std::vector<QmFaceTriangle> triangles = AllTriangles(*tess);
@@ -200,6 +202,11 @@ QmCstPtr<QmSolidFaceTessData> StandardFaceMesh(QmBrepData& body, QmShell& shell,
   // pool point and its position along the segment from first to second.
   std::map<std::pair<uint32_t, uint32_t>, std::vector<std::pair<double, uint32_t>>> inserted;
   std::map<uint32_t, uint32_t> remap;
+  // The outline points the re-triangulation matched to polyline points
+  // are those points.
+  const uint32_t poolFloats = pool.GetNumberOfPoints() * 3;
+  for (const auto& [local, shared] : handedBack.m_points)
+    if (outline.count(local) != 0 && shared % 3 == 0 && shared < poolFloats) remap.emplace(local, shared);
   for (const QmFaceTriangle& t : triangles)
     for (const QmFaceVertex& v : t.m_aVertices) {
       if (remap.count(v.m_uiPoint) != 0) continue;

@@ -11,6 +11,9 @@
 // segment that skips polyline points is replaced by a fan from the
 // opposite corner over them. The neighbours, which use the same
 // polylines, then meet the face without T-junctions or cracks.
+#include <cstdint>
+#include <unordered_map>
+
 #include "core/QmCstPtr.h"
 #include "tessellation/delaunay2/RefinementFaceRun.h"
 
@@ -21,6 +24,15 @@ class QmShell;
 class QmSolidFaceTessData;
 
 namespace qmrefinement {
+
+// What the re-triangulation of a fallback face handed back: per edge of
+// the face its polyline as the triangulation left it (face point indexes,
+// inserted points marked new, both sides' parameters), and the face's
+// point index of each matched boundary point to the pool's.
+struct QmStandardFaceBoundary {
+  std::unordered_map<const void*, qmdelaunay::RefinementEdgeTessellation> m_edges;
+  std::unordered_map<uint32_t, uint32_t> m_points;
+};
 
 // The face (at its position in the shell) tessellated by the standard
 // tessellator with the chord height (body units) and angle (degrees), on
@@ -34,9 +46,12 @@ namespace qmrefinement {
 // interior points and triangulated. A point that stands several times in
 // a loop (a seam's points, a closed edge's vertex) is placed where the
 // outline segment meets it, so seam faces are stitched like any other.
+// The boundary the re-triangulation handed back goes to boundary when
+// given; its matched points are taken as they stand.
 QM_KERNEL_API QmCstPtr<QmSolidFaceTessData> StandardFaceMesh(QmBrepData& body, QmShell& shell, uint32_t indexInShell,
                                                              const qmdelaunay::RefinementFaceInput& input,
                                                              QmNormalizedPoolOfPoints& pool, double chordHeight,
-                                                             double angleDegrees, void* edgePolylines = nullptr);
+                                                             double angleDegrees, void* edgePolylines = nullptr,
+                                                             QmStandardFaceBoundary* boundary = nullptr);
 
 }  // namespace qmrefinement

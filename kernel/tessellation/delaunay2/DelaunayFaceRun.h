@@ -87,6 +87,9 @@ class QM_KERNEL_API DelaunayFaceRun {
   void ReverseOutputOrientation(QmTArray<uint32_t>* uvIndices);
 
   DelaunayMesh& Mesh() { return m_mesh; }
+  // The vertices of the face's boundary loops, loop after loop, each in
+  // the order its loop runs (a loop's closing repeat left out).
+  std::vector<DelaunayVertex*> BoundaryLoopVertices();
   uint32_t OddSeamLoops() const { return m_uiOddSeamLoops; }
 
   // State of the parameter plane.

@@ -131,6 +131,31 @@ void DelaunayFaceRun::LoadFaceLoops(bool loopList, const uint8_t* recordFlag) {
   }
 }
 
+std::vector<DelaunayVertex*> DelaunayFaceRun::BoundaryLoopVertices() {
+  // Each loop is written as its marker, its vertex numbers and its first
+  // number again, loops apart by a separator; the recorded polyline
+  // follows its own marker.
+  std::vector<DelaunayVertex*> out;
+  std::vector<int64_t> loop;
+  auto flush = [&] {
+    if (loop.size() > 2 && loop.back() == loop[1]) loop.pop_back();  // the closing repeat
+    for (size_t k = 1; k < loop.size(); ++k)                         // loop[0]: the marker
+      if (DelaunayVertex* v = loop[k] > 0 ? m_mesh.GetVertexByNumber(static_cast<uint32_t>(loop[k])) : nullptr)
+        out.push_back(v);
+    loop.clear();
+  };
+  for (const int64_t id : m_loopVertexIds) {
+    if (id == kRecordMarker) break;
+    if (id == kSeparator) {
+      flush();
+      continue;
+    }
+    loop.push_back(id);
+  }
+  flush();
+  return out;
+}
+
 void DelaunayFaceRun::CreateSingularLineVertices(const double start[2], const double end[2], const float xyz[3],
                                                  uint32_t pointIndex, bool record) {
   for (int k = 0; k < 10; ++k) {

@@ -1,10 +1,16 @@
 // One run of the face triangulation, with its failure handling: a folded
 // insertion reports 405; a failure on a strongly anisotropic scaling is
 // retried once with unit scales; any other failure reports -1.
+#include <cmath>
+#include <unordered_map>
+
 #include "qmkgeom/QmgSurface.h"
 #include "qmkgeom/QmgSurfaceAnalyser.h"
 #include "qmkgeom/QmgTypeIds.h"
+#include "tessellation/QmNormalizedPoolOfPoints.h"
+#include "tessellation/QmRefinementContext.h"
 #include "tessellation/delaunay2/DelaunayFaceRun.h"
+#include "tessellation/delaunay2/ExportBoundaryToRefinement.h"
 
 namespace qmdelaunay {
 
@@ -21,6 +27,40 @@ DelaunayFaceRun::DelaunayFaceRun(QmSolidFaceTessData& face, const QmgSurface* su
 DelaunayFaceRun::~DelaunayFaceRun() = default;
 
 namespace {
+
+// While a refinement run re-triangulates one of its faces, hands the run
+// the face's boundary as this triangulation left it: per edge its
+// polyline with the vertices inserted on it (map 1) and each matched
+// boundary point's index to the shared pool's (map 2). A boundary that
+// cannot be matched leaves both maps empty; the triangulation stands.
+void ExportToPublishedRefinement(DelaunayFaceRun& run) {
+  auto* edges = static_cast<std::unordered_map<const void*, RefinementEdgeTessellation>*>(GetRefinementMap1());
+  auto* points = static_cast<std::unordered_map<uint32_t, uint32_t>*>(GetRefinementMap2());
+  const auto* input = static_cast<const RefinementFaceInput*>(GetRefinementContextA());
+  auto* pool = static_cast<QmNormalizedPoolOfPoints*>(GetRefinementContextC());
+  if (edges == nullptr || points == nullptr || input == nullptr || pool == nullptr || pool->GetCoordinates() == nullptr)
+    return;
+  edges->clear();
+  points->clear();
+  const std::vector<DelaunayVertex*> loop = run.BoundaryLoopVertices();
+  const double tolerance = input->m_dTolerance > 0.0 && std::isfinite(input->m_dTolerance) ? input->m_dTolerance : 1e-6;
+  const double scale = input->m_dScale > 0.0 && std::isfinite(input->m_dScale) ? input->m_dScale : 1.0;
+  RefinementBoundaryExport exported;
+  if (ExportBoundaryToRefinement(run.Mesh(), loop, *input, pool->GetCoordinates()->GetData(),
+                                 pool->GetCoordinates()->GetCount(), 10.0 * tolerance * scale, exported) != 0)
+    return;
+  for (auto& [edge, record] : exported.m_edges) {
+    RefinementEdgeTessellation line;
+    line.m_points = record.m_points;
+    line.m_newPoint = record.m_inserted;
+    line.m_t.assign(record.m_points.size(), std::nan(""));
+    line.m_sides = edge->m_sides;
+    if (line.m_sides.size() > 0) line.m_sides[0].m_uv = record.m_firstSide;
+    if (line.m_sides.size() > 1) line.m_sides[1].m_uv = record.m_secondSide;
+    (*edges)[edge] = std::move(line);
+  }
+  points->insert(exported.m_pointMap.begin(), exported.m_pointMap.end());
+}
 
 int RunOnce(QmSolidFaceTessData& face, const QmgSurface* surface, const FaceTriangulationSettings& settings,
             double modelScale, bool crossingCheck, const FaceTriangulationOutputs& outputs, bool retry) {
@@ -49,6 +89,7 @@ int RunOnce(QmSolidFaceTessData& face, const QmgSurface* surface, const FaceTria
     if (numbered) run.BuildRegionMap(regions);
     raw = run.WriteTriangulation(outputs, outputs.regionNumbers != nullptr && numbered ? &regions : nullptr);
     if (!settings.sameSense) run.ReverseOutputOrientation(outputs.uvIndices);
+    if (raw == 0) ExportToPublishedRefinement(run);
   } catch (const QmDelaunayException& e) {
     if (e.IsCrossing()) return kFaceCrossing;
     if (!retry && mesh.stScaleU / mesh.stScaleV > 1e6)
