@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 
 #include "qmkgeom/QmgArray.h"
 #include "qmkgeom/QmgSurface.h"
 #include "tessellation/QmNormalizedPoolOfPoints.h"
 #include "tessellation/QmSolidFaceTessData.h"
+#include "tessellation/iterativetessellation/IterativeFaceGrid.h"
 #include "tessellation/iterativetessellation/iterativetess_triangle/IterativeFaceMesh.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmEdge.h"
@@ -95,6 +97,29 @@ double Unwrap(double x, double reference, double period) {
   return x + k * period;
 }
 
+// A point placed on a chord of the polyline takes its parameter position on
+// the parameter chord between the nearest points before and after it that
+// lie on the curve (by edge parameter, across a seam by whole periods).
+void InterpolateChordPointUVs(const Frame& f, const std::vector<IterativeEdgePoint>& pts,
+                              std::vector<LoopPoint>& points) {
+  const size_t n = std::min(pts.size(), points.size());
+  for (size_t i = 1; i + 1 < n; ++i) {
+    if ((pts[i].flags & kIterativeEdgePointOnChord) == 0) continue;
+    size_t a = i, b = i;
+    while (a > 0 && (pts[a].flags & kIterativeEdgePointOnChord) != 0) --a;
+    while (b + 1 < n && (pts[b].flags & kIterativeEdgePointOnChord) != 0) ++b;
+    if ((pts[a].flags & kIterativeEdgePointOnChord) != 0 || (pts[b].flags & kIterativeEdgePointOnChord) != 0 ||
+        pts[b].t == pts[a].t)
+      continue;
+    const double r = (pts[i].t - pts[a].t) / (pts[b].t - pts[a].t);
+    UV ua = points[a].uv;
+    const UV ub = points[b].uv;
+    for (int d = 0; d < 2; ++d)
+      if (f.periodic[d]) f.Ref(ua, d) = Unwrap(f.Get(ua, d), f.Get(ub, d), f.period[d]);
+    points[i].uv = {ua.u + (ub.u - ua.u) * r, ua.v + (ub.v - ua.v) * r};
+  }
+}
+
 struct CoEdgePoints {
   std::vector<LoopPoint> points;
   bool degenerate = false;
@@ -159,6 +184,7 @@ bool CoEdgeUVs(IterativeTessContext& context, const Frame& f, const QmCoEdge& co
     out.points.push_back({uv, p.point, &e, p.t});
     previous = uv, havePrevious = true;
   }
+  if (context.options.PointOnEdgeChords) InterpolateChordPointUVs(f, pts, out.points);
   return true;
 }
 
@@ -367,6 +393,29 @@ std::vector<LoopPoint> SideWalk(IterativeTessContext& context, const Frame& f, i
   return out;
 }
 
+// Where consecutive points of one edge in the loops cross a grid line
+// strictly between them: the parameter on the edge, by the fraction of the
+// crossing along the segment in the parameter plane.
+void CollectGridCrossings(const std::vector<Chain>& chains, const IterativeFaceGrid& grid,
+                          std::vector<IterativeGridCrossing>& out) {
+  for (const Chain& chain : chains)
+    for (size_t k = 0; k + 1 < chain.size(); ++k) {
+      const LoopPoint& a = chain[k];
+      const LoopPoint& b = chain[k + 1];
+      if (a.edge == nullptr || a.edge != b.edge || !a.edge->curve || a.t == b.t) continue;
+      for (int d = 0; d < 2; ++d) {
+        const double xa = d == 0 ? a.uv.u : a.uv.v, xb = d == 0 ? b.uv.u : b.uv.v;
+        const double lo = std::min(xa, xb), hi = std::max(xa, xb);
+        if (!(hi - lo > 0.0)) continue;
+        const std::set<double>& values = grid.Values(d);
+        for (auto it = values.upper_bound(lo); it != values.end() && *it < hi; ++it) {
+          const double r = (*it - xa) / (xb - xa);
+          if (r > 1e-6 && r < 1.0 - 1e-6) out.push_back({a.edge, a.t + r * (b.t - a.t)});
+        }
+      }
+    }
+}
+
 struct SideEnd {
   double along = 0.0;
   LoopPoint point;
@@ -415,7 +464,7 @@ void InsertIterativeSeamCrossings(IterativeTessContext& context, const QmFace& f
             t = ta + (line - wa) / (wb - wa) * (tb - ta);
             if (!(t > std::min(ta, tb) && t < std::max(ta, tb))) t = 0.5 * (ta + tb);
           }
-          if (e.curve->EvaluatePoint(t, &p, kEval) == 0) added.push_back({t, context.AddPoint(p)});
+          if (e.curve->EvaluatePoint(t, &p, kEval) == 0) added.push_back({t, context.AddPoint(p), kIterativeEdgePointOnSeam});
         }
       }
       if (added.empty()) continue;
@@ -433,6 +482,12 @@ void InsertIterativeSeamCrossings(IterativeTessContext& context, const QmFace& f
 
 uint32_t TessellateIterativeFace(IterativeTessContext& context, const QmFace& face, bool reversed,
                                  QmNormalizedPoolOfPoints& pool, QmSolidFaceTessData& out) {
+  return TessellateIterativeFace(context, face, reversed, pool, out, IterativeFaceExtras());
+}
+
+uint32_t TessellateIterativeFace(IterativeTessContext& context, const QmFace& face, bool reversed,
+                                 QmNormalizedPoolOfPoints& pool, QmSolidFaceTessData& out,
+                                 const IterativeFaceExtras& extras) {
   if (face.GetSurface() == nullptr) return kIterativeFaceNoSurface;
   Frame f = MakeFrame(context, face);
   const QmgSurface& surface = *f.surface;
@@ -615,6 +670,7 @@ uint32_t TessellateIterativeFace(IterativeTessContext& context, const QmFace& fa
     if (!(s > 0.0) || !std::isfinite(s)) s = 1.0;
 
   IterativeFaceMesh mesh;
+  mesh.SetPreferMinMaxDiagonal(context.options.PreferedSquareTrianglesOrientation);
   auto scaled = [&](const LoopPoint& p) {
     IterativeMeshVertex v;
     v.u = p.uv.u, v.v = p.uv.v, v.x = p.uv.u * speed[0], v.y = p.uv.v * speed[1], v.point = p.point;
@@ -636,6 +692,24 @@ uint32_t TessellateIterativeFace(IterativeTessContext& context, const QmFace& fa
     if (mesh.ForceSegment(a, b) != 0) return kIterativeFaceCrossingLoops;
   if (mesh.ClassifyInside() == 0) return kIterativeFaceEmpty;
 
+  // Grid mode: refined on a UV grid instead of by point insertion.
+  if (context.options.GridMode) {
+    IterativeFaceGrid localGrid;
+    IterativeFaceGrid& grid = extras.grid != nullptr ? *extras.grid : localGrid;
+    const bool fresh = !grid.IsBuilt();
+    IterativeGridFace gridFace;
+    gridFace.context = &context, gridFace.surface = &surface, gridFace.mesh = &mesh;
+    for (int d = 0; d < 2; ++d) {
+      gridFace.speed[d] = speed[d];
+      gridFace.low[d] = f.low[d], gridFace.high[d] = f.high[d];
+      gridFace.periodic[d] = f.periodic[d];
+    }
+    if (const uint32_t status = RefineIterativeFaceOnGrid(gridFace, grid); status != 0) return status;
+    if (fresh && extras.crossings != nullptr)
+      for (const std::vector<Chain>* group : {&closedChains, &openChains})
+        CollectGridCrossings(*group, grid, *extras.crossings);
+  }
+
   // Refinement: points where a triangle's middle or a free edge's middle
   // lies farther from the surface than the chord height, or where the
   // surface normal turns from the triangle's by more than the angle.
@@ -643,7 +717,7 @@ uint32_t TessellateIterativeFace(IterativeTessContext& context, const QmFace& fa
   const double cosAngle = std::cos(context.angleRadians);
   const double tiny = 1e-9 * std::max(1.0, std::hypot(f.high[0] - f.low[0], f.high[1] - f.low[1]));
   std::vector<uint32_t> accepted;  // per triangle: the pass after which it was found good
-  for (int pass = 0; pass < 60; ++pass) {
+  for (int pass = 0; !context.options.GridMode && pass < 60; ++pass) {
     struct Candidate {
       UV uv;
       int triangle;
@@ -764,6 +838,8 @@ uint32_t TessellateIterativeFace(IterativeTessContext& context, const QmFace& fa
     if (surface.EvaluateNormal(centre, &tol, &sn) == 0) facing += n.Dot(sn) >= 0.0 ? 1.0 : -1.0;
   }
   const bool turn = reversed != (facing < 0.0);
+  // Texture coordinates: each mesh point's u and v once.
+  std::vector<int64_t> textureOf(extras.textureCoordinates != nullptr ? verts.size() : 0, -1);
   const double scale = context.scale;
   auto asFloat = [&](uint32_t i) {
     const QmgVector3d& p = context.points[i];
@@ -808,6 +884,19 @@ uint32_t TessellateIterativeFace(IterativeTessContext& context, const QmFace& fa
       } else {
         if (own == 0xFFFFFFFFu) own = appendNormal(n);
         record.m_aVertices[k].m_uiNormal = own;
+      }
+    }
+    if (extras.textureCoordinates != nullptr) {
+      QmTArray<float>& uv = *extras.textureCoordinates;
+      for (int k = 0; k < 3; ++k) {
+        int64_t& at = textureOf[static_cast<size_t>(order[k])];
+        if (at < 0) {
+          const IterativeMeshVertex& v = verts[static_cast<size_t>(order[k])];
+          at = uv.GetCount();
+          uv.Append(static_cast<float>(v.u));
+          uv.Append(static_cast<float>(v.v));
+        }
+        if (extras.textureIndexes != nullptr) extras.textureIndexes->Append(static_cast<uint32_t>(at));
       }
     }
     out.m_aTriangles.Append(record);

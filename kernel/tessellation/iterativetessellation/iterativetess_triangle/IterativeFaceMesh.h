@@ -61,6 +61,11 @@ class QM_KERNEL_API IterativeFaceMesh {
            m_triangles[static_cast<size_t>(t)].pass == m_pass;
   }
 
+  // With it on, the flips split every axis-parallel rectangle of four
+  // vertices (a grid cell) along its diagonal from its minimum corner to
+  // its maximum corner, whatever order its corners came in.
+  void SetPreferMinMaxDiagonal(bool on) { m_preferMinMaxDiagonal = on; }
+
   // Every neighbour link and constraint flag agrees on both sides.
   bool CheckLinks() const;
 
@@ -92,4 +97,5 @@ class QM_KERNEL_API IterativeFaceMesh {
   uint32_t m_pass = 0;
   double m_merge = 0.0;
   double m_scale = 1.0;
+  bool m_preferMinMaxDiagonal = false;
 };
