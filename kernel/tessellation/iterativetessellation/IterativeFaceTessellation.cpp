@@ -402,7 +402,24 @@ void CollectGridCrossings(const std::vector<Chain>& chains, const IterativeFaceG
     for (size_t k = 0; k + 1 < chain.size(); ++k) {
       const LoopPoint& a = chain[k];
       const LoopPoint& b = chain[k + 1];
-      if (a.edge == nullptr || a.edge != b.edge || !a.edge->curve || a.t == b.t) continue;
+      // The segment belongs to the edge of its second point; a first point
+      // that closes the previous edge is that edge's end here.
+      IterativeEdgeTess* edge = b.edge;
+      if (edge == nullptr || !edge->curve || edge->points.size() < 2) continue;
+      double ta = a.t;
+      if (a.edge != edge) {
+        const IterativeEdgePoint& first = edge->points.front();
+        const IterativeEdgePoint& last = edge->points.back();
+        if (first.point == a.point && last.point == a.point)
+          ta = std::fabs(first.t - b.t) <= std::fabs(last.t - b.t) ? first.t : last.t;
+        else if (first.point == a.point)
+          ta = first.t;
+        else if (last.point == a.point)
+          ta = last.t;
+        else
+          continue;
+      }
+      if (ta == b.t) continue;
       for (int d = 0; d < 2; ++d) {
         const double xa = d == 0 ? a.uv.u : a.uv.v, xb = d == 0 ? b.uv.u : b.uv.v;
         const double lo = std::min(xa, xb), hi = std::max(xa, xb);
@@ -410,7 +427,7 @@ void CollectGridCrossings(const std::vector<Chain>& chains, const IterativeFaceG
         const std::set<double>& values = grid.Values(d);
         for (auto it = values.upper_bound(lo); it != values.end() && *it < hi; ++it) {
           const double r = (*it - xa) / (xb - xa);
-          if (r > 1e-6 && r < 1.0 - 1e-6) out.push_back({a.edge, a.t + r * (b.t - a.t)});
+          if (r > 1e-6 && r < 1.0 - 1e-6) out.push_back({edge, ta + r * (b.t - ta)});
         }
       }
     }
