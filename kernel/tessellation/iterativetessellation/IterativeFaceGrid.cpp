@@ -429,13 +429,23 @@ uint32_t GridRun::SplitLoop(bool& splitAny) {
     };
     std::sort(byDeviation.begin(), byDeviation.end(), worstFirst);
     std::sort(byAngle.begin(), byAngle.end(), worstFirst);
+    // Worst first; after a line went in, the next ones that it left
+    // unchanged are split in the same round (one scan of the mesh for many
+    // lines). A triangle changed by a line waits for the next round.
     bool split = false;
+    const uint32_t roundStart = mesh.Pass();
     for (const auto* list : {&byDeviation, &byAngle}) {
       for (const auto& [value, triangle] : *list) {
         const size_t i = static_cast<size_t>(triangle);
+        if (i >= tris.size() || !tris[i].alive || tris[i].pass > roundStart) continue;
         if (m_excluded[i] && m_excludedAt[i] == tris[i].pass) continue;
-        if (const uint32_t status = SplitUnder(triangle, split); status != 0) return status;
-        if (split) break;
+        bool made = false;
+        if (const uint32_t status = SplitUnder(triangle, made); status != 0) return status;
+        if (made) {
+          split = true;
+          if (mesh.Vertices().size() >= kIterativeMaxFacePoints) break;
+          continue;
+        }
         // The cell under it cannot be split further: the triangle stays as
         // it is (until a later line changes it) and the others go on being
         // refined.

@@ -3,6 +3,7 @@
 // option names measured on both; the grid mode over the sample bodies; and
 // the extras of the output (loops as stripes, texture coordinates).
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -56,13 +57,7 @@ bool Watertight(const TessRun& r) {
 
 void ExpectClean(const TessRun& r, const std::string& name, bool closed) {
   ASSERT_EQ(r.status, 0u) << name;
-  for (uint32_t i = 0; i < r.faceStatus.GetCount(); ++i) EXPECT_EQ(r.faceStatus[i], 0u) << name << " face " << i;
-  const itertest::Measures m = Measure(r);
-  EXPECT_GT(m.triangles, 0u) << name;
-  EXPECT_EQ(m.outOfPool, 0u) << name;
-  EXPECT_EQ(m.degenerate, 0u) << name;
-  EXPECT_EQ(m.inverted, 0u) << name;
-  EXPECT_LE(m.worstDistance, r.chord * 1.001 + 1e-6) << name;
+  itertest::ExpectMeshedWithinChord(r, name);
   if (closed) {
     EXPECT_TRUE(Watertight(r)) << name;
   }
@@ -329,6 +324,25 @@ TEST_F(IterativeOptionEffects, GridModeMeshesTheSampleBodiesWithinTheCriteria) {
       ExpectClean(With(every, body, chord, 30.0), named.m_sName + " every criterion",
                   closed.count(named.m_sName) != 0);
     }
+  }
+}
+
+// A chord height far below the body's size: the grid stops at its node
+// and point bounds, in bounded time, with every option that adds points.
+TEST_F(IterativeOptionEffects, ATinyChordHeightOnTheGridStaysWithinTheBounds) {
+  O every = GridOptions();
+  every.GridAngleCriteria = every.GridDistanceCriteria = every.GridTriangleAngleCriteria = true;
+  every.InsertEdgeTessPointsOnGrid = true;
+  every.MaxGridSegmentLength = 1e-6;
+  for (const bool faceByFace : {true, false}) {
+    every.FaceByFace = faceByFace;
+    QmCstPtr<QmBrepData> sphere(CreateSampleSphere());
+    const auto start = std::chrono::steady_clock::now();
+    const TessRun r = With(every, *sphere, 1e-6, 1.0);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_EQ(r.status, 0u);
+    EXPECT_LE(PointCount(r), 4 * kIterativeMaxEdgePoints + 2 * kIterativeMaxFacePoints);
+    EXPECT_LT(seconds, 120.0);
   }
 }
 

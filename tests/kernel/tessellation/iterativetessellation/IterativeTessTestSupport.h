@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "core/QmCstPtr.h"
 #include "qmkgeom/QmgArray.h"
 #include "qmkgeom/QmgSurface.h"
@@ -156,6 +158,19 @@ inline Measures Measure(const Run& r) {
     }
   }
   return m;
+}
+
+// Every face meshed, no triangle out of the pool, degenerate or inverted,
+// and the mesh within the chord height (a little slack for the float
+// coordinates).
+inline void ExpectMeshedWithinChord(const Run& r, const std::string& name) {
+  for (uint32_t i = 0; i < r.faceStatus.GetCount(); ++i) EXPECT_EQ(r.faceStatus[i], 0u) << name << " face " << i;
+  const Measures m = Measure(r);
+  EXPECT_GT(m.triangles, 0u) << name;
+  EXPECT_EQ(m.outOfPool, 0u) << name;
+  EXPECT_EQ(m.degenerate, 0u) << name;
+  EXPECT_EQ(m.inverted, 0u) << name;
+  EXPECT_LE(m.worstDistance, r.chord * 1.001 + 1e-6) << name;
 }
 
 }  // namespace itertest

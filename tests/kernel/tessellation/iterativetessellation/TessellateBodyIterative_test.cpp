@@ -37,15 +37,8 @@ void CheckBody(QmBrepData& body, const std::string& name, bool closed, const Req
   const double chord = itertest::BodyDiagonal(body) / q.divisor;
   const Run r = Tessellate(body, chord, q.angle);
   ASSERT_EQ(r.status, 0u) << name;
-  for (uint32_t i = 0; i < r.faceStatus.GetCount(); ++i) EXPECT_EQ(r.faceStatus[i], 0u) << name << " face " << i;
-  const itertest::Measures m = Measure(r);
-  EXPECT_GT(m.triangles, 0u) << name;
-  EXPECT_EQ(m.outOfPool, 0u) << name;
-  EXPECT_EQ(m.degenerate, 0u) << name;
-  EXPECT_EQ(m.inverted, 0u) << name;
-  // Float coordinates: a little slack above the chord height.
-  EXPECT_LE(m.worstDistance, chord * 1.001 + 1e-6) << name << " " << q.name;
-  EXPECT_LE(m.worstAngle, q.angle * 1.5) << name << " " << q.name;
+  itertest::ExpectMeshedWithinChord(r, name + " " + q.name);
+  EXPECT_LE(Measure(r).worstAngle, q.angle * 1.5) << name << " " << q.name;
   if (closed) ExpectWatertight(r, name + " " + q.name);
 }
 
