@@ -6,6 +6,7 @@
 
 #include "base/TPrintFunctions.h"
 #include "core/QmCountedPtrLists.h"
+#include "core/QmGraphics.h"
 #include "tessellation/QmArrayOfTessData.h"
 #include "tessellation/QmBrepTessellators.h"
 #include "tessellation/QmGraphicParameters.h"
@@ -106,9 +107,18 @@ uint32_t TessellateBodyIterative(QmGraphicParameters& request, QmArrayOfTessData
     extras.textureIndexes = textureIndexes != nullptr ? &(*textureIndexes)[i] : nullptr;
     return TessellateIterativeFace(context, *faces[i], !sameSense(i), pool, tess, extras);
   };
-  const auto finish = [&](QmSolidFaceTessData& tess) {
+  // A written face takes the face's graphics: its style, its behaviour and
+  // its three identifiers.
+  const auto finish = [&](uint32_t i, QmSolidFaceTessData& tess) {
     tess.m_adValues[0] = chord;
     tess.m_adValues[1] = chord;
+    if (const QmGraphics* graphics = faces[i]->GetGraphics(); graphics != nullptr) {
+      tess.m_usStyle = graphics->m_usStyle;
+      tess.m_usBehaviour = graphics->m_usBehaviour;
+      tess.m_auiIdentifiers[0] = graphics->m_uiCADIdentifier;
+      tess.m_auiIdentifiers[1] = graphics->m_uiCADPersistentIdentifier;
+      tess.m_auiIdentifiers[2] = graphics->m_uiPRCUniqueIdentifier;
+    }
   };
   // The faces of each edge, for the crossings of one face's grid.
   std::unordered_map<const IterativeEdgeTess*, std::vector<uint32_t>> facesOfEdge;
@@ -154,7 +164,7 @@ uint32_t TessellateBodyIterative(QmGraphicParameters& request, QmArrayOfTessData
         ++skipped;
         continue;
       }
-      finish(*tess);
+      finish(i, *tess);
       out.m_aTessData.m_pData[i] = tess.Get();
       written[i] = 1;
     }
@@ -173,7 +183,7 @@ uint32_t TessellateBodyIterative(QmGraphicParameters& request, QmArrayOfTessData
         tess = newTess(i);
         if (textureIndexes != nullptr) (*textureIndexes)[i].m_uiCount = 0;
       } else {
-        finish(*tess);
+        finish(i, *tess);
       }
       out.m_aTessData.m_pData[i] = tess.Get();
       written[i] = 1;
@@ -203,7 +213,7 @@ uint32_t TessellateBodyIterative(QmGraphicParameters& request, QmArrayOfTessData
         ++skipped;
       } else {
         status[i] = run(i, *tess, nullptr);
-        if (status[i] == 0) finish(*tess);
+        if (status[i] == 0) finish(i, *tess);
       }
       out.m_aTessData.m_pData[i] = tess.Get();
       written[i] = 1;

@@ -16,6 +16,7 @@
 
 #include "../tessellationi/TessellatorTestSupport.h"
 #include "IterativeTessTestSupport.h"
+#include "core/QmGraphics.h"
 #include "tessellation/QmStripe.h"
 #include "tessellation/iterativetessellation/IterativeFaceTessellation.h"
 #include "tessellation/iterativetessellation/IterativeTessellationOptions.h"
@@ -324,6 +325,35 @@ TEST_F(IterativeOptionEffects, GridModeMeshesTheSampleBodiesWithinTheCriteria) {
       ExpectClean(With(every, body, chord, 30.0), named.m_sName + " every criterion",
                   closed.count(named.m_sName) != 0);
     }
+  }
+}
+
+// A written face carries its face's graphics; a face without keeps none.
+TEST_F(IterativeOptionEffects, WrittenFacesTakeTheirFacesGraphics) {
+  for (const bool faceByFace : {true, false}) {
+    QmCstPtr<QmBrepData> cube(CreateSampleUnitCube());
+    QmTArray<QmFace*> faces;
+    cube->GetFaces(faces, nullptr);
+    auto* graphics = new QmGraphics();
+    graphics->m_usStyle = 7;
+    graphics->m_usBehaviour = 0x21;
+    graphics->m_uiCADIdentifier = 11;
+    graphics->m_uiCADPersistentIdentifier = 12;
+    graphics->m_uiPRCUniqueIdentifier = 13;
+    faces[2]->SetGraphics(graphics);
+    O o;
+    o.FaceByFace = faceByFace;
+    const TessRun r = With(o, *cube, 0.01, 40.0);
+    ASSERT_EQ(r.status, 0u);
+    const QmSolidFaceTessData* styled = r.Face(2);
+    ASSERT_NE(styled, nullptr);
+    EXPECT_EQ(styled->m_usStyle, 7);
+    EXPECT_EQ(styled->m_usBehaviour, 0x21);
+    EXPECT_EQ(styled->m_auiIdentifiers[0], 11u);
+    EXPECT_EQ(styled->m_auiIdentifiers[1], 12u);
+    EXPECT_EQ(styled->m_auiIdentifiers[2], 13u);
+    ASSERT_NE(r.Face(0), nullptr);
+    EXPECT_EQ(r.Face(0)->m_usStyle, QmSolidFaceTessData::kNoStyle);
   }
 }
 
