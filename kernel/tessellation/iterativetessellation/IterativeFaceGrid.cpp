@@ -159,6 +159,22 @@ uint8_t GridRun::InsertNode(double u, double v, const QmgVector3d& point) {
   if (mesh.Vertices().size() >= kIterativeMaxFacePoints) return 1;
   IterativeMeshVertex vertex;
   vertex.u = u, vertex.v = v, vertex.x = u * f.speed[0], vertex.y = v * f.speed[1];
+  // A node within t of a corner of its triangle or of a loop segment of it
+  // would only make a sliver: it stays out of the mesh.
+  const int at = mesh.LocateTriangle(vertex.x, vertex.y);
+  if (at < 0) return 1;
+  const IterativeMeshTriangle& T = mesh.Triangles()[static_cast<size_t>(at)];
+  if (!T.inside) return 1;
+  const auto& verts = mesh.Vertices();
+  for (int k = 0; k < 3; ++k) {
+    const QmgVector3d& corner = c.points[verts[static_cast<size_t>(T.v[k])].point];
+    if (Distance(point, corner) < t) return 1;
+    if (T.c[k]) {
+      const QmgVector3d& a = c.points[verts[static_cast<size_t>(T.v[(k + 1) % 3])].point];
+      const QmgVector3d& b = c.points[verts[static_cast<size_t>(T.v[(k + 2) % 3])].point];
+      if (SegmentDistance(point, a, b) < t) return 1;
+    }
+  }
   vertex.point = static_cast<uint32_t>(c.points.size());
   mesh.NextPass();
   if (mesh.InsertInside(vertex, -1) < 0) return 1;

@@ -52,6 +52,9 @@ class QM_KERNEL_API IterativeFaceMesh {
   // on a constraint, or too close to a vertex).
   int InsertInside(const IterativeMeshVertex& vertex, int hint);
 
+  // The triangle that holds the scaled position (-1 outside the mesh).
+  int LocateTriangle(double x, double y) const { return Locate(x, y, -1); }
+
   // Starts a refinement pass; IsChangedThisPass tells whether a triangle
   // was made or changed since.
   void NextPass() { ++m_pass; }

@@ -209,11 +209,11 @@ TEST_F(IterativeOptionEffects, EachOptionChangesTheMeshAsItsNameSays) {
        [](O& o) { o.MaxGridSegmentLength = 0.2; }, LongestEdge,
        [](double with, double without) { return with <= 0.2 * std::sqrt(2.0) + 1e-6 && without >= 1.0; },
        "longest mesh edge", true},
-      {"GridAngleCriteria", CreateSampleTorus, 0.3, 10.0, GridOptions(), [](O& o) { o.GridAngleCriteria = true; },
+      {"GridAngleCriteria", CreateSampleTorus, 0.1, 10.0, GridOptions(), [](O& o) { o.GridAngleCriteria = true; },
        [](const TessRun& r) { return Measure(r).worstAngle; },
        [](double with, double without) { return with <= 10.0 && without > 15.0; },
        "angle between triangle and surface normals", true},
-      {"GridTriangleAngleCriteria", CreateSampleTorus, 0.3, 10.0, GridOptions(),
+      {"GridTriangleAngleCriteria", CreateSampleTorus, 0.1, 10.0, GridOptions(),
        [](O& o) { o.GridTriangleAngleCriteria = true; }, LargestNeighbourTurn,
        // Cells are not split below the chord tolerance, so a turn a
        // little above the angle may stay.
