@@ -29,20 +29,17 @@ struct LoopPoint {
   uint32_t point = 0;
   IterativeEdgeTess* edge = nullptr;  // the edge the point lies on (null on a walk)
   double t = 0.0;
+  // The loop and co-edge positions, and the point before this one on the
+  // co-edge (hasPrevious false for the co-edge's first point).
+  uint32_t loop = 0, coEdge = 0;
+  bool hasPrevious = false;
+  uint32_t previousPoint = 0;
+  double previousT = 0.0;
 };
 
 using Chain = std::vector<LoopPoint>;
 
-// The face's parameter frame: periodic directions with their windows
-// [start, start + period], and the bounds of the loops elsewhere.
-struct Frame {
-  const QmgSurface* surface = nullptr;
-  bool periodic[2] = {false, false};
-  double start[2] = {0.0, 0.0};
-  double period[2] = {0.0, 0.0};
-  double low[2] = {0.0, 0.0}, high[2] = {0.0, 0.0};  // the window
-  double tolerance = 1e-6;  // 3D distance accepted for a UV position
-
+struct Frame : IterativeFaceFrame {
   double Get(const UV& p, int d) const { return d == 0 ? p.u : p.v; }
   double& Ref(UV& p, int d) const { return d == 0 ? p.u : p.v; }
 };
@@ -126,6 +123,46 @@ struct CoEdgePoints {
   bool fromCurve = false;
 };
 
+// The parameter position on the face of the point xyz at parameter t of
+// the co-edge's edge: from the co-edge's UV curve when that lands on the
+// point, else projected (near the hint when there is one, and then
+// unwrapped to it in periodic directions).
+bool EdgePointUV(const Frame& f, const QmCoEdge& coEdge, const IterativeEdgeTess& e, double t,
+                 const QmgVector3d& xyz, const UV* hint, UV& uv) {
+  const QmgCurve* uvCurve = coEdge.GetUVCurve();
+  QmgInterval uvRange;
+  if (uvCurve != nullptr) uvRange = uvCurve->GetInterval();
+  const bool useCurve = uvCurve != nullptr && !uvRange.IsEmpty() && std::isfinite(uvRange.m_dMin) &&
+                        std::isfinite(uvRange.m_dMax);
+  const bool forward = coEdge.GetOrientation() != 0;
+  const double t0 = e.range.m_dMin, t1 = e.range.m_dMax;
+  if (useCurve) {
+    double r = t1 > t0 ? (t - t0) / (t1 - t0) : 0.0;
+    if (!forward) r = 1.0 - r;
+    const double s = coEdge.GetUVOrientation() != 0 ? uvRange.m_dMin + r * (uvRange.m_dMax - uvRange.m_dMin)
+                                                   : uvRange.m_dMax - r * (uvRange.m_dMax - uvRange.m_dMin);
+    QmgVector3d c;
+    if (uvCurve->EvaluatePoint(s, &c, kEval) == 0 && std::isfinite(c.m_dX) && std::isfinite(c.m_dY)) {
+      uv = {c.m_dX, c.m_dY};
+      QmgVector3d q;
+      if (Evaluate(*f.surface, uv, q) && Distance(q, xyz) <= f.tolerance) return true;
+      UV projected;
+      const UV start = uv;
+      if (Project(f, xyz, &start, projected)) {
+        uv = projected;
+        for (int d = 0; d < 2; ++d)
+          if (f.periodic[d]) f.Ref(uv, d) = Unwrap(f.Get(uv, d), f.Get(start, d), f.period[d]);
+        return true;
+      }
+    }
+  }
+  if (!Project(f, xyz, hint, uv)) return false;
+  if (hint != nullptr)
+    for (int d = 0; d < 2; ++d)
+      if (f.periodic[d]) f.Ref(uv, d) = Unwrap(f.Get(uv, d), f.Get(*hint, d), f.period[d]);
+  return true;
+}
+
 // The points of one co-edge in its own direction with their parameter
 // positions (a degenerate co-edge gets its positions from its neighbours
 // later).
@@ -140,48 +177,18 @@ bool CoEdgeUVs(IterativeTessContext& context, const Frame& f, const QmCoEdge& co
     for (const IterativeEdgePoint& p : pts) out.points.push_back({UV(), p.point, &e, p.t});
     return true;
   }
-  const QmgCurve* uvCurve = coEdge.GetUVCurve();
-  QmgInterval uvRange;
-  if (uvCurve != nullptr) uvRange = uvCurve->GetInterval();
-  const bool useCurve = uvCurve != nullptr && !uvRange.IsEmpty() && std::isfinite(uvRange.m_dMin) &&
-                        std::isfinite(uvRange.m_dMax);
-  out.fromCurve = useCurve;
-  const double t0 = e.range.m_dMin, t1 = e.range.m_dMax;
+  out.fromCurve = coEdge.GetUVCurve() != nullptr;
+  const IterativeEdgePoint* before = nullptr;
   UV previous = hint != nullptr ? *hint : UV();
   bool havePrevious = hint != nullptr;
   for (const IterativeEdgePoint& p : pts) {
-    const QmgVector3d& xyz = context.points[p.point];
     UV uv;
-    bool ok = false;
-    if (useCurve) {
-      double r = t1 > t0 ? (p.t - t0) / (t1 - t0) : 0.0;
-      if (!forward) r = 1.0 - r;
-      const double s = coEdge.GetUVOrientation() != 0 ? uvRange.m_dMin + r * (uvRange.m_dMax - uvRange.m_dMin)
-                                                     : uvRange.m_dMax - r * (uvRange.m_dMax - uvRange.m_dMin);
-      QmgVector3d c;
-      if (uvCurve->EvaluatePoint(s, &c, kEval) == 0 && std::isfinite(c.m_dX) && std::isfinite(c.m_dY)) {
-        uv = {c.m_dX, c.m_dY};
-        QmgVector3d q;
-        ok = Evaluate(*f.surface, uv, q) && Distance(q, xyz) <= f.tolerance;
-        if (!ok) {
-          UV projected;
-          const UV start = uv;
-          if (Project(f, xyz, &start, projected)) {
-            uv = projected;
-            for (int d = 0; d < 2; ++d)
-              if (f.periodic[d]) f.Ref(uv, d) = Unwrap(f.Get(uv, d), f.Get(start, d), f.period[d]);
-            ok = true;
-          }
-        }
-      }
-    }
-    if (!ok) {
-      if (!Project(f, xyz, havePrevious ? &previous : nullptr, uv)) return false;
-      if (havePrevious)
-        for (int d = 0; d < 2; ++d)
-          if (f.periodic[d]) f.Ref(uv, d) = Unwrap(f.Get(uv, d), f.Get(previous, d), f.period[d]);
-    }
-    out.points.push_back({uv, p.point, &e, p.t});
+    if (!EdgePointUV(f, coEdge, e, p.t, context.points[p.point], havePrevious ? &previous : nullptr, uv))
+      return false;
+    LoopPoint lp{uv, p.point, &e, p.t};
+    if (before != nullptr) lp.hasPrevious = true, lp.previousPoint = before->point, lp.previousT = before->t;
+    out.points.push_back(lp);
+    before = &p;
     previous = uv, havePrevious = true;
   }
   if (context.options.PointOnEdgeChords) InterpolateChordPointUVs(f, pts, out.points);
@@ -204,7 +211,7 @@ bool Same(const UV& a, const UV& b, const Frame& f) {
 // cut where it changes cell, and joined where consecutive pieces meet.
 // Pieces that do not meet (a jump across a seam or along a pole) stay
 // open chains.
-bool LoopChains(IterativeTessContext& context, const Frame& f, const QmLoop& loop,
+bool LoopChains(IterativeTessContext& context, const Frame& f, const QmLoop& loop, uint32_t loopIndex,
                 std::map<const IterativeEdgeTess*, std::vector<UV>>& seamUses, std::vector<Chain>& chains,
                 bool& sawEdgeFailure) {
   const uint32_t n = loop.GetCoEdgeCount();
@@ -224,6 +231,7 @@ bool LoopChains(IterativeTessContext& context, const Frame& f, const QmLoop& loo
     }
     if (!CoEdgeUVs(context, f, *c, e, hint, all[i])) return false;
     CoEdgePoints& cp = all[i];
+    for (LoopPoint& p : cp.points) p.loop = loopIndex, p.coEdge = i;
     if (cp.degenerate) continue;
     anyReal = true;
     // Fold the co-edge as a whole into the window by its middle.
@@ -393,17 +401,14 @@ std::vector<LoopPoint> SideWalk(IterativeTessContext& context, const Frame& f, i
   return out;
 }
 
-// Where consecutive points of one edge in the loops cross a grid line
-// strictly between them: the parameter on the edge, by the fraction of the
-// crossing along the segment in the parameter plane.
-void CollectGridCrossings(const std::vector<Chain>& chains, const IterativeFaceGrid& grid,
-                          std::vector<IterativeGridCrossing>& out) {
+// The pieces of the loops between consecutive points of one edge. A
+// segment belongs to the edge of its second point; a first point that
+// closes the previous edge is that edge's end here.
+void CollectLoopPieces(const std::vector<Chain>& chains, std::vector<IterativeLoopPiece>& out) {
   for (const Chain& chain : chains)
     for (size_t k = 0; k + 1 < chain.size(); ++k) {
       const LoopPoint& a = chain[k];
       const LoopPoint& b = chain[k + 1];
-      // The segment belongs to the edge of its second point; a first point
-      // that closes the previous edge is that edge's end here.
       IterativeEdgeTess* edge = b.edge;
       if (edge == nullptr || !edge->curve || edge->points.size() < 2) continue;
       double ta = a.t;
@@ -420,15 +425,24 @@ void CollectGridCrossings(const std::vector<Chain>& chains, const IterativeFaceG
           continue;
       }
       if (ta == b.t) continue;
-      for (int d = 0; d < 2; ++d) {
-        const double xa = d == 0 ? a.uv.u : a.uv.v, xb = d == 0 ? b.uv.u : b.uv.v;
-        const double lo = std::min(xa, xb), hi = std::max(xa, xb);
-        if (!(hi - lo > 0.0)) continue;
-        const std::set<double>& values = grid.Values(d);
-        for (auto it = values.upper_bound(lo); it != values.end() && *it < hi; ++it) {
-          const double r = (*it - xa) / (xb - xa);
-          if (r > 1e-6 && r < 1.0 - 1e-6) out.push_back({edge, ta + r * (b.t - ta)});
-        }
+      out.push_back({edge, ta, b.t, a.uv.u, a.uv.v, b.uv.u, b.uv.v});
+    }
+}
+
+// Where loop pieces cross a grid line strictly between their ends: the
+// parameter on the edge, by the fraction of the crossing along the piece in
+// the parameter plane.
+void CollectGridCrossings(const std::vector<IterativeLoopPiece>& pieces, const IterativeFaceGrid& grid,
+                          std::vector<IterativeGridCrossing>& out) {
+  for (const IterativeLoopPiece& piece : pieces)
+    for (int d = 0; d < 2; ++d) {
+      const double xa = d == 0 ? piece.ua : piece.va, xb = d == 0 ? piece.ub : piece.vb;
+      const double lo = std::min(xa, xb), hi = std::max(xa, xb);
+      if (!(hi - lo > 0.0)) continue;
+      const std::set<double>& values = grid.Values(d);
+      for (auto it = values.upper_bound(lo); it != values.end() && *it < hi; ++it) {
+        const double r = (*it - xa) / (xb - xa);
+        if (r > 1e-6 && r < 1.0 - 1e-6) out.push_back({piece.edge, piece.ta + r * (piece.tb - piece.ta)});
       }
     }
 }
@@ -497,17 +511,37 @@ void InsertIterativeSeamCrossings(IterativeTessContext& context, const QmFace& f
   }
 }
 
-uint32_t TessellateIterativeFace(IterativeTessContext& context, const QmFace& face, bool reversed,
-                                 QmNormalizedPoolOfPoints& pool, QmSolidFaceTessData& out) {
-  return TessellateIterativeFace(context, face, reversed, pool, out, IterativeFaceExtras());
+std::vector<IterativeEdgeTess*> IterativeFaceEdges(const IterativeTessContext& context, const QmFace& face) {
+  std::vector<IterativeEdgeTess*> out;
+  for (uint32_t l = 0; l < face.GetNumberOfLoops(); ++l) {
+    const QmLoop* loop = face.GetLoop(l);
+    for (uint32_t c = 0; loop != nullptr && c < loop->GetCoEdgeCount(); ++c) {
+      const QmCoEdge* coEdge = loop->GetCoEdge(c);
+      if (coEdge == nullptr || coEdge->GetEdge() == nullptr) continue;
+      const auto it = context.edgeOf.find(coEdge->GetEdge());
+      if (it != context.edgeOf.end()) out.push_back(it->second);
+    }
+  }
+  return out;
 }
 
-uint32_t TessellateIterativeFace(IterativeTessContext& context, const QmFace& face, bool reversed,
-                                 QmNormalizedPoolOfPoints& pool, QmSolidFaceTessData& out,
-                                 const IterativeFaceExtras& extras) {
+int IterativePreparedFace::BoundarySegment(int triangle, int k) const {
+  const auto& tris = mesh.Triangles();
+  if (triangle < 0 || static_cast<size_t>(triangle) >= tris.size() || k < 0 || k > 2) return -1;
+  const IterativeMeshTriangle& T = tris[static_cast<size_t>(triangle)];
+  if (!T.c[k]) return -1;
+  const auto it = segmentOf.find({T.v[(k + 1) % 3], T.v[(k + 2) % 3]});
+  return it == segmentOf.end() ? -1 : static_cast<int>(it->second);
+}
+
+uint32_t PrepareIterativeFace(IterativeTessContext& context, const QmFace& face, IterativePreparedFace& prepared) {
   if (face.GetSurface() == nullptr) return kIterativeFaceNoSurface;
   Frame f = MakeFrame(context, face);
   const QmgSurface& surface = *f.surface;
+  prepared.segments.clear();
+  prepared.segmentOf.clear();
+  prepared.uses.clear();
+  for (const IterativeEdgeTess* e : IterativeFaceEdges(context, face)) ++prepared.uses[e];
 
   // Loops as chains in the parameter plane.
   std::vector<Chain> chains;
@@ -516,7 +550,7 @@ uint32_t TessellateIterativeFace(IterativeTessContext& context, const QmFace& fa
   for (uint32_t l = 0; l < face.GetNumberOfLoops(); ++l) {
     const QmLoop* loop = face.GetLoop(l);
     if (loop == nullptr) continue;
-    if (!LoopChains(context, f, *loop, seamUses, chains, edgeFailure))
+    if (!LoopChains(context, f, *loop, l, seamUses, chains, edgeFailure))
       return edgeFailure ? kIterativeFaceEdgeFailed : kIterativeFaceOpenBoundary;
   }
   // The window in the directions that are not periodic: the loops' box.
@@ -575,6 +609,7 @@ uint32_t TessellateIterativeFace(IterativeTessContext& context, const QmFace& fa
       if (s.periodic || s.degenerate) sides.push_back(s);
     }
   }
+  const bool wholeWindow = chains.empty();
   if (chains.empty()) {
     // The whole window, its sides as one closed chain.
     Chain c;
@@ -673,7 +708,8 @@ uint32_t TessellateIterativeFace(IterativeTessContext& context, const QmFace& fa
   }
 
   // Scale factors: the largest speeds of the surface over the window.
-  double speed[2] = {0.0, 0.0};
+  double (&speed)[2] = prepared.speed;
+  speed[0] = speed[1] = 0.0;
   for (int i = 0; i <= 4; ++i)
     for (int j = 0; j <= 4; ++j) {
       UV p{f.low[0] + (f.high[0] - f.low[0]) * i / 4.0, f.low[1] + (f.high[1] - f.low[1]) * j / 4.0};
@@ -686,7 +722,7 @@ uint32_t TessellateIterativeFace(IterativeTessContext& context, const QmFace& fa
   for (double& s : speed)
     if (!(s > 0.0) || !std::isfinite(s)) s = 1.0;
 
-  IterativeFaceMesh mesh;
+  IterativeFaceMesh& mesh = prepared.mesh;
   mesh.SetPreferMinMaxDiagonal(context.options.PreferedSquareTrianglesOrientation);
   auto scaled = [&](const LoopPoint& p) {
     IterativeMeshVertex v;
@@ -698,16 +734,73 @@ uint32_t TessellateIterativeFace(IterativeTessContext& context, const QmFace& fa
   for (const std::vector<Chain>* group : {&closedChains, &openChains})
     for (const Chain& c : *group) {
       int previous = -1;
+      const LoopPoint* before = nullptr;
       for (const LoopPoint& p : c) {
         const int v = mesh.AddVertex(scaled(p));
         if (v < 0) return kIterativeFaceOpenBoundary;
-        if (previous >= 0 && previous != v) segments.emplace_back(previous, v);
+        if (previous >= 0 && previous != v) {
+          segments.emplace_back(previous, v);
+          // A piece of a co-edge between two of its consecutive points.
+          if (p.edge != nullptr && p.hasPrevious && before != nullptr && before->point == p.previousPoint &&
+              before->edge == p.edge) {
+            IterativeBoundarySegment segment;
+            segment.a = previous, segment.b = v;
+            segment.loop = p.loop, segment.coEdge = p.coEdge;
+            segment.edge = p.edge;
+            segment.ta = p.previousT, segment.tb = p.t;
+            if (prepared.segmentOf.emplace(std::pair{previous, v}, static_cast<uint32_t>(prepared.segments.size()))
+                    .second)
+              prepared.segments.push_back(segment);
+          } else if (wholeWindow && before != nullptr && before->point != p.point) {
+            // A side of the window of a face without loops: the face's own.
+            for (int d = 0; d < 2; ++d) {
+              if (f.periodic[d]) continue;
+              const double eps = 1e-12 * std::max(1.0, f.high[d] - f.low[d]);
+              for (const double x : {f.low[d], f.high[d]}) {
+                if (std::fabs(f.Get(p.uv, d) - x) > eps || std::fabs(f.Get(before->uv, d) - x) > eps) continue;
+                IterativeBoundarySegment segment;
+                segment.a = previous, segment.b = v;
+                segment.windowSide = static_cast<int8_t>(d);
+                segment.sideValue = x;
+                if (prepared.segmentOf
+                        .emplace(std::pair{previous, v}, static_cast<uint32_t>(prepared.segments.size()))
+                        .second)
+                  prepared.segments.push_back(segment);
+              }
+            }
+          }
+        }
         previous = v;
+        before = &p;
       }
     }
   for (const auto& [a, b] : segments)
     if (mesh.ForceSegment(a, b) != 0) return kIterativeFaceCrossingLoops;
+  prepared.frame = f;
+  prepared.pieces.clear();
+  for (const std::vector<Chain>* group : {&closedChains, &openChains}) CollectLoopPieces(*group, prepared.pieces);
   if (mesh.ClassifyInside() == 0) return kIterativeFaceEmpty;
+  return kIterativeFaceOk;
+}
+
+namespace {
+
+// The face's mesh; with splitWindow, segments of the window sides of a face
+// without loops may be split. against receives the number of triangles
+// that face against the majority.
+uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bool reversed,
+                           QmNormalizedPoolOfPoints& pool, QmSolidFaceTessData& out,
+                           const IterativeFaceExtras& extras, bool splitWindow, uint32_t& against, bool& wholeWindow) {
+  IterativePreparedFace prepared;
+  if (const uint32_t status = PrepareIterativeFace(context, face, prepared); status != kIterativeFaceOk)
+    return status;
+  wholeWindow = false;
+  for (const IterativeBoundarySegment& s : prepared.segments) wholeWindow = wholeWindow || s.windowSide >= 0;
+  Frame f;
+  static_cast<IterativeFaceFrame&>(f) = prepared.frame;
+  const QmgSurface& surface = *f.surface;
+  IterativeFaceMesh& mesh = prepared.mesh;
+  const double(&speed)[2] = prepared.speed;
 
   // Grid mode: refined on a UV grid instead of by point insertion.
   if (context.options.GridMode) {
@@ -723,8 +816,7 @@ uint32_t TessellateIterativeFace(IterativeTessContext& context, const QmFace& fa
     }
     if (const uint32_t status = RefineIterativeFaceOnGrid(gridFace, grid); status != 0) return status;
     if (fresh && extras.crossings != nullptr)
-      for (const std::vector<Chain>* group : {&closedChains, &openChains})
-        CollectGridCrossings(*group, grid, *extras.crossings);
+      CollectGridCrossings(prepared.pieces, grid, *extras.crossings);
   }
 
   // Refinement: points where a triangle's middle or a free edge's middle
@@ -734,12 +826,104 @@ uint32_t TessellateIterativeFace(IterativeTessContext& context, const QmFace& fa
   const double cosAngle = std::cos(context.angleRadians);
   const double tiny = 1e-9 * std::max(1.0, std::hypot(f.high[0] - f.low[0], f.high[1] - f.low[1]));
   std::vector<uint32_t> accepted;  // per triangle: the pass after which it was found good
+  // The loop segment along edge k of a triangle, in either direction.
+  auto segmentAlong = [&](int t, int k) {
+    const int id = prepared.BoundarySegment(t, k);
+    if (id >= 0) return id;
+    const IterativeMeshTriangle& T = mesh.Triangles()[static_cast<size_t>(t)];
+    if (!T.c[k]) return -1;
+    const auto it = prepared.segmentOf.find({T.v[(k + 2) % 3], T.v[(k + 1) % 3]});
+    return it == prepared.segmentOf.end() ? -1 : static_cast<int>(it->second);
+  };
+  auto splittable = [&](const IterativeBoundarySegment& s) {
+    if (s.windowSide >= 0) return splitWindow;
+    if (s.edge == nullptr || !s.edge->curve || s.edge->failed) return false;
+    if (s.edge->points.size() >= kIterativeMaxEdgePoints) return false;
+    const auto it = prepared.uses.find(s.edge);
+    return it != prepared.uses.end() && it->second == 1;
+  };
+  // The segment becomes its two halves at the new vertex m (edge
+  // parameter t).
+  auto replaceByHalves = [&](uint32_t id, std::map<std::pair<int, int>, uint32_t>::iterator found, int m,
+                             double t) {
+    prepared.segmentOf.erase(found);
+    IterativeBoundarySegment first = prepared.segments[id], second = first;
+    first.b = m, first.tb = t;
+    second.a = m, second.ta = t;
+    prepared.segmentOf[{first.a, first.b}] = id;
+    prepared.segments[id] = first;
+    prepared.segmentOf[{second.a, second.b}] = static_cast<uint32_t>(prepared.segments.size());
+    prepared.segments.push_back(second);
+  };
+  // Splits a segment of a window side at its middle; no other face shares
+  // it.
+  auto splitWindowSide = [&](uint32_t id, std::map<std::pair<int, int>, uint32_t>::iterator found) {
+    const IterativeBoundarySegment seg = prepared.segments[id];
+    const IterativeMeshVertex& A = mesh.Vertices()[static_cast<size_t>(seg.a)];
+    const IterativeMeshVertex& B = mesh.Vertices()[static_cast<size_t>(seg.b)];
+    if (Distance(context.points[A.point], context.points[B.point]) <= std::max(1e-9, 0.01 * tolerance))
+      return false;
+    UV uv{0.5 * (A.u + B.u), 0.5 * (A.v + B.v)};
+    f.Ref(uv, seg.windowSide) = seg.sideValue;
+    QmgVector3d p;
+    if (!Evaluate(surface, uv, p)) return false;
+    IterativeMeshVertex v;
+    v.u = uv.u, v.v = uv.v, v.x = uv.u * speed[0], v.y = uv.v * speed[1];
+    v.point = static_cast<uint32_t>(context.points.size());
+    const int m = mesh.SplitConstraint(seg.a, seg.b, v);
+    if (m < 0) return false;
+    context.AddPoint(p);
+    replaceByHalves(id, found, m, 0.0);
+    return true;
+  };
+  // Splits a loop segment at its edge's middle parameter: the point goes
+  // into the edge's chain and into this mesh.
+  auto splitSegment = [&](uint32_t id) {
+    const auto found = prepared.segmentOf.find({prepared.segments[id].a, prepared.segments[id].b});
+    if (found == prepared.segmentOf.end() || found->second != id) return false;  // split already
+    const IterativeBoundarySegment seg = prepared.segments[id];
+    if (seg.windowSide >= 0) return splitWindowSide(id, found);
+    IterativeEdgeTess& e = *seg.edge;
+    const double lo = std::min(seg.ta, seg.tb), hi = std::max(seg.ta, seg.tb);
+    if (!(hi - lo > 1e-12 * std::max(1.0, std::fabs(lo)))) return false;
+    auto pos = std::lower_bound(e.points.begin(), e.points.end(), hi,
+                                [](const IterativeEdgePoint& p, double t) { return p.t < t; });
+    if (pos == e.points.begin() || pos == e.points.end() || pos->t != hi || (pos - 1)->t != lo) return false;
+    const QmLoop* loop = face.GetLoop(seg.loop);
+    const QmCoEdge* coEdge = loop != nullptr ? loop->GetCoEdge(seg.coEdge) : nullptr;
+    if (coEdge == nullptr) return false;
+    const double tm = 0.5 * (lo + hi);
+    QmgVector3d p;
+    if (e.curve->EvaluatePoint(tm, &p, kEval) != 0 || !std::isfinite(p.m_dX) || !std::isfinite(p.m_dY) ||
+        !std::isfinite(p.m_dZ))
+      return false;
+    const IterativeMeshVertex& A = mesh.Vertices()[static_cast<size_t>(seg.a)];
+    const IterativeMeshVertex& B = mesh.Vertices()[static_cast<size_t>(seg.b)];
+    if (Distance(context.points[A.point], context.points[B.point]) <= std::max(1e-9, 0.01 * tolerance))
+      return false;
+    const UV hint{0.5 * (A.u + B.u), 0.5 * (A.v + B.v)};
+    UV uv;
+    if (!EdgePointUV(f, *coEdge, e, tm, p, &hint, uv)) return false;
+    for (int d = 0; d < 2; ++d)
+      if (f.periodic[d]) f.Ref(uv, d) = Unwrap(f.Get(uv, d), f.Get(hint, d), f.period[d]);
+    IterativeMeshVertex v;
+    v.u = uv.u, v.v = uv.v, v.x = uv.u * speed[0], v.y = uv.v * speed[1];
+    v.point = static_cast<uint32_t>(context.points.size());
+    const int m = mesh.SplitConstraint(seg.a, seg.b, v);
+    if (m < 0) return false;
+    context.AddPoint(p);
+    e.points.insert(pos, IterativeEdgePoint{tm, v.point});
+    ++e.version;
+    replaceByHalves(id, found, m, tm);
+    return true;
+  };
   for (int pass = 0; !context.options.GridMode && pass < 60; ++pass) {
     struct Candidate {
       UV uv;
       int triangle;
     };
     std::vector<Candidate> candidates;
+    std::vector<uint32_t> splits;
     const auto& tris = mesh.Triangles();
     const auto& verts = mesh.Vertices();
     if (accepted.size() < tris.size()) accepted.resize(tris.size(), 0);
@@ -805,9 +989,31 @@ uint32_t TessellateIterativeFace(IterativeTessContext& context, const QmFace& fa
                                         std::fabs(c[0]->y - c[1]->y), std::fabs(c[1]->y - c[2]->y)});
       if (longest <= std::max(1e-9, 0.01 * tolerance) || uvExtent <= tiny) continue;
       accepted[t] = 0;
+      // A point that would crowd a loop segment (inside the circle on that
+      // segment) splits the segment instead: a point inside only would
+      // leave a sliver along the loop.
+      if (extras.splitEdges) {
+        const double wx = worstUV.u * speed[0], wy = worstUV.v * speed[1];
+        int chosen = -1;
+        double chosenLength = 0.0;
+        for (int k = 0; k < 3; ++k) {
+          const int id = segmentAlong(static_cast<int>(t), k);
+          if (id < 0 || !splittable(prepared.segments[static_cast<size_t>(id)])) continue;
+          const IterativeMeshVertex* a = c[(k + 1) % 3];
+          const IterativeMeshVertex* b = c[(k + 2) % 3];
+          const double mx = 0.5 * (a->x + b->x), my = 0.5 * (a->y + b->y);
+          const double r2 = 0.25 * ((b->x - a->x) * (b->x - a->x) + (b->y - a->y) * (b->y - a->y));
+          const double d2 = (wx - mx) * (wx - mx) + (wy - my) * (wy - my);
+          if (d2 < r2 && r2 > chosenLength) chosen = id, chosenLength = r2;
+        }
+        if (chosen >= 0) {
+          splits.push_back(static_cast<uint32_t>(chosen));
+          continue;
+        }
+      }
       candidates.push_back({worstUV, static_cast<int>(t)});
     }
-    if (candidates.empty()) break;
+    if (candidates.empty() && splits.empty()) break;
     // One point per triangle and pass: a triangle changed by an insertion
     // of this pass waits for the next one (no two close points at once).
     mesh.NextPass();
@@ -824,6 +1030,12 @@ uint32_t TessellateIterativeFace(IterativeTessContext& context, const QmFace& fa
         context.AddPoint(q);
         inserted = true;
       }
+    }
+    std::sort(splits.begin(), splits.end());
+    splits.erase(std::unique(splits.begin(), splits.end()), splits.end());
+    for (const uint32_t id : splits) {
+      if (mesh.Vertices().size() >= kIterativeMaxFacePoints) break;
+      if (splitSegment(id)) inserted = true;
     }
     if (!inserted || mesh.Vertices().size() >= kIterativeMaxFacePoints) break;
   }
@@ -843,6 +1055,7 @@ uint32_t TessellateIterativeFace(IterativeTessContext& context, const QmFace& fa
   // normal unless the surface's parametrisation turns it over: the
   // majority of the triangles against the surface normal decides.
   double facing = 0.0;
+  uint32_t faced = 0;
   for (const IterativeMeshTriangle& T : tris) {
     if (!T.alive || !T.inside) continue;
     const IterativeMeshVertex* c[3] = {&verts[static_cast<size_t>(T.v[0])], &verts[static_cast<size_t>(T.v[1])],
@@ -852,8 +1065,9 @@ uint32_t TessellateIterativeFace(IterativeTessContext& context, const QmFace& fa
     QmgVector3d sn;
     const double tol = kEval;
     const QmgVector2d centre((c[0]->u + c[1]->u + c[2]->u) / 3.0, (c[0]->v + c[1]->v + c[2]->v) / 3.0);
-    if (surface.EvaluateNormal(centre, &tol, &sn) == 0) facing += n.Dot(sn) >= 0.0 ? 1.0 : -1.0;
+    if (surface.EvaluateNormal(centre, &tol, &sn) == 0) facing += n.Dot(sn) >= 0.0 ? 1.0 : -1.0, ++faced;
   }
+  against = static_cast<uint32_t>((faced - std::fabs(facing)) / 2.0 + 0.5);
   const bool turn = reversed != (facing < 0.0);
   // Texture coordinates: each mesh point's u and v once.
   std::vector<int64_t> textureOf(extras.textureCoordinates != nullptr ? verts.size() : 0, -1);
@@ -920,4 +1134,47 @@ uint32_t TessellateIterativeFace(IterativeTessContext& context, const QmFace& fa
   }
   out.m_uiTriangleCount = out.m_aTriangles.GetCount();
   return out.m_uiTriangleCount == 0 ? kIterativeFaceEmpty : kIterativeFaceOk;
+}
+
+}  // namespace
+
+uint32_t TessellateIterativeFace(IterativeTessContext& context, const QmFace& face, bool reversed,
+                                 QmNormalizedPoolOfPoints& pool, QmSolidFaceTessData& out,
+                                 const IterativeFaceExtras& extras) {
+  uint32_t against = 0;
+  bool wholeWindow = false;
+  const uint32_t textureStart = extras.textureCoordinates != nullptr ? extras.textureCoordinates->GetCount() : 0u;
+  const uint32_t indexStart = extras.textureIndexes != nullptr ? extras.textureIndexes->GetCount() : 0u;
+  const uint32_t status =
+      MeshIterativeFace(context, face, reversed, pool, out, extras, extras.splitEdges, against, wholeWindow);
+  if (status != kIterativeFaceOk || against == 0 || !wholeWindow || !extras.splitEdges ||
+      context.options.GridMode)
+    return status;
+  // Splits of the window sides (which no other face shares) can fold a
+  // strongly curved side: then the face is meshed again without them and
+  // the better of the two meshes is kept, with its texture coordinates.
+  QmCstPtr<QmSolidFaceTessData> second(new QmSolidFaceTessData(&pool, reversed ? 0 : 1, 0xFFFF, 0xFFFF));
+  QmTArray<float> secondTexture;
+  QmTArray<uint32_t> secondIndexes;
+  IterativeFaceExtras secondExtras = extras;
+  secondExtras.crossings = nullptr;
+  if (extras.textureCoordinates != nullptr) secondExtras.textureCoordinates = &secondTexture;
+  if (extras.textureIndexes != nullptr) secondExtras.textureIndexes = &secondIndexes;
+  uint32_t secondAgainst = 0;
+  if (MeshIterativeFace(context, face, reversed, pool, *second, secondExtras, false, secondAgainst, wholeWindow) !=
+          kIterativeFaceOk ||
+      secondAgainst >= against)
+    return status;
+  out.m_aTriangles.m_uiCount = 0;
+  for (uint32_t i = 0; i < second->m_aTriangles.GetCount(); ++i) out.m_aTriangles.Append(second->m_aTriangles[i]);
+  out.m_uiTriangleCount = out.m_aTriangles.GetCount();
+  if (extras.textureCoordinates != nullptr) {
+    extras.textureCoordinates->m_uiCount = textureStart;
+    for (uint32_t i = 0; i < secondTexture.GetCount(); ++i) extras.textureCoordinates->Append(secondTexture[i]);
+  }
+  if (extras.textureIndexes != nullptr) {
+    extras.textureIndexes->m_uiCount = indexStart;
+    for (uint32_t i = 0; i < secondIndexes.GetCount(); ++i) extras.textureIndexes->Append(textureStart + secondIndexes[i]);
+  }
+  return status;
 }

@@ -39,6 +39,7 @@ struct IterativeEdgeTess {
   double tolerance = 0.0;
   std::vector<IterativeEdgePoint> points;  // increasing parameter
   bool failed = false;
+  uint32_t version = 0;  // raised by every point a face inserts into the chain
 };
 
 struct IterativeTessContext {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "base/TPrintFunctions.h"
@@ -99,8 +100,10 @@ uint32_t TessellateBodyIterative(QmGraphicParameters& request, QmArrayOfTessData
     if (textureCoordinates != nullptr) textureCoordinates->m_uiCount = m.textures;
     if (textureIndexes != nullptr) (*textureIndexes)[i].m_uiCount = 0;
   };
-  const auto run = [&](uint32_t i, QmSolidFaceTessData& tess, std::vector<IterativeGridCrossing>* crossings) {
+  const auto run = [&](uint32_t i, QmSolidFaceTessData& tess, std::vector<IterativeGridCrossing>* crossings,
+                       bool splitEdges) {
     IterativeFaceExtras extras;
+    extras.splitEdges = splitEdges;
     extras.grid = grid ? &grids[i] : nullptr;
     extras.crossings = crossings;
     extras.textureCoordinates = textureCoordinates;
@@ -141,8 +144,47 @@ uint32_t TessellateBodyIterative(QmGraphicParameters& request, QmArrayOfTessData
     return inserted;
   };
 
+  // Without a grid, faces are meshed in rounds: a face may split loop
+  // segments of its edges, and every face on the other side of such an
+  // edge that was meshed before is meshed again from the edge's new chain,
+  // so that the faces keep sharing every edge point. The last round splits
+  // nothing. The first round follows the schedule (face by face or all
+  // faces first); later rounds only redo the faces whose edges changed.
+  constexpr int kSplitRounds = 3;
+  std::vector<std::vector<std::pair<const IterativeEdgeTess*, uint32_t>>> versions(n);
+  std::vector<uint8_t> stale(n, 1);
   uint32_t skipped = 0;
-  if (options.FaceByFace) {
+  if (!grid) {
+    for (int round = 0; round <= kSplitRounds; ++round) {
+      for (uint32_t i = 0; i < n; ++i) {
+        if (!stale[i]) continue;
+        stale[i] = 0;
+        if (faces[i] == nullptr) continue;
+        QmCstPtr<QmSolidFaceTessData> tess = newTess(i);
+        if (textureIndexes != nullptr) (*textureIndexes)[i].m_uiCount = 0;
+        status[i] = run(i, *tess, nullptr, round < kSplitRounds);
+        if (status[i] != 0) {
+          if (textureIndexes != nullptr) (*textureIndexes)[i].m_uiCount = 0;
+          // Face by face, a face that cannot be meshed is left out; all
+          // faces first, it gets an empty face tessellation.
+          out.m_aTessData.m_pData[i] = options.FaceByFace ? nullptr : newTess(i).Get();
+        } else {
+          finish(i, *tess);
+          out.m_aTessData.m_pData[i] = tess.Get();
+        }
+        written[i] = 1;
+        versions[i].clear();
+        for (const IterativeEdgeTess* e : IterativeFaceEdges(context, *faces[i])) versions[i].emplace_back(e, e->version);
+      }
+      bool again = false;
+      for (uint32_t i = 0; i < n; ++i)
+        for (const auto& [edge, version] : versions[i])
+          if (edge->version != version) stale[i] = 1, again = true;
+      if (!again) break;
+    }
+    for (uint32_t i = 0; i < n; ++i)
+      if (faces[i] == nullptr || status[i] != 0) ++skipped;
+  } else if (options.FaceByFace) {
     // Each face meshed and written before the next one is touched.
     for (uint32_t i = 0; i < n; ++i) {
       if (faces[i] == nullptr) {
@@ -152,39 +194,19 @@ uint32_t TessellateBodyIterative(QmGraphicParameters& request, QmArrayOfTessData
       QmCstPtr<QmSolidFaceTessData> tess = newTess(i);
       const Marks before = mark();
       std::vector<IterativeGridCrossing> crossings;
-      status[i] = run(i, *tess, gridPoints ? &crossings : nullptr);
+      status[i] = run(i, *tess, gridPoints ? &crossings : nullptr, false);
       if (status[i] == 0 && !crossings.empty()) {
         // Meshed again on the same grid with the new edge points.
         drop(before, i);
         insertCrossings(crossings);
         tess = newTess(i);
-        status[i] = run(i, *tess, nullptr);
+        status[i] = run(i, *tess, nullptr, false);
       }
       if (status[i] != 0) {
         ++skipped;
         continue;
       }
       finish(i, *tess);
-      out.m_aTessData.m_pData[i] = tess.Get();
-      written[i] = 1;
-    }
-  } else if (!grid) {
-    // All faces first: a face that cannot be meshed gets an empty face
-    // tessellation.
-    for (uint32_t i = 0; i < n; ++i) {
-      if (faces[i] == nullptr) {
-        ++skipped;
-        continue;
-      }
-      QmCstPtr<QmSolidFaceTessData> tess = newTess(i);
-      status[i] = run(i, *tess, nullptr);
-      if (status[i] != 0) {
-        ++skipped;
-        tess = newTess(i);
-        if (textureIndexes != nullptr) (*textureIndexes)[i].m_uiCount = 0;
-      } else {
-        finish(i, *tess);
-      }
       out.m_aTessData.m_pData[i] = tess.Get();
       written[i] = 1;
     }
@@ -198,7 +220,7 @@ uint32_t TessellateBodyIterative(QmGraphicParameters& request, QmArrayOfTessData
       if (faces[i] == nullptr) continue;
       QmCstPtr<QmSolidFaceTessData> scratch = newTess(i);
       const Marks before = mark();
-      status[i] = run(i, *scratch, gridPoints ? &crossings : nullptr);
+      status[i] = run(i, *scratch, gridPoints ? &crossings : nullptr, false);
       drop(before, i);
     }
     if (gridPoints) insertCrossings(crossings);
@@ -212,7 +234,7 @@ uint32_t TessellateBodyIterative(QmGraphicParameters& request, QmArrayOfTessData
       if (status[i] != 0) {
         ++skipped;
       } else {
-        status[i] = run(i, *tess, nullptr);
+        status[i] = run(i, *tess, nullptr, false);
         if (status[i] == 0) finish(i, *tess);
       }
       out.m_aTessData.m_pData[i] = tess.Get();

@@ -546,3 +546,100 @@ bool IterativeFaceMesh::CheckLinks() const {
   }
   return true;
 }
+
+int IterativeFaceMesh::TriangleOnLeft(int a, int b, int& index) const {
+  if (a < 0 || b < 0 || a >= static_cast<int>(m_vertices.size()) || b >= static_cast<int>(m_vertices.size()))
+    return -1;
+  int i = -1;
+  const int t = FindEdge(a, b, i);
+  if (t < 0) return -1;
+  const IterativeMeshTriangle& T = m_triangles[static_cast<size_t>(t)];
+  if (T.v[Next(i)] == a) {
+    index = i;
+    return t;
+  }
+  const int o = T.n[i];
+  if (o < 0) return -1;
+  const IterativeMeshTriangle& O = m_triangles[static_cast<size_t>(o)];
+  for (int k = 0; k < 3; ++k)
+    if (O.v[Next(k)] == a && O.v[Prev(k)] == b) {
+      index = k;
+      return o;
+    }
+  return -1;
+}
+
+int IterativeFaceMesh::SplitConstraint(int a, int b, const IterativeMeshVertex& vertex) {
+  if (!std::isfinite(vertex.x) || !std::isfinite(vertex.y)) return -1;
+  int i = -1;
+  const int t = TriangleOnLeft(a, b, i);
+  if (t < 0 || !m_triangles[static_cast<size_t>(t)].c[i]) return -1;
+  const IterativeMeshVertex &A = m_vertices[static_cast<size_t>(a)], &B = m_vertices[static_cast<size_t>(b)];
+  const double ex = B.x - A.x, ey = B.y - A.y;
+  const double len2 = ex * ex + ey * ey;
+  if (!(len2 > 0.0)) return -1;
+  const double along = ((vertex.x - A.x) * ex + (vertex.y - A.y) * ey) / len2;
+  if (!(along > 0.02 && along < 0.98)) return -1;
+  const double len = std::sqrt(len2);
+  const double offset = OrientPoint(a, b, vertex.x, vertex.y) / len;  // > 0: on the left
+  std::vector<std::pair<int, int>> stack;
+  if (std::fabs(offset) <= m_merge * 10.0) {
+    m_vertices.push_back(vertex);
+    m_vertexTriangle.push_back(t);
+    const int index = static_cast<int>(m_vertices.size() - 1);
+    SplitEdge(t, i, index, stack);
+    Legalize(stack);
+    return index;
+  }
+  // The triangle on the vertex's side of the edge must hold it.
+  int side = t, k = i;
+  if (offset < 0.0) {
+    side = m_triangles[static_cast<size_t>(t)].n[i];
+    if (side < 0) return -1;
+    k = -1;
+    for (int j = 0; j < 3; ++j)
+      if (m_triangles[static_cast<size_t>(side)].v[Next(j)] == b && m_triangles[static_cast<size_t>(side)].v[Prev(j)] == a)
+        k = j;
+    if (k < 0) return -1;
+  }
+  const IterativeMeshTriangle S = m_triangles[static_cast<size_t>(side)];
+  for (int j = 0; j < 3; ++j) {
+    if (OrientPoint(S.v[Next(j)], S.v[Prev(j)], vertex.x, vertex.y) <= m_merge * 10.0 * len) return -1;
+    const IterativeMeshVertex& V = m_vertices[static_cast<size_t>(S.v[j])];
+    if (std::hypot(V.x - vertex.x, V.y - vertex.y) <= m_merge * 100.0) return -1;
+  }
+  const int across = S.n[k];
+  const uint8_t farInside = across >= 0 ? m_triangles[static_cast<size_t>(across)].inside
+                                        : static_cast<uint8_t>(S.inside ? 0 : 1);
+  m_vertices.push_back(vertex);
+  m_vertexTriangle.push_back(side);
+  const int m = static_cast<int>(m_vertices.size() - 1);
+  SplitTriangle(side, m, stack);
+  // The child on the old edge: (m, first end, second end) in S's order.
+  int child = -1, at = -1;
+  for (const auto& [c, v] : stack) {
+    (void)v;
+    const IterativeMeshTriangle& C = m_triangles[static_cast<size_t>(c)];
+    for (int j = 0; j < 3; ++j)
+      if (C.v[j] == m && ((C.v[Next(j)] == a && C.v[Prev(j)] == b) || (C.v[Next(j)] == b && C.v[Prev(j)] == a)))
+        child = c, at = j;
+  }
+  if (child < 0) return m;  // cannot happen: SplitTriangle makes that child
+  IterativeMeshTriangle& C = m_triangles[static_cast<size_t>(child)];
+  C.inside = farInside;
+  auto mark = [&](int tri, int j, uint8_t on) {
+    IterativeMeshTriangle& T = m_triangles[static_cast<size_t>(tri)];
+    T.c[j] = on;
+    const int o = T.n[j];
+    if (o < 0) return;
+    IterativeMeshTriangle& O = m_triangles[static_cast<size_t>(o)];
+    const int p = T.v[Next(j)], q = T.v[Prev(j)];
+    for (int h = 0; h < 3; ++h)
+      if ((O.v[Next(h)] == q && O.v[Prev(h)] == p) || (O.v[Next(h)] == p && O.v[Prev(h)] == q)) O.c[h] = on;
+  };
+  mark(child, at, 0);
+  mark(child, Next(at), 1);
+  mark(child, Prev(at), 1);
+  Legalize(stack);
+  return m;
+}

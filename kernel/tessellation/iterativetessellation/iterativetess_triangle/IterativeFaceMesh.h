@@ -51,6 +51,18 @@ class QM_KERNEL_API IterativeFaceMesh {
   // of its free edges. The new index; -1 when it is refused (outside,
   // on a constraint, or too close to a vertex).
   int InsertInside(const IterativeMeshVertex& vertex, int hint);
+  // Splits the constraint edge (a, b) at a new vertex, which may lie off
+  // the edge inside one of its two triangles: the two halves become the
+  // constraints, the old edge an ordinary one, and the small triangle
+  // between the old edge and the new halves takes the inside flag of the
+  // far side. The new index; -1 (nothing changed) when (a, b) is not a
+  // constraint edge, the vertex lies near its ends or outside both
+  // triangles, or too close to one of their corners.
+  int SplitConstraint(int a, int b, const IterativeMeshVertex& vertex);
+  // The triangle whose counter-clockwise boundary runs from a to b, with
+  // in index the position of the vertex opposite that edge; -1 when a and
+  // b are not joined by an edge.
+  int TriangleOnLeft(int a, int b, int& index) const;
 
   // The triangle that holds the scaled position (-1 outside the mesh).
   int LocateTriangle(double x, double y) const { return Locate(x, y, -1); }

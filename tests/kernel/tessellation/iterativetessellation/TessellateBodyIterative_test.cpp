@@ -74,51 +74,13 @@ const std::map<std::string, std::string> kCorpusExceptions = {
     // sanitizers. They mesh with status 0 (checked below).
     {"patch_bezier_compressed.prc #0", "too many triangles to measure in time"},
     {"patch_bezier_plain.prc #0", "too many triangles to measure in time"},
-    // Graph, text and supplementary surfaces (B-splines): constrained loop
-    // segments are never split, so the refinement can only add points
-    // inside; next to a loop that leaves slivers, of which a few (1 to 18
-    // triangles of thousands) face against the surface normal or turn by
-    // more than the angle at the fine request, and on three text glyph
-    // faces centres beside the loop lie farther than the chord height.
-    {"graph_surface.prc #1", "a few sliver triangles along a loop face against the surface normal"},
-    {"graph_surface.prc #11", "a few sliver triangles along a loop face against the surface normal"},
-    {"graph_surface.prc #14", "a few sliver triangles along a loop face against the surface normal"},
-    {"graph_surface.prc #17", "a few sliver triangles along a loop face against the surface normal"},
-    {"graph_surface.prc #19", "a few sliver triangles along a loop face against the surface normal"},
-    {"graph_surface.prc #22", "a few sliver triangles along a loop face against the surface normal"},
-    {"graph_surface.prc #25", "a few sliver triangles along a loop face against the surface normal"},
-    {"graph_surface.prc #26", "a few sliver triangles along a loop face against the surface normal"},
-    {"graph_surface.prc #28", "slivers along a loop exceed the angle at the fine request"},
-    {"graph_surface.prc #30", "a few sliver triangles along a loop face against the surface normal"},
-    {"graph_surface.prc #33", "a few sliver triangles along a loop face against the surface normal"},
-    {"graph_surface.prc #36", "a few sliver triangles along a loop face against the surface normal"},
-    {"graph_surface.prc #38", "a few sliver triangles along a loop face against the surface normal"},
-    {"graph_surface.prc #40", "a few sliver triangles along a loop face against the surface normal"},
-    {"graph_surface.prc #47", "a few sliver triangles along a loop face against the surface normal"},
-    {"graph_surface.prc #48", "a few sliver triangles along a loop face against the surface normal"},
-    {"graph_surface.prc #50", "a few sliver triangles along a loop face against the surface normal"},
-    {"graph_surface.prc #53", "a few sliver triangles along a loop face against the surface normal"},
-    {"graph_surface.prc #56", "a few sliver triangles along a loop face against the surface normal"},
-    {"graph_surface.prc #57", "a few sliver triangles along a loop face against the surface normal"},
-    {"graph_surface.prc #61", "a few sliver triangles along a loop face against the surface normal"},
-    {"graph_surface.prc #8", "a few sliver triangles along a loop face against the surface normal"},
-    {"labels_text.prc #17", "a few sliver triangles along a loop face against the surface normal"},
-    {"labels_text.prc #2", "a few sliver triangles along a loop face against the surface normal"},
-    {"labels_text.prc #23", "a few sliver triangles along a loop face against the surface normal"},
-    {"labels_text.prc #24", "a few sliver triangles along a loop face against the surface normal"},
+    // Text glyph and supplementary B-spline faces: a few sliver triangles
+    // (1 to 7 of thousands) along their boundaries still face against the
+    // surface normal, and on two of them the mesh near the boundary lies
+    // farther than the chord height.
     {"labels_text.prc #3", "a few sliver triangles along a loop face against the surface normal"},
-    {"labels_text.prc #36", "a few sliver triangles along a loop face against the surface normal"},
-    {"labels_text.prc #40", "triangle centres next to a loop farther than the chord height"},
-    {"labels_text.prc #43", "a few sliver triangles along a loop face against the surface normal"},
-    {"labels_text.prc #44", "a few sliver triangles along a loop face against the surface normal"},
     {"labels_text.prc #45", "a few sliver triangles along a loop face against the surface normal"},
-    {"labels_text.prc #54", "a few sliver triangles along a loop face against the surface normal"},
-    {"labels_text.prc #56", "a few sliver triangles along a loop face against the surface normal"},
-    {"labels_text.prc #67", "a few sliver triangles along a loop face against the surface normal"},
-    {"labels_text.prc #7", "a few sliver triangles along a loop face against the surface normal"},
-    {"labels_text.prc #75", "a few sliver triangles along a loop face against the surface normal"},
     {"supp_surfaces.prc #0", "a few sliver triangles along a loop face against the surface normal"},
-    {"supp_surfaces.prc #10", "a few sliver triangles along a loop face against the surface normal"},
     {"supp_surfaces.prc #2", "a few sliver triangles along a loop face against the surface normal"},
     {"supp_surfaces.prc #7", "a few sliver triangles along a loop face against the surface normal"},
     {"supp_surfaces.prc #9", "a few sliver triangles along a loop face against the surface normal"},
