@@ -73,6 +73,7 @@ uint32_t TessellateBodyIterative(QmGraphicParameters& request, QmArrayOfTessData
   }
   if (textureCoordinates == nullptr) textureIndexes = nullptr;
   if (textureIndexes != nullptr) textureIndexes->assign(n, QmTArray<uint32_t>());
+  const uint32_t textureBase = textureCoordinates != nullptr ? textureCoordinates->GetCount() : 0u;
 
   const IterativeTessellationOptions& options = context.options;
   const bool grid = options.GridMode;
@@ -243,6 +244,22 @@ uint32_t TessellateBodyIterative(QmGraphicParameters& request, QmArrayOfTessData
   }
   if (faceStatus != nullptr)
     for (uint32_t i = 0; i < n; ++i) (*faceStatus)[i] = faces[i] == nullptr ? kIterativeFaceNoSurface : status[i];
+  if (textureIndexes != nullptr) {
+    // A face meshed again in a later round leaves the pairs of its earlier
+    // mesh unused: each used pair is kept once, in face order.
+    std::unordered_map<uint32_t, uint32_t> movedTo;
+    std::vector<float> kept;
+    for (QmTArray<uint32_t>& indexes : *textureIndexes)
+      for (uint32_t k = 0; k < indexes.GetCount(); ++k) {
+        const uint32_t at = indexes[k];
+        if (at < textureBase || at + 1 >= textureCoordinates->GetCount()) continue;
+        const auto [it, added] = movedTo.emplace(at, textureBase + static_cast<uint32_t>(kept.size()));
+        if (added) kept.insert(kept.end(), {(*textureCoordinates)[at], (*textureCoordinates)[at + 1]});
+        indexes[k] = it->second;
+      }
+    textureCoordinates->m_uiCount = textureBase;
+    for (const float x : kept) textureCoordinates->Append(x);
+  }
   for (uint32_t i = 0; i < n; ++i)
     if (faces[i] != nullptr && out.m_aTessData.m_pData[i].Get() != nullptr)
       AppendIterativeLoopStripes(context, *faces[i],
