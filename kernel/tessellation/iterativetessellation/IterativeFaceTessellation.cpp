@@ -568,6 +568,15 @@ uint32_t PrepareIterativeFace(IterativeTessContext& context, const QmFace& face,
     // A face without loops: the whole domain when it is bounded.
     const QmgDomain domain = surface.GetDomain();
     for (int d = 0; d < 2; ++d) {
+      // A periodic direction whose domain covers less than one period (a
+      // part of a turn): the face ends at its domain, and the window must
+      // not run on past it, where the surface is not the face's.
+      if (f.periodic[d]) {
+        const double lo = d == 0 ? domain.m_min.m_dX : domain.m_min.m_dY;
+        const double hi = d == 0 ? domain.m_max.m_dX : domain.m_max.m_dY;
+        if (std::isfinite(lo) && std::isfinite(hi) && lo < hi && hi - lo < f.period[d] * (1.0 - 1e-9))
+          f.periodic[d] = false;
+      }
       if (f.periodic[d]) continue;
       f.low[d] = d == 0 ? domain.m_min.m_dX : domain.m_min.m_dY;
       f.high[d] = d == 0 ? domain.m_max.m_dX : domain.m_max.m_dY;
@@ -625,6 +634,28 @@ uint32_t PrepareIterativeFace(IterativeTessContext& context, const QmFace& face,
     // Points of periodic sides are shared: the opposite corners are one point.
     if (f.periodic[0]) c[1].point = c[0].point, c[2].point = c[3].point;
     if (f.periodic[1]) c[3].point = c[0].point, c[2].point = c[1].point;
+    // A side whose whole image lies within the chord height is one point:
+    // the mesh cannot show it, and where such a side runs back over itself
+    // the triangles fanned along it would face against the surface.
+    bool collapsed[4] = {false, false, false, false};
+    for (int k = 0; k < 4; ++k) {
+      const int d = k % 2 == 0 ? 1 : 0;
+      if (f.periodic[d]) continue;
+      const LoopPoint& a = c[static_cast<size_t>(k)];
+      const LoopPoint& b = c[static_cast<size_t>((k + 1) % 4)];
+      QmgVector3d first;
+      bool small = Evaluate(surface, a.uv, first);
+      for (int i = 1; i <= 16 && small; ++i) {
+        UV p = a.uv;
+        f.Ref(p, 1 - d) = f.Get(a.uv, 1 - d) + (f.Get(b.uv, 1 - d) - f.Get(a.uv, 1 - d)) * i / 16.0;
+        QmgVector3d q;
+        small = Evaluate(surface, p, q) && Distance(q, first) <= 0.5 * context.chordHeight;
+      }
+      collapsed[k] = small;
+    }
+    for (int round = 0; round < 2; ++round)
+      for (int k = 0; k < 4; ++k)
+        if (collapsed[k]) c[static_cast<size_t>((k + 1) % 4)].point = c[static_cast<size_t>(k)].point;
     Chain closed;
     for (int k = 0; k < 4; ++k) {
       const LoopPoint& a = c[static_cast<size_t>(k)];
@@ -632,6 +663,10 @@ uint32_t PrepareIterativeFace(IterativeTessContext& context, const QmFace& face,
       const int d = k % 2 == 0 ? 1 : 0;  // fixed coordinate of the side
       std::vector<LoopPoint> walk =
           SideWalk(context, f, d, f.Get(a.uv, d), f.Get(a.uv, 1 - d), f.Get(b.uv, 1 - d), a.point, b.point);
+      // A collapsed side keeps its parameter positions (the triangles next
+      // to it stay well shaped there) but all of them are its one point.
+      if (collapsed[k])
+        for (LoopPoint& p : walk) p.point = a.point;
       closed.insert(closed.end(), walk.begin(), walk.end() - 1);
     }
     closed.push_back(closed.front());
@@ -786,11 +821,13 @@ uint32_t PrepareIterativeFace(IterativeTessContext& context, const QmFace& face,
 namespace {
 
 // The face's mesh; with splitWindow, segments of the window sides of a face
-// without loops may be split. against receives the number of triangles
+// without loops may be split; with turnOver, triangles turned over against
+// the parametrisation are split. against receives the number of triangles
 // that face against the majority.
 uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bool reversed,
                            QmNormalizedPoolOfPoints& pool, QmSolidFaceTessData& out,
-                           const IterativeFaceExtras& extras, bool splitWindow, uint32_t& against, bool& wholeWindow) {
+                           const IterativeFaceExtras& extras, bool splitWindow, bool turnOver, uint32_t& against,
+                           bool& wholeWindow) {
   IterativePreparedFace prepared;
   if (const uint32_t status = PrepareIterativeFace(context, face, prepared); status != kIterativeFaceOk)
     return status;
@@ -981,6 +1018,39 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
           if (refine) worstUV = centre;
         }
       }
+      // Turned over: counter-clockwise in the parameter plane, the triangle
+      // must face along the parametrisation's normal at its middle. Near a
+      // pole or a strongly bent parametrisation a thin triangle can turn
+      // over while it stays flat and close to the surface, which neither
+      // test above sees (the angle test takes either side). Where the
+      // parametrisation itself turns over inside the triangle (its normal
+      // changes side between the corners) or is nearly singular, smaller
+      // triangles cannot help.
+      if (!refine) {
+        const QmgVector3d n = (P[1] - P[0]).Cross(P[2] - P[0]);
+        auto parametrisationNormal = [&](const UV& at, QmgVector3d& out) {
+          QmgVector3d der[4];
+          if (surface.EvaluateDerivatives(QmgVector2d(at.u, at.v), 1, nullptr, der) != 0) return false;
+          out = der[2].Cross(der[1]);
+          // Nearly parallel derivatives: the side of the normal means little.
+          const double sides = der[2].SquaredLength() * der[1].SquaredLength();
+          return std::isfinite(sides) && out.SquaredLength() > 1e-4 * sides;
+        };
+        QmgVector3d middle;
+        double size = 0.0;
+        for (int k = 0; k < 3; ++k) size = std::max(size, Distance(P[k], P[(k + 1) % 3]));
+        if (turnOver && size > tolerance && parametrisationNormal(centre, middle) && n.Dot(middle) < 0.0) {
+          bool oneSheet = true;
+          for (int k = 0; k < 3 && oneSheet; ++k) {
+            QmgVector3d corner;
+            if (parametrisationNormal({c[k]->u, c[k]->v}, corner))
+              oneSheet = corner.Dot(middle) > 0.0;
+            else  // a pole corner says nothing; any other bad corner stops it
+              oneSheet = surface.IsSingularAt(QmgVector2d(c[k]->u, c[k]->v), 1e-9);
+          }
+          if (oneSheet) refine = true, worstUV = centre;
+        }
+      }
       if (!refine) continue;
       // Too small to split further.
       double longest = 0.0;
@@ -1146,35 +1216,48 @@ uint32_t TessellateIterativeFace(IterativeTessContext& context, const QmFace& fa
   const uint32_t textureStart = extras.textureCoordinates != nullptr ? extras.textureCoordinates->GetCount() : 0u;
   const uint32_t indexStart = extras.textureIndexes != nullptr ? extras.textureIndexes->GetCount() : 0u;
   const uint32_t status =
-      MeshIterativeFace(context, face, reversed, pool, out, extras, extras.splitEdges, against, wholeWindow);
-  if (status != kIterativeFaceOk || against == 0 || !wholeWindow || !extras.splitEdges ||
-      context.options.GridMode)
-    return status;
+      MeshIterativeFace(context, face, reversed, pool, out, extras, extras.splitEdges, true, against, wholeWindow);
+  // Grid mode refines on the grid alone: another try gives the same mesh.
+  if (status != kIterativeFaceOk || against == 0 || context.options.GridMode) return status;
   // Splits of the window sides (which no other face shares) can fold a
-  // strongly curved side: then the face is meshed again without them and
-  // the better of the two meshes is kept, with its texture coordinates.
-  QmCstPtr<QmSolidFaceTessData> second(new QmSolidFaceTessData(&pool, reversed ? 0 : 1, 0xFFFF, 0xFFFF));
-  QmTArray<float> secondTexture;
-  QmTArray<uint32_t> secondIndexes;
-  IterativeFaceExtras secondExtras = extras;
-  secondExtras.crossings = nullptr;
-  if (extras.textureCoordinates != nullptr) secondExtras.textureCoordinates = &secondTexture;
-  if (extras.textureIndexes != nullptr) secondExtras.textureIndexes = &secondIndexes;
-  uint32_t secondAgainst = 0;
-  if (MeshIterativeFace(context, face, reversed, pool, *second, secondExtras, false, secondAgainst, wholeWindow) !=
-          kIterativeFaceOk ||
-      secondAgainst >= against)
-    return status;
-  out.m_aTriangles.m_uiCount = 0;
-  for (uint32_t i = 0; i < second->m_aTriangles.GetCount(); ++i) out.m_aTriangles.Append(second->m_aTriangles[i]);
-  out.m_uiTriangleCount = out.m_aTriangles.GetCount();
-  if (extras.textureCoordinates != nullptr) {
-    extras.textureCoordinates->m_uiCount = textureStart;
-    for (uint32_t i = 0; i < secondTexture.GetCount(); ++i) extras.textureCoordinates->Append(secondTexture[i]);
-  }
-  if (extras.textureIndexes != nullptr) {
-    extras.textureIndexes->m_uiCount = indexStart;
-    for (uint32_t i = 0; i < secondIndexes.GetCount(); ++i) extras.textureIndexes->Append(textureStart + secondIndexes[i]);
+  // strongly curved side, and splitting turned-over triangles can crowd a
+  // nearly singular corner: then the face is meshed again without them and
+  // the best of the meshes is kept, with its texture coordinates.
+  struct Try {
+    bool splitWindow, turnOver;
+  };
+  const Try tries[] = {{false, true}, {extras.splitEdges, false}};
+  QmTArray<float> otherTexture;
+  QmTArray<uint32_t> otherIndexes;
+  IterativeFaceExtras otherExtras = extras;
+  otherExtras.crossings = nullptr;
+  if (extras.textureCoordinates != nullptr) otherExtras.textureCoordinates = &otherTexture;
+  if (extras.textureIndexes != nullptr) otherExtras.textureIndexes = &otherIndexes;
+  for (const Try& t : tries) {
+    if (against == 0) break;
+    if (t.turnOver && !wholeWindow) continue;  // only a whole window has sides of its own
+    QmCstPtr<QmSolidFaceTessData> other(new QmSolidFaceTessData(&pool, reversed ? 0 : 1, 0xFFFF, 0xFFFF));
+    otherTexture.m_uiCount = 0;
+    otherIndexes.m_uiCount = 0;
+    uint32_t otherAgainst = 0;
+    bool otherWhole = false;
+    if (MeshIterativeFace(context, face, reversed, pool, *other, otherExtras, t.splitWindow, t.turnOver,
+                          otherAgainst, otherWhole) != kIterativeFaceOk ||
+        otherAgainst >= against)
+      continue;
+    against = otherAgainst;
+    out.m_aTriangles.m_uiCount = 0;
+    for (uint32_t i = 0; i < other->m_aTriangles.GetCount(); ++i) out.m_aTriangles.Append(other->m_aTriangles[i]);
+    out.m_uiTriangleCount = out.m_aTriangles.GetCount();
+    if (extras.textureCoordinates != nullptr) {
+      extras.textureCoordinates->m_uiCount = textureStart;
+      for (uint32_t i = 0; i < otherTexture.GetCount(); ++i) extras.textureCoordinates->Append(otherTexture[i]);
+    }
+    if (extras.textureIndexes != nullptr) {
+      extras.textureIndexes->m_uiCount = indexStart;
+      for (uint32_t i = 0; i < otherIndexes.GetCount(); ++i)
+        extras.textureIndexes->Append(textureStart + otherIndexes[i]);
+    }
   }
   return status;
 }
