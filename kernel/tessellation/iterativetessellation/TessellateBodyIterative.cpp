@@ -19,9 +19,7 @@
 #include "tessellation/iterativetessellation/IterativeLoopStripes.h"
 #include "tessellation/iterativetessellation/IterativeTessContext.h"
 #include "topology/QmBrepData.h"
-#include "topology/QmCoEdge.h"
 #include "topology/QmFace.h"
-#include "topology/QmLoop.h"
 
 namespace {
 
@@ -128,12 +126,8 @@ uint32_t TessellateBodyIterative(QmGraphicParameters& request, QmArrayOfTessData
   std::unordered_map<const IterativeEdgeTess*, std::vector<uint32_t>> facesOfEdge;
   if (gridPoints)
     for (uint32_t i = 0; i < n; ++i)
-      for (uint32_t l = 0; faces[i] != nullptr && l < faces[i]->GetNumberOfLoops(); ++l)
-        for (uint32_t c = 0; faces[i]->GetLoop(l) != nullptr && c < faces[i]->GetLoop(l)->GetCoEdgeCount(); ++c) {
-          const QmCoEdge* coEdge = faces[i]->GetLoop(l)->GetCoEdge(c);
-          const auto it = coEdge != nullptr ? context.edgeOf.find(coEdge->GetEdge()) : context.edgeOf.end();
-          if (it != context.edgeOf.end()) facesOfEdge[it->second].push_back(i);
-        }
+      if (faces[i] != nullptr)
+        for (const IterativeEdgeTess* e : IterativeFaceEdges(context, *faces[i])) facesOfEdge[e].push_back(i);
   // Puts the crossings into the chains of the edges no written face uses.
   const auto insertCrossings = [&](const std::vector<IterativeGridCrossing>& crossings) {
     uint32_t inserted = 0;
