@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include "IterativeTessTestSupport.h"
-#include "QmSampleBodies.h"
 #include "qmkgeom/QmgAxis2Placement.h"
 #include "qmkgeom/QmgCone.h"
 #include "qmkgeom/QmgCylinder.h"
@@ -17,23 +16,6 @@
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-
-QmCstPtr<QmBrepData> BodyOn(QmgSurface* surface) {
-  QmBrepData* created = nullptr;
-  EXPECT_EQ(CreateBrepDataFromSurface(surface, nullptr, 0, created), 0u);
-  return QmCstPtr<QmBrepData>(created);
-}
-
-// The parameter v where the cone's circle of constant v is a point.
-double ApexOf(const QmgSurface& cone) {
-  for (const double v : {-1.0, -std::sqrt(2.0), -1.0 / std::sqrt(2.0)}) {
-    QmgVector3d a, b;
-    if (cone.EvaluatePoint(QmgVector2d(0.0, v), &a) == 0 && cone.EvaluatePoint(QmgVector2d(kPi, v), &b) == 0 &&
-        (a - b).SquaredLength() < 1e-20)
-      return v;
-  }
-  return std::nan("");
-}
 
 // Every written point, as the body's coordinates.
 template <typename F>
@@ -65,7 +47,7 @@ TEST(IterativeWholeWindow, FacesWithoutLoopsMeshCleanlyOverTheirDomain) {
     // lower side is a circle far smaller than the chord height).
     QmgCountedPtr<QmgSurface> s;
     EXPECT_EQ(QmgCone::Create(QmgAxis2Placement(), 1.0, 45.0, &s), 0u);
-    const double apex = ApexOf(*s);
+    const double apex = itertest::ConeApexParameter(*s);
     ASSERT_TRUE(std::isfinite(apex));
     const QmgDomain whole = s->GetDomain();
     EXPECT_EQ(s->SetDomain(QmgDomain(whole.m_min.m_dX, apex + start, whole.m_max.m_dX, 2.0)), 0u);
@@ -77,7 +59,7 @@ TEST(IterativeWholeWindow, FacesWithoutLoopsMeshCleanlyOverTheirDomain) {
     cases.push_back({"sphere", s, -1e300});
   }
   for (const Case& c : cases) {
-    QmCstPtr<QmBrepData> body = BodyOn(c.surface.Get());
+    QmCstPtr<QmBrepData> body = itertest::BodyOnSurface(c.surface.Get());
     ASSERT_TRUE(body) << c.name;
     for (const auto& [divisor, angle] : {std::pair{100.0, 40.0}, std::pair{1000.0, 15.0}}) {
       const double chord = itertest::BodyDiagonal(*body) / divisor;
