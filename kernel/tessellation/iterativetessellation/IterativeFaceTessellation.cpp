@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 
 #include "qmkgeom/QmgArray.h"
 #include "qmkgeom/QmgSurface.h"
 #include "tessellation/QmNormalizedPoolOfPoints.h"
 #include "tessellation/QmSolidFaceTessData.h"
+#include "tessellation/iterativetessellation/IterativeFaceGrid.h"
 #include "tessellation/iterativetessellation/iterativetess_triangle/IterativeFaceMesh.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmEdge.h"
@@ -92,6 +94,29 @@ double Unwrap(double x, double reference, double period) {
   return x + k * period;
 }
 
+// A point placed on a chord of the polyline takes its parameter position on
+// the parameter chord between the nearest points before and after it that
+// lie on the curve (by edge parameter, across a seam by whole periods).
+void InterpolateChordPointUVs(const Frame& f, const std::vector<IterativeEdgePoint>& pts,
+                              std::vector<LoopPoint>& points) {
+  const size_t n = std::min(pts.size(), points.size());
+  for (size_t i = 1; i + 1 < n; ++i) {
+    if ((pts[i].flags & kIterativeEdgePointOnChord) == 0) continue;
+    size_t a = i, b = i;
+    while (a > 0 && (pts[a].flags & kIterativeEdgePointOnChord) != 0) --a;
+    while (b + 1 < n && (pts[b].flags & kIterativeEdgePointOnChord) != 0) ++b;
+    if ((pts[a].flags & kIterativeEdgePointOnChord) != 0 || (pts[b].flags & kIterativeEdgePointOnChord) != 0 ||
+        pts[b].t == pts[a].t)
+      continue;
+    const double r = (pts[i].t - pts[a].t) / (pts[b].t - pts[a].t);
+    UV ua = points[a].uv;
+    const UV ub = points[b].uv;
+    for (int d = 0; d < 2; ++d)
+      if (f.periodic[d]) f.Ref(ua, d) = Unwrap(f.Get(ua, d), f.Get(ub, d), f.period[d]);
+    points[i].uv = {ua.u + (ub.u - ua.u) * r, ua.v + (ub.v - ua.v) * r};
+  }
+}
+
 struct CoEdgePoints {
   std::vector<LoopPoint> points;
   bool degenerate = false;
@@ -166,6 +191,7 @@ bool CoEdgeUVs(IterativeTessContext& context, const Frame& f, const QmCoEdge& co
     before = &p;
     previous = uv, havePrevious = true;
   }
+  if (context.options.PointOnEdgeChords) InterpolateChordPointUVs(f, pts, out.points);
   return true;
 }
 
@@ -375,6 +401,52 @@ std::vector<LoopPoint> SideWalk(IterativeTessContext& context, const Frame& f, i
   return out;
 }
 
+// The pieces of the loops between consecutive points of one edge. A
+// segment belongs to the edge of its second point; a first point that
+// closes the previous edge is that edge's end here.
+void CollectLoopPieces(const std::vector<Chain>& chains, std::vector<IterativeLoopPiece>& out) {
+  for (const Chain& chain : chains)
+    for (size_t k = 0; k + 1 < chain.size(); ++k) {
+      const LoopPoint& a = chain[k];
+      const LoopPoint& b = chain[k + 1];
+      IterativeEdgeTess* edge = b.edge;
+      if (edge == nullptr || !edge->curve || edge->points.size() < 2) continue;
+      double ta = a.t;
+      if (a.edge != edge) {
+        const IterativeEdgePoint& first = edge->points.front();
+        const IterativeEdgePoint& last = edge->points.back();
+        if (first.point == a.point && last.point == a.point)
+          ta = std::fabs(first.t - b.t) <= std::fabs(last.t - b.t) ? first.t : last.t;
+        else if (first.point == a.point)
+          ta = first.t;
+        else if (last.point == a.point)
+          ta = last.t;
+        else
+          continue;
+      }
+      if (ta == b.t) continue;
+      out.push_back({edge, ta, b.t, a.uv.u, a.uv.v, b.uv.u, b.uv.v});
+    }
+}
+
+// Where loop pieces cross a grid line strictly between their ends: the
+// parameter on the edge, by the fraction of the crossing along the piece in
+// the parameter plane.
+void CollectGridCrossings(const std::vector<IterativeLoopPiece>& pieces, const IterativeFaceGrid& grid,
+                          std::vector<IterativeGridCrossing>& out) {
+  for (const IterativeLoopPiece& piece : pieces)
+    for (int d = 0; d < 2; ++d) {
+      const double xa = d == 0 ? piece.ua : piece.va, xb = d == 0 ? piece.ub : piece.vb;
+      const double lo = std::min(xa, xb), hi = std::max(xa, xb);
+      if (!(hi - lo > 0.0)) continue;
+      const std::set<double>& values = grid.Values(d);
+      for (auto it = values.upper_bound(lo); it != values.end() && *it < hi; ++it) {
+        const double r = (*it - xa) / (xb - xa);
+        if (r > 1e-6 && r < 1.0 - 1e-6) out.push_back({piece.edge, piece.ta + r * (piece.tb - piece.ta)});
+      }
+    }
+}
+
 struct SideEnd {
   double along = 0.0;
   LoopPoint point;
@@ -423,7 +495,7 @@ void InsertIterativeSeamCrossings(IterativeTessContext& context, const QmFace& f
             t = ta + (line - wa) / (wb - wa) * (tb - ta);
             if (!(t > std::min(ta, tb) && t < std::max(ta, tb))) t = 0.5 * (ta + tb);
           }
-          if (e.curve->EvaluatePoint(t, &p, kEval) == 0) added.push_back({t, context.AddPoint(p)});
+          if (e.curve->EvaluatePoint(t, &p, kEval) == 0) added.push_back({t, context.AddPoint(p), kIterativeEdgePointOnSeam});
         }
       }
       if (added.empty()) continue;
@@ -496,6 +568,15 @@ uint32_t PrepareIterativeFace(IterativeTessContext& context, const QmFace& face,
     // A face without loops: the whole domain when it is bounded.
     const QmgDomain domain = surface.GetDomain();
     for (int d = 0; d < 2; ++d) {
+      // A periodic direction whose domain covers less than one period (a
+      // part of a turn): the face ends at its domain, and the window must
+      // not run on past it, where the surface is not the face's.
+      if (f.periodic[d]) {
+        const double lo = d == 0 ? domain.m_min.m_dX : domain.m_min.m_dY;
+        const double hi = d == 0 ? domain.m_max.m_dX : domain.m_max.m_dY;
+        if (std::isfinite(lo) && std::isfinite(hi) && lo < hi && hi - lo < f.period[d] * (1.0 - 1e-9))
+          f.periodic[d] = false;
+      }
       if (f.periodic[d]) continue;
       f.low[d] = d == 0 ? domain.m_min.m_dX : domain.m_min.m_dY;
       f.high[d] = d == 0 ? domain.m_max.m_dX : domain.m_max.m_dY;
@@ -553,6 +634,28 @@ uint32_t PrepareIterativeFace(IterativeTessContext& context, const QmFace& face,
     // Points of periodic sides are shared: the opposite corners are one point.
     if (f.periodic[0]) c[1].point = c[0].point, c[2].point = c[3].point;
     if (f.periodic[1]) c[3].point = c[0].point, c[2].point = c[1].point;
+    // A side whose whole image lies within the chord height is one point:
+    // the mesh cannot show it, and where such a side runs back over itself
+    // the triangles fanned along it would face against the surface.
+    bool collapsed[4] = {false, false, false, false};
+    for (int k = 0; k < 4; ++k) {
+      const int d = k % 2 == 0 ? 1 : 0;
+      if (f.periodic[d]) continue;
+      const LoopPoint& a = c[static_cast<size_t>(k)];
+      const LoopPoint& b = c[static_cast<size_t>((k + 1) % 4)];
+      QmgVector3d first;
+      bool small = Evaluate(surface, a.uv, first);
+      for (int i = 1; i <= 16 && small; ++i) {
+        UV p = a.uv;
+        f.Ref(p, 1 - d) = f.Get(a.uv, 1 - d) + (f.Get(b.uv, 1 - d) - f.Get(a.uv, 1 - d)) * i / 16.0;
+        QmgVector3d q;
+        small = Evaluate(surface, p, q) && Distance(q, first) <= 0.5 * context.chordHeight;
+      }
+      collapsed[k] = small;
+    }
+    for (int round = 0; round < 2; ++round)
+      for (int k = 0; k < 4; ++k)
+        if (collapsed[k]) c[static_cast<size_t>((k + 1) % 4)].point = c[static_cast<size_t>(k)].point;
     Chain closed;
     for (int k = 0; k < 4; ++k) {
       const LoopPoint& a = c[static_cast<size_t>(k)];
@@ -560,6 +663,10 @@ uint32_t PrepareIterativeFace(IterativeTessContext& context, const QmFace& face,
       const int d = k % 2 == 0 ? 1 : 0;  // fixed coordinate of the side
       std::vector<LoopPoint> walk =
           SideWalk(context, f, d, f.Get(a.uv, d), f.Get(a.uv, 1 - d), f.Get(b.uv, 1 - d), a.point, b.point);
+      // A collapsed side keeps its parameter positions (the triangles next
+      // to it stay well shaped there) but all of them are its one point.
+      if (collapsed[k])
+        for (LoopPoint& p : walk) p.point = a.point;
       closed.insert(closed.end(), walk.begin(), walk.end() - 1);
     }
     closed.push_back(closed.front());
@@ -651,6 +758,7 @@ uint32_t PrepareIterativeFace(IterativeTessContext& context, const QmFace& face,
     if (!(s > 0.0) || !std::isfinite(s)) s = 1.0;
 
   IterativeFaceMesh& mesh = prepared.mesh;
+  mesh.SetPreferMinMaxDiagonal(context.options.PreferedSquareTrianglesOrientation);
   auto scaled = [&](const LoopPoint& p) {
     IterativeMeshVertex v;
     v.u = p.uv.u, v.v = p.uv.v, v.x = p.uv.u * speed[0], v.y = p.uv.v * speed[1], v.point = p.point;
@@ -704,6 +812,8 @@ uint32_t PrepareIterativeFace(IterativeTessContext& context, const QmFace& face,
   for (const auto& [a, b] : segments)
     if (mesh.ForceSegment(a, b) != 0) return kIterativeFaceCrossingLoops;
   prepared.frame = f;
+  prepared.pieces.clear();
+  for (const std::vector<Chain>* group : {&closedChains, &openChains}) CollectLoopPieces(*group, prepared.pieces);
   if (mesh.ClassifyInside() == 0) return kIterativeFaceEmpty;
   return kIterativeFaceOk;
 }
@@ -711,11 +821,13 @@ uint32_t PrepareIterativeFace(IterativeTessContext& context, const QmFace& face,
 namespace {
 
 // The face's mesh; with splitWindow, segments of the window sides of a face
-// without loops may be split. against receives the number of triangles
+// without loops may be split; with turnOver, triangles turned over against
+// the parametrisation are split. against receives the number of triangles
 // that face against the majority.
 uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bool reversed,
-                           QmNormalizedPoolOfPoints& pool, QmSolidFaceTessData& out, bool splitEdges,
-                           bool splitWindow, uint32_t& against, bool& wholeWindow) {
+                           QmNormalizedPoolOfPoints& pool, QmSolidFaceTessData& out,
+                           const IterativeFaceExtras& extras, bool splitWindow, bool turnOver, uint32_t& against,
+                           bool& wholeWindow) {
   IterativePreparedFace prepared;
   if (const uint32_t status = PrepareIterativeFace(context, face, prepared); status != kIterativeFaceOk)
     return status;
@@ -726,6 +838,23 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
   const QmgSurface& surface = *f.surface;
   IterativeFaceMesh& mesh = prepared.mesh;
   const double(&speed)[2] = prepared.speed;
+
+  // Grid mode: refined on a UV grid instead of by point insertion.
+  if (context.options.GridMode) {
+    IterativeFaceGrid localGrid;
+    IterativeFaceGrid& grid = extras.grid != nullptr ? *extras.grid : localGrid;
+    const bool fresh = !grid.IsBuilt();
+    IterativeGridFace gridFace;
+    gridFace.context = &context, gridFace.surface = &surface, gridFace.mesh = &mesh;
+    for (int d = 0; d < 2; ++d) {
+      gridFace.speed[d] = speed[d];
+      gridFace.low[d] = f.low[d], gridFace.high[d] = f.high[d];
+      gridFace.periodic[d] = f.periodic[d];
+    }
+    if (const uint32_t status = RefineIterativeFaceOnGrid(gridFace, grid); status != 0) return status;
+    if (fresh && extras.crossings != nullptr)
+      CollectGridCrossings(prepared.pieces, grid, *extras.crossings);
+  }
 
   // Refinement: points where a triangle's middle or a free edge's middle
   // lies farther from the surface than the chord height, or where the
@@ -825,7 +954,7 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
     replaceByHalves(id, found, m, tm);
     return true;
   };
-  for (int pass = 0; pass < 60; ++pass) {
+  for (int pass = 0; !context.options.GridMode && pass < 60; ++pass) {
     struct Candidate {
       UV uv;
       int triangle;
@@ -889,6 +1018,39 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
           if (refine) worstUV = centre;
         }
       }
+      // Turned over: counter-clockwise in the parameter plane, the triangle
+      // must face along the parametrisation's normal at its middle. Near a
+      // pole or a strongly bent parametrisation a thin triangle can turn
+      // over while it stays flat and close to the surface, which neither
+      // test above sees (the angle test takes either side). Where the
+      // parametrisation itself turns over inside the triangle (its normal
+      // changes side between the corners) or is nearly singular, smaller
+      // triangles cannot help.
+      if (!refine) {
+        const QmgVector3d n = (P[1] - P[0]).Cross(P[2] - P[0]);
+        auto parametrisationNormal = [&](const UV& at, QmgVector3d& out) {
+          QmgVector3d der[4];
+          if (surface.EvaluateDerivatives(QmgVector2d(at.u, at.v), 1, nullptr, der) != 0) return false;
+          out = der[2].Cross(der[1]);
+          // Nearly parallel derivatives: the side of the normal means little.
+          const double sides = der[2].SquaredLength() * der[1].SquaredLength();
+          return std::isfinite(sides) && out.SquaredLength() > 1e-4 * sides;
+        };
+        QmgVector3d middle;
+        double size = 0.0;
+        for (int k = 0; k < 3; ++k) size = std::max(size, Distance(P[k], P[(k + 1) % 3]));
+        if (turnOver && size > tolerance && parametrisationNormal(centre, middle) && n.Dot(middle) < 0.0) {
+          bool oneSheet = true;
+          for (int k = 0; k < 3 && oneSheet; ++k) {
+            QmgVector3d corner;
+            if (parametrisationNormal({c[k]->u, c[k]->v}, corner))
+              oneSheet = corner.Dot(middle) > 0.0;
+            else  // a pole corner says nothing; any other bad corner stops it
+              oneSheet = surface.IsSingularAt(QmgVector2d(c[k]->u, c[k]->v), 1e-9);
+          }
+          if (oneSheet) refine = true, worstUV = centre;
+        }
+      }
       if (!refine) continue;
       // Too small to split further.
       double longest = 0.0;
@@ -900,7 +1062,7 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
       // A point that would crowd a loop segment (inside the circle on that
       // segment) splits the segment instead: a point inside only would
       // leave a sliver along the loop.
-      if (splitEdges) {
+      if (extras.splitEdges) {
         const double wx = worstUV.u * speed[0], wy = worstUV.v * speed[1];
         int chosen = -1;
         double chosenLength = 0.0;
@@ -977,6 +1139,8 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
   }
   against = static_cast<uint32_t>((faced - std::fabs(facing)) / 2.0 + 0.5);
   const bool turn = reversed != (facing < 0.0);
+  // Texture coordinates: each mesh point's u and v once.
+  std::vector<int64_t> textureOf(extras.textureCoordinates != nullptr ? verts.size() : 0, -1);
   const double scale = context.scale;
   auto asFloat = [&](uint32_t i) {
     const QmgVector3d& p = context.points[i];
@@ -1023,6 +1187,19 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
         record.m_aVertices[k].m_uiNormal = own;
       }
     }
+    if (extras.textureCoordinates != nullptr) {
+      QmTArray<float>& uv = *extras.textureCoordinates;
+      for (int k = 0; k < 3; ++k) {
+        int64_t& at = textureOf[static_cast<size_t>(order[k])];
+        if (at < 0) {
+          const IterativeMeshVertex& v = verts[static_cast<size_t>(order[k])];
+          at = uv.GetCount();
+          uv.Append(static_cast<float>(v.u));
+          uv.Append(static_cast<float>(v.v));
+        }
+        if (extras.textureIndexes != nullptr) extras.textureIndexes->Append(static_cast<uint32_t>(at));
+      }
+    }
     out.m_aTriangles.Append(record);
   }
   out.m_uiTriangleCount = out.m_aTriangles.GetCount();
@@ -1032,23 +1209,55 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
 }  // namespace
 
 uint32_t TessellateIterativeFace(IterativeTessContext& context, const QmFace& face, bool reversed,
-                                 QmNormalizedPoolOfPoints& pool, QmSolidFaceTessData& out, bool splitEdges) {
+                                 QmNormalizedPoolOfPoints& pool, QmSolidFaceTessData& out,
+                                 const IterativeFaceExtras& extras) {
   uint32_t against = 0;
   bool wholeWindow = false;
+  const uint32_t textureStart = extras.textureCoordinates != nullptr ? extras.textureCoordinates->GetCount() : 0u;
+  const uint32_t indexStart = extras.textureIndexes != nullptr ? extras.textureIndexes->GetCount() : 0u;
   const uint32_t status =
-      MeshIterativeFace(context, face, reversed, pool, out, splitEdges, splitEdges, against, wholeWindow);
-  if (status != kIterativeFaceOk || against == 0 || !wholeWindow) return status;
+      MeshIterativeFace(context, face, reversed, pool, out, extras, extras.splitEdges, true, against, wholeWindow);
+  // Grid mode refines on the grid alone: another try gives the same mesh.
+  if (status != kIterativeFaceOk || against == 0 || context.options.GridMode) return status;
   // Splits of the window sides (which no other face shares) can fold a
-  // strongly curved side: then the face is meshed again without them and
-  // the better of the two meshes is kept.
-  QmCstPtr<QmSolidFaceTessData> second(new QmSolidFaceTessData(&pool, reversed ? 0 : 1, 0xFFFF, 0xFFFF));
-  uint32_t secondAgainst = 0;
-  if (MeshIterativeFace(context, face, reversed, pool, *second, splitEdges, false, secondAgainst, wholeWindow) !=
-          kIterativeFaceOk ||
-      secondAgainst >= against)
-    return status;
-  out.m_aTriangles.m_uiCount = 0;
-  for (uint32_t i = 0; i < second->m_aTriangles.GetCount(); ++i) out.m_aTriangles.Append(second->m_aTriangles[i]);
-  out.m_uiTriangleCount = out.m_aTriangles.GetCount();
+  // strongly curved side, and splitting turned-over triangles can crowd a
+  // nearly singular corner: then the face is meshed again without them and
+  // the best of the meshes is kept, with its texture coordinates.
+  struct Try {
+    bool splitWindow, turnOver;
+  };
+  const Try tries[] = {{false, true}, {extras.splitEdges, false}};
+  QmTArray<float> otherTexture;
+  QmTArray<uint32_t> otherIndexes;
+  IterativeFaceExtras otherExtras = extras;
+  otherExtras.crossings = nullptr;
+  if (extras.textureCoordinates != nullptr) otherExtras.textureCoordinates = &otherTexture;
+  if (extras.textureIndexes != nullptr) otherExtras.textureIndexes = &otherIndexes;
+  for (const Try& t : tries) {
+    if (against == 0) break;
+    if (t.turnOver && !wholeWindow) continue;  // only a whole window has sides of its own
+    QmCstPtr<QmSolidFaceTessData> other(new QmSolidFaceTessData(&pool, reversed ? 0 : 1, 0xFFFF, 0xFFFF));
+    otherTexture.m_uiCount = 0;
+    otherIndexes.m_uiCount = 0;
+    uint32_t otherAgainst = 0;
+    bool otherWhole = false;
+    if (MeshIterativeFace(context, face, reversed, pool, *other, otherExtras, t.splitWindow, t.turnOver,
+                          otherAgainst, otherWhole) != kIterativeFaceOk ||
+        otherAgainst >= against)
+      continue;
+    against = otherAgainst;
+    out.m_aTriangles.m_uiCount = 0;
+    for (uint32_t i = 0; i < other->m_aTriangles.GetCount(); ++i) out.m_aTriangles.Append(other->m_aTriangles[i]);
+    out.m_uiTriangleCount = out.m_aTriangles.GetCount();
+    if (extras.textureCoordinates != nullptr) {
+      extras.textureCoordinates->m_uiCount = textureStart;
+      for (uint32_t i = 0; i < otherTexture.GetCount(); ++i) extras.textureCoordinates->Append(otherTexture[i]);
+    }
+    if (extras.textureIndexes != nullptr) {
+      extras.textureIndexes->m_uiCount = indexStart;
+      for (uint32_t i = 0; i < otherIndexes.GetCount(); ++i)
+        extras.textureIndexes->Append(textureStart + otherIndexes[i]);
+    }
+  }
   return status;
 }

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/QmTArray.h"
+
 #include "tessellation/iterativetessellation/IterativeTessContext.h"
 #include "tessellation/iterativetessellation/iterativetess_triangle/IterativeFaceMesh.h"
 
@@ -53,6 +55,14 @@ struct IterativeBoundarySegment {
   double sideValue = 0.0;
 };
 
+// A piece of a loop between two consecutive points of one edge: the edge's
+// parameters at both ends and their places in the parameter plane.
+struct IterativeLoopPiece {
+  IterativeEdgeTess* edge = nullptr;
+  double ta = 0.0, tb = 0.0;
+  double ua = 0.0, va = 0.0, ub = 0.0, vb = 0.0;
+};
+
 // One face meshed in its parameter plane with its loops as constraint
 // edges and its triangles classified inside and outside, before any
 // refinement.
@@ -61,6 +71,7 @@ struct IterativePreparedFace {
   double speed[2] = {1.0, 1.0};  // the scale of u and v in the mesh plane
   IterativeFaceMesh mesh;
   std::vector<IterativeBoundarySegment> segments;
+  std::vector<IterativeLoopPiece> pieces;  // every loop piece on an edge
   std::map<std::pair<int, int>, uint32_t> segmentOf;  // (a, b) -> its segment
   // How many times the face's loops use each edge.
   std::unordered_map<const IterativeEdgeTess*, uint32_t> uses;
@@ -82,12 +93,36 @@ uint32_t PrepareIterativeFace(IterativeTessContext& context, const QmFace& face,
 // any face is meshed.
 void InsertIterativeSeamCrossings(IterativeTessContext& context, const QmFace& face);
 
+class IterativeFaceGrid;
+
+// Where a loop segment of a face crosses one of the face's grid lines: the
+// parameter on the edge's curve.
+struct IterativeGridCrossing {
+  IterativeEdgeTess* edge = nullptr;
+  double t = 0.0;
+};
+
+// What a face run takes and gives besides its triangles (all optional).
+struct IterativeFaceExtras {
+  // A loop segment next to which the mesh cannot meet the chord height or
+  // the angle is split at its edge's middle: the point goes into the edge's
+  // shared chain (the edge's version is raised, and the faces on its other
+  // side must be meshed again to take it). Edges the face uses twice
+  // (seams) are never split. Not used in grid mode.
+  bool splitEdges = false;
+  // Grid mode: the face's grid, built by its first run and used as it
+  // stands by a later one.
+  IterativeFaceGrid* grid = nullptr;
+  // Receives the crossings of the loops with a grid built by this run.
+  std::vector<IterativeGridCrossing>* crossings = nullptr;
+  // The raw u and v of each mesh point once, and per triangle corner the
+  // offset of its u there (in the order of the written corners).
+  QmTArray<float>* textureCoordinates = nullptr;
+  QmTArray<uint32_t>* textureIndexes = nullptr;
+};
+
 // Meshes one face into out (triangles with point indexes 3 x store index
-// and normal indexes into the pool's normals). A status above. With
-// splitEdges set, a loop segment next to which the mesh cannot meet the
-// chord height or the angle is split at its edge's middle: the point goes
-// into the edge's shared chain (the edge's version is raised, and the
-// faces on its other side must be meshed again to take it). Edges the face
-// uses twice (seams) are never split.
+// and normal indexes into the pool's normals). A status above.
 uint32_t TessellateIterativeFace(IterativeTessContext& context, const QmFace& face, bool reversed,
-                                 QmNormalizedPoolOfPoints& pool, QmSolidFaceTessData& out, bool splitEdges = false);
+                                 QmNormalizedPoolOfPoints& pool, QmSolidFaceTessData& out,
+                                 const IterativeFaceExtras& extras = IterativeFaceExtras());

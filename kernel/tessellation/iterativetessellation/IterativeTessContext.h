@@ -22,7 +22,15 @@ class QmGraphicParameters;
 struct IterativeEdgePoint {
   double t = 0.0;      // parameter on the edge's curve
   uint32_t point = 0;  // index in the point store
+  uint16_t flags = 0;  // kIterativeEdgePoint* below
 };
+
+// Edge point flags: placed on a chord of the polyline rather than on the
+// curve; on a grid line of a face; where the edge crosses the seam of a
+// periodic face. Points on a grid line or a seam are never taken out again.
+inline constexpr uint16_t kIterativeEdgePointOnChord = 0x0800;
+inline constexpr uint16_t kIterativeEdgePointOnGridLine = 0x0020;
+inline constexpr uint16_t kIterativeEdgePointOnSeam = 0x0010;
 
 struct IterativeEdgeTess {
   QmEdge* edge = nullptr;

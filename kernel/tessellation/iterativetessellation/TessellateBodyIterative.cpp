@@ -1,17 +1,22 @@
 #include "tessellation/iterativetessellation/TessellateBodyIterative.h"
 
 #include <cmath>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "base/TPrintFunctions.h"
 #include "core/QmCountedPtrLists.h"
+#include "core/QmGraphics.h"
 #include "tessellation/QmArrayOfTessData.h"
 #include "tessellation/QmBrepTessellators.h"
 #include "tessellation/QmGraphicParameters.h"
 #include "tessellation/QmNormalizedPoolOfPoints.h"
 #include "tessellation/QmSolidFaceTessData.h"
+#include "tessellation/iterativetessellation/IterativeEdgeChainEdits.h"
+#include "tessellation/iterativetessellation/IterativeFaceGrid.h"
 #include "tessellation/iterativetessellation/IterativeFaceTessellation.h"
+#include "tessellation/iterativetessellation/IterativeLoopStripes.h"
 #include "tessellation/iterativetessellation/IterativeTessContext.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmFace.h"
@@ -32,9 +37,7 @@ void Report(const char16_t* format, uint32_t count) {
 
 uint32_t TessellateBodyIterative(QmGraphicParameters& request, QmArrayOfTessData& out, QmBrepData& body,
                                  QmNormalizedPoolOfPoints& pool, QmTArray<float>* textureCoordinates,
-                                 QmTArray<QmTArray<uint32_t>>* textureIndexes, QmTArray<uint32_t>* faceStatus) {
-  (void)textureCoordinates;
-  (void)textureIndexes;
+                                 std::vector<QmTArray<uint32_t>>* textureIndexes, QmTArray<uint32_t>* faceStatus) {
   const double chord = request.m_dChordHeight;
   const double angle = request.m_dAngle;
   if (!std::isfinite(chord) || !(chord > 0.0) || !std::isfinite(angle) || !(angle > 0.0)) return 20;
@@ -45,6 +48,7 @@ uint32_t TessellateBodyIterative(QmGraphicParameters& request, QmArrayOfTessData
   if (!std::isfinite(context.scale) || context.scale == 0.0) context.scale = 1.0;
   context.bodyTolerance = body.GetTolerance();
   if (!std::isfinite(context.bodyTolerance) || context.bodyTolerance < 0.0) context.bodyTolerance = 0.0;
+  // The request's second chord value is its longest segment, in body units.
   context.options = ResolveIterativeTessellationOptions(request.m_uiFlags, context.scale, request.m_dSecondChordValue);
   context.chordHeight = chord;
   // Angles above 90 degrees add nothing to the chord criterion.
@@ -58,58 +62,209 @@ uint32_t TessellateBodyIterative(QmGraphicParameters& request, QmArrayOfTessData
   for (uint32_t i = 0; i < faces.GetCount(); ++i)
     if (faces[i] != nullptr) InsertIterativeSeamCrossings(context, *faces[i]);
 
-  ResetCountedPtrArray(out.m_aTessData, faces.GetCount());
-  out.m_aTessData.m_uiCount = faces.GetCount();
+  const uint32_t n = faces.GetCount();
+  ResetCountedPtrArray(out.m_aTessData, n);
+  out.m_aTessData.m_uiCount = n;
   if (faceStatus != nullptr) {
     faceStatus->m_uiCount = 0;
-    for (uint32_t i = 0; i < faces.GetCount(); ++i) faceStatus->Append(0u);
+    for (uint32_t i = 0; i < n; ++i) faceStatus->Append(0u);
   }
-  // Faces are meshed in rounds: a face may split loop segments of its
-  // edges, and every face on the other side of such an edge that was
-  // meshed before is meshed again from the edge's new chain, so that the
-  // faces keep sharing every edge point. The last round splits nothing.
-  constexpr int kSplitRounds = 3;
-  const uint32_t faceCount = faces.GetCount();
-  std::vector<uint32_t> status(faceCount, kIterativeFaceNoSurface);
-  std::vector<std::vector<std::pair<const IterativeEdgeTess*, uint32_t>>> versions(faceCount);
-  std::vector<uint8_t> stale(faceCount, 1);
-  for (int round = 0; round <= kSplitRounds; ++round) {
-    for (uint32_t i = 0; i < faceCount; ++i) {
-      if (!stale[i]) continue;
-      stale[i] = 0;
-      const QmFace* face = faces[i];
-      if (face == nullptr) continue;
-      const bool sameSense = i < orientations.GetCount() ? orientations[i] != 0 : true;
-      QmCstPtr<QmSolidFaceTessData> tess(new QmSolidFaceTessData(&pool, sameSense ? 1 : 0, 0xFFFF, 0xFFFF));
-      status[i] = TessellateIterativeFace(context, *face, !sameSense, pool, *tess, round < kSplitRounds);
-      if (status[i] == 0) {
-        tess->m_adValues[0] = chord;
-        tess->m_adValues[1] = chord;
-        out.m_aTessData.m_pData[i] = tess.Get();
-      } else {
-        out.m_aTessData.m_pData[i] = nullptr;
-      }
-      versions[i].clear();
-      for (const IterativeEdgeTess* e : IterativeFaceEdges(context, *face)) versions[i].emplace_back(e, e->version);
+  if (textureCoordinates == nullptr) textureIndexes = nullptr;
+  if (textureIndexes != nullptr) textureIndexes->assign(n, QmTArray<uint32_t>());
+  const uint32_t textureBase = textureCoordinates != nullptr ? textureCoordinates->GetCount() : 0u;
+
+  const IterativeTessellationOptions& options = context.options;
+  const bool grid = options.GridMode;
+  const bool gridPoints = grid && options.InsertEdgeTessPointsOnGrid;
+  std::vector<IterativeFaceGrid> grids(grid ? n : 0);
+  std::vector<uint32_t> status(n, kIterativeFaceNoSurface);
+  std::vector<uint8_t> written(n, 0);
+  const auto sameSense = [&](uint32_t i) { return i < orientations.GetCount() ? orientations[i] != 0 : true; };
+  const auto newTess = [&](uint32_t i) {
+    return QmCstPtr<QmSolidFaceTessData>(new QmSolidFaceTessData(&pool, sameSense(i) ? 1 : 0, 0xFFFF, 0xFFFF));
+  };
+  // Where the store, the normals and the texture coordinates stood before
+  // a run, to drop what a run that is done again added.
+  struct Marks {
+    size_t points = 0;
+    uint32_t normals = 0, textures = 0;
+  };
+  const auto mark = [&] {
+    return Marks{context.points.size(), pool.m_oNormalizedCoordinates.GetCount(),
+                 textureCoordinates != nullptr ? textureCoordinates->GetCount() : 0u};
+  };
+  const auto drop = [&](const Marks& m, uint32_t i) {
+    context.points.resize(m.points);
+    pool.m_oNormalizedCoordinates.m_uiCount = m.normals;
+    if (textureCoordinates != nullptr) textureCoordinates->m_uiCount = m.textures;
+    if (textureIndexes != nullptr) (*textureIndexes)[i].m_uiCount = 0;
+  };
+  const auto run = [&](uint32_t i, QmSolidFaceTessData& tess, std::vector<IterativeGridCrossing>* crossings,
+                       bool splitEdges) {
+    IterativeFaceExtras extras;
+    extras.splitEdges = splitEdges;
+    extras.grid = grid ? &grids[i] : nullptr;
+    extras.crossings = crossings;
+    extras.textureCoordinates = textureCoordinates;
+    extras.textureIndexes = textureIndexes != nullptr ? &(*textureIndexes)[i] : nullptr;
+    return TessellateIterativeFace(context, *faces[i], !sameSense(i), pool, tess, extras);
+  };
+  // A written face takes the face's graphics: its style, its behaviour and
+  // its three identifiers.
+  const auto finish = [&](uint32_t i, QmSolidFaceTessData& tess) {
+    tess.m_adValues[0] = chord;
+    tess.m_adValues[1] = chord;
+    if (const QmGraphics* graphics = faces[i]->GetGraphics(); graphics != nullptr) {
+      tess.m_usStyle = graphics->m_usStyle;
+      tess.m_usBehaviour = graphics->m_usBehaviour;
+      tess.m_auiIdentifiers[0] = graphics->m_uiCADIdentifier;
+      tess.m_auiIdentifiers[1] = graphics->m_uiCADPersistentIdentifier;
+      tess.m_auiIdentifiers[2] = graphics->m_uiPRCUniqueIdentifier;
     }
-    bool again = false;
-    for (uint32_t i = 0; i < faceCount; ++i)
-      for (const auto& [edge, version] : versions[i])
-        if (edge->version != version) stale[i] = 1, again = true;
-    if (!again) break;
-  }
+  };
+  // The faces of each edge, for the crossings of one face's grid.
+  std::unordered_map<const IterativeEdgeTess*, std::vector<uint32_t>> facesOfEdge;
+  if (gridPoints)
+    for (uint32_t i = 0; i < n; ++i)
+      if (faces[i] != nullptr)
+        for (const IterativeEdgeTess* e : IterativeFaceEdges(context, *faces[i])) facesOfEdge[e].push_back(i);
+  // Puts the crossings into the chains of the edges no written face uses.
+  const auto insertCrossings = [&](const std::vector<IterativeGridCrossing>& crossings) {
+    uint32_t inserted = 0;
+    for (const IterativeGridCrossing& x : crossings) {
+      bool free = true;
+      for (const uint32_t j : facesOfEdge[x.edge]) free = free && written[j] == 0;
+      if (free && InsertIterativeEdgePoint(context, *x.edge, x.t, kIterativeEdgePointOnGridLine)) ++inserted;
+    }
+    return inserted;
+  };
+
+  // Without a grid, faces are meshed in rounds: a face may split loop
+  // segments of its edges, and every face on the other side of such an
+  // edge that was meshed before is meshed again from the edge's new chain,
+  // so that the faces keep sharing every edge point. The last round splits
+  // nothing. The first round follows the schedule (face by face or all
+  // faces first); later rounds only redo the faces whose edges changed.
+  constexpr int kSplitRounds = 3;
+  std::vector<std::vector<std::pair<const IterativeEdgeTess*, uint32_t>>> versions(n);
+  std::vector<uint8_t> stale(n, 1);
   uint32_t skipped = 0;
-  for (uint32_t i = 0; i < faceCount; ++i) {
-    if (status[i] != 0) ++skipped;
-    if (faceStatus != nullptr) (*faceStatus)[i] = status[i];
+  if (!grid) {
+    for (int round = 0; round <= kSplitRounds; ++round) {
+      for (uint32_t i = 0; i < n; ++i) {
+        if (!stale[i]) continue;
+        stale[i] = 0;
+        if (faces[i] == nullptr) continue;
+        QmCstPtr<QmSolidFaceTessData> tess = newTess(i);
+        if (textureIndexes != nullptr) (*textureIndexes)[i].m_uiCount = 0;
+        status[i] = run(i, *tess, nullptr, round < kSplitRounds);
+        if (status[i] != 0) {
+          if (textureIndexes != nullptr) (*textureIndexes)[i].m_uiCount = 0;
+          // Face by face, a face that cannot be meshed is left out; all
+          // faces first, it gets an empty face tessellation.
+          out.m_aTessData.m_pData[i] = options.FaceByFace ? nullptr : newTess(i).Get();
+        } else {
+          finish(i, *tess);
+          out.m_aTessData.m_pData[i] = tess.Get();
+        }
+        written[i] = 1;
+        versions[i].clear();
+        for (const IterativeEdgeTess* e : IterativeFaceEdges(context, *faces[i])) versions[i].emplace_back(e, e->version);
+      }
+      bool again = false;
+      for (uint32_t i = 0; i < n; ++i)
+        for (const auto& [edge, version] : versions[i])
+          if (edge->version != version) stale[i] = 1, again = true;
+      if (!again) break;
+    }
+    for (uint32_t i = 0; i < n; ++i)
+      if (faces[i] == nullptr || status[i] != 0) ++skipped;
+  } else if (options.FaceByFace) {
+    // Each face meshed and written before the next one is touched.
+    for (uint32_t i = 0; i < n; ++i) {
+      if (faces[i] == nullptr) {
+        ++skipped;
+        continue;
+      }
+      QmCstPtr<QmSolidFaceTessData> tess = newTess(i);
+      const Marks before = mark();
+      std::vector<IterativeGridCrossing> crossings;
+      status[i] = run(i, *tess, gridPoints ? &crossings : nullptr, false);
+      if (status[i] == 0 && !crossings.empty()) {
+        // Meshed again on the same grid with the new edge points.
+        drop(before, i);
+        insertCrossings(crossings);
+        tess = newTess(i);
+        status[i] = run(i, *tess, nullptr, false);
+      }
+      if (status[i] != 0) {
+        ++skipped;
+        continue;
+      }
+      finish(i, *tess);
+      out.m_aTessData.m_pData[i] = tess.Get();
+      written[i] = 1;
+    }
+  } else {
+    // All faces first on their grids: every grid is built, the edge
+    // chains take the crossings of all grids and lose the points no face
+    // needs any more, and only then is every face meshed on its grid and
+    // written.
+    std::vector<IterativeGridCrossing> crossings;
+    for (uint32_t i = 0; i < n; ++i) {
+      if (faces[i] == nullptr) continue;
+      QmCstPtr<QmSolidFaceTessData> scratch = newTess(i);
+      const Marks before = mark();
+      status[i] = run(i, *scratch, gridPoints ? &crossings : nullptr, false);
+      drop(before, i);
+    }
+    if (gridPoints) insertCrossings(crossings);
+    if (options.RemoveNoMoreUsefulEdgeTessPoints) RemoveNoMoreUsefulIterativeEdgePoints(context);
+    for (uint32_t i = 0; i < n; ++i) {
+      if (faces[i] == nullptr) {
+        ++skipped;
+        continue;
+      }
+      QmCstPtr<QmSolidFaceTessData> tess = newTess(i);
+      if (status[i] != 0) {
+        ++skipped;
+      } else {
+        status[i] = run(i, *tess, nullptr, false);
+        if (status[i] == 0) finish(i, *tess);
+      }
+      out.m_aTessData.m_pData[i] = tess.Get();
+      written[i] = 1;
+    }
   }
+  if (faceStatus != nullptr)
+    for (uint32_t i = 0; i < n; ++i) (*faceStatus)[i] = faces[i] == nullptr ? kIterativeFaceNoSurface : status[i];
+  if (textureIndexes != nullptr) {
+    // A face meshed again in a later round leaves the pairs of its earlier
+    // mesh unused: each used pair is kept once, in face order.
+    std::unordered_map<uint32_t, uint32_t> movedTo;
+    std::vector<float> kept;
+    for (QmTArray<uint32_t>& indexes : *textureIndexes)
+      for (uint32_t k = 0; k < indexes.GetCount(); ++k) {
+        const uint32_t at = indexes[k];
+        if (at < textureBase || at + 1 >= textureCoordinates->GetCount()) continue;
+        const auto [it, added] = movedTo.emplace(at, textureBase + static_cast<uint32_t>(kept.size()));
+        if (added) kept.insert(kept.end(), {(*textureCoordinates)[at], (*textureCoordinates)[at + 1]});
+        indexes[k] = it->second;
+      }
+    textureCoordinates->m_uiCount = textureBase;
+    for (const float x : kept) textureCoordinates->Append(x);
+  }
+  for (uint32_t i = 0; i < n; ++i)
+    if (faces[i] != nullptr && out.m_aTessData.m_pData[i].Get() != nullptr)
+      AppendIterativeLoopStripes(context, *faces[i],
+                                 *static_cast<QmSolidFaceTessData*>(out.m_aTessData.m_pData[i].Get()));
 
   // The store into the pool, in store order, in output units.
   QmTArray<float>& coordinates = *pool.GetCoordinates();
-  const uint32_t n = static_cast<uint32_t>(context.points.size());
+  const uint32_t count = static_cast<uint32_t>(context.points.size());
   coordinates.m_uiCount = 0;
-  if (coordinates.GetCapacity() < 3 * n) coordinates.SetCapacity(3 * n);
-  for (uint32_t i = 0; i < n; ++i) {
+  if (coordinates.GetCapacity() < 3 * count) coordinates.SetCapacity(3 * count);
+  for (uint32_t i = 0; i < count; ++i) {
     const QmgVector3d& p = context.points[i];
     coordinates.Append(IterativeStoredCoordinate(p.m_dX, context.scale));
     coordinates.Append(IterativeStoredCoordinate(p.m_dY, context.scale));

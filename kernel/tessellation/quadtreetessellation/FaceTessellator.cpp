@@ -338,6 +338,18 @@ int32_t FaceTessellator::TriangulateBand(FaceTriangles& triangles) {
       }
       WriteTessellationDump(TessellationDump::kQuadTreeLoops, "qm_quadtree_loops_", dump.str());
     }
+    if (TessellationDumpSwitch(TessellationDump::kQuadTreeSegments3d)) {
+      // One line per enforced segment: the loop point, then the cell point.
+      std::ostringstream dump;
+      dump.precision(17);
+      for (const EnforcedSegment& segment : segments) {
+        EvaluatedSurfacePoint a, b;
+        if (pointPool.GetPoint(segment.loopPoint, a) != 0 || pointPool.GetPoint(segment.cellPoint, b) != 0) continue;
+        dump << "segment3d " << a.point.m_dX << ' ' << a.point.m_dY << ' ' << a.point.m_dZ << ' ' << b.point.m_dX
+             << ' ' << b.point.m_dY << ' ' << b.point.m_dZ << '\n';
+      }
+      WriteTessellationDump(TessellationDump::kQuadTreeSegments3d, "qm_quadtree_segments3d_", dump.str());
+    }
     if (const int32_t s = clipper.TriangulateWithSegments(loops, segments, band); s != 0) return Traced(s, __LINE__);
   }
   NormalsFromPoints(band, 0);

@@ -16,6 +16,7 @@ enum class TessellationDump : int {
   kEarClippingSegments,   // the loops at every pass of the enforced segments
   kQuadTreeCells,         // co-edge polylines, inner cells, enforced segments
   kQuadTreeLoops,         // the loops of the band
+  kQuadTreeSegments3d,    // the enforced segments of the band in model space
   kCount
 };
 

@@ -178,7 +178,21 @@ void IterativeFaceMesh::Legalize(std::vector<std::pair<int, int>>& stack) {
     int d = -1;
     for (int k = 0; k < 3; ++k)
       if (O.v[k] != T.v[Next(i)] && O.v[k] != T.v[Prev(i)]) d = O.v[k];
-    if (d < 0 || !InCircle(T.v[0], T.v[1], T.v[2], d)) continue;
+    if (d < 0) continue;
+    bool flip = InCircle(T.v[0], T.v[1], T.v[2], d);
+    if (m_preferMinMaxDiagonal && vertex >= 3 && d >= 3 && T.v[Next(i)] >= 3 && T.v[Prev(i)] >= 3) {
+      // A rectangle (its four corners on one circle): the diagonal from its
+      // minimum corner to its maximum corner.
+      const IterativeMeshVertex& A = m_vertices[static_cast<size_t>(vertex)];
+      const IterativeMeshVertex& D = m_vertices[static_cast<size_t>(d)];
+      const IterativeMeshVertex& B = m_vertices[static_cast<size_t>(T.v[Next(i)])];
+      const IterativeMeshVertex& C = m_vertices[static_cast<size_t>(T.v[Prev(i)])];
+      const auto corner = [](const IterativeMeshVertex& P, double x, double y) { return P.x == x && P.y == y; };
+      if (A.x != D.x && A.y != D.y &&
+          ((corner(B, A.x, D.y) && corner(C, D.x, A.y)) || (corner(B, D.x, A.y) && corner(C, A.x, D.y))))
+        flip = (A.y - D.y) * (A.x - D.x) >= 0.0;
+    }
+    if (!flip) continue;
     // Only a convex quadrilateral may be flipped.
     if (Orient(vertex, T.v[Next(i)], d) <= 0.0 || Orient(vertex, d, T.v[Prev(i)]) <= 0.0) continue;
     int t1 = -1, t2 = -1;

@@ -64,6 +64,9 @@ class QM_KERNEL_API IterativeFaceMesh {
   // b are not joined by an edge.
   int TriangleOnLeft(int a, int b, int& index) const;
 
+  // The triangle that holds the scaled position (-1 outside the mesh).
+  int LocateTriangle(double x, double y) const { return Locate(x, y, -1); }
+
   // Starts a refinement pass; IsChangedThisPass tells whether a triangle
   // was made or changed since.
   void NextPass() { ++m_pass; }
@@ -72,6 +75,11 @@ class QM_KERNEL_API IterativeFaceMesh {
     return t < 0 || t >= static_cast<int>(m_triangles.size()) || !m_triangles[static_cast<size_t>(t)].alive ||
            m_triangles[static_cast<size_t>(t)].pass == m_pass;
   }
+
+  // With it on, the flips split every axis-parallel rectangle of four
+  // vertices (a grid cell) along its diagonal from its minimum corner to
+  // its maximum corner, whatever order its corners came in.
+  void SetPreferMinMaxDiagonal(bool on) { m_preferMinMaxDiagonal = on; }
 
   // Every neighbour link and constraint flag agrees on both sides.
   bool CheckLinks() const;
@@ -104,4 +112,5 @@ class QM_KERNEL_API IterativeFaceMesh {
   uint32_t m_pass = 0;
   double m_merge = 0.0;
   double m_scale = 1.0;
+  bool m_preferMinMaxDiagonal = false;
 };

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "IterativeTessTestSupport.h"
 #include "QmSampleBodies.h"
 #include "qmkgeom/QmgAxis2Placement.h"
 #include "qmkgeom/QmgCone.h"
@@ -26,12 +27,6 @@
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-
-QmCstPtr<QmBrepData> BodyOn(QmgSurface* surface) {
-  QmBrepData* created = nullptr;
-  EXPECT_EQ(CreateBrepDataFromSurface(surface, nullptr, 0, created), 0u);
-  return QmCstPtr<QmBrepData>(created);
-}
 
 QmFace* OnlyFace(QmBrepData& body) {
   QmTArray<QmFace*> faces;
@@ -52,7 +47,7 @@ TEST(CompleteFaceBoundaries, ABoundedPlaneGetsFourSidesCounterClockwise) {
   QmgCountedPtr<QmgSurface> plane;
   ASSERT_EQ(QmgPlane::Create(QmgAxis2Placement(), &plane), 0u);
   ASSERT_EQ(plane->SetDomain(QmgDomain(0.0, 0.0, 4.0, 3.0)), 0u);
-  QmCstPtr<QmBrepData> body = BodyOn(plane.Get());
+  QmCstPtr<QmBrepData> body = itertest::BodyOnSurface(plane.Get());
   QmFace* face = OnlyFace(*body);
   ASSERT_NE(face, nullptr);
   ASSERT_EQ(CompleteFaceBoundaries(*body), 0u);
@@ -80,18 +75,10 @@ TEST(CompleteFaceBoundaries, AConeBandFromItsApexGetsThreeSidesWithASeam) {
   QmgCountedPtr<QmgSurface> cone;
   ASSERT_EQ(QmgCone::Create(QmgAxis2Placement(), 1.0, 45.0, &cone), 0u);
   const QmgDomain whole = cone->GetDomain();
-  // The parameter v of the apex: where the circle of constant v is a point.
-  double apex = 0.0;
-  bool found = false;
-  for (const double v : {-1.0, -std::sqrt(2.0), -1.0 / std::sqrt(2.0)}) {
-    QmgVector3d a, b;
-    if (cone->EvaluatePoint(QmgVector2d(0.0, v), &a) == 0 && cone->EvaluatePoint(QmgVector2d(kPi, v), &b) == 0 &&
-        (a - b).SquaredLength() < 1e-20)
-      apex = v, found = true;
-  }
-  ASSERT_TRUE(found);
+  const double apex = itertest::ConeApexParameter(*cone);
+  ASSERT_TRUE(std::isfinite(apex));
   ASSERT_EQ(cone->SetDomain(QmgDomain(whole.m_min.m_dX, apex, whole.m_max.m_dX, 2.0)), 0u);
-  QmCstPtr<QmBrepData> body = BodyOn(cone.Get());
+  QmCstPtr<QmBrepData> body = itertest::BodyOnSurface(cone.Get());
   QmFace* face = OnlyFace(*body);
   ASSERT_EQ(CompleteFaceBoundaries(*body), 0u);
   ASSERT_EQ(face->GetNumberOfLoops(), 1u);
@@ -113,7 +100,7 @@ TEST(CompleteFaceBoundaries, ClosedSurfacesAndRealLoopsAreLeftAlone) {
   ASSERT_EQ(QmgTorus::Create(QmgAxis2Placement(), 5.0, 1.0, &torus), 0u);
   ASSERT_EQ(QmgPlane::Create(QmgAxis2Placement(), &unbounded), 0u);
   for (QmgSurface* s : {sphere.Get(), torus.Get(), unbounded.Get()}) {
-    QmCstPtr<QmBrepData> body = BodyOn(s);
+    QmCstPtr<QmBrepData> body = itertest::BodyOnSurface(s);
     ASSERT_EQ(CompleteFaceBoundaries(*body), 0u);
     EXPECT_EQ(OnlyFace(*body)->GetNumberOfLoops(), 0u);
   }
@@ -126,7 +113,7 @@ TEST(CompleteFaceBoundaries, AFaceWithOnlyAVertexLoopGetsItsBoundary) {
   QmgCountedPtr<QmgSurface> plane;
   ASSERT_EQ(QmgPlane::Create(QmgAxis2Placement(), &plane), 0u);
   ASSERT_EQ(plane->SetDomain(QmgDomain(0.0, 0.0, 1.0, 1.0)), 0u);
-  QmCstPtr<QmBrepData> body = BodyOn(plane.Get());
+  QmCstPtr<QmBrepData> body = itertest::BodyOnSurface(plane.Get());
   QmFace* face = OnlyFace(*body);
   QmCstPtr<QmVertex> vertex(new QmUniqueVertex(QmgVector3d(0.5, 0.5, 0.0), 0.0));
   QmCstPtr<QmEdge> edge(new QmEdge(vertex.Get(), vertex.Get(), nullptr, QmgInterval(), 0.0));

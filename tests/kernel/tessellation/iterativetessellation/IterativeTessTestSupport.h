@@ -9,6 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "QmSampleBodies.h"
 #include "core/QmCstPtr.h"
 #include "qmkgeom/QmgArray.h"
 #include "qmkgeom/QmgSurface.h"
@@ -65,6 +68,26 @@ inline Run Tessellate(QmBrepData& body, double chord, double angle, uint32_t fla
   r.status = TessellateBodyIterative(request, *r.faces, body, *r.pool, nullptr, nullptr, &r.faceStatus);
   body.GetFaces(r.bodyFaces, &r.orientations);
   return r;
+}
+
+// A body of one face without loops on the surface (null when refused).
+inline QmCstPtr<QmBrepData> BodyOnSurface(QmgSurface* surface) {
+  QmBrepData* created = nullptr;
+  if (CreateBrepDataFromSurface(surface, nullptr, 0, created) != 0) return QmCstPtr<QmBrepData>();
+  return QmCstPtr<QmBrepData>(created);
+}
+
+// The parameter v of a cone's apex (built with radius 1 and half angle 45
+// degrees): where the circle of constant v is a point; NaN when none of
+// the candidates is.
+inline double ConeApexParameter(const QmgSurface& cone) {
+  for (const double v : {-1.0, -std::sqrt(2.0), -1.0 / std::sqrt(2.0)}) {
+    QmgVector3d a, b;
+    if (cone.EvaluatePoint(QmgVector2d(0.0, v), &a) == 0 &&
+        cone.EvaluatePoint(QmgVector2d(3.14159265358979323846, v), &b) == 0 && (a - b).SquaredLength() < 1e-20)
+      return v;
+  }
+  return std::nan("");
 }
 
 // Directed mesh edges (point float indexes) over all faces, with counts.
@@ -156,6 +179,19 @@ inline Measures Measure(const Run& r) {
     }
   }
   return m;
+}
+
+// Every face meshed, no triangle out of the pool, degenerate or inverted,
+// and the mesh within the chord height (a little slack for the float
+// coordinates).
+inline void ExpectMeshedWithinChord(const Run& r, const std::string& name) {
+  for (uint32_t i = 0; i < r.faceStatus.GetCount(); ++i) EXPECT_EQ(r.faceStatus[i], 0u) << name << " face " << i;
+  const Measures m = Measure(r);
+  EXPECT_GT(m.triangles, 0u) << name;
+  EXPECT_EQ(m.outOfPool, 0u) << name;
+  EXPECT_EQ(m.degenerate, 0u) << name;
+  EXPECT_EQ(m.inverted, 0u) << name;
+  EXPECT_LE(m.worstDistance, r.chord * 1.001 + 1e-6) << name;
 }
 
 }  // namespace itertest

@@ -37,15 +37,8 @@ void CheckBody(QmBrepData& body, const std::string& name, bool closed, const Req
   const double chord = itertest::BodyDiagonal(body) / q.divisor;
   const Run r = Tessellate(body, chord, q.angle);
   ASSERT_EQ(r.status, 0u) << name;
-  for (uint32_t i = 0; i < r.faceStatus.GetCount(); ++i) EXPECT_EQ(r.faceStatus[i], 0u) << name << " face " << i;
-  const itertest::Measures m = Measure(r);
-  EXPECT_GT(m.triangles, 0u) << name;
-  EXPECT_EQ(m.outOfPool, 0u) << name;
-  EXPECT_EQ(m.degenerate, 0u) << name;
-  EXPECT_EQ(m.inverted, 0u) << name;
-  // Float coordinates: a little slack above the chord height.
-  EXPECT_LE(m.worstDistance, chord * 1.001 + 1e-6) << name << " " << q.name;
-  EXPECT_LE(m.worstAngle, q.angle * 1.5) << name << " " << q.name;
+  itertest::ExpectMeshedWithinChord(r, name + " " + q.name);
+  EXPECT_LE(Measure(r).worstAngle, q.angle * 1.5) << name << " " << q.name;
   if (closed) ExpectWatertight(r, name + " " + q.name);
 }
 
@@ -81,16 +74,17 @@ const std::map<std::string, std::string> kCorpusExceptions = {
     // sanitizers. They mesh with status 0 (checked below).
     {"patch_bezier_compressed.prc #0", "too many triangles to measure in time"},
     {"patch_bezier_plain.prc #0", "too many triangles to measure in time"},
-    // Text glyph and supplementary B-spline faces: a few sliver triangles
-    // (1 to 7 of thousands) along their boundaries still face against the
-    // surface normal, and on two of them the mesh near the boundary lies
-    // farther than the chord height.
-    {"labels_text.prc #3", "a few sliver triangles along a loop face against the surface normal"},
-    {"labels_text.prc #45", "a few sliver triangles along a loop face against the surface normal"},
-    {"supp_surfaces.prc #0", "a few sliver triangles along a loop face against the surface normal"},
-    {"supp_surfaces.prc #2", "a few sliver triangles along a loop face against the surface normal"},
-    {"supp_surfaces.prc #7", "a few sliver triangles along a loop face against the surface normal"},
-    {"supp_surfaces.prc #9", "a few sliver triangles along a loop face against the surface normal"},
+    // Text glyph faces whose B-spline parametrisation turns over on itself
+    // next to one side (its normal changes side inside the face, and the
+    // side's image runs back over itself): a few triangles across the turn
+    // face against the surface normal at the fine request, and on #45 the
+    // mesh near the boundary lies farther than the chord height.
+    {"labels_text.prc #3", "the parametrisation turns over next to its u = 1 side"},
+    {"labels_text.prc #45", "nearly singular parametrisation; the mesh lies farther than the chord height"},
+    // A cone face from its apex: at the fine request one needle triangle
+    // from the apex along a ruling (three nearly collinear corners) has no
+    // telling normal and is counted against the surface.
+    {"supp_surfaces.prc #9", "a needle triangle from the apex along a ruling at the fine request"},
 };
 
 TEST(TessellateBodyIterative, CorpusBodiesMeshWithinTheCriteria) {

@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <thread>
 #include <fstream>
 #include <limits>
 #include <string>
@@ -148,6 +152,7 @@ TEST_F(QuadTreeRequests, ItemTreeRunsTheQuadtreeMethod) {
 // Restores the dump switches.
 class TessellationDumps : public ::testing::Test {
  protected:
+  tesstest::KernelScope m_kernel;
   void TearDown() override {
     for (int i = 0; i < static_cast<int>(TessellationDump::kCount); ++i)
       TessellationDumpSwitch(static_cast<TessellationDump>(i)) = false;
@@ -171,6 +176,68 @@ TEST_F(TessellationDumps, WrittenOnlyWhenOnToNewTemporaryFiles) {
   EXPECT_EQ(text, "STRIPE 1");
   std::remove(a.c_str());
   std::remove(b.c_str());
+}
+
+// The files of the temporary directory whose name starts with the prefix.
+std::set<std::string> TempFiles(const std::string& prefix) {
+  std::string temp;
+  for (const char16_t c : qmos::TempDirectory()) temp += static_cast<char>(c);
+  std::set<std::string> out;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(temp, error))
+    if (entry.path().filename().string().rfind(prefix, 0) == 0) out.insert(entry.path().string());
+  return out;
+}
+
+TEST_F(TessellationDumps, TheModelSpaceSegmentDumpIsWrittenOnlyWhenItsSwitchIsOn) {
+  ASSERT_TRUE(m_kernel.Started());
+  const std::string prefix = "qm_quadtree_segments3d_";
+  QmCstPtr<QmBrepData> body(CreateSampleFaceWithHole());
+  ASSERT_NE(body.Get(), nullptr);
+  const auto run = [&] {
+    QuadTreeTessellation tessellation(QuadTreeTessellationParameters::FromRequest(0.05, 20.0));
+    QmCstPtr<Qm3DTessData> out;
+    EXPECT_EQ(tessellation.Tessellate(*body, out), 0);
+  };
+  // Off by default, on this thread and on a new one.
+  EXPECT_FALSE(TessellationDumpSwitch(TessellationDump::kQuadTreeSegments3d));
+  bool offElsewhere = false;
+  std::thread([&] {
+    TessellationDumpSwitch(TessellationDump::kQuadTreeSegments3d) = true;
+    std::thread([&] { offElsewhere = !TessellationDumpSwitch(TessellationDump::kQuadTreeSegments3d); }).join();
+  }).join();
+  EXPECT_TRUE(offElsewhere);
+  EXPECT_FALSE(TessellationDumpSwitch(TessellationDump::kQuadTreeSegments3d));
+  const std::set<std::string> before = TempFiles(prefix);
+  run();
+  EXPECT_EQ(TempFiles(prefix), before);
+
+  TessellationDumpSwitch(TessellationDump::kQuadTreeSegments3d) = true;
+  run();
+  std::set<std::string> added;
+  for (const std::string& f : TempFiles(prefix))
+    if (before.count(f) == 0) added.insert(f);
+  ASSERT_FALSE(added.empty());
+  // Every line is a segment of two model-space points on the face's plane
+  // (the sample face lies in z = 0), none farther apart than the face.
+  size_t lines = 0;
+  for (const std::string& file : added) {
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+      std::istringstream fields(line);
+      std::string word;
+      double v[6] = {};
+      fields >> word >> v[0] >> v[1] >> v[2] >> v[3] >> v[4] >> v[5];
+      ASSERT_FALSE(fields.fail()) << line;
+      EXPECT_EQ(word, "segment3d");
+      EXPECT_NEAR(v[2], 0.0, 1e-9) << line;
+      EXPECT_NEAR(v[5], 0.0, 1e-9) << line;
+      ++lines;
+    }
+    std::remove(file.c_str());
+  }
+  EXPECT_GT(lines, 0u);
 }
 
 }  // namespace
