@@ -776,8 +776,7 @@ uint32_t PrepareIterativeFace(IterativeTessContext& context, const QmFace& face,
         if (previous >= 0 && previous != v) {
           segments.emplace_back(previous, v);
           // A piece of a co-edge between two of its consecutive points.
-          if (p.edge != nullptr && p.hasPrevious && before != nullptr && before->point == p.previousPoint &&
-              before->edge == p.edge) {
+          if (p.edge != nullptr && p.hasPrevious && before != nullptr && before->point == p.previousPoint) {
             IterativeBoundarySegment segment;
             segment.a = previous, segment.b = v;
             segment.loop = p.loop, segment.coEdge = p.coEdge;

@@ -5,6 +5,7 @@
 // seams and the degenerate sides, a constrained Delaunay mesh of those
 // points, refined by chord height and angle, written as triangles of pool
 // indexes with surface normals.
+#include "base/QmKernelExport.h"
 #include <cstdint>
 #include <map>
 #include <unordered_map>
@@ -86,12 +87,12 @@ struct IterativePreparedFace {
 std::vector<IterativeEdgeTess*> IterativeFaceEdges(const IterativeTessContext& context, const QmFace& face);
 
 // Meshes the face's loops without refinement. A status below.
-uint32_t PrepareIterativeFace(IterativeTessContext& context, const QmFace& face, IterativePreparedFace& out);
+QM_KERNEL_API uint32_t PrepareIterativeFace(IterativeTessContext& context, const QmFace& face, IterativePreparedFace& out);
 
 // Inserts, into the chains of the face's edges, the points where they
 // cross a seam of the face's periodic surface. Run for every face before
 // any face is meshed.
-void InsertIterativeSeamCrossings(IterativeTessContext& context, const QmFace& face);
+QM_KERNEL_API void InsertIterativeSeamCrossings(IterativeTessContext& context, const QmFace& face);
 
 class IterativeFaceGrid;
 

@@ -3,6 +3,7 @@
 // (every 3D point of the call once, referred to by index), one record per
 // edge with its point chain shared by the faces on both sides, and the
 // vertex points shared by all edge ends at a vertex.
+#include "base/QmKernelExport.h"
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -79,6 +80,6 @@ inline constexpr uint32_t kIterativeMaxFacePoints = 200000;
 
 // Every edge of the body once (with its vertices' shared points), cut by
 // chord height and angle. 0, or 20 for a body without faces.
-uint32_t TessellateIterativeEdges(IterativeTessContext& context);
+QM_KERNEL_API uint32_t TessellateIterativeEdges(IterativeTessContext& context);
 // The point chain of one edge (fills edge.points). 0 or a status.
 uint32_t TessellateIterativeEdge(IterativeTessContext& context, IterativeEdgeTess& edge);
