@@ -7,6 +7,7 @@
 #include "serialization/prc/QmModelFileWriterDataPrc.h"
 #include "serialization/prc/QmPRCExport.h"
 #include "serialization/stream/QmSerializationHelper.h"
+#include "support/UntessellatedRead.h"
 
 namespace prctest {
 
@@ -20,7 +21,9 @@ int32_t WriteModelToBytes(QmModelFile& model, QmSerializationHelper& data, std::
 }
 
 int32_t LoadModelFile(const std::string& path, QmModelFile& model) {
+  UntessellatedReadParameters parameters;
   QmInfoLoadFile info;
+  info.m_pReadParameters = &parameters;
   Utf8ToQmString(path.c_str(), info.m_oFileName);
   return PrcLoad(info, model);
 }

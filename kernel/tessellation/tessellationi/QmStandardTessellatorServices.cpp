@@ -41,10 +41,8 @@ void RegisterStandardTessellatorServices() {
   curves.computeTessellation = &ComputeCurveItemTessellation;
   curves.convertTessellation = &ConvertCurveItemTessellation;
   curves.tessellate = &TessellateCurveItem;
+  ProductTessellationServices().compute = &ComputePartTessellation;
   ProductTessellationServices().computeForDefinition = &ComputeDefinitionTessellation;
-  // The part tessellation a read asks for (ComputePartTessellation) is
-  // registered once every face kind meshes whole: a part meshed in part
-  // would give its items a tessellation, and so a box, that misses faces.
 }
 
 const bool g_bStandardTessellatorRegistered = (RegisterStandardTessellatorServices(), true);

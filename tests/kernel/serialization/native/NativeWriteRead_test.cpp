@@ -49,6 +49,7 @@
 #include "serialization/prc/QmReadPrcParameters.h"
 #include "serialization/stream/QmSerializationHelper.h"
 #include "support/ScratchDirectory.h"
+#include "support/UntessellatedRead.h"
 #include "transformation/QmCartesianTransformation3d.h"
 #include "transformation/QmTransformation3d.h"
 
@@ -70,9 +71,12 @@ class NativeWriteReadTest : public prctest::StartedKernelTest {
     return status;
   }
 
+  // Without product tessellation: what comes back is what was written.
   int32_t LoadBytes(const std::vector<uint8_t>& bytes, QmModelFile& model) {
     m_oScratch.WriteFile("native.prc", std::string(bytes.begin(), bytes.end()));
+    prctest::UntessellatedReadParameters parameters;
     QmInfoLoadFile info;
+    info.m_pReadParameters = &parameters;
     Utf8ToQmString(m_oScratch.File("native.prc").c_str(), info.m_oFileName);
     return PrcLoad(info, model);
   }

@@ -43,7 +43,9 @@
 #include "serialization/prc/QmPRCExport.h"
 #include "serialization/prc/QmPRCFileLayout.h"
 #include "serialization/stream/QmSerializationHelper.h"
+#include "support/PrcModelBytes.h"
 #include "support/ScratchDirectory.h"
+#include "support/UntessellatedRead.h"
 #include "tessellation/Qm3DTessData.h"
 #include "tessellation/anytessdata/QmAnyTessData.h"
 #include "tessellation/anytessdata/QmStoredSTessData.h"
@@ -108,7 +110,7 @@ Shown Show(QmModelFile& model) {
 // A read that keeps its read data, as a caller that loads the geometry
 // later does: the header, the file-structure table, the model.
 int32_t ReadKeeping(const std::string& path, QmModelFile& model, QmDeserializationHelper& data, int32_t level) {
-  QmReadParameters parameters;
+  prctest::UntessellatedReadParameters parameters;
   parameters.m_iLoadingLevel = level;
   QmInfoLoadFile info;
   info.m_pReadParameters = &parameters;
@@ -189,16 +191,18 @@ class DeferredGeometryTest : public prctest::StartedKernelTest {
   // The corpus file's B-rep models, each given the tessellation of the
   // mesh corpus file (so that they can be shown without their bodies),
   // written to the scratch directory.
+  // The sources are read without product tessellation, so that only the
+  // models given one here carry a tessellation.
   std::string WriteTessellatedModels(const char* name, bool tessellateAll = true) {
     QmModelFile mesh;
-    EXPECT_EQ(Load(Corpus("mesh_triangles.prc"), mesh), 0);
+    EXPECT_EQ(prctest::LoadModelFile(Corpus("mesh_triangles.prc"), mesh), 0);
     QmCstPtr<QmAnyTessData> tessellation;
     ForEachItem(mesh, [&](QmRepresentationItem& item) {
       if (tessellation.Get() == nullptr) tessellation = QmCstPtr<QmAnyTessData>(item.GetStoredTessellation());
     });
     EXPECT_NE(tessellation.Get(), nullptr);
     QmModelFile model;
-    EXPECT_EQ(Load(Corpus("cylinder_disk.prc"), model), 0);
+    EXPECT_EQ(prctest::LoadModelFile(Corpus("cylinder_disk.prc"), model), 0);
     bool first = true;
     ForEachBrepModel(model, [&](QmBrepModel& item) {
       if (tessellateAll || first) item.ShareStoredTessellation(tessellation);

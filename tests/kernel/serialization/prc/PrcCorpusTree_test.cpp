@@ -31,6 +31,7 @@
 #include "representation/QmRepresentationItem.h"
 #include "representation/QmSet.h"
 #include "serialization/prc/PrcReaderEntry.h"
+#include "support/UntessellatedRead.h"
 
 namespace {
 
@@ -61,8 +62,11 @@ std::string NameOf(const QmStep* step) { return step != nullptr ? Utf8(step->Get
 // table is restored.
 class PrcCorpusTreeTest : public prctest::StartedKernelTest {};
 
+// Without product tessellation: the tree is what the file holds.
 int32_t Load(const std::string& path, QmModelFile& model) {
+  prctest::UntessellatedReadParameters parameters;
   QmInfoLoadFile info;
+  info.m_pReadParameters = &parameters;
   Utf8ToQmString(path.c_str(), info.m_oFileName);
   return PrcLoad(info, model);
 }

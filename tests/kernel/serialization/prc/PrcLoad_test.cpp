@@ -34,6 +34,7 @@
 #include "serialization/prc/QmPRCWriteOptions.h"
 #include "serialization/prc/QmReadPrcParameters.h"
 #include "support/ScratchDirectory.h"
+#include "support/UntessellatedRead.h"
 
 namespace {
 
@@ -265,7 +266,9 @@ TEST_F(PrcLoadTest, LargeFileIsRefusedAfterAGoodHeader) {
 TEST_F(PrcLoadTest, CorpusFilesReadTheirTree) {
   for (const CorpusFile& c : kCorpusFiles) {
     QmModelFile model;
+    prctest::UntessellatedReadParameters parameters;
     QmInfoLoadFile info;
+    info.m_pReadParameters = &parameters;
     EXPECT_EQ(Load(kCorpus + c.name, model, &info), 0) << c.name;
     EXPECT_EQ(model.GetRootOccurrences().GetCount(), 1u) << c.name;
   }

@@ -38,6 +38,7 @@
 #include "serialization/stream/QmSerialization.h"
 #include "serialization/stream/QmSerializationHelper.h"
 #include "support/ScratchDirectory.h"
+#include "support/UntessellatedRead.h"
 #include "transformation/QmTransformation3d.h"
 
 namespace {
@@ -74,8 +75,11 @@ class PrcWriteReadTest : public prctest::StartedKernelTest {
     return LoadPath(m_oScratch.File("model.prc"), model);
   }
 
+  // Without product tessellation: what comes back is what was written.
   static int32_t LoadPath(const std::string& path, QmModelFile& model) {
+    prctest::UntessellatedReadParameters parameters;
     QmInfoLoadFile info;
+    info.m_pReadParameters = &parameters;
     Utf8ToQmString(path.c_str(), info.m_oFileName);
     return PrcLoad(info, model);
   }
@@ -408,6 +412,7 @@ TEST_F(PrcWriteReadTest, KernelUserDataComesBackWhenParsed) {
     SCOPED_TRACE(parsed);
     QmReadPrcParameters parameters;
     parameters.m_aucPrcOptions[0] = parsed ? 1 : 0;
+    prctest::SwitchOffProductTessellation(parameters);
     QmInfoLoadFile info;
     info.m_pReadParameters = &parameters;
     Utf8ToQmString(m_oScratch.File("own.prc").c_str(), info.m_oFileName);

@@ -23,6 +23,7 @@
 #include "serialization/prc/QmPRCExport.h"
 #include "serialization/stream/QmSerializationHelper.h"
 #include "support/ScratchDirectory.h"
+#include "support/UntessellatedRead.h"
 #include "topology/QmBrepData.h"
 
 namespace {
@@ -39,8 +40,11 @@ class TopologyPRCExportTest : public prctest::StartedKernelTest {
     return status;
   }
 
+  // Without product tessellation: the bodies come back as written.
   int32_t Load(const std::string& path, QmModelFile& model) {
+    prctest::UntessellatedReadParameters parameters;
     QmInfoLoadFile info;
+    info.m_pReadParameters = &parameters;
     Utf8ToQmString(path.c_str(), info.m_oFileName);
     return PrcLoad(info, model);
   }
