@@ -10,11 +10,10 @@
 #include "tessellation/QmGraphicParameters.h"
 #include "tessellation/QmSolidFaceTessData.h"
 #include "tessellation/QmStripe.h"
-#include "tessellation/tessellationi/QmEdgeTessellationMap.h"
+#include "tessellation/tessellationi/QmLoneLoopContext.h"
 #include "tessellation/tessgaps/QmLoopGapFilling.h"
 #include "topology/QmFace.h"
 #include "topology/QmLoop.h"
-#include "topology/QmTopoContext.h"
 #include "topology/QmTopologyItemServices.h"
 
 namespace {
@@ -31,16 +30,13 @@ uint32_t FillLoopGapsIntoRecord(QmLoop& loop, QmFace& face, QmTessData& record) 
   QmGraphicParameters request;
   request.SetChordFromBox(box);
   if (!(request.m_dChordHeight > 0.0)) return kBadArgument;
-  request.m_pEdgeMap = new QmEdgeTessellationMap;
-  request.m_pEdgeMap->Init();
-  QmCstPtr<QmTopoContext> context(new QmTopoContext);
-  QmgDomain domain;
-  face.GetUVDomain(domain);
+  const QmLoneLoopContext lone = PrepareLoneLoopContext(face, request);
   QmCstPtr<QmArrayOfStripes> first(new QmArrayOfStripes);
   QmCstPtr<QmArrayOfStripes> second(new QmArrayOfStripes);
   uint8_t crossing = 0, orientation = 2;
-  const int32_t status = FillLoopTessellationGaps(loop, *context, *surface, 0, domain, *faceTess->GetPoolOfPoints(),
-                                                  request, *first, *second, crossing, orientation);
+  const int32_t status = FillLoopTessellationGaps(loop, *lone.m_pContext, *surface, 0, lone.m_oDomain,
+                                                  *faceTess->GetPoolOfPoints(), request, *first, *second, crossing,
+                                                  orientation);
   if (status != 0) return kFailed;
   if (orientation != 2) loop.SetOrientation(orientation);
   if (first->GetCount() != 0) {

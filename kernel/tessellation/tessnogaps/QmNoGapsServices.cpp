@@ -7,7 +7,7 @@
 #include "tessellation/QmGraphicParameters.h"
 #include "tessellation/QmPoolOfPoints.h"
 #include "tessellation/QmStripe.h"
-#include "tessellation/tessellationi/QmEdgeTessellationMap.h"
+#include "tessellation/tessellationi/QmLoneLoopContext.h"
 #include "tessellation/tessellationi/QmTessellationState.h"
 #include "tessellation/tessnogaps/ComputeStripesOrientationOnDomain.h"
 #include "tessellation/tessnogaps/CurveMatchesIsoRange.h"
@@ -41,11 +41,9 @@ uint32_t TessellateFaceLoopAlone(QmLoop& loop, QmFace& face, QmTessData&, QmGrap
   const QmgSurface* surface = face.GetSurface();
   if (surface == nullptr) return 200;
   QmGraphicParameters request(parameters);
-  request.m_pEdgeMap = new QmEdgeTessellationMap;
-  request.m_pEdgeMap->Init();
-  QmCstPtr<QmTopoContext> context(new QmTopoContext);
-  QmgDomain domain;
-  face.GetUVDomain(domain);
+  const QmLoneLoopContext lone = PrepareLoneLoopContext(face, request);
+  QmTopoContext* context = lone.m_pContext.Get();
+  const QmgDomain& domain = lone.m_oDomain;
   QmCstPtr<QmPoolOfPoints> pool(new QmPoolOfPoints);
   QmCstPtr<QmArrayOfStripes> stripes(new QmArrayOfStripes);
   uint8_t orientation = 2;

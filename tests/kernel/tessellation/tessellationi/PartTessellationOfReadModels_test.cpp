@@ -2,7 +2,9 @@
 // gets a stored mesh with one face record per face and a box; a face the
 // tessellator cannot mesh (a blend surface, which the geometry library
 // cannot evaluate) is left without triangles while the body's other faces
-// are meshed, and a body of such faces only gets no mesh and a status.
+// are meshed, and a body of such faces only gets no mesh and a status. A
+// default read makes these tessellations itself; a read with them switched
+// off makes none.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,6 +18,7 @@
 #include "tessellation/anytessdata/QmStoredFaceTessData.h"
 #include "tessellation/tessellationi/QmPartTessellation.h"
 #include "kernel/tessellation/tessellationi/TessellatorTestSupport.h"
+#include "support/UntessellatedRead.h"
 #include "topology/QmFace.h"
 
 namespace {
@@ -111,3 +114,62 @@ TEST(PartTessellationOfReadModels, PartsGetMeshesAndBoxesAndBlendFacesStayEmpty)
 }
 
 }  // namespace
+
+// A read with the default parameters gives every part it reads a product
+// tessellation: each B-rep item of the part gets a stored mesh (one face
+// record per face), and the part's product tessellation lists exactly those
+// meshes. With the flag byte that asks for product tessellations cleared the
+// parts come back as the file holds them: no product tessellation and no
+// mesh on any B-rep item.
+TEST(PartTessellationOfReadModels, ADefaultReadTessellatesThePartsAndAReadWithItOffDoesNot) {
+  tesstest::KernelScope kernel;
+  ASSERT_TRUE(kernel.Started());
+  const struct {
+    const char* what;
+    bool off;
+  } cases[] = {{"default read", false}, {"product tessellation off", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QmReadPrcParameters parameters;
+    if (c.off) prctest::SwitchOffProductTessellation(parameters);
+    QmCstPtr<QmModelFile> model(new QmModelFile);
+    QmInfoLoadFile info;
+    // The default read goes through the process-wide parameters.
+    if (c.off) info.m_pReadParameters = &parameters;
+    info.m_oFileName = QmString((std::string(QM_TEST_DATA_DIR) + "/prc/cylinder_disk.prc").c_str());
+    ASSERT_EQ(PrcLoad(info, *model), 0);
+    uint32_t brepItems = 0;
+    tesstest::ForEachPart(*model, [&](QmPartDefinition& part) {
+      const QmProductTessellation* job = part.GetProductTessellation();
+      if (c.off) {
+        EXPECT_EQ(job, nullptr);
+      } else {
+        ASSERT_NE(job, nullptr);
+        EXPECT_EQ(job->m_uiTessellationForm, 0u) << "a stored tessellation per item";
+      }
+      std::vector<const QmMemoryManageableObject*> stored;
+      for (uint32_t i = 0; i < part.m_aRepresentationItems.GetCount(); ++i) {
+        QmRepresentationItem* item = part.m_aRepresentationItems.GetAt(i);
+        if (item == nullptr || !item->IsKindOf(qm::ident::QmBrepModel::id)) continue;
+        ++brepItems;
+        const QmAnyTessData* mesh = item->GetStoredTessellation();
+        if (c.off) {
+          EXPECT_EQ(mesh, nullptr);
+          continue;
+        }
+        ASSERT_NE(mesh, nullptr);
+        uint32_t faces = 0;
+        const QmStoredFaceTessData* records = mesh->GetFaces(&faces);
+        QmBrepData* body = static_cast<QmBrepModel*>(item)->GetBrepData();
+        ASSERT_NE(body, nullptr);
+        ASSERT_EQ(faces, body->CountFaces());
+        for (uint32_t f = 0; f < faces; ++f) EXPECT_GT(records[f].GetTriangleCount(), 0u) << "face " << f;
+        stored.push_back(mesh);
+      }
+      if (job == nullptr) return;
+      ASSERT_EQ(job->m_aEntities.m_uiCount, stored.size());
+      for (uint32_t i = 0; i < job->m_aEntities.m_uiCount; ++i) EXPECT_EQ(job->m_aEntities.m_pData[i].Get(), stored[i]);
+    });
+    EXPECT_EQ(brepItems, 2u);
+  }
+}

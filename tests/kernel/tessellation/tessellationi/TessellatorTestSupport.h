@@ -24,6 +24,7 @@
 #include "representation/QmRepresentationItem.h"
 #include "QmSampleBodies.h"
 #include "serialization/prc/PrcReaderEntry.h"
+#include "support/UntessellatedRead.h"
 #include "tessellation/QmBrepTessellators.h"
 #include "tessellation/tessellationi/QmEdgeTessPoint.h"
 #include "tessellation/tessellationi/QmOwnedEdgeTessPoints.h"
@@ -59,7 +60,8 @@ void ForEachPart(const QmModelFile& model, F&& f) {
 }
 
 // Every B-rep body of every PRC file of both corpus folders (the kernel
-// must be started). The models are kept alive with the bodies.
+// must be started), read as the files hold them (no product tessellation
+// at read time). The models are kept alive with the bodies.
 struct CorpusBodies {
   std::vector<QmCstPtr<QmModelFile>> m_aModels;
   std::vector<NamedBody> m_aBodies;
@@ -75,7 +77,9 @@ inline CorpusBodies LoadCorpusBodies() {
     std::sort(files.begin(), files.end());
     for (const std::string& file : files) {
       QmCstPtr<QmModelFile> model(new QmModelFile);
+      prctest::UntessellatedReadParameters parameters;
       QmInfoLoadFile info;
+      info.m_pReadParameters = &parameters;
       info.m_oFileName = QmString(file.c_str());
       if (PrcLoad(info, *model) != 0) continue;
       uint32_t count = 0;
