@@ -35,6 +35,7 @@
 #include "qmkgeom/QmgCylinder.h"
 #include "qmkgeom/QmgPlane.h"
 #include "readers/QmInfoLoadFile.h"
+#include "readers/QmReadParameters.h"
 #include "representation/QmBrepModel.h"
 #include "representation/QmRepresentationItem.h"
 #include "representation/QmSet.h"
@@ -230,8 +231,13 @@ struct Corpus {
   std::string failure;
 };
 
+// Read as the file holds it: the read makes no product tessellation, so the
+// meshes measured below are the first ones made from the file's bodies.
 void ReadCorpus(Corpus& corpus) {
+  QmReadParameters parameters;
+  parameters.m_oTessellation.m_usMode = static_cast<uint16_t>(parameters.m_oTessellation.m_usMode & 0xFF00u);
   QmInfoLoadFile info;
+  info.m_pReadParameters = &parameters;
   const std::string path = std::string(QM_TEST_DATA_DIR) + "/prc/" + kCorpusFile;
   Utf8ToQmString(path.c_str(), info.m_oFileName);
   if (const int32_t status = PrcLoad(info, corpus.file); status != 0) {

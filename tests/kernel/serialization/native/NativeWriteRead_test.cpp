@@ -256,8 +256,11 @@ namespace {
 
 const std::string kCorpus = std::string(QM_TEST_DATA_DIR) + "/prc/";
 
+// Without product tessellation: the model holds what the file holds.
 int32_t LoadPath(const std::string& path, QmModelFile& model) {
+  prctest::UntessellatedReadParameters parameters;
   QmInfoLoadFile info;
+  info.m_pReadParameters = &parameters;
   Utf8ToQmString(path.c_str(), info.m_oFileName);
   return PrcLoad(info, model);
 }

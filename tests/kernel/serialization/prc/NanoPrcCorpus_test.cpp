@@ -39,6 +39,7 @@
 #include "serialization/stream/QmSerializationHelper.h"
 #include "support/PdfTestReader.h"
 #include "support/ScratchDirectory.h"
+#include "support/UntessellatedRead.h"
 #include "tessellation/Qm3DTessData.h"
 #include "tessellation/QmFacePrimitiveWalk.h"
 #include "tessellation/QmFaceTessData.h"
@@ -277,8 +278,11 @@ void ExpectManifestMeshes(const minijson::Value& entry, const ModelFacts& facts,
   }
 }
 
+// Without product tessellation: the model holds what the file holds.
 int32_t LoadPath(const std::string& path, QmModelFile& model) {
+  prctest::UntessellatedReadParameters parameters;
   QmInfoLoadFile info;
+  info.m_pReadParameters = &parameters;
   Utf8ToQmString(path.c_str(), info.m_oFileName);
   return PrcLoad(info, model);
 }
