@@ -507,8 +507,11 @@ uint32_t QmBrepModel::PrepareTessellationParameters(QmGraphicParameters& paramet
   SetTessSmallestFaceThickness(context->m_dSmallestFaceThickness);
   SetTessGranularity(context->m_dGranularity);
 
-  // The context's own granularity: the tessellator's copy is capped.
-  const double granularity = context->m_dGranularity;
+  // The floor is the tessellator's granularity just set (the context's value
+  // capped): a context of a coarse granularity (1 on a body a few units
+  // wide) would otherwise raise the chord height far above the body's own
+  // size.
+  const double granularity = TessellatorSettings().m_dGranularity;
   if (!keepChord && copy.m_dChordHeight < granularity) copy.m_dChordHeight = 10.0 * granularity;
   return 0;
 }

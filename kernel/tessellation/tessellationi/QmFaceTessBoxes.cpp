@@ -59,6 +59,7 @@ void ComputeFaceTessBoxes(const QmArrayOfTessData& faces, QmTArray<QmgBox>& boxe
       AddStripeSets(face->m_aThirdStripeSets, shared, m, box);
       AddStripeSets(face->m_aFourthStripeSets, shared, m, box);
       AddStripeSets(face->m_aWorkLoops, shared, m, box);
+      AddStripeSets(face->m_aInteriorStripeSets, shared, m, box);
     } else {
       QmTArray<uint32_t> used;
       face->CollectPointIndexes(used);

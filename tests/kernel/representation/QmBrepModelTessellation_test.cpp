@@ -261,8 +261,33 @@ TEST_F(BrepModelTessellationTest, SettingsWrittenAndChordRaisedToTheGranularity)
   EXPECT_EQ(TessellatorSettings().m_dSmallestFaceThickness, 0.002);
   EXPECT_EQ(TessellatorSettings().m_aucOptionBytes[0], 3);
   EXPECT_EQ(TessellatorSettings().m_aucOptionBytes[1], 4);
-  EXPECT_DOUBLE_EQ(g_calls.preparedChord, 0.1);  // 10 x granularity
   EXPECT_EQ(request.m_oParameters.m_dChordHeight, 0.001);
+
+  // The floor is the tessellator's granularity (the context's, capped at
+  // 0.001), not the context's own: a context granularity of 1 on a body a
+  // few units wide must not turn a height of 0.02 into 10.
+  const struct {
+    double contextGranularity;
+    double chord;
+    double prepared;
+  } cases[] = {
+      {0.01, 0.001, 0.001},        // not below the capped granularity: kept
+      {0.01, 0.0005, 0.01},        // below it: 10 x 0.001
+      {1.0, 0.02, 0.02},           // a coarse context granularity raises nothing
+      {0.0001, 0.00005, 0.001},    // below a granularity finer than the cap
+      {0.0001, 0.0002, 0.0002},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.contextGranularity);
+    SCOPED_TRACE(c.chord);
+    context->m_dGranularity = c.contextGranularity;
+    model->RemoveTessellation(true);
+    request.m_oParameters.m_dChordHeight = c.chord;
+    ASSERT_EQ(model->TessellateBody(request, nullptr), 0u);
+    EXPECT_DOUBLE_EQ(g_calls.preparedChord, c.prepared);
+  }
+  context->m_dGranularity = 0.01;
+  request.m_oParameters.m_dChordHeight = 0.001;
 
   // The iterative tessellator keeps the chord as given.
   model->RemoveTessellation(true);

@@ -25,6 +25,7 @@
 #include "tessellation/anytessdata/QmAnyTessData.h"
 #include "tessellationi/TessellatorTestSupport.h"
 #include "topology/QmFace.h"
+#include "topology/QmTopoContext.h"
 
 namespace {
 
@@ -107,13 +108,14 @@ void Fail(Outcome& o, Check c, const std::string& what) {
   o.m_uiFailed |= c;
 }
 
-Outcome MeshAndCheck(QmBrepModel& model, double divisorFactor) {
+// chordHeight 0: the height the model derives from its box.
+Outcome MeshAndCheck(QmBrepModel& model, double chordHeight) {
   Outcome o;
   QmTessellationRequest request;
-  request.m_oParameters.m_dDivisor *= divisorFactor;
+  request.m_oParameters.m_dChordHeight = chordHeight;
   model.m_pTessellation = nullptr;
   o.m_uiStatus = model.TessellateBody(request, nullptr);
-  // A chord height below the model's granularity is raised to ten times
+  // A chord height below the tessellator's granularity is raised to ten times
   // the granularity before the faces are meshed: that is the height the
   // mesh answers to.
   const double scale = model.GetScale();
@@ -211,8 +213,12 @@ TEST(BrepDefaultTessellation, EveryBodyMeshesWithinItsRequest) {
   for (NamedModel& m : models.m_aModels) {
     SCOPED_TRACE(m.m_sName);
     const uint32_t spared = SparedChecks(m.m_sName);
-    const Outcome coarse = MeshAndCheck(*m.m_pModel, 1.0);
-    const Outcome fine = MeshAndCheck(*m.m_pModel, 2.0);
+    const Outcome coarse = MeshAndCheck(*m.m_pModel, 0.0);
+    // Half the height the first meshing worked to, given as such: a height
+    // derived again would come from the box the first mesh left on the body,
+    // which differs from the geometry's box the first one came from (the
+    // control points of a B-spline surface reach beyond it).
+    const Outcome fine = MeshAndCheck(*m.m_pModel, 0.5 * coarse.m_dChord);
     if ((spared & kMeshed) == 0) {
       EXPECT_EQ(coarse.m_uiStatus, 0u);
       EXPECT_EQ(fine.m_uiStatus, 0u);
@@ -255,6 +261,73 @@ TEST(BrepDefaultTessellation, TheJobEntryStoresAMeshOfEveryFace) {
     EXPECT_EQ(stored->GetNumberOfFaceTessData(), b.m_pBody->CountFaces());
     EXPECT_GT(stored->GetNumberOfTriangles(), 0u);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A model meshed again derives its chord height from the box the first
+// mesh left on the body: that box must hold the mesh's interior points too
+// (a sphere bounded by its seam alone would give a box of the seam), so the
+// two heights agree to the mesh's own rounding of the surface.
+TEST(BrepDefaultTessellation, ASecondMeshingDerivesTheSameChordHeight) {
+  tesstest::KernelScope kernel;
+  ASSERT_TRUE(kernel.Started());
+  for (tesstest::NamedBody& b : tesstest::SampleBodies()) {
+    SCOPED_TRACE(b.m_sName);
+    QmBrepModel* made = nullptr;
+    ASSERT_EQ(QmBrepModel::Create(b.m_pBody.Get(), 0, made), 0u);
+    QmCstPtr<QmBrepModel> model(made);
+    double chord[2] = {0.0, 0.0};
+    for (double& c : chord) {
+      QmTessellationRequest request;
+      model->m_pTessellation = nullptr;
+      ASSERT_EQ(model->TessellateBody(request, nullptr), 0u);
+      c = request.m_oParameters.m_dChordHeight;
+    }
+    EXPECT_NEAR(chord[1], chord[0], 0.01 * chord[0]);
+  }
+}
+
+// Bodies whose topology context carries a granularity of 1 (a tube a few
+// units wide): the chord height derived from the box is far below it, and
+// the mesh keeps that height (it was raised to 10 units, ten times the
+// context's granularity, and the whole tube became a handful of triangles).
+TEST(BrepDefaultTessellation, ACoarseContextGranularityKeepsTheDerivedChordHeight) {
+  tesstest::KernelScope kernel;
+  ASSERT_TRUE(kernel.Started());
+  tesstest::CorpusBodies corpus = tesstest::LoadCorpusBodies();
+  uint32_t seen = 0;
+  for (const tesstest::NamedBody& b : corpus.m_aBodies) {
+    const QmTopoContext* context = b.m_pBody->GetTopoContext();
+    if (b.m_sName.rfind("tube_thick_lines.prc", 0) != 0 || context == nullptr || !(context->m_dGranularity >= 1.0))
+      continue;
+    SCOPED_TRACE(b.m_sName);
+    ++seen;
+    QmBrepModel* made = nullptr;
+    ASSERT_EQ(QmBrepModel::Create(b.m_pBody.Get(), 0, made), 0u);
+    QmCstPtr<QmBrepModel> model(made);
+    QmTessellationRequest request;
+    ASSERT_EQ(model->TessellateBody(request, nullptr), 0u);
+    const double chord = request.m_oParameters.m_dChordHeight;
+    ASSERT_LT(chord, 0.1);
+    const QmArrayOfTessData* faces = request.m_oParameters.GetFaceTessellations();
+    QmBrepData* body = model->GetBrepData();
+    ASSERT_NE(faces, nullptr);
+    for (uint32_t i = 0; i < body->CountFaces(); ++i) {
+      QmFace* face = body->GetFace(i, nullptr, nullptr);
+      const QmTessData* record = i < faces->GetCount() ? faces->GetAt(i) : nullptr;
+      ASSERT_TRUE(record != nullptr && face != nullptr && record->IsKindOf(qm::ident::QmSolidFaceTessData::id));
+      QmTessDeviation deviation;
+      ASSERT_EQ(QmMeasureTessDeviation(*static_cast<const QmSolidFaceTessData*>(record), *face->GetSurface(),
+                                       model->GetScale(), deviation),
+                0u);
+      EXPECT_GT(deviation.m_uiMeasured, 0u);
+      EXPECT_LE(deviation.m_dLargest, chord);
+    }
+  }
+  EXPECT_GT(seen, 0u);
 }
 
 }  // namespace

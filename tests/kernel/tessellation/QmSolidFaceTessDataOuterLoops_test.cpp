@@ -72,6 +72,10 @@ TEST(QmSolidFaceTessDataOuterLoops, FaceBoxComesFromStripesOrTriangles) {
   AddToCountedPtrArray(face->m_aThirdStripeSets, new QmArrayOfStripes);
   face->ComputeBoundingBox(box, nullptr);
   EXPECT_EQ(box, QmgBox(0, 0, 0, 2, 1, 0));
+  // Interior points reach beyond the loops (a sphere bounded by its seam).
+  AddToCountedPtrArray(face->m_aInteriorStripeSets, Loop({{0.5, 0.5}}, 6).Get());
+  face->ComputeBoundingBox(box, nullptr);
+  EXPECT_EQ(box, QmgBox(-1, 0, 0, 2, 5, 3));
   // With triangles only their vertices count.
   QmFaceTriangle t;
   t.m_aVertices[0].m_uiPoint = 3;

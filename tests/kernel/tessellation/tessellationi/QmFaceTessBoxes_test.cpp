@@ -62,6 +62,20 @@ TEST(FaceTessBoxes, SharedPoolFacesAreBoxedFromTheirOwnPoints) {
   EXPECT_EQ(boxes[2], QmgBox(5, 5, 5, 6, 7, 5));
 }
 
+TEST(FaceTessBoxes, AnUnmeshedFaceCountsItsInteriorPoints) {
+  Fixture f;
+  auto* face = static_cast<QmSolidFaceTessData*>(f.faces.GetAt(1));
+  AddToCountedPtrArray(face->m_aInteriorStripeSets, Fixture::Loop({15}).Get());
+  QmTArray<QmgBox> boxes;
+  ComputeFaceTessBoxes(f.faces, boxes, nullptr);
+  EXPECT_EQ(boxes[1], QmgBox(-100, -100, -100, 1, 2, 3));
+  // The whole array's box too (the body's box after a meshing with a
+  // derived chord height).
+  double values[6];
+  ASSERT_EQ(f.faces.ComputeBoundingBox(values, nullptr), 0);
+  EXPECT_EQ(QmgBox(values[0], values[1], values[2], values[3], values[4], values[5]), QmgBox(-100, -100, -100, 6, 7, 5));
+}
+
 TEST(FaceTessBoxes, MatrixMovesEveryBox) {
   Fixture f;
   QmMatrix translate;
