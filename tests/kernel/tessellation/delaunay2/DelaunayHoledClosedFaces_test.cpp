@@ -140,6 +140,7 @@ struct BodyCase {
   std::function<double(const V&)> distance;  // to the surface
   std::function<V(const V&)> outward;        // the surface's normal direction near a point
   double area;
+  double patchArea;  // of the body's first face
 };
 
 std::vector<BodyCase> Cases() {
@@ -162,11 +163,14 @@ std::vector<BodyCase> Cases() {
   const double area = 4 * kPi * kPi * R * r;
   // A patch off the interior grid's lines, and one whose sides lie on them
   // (the grid's points then fall on the hole's loop).
+  auto patch = [R, r](double u1, double u2, double v1, double v2) {
+    return r * (u2 - u1) * (R * (v2 - v1) + r * (std::sin(v2) - std::sin(v1)));
+  };
   cases.push_back({"torus less a patch", [torus, iso] { return PatchAndRest(torus, iso, 0.4, 1.1, 0.3, 1.2); },
-                   distance, tube, area});
+                   distance, tube, area, patch(0.4, 1.1, 0.3, 1.2)});
   cases.push_back({"torus less a patch on grid lines",
                    [torus, iso] { return PatchAndRest(torus, iso, kPi / 4, kPi / 2, kPi / 8, 3 * kPi / 8); }, distance,
-                   tube, area});
+                   tube, area, patch(kPi / 4, kPi / 2, kPi / 8, 3 * kPi / 8)});
   return cases;
 }
 
@@ -177,6 +181,7 @@ struct Mesh {
   uint32_t emptyFaces = 0;
   double deviation = 0.0;  // of triangle centres and edge midpoints
   double area = 0.0;
+  double patchArea = 0.0;  // of the first face record
   uint32_t facing[2] = {0, 0};  // triangles facing out, in
   uint32_t unpaired = 0;        // directed edges without their opposite
   uint32_t repeated = 0;        // directed edges used twice
@@ -187,10 +192,14 @@ struct Mesh {
   uint32_t restLoopEdges = 0;
 };
 
-Mesh MeshBody(QmBrepModel& model, const BodyCase& c, double divisor) {
+Mesh MeshBody(QmBrepModel& model, const BodyCase& c, double divisor, double refine = 0.0) {
   Mesh m;
   QmTessellationRequest request;
   request.m_oParameters.m_dDivisor *= divisor;
+  if (refine > 0.0) {
+    request.m_oParameters.m_uiFlags |= kQmTessFlagRefinementMesh;
+    request.m_oParameters.m_dAbsoluteChordHeight = refine;
+  }
   model.m_pTessellation = nullptr;
   m.status = model.TessellateBody(request, nullptr);
   m.chord = request.m_oParameters.m_dChordHeight;
@@ -218,6 +227,7 @@ Mesh MeshBody(QmBrepModel& model, const BodyCase& c, double divisor) {
       const V n = (p[1] - p[0]).Cross(p[2] - p[0]);
       if (t[0] == t[1] || t[1] == t[2] || t[0] == t[2] || n.SquaredLength() == 0.0) ++m.degenerate;
       m.area += 0.5 * std::sqrt(n.SquaredLength());
+      if (f == 0) m.patchArea += 0.5 * std::sqrt(n.SquaredLength());
       const V centre = (p[0] + p[1] + p[2]) * (1.0 / 3.0);
       m.deviation = std::max(m.deviation, c.distance(centre));
       ++m.facing[n.Dot(c.outward(centre)) > 0.0 ? 0 : 1];
@@ -271,19 +281,25 @@ Mesh MeshBody(QmBrepModel& model, const BodyCase& c, double divisor) {
 // The big face's loop goes round neither direction of the torus: the face
 // is meshed across both seams, the hole cut out by the loop's direction.
 // Meshed on the open plane it covered only the hole's side, or left the
-// seams apart.
+// seams apart. The refinement mesh leaves such a face to the default
+// method's mesh, stitched to the refined edges.
 TEST(DelaunayHoledClosedFaces, ATorusLessAPatchAndThePatchCloseUp) {
   tesstest::KernelScope kernel;
   ASSERT_TRUE(kernel.Started());
+  const struct {
+    const char* name;
+    double divisor;  // the default method: the request's divisor times this
+    double refined;  // else the refinement mesh to this chord height
+  } requests[] = {{"default", 1.0, 0.0}, {"fine", 4.0, 0.0}, {"refined", 1.0, 0.02}, {"finely refined", 1.0, 0.005}};
   for (const BodyCase& c : Cases()) {
     QmCstPtr<QmBrepData> body(c.make());
     ASSERT_TRUE(body);
     QmBrepModel* made = nullptr;
     ASSERT_EQ(QmBrepModel::Create(body.Get(), 0, made), 0u);
     QmCstPtr<QmBrepModel> model(made);
-    for (const double divisor : {1.0, 4.0}) {
-      SCOPED_TRACE(testing::Message() << c.name << ", divisor x" << divisor);
-      const Mesh m = MeshBody(*model, c, divisor);
+    for (const auto& request : requests) {
+      SCOPED_TRACE(testing::Message() << c.name << ", " << request.name << " request");
+      const Mesh m = MeshBody(*model, c, request.divisor, request.refined);
       EXPECT_EQ(m.status, 0u);
       EXPECT_EQ(m.emptyFaces, 0u);
       ASSERT_GT(m.triangles, 0u);
@@ -294,8 +310,9 @@ TEST(DelaunayHoledClosedFaces, ATorusLessAPatchAndThePatchCloseUp) {
       EXPECT_EQ(m.restLoopEdges, 0u) << "hole edges the rest face's triangles miss";
       EXPECT_EQ(m.facing[1], 0u) << m.facing[0] << " triangles face out";
       // The pool keeps floats: their rounding at the torus's size.
-      EXPECT_LE(m.deviation, m.chord + 1e-6 * 8.0);
+      EXPECT_LE(m.deviation, (request.refined > 0.0 ? request.refined : m.chord) + 1e-6 * 8.0);
       EXPECT_NEAR(m.area, c.area, 0.01 * c.area);
+      EXPECT_NEAR(m.patchArea, c.patchArea, 0.01 * c.patchArea);
     }
   }
 }
