@@ -7,6 +7,7 @@
 // triangles are written into the face tessellation.
 //
 // The run owns its mesh, so runs on different threads never share state.
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "qmkgeom/QmgVector2d.h"
 #include "tessellation/QmSolidFaceTessData.h"
 #include "tessellation/delaunay2/DelaunayMesh.h"
+#include "tessellation/delaunay2/RefinementSegmentIndex.h"
 
 class QmgSurface;
 class QmgSurfaceAnalyser;
@@ -69,6 +71,12 @@ class QM_KERNEL_API DelaunayFaceRun {
   void ScaleDomainAndBox();
   // The loops that go round the surface in u (axis 0) or v (axis 1).
   uint32_t WindingLoops(int axis) const;
+  // The face covers the whole surface outside its loops: the surface closes
+  // in both directions, no loop goes round either, and the face record's
+  // outer boundary is the rectangle of the whole domain (its loops are
+  // holes). Read once the surface's closure is known.
+  bool CoversSurfaceOutsideLoops() const;
+  bool CoversRest() const { return m_bCoversRest; }
 
   // Boundary loops and constraints.
   void LoadFaceLoops(bool loopList, const uint8_t* recordFlag);
@@ -102,6 +110,10 @@ class QM_KERNEL_API DelaunayFaceRun {
   // The surface closes in u, in v (as its closure test answers).
   bool m_bSurfaceClosedU = false;
   bool m_bSurfaceClosedV = false;
+  // The face is the rest of a surface closed both ways (see
+  // CoversSurfaceOutsideLoops): meshed periodic in u and v, its loops cut
+  // out on the side their direction gives.
+  bool m_bCoversRest = false;
 
  private:
   void MarkExteriorFromSegment(DelaunaySegment* s, int side, bool guided, bool keepShort, double tolerance,
@@ -116,6 +128,16 @@ class QM_KERNEL_API DelaunayFaceRun {
   void CreateSingularLineVertices(const double start[2], const double end[2], const float xyz[3],
                                   uint32_t pointIndex, bool record);
   bool StripePoint(const QmStripe& stripe, uint32_t k, double uv[2], float xyz[3], uint32_t& index) const;
+  // The loaded loops' segments in the scaled plane (u0, v0, u1, v1; the
+  // second end the copy nearest the first), indexed by their circles.
+  struct LoopSegments {
+    std::vector<std::array<double, 4>> segments;
+    RefinementSegmentIndex index;
+  };
+  LoopSegments CollectLoopSegments();
+  // The unscaled point lies on a segment (within a thousandth of its
+  // length), or a period away from one.
+  bool LiesOnLoop(const LoopSegments& loops, const double uv[2]) const;
   int32_t VertexNormalIndex(DelaunayVertex* v, const double uv[2]);
   // The texture pair of a singular corner (0..2 of the triangle being
   // written) taken from the triangle's two other corners.

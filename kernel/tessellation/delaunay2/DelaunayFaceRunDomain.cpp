@@ -1,6 +1,7 @@
 // The scaled parameter plane of a face: the surface's domain and closure,
 // and the two scale factors that make the face's parameter cells roughly
 // square and bring the coordinates near unit size.
+#include <algorithm>
 #include <cmath>
 
 #include "qmkgeom/QmgDomain.h"
@@ -8,6 +9,7 @@
 #include "qmkgeom/QmgSurfaceAnalyser.h"
 #include "qmkgeom/QmgTypeIds.h"
 #include "tessellation/IsSurfaceClosedInDirection.h"
+#include "tessellation/QmSolidFaceTessDataLClosed.h"
 #include "tessellation/QmStripe.h"
 #include "tessellation/delaunay2/DelaunayFaceRun.h"
 
@@ -26,8 +28,11 @@ void DelaunayFaceRun::ReadSurfaceDomain() {
   // two of them). A face cut along its seam (its loops run up one side of
   // the seam and down the other) and a face that stops short of the seam
   // mesh as open; so does a single winding loop, which closes at a pole.
-  stClosedU = m_bSurfaceClosedU && WindingLoops(0) > 0 && WindingLoops(0) % 2 == 0;
-  stClosedV = m_bSurfaceClosedV && WindingLoops(1) > 0 && WindingLoops(1) % 2 == 0;
+  // A face that is the rest of a torus-like surface outside its holes goes
+  // round both directions: the seams then lie inside the face.
+  m_bCoversRest = CoversSurfaceOutsideLoops();
+  stClosedU = m_bCoversRest || (m_bSurfaceClosedU && WindingLoops(0) > 0 && WindingLoops(0) % 2 == 0);
+  stClosedV = m_bCoversRest || (m_bSurfaceClosedV && WindingLoops(1) > 0 && WindingLoops(1) % 2 == 0);
   stPeriodU = stClosedU ? stDomain[2] - stDomain[0] : 0.0;
   stPeriodV = stClosedV ? stDomain[3] - stDomain[1] : 0.0;
 }
@@ -64,6 +69,46 @@ uint32_t DelaunayFaceRun::WindingLoops(int axis) const {
     if (std::fabs(travel) > period / 2) ++winding;
   }
   return winding;
+}
+
+bool DelaunayFaceRun::CoversSurfaceOutsideLoops() const {
+  if (!m_bSurfaceClosedU || !m_bSurfaceClosedV || m_face.m_aLoops.m_uiCount == 0) return false;
+  // Every loop is a hole the face keeps to one side of: its direction byte
+  // says which.
+  if (m_face.m_aLoopMarkers.GetCount() < m_face.m_aLoops.m_uiCount) return false;
+  if (WindingLoops(0) != 0 || WindingLoops(1) != 0) return false;
+  if (!m_face.IsKindOf(qm::ident::TypeOf<qm::ident::QmSolidFaceTessDataLClosed>())) return false;
+  const auto& closed = static_cast<const QmSolidFaceTessDataLClosed&>(m_face);
+  // The standard tessellator frames holes on such a surface with the
+  // domain's rectangle as the one outer closed loop.
+  if (closed.m_ucSeamFlags != 1 || closed.m_aSeamIndexes.GetCount() != 1) return false;
+  const int outer = closed.m_aSeamIndexes[0];
+  if (outer < 0 || uint32_t(outer) >= closed.m_aClosingStripeSets.m_uiCount) return false;
+  const QmArrayOfStripes* rectangle = closed.m_aClosingStripeSets.m_pData[outer].Get();
+  if (rectangle == nullptr) return false;
+  double box[4] = {1.0, 0.0, -1.0, 0.0};
+  for (uint32_t j = 0; j < rectangle->GetCount(); ++j) {
+    const QmStripe& stripe = rectangle->GetStripe(j);
+    for (uint32_t k = 0; k + 1 < stripe.m_aParameters.GetCount(); k += 2) {
+      const double u = stripe.m_aParameters[k], v = stripe.m_aParameters[k + 1];
+      if (!std::isfinite(u) || !std::isfinite(v)) return false;
+      if (!IsParameterBoxValid(box)) {
+        box[0] = box[2] = u;
+        box[1] = box[3] = v;
+      }
+      box[0] = std::min(box[0], u);
+      box[1] = std::min(box[1], v);
+      box[2] = std::max(box[2], u);
+      box[3] = std::max(box[3], v);
+    }
+  }
+  // The rectangle spans the surface's whole period both ways.
+  for (int a = 0; a < 2; ++a) {
+    const double period = stDomain[a + 2] - stDomain[a];
+    const double slack = 1e-9 * std::max(1.0, std::fabs(period));
+    if (!(period > 0.0) || box[a] > stDomain[a] + slack || box[a + 2] < stDomain[a + 2] - slack) return false;
+  }
+  return true;
 }
 
 void DelaunayFaceRun::ComputeLoopsUVBox(double box[4]) const {

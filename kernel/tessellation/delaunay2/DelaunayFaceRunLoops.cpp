@@ -1,6 +1,7 @@
 // The face's loops and interior polylines become mesh vertices; after the
 // triangulation their segments, and the lines of the surface's poles, are
 // imposed as constraints.
+#include <array>
 #include <cmath>
 
 #include "base/DebugStatistics.h"
@@ -78,6 +79,12 @@ void DelaunayFaceRun::LoadFaceLoops(bool loopList, const uint8_t* recordFlag) {
     if (x >= hi) x -= period;
     if (hi - x < 1e-12) x = lo;
   };
+  // On a face covering the rest of its surface the interior points come
+  // from a grid over the whole domain, blind to the holes: a grid line may
+  // run along a hole's side. A point on a loop would become a point of the
+  // loop that the face beyond the hole does not have; such points stay out.
+  LoopSegments onLoops;
+  if (!loopList && m_bCoversRest) onLoops = CollectLoopSegments();
   for (uint32_t i = 0; i < list.m_uiCount; ++i) {
     const QmArrayOfStripes* loop = list.m_pData[i].Get();
     if (loop == nullptr || (loopList && IsPoleLoop(loop))) continue;
@@ -85,7 +92,8 @@ void DelaunayFaceRun::LoadFaceLoops(bool loopList, const uint8_t* recordFlag) {
     if (recording) m_loopVertexIds.push_back(kRecordMarker);
     if (loopList) {
       if (!m_loopVertexIds.empty()) m_loopVertexIds.push_back(kSeparator);
-      const bool markerZero = i >= m_face.m_aLoopIndexes.GetCount() || m_face.GetLoopIndex(i) == 0;
+      // The loop's direction byte (1: the loop runs as the face keeps it).
+      const bool markerZero = i >= m_face.m_aLoopMarkers.GetCount() || m_face.m_aLoopMarkers[i] == 0;
       m_loopVertexIds.push_back(markerZero ? 1 : 0);
     }
     int64_t first = 0;
@@ -119,6 +127,7 @@ void DelaunayFaceRun::LoadFaceLoops(bool loopList, const uint8_t* recordFlag) {
           havePrevious = true;
           if (!recording) m_loopVertexIds.push_back(id);
         } else {
+          if (!recording && !onLoops.segments.empty() && LiesOnLoop(onLoops, w)) continue;
           id = m_mesh.CreateVertex(w, xyz, index);
         }
         if (recording) m_loopVertexIds.push_back(id);
@@ -129,6 +138,56 @@ void DelaunayFaceRun::LoadFaceLoops(bool loopList, const uint8_t* recordFlag) {
       if (crossU % 2 == 1 || crossV % 2 == 1) ++m_uiOddSeamLoops;
     }
   }
+}
+
+DelaunayFaceRun::LoopSegments DelaunayFaceRun::CollectLoopSegments() {
+  LoopSegments out;
+  // Each pair of neighbouring numbers of one loop, as the constraints will
+  // take them (a loop's first entry is its direction marker).
+  const std::vector<int64_t>& ids = m_loopVertexIds;
+  for (size_t p = 1; p + 1 < ids.size();) {
+    if (ids[p] == kRecordMarker || ids[p + 1] == kRecordMarker) break;
+    if (ids[p + 1] < 0) {
+      p += 3;
+      continue;
+    }
+    const DelaunayVertex* a = m_mesh.GetVertexByNumber(static_cast<uint32_t>(ids[p]));
+    const DelaunayVertex* b = m_mesh.GetVertexByNumber(static_cast<uint32_t>(ids[p + 1]));
+    ++p;
+    if (a == nullptr || b == nullptr || a == b) continue;
+    std::array<double, 4> s{a->u, a->v, 0.0, 0.0};
+    m_mesh.NearCopy(b, a->UV(), &s[2]);
+    const double du = s[2] - s[0], dv = s[3] - s[1];
+    const double r2 = 0.25 * (du * du + dv * dv);
+    if (!(r2 > 0.0)) continue;
+    out.index.Insert(out.segments.size(), QmgVector3d(0.5 * (s[0] + s[2]), 0.5 * (s[1] + s[3]), 0.0), r2);
+    out.segments.push_back(s);
+  }
+  return out;
+}
+
+bool DelaunayFaceRun::LiesOnLoop(const LoopSegments& loops, const double uv[2]) const {
+  const double p[2] = {uv[0] * m_mesh.stScaleU, uv[1] * m_mesh.stScaleV};
+  const double periods[2] = {m_mesh.stClosedU ? m_mesh.stPeriodU : 0.0, m_mesh.stClosedV ? m_mesh.stPeriodV : 0.0};
+  std::vector<uint64_t> candidates;
+  // The point and its copies a period away, for segments across a seam.
+  for (int ku = -1; ku <= 1; ++ku)
+    for (int kv = -1; kv <= 1; ++kv) {
+      if ((ku != 0 && periods[0] == 0.0) || (kv != 0 && periods[1] == 0.0)) continue;
+      const double q[2] = {p[0] + ku * periods[0], p[1] + kv * periods[1]};
+      loops.index.Candidates(QmgVector3d(q[0], q[1], 0.0), candidates);
+      for (const uint64_t k : candidates) {
+        const std::array<double, 4>& s = loops.segments[k];
+        const double du = s[2] - s[0], dv = s[3] - s[1];
+        const double l2 = du * du + dv * dv;
+        const double t = ((q[0] - s[0]) * du + (q[1] - s[1]) * dv) / l2;
+        if (t < 0.0 || t > 1.0) continue;
+        const double cross = (q[0] - s[0]) * dv - (q[1] - s[1]) * du;
+        // Within a thousandth of the segment's length of its line.
+        if (cross * cross < 1e-6 * l2 * l2) return true;
+      }
+    }
+  return false;
 }
 
 std::vector<DelaunayVertex*> DelaunayFaceRun::BoundaryLoopVertices() {
@@ -212,6 +271,11 @@ void DelaunayFaceRun::AnalyseFlatLoopsAndSingularities() {
 
 void DelaunayFaceRun::InsertBoundaryConstraints() {
   QmPoolOfPoints* pool = m_face.GetPoolOfPoints();
+  // The interior points of a face covering the rest of its surface come
+  // from a grid over the whole domain, blind to the holes: some lie close
+  // to a hole's loop. Split by new points there, the loop's segments would
+  // no longer meet the face beyond the hole; they go in by flips instead.
+  m_mesh.stFlipConstraints = m_bCoversRest;
   const std::vector<int64_t>& ids = m_loopVertexIds;
   if (!ids.empty()) {
     int64_t direction = ids[0];
@@ -246,6 +310,7 @@ void DelaunayFaceRun::InsertBoundaryConstraints() {
       m_mesh.InsertConstraintSegment(uint32_t(to), uint32_t(a), pool, nullptr);
     }
   }
+  m_mesh.stFlipConstraints = false;
   CheckLoopJunctions(m_mesh);
 }
 

@@ -283,6 +283,9 @@ class QM_KERNEL_API DelaunayMesh {
   bool stSegmentCrossed = false;
   bool stProjectCollinear = false;
   bool stCrossingCheck = false;  // fold test of interior insertions in 3D
+  // Constraints go in by flipping the edges they cross (no new points on
+  // them) where the scouting meets ordinary edges.
+  bool stFlipConstraints = false;
   uint32_t stHullSize = 0;
   uint32_t stWalkCounter = 0;
   uint32_t stScoutCounter = 0;

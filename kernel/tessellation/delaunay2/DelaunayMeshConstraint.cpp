@@ -448,6 +448,10 @@ void DelaunayMesh::InsertSegmentBetween(DelaunayVertex* first, DelaunayVertex* s
   stScoutCounter = 0;
   if (ScoutSegment(t, second, mark, pool, 1)) return;
   DelaunayVertex* firstStop = Org(t);
+  if (stFlipConstraints) {
+    ForceEdgeByFlips(firstStop, second, mark, 0, pool);
+    return;
+  }
   OrientedTriangle t2;
   PrepareLocateVertex(second, t2);
   if (DelaunayLocate(second->UV(), t2) != LocOnVertex) ThrowDelaunayFailure();

@@ -102,6 +102,9 @@ class QM_KERNEL_API RefinementFaceRun {
   // otherwise as open with the parameters the edges give. Part of
   // LoadBoundary.
   void ResolveSeamCrossings();
+  // Every loop keeps the face outside it (the loops' directions and the
+  // face's sense say so); periods of both directions, scaled.
+  bool FaceOutsideEveryLoop(const double periods[2]) const;
   void InsertDomainSampleGrid();
   bool Triangulate();  // false: no triangle (fewer than three vertices)
   void MarkExterior();

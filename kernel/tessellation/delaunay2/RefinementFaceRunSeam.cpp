@@ -48,6 +48,27 @@ void RefinementFaceRun::CompactChain(Chain& chain) {
   chain.m_iFirst = 0;
 }
 
+bool RefinementFaceRun::FaceOutsideEveryLoop(const double periods[2]) const {
+  // The face keeps to the left of its loops in the parameters of a face in
+  // its surface's sense, to the right otherwise: a loop around the face
+  // then turns counterclockwise (clockwise), a hole the other way.
+  for (const Chain& chain : m_chains) {
+    double area = 0.0, x = 0.0, y = 0.0;
+    for (const ChainNode& node : chain.m_nodes) {
+      const DelaunayVertex* pv = node.m_pVertex;
+      const DelaunayVertex* qv = chain.m_nodes[static_cast<size_t>(node.m_iNext)].m_pVertex;
+      double du = qv->u - pv->u, dv = qv->v - pv->v;
+      du -= periods[0] * std::floor(du / periods[0] + 0.5);
+      dv -= periods[1] * std::floor(dv / periods[1] + 0.5);
+      area += x * dv - y * du;
+      x += du;
+      y += dv;
+    }
+    if (!std::isfinite(area) || area == 0.0 || (area > 0.0) == m_face.m_bSameSense) return false;
+  }
+  return !m_chains.empty();
+}
+
 void RefinementFaceRun::ResolveSeamCrossings() {
   const QmgSurface* surface = m_face.m_pSurface;
   if (surface == nullptr || m_chains.empty()) return;
@@ -56,10 +77,12 @@ void RefinementFaceRun::ResolveSeamCrossings() {
     if (use.second > 1) return;
   const double tolerance = m_face.m_dTolerance > 0.0 && std::isfinite(m_face.m_dTolerance) ? m_face.m_dTolerance : 1e-6;
   const double scale[2] = {m_mesh.stScaleU, m_mesh.stScaleV};
-  bool periodic[2] = {false, false};
+  bool periodic[2] = {false, false}, closed[2] = {false, false};
+  uint32_t windings[2] = {0, 0};
   double lower[2] = {0.0, 0.0}, range[2] = {0.0, 0.0};
   for (int a = 0; a < 2; ++a) {
     if (!IsSurfaceClosedInDirection(surface, m_domain, a == 0, tolerance)) continue;
+    closed[a] = true;
     lower[a] = scale[a] * m_domain[a];
     range[a] = (m_domain[a + 2] - m_domain[a]) * scale[a];
     if (!(range[a] > 0.0) || !std::isfinite(range[a]) || !std::isfinite(lower[a])) continue;
@@ -90,8 +113,17 @@ void RefinementFaceRun::ResolveSeamCrossings() {
       }
       if (std::fabs(travel) > r / 2) ++winding;
     }
+    windings[a] = winding;
     periodic[a] = jump && near && winding > 0 && winding % 2 == 0;
   }
+  // On a surface closed both ways, loops that go round neither direction
+  // and all keep the face outside them leave the face the whole surface
+  // but their holes: its boundary alone gives no mesh of it, and the open
+  // plane would take the holes for the face. The run refuses it (the
+  // standard mesh takes the face).
+  if (closed[0] && closed[1] && windings[0] == 0 && windings[1] == 0 && range[0] > 0.0 && range[1] > 0.0 &&
+      FaceOutsideEveryLoop(range))
+    ThrowDelaunayFailure();
   if (!periodic[0] && !periodic[1]) return;
 
   m_mesh.stDomain[0] = periodic[0] ? lower[0] : m_mesh.stBoxMinU;

@@ -80,7 +80,9 @@ int RunOnce(QmSolidFaceTessData& face, const QmgSurface* surface, const FaceTria
     mesh.stProjectCollinear = true;
     mesh.stSegmentCrossed = false;
     run.InsertBoundaryConstraints();
-    const bool guided = settings.guidedExteriorRemoval && surface->GetType() != kQmgTypeBlendXt;
+    // A face covering the rest of a surface closed both ways is cut along
+    // its holes by their directions: no walk can leave such a domain.
+    const bool guided = (settings.guidedExteriorRemoval || run.CoversRest()) && surface->GetType() != kQmgTypeBlendXt;
     run.RemoveExteriorTriangles(guided, settings.closureTolerance, settings.secondExteriorTolerance,
                                 face.m_ucOnClosedSurface);
     if (!outputs.skipGridStraightening) mesh.StraightenGridDiagonals();

@@ -7,6 +7,7 @@
 #include "qmkgeom/QmgTorus.h"
 #include "tessellation/QmGraphicParameters.h"
 #include "tessellation/QmSolidFaceTessData.h"
+#include "tessellation/QmSolidFaceTessDataLClosed.h"
 #include "tessellation/QmStripe.h"
 #include "tessellation/tessellationi/QmTessellationState.h"
 
@@ -32,18 +33,32 @@ struct GridPlan {
   QmGridSubdivision u, v;
   bool closedU = false, closedV = false;
   bool rowsOfConstantV = false;
+  // The seams lie inside the face (it covers the surface outside its
+  // holes, both directions closed): their grid lines belong to it too.
+  bool seamsInside = false;
 };
+
+// A face framed by the rectangle of the whole domain (its loops are holes)
+// on a surface closed in both directions has no boundary on the seams.
+bool SeamsInsideFace(const QmSolidFaceTessData& face, bool closedU, bool closedV) {
+  if (!closedU || !closedV || !face.IsKindOf(qm::ident::TypeOf<qm::ident::QmSolidFaceTessDataLClosed>())) return false;
+  const auto& closed = static_cast<const QmSolidFaceTessDataLClosed&>(face);
+  return closed.m_ucSeamFlags == 1 && closed.m_aSeamIndexes.GetCount() == 1;
+}
 
 // Rows of grid points, each row one stripe; empty rows are dropped. Rows
 // and columns run from the first index 1 up to the count less one: no
 // point lies on a border of the domain. An open border belongs to the
 // loops, and a closed one is the seam, which the loops follow on both
 // sides: a grid point there would split the seam's boundary on one side
-// only, and the two sides' triangles would no longer meet.
+// only, and the two sides' triangles would no longer meet. Where the
+// seams lie inside the face the grid starts on them (index 0): the face is
+// meshed across them, and a missing line there would leave cells twice as
+// wide on both sides of each seam.
 uint32_t BuildGrid(const QmgSurface& surface, const GridPlan& g, QmPoolOfPoints& pool, QmArrayOfStripes& out) {
   const double du = (g.domain.m_max.m_dX - g.domain.m_min.m_dX) / g.u.m_dPower;
   const double dv = (g.domain.m_max.m_dY - g.domain.m_min.m_dY) / g.v.m_dPower;
-  const uint32_t i0 = 1, j0 = 1;
+  const uint32_t i0 = g.seamsInside ? 0 : 1, j0 = g.seamsInside ? 0 : 1;
   const uint32_t rows = g.rowsOfConstantV ? g.v.m_uiCount : g.u.m_uiCount;
   const uint32_t columns = g.rowsOfConstantV ? g.u.m_uiCount : g.v.m_uiCount;
   const uint32_t r0 = g.rowsOfConstantV ? j0 : i0, c0 = g.rowsOfConstantV ? i0 : j0;
@@ -168,6 +183,7 @@ int TessellateTorusInside(const QmgSurface& surface, const QmgDomain& domain, co
   g.u = InteriorGridSubdivision(spanU, stepU);
   g.v = InteriorGridSubdivision(spanV, stepV);
   g.rowsOfConstantV = g.u.m_dPower > g.v.m_dPower;
+  g.seamsInside = SeamsInsideFace(face, closedU, closedV);
   QmCstPtr<QmArrayOfStripes> out(new QmArrayOfStripes);
   const uint32_t status = BuildGrid(surface, g, *pool, *out);
   if (status != 0) return static_cast<int>(status);
