@@ -168,11 +168,25 @@ class QM_KERNEL_API RefinementFaceRun {
   bool SplitSegment(const NodeRef& ref, uint32_t depth);
   bool SteinerPoint(DelaunayTriangle* t, QmgVector2d& scaledUV, QmgVector3d& point);
   bool InsertInterior(const QmgVector2d& scaledUV, const QmgVector3d& point, DelaunayTriangle* from);
-  bool ShouldFlip(const OrientedTriangle& t);
+  // Whether the edge org-dest of t is to be flipped. Next to a triangle
+  // with a short 3D edge (kRefineShortEdge) the corner of the short edge
+  // is looked through: the test takes the next corner out in its place,
+  // and shortPair (else -1) names the edge flipped first to bring it in
+  // (0, 1: the edge of Sym(t) from dest, from org; 2, 3: the edge of t
+  // from the apex to org, from dest to the apex).
+  bool ShouldFlip(const OrientedTriangle& t, int& shortPair);
   // Flips towards larger smallest 3D angles around a new vertex; the
   // changed triangles are queued for measuring.
   void FlipAround(DelaunayVertex* v);
-  void RunFlips(std::vector<OrientedTriangle>& stack, uint64_t limit, std::vector<DelaunayTriangle*>* changed);
+  // Puts a triangle in the flip queue with its edges untested.
+  void PushFlipQueue(DelaunayTriangle* t);
+  // Flips one edge when the two new triangles stay positive in the
+  // parameter plane and no constraint is lost; the two triangles and
+  // their outer neighbours are queued again. false: nothing changed.
+  bool FlipQueued(const OrientedTriangle& t);
+  // Tests the queued triangles' edges and flips until the queue is empty
+  // (or the flip budget is spent: the mesh is valid as it stands).
+  void RunFlipQueue(uint64_t flipBudget, std::vector<DelaunayTriangle*>* changed);
   void CountStep(bool split);
   // The parameter centroid of t (its corners where t sees them), wrapped.
   QmgVector2d Centroid(const DelaunayTriangle* t) const;
@@ -205,6 +219,10 @@ class QM_KERNEL_API RefinementFaceRun {
     bool operator<(const Queued& o) const { return cls != o.cls ? cls < o.cls : value < o.value; }
   };
   std::vector<Queued> m_heap;
+  // The flip queue: its last element is the head (kRefineQueued set on
+  // every queued triangle, so each is in it once).
+  std::vector<DelaunayTriangle*> m_flipQueue;
+  std::vector<DelaunayTriangle*>* m_pFlipChanged = nullptr;
   uint32_t m_uiSteps = 0;
   uint32_t m_uiSplitsInRow = 0;
   uint32_t m_uiSplits = 0;

@@ -37,6 +37,7 @@ RefinementFaceRun::Measure RefinementFaceRun::MeasureTriangle(DelaunayTriangle* 
   // Edge k is opposite corner k.
   const double e[3] = {Sq(p[1], p[2]), Sq(p[2], p[0]), Sq(p[0], p[1])};
   const double min2 = m_dMinLength * m_dMinLength;
+  DelaunayMesh::MarkShortEdgeTriangle(t, m_dMinLength);
   if (!(e[0] >= min2) || !(e[1] >= min2) || !(e[2] >= min2)) {
     m.small = true;
     return m;

@@ -26,7 +26,11 @@ int TriangulateRefinementFace(const RefinementFaceInput& face, QmNormalizedPoolO
       if (pass == 1) run.InsertDomainSampleGrid();
       if (!run.Triangulate()) return 0;  // no triangle: nothing to write
       run.MarkExterior();
-      if (face.m_bRefine) run.Refine();
+      if (face.m_bRefine) {
+        // The refinement starts from the triangulation flipped in 3D.
+        run.FlipEdgesIn3D();
+        run.Refine();
+      }
       run.FlipEdgesIn3D();
       QmCstPtr<QmSolidFaceTessData> tess = run.WriteFaceTessellation();
       run.UpdateEdgeTessellations();
