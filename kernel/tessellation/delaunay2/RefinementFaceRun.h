@@ -184,6 +184,9 @@ class QM_KERNEL_API RefinementFaceRun {
   // parameter plane and no constraint is lost; the two triangles and
   // their outer neighbours are queued again. false: nothing changed.
   bool FlipQueued(const OrientedTriangle& t);
+  // Tests one edge and flips it when ShouldFlip says so (both flips of a
+  // short-edge pair, or none); true when the mesh changed.
+  bool TryFlip(const OrientedTriangle& e);
   // Tests the queued triangles' edges and flips until the queue is empty
   // (or the flip budget is spent: the mesh is valid as it stands).
   void RunFlipQueue(uint64_t flipBudget, std::vector<DelaunayTriangle*>* changed);
@@ -223,6 +226,7 @@ class QM_KERNEL_API RefinementFaceRun {
   // every queued triangle, so each is in it once).
   std::vector<DelaunayTriangle*> m_flipQueue;
   std::vector<DelaunayTriangle*>* m_pFlipChanged = nullptr;
+  uint64_t m_uiFlipWork = 0;  // flips done by the current queue run
   uint32_t m_uiSteps = 0;
   uint32_t m_uiSplitsInRow = 0;
   uint32_t m_uiSplits = 0;

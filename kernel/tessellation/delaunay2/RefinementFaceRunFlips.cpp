@@ -119,12 +119,11 @@ bool RefinementFaceRun::FlipQueued(const OrientedTriangle& t) {
   if (!m_mesh.CanFlip(t) || !(Orientation2d(o2, e2, c2) > 0.0) || !(Orientation2d(e2, d2, c2) > 0.0)) return false;
   DelaunayTriangle* a = t.tri;
   DelaunayTriangle* b = n.tri;
-  const bool hadShortEdge = ((a->m_uRefineFlags | b->m_uRefineFlags) & kRefineShortEdge) != 0;
   m_mesh.FlipTriangleEdge(t);
-  if (hadShortEdge) {
-    DelaunayMesh::MarkShortEdgeTriangle(a, m_dMinLength);
-    DelaunayMesh::MarkShortEdgeTriangle(b, m_dMinLength);
-  }
+  ++m_uiFlipWork;
+  // The new diagonal may itself be short.
+  DelaunayMesh::MarkShortEdgeTriangle(a, m_dMinLength);
+  DelaunayMesh::MarkShortEdgeTriangle(b, m_dMinLength);
   // The outer neighbours (edges 0 and 2 of a, 0 and 1 of b after the flip)
   // join the queue unless they are in it; the flipped pair's edges are all
   // new.
@@ -141,60 +140,58 @@ bool RefinementFaceRun::FlipQueued(const OrientedTriangle& t) {
   return true;
 }
 
+bool RefinementFaceRun::TryFlip(const OrientedTriangle& e) {
+  int pair = -1;
+  if (e.tri->m_bDead || !ShouldFlip(e, pair)) return false;
+  if (pair < 0) return FlipQueued(e);
+  // Bring the next corner out in first (the edge of t, or of its
+  // neighbour, that leaves the short edge), then flip the edge itself,
+  // named from the triangle the first flip left alone.
+  const OrientedTriangle n = DelaunayMesh::Sym(e);
+  const OrientedTriangle first = pair == 0   ? DelaunayMesh::Lnext(n)
+                                 : pair == 1 ? DelaunayMesh::Lprev(n)
+                                 : pair == 2 ? DelaunayMesh::Lprev(e)
+                                             : DelaunayMesh::Lnext(e);
+  const OrientedTriangle then = pair < 2 ? e : n;
+  if (m_mesh.IsDummy(DelaunayMesh::Sym(first).tri)) return FlipQueued(then);
+  if (!FlipQueued(first)) return false;
+  if (FlipQueued(then)) return true;
+  // The second flip would fold the parameter plane or cut a constraint:
+  // the first is taken back (its new diagonal is edge 1 of the triangle it
+  // was named from).
+  const OrientedTriangle back{first.tri, 1};
+  DelaunayTriangle* other = DelaunayMesh::Sym(back).tri;
+  m_mesh.FlipTriangleEdge(back);
+  ++m_uiFlipWork;
+  DelaunayMesh::MarkShortEdgeTriangle(first.tri, m_dMinLength);
+  DelaunayMesh::MarkShortEdgeTriangle(other, m_dMinLength);
+  return false;
+}
+
 void RefinementFaceRun::RunFlipQueue(uint64_t flipBudget, std::vector<DelaunayTriangle*>* changed) {
   m_pFlipChanged = changed;
-  uint64_t flips = 0;
-  // Every head either gets one more edge bit or flips; a flip queues at
-  // most six triangles, so the run ends after at most
-  // 3 x (queued + 6 x flipBudget) + flipBudget heads.
+  m_uiFlipWork = 0;
+  // One edge of the head per step: the step flips (counted as work), or
+  // marks the edge tested, or takes a fully tested head off the queue.
+  // Edge marks are cleared and triangles queued only by flips (at most
+  // six a flip), so the run takes at most 4 x (queued + 6 x flips) + 3
+  // steps, with the flips bounded by the budget.
   while (!m_flipQueue.empty()) {
-    DelaunayTriangle* t = m_flipQueue.back();
-    bool flipped = false;
-    for (int k = 0; k < 3 && !flipped; ++k) {
-      const uint8_t bit = static_cast<uint8_t>(1u << k);
-      if ((t->m_uRefineFlags & bit) != 0) continue;
-      const OrientedTriangle e{t, k};
-      int pair = -1;
-      if (!t->m_bDead && ShouldFlip(e, pair)) {
-        if (pair < 0) {
-          flipped = FlipQueued(e);
-        } else {
-          // Bring the next corner out in first (the edge of t, or of its
-          // neighbour, that leaves the short edge), then flip the edge
-          // itself, named from the triangle the first flip left alone.
-          const OrientedTriangle n = DelaunayMesh::Sym(e);
-          const OrientedTriangle first = pair == 0   ? DelaunayMesh::Lnext(n)
-                                         : pair == 1 ? DelaunayMesh::Lprev(n)
-                                         : pair == 2 ? DelaunayMesh::Lprev(e)
-                                                     : DelaunayMesh::Lnext(e);
-          const OrientedTriangle then = pair < 2 ? e : n;
-          if (m_mesh.IsDummy(DelaunayMesh::Sym(first).tri)) {
-            flipped = FlipQueued(then);
-          } else if (FlipQueued(first)) {
-            flipped = FlipQueued(then);
-            // The second flip would fold the parameter plane or cut a
-            // constraint: the first is taken back (its new diagonal is
-            // edge 1 of the triangle it was named from).
-            if (!flipped) m_mesh.FlipTriangleEdge({first.tri, 1});
-          }
-        }
-      }
-      if (flipped) {
-        if (++flips > flipBudget) {
-          // A cycle of equal choices: the mesh is valid as it stands.
-          for (DelaunayTriangle* q : m_flipQueue) q->m_uRefineFlags &= static_cast<uint8_t>(~kRefineQueued);
-          m_flipQueue.clear();
-          m_pFlipChanged = nullptr;
-          return;
-        }
-        break;
-      }
-      t->m_uRefineFlags |= bit;
+    if (m_uiFlipWork > flipBudget) {
+      // A cycle of equal choices: the mesh is valid as it stands.
+      for (DelaunayTriangle* q : m_flipQueue) q->m_uRefineFlags &= static_cast<uint8_t>(~kRefineQueued);
+      m_flipQueue.clear();
+      break;
     }
-    if (flipped) continue;
-    // All three edges tested and nothing pushed since t became the head.
-    t->m_uRefineFlags &= static_cast<uint8_t>(~kRefineQueued);
-    m_flipQueue.pop_back();
+    DelaunayTriangle* t = m_flipQueue.back();
+    int k = 0;
+    while (k < 3 && (t->m_uRefineFlags & (1u << k)) != 0) ++k;
+    if (k == 3) {
+      t->m_uRefineFlags &= static_cast<uint8_t>(~kRefineQueued);
+      m_flipQueue.pop_back();
+      continue;
+    }
+    if (!TryFlip({t, k})) t->m_uRefineFlags |= static_cast<uint8_t>(1u << k);
   }
   m_pFlipChanged = nullptr;
 }
