@@ -116,6 +116,8 @@ class QM_KERNEL_API RefinementFaceRun {
   DelaunayMesh& Mesh() { return m_mesh; }
   uint32_t Steps() const { return m_uiSteps; }
   uint32_t SplitCount() const { return m_uiSplits; }
+  // Flips done through a short edge (both flips of the pair).
+  uint32_t ShortEdgeFlipCount() const { return m_uiShortEdgeFlips; }
 
   // The smallest-angle cosine of a 3D triangle (the cosine at the corner
   // opposite its shortest edge).
@@ -227,6 +229,7 @@ class QM_KERNEL_API RefinementFaceRun {
   std::vector<DelaunayTriangle*> m_flipQueue;
   std::vector<DelaunayTriangle*>* m_pFlipChanged = nullptr;
   uint64_t m_uiFlipWork = 0;  // flips done by the current queue run
+  uint32_t m_uiShortEdgeFlips = 0;
   uint32_t m_uiSteps = 0;
   uint32_t m_uiSplitsInRow = 0;
   uint32_t m_uiSplits = 0;

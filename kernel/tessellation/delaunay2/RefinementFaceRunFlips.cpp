@@ -155,7 +155,10 @@ bool RefinementFaceRun::TryFlip(const OrientedTriangle& e) {
   const OrientedTriangle then = pair < 2 ? e : n;
   if (m_mesh.IsDummy(DelaunayMesh::Sym(first).tri)) return FlipQueued(then);
   if (!FlipQueued(first)) return false;
-  if (FlipQueued(then)) return true;
+  if (FlipQueued(then)) {
+    ++m_uiShortEdgeFlips;
+    return true;
+  }
   // The second flip would fold the parameter plane or cut a constraint:
   // the first is taken back (its new diagonal is edge 1 of the triangle it
   // was named from).

@@ -258,6 +258,9 @@ TEST(RefinementFaceRunShortEdge, ShortEdgeFlagsFollowTheMeshInPoolUnits) {
     ASSERT_TRUE(run.Triangulate());
     run.MarkExterior();
     run.FlipEdgesIn3D();
+    // Next to the slivers the flips went through the short edge (both
+    // flips of a pair), here already before any refinement.
+    EXPECT_GT(run.ShortEdgeFlipCount(), 0u);
     if (c.refine) {
       run.Refine();
       run.FlipEdgesIn3D();
