@@ -11,9 +11,10 @@
 // point that would enter the diametral sphere of a boundary segment splits
 // that segment instead (the new point on the edge's curve); the split
 // points are written back into the shared edge tessellation, where the
-// neighbour finds them. At the end the edges are flipped towards larger
-// smallest 3D angles and the kept triangles written into a face
-// tessellation on the shared pool.
+// neighbour finds them. Before the refinement, around every point it
+// inserts and at the end the edges are flipped towards larger smallest 3D
+// angles; the kept triangles are written into a face tessellation on the
+// shared pool.
 //
 // Work is bounded: at most kMaxRefinementSteps insertions and splits per
 // pass, kMaxConsecutiveSplits splits in a row, a segment split depth of

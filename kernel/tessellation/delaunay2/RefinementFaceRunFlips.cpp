@@ -8,9 +8,9 @@
 // tested bits (kRefineQueued, kRefineEdgesTested); a flip queues the two
 // new triangles and their outer neighbours again. A triangle with a 3D
 // edge shorter than the face's minimum length (kRefineShortEdge) always
-// has a smallest angle near zero, so the plain test could never improve
-// the triangles around it: next to such a triangle the corner of the short
-// edge is looked through and the next corner out tested in its place; when
+// has a smallest angle near zero, so the plain test would only compare
+// slivers: next to such a triangle the corner of the short edge is looked
+// through and the next corner out tested in its place; when
 // that flip is taken, the edge that brings that corner in is flipped first
 // (the short edge then keeps one sliver triangle of its own).
 #include <algorithm>
