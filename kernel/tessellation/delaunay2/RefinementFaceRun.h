@@ -89,6 +89,7 @@ class QM_KERNEL_API RefinementFaceRun {
   static constexpr uint32_t kMaxConsecutiveSplits = 1000;
   static constexpr uint32_t kMaxSplitDepth = 100;
   static constexpr uint32_t kMaxChainLength = 1000000;
+  static constexpr uint32_t kMaxBoundarySweeps = 1000;
 
   RefinementFaceRun(const RefinementFaceInput& face, QmNormalizedPoolOfPoints& pool, double squaredChord,
                     double angleDegrees);
@@ -108,6 +109,14 @@ class QM_KERNEL_API RefinementFaceRun {
   void MarkExterior();
   void Refine();
   void FlipEdgesIn3D();
+  // Splits every splittable boundary segment whose 3D diametral sphere
+  // holds the apex of its triangle inside the face, sweep after sweep
+  // until a sweep splits nothing (at most kMaxBoundarySweeps sweeps and
+  // kMaxRefinementSteps splits). At a sharp corner (the apex is the next
+  // or previous boundary vertex) the piece next to the corner gets the
+  // length of the neighbouring segment, so the two sides are split at
+  // equal distances from the corner and the splitting stops there.
+  void SplitEncroachedBoundarySegments();
   // The kept triangles as a new face tessellation on the pool (null when
   // none).
   QmCstPtr<QmSolidFaceTessData> WriteFaceTessellation();
@@ -168,7 +177,10 @@ class QM_KERNEL_API RefinementFaceRun {
   Measure MeasureTriangle(DelaunayTriangle* t);
   bool IsAcceptedCorner(DelaunayTriangle* t) const;
   void Queue(DelaunayTriangle* t);
-  bool SplitSegment(const NodeRef& ref, uint32_t depth);
+  // Splits the segment from the node at the fraction of its way from its
+  // first vertex (the parameter there; the point moved onto the edge's
+  // curve).
+  bool SplitSegment(const NodeRef& ref, uint32_t depth, double fraction = 0.5);
   bool SteinerPoint(DelaunayTriangle* t, QmgVector2d& scaledUV, QmgVector3d& point);
   bool InsertInterior(const QmgVector2d& scaledUV, const QmgVector3d& point, DelaunayTriangle* from);
   // Whether the edge org-dest of t is to be flipped. Next to a triangle
@@ -234,6 +246,8 @@ class QM_KERNEL_API RefinementFaceRun {
   uint32_t m_uiSteps = 0;
   uint32_t m_uiSplitsInRow = 0;
   uint32_t m_uiSplits = 0;
+  bool m_bSweeping = false;     // the boundary sweep runs: its splits are counted apart
+  uint32_t m_uiSweepSplits = 0;
 };
 
 // Triangulates and refines the face: 0 (also when the face yields no
