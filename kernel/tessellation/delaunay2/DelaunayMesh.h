@@ -69,12 +69,21 @@ struct DelaunayTriangle {
   bool m_bRegion = false;
   bool m_bDead = false;
   uint8_t m_shift[3] = {0, 0, 0};  // per corner: bit 0 one period in u, bit 1 in v
+  // Work flags of the refinement run (kRefine* below); 0 elsewhere.
+  uint8_t m_uRefineFlags = 0;
   DelaunayVertex* m_corner[3] = {nullptr, nullptr, nullptr};
   DelaunaySegment* m_segment[3] = {nullptr, nullptr, nullptr};
 };
 
 constexpr uint8_t kShiftU = 1;
 constexpr uint8_t kShiftV = 2;
+
+// Refinement flags of a triangle: edge o tested by the flip queue since the
+// triangle was queued (1 << o), in the flip queue, and a 3D edge shorter
+// than the run's short-edge length.
+constexpr uint8_t kRefineEdgesTested = 7;
+constexpr uint8_t kRefineQueued = 8;
+constexpr uint8_t kRefineShortEdge = 64;
 
 struct DelaunaySegment {
   DelaunaySegment* m_next = nullptr;  // the following piece of the same constraint
@@ -266,6 +275,9 @@ class QM_KERNEL_API DelaunayMesh {
   // constraint is passed over (a flip would lose it). Throws
   // QmDelaunayException when no pair is that short.
   void FlipShortEdge(const OrientedTriangle& t, double tolerance);
+  // Sets kRefineShortEdge on the triangle when one of its three 3D edges is
+  // shorter than the tolerance, clears it otherwise.
+  static void MarkShortEdgeTriangle(DelaunayTriangle* t, double tolerance);
   // Gives every axis-aligned rectangle made of two kept triangles its
   // diagonal from lower left to upper right.
   void StraightenGridDiagonals();

@@ -1,6 +1,7 @@
 // Edge flips outside insertion: the flip of one edge, its short-edge mode
 // (a corner within the tolerance of an end of the edge brings in the next
-// corner out before the edge is flipped), and the straightening of grid
+// corner out before the edge is flipped), the short-edge mark of a triangle
+// that the refinement run's flips read, and the straightening of grid
 // diagonals, so that meshes of regular parameter grids come out with all
 // rectangle diagonals in one direction.
 #include "tessellation/delaunay2/DelaunayMesh.h"
@@ -58,6 +59,17 @@ void DelaunayMesh::FlipShortEdge(const OrientedTriangle& t, double tolerance) {
     return;
   }
   ThrowDelaunayFailure();
+}
+
+void DelaunayMesh::MarkShortEdgeTriangle(DelaunayTriangle* t, double tolerance) {
+  const double limit = tolerance * tolerance;
+  bool shortEdge = false;
+  for (int i = 0; i < 3; ++i)
+    if (SquaredDistance3d(t->m_corner[i], t->m_corner[(i + 1) % 3]) < limit) shortEdge = true;
+  if (shortEdge)
+    t->m_uRefineFlags |= kRefineShortEdge;
+  else
+    t->m_uRefineFlags &= static_cast<uint8_t>(~kRefineShortEdge);
 }
 
 void DelaunayMesh::StraightenGridDiagonals() {

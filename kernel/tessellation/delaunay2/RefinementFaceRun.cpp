@@ -93,6 +93,13 @@ bool RefinementFaceRun::ProjectOntoSurface(const QmgVector3d& point, const QmgVe
 }
 
 void RefinementFaceRun::CountStep(bool split) {
+  if (m_bSweeping) {
+    // The boundary sweep has its own budget; the refinement's counters
+    // start where they were.
+    ++m_uiSplits;
+    if (++m_uiSweepSplits > kMaxRefinementSteps) ThrowDelaunayFailure();
+    return;
+  }
   if (++m_uiSteps > kMaxRefinementSteps) ThrowDelaunayFailure();
   if (split) {
     ++m_uiSplits;

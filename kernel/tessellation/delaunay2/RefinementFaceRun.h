@@ -11,9 +11,10 @@
 // point that would enter the diametral sphere of a boundary segment splits
 // that segment instead (the new point on the edge's curve); the split
 // points are written back into the shared edge tessellation, where the
-// neighbour finds them. At the end the edges are flipped towards larger
-// smallest 3D angles and the kept triangles written into a face
-// tessellation on the shared pool.
+// neighbour finds them. Before the refinement, around every point it
+// inserts and at the end the edges are flipped towards larger smallest 3D
+// angles; the kept triangles are written into a face tessellation on the
+// shared pool.
 //
 // Work is bounded: at most kMaxRefinementSteps insertions and splits per
 // pass, kMaxConsecutiveSplits splits in a row, a segment split depth of
@@ -88,6 +89,7 @@ class QM_KERNEL_API RefinementFaceRun {
   static constexpr uint32_t kMaxConsecutiveSplits = 1000;
   static constexpr uint32_t kMaxSplitDepth = 100;
   static constexpr uint32_t kMaxChainLength = 1000000;
+  static constexpr uint32_t kMaxBoundarySweeps = 1000;
 
   RefinementFaceRun(const RefinementFaceInput& face, QmNormalizedPoolOfPoints& pool, double squaredChord,
                     double angleDegrees);
@@ -110,6 +112,14 @@ class QM_KERNEL_API RefinementFaceRun {
   void MarkExterior();
   void Refine();
   void FlipEdgesIn3D();
+  // Splits every splittable boundary segment whose 3D diametral sphere
+  // holds the apex of its triangle inside the face, sweep after sweep
+  // until a sweep splits nothing (at most kMaxBoundarySweeps sweeps and
+  // kMaxRefinementSteps splits). At a sharp corner (the apex is the next
+  // or previous boundary vertex) the piece next to the corner gets the
+  // length of the neighbouring segment, so the two sides are split at
+  // equal distances from the corner and the splitting stops there.
+  void SplitEncroachedBoundarySegments();
   // The kept triangles as a new face tessellation on the pool (null when
   // none).
   QmCstPtr<QmSolidFaceTessData> WriteFaceTessellation();
@@ -119,6 +129,8 @@ class QM_KERNEL_API RefinementFaceRun {
   DelaunayMesh& Mesh() { return m_mesh; }
   uint32_t Steps() const { return m_uiSteps; }
   uint32_t SplitCount() const { return m_uiSplits; }
+  // Flips done through a short edge (both flips of the pair).
+  uint32_t ShortEdgeFlipCount() const { return m_uiShortEdgeFlips; }
 
   // The smallest-angle cosine of a 3D triangle (the cosine at the corner
   // opposite its shortest edge).
@@ -168,14 +180,34 @@ class QM_KERNEL_API RefinementFaceRun {
   Measure MeasureTriangle(DelaunayTriangle* t);
   bool IsAcceptedCorner(DelaunayTriangle* t) const;
   void Queue(DelaunayTriangle* t);
-  bool SplitSegment(const NodeRef& ref, uint32_t depth);
+  // Splits the segment from the node at the fraction of its way from its
+  // first vertex (the parameter there; the point moved onto the edge's
+  // curve).
+  bool SplitSegment(const NodeRef& ref, uint32_t depth, double fraction = 0.5);
   bool SteinerPoint(DelaunayTriangle* t, QmgVector2d& scaledUV, QmgVector3d& point);
   bool InsertInterior(const QmgVector2d& scaledUV, const QmgVector3d& point, DelaunayTriangle* from);
-  bool ShouldFlip(const OrientedTriangle& t);
+  // Whether the edge org-dest of t is to be flipped. Next to a triangle
+  // with a short 3D edge (kRefineShortEdge) the corner of the short edge
+  // is looked through: the test takes the next corner out in its place,
+  // and shortPair (else -1) names the edge flipped first to bring it in
+  // (0, 1: the edge of Sym(t) from dest, from org; 2, 3: the edge of t
+  // from the apex to org, from dest to the apex).
+  bool ShouldFlip(const OrientedTriangle& t, int& shortPair);
   // Flips towards larger smallest 3D angles around a new vertex; the
   // changed triangles are queued for measuring.
   void FlipAround(DelaunayVertex* v);
-  void RunFlips(std::vector<OrientedTriangle>& stack, uint64_t limit, std::vector<DelaunayTriangle*>* changed);
+  // Puts a triangle in the flip queue with its edges untested.
+  void PushFlipQueue(DelaunayTriangle* t);
+  // Flips one edge when the two new triangles stay positive in the
+  // parameter plane and no constraint is lost; the two triangles and
+  // their outer neighbours are queued again. false: nothing changed.
+  bool FlipQueued(const OrientedTriangle& t);
+  // Tests one edge and flips it when ShouldFlip says so (both flips of a
+  // short-edge pair, or none); true when the mesh changed.
+  bool TryFlip(const OrientedTriangle& e);
+  // Tests the queued triangles' edges and flips until the queue is empty
+  // (or the flip budget is spent: the mesh is valid as it stands).
+  void RunFlipQueue(uint64_t flipBudget, std::vector<DelaunayTriangle*>* changed);
   void CountStep(bool split);
   // The parameter centroid of t (its corners where t sees them), wrapped.
   QmgVector2d Centroid(const DelaunayTriangle* t) const;
@@ -208,9 +240,17 @@ class QM_KERNEL_API RefinementFaceRun {
     bool operator<(const Queued& o) const { return cls != o.cls ? cls < o.cls : value < o.value; }
   };
   std::vector<Queued> m_heap;
+  // The flip queue: its last element is the head (kRefineQueued set on
+  // every queued triangle, so each is in it once).
+  std::vector<DelaunayTriangle*> m_flipQueue;
+  std::vector<DelaunayTriangle*>* m_pFlipChanged = nullptr;
+  uint64_t m_uiFlipWork = 0;  // flips done by the current queue run
+  uint32_t m_uiShortEdgeFlips = 0;
   uint32_t m_uiSteps = 0;
   uint32_t m_uiSplitsInRow = 0;
   uint32_t m_uiSplits = 0;
+  bool m_bSweeping = false;     // the boundary sweep runs: its splits are counted apart
+  uint32_t m_uiSweepSplits = 0;
 };
 
 // Triangulates and refines the face: 0 (also when the face yields no

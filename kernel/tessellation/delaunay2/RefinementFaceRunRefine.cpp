@@ -37,6 +37,7 @@ RefinementFaceRun::Measure RefinementFaceRun::MeasureTriangle(DelaunayTriangle* 
   // Edge k is opposite corner k.
   const double e[3] = {Sq(p[1], p[2]), Sq(p[2], p[0]), Sq(p[0], p[1])};
   const double min2 = m_dMinLength * m_dMinLength;
+  DelaunayMesh::MarkShortEdgeTriangle(t, m_dMinLength);
   if (!(e[0] >= min2) || !(e[1] >= min2) || !(e[2] >= min2)) {
     m.small = true;
     return m;
@@ -110,7 +111,7 @@ bool RefinementFaceRun::CanSplit(const NodeRef& ref) const {
   return it != m_useCount.end() && it->second == 1;
 }
 
-bool RefinementFaceRun::SplitSegment(const NodeRef& ref, uint32_t depth) {
+bool RefinementFaceRun::SplitSegment(const NodeRef& ref, uint32_t depth, double fraction) {
   if (depth > kMaxSplitDepth) ThrowDelaunayFailure();
   Chain& chain = m_chains[ref.chain];
   const ChainNode node = chain.m_nodes[static_cast<size_t>(ref.node)];
@@ -120,7 +121,16 @@ bool RefinementFaceRun::SplitSegment(const NodeRef& ref, uint32_t depth) {
   OrientedTriangle edge;
   if (!FindEdge(a, b, edge) || DelaunayMesh::SegmentOf(edge) == nullptr) return false;
   double middle[2];
-  m_mesh.Midpoint(a, b, middle);
+  if (fraction == 0.5) {
+    m_mesh.Midpoint(a, b, middle);
+  } else {
+    // Along the segment as the parameter plane sees it (b at its copy
+    // nearest a).
+    double q[2];
+    m_mesh.NearCopy(b, a->UV(), q);
+    middle[0] = m_mesh.WrapCoordinate(a->u + fraction * (q[0] - a->u), 0);
+    middle[1] = m_mesh.WrapCoordinate(a->v + fraction * (q[1] - a->v), 1);
+  }
   const double mu = middle[0], mv = middle[1];
   QmgVector3d p;
   if (m_face.m_pSurface->Evaluate(QmgVector2d(mu / m_mesh.stScaleU, mv / m_mesh.stScaleV), &p) != 0)

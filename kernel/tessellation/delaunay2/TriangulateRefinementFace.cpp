@@ -26,7 +26,14 @@ int TriangulateRefinementFace(const RefinementFaceInput& face, QmNormalizedPoolO
       if (pass == 1) run.InsertDomainSampleGrid();
       if (!run.Triangulate()) return 0;  // no triangle: nothing to write
       run.MarkExterior();
-      if (face.m_bRefine) run.Refine();
+      if (face.m_bRefine) {
+        // The refinement starts from the triangulation flipped in 3D, with
+        // no boundary segment holding the apex of its triangle in its
+        // diametral sphere.
+        run.FlipEdgesIn3D();
+        run.SplitEncroachedBoundarySegments();
+        run.Refine();
+      }
       run.FlipEdgesIn3D();
       QmCstPtr<QmSolidFaceTessData> tess = run.WriteFaceTessellation();
       run.UpdateEdgeTessellations();
