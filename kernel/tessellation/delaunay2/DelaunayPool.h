@@ -37,11 +37,18 @@ class DelaunayPool {
       m_dead.pop_back();
       return item;
     }
-    const uint32_t block = m_uiSlots / m_uiItemsPerBlock;
-    if (block >= m_blocks.size()) AddBlock();
-    T* item = new (m_blocks[block] + m_uiSlots % m_uiItemsPerBlock) T{};
-    ++m_uiSlots;
-    return item;
+    return new (FreshSlot()) T{};
+  }
+  // A record that is a copy of init (a reused one is overwritten too).
+  T* Alloc(const T& init) {
+    ++m_uiLive;
+    if (!m_dead.empty()) {
+      T* item = m_dead.back();
+      m_dead.pop_back();
+      *item = init;
+      return item;
+    }
+    return new (FreshSlot()) T(init);
   }
 
   void Free(T* item) {
@@ -70,6 +77,14 @@ class DelaunayPool {
 
  private:
   static constexpr std::align_val_t kBlockAlignment{64};
+
+  void* FreshSlot() {
+    const uint32_t block = m_uiSlots / m_uiItemsPerBlock;
+    if (block >= m_blocks.size()) AddBlock();
+    void* slot = m_blocks[block] + m_uiSlots % m_uiItemsPerBlock;
+    ++m_uiSlots;
+    return slot;
+  }
 
   void AddBlock() {
     void* raw = ::operator new(sizeof(T) * m_uiItemsPerBlock, kBlockAlignment, std::nothrow);
