@@ -13,7 +13,7 @@ DelaunayMesh::DelaunayMesh()
     : stBoxMinU(DBL_MAX), stBoxMaxU(-DBL_MAX), stBoxMinV(DBL_MAX), stBoxMaxV(-DBL_MAX),
       m_triangles(4092), m_segments(508), m_vertices(4092) {
   InitPredicateConstants();
-  for (int i = 0; i < 3; ++i) m_dummy.m_neighbour[i] = &m_dummy;
+  for (int i = 0; i < 3; ++i) m_dummy.m_neighbour[i] = m_freshTriangle.m_neighbour[i] = &m_dummy;
 }
 
 DelaunayMesh::~DelaunayMesh() = default;
@@ -25,21 +25,20 @@ void DelaunayMesh::KillTriangle(DelaunayTriangle* t) {
 }
 
 DelaunaySegment* DelaunayMesh::MakeSegment() {
-  DelaunaySegment* s = m_segments.Alloc();
-  *s = DelaunaySegment{};
-  s->m_tri[0] = s->m_tri[1] = {&m_dummy, 0};
-  return s;
+  DelaunaySegment fresh;
+  fresh.m_tri[0] = fresh.m_tri[1] = {&m_dummy, 0};
+  return m_segments.Alloc(fresh);
 }
 
 DelaunayVertex* DelaunayMesh::NewExtraVertex(double u, double v, double x, double y, double z, uint32_t pointIndex) {
-  DelaunayVertex* p = m_vertices.Alloc();
-  *p = DelaunayVertex{};
-  p->u = u;
-  p->v = v;
-  p->x = x;
-  p->y = y;
-  p->z = z;
-  p->m_pointIndex = pointIndex;
+  DelaunayVertex fresh;
+  fresh.u = u;
+  fresh.v = v;
+  fresh.x = x;
+  fresh.y = y;
+  fresh.z = z;
+  fresh.m_pointIndex = pointIndex;
+  DelaunayVertex* p = m_vertices.Alloc(fresh);
   if (m_bPlaceIndex) AddToPlaceIndex(p);
   return p;
 }

@@ -211,12 +211,7 @@ class QM_KERNEL_API DelaunayMesh {
   uint32_t SegmentCount() const { return m_segments.SlotCount(); }
 
   // --- triangles and segments --------------------------------------------
-  OrientedTriangle MakeTriangle() {
-    DelaunayTriangle* t = m_triangles.Alloc();
-    *t = DelaunayTriangle{};
-    for (int i = 0; i < 3; ++i) t->m_neighbour[i] = &m_dummy;
-    return {t, 0};
-  }
+  OrientedTriangle MakeTriangle() { return {m_triangles.Alloc(m_freshTriangle), 0}; }
   void KillTriangle(DelaunayTriangle* t);
   DelaunaySegment* MakeSegment();
   // Joins two oriented triangles across their edges (the dummy side is
@@ -386,6 +381,7 @@ class QM_KERNEL_API DelaunayMesh {
   DelaunayPool<DelaunaySegment> m_segments;
   DelaunayPool<DelaunayVertex> m_vertices;
   DelaunayTriangle m_dummy;
+  DelaunayTriangle m_freshTriangle;  // what MakeTriangle hands out: all neighbours the dummy
   uint32_t m_uiVertexCount = 0;
   uint32_t m_uiRandomSeed = 1;
   DelaunayVertex* m_constraintOrg = nullptr;

@@ -4,6 +4,7 @@
 // removed at the end and the hull edges face the dummy triangle.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -382,8 +383,72 @@ void DelaunayMesh::MergeHulls(OrientedTriangle& farLeft, OrientedTriangle& inner
   }
 }
 
+namespace {
+
+// The bits of a finite u in an unsigned order that agrees with the order
+// of the values (the two zeros are one value).
+inline uint64_t OrderedBits(double u) {
+  if (u == 0.0) u = 0.0;
+  uint64_t b;
+  std::memcpy(&b, &u, sizeof b);
+  return (b & 0x8000000000000000ull) != 0 ? ~b : b ^ 0x8000000000000000ull;
+}
+
+// Sorts the keys by u, then v. Long arrays go by a least-significant-digit
+// radix sort on the bits of u (a few sequential passes instead of the
+// scattered comparisons of a comparison sort), then every run of equal u
+// is sorted by v.
+void SortKeysUV(std::vector<DelaunaySortKey>& keys) {
+  auto less = [](const DelaunaySortKey& a, const DelaunaySortKey& b) { return LessUV(a, b); };
+  constexpr size_t kRadixFrom = 4096;
+  const size_t n = keys.size();
+  if (n < kRadixFrom) {
+    std::sort(keys.begin(), keys.end(), less);
+    return;
+  }
+  constexpr int kDigitBits = 11;
+  constexpr int kDigits = (64 + kDigitBits - 1) / kDigitBits;
+  constexpr uint32_t kBuckets = 1u << kDigitBits;
+  std::vector<DelaunaySortKey> other;
+  std::vector<uint32_t> counts;
+  try {
+    other.resize(n);
+    counts.assign(size_t{kDigits} * kBuckets, 0u);
+  } catch (const std::bad_alloc&) {
+    ThrowDelaunayAllocationFailure();
+  }
+  for (const DelaunaySortKey& k : keys) {
+    const uint64_t b = OrderedBits(k.u);
+    for (int d = 0; d < kDigits; ++d) ++counts[size_t{kBuckets} * d + ((b >> (kDigitBits * d)) & (kBuckets - 1))];
+  }
+  DelaunaySortKey* from = keys.data();
+  DelaunaySortKey* to = other.data();
+  for (int d = 0; d < kDigits; ++d) {
+    uint32_t* c = counts.data() + size_t{kBuckets} * d;
+    // A digit that all keys share leaves the order as it is.
+    if (c[(OrderedBits(from[0].u) >> (kDigitBits * d)) & (kBuckets - 1)] == n) continue;
+    uint32_t sum = 0;
+    for (uint32_t i = 0; i < kBuckets; ++i) {
+      const uint32_t count = c[i];
+      c[i] = sum;
+      sum += count;
+    }
+    for (size_t i = 0; i < n; ++i) to[c[(OrderedBits(from[i].u) >> (kDigitBits * d)) & (kBuckets - 1)]++] = from[i];
+    std::swap(from, to);
+  }
+  if (from != keys.data()) std::copy(from, from + n, keys.data());
+  for (size_t i = 0; i < n;) {
+    size_t j = i + 1;
+    while (j < n && keys[j].u == keys[i].u) ++j;
+    if (j - i > 1) std::sort(keys.begin() + i, keys.begin() + j, less);
+    i = j;
+  }
+}
+
+}  // namespace
+
 uint32_t DelaunayMesh::SortAndDropDuplicates(std::vector<DelaunaySortKey>& keys) {
-  std::sort(keys.begin(), keys.end(), [](const DelaunaySortKey& a, const DelaunaySortKey& b) { return LessUV(a, b); });
+  SortKeysUV(keys);
   // Vertices at exactly the same place: the first created one stays.
   uint32_t n = 0;
   for (const DelaunaySortKey& k : keys) {

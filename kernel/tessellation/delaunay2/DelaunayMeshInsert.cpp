@@ -211,9 +211,24 @@ void DelaunayMesh::SetPeriodic(bool closedU, double periodU, bool closedV, doubl
   stPeriodV = stClosedV ? periodV : 0.0;
 }
 
+namespace {
+
+// Starts loading the vertex across the edge of t (the far corner of the
+// in-circle test), so that the tests of a run of edges wait for their
+// scattered records together rather than one after the other.
+inline void PrefetchFar(const OrientedTriangle& t) {
+  const DelaunayTriangle* n = t.tri->m_neighbour[t.orient];
+  if (n == nullptr) return;
+  const DelaunayVertex* far = n->m_corner[t.tri->m_neighbourOrient[t.orient]];
+  if (far != nullptr) __builtin_prefetch(far);
+}
+
+}  // namespace
+
 void DelaunayMesh::RestoreDelaunay(std::vector<OrientedTriangle>& stack) {
   // Each entry is an edge opposite the new vertex (its apex).
   uint32_t tests = 0;
+  for (const OrientedTriangle& t : stack) PrefetchFar(t);
   while (!stack.empty()) {
     const OrientedTriangle t = stack.back();
     stack.pop_back();
@@ -227,6 +242,8 @@ void DelaunayMesh::RestoreDelaunay(std::vector<OrientedTriangle>& stack) {
       Flip(t);
       stack.push_back({t.tri, 0});
       stack.push_back({n.tri, 0});
+      PrefetchFar({t.tri, 0});
+      PrefetchFar({n.tri, 0});
     }
   }
 }

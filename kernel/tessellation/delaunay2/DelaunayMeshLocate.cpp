@@ -143,6 +143,10 @@ int DelaunayMesh::DelaunayLocate(const double* point, OrientedTriangle& t, int* 
     centroid[1] = (o0[1] + d0[1] + a0[1]) / 3.0;
   }
   for (uint32_t steps = 1;; ++steps) {
+    // The walk goes on across one of the two edges ahead: start loading
+    // both neighbours while this triangle's tests run.
+    __builtin_prefetch(t.tri->m_neighbour[(t.orient + 1) % 3]);
+    __builtin_prefetch(t.tri->m_neighbour[(t.orient + 2) % 3]);
     if (crossedCount != nullptr && t.tri->m_bExterior) {
       stRecentTriangle = t.tri;
       return result(LocOutside);

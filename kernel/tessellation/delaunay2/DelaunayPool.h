@@ -4,9 +4,14 @@
 // (last freed, first reused) before fresh slots are touched. Slots are also
 // reachable by their position in allocation order, which is how the mesh
 // walks all records of a pool and finds a vertex by its number.
+//
+// Blocks start on a cache-line boundary (a 64-byte vertex record then
+// occupies exactly one line) and a slot is written only when it is first
+// handed out.
+#include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #include "tessellation/delaunay2/QmDelaunayException.h"
@@ -15,8 +20,15 @@ namespace qmdelaunay {
 
 template <class T>
 class DelaunayPool {
+  static_assert(std::is_trivially_destructible_v<T>, "records are released with their blocks");
+
  public:
   explicit DelaunayPool(uint32_t itemsPerBlock) : m_uiItemsPerBlock(itemsPerBlock) { AddBlock(); }
+  ~DelaunayPool() {
+    for (T* block : m_blocks) ::operator delete(block, kBlockAlignment);
+  }
+  DelaunayPool(const DelaunayPool&) = delete;
+  DelaunayPool& operator=(const DelaunayPool&) = delete;
 
   T* Alloc() {
     ++m_uiLive;
@@ -25,12 +37,18 @@ class DelaunayPool {
       m_dead.pop_back();
       return item;
     }
-    const uint32_t block = m_uiSlots / m_uiItemsPerBlock;
-    if (block >= m_blocks.size()) AddBlock();
-    T* item = &m_blocks[block][m_uiSlots % m_uiItemsPerBlock];
-    ++m_uiSlots;
-    *item = T{};
-    return item;
+    return new (FreshSlot()) T{};
+  }
+  // A record that is a copy of init (a reused one is overwritten too).
+  T* Alloc(const T& init) {
+    ++m_uiLive;
+    if (!m_dead.empty()) {
+      T* item = m_dead.back();
+      m_dead.pop_back();
+      *item = init;
+      return item;
+    }
+    return new (FreshSlot()) T(init);
   }
 
   void Free(T* item) {
@@ -47,7 +65,7 @@ class DelaunayPool {
   // The position of a record of this pool in allocation order.
   uint32_t SlotOf(const T* item) const {
     for (uint32_t b = 0; b < m_blocks.size(); ++b) {
-      const T* base = m_blocks[b].get();
+      const T* base = m_blocks[b];
       if (item >= base && item < base + m_uiItemsPerBlock) return b * m_uiItemsPerBlock + uint32_t(item - base);
     }
     return 0xFFFFFFFFu;
@@ -58,12 +76,23 @@ class DelaunayPool {
   uint32_t BlockCount() const { return static_cast<uint32_t>(m_blocks.size()); }
 
  private:
+  static constexpr std::align_val_t kBlockAlignment{64};
+
+  void* FreshSlot() {
+    const uint32_t block = m_uiSlots / m_uiItemsPerBlock;
+    if (block >= m_blocks.size()) AddBlock();
+    void* slot = m_blocks[block] + m_uiSlots % m_uiItemsPerBlock;
+    ++m_uiSlots;
+    return slot;
+  }
+
   void AddBlock() {
-    std::unique_ptr<T[]> block(new (std::nothrow) T[m_uiItemsPerBlock]);
-    if (!block) ThrowDelaunayAllocationFailure();
+    void* raw = ::operator new(sizeof(T) * m_uiItemsPerBlock, kBlockAlignment, std::nothrow);
+    if (raw == nullptr) ThrowDelaunayAllocationFailure();
     try {
-      m_blocks.push_back(std::move(block));
+      m_blocks.push_back(static_cast<T*>(raw));
     } catch (const std::bad_alloc&) {
+      ::operator delete(raw, kBlockAlignment);
       ThrowDelaunayAllocationFailure();
     }
   }
@@ -71,7 +100,7 @@ class DelaunayPool {
   uint32_t m_uiItemsPerBlock;
   uint32_t m_uiSlots = 0;
   uint32_t m_uiLive = 0;
-  std::vector<std::unique_ptr<T[]>> m_blocks;
+  std::vector<T*> m_blocks;  // raw storage; slots below m_uiSlots hold records
   std::vector<T*> m_dead;
 };
 

@@ -88,6 +88,20 @@ const std::vector<PointSetCase>& PointSets() {
       {"huge", [] { return RandomPoints(500, 4, 1e60, 3e60); }},
       {"tiny", [] { return RandomPoints(500, 5, 1e-60, 1e-59); }},
       {"square-and-center", [] { return std::vector<P2>{{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0.5, 0.5}}; }},
+      // Long enough for the sort of long inputs: both signs, both zeros,
+      // columns of equal u and repeated points.
+      {"large-signed-columns-duplicated",
+       [] {
+         std::vector<P2> p = RandomPoints(6000, 11, 2.0, -1.0);
+         for (int j = 0; j < 300; ++j) {
+           const double v = -1.0 + j / 150.0;
+           p.push_back({j % 2 == 0 ? 0.0 : -0.0, v});
+           p.push_back({-0.5, v});
+           p.push_back({0.25, -v});
+         }
+         for (int k = 0; k < 400; ++k) p.push_back(p[(k * 37) % p.size()]);
+         return p;
+       }},
   };
   return cases;
 }
@@ -129,6 +143,10 @@ TEST(DelaunayMesh, HostilePointSetsGiveValidDelaunayTriangulations) {
     size_t live = 0;
     mesh.ForEachLiveVertex([&](DelaunayVertex*) { ++live; });
     EXPECT_EQ(used.size(), live);
+    // Exactly one vertex stays per distinct place (the two zeros are one).
+    std::set<std::pair<double, double>> places;
+    for (const P2& q : p) places.insert({q.u, q.v});
+    EXPECT_EQ(live, places.size());
   }
 }
 
@@ -430,23 +448,27 @@ TEST(DelaunayMesh, TheFirstCreatedOfCoincidentVerticesStays) {
   // Several vertices at each of a few places, created in scrambled order
   // among many others: whatever order the sort leaves them in, the one
   // created first survives and the later ones are gone.
-  DelaunayMesh mesh;
-  std::mt19937 rng(7);
-  std::uniform_real_distribution<double> d(0.0, 1.0);
-  const double places[3][2] = {{0.5, 0.5}, {0.25, 0.75}, {0.9, 0.1}};
-  std::vector<std::vector<uint32_t>> created(3);
-  for (int i = 0; i < 3000; ++i) {
-    if (i % 97 == 0) {
-      const int p = (i / 97) % 3;
-      created[p].push_back(mesh.NewVertex(places[p][0], places[p][1], 0, 0, 0, 0)->m_id);
-    } else {
-      mesh.NewVertex(d(rng), d(rng), 0, 0, 0, 0);
+  // Short and long inputs (the long ones are sorted another way).
+  for (const int count : {3000, 9000}) {
+    SCOPED_TRACE(count);
+    DelaunayMesh mesh;
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> d(0.0, 1.0);
+    const double places[3][2] = {{0.5, 0.5}, {0.25, 0.75}, {0.9, 0.1}};
+    std::vector<std::vector<uint32_t>> created(3);
+    for (int i = 0; i < count; ++i) {
+      if (i % 97 == 0) {
+        const int p = (i / 97) % 3;
+        created[p].push_back(mesh.NewVertex(places[p][0], places[p][1], 0, 0, 0, 0)->m_id);
+      } else {
+        mesh.NewVertex(d(rng), d(rng), 0, 0, 0, 0);
+      }
     }
-  }
-  ASSERT_EQ(mesh.TriangulateVertices(), 0);
-  for (const auto& ids : created) {
-    ASSERT_GE(ids.size(), 2u);
-    EXPECT_FALSE(DelaunayMesh::IsDead(mesh.GetVertexByNumber(ids[0])));
-    for (size_t k = 1; k < ids.size(); ++k) EXPECT_TRUE(DelaunayMesh::IsDead(mesh.GetVertexByNumber(ids[k])));
+    ASSERT_EQ(mesh.TriangulateVertices(), 0);
+    for (const auto& ids : created) {
+      ASSERT_GE(ids.size(), 2u);
+      EXPECT_FALSE(DelaunayMesh::IsDead(mesh.GetVertexByNumber(ids[0])));
+      for (size_t k = 1; k < ids.size(); ++k) EXPECT_TRUE(DelaunayMesh::IsDead(mesh.GetVertexByNumber(ids[k])));
+    }
   }
 }
