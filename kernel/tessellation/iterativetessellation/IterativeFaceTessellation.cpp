@@ -5,6 +5,8 @@
 #include <map>
 #include <set>
 
+#include "base/DebugStatistics.h"
+#include "base/TPrintFunctions.h"
 #include "qmkgeom/QmgArray.h"
 #include "qmkgeom/QmgSurface.h"
 #include "tessellation/QmNormalizedPoolOfPoints.h"
@@ -1219,6 +1221,9 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
       sn = sn * ((reversed ? -1.0 : 1.0) / std::sqrt(sn.SquaredLength()));
       // A fold of the surface: the triangle's own normal at this corner.
       if (sn.Dot(n) < 0.0) {
+        if (AreDebugStatisticsEnabled())
+          RecordDebugStatistic(nullptr, g_PrintFunctions.m_message, nullptr, "QMKERNEL_TESS_ITERATIVE_USE_TRAINGLE_NORMAL",
+                               nullptr, nullptr);
         record.m_aVertices[k].m_uiNormal = facet();
         continue;
       }
