@@ -5,10 +5,13 @@
 #include <map>
 #include <set>
 
+#include "base/DebugStatistics.h"
+#include "base/TPrintFunctions.h"
 #include "qmkgeom/QmgArray.h"
 #include "qmkgeom/QmgSurface.h"
 #include "tessellation/QmNormalizedPoolOfPoints.h"
 #include "tessellation/QmSolidFaceTessData.h"
+#include "tessellation/iterativetessellation/IterativeDegenerateTriangles.h"
 #include "tessellation/iterativetessellation/IterativeFaceGrid.h"
 #include "tessellation/iterativetessellation/iterativetess_triangle/IterativeFaceMesh.h"
 #include "topology/QmCoEdge.h"
@@ -1109,10 +1112,16 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
     if (!inserted || mesh.Vertices().size() >= kIterativeMaxFacePoints) break;
   }
 
-  // Output.
+  // Output: first the triangles without area in model space leave the
+  // mesh (a loop segment is moved through a flat corner only while faces
+  // are meshed again after edge changes).
+  if (const uint32_t status = RemoveDegenerateTriangles(context, prepared, extras.splitEdges); status != 0)
+    return status;
   const auto& tris = mesh.Triangles();
   const auto& verts = mesh.Vertices();
-  std::map<uint64_t, uint32_t> normalOf;
+  // With surface normals: the normal of each mesh point once (none filed
+  // for a point at a pole, whose normal depends on the triangle).
+  std::vector<int64_t> normalOf(context.normalsFromSurface ? verts.size() : 0, -1);
   auto appendNormal = [&](const QmgVector3d& n) {
     const uint32_t index = pool.m_oNormalizedCoordinates.GetCount();
     pool.m_oNormalizedCoordinates.Append(static_cast<float>(n.m_dX));
@@ -1166,25 +1175,60 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
     if (!(nl > 0.0)) continue;
     n = n * (1.0 / nl);
     QmFaceTriangle record;
+    // The triangle's own normal, in the pool at most once.
     uint32_t own = 0xFFFFFFFFu;
+    auto facet = [&] {
+      if (own == 0xFFFFFFFFu) own = appendNormal(n);
+      return own;
+    };
     for (int k = 0; k < 3; ++k) {
-      const IterativeMeshVertex& v = verts[static_cast<size_t>(order[k])];
+      const int vertex = order[k];
+      const IterativeMeshVertex& v = verts[static_cast<size_t>(vertex)];
       record.m_aVertices[k].m_uiPoint = 3u * v.point;
+      if (!context.normalsFromSurface) {
+        record.m_aVertices[k].m_uiNormal = facet();
+        continue;
+      }
+      if (normalOf[static_cast<size_t>(vertex)] >= 0) {
+        record.m_aVertices[k].m_uiNormal = static_cast<uint32_t>(normalOf[static_cast<size_t>(vertex)]);
+        continue;
+      }
+      // At a pole the normal is taken where the triangle leaves it: the
+      // coordinate that runs along the collapsed side becomes the mean of
+      // the two other corners'.
+      QmgVector2d at(v.u, v.v);
+      const bool pole = surface.IsSingularAt(at, 1e-9);
+      if (pole) {
+        const IterativeMeshVertex& p = verts[static_cast<size_t>(order[(k + 1) % 3])];
+        const IterativeMeshVertex& q = verts[static_cast<size_t>(order[(k + 2) % 3])];
+        QmgVector3d der[4];
+        // Order 1: point, d/dv, d/du, d2/du dv; the side runs along the
+        // direction in which the surface does not move.
+        const bool alongU = surface.EvaluateDerivatives(at, 1, nullptr, der) != 0 ||
+                            der[2].SquaredLength() <= der[1].SquaredLength();
+        if (alongU)
+          at = QmgVector2d(0.5 * (p.u + q.u), v.v);
+        else
+          at = QmgVector2d(v.u, 0.5 * (p.v + q.v));
+      }
       QmgVector3d sn;
       const double tol = kEval;
-      const bool regular = surface.EvaluateNormal(QmgVector2d(v.u, v.v), &tol, &sn) == 0 &&
-                           sn.SquaredLength() > 1e-24 && !surface.IsSingularAt(QmgVector2d(v.u, v.v), 1e-9);
-      if (regular) {
-        sn = sn * ((reversed ? -1.0 : 1.0) / std::sqrt(sn.SquaredLength()));
-        if (sn.Dot(n) < 0.0) sn = n;  // a fold of the surface: the triangle's own
-        const uint64_t key = (static_cast<uint64_t>(v.point) << 1) | (sn.Dot(n) < 0.0 ? 1u : 0u);
-        auto it = normalOf.find(key);
-        if (it == normalOf.end()) it = normalOf.emplace(key, appendNormal(sn)).first;
-        record.m_aVertices[k].m_uiNormal = it->second;
-      } else {
-        if (own == 0xFFFFFFFFu) own = appendNormal(n);
-        record.m_aVertices[k].m_uiNormal = own;
+      if (surface.EvaluateNormal(at, &tol, &sn) != 0 || !(sn.SquaredLength() > 1e-24) ||
+          !std::isfinite(sn.SquaredLength())) {
+        record.m_aVertices[k].m_uiNormal = facet();
+        continue;
       }
+      sn = sn * ((reversed ? -1.0 : 1.0) / std::sqrt(sn.SquaredLength()));
+      // A fold of the surface: the triangle's own normal at this corner.
+      if (sn.Dot(n) < 0.0) {
+        if (AreDebugStatisticsEnabled())
+          RecordDebugStatistic(nullptr, g_PrintFunctions.m_message, nullptr, "QMKERNEL_TESS_ITERATIVE_USE_TRAINGLE_NORMAL",
+                               nullptr, nullptr);
+        record.m_aVertices[k].m_uiNormal = facet();
+        continue;
+      }
+      record.m_aVertices[k].m_uiNormal = appendNormal(sn);
+      if (!pole) normalOf[static_cast<size_t>(vertex)] = record.m_aVertices[k].m_uiNormal;
     }
     if (extras.textureCoordinates != nullptr) {
       QmTArray<float>& uv = *extras.textureCoordinates;

@@ -50,6 +50,9 @@ struct IterativeTessContext {
   double bodyTolerance = 0.0;
   double chordHeight = 0.0;
   double angleRadians = 0.0;
+  // One surface normal per mesh point (else each triangle's own normal at
+  // its corners).
+  bool normalsFromSurface = false;
   std::vector<QmgVector3d> points;
   std::vector<std::unique_ptr<IterativeEdgeTess>> edges;
   std::unordered_map<const QmEdge*, IterativeEdgeTess*> edgeOf;

@@ -24,6 +24,8 @@
 namespace {
 
 constexpr double kDegrees = 3.14159265358979323846 / 180.0;
+// The request flag that asks for one surface normal per mesh point.
+constexpr uint32_t kNormalsFromSurfaceFlag = 0x400;
 
 void Report(const char16_t* format, uint32_t count) {
   if (count != 0 && g_PrintFunctions.m_message != nullptr) g_PrintFunctions.m_message(format, count);
@@ -53,6 +55,7 @@ uint32_t TessellateBodyIterative(QmGraphicParameters& request, QmArrayOfTessData
   context.chordHeight = chord;
   // Angles above 90 degrees add nothing to the chord criterion.
   context.angleRadians = std::fmin(angle, 90.0) * kDegrees;
+  context.normalsFromSurface = (request.m_uiFlags & kNormalsFromSurfaceFlag) != 0;
 
   QmTArray<QmFace*> faces;
   QmTArray<uint8_t> orientations;

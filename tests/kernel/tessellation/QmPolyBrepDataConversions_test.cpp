@@ -40,6 +40,8 @@
 #include "topology/QmLoop.h"
 #include "topology/QmShell.h"
 
+#include "kernel/tessellation/tessellationi/TessellatorTestSupport.h"
+
 namespace {
 
 namespace id = qm::ident;
@@ -103,35 +105,20 @@ std::vector<QmCstPtr<QmStoredSTessData>> CorpusTessellations(const std::string& 
   QmInfoLoadFile info;
   info.m_oFileName = QmString((std::string(QM_TEST_DATA_DIR) + "/" + path).c_str());
   if (PrcLoad(info, model) != 0) return out;
-  std::vector<QmProductOccurrence*> pending;
-  for (uint32_t r = 0; r < model.GetRootOccurrences().GetCount(); ++r)
-    pending.push_back(model.GetRootOccurrences().GetAt(r));
-  while (!pending.empty()) {
-    QmProductOccurrence* o = pending.back();
-    pending.pop_back();
-    for (uint32_t s = 0; s < o->GetChildren().GetCount(); ++s) pending.push_back(o->GetChildren().GetAt(s));
-    const QmPartDefinition* part = o->GetPartDefinition();
-    if (part == nullptr) continue;
-    for (uint32_t i = 0; i < part->m_aRepresentationItems.GetCount(); ++i) {
-      QmAnyTessData* stored = part->m_aRepresentationItems.GetAt(i)->GetStoredTessellation();
+  tesstest::ForEachPart(model, [&](QmPartDefinition& part) {
+    for (uint32_t i = 0; i < part.m_aRepresentationItems.GetCount(); ++i) {
+      QmAnyTessData* stored = part.m_aRepresentationItems.GetAt(i)->GetStoredTessellation();
       if (stored != nullptr && stored->IsKindOf(id::TypeOf<id::QmStoredSTessData>()))
         out.push_back(QmCstPtr<QmStoredSTessData>(static_cast<QmStoredSTessData*>(stored)));
     }
-  }
+  });
   return out;
 }
 
 class QmPolyBrepCorpus : public ::testing::Test {
  protected:
-  void SetUp() override {
-    m_saved = g_PrintFunctions;
-    ASSERT_EQ(StartKernel(0, nullptr), 0u);
-  }
-  void TearDown() override {
-    StopKernel();
-    g_PrintFunctions = m_saved;
-  }
-  TPrintFunctions m_saved;
+  void SetUp() override { ASSERT_TRUE(m_kernel.Started()); }
+  tesstest::KernelScope m_kernel;
 };
 
 const char* const kCorpus[] = {"prc/mesh_triangles.prc",         "prc/mesh_vertex_colours.prc",

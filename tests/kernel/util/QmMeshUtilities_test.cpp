@@ -27,6 +27,8 @@
 #include "topology/QmFace.h"
 #include "transformation/QmCartesianTransformation3d.h"
 
+#include "kernel/tessellation/tessellationi/TessellatorTestSupport.h"
+
 namespace {
 
 // What one corner of a triangle shows: its point, its normal and its face.
@@ -161,17 +163,9 @@ std::vector<QmTessMeshDescription> CorpusMeshes(const char* file) {
   QmInfoLoadFile info;
   info.m_oFileName = QmString((std::string(QM_TEST_DATA_DIR) + "/prc/" + file).c_str());
   if (PrcLoad(info, model) != 0) return out;
-  std::vector<QmProductOccurrence*> pending;
-  for (uint32_t r = 0; r < model.GetRootOccurrences().GetCount(); ++r)
-    pending.push_back(model.GetRootOccurrences().GetAt(r));
-  while (!pending.empty()) {
-    QmProductOccurrence* o = pending.back();
-    pending.pop_back();
-    for (uint32_t s = 0; s < o->GetChildren().GetCount(); ++s) pending.push_back(o->GetChildren().GetAt(s));
-    const QmPartDefinition* part = o->GetPartDefinition();
-    if (part == nullptr) continue;
-    for (uint32_t i = 0; i < part->m_aRepresentationItems.GetCount(); ++i) {
-      QmRepresentationItem* item = part->m_aRepresentationItems.GetAt(i);
+  tesstest::ForEachPart(model, [&](QmPartDefinition& part) {
+    for (uint32_t i = 0; i < part.m_aRepresentationItems.GetCount(); ++i) {
+      QmRepresentationItem* item = part.m_aRepresentationItems.GetAt(i);
       // A tessellation read from the file is in its stored form first.
       item->ConvertStoredTessellation(nullptr);
       QmBaseTessData* t = item->GetTessellation();
@@ -179,22 +173,15 @@ std::vector<QmTessMeshDescription> CorpusMeshes(const char* file) {
       QmTessMeshDescription mesh;
       if (static_cast<Qm3DTessData*>(t)->ExportMesh(mesh, nullptr) == 0) out.push_back(mesh);
     }
-  }
+  });
   return out;
 }
 
 // The corpus is read with the kernel started (the session's tables).
 class QmMeshUniqueVerticesCorpus : public ::testing::Test {
  protected:
-  void SetUp() override {
-    m_saved = g_PrintFunctions;
-    ASSERT_EQ(StartKernel(0, nullptr), 0u);
-  }
-  void TearDown() override {
-    StopKernel();
-    g_PrintFunctions = m_saved;
-  }
-  TPrintFunctions m_saved;
+  void SetUp() override { ASSERT_TRUE(m_kernel.Started()); }
+  tesstest::KernelScope m_kernel;
 };
 
 TEST_F(QmMeshUniqueVerticesCorpus, EveryTriangleKeepsItsCornersWindingAndStyle) {

@@ -643,3 +643,35 @@ int IterativeFaceMesh::SplitConstraint(int a, int b, const IterativeMeshVertex& 
   Legalize(stack);
   return m;
 }
+
+void IterativeFaceMesh::MarkConstraint(int t, int j, uint8_t on) {
+  IterativeMeshTriangle& T = m_triangles[static_cast<size_t>(t)];
+  T.c[j] = on;
+  const int o = T.n[j];
+  if (o < 0) return;
+  IterativeMeshTriangle& O = m_triangles[static_cast<size_t>(o)];
+  const int p = T.v[Next(j)], q = T.v[Prev(j)];
+  for (int h = 0; h < 3; ++h)
+    if ((O.v[Next(h)] == q && O.v[Prev(h)] == p) || (O.v[Next(h)] == p && O.v[Prev(h)] == q)) O.c[h] = on;
+}
+
+bool IterativeFaceMesh::FlipEdge(int t, int k) {
+  if (t < 0 || t >= static_cast<int>(m_triangles.size()) || k < 0 || k > 2) return false;
+  const IterativeMeshTriangle& T = m_triangles[static_cast<size_t>(t)];
+  if (!T.alive || T.c[k] || T.n[k] < 0 || !m_triangles[static_cast<size_t>(T.n[k])].alive) return false;
+  int t1 = -1, t2 = -1;
+  return Flip(t, k, t1, t2);
+}
+
+bool IterativeFaceMesh::MoveConstraintAcross(int t, int k) {
+  if (t < 0 || t >= static_cast<int>(m_triangles.size()) || k < 0 || k > 2) return false;
+  const IterativeMeshTriangle& T = m_triangles[static_cast<size_t>(t)];
+  if (!T.alive || !T.c[k]) return false;
+  for (const int j : {Next(k), Prev(k)})
+    if (T.c[j] || T.n[j] < 0) return false;
+  MarkConstraint(t, k, 0);
+  MarkConstraint(t, Next(k), 1);
+  MarkConstraint(t, Prev(k), 1);
+  m_triangles[static_cast<size_t>(t)].inside = 0;
+  return true;
+}

@@ -81,6 +81,21 @@ class QM_KERNEL_API IterativeFaceMesh {
   // its maximum corner, whatever order its corners came in.
   void SetPreferMinMaxDiagonal(bool on) { m_preferMinMaxDiagonal = on; }
 
+  // Flips the ordinary edge opposite corner k of triangle t onto the other
+  // diagonal of its two triangles, whatever their shape in the parameter
+  // plane (the caller knows the flip is wanted in model space). false,
+  // nothing changed, for a constraint edge or an edge without neighbour.
+  bool FlipEdge(int t, int k);
+  // The constraint edge opposite corner k of triangle t moves onto the
+  // triangle's two other sides, and the triangle leaves the inside: the
+  // boundary then runs through corner k. false, nothing changed, when that
+  // edge is no constraint or a side has no neighbour or is a constraint.
+  bool MoveConstraintAcross(int t, int k);
+  // Takes a triangle out of the inside.
+  void SetOutside(int t) {
+    if (t >= 0 && t < static_cast<int>(m_triangles.size())) m_triangles[static_cast<size_t>(t)].inside = 0;
+  }
+
   // Every neighbour link and constraint flag agrees on both sides.
   bool CheckLinks() const;
 
@@ -103,6 +118,8 @@ class QM_KERNEL_API IterativeFaceMesh {
   double Orient(int a, int b, int c) const;
   double OrientPoint(int a, int b, double x, double y) const;
   bool InCircle(int a, int b, int c, int d) const;
+  // Sets the constraint flag of edge j of triangle t on both of its sides.
+  void MarkConstraint(int t, int j, uint8_t on);
 
   std::vector<IterativeMeshVertex> m_vertices;
   std::vector<IterativeMeshTriangle> m_triangles;
