@@ -124,6 +124,6 @@ struct IterativeFaceExtras {
 
 // Meshes one face into out (triangles with point indexes 3 x store index
 // and normal indexes into the pool's normals). A status above.
-uint32_t TessellateIterativeFace(IterativeTessContext& context, const QmFace& face, bool reversed,
+QM_KERNEL_API uint32_t TessellateIterativeFace(IterativeTessContext& context, const QmFace& face, bool reversed,
                                  QmNormalizedPoolOfPoints& pool, QmSolidFaceTessData& out,
                                  const IterativeFaceExtras& extras = IterativeFaceExtras());
