@@ -39,6 +39,7 @@ struct IterativeFaceFrame {
   double period[2] = {0.0, 0.0};
   double low[2] = {0.0, 0.0}, high[2] = {0.0, 0.0};  // the window
   double tolerance = 1e-6;  // 3D distance accepted for a UV position
+  const QmFace* face = nullptr;
 };
 
 // A mesh edge that realises a piece of a loop: from vertex a to vertex b

@@ -277,6 +277,8 @@ uint32_t TessellateBodyIterative(QmGraphicParameters& request, QmArrayOfTessData
   }
   Report(u"Edge tessellation failure (on %d edge(s))\n", context.failedEdges);
   Report(u"Edge Tolerance bigger than tessellation chord height (on %d edge(s))\n", context.tolerantEdges);
+  Report(u"Edge point drop distance bigger than tolerance (on %d points(s))\n",
+         static_cast<uint32_t>(context.farDrops.size()));
   Report(u"Distance from vertex to edge curve extremum bigger than tolerance (on %d vertices(s))\n",
          context.farVertices);
   return 0;

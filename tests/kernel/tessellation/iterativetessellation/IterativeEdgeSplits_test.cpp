@@ -1,9 +1,12 @@
 // Edge points shared by both faces: where the refinement of a face splits
 // a loop segment that lies on an edge, the new point goes into the edge's
 // chain, and the face on the other side of the edge takes it too. The
-// fixture is the unit cube whose top face bulges (a biquadratic patch that
-// meets the side faces along the cube's straight top edges): the patch's
-// first triangles have their worst point next to those edges.
+// fixtures replace a flat face of a sample body by a bulging patch over the
+// same parameter square and the same boundary (the cube's top face, the
+// cylinder's top cap): the patch's first triangles have their worst points
+// next to the shared edges. With points on chords (the default) a split
+// point lies on the polyline's chord; without, on the edge's curve.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -46,11 +49,37 @@ QmCstPtr<QmBrepData> BulgedCube(double bump) {
   return body;
 }
 
+// The sample cylinder with its top cap (z = 2, the unit disc) replaced by a
+// dome over the same parameter square: z = 2 + bump (1 - u^2 - v^2), a
+// biquadratic patch that meets the lateral face along the top circle.
+QmCstPtr<QmBrepData> DomedCylinder(double bump) {
+  QmCstPtr<QmBrepData> body(CreateSampleCylinder());
+  if (!body) return body;
+  // u^2 over [-1, 1] has the Bernstein coefficients 1, -1, 1.
+  const double square[3] = {1.0, -1.0, 1.0};
+  QmgVector3d net[9];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      net[i * 3 + j] = QmgVector3d(i - 1.0, j - 1.0, 2.0 + bump * (1.0 - square[i] - square[j]));
+  const double knots[6] = {-1, -1, -1, 1, 1, 1};
+  QmgCountedPtr<QmgBSplineSurface> dome;
+  if (QmgBSplineSurface::CreateWithFullKnots(2, 2, 3, 3, knots, knots, net, nullptr, &dome) != 0)
+    return QmCstPtr<QmBrepData>();
+  QmTArray<QmFace*> faces;
+  body->GetFaces(faces, nullptr);
+  if (faces.GetCount() != 3) return QmCstPtr<QmBrepData>();
+  faces[2]->SetSurface(dome.Get());
+  return body;
+}
+
 struct SplitPoint {
   bool onCurve = false;  // on an edge with a curve (not a pole)
   uint32_t face = 0;     // the face whose refinement split the segment
+  uint16_t flags = 0;
   QmgVector3d point;
-  QmgVector3d start, end;  // the ends of the edge's chain
+  // The nearest points before and after it in the chain that are not chord
+  // points (after the round).
+  QmgVector3d before, after;
 };
 
 // One round of the face stage as the driver's first round runs it (every
@@ -80,11 +109,17 @@ std::vector<SplitPoint> FirstRoundSplits(QmBrepData& body, double chord, double 
     extras.splitEdges = true;
     TessellateIterativeFace(context, *faces[i], i < orientations.GetCount() && orientations[i] == 0, *pool, *tess,
                             extras);
-    for (const auto& e : context.edges)
-      for (const IterativeEdgePoint& p : e->points)
-        if (before[e.get()].count(p.point) == 0)
-          out.push_back({static_cast<bool>(e->curve), i, context.points[p.point], context.points[e->points.front().point],
-                         context.points[e->points.back().point]});
+    for (const auto& e : context.edges) {
+      const std::vector<IterativeEdgePoint>& chain = e->points;
+      for (size_t k = 0; k < chain.size(); ++k) {
+        if (before[e.get()].count(chain[k].point) != 0) continue;
+        size_t a = k, b = k;
+        while (a > 0 && (chain[a].flags & kIterativeEdgePointOnChord) != 0) --a;
+        while (b + 1 < chain.size() && (chain[b].flags & kIterativeEdgePointOnChord) != 0) ++b;
+        out.push_back({static_cast<bool>(e->curve), i, chain[k].flags, context.points[chain[k].point],
+                       context.points[chain[a].point], context.points[chain[b].point]});
+      }
+    }
   }
   return out;
 }
@@ -100,40 +135,78 @@ std::set<uint32_t> PoolIndexesOf(const itertest::Run& r, const QmgVector3d& p) {
   return out;
 }
 
-// The neighbours of point index q in the face's triangles.
-std::set<uint32_t> MeshNeighbours(const QmSolidFaceTessData& face, uint32_t q) {
-  std::set<uint32_t> out;
+// The directed mesh edges of one face (point float indexes).
+std::set<std::pair<uint32_t, uint32_t>> FaceEdges(const QmSolidFaceTessData& face) {
+  std::set<std::pair<uint32_t, uint32_t>> out;
   for (uint32_t t = 0; t < face.m_aTriangles.GetCount(); ++t) {
     const QmFaceTriangle& tri = face.m_aTriangles[t];
-    for (int k = 0; k < 3; ++k)
-      if (tri.m_aVertices[k].m_uiPoint == q) {
-        out.insert(tri.m_aVertices[(k + 1) % 3].m_uiPoint);
-        out.insert(tri.m_aVertices[(k + 2) % 3].m_uiPoint);
-      }
+    for (int k = 0; k < 3; ++k) out.emplace(tri.m_aVertices[k].m_uiPoint, tri.m_aVertices[(k + 1) % 3].m_uiPoint);
   }
   return out;
 }
 
+// The distance of p from the segment [a, b].
+double FromSegment(const QmgVector3d& p, const QmgVector3d& a, const QmgVector3d& b) {
+  const QmgVector3d d = b - a;
+  const double l2 = d.SquaredLength();
+  const double s = l2 > 0.0 ? std::clamp((p - a).Dot(d) / l2, 0.0, 1.0) : 0.0;
+  return std::sqrt((a + d * s - p).SquaredLength());
+}
+
+// The distance of p from the sample cylinder's axis.
+double FromAxis(const QmgVector3d& p) { return std::hypot(p.m_dX, p.m_dY); }
+
+class IterativeEdgeSplits : public ::testing::Test {
+ protected:
+  void SetUp() override { m_saved = *GetIterativeTessellationOptions(); }
+  void TearDown() override { *GetIterativeTessellationOptions() = m_saved; }
+  IterativeTessellationOptions m_saved;
+};
+
 // A segment split on an edge reaches the driver's output on both sides of
-// the edge: the new point is a corner of both faces' triangles, joined in
-// each face to points of the same edge, and the closed body stays
-// watertight by point index and within the chord height.
-TEST(IterativeEdgeSplits, TheFaceOnTheOtherSideTakesTheSplitPoint) {
+// the edge: the new point is a corner of the triangles of exactly the two
+// faces of its edge, and it is joined to two points by mesh edges that both
+// faces have (in opposite directions), its neighbours along the edge. The
+// closed body stays watertight by point index and within the chord height.
+// Where the split point lies follows the option of points on chords.
+TEST_F(IterativeEdgeSplits, TheFaceOnTheOtherSideTakesTheSplitPoint) {
   struct Case {
     const char* name;
+    QmCstPtr<QmBrepData> (*make)(double);
     double bump, chord, angle;
+    bool pointOnChords;
+    // Where a split point of the row must lie (the split point and the
+    // curve points before and after it in its chain).
+    bool (*placed)(const SplitPoint&);
+  };
+  const auto onChord = [](const SplitPoint& s) {
+    return (s.flags & kIterativeEdgePointOnChord) != 0 && FromSegment(s.point, s.before, s.after) < 1e-12;
   };
   const Case cases[] = {
-      {"coarse", 1.0, 0.02, 40.0},
-      {"coarse, chord only", 1.0, 0.05, 90.0},
+      {"bulged cube", &BulgedCube, 1.0, 0.02, 40.0, true, onChord},
+      {"bulged cube, chord only", &BulgedCube, 1.0, 0.05, 90.0, true, onChord},
+      // The top circle's chord points lie inside the circle.
+      {"domed cylinder", &DomedCylinder, 1.0, 0.02, 40.0, true,
+       [](const SplitPoint& s) {
+         return (s.flags & kIterativeEdgePointOnChord) != 0 && FromSegment(s.point, s.before, s.after) < 1e-12 &&
+                FromAxis(s.point) < 1.0 - 1e-6;
+       }},
+      {"domed cylinder, points on the curve", &DomedCylinder, 1.0, 0.02, 40.0, false,
+       [](const SplitPoint& s) {
+         return (s.flags & kIterativeEdgePointOnChord) == 0 && std::fabs(FromAxis(s.point) - 1.0) < 1e-9;
+       }},
   };
   for (const Case& c : cases) {
-    QmCstPtr<QmBrepData> body = BulgedCube(c.bump);
+    IterativeTessellationOptions options = m_saved;
+    options.PointOnEdgeChords = c.pointOnChords;
+    *GetIterativeTessellationOptions() = options;
+    QmCstPtr<QmBrepData> body = c.make(c.bump);
     ASSERT_TRUE(body) << c.name;
     const std::vector<SplitPoint> splits = FirstRoundSplits(*body, c.chord, c.angle);
     size_t onEdges = 0;
     for (const SplitPoint& s : splits) onEdges += s.onCurve ? 1 : 0;
     ASSERT_GT(onEdges, 0u) << c.name << ": no loop segment on an edge was split";
+    for (const SplitPoint& s : splits) EXPECT_TRUE(c.placed(s)) << c.name << ": a split point out of place";
 
     const itertest::Run r = itertest::Tessellate(*body, c.chord, c.angle);
     ASSERT_EQ(r.status, 0u) << c.name;
@@ -148,31 +221,27 @@ TEST(IterativeEdgeSplits, TheFaceOnTheOtherSideTakesTheSplitPoint) {
     }
     EXPECT_EQ(unpaired, 0) << c.name;
 
+    std::vector<std::set<std::pair<uint32_t, uint32_t>>> faceEdges;
+    for (uint32_t f = 0; f < r.faces->GetCount(); ++f)
+      faceEdges.push_back(r.Face(f) != nullptr ? FaceEdges(*r.Face(f)) : std::set<std::pair<uint32_t, uint32_t>>());
     for (const SplitPoint& s : splits) {
       const std::set<uint32_t> indexes = PoolIndexesOf(r, s.point);
       ASSERT_EQ(indexes.size(), 1u) << c.name << ": the split point once in the pool";
       const uint32_t q = *indexes.begin();
-      // Both faces of the edge use the point, and in each of them it is
-      // joined to a point on the edge's line (the ends of the split
-      // segment or further split points).
-      uint32_t facesUsing = 0;
-      for (uint32_t f = 0; f < r.faces->GetCount(); ++f) {
-        const QmSolidFaceTessData* face = r.Face(f);
-        if (face == nullptr) continue;
-        const std::set<uint32_t> around = MeshNeighbours(*face, q);
-        if (around.empty()) continue;
-        ++facesUsing;
-        uint32_t alongEdge = 0;
-        for (const uint32_t n : around) {
-          // The cube's top edges are straight: on the line of the chain's ends.
-          const QmgVector3d p = r.Point(n) * (1.0 / r.scale);
-          const QmgVector3d d = s.end - s.start;
-          const double along = (p - s.start).Dot(d) / d.SquaredLength();
-          if (along >= -1e-9 && along <= 1.0 + 1e-9 && (s.start + d * along - p).SquaredLength() < 1e-12) ++alongEdge;
-        }
-        EXPECT_EQ(alongEdge, 2u) << c.name << " face " << f;
-      }
-      EXPECT_EQ(facesUsing, 2u) << c.name << ": the split point in both faces of its edge";
+      std::vector<uint32_t> using_;
+      for (uint32_t f = 0; f < faceEdges.size(); ++f)
+        for (const auto& [a, b] : faceEdges[f])
+          if (a == q) {
+            using_.push_back(f);
+            break;
+          }
+      ASSERT_EQ(using_.size(), 2u) << c.name << ": the split point in both faces of its edge";
+      const auto& one = faceEdges[using_[0]];
+      const auto& other = faceEdges[using_[1]];
+      uint32_t shared = 0;
+      for (const auto& [a, b] : one)
+        if ((a == q || b == q) && other.count({b, a}) != 0) ++shared;
+      EXPECT_EQ(shared, 2u) << c.name << ": the split point joined along the edge in both faces";
     }
   }
 }
