@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "IterativeTessTestSupport.h"
+#include "IterativeTextureChecks.h"
 #include "QmSampleBodies.h"
 #include "qmkgeom/QmgBSplineSurface.h"
 #include "tessellation/iterativetessellation/IterativeFaceTessellation.h"
@@ -208,9 +209,14 @@ TEST_F(IterativeEdgeSplits, TheFaceOnTheOtherSideTakesTheSplitPoint) {
     ASSERT_GT(onEdges, 0u) << c.name << ": no loop segment on an edge was split";
     for (const SplitPoint& s : splits) EXPECT_TRUE(c.placed(s)) << c.name << ": a split point out of place";
 
-    const itertest::Run r = itertest::Tessellate(*body, c.chord, c.angle);
+    // The driver, keeping texture coordinates: faces meshed again after a
+    // split leave no pair of their earlier meshes behind.
+    itertest::TexturedRun textured;
+    itertest::TessellateWithTextures(*body, c.chord, c.angle, textured);
+    const itertest::Run& r = textured.run;
     ASSERT_EQ(r.status, 0u) << c.name;
     itertest::ExpectMeshedWithinChord(r, c.name);
+    itertest::ExpectTexturesOnPoints(textured, c.name);
     // Watertight by point index: every directed mesh edge once, and its
     // reverse once.
     const auto edges = itertest::DirectedEdges(r);

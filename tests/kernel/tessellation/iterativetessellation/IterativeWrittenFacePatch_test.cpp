@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "IterativeTessTestSupport.h"
+#include "IterativeTextureChecks.h"
 #include "QmSampleBodies.h"
 #include "core/QmCstPtr.h"
 #include "tessellation/QmNormalizedPoolOfPoints.h"
@@ -165,19 +166,9 @@ TEST_F(IterativeWrittenFacePatchDriver, AWrittenFaceTakesTheCrossingsOfALaterFac
     *GetIterativeTessellationOptions() = o;
     QmCstPtr<QmBrepData> body(CreateSampleCylinder());
     ASSERT_TRUE(body);
-    itertest::Run r;
-    r.chord = chord, r.angle = 40.0;
-    r.faces = new QmArrayOfTessData;
-    r.pool = new QmNormalizedPoolOfPoints;
-    r.faces->SetPoolOfPoints(r.pool.Get());
-    QmGraphicParameters request;
-    request.m_dChordHeight = chord;
-    request.m_dAngle = 40.0;
-    request.m_uiFlags = 0x80;
-    QmTArray<float> textures;
-    std::vector<QmTArray<uint32_t>> textureIndexes;
-    r.status = TessellateBodyIterative(request, *r.faces, *body, *r.pool, &textures, &textureIndexes, &r.faceStatus);
-    body->GetFaces(r.bodyFaces, &r.orientations);
+    itertest::TexturedRun t;
+    itertest::TessellateWithTextures(*body, chord, 40.0, t);
+    const itertest::Run& r = t.run;
     ASSERT_EQ(r.status, 0u) << mode.name;
     itertest::ExpectMeshedWithinChord(r, mode.name);
     const auto edges = itertest::DirectedEdges(r);
@@ -187,27 +178,14 @@ TEST_F(IterativeWrittenFacePatchDriver, AWrittenFaceTakesTheCrossingsOfALaterFac
       if (count != 1 || back == edges.end() || back->second != 1) ++unpaired;
     }
     EXPECT_EQ(unpaired, 0) << mode.name;
-    ASSERT_EQ(textureIndexes.size(), 3u) << mode.name;
-    for (uint32_t f = 0; f < 3; ++f) {
-      const QmSolidFaceTessData* face = r.Face(f);
-      ASSERT_NE(face, nullptr) << mode.name;
-      ASSERT_EQ(textureIndexes[f].GetCount(), 3 * face->m_aTriangles.GetCount()) << mode.name << " face " << f;
-      const QmgSurface& surface = *r.bodyFaces[f]->GetSurface();
-      double worst = 0.0;
-      std::set<uint32_t> top;
-      for (uint32_t t = 0; t < face->m_aTriangles.GetCount(); ++t)
-        for (int k = 0; k < 3; ++k) {
-          const uint32_t q = face->m_aTriangles[t].m_aVertices[k].m_uiPoint;
-          const uint32_t at = textureIndexes[f][3 * t + static_cast<uint32_t>(k)];
-          ASSERT_LT(at + 1, textures.GetCount()) << mode.name;
-          QmgVector3d s;
-          ASSERT_EQ(surface.EvaluatePoint(QmgVector2d(textures[at], textures[at + 1]), &s), 0u) << mode.name;
-          worst = std::max(worst, std::sqrt((s - r.Point(q)).SquaredLength()));
-          if (f == 0 && std::fabs(r.Point(q).m_dZ - 2.0) < 1e-6) top.insert(q);
-        }
-      EXPECT_LE(worst, chord) << mode.name << " face " << f << ": a texture coordinate off its point";
-      if (f == 0) topPoints[i] = top.size();
-    }
+    itertest::ExpectTexturesOnPoints(t, mode.name);
+    std::set<uint32_t> top;
+    const QmSolidFaceTessData* lateral = r.Face(0);
+    ASSERT_NE(lateral, nullptr) << mode.name;
+    for (uint32_t k = 0; k < lateral->m_aTriangles.GetCount(); ++k)
+      for (const QmFaceVertex& v : lateral->m_aTriangles[k].m_aVertices)
+        if (std::fabs(r.Point(v.m_uiPoint).m_dZ - 2.0) < 1e-6) top.insert(v.m_uiPoint);
+    topPoints[i] = top.size();
   }
   EXPECT_EQ(topPoints[0], topPoints[1]);
   EXPECT_GT(topPoints[0], topPoints[2]);
