@@ -12,6 +12,7 @@
 #include "tessellation/QmNormalizedPoolOfPoints.h"
 #include "tessellation/QmSolidFaceTessData.h"
 #include "tessellation/iterativetessellation/IterativeDegenerateTriangles.h"
+#include "tessellation/iterativetessellation/IterativeEdgePointDrop.h"
 #include "tessellation/iterativetessellation/IterativeFaceGrid.h"
 #include "tessellation/iterativetessellation/iterativetess_triangle/IterativeFaceMesh.h"
 #include "topology/QmCoEdge.h"
@@ -100,17 +101,21 @@ double Unwrap(double x, double reference, double period) {
 // A point placed on a chord of the polyline takes its parameter position on
 // the parameter chord between the nearest points before and after it that
 // lie on the curve (by edge parameter, across a seam by whole periods).
-void InterpolateChordPointUVs(const Frame& f, const std::vector<IterativeEdgePoint>& pts,
-                              std::vector<LoopPoint>& points) {
+// Returns the chord points that have no such neighbours.
+std::vector<size_t> InterpolateChordPointUVs(const Frame& f, const std::vector<IterativeEdgePoint>& pts,
+                                             std::vector<LoopPoint>& points) {
+  std::vector<size_t> missed;
   const size_t n = std::min(pts.size(), points.size());
-  for (size_t i = 1; i + 1 < n; ++i) {
+  for (size_t i = 0; i < n; ++i) {
     if ((pts[i].flags & kIterativeEdgePointOnChord) == 0) continue;
     size_t a = i, b = i;
     while (a > 0 && (pts[a].flags & kIterativeEdgePointOnChord) != 0) --a;
     while (b + 1 < n && (pts[b].flags & kIterativeEdgePointOnChord) != 0) ++b;
     if ((pts[a].flags & kIterativeEdgePointOnChord) != 0 || (pts[b].flags & kIterativeEdgePointOnChord) != 0 ||
-        pts[b].t == pts[a].t)
+        pts[b].t == pts[a].t) {
+      missed.push_back(i);
       continue;
+    }
     const double r = (pts[i].t - pts[a].t) / (pts[b].t - pts[a].t);
     UV ua = points[a].uv;
     const UV ub = points[b].uv;
@@ -118,6 +123,7 @@ void InterpolateChordPointUVs(const Frame& f, const std::vector<IterativeEdgePoi
       if (f.periodic[d]) f.Ref(ua, d) = Unwrap(f.Get(ua, d), f.Get(ub, d), f.period[d]);
     points[i].uv = {ua.u + (ub.u - ua.u) * r, ua.v + (ub.v - ua.v) * r};
   }
+  return missed;
 }
 
 struct CoEdgePoints {
@@ -126,12 +132,37 @@ struct CoEdgePoints {
   bool fromCurve = false;
 };
 
-// The parameter position on the face of the point xyz at parameter t of
-// the co-edge's edge: from the co-edge's UV curve when that lands on the
-// point, else projected (near the hint when there is one, and then
-// unwrapped to it in periodic directions).
-bool EdgePointUV(const Frame& f, const QmCoEdge& coEdge, const IterativeEdgeTess& e, double t,
-                 const QmgVector3d& xyz, const UV* hint, UV& uv) {
+// Drops the edge point (store index point, position xyz) onto the face
+// near the hint: the drop tolerance is the larger of the edge's and the
+// body's tolerance; a drop farther than the face accepts raises what it
+// accepts from then on, and is counted once per face and point.
+bool DropEdgePoint(IterativeTessContext& context, const Frame& f, const IterativeEdgeTess& e, uint32_t point,
+                   const QmgVector3d& xyz, const UV* hint, UV& uv) {
+  double accepted = f.tolerance;
+  double* grown = nullptr;
+  if (f.face != nullptr) {
+    grown = &context.faceEdgeTolerance.try_emplace(f.face, 0.0).first->second;
+    accepted = std::max(accepted, *grown);
+  }
+  const double hintUV[2] = {hint != nullptr ? hint->u : 0.0, hint != nullptr ? hint->v : 0.0};
+  IterativeDrop drop;
+  if (!DropIterativePointOnFace(f, xyz, hint != nullptr ? hintUV : nullptr,
+                                std::max(e.tolerance, context.bodyTolerance), accepted, drop))
+    return false;
+  if (drop.overrun && grown != nullptr) {
+    *grown = accepted;
+    context.farDrops.emplace(f.face, point);
+  }
+  uv = {drop.u, drop.v};
+  return true;
+}
+
+// The parameter position on the face of the point xyz (store index point)
+// at parameter t of the co-edge's edge: from the co-edge's UV curve when
+// that lands on the point, else dropped onto the face (near the hint when
+// there is one, and then unwrapped to it in periodic directions).
+bool EdgePointUV(IterativeTessContext& context, const Frame& f, const QmCoEdge& coEdge, const IterativeEdgeTess& e,
+                 double t, uint32_t point, const QmgVector3d& xyz, const UV* hint, UV& uv) {
   const QmgCurve* uvCurve = coEdge.GetUVCurve();
   QmgInterval uvRange;
   if (uvCurve != nullptr) uvRange = uvCurve->GetInterval();
@@ -151,7 +182,7 @@ bool EdgePointUV(const Frame& f, const QmCoEdge& coEdge, const IterativeEdgeTess
       if (Evaluate(*f.surface, uv, q) && Distance(q, xyz) <= f.tolerance) return true;
       UV projected;
       const UV start = uv;
-      if (Project(f, xyz, &start, projected)) {
+      if (DropEdgePoint(context, f, e, point, xyz, &start, projected)) {
         uv = projected;
         for (int d = 0; d < 2; ++d)
           if (f.periodic[d]) f.Ref(uv, d) = Unwrap(f.Get(uv, d), f.Get(start, d), f.period[d]);
@@ -159,7 +190,7 @@ bool EdgePointUV(const Frame& f, const QmCoEdge& coEdge, const IterativeEdgeTess
       }
     }
   }
-  if (!Project(f, xyz, hint, uv)) return false;
+  if (!DropEdgePoint(context, f, e, point, xyz, hint, uv)) return false;
   if (hint != nullptr)
     for (int d = 0; d < 2; ++d)
       if (f.periodic[d]) f.Ref(uv, d) = Unwrap(f.Get(uv, d), f.Get(*hint, d), f.period[d]);
@@ -184,17 +215,30 @@ bool CoEdgeUVs(IterativeTessContext& context, const Frame& f, const QmCoEdge& co
   const IterativeEdgePoint* before = nullptr;
   UV previous = hint != nullptr ? *hint : UV();
   bool havePrevious = hint != nullptr;
+  // With points on chords, a chord point takes its position on the
+  // parameter chord of its curve neighbours and is not dropped.
+  const bool chords = context.options.PointOnEdgeChords;
   for (const IterativeEdgePoint& p : pts) {
-    UV uv;
-    if (!EdgePointUV(f, coEdge, e, p.t, context.points[p.point], havePrevious ? &previous : nullptr, uv))
-      return false;
+    UV uv = previous;
+    const bool onChord = chords && (p.flags & kIterativeEdgePointOnChord) != 0;
+    if (!onChord) {
+      if (!EdgePointUV(context, f, coEdge, e, p.t, p.point, context.points[p.point], havePrevious ? &previous : nullptr,
+                       uv))
+        return false;
+      previous = uv, havePrevious = true;
+    }
     LoopPoint lp{uv, p.point, &e, p.t};
     if (before != nullptr) lp.hasPrevious = true, lp.previousPoint = before->point, lp.previousT = before->t;
     out.points.push_back(lp);
     before = &p;
-    previous = uv, havePrevious = true;
   }
-  if (context.options.PointOnEdgeChords) InterpolateChordPointUVs(f, pts, out.points);
+  if (chords)
+    for (const size_t i : InterpolateChordPointUVs(f, pts, out.points)) {
+      const UV hint = out.points[i].uv;
+      if (!EdgePointUV(context, f, coEdge, e, pts[i].t, pts[i].point, context.points[pts[i].point],
+                       i > 0 ? &hint : nullptr, out.points[i].uv))
+        return false;
+    }
   return true;
 }
 
@@ -352,6 +396,10 @@ Frame MakeFrame(IterativeTessContext& context, const QmFace& face) {
     }
   }
   f.tolerance = std::max({face.GetTolerance(), context.bodyTolerance, 0.05 * context.chordHeight, 1e-7});
+  f.face = &face;
+  // What earlier drops onto this face raised its accepted distance to.
+  if (const auto grown = context.faceEdgeTolerance.find(&face); grown != context.faceEdgeTolerance.end())
+    f.tolerance = std::max(f.tolerance, grown->second);
   return f;
 }
 
@@ -861,7 +909,11 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
   // Refinement: points where a triangle's middle or a free edge's middle
   // lies farther from the surface than the chord height, or where the
   // surface normal turns from the triangle's by more than the angle.
-  const double tolerance = context.chordHeight;
+  // A face onto which an edge point dropped farther than the chord height
+  // cannot be meshed closer than that next to the point.
+  double tolerance = context.chordHeight;
+  if (const auto grown = context.faceEdgeTolerance.find(&face); grown != context.faceEdgeTolerance.end())
+    tolerance = std::max(tolerance, grown->second);
   const double cosAngle = std::cos(context.angleRadians);
   const double tiny = 1e-9 * std::max(1.0, std::hypot(f.high[0] - f.low[0], f.high[1] - f.low[1]));
   std::vector<uint32_t> accepted;  // per triangle: the pass after which it was found good
@@ -932,26 +984,39 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
     const QmCoEdge* coEdge = loop != nullptr ? loop->GetCoEdge(seg.coEdge) : nullptr;
     if (coEdge == nullptr) return false;
     const double tm = 0.5 * (lo + hi);
-    QmgVector3d p;
-    if (e.curve->EvaluatePoint(tm, &p, kEval) != 0 || !std::isfinite(p.m_dX) || !std::isfinite(p.m_dY) ||
-        !std::isfinite(p.m_dZ))
-      return false;
     const IterativeMeshVertex& A = mesh.Vertices()[static_cast<size_t>(seg.a)];
     const IterativeMeshVertex& B = mesh.Vertices()[static_cast<size_t>(seg.b)];
     if (Distance(context.points[A.point], context.points[B.point]) <= std::max(1e-9, 0.01 * tolerance))
       return false;
     const UV hint{0.5 * (A.u + B.u), 0.5 * (A.v + B.v)};
+    QmgVector3d p;
     UV uv;
-    if (!EdgePointUV(f, *coEdge, e, tm, p, &hint, uv)) return false;
-    for (int d = 0; d < 2; ++d)
-      if (f.periodic[d]) f.Ref(uv, d) = Unwrap(f.Get(uv, d), f.Get(hint, d), f.period[d]);
+    uint16_t flags = 0;
+    if (context.options.PointOnEdgeChords) {
+      // On the chord of the polyline, halfway between the segment's ends in
+      // space and in the parameter plane: the ends are points of the curve
+      // or of one chord between two of them, along which both positions
+      // are linear in the edge parameter. The face across the edge places
+      // it the same way from its own positions of the chord's ends.
+      p = (context.points[A.point] + context.points[B.point]) * 0.5;
+      uv = hint;
+      flags = kIterativeEdgePointOnChord;
+    } else {
+      if (e.curve->EvaluatePoint(tm, &p, kEval) != 0 || !std::isfinite(p.m_dX) || !std::isfinite(p.m_dY) ||
+          !std::isfinite(p.m_dZ))
+        return false;
+      if (!EdgePointUV(context, f, *coEdge, e, tm, static_cast<uint32_t>(context.points.size()), p, &hint, uv))
+        return false;
+      for (int d = 0; d < 2; ++d)
+        if (f.periodic[d]) f.Ref(uv, d) = Unwrap(f.Get(uv, d), f.Get(hint, d), f.period[d]);
+    }
     IterativeMeshVertex v;
     v.u = uv.u, v.v = uv.v, v.x = uv.u * speed[0], v.y = uv.v * speed[1];
     v.point = static_cast<uint32_t>(context.points.size());
     const int m = mesh.SplitConstraint(seg.a, seg.b, v);
     if (m < 0) return false;
     context.AddPoint(p);
-    e.points.insert(pos, IterativeEdgePoint{tm, v.point});
+    e.points.insert(pos, IterativeEdgePoint{tm, v.point, flags});
     ++e.version;
     replaceByHalves(id, found, m, tm);
     return true;

@@ -39,6 +39,7 @@ struct IterativeFaceFrame {
   double period[2] = {0.0, 0.0};
   double low[2] = {0.0, 0.0}, high[2] = {0.0, 0.0};  // the window
   double tolerance = 1e-6;  // 3D distance accepted for a UV position
+  const QmFace* face = nullptr;
 };
 
 // A mesh edge that realises a piece of a loop: from vertex a to vertex b
@@ -124,6 +125,6 @@ struct IterativeFaceExtras {
 
 // Meshes one face into out (triangles with point indexes 3 x store index
 // and normal indexes into the pool's normals). A status above.
-uint32_t TessellateIterativeFace(IterativeTessContext& context, const QmFace& face, bool reversed,
+QM_KERNEL_API uint32_t TessellateIterativeFace(IterativeTessContext& context, const QmFace& face, bool reversed,
                                  QmNormalizedPoolOfPoints& pool, QmSolidFaceTessData& out,
                                  const IterativeFaceExtras& extras = IterativeFaceExtras());

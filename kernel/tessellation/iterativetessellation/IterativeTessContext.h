@@ -6,6 +6,8 @@
 #include "base/QmKernelExport.h"
 #include <cstdint>
 #include <memory>
+#include <set>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -17,6 +19,7 @@
 
 class QmBrepData;
 class QmEdge;
+class QmFace;
 class QmVertex;
 class QmGraphicParameters;
 
@@ -62,6 +65,11 @@ struct IterativeTessContext {
   uint32_t tolerantEdges = 0;
   uint32_t farVertices = 0;
   uint32_t failedEdges = 0;
+  // Per face, the distance accepted for an edge point dropped onto it once
+  // a drop landed farther than the face accepted at first (it only grows);
+  // and each edge point so dropped, once per face.
+  std::unordered_map<const QmFace*, double> faceEdgeTolerance;
+  std::set<std::pair<const QmFace*, uint32_t>> farDrops;
 
   uint32_t AddPoint(const QmgVector3d& p) {
     points.push_back(p);

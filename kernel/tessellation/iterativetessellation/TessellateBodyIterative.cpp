@@ -1,5 +1,6 @@
 #include "tessellation/iterativetessellation/TessellateBodyIterative.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 #include <utility>
@@ -18,6 +19,7 @@
 #include "tessellation/iterativetessellation/IterativeFaceTessellation.h"
 #include "tessellation/iterativetessellation/IterativeLoopStripes.h"
 #include "tessellation/iterativetessellation/IterativeTessContext.h"
+#include "tessellation/iterativetessellation/IterativeWrittenFacePatch.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmFace.h"
 
@@ -131,13 +133,41 @@ uint32_t TessellateBodyIterative(QmGraphicParameters& request, QmArrayOfTessData
     for (uint32_t i = 0; i < n; ++i)
       if (faces[i] != nullptr)
         for (const IterativeEdgeTess* e : IterativeFaceEdges(context, *faces[i])) facesOfEdge[e].push_back(i);
-  // Puts the crossings into the chains of the edges no written face uses.
+  // Puts the crossings into the edge chains. A face already written on the
+  // other side of an edge takes the point into its written triangles; a
+  // crossing on a segment that such a face does not hold stays out, so that
+  // both faces keep every point of the edge.
+  IterativeWrittenFacePatch patch(context, pool, textureCoordinates);
+  const auto writtenFace = [&](uint32_t j) {
+    IterativeWrittenFace w;
+    w.face = faces[j];
+    w.reversed = !sameSense(j);
+    w.tess = static_cast<QmSolidFaceTessData*>(out.m_aTessData.m_pData[j].Get());
+    w.textureIndexes = textureIndexes != nullptr ? &(*textureIndexes)[j] : nullptr;
+    return w;
+  };
   const auto insertCrossings = [&](const std::vector<IterativeGridCrossing>& crossings) {
     uint32_t inserted = 0;
     for (const IterativeGridCrossing& x : crossings) {
-      bool free = true;
-      for (const uint32_t j : facesOfEdge[x.edge]) free = free && written[j] == 0;
-      if (free && InsertIterativeEdgePoint(context, *x.edge, x.t, kIterativeEdgePointOnGridLine)) ++inserted;
+      std::vector<uint32_t> writtenFaces;
+      for (const uint32_t j : facesOfEdge[x.edge])
+        if (written[j] != 0 && out.m_aTessData.m_pData[j].Get() != nullptr &&
+            std::find(writtenFaces.begin(), writtenFaces.end(), j) == writtenFaces.end())
+          writtenFaces.push_back(j);
+      std::vector<IterativeEdgePoint>& chain = x.edge->points;
+      const auto at = std::lower_bound(chain.begin(), chain.end(), x.t,
+                                       [](const IterativeEdgePoint& p, double t) { return p.t < t; });
+      if (at == chain.begin() || at == chain.end()) continue;
+      const IterativeEdgePoint before = *(at - 1), after = *at;
+      bool held = true;
+      for (const uint32_t j : writtenFaces) held = held && patch.Holds(writtenFace(j), before.point, after.point);
+      if (!held || !InsertIterativeEdgePoint(context, *x.edge, x.t, kIterativeEdgePointOnGridLine)) continue;
+      ++inserted;
+      if (writtenFaces.empty()) continue;
+      const uint32_t m = static_cast<uint32_t>(context.points.size() - 1);
+      const double r = (x.t - before.t) / (after.t - before.t);
+      for (const uint32_t j : writtenFaces)
+        patch.Split(writtenFace(j), before.point, after.point, m, r, context.options.PointOnEdgeChords);
     }
     return inserted;
   };
@@ -280,6 +310,8 @@ uint32_t TessellateBodyIterative(QmGraphicParameters& request, QmArrayOfTessData
   }
   Report(u"Edge tessellation failure (on %d edge(s))\n", context.failedEdges);
   Report(u"Edge Tolerance bigger than tessellation chord height (on %d edge(s))\n", context.tolerantEdges);
+  Report(u"Edge point drop distance bigger than tolerance (on %d points(s))\n",
+         static_cast<uint32_t>(context.farDrops.size()));
   Report(u"Distance from vertex to edge curve extremum bigger than tolerance (on %d vertices(s))\n",
          context.farVertices);
   return 0;

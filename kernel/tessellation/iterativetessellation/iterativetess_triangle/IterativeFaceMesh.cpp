@@ -569,6 +569,60 @@ int IterativeFaceMesh::TriangleOnLeft(int a, int b, int& index) const {
   return -1;
 }
 
+int IterativeFaceMesh::WalkToPoint(int a, int target, Walk& out) const {
+  out = Walk();
+  const int n = static_cast<int>(m_vertices.size());
+  if (a < 0 || target < 0 || a >= n || target >= n || a == target) return -1;
+  int t = m_vertexTriangle[static_cast<size_t>(a)];
+  const IterativeMeshVertex& A = m_vertices[static_cast<size_t>(a)];
+  const IterativeMeshVertex& P = m_vertices[static_cast<size_t>(target)];
+  const double px = P.x - A.x, py = P.y - A.y;
+  const double lp = std::hypot(px, py);
+  for (int step = 0; step < 1000; ++step) {
+    if (t < 0 || t >= static_cast<int>(m_triangles.size()) || !m_triangles[static_cast<size_t>(t)].alive) return -1;
+    const IterativeMeshTriangle& T = m_triangles[static_cast<size_t>(t)];
+    int k = -1;
+    for (int j = 0; j < 3; ++j)
+      if (T.v[j] == a) k = j;
+    if (k < 0) return -1;
+    // Counter-clockwise: a, then p, then q.
+    const int p = T.v[Next(k)], q = T.v[Prev(k)];
+    out.triangle = t, out.corner = k;
+    if (p == target || q == target) {
+      out.code = 1, out.far = p == target ? p : q;
+      return 0;
+    }
+    // The target's side of each edge from a, as the sine of its angle
+    // from the edge (the cross product over both lengths).
+    auto side = [&](int e, double& along) {
+      const IterativeMeshVertex& E = m_vertices[static_cast<size_t>(e)];
+      const double ex = E.x - A.x, ey = E.y - A.y;
+      const double norm = std::hypot(ex, ey) * lp;
+      along = ex * px + ey * py;
+      return norm > 0.0 ? (ex * py - ey * px) / norm : 0.0;
+    };
+    constexpr double kOnLine = 1e-12;
+    double alongP = 0.0, alongQ = 0.0;
+    const double sp = side(p, alongP), sq = side(q, alongQ);
+    if (std::fabs(sp) <= kOnLine && alongP > 0.0) {
+      out.code = 3, out.far = p;
+      return 0;
+    }
+    if (std::fabs(sq) <= kOnLine && alongQ > 0.0) {
+      out.code = 3, out.far = q;
+      return 0;
+    }
+    if (sp > 0.0 && sq < 0.0) {
+      out.code = 4;
+      return 0;
+    }
+    // Clockwise across (a, p) when the target lies right of it, else
+    // counter-clockwise across (q, a).
+    t = sp < 0.0 ? T.n[Prev(k)] : T.n[Next(k)];
+  }
+  return -1;
+}
+
 int IterativeFaceMesh::SplitConstraint(int a, int b, const IterativeMeshVertex& vertex) {
   if (!std::isfinite(vertex.x) || !std::isfinite(vertex.y)) return -1;
   int i = -1;

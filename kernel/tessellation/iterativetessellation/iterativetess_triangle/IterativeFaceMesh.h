@@ -64,6 +64,23 @@ class QM_KERNEL_API IterativeFaceMesh {
   // b are not joined by an edge.
   int TriangleOnLeft(int a, int b, int& index) const;
 
+  // Turns around vertex a, one triangle of its fan per step (at most
+  // 1000), towards the side where vertex target lies, until target lies
+  // within the angle at a of the triangle reached. code 1: a and target
+  // are joined by a mesh edge; code 3: target lies on the line of a mesh
+  // edge from a, in its direction (the segment from a to target runs along
+  // that edge); code 4: target lies strictly inside the angle (the segment
+  // enters the triangle and crosses the edge opposite a). triangle and
+  // corner name the triangle reached and a's corner in it; for codes 1 and
+  // 3 far is the other end of the edge found. 0, or -1 when a or target is
+  // not a vertex, they are the same, the fan is open where the walk turns,
+  // or the steps run out.
+  struct Walk {
+    int code = 0;
+    int triangle = -1, corner = -1, far = -1;
+  };
+  int WalkToPoint(int a, int target, Walk& out) const;
+
   // The triangle that holds the scaled position (-1 outside the mesh).
   int LocateTriangle(double x, double y) const { return Locate(x, y, -1); }
 

@@ -1,0 +1,146 @@
+#include "tessellation/iterativetessellation/IterativeEdgePointDrop.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/DebugStatistics.h"
+#include "base/TPrintFunctions.h"
+#include "qmkgeom/QmKGeomTrace.h"
+#include "qmkgeom/QmgArray.h"
+#include "qmkgeom/QmgSurface.h"
+#include "tessellation/iterativetessellation/IterativeFaceTessellation.h"
+
+namespace {
+
+constexpr char16_t kSource[] = u"tessellation/iterativetessellation/iterativetessellation";
+constexpr double kProjection = 5e-9;
+
+double DistanceTo(const QmgSurface& s, double u, double v, const QmgVector3d& p) {
+  QmgVector3d q;
+  if (s.EvaluatePoint(QmgVector2d(u, v), &q) != 0) return HUGE_VAL;
+  return std::sqrt((q - p).SquaredLength());
+}
+
+// The difference a - b in a direction, the short way round a period.
+double Difference(double a, double b, bool periodic, double period) {
+  double d = a - b;
+  if (periodic && period > 0.0) {
+    const double k = std::round(d / period);
+    if (std::isfinite(k) && std::fabs(k) < 1e6) d -= k * period;
+  }
+  return d;
+}
+
+// How far (u, v) lies outside the domain (0 inside).
+double OutsideDomain(const QmgDomain& d, double u, double v) {
+  const double du = std::max({d.m_min.m_dX - u, u - d.m_max.m_dX, 0.0});
+  const double dv = std::max({d.m_min.m_dY - v, v - d.m_max.m_dY, 0.0});
+  return std::hypot(du, dv);
+}
+
+}  // namespace
+
+bool DropIterativePointOnFace(const IterativeFaceFrame& frame, const QmgVector3d& p, const double* hintUV,
+                              double dropTolerance, double& edgeTolerance, IterativeDrop& out) {
+  out = IterativeDrop();
+  if (frame.surface == nullptr) {
+    QmKGeomTraceError(200, kSource, __LINE__, 0);
+    return false;
+  }
+  const QmgSurface& s = *frame.surface;
+  bool chosen = false;
+  // The started projection's distance, kept even when it lands too far.
+  double started = -1.0;
+  if (hintUV != nullptr) {
+    uint8_t found = 0;
+    QmgSurfacePointResult r;
+    const double tol = kProjection;
+    if (s.ProjectPointLocal(nullptr, p, QmgVector2d(hintUV[0], hintUV[1]), &tol, 0, 0, &found, &r) == 0 &&
+        found != 0 && std::isfinite(r.m_dU) && std::isfinite(r.m_dV)) {
+      const double d = DistanceTo(s, r.m_dU, r.m_dV, p);
+      if (std::isfinite(d)) {
+        started = d;
+        if (d <= dropTolerance) out.u = r.m_dU, out.v = r.m_dV, out.distance = d, chosen = true;
+      }
+    }
+  }
+  if (!chosen) {
+    QmgArray<QmgSurfacePointResult> all;
+    for (const double t : {5e-9, 5e-8, 5e-7, 5e-6})
+      if (s.ProjectPointAll(p, &t, &all) == 0 && all.Count() != 0) break;
+    // Candidates with a usable position only.
+    struct Candidate {
+      double u, v, distance;
+    };
+    std::vector<Candidate> candidates;
+    for (uint32_t i = 0; i < all.Count(); ++i)
+      if (std::isfinite(all[i].m_dU) && std::isfinite(all[i].m_dV) && std::isfinite(all[i].m_dDistance))
+        candidates.push_back({all[i].m_dU, all[i].m_dV, all[i].m_dDistance});
+    if (candidates.empty()) {
+      QmKGeomTraceError(200, kSource, __LINE__, 0);
+      return false;
+    }
+    size_t pick = 0;
+    if (hintUV == nullptr) {
+      const QmgDomain domain = s.GetDomain();
+      const double widen = 5e-9;
+      bool inDomain = false;
+      for (size_t i = 0; i < candidates.size() && !inDomain; ++i)
+        if (candidates[i].distance < dropTolerance && OutsideDomain(domain, candidates[i].u, candidates[i].v) <= widen)
+          pick = i, inDomain = true;
+      if (!inDomain) {
+        double nearest = HUGE_VAL;
+        for (size_t i = 0; i < candidates.size(); ++i) {
+          if (!(candidates[i].distance < dropTolerance)) continue;
+          const double outside = OutsideDomain(domain, candidates[i].u, candidates[i].v);
+          if (outside < nearest) nearest = outside, pick = i;
+        }
+      }
+    } else {
+      const double limit = std::max(dropTolerance, edgeTolerance);
+      bool anyClose = false;
+      for (const Candidate& c : candidates) anyClose = anyClose || c.distance < limit;
+      double threshold = anyClose ? dropTolerance : 2.0 * candidates.front().distance;
+      if (started >= 0.0)
+        for (const Candidate& c : candidates)
+          if (std::fabs(c.distance - started) <= edgeTolerance) threshold = std::max(threshold, 1.1 * started);
+      const double bound = std::max(threshold, edgeTolerance);
+      std::vector<size_t> eligible;
+      for (size_t i = 0; i < candidates.size(); ++i)
+        if (candidates[i].distance <= bound) eligible.push_back(i);
+      if (!eligible.empty()) {
+        // Weighted by the surface's speeds when they are comparable at
+        // every eligible candidate, in plain parameter units otherwise.
+        std::vector<double> su(candidates.size(), 1.0), sv(candidates.size(), 1.0);
+        bool weighted = true;
+        for (const size_t i : eligible) {
+          QmgVector3d der[4];
+          if (s.EvaluateDerivatives(QmgVector2d(candidates[i].u, candidates[i].v), 1, nullptr, der) != 0) {
+            weighted = false;
+            break;
+          }
+          su[i] = std::sqrt(der[2].SquaredLength());
+          sv[i] = std::sqrt(der[1].SquaredLength());
+          const double ratio = sv[i] > 0.0 ? su[i] / sv[i] : HUGE_VAL;
+          if (!(ratio >= 0.001 && ratio <= 1000.0)) weighted = false;
+        }
+        double best = HUGE_VAL;
+        for (const size_t i : eligible) {
+          const double du = Difference(candidates[i].u, hintUV[0], frame.periodic[0], frame.period[0]);
+          const double dv = Difference(candidates[i].v, hintUV[1], frame.periodic[1], frame.period[1]);
+          const double d = weighted ? std::hypot(su[i] * du, sv[i] * dv) : std::hypot(du, dv);
+          if (d < best) best = d, pick = i;
+        }
+      }
+    }
+    out.u = candidates[pick].u, out.v = candidates[pick].v, out.distance = candidates[pick].distance;
+  }
+  if (out.distance > edgeTolerance) {
+    if (AreDebugStatisticsEnabled())
+      RecordDebugStatistic(nullptr, g_PrintFunctions.m_message, nullptr,
+                           "QMKERNEL_TESS_ITERATIVE_UV_DROP_TOLERANCE_OVERRUN", nullptr, &out.distance);
+    edgeTolerance = out.distance;
+    out.overrun = true;
+  }
+  return true;
+}
