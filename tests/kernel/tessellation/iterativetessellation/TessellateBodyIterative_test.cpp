@@ -8,6 +8,8 @@
 
 #include "../tessellationi/TessellatorTestSupport.h"
 #include "IterativeTessTestSupport.h"
+#include "qmkgeom/QmgAxis2Placement.h"
+#include "qmkgeom/QmgSphere.h"
 
 namespace {
 
@@ -54,6 +56,46 @@ TEST(TessellateBodyIterative, SampleBodiesMeshWithinTheCriteria) {
   for (size_t i = 0; i < bodies.size(); ++i) {
     ASSERT_TRUE(bodies[i].m_pBody) << bodies[i].m_sName;
     for (const Request& q : kRequests) CheckBody(*bodies[i].m_pBody, bodies[i].m_sName, closedness[i].closed, q);
+  }
+}
+
+// Spheres at coarse requests, where the few points of the seam and of the
+// pole rows meet: the sample sphere (a seam edge used twice and two pole
+// loops) and a sphere face without loops (its window's sides are the seam
+// and the poles). Each row must give a closed mesh: every directed edge of
+// point indexes once and its reverse once. The first rows once drew the
+// chord from the pole to a seam point on both sides of the seam (four
+// triangles on it, two of them the same triangle facing both ways); the
+// face without loops once gave its two seam lines points of their own.
+TEST(TessellateBodyIterative, SpheresStayClosedAtCoarseRequests) {
+  QmgCountedPtr<QmgSurface> unit;
+  ASSERT_EQ(QmgSphere::Create(QmgAxis2Placement(), 1.0, &unit), 0u);
+  QmCstPtr<QmBrepData> withoutLoops = itertest::BodyOnSurface(unit.Get());
+  ASSERT_TRUE(withoutLoops);
+  QmCstPtr<QmBrepData> sample;
+  for (const tesstest::NamedBody& b : tesstest::SampleBodies())
+    if (b.m_sName == "sphere") sample = b.m_pBody;
+  ASSERT_TRUE(sample);
+  struct Case {
+    const char* name;
+    QmBrepData* body;
+    double divisor;  // chord height = diagonal / divisor
+    double angle;
+  };
+  const Case cases[] = {
+      {"sample sphere", sample.Get(), 5.0, 40.0},
+      {"sample sphere", sample.Get(), 8.0, 40.0},
+      {"sample sphere", sample.Get(), 4.0, 20.0},
+      {"sphere without loops", withoutLoops.Get(), 4.0, 60.0},
+      {"sphere without loops", withoutLoops.Get(), 10.0, 40.0},
+      {"sphere without loops", withoutLoops.Get(), 50.0, 20.0},
+  };
+  for (const Case& c : cases) {
+    const std::string name = std::string(c.name) + " / " + std::to_string(c.divisor) + " / " + std::to_string(c.angle);
+    const itertest::Run r = Tessellate(*c.body, itertest::BodyDiagonal(*c.body) / c.divisor, c.angle);
+    ASSERT_EQ(r.status, 0u) << name;
+    itertest::ExpectMeshedWithinChord(r, name);
+    ExpectWatertight(r, name);
   }
 }
 
