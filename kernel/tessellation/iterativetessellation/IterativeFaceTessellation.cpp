@@ -555,68 +555,68 @@ void InsertIterativeSeamCrossings(IterativeTessContext& context, const QmFace& f
   if (face.GetSurface() == nullptr) return;
   const Frame f = MakeFrame(context, face);
   if (!f.periodic[0] && !f.periodic[1]) return;
-  for (uint32_t l = 0; l < face.GetNumberOfLoops(); ++l) {
-    const QmLoop* loop = face.GetLoop(l);
-    for (uint32_t c = 0; loop != nullptr && c < loop->GetCoEdgeCount(); ++c) {
-      const QmCoEdge* coEdge = loop->GetCoEdge(c);
-      if (coEdge == nullptr || coEdge->GetEdge() == nullptr) continue;
-      const auto it = context.edgeOf.find(coEdge->GetEdge());
-      if (it == context.edgeOf.end() || !it->second->curve || it->second->failed) continue;
-      IterativeEdgeTess& e = *it->second;
-      CoEdgePoints cp;
-      if (!CoEdgeUVs(context, f, *coEdge, e, nullptr, cp)) continue;
-      std::vector<IterativeEdgePoint> added;
-      for (size_t s = 0; s + 1 < cp.points.size(); ++s) {
-        for (int d = 0; d < 2; ++d) {
-          if (!f.periodic[d]) continue;
-          const double x0 = f.Get(cp.points[s].uv, d), x1 = f.Get(cp.points[s + 1].uv, d);
-          const double w0 = (x0 - f.start[d]) / f.period[d], w1 = (x1 - f.start[d]) / f.period[d];
-          const double line = std::floor(std::max(w0, w1));
-          const double eps = 1e-6;
-          if (!(std::min(w0, w1) < line - eps && std::max(w0, w1) > line + eps)) continue;
-          if (std::fabs(w1 - w0) > 0.5) continue;  // a jump, not a crossing
-          // Secant on the edge parameter towards the seam line.
-          double ta = cp.points[s].t, tb = cp.points[s + 1].t, wa = w0, wb = w1;
-          double t = ta + (line - wa) / (wb - wa) * (tb - ta);
-          QmgVector3d p;
-          UV uv;
-          for (int it2 = 0; it2 < 12; ++it2) {
-            if (e.curve->EvaluatePoint(t, &p, kEval) != 0) break;
-            const UV hint = cp.points[s].uv;
-            if (!Project(f, p, &hint, uv)) break;
-            const double w = (Unwrap(f.Get(uv, d), x0, f.period[d]) - f.start[d]) / f.period[d];
-            if (std::fabs(w - line) < 1e-10) break;
-            if ((w < line) == (wa < line)) ta = t, wa = w;
-            else tb = t, wb = w;
-            if (wb == wa) break;
-            t = ta + (line - wa) / (wb - wa) * (tb - ta);
-            if (!(t > std::min(ta, tb) && t < std::max(ta, tb))) t = 0.5 * (ta + tb);
-          }
-          if (e.curve->EvaluatePoint(t, &p, kEval) == 0) added.push_back({t, context.AddPoint(p), kIterativeEdgePointOnSeam});
+  std::vector<const QmCoEdge*> coEdges;
+  const std::vector<IterativeEdgeTess*> edges = IterativeFaceEdges(context, face, &coEdges);
+  for (size_t i = 0; i < edges.size(); ++i) {
+    IterativeEdgeTess& e = *edges[i];
+    if (!e.curve || e.failed) continue;
+    CoEdgePoints cp;
+    if (!CoEdgeUVs(context, f, *coEdges[i], e, nullptr, cp)) continue;
+    std::vector<IterativeEdgePoint> added;
+    for (size_t s = 0; s + 1 < cp.points.size(); ++s) {
+      for (int d = 0; d < 2; ++d) {
+        if (!f.periodic[d]) continue;
+        const double x0 = f.Get(cp.points[s].uv, d), x1 = f.Get(cp.points[s + 1].uv, d);
+        const double w0 = (x0 - f.start[d]) / f.period[d], w1 = (x1 - f.start[d]) / f.period[d];
+        const double line = std::floor(std::max(w0, w1));
+        const double eps = 1e-6;
+        if (!(std::min(w0, w1) < line - eps && std::max(w0, w1) > line + eps)) continue;
+        if (std::fabs(w1 - w0) > 0.5) continue;  // a jump, not a crossing
+        // Secant on the edge parameter towards the seam line.
+        double ta = cp.points[s].t, tb = cp.points[s + 1].t, wa = w0, wb = w1;
+        double t = ta + (line - wa) / (wb - wa) * (tb - ta);
+        QmgVector3d p;
+        UV uv;
+        for (int it2 = 0; it2 < 12; ++it2) {
+          if (e.curve->EvaluatePoint(t, &p, kEval) != 0) break;
+          const UV hint = cp.points[s].uv;
+          if (!Project(f, p, &hint, uv)) break;
+          const double w = (Unwrap(f.Get(uv, d), x0, f.period[d]) - f.start[d]) / f.period[d];
+          if (std::fabs(w - line) < 1e-10) break;
+          if ((w < line) == (wa < line)) ta = t, wa = w;
+          else tb = t, wb = w;
+          if (wb == wa) break;
+          t = ta + (line - wa) / (wb - wa) * (tb - ta);
+          if (!(t > std::min(ta, tb) && t < std::max(ta, tb))) t = 0.5 * (ta + tb);
         }
+        if (e.curve->EvaluatePoint(t, &p, kEval) == 0) added.push_back({t, context.AddPoint(p), kIterativeEdgePointOnSeam});
       }
-      if (added.empty()) continue;
-      for (const IterativeEdgePoint& a : added) {
-        auto pos = std::lower_bound(e.points.begin(), e.points.end(), a.t,
-                                    [](const IterativeEdgePoint& p, double t) { return p.t < t; });
-        if (pos == e.points.begin() || pos == e.points.end()) continue;
-        const double span = e.range.m_dMax - e.range.m_dMin;
-        if (std::fabs(pos->t - a.t) <= 1e-9 * span || std::fabs((pos - 1)->t - a.t) <= 1e-9 * span) continue;
-        e.points.insert(pos, a);
-      }
+    }
+    if (added.empty()) continue;
+    for (const IterativeEdgePoint& a : added) {
+      auto pos = std::lower_bound(e.points.begin(), e.points.end(), a.t,
+                                  [](const IterativeEdgePoint& p, double t) { return p.t < t; });
+      if (pos == e.points.begin() || pos == e.points.end()) continue;
+      const double span = e.range.m_dMax - e.range.m_dMin;
+      if (std::fabs(pos->t - a.t) <= 1e-9 * span || std::fabs((pos - 1)->t - a.t) <= 1e-9 * span) continue;
+      e.points.insert(pos, a);
     }
   }
 }
 
-std::vector<IterativeEdgeTess*> IterativeFaceEdges(const IterativeTessContext& context, const QmFace& face) {
+std::vector<IterativeEdgeTess*> IterativeFaceEdges(const IterativeTessContext& context, const QmFace& face,
+                                                   std::vector<const QmCoEdge*>* coEdges) {
   std::vector<IterativeEdgeTess*> out;
+  if (coEdges != nullptr) coEdges->clear();
   for (uint32_t l = 0; l < face.GetNumberOfLoops(); ++l) {
     const QmLoop* loop = face.GetLoop(l);
     for (uint32_t c = 0; loop != nullptr && c < loop->GetCoEdgeCount(); ++c) {
       const QmCoEdge* coEdge = loop->GetCoEdge(c);
       if (coEdge == nullptr || coEdge->GetEdge() == nullptr) continue;
       const auto it = context.edgeOf.find(coEdge->GetEdge());
-      if (it != context.edgeOf.end()) out.push_back(it->second);
+      if (it == context.edgeOf.end()) continue;
+      out.push_back(it->second);
+      if (coEdges != nullptr) coEdges->push_back(coEdge);
     }
   }
   return out;
