@@ -503,74 +503,171 @@ struct SideEnd {
   LoopPoint point;
 };
 
+// A side of the window collapsed to one point: its fixed coordinate and
+// value.
+struct PoleSide {
+  int d = 0;
+  double x = 0.0;
+};
+
+// On a surface closed in one direction whose side is collapsed to a pole,
+// the pole is a row of mesh vertices along that side, all one 3D point, and
+// each seam point is a vertex on both seam lines. A mesh edge from a pole
+// vertex to a seam vertex is, in 3D, the chord from the pole to that seam
+// point, which the mesh next to the other seam line can draw as well; the
+// chord then has four triangles, and the triangle between it and the seam
+// lies flat on the seam, covered from both sides. Only the seam's first
+// piece from the pole may join the two. Every other edge from a pole vertex
+// to a seam vertex is split at its middle, a point inside the face, so that
+// it ends inside the face on both sides of the seam. Each split takes one
+// such edge away and makes none (the new edges all end at the new point);
+// the rounds are bounded all the same.
+void SplitPoleToSeamEdges(IterativeTessContext& context, const Frame& f, const std::vector<PoleSide>& poles,
+                          const double (&speed)[2], IterativeFaceMesh& mesh) {
+  if (poles.empty() || (!f.periodic[0] && !f.periodic[1])) return;
+  auto onLine = [&](double value, double line, int d) {
+    return std::fabs(value - line) <= 1e-9 * std::max(1.0, f.high[d] - f.low[d]);
+  };
+  auto isPole = [&](const IterativeMeshVertex& v) {
+    for (const PoleSide& p : poles)
+      if (onLine(p.d == 0 ? v.u : v.v, p.x, p.d)) return true;
+    return false;
+  };
+  auto isSeam = [&](const IterativeMeshVertex& v) {
+    for (int d = 0; d < 2; ++d) {
+      if (!f.periodic[d]) continue;
+      const double x = d == 0 ? v.u : v.v;
+      if (onLine(x, f.low[d], d) || onLine(x, f.high[d], d)) return true;
+    }
+    return false;
+  };
+  for (int round = 0; round < 64; ++round) {
+    const auto& tris = mesh.Triangles();
+    const auto& verts = mesh.Vertices();
+    std::vector<char> pole(verts.size(), 0), seam(verts.size(), 0), firstPiece(verts.size(), 0);
+    for (size_t i = 3; i < verts.size(); ++i) {
+      pole[i] = isPole(verts[i]) ? 1 : 0;
+      seam[i] = !pole[i] && isSeam(verts[i]) ? 1 : 0;
+    }
+    // Seam vertices joined to the pole by a loop piece.
+    for (const IterativeMeshTriangle& T : tris) {
+      if (!T.alive) continue;
+      for (int k = 0; k < 3; ++k) {
+        const int a = T.v[(k + 1) % 3], b = T.v[(k + 2) % 3];
+        if (!T.c[k] || a < 3 || b < 3) continue;
+        if (pole[static_cast<size_t>(a)] && seam[static_cast<size_t>(b)]) firstPiece[static_cast<size_t>(b)] = 1;
+        if (pole[static_cast<size_t>(b)] && seam[static_cast<size_t>(a)]) firstPiece[static_cast<size_t>(a)] = 1;
+      }
+    }
+    struct Split {
+      int a, b, triangle;
+    };
+    std::vector<Split> splits;
+    for (size_t t = 0; t < tris.size(); ++t) {
+      const IterativeMeshTriangle& T = tris[t];
+      if (!T.alive || !T.inside) continue;
+      for (int k = 0; k < 3; ++k) {
+        int a = T.v[(k + 1) % 3], b = T.v[(k + 2) % 3];
+        if (T.c[k] || a < 3 || b < 3) continue;
+        if (!pole[static_cast<size_t>(a)]) std::swap(a, b);
+        if (!pole[static_cast<size_t>(a)] || !seam[static_cast<size_t>(b)] || firstPiece[static_cast<size_t>(b)])
+          continue;
+        if (verts[static_cast<size_t>(a)].point == verts[static_cast<size_t>(b)].point) continue;
+        // Once per edge: from the triangle on its left as it runs a -> b.
+        if (T.v[(k + 1) % 3] != a) continue;
+        splits.push_back({a, b, static_cast<int>(t)});
+      }
+    }
+    if (splits.empty()) return;
+    mesh.NextPass();
+    bool inserted = false;
+    for (const Split& s : splits) {
+      if (mesh.Vertices().size() >= kIterativeMaxFacePoints) return;
+      const IterativeMeshVertex& A = mesh.Vertices()[static_cast<size_t>(s.a)];
+      const IterativeMeshVertex& B = mesh.Vertices()[static_cast<size_t>(s.b)];
+      const UV uv{0.5 * (A.u + B.u), 0.5 * (A.v + B.v)};
+      QmgVector3d q;
+      if (!Evaluate(*f.surface, uv, q)) continue;
+      IterativeMeshVertex v;
+      v.u = uv.u, v.v = uv.v, v.x = uv.u * speed[0], v.y = uv.v * speed[1];
+      v.point = static_cast<uint32_t>(context.points.size());
+      if (mesh.InsertInside(v, s.triangle) >= 0) {
+        context.AddPoint(q);
+        inserted = true;
+      }
+    }
+    if (!inserted) return;
+  }
+}
+
 }  // namespace
 
 void InsertIterativeSeamCrossings(IterativeTessContext& context, const QmFace& face) {
   if (face.GetSurface() == nullptr) return;
   const Frame f = MakeFrame(context, face);
   if (!f.periodic[0] && !f.periodic[1]) return;
-  for (uint32_t l = 0; l < face.GetNumberOfLoops(); ++l) {
-    const QmLoop* loop = face.GetLoop(l);
-    for (uint32_t c = 0; loop != nullptr && c < loop->GetCoEdgeCount(); ++c) {
-      const QmCoEdge* coEdge = loop->GetCoEdge(c);
-      if (coEdge == nullptr || coEdge->GetEdge() == nullptr) continue;
-      const auto it = context.edgeOf.find(coEdge->GetEdge());
-      if (it == context.edgeOf.end() || !it->second->curve || it->second->failed) continue;
-      IterativeEdgeTess& e = *it->second;
-      CoEdgePoints cp;
-      if (!CoEdgeUVs(context, f, *coEdge, e, nullptr, cp)) continue;
-      std::vector<IterativeEdgePoint> added;
-      for (size_t s = 0; s + 1 < cp.points.size(); ++s) {
-        for (int d = 0; d < 2; ++d) {
-          if (!f.periodic[d]) continue;
-          const double x0 = f.Get(cp.points[s].uv, d), x1 = f.Get(cp.points[s + 1].uv, d);
-          const double w0 = (x0 - f.start[d]) / f.period[d], w1 = (x1 - f.start[d]) / f.period[d];
-          const double line = std::floor(std::max(w0, w1));
-          const double eps = 1e-6;
-          if (!(std::min(w0, w1) < line - eps && std::max(w0, w1) > line + eps)) continue;
-          if (std::fabs(w1 - w0) > 0.5) continue;  // a jump, not a crossing
-          // Secant on the edge parameter towards the seam line.
-          double ta = cp.points[s].t, tb = cp.points[s + 1].t, wa = w0, wb = w1;
-          double t = ta + (line - wa) / (wb - wa) * (tb - ta);
-          QmgVector3d p;
-          UV uv;
-          for (int it2 = 0; it2 < 12; ++it2) {
-            if (e.curve->EvaluatePoint(t, &p, kEval) != 0) break;
-            const UV hint = cp.points[s].uv;
-            if (!Project(f, p, &hint, uv)) break;
-            const double w = (Unwrap(f.Get(uv, d), x0, f.period[d]) - f.start[d]) / f.period[d];
-            if (std::fabs(w - line) < 1e-10) break;
-            if ((w < line) == (wa < line)) ta = t, wa = w;
-            else tb = t, wb = w;
-            if (wb == wa) break;
-            t = ta + (line - wa) / (wb - wa) * (tb - ta);
-            if (!(t > std::min(ta, tb) && t < std::max(ta, tb))) t = 0.5 * (ta + tb);
-          }
-          if (e.curve->EvaluatePoint(t, &p, kEval) == 0) added.push_back({t, context.AddPoint(p), kIterativeEdgePointOnSeam});
+  std::vector<const QmCoEdge*> coEdges;
+  const std::vector<IterativeEdgeTess*> edges = IterativeFaceEdges(context, face, &coEdges);
+  for (size_t i = 0; i < edges.size(); ++i) {
+    IterativeEdgeTess& e = *edges[i];
+    if (!e.curve || e.failed) continue;
+    CoEdgePoints cp;
+    if (!CoEdgeUVs(context, f, *coEdges[i], e, nullptr, cp)) continue;
+    std::vector<IterativeEdgePoint> added;
+    for (size_t s = 0; s + 1 < cp.points.size(); ++s) {
+      for (int d = 0; d < 2; ++d) {
+        if (!f.periodic[d]) continue;
+        const double x0 = f.Get(cp.points[s].uv, d), x1 = f.Get(cp.points[s + 1].uv, d);
+        const double w0 = (x0 - f.start[d]) / f.period[d], w1 = (x1 - f.start[d]) / f.period[d];
+        const double line = std::floor(std::max(w0, w1));
+        const double eps = 1e-6;
+        if (!(std::min(w0, w1) < line - eps && std::max(w0, w1) > line + eps)) continue;
+        if (std::fabs(w1 - w0) > 0.5) continue;  // a jump, not a crossing
+        // Secant on the edge parameter towards the seam line.
+        double ta = cp.points[s].t, tb = cp.points[s + 1].t, wa = w0, wb = w1;
+        double t = ta + (line - wa) / (wb - wa) * (tb - ta);
+        QmgVector3d p;
+        UV uv;
+        for (int it2 = 0; it2 < 12; ++it2) {
+          if (e.curve->EvaluatePoint(t, &p, kEval) != 0) break;
+          const UV hint = cp.points[s].uv;
+          if (!Project(f, p, &hint, uv)) break;
+          const double w = (Unwrap(f.Get(uv, d), x0, f.period[d]) - f.start[d]) / f.period[d];
+          if (std::fabs(w - line) < 1e-10) break;
+          if ((w < line) == (wa < line)) ta = t, wa = w;
+          else tb = t, wb = w;
+          if (wb == wa) break;
+          t = ta + (line - wa) / (wb - wa) * (tb - ta);
+          if (!(t > std::min(ta, tb) && t < std::max(ta, tb))) t = 0.5 * (ta + tb);
         }
+        if (e.curve->EvaluatePoint(t, &p, kEval) == 0) added.push_back({t, context.AddPoint(p), kIterativeEdgePointOnSeam});
       }
-      if (added.empty()) continue;
-      for (const IterativeEdgePoint& a : added) {
-        auto pos = std::lower_bound(e.points.begin(), e.points.end(), a.t,
-                                    [](const IterativeEdgePoint& p, double t) { return p.t < t; });
-        if (pos == e.points.begin() || pos == e.points.end()) continue;
-        const double span = e.range.m_dMax - e.range.m_dMin;
-        if (std::fabs(pos->t - a.t) <= 1e-9 * span || std::fabs((pos - 1)->t - a.t) <= 1e-9 * span) continue;
-        e.points.insert(pos, a);
-      }
+    }
+    if (added.empty()) continue;
+    for (const IterativeEdgePoint& a : added) {
+      auto pos = std::lower_bound(e.points.begin(), e.points.end(), a.t,
+                                  [](const IterativeEdgePoint& p, double t) { return p.t < t; });
+      if (pos == e.points.begin() || pos == e.points.end()) continue;
+      const double span = e.range.m_dMax - e.range.m_dMin;
+      if (std::fabs(pos->t - a.t) <= 1e-9 * span || std::fabs((pos - 1)->t - a.t) <= 1e-9 * span) continue;
+      e.points.insert(pos, a);
     }
   }
 }
 
-std::vector<IterativeEdgeTess*> IterativeFaceEdges(const IterativeTessContext& context, const QmFace& face) {
+std::vector<IterativeEdgeTess*> IterativeFaceEdges(const IterativeTessContext& context, const QmFace& face,
+                                                   std::vector<const QmCoEdge*>* coEdges) {
   std::vector<IterativeEdgeTess*> out;
+  if (coEdges != nullptr) coEdges->clear();
   for (uint32_t l = 0; l < face.GetNumberOfLoops(); ++l) {
     const QmLoop* loop = face.GetLoop(l);
     for (uint32_t c = 0; loop != nullptr && c < loop->GetCoEdgeCount(); ++c) {
       const QmCoEdge* coEdge = loop->GetCoEdge(c);
       if (coEdge == nullptr || coEdge->GetEdge() == nullptr) continue;
       const auto it = context.edgeOf.find(coEdge->GetEdge());
-      if (it != context.edgeOf.end()) out.push_back(it->second);
+      if (it == context.edgeOf.end()) continue;
+      out.push_back(it->second);
+      if (coEdges != nullptr) coEdges->push_back(coEdge);
     }
   }
   return out;
@@ -708,12 +805,23 @@ uint32_t PrepareIterativeFace(IterativeTessContext& context, const QmFace& face,
       for (int k = 0; k < 4; ++k)
         if (collapsed[k]) c[static_cast<size_t>((k + 1) % 4)].point = c[static_cast<size_t>(k)].point;
     Chain closed;
+    std::vector<LoopPoint> walks[4];
     for (int k = 0; k < 4; ++k) {
       const LoopPoint& a = c[static_cast<size_t>(k)];
       const LoopPoint& b = c[static_cast<size_t>((k + 1) % 4)];
       const int d = k % 2 == 0 ? 1 : 0;  // fixed coordinate of the side
-      std::vector<LoopPoint> walk =
-          SideWalk(context, f, d, f.Get(a.uv, d), f.Get(a.uv, 1 - d), f.Get(b.uv, 1 - d), a.point, b.point);
+      std::vector<LoopPoint>& walk = walks[k];
+      if (k >= 2 && f.periodic[d]) {
+        // The second side across a periodic direction is the seam again,
+        // run the other way: the same points (by index) at the other end
+        // of the period, so that the mesh closes across the seam.
+        walk.assign(walks[k - 2].rbegin(), walks[k - 2].rend());
+        for (LoopPoint& p : walk) f.Ref(p.uv, d) = f.Get(a.uv, d);
+        walk.front().point = a.point;
+        walk.back().point = b.point;
+      } else {
+        walk = SideWalk(context, f, d, f.Get(a.uv, d), f.Get(a.uv, 1 - d), f.Get(b.uv, 1 - d), a.point, b.point);
+      }
       // A collapsed side keeps its parameter positions (the triangles next
       // to it stay well shaped there) but all of them are its one point.
       if (collapsed[k])
@@ -722,8 +830,6 @@ uint32_t PrepareIterativeFace(IterativeTessContext& context, const QmFace& face,
     }
     closed.push_back(closed.front());
     chains.push_back(closed);
-    // Opposite periodic sides must share their points.
-    // (SideWalk is deterministic: the same parameters on both sides.)
   }
 
   // Open chains: their ends on the sides.
@@ -865,6 +971,10 @@ uint32_t PrepareIterativeFace(IterativeTessContext& context, const QmFace& face,
   prepared.pieces.clear();
   for (const std::vector<Chain>* group : {&closedChains, &openChains}) CollectLoopPieces(*group, prepared.pieces);
   if (mesh.ClassifyInside() == 0) return kIterativeFaceEmpty;
+  std::vector<PoleSide> poles;
+  for (const Side& s : sides)
+    if (s.degenerate) poles.push_back({s.d, s.x});
+  SplitPoleToSeamEdges(context, f, poles, speed, mesh);
   return kIterativeFaceOk;
 }
 

@@ -17,6 +17,7 @@
 #include "tessellation/iterativetessellation/IterativeTessContext.h"
 #include "tessellation/iterativetessellation/iterativetess_triangle/IterativeFaceMesh.h"
 
+class QmCoEdge;
 class QmFace;
 class QmgSurface;
 class QmSolidFaceTessData;
@@ -84,8 +85,10 @@ struct IterativePreparedFace {
 };
 
 // The edge records of the face's co-edges, in loop order (an edge used
-// twice comes twice).
-std::vector<IterativeEdgeTess*> IterativeFaceEdges(const IterativeTessContext& context, const QmFace& face);
+// twice comes twice); with coEdges, the co-edge of each record there, at
+// the same position.
+std::vector<IterativeEdgeTess*> IterativeFaceEdges(const IterativeTessContext& context, const QmFace& face,
+                                                   std::vector<const QmCoEdge*>* coEdges = nullptr);
 
 // Meshes the face's loops without refinement. A status below.
 QM_KERNEL_API uint32_t PrepareIterativeFace(IterativeTessContext& context, const QmFace& face, IterativePreparedFace& out);

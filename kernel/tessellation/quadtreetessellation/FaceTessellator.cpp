@@ -41,9 +41,9 @@ CoEdgeList TessellatedCoEdges(const QmLoop& loop, const EdgeTessellationMap& edg
   return out;
 }
 
-bool Overlap(const QmgDomain& a, const QmgDomain& b) {
-  return !(a.m_max.m_dX < b.m_min.m_dX || b.m_max.m_dX < a.m_min.m_dX || a.m_max.m_dY < b.m_min.m_dY ||
-           b.m_max.m_dY < a.m_min.m_dY);
+bool Overlap(const QmgDomain& a, const QmgDomain& b, double margin) {
+  return !(a.m_max.m_dX + margin < b.m_min.m_dX || b.m_max.m_dX + margin < a.m_min.m_dX ||
+           a.m_max.m_dY + margin < b.m_min.m_dY || b.m_max.m_dY + margin < a.m_min.m_dY);
 }
 
 bool InBox(const QmgDomain& box, const QmgVector2d& p, double margin) {
@@ -203,6 +203,13 @@ int32_t FaceTessellator::ClassifyCells() {
   const auto accessor = Accessor();
   std::ostringstream dump;
   const bool dumping = TessellationDumpSwitch(TessellationDump::kQuadTreeCells);
+  // A loop point within the pool's quantum of a cell touches it: the pool
+  // takes UVs that close for one point, so a loop point can be a corner of
+  // the cell while its UV lies a rounding step outside the box made from
+  // the cell's other corners (UV curves evaluated as B-splines give such
+  // steps). Left uncut, that cell's side runs a rounding step from the
+  // loop and the band between them has no width to triangulate.
+  const double margin = pointPool.GetTolerance();
   // Loops crossing cells.
   for (const PolyLoop& loop : polyLoops) {
     for (const std::vector<uint32_t>& polyline : loop.polylines) {
@@ -213,11 +220,11 @@ int32_t FaceTessellator::ClassifyCells() {
       std::vector<uint32_t> cut;
       for (const uint32_t c : tree.innerCells) {
         const QmgDomain cbox = tree.cells[c].GetBox(pointPool);
-        if (cbox.IsEmpty() || !Overlap(cbox, pbox)) continue;
+        if (cbox.IsEmpty() || !Overlap(cbox, pbox, margin)) continue;
         for (size_t k = 1; k < polyline.size(); ++k) {
           const QmgVector2d& p = accessor(polyline[k - 1]);
           const QmgVector2d& q = accessor(polyline[k]);
-          bool hit = InBox(cbox, q, 0.0);
+          bool hit = InBox(cbox, q, margin);
           double t1 = 0.0, t2 = 0.0;
           if (!hit && cbox.IntersectLine(p, QmgVector2d(q.m_dX - p.m_dX, q.m_dY - p.m_dY), &t1, &t2))
             hit = (t1 >= 0.0 && t1 <= 1.0) || (t2 >= 0.0 && t2 <= 1.0) || t1 * t2 <= 0.0;

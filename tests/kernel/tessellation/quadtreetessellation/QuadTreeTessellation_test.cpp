@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "kernel/tessellation/tessellationi/TessellatorTestSupport.h"
 #include "tessellation/quadtreetessellation/QuadTreeTessellation.h"
 #include "topology/QmConnex.h"
+#include "topology/QmCopyTopology.h"
 #include "topology/QmShell.h"
 
 namespace {
@@ -141,6 +143,30 @@ TEST_F(QuadTreeTessellationBodies, SampleBodiesGiveCleanMeshes) {
       // times the chord height near the poles.
       const unsigned excused = body.m_sName == "sphere" ? unsigned{kDeviation} : 0u;
       const Outcome o = CheckBody(body.m_sName, *body.m_pBody, request, closed.count(body.m_sName) != 0, excused);
+      EXPECT_EQ(o.status, 0) << body.m_sName << " " << request.name;
+      EXPECT_GT(o.triangles, 0u) << body.m_sName;
+    }
+  }
+}
+
+// The same bodies copied with their UV curves as B-splines (a copy's
+// default): the B-spline form evaluates a rounding step off the straight UV
+// line, so loop points along a side of the domain lie a hair outside the
+// cells whose corners they are. The torus face once failed in ear clipping
+// at the fine request: the cells along its seams stayed uncut, and the band
+// between their sides and the loop had no width.
+TEST_F(QuadTreeTessellationBodies, SampleBodiesWithBSplineUVCurvesGiveCleanMeshes) {
+  ASSERT_TRUE(m_kernel.Started());
+  const std::set<std::string> closed = {"block", "cylinder", "sphere", "torus"};
+  for (const tesstest::NamedBody& body : tesstest::SampleBodies()) {
+    ASSERT_NE(body.m_pBody.Get(), nullptr);
+    QmCstPtr<QmBrepData> copy;
+    ASSERT_EQ(CopyBrepData(*body.m_pBody, copy), 0u) << body.m_sName;
+    for (const Request& request : kRequests) {
+      // The sphere's pole rows: as in SampleBodiesGiveCleanMeshes.
+      const unsigned excused = body.m_sName == "sphere" ? unsigned{kDeviation} : 0u;
+      const Outcome o = CheckBody(body.m_sName + " (B-spline UV curves)", *copy, request,
+                                  closed.count(body.m_sName) != 0, excused);
       EXPECT_EQ(o.status, 0) << body.m_sName << " " << request.name;
       EXPECT_GT(o.triangles, 0u) << body.m_sName;
     }
