@@ -11,6 +11,7 @@ namespace kernel::tessellation::quadtreetessellation {
 namespace {
 constexpr char16_t kSource[] = u"tessellation/quadtreetessellation/quad_tree";
 constexpr double kClosure = 5e-9;
+constexpr size_t kNoSlot = static_cast<size_t>(-1);
 
 int32_t Traced(int32_t status, int line) {
   QmKGeomTraceError(static_cast<uint32_t>(status), kSource, line, 0);
@@ -230,13 +231,30 @@ int32_t QuadTree::MarkCellCut(uint32_t c) {
                                 {cell.sides[QuadCell::kLeft], k[QuadCell::kC], k[QuadCell::kA]}};
   for (const auto& step : steps)
     if (const int32_t s = boundaryLines.ConsumeSide(step[0], step[1], step[2]); s != 0) return Traced(s, __LINE__);
-  const auto it = std::find(innerCells.begin(), innerCells.end(), c);
-  if (it != innerCells.end()) {
-    *it = innerCells.back();
+  if (const size_t slot = InnerSlot(c); slot != kNoSlot) {
+    const uint32_t moved = innerCells.back();
+    innerCells[slot] = moved;
+    m_aInnerSlots[moved] = slot;
     innerCells.pop_back();
+    m_aInnerSlots[c] = kNoSlot;
   }
   cutCells.push_back(c);
   return 0;
+}
+
+size_t QuadTree::InnerSlot(uint32_t c) {
+  // A remembered slot that still holds c is right whatever happened to the
+  // list since (a cell is listed once); otherwise the slots are rebuilt.
+  // Cells made since the last rebuild have no slot yet.
+  if (m_aInnerSlots.size() < cells.size()) m_aInnerSlots.resize(cells.size(), kNoSlot);
+  if (c < m_aInnerSlots.size()) {
+    const size_t slot = m_aInnerSlots[c];
+    if (slot != kNoSlot && slot < innerCells.size() && innerCells[slot] == c) return slot;
+  }
+  m_aInnerSlots.assign(cells.size(), kNoSlot);
+  for (size_t i = 0; i < innerCells.size(); ++i)
+    if (innerCells[i] < m_aInnerSlots.size()) m_aInnerSlots[innerCells[i]] = i;
+  return m_aInnerSlots[c];
 }
 
 int32_t QuadTree::GetRegionLoops(std::vector<std::vector<uint32_t>>& loops) const {

@@ -35,7 +35,8 @@ class QM_KERNEL_API QuadTree {
   // Mode 0 splits in u, 1 in v, 2 in both.
   int32_t SplitCell(uint32_t cell, int mode, uint32_t children[4], uint32_t& childCount, double fu, double fv);
   // Takes a leaf out of the inner cells: -1 when its sides were already
-  // taken, 20 for an index out of range or a cell with children.
+  // taken, 20 for an index out of range or a cell with children. Constant
+  // time on average, so cutting most cells of a large tree stays linear.
   int32_t MarkCellCut(uint32_t cell);
   // The closed loops bounding the inner cells (clockwise around them).
   int32_t GetRegionLoops(std::vector<std::vector<uint32_t>>& loops) const;
@@ -46,6 +47,12 @@ class QM_KERNEL_API QuadTree {
   PoolOfBoundaryLines boundaryLines;
 
  private:
+  // The position of cell c in innerCells, or npos when it is not there.
+  size_t InnerSlot(uint32_t c);
+
+  // Position of each cell in innerCells as last seen; rebuilt whenever
+  // innerCells changed behind it (Refine and callers edit the list).
+  std::vector<size_t> m_aInnerSlots;
   PoolOfEvaluatedSurfacePoint* m_pPool;
   const QmgSurface* m_pSurface;
 };

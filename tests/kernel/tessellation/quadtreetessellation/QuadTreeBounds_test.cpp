@@ -4,6 +4,7 @@
 // their switch is on, and the item tree reaches the method.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -85,6 +86,51 @@ TEST(QuadTreeBounds, DepthIsCappedWhateverTheRequest) {
   EXPECT_EQ(tree5.MarkCellCut(first), -1);
   EXPECT_EQ(tree5.innerCells.size(), inner);
   EXPECT_EQ(tree5.cutCells.size(), 1u);
+}
+
+// Cutting keeps each leaf in exactly one of the two lists, whatever the
+// order of the cuts and when the inner list was reordered between them.
+TEST(QuadTreeBounds, CutsInAnyOrderKeepEveryLeafInOneList) {
+  QmCstPtr<QmBrepData> cube(CreateSampleUnitCube());
+  const QmgSurface* plane = LateralSurface(*cube);
+  ASSERT_NE(plane, nullptr);
+  PoolOfEvaluatedSurfacePoint pool;
+  SurfaceGrid grid(5, std::vector<EvaluatedSurfacePoint>(7));
+  for (size_t j = 0; j < 5; ++j)
+    for (size_t i = 0; i < 7; ++i) grid[j][i].uv = QmgVector2d(i / 6.0, j / 4.0);
+  QuadTree tree(pool, *plane);
+  ASSERT_EQ(tree.BuildInitialCells(grid), 0);
+  // Split every initial cell once more so that the leaves are not the
+  // first cells of the vector.
+  for (const uint32_t c : std::vector<uint32_t>(tree.innerCells)) {
+    uint32_t children[4];
+    uint32_t count = 0;
+    ASSERT_EQ(tree.SplitCell(c, 2, children, count, 0.5, 0.5), 0);
+  }
+  std::vector<uint32_t> leaves;
+  for (uint32_t c = 0; c < tree.cells.size(); ++c)
+    if (tree.cells[c].childCount == 0) leaves.push_back(c);
+  tree.innerCells = leaves;
+  ASSERT_EQ(leaves.size(), 96u);
+  // Every third leaf from the back, then the inner list is reversed by its
+  // owner, then the rest from the front.
+  std::set<uint32_t> cut;
+  const auto cutOne = [&](uint32_t c) {
+    ASSERT_EQ(tree.MarkCellCut(c), 0) << c;
+    cut.insert(c);
+    EXPECT_EQ(std::count(tree.innerCells.begin(), tree.innerCells.end(), c), 0) << c;
+    EXPECT_EQ(tree.innerCells.size() + cut.size(), leaves.size());
+  };
+  for (size_t k = leaves.size(); k-- > 0;)
+    if (k % 3 == 0) cutOne(leaves[k]);
+  std::reverse(tree.innerCells.begin(), tree.innerCells.end());
+  EXPECT_EQ(tree.MarkCellCut(leaves[0]), -1);
+  for (const uint32_t c : leaves)
+    if (cut.count(c) == 0) cutOne(c);
+  EXPECT_TRUE(tree.innerCells.empty());
+  std::vector<uint32_t> cutCells = tree.cutCells;
+  std::sort(cutCells.begin(), cutCells.end());
+  EXPECT_EQ(cutCells, leaves);
 }
 
 TEST(QuadTreeBounds, UncutTreeIsBoundedByOneClockwiseLoop) {
