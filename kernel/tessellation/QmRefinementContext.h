@@ -20,6 +20,7 @@
 #include "qmkgeom/QmgVector2d.h"
 #include "qmkgeom/QmgVector3d.h"
 
+class QmCoEdge;
 class QmEdge;
 
 // One point of a co-edge's boundary, in the co-edge's direction.
@@ -31,10 +32,18 @@ struct QmRefinementBoundaryPoint {
   QmgVector2d m_oUV;            // on the face
 };
 
-// Edge to the boundary points of the face's co-edge on it (one array per
+// The boundary points of one co-edge of the face, with the co-edge they
+// belong to (null when the publisher does not say).
+struct QmRefinementCoEdgeBoundary {
+  const QmCoEdge* m_pCoEdge = nullptr;
+  std::vector<QmRefinementBoundaryPoint> m_aPoints;
+};
+
+// Edge to the boundary points of the face's co-edges on it (one array per
 // co-edge: a seam's two co-edges share the edge, the second is kept under
-// the same edge after the first).
-using QmRefinementBoundaryPointMap = std::unordered_map<const QmEdge*, std::vector<std::vector<QmRefinementBoundaryPoint>>>;
+// the same edge after the first; so are two co-edges of one edge in two
+// loops of the face).
+using QmRefinementBoundaryPointMap = std::unordered_map<const QmEdge*, std::vector<QmRefinementCoEdgeBoundary>>;
 
 QM_KERNEL_API QmRefinementBoundaryPointMap* GetRefinementBoundaryPointMap();
 QM_KERNEL_API void* GetRefinementContextA();  // the face record

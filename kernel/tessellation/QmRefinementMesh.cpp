@@ -475,7 +475,7 @@ uint32_t FillBoundaryPoints(const FaceRecord& record, QmNormalizedPoolOfPoints& 
         else
           point.m_dT = first + (last - first) * static_cast<double>(j) / static_cast<double>(n - 1);
       }
-      map[edge].push_back(std::move(points));
+      map[edge].push_back(QmRefinementCoEdgeBoundary{coEdge, std::move(points)});
     }
   return 0;
 }

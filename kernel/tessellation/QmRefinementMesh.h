@@ -33,6 +33,7 @@
 
 #include "base/QmKernelExport.h"
 #include "core/QmCstPtr.h"
+#include "tessellation/QmRefinementContext.h"
 
 class QmArrayOfTessData;
 class QmBrepData;
@@ -42,7 +43,6 @@ class QmNormalizedPoolOfPoints;
 class QmFace;
 class QmSolidFaceTessData;
 struct QmRefinementMeshImpl;
-struct QmRefinementBoundaryPoint;
 namespace qmrefinement {
 struct QmStandardFaceBoundary;
 }
@@ -89,12 +89,11 @@ class QM_KERNEL_API QmRefinementMesh {
   uint32_t TessellateFaces(QmArrayOfTessData& faces, void* extra);
   // The boundary points of the face's co-edges, as the standard
   // tessellator of a face fallback receives them (after PrepareFaces): the
-  // map is cleared and gets one array per co-edge, in loop order, of the
+  // map is cleared and gets one array per co-edge (tied to it), in loop order, of the
   // points of the edge's polyline in the co-edge's direction with their
   // curve parameter and their parameters on the face. 0; 200 for a face
   // without record or a co-edge without polyline.
-  uint32_t GetBoundaryPoints(const QmFace* face,
-                             std::unordered_map<const QmEdge*, std::vector<std::vector<QmRefinementBoundaryPoint>>>& map) const;
+  uint32_t GetBoundaryPoints(const QmFace* face, QmRefinementBoundaryPointMap& map) const;
   // The tessellation of the face after TessellateFaces (null when none).
   QmSolidFaceTessData* GetFaceTessellation(const QmFace* face) const;
   // The boundary the re-triangulation of the face's last standard mesh

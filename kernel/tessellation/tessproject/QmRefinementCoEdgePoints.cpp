@@ -15,13 +15,31 @@ uint32_t CopyRefinementCoEdgePoints(const QmLoop& loop, uint32_t coEdgeIndex, Qm
   if (map == nullptr || coEdge == nullptr || coEdge->GetEdge() == nullptr) return 200;
   const auto found = map->find(coEdge->GetEdge());
   if (found == map->end()) return 200;
-  size_t use = 0;
-  for (uint32_t i = 0; i < coEdgeIndex; ++i) {
-    const QmCoEdge* before = loop.GetCoEdge(i);
-    if (before != nullptr && before->GetEdge() == coEdge->GetEdge()) ++use;
+  // The array the publisher tied to this co-edge; without such ties, the
+  // k-th co-edge of the loop on the edge takes the edge's k-th array. A
+  // tie matters where the face holds the edge in two of its loops: counting
+  // within one loop would hand the second loop's co-edge the first loop's
+  // points (the other side's parameters).
+  const std::vector<QmRefinementCoEdgeBoundary>& arrays = found->second;
+  const QmRefinementCoEdgeBoundary* chosen = nullptr;
+  bool tied = false;
+  for (const QmRefinementCoEdgeBoundary& array : arrays) {
+    tied = tied || array.m_pCoEdge != nullptr;
+    if (array.m_pCoEdge == coEdge) {
+      chosen = &array;
+      break;
+    }
   }
-  if (use >= found->second.size()) return 200;
-  const std::vector<QmRefinementBoundaryPoint>& points = found->second[use];
+  if (chosen == nullptr && !tied) {
+    size_t use = 0;
+    for (uint32_t i = 0; i < coEdgeIndex; ++i) {
+      const QmCoEdge* before = loop.GetCoEdge(i);
+      if (before != nullptr && before->GetEdge() == coEdge->GetEdge()) ++use;
+    }
+    if (use < arrays.size()) chosen = &arrays[use];
+  }
+  if (chosen == nullptr) return 200;
+  const std::vector<QmRefinementBoundaryPoint>& points = chosen->m_aPoints;
   if (points.size() > 0xFFFFFFFFu) return 200;
   ReserveEdgeTessPoints(out, static_cast<uint32_t>(points.size()));
   for (const QmRefinementBoundaryPoint& p : points) {

@@ -18,7 +18,8 @@ class QmLoop;
 QM_KERNEL_API bool IsRefinementBoundaryPublished();
 
 // Copies the published points of the loop's co-edge at the index into out
-// (emptied first; pool indexes unset). The k-th co-edge of the loop on an
+// (emptied first; pool indexes unset). A co-edge takes the array tied to
+// it; where the publisher ties none, the k-th co-edge of the loop on an
 // edge takes the edge's k-th array (a seam's two co-edges). 0, or 200 when
 // nothing is published or the co-edge has no array there.
 QM_KERNEL_API uint32_t CopyRefinementCoEdgePoints(const QmLoop& loop, uint32_t coEdgeIndex, QmEdgeTessPointArray& out);

@@ -341,7 +341,8 @@ TEST(QmRefinementMeshFaces, AFallbackFaceGetsItsBoundaryPointsAlongItsCoEdges) {
           ASSERT_NE(found, map.end());
           const size_t use = seen[coEdge->GetEdge()]++;
           ASSERT_LT(use, found->second.size());
-          const std::vector<QmRefinementBoundaryPoint>& points = found->second[use];
+          EXPECT_EQ(found->second[use].m_pCoEdge, coEdge);
+          const std::vector<QmRefinementBoundaryPoint>& points = found->second[use].m_aPoints;
           ++arrays;
           const std::vector<uint32_t>& line = *mesh.GetEdgePolyline(coEdge->GetEdge());
           ASSERT_EQ(points.size(), line.size());
@@ -628,7 +629,7 @@ TEST(QmRefinementMeshFaces, AFallbackFaceLandsOnTheSharedBoundaryPoints) {
         std::vector<V> shared;
         for (const auto& [edge, arrays] : map)
           for (const auto& array : arrays)
-            for (const QmRefinementBoundaryPoint& p : array) shared.push_back(p.m_oPoint);
+            for (const QmRefinementBoundaryPoint& p : array.m_aPoints) shared.push_back(p.m_oPoint);
         ASSERT_FALSE(shared.empty());
         const LoneFaceLoops on = StandardLoopPoints(*body, shell, f, chord, &map);
         ASSERT_EQ(on.status, 0u);
@@ -664,7 +665,7 @@ TEST(QmRefinementMeshFaces, AFallbackFaceKeepsEveryBoundaryPoint) {
     SCOPED_TRACE(f);
     QmRefinementBoundaryPointMap map;
     ASSERT_EQ(mesh.GetBoundaryPoints(shell.GetFace(f), map), 0u);
-    std::vector<QmRefinementBoundaryPoint>& line = map.begin()->second.front();
+    std::vector<QmRefinementBoundaryPoint>& line = map.begin()->second.front().m_aPoints;
     ASSERT_GE(line.size(), 2u);
     QmRefinementBoundaryPoint middle = line[0];
     const QmRefinementBoundaryPoint& next = line[1];
@@ -676,7 +677,7 @@ TEST(QmRefinementMeshFaces, AFallbackFaceKeepsEveryBoundaryPoint) {
     line.insert(line.begin() + 1, {middle, unplaced});
     size_t total = 0;
     for (const auto& [edge, arrays] : map)
-      for (const auto& array : arrays) total += array.size();
+      for (const auto& array : arrays) total += array.m_aPoints.size();
     const LoneFaceLoops loops = StandardLoopPoints(*body, shell, f, 0.1, &map);
     ASSERT_EQ(loops.status, 0u);
     // Each co-edge's points, its last one standing for the next one's first.
@@ -689,7 +690,7 @@ TEST(QmRefinementMeshFaces, AFallbackFaceKeepsEveryBoundaryPoint) {
       std::vector<V> shared;
       for (const auto& [edge, arrays] : map)
         for (const auto& array : arrays)
-          for (const QmRefinementBoundaryPoint& b : array) shared.push_back(b.m_oPoint);
+          for (const QmRefinementBoundaryPoint& b : array.m_aPoints) shared.push_back(b.m_oPoint);
       EXPECT_LT(Nearest(p, shared), 1e-6);
     }
   }

@@ -1,7 +1,8 @@
 // The loop code's reading of the boundary points a refinement publishes:
-// each co-edge finds its own array (the two co-edges of a seam the first
-// and second array of their edge), and a co-edge without one, or a loop
-// read while nothing is published, gets 200 and no points.
+// each co-edge finds its own array (the array tied to it, or, where none
+// is tied, the two co-edges of a seam the first and second array of their
+// edge), and a co-edge without one, or a loop read while nothing is
+// published, gets 200 and no points.
 #include "tessellation/tessproject/QmRefinementCoEdgePoints.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +50,7 @@ QmRefinementBoundaryPointMap MarkedMap(const QmLoop& loop, int skip) {
       points[j].m_uiPoint = 7;  // the refinement's own index, not the reader's
       points[j].m_oUV = QmgVector2d(0.5 * j, i);
     }
-    map[loop.GetCoEdge(i)->GetEdge()].push_back(points);
+    map[loop.GetCoEdge(i)->GetEdge()].push_back(QmRefinementCoEdgeBoundary{nullptr, points});
   }
   return map;
 }
@@ -91,7 +92,7 @@ TEST(QmRefinementCoEdgePoints, EachCoEdgeTakesItsOwnArray) {
       ASSERT_EQ(out.m_uiCount, 3u);
       // The skipped seam co-edge leaves the other one the edge's only
       // array, which it takes when it comes first.
-      const double owner = found->second[before][0].m_dT;
+      const double owner = found->second[before].m_aPoints[0].m_dT;
       for (uint32_t j = 0; j < 3; ++j) {
         EXPECT_EQ(out[j].m_dParameter, owner);
         EXPECT_EQ(out[j].m_oPoint.m_dY, j);
@@ -105,6 +106,42 @@ TEST(QmRefinementCoEdgePoints, EachCoEdgeTakesItsOwnArray) {
     EXPECT_EQ(CopyRefinementCoEdgePoints(*loop, n, out), 200u);
   }
   EXPECT_FALSE(IsRefinementBoundaryPublished());
+}
+
+// Arrays tied to their co-edges are found whatever their order under the
+// edge: a face holding an edge in two of its loops publishes the first
+// loop's array first, and counting co-edges within the second loop alone
+// would hand its co-edge that array. Here every edge's arrays stand in
+// reverse order, and an array tied to a co-edge of another loop comes
+// first, as it would for such a face.
+TEST(QmRefinementCoEdgePoints, TiedArraysFollowTheirCoEdge) {
+  QmCstPtr<QmBrepData> body(CreateSampleCylinder());
+  const QmLoop* loop = SeamLoop(*body);
+  ASSERT_NE(loop, nullptr);
+  QmCstPtr<QmCoEdge> foreign(new QmCoEdge);  // a co-edge of no loop read here
+  QmRefinementBoundaryPointMap map;
+  const uint32_t n = loop->GetCoEdgeCount();
+  for (uint32_t i = 0; i < n; ++i) {
+    std::vector<QmRefinementBoundaryPoint> points(2);
+    for (QmRefinementBoundaryPoint& p : points) p.m_dT = i;
+    auto& arrays = map[loop->GetCoEdge(i)->GetEdge()];
+    arrays.insert(arrays.begin(), QmRefinementCoEdgeBoundary{loop->GetCoEdge(i), points});
+  }
+  for (auto& [edge, arrays] : map) {
+    std::vector<QmRefinementBoundaryPoint> other(2);
+    for (QmRefinementBoundaryPoint& p : other) p.m_dT = -1.0;
+    arrays.insert(arrays.begin(), QmRefinementCoEdgeBoundary{foreign.Get(), other});
+  }
+  const QmRefinementBoundaryScope scope(&map);
+  QmOwnedEdgeTessPoints out;
+  for (uint32_t i = 0; i < n; ++i) {
+    ASSERT_EQ(CopyRefinementCoEdgePoints(*loop, i, out), 0u) << i;
+    ASSERT_EQ(out.m_uiCount, 2u);
+    EXPECT_EQ(out[0].m_dParameter, i);
+  }
+  // An edge whose arrays are all tied to other co-edges has none for this one.
+  for (auto& [edge, arrays] : map) arrays.erase(arrays.begin() + 1, arrays.end());
+  for (uint32_t i = 0; i < n; ++i) EXPECT_EQ(CopyRefinementCoEdgePoints(*loop, i, out), 200u) << i;
 }
 
 TEST(QmRefinementCoEdgePoints, UnplacedParametersAreSeen) {
