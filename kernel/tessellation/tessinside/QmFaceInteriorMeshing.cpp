@@ -96,6 +96,19 @@ void DropPointsOutsideFace(QmSolidFaceTessData& face, uint32_t first) {
   }
 }
 
+// Whether the face's loops leave a corner of their box outside the face
+// (each corner taken a hundredth of the box inwards): a face trimmed inside
+// the box, not one whose outline is the box.
+bool LoopsLeaveBoxCorners(const QmSolidFaceTessData& face, const QmgDomain& d) {
+  if (face.m_aLoops.m_uiCount == 0) return false;
+  const double du = 0.01 * (d.m_max.m_dX - d.m_min.m_dX), dv = 0.01 * (d.m_max.m_dY - d.m_min.m_dY);
+  const QmgVector2d corners[] = {{d.m_min.m_dX + du, d.m_min.m_dY + dv}, {d.m_max.m_dX - du, d.m_min.m_dY + dv},
+                                 {d.m_max.m_dX - du, d.m_max.m_dY - dv}, {d.m_min.m_dX + du, d.m_max.m_dY - dv}};
+  for (const QmgVector2d& c : corners)
+    if (!InsideFaceLoops(face, c)) return true;
+  return false;
+}
+
 uint16_t Low16(uint32_t value) { return static_cast<uint16_t>(value & 0xFFFFu); }
 
 // The generic iso grid of one domain (lines, sweep, point stripe).
@@ -200,6 +213,19 @@ int TessellateInsideOnSurface(const QmgSurface& surface, const QmGraphicParamete
     std::vector<double> gridU, gridV;
     if (IsWholeDomainRecord(*face, s) && ComputeWholeDomainGrid(surface, s, request, gridU, gridV)) {
       AddWholeDomainGridPoints(surface, gridU, gridV, *face);
+      totalU += static_cast<uint32_t>(gridU.size());
+      totalV += static_cast<uint32_t>(gridV.size());
+      continue;
+    }
+    // A free-form face trimmed inside the box of its loops (open in both
+    // directions): the iso lines, cut by the trim, leave the surface's twist
+    // between them unmeasured, so the same grid over that box, with the
+    // points inside the loops.
+    if (!closedU && !closedV && LoopsLeaveBoxCorners(*face, d) &&
+        ComputeWholeDomainGrid(surface, d, request, gridU, gridV)) {
+      const uint32_t first = face->m_aInteriorStripeSets.m_uiCount;
+      AddWholeDomainGridPoints(surface, gridU, gridV, *face);
+      DropPointsOutsideFace(*face, first);
       totalU += static_cast<uint32_t>(gridU.size());
       totalV += static_cast<uint32_t>(gridV.size());
       continue;

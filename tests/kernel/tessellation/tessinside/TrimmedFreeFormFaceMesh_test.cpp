@@ -1,7 +1,7 @@
 // The standard method's mesh of a free-form face trimmed inside its
 // surface's domain (the sample patch trimmed by a circle of its
-// parameters): its triangles stay inside the trimming loop, where the iso
-// grid of the interior spans the loop's whole box.
+// parameters): its triangles stay inside the trimming loop, though the
+// interior grid spans the loop's whole box, and within the chord height.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -22,7 +22,7 @@ namespace {
 // The sample's trimming circle in the surface's parameters.
 constexpr double kCentre = 0.5, kRadius = 0.4;
 
-TEST(TrimmedFreeFormFaceMesh, TrianglesStayInsideTheTrimmingLoop) {
+TEST(TrimmedFreeFormFaceMesh, TrianglesStayInsideTheTrimAndWithinTheChordHeight) {
   for (const double chord : {0.01, 0.001}) {
     QmBrepModel* created = nullptr;
     QmBrepData* body = CreateSampleTrimmedPatch();
@@ -66,12 +66,15 @@ TEST(TrimmedFreeFormFaceMesh, TrianglesStayInsideTheTrimmingLoop) {
     EXPECT_EQ(outside, 0u) << chord << ": triangles " << points.GetCount() / 3 << ", farthest centre at radius "
                            << farthest;
 
-    // The deviation is measured (the figure the benchmark reports).
+    // The largest distance of the triangles' centres and edge midpoints to
+    // the surface keeps within the request: the interior is spaced for the
+    // surface's twist as well as its curvature.
     QmTessDeviation deviation;
     ASSERT_EQ(QmMeasureTessDeviation(*tess, 0, surface, scale, deviation), 0u) << chord;
     EXPECT_EQ(deviation.m_uiBadTriangles, 0u) << chord;
     EXPECT_EQ(deviation.m_uiFailed, 0u) << chord;
-    RecordProperty(chord == 0.01 ? "deviation_0.01" : "deviation_0.001", std::to_string(deviation.m_dLargest));
+    EXPECT_GT(deviation.m_uiMeasured, 0u) << chord;
+    EXPECT_LE(deviation.m_dLargest, chord) << chord;
   }
 }
 
