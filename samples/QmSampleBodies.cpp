@@ -8,6 +8,8 @@
 #include "core/QmCstPtr.h"
 #include "qmkgeom/QmKGeomCurveCreation.h"
 #include "qmkgeom/QmgAxis2Placement.h"
+#include "qmkgeom/QmgBSplineSurface.h"
+#include "qmkgeom/QmgCurveOnSurface.h"
 #include "qmkgeom/QmgCylinder.h"
 #include "qmkgeom/QmgPlane.h"
 #include "qmkgeom/QmgSphere.h"
@@ -326,5 +328,29 @@ QmBrepData* CreateSampleTorus() {
                                    builder.Use(minor, 1, LineUV(u1, v0, u1, v1)),
                                    builder.Use(major, 0, LineUV(u1, v1, u0, v1)),
                                    builder.Use(minor, 0, LineUV(u0, v1, u0, v0))})});
+  return builder.Finish();
+}
+
+QmBrepData* CreateSampleTrimmedPatch() {
+  constexpr uint32_t kPoles = 8, kDegree = 3;
+  constexpr double kCentre = 0.5, kRadius = 0.4;
+  std::vector<Vec3> poles;
+  for (uint32_t i = 0; i < kPoles; ++i)
+    for (uint32_t j = 0; j < kPoles; ++j) poles.emplace_back(i / 7.0, j / 7.0, 0.5 * std::sin(i * 0.9) * std::cos(j * 0.6));
+  const double knots[] = {0, 0, 0, 0, 0.2, 0.4, 0.6, 0.8, 1, 1, 1, 1};
+  QmgCountedPtr<QmgBSplineSurface> surface;
+  if (QmgBSplineSurface::CreateWithFullKnots(kDegree, kDegree, kPoles, kPoles, knots, knots, poles.data(), nullptr,
+                                            &surface) != 0)
+    return nullptr;
+  const QmCstPtr<QmgCurve> trim = Circle(SampleFrame(Vec3(kCentre, kCentre, 0), Vec3(1, 0, 0), Vec3(0, 1, 0)), kRadius, 2);
+  QmgCountedPtr<QmgCurve> image;
+  if (!trim || QmgCurveOnSurface::Create(surface.Get(), trim.Get(), &image) != 0) return nullptr;
+  Vec3 start;
+  surface->Evaluate(QmgVector2d(kCentre + kRadius, kCentre), &start);
+  BodyBuilder builder;
+  if (!builder.IsValid()) return nullptr;
+  QmVertex* vertex = builder.Vertex(start);
+  QmEdge* edge = builder.Edge(vertex, vertex, Take(image));
+  builder.Face(QmCstPtr<QmgSurface>(surface.Get()), 0, QmgDomain(), {BodyBuilder::Loop({builder.Use(edge, 1, trim)})});
   return builder.Finish();
 }

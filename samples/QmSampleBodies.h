@@ -47,3 +47,9 @@ QmBrepData* CreateSampleNonManifoldBody();
 // An open box: the unit cube without its top face: one open shell of five
 // faces; 12 edges, 8 vertices; the four top edges have one co-edge each.
 QmBrepData* CreateSampleOpenShell();
+// A bicubic B-spline patch over [0, 1]^2 (8 x 8 poles at x = i / 7,
+// y = j / 7, z = sin(0.9 i) cos(0.6 j) / 2, clamped uniform knots of 5
+// spans) trimmed by the circle of centre (0.5, 0.5) and radius 0.4 in its
+// parameters: one open shell of one face with one loop of one co-edge, whose
+// edge curve is the circle's image on the surface; 1 edge, 1 vertex.
+QmBrepData* CreateSampleTrimmedPatch();

@@ -10,6 +10,7 @@
 #include "tessellation/tessellationi/QmParameterLineTessellation.h"
 #include "tessellation/tessinside/QmFaceParameterDomains.h"
 #include "tessellation/tessinside/QmFaceRecordLoops.h"
+#include "tessellation/tessinside/QmFaceUVContainment.h"
 #include "tessellation/tessinside/QmInteriorIsoSweep.h"
 #include "tessellation/tessinside/QmInteriorTrace.h"
 #include "tessellation/tessinside/QmInteriorWorkStore.h"
@@ -57,12 +58,64 @@ void AddWholeDomainGridPoints(const QmgSurface& surface, const std::vector<doubl
   if (rows->GetCount() != 0) AddToCountedPtrArray(face.m_aInteriorStripeSets, rows.Get());
 }
 
+// Inside exactly one of the face's loops, as the face containment test
+// judges it, without choosing the face's outer loop.
+bool InsideFaceLoops(const QmSolidFaceTessData& face, const QmgVector2d& uv) {
+  uint32_t inside = 0;
+  for (uint32_t l = 0; l < face.m_aLoops.m_uiCount && inside < 2; ++l)
+    if (IsUVPointInsideLoop(face, static_cast<int>(l), uv)) ++inside;
+  return inside == 1;
+}
+
+// The iso grid covers the box of the face's loops; on a trimmed face the
+// points it places outside the loops would be triangles outside the face,
+// spanning from the loops to the rows beyond them. The interior sets from
+// index first on keep only the points inside the face (the pool keeps the
+// others unused). Only a domain open in both directions is filtered: there
+// the loops' UV polylines close around the face's parameters.
+void DropPointsOutsideFace(QmSolidFaceTessData& face, uint32_t first) {
+  if (face.m_aLoops.m_uiCount == 0) return;
+  for (uint32_t k = first; k < face.m_aInteriorStripeSets.m_uiCount; ++k) {
+    QmArrayOfStripes* set = face.m_aInteriorStripeSets.m_pData[k].Get();
+    for (uint32_t s = 0; set != nullptr && s < set->GetCount(); ++s) {
+      QmStripe& stripe = set->GetStripe(s);
+      const uint32_t n = stripe.m_aIndexes.GetCount();
+      if (stripe.m_aParameters.GetCount() < 2 * n) continue;
+      uint32_t kept = 0;
+      for (uint32_t i = 0; i < n; ++i) {
+        const QmgVector2d uv(stripe.m_aParameters[2 * i], stripe.m_aParameters[2 * i + 1]);
+        if (!InsideFaceLoops(face, uv)) continue;
+        stripe.m_aIndexes[kept] = stripe.m_aIndexes[i];
+        stripe.m_aParameters[2 * kept] = uv.m_dX;
+        stripe.m_aParameters[2 * kept + 1] = uv.m_dY;
+        ++kept;
+      }
+      stripe.m_aIndexes.m_uiCount = kept;
+      stripe.m_aParameters.m_uiCount = 2 * kept;
+    }
+  }
+}
+
+// Whether the face's loops leave a corner of their box outside the face
+// (each corner taken a hundredth of the box inwards): a face trimmed inside
+// the box, not one whose outline is the box.
+bool LoopsLeaveBoxCorners(const QmSolidFaceTessData& face, const QmgDomain& d) {
+  if (face.m_aLoops.m_uiCount == 0) return false;
+  const double du = 0.01 * (d.m_max.m_dX - d.m_min.m_dX), dv = 0.01 * (d.m_max.m_dY - d.m_min.m_dY);
+  const QmgVector2d corners[] = {{d.m_min.m_dX + du, d.m_min.m_dY + dv}, {d.m_max.m_dX - du, d.m_min.m_dY + dv},
+                                 {d.m_max.m_dX - du, d.m_max.m_dY - dv}, {d.m_min.m_dX + du, d.m_max.m_dY - dv}};
+  for (const QmgVector2d& c : corners)
+    if (!InsideFaceLoops(face, c)) return true;
+  return false;
+}
+
 uint16_t Low16(uint32_t value) { return static_cast<uint16_t>(value & 0xFFFFu); }
 
 // The generic iso grid of one domain (lines, sweep, point stripe).
 int MeshDomainWithIsoGrid(const QmgSurface& surface, const QmGraphicParameters& request, QmSolidFaceTessData& face,
                           const QmgDomain& d, bool closedU, bool closedV, uint32_t& totalU, uint32_t& totalV) {
   QmInteriorWorkStore& work = GetInteriorWorkStore();
+  const uint32_t firstSet = face.m_aInteriorStripeSets.m_uiCount;
   uint32_t uCount = 0, vCount = 0;
   int status = ChooseInsideIsoParameters(surface, d, request, uCount, vCount, work.m_aUParameters, work.m_aVParameters);
   if (status != 0) return TraceInteriorFailure(status, __LINE__);
@@ -113,6 +166,7 @@ int MeshDomainWithIsoGrid(const QmgSurface& surface, const QmGraphicParameters& 
   QmCstPtr<QmArrayOfStripes> set(new QmArrayOfStripes);
   set->Add(points.Get());
   AddToCountedPtrArray(face.m_aInteriorStripeSets, set.Get());
+  if (!closedU && !closedV) DropPointsOutsideFace(face, firstSet);
   return 0;
 }
 
@@ -159,6 +213,19 @@ int TessellateInsideOnSurface(const QmgSurface& surface, const QmGraphicParamete
     std::vector<double> gridU, gridV;
     if (IsWholeDomainRecord(*face, s) && ComputeWholeDomainGrid(surface, s, request, gridU, gridV)) {
       AddWholeDomainGridPoints(surface, gridU, gridV, *face);
+      totalU += static_cast<uint32_t>(gridU.size());
+      totalV += static_cast<uint32_t>(gridV.size());
+      continue;
+    }
+    // A free-form face trimmed inside the box of its loops (open in both
+    // directions): the iso lines, cut by the trim, leave the surface's twist
+    // between them unmeasured, so the same grid over that box, with the
+    // points inside the loops.
+    if (!closedU && !closedV && LoopsLeaveBoxCorners(*face, d) &&
+        ComputeWholeDomainGrid(surface, d, request, gridU, gridV)) {
+      const uint32_t first = face->m_aInteriorStripeSets.m_uiCount;
+      AddWholeDomainGridPoints(surface, gridU, gridV, *face);
+      DropPointsOutsideFace(*face, first);
       totalU += static_cast<uint32_t>(gridU.size());
       totalV += static_cast<uint32_t>(gridV.size());
       continue;

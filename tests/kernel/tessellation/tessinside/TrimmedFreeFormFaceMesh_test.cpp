@@ -1,0 +1,81 @@
+// The standard method's mesh of a free-form face trimmed inside its
+// surface's domain (the sample patch trimmed by a circle of its
+// parameters): its triangles stay inside the trimming loop, though the
+// interior grid spans the loop's whole box, and within the chord height.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "QmSampleBodies.h"
+#include "core/QmCstPtr.h"
+#include "qmkgeom/QmgSurface.h"
+#include "representation/QmBrepModel.h"
+#include "tessellation/Qm3DTessData.h"
+#include "tessellation/QmSharedFloatArray.h"
+#include "tessellation/QmTessDeviation.h"
+#include "tessellation/tessellation_helper/QmItemTreeTessellation.h"
+#include "topology/QmBrepData.h"
+#include "topology/QmFace.h"
+
+namespace {
+
+// The sample's trimming circle in the surface's parameters.
+constexpr double kCentre = 0.5, kRadius = 0.4;
+
+TEST(TrimmedFreeFormFaceMesh, TrianglesStayInsideTheTrimAndWithinTheChordHeight) {
+  for (const double chord : {0.01, 0.001}) {
+    QmBrepModel* created = nullptr;
+    QmBrepData* body = CreateSampleTrimmedPatch();
+    ASSERT_NE(body, nullptr);
+    ASSERT_EQ(QmBrepModel::Create(body, 0, created), 0u);
+    QmCstPtr<QmBrepModel> model(created);
+    QmTessHelperParameters p;
+    p.m_oParameters.m_dChordHeight = chord;
+    p.m_oParameters.m_dAngle = 20.0;
+    p.m_uiMethod = 0;
+    ASSERT_EQ(TessellateBrepModelItem(*model, p), 0u) << chord;
+    const auto* tess = static_cast<const Qm3DTessData*>(model->GetTessellation());
+    ASSERT_NE(tess, nullptr) << chord;
+    ASSERT_EQ(tess->GetNumberOfFaces(), 1u) << chord;
+    QmTArray<QmFace*> faces;
+    model->GetBrepData()->GetFaces(faces, nullptr);
+    const QmgSurface& surface = *faces[0]->GetSurface();
+
+    QmTArray<unsigned int> points, normals;
+    ASSERT_EQ(tess->CollectFaceTriangles(0, points, normals, nullptr), 0u) << chord;
+    ASSERT_GT(points.GetCount(), 0u) << chord;
+    const QmTArray<float>& xyz = tess->GetCoordinatesHolder()->m_aValues;
+    const double scale = model->GetScale();
+    uint32_t outside = 0;
+    double farthest = 0.0;
+    for (uint32_t k = 0; k + 2 < points.GetCount(); k += 3) {
+      QmgVector3d centre;
+      for (int c = 0; c < 3; ++c) {
+        const uint32_t i = points[k + c];
+        ASSERT_LT(i + 2, xyz.GetCount()) << chord;
+        centre = centre + QmgVector3d(xyz[i], xyz[i + 1], xyz[i + 2]) * (1.0 / (3.0 * scale));
+      }
+      const double tolerance = 1e-9;
+      QmgArray<QmgSurfacePointResult> feet;
+      ASSERT_EQ(surface.ProjectPoint(centre, false, nullptr, &tolerance, 0, &feet), 0u) << chord;
+      ASSERT_GT(feet.Count(), 0u) << chord;
+      const double r = std::hypot(feet[0].m_dU - kCentre, feet[0].m_dV - kCentre);
+      farthest = std::fmax(farthest, r);
+      if (r > kRadius) ++outside;
+    }
+    EXPECT_EQ(outside, 0u) << chord << ": triangles " << points.GetCount() / 3 << ", farthest centre at radius "
+                           << farthest;
+
+    // The largest distance of the triangles' centres and edge midpoints to
+    // the surface keeps within the request: the interior is spaced for the
+    // surface's twist as well as its curvature.
+    QmTessDeviation deviation;
+    ASSERT_EQ(QmMeasureTessDeviation(*tess, 0, surface, scale, deviation), 0u) << chord;
+    EXPECT_EQ(deviation.m_uiBadTriangles, 0u) << chord;
+    EXPECT_EQ(deviation.m_uiFailed, 0u) << chord;
+    EXPECT_GT(deviation.m_uiMeasured, 0u) << chord;
+    EXPECT_LE(deviation.m_dLargest, chord) << chord;
+  }
+}
+
+}  // namespace
