@@ -76,6 +76,9 @@ class QM_KERNEL_API DelaunayFaceRun {
   // outer boundary is the rectangle of the whole domain (its loops are
   // holes). Read once the surface's closure is known.
   bool CoversSurfaceOutsideLoops() const;
+  // The pool point of a vertex already on the parameter line from a to b
+  // (its 3D point in xyz), kNoPoint when none is.
+  uint32_t PoolPointOnLine(const double a[2], const double b[2], float xyz[3]);
   bool CoversRest() const { return m_bCoversRest; }
 
   // Boundary loops and constraints.

@@ -28,11 +28,12 @@ void DelaunayFaceRun::ReadSurfaceDomain() {
   // two of them). A face cut along its seam (its loops run up one side of
   // the seam and down the other) and a face that stops short of the seam
   // mesh as open; so does a single winding loop, which closes at a pole.
-  // A face that is the rest of a torus-like surface outside its holes goes
-  // round both directions: the seams then lie inside the face.
+  // A face that is the rest of a whole surface outside its holes goes
+  // round each closed direction: the seams then lie inside the face (on a
+  // sphere-like surface the other direction ends at the poles).
   m_bCoversRest = CoversSurfaceOutsideLoops();
-  stClosedU = m_bCoversRest || (m_bSurfaceClosedU && WindingLoops(0) > 0 && WindingLoops(0) % 2 == 0);
-  stClosedV = m_bCoversRest || (m_bSurfaceClosedV && WindingLoops(1) > 0 && WindingLoops(1) % 2 == 0);
+  stClosedU = (m_bCoversRest && m_bSurfaceClosedU) || (m_bSurfaceClosedU && WindingLoops(0) > 0 && WindingLoops(0) % 2 == 0);
+  stClosedV = (m_bCoversRest && m_bSurfaceClosedV) || (m_bSurfaceClosedV && WindingLoops(1) > 0 && WindingLoops(1) % 2 == 0);
   stPeriodU = stClosedU ? stDomain[2] - stDomain[0] : 0.0;
   stPeriodV = stClosedV ? stDomain[3] - stDomain[1] : 0.0;
 }
@@ -72,7 +73,10 @@ uint32_t DelaunayFaceRun::WindingLoops(int axis) const {
 }
 
 bool DelaunayFaceRun::CoversSurfaceOutsideLoops() const {
-  if (!m_bSurfaceClosedU || !m_bSurfaceClosedV || m_face.m_aLoops.m_uiCount == 0) return false;
+  // Closed both ways, or closed one way with the other's two ends poles.
+  const bool whole = (m_bSurfaceClosedU && m_bSurfaceClosedV) ||
+                     (m_bSurfaceClosedU != m_bSurfaceClosedV && m_analyser && m_analyser->IsWholeSurface());
+  if (!whole || m_face.m_aLoops.m_uiCount == 0) return false;
   // Every loop is a hole the face keeps to one side of: its direction byte
   // says which.
   if (m_face.m_aLoopMarkers.GetCount() < m_face.m_aLoops.m_uiCount) return false;

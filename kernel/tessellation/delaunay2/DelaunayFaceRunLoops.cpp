@@ -1,6 +1,7 @@
 // The face's loops and interior polylines become mesh vertices; after the
 // triangulation their segments, and the lines of the surface's poles, are
 // imposed as constraints.
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -228,6 +229,25 @@ void DelaunayFaceRun::CreateSingularLineVertices(const double start[2], const do
   }
 }
 
+uint32_t DelaunayFaceRun::PoolPointOnLine(const double a[2], const double b[2], float xyz[3]) {
+  // The line runs along one parameter; the other stays fixed.
+  const int fixed = a[0] == b[0] ? 0 : 1, along = 1 - fixed;
+  const double lo = std::min(a[along], b[along]), hi = std::max(a[along], b[along]);
+  const double slack = 1e-9 * std::max(1.0, hi - lo);
+  uint32_t index = kNoPoint;
+  m_mesh.ForEachLiveVertex([&](DelaunayVertex* v) {
+    const double uv[2] = {v->u, v->v};
+    if (index != kNoPoint || v->m_pointIndex == kNoPoint || std::fabs(uv[fixed] - a[fixed]) > slack ||
+        uv[along] < lo - slack || uv[along] > hi + slack)
+      return;
+    index = v->m_pointIndex;
+    xyz[0] = float(v->x);
+    xyz[1] = float(v->y);
+    xyz[2] = float(v->z);
+  });
+  return index;
+}
+
 void DelaunayFaceRun::AnalyseFlatLoopsAndSingularities() {
   bool flat = false, pole = false;
   QmPoolOfPoints* pool = m_face.GetPoolOfPoints();
@@ -249,7 +269,7 @@ void DelaunayFaceRun::AnalyseFlatLoopsAndSingularities() {
       m_analyser->AddBoundaryPoint(QmgVector3d(xyz[0] / m_dModelScale, xyz[1] / m_dModelScale, xyz[2] / m_dModelScale));
   }
   if (flat) Event("QMKERNEL_TESS_STANDARD_FLAT_LOOP");
-  if (!m_analyser || !m_analyser->HasSingularBoundary() || flat || pole || m_uiOddSeamLoops % 2 == 0) return;
+  if (!m_analyser || !m_analyser->HasSingularBoundary() || flat || pole || (m_uiOddSeamLoops % 2 == 0 && !m_bCoversRest)) return;
   for (int end = 0; end < 2; ++end) {
     if (!m_analyser->IsSingularAt(end)) continue;
     const bool missed = m_analyser->IsSingularityMissedByLoops(end);
@@ -262,9 +282,13 @@ void DelaunayFaceRun::AnalyseFlatLoopsAndSingularities() {
     QmgVector3d point;
     if (m_analyser->GetSingularLine(end, &start, &finish, &point) != 0) continue;
     point = point * m_dModelScale;
-    const uint32_t index = pool->AddPoint(point);
-    const float xyz[3] = {float(point.m_dX), float(point.m_dY), float(point.m_dZ)};
     const double a[2] = {start.m_dX, start.m_dY}, b[2] = {finish.m_dX, finish.m_dY};
+    float xyz[3] = {float(point.m_dX), float(point.m_dY), float(point.m_dZ)};
+    // An interior point already at the pole (a whole-surface face's grid
+    // has one) gives the line its pool point: one pole, one point.
+    uint32_t index = kNoPoint;
+    if (m_bCoversRest) index = PoolPointOnLine(a, b, xyz);
+    if (index == kNoPoint) index = pool->AddPoint(point);
     CreateSingularLineVertices(a, b, xyz, index, false);
   }
 }

@@ -105,7 +105,7 @@ class QM_KERNEL_API RefinementFaceRun {
   // LoadBoundary.
   void ResolveSeamCrossings();
   // Every loop keeps the face outside it (the loops' directions and the
-  // face's sense say so); periods of both directions, scaled.
+  // face's sense say so); the scaled periods of the directions (0: open).
   bool FaceOutsideEveryLoop(const double periods[2]) const;
   void InsertDomainSampleGrid();
   bool Triangulate();  // false: no triangle (fewer than three vertices)

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "qmkgeom/QmgSurface.h"
+#include "qmkgeom/QmgSurfaceAnalyser.h"
 #include "tessellation/IsSurfaceClosedInDirection.h"
 #include "tessellation/delaunay2/RefinementFaceRun.h"
 
@@ -58,8 +59,8 @@ bool RefinementFaceRun::FaceOutsideEveryLoop(const double periods[2]) const {
       const DelaunayVertex* pv = node.m_pVertex;
       const DelaunayVertex* qv = chain.m_nodes[static_cast<size_t>(node.m_iNext)].m_pVertex;
       double du = qv->u - pv->u, dv = qv->v - pv->v;
-      du -= periods[0] * std::floor(du / periods[0] + 0.5);
-      dv -= periods[1] * std::floor(dv / periods[1] + 0.5);
+      if (periods[0] > 0.0) du -= periods[0] * std::floor(du / periods[0] + 0.5);
+      if (periods[1] > 0.0) dv -= periods[1] * std::floor(dv / periods[1] + 0.5);
       area += x * dv - y * du;
       x += du;
       y += dv;
@@ -121,9 +122,18 @@ void RefinementFaceRun::ResolveSeamCrossings() {
   // but their holes: its boundary alone gives no mesh of it, and the open
   // plane would take the holes for the face. The run refuses it (the
   // standard mesh takes the face).
-  if (closed[0] && closed[1] && windings[0] == 0 && windings[1] == 0 && range[0] > 0.0 && range[1] > 0.0 &&
-      FaceOutsideEveryLoop(range))
-    ThrowDelaunayFailure();
+  // So do such loops on a surface closed one way whose other direction
+  // ends at two poles (a sphere-like surface).
+  if (windings[0] == 0 && windings[1] == 0) {
+    bool whole = closed[0] && closed[1] && range[0] > 0.0 && range[1] > 0.0;
+    double ranges[2] = {range[0], range[1]};
+    if (!whole && closed[0] != closed[1]) {
+      const int open = closed[0] ? 1 : 0;
+      whole = range[1 - open] > 0.0 && QmgSurfaceAnalyser(surface, tolerance).IsWholeSurface();
+      ranges[open] = 0.0;  // the open direction does not wrap
+    }
+    if (whole && FaceOutsideEveryLoop(ranges)) ThrowDelaunayFailure();
+  }
   if (!periodic[0] && !periodic[1]) return;
 
   m_mesh.stDomain[0] = periodic[0] ? lower[0] : m_mesh.stBoxMinU;

@@ -34,12 +34,14 @@ struct GridPlan {
   bool closedU = false, closedV = false;
   bool rowsOfConstantV = false;
   // The seams lie inside the face (it covers the surface outside its
-  // holes, both directions closed): their grid lines belong to it too.
+  // holes): the grid lines of its closed directions' seams belong to it.
   bool seamsInside = false;
 };
 
 // A face framed by the rectangle of the whole domain (its loops are holes)
-// on a surface closed in both directions has no boundary on the seams.
+// on a surface closed in both directions, or closed in u with poles at the
+// v ends (the caller passes closedV true then), has no boundary on the
+// seams.
 bool SeamsInsideFace(const QmSolidFaceTessData& face, bool closedU, bool closedV) {
   if (!closedU || !closedV || !face.IsKindOf(qm::ident::TypeOf<qm::ident::QmSolidFaceTessDataLClosed>())) return false;
   const auto& closed = static_cast<const QmSolidFaceTessDataLClosed&>(face);
@@ -58,7 +60,7 @@ bool SeamsInsideFace(const QmSolidFaceTessData& face, bool closedU, bool closedV
 uint32_t BuildGrid(const QmgSurface& surface, const GridPlan& g, QmPoolOfPoints& pool, QmArrayOfStripes& out) {
   const double du = (g.domain.m_max.m_dX - g.domain.m_min.m_dX) / g.u.m_dPower;
   const double dv = (g.domain.m_max.m_dY - g.domain.m_min.m_dY) / g.v.m_dPower;
-  const uint32_t i0 = g.seamsInside ? 0 : 1, j0 = g.seamsInside ? 0 : 1;
+  const uint32_t i0 = g.seamsInside && g.closedU ? 0 : 1, j0 = g.seamsInside && g.closedV ? 0 : 1;
   const uint32_t rows = g.rowsOfConstantV ? g.v.m_uiCount : g.u.m_uiCount;
   const uint32_t columns = g.rowsOfConstantV ? g.u.m_uiCount : g.v.m_uiCount;
   const uint32_t r0 = g.rowsOfConstantV ? j0 : i0, c0 = g.rowsOfConstantV ? i0 : j0;
@@ -143,6 +145,9 @@ int TessellateSphereInside(const QmgSurface& surface, const QmgDomain& domain, c
   g.u = InteriorGridSubdivision(spanU, step);
   g.v = InteriorGridSubdivision(spanV, step);
   g.rowsOfConstantV = g.v.m_dPower < g.u.m_dPower;
+  // A face holding both poles and framed by the whole domain: its u seam
+  // lies inside it.
+  g.seamsInside = SeamsInsideFace(face, closedU, true);
 
   QmCstPtr<QmArrayOfStripes> out(new QmArrayOfStripes);
   QmCstPtr<QmStripe> poles(new QmStripe);

@@ -1,6 +1,6 @@
-// A torus less a patch, with the patch as a second face: the big face's
-// only loop goes round neither direction of the torus, and the face covers
-// everything outside it. Meshed end to end through the B-rep model by the
+// A torus (a sphere) less a patch, with the patch as a second face: the big
+// face's only loop goes round neither direction of the surface, and the
+// face covers everything outside it (on the sphere both poles). Meshed end to end through the B-rep model by the
 // default method, at the default request and a finer one, the two faces
 // close up: every edge of the triangles is used once in each direction
 // (points at the same place being one point), the big face's seams share
@@ -21,6 +21,7 @@
 #include "qmkgeom/QmKGeomCurveCreation.h"
 #include "qmkgeom/QmgAxis2Placement.h"
 #include "qmkgeom/QmgCountedPtr.h"
+#include "qmkgeom/QmgSphere.h"
 #include "qmkgeom/QmgTorus.h"
 #include "representation/QmBrepModel.h"
 #include "representation/QmTessellationRequest.h"
@@ -141,6 +142,9 @@ struct BodyCase {
   std::function<V(const V&)> outward;        // the surface's normal direction near a point
   double area;
   double patchArea;  // of the body's first face
+  // Also meshed at the fine request (a sphere face is not yet: its mesh
+  // there stays as coarse as the default's, the patch alone too).
+  bool fine = true;
 };
 
 std::vector<BodyCase> Cases() {
@@ -171,6 +175,24 @@ std::vector<BodyCase> Cases() {
   cases.push_back({"torus less a patch on grid lines",
                    [torus, iso] { return PatchAndRest(torus, iso, kPi / 4, kPi / 2, kPi / 8, 3 * kPi / 8); }, distance,
                    tube, area, patch(kPi / 4, kPi / 2, kPi / 8, 3 * kPi / 8)});
+  // A sphere less a patch off its poles: the big face holds both poles.
+  const double S = 2.0;
+  QmgCountedPtr<QmgSurface> sphere;
+  EXPECT_EQ(QmgSphere::Create(Frame(V(0, 0, 0), V(1, 0, 0), V(0, 1, 0)), S, &sphere), 0u);
+  // u round the axis, v the latitude: a v line is a parallel, a u line a
+  // meridian.
+  IsoCurve meridians = [S](double u0, double v0, double u1, double v1) {
+    if (v0 == v1) return Arc(Frame(V(0, 0, S * std::sin(v0)), V(1, 0, 0), V(0, 1, 0)), S * std::cos(v0), u0, u1);
+    return Arc(Frame(V(0, 0, 0), V(std::cos(u0), std::sin(u0), 0), V(0, 0, 1)), S, v0, v1);
+  };
+  auto centred = [](const V& p) { return p; };
+  auto onSphere = [S](const V& p) { return std::fabs(std::sqrt(p.SquaredLength()) - S); };
+  auto zone = [S](double u1, double u2, double v1, double v2) { return S * S * (u2 - u1) * (std::sin(v2) - std::sin(v1)); };
+  cases.push_back({"sphere less a patch", [sphere, meridians] { return PatchAndRest(sphere, meridians, 0.4, 1.1, 0.3, 0.9); },
+                   onSphere, centred, 4 * kPi * S * S, zone(0.4, 1.1, 0.3, 0.9), false});
+  cases.push_back({"sphere less a patch on grid lines",
+                   [sphere, meridians] { return PatchAndRest(sphere, meridians, kPi / 4, kPi / 2, -kPi / 8, kPi / 8); },
+                   onSphere, centred, 4 * kPi * S * S, zone(kPi / 4, kPi / 2, -kPi / 8, kPi / 8), false});
   return cases;
 }
 
@@ -278,12 +300,13 @@ Mesh MeshBody(QmBrepModel& model, const BodyCase& c, double divisor, double refi
   return m;
 }
 
-// The big face's loop goes round neither direction of the torus: the face
-// is meshed across both seams, the hole cut out by the loop's direction.
+// The big face's loop goes round neither direction of the surface: the
+// face is meshed across its seams (on the sphere down to the pole lines),
+// the hole cut out by the loop's direction.
 // Meshed on the open plane it covered only the hole's side, or left the
 // seams apart. The refinement mesh leaves such a face to the default
 // method's mesh, stitched to the refined edges.
-TEST(DelaunayHoledClosedFaces, ATorusLessAPatchAndThePatchCloseUp) {
+TEST(DelaunayHoledClosedFaces, ASurfaceLessAPatchAndThePatchCloseUp) {
   tesstest::KernelScope kernel;
   ASSERT_TRUE(kernel.Started());
   const struct {
@@ -298,6 +321,7 @@ TEST(DelaunayHoledClosedFaces, ATorusLessAPatchAndThePatchCloseUp) {
     ASSERT_EQ(QmBrepModel::Create(body.Get(), 0, made), 0u);
     QmCstPtr<QmBrepModel> model(made);
     for (const auto& request : requests) {
+      if (!c.fine && request.divisor != 1.0) continue;
       SCOPED_TRACE(testing::Message() << c.name << ", " << request.name << " request");
       const Mesh m = MeshBody(*model, c, request.divisor, request.refined);
       EXPECT_EQ(m.status, 0u);
