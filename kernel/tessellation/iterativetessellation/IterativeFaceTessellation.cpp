@@ -22,6 +22,9 @@
 
 namespace {
 
+// Below this cosine to the surface normal a triangle stands across the
+// surface (more than about 84 degrees).
+constexpr double kAcrossCosine = 0.1;
 constexpr double kEval = 5e-9;
 
 struct UV {
@@ -1168,22 +1171,23 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
       bool refine = worst > tolerance;
       // The angle: the surface normal at each corner against the
       // triangle's. A triangle with a corner at a singular point (a pole)
-      // is held to the chord height only: next to a seam that ends at the
-      // pole no flat triangle meets the limit normal there, and splitting
-      // it only makes slivers along the seam. So is a triangle smaller than
-      // the chord height.
+      // is held to the chord height and split only when it stands across
+      // the surface: next to a seam that ends at the pole no flat triangle
+      // meets the limit normal there, and splitting it for the angle only
+      // makes slivers along the seam. A triangle smaller than the chord
+      // height is held to the chord height only.
       if (!refine) {
         const QmgVector3d n = (P[1] - P[0]).Cross(P[2] - P[0]);
         const double nl = std::sqrt(n.SquaredLength());
-        bool singular = false;
-        for (int k = 0; k < 3 && !singular; ++k)
-          singular = surface.IsSingularAt(QmgVector2d(c[k]->u, c[k]->v), 1e-9);
+        bool singular[3] = {false, false, false};
+        for (int k = 0; k < 3; ++k) singular[k] = surface.IsSingularAt(QmgVector2d(c[k]->u, c[k]->v), 1e-9);
         // A triangle smaller than the chord height shows no facet: the
         // angle does not split it (near a nearly singular point the normal
         // turns without end).
         double size = 0.0;
         for (int k = 0; k < 3; ++k) size = std::max(size, Distance(P[k], P[(k + 1) % 3]));
-        if (nl > 0.0 && !singular && size > tolerance) {
+        const bool atPole = singular[0] || singular[1] || singular[2];
+        if (nl > 0.0 && !atPole && size > tolerance) {
           for (int k = 0; k < 3 && !refine; ++k) {
             QmgVector3d sn;
             const double tol = kEval;
@@ -1193,6 +1197,23 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
             if (std::fabs(n.Dot(sn)) / (nl * sl) < cosAngle) refine = true;
           }
           if (refine) worstUV = centre;
+        } else if (nl > 0.0 && size > tolerance) {
+          // At a pole only a triangle standing across the surface is split:
+          // one from the pole up a single line of the parametrisation, whose
+          // plane holds the surface normal at its other corners.
+          bool across = true;
+          int examined = 0;
+          for (int k = 0; k < 3 && across; ++k) {
+            if (singular[k]) continue;
+            QmgVector3d sn;
+            const double tol = kEval;
+            const double sl = surface.EvaluateNormal(QmgVector2d(c[k]->u, c[k]->v), &tol, &sn) == 0
+                                  ? std::sqrt(sn.SquaredLength())
+                                  : 0.0;
+            across = sl > 0.0 && std::fabs(n.Dot(sn)) / (nl * sl) < kAcrossCosine;
+            ++examined;
+          }
+          if (across && examined != 0) refine = true, worstUV = centre;
         }
       }
       // Turned over: counter-clockwise in the parameter plane, the triangle

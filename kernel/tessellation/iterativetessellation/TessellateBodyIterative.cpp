@@ -21,7 +21,11 @@
 #include "tessellation/iterativetessellation/IterativeTessContext.h"
 #include "tessellation/iterativetessellation/IterativeWrittenFacePatch.h"
 #include "topology/QmBrepData.h"
+#include "topology/QmCoEdge.h"
+#include "topology/QmEdge.h"
 #include "topology/QmFace.h"
+#include "topology/QmLoop.h"
+#include "topology/QmVertex.h"
 
 namespace {
 
@@ -31,6 +35,24 @@ constexpr uint32_t kNormalsFromSurfaceFlag = 0x400;
 
 void Report(const char16_t* format, uint32_t count) {
   if (count != 0 && g_PrintFunctions.m_message != nullptr) g_PrintFunctions.m_message(format, count);
+}
+
+// The largest of the body's, the face's, its edges' and its vertices'
+// tolerances: how far the face's boundary may lie from its surface.
+double FaceEdgeTolerance(const QmFace& face, double bodyTolerance) {
+  double t = std::max(bodyTolerance, face.GetTolerance());
+  for (uint32_t l = 0; l < face.GetNumberOfLoops(); ++l) {
+    const QmLoop* loop = face.GetLoop(l);
+    for (uint32_t c = 0; loop != nullptr && c < loop->GetCoEdgeCount(); ++c) {
+      const QmCoEdge* coEdge = loop->GetCoEdge(c);
+      const QmEdge* edge = coEdge != nullptr ? coEdge->GetEdge() : nullptr;
+      if (edge == nullptr) continue;
+      t = std::max(t, edge->GetTolerance());
+      for (const QmVertex* v : {edge->GetStartVertex(), edge->GetEndVertex()})
+        if (v != nullptr) t = std::max(t, v->GetTolerance());
+    }
+  }
+  return std::isfinite(t) ? t : 0.0;
 }
 
 }  // namespace
@@ -269,6 +291,13 @@ uint32_t TessellateBodyIterative(QmGraphicParameters& request, QmArrayOfTessData
       written[i] = 1;
     }
   }
+  // Meshed faces whose boundary tolerance exceeds the chord tolerance
+  // (the chord height over 1.1): reported, the mesh is refined against
+  // the chord height all the same.
+  uint32_t tolerantFaces = 0;
+  for (uint32_t i = 0; i < n; ++i)
+    if (faces[i] != nullptr && status[i] == 0 && FaceEdgeTolerance(*faces[i], context.bodyTolerance) > chord / 1.1)
+      ++tolerantFaces;
   if (faceStatus != nullptr)
     for (uint32_t i = 0; i < n; ++i) (*faceStatus)[i] = faces[i] == nullptr ? kIterativeFaceNoSurface : status[i];
   if (textureIndexes != nullptr) {
@@ -314,6 +343,7 @@ uint32_t TessellateBodyIterative(QmGraphicParameters& request, QmArrayOfTessData
          static_cast<uint32_t>(context.farDrops.size()));
   Report(u"Distance from vertex to edge curve extremum bigger than tolerance (on %d vertices(s))\n",
          context.farVertices);
+  Report(u"Face Edges Tolerance bigger than tessellation chord height (on %d face(s))\n", tolerantFaces);
   return 0;
 }
 
