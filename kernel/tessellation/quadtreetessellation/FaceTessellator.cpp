@@ -5,9 +5,11 @@
 #include <sstream>
 
 #include "graphic/ComputeAngleBetweenVectors.h"
+#include "qmkgeom/QmKGeomLineRoutines.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgSurface.h"
 #include "tessellation/quadtreetessellation/AdaptiveSurfaceTessellator.h"
+#include "tessellation/quadtreetessellation/CellBucketGrid.h"
 #include "tessellation/triangulate_ear_clipping/TessellationDumps.h"
 #include "topology/IFace.h"
 #include "topology/KernelTopologyInterfaces.h"
@@ -50,6 +52,55 @@ bool InBox(const QmgDomain& box, const QmgVector2d& p, double margin) {
   return p.m_dX >= box.m_min.m_dX - margin && p.m_dX <= box.m_max.m_dX + margin && p.m_dY >= box.m_min.m_dY - margin &&
          p.m_dY <= box.m_max.m_dY + margin;
 }
+
+// The inside test of a poly loop (inside or within 1e-12 of it, as
+// PolyLoop::Contains) with the loop's segments kept in rows of v: a point
+// is tested against the segments whose v range reaches its row only, which
+// are all the segments a ray along u from it can cross or that can lie
+// within the tolerance of it.
+class LoopRows {
+ public:
+  LoopRows(const PolyLoop& loop, const triangulate_ear_clipping::PointAccessor2d& accessor)
+      : m_loop(loop), m_accessor(accessor), m_grid(SegmentRows(loop, accessor)) {}
+
+  bool Contains(const QmgVector2d& p) {
+    const QmgDomain& box = m_loop.box;
+    if (box.IsEmpty() || p.m_dX < box.m_min.m_dX || p.m_dX > box.m_max.m_dX || p.m_dY < box.m_min.m_dY ||
+        p.m_dY > box.m_max.m_dY)
+      return false;
+    if (!Polyline2d(&m_loop.loop, m_accessor).IsClosed()) return false;
+    constexpr double kTolerance = 1e-12;
+    m_grid.Query(QmgDomain(0.0, p.m_dY, 0.0, p.m_dY), kTolerance, m_near);
+    bool inside = false;
+    for (const uint32_t i : m_near) {
+      const QmgVector2d& a = m_accessor(m_loop.loop[i]);
+      const QmgVector2d& b = m_accessor(m_loop.loop[i + 1]);
+      if (QmKGeomSquaredDistancePointSegment2d(a, b, p) <= kTolerance * kTolerance) return true;
+      if ((a.m_dY > p.m_dY) != (b.m_dY > p.m_dY)) {
+        const double x = (p.m_dY - a.m_dY) * (b.m_dX - a.m_dX) / (b.m_dY - a.m_dY) + a.m_dX;
+        if (x > p.m_dX) inside = !inside;
+      }
+    }
+    return inside;
+  }
+
+ private:
+  // Segment i (loop points i and i + 1) as the v range it spans.
+  static std::vector<QmgDomain> SegmentRows(const PolyLoop& loop,
+                                            const triangulate_ear_clipping::PointAccessor2d& accessor) {
+    std::vector<QmgDomain> rows;
+    for (size_t i = 0; i + 1 < loop.loop.size(); ++i) {
+      const double a = accessor(loop.loop[i]).m_dY, b = accessor(loop.loop[i + 1]).m_dY;
+      rows.emplace_back(0.0, std::min(a, b), 0.0, std::max(a, b));
+    }
+    return rows;
+  }
+
+  const PolyLoop& m_loop;
+  triangulate_ear_clipping::PointAccessor2d m_accessor;
+  CellBucketGrid m_grid;
+  std::vector<uint32_t> m_near;
+};
 
 void NormalsFromPoints(FaceTriangles& triangles, size_t from) {
   for (size_t i = from; i < triangles.size(); ++i) {
@@ -210,7 +261,25 @@ int32_t FaceTessellator::ClassifyCells() {
   // steps). Left uncut, that cell's side runs a rounding step from the
   // loop and the band between them has no width to triangulate.
   const double margin = pointPool.GetTolerance();
-  // Loops crossing cells.
+  // Loops crossing cells. A bucket grid over the inner cells hands each
+  // segment the cells near it, so the work goes with the segments and the
+  // cells they cross rather than with every pair. The cells a polyline cuts
+  // are cut in the order they stand in the inner list, as a walk of the list
+  // would meet them, so the lists come out the same.
+  std::vector<QmgDomain> boxes(tree.cells.size());
+  std::vector<QmgDomain> innerBoxes;
+  innerBoxes.reserve(tree.innerCells.size());
+  std::vector<uint32_t> listed(tree.innerCells);
+  for (const uint32_t c : listed) {
+    boxes[c] = tree.cells[c].GetBox(pointPool);
+    innerBoxes.push_back(boxes[c]);
+  }
+  constexpr size_t kNotInner = static_cast<size_t>(-1);
+  std::vector<size_t> slot(tree.cells.size(), kNotInner);
+  for (size_t i = 0; i < tree.innerCells.size(); ++i) slot[tree.innerCells[i]] = i;
+  CellBucketGrid grid(innerBoxes);
+  std::vector<uint32_t> near;
+  std::vector<uint8_t> hitNow(tree.cells.size(), 0);
   for (const PolyLoop& loop : polyLoops) {
     for (const std::vector<uint32_t>& polyline : loop.polylines) {
       const Polyline2d view(&polyline, accessor);
@@ -218,36 +287,50 @@ int32_t FaceTessellator::ClassifyCells() {
       if (polyline.size() < 2) continue;
       const QmgDomain pbox = view.BoundingBox();
       std::vector<uint32_t> cut;
-      for (const uint32_t c : tree.innerCells) {
-        const QmgDomain cbox = tree.cells[c].GetBox(pointPool);
-        if (cbox.IsEmpty() || !Overlap(cbox, pbox, margin)) continue;
-        for (size_t k = 1; k < polyline.size(); ++k) {
-          const QmgVector2d& p = accessor(polyline[k - 1]);
-          const QmgVector2d& q = accessor(polyline[k]);
+      for (size_t k = 1; k < polyline.size(); ++k) {
+        const QmgVector2d& p = accessor(polyline[k - 1]);
+        const QmgVector2d& q = accessor(polyline[k]);
+        grid.QuerySegment(p, q, margin, near);
+        for (const uint32_t at : near) {
+          const uint32_t c = listed[at];
+          if (slot[c] == kNotInner || hitNow[c] != 0) continue;
+          const QmgDomain& cbox = boxes[c];
+          if (cbox.IsEmpty() || !Overlap(cbox, pbox, margin)) continue;
           bool hit = InBox(cbox, q, margin);
           double t1 = 0.0, t2 = 0.0;
           if (!hit && cbox.IntersectLine(p, QmgVector2d(q.m_dX - p.m_dX, q.m_dY - p.m_dY), &t1, &t2))
             hit = (t1 >= 0.0 && t1 <= 1.0) || (t2 >= 0.0 && t2 <= 1.0) || t1 * t2 <= 0.0;
           if (hit) {
+            hitNow[c] = 1;
             cut.push_back(c);
-            break;
           }
         }
       }
-      for (const uint32_t c : cut) tree.MarkCellCut(c);
+      std::sort(cut.begin(), cut.end(), [&](uint32_t a, uint32_t b) { return slot[a] < slot[b]; });
+      for (const uint32_t c : cut) {
+        hitNow[c] = 0;
+        // A cut moves the last inner cell into the freed place.
+        const size_t at = slot[c];
+        tree.MarkCellCut(c);
+        slot[c] = kNotInner;
+        if (at < tree.innerCells.size()) slot[tree.innerCells[at]] = at;
+      }
     }
   }
-  // Cells outside the outer loop.
+  // Cells outside the outer loop, then cells in holes: each centre is
+  // tested against the loop segments of its row only.
+  std::vector<LoopRows> rows;
+  rows.reserve(polyLoops.size());
+  for (const PolyLoop& loop : polyLoops) rows.emplace_back(loop, accessor);
   std::vector<uint32_t> outside;
   for (const uint32_t c : tree.innerCells)
-    if (!polyLoops[0].Contains(tree.cells[c].centre)) outside.push_back(c);
+    if (!rows[0].Contains(tree.cells[c].centre)) outside.push_back(c);
   for (const uint32_t c : outside) tree.MarkCellCut(c);
-  // Cells in holes.
   if (polyLoops.size() >= 2) {
     std::vector<uint32_t> inHoles;
     for (const uint32_t c : tree.innerCells)
       for (size_t h = 1; h < polyLoops.size(); ++h)
-        if (polyLoops[h].Contains(tree.cells[c].centre)) {
+        if (rows[h].Contains(tree.cells[c].centre)) {
           inHoles.push_back(c);
           break;
         }
@@ -368,17 +451,25 @@ int32_t FaceTessellator::TriangulateBand(FaceTriangles& triangles) {
 int32_t FaceTessellator::ComputeEnforcedSegments(std::vector<EnforcedSegment>& segments) {
   segments.clear();
   if (!quadTree) return 0;
+  // Each loop vertex goes to the first cut cell (in the cut list) whose box
+  // holds it; a bucket grid of the cut cells narrows the search.
+  const std::vector<uint32_t>& cutCells = quadTree->cutCells;
+  std::vector<QmgDomain> boxes;
+  boxes.reserve(cutCells.size());
+  for (const uint32_t c : cutCells) boxes.push_back(quadTree->cells[c].GetBox(pointPool));
+  CellBucketGrid grid(boxes);
+  std::vector<uint32_t> near;
+  constexpr double kMargin = 1e-6;
   for (const PolyLoop& loop : polyLoops) {
     if (loop.loop.size() <= 1) continue;
     for (size_t k = 0; k + 1 < loop.loop.size(); ++k) {
       EvaluatedSurfacePoint vertex;
       if (const int32_t s = pointPool.GetPoint(loop.loop[k], vertex); s != 0) return Traced(s, __LINE__);
-      const QuadCell* cell = nullptr;
-      for (const uint32_t c : quadTree->cutCells)
-        if (InBox(quadTree->cells[c].GetBox(pointPool), vertex.uv, 1e-6)) {
-          cell = &quadTree->cells[c];
-          break;
-        }
+      grid.Query(QmgDomain(vertex.uv.m_dX, vertex.uv.m_dY, vertex.uv.m_dX, vertex.uv.m_dY), kMargin, near);
+      uint32_t first = static_cast<uint32_t>(cutCells.size());
+      for (const uint32_t at : near)
+        if (at < first && InBox(boxes[at], vertex.uv, kMargin)) first = at;
+      const QuadCell* cell = first < cutCells.size() ? &quadTree->cells[cutCells[first]] : nullptr;
       if (cell == nullptr) continue;
       bool kept = false;
       EnforcedSegment best;

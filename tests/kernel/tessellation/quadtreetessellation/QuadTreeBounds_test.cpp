@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -21,6 +23,7 @@
 #include "qmos/File.h"
 #include "representation/QmBrepModel.h"
 #include "tessellation/quadtreetessellation/AdaptiveSurfaceTessellator.h"
+#include "tessellation/quadtreetessellation/FaceTessellator.h"
 #include "tessellation/quadtreetessellation/QuadTreeTessellation.h"
 #include "tessellation/tessellation_helper/QmItemTreeTessellation.h"
 #include "tessellation/triangulate_ear_clipping/EarClipping.h"
@@ -287,3 +290,158 @@ TEST_F(TessellationDumps, TheModelSpaceSegmentDumpIsWrittenOnlyWhenItsSwitchIsOn
 }
 
 }  // namespace
+
+namespace {
+
+using kernel::tessellation::quadtreetessellation::FaceTessellator;
+
+bool BoxHolds(const QmgDomain& box, const QmgVector2d& p, double margin) {
+  return p.m_dX >= box.m_min.m_dX - margin && p.m_dX <= box.m_max.m_dX + margin && p.m_dY >= box.m_min.m_dY - margin &&
+         p.m_dY <= box.m_max.m_dY + margin;
+}
+
+// A segment p-q touches the cell: its end q lies in the box grown by the
+// margin, or the line through it crosses the box within the segment.
+bool SegmentTouches(const QmgDomain& box, const QmgVector2d& p, const QmgVector2d& q, double margin) {
+  if (BoxHolds(box, q, margin)) return true;
+  double t1 = 0.0, t2 = 0.0;
+  if (!box.IntersectLine(p, QmgVector2d(q.m_dX - p.m_dX, q.m_dY - p.m_dY), &t1, &t2)) return false;
+  return (t1 >= 0.0 && t1 <= 1.0) || (t2 >= 0.0 && t2 <= 1.0) || t1 * t2 <= 0.0;
+}
+
+bool BoxesMeet(const QmgDomain& a, const QmgDomain& b, double margin) {
+  return !(a.m_max.m_dX + margin < b.m_min.m_dX || b.m_max.m_dX + margin < a.m_min.m_dX ||
+           a.m_max.m_dY + margin < b.m_min.m_dY || b.m_max.m_dY + margin < a.m_min.m_dY);
+}
+
+}  // namespace
+
+// A face whose loops have thousands of points, over a tree of cells of two
+// sizes: every leaf is cut exactly when a loop segment touches it, or its
+// centre lies outside the outer loop or in a hole, tested pair by pair; and
+// every loop vertex is tied to a point of the first cut cell (in the cut
+// list) whose box holds it, the nearest of that cell's boundary points.
+TEST(QuadTreeBounds, LoopsWithManyPointsCutTheCellsEveryPairTestWould) {
+  QmCstPtr<QmBrepData> cube(CreateSampleUnitCube());
+  const QmgSurface* plane = LateralSurface(*cube);
+  ASSERT_NE(plane, nullptr);
+  FaceTessellator face(QuadTreeTessellationParameters::FromRequest(0.01, 20.0));
+  ASSERT_EQ(face.pointPool.SetTolerance(1e-7), 0);
+  const size_t n = 33;
+  SurfaceGrid grid(n, std::vector<EvaluatedSurfacePoint>(n));
+  for (size_t j = 0; j < n; ++j)
+    for (size_t i = 0; i < n; ++i) grid[j][i].uv = QmgVector2d(i / double(n - 1), j / double(n - 1));
+  face.quadTree = std::make_unique<QuadTree>(face.pointPool, *plane);
+  QuadTree& tree = *face.quadTree;
+  ASSERT_EQ(tree.BuildInitialCells(grid), 0);
+  // The left half of the cells split once more: cells of two sizes.
+  for (const uint32_t c : std::vector<uint32_t>(tree.innerCells))
+    if (tree.cells[c].centre.m_dX < 0.5) {
+      uint32_t children[4];
+      uint32_t count = 0;
+      ASSERT_EQ(tree.SplitCell(c, 2, children, count, 0.5, 0.5), 0);
+    }
+  std::vector<uint32_t> leaves;
+  for (uint32_t c = 0; c < tree.cells.size(); ++c)
+    if (tree.cells[c].childCount == 0) leaves.push_back(c);
+  tree.innerCells = leaves;
+  // Loops: a wavy star (the outer loop), a circle and a narrow zigzag
+  // (holes), each cut into polylines of 40 points like co-edges.
+  struct Shape {
+    double cu, cv, radius, wave, waves;
+    size_t points;
+    bool zigzag;
+  };
+  const Shape shapes[] = {{0.5, 0.5, 0.42, 0.05, 37.0, 3000, false},
+                          {0.55, 0.45, 0.12, 0.0, 0.0, 1500, false},
+                          {0.3, 0.62, 0.06, 0.03, 101.0, 800, true}};
+  constexpr double kPi = 3.14159265358979323846;
+  for (const Shape& s : shapes) {
+    PolyLoop loop(face.pointPool);
+    for (size_t k = 0; k < s.points; ++k) {
+      const double a = 2.0 * kPi * k / s.points;
+      const double r = s.zigzag ? s.radius + (k % 2 == 0 ? s.wave : -s.wave) : s.radius + s.wave * std::sin(s.waves * a);
+      uint32_t index = 0;
+      ASSERT_EQ(face.pointPool.AddPoint(QmgVector2d(s.cu + r * std::cos(a), s.cv + r * std::sin(a)), *plane, index, 1e-6),
+                0);
+      loop.loop.push_back(index);
+    }
+    loop.loop.push_back(loop.loop.front());
+    for (size_t k = 0; k + 1 < loop.loop.size(); k += 39)
+      loop.polylines.emplace_back(loop.loop.begin() + k, loop.loop.begin() + std::min(k + 40, loop.loop.size()));
+    const QmgVector2d& start = face.pointPool[loop.loop.front()].uv;
+    loop.box = QmgDomain(start.m_dX, start.m_dY, start.m_dX, start.m_dY);
+    for (const uint32_t i : loop.loop) {
+      const QmgVector2d& uv = face.pointPool[i].uv;
+      loop.box = QmgDomain(std::min(loop.box.m_min.m_dX, uv.m_dX), std::min(loop.box.m_min.m_dY, uv.m_dY),
+                           std::max(loop.box.m_max.m_dX, uv.m_dX), std::max(loop.box.m_max.m_dY, uv.m_dY));
+    }
+    face.polyLoops.push_back(std::move(loop));
+  }
+  const auto uvOf = [&](uint32_t i) -> const QmgVector2d& { return face.pointPool[i].uv; };
+  const double margin = face.pointPool.GetTolerance();
+  ASSERT_EQ(face.ClassifyCells(), 0);
+
+  // Every leaf in one list, cut exactly when a pair test says so.
+  std::set<uint32_t> cut(tree.cutCells.begin(), tree.cutCells.end());
+  ASSERT_EQ(cut.size(), tree.cutCells.size());
+  EXPECT_EQ(cut.size() + tree.innerCells.size(), leaves.size());
+  size_t touched = 0, outside = 0, inHoles = 0;
+  for (const uint32_t c : leaves) {
+    const QmgDomain box = tree.cells[c].GetBox(face.pointPool);
+    bool touches = false;
+    for (const PolyLoop& loop : face.polyLoops)
+      for (const std::vector<uint32_t>& polyline : loop.polylines) {
+        QmgDomain pbox(uvOf(polyline[0]).m_dX, uvOf(polyline[0]).m_dY, uvOf(polyline[0]).m_dX, uvOf(polyline[0]).m_dY);
+        for (const uint32_t i : polyline)
+          pbox = QmgDomain(std::min(pbox.m_min.m_dX, uvOf(i).m_dX), std::min(pbox.m_min.m_dY, uvOf(i).m_dY),
+                           std::max(pbox.m_max.m_dX, uvOf(i).m_dX), std::max(pbox.m_max.m_dY, uvOf(i).m_dY));
+        if (!BoxesMeet(box, pbox, margin)) continue;
+        for (size_t k = 1; k < polyline.size() && !touches; ++k)
+          touches = SegmentTouches(box, uvOf(polyline[k - 1]), uvOf(polyline[k]), margin);
+      }
+    const QmgVector2d centre = tree.cells[c].centre;
+    const bool out = !face.polyLoops[0].Contains(centre);
+    const bool hole = face.polyLoops[1].Contains(centre) || face.polyLoops[2].Contains(centre);
+    touched += touches;
+    outside += !touches && out;
+    inHoles += !touches && !out && hole;
+    EXPECT_EQ(cut.count(c) != 0, touches || out || hole) << "cell " << c;
+  }
+  // The fixture reaches all three reasons and keeps inner cells.
+  EXPECT_GT(touched, 100u);
+  EXPECT_GT(outside, 100u);
+  EXPECT_GT(inHoles, 10u);
+  EXPECT_GT(tree.innerCells.size(), 100u);
+
+  // Each loop vertex tied to the nearest boundary point of the first cut
+  // cell whose box holds it.
+  std::vector<EnforcedSegment> segments;
+  ASSERT_EQ(face.ComputeEnforcedSegments(segments), 0);
+  size_t at = 0;
+  for (const PolyLoop& loop : face.polyLoops)
+    for (size_t k = 0; k + 1 < loop.loop.size(); ++k) {
+      const uint32_t v = loop.loop[k];
+      const QuadCell* cell = nullptr;
+      for (const uint32_t c : tree.cutCells)
+        if (BoxHolds(tree.cells[c].GetBox(face.pointPool), uvOf(v), 1e-6)) {
+          cell = &tree.cells[c];
+          break;
+        }
+      ASSERT_NE(cell, nullptr) << "vertex " << v;
+      uint32_t best = 0;
+      double nearest = std::numeric_limits<double>::infinity();
+      for (const uint32_t p : cell->GetBoundaryPoints(tree.boundaryLines)) {
+        const double d = (face.pointPool[p].point - face.pointPool[v].point).SquaredLength();
+        if (d < nearest) {
+          nearest = d;
+          best = p;
+        }
+      }
+      ASSERT_LT(at, segments.size());
+      EXPECT_EQ(segments[at].loopPoint, v);
+      EXPECT_EQ(segments[at].cellPoint, best) << "vertex " << v;
+      ++at;
+    }
+  EXPECT_EQ(at, segments.size());
+}
