@@ -1466,6 +1466,24 @@ uint32_t TessellateIterativeFace(IterativeTessContext& context, const QmFace& fa
     bool splitWindow, turnOver;
   };
   const Try tries[] = {{false, true}, {extras.splitEdges, false}};
+  // Every try may split segments of the face's edges into their chains.
+  // The chains are kept as the kept mesh left them: a try that is not kept
+  // gives back what it put in, else the face across the edge would take a
+  // point this face's mesh does not have (a crack between the two faces).
+  struct ChainState {
+    IterativeEdgeTess* edge;
+    std::vector<IterativeEdgePoint> points;
+    uint32_t version;
+  };
+  std::vector<ChainState> keptChains;
+  const auto keepChains = [&] {
+    keptChains.clear();
+    for (IterativeEdgeTess* e : IterativeFaceEdges(context, face)) keptChains.push_back({e, e->points, e->version});
+  };
+  const auto restoreChains = [&] {
+    for (const ChainState& c : keptChains) c.edge->points = c.points, c.edge->version = c.version;
+  };
+  keepChains();
   QmTArray<float> otherTexture;
   QmTArray<uint32_t> otherIndexes;
   IterativeFaceExtras otherExtras = extras;
@@ -1482,8 +1500,11 @@ uint32_t TessellateIterativeFace(IterativeTessContext& context, const QmFace& fa
     bool otherWhole = false;
     if (MeshIterativeFace(context, face, reversed, pool, *other, otherExtras, t.splitWindow, t.turnOver,
                           otherAgainst, otherWhole) != kIterativeFaceOk ||
-        otherAgainst >= against)
+        otherAgainst >= against) {
+      restoreChains();
       continue;
+    }
+    keepChains();
     against = otherAgainst;
     out.m_aTriangles.m_uiCount = 0;
     for (uint32_t i = 0; i < other->m_aTriangles.GetCount(); ++i) out.m_aTriangles.Append(other->m_aTriangles[i]);
