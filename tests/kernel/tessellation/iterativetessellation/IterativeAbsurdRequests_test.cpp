@@ -3,7 +3,9 @@
 // box. Each face either reports that it failed, or the body comes out as a
 // valid coarse mesh: watertight by point index (every directed mesh edge
 // once, and its reverse once: no open edge, no triangle drawn twice), no
-// triangle turned over or degenerate.
+// triangle turned over or degenerate. The last sphere rows are ordinary
+// requests: the pole fans there once drew fins across the seam (each
+// directed edge twice).
 #include <cstdint>
 #include <string>
 
@@ -38,6 +40,9 @@ TEST(IterativeAbsurdRequests, EachFaceFailsOrTheBodyIsAValidCoarseMesh) {
       {"sphere chord = diagonal", CreateSampleSphere, 1.0, 0.0, 40.0, 0x80},
       {"sphere chord = diagonal, angle 170", CreateSampleSphere, 1.0, 0.0, 170.0, 0x80},
       {"sphere chord = diagonal, grid", CreateSampleSphere, 1.0, 0.0, 40.0, 0x1080},
+      {"sphere angle 170", CreateSampleSphere, 0.0, 0.3, 170.0, 0x80},
+      {"sphere chord 0.05", CreateSampleSphere, 0.0, 0.05, 40.0, 0x80},
+      {"sphere chord 0.3, grid", CreateSampleSphere, 0.0, 0.3, 40.0, 0x1080},
   };
   for (const Case& c : cases) {
     QmCstPtr<QmBrepData> body(c.make());
