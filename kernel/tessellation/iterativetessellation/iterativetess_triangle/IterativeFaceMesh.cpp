@@ -681,19 +681,9 @@ int IterativeFaceMesh::SplitConstraint(int a, int b, const IterativeMeshVertex& 
   if (child < 0) return m;  // cannot happen: SplitTriangle makes that child
   IterativeMeshTriangle& C = m_triangles[static_cast<size_t>(child)];
   C.inside = farInside;
-  auto mark = [&](int tri, int j, uint8_t on) {
-    IterativeMeshTriangle& T = m_triangles[static_cast<size_t>(tri)];
-    T.c[j] = on;
-    const int o = T.n[j];
-    if (o < 0) return;
-    IterativeMeshTriangle& O = m_triangles[static_cast<size_t>(o)];
-    const int p = T.v[Next(j)], q = T.v[Prev(j)];
-    for (int h = 0; h < 3; ++h)
-      if ((O.v[Next(h)] == q && O.v[Prev(h)] == p) || (O.v[Next(h)] == p && O.v[Prev(h)] == q)) O.c[h] = on;
-  };
-  mark(child, at, 0);
-  mark(child, Next(at), 1);
-  mark(child, Prev(at), 1);
+  MarkConstraint(child, at, 0);
+  MarkConstraint(child, Next(at), 1);
+  MarkConstraint(child, Prev(at), 1);
   Legalize(stack);
   return m;
 }

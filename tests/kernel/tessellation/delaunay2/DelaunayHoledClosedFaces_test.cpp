@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "QmSampleBodies.h"
 #include "core/QmCstPtr.h"
 #include "qmkgeom/QmKGeomCurveCreation.h"
 #include "qmkgeom/QmgAxis2Placement.h"
@@ -47,16 +48,6 @@ namespace {
 using V = QmgVector3d;
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kDegrees = 180.0 / kPi;  // the surfaces' parameters are in degrees
-
-QmgAxis2Placement Frame(const V& origin, const V& x, const V& y) {
-  QmgAxis2Placement frame;
-  frame.m_origin = origin;
-  frame.m_xAxis = x;
-  frame.m_yAxis = y;
-  frame.m_zAxis = x.Cross(y);
-  frame.Update();
-  return frame;
-}
 
 QmCstPtr<QmgCurve> UVLine(double u0, double v0, double u1, double v1) {
   QmgCountedPtr<QmgCurve> curve;
@@ -151,12 +142,12 @@ std::vector<BodyCase> Cases() {
   std::vector<BodyCase> cases;
   const double R = 3.0, r = 1.0;
   QmgCountedPtr<QmgSurface> torus;
-  EXPECT_EQ(QmgTorus::Create(Frame(V(0, 0, 0), V(1, 0, 0), V(0, 1, 0)), R, r, &torus), 0u);
+  EXPECT_EQ(QmgTorus::Create(SampleFrame(V(0, 0, 0), V(1, 0, 0), V(0, 1, 0)), R, r, &torus), 0u);
   // u round the axis, v round the tube: a v line is a circle about the
   // axis, a u line a circle of the tube.
   IsoCurve iso = [R, r](double u0, double v0, double u1, double v1) {
-    if (v0 == v1) return Arc(Frame(V(0, 0, r * std::sin(v0)), V(1, 0, 0), V(0, 1, 0)), R + r * std::cos(v0), u0, u1);
-    return Arc(Frame(V(R * std::cos(u0), R * std::sin(u0), 0), V(std::cos(u0), std::sin(u0), 0), V(0, 0, 1)), r, v0,
+    if (v0 == v1) return Arc(SampleFrame(V(0, 0, r * std::sin(v0)), V(1, 0, 0), V(0, 1, 0)), R + r * std::cos(v0), u0, u1);
+    return Arc(SampleFrame(V(R * std::cos(u0), R * std::sin(u0), 0), V(std::cos(u0), std::sin(u0), 0), V(0, 0, 1)), r, v0,
                v1);
   };
   auto tube = [R](const V& p) {
@@ -178,12 +169,12 @@ std::vector<BodyCase> Cases() {
   // A sphere less a patch off its poles: the big face holds both poles.
   const double S = 2.0;
   QmgCountedPtr<QmgSurface> sphere;
-  EXPECT_EQ(QmgSphere::Create(Frame(V(0, 0, 0), V(1, 0, 0), V(0, 1, 0)), S, &sphere), 0u);
+  EXPECT_EQ(QmgSphere::Create(SampleFrame(V(0, 0, 0), V(1, 0, 0), V(0, 1, 0)), S, &sphere), 0u);
   // u round the axis, v the latitude: a v line is a parallel, a u line a
   // meridian.
   IsoCurve meridians = [S](double u0, double v0, double u1, double v1) {
-    if (v0 == v1) return Arc(Frame(V(0, 0, S * std::sin(v0)), V(1, 0, 0), V(0, 1, 0)), S * std::cos(v0), u0, u1);
-    return Arc(Frame(V(0, 0, 0), V(std::cos(u0), std::sin(u0), 0), V(0, 0, 1)), S, v0, v1);
+    if (v0 == v1) return Arc(SampleFrame(V(0, 0, S * std::sin(v0)), V(1, 0, 0), V(0, 1, 0)), S * std::cos(v0), u0, u1);
+    return Arc(SampleFrame(V(0, 0, 0), V(std::cos(u0), std::sin(u0), 0), V(0, 0, 1)), S, v0, v1);
   };
   auto centred = [](const V& p) { return p; };
   auto onSphere = [S](const V& p) { return std::fabs(std::sqrt(p.SquaredLength()) - S); };

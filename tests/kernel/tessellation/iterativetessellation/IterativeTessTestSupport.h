@@ -54,7 +54,10 @@ inline double BodyDiagonal(QmBrepData& body) {
                    (box[5] - box[2]) * (box[5] - box[2]));
 }
 
-inline Run Tessellate(QmBrepData& body, double chord, double angle, uint32_t flags = 0x80) {
+// One run of the driver; with textures and indexes given, it also keeps the
+// texture coordinates and each face's texture offsets.
+inline Run Tessellate(QmBrepData& body, double chord, double angle, uint32_t flags = 0x80,
+                      QmTArray<float>* textures = nullptr, std::vector<QmTArray<uint32_t>>* indexes = nullptr) {
   Run r;
   r.chord = chord, r.angle = angle;
   if (body.GetScale() > 0.0) r.scale = body.GetScale();
@@ -65,7 +68,7 @@ inline Run Tessellate(QmBrepData& body, double chord, double angle, uint32_t fla
   request.m_dChordHeight = chord;
   request.m_dAngle = angle;
   request.m_uiFlags = flags;
-  r.status = TessellateBodyIterative(request, *r.faces, body, *r.pool, nullptr, nullptr, &r.faceStatus);
+  r.status = TessellateBodyIterative(request, *r.faces, body, *r.pool, textures, indexes, &r.faceStatus);
   body.GetFaces(r.bodyFaces, &r.orientations);
   return r;
 }

@@ -20,18 +20,7 @@ struct TexturedRun {
 };
 
 inline void TessellateWithTextures(QmBrepData& body, double chord, double angle, TexturedRun& out) {
-  Run& r = out.run;
-  r.chord = chord, r.angle = angle;
-  if (body.GetScale() > 0.0) r.scale = body.GetScale();
-  r.faces = new QmArrayOfTessData;
-  r.pool = new QmNormalizedPoolOfPoints;
-  r.faces->SetPoolOfPoints(r.pool.Get());
-  QmGraphicParameters request;
-  request.m_dChordHeight = chord;
-  request.m_dAngle = angle;
-  request.m_uiFlags = 0x80;
-  r.status = TessellateBodyIterative(request, *r.faces, body, *r.pool, &out.textures, &out.indexes, &r.faceStatus);
-  body.GetFaces(r.bodyFaces, &r.orientations);
+  out.run = Tessellate(body, chord, angle, 0x80, &out.textures, &out.indexes);
 }
 
 // Three pairs per triangle; each corner's pair, evaluated on its face's
