@@ -20,7 +20,11 @@ int Fail(int line) {
 }
 
 // Reads n entries of a present bit and, when set, one new child read by
-// readChild; an absent entry appends a null one.
+// readChild; an absent entry appends a null one. A child joins the list
+// before it is read, so one read in part stays with its owner, which
+// unlinks it with the others (a publication becomes a reference father of
+// its items' targets as they are read: dropped on its own, it would keep
+// that cycle alive).
 template <class T, class Read>
 int ReadEntries(QmDeserialization& reader, std::vector<QmCstPtr<T>>& out, Read readChild) {
   uint32_t count = 0;
@@ -35,8 +39,8 @@ int ReadEntries(QmDeserialization& reader, std::vector<QmCstPtr<T>>& out, Read r
       continue;
     }
     QmCstPtr<T> child(new T);
-    if (!readChild(*child, reader)) return Fail(__LINE__);
     out.push_back(child);
+    if (!readChild(*child, reader)) return Fail(__LINE__);
   }
   return 1;
 }

@@ -144,6 +144,32 @@ TEST_F(PublicationRecordTest, AFailedTargetReadLeavesNothingBehind) {
 #endif
 }
 
+// A set whose publication fails on a later item after an earlier item made
+// it a reference father of that item's target: the publication read in
+// part stays in the set, so unlinking the set frees it (dropped on its own,
+// the father cycle kept it alive).
+TEST_F(PublicationRecordTest, APublicationReadInPartIsUnlinkedWithItsSet) {
+  static const uint8_t kBytes[] = {
+      0x1f, 0x12, 0x12, 0x01, 0x2d, 0xe7, 0xc7, 0x38, 0x8f, 0x78, 0x00,
+      0x00, 0xb9, 0x12, 0x12, 0x2f, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01,
+  };
+  {
+    QmgMemoryInputStream stream(kBytes, sizeof kBytes);
+    QmDeserializationHelper readData(3100);
+    readData.GetOptions().m_uiKernelVersion = 17138;
+    QmDeserialization reader(&stream, 0, false);
+    reader.SetFileReadData(&readData);
+    QmCstPtr<QmPublicationSet> set(new QmPublicationSet);
+    EXPECT_EQ(QmPublicationStream::ReadSet(*set, reader), 0);
+    ASSERT_FALSE(set->m_aPublications.empty());
+    EXPECT_NE(set->m_aPublications.back().Get(), nullptr);
+    set->UnlinkAll();
+  }
+#if defined(__SANITIZE_ADDRESS__)
+  EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+#endif
+}
+
 // The model round: a publication of the root names an item of the column
 // part seen in the first column occurrence.
 TEST(PublicationModelTest, LinkedItemsFindTheirEntityAndOccurrence) {
