@@ -105,6 +105,26 @@ bool IsClosedSurface(const QmgSurface& surface, double tolerance) {
   return surface.IsClosedWithin(true, tolerance) || surface.IsClosedWithin(false, tolerance);
 }
 
+// A face whose domain covers the whole period of a closed direction of its
+// surface: its edges need not bound it. The rest of a sphere or a torus
+// outside a hole has only the hole's edges, a band round a sphere bulges
+// beyond the parallels that bound it.
+bool SpansClosedDirection(const QmFace& face, double tolerance) {
+  const QmgSurface& surface = *face.GetSurface();
+  QmgDomain domain;
+  face.GetUVDomain(domain);
+  if (domain.IsEmpty()) return false;
+  const QmgDomain whole = surface.GetDomain();
+  const auto spans = [](double low, double high, double wholeLow, double wholeHigh) {
+    const double period = wholeHigh - wholeLow;
+    return period > 0.0 && high - low >= period * (1.0 - 1e-9);
+  };
+  return (surface.IsClosedWithin(true, tolerance) &&
+          spans(domain.m_min.m_dX, domain.m_max.m_dX, whole.m_min.m_dX, whole.m_max.m_dX)) ||
+         (surface.IsClosedWithin(false, tolerance) &&
+          spans(domain.m_min.m_dY, domain.m_max.m_dY, whole.m_min.m_dY, whole.m_max.m_dY));
+}
+
 // The box of the face's surface: its control points for a B-spline
 // surface curved in both directions, else its box over the face's domain
 // (the surface's own domain with wholeDomain). Unbounded surfaces add
@@ -193,8 +213,10 @@ uint32_t ComputeBrepGeometricBox(const QmBrepData& body, QmgBox& box, bool edges
     const QmFace* face = faces[f];
     if (face == nullptr || face->GetSurface() == nullptr) continue;
     // Edges bound the face, except a closed face without loops or with
-    // seam and pole loops only (a sphere bounded by its meridian seam).
-    if (edgesFirst && edgeBoxUsable && (!HasOnlySeamLoops(*face) || !IsClosedSurface(*face->GetSurface(), tolerance)))
+    // seam and pole loops only (a sphere bounded by its meridian seam), and
+    // a face round the whole of a closed direction.
+    if (edgesFirst && edgeBoxUsable && (!HasOnlySeamLoops(*face) || !IsClosedSurface(*face->GetSurface(), tolerance)) &&
+        !SpansClosedDirection(*face, tolerance))
       continue;
     AddSurface(*face, false, box);
   }

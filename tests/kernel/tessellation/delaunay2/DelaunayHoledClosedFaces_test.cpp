@@ -133,9 +133,7 @@ struct BodyCase {
   std::function<V(const V&)> outward;        // the surface's normal direction near a point
   double area;
   double patchArea;  // of the body's first face
-  // Also meshed at the fine request (a sphere face is not yet: its mesh
-  // there stays as coarse as the default's, the patch alone too).
-  bool fine = true;
+  double diagonal;   // of the whole surface's box
 };
 
 std::vector<BodyCase> Cases() {
@@ -162,10 +160,10 @@ std::vector<BodyCase> Cases() {
     return r * (u2 - u1) * (R * (v2 - v1) + r * (std::sin(v2) - std::sin(v1)));
   };
   cases.push_back({"torus less a patch", [torus, iso] { return PatchAndRest(torus, iso, 0.4, 1.1, 0.3, 1.2); },
-                   distance, tube, area, patch(0.4, 1.1, 0.3, 1.2)});
+                   distance, tube, area, patch(0.4, 1.1, 0.3, 1.2), std::sqrt(8.0 * 8.0 * 2 + 2.0 * 2.0)});
   cases.push_back({"torus less a patch on grid lines",
                    [torus, iso] { return PatchAndRest(torus, iso, kPi / 4, kPi / 2, kPi / 8, 3 * kPi / 8); }, distance,
-                   tube, area, patch(kPi / 4, kPi / 2, kPi / 8, 3 * kPi / 8)});
+                   tube, area, patch(kPi / 4, kPi / 2, kPi / 8, 3 * kPi / 8), std::sqrt(8.0 * 8.0 * 2 + 2.0 * 2.0)});
   // A sphere less a patch off its poles: the big face holds both poles.
   const double S = 2.0;
   QmgCountedPtr<QmgSurface> sphere;
@@ -180,10 +178,10 @@ std::vector<BodyCase> Cases() {
   auto onSphere = [S](const V& p) { return std::fabs(std::sqrt(p.SquaredLength()) - S); };
   auto zone = [S](double u1, double u2, double v1, double v2) { return S * S * (u2 - u1) * (std::sin(v2) - std::sin(v1)); };
   cases.push_back({"sphere less a patch", [sphere, meridians] { return PatchAndRest(sphere, meridians, 0.4, 1.1, 0.3, 0.9); },
-                   onSphere, centred, 4 * kPi * S * S, zone(0.4, 1.1, 0.3, 0.9), false});
+                   onSphere, centred, 4 * kPi * S * S, zone(0.4, 1.1, 0.3, 0.9), 4.0 * std::sqrt(3.0)});
   cases.push_back({"sphere less a patch on grid lines",
                    [sphere, meridians] { return PatchAndRest(sphere, meridians, kPi / 4, kPi / 2, -kPi / 8, kPi / 8); },
-                   onSphere, centred, 4 * kPi * S * S, zone(kPi / 4, kPi / 2, -kPi / 8, kPi / 8), false});
+                   onSphere, centred, 4 * kPi * S * S, zone(kPi / 4, kPi / 2, -kPi / 8, kPi / 8), 4.0 * std::sqrt(3.0)});
   return cases;
 }
 
@@ -306,14 +304,20 @@ TEST(DelaunayHoledClosedFaces, ASurfaceLessAPatchAndThePatchCloseUp) {
     double refined;  // else the refinement mesh to this chord height
   } requests[] = {{"default", 1.0, 0.0}, {"fine", 4.0, 0.0}, {"refined", 1.0, 0.02}, {"finely refined", 1.0, 0.005}};
   for (const BodyCase& c : Cases()) {
-    QmCstPtr<QmBrepData> body(c.make());
-    ASSERT_TRUE(body);
-    QmBrepModel* made = nullptr;
-    ASSERT_EQ(QmBrepModel::Create(body.Get(), 0, made), 0u);
-    QmCstPtr<QmBrepModel> model(made);
     for (const auto& request : requests) {
-      if (!c.fine && request.divisor != 1.0) continue;
       SCOPED_TRACE(testing::Message() << c.name << ", " << request.name << " request");
+      // A new body each time: the chord height comes from the box of its
+      // geometry, not from one a former mesh stored.
+      QmCstPtr<QmBrepData> body(c.make());
+      ASSERT_TRUE(body);
+      QmBrepModel* made = nullptr;
+      ASSERT_EQ(QmBrepModel::Create(body.Get(), 0, made), 0u);
+      QmCstPtr<QmBrepModel> model(made);
+      // The big face reaches beyond its hole's edges: the box of the body's
+      // geometry is the whole surface's, whatever the patch.
+      double box[6];
+      ASSERT_EQ(body->ComputeBoundingBox(box, true, nullptr), 0u);
+      EXPECT_NEAR(std::hypot(box[3] - box[0], box[4] - box[1], box[5] - box[2]), c.diagonal, 1e-4 * c.diagonal);
       const Mesh m = MeshBody(*model, c, request.divisor, request.refined);
       EXPECT_EQ(m.status, 0u);
       EXPECT_EQ(m.emptyFaces, 0u);
