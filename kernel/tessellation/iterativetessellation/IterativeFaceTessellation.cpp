@@ -603,6 +603,90 @@ void SplitPoleToSeamEdges(IterativeTessContext& context, const Frame& f, const s
   }
 }
 
+// A triangle from a pole vertex that stands across the surface: its plane
+// holds the surface normal at its two other corners. The grid refinement
+// draws such triangles where its Delaunay mesh joins the pole vertex to a
+// point past the first one of a line from the pole (the second point of a
+// meridian, or one beside a point very close to the pole); the triangle
+// then lies nearly in the plane of that line, at right angles to the
+// surface, and the side its normal falls on is left to rounding. The free
+// edge from the pole vertex to the farther corner is split at its middle,
+// a point inside the face between the two rows: the triangles at the new
+// point fan across the line instead of along it. Each split takes such a
+// triangle away and the new edges all end at the new point; the rounds
+// are bounded all the same.
+void SplitPoleEdgesAcrossTheSurface(IterativeTessContext& context, const Frame& f,
+                                    const std::vector<PoleSide>& poles, const double (&speed)[2],
+                                    IterativeFaceMesh& mesh) {
+  if (poles.empty()) return;
+  const QmgSurface& surface = *f.surface;
+  auto atPole = [&](const IterativeMeshVertex& v, const PoleSide& p) {
+    return std::fabs((p.d == 0 ? v.u : v.v) - p.x) <= 1e-9 * std::max(1.0, f.high[p.d] - f.low[p.d]);
+  };
+  for (int round = 0; round < 64; ++round) {
+    const auto& tris = mesh.Triangles();
+    const auto& verts = mesh.Vertices();
+    struct Split {
+      int a, b, triangle;
+    };
+    std::vector<Split> splits;
+    for (size_t t = 0; t < tris.size(); ++t) {
+      const IterativeMeshTriangle& T = tris[t];
+      if (!T.alive || !T.inside || T.v[0] < 3 || T.v[1] < 3 || T.v[2] < 3) continue;
+      const IterativeMeshVertex* c[3] = {&verts[static_cast<size_t>(T.v[0])], &verts[static_cast<size_t>(T.v[1])],
+                                         &verts[static_cast<size_t>(T.v[2])]};
+      for (const PoleSide& p : poles) {
+        int k = -1, onPole = 0;
+        for (int i = 0; i < 3; ++i)
+          if (atPole(*c[i], p)) k = i, ++onPole;
+        if (onPole != 1) continue;
+        const int i = (k + 1) % 3, j = (k + 2) % 3;
+        const QmgVector3d P[3] = {context.points[c[0]->point], context.points[c[1]->point],
+                                  context.points[c[2]->point]};
+        const QmgVector3d n = (P[1] - P[0]).Cross(P[2] - P[0]);
+        const double nl = std::sqrt(n.SquaredLength());
+        if (!(nl > 0.0)) continue;
+        bool across = true;
+        for (const int m : {i, j}) {
+          QmgVector3d sn;
+          const double tol = kEval;
+          const double sl = surface.EvaluateNormal(QmgVector2d(c[m]->u, c[m]->v), &tol, &sn) == 0
+                                ? std::sqrt(sn.SquaredLength())
+                                : 0.0;
+          across = across && sl > 0.0 && std::fabs(n.Dot(sn)) / (nl * sl) < kAcrossCosine;
+        }
+        if (!across) continue;
+        // The corner farther from the pole and the edge to it (opposite
+        // the third corner).
+        const auto off = [&](int m) { return std::fabs((p.d == 0 ? c[m]->u : c[m]->v) - p.x); };
+        const int far = off(i) > off(j) ? i : j;
+        if (T.c[far == i ? j : i] || c[k]->point == c[far]->point) continue;
+        splits.push_back({T.v[k], T.v[far], static_cast<int>(t)});
+      }
+    }
+    if (splits.empty()) return;
+    mesh.NextPass();
+    bool inserted = false;
+    for (const Split& s : splits) {
+      if (mesh.Vertices().size() >= kIterativeMaxFacePoints) return;
+      if (mesh.IsChangedThisPass(s.triangle)) continue;
+      const IterativeMeshVertex& A = mesh.Vertices()[static_cast<size_t>(s.a)];
+      const IterativeMeshVertex& B = mesh.Vertices()[static_cast<size_t>(s.b)];
+      const UV uv{0.5 * (A.u + B.u), 0.5 * (A.v + B.v)};
+      QmgVector3d q;
+      if (!Evaluate(surface, uv, q)) continue;
+      IterativeMeshVertex v;
+      v.u = uv.u, v.v = uv.v, v.x = uv.u * speed[0], v.y = uv.v * speed[1];
+      v.point = static_cast<uint32_t>(context.points.size());
+      if (mesh.InsertInside(v, s.triangle) >= 0) {
+        context.AddPoint(q);
+        inserted = true;
+      }
+    }
+    if (!inserted) return;
+  }
+}
+
 }  // namespace
 
 void InsertIterativeSeamCrossings(IterativeTessContext& context, const QmFace& face) {
@@ -978,6 +1062,8 @@ uint32_t PrepareIterativeFace(IterativeTessContext& context, const QmFace& face,
   for (const Side& s : sides)
     if (s.degenerate) poles.push_back({s.d, s.x});
   SplitPoleToSeamEdges(context, f, poles, speed, mesh);
+  prepared.poleSides.clear();
+  for (const PoleSide& p : poles) prepared.poleSides.emplace_back(p.d, p.x);
   return kIterativeFaceOk;
 }
 
@@ -1015,6 +1101,9 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
       gridFace.periodic[d] = f.periodic[d];
     }
     if (const uint32_t status = RefineIterativeFaceOnGrid(gridFace, grid); status != 0) return status;
+    std::vector<PoleSide> poles;
+    for (const auto& [d, x] : prepared.poleSides) poles.push_back({d, x});
+    SplitPoleEdgesAcrossTheSurface(context, f, poles, speed, mesh);
     if (fresh && extras.crossings != nullptr)
       CollectGridCrossings(prepared.pieces, grid, *extras.crossings);
   }

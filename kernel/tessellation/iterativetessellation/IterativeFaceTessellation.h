@@ -78,6 +78,9 @@ struct IterativePreparedFace {
   std::map<std::pair<int, int>, uint32_t> segmentOf;  // (a, b) -> its segment
   // How many times the face's loops use each edge.
   std::unordered_map<const IterativeEdgeTess*, uint32_t> uses;
+  // The window sides collapsed to one point (a pole): each side's fixed
+  // coordinate (0 for u, 1 for v) and its value.
+  std::vector<std::pair<int, double>> poleSides;
 
   // The loop segment that runs along the counter-clockwise edge of the
   // triangle opposite corner k (the triangle lies on its left), or -1.

@@ -67,7 +67,11 @@ TEST(TessellateBodyIterative, SampleBodiesMeshWithinTheCriteria) {
 // indexes once and its reverse once. The sample sphere's rows once drew the
 // chord from the pole to a seam point next to both seam lines (four
 // triangles on it, two of them one triangle facing both ways); the face
-// without loops once gave its two seam lines points of their own.
+// without loops once gave its two seam lines points of their own. Every row
+// must also be free of turned triangles: on the grid the face without
+// loops once joined a pole to the second point of a grid line from it,
+// past the first, a triangle standing across the surface in the line's
+// plane.
 TEST(TessellateBodyIterative, SpheresStayClosedAtCoarseRequests) {
   QmgCountedPtr<QmgSurface> unit;
   ASSERT_EQ(QmgSphere::Create(QmgAxis2Placement(), 1.0, &unit), 0u);
@@ -94,6 +98,12 @@ TEST(TessellateBodyIterative, SpheresStayClosedAtCoarseRequests) {
       {"sphere without loops", withoutLoops.Get(), 10.0, 40.0, 0x80},
       {"sphere without loops", withoutLoops.Get(), 50.0, 20.0, 0x80},
       {"sphere without loops", withoutLoops.Get(), 8.0, 40.0, 0x1000},
+      {"sphere without loops", withoutLoops.Get(), 40.0, 90.0, 0x1000},
+      {"sphere without loops", withoutLoops.Get(), 50.0, 90.0, 0x1000},
+      {"sphere without loops", withoutLoops.Get(), 90.0, 90.0, 0x1000},
+      {"sphere without loops", withoutLoops.Get(), 100.0, 60.0, 0x1000},
+      {"sphere without loops", withoutLoops.Get(), 100.0, 90.0, 0x1000},
+      {"sphere without loops", withoutLoops.Get(), 200.0, 60.0, 0x1000},
   };
   for (const Case& c : cases) {
     const std::string name = std::string(c.name) + " / " + std::to_string(c.divisor) + " / " +
