@@ -32,10 +32,13 @@ using P = QmgVector2d;
 struct Lune {
   QmgCountedPtr<QmgSurface> sphere;
   QmCstPtr<QmNormalizedPoolOfPoints> pool{new QmNormalizedPoolOfPoints};
-  RefinementEdgeTessellation edges[2];
+  RefinementEdgeTessellation edges[3];
   RefinementFaceInput input;
 
-  Lune(double a, double b, int n, double poleU) {
+  // poleEdge: the loop crosses the north pole by a degenerate edge of two
+  // points, from the second meridian's u to the first's, at a v off the
+  // pole's row.
+  Lune(double a, double b, int n, double poleU, bool poleEdge = false) {
     EXPECT_EQ(QmgSphere::Create(QmgAxis2Placement(), 1.0, &sphere), 0u);
     input.m_pSurface = sphere.Get();
     const QmgDomain d = sphere->GetDomain();
@@ -64,8 +67,19 @@ struct Lune {
       edge.m_sides.push_back(side);
     }
     // Up the second meridian, down the first: the lune lies to the left.
-    input.m_loops.push_back({RefinementCoEdgeUse{&edges[1], &edges[1], true},
-                             RefinementCoEdgeUse{&edges[0], &edges[0], false}});
+    std::vector<RefinementCoEdgeUse> loop{RefinementCoEdgeUse{&edges[1], &edges[1], true}};
+    if (poleEdge) {
+      RefinementEdgeTessellation::Side side;
+      side.m_pKey = &edges[2];
+      side.m_pSurface = sphere.Get();
+      side.m_uv = {P(b, v1 - 5.0), P(a, v1 - 5.0)};
+      edges[2].m_points = {poles[1], poles[1]};
+      edges[2].m_t = {0.0, 1.0};
+      edges[2].m_sides.push_back(side);
+      loop.push_back(RefinementCoEdgeUse{&edges[2], &edges[2], true});
+    }
+    loop.push_back(RefinementCoEdgeUse{&edges[0], &edges[0], false});
+    input.m_loops.push_back(loop);
   }
   // The two poles' rows, as the refinement mesh gives them for the sphere:
   // each corner of the domain and the points at one and two thirds of u.
@@ -94,15 +108,21 @@ TEST(RefinementFaceRunPoles, EdgeEndsAtAPoleTakeTheirEdgesWayOntoThePoleRow) {
     int points;    // per meridian
     double chord;
     double angle;
+    bool poleEdge = false;
   };
   const Case cases[] = {
       {60.0, 150.0, 300.0, 16, 0.01, 10.0},  // the pole's parameter on the far side of the sphere
       {60.0, 150.0, 0.0, 16, 0.005, 20.0},   // at the seam
       {20.0, 200.0, 100.0, 24, 0.01, 10.0},  // between the meridians
+      // Over the north pole by a degenerate edge whose points lie off the
+      // pole's row: both are moved onto it.
+      {60.0, 150.0, 300.0, 16, 0.01, 10.0, true},
+      {20.0, 200.0, 100.0, 24, 0.01, 10.0, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "lune " << c.a << " to " << c.b << ", poles at u " << c.poleU);
-    Lune lune(c.a, c.b, c.points, c.poleU);
+    SCOPED_TRACE(testing::Message() << "lune " << c.a << " to " << c.b << ", poles at u " << c.poleU
+                                    << (c.poleEdge ? ", a pole edge" : ""));
+    Lune lune(c.a, c.b, c.points, c.poleU, c.poleEdge);
     ASSERT_TRUE(lune.sphere);
     lune.AddPoles();
     QmCstPtr<QmSolidFaceTessData> out;
