@@ -491,6 +491,45 @@ uint32_t QmRefinementMesh::GetBoundaryPoints(const QmFace* face, QmRefinementBou
   return Traced(200, __LINE__);
 }
 
+namespace {
+
+// The surface's poles at the corners (u min, v min) and (u max, v max) of
+// its domain: each gives the corner and the points at one and two thirds
+// of the row through it (the side of the domain that collapses there).
+void AddSingularPoints(const QmgSurface& surface, qmdelaunay::RefinementFaceInput& input) {
+  input.m_iSingularCount = 0;
+  const QmgDomain d = surface.GetDomain();
+  const double lo[2] = {d.m_min.m_dX, d.m_min.m_dY}, hi[2] = {d.m_max.m_dX, d.m_max.m_dY};
+  for (int i = 0; i < 2; ++i)
+    if (!std::isfinite(lo[i]) || !std::isfinite(hi[i]) || !(lo[i] < hi[i]) ||
+        std::fabs(lo[i]) >= 0.999 * kQmgUnboundedParameter || std::fabs(hi[i]) >= 0.999 * kQmgUnboundedParameter)
+      return;
+  for (int end = 0; end < 2; ++end) {
+    const QmgVector2d corner = end == 0 ? QmgVector2d(lo[0], lo[1]) : QmgVector2d(hi[0], hi[1]);
+    if (!surface.IsSingularPoint(corner, 5e-9)) continue;
+    // The row is the side through the corner whose points stay at the
+    // corner's point.
+    QmgVector3d c, alongV, alongU;
+    if (surface.Evaluate(corner, &c) != 0 ||
+        surface.Evaluate(QmgVector2d(corner.m_dX, 0.5 * (lo[1] + hi[1])), &alongV) != 0 ||
+        surface.Evaluate(QmgVector2d(0.5 * (lo[0] + hi[0]), corner.m_dY), &alongU) != 0)
+      continue;
+    const bool uFixed = (alongV - c).SquaredLength() <= (alongU - c).SquaredLength();
+    QmgVector2d* out = input.m_aSingularUV + input.m_iSingularCount;
+    out[0] = corner;
+    if (uFixed) {
+      out[1] = QmgVector2d(corner.m_dX, 2.0 / 3.0 * lo[1] + 1.0 / 3.0 * hi[1]);
+      out[2] = QmgVector2d(corner.m_dX, 1.0 / 3.0 * lo[1] + 2.0 / 3.0 * hi[1]);
+    } else {
+      out[1] = QmgVector2d(2.0 / 3.0 * lo[0] + 1.0 / 3.0 * hi[0], corner.m_dY);
+      out[2] = QmgVector2d(1.0 / 3.0 * lo[0] + 2.0 / 3.0 * hi[0], corner.m_dY);
+    }
+    input.m_iSingularCount += 3;
+  }
+}
+
+}  // namespace
+
 uint32_t QmRefinementMesh::PrepareFaces() {
   QmRefinementMeshImpl& m = *m_pImpl;
   m.faces.clear();
@@ -518,6 +557,7 @@ uint32_t QmRefinementMesh::PrepareFaces() {
         record.input.m_dTolerance = tolerance;
         record.input.m_dScale = scale;
         record.input.m_bSameSense = orientation == 1;
+        AddSingularPoints(*face->GetSurface(), record.input);
         bool placed = true;
         for (uint32_t l = 0; l < face->GetNumberOfLoops(); ++l) {
           const QmLoop* loop = face->GetLoop(l);

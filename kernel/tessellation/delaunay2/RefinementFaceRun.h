@@ -81,7 +81,19 @@ struct RefinementFaceInput {
   uint32_t m_uiRun = 1;           // recorded in the edges this face grows
   bool m_bSplitBoundary = true;   // boundary segments may be split
   bool m_bRefine = true;          // false: the boundary triangulation only
+  // The surface's poles: every three consecutive pairs are one pole (the
+  // first pair is where the surface gives its point, the line from the
+  // first pair to the second is its row in the parameter plane, all three
+  // lie on that row). At most two poles.
+  static constexpr int32_t kMaxSingularPairs = 6;
+  int32_t m_iSingularCount = 0;  // pairs in the table
+  QmgVector2d m_aSingularUV[kMaxSingularPairs];
 };
+
+// Where the line through the parameters a and b meets the line through c
+// and d; c when the lines are parallel.
+QM_KERNEL_API QmgVector2d IntersectParameterLines(const QmgVector2d& a, const QmgVector2d& b, const QmgVector2d& c,
+                                                  const QmgVector2d& d);
 
 class QM_KERNEL_API RefinementFaceRun {
  public:
@@ -165,6 +177,16 @@ class QM_KERNEL_API RefinementFaceRun {
   DelaunayVertex* BoundaryVertex(const QmgVector2d& uv, uint32_t pointIndex);
   void LoadNaturalBoundary();
   void SubdivideDegenerateRuns(Chain& chain);
+  // The face's poles in pool units (one per three table pairs).
+  void LoadPoles();
+  // The index of the pole the point matches (within the minimum length in
+  // every coordinate), or -1.
+  int MatchPole(const QmgVector3d& p) const;
+  // The parameter of the point i of the edge's side moved onto the row of
+  // pole k (the row's fixed coordinate, or where the edge's line meets it).
+  QmgVector2d OnPoleRow(const RefinementEdgeTessellation::Side& side, size_t i, int k) const;
+  // Three vertices on the row of every pole no loop point reached.
+  void AddUnmatchedPoles();
   void IndexSegments();
   // The triangles around the vertex, each oriented with the vertex as origin.
   void TrianglesAround(DelaunayVertex* v, std::vector<OrientedTriangle>& out);
@@ -223,6 +245,8 @@ class QM_KERNEL_API RefinementFaceRun {
   double m_dScale = 1.0;  // model units to pool units
   double m_domain[4] = {0.0, 0.0, 0.0, 0.0};  // the surface's own domain (unscaled)
   std::vector<Chain> m_chains;
+  std::vector<QmgVector3d> m_poles;  // pool units
+  std::vector<bool> m_poleMatched;  // a loop point reached the pole
   // Boundary segments by their two vertices (in chain order).
   std::map<std::pair<const DelaunayVertex*, const DelaunayVertex*>, NodeRef> m_segments;
   // The splittable boundary segments by their diametral spheres.

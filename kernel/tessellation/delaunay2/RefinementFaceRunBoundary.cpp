@@ -1,13 +1,19 @@
 // The boundary of a refinement face: the points of its edge tessellations
 // become vertices (points shared with the neighbour faces, parameters of
-// this face's side), chained per loop; degenerate runs of a loop (a pole
-// row, where many parameters give one point) get intermediate vertices;
-// the loop segments are imposed as constraints of the triangulation.
+// this face's side), chained per loop. Points at a pole of the surface
+// (the face's pole table) are marked and moved onto the pole's row in the
+// parameter plane; a pole no loop reaches gets three vertices on its row.
+// Degenerate runs of a loop (a row where many parameters give one point)
+// get intermediate vertices: a triangle with a 3D edge below the face
+// tolerance is never refined, so a row left whole would keep the
+// triangles that span it from being refined. The loop segments are
+// imposed as constraints of the triangulation.
 #include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
 
+#include "qmkgeom/QmKGeomLineRoutines.h"
 #include "qmkgeom/QmgSurface.h"
 #include "tessellation/QmNormalizedPoolOfPoints.h"
 #include "tessellation/delaunay2/DelaunayFaceRun.h"
@@ -31,6 +37,71 @@ bool Within(const DelaunayVertex* a, const QmgVector3d& p, double tolerance) {
 }
 
 }  // namespace
+
+QmgVector2d IntersectParameterLines(const QmgVector2d& a, const QmgVector2d& b, const QmgVector2d& c,
+                                    const QmgVector2d& d) {
+  double t = 0.0, s = 0.0;
+  if (QmKGeomClosestPointsOfLines(QmgVector3d(a.m_dX, a.m_dY, 0.0),
+                                  QmgVector3d(b.m_dX - a.m_dX, b.m_dY - a.m_dY, 0.0),
+                                  QmgVector3d(c.m_dX, c.m_dY, 0.0),
+                                  QmgVector3d(d.m_dX - c.m_dX, d.m_dY - c.m_dY, 0.0), &t, &s) != 0 ||
+      !std::isfinite(t))
+    return c;
+  return QmgVector2d(a.m_dX + t * (b.m_dX - a.m_dX), a.m_dY + t * (b.m_dY - a.m_dY));
+}
+
+void RefinementFaceRun::LoadPoles() {
+  m_poles.clear();
+  m_poleMatched.clear();
+  const int32_t pairs = std::clamp(m_face.m_iSingularCount, 0, RefinementFaceInput::kMaxSingularPairs);
+  for (int32_t k = 0; k + 3 <= pairs; k += 3) {
+    QmgVector3d p;
+    const bool ok = m_face.m_pSurface->Evaluate(m_face.m_aSingularUV[k], &p) == 0 && std::isfinite(p.m_dX) &&
+                    std::isfinite(p.m_dY) && std::isfinite(p.m_dZ);
+    m_poles.push_back(ok ? p * m_dScale : QmgVector3d(std::nan(""), std::nan(""), std::nan("")));
+    m_poleMatched.push_back(!ok);  // a pole without a point adds nothing
+  }
+}
+
+int RefinementFaceRun::MatchPole(const QmgVector3d& p) const {
+  const double t3 = m_dMinLength;
+  for (size_t k = 0; k < m_poles.size(); ++k) {
+    const QmgVector3d& q = m_poles[k];
+    if (std::fabs(q.m_dX - p.m_dX) < t3 && std::fabs(q.m_dY - p.m_dY) < t3 && std::fabs(q.m_dZ - p.m_dZ) < t3)
+      return static_cast<int>(k);
+  }
+  return -1;
+}
+
+QmgVector2d RefinementFaceRun::OnPoleRow(const RefinementEdgeTessellation::Side& side, size_t i, int k) const {
+  const QmgVector2d& a = m_face.m_aSingularUV[3 * k];
+  const QmgVector2d& b = m_face.m_aSingularUV[3 * k + 1];
+  const std::vector<QmgVector2d>& uv = side.m_uv;
+  const size_t n = uv.size();
+  QmgVector2d moved = uv[i];
+  if (n == 2) {
+    // An edge that only crosses the pole's row: both points take the row's
+    // fixed coordinate and keep the other point's free one.
+    const QmgVector2d& other = uv[1 - i];
+    moved = a.m_dX == b.m_dX ? QmgVector2d(a.m_dX, other.m_dY) : QmgVector2d(other.m_dX, a.m_dY);
+  } else if (n >= 3 && i == 0) {
+    // The edge's end at the pole: where the line of its next two points
+    // meets the row (the pole's own parameter says nothing of the way the
+    // edge arrives).
+    moved = IntersectParameterLines(uv[1], uv[2], a, b);
+  } else if (n >= 3 && i == n - 1) {
+    moved = IntersectParameterLines(uv[n - 2], uv[n - 3], a, b);
+  }
+  return Finite(moved) ? moved : uv[i];
+}
+
+void RefinementFaceRun::AddUnmatchedPoles() {
+  for (size_t k = 0; k < m_poles.size(); ++k) {
+    if (m_poleMatched[k]) continue;
+    const uint32_t index = m_pool.AddPoint(m_poles[k]);
+    for (int j = 0; j < 3; ++j) BoundaryVertex(m_face.m_aSingularUV[3 * k + j], index);
+  }
+}
 
 void RefinementFaceRun::FillMissingParameters(RefinementEdgeTessellation& edge,
                                               RefinementEdgeTessellation::Side& side) {
@@ -83,6 +154,7 @@ void RefinementFaceRun::LoadBoundary() {
   const double ru = (m_domain[2] - m_domain[0]) * m_mesh.stScaleU;
   const double rv = (m_domain[3] - m_domain[1]) * m_mesh.stScaleV;
   const double t3 = m_dMinLength;
+  LoadPoles();
   // Two points are the same boundary vertex when they agree in 3D and lie
   // near in the parameter plane (the two sides of a seam do not).
   auto sameVertex = [&](const DelaunayVertex* v, const QmgVector3d& p, const QmgVector2d& uv) {
@@ -100,8 +172,10 @@ void RefinementFaceRun::LoadBoundary() {
       for (size_t j = 0; j < n; ++j) {
         const size_t i = use.m_bForward ? j : n - 1 - j;
         const uint32_t pointIndex = edge.m_points[i];
-        const QmgVector2d uv = side.m_uv[i];
         const QmgVector3d p = PoolPoint(m_pool, pointIndex);
+        const int pole = MatchPole(p);
+        const QmgVector2d uv = pole < 0 ? side.m_uv[i] : OnPoleRow(side, i, pole);
+        if (pole >= 0) m_poleMatched[static_cast<size_t>(pole)] = true;
         DelaunayVertex* v = nullptr;
         if (!chain.m_nodes.empty() && j == 0 && sameVertex(chain.m_nodes.back().m_pVertex, p, uv))
           v = chain.m_nodes.back().m_pVertex;
@@ -130,7 +204,12 @@ void RefinementFaceRun::LoadBoundary() {
     chain.m_nodes.back().m_iNext = 0;
     m_chains.push_back(std::move(chain));
   }
-  if (m_face.m_loops.empty()) LoadNaturalBoundary();
+  // A face without loops runs along its domain's outline, pole rows
+  // included: the table adds nothing there.
+  if (m_face.m_loops.empty())
+    LoadNaturalBoundary();
+  else if (!m_chains.empty())
+    AddUnmatchedPoles();
   // Before the degenerate runs: a loop's return across the seam is no run.
   ResolveSeamCrossings();
   for (Chain& chain : m_chains) SubdivideDegenerateRuns(chain);

@@ -254,11 +254,16 @@ TEST(TriangulateRefinementFace, ABandRoundAClosedSurfaceIsRefinedWithoutASeam) {
     bool alongU;     // the loops run along u (else along v)
     double a, b;     // the loops' constant parameter (degrees)
     double area;
+    bool poles = false;  // the sphere's two poles in the face's pole table
   };
   const double pi = 3.14159265358979323846;
+  const double sphereBand = 2 * pi * (std::sin(40.0 * pi / 180) - std::sin(-30.0 * pi / 180));
   const Case cases[] = {
-      {"sphere band", true, true, -30.0, 40.0, 2 * pi * (std::sin(40.0 * pi / 180) - std::sin(-30.0 * pi / 180))},
+      {"sphere band", true, true, -30.0, 40.0, sphereBand},
       {"torus band", false, false, 20.0, 70.0, 2 * pi * 1.0 * 3.0 * (50.0 * pi / 180)},
+      // Poles that no loop reaches lie outside the band: their vertices
+      // change nothing of it.
+      {"sphere band with its poles", true, true, -30.0, 40.0, sphereBand, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -291,6 +296,16 @@ TEST(TriangulateRefinementFace, ABandRoundAClosedSurfaceIsRefinedWithoutASeam) {
       edge->m_sides.push_back(side);
       face.input.m_loops.push_back({RefinementCoEdgeUse{edge.get(), key, c.alongU ? loop == 0 : loop != 0}});
       face.edges.push_back(std::move(edge));
+    }
+    if (c.poles) {
+      const double u0 = d.m_min.m_dX, u1 = d.m_max.m_dX;
+      for (int k = 0; k < 2; ++k) {
+        const double v = k == 0 ? d.m_min.m_dY : d.m_max.m_dY;
+        face.input.m_aSingularUV[3 * k] = P(k == 0 ? u0 : u1, v);
+        face.input.m_aSingularUV[3 * k + 1] = P(2.0 / 3.0 * u0 + 1.0 / 3.0 * u1, v);
+        face.input.m_aSingularUV[3 * k + 2] = P(1.0 / 3.0 * u0 + 2.0 / 3.0 * u1, v);
+      }
+      face.input.m_iSingularCount = 6;
     }
     const double chord = 0.01;
     QmCstPtr<QmSolidFaceTessData> out;

@@ -1,0 +1,194 @@
+// Poles of a refinement face: the loop points at a pole of the face's
+// pole table are moved onto the pole's row where their edge's line meets
+// it, so a face whose edges carry a meaningless parameter at the pole is
+// meshed as the face (within its meridians and the chord of the sphere,
+// facing out, closed against its edges). Where the parameter lines meet.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "qmkgeom/QmgAxis2Placement.h"
+#include "qmkgeom/QmgSphere.h"
+#include "tessellation/QmNormalizedPoolOfPoints.h"
+#include "tessellation/QmSolidFaceTessData.h"
+#include "tessellation/delaunay2/RefinementFaceRun.h"
+
+namespace {
+
+using qmdelaunay::RefinementCoEdgeUse;
+using qmdelaunay::RefinementEdgeTessellation;
+using qmdelaunay::RefinementFaceInput;
+using P = QmgVector2d;
+
+// A lune of the unit sphere between the meridians u = a and u = b
+// (degrees, the sphere's parameters), from pole to pole: two edges of n
+// points that share their pool points at the poles. At a pole an edge's
+// parameter says nothing of the edge (every u gives the pole): the edges
+// carry poleU there, as a projection of the pole may give.
+struct Lune {
+  QmgCountedPtr<QmgSurface> sphere;
+  QmCstPtr<QmNormalizedPoolOfPoints> pool{new QmNormalizedPoolOfPoints};
+  RefinementEdgeTessellation edges[3];
+  RefinementFaceInput input;
+
+  // poleEdge: the loop crosses the north pole by a degenerate edge of two
+  // points, from the second meridian's u to the first's, at a v off the
+  // pole's row.
+  Lune(double a, double b, int n, double poleU, bool poleEdge = false) {
+    EXPECT_EQ(QmgSphere::Create(QmgAxis2Placement(), 1.0, &sphere), 0u);
+    input.m_pSurface = sphere.Get();
+    const QmgDomain d = sphere->GetDomain();
+    const double v0 = d.m_min.m_dY, v1 = d.m_max.m_dY;
+    uint32_t poles[2] = {0, 0};
+    for (int e = 0; e < 2; ++e) {
+      RefinementEdgeTessellation& edge = edges[e];
+      RefinementEdgeTessellation::Side side;
+      side.m_pKey = &edges[e];
+      side.m_pSurface = sphere.Get();
+      for (int i = 0; i <= n; ++i) {
+        const P uv(e == 0 ? a : b, v0 + (v1 - v0) * i / n);
+        QmgVector3d p;
+        EXPECT_EQ(sphere->Evaluate(uv, &p), 0u);
+        const bool pole = i == 0 || i == n;
+        uint32_t index = 0;
+        if (pole && e == 1)
+          index = poles[i == 0 ? 0 : 1];
+        else
+          index = pool->AddPoint(p);
+        if (pole && e == 0) poles[i == 0 ? 0 : 1] = index;
+        edge.m_points.push_back(index);
+        edge.m_t.push_back(double(i) / n);
+        side.m_uv.push_back(pole ? P(poleU, uv.m_dY) : uv);
+      }
+      edge.m_sides.push_back(side);
+    }
+    // Up the second meridian, down the first: the lune lies to the left.
+    std::vector<RefinementCoEdgeUse> loop{RefinementCoEdgeUse{&edges[1], &edges[1], true}};
+    if (poleEdge) {
+      RefinementEdgeTessellation::Side side;
+      side.m_pKey = &edges[2];
+      side.m_pSurface = sphere.Get();
+      side.m_uv = {P(b, v1 - 5.0), P(a, v1 - 5.0)};
+      edges[2].m_points = {poles[1], poles[1]};
+      edges[2].m_t = {0.0, 1.0};
+      edges[2].m_sides.push_back(side);
+      loop.push_back(RefinementCoEdgeUse{&edges[2], &edges[2], true});
+    }
+    loop.push_back(RefinementCoEdgeUse{&edges[0], &edges[0], false});
+    input.m_loops.push_back(loop);
+  }
+  // The two poles' rows, as the refinement mesh gives them for the sphere:
+  // each corner of the domain and the points at one and two thirds of u.
+  void AddPoles() {
+    const QmgDomain d = sphere->GetDomain();
+    const double u0 = d.m_min.m_dX, u1 = d.m_max.m_dX;
+    const double rows[2][2] = {{u0, d.m_min.m_dY}, {u1, d.m_max.m_dY}};
+    for (int k = 0; k < 2; ++k) {
+      input.m_aSingularUV[3 * k] = P(rows[k][0], rows[k][1]);
+      input.m_aSingularUV[3 * k + 1] = P(2.0 / 3.0 * u0 + 1.0 / 3.0 * u1, rows[k][1]);
+      input.m_aSingularUV[3 * k + 2] = P(1.0 / 3.0 * u0 + 2.0 / 3.0 * u1, rows[k][1]);
+    }
+    input.m_iSingularCount = 6;
+  }
+  QmgVector3d Point(uint32_t index) const {
+    const float* f = pool->GetPointData(index);
+    return QmgVector3d(f[0], f[1], f[2]);
+  }
+};
+
+TEST(RefinementFaceRunPoles, EdgeEndsAtAPoleTakeTheirEdgesWayOntoThePoleRow) {
+  const double pi = 3.14159265358979323846;
+  struct Case {
+    double a, b;   // the meridians (degrees)
+    double poleU;  // the edges' parameter at the poles
+    int points;    // per meridian
+    double chord;
+    double angle;
+    bool poleEdge = false;
+  };
+  const Case cases[] = {
+      {60.0, 150.0, 300.0, 16, 0.01, 10.0},  // the pole's parameter on the far side of the sphere
+      {60.0, 150.0, 0.0, 16, 0.005, 20.0},   // at the seam
+      {20.0, 200.0, 100.0, 24, 0.01, 10.0},  // between the meridians
+      // Over the north pole by a degenerate edge whose points lie off the
+      // pole's row: both are moved onto it.
+      {60.0, 150.0, 300.0, 16, 0.01, 10.0, true},
+      {20.0, 200.0, 100.0, 24, 0.01, 10.0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "lune " << c.a << " to " << c.b << ", poles at u " << c.poleU
+                                    << (c.poleEdge ? ", a pole edge" : ""));
+    Lune lune(c.a, c.b, c.points, c.poleU, c.poleEdge);
+    ASSERT_TRUE(lune.sphere);
+    lune.AddPoles();
+    QmCstPtr<QmSolidFaceTessData> out;
+    ASSERT_EQ(qmdelaunay::TriangulateRefinementFace(lune.input, *lune.pool, c.chord * c.chord, c.angle, &out), 0);
+    ASSERT_TRUE(out);
+    double worst = 0.0, area = 0.0;
+    uint32_t atPole = 0, degenerate = 0, inward = 0;
+    std::map<std::pair<uint32_t, uint32_t>, int> directed;
+    for (uint32_t t = 0; t < out->m_aTriangles.GetCount(); ++t) {
+      const QmFaceVertex* v = out->m_aTriangles[t].m_aVertices;
+      QmgVector3d p[3];
+      for (int i = 0; i < 3; ++i) {
+        p[i] = lune.Point(v[i].m_uiPoint);
+        if (std::fabs(std::fabs(p[i].m_dZ) - 1.0) < 1e-9) ++atPole;
+        ++directed[{v[i].m_uiPoint, v[(i + 1) % 3].m_uiPoint}];
+      }
+      if (v[0].m_uiPoint == v[1].m_uiPoint || v[1].m_uiPoint == v[2].m_uiPoint || v[2].m_uiPoint == v[0].m_uiPoint)
+        ++degenerate;
+      const QmgVector3d g = (p[0] + p[1] + p[2]) * (1.0 / 3.0);
+      worst = std::max(worst, std::fabs(1.0 - std::sqrt(g.SquaredLength())));
+      const QmgVector3d n = (p[1] - p[0]).Cross(p[2] - p[0]);
+      area += 0.5 * std::sqrt(n.SquaredLength());
+      if (!(n.Dot(g) > 0.0)) ++inward;
+      // Every corner lies within the lune's meridians.
+      for (int i = 0; i < 3; ++i) {
+        if (std::hypot(p[i].m_dX, p[i].m_dY) < 1e-6) continue;
+        double u = std::atan2(p[i].m_dY, p[i].m_dX) * 180.0 / pi;
+        if (u < 0.0) u += 360.0;
+        EXPECT_TRUE(u > c.a - 1e-3 && u < c.b + 1e-3) << "a corner at u " << u;
+      }
+    }
+    EXPECT_GT(atPole, 0u);
+    EXPECT_EQ(degenerate, 0u);
+    EXPECT_EQ(inward, 0u);
+    EXPECT_LE(worst, c.chord);
+    // Closed up to its two meridians: every inner edge is met once each
+    // way, the meridians' segments (split points included) once.
+    uint32_t open = 0;
+    for (const auto& [e, count] : directed) {
+      EXPECT_EQ(count, 1);
+      if (directed.count({e.second, e.first}) == 0) ++open;
+    }
+    EXPECT_EQ(open, static_cast<uint32_t>(lune.edges[0].m_points.size() + lune.edges[1].m_points.size() - 2));
+    // The lune's area (twice its angle on the unit sphere), to the
+    // flattening of the mesh.
+    const double lune2 = 2.0 * (c.b - c.a) * pi / 180.0;
+    EXPECT_NEAR(area, lune2, 0.03 * lune2);
+  }
+}
+
+TEST(RefinementFaceRunPoles, ParameterLinesMeetWhereTheyCross) {
+  struct Case {
+    P a, b, c, d, expected;
+  };
+  const Case cases[] = {
+      {{1, 0}, {1, 1}, {0, 5}, {3, 5}, {1, 5}},        // a column meets a row beyond its points
+      {{0, 0}, {2, 2}, {0, 4}, {4, 0}, {2, 2}},        // two diagonals
+      {{3, 1}, {2, 1}, {7, 0}, {7, 9}, {7, 1}},        // backwards along the first line
+      {{0, 0}, {1, 0}, {5, 2}, {6, 2}, {5, 2}},        // parallel: the third point
+      {{0, 0}, {0, 0}, {5, 2}, {6, 2}, {5, 2}},        // no first line: the third point
+  };
+  for (const Case& c : cases) {
+    const P r = qmdelaunay::IntersectParameterLines(c.a, c.b, c.c, c.d);
+    EXPECT_NEAR(r.m_dX, c.expected.m_dX, 1e-12);
+    EXPECT_NEAR(r.m_dY, c.expected.m_dY, 1e-12);
+  }
+}
+
+}  // namespace
