@@ -40,6 +40,33 @@ double OutsideDomain(const QmgDomain& d, double u, double v) {
 
 }  // namespace
 
+void FoldIntoClosedPeriod(const IterativeFaceFrame& frame, double uv[2]) {
+  for (int d = 0; d < 2; ++d) {
+    const double period = frame.closurePeriod[d];
+    if (!frame.closed[d] || frame.periodic[d] || !(period > 0.0) || !std::isfinite(period)) continue;
+    const double middle = 0.5 * (frame.domainLow[d] + frame.domainHigh[d]);
+    if (!std::isfinite(middle)) continue;
+    if (uv[d] - middle > 0.5 * period)
+      uv[d] -= period;
+    else if (middle - uv[d] > 0.5 * period)
+      uv[d] += period;
+  }
+}
+
+bool ClampToDegenerateSides(const IterativeFaceFrame& frame, double uv[2]) {
+  bool changed = false;
+  const auto clamp = [&](bool atMax, bool isV) {
+    const int d = isV ? 1 : 0;
+    if (frame.periodic[d]) return;
+    const double side = atMax ? frame.domainHigh[d] : frame.domainLow[d];
+    if (!std::isfinite(side)) return;
+    if (atMax ? uv[d] > side : uv[d] < side) uv[d] = side, changed = true;
+  };
+  if (frame.minSideDegenerate) clamp(false, frame.minSideIsV);
+  if (frame.maxSideDegenerate) clamp(true, frame.maxSideIsV);
+  return changed;
+}
+
 bool DropIterativePointOnFace(const IterativeFaceFrame& frame, const QmgVector3d& p, const double* hintUV,
                               double dropTolerance, double& edgeTolerance, IterativeDrop& out) {
   out = IterativeDrop();
@@ -60,7 +87,13 @@ bool DropIterativePointOnFace(const IterativeFaceFrame& frame, const QmgVector3d
       const double d = DistanceTo(s, r.m_dU, r.m_dV, p);
       if (std::isfinite(d)) {
         started = d;
-        if (d <= dropTolerance) out.u = r.m_dU, out.v = r.m_dV, out.distance = d, chosen = true;
+        double uv[2] = {r.m_dU, r.m_dV};
+        FoldIntoClosedPeriod(frame, uv);
+        // Put onto a collapsed side, the position must still be the point.
+        const bool clamped = ClampToDegenerateSides(frame, uv);
+        const double at = clamped ? DistanceTo(s, uv[0], uv[1], p) : d;
+        if (d <= dropTolerance && (!clamped || at < kProjection))
+          out.u = uv[0], out.v = uv[1], out.distance = at, chosen = true;
       }
     }
   }
@@ -74,8 +107,13 @@ bool DropIterativePointOnFace(const IterativeFaceFrame& frame, const QmgVector3d
     };
     std::vector<Candidate> candidates;
     for (uint32_t i = 0; i < all.Count(); ++i)
-      if (std::isfinite(all[i].m_dU) && std::isfinite(all[i].m_dV) && std::isfinite(all[i].m_dDistance))
-        candidates.push_back({all[i].m_dU, all[i].m_dV, all[i].m_dDistance});
+      if (std::isfinite(all[i].m_dU) && std::isfinite(all[i].m_dV) && std::isfinite(all[i].m_dDistance)) {
+        double uv[2] = {all[i].m_dU, all[i].m_dV};
+        FoldIntoClosedPeriod(frame, uv);
+        double distance = all[i].m_dDistance;
+        if (ClampToDegenerateSides(frame, uv)) distance = DistanceTo(s, uv[0], uv[1], p);
+        if (std::isfinite(distance)) candidates.push_back({uv[0], uv[1], distance});
+      }
     if (candidates.empty()) {
       QmKGeomTraceError(200, kSource, __LINE__, 0);
       return false;

@@ -34,7 +34,25 @@ struct IterativeDrop {
 //   dropTolerance and the edge tolerance, else twice the first candidate's
 //   distance, and at least 1.1 times the started projection's distance when
 //   a candidate lies as far as that one (within the edge tolerance).
+// Every position found is first folded into the closure period
+// (FoldIntoClosedPeriod) and put onto a collapsed side it crossed
+// (ClampToDegenerateSides); a started projection so moved is kept only
+// when the surface there is still within 5e-9 of p, a moved candidate takes
+// its distance from the surface point there.
 // A chosen distance above edgeTolerance raises edgeTolerance to it and
 // sets out.overrun. False (traced) when no projection finds the point.
 QM_KERNEL_API bool DropIterativePointOnFace(const IterativeFaceFrame& frame, const QmgVector3d& p, const double* hintUV,
                                             double dropTolerance, double& edgeTolerance, IterativeDrop& out);
+
+// Moves uv[d] by one closure period, in each direction d whose two ends
+// meet (frame.closed) but that the frame does not treat as periodic, when
+// it lies more than half a period from the middle of the domain: a point
+// found past the end where the surface closes is the same point near the
+// other end.
+QM_KERNEL_API void FoldIntoClosedPeriod(const IterativeFaceFrame& frame, double uv[2]);
+
+// Puts uv onto a collapsed side of the domain that it has crossed (u below
+// umin when the side u = umin collapses, u above umax for the side
+// u = umax, the same for v). Directions the frame treats as periodic are
+// left alone. True when uv changed.
+QM_KERNEL_API bool ClampToDegenerateSides(const IterativeFaceFrame& frame, double uv[2]);

@@ -8,9 +8,11 @@
 #include "base/DebugStatistics.h"
 #include "base/TPrintFunctions.h"
 #include "qmkgeom/QmgArray.h"
+#include "qmkgeom/QmgParam1d.h"
 #include "qmkgeom/QmgSurface.h"
 #include "tessellation/QmNormalizedPoolOfPoints.h"
 #include "tessellation/QmSolidFaceTessData.h"
+#include "tessellation/iterativetessellation/AnalyseSurfaceClosure.h"
 #include "tessellation/iterativetessellation/IterativeDegenerateTriangles.h"
 #include "tessellation/iterativetessellation/IterativeEdgePointDrop.h"
 #include "tessellation/iterativetessellation/IterativeFaceGrid.h"
@@ -400,6 +402,20 @@ Frame MakeFrame(IterativeTessContext& context, const QmFace& face) {
   }
   f.tolerance = std::max({face.GetTolerance(), context.bodyTolerance, 0.05 * context.chordHeight, 1e-7});
   f.face = &face;
+  f.domainLow[0] = domain.m_min.m_dX, f.domainLow[1] = domain.m_min.m_dY;
+  f.domainHigh[0] = domain.m_max.m_dX, f.domainHigh[1] = domain.m_max.m_dY;
+  for (int d = 0; d < 2; ++d) {
+    const QmgParam1d* map = d == 0 ? f.surface->GetFirstSectionCurve() : f.surface->GetSecondSectionCurve();
+    if (map != nullptr && map->IsClosed() && std::isfinite(map->GetPeriod())) {
+      f.closed[d] = true;
+      f.closurePeriod[d] = map->GetPeriod();
+    }
+  }
+  uint8_t minDegenerate = 0, maxDegenerate = 0, minIsV = 0, maxIsV = 0;
+  if (AnalyseSurfaceClosure(*f.surface, context.bodyTolerance, minDegenerate, maxDegenerate, minIsV, maxIsV) == 0) {
+    f.minSideDegenerate = minDegenerate != 0, f.maxSideDegenerate = maxDegenerate != 0;
+    f.minSideIsV = minIsV != 0, f.maxSideIsV = maxIsV != 0;
+  }
   // What earlier drops onto this face raised its accepted distance to.
   if (const auto grown = context.faceEdgeTolerance.find(&face); grown != context.faceEdgeTolerance.end())
     f.tolerance = std::max(f.tolerance, grown->second);

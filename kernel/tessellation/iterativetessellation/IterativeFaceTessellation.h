@@ -41,6 +41,15 @@ struct IterativeFaceFrame {
   double low[2] = {0.0, 0.0}, high[2] = {0.0, 0.0};  // the window
   double tolerance = 1e-6;  // 3D distance accepted for a UV position
   const QmFace* face = nullptr;
+  // The surface's domain, the directions whose two ends meet (with the
+  // period after which they meet again) and the domain sides that collapse
+  // to one point: the minimum side is u = umin, or v = vmin when
+  // minSideIsV; the maximum side likewise.
+  double domainLow[2] = {0.0, 0.0}, domainHigh[2] = {0.0, 0.0};
+  bool closed[2] = {false, false};
+  double closurePeriod[2] = {0.0, 0.0};
+  bool minSideDegenerate = false, maxSideDegenerate = false;
+  bool minSideIsV = false, maxSideIsV = false;
 };
 
 // A mesh edge that realises a piece of a loop: from vertex a to vertex b
