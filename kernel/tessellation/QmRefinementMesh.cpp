@@ -601,7 +601,7 @@ uint32_t QmRefinementMesh::TessellateFaces(QmArrayOfTessData& faces, void*) {
   const double angleDegrees = m.maxAngle * 180.0 / 3.141592653589793;
   // A run that answers success without a single triangle has not meshed
   // the face (a cap whose loop winds once round the surface gives that):
-  // it is taken as a failure, so the next way is tried.
+  // it is taken as a failure, so the standard mesh is tried.
   auto meshed = [](const FaceRecord& record) {
     return record.result && record.result->m_aTriangles.GetCount() > 0;
   };
@@ -634,8 +634,9 @@ uint32_t QmRefinementMesh::TessellateFaces(QmArrayOfTessData& faces, void*) {
     }
     input.m_bRefine = false;
     input.m_bSplitBoundary = false;
-    return qmdelaunay::TriangulateRefinementFace(input, pool, m.squaredChord, m.secondAngle, &record.result) == 0 &&
-           meshed(record);
+    // The last resort keeps its answer: a request whose edges collapse
+    // (no finite chord height) leaves only degenerate triangles here.
+    return qmdelaunay::TriangulateRefinementFace(input, pool, m.squaredChord, m.secondAngle, &record.result) == 0;
   };
   for (size_t i = 0; i < m.faces.size(); ++i) {
     m.faces[i].input.m_uiRun = static_cast<uint32_t>(i + 1);
