@@ -599,13 +599,20 @@ uint32_t QmRefinementMesh::TessellateFaces(QmArrayOfTessData& faces, void*) {
   const double scale = m.scale > 0.0 && std::isfinite(m.scale) ? m.scale : 1.0;
   const double chord = std::sqrt(m.squaredChord) / scale;
   const double angleDegrees = m.maxAngle * 180.0 / 3.141592653589793;
+  // A run that answers success without a single triangle has not meshed
+  // the face (a cap whose loop winds once round the surface gives that):
+  // it is taken as a failure, so the standard mesh is tried.
+  auto meshed = [](const FaceRecord& record) {
+    return record.result && record.result->m_aTriangles.GetCount() > 0;
+  };
   auto triangulate = [&](FaceRecord& record, bool split) {
     qmdelaunay::RefinementFaceInput input = record.input;
     input.m_bSplitBoundary = split;
     const bool forced =
         std::find(m.forcedStandard.begin(), m.forcedStandard.end(), record.face) != m.forcedStandard.end();
     if (!forced &&
-        qmdelaunay::TriangulateRefinementFace(input, pool, m.squaredChord, m.secondAngle, &record.result) == 0)
+        qmdelaunay::TriangulateRefinementFace(input, pool, m.squaredChord, m.secondAngle, &record.result) == 0 &&
+        meshed(record))
       return true;
     ++m.fallbacks;
     if (m.body && record.shell != nullptr) {
@@ -627,6 +634,8 @@ uint32_t QmRefinementMesh::TessellateFaces(QmArrayOfTessData& faces, void*) {
     }
     input.m_bRefine = false;
     input.m_bSplitBoundary = false;
+    // The last resort keeps its answer: a request whose edges collapse
+    // (no finite chord height) leaves only degenerate triangles here.
     return qmdelaunay::TriangulateRefinementFace(input, pool, m.squaredChord, m.secondAngle, &record.result) == 0;
   };
   for (size_t i = 0; i < m.faces.size(); ++i) {

@@ -19,6 +19,8 @@
 #include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgDerivedIntersectionCurve.h"
 #include "qmkgeom/QmgIntersectionCurve.h"
+#include "qmkgeom/QmKGeomCurveCreation.h"
+#include "qmkgeom/QmgSphere.h"
 #include "qmkgeom/QmgSurface.h"
 #include "core/QmCstPtr.h"
 #include "tessellation/QmArrayOfTessData.h"
@@ -40,6 +42,7 @@
 #include "topology/QmFace.h"
 #include "topology/QmLoop.h"
 #include "topology/QmShell.h"
+#include "topology/QmVertex.h"
 
 namespace {
 
@@ -693,6 +696,113 @@ TEST(QmRefinementMeshFaces, AFallbackFaceKeepsEveryBoundaryPoint) {
           for (const QmRefinementBoundaryPoint& b : array.m_aPoints) shared.push_back(b.m_oPoint);
       EXPECT_LT(Nearest(p, shared), 1e-6);
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The unit sphere cut at the equator into two caps: each face has one loop,
+// the equator circle (once round u), and its pole inside the face; no seam
+// edge, no pole loop. caps: 1 the northern face alone, 2 both.
+QmBrepData* MakeSphereCaps(int caps) {
+  QmBrepData* created = nullptr;
+  if (QmBrepData::Create(nullptr, 0, created) != 0) return nullptr;
+  QmCstPtr<QmBrepData> body(created);
+  QmgCountedPtr<QmgSurface> sphere;
+  const QmgAxis2Placement frame = SampleFrame(V(0, 0, 0), V(1, 0, 0), V(0, 1, 0));
+  if (QmgSphere::Create(frame, 1.0, &sphere) != 0) return nullptr;
+  const QmgDomain d = sphere->GetDomain();
+  QmgCountedPtr<QmgCurve> circle;
+  QmKGeomCreateCircleCurve(frame, 1.0, &circle, 0.0, 360.0, 3);
+  QmCstPtr<QmVertex> vertex(new QmUniqueVertex(V(1, 0, 0), 0.0));
+  QmCstPtr<QmEdge> equator(new QmEdge(vertex.Get(), vertex.Get(), circle.Get(), QmgInterval(), 0.0));
+  QmCstPtr<QmShell> shell(new QmShell(0));
+  QmCoEdge* first = nullptr;
+  for (int c = 0; c < caps; ++c) {
+    // North: u increasing along the equator (the face on its left, v > 0);
+    // south: u decreasing.
+    const bool north = c == 0;
+    QmgCountedPtr<QmgCurve> uv;
+    QmKGeomCreateLineCurve(V(north ? d.m_min.m_dX : d.m_max.m_dX, 0, 0), V(north ? d.m_max.m_dX : d.m_min.m_dX, 0, 0),
+                           2, &uv);
+    QmCstPtr<QmCoEdge> coEdge(new QmCoEdge(north ? 1 : 0, nullptr, uv.Get(), 1, equator.Get()));
+    if (first == nullptr)
+      first = coEdge.Get();
+    else
+      first->SetNeighbour(coEdge.Get());
+    QmCstPtr<QmLoop> loop(new QmLoop(1));
+    loop->AddCoEdge(coEdge.Get());
+    QmCstPtr<QmFace> face(new QmFace(sphere.Get(), 1, 0, QmgDomain(), 0.0));
+    face->AddLoop(loop);
+    shell->AddFace(face, 1);
+  }
+  shell->UpdateClosedFlag();
+  QmCstPtr<QmConnex> connex(new QmConnex());
+  connex->AddShell(shell);
+  body->AddConnex(connex);
+  body->SetTolerance(1e-6);
+  body->AddReference();
+  QmBrepData* out = body.Get();
+  body.Reset();
+  out->m_uiCount = 0;
+  return out;
+}
+
+QmBrepData* MakeNorthCap() { return MakeSphereCaps(1); }
+QmBrepData* MakeBothCaps() { return MakeSphereCaps(2); }
+
+TEST(QmRefinementMeshFaces, ACapWithItsPoleInsideGetsTriangles) {
+  // A run that meshes nothing must not pass for a meshed face: the cap gets
+  // triangles (from the fallback where the refinement gives none) covering
+  // its area, facing out and near the sphere.
+  const double chord = 0.02;
+  const Distance toSphere = [](const V& p) { return std::fabs(1.0 - std::sqrt(p.SquaredLength())); };
+  const Body bodies[] = {{"north cap alone", &MakeNorthCap, toSphere}, {"both caps", &MakeBothCaps, toSphere}};
+  const double kPiHere = 3.14159265358979323846;
+  for (const Body& b : bodies) {
+    SCOPED_TRACE(b.name);
+    QmCstPtr<QmBrepData> body(b.make());
+    ASSERT_TRUE(body);
+    QmCstPtr<QmNormalizedPoolOfPoints> pool(new QmNormalizedPoolOfPoints);
+    QmCstPtr<QmArrayOfTessData> faces(new QmArrayOfTessData);
+    QmRefinementMesh mesh;
+    ASSERT_EQ(mesh.Prepare(body.Get(), pool.Get(), chord, 3.0, 10.0, QmGraphicParameters()), 0u);
+    mesh.TessellateEdges();
+    mesh.PrepareFaces();
+    EXPECT_EQ(mesh.TessellateFaces(*faces, nullptr), 0u);
+    const QmShell* shell = body->GetConnexArray().m_pData[0]->GetShell(0);
+    std::map<std::pair<uint32_t, uint32_t>, uint32_t> directed;
+    for (uint32_t f = 0; f < shell->GetNumberOfFaces(); ++f) {
+      SCOPED_TRACE(f);
+      const QmSolidFaceTessData* face = mesh.GetFaceTessellation(shell->GetFace(f));
+      ASSERT_NE(face, nullptr);
+      ASSERT_GT(face->m_aTriangles.GetCount(), 0u);
+      double area = 0.0;
+      uint32_t inward = 0;
+      double deviation = 0.0;
+      for (uint32_t t = 0; t < face->m_aTriangles.GetCount(); ++t) {
+        const QmFaceTriangle& tri = face->m_aTriangles[t];
+        V p[3];
+        for (int i = 0; i < 3; ++i) p[i] = PoolPoint(*pool, tri.m_aVertices[i].m_uiPoint);
+        const V n = (p[1] - p[0]).Cross(p[2] - p[0]);
+        const V centre = (p[0] + p[1] + p[2]) * (1.0 / 3.0);
+        area += 0.5 * std::sqrt(n.SquaredLength());
+        if (n.Dot(centre) <= 0.0) ++inward;
+        deviation = std::max(deviation, b.distance(centre));
+        for (int i = 0; i < 3; ++i)
+          ++directed[{tri.m_aVertices[i].m_uiPoint, tri.m_aVertices[(i + 1) % 3].m_uiPoint}];
+      }
+      // The cap is meshed by the standard tessellator, which follows its
+      // own chord rule near the pole: its bounds here are looser than the
+      // refinement's (within 2 % of the area, 0.2 off the sphere).
+      EXPECT_NEAR(area, 2.0 * kPiHere, 0.02 * 2.0 * kPiHere);
+      EXPECT_EQ(inward, 0u);
+      EXPECT_LE(deviation, 0.2);
+    }
+    // Every directed edge once.
+    for (const auto& [edge, count] : directed) EXPECT_EQ(count, 1u);
   }
 }
 
