@@ -529,6 +529,24 @@ struct PoleSide {
   double x = 0.0;
 };
 
+// Inserts the parameter midpoint of the mesh edge a-b into the given
+// triangle (the surface point there joins the face's points): true when it
+// went in.
+bool InsertEdgeMidpoint(IterativeTessContext& context, const QmgSurface& surface, const double (&speed)[2],
+                        IterativeFaceMesh& mesh, int a, int b, int triangle) {
+  const IterativeMeshVertex& A = mesh.Vertices()[static_cast<size_t>(a)];
+  const IterativeMeshVertex& B = mesh.Vertices()[static_cast<size_t>(b)];
+  const UV uv{0.5 * (A.u + B.u), 0.5 * (A.v + B.v)};
+  QmgVector3d q;
+  if (!Evaluate(surface, uv, q)) return false;
+  IterativeMeshVertex v;
+  v.u = uv.u, v.v = uv.v, v.x = uv.u * speed[0], v.y = uv.v * speed[1];
+  v.point = static_cast<uint32_t>(context.points.size());
+  if (mesh.InsertInside(v, triangle) < 0) return false;
+  context.AddPoint(q);
+  return true;
+}
+
 // On a surface closed in one direction whose side is collapsed to a pole,
 // the pole is a row of mesh vertices along that side, all one 3D point, and
 // each seam point is a vertex on both seam lines. A mesh edge from a pole
@@ -602,18 +620,7 @@ void SplitPoleToSeamEdges(IterativeTessContext& context, const Frame& f, const s
     bool inserted = false;
     for (const Split& s : splits) {
       if (mesh.Vertices().size() >= kIterativeMaxFacePoints) return;
-      const IterativeMeshVertex& A = mesh.Vertices()[static_cast<size_t>(s.a)];
-      const IterativeMeshVertex& B = mesh.Vertices()[static_cast<size_t>(s.b)];
-      const UV uv{0.5 * (A.u + B.u), 0.5 * (A.v + B.v)};
-      QmgVector3d q;
-      if (!Evaluate(*f.surface, uv, q)) continue;
-      IterativeMeshVertex v;
-      v.u = uv.u, v.v = uv.v, v.x = uv.u * speed[0], v.y = uv.v * speed[1];
-      v.point = static_cast<uint32_t>(context.points.size());
-      if (mesh.InsertInside(v, s.triangle) >= 0) {
-        context.AddPoint(q);
-        inserted = true;
-      }
+      if (InsertEdgeMidpoint(context, *f.surface, speed, mesh, s.a, s.b, s.triangle)) inserted = true;
     }
     if (!inserted) return;
   }
@@ -686,18 +693,7 @@ void SplitPoleEdgesAcrossTheSurface(IterativeTessContext& context, const Frame& 
     for (const Split& s : splits) {
       if (mesh.Vertices().size() >= kIterativeMaxFacePoints) return;
       if (mesh.IsChangedThisPass(s.triangle)) continue;
-      const IterativeMeshVertex& A = mesh.Vertices()[static_cast<size_t>(s.a)];
-      const IterativeMeshVertex& B = mesh.Vertices()[static_cast<size_t>(s.b)];
-      const UV uv{0.5 * (A.u + B.u), 0.5 * (A.v + B.v)};
-      QmgVector3d q;
-      if (!Evaluate(surface, uv, q)) continue;
-      IterativeMeshVertex v;
-      v.u = uv.u, v.v = uv.v, v.x = uv.u * speed[0], v.y = uv.v * speed[1];
-      v.point = static_cast<uint32_t>(context.points.size());
-      if (mesh.InsertInside(v, s.triangle) >= 0) {
-        context.AddPoint(q);
-        inserted = true;
-      }
+      if (InsertEdgeMidpoint(context, surface, speed, mesh, s.a, s.b, s.triangle)) inserted = true;
     }
     if (!inserted) return;
   }
