@@ -626,8 +626,10 @@ void QmBrepModel::OrientFaceRecords(QmArrayOfTessData& faces) {
   }
   if (!undetermined) return;
   if (auto* recompute = BrepDataServices().recomputeShellOrientations; recompute != nullptr) recompute(body);
-  auto* setReversed = BrepTessellators().setRecordReversed;
-  if (setReversed == nullptr) return;
+  // Each record takes its face's worked-out orientation in its shell: the
+  // tessellator met the undetermined value and took it as the same sense.
+  auto* setSameSense = BrepTessellators().setRecordSameSense;
+  if (setSameSense == nullptr) return;
   uint32_t record = 0;
   for (uint32_t c = 0; c < body.m_aConnexes.m_uiCount; ++c) {
     const QmConnex* connex = body.m_aConnexes.m_pData[c].Get();
@@ -636,8 +638,7 @@ void QmBrepModel::OrientFaceRecords(QmArrayOfTessData& faces) {
       if (shell == nullptr) continue;
       for (uint32_t f = 0; f < shell->GetNumberOfFaces(); ++f, ++record) {
         QmTessData* tess = record < faces.GetCount() ? faces.GetAt(record) : nullptr;
-        const bool reversed = f < shell->m_aFaceOrientations.GetCount() && shell->m_aFaceOrientations.GetData()[f] != 0;
-        if (tess != nullptr) setReversed(*tess, reversed);
+        if (tess != nullptr) setSameSense(*tess, shell->GetFaceOrientation(f) != 0);
       }
     }
   }

@@ -259,7 +259,8 @@ class QM_KERNEL_API QmBrepModel : public QmRepresentationItem {
   bool FixFiliformFace(QmTessData& record, QmFace& face, const QmGraphicParameters& parameters);
   // When some shell has a face of undetermined orientation (2): the shell
   // orientations are worked out again and every face record, in connex,
-  // shell and face order, takes its face's orientation as reversed flag.
+  // shell and face order, takes its face's orientation as its same-sense
+  // byte (any orientation but 0 is the same sense).
   void OrientFaceRecords(QmArrayOfTessData& faces);
   // Releases the body's connexes (the tessellation is kept).
   void DropTopology();

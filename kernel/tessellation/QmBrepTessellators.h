@@ -61,8 +61,10 @@ struct QmBrepTessellators {
   // The spheres of the array and of its records computed again from the
   // points (force: also those that are set).
   void (*recomputeSpheres)(QmArrayOfTessData& faces, bool force) = nullptr;
-  // Sets the reversed flag of a face record.
-  void (*setRecordReversed)(QmTessData& record, bool reversed) = nullptr;
+  // Sets the same-sense byte of a face record from its face's orientation
+  // in the shell (true: not reversed). The triangles made afterwards face
+  // by it.
+  void (*setRecordSameSense)(QmTessData& record, bool sameSense) = nullptr;
 
   // Whether a face record is marked as lying on a closed surface.
   // Unregistered: false (no thread-like face repair).

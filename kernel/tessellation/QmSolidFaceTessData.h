@@ -88,8 +88,11 @@ class QM_KERNEL_API QmSolidFaceTessData : public QmTessData {
   QmTArray<bool> m_aEdgeVisibility;
   uint32_t m_uiTriangleCount = 0;
   uint32_t m_uiStripCount = 0;
-  // The face flag; the face index (the value the face reports as its
-  // style) and the session graphics style the face is drawn with.
+  // The same-sense byte: 1 when the face is used in its shell in the sense
+  // of its surface, 0 when reversed (its triangles are then made facing
+  // away from the surface's normal); stored as one bit. The face index
+  // (the value the face reports as its style) and the session graphics
+  // style the face is drawn with.
   uint8_t m_ucFlags = 1;
   uint16_t m_usStyle = kNoStyle;
   uint16_t m_usBackStyle = kNoStyle;

@@ -1,10 +1,13 @@
 // Fills the entries that the tessellation data provides, when the library
 // loads: in the representation items' table the coordinate accessor, the
 // face and primitive counts and the box of a computed tessellation, and the
-// physical properties of its face records; in the B-rep tessellators' table
+// physical properties of its face records; in the physical properties'
+// table the point those are summed about; in the B-rep tessellators' table
 // the face-tessellation record operations, the box and spheres of the
-// array of face tessellations, their merge pass and the output builder that assembles the
-// body's 3D tessellation from them.
+// array of face tessellations, their merge pass and the output builder that
+// assembles the body's 3D tessellation from them.
+#include <cmath>
+
 #include "product/QmFreeEdgeDiagnostics.h"
 #include "representation/QmRepresentationItemServices.h"
 #include "tessellation/Qm3DTessData.h"
@@ -14,6 +17,7 @@
 #include "tessellation/QmBaseTessData.h"
 #include "tessellation/QmTessDataPhysicalProperties.h"
 #include "qmkgeom/QmKGeomTrace.h"
+#include "tools/physicalproperties/QmPhysicalPropertiesServices.h"
 
 namespace {
 
@@ -46,6 +50,9 @@ void RegisterFaceRecordServices() {
   t.mergeFaces = [](QmArrayOfTessData& faces, double distance) { return faces.MergeFaceTessellations(distance); };
   t.buildOutput = [](QmArrayOfTessData& faces, Qm3DTessData& output) {
     return output.SetFromArrayOfTessData(faces, nullptr, nullptr);
+  };
+  t.setRecordSameSense = [](QmTessData& record, bool sameSense) {
+    if (QmSolidFaceTessData* face = AsFace(&record)) face->m_ucFlags = sameSense ? 1 : 0;
   };
   t.isOnClosedSurface = [](const QmTessData& record) {
     const QmSolidFaceTessData* face = AsFace(const_cast<QmTessData*>(&record));
@@ -87,6 +94,16 @@ void RegisterTessellationServices() {
   s.accumulateFaceProperties = [](const Qm3DTessData& t, const QmFaceTessData& record, const double reference[3],
                                   const double scale[3], QmTessPhysicalAccumulator& sums) {
     ComputeTessDataPhysicalProperties(record, t, scale, reference, sums);
+  };
+  // The point a tessellation's physical properties are summed about: the
+  // centre of its bounding sphere, near its points, so that the products of
+  // far-off coordinates do not swamp the sums; the origin for an empty or
+  // unusable sphere.
+  PhysicalPropertiesServices().tessellationReferencePoint = [](const Qm3DTessData& t, double out[3]) {
+    const QmBoundingSphere& sphere = t.m_oBoundingSphere;
+    const bool usable = !sphere.IsEmpty() && std::isfinite(sphere.m_afCenter[0]) &&
+                        std::isfinite(sphere.m_afCenter[1]) && std::isfinite(sphere.m_afCenter[2]);
+    for (int k = 0; k < 3; ++k) out[k] = usable ? sphere.m_afCenter[k] : 0.0;
   };
 }
 

@@ -34,7 +34,8 @@ struct QmPhysicalPropertiesServices {
   // QmShell::UpdateClosedFlag: refreshes and answers the shell's closed
   // flag. Unregistered: the stored closed byte is read.
   bool (*updateShellClosedFlag)(QmShell& shell) = nullptr;
-  // The reference point the computed tessellation stores (three floats).
+  // The reference point the computed tessellation stores (three floats:
+  // the centre of its bounding sphere; the origin when it has none).
   // Unregistered: the origin.
   void (*tessellationReferencePoint)(const Qm3DTessData& tessellation, double out[3]) = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "QmSampleBodies.h"
@@ -36,8 +37,7 @@ class PhysicalPropertiesTest : public breptest::BrepModelTest {
     g_tolerance = 0.0;
     g_exactStatus = 0;
     g_divisor = 0.0;
-    // The exact properties and the tessellation's reference point wait for
-    // their subsystems: stand-ins.
+    // The exact properties wait for their subsystem: a stand-in.
     PhysicalPropertiesServices().computeExact = [](QmBrepModel&, double tolerance, QmPhysicalPropertiesRecord& r) {
       g_tolerance = tolerance;
       r.m_dArea = 3.0;
@@ -51,11 +51,6 @@ class PhysicalPropertiesTest : public breptest::BrepModelTest {
         r.m_adVolumeProducts[k] = 4.0;
       }
       return g_exactStatus;
-    };
-    PhysicalPropertiesServices().tessellationReferencePoint = [](const Qm3DTessData&, double out[3]) {
-      out[0] = 10.0;
-      out[1] = 20.0;
-      out[2] = 30.0;
     };
   }
   void TearDown() override {
@@ -141,6 +136,9 @@ TEST_F(PhysicalPropertiesTest, ExactStatusesAndBadArguments) {
 
 TEST_F(PhysicalPropertiesTest, TessellatedCentresAndInertiaAboutTheCentre) {
   QmCstPtr<QmBrepModel> model = TessellatedModel(kQmLegacyManifoldSolidBrep);
+  // The sums are taken about the centre of the tessellation's sphere, here
+  // away from the box.
+  model->m_pTessellation->m_oBoundingSphere = QmBoundingSphere(10.0f, 20.0f, 30.0f, 1.0f);
   const double scale[3] = {1.0, 2.0, 1.0};
   Outputs o;
   uint32_t count = 0;
@@ -165,6 +163,84 @@ TEST_F(PhysicalPropertiesTest, TessellatedCentresAndInertiaAboutTheCentre) {
     EXPECT_NEAR(o.surfaceInertia[k], surface[k], 1e-9) << k;
     EXPECT_NEAR(o.volumeInertia[k], solid[k], 1e-9) << k;
   }
+}
+
+// The point the sums are taken about is the centre of the tessellation's
+// bounding sphere; the origin when the sphere is empty or its centre is not
+// a number.
+TEST_F(PhysicalPropertiesTest, ReferencePointIsTheSphereCentre) {
+  auto* reference = PhysicalPropertiesServices().tessellationReferencePoint;
+  ASSERT_NE(reference, nullptr);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    QmBoundingSphere sphere;
+    double expected[3];
+  } cases[] = {
+      {QmBoundingSphere(1.5f, -2.0f, 3.25f, 4.0f), {1.5, -2.0, 3.25}},
+      {QmBoundingSphere(7.0f, 8.0f, 9.0f, 0.0f), {7.0, 8.0, 9.0}},  // a single point
+      {QmBoundingSphere(), {0.0, 0.0, 0.0}},
+      {QmBoundingSphere(7.0f, 8.0f, 9.0f, -1.0f), {0.0, 0.0, 0.0}},  // empty, centre left over
+      {QmBoundingSphere(nan, 1.0f, 1.0f, 2.0f), {0.0, 0.0, 0.0}},
+      {QmBoundingSphere(1.0f, inf, 1.0f, 2.0f), {0.0, 0.0, 0.0}},
+  };
+  for (const Case& c : cases) {
+    Qm3DTessData t;
+    t.m_oBoundingSphere = c.sphere;
+    double out[3] = {5, 5, 5};
+    reference(t, out);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(out[k], c.expected[k]) << c.sphere.m_afCenter[0] << " " << k;
+  }
+}
+
+// A tessellation far from the origin: taken about the centre of its sphere
+// the sums keep their precision (about the origin the moments of
+// coordinates near 10^6 would swamp the centres and the inertia).
+TEST_F(PhysicalPropertiesTest, FarOffTessellationKeepsItsPrecision) {
+  QmCstPtr<QmBrepModel> model = TessellatedModel(kQmLegacyManifoldSolidBrep);
+  Qm3DTessData& t = *model->m_pTessellation;
+  QmTArray<float>& xyz = t.GetCoordinatesForWrite();
+  for (uint32_t i = 0; i < xyz.GetCount(); ++i) xyz[i] += 1.0e6f;
+  const double box[6] = {1.0e6, 1.0e6, 1.0e6, 1.0e6 + 2.0, 1.0e6 + 1.0, 1.0e6 + 1.0};
+  ASSERT_EQ(t.m_oBoundingSphere.SetFromBox(box), 0u);
+  const double scale[3] = {1.0, 1.0, 1.0};
+  Outputs o;
+  uint32_t count = 0;
+  ASSERT_EQ(Tessellated(*model, scale, o, 0.99, &count), 0u);
+  EXPECT_EQ(count, 12u);
+  EXPECT_NEAR(o.area, 10.0, 1e-9);
+  EXPECT_NEAR(o.volume, 2.0, 1e-9);
+  const double centre[3] = {1.0e6 + 1.0, 1.0e6 + 0.5, 1.0e6 + 0.5};
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(o.volumeCentre[k], centre[k], 1e-6) << k;
+    EXPECT_NEAR(o.surfaceCentre[k], centre[k], 1e-6) << k;
+  }
+  // The solid's inertia about its centre: V (b^2 + c^2) / 12 and so on.
+  const double solid[6] = {1.0 / 3.0, 5.0 / 6.0, 5.0 / 6.0, 0.0, 0.0, 0.0};
+  for (int k = 0; k < 6; ++k) EXPECT_NEAR(o.volumeInertia[k], solid[k], 1e-6) << k;
+}
+
+// The cube whose top face is used reversed in its shell, its orientation
+// there undetermined: the tessellation made for the computation gives the
+// top's triangles the face's worked-out sense, so the cube encloses its
+// volume.
+TEST_F(PhysicalPropertiesTest, AFaceReversedInItsShellCountsOutward) {
+  QmCstPtr<QmBrepData> body(breptest::CubeWithInwardTop());
+  ASSERT_TRUE(body);
+  body->m_aConnexes.m_pData[0]->m_aShells.m_pData[0]->m_aFaceOrientations.GetData()[5] = 2;
+  QmBrepModel* raw = nullptr;
+  ASSERT_EQ(QmBrepModel::Create(body.Get(), kQmLegacyManifoldSolidBrep, raw), 0u);
+  QmCstPtr<QmBrepModel> model(raw);
+  const double scale[3] = {1.0, 1.0, 1.0};
+  Outputs o;
+  uint32_t count = 0;
+  ASSERT_EQ(Tessellated(*model, scale, o, 0.5, &count), 0u);
+  EXPECT_EQ(o.closed, 1);
+  EXPECT_GE(count, 12u);
+  EXPECT_NEAR(o.area, 6.0, 1e-5);
+  EXPECT_NEAR(o.volume, 1.0, 1e-5);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(o.volumeCentre[k], 0.5, 1e-5) << k;
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(o.volumeInertia[k], 1.0 / 6.0, 1e-5) << k;
 }
 
 TEST_F(PhysicalPropertiesTest, OpenModelReportsVolumeMinusOne) {
@@ -199,16 +275,22 @@ TEST_F(PhysicalPropertiesTest, OpenShellOfASolidMakesItNotClosed) {
   EXPECT_EQ(o.closed, 1);
 }
 
+// A record marked failed, or one the tessellation's assembly found no
+// face tessellation for (the tessellator failed on the face), stops the
+// computation: the sums would lack that face.
 TEST_F(PhysicalPropertiesTest, FailedFaceGives404AndNoProperties) {
-  QmCstPtr<QmBrepModel> model = TessellatedModel(kQmLegacyManifoldSolidBrep);
-  model->m_pTessellation->m_pFaceRecords[1].m_ucFailed = 1;
-  const double scale[3] = {1.0, 1.0, 1.0};
-  Outputs o;
-  uint32_t count = 5;
-  EXPECT_EQ(Tessellated(*model, scale, o, 0.99, &count), 404u);
-  EXPECT_EQ(count, 0u);
-  EXPECT_DOUBLE_EQ(o.area, 0.0);
-  EXPECT_DOUBLE_EQ(o.volume, 0.0);
+  for (const bool assembly : {false, true}) {
+    QmCstPtr<QmBrepModel> model = TessellatedModel(kQmLegacyManifoldSolidBrep);
+    QmFaceTessData& record = model->m_pTessellation->m_pFaceRecords[1];
+    (assembly ? record.m_ucNoTessellation : record.m_ucFailed) = 1;
+    const double scale[3] = {1.0, 1.0, 1.0};
+    Outputs o;
+    uint32_t count = 5;
+    EXPECT_EQ(Tessellated(*model, scale, o, 0.99, &count), 404u) << assembly;
+    EXPECT_EQ(count, 0u) << assembly;
+    EXPECT_DOUBLE_EQ(o.area, 0.0) << assembly;
+    EXPECT_DOUBLE_EQ(o.volume, 0.0) << assembly;
+  }
 }
 
 TEST_F(PhysicalPropertiesTest, TessellatedStatusesForMissingPieces) {

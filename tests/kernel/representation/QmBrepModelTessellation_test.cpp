@@ -598,30 +598,119 @@ TEST_F(BrepModelTessellationTest, RecomputeParameterBoxTakesTheFaceTessellations
   EXPECT_EQ(QmBrepModel::RecomputeParameterBox(p), 0xFFFFFFFFu);
 }
 
+QmCstPtr<QmBrepModel> CubeWithInwardTopModel() {
+  QmBrepModel* out = nullptr;
+  EXPECT_EQ(QmBrepModel::Create(breptest::CubeWithInwardTop(), kQmLegacyManifoldSolidBrep, out), 0u);
+  return QmCstPtr<QmBrepModel>(out);
+}
+
+QmTArray<uint8_t>& FaceOrientations(QmBrepModel& model) {
+  return model.GetBrepData()->m_aConnexes.m_pData[0]->m_aShells.m_pData[0]->m_aFaceOrientations;
+}
+
+// When a face's orientation in its shell is undetermined, the shell's
+// orientations are worked out again and every face record, in connex,
+// shell and face order, takes its face's orientation as its same-sense
+// byte (the tessellator doubles give every record 1). With all of them
+// determined the records keep what the tessellator gave them.
 TEST_F(BrepModelTessellationTest, UndeterminedShellOrientationsAreWorkedOutAgain) {
   RegisterAll();
   g_calls.records = 6;
-  static std::vector<bool> reversed;
-  reversed.clear();
-  BrepTessellators().setRecordReversed = [](QmTessData&, bool r) { reversed.push_back(r); };
-  QmCstPtr<QmBrepModel> cube = ScaledCube(1.0);
+  QmCstPtr<QmBrepModel> cube = CubeWithInwardTopModel();
   ASSERT_TRUE(cube);
-  QmTArray<uint8_t>& orientations = cube->GetBrepData()->m_aConnexes.m_pData[0]->m_aShells.m_pData[0]->m_aFaceOrientations;
-  ASSERT_EQ(orientations.GetCount(), 6u);
-  const std::vector<uint8_t> known(orientations.GetData(), orientations.GetData() + 6);
-  QmGraphicParameters p;
-  p.m_dChordHeight = 0.5;
-  ASSERT_EQ(cube->ComputeTessellation(p), 0u);
-  EXPECT_TRUE(reversed.empty());  // all determined: nothing done
+  QmTArray<uint8_t>& orientations = FaceOrientations(*cube);
+  const std::vector<uint8_t> known = {1, 1, 1, 1, 1, 0};
+  ASSERT_EQ(std::vector<uint8_t>(orientations.GetData(), orientations.GetData() + orientations.GetCount()), known);
+  const auto sameSense = [](QmGraphicParameters& p) {
+    std::vector<uint8_t> out;
+    QmArrayOfTessData& faces = *p.GetFaceTessellations();
+    for (uint32_t i = 0; i < faces.GetCount(); ++i)
+      out.push_back(static_cast<QmSolidFaceTessData*>(faces.GetAt(i))->m_ucFlags);
+    return out;
+  };
+  {
+    QmGraphicParameters p;
+    p.m_dChordHeight = 0.5;
+    ASSERT_EQ(cube->ComputeTessellation(p), 0u);
+    EXPECT_EQ(sameSense(p), std::vector<uint8_t>(6, 1));  // all determined: nothing done
+  }
+  // The undetermined faces: the reversed top itself, another face only
+  // (the top's record still follows its face), the first face (the next
+  // known one seeds the shell).
+  const std::vector<std::vector<uint32_t>> cases = {{5}, {2}, {0, 5}, {1, 3, 4}};
+  for (const std::vector<uint32_t>& undetermined : cases) {
+    for (uint32_t f = 0; f < 6; ++f) orientations.GetData()[f] = known[f];
+    for (uint32_t f : undetermined) orientations.GetData()[f] = 2;
+    QmGraphicParameters p;
+    p.m_dChordHeight = 0.5;
+    ASSERT_EQ(cube->ComputeTessellation(p), 0u) << undetermined[0];
+    EXPECT_EQ(std::vector<uint8_t>(orientations.GetData(), orientations.GetData() + 6), known) << undetermined[0];
+    EXPECT_EQ(sameSense(p), known) << undetermined[0];
+  }
+}
 
-  // The shell's orientations are worked out again and each record follows
-  // its face.
-  orientations.GetData()[1] = 2;
-  ASSERT_EQ(cube->ComputeTessellation(p), 0u);
-  EXPECT_EQ(std::vector<uint8_t>(orientations.GetData(), orientations.GetData() + 6), known);
-  std::vector<bool> expected;
-  for (uint8_t o : known) expected.push_back(o != 0);
-  EXPECT_EQ(reversed, expected);
+// Triangles of each face of a 3D tessellation of the unit cube that face
+// out of the cube and into it.
+struct Facing {
+  uint32_t out = 0;
+  uint32_t in = 0;
+};
+std::vector<Facing> TriangleFacings(Qm3DTessData& t) {
+  std::vector<Facing> facings;
+  const float* xyz = t.GetCoordinates().GetData();
+  for (uint32_t f = 0; f < t.GetNumberOfFaces(); ++f) {
+    QmTArray<unsigned int> points, normals;
+    EXPECT_EQ(t.CollectFaceTriangles(f, points, normals, nullptr), 0u);
+    Facing facing;
+    for (uint32_t k = 0; k + 2 < points.GetCount(); k += 3) {
+      QmgVector3d p[3];
+      for (int c = 0; c < 3; ++c) {
+        const float* q = xyz + points[k + c];
+        p[c] = QmgVector3d(q[0], q[1], q[2]);
+      }
+      const QmgVector3d normal = (p[1] - p[0]).Cross(p[2] - p[0]);
+      const QmgVector3d away = (p[0] + p[1] + p[2]) * (1.0 / 3.0) - QmgVector3d(0.5, 0.5, 0.5);
+      (normal.Dot(away) > 0.0 ? facing.out : facing.in)++;
+    }
+    facings.push_back(facing);
+  }
+  return facings;
+}
+
+// The library's tessellators on the cube whose top face lies on a plane
+// looking in and is used reversed: known as reversed or worked out from an
+// undetermined orientation, the top's triangles face out like the others'.
+// Without the orientation pass the record would keep the same sense the
+// tessellator takes for an undetermined face, and its triangles would face
+// in.
+TEST_F(BrepModelTessellationTest, AFaceWorkedOutAsReversedGetsOutwardTriangles) {
+  struct Case {
+    uint8_t topOrientation;
+    bool pass;
+    bool outward;
+  } cases[] = {{0, true, true}, {2, true, true}, {2, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << int{c.topOrientation} << " " << c.pass);
+    QmCstPtr<QmBrepModel> cube = CubeWithInwardTopModel();
+    ASSERT_TRUE(cube);
+    FaceOrientations(*cube).GetData()[5] = c.topOrientation;
+    if (!c.pass) BrepTessellators().setRecordSameSense = nullptr;  // the fixture restores it
+    QmTessellationRequest r;
+    r.m_oParameters.m_dChordHeight = 0.01;
+    ASSERT_EQ(cube->TessellateBody(r, nullptr), 0u);
+    auto* t = static_cast<Qm3DTessData*>(cube->GetTessellation());
+    ASSERT_NE(t, nullptr);
+    const std::vector<Facing> facings = TriangleFacings(*t);
+    ASSERT_EQ(facings.size(), 6u);
+    for (uint32_t f = 0; f < 5; ++f) {
+      EXPECT_NE(facings[f].out, 0u) << f;
+      EXPECT_EQ(facings[f].in, 0u) << f;
+    }
+    EXPECT_NE(facings[5].out + facings[5].in, 0u);
+    EXPECT_EQ(facings[5].in == 0, c.outward);
+    EXPECT_EQ(facings[5].out == 0, !c.outward);
+    EXPECT_EQ(FaceOrientations(*cube).GetData()[5], 0u);  // the shell's orientations are worked out in any case
+  }
 }
 
 TEST_F(BrepModelTessellationTest, ABodyWithoutContextIsAStrongAssertion) {

@@ -3,12 +3,19 @@
 // topology classes, and a fixture that saves the service tables before
 // each test and restores them afterwards so the doubles of one test never
 // leak into another.
+#include <algorithm>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "QmSampleBodies.h"
 #include "core/QmCountedArrays.h"
+#include "qmkgeom/QmKGeomCurveCreation.h"
+#include "qmkgeom/QmgPlane.h"
 #include "representation/QmBrepModel.h"
 #include "representation/QmCadIdentifierServices.h"
 #include "representation/QmCompressionPreparationServices.h"
@@ -25,9 +32,13 @@
 #include "tessellation/anytessdata/QmAnyTessData.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmBrepDataServices.h"
+#include "topology/QmCoEdge.h"
 #include "topology/QmConnex.h"
+#include "topology/QmEdge.h"
 #include "topology/QmFace.h"
+#include "topology/QmLoop.h"
 #include "topology/QmShell.h"
+#include "topology/QmVertex.h"
 #include "topology/QmTopoContext.h"
 #include "tools/physicalproperties/QmPhysicalPropertiesServices.h"
 #include "zrlibwrapper/QmBrepModelBridge.h"
@@ -74,6 +85,83 @@ inline void AddFaceRecords(QmArrayOfTessData& faces, uint32_t count) {
     face->m_uiTriangleCount = 1;
     faces.Add(face);
   }
+}
+
+// The unit cube [0, 1]^3 built like the sample cube, except that its top
+// face lies on a plane looking down (into the cube): the shell uses that
+// face reversed (orientation 0), its loop runs counterclockwise around the
+// plane's normal. Faces: bottom, front, back, left, right, top. Count 0.
+inline QmBrepData* CubeWithInwardTop() {
+  struct Side {
+    QmgVector3d origin, x, y;
+    int corners[4];
+    uint8_t orientation;
+  };
+  const Side sides[6] = {
+      {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0, 2, 3, 1}, 1},  // bottom, -z
+      {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {0, 1, 5, 4}, 1},  // front, -y
+      {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}, {2, 6, 7, 3}, 1},  // back, +y
+      {{0, 0, 0}, {0, 0, 1}, {0, 1, 0}, {0, 4, 6, 2}, 1},  // left, -x
+      {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 3, 7, 5}, 1},  // right, +x
+      {{0, 0, 1}, {0, 1, 0}, {1, 0, 0}, {4, 6, 7, 5}, 0},  // top, normal -z, reversed
+  };
+  QmBrepData* made = nullptr;
+  if (QmBrepData::Create(nullptr, 0, made) != 0 || made == nullptr) return nullptr;
+  QmCstPtr<QmBrepData> body(made);
+  QmCstPtr<QmShell> shell(new QmShell(0));
+  // Corner i + 2 j + 4 k is (i, j, k).
+  QmgVector3d points[8];
+  std::vector<QmCstPtr<QmVertex>> vertices;
+  for (int c = 0; c < 8; ++c) {
+    points[c] = QmgVector3d(c & 1, (c >> 1) & 1, (c >> 2) & 1);
+    vertices.emplace_back(new QmUniqueVertex(points[c], 0.0));
+  }
+  std::map<std::pair<int, int>, QmCstPtr<QmEdge>> edges;
+  std::map<const QmEdge*, QmCoEdge*> firstUse;
+  const auto line = [](const QmgVector3d& a, const QmgVector3d& b, uint32_t dimension) {
+    QmgCountedPtr<QmgCurve> curve;
+    EXPECT_EQ(QmKGeomCreateLineCurve(a, b, dimension, &curve), 0u);
+    return QmCstPtr<QmgCurve>(curve.Get());
+  };
+  for (const Side& side : sides) {
+    const QmgAxis2Placement frame = SampleFrame(side.origin, side.x, side.y);
+    QmgCountedPtr<QmgSurface> plane;
+    if (QmgPlane::Create(frame, &plane) != 0) return nullptr;
+    const auto uvOf = [&](int c) {
+      const QmgVector3d d = points[c] - frame.m_origin;
+      return QmgVector3d(d.Dot(frame.m_xAxis), d.Dot(frame.m_yAxis), 0.0);
+    };
+    QmCstPtr<QmLoop> loop(new QmLoop(1));
+    for (int k = 0; k < 4; ++k) {
+      const int a = side.corners[k], b = side.corners[(k + 1) % 4];
+      const std::pair<int, int> key(std::min(a, b), std::max(a, b));
+      QmCstPtr<QmEdge>& edge = edges[key];
+      if (!edge)
+        edge = QmCstPtr<QmEdge>(new QmEdge(vertices[key.first].Get(), vertices[key.second].Get(),
+                                           line(points[key.first], points[key.second], 3).Get(), QmgInterval(), 0.0));
+      QmCstPtr<QmCoEdge> coEdge(new QmCoEdge(a < b ? 1 : 0, nullptr, line(uvOf(a), uvOf(b), 2).Get(), 1, edge.Get()));
+      auto first = firstUse.find(edge.Get());
+      if (first == firstUse.end())
+        firstUse.emplace(edge.Get(), coEdge.Get());
+      else
+        first->second->SetNeighbour(coEdge.Get());
+      loop->AddCoEdge(coEdge.Get());
+    }
+    QmCstPtr<QmFace> face(new QmFace(plane.Get(), 1, 0, QmgDomain(), 0.0));
+    face->AddLoop(loop);
+    face->SetUVDomain(QmgDomain(0.0, 0.0, 1.0, 1.0));
+    shell->AddFace(face, side.orientation);
+  }
+  shell->UpdateClosedFlag();
+  QmCstPtr<QmConnex> connex(new QmConnex());
+  connex->AddShell(shell);
+  body->AddConnex(connex);
+  body->SetTolerance(1e-6);
+  QmBrepData* out = body.Get();
+  out->AddReference();
+  body.Reset();
+  out->m_uiCount = 0;
+  return out;
 }
 
 // A stored surface tessellation the library makes from that many face
