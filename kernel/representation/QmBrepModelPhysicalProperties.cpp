@@ -147,11 +147,9 @@ uint32_t QmBrepModel::ComputeTessellationPhysicalProperties(const double* scale,
   *area = 0.0;
   *volume = 0.0;
   const Qm3DTessData& t = *tessellation;
-  // A face the tessellator failed on has a record without tessellation:
-  // the sums would lack it, so nothing is computed.
+  // The sums would lack a failed face: nothing is computed.
   for (uint32_t i = 0; i < t.m_uiFaceRecordCount; ++i) {
-    const QmFaceTessData& record = t.m_pFaceRecords[i];
-    if (record.m_ucFailed != 0 || record.m_ucNoTessellation != 0) {
+    if (t.m_pFaceRecords[i].IsFailed()) {
       if (count != nullptr) *count = 0;
       RecordEvent("PHYSPROPS_KERNEL_TESS_ERROR_OCCURRED");
       return 404;

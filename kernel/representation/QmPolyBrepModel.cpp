@@ -207,7 +207,7 @@ uint32_t QmPolyBrepModel::ComputeTessellationPhysicalProperties(const double sca
   area = 0.0;
   volume = 0.0;
   for (uint32_t i = 0; i < tessellation.m_uiFaceRecordCount; ++i) {
-    if (tessellation.m_pFaceRecords[i].m_ucFailed != 0) {
+    if (tessellation.m_pFaceRecords[i].IsFailed()) {
       if (triangles != nullptr) *triangles = 0;
       return 404;
     }

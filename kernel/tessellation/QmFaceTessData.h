@@ -143,6 +143,11 @@ struct QM_KERNEL_API QmFaceTessData {
   uint32_t ComputeWiresFromSharedEdges(Qm3DTessData& tessellation, uint32_t faceIndex,
                                        const QmTArray<QmTessEdgeRecord>& table);
 
+  // Whether the record stands for a face that failed: marked so, or left
+  // without tessellation by the assembly of the body's tessellation (its
+  // triangles are missing from the whole).
+  bool IsFailed() const { return m_ucFailed != 0 || m_ucNoTessellation != 0; }
+
   uint32_t m_uiIdentifier = 0;
   uint32_t m_uiPersistentIdentifier = 0;
   uint16_t m_usStyle = kNoStyle;

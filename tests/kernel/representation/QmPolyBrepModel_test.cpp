@@ -322,15 +322,20 @@ TEST_F(PolyBrepModelWithServices, PhysicalPropertiesFromTheFaceRecords) {
   EXPECT_NEAR(vi[0], 2.0 * 2.0 / 12.0, 1e-12);
   EXPECT_NEAR(vi[1], 2.0 * 5.0 / 12.0, 1e-12);
   EXPECT_NEAR(vi[2], 2.0 * 5.0 / 12.0, 1e-12);
-  // A failed face record: 404, the triangle count 0, nothing else.
-  cube->m_pFaceRecords[1].m_ucFailed = 1;
-  area = -5;
-  EXPECT_EQ(model.ComputeTessellationPhysicalProperties(one, cog, centroid, area, volume, closed, si, vi,
-                                                        &triangles, false),
-            404u);
-  EXPECT_EQ(triangles, 0u);
+  // A failed face record, or one left without tessellation by the
+  // assembly of a body's tessellation: 404, the triangle count 0, nothing
+  // else.
+  for (uint8_t QmFaceTessData::*failure : {&QmFaceTessData::m_ucFailed, &QmFaceTessData::m_ucNoTessellation}) {
+    cube->m_pFaceRecords[1].*failure = 1;
+    area = -5;
+    triangles = 7;
+    EXPECT_EQ(model.ComputeTessellationPhysicalProperties(one, cog, centroid, area, volume, closed, si, vi,
+                                                          &triangles, false),
+              404u);
+    EXPECT_EQ(triangles, 0u);
+    cube->m_pFaceRecords[1].*failure = 0;
+  }
   // Without the face entry: not available.
-  cube->m_pFaceRecords[1].m_ucFailed = 0;
   RepresentationItemServices().accumulateFaceProperties = nullptr;  // the fixture restores it
   EXPECT_NE(model.ComputeTessellationPhysicalProperties(one, cog, centroid, area, volume, closed, si, vi,
                                                         &triangles, false),
