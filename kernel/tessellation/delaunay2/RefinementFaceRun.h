@@ -185,8 +185,18 @@ class QM_KERNEL_API RefinementFaceRun {
   // The parameter of the point i of the edge's side moved onto the row of
   // pole k (the row's fixed coordinate, or where the edge's line meets it).
   QmgVector2d OnPoleRow(const RefinementEdgeTessellation::Side& side, size_t i, int k) const;
-  // Three vertices on the row of every pole no loop point reached.
+  // Three vertices on the row of every pole no loop point reached. A
+  // single loop that winds once round a closed direction (a cap) is closed
+  // by the row of the pole on the face's side: its three vertices become a
+  // loop of their own, winding the other way, so the face is the band
+  // between the two.
   void AddUnmatchedPoles();
+  // Distinct vertices at one pole (the row between them collapses to the
+  // pole's point).
+  bool OnOnePole(const DelaunayVertex* a, const DelaunayVertex* b) const;
+  bool OnPole(const DelaunayVertex* v) const { return MatchPole(Point(v)) >= 0; }
+  // The vertex starts a boundary segment.
+  bool OnLoop(const DelaunayVertex* v) const;
   void IndexSegments();
   // The triangles around the vertex, each oriented with the vertex as origin.
   void TrianglesAround(DelaunayVertex* v, std::vector<OrientedTriangle>& out);
@@ -200,7 +210,13 @@ class QM_KERNEL_API RefinementFaceRun {
     return (static_cast<uint64_t>(ref.chain) << 32) | static_cast<uint32_t>(ref.node);
   }
   Measure MeasureTriangle(DelaunayTriangle* t);
-  bool IsAcceptedCorner(DelaunayTriangle* t) const;
+  // The triangle is left as it is: a sharp boundary corner, or (once its
+  // chord is met) a pole between two boundary vertices.
+  bool IsAcceptedCorner(DelaunayTriangle* t, bool withinChord) const;
+  // An edge of the triangle joins two vertices at one pole.
+  bool SpansPoleRow(const DelaunayTriangle* t) const;
+  // Where a triangle on a pole's row is refined (scaled, wrapped).
+  QmgVector2d RowPoint(const DelaunayTriangle* t) const;
   void Queue(DelaunayTriangle* t);
   // Splits the segment from the node at the fraction of its way from its
   // first vertex (the parameter there; the point moved onto the edge's
