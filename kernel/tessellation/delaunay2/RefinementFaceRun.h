@@ -215,6 +215,9 @@ class QM_KERNEL_API RefinementFaceRun {
   bool IsAcceptedCorner(DelaunayTriangle* t, bool withinChord) const;
   // An edge of the triangle joins two vertices at one pole.
   bool SpansPoleRow(const DelaunayTriangle* t) const;
+  // The point lies in the diametral sphere of a boundary segment from a
+  // pole that may not be split.
+  bool EncroachesFixedSegment(const QmgVector3d& point);
   // Where a triangle on a pole's row is refined (scaled, wrapped).
   QmgVector2d RowPoint(const DelaunayTriangle* t) const;
   void Queue(DelaunayTriangle* t);
@@ -223,7 +226,10 @@ class QM_KERNEL_API RefinementFaceRun {
   // curve).
   bool SplitSegment(const NodeRef& ref, uint32_t depth, double fraction = 0.5);
   bool SteinerPoint(DelaunayTriangle* t, QmgVector2d& scaledUV, QmgVector3d& point);
-  bool InsertInterior(const QmgVector2d& scaledUV, const QmgVector3d& point, DelaunayTriangle* from);
+  // forAngle: the point is an angle's circumcentre (not inserted where it
+  // enters a segment from a pole that may not be split).
+  bool InsertInterior(const QmgVector2d& scaledUV, const QmgVector3d& point, DelaunayTriangle* from,
+                      bool forAngle = false);
   // Whether the edge org-dest of t is to be flipped. Next to a triangle
   // with a short 3D edge (kRefineShortEdge) the corner of the short edge
   // is looked through: the test takes the next corner out in its place,
@@ -268,6 +274,9 @@ class QM_KERNEL_API RefinementFaceRun {
   // The splittable boundary segments by their diametral spheres.
   RefinementSegmentIndex m_encroachment;
   std::vector<uint64_t> m_candidates;
+  // The boundary segments from a pole that may not be split, likewise.
+  RefinementSegmentIndex m_fixedSegments;
+  std::vector<uint64_t> m_fixedCandidates;
   // Edges used twice by the face (seams) are never split.
   std::map<const RefinementEdgeTessellation*, uint32_t> m_useCount;
   // Work queue of triangles to measure: triangle and its corners when

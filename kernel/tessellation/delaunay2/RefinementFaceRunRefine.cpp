@@ -149,6 +149,22 @@ QmgVector2d RefinementFaceRun::RowPoint(const DelaunayTriangle* t) const {
   return QmgVector2d(m_mesh.WrapCoordinate(u, 0), m_mesh.WrapCoordinate(v, 1));
 }
 
+bool RefinementFaceRun::EncroachesFixedSegment(const QmgVector3d& point) {
+  m_fixedSegments.Candidates(point, m_fixedCandidates);
+  for (const uint64_t key : m_fixedCandidates) {
+    const NodeRef ref{static_cast<uint32_t>(key >> 32), static_cast<int32_t>(static_cast<uint32_t>(key))};
+    if (ref.chain >= m_chains.size() || ref.node < 0 ||
+        static_cast<size_t>(ref.node) >= m_chains[ref.chain].m_nodes.size())
+      continue;
+    const ChainNode& node = m_chains[ref.chain].m_nodes[static_cast<size_t>(ref.node)];
+    const QmgVector3d a = Point(node.m_pVertex);
+    const QmgVector3d b = Point(m_chains[ref.chain].m_nodes[static_cast<size_t>(node.m_iNext)].m_pVertex);
+    const QmgVector3d m = (a + b) * 0.5;
+    if (Sq(m, point) < Sq(m, a)) return true;
+  }
+  return false;
+}
+
 bool RefinementFaceRun::SpansPoleRow(const DelaunayTriangle* t) const {
   for (int k = 0; k < 3; ++k)
     if (OnOnePole(t->m_corner[(k + 1) % 3], t->m_corner[(k + 2) % 3])) return true;
@@ -276,8 +292,8 @@ bool RefinementFaceRun::SteinerPoint(DelaunayTriangle* t, QmgVector2d& scaledUV,
   return true;
 }
 
-bool RefinementFaceRun::InsertInterior(const QmgVector2d& scaledUV, const QmgVector3d& point,
-                                       DelaunayTriangle* from) {
+bool RefinementFaceRun::InsertInterior(const QmgVector2d& scaledUV, const QmgVector3d& point, DelaunayTriangle* from,
+                                       bool forAngle) {
   OrientedTriangle t{from, 0};
   const double uv[2] = {scaledUV.m_dX, scaledUV.m_dY};
   const int where = m_mesh.DelaunayLocate(uv, t);
@@ -325,6 +341,11 @@ bool RefinementFaceRun::InsertInterior(const QmgVector2d& scaledUV, const QmgVec
     }
   }
   if (outside) return false;
+  // An angle's circumcentre that enters the diametral sphere of a boundary
+  // segment from a pole that may not be split (a seam's last piece) would
+  // only make a sliver against that segment, where the pole's fan is
+  // narrowest: the triangle is left as it is.
+  if (forAngle && EncroachesFixedSegment(point)) return false;
   // A point that would fall on a corner once stored as floats would give
   // a zero-length edge: the triangle is left as it is.
   const double scaleOfPoint = std::max({std::fabs(point.m_dX), std::fabs(point.m_dY), std::fabs(point.m_dZ)});
@@ -345,20 +366,22 @@ bool RefinementFaceRun::InsertInterior(const QmgVector2d& scaledUV, const QmgVec
 }
 
 void RefinementFaceRun::IndexForEncroachment(const NodeRef& ref) {
-  if (!CanSplit(ref)) {
-    m_encroachment.Remove(KeyOf(ref));
-    return;
-  }
+  const bool fixed = !CanSplit(ref);
+  (fixed ? m_encroachment : m_fixedSegments).Remove(KeyOf(ref));
   const Chain& chain = m_chains[ref.chain];
   const ChainNode& node = chain.m_nodes[static_cast<size_t>(ref.node)];
+  const DelaunayVertex* end = chain.m_nodes[static_cast<size_t>(node.m_iNext)].m_pVertex;
+  // Of the segments that may not be split, those that reach a pole.
+  if (fixed && !OnPole(node.m_pVertex) && !OnPole(end)) return;
   const QmgVector3d a = Point(node.m_pVertex);
-  const QmgVector3d b = Point(chain.m_nodes[static_cast<size_t>(node.m_iNext)].m_pVertex);
+  const QmgVector3d b = Point(end);
   const QmgVector3d m = (a + b) * 0.5;
-  m_encroachment.Insert(KeyOf(ref), m, Sq(m, a));
+  (fixed ? m_fixedSegments : m_encroachment).Insert(KeyOf(ref), m, Sq(m, a));
 }
 
 void RefinementFaceRun::Refine() {
   m_encroachment.Clear();
+  m_fixedSegments.Clear();
   for (uint32_t c = 0; c < m_chains.size(); ++c)
     for (size_t i = 0; i < m_chains[c].m_nodes.size(); ++i) IndexForEncroachment(NodeRef{c, static_cast<int32_t>(i)});
   m_heap.clear();
@@ -377,7 +400,7 @@ void RefinementFaceRun::Refine() {
     // A triangle on a pole's row has no 3D circumcentre: it is refined
     // at its row point (below).
     const bool row = SpansPoleRow(t);
-    if (!row && SteinerPoint(t, uv, p) && InsertInterior(uv, p, t)) continue;
+    if (!row && SteinerPoint(t, uv, p) && InsertInterior(uv, p, t, q.cls == 0)) continue;
     // A centroid would not improve an angle: a triangle whose circumcentre
     // cannot be used is accepted as it is.
     if (q.cls == 0) continue;
