@@ -374,6 +374,106 @@ TEST(RefinementFaceRunPoles, PoleRowsStayWholeAndTheMeshNearThePolesIsSound) {
   }
 }
 
+// A cap of the unit sphere: one closed edge along the equator (n points,
+// u from the domain's start to its end, the last point the first one's),
+// read forward or backward by the face's single loop; the pole inside the
+// face is reached by no loop.
+struct Cap {
+  QmgCountedPtr<QmgSurface> sphere;
+  QmCstPtr<QmNormalizedPoolOfPoints> pool{new QmNormalizedPoolOfPoints};
+  RefinementEdgeTessellation edge;
+  RefinementFaceInput input;
+
+  Cap(int n, bool forward, bool sameSense) {
+    EXPECT_EQ(QmgSphere::Create(QmgAxis2Placement(), 1.0, &sphere), 0u);
+    input.m_pSurface = sphere.Get();
+    input.m_bSameSense = sameSense;
+    const QmgDomain d = sphere->GetDomain();
+    RefinementEdgeTessellation::Side side;
+    side.m_pKey = &edge;
+    side.m_pSurface = sphere.Get();
+    for (int i = 0; i <= n; ++i) {
+      const P uv(d.m_min.m_dX + (d.m_max.m_dX - d.m_min.m_dX) * i / n, 0.0);
+      QmgVector3d p;
+      EXPECT_EQ(sphere->Evaluate(uv, &p), 0u);
+      edge.m_points.push_back(i < n ? pool->AddPoint(p) : edge.m_points.front());
+      edge.m_t.push_back(double(i) / n);
+      side.m_uv.push_back(uv);
+    }
+    edge.m_sides.push_back(side);
+    input.m_loops.push_back({RefinementCoEdgeUse{&edge, &edge, forward}});
+  }
+};
+
+TEST(RefinementFaceRunPoles, ACapIsClosedByTheRowOfItsPole) {
+  // The loop winds once round the sphere; the pole on the face's side
+  // (left of the loop in the surface's sense, right otherwise) closes it
+  // with its row, and the face is meshed as the band between the two: the
+  // whole half sphere, on its side of the equator, within the chord,
+  // closed but along the equator, facing the face's way. A pole on the
+  // other side, or none, closes nothing: no triangle (never a wrong mesh).
+  const double pi = 3.14159265358979323846;
+  struct Case {
+    const char* what;
+    bool forward, sameSense;
+    int poles;   // 2: both in the table, -1: only the south pole, 0: none
+    int side;    // +1 north, -1 south, 0: no triangle
+    int facing;  // +1 out of the sphere, -1 into it
+  };
+  const Case cases[] = {
+      {"north cap", true, true, 2, 1, 1},
+      {"south cap", false, true, 2, -1, 1},
+      {"north cap, opposite sense", false, false, 2, 1, -1},
+      {"south cap, opposite sense", true, false, 2, -1, -1},
+      {"north cap, only the south pole known", true, true, -1, 0, 1},
+      {"north cap, no pole known", true, true, 0, 0, 1},
+  };
+  const double chord = 0.01;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Cap cap(48, c.forward, c.sameSense);
+    if (c.poles != 0) AddSpherePoles(*cap.sphere, cap.input);
+    if (c.poles < 0) cap.input.m_iSingularCount = 3;  // the first pole, at v min
+    QmCstPtr<QmSolidFaceTessData> out;
+    ASSERT_EQ(qmdelaunay::TriangulateRefinementFace(cap.input, *cap.pool, chord * chord, 20.0, &out), 0);
+    if (c.side == 0) {
+      EXPECT_FALSE(out);
+      continue;
+    }
+    ASSERT_TRUE(out);
+    double area = 0.0, deviation = 0.0;
+    uint32_t wrongSide = 0, wrongFacing = 0, degenerate = 0;
+    std::map<std::pair<uint32_t, uint32_t>, int> directed;
+    for (uint32_t t = 0; t < out->m_aTriangles.GetCount(); ++t) {
+      const QmFaceVertex* v = out->m_aTriangles[t].m_aVertices;
+      QmgVector3d p[3];
+      for (int i = 0; i < 3; ++i) {
+        const float* f = cap.pool->GetPointData(v[i].m_uiPoint);
+        p[i] = QmgVector3d(f[0], f[1], f[2]);
+        if (p[i].m_dZ * c.side < -1e-6) ++wrongSide;
+        ++directed[{v[i].m_uiPoint, v[(i + 1) % 3].m_uiPoint}];
+      }
+      const QmgVector3d n = (p[1] - p[0]).Cross(p[2] - p[0]);
+      const QmgVector3d g = (p[0] + p[1] + p[2]) * (1.0 / 3.0);
+      if (!(n.SquaredLength() > 1e-20)) ++degenerate;
+      if (!(n.Dot(g) * c.facing > 0.0)) ++wrongFacing;
+      area += 0.5 * std::sqrt(n.SquaredLength());
+      deviation = std::max(deviation, std::fabs(1.0 - std::sqrt(g.SquaredLength())));
+    }
+    EXPECT_EQ(wrongSide, 0u);
+    EXPECT_EQ(wrongFacing, 0u);
+    EXPECT_EQ(degenerate, 0u);
+    EXPECT_LE(deviation, chord);
+    EXPECT_LE(area, 2.0 * pi);
+    EXPECT_GE(area, (1.0 - 2.0 * chord) * 2.0 * pi);
+    for (const auto& [e, count] : directed) {
+      EXPECT_EQ(count, 1);
+      if (directed.count({e.second, e.first}) != 0) continue;
+      for (const uint32_t index : {e.first, e.second}) EXPECT_LT(std::fabs(cap.pool->GetPointData(index)[2]), 1e-6);
+    }
+  }
+}
+
 TEST(RefinementFaceRunPoles, ParameterLinesMeetWhereTheyCross) {
   struct Case {
     P a, b, c, d, expected;
