@@ -185,8 +185,18 @@ class QM_KERNEL_API RefinementFaceRun {
   // The parameter of the point i of the edge's side moved onto the row of
   // pole k (the row's fixed coordinate, or where the edge's line meets it).
   QmgVector2d OnPoleRow(const RefinementEdgeTessellation::Side& side, size_t i, int k) const;
-  // Three vertices on the row of every pole no loop point reached.
+  // Three vertices on the row of every pole no loop point reached. A
+  // single loop that winds once round a closed direction (a cap) is closed
+  // by the row of the pole on the face's side: its three vertices become a
+  // loop of their own, winding the other way, so the face is the band
+  // between the two.
   void AddUnmatchedPoles();
+  // Distinct vertices at one pole (the row between them collapses to the
+  // pole's point).
+  bool OnOnePole(const DelaunayVertex* a, const DelaunayVertex* b) const;
+  bool OnPole(const DelaunayVertex* v) const { return MatchPole(Point(v)) >= 0; }
+  // The vertex starts a boundary segment.
+  bool OnLoop(const DelaunayVertex* v) const;
   void IndexSegments();
   // The triangles around the vertex, each oriented with the vertex as origin.
   void TrianglesAround(DelaunayVertex* v, std::vector<OrientedTriangle>& out);
@@ -200,14 +210,26 @@ class QM_KERNEL_API RefinementFaceRun {
     return (static_cast<uint64_t>(ref.chain) << 32) | static_cast<uint32_t>(ref.node);
   }
   Measure MeasureTriangle(DelaunayTriangle* t);
-  bool IsAcceptedCorner(DelaunayTriangle* t) const;
+  // The triangle is left as it is: a sharp boundary corner, or (once its
+  // chord is met) a pole between two boundary vertices.
+  bool IsAcceptedCorner(DelaunayTriangle* t, bool withinChord) const;
+  // An edge of the triangle joins two vertices at one pole.
+  bool SpansPoleRow(const DelaunayTriangle* t) const;
+  // The point lies in the diametral sphere of a boundary segment from a
+  // pole that may not be split.
+  bool EncroachesFixedSegment(const QmgVector3d& point);
+  // Where a triangle on a pole's row is refined (scaled, wrapped).
+  QmgVector2d RowPoint(const DelaunayTriangle* t) const;
   void Queue(DelaunayTriangle* t);
   // Splits the segment from the node at the fraction of its way from its
   // first vertex (the parameter there; the point moved onto the edge's
   // curve).
   bool SplitSegment(const NodeRef& ref, uint32_t depth, double fraction = 0.5);
   bool SteinerPoint(DelaunayTriangle* t, QmgVector2d& scaledUV, QmgVector3d& point);
-  bool InsertInterior(const QmgVector2d& scaledUV, const QmgVector3d& point, DelaunayTriangle* from);
+  // forAngle: the point is an angle's circumcentre (not inserted where it
+  // enters a segment from a pole that may not be split).
+  bool InsertInterior(const QmgVector2d& scaledUV, const QmgVector3d& point, DelaunayTriangle* from,
+                      bool forAngle = false);
   // Whether the edge org-dest of t is to be flipped. Next to a triangle
   // with a short 3D edge (kRefineShortEdge) the corner of the short edge
   // is looked through: the test takes the next corner out in its place,
@@ -252,6 +274,9 @@ class QM_KERNEL_API RefinementFaceRun {
   // The splittable boundary segments by their diametral spheres.
   RefinementSegmentIndex m_encroachment;
   std::vector<uint64_t> m_candidates;
+  // The boundary segments from a pole that may not be split, likewise.
+  RefinementSegmentIndex m_fixedSegments;
+  std::vector<uint64_t> m_fixedCandidates;
   // Edges used twice by the face (seams) are never split.
   std::map<const RefinementEdgeTessellation*, uint32_t> m_useCount;
   // Work queue of triangles to measure: triangle and its corners when

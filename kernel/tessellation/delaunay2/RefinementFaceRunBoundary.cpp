@@ -4,10 +4,12 @@
 // (the face's pole table) are marked and moved onto the pole's row in the
 // parameter plane; a pole no loop reaches gets three vertices on its row.
 // Degenerate runs of a loop (a row where many parameters give one point)
-// get intermediate vertices: a triangle with a 3D edge below the face
-// tolerance is never refined, so a row left whole would keep the
-// triangles that span it from being refined. The loop segments are
-// imposed as constraints of the triangulation.
+// get intermediate vertices, as a triangle with a 3D edge below the face
+// tolerance is never refined; a pole's row (both ends at a pole of the
+// table) stays whole when the face is refined, as the refinement measures
+// the triangles on it by what they span. A single loop winding once round
+// a closed surface (a cap) is closed by the row of its pole. The loop
+// segments are imposed as constraints of the triangulation.
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -15,6 +17,7 @@
 
 #include "qmkgeom/QmKGeomLineRoutines.h"
 #include "qmkgeom/QmgSurface.h"
+#include "tessellation/IsSurfaceClosedInDirection.h"
 #include "tessellation/QmNormalizedPoolOfPoints.h"
 #include "tessellation/delaunay2/DelaunayFaceRun.h"
 #include "tessellation/delaunay2/RefinementFaceRun.h"
@@ -96,11 +99,85 @@ QmgVector2d RefinementFaceRun::OnPoleRow(const RefinementEdgeTessellation::Side&
 }
 
 void RefinementFaceRun::AddUnmatchedPoles() {
+  // A cap: one loop winds once round a closed direction a (its way along
+  // a, each step taken the short way round, is a whole period).
+  const QmgSurface* surface = m_face.m_pSurface;
+  const double tolerance = m_face.m_dTolerance > 0.0 && std::isfinite(m_face.m_dTolerance) ? m_face.m_dTolerance : 1e-6;
+  const double scale[2] = {m_mesh.stScaleU, m_mesh.stScaleV};
+  int capDirection = -1;
+  double capTravel = 0.0;
+  const Chain* cap = nullptr;
+  for (int a = 0; a < 2 && cap == nullptr; ++a) {
+    const double r = (m_domain[a + 2] - m_domain[a]) * scale[a];
+    if (!(r > 0.0) || !std::isfinite(r) || !IsSurfaceClosedInDirection(surface, m_domain, a == 0, tolerance)) continue;
+    uint32_t windings = 0;
+    for (const Chain& chain : m_chains) {
+      double travel = 0.0;
+      for (const ChainNode& node : chain.m_nodes) {
+        const DelaunayVertex* p = node.m_pVertex;
+        const DelaunayVertex* q = chain.m_nodes[static_cast<size_t>(node.m_iNext)].m_pVertex;
+        const double step = a == 0 ? q->u - p->u : q->v - p->v;
+        travel += step - r * std::floor(step / r + 0.5);
+      }
+      if (std::fabs(travel) > r / 2) {
+        ++windings;
+        cap = &chain;
+        capTravel = travel;
+      }
+    }
+    if (windings != 1) cap = nullptr;
+    if (cap != nullptr) capDirection = a;
+  }
   for (size_t k = 0; k < m_poles.size(); ++k) {
     if (m_poleMatched[k]) continue;
     const uint32_t index = m_pool.AddPoint(m_poles[k]);
-    for (int j = 0; j < 3; ++j) BoundaryVertex(m_face.m_aSingularUV[3 * k + j], index);
+    DelaunayVertex* row[3];
+    for (int j = 0; j < 3; ++j) row[j] = BoundaryVertex(m_face.m_aSingularUV[3 * k + j], index);
+    if (cap == nullptr) continue;
+    // The pole closes the cap when its row runs along the winding
+    // direction and lies beyond the loop on the face's side (the face keeps
+    // to the left of its loops in its surface's sense, to the right
+    // otherwise).
+    const int a = capDirection, b = 1 - a;
+    const QmgVector2d* pairs = m_face.m_aSingularUV + 3 * k;
+    const double fixed = b == 0 ? pairs[0].m_dX : pairs[0].m_dY;
+    if ((b == 0 ? pairs[1].m_dX : pairs[1].m_dY) != fixed || row[0] == row[1] || row[1] == row[2] || row[0] == row[2])
+      continue;
+    const double side = (a == 0 ? 1.0 : -1.0) * (capTravel > 0.0 ? 1.0 : -1.0) * (m_face.m_bSameSense ? 1.0 : -1.0);
+    const double rowAt = fixed * scale[b];
+    bool beyond = true;
+    for (const ChainNode& node : cap->m_nodes) {
+      const double at = b == 0 ? node.m_pVertex->u : node.m_pVertex->v;
+      beyond = beyond && (rowAt - at) * side > 0.0;
+    }
+    if (!beyond) continue;
+    // The row as a loop winding the other way: the three vertices in the
+    // order of their position along a (wrapped into one period), reversed
+    // when the cap's loop goes forward.
+    const double lo = m_domain[a] * scale[a], r = (m_domain[a + 2] - m_domain[a]) * scale[a];
+    auto along = [&](const DelaunayVertex* v) {
+      const double x = a == 0 ? v->u : v->v;
+      return x - r * std::floor((x - lo) / r);
+    };
+    std::sort(row, row + 3, [&](const DelaunayVertex* x, const DelaunayVertex* y) { return along(x) < along(y); });
+    if (capTravel > 0.0) std::swap(row[0], row[2]);
+    Chain chain;
+    for (int j = 0; j < 3; ++j) chain.m_nodes.push_back({row[j], nullptr, (j + 1) % 3, false});
+    chain.m_iFirst = 0;
+    m_chains.push_back(std::move(chain));
+    cap = nullptr;  // one pole closes it
   }
+}
+
+bool RefinementFaceRun::OnOnePole(const DelaunayVertex* a, const DelaunayVertex* b) const {
+  if (a == b) return false;
+  const int k = MatchPole(Point(a));
+  return k >= 0 && MatchPole(Point(b)) == k;
+}
+
+bool RefinementFaceRun::OnLoop(const DelaunayVertex* v) const {
+  const auto it = m_segments.lower_bound({v, nullptr});
+  return it != m_segments.end() && it->first.first == v;
 }
 
 void RefinementFaceRun::FillMissingParameters(RefinementEdgeTessellation& edge,
@@ -303,6 +380,10 @@ void RefinementFaceRun::SubdivideDegenerateRuns(Chain& chain) {
     DelaunayVertex* b = chain.m_nodes[static_cast<size_t>(node.m_iNext)].m_pVertex;
     const double length = std::hypot(b->u - a->u, b->v - a->v);
     if (!Within(a, Point(b), m_dMinLength) || !(length > 1.5 * spacing)) continue;
+    // A pole's row stays whole when the face is refined: the triangles on
+    // it are refined by what they span in the parameter plane. The
+    // boundary's triangulation alone needs the row's vertices.
+    if (m_face.m_bRefine && OnOnePole(a, b)) continue;
     const uint32_t pieces = static_cast<uint32_t>(std::min(64.0, std::ceil(length / spacing)));
     int32_t previous = static_cast<int32_t>(i);
     const int32_t end = node.m_iNext;

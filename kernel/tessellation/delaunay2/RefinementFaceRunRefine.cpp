@@ -38,9 +38,20 @@ RefinementFaceRun::Measure RefinementFaceRun::MeasureTriangle(DelaunayTriangle* 
   const double e[3] = {Sq(p[1], p[2]), Sq(p[2], p[0]), Sq(p[0], p[1])};
   const double min2 = m_dMinLength * m_dMinLength;
   DelaunayMesh::MarkShortEdgeTriangle(t, m_dMinLength);
-  if (!(e[0] >= min2) || !(e[1] >= min2) || !(e[2] >= min2)) {
-    m.small = true;
-    return m;
+  // An edge between two vertices at one pole is no short edge: the
+  // triangle on it spans part of the pole's row, flat in 3D but covering
+  // the surface between its third corner and the pole, and is measured by
+  // that (the chord at its parameter centroid; no angle).
+  bool row = false;
+  bool pole = false;
+  for (int k = 0; k < 3; ++k) {
+    pole = pole || OnPole(c[k]);
+    if (e[k] >= min2) continue;
+    if (!OnOnePole(c[(k + 1) % 3], c[(k + 2) % 3])) {
+      m.small = true;
+      return m;
+    }
+    row = true;
   }
   // The deviation at the centroid and at the middles of the inner edges
   // (a boundary segment follows its edge's own discretisation).
@@ -56,15 +67,37 @@ RefinementFaceRun::Measure RefinementFaceRun::MeasureTriangle(DelaunayTriangle* 
   auto at = [&](double u, double v, const QmgVector3d& flat) {
     deviation(m_mesh.WrapCoordinate(u, 0), m_mesh.WrapCoordinate(v, 1), flat);
   };
-  at((uv[0][0] + uv[1][0] + uv[2][0]) / 3.0, (uv[0][1] + uv[1][1] + uv[2][1]) / 3.0, (p[0] + p[1] + p[2]) * (1.0 / 3.0));
+  // At a pole the parameter of a corner is any point of the row: the
+  // parameter centroid of a triangle with a corner there (and the middle of
+  // an edge from it) says nothing of where the triangle lies. There the flat
+  // point is projected onto the surface instead.
+  auto projected = [&](const QmgVector3d& flat, double u, double v) {
+    QmgVector2d found;
+    QmgVector3d on;
+    const QmgVector2d guess(m_mesh.WrapCoordinate(u, 0) / m_mesh.stScaleU, m_mesh.WrapCoordinate(v, 1) / m_mesh.stScaleV);
+    if (!ProjectOntoSurface(flat, guess, found, on)) return at(u, v, flat);
+    const double d = Sq(on, flat);
+    if (std::isfinite(d)) m.chordSq = std::max(m.chordSq, d);
+  };
+  const QmgVector3d g = (p[0] + p[1] + p[2]) * (1.0 / 3.0);
+  const double cu = (uv[0][0] + uv[1][0] + uv[2][0]) / 3.0, cv = (uv[0][1] + uv[1][1] + uv[2][1]) / 3.0;
+  if (pole && !row)
+    projected(g, cu, cv);
+  else
+    at(cu, cv, g);
   for (int k = 0; k < 3; ++k) {
     const DelaunayVertex* x = c[(k + 1) % 3];
     const DelaunayVertex* y = c[(k + 2) % 3];
     if (m_segments.count({x, y}) != 0 || m_segments.count({y, x}) != 0) continue;
     const double* ux = uv[(k + 1) % 3];
     const double* uy = uv[(k + 2) % 3];
-    at(0.5 * (ux[0] + uy[0]), 0.5 * (ux[1] + uy[1]), (p[(k + 1) % 3] + p[(k + 2) % 3]) * 0.5);
+    const QmgVector3d middle = (p[(k + 1) % 3] + p[(k + 2) % 3]) * 0.5;
+    if (!row && (OnPole(x) || OnPole(y)))
+      projected(middle, 0.5 * (ux[0] + uy[0]), 0.5 * (ux[1] + uy[1]));
+    else
+      at(0.5 * (ux[0] + uy[0]), 0.5 * (ux[1] + uy[1]), middle);
   }
+  if (row) return m;  // flat in 3D: the chord alone
   const int a = e[0] <= e[1] ? (e[0] <= e[2] ? 0 : 2) : (e[1] <= e[2] ? 1 : 2);
   const QmgVector3d u = p[(a + 1) % 3] - p[a], v = p[(a + 2) % 3] - p[a];
   const double lu = u.SquaredLength(), lv = v.SquaredLength();
@@ -77,7 +110,7 @@ RefinementFaceRun::Measure RefinementFaceRun::MeasureTriangle(DelaunayTriangle* 
   return m;
 }
 
-bool RefinementFaceRun::IsAcceptedCorner(DelaunayTriangle* t) const {
+bool RefinementFaceRun::IsAcceptedCorner(DelaunayTriangle* t, bool withinChord) const {
   // A skinny triangle filling a sharp corner of the boundary (the two
   // edges at its smallest angle are consecutive boundary segments) cannot
   // be improved inside the face.
@@ -87,7 +120,55 @@ bool RefinementFaceRun::IsAcceptedCorner(DelaunayTriangle* t) const {
   auto boundary = [&](const DelaunayVertex* x, const DelaunayVertex* y) {
     return m_segments.count({x, y}) != 0 || m_segments.count({y, x}) != 0;
   };
-  return boundary(c[a], c[(a + 1) % 3]) && boundary(c[a], c[(a + 2) % 3]);
+  if (boundary(c[a], c[(a + 1) % 3]) && boundary(c[a], c[(a + 2) % 3])) return true;
+  // Nor can the angle at a pole between two boundary vertices (the tip of
+  // a face that ends at the pole). Its chord is still met: a pole's fan
+  // down to a far loop is refined.
+  return withinChord && OnPole(c[a]) && OnLoop(c[a]) && OnLoop(c[(a + 1) % 3]) && OnLoop(c[(a + 2) % 3]);
+}
+
+QmgVector2d RefinementFaceRun::RowPoint(const DelaunayTriangle* t) const {
+  // The row's ends r0, r1 and the third corner x, where the triangle sees
+  // them; the point half-way from x towards the row, in the middle of the
+  // larger part of the row beside x. Points placed along x's own way to the
+  // pole would make slivers with it.
+  double uv[3][2];
+  m_mesh.CornersUV(t, uv);
+  int k = 0;
+  while (k < 2 && !OnOnePole(t->m_corner[(k + 1) % 3], t->m_corner[(k + 2) % 3])) ++k;
+  const double* x = uv[k];
+  const double* r0 = uv[(k + 1) % 3];
+  const double* r1 = uv[(k + 2) % 3];
+  const double du = r1[0] - r0[0], dv = r1[1] - r0[1];
+  const double l2 = du * du + dv * dv;
+  double along = l2 > 0.0 ? ((x[0] - r0[0]) * du + (x[1] - r0[1]) * dv) / l2 : 0.5;
+  along = std::clamp(std::isfinite(along) ? along : 0.5, 0.0, 1.0);
+  const double w = along > 0.5 ? 0.5 * along : 0.5 * (1.0 + along);
+  const double u = x[0] + 0.5 * ((1.0 - w) * (r0[0] - x[0]) + w * (r1[0] - x[0]));
+  const double v = x[1] + 0.5 * ((1.0 - w) * (r0[1] - x[1]) + w * (r1[1] - x[1]));
+  return QmgVector2d(m_mesh.WrapCoordinate(u, 0), m_mesh.WrapCoordinate(v, 1));
+}
+
+bool RefinementFaceRun::EncroachesFixedSegment(const QmgVector3d& point) {
+  m_fixedSegments.Candidates(point, m_fixedCandidates);
+  for (const uint64_t key : m_fixedCandidates) {
+    const NodeRef ref{static_cast<uint32_t>(key >> 32), static_cast<int32_t>(static_cast<uint32_t>(key))};
+    if (ref.chain >= m_chains.size() || ref.node < 0 ||
+        static_cast<size_t>(ref.node) >= m_chains[ref.chain].m_nodes.size())
+      continue;
+    const ChainNode& node = m_chains[ref.chain].m_nodes[static_cast<size_t>(ref.node)];
+    const QmgVector3d a = Point(node.m_pVertex);
+    const QmgVector3d b = Point(m_chains[ref.chain].m_nodes[static_cast<size_t>(node.m_iNext)].m_pVertex);
+    const QmgVector3d m = (a + b) * 0.5;
+    if (Sq(m, point) < Sq(m, a)) return true;
+  }
+  return false;
+}
+
+bool RefinementFaceRun::SpansPoleRow(const DelaunayTriangle* t) const {
+  for (int k = 0; k < 3; ++k)
+    if (OnOnePole(t->m_corner[(k + 1) % 3], t->m_corner[(k + 2) % 3])) return true;
+  return false;
 }
 
 void RefinementFaceRun::Queue(DelaunayTriangle* t) {
@@ -211,8 +292,8 @@ bool RefinementFaceRun::SteinerPoint(DelaunayTriangle* t, QmgVector2d& scaledUV,
   return true;
 }
 
-bool RefinementFaceRun::InsertInterior(const QmgVector2d& scaledUV, const QmgVector3d& point,
-                                       DelaunayTriangle* from) {
+bool RefinementFaceRun::InsertInterior(const QmgVector2d& scaledUV, const QmgVector3d& point, DelaunayTriangle* from,
+                                       bool forAngle) {
   OrientedTriangle t{from, 0};
   const double uv[2] = {scaledUV.m_dX, scaledUV.m_dY};
   const int where = m_mesh.DelaunayLocate(uv, t);
@@ -260,6 +341,11 @@ bool RefinementFaceRun::InsertInterior(const QmgVector2d& scaledUV, const QmgVec
     }
   }
   if (outside) return false;
+  // An angle's circumcentre that enters the diametral sphere of a boundary
+  // segment from a pole that may not be split (a seam's last piece) would
+  // only make a sliver against that segment, where the pole's fan is
+  // narrowest: the triangle is left as it is.
+  if (forAngle && EncroachesFixedSegment(point)) return false;
   // A point that would fall on a corner once stored as floats would give
   // a zero-length edge: the triangle is left as it is.
   const double scaleOfPoint = std::max({std::fabs(point.m_dX), std::fabs(point.m_dY), std::fabs(point.m_dZ)});
@@ -280,20 +366,22 @@ bool RefinementFaceRun::InsertInterior(const QmgVector2d& scaledUV, const QmgVec
 }
 
 void RefinementFaceRun::IndexForEncroachment(const NodeRef& ref) {
-  if (!CanSplit(ref)) {
-    m_encroachment.Remove(KeyOf(ref));
-    return;
-  }
+  const bool fixed = !CanSplit(ref);
+  (fixed ? m_encroachment : m_fixedSegments).Remove(KeyOf(ref));
   const Chain& chain = m_chains[ref.chain];
   const ChainNode& node = chain.m_nodes[static_cast<size_t>(ref.node)];
+  const DelaunayVertex* end = chain.m_nodes[static_cast<size_t>(node.m_iNext)].m_pVertex;
+  // Of the segments that may not be split, those that reach a pole.
+  if (fixed && !OnPole(node.m_pVertex) && !OnPole(end)) return;
   const QmgVector3d a = Point(node.m_pVertex);
-  const QmgVector3d b = Point(chain.m_nodes[static_cast<size_t>(node.m_iNext)].m_pVertex);
+  const QmgVector3d b = Point(end);
   const QmgVector3d m = (a + b) * 0.5;
-  m_encroachment.Insert(KeyOf(ref), m, Sq(m, a));
+  (fixed ? m_fixedSegments : m_encroachment).Insert(KeyOf(ref), m, Sq(m, a));
 }
 
 void RefinementFaceRun::Refine() {
   m_encroachment.Clear();
+  m_fixedSegments.Clear();
   for (uint32_t c = 0; c < m_chains.size(); ++c)
     for (size_t i = 0; i < m_chains[c].m_nodes.size(); ++i) IndexForEncroachment(NodeRef{c, static_cast<int32_t>(i)});
   m_heap.clear();
@@ -306,16 +394,31 @@ void RefinementFaceRun::Refine() {
     if (t->m_bDead || t->m_bExterior || t->m_corner[0] != q.c[0] || t->m_corner[1] != q.c[1] ||
         t->m_corner[2] != q.c[2])
       continue;  // changed since it was queued: its new state is queued too
-    if (IsAcceptedCorner(t)) continue;
+    if (IsAcceptedCorner(t, q.cls == 0)) continue;
     QmgVector2d uv;
     QmgVector3d p;
-    if (SteinerPoint(t, uv, p) && InsertInterior(uv, p, t)) continue;
+    // A triangle on a pole's row has no 3D circumcentre: it is refined
+    // at its row point (below).
+    const bool row = SpansPoleRow(t);
+    if (!row && SteinerPoint(t, uv, p) && InsertInterior(uv, p, t, q.cls == 0)) continue;
     // A centroid would not improve an angle: a triangle whose circumcentre
     // cannot be used is accepted as it is.
     if (q.cls == 0) continue;
     if (t->m_bDead || t->m_corner[0] != q.c[0] || t->m_corner[1] != q.c[1] || t->m_corner[2] != q.c[2]) continue;
-    // The parameter centroid lies inside the triangle.
-    uv = Centroid(t);
+    // The parameter centroid lies inside the triangle. With a corner at a
+    // pole (and no row) it lies off the triangle's place on the surface:
+    // there the projection of the 3D centroid is taken.
+    uv = row ? RowPoint(t) : Centroid(t);
+    const DelaunayVertex* const* c = t->m_corner;
+    QmgVector2d found;
+    if (!row && (OnPole(c[0]) || OnPole(c[1]) || OnPole(c[2])) &&
+        ProjectOntoSurface((Point(c[0]) + Point(c[1]) + Point(c[2])) * (1.0 / 3.0),
+                           QmgVector2d(uv.m_dX / m_mesh.stScaleU, uv.m_dY / m_mesh.stScaleV), found, p)) {
+      InsertInterior(QmgVector2d(m_mesh.WrapCoordinate(found.m_dX * m_mesh.stScaleU, 0),
+                                 m_mesh.WrapCoordinate(found.m_dY * m_mesh.stScaleV, 1)),
+                     p, t);
+      continue;
+    }
     if (m_face.m_pSurface->Evaluate(QmgVector2d(uv.m_dX / m_mesh.stScaleU, uv.m_dY / m_mesh.stScaleV), &p) != 0)
       continue;
     InsertInterior(uv, p * m_dScale, t);  // false: the triangle is accepted as it is

@@ -9,8 +9,9 @@
 // goes round jumps across the seam (two consecutive vertices more than half
 // a period apart) and touches the lower seam from both sides; a loop that
 // only touches the lower seam from the far side is the far side of a cut
-// face. Loops that go round must come in pairs (a band); a single one
-// closes at a pole, which the open plane handles.
+// face. Loops that go round must come in pairs (a band); a single one (a
+// cap) has been given its pole's row as the other loop when the boundary
+// was loaded, and without it stays on the open plane.
 #include <algorithm>
 #include <cmath>
 #include <set>

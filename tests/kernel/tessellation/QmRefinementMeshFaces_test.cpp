@@ -754,56 +754,75 @@ QmBrepData* MakeNorthCap() { return MakeSphereCaps(1); }
 QmBrepData* MakeBothCaps() { return MakeSphereCaps(2); }
 
 TEST(QmRefinementMeshFaces, ACapWithItsPoleInsideGetsTriangles) {
-  // A run that meshes nothing must not pass for a meshed face: the cap gets
-  // triangles (from the fallback where the refinement gives none) covering
-  // its area, facing out and near the sphere.
-  const double chord = 0.02;
+  // A cap's loop winds once round the sphere; the row of the pole inside
+  // it closes the face. The refinement itself meshes it (no fallback):
+  // every face gets triangles covering its area (never more: an inscribed
+  // mesh that folds or overlaps would), facing out, within the chord, and
+  // the two caps close up along the equator (a lone cap leaves only the
+  // equator open).
   const Distance toSphere = [](const V& p) { return std::fabs(1.0 - std::sqrt(p.SquaredLength())); };
   const Body bodies[] = {{"north cap alone", &MakeNorthCap, toSphere}, {"both caps", &MakeBothCaps, toSphere}};
   const double kPiHere = 3.14159265358979323846;
-  for (const Body& b : bodies) {
-    SCOPED_TRACE(b.name);
-    QmCstPtr<QmBrepData> body(b.make());
-    ASSERT_TRUE(body);
-    QmCstPtr<QmNormalizedPoolOfPoints> pool(new QmNormalizedPoolOfPoints);
-    QmCstPtr<QmArrayOfTessData> faces(new QmArrayOfTessData);
-    QmRefinementMesh mesh;
-    ASSERT_EQ(mesh.Prepare(body.Get(), pool.Get(), chord, 3.0, 10.0, QmGraphicParameters()), 0u);
-    mesh.TessellateEdges();
-    mesh.PrepareFaces();
-    EXPECT_EQ(mesh.TessellateFaces(*faces, nullptr), 0u);
-    const QmShell* shell = body->GetConnexArray().m_pData[0]->GetShell(0);
-    std::map<std::pair<uint32_t, uint32_t>, uint32_t> directed;
-    for (uint32_t f = 0; f < shell->GetNumberOfFaces(); ++f) {
-      SCOPED_TRACE(f);
-      const QmSolidFaceTessData* face = mesh.GetFaceTessellation(shell->GetFace(f));
-      ASSERT_NE(face, nullptr);
-      ASSERT_GT(face->m_aTriangles.GetCount(), 0u);
-      double area = 0.0;
-      uint32_t inward = 0;
-      double deviation = 0.0;
-      for (uint32_t t = 0; t < face->m_aTriangles.GetCount(); ++t) {
-        const QmFaceTriangle& tri = face->m_aTriangles[t];
-        V p[3];
-        for (int i = 0; i < 3; ++i) p[i] = PoolPoint(*pool, tri.m_aVertices[i].m_uiPoint);
-        const V n = (p[1] - p[0]).Cross(p[2] - p[0]);
-        const V centre = (p[0] + p[1] + p[2]) * (1.0 / 3.0);
-        area += 0.5 * std::sqrt(n.SquaredLength());
-        if (n.Dot(centre) <= 0.0) ++inward;
-        deviation = std::max(deviation, b.distance(centre));
-        for (int i = 0; i < 3; ++i)
-          ++directed[{tri.m_aVertices[i].m_uiPoint, tri.m_aVertices[(i + 1) % 3].m_uiPoint}];
+  struct Case {
+    double chord;
+    double area;  // relative bound of the area below the cap's
+  };
+  for (const Case c : {Case{0.02, 0.02}, Case{0.005, 0.01}})
+    for (const Body& b : bodies) {
+      SCOPED_TRACE(testing::Message() << b.name << ", chord " << c.chord);
+      QmCstPtr<QmBrepData> body(b.make());
+      ASSERT_TRUE(body);
+      QmCstPtr<QmNormalizedPoolOfPoints> pool(new QmNormalizedPoolOfPoints);
+      QmCstPtr<QmArrayOfTessData> faces(new QmArrayOfTessData);
+      QmRefinementMesh mesh;
+      ASSERT_EQ(mesh.Prepare(body.Get(), pool.Get(), c.chord, 3.0, 10.0, QmGraphicParameters()), 0u);
+      mesh.TessellateEdges();
+      mesh.PrepareFaces();
+      EXPECT_EQ(mesh.TessellateFaces(*faces, nullptr), 0u);
+      EXPECT_EQ(mesh.GetFallbackCount(), 0u);
+      const QmShell* shell = body->GetConnexArray().m_pData[0]->GetShell(0);
+      std::map<std::pair<uint32_t, uint32_t>, uint32_t> directed;
+      for (uint32_t f = 0; f < shell->GetNumberOfFaces(); ++f) {
+        SCOPED_TRACE(f);
+        const QmSolidFaceTessData* face = mesh.GetFaceTessellation(shell->GetFace(f));
+        ASSERT_NE(face, nullptr);
+        ASSERT_GT(face->m_aTriangles.GetCount(), 0u);
+        double area = 0.0;
+        uint32_t inward = 0;
+        double deviation = 0.0;
+        for (uint32_t t = 0; t < face->m_aTriangles.GetCount(); ++t) {
+          const QmFaceTriangle& tri = face->m_aTriangles[t];
+          V p[3];
+          for (int i = 0; i < 3; ++i) p[i] = PoolPoint(*pool, tri.m_aVertices[i].m_uiPoint);
+          const V n = (p[1] - p[0]).Cross(p[2] - p[0]);
+          const V centre = (p[0] + p[1] + p[2]) * (1.0 / 3.0);
+          area += 0.5 * std::sqrt(n.SquaredLength());
+          if (n.Dot(centre) <= 0.0) ++inward;
+          deviation = std::max(deviation, b.distance(centre));
+          for (int i = 0; i < 3; ++i)
+            ++directed[{tri.m_aVertices[i].m_uiPoint, tri.m_aVertices[(i + 1) % 3].m_uiPoint}];
+        }
+        EXPECT_LE(area, 2.0 * kPiHere);
+        EXPECT_GE(area, (1.0 - c.area) * 2.0 * kPiHere);
+        EXPECT_EQ(inward, 0u);
+        EXPECT_LE(deviation, c.chord);
       }
-      // The cap is meshed by the standard tessellator, which follows its
-      // own chord rule near the pole: its bounds here are looser than the
-      // refinement's (within 2 % of the area, 0.2 off the sphere).
-      EXPECT_NEAR(area, 2.0 * kPiHere, 0.02 * 2.0 * kPiHere);
-      EXPECT_EQ(inward, 0u);
-      EXPECT_LE(deviation, 0.2);
+      // Every directed edge once; its opposite too, but along the equator
+      // of a lone cap.
+      const bool both = shell->GetNumberOfFaces() == 2;
+      uint32_t open = 0;
+      for (const auto& [edge, count] : directed) {
+        EXPECT_EQ(count, 1u);
+        if (directed.count({edge.second, edge.first}) != 0) continue;
+        ++open;
+        EXPECT_FALSE(both);
+        EXPECT_LT(std::fabs(PoolPoint(*pool, edge.first).m_dZ), 1e-6);
+        EXPECT_LT(std::fabs(PoolPoint(*pool, edge.second).m_dZ), 1e-6);
+      }
+      if (!both) {
+        EXPECT_GT(open, 0u);
+      }
     }
-    // Every directed edge once.
-    for (const auto& [edge, count] : directed) EXPECT_EQ(count, 1u);
-  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // facing out, closed against its edges). Where the parameter lines meet.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "qmkgeom/QmgSphere.h"
 #include "tessellation/QmNormalizedPoolOfPoints.h"
 #include "tessellation/QmSolidFaceTessData.h"
+#include "tessellation/delaunay2/QmDelaunayException.h"
 #include "tessellation/delaunay2/RefinementFaceRun.h"
 
 namespace {
@@ -28,7 +30,8 @@ using P = QmgVector2d;
 // (degrees, the sphere's parameters), from pole to pole: two edges of n
 // points that share their pool points at the poles. At a pole an edge's
 // parameter says nothing of the edge (every u gives the pole): the edges
-// carry poleU there, as a projection of the pole may give.
+// carry poleU there, as a projection of the pole may give (NaN: their own
+// meridian's u).
 struct Lune {
   QmgCountedPtr<QmgSurface> sphere;
   QmCstPtr<QmNormalizedPoolOfPoints> pool{new QmNormalizedPoolOfPoints};
@@ -62,7 +65,7 @@ struct Lune {
         if (pole && e == 0) poles[i == 0 ? 0 : 1] = index;
         edge.m_points.push_back(index);
         edge.m_t.push_back(double(i) / n);
-        side.m_uv.push_back(pole ? P(poleU, uv.m_dY) : uv);
+        side.m_uv.push_back(pole && !std::isnan(poleU) ? P(poleU, uv.m_dY) : uv);
       }
       edge.m_sides.push_back(side);
     }
@@ -170,6 +173,304 @@ TEST(RefinementFaceRunPoles, EdgeEndsAtAPoleTakeTheirEdgesWayOntoThePoleRow) {
     // flattening of the mesh.
     const double lune2 = 2.0 * (c.b - c.a) * pi / 180.0;
     EXPECT_NEAR(area, lune2, 0.03 * lune2);
+  }
+}
+
+// The whole unit sphere cut open along one meridian (u at the domain's
+// ends): one edge of n points from pole to pole, used twice by the face's
+// loop, up at u max and down at u min. Its two ends are the poles, so the
+// loop runs along both poles' rows.
+struct SeamSphere {
+  QmgCountedPtr<QmgSurface> sphere;
+  QmCstPtr<QmNormalizedPoolOfPoints> pool{new QmNormalizedPoolOfPoints};
+  RefinementEdgeTessellation edge;
+  int keys[2] = {0, 0};
+  RefinementFaceInput input;
+
+  explicit SeamSphere(int n) {
+    EXPECT_EQ(QmgSphere::Create(QmgAxis2Placement(), 1.0, &sphere), 0u);
+    input.m_pSurface = sphere.Get();
+    const QmgDomain d = sphere->GetDomain();
+    const double u[2] = {d.m_max.m_dX, d.m_min.m_dX};
+    RefinementEdgeTessellation::Side sides[2];
+    for (int k = 0; k < 2; ++k) {
+      sides[k].m_pKey = &keys[k];
+      sides[k].m_pSurface = sphere.Get();
+    }
+    for (int i = 0; i <= n; ++i) {
+      const double v = d.m_min.m_dY + (d.m_max.m_dY - d.m_min.m_dY) * i / n;
+      QmgVector3d p;
+      EXPECT_EQ(sphere->Evaluate(P(u[0], v), &p), 0u);
+      edge.m_points.push_back(pool->AddPoint(p));
+      edge.m_t.push_back(double(i) / n);
+      for (int k = 0; k < 2; ++k) sides[k].m_uv.push_back(P(u[k], v));
+    }
+    edge.m_sides = {sides[0], sides[1]};
+    input.m_loops.push_back({RefinementCoEdgeUse{&edge, &keys[0], true}, RefinementCoEdgeUse{&edge, &keys[1], false}});
+  }
+};
+
+// The sphere's two poles as the refinement mesh gives them.
+void AddSpherePoles(const QmgSurface& sphere, RefinementFaceInput& input) {
+  const QmgDomain d = sphere.GetDomain();
+  const double u0 = d.m_min.m_dX, u1 = d.m_max.m_dX;
+  const double rows[2][2] = {{u0, d.m_min.m_dY}, {u1, d.m_max.m_dY}};
+  for (int k = 0; k < 2; ++k) {
+    input.m_aSingularUV[3 * k] = P(rows[k][0], rows[k][1]);
+    input.m_aSingularUV[3 * k + 1] = P(2.0 / 3.0 * u0 + 1.0 / 3.0 * u1, rows[k][1]);
+    input.m_aSingularUV[3 * k + 2] = P(1.0 / 3.0 * u0 + 2.0 / 3.0 * u1, rows[k][1]);
+  }
+  input.m_iSingularCount = 6;
+}
+
+// What a refined face gives near the poles of the unit sphere.
+struct NearPoles {
+  uint32_t poleVertices[2] = {0, 0};  // live vertices at the south, north pole
+  uint32_t triangles = 0;
+  uint32_t degenerate = 0;  // a repeated point or no area in 3D
+  uint32_t inward = 0;
+  uint32_t repeated = 0;    // directed edges used twice
+  uint32_t open = 0;        // directed edges without their opposite
+  std::vector<QmgVector3d> openEnds;  // the ends of those edges
+  double deviation = 0.0;   // of the triangle centroids from the sphere
+  double area = 0.0;
+  double smallestAtPole = 180.0;  // smallest angle of a triangle with a corner at a pole (degrees)
+};
+
+// The steps of a refinement pass, one by one, so that the mesh itself can
+// be looked at afterwards.
+NearPoles RefineNearPoles(const RefinementFaceInput& input, QmNormalizedPoolOfPoints& pool, double chord,
+                          double angle) {
+  NearPoles r;
+  qmdelaunay::RefinementFaceRun run(input, pool, chord * chord, angle);
+  QmCstPtr<QmSolidFaceTessData> out;
+  try {
+    run.ComputeScaleFactors();
+    run.LoadBoundary();
+    EXPECT_TRUE(run.Triangulate());
+    run.MarkExterior();
+    run.FlipEdgesIn3D();
+    run.SplitEncroachedBoundarySegments();
+    run.Refine();
+    run.FlipEdgesIn3D();
+    out = run.WriteFaceTessellation();
+  } catch (const QmDelaunayException&) {
+    ADD_FAILURE() << "the pass failed";
+    return r;
+  }
+  run.Mesh().ForEachLiveVertex([&](qmdelaunay::DelaunayVertex* v) {
+    if (std::hypot(v->x, v->y) < 1e-9) ++r.poleVertices[v->z > 0.0 ? 1 : 0];
+  });
+  if (!out) {
+    ADD_FAILURE() << "no triangle";
+    return r;
+  }
+  const double pi = 3.14159265358979323846;
+  std::map<std::pair<uint32_t, uint32_t>, int> directed;
+  for (uint32_t t = 0; t < out->m_aTriangles.GetCount(); ++t) {
+    const QmFaceVertex* v = out->m_aTriangles[t].m_aVertices;
+    QmgVector3d p[3];
+    for (int i = 0; i < 3; ++i) {
+      const float* f = pool.GetPointData(v[i].m_uiPoint);
+      p[i] = QmgVector3d(f[0], f[1], f[2]);
+      ++directed[{v[i].m_uiPoint, v[(i + 1) % 3].m_uiPoint}];
+    }
+    ++r.triangles;
+    const QmgVector3d n = (p[1] - p[0]).Cross(p[2] - p[0]);
+    const QmgVector3d g = (p[0] + p[1] + p[2]) * (1.0 / 3.0);
+    if (v[0].m_uiPoint == v[1].m_uiPoint || v[1].m_uiPoint == v[2].m_uiPoint || v[2].m_uiPoint == v[0].m_uiPoint ||
+        !(n.SquaredLength() > 1e-20))
+      ++r.degenerate;
+    if (!(n.Dot(g) > 0.0)) ++r.inward;
+    r.area += 0.5 * std::sqrt(n.SquaredLength());
+    r.deviation = std::max(r.deviation, std::fabs(1.0 - std::sqrt(g.SquaredLength())));
+    bool atPole = false;
+    for (int i = 0; i < 3; ++i) atPole = atPole || std::hypot(p[i].m_dX, p[i].m_dY) < 1e-6;
+    if (!atPole) continue;
+    for (int i = 0; i < 3; ++i) {
+      const QmgVector3d a = p[(i + 1) % 3] - p[i], b = p[(i + 2) % 3] - p[i];
+      const double c = a.Dot(b) / std::sqrt(a.SquaredLength() * b.SquaredLength());
+      r.smallestAtPole = std::min(r.smallestAtPole, std::acos(std::clamp(c, -1.0, 1.0)) * 180.0 / pi);
+    }
+  }
+  for (const auto& [e, count] : directed) {
+    if (count > 1) ++r.repeated;
+    if (directed.count({e.second, e.first}) != 0) continue;
+    ++r.open;
+    for (const uint32_t index : {e.first, e.second}) {
+      const float* f = pool.GetPointData(index);
+      r.openEnds.emplace_back(f[0], f[1], f[2]);
+    }
+  }
+  return r;
+}
+
+TEST(RefinementFaceRunPoles, PoleRowsStayWholeAndTheMeshNearThePolesIsSound) {
+  // The faces' loops run along the poles' rows (from the meridian arriving
+  // at a pole to the one leaving it). Without the pole table the rows are
+  // cut into vertices at the pole's point; with it each row stays one
+  // segment between its two ends, and the triangles on it are refined by
+  // what they span: the mesh reaches the pole from all sides, closed,
+  // facing out, within the chord, with no triangle flat in 3D, and its
+  // triangles at the poles no thinner than with the rows cut.
+  const double pi = 3.14159265358979323846;
+  struct Case {
+    const char* what;
+    int lune;  // 0: the sphere cut open along its seam; else the lune's second meridian (from 60 degrees)
+    double chord, angle;
+  };
+  const Case cases[] = {
+      {"sphere cut open, chord 0.05", 0, 0.05, 10.0},  {"sphere cut open, chord 0.02", 0, 0.02, 20.0},
+      {"sphere cut open, chord 0.005", 0, 0.005, 10.0}, {"lune 60-150, chord 0.01", 150, 0.01, 10.0},
+      {"lune 60-200, chord 0.01", 200, 0.01, 20.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NearPoles results[2];
+    double expectedArea = 4.0 * pi;
+    uint32_t boundary = 0;  // directed edges the face leaves open
+    for (const bool table : {false, true}) {
+      SCOPED_TRACE(table ? "with the pole table" : "without it");
+      if (c.lune == 0) {
+        SeamSphere face(24);
+        if (table) AddSpherePoles(*face.sphere, face.input);
+        results[table] = RefineNearPoles(face.input, *face.pool, c.chord, c.angle);
+      } else {
+        Lune face(60.0, c.lune, 24, std::nan(""));
+        if (table) AddSpherePoles(*face.sphere, face.input);
+        results[table] = RefineNearPoles(face.input, *face.pool, c.chord, c.angle);
+        expectedArea = 2.0 * (c.lune - 60.0) * pi / 180.0;
+        // The meridians' segments (split points included).
+        boundary = static_cast<uint32_t>(face.edges[0].m_points.size() + face.edges[1].m_points.size() - 2);
+      }
+      const NearPoles& r = results[table];
+      EXPECT_GT(r.triangles, 0u);
+      EXPECT_EQ(r.degenerate, 0u);
+      EXPECT_EQ(r.inward, 0u);
+      EXPECT_EQ(r.repeated, 0u);
+      // The sphere closes up along its seam; a lune leaves its meridians
+      // open (split points included), nothing inside.
+      if (c.lune == 0) {
+        EXPECT_EQ(r.open, 0u);
+      } else {
+        EXPECT_GE(r.open, boundary);
+        for (const QmgVector3d& p : r.openEnds) {
+          if (std::hypot(p.m_dX, p.m_dY) < 1e-6) continue;
+          double u = std::atan2(p.m_dY, p.m_dX) * 180.0 / pi;
+          if (u < 0.0) u += 360.0;
+          EXPECT_TRUE(std::fabs(u - 60.0) < 1e-3 || std::fabs(u - c.lune) < 1e-3) << "an open edge at u " << u;
+        }
+      }
+      EXPECT_LE(r.deviation, c.chord);
+      EXPECT_LE(r.area, expectedArea);
+      EXPECT_GE(r.area, (1.0 - 2.0 * c.chord) * expectedArea);
+    }
+    // The rows' two ends only, against the cut rows' many vertices.
+    EXPECT_EQ(results[1].poleVertices[0], 2u);
+    EXPECT_EQ(results[1].poleVertices[1], 2u);
+    EXPECT_GT(results[0].poleVertices[0], 2u);
+    EXPECT_GT(results[0].poleVertices[1], 2u);
+    EXPECT_GE(results[1].smallestAtPole, results[0].smallestAtPole);
+  }
+}
+
+// A cap of the unit sphere: one closed edge along the equator (n points,
+// u from the domain's start to its end, the last point the first one's),
+// read forward or backward by the face's single loop; the pole inside the
+// face is reached by no loop.
+struct Cap {
+  QmgCountedPtr<QmgSurface> sphere;
+  QmCstPtr<QmNormalizedPoolOfPoints> pool{new QmNormalizedPoolOfPoints};
+  RefinementEdgeTessellation edge;
+  RefinementFaceInput input;
+
+  Cap(int n, bool forward, bool sameSense) {
+    EXPECT_EQ(QmgSphere::Create(QmgAxis2Placement(), 1.0, &sphere), 0u);
+    input.m_pSurface = sphere.Get();
+    input.m_bSameSense = sameSense;
+    const QmgDomain d = sphere->GetDomain();
+    RefinementEdgeTessellation::Side side;
+    side.m_pKey = &edge;
+    side.m_pSurface = sphere.Get();
+    for (int i = 0; i <= n; ++i) {
+      const P uv(d.m_min.m_dX + (d.m_max.m_dX - d.m_min.m_dX) * i / n, 0.0);
+      QmgVector3d p;
+      EXPECT_EQ(sphere->Evaluate(uv, &p), 0u);
+      edge.m_points.push_back(i < n ? pool->AddPoint(p) : edge.m_points.front());
+      edge.m_t.push_back(double(i) / n);
+      side.m_uv.push_back(uv);
+    }
+    edge.m_sides.push_back(side);
+    input.m_loops.push_back({RefinementCoEdgeUse{&edge, &edge, forward}});
+  }
+};
+
+TEST(RefinementFaceRunPoles, ACapIsClosedByTheRowOfItsPole) {
+  // The loop winds once round the sphere; the pole on the face's side
+  // (left of the loop in the surface's sense, right otherwise) closes it
+  // with its row, and the face is meshed as the band between the two: the
+  // whole half sphere, on its side of the equator, within the chord,
+  // closed but along the equator, facing the face's way. A pole on the
+  // other side, or none, closes nothing: no triangle (never a wrong mesh).
+  const double pi = 3.14159265358979323846;
+  struct Case {
+    const char* what;
+    bool forward, sameSense;
+    int poles;   // 2: both in the table, -1: only the south pole, 0: none
+    int side;    // +1 north, -1 south, 0: no triangle
+    int facing;  // +1 out of the sphere, -1 into it
+  };
+  const Case cases[] = {
+      {"north cap", true, true, 2, 1, 1},
+      {"south cap", false, true, 2, -1, 1},
+      {"north cap, opposite sense", false, false, 2, 1, -1},
+      {"south cap, opposite sense", true, false, 2, -1, -1},
+      {"north cap, only the south pole known", true, true, -1, 0, 1},
+      {"north cap, no pole known", true, true, 0, 0, 1},
+  };
+  const double chord = 0.01;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Cap cap(48, c.forward, c.sameSense);
+    if (c.poles != 0) AddSpherePoles(*cap.sphere, cap.input);
+    if (c.poles < 0) cap.input.m_iSingularCount = 3;  // the first pole, at v min
+    QmCstPtr<QmSolidFaceTessData> out;
+    ASSERT_EQ(qmdelaunay::TriangulateRefinementFace(cap.input, *cap.pool, chord * chord, 20.0, &out), 0);
+    if (c.side == 0) {
+      EXPECT_FALSE(out);
+      continue;
+    }
+    ASSERT_TRUE(out);
+    double area = 0.0, deviation = 0.0;
+    uint32_t wrongSide = 0, wrongFacing = 0, degenerate = 0;
+    std::map<std::pair<uint32_t, uint32_t>, int> directed;
+    for (uint32_t t = 0; t < out->m_aTriangles.GetCount(); ++t) {
+      const QmFaceVertex* v = out->m_aTriangles[t].m_aVertices;
+      QmgVector3d p[3];
+      for (int i = 0; i < 3; ++i) {
+        const float* f = cap.pool->GetPointData(v[i].m_uiPoint);
+        p[i] = QmgVector3d(f[0], f[1], f[2]);
+        if (p[i].m_dZ * c.side < -1e-6) ++wrongSide;
+        ++directed[{v[i].m_uiPoint, v[(i + 1) % 3].m_uiPoint}];
+      }
+      const QmgVector3d n = (p[1] - p[0]).Cross(p[2] - p[0]);
+      const QmgVector3d g = (p[0] + p[1] + p[2]) * (1.0 / 3.0);
+      if (!(n.SquaredLength() > 1e-20)) ++degenerate;
+      if (!(n.Dot(g) * c.facing > 0.0)) ++wrongFacing;
+      area += 0.5 * std::sqrt(n.SquaredLength());
+      deviation = std::max(deviation, std::fabs(1.0 - std::sqrt(g.SquaredLength())));
+    }
+    EXPECT_EQ(wrongSide, 0u);
+    EXPECT_EQ(wrongFacing, 0u);
+    EXPECT_EQ(degenerate, 0u);
+    EXPECT_LE(deviation, chord);
+    EXPECT_LE(area, 2.0 * pi);
+    EXPECT_GE(area, (1.0 - 2.0 * chord) * 2.0 * pi);
+    for (const auto& [e, count] : directed) {
+      EXPECT_EQ(count, 1);
+      if (directed.count({e.second, e.first}) != 0) continue;
+      for (const uint32_t index : {e.first, e.second}) EXPECT_LT(std::fabs(cap.pool->GetPointData(index)[2]), 1e-6);
+    }
   }
 }
 
