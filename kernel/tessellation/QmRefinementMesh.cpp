@@ -573,7 +573,9 @@ uint32_t QmRefinementMesh::PrepareFaces() {
             if (found == m.edges.end()) return Traced(200, __LINE__);
             if (placed && !ComputeSide(*coEdge, *face->GetSurface(), scale, match, found->second, *m.pool, previous))
               placed = false;
-            uses.push_back({&found->second, coEdge, coEdge->GetOrientation() == 1});
+            const QmgCurve* uvCurve = coEdge->GetUVCurve();
+            if (uvCurve != nullptr && uvCurve->GetDimension() != 2) uvCurve = nullptr;
+            uses.push_back({&found->second, coEdge, coEdge->GetOrientation() == 1, uvCurve});
           }
           if (!uses.empty()) record.input.m_loops.push_back(std::move(uses));
         }
