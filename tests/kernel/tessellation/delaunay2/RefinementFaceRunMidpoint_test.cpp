@@ -191,7 +191,8 @@ FaceResult RunFace(TrimmedFaces& faces, const RefinementFaceInput& input, double
     step = "final flips";
     run.FlipEdgesIn3D();
   } catch (const QmDelaunayException&) {
-    ADD_FAILURE() << "the pass failed in the " << step << " (run " << input.m_uiRun << ") steps " << run.Steps() << " splits " << run.SplitCount();
+    ADD_FAILURE() << "the pass failed in the " << step << " (run " << input.m_uiRun << ", steps " << run.Steps()
+                  << ", splits " << run.SplitCount() << ")";
     return r;
   }
   qmdelaunay::DelaunayMesh& mesh = run.Mesh();
