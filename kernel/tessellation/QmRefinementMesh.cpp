@@ -573,7 +573,9 @@ uint32_t QmRefinementMesh::PrepareFaces() {
             if (found == m.edges.end()) return Traced(200, __LINE__);
             if (placed && !ComputeSide(*coEdge, *face->GetSurface(), scale, match, found->second, *m.pool, previous))
               placed = false;
-            uses.push_back({&found->second, coEdge, coEdge->GetOrientation() == 1});
+            const QmgCurve* uvCurve = coEdge->GetUVCurve();
+            if (uvCurve != nullptr && uvCurve->GetDimension() != 2) uvCurve = nullptr;
+            uses.push_back({&found->second, coEdge, coEdge->GetOrientation() == 1, uvCurve});
           }
           if (!uses.empty()) record.input.m_loops.push_back(std::move(uses));
         }
@@ -587,6 +589,30 @@ uint32_t QmRefinementMesh::PrepareFaces() {
   }
   return status;
 }
+
+namespace {
+
+// Whether the face's tessellation has a triangle whose every corner lies
+// farther than the length (pool units) from the line of its other two.
+bool HasProperTriangle(const FaceRecord& record, QmNormalizedPoolOfPoints& pool, double length) {
+  if (!record.result) return false;
+  const QmSolidFaceTessData& tess = *record.result;
+  for (uint32_t t = 0; t < tess.m_aTriangles.GetCount(); ++t) {
+    QmgVector3d p[3];
+    for (int i = 0; i < 3; ++i) {
+      const float* f = pool.GetPointData(tess.m_aTriangles[t].m_aVertices[i].m_uiPoint);
+      p[i] = QmgVector3d(f[0], f[1], f[2]);
+    }
+    // Twice the area over the longest side: the smallest height.
+    const double twiceArea = std::sqrt((p[1] - p[0]).Cross(p[2] - p[0]).SquaredLength());
+    const double longest = std::sqrt(std::max({(p[1] - p[0]).SquaredLength(), (p[2] - p[1]).SquaredLength(),
+                                                (p[0] - p[2]).SquaredLength()}));
+    if (longest > 0.0 && twiceArea > length * longest) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 uint32_t QmRefinementMesh::TessellateFaces(QmArrayOfTessData& faces, void*) {
   QmRefinementMeshImpl& m = *m_pImpl;
@@ -634,9 +660,13 @@ uint32_t QmRefinementMesh::TessellateFaces(QmArrayOfTessData& faces, void*) {
     }
     input.m_bRefine = false;
     input.m_bSplitBoundary = false;
-    // The last resort keeps its answer: a request whose edges collapse
-    // (no finite chord height) leaves only degenerate triangles here.
-    return qmdelaunay::TriangulateRefinementFace(input, pool, m.squaredChord, m.secondAngle, &record.result) == 0;
+    // The last resort: the boundary triangulation alone. Its triangles are
+    // kept (the face keeps its loops on the shared edges), but when none of
+    // them is a proper triangle (a request whose edges collapse to their
+    // end points, no finite chord height, leaves only degenerate ones) the
+    // face has not been meshed: that is a failure the caller sees.
+    return qmdelaunay::TriangulateRefinementFace(input, pool, m.squaredChord, m.secondAngle, &record.result) == 0 &&
+           HasProperTriangle(record, pool, input.m_dTolerance * input.m_dScale);
   };
   for (size_t i = 0; i < m.faces.size(); ++i) {
     m.faces[i].input.m_uiRun = static_cast<uint32_t>(i + 1);

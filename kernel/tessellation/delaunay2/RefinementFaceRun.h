@@ -29,13 +29,14 @@
 
 #include "base/QmKernelExport.h"
 #include "core/QmCstPtr.h"
+#include "qmkgeom/QmgCountedPtr.h"
+#include "qmkgeom/QmgCurve.h"
+#include "qmkgeom/QmgSurface.h"
 #include "qmkgeom/QmgVector2d.h"
 #include "qmkgeom/QmgVector3d.h"
 #include "tessellation/delaunay2/DelaunayMesh.h"
 #include "tessellation/delaunay2/RefinementSegmentIndex.h"
 
-class QmgCurve;
-class QmgSurface;
 class QmNormalizedPoolOfPoints;
 class QmSolidFaceTessData;
 
@@ -69,6 +70,8 @@ struct RefinementCoEdgeUse {
   RefinementEdgeTessellation* m_pEdge = nullptr;
   const void* m_pKey = nullptr;  // the side of m_pEdge
   bool m_bForward = true;
+  // The co-edge's curve in the face's parameter plane (unscaled), or null.
+  const QmgCurve* m_pUVCurve = nullptr;
 };
 
 // What one face run reads of its face.
@@ -143,6 +146,12 @@ class QM_KERNEL_API RefinementFaceRun {
   uint32_t SplitCount() const { return m_uiSplits; }
   // Flips done through a short edge (both flips of the pair).
   uint32_t ShortEdgeFlipCount() const { return m_uiShortEdgeFlips; }
+  // Boundary splits whose point came from the edge's curve with its
+  // parameter on the surface, and splits that stayed on the straight
+  // segment (the surface's point there) because the curve's parameter
+  // would have turned a triangle beside the segment over.
+  uint32_t CurveMidpointCount() const { return m_uiCurveMidpoints; }
+  uint32_t SegmentSplitCount() const { return m_uiSegmentSplits; }
 
   // The smallest-angle cosine of a 3D triangle (the cosine at the corner
   // opposite its shortest edge).
@@ -225,6 +234,20 @@ class QM_KERNEL_API RefinementFaceRun {
   // first vertex (the parameter there; the point moved onto the edge's
   // curve).
   bool SplitSegment(const NodeRef& ref, uint32_t depth, double fraction = 0.5);
+  // The point of the edge's curve for the split of the segment from a to
+  // b: at the middle of the ends' curve parameters, or nearest the guide
+  // (pool units) at a corner; uv (unscaled) becomes its parameter on the
+  // surface (the copy nearest the proposed one) and point (pool units)
+  // the curve's point. false, both unchanged, when no curve gives a point
+  // near the segment.
+  bool ProjectBoundaryMidpoint(const RefinementCoEdgeUse& use, const DelaunayVertex* a, const DelaunayVertex* b,
+                               QmgVector2d& uv, QmgVector3d& point, const QmgVector3d* guide);
+  // Whether a vertex at the scaled, wrapped (u, v) put on the edge keeps
+  // every triangle beside the edge positive in the parameter plane.
+  bool KeepsTrianglesBesideEdge(const OrientedTriangle& edge, double u, double v) const;
+  // The co-edge's parameter curve on the surface (made once per run on a
+  // copy of the surface); null when it cannot be made.
+  const QmgCurve* CurveOnSurface(const RefinementCoEdgeUse& use);
   bool SteinerPoint(DelaunayTriangle* t, QmgVector2d& scaledUV, QmgVector3d& point);
   // forAngle: the point is an angle's circumcentre (not inserted where it
   // enters a segment from a pole that may not be split).
@@ -295,6 +318,10 @@ class QM_KERNEL_API RefinementFaceRun {
   std::vector<DelaunayTriangle*>* m_pFlipChanged = nullptr;
   uint64_t m_uiFlipWork = 0;  // flips done by the current queue run
   uint32_t m_uiShortEdgeFlips = 0;
+  uint32_t m_uiCurveMidpoints = 0;
+  uint32_t m_uiSegmentSplits = 0;
+  QmgCountedPtr<QmgSurface> m_surfaceCopy;
+  std::map<const QmgCurve*, QmgCountedPtr<QmgCurve>> m_curvesOnSurface;
   uint32_t m_uiSteps = 0;
   uint32_t m_uiSplitsInRow = 0;
   uint32_t m_uiSplits = 0;

@@ -212,10 +212,12 @@ bool RefinementFaceRun::SplitSegment(const NodeRef& ref, uint32_t depth, double 
     middle[0] = m_mesh.WrapCoordinate(a->u + fraction * (q[0] - a->u), 0);
     middle[1] = m_mesh.WrapCoordinate(a->v + fraction * (q[1] - a->v), 1);
   }
-  const double mu = middle[0], mv = middle[1];
+  double mu = middle[0], mv = middle[1];
   QmgVector3d p;
-  if (m_face.m_pSurface->Evaluate(QmgVector2d(mu / m_mesh.stScaleU, mv / m_mesh.stScaleV), &p) != 0)
-    p = (Point(a) + Point(b)) * (0.5 / m_dScale);
+  const bool surfaceFound =
+      m_face.m_pSurface->Evaluate(QmgVector2d(mu / m_mesh.stScaleU, mv / m_mesh.stScaleV), &p) == 0;
+  if (!surfaceFound) p = (Point(a) + Point(b)) * (0.5 / m_dScale);
+  const QmgVector3d segmentPoint = p;
   // Onto the edge's own curve, so that the neighbour face meets the point.
   const RefinementEdgeTessellation& tess = *node.m_pUse->m_pEdge;
   if (tess.m_pCurve != nullptr) {
@@ -229,12 +231,40 @@ bool RefinementFaceRun::SplitSegment(const NodeRef& ref, uint32_t depth, double 
       p = at;
   }
   p = p * m_dScale;
+  // The edge's curve at the middle of the segment's ends (nearest the
+  // guide at a corner) with its parameter on the surface. When the vertex
+  // there would turn a triangle beside the segment over, the split stays
+  // at the parameter on the segment with the surface's point there: the
+  // point above, on the curve, would fold those triangles in 3D although
+  // the parameter plane is kept.
+  bool onCurve = false, kept = false;
+  const QmgVector3d onSegment = segmentPoint * m_dScale;
+  {
+    QmgVector2d uv(mu / m_mesh.stScaleU, mv / m_mesh.stScaleV);
+    QmgVector3d curvePoint = p;
+    const QmgVector3d guide = Point(a) + (Point(b) - Point(a)) * fraction;
+    if (ProjectBoundaryMidpoint(*node.m_pUse, a, b, uv, curvePoint, fraction == 0.5 ? nullptr : &guide)) {
+      const double su = m_mesh.WrapCoordinate(uv.m_dX * m_mesh.stScaleU, 0);
+      const double sv = m_mesh.WrapCoordinate(uv.m_dY * m_mesh.stScaleV, 1);
+      if (KeepsTrianglesBesideEdge(edge, su, sv)) {
+        mu = su;
+        mv = sv;
+        p = curvePoint;
+        onCurve = true;
+      } else if (surfaceFound) {
+        p = onSegment;
+        kept = true;
+      }
+    }
+  }
   DelaunayVertex* v = m_mesh.NewVertex(mu, mv, p.m_dX, p.m_dY, p.m_dZ, kNoPoint);
   if (m_mesh.InsertVertex(v, edge, DelaunayMesh::SegmentOf(edge)) != InsertSuccess) {
     m_mesh.KillVertex(v);
     return false;
   }
   v->m_pointIndex = m_pool.AddPoint(p);
+  if (onCurve) ++m_uiCurveMidpoints;
+  if (kept) ++m_uiSegmentSplits;
   const int32_t added = static_cast<int32_t>(chain.m_nodes.size());
   chain.m_nodes.push_back({v, node.m_pUse, node.m_iNext, true});
   chain.m_nodes[static_cast<size_t>(ref.node)].m_iNext = added;

@@ -244,7 +244,9 @@ TEST(QmRefinementMeshFaces, BadRequestsEndOnTheBound) {
   struct Case {
     const char* what;
     double chord, angle;
-    bool triangles;  // false: the edges keep their two end points, every triangle is degenerate
+    // false: the edges keep their two end points and the face gets no
+    // proper triangle: it has not been meshed, and the status says so.
+    bool triangles;
   };
   const Case cases[] = {{"zero chord height", 0.0, 10.0, true},      {"NaN chord height", nan, 10.0, false},
                         {"negative chord height", -0.01, 10.0, true}, {"infinite chord height", inf, 10.0, false},
@@ -257,7 +259,7 @@ TEST(QmRefinementMeshFaces, BadRequestsEndOnTheBound) {
     const Result r = Refine(kBodies[0], c.chord, c.angle, 0.7);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_LT(seconds, 60.0);
-    EXPECT_EQ(r.status, 0u);
+    EXPECT_EQ(r.status, c.triangles ? 0u : 0xFFFFFFFFu);
     EXPECT_EQ(r.unpairedEdges, 0u);
     // The face still gets a tessellation (the boundary triangulation when
     // the refinement reached its bound).
