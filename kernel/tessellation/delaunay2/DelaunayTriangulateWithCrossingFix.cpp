@@ -29,8 +29,14 @@ qmdelaunay::FaceTriangulationSettings SettingsFromFaceRecord(const QmSolidFaceTe
   s.guidedExteriorRemoval = face.m_ucValueFlag != 0;
   s.sameSense = face.m_ucFlags != 0;
   s.outputFlags = face.m_ucKind;
-  s.uSamples = face.m_usCounter0 != 0 ? face.m_usCounter0 : 0xFFFF;
-  s.vSamples = face.m_usCounter1 != 0 ? face.m_usCounter1 : 0xFFFF;
+  // The interior resolution counters as the interior pass left them. A
+  // record the pass wrote nothing into (a plane) keeps its 0s: the scaling
+  // then squares the loops' box. Read as "not given" (65535) they would
+  // stretch the parameter plane 65535 times along u, and the constraint
+  // insertion would split the loop segments of a hole in that plane with
+  // points its neighbour faces do not have.
+  s.uSamples = face.m_usCounter0;
+  s.vSamples = face.m_usCounter1;
   return s;
 }
 
