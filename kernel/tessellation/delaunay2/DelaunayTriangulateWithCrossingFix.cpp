@@ -7,6 +7,8 @@
 #include "base/TEnvSwitch.h"
 #include "base/TPrintFunctions.h"
 #include "product/QmKernelStartServices.h"
+#include "qmkgeom/QmgSurface.h"
+#include "qmkgeom/QmgTypeIds.h"
 #include "tessellation/QmBrepTessellators.h"
 #include "topology/QmClientBrepDataServices.h"
 #include "topology/QmFace.h"
@@ -48,7 +50,16 @@ int DelaunayTriangulateWithCrossingFix(QmSolidFaceTessData* face, const QmgSurfa
                                        QmTArray<uint32_t>* uvIndices, const uint8_t* recordRegions,
                                        QmTArray<uint32_t>* regionNumbers, bool skipGridStraightening) {
   if (face == nullptr || surface == nullptr) return -1;
-  const qmdelaunay::FaceTriangulationSettings settings = SettingsFromFaceRecord(*face);
+  qmdelaunay::FaceTriangulationSettings settings = SettingsFromFaceRecord(*face);
+  if (surface->IsKindOf(kQmgTypePlane)) {
+    // The interior pass writes no counters into a plane's record: its 0s
+    // go in as they are, and the scaling squares the loops' box. Read as
+    // "not given" they would stretch the parameter plane 65535 times along
+    // u, and the constraint insertion would split the segments of a hole
+    // (a tube's cap) with points the neighbouring faces do not have.
+    settings.uSamples = face->m_usCounter0;
+    settings.vSamples = face->m_usCounter1;
+  }
   qmdelaunay::FaceTriangulationOutputs outputs;
   outputs.parameterByPoint = parameterByPoint;
   outputs.uvPairs = uvPairs;

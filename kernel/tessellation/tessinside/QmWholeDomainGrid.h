@@ -5,13 +5,14 @@
 // them but not its twist (on a saddle every iso line is straight), and the
 // domain's straight sides keep their two ends: the flat triangles between
 // them stray from the surface. The grid starts from the probes' parameters
-// of both directions; every cell whose centre lies farther than the chord
-// height from the middle of either diagonal splits its column and its row
-// into as many parts as the square root of that ratio asks (the sag of a
-// cell falls with the square of its size), a few passes. Such a face gets
-// its sides split at the grid's parameters (no other face shares them) and
-// the grid's inner points as its interior, so that every cell is two
-// triangles within the height.
+// of both directions; every cell whose inside lies farther than the chord
+// height from either pair of its triangles splits its column by the bend of
+// its sides along u and its row by the bend of its sides along v, the twist
+// shared by both (the sag of a cell falls with the square of its size), so
+// that no lines are added in a direction the surface does not bend; a few
+// passes. Such a face gets its sides split at the grid's parameters (no
+// other face shares them) and the grid's inner points as its interior, so
+// that every cell is two triangles within the height.
 //
 // Bounds: at most kMaxWholeDomainGridLines parameters per direction, each
 // interval split into at most 8 parts a pass, 3 passes.

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "base/TEnvSwitch.h"
 #include "core/QmCountedPtrLists.h"
@@ -63,6 +66,69 @@ TEST(DelaunayTriangulateWithCrossingFix, RegionsOfTheLastInteriorPolyline) {
     total += a.second;
   }
   EXPECT_NEAR(total, 16.0, 1e-9);
+}
+
+// A planar ring (the cap of a tube): the interior pass writes nothing into
+// a plane's record, so the triangulation gets the counters the record was
+// made with. It must mesh the ring from its loop points alone, as many
+// triangles as points: a point more would lie on a loop segment, where the
+// neighbouring wall has none. Rings of several sizes and point counts, the
+// counters untouched and set to an even sampling.
+TEST(DelaunayTriangulateWithCrossingFix, APlanarRingIsMeshedFromItsLoopPointsAlone) {
+  struct Case {
+    const char* name;
+    double outer, inner;
+    uint32_t outerPoints, innerPoints;
+    uint16_t counterU, counterV;
+  };
+  const Case cases[] = {
+      {"tube cap, counters untouched", 2.0, 1.0, 32, 32, 0, 0},
+      {"fine tube cap", 2.0, 1.0, 128, 128, 0, 0},
+      {"wide ring", 3.0, 1.0, 48, 20, 0, 0},
+      {"ring in a small frame", 0.02, 0.005, 24, 12, 0, 0},
+      {"counters of a square sampling", 2.0, 1.0, 32, 32, 8, 8},
+  };
+  constexpr double kPi = 3.14159265358979323846;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QmgAxis2Placement frame;
+    QmgCountedPtr<QmgSurface> plane;
+    ASSERT_EQ(QmgPlane::Create(frame, &plane), 0u);
+    QmCstPtr<QmNormalizedPoolOfPoints> pool(new QmNormalizedPoolOfPoints);
+    QmCstPtr<QmSolidFaceTessData> face(new QmSolidFaceTessData(pool.Get(), 1, 0, 0));
+    face->m_usCounter0 = c.counterU;
+    face->m_usCounter1 = c.counterV;
+    // Each circle one stripe, closed on its first point; the hole clockwise.
+    auto circle = [&](double r, uint32_t n, bool clockwise) {
+      std::vector<std::pair<double, double>> uv;
+      for (uint32_t k = 0; k <= n; ++k) {
+        const double a = (clockwise ? -2.0 : 2.0) * kPi * (k % n) / n;
+        uv.emplace_back(r * std::cos(a), r * std::sin(a));
+      }
+      QmCstPtr<QmStripe> s = Stripe(*pool, uv);
+      s->m_aIndexes[n] = s->m_aIndexes[0];
+      QmCstPtr<QmArrayOfStripes> loop(new QmArrayOfStripes);
+      loop->Add(s.Get());
+      face->AddLoop(loop.Get());
+    };
+    circle(c.outer, c.outerPoints, false);
+    circle(c.inner, c.innerPoints, true);
+    const uint32_t points = pool->GetCoordinates()->GetCount();
+    ASSERT_EQ(DelaunayTriangulateWithCrossingFix(face.Get(), plane.Get(), 0, 1.0, 0.01, false, nullptr, nullptr,
+                                                 nullptr, nullptr, nullptr, false),
+              0);
+    EXPECT_EQ(pool->GetCoordinates()->GetCount(), points) << "points added to the pool";
+    EXPECT_EQ(face->m_aTriangles.GetCount(), c.outerPoints + c.innerPoints);
+    double area = 0.0;
+    for (uint32_t t = 0; t < face->m_aTriangles.GetCount(); ++t) {
+      const float* p[3];
+      for (int i = 0; i < 3; ++i) p[i] = pool->GetPointData(face->m_aTriangles[t].m_aVertices[i].m_uiPoint);
+      area += 0.5 * ((p[1][0] - p[0][0]) * double(p[2][1] - p[0][1]) - (p[1][1] - p[0][1]) * double(p[2][0] - p[0][0]));
+    }
+    const double polygons = 0.5 * c.outerPoints * c.outer * c.outer * std::sin(2 * kPi / c.outerPoints) -
+                            0.5 * c.innerPoints * c.inner * c.inner * std::sin(2 * kPi / c.innerPoints);
+    EXPECT_NEAR(area, polygons, 1e-5 * polygons);
+  }
 }
 
 TEST(DelaunayTriangulateWithCrossingFix, MissingArgumentsFail) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 
 #include "QmSampleBodies.h"
 #include "core/QmCstPtr.h"
@@ -23,7 +24,15 @@ namespace {
 constexpr double kCentre = 0.5, kRadius = 0.4;
 
 TEST(TrimmedFreeFormFaceMesh, TrianglesStayInsideTheTrimAndWithinTheChordHeight) {
-  for (const double chord : {0.01, 0.001}) {
+  // The most triangles of each request: the grid splits a straying cell's
+  // column and row by the bends of its sides, not both by the cell's whole
+  // sag (which gave 808 and 4094 triangles here).
+  struct Case {
+    double chord;
+    uint32_t mostTriangles;
+  };
+  for (const Case c : {Case{0.01, 600}, Case{0.001, 3800}}) {
+    const double chord = c.chord;
     QmBrepModel* created = nullptr;
     QmBrepData* body = CreateSampleTrimmedPatch();
     ASSERT_NE(body, nullptr);
@@ -75,6 +84,7 @@ TEST(TrimmedFreeFormFaceMesh, TrianglesStayInsideTheTrimAndWithinTheChordHeight)
     EXPECT_EQ(deviation.m_uiFailed, 0u) << chord;
     EXPECT_GT(deviation.m_uiMeasured, 0u) << chord;
     EXPECT_LE(deviation.m_dLargest, chord) << chord;
+    EXPECT_LE(points.GetCount() / 3, c.mostTriangles) << chord;
   }
 }
 
