@@ -8,38 +8,115 @@
 #include "tessellation/QmSolidFaceTessData.h"
 #include "tessellation/QmStripe.h"
 
+namespace {
+
+// The parameter's travel round one loop in direction axis, each step taken
+// the short way round the period (a loop that goes round ends a whole
+// period away), and its longest such step. False for a loop without a
+// finite parameter.
+bool LoopTravel(const QmArrayOfStripes& loop, int axis, double period, double& travel, double& longest) {
+  travel = longest = 0.0;
+  double first = 0.0, previous = 0.0;
+  bool any = false;
+  auto take = [&](double step) {
+    const double shortest = step - period * std::floor(step / period + 0.5);
+    travel += shortest;
+    longest = std::max(longest, std::fabs(shortest));
+  };
+  for (uint32_t j = 0; j < loop.GetCount(); ++j) {
+    const QmStripe& stripe = loop.GetStripe(j);
+    for (uint32_t k = 0; k + 1 < stripe.m_aParameters.GetCount(); k += 2) {
+      const double x = stripe.m_aParameters[k + uint32_t(axis)];
+      if (!std::isfinite(x)) continue;
+      if (any)
+        take(x - previous);
+      else
+        first = x;
+      previous = x;
+      any = true;
+    }
+  }
+  if (any) take(first - previous);
+  return any;
+}
+
+bool Period(const QmgSurface& surface, int axis, double& lo, double& period) {
+  const QmgDomain d = surface.GetDomain();
+  lo = axis == 0 ? d.m_min.m_dX : d.m_min.m_dY;
+  period = axis == 0 ? d.m_max.m_dX - d.m_min.m_dX : d.m_max.m_dY - d.m_min.m_dY;
+  return period > 0.0 && std::isfinite(period) && std::isfinite(lo);
+}
+
+// The loops go round direction axis in pairs, or an odd number of them
+// round a pole the face holds inside.
+bool LoopsGoRound(const QmSolidFaceTessData& face, const QmgSurface& surface, int axis, double tolerance) {
+  double lo = 0.0, period = 0.0;
+  if (!Period(surface, axis, lo, period)) return false;
+  const uint32_t winding = CountWindingLoops(face, lo, lo + period, axis);
+  if (winding == 0) return false;
+  return winding % 2 == 0 || LoopsMissEveryPole(face, surface, axis, tolerance);
+}
+
+}  // namespace
+
 uint32_t CountWindingLoops(const QmSolidFaceTessData& face, double lo, double hi, int axis) {
   const double period = hi - lo;
   if (!(period > 0.0) || !std::isfinite(period) || (axis != 0 && axis != 1)) return 0;
   uint32_t winding = 0;
   for (uint32_t l = 0; l < face.m_aLoops.m_uiCount; ++l) {
     const QmArrayOfStripes* loop = face.m_aLoops.m_pData[l].Get();
-    if (loop == nullptr) continue;
-    // The parameter's travel round the loop, each step taken the short way
-    // round the period; a loop that goes round ends a whole period away.
-    double travel = 0.0, first = 0.0, previous = 0.0;
-    bool any = false;
+    double travel = 0.0, longest = 0.0;
+    if (loop != nullptr && LoopTravel(*loop, axis, period, travel, longest) && std::fabs(travel) > period / 2)
+      ++winding;
+  }
+  return winding;
+}
+
+bool FaceSpansSeamBetweenLoops(const QmSolidFaceTessData& face, const QmgSurface& surface, int axis,
+                               double tolerance) {
+  // The side a loop keeps comes from its direction byte: a record without
+  // one for every loop tells none.
+  if ((axis != 0 && axis != 1) || face.m_aLoopMarkers.GetCount() < face.m_aLoops.m_uiCount) return false;
+  const int other = 1 - axis;
+  double lo = 0.0, period = 0.0, otherLo = 0.0, otherPeriod = 0.0;
+  if (!Period(surface, axis, lo, period) || !Period(surface, other, otherLo, otherPeriod)) return false;
+  if (CountWindingLoops(face, lo, lo + period, axis) != 0 || !LoopsGoRound(face, surface, other, tolerance))
+    return false;
+  // The loop round the other direction lowest in this one, and which side
+  // of it the face keeps.
+  bool found = false, keepsLowSide = false;
+  double lowest = 0.0;
+  for (uint32_t l = 0; l < face.m_aLoops.m_uiCount; ++l) {
+    const QmArrayOfStripes* loop = face.m_aLoops.m_pData[l].Get();
+    double travel = 0.0, longest = 0.0, along = 0.0, alongLongest = 0.0;
+    if (loop == nullptr || !LoopTravel(*loop, other, otherPeriod, travel, longest) ||
+        !(std::fabs(travel) > otherPeriod / 2))
+      continue;
+    // A loop that jumps across this direction's seam has no one level.
+    if (!LoopTravel(*loop, axis, period, along, alongLongest) || alongLongest > period / 4) return false;
+    double sum = 0.0;
+    uint32_t count = 0;
     for (uint32_t j = 0; j < loop->GetCount(); ++j) {
       const QmStripe& stripe = loop->GetStripe(j);
       for (uint32_t k = 0; k + 1 < stripe.m_aParameters.GetCount(); k += 2) {
         const double x = stripe.m_aParameters[k + uint32_t(axis)];
         if (!std::isfinite(x)) continue;
-        if (any) {
-          const double step = x - previous;
-          travel += step - period * std::floor(step / period + 0.5);
-        } else {
-          first = x;
-        }
-        previous = x;
-        any = true;
+        sum += x;
+        ++count;
       }
     }
-    if (!any) continue;
-    const double closing = first - previous;
-    travel += closing - period * std::floor(closing / period + 0.5);
-    if (std::fabs(travel) > period / 2) ++winding;
+    const double level = sum / count;
+    if (found && level >= lowest) continue;
+    found = true;
+    lowest = level;
+    // Running up the other direction (u or v increasing as the face keeps
+    // the loop), a loop keeps the face on its left: towards greater v when
+    // it runs along u, towards smaller u when it runs along v.
+    const bool asKept = face.m_aLoopMarkers[l] != 0;
+    const bool up = (travel > 0.0) == asKept;
+    keepsLowSide = axis == 1 ? !up : up;
   }
-  return winding;
+  return found && keepsLowSide;
 }
 
 bool LoopsMissEveryPole(const QmSolidFaceTessData& face, const QmgSurface& surface, int axis, double tolerance) {
@@ -77,9 +154,5 @@ bool LoopsMissEveryPole(const QmSolidFaceTessData& face, const QmgSurface& surfa
 bool FaceGoesRoundSeam(const QmSolidFaceTessData& face, const QmgSurface& surface, int axis, bool closed,
                        double tolerance) {
   if (!closed || (axis != 0 && axis != 1)) return false;
-  const QmgDomain d = surface.GetDomain();
-  const uint32_t winding = axis == 0 ? CountWindingLoops(face, d.m_min.m_dX, d.m_max.m_dX, 0)
-                                     : CountWindingLoops(face, d.m_min.m_dY, d.m_max.m_dY, 1);
-  if (winding == 0) return false;
-  return winding % 2 == 0 || LoopsMissEveryPole(face, surface, axis, tolerance);
+  return LoopsGoRound(face, surface, axis, tolerance) || FaceSpansSeamBetweenLoops(face, surface, axis, tolerance);
 }

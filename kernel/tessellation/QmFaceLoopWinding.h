@@ -25,11 +25,22 @@ QM_KERNEL_API uint32_t CountWindingLoops(const QmSolidFaceTessData& face, double
 QM_KERNEL_API bool LoopsMissEveryPole(const QmSolidFaceTessData& face, const QmgSurface& surface, int axis,
                                       double tolerance);
 
+// No loop goes round direction axis, the face's loops go round the other
+// direction (see FaceGoesRoundSeam), and the face lies across the seam of
+// axis between them: the loop lowest in axis keeps the face on its low side
+// (the outer half of a torus cut along its top and bottom circles), as the
+// loops' direction bytes tell. False where a loop lacks its byte or a loop
+// round the other direction jumps across the seam of axis.
+// The surface is taken to close in both directions.
+QM_KERNEL_API bool FaceSpansSeamBetweenLoops(const QmSolidFaceTessData& face, const QmgSurface& surface, int axis,
+                                             double tolerance);
+
 // The face is meshed across the seam of direction axis, which its surface
 // closes in (closed): its loops go round it in pairs (a band), or an odd
 // number of them goes round a pole the face holds inside (a spherical cap,
 // a cone round its apex), where the loop alone bounds nothing in the
-// parameter plane. A face whose loops follow the seam, stop short of it or
-// close along a pole's line is not.
+// parameter plane, or the face spans that seam between loops going round
+// the other direction (FaceSpansSeamBetweenLoops). A face whose loops
+// follow the seam, stop short of it or close along a pole's line is not.
 QM_KERNEL_API bool FaceGoesRoundSeam(const QmSolidFaceTessData& face, const QmgSurface& surface, int axis, bool closed,
                                      double tolerance);

@@ -1,5 +1,6 @@
 #include "tessellation/tessinside/QmSphereTorusInteriorGrid.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/QmCountedPtrLists.h"
@@ -50,12 +51,17 @@ bool SeamsInsideFace(const QmSolidFaceTessData& face, bool closedU, bool closedV
   return closed.m_ucSeamFlags == 1 && closed.m_aSeamIndexes.GetCount() == 1;
 }
 
-// The face's triangulation runs across the seam of the direction (see
-// FaceGoesRoundSeam): a band between loops going round it, a cap round a
-// pole it holds inside.
-bool LoopsGoRoundSeam(const QmSolidFaceTessData& face, const QmgSurface& surface, int axis, bool closed) {
+// The grid's domain starts at the seam of the direction and the face's
+// triangulation runs across that seam (see FaceGoesRoundSeam): a band
+// between loops going round it, a cap round a pole it holds inside, a band
+// of the other direction lying across it.
+bool StartsOnSeamInsideFace(const QmSolidFaceTessData& face, const QmgSurface& surface, const QmgDomain& d, int axis) {
+  const QmgDomain s = surface.GetDomain();
+  const double start = axis == 0 ? d.m_min.m_dX : d.m_min.m_dY, seam = axis == 0 ? s.m_min.m_dX : s.m_min.m_dY;
+  const double span = axis == 0 ? s.m_max.m_dX - s.m_min.m_dX : s.m_max.m_dY - s.m_min.m_dY;
+  if (!(std::fabs(start - seam) <= 1e-9 * std::max(1.0, std::fabs(span)))) return false;
   const double tolerance = face.m_adValues[0] > 0.0 ? face.m_adValues[0] : 0.0;
-  return FaceGoesRoundSeam(face, surface, axis, closed, tolerance);
+  return FaceGoesRoundSeam(face, surface, axis, surface.IsClosedInDirection(axis == 0), tolerance);
 }
 
 // Rows of grid points, each row one stripe; empty rows are dropped. Rows
@@ -70,7 +76,7 @@ bool LoopsGoRoundSeam(const QmSolidFaceTessData& face, const QmgSurface& surface
 uint32_t BuildGrid(const QmgSurface& surface, const GridPlan& g, QmPoolOfPoints& pool, QmArrayOfStripes& out) {
   const double du = (g.domain.m_max.m_dX - g.domain.m_min.m_dX) / g.u.m_dPower;
   const double dv = (g.domain.m_max.m_dY - g.domain.m_min.m_dY) / g.v.m_dPower;
-  const uint32_t i0 = g.seamInsideU && g.closedU ? 0 : 1, j0 = g.seamInsideV && g.closedV ? 0 : 1;
+  const uint32_t i0 = g.seamInsideU ? 0 : 1, j0 = g.seamInsideV ? 0 : 1;
   const uint32_t rows = g.rowsOfConstantV ? g.v.m_uiCount : g.u.m_uiCount;
   const uint32_t columns = g.rowsOfConstantV ? g.u.m_uiCount : g.v.m_uiCount;
   const uint32_t r0 = g.rowsOfConstantV ? j0 : i0, c0 = g.rowsOfConstantV ? i0 : j0;
@@ -158,7 +164,7 @@ int TessellateSphereInside(const QmgSurface& surface, const QmgDomain& domain, c
   // A face holding both poles and framed by the whole domain, or going
   // round the poles between its loops or round one pole inside its loop:
   // its u seam lies inside it.
-  g.seamInsideU = SeamsInsideFace(face, closedU, true) || LoopsGoRoundSeam(face, surface, 0, closedU);
+  g.seamInsideU = (closedU && SeamsInsideFace(face, closedU, true)) || StartsOnSeamInsideFace(face, surface, domain, 0);
 
   QmCstPtr<QmArrayOfStripes> out(new QmArrayOfStripes);
   QmCstPtr<QmStripe> poles(new QmStripe);
@@ -200,8 +206,8 @@ int TessellateTorusInside(const QmgSurface& surface, const QmgDomain& domain, co
   g.v = InteriorGridSubdivision(spanV, stepV);
   g.rowsOfConstantV = g.u.m_dPower > g.v.m_dPower;
   const bool rest = SeamsInsideFace(face, closedU, closedV);
-  g.seamInsideU = rest || LoopsGoRoundSeam(face, surface, 0, closedU);
-  g.seamInsideV = rest || LoopsGoRoundSeam(face, surface, 1, closedV);
+  g.seamInsideU = (rest && closedU) || StartsOnSeamInsideFace(face, surface, domain, 0);
+  g.seamInsideV = (rest && closedV) || StartsOnSeamInsideFace(face, surface, domain, 1);
   QmCstPtr<QmArrayOfStripes> out(new QmArrayOfStripes);
   const uint32_t status = BuildGrid(surface, g, *pool, *out);
   if (status != 0) return static_cast<int>(status);

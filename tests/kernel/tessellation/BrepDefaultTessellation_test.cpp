@@ -493,8 +493,9 @@ namespace {
 
 // The torus of major radius 3 and minor radius 1 round the z axis cut along
 // its top and bottom circles (tube angle 90 and 270 degrees): the inner half
-// (facing the axis) and the outer half as faces (keep[0], keep[1]), each
-// with two loops once round u and no seam edge. A new body (count 0).
+// (facing the axis) and the outer half (across the seam of v) as faces where
+// asked, each with two loops once round u and no seam edge. A new body
+// (reference count 0), or null when it cannot be built.
 QmBrepData* MakeTorusHalves(bool inner, bool outer) {
   QmBrepData* created = nullptr;
   if (QmBrepData::Create(nullptr, 0, created) != 0) return nullptr;
@@ -555,9 +556,10 @@ QmBrepData* MakeTorusHalves(bool inner, bool outer) {
   return out;
 }
 
-// A torus band between two loops round u (the seam of u inside the face):
-// within the chord, facing out, watertight where closed, and its area
-// within 2 % of the surface's (flat triangles inside the tube's curve).
+// Torus bands between two loops round u (the seam of u inside the face; the
+// outer half also lies across the seam of v, which no loop crosses): within
+// the chord, facing out, watertight where closed, and the area within 2 % of
+// the surface's (flat triangles cut inside the tube's curve).
 TEST(BrepDefaultTessellation, TorusHalvesBetweenLoopsRoundTheAxis) {
   tesstest::KernelScope kernel;
   ASSERT_TRUE(kernel.Started());
@@ -568,7 +570,7 @@ TEST(BrepDefaultTessellation, TorusHalvesBetweenLoopsRoundTheAxis) {
     const char* m_sName;
     bool m_bInner, m_bOuter;
   };
-  const Row rows[] = {{"inner half", true, false}};
+  const Row rows[] = {{"inner half", true, false}, {"outer half", false, true}, {"both halves", true, true}};
   for (const Row& row : rows)
     for (const double chord : {0.0, 0.02}) {
       SCOPED_TRACE(std::string(row.m_sName) + (chord == 0.0 ? " at the default request" : " at chord " + std::to_string(chord)));
