@@ -9,6 +9,7 @@
 #include "qmkgeom/QmgSurfaceAnalyser.h"
 #include "qmkgeom/QmgTypeIds.h"
 #include "tessellation/IsSurfaceClosedInDirection.h"
+#include "tessellation/QmFaceLoopWinding.h"
 #include "tessellation/QmSolidFaceTessDataLClosed.h"
 #include "tessellation/QmStripe.h"
 #include "tessellation/delaunay2/DelaunayFaceRun.h"
@@ -27,49 +28,27 @@ void DelaunayFaceRun::ReadSurfaceDomain() {
   // round it: loops that wind around the surface, in pairs (a band between
   // two of them). A face cut along its seam (its loops run up one side of
   // the seam and down the other) and a face that stops short of the seam
-  // mesh as open; so does a single winding loop, which closes at a pole.
+  // mesh as open; so does a single winding loop that closes at a pole (it
+  // runs along the pole's line, so its parameter polygon is the face).
   // A face that is the rest of a whole surface outside its holes goes
   // round each closed direction: the seams then lie inside the face (on a
   // sphere-like surface the other direction ends at the poles).
+  // A face with an odd number of winding loops, none of which reaches a
+  // pole of the other direction, is a cap round a pole it holds inside
+  // (a spherical cap, a cone round its apex): its winding loop alone
+  // bounds nothing in the parameter plane. It is meshed periodic, and the
+  // pole lines its loops miss become mesh vertices (see
+  // AnalyseFlatLoopsAndSingularities), so the face reaches its pole.
   m_bCoversRest = CoversSurfaceOutsideLoops();
-  stClosedU = (m_bCoversRest && m_bSurfaceClosedU) || (m_bSurfaceClosedU && WindingLoops(0) > 0 && WindingLoops(0) % 2 == 0);
-  stClosedV = (m_bCoversRest && m_bSurfaceClosedV) || (m_bSurfaceClosedV && WindingLoops(1) > 0 && WindingLoops(1) % 2 == 0);
+  const double tolerance = m_settings.closureTolerance;
+  stClosedU = (m_bCoversRest && m_bSurfaceClosedU) || FaceGoesRoundSeam(m_face, *m_surface, 0, m_bSurfaceClosedU, tolerance);
+  stClosedV = (m_bCoversRest && m_bSurfaceClosedV) || FaceGoesRoundSeam(m_face, *m_surface, 1, m_bSurfaceClosedV, tolerance);
   stPeriodU = stClosedU ? stDomain[2] - stDomain[0] : 0.0;
   stPeriodV = stClosedV ? stDomain[3] - stDomain[1] : 0.0;
 }
 
 uint32_t DelaunayFaceRun::WindingLoops(int axis) const {
-  const double period = stDomain[axis + 2] - stDomain[axis];
-  if (!(period > 0.0) || !std::isfinite(period)) return 0;
-  uint32_t winding = 0;
-  for (uint32_t l = 0; l < m_face.m_aLoops.m_uiCount; ++l) {
-    const QmArrayOfStripes* loop = m_face.m_aLoops.m_pData[l].Get();
-    if (loop == nullptr) continue;
-    // The parameter's travel round the loop, each step taken the short way
-    // round the period; a loop that goes round ends a whole period away.
-    double travel = 0.0, first = 0.0, previous = 0.0;
-    bool any = false;
-    for (uint32_t j = 0; j < loop->GetCount(); ++j) {
-      const QmStripe& stripe = loop->GetStripe(j);
-      for (uint32_t k = 0; k + 1 < stripe.m_aParameters.GetCount(); k += 2) {
-        const double x = stripe.m_aParameters[k + uint32_t(axis)];
-        if (!std::isfinite(x)) continue;
-        if (any) {
-          const double step = x - previous;
-          travel += step - period * std::floor(step / period + 0.5);
-        } else {
-          first = x;
-        }
-        previous = x;
-        any = true;
-      }
-    }
-    if (!any) continue;
-    const double closing = first - previous;
-    travel += closing - period * std::floor(closing / period + 0.5);
-    if (std::fabs(travel) > period / 2) ++winding;
-  }
-  return winding;
+  return CountWindingLoops(m_face, stDomain[axis], stDomain[axis + 2], axis);
 }
 
 bool DelaunayFaceRun::CoversSurfaceOutsideLoops() const {

@@ -80,9 +80,11 @@ int RunOnce(QmSolidFaceTessData& face, const QmgSurface* surface, const FaceTria
     mesh.stProjectCollinear = true;
     mesh.stSegmentCrossed = false;
     run.InsertBoundaryConstraints();
-    // A face covering the rest of a surface closed both ways is cut along
-    // its holes by their directions: no walk can leave such a domain.
-    const bool guided = (settings.guidedExteriorRemoval || run.CoversRest()) && surface->GetType() != kQmgTypeBlendXt;
+    // A face meshed periodic both ways (the rest of a surface outside its
+    // holes, a torus band across a seam) is cut along its loops by their
+    // directions: no walk can leave such a domain.
+    const bool periodic = run.CoversRest() || (run.stClosedU && run.stClosedV);
+    const bool guided = (settings.guidedExteriorRemoval || periodic) && surface->GetType() != kQmgTypeBlendXt;
     run.RemoveExteriorTriangles(guided, settings.closureTolerance, settings.secondExteriorTolerance,
                                 face.m_ucOnClosedSurface);
     if (!outputs.skipGridStraightening) mesh.StraightenGridDiagonals();

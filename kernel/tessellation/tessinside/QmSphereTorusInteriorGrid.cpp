@@ -1,10 +1,12 @@
 #include "tessellation/tessinside/QmSphereTorusInteriorGrid.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/QmCountedPtrLists.h"
 #include "qmkgeom/QmgSphere.h"
 #include "qmkgeom/QmgTorus.h"
+#include "tessellation/QmFaceLoopWinding.h"
 #include "tessellation/QmGraphicParameters.h"
 #include "tessellation/QmSolidFaceTessData.h"
 #include "tessellation/QmSolidFaceTessDataLClosed.h"
@@ -33,9 +35,10 @@ struct GridPlan {
   QmGridSubdivision u, v;
   bool closedU = false, closedV = false;
   bool rowsOfConstantV = false;
-  // The seams lie inside the face (it covers the surface outside its
-  // holes): the grid lines of its closed directions' seams belong to it.
-  bool seamsInside = false;
+  // The seam of u, of v lies inside the face (it covers the surface outside
+  // its holes, or its loops go round the direction): the grid line of that
+  // seam belongs to it.
+  bool seamInsideU = false, seamInsideV = false;
 };
 
 // A face framed by the rectangle of the whole domain (its loops are holes)
@@ -48,19 +51,32 @@ bool SeamsInsideFace(const QmSolidFaceTessData& face, bool closedU, bool closedV
   return closed.m_ucSeamFlags == 1 && closed.m_aSeamIndexes.GetCount() == 1;
 }
 
+// The grid's domain starts at the seam of the direction and the face's
+// triangulation runs across that seam (see FaceGoesRoundSeam): a band
+// between loops going round it, a cap round a pole it holds inside, a band
+// of the other direction lying across it.
+bool StartsOnSeamInsideFace(const QmSolidFaceTessData& face, const QmgSurface& surface, const QmgDomain& d, int axis) {
+  const QmgDomain s = surface.GetDomain();
+  const double start = axis == 0 ? d.m_min.m_dX : d.m_min.m_dY, seam = axis == 0 ? s.m_min.m_dX : s.m_min.m_dY;
+  const double span = axis == 0 ? s.m_max.m_dX - s.m_min.m_dX : s.m_max.m_dY - s.m_min.m_dY;
+  if (!(std::fabs(start - seam) <= 1e-9 * std::max(1.0, std::fabs(span)))) return false;
+  const double tolerance = face.m_adValues[0] > 0.0 ? face.m_adValues[0] : 0.0;
+  return FaceGoesRoundSeam(face, surface, axis, surface.IsClosedInDirection(axis == 0), tolerance);
+}
+
 // Rows of grid points, each row one stripe; empty rows are dropped. Rows
 // and columns run from the first index 1 up to the count less one: no
 // point lies on a border of the domain. An open border belongs to the
 // loops, and a closed one is the seam, which the loops follow on both
 // sides: a grid point there would split the seam's boundary on one side
-// only, and the two sides' triangles would no longer meet. Where the
-// seams lie inside the face the grid starts on them (index 0): the face is
-// meshed across them, and a missing line there would leave cells twice as
-// wide on both sides of each seam.
+// only, and the two sides' triangles would no longer meet. Where a seam
+// lies inside the face the grid starts on it (index 0): the face is meshed
+// across it, and a missing line there would leave cells twice as wide on
+// both sides of the seam.
 uint32_t BuildGrid(const QmgSurface& surface, const GridPlan& g, QmPoolOfPoints& pool, QmArrayOfStripes& out) {
   const double du = (g.domain.m_max.m_dX - g.domain.m_min.m_dX) / g.u.m_dPower;
   const double dv = (g.domain.m_max.m_dY - g.domain.m_min.m_dY) / g.v.m_dPower;
-  const uint32_t i0 = g.seamsInside && g.closedU ? 0 : 1, j0 = g.seamsInside && g.closedV ? 0 : 1;
+  const uint32_t i0 = g.seamInsideU ? 0 : 1, j0 = g.seamInsideV ? 0 : 1;
   const uint32_t rows = g.rowsOfConstantV ? g.v.m_uiCount : g.u.m_uiCount;
   const uint32_t columns = g.rowsOfConstantV ? g.u.m_uiCount : g.v.m_uiCount;
   const uint32_t r0 = g.rowsOfConstantV ? j0 : i0, c0 = g.rowsOfConstantV ? i0 : j0;
@@ -145,9 +161,10 @@ int TessellateSphereInside(const QmgSurface& surface, const QmgDomain& domain, c
   g.u = InteriorGridSubdivision(spanU, step);
   g.v = InteriorGridSubdivision(spanV, step);
   g.rowsOfConstantV = g.v.m_dPower < g.u.m_dPower;
-  // A face holding both poles and framed by the whole domain: its u seam
-  // lies inside it.
-  g.seamsInside = SeamsInsideFace(face, closedU, true);
+  // A face holding both poles and framed by the whole domain, or going
+  // round the poles between its loops or round one pole inside its loop:
+  // its u seam lies inside it.
+  g.seamInsideU = (closedU && SeamsInsideFace(face, closedU, true)) || StartsOnSeamInsideFace(face, surface, domain, 0);
 
   QmCstPtr<QmArrayOfStripes> out(new QmArrayOfStripes);
   QmCstPtr<QmStripe> poles(new QmStripe);
@@ -188,7 +205,9 @@ int TessellateTorusInside(const QmgSurface& surface, const QmgDomain& domain, co
   g.u = InteriorGridSubdivision(spanU, stepU);
   g.v = InteriorGridSubdivision(spanV, stepV);
   g.rowsOfConstantV = g.u.m_dPower > g.v.m_dPower;
-  g.seamsInside = SeamsInsideFace(face, closedU, closedV);
+  const bool rest = SeamsInsideFace(face, closedU, closedV);
+  g.seamInsideU = (rest && closedU) || StartsOnSeamInsideFace(face, surface, domain, 0);
+  g.seamInsideV = (rest && closedV) || StartsOnSeamInsideFace(face, surface, domain, 1);
   QmCstPtr<QmArrayOfStripes> out(new QmArrayOfStripes);
   const uint32_t status = BuildGrid(surface, g, *pool, *out);
   if (status != 0) return static_cast<int>(status);

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "qmkgeom/QmgSurface.h"
+#include "qmkgeom/QmgTorus.h"
 #include "representation/QmTessellationRequest.h"
 #include "tessellation/Qm3DTessData.h"
 #include "tessellation/QmArrayOfTessData.h"
@@ -23,6 +24,7 @@
 #include "tessellation/QmBrepTessellators.h"
 #include "tessellation/QmProductTessellation.h"
 #include "tessellation/anytessdata/QmAnyTessData.h"
+#include "PoleCapSamples.h"
 #include "tessellationi/TessellatorTestSupport.h"
 #include "topology/QmFace.h"
 #include "topology/QmTopoContext.h"
@@ -99,6 +101,9 @@ struct Outcome {
   uint32_t m_uiStatus = 0;
   double m_dChord = 0.0;  // the chord height the tessellator worked to, in model units
   size_t m_uiTriangles = 0;
+  // Every triangle's corners in pool coordinates (model units times the
+  // model's scale).
+  std::vector<std::array<QmgVector3d, 3>> m_aCorners;
   uint32_t m_uiFailed = 0;  // the checks that failed
   std::string m_sFirstProblem;
 };
@@ -130,7 +135,7 @@ Outcome MeshAndCheck(QmBrepModel& model, double chordHeight) {
   }
   // The triangles' corners, for the closure test once the body's size is
   // known.
-  std::vector<std::array<QmgVector3d, 3>> corners;
+  std::vector<std::array<QmgVector3d, 3>>& corners = o.m_aCorners;
   QmgBox box;
   for (uint32_t i = 0; i < body->CountFaces(); ++i) {
     QmFace* face = body->GetFace(i, nullptr, nullptr);
@@ -328,6 +333,262 @@ TEST(BrepDefaultTessellation, ACoarseContextGranularityKeepsTheDerivedChordHeigh
     }
   }
   EXPECT_GT(seen, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The area of the triangles' radial images on the unit sphere at the origin,
+// each counted with the sign of its facing (out positive): a mesh that covers
+// a region of the sphere once, facing out, gives that region's area whatever
+// its chord height, while a gap, an overlap or a turned triangle shows.
+double AreaOnUnitSphere(const std::vector<std::array<QmgVector3d, 3>>& corners) {
+  double area = 0.0;
+  for (const std::array<QmgVector3d, 3>& c : corners) {
+    QmgVector3d a = c[0], b = c[1], d = c[2];
+    a = a * (1.0 / std::sqrt(a.SquaredLength()));
+    b = b * (1.0 / std::sqrt(b.SquaredLength()));
+    d = d * (1.0 / std::sqrt(d.SquaredLength()));
+    // The solid angle of the three directions.
+    const double triple = a.Dot(Cross(b, d));
+    area += 2.0 * std::atan2(triple, 1.0 + a.Dot(b) + b.Dot(d) + d.Dot(a));
+  }
+  return area;
+}
+
+// The area between the circle of latitude (degrees) on the unit sphere and
+// the polygon of great-circle arcs through the fewest equally spaced points
+// on it that keep the chord height to the circle: the most a mesh whose loop
+// follows the circle within that height may miss on the side of the nearer
+// pole and gain on the other.
+double LoopPolygonShortfall(double latitudeDegrees, double chord) {
+  const double kPi = 3.14159265358979323846;
+  const double phi = latitudeDegrees * kPi / 180.0, r = std::cos(phi);
+  const double x = 1.0 - chord / r;
+  const double step = x > -1.0 && x < 1.0 ? 2.0 * std::acos(x) : kPi;
+  const double n = std::max(3.0, std::ceil(2.0 * kPi / step));
+  // The polygon as a fan from the nearer pole.
+  const QmgVector3d pole(0, 0, phi >= 0.0 ? 1.0 : -1.0);
+  const QmgVector3d a(r, 0, std::sin(phi)), b(r * std::cos(2.0 * kPi / n), r * std::sin(2.0 * kPi / n), std::sin(phi));
+  const double fan = 2.0 * std::atan2(std::fabs(pole.Dot(Cross(a, b))), 1.0 + pole.Dot(a) + a.Dot(b) + b.Dot(pole));
+  return 2.0 * kPi * (1.0 - std::fabs(std::sin(phi))) - n * fan;
+}
+
+// Spherical caps with their pole inside the face (one loop round u, no seam
+// edge, no pole loop), alone and in pairs sharing their loop, and a band
+// between two such loops, at the default request and at two fixed chord
+// heights: within the chord of the sphere,
+// facing out, watertight where closed, and covering the cap once: the
+// triangles' area on the sphere within 1 % of the cap's, besides what the
+// loop's polygon may cut off (see LoopPolygonShortfall); the flat triangles,
+// inside the sphere, have at most that area.
+TEST(BrepDefaultTessellation, SphericalCapsWithTheirPoleInside) {
+  tesstest::KernelScope kernel;
+  ASSERT_TRUE(kernel.Started());
+  const double kPi = 3.14159265358979323846;
+  struct Row {
+    const char* m_sName;
+    std::vector<double> m_aLatitudes;  // of the cuts, in degrees, north to south
+    std::vector<bool> m_aKeep;         // the zones that are faces, north to south
+  };
+  const Row rows[] = {
+      {"north hemisphere", {0.0}, {true, false}},
+      {"south hemisphere", {0.0}, {false, true}},
+      {"both hemispheres", {0.0}, {true, true}},
+      {"north cap above 30 degrees", {30.0}, {true, false}},
+      {"north cap above 60 degrees", {60.0}, {true, false}},
+      {"south cap below -30 degrees", {-30.0}, {false, true}},
+      {"south cap below -60 degrees", {-60.0}, {false, true}},
+      {"the sphere south of 30 degrees", {30.0}, {false, true}},
+      {"both sides of 30 degrees", {30.0}, {true, true}},
+      {"both sides of -60 degrees", {-60.0}, {true, true}},
+      // A band between two loops round u, with and without the caps.
+      {"the band from 45 to -30 degrees", {45.0, -30.0}, {false, true, false}},
+      {"two caps and the band between", {45.0, -30.0}, {true, true, true}},
+  };
+  for (const Row& row : rows)
+    for (const double chord : {0.0, 0.02, 0.005}) {
+      SCOPED_TRACE(std::string(row.m_sName) + (chord == 0.0 ? " at the default request" : " at chord " + std::to_string(chord)));
+      QmCstPtr<QmBrepData> body(MakeSphereZones(row.m_aLatitudes, row.m_aKeep));
+      ASSERT_TRUE(body);
+      QmBrepModel* made = nullptr;
+      ASSERT_EQ(QmBrepModel::Create(body.Get(), 0, made), 0u);
+      QmCstPtr<QmBrepModel> model(made);
+      ASSERT_DOUBLE_EQ(model->GetScale(), 1.0);
+      const bool closed = std::find(row.m_aKeep.begin(), row.m_aKeep.end(), false) == row.m_aKeep.end();
+      ASSERT_EQ(body->IsClosed(), closed);
+      const Outcome o = MeshAndCheck(*model, chord);
+      EXPECT_EQ(o.m_uiStatus, 0u);
+      EXPECT_EQ(o.m_uiFailed, 0u) << o.m_sFirstProblem;
+      ASSERT_GT(o.m_aCorners.size(), 0u);
+      // The zones' area; the circles the body ends at may move it by what
+      // their polygons cut off.
+      double area = 0.0, cut = 0.0;
+      const size_t cuts = row.m_aLatitudes.size();
+      for (size_t z = 0; z <= cuts; ++z) {
+        const double top = z == 0 ? 90.0 : row.m_aLatitudes[z - 1], bottom = z == cuts ? -90.0 : row.m_aLatitudes[z];
+        if (row.m_aKeep[z]) area += 2.0 * kPi * (std::sin(top * kPi / 180.0) - std::sin(bottom * kPi / 180.0));
+        if (z < cuts && row.m_aKeep[z] != row.m_aKeep[z + 1])
+          cut += LoopPolygonShortfall(row.m_aLatitudes[z], o.m_dChord);
+      }
+      const double onSphere = AreaOnUnitSphere(o.m_aCorners);
+      EXPECT_NEAR(onSphere, area, 0.01 * area + cut);
+      double flat = 0.0;
+      for (const std::array<QmgVector3d, 3>& c : o.m_aCorners)
+        flat += 0.5 * std::sqrt(Cross(c[1] - c[0], c[2] - c[0]).SquaredLength());
+      EXPECT_LE(flat, onSphere * (1.0 + 1e-6));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The cone round its apex (one loop, the circle at its wide end, once round
+// u; the apex inside the face), alone and closed by its base disc: within
+// the chord, facing out, watertight where closed, and its area within 1 % of
+// the surface's besides what the polygon of the circle cuts off.
+TEST(BrepDefaultTessellation, AConeRoundItsApex) {
+  tesstest::KernelScope kernel;
+  ASSERT_TRUE(kernel.Started());
+  const double kPi = 3.14159265358979323846;
+  for (const bool withBase : {false, true})
+    for (const double chord : {0.0, 0.02, 0.005}) {
+      SCOPED_TRACE(std::string(withBase ? "cone and base" : "cone alone") +
+                   (chord == 0.0 ? " at the default request" : " at chord " + std::to_string(chord)));
+      QmCstPtr<QmBrepData> body(MakeConeCap(withBase));
+      ASSERT_TRUE(body);
+      QmBrepModel* made = nullptr;
+      ASSERT_EQ(QmBrepModel::Create(body.Get(), 0, made), 0u);
+      QmCstPtr<QmBrepModel> model(made);
+      ASSERT_DOUBLE_EQ(model->GetScale(), 1.0);
+      ASSERT_EQ(body->IsClosed(), withBase);
+      const Outcome o = MeshAndCheck(*model, chord);
+      EXPECT_EQ(o.m_uiStatus, 0u);
+      EXPECT_EQ(o.m_uiFailed, 0u) << o.m_sFirstProblem;
+      ASSERT_GT(o.m_aCorners.size(), 0u);
+      double flat = 0.0;
+      for (const std::array<QmgVector3d, 3>& c : o.m_aCorners)
+        flat += 0.5 * std::sqrt(Cross(c[1] - c[0], c[2] - c[0]).SquaredLength());
+      // The unit circle in the fewest equal pieces that keep the chord
+      // height: the fan of flat triangles over them from the apex (slant
+      // height to a piece's middle) and from the disc's centre.
+      const double x = 1.0 - o.m_dChord;
+      const double n = std::max(3.0, std::ceil(2.0 * kPi / (x > -1.0 && x < 1.0 ? 2.0 * std::acos(x) : kPi)));
+      const double half = kPi / n, middle = std::cos(half);
+      const double coneArea = kPi * std::sqrt(2.0), discArea = kPi;
+      const double coneFan = n * std::sin(half) * std::sqrt(1.0 + middle * middle);
+      const double discFan = n * std::sin(half) * middle;
+      const double area = coneArea + (withBase ? discArea : 0.0);
+      const double cut = coneArea - coneFan + (withBase ? discArea - discFan : 0.0);
+      EXPECT_LE(flat, area * (1.0 + 1e-6));
+      EXPECT_GE(flat, area * 0.99 - cut);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The torus of major radius 3 and minor radius 1 round the z axis cut along
+// its top and bottom circles (tube angle 90 and 270 degrees): the inner half
+// (facing the axis) and the outer half (across the seam of v) as faces where
+// asked, each with two loops once round u and no seam edge. A new body
+// (reference count 0), or null when it cannot be built.
+QmBrepData* MakeTorusHalves(bool inner, bool outer) {
+  QmBrepData* created = nullptr;
+  if (QmBrepData::Create(nullptr, 0, created) != 0) return nullptr;
+  QmCstPtr<QmBrepData> body(created);
+  QmgCountedPtr<QmgSurface> torus;
+  if (QmgTorus::Create(SampleFrame(QmgVector3d(0, 0, 0), QmgVector3d(1, 0, 0), QmgVector3d(0, 1, 0)), 3.0, 1.0,
+                       &torus) != 0)
+    return nullptr;
+  const QmgDomain d = torus->GetDomain();
+  const double u0 = d.m_min.m_dX, u1 = d.m_max.m_dX;
+  const double v0 = d.m_min.m_dY, span = d.m_max.m_dY - d.m_min.m_dY;
+  const double vTop = v0 + 0.25 * span, vBottom = v0 + 0.75 * span;
+  QmCstPtr<QmEdge> circles[2];
+  for (int k = 0; k < 2; ++k) {
+    const double z = k == 0 ? 1.0 : -1.0;
+    QmgCountedPtr<QmgCurve> circle;
+    if (QmKGeomCreateCircleCurve(SampleFrame(QmgVector3d(0, 0, z), QmgVector3d(1, 0, 0), QmgVector3d(0, 1, 0)), 3.0,
+                                 &circle, 0.0, 360.0, 3) != 0)
+      return nullptr;
+    QmCstPtr<QmVertex> vertex(new QmUniqueVertex(QmgVector3d(3, 0, z), 0.0));
+    circles[k] = new QmEdge(vertex.Get(), vertex.Get(), circle.Get(), QmgInterval(), 0.0);
+  }
+  QmCoEdge* firstUse[2] = {nullptr, nullptr};
+  QmCstPtr<QmShell> shell(new QmShell(0));
+  for (const bool isInner : {true, false}) {
+    if (!(isInner ? inner : outer)) continue;
+    // The inner half lies above the top circle in v (from 90 to 270
+    // degrees) and below the bottom one; the outer half the other way round,
+    // across the v seam. Each loop keeps its face on its left.
+    QmCstPtr<QmFace> face(new QmFace(torus.Get(), 1, 0, QmgDomain(), 0.0));
+    for (int k = 0; k < 2; ++k) {
+      const double v = k == 0 ? vTop : vBottom;
+      const bool increasing = (k == 0) == isInner;
+      QmgCountedPtr<QmgCurve> uv;
+      if (QmKGeomCreateLineCurve(QmgVector3d(increasing ? u0 : u1, v, 0), QmgVector3d(increasing ? u1 : u0, v, 0), 2,
+                                 &uv) != 0)
+        return nullptr;
+      QmCstPtr<QmCoEdge> coEdge(new QmCoEdge(increasing ? 1 : 0, nullptr, uv.Get(), 1, circles[k].Get()));
+      if (firstUse[k] == nullptr)
+        firstUse[k] = coEdge.Get();
+      else
+        firstUse[k]->SetNeighbour(coEdge.Get());
+      QmCstPtr<QmLoop> loop(new QmLoop(1));
+      loop->AddCoEdge(coEdge.Get());
+      face->AddLoop(loop);
+    }
+    shell->AddFace(face, 1);
+  }
+  shell->UpdateClosedFlag();
+  QmCstPtr<QmConnex> connex(new QmConnex());
+  connex->AddShell(shell);
+  body->AddConnex(connex);
+  body->SetTolerance(1e-6);
+  body->AddReference();
+  QmBrepData* out = body.Get();
+  body.Reset();
+  out->m_uiCount = 0;
+  return out;
+}
+
+// Torus bands between two loops round u (the seam of u inside the face; the
+// outer half also lies across the seam of v, which no loop crosses): within
+// the chord, facing out, watertight where closed, and the area within 2 % of
+// the surface's (flat triangles cut inside the tube's curve).
+TEST(BrepDefaultTessellation, TorusHalvesBetweenLoopsRoundTheAxis) {
+  tesstest::KernelScope kernel;
+  ASSERT_TRUE(kernel.Started());
+  const double kPi = 3.14159265358979323846;
+  // Areas of the halves: 2 pi r (pi R -+ 2 r) with R = 3, r = 1.
+  const double innerArea = 2.0 * kPi * (kPi * 3.0 - 2.0), outerArea = 2.0 * kPi * (kPi * 3.0 + 2.0);
+  struct Row {
+    const char* m_sName;
+    bool m_bInner, m_bOuter;
+  };
+  const Row rows[] = {{"inner half", true, false}, {"outer half", false, true}, {"both halves", true, true}};
+  for (const Row& row : rows)
+    for (const double chord : {0.0, 0.02}) {
+      SCOPED_TRACE(std::string(row.m_sName) + (chord == 0.0 ? " at the default request" : " at chord " + std::to_string(chord)));
+      QmCstPtr<QmBrepData> body(MakeTorusHalves(row.m_bInner, row.m_bOuter));
+      ASSERT_TRUE(body);
+      QmBrepModel* made = nullptr;
+      ASSERT_EQ(QmBrepModel::Create(body.Get(), 0, made), 0u);
+      QmCstPtr<QmBrepModel> model(made);
+      ASSERT_EQ(body->IsClosed(), row.m_bInner && row.m_bOuter);
+      const Outcome o = MeshAndCheck(*model, chord);
+      EXPECT_EQ(o.m_uiStatus, 0u);
+      EXPECT_EQ(o.m_uiFailed, 0u) << o.m_sFirstProblem;
+      double flat = 0.0;
+      for (const std::array<QmgVector3d, 3>& c : o.m_aCorners)
+        flat += 0.5 * std::sqrt(Cross(c[1] - c[0], c[2] - c[0]).SquaredLength());
+      const double area = (row.m_bInner ? innerArea : 0.0) + (row.m_bOuter ? outerArea : 0.0);
+      EXPECT_NEAR(flat, area, 0.02 * area);
+    }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "QmSampleBodies.h"
+#include "PoleCapSamples.h"
 #include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgDerivedIntersectionCurve.h"
 #include "qmkgeom/QmgIntersectionCurve.h"
@@ -704,53 +705,6 @@ TEST(QmRefinementMeshFaces, AFallbackFaceKeepsEveryBoundaryPoint) {
 }  // namespace
 
 namespace {
-
-// The unit sphere cut at the equator into two caps: each face has one loop,
-// the equator circle (once round u), and its pole inside the face; no seam
-// edge, no pole loop. caps: 1 the northern face alone, 2 both.
-QmBrepData* MakeSphereCaps(int caps) {
-  QmBrepData* created = nullptr;
-  if (QmBrepData::Create(nullptr, 0, created) != 0) return nullptr;
-  QmCstPtr<QmBrepData> body(created);
-  QmgCountedPtr<QmgSurface> sphere;
-  const QmgAxis2Placement frame = SampleFrame(V(0, 0, 0), V(1, 0, 0), V(0, 1, 0));
-  if (QmgSphere::Create(frame, 1.0, &sphere) != 0) return nullptr;
-  const QmgDomain d = sphere->GetDomain();
-  QmgCountedPtr<QmgCurve> circle;
-  QmKGeomCreateCircleCurve(frame, 1.0, &circle, 0.0, 360.0, 3);
-  QmCstPtr<QmVertex> vertex(new QmUniqueVertex(V(1, 0, 0), 0.0));
-  QmCstPtr<QmEdge> equator(new QmEdge(vertex.Get(), vertex.Get(), circle.Get(), QmgInterval(), 0.0));
-  QmCstPtr<QmShell> shell(new QmShell(0));
-  QmCoEdge* first = nullptr;
-  for (int c = 0; c < caps; ++c) {
-    // North: u increasing along the equator (the face on its left, v > 0);
-    // south: u decreasing.
-    const bool north = c == 0;
-    QmgCountedPtr<QmgCurve> uv;
-    QmKGeomCreateLineCurve(V(north ? d.m_min.m_dX : d.m_max.m_dX, 0, 0), V(north ? d.m_max.m_dX : d.m_min.m_dX, 0, 0),
-                           2, &uv);
-    QmCstPtr<QmCoEdge> coEdge(new QmCoEdge(north ? 1 : 0, nullptr, uv.Get(), 1, equator.Get()));
-    if (first == nullptr)
-      first = coEdge.Get();
-    else
-      first->SetNeighbour(coEdge.Get());
-    QmCstPtr<QmLoop> loop(new QmLoop(1));
-    loop->AddCoEdge(coEdge.Get());
-    QmCstPtr<QmFace> face(new QmFace(sphere.Get(), 1, 0, QmgDomain(), 0.0));
-    face->AddLoop(loop);
-    shell->AddFace(face, 1);
-  }
-  shell->UpdateClosedFlag();
-  QmCstPtr<QmConnex> connex(new QmConnex());
-  connex->AddShell(shell);
-  body->AddConnex(connex);
-  body->SetTolerance(1e-6);
-  body->AddReference();
-  QmBrepData* out = body.Get();
-  body.Reset();
-  out->m_uiCount = 0;
-  return out;
-}
 
 QmBrepData* MakeNorthCap() { return MakeSphereCaps(1); }
 QmBrepData* MakeBothCaps() { return MakeSphereCaps(2); }
