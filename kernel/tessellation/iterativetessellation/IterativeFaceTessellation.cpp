@@ -1073,7 +1073,9 @@ uint32_t PrepareIterativeFace(IterativeTessContext& context, const QmFace& face,
   std::vector<PoleSide> poles;
   for (const Side& s : sides)
     if (s.degenerate) poles.push_back({s.d, s.x});
-  SplitPoleToSeamEdges(context, f, poles, speed, mesh);
+  // In grid mode the split waits for the grid: a point put in now would
+  // keep the grid nodes next to it out of the mesh.
+  if (!context.options.GridMode) SplitPoleToSeamEdges(context, f, poles, speed, mesh);
   prepared.poleSides.clear();
   for (const PoleSide& p : poles) prepared.poleSides.emplace_back(p.d, p.x);
   return kIterativeFaceOk;
@@ -1112,9 +1114,11 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
       gridFace.low[d] = f.low[d], gridFace.high[d] = f.high[d];
       gridFace.periodic[d] = f.periodic[d];
     }
+    gridFace.poleSides = prepared.poleSides;
     if (const uint32_t status = RefineIterativeFaceOnGrid(gridFace, grid); status != 0) return status;
     std::vector<PoleSide> poles;
     for (const auto& [d, x] : prepared.poleSides) poles.push_back({d, x});
+    SplitPoleToSeamEdges(context, f, poles, speed, mesh);
     SplitPoleEdgesAcrossTheSurface(context, f, poles, speed, mesh);
     if (fresh && extras.crossings != nullptr)
       CollectGridCrossings(prepared.pieces, grid, *extras.crossings);

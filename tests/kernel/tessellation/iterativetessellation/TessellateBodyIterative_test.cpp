@@ -71,7 +71,11 @@ TEST(TessellateBodyIterative, SampleBodiesMeshWithinTheCriteria) {
 // must also be free of turned triangles: on the grid the face without
 // loops once joined a pole to the second point of a grid line from it,
 // past the first, a triangle standing across the surface in the line's
-// plane.
+// plane. On the grid a pole triangle also reached past the first row where
+// its pole vertex lay far along the pole's row from its other corners:
+// turned over on the face without loops (its pole row had no vertex beneath
+// the grid lines), or farther than the chord height from the sample sphere
+// (a point put in next to the pole before the grid kept a grid node out).
 TEST(TessellateBodyIterative, SpheresStayClosedAtCoarseRequests) {
   QmgCountedPtr<QmgSurface> unit;
   ASSERT_EQ(QmgSphere::Create(QmgAxis2Placement(), 1.0, &unit), 0u);
@@ -94,6 +98,9 @@ TEST(TessellateBodyIterative, SpheresStayClosedAtCoarseRequests) {
       {"sample sphere", sample.Get(), 4.0, 20.0, 0x80},
       {"sample sphere", sample.Get(), 5.0, 40.0, 0x1000},
       {"sample sphere", sample.Get(), 8.0, 20.0, 0x1000},
+      {"sample sphere", sample.Get(), 85.0, 25.0, 0x1000},
+      {"sample sphere", sample.Get(), 90.0, 40.0, 0x1000},
+      {"sample sphere", sample.Get(), 95.0, 45.0, 0x1000},
       {"sphere without loops", withoutLoops.Get(), 4.0, 60.0, 0x80},
       {"sphere without loops", withoutLoops.Get(), 10.0, 40.0, 0x80},
       {"sphere without loops", withoutLoops.Get(), 50.0, 20.0, 0x80},
@@ -103,6 +110,9 @@ TEST(TessellateBodyIterative, SpheresStayClosedAtCoarseRequests) {
       {"sphere without loops", withoutLoops.Get(), 90.0, 90.0, 0x1000},
       {"sphere without loops", withoutLoops.Get(), 100.0, 60.0, 0x1000},
       {"sphere without loops", withoutLoops.Get(), 100.0, 90.0, 0x1000},
+      {"sphere without loops", withoutLoops.Get(), 140.0, 90.0, 0x1000},
+      {"sphere without loops", withoutLoops.Get(), 150.0, 90.0, 0x1000},
+      {"sphere without loops", withoutLoops.Get(), 160.0, 90.0, 0x1000},
       {"sphere without loops", withoutLoops.Get(), 200.0, 60.0, 0x1000},
   };
   for (const Case& c : cases) {
