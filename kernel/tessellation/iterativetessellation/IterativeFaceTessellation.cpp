@@ -1243,6 +1243,8 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
     struct Candidate {
       UV uv;
       int triangle;
+      bool hasFallback;  // where uv cannot go in, fallback can
+      UV fallback;
     };
     std::vector<Candidate> candidates;
     std::vector<uint32_t> splits;
@@ -1384,7 +1386,40 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
           continue;
         }
       }
-      candidates.push_back({worstUV, static_cast<int>(t)});
+      // A point inside the circle on a loop segment that is not split here
+      // (a seam, which the face uses twice, or any segment when edges are
+      // not split) would leave a sliver along the segment, whose normal
+      // says nothing; the sliver would be refined at its middle next,
+      // ever closer to the segment, without end. The point goes where it
+      // makes a well shaped triangle on the segment instead: on the
+      // triangle's side, nearly half the segment's length from its middle.
+      // Where that point cannot go in, a triangle beyond the chord height
+      // takes its own point all the same; one refined for the angle stays.
+      {
+        const double wx = worstUV.u * speed[0], wy = worstUV.v * speed[1];
+        int crowded = -1;
+        double crowdedLength = 0.0;
+        for (int k = 0; k < 3; ++k) {
+          const IterativeMeshVertex* a = c[(k + 1) % 3];
+          const IterativeMeshVertex* b = c[(k + 2) % 3];
+          if (!T.c[k] || a->point == b->point) continue;
+          const double mx = 0.5 * (a->x + b->x), my = 0.5 * (a->y + b->y);
+          const double r2 = 0.25 * ((b->x - a->x) * (b->x - a->x) + (b->y - a->y) * (b->y - a->y));
+          const double d2 = (wx - mx) * (wx - mx) + (wy - my) * (wy - my);
+          if (d2 < r2 && r2 > crowdedLength) crowded = k, crowdedLength = r2;
+        }
+        if (crowded >= 0) {
+          const IterativeMeshVertex* a = c[(crowded + 1) % 3];
+          const IterativeMeshVertex* b = c[(crowded + 2) % 3];
+          // Counter-clockwise: the triangle lies on the left of a -> b.
+          const double ax = 0.5 * (a->x + b->x) - 0.45 * (b->y - a->y);
+          const double ay = 0.5 * (a->y + b->y) + 0.45 * (b->x - a->x);
+          const UV apex{ax / speed[0], ay / speed[1]};
+          candidates.push_back({apex, static_cast<int>(t), worst > tolerance, worstUV});
+          continue;
+        }
+      }
+      candidates.push_back({worstUV, static_cast<int>(t), false, UV()});
     }
     if (candidates.empty() && splits.empty()) break;
     // One point per triangle and pass: a triangle changed by an insertion
@@ -1393,15 +1428,19 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
     bool inserted = false;
     for (const Candidate& c : candidates) {
       if (mesh.Vertices().size() >= kIterativeMaxFacePoints) break;
-      QmgVector3d q;
-      if (!Evaluate(surface, c.uv, q)) continue;
-      IterativeMeshVertex v;
-      v.u = c.uv.u, v.v = c.uv.v, v.x = c.uv.u * speed[0], v.y = c.uv.v * speed[1];
-      v.point = static_cast<uint32_t>(context.points.size());
       if (mesh.IsChangedThisPass(c.triangle)) continue;
-      if (mesh.InsertInside(v, c.triangle) >= 0) {
-        context.AddPoint(q);
-        inserted = true;
+      for (int attempt = 0; attempt < (c.hasFallback ? 2 : 1); ++attempt) {
+        const UV& at = attempt == 0 ? c.uv : c.fallback;
+        QmgVector3d q;
+        if (!Evaluate(surface, at, q)) continue;
+        IterativeMeshVertex v;
+        v.u = at.u, v.v = at.v, v.x = at.u * speed[0], v.y = at.v * speed[1];
+        v.point = static_cast<uint32_t>(context.points.size());
+        if (mesh.InsertInside(v, c.triangle) >= 0) {
+          context.AddPoint(q);
+          inserted = true;
+          break;
+        }
       }
     }
     std::sort(splits.begin(), splits.end());

@@ -125,6 +125,36 @@ TEST(TessellateBodyIterative, SpheresStayClosedAtCoarseRequests) {
   }
 }
 
+// The sample torus (one face, bounded by its two seam circles) from coarse
+// to fine requests, by point insertion and on the grid: watertight by point
+// index, facing out, within the chord height. By point insertion at about
+// 1/50 of the diagonal and 45 degrees a triangle next to a seam segment,
+// which the face uses twice and never splits, was refined for the angle at
+// its middle: the new triangle on the segment was thinner still, and the
+// next point lay closer to the seam, pass after pass, leaving hundreds of
+// slivers standing across the surface in the seam's plane.
+TEST(TessellateBodyIterative, TorusStaysClosedFromCoarseToFine) {
+  QmCstPtr<QmBrepData> torus;
+  for (const tesstest::NamedBody& b : tesstest::SampleBodies())
+    if (b.m_sName == "torus") torus = b.m_pBody;
+  ASSERT_TRUE(torus);
+  struct Case {
+    double divisor;  // chord height = diagonal / divisor
+    double angle;
+  };
+  const Case cases[] = {{12.0, 40.0}, {20.0, 90.0}, {40.0, 45.0}, {45.0, 45.0},
+                        {50.0, 45.0}, {55.0, 45.0}, {100.0, 20.0}, {200.0, 15.0}};
+  for (const uint32_t flags : {0x80u, 0x1000u})
+    for (const Case& c : cases) {
+      const std::string name = "torus / " + std::to_string(c.divisor) + " / " + std::to_string(c.angle) +
+                               " / flags " + std::to_string(flags);
+      const itertest::Run r = Tessellate(*torus, itertest::BodyDiagonal(*torus) / c.divisor, c.angle, flags);
+      ASSERT_EQ(r.status, 0u) << name;
+      itertest::ExpectMeshedWithinChord(r, name);
+      ExpectWatertight(r, name);
+    }
+}
+
 }  // namespace
 
 namespace {
