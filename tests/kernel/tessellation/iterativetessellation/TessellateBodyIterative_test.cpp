@@ -3,6 +3,8 @@
 // the mesh within the chord height of the surfaces and within the angle.
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -125,14 +127,23 @@ TEST(TessellateBodyIterative, SpheresStayClosedAtCoarseRequests) {
   }
 }
 
-// The sample torus (one face, bounded by its two seam circles) from coarse
-// to fine requests, by point insertion and on the grid: watertight by point
-// index, facing out, within the chord height. By point insertion at about
-// 1/50 of the diagonal and 45 degrees a triangle next to a seam segment,
-// which the face uses twice and never splits, was refined for the angle at
-// its middle: the new triangle on the segment was thinner still, and the
-// next point lay closer to the seam, pass after pass, leaving hundreds of
-// slivers standing across the surface in the seam's plane.
+// The sample torus (one face, bounded by its two seam circles; tube radius
+// 1, diagonal about 11.5) from coarse to fine requests, by point insertion
+// (flag 0x80) and on the grid (0x1000): watertight by point index, facing
+// out, within the chord height. By point insertion at about 1/50 of the
+// diagonal and 45 degrees a triangle next to a seam segment, which the face
+// uses twice and never splits, was refined for the angle at its middle: the
+// new triangle on the segment was thinner still, and the next point lay
+// closer to the seam, pass after pass, leaving hundreds of slivers standing
+// across the surface in the seam's plane. At chord heights above the tube
+// radius and an angle of 90 degrees, triangles from the outer to the inner
+// side of the tube (standing across the surface at every corner) were kept,
+// and the upper and lower halves of the tube met in one flat ring. On the
+// grid at chord heights above the tube radius the grid nodes stayed out of
+// the mesh (each was within the chord height of a loop point), and the
+// mesh of the seams alone joined the outer and the inner side of the tube
+// over its top and again under its bottom: the same chord with four
+// triangles.
 TEST(TessellateBodyIterative, TorusStaysClosedFromCoarseToFine) {
   QmCstPtr<QmBrepData> torus;
   for (const tesstest::NamedBody& b : tesstest::SampleBodies())
@@ -141,18 +152,22 @@ TEST(TessellateBodyIterative, TorusStaysClosedFromCoarseToFine) {
   struct Case {
     double divisor;  // chord height = diagonal / divisor
     double angle;
+    uint32_t flags;
   };
-  const Case cases[] = {{12.0, 40.0}, {20.0, 90.0}, {40.0, 45.0}, {45.0, 45.0},
-                        {50.0, 45.0}, {55.0, 45.0}, {100.0, 20.0}, {200.0, 15.0}};
+  std::vector<Case> cases = {{6.0, 90.0, 0x80},   {8.0, 90.0, 0x80},   {10.0, 90.0, 0x80},
+                             {6.0, 40.0, 0x1000}, {7.0, 20.0, 0x1000}, {7.0, 90.0, 0x1000}};
   for (const uint32_t flags : {0x80u, 0x1000u})
-    for (const Case& c : cases) {
-      const std::string name = "torus / " + std::to_string(c.divisor) + " / " + std::to_string(c.angle) +
-                               " / flags " + std::to_string(flags);
-      const itertest::Run r = Tessellate(*torus, itertest::BodyDiagonal(*torus) / c.divisor, c.angle, flags);
-      ASSERT_EQ(r.status, 0u) << name;
-      itertest::ExpectMeshedWithinChord(r, name);
-      ExpectWatertight(r, name);
-    }
+    for (const auto& [divisor, angle] : {std::pair{12.0, 40.0}, {20.0, 90.0}, {40.0, 45.0}, {45.0, 45.0},
+                                         {50.0, 45.0}, {55.0, 45.0}, {100.0, 20.0}, {200.0, 15.0}})
+      cases.push_back({divisor, angle, flags});
+  for (const Case& c : cases) {
+    const std::string name = "torus / " + std::to_string(c.divisor) + " / " + std::to_string(c.angle) +
+                             " / flags " + std::to_string(c.flags);
+    const itertest::Run r = Tessellate(*torus, itertest::BodyDiagonal(*torus) / c.divisor, c.angle, c.flags);
+    ASSERT_EQ(r.status, 0u) << name;
+    itertest::ExpectMeshedWithinChord(r, name);
+    ExpectWatertight(r, name);
+  }
 }
 
 }  // namespace
