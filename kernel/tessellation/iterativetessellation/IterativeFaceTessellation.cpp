@@ -711,6 +711,27 @@ void SplitPoleEdgesAcrossTheSurface(IterativeTessContext& context, const Frame& 
 void SplitTrianglesAcrossTheSurface(IterativeTessContext& context, const Frame& f, double size,
                                     const double (&speed)[2], IterativeFaceMesh& mesh) {
   const QmgSurface& surface = *f.surface;
+  // The unit surface normal of each mesh vertex, evaluated once (0 not
+  // yet, 1 known, 2 none: a pole or a failed evaluation).
+  std::vector<QmgVector3d> normalOf;
+  std::vector<uint8_t> normalState;
+  auto normal = [&](int vertex, QmgVector3d& out) {
+    const size_t i = static_cast<size_t>(vertex);
+    if (normalState.size() <= i) normalState.resize(mesh.Vertices().size(), 0), normalOf.resize(normalState.size());
+    if (normalState[i] == 0) {
+      const IterativeMeshVertex& v = mesh.Vertices()[i];
+      const QmgVector2d at(v.u, v.v);
+      QmgVector3d sn;
+      const double tol = kEval;
+      const double sl = !surface.IsSingularAt(at, 1e-9) && surface.EvaluateNormal(at, &tol, &sn) == 0
+                            ? std::sqrt(sn.SquaredLength())
+                            : 0.0;
+      normalState[i] = sl > 0.0 && std::isfinite(sl) ? 1 : 2;
+      if (normalState[i] == 1) normalOf[i] = sn * (1.0 / sl);
+    }
+    out = normalOf[i];
+    return normalState[i] == 1;
+  };
   for (int round = 0; round < 64; ++round) {
     const auto& tris = mesh.Triangles();
     const auto& verts = mesh.Vertices();
@@ -730,13 +751,8 @@ void SplitTrianglesAcrossTheSurface(IterativeTessContext& context, const Frame& 
       if (!(nl > 0.0)) continue;
       bool across = true;
       for (int k = 0; k < 3 && across; ++k) {
-        const QmgVector2d at(c[k]->u, c[k]->v);
         QmgVector3d sn;
-        const double tol = kEval;
-        const double sl = !surface.IsSingularAt(at, 1e-9) && surface.EvaluateNormal(at, &tol, &sn) == 0
-                              ? std::sqrt(sn.SquaredLength())
-                              : 0.0;
-        across = sl > 0.0 && std::fabs(n.Dot(sn)) / (nl * sl) < kAcrossCosine;
+        across = normal(T.v[k], sn) && std::fabs(n.Dot(sn)) / nl < kAcrossCosine;
       }
       if (across)
         centres.push_back({{(c[0]->u + c[1]->u + c[2]->u) / 3.0, (c[0]->v + c[1]->v + c[2]->v) / 3.0},
