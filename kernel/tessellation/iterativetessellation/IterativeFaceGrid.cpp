@@ -117,6 +117,8 @@ class GridRun {
   }
   bool CanAdd(int d) const { return g.NodeCount() + g.Values(1 - d).size() <= kIterativeMaxGridNodes; }
   uint8_t InsertNode(double u, double v, const QmgVector3d& point);
+  void InsertPoleVertex(int d, double value);
+  void InsertPoleVertices(int d, const std::vector<double>& values, size_t lo, size_t hi, int depth);
   // 0 with `added` telling whether the line is new; a status when a node
   // cannot be evaluated.
   uint32_t InsertLine(int d, double value, const KnownNode* known, bool& added);
@@ -182,6 +184,55 @@ uint8_t GridRun::InsertNode(double u, double v, const QmgVector3d& point) {
   return 0;
 }
 
+// A line of direction d at the value ends on each pole side across it. A
+// pole is one 3D point, but in the parameter plane its row runs along the
+// side, and a triangle from the pole to two points of different rows keeps
+// its orientation in space only when its pole vertex lies, along the row,
+// between the other two. Without a pole vertex beneath each line the first
+// rows fan to a pole vertex far along the row, and a triangle that reaches
+// past the first row to the second turns over, or measures its chord along
+// the wrong meridian. The row's constraint edge under the line is split at
+// the line (the new vertex is the pole's point again); a split refused
+// (too near an end of the edge) leaves the row as it was.
+void GridRun::InsertPoleVertex(int d, double value) {
+  if (mesh.Vertices().size() >= kIterativeMaxFacePoints) return;
+  for (const auto& [fixed, x] : f.poleSides) {
+    if (fixed != 1 - d) continue;
+    IterativeMeshVertex vertex;
+    vertex.u = U(d, value, x), vertex.v = V(d, value, x);
+    vertex.x = vertex.u * f.speed[0], vertex.y = vertex.v * f.speed[1];
+    const int at = mesh.LocateTriangle(vertex.x, vertex.y);
+    if (at < 0) continue;
+    const IterativeMeshTriangle& T = mesh.Triangles()[static_cast<size_t>(at)];
+    const auto& verts = mesh.Vertices();
+    const double eps = 1e-9 * std::max(1.0, f.high[fixed] - f.low[fixed]);
+    for (int k = 0; k < 3; ++k) {
+      const int a = T.v[(k + 1) % 3], b = T.v[(k + 2) % 3];
+      if (!T.c[k] || mesh.IsSuperVertex(a) || mesh.IsSuperVertex(b)) continue;
+      const IterativeMeshVertex& A = verts[static_cast<size_t>(a)];
+      const IterativeMeshVertex& B = verts[static_cast<size_t>(b)];
+      const double fa = fixed == 0 ? A.u : A.v, fb = fixed == 0 ? B.u : B.v;
+      const double la = d == 0 ? A.u : A.v, lb = d == 0 ? B.u : B.v;
+      if (std::fabs(fa - x) > eps || std::fabs(fb - x) > eps || A.point != B.point) continue;
+      if (!(value > std::min(la, lb) && value < std::max(la, lb))) continue;
+      vertex.point = A.point;
+      mesh.SplitConstraint(a, b, vertex);
+      break;
+    }
+  }
+}
+
+// The pole vertices beneath the lines values[lo, hi) of direction d, the
+// line nearest the middle of the range first, so that each split falls
+// well inside the row's edge it splits.
+void GridRun::InsertPoleVertices(int d, const std::vector<double>& values, size_t lo, size_t hi, int depth) {
+  if (lo >= hi || depth > 64) return;
+  const size_t mid = lo + (hi - lo) / 2;
+  InsertPoleVertex(d, values[mid]);
+  InsertPoleVertices(d, values, lo, mid, depth + 1);
+  InsertPoleVertices(d, values, mid + 1, hi, depth + 1);
+}
+
 uint32_t GridRun::InsertLine(int d, double value, const KnownNode* known, bool& added) {
   added = false;
   if (!(value > g.Low(d) && value < g.High(d)) || g.Values(d).count(value) != 0 || !CanAdd(d)) return 0;
@@ -196,6 +247,7 @@ uint32_t GridRun::InsertLine(int d, double value, const KnownNode* known, bool& 
     node.state = end ? 1 : InsertNode(U(d, value, w), V(d, value, w), node.point);
   }
   added = g.AddLine(d, value, nodes);
+  if (added) InsertPoleVertex(d, value);
   return 0;
 }
 
@@ -557,6 +609,10 @@ uint32_t GridRun::Build() {
 }
 
 uint32_t GridRun::InsertKeptNodes() {
+  for (int d = 0; d < 2; ++d) {
+    const std::vector<double> values(g.Values(d).begin(), g.Values(d).end());
+    InsertPoleVertices(d, values, 0, values.size(), 0);
+  }
   for (const double u : g.Values(0))
     for (const double v : g.Values(1)) {
       IterativeGridNode* node = g.Node(u, v);

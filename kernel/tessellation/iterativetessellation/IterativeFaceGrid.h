@@ -72,6 +72,10 @@ struct IterativeGridFace {
   double low[2] = {0.0, 0.0};
   double high[2] = {0.0, 0.0};
   bool periodic[2] = {false, false};
+  // The window sides collapsed to one point (a pole): each side's fixed
+  // coordinate (0 u, 1 v) and its value. Each line that ends on such a
+  // side gets a vertex of the pole row beneath it.
+  std::vector<std::pair<int, double>> poleSides;
 };
 
 // Builds the face's grid and refines the mesh on it, or, with a grid

@@ -699,6 +699,144 @@ void SplitPoleEdgesAcrossTheSurface(IterativeTessContext& context, const Frame& 
   }
 }
 
+// A triangle of the grid refinement bigger than the chord height that
+// stands across the surface at all three corners (its plane holds the
+// surface normal there): at coarse requests the grid keeps its nodes out
+// of the mesh near the loop points, and the mesh of the loops alone joins
+// points of far sides of the surface, such as the outer and the inner side
+// of a tube. The side such a triangle faces is left to rounding, and the
+// two halves of the tube meet in it. Its parameter centre goes in, as the
+// point-insertion mode does; the rounds are bounded, and the face's point
+// cap applies.
+void SplitTrianglesAcrossTheSurface(IterativeTessContext& context, const Frame& f, double size,
+                                    const double (&speed)[2], IterativeFaceMesh& mesh) {
+  const QmgSurface& surface = *f.surface;
+  // The unit surface normal of each mesh vertex, evaluated once (0 not
+  // yet, 1 known, 2 none: a pole or a failed evaluation).
+  std::vector<QmgVector3d> normalOf;
+  std::vector<uint8_t> normalState;
+  auto normal = [&](int vertex, QmgVector3d& out) {
+    const size_t i = static_cast<size_t>(vertex);
+    if (normalState.size() <= i) normalState.resize(mesh.Vertices().size(), 0), normalOf.resize(normalState.size());
+    if (normalState[i] == 0) {
+      const IterativeMeshVertex& v = mesh.Vertices()[i];
+      const QmgVector2d at(v.u, v.v);
+      QmgVector3d sn;
+      const double tol = kEval;
+      const double sl = !surface.IsSingularAt(at, 1e-9) && surface.EvaluateNormal(at, &tol, &sn) == 0
+                            ? std::sqrt(sn.SquaredLength())
+                            : 0.0;
+      normalState[i] = sl > 0.0 && std::isfinite(sl) ? 1 : 2;
+      if (normalState[i] == 1) normalOf[i] = sn * (1.0 / sl);
+    }
+    out = normalOf[i];
+    return normalState[i] == 1;
+  };
+  for (int round = 0; round < 64; ++round) {
+    const auto& tris = mesh.Triangles();
+    const auto& verts = mesh.Vertices();
+    std::vector<std::pair<UV, int>> centres;
+    for (size_t t = 0; t < tris.size(); ++t) {
+      const IterativeMeshTriangle& T = tris[t];
+      if (!T.alive || !T.inside) continue;
+      const IterativeMeshVertex* c[3] = {&verts[static_cast<size_t>(T.v[0])], &verts[static_cast<size_t>(T.v[1])],
+                                         &verts[static_cast<size_t>(T.v[2])]};
+      const QmgVector3d P[3] = {context.points[c[0]->point], context.points[c[1]->point],
+                                context.points[c[2]->point]};
+      double longest = 0.0;
+      for (int k = 0; k < 3; ++k) longest = std::max(longest, Distance(P[k], P[(k + 1) % 3]));
+      if (!(longest > size)) continue;
+      const QmgVector3d n = (P[1] - P[0]).Cross(P[2] - P[0]);
+      const double nl = std::sqrt(n.SquaredLength());
+      if (!(nl > 0.0)) continue;
+      bool across = true;
+      for (int k = 0; k < 3 && across; ++k) {
+        QmgVector3d sn;
+        across = normal(T.v[k], sn) && std::fabs(n.Dot(sn)) / nl < kAcrossCosine;
+      }
+      if (across)
+        centres.push_back({{(c[0]->u + c[1]->u + c[2]->u) / 3.0, (c[0]->v + c[1]->v + c[2]->v) / 3.0},
+                           static_cast<int>(t)});
+    }
+    if (centres.empty()) return;
+    mesh.NextPass();
+    bool inserted = false;
+    for (const auto& [uv, triangle] : centres) {
+      if (mesh.Vertices().size() >= kIterativeMaxFacePoints) return;
+      if (mesh.IsChangedThisPass(triangle)) continue;
+      QmgVector3d q;
+      if (!Evaluate(surface, uv, q)) continue;
+      IterativeMeshVertex v;
+      v.u = uv.u, v.v = uv.v, v.x = uv.u * speed[0], v.y = uv.v * speed[1];
+      v.point = static_cast<uint32_t>(context.points.size());
+      if (mesh.InsertInside(v, triangle) >= 0) {
+        context.AddPoint(q);
+        inserted = true;
+      }
+    }
+    if (!inserted) return;
+  }
+}
+
+// Two mesh edges of the face between the same two 3D points, at different
+// places of the parameter plane: on a closed surface the grid refinement at
+// coarse requests can join two points across the surface from both sides
+// (the outer and the inner side of a tube, once over its top and once
+// under its bottom), and the one chord then has four triangles. Every free
+// edge of such a pair is split at its parameter middle, a point of the
+// surface on its own side, so each side keeps a path of its own. Each split
+// takes such an edge away (the new edges all end at the new point); the
+// rounds are bounded all the same, and the face's point cap applies.
+void SplitEdgesDrawnTwice(IterativeTessContext& context, const Frame& f, const std::vector<PoleSide>& poles,
+                          const double (&speed)[2], IterativeFaceMesh& mesh) {
+  // A pole is one point for a whole row of vertices: its edges to one
+  // point from several of them are the pole's fan, not a fault.
+  auto atPole = [&](const IterativeMeshVertex& v) {
+    for (const PoleSide& p : poles)
+      if (std::fabs((p.d == 0 ? v.u : v.v) - p.x) <= 1e-9 * std::max(1.0, f.high[p.d] - f.low[p.d])) return true;
+    return false;
+  };
+  for (int round = 0; round < 64; ++round) {
+    const auto& tris = mesh.Triangles();
+    const auto& verts = mesh.Vertices();
+    struct Edge {
+      int a, b, triangle;
+      bool free;
+    };
+    // Each mesh edge of the inside once, by its two 3D points.
+    std::map<std::pair<uint32_t, uint32_t>, std::vector<Edge>> byPoints;
+    std::set<std::pair<int, int>> seen;
+    for (size_t t = 0; t < tris.size(); ++t) {
+      const IterativeMeshTriangle& T = tris[t];
+      if (!T.alive || !T.inside) continue;
+      for (int k = 0; k < 3; ++k) {
+        const int a = T.v[(k + 1) % 3], b = T.v[(k + 2) % 3];
+        if (mesh.IsSuperVertex(a) || mesh.IsSuperVertex(b)) continue;
+        if (!seen.insert({std::min(a, b), std::max(a, b)}).second) continue;
+        const uint32_t pa = verts[static_cast<size_t>(a)].point, pb = verts[static_cast<size_t>(b)].point;
+        if (pa == pb || atPole(verts[static_cast<size_t>(a)]) || atPole(verts[static_cast<size_t>(b)])) continue;
+        byPoints[{std::min(pa, pb), std::max(pa, pb)}].push_back({a, b, static_cast<int>(t), T.c[k] == 0});
+      }
+    }
+    std::vector<Edge> splits;
+    for (const auto& [points, edges] : byPoints) {
+      (void)points;
+      if (edges.size() < 2) continue;
+      for (const Edge& e : edges)
+        if (e.free) splits.push_back(e);
+    }
+    if (splits.empty()) return;
+    mesh.NextPass();
+    bool inserted = false;
+    for (const Edge& e : splits) {
+      if (mesh.Vertices().size() >= kIterativeMaxFacePoints) return;
+      if (mesh.IsChangedThisPass(e.triangle)) continue;
+      if (InsertEdgeMidpoint(context, *f.surface, speed, mesh, e.a, e.b, e.triangle)) inserted = true;
+    }
+    if (!inserted) return;
+  }
+}
+
 }  // namespace
 
 void InsertIterativeSeamCrossings(IterativeTessContext& context, const QmFace& face) {
@@ -1073,7 +1211,9 @@ uint32_t PrepareIterativeFace(IterativeTessContext& context, const QmFace& face,
   std::vector<PoleSide> poles;
   for (const Side& s : sides)
     if (s.degenerate) poles.push_back({s.d, s.x});
-  SplitPoleToSeamEdges(context, f, poles, speed, mesh);
+  // In grid mode the split waits for the grid: a point put in now would
+  // keep the grid nodes next to it out of the mesh.
+  if (!context.options.GridMode) SplitPoleToSeamEdges(context, f, poles, speed, mesh);
   prepared.poleSides.clear();
   for (const PoleSide& p : poles) prepared.poleSides.emplace_back(p.d, p.x);
   return kIterativeFaceOk;
@@ -1112,10 +1252,14 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
       gridFace.low[d] = f.low[d], gridFace.high[d] = f.high[d];
       gridFace.periodic[d] = f.periodic[d];
     }
+    gridFace.poleSides = prepared.poleSides;
     if (const uint32_t status = RefineIterativeFaceOnGrid(gridFace, grid); status != 0) return status;
     std::vector<PoleSide> poles;
     for (const auto& [d, x] : prepared.poleSides) poles.push_back({d, x});
+    SplitPoleToSeamEdges(context, f, poles, speed, mesh);
     SplitPoleEdgesAcrossTheSurface(context, f, poles, speed, mesh);
+    SplitTrianglesAcrossTheSurface(context, f, context.chordHeight, speed, mesh);
+    SplitEdgesDrawnTwice(context, f, poles, speed, mesh);
     if (fresh && extras.crossings != nullptr)
       CollectGridCrossings(prepared.pieces, grid, *extras.crossings);
   }
@@ -1239,6 +1383,8 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
     struct Candidate {
       UV uv;
       int triangle;
+      bool hasFallback;  // where uv cannot go in, fallback can
+      UV fallback;
     };
     std::vector<Candidate> candidates;
     std::vector<uint32_t> splits;
@@ -1289,14 +1435,23 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
         for (int k = 0; k < 3; ++k) size = std::max(size, Distance(P[k], P[(k + 1) % 3]));
         const bool atPole = singular[0] || singular[1] || singular[2];
         if (nl > 0.0 && !atPole && size > tolerance) {
+          // Whatever the angle asked (up to 90 degrees), a triangle standing
+          // across the surface at all three corners is split: its plane
+          // holds the surface normals, and the side it faces is left to
+          // rounding (at coarse requests such triangles cut through a
+          // tube from its outer to its inner side).
+          int across = 0;
           for (int k = 0; k < 3 && !refine; ++k) {
             QmgVector3d sn;
             const double tol = kEval;
             if (surface.EvaluateNormal(QmgVector2d(c[k]->u, c[k]->v), &tol, &sn) != 0) continue;
             const double sl = std::sqrt(sn.SquaredLength());
             if (sl <= 0.0) continue;
-            if (std::fabs(n.Dot(sn)) / (nl * sl) < cosAngle) refine = true;
+            const double cosine = std::fabs(n.Dot(sn)) / (nl * sl);
+            if (cosine < cosAngle) refine = true;
+            if (cosine < kAcrossCosine) ++across;
           }
+          if (across == 3) refine = true;
           if (refine) worstUV = centre;
         } else if (nl > 0.0 && size > tolerance) {
           // At a pole only a triangle standing across the surface is split:
@@ -1380,7 +1535,40 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
           continue;
         }
       }
-      candidates.push_back({worstUV, static_cast<int>(t)});
+      // A point inside the circle on a loop segment that is not split here
+      // (a seam, which the face uses twice, or any segment when edges are
+      // not split) would leave a sliver along the segment, whose normal
+      // says nothing; the sliver would be refined at its middle next,
+      // ever closer to the segment, without end. The point goes where it
+      // makes a well shaped triangle on the segment instead: on the
+      // triangle's side, nearly half the segment's length from its middle.
+      // Where that point cannot go in, a triangle beyond the chord height
+      // takes its own point all the same; one refined for the angle stays.
+      {
+        const double wx = worstUV.u * speed[0], wy = worstUV.v * speed[1];
+        int crowded = -1;
+        double crowdedLength = 0.0;
+        for (int k = 0; k < 3; ++k) {
+          const IterativeMeshVertex* a = c[(k + 1) % 3];
+          const IterativeMeshVertex* b = c[(k + 2) % 3];
+          if (!T.c[k] || a->point == b->point) continue;
+          const double mx = 0.5 * (a->x + b->x), my = 0.5 * (a->y + b->y);
+          const double r2 = 0.25 * ((b->x - a->x) * (b->x - a->x) + (b->y - a->y) * (b->y - a->y));
+          const double d2 = (wx - mx) * (wx - mx) + (wy - my) * (wy - my);
+          if (d2 < r2 && r2 > crowdedLength) crowded = k, crowdedLength = r2;
+        }
+        if (crowded >= 0) {
+          const IterativeMeshVertex* a = c[(crowded + 1) % 3];
+          const IterativeMeshVertex* b = c[(crowded + 2) % 3];
+          // Counter-clockwise: the triangle lies on the left of a -> b.
+          const double ax = 0.5 * (a->x + b->x) - 0.45 * (b->y - a->y);
+          const double ay = 0.5 * (a->y + b->y) + 0.45 * (b->x - a->x);
+          const UV apex{ax / speed[0], ay / speed[1]};
+          candidates.push_back({apex, static_cast<int>(t), worst > tolerance, worstUV});
+          continue;
+        }
+      }
+      candidates.push_back({worstUV, static_cast<int>(t), false, UV()});
     }
     if (candidates.empty() && splits.empty()) break;
     // One point per triangle and pass: a triangle changed by an insertion
@@ -1389,15 +1577,19 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
     bool inserted = false;
     for (const Candidate& c : candidates) {
       if (mesh.Vertices().size() >= kIterativeMaxFacePoints) break;
-      QmgVector3d q;
-      if (!Evaluate(surface, c.uv, q)) continue;
-      IterativeMeshVertex v;
-      v.u = c.uv.u, v.v = c.uv.v, v.x = c.uv.u * speed[0], v.y = c.uv.v * speed[1];
-      v.point = static_cast<uint32_t>(context.points.size());
       if (mesh.IsChangedThisPass(c.triangle)) continue;
-      if (mesh.InsertInside(v, c.triangle) >= 0) {
-        context.AddPoint(q);
-        inserted = true;
+      for (int attempt = 0; attempt < (c.hasFallback ? 2 : 1); ++attempt) {
+        const UV& at = attempt == 0 ? c.uv : c.fallback;
+        QmgVector3d q;
+        if (!Evaluate(surface, at, q)) continue;
+        IterativeMeshVertex v;
+        v.u = at.u, v.v = at.v, v.x = at.u * speed[0], v.y = at.v * speed[1];
+        v.point = static_cast<uint32_t>(context.points.size());
+        if (mesh.InsertInside(v, c.triangle) >= 0) {
+          context.AddPoint(q);
+          inserted = true;
+          break;
+        }
       }
     }
     std::sort(splits.begin(), splits.end());

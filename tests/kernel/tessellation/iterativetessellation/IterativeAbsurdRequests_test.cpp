@@ -16,15 +16,13 @@
 
 namespace {
 
-constexpr double kDegrees = 3.14159265358979323846 / 180.0;
-
 TEST(IterativeAbsurdRequests, EachFaceFailsOrTheBodyIsAValidCoarseMesh) {
   struct Case {
     const char* name;
     QmBrepData* (*make)();
     double chordOverDiagonal;  // 0: chordAbsolute
     double chordAbsolute;
-    double angleDegrees;
+    double angleDegrees;  // the request's angle is in degrees
     uint32_t flags;  // 0x1000: on a grid
   };
   const Case cases[] = {
@@ -48,7 +46,7 @@ TEST(IterativeAbsurdRequests, EachFaceFailsOrTheBodyIsAValidCoarseMesh) {
     QmCstPtr<QmBrepData> body(c.make());
     ASSERT_TRUE(body) << c.name;
     const double chord = c.chordOverDiagonal > 0.0 ? c.chordOverDiagonal * itertest::BodyDiagonal(*body) : c.chordAbsolute;
-    const itertest::Run r = itertest::Tessellate(*body, chord, c.angleDegrees * kDegrees, c.flags);
+    const itertest::Run r = itertest::Tessellate(*body, chord, c.angleDegrees, c.flags);
     bool failed = r.status != 0;
     for (uint32_t i = 0; i < r.faceStatus.GetCount(); ++i) failed = failed || r.faceStatus[i] != 0;
     if (failed) continue;  // reported: nothing claims a mesh

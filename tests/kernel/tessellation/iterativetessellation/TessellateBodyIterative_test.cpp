@@ -3,6 +3,8 @@
 // the mesh within the chord height of the surfaces and within the angle.
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -71,7 +73,11 @@ TEST(TessellateBodyIterative, SampleBodiesMeshWithinTheCriteria) {
 // must also be free of turned triangles: on the grid the face without
 // loops once joined a pole to the second point of a grid line from it,
 // past the first, a triangle standing across the surface in the line's
-// plane.
+// plane. On the grid a pole triangle also reached past the first row where
+// its pole vertex lay far along the pole's row from its other corners:
+// turned over on the face without loops (its pole row had no vertex beneath
+// the grid lines), or farther than the chord height from the sample sphere
+// (a point put in next to the pole before the grid kept a grid node out).
 TEST(TessellateBodyIterative, SpheresStayClosedAtCoarseRequests) {
   QmgCountedPtr<QmgSurface> unit;
   ASSERT_EQ(QmgSphere::Create(QmgAxis2Placement(), 1.0, &unit), 0u);
@@ -94,6 +100,9 @@ TEST(TessellateBodyIterative, SpheresStayClosedAtCoarseRequests) {
       {"sample sphere", sample.Get(), 4.0, 20.0, 0x80},
       {"sample sphere", sample.Get(), 5.0, 40.0, 0x1000},
       {"sample sphere", sample.Get(), 8.0, 20.0, 0x1000},
+      {"sample sphere", sample.Get(), 85.0, 25.0, 0x1000},
+      {"sample sphere", sample.Get(), 90.0, 40.0, 0x1000},
+      {"sample sphere", sample.Get(), 95.0, 45.0, 0x1000},
       {"sphere without loops", withoutLoops.Get(), 4.0, 60.0, 0x80},
       {"sphere without loops", withoutLoops.Get(), 10.0, 40.0, 0x80},
       {"sphere without loops", withoutLoops.Get(), 50.0, 20.0, 0x80},
@@ -103,12 +112,58 @@ TEST(TessellateBodyIterative, SpheresStayClosedAtCoarseRequests) {
       {"sphere without loops", withoutLoops.Get(), 90.0, 90.0, 0x1000},
       {"sphere without loops", withoutLoops.Get(), 100.0, 60.0, 0x1000},
       {"sphere without loops", withoutLoops.Get(), 100.0, 90.0, 0x1000},
+      {"sphere without loops", withoutLoops.Get(), 140.0, 90.0, 0x1000},
+      {"sphere without loops", withoutLoops.Get(), 150.0, 90.0, 0x1000},
+      {"sphere without loops", withoutLoops.Get(), 160.0, 90.0, 0x1000},
       {"sphere without loops", withoutLoops.Get(), 200.0, 60.0, 0x1000},
   };
   for (const Case& c : cases) {
     const std::string name = std::string(c.name) + " / " + std::to_string(c.divisor) + " / " +
                              std::to_string(c.angle) + " / flags " + std::to_string(c.flags);
     const itertest::Run r = Tessellate(*c.body, itertest::BodyDiagonal(*c.body) / c.divisor, c.angle, c.flags);
+    ASSERT_EQ(r.status, 0u) << name;
+    itertest::ExpectMeshedWithinChord(r, name);
+    ExpectWatertight(r, name);
+  }
+}
+
+// The sample torus (one face, bounded by its two seam circles; tube radius
+// 1, diagonal about 11.5) from coarse to fine requests, by point insertion
+// (flag 0x80) and on the grid (0x1000): watertight by point index, facing
+// out, within the chord height. By point insertion at about 1/50 of the
+// diagonal and 45 degrees a triangle next to a seam segment, which the face
+// uses twice and never splits, was refined for the angle at its middle: the
+// new triangle on the segment was thinner still, and the next point lay
+// closer to the seam, pass after pass, leaving hundreds of slivers standing
+// across the surface in the seam's plane. At chord heights above the tube
+// radius and an angle of 90 degrees, triangles from the outer to the inner
+// side of the tube (standing across the surface at every corner) were kept,
+// and the upper and lower halves of the tube met in one flat ring. On the
+// grid at chord heights above the tube radius the grid nodes stayed out of
+// the mesh (each was within the chord height of a loop point), and the
+// mesh of the seams alone joined the outer and the inner side of the tube
+// over its top and again under its bottom: the same chord with four
+// triangles.
+TEST(TessellateBodyIterative, TorusStaysClosedFromCoarseToFine) {
+  QmCstPtr<QmBrepData> torus;
+  for (const tesstest::NamedBody& b : tesstest::SampleBodies())
+    if (b.m_sName == "torus") torus = b.m_pBody;
+  ASSERT_TRUE(torus);
+  struct Case {
+    double divisor;  // chord height = diagonal / divisor
+    double angle;
+    uint32_t flags;
+  };
+  std::vector<Case> cases = {{6.0, 90.0, 0x80},   {8.0, 90.0, 0x80},   {10.0, 90.0, 0x80},
+                             {6.0, 40.0, 0x1000}, {7.0, 20.0, 0x1000}, {7.0, 90.0, 0x1000}};
+  for (const uint32_t flags : {0x80u, 0x1000u})
+    for (const auto& [divisor, angle] : {std::pair{12.0, 40.0}, {20.0, 90.0}, {40.0, 45.0}, {45.0, 45.0},
+                                         {50.0, 45.0}, {55.0, 45.0}, {100.0, 20.0}, {200.0, 15.0}})
+      cases.push_back({divisor, angle, flags});
+  for (const Case& c : cases) {
+    const std::string name = "torus / " + std::to_string(c.divisor) + " / " + std::to_string(c.angle) +
+                             " / flags " + std::to_string(c.flags);
+    const itertest::Run r = Tessellate(*torus, itertest::BodyDiagonal(*torus) / c.divisor, c.angle, c.flags);
     ASSERT_EQ(r.status, 0u) << name;
     itertest::ExpectMeshedWithinChord(r, name);
     ExpectWatertight(r, name);
