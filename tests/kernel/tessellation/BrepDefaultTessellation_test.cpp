@@ -44,7 +44,7 @@ enum Check : uint32_t {
 // tessellator, with the checks they are spared. Every other body and check
 // stays strict.
 struct KnownException {
-  const char* m_sPrefix;  // body names starting with it
+  const char* m_sPrefix;  // body names starting with it, not followed by a digit ("#2" is not "#20")
   uint32_t m_uiChecks;
   const char* m_sReason;
 };
@@ -52,7 +52,11 @@ const KnownException kKnownExceptions[] = {
 #include "BrepDefaultTessellationExceptions.inc"
 };
 
-bool Matches(const KnownException& e, const std::string& name) { return name.rfind(e.m_sPrefix, 0) == 0; }
+bool Matches(const KnownException& e, const std::string& name) {
+  const size_t length = std::char_traits<char>::length(e.m_sPrefix);
+  if (name.compare(0, length, e.m_sPrefix) != 0) return false;
+  return name.size() == length || name[length] < '0' || name[length] > '9';
+}
 
 uint32_t SparedChecks(const std::string& name) {
   uint32_t spared = 0;
