@@ -11,9 +11,9 @@ QM_CHECK_IDENTITY(QmSolidFaceTessData, QmTessData);
 
 QmSolidFaceTessData::QmSolidFaceTessData() = default;
 
-QmSolidFaceTessData::QmSolidFaceTessData(QmPoolOfPoints* pool, uint8_t flags, uint16_t style,
+QmSolidFaceTessData::QmSolidFaceTessData(QmPoolOfPoints* pool, uint8_t sameSense, uint16_t style,
                                          uint16_t backStyle)
-    : m_ucFlags(flags), m_usStyle(style), m_usBackStyle(backStyle) {
+    : m_ucSameSense(sameSense), m_usStyle(style), m_usBackStyle(backStyle) {
   SetPoolOfPoints(pool);
 }
 

@@ -32,11 +32,11 @@ class QM_KERNEL_API QmSolidFaceTessData : public QmTessData {
  public:
   static constexpr uint16_t kNoStyle = 0xFFFF;
 
-  // No point pool, flag byte 1, no styles.
+  // No point pool, same sense 1, no styles.
   QmSolidFaceTessData();
   // The pool (null allowed) held by a counted reference; the other members
   // as the default.
-  QmSolidFaceTessData(QmPoolOfPoints* pool, uint8_t flags, uint16_t style, uint16_t backStyle);
+  QmSolidFaceTessData(QmPoolOfPoints* pool, uint8_t sameSense, uint16_t style, uint16_t backStyle);
   QmSolidFaceTessData(const QmSolidFaceTessData&) = delete;
   QmSolidFaceTessData& operator=(const QmSolidFaceTessData&) = delete;
   ~QmSolidFaceTessData() override;
@@ -88,12 +88,12 @@ class QM_KERNEL_API QmSolidFaceTessData : public QmTessData {
   QmTArray<bool> m_aEdgeVisibility;
   uint32_t m_uiTriangleCount = 0;
   uint32_t m_uiStripCount = 0;
-  // The same-sense byte: 1 when the face is used in its shell in the sense
-  // of its surface, 0 when reversed (its triangles are then made facing
-  // away from the surface's normal); stored as one bit. The face index
-  // (the value the face reports as its style) and the session graphics
-  // style the face is drawn with.
-  uint8_t m_ucFlags = 1;
+  // The same-sense byte: 1 when the face's triangles follow its surface's
+  // orientation, 0 when reversed (the face is used against its surface in
+  // its shell, and its triangles face away from the surface's normal);
+  // stored as one bit. The face index (the value the face reports as its
+  // style) and the session graphics style the face is drawn with.
+  uint8_t m_ucSameSense = 1;
   uint16_t m_usStyle = kNoStyle;
   uint16_t m_usBackStyle = kNoStyle;
   // The face's graphics values beside its style: behaviour bits and the

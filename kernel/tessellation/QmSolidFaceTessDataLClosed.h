@@ -13,7 +13,7 @@ class QM_KERNEL_API QmSolidFaceTessDataLClosed : public QmSolidFaceTessData {
   QM_IDENTITY(QmSolidFaceTessDataLClosed)
 
  public:
-  // The face defaults (no pool, flag 1, no styles), an empty seam.
+  // The face defaults (no pool, same sense 1, no styles), an empty seam.
   QmSolidFaceTessDataLClosed();
   ~QmSolidFaceTessDataLClosed() override;
 

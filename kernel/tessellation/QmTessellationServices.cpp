@@ -52,7 +52,7 @@ void RegisterFaceRecordServices() {
     return output.SetFromArrayOfTessData(faces, nullptr, nullptr);
   };
   t.setRecordSameSense = [](QmTessData& record, bool sameSense) {
-    if (QmSolidFaceTessData* face = AsFace(&record)) face->m_ucFlags = sameSense ? 1 : 0;
+    if (QmSolidFaceTessData* face = AsFace(&record)) face->m_ucSameSense = sameSense ? 1 : 0;
   };
   t.isOnClosedSurface = [](const QmTessData& record) {
     const QmSolidFaceTessData* face = AsFace(const_cast<QmTessData*>(&record));

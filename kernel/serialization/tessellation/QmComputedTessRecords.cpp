@@ -111,7 +111,7 @@ void WriteFace(const QmSolidFaceTessData& f, QmSerialization& w, const QmTessWri
     }
     if (version >= QmComputedTessRecords::kIdentifierVersion)
       QmStoredTessDataRecord::WriteIdentifierPair(w, f.m_auiIdentifiers);
-    w.WriteBit(f.m_ucFlags != 0);
+    w.WriteBit(f.m_ucSameSense != 0);
     WriteStripeSets(f.m_aLoops, w);
     for (uint32_t i = 0; i < f.m_aLoops.m_uiCount; ++i)
       w.WriteBit(i < f.m_aLoopMarkers.GetCount() && f.m_aLoopMarkers.GetData()[i] != 0);
@@ -174,10 +174,10 @@ int ReadFace(QmSolidFaceTessData& f, QmDeserialization& r, const QmTessReadMode&
     if (version >= QmComputedTessRecords::kIdentifierVersion &&
         !QmStoredTessDataRecord::ReadIdentifierPair(r, f.m_auiIdentifiers))
       return Fail(r);
-    bool flag = false;
+    bool sameSense = false;
     uint32_t loops = 0;
-    if (!r.ReadBit(&flag) || !r.ReadUnsignedInteger(&loops)) return Fail(r);
-    f.m_ucFlags = flag ? 1 : 0;
+    if (!r.ReadBit(&sameSense) || !r.ReadUnsignedInteger(&loops)) return Fail(r);
+    f.m_ucSameSense = sameSense ? 1 : 0;
     if (!ReadStripeSets(f.m_aLoops, r, loops)) return Fail(r);
     if (!ReadStreamArray(f.m_aLoopMarkers, loops, [&r](uint8_t& m) {
           bool b = false;

@@ -29,7 +29,7 @@ qmdelaunay::FaceTriangulationSettings SettingsFromFaceRecord(const QmSolidFaceTe
   s.uOffset = face.m_adValues[2];
   s.vOffset = face.m_adValues[3];
   s.guidedExteriorRemoval = face.m_ucValueFlag != 0;
-  s.sameSense = face.m_ucFlags != 0;
+  s.sameSense = face.m_ucSameSense != 0;
   s.outputFlags = face.m_ucKind;
   s.uSamples = face.m_usCounter0 != 0 ? face.m_usCounter0 : 0xFFFF;
   s.vSamples = face.m_usCounter1 != 0 ? face.m_usCounter1 : 0xFFFF;

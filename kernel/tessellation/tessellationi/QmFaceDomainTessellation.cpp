@@ -205,7 +205,7 @@ uint32_t TessellateFaceDomain(const QmgSurface& surface, uint32_t faceIndex, boo
   }
   FreeEdgeTessPoints(side);
   if (loop->GetCount() != 0) AddLoopToFaceTess(*faceTess, loop.Get(), 1);
-  faceTess->m_ucFlags = orientation ? 1 : 0;
+  faceTess->m_ucSameSense = orientation ? 1 : 0;
   StoreFaceTess(result, faceIndex, faceTess.Get());
   if (own) ShrinkPool(*pool);
   return 0;

@@ -250,7 +250,7 @@ uint32_t ComputeFaceTessellation(QmFace& face, QmTopoContext& context, QmShell& 
     }
   }
 
-  faceTess->m_ucFlags = orientation ? 1 : 0;
+  faceTess->m_ucSameSense = orientation ? 1 : 0;
   faceTess->m_adValues[0] = request.m_dChordHeight;
   faceTess->m_adValues[1] = request.m_dChordHeight;
   ComputeFaceVertexTolerance(faceTess->m_adValues[1], face);

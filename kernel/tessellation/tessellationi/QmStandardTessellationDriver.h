@@ -8,7 +8,7 @@
 // lines (flag 0x2). A face that fails loses its entry (null) and its edges'
 // records; the others go on.
 //
-// Face tessellation members it fills: m_ucFlags (the face's orientation in
+// Face tessellation members it fills: m_ucSameSense (the face's orientation in
 // its shell), m_adValues[0] (the chord height used), m_adValues[1] (the
 // face tolerance), m_adValues[2] and [3] (the parameter shift in u and v of
 // a face retried on a shifted copy), m_ucValueFlag (1 when the first loop's

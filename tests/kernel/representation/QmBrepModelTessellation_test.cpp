@@ -625,7 +625,7 @@ TEST_F(BrepModelTessellationTest, UndeterminedShellOrientationsAreWorkedOutAgain
     std::vector<uint8_t> out;
     QmArrayOfTessData& faces = *p.GetFaceTessellations();
     for (uint32_t i = 0; i < faces.GetCount(); ++i)
-      out.push_back(static_cast<QmSolidFaceTessData*>(faces.GetAt(i))->m_ucFlags);
+      out.push_back(static_cast<QmSolidFaceTessData*>(faces.GetAt(i))->m_ucSameSense);
     return out;
   };
   {

@@ -255,7 +255,7 @@ TEST(TessellationClasses, TessellationDataDefaults) {
 TEST(TessellationClasses, SolidFaceTessDataDefaultsAndThePoolItHolds) {
   QmSolidFaceTessData face;
   EXPECT_EQ(face.GetPoolOfPoints(), nullptr);
-  EXPECT_EQ(face.m_ucFlags, 1u);
+  EXPECT_EQ(face.m_ucSameSense, 1u);
   EXPECT_EQ(face.m_usStyle, 0xFFFFu);
   EXPECT_EQ(face.m_usBackStyle, 0xFFFFu);
   EXPECT_EQ(face.m_ucKind, 2u);
@@ -264,7 +264,7 @@ TEST(TessellationClasses, SolidFaceTessDataDefaultsAndThePoolItHolds) {
   ExpectEmptySphere(face.m_oBoundingSphere);
 
   QmSolidFaceTessDataLClosed closed;
-  EXPECT_EQ(closed.m_ucFlags, 1u);
+  EXPECT_EQ(closed.m_ucSameSense, 1u);
   EXPECT_EQ(closed.m_usStyle, 0xFFFFu);
   EXPECT_EQ(closed.m_ucKind, 2u);
   EXPECT_EQ(closed.m_ucSeamFlags, 0u);
@@ -274,7 +274,7 @@ TEST(TessellationClasses, SolidFaceTessDataDefaultsAndThePoolItHolds) {
     QmCstPtr<QmSolidFaceTessData> held(new QmSolidFaceTessData(pool.Get(), 0, 4, 5));
     EXPECT_EQ(held->GetPoolOfPoints(), pool.Get());
     EXPECT_EQ(pool->GetReferenceCount(), 2u);
-    EXPECT_EQ(held->m_ucFlags, 0u);
+    EXPECT_EQ(held->m_ucSameSense, 0u);
     EXPECT_EQ(held->m_usStyle, 4u);
     EXPECT_EQ(held->m_usBackStyle, 5u);
     EXPECT_EQ(held->m_ucKind, 2u);

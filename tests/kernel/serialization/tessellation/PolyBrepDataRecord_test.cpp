@@ -287,7 +287,7 @@ QmCstPtr<QmSolidFaceTessData> MakeFace(bool closed) {
 void ExpectPartA(const QmSolidFaceTessData& a, const QmSolidFaceTessData& b, uint32_t version) {
   EXPECT_EQ(b.m_usStyle, a.m_usStyle);
   EXPECT_EQ(b.m_usBackStyle, 0xFFFFu);
-  EXPECT_EQ(b.m_ucFlags, a.m_ucFlags);
+  EXPECT_EQ(b.m_ucSameSense, a.m_ucSameSense);
   if (version >= 4181) {
     EXPECT_EQ(b.m_usBehaviour, a.m_usBehaviour);
     EXPECT_EQ(b.m_auiIdentifiers[1], a.m_auiIdentifiers[1]);
