@@ -87,6 +87,7 @@ TEST(DelaunayTriangulateWithCrossingFix, APlanarRingIsMeshedFromItsLoopPointsAlo
       {"wide ring", 3.0, 1.0, 48, 20, 0, 0},
       {"ring in a small frame", 0.02, 0.005, 24, 12, 0, 0},
       {"counters of a square sampling", 2.0, 1.0, 32, 32, 8, 8},
+      {"thin ring", 10.0, 9.5, 90, 86, 0, 0},
   };
   constexpr double kPi = 3.14159265358979323846;
   for (const Case& c : cases) {
