@@ -128,6 +128,20 @@ int DelaunayMesh::DelaunayLocate(const double* point, OrientedTriangle& t, int* 
                                           : ((pw[1] > a[1]) == (pw[1] < b[1]) && pw[1] != a[1]);
       if (between) return result(LocOnEdge);
     } else if (ahead < 0.0 && !IsDummy(Sym(t).tri)) {
+      // Stepping over the start's own edge is a crossing like any other
+      // of the walk: a constraint there counts, or the parity of a walk
+      // from just inside a loop comes out wrong.
+      if (crossedCount != nullptr) {
+        const DelaunayVertex* ea = Org(t);
+        const DelaunayVertex* eb = Dest(t);
+        if (tolerance3d != nullptr && ea != eb && std::fabs(ea->x - eb->x) < *tolerance3d &&
+            std::fabs(ea->y - eb->y) < *tolerance3d && std::fabs(ea->z - eb->z) < *tolerance3d) {
+          *crossedCount = -1;
+          return result(LocOutside);
+        }
+        const DelaunaySegment* s = SegmentOf(t);
+        if (s != nullptr && s->m_sides != 3) ++*crossedCount;
+      }
       const OrientedTriangle next = Sym(t);
       enter(t, next);
       t = next;

@@ -25,6 +25,7 @@
 #include "tessellation/QmProductTessellation.h"
 #include "tessellation/anytessdata/QmAnyTessData.h"
 #include "PoleCapSamples.h"
+#include "ThinTubeSamples.h"
 #include "tessellationi/TessellatorTestSupport.h"
 #include "topology/QmFace.h"
 #include "topology/QmTopoContext.h"
@@ -488,6 +489,64 @@ TEST(BrepDefaultTessellation, AConeRoundItsApex) {
       const double cut = coneArea - coneFan + (withBase ? discArea - discFan : 0.0);
       EXPECT_LE(flat, area * (1.0 + 1e-6));
       EXPECT_GE(flat, area * 0.99 - cut);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Short tubes with a thin wall (cylinders or cones, radii from 1.01 to 2
+// apart, off the origin and turned): the caps are thin planar rings, the
+// walls short bands. Every face keeps its area (within 1 % of the
+// surfaces', never above it), the tube is watertight, within the chord and
+// facing out.
+TEST(BrepDefaultTessellation, ThinWalledShortTubes) {
+  tesstest::KernelScope kernel;
+  ASSERT_TRUE(kernel.Started());
+  const double kPi = 3.14159265358979323846;
+  const double s2 = std::sqrt(0.5), s3 = std::sqrt(1.0 / 3.0);
+  struct Case {
+    const char* name;
+    ThinTubeShape shape;
+  };
+  const Case cases[] = {
+      {"cylinders 10 and 9.5", {10.0, 9.5, 1.0, 0.0}},
+      {"cylinders 1.01 apart", {10.0, 10.0 / 1.01, 0.5, 0.0}},
+      {"cylinders 1.1 apart", {10.0, 10.0 / 1.1, 1.0, 0.0}},
+      {"cylinders 2 apart", {10.0, 5.0, 1.0, 0.0}},
+      {"cylinders off the origin and turned",
+       {10.0, 9.5, 1.0, 0.0, QmgVector3d(37, -12.5, 4), QmgVector3d(s2, s2, 0), QmgVector3d(-s3, s3, s3)}},
+      {"cones 10 and 9.5", {10.0, 9.5, 1.0, 30.0}},
+      {"cones narrowing upwards", {10.0, 9.5, 1.0, -20.0}},
+      {"cones 1.01 apart, off the origin and turned",
+       {10.0, 10.0 / 1.01, 0.5, 30.0, QmgVector3d(-4, 21, 9), QmgVector3d(s2, 0, -s2), QmgVector3d(0, 1, 0)}},
+  };
+  for (const Case& c : cases)
+    for (const double chord : {0.02, 0.005}) {
+      SCOPED_TRACE(std::string(c.name) + " at chord " + std::to_string(chord));
+      QmCstPtr<QmBrepData> body(MakeThinTube(c.shape));
+      ASSERT_TRUE(body);
+      QmBrepModel* made = nullptr;
+      ASSERT_EQ(QmBrepModel::Create(body.Get(), 0, made), 0u);
+      QmCstPtr<QmBrepModel> model(made);
+      ASSERT_TRUE(body->IsClosed());
+      const double scale = model->GetScale();
+      ASSERT_DOUBLE_EQ(scale, 1.0);
+      const Outcome o = MeshAndCheck(*model, chord);
+      EXPECT_EQ(o.m_uiStatus, 0u);
+      EXPECT_EQ(o.m_uiFailed, 0u) << o.m_sFirstProblem;
+      double flat = 0.0;
+      for (const std::array<QmgVector3d, 3>& t : o.m_aCorners)
+        flat += 0.5 * std::sqrt(Cross(t[1] - t[0], t[2] - t[0]).SquaredLength());
+      const ThinTubeShape& s = c.shape;
+      const double a = s.halfAngleDegrees * kPi / 180.0, widen = s.height * std::tan(a);
+      const double slant = s.height / std::cos(a);
+      const double area = kPi * slant * (2 * s.outer + widen) + kPi * slant * (2 * s.inner + widen) +
+                          kPi * (s.outer * s.outer - s.inner * s.inner) +
+                          kPi * ((s.outer + widen) * (s.outer + widen) - (s.inner + widen) * (s.inner + widen));
+      EXPECT_LE(flat, area * (1.0 + 1e-6));
+      EXPECT_GE(flat, area * 0.99);
     }
 }
 

@@ -72,14 +72,19 @@ TEST(DelaunayTriangulateWithCrossingFix, RegionsOfTheLastInteriorPolyline) {
 // a plane's record, so the triangulation gets the counters the record was
 // made with. It must mesh the ring from its loop points alone, as many
 // triangles as points: a point more would lie on a loop segment, where the
-// neighbouring wall has none. Rings of several sizes and point counts, the
-// counters untouched and set to an even sampling.
+// neighbouring wall has none; and it must keep the ring, not its hole, so
+// the area is the two polygons' difference. Rings of several sizes, widths
+// and point counts, off the origin, turned, with points bunched along the
+// loops, the counters untouched and set to an even sampling.
 TEST(DelaunayTriangulateWithCrossingFix, APlanarRingIsMeshedFromItsLoopPointsAlone) {
   struct Case {
     const char* name;
     double outer, inner;
     uint32_t outerPoints, innerPoints;
     uint16_t counterU, counterV;
+    double centreU = 0.0, centreV = 0.0;
+    double turn = 0.0;                         // angle of the first points, radians
+    double outerBunch = 0.0, innerBunch = 0.0;  // uneven spacing: 0 even, below 1 / (2 pi)
   };
   const Case cases[] = {
       {"tube cap, counters untouched", 2.0, 1.0, 32, 32, 0, 0},
@@ -87,6 +92,19 @@ TEST(DelaunayTriangulateWithCrossingFix, APlanarRingIsMeshedFromItsLoopPointsAlo
       {"wide ring", 3.0, 1.0, 48, 20, 0, 0},
       {"ring in a small frame", 0.02, 0.005, 24, 12, 0, 0},
       {"counters of a square sampling", 2.0, 1.0, 32, 32, 8, 8},
+      {"thin ring", 10.0, 9.5, 90, 86, 0, 0},
+      {"thin ring, square sampling", 10.0, 9.5, 90, 86, 8, 8},
+      {"radii 1.01 apart", 10.0, 10.0 / 1.01, 200, 196, 0, 0},
+      {"radii 1.02 apart", 10.0, 10.0 / 1.02, 150, 144, 0, 0},
+      {"radii 1.1 apart", 10.0, 10.0 / 1.1, 90, 80, 0, 0},
+      {"radii 1.5 apart", 10.0, 10.0 / 1.5, 64, 40, 0, 0},
+      {"radii 2 apart", 10.0, 5.0, 64, 32, 0, 0},
+      {"thin ring off the origin", 10.0, 9.5, 90, 86, 0, 0, 37.0, -12.5},
+      {"thin ring turned", 10.0, 9.5, 90, 86, 0, 0, 0.0, 0.0, 0.7},
+      {"thin ring off the origin and turned", 10.0, 9.5, 90, 86, 0, 0, -4.0, 21.0, 2.3},
+      {"thin ring, outer points bunched", 10.0, 9.5, 90, 86, 0, 0, 0.0, 0.0, 0.0, 0.12, 0.0},
+      {"thin ring, both loops bunched", 10.0, 9.5, 90, 86, 0, 0, 3.0, 1.0, 0.4, 0.12, -0.1},
+      {"radii 1.01 apart, bunched and off the origin", 10.0, 10.0 / 1.01, 200, 196, 0, 0, -8.0, 5.0, 1.1, 0.05, -0.05},
   };
   constexpr double kPi = 3.14159265358979323846;
   for (const Case& c : cases) {
@@ -99,20 +117,29 @@ TEST(DelaunayTriangulateWithCrossingFix, APlanarRingIsMeshedFromItsLoopPointsAlo
     face->m_usCounter0 = c.counterU;
     face->m_usCounter1 = c.counterV;
     // Each circle one stripe, closed on its first point; the hole clockwise.
-    auto circle = [&](double r, uint32_t n, bool clockwise) {
+    // The signed area of each loop as the pool holds its points.
+    auto circle = [&](double r, uint32_t n, bool clockwise, double bunch) {
       std::vector<std::pair<double, double>> uv;
       for (uint32_t k = 0; k <= n; ++k) {
-        const double a = (clockwise ? -2.0 : 2.0) * kPi * (k % n) / n;
-        uv.emplace_back(r * std::cos(a), r * std::sin(a));
+        const double t = double(k % n) / n;
+        const double a = c.turn + (clockwise ? -2.0 : 2.0) * kPi * (t + bunch * std::sin(2 * kPi * t));
+        uv.emplace_back(c.centreU + r * std::cos(a), c.centreV + r * std::sin(a));
       }
       QmCstPtr<QmStripe> s = Stripe(*pool, uv);
       s->m_aIndexes[n] = s->m_aIndexes[0];
       QmCstPtr<QmArrayOfStripes> loop(new QmArrayOfStripes);
       loop->Add(s.Get());
       face->AddLoop(loop.Get());
+      double area = 0.0;
+      for (uint32_t k = 0; k < n; ++k) {
+        const float* p = pool->GetPointData(uint32_t(s->m_aIndexes[k]));
+        const float* q = pool->GetPointData(uint32_t(s->m_aIndexes[k + 1]));
+        area += 0.5 * (double(p[0]) * q[1] - double(q[0]) * p[1]);
+      }
+      return area;
     };
-    circle(c.outer, c.outerPoints, false);
-    circle(c.inner, c.innerPoints, true);
+    const double polygons =
+        circle(c.outer, c.outerPoints, false, c.outerBunch) + circle(c.inner, c.innerPoints, true, c.innerBunch);
     const uint32_t points = pool->GetCoordinates()->GetCount();
     ASSERT_EQ(DelaunayTriangulateWithCrossingFix(face.Get(), plane.Get(), 0, 1.0, 0.01, false, nullptr, nullptr,
                                                  nullptr, nullptr, nullptr, false),
@@ -120,13 +147,16 @@ TEST(DelaunayTriangulateWithCrossingFix, APlanarRingIsMeshedFromItsLoopPointsAlo
     EXPECT_EQ(pool->GetCoordinates()->GetCount(), points) << "points added to the pool";
     EXPECT_EQ(face->m_aTriangles.GetCount(), c.outerPoints + c.innerPoints);
     double area = 0.0;
+    uint32_t inverted = 0;
     for (uint32_t t = 0; t < face->m_aTriangles.GetCount(); ++t) {
       const float* p[3];
       for (int i = 0; i < 3; ++i) p[i] = pool->GetPointData(face->m_aTriangles[t].m_aVertices[i].m_uiPoint);
-      area += 0.5 * ((p[1][0] - p[0][0]) * double(p[2][1] - p[0][1]) - (p[1][1] - p[0][1]) * double(p[2][0] - p[0][0]));
+      const double a =
+          0.5 * ((p[1][0] - p[0][0]) * double(p[2][1] - p[0][1]) - (p[1][1] - p[0][1]) * double(p[2][0] - p[0][0]));
+      if (!(a > 0.0)) ++inverted;
+      area += a;
     }
-    const double polygons = 0.5 * c.outerPoints * c.outer * c.outer * std::sin(2 * kPi / c.outerPoints) -
-                            0.5 * c.innerPoints * c.inner * c.inner * std::sin(2 * kPi / c.innerPoints);
+    EXPECT_EQ(inverted, 0u) << "triangles facing down or flat";
     EXPECT_NEAR(area, polygons, 1e-5 * polygons);
   }
 }
