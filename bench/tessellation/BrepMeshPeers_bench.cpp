@@ -104,7 +104,7 @@ class Shell {
       face->AddLoop(loop);
     }
     if (!domain.IsEmpty()) face->SetUVDomain(domain);
-    m_shell->AddFace(face, 1);
+    m_shell->AddFace(face, sense);  // a face used against its surface faces that way in the shell too
   }
   QmBrepData* Finish() {
     QmBrepData* body = nullptr;
