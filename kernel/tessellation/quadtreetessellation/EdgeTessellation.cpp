@@ -1,6 +1,7 @@
 #include "tessellation/quadtreetessellation/EdgeTessellation.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgArray.h"
@@ -196,6 +197,15 @@ int32_t EdgeTessellation::JoinCoEdges(EdgeTessellation& recordA, const ICoEdge& 
       pa.push_back(ub);
     return 0;
   }
+  // Ends more than half the surface's domain apart in a parameter are the
+  // two images of one point on either side of its seam (a co-edge going
+  // round the surface): their midpoint would lie on the far side of the
+  // face, so they stay as they are.
+  const QmgDomain domain = surface.GetDomain();
+  const double widthU = domain.m_max.m_dX - domain.m_min.m_dX, widthV = domain.m_max.m_dY - domain.m_min.m_dY;
+  if ((widthU > 0.0 && std::fabs(ua.m_dX - ub.m_dX) > 0.5 * widthU) ||
+      (widthV > 0.0 && std::fabs(ua.m_dY - ub.m_dY) > 0.5 * widthV))
+    return 0;
   const QmgVector2d mid(0.5 * (ua.m_dX + ub.m_dX), 0.5 * (ua.m_dY + ub.m_dY));
   (aForward ? pa.front() : pa.back()) = mid;
   // b's polyline may be a's own (a loop of one co-edge).

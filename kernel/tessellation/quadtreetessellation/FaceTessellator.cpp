@@ -144,6 +144,14 @@ int32_t FaceTessellator::ComputeUVDomain(const Kernel::Topology::IFace& face, co
   for (uint32_t l = 0; l < face.GetLoops().m_uiCount; ++l)
     if (const QmLoop* loop = face.GetLoops().m_pData[l].Get(); loop != nullptr)
       ExtendUVBox(edges, TessellatedCoEdges(*loop, edges), loops);
+  // A loop round a pole inside the face: the face reaches up to the pole.
+  m_oPoleClosing = PoleClosingPath::Find(face, edges);
+  if (!m_oPoleClosing.IsEmpty() && !loops.IsEmpty()) {
+    double& low = m_oPoleClosing.axis == 0 ? loops.m_min.m_dY : loops.m_min.m_dX;
+    double& high = m_oPoleClosing.axis == 0 ? loops.m_max.m_dY : loops.m_max.m_dX;
+    low = std::min(low, m_oPoleClosing.pole);
+    high = std::max(high, m_oPoleClosing.pole);
+  }
   if (!loops.IsEmpty()) {
     const double du = 0.05 * (loops.m_max.m_dX - loops.m_min.m_dX);
     const double dv = 0.05 * (loops.m_max.m_dY - loops.m_min.m_dY);
@@ -232,6 +240,9 @@ int32_t FaceTessellator::BuildPolyLoop(const QmLoop& loop, EdgeTessellationMap& 
       if (const int32_t s = append(previous); s != 0) return Traced(s, __LINE__);
   }
   if (const int32_t s = append(coEdges[n - 1]); s != 0) return Traced(s, __LINE__);
+  // The face's only loop round a pole: closed along the seam and the pole.
+  if (const int32_t s = m_oPoleClosing.Apply(poly, pointPool, surface, parameters.chordHeight); s != 0)
+    return Traced(s, __LINE__);
   if (const int32_t s = poly.Close(); s != 0) return Traced(s, __LINE__);
   polyLoops.push_back(std::move(poly));
   return 0;

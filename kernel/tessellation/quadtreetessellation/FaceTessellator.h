@@ -17,6 +17,7 @@
 #include "tessellation/TriangleIndices.h"
 #include "tessellation/quadtreetessellation/EdgeTessellation.h"
 #include "tessellation/quadtreetessellation/PolyLoop.h"
+#include "tessellation/quadtreetessellation/PoleClosingPath.h"
 #include "tessellation/quadtreetessellation/QuadTree.h"
 #include "tessellation/triangulate_ear_clipping/EarClipping.h"
 
@@ -65,6 +66,10 @@ class QM_KERNEL_API FaceTessellator {
 
  private:
   triangulate_ear_clipping::PointAccessor2d Accessor() const;
+  // The seam and pole sides that close the face's only loop when it goes
+  // round a pole inside the face (found with the UV domain, which they
+  // extend up to the pole); empty for any other face.
+  PoleClosingPath m_oPoleClosing;
 };
 
 }  // namespace kernel::tessellation::quadtreetessellation

@@ -2,7 +2,8 @@
 // Faces whose pole lies inside them: spherical caps (the unit sphere cut
 // along circles of latitude, with the bands between them) and a cone round
 // its apex. Each cap has one loop, a circle once round u, and no seam edge
-// and no pole loop. Shared by the tessellation tests.
+// and no pole loop. With them the two halves of a torus between loops round
+// its axis. Shared by the tessellation tests.
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "qmkgeom/QmgCone.h"
 #include "qmkgeom/QmgPlane.h"
 #include "qmkgeom/QmgSphere.h"
+#include "qmkgeom/QmgTorus.h"
 #include "qmkgeom/QmgSurface.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmCoEdge.h"
@@ -143,6 +145,71 @@ inline QmBrepData* MakeConeCap(bool withBase) {
     QmCstPtr<QmFace> discFace(new QmFace(disc.Get(), 1, 0, QmgDomain(-1, -1, 1, 1), 0.0));
     discFace->AddLoop(discLoop);
     shell->AddFace(discFace, 1);
+  }
+  shell->UpdateClosedFlag();
+  QmCstPtr<QmConnex> connex(new QmConnex());
+  connex->AddShell(shell);
+  body->AddConnex(connex);
+  body->SetTolerance(1e-6);
+  body->AddReference();
+  QmBrepData* out = body.Get();
+  body.Reset();
+  out->m_uiCount = 0;
+  return out;
+}
+
+// The torus of major radius 3 and minor radius 1 round the z axis cut along
+// its top and bottom circles (tube angle 90 and 270 degrees): the inner half
+// (facing the axis) and the outer half (across the seam of v) as faces where
+// asked, each with two loops once round u and no seam edge. A new body
+// (reference count 0), or null when it cannot be built.
+inline QmBrepData* MakeTorusHalves(bool inner, bool outer) {
+  QmBrepData* created = nullptr;
+  if (QmBrepData::Create(nullptr, 0, created) != 0) return nullptr;
+  QmCstPtr<QmBrepData> body(created);
+  QmgCountedPtr<QmgSurface> torus;
+  if (QmgTorus::Create(SampleFrame(QmgVector3d(0, 0, 0), QmgVector3d(1, 0, 0), QmgVector3d(0, 1, 0)), 3.0, 1.0,
+                       &torus) != 0)
+    return nullptr;
+  const QmgDomain d = torus->GetDomain();
+  const double u0 = d.m_min.m_dX, u1 = d.m_max.m_dX;
+  const double v0 = d.m_min.m_dY, span = d.m_max.m_dY - d.m_min.m_dY;
+  const double vTop = v0 + 0.25 * span, vBottom = v0 + 0.75 * span;
+  QmCstPtr<QmEdge> circles[2];
+  for (int k = 0; k < 2; ++k) {
+    const double z = k == 0 ? 1.0 : -1.0;
+    QmgCountedPtr<QmgCurve> circle;
+    if (QmKGeomCreateCircleCurve(SampleFrame(QmgVector3d(0, 0, z), QmgVector3d(1, 0, 0), QmgVector3d(0, 1, 0)), 3.0,
+                                 &circle, 0.0, 360.0, 3) != 0)
+      return nullptr;
+    QmCstPtr<QmVertex> vertex(new QmUniqueVertex(QmgVector3d(3, 0, z), 0.0));
+    circles[k] = new QmEdge(vertex.Get(), vertex.Get(), circle.Get(), QmgInterval(), 0.0);
+  }
+  QmCoEdge* firstUse[2] = {nullptr, nullptr};
+  QmCstPtr<QmShell> shell(new QmShell(0));
+  for (const bool isInner : {true, false}) {
+    if (!(isInner ? inner : outer)) continue;
+    // The inner half lies above the top circle in v (from 90 to 270
+    // degrees) and below the bottom one; the outer half the other way round,
+    // across the v seam. Each loop keeps its face on its left.
+    QmCstPtr<QmFace> face(new QmFace(torus.Get(), 1, 0, QmgDomain(), 0.0));
+    for (int k = 0; k < 2; ++k) {
+      const double v = k == 0 ? vTop : vBottom;
+      const bool increasing = (k == 0) == isInner;
+      QmgCountedPtr<QmgCurve> uv;
+      if (QmKGeomCreateLineCurve(QmgVector3d(increasing ? u0 : u1, v, 0), QmgVector3d(increasing ? u1 : u0, v, 0), 2,
+                                 &uv) != 0)
+        return nullptr;
+      QmCstPtr<QmCoEdge> coEdge(new QmCoEdge(increasing ? 1 : 0, nullptr, uv.Get(), 1, circles[k].Get()));
+      if (firstUse[k] == nullptr)
+        firstUse[k] = coEdge.Get();
+      else
+        firstUse[k]->SetNeighbour(coEdge.Get());
+      QmCstPtr<QmLoop> loop(new QmLoop(1));
+      loop->AddCoEdge(coEdge.Get());
+      face->AddLoop(loop);
+    }
+    shell->AddFace(face, 1);
   }
   shell->UpdateClosedFlag();
   QmCstPtr<QmConnex> connex(new QmConnex());

@@ -1,0 +1,114 @@
+// The quadtree tessellation of spherical caps whose pole lies inside the
+// face: one loop, a circle once round u, no seam edge and no pole loop (the
+// body as it stands, not cut along its seam). The face is closed along its
+// seam and its pole, so each cap is meshed over its whole area, facing out,
+// and two caps close up along their circle.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "QuadTreeTestSupport.h"
+#include "kernel/tessellation/PoleCapSamples.h"
+#include "kernel/tessellation/tessellationi/TessellatorTestSupport.h"
+#include "representation/QmBrepModel.h"
+#include "tessellation/QmBrepTessellators.h"
+#include "tessellation/QmGraphicParameters.h"
+#include "tessellation/quadtreetessellation/QuadTreeTessellation.h"
+
+namespace {
+
+using kernel::tessellation::quadtreetessellation::TessellateBrepModelByQuadTree;
+
+// Within the chord, a cap's mesh stays except at the pole's row of cells,
+// where the band between the cells and the pole fans across the pole (as on
+// a sphere cut along its seam): up to about 1.8 times the chord height.
+constexpr double kPoleRowAllowance = 2.0;
+
+TEST(QuadTreePoleCaps, CapsAreMeshedWholeAndCloseUp) {
+  tesstest::KernelScope kernel;
+  ASSERT_TRUE(kernel.Started());
+  const double kPi = 3.14159265358979323846;
+  struct Row {
+    const char* m_sName;
+    std::vector<double> m_aLatitudes;  // of the cuts, in degrees, north to south
+    std::vector<bool> m_aKeep;         // the zones that are faces, north to south
+  };
+  const Row rows[] = {
+      {"north hemisphere", {0.0}, {true, false}},
+      {"south hemisphere", {0.0}, {false, true}},
+      {"both hemispheres", {0.0}, {true, true}},
+      {"north cap above 30 degrees", {30.0}, {true, false}},
+      {"north cap above 60 degrees", {60.0}, {true, false}},
+      {"south cap below -30 degrees", {-30.0}, {false, true}},
+      {"south cap below -60 degrees", {-60.0}, {false, true}},
+      {"the sphere south of 30 degrees", {30.0}, {false, true}},
+      {"both sides of 30 degrees", {30.0}, {true, true}},
+      {"both sides of -60 degrees", {-60.0}, {true, true}},
+  };
+  for (const Row& row : rows)
+    for (const double chord : {0.0, 0.02, 0.005}) {
+      SCOPED_TRACE(std::string(row.m_sName) + (chord == 0.0 ? " at the default request" : " at chord " + std::to_string(chord)));
+      QmCstPtr<QmBrepData> body(MakeSphereZones(row.m_aLatitudes, row.m_aKeep));
+      ASSERT_TRUE(body);
+      QmBrepModel* made = nullptr;
+      ASSERT_EQ(QmBrepModel::Create(body.Get(), 0, made), 0u);
+      QmCstPtr<QmBrepModel> model(made);
+      QmGraphicParameters request;
+      request.m_dChordHeight = chord;
+      ASSERT_EQ(TessellateBrepModelByQuadTree(*model, request), 0u);
+      auto* tess = dynamic_cast<Qm3DTessData*>(model->GetTessellation());
+      ASSERT_NE(tess, nullptr);
+      // The height the run worked to: the request's, or the body's diagonal
+      // over 600.
+      double height = chord;
+      if (height == 0.0) {
+        QmgBox box;
+        BrepTessellators().geometricBox(*body, box, false);
+        height = std::sqrt((box.m_max - box.m_min).SquaredLength()) / 600.0;
+      }
+      const std::vector<quadtest::MeshTriangle> triangles = quadtest::ReadTriangles(*tess);
+      std::vector<size_t> perFace(body->CountFaces(), 0);
+      double flat = 0.0;
+      size_t degenerate = 0, inverted = 0;
+      for (const quadtest::MeshTriangle& t : triangles) {
+        if (t.face < perFace.size()) ++perFace[t.face];
+        const QmgVector3d n = (t.corner[1] - t.corner[0]).Cross(t.corner[2] - t.corner[0]);
+        const double twice = std::sqrt(n.SquaredLength());
+        flat += 0.5 * twice;
+        if (t.points[0] == t.points[1] || t.points[1] == t.points[2] || t.points[0] == t.points[2] || !(twice > 1e-12)) {
+          ++degenerate;
+          continue;
+        }
+        // Facing out of the sphere.
+        if (!(n.Dot(t.corner[0] + t.corner[1] + t.corner[2]) > 0.0)) ++inverted;
+      }
+      for (size_t f = 0; f < perFace.size(); ++f) EXPECT_GT(perFace[f], 0u) << "face " << f;
+      EXPECT_EQ(degenerate, 0u);
+      EXPECT_EQ(inverted, 0u);
+      if (body->IsClosed()) {
+        size_t bad = 0;
+        const auto edges = quadtest::DirectedEdges(triangles);
+        for (const auto& [edge, uses] : edges) {
+          const auto back = edges.find({edge.second, edge.first});
+          if (uses != 1 || back == edges.end() || back->second != 1) ++bad;
+        }
+        EXPECT_EQ(bad, 0u) << "edges not shared by two opposite triangles";
+      }
+      EXPECT_LE(quadtest::MeasureDeviation(*tess, *body, 1.0), kPoleRowAllowance * height);
+      // The zones' area: the inscribed mesh never has more, and misses at
+      // most what the loops' polygons and the sag of the triangles cut off.
+      double area = 0.0;
+      const size_t cuts = row.m_aLatitudes.size();
+      for (size_t z = 0; z <= cuts; ++z) {
+        const double top = z == 0 ? 90.0 : row.m_aLatitudes[z - 1], bottom = z == cuts ? -90.0 : row.m_aLatitudes[z];
+        if (row.m_aKeep[z]) area += 2.0 * kPi * (std::sin(top * kPi / 180.0) - std::sin(bottom * kPi / 180.0));
+      }
+      EXPECT_LE(flat, area * (1.0 + 1e-6));
+      EXPECT_GE(flat, area * 0.96);
+    }
+}
+
+}  // namespace
