@@ -22,6 +22,7 @@
 // are never refined; reaching a bound fails the pass (QmDelaunayException),
 // so a zero, NaN, negative or infinite chord height or angle ends in
 // bounded time. The run owns its mesh: runs on two threads never collide.
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <utility>
@@ -116,6 +117,9 @@ class QM_KERNEL_API RefinementFaceRun {
   // otherwise as open with the parameters the edges give. Part of
   // LoadBoundary.
   void ResolveSeamCrossings();
+  // Makes the plane periodic in the directions given (lower end and period
+  // scaled) and wraps every vertex into one period.
+  void WrapOntoPeriodicPlane(const bool periodic[2], const double lower[2], const double range[2]);
   // Every loop keeps the face outside it (the loops' directions and the
   // face's sense say so); the scaled periods of the directions (0: open).
   bool FaceOutsideEveryLoop(const double periods[2]) const;
@@ -176,6 +180,11 @@ class QM_KERNEL_API RefinementFaceRun {
   void FillMissingParameters(RefinementEdgeTessellation& edge, RefinementEdgeTessellation::Side& side);
   DelaunayVertex* BoundaryVertex(const QmgVector2d& uv, uint32_t pointIndex);
   void LoadNaturalBoundary();
+  // A face without loops on a surface that its domain covers whole (each
+  // direction closed, or ending at the rows of two poles of the table):
+  // nine seed vertices inside the domain and the pole rows, meshed on the
+  // periodic plane. False (nothing added) for any other surface.
+  bool SeedWholeSurface();
   void SubdivideDegenerateRuns(Chain& chain);
   // The face's poles in pool units (one per three table pairs).
   void LoadPoles();
@@ -195,6 +204,11 @@ class QM_KERNEL_API RefinementFaceRun {
   // pole's point).
   bool OnOnePole(const DelaunayVertex* a, const DelaunayVertex* b) const;
   bool OnPole(const DelaunayVertex* v) const { return MatchPole(Point(v)) >= 0; }
+  // At a pole or a seed of a face without loops: a triangle with such a
+  // corner has its chord measured at its projected 3D centroid.
+  bool Marked(const DelaunayVertex* v) const {
+    return OnPole(v) || std::find(m_seeds.begin(), m_seeds.end(), v) != m_seeds.end();
+  }
   // The vertex starts a boundary segment.
   bool OnLoop(const DelaunayVertex* v) const;
   void IndexSegments();
@@ -269,6 +283,7 @@ class QM_KERNEL_API RefinementFaceRun {
   std::vector<Chain> m_chains;
   std::vector<QmgVector3d> m_poles;  // pool units
   std::vector<bool> m_poleMatched;  // a loop point reached the pole
+  std::vector<const DelaunayVertex*> m_seeds;  // the nine of a face without loops
   // Boundary segments by their two vertices (in chain order).
   std::map<std::pair<const DelaunayVertex*, const DelaunayVertex*>, NodeRef> m_segments;
   // The splittable boundary segments by their diametral spheres.

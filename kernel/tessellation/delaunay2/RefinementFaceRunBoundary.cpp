@@ -55,6 +55,7 @@ QmgVector2d IntersectParameterLines(const QmgVector2d& a, const QmgVector2d& b, 
 
 void RefinementFaceRun::LoadPoles() {
   m_poles.clear();
+  m_seeds.clear();
   m_poleMatched.clear();
   const int32_t pairs = std::clamp(m_face.m_iSingularCount, 0, RefinementFaceInput::kMaxSingularPairs);
   for (int32_t k = 0; k + 3 <= pairs; k += 3) {
@@ -281,15 +282,71 @@ void RefinementFaceRun::LoadBoundary() {
     chain.m_nodes.back().m_iNext = 0;
     m_chains.push_back(std::move(chain));
   }
-  // A face without loops runs along its domain's outline, pole rows
-  // included: the table adds nothing there.
-  if (m_face.m_loops.empty())
-    LoadNaturalBoundary();
-  else if (!m_chains.empty())
+  // A face without loops on a surface its domain covers whole is seeded
+  // inside; on any other surface it runs along its domain's outline, pole
+  // rows included (the table adds nothing there).
+  if (m_face.m_loops.empty()) {
+    if (!SeedWholeSurface()) LoadNaturalBoundary();
+  } else if (!m_chains.empty()) {
     AddUnmatchedPoles();
+  }
   // Before the degenerate runs: a loop's return across the seam is no run.
   ResolveSeamCrossings();
   for (Chain& chain : m_chains) SubdivideDegenerateRuns(chain);
+}
+
+bool RefinementFaceRun::SeedWholeSurface() {
+  const QmgSurface* surface = m_face.m_pSurface;
+  const double* d = m_domain;
+  for (int i = 0; i < 4; ++i)
+    if (!std::isfinite(d[i]) || std::fabs(d[i]) >= 0.999 * kQmgUnboundedParameter) return false;
+  if (!(d[0] < d[2]) || !(d[1] < d[3])) return false;
+  const double tolerance = m_face.m_dTolerance > 0.0 && std::isfinite(m_face.m_dTolerance) ? m_face.m_dTolerance : 1e-6;
+  const bool closed[2] = {IsSurfaceClosedInDirection(surface, d, true, tolerance),
+                          IsSurfaceClosedInDirection(surface, d, false, tolerance)};
+  // A direction that is not closed must end at a pole on both sides whose
+  // row runs along the other, closed direction: the seeds' periodic mesh
+  // then reaches both rows and covers the surface.
+  for (int a = 0; a < 2; ++a) {
+    if (closed[a]) continue;
+    if (!closed[1 - a]) return false;
+    bool atEnd[2] = {false, false};
+    for (size_t k = 0; k < m_poles.size(); ++k) {
+      if (!std::isfinite(m_poles[k].m_dX)) continue;
+      const QmgVector2d* pairs = m_face.m_aSingularUV + 3 * k;
+      const double fixed = a == 0 ? pairs[0].m_dX : pairs[0].m_dY;
+      if ((a == 0 ? pairs[1].m_dX : pairs[1].m_dY) != fixed) continue;
+      const double slack = 1e-9 * (d[a + 2] - d[a]);
+      if (std::fabs(fixed - d[a]) <= slack) atEnd[0] = true;
+      if (std::fabs(fixed - d[a + 2]) <= slack) atEnd[1] = true;
+    }
+    if (!atEnd[0] || !atEnd[1]) return false;
+  }
+  AddUnmatchedPoles();  // no loop: the rows' vertices only
+  // Nine seeds at a sixth, a half and five sixths of the domain each way.
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      const double s = (i + 0.5) / 3.0, t = (j + 0.5) / 3.0;
+      const QmgVector2d uv(s * d[2] + (1 - s) * d[0], (1 - t) * d[1] + t * d[3]);
+      QmgVector3d p;
+      if (surface->Evaluate(uv, &p) != 0) ThrowDelaunayFailure();
+      m_seeds.push_back(BoundaryVertex(uv, m_pool.AddPoint(p * m_dScale)));
+    }
+  const double scale[2] = {m_mesh.stScaleU, m_mesh.stScaleV};
+  const double lower[2] = {d[0] * scale[0], d[1] * scale[1]};
+  const double range[2] = {(d[2] - d[0]) * scale[0], (d[3] - d[1]) * scale[1]};
+  WrapOntoPeriodicPlane(closed, lower, range);
+  // A row's end at the seam now lies on its start: one vertex.
+  std::vector<DelaunayVertex*> live;
+  m_mesh.ForEachLiveVertex([&](DelaunayVertex* v) { live.push_back(v); });
+  for (size_t i = 0; i < live.size(); ++i)
+    for (size_t j = 0; j < i; ++j)
+      if (!DelaunayMesh::IsDead(live[j]) && std::fabs(live[i]->u - live[j]->u) < 1e-12 &&
+          std::fabs(live[i]->v - live[j]->v) < 1e-12) {
+        m_mesh.KillVertex(live[i]);
+        break;
+      }
+  return true;
 }
 
 void RefinementFaceRun::LoadNaturalBoundary() {

@@ -45,7 +45,7 @@ RefinementFaceRun::Measure RefinementFaceRun::MeasureTriangle(DelaunayTriangle* 
   bool row = false;
   bool pole = false;
   for (int k = 0; k < 3; ++k) {
-    pole = pole || OnPole(c[k]);
+    pole = pole || Marked(c[k]);
     if (e[k] >= min2) continue;
     if (!OnOnePole(c[(k + 1) % 3], c[(k + 2) % 3])) {
       m.small = true;
@@ -411,7 +411,7 @@ void RefinementFaceRun::Refine() {
     uv = row ? RowPoint(t) : Centroid(t);
     const DelaunayVertex* const* c = t->m_corner;
     QmgVector2d found;
-    if (!row && (OnPole(c[0]) || OnPole(c[1]) || OnPole(c[2])) &&
+    if (!row && (Marked(c[0]) || Marked(c[1]) || Marked(c[2])) &&
         ProjectOntoSurface((Point(c[0]) + Point(c[1]) + Point(c[2])) * (1.0 / 3.0),
                            QmgVector2d(uv.m_dX / m_mesh.stScaleU, uv.m_dY / m_mesh.stScaleV), found, p)) {
       InsertInterior(QmgVector2d(m_mesh.WrapCoordinate(found.m_dX * m_mesh.stScaleU, 0),
