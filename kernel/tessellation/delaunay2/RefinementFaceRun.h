@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -238,7 +239,17 @@ class QM_KERNEL_API RefinementFaceRun {
   // Splits the segment from the node at the fraction of its way from its
   // first vertex (the parameter there; the point moved onto the edge's
   // curve).
-  bool SplitSegment(const NodeRef& ref, uint32_t depth, double fraction = 0.5);
+  // A segment of an edge the face uses twice (a seam) is split together
+  // with its other copy, at the same point (twin: the copy split with it).
+  bool SplitSegment(const NodeRef& ref, uint32_t depth, double fraction = 0.5, NodeRef* twin = nullptr);
+  // The other copy of a seam segment (same edge, same two points) and the
+  // parameter offset from this copy to it; false when there is none or the
+  // two copies are not one translation apart.
+  bool SeamTwin(const NodeRef& ref, NodeRef& twin, double offset[2]) const;
+  using PieceKey = std::tuple<const RefinementEdgeTessellation*, uint32_t, uint32_t>;
+  PieceKey PieceOf(const NodeRef& ref) const;
+  void RemovePiece(const NodeRef& ref);
+  void AddPiece(const NodeRef& ref);
   bool SteinerPoint(DelaunayTriangle* t, QmgVector2d& scaledUV, QmgVector3d& point);
   // forAngle: the point is an angle's circumcentre (not inserted where it
   // enters a segment from a pole that may not be split).
@@ -292,8 +303,10 @@ class QM_KERNEL_API RefinementFaceRun {
   // The boundary segments from a pole that may not be split, likewise.
   RefinementSegmentIndex m_fixedSegments;
   std::vector<uint64_t> m_fixedCandidates;
-  // Edges used twice by the face (seams) are never split.
+  // Edges used twice by the face (seams): split on both copies at once.
   std::map<const RefinementEdgeTessellation*, uint32_t> m_useCount;
+  // The segments of such edges by edge and their two points (lower first).
+  std::map<PieceKey, std::vector<NodeRef>> m_seamPieces;
   // Work queue of triangles to measure: triangle and its corners when
   // queued (a changed triangle is queued again).
   struct Queued {

@@ -501,12 +501,67 @@ bool RefinementFaceRun::Triangulate() {
 
 void RefinementFaceRun::IndexSegments() {
   m_segments.clear();
+  m_seamPieces.clear();
   for (uint32_t c = 0; c < m_chains.size(); ++c)
     for (size_t i = 0; i < m_chains[c].m_nodes.size(); ++i) {
       const ChainNode& node = m_chains[c].m_nodes[i];
       const DelaunayVertex* b = m_chains[c].m_nodes[static_cast<size_t>(node.m_iNext)].m_pVertex;
       m_segments[{node.m_pVertex, b}] = NodeRef{c, static_cast<int32_t>(i)};
+      AddPiece(NodeRef{c, static_cast<int32_t>(i)});
     }
+}
+
+RefinementFaceRun::PieceKey RefinementFaceRun::PieceOf(const NodeRef& ref) const {
+  const ChainNode& node = m_chains[ref.chain].m_nodes[static_cast<size_t>(ref.node)];
+  const DelaunayVertex* b = m_chains[ref.chain].m_nodes[static_cast<size_t>(node.m_iNext)].m_pVertex;
+  const uint32_t x = node.m_pVertex->m_pointIndex, y = b->m_pointIndex;
+  return PieceKey(node.m_pUse != nullptr ? node.m_pUse->m_pEdge : nullptr, std::min(x, y), std::max(x, y));
+}
+
+void RefinementFaceRun::AddPiece(const NodeRef& ref) {
+  const ChainNode& node = m_chains[ref.chain].m_nodes[static_cast<size_t>(ref.node)];
+  if (node.m_pUse == nullptr || node.m_pUse->m_pEdge == nullptr) return;
+  const auto count = m_useCount.find(node.m_pUse->m_pEdge);
+  if (count == m_useCount.end() || count->second != 2) return;
+  m_seamPieces[PieceOf(ref)].push_back(ref);
+}
+
+void RefinementFaceRun::RemovePiece(const NodeRef& ref) {
+  const auto it = m_seamPieces.find(PieceOf(ref));
+  if (it == m_seamPieces.end()) return;
+  std::vector<NodeRef>& refs = it->second;
+  refs.erase(std::remove_if(refs.begin(), refs.end(),
+                            [&](const NodeRef& r) { return r.chain == ref.chain && r.node == ref.node; }),
+             refs.end());
+  if (refs.empty()) m_seamPieces.erase(it);
+}
+
+bool RefinementFaceRun::SeamTwin(const NodeRef& ref, NodeRef& twin, double offset[2]) const {
+  const auto it = m_seamPieces.find(PieceOf(ref));
+  if (it == m_seamPieces.end() || it->second.size() != 2) return false;
+  const ChainNode& node = m_chains[ref.chain].m_nodes[static_cast<size_t>(ref.node)];
+  const DelaunayVertex* a = node.m_pVertex;
+  const DelaunayVertex* b = m_chains[ref.chain].m_nodes[static_cast<size_t>(node.m_iNext)].m_pVertex;
+  for (const NodeRef& other : it->second) {
+    if (other.chain == ref.chain && other.node == ref.node) continue;
+    const ChainNode& o = m_chains[other.chain].m_nodes[static_cast<size_t>(other.node)];
+    if (o.m_pUse == node.m_pUse) return false;
+    const DelaunayVertex* x = o.m_pVertex;
+    const DelaunayVertex* y = m_chains[other.chain].m_nodes[static_cast<size_t>(o.m_iNext)].m_pVertex;
+    if (a->m_pointIndex == b->m_pointIndex) return false;
+    // The copy's ends in this copy's order.
+    const DelaunayVertex* first = x->m_pointIndex == a->m_pointIndex ? x : y;
+    const DelaunayVertex* last = first == x ? y : x;
+    const double du = first->u - a->u, dv = first->v - a->v;
+    const double range = (m_domain[2] - m_domain[0]) * m_mesh.stScaleU + (m_domain[3] - m_domain[1]) * m_mesh.stScaleV;
+    if (!(std::fabs(last->u - b->u - du) <= 1e-9 * range) || !(std::fabs(last->v - b->v - dv) <= 1e-9 * range))
+      return false;
+    twin = other;
+    offset[0] = du;
+    offset[1] = dv;
+    return true;
+  }
+  return false;
 }
 
 bool RefinementFaceRun::IsBoundaryEdge(DelaunayVertex* a, DelaunayVertex* b, NodeRef* ref) {
