@@ -6,7 +6,8 @@
 // Degenerate runs of a loop (a row where many parameters give one point)
 // get intermediate vertices, as a triangle with a 3D edge below the face
 // tolerance is never refined; a pole's row (both ends at a pole of the
-// table) stays whole when the face is refined, as the refinement measures
+// table, or the surface singular along it) stays whole when the face is
+// refined, as the refinement measures
 // the triangles on it by what they span. A single loop winding once round
 // a closed surface (a cap) is closed by the row of its pole. The loop
 // segments are imposed as constraints of the triangulation.
@@ -441,6 +442,17 @@ void RefinementFaceRun::SubdivideDegenerateRuns(Chain& chain) {
     // it are refined by what they span in the parameter plane. The
     // boundary's triangulation alone needs the row's vertices.
     if (m_face.m_bRefine && OnOnePole(a, b)) continue;
+    // A row the pole table does not know (a pole at another corner of the
+    // domain, or no table): where the surface is singular along it, its
+    // point is a pole all the same.
+    if (m_face.m_bRefine && MatchPole(Point(a)) < 0) {
+      const QmgVector2d middle((a->u + b->u) * 0.5 / m_mesh.stScaleU, (a->v + b->v) * 0.5 / m_mesh.stScaleV);
+      if (m_face.m_pSurface->IsSingularAt(middle, 5e-9)) {
+        m_poles.push_back(Point(a));
+        m_poleMatched.push_back(true);  // its row is the loop's: nothing to add
+        continue;
+      }
+    }
     const uint32_t pieces = static_cast<uint32_t>(std::min(64.0, std::ceil(length / spacing)));
     int32_t previous = static_cast<int32_t>(i);
     const int32_t end = node.m_iNext;

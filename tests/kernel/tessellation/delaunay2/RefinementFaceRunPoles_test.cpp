@@ -307,12 +307,12 @@ NearPoles RefineNearPoles(const RefinementFaceInput& input, QmNormalizedPoolOfPo
 
 TEST(RefinementFaceRunPoles, PoleRowsStayWholeAndTheMeshNearThePolesIsSound) {
   // The faces' loops run along the poles' rows (from the meridian arriving
-  // at a pole to the one leaving it). Without the pole table the rows are
-  // cut into vertices at the pole's point; with it each row stays one
+  // at a pole to the one leaving it). With the pole table, and without it
+  // (the surface is singular along the row), each row stays one
   // segment between its two ends, and the triangles on it are refined by
   // what they span: the mesh reaches the pole from all sides, closed,
   // facing out, within the chord, with no triangle flat in 3D, and its
-  // triangles at the poles no thinner than with the rows cut.
+  // triangles at the poles no thinner with the table than without.
   const double pi = 3.14159265358979323846;
   struct Case {
     const char* what;
@@ -365,11 +365,12 @@ TEST(RefinementFaceRunPoles, PoleRowsStayWholeAndTheMeshNearThePolesIsSound) {
       EXPECT_LE(r.area, expectedArea);
       EXPECT_GE(r.area, (1.0 - 2.0 * c.chord) * expectedArea);
     }
-    // The rows' two ends only, against the cut rows' many vertices.
-    EXPECT_EQ(results[1].poleVertices[0], 2u);
-    EXPECT_EQ(results[1].poleVertices[1], 2u);
-    EXPECT_GT(results[0].poleVertices[0], 2u);
-    EXPECT_GT(results[0].poleVertices[1], 2u);
+    // The rows' two ends only, not a row cut into many vertices at the
+    // pole's point.
+    for (const bool table : {false, true}) {
+      EXPECT_EQ(results[table].poleVertices[0], 2u) << (table ? "with the table" : "without it");
+      EXPECT_EQ(results[table].poleVertices[1], 2u) << (table ? "with the table" : "without it");
+    }
     EXPECT_GE(results[1].smallestAtPole, results[0].smallestAtPole);
   }
 }
