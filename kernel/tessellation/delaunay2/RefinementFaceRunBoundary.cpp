@@ -7,10 +7,11 @@
 // get intermediate vertices, as a triangle with a 3D edge below the face
 // tolerance is never refined; a pole's row (both ends at a pole of the
 // table, or the surface singular along it) stays whole when the face is
-// refined, as the refinement measures
-// the triangles on it by what they span. A single loop winding once round
-// a closed surface (a cap) is closed by the row of its pole. The loop
-// segments are imposed as constraints of the triangulation.
+// refined, as the refinement measures the triangles on it by what they
+// span. A single loop winding once round a closed surface (a cap) is
+// closed by the row of its pole. A face without loops on a surface its
+// domain covers whole is seeded inside. The loop segments are imposed as
+// constraints of the triangulation.
 #include <algorithm>
 #include <cmath>
 #include <utility>

@@ -400,9 +400,9 @@ bool RefinementFaceRun::InsertInterior(const QmgVector2d& scaledUV, const QmgVec
   }
   if (outside) return false;
   // An angle's circumcentre that enters the diametral sphere of a boundary
-  // segment from a pole that may not be split would
-  // only make a sliver against that segment, where the pole's fan is
-  // narrowest: the triangle is left as it is.
+  // segment from a pole that may not be split would only make a sliver
+  // against that segment, where the pole's fan is narrowest: the triangle
+  // is left as it is.
   if (forAngle && EncroachesFixedSegment(point)) return false;
   // A point that would fall on a corner once stored as floats would give
   // a zero-length edge: the triangle is left as it is.
