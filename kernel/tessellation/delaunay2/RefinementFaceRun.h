@@ -22,8 +22,10 @@
 // are never refined; reaching a bound fails the pass (QmDelaunayException),
 // so a zero, NaN, negative or infinite chord height or angle ends in
 // bounded time. The run owns its mesh: runs on two threads never collide.
+#include <algorithm>
 #include <cstdint>
 #include <map>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -119,6 +121,9 @@ class QM_KERNEL_API RefinementFaceRun {
   // otherwise as open with the parameters the edges give. Part of
   // LoadBoundary.
   void ResolveSeamCrossings();
+  // Makes the plane periodic in the directions given (lower end and period
+  // scaled) and wraps every vertex into one period.
+  void WrapOntoPeriodicPlane(const bool periodic[2], const double lower[2], const double range[2]);
   // Every loop keeps the face outside it (the loops' directions and the
   // face's sense say so); the scaled periods of the directions (0: open).
   bool FaceOutsideEveryLoop(const double periods[2]) const;
@@ -185,6 +190,11 @@ class QM_KERNEL_API RefinementFaceRun {
   void FillMissingParameters(RefinementEdgeTessellation& edge, RefinementEdgeTessellation::Side& side);
   DelaunayVertex* BoundaryVertex(const QmgVector2d& uv, uint32_t pointIndex);
   void LoadNaturalBoundary();
+  // A face without loops on a surface that its domain covers whole (each
+  // direction closed, or ending at the rows of two poles of the table):
+  // nine seed vertices inside the domain and the pole rows, meshed on the
+  // periodic plane. False (nothing added) for any other surface.
+  bool SeedWholeSurface();
   void SubdivideDegenerateRuns(Chain& chain);
   // The face's poles in pool units (one per three table pairs).
   void LoadPoles();
@@ -204,6 +214,11 @@ class QM_KERNEL_API RefinementFaceRun {
   // pole's point).
   bool OnOnePole(const DelaunayVertex* a, const DelaunayVertex* b) const;
   bool OnPole(const DelaunayVertex* v) const { return MatchPole(Point(v)) >= 0; }
+  // At a pole or a seed of a face without loops: a triangle with such a
+  // corner has its chord measured at its projected 3D centroid.
+  bool Marked(const DelaunayVertex* v) const {
+    return OnPole(v) || std::find(m_seeds.begin(), m_seeds.end(), v) != m_seeds.end();
+  }
   // The vertex starts a boundary segment.
   bool OnLoop(const DelaunayVertex* v) const;
   void IndexSegments();
@@ -233,7 +248,17 @@ class QM_KERNEL_API RefinementFaceRun {
   // Splits the segment from the node at the fraction of its way from its
   // first vertex (the parameter there; the point moved onto the edge's
   // curve).
-  bool SplitSegment(const NodeRef& ref, uint32_t depth, double fraction = 0.5);
+  // A segment of an edge the face uses twice (a seam) is split together
+  // with its other copy, at the same point (twin: the copy split with it).
+  bool SplitSegment(const NodeRef& ref, uint32_t depth, double fraction = 0.5, NodeRef* twin = nullptr);
+  // The other copy of a seam segment (same edge, same two points) and the
+  // parameter offset from this copy to it; false when there is none or the
+  // two copies are not one translation apart.
+  bool SeamTwin(const NodeRef& ref, NodeRef& twin, double offset[2]) const;
+  using PieceKey = std::tuple<const RefinementEdgeTessellation*, uint32_t, uint32_t>;
+  PieceKey PieceOf(const NodeRef& ref) const;
+  void RemovePiece(const NodeRef& ref);
+  void AddPiece(const NodeRef& ref);
   // The point of the edge's curve for the split of the segment from a to
   // b: at the middle of the ends' curve parameters, or nearest the guide
   // (pool units) at a corner; uv (unscaled) becomes its parameter on the
@@ -292,6 +317,7 @@ class QM_KERNEL_API RefinementFaceRun {
   std::vector<Chain> m_chains;
   std::vector<QmgVector3d> m_poles;  // pool units
   std::vector<bool> m_poleMatched;  // a loop point reached the pole
+  std::vector<const DelaunayVertex*> m_seeds;  // the nine of a face without loops
   // Boundary segments by their two vertices (in chain order).
   std::map<std::pair<const DelaunayVertex*, const DelaunayVertex*>, NodeRef> m_segments;
   // The splittable boundary segments by their diametral spheres.
@@ -300,8 +326,10 @@ class QM_KERNEL_API RefinementFaceRun {
   // The boundary segments from a pole that may not be split, likewise.
   RefinementSegmentIndex m_fixedSegments;
   std::vector<uint64_t> m_fixedCandidates;
-  // Edges used twice by the face (seams) are never split.
+  // Edges used twice by the face (seams): split on both copies at once.
   std::map<const RefinementEdgeTessellation*, uint32_t> m_useCount;
+  // The segments of such edges by edge and their two points (lower first).
+  std::map<PieceKey, std::vector<NodeRef>> m_seamPieces;
   // Work queue of triangles to measure: triangle and its corners when
   // queued (a changed triangle is queued again).
   struct Queued {

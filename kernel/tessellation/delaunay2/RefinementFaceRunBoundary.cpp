@@ -6,10 +6,12 @@
 // Degenerate runs of a loop (a row where many parameters give one point)
 // get intermediate vertices, as a triangle with a 3D edge below the face
 // tolerance is never refined; a pole's row (both ends at a pole of the
-// table) stays whole when the face is refined, as the refinement measures
-// the triangles on it by what they span. A single loop winding once round
-// a closed surface (a cap) is closed by the row of its pole. The loop
-// segments are imposed as constraints of the triangulation.
+// table, or the surface singular along it) stays whole when the face is
+// refined, as the refinement measures the triangles on it by what they
+// span. A single loop winding once round a closed surface (a cap) is
+// closed by the row of its pole. A face without loops on a surface its
+// domain covers whole is seeded inside. The loop segments are imposed as
+// constraints of the triangulation.
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -55,6 +57,7 @@ QmgVector2d IntersectParameterLines(const QmgVector2d& a, const QmgVector2d& b, 
 
 void RefinementFaceRun::LoadPoles() {
   m_poles.clear();
+  m_seeds.clear();
   m_poleMatched.clear();
   const int32_t pairs = std::clamp(m_face.m_iSingularCount, 0, RefinementFaceInput::kMaxSingularPairs);
   for (int32_t k = 0; k + 3 <= pairs; k += 3) {
@@ -281,15 +284,71 @@ void RefinementFaceRun::LoadBoundary() {
     chain.m_nodes.back().m_iNext = 0;
     m_chains.push_back(std::move(chain));
   }
-  // A face without loops runs along its domain's outline, pole rows
-  // included: the table adds nothing there.
-  if (m_face.m_loops.empty())
-    LoadNaturalBoundary();
-  else if (!m_chains.empty())
+  // A face without loops on a surface its domain covers whole is seeded
+  // inside; on any other surface it runs along its domain's outline, pole
+  // rows included (the table adds nothing there).
+  if (m_face.m_loops.empty()) {
+    if (!SeedWholeSurface()) LoadNaturalBoundary();
+  } else if (!m_chains.empty()) {
     AddUnmatchedPoles();
+  }
   // Before the degenerate runs: a loop's return across the seam is no run.
   ResolveSeamCrossings();
   for (Chain& chain : m_chains) SubdivideDegenerateRuns(chain);
+}
+
+bool RefinementFaceRun::SeedWholeSurface() {
+  const QmgSurface* surface = m_face.m_pSurface;
+  const double* d = m_domain;
+  for (int i = 0; i < 4; ++i)
+    if (!std::isfinite(d[i]) || std::fabs(d[i]) >= 0.999 * kQmgUnboundedParameter) return false;
+  if (!(d[0] < d[2]) || !(d[1] < d[3])) return false;
+  const double tolerance = m_face.m_dTolerance > 0.0 && std::isfinite(m_face.m_dTolerance) ? m_face.m_dTolerance : 1e-6;
+  const bool closed[2] = {IsSurfaceClosedInDirection(surface, d, true, tolerance),
+                          IsSurfaceClosedInDirection(surface, d, false, tolerance)};
+  // A direction that is not closed must end at a pole on both sides whose
+  // row runs along the other, closed direction: the seeds' periodic mesh
+  // then reaches both rows and covers the surface.
+  for (int a = 0; a < 2; ++a) {
+    if (closed[a]) continue;
+    if (!closed[1 - a]) return false;
+    bool atEnd[2] = {false, false};
+    for (size_t k = 0; k < m_poles.size(); ++k) {
+      if (!std::isfinite(m_poles[k].m_dX)) continue;
+      const QmgVector2d* pairs = m_face.m_aSingularUV + 3 * k;
+      const double fixed = a == 0 ? pairs[0].m_dX : pairs[0].m_dY;
+      if ((a == 0 ? pairs[1].m_dX : pairs[1].m_dY) != fixed) continue;
+      const double slack = 1e-9 * (d[a + 2] - d[a]);
+      if (std::fabs(fixed - d[a]) <= slack) atEnd[0] = true;
+      if (std::fabs(fixed - d[a + 2]) <= slack) atEnd[1] = true;
+    }
+    if (!atEnd[0] || !atEnd[1]) return false;
+  }
+  AddUnmatchedPoles();  // no loop: the rows' vertices only
+  // Nine seeds at a sixth, a half and five sixths of the domain each way.
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      const double s = (i + 0.5) / 3.0, t = (j + 0.5) / 3.0;
+      const QmgVector2d uv(s * d[2] + (1 - s) * d[0], (1 - t) * d[1] + t * d[3]);
+      QmgVector3d p;
+      if (surface->Evaluate(uv, &p) != 0) ThrowDelaunayFailure();
+      m_seeds.push_back(BoundaryVertex(uv, m_pool.AddPoint(p * m_dScale)));
+    }
+  const double scale[2] = {m_mesh.stScaleU, m_mesh.stScaleV};
+  const double lower[2] = {d[0] * scale[0], d[1] * scale[1]};
+  const double range[2] = {(d[2] - d[0]) * scale[0], (d[3] - d[1]) * scale[1]};
+  WrapOntoPeriodicPlane(closed, lower, range);
+  // A row's end at the seam now lies on its start: one vertex.
+  std::vector<DelaunayVertex*> live;
+  m_mesh.ForEachLiveVertex([&](DelaunayVertex* v) { live.push_back(v); });
+  for (size_t i = 0; i < live.size(); ++i)
+    for (size_t j = 0; j < i; ++j)
+      if (!DelaunayMesh::IsDead(live[j]) && std::fabs(live[i]->u - live[j]->u) < 1e-12 &&
+          std::fabs(live[i]->v - live[j]->v) < 1e-12) {
+        m_mesh.KillVertex(live[i]);
+        break;
+      }
+  return true;
 }
 
 void RefinementFaceRun::LoadNaturalBoundary() {
@@ -384,6 +443,17 @@ void RefinementFaceRun::SubdivideDegenerateRuns(Chain& chain) {
     // it are refined by what they span in the parameter plane. The
     // boundary's triangulation alone needs the row's vertices.
     if (m_face.m_bRefine && OnOnePole(a, b)) continue;
+    // A row the pole table does not know (a pole at another corner of the
+    // domain, or no table): where the surface is singular along it, its
+    // point is a pole all the same.
+    if (m_face.m_bRefine && MatchPole(Point(a)) < 0) {
+      const QmgVector2d middle((a->u + b->u) * 0.5 / m_mesh.stScaleU, (a->v + b->v) * 0.5 / m_mesh.stScaleV);
+      if (m_face.m_pSurface->IsSingularAt(middle, 5e-9)) {
+        m_poles.push_back(Point(a));
+        m_poleMatched.push_back(true);  // its row is the loop's: nothing to add
+        continue;
+      }
+    }
     const uint32_t pieces = static_cast<uint32_t>(std::min(64.0, std::ceil(length / spacing)));
     int32_t previous = static_cast<int32_t>(i);
     const int32_t end = node.m_iNext;
@@ -444,12 +514,67 @@ bool RefinementFaceRun::Triangulate() {
 
 void RefinementFaceRun::IndexSegments() {
   m_segments.clear();
+  m_seamPieces.clear();
   for (uint32_t c = 0; c < m_chains.size(); ++c)
     for (size_t i = 0; i < m_chains[c].m_nodes.size(); ++i) {
       const ChainNode& node = m_chains[c].m_nodes[i];
       const DelaunayVertex* b = m_chains[c].m_nodes[static_cast<size_t>(node.m_iNext)].m_pVertex;
       m_segments[{node.m_pVertex, b}] = NodeRef{c, static_cast<int32_t>(i)};
+      AddPiece(NodeRef{c, static_cast<int32_t>(i)});
     }
+}
+
+RefinementFaceRun::PieceKey RefinementFaceRun::PieceOf(const NodeRef& ref) const {
+  const ChainNode& node = m_chains[ref.chain].m_nodes[static_cast<size_t>(ref.node)];
+  const DelaunayVertex* b = m_chains[ref.chain].m_nodes[static_cast<size_t>(node.m_iNext)].m_pVertex;
+  const uint32_t x = node.m_pVertex->m_pointIndex, y = b->m_pointIndex;
+  return PieceKey(node.m_pUse != nullptr ? node.m_pUse->m_pEdge : nullptr, std::min(x, y), std::max(x, y));
+}
+
+void RefinementFaceRun::AddPiece(const NodeRef& ref) {
+  const ChainNode& node = m_chains[ref.chain].m_nodes[static_cast<size_t>(ref.node)];
+  if (node.m_pUse == nullptr || node.m_pUse->m_pEdge == nullptr) return;
+  const auto count = m_useCount.find(node.m_pUse->m_pEdge);
+  if (count == m_useCount.end() || count->second != 2) return;
+  m_seamPieces[PieceOf(ref)].push_back(ref);
+}
+
+void RefinementFaceRun::RemovePiece(const NodeRef& ref) {
+  const auto it = m_seamPieces.find(PieceOf(ref));
+  if (it == m_seamPieces.end()) return;
+  std::vector<NodeRef>& refs = it->second;
+  refs.erase(std::remove_if(refs.begin(), refs.end(),
+                            [&](const NodeRef& r) { return r.chain == ref.chain && r.node == ref.node; }),
+             refs.end());
+  if (refs.empty()) m_seamPieces.erase(it);
+}
+
+bool RefinementFaceRun::SeamTwin(const NodeRef& ref, NodeRef& twin, double offset[2]) const {
+  const auto it = m_seamPieces.find(PieceOf(ref));
+  if (it == m_seamPieces.end() || it->second.size() != 2) return false;
+  const ChainNode& node = m_chains[ref.chain].m_nodes[static_cast<size_t>(ref.node)];
+  const DelaunayVertex* a = node.m_pVertex;
+  const DelaunayVertex* b = m_chains[ref.chain].m_nodes[static_cast<size_t>(node.m_iNext)].m_pVertex;
+  for (const NodeRef& other : it->second) {
+    if (other.chain == ref.chain && other.node == ref.node) continue;
+    const ChainNode& o = m_chains[other.chain].m_nodes[static_cast<size_t>(other.node)];
+    if (o.m_pUse == node.m_pUse) return false;
+    const DelaunayVertex* x = o.m_pVertex;
+    const DelaunayVertex* y = m_chains[other.chain].m_nodes[static_cast<size_t>(o.m_iNext)].m_pVertex;
+    if (a->m_pointIndex == b->m_pointIndex) return false;
+    // The copy's ends in this copy's order.
+    const DelaunayVertex* first = x->m_pointIndex == a->m_pointIndex ? x : y;
+    const DelaunayVertex* last = first == x ? y : x;
+    const double du = first->u - a->u, dv = first->v - a->v;
+    const double range = (m_domain[2] - m_domain[0]) * m_mesh.stScaleU + (m_domain[3] - m_domain[1]) * m_mesh.stScaleV;
+    if (!(std::fabs(last->u - b->u - du) <= 1e-9 * range) || !(std::fabs(last->v - b->v - dv) <= 1e-9 * range))
+      return false;
+    twin = other;
+    offset[0] = du;
+    offset[1] = dv;
+    return true;
+  }
+  return false;
 }
 
 bool RefinementFaceRun::IsBoundaryEdge(DelaunayVertex* a, DelaunayVertex* b, NodeRef* ref) {

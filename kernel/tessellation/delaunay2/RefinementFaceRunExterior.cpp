@@ -11,6 +11,12 @@
 namespace qmdelaunay {
 
 void RefinementFaceRun::MarkExterior() {
+  // A seeded face without loops is its whole surface: nothing lies outside
+  // (its mesh has no outside at all, or only the pole rows).
+  if (!m_seeds.empty()) {
+    m_mesh.ForEachLiveTriangle([](DelaunayTriangle* t) { t->m_bExterior = false; });
+    return;
+  }
   std::unordered_map<DelaunayTriangle*, uint32_t> depth;
   std::deque<DelaunayTriangle*> queue;
   auto reach = [&](DelaunayTriangle* t, uint32_t d, bool front) {

@@ -65,6 +65,9 @@ QmCstPtr<QmSolidFaceTessData> RefinementFaceRun::WriteFaceTessellation() {
 }
 
 void RefinementFaceRun::UpdateEdgeTessellations() {
+  // A seam's edge is grown by its two copies in turn: the second finds the
+  // points the first wrote and adds its own side's parameters to them.
+  std::vector<const RefinementEdgeTessellation*> grownHere;
   for (const Chain& chain : m_chains) {
     // The loop in order, starting where a co-edge begins.
     std::vector<int32_t> order;
@@ -102,20 +105,24 @@ void RefinementFaceRun::UpdateEdgeTessellations() {
       grown.m_sides = edge.m_sides;
       for (auto& s : grown.m_sides) s.m_uv.clear();
       const QmgVector2d unknown(std::nan(""), std::nan(""));
+      const bool again = std::find(grownHere.begin(), grownHere.end(), &edge) != grownHere.end();
       auto keepOld = [&](size_t j) {
         grown.m_points.push_back(old[j]);
         grown.m_t.push_back(j < edge.m_t.size() ? edge.m_t[j] : std::nan(""));
-        grown.m_newPoint.push_back(0);
+        grown.m_newPoint.push_back(again && j < edge.m_newPoint.size() ? edge.m_newPoint[j] : 0);
         for (size_t s = 0; s < sides; ++s)
           grown.m_sides[s].m_uv.push_back(j < edge.m_sides[s].m_uv.size() ? edge.m_sides[s].m_uv[j] : unknown);
       };
       size_t next = 0;
       for (const ChainNode* node : run) {
-        if (!node->m_bInserted) {
-          size_t j = next;
-          while (j < old.size() && old[j] != node->m_pVertex->m_pointIndex) ++j;
+        size_t j = next;
+        while (j < old.size() && old[j] != node->m_pVertex->m_pointIndex) ++j;
+        if (!node->m_bInserted || (again && j < old.size())) {
           if (j == old.size()) continue;  // a point merged on loading: kept below
           while (next <= j) keepOld(next++);
+          if (node->m_bInserted)  // written by the seam's other copy
+            for (size_t s = 0; s < sides; ++s)
+              if (edge.m_sides[s].m_pKey == use->m_pKey) grown.m_sides[s].m_uv.back() = Unscaled(node->m_pVertex);
           continue;
         }
         if (next == 0 || next > old.size()) continue;  // only between two points of the edge
@@ -131,6 +138,7 @@ void RefinementFaceRun::UpdateEdgeTessellations() {
       edge.m_newPoint.swap(grown.m_newPoint);
       edge.m_sides.swap(grown.m_sides);
       edge.m_uiModifiedBy = m_face.m_uiRun;
+      if (!again) grownHere.push_back(&edge);
     }
   }
 }

@@ -45,7 +45,7 @@ RefinementFaceRun::Measure RefinementFaceRun::MeasureTriangle(DelaunayTriangle* 
   bool row = false;
   bool pole = false;
   for (int k = 0; k < 3; ++k) {
-    pole = pole || OnPole(c[k]);
+    pole = pole || Marked(c[k]);
     if (e[k] >= min2) continue;
     if (!OnOnePole(c[(k + 1) % 3], c[(k + 2) % 3])) {
       m.small = true;
@@ -189,10 +189,14 @@ bool RefinementFaceRun::CanSplit(const NodeRef& ref) const {
   const RefinementCoEdgeUse* use = m_chains[ref.chain].m_nodes[static_cast<size_t>(ref.node)].m_pUse;
   if (use == nullptr || use->m_pEdge == nullptr) return false;
   const auto it = m_useCount.find(use->m_pEdge);
-  return it != m_useCount.end() && it->second == 1;
+  if (it == m_useCount.end()) return false;
+  if (it->second == 1) return true;
+  NodeRef twin;
+  double offset[2];
+  return it->second == 2 && SeamTwin(ref, twin, offset);
 }
 
-bool RefinementFaceRun::SplitSegment(const NodeRef& ref, uint32_t depth, double fraction) {
+bool RefinementFaceRun::SplitSegment(const NodeRef& ref, uint32_t depth, double fraction, NodeRef* twinOut) {
   if (depth > kMaxSplitDepth) ThrowDelaunayFailure();
   Chain& chain = m_chains[ref.chain];
   const ChainNode node = chain.m_nodes[static_cast<size_t>(ref.node)];
@@ -201,6 +205,21 @@ bool RefinementFaceRun::SplitSegment(const NodeRef& ref, uint32_t depth, double 
   if (!(Sq(Point(a), Point(b)) >= m_dMinLength * m_dMinLength)) return false;
   OrientedTriangle edge;
   if (!FindEdge(a, b, edge) || DelaunayMesh::SegmentOf(edge) == nullptr) return false;
+  // A seam's segment has a copy on the seam's other side: both take the
+  // point, or the face would open along the seam.
+  NodeRef twin;
+  double offset[2] = {0.0, 0.0};
+  DelaunayVertex* twinEnds[2] = {nullptr, nullptr};
+  const auto uses = m_useCount.find(node.m_pUse->m_pEdge);
+  const bool seam = uses != m_useCount.end() && uses->second == 2;
+  if (seam) {
+    OrientedTriangle other;
+    if (!SeamTwin(ref, twin, offset)) return false;
+    const ChainNode& t = m_chains[twin.chain].m_nodes[static_cast<size_t>(twin.node)];
+    twinEnds[0] = t.m_pVertex;
+    twinEnds[1] = m_chains[twin.chain].m_nodes[static_cast<size_t>(t.m_iNext)].m_pVertex;
+    if (!FindEdge(twinEnds[0], twinEnds[1], other) || DelaunayMesh::SegmentOf(other) == nullptr) return false;
+  }
   double middle[2];
   if (fraction == 0.5) {
     m_mesh.Midpoint(a, b, middle);
@@ -265,16 +284,44 @@ bool RefinementFaceRun::SplitSegment(const NodeRef& ref, uint32_t depth, double 
   v->m_pointIndex = m_pool.AddPoint(p);
   if (onCurve) ++m_uiCurveMidpoints;
   if (kept) ++m_uiSegmentSplits;
-  const int32_t added = static_cast<int32_t>(chain.m_nodes.size());
-  chain.m_nodes.push_back({v, node.m_pUse, node.m_iNext, true});
-  chain.m_nodes[static_cast<size_t>(ref.node)].m_iNext = added;
-  m_segments.erase({a, b});
-  m_segments[{a, v}] = ref;
-  m_segments[{v, b}] = NodeRef{ref.chain, added};
-  IndexForEncroachment(ref);
-  IndexForEncroachment(NodeRef{ref.chain, added});
+  // Into the chain: the segment from x to y gets the vertex w between.
+  auto link = [&](const NodeRef& at, DelaunayVertex* w) {
+    Chain& c = m_chains[at.chain];
+    const ChainNode n = c.m_nodes[static_cast<size_t>(at.node)];
+    DelaunayVertex* x = n.m_pVertex;
+    DelaunayVertex* y = c.m_nodes[static_cast<size_t>(n.m_iNext)].m_pVertex;
+    RemovePiece(at);
+    const int32_t added = static_cast<int32_t>(c.m_nodes.size());
+    c.m_nodes.push_back({w, n.m_pUse, n.m_iNext, true});
+    c.m_nodes[static_cast<size_t>(at.node)].m_iNext = added;
+    m_segments.erase({x, y});
+    m_segments[{x, w}] = at;
+    m_segments[{w, y}] = NodeRef{at.chain, added};
+    AddPiece(at);
+    AddPiece(NodeRef{at.chain, added});
+    IndexForEncroachment(at);
+    IndexForEncroachment(NodeRef{at.chain, added});
+  };
+  DelaunayVertex* w = nullptr;
+  if (seam) {
+    // The same point on the other copy, one translation away in the
+    // parameter plane. Once this copy holds it, the other must too: a copy
+    // that refuses it fails the run.
+    OrientedTriangle other;
+    if (!FindEdge(twinEnds[0], twinEnds[1], other) || DelaunayMesh::SegmentOf(other) == nullptr)
+      ThrowDelaunayFailure();
+    w = m_mesh.NewVertex(m_mesh.WrapCoordinate(mu + offset[0], 0), m_mesh.WrapCoordinate(mv + offset[1], 1), p.m_dX,
+                         p.m_dY, p.m_dZ, v->m_pointIndex);
+    if (m_mesh.InsertVertex(w, other, DelaunayMesh::SegmentOf(other)) != InsertSuccess) ThrowDelaunayFailure();
+  }
+  link(ref, v);
   CountStep(true);
+  if (w != nullptr) {
+    link(twin, w);
+    if (twinOut != nullptr) *twinOut = twin;
+  }
   FlipAround(v);
+  if (w != nullptr) FlipAround(w);
   return true;
 }
 
@@ -362,7 +409,18 @@ bool RefinementFaceRun::InsertInterior(const QmgVector2d& scaledUV, const QmgVec
   if (!encroached.empty()) {
     DelaunayVertex* const corners[3] = {from->m_corner[0], from->m_corner[1], from->m_corner[2]};
     bool split = false;
-    for (const NodeRef& ref : encroached) split = SplitSegment(ref, 0) || split;
+    std::vector<NodeRef> done;
+    for (const NodeRef& ref : encroached) {
+      // A seam's two copies share a sphere: split once for both.
+      if (std::any_of(done.begin(), done.end(),
+                      [&](const NodeRef& r) { return r.chain == ref.chain && r.node == ref.node; }))
+        continue;
+      NodeRef twin;
+      if (SplitSegment(ref, 0, 0.5, &twin)) {
+        split = true;
+        done.push_back(twin);
+      }
+    }
     if (split) {
       if (!from->m_bDead && from->m_corner[0] == corners[0] && from->m_corner[1] == corners[1] &&
           from->m_corner[2] == corners[2])
@@ -372,9 +430,9 @@ bool RefinementFaceRun::InsertInterior(const QmgVector2d& scaledUV, const QmgVec
   }
   if (outside) return false;
   // An angle's circumcentre that enters the diametral sphere of a boundary
-  // segment from a pole that may not be split (a seam's last piece) would
-  // only make a sliver against that segment, where the pole's fan is
-  // narrowest: the triangle is left as it is.
+  // segment from a pole that may not be split would only make a sliver
+  // against that segment, where the pole's fan is narrowest: the triangle
+  // is left as it is.
   if (forAngle && EncroachesFixedSegment(point)) return false;
   // A point that would fall on a corner once stored as floats would give
   // a zero-length edge: the triangle is left as it is.
@@ -441,7 +499,7 @@ void RefinementFaceRun::Refine() {
     uv = row ? RowPoint(t) : Centroid(t);
     const DelaunayVertex* const* c = t->m_corner;
     QmgVector2d found;
-    if (!row && (OnPole(c[0]) || OnPole(c[1]) || OnPole(c[2])) &&
+    if (!row && (Marked(c[0]) || Marked(c[1]) || Marked(c[2])) &&
         ProjectOntoSurface((Point(c[0]) + Point(c[1]) + Point(c[2])) * (1.0 / 3.0),
                            QmgVector2d(uv.m_dX / m_mesh.stScaleU, uv.m_dY / m_mesh.stScaleV), found, p)) {
       InsertInterior(QmgVector2d(m_mesh.WrapCoordinate(found.m_dX * m_mesh.stScaleU, 0),

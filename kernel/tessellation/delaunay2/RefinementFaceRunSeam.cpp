@@ -71,6 +71,26 @@ bool RefinementFaceRun::FaceOutsideEveryLoop(const double periods[2]) const {
   return !m_chains.empty();
 }
 
+void RefinementFaceRun::WrapOntoPeriodicPlane(const bool periodic[2], const double lower[2], const double range[2]) {
+  m_mesh.stDomain[0] = periodic[0] ? lower[0] : m_mesh.stBoxMinU;
+  m_mesh.stDomain[1] = periodic[1] ? lower[1] : m_mesh.stBoxMinV;
+  m_mesh.stDomain[2] = periodic[0] ? lower[0] + range[0] : m_mesh.stBoxMaxU;
+  m_mesh.stDomain[3] = periodic[1] ? lower[1] + range[1] : m_mesh.stBoxMaxV;
+  m_mesh.SetPeriodic(periodic[0], range[0], periodic[1], range[1]);
+  if (m_mesh.stClosedU) {
+    m_mesh.stBoxMinU = m_mesh.stDomain[0];
+    m_mesh.stBoxMaxU = m_mesh.stDomain[2];
+  }
+  if (m_mesh.stClosedV) {
+    m_mesh.stBoxMinV = m_mesh.stDomain[1];
+    m_mesh.stBoxMaxV = m_mesh.stDomain[3];
+  }
+  m_mesh.ForEachLiveVertex([&](DelaunayVertex* v) {
+    v->u = m_mesh.WrapCoordinate(v->u, 0);
+    v->v = m_mesh.WrapCoordinate(v->v, 1);
+  });
+}
+
 void RefinementFaceRun::ResolveSeamCrossings() {
   const QmgSurface* surface = m_face.m_pSurface;
   if (surface == nullptr || m_chains.empty()) return;
@@ -136,24 +156,7 @@ void RefinementFaceRun::ResolveSeamCrossings() {
     if (whole && FaceOutsideEveryLoop(ranges)) ThrowDelaunayFailure();
   }
   if (!periodic[0] && !periodic[1]) return;
-
-  m_mesh.stDomain[0] = periodic[0] ? lower[0] : m_mesh.stBoxMinU;
-  m_mesh.stDomain[1] = periodic[1] ? lower[1] : m_mesh.stBoxMinV;
-  m_mesh.stDomain[2] = periodic[0] ? lower[0] + range[0] : m_mesh.stBoxMaxU;
-  m_mesh.stDomain[3] = periodic[1] ? lower[1] + range[1] : m_mesh.stBoxMaxV;
-  m_mesh.SetPeriodic(periodic[0], range[0], periodic[1], range[1]);
-  if (m_mesh.stClosedU) {
-    m_mesh.stBoxMinU = m_mesh.stDomain[0];
-    m_mesh.stBoxMaxU = m_mesh.stDomain[2];
-  }
-  if (m_mesh.stClosedV) {
-    m_mesh.stBoxMinV = m_mesh.stDomain[1];
-    m_mesh.stBoxMaxV = m_mesh.stDomain[3];
-  }
-  m_mesh.ForEachLiveVertex([&](DelaunayVertex* v) {
-    v->u = m_mesh.WrapCoordinate(v->u, 0);
-    v->v = m_mesh.WrapCoordinate(v->v, 1);
-  });
+  WrapOntoPeriodicPlane(periodic, lower, range);
   // A loop's end now meets its start (and a vertex of one co-edge the next
   // co-edge's): the same place and point is one vertex.
   std::set<DelaunayVertex*> merged;

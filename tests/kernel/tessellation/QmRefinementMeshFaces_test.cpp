@@ -81,6 +81,7 @@ struct Result {
   uint32_t grownEdgeUses = 0;  // co-edges whose edge a face refinement grew
   uint32_t edgePoints = 0;     // points of all edge polylines at the end
   uint32_t unplacedLoopPoints = 0;  // loop stripe points without finite parameters on their face
+  double smallestAngle = 180.0;     // of any triangle (degrees)
 };
 
 V PoolPoint(const QmNormalizedPoolOfPoints& pool, uint32_t index) {
@@ -146,6 +147,12 @@ Result Refine(const Body& b, double chord, double angleDegrees, double edgeAngle
       ++r.triangles;
       r.centreDeviation = std::max(r.centreDeviation, b.distance((p[0] + p[1] + p[2]) * (1.0 / 3.0)));
       for (int i = 0; i < 3; ++i) {
+        const V a = p[(i + 1) % 3] - p[i], c = p[(i + 2) % 3] - p[i];
+        const double cosine = a.Dot(c) / std::sqrt(a.SquaredLength() * c.SquaredLength());
+        const double angle = std::acos(std::clamp(cosine, -1.0, 1.0)) * 180.0 / 3.14159265358979323846;
+        if (std::isfinite(angle)) r.smallestAngle = std::min(r.smallestAngle, angle);
+      }
+      for (int i = 0; i < 3; ++i) {
         r.midpointDeviation = std::max(r.midpointDeviation, b.distance((p[i] + p[(i + 1) % 3]) * 0.5));
         ++directed[{tri.m_aVertices[i].m_uiPoint, tri.m_aVertices[(i + 1) % 3].m_uiPoint}];
       }
@@ -183,6 +190,23 @@ TEST(QmRefinementMeshFaces, DeviationFallsUnderTheChordHeight) {
       before = r.triangles;
     }
   }
+}
+
+// The angle bound holds over every face of the sample bodies, the sphere's
+// seam included (its two copies are split together): no triangle's
+// smallest angle lies below it, and the bodies stay closed.
+TEST(QmRefinementMeshFaces, EveryTriangleMeetsTheAngleBound) {
+  for (const Body& b : kBodies)
+    for (const double chord : {0.1, 0.02, 0.005})
+      for (const double angle : {10.0, 20.0}) {
+        SCOPED_TRACE(testing::Message() << b.name << " chord " << chord << " angle " << angle);
+        const Result r = Refine(b, chord, angle);
+        EXPECT_EQ(r.status, 0u);
+        EXPECT_EQ(r.fallbacks, 0u);
+        EXPECT_EQ(r.unpairedEdges, 0u);
+        EXPECT_LE(r.centreDeviation, chord);
+        EXPECT_GE(r.smallestAngle, angle - 0.05);
+      }
 }
 
 TEST(QmRefinementMeshFaces, ClosedBodiesCloseUp) {

@@ -307,12 +307,12 @@ NearPoles RefineNearPoles(const RefinementFaceInput& input, QmNormalizedPoolOfPo
 
 TEST(RefinementFaceRunPoles, PoleRowsStayWholeAndTheMeshNearThePolesIsSound) {
   // The faces' loops run along the poles' rows (from the meridian arriving
-  // at a pole to the one leaving it). Without the pole table the rows are
-  // cut into vertices at the pole's point; with it each row stays one
+  // at a pole to the one leaving it). With the pole table, and without it
+  // (the surface is singular along the row), each row stays one
   // segment between its two ends, and the triangles on it are refined by
   // what they span: the mesh reaches the pole from all sides, closed,
   // facing out, within the chord, with no triangle flat in 3D, and its
-  // triangles at the poles no thinner than with the rows cut.
+  // triangles at the poles no thinner with the table than without.
   const double pi = 3.14159265358979323846;
   struct Case {
     const char* what;
@@ -365,12 +365,97 @@ TEST(RefinementFaceRunPoles, PoleRowsStayWholeAndTheMeshNearThePolesIsSound) {
       EXPECT_LE(r.area, expectedArea);
       EXPECT_GE(r.area, (1.0 - 2.0 * c.chord) * expectedArea);
     }
-    // The rows' two ends only, against the cut rows' many vertices.
-    EXPECT_EQ(results[1].poleVertices[0], 2u);
-    EXPECT_EQ(results[1].poleVertices[1], 2u);
-    EXPECT_GT(results[0].poleVertices[0], 2u);
-    EXPECT_GT(results[0].poleVertices[1], 2u);
+    // The rows' two ends only, not a row cut into many vertices at the
+    // pole's point.
+    for (const bool table : {false, true}) {
+      EXPECT_EQ(results[table].poleVertices[0], 2u) << (table ? "with the table" : "without it");
+      EXPECT_EQ(results[table].poleVertices[1], 2u) << (table ? "with the table" : "without it");
+    }
     EXPECT_GE(results[1].smallestAtPole, results[0].smallestAtPole);
+  }
+}
+
+// The seam of the sphere cut open: a segment of its edge holds the two
+// copies of one piece of the seam, one on each side of the parameter
+// plane. Refinement splits the seam like any edge, both copies at the same
+// point: the mesh stays closed along the seam, the edge grows by the new
+// points with each copy's own parameter (u max on the way up, u min on the
+// way down), and the angle bound is met at the seam too.
+TEST(RefinementFaceRunPoles, TheSeamIsSplitOnBothCopiesAtOnce) {
+  const double pi = 3.14159265358979323846;
+  struct Case {
+    const char* what;
+    int points;  // of the seam edge, pole to pole
+    double chord, angle;
+  };
+  const Case cases[] = {
+      {"coarse seam, chord 0.1", 6, 0.1, 20.0},
+      {"coarse seam, chord 0.02", 6, 0.02, 20.0},
+      {"fine seam, chord 0.005", 24, 0.005, 20.0},
+      {"coarse seam, chord 0.02, angle 10", 8, 0.02, 10.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SeamSphere face(c.points);
+    AddSpherePoles(*face.sphere, face.input);
+    const size_t before = face.edge.m_points.size();
+    QmCstPtr<QmSolidFaceTessData> out;
+    ASSERT_EQ(qmdelaunay::TriangulateRefinementFace(face.input, *face.pool, c.chord * c.chord, c.angle, &out), 0);
+    ASSERT_TRUE(out);
+    const QmgDomain d = face.sphere->GetDomain();
+    // The seam edge: grown, its new points flagged, both sides' parameters
+    // on their own side of the plane and giving the point.
+    const RefinementEdgeTessellation& e = face.edge;
+    EXPECT_GT(e.m_points.size(), before);
+    ASSERT_EQ(e.m_newPoint.size(), e.m_points.size());
+    uint32_t flagged = 0;
+    for (size_t i = 0; i < e.m_points.size(); ++i) {
+      flagged += e.m_newPoint[i];
+      const float* f = face.pool->GetPointData(e.m_points[i]);
+      const QmgVector3d p(f[0], f[1], f[2]);
+      if (std::hypot(p.m_dX, p.m_dY) < 1e-6) continue;  // a pole: any u
+      EXPECT_NEAR(std::atan2(p.m_dY, p.m_dX), 0.0, 1e-5) << "point " << i << " off the seam";
+      for (int k = 0; k < 2; ++k) {
+        const QmgVector2d& uv = e.m_sides[k].m_uv[i];
+        EXPECT_NEAR(uv.m_dX, k == 0 ? d.m_max.m_dX : d.m_min.m_dX, 1e-9) << "point " << i << ", side " << k;
+        QmgVector3d q;
+        ASSERT_EQ(face.sphere->Evaluate(uv, &q), 0u);
+        EXPECT_LT(std::sqrt((q - p).SquaredLength()), 1e-5) << "point " << i << ", side " << k;
+      }
+    }
+    EXPECT_EQ(flagged, e.m_points.size() - before);
+    // The mesh: closed along the seam, facing out, within the chord, and
+    // no angle below the bound but at the poles (where the rows end).
+    std::map<std::pair<uint32_t, uint32_t>, int> directed;
+    double smallest = 180.0, deviation = 0.0;
+    uint32_t inward = 0;
+    for (uint32_t t = 0; t < out->m_aTriangles.GetCount(); ++t) {
+      const QmFaceVertex* v = out->m_aTriangles[t].m_aVertices;
+      QmgVector3d p[3];
+      bool atPole = false;
+      for (int i = 0; i < 3; ++i) {
+        const float* f = face.pool->GetPointData(v[i].m_uiPoint);
+        p[i] = QmgVector3d(f[0], f[1], f[2]);
+        atPole = atPole || std::hypot(p[i].m_dX, p[i].m_dY) < 1e-6;
+        ++directed[{v[i].m_uiPoint, v[(i + 1) % 3].m_uiPoint}];
+      }
+      const QmgVector3d g = (p[0] + p[1] + p[2]) * (1.0 / 3.0);
+      if (!((p[1] - p[0]).Cross(p[2] - p[0]).Dot(g) > 0.0)) ++inward;
+      deviation = std::max(deviation, std::fabs(1.0 - std::sqrt(g.SquaredLength())));
+      if (atPole) continue;
+      for (int i = 0; i < 3; ++i) {
+        const QmgVector3d a = p[(i + 1) % 3] - p[i], b = p[(i + 2) % 3] - p[i];
+        const double cosine = a.Dot(b) / std::sqrt(a.SquaredLength() * b.SquaredLength());
+        smallest = std::min(smallest, std::acos(std::clamp(cosine, -1.0, 1.0)) * 180.0 / pi);
+      }
+    }
+    uint32_t unpaired = 0;
+    for (const auto& [edge, count] : directed)
+      if (count != 1 || directed.count({edge.second, edge.first}) == 0) ++unpaired;
+    EXPECT_EQ(unpaired, 0u);
+    EXPECT_EQ(inward, 0u);
+    EXPECT_LE(deviation, c.chord);
+    EXPECT_GE(smallest, c.angle - 0.05);
   }
 }
 

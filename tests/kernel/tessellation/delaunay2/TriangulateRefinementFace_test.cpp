@@ -243,6 +243,110 @@ TEST(TriangulateRefinementFace, AFaceWithoutLoopsCoversItsClosedSurface) {
   }
 }
 
+// A face without loops on a surface its domain covers whole (the torus, or
+// the sphere with both poles in the pole table) is seeded with nine points
+// at a sixth, a half and five sixths of its domain each way and meshed on
+// the periodic plane: closed, facing the face's way, within the chord,
+// covering the surface, with no seam holding the angles down. Without both
+// poles the sphere keeps its domain's outline (no seed point in the mesh).
+TEST(TriangulateRefinementFace, AWholeSurfaceWithoutLoopsGrowsFromNineSeeds) {
+  struct Case {
+    const char* what;
+    bool sphere;
+    int poles;  // pole table entries: 0, 1 (south) or 2
+    bool sameSense;
+    double chord;
+    bool seeded;
+  };
+  const double pi = 3.14159265358979323846;
+  const Case cases[] = {
+      {"torus", false, 0, true, 0.05, true},
+      {"torus, fine", false, 0, true, 0.01, true},
+      {"torus, reversed", false, 0, false, 0.02, true},
+      {"sphere with its poles", true, 2, true, 0.05, true},
+      {"sphere with its poles, fine", true, 2, true, 0.005, true},
+      {"sphere with its poles, reversed", true, 2, false, 0.02, true},
+      {"sphere with one pole", true, 1, true, 0.02, false},
+      {"sphere without poles", true, 0, true, 0.02, false},
+  };
+  const double angle = 20.0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Face face;
+    QmgCountedPtr<QmgSurface> surface = UnitSphereOrTorus(c.sphere);
+    ASSERT_TRUE(surface);
+    face.input.m_pSurface = surface.Get();
+    face.input.m_bSameSense = c.sameSense;
+    const QmgDomain d = surface->GetDomain();
+    const double u0 = d.m_min.m_dX, u1 = d.m_max.m_dX;
+    for (int k = 0; k < c.poles; ++k) {
+      const double v = k == 0 ? d.m_min.m_dY : d.m_max.m_dY;
+      face.input.m_aSingularUV[3 * k] = P(u0, v);
+      face.input.m_aSingularUV[3 * k + 1] = P(2.0 / 3.0 * u0 + 1.0 / 3.0 * u1, v);
+      face.input.m_aSingularUV[3 * k + 2] = P(1.0 / 3.0 * u0 + 2.0 / 3.0 * u1, v);
+    }
+    face.input.m_iSingularCount = 3 * c.poles;
+    QmCstPtr<QmSolidFaceTessData> out;
+    ASSERT_EQ(face.Run(c.chord, angle, out), 0);
+    ASSERT_TRUE(out);
+    std::map<std::pair<uint32_t, uint32_t>, int> directed;
+    std::set<uint32_t> used;
+    double worst = 0.0, area = 0.0, smallest = 180.0;
+    int facing[2] = {0, 0};
+    for (uint32_t t = 0; t < out->m_aTriangles.GetCount(); ++t) {
+      const QmFaceVertex* v = out->m_aTriangles[t].m_aVertices;
+      const QmgVector3d p[3] = {face.Point(v[0].m_uiPoint), face.Point(v[1].m_uiPoint), face.Point(v[2].m_uiPoint)};
+      const QmgVector3d g = (p[0] + p[1] + p[2]) * (1.0 / 3.0);
+      const double rho = std::hypot(g.m_dX, g.m_dY);
+      const QmgVector3d outward =
+          c.sphere ? g : QmgVector3d(g.m_dX - 3.0 * g.m_dX / rho, g.m_dY - 3.0 * g.m_dY / rho, g.m_dZ);
+      worst = std::max(worst, c.sphere ? std::fabs(1.0 - std::sqrt(g.SquaredLength()))
+                                       : std::fabs(std::hypot(rho - 3.0, g.m_dZ) - 1.0));
+      const QmgVector3d n = (p[1] - p[0]).Cross(p[2] - p[0]);
+      area += 0.5 * std::sqrt(n.SquaredLength());
+      ++facing[(n.Dot(outward) > 0.0) == c.sameSense ? 0 : 1];
+      for (int i = 0; i < 3; ++i) {
+        ++directed[{v[i].m_uiPoint, v[(i + 1) % 3].m_uiPoint}];
+        used.insert(v[i].m_uiPoint);
+        const QmgVector3d a = p[(i + 1) % 3] - p[i], b = p[(i + 2) % 3] - p[i];
+        smallest = std::min(smallest, std::acos(std::clamp(a.Dot(b) / std::sqrt(a.SquaredLength() * b.SquaredLength()),
+                                                           -1.0, 1.0)) * 180.0 / pi);
+      }
+    }
+    EXPECT_LE(worst, c.chord);
+    EXPECT_EQ(facing[1], 0) << facing[0] << " the face's way";
+    const double whole = c.sphere ? 4 * pi : 4 * pi * pi * 3.0;
+    EXPECT_LE(area, whole);
+    EXPECT_GE(area, (1.0 - 2.0 * c.chord) * whole);
+    // Closed: every edge is met once in each direction.
+    uint32_t unpaired = 0;
+    for (const auto& [edge, count] : directed)
+      if (count != 1 || directed.count({edge.second, edge.first}) == 0) ++unpaired;
+    EXPECT_EQ(unpaired, 0u);
+    // The seeds are points of the mesh.
+    uint32_t seeds = 0;
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) {
+        const double s = (i + 0.5) / 3.0, t = (j + 0.5) / 3.0;
+        QmgVector3d q;
+        ASSERT_EQ(surface->Evaluate(P(s * u1 + (1 - s) * u0, (1 - t) * d.m_min.m_dY + t * d.m_max.m_dY), &q), 0u);
+        for (const uint32_t k : used)
+          if ((face.Point(k) - q).SquaredLength() < 1e-12) {
+            ++seeds;
+            break;
+          }
+      }
+    if (c.seeded) {
+      EXPECT_EQ(seeds, 9u);
+      // No boundary holds the refinement back: every angle reaches the
+      // bound (the outline's seam keeps slivers, 3 to 5 degrees here).
+      EXPECT_GE(smallest, angle - 0.05);
+    } else {
+      EXPECT_LT(seeds, 9u);
+    }
+  }
+}
+
 // A band that goes round a closed surface without a seam in its loops (two
 // closed edges, each a loop): refined on the periodic plane it is watertight
 // across the seam, within the chord of the surface, faces one way and
