@@ -166,15 +166,22 @@ void LowOrderBasisOfDegree(const double* u, uint32_t span, uint32_t p, double x,
 // degree): ders[k * (p + 1) + j] = d^k N[span - p + j] / dx^k. The values
 // (k = 0) are those of LowOrderBasis, to the bit; the derivatives follow
 // the classic scheme of differences of the lower degrees' functions.
-void BasisDerivatives(const double* u, uint32_t span, uint32_t p, uint32_t order, double x, double* ders) {
+// kP, kOrder: the degree and the order when fixed (0: variable).
+template <uint32_t kP, uint32_t kOrder>
+[[gnu::always_inline]] inline void BasisDerivatives(const double* u, uint32_t span, uint32_t degree,
+                                                    uint32_t orderAsked, double x, double* ders) {
+  constexpr uint32_t kRoom = BasisRoom(kP);
+  const uint32_t p = kP != 0 ? kP : degree, order = kOrder != 0 ? kOrder : orderAsked;
   const uint32_t w = p + 1;
-  double left[kMaxBasis], right[kMaxBasis], reciprocal[kMaxBasis * (kMaxBasis - 1) / 2 + 1];
+  double left[kRoom], right[kRoom], reciprocal[kRoom * (kRoom - 1) / 2 + 1];
   Differences(u, span, p, x, left, right, reciprocal);
   // ndu[r * w + j]: N[span - j + r, j], the functions of degree j.
-  double ndu[kMaxBasis * kMaxBasis];
+  double ndu[kRoom * kRoom];
   ndu[0] = 1.0;
+  QMG_UNROLL
   for (uint32_t j = 1; j <= p; ++j) {
     double saved = 0.0;
+    QMG_UNROLL
     for (uint32_t r = 0; r < j; ++r) {
       const double temp = ndu[r * w + (j - 1)] * reciprocal[TriangleIndex(j, r)];
       ndu[r * w + j] = saved + right[r + 1] * temp;
@@ -182,12 +189,17 @@ void BasisDerivatives(const double* u, uint32_t span, uint32_t p, uint32_t order
     }
     ndu[j * w + j] = saved;
   }
+  QMG_UNROLL
   for (uint32_t j = 0; j <= p; ++j) ders[j] = ndu[j * w + p];
-  double a[2][kMaxBasis];
+  // a[k & 1]: the coefficients of level k, from those of level k - 1.
+  double a[2][kRoom];
+  QMG_UNROLL
   for (uint32_t r = 0; r <= p; ++r) {
-    uint32_t s1 = 0, s2 = 1;
     a[0][0] = 1.0;
+    QMG_UNROLL
     for (uint32_t k = 1; k <= order; ++k) {
+      double* next = a[k & 1];
+      const double* last = a[(k - 1) & 1];
       // The functions of degree p - k on the span, and the reciprocals of
       // level p - k + 1.
       const int rk = static_cast<int>(r) - static_cast<int>(k);
@@ -195,28 +207,46 @@ void BasisDerivatives(const double* u, uint32_t span, uint32_t p, uint32_t order
       const double* level = reciprocal + TriangleIndex(pk + 1, 0);
       double d = 0.0;
       if (rk >= 0) {
-        a[s2][0] = a[s1][0] * level[rk];
-        d = a[s2][0] * ndu[rk * w + pk];
+        next[0] = last[0] * level[rk];
+        d = next[0] * ndu[rk * w + pk];
       }
       const int j1 = rk >= -1 ? 1 : -rk;
       const int j2 = r <= pk + 1 ? static_cast<int>(k) - 1 : static_cast<int>(p - r);
+      QMG_UNROLL
       for (int j = j1; j <= j2; ++j) {
-        a[s2][j] = (a[s1][j] - a[s1][j - 1]) * level[rk + j];
-        d += a[s2][j] * ndu[(rk + j) * w + pk];
+        next[j] = (last[j] - last[j - 1]) * level[rk + j];
+        d += next[j] * ndu[(rk + j) * w + pk];
       }
       if (r <= pk) {
-        a[s2][k] = -a[s1][k - 1] * level[r];
-        d += a[s2][k] * ndu[r * w + pk];
+        next[k] = -last[k - 1] * level[r];
+        d += next[k] * ndu[r * w + pk];
       }
       ders[k * w + r] = d;
-      std::swap(s1, s2);
     }
   }
   double factor = static_cast<double>(p);
+  QMG_UNROLL
   for (uint32_t k = 1; k <= order; ++k) {
+    QMG_UNROLL
     for (uint32_t j = 0; j <= p; ++j) ders[k * w + j] *= factor;
     factor *= static_cast<double>(p - k);
   }
+}
+
+// Degrees 2 to 5 at order 2 (the normal's and the projection's) with loops
+// of fixed length; the rest with variable ones.
+void BasisDerivativesOfDegree(const double* u, uint32_t span, uint32_t p, uint32_t order, double x, double* ders) {
+  static_assert(kLargestFixedDegree == 5);
+  if (order == 2) {
+    switch (p) {
+      case 2: return BasisDerivatives<2, 2>(u, span, p, order, x, ders);
+      case 3: return BasisDerivatives<3, 2>(u, span, p, order, x, ders);
+      case 4: return BasisDerivatives<4, 2>(u, span, p, order, x, ders);
+      case 5: return BasisDerivatives<5, 2>(u, span, p, order, x, ders);
+      default: break;
+    }
+  }
+  BasisDerivatives<0, 0>(u, span, p, order, x, ders);
 }
 
 // The point and, with kFirst, the first partials and the mixed second one
@@ -275,39 +305,62 @@ void LowOrderTensorOfDegree(const double* coefficients, uint32_t nt, uint32_t sp
 }
 
 // Partials of every order up to `order` in each direction (hom[(k * m1 +
-// l) * 4 + c], m1 = order + 1): temp[a][l] = sum over b of the l-th
-// derivatives of the t basis times the row a, then sum over a of the k-th
-// derivatives of the s basis times temp[.][l]. Orders above a degree have
-// zero basis derivatives.
-template <uint32_t kStride>
-void GeneralTensor(const double* coefficients, uint32_t nt, uint32_t spanS, uint32_t spanT, uint32_t p, uint32_t q,
-                   uint32_t order, const double* dersS, const double* dersT, double* hom) {
-  const uint32_t m1 = order + 1;
-  double temp[kMaxBasis * (kMaxInternalOrder + 1) * kStride];
+// l) * 4 + c], m1 = order + 1): for each row a of the net, t[l] = the sum
+// over b of the l-th derivatives of the t basis times the row's points,
+// then hom[k][l] += the k-th derivative of the s basis of the row times
+// t[l]. Each row is read once for all orders; the sums run in the order of
+// LowOrderTensor's. Orders above a degree have zero basis derivatives.
+// kQ, kOrder: the degree in t and the order when fixed (0: variable).
+template <uint32_t kStride, uint32_t kQ, uint32_t kOrder>
+void GeneralTensor(const double* coefficients, uint32_t nt, uint32_t spanS, uint32_t spanT, uint32_t p,
+                   uint32_t degreeT, uint32_t orderAsked, const double* dersS, const double* dersT, double* hom) {
+  constexpr uint32_t kRoom = kOrder != 0 ? kOrder + 1 : kMaxInternalOrder + 1;
+  const uint32_t q = kQ != 0 ? kQ : degreeT, order = kOrder != 0 ? kOrder : orderAsked, m1 = order + 1;
+  for (uint32_t i = 0; i < m1 * m1 * 4; ++i) hom[i] = 0.0;
   for (uint32_t a = 0; a <= p; ++a) {
     const double* row =
         coefficients + (static_cast<std::size_t>(spanS - p + a) * nt + (spanT - q)) * kStride;
-    for (uint32_t l = 0; l <= order; ++l) {
-      double acc[kStride] = {};
-      const double* n = dersT + l * (q + 1);
-      for (uint32_t b = 0; b <= q; ++b)
-        QMG_UNROLL
-        for (uint32_t c = 0; c < kStride; ++c) acc[c] += n[b] * row[b * kStride + c];
+    double t[kRoom][kStride] = {};
+    QMG_UNROLL
+    for (uint32_t b = 0; b <= q; ++b)
       QMG_UNROLL
-      for (uint32_t c = 0; c < kStride; ++c) temp[(a * m1 + l) * kStride + c] = acc[c];
+      for (uint32_t c = 0; c < kStride; ++c) {
+        const double x = row[b * kStride + c];
+        QMG_UNROLL
+        for (uint32_t l = 0; l <= order; ++l) t[l][c] += dersT[l * (q + 1) + b] * x;
+      }
+    QMG_UNROLL
+    for (uint32_t k = 0; k <= order; ++k) {
+      const double f = dersS[k * (p + 1) + a];
+      QMG_UNROLL
+      for (uint32_t l = 0; l <= order; ++l)
+        QMG_UNROLL
+        for (uint32_t c = 0; c < kStride; ++c) hom[(k * m1 + l) * 4 + c] += f * t[l][c];
     }
   }
-  for (uint32_t k = 0; k <= order; ++k) {
-    const double* n = dersS + k * (p + 1);
-    for (uint32_t l = 0; l <= order; ++l) {
-      double acc[4] = {};
-      for (uint32_t a = 0; a <= p; ++a)
-        QMG_UNROLL
-        for (uint32_t c = 0; c < kStride; ++c) acc[c] += n[a] * temp[(a * m1 + l) * kStride + c];
-      QMG_UNROLL
-      for (uint32_t c = 0; c < 4; ++c) hom[(k * m1 + l) * 4 + c] = acc[c];
-    }
+}
+
+template <uint32_t kStride, uint32_t kOrder>
+void GeneralTensorOfDegree(const double* coefficients, uint32_t nt, uint32_t spanS, uint32_t spanT, uint32_t p,
+                           uint32_t q, uint32_t order, const double* dersS, const double* dersT, double* hom) {
+  switch (q) {
+    case 1: return GeneralTensor<kStride, 1, kOrder>(coefficients, nt, spanS, spanT, p, q, order, dersS, dersT, hom);
+    case 2: return GeneralTensor<kStride, 2, kOrder>(coefficients, nt, spanS, spanT, p, q, order, dersS, dersT, hom);
+    case 3: return GeneralTensor<kStride, 3, kOrder>(coefficients, nt, spanS, spanT, p, q, order, dersS, dersT, hom);
+    case 4: return GeneralTensor<kStride, 4, kOrder>(coefficients, nt, spanS, spanT, p, q, order, dersS, dersT, hom);
+    case 5: return GeneralTensor<kStride, 5, kOrder>(coefficients, nt, spanS, spanT, p, q, order, dersS, dersT, hom);
+    default: return GeneralTensor<kStride, 0, kOrder>(coefficients, nt, spanS, spanT, p, q, order, dersS, dersT, hom);
   }
+}
+
+// Order 2 (the normal's and the projection's) with loops of fixed length.
+template <uint32_t kStride>
+void GeneralTensorOfOrder(const double* coefficients, uint32_t nt, uint32_t spanS, uint32_t spanT, uint32_t p,
+                          uint32_t q, uint32_t order, const double* dersS, const double* dersT, double* hom) {
+  if (order == 2)
+    GeneralTensorOfDegree<kStride, 2>(coefficients, nt, spanS, spanT, p, q, order, dersS, dersT, hom);
+  else
+    GeneralTensorOfDegree<kStride, 0>(coefficients, nt, spanS, spanT, p, q, order, dersS, dersT, hom);
 }
 
 }  // namespace
@@ -366,15 +419,15 @@ uint32_t QmgBSplineSurface::EvaluateOwn(double s, double t, uint32_t order, QmgV
   double ders[2][(kMaxInternalOrder + 1) * kMaxBasis];
   for (int k = 0; k < 2; ++k) {
     const uint32_t degree = m_uiDegree[k], w = degree + 1, top = std::min(order, degree);
-    BasisDerivatives(m_knots[k].Data(), spans[k], degree, top, x[k], ders[k]);
+    BasisDerivativesOfDegree(m_knots[k].Data(), spans[k], degree, top, x[k], ders[k]);
     std::fill(ders[k] + (top + 1) * w, ders[k] + (order + 1) * w, 0.0);
   }
   const uint32_t m1 = order + 1;
   double hom[(kMaxInternalOrder + 1) * (kMaxInternalOrder + 1) * 4];
   if (m_bRational)
-    GeneralTensor<4>(coefficients, nt, spans[0], spans[1], p, q, order, ders[0], ders[1], hom);
+    GeneralTensorOfOrder<4>(coefficients, nt, spans[0], spans[1], p, q, order, ders[0], ders[1], hom);
   else
-    GeneralTensor<3>(coefficients, nt, spans[0], spans[1], p, q, order, ders[0], ders[1], hom);
+    GeneralTensorOfOrder<3>(coefficients, nt, spans[0], spans[1], p, q, order, ders[0], ders[1], hom);
   if (!m_bRational) {
     for (uint32_t k = 0; k < m1 * m1; ++k) out[k] = QmgVector3d(hom[k * 4], hom[k * 4 + 1], hom[k * 4 + 2]);
     return 0;

@@ -316,15 +316,19 @@ uint32_t QmgSurface::EvaluateDerivativesAt(const QmgVector2d& uv, uint32_t order
   uint32_t status = EvaluateOwn(s, t, order, own, sSide, tSide);
   if (status != 0) return status;
   uint32_t m1 = order + 1;
+  // The identity placement (the B-spline surface's: it has none of its
+  // own) leaves the local vectors as they are: the same values without
+  // the products by 0 and 1.
+  const bool placed = !(m_placement == QmgAxis2Placement());
   double pu = 1.0;
   for (uint32_t i = 0; i <= order; ++i) {
     double pv = 1.0;
     for (uint32_t j = 0; j <= order; ++j) {
       const QmgVector3d& local = m_bSwapped ? own[j * m1 + i] : own[i * m1 + j];
       if (i + j == 0)
-        out[0] = PlacePoint(local);
+        out[0] = placed ? PlacePoint(local) : local;
       else
-        out[i * m1 + j] = PlaceVector(local) * (pu * pv);
+        out[i * m1 + j] = (placed ? PlaceVector(local) : local) * (pu * pv);
       pv *= kv;
     }
     pu *= ku;
