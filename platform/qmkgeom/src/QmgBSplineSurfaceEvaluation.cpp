@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 #include "qmkgeom/QmgBSplineBasis.h"
 #include "qmkgeom/QmgBSplineSurface.h"
@@ -46,6 +47,11 @@ constexpr uint32_t BasisRoom(uint32_t kP) { return kP != 0 ? kP + 1 : kMaxBasis;
 // Index of the difference of level j (1..p) and position r (0..j - 1) in
 // a triangle of reciprocals.
 constexpr uint32_t TriangleIndex(uint32_t j, uint32_t r) { return j * (j - 1) / 2 + r; }
+
+// Two values as one of two lanes (GCC's vector extension: the
+// operations act lane by lane, each lane's result the scalar one, so the
+// results are those of the scalar code, to the bit).
+typedef double Pair __attribute__((vector_size(16)));
 
 // Binomial coefficients up to the highest order (exact integers, as
 // QmgBSplineBasis::Binomial gives them).
@@ -97,9 +103,18 @@ inline bool Locate(const QmgBSplineSurface& surface, int k, double x, bool fromA
   return true;
 }
 
+// Level j of entry i of a triangle flattened by TriangleIndex.
+constexpr uint32_t LevelOf(uint32_t i) {
+  uint32_t j = 1;
+  while (TriangleIndex(j + 1, 0) <= i) ++j;
+  return j;
+}
+
 // left[j] = x - u[span + 1 - j], right[j] = u[span + j] - x (j = 1..p),
 // and the reciprocals of the triangle's differences right[r + 1] +
-// left[j - r] (0 for a zero difference: an empty span adds nothing).
+// left[j - r] (0 for a zero difference: an empty span adds nothing). With
+// the degree fixed (kP), the divisions go by pairs.
+template <uint32_t kP>
 [[gnu::always_inline]] inline void Differences(const double* u, uint32_t span, uint32_t p, double x, double* left,
                                                double* right, double* reciprocal) {
   QMG_UNROLL
@@ -107,13 +122,31 @@ inline bool Locate(const QmgBSplineSurface& surface, int k, double x, bool fromA
     left[j] = x - u[span + 1 - j];
     right[j] = u[span + j] - x;
   }
-  QMG_UNROLL
-  for (uint32_t j = 1; j <= p; ++j)
+  if constexpr (kP != 0) {
+    constexpr uint32_t kCount = kP * (kP + 1) / 2;
+    auto difference = [&](uint32_t i) {
+      const uint32_t j = LevelOf(i), r = i - TriangleIndex(j, 0);
+      return right[r + 1] + left[j - r];
+    };
+    const Pair zero = {0.0, 0.0}, one = {1.0, 1.0};
     QMG_UNROLL
-    for (uint32_t r = 0; r < j; ++r) {
-      const double difference = right[r + 1] + left[j - r];
-      reciprocal[TriangleIndex(j, r)] = difference != 0.0 ? 1.0 / difference : 0.0;
+    for (uint32_t i = 0; i + 1 < kCount; i += 2) {
+      const Pair d = {difference(i), difference(i + 1)};
+      const Pair r = d != zero ? one / d : zero;
+      reciprocal[i] = r[0];
+      reciprocal[i + 1] = r[1];
     }
+    if constexpr (kCount % 2 == 1) {
+      const double d = difference(kCount - 1);
+      reciprocal[kCount - 1] = d != 0.0 ? 1.0 / d : 0.0;
+    }
+  } else {
+    for (uint32_t j = 1; j <= p; ++j)
+      for (uint32_t r = 0; r < j; ++r) {
+        const double difference = right[r + 1] + left[j - r];
+        reciprocal[TriangleIndex(j, r)] = difference != 0.0 ? 1.0 / difference : 0.0;
+      }
+  }
 }
 
 // The p + 1 basis functions not zero on the span, and with kFirst their
@@ -125,7 +158,7 @@ template <uint32_t kP, bool kFirst>
   constexpr uint32_t kRoom = BasisRoom(kP);
   const uint32_t p = kP != 0 ? kP : degree;
   double left[kRoom], right[kRoom], reciprocal[kRoom * (kRoom - 1) / 2 + 1];
-  Differences(u, span, p, x, left, right, reciprocal);
+  Differences<kP>(u, span, p, x, left, right, reciprocal);
   const double factor = static_cast<double>(p);
   values[0] = 1.0;
   QMG_UNROLL
@@ -174,7 +207,7 @@ template <uint32_t kP, uint32_t kOrder>
   const uint32_t p = kP != 0 ? kP : degree, order = kOrder != 0 ? kOrder : orderAsked;
   const uint32_t w = p + 1;
   double left[kRoom], right[kRoom], reciprocal[kRoom * (kRoom - 1) / 2 + 1];
-  Differences(u, span, p, x, left, right, reciprocal);
+  Differences<kP>(u, span, p, x, left, right, reciprocal);
   // ndu[r * w + j]: N[span - j + r, j], the functions of degree j.
   double ndu[kRoom * kRoom];
   ndu[0] = 1.0;
@@ -249,6 +282,22 @@ void BasisDerivativesOfDegree(const double* u, uint32_t span, uint32_t p, uint32
   BasisDerivatives<0, 0>(u, span, p, order, x, ders);
 }
 
+// A point of the net as two pairs: coordinates (0, 1) and (2, 3), the
+// fourth 0 without weights.
+template <uint32_t kStride>
+[[gnu::always_inline]] inline void LoadPoint(const double* c, Pair& low, Pair& high) {
+  std::memcpy(&low, c, sizeof low);
+  if constexpr (kStride == 4)
+    std::memcpy(&high, c + 2, sizeof high);
+  else
+    high = Pair{c[2], 0.0};
+}
+
+inline void StorePoint(const Pair& low, const Pair& high, double* out) {
+  std::memcpy(out, &low, sizeof low);
+  std::memcpy(out + 2, &high, sizeof high);
+}
+
 // The point and, with kFirst, the first partials and the mixed second one
 // of the net on the spans (homogeneous when kStride is 4): hom[0] the
 // point, hom[1] d/dt, hom[2] d/ds, hom[3] d2/dsdt. Each row of the net
@@ -259,35 +308,38 @@ template <uint32_t kStride, uint32_t kQ, bool kFirst>
                                                   const double* ds, const double* nt0, const double* dt,
                                                   double (*hom)[4]) {
   const uint32_t q = kQ != 0 ? kQ : degreeT;
-  double s0[4] = {}, s1[4] = {}, s2[4] = {}, s3[4] = {};
+  const Pair zero = {0.0, 0.0};
+  Pair s0l = zero, s0h = zero, s1l = zero, s1h = zero, s2l = zero, s2h = zero, s3l = zero, s3h = zero;
   for (uint32_t a = 0; a <= p; ++a) {
     const double* row =
         coefficients + (static_cast<std::size_t>(spanS - p + a) * nt + (spanT - q)) * kStride;
-    double t0[kStride] = {}, t1[kStride] = {};
+    Pair t0l = zero, t0h = zero, t1l = zero, t1h = zero;
     QMG_UNROLL
-    for (uint32_t b = 0; b <= q; ++b)
-      QMG_UNROLL
-      for (uint32_t c = 0; c < kStride; ++c) {
-        t0[c] += nt0[b] * row[b * kStride + c];
-        if (kFirst) t1[c] += dt[b] * row[b * kStride + c];
-      }
-    QMG_UNROLL
-    for (uint32_t c = 0; c < kStride; ++c) {
-      s0[c] += ns[a] * t0[c];
-      if (kFirst) {
-        s1[c] += ns[a] * t1[c];
-        s2[c] += ds[a] * t0[c];
-        s3[c] += ds[a] * t1[c];
+    for (uint32_t b = 0; b <= q; ++b) {
+      Pair low, high;
+      LoadPoint<kStride>(row + b * kStride, low, high);
+      t0l += nt0[b] * low;
+      t0h += nt0[b] * high;
+      if constexpr (kFirst) {
+        t1l += dt[b] * low;
+        t1h += dt[b] * high;
       }
     }
+    s0l += ns[a] * t0l;
+    s0h += ns[a] * t0h;
+    if constexpr (kFirst) {
+      s1l += ns[a] * t1l;
+      s1h += ns[a] * t1h;
+      s2l += ds[a] * t0l;
+      s2h += ds[a] * t0h;
+      s3l += ds[a] * t1l;
+      s3h += ds[a] * t1h;
+    }
   }
-  QMG_UNROLL
-  for (uint32_t c = 0; c < 4; ++c) {
-    hom[0][c] = s0[c];
-    hom[1][c] = s1[c];
-    hom[2][c] = s2[c];
-    hom[3][c] = s3[c];
-  }
+  StorePoint(s0l, s0h, hom[0]);
+  StorePoint(s1l, s1h, hom[1]);
+  StorePoint(s2l, s2h, hom[2]);
+  StorePoint(s3l, s3h, hom[3]);
 }
 
 template <uint32_t kStride, bool kFirst>

@@ -347,10 +347,12 @@ uint32_t QmgSurface::ComputeNormalAt(const QmgVector2d& uv, const double* tolera
   (void)tolerance;
   if (normal == nullptr) return QMG_FAIL(kQmgSurfaceBadArgument);
   if (degenerate) *degenerate = false;
-  QmgVector3d d[9];
-  uint32_t status = EvaluateDerivativesAt(uv, 2, nullptr, 0, d);
+  // Order 1 holds all it needs (the first partials and the mixed second
+  // one), and takes the kinds' fast paths.
+  QmgVector3d d[4];
+  uint32_t status = EvaluateDerivativesAt(uv, 1, nullptr, 0, d);
   if (status != 0) return status;
-  const QmgVector3d &su = d[3], &sv = d[1], &suv = d[4];
+  const QmgVector3d &su = d[2], &sv = d[1], &suv = d[3];
   double lu = Length(su), lv = Length(sv), luv = Length(suv);
   QmgVector3d n = su.Cross(sv);
   double ln = Length(n);
