@@ -3,20 +3,18 @@
 // directions on the spans that hold the parameters and the (p + 1) x
 // (q + 1) coefficients those spans reach.
 //
-// The basis comes from the Cox-de Boor triangle. Its divisors, the knot
-// differences u[i + j] - u[i] (formed as (u[i + j] - x) + (x - u[i])), do
-// not depend on the values being built: their reciprocals are taken
-// first, independent of each other, and the triangle is then products
-// and sums only. (With the divisions inside the triangle each level
-// waited for the divisions of the level before.) The derivatives of the
-// basis divide by the same differences and use the same reciprocals.
+// The basis comes from the Cox-de Boor triangle, its derivatives from the
+// classic scheme of differences of the lower degrees' functions, with the
+// arithmetic of QmgBSplineBasis (the same divisions by the same knot
+// differences), and the coefficients are summed in the order the earlier
+// evaluation summed them: the results are the same to the bit, only
+// found faster. Every order builds the basis values the same way, so the
+// point does not depend on the order asked either.
 //
-// Every order builds the basis values the same way and sums the
-// coefficients in the same order, so the point does not depend on the
-// order asked, to the last bit. Buffers are on the stack, sized for
-// kQmgBSplineMaxDegree; degrees 1 to 5 get loops of fixed length that the
-// compiler unrolls, keeping the sums in registers; higher degrees run the
-// same code with the degree as a variable.
+// Buffers are on the stack, sized for kQmgBSplineMaxDegree. Degrees 1 to
+// 5 (and order 2) get loops of fixed length that the compiler unrolls,
+// keeping the sums in registers; other degrees and orders run the same
+// code with them as variables.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -45,7 +43,7 @@ constexpr uint32_t kLargestFixedDegree = 5;
 constexpr uint32_t BasisRoom(uint32_t kP) { return kP != 0 ? kP + 1 : kMaxBasis; }
 
 // Index of the difference of level j (1..p) and position r (0..j - 1) in
-// a triangle of reciprocals.
+// a triangle of knot differences.
 constexpr uint32_t TriangleIndex(uint32_t j, uint32_t r) { return j * (j - 1) / 2 + r; }
 
 // Two values as one of two lanes (GCC's vector extension: the
@@ -103,51 +101,24 @@ inline bool Locate(const QmgBSplineSurface& surface, int k, double x, bool fromA
   return true;
 }
 
-// Level j of entry i of a triangle flattened by TriangleIndex.
-constexpr uint32_t LevelOf(uint32_t i) {
-  uint32_t j = 1;
-  while (TriangleIndex(j + 1, 0) <= i) ++j;
-  return j;
-}
-
 // left[j] = x - u[span + 1 - j], right[j] = u[span + j] - x (j = 1..p),
-// and the reciprocals of the triangle's differences right[r + 1] +
-// left[j - r] (0 for a zero difference: an empty span adds nothing). With
-// the degree fixed (kP), the divisions go by pairs.
-template <uint32_t kP>
+// and the triangle's knot differences right[r + 1] + left[j - r]; they do
+// not depend on the values being built, so they are all formed first.
 [[gnu::always_inline]] inline void Differences(const double* u, uint32_t span, uint32_t p, double x, double* left,
-                                               double* right, double* reciprocal) {
+                                               double* right, double* difference) {
   QMG_UNROLL
   for (uint32_t j = 1; j <= p; ++j) {
     left[j] = x - u[span + 1 - j];
     right[j] = u[span + j] - x;
   }
-  if constexpr (kP != 0) {
-    constexpr uint32_t kCount = kP * (kP + 1) / 2;
-    auto difference = [&](uint32_t i) {
-      const uint32_t j = LevelOf(i), r = i - TriangleIndex(j, 0);
-      return right[r + 1] + left[j - r];
-    };
-    const Pair zero = {0.0, 0.0}, one = {1.0, 1.0};
+  QMG_UNROLL
+  for (uint32_t j = 1; j <= p; ++j)
     QMG_UNROLL
-    for (uint32_t i = 0; i + 1 < kCount; i += 2) {
-      const Pair d = {difference(i), difference(i + 1)};
-      const Pair r = d != zero ? one / d : zero;
-      reciprocal[i] = r[0];
-      reciprocal[i + 1] = r[1];
-    }
-    if constexpr (kCount % 2 == 1) {
-      const double d = difference(kCount - 1);
-      reciprocal[kCount - 1] = d != 0.0 ? 1.0 / d : 0.0;
-    }
-  } else {
-    for (uint32_t j = 1; j <= p; ++j)
-      for (uint32_t r = 0; r < j; ++r) {
-        const double difference = right[r + 1] + left[j - r];
-        reciprocal[TriangleIndex(j, r)] = difference != 0.0 ? 1.0 / difference : 0.0;
-      }
-  }
+    for (uint32_t r = 0; r < j; ++r) difference[TriangleIndex(j, r)] = right[r + 1] + left[j - r];
 }
+
+// a / d, and 0 for a zero difference (an empty span adds nothing).
+inline double Quotient(double a, double d) { return d != 0.0 ? a / d : 0.0; }
 
 // The p + 1 basis functions not zero on the span, and with kFirst their
 // first derivatives p (N[r-1, p-1] / d[r-1] - N[r, p-1] / d[r]) from the
@@ -157,8 +128,8 @@ template <uint32_t kP, bool kFirst>
                                                  double* values, double* derivatives) {
   constexpr uint32_t kRoom = BasisRoom(kP);
   const uint32_t p = kP != 0 ? kP : degree;
-  double left[kRoom], right[kRoom], reciprocal[kRoom * (kRoom - 1) / 2 + 1];
-  Differences<kP>(u, span, p, x, left, right, reciprocal);
+  double left[kRoom], right[kRoom], difference[kRoom * (kRoom - 1) / 2 + 1];
+  Differences(u, span, p, x, left, right, difference);
   const double factor = static_cast<double>(p);
   values[0] = 1.0;
   QMG_UNROLL
@@ -166,7 +137,7 @@ template <uint32_t kP, bool kFirst>
     double saved = 0.0, previous = 0.0;
     QMG_UNROLL
     for (uint32_t r = 0; r < j; ++r) {
-      const double temp = values[r] * reciprocal[TriangleIndex(j, r)];
+      const double temp = Quotient(values[r], difference[TriangleIndex(j, r)]);
       if (kFirst && j == p) {
         // The quotients of the last level: temp the one of r, previous
         // the one of r - 1.
@@ -206,8 +177,8 @@ template <uint32_t kP, uint32_t kOrder>
   constexpr uint32_t kRoom = BasisRoom(kP);
   const uint32_t p = kP != 0 ? kP : degree, order = kOrder != 0 ? kOrder : orderAsked;
   const uint32_t w = p + 1;
-  double left[kRoom], right[kRoom], reciprocal[kRoom * (kRoom - 1) / 2 + 1];
-  Differences<kP>(u, span, p, x, left, right, reciprocal);
+  double left[kRoom], right[kRoom], difference[kRoom * (kRoom - 1) / 2 + 1];
+  Differences(u, span, p, x, left, right, difference);
   // ndu[r * w + j]: N[span - j + r, j], the functions of degree j.
   double ndu[kRoom * kRoom];
   ndu[0] = 1.0;
@@ -216,7 +187,7 @@ template <uint32_t kP, uint32_t kOrder>
     double saved = 0.0;
     QMG_UNROLL
     for (uint32_t r = 0; r < j; ++r) {
-      const double temp = ndu[r * w + (j - 1)] * reciprocal[TriangleIndex(j, r)];
+      const double temp = Quotient(ndu[r * w + (j - 1)], difference[TriangleIndex(j, r)]);
       ndu[r * w + j] = saved + right[r + 1] * temp;
       saved = left[j - r] * temp;
     }
@@ -233,25 +204,25 @@ template <uint32_t kP, uint32_t kOrder>
     for (uint32_t k = 1; k <= order; ++k) {
       double* next = a[k & 1];
       const double* last = a[(k - 1) & 1];
-      // The functions of degree p - k on the span, and the reciprocals of
+      // The functions of degree p - k on the span, and the differences of
       // level p - k + 1.
       const int rk = static_cast<int>(r) - static_cast<int>(k);
       const uint32_t pk = p - k;
-      const double* level = reciprocal + TriangleIndex(pk + 1, 0);
+      const double* level = difference + TriangleIndex(pk + 1, 0);
       double d = 0.0;
       if (rk >= 0) {
-        next[0] = last[0] * level[rk];
+        next[0] = Quotient(last[0], level[rk]);
         d = next[0] * ndu[rk * w + pk];
       }
       const int j1 = rk >= -1 ? 1 : -rk;
       const int j2 = r <= pk + 1 ? static_cast<int>(k) - 1 : static_cast<int>(p - r);
       QMG_UNROLL
       for (int j = j1; j <= j2; ++j) {
-        next[j] = (last[j] - last[j - 1]) * level[rk + j];
+        next[j] = Quotient(last[j] - last[j - 1], level[rk + j]);
         d += next[j] * ndu[(rk + j) * w + pk];
       }
       if (r <= pk) {
-        next[k] = -last[k - 1] * level[r];
+        next[k] = Quotient(-last[k - 1], level[r]);
         d += next[k] * ndu[r * w + pk];
       }
       ders[k * w + r] = d;
