@@ -16,11 +16,16 @@
 
 namespace {
 
-QmgCountedPtr<QmgSurface> MakeBicubic() {
+// rational: weights 1 + 0.5 sin^2(i + 0.7 j), the same in the peer's net.
+QmgCountedPtr<QmgSurface> MakeBicubic(bool rational = false) {
   // 8 x 8 net over [0, 1]^2 with interior knots: 5 x 5 spans.
   QmgArray<QmgVector3d> points;
+  QmgArray<double> weights;
   for (int i = 0; i < 8; ++i)
-    for (int j = 0; j < 8; ++j) points.Append(QmgVector3d(i, j, std::sin(i * 0.9) * std::cos(j * 0.6)));
+    for (int j = 0; j < 8; ++j) {
+      points.Append(QmgVector3d(i, j, std::sin(i * 0.9) * std::cos(j * 0.6)));
+      weights.Append(1.0 + 0.5 * std::sin(i + 0.7 * j) * std::sin(i + 0.7 * j));
+    }
   QmgArray<double> knots;
   QmgArray<uint32_t> mults;
   for (int k = 0; k <= 5; ++k) {
@@ -28,7 +33,7 @@ QmgCountedPtr<QmgSurface> MakeBicubic() {
     mults.Append(k == 0 || k == 5 ? 4 : 1);
   }
   QmgCountedPtr<QmgBSplineSurface> s;
-  QmgBSplineSurface::Create(points, nullptr, knots, knots, mults, mults, 3, 3, 0, 0, &s);
+  QmgBSplineSurface::Create(points, rational ? &weights : nullptr, knots, knots, mults, mults, 3, 3, 0, 0, &s);
   return QmgCountedPtr<QmgSurface>(s.Get());
 }
 
@@ -73,7 +78,7 @@ std::vector<QmgVector2d> Parameters(const QmgSurface& s) {
 
 void Evaluate(benchmark::State& state, const QmgSurface& s, uint32_t order) {
   std::vector<QmgVector2d> uv = Parameters(s);
-  QmgVector3d d[4];
+  QmgVector3d d[9];
   size_t k = 0;
   for (auto _ : state) {
     s.EvaluateDerivativesAt(uv[k++ & 63], order, nullptr, 0, d);
@@ -102,6 +107,15 @@ void Project(benchmark::State& state, const QmgSurface& s) {
 
 void BM_BSplineEvaluatePoint(benchmark::State& state) { Evaluate(state, *MakeBicubic(), 0); }
 void BM_BSplineEvaluateFirstDerivatives(benchmark::State& state) { Evaluate(state, *MakeBicubic(), 1); }
+// Order 2: the normal's and the projection's order.
+void BM_BSplineEvaluateSecondDerivatives(benchmark::State& state) { Evaluate(state, *MakeBicubic(), 2); }
+void BM_RationalBSplineEvaluatePoint(benchmark::State& state) { Evaluate(state, *MakeBicubic(true), 0); }
+void BM_RationalBSplineEvaluateFirstDerivatives(benchmark::State& state) {
+  Evaluate(state, *MakeBicubic(true), 1);
+}
+void BM_RationalBSplineEvaluateSecondDerivatives(benchmark::State& state) {
+  Evaluate(state, *MakeBicubic(true), 2);
+}
 void BM_TorusEvaluatePoint(benchmark::State& state) { Evaluate(state, *MakeTorus(), 0); }
 void BM_TorusEvaluateFirstDerivatives(benchmark::State& state) { Evaluate(state, *MakeTorus(), 1); }
 void BM_SphereEvaluatePoint(benchmark::State& state) { Evaluate(state, *MakeSphere(), 0); }
@@ -130,6 +144,10 @@ struct ComparisonNotice {
 
 BENCHMARK(BM_BSplineEvaluatePoint);
 BENCHMARK(BM_BSplineEvaluateFirstDerivatives);
+BENCHMARK(BM_BSplineEvaluateSecondDerivatives);
+BENCHMARK(BM_RationalBSplineEvaluatePoint);
+BENCHMARK(BM_RationalBSplineEvaluateFirstDerivatives);
+BENCHMARK(BM_RationalBSplineEvaluateSecondDerivatives);
 BENCHMARK(BM_TorusEvaluatePoint);
 BENCHMARK(BM_TorusEvaluateFirstDerivatives);
 BENCHMARK(BM_SphereEvaluatePoint);

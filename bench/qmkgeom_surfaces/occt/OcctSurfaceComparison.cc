@@ -18,6 +18,7 @@
 #include <Geom_ToroidalSurface.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
+#include <TColStd_Array2OfReal.hxx>
 #include <TColgp_Array2OfPnt.hxx>
 #include <gp_Ax3.hxx>
 
@@ -31,17 +32,22 @@
 namespace {
 
 // The bicubic net of the kernel-side benchmark: 8 x 8 points over [0, 1]^2,
-// 5 x 5 spans.
-Handle(Geom_Surface) MakeBicubic() {
+// 5 x 5 spans; rational with the same weights.
+Handle(Geom_Surface) MakeBicubic(bool rational = false) {
   TColgp_Array2OfPnt poles(1, 8, 1, 8);
+  TColStd_Array2OfReal weights(1, 8, 1, 8);
   for (int i = 0; i < 8; ++i)
-    for (int j = 0; j < 8; ++j) poles.SetValue(i + 1, j + 1, gp_Pnt(i, j, std::sin(i * 0.9) * std::cos(j * 0.6)));
+    for (int j = 0; j < 8; ++j) {
+      poles.SetValue(i + 1, j + 1, gp_Pnt(i, j, std::sin(i * 0.9) * std::cos(j * 0.6)));
+      weights.SetValue(i + 1, j + 1, 1.0 + 0.5 * std::sin(i + 0.7 * j) * std::sin(i + 0.7 * j));
+    }
   TColStd_Array1OfReal knots(1, 6);
   TColStd_Array1OfInteger mults(1, 6);
   for (int k = 0; k <= 5; ++k) {
     knots.SetValue(k + 1, k / 5.0);
     mults.SetValue(k + 1, k == 0 || k == 5 ? 4 : 1);
   }
+  if (rational) return new Geom_BSplineSurface(poles, weights, knots, knots, mults, mults, 3, 3);
   return new Geom_BSplineSurface(poles, knots, knots, mults, mults, 3, 3);
 }
 
@@ -92,6 +98,22 @@ void Evaluate(benchmark::State& state, const Handle(Geom_Surface)& s) {
   state.SetItemsProcessed(state.iterations());
 }
 
+void EvaluateSecond(benchmark::State& state, const Handle(Geom_Surface)& s) {
+  std::vector<gp_Pnt2d> uv = Parameters(s);
+  gp_Pnt p;
+  gp_Vec du, dv, duu, dvv, duv;
+  size_t k = 0;
+  for (auto _ : state) {
+    const gp_Pnt2d& q = uv[k++ & 63];
+    s->D2(q.X(), q.Y(), p, du, dv, duu, dvv, duv);
+    benchmark::DoNotOptimize(p);
+    benchmark::DoNotOptimize(duu);
+    benchmark::DoNotOptimize(dvv);
+    benchmark::DoNotOptimize(duv);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
 void Project(benchmark::State& state, const Handle(Geom_Surface)& s) {
   std::vector<gp_Pnt2d> uv = Parameters(s);
   std::vector<gp_Pnt> points;
@@ -117,6 +139,14 @@ void Project(benchmark::State& state, const Handle(Geom_Surface)& s) {
 
 void BM_Occt_BSplineEvaluatePoint(benchmark::State& state) { EvaluatePoint(state, MakeBicubic()); }
 void BM_Occt_BSplineEvaluateFirstDerivatives(benchmark::State& state) { Evaluate(state, MakeBicubic()); }
+void BM_Occt_BSplineEvaluateSecondDerivatives(benchmark::State& state) { EvaluateSecond(state, MakeBicubic()); }
+void BM_Occt_RationalBSplineEvaluatePoint(benchmark::State& state) { EvaluatePoint(state, MakeBicubic(true)); }
+void BM_Occt_RationalBSplineEvaluateFirstDerivatives(benchmark::State& state) {
+  Evaluate(state, MakeBicubic(true));
+}
+void BM_Occt_RationalBSplineEvaluateSecondDerivatives(benchmark::State& state) {
+  EvaluateSecond(state, MakeBicubic(true));
+}
 void BM_Occt_TorusEvaluatePoint(benchmark::State& state) { EvaluatePoint(state, MakeTorus()); }
 void BM_Occt_TorusEvaluateFirstDerivatives(benchmark::State& state) { Evaluate(state, MakeTorus()); }
 void BM_Occt_SphereEvaluatePoint(benchmark::State& state) { EvaluatePoint(state, MakeSphere()); }
@@ -166,6 +196,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 BENCHMARK(BM_Occt_BSplineEvaluatePoint);
 BENCHMARK(BM_Occt_BSplineEvaluateFirstDerivatives);
+BENCHMARK(BM_Occt_BSplineEvaluateSecondDerivatives);
+BENCHMARK(BM_Occt_RationalBSplineEvaluatePoint);
+BENCHMARK(BM_Occt_RationalBSplineEvaluateFirstDerivatives);
+BENCHMARK(BM_Occt_RationalBSplineEvaluateSecondDerivatives);
 BENCHMARK(BM_Occt_TorusEvaluatePoint);
 BENCHMARK(BM_Occt_TorusEvaluateFirstDerivatives);
 BENCHMARK(BM_Occt_SphereEvaluatePoint);

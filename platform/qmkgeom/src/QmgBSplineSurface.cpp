@@ -15,7 +15,6 @@ using namespace qmg_surface;
 
 namespace {
 
-constexpr uint32_t kMaxInternalOrder = 8;
 constexpr uint32_t kMaxNetPoints = 1u << 22;
 constexpr uint32_t kPrcNurbs = 80;
 
@@ -32,36 +31,6 @@ bool TransposeNet(const QmgArray<double>& in, uint32_t ns, uint32_t nt, uint32_t
 void ReverseBlocks(QmgArray<double>* a, uint32_t count, uint32_t blockSize) {
   for (uint32_t i = 0, k = count - 1; i < k; ++i, --k)
     for (uint32_t c = 0; c < blockSize; ++c) std::swap((*a)[i * blockSize + c], (*a)[k * blockSize + c]);
-}
-
-
-// Point and first partials (order 1) of the net on the spans, in
-// homogeneous coordinates when kStride is 4: hom[k * 2 + l] the partial
-// d^(k+l) / ds^k dt^l, with the sums in the order of the general case.
-template <uint32_t kStride>
-inline void TensorLowOrder(const double* coefficients, uint32_t nt, uint32_t spanS, uint32_t spanT, uint32_t p,
-                           uint32_t q, const double* ns, const double* ds, const double* nt0, const double* dt,
-                           uint32_t order, double (*hom)[4]) {
-  double sum[4][4] = {};
-  for (uint32_t a = 0; a <= p; ++a) {
-    const double* row = coefficients + ((spanS - p + a) * nt + (spanT - q)) * kStride;
-    double t0[kStride] = {}, t1[kStride] = {};
-    for (uint32_t b = 0; b <= q; ++b)
-      for (uint32_t c = 0; c < kStride; ++c) t0[c] += nt0[b] * row[b * kStride + c];
-    if (order == 1)
-      for (uint32_t b = 0; b <= q; ++b)
-        for (uint32_t c = 0; c < kStride; ++c) t1[c] += dt[b] * row[b * kStride + c];
-    for (uint32_t c = 0; c < kStride; ++c) {
-      sum[0][c] += ns[a] * t0[c];
-      if (order == 1) {
-        sum[1][c] += ns[a] * t1[c];
-        sum[2][c] += ds[a] * t0[c];
-        sum[3][c] += ds[a] * t1[c];
-      }
-    }
-  }
-  for (uint32_t k = 0; k < 4; ++k)
-    for (uint32_t c = 0; c < 4; ++c) hom[k][c] = c < kStride ? sum[k][c] : 0.0;
 }
 
 }  // namespace
@@ -253,109 +222,6 @@ void QmgBSplineSurface::GetSampleCounts(int* nu, int* nv) const {
     counts[k] = std::clamp(static_cast<int>(m_uiCount[k] - m_uiDegree[k]) * 2 + 6, 8, 80);
   *nu = counts[m_bSwapped ? 1 : 0];
   *nv = counts[m_bSwapped ? 0 : 1];
-}
-
-uint32_t QmgBSplineSurface::EvaluateOwn(double s, double t, uint32_t order, QmgVector3d* out, bool sSide,
-                                        bool tSide) const {
-  if (order > kMaxInternalOrder) return QMG_FAIL(kQmgSurfaceBadArgument);
-  if (order <= 1) {
-    // The point and the first partials: the basis functions and their
-    // first derivatives straight from the triangle, into fixed buffers.
-    const double params[2] = {s, t};
-    const bool sides[2] = {sSide, tSide};
-    uint32_t spans[2];
-    double values[2][kQmgBSplineMaxDegree + 1], derivatives[2][kQmgBSplineMaxDegree + 1];
-    for (int k = 0; k < 2; ++k) {
-      QmgInterval r = QmgBSplineSurface::GetOwnRange(k);
-      double tol = 1e-9 * (r.m_dMax - r.m_dMin);
-      if (!(params[k] >= r.m_dMin - tol && params[k] <= r.m_dMax + tol)) return QMG_FAIL(kQmgSurfaceBadArgument);
-      double x = std::clamp(params[k], r.m_dMin, r.m_dMax);
-      spans[k] = QmgBSplineBasis::FindSpan(m_uiDegree[k], m_knots[k].Data(), m_uiCount[k], x, sides[k]);
-      QmgBSplineBasis::BasisFunctionsAndFirstDerivatives(spans[k], x, m_uiDegree[k], m_knots[k].Data(), values[k],
-                              order == 1 ? derivatives[k] : nullptr);
-    }
-    double hom[4][4];
-    if (m_bRational)
-      TensorLowOrder<4>(m_coefficients.Data(), m_uiCount[1], spans[0], spans[1], m_uiDegree[0], m_uiDegree[1],
-                        values[0], derivatives[0], values[1], derivatives[1], order, hom);
-    else
-      TensorLowOrder<3>(m_coefficients.Data(), m_uiCount[1], spans[0], spans[1], m_uiDegree[0], m_uiDegree[1],
-                        values[0], derivatives[0], values[1], derivatives[1], order, hom);
-    // hom[0] point, hom[1] d/dt, hom[2] d/ds, hom[3] d2/dsdt: the own
-    // table's order.
-    const uint32_t n = order == 0 ? 1 : 4;
-    if (!m_bRational) {
-      for (uint32_t k = 0; k < n; ++k) out[k] = QmgVector3d(hom[k][0], hom[k][1], hom[k][2]);
-      return 0;
-    }
-    const double w0 = hom[0][3];
-    if (!(w0 > 0.0)) return QMG_FAIL(kQmgSurfaceBadArgument);
-    const double inverse = 1.0 / w0;
-    auto a = [&hom](int k) { return QmgVector3d(hom[k][0], hom[k][1], hom[k][2]); };
-    out[0] = a(0) * inverse;
-    if (order == 1) {
-      out[1] = (a(1) - out[0] * hom[1][3]) * inverse;
-      out[2] = (a(2) - out[0] * hom[2][3]) * inverse;
-      out[3] = (((a(3) - out[2] * hom[1][3]) - out[1] * hom[2][3]) - out[0] * hom[3][3]) * inverse;
-    }
-    return 0;
-  }
-  const double params[2] = {s, t};
-  const bool sides[2] = {sSide, tSide};
-  uint32_t spans[2];
-  double ders[2][(kMaxInternalOrder + 1) * (kQmgBSplineMaxDegree + 1)];
-  double x[2];
-  for (int k = 0; k < 2; ++k) {
-    QmgInterval r = GetOwnRange(k);
-    double tol = 1e-9 * (r.m_dMax - r.m_dMin);
-    if (!(params[k] >= r.m_dMin - tol && params[k] <= r.m_dMax + tol)) return QMG_FAIL(kQmgSurfaceBadArgument);
-    x[k] = std::clamp(params[k], r.m_dMin, r.m_dMax);
-    spans[k] = QmgBSplineBasis::FindSpan(m_uiDegree[k], m_knots[k].Data(), m_uiCount[k], x[k], sides[k]);
-    QmgBSplineBasis::DerivativeBasisFunctions(spans[k], x[k], m_uiDegree[k], order, m_knots[k].Data(), ders[k]);
-  }
-  const uint32_t p = m_uiDegree[0], q = m_uiDegree[1], nt = m_uiCount[1], stride = Stride();
-  const uint32_t m1 = order + 1;
-  // temp[a][l] = sum_b Nt^(l)_b P(a, b), then A[k][l] = sum_a Ns^(k)_a temp[a][l].
-  double temp[(kQmgBSplineMaxDegree + 1) * (kMaxInternalOrder + 1) * 4];
-  for (uint32_t a = 0; a <= p; ++a) {
-    const double* row = &m_coefficients[((spans[0] - p + a) * nt + (spans[1] - q)) * stride];
-    for (uint32_t l = 0; l <= order; ++l) {
-      double acc[4] = {0, 0, 0, 0};
-      const double* n = &ders[1][l * (q + 1)];
-      for (uint32_t b = 0; b <= q; ++b)
-        for (uint32_t c = 0; c < stride; ++c) acc[c] += n[b] * row[b * stride + c];
-      for (uint32_t c = 0; c < stride; ++c) temp[(a * m1 + l) * 4 + c] = acc[c];
-    }
-  }
-  double hom[(kMaxInternalOrder + 1) * (kMaxInternalOrder + 1) * 4];
-  for (uint32_t k = 0; k <= order; ++k) {
-    const double* n = &ders[0][k * (p + 1)];
-    for (uint32_t l = 0; l <= order; ++l) {
-      double acc[4] = {0, 0, 0, 0};
-      for (uint32_t a = 0; a <= p; ++a)
-        for (uint32_t c = 0; c < stride; ++c) acc[c] += n[a] * temp[(a * m1 + l) * 4 + c];
-      for (uint32_t c = 0; c < 4; ++c) hom[(k * m1 + l) * 4 + c] = acc[c];
-    }
-  }
-  if (!m_bRational) {
-    for (uint32_t k = 0; k < m1 * m1; ++k) out[k] = QmgVector3d(hom[k * 4], hom[k * 4 + 1], hom[k * 4 + 2]);
-    return 0;
-  }
-  // Quotient rule: S(k,l) = (A(k,l) - sum C(k,i) C(l,j) w(i,j) S(k-i,l-j)) / w.
-  double w0 = hom[3];
-  if (!(w0 > 0.0)) return QMG_FAIL(kQmgSurfaceBadArgument);
-  for (uint32_t k = 0; k <= order; ++k)
-    for (uint32_t l = 0; l <= order; ++l) {
-      QmgVector3d v(hom[(k * m1 + l) * 4], hom[(k * m1 + l) * 4 + 1], hom[(k * m1 + l) * 4 + 2]);
-      for (uint32_t i = 0; i <= k; ++i)
-        for (uint32_t j = 0; j <= l; ++j) {
-          if (i == 0 && j == 0) continue;
-          double c = QmgBSplineBasis::Binomial(k, i) * QmgBSplineBasis::Binomial(l, j) * hom[(i * m1 + j) * 4 + 3];
-          v = v - out[(k - i) * m1 + (l - j)] * c;
-        }
-      out[k * m1 + l] = v * (1.0 / w0);
-    }
-  return 0;
 }
 
 uint32_t QmgBSplineSurface::TransformControlPoints(const QmgAxis2Placement& t) {

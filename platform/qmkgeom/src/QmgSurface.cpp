@@ -316,15 +316,19 @@ uint32_t QmgSurface::EvaluateDerivativesAt(const QmgVector2d& uv, uint32_t order
   uint32_t status = EvaluateOwn(s, t, order, own, sSide, tSide);
   if (status != 0) return status;
   uint32_t m1 = order + 1;
+  // The identity placement (the B-spline surface's: it has none of its
+  // own) leaves the local vectors as they are: the same values without
+  // the products by 0 and 1.
+  const bool placed = !(m_placement == QmgAxis2Placement());
   double pu = 1.0;
   for (uint32_t i = 0; i <= order; ++i) {
     double pv = 1.0;
     for (uint32_t j = 0; j <= order; ++j) {
       const QmgVector3d& local = m_bSwapped ? own[j * m1 + i] : own[i * m1 + j];
       if (i + j == 0)
-        out[0] = PlacePoint(local);
+        out[0] = placed ? PlacePoint(local) : local;
       else
-        out[i * m1 + j] = PlaceVector(local) * (pu * pv);
+        out[i * m1 + j] = (placed ? PlaceVector(local) : local) * (pu * pv);
       pv *= kv;
     }
     pu *= ku;
@@ -343,10 +347,12 @@ uint32_t QmgSurface::ComputeNormalAt(const QmgVector2d& uv, const double* tolera
   (void)tolerance;
   if (normal == nullptr) return QMG_FAIL(kQmgSurfaceBadArgument);
   if (degenerate) *degenerate = false;
-  QmgVector3d d[9];
-  uint32_t status = EvaluateDerivativesAt(uv, 2, nullptr, 0, d);
+  // Order 1 holds all it needs (the first partials and the mixed second
+  // one), and takes the kinds' fast paths.
+  QmgVector3d d[4];
+  uint32_t status = EvaluateDerivativesAt(uv, 1, nullptr, 0, d);
   if (status != 0) return status;
-  const QmgVector3d &su = d[3], &sv = d[1], &suv = d[4];
+  const QmgVector3d &su = d[2], &sv = d[1], &suv = d[3];
   double lu = Length(su), lv = Length(sv), luv = Length(suv);
   QmgVector3d n = su.Cross(sv);
   double ln = Length(n);

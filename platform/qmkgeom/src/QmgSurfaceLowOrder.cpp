@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <new>
 #include <type_traits>
 #include <typeinfo>
 
@@ -91,6 +92,33 @@ template <Shape kT, Shape kS, Shape kST>
     store(dst, out + 3);
   }
   store(point, out);
+  return test == 0.0 ? 0 : kQmgSurfaceBadArgument;
+}
+
+// The identity placement (the B-spline surface has none of its own): the
+// local vectors times the maps' factors, the values Place gives for that
+// placement without its products by 0 and 1, and the same test.
+[[gnu::always_inline]] inline uint32_t PlaceIdentity(const QmgSurface& surface, double ku, double kv, uint32_t order,
+                                                     const LocalTable& l, QmgVector3d* out) {
+  auto probe = [](const double* r) { return (r[0] * 0.0 + r[1] * 0.0) + r[2] * 0.0; };
+  auto store = [](const double* r, QmgVector3d* o) {
+    o->m_dX = r[0];
+    o->m_dY = r[1];
+    o->m_dZ = r[2];
+  };
+  double test = probe(l[0]);
+  if (order == 1) {
+    const bool swapped = surface.m_bSwapped;
+    const double kt = swapped ? ku : kv, ks = swapped ? kv : ku, kst = ku * kv;
+    const double dt[3] = {l[1][0] * kt, l[1][1] * kt, l[1][2] * kt};
+    const double ds[3] = {l[2][0] * ks, l[2][1] * ks, l[2][2] * ks};
+    const double dst[3] = {l[3][0] * kst, l[3][1] * kst, l[3][2] * kst};
+    test = (test + probe(dt)) + (probe(ds) + probe(dst));
+    store(dt, out + (swapped ? 2 : 1));
+    store(ds, out + (swapped ? 1 : 2));
+    store(dst, out + 3);
+  }
+  store(l[0], out);
   return test == 0.0 ? 0 : kQmgSurfaceBadArgument;
 }
 
@@ -195,12 +223,19 @@ template <uint32_t kOrder>
   bool sSide = swapped ? vSide : uSide, tSide = swapped ? uSide : vSide;
   if ((swapped ? kv : ku) < 0.0) sSide = !sSide;
   if ((swapped ? ku : kv) < 0.0) tSide = !tSide;
-  QmgVector3d table[4];
+  // Only the entries of the order are cleared, one store each (a cleared
+  // array of four became a string store that cost more than placing).
+  const uint32_t n = order == 0 ? 1 : 4;
+  alignas(QmgVector3d) unsigned char storage[sizeof(QmgVector3d) * 4];
+  QmgVector3d* table = reinterpret_cast<QmgVector3d*>(storage);
+  for (uint32_t k = 0; k < n; ++k) new (table + k) QmgVector3d(0.0, 0.0, 0.0);
   uint32_t status = surface.EvaluateOwn(s, t, order, table, sSide, tSide);
   if (status != 0) return status;
   LocalTable own;
-  for (uint32_t k = 0, n = order == 0 ? 1 : 4; k < n; ++k) Set(own[k], table[k].m_dX, table[k].m_dY, table[k].m_dZ);
-  status = Place<Shape::kFull, Shape::kFull, Shape::kFull>(surface, ku, kv, order, own, out);
+  for (uint32_t k = 0; k < n; ++k) Set(own[k], table[k].m_dX, table[k].m_dY, table[k].m_dZ);
+  status = surface.m_placement == QmgAxis2Placement()
+               ? PlaceIdentity(surface, ku, kv, order, own, out)
+               : Place<Shape::kFull, Shape::kFull, Shape::kFull>(surface, ku, kv, order, own, out);
   return status == 0 ? 0 : QMG_FAIL(status);
 }
 

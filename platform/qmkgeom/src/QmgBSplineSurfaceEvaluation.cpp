@@ -1,0 +1,474 @@
+// Evaluation of B-spline surfaces in own parameters: the point and the
+// partial derivatives up to an order, from the basis functions of both
+// directions on the spans that hold the parameters and the (p + 1) x
+// (q + 1) coefficients those spans reach.
+//
+// The basis comes from the Cox-de Boor triangle, its derivatives from the
+// classic scheme of differences of the lower degrees' functions, with the
+// arithmetic of QmgBSplineBasis (the same divisions by the same knot
+// differences), and the coefficients are summed in the order the earlier
+// evaluation summed them: the results are the same to the bit, only
+// found faster. Every order builds the basis values the same way, so the
+// point does not depend on the order asked either.
+//
+// Buffers are on the stack, sized for kQmgBSplineMaxDegree. Degrees 1 to
+// 5 (and order 2) get loops of fixed length that the compiler unrolls,
+// keeping the sums in registers; other degrees and orders run the same
+// code with them as variables.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+
+#include "qmkgeom/QmgBSplineBasis.h"
+#include "qmkgeom/QmgBSplineSurface.h"
+
+#define QMG_SOURCE_NAME "QmgBSplineSurfaceEvaluation.cpp"
+#include "QmgSurfaceUtil.h"
+
+namespace {
+
+// Loops of a length known at compile time are unrolled whole (GCC's -O2
+// does not unroll loops that grow the code): the sums stay in registers.
+#define QMG_UNROLL _Pragma("GCC unroll 8")
+
+// Highest order of partial derivatives in each direction.
+constexpr uint32_t kMaxInternalOrder = 8;
+constexpr uint32_t kMaxBasis = kQmgBSplineMaxDegree + 1;
+
+// Degrees with loops of fixed length; 0 stands for the general code.
+constexpr uint32_t kLargestFixedDegree = 5;
+
+// Room for the basis of degree kP (the largest degree for kP = 0).
+constexpr uint32_t BasisRoom(uint32_t kP) { return kP != 0 ? kP + 1 : kMaxBasis; }
+
+// Index of the difference of level j (1..p) and position r (0..j - 1) in
+// a triangle of knot differences.
+constexpr uint32_t TriangleIndex(uint32_t j, uint32_t r) { return j * (j - 1) / 2 + r; }
+
+// Two values as one of two lanes (GCC's vector extension: the
+// operations act lane by lane, each lane's result the scalar one, so the
+// results are those of the scalar code, to the bit).
+typedef double Pair __attribute__((vector_size(16)));
+
+// Binomial coefficients up to the highest order (exact integers, as
+// QmgBSplineBasis::Binomial gives them).
+struct BinomialTable {
+  double c[kMaxInternalOrder + 1][kMaxInternalOrder + 1] = {};
+  constexpr BinomialTable() {
+    for (uint32_t n = 0; n <= kMaxInternalOrder; ++n) {
+      c[n][0] = 1.0;
+      for (uint32_t k = 1; k <= n; ++k) c[n][k] = c[n - 1][k - 1] + (k < n ? c[n - 1][k] : 0.0);
+    }
+  }
+};
+constexpr BinomialTable kBinomial;
+
+// The parameter of direction k of the surface, within the knot range
+// (up to 1e-9 of its length beyond an end, then clamped to it), and the
+// span that holds it. false outside the range, or for a knot vector too
+// short for the net (an empty range).
+inline bool Locate(const QmgBSplineSurface& surface, int k, double x, bool fromAbove, double* clamped,
+                   uint32_t* span) {
+  const uint32_t p = surface.m_uiDegree[k], n = surface.m_uiCount[k];
+  const QmgArray<double>& knots = surface.m_knots[k];
+  if (n == 0 || knots.Count() < n + p + 1) return false;
+  const double* u = knots.Data();
+  const double lo = u[p], hi = u[n];
+  const double tol = 1e-9 * (hi - lo);
+  if (!(x >= lo - tol && x <= hi + tol)) return false;
+  x = std::clamp(x, lo, hi);
+  *clamped = x;
+  if (!(x > lo && x < hi)) {
+    // At an end of the range (the first or last non-empty span).
+    *span = QmgBSplineBasis::FindSpan(p, u, n, x, fromAbove);
+    return true;
+  }
+  // The last knot at or below x among u[p..n - 1] (u[p] <= x < u[n]): the
+  // same span as FindSpan's, found with a fixed number of halvings whose
+  // steps the compiler turns into conditional moves (successive
+  // parameters of a mesh jump between spans unpredictably).
+  const double* base = u + p;
+  for (uint32_t length = n - p; length > 1;) {
+    const uint32_t half = length / 2;
+    base = base[half] <= x ? base + half : base;
+    length -= half;
+  }
+  uint32_t found = static_cast<uint32_t>(base - u);
+  if (!fromAbove && x == u[found])
+    while (found > p && u[found] == x) --found;  // the span to the left of the knot, skipping empty ones
+  *span = found;
+  return true;
+}
+
+// left[j] = x - u[span + 1 - j], right[j] = u[span + j] - x (j = 1..p),
+// and the triangle's knot differences right[r + 1] + left[j - r]; they do
+// not depend on the values being built, so they are all formed first.
+[[gnu::always_inline]] inline void Differences(const double* u, uint32_t span, uint32_t p, double x, double* left,
+                                               double* right, double* difference) {
+  QMG_UNROLL
+  for (uint32_t j = 1; j <= p; ++j) {
+    left[j] = x - u[span + 1 - j];
+    right[j] = u[span + j] - x;
+  }
+  QMG_UNROLL
+  for (uint32_t j = 1; j <= p; ++j)
+    QMG_UNROLL
+    for (uint32_t r = 0; r < j; ++r) difference[TriangleIndex(j, r)] = right[r + 1] + left[j - r];
+}
+
+// a / d, and 0 for a zero difference (an empty span adds nothing).
+inline double Quotient(double a, double d) { return d != 0.0 ? a / d : 0.0; }
+
+// The p + 1 basis functions not zero on the span, and with kFirst their
+// first derivatives p (N[r-1, p-1] / d[r-1] - N[r, p-1] / d[r]) from the
+// quotients of the triangle's last level.
+template <uint32_t kP, bool kFirst>
+[[gnu::always_inline]] inline void LowOrderBasis(const double* u, uint32_t span, uint32_t degree, double x,
+                                                 double* values, double* derivatives) {
+  constexpr uint32_t kRoom = BasisRoom(kP);
+  const uint32_t p = kP != 0 ? kP : degree;
+  double left[kRoom], right[kRoom], difference[kRoom * (kRoom - 1) / 2 + 1];
+  Differences(u, span, p, x, left, right, difference);
+  const double factor = static_cast<double>(p);
+  values[0] = 1.0;
+  QMG_UNROLL
+  for (uint32_t j = 1; j <= p; ++j) {
+    double saved = 0.0, previous = 0.0;
+    QMG_UNROLL
+    for (uint32_t r = 0; r < j; ++r) {
+      const double temp = Quotient(values[r], difference[TriangleIndex(j, r)]);
+      if (kFirst && j == p) {
+        // The quotients of the last level: temp the one of r, previous
+        // the one of r - 1.
+        derivatives[r] = r == 0 ? -factor * temp : factor * (previous - temp);
+        previous = temp;
+      }
+      values[r] = saved + right[r + 1] * temp;
+      saved = left[j - r] * temp;
+    }
+    values[j] = saved;
+    if (kFirst && j == p) derivatives[p] = factor * previous;
+  }
+}
+
+template <bool kFirst>
+void LowOrderBasisOfDegree(const double* u, uint32_t span, uint32_t p, double x, double* values,
+                           double* derivatives) {
+  static_assert(kLargestFixedDegree == 5);
+  switch (p) {
+    case 1: return LowOrderBasis<1, kFirst>(u, span, p, x, values, derivatives);
+    case 2: return LowOrderBasis<2, kFirst>(u, span, p, x, values, derivatives);
+    case 3: return LowOrderBasis<3, kFirst>(u, span, p, x, values, derivatives);
+    case 4: return LowOrderBasis<4, kFirst>(u, span, p, x, values, derivatives);
+    case 5: return LowOrderBasis<5, kFirst>(u, span, p, x, values, derivatives);
+    default: return LowOrderBasis<0, kFirst>(u, span, p, x, values, derivatives);
+  }
+}
+
+// Basis functions and their derivatives up to the order (at most the
+// degree): ders[k * (p + 1) + j] = d^k N[span - p + j] / dx^k. The values
+// (k = 0) are those of LowOrderBasis, to the bit; the derivatives follow
+// the classic scheme of differences of the lower degrees' functions.
+// kP, kOrder: the degree and the order when fixed (0: variable).
+template <uint32_t kP, uint32_t kOrder>
+[[gnu::always_inline]] inline void BasisDerivatives(const double* u, uint32_t span, uint32_t degree,
+                                                    uint32_t orderAsked, double x, double* ders) {
+  constexpr uint32_t kRoom = BasisRoom(kP);
+  const uint32_t p = kP != 0 ? kP : degree, order = kOrder != 0 ? kOrder : orderAsked;
+  const uint32_t w = p + 1;
+  double left[kRoom], right[kRoom], difference[kRoom * (kRoom - 1) / 2 + 1];
+  Differences(u, span, p, x, left, right, difference);
+  // ndu[r * w + j]: N[span - j + r, j], the functions of degree j.
+  double ndu[kRoom * kRoom];
+  ndu[0] = 1.0;
+  QMG_UNROLL
+  for (uint32_t j = 1; j <= p; ++j) {
+    double saved = 0.0;
+    QMG_UNROLL
+    for (uint32_t r = 0; r < j; ++r) {
+      const double temp = Quotient(ndu[r * w + (j - 1)], difference[TriangleIndex(j, r)]);
+      ndu[r * w + j] = saved + right[r + 1] * temp;
+      saved = left[j - r] * temp;
+    }
+    ndu[j * w + j] = saved;
+  }
+  QMG_UNROLL
+  for (uint32_t j = 0; j <= p; ++j) ders[j] = ndu[j * w + p];
+  // a[k & 1]: the coefficients of level k, from those of level k - 1.
+  double a[2][kRoom];
+  QMG_UNROLL
+  for (uint32_t r = 0; r <= p; ++r) {
+    a[0][0] = 1.0;
+    QMG_UNROLL
+    for (uint32_t k = 1; k <= order; ++k) {
+      double* next = a[k & 1];
+      const double* last = a[(k - 1) & 1];
+      // The functions of degree p - k on the span, and the differences of
+      // level p - k + 1.
+      const int rk = static_cast<int>(r) - static_cast<int>(k);
+      const uint32_t pk = p - k;
+      const double* level = difference + TriangleIndex(pk + 1, 0);
+      double d = 0.0;
+      if (rk >= 0) {
+        next[0] = Quotient(last[0], level[rk]);
+        d = next[0] * ndu[rk * w + pk];
+      }
+      const int j1 = rk >= -1 ? 1 : -rk;
+      const int j2 = r <= pk + 1 ? static_cast<int>(k) - 1 : static_cast<int>(p - r);
+      QMG_UNROLL
+      for (int j = j1; j <= j2; ++j) {
+        next[j] = Quotient(last[j] - last[j - 1], level[rk + j]);
+        d += next[j] * ndu[(rk + j) * w + pk];
+      }
+      if (r <= pk) {
+        next[k] = Quotient(-last[k - 1], level[r]);
+        d += next[k] * ndu[r * w + pk];
+      }
+      ders[k * w + r] = d;
+    }
+  }
+  double factor = static_cast<double>(p);
+  QMG_UNROLL
+  for (uint32_t k = 1; k <= order; ++k) {
+    QMG_UNROLL
+    for (uint32_t j = 0; j <= p; ++j) ders[k * w + j] *= factor;
+    factor *= static_cast<double>(p - k);
+  }
+}
+
+// Degrees 2 to 5 at order 2 (the normal's and the projection's) with loops
+// of fixed length; the rest with variable ones.
+void BasisDerivativesOfDegree(const double* u, uint32_t span, uint32_t p, uint32_t order, double x, double* ders) {
+  static_assert(kLargestFixedDegree == 5);
+  if (order == 2) {
+    switch (p) {
+      case 2: return BasisDerivatives<2, 2>(u, span, p, order, x, ders);
+      case 3: return BasisDerivatives<3, 2>(u, span, p, order, x, ders);
+      case 4: return BasisDerivatives<4, 2>(u, span, p, order, x, ders);
+      case 5: return BasisDerivatives<5, 2>(u, span, p, order, x, ders);
+      default: break;
+    }
+  }
+  BasisDerivatives<0, 0>(u, span, p, order, x, ders);
+}
+
+// A point of the net as two pairs: coordinates (0, 1) and (2, 3), the
+// fourth 0 without weights.
+template <uint32_t kStride>
+[[gnu::always_inline]] inline void LoadPoint(const double* c, Pair& low, Pair& high) {
+  std::memcpy(&low, c, sizeof low);
+  if constexpr (kStride == 4)
+    std::memcpy(&high, c + 2, sizeof high);
+  else
+    high = Pair{c[2], 0.0};
+}
+
+inline void StorePoint(const Pair& low, const Pair& high, double* out) {
+  std::memcpy(out, &low, sizeof low);
+  std::memcpy(out + 2, &high, sizeof high);
+}
+
+// The point and, with kFirst, the first partials and the mixed second one
+// of the net on the spans (homogeneous when kStride is 4): hom[0] the
+// point, hom[1] d/dt, hom[2] d/ds, hom[3] d2/dsdt. Each row of the net
+// is summed along t first, then the rows along s.
+template <uint32_t kStride, uint32_t kQ, bool kFirst>
+[[gnu::always_inline]] inline void LowOrderTensor(const double* coefficients, uint32_t nt, uint32_t spanS,
+                                                  uint32_t spanT, uint32_t p, uint32_t degreeT, const double* ns,
+                                                  const double* ds, const double* nt0, const double* dt,
+                                                  double (*hom)[4]) {
+  const uint32_t q = kQ != 0 ? kQ : degreeT;
+  const Pair zero = {0.0, 0.0};
+  Pair s0l = zero, s0h = zero, s1l = zero, s1h = zero, s2l = zero, s2h = zero, s3l = zero, s3h = zero;
+  for (uint32_t a = 0; a <= p; ++a) {
+    const double* row =
+        coefficients + (static_cast<std::size_t>(spanS - p + a) * nt + (spanT - q)) * kStride;
+    Pair t0l = zero, t0h = zero, t1l = zero, t1h = zero;
+    QMG_UNROLL
+    for (uint32_t b = 0; b <= q; ++b) {
+      Pair low, high;
+      LoadPoint<kStride>(row + b * kStride, low, high);
+      t0l += nt0[b] * low;
+      t0h += nt0[b] * high;
+      if constexpr (kFirst) {
+        t1l += dt[b] * low;
+        t1h += dt[b] * high;
+      }
+    }
+    s0l += ns[a] * t0l;
+    s0h += ns[a] * t0h;
+    if constexpr (kFirst) {
+      s1l += ns[a] * t1l;
+      s1h += ns[a] * t1h;
+      s2l += ds[a] * t0l;
+      s2h += ds[a] * t0h;
+      s3l += ds[a] * t1l;
+      s3h += ds[a] * t1h;
+    }
+  }
+  StorePoint(s0l, s0h, hom[0]);
+  StorePoint(s1l, s1h, hom[1]);
+  StorePoint(s2l, s2h, hom[2]);
+  StorePoint(s3l, s3h, hom[3]);
+}
+
+template <uint32_t kStride, bool kFirst>
+void LowOrderTensorOfDegree(const double* coefficients, uint32_t nt, uint32_t spanS, uint32_t spanT, uint32_t p,
+                            uint32_t q, const double* ns, const double* ds, const double* nt0, const double* dt,
+                            double (*hom)[4]) {
+  switch (q) {
+    case 1: return LowOrderTensor<kStride, 1, kFirst>(coefficients, nt, spanS, spanT, p, q, ns, ds, nt0, dt, hom);
+    case 2: return LowOrderTensor<kStride, 2, kFirst>(coefficients, nt, spanS, spanT, p, q, ns, ds, nt0, dt, hom);
+    case 3: return LowOrderTensor<kStride, 3, kFirst>(coefficients, nt, spanS, spanT, p, q, ns, ds, nt0, dt, hom);
+    case 4: return LowOrderTensor<kStride, 4, kFirst>(coefficients, nt, spanS, spanT, p, q, ns, ds, nt0, dt, hom);
+    case 5: return LowOrderTensor<kStride, 5, kFirst>(coefficients, nt, spanS, spanT, p, q, ns, ds, nt0, dt, hom);
+    default: return LowOrderTensor<kStride, 0, kFirst>(coefficients, nt, spanS, spanT, p, q, ns, ds, nt0, dt, hom);
+  }
+}
+
+// Partials of every order up to `order` in each direction (hom[(k * m1 +
+// l) * 4 + c], m1 = order + 1): for each row a of the net, t[l] = the sum
+// over b of the l-th derivatives of the t basis times the row's points,
+// then hom[k][l] += the k-th derivative of the s basis of the row times
+// t[l]. Each row is read once for all orders; the sums run in the order of
+// LowOrderTensor's. Orders above a degree have zero basis derivatives.
+// kQ, kOrder: the degree in t and the order when fixed (0: variable).
+template <uint32_t kStride, uint32_t kQ, uint32_t kOrder>
+void GeneralTensor(const double* coefficients, uint32_t nt, uint32_t spanS, uint32_t spanT, uint32_t p,
+                   uint32_t degreeT, uint32_t orderAsked, const double* dersS, const double* dersT, double* hom) {
+  constexpr uint32_t kRoom = kOrder != 0 ? kOrder + 1 : kMaxInternalOrder + 1;
+  const uint32_t q = kQ != 0 ? kQ : degreeT, order = kOrder != 0 ? kOrder : orderAsked, m1 = order + 1;
+  for (uint32_t i = 0; i < m1 * m1 * 4; ++i) hom[i] = 0.0;
+  for (uint32_t a = 0; a <= p; ++a) {
+    const double* row =
+        coefficients + (static_cast<std::size_t>(spanS - p + a) * nt + (spanT - q)) * kStride;
+    double t[kRoom][kStride] = {};
+    QMG_UNROLL
+    for (uint32_t b = 0; b <= q; ++b)
+      QMG_UNROLL
+      for (uint32_t c = 0; c < kStride; ++c) {
+        const double x = row[b * kStride + c];
+        QMG_UNROLL
+        for (uint32_t l = 0; l <= order; ++l) t[l][c] += dersT[l * (q + 1) + b] * x;
+      }
+    QMG_UNROLL
+    for (uint32_t k = 0; k <= order; ++k) {
+      const double f = dersS[k * (p + 1) + a];
+      QMG_UNROLL
+      for (uint32_t l = 0; l <= order; ++l)
+        QMG_UNROLL
+        for (uint32_t c = 0; c < kStride; ++c) hom[(k * m1 + l) * 4 + c] += f * t[l][c];
+    }
+  }
+}
+
+template <uint32_t kStride, uint32_t kOrder>
+void GeneralTensorOfDegree(const double* coefficients, uint32_t nt, uint32_t spanS, uint32_t spanT, uint32_t p,
+                           uint32_t q, uint32_t order, const double* dersS, const double* dersT, double* hom) {
+  switch (q) {
+    case 1: return GeneralTensor<kStride, 1, kOrder>(coefficients, nt, spanS, spanT, p, q, order, dersS, dersT, hom);
+    case 2: return GeneralTensor<kStride, 2, kOrder>(coefficients, nt, spanS, spanT, p, q, order, dersS, dersT, hom);
+    case 3: return GeneralTensor<kStride, 3, kOrder>(coefficients, nt, spanS, spanT, p, q, order, dersS, dersT, hom);
+    case 4: return GeneralTensor<kStride, 4, kOrder>(coefficients, nt, spanS, spanT, p, q, order, dersS, dersT, hom);
+    case 5: return GeneralTensor<kStride, 5, kOrder>(coefficients, nt, spanS, spanT, p, q, order, dersS, dersT, hom);
+    default: return GeneralTensor<kStride, 0, kOrder>(coefficients, nt, spanS, spanT, p, q, order, dersS, dersT, hom);
+  }
+}
+
+// Order 2 (the normal's and the projection's) with loops of fixed length.
+template <uint32_t kStride>
+void GeneralTensorOfOrder(const double* coefficients, uint32_t nt, uint32_t spanS, uint32_t spanT, uint32_t p,
+                          uint32_t q, uint32_t order, const double* dersS, const double* dersT, double* hom) {
+  if (order == 2)
+    GeneralTensorOfDegree<kStride, 2>(coefficients, nt, spanS, spanT, p, q, order, dersS, dersT, hom);
+  else
+    GeneralTensorOfDegree<kStride, 0>(coefficients, nt, spanS, spanT, p, q, order, dersS, dersT, hom);
+}
+
+}  // namespace
+
+uint32_t QmgBSplineSurface::EvaluateOwn(double s, double t, uint32_t order, QmgVector3d* out, bool sSide,
+                                        bool tSide) const {
+  if (order > kMaxInternalOrder) return QMG_FAIL(kQmgSurfaceBadArgument);
+  double x[2];
+  uint32_t spans[2];
+  if (!Locate(*this, 0, s, sSide, &x[0], &spans[0]) || !Locate(*this, 1, t, tSide, &x[1], &spans[1]))
+    return QMG_FAIL(kQmgSurfaceBadArgument);
+  const uint32_t p = m_uiDegree[0], q = m_uiDegree[1], nt = m_uiCount[1];
+  const double* coefficients = m_coefficients.Data();
+  if (order <= 1) {
+    double values[2][kMaxBasis], derivatives[2][kMaxBasis];
+    double hom[4][4];
+    if (order == 0) {
+      for (int k = 0; k < 2; ++k)
+        LowOrderBasisOfDegree<false>(m_knots[k].Data(), spans[k], m_uiDegree[k], x[k], values[k], nullptr);
+      if (m_bRational)
+        LowOrderTensorOfDegree<4, false>(coefficients, nt, spans[0], spans[1], p, q, values[0], nullptr, values[1],
+                                         nullptr, hom);
+      else
+        LowOrderTensorOfDegree<3, false>(coefficients, nt, spans[0], spans[1], p, q, values[0], nullptr, values[1],
+                                         nullptr, hom);
+    } else {
+      for (int k = 0; k < 2; ++k)
+        LowOrderBasisOfDegree<true>(m_knots[k].Data(), spans[k], m_uiDegree[k], x[k], values[k], derivatives[k]);
+      if (m_bRational)
+        LowOrderTensorOfDegree<4, true>(coefficients, nt, spans[0], spans[1], p, q, values[0], derivatives[0],
+                                        values[1], derivatives[1], hom);
+      else
+        LowOrderTensorOfDegree<3, true>(coefficients, nt, spans[0], spans[1], p, q, values[0], derivatives[0],
+                                        values[1], derivatives[1], hom);
+    }
+    // hom[0] point, hom[1] d/dt, hom[2] d/ds, hom[3] d2/dsdt: the own
+    // table's order.
+    const uint32_t n = order == 0 ? 1 : 4;
+    if (!m_bRational) {
+      for (uint32_t k = 0; k < n; ++k) out[k] = QmgVector3d(hom[k][0], hom[k][1], hom[k][2]);
+      return 0;
+    }
+    const double w0 = hom[0][3];
+    if (!(w0 > 0.0)) return QMG_FAIL(kQmgSurfaceBadArgument);
+    const double inverse = 1.0 / w0;
+    auto a = [&hom](int k) { return QmgVector3d(hom[k][0], hom[k][1], hom[k][2]); };
+    out[0] = a(0) * inverse;
+    if (order == 1) {
+      out[1] = (a(1) - out[0] * hom[1][3]) * inverse;
+      out[2] = (a(2) - out[0] * hom[2][3]) * inverse;
+      out[3] = (((a(3) - out[2] * hom[1][3]) - out[1] * hom[2][3]) - out[0] * hom[3][3]) * inverse;
+    }
+    return 0;
+  }
+  // Basis derivatives up to the order, zero above the degree.
+  double ders[2][(kMaxInternalOrder + 1) * kMaxBasis];
+  for (int k = 0; k < 2; ++k) {
+    const uint32_t degree = m_uiDegree[k], w = degree + 1, top = std::min(order, degree);
+    BasisDerivativesOfDegree(m_knots[k].Data(), spans[k], degree, top, x[k], ders[k]);
+    std::fill(ders[k] + (top + 1) * w, ders[k] + (order + 1) * w, 0.0);
+  }
+  const uint32_t m1 = order + 1;
+  double hom[(kMaxInternalOrder + 1) * (kMaxInternalOrder + 1) * 4];
+  if (m_bRational)
+    GeneralTensorOfOrder<4>(coefficients, nt, spans[0], spans[1], p, q, order, ders[0], ders[1], hom);
+  else
+    GeneralTensorOfOrder<3>(coefficients, nt, spans[0], spans[1], p, q, order, ders[0], ders[1], hom);
+  if (!m_bRational) {
+    for (uint32_t k = 0; k < m1 * m1; ++k) out[k] = QmgVector3d(hom[k * 4], hom[k * 4 + 1], hom[k * 4 + 2]);
+    return 0;
+  }
+  // Quotient rule: S(k,l) = (A(k,l) - sum C(k,i) C(l,j) w(i,j) S(k-i,l-j)) / w.
+  const double w0 = hom[3];
+  if (!(w0 > 0.0)) return QMG_FAIL(kQmgSurfaceBadArgument);
+  const double inverse = 1.0 / w0;
+  for (uint32_t k = 0; k <= order; ++k)
+    for (uint32_t l = 0; l <= order; ++l) {
+      QmgVector3d v(hom[(k * m1 + l) * 4], hom[(k * m1 + l) * 4 + 1], hom[(k * m1 + l) * 4 + 2]);
+      for (uint32_t i = 0; i <= k; ++i)
+        for (uint32_t j = 0; j <= l; ++j) {
+          if (i == 0 && j == 0) continue;
+          const double c = kBinomial.c[k][i] * kBinomial.c[l][j] * hom[(i * m1 + j) * 4 + 3];
+          v = v - out[(k - i) * m1 + (l - j)] * c;
+        }
+      out[k * m1 + l] = v * inverse;
+    }
+  return 0;
+}
