@@ -40,9 +40,11 @@ int ReleaseDelaunayCaches() { return 0; }
 int32_t DelaunayFaceRun::VertexNormalIndex(DelaunayVertex* v, const double uv[2]) {
   auto* pool = dynamic_cast<QmNormalizedPoolOfPoints*>(m_face.GetPoolOfPoints());
   if (pool == nullptr) return -1;
+  // A vertex gets its normal only where the surface is regular, so a
+  // normal already made answers for every copy of the vertex.
+  if (v->m_normalIndex != -1) return v->m_normalIndex;
   const QmgVector2d p(uv[0], uv[1]);
   if (m_surface->GetType() == kQmgTypeSphere || (m_analyser && m_analyser->IsRegularParameter(p))) {
-    if (v->m_normalIndex != -1) return v->m_normalIndex;
     const double tolerance = 5e-9;
     QmgVector3d n;
     if (m_surface->EvaluateNormal(p, &tolerance, &n) == 0) {
