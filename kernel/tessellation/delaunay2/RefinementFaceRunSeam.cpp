@@ -138,6 +138,46 @@ void RefinementFaceRun::ResolveSeamCrossings() {
     windings[a] = winding;
     periodic[a] = jump && near && winding > 0 && winding % 2 == 0;
   }
+  // A face across the seam of one direction between loops that go round
+  // the other (the outer half of a torus cut along two circles round u):
+  // no loop crosses that seam, but the face does, so it is meshed periodic
+  // that way too; on the open plane it would be the other half. It does
+  // when the loop lowest in that direction keeps the face on its low side.
+  auto spansSeamBetweenLoops = [&](int a) {
+    const int o = 1 - a;
+    const double lo = lower[a], r = range[a], ro = range[o];
+    bool found = false, keepsLowSide = false;
+    double lowest = 0.0;
+    for (const Chain& chain : m_chains) {
+      double travel = 0.0, sum = 0.0;
+      for (const ChainNode& node : chain.m_nodes) {
+        const DelaunayVertex* pv = node.m_pVertex;
+        const DelaunayVertex* qv = chain.m_nodes[static_cast<size_t>(node.m_iNext)].m_pVertex;
+        const double step = o == 0 ? qv->u - pv->u : qv->v - pv->v;
+        travel += step - ro * std::floor(step / ro + 0.5);
+        // A loop that jumps across this direction's seam has no one level.
+        const double along = a == 0 ? qv->u - pv->u : qv->v - pv->v;
+        if (std::fabs(along - r * std::floor(along / r + 0.5)) > r / 4) return false;
+        const double x = a == 0 ? pv->u : pv->v;
+        sum += x - std::floor((x - lo) / r) * r;
+      }
+      if (chain.m_nodes.empty() || !(std::fabs(travel) > ro / 2)) continue;
+      const double level = sum / static_cast<double>(chain.m_nodes.size());
+      if (found && level >= lowest) continue;
+      found = true;
+      lowest = level;
+      // Running up the other direction with the face on its left, a loop
+      // keeps it towards greater v when it runs along u, towards smaller u
+      // when it runs along v.
+      const bool up = (travel > 0.0) == m_face.m_bSameSense;
+      keepsLowSide = a == 1 ? !up : up;
+    }
+    return found && keepsLowSide;
+  };
+  for (int a = 0; a < 2; ++a)
+    if (!periodic[a] && closed[a] && closed[1 - a] && windings[a] == 0 && windings[1 - a] > 0 && range[a] > 0.0 &&
+        range[1 - a] > 0.0 && spansSeamBetweenLoops(a))
+      periodic[a] = true;
   // On a surface closed both ways, loops that go round neither direction
   // and all keep the face outside them leave the face the whole surface
   // but their holes: its boundary alone gives no mesh of it, and the open

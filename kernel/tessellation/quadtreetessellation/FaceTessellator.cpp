@@ -504,6 +504,11 @@ int32_t FaceTessellator::Tessellate(FaceTriangles& triangles) {
   if (const int32_t s = ClassifyCells(); s != 0) return Traced(s, __LINE__);
   if (const int32_t s = MarkUsedPoints(); s != 0) return Traced(s, __LINE__);
   if (const int32_t s = TriangulateInnerCells(triangles); s != 0) return Traced(s, __LINE__);
+  // A face closed round its pole with no inner cell left (a cone whose tree
+  // has one row of cells, all cut by the loop or the seam) would be the band
+  // alone: ear-clipped from its outline, with collinear seam and pole points
+  // and no point inside, far from the surface. The face is refused instead.
+  if (!m_oPoleClosing.IsEmpty() && quadTree && quadTree->innerCells.empty()) return Traced(-1, __LINE__);
   if (const int32_t s = TriangulateBand(triangles); s != 0) return Traced(s, __LINE__);
   if (sameSense == 0) {
     for (auto& t : triangles) t.Reverse();

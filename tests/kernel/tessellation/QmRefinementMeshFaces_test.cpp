@@ -806,3 +806,115 @@ TEST(QmRefinementMeshFaces, ACapWithItsPoleInsideGetsTriangles) {
 }
 
 }  // namespace
+
+namespace {
+
+QmBrepData* MakeBandAlone() { return MakeSphereZones({45.0, -30.0}, {false, true, false}); }
+QmBrepData* MakeBandWithCaps() { return MakeSphereZones({45.0, -30.0}, {true, true, true}); }
+QmBrepData* MakeConeAlone() { return MakeConeCap(false); }
+QmBrepData* MakeConeAndBase() { return MakeConeCap(true); }
+QmBrepData* MakeTorusInner() { return MakeTorusHalves(true, false); }
+QmBrepData* MakeTorusOuter() { return MakeTorusHalves(false, true); }
+QmBrepData* MakeTorusBoth() { return MakeTorusHalves(true, true); }
+
+TEST(QmRefinementMeshFaces, BandsConesAndTorusHalvesAreMeshedWholeOnTheirSide) {
+  // Faces whose loops go round a closed direction: a sphere's band (alone
+  // and with its caps), a cone round its apex (alone and with its base),
+  // and a torus cut along its top and bottom circles, whose outer half lies
+  // across the seam of the tube between its two loops. Each face is meshed
+  // by the refinement over its own side: within the chord, facing out, its
+  // area (an inscribed mesh has no more, up to the torus's saddle), and a
+  // closed body closes up. The outer half, periodic both ways, has no hull
+  // to tell its side from: the refinement leaves it to the standard mesh.
+  const double kPiHere = 3.14159265358979323846;
+  struct Shape {
+    const char* name;
+    QmBrepData* (*make)();
+    double area;  // of the faces
+    bool closed;
+    int kind;  // 0 sphere, 1 cone (face 1 the disc), 2 torus of radii 3 and 1 round z
+    uint32_t refused;  // faces the refinement leaves to the standard mesh
+  };
+  const auto zone = [&](double top, double bottom) {
+    return 2.0 * kPiHere * (std::sin(top * kPiHere / 180.0) - std::sin(bottom * kPiHere / 180.0));
+  };
+  const double innerHalf = 2.0 * kPiHere * (3.0 * kPiHere - 2.0), outerHalf = 2.0 * kPiHere * (3.0 * kPiHere + 2.0);
+  const double coneSide = kPiHere * std::sqrt(2.0);
+  const Shape shapes[] = {
+      {"band 45..-30", &MakeBandAlone, zone(45.0, -30.0), false, 0, 0},
+      {"band with its caps", &MakeBandWithCaps, 4.0 * kPiHere, true, 0, 0},
+      {"cone alone", &MakeConeAlone, coneSide, false, 1, 0},
+      {"cone and base", &MakeConeAndBase, coneSide + kPiHere, true, 1, 0},
+      {"torus inner half", &MakeTorusInner, innerHalf, false, 2, 0},
+      {"torus outer half", &MakeTorusOuter, outerHalf, false, 2, 1},
+      {"torus both halves", &MakeTorusBoth, innerHalf + outerHalf, true, 2, 1},
+  };
+  // The distance to the surface and the outward direction at p on face f.
+  const auto distance = [](int kind, uint32_t f, const V& p) {
+    const double rho = std::sqrt(p.m_dX * p.m_dX + p.m_dY * p.m_dY);
+    if (kind == 0) return std::fabs(1.0 - std::sqrt(p.SquaredLength()));
+    if (kind == 1) return f == 1 ? std::fabs(p.m_dZ) : std::fabs(rho - p.m_dZ - 1.0) / std::sqrt(2.0);
+    return std::fabs(std::sqrt((rho - 3.0) * (rho - 3.0) + p.m_dZ * p.m_dZ) - 1.0);
+  };
+  const auto outward = [](int kind, uint32_t f, const V& p) {
+    const double rho = std::sqrt(p.m_dX * p.m_dX + p.m_dY * p.m_dY);
+    if (kind == 0) return p;
+    if (kind == 1) return f == 1 ? V(0, 0, 1) : V(p.m_dX / rho, p.m_dY / rho, -1.0);
+    return V(p.m_dX - 3.0 * p.m_dX / rho, p.m_dY - 3.0 * p.m_dY / rho, p.m_dZ);
+  };
+  struct Case {
+    double chord;
+    double area;  // relative bound of the area below the faces'
+  };
+  for (const Case c : {Case{0.02, 0.03}, Case{0.005, 0.01}})
+    for (const Shape& s : shapes) {
+      SCOPED_TRACE(testing::Message() << s.name << ", chord " << c.chord);
+      QmCstPtr<QmBrepData> body(s.make());
+      ASSERT_TRUE(body);
+      QmCstPtr<QmNormalizedPoolOfPoints> pool(new QmNormalizedPoolOfPoints);
+      QmCstPtr<QmArrayOfTessData> faces(new QmArrayOfTessData);
+      QmRefinementMesh mesh;
+      ASSERT_EQ(mesh.Prepare(body.Get(), pool.Get(), c.chord, 3.0, 10.0, QmGraphicParameters()), 0u);
+      mesh.TessellateEdges();
+      mesh.PrepareFaces();
+      EXPECT_EQ(mesh.TessellateFaces(*faces, nullptr), 0u);
+      EXPECT_EQ(mesh.GetFallbackCount(), s.refused);
+      const QmShell* shell = body->GetConnexArray().m_pData[0]->GetShell(0);
+      std::map<std::pair<uint32_t, uint32_t>, uint32_t> directed;
+      double area = 0.0, deviation = 0.0;
+      uint32_t inward = 0;
+      for (uint32_t f = 0; f < shell->GetNumberOfFaces(); ++f) {
+        SCOPED_TRACE(f);
+        const QmSolidFaceTessData* face = mesh.GetFaceTessellation(shell->GetFace(f));
+        ASSERT_NE(face, nullptr);
+        ASSERT_GT(face->m_aTriangles.GetCount(), 0u);
+        for (uint32_t t = 0; t < face->m_aTriangles.GetCount(); ++t) {
+          const QmFaceTriangle& tri = face->m_aTriangles[t];
+          V p[3];
+          for (int i = 0; i < 3; ++i) p[i] = PoolPoint(*pool, tri.m_aVertices[i].m_uiPoint);
+          const V n = (p[1] - p[0]).Cross(p[2] - p[0]);
+          const V centre = (p[0] + p[1] + p[2]) * (1.0 / 3.0);
+          area += 0.5 * std::sqrt(n.SquaredLength());
+          if (!(n.Dot(outward(s.kind, f, centre)) > 0.0)) ++inward;
+          deviation = std::max(deviation, distance(s.kind, f, centre));
+          for (int i = 0; i < 3; ++i)
+            ++directed[{tri.m_aVertices[i].m_uiPoint, tri.m_aVertices[(i + 1) % 3].m_uiPoint}];
+        }
+      }
+      EXPECT_LE(area, s.area * (1.0 + 1e-3));
+      EXPECT_GE(area, (1.0 - c.area) * s.area);
+      EXPECT_EQ(inward, 0u);
+      EXPECT_LE(deviation, c.chord);
+      uint32_t twice = 0, open = 0;
+      for (const auto& [edge, count] : directed) {
+        if (count != 1) ++twice;
+        if (directed.count({edge.second, edge.first}) == 0) ++open;
+      }
+      EXPECT_EQ(twice, 0u);
+      if (s.closed) {
+        EXPECT_EQ(open, 0u) << "edges without their opposite";
+      }
+    }
+}
+
+}  // namespace

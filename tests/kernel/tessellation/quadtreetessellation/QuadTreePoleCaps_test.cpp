@@ -111,4 +111,36 @@ TEST(QuadTreePoleCaps, CapsAreMeshedWholeAndCloseUp) {
     }
 }
 
+TEST(QuadTreePoleCaps, ConeRoundItsApexIsRefusedNotMeshedBadly) {
+  // The cone's tree keeps no inner cell (one row of cells, all cut by its
+  // circle or its seam), so its face would be its outline ear-clipped alone,
+  // far from the surface. The face is refused: reported on the standard
+  // output, no triangles for it, and the run fails as its first face is
+  // empty; with its base the disc does not hide that.
+  tesstest::KernelScope kernel;
+  ASSERT_TRUE(kernel.Started());
+  for (const bool withBase : {false, true})
+    for (const double chord : {0.0, 0.02, 0.005}) {
+      SCOPED_TRACE(std::string(withBase ? "cone and base" : "cone alone") +
+                   (chord == 0.0 ? " at the default request" : " at chord " + std::to_string(chord)));
+      QmCstPtr<QmBrepData> body(MakeConeCap(withBase));
+      ASSERT_TRUE(body);
+      QmBrepModel* made = nullptr;
+      ASSERT_EQ(QmBrepModel::Create(body.Get(), 0, made), 0u);
+      QmCstPtr<QmBrepModel> model(made);
+      QmGraphicParameters request;
+      request.m_dChordHeight = chord;
+      testing::internal::CaptureStdout();
+      const uint32_t status = TessellateBrepModelByQuadTree(*model, request);
+      const std::string printed = testing::internal::GetCapturedStdout();
+      EXPECT_NE(status, 0u);
+      EXPECT_NE(printed.find("Face in error : index 0"), std::string::npos) << printed;
+      if (auto* tess = dynamic_cast<Qm3DTessData*>(model->GetTessellation()); tess != nullptr) {
+        for (const quadtest::MeshTriangle& t : quadtest::ReadTriangles(*tess)) {
+          EXPECT_NE(t.face, 0u);
+        }
+      }
+    }
+}
+
 }  // namespace
