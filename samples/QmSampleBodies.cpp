@@ -31,6 +31,21 @@ constexpr double kPi = 3.14159265358979323846;
 // Tolerance of the sample bodies' topology contexts.
 constexpr double kSampleTolerance = 1e-6;
 
+// Puts the shell, its closed flag computed, into the body as its one connex
+// and hands the body over with reference count 0.
+QmBrepData* FinishSampleBody(QmCstPtr<QmBrepData>& held, QmShell& shell) {
+  shell.UpdateClosedFlag();
+  QmCstPtr<QmConnex> connex(new QmConnex());
+  connex->AddShell(&shell);
+  held->AddConnex(connex);
+  held->SetTolerance(kSampleTolerance);
+  QmBrepData* body = held.Get();
+  body->AddReference();
+  held.Reset();
+  body->m_uiCount = 0;
+  return body;
+}
+
 QmgAxis2Placement Identity() { return SampleFrame(Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(0, 1, 0)); }
 
 QmCstPtr<QmgCurve> Take(const QmgCountedPtr<QmgCurve>& curve) { return QmCstPtr<QmgCurve>(curve.Get()); }
@@ -115,16 +130,7 @@ class BodyBuilder {
   // The finished body (count 0), its shell's closed flag computed.
   QmBrepData* Finish() {
     if (!m_pBody) return nullptr;
-    m_pShell->UpdateClosedFlag();
-    QmCstPtr<QmConnex> connex(new QmConnex());
-    connex->AddShell(m_pShell);
-    m_pBody->AddConnex(connex);
-    m_pBody->SetTolerance(kSampleTolerance);
-    QmBrepData* body = m_pBody.Get();
-    body->AddReference();
-    m_pBody.Reset();
-    body->m_uiCount = 0;
-    return body;
+    return FinishSampleBody(m_pBody, *m_pShell);
   }
 
  private:
@@ -220,6 +226,13 @@ QmgAxis2Placement SampleFrame(const QmgVector3d& origin, const QmgVector3d& x, c
   frame.m_zAxis = x.Cross(y);
   frame.Update();
   return frame;
+}
+
+QmBrepData* CreateSampleBodyFromShell(QmShell& shell) {
+  QmBrepData* created = nullptr;
+  if (QmBrepData::Create(nullptr, 0, created) != 0) return nullptr;
+  QmCstPtr<QmBrepData> held(created);
+  return FinishSampleBody(held, shell);
 }
 
 QmBrepData* CreateSampleUnitCube() { return BuildPolyhedron(CubeCorners(), CubeFaces()); }

@@ -13,10 +13,16 @@
 #include "qmkgeom/QmgAxis2Placement.h"
 
 class QmBrepData;
+class QmShell;
 
 // The right-handed frame at origin with x and y as its first two axes
 // (z = x cross y), updated; the placement every sample body is built in.
 QmgAxis2Placement SampleFrame(const QmgVector3d& origin, const QmgVector3d& x, const QmgVector3d& y);
+
+// A new body (reference count 0) holding the shell in one connex, the
+// shell's closed flag computed and the samples' tolerance set; null when
+// no body can be made.
+QmBrepData* CreateSampleBodyFromShell(QmShell& shell);
 
 // A unit cube [0, 1]^3: one connex, one closed shell of six planar faces,
 // each face one loop of four co-edges; 12 edges, 8 vertices.

@@ -392,27 +392,11 @@ TEST(BrepDefaultTessellation, SphericalCapsWithTheirPoleInside) {
   tesstest::KernelScope kernel;
   ASSERT_TRUE(kernel.Started());
   const double kPi = 3.14159265358979323846;
-  struct Row {
-    const char* m_sName;
-    std::vector<double> m_aLatitudes;  // of the cuts, in degrees, north to south
-    std::vector<bool> m_aKeep;         // the zones that are faces, north to south
-  };
-  const Row rows[] = {
-      {"north hemisphere", {0.0}, {true, false}},
-      {"south hemisphere", {0.0}, {false, true}},
-      {"both hemispheres", {0.0}, {true, true}},
-      {"north cap above 30 degrees", {30.0}, {true, false}},
-      {"north cap above 60 degrees", {60.0}, {true, false}},
-      {"south cap below -30 degrees", {-30.0}, {false, true}},
-      {"south cap below -60 degrees", {-60.0}, {false, true}},
-      {"the sphere south of 30 degrees", {30.0}, {false, true}},
-      {"both sides of 30 degrees", {30.0}, {true, true}},
-      {"both sides of -60 degrees", {-60.0}, {true, true}},
-      // A band between two loops round u, with and without the caps.
-      {"the band from 45 to -30 degrees", {45.0, -30.0}, {false, true, false}},
-      {"two caps and the band between", {45.0, -30.0}, {true, true, true}},
-  };
-  for (const Row& row : rows)
+  std::vector<SphereZoneRow> rows = SphereCapRows();
+  // A band between two loops round u, with and without the caps.
+  rows.push_back({"the band from 45 to -30 degrees", {45.0, -30.0}, {false, true, false}});
+  rows.push_back({"two caps and the band between", {45.0, -30.0}, {true, true, true}});
+  for (const SphereZoneRow& row : rows)
     for (const double chord : {0.0, 0.02, 0.005}) {
       SCOPED_TRACE(std::string(row.m_sName) + (chord == 0.0 ? " at the default request" : " at chord " + std::to_string(chord)));
       QmCstPtr<QmBrepData> body(MakeSphereZones(row.m_aLatitudes, row.m_aKeep));

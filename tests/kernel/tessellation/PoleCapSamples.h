@@ -25,6 +25,31 @@
 #include "topology/QmShell.h"
 #include "topology/QmVertex.h"
 
+// A set of sphere zones as faces: the cuts' latitudes (degrees, north to
+// south) and which zones are faces (north to south), for MakeSphereZones.
+struct SphereZoneRow {
+  const char* m_sName;
+  std::vector<double> m_aLatitudes;
+  std::vector<bool> m_aKeep;
+};
+
+// The caps with their pole inside, one or both sides of one cut.
+inline const std::vector<SphereZoneRow>& SphereCapRows() {
+  static const std::vector<SphereZoneRow> rows = {
+      {"north hemisphere", {0.0}, {true, false}},
+      {"south hemisphere", {0.0}, {false, true}},
+      {"both hemispheres", {0.0}, {true, true}},
+      {"north cap above 30 degrees", {30.0}, {true, false}},
+      {"north cap above 60 degrees", {60.0}, {true, false}},
+      {"south cap below -30 degrees", {-30.0}, {false, true}},
+      {"south cap below -60 degrees", {-60.0}, {false, true}},
+      {"the sphere south of 30 degrees", {30.0}, {false, true}},
+      {"both sides of 30 degrees", {30.0}, {true, true}},
+      {"both sides of -60 degrees", {-60.0}, {true, true}},
+  };
+  return rows;
+}
+
 // The unit sphere at the origin cut along circles of latitude (degrees,
 // from north to south, each strictly between -90 and 90): zone 0 lies above
 // the first circle (the north pole inside), zone k between circles k - 1
@@ -34,9 +59,6 @@
 // 0), or null when it cannot be built.
 inline QmBrepData* MakeSphereZones(const std::vector<double>& latitudes, const std::vector<bool>& keep) {
   if (latitudes.empty() || keep.size() != latitudes.size() + 1) return nullptr;
-  QmBrepData* created = nullptr;
-  if (QmBrepData::Create(nullptr, 0, created) != 0) return nullptr;
-  QmCstPtr<QmBrepData> body(created);
   const double kPi = 3.14159265358979323846;
   QmgCountedPtr<QmgSurface> sphere;
   const QmgAxis2Placement frame = SampleFrame(QmgVector3d(0, 0, 0), QmgVector3d(1, 0, 0), QmgVector3d(0, 1, 0));
@@ -81,16 +103,7 @@ inline QmBrepData* MakeSphereZones(const std::vector<double>& latitudes, const s
     }
     shell->AddFace(face, 1);
   }
-  shell->UpdateClosedFlag();
-  QmCstPtr<QmConnex> connex(new QmConnex());
-  connex->AddShell(shell);
-  body->AddConnex(connex);
-  body->SetTolerance(1e-6);
-  body->AddReference();
-  QmBrepData* out = body.Get();
-  body.Reset();
-  out->m_uiCount = 0;
-  return out;
+  return CreateSampleBodyFromShell(*shell);
 }
 
 // The faces of MakeSphereCaps.
@@ -112,9 +125,6 @@ inline QmBrepData* MakeSphereCaps(int faces, double latitudeDegrees = 0.0) {
 // apex), alone or closed by the unit disc at z = 0 (withBase). A new body
 // (reference count 0), or null when it cannot be built.
 inline QmBrepData* MakeConeCap(bool withBase) {
-  QmBrepData* created = nullptr;
-  if (QmBrepData::Create(nullptr, 0, created) != 0) return nullptr;
-  QmCstPtr<QmBrepData> body(created);
   const QmgAxis2Placement frame = SampleFrame(QmgVector3d(0, 0, 0), QmgVector3d(1, 0, 0), QmgVector3d(0, 1, 0));
   QmgCountedPtr<QmgSurface> cone, disc;
   if (QmgCone::Create(frame, 1.0, 45.0, &cone) != 0 || QmgPlane::Create(frame, &disc) != 0) return nullptr;
@@ -146,16 +156,7 @@ inline QmBrepData* MakeConeCap(bool withBase) {
     discFace->AddLoop(discLoop);
     shell->AddFace(discFace, 1);
   }
-  shell->UpdateClosedFlag();
-  QmCstPtr<QmConnex> connex(new QmConnex());
-  connex->AddShell(shell);
-  body->AddConnex(connex);
-  body->SetTolerance(1e-6);
-  body->AddReference();
-  QmBrepData* out = body.Get();
-  body.Reset();
-  out->m_uiCount = 0;
-  return out;
+  return CreateSampleBodyFromShell(*shell);
 }
 
 // The torus of major radius 3 and minor radius 1 round the z axis cut along
@@ -164,9 +165,6 @@ inline QmBrepData* MakeConeCap(bool withBase) {
 // asked, each with two loops once round u and no seam edge. A new body
 // (reference count 0), or null when it cannot be built.
 inline QmBrepData* MakeTorusHalves(bool inner, bool outer) {
-  QmBrepData* created = nullptr;
-  if (QmBrepData::Create(nullptr, 0, created) != 0) return nullptr;
-  QmCstPtr<QmBrepData> body(created);
   QmgCountedPtr<QmgSurface> torus;
   if (QmgTorus::Create(SampleFrame(QmgVector3d(0, 0, 0), QmgVector3d(1, 0, 0), QmgVector3d(0, 1, 0)), 3.0, 1.0,
                        &torus) != 0)
@@ -211,14 +209,5 @@ inline QmBrepData* MakeTorusHalves(bool inner, bool outer) {
     }
     shell->AddFace(face, 1);
   }
-  shell->UpdateClosedFlag();
-  QmCstPtr<QmConnex> connex(new QmConnex());
-  connex->AddShell(shell);
-  body->AddConnex(connex);
-  body->SetTolerance(1e-6);
-  body->AddReference();
-  QmBrepData* out = body.Get();
-  body.Reset();
-  out->m_uiCount = 0;
-  return out;
+  return CreateSampleBodyFromShell(*shell);
 }

@@ -129,17 +129,5 @@ inline QmBrepData* MakeThinTube(const ThinTubeShape& shape) {
   face(topPlane.Get(), 1, QmgDomain(-Rt, -Rt, Rt, Rt),
        {{use(outerTop, 1, circle(plane, Rt, 2))}, {use(innerTop, 0, circle(mirrored, rt, 2))}});
 
-  QmBrepData* created = nullptr;
-  if (QmBrepData::Create(nullptr, 0, created) != 0) return nullptr;
-  QmCstPtr<QmBrepData> body(created);
-  shell->UpdateClosedFlag();
-  QmCstPtr<QmConnex> connex(new QmConnex());
-  connex->AddShell(shell);
-  body->AddConnex(connex);
-  body->SetTolerance(1e-6);
-  body->AddReference();
-  QmBrepData* out = body.Get();
-  body.Reset();
-  out->m_uiCount = 0;
-  return out;
+  return CreateSampleBodyFromShell(*shell);
 }
