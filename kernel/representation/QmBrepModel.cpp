@@ -672,10 +672,14 @@ uint32_t QmBrepModel::RunTessellator(QmGraphicParameters& parameters, const QmTA
     QmArrayOfTessData& faces = *parameters.GetFaceTessellations();
     auto* pool = new QmNormalizedPoolOfPoints();
     faces.SetPoolOfPoints(pool);
+    // The iterative tessellator marks its own parameters when it skips a
+    // face (it still answers 0): the mark goes back to the caller, so that a
+    // face left without triangles is not reported as meshed.
+    prepared.m_uiFaceSkipStatus = 0;
     const bool failed = tessellators.iterativeTessellate(prepared, faces, *body, *pool) != 0;
     if (failed && g_PrintFunctions.m_error != nullptr)
       g_PrintFunctions.m_error(nullptr, u"%s", u"Body Tessellation failed\n");
-    parameters.m_uiFaceSkipStatus = failed && forJob ? 2 : 0;
+    parameters.m_uiFaceSkipStatus = failed && forJob ? 2 : (prepared.m_uiFaceSkipStatus != 0 ? 1u : 0u);
   } else {
     if (tessellators.tessellateFaces == nullptr || tessellators.triangulateFace == nullptr) return kNotAvailable;
     if (!forJob) {

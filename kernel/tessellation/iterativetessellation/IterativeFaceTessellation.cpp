@@ -919,6 +919,53 @@ int IterativePreparedFace::BoundarySegment(int triangle, int k) const {
   return it == segmentOf.end() ? -1 : static_cast<int>(it->second);
 }
 
+// The direction round which every chain runs once, from one side of the
+// window to the other at one value of the other direction; -1 when the
+// chains are not all such, or when they are not two.
+int CrossingRoundDirection(const Frame& f, const std::vector<Chain>& chains) {
+  if (chains.size() != 2 || !f.periodic[0] || !f.periodic[1]) return -1;
+  for (int d = 0; d < 2; ++d) {
+    bool all = true;
+    for (const Chain& c : chains) {
+      if (c.size() < 2) return -1;
+      const double across = std::fabs(f.Get(c.back().uv, d) - f.Get(c.front().uv, d));
+      const double level = f.Get(c.front().uv, 1 - d);
+      const double flat = 1e-7 * f.period[1 - d];
+      bool onLevel = true;
+      for (const LoopPoint& p : c) onLevel = onLevel && std::fabs(f.Get(p.uv, 1 - d) - level) <= flat;
+      all = all && onLevel && across >= f.period[d] * (1.0 - 1e-7);
+    }
+    if (all) return d;
+  }
+  return -1;
+}
+
+// For two chains once round a closed direction: the face lies on the left
+// of each. Where the chain with the face beyond it (towards the other
+// direction's higher values) lies above the one with the face before it,
+// the face runs across the window's side; the start returned lies midway
+// between the two levels, outside the face.
+bool CrossingWindowStart(const Frame& f, const std::vector<Chain>& chains, double& start) {
+  const int d = CrossingRoundDirection(f, chains);
+  if (d < 0) return false;
+  double lower = 0.0, upper = 0.0;  // the levels the face lies above and below
+  int lowers = 0, uppers = 0;
+  for (const Chain& c : chains) {
+    const bool forward = f.Get(c.back().uv, d) > f.Get(c.front().uv, d);
+    // Left of a chain running up the round direction is towards higher
+    // values of the other when the round direction is u, lower when it is v.
+    const bool faceBeyond = forward == (d == 0);
+    const double level = f.Get(c.front().uv, 1 - d);
+    if (faceBeyond)
+      lower = level, ++lowers;
+    else
+      upper = level, ++uppers;
+  }
+  if (lowers != 1 || uppers != 1 || !(lower > upper)) return false;
+  start = 0.5 * (lower + upper);
+  return true;
+}
+
 uint32_t PrepareIterativeFace(IterativeTessContext& context, const QmFace& face, IterativePreparedFace& prepared) {
   if (face.GetSurface() == nullptr) return kIterativeFaceNoSurface;
   Frame f = MakeFrame(context, face);
@@ -937,6 +984,23 @@ uint32_t PrepareIterativeFace(IterativeTessContext& context, const QmFace& face,
     if (loop == nullptr) continue;
     if (!LoopChains(context, f, *loop, l, seamUses, chains, edgeFailure))
       return edgeFailure ? kIterativeFaceEdgeFailed : kIterativeFaceOpenBoundary;
+  }
+  // Two loops once round one closed direction, the face between them
+  // across the window's side in the other closed direction (the outer half
+  // of a torus cut along its top and bottom circles): the window in that
+  // direction starts between the loops, outside the face, so that the face
+  // lies inside the window and its loops' chains close round it.
+  if (double start = 0.0; CrossingWindowStart(f, chains, start)) {
+    const int d = 1 - CrossingRoundDirection(f, chains);
+    f.start[d] = start, f.low[d] = start, f.high[d] = start + f.period[d];
+    chains.clear();
+    seamUses.clear();
+    for (uint32_t l = 0; l < face.GetNumberOfLoops(); ++l) {
+      const QmLoop* loop = face.GetLoop(l);
+      if (loop == nullptr) continue;
+      if (!LoopChains(context, f, *loop, l, seamUses, chains, edgeFailure))
+        return edgeFailure ? kIterativeFaceEdgeFailed : kIterativeFaceOpenBoundary;
+    }
   }
   // The window in the directions that are not periodic: the loops' box.
   bool first[2] = {true, true};
