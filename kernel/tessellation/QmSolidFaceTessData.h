@@ -41,6 +41,16 @@ class QM_KERNEL_API QmSolidFaceTessData : public QmTessData {
   QmSolidFaceTessData& operator=(const QmSolidFaceTessData&) = delete;
   ~QmSolidFaceTessData() override;
 
+  // A new face (count 0) of this class on the same point pool with the
+  // same same-sense byte, outer loop, styles, graphics values, bounding
+  // sphere, loop markers, triangles and strips; its loops and stripe sets
+  // are rebuilt from clones of the stripes, so nothing but the pool is
+  // shared with this face. The working loops stay empty; the kind, the two
+  // counters, the two parameters, the four values and their flag keep
+  // their defaults (they are the tessellators' values for the face they
+  // mesh). Null when there is no memory.
+  QmTessData* Clone() const override;
+
   // Empties the array, then appends the face's style unless it has none.
   // 0.
   virtual uint32_t GetStyleIndexes(QmTArray<uint16_t>& out) const;
@@ -70,6 +80,12 @@ class QM_KERNEL_API QmSolidFaceTessData : public QmTessData {
   // travels with every face record and a read stores the value it meets.
   static uint16_t GetProcessMaximum();
   static void SetProcessMaximum(uint16_t value);
+
+ protected:
+  // Copies into the new face what Clone copies.
+  void CopyContentInto(QmSolidFaceTessData& copy) const;
+
+ public:
 
   // Working loops of the tessellators (the second stripe sets of the face
   // record) and the boundary loops of the face, one marker byte per loop.
