@@ -20,9 +20,9 @@ QmSolidFaceTessData::QmSolidFaceTessData(QmPoolOfPoints* pool, uint8_t sameSense
 QmSolidFaceTessData::~QmSolidFaceTessData() {
   ClearCountedPtrArray(m_aWorkLoops);
   ClearCountedPtrArray(m_aLoops);
-  ClearCountedPtrArray(m_aThirdStripeSets);
-  ClearCountedPtrArray(m_aFourthStripeSets);
-  ClearCountedPtrArray(m_aInteriorStripeSets);
+  ClearCountedPtrArray(m_aIsoULines);
+  ClearCountedPtrArray(m_aIsoVLines);
+  ClearCountedPtrArray(m_aInnerWires);
 }
 
 namespace {
@@ -60,10 +60,10 @@ void QmSolidFaceTessData::CopyContentInto(QmSolidFaceTessData& copy) const {
   copy.m_ucOnClosedSurface = m_ucOnClosedSurface;
   copy.m_oBoundingSphere = m_oBoundingSphere;
   CloneLoopList(m_aLoops, copy.m_aLoops);
-  CloneLoopList(m_aThirdStripeSets, copy.m_aThirdStripeSets);
-  CloneLoopList(m_aFourthStripeSets, copy.m_aFourthStripeSets);
-  CloneLoopList(m_aInteriorStripeSets, copy.m_aInteriorStripeSets);
-  copy.m_aLoopMarkers = m_aLoopMarkers;
+  CloneLoopList(m_aIsoULines, copy.m_aIsoULines);
+  CloneLoopList(m_aIsoVLines, copy.m_aIsoVLines);
+  CloneLoopList(m_aInnerWires, copy.m_aInnerWires);
+  copy.m_aLoopFlags = m_aLoopFlags;
   copy.m_aLoopIndexes = m_aLoopIndexes;
   copy.m_aTriangles = m_aTriangles;
   copy.m_uiTriangleCount = m_uiTriangleCount;

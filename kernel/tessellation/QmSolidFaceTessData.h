@@ -88,13 +88,14 @@ class QM_KERNEL_API QmSolidFaceTessData : public QmTessData {
  public:
 
   // Working loops of the tessellators (the second stripe sets of the face
-  // record) and the boundary loops of the face, one marker byte per loop.
+  // record) and the boundary loops of the face, one flag byte per loop.
   QmArrayBase<QmCstPtr<QmArrayOfStripes>> m_aWorkLoops;
   QmArrayBase<QmCstPtr<QmArrayOfStripes>> m_aLoops;
-  QmTArray<uint8_t> m_aLoopMarkers;
-  // The third and fourth stripe sets of the tessellators.
-  QmArrayBase<QmCstPtr<QmArrayOfStripes>> m_aThirdStripeSets;
-  QmArrayBase<QmCstPtr<QmArrayOfStripes>> m_aFourthStripeSets;
+  QmTArray<uint8_t> m_aLoopFlags;
+  // The display iso lines of constant u and of constant v (the third and
+  // fourth stripe sets of the face record).
+  QmArrayBase<QmCstPtr<QmArrayOfStripes>> m_aIsoULines;
+  QmArrayBase<QmCstPtr<QmArrayOfStripes>> m_aIsoVLines;
   QmTArray<QmFaceTriangle> m_aTriangles;
   // The strips: their vertices one strip after the other, and the vertex
   // count of each.
@@ -132,8 +133,6 @@ class QM_KERNEL_API QmSolidFaceTessData : public QmTessData {
   // The loop of the face each boundary run of the triangles follows.
   QmTArray<int> m_aLoopIndexes;
   // The interior point rows of the face (one stripe set per row or point
-  // group). The third and fourth stripe sets hold the display iso lines of
-  // constant u and of constant v; the two counters the interior resolution
-  // in u and in v.
-  QmArrayBase<QmCstPtr<QmArrayOfStripes>> m_aInteriorStripeSets;
+  // group). The two counters hold the interior resolution in u and in v.
+  QmArrayBase<QmCstPtr<QmArrayOfStripes>> m_aInnerWires;
 };

@@ -24,10 +24,10 @@ using LoopList = QmArrayBase<QmCstPtr<QmArrayOfStripes>>;
 // loops or stripe sets, else null.
 QmArrayOfStripes* CounterpartOf(const QmArrayOfStripes* loop, const QmSolidFaceTessData& source,
                                 const QmSolidFaceTessData& copy) {
-  const LoopList* sources[] = {&source.m_aLoops, &source.m_aThirdStripeSets, &source.m_aFourthStripeSets,
-                               &source.m_aInteriorStripeSets};
-  const LoopList* copies[] = {&copy.m_aLoops, &copy.m_aThirdStripeSets, &copy.m_aFourthStripeSets,
-                              &copy.m_aInteriorStripeSets};
+  const LoopList* sources[] = {&source.m_aLoops, &source.m_aIsoULines, &source.m_aIsoVLines,
+                               &source.m_aInnerWires};
+  const LoopList* copies[] = {&copy.m_aLoops, &copy.m_aIsoULines, &copy.m_aIsoVLines,
+                              &copy.m_aInnerWires};
   for (uint32_t l = 0; l < 4; ++l)
     for (uint32_t i = 0; i < sources[l]->m_uiCount && i < copies[l]->m_uiCount; ++i)
       if (sources[l]->m_pData[i].Get() == loop) return copies[l]->m_pData[i].Get();

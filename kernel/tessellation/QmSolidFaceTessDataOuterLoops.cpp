@@ -170,9 +170,9 @@ uint32_t QmSolidFaceTessData::ComputeBoundingBox(QmgBox& box, const QmMatrix* ma
   if (m_aTriangles.GetCount() == 0 && m_aStripVertices.GetCount() == 0) {
     // The interior points may reach beyond the loops' box: a sphere bounded
     // by its seam reaches its sides only with them.
-    MergeSets(box, m_aInteriorStripeSets, pool, matrix);
-    MergeSets(box, m_aThirdStripeSets, pool, matrix);
-    MergeSets(box, m_aFourthStripeSets, pool, matrix);
+    MergeSets(box, m_aInnerWires, pool, matrix);
+    MergeSets(box, m_aIsoULines, pool, matrix);
+    MergeSets(box, m_aIsoVLines, pool, matrix);
     MergeSets(box, m_aLoops, pool, matrix);
     return 0;
   }

@@ -114,12 +114,12 @@ void WriteFace(const QmSolidFaceTessData& f, QmSerialization& w, const QmTessWri
     w.WriteBit(f.m_ucSameSense != 0);
     WriteStripeSets(f.m_aLoops, w);
     for (uint32_t i = 0; i < f.m_aLoops.m_uiCount; ++i)
-      w.WriteBit(i < f.m_aLoopMarkers.GetCount() && f.m_aLoopMarkers.GetData()[i] != 0);
+      w.WriteBit(i < f.m_aLoopFlags.GetCount() && f.m_aLoopFlags.GetData()[i] != 0);
   }
   if (mode.WritesRest()) {
     WriteStripeSets(f.m_aWorkLoops, w);
-    WriteStripeSets(f.m_aThirdStripeSets, w);
-    WriteStripeSets(f.m_aFourthStripeSets, w);
+    WriteStripeSets(f.m_aIsoULines, w);
+    WriteStripeSets(f.m_aIsoVLines, w);
     w.WriteUnsignedInteger(f.m_usCounter0);
     w.WriteUnsignedInteger(f.m_usCounter1);
     if (version >= QmComputedTessRecords::kExtraValuesVersion) {
@@ -179,7 +179,7 @@ int ReadFace(QmSolidFaceTessData& f, QmDeserialization& r, const QmTessReadMode&
     if (!r.ReadBit(&sameSense) || !r.ReadUnsignedInteger(&loops)) return Fail(r);
     f.m_ucSameSense = sameSense ? 1 : 0;
     if (!ReadStripeSets(f.m_aLoops, r, loops)) return Fail(r);
-    if (!ReadStreamArray(f.m_aLoopMarkers, loops, [&r](uint8_t& m) {
+    if (!ReadStreamArray(f.m_aLoopFlags, loops, [&r](uint8_t& m) {
           bool b = false;
           if (!r.ReadBit(&b)) return false;
           m = b ? 1 : 0;
@@ -189,8 +189,8 @@ int ReadFace(QmSolidFaceTessData& f, QmDeserialization& r, const QmTessReadMode&
   }
   if (mode.ReadsRest()) {
     uint32_t c0 = 0, c1 = 0;
-    if (!ReadCountedStripeSets(f.m_aWorkLoops, r) || !ReadCountedStripeSets(f.m_aThirdStripeSets, r) ||
-        !ReadCountedStripeSets(f.m_aFourthStripeSets, r) || !r.ReadUnsignedInteger(&c0) ||
+    if (!ReadCountedStripeSets(f.m_aWorkLoops, r) || !ReadCountedStripeSets(f.m_aIsoULines, r) ||
+        !ReadCountedStripeSets(f.m_aIsoVLines, r) || !r.ReadUnsignedInteger(&c0) ||
         !r.ReadUnsignedInteger(&c1))
       return Fail(r);
     f.m_usCounter0 = static_cast<uint16_t>(c0);

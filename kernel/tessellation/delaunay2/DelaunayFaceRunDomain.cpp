@@ -58,7 +58,7 @@ bool DelaunayFaceRun::CoversSurfaceOutsideLoops() const {
   if (!whole || m_face.m_aLoops.m_uiCount == 0) return false;
   // Every loop is a hole the face keeps to one side of: its direction byte
   // says which.
-  if (m_face.m_aLoopMarkers.GetCount() < m_face.m_aLoops.m_uiCount) return false;
+  if (m_face.m_aLoopFlags.GetCount() < m_face.m_aLoops.m_uiCount) return false;
   if (WindingLoops(0) != 0 || WindingLoops(1) != 0) return false;
   if (!m_face.IsKindOf(qm::ident::TypeOf<qm::ident::QmSolidFaceTessDataLClosed>())) return false;
   const auto& closed = static_cast<const QmSolidFaceTessDataLClosed&>(m_face);

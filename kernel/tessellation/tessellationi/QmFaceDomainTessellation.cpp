@@ -63,7 +63,7 @@ uint32_t AddEdgePointToStripe(QmEdgeTessPoint& point, QmStripe& stripe, QmPoolOf
 
 void AddLoopToFaceTess(QmSolidFaceTessData& faceTess, QmArrayOfStripes* loop, uint8_t orientation) {
   faceTess.AddLoop(loop);
-  faceTess.m_aLoopMarkers.Append(orientation);
+  faceTess.m_aLoopFlags.Append(orientation);
 }
 
 void InsertLoopAt(QmSolidFaceTessData& faceTess, uint32_t index, QmArrayOfStripes* loop) {
@@ -71,7 +71,7 @@ void InsertLoopAt(QmSolidFaceTessData& faceTess, uint32_t index, QmArrayOfStripe
 }
 
 void InsertLoopFlagAt(QmSolidFaceTessData& faceTess, uint32_t index, uint8_t flag) {
-  QmTArray<uint8_t>& flags = faceTess.m_aLoopMarkers;
+  QmTArray<uint8_t>& flags = faceTess.m_aLoopFlags;
   const uint32_t n = flags.GetCount();
   if (index >= n) {
     while (flags.GetCount() < index) flags.Append(0);
@@ -242,7 +242,7 @@ void AddVertexLoopStripes(QmSolidFaceTessData& faceTess, const QmFace& face) {
       first.m_dX = domain.m_min.m_dX;
       second.m_dX = domain.m_max.m_dX;
     }
-    if (faceTess.m_aLoops.m_uiCount != faceTess.m_aLoopMarkers.GetCount() || i > faceTess.m_aLoops.m_uiCount) {
+    if (faceTess.m_aLoops.m_uiCount != faceTess.m_aLoopFlags.GetCount() || i > faceTess.m_aLoops.m_uiCount) {
       QmKGeomTraceError(200, u"tessellation/solidfacetessdata", __LINE__, 0);
       continue;
     }

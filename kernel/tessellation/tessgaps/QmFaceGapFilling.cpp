@@ -84,7 +84,7 @@ bool OneVertexLoopFix(const QmgSurface& surface, const QmgDomain& domain, const 
     QmCstPtr<QmArrayOfStripes> loop(new QmArrayOfStripes);
     loop->Add(stripe.Get());
     out->AddLoop(loop.Get());
-    out->m_aLoopMarkers.Append(1);
+    out->m_aLoopFlags.Append(1);
   };
   if (closedU) {
     pole(p0, QmgVector2d(u0, v0), QmgVector2d(u1, v0));
@@ -222,7 +222,7 @@ int32_t TessellateFaceWithGapFilling(QmFace& face, QmTopoContext& context, QmShe
       QmArrayBase<QmCstPtr<QmArrayOfStripes>> loopArrays;
       for (uint32_t i = 0; i < n; ++i) {
         closed->AddLoop(first[i].Get());
-        closed->m_aLoopMarkers.Append(forward(i));
+        closed->m_aLoopFlags.Append(forward(i));
         AddToCountedPtrArray(loopArrays, first[i].Get());
       }
       const int32_t status = TessellateWithDomainOuterLoop(*closed, loopArrays, face, request);
@@ -239,7 +239,7 @@ int32_t TessellateFaceWithGapFilling(QmFace& face, QmTopoContext& context, QmShe
   for (uint32_t i = 0; i < n; ++i) {
     if (first[i]->GetCount() == 0) continue;
     out->AddLoop(first[i].Get());
-    out->m_aLoopMarkers.Append(forward(i));
+    out->m_aLoopFlags.Append(forward(i));
     if (closed != nullptr) {
       AddToCountedPtrArray(out->m_aWorkLoops, second[i].Get());
       crossingOfResult.Append(crossing[i]);

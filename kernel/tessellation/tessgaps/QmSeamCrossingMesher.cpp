@@ -131,7 +131,7 @@ struct Mesher {
   double vMax() const { return domain.m_max.m_dY; }
   uint32_t LoopCount() const { return result.m_aLoops.m_uiCount; }
   bool Crosses(uint32_t k) const { return k < crossing.GetCount() && crossing[k] != 0; }
-  bool Forward(uint32_t k) const { return k < result.m_aLoopMarkers.GetCount() && result.m_aLoopMarkers[k] == 1; }
+  bool Forward(uint32_t k) const { return k < result.m_aLoopFlags.GetCount() && result.m_aLoopFlags[k] == 1; }
 
   static QmArrayOfStripes* ReversedClones(const QmArrayOfStripes& loop) {
     QmArrayOfStripes* copy = new QmArrayOfStripes;

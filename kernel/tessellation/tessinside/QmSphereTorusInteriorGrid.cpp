@@ -122,7 +122,7 @@ bool UsableDomain(const QmgDomain& d) {
 }
 
 void StoreOutput(QmSolidFaceTessData& face, QmArrayOfStripes* out) {
-  if (out->GetCount() != 0) AddToCountedPtrArray(face.m_aInteriorStripeSets, out);
+  if (out->GetCount() != 0) AddToCountedPtrArray(face.m_aInnerWires, out);
 }
 
 }  // namespace

@@ -135,7 +135,7 @@ uint32_t FillFaceFromLoopStripes(QmFace& face, QmTopoContext& context, uint32_t 
     if (orientation != kUnknownOrientation) loop->SetOrientation(orientation);
     if (stripes->GetCount() != 0) {
       out.AddLoop(stripes.Get());
-      out.m_aLoopMarkers.Append(loop->GetOrientation() == 1 ? 1 : 0);
+      out.m_aLoopFlags.Append(loop->GetOrientation() == 1 ? 1 : 0);
     }
   }
   if (face.GetOuterLoopIndex() < kUnknownLoop) out.m_usOuterLoopIndex = face.GetOuterLoopIndex();

@@ -69,11 +69,11 @@ TEST(QmSolidFaceTessDataOuterLoops, FaceBoxComesFromStripesOrTriangles) {
   EXPECT_FALSE(box.IsValid());
   face->AddLoop(Loop({{0, 0}, {1, 0}}, 0).Get());
   // A stripe set without points does not shrink the box.
-  AddToCountedPtrArray(face->m_aThirdStripeSets, new QmArrayOfStripes);
+  AddToCountedPtrArray(face->m_aIsoULines, new QmArrayOfStripes);
   face->ComputeBoundingBox(box, nullptr);
   EXPECT_EQ(box, QmgBox(0, 0, 0, 2, 1, 0));
   // Interior points reach beyond the loops (a sphere bounded by its seam).
-  AddToCountedPtrArray(face->m_aInteriorStripeSets, Loop({{0.5, 0.5}}, 6).Get());
+  AddToCountedPtrArray(face->m_aInnerWires, Loop({{0.5, 0.5}}, 6).Get());
   face->ComputeBoundingBox(box, nullptr);
   EXPECT_EQ(box, QmgBox(-1, 0, 0, 2, 5, 3));
   // With triangles only their vertices count.

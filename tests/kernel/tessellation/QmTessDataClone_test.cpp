@@ -114,10 +114,10 @@ void FillFace(QmSolidFaceTessData& face) {
   face.m_oBoundingSphere = QmBoundingSphere(1.0f, 2.0f, 3.0f, 4.0f);
   face.AddLoop(MakeLoop({{0, 3}, {3, 6, 9}}, 1));
   face.AddLoop(MakeLoop({{12, 15, 18}}, 2));
-  for (uint8_t m : {1, 0}) face.m_aLoopMarkers.Append(m);
-  AddToCountedPtrArray(face.m_aThirdStripeSets, MakeLoop({{21, 24}}, 3));
-  AddToCountedPtrArray(face.m_aFourthStripeSets, MakeLoop({{27}}, 3));
-  AddToCountedPtrArray(face.m_aInteriorStripeSets, MakeLoop({{30, 33}}, 1));
+  for (uint8_t m : {1, 0}) face.m_aLoopFlags.Append(m);
+  AddToCountedPtrArray(face.m_aIsoULines, MakeLoop({{21, 24}}, 3));
+  AddToCountedPtrArray(face.m_aIsoVLines, MakeLoop({{27}}, 3));
+  AddToCountedPtrArray(face.m_aInnerWires, MakeLoop({{30, 33}}, 1));
   AddToCountedPtrArray(face.m_aWorkLoops, MakeLoop({{36}}, 3));
   QmFaceTriangle triangle;
   for (uint32_t i = 0; i < 3; ++i) triangle.m_aVertices[i] = QmFaceVertex{3 * i, i};
@@ -178,12 +178,12 @@ void ExpectFaceCopy(const QmSolidFaceTessData& source, const QmSolidFaceTessData
   EXPECT_EQ(copy.m_oBoundingSphere.m_afCenter[1], 2.0f);
   EXPECT_EQ(copy.m_oBoundingSphere.m_fRadius, 4.0f);
   ExpectSameLoopsNotShared(source.m_aLoops, copy.m_aLoops);
-  ExpectSameLoopsNotShared(source.m_aThirdStripeSets, copy.m_aThirdStripeSets);
-  ExpectSameLoopsNotShared(source.m_aFourthStripeSets, copy.m_aFourthStripeSets);
-  ExpectSameLoopsNotShared(source.m_aInteriorStripeSets, copy.m_aInteriorStripeSets);
-  ASSERT_EQ(copy.m_aLoopMarkers.GetCount(), 2u);
-  EXPECT_EQ(copy.m_aLoopMarkers[0], 1u);
-  EXPECT_EQ(copy.m_aLoopMarkers[1], 0u);
+  ExpectSameLoopsNotShared(source.m_aIsoULines, copy.m_aIsoULines);
+  ExpectSameLoopsNotShared(source.m_aIsoVLines, copy.m_aIsoVLines);
+  ExpectSameLoopsNotShared(source.m_aInnerWires, copy.m_aInnerWires);
+  ASSERT_EQ(copy.m_aLoopFlags.GetCount(), 2u);
+  EXPECT_EQ(copy.m_aLoopFlags[0], 1u);
+  EXPECT_EQ(copy.m_aLoopFlags[1], 0u);
   EXPECT_EQ(copy.m_aWorkLoops.m_uiCount, 0u);
   ASSERT_EQ(copy.m_aTriangles.GetCount(), 1u);
   EXPECT_EQ(copy.m_aTriangles[0].m_aVertices[2].m_uiPoint, 6u);
@@ -216,9 +216,9 @@ void ExpectFaceCopy(const QmSolidFaceTessData& source, const QmSolidFaceTessData
 void ChangeFace(QmSolidFaceTessData& face) {
   face.m_aLoops.m_pData[0]->GetStripe(1).Reverse();
   face.m_aLoops.m_pData[0]->GetStripe(1).m_aIndexes[0] = 99;
-  face.m_aThirdStripeSets.m_pData[0]->GetStripe(0).m_aParameters[0] = 99.0;
-  face.m_aInteriorStripeSets.m_pData[0]->Add(new QmStripe);
-  face.m_aLoopMarkers[0] = 5;
+  face.m_aIsoULines.m_pData[0]->GetStripe(0).m_aParameters[0] = 99.0;
+  face.m_aInnerWires.m_pData[0]->Add(new QmStripe);
+  face.m_aLoopFlags[0] = 5;
   face.m_aTriangles[0].m_aVertices[0].m_uiPoint = 99;
   face.m_aStripVertices[0].m_uiPoint = 99;
   face.m_oBoundingSphere.Reset();
@@ -241,9 +241,9 @@ TEST(QmTessDataClone, AFaceCloneCopiesTheFaceAndSharesOnlyThePool) {
   ChangeFace(*face);
   EXPECT_EQ(copy.m_aLoops.m_pData[0]->GetStripe(1).m_aIndexes[0], 3);
   EXPECT_EQ(copy.m_aLoops.m_pData[0]->GetStripe(1).m_aParameters[0], 1.5);
-  EXPECT_EQ(copy.m_aThirdStripeSets.m_pData[0]->GetStripe(0).m_aParameters[0], 10.5);
-  EXPECT_EQ(copy.m_aInteriorStripeSets.m_pData[0]->GetCount(), 1u);
-  EXPECT_EQ(copy.m_aLoopMarkers[0], 1u);
+  EXPECT_EQ(copy.m_aIsoULines.m_pData[0]->GetStripe(0).m_aParameters[0], 10.5);
+  EXPECT_EQ(copy.m_aInnerWires.m_pData[0]->GetCount(), 1u);
+  EXPECT_EQ(copy.m_aLoopFlags[0], 1u);
   EXPECT_EQ(copy.m_aTriangles[0].m_aVertices[0].m_uiPoint, 0u);
   EXPECT_EQ(copy.m_aStripVertices[0].m_uiPoint, 0u);
   EXPECT_EQ(copy.m_oBoundingSphere.m_fRadius, 4.0f);
@@ -255,7 +255,7 @@ TEST(QmTessDataClone, AFaceCloneCopiesTheFaceAndSharesOnlyThePool) {
   ASSERT_NE(otherClone.Get(), nullptr);
   ChangeFace(static_cast<QmSolidFaceTessData&>(*otherClone.Get()));
   EXPECT_EQ(other->m_aLoops.m_pData[0]->GetStripe(1).m_aIndexes[0], 3);
-  EXPECT_EQ(other->m_aLoopMarkers[0], 1u);
+  EXPECT_EQ(other->m_aLoopFlags[0], 1u);
   EXPECT_EQ(other->m_aTriangles[0].m_aVertices[0].m_uiPoint, 0u);
   EXPECT_EQ(other->m_usStyle, 7u);
 

@@ -264,8 +264,8 @@ QmCstPtr<QmSolidFaceTessData> MakeFace(bool closed) {
   stripe->m_iNext = 4;
   loop->Add(stripe.Get());
   face->AddLoop(loop.Get());
-  face->m_aLoopMarkers.Append(1);
-  AddToCountedPtrArray(face->m_aThirdStripeSets, loop.Get());
+  face->m_aLoopFlags.Append(1);
+  AddToCountedPtrArray(face->m_aIsoULines, loop.Get());
   face->m_usCounter1 = 9;
   face->m_dParameter0 = 2.5;
   face->m_adValues[3] = 7.0;
@@ -299,12 +299,12 @@ void ExpectPartA(const QmSolidFaceTessData& a, const QmSolidFaceTessData& b, uin
   EXPECT_EQ(s.m_aParameters[5], 1.1);
   EXPECT_EQ(s.m_aFirstBoundary.GetCount(), 2u);
   EXPECT_EQ(s.m_ucKind, version >= 2331 ? 2u : 3u);
-  ASSERT_EQ(b.m_aLoopMarkers.GetCount(), 1u);
-  EXPECT_EQ(b.m_aLoopMarkers[0], 1u);
+  ASSERT_EQ(b.m_aLoopFlags.GetCount(), 1u);
+  EXPECT_EQ(b.m_aLoopFlags[0], 1u);
 }
 
 void ExpectRest(const QmSolidFaceTessData& a, const QmSolidFaceTessData& b, uint32_t version) {
-  EXPECT_EQ(b.m_aThirdStripeSets.m_uiCount, 1u);
+  EXPECT_EQ(b.m_aIsoULines.m_uiCount, 1u);
   EXPECT_EQ(b.m_usCounter1, 9u);
   ASSERT_EQ(b.m_aTriangles.GetCount(), 1u);
   EXPECT_EQ(b.m_aTriangles[0].m_aVertices[1].m_uiNormal, 6u);

@@ -80,7 +80,7 @@ struct BandFace {
     for (const Line& row : rows) {
       QmCstPtr<QmArrayOfStripes> set(new QmArrayOfStripes);
       set->Add(stripe(row, false).Get());
-      AddToCountedPtrArray(record->m_aInteriorStripeSets, set.Get());
+      AddToCountedPtrArray(record->m_aInnerWires, set.Get());
     }
   }
   QmgVector3d Point(uint32_t index) const {

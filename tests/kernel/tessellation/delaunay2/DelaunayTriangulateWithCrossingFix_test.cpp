@@ -44,7 +44,7 @@ TEST(DelaunayTriangulateWithCrossingFix, RegionsOfTheLastInteriorPolyline) {
   face->AddLoop(loop.Get());
   QmCstPtr<QmArrayOfStripes> cut(new QmArrayOfStripes);
   cut->Add(Stripe(*pool, {{0, 2}, {1, 2.5}, {3, 1.5}, {4, 2}}).Get());
-  AddToCountedPtrArray(face->m_aInteriorStripeSets, cut.Get());
+  AddToCountedPtrArray(face->m_aInnerWires, cut.Get());
   const uint8_t record = 1;
   QmTArray<uint32_t> regions;
   ASSERT_EQ(DelaunayTriangulateWithCrossingFix(face.Get(), plane.Get(), 0, 1.0, 0.1, false, nullptr, nullptr, nullptr,

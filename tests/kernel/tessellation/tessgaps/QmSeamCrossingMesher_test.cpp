@@ -95,7 +95,7 @@ struct MesherFixture {
     QmCstPtr<QmArrayOfStripes> loop(new QmArrayOfStripes);
     loop->Add(s.Get());
     face->AddLoop(loop.Get());
-    face->m_aLoopMarkers.Append(orientation);
+    face->m_aLoopFlags.Append(orientation);
     crossing.Append(crosses ? 1 : 0);
   }
   int32_t Mesh(uint32_t faceLoops = 2) {
