@@ -52,7 +52,7 @@ QmTessData* QmSolidFaceTessData::Clone() const {
 }
 
 void QmSolidFaceTessData::CopyContentInto(QmSolidFaceTessData& copy) const {
-  copy.m_usOuterLoopIndex = m_usOuterLoopIndex;
+  copy.m_usOuterLoop = m_usOuterLoop;
   copy.m_usStyle = m_usStyle;
   copy.m_usBackStyle = m_usBackStyle;
   copy.m_usBehaviour = m_usBehaviour;

@@ -60,7 +60,7 @@ class QM_KERNEL_API QmSolidFaceTessData : public QmTessData {
   // Chooses the outer loop from the tessellated loops: the first loop that
   // contains a UV point of every other loop, else the loop whose UV box
   // (boundary points included) has the longest diagonal (the earlier on a
-  // tie). 0 with m_usOuterLoopIndex set, or -1 (0xFFFFFFFF, the index left
+  // tie). 0 with m_usOuterLoop set, or -1 (0xFFFFFFFF, the index left
   // unknown) without loops.
   virtual uint32_t ComputeOuterLoopIndex();
   // Appends a loop (one more reference) to the boundary loops.
@@ -119,17 +119,17 @@ class QM_KERNEL_API QmSolidFaceTessData : public QmTessData {
   uint32_t m_auiIdentifiers[3] = {0, 0, 0};
   uint8_t m_ucOnClosedSurface = 0;
   uint8_t m_ucKind = 2;
-  double m_dParameter0 = -1.0;
-  double m_dParameter1 = -1.0;
+  double m_dParam1 = -1.0;
+  double m_dParam2 = -1.0;
   // The tessellators' counters, values and flag that the face record
   // carries beside its meshes.
-  uint16_t m_usCounter0 = 0;
-  uint16_t m_usCounter1 = 0;
-  double m_adValues[4] = {0.0, 0.0, 0.0, 0.0};
-  uint8_t m_ucValueFlag = 0;
+  uint16_t m_usCountU = 0;
+  uint16_t m_usCountV = 0;
+  double m_aParamBox[4] = {0.0, 0.0, 0.0, 0.0};
+  uint8_t m_bParamFlag = 0;
   QmBoundingSphere m_oBoundingSphere;
   // The index of the outer loop among the loops (0xFFFF: not known).
-  uint16_t m_usOuterLoopIndex = 0xFFFF;
+  uint16_t m_usOuterLoop = 0xFFFF;
   // The loop of the face each boundary run of the triangles follows.
   QmTArray<int> m_aLoopIndexes;
   // The interior point rows of the face (one stripe set per row or point

@@ -67,11 +67,11 @@ int32_t QmSolidFaceTessDataLClosed::ComputeOuterLoops() {
 }
 
 uint32_t QmSolidFaceTessDataLClosed::ComputeOuterLoopIndex() {
-  m_usOuterLoopIndex = 0xFFFF;
+  m_usOuterLoop = 0xFFFF;
   const uint32_t count = m_aClosingStripeSets.m_uiCount;
   if (count == 0) return 0xFFFFFFFFu;
   if (count == 1) {
-    m_usOuterLoopIndex = 0;
+    m_usOuterLoop = 0;
     return 0;
   }
   if (m_aSeamIndexes.m_uiCount == 0 && ComputeOuterLoops() != 0) return 0xFFFFFFFFu;
@@ -121,7 +121,7 @@ uint32_t QmSolidFaceTessDataLClosed::ComputeOuterLoopIndex() {
       uint32_t found = 0xFFFFFFFFu;
       FindLoopContainingUV(StripeUVAt(stripe, k), m_aLoops, found);
       if (found != 0xFFFFFFFFu) {
-        m_usOuterLoopIndex = static_cast<uint16_t>(found);
+        m_usOuterLoop = static_cast<uint16_t>(found);
         return 0;
       }
     }

@@ -120,14 +120,14 @@ void WriteFace(const QmSolidFaceTessData& f, QmSerialization& w, const QmTessWri
     WriteStripeSets(f.m_aWorkLoops, w);
     WriteStripeSets(f.m_aIsoULines, w);
     WriteStripeSets(f.m_aIsoVLines, w);
-    w.WriteUnsignedInteger(f.m_usCounter0);
-    w.WriteUnsignedInteger(f.m_usCounter1);
+    w.WriteUnsignedInteger(f.m_usCountU);
+    w.WriteUnsignedInteger(f.m_usCountV);
     if (version >= QmComputedTessRecords::kExtraValuesVersion) {
-      w.WriteDouble(f.m_dParameter0);
-      w.WriteDouble(f.m_dParameter1);
+      w.WriteDouble(f.m_dParam1);
+      w.WriteDouble(f.m_dParam2);
       w.WriteUnsignedInteger(QmSolidFaceTessData::GetProcessMaximum());
-      for (double v : f.m_adValues) w.WriteDouble(v);
-      w.WriteBit(f.m_ucValueFlag != 0);
+      for (double v : f.m_aParamBox) w.WriteDouble(v);
+      w.WriteBit(f.m_bParamFlag != 0);
     }
     const uint32_t triangles = f.m_aTriangles.GetCount();
     w.WriteUnsignedInteger(triangles);
@@ -193,18 +193,18 @@ int ReadFace(QmSolidFaceTessData& f, QmDeserialization& r, const QmTessReadMode&
         !ReadCountedStripeSets(f.m_aIsoVLines, r) || !r.ReadUnsignedInteger(&c0) ||
         !r.ReadUnsignedInteger(&c1))
       return Fail(r);
-    f.m_usCounter0 = static_cast<uint16_t>(c0);
-    f.m_usCounter1 = static_cast<uint16_t>(c1);
+    f.m_usCountU = static_cast<uint16_t>(c0);
+    f.m_usCountV = static_cast<uint16_t>(c1);
     if (version >= QmComputedTessRecords::kExtraValuesVersion) {
       uint32_t maximum = 0;
       bool flag = false;
-      if (!r.ReadDouble(&f.m_dParameter0) || !r.ReadDouble(&f.m_dParameter1) || !r.ReadUnsignedInteger(&maximum))
+      if (!r.ReadDouble(&f.m_dParam1) || !r.ReadDouble(&f.m_dParam2) || !r.ReadUnsignedInteger(&maximum))
         return Fail(r);
       QmSolidFaceTessData::SetProcessMaximum(static_cast<uint16_t>(maximum));
-      for (double& v : f.m_adValues)
+      for (double& v : f.m_aParamBox)
         if (!r.ReadDouble(&v)) return Fail(r);
       if (!r.ReadBit(&flag)) return Fail(r);
-      f.m_ucValueFlag = flag ? 1 : 0;
+      f.m_bParamFlag = flag ? 1 : 0;
     }
     uint32_t triangles = 0;
     if (!r.ReadUnsignedInteger(&triangles) ||

@@ -137,7 +137,7 @@ uint32_t TessellateFaceDomain(const QmgSurface& surface, uint32_t faceIndex, boo
   }
   QmCstPtr<QmSolidFaceTessData> faceTess(new QmSolidFaceTessData(pool, 1, QmSolidFaceTessData::kNoStyle,
                                                                  QmSolidFaceTessData::kNoStyle));
-  faceTess->m_usOuterLoopIndex = 0;
+  faceTess->m_usOuterLoop = 0;
   const QmgDomain d = surface.GetDomain();
   // An unbounded direction has no side to tessellate.
   if (!IsUsableBound(d.m_min.m_dX) || !IsUsableBound(d.m_min.m_dY) || !IsUsableBound(d.m_max.m_dX) ||

@@ -42,7 +42,7 @@ void Record(const char* name) {
 // variantA: the path without gaps (no body: -1).
 int32_t SyncOuterLoop(QmFace& face, QmSolidFaceTessData& result, QmBrepData* body, bool variantA) {
   if (face.GetOuterLoopIndex() != kUnknown) {
-    result.m_usOuterLoopIndex = face.GetOuterLoopIndex();
+    result.m_usOuterLoop = face.GetOuterLoopIndex();
     return 0;
   }
   const uint32_t status = result.ComputeOuterLoopIndex();
@@ -52,7 +52,7 @@ int32_t SyncOuterLoop(QmFace& face, QmSolidFaceTessData& result, QmBrepData* bod
     return -1;
   }
   if (body != nullptr) body->GetConnexes();
-  face.SetOuterLoopIndex(static_cast<int16_t>(result.m_usOuterLoopIndex));
+  face.SetOuterLoopIndex(static_cast<int16_t>(result.m_usOuterLoop));
   return 0;
 }
 
@@ -218,7 +218,7 @@ int32_t TessellateFaceWithGapFilling(QmFace& face, QmTopoContext& context, QmShe
       closed = new QmSolidFaceTessDataLClosed;
       closed->SetPoolOfPoints(&pool);
       out = closed;
-            closed->m_usOuterLoopIndex = computedOuter >= 0 ? static_cast<uint16_t>(computedOuter) : kUnknown;
+            closed->m_usOuterLoop = computedOuter >= 0 ? static_cast<uint16_t>(computedOuter) : kUnknown;
       QmArrayBase<QmCstPtr<QmArrayOfStripes>> loopArrays;
       for (uint32_t i = 0; i < n; ++i) {
         closed->AddLoop(first[i].Get());

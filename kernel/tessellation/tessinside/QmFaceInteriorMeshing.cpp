@@ -184,11 +184,11 @@ int TessellateInsideOnSurface(const QmgSurface& surface, const QmGraphicParamete
   if (surface.IsKindOf(kQmgTypeCone) || surface.IsKindOf(kQmgTypeCylinder)) {
     const bool swap = surface.HasReversedOrientation();
     if (surface.IsKindOf(kQmgTypeCylinder) && face->m_aLoops.m_uiCount > kManyLoops) {
-      face->m_usCounter0 = swap ? 1 : 65535;
-      face->m_usCounter1 = swap ? 65535 : 1;
+      face->m_usCountU = swap ? 1 : 65535;
+      face->m_usCountV = swap ? 65535 : 1;
     } else {
-      face->m_usCounter0 = swap ? 1 : 1000;
-      face->m_usCounter1 = swap ? 1000 : 1;
+      face->m_usCountU = swap ? 1 : 1000;
+      face->m_usCountV = swap ? 1000 : 1;
       return 0;
     }
   }
@@ -233,8 +233,8 @@ int TessellateInsideOnSurface(const QmgSurface& surface, const QmGraphicParamete
     status = MeshDomainWithIsoGrid(surface, request, *face, d, closedU, closedV, totalU, totalV);
     if (status != 0) return status;
   }
-  if (face->m_usCounter0 == 0) face->m_usCounter0 = Low16(totalU);
-  if (face->m_usCounter1 == 0) face->m_usCounter1 = Low16(totalV);
+  if (face->m_usCountU == 0) face->m_usCountU = Low16(totalU);
+  if (face->m_usCountV == 0) face->m_usCountV = Low16(totalV);
   return 0;
 }
 

@@ -47,7 +47,7 @@ void ClampToSurface(QmgDomain& box, const QmgDomain& s) {
 // The face tolerance the driver stores in the record (its second value);
 // a record without one uses the loop tolerance of 1e-6.
 double FaceTolerance(const QmSolidFaceTessData& face) {
-  return face.m_adValues[1] > 0.0 ? face.m_adValues[1] : 1e-6;
+  return face.m_aParamBox[1] > 0.0 ? face.m_aParamBox[1] : 1e-6;
 }
 
 }  // namespace

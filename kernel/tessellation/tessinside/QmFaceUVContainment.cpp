@@ -66,6 +66,6 @@ bool IsUVPointInsideFace(QmSolidFaceTessData& face, const QmgVector2d& point) {
     inside = static_cast<int>(i);
   }
   if (inside < 0) return false;
-  if (face.m_usOuterLoopIndex == kUnknownLoop) face.m_usOuterLoopIndex = static_cast<uint16_t>(inside);
+  if (face.m_usOuterLoop == kUnknownLoop) face.m_usOuterLoop = static_cast<uint16_t>(inside);
   return true;
 }

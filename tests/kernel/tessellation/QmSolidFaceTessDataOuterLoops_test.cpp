@@ -24,13 +24,13 @@ TEST(QmSolidFaceTessDataOuterLoops, SingleAndSideBySideRegionsAreOuterLoops) {
   QmCstPtr<QmSolidFaceTessDataLClosed> face(new QmSolidFaceTessDataLClosed);
   EXPECT_EQ(face->ComputeOuterLoops(), -1);
   EXPECT_EQ(face->ComputeOuterLoopIndex(), -1);
-  EXPECT_EQ(face->m_usOuterLoopIndex, 0xFFFF);
+  EXPECT_EQ(face->m_usOuterLoop, 0xFFFF);
 
   AddToCountedPtrArray(face->m_aClosingStripeSets, Loop({{0, 0}, {1, 0}, {1, 1}}).Get());
   EXPECT_EQ(face->ComputeOuterLoops(), 0);
   EXPECT_EQ(std::vector<int>(face->m_aSeamIndexes.GetData(), face->m_aSeamIndexes.GetData() + 1), std::vector<int>{0});
   EXPECT_EQ(face->ComputeOuterLoopIndex(), 0);
-  EXPECT_EQ(face->m_usOuterLoopIndex, 0);
+  EXPECT_EQ(face->m_usOuterLoop, 0);
 
   AddToCountedPtrArray(face->m_aClosingStripeSets, Loop({{5, 0}, {6, 0}, {6, 1}}).Get());
   EXPECT_EQ(face->ComputeOuterLoops(), 0);
@@ -47,7 +47,7 @@ TEST(QmSolidFaceTessDataOuterLoops, TheOuterLoopIsFoundFromTheLowestPoint) {
   face->AddLoop(Loop({{0, 9}}).Get());
   face->AddLoop(Loop({{6, 0}}).Get());
   EXPECT_EQ(face->ComputeOuterLoopIndex(), 0);
-  EXPECT_EQ(face->m_usOuterLoopIndex, 1);
+  EXPECT_EQ(face->m_usOuterLoop, 1);
 
   // Regions made only of seam and domain points: no loop entry, -1.
   QmCstPtr<QmSolidFaceTessDataLClosed> bare(new QmSolidFaceTessDataLClosed);
@@ -55,7 +55,7 @@ TEST(QmSolidFaceTessDataOuterLoops, TheOuterLoopIsFoundFromTheLowestPoint) {
   AddToCountedPtrArray(bare->m_aClosingStripeSets, Loop({{5, 0}, {6, 0}, {6, 1}}).Get());
   bare->AddLoop(Loop({{3, 3}}).Get());
   EXPECT_EQ(bare->ComputeOuterLoopIndex(), -1);
-  EXPECT_EQ(bare->m_usOuterLoopIndex, 0xFFFF);
+  EXPECT_EQ(bare->m_usOuterLoop, 0xFFFF);
 }
 
 TEST(QmSolidFaceTessDataOuterLoops, FaceBoxComesFromStripesOrTriangles) {

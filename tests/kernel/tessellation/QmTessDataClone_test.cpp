@@ -105,7 +105,7 @@ QmArrayOfStripes* MakeLoop(std::initializer_list<std::initializer_list<int>> str
 // A face with every member the clone carries set to a value of its own.
 void FillFace(QmSolidFaceTessData& face) {
   face.m_ucSameSense = 0;
-  face.m_usOuterLoopIndex = 1;
+  face.m_usOuterLoop = 1;
   face.m_usStyle = 7;
   face.m_usBackStyle = 8;
   face.m_usBehaviour = 9;
@@ -130,10 +130,10 @@ void FillFace(QmSolidFaceTessData& face) {
   face.m_aLoopIndexes.Append(1);
   // The tessellators' own values, which a clone does not take.
   face.m_ucKind = 1;
-  face.m_usCounter0 = 5, face.m_usCounter1 = 6;
-  face.m_dParameter0 = 0.5, face.m_dParameter1 = 0.75;
-  face.m_adValues[2] = 3.0;
-  face.m_ucValueFlag = 1;
+  face.m_usCountU = 5, face.m_usCountV = 6;
+  face.m_dParam1 = 0.5, face.m_dParam2 = 0.75;
+  face.m_aParamBox[2] = 3.0;
+  face.m_bParamFlag = 1;
 }
 
 // The loop lists hold equal stripes, none of them the same object.
@@ -168,7 +168,7 @@ void ExpectSameLoopsNotShared(const QmArrayBase<QmCstPtr<QmArrayOfStripes>>& a,
 void ExpectFaceCopy(const QmSolidFaceTessData& source, const QmSolidFaceTessData& copy) {
   EXPECT_EQ(copy.GetPoolOfPoints(), source.GetPoolOfPoints());
   EXPECT_EQ(copy.m_ucSameSense, 0u);
-  EXPECT_EQ(copy.m_usOuterLoopIndex, 1u);
+  EXPECT_EQ(copy.m_usOuterLoop, 1u);
   EXPECT_EQ(copy.m_usStyle, 7u);
   EXPECT_EQ(copy.m_usBackStyle, 8u);
   EXPECT_EQ(copy.m_usBehaviour, 9u);
@@ -204,12 +204,12 @@ void ExpectFaceCopy(const QmSolidFaceTessData& source, const QmSolidFaceTessData
   EXPECT_EQ(a.GetCount(), b.GetCount());
   // The tessellators' values are the defaults.
   EXPECT_EQ(copy.m_ucKind, 2u);
-  EXPECT_EQ(copy.m_usCounter0, 0u);
-  EXPECT_EQ(copy.m_usCounter1, 0u);
-  EXPECT_EQ(copy.m_dParameter0, -1.0);
-  EXPECT_EQ(copy.m_dParameter1, -1.0);
-  EXPECT_EQ(copy.m_adValues[2], 0.0);
-  EXPECT_EQ(copy.m_ucValueFlag, 0u);
+  EXPECT_EQ(copy.m_usCountU, 0u);
+  EXPECT_EQ(copy.m_usCountV, 0u);
+  EXPECT_EQ(copy.m_dParam1, -1.0);
+  EXPECT_EQ(copy.m_dParam2, -1.0);
+  EXPECT_EQ(copy.m_aParamBox[2], 0.0);
+  EXPECT_EQ(copy.m_bParamFlag, 0u);
 }
 
 // Changing the source after the clone leaves the clone as it was.

@@ -266,10 +266,10 @@ QmCstPtr<QmSolidFaceTessData> MakeFace(bool closed) {
   face->AddLoop(loop.Get());
   face->m_aLoopFlags.Append(1);
   AddToCountedPtrArray(face->m_aIsoULines, loop.Get());
-  face->m_usCounter1 = 9;
-  face->m_dParameter0 = 2.5;
-  face->m_adValues[3] = 7.0;
-  face->m_ucValueFlag = 1;
+  face->m_usCountV = 9;
+  face->m_dParam1 = 2.5;
+  face->m_aParamBox[3] = 7.0;
+  face->m_bParamFlag = 1;
   QmFaceTriangle t;
   t.m_aVertices[1] = QmFaceVertex{3, 6};
   face->m_aTriangles.Append(t);
@@ -305,13 +305,13 @@ void ExpectPartA(const QmSolidFaceTessData& a, const QmSolidFaceTessData& b, uin
 
 void ExpectRest(const QmSolidFaceTessData& a, const QmSolidFaceTessData& b, uint32_t version) {
   EXPECT_EQ(b.m_aIsoULines.m_uiCount, 1u);
-  EXPECT_EQ(b.m_usCounter1, 9u);
+  EXPECT_EQ(b.m_usCountV, 9u);
   ASSERT_EQ(b.m_aTriangles.GetCount(), 1u);
   EXPECT_EQ(b.m_aTriangles[0].m_aVertices[1].m_uiNormal, 6u);
   if (version >= 5159) {
-    EXPECT_EQ(b.m_dParameter0, 2.5);
-    EXPECT_EQ(b.m_adValues[3], 7.0);
-    EXPECT_EQ(b.m_ucValueFlag, 1u);
+    EXPECT_EQ(b.m_dParam1, 2.5);
+    EXPECT_EQ(b.m_aParamBox[3], 7.0);
+    EXPECT_EQ(b.m_bParamFlag, 1u);
   }
   EXPECT_EQ(b.m_aStripLengths.GetCount(), version >= 4127 ? 1u : 0u);
   EXPECT_EQ(b.m_ucKind, version >= 4127 ? a.m_ucKind : 2u);

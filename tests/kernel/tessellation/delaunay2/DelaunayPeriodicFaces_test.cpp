@@ -181,8 +181,8 @@ TEST(DelaunayPeriodicFaces, BandsWithoutSeamInTheirLoopsMeshWatertight) {
   for (const BandCase& c : Cases()) {
     SCOPED_TRACE(c.name);
     BandFace face(*c.surface, c.loops, c.rows);
-    face.record->m_usCounter0 = c.uSamples;
-    face.record->m_usCounter1 = c.vSamples;
+    face.record->m_usCountU = c.uSamples;
+    face.record->m_usCountV = c.vSamples;
     QmTArray<float> uvPairs;
     QmTArray<uint32_t> uvIndices;
     ASSERT_EQ(DelaunayTriangulateWithCrossingFix(face.record.Get(), c.surface.Get(), 0, 1.0, 0.01, false, nullptr,

@@ -96,8 +96,8 @@ TEST(DelaunayTriangulateWithCrossingFix, APlanarRingIsMeshedFromItsLoopPointsAlo
     ASSERT_EQ(QmgPlane::Create(frame, &plane), 0u);
     QmCstPtr<QmNormalizedPoolOfPoints> pool(new QmNormalizedPoolOfPoints);
     QmCstPtr<QmSolidFaceTessData> face(new QmSolidFaceTessData(pool.Get(), 1, 0, 0));
-    face->m_usCounter0 = c.counterU;
-    face->m_usCounter1 = c.counterV;
+    face->m_usCountU = c.counterU;
+    face->m_usCountV = c.counterV;
     // Each circle one stripe, closed on its first point; the hole clockwise.
     auto circle = [&](double r, uint32_t n, bool clockwise) {
       std::vector<std::pair<double, double>> uv;

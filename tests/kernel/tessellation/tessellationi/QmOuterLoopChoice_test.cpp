@@ -37,7 +37,7 @@ TEST(OuterLoopChoice, DisjointLoopsChooseTheLongestUVDiagonalTheEarlierOnATie) {
     QmSolidFaceTessData faceTess;
     for (const auto& [x, size] : c.squares) AddLoopToFaceTess(faceTess, Square(x, size).Get(), 1);
     EXPECT_EQ(faceTess.ComputeOuterLoopIndex(), 0u);
-    EXPECT_EQ(faceTess.m_usOuterLoopIndex, c.outer);
+    EXPECT_EQ(faceTess.m_usOuterLoop, c.outer);
   }
 }
 
@@ -50,14 +50,14 @@ TEST(OuterLoopChoice, BoundaryPointsCountInTheSize) {
   AddLoopToFaceTess(faceTess, small.Get(), 1);
   AddLoopToFaceTess(faceTess, Square(20, 5).Get(), 1);
   EXPECT_EQ(faceTess.ComputeOuterLoopIndex(), 0u);
-  EXPECT_EQ(faceTess.m_usOuterLoopIndex, 0u);
+  EXPECT_EQ(faceTess.m_usOuterLoop, 0u);
 }
 
 TEST(OuterLoopChoice, NoLoopLeavesTheIndexUnknown) {
   QmSolidFaceTessData faceTess;
-  faceTess.m_usOuterLoopIndex = 3;
+  faceTess.m_usOuterLoop = 3;
   EXPECT_EQ(faceTess.ComputeOuterLoopIndex(), 0xFFFFFFFFu);
-  EXPECT_EQ(faceTess.m_usOuterLoopIndex, 0xFFFFu);
+  EXPECT_EQ(faceTess.m_usOuterLoop, 0xFFFFu);
 }
 
 }  // namespace

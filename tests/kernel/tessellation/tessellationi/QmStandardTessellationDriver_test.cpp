@@ -89,7 +89,7 @@ TEST_F(StandardDriver, PlaneWithoutLoopsBecomesOneLoopOfFourSides) {
   ASSERT_EQ(faceTess->m_aLoops.m_uiCount, 1u);
   EXPECT_EQ(faceTess->m_aLoops.m_pData[0]->GetCount(), 4u);
   EXPECT_EQ(faceTess->m_aLoopFlags.GetCount(), 1u);
-  EXPECT_EQ(faceTess->m_usOuterLoopIndex, 0u);
+  EXPECT_EQ(faceTess->m_usOuterLoop, 0u);
   // The four corners, once each, in the pool all faces share.
   EXPECT_EQ(result.GetPoolOfPoints(), faceTess->GetPoolOfPoints());
   EXPECT_EQ(faceTess->GetPoolOfPoints()->GetCoordinates()->GetCount(), 12u);

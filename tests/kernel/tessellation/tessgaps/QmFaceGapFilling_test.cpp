@@ -179,7 +179,7 @@ TEST_F(QmFaceGapFilling, TheLateralCylinderFaceClosesItsLoopFromSharedEdges) {
     const QmStripe& last = loop.GetStripe(loop.GetCount() - 1);
     EXPECT_EQ(StripeIndexAt(last, StripeEntryCount(last) - 1), StripeIndexAt(loop.GetStripe(0), 0));
     ExpectOnSurface(*result, *face->GetSurface());
-    EXPECT_EQ(result->m_usOuterLoopIndex, 0);
+    EXPECT_EQ(result->m_usOuterLoop, 0);
   }
 }
 

@@ -44,8 +44,8 @@ TEST(QmFaceInteriorMeshing, FixedAnswersOfPlanesConesAndCylinders) {
   for (const Case& c : cases) {
     auto face = facetest::Face({facetest::Rectangle(0, 0, 90, 1)});
     EXPECT_EQ(TessellateFaceInside(face.Get(), *c.surface, Lvalue(Request(0.01, 40.0))), 0u) << c.name;
-    EXPECT_EQ(face->m_usCounter0, c.u) << c.name;
-    EXPECT_EQ(face->m_usCounter1, c.v) << c.name;
+    EXPECT_EQ(face->m_usCountU, c.u) << c.name;
+    EXPECT_EQ(face->m_usCountV, c.v) << c.name;
     EXPECT_EQ(face->m_aInnerWires.m_uiCount, 0u) << c.name;
   }
   // A cylinder face with more than 100 loops goes on to the iso grid with
@@ -53,8 +53,8 @@ TEST(QmFaceInteriorMeshing, FixedAnswersOfPlanesConesAndCylinders) {
   auto many = facetest::Face({});
   for (int i = 0; i < 101; ++i) many->AddLoop(facetest::Loop(facetest::Rectangle(i, 0, i + 0.5, 1)).Get());
   TessellateFaceInside(many.Get(), *cylinder, Lvalue(Request(0.01, 40.0)));
-  EXPECT_EQ(many->m_usCounter0, 65535);
-  EXPECT_EQ(many->m_usCounter1, 1);
+  EXPECT_EQ(many->m_usCountU, 65535);
+  EXPECT_EQ(many->m_usCountV, 1);
 }
 
 TEST(QmFaceInteriorMeshing, ANullRecordIsRefused) {
@@ -73,8 +73,8 @@ TEST(QmFaceInteriorMeshing, WholeSphereFaceGetsItsGrid) {
   const QmArrayOfStripes& set = *face->m_aInnerWires.m_pData[0];
   ASSERT_EQ(set.GetCount(), 4u);
   EXPECT_EQ(set.GetStripe(1).m_aIndexes.GetCount(), 7u);
-  EXPECT_EQ(face->m_usCounter0, 1);
-  EXPECT_EQ(face->m_usCounter1, 1);
+  EXPECT_EQ(face->m_usCountU, 1);
+  EXPECT_EQ(face->m_usCountV, 1);
 }
 
 // Three vertical lines of a cylinder at 0, 30 and 60 degrees, framed by
@@ -207,8 +207,8 @@ TEST(QmFaceInteriorMeshing, TheGenericGridPutsLinesOfSurfacePointsInsideTheDomai
   auto face = facetest::Face({facetest::Rectangle(d.m_min.m_dX, d.m_min.m_dY, d.m_max.m_dX, d.m_max.m_dY)});
   QmGraphicParameters request = Request(0.01, 20.0);
   ASSERT_EQ(TessellateFaceInside(face.Get(), *extrusion, request), 0u);
-  EXPECT_NE(face->m_usCounter0, 0);
-  EXPECT_NE(face->m_usCounter1, 0);
+  EXPECT_NE(face->m_usCountU, 0);
+  EXPECT_NE(face->m_usCountV, 0);
   ASSERT_GE(face->m_aInnerWires.m_uiCount, 2u);
   size_t points = 0;
   for (uint32_t k = 0; k < face->m_aInnerWires.m_uiCount; ++k) {

@@ -45,17 +45,17 @@ TEST(QmFaceUVContainment, PointsAgainstAFaceWithAHole) {
     EXPECT_EQ(IsUVPointInsideLoop(*face, 0, c.point), c.inOuter) << c.name;
     EXPECT_EQ(IsUVPointInsideLoop(*face, 1, c.point), c.inHole) << c.name;
     EXPECT_EQ(IsUVPointInsideFace(*face, c.point), c.inFace) << c.name;
-    EXPECT_EQ(face->m_usOuterLoopIndex, c.inFace ? 0 : 0xFFFF) << c.name;
+    EXPECT_EQ(face->m_usOuterLoop, c.inFace ? 0 : 0xFFFF) << c.name;
   }
 }
 
 TEST(QmFaceUVContainment, OuterLoopIsSetOnlyWhenUnknown) {
   auto face = Face({Rectangle(4, 4, 6, 6), Rectangle(0, 0, 10, 10)});
   ASSERT_TRUE(IsUVPointInsideFace(*face, QmgVector2d(1, 1)));
-  EXPECT_EQ(face->m_usOuterLoopIndex, 1);
-  face->m_usOuterLoopIndex = 7;
+  EXPECT_EQ(face->m_usOuterLoop, 1);
+  face->m_usOuterLoop = 7;
   ASSERT_TRUE(IsUVPointInsideFace(*face, QmgVector2d(1, 1)));
-  EXPECT_EQ(face->m_usOuterLoopIndex, 7);
+  EXPECT_EQ(face->m_usOuterLoop, 7);
 }
 
 TEST(QmFaceUVContainment, DegenerateLoopsContainNothing) {

@@ -86,8 +86,8 @@ TEST(QmSphereTorusInteriorGrid, FullSphereHasEachPoleOnceAndNoPointOnTheSeam) {
   auto face = facetest::Face({});
   // 45 degrees: 8 subdivisions round the sphere, 4 from pole to pole.
   ASSERT_EQ(TessellateSphereInside(*sphere, sphere->GetDomain(), Request(100.0, 45.0), *face, true, false), 0);
-  EXPECT_EQ(face->m_usCounter0, 1);
-  EXPECT_EQ(face->m_usCounter1, 1);
+  EXPECT_EQ(face->m_usCountU, 1);
+  EXPECT_EQ(face->m_usCountV, 1);
   ASSERT_EQ(face->m_aInnerWires.m_uiCount, 1u);
   const QmArrayOfStripes& set = *face->m_aInnerWires.m_pData[0];
   // The pole stripe, then rows of constant v at -45, 0 and 45 degrees,
@@ -133,8 +133,8 @@ TEST(QmSphereTorusInteriorGrid, FullTorusGridIsOnTheSurfaceWithoutRepeats) {
   auto torus = Torus(3.0, 1.0);
   auto face = facetest::Face({});
   ASSERT_EQ(TessellateTorusInside(*torus, torus->GetDomain(), Request(100.0, 45.0), *face, true, true), 0);
-  EXPECT_EQ(face->m_usCounter0, 8);
-  EXPECT_EQ(face->m_usCounter1, 8);
+  EXPECT_EQ(face->m_usCountU, 8);
+  EXPECT_EQ(face->m_usCountV, 8);
   const auto points = InteriorPoints(*face);
   // Off both seams: 7 x 7.
   EXPECT_EQ(points.size(), 49u);
