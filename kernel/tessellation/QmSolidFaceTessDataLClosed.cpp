@@ -8,7 +8,7 @@ QM_CHECK_IDENTITY(QmSolidFaceTessDataLClosed, QmSolidFaceTessData);
 QmSolidFaceTessDataLClosed::QmSolidFaceTessDataLClosed()
     : QmSolidFaceTessData(nullptr, 1, kNoStyle, kNoStyle) {}
 
-QmSolidFaceTessDataLClosed::~QmSolidFaceTessDataLClosed() { ClearCountedPtrArray(m_aClosingStripeSets); }
+QmSolidFaceTessDataLClosed::~QmSolidFaceTessDataLClosed() { ClearCountedPtrArray(m_aClosedLoops); }
 
 uint32_t QmSolidFaceTessDataLClosed::GetStyleIndexes(QmTArray<uint16_t>& out) const {
   out = m_aStyleIndexes;
@@ -43,11 +43,11 @@ QmTessData* QmSolidFaceTessDataLClosed::Clone() const {
     copy->SetPoolOfPoints(m_pPoolOfPoints.Get());
     copy->m_ucSameSense = m_ucSameSense;
     CopyContentInto(*copy);
-    for (uint32_t i = 0; i < m_aClosingStripeSets.m_uiCount; ++i) {
-      const QmArrayOfStripes* loop = m_aClosingStripeSets.m_pData[i].Get();
+    for (uint32_t i = 0; i < m_aClosedLoops.m_uiCount; ++i) {
+      const QmArrayOfStripes* loop = m_aClosedLoops.m_pData[i].Get();
       QmArrayOfStripes* own = loop != nullptr ? CounterpartOf(loop, *this, *copy) : nullptr;
       if (own == nullptr && loop != nullptr) own = loop->CloneStripes();
-      AddToCountedPtrArray(copy->m_aClosingStripeSets, own);
+      AddToCountedPtrArray(copy->m_aClosedLoops, own);
     }
     copy->m_aSeamIndexes = m_aSeamIndexes;
     copy->m_aullSeam[0] = m_aullSeam[0];

@@ -42,7 +42,7 @@ class QM_KERNEL_API QmSolidFaceTessDataLClosed : public QmSolidFaceTessData {
   // closed UV regions of loops that cross the seam, and the other loops),
   // the indexes of the outer ones among them, and 1 when the first closed
   // loop is the rectangle of the face's domain.
-  QmArrayBase<QmCstPtr<QmArrayOfStripes>> m_aClosingStripeSets;
+  QmArrayBase<QmCstPtr<QmArrayOfStripes>> m_aClosedLoops;
   QmTArray<int> m_aSeamIndexes;
   uint8_t m_ucSeamFlags = 0;
   // 1 when the first closed loop is the rectangle of the whole domain (the

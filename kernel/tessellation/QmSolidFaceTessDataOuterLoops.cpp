@@ -40,15 +40,15 @@ int CompareByFirstValue(const void* a, const void* b) {
 
 namespace {
 const QmArrayOfStripes& ClosedLoop(const QmSolidFaceTessDataLClosed& face, uint32_t i) {
-  if (i >= face.m_aClosingStripeSets.m_uiCount || !face.m_aClosingStripeSets.m_pData[i])
+  if (i >= face.m_aClosedLoops.m_uiCount || !face.m_aClosedLoops.m_pData[i])
     ThrowStrongAssertFailed();
-  return *face.m_aClosingStripeSets.m_pData[i];
+  return *face.m_aClosedLoops.m_pData[i];
 }
 }  // namespace
 
 int32_t QmSolidFaceTessDataLClosed::ComputeOuterLoops() {
   m_aSeamIndexes.m_uiCount = 0;
-  const uint32_t count = m_aClosingStripeSets.m_uiCount;
+  const uint32_t count = m_aClosedLoops.m_uiCount;
   if (count == 0) return -1;
   if (count == 1) {
     m_aSeamIndexes.Append(0);
@@ -68,7 +68,7 @@ int32_t QmSolidFaceTessDataLClosed::ComputeOuterLoops() {
 
 uint32_t QmSolidFaceTessDataLClosed::ComputeOuterLoopIndex() {
   m_usOuterLoop = 0xFFFF;
-  const uint32_t count = m_aClosingStripeSets.m_uiCount;
+  const uint32_t count = m_aClosedLoops.m_uiCount;
   if (count == 0) return 0xFFFFFFFFu;
   if (count == 1) {
     m_usOuterLoop = 0;

@@ -379,7 +379,7 @@ uint32_t QmComputedTessRecords::Serialize(const QmTessData& t, QmSerialization& 
     WriteFace(face, w, mode);
     if (closed && !(mode.m_bTessellationOnly && mode.m_uiTransferMode == 1)) {
       const auto& c = static_cast<const QmSolidFaceTessDataLClosed&>(t);
-      WriteStripeSets(c.m_aClosingStripeSets, w);
+      WriteStripeSets(c.m_aClosedLoops, w);
       w.WriteUnsignedInteger(c.m_aSeamIndexes.GetCount());
       for (uint32_t i = 0; i < c.m_aSeamIndexes.GetCount(); ++i) w.WriteInteger(c.m_aSeamIndexes.GetData()[i]);
     }
@@ -396,7 +396,7 @@ int QmComputedTessRecords::Deserialize(QmTessData& t, QmDeserialization& r, cons
   if (!IsClosedFace(t) || (mode.m_bServerStream && mode.m_uiTransferMode == 1)) return 1;
   auto& c = static_cast<QmSolidFaceTessDataLClosed&>(t);
   uint32_t n = 0;
-  if (!ReadCountedStripeSets(c.m_aClosingStripeSets, r) || !r.ReadUnsignedInteger(&n) ||
+  if (!ReadCountedStripeSets(c.m_aClosedLoops, r) || !r.ReadUnsignedInteger(&n) ||
       !ReadStreamArray(c.m_aSeamIndexes, n, [&r](int& v) {
         int32_t x = 0;
         if (!r.ReadInteger(&x)) return false;
@@ -438,10 +438,10 @@ void QmComputedTessRecords::WriteStripe(const QmStripe& s, QmSerialization& w) {
   w.WriteUnsignedInteger(n);
   for (uint32_t i = 0; i < n; ++i) w.WriteUnsignedInteger(static_cast<uint32_t>(s.m_aIndexes.GetData()[i]));
   WriteDoubles(w, s.m_aParameters, 2 * n);
-  w.WriteUnsignedInteger(s.m_aFirstBoundary.GetCount() / 2);
-  WriteDoubles(w, s.m_aFirstBoundary, s.m_aFirstBoundary.GetCount() / 2 * 2);
-  w.WriteUnsignedInteger(s.m_aSecondBoundary.GetCount() / 2);
-  WriteDoubles(w, s.m_aSecondBoundary, s.m_aSecondBoundary.GetCount() / 2 * 2);
+  w.WriteUnsignedInteger(s.m_aBoundaryStart.GetCount() / 2);
+  WriteDoubles(w, s.m_aBoundaryStart, s.m_aBoundaryStart.GetCount() / 2 * 2);
+  w.WriteUnsignedInteger(s.m_aBoundaryEnd.GetCount() / 2);
+  WriteDoubles(w, s.m_aBoundaryEnd, s.m_aBoundaryEnd.GetCount() / 2 * 2);
 }
 
 int QmComputedTessRecords::ReadStripe(QmStripe& s, QmDeserialization& r) {
@@ -459,8 +459,8 @@ int QmComputedTessRecords::ReadStripe(QmStripe& s, QmDeserialization& r) {
       }))
     return Fail(r);
   if (!ReadDoubles(r, s.m_aParameters, 2 * n) || !r.ReadUnsignedInteger(&first) || first > 0x7FFFFFFFu ||
-      !ReadDoubles(r, s.m_aFirstBoundary, 2 * first) || !r.ReadUnsignedInteger(&second) || second > 0x7FFFFFFFu ||
-      !ReadDoubles(r, s.m_aSecondBoundary, 2 * second))
+      !ReadDoubles(r, s.m_aBoundaryStart, 2 * first) || !r.ReadUnsignedInteger(&second) || second > 0x7FFFFFFFu ||
+      !ReadDoubles(r, s.m_aBoundaryEnd, 2 * second))
     return Fail(r);
   return 1;
 }

@@ -33,8 +33,8 @@ double LoopUVDiagonal(const QmArrayOfStripes& loop) {
   for (uint32_t s = 0; s < loop.GetCount(); ++s) {
     const QmStripe& stripe = loop.GetStripe(s);
     grow(stripe.m_aParameters);
-    grow(stripe.m_aFirstBoundary);
-    grow(stripe.m_aSecondBoundary);
+    grow(stripe.m_aBoundaryStart);
+    grow(stripe.m_aBoundaryEnd);
   }
   if (!any) return -1.0;
   return std::sqrt((uMax - uMin) * (uMax - uMin) + (vMax - vMin) * (vMax - vMin));

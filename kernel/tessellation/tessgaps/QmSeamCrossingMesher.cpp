@@ -323,7 +323,7 @@ struct Mesher {
     array->Add(region);
     uint8_t orientation = 0;
     if (ComputeStripesOrientation(*array, orientation) != 0) return;  // zero area: dropped
-    const uint32_t index = AddToCountedPtrArray(result.m_aClosingStripeSets, array.Get());
+    const uint32_t index = AddToCountedPtrArray(result.m_aClosedLoops, array.Get());
     result.m_aSeamIndexes.Append(static_cast<int>(index));
     regionsBuilt = true;
   }
@@ -412,7 +412,7 @@ struct Mesher {
           copy->Add(clone.Get());
         }
       }
-      AddToCountedPtrArray(result.m_aClosingStripeSets, copy.Get());
+      AddToCountedPtrArray(result.m_aClosedLoops, copy.Get());
       if (pool != nullptr) CloseLoopStripeChain(*copy, surface, domain, request, tolerance, *pool);
     }
   }

@@ -65,7 +65,7 @@ int ComputeFaceParameterDomains(const QmSolidFaceTessData& face, const QmgSurfac
     for (uint32_t i = 0; i < indexes.GetCount(); ++i) {
       if (indexes[i] < 0) ThrowStrongAssertFailed();
       QmgDomain box;
-      ForEachLoopUV(GetStripeSet(closed.m_aClosingStripeSets, static_cast<uint32_t>(indexes[i])),
+      ForEachLoopUV(GetStripeSet(closed.m_aClosedLoops, static_cast<uint32_t>(indexes[i])),
                     [&](double u, double v) { Extend(box, u, v); });
       if (!box.IsEmpty()) ClampToSurface(box, s);
       domains.Append(box);

@@ -26,13 +26,13 @@ TEST(QmSolidFaceTessDataOuterLoops, SingleAndSideBySideRegionsAreOuterLoops) {
   EXPECT_EQ(face->ComputeOuterLoopIndex(), -1);
   EXPECT_EQ(face->m_usOuterLoop, 0xFFFF);
 
-  AddToCountedPtrArray(face->m_aClosingStripeSets, Loop({{0, 0}, {1, 0}, {1, 1}}).Get());
+  AddToCountedPtrArray(face->m_aClosedLoops, Loop({{0, 0}, {1, 0}, {1, 1}}).Get());
   EXPECT_EQ(face->ComputeOuterLoops(), 0);
   EXPECT_EQ(std::vector<int>(face->m_aSeamIndexes.GetData(), face->m_aSeamIndexes.GetData() + 1), std::vector<int>{0});
   EXPECT_EQ(face->ComputeOuterLoopIndex(), 0);
   EXPECT_EQ(face->m_usOuterLoop, 0);
 
-  AddToCountedPtrArray(face->m_aClosingStripeSets, Loop({{5, 0}, {6, 0}, {6, 1}}).Get());
+  AddToCountedPtrArray(face->m_aClosedLoops, Loop({{5, 0}, {6, 0}, {6, 1}}).Get());
   EXPECT_EQ(face->ComputeOuterLoops(), 0);
   EXPECT_EQ(face->m_aSeamIndexes.GetCount(), 2u);
 }
@@ -42,8 +42,8 @@ TEST(QmSolidFaceTessDataOuterLoops, TheOuterLoopIsFoundFromTheLowestPoint) {
   // nearly as low, the one with the smaller u). The walk from there meets
   // (6, 0), an entry of the face's loop 1.
   QmCstPtr<QmSolidFaceTessDataLClosed> face(new QmSolidFaceTessDataLClosed);
-  AddToCountedPtrArray(face->m_aClosingStripeSets, Loop({{0, 0}, {1, 0}, {1, 1}}).Get());
-  AddToCountedPtrArray(face->m_aClosingStripeSets, Loop({{7, -1 + 1e-9}, {5, -1}, {6, 0}, {6, 1}}).Get());
+  AddToCountedPtrArray(face->m_aClosedLoops, Loop({{0, 0}, {1, 0}, {1, 1}}).Get());
+  AddToCountedPtrArray(face->m_aClosedLoops, Loop({{7, -1 + 1e-9}, {5, -1}, {6, 0}, {6, 1}}).Get());
   face->AddLoop(Loop({{0, 9}}).Get());
   face->AddLoop(Loop({{6, 0}}).Get());
   EXPECT_EQ(face->ComputeOuterLoopIndex(), 0);
@@ -51,8 +51,8 @@ TEST(QmSolidFaceTessDataOuterLoops, TheOuterLoopIsFoundFromTheLowestPoint) {
 
   // Regions made only of seam and domain points: no loop entry, -1.
   QmCstPtr<QmSolidFaceTessDataLClosed> bare(new QmSolidFaceTessDataLClosed);
-  AddToCountedPtrArray(bare->m_aClosingStripeSets, Loop({{0, 0}, {1, 0}, {1, 1}}).Get());
-  AddToCountedPtrArray(bare->m_aClosingStripeSets, Loop({{5, 0}, {6, 0}, {6, 1}}).Get());
+  AddToCountedPtrArray(bare->m_aClosedLoops, Loop({{0, 0}, {1, 0}, {1, 1}}).Get());
+  AddToCountedPtrArray(bare->m_aClosedLoops, Loop({{5, 0}, {6, 0}, {6, 1}}).Get());
   bare->AddLoop(Loop({{3, 3}}).Get());
   EXPECT_EQ(bare->ComputeOuterLoopIndex(), -1);
   EXPECT_EQ(bare->m_usOuterLoop, 0xFFFF);

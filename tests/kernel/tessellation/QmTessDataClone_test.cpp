@@ -93,10 +93,10 @@ QmArrayOfStripes* MakeLoop(std::initializer_list<std::initializer_list<int>> str
       stripe->m_aParameters.Append(p * 0.5);
       stripe->m_aParameters.Append(p * 0.25);
     }
-    stripe->m_aFirstBoundary.Append(1.5);
-    stripe->m_aFirstBoundary.Append(2.5);
-    stripe->m_aSecondBoundary.Append(-1.0);
-    stripe->m_aSecondBoundary.Append(-2.0);
+    stripe->m_aBoundaryStart.Append(1.5);
+    stripe->m_aBoundaryStart.Append(2.5);
+    stripe->m_aBoundaryEnd.Append(-1.0);
+    stripe->m_aBoundaryEnd.Append(-2.0);
     loop->Add(stripe);
   }
   return loop;
@@ -156,11 +156,11 @@ void ExpectSameLoopsNotShared(const QmArrayBase<QmCstPtr<QmArrayOfStripes>>& a,
       for (uint32_t i = 0; i < p.m_aIndexes.GetCount(); ++i) EXPECT_EQ(p.m_aIndexes[i], q.m_aIndexes[i]);
       ASSERT_EQ(p.m_aParameters.GetCount(), q.m_aParameters.GetCount());
       for (uint32_t i = 0; i < p.m_aParameters.GetCount(); ++i) EXPECT_EQ(p.m_aParameters[i], q.m_aParameters[i]);
-      ASSERT_EQ(p.m_aFirstBoundary.GetCount(), 2u);
-      ASSERT_EQ(q.m_aFirstBoundary.GetCount(), 2u);
-      ASSERT_EQ(q.m_aSecondBoundary.GetCount(), 2u);
-      EXPECT_EQ(q.m_aFirstBoundary[1], p.m_aFirstBoundary[1]);
-      EXPECT_EQ(q.m_aSecondBoundary[0], p.m_aSecondBoundary[0]);
+      ASSERT_EQ(p.m_aBoundaryStart.GetCount(), 2u);
+      ASSERT_EQ(q.m_aBoundaryStart.GetCount(), 2u);
+      ASSERT_EQ(q.m_aBoundaryEnd.GetCount(), 2u);
+      EXPECT_EQ(q.m_aBoundaryStart[1], p.m_aBoundaryStart[1]);
+      EXPECT_EQ(q.m_aBoundaryEnd[0], p.m_aBoundaryEnd[0]);
     }
   }
 }
@@ -272,8 +272,8 @@ TEST(QmTessDataClone, AClosedFaceCloneCopiesItsClosedLoopsAndSeam) {
   FillFace(*face);
   // The closed loops: the rectangle of the domain (its own stripes), then
   // the face's second loop itself, as the seam tessellation lists it.
-  AddToCountedPtrArray(face->m_aClosingStripeSets, MakeLoop({{40, 43}, {43, 46}}, 3));
-  AddToCountedPtrArray(face->m_aClosingStripeSets, face->m_aLoops.m_pData[1].Get());
+  AddToCountedPtrArray(face->m_aClosedLoops, MakeLoop({{40, 43}, {43, 46}}, 3));
+  AddToCountedPtrArray(face->m_aClosedLoops, face->m_aLoops.m_pData[1].Get());
   face->m_aSeamIndexes.Append(0);
   face->m_aullSeam[0] = 21, face->m_aullSeam[1] = 22;
   face->m_ucSeamFlags = 1;
@@ -285,9 +285,9 @@ TEST(QmTessDataClone, AClosedFaceCloneCopiesItsClosedLoopsAndSeam) {
   ASSERT_STREQ(clone->GetClassName(), "QmSolidFaceTessDataLClosed");
   auto& copy = static_cast<QmSolidFaceTessDataLClosed&>(*clone.Get());
   ExpectFaceCopy(*face, copy);
-  ExpectSameLoopsNotShared(face->m_aClosingStripeSets, copy.m_aClosingStripeSets);
+  ExpectSameLoopsNotShared(face->m_aClosedLoops, copy.m_aClosedLoops);
   // A closed loop that is one of the face's loops stays that loop.
-  EXPECT_EQ(copy.m_aClosingStripeSets.m_pData[1].Get(), copy.m_aLoops.m_pData[1].Get());
+  EXPECT_EQ(copy.m_aClosedLoops.m_pData[1].Get(), copy.m_aLoops.m_pData[1].Get());
   ASSERT_EQ(copy.m_aSeamIndexes.GetCount(), 1u);
   EXPECT_EQ(copy.m_aSeamIndexes[0], 0);
   EXPECT_EQ(copy.m_aullSeam[1], 22u);
@@ -298,9 +298,9 @@ TEST(QmTessDataClone, AClosedFaceCloneCopiesItsClosedLoopsAndSeam) {
   ASSERT_EQ(styles.GetCount(), 2u);
   EXPECT_EQ(styles[1], 5u);
 
-  face->m_aClosingStripeSets.m_pData[0]->GetStripe(0).m_aIndexes[0] = 99;
+  face->m_aClosedLoops.m_pData[0]->GetStripe(0).m_aIndexes[0] = 99;
   face->m_aSeamIndexes[0] = 3;
-  EXPECT_EQ(copy.m_aClosingStripeSets.m_pData[0]->GetStripe(0).m_aIndexes[0], 40);
+  EXPECT_EQ(copy.m_aClosedLoops.m_pData[0]->GetStripe(0).m_aIndexes[0], 40);
   EXPECT_EQ(copy.m_aSeamIndexes[0], 0);
 }
 

@@ -259,7 +259,7 @@ QmCstPtr<QmSolidFaceTessData> MakeFace(bool closed) {
   QmCstPtr<QmStripe> stripe(new QmStripe);
   for (int p : {0, 3, 6}) stripe->m_aIndexes.Append(p);
   for (double v : {0.0, 0.1, 0.5, 0.6, 1.0, 1.1}) stripe->m_aParameters.Append(v);
-  for (double v : {0.25, 0.75}) stripe->m_aFirstBoundary.Append(v);
+  for (double v : {0.25, 0.75}) stripe->m_aBoundaryStart.Append(v);
   stripe->m_ucKind = 2;
   stripe->m_iNext = 4;
   loop->Add(stripe.Get());
@@ -278,7 +278,7 @@ QmCstPtr<QmSolidFaceTessData> MakeFace(bool closed) {
   face->m_ucKind = 1;
   if (closed) {
     auto& c = static_cast<QmSolidFaceTessDataLClosed&>(*face);
-    AddToCountedPtrArray(c.m_aClosingStripeSets, loop.Get());
+    AddToCountedPtrArray(c.m_aClosedLoops, loop.Get());
     c.m_aSeamIndexes.Append(-4);
   }
   return face;
@@ -297,7 +297,7 @@ void ExpectPartA(const QmSolidFaceTessData& a, const QmSolidFaceTessData& b, uin
   EXPECT_EQ(s.m_aIndexes.GetCount(), 3u);
   EXPECT_EQ(s.m_aParameters.GetCount(), 6u);
   EXPECT_EQ(s.m_aParameters[5], 1.1);
-  EXPECT_EQ(s.m_aFirstBoundary.GetCount(), 2u);
+  EXPECT_EQ(s.m_aBoundaryStart.GetCount(), 2u);
   EXPECT_EQ(s.m_ucKind, version >= 2331 ? 2u : 3u);
   ASSERT_EQ(b.m_aLoopFlags.GetCount(), 1u);
   EXPECT_EQ(b.m_aLoopFlags[0], 1u);
@@ -344,7 +344,7 @@ TEST_F(PolyBrepDataRecord, FaceRecordsWholeAndInTwoParts) {
       EXPECT_EQ(QmSolidFaceTessData::GetProcessMaximum(), version >= 5159 ? 17u : 0u);
       if (closed) {
         const auto& c = static_cast<QmSolidFaceTessDataLClosed&>(*whole);
-        EXPECT_EQ(c.m_aClosingStripeSets.m_uiCount, 1u);
+        EXPECT_EQ(c.m_aClosedLoops.m_uiCount, 1u);
         ASSERT_EQ(c.m_aSeamIndexes.GetCount(), 1u);
         EXPECT_EQ(c.m_aSeamIndexes[0], -4);
       }

@@ -45,8 +45,8 @@ TEST(OuterLoopChoice, BoundaryPointsCountInTheSize) {
   QmSolidFaceTessData faceTess;
   QmCstPtr<QmArrayOfStripes> small = Square(0, 1);
   // Boundary points stretch the first loop's box beyond the second's.
-  small->GetStripe(0).m_aFirstBoundary.Append(-10.0);
-  small->GetStripe(0).m_aFirstBoundary.Append(-10.0);
+  small->GetStripe(0).m_aBoundaryStart.Append(-10.0);
+  small->GetStripe(0).m_aBoundaryStart.Append(-10.0);
   AddLoopToFaceTess(faceTess, small.Get(), 1);
   AddLoopToFaceTess(faceTess, Square(20, 5).Get(), 1);
   EXPECT_EQ(faceTess.ComputeOuterLoopIndex(), 0u);
