@@ -58,7 +58,7 @@ void QmSolidFaceTessData::CopyContentInto(QmSolidFaceTessData& copy) const {
   copy.m_usBehaviour = m_usBehaviour;
   for (uint32_t i = 0; i < 3; ++i) copy.m_auiIdentifiers[i] = m_auiIdentifiers[i];
   copy.m_ucOnClosedSurface = m_ucOnClosedSurface;
-  copy.m_oBoundingSphere = m_oBoundingSphere;
+  copy.m_sBoundingSphere = m_sBoundingSphere;
   CloneLoopList(m_aLoops, copy.m_aLoops);
   CloneLoopList(m_aIsoULines, copy.m_aIsoULines);
   CloneLoopList(m_aIsoVLines, copy.m_aIsoVLines);

@@ -127,7 +127,7 @@ class QM_KERNEL_API QmSolidFaceTessData : public QmTessData {
   uint16_t m_usCountV = 0;
   double m_aParamBox[4] = {0.0, 0.0, 0.0, 0.0};
   uint8_t m_bParamFlag = 0;
-  QmBoundingSphere m_oBoundingSphere;
+  QmBoundingSphere m_sBoundingSphere;
   // The index of the outer loop among the loops (0xFFFF: not known).
   uint16_t m_usOuterLoop = 0xFFFF;
   // The loop of the face each boundary run of the triangles follows.

@@ -69,7 +69,7 @@ void GrowSphereWithFaceBox(QmSolidFaceTessData& faceTess) {
   if (!box->IsValid()) return;
   const double values[6] = {box->m_min.m_dX, box->m_min.m_dY, box->m_min.m_dZ,
                             box->m_max.m_dX, box->m_max.m_dY, box->m_max.m_dZ};
-  faceTess.m_oBoundingSphere.AddBox(values);
+  faceTess.m_sBoundingSphere.AddBox(values);
 }
 
 void CopyFaceGraphics(QmSolidFaceTessData& faceTess, const QmFace& face) {

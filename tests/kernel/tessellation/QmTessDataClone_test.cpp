@@ -111,7 +111,7 @@ void FillFace(QmSolidFaceTessData& face) {
   face.m_usBehaviour = 9;
   face.m_auiIdentifiers[0] = 11, face.m_auiIdentifiers[1] = 12, face.m_auiIdentifiers[2] = 13;
   face.m_ucOnClosedSurface = 1;
-  face.m_oBoundingSphere = QmBoundingSphere(1.0f, 2.0f, 3.0f, 4.0f);
+  face.m_sBoundingSphere = QmBoundingSphere(1.0f, 2.0f, 3.0f, 4.0f);
   face.AddLoop(MakeLoop({{0, 3}, {3, 6, 9}}, 1));
   face.AddLoop(MakeLoop({{12, 15, 18}}, 2));
   for (uint8_t m : {1, 0}) face.m_aLoopFlags.Append(m);
@@ -175,8 +175,8 @@ void ExpectFaceCopy(const QmSolidFaceTessData& source, const QmSolidFaceTessData
   EXPECT_EQ(copy.m_auiIdentifiers[0], 11u);
   EXPECT_EQ(copy.m_auiIdentifiers[2], 13u);
   EXPECT_EQ(copy.m_ucOnClosedSurface, 1u);
-  EXPECT_EQ(copy.m_oBoundingSphere.m_afCenter[1], 2.0f);
-  EXPECT_EQ(copy.m_oBoundingSphere.m_fRadius, 4.0f);
+  EXPECT_EQ(copy.m_sBoundingSphere.m_afCenter[1], 2.0f);
+  EXPECT_EQ(copy.m_sBoundingSphere.m_fRadius, 4.0f);
   ExpectSameLoopsNotShared(source.m_aLoops, copy.m_aLoops);
   ExpectSameLoopsNotShared(source.m_aIsoULines, copy.m_aIsoULines);
   ExpectSameLoopsNotShared(source.m_aIsoVLines, copy.m_aIsoVLines);
@@ -221,7 +221,7 @@ void ChangeFace(QmSolidFaceTessData& face) {
   face.m_aLoopFlags[0] = 5;
   face.m_aTriangles[0].m_aVertices[0].m_uiPoint = 99;
   face.m_aStripVertices[0].m_uiPoint = 99;
-  face.m_oBoundingSphere.Reset();
+  face.m_sBoundingSphere.Reset();
   face.m_usStyle = 1;
 }
 
@@ -246,7 +246,7 @@ TEST(QmTessDataClone, AFaceCloneCopiesTheFaceAndSharesOnlyThePool) {
   EXPECT_EQ(copy.m_aLoopFlags[0], 1u);
   EXPECT_EQ(copy.m_aTriangles[0].m_aVertices[0].m_uiPoint, 0u);
   EXPECT_EQ(copy.m_aStripVertices[0].m_uiPoint, 0u);
-  EXPECT_EQ(copy.m_oBoundingSphere.m_fRadius, 4.0f);
+  EXPECT_EQ(copy.m_sBoundingSphere.m_fRadius, 4.0f);
   EXPECT_EQ(copy.m_usStyle, 7u);
 
   QmCstPtr<QmSolidFaceTessData> other(new QmSolidFaceTessData(pool.Get(), 1, 0, 0));

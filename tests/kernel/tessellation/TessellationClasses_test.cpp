@@ -261,7 +261,7 @@ TEST(TessellationClasses, SolidFaceTessDataDefaultsAndThePoolItHolds) {
   EXPECT_EQ(face.m_ucKind, 2u);
   EXPECT_EQ(face.m_dParam1, -1.0);
   EXPECT_EQ(face.m_dParam2, -1.0);
-  ExpectEmptySphere(face.m_oBoundingSphere);
+  ExpectEmptySphere(face.m_sBoundingSphere);
 
   QmSolidFaceTessDataLClosed closed;
   EXPECT_EQ(closed.m_ucSameSense, 1u);

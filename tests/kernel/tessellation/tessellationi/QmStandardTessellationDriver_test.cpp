@@ -167,7 +167,7 @@ TEST_F(StandardDriver, SeamOnlyFaces) {
   ASSERT_NE(faceTess, nullptr);
   ExpectLoopsOnSurface(*faceTess, *sphereFace->GetSurface(), 1e-5);
   // The bounding sphere covers the unit sphere.
-  EXPECT_GE(faceTess->m_oBoundingSphere.m_fRadius, 1.0f - 1e-4f);
+  EXPECT_GE(faceTess->m_sBoundingSphere.m_fRadius, 1.0f - 1e-4f);
 }
 
 TEST_F(StandardDriver, CorpusFacesAreCoveredOverTheirDomains) {
