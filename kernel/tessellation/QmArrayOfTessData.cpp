@@ -77,15 +77,15 @@ int32_t QmArrayOfTessData::ComputeBoundingSphere(bool force) {
     QmTessData* item = m_aTessData.m_pData[0].Get();
     if (item == nullptr) return 1;
     auto* face = dynamic_cast<QmSolidFaceTessData*>(item);
-    if (face != nullptr && !force && face->m_oBoundingSphere.m_fRadius >= 0.0f) {
-      m_oBoundingSphere = face->m_oBoundingSphere;
+    if (face != nullptr && !force && face->m_sBoundingSphere.m_fRadius >= 0.0f) {
+      m_oBoundingSphere = face->m_sBoundingSphere;
       return 0;
     }
     double box[6];
     if (!BoxOf(*item, box)) return 1;
     if (face != nullptr) {
-      face->m_oBoundingSphere.SetFromBox(box);
-      m_oBoundingSphere = face->m_oBoundingSphere;
+      face->m_sBoundingSphere.SetFromBox(box);
+      m_oBoundingSphere = face->m_sBoundingSphere;
     } else {
       m_oBoundingSphere.SetFromBox(box);
     }
@@ -97,7 +97,7 @@ int32_t QmArrayOfTessData::ComputeBoundingSphere(bool force) {
     QmTessData* item = m_aTessData.m_pData[i].Get();
     double box[6];
     if (item == nullptr || !BoxOf(*item, box)) continue;
-    if (auto* face = dynamic_cast<QmSolidFaceTessData*>(item)) face->m_oBoundingSphere.SetFromBox(box);
+    if (auto* face = dynamic_cast<QmSolidFaceTessData*>(item)) face->m_sBoundingSphere.SetFromBox(box);
     Merge(total, QmgBox(box[0], box[1], box[2], box[3], box[4], box[5]));
   }
   m_oBoundingSphere.SetFromBox(total);

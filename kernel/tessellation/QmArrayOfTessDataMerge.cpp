@@ -121,9 +121,9 @@ void RemapFace(QmSolidFaceTessData& face, const std::vector<uint32_t>& remap) {
     face.m_aStripVertices[v].m_uiPoint = Remapped(face.m_aStripVertices[v].m_uiPoint, remap);
   RemapStripeSets(face.m_aLoops, remap);
   RemapStripeSets(face.m_aWorkLoops, remap);
-  RemapStripeSets(face.m_aThirdStripeSets, remap);
-  RemapStripeSets(face.m_aFourthStripeSets, remap);
-  RemapStripeSets(face.m_aInteriorStripeSets, remap);
+  RemapStripeSets(face.m_aIsoULines, remap);
+  RemapStripeSets(face.m_aIsoVLines, remap);
+  RemapStripeSets(face.m_aInnerWires, remap);
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ bool FaceSpansSeamBetweenLoops(const QmSolidFaceTessData& face, const QmgSurface
                                double tolerance) {
   // The side a loop keeps comes from its direction byte: a record without
   // one for every loop tells none.
-  if ((axis != 0 && axis != 1) || face.m_aLoopMarkers.GetCount() < face.m_aLoops.m_uiCount) return false;
+  if ((axis != 0 && axis != 1) || face.m_aLoopFlags.GetCount() < face.m_aLoops.m_uiCount) return false;
   const int other = 1 - axis;
   double lo = 0.0, period = 0.0, otherLo = 0.0, otherPeriod = 0.0;
   if (!Period(surface, axis, lo, period) || !Period(surface, other, otherLo, otherPeriod)) return false;
@@ -112,7 +112,7 @@ bool FaceSpansSeamBetweenLoops(const QmSolidFaceTessData& face, const QmgSurface
     // Running up the other direction (u or v increasing as the face keeps
     // the loop), a loop keeps the face on its left: towards greater v when
     // it runs along u, towards smaller u when it runs along v.
-    const bool asKept = face.m_aLoopMarkers[l] != 0;
+    const bool asKept = face.m_aLoopFlags[l] != 0;
     const bool up = (travel > 0.0) == asKept;
     keepsLowSide = axis == 1 ? !up : up;
   }

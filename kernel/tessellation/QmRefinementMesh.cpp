@@ -415,7 +415,7 @@ void AddLoops(FaceRecord& record) {
       stripes->Add(stripe.Get());
     }
     tess.AddLoop(stripes.Get());
-    tess.m_aLoopMarkers.Append(1);
+    tess.m_aLoopFlags.Append(1);
   }
 }
 

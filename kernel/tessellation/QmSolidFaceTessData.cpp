@@ -20,9 +20,57 @@ QmSolidFaceTessData::QmSolidFaceTessData(QmPoolOfPoints* pool, uint8_t sameSense
 QmSolidFaceTessData::~QmSolidFaceTessData() {
   ClearCountedPtrArray(m_aWorkLoops);
   ClearCountedPtrArray(m_aLoops);
-  ClearCountedPtrArray(m_aThirdStripeSets);
-  ClearCountedPtrArray(m_aFourthStripeSets);
-  ClearCountedPtrArray(m_aInteriorStripeSets);
+  ClearCountedPtrArray(m_aIsoULines);
+  ClearCountedPtrArray(m_aIsoVLines);
+  ClearCountedPtrArray(m_aInnerWires);
+}
+
+namespace {
+
+// Rebuilds the loop list from clones of the stripes of each loop; a null
+// loop stays null.
+void CloneLoopList(const QmArrayBase<QmCstPtr<QmArrayOfStripes>>& from,
+                   QmArrayBase<QmCstPtr<QmArrayOfStripes>>& to) {
+  for (uint32_t i = 0; i < from.m_uiCount; ++i) {
+    const QmArrayOfStripes* loop = from.m_pData[i].Get();
+    AddToCountedPtrArray(to, loop != nullptr ? loop->CloneStripes() : static_cast<QmArrayOfStripes*>(nullptr));
+  }
+}
+
+}  // namespace
+
+QmTessData* QmSolidFaceTessData::Clone() const {
+  QmSolidFaceTessData* copy = new QmSolidFaceTessData(m_pPoolOfPoints.Get(), m_ucSameSense, kNoStyle, kNoStyle);
+  if (copy == nullptr) return nullptr;
+  try {
+    CopyContentInto(*copy);
+  } catch (...) {
+    delete copy;
+    throw;
+  }
+  return copy;
+}
+
+void QmSolidFaceTessData::CopyContentInto(QmSolidFaceTessData& copy) const {
+  copy.m_usOuterLoop = m_usOuterLoop;
+  copy.m_usStyle = m_usStyle;
+  copy.m_usBackStyle = m_usBackStyle;
+  copy.m_usBehaviour = m_usBehaviour;
+  for (uint32_t i = 0; i < 3; ++i) copy.m_auiIdentifiers[i] = m_auiIdentifiers[i];
+  copy.m_ucOnClosedSurface = m_ucOnClosedSurface;
+  copy.m_sBoundingSphere = m_sBoundingSphere;
+  CloneLoopList(m_aLoops, copy.m_aLoops);
+  CloneLoopList(m_aIsoULines, copy.m_aIsoULines);
+  CloneLoopList(m_aIsoVLines, copy.m_aIsoVLines);
+  CloneLoopList(m_aInnerWires, copy.m_aInnerWires);
+  copy.m_aLoopFlags = m_aLoopFlags;
+  copy.m_aLoopIndexes = m_aLoopIndexes;
+  copy.m_aTriangles = m_aTriangles;
+  copy.m_uiTriangleCount = m_uiTriangleCount;
+  copy.m_aEdgeVisibility = m_aEdgeVisibility;
+  copy.m_aStripVertices = m_aStripVertices;
+  copy.m_aStripLengths = m_aStripLengths;
+  copy.m_uiStripCount = m_uiStripCount;
 }
 
 namespace {

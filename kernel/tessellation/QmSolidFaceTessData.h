@@ -41,6 +41,16 @@ class QM_KERNEL_API QmSolidFaceTessData : public QmTessData {
   QmSolidFaceTessData& operator=(const QmSolidFaceTessData&) = delete;
   ~QmSolidFaceTessData() override;
 
+  // A new face (count 0) of this class on the same point pool with the
+  // same same-sense byte, outer loop, styles, graphics values, bounding
+  // sphere, loop markers, triangles and strips; its loops and stripe sets
+  // are rebuilt from clones of the stripes, so nothing but the pool is
+  // shared with this face. The working loops stay empty; the kind, the two
+  // counters, the two parameters, the four values and their flag keep
+  // their defaults (they are the tessellators' values for the face they
+  // mesh). Null when there is no memory.
+  QmTessData* Clone() const override;
+
   // Empties the array, then appends the face's style unless it has none.
   // 0.
   virtual uint32_t GetStyleIndexes(QmTArray<uint16_t>& out) const;
@@ -50,7 +60,7 @@ class QM_KERNEL_API QmSolidFaceTessData : public QmTessData {
   // Chooses the outer loop from the tessellated loops: the first loop that
   // contains a UV point of every other loop, else the loop whose UV box
   // (boundary points included) has the longest diagonal (the earlier on a
-  // tie). 0 with m_usOuterLoopIndex set, or -1 (0xFFFFFFFF, the index left
+  // tie). 0 with m_usOuterLoop set, or -1 (0xFFFFFFFF, the index left
   // unknown) without loops.
   virtual uint32_t ComputeOuterLoopIndex();
   // Appends a loop (one more reference) to the boundary loops.
@@ -71,14 +81,21 @@ class QM_KERNEL_API QmSolidFaceTessData : public QmTessData {
   static uint16_t GetProcessMaximum();
   static void SetProcessMaximum(uint16_t value);
 
+ protected:
+  // Copies into the new face what Clone copies.
+  void CopyContentInto(QmSolidFaceTessData& copy) const;
+
+ public:
+
   // Working loops of the tessellators (the second stripe sets of the face
-  // record) and the boundary loops of the face, one marker byte per loop.
+  // record) and the boundary loops of the face, one flag byte per loop.
   QmArrayBase<QmCstPtr<QmArrayOfStripes>> m_aWorkLoops;
   QmArrayBase<QmCstPtr<QmArrayOfStripes>> m_aLoops;
-  QmTArray<uint8_t> m_aLoopMarkers;
-  // The third and fourth stripe sets of the tessellators.
-  QmArrayBase<QmCstPtr<QmArrayOfStripes>> m_aThirdStripeSets;
-  QmArrayBase<QmCstPtr<QmArrayOfStripes>> m_aFourthStripeSets;
+  QmTArray<uint8_t> m_aLoopFlags;
+  // The display iso lines of constant u and of constant v (the third and
+  // fourth stripe sets of the face record).
+  QmArrayBase<QmCstPtr<QmArrayOfStripes>> m_aIsoULines;
+  QmArrayBase<QmCstPtr<QmArrayOfStripes>> m_aIsoVLines;
   QmTArray<QmFaceTriangle> m_aTriangles;
   // The strips: their vertices one strip after the other, and the vertex
   // count of each.
@@ -102,22 +119,20 @@ class QM_KERNEL_API QmSolidFaceTessData : public QmTessData {
   uint32_t m_auiIdentifiers[3] = {0, 0, 0};
   uint8_t m_ucOnClosedSurface = 0;
   uint8_t m_ucKind = 2;
-  double m_dParameter0 = -1.0;
-  double m_dParameter1 = -1.0;
+  double m_dParam1 = -1.0;
+  double m_dParam2 = -1.0;
   // The tessellators' counters, values and flag that the face record
   // carries beside its meshes.
-  uint16_t m_usCounter0 = 0;
-  uint16_t m_usCounter1 = 0;
-  double m_adValues[4] = {0.0, 0.0, 0.0, 0.0};
-  uint8_t m_ucValueFlag = 0;
-  QmBoundingSphere m_oBoundingSphere;
+  uint16_t m_usCountU = 0;
+  uint16_t m_usCountV = 0;
+  double m_aParamBox[4] = {0.0, 0.0, 0.0, 0.0};
+  uint8_t m_bParamFlag = 0;
+  QmBoundingSphere m_sBoundingSphere;
   // The index of the outer loop among the loops (0xFFFF: not known).
-  uint16_t m_usOuterLoopIndex = 0xFFFF;
+  uint16_t m_usOuterLoop = 0xFFFF;
   // The loop of the face each boundary run of the triangles follows.
   QmTArray<int> m_aLoopIndexes;
   // The interior point rows of the face (one stripe set per row or point
-  // group). The third and fourth stripe sets hold the display iso lines of
-  // constant u and of constant v; the two counters the interior resolution
-  // in u and in v.
-  QmArrayBase<QmCstPtr<QmArrayOfStripes>> m_aInteriorStripeSets;
+  // group). The two counters hold the interior resolution in u and in v.
+  QmArrayBase<QmCstPtr<QmArrayOfStripes>> m_aInnerWires;
 };

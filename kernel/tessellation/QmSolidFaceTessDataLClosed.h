@@ -17,6 +17,14 @@ class QM_KERNEL_API QmSolidFaceTessDataLClosed : public QmSolidFaceTessData {
   QmSolidFaceTessDataLClosed();
   ~QmSolidFaceTessDataLClosed() override;
 
+  // The face's clone (QmSolidFaceTessData::Clone) of this class, with the
+  // seam, the closed loops, the outer-loop indexes among them, the seam and
+  // domain flags and the style indexes. A closed loop that is one of the
+  // face's loops or stripe sets becomes the clone's own copy of that loop;
+  // the others are rebuilt from clones of their stripes. Nothing but the
+  // pool is shared with this face. Null when there is no memory.
+  QmTessData* Clone() const override;
+
   // Its own style indexes are copied into the array. 0.
   uint32_t GetStyleIndexes(QmTArray<uint16_t>& out) const override;
 
@@ -34,7 +42,7 @@ class QM_KERNEL_API QmSolidFaceTessDataLClosed : public QmSolidFaceTessData {
   // closed UV regions of loops that cross the seam, and the other loops),
   // the indexes of the outer ones among them, and 1 when the first closed
   // loop is the rectangle of the face's domain.
-  QmArrayBase<QmCstPtr<QmArrayOfStripes>> m_aClosingStripeSets;
+  QmArrayBase<QmCstPtr<QmArrayOfStripes>> m_aClosedLoops;
   QmTArray<int> m_aSeamIndexes;
   uint8_t m_ucSeamFlags = 0;
   // 1 when the first closed loop is the rectangle of the whole domain (the

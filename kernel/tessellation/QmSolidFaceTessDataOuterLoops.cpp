@@ -40,15 +40,15 @@ int CompareByFirstValue(const void* a, const void* b) {
 
 namespace {
 const QmArrayOfStripes& ClosedLoop(const QmSolidFaceTessDataLClosed& face, uint32_t i) {
-  if (i >= face.m_aClosingStripeSets.m_uiCount || !face.m_aClosingStripeSets.m_pData[i])
+  if (i >= face.m_aClosedLoops.m_uiCount || !face.m_aClosedLoops.m_pData[i])
     ThrowStrongAssertFailed();
-  return *face.m_aClosingStripeSets.m_pData[i];
+  return *face.m_aClosedLoops.m_pData[i];
 }
 }  // namespace
 
 int32_t QmSolidFaceTessDataLClosed::ComputeOuterLoops() {
   m_aSeamIndexes.m_uiCount = 0;
-  const uint32_t count = m_aClosingStripeSets.m_uiCount;
+  const uint32_t count = m_aClosedLoops.m_uiCount;
   if (count == 0) return -1;
   if (count == 1) {
     m_aSeamIndexes.Append(0);
@@ -67,11 +67,11 @@ int32_t QmSolidFaceTessDataLClosed::ComputeOuterLoops() {
 }
 
 uint32_t QmSolidFaceTessDataLClosed::ComputeOuterLoopIndex() {
-  m_usOuterLoopIndex = 0xFFFF;
-  const uint32_t count = m_aClosingStripeSets.m_uiCount;
+  m_usOuterLoop = 0xFFFF;
+  const uint32_t count = m_aClosedLoops.m_uiCount;
   if (count == 0) return 0xFFFFFFFFu;
   if (count == 1) {
-    m_usOuterLoopIndex = 0;
+    m_usOuterLoop = 0;
     return 0;
   }
   if (m_aSeamIndexes.m_uiCount == 0 && ComputeOuterLoops() != 0) return 0xFFFFFFFFu;
@@ -121,7 +121,7 @@ uint32_t QmSolidFaceTessDataLClosed::ComputeOuterLoopIndex() {
       uint32_t found = 0xFFFFFFFFu;
       FindLoopContainingUV(StripeUVAt(stripe, k), m_aLoops, found);
       if (found != 0xFFFFFFFFu) {
-        m_usOuterLoopIndex = static_cast<uint16_t>(found);
+        m_usOuterLoop = static_cast<uint16_t>(found);
         return 0;
       }
     }
@@ -170,9 +170,9 @@ uint32_t QmSolidFaceTessData::ComputeBoundingBox(QmgBox& box, const QmMatrix* ma
   if (m_aTriangles.GetCount() == 0 && m_aStripVertices.GetCount() == 0) {
     // The interior points may reach beyond the loops' box: a sphere bounded
     // by its seam reaches its sides only with them.
-    MergeSets(box, m_aInteriorStripeSets, pool, matrix);
-    MergeSets(box, m_aThirdStripeSets, pool, matrix);
-    MergeSets(box, m_aFourthStripeSets, pool, matrix);
+    MergeSets(box, m_aInnerWires, pool, matrix);
+    MergeSets(box, m_aIsoULines, pool, matrix);
+    MergeSets(box, m_aIsoVLines, pool, matrix);
     MergeSets(box, m_aLoops, pool, matrix);
     return 0;
   }

@@ -45,9 +45,9 @@ void QmStripe::Reverse() {
   const uint32_t n = m_aIndexes.GetCount();
   for (uint32_t i = 0; i < n / 2; ++i) std::swap(m_aIndexes[i], m_aIndexes[n - 1 - i]);
   ReversePairs(m_aParameters);
-  qmtess::SwapArrays(m_aFirstBoundary, m_aSecondBoundary);
-  ReversePairs(m_aFirstBoundary);
-  ReversePairs(m_aSecondBoundary);
+  qmtess::SwapArrays(m_aBoundaryStart, m_aBoundaryEnd);
+  ReversePairs(m_aBoundaryStart);
+  ReversePairs(m_aBoundaryEnd);
 }
 
 uint32_t QmStripe::VisitPoints(QmPoolOfSharedVector<3, QmgVector3d>* pool) const {
@@ -81,8 +81,8 @@ QmStripe* QmStripe::Clone() const {
   try {
     copy->m_aIndexes = m_aIndexes;
     copy->m_aParameters = m_aParameters;
-    copy->m_aFirstBoundary = m_aFirstBoundary;
-    copy->m_aSecondBoundary = m_aSecondBoundary;
+    copy->m_aBoundaryStart = m_aBoundaryStart;
+    copy->m_aBoundaryEnd = m_aBoundaryEnd;
   } catch (...) {
     delete copy;
     throw;

@@ -54,8 +54,8 @@ class QM_KERNEL_API QmStripe : public QmMemoryManageableObject {
   // One parameter pair (u, v) per point index, and the two boundaries of
   // the stripe as lists of parameter pairs.
   QmTArray<double> m_aParameters;
-  QmTArray<double> m_aFirstBoundary;
-  QmTArray<double> m_aSecondBoundary;
+  QmTArray<double> m_aBoundaryStart;
+  QmTArray<double> m_aBoundaryEnd;
   void* m_pBlock0 = nullptr;
   void* m_pBlock1 = nullptr;
   void* m_pBlock2 = nullptr;

@@ -105,7 +105,7 @@ uint32_t QmMeasureTessDeviation(const QmSolidFaceTessData& face, const QmgSurfac
   const QmTArray<float>& xyz = *pool->GetCoordinates();
   std::unordered_map<uint32_t, QmgVector2d> parameters;
   CollectParameters(face.m_aLoops, parameters);
-  CollectParameters(face.m_aInteriorStripeSets, parameters);
+  CollectParameters(face.m_aInnerWires, parameters);
   const QmgDomain domain = surface.GetDomain();
   for (const std::array<uint32_t, 3>& corners : CollectFaceTriangleCorners(face)) {
     const uint32_t t[3] = {corners[0], corners[1], corners[2]};

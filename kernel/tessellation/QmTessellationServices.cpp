@@ -38,7 +38,7 @@ void RegisterFaceRecordServices() {
   QmBrepTessellators& t = BrepTessellators();
   t.scaleRecordSpheres = [](QmArrayOfTessData& faces, double factor) {
     for (uint32_t i = 0; i < faces.GetCount(); ++i)
-      if (QmSolidFaceTessData* face = AsFace(faces.GetAt(i))) face->m_oBoundingSphere.Scale(factor);
+      if (QmSolidFaceTessData* face = AsFace(faces.GetAt(i))) face->m_sBoundingSphere.Scale(factor);
   };
   t.faceTessellationsBox = [](QmArrayOfTessData& faces, QmgBox& box) -> uint32_t {
     double values[6];

@@ -114,20 +114,20 @@ void WriteFace(const QmSolidFaceTessData& f, QmSerialization& w, const QmTessWri
     w.WriteBit(f.m_ucSameSense != 0);
     WriteStripeSets(f.m_aLoops, w);
     for (uint32_t i = 0; i < f.m_aLoops.m_uiCount; ++i)
-      w.WriteBit(i < f.m_aLoopMarkers.GetCount() && f.m_aLoopMarkers.GetData()[i] != 0);
+      w.WriteBit(i < f.m_aLoopFlags.GetCount() && f.m_aLoopFlags.GetData()[i] != 0);
   }
   if (mode.WritesRest()) {
     WriteStripeSets(f.m_aWorkLoops, w);
-    WriteStripeSets(f.m_aThirdStripeSets, w);
-    WriteStripeSets(f.m_aFourthStripeSets, w);
-    w.WriteUnsignedInteger(f.m_usCounter0);
-    w.WriteUnsignedInteger(f.m_usCounter1);
+    WriteStripeSets(f.m_aIsoULines, w);
+    WriteStripeSets(f.m_aIsoVLines, w);
+    w.WriteUnsignedInteger(f.m_usCountU);
+    w.WriteUnsignedInteger(f.m_usCountV);
     if (version >= QmComputedTessRecords::kExtraValuesVersion) {
-      w.WriteDouble(f.m_dParameter0);
-      w.WriteDouble(f.m_dParameter1);
+      w.WriteDouble(f.m_dParam1);
+      w.WriteDouble(f.m_dParam2);
       w.WriteUnsignedInteger(QmSolidFaceTessData::GetProcessMaximum());
-      for (double v : f.m_adValues) w.WriteDouble(v);
-      w.WriteBit(f.m_ucValueFlag != 0);
+      for (double v : f.m_aParamBox) w.WriteDouble(v);
+      w.WriteBit(f.m_bParamFlag != 0);
     }
     const uint32_t triangles = f.m_aTriangles.GetCount();
     w.WriteUnsignedInteger(triangles);
@@ -179,7 +179,7 @@ int ReadFace(QmSolidFaceTessData& f, QmDeserialization& r, const QmTessReadMode&
     if (!r.ReadBit(&sameSense) || !r.ReadUnsignedInteger(&loops)) return Fail(r);
     f.m_ucSameSense = sameSense ? 1 : 0;
     if (!ReadStripeSets(f.m_aLoops, r, loops)) return Fail(r);
-    if (!ReadStreamArray(f.m_aLoopMarkers, loops, [&r](uint8_t& m) {
+    if (!ReadStreamArray(f.m_aLoopFlags, loops, [&r](uint8_t& m) {
           bool b = false;
           if (!r.ReadBit(&b)) return false;
           m = b ? 1 : 0;
@@ -189,22 +189,22 @@ int ReadFace(QmSolidFaceTessData& f, QmDeserialization& r, const QmTessReadMode&
   }
   if (mode.ReadsRest()) {
     uint32_t c0 = 0, c1 = 0;
-    if (!ReadCountedStripeSets(f.m_aWorkLoops, r) || !ReadCountedStripeSets(f.m_aThirdStripeSets, r) ||
-        !ReadCountedStripeSets(f.m_aFourthStripeSets, r) || !r.ReadUnsignedInteger(&c0) ||
+    if (!ReadCountedStripeSets(f.m_aWorkLoops, r) || !ReadCountedStripeSets(f.m_aIsoULines, r) ||
+        !ReadCountedStripeSets(f.m_aIsoVLines, r) || !r.ReadUnsignedInteger(&c0) ||
         !r.ReadUnsignedInteger(&c1))
       return Fail(r);
-    f.m_usCounter0 = static_cast<uint16_t>(c0);
-    f.m_usCounter1 = static_cast<uint16_t>(c1);
+    f.m_usCountU = static_cast<uint16_t>(c0);
+    f.m_usCountV = static_cast<uint16_t>(c1);
     if (version >= QmComputedTessRecords::kExtraValuesVersion) {
       uint32_t maximum = 0;
       bool flag = false;
-      if (!r.ReadDouble(&f.m_dParameter0) || !r.ReadDouble(&f.m_dParameter1) || !r.ReadUnsignedInteger(&maximum))
+      if (!r.ReadDouble(&f.m_dParam1) || !r.ReadDouble(&f.m_dParam2) || !r.ReadUnsignedInteger(&maximum))
         return Fail(r);
       QmSolidFaceTessData::SetProcessMaximum(static_cast<uint16_t>(maximum));
-      for (double& v : f.m_adValues)
+      for (double& v : f.m_aParamBox)
         if (!r.ReadDouble(&v)) return Fail(r);
       if (!r.ReadBit(&flag)) return Fail(r);
-      f.m_ucValueFlag = flag ? 1 : 0;
+      f.m_bParamFlag = flag ? 1 : 0;
     }
     uint32_t triangles = 0;
     if (!r.ReadUnsignedInteger(&triangles) ||
@@ -379,7 +379,7 @@ uint32_t QmComputedTessRecords::Serialize(const QmTessData& t, QmSerialization& 
     WriteFace(face, w, mode);
     if (closed && !(mode.m_bTessellationOnly && mode.m_uiTransferMode == 1)) {
       const auto& c = static_cast<const QmSolidFaceTessDataLClosed&>(t);
-      WriteStripeSets(c.m_aClosingStripeSets, w);
+      WriteStripeSets(c.m_aClosedLoops, w);
       w.WriteUnsignedInteger(c.m_aSeamIndexes.GetCount());
       for (uint32_t i = 0; i < c.m_aSeamIndexes.GetCount(); ++i) w.WriteInteger(c.m_aSeamIndexes.GetData()[i]);
     }
@@ -396,7 +396,7 @@ int QmComputedTessRecords::Deserialize(QmTessData& t, QmDeserialization& r, cons
   if (!IsClosedFace(t) || (mode.m_bServerStream && mode.m_uiTransferMode == 1)) return 1;
   auto& c = static_cast<QmSolidFaceTessDataLClosed&>(t);
   uint32_t n = 0;
-  if (!ReadCountedStripeSets(c.m_aClosingStripeSets, r) || !r.ReadUnsignedInteger(&n) ||
+  if (!ReadCountedStripeSets(c.m_aClosedLoops, r) || !r.ReadUnsignedInteger(&n) ||
       !ReadStreamArray(c.m_aSeamIndexes, n, [&r](int& v) {
         int32_t x = 0;
         if (!r.ReadInteger(&x)) return false;
@@ -438,10 +438,10 @@ void QmComputedTessRecords::WriteStripe(const QmStripe& s, QmSerialization& w) {
   w.WriteUnsignedInteger(n);
   for (uint32_t i = 0; i < n; ++i) w.WriteUnsignedInteger(static_cast<uint32_t>(s.m_aIndexes.GetData()[i]));
   WriteDoubles(w, s.m_aParameters, 2 * n);
-  w.WriteUnsignedInteger(s.m_aFirstBoundary.GetCount() / 2);
-  WriteDoubles(w, s.m_aFirstBoundary, s.m_aFirstBoundary.GetCount() / 2 * 2);
-  w.WriteUnsignedInteger(s.m_aSecondBoundary.GetCount() / 2);
-  WriteDoubles(w, s.m_aSecondBoundary, s.m_aSecondBoundary.GetCount() / 2 * 2);
+  w.WriteUnsignedInteger(s.m_aBoundaryStart.GetCount() / 2);
+  WriteDoubles(w, s.m_aBoundaryStart, s.m_aBoundaryStart.GetCount() / 2 * 2);
+  w.WriteUnsignedInteger(s.m_aBoundaryEnd.GetCount() / 2);
+  WriteDoubles(w, s.m_aBoundaryEnd, s.m_aBoundaryEnd.GetCount() / 2 * 2);
 }
 
 int QmComputedTessRecords::ReadStripe(QmStripe& s, QmDeserialization& r) {
@@ -459,8 +459,8 @@ int QmComputedTessRecords::ReadStripe(QmStripe& s, QmDeserialization& r) {
       }))
     return Fail(r);
   if (!ReadDoubles(r, s.m_aParameters, 2 * n) || !r.ReadUnsignedInteger(&first) || first > 0x7FFFFFFFu ||
-      !ReadDoubles(r, s.m_aFirstBoundary, 2 * first) || !r.ReadUnsignedInteger(&second) || second > 0x7FFFFFFFu ||
-      !ReadDoubles(r, s.m_aSecondBoundary, 2 * second))
+      !ReadDoubles(r, s.m_aBoundaryStart, 2 * first) || !r.ReadUnsignedInteger(&second) || second > 0x7FFFFFFFu ||
+      !ReadDoubles(r, s.m_aBoundaryEnd, 2 * second))
     return Fail(r);
   return 1;
 }

@@ -23,7 +23,7 @@ uint32_t QmStoredFaceTessData::FillFromSolidFace(QmStoredSTessData& target, QmSo
   m_aStyles.Append(face.m_usStyle);
   m_usBehaviour = face.m_usBehaviour;
   for (int i = 0; i < 3; ++i) m_auiIdentifiers[i] = face.m_auiIdentifiers[i];
-  m_oBoundingSphere = face.m_oBoundingSphere;
+  m_oBoundingSphere = face.m_sBoundingSphere;
 
   if (face.m_aWorkLoops.m_uiCount == 0)
     for (uint32_t l = 0; l < face.m_aLoops.m_uiCount; ++l)

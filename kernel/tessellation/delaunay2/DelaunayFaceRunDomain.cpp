@@ -58,7 +58,7 @@ bool DelaunayFaceRun::CoversSurfaceOutsideLoops() const {
   if (!whole || m_face.m_aLoops.m_uiCount == 0) return false;
   // Every loop is a hole the face keeps to one side of: its direction byte
   // says which.
-  if (m_face.m_aLoopMarkers.GetCount() < m_face.m_aLoops.m_uiCount) return false;
+  if (m_face.m_aLoopFlags.GetCount() < m_face.m_aLoops.m_uiCount) return false;
   if (WindingLoops(0) != 0 || WindingLoops(1) != 0) return false;
   if (!m_face.IsKindOf(qm::ident::TypeOf<qm::ident::QmSolidFaceTessDataLClosed>())) return false;
   const auto& closed = static_cast<const QmSolidFaceTessDataLClosed&>(m_face);
@@ -66,8 +66,8 @@ bool DelaunayFaceRun::CoversSurfaceOutsideLoops() const {
   // domain's rectangle as the one outer closed loop.
   if (closed.m_ucSeamFlags != 1 || closed.m_aSeamIndexes.GetCount() != 1) return false;
   const int outer = closed.m_aSeamIndexes[0];
-  if (outer < 0 || uint32_t(outer) >= closed.m_aClosingStripeSets.m_uiCount) return false;
-  const QmArrayOfStripes* rectangle = closed.m_aClosingStripeSets.m_pData[outer].Get();
+  if (outer < 0 || uint32_t(outer) >= closed.m_aClosedLoops.m_uiCount) return false;
+  const QmArrayOfStripes* rectangle = closed.m_aClosedLoops.m_pData[outer].Get();
   if (rectangle == nullptr) return false;
   double box[4] = {1.0, 0.0, -1.0, 0.0};
   for (uint32_t j = 0; j < rectangle->GetCount(); ++j) {
@@ -148,7 +148,7 @@ void DelaunayFaceRun::ComputeUVScaleFactors() {
       if (loop == nullptr || loop->GetCount() <= 1) continue;
       for (uint32_t s = 0; s < loop->GetCount(); ++s) {
         const QmStripe& stripe = loop->GetStripe(s);
-        for (const QmTArray<double>* side : {&stripe.m_aFirstBoundary, &stripe.m_aSecondBoundary}) {
+        for (const QmTArray<double>* side : {&stripe.m_aBoundaryStart, &stripe.m_aBoundaryEnd}) {
           for (uint32_t k = 0; k + 1 < side->GetCount(); k += 2) {
             box[0] = std::min(box[0], (*side)[k]);
             box[2] = std::max(box[2], (*side)[k]);

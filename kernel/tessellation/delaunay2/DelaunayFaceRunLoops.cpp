@@ -64,7 +64,7 @@ bool DelaunayFaceRun::StripePoint(const QmStripe& stripe, uint32_t k, double uv[
 }
 
 void DelaunayFaceRun::LoadFaceLoops(bool loopList, const uint8_t* recordFlag) {
-  const QmArrayBase<QmCstPtr<QmArrayOfStripes>>& list = loopList ? m_face.m_aLoops : m_face.m_aInteriorStripeSets;
+  const QmArrayBase<QmCstPtr<QmArrayOfStripes>>& list = loopList ? m_face.m_aLoops : m_face.m_aInnerWires;
   const double periodU = stClosedU ? stDomain[2] - stDomain[0] : 0.0;
   const double periodV = stClosedV ? stDomain[3] - stDomain[1] : 0.0;
   if (stClosedU || stClosedV) {
@@ -94,7 +94,7 @@ void DelaunayFaceRun::LoadFaceLoops(bool loopList, const uint8_t* recordFlag) {
     if (loopList) {
       if (!m_loopVertexIds.empty()) m_loopVertexIds.push_back(kSeparator);
       // The loop's direction byte (1: the loop runs as the face keeps it).
-      const bool markerZero = i >= m_face.m_aLoopMarkers.GetCount() || m_face.m_aLoopMarkers[i] == 0;
+      const bool markerZero = i >= m_face.m_aLoopFlags.GetCount() || m_face.m_aLoopFlags[i] == 0;
       m_loopVertexIds.push_back(markerZero ? 1 : 0);
     }
     int64_t first = 0;

@@ -24,15 +24,15 @@ const TEnvSwitch& GetCrossingFixSwitch() {
 
 qmdelaunay::FaceTriangulationSettings SettingsFromFaceRecord(const QmSolidFaceTessData& face) {
   qmdelaunay::FaceTriangulationSettings s;
-  s.closureTolerance = face.m_adValues[0] > 0.0 ? face.m_adValues[0] : 0.0;
-  s.secondExteriorTolerance = face.m_adValues[1] > 0.0 ? face.m_adValues[1] : s.closureTolerance;
-  s.uOffset = face.m_adValues[2];
-  s.vOffset = face.m_adValues[3];
-  s.guidedExteriorRemoval = face.m_ucValueFlag != 0;
+  s.closureTolerance = face.m_aParamBox[0] > 0.0 ? face.m_aParamBox[0] : 0.0;
+  s.secondExteriorTolerance = face.m_aParamBox[1] > 0.0 ? face.m_aParamBox[1] : s.closureTolerance;
+  s.uOffset = face.m_aParamBox[2];
+  s.vOffset = face.m_aParamBox[3];
+  s.guidedExteriorRemoval = face.m_bParamFlag != 0;
   s.sameSense = face.m_ucSameSense != 0;
   s.outputFlags = face.m_ucKind;
-  s.uSamples = face.m_usCounter0 != 0 ? face.m_usCounter0 : 0xFFFF;
-  s.vSamples = face.m_usCounter1 != 0 ? face.m_usCounter1 : 0xFFFF;
+  s.uSamples = face.m_usCountU != 0 ? face.m_usCountU : 0xFFFF;
+  s.vSamples = face.m_usCountV != 0 ? face.m_usCountV : 0xFFFF;
   return s;
 }
 
@@ -57,8 +57,8 @@ int DelaunayTriangulateWithCrossingFix(QmSolidFaceTessData* face, const QmgSurfa
     // "not given" they would stretch the parameter plane 65535 times along
     // u, and the constraint insertion would split the segments of a hole
     // (a tube's cap) with points the neighbouring faces do not have.
-    settings.uSamples = face->m_usCounter0;
-    settings.vSamples = face->m_usCounter1;
+    settings.uSamples = face->m_usCountU;
+    settings.vSamples = face->m_usCountV;
   }
   qmdelaunay::FaceTriangulationOutputs outputs;
   outputs.parameterByPoint = parameterByPoint;

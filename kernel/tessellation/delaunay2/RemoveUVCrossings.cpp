@@ -111,8 +111,8 @@ int RemoveUVCrossings(QmSolidFaceTessData& face, const QmgSurface& surface, doub
         const QmgVector2d mid((p0.uv[0] + p1.uv[0]) / 2, (p0.uv[1] + p1.uv[1]) / 2);
         bool crossing = false, haveNormal = false;
         QmgVector3d normal;
-        for (uint32_t i = 0; i < face.m_aInteriorStripeSets.m_uiCount && !crossing; ++i) {
-          const QmArrayOfStripes* inner = face.m_aInteriorStripeSets.m_pData[i].Get();
+        for (uint32_t i = 0; i < face.m_aInnerWires.m_uiCount && !crossing; ++i) {
+          const QmArrayOfStripes* inner = face.m_aInnerWires.m_pData[i].Get();
           if (inner == nullptr) continue;
           for (uint32_t j = 0; j < inner->GetCount() && !crossing; ++j) {
             const QmStripe& is = inner->GetStripe(j);

@@ -32,6 +32,6 @@ void AppendIterativeLoopStripes(const IterativeTessContext& context, const QmFac
       stripes->Add(stripe.Get());
     }
     out.AddLoop(stripes.Get());
-    out.m_aLoopMarkers.Append(1);
+    out.m_aLoopFlags.Append(1);
   }
 }

@@ -139,8 +139,8 @@ uint32_t TessellateBodyIterative(QmGraphicParameters& request, QmArrayOfTessData
   // A written face takes the face's graphics: its style, its behaviour and
   // its three identifiers.
   const auto finish = [&](uint32_t i, QmSolidFaceTessData& tess) {
-    tess.m_adValues[0] = chord;
-    tess.m_adValues[1] = chord;
+    tess.m_aParamBox[0] = chord;
+    tess.m_aParamBox[1] = chord;
     if (const QmGraphics* graphics = faces[i]->GetGraphics(); graphics != nullptr) {
       tess.m_usStyle = graphics->m_usStyle;
       tess.m_usBehaviour = graphics->m_usBehaviour;

@@ -63,7 +63,7 @@ uint32_t AddEdgePointToStripe(QmEdgeTessPoint& point, QmStripe& stripe, QmPoolOf
 
 void AddLoopToFaceTess(QmSolidFaceTessData& faceTess, QmArrayOfStripes* loop, uint8_t orientation) {
   faceTess.AddLoop(loop);
-  faceTess.m_aLoopMarkers.Append(orientation);
+  faceTess.m_aLoopFlags.Append(orientation);
 }
 
 void InsertLoopAt(QmSolidFaceTessData& faceTess, uint32_t index, QmArrayOfStripes* loop) {
@@ -71,7 +71,7 @@ void InsertLoopAt(QmSolidFaceTessData& faceTess, uint32_t index, QmArrayOfStripe
 }
 
 void InsertLoopFlagAt(QmSolidFaceTessData& faceTess, uint32_t index, uint8_t flag) {
-  QmTArray<uint8_t>& flags = faceTess.m_aLoopMarkers;
+  QmTArray<uint8_t>& flags = faceTess.m_aLoopFlags;
   const uint32_t n = flags.GetCount();
   if (index >= n) {
     while (flags.GetCount() < index) flags.Append(0);
@@ -137,7 +137,7 @@ uint32_t TessellateFaceDomain(const QmgSurface& surface, uint32_t faceIndex, boo
   }
   QmCstPtr<QmSolidFaceTessData> faceTess(new QmSolidFaceTessData(pool, 1, QmSolidFaceTessData::kNoStyle,
                                                                  QmSolidFaceTessData::kNoStyle));
-  faceTess->m_usOuterLoopIndex = 0;
+  faceTess->m_usOuterLoop = 0;
   const QmgDomain d = surface.GetDomain();
   // An unbounded direction has no side to tessellate.
   if (!IsUsableBound(d.m_min.m_dX) || !IsUsableBound(d.m_min.m_dY) || !IsUsableBound(d.m_max.m_dX) ||
@@ -242,7 +242,7 @@ void AddVertexLoopStripes(QmSolidFaceTessData& faceTess, const QmFace& face) {
       first.m_dX = domain.m_min.m_dX;
       second.m_dX = domain.m_max.m_dX;
     }
-    if (faceTess.m_aLoops.m_uiCount != faceTess.m_aLoopMarkers.GetCount() || i > faceTess.m_aLoops.m_uiCount) {
+    if (faceTess.m_aLoops.m_uiCount != faceTess.m_aLoopFlags.GetCount() || i > faceTess.m_aLoops.m_uiCount) {
       QmKGeomTraceError(200, u"tessellation/solidfacetessdata", __LINE__, 0);
       continue;
     }

@@ -56,10 +56,10 @@ void ComputeFaceTessBoxes(const QmArrayOfTessData& faces, QmTArray<QmgBox>& boxe
     QmgBox box;
     if (face->m_aTriangles.GetCount() == 0 && face->m_aStripLengths.GetCount() == 0) {
       AddStripeSets(face->m_aLoops, shared, m, box);
-      AddStripeSets(face->m_aThirdStripeSets, shared, m, box);
-      AddStripeSets(face->m_aFourthStripeSets, shared, m, box);
+      AddStripeSets(face->m_aIsoULines, shared, m, box);
+      AddStripeSets(face->m_aIsoVLines, shared, m, box);
       AddStripeSets(face->m_aWorkLoops, shared, m, box);
-      AddStripeSets(face->m_aInteriorStripeSets, shared, m, box);
+      AddStripeSets(face->m_aInnerWires, shared, m, box);
     } else {
       QmTArray<uint32_t> used;
       face->CollectPointIndexes(used);

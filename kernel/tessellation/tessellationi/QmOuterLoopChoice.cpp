@@ -33,8 +33,8 @@ double LoopUVDiagonal(const QmArrayOfStripes& loop) {
   for (uint32_t s = 0; s < loop.GetCount(); ++s) {
     const QmStripe& stripe = loop.GetStripe(s);
     grow(stripe.m_aParameters);
-    grow(stripe.m_aFirstBoundary);
-    grow(stripe.m_aSecondBoundary);
+    grow(stripe.m_aBoundaryStart);
+    grow(stripe.m_aBoundaryEnd);
   }
   if (!any) return -1.0;
   return std::sqrt((uMax - uMin) * (uMax - uMin) + (vMax - vMin) * (vMax - vMin));
@@ -42,11 +42,11 @@ double LoopUVDiagonal(const QmArrayOfStripes& loop) {
 }  // namespace
 
 uint32_t QmSolidFaceTessData::ComputeOuterLoopIndex() {
-  m_usOuterLoopIndex = 0xFFFF;
+  m_usOuterLoop = 0xFFFF;
   const uint32_t n = m_aLoops.m_uiCount;
   if (n == 0) return 0xFFFFFFFFu;
   if (n == 1) {
-    m_usOuterLoopIndex = 0;
+    m_usOuterLoop = 0;
     return 0;
   }
   for (uint32_t i = 0; i < n; ++i) {
@@ -61,7 +61,7 @@ uint32_t QmSolidFaceTessData::ComputeOuterLoopIndex() {
       containsAll = IsUVPointInsideLoop(*this, static_cast<int>(i), test);
     }
     if (containsAll) {
-      m_usOuterLoopIndex = static_cast<uint16_t>(i);
+      m_usOuterLoop = static_cast<uint16_t>(i);
       return 0;
     }
   }
@@ -75,6 +75,6 @@ uint32_t QmSolidFaceTessData::ComputeOuterLoopIndex() {
       chosen = i;
     }
   }
-  m_usOuterLoopIndex = static_cast<uint16_t>(chosen);
+  m_usOuterLoop = static_cast<uint16_t>(chosen);
   return 0;
 }

@@ -69,7 +69,7 @@ void GrowSphereWithFaceBox(QmSolidFaceTessData& faceTess) {
   if (!box->IsValid()) return;
   const double values[6] = {box->m_min.m_dX, box->m_min.m_dY, box->m_min.m_dZ,
                             box->m_max.m_dX, box->m_max.m_dY, box->m_max.m_dZ};
-  faceTess.m_oBoundingSphere.AddBox(values);
+  faceTess.m_sBoundingSphere.AddBox(values);
 }
 
 void CopyFaceGraphics(QmSolidFaceTessData& faceTess, const QmFace& face) {
@@ -206,8 +206,8 @@ void ComputeFaceVertexTolerance(double& tolerance, const QmFace& face) {
 }
 
 uint32_t SetFaceTessParameterShift(QmSolidFaceTessData& faceTess, double uShift, double vShift) {
-  faceTess.m_adValues[2] = uShift;
-  faceTess.m_adValues[3] = vShift;
+  faceTess.m_aParamBox[2] = uShift;
+  faceTess.m_aParamBox[3] = vShift;
   return 0;
 }
 
@@ -238,7 +238,7 @@ uint32_t ComputeFaceTessellation(QmFace& face, QmTopoContext& context, QmShell& 
     const uint32_t r = TessellateFaceFromLoopStripes(face, context, shell, indexInBody, pool, request, faceTess);
     if (r != 0) return r;
     if (!faceTess) return kFailed;
-    faceTess->m_usOuterLoopIndex = static_cast<uint16_t>(face.GetOuterLoopIndexSigned());
+    faceTess->m_usOuterLoop = static_cast<uint16_t>(face.GetOuterLoopIndexSigned());
   } else {
     uint32_t r = static_cast<uint32_t>(
         TessellateFaceWithGapFilling(face, context, &shell, indexInBody, *pool, request, faceTess, body));
@@ -251,11 +251,11 @@ uint32_t ComputeFaceTessellation(QmFace& face, QmTopoContext& context, QmShell& 
   }
 
   faceTess->m_ucSameSense = orientation ? 1 : 0;
-  faceTess->m_adValues[0] = request.m_dChordHeight;
-  faceTess->m_adValues[1] = request.m_dChordHeight;
-  ComputeFaceVertexTolerance(faceTess->m_adValues[1], face);
+  faceTess->m_aParamBox[0] = request.m_dChordHeight;
+  faceTess->m_aParamBox[1] = request.m_dChordHeight;
+  ComputeFaceVertexTolerance(faceTess->m_aParamBox[1], face);
   const QmLoop* first = face.GetNumberOfLoops() != 0 ? face.GetLoop(0) : nullptr;
-  faceTess->m_ucValueFlag = first != nullptr && first->GetOrientation() != 2 ? 1 : 0;
+  faceTess->m_bParamFlag = first != nullptr && first->GetOrientation() != 2 ? 1 : 0;
   AddVertexLoopStripes(*faceTess, face);
   RaiseTessMaximumLoopCount(faceTess->m_aLoops.m_uiCount);
   CopyFaceGraphics(*faceTess, face);
@@ -407,6 +407,6 @@ uint32_t TessellateSingleFace(QmFace& face, uint32_t /*faceIndex*/, QmShell& she
   if (r != 0) return r;
   auto* faceTess = static_cast<QmSolidFaceTessData*>(faces->GetAt(0));
   if (faceTess != nullptr && face.GetOuterLoopIndexSigned() < 0 && faceTess->ComputeOuterLoopIndex() == 0)
-    face.SetOuterLoopIndex(static_cast<int16_t>(faceTess->m_usOuterLoopIndex));
+    face.SetOuterLoopIndex(static_cast<int16_t>(faceTess->m_usOuterLoop));
   return 0;
 }

@@ -9,10 +9,10 @@
 // records; the others go on.
 //
 // Face tessellation members it fills: m_ucSameSense (the face's orientation in
-// its shell), m_adValues[0] (the chord height used), m_adValues[1] (the
-// face tolerance), m_adValues[2] and [3] (the parameter shift in u and v of
-// a face retried on a shifted copy), m_ucValueFlag (1 when the first loop's
-// orientation is known), m_usOuterLoopIndex, the style, behaviour and
+// its shell), m_aParamBox[0] (the chord height used), m_aParamBox[1] (the
+// face tolerance), m_aParamBox[2] and [3] (the parameter shift in u and v of
+// a face retried on a shifted copy), m_bParamFlag (1 when the first loop's
+// orientation is known), m_usOuterLoop, the style, behaviour and
 // identifiers of the face's graphics and the bounding sphere.
 #include <cstdint>
 

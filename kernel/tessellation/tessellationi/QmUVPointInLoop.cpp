@@ -43,7 +43,7 @@ int32_t TestPoint(QmTopoContext& context, const QmgSurface& surface, const QmgDo
   request.m_dAngle = kPointInLoopAngle;
   QmCstPtr<QmPoolOfPoints> pool(new QmPoolOfPoints);
   QmCstPtr<QmSolidFaceTessData> faceTess(new QmSolidFaceTessData(pool.Get(), 0, 0, 0));
-  faceTess->m_usOuterLoopIndex = 0;
+  faceTess->m_usOuterLoop = 0;
   if (!context.AreTolerancesSet()) context.SetTolerancesFromSession();
   SetTessSmallestFaceThickness(context.GetScaledSmallestFaceThickness());
   SetTessGranularity(context.GetScaledGranularity());

@@ -23,9 +23,9 @@ int32_t TessellateWithDomainOuterLoop(QmSolidFaceTessDataLClosed& result,
       return -1;
   QmCstPtr<QmArrayOfStripes> outer(new QmArrayOfStripes);
   outer->Add(stripe.Get());
-  const uint32_t index = AddToCountedPtrArray(result.m_aClosingStripeSets, outer.Get());
+  const uint32_t index = AddToCountedPtrArray(result.m_aClosedLoops, outer.Get());
   result.m_aSeamIndexes.Append(static_cast<int>(index));
-  for (uint32_t i = 0; i < loops.m_uiCount; ++i) AddToCountedPtrArray(result.m_aClosingStripeSets, loops.m_pData[i].Get());
+  for (uint32_t i = 0; i < loops.m_uiCount; ++i) AddToCountedPtrArray(result.m_aClosedLoops, loops.m_pData[i].Get());
   result.m_ucSeamFlags = 1;
   return 0;
 }

@@ -42,7 +42,7 @@ void Record(const char* name) {
 // variantA: the path without gaps (no body: -1).
 int32_t SyncOuterLoop(QmFace& face, QmSolidFaceTessData& result, QmBrepData* body, bool variantA) {
   if (face.GetOuterLoopIndex() != kUnknown) {
-    result.m_usOuterLoopIndex = face.GetOuterLoopIndex();
+    result.m_usOuterLoop = face.GetOuterLoopIndex();
     return 0;
   }
   const uint32_t status = result.ComputeOuterLoopIndex();
@@ -52,7 +52,7 @@ int32_t SyncOuterLoop(QmFace& face, QmSolidFaceTessData& result, QmBrepData* bod
     return -1;
   }
   if (body != nullptr) body->GetConnexes();
-  face.SetOuterLoopIndex(static_cast<int16_t>(result.m_usOuterLoopIndex));
+  face.SetOuterLoopIndex(static_cast<int16_t>(result.m_usOuterLoop));
   return 0;
 }
 
@@ -84,7 +84,7 @@ bool OneVertexLoopFix(const QmgSurface& surface, const QmgDomain& domain, const 
     QmCstPtr<QmArrayOfStripes> loop(new QmArrayOfStripes);
     loop->Add(stripe.Get());
     out->AddLoop(loop.Get());
-    out->m_aLoopMarkers.Append(1);
+    out->m_aLoopFlags.Append(1);
   };
   if (closedU) {
     pole(p0, QmgVector2d(u0, v0), QmgVector2d(u1, v0));
@@ -218,11 +218,11 @@ int32_t TessellateFaceWithGapFilling(QmFace& face, QmTopoContext& context, QmShe
       closed = new QmSolidFaceTessDataLClosed;
       closed->SetPoolOfPoints(&pool);
       out = closed;
-            closed->m_usOuterLoopIndex = computedOuter >= 0 ? static_cast<uint16_t>(computedOuter) : kUnknown;
+            closed->m_usOuterLoop = computedOuter >= 0 ? static_cast<uint16_t>(computedOuter) : kUnknown;
       QmArrayBase<QmCstPtr<QmArrayOfStripes>> loopArrays;
       for (uint32_t i = 0; i < n; ++i) {
         closed->AddLoop(first[i].Get());
-        closed->m_aLoopMarkers.Append(forward(i));
+        closed->m_aLoopFlags.Append(forward(i));
         AddToCountedPtrArray(loopArrays, first[i].Get());
       }
       const int32_t status = TessellateWithDomainOuterLoop(*closed, loopArrays, face, request);
@@ -239,7 +239,7 @@ int32_t TessellateFaceWithGapFilling(QmFace& face, QmTopoContext& context, QmShe
   for (uint32_t i = 0; i < n; ++i) {
     if (first[i]->GetCount() == 0) continue;
     out->AddLoop(first[i].Get());
-    out->m_aLoopMarkers.Append(forward(i));
+    out->m_aLoopFlags.Append(forward(i));
     if (closed != nullptr) {
       AddToCountedPtrArray(out->m_aWorkLoops, second[i].Get());
       crossingOfResult.Append(crossing[i]);

@@ -41,7 +41,7 @@ uint32_t FillLoopGapsIntoRecord(QmLoop& loop, QmFace& face, QmTessData& record) 
   if (orientation != 2) loop.SetOrientation(orientation);
   if (first->GetCount() != 0) {
     faceTess->AddLoop(first.Get());
-    faceTess->m_aLoopMarkers.Append(loop.GetOrientation() == 1 ? 1 : 0);
+    faceTess->m_aLoopFlags.Append(loop.GetOrientation() == 1 ? 1 : 0);
     if (second->GetCount() != 0) AddToCountedPtrArray(faceTess->m_aWorkLoops, second.Get());
   }
   return 0;

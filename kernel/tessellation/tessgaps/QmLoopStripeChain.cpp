@@ -52,7 +52,7 @@ int32_t CloseLoopStripeChain(QmArrayOfStripes& loop, const QmgSurface& surface, 
     const QmStripe& previous = loop.GetStripe(p - 1);
     const uint32_t last = StripeEntryCount(previous) - 1;
     Join(surface, domain, request, StripeIndexAt(previous, last), StripeUVAt(previous, last), stripe, 0, true,
-         stripe.m_aFirstBoundary);
+         stripe.m_aBoundaryStart);
   }
   // The closing gap: the last non-empty stripe's end against the first
   // non-empty stripe's start.
@@ -65,7 +65,7 @@ int32_t CloseLoopStripeChain(QmArrayOfStripes& loop, const QmgSurface& surface, 
   QmStripe& tail = loop.GetStripe(lastStripe);
   const uint32_t headIndex = StripeIndexAt(head, 0);
   const QmgVector2d headUV = StripeUVAt(head, 0);
-  Join(surface, domain, request, headIndex, headUV, tail, StripeEntryCount(tail) - 1, false, tail.m_aSecondBoundary);
+  Join(surface, domain, request, headIndex, headUV, tail, StripeEntryCount(tail) - 1, false, tail.m_aBoundaryEnd);
   return 0;
 }
 

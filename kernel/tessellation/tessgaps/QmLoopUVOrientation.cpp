@@ -50,11 +50,11 @@ int32_t ComputeStripesOrientation(const QmArrayOfStripes& stripes, uint8_t& orie
   };
   for (uint32_t s = 0; s < stripes.GetCount(); ++s) {
     const QmStripe& stripe = stripes.GetStripe(s);
-    addBoundary(stripe.m_aFirstBoundary);
+    addBoundary(stripe.m_aBoundaryStart);
     const uint32_t n = StripeEntryCount(stripe);
     if (n >= 2)
       for (uint32_t k = 0; k + 1 < n; ++k) polygon.push_back(StripeUVAt(stripe, k));
-    addBoundary(stripe.m_aSecondBoundary);
+    addBoundary(stripe.m_aBoundaryEnd);
   }
   double sum = 0.0;
   if (!polygon.empty()) {

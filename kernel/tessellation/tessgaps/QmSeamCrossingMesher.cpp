@@ -131,7 +131,7 @@ struct Mesher {
   double vMax() const { return domain.m_max.m_dY; }
   uint32_t LoopCount() const { return result.m_aLoops.m_uiCount; }
   bool Crosses(uint32_t k) const { return k < crossing.GetCount() && crossing[k] != 0; }
-  bool Forward(uint32_t k) const { return k < result.m_aLoopMarkers.GetCount() && result.m_aLoopMarkers[k] == 1; }
+  bool Forward(uint32_t k) const { return k < result.m_aLoopFlags.GetCount() && result.m_aLoopFlags[k] == 1; }
 
   static QmArrayOfStripes* ReversedClones(const QmArrayOfStripes& loop) {
     QmArrayOfStripes* copy = new QmArrayOfStripes;
@@ -323,7 +323,7 @@ struct Mesher {
     array->Add(region);
     uint8_t orientation = 0;
     if (ComputeStripesOrientation(*array, orientation) != 0) return;  // zero area: dropped
-    const uint32_t index = AddToCountedPtrArray(result.m_aClosingStripeSets, array.Get());
+    const uint32_t index = AddToCountedPtrArray(result.m_aClosedLoops, array.Get());
     result.m_aSeamIndexes.Append(static_cast<int>(index));
     regionsBuilt = true;
   }
@@ -412,7 +412,7 @@ struct Mesher {
           copy->Add(clone.Get());
         }
       }
-      AddToCountedPtrArray(result.m_aClosingStripeSets, copy.Get());
+      AddToCountedPtrArray(result.m_aClosedLoops, copy.Get());
       if (pool != nullptr) CloseLoopStripeChain(*copy, surface, domain, request, tolerance, *pool);
     }
   }

@@ -55,7 +55,7 @@ void AddWholeDomainGridPoints(const QmgSurface& surface, const std::vector<doubl
     }
     if (row->m_aIndexes.GetCount() != 0) rows->Add(row.Get());
   }
-  if (rows->GetCount() != 0) AddToCountedPtrArray(face.m_aInteriorStripeSets, rows.Get());
+  if (rows->GetCount() != 0) AddToCountedPtrArray(face.m_aInnerWires, rows.Get());
 }
 
 // Inside exactly one of the face's loops, as the face containment test
@@ -75,8 +75,8 @@ bool InsideFaceLoops(const QmSolidFaceTessData& face, const QmgVector2d& uv) {
 // the loops' UV polylines close around the face's parameters.
 void DropPointsOutsideFace(QmSolidFaceTessData& face, uint32_t first) {
   if (face.m_aLoops.m_uiCount == 0) return;
-  for (uint32_t k = first; k < face.m_aInteriorStripeSets.m_uiCount; ++k) {
-    QmArrayOfStripes* set = face.m_aInteriorStripeSets.m_pData[k].Get();
+  for (uint32_t k = first; k < face.m_aInnerWires.m_uiCount; ++k) {
+    QmArrayOfStripes* set = face.m_aInnerWires.m_pData[k].Get();
     for (uint32_t s = 0; set != nullptr && s < set->GetCount(); ++s) {
       QmStripe& stripe = set->GetStripe(s);
       const uint32_t n = stripe.m_aIndexes.GetCount();
@@ -115,7 +115,7 @@ uint16_t Low16(uint32_t value) { return static_cast<uint16_t>(value & 0xFFFFu); 
 int MeshDomainWithIsoGrid(const QmgSurface& surface, const QmGraphicParameters& request, QmSolidFaceTessData& face,
                           const QmgDomain& d, bool closedU, bool closedV, uint32_t& totalU, uint32_t& totalV) {
   QmInteriorWorkStore& work = GetInteriorWorkStore();
-  const uint32_t firstSet = face.m_aInteriorStripeSets.m_uiCount;
+  const uint32_t firstSet = face.m_aInnerWires.m_uiCount;
   uint32_t uCount = 0, vCount = 0;
   int status = ChooseInsideIsoParameters(surface, d, request, uCount, vCount, work.m_aUParameters, work.m_aVParameters);
   if (status != 0) return TraceInteriorFailure(status, __LINE__);
@@ -141,14 +141,14 @@ int MeshDomainWithIsoGrid(const QmgSurface& surface, const QmGraphicParameters& 
       const int16_t across = static_cast<int16_t>(line->GetStripe(line->GetCount() - 1).m_aIndexes.GetCount());
       uint32_t& resolution = constantU ? resolutionV : resolutionU;
       if (static_cast<int32_t>(across) > static_cast<int32_t>(resolution)) resolution = static_cast<uint32_t>(across);
-      if (!surface.IsKindOf(kQmgTypeCylinder)) AddToCountedPtrArray(face.m_aInteriorStripeSets, line.Get());
+      if (!surface.IsKindOf(kQmgTypeCylinder)) AddToCountedPtrArray(face.m_aInnerWires, line.Get());
     }
   }
   totalU += resolutionU;
   totalV += resolutionV;
 
   work.m_aPoints.m_uiCount = 0;
-  if (m != 0 && face.m_aInteriorStripeSets.m_uiCount == m)
+  if (m != 0 && face.m_aInnerWires.m_uiCount == m)
     SweepInteriorIsoLines(face, surface, m, constantU, request.m_dChordHeight, work.m_aEndRecords, work.m_aPoints);
 
   QmCstPtr<QmStripe> points(new QmStripe);
@@ -165,7 +165,7 @@ int MeshDomainWithIsoGrid(const QmgSurface& surface, const QmGraphicParameters& 
   }
   QmCstPtr<QmArrayOfStripes> set(new QmArrayOfStripes);
   set->Add(points.Get());
-  AddToCountedPtrArray(face.m_aInteriorStripeSets, set.Get());
+  AddToCountedPtrArray(face.m_aInnerWires, set.Get());
   if (!closedU && !closedV) DropPointsOutsideFace(face, firstSet);
   return 0;
 }
@@ -184,11 +184,11 @@ int TessellateInsideOnSurface(const QmgSurface& surface, const QmGraphicParamete
   if (surface.IsKindOf(kQmgTypeCone) || surface.IsKindOf(kQmgTypeCylinder)) {
     const bool swap = surface.HasReversedOrientation();
     if (surface.IsKindOf(kQmgTypeCylinder) && face->m_aLoops.m_uiCount > kManyLoops) {
-      face->m_usCounter0 = swap ? 1 : 65535;
-      face->m_usCounter1 = swap ? 65535 : 1;
+      face->m_usCountU = swap ? 1 : 65535;
+      face->m_usCountV = swap ? 65535 : 1;
     } else {
-      face->m_usCounter0 = swap ? 1 : 1000;
-      face->m_usCounter1 = swap ? 1000 : 1;
+      face->m_usCountU = swap ? 1 : 1000;
+      face->m_usCountV = swap ? 1000 : 1;
       return 0;
     }
   }
@@ -223,7 +223,7 @@ int TessellateInsideOnSurface(const QmgSurface& surface, const QmGraphicParamete
     // points inside the loops.
     if (!closedU && !closedV && LoopsLeaveBoxCorners(*face, d) &&
         ComputeWholeDomainGrid(surface, d, request, gridU, gridV)) {
-      const uint32_t first = face->m_aInteriorStripeSets.m_uiCount;
+      const uint32_t first = face->m_aInnerWires.m_uiCount;
       AddWholeDomainGridPoints(surface, gridU, gridV, *face);
       DropPointsOutsideFace(*face, first);
       totalU += static_cast<uint32_t>(gridU.size());
@@ -233,8 +233,8 @@ int TessellateInsideOnSurface(const QmgSurface& surface, const QmGraphicParamete
     status = MeshDomainWithIsoGrid(surface, request, *face, d, closedU, closedV, totalU, totalV);
     if (status != 0) return status;
   }
-  if (face->m_usCounter0 == 0) face->m_usCounter0 = Low16(totalU);
-  if (face->m_usCounter1 == 0) face->m_usCounter1 = Low16(totalV);
+  if (face->m_usCountU == 0) face->m_usCountU = Low16(totalU);
+  if (face->m_usCountV == 0) face->m_usCountV = Low16(totalV);
   return 0;
 }
 

@@ -73,10 +73,10 @@ uint32_t TessellateFaceIsoLines(QmSolidFaceTessData* face, const QmgSurface& sur
     const bool closedV = SameBound(s.m_min.m_dY, d.m_min.m_dY) && SameBound(s.m_max.m_dY, d.m_max.m_dY) &&
                          surface.IsClosedInDirection(false);
     status = static_cast<uint32_t>(
-        DrawLines(*face, surface, request, d, true, Counts().constantU, closedU, face->m_aThirdStripeSets));
+        DrawLines(*face, surface, request, d, true, Counts().constantU, closedU, face->m_aIsoULines));
     if (status != 0) return status;
     status = static_cast<uint32_t>(
-        DrawLines(*face, surface, request, d, false, Counts().constantV, closedV, face->m_aFourthStripeSets));
+        DrawLines(*face, surface, request, d, false, Counts().constantV, closedV, face->m_aIsoVLines));
     if (status != 0) return status;
   }
   return 0;

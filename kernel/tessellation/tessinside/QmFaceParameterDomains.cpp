@@ -47,7 +47,7 @@ void ClampToSurface(QmgDomain& box, const QmgDomain& s) {
 // The face tolerance the driver stores in the record (its second value);
 // a record without one uses the loop tolerance of 1e-6.
 double FaceTolerance(const QmSolidFaceTessData& face) {
-  return face.m_adValues[1] > 0.0 ? face.m_adValues[1] : 1e-6;
+  return face.m_aParamBox[1] > 0.0 ? face.m_aParamBox[1] : 1e-6;
 }
 
 }  // namespace
@@ -65,7 +65,7 @@ int ComputeFaceParameterDomains(const QmSolidFaceTessData& face, const QmgSurfac
     for (uint32_t i = 0; i < indexes.GetCount(); ++i) {
       if (indexes[i] < 0) ThrowStrongAssertFailed();
       QmgDomain box;
-      ForEachLoopUV(GetStripeSet(closed.m_aClosingStripeSets, static_cast<uint32_t>(indexes[i])),
+      ForEachLoopUV(GetStripeSet(closed.m_aClosedLoops, static_cast<uint32_t>(indexes[i])),
                     [&](double u, double v) { Extend(box, u, v); });
       if (!box.IsEmpty()) ClampToSurface(box, s);
       domains.Append(box);

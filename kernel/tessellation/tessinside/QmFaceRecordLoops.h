@@ -15,7 +15,7 @@ inline bool IsClosedLoopFaceRecord(const QmSolidFaceTessData& face) {
 }
 
 inline const QmStripeSets& GetContainmentLoops(const QmSolidFaceTessData& face) {
-  if (IsClosedLoopFaceRecord(face)) return static_cast<const QmSolidFaceTessDataLClosed&>(face).m_aClosingStripeSets;
+  if (IsClosedLoopFaceRecord(face)) return static_cast<const QmSolidFaceTessDataLClosed&>(face).m_aClosedLoops;
   return face.m_aLoops;
 }
 

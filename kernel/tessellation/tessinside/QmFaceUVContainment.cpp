@@ -49,9 +49,9 @@ bool IsUVPointInsideLoop(const QmSolidFaceTessData& face, int loop, const QmgVec
   CrossingCounts counts;
   for (uint32_t s = 0; s < count; ++s) {
     const QmStripe& stripe = stripes.GetStripe(s);
-    CountCrossings(stripe.m_aFirstBoundary, point, counts);
+    CountCrossings(stripe.m_aBoundaryStart, point, counts);
     CountCrossings(stripe.m_aParameters, point, counts);
-    CountCrossings(stripe.m_aSecondBoundary, point, counts);
+    CountCrossings(stripe.m_aBoundaryEnd, point, counts);
   }
   return (counts.above & 1u) != 0 || (counts.below & 1u) != 0;
 }
@@ -66,6 +66,6 @@ bool IsUVPointInsideFace(QmSolidFaceTessData& face, const QmgVector2d& point) {
     inside = static_cast<int>(i);
   }
   if (inside < 0) return false;
-  if (face.m_usOuterLoopIndex == kUnknownLoop) face.m_usOuterLoopIndex = static_cast<uint16_t>(inside);
+  if (face.m_usOuterLoop == kUnknownLoop) face.m_usOuterLoop = static_cast<uint16_t>(inside);
   return true;
 }

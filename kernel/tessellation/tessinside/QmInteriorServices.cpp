@@ -43,7 +43,7 @@ uint32_t FaceParameterPoints(QmBrepModel& model, QmGraphicParameters& parameters
     if (record == nullptr || !record->IsKindOf(qm::ident::TypeOf<qm::ident::QmSolidFaceTessData>())) continue;
     const auto& face = static_cast<const QmSolidFaceTessData&>(*record);
     AppendStripeSetUVs(face.m_aLoops, points);
-    AppendStripeSetUVs(face.m_aInteriorStripeSets, points);
+    AppendStripeSetUVs(face.m_aInnerWires, points);
   }
   return failed == 0 ? 0 : 0xFFFFFFFFu;
 }

@@ -60,7 +60,7 @@ bool StartsOnSeamInsideFace(const QmSolidFaceTessData& face, const QmgSurface& s
   const double start = axis == 0 ? d.m_min.m_dX : d.m_min.m_dY, seam = axis == 0 ? s.m_min.m_dX : s.m_min.m_dY;
   const double span = axis == 0 ? s.m_max.m_dX - s.m_min.m_dX : s.m_max.m_dY - s.m_min.m_dY;
   if (!(std::fabs(start - seam) <= 1e-9 * std::max(1.0, std::fabs(span)))) return false;
-  const double tolerance = face.m_adValues[0] > 0.0 ? face.m_adValues[0] : 0.0;
+  const double tolerance = face.m_aParamBox[0] > 0.0 ? face.m_aParamBox[0] : 0.0;
   return FaceGoesRoundSeam(face, surface, axis, surface.IsClosedInDirection(axis == 0), tolerance);
 }
 
@@ -122,7 +122,7 @@ bool UsableDomain(const QmgDomain& d) {
 }
 
 void StoreOutput(QmSolidFaceTessData& face, QmArrayOfStripes* out) {
-  if (out->GetCount() != 0) AddToCountedPtrArray(face.m_aInteriorStripeSets, out);
+  if (out->GetCount() != 0) AddToCountedPtrArray(face.m_aInnerWires, out);
 }
 
 }  // namespace
@@ -176,8 +176,8 @@ int TessellateSphereInside(const QmgSurface& surface, const QmgDomain& domain, c
   out->Add(poles.Get());
   const uint32_t status = BuildGrid(surface, g, *pool, *out);
   if (status != 0) return static_cast<int>(status);
-  face.m_usCounter0 = 1;
-  face.m_usCounter1 = 1;
+  face.m_usCountU = 1;
+  face.m_usCountV = 1;
   StoreOutput(face, out.Get());
   return 0;
 }
@@ -211,8 +211,8 @@ int TessellateTorusInside(const QmgSurface& surface, const QmgDomain& domain, co
   QmCstPtr<QmArrayOfStripes> out(new QmArrayOfStripes);
   const uint32_t status = BuildGrid(surface, g, *pool, *out);
   if (status != 0) return static_cast<int>(status);
-  face.m_usCounter0 = static_cast<uint16_t>(std::lround(g.u.m_dPower));
-  face.m_usCounter1 = static_cast<uint16_t>(std::lround(g.v.m_dPower));
+  face.m_usCountU = static_cast<uint16_t>(std::lround(g.u.m_dPower));
+  face.m_usCountV = static_cast<uint16_t>(std::lround(g.v.m_dPower));
   StoreOutput(face, out.Get());
   return 0;
 }

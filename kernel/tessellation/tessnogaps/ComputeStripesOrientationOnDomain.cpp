@@ -47,9 +47,9 @@ int ComputeStripesOrientationOnDomain(const QmArrayOfStripes& stripes, const QmP
   std::vector<QmgVector2d> polygon;
   for (uint32_t s = 0; s < stripes.GetCount(); ++s) {
     const QmStripe& stripe = stripes.GetStripe(s);
-    AppendAllButLast(stripe.m_aFirstBoundary, stripe.m_aFirstBoundary.GetCount() / 2, polygon);
+    AppendAllButLast(stripe.m_aBoundaryStart, stripe.m_aBoundaryStart.GetCount() / 2, polygon);
     AppendAllButLast(stripe.m_aParameters, stripe.m_aIndexes.GetCount(), polygon);
-    AppendAllButLast(stripe.m_aSecondBoundary, stripe.m_aSecondBoundary.GetCount() / 2, polygon);
+    AppendAllButLast(stripe.m_aBoundaryEnd, stripe.m_aBoundaryEnd.GetCount() / 2, polygon);
   }
   if (closedU) Unwrap(polygon, true, domain.m_min.m_dX, domain.m_max.m_dX);
   if (closedV) Unwrap(polygon, false, domain.m_min.m_dY, domain.m_max.m_dY);

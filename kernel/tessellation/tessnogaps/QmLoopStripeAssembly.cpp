@@ -124,7 +124,7 @@ int AssembleLoopStripes(LoopStripeContext& c, QmArrayOfStripes& stripes, const J
       if (WithinSnap(rule, p[0].m_oUV, previousEnd)) {
         p[0].m_oUV = previousEnd;
       } else {
-        const int status = Bridge(c, previousEnd, p[0].m_oUV, stripe->m_aFirstBoundary);
+        const int status = Bridge(c, previousEnd, p[0].m_oUV, stripe->m_aBoundaryStart);
         if (status != 0) return status;
       }
       p[0].m_uiPoolIndex = previousIndex;
@@ -175,7 +175,7 @@ int AssembleLoopStripes(LoopStripeContext& c, QmArrayOfStripes& stripes, const J
       if (WithinSnap(rule, end.m_oUV, loopStart)) {
         end.m_oUV = loopStart;
       } else {
-        const int status = Bridge(c, end.m_oUV, loopStart, stripe->m_aSecondBoundary);
+        const int status = Bridge(c, end.m_oUV, loopStart, stripe->m_aBoundaryEnd);
         if (status != 0) return status;
       }
       end.m_uiPoolIndex = firstIndex;

@@ -135,10 +135,10 @@ uint32_t FillFaceFromLoopStripes(QmFace& face, QmTopoContext& context, uint32_t 
     if (orientation != kUnknownOrientation) loop->SetOrientation(orientation);
     if (stripes->GetCount() != 0) {
       out.AddLoop(stripes.Get());
-      out.m_aLoopMarkers.Append(loop->GetOrientation() == 1 ? 1 : 0);
+      out.m_aLoopFlags.Append(loop->GetOrientation() == 1 ? 1 : 0);
     }
   }
-  if (face.GetOuterLoopIndex() < kUnknownLoop) out.m_usOuterLoopIndex = face.GetOuterLoopIndex();
+  if (face.GetOuterLoopIndex() < kUnknownLoop) out.m_usOuterLoop = face.GetOuterLoopIndex();
   return 0;
 }
 
@@ -162,7 +162,7 @@ int32_t TessellateFaceFromLoopStripes(QmFace& face, QmTopoContext& context, QmSh
 }
 
 int CheckInnerLoopsInsideOuterLoop(const QmSolidFaceTessData& face) {
-  const uint16_t outer = face.m_usOuterLoopIndex;
+  const uint16_t outer = face.m_usOuterLoop;
   if (outer == kUnknownLoop) return 0;
   const uint32_t loops = face.m_aLoops.m_uiCount;
   if (loops == 0) return -1;

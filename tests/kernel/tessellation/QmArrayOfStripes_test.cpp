@@ -37,21 +37,21 @@ QmCstPtr<QmPoolOfPoints> ThreePointPool() {
 TEST(QmArrayOfStripes, ReverseKeepsParametersWithTheirPointsAndSwapsTheBoundaries) {
   QmCstPtr<QmStripe> s = Stripe({3, 6, 9});
   AppendAll(s->m_aParameters, {0.1, 0.2, 0.3, 0.4, 0.5, 0.6});
-  AppendAll(s->m_aFirstBoundary, {1, 2, 3, 4});  // (a, b)
-  AppendAll(s->m_aSecondBoundary, {5, 6});       // (c)
+  AppendAll(s->m_aBoundaryStart, {1, 2, 3, 4});  // (a, b)
+  AppendAll(s->m_aBoundaryEnd, {5, 6});       // (c)
   s->Reverse();
   EXPECT_EQ(Values(s->m_aIndexes), (std::vector<int>{9, 6, 3}));
   EXPECT_EQ(Values(s->m_aParameters), (std::vector<double>{0.5, 0.6, 0.3, 0.4, 0.1, 0.2}));
-  EXPECT_EQ(Values(s->m_aFirstBoundary), (std::vector<double>{5, 6}));
-  EXPECT_EQ(Values(s->m_aSecondBoundary), (std::vector<double>{3, 4, 1, 2}));
+  EXPECT_EQ(Values(s->m_aBoundaryStart), (std::vector<double>{5, 6}));
+  EXPECT_EQ(Values(s->m_aBoundaryEnd), (std::vector<double>{3, 4, 1, 2}));
 }
 
 TEST(QmArrayOfStripes, CloneStripesCopiesEveryStripeAndSharesNone) {
   QmCstPtr<QmArrayOfStripes> loop(new QmArrayOfStripes);
   QmCstPtr<QmStripe> first = Stripe({0, 3}, 1);
   AppendAll(first->m_aParameters, {0.0, 0.0, 1.0, 0.5});
-  AppendAll(first->m_aFirstBoundary, {0.25, 0.75});
-  AppendAll(first->m_aSecondBoundary, {0.5, 0.5, 0.6, 0.6});
+  AppendAll(first->m_aBoundaryStart, {0.25, 0.75});
+  AppendAll(first->m_aBoundaryEnd, {0.5, 0.5, 0.6, 0.6});
   loop->Add(first.Get());
   loop->Add(Stripe({3, 6}, 2).Get());
   loop->Add(Stripe({6, 0}, 0).Get());
@@ -70,8 +70,8 @@ TEST(QmArrayOfStripes, CloneStripesCopiesEveryStripeAndSharesNone) {
   }
   const QmStripe& c = copy->GetStripe(0);
   EXPECT_EQ(Values(c.m_aParameters), (std::vector<double>{0.0, 0.0, 1.0, 0.5}));
-  EXPECT_EQ(Values(c.m_aFirstBoundary), (std::vector<double>{0.25, 0.75}));
-  EXPECT_EQ(Values(c.m_aSecondBoundary), (std::vector<double>{0.5, 0.5, 0.6, 0.6}));
+  EXPECT_EQ(Values(c.m_aBoundaryStart), (std::vector<double>{0.25, 0.75}));
+  EXPECT_EQ(Values(c.m_aBoundaryEnd), (std::vector<double>{0.5, 0.5, 0.6, 0.6}));
 
   // Changing or dropping the source leaves the copy as it was.
   first->m_aIndexes[0] = 99;

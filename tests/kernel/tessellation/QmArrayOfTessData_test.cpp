@@ -235,7 +235,7 @@ TEST(QmArrayOfTessData, BoxAndSpheres) {
   // One item whose sphere is a point (radius 0) is copied, not computed.
   Faces one;
   QmSolidFaceTessData& face = one.Face({{one.Point(0, 0, 0), one.Point(1, 0, 0), one.Point(0, 1, 0)}});
-  face.m_oBoundingSphere = QmBoundingSphere(7, 7, 7, 0);
+  face.m_sBoundingSphere = QmBoundingSphere(7, 7, 7, 0);
   ASSERT_EQ(one.array->ComputeBoundingSphere(false), 0);
   EXPECT_EQ(one.array->m_oBoundingSphere.m_afCenter[0], 7.0f);
   ASSERT_EQ(one.array->ComputeBoundingSphere(true), 0);

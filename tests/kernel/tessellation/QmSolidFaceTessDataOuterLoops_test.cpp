@@ -24,15 +24,15 @@ TEST(QmSolidFaceTessDataOuterLoops, SingleAndSideBySideRegionsAreOuterLoops) {
   QmCstPtr<QmSolidFaceTessDataLClosed> face(new QmSolidFaceTessDataLClosed);
   EXPECT_EQ(face->ComputeOuterLoops(), -1);
   EXPECT_EQ(face->ComputeOuterLoopIndex(), -1);
-  EXPECT_EQ(face->m_usOuterLoopIndex, 0xFFFF);
+  EXPECT_EQ(face->m_usOuterLoop, 0xFFFF);
 
-  AddToCountedPtrArray(face->m_aClosingStripeSets, Loop({{0, 0}, {1, 0}, {1, 1}}).Get());
+  AddToCountedPtrArray(face->m_aClosedLoops, Loop({{0, 0}, {1, 0}, {1, 1}}).Get());
   EXPECT_EQ(face->ComputeOuterLoops(), 0);
   EXPECT_EQ(std::vector<int>(face->m_aSeamIndexes.GetData(), face->m_aSeamIndexes.GetData() + 1), std::vector<int>{0});
   EXPECT_EQ(face->ComputeOuterLoopIndex(), 0);
-  EXPECT_EQ(face->m_usOuterLoopIndex, 0);
+  EXPECT_EQ(face->m_usOuterLoop, 0);
 
-  AddToCountedPtrArray(face->m_aClosingStripeSets, Loop({{5, 0}, {6, 0}, {6, 1}}).Get());
+  AddToCountedPtrArray(face->m_aClosedLoops, Loop({{5, 0}, {6, 0}, {6, 1}}).Get());
   EXPECT_EQ(face->ComputeOuterLoops(), 0);
   EXPECT_EQ(face->m_aSeamIndexes.GetCount(), 2u);
 }
@@ -42,20 +42,20 @@ TEST(QmSolidFaceTessDataOuterLoops, TheOuterLoopIsFoundFromTheLowestPoint) {
   // nearly as low, the one with the smaller u). The walk from there meets
   // (6, 0), an entry of the face's loop 1.
   QmCstPtr<QmSolidFaceTessDataLClosed> face(new QmSolidFaceTessDataLClosed);
-  AddToCountedPtrArray(face->m_aClosingStripeSets, Loop({{0, 0}, {1, 0}, {1, 1}}).Get());
-  AddToCountedPtrArray(face->m_aClosingStripeSets, Loop({{7, -1 + 1e-9}, {5, -1}, {6, 0}, {6, 1}}).Get());
+  AddToCountedPtrArray(face->m_aClosedLoops, Loop({{0, 0}, {1, 0}, {1, 1}}).Get());
+  AddToCountedPtrArray(face->m_aClosedLoops, Loop({{7, -1 + 1e-9}, {5, -1}, {6, 0}, {6, 1}}).Get());
   face->AddLoop(Loop({{0, 9}}).Get());
   face->AddLoop(Loop({{6, 0}}).Get());
   EXPECT_EQ(face->ComputeOuterLoopIndex(), 0);
-  EXPECT_EQ(face->m_usOuterLoopIndex, 1);
+  EXPECT_EQ(face->m_usOuterLoop, 1);
 
   // Regions made only of seam and domain points: no loop entry, -1.
   QmCstPtr<QmSolidFaceTessDataLClosed> bare(new QmSolidFaceTessDataLClosed);
-  AddToCountedPtrArray(bare->m_aClosingStripeSets, Loop({{0, 0}, {1, 0}, {1, 1}}).Get());
-  AddToCountedPtrArray(bare->m_aClosingStripeSets, Loop({{5, 0}, {6, 0}, {6, 1}}).Get());
+  AddToCountedPtrArray(bare->m_aClosedLoops, Loop({{0, 0}, {1, 0}, {1, 1}}).Get());
+  AddToCountedPtrArray(bare->m_aClosedLoops, Loop({{5, 0}, {6, 0}, {6, 1}}).Get());
   bare->AddLoop(Loop({{3, 3}}).Get());
   EXPECT_EQ(bare->ComputeOuterLoopIndex(), -1);
-  EXPECT_EQ(bare->m_usOuterLoopIndex, 0xFFFF);
+  EXPECT_EQ(bare->m_usOuterLoop, 0xFFFF);
 }
 
 TEST(QmSolidFaceTessDataOuterLoops, FaceBoxComesFromStripesOrTriangles) {
@@ -69,11 +69,11 @@ TEST(QmSolidFaceTessDataOuterLoops, FaceBoxComesFromStripesOrTriangles) {
   EXPECT_FALSE(box.IsValid());
   face->AddLoop(Loop({{0, 0}, {1, 0}}, 0).Get());
   // A stripe set without points does not shrink the box.
-  AddToCountedPtrArray(face->m_aThirdStripeSets, new QmArrayOfStripes);
+  AddToCountedPtrArray(face->m_aIsoULines, new QmArrayOfStripes);
   face->ComputeBoundingBox(box, nullptr);
   EXPECT_EQ(box, QmgBox(0, 0, 0, 2, 1, 0));
   // Interior points reach beyond the loops (a sphere bounded by its seam).
-  AddToCountedPtrArray(face->m_aInteriorStripeSets, Loop({{0.5, 0.5}}, 6).Get());
+  AddToCountedPtrArray(face->m_aInnerWires, Loop({{0.5, 0.5}}, 6).Get());
   face->ComputeBoundingBox(box, nullptr);
   EXPECT_EQ(box, QmgBox(-1, 0, 0, 2, 5, 3));
   // With triangles only their vertices count.

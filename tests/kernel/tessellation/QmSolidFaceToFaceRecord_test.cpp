@@ -233,7 +233,7 @@ TEST(QmSolidFaceToFaceRecord, RegisteredRecordOperations) {
   ASSERT_NE(t.clearRecordCounts, nullptr);
   QmArrayOfTessData faces;
   QmCstPtr<QmSolidFaceTessData> face(new QmSolidFaceTessData);
-  face->m_oBoundingSphere = QmBoundingSphere(1, 2, 3, 4);
+  face->m_sBoundingSphere = QmBoundingSphere(1, 2, 3, 4);
   face->m_ucOnClosedSurface = 1;
   face->m_uiTriangleCount = 5;
   face->m_uiStripCount = 2;
@@ -241,8 +241,8 @@ TEST(QmSolidFaceToFaceRecord, RegisteredRecordOperations) {
   AddToCountedPtrArray(faces.m_aTessData, face.Get());
   AddToCountedPtrArray(faces.m_aTessData, static_cast<QmTessData*>(new QmTessData));  // not a face: left alone
   t.scaleRecordSpheres(faces, 2.0);
-  EXPECT_EQ(face->m_oBoundingSphere.m_afCenter[2], 6.0f);
-  EXPECT_EQ(face->m_oBoundingSphere.m_fRadius, 8.0f);
+  EXPECT_EQ(face->m_sBoundingSphere.m_afCenter[2], 6.0f);
+  EXPECT_EQ(face->m_sBoundingSphere.m_fRadius, 8.0f);
   EXPECT_TRUE(t.isOnClosedSurface(*face));
   EXPECT_FALSE(t.isOnClosedSurface(*faces.GetAt(1)));
   t.clearRecordCounts(*face);

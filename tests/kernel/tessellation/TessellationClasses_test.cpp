@@ -259,9 +259,9 @@ TEST(TessellationClasses, SolidFaceTessDataDefaultsAndThePoolItHolds) {
   EXPECT_EQ(face.m_usStyle, 0xFFFFu);
   EXPECT_EQ(face.m_usBackStyle, 0xFFFFu);
   EXPECT_EQ(face.m_ucKind, 2u);
-  EXPECT_EQ(face.m_dParameter0, -1.0);
-  EXPECT_EQ(face.m_dParameter1, -1.0);
-  ExpectEmptySphere(face.m_oBoundingSphere);
+  EXPECT_EQ(face.m_dParam1, -1.0);
+  EXPECT_EQ(face.m_dParam2, -1.0);
+  ExpectEmptySphere(face.m_sBoundingSphere);
 
   QmSolidFaceTessDataLClosed closed;
   EXPECT_EQ(closed.m_ucSameSense, 1u);

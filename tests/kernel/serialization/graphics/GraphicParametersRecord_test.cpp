@@ -84,7 +84,7 @@ QmGraphicParameters MakeServedParameters() {
     for (int k : {0, 3, 6}) stripe->m_aIndexes.Append(k);
     loop->Add(stripe.Get());
     face->AddLoop(loop.Get());
-    face->m_aLoopMarkers.Append(0);
+    face->m_aLoopFlags.Append(0);
     QmFaceTriangle t;
     t.m_aVertices[2] = QmFaceVertex{9, 0};
     face->m_aTriangles.Append(t);

@@ -259,17 +259,17 @@ QmCstPtr<QmSolidFaceTessData> MakeFace(bool closed) {
   QmCstPtr<QmStripe> stripe(new QmStripe);
   for (int p : {0, 3, 6}) stripe->m_aIndexes.Append(p);
   for (double v : {0.0, 0.1, 0.5, 0.6, 1.0, 1.1}) stripe->m_aParameters.Append(v);
-  for (double v : {0.25, 0.75}) stripe->m_aFirstBoundary.Append(v);
+  for (double v : {0.25, 0.75}) stripe->m_aBoundaryStart.Append(v);
   stripe->m_ucKind = 2;
   stripe->m_iNext = 4;
   loop->Add(stripe.Get());
   face->AddLoop(loop.Get());
-  face->m_aLoopMarkers.Append(1);
-  AddToCountedPtrArray(face->m_aThirdStripeSets, loop.Get());
-  face->m_usCounter1 = 9;
-  face->m_dParameter0 = 2.5;
-  face->m_adValues[3] = 7.0;
-  face->m_ucValueFlag = 1;
+  face->m_aLoopFlags.Append(1);
+  AddToCountedPtrArray(face->m_aIsoULines, loop.Get());
+  face->m_usCountV = 9;
+  face->m_dParam1 = 2.5;
+  face->m_aParamBox[3] = 7.0;
+  face->m_bParamFlag = 1;
   QmFaceTriangle t;
   t.m_aVertices[1] = QmFaceVertex{3, 6};
   face->m_aTriangles.Append(t);
@@ -278,7 +278,7 @@ QmCstPtr<QmSolidFaceTessData> MakeFace(bool closed) {
   face->m_ucKind = 1;
   if (closed) {
     auto& c = static_cast<QmSolidFaceTessDataLClosed&>(*face);
-    AddToCountedPtrArray(c.m_aClosingStripeSets, loop.Get());
+    AddToCountedPtrArray(c.m_aClosedLoops, loop.Get());
     c.m_aSeamIndexes.Append(-4);
   }
   return face;
@@ -297,21 +297,21 @@ void ExpectPartA(const QmSolidFaceTessData& a, const QmSolidFaceTessData& b, uin
   EXPECT_EQ(s.m_aIndexes.GetCount(), 3u);
   EXPECT_EQ(s.m_aParameters.GetCount(), 6u);
   EXPECT_EQ(s.m_aParameters[5], 1.1);
-  EXPECT_EQ(s.m_aFirstBoundary.GetCount(), 2u);
+  EXPECT_EQ(s.m_aBoundaryStart.GetCount(), 2u);
   EXPECT_EQ(s.m_ucKind, version >= 2331 ? 2u : 3u);
-  ASSERT_EQ(b.m_aLoopMarkers.GetCount(), 1u);
-  EXPECT_EQ(b.m_aLoopMarkers[0], 1u);
+  ASSERT_EQ(b.m_aLoopFlags.GetCount(), 1u);
+  EXPECT_EQ(b.m_aLoopFlags[0], 1u);
 }
 
 void ExpectRest(const QmSolidFaceTessData& a, const QmSolidFaceTessData& b, uint32_t version) {
-  EXPECT_EQ(b.m_aThirdStripeSets.m_uiCount, 1u);
-  EXPECT_EQ(b.m_usCounter1, 9u);
+  EXPECT_EQ(b.m_aIsoULines.m_uiCount, 1u);
+  EXPECT_EQ(b.m_usCountV, 9u);
   ASSERT_EQ(b.m_aTriangles.GetCount(), 1u);
   EXPECT_EQ(b.m_aTriangles[0].m_aVertices[1].m_uiNormal, 6u);
   if (version >= 5159) {
-    EXPECT_EQ(b.m_dParameter0, 2.5);
-    EXPECT_EQ(b.m_adValues[3], 7.0);
-    EXPECT_EQ(b.m_ucValueFlag, 1u);
+    EXPECT_EQ(b.m_dParam1, 2.5);
+    EXPECT_EQ(b.m_aParamBox[3], 7.0);
+    EXPECT_EQ(b.m_bParamFlag, 1u);
   }
   EXPECT_EQ(b.m_aStripLengths.GetCount(), version >= 4127 ? 1u : 0u);
   EXPECT_EQ(b.m_ucKind, version >= 4127 ? a.m_ucKind : 2u);
@@ -344,7 +344,7 @@ TEST_F(PolyBrepDataRecord, FaceRecordsWholeAndInTwoParts) {
       EXPECT_EQ(QmSolidFaceTessData::GetProcessMaximum(), version >= 5159 ? 17u : 0u);
       if (closed) {
         const auto& c = static_cast<QmSolidFaceTessDataLClosed&>(*whole);
-        EXPECT_EQ(c.m_aClosingStripeSets.m_uiCount, 1u);
+        EXPECT_EQ(c.m_aClosedLoops.m_uiCount, 1u);
         ASSERT_EQ(c.m_aSeamIndexes.GetCount(), 1u);
         EXPECT_EQ(c.m_aSeamIndexes[0], -4);
       }

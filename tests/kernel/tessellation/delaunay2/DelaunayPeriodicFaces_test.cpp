@@ -80,7 +80,7 @@ struct BandFace {
     for (const Line& row : rows) {
       QmCstPtr<QmArrayOfStripes> set(new QmArrayOfStripes);
       set->Add(stripe(row, false).Get());
-      AddToCountedPtrArray(record->m_aInteriorStripeSets, set.Get());
+      AddToCountedPtrArray(record->m_aInnerWires, set.Get());
     }
   }
   QmgVector3d Point(uint32_t index) const {
@@ -181,8 +181,8 @@ TEST(DelaunayPeriodicFaces, BandsWithoutSeamInTheirLoopsMeshWatertight) {
   for (const BandCase& c : Cases()) {
     SCOPED_TRACE(c.name);
     BandFace face(*c.surface, c.loops, c.rows);
-    face.record->m_usCounter0 = c.uSamples;
-    face.record->m_usCounter1 = c.vSamples;
+    face.record->m_usCountU = c.uSamples;
+    face.record->m_usCountV = c.vSamples;
     QmTArray<float> uvPairs;
     QmTArray<uint32_t> uvIndices;
     ASSERT_EQ(DelaunayTriangulateWithCrossingFix(face.record.Get(), c.surface.Get(), 0, 1.0, 0.01, false, nullptr,

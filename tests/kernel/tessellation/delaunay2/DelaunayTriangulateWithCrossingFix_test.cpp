@@ -44,7 +44,7 @@ TEST(DelaunayTriangulateWithCrossingFix, RegionsOfTheLastInteriorPolyline) {
   face->AddLoop(loop.Get());
   QmCstPtr<QmArrayOfStripes> cut(new QmArrayOfStripes);
   cut->Add(Stripe(*pool, {{0, 2}, {1, 2.5}, {3, 1.5}, {4, 2}}).Get());
-  AddToCountedPtrArray(face->m_aInteriorStripeSets, cut.Get());
+  AddToCountedPtrArray(face->m_aInnerWires, cut.Get());
   const uint8_t record = 1;
   QmTArray<uint32_t> regions;
   ASSERT_EQ(DelaunayTriangulateWithCrossingFix(face.Get(), plane.Get(), 0, 1.0, 0.1, false, nullptr, nullptr, nullptr,
@@ -114,8 +114,8 @@ TEST(DelaunayTriangulateWithCrossingFix, APlanarRingIsMeshedFromItsLoopPointsAlo
     ASSERT_EQ(QmgPlane::Create(frame, &plane), 0u);
     QmCstPtr<QmNormalizedPoolOfPoints> pool(new QmNormalizedPoolOfPoints);
     QmCstPtr<QmSolidFaceTessData> face(new QmSolidFaceTessData(pool.Get(), 1, 0, 0));
-    face->m_usCounter0 = c.counterU;
-    face->m_usCounter1 = c.counterV;
+    face->m_usCountU = c.counterU;
+    face->m_usCountV = c.counterV;
     // Each circle one stripe, closed on its first point; the hole clockwise.
     // The signed area of each loop as the pool holds its points.
     auto circle = [&](double r, uint32_t n, bool clockwise, double bunch) {

@@ -49,7 +49,7 @@ struct Fixture {
     if (withInterior) {
       QmCstPtr<QmArrayOfStripes> inner(new QmArrayOfStripes);
       inner->Add(Stripe(*pool, {{1.9, 1.9, folded ? 2.5 : 1.9, folded ? 2.5 : 1.9}}).Get());
-      AddToCountedPtrArray(face->m_aInteriorStripeSets, inner.Get());
+      AddToCountedPtrArray(face->m_aInnerWires, inner.Get());
     }
   }
 };
@@ -135,7 +135,7 @@ TEST(RemoveUVCrossings, OnClosedToriTheMidpointIsTakenOnTheSegmentsSide) {
     const uint32_t moved = pool->AddPoint(across);
     q->m_aIndexes[0] = int(moved);
     inner->Add(q.Get());
-    AddToCountedPtrArray(face->m_aInteriorStripeSets, inner.Get());
+    AddToCountedPtrArray(face->m_aInnerWires, inner.Get());
     ASSERT_EQ(RemoveUVCrossings(*face, *torus, 1.0, 0.5), 0);
     const QmStripe& split = loop->GetStripe(1);
     if (major != 0.0) {

@@ -238,7 +238,7 @@ TEST(TriangulateFaceDomain, GridFacesGetOneDiagonalDirection) {
       s->m_aParameters.Append(j);
     }
   inner->Add(s.Get());
-  AddToCountedPtrArray(f.face->m_aInteriorStripeSets, inner.Get());
+  AddToCountedPtrArray(f.face->m_aInnerWires, inner.Get());
   ASSERT_EQ(TriangulateFaceDomain(*f.face, plane.Get(), {}, 1.0, false, {}), kFaceTriangulated);
   ASSERT_EQ(f.face->m_aTriangles.GetCount(), 32u);
   for (uint32_t t = 0; t < f.face->m_aTriangles.GetCount(); ++t) {
@@ -275,7 +275,7 @@ TEST(TriangulateFaceDomain, InteriorRowsAreMeshedDisplayLinesAreNot) {
     row->m_aParameters.Append(1.0);
     row->m_aParameters.Append(3.0);
     set->Add(row.Get());
-    AddToCountedPtrArray(interior ? f.face->m_aInteriorStripeSets : f.face->m_aThirdStripeSets, set.Get());
+    AddToCountedPtrArray(interior ? f.face->m_aInnerWires : f.face->m_aIsoULines, set.Get());
     ASSERT_EQ(TriangulateFaceDomain(*f.face, plane.Get(), {}, 1.0, true, {}), kFaceTriangulated);
     bool used = false;
     for (uint32_t t = 0; t < f.face->m_aTriangles.GetCount(); ++t)

@@ -393,7 +393,7 @@ TEST_F(IterativeOptionEffects, LoopsAreWrittenAsChainedStripesAlongTheMeshBounda
         if (face == nullptr) continue;
         const QmFace& topo = *r.bodyFaces[f];
         ASSERT_EQ(face->m_aLoops.m_uiCount, topo.GetNumberOfLoops());
-        ASSERT_EQ(face->m_aLoopMarkers.GetCount(), topo.GetNumberOfLoops());
+        ASSERT_EQ(face->m_aLoopFlags.GetCount(), topo.GetNumberOfLoops());
         std::set<std::pair<uint32_t, uint32_t>> edges;
         for (uint32_t t = 0; t < face->m_aTriangles.GetCount(); ++t)
           for (int k = 0; k < 3; ++k) {
@@ -402,7 +402,7 @@ TEST_F(IterativeOptionEffects, LoopsAreWrittenAsChainedStripesAlongTheMeshBounda
             edges.insert({std::min(a, b), std::max(a, b)});
           }
         for (uint32_t l = 0; l < face->m_aLoops.m_uiCount; ++l) {
-          EXPECT_EQ(face->m_aLoopMarkers[l], 1);
+          EXPECT_EQ(face->m_aLoopFlags[l], 1);
           const QmArrayOfStripes& loop = *face->m_aLoops.m_pData[l];
           ASSERT_EQ(loop.GetCount(), topo.GetLoop(l)->GetCoEdgeCount());
           for (uint32_t s = 0; s < loop.GetCount(); ++s) {

@@ -63,7 +63,7 @@ TEST(StripeHelpers, LoopsAndFlagsInsertAtAPosition) {
   ASSERT_EQ(faceTess.m_aLoops.m_uiCount, 3u);
   EXPECT_EQ(faceTess.m_aLoops.m_pData[1].Get(), c.Get());
   EXPECT_EQ(faceTess.m_aLoops.m_pData[2].Get(), b.Get());
-  EXPECT_EQ(std::vector<uint8_t>(faceTess.m_aLoopMarkers.GetData(), faceTess.m_aLoopMarkers.GetData() + 3), (std::vector<uint8_t>{1, 7, 0}));
+  EXPECT_EQ(std::vector<uint8_t>(faceTess.m_aLoopFlags.GetData(), faceTess.m_aLoopFlags.GetData() + 3), (std::vector<uint8_t>{1, 7, 0}));
 }
 
 class PoleStripes : public ::testing::Test {
@@ -89,7 +89,7 @@ TEST_F(PoleStripes, VertexLoopsOnPolesBecomeDegenerateStripes) {
   AddLoopToFaceTess(faceTess, seam.Get(), 1);
   AddVertexLoopStripes(faceTess, face);
   ASSERT_EQ(faceTess.m_aLoops.m_uiCount, 3u);
-  ASSERT_EQ(faceTess.m_aLoopMarkers.GetCount(), 3u);
+  ASSERT_EQ(faceTess.m_aLoopFlags.GetCount(), 3u);
   const QmgDomain d = face.GetSurface()->GetDomain();
   uint32_t poles = 0;
   for (uint32_t l = 0; l < 3; ++l) {

@@ -65,7 +65,7 @@ TEST(FaceTessBoxes, SharedPoolFacesAreBoxedFromTheirOwnPoints) {
 TEST(FaceTessBoxes, AnUnmeshedFaceCountsItsInteriorPoints) {
   Fixture f;
   auto* face = static_cast<QmSolidFaceTessData*>(f.faces.GetAt(1));
-  AddToCountedPtrArray(face->m_aInteriorStripeSets, Fixture::Loop({15}).Get());
+  AddToCountedPtrArray(face->m_aInnerWires, Fixture::Loop({15}).Get());
   QmTArray<QmgBox> boxes;
   ComputeFaceTessBoxes(f.faces, boxes, nullptr);
   EXPECT_EQ(boxes[1], QmgBox(-100, -100, -100, 1, 2, 3));

@@ -37,7 +37,7 @@ TEST(OuterLoopChoice, DisjointLoopsChooseTheLongestUVDiagonalTheEarlierOnATie) {
     QmSolidFaceTessData faceTess;
     for (const auto& [x, size] : c.squares) AddLoopToFaceTess(faceTess, Square(x, size).Get(), 1);
     EXPECT_EQ(faceTess.ComputeOuterLoopIndex(), 0u);
-    EXPECT_EQ(faceTess.m_usOuterLoopIndex, c.outer);
+    EXPECT_EQ(faceTess.m_usOuterLoop, c.outer);
   }
 }
 
@@ -45,19 +45,19 @@ TEST(OuterLoopChoice, BoundaryPointsCountInTheSize) {
   QmSolidFaceTessData faceTess;
   QmCstPtr<QmArrayOfStripes> small = Square(0, 1);
   // Boundary points stretch the first loop's box beyond the second's.
-  small->GetStripe(0).m_aFirstBoundary.Append(-10.0);
-  small->GetStripe(0).m_aFirstBoundary.Append(-10.0);
+  small->GetStripe(0).m_aBoundaryStart.Append(-10.0);
+  small->GetStripe(0).m_aBoundaryStart.Append(-10.0);
   AddLoopToFaceTess(faceTess, small.Get(), 1);
   AddLoopToFaceTess(faceTess, Square(20, 5).Get(), 1);
   EXPECT_EQ(faceTess.ComputeOuterLoopIndex(), 0u);
-  EXPECT_EQ(faceTess.m_usOuterLoopIndex, 0u);
+  EXPECT_EQ(faceTess.m_usOuterLoop, 0u);
 }
 
 TEST(OuterLoopChoice, NoLoopLeavesTheIndexUnknown) {
   QmSolidFaceTessData faceTess;
-  faceTess.m_usOuterLoopIndex = 3;
+  faceTess.m_usOuterLoop = 3;
   EXPECT_EQ(faceTess.ComputeOuterLoopIndex(), 0xFFFFFFFFu);
-  EXPECT_EQ(faceTess.m_usOuterLoopIndex, 0xFFFFu);
+  EXPECT_EQ(faceTess.m_usOuterLoop, 0xFFFFu);
 }
 
 }  // namespace

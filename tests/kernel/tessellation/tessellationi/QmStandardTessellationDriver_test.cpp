@@ -88,8 +88,8 @@ TEST_F(StandardDriver, PlaneWithoutLoopsBecomesOneLoopOfFourSides) {
   ASSERT_NE(faceTess, nullptr);
   ASSERT_EQ(faceTess->m_aLoops.m_uiCount, 1u);
   EXPECT_EQ(faceTess->m_aLoops.m_pData[0]->GetCount(), 4u);
-  EXPECT_EQ(faceTess->m_aLoopMarkers.GetCount(), 1u);
-  EXPECT_EQ(faceTess->m_usOuterLoopIndex, 0u);
+  EXPECT_EQ(faceTess->m_aLoopFlags.GetCount(), 1u);
+  EXPECT_EQ(faceTess->m_usOuterLoop, 0u);
   // The four corners, once each, in the pool all faces share.
   EXPECT_EQ(result.GetPoolOfPoints(), faceTess->GetPoolOfPoints());
   EXPECT_EQ(faceTess->GetPoolOfPoints()->GetCoordinates()->GetCount(), 12u);
@@ -167,7 +167,7 @@ TEST_F(StandardDriver, SeamOnlyFaces) {
   ASSERT_NE(faceTess, nullptr);
   ExpectLoopsOnSurface(*faceTess, *sphereFace->GetSurface(), 1e-5);
   // The bounding sphere covers the unit sphere.
-  EXPECT_GE(faceTess->m_oBoundingSphere.m_fRadius, 1.0f - 1e-4f);
+  EXPECT_GE(faceTess->m_sBoundingSphere.m_fRadius, 1.0f - 1e-4f);
 }
 
 TEST_F(StandardDriver, CorpusFacesAreCoveredOverTheirDomains) {

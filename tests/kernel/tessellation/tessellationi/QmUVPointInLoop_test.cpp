@@ -67,7 +67,7 @@ TEST_F(PointInLoop, PointsAgainstTheOuterLoopAndTheHoleOfAPlanarFace) {
   ASSERT_EQ(outerCache->GetFaceTessellations()->GetCount(), 1u);
   const auto* faceTess = static_cast<const QmSolidFaceTessData*>(outerCache->GetFaceTessellations()->GetAt(0));
   EXPECT_EQ(faceTess->m_aLoops.m_uiCount, 1u);
-  EXPECT_EQ(faceTess->m_usOuterLoopIndex, 0u);
+  EXPECT_EQ(faceTess->m_usOuterLoop, 0u);
   EXPECT_TRUE(context.AreTolerancesSet());
 }
 

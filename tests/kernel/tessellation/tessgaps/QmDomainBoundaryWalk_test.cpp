@@ -82,11 +82,11 @@ TEST(QmDomainBoundaryWalk, TheDomainRectangleBecomesTheOnlyOuterLoop) {
   AddToCountedPtrArray(holes, new QmArrayOfStripes);
   ASSERT_EQ(TessellateWithDomainOuterLoop(*face, holes, *f.surface, QmgDomain(0, 0, 360, 10), *f.request), 0);
   ClearCountedPtrArray(holes);
-  ASSERT_EQ(face->m_aClosingStripeSets.m_uiCount, 2u);
+  ASSERT_EQ(face->m_aClosedLoops.m_uiCount, 2u);
   EXPECT_EQ(face->m_aSeamIndexes.GetCount(), 1u);
   EXPECT_EQ(face->m_aSeamIndexes[0], 0);
   EXPECT_EQ(face->m_ucSeamFlags, 1);
-  const QmStripe& outer = face->m_aClosingStripeSets.m_pData[0]->GetStripe(0);
+  const QmStripe& outer = face->m_aClosedLoops.m_pData[0]->GetStripe(0);
   const std::vector<QmgVector2d> uvs = UVs(outer);
   EXPECT_LT(Find(uvs, 360, 0), Find(uvs, 360, 10));
   EXPECT_LT(Find(uvs, 360, 10), Find(uvs, 0, 10));
@@ -105,17 +105,17 @@ TEST(QmDomainBoundaryWalk, AChainOfStripesIsSnappedOrGapFilled) {
   const QmStripe& second = loop->GetStripe(1);
   EXPECT_EQ(Indexes(second).front(), 3u);
   EXPECT_EQ(UVs(second).front().m_dY, 2.0);
-  EXPECT_EQ(BoundaryCount(second.m_aFirstBoundary), 0u);
+  EXPECT_EQ(BoundaryCount(second.m_aBoundaryStart), 0u);
   // A gap: the later stripe's first boundary runs across it; the ends keep
   // their own pool points.
   const QmStripe& third = loop->GetStripe(2);
   EXPECT_EQ(Indexes(third).front(), 12u);
-  ASSERT_GE(BoundaryCount(third.m_aFirstBoundary), 2u);
-  EXPECT_EQ(BoundaryUVAt(third.m_aFirstBoundary, 0).m_dX, 100.0);
-  EXPECT_EQ(BoundaryUVAt(third.m_aFirstBoundary, BoundaryCount(third.m_aFirstBoundary) - 1).m_dX, 90.0);
-  EXPECT_GT(BoundaryCount(third.m_aFirstBoundary), 2u);
+  ASSERT_GE(BoundaryCount(third.m_aBoundaryStart), 2u);
+  EXPECT_EQ(BoundaryUVAt(third.m_aBoundaryStart, 0).m_dX, 100.0);
+  EXPECT_EQ(BoundaryUVAt(third.m_aBoundaryStart, BoundaryCount(third.m_aBoundaryStart) - 1).m_dX, 90.0);
+  EXPECT_GT(BoundaryCount(third.m_aBoundaryStart), 2u);
   // The closing gap (10, 2) -> (10, 2) is snapped onto the first point.
   EXPECT_EQ(Indexes(third).back(), 0u);
-  EXPECT_EQ(BoundaryCount(third.m_aSecondBoundary), 0u);
+  EXPECT_EQ(BoundaryCount(third.m_aBoundaryEnd), 0u);
 }
 }  // namespace

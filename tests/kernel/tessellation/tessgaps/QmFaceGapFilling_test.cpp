@@ -70,7 +70,7 @@ class QmFaceGapFilling : public closedtest::TolerancesTest {
   // seam) lies on the face's surface at its UV.
   void ExpectOnSurface(const QmSolidFaceTessData& result, const QmgSurface& surface) {
     const auto* closed = dynamic_cast<const QmSolidFaceTessDataLClosed*>(&result);
-    const auto& loops = closed != nullptr ? closed->m_aClosingStripeSets : result.m_aLoops;
+    const auto& loops = closed != nullptr ? closed->m_aClosedLoops : result.m_aLoops;
     ASSERT_NE(loops.m_uiCount, 0u);
     for (uint32_t l = 0; l < loops.m_uiCount; ++l)
       for (uint32_t s = 0; s < loops.m_pData[l]->GetCount(); ++s)
@@ -117,7 +117,7 @@ TEST_F(QmFaceGapFilling, TheCylinderSeamIsSharedWithoutDoubledPoints) {
   std::set<uint32_t> used;
   const auto* closed = dynamic_cast<const QmSolidFaceTessDataLClosed*>(results[lateral].Get());
   using Loops = QmArrayBase<QmCstPtr<QmArrayOfStripes>>;
-  const Loops* sets[2] = {&results[lateral]->m_aLoops, closed != nullptr ? &closed->m_aClosingStripeSets : nullptr};
+  const Loops* sets[2] = {&results[lateral]->m_aLoops, closed != nullptr ? &closed->m_aClosedLoops : nullptr};
   for (const Loops* loops : sets) {
     if (loops == nullptr) continue;
     for (uint32_t l = 0; l < loops->m_uiCount; ++l)
@@ -179,7 +179,7 @@ TEST_F(QmFaceGapFilling, TheLateralCylinderFaceClosesItsLoopFromSharedEdges) {
     const QmStripe& last = loop.GetStripe(loop.GetCount() - 1);
     EXPECT_EQ(StripeIndexAt(last, StripeEntryCount(last) - 1), StripeIndexAt(loop.GetStripe(0), 0));
     ExpectOnSurface(*result, *face->GetSurface());
-    EXPECT_EQ(result->m_usOuterLoopIndex, 0);
+    EXPECT_EQ(result->m_usOuterLoop, 0);
   }
 }
 

@@ -117,7 +117,7 @@ TEST_F(QmLoopGapFilling, TheLoopSlotFillsTheFaceRecord) {
     QmLoop& loop = *face.GetLoop(0);
     ASSERT_EQ(loop.FillTessellationGaps(face, *record), 0u);
     ASSERT_EQ(record->m_aLoops.m_uiCount, 1u);
-    EXPECT_EQ(record->m_aLoopMarkers.GetCount(), 1u);
+    EXPECT_EQ(record->m_aLoopFlags.GetCount(), 1u);
     const QmArrayOfStripes& stripes = *record->m_aLoops.m_pData[0];
     ASSERT_EQ(stripes.GetCount(), loop.GetCoEdgeCount());
     for (uint32_t s = 0; s < stripes.GetCount(); ++s) {

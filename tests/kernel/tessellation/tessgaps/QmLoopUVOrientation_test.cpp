@@ -59,7 +59,7 @@ TEST(QmLoopUVOrientation, RegionOrientationCountsBoundaryPoints) {
   // boundary points of the second boundary (running back over the top).
   QmCstPtr<QmArrayOfStripes> loop = Loop({{{0, 0}, {1, 0}}});
   QmStripe& s = loop->GetStripe(0);
-  for (const QmgVector2d& uv : std::vector<QmgVector2d>{{1, 0}, {1, 1}, {0, 1}, {0, 0}}) AppendBoundaryUV(s.m_aSecondBoundary, uv);
+  for (const QmgVector2d& uv : std::vector<QmgVector2d>{{1, 0}, {1, 1}, {0, 1}, {0, 0}}) AppendBoundaryUV(s.m_aBoundaryEnd, uv);
   orientation = 7;
   EXPECT_EQ(ComputeStripesOrientation(*loop, orientation), 0);
   EXPECT_EQ(orientation, 1);

@@ -95,7 +95,7 @@ struct MesherFixture {
     QmCstPtr<QmArrayOfStripes> loop(new QmArrayOfStripes);
     loop->Add(s.Get());
     face->AddLoop(loop.Get());
-    face->m_aLoopMarkers.Append(orientation);
+    face->m_aLoopFlags.Append(orientation);
     crossing.Append(crosses ? 1 : 0);
   }
   int32_t Mesh(uint32_t faceLoops = 2) {
@@ -108,17 +108,17 @@ TEST(QmSeamCrossingMesher, LoopsThatDoNotReachTheSeamExactlyAreCopiedAndClassifi
   f.AddLoop({{1e-9, 2}, {120, 2}, {240, 2}, {360 - 1e-9, 2}}, true);
   f.AddLoop({{100, 5}, {200, 5}, {150, 7}}, false);
   EXPECT_EQ(f.Mesh(), 0);
-  EXPECT_EQ(f.face->m_aClosingStripeSets.m_uiCount, 2u);
+  EXPECT_EQ(f.face->m_aClosedLoops.m_uiCount, 2u);
   EXPECT_NE(f.face->m_aSeamIndexes.GetCount(), 0u);
   // The copies share nothing with the loops.
-  EXPECT_NE(f.face->m_aClosingStripeSets.m_pData[0].Get(), f.face->m_aLoops.m_pData[0].Get());
+  EXPECT_NE(f.face->m_aClosedLoops.m_pData[0].Get(), f.face->m_aLoops.m_pData[0].Get());
 }
 
 TEST(QmSeamCrossingMesher, AnExcursionAcrossTheSeamAndBackIsSmoothedAway) {
   MesherFixture f;
   f.AddLoop({{100, 5}, {360, 5}, {0, 5}, {360, 5}, {200, 5}}, true);
   EXPECT_EQ(f.Mesh(1), 0);
-  ASSERT_EQ(f.face->m_aClosingStripeSets.m_uiCount, 1u);
+  ASSERT_EQ(f.face->m_aClosedLoops.m_uiCount, 1u);
   // The point of the excursion took the UV of the point after it.
   const QmStripe& loop = f.face->m_aLoops.m_pData[0]->GetStripe(0);
   EXPECT_EQ(StripeUVAt(loop, 2).m_dX, 360.0);
@@ -132,7 +132,7 @@ TEST(QmSeamCrossingMesher, ALoopThatJumpsOnceIsClosedAlongTheDomainBoundary) {
   f.AddLoop({{0, 2}, {360, 2}, {350, 6}}, true);
   ASSERT_EQ(f.Mesh(), 0);
   ASSERT_EQ(f.face->m_aSeamIndexes.GetCount(), 1u);
-  const QmStripe& s = f.face->m_aClosingStripeSets.m_pData[0]->GetStripe(0);
+  const QmStripe& s = f.face->m_aClosedLoops.m_pData[0]->GetStripe(0);
   const std::vector<QmgVector2d> uvs = closedtest::UVs(s);
   auto has = [&](double u, double v) {
     for (const QmgVector2d& uv : uvs)
@@ -152,9 +152,9 @@ TEST(QmSeamCrossingMesher, ACylinderBandBecomesOneCounterClockwiseRegion) {
   f.AddLoop({{0, 2}, {90, 2}, {180, 2}, {270, 2}, {360, 2}}, true);
   f.AddLoop({{360, 8}, {270, 8}, {180, 8}, {90, 8}, {0, 8}}, true);
   ASSERT_EQ(f.Mesh(), 0);
-  ASSERT_EQ(f.face->m_aClosingStripeSets.m_uiCount, 1u);
+  ASSERT_EQ(f.face->m_aClosedLoops.m_uiCount, 1u);
   ASSERT_EQ(f.face->m_aSeamIndexes.GetCount(), 1u);
-  const QmArrayOfStripes& region = *f.face->m_aClosingStripeSets.m_pData[0];
+  const QmArrayOfStripes& region = *f.face->m_aClosedLoops.m_pData[0];
   uint8_t orientation = 9;
   ASSERT_EQ(ComputeStripesOrientation(region, orientation), 0);
   EXPECT_EQ(orientation, 1);

@@ -42,8 +42,8 @@ TEST(InteriorOfSampleBodies, InteriorPointsLieOnTheSurfaceOnceEach) {
       const QmgSurface* surface = body->GetFace(f, nullptr, nullptr)->GetSurface();
       std::set<std::tuple<long, long, long>> seen;
       size_t points = 0;
-      for (uint32_t k = 0; k < face->m_aInteriorStripeSets.m_uiCount; ++k) {
-        const QmArrayOfStripes& set = *face->m_aInteriorStripeSets.m_pData[k];
+      for (uint32_t k = 0; k < face->m_aInnerWires.m_uiCount; ++k) {
+        const QmArrayOfStripes& set = *face->m_aInnerWires.m_pData[k];
         for (uint32_t s = 0; s < set.GetCount(); ++s) {
           const QmStripe& stripe = set.GetStripe(s);
           for (uint32_t i = 0; i < stripe.m_aIndexes.GetCount(); ++i) {

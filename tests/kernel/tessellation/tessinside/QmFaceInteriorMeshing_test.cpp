@@ -44,17 +44,17 @@ TEST(QmFaceInteriorMeshing, FixedAnswersOfPlanesConesAndCylinders) {
   for (const Case& c : cases) {
     auto face = facetest::Face({facetest::Rectangle(0, 0, 90, 1)});
     EXPECT_EQ(TessellateFaceInside(face.Get(), *c.surface, Lvalue(Request(0.01, 40.0))), 0u) << c.name;
-    EXPECT_EQ(face->m_usCounter0, c.u) << c.name;
-    EXPECT_EQ(face->m_usCounter1, c.v) << c.name;
-    EXPECT_EQ(face->m_aInteriorStripeSets.m_uiCount, 0u) << c.name;
+    EXPECT_EQ(face->m_usCountU, c.u) << c.name;
+    EXPECT_EQ(face->m_usCountV, c.v) << c.name;
+    EXPECT_EQ(face->m_aInnerWires.m_uiCount, 0u) << c.name;
   }
   // A cylinder face with more than 100 loops goes on to the iso grid with
   // counters of its own.
   auto many = facetest::Face({});
   for (int i = 0; i < 101; ++i) many->AddLoop(facetest::Loop(facetest::Rectangle(i, 0, i + 0.5, 1)).Get());
   TessellateFaceInside(many.Get(), *cylinder, Lvalue(Request(0.01, 40.0)));
-  EXPECT_EQ(many->m_usCounter0, 65535);
-  EXPECT_EQ(many->m_usCounter1, 1);
+  EXPECT_EQ(many->m_usCountU, 65535);
+  EXPECT_EQ(many->m_usCountV, 1);
 }
 
 TEST(QmFaceInteriorMeshing, ANullRecordIsRefused) {
@@ -68,13 +68,13 @@ TEST(QmFaceInteriorMeshing, WholeSphereFaceGetsItsGrid) {
   ASSERT_EQ(QmgSphere::Create(QmgAxis2Placement(), 1.0, &sphere), 0u);
   auto face = facetest::Face({facetest::Rectangle(0, -90, 360, 90)});
   ASSERT_EQ(TessellateFaceInside(face.Get(), *sphere, Lvalue(Request(100.0, 45.0))), 0u);
-  ASSERT_EQ(face->m_aInteriorStripeSets.m_uiCount, 1u);
+  ASSERT_EQ(face->m_aInnerWires.m_uiCount, 1u);
   // Pole stripe and three rows of 7 (closed in u, off the seam).
-  const QmArrayOfStripes& set = *face->m_aInteriorStripeSets.m_pData[0];
+  const QmArrayOfStripes& set = *face->m_aInnerWires.m_pData[0];
   ASSERT_EQ(set.GetCount(), 4u);
   EXPECT_EQ(set.GetStripe(1).m_aIndexes.GetCount(), 7u);
-  EXPECT_EQ(face->m_usCounter0, 1);
-  EXPECT_EQ(face->m_usCounter1, 1);
+  EXPECT_EQ(face->m_usCountU, 1);
+  EXPECT_EQ(face->m_usCountV, 1);
 }
 
 // Three vertical lines of a cylinder at 0, 30 and 60 degrees, framed by
@@ -101,7 +101,7 @@ struct CylinderLines {
       }
       QmCstPtr<QmArrayOfStripes> set(new QmArrayOfStripes);
       set->Add(stripe.Get());
-      AddToCountedPtrArray(face->m_aInteriorStripeSets, set.Get());
+      AddToCountedPtrArray(face->m_aInnerWires, set.Get());
       for (double v : {0.0, 4.0}) {
         QmEdgeTessPoint e;
         EXPECT_EQ(cylinder->Evaluate(QmgVector2d(u, v), &e.m_oPoint), 0u);
@@ -207,12 +207,12 @@ TEST(QmFaceInteriorMeshing, TheGenericGridPutsLinesOfSurfacePointsInsideTheDomai
   auto face = facetest::Face({facetest::Rectangle(d.m_min.m_dX, d.m_min.m_dY, d.m_max.m_dX, d.m_max.m_dY)});
   QmGraphicParameters request = Request(0.01, 20.0);
   ASSERT_EQ(TessellateFaceInside(face.Get(), *extrusion, request), 0u);
-  EXPECT_NE(face->m_usCounter0, 0);
-  EXPECT_NE(face->m_usCounter1, 0);
-  ASSERT_GE(face->m_aInteriorStripeSets.m_uiCount, 2u);
+  EXPECT_NE(face->m_usCountU, 0);
+  EXPECT_NE(face->m_usCountV, 0);
+  ASSERT_GE(face->m_aInnerWires.m_uiCount, 2u);
   size_t points = 0;
-  for (uint32_t k = 0; k < face->m_aInteriorStripeSets.m_uiCount; ++k) {
-    const QmArrayOfStripes& set = *face->m_aInteriorStripeSets.m_pData[k];
+  for (uint32_t k = 0; k < face->m_aInnerWires.m_uiCount; ++k) {
+    const QmArrayOfStripes& set = *face->m_aInnerWires.m_pData[k];
     for (uint32_t s = 0; s < set.GetCount(); ++s) {
       const QmStripe& stripe = set.GetStripe(s);
       for (uint32_t i = 0; i < stripe.m_aIndexes.GetCount(); ++i, ++points) {

@@ -90,8 +90,8 @@ TEST_F(IsoLineCountsGuard, NoLinesRequestedLeavesTheRecordAlone) {
   SetIsoLineCounts(0, 0);
   QmGraphicParameters request;
   EXPECT_EQ(TessellateFaceIsoLines(face.Get(), *plane, request), 0u);
-  EXPECT_EQ(face->m_aThirdStripeSets.m_uiCount, 0u);
-  EXPECT_EQ(face->m_aFourthStripeSets.m_uiCount, 0u);
+  EXPECT_EQ(face->m_aIsoULines.m_uiCount, 0u);
+  EXPECT_EQ(face->m_aIsoVLines.m_uiCount, 0u);
   EXPECT_EQ(TessellateFaceIsoLines(nullptr, *plane, request), 200u);
 }
 
@@ -119,8 +119,8 @@ struct DrawnLine {
 
 std::vector<DrawnLine> LinesOfConstantU(const QmSolidFaceTessData& face) {
   std::vector<DrawnLine> out;
-  for (uint32_t l = 0; l < face.m_aThirdStripeSets.m_uiCount; ++l) {
-    const QmArrayOfStripes& line = *face.m_aThirdStripeSets.m_pData[l];
+  for (uint32_t l = 0; l < face.m_aIsoULines.m_uiCount; ++l) {
+    const QmArrayOfStripes& line = *face.m_aIsoULines.m_pData[l];
     DrawnLine d{0.0, {}};
     for (uint32_t s = 0; s < line.GetCount(); ++s) {
       const auto uvs = facetest::UVs(line.GetStripe(s));
@@ -140,7 +140,7 @@ TEST_F(IsoLineCountsGuard, LinesAcrossAnAnnulusSkipTheHole) {
   QmGraphicParameters request;
   request.m_dChordHeight = 0.01;
   ASSERT_EQ(TessellateFaceIsoLines(face.Get(), *plane, request), 0u);
-  EXPECT_EQ(face->m_aFourthStripeSets.m_uiCount, 0u);
+  EXPECT_EQ(face->m_aIsoVLines.m_uiCount, 0u);
   const auto lines = LinesOfConstantU(*face);
   // At 1/4, 2/4 and 3/4 of [0, 4]: u = 1 runs along the hole's side and
   // is drawn whole; u = 2 crosses the hole and keeps the two outer pieces.
@@ -153,8 +153,8 @@ TEST_F(IsoLineCountsGuard, LinesAcrossAnAnnulusSkipTheHole) {
   EXPECT_DOUBLE_EQ(lines[1].pieces[1].first, 3.0);
   EXPECT_DOUBLE_EQ(lines[1].pieces[1].second, 4.0);
   // Every stored point lies on the plane at its UV.
-  for (uint32_t l = 0; l < face->m_aThirdStripeSets.m_uiCount; ++l) {
-    const QmArrayOfStripes& line = *face->m_aThirdStripeSets.m_pData[l];
+  for (uint32_t l = 0; l < face->m_aIsoULines.m_uiCount; ++l) {
+    const QmArrayOfStripes& line = *face->m_aIsoULines.m_pData[l];
     for (uint32_t s = 0; s < line.GetCount(); ++s) {
       const QmStripe& stripe = line.GetStripe(s);
       for (uint32_t i = 0; i < stripe.m_aIndexes.GetCount(); ++i) {

@@ -37,9 +37,9 @@ TEST(QmFaceParameterDomains, ClosedLoopsAreClampedToTheSurface) {
   QmCstPtr<QmSolidFaceTessDataLClosed> face(new QmSolidFaceTessDataLClosed);
   // Loop 0 strays 2e-6 below u = 0 (clamped), loop 1 5e-7 (kept); only
   // listed loops get a box.
-  AddToCountedPtrArray(face->m_aClosingStripeSets, facetest::Loop(facetest::Rectangle(-2e-6, 0, 10, 10)).Get());
-  AddToCountedPtrArray(face->m_aClosingStripeSets, facetest::Loop(facetest::Rectangle(-5e-7, 0, 10, 10)).Get());
-  AddToCountedPtrArray(face->m_aClosingStripeSets, facetest::Loop(facetest::Rectangle(0, 0, 1, 1)).Get());
+  AddToCountedPtrArray(face->m_aClosedLoops, facetest::Loop(facetest::Rectangle(-2e-6, 0, 10, 10)).Get());
+  AddToCountedPtrArray(face->m_aClosedLoops, facetest::Loop(facetest::Rectangle(-5e-7, 0, 10, 10)).Get());
+  AddToCountedPtrArray(face->m_aClosedLoops, facetest::Loop(facetest::Rectangle(0, 0, 1, 1)).Get());
   face->m_aSeamIndexes.Append(1);
   face->m_aSeamIndexes.Append(0);
   QmDomainArray domains;

@@ -45,17 +45,17 @@ TEST(QmFaceUVContainment, PointsAgainstAFaceWithAHole) {
     EXPECT_EQ(IsUVPointInsideLoop(*face, 0, c.point), c.inOuter) << c.name;
     EXPECT_EQ(IsUVPointInsideLoop(*face, 1, c.point), c.inHole) << c.name;
     EXPECT_EQ(IsUVPointInsideFace(*face, c.point), c.inFace) << c.name;
-    EXPECT_EQ(face->m_usOuterLoopIndex, c.inFace ? 0 : 0xFFFF) << c.name;
+    EXPECT_EQ(face->m_usOuterLoop, c.inFace ? 0 : 0xFFFF) << c.name;
   }
 }
 
 TEST(QmFaceUVContainment, OuterLoopIsSetOnlyWhenUnknown) {
   auto face = Face({Rectangle(4, 4, 6, 6), Rectangle(0, 0, 10, 10)});
   ASSERT_TRUE(IsUVPointInsideFace(*face, QmgVector2d(1, 1)));
-  EXPECT_EQ(face->m_usOuterLoopIndex, 1);
-  face->m_usOuterLoopIndex = 7;
+  EXPECT_EQ(face->m_usOuterLoop, 1);
+  face->m_usOuterLoop = 7;
   ASSERT_TRUE(IsUVPointInsideFace(*face, QmgVector2d(1, 1)));
-  EXPECT_EQ(face->m_usOuterLoopIndex, 7);
+  EXPECT_EQ(face->m_usOuterLoop, 7);
 }
 
 TEST(QmFaceUVContainment, DegenerateLoopsContainNothing) {
@@ -80,7 +80,7 @@ TEST(QmFaceUVContainment, BoundaryArraysCloseTheLoop) {
   auto face = Face({});
   QmCstPtr<QmArrayOfStripes> loop(new QmArrayOfStripes);
   QmCstPtr<QmStripe> s = facetest::UVStripe({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, false);
-  for (double d : {0.0, 10.0, 0.0, 5.0, 0.0, 0.0}) s->m_aSecondBoundary.Append(d);
+  for (double d : {0.0, 10.0, 0.0, 5.0, 0.0, 0.0}) s->m_aBoundaryEnd.Append(d);
   loop->Add(s.Get());
   face->AddLoop(loop.Get());
   EXPECT_TRUE(IsUVPointInsideLoop(*face, 0, QmgVector2d(5, 5)));
@@ -90,7 +90,7 @@ TEST(QmFaceUVContainment, BoundaryArraysCloseTheLoop) {
 TEST(QmFaceUVContainment, ClosedLoopRecordsUseTheirClosedLoops) {
   QmCstPtr<QmSolidFaceTessDataLClosed> face(new QmSolidFaceTessDataLClosed);
   face->AddLoop(facetest::Loop(Rectangle(0, 0, 1, 1)).Get());
-  AddToCountedPtrArray(face->m_aClosingStripeSets, facetest::Loop(Rectangle(0, 0, 10, 10)).Get());
+  AddToCountedPtrArray(face->m_aClosedLoops, facetest::Loop(Rectangle(0, 0, 10, 10)).Get());
   EXPECT_TRUE(IsUVPointInsideLoop(*face, 0, QmgVector2d(5, 5)));
   EXPECT_TRUE(IsUVPointInsideFace(*face, QmgVector2d(5, 5)));
 }

@@ -44,8 +44,8 @@ struct GridPoint {
 // the pool.
 std::vector<GridPoint> InteriorPoints(const QmSolidFaceTessData& face) {
   std::vector<GridPoint> out;
-  for (uint32_t s = 0; s < face.m_aInteriorStripeSets.m_uiCount; ++s) {
-    const QmArrayOfStripes& set = *face.m_aInteriorStripeSets.m_pData[s];
+  for (uint32_t s = 0; s < face.m_aInnerWires.m_uiCount; ++s) {
+    const QmArrayOfStripes& set = *face.m_aInnerWires.m_pData[s];
     for (uint32_t k = 0; k < set.GetCount(); ++k) {
       const QmStripe& stripe = set.GetStripe(k);
       for (uint32_t i = 0; i < stripe.m_aIndexes.GetCount(); ++i) {
@@ -86,10 +86,10 @@ TEST(QmSphereTorusInteriorGrid, FullSphereHasEachPoleOnceAndNoPointOnTheSeam) {
   auto face = facetest::Face({});
   // 45 degrees: 8 subdivisions round the sphere, 4 from pole to pole.
   ASSERT_EQ(TessellateSphereInside(*sphere, sphere->GetDomain(), Request(100.0, 45.0), *face, true, false), 0);
-  EXPECT_EQ(face->m_usCounter0, 1);
-  EXPECT_EQ(face->m_usCounter1, 1);
-  ASSERT_EQ(face->m_aInteriorStripeSets.m_uiCount, 1u);
-  const QmArrayOfStripes& set = *face->m_aInteriorStripeSets.m_pData[0];
+  EXPECT_EQ(face->m_usCountU, 1);
+  EXPECT_EQ(face->m_usCountV, 1);
+  ASSERT_EQ(face->m_aInnerWires.m_uiCount, 1u);
+  const QmArrayOfStripes& set = *face->m_aInnerWires.m_pData[0];
   // The pole stripe, then rows of constant v at -45, 0 and 45 degrees,
   // each 7 points between the two sides of the seam (the loops hold the
   // seam's points).
@@ -133,8 +133,8 @@ TEST(QmSphereTorusInteriorGrid, FullTorusGridIsOnTheSurfaceWithoutRepeats) {
   auto torus = Torus(3.0, 1.0);
   auto face = facetest::Face({});
   ASSERT_EQ(TessellateTorusInside(*torus, torus->GetDomain(), Request(100.0, 45.0), *face, true, true), 0);
-  EXPECT_EQ(face->m_usCounter0, 8);
-  EXPECT_EQ(face->m_usCounter1, 8);
+  EXPECT_EQ(face->m_usCountU, 8);
+  EXPECT_EQ(face->m_usCountV, 8);
   const auto points = InteriorPoints(*face);
   // Off both seams: 7 x 7.
   EXPECT_EQ(points.size(), 49u);
@@ -166,7 +166,7 @@ TEST(QmSphereTorusInteriorGrid, BadRequestsAndSurfacesGiveAStatus) {
               c.sphere)
         << c.name;
     if (c.sphere != 0) {
-      EXPECT_EQ(face->m_aInteriorStripeSets.m_uiCount, 0u) << c.name;
+      EXPECT_EQ(face->m_aInnerWires.m_uiCount, 0u) << c.name;
     }
     // Whatever the request, a domain never gets more than 1000 x 1000.
     EXPECT_LE(face->GetNumberOfPoints(), 2u + 1000u * 1000u) << c.name;
@@ -215,8 +215,8 @@ TEST(QmSphereTorusInteriorGrid, SphereGridCellsKeepTheChordHeight) {
     auto sphere = Sphere(radius);
     auto face = facetest::Face({});
     ASSERT_EQ(TessellateSphereInside(*sphere, sphere->GetDomain(), Request(chord, 90.0), *face, true, false), 0);
-    ASSERT_EQ(face->m_aInteriorStripeSets.m_uiCount, 1u);
-    const QmArrayOfStripes& set = *face->m_aInteriorStripeSets.m_pData[0];
+    ASSERT_EQ(face->m_aInnerWires.m_uiCount, 1u);
+    const QmArrayOfStripes& set = *face->m_aInnerWires.m_pData[0];
     ASSERT_GT(set.GetCount(), 3u);
     std::vector<std::vector<QmgVector3d>> rows;
     for (uint32_t k = 1; k < set.GetCount(); ++k) {

@@ -115,12 +115,12 @@ TEST_F(QmLoopStripesByProjection, JointsAreSnappedWithinFiveGranularitiesAndBrid
     const double du = std::fabs(end.m_dX - begin.m_dX) + std::fabs(end.m_dY - begin.m_dY);
     if (c.snapped) {
       EXPECT_EQ(du, 0.0);
-      EXPECT_EQ(b.m_aFirstBoundary.GetCount(), 0u);
+      EXPECT_EQ(b.m_aBoundaryStart.GetCount(), 0u);
     } else {
       EXPECT_NEAR(du, gap, 1e-9);
-      ASSERT_GE(b.m_aFirstBoundary.GetCount(), 4u);  // the bridge's UV points, from the previous end
-      EXPECT_NEAR(b.m_aFirstBoundary[0], end.m_dX, 1e-12);
-      EXPECT_NEAR(b.m_aFirstBoundary[1], end.m_dY, 1e-12);
+      ASSERT_GE(b.m_aBoundaryStart.GetCount(), 4u);  // the bridge's UV points, from the previous end
+      EXPECT_NEAR(b.m_aBoundaryStart[0], end.m_dX, 1e-12);
+      EXPECT_NEAR(b.m_aBoundaryStart[1], end.m_dY, 1e-12);
     }
   }
 }

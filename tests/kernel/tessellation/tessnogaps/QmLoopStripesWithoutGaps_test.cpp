@@ -92,7 +92,7 @@ TEST(QmLoopStripesWithoutGaps, AFaceWithAHoleKeepsBothLoopsAndTheHoleInside) {
     auto* face = static_cast<QmSolidFaceTessData*>(t.result->GetAt(f));
     ASSERT_NE(face, nullptr);
     if (face->m_aLoops.m_uiCount < 2) continue;
-    if (face->m_usOuterLoopIndex == 0xFFFF) face->m_usOuterLoopIndex = 0;
+    if (face->m_usOuterLoop == 0xFFFF) face->m_usOuterLoop = 0;
     EXPECT_EQ(CheckInnerLoopsInsideOuterLoop(*face), 0);
   }
 }
@@ -121,13 +121,13 @@ TEST(QmLoopStripesWithoutGaps, PointAndReversalHelpers) {
   // No outer loop known, one loop, none.
   auto one = facetest::Face({facetest::Rectangle(0, 0, 1, 1)});
   EXPECT_EQ(CheckInnerLoopsInsideOuterLoop(*one), 0);
-  one->m_usOuterLoopIndex = 0;
+  one->m_usOuterLoop = 0;
   EXPECT_EQ(CheckInnerLoopsInsideOuterLoop(*one), 0);
   auto none = facetest::Face({});
-  none->m_usOuterLoopIndex = 0;
+  none->m_usOuterLoop = 0;
   EXPECT_EQ(CheckInnerLoopsInsideOuterLoop(*none), -1);
   auto outside = facetest::Face({facetest::Rectangle(0, 0, 1, 1), facetest::Rectangle(2, 2, 3, 3)});
-  outside->m_usOuterLoopIndex = 0;
+  outside->m_usOuterLoop = 0;
   EXPECT_EQ(CheckInnerLoopsInsideOuterLoop(*outside), 1);
 }
 

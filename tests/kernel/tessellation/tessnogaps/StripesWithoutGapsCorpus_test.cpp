@@ -89,7 +89,7 @@ TEST(StripesWithoutGapsCorpus, InteriorAndIsoLinePointsLieOnTheirSurfaces) {
       const auto* face = static_cast<QmSolidFaceTessData*>(result.GetAt(i));
       if (face == nullptr) continue;
       const QmgSurface* surface = b.m_pBody->GetFace(i, nullptr, nullptr)->GetSurface();
-      for (const auto* sets : {&face->m_aInteriorStripeSets, &face->m_aThirdStripeSets, &face->m_aFourthStripeSets})
+      for (const auto* sets : {&face->m_aInnerWires, &face->m_aIsoULines, &face->m_aIsoVLines})
         checked += facetest::ExpectStripesOnSurface(*face, *sets, *surface, 1e-4);
     }
   }
