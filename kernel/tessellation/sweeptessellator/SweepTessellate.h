@@ -16,7 +16,7 @@
 class QmgCurve;
 class QmgSurface;
 class QmPolyBrepModel;
-struct QmgVector3d;
+class QmgVector3d;
 
 // Status of an empty first profile or of an unusable path.
 inline constexpr int kQmSweepBadProfile = 20;
