@@ -115,6 +115,20 @@ int DelaunayMesh::DelaunayLocate(const double* point, OrientedTriangle& t, int* 
     stLocateShiftV = kv - fv;
     return code;
   };
+  // Counts a constraint on the edge the walk crosses; false when the edge
+  // has collapsed in 3D (the walk then ends outside, the count -1).
+  auto countCrossing = [&](const OrientedTriangle& e) {
+    const DelaunayVertex* ea = Org(e);
+    const DelaunayVertex* eb = Dest(e);
+    if (tolerance3d != nullptr && ea != eb && std::fabs(ea->x - eb->x) < *tolerance3d &&
+        std::fabs(ea->y - eb->y) < *tolerance3d && std::fabs(ea->z - eb->z) < *tolerance3d) {
+      *crossedCount = -1;
+      return false;
+    }
+    const DelaunaySegment* s = SegmentOf(e);
+    if (s != nullptr && s->m_sides != 3) ++*crossedCount;
+    return true;
+  };
   {
     // The walk below decides by the two edges ahead; the start's own edge
     // must be settled first. A point on it (between its ends) is on that
@@ -131,17 +145,7 @@ int DelaunayMesh::DelaunayLocate(const double* point, OrientedTriangle& t, int* 
       // Stepping over the start's own edge is a crossing like any other
       // of the walk: a constraint there counts, or the parity of a walk
       // from just inside a loop comes out wrong.
-      if (crossedCount != nullptr) {
-        const DelaunayVertex* ea = Org(t);
-        const DelaunayVertex* eb = Dest(t);
-        if (tolerance3d != nullptr && ea != eb && std::fabs(ea->x - eb->x) < *tolerance3d &&
-            std::fabs(ea->y - eb->y) < *tolerance3d && std::fabs(ea->z - eb->z) < *tolerance3d) {
-          *crossedCount = -1;
-          return result(LocOutside);
-        }
-        const DelaunaySegment* s = SegmentOf(t);
-        if (s != nullptr && s->m_sides != 3) ++*crossedCount;
-      }
+      if (crossedCount != nullptr && !countCrossing(t)) return result(LocOutside);
       const OrientedTriangle next = Sym(t);
       enter(t, next);
       t = next;
@@ -193,17 +197,7 @@ int DelaunayMesh::DelaunayLocate(const double* point, OrientedTriangle& t, int* 
       return result(LocOnEdge);
     }
     const OrientedTriangle crossed = left ? Lprev(t) : Lnext(t);
-    if (crossedCount != nullptr && *crossedCount >= 0) {
-      const DelaunayVertex* a = Org(crossed);
-      const DelaunayVertex* b = Dest(crossed);
-      if (tolerance3d != nullptr && a != b && std::fabs(a->x - b->x) < *tolerance3d &&
-          std::fabs(a->y - b->y) < *tolerance3d && std::fabs(a->z - b->z) < *tolerance3d) {
-        *crossedCount = -1;
-        return result(LocOutside);
-      }
-      const DelaunaySegment* s = SegmentOf(crossed);
-      if (s != nullptr && s->m_sides != 3) ++*crossedCount;
-    }
+    if (crossedCount != nullptr && *crossedCount >= 0 && !countCrossing(crossed)) return result(LocOutside);
     const OrientedTriangle next = Sym(crossed);
     if (IsDummy(next.tri)) {
       if (crossedCount != nullptr) {

@@ -173,6 +173,10 @@ class QM_KERNEL_API RefinementFaceRun {
     std::vector<ChainNode> m_nodes;
     int32_t m_iFirst = -1;
   };
+  // How far a chain goes along direction (0 u, 1 v) in one round, each
+  // step taken the short way round the period (scaled): a whole period for
+  // a loop that winds once round.
+  static double ChainTravel(const Chain& chain, int direction, double period);
   struct NodeRef {
     uint32_t chain = 0;
     int32_t node = -1;

@@ -115,13 +115,7 @@ void RefinementFaceRun::AddUnmatchedPoles() {
     if (!(r > 0.0) || !std::isfinite(r) || !IsSurfaceClosedInDirection(surface, m_domain, a == 0, tolerance)) continue;
     uint32_t windings = 0;
     for (const Chain& chain : m_chains) {
-      double travel = 0.0;
-      for (const ChainNode& node : chain.m_nodes) {
-        const DelaunayVertex* p = node.m_pVertex;
-        const DelaunayVertex* q = chain.m_nodes[static_cast<size_t>(node.m_iNext)].m_pVertex;
-        const double step = a == 0 ? q->u - p->u : q->v - p->v;
-        travel += step - r * std::floor(step / r + 0.5);
-      }
+      const double travel = ChainTravel(chain, a, r);
       if (std::fabs(travel) > r / 2) {
         ++windings;
         cap = &chain;

@@ -91,6 +91,17 @@ void RefinementFaceRun::WrapOntoPeriodicPlane(const bool periodic[2], const doub
   });
 }
 
+double RefinementFaceRun::ChainTravel(const Chain& chain, int direction, double period) {
+  double travel = 0.0;
+  for (const ChainNode& node : chain.m_nodes) {
+    const DelaunayVertex* p = node.m_pVertex;
+    const DelaunayVertex* q = chain.m_nodes[static_cast<size_t>(node.m_iNext)].m_pVertex;
+    const double step = direction == 0 ? q->u - p->u : q->v - p->v;
+    travel += step - period * std::floor(step / period + 0.5);
+  }
+  return travel;
+}
+
 void RefinementFaceRun::ResolveSeamCrossings() {
   const QmgSurface* surface = m_face.m_pSurface;
   if (surface == nullptr || m_chains.empty()) return;
@@ -117,13 +128,10 @@ void RefinementFaceRun::ResolveSeamCrossings() {
     bool jump = false, far = false, near = false;
     uint32_t winding = 0;
     for (const Chain& chain : m_chains) {
-      double travel = 0.0;
       for (const ChainNode& node : chain.m_nodes) {
         const DelaunayVertex* pv = node.m_pVertex;
         const DelaunayVertex* qv = chain.m_nodes[static_cast<size_t>(node.m_iNext)].m_pVertex;
         const double p = wrap(a == 0 ? pv->u : pv->v), q = wrap(a == 0 ? qv->u : qv->v);
-        const double step = (a == 0 ? qv->u - pv->u : qv->v - pv->v);
-        travel += step - r * std::floor(step / r + 0.5);
         // The far side is the upper half of the period, measured from its
         // lower end.
         if (p == lo && q != lo) (q - lo > r / 2 ? far : near) = true;
@@ -133,7 +141,7 @@ void RefinementFaceRun::ResolveSeamCrossings() {
           if (p != lo && p != lo + r && q != lo + r) far = near = true;
         }
       }
-      if (std::fabs(travel) > r / 2) ++winding;
+      if (std::fabs(ChainTravel(chain, a, r)) > r / 2) ++winding;
     }
     windings[a] = winding;
     periodic[a] = jump && near && winding > 0 && winding % 2 == 0;
@@ -149,18 +157,17 @@ void RefinementFaceRun::ResolveSeamCrossings() {
     bool found = false, keepsLowSide = false;
     double lowest = 0.0;
     for (const Chain& chain : m_chains) {
-      double travel = 0.0, sum = 0.0;
+      double sum = 0.0;
       for (const ChainNode& node : chain.m_nodes) {
         const DelaunayVertex* pv = node.m_pVertex;
         const DelaunayVertex* qv = chain.m_nodes[static_cast<size_t>(node.m_iNext)].m_pVertex;
-        const double step = o == 0 ? qv->u - pv->u : qv->v - pv->v;
-        travel += step - ro * std::floor(step / ro + 0.5);
         // A loop that jumps across this direction's seam has no one level.
         const double along = a == 0 ? qv->u - pv->u : qv->v - pv->v;
         if (std::fabs(along - r * std::floor(along / r + 0.5)) > r / 4) return false;
         const double x = a == 0 ? pv->u : pv->v;
         sum += x - std::floor((x - lo) / r) * r;
       }
+      const double travel = ChainTravel(chain, o, ro);
       if (chain.m_nodes.empty() || !(std::fabs(travel) > ro / 2)) continue;
       const double level = sum / static_cast<double>(chain.m_nodes.size());
       if (found && level >= lowest) continue;
