@@ -547,6 +547,27 @@ bool InsertEdgeMidpoint(IterativeTessContext& context, const QmgSurface& surface
   return true;
 }
 
+// A mesh edge a-b to split at its middle, in the given triangle.
+struct EdgeSplit {
+  int a, b, triangle;
+};
+
+// One pass of edge splits under the face's point cap; with skipChanged a
+// split whose triangle an earlier split of the pass changed waits for the
+// next round. True when a split went in (the caller's rounds go on).
+bool InsertEdgeSplits(IterativeTessContext& context, const QmgSurface& surface, const double (&speed)[2],
+                      IterativeFaceMesh& mesh, const std::vector<EdgeSplit>& splits, bool skipChanged) {
+  if (splits.empty()) return false;
+  mesh.NextPass();
+  bool inserted = false;
+  for (const EdgeSplit& s : splits) {
+    if (mesh.Vertices().size() >= kIterativeMaxFacePoints) return false;
+    if (skipChanged && mesh.IsChangedThisPass(s.triangle)) continue;
+    if (InsertEdgeMidpoint(context, surface, speed, mesh, s.a, s.b, s.triangle)) inserted = true;
+  }
+  return inserted;
+}
+
 // On a surface closed in one direction whose side is collapsed to a pole,
 // the pole is a row of mesh vertices along that side, all one 3D point, and
 // each seam point is a vertex on both seam lines. A mesh edge from a pole
@@ -596,10 +617,7 @@ void SplitPoleToSeamEdges(IterativeTessContext& context, const Frame& f, const s
         if (pole[static_cast<size_t>(b)] && seam[static_cast<size_t>(a)]) firstPiece[static_cast<size_t>(a)] = 1;
       }
     }
-    struct Split {
-      int a, b, triangle;
-    };
-    std::vector<Split> splits;
+    std::vector<EdgeSplit> splits;
     for (size_t t = 0; t < tris.size(); ++t) {
       const IterativeMeshTriangle& T = tris[t];
       if (!T.alive || !T.inside) continue;
@@ -615,14 +633,7 @@ void SplitPoleToSeamEdges(IterativeTessContext& context, const Frame& f, const s
         splits.push_back({a, b, static_cast<int>(t)});
       }
     }
-    if (splits.empty()) return;
-    mesh.NextPass();
-    bool inserted = false;
-    for (const Split& s : splits) {
-      if (mesh.Vertices().size() >= kIterativeMaxFacePoints) return;
-      if (InsertEdgeMidpoint(context, *f.surface, speed, mesh, s.a, s.b, s.triangle)) inserted = true;
-    }
-    if (!inserted) return;
+    if (!InsertEdgeSplits(context, *f.surface, speed, mesh, splits, false)) return;
   }
 }
 
@@ -649,10 +660,7 @@ void SplitPoleEdgesAcrossTheSurface(IterativeTessContext& context, const Frame& 
   for (int round = 0; round < 64; ++round) {
     const auto& tris = mesh.Triangles();
     const auto& verts = mesh.Vertices();
-    struct Split {
-      int a, b, triangle;
-    };
-    std::vector<Split> splits;
+    std::vector<EdgeSplit> splits;
     for (size_t t = 0; t < tris.size(); ++t) {
       const IterativeMeshTriangle& T = tris[t];
       if (!T.alive || !T.inside || T.v[0] < 3 || T.v[1] < 3 || T.v[2] < 3) continue;
@@ -687,15 +695,7 @@ void SplitPoleEdgesAcrossTheSurface(IterativeTessContext& context, const Frame& 
         splits.push_back({T.v[k], T.v[far], static_cast<int>(t)});
       }
     }
-    if (splits.empty()) return;
-    mesh.NextPass();
-    bool inserted = false;
-    for (const Split& s : splits) {
-      if (mesh.Vertices().size() >= kIterativeMaxFacePoints) return;
-      if (mesh.IsChangedThisPass(s.triangle)) continue;
-      if (InsertEdgeMidpoint(context, surface, speed, mesh, s.a, s.b, s.triangle)) inserted = true;
-    }
-    if (!inserted) return;
+    if (!InsertEdgeSplits(context, surface, speed, mesh, splits, true)) return;
   }
 }
 
@@ -818,22 +818,14 @@ void SplitEdgesDrawnTwice(IterativeTessContext& context, const Frame& f, const s
         byPoints[{std::min(pa, pb), std::max(pa, pb)}].push_back({a, b, static_cast<int>(t), T.c[k] == 0});
       }
     }
-    std::vector<Edge> splits;
+    std::vector<EdgeSplit> splits;
     for (const auto& [points, edges] : byPoints) {
       (void)points;
       if (edges.size() < 2) continue;
       for (const Edge& e : edges)
-        if (e.free) splits.push_back(e);
+        if (e.free) splits.push_back({e.a, e.b, e.triangle});
     }
-    if (splits.empty()) return;
-    mesh.NextPass();
-    bool inserted = false;
-    for (const Edge& e : splits) {
-      if (mesh.Vertices().size() >= kIterativeMaxFacePoints) return;
-      if (mesh.IsChangedThisPass(e.triangle)) continue;
-      if (InsertEdgeMidpoint(context, *f.surface, speed, mesh, e.a, e.b, e.triangle)) inserted = true;
-    }
-    if (!inserted) return;
+    if (!InsertEdgeSplits(context, *f.surface, speed, mesh, splits, true)) return;
   }
 }
 
