@@ -3,10 +3,14 @@
 #                                job: read (or build the sample), print, write
 #                                PRC and 3D PDF into OUT (default out/), read back
 #   make test                    build the sanitizer tree and the release tree
-#                                (-O2) with their tests; in each, run every
-#                                test program once whole in random order, then
-#                                every test through CTest (the release tree's
-#                                summary comes last)
+#                                (-O2) with their tests; install the release
+#                                tree into build/release/package, build the
+#                                examples against that copy and run them; in
+#                                each tree, run every test program once whole
+#                                in random order, then every test through
+#                                CTest (the release tree's summary comes last)
+#   make install [PREFIX=dir]    build the release tree and install it
+#                                (default prefix /usr/local)
 #   make bench                   build the release tree and run every benchmark
 #                                (installs Open CASCADE, Draco and CGAL, which
 #                                the surface, mesh read and tessellation
@@ -17,7 +21,7 @@ JOBS ?= $(shell nproc)
 MODEL ?=
 OUT ?=
 
-.PHONY: deps bench-deps demo test bench fuzz fuzz-smoke clean
+.PHONY: deps bench-deps demo test install bench fuzz fuzz-smoke clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -48,12 +52,19 @@ test: deps build/test/build.ninja build/release/build.ninja
 	cmake --build build/test -j $(JOBS)
 	cmake --build build/release -j $(JOBS)
 	@status=0; \
+	echo "== package: install, build the examples against it, run them"; \
+	bash scripts/check-examples.sh build/release || status=1; \
 	for tree in $(TEST_TREES); do \
 	  echo "== $$tree"; \
 	  QM_SHUFFLE_JOBS=$(JOBS) bash scripts/run-shuffled-tests.sh $$tree || status=1; \
 	  (cd $$tree && ctest -j $(JOBS) --output-on-failure --timeout 300) || status=1; \
 	done; \
 	exit $$status
+
+PREFIX ?= /usr/local
+install: deps build/release/build.ninja
+	cmake --build build/release -j $(JOBS) --target QmKernel QmSampleModels
+	cmake --install build/release --prefix $(PREFIX)
 
 # The configure step runs again so that a tree configured before the
 # comparison's packages were installed picks them up.

@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Checks the kernel as a package, the way a caller uses it: installs the
+# built tree into a folder of its own, builds the examples from a copy
+# outside the source tree against that installation alone (CMake's
+# find_package, and pkg-config for one of them), runs them on the corpus
+# and on what they write, and checks that every code snippet of the guide
+# is taken from an example. Fails when any step fails.
+#   scripts/check-examples.sh [build-tree]     (default build/release)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source_dir="$PWD"
+tree="${1:-build/release}"
+work="$tree/package"
+prefix="$PWD/$work/install"
+
+rm -rf "$work"
+mkdir -p "$work/out"
+echo "== install into $work/install"
+cmake --install "$tree" --prefix "$prefix" > "$work/install.log"
+
+# Nothing installed may point back into the source or build tree.
+if grep -rIl -- "$source_dir" "$prefix" > "$work/paths.log"; then
+  echo "installed files name the build or source tree:" >&2
+  cat "$work/paths.log" >&2
+  exit 1
+fi
+for library in "$prefix"/lib/libQm*.so.0; do
+  if readelf -d "$library" | grep -E "RUNPATH|RPATH" | grep -qv '\$ORIGIN'; then
+    echo "$library: a run path other than \$ORIGIN" >&2
+    exit 1
+  fi
+done
+
+echo "== build the examples against the installed package"
+cp -r examples "$work/src"
+cmake -S "$work/src" -B "$work/examples" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror" > "$work/configure.log"
+cmake --build "$work/examples" > "$work/build.log" || { cat "$work/build.log" >&2; exit 1; }
+if grep -q -- "$source_dir/kernel\|$source_dir/platform" "$work/examples/build.ninja"; then
+  echo "the examples' build reaches into the source tree" >&2
+  exit 1
+fi
+echo "== build one example with pkg-config"
+# shellcheck disable=SC2046
+g++ -std=c++20 -I"$work/src/common" "$work/src/read_tree/read_tree.cpp" -o "$work/read_tree_pc" \
+  $(PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --cflags --libs qmkernel)
+
+bin="$work/examples"
+run() {
+  if ! "$@" > "$work/run.log" 2>&1; then
+    echo "failed: $*" >&2
+    cat "$work/run.log" >&2
+    exit 1
+  fi
+}
+echo "== run the examples"
+run "$bin/build_and_write/build_and_write" "$work/out"
+files=(tests/data/prc/*.prc tests/data/prc-nanoprc/*.prc "$work"/out/*.prc)
+for file in "${files[@]}"; do
+  run "$bin/read_tree/read_tree" "$file"
+  run "$bin/mesh_items/mesh_items" "$file"
+done
+LD_LIBRARY_PATH="$prefix/lib" run "$work/read_tree_pc" tests/data/prc/groups_nested.prc
+echo "   ${#files[@]} files read and meshed, box and cylinder written and read back"
+
+echo "== the guide's snippets come from the examples"
+snippets="$work/snippets"
+mkdir -p "$snippets"
+awk -v dir="$snippets" '
+  /^```(cpp|cmake)$/ { n++; file = sprintf("%s/%03d.%s", dir, n, substr($0, 4)); inside = 1; next }
+  /^```$/ && inside { inside = 0; close(file); next }
+  inside { print > file }
+' docs/GUIDE.md
+cat examples/*/*.cpp examples/common/*.h > "$work/examples.cpp"
+cat examples/*/CMakeLists.txt > "$work/examples.cmake"
+for snippet in "$snippets"/*; do
+  examples_text="$work/examples.${snippet##*.}"
+  # Every line of the snippet, in order, as a run of the examples' lines.
+  if ! awk 'NR == FNR { want[++n] = $0; next }
+            { line[++m] = $0 }
+            END {
+              for (s = 1; s + n - 1 <= m; s++) {
+                ok = 1
+                for (k = 1; k <= n; k++) if (line[s + k - 1] != want[k]) { ok = 0; break }
+                if (ok) exit 0
+              }
+              exit 1
+            }' "$snippet" "$examples_text"; then
+    echo "docs/GUIDE.md: this snippet is not taken from an example:" >&2
+    cat "$snippet" >&2
+    exit 1
+  fi
+done
+echo "   $(ls "$snippets" | wc -l) snippets found in the examples"
