@@ -1,8 +1,12 @@
 #pragma once
-// QmTableMaker: lays out a markup table: its title with its font, its
-// rows (an array of its own) and the widths of its columns. No type
-// identity.
+// QmTableMaker: writes a markup table as the RTF a table markup keeps: the
+// content (a text with font), the rows (an array of its own) and the right
+// boundary of each column in the markup's length unit. The caller opens
+// the RTF group and writes any header into the content; WriteColorTable
+// and WriteFontTable add the tables, WriteRows the rows and the closing
+// brace, and mark the content as RTF ("TTF_RTF_CODE"). No type identity.
 #include <cstdint>
+#include <vector>
 
 #include "base/QmKernelExport.h"
 #include "base/QmStringWithFont.h"
@@ -22,6 +26,19 @@ class QM_KERNEL_API QmTableMaker : public QmMemoryManageableObject {
   // Frees the column widths, destroys the rows (array delete), then
   // releases the title.
   ~QmTableMaker() override;
+
+  // The content gets a row block of count empty rows (the old rows go).
+  void SetRowCount(uint32_t count);
+  QmTableRow* GetRow(uint32_t index) { return index < m_uiRowCount ? &m_pRows[index] : nullptr; }
+
+  // "{\colortbl", each entry as "{entry;}", "}"; nothing for no entry. 0.
+  int32_t WriteColorTable(const std::vector<QmString>& colours);
+  // "{\fonttbl", the i-th name (from 1) as "{\fi name;}", "}"; nothing
+  // for no name: "\f1" selects the first font. Names are written with
+  // what is not ASCII escaped. 0.
+  int32_t WriteFontTable(const std::vector<QmString>& fontNames);
+  // "\qc", each row's RTF, "}", and the content marked as RTF. 0.
+  int32_t WriteRows();
 
   QmStringWithFont m_sTitle;
   // Made by array new of the pool family (NewObjectArrayBlock).

@@ -29,6 +29,12 @@ class QM_KERNEL_API QmStandardAttrib : public QmgCountedObjectWithType {
   QmStandardAttrib() = default;
   QmStandardAttrib(const QmStandardAttrib&) = default;
   ~QmStandardAttrib() override;
+
+  // Interchangeable with the other: the same type (and, from the named
+  // kinds on, the same name and an equal value; a NaN is never equal).
+  virtual bool IsSame(const QmStandardAttrib* other) const;
+  // The name; null for the root.
+  virtual const QmString* GetNameString() const { return nullptr; }
 };
 
 class QM_KERNEL_API QmStandardAttribWithName : public QmStandardAttrib {
@@ -38,6 +44,9 @@ class QM_KERNEL_API QmStandardAttribWithName : public QmStandardAttrib {
   QmStandardAttribWithName() = default;
   QmStandardAttribWithName(const QmStandardAttribWithName&) = default;
   ~QmStandardAttribWithName() override;
+
+  bool IsSame(const QmStandardAttrib* other) const override;
+  const QmString* GetNameString() const override { return &m_sName; }
 
   QmString m_sName;
 };
@@ -49,6 +58,7 @@ class QM_KERNEL_API QmStandardAttribDouble : public QmStandardAttribWithName {
   QmStandardAttribDouble() = default;
   QmStandardAttribDouble(const QmStandardAttribDouble&) = default;
   ~QmStandardAttribDouble() override;
+  bool IsSame(const QmStandardAttrib* other) const override;
 
   double m_dValue = 0.0;
 };
@@ -60,6 +70,7 @@ class QM_KERNEL_API QmStandardAttribFloat : public QmStandardAttribWithName {
   QmStandardAttribFloat() = default;
   QmStandardAttribFloat(const QmStandardAttribFloat&) = default;
   ~QmStandardAttribFloat() override;
+  bool IsSame(const QmStandardAttrib* other) const override;
 
   float m_fValue = 0.0f;
 };
@@ -71,6 +82,7 @@ class QM_KERNEL_API QmStandardAttribInt : public QmStandardAttribWithName {
   QmStandardAttribInt() = default;
   QmStandardAttribInt(const QmStandardAttribInt&) = default;
   ~QmStandardAttribInt() override;
+  bool IsSame(const QmStandardAttrib* other) const override;
 
   int32_t m_iValue = 0;
 };
@@ -82,6 +94,7 @@ class QM_KERNEL_API QmStandardAttribUInt : public QmStandardAttribWithName {
   QmStandardAttribUInt() = default;
   QmStandardAttribUInt(const QmStandardAttribUInt&) = default;
   ~QmStandardAttribUInt() override;
+  bool IsSame(const QmStandardAttrib* other) const override;
 
   uint32_t m_uiValue = 0;
 };
@@ -93,6 +106,7 @@ class QM_KERNEL_API QmStandardAttribString : public QmStandardAttribWithName {
   QmStandardAttribString() = default;
   QmStandardAttribString(const QmStandardAttribString&) = default;
   ~QmStandardAttribString() override;
+  bool IsSame(const QmStandardAttrib* other) const override;
 
   QmString m_sValue;
 };
@@ -104,6 +118,7 @@ class QM_KERNEL_API QmStandardAttribADouble : public QmStandardAttribWithName {
   QmStandardAttribADouble() = default;
   QmStandardAttribADouble(const QmStandardAttribADouble&) = default;
   ~QmStandardAttribADouble() override;
+  bool IsSame(const QmStandardAttrib* other) const override;
 
   QmTArray<double> m_adValues;
 };
@@ -115,6 +130,7 @@ class QM_KERNEL_API QmStandardAttribAInt : public QmStandardAttribWithName {
   QmStandardAttribAInt() = default;
   QmStandardAttribAInt(const QmStandardAttribAInt&) = default;
   ~QmStandardAttribAInt() override;
+  bool IsSame(const QmStandardAttrib* other) const override;
 
   QmTArray<int> m_aiValues;
 };

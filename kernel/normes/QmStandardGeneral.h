@@ -16,7 +16,22 @@ class QM_KERNEL_API QmStandardGeneral : public QmStandard {
   QmStandardGeneral(const QmStandardGeneral&) = default;
   ~QmStandardGeneral() override;
 
+  // Refused (200 traced, 0xFFFFFFFF) when the standard has a name already;
+  // else the name is shared, 0.
+  uint32_t SetName(const QmString& name);
+  // 200 (traced) for null; else appended, 0.
+  uint32_t AddAttribute(QmStandardAttrib* attribute);
+
+  const QmString* GetNameString() const override { return &m_sName; }
+  QmStandardAttrib* FindAttribute(const QmString& name) const override;
+  QmStandardAttrib* FindAttributeExact(const QmString& name) const override;
+  QmStandardAttrib* FindOrCreateAttribute(const QmString& name, uint32_t typeId) override;
+
   QmString m_sName;
   // The standard's attributes (entries may be null).
   std::vector<QmCstPtr<QmStandardAttrib>> m_apAttributes;
+
+ protected:
+  // The standard's test, then equal names and attributes.
+  bool IsSameAt(const QmStandard* other, int depth) const override;
 };

@@ -18,6 +18,14 @@ class QM_KERNEL_API QmStandardsMap : public QmMemoryManageableObject {
   QmStandardsMap(const QmStandardsMap&) = default;
   ~QmStandardsMap() override;
 
+  // The index of the first entry the same as the standard (IsSame), or of
+  // the standard appended when none is.
+  uint32_t AddStandard(QmStandard* standard);
+  // The entry at the index, null outside the table.
+  QmStandard* GetStandard(int32_t index) const;
+  // Every entry released.
+  void Clear();
+
   // The session's drafting standards; standard sets refer to them by
   // position.
   uint32_t GetCount() const { return static_cast<uint32_t>(m_apStandards.size()); }
